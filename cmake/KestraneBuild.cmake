@@ -1,0 +1,175 @@
+# Shared build rules: compiler flags, the program-directory layout and the
+# helpers every directory uses to declare its libraries, plug-ins, tests and
+# fuzz targets.
+
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_C_STANDARD 11)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+
+# Hidden symbols everywhere: a shared library or plug-in exports only what it
+# marks (KST_EXPORT) or lists in its export map.
+set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+set(CMAKE_C_VISIBILITY_PRESET hidden)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+    set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+endif()
+
+add_compile_options(-Wall -Wextra)
+option(KESTRANE_WERROR "Treat warnings as errors" OFF)
+if(KESTRANE_WERROR)
+    add_compile_options(-Werror)
+endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # -Wextra's "maybe uninitialized" family is noisy under -O1 with sanitizers.
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-maybe-uninitialized>)
+endif()
+
+if(KESTRANE_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                        -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+if(KESTRANE_FUZZ)
+    # Every object carries coverage so that libFuzzer sees into the libraries;
+    # only the fuzz executables link the fuzzer's main.
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+    set(KESTRANE_TESTS OFF)
+endif()
+
+# The program directory: the program, shared libraries, plug-ins, compiled
+# resource modules and default settings files all land in bin/.
+set(KESTRANE_BIN_DIR "${CMAKE_BINARY_DIR}/bin")
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY "${KESTRANE_BIN_DIR}")
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY "${KESTRANE_BIN_DIR}")
+set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/lib")
+set(CMAKE_BUILD_RPATH "${KESTRANE_BIN_DIR}")
+set(CMAKE_INSTALL_RPATH "$ORIGIN")
+set(CMAKE_BUILD_WITH_INSTALL_RPATH OFF)
+
+# Test programs live outside the program directory; each test gets a program
+# directory of its own from the test kit.
+set(KESTRANE_TEST_BIN_DIR "${CMAKE_BINARY_DIR}/tests")
+set(KESTRANE_FUZZ_BIN_DIR "${CMAKE_BINARY_DIR}/fuzz")
+
+if(KESTRANE_TESTS)
+    enable_testing()
+    find_package(GTest REQUIRED)
+    include(GoogleTest)
+endif()
+
+# Shared objects must resolve every symbol at link time, so a missing
+# dependency shows up in the build and not at load time. clang's sanitizer
+# runtimes live in the executable, so the fuzz build cannot ask for this.
+function(kestrane_no_undefined name)
+    if(NOT KESTRANE_FUZZ)
+        target_link_options(${name} PRIVATE "-Wl,--no-undefined")
+    endif()
+endfunction()
+
+# kestrane_shared_library(NAME [OUTPUT_NAME n] [EXPORT_MAP file] SOURCES ... [LIBS ...])
+#   A shared library in the program directory. EXPORT_MAP names a linker
+#   version script that lists exactly what the library exports.
+function(kestrane_shared_library name)
+    cmake_parse_arguments(A "" "OUTPUT_NAME;EXPORT_MAP" "SOURCES;LIBS;INCLUDES" ${ARGN})
+    add_library(${name} SHARED ${A_SOURCES})
+    if(A_OUTPUT_NAME)
+        set_target_properties(${name} PROPERTIES OUTPUT_NAME ${A_OUTPUT_NAME})
+    endif()
+    if(A_EXPORT_MAP)
+        target_link_options(${name} PRIVATE "-Wl,--version-script=${A_EXPORT_MAP}")
+        set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${A_EXPORT_MAP})
+    endif()
+    kestrane_no_undefined(${name})
+    if(A_LIBS)
+        target_link_libraries(${name} ${A_LIBS})
+    endif()
+    if(A_INCLUDES)
+        target_include_directories(${name} ${A_INCLUDES})
+    endif()
+endfunction()
+
+# kestrane_plugin(NAME MODULE_NAME SOURCES ... [LIBS ...])
+#   A plug-in module loaded at run time: "<module_name lowercase>.so" in the
+#   program directory, no "lib" prefix, so that a load of "NAME.DLL" finds it.
+function(kestrane_plugin name)
+    cmake_parse_arguments(A "" "MODULE_NAME;EXPORT_MAP" "SOURCES;LIBS" ${ARGN})
+    if(NOT A_MODULE_NAME)
+        set(A_MODULE_NAME ${name})
+    endif()
+    string(TOLOWER "${A_MODULE_NAME}" lower)
+    add_library(${name} MODULE ${A_SOURCES})
+    set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${lower})
+    if(A_EXPORT_MAP)
+        target_link_options(${name} PRIVATE "-Wl,--version-script=${A_EXPORT_MAP}")
+        set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${A_EXPORT_MAP})
+    endif()
+    kestrane_no_undefined(${name})
+    if(A_LIBS)
+        target_link_libraries(${name} ${A_LIBS})
+    endif()
+endfunction()
+
+# kestrane_test(NAME SOURCES ... [LIBS ...] [DEPENDS targets...])
+#   One GoogleTest program per directory, built on the test kit's main so that
+#   every test runs with its own program, settings and temporary directories.
+#   DEPENDS names targets (plug-ins, resource modules) the tests load at run time.
+function(kestrane_test name)
+    if(NOT KESTRANE_TESTS)
+        return()
+    endif()
+    cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+    add_executable(${name} ${A_SOURCES})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KESTRANE_TEST_BIN_DIR}")
+    target_link_libraries(${name} PRIVATE kst_testkit_main ${A_LIBS})
+    if(A_DEPENDS)
+        add_dependencies(${name} ${A_DEPENDS})
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                         WORKING_DIRECTORY "${KESTRANE_TEST_BIN_DIR}"
+                         PROPERTIES TIMEOUT 300)
+endfunction()
+
+# kestrane_fuzz_target(NAME SOURCES ... [LIBS ...])
+#   A libFuzzer target built only in the fuzz configuration. Its seed corpus is
+#   the directory "<NAME>/" beside the source, and inputs that once failed are
+#   kept in "<NAME>.regress/"; scripts/test runs each target over both.
+function(kestrane_fuzz_target name)
+    if(NOT KESTRANE_FUZZ)
+        return()
+    endif()
+    cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${A_SOURCES})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KESTRANE_FUZZ_BIN_DIR}")
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    if(A_LIBS)
+        target_link_libraries(${name} PRIVATE ${A_LIBS})
+    endif()
+    set_property(GLOBAL APPEND PROPERTY KESTRANE_FUZZ_TARGETS ${name})
+    list(GET A_SOURCES 0 first)
+    get_filename_component(src_dir "${CMAKE_CURRENT_SOURCE_DIR}/${first}" DIRECTORY)
+    file(WRITE "${KESTRANE_FUZZ_BIN_DIR}/${name}.corpus"
+         "${src_dir}/${name}\n${src_dir}/${name}.regress\n")
+endfunction()
+
+# kestrane_bench(NAME SOURCES ... [LIBS ...])
+#   A benchmark program in build/<config>/bench/, run by scripts/bench.
+function(kestrane_bench name)
+    cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${A_SOURCES})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
+    if(A_LIBS)
+        target_link_libraries(${name} PRIVATE ${A_LIBS})
+    endif()
+endfunction()
+
+# Include roots: the source tree ("platform/base/byteio.h") and the shared
+# interface headers ("include/"), which are included by their bare names.
+include_directories("${PROJECT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/include")

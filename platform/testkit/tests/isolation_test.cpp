@@ -1,0 +1,58 @@
+#include "platform/testkit/testkit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Directories seen by earlier tests of this process.
+std::set<std::string> &Seen() {
+    static std::set<std::string> seen;
+    return seen;
+}
+
+void ExpectFreshAndPublished() {
+    const std::pair<const char *, const std::string *> dirs[] = {
+        {"KESTRANE_PROGRAM_DIR", &testkit::ProgramDir()},
+        {"KESTRANE_SETTINGS_DIR", &testkit::SettingsDir()},
+        {"KESTRANE_TEMP_DIR", &testkit::TempDir()},
+    };
+    for (const auto &[var, dir] : dirs) {
+        const char *env = std::getenv(var);
+        ASSERT_NE(env, nullptr) << var;
+        EXPECT_EQ(*dir, env) << var;
+        ASSERT_TRUE(fs::is_directory(*dir)) << *dir;
+        EXPECT_TRUE(fs::is_empty(*dir)) << *dir << " is left over from another test";
+        EXPECT_TRUE(Seen().insert(*dir).second) << *dir << " was used by an earlier test";
+    }
+    EXPECT_STREQ(std::getenv("TMPDIR"), testkit::TempDir().c_str());
+}
+
+// Each test leaves files behind in all three directories; the next test must
+// not see them, and the finished test's directories must be gone.
+TEST(TestKitIsolation, FirstTestGetsFreshDirectories) {
+    ExpectFreshAndPublished();
+    for (const std::string *dir : {&testkit::ProgramDir(), &testkit::SettingsDir(), &testkit::TempDir()})
+        ASSERT_TRUE(testkit::WriteFile(*dir + "/left-behind.ini", "[x]\nk=1\n"));
+}
+
+TEST(TestKitIsolation, SecondTestSeesNothingOfTheFirst) {
+    ExpectFreshAndPublished();
+    for (const std::string &dir : Seen()) {
+        if (dir != testkit::ProgramDir() && dir != testkit::SettingsDir() && dir != testkit::TempDir()) {
+            EXPECT_FALSE(fs::exists(dir)) << dir << " outlived its test";
+        }
+    }
+}
+
+TEST(TestKitIsolation, CopyFromBuildReportsMissingFiles) {
+    EXPECT_FALSE(testkit::CopyFromBuild("no-such-module.so"));
+    EXPECT_FALSE(fs::exists(testkit::ProgramDir() + "/no-such-module.so"));
+}
+
+} // namespace
