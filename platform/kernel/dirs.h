@@ -1,0 +1,22 @@
+// Where the program, its settings and its temporary files live.
+//
+// Each is read from the environment at every call (tests give every test its
+// own directories), falling back to the user's usual places:
+//
+//   KstProgramDir()   KESTRANE_PROGRAM_DIR, else the directory of the running
+//                     executable. Modules, resource files and default
+//                     settings files are found here.
+//   KstSettingsDir()  KESTRANE_SETTINGS_DIR, else $XDG_CONFIG_HOME/kestrane,
+//                     else ~/.config/kestrane. Created when missing.
+//   KstTempDir()      KESTRANE_TEMP_DIR, else $TMPDIR, else /tmp.
+//
+// All three are absolute paths without a trailing slash (except "/" itself).
+#pragma once
+
+#include <string>
+
+#include "platform/base/api.h"
+
+KST_EXPORT std::string KstProgramDir();
+KST_EXPORT std::string KstSettingsDir();
+KST_EXPORT std::string KstTempDir();
