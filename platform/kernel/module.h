@@ -54,8 +54,11 @@
 #define DLL_PROCESS_DETACH 0
 #define DLL_PROCESS_ATTACH 1
 
-// The generic entry pointer; callers cast it to the entry's real type.
-typedef INT_PTR(WINAPI *FARPROC)();
+// The generic entry pointer; callers cast it to the entry's real type. Its
+// type is void(void) rather than the documented INT_PTR() because that is the
+// one function type the compiler lets a cast turn into any other without a
+// warning (-Wcast-function-type).
+typedef void(WINAPI *FARPROC)(void);
 
 // Loads a module (see above); its handle, or null with GetLastError set.
 KST_API HMODULE LoadLibraryA(LPCSTR lpLibFileName);
