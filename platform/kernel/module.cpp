@@ -205,26 +205,36 @@ uint32_t FindLoaded(LoaderState &s, std::string_view name, const std::string &re
     return found;
 }
 
-// A library the process already holds whose file is lib<stem>.so or
-// <stem>.so (with or without a version suffix): its path, or "".
+// Directories of the system's own libraries: "C.DLL" is not libc.
+bool InSystemLibraryDir(std::string_view path) {
+    std::string_view dir = path.substr(0, path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/'));
+    for (std::string_view sys : {"/lib", "/lib64", "/usr/lib", "/usr/lib64", "/lib/x86_64-linux-gnu",
+                                 "/usr/lib/x86_64-linux-gnu", "/usr/local/lib"})
+        if (dir == sys)
+            return true;
+    return false;
+}
+
+// A library of ours that the process is linked with, lib<stem>.so (with or
+// without a version suffix): its path, or "". Plug-ins ("<stem>.so") are not
+// looked for here: they are ours to load, and one that dlclose kept mapped
+// must still be loaded (and attached) afresh.
 std::string FindInProcess(const std::string &stem) {
     struct Search {
-        std::string stem;
+        std::string want;
         std::string found;
-    } search{stem, {}};
+    } search{"lib" + stem + ".so", {}};
     dl_iterate_phdr(
         [](dl_phdr_info *info, size_t, void *arg) -> int {
             auto *sr = static_cast<Search *>(arg);
-            if (!info->dlpi_name || !*info->dlpi_name)
+            if (!info->dlpi_name || !*info->dlpi_name || InSystemLibraryDir(info->dlpi_name))
                 return 0;
             std::string_view base = BaseName(info->dlpi_name);
-            for (std::string_view prefix : {std::string_view("lib"), std::string_view()}) {
-                std::string want = std::string(prefix) + sr->stem + ".so";
-                if (base.size() >= want.size() && EqualNoCase(base.substr(0, want.size()), want) &&
-                    (base.size() == want.size() || base[want.size()] == '.')) {
-                    sr->found = info->dlpi_name;
-                    return 1;
-                }
+            const std::string &want = sr->want;
+            if (base.size() >= want.size() && EqualNoCase(base.substr(0, want.size()), want) &&
+                (base.size() == want.size() || base[want.size()] == '.')) {
+                sr->found = info->dlpi_name;
+                return 1;
             }
             return 0;
         },

@@ -76,8 +76,8 @@ KST_API BOOL FreeLibrary(HMODULE hLibModule);
 KST_API FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 
 // A module that is already loaded, without counting a use: one loaded with
-// LoadLibraryA, or a library the program is linked with ("ZGLO11.DLL" finds
-// libzglo11.so or zglo11.so in the process). Null: the main program. Null
+// LoadLibraryA, or a library of ours the program is linked with ("ZGLO11.DLL"
+// finds libzglo11.so in the process; LoadLibraryA finds it the same way). Null: the main program. Null
 // with ERROR_MOD_NOT_FOUND (126) when no such module is loaded.
 KST_API HMODULE GetModuleHandleA(LPCSTR lpModuleName);
 

@@ -76,6 +76,12 @@ TEST_F(ModuleTest, PluginLoadsByModuleNameAnyCaseAndCountsUses) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
     EXPECT_EQ(GetProcAddress(a, "KtAdd"), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+
+    // Loaded again after the last use: attached again.
+    HMODULE c = LoadLibraryA("KTESTMOD.DLL");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(Journal(), "attach\ndetach\nattach\n");
+    EXPECT_TRUE(FreeLibrary(c));
 }
 
 TEST_F(ModuleTest, PathWithBackslashesAndOtherCase) {
