@@ -111,10 +111,17 @@ KST_API DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds) {
     while (!obj->Signalled(tid)) {
         if (dwMilliseconds == 0)
             return WAIT_TIMEOUT;
-        if (dwMilliseconds == INFINITE)
+        auto until = deadline;
+        if (obj->Polled()) {
+            auto poll = std::chrono::steady_clock::now() + std::chrono::milliseconds(kst::sync::kPollMs);
+            if (dwMilliseconds == INFINITE || poll < until)
+                until = poll;
+        } else if (dwMilliseconds == INFINITE) {
             kst::sync::Changed().wait(lock);
-        else if (kst::sync::Changed().wait_until(lock, deadline) == std::cv_status::timeout &&
-                 !obj->Signalled(tid))
+            continue;
+        }
+        kst::sync::Changed().wait_until(lock, until);
+        if (dwMilliseconds != INFINITE && std::chrono::steady_clock::now() >= deadline && !obj->Signalled(tid))
             return WAIT_TIMEOUT;
     }
     obj->Acquire(tid);

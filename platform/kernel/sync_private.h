@@ -24,6 +24,11 @@ class Waitable : public KernelObject {
     // The wait of thread tid ends: take what the wait takes (the ownership of
     // a mutex, the state of an auto-reset event).
     virtual void Acquire(DWORD tid) { (void)tid; }
+    // Whether the object changes state without notifying Changed() (another
+    // process ending): a wait then looks again every kPollMs.
+    virtual bool Polled() const { return false; }
 };
+
+constexpr int kPollMs = 20;
 
 } // namespace kst::sync

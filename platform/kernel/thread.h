@@ -81,6 +81,16 @@ KST_API DWORD GetCurrentThreadId(void);
 KST_API HANDLE GetCurrentThread(void);
 KST_API HANDLE GetCurrentProcess(void);
 
+// ---- Processes --------------------------------------------------------------
+
+#define SYNCHRONIZE 0x00100000u
+#define PROCESS_QUERY_INFORMATION 0x0400u
+
+// A handle on another process of the machine, by its process id, for waiting:
+// it is signalled when that process has ended. The access rights are not
+// checked. Null with ERROR_INVALID_PARAMETER when there is no such process.
+KST_API HANDLE OpenProcess(DWORD dwDesiredAccess, BOOL bInheritHandle, DWORD dwProcessId);
+
 // ---- Waiting ----------------------------------------------------------------
 
 // Waits until the object is signalled or dwMilliseconds pass (INFINITE: no

@@ -1,5 +1,7 @@
 // Threads, waits, events, mutexes and critical sections.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <vector>
@@ -171,6 +173,31 @@ TEST(Thread, BadHandlesAndPseudoHandles) {
     EXPECT_TRUE(SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL));
     EXPECT_EQ(CreateThread(nullptr, 0, nullptr, nullptr, 0, nullptr), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Process, WaitEndsWhenTheProcessEnds) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        usleep(150 * 1000);
+        _exit(0);
+    }
+    HANDLE p = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, static_cast<DWORD>(child));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(WaitForSingleObject(p, 0), WAIT_TIMEOUT);
+    EXPECT_EQ(WaitForSingleObject(p, INFINITE), WAIT_OBJECT_0); // a zombie counts as ended
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(WaitForSingleObject(p, 0), WAIT_OBJECT_0);
+    EXPECT_TRUE(CloseHandle(p));
+
+    EXPECT_EQ(OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(child)), nullptr); // gone
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(OpenProcess(SYNCHRONIZE, FALSE, 0), nullptr);
 }
 
 } // namespace
