@@ -109,7 +109,8 @@ struct KstOrdinalExport {
 };
 
 // The symbol of the ordinal table: a KstOrdinalExport array ended by an entry
-// with ordinal 0.
+// with ordinal 0. (An executable that declares one must export it, as with
+// the resource image below.)
 #define KST_MODULE_ORDINALS_SYMBOL "kst_module_ordinals"
 
 // Declares a module's ordinal table, at namespace scope in one source file of
