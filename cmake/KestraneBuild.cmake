@@ -174,3 +174,4 @@ endfunction()
 # Include roots: the source tree ("platform/base/byteio.h") and the shared
 # interface headers ("include/"), which are included by their bare names.
 include_directories("${PROJECT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/include")
+include(KestraneResources)

@@ -1,0 +1,2 @@
+// Ids for the compiler program test.
+#define IDS_GREETING 1
