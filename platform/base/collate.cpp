@@ -49,7 +49,6 @@ constexpr const char *kLetterGroups[] = {
     "Zz\x8E\x9E",
     "\xB5",
 };
-constexpr const char *kSpaceGroup = " \xA0";
 
 struct Tables {
     std::array<uint16_t, 256> primary{};
