@@ -1,8 +1,7 @@
 // Code pages: 1252 is the ANSI page, 850 (the default) or 437 the OEM page.
 //
 // Text inside the system is single-byte ANSI (1252). These calls convert it
-// to and from the OEM page and UTF-16, and, for the platform layer itself,
-// to and from UTF-8 where text meets Linux (file names, fonts, the display).
+// to and from the OEM page and UTF-16.
 //
 // Every byte of every page has a Unicode value: 1252's five undefined bytes
 // (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the C1 controls U+0081 etc., so
@@ -17,9 +16,6 @@
 //   3. else the default character '?'.
 // The rule is fixed: the same input always gives the same bytes.
 #pragma once
-
-#include <string>
-#include <string_view>
 
 #include "platform/base/types.h"
 
@@ -76,10 +72,5 @@ namespace kst {
 // SetOemCodePage accepts 850 and 437 and returns false for anything else.
 KST_EXPORT bool SetOemCodePage(UINT page);
 KST_EXPORT UINT OemCodePage();
-
-// ANSI (1252) text <-> UTF-8 for the platform layer. Utf8ToAnsi applies the
-// best fit; a malformed UTF-8 byte becomes '?'.
-KST_EXPORT std::string AnsiToUtf8(std::string_view ansi);
-KST_EXPORT std::string Utf8ToAnsi(std::string_view utf8);
 
 } // namespace kst

@@ -172,20 +172,3 @@ TEST(CodePage, WideCharToMultiByteDefaultsAndBestFit) {
     EXPECT_EQ(WideCharToMultiByte(1252, 0, text, -1, out, 3, nullptr, nullptr), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
 }
-
-TEST(CodePage, Utf8OfEveryAnsiByteComesBack) {
-    std::string all;
-    for (int b = 1; b < 256; ++b)
-        all.push_back(static_cast<char>(b));
-    std::string utf8 = kst::AnsiToUtf8(all);
-    EXPECT_EQ(kst::AnsiToUtf8("\x80"), "\xE2\x82\xAC");
-    EXPECT_EQ(kst::AnsiToUtf8("\xE9"), "\xC3\xA9");
-    EXPECT_EQ(kst::Utf8ToAnsi(utf8), all);
-    // Malformed bytes, an overlong slash, a surrogate and a character
-    // outside the page.
-    EXPECT_EQ(kst::Utf8ToAnsi("a\xC3"), "a?");
-    EXPECT_EQ(kst::Utf8ToAnsi("\xC0\xAF"), "??");
-    EXPECT_EQ(kst::Utf8ToAnsi("\xED\xA0\x80x"), "???x");
-    EXPECT_EQ(kst::Utf8ToAnsi("\xE4\xB8\xAD\xF0\x9F\x98\x80"), "??");
-    EXPECT_EQ(kst::Utf8ToAnsi("\xE2\x94\x80\xCE\xB1"), "-a"); // box line and alpha: look-alikes
-}
