@@ -1,0 +1,533 @@
+// The evaluator: runs ExprCode against one record on the process-wide value
+// stack. Field values come from the caller's callback, texts live in the
+// string pool or where they lie (in the code, in the callback's storage), and
+// nothing is allocated per evaluation.
+//
+// Stored code may be damaged: every read stays inside the code, and an
+// operator without its operands, a call without its arguments or an end with
+// other than one value stops the run with -2002 instead of ending the process.
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "misc/exprcode.h"
+#include "misc/exprplat.h"
+#include "misc/exprstate.h"
+#include "platform/base/byteio.h"
+
+namespace kx {
+
+StackValue *Push(int32_t type) {
+    if (!g.stack || g.depth >= kStackEntries) {
+        if (g.evalStatus == 0)
+            g.evalStatus = EXPR_ERR_STACK;
+        return nullptr;
+    }
+    StackValue *sv = &g.stack[g.depth++];
+    std::memset(sv, 0, sizeof *sv);
+    sv->type = type;
+    sv->slot = -1;
+    return sv;
+}
+
+void ReleaseText(StackValue *sv) {
+    if (sv->type == EXPR_TEXT && sv->slot >= 0) {
+        PoolFreeSlot(sv->slot);
+        sv->slot = -1;
+    }
+}
+
+void PopRelease() {
+    if (g.depth <= 0)
+        return;
+    ReleaseText(&g.stack[g.depth - 1]);
+    --g.depth;
+}
+
+namespace {
+
+int32_t Sign(double d) { return d < 0 ? -1 : d > 0 ? 1 : 0; }
+
+int32_t CompareTexts(const StackValue *a, const StackValue *b) {
+    if (!g.caseFlag)
+        return Sign(CompareNoCaseN(a->text, static_cast<int32_t>(a->textLength), b->text,
+                                   static_cast<int32_t>(b->textLength)));
+    // With case: both in the OEM code page, byte by byte, shorter first on a tie.
+    char small[2][256];
+    std::vector<char> big[2];
+    const StackValue *v[2] = {a, b};
+    char *t[2];
+    for (int i = 0; i < 2; ++i) {
+        if (v[i]->textLength < sizeof small[i]) {
+            t[i] = small[i];
+        } else {
+            big[i].resize(v[i]->textLength);
+            t[i] = big[i].data();
+        }
+        if (v[i]->textLength)
+            std::memcpy(t[i], v[i]->text, v[i]->textLength);
+        ToOemBuffer(t[i], v[i]->textLength);
+    }
+    uint32_t n = a->textLength < b->textLength ? a->textLength : b->textLength;
+    int r = n ? std::memcmp(t[0], t[1], n) : 0;
+    if (r != 0)
+        return r < 0 ? -1 : 1;
+    return a->textLength == b->textLength ? 0 : (a->textLength < b->textLength ? -1 : 1);
+}
+
+// Compares two entries of one kind, blanks first.
+int32_t CompareSame(const StackValue *a, const StackValue *b, int32_t kind) {
+    if (kind == EXPR_BOOL) {
+        bool x = !a->blank && a->v.b != 0, y = !b->blank && b->v.b != 0;
+        return x == y ? 0 : (x ? 1 : -1);
+    }
+    if (a->blank || b->blank)
+        return a->blank && b->blank ? 0 : (a->blank ? -1 : 1);
+    switch (kind) {
+    case EXPR_NUMBER: {
+        double d = a->v.num - b->v.num;
+        if (d <= 1e-10 && d >= -1e-10)
+            return 0;
+        return d < 0 ? -1 : 1;
+    }
+    case EXPR_TEXT: return CompareTexts(a, b);
+    default: return a->v.u32 == b->v.u32 ? 0 : (a->v.u32 < b->v.u32 ? -1 : 1);
+    }
+}
+
+} // namespace
+
+// The comparison of the relational operators, converting operands in place,
+// decided by B's type and then A's. Returns -1, 0, 1; an entry of a type the
+// stack never carries sets -2002 and compares equal.
+int32_t CompareValues(StackValue *a, StackValue *b) {
+    switch (b->type) {
+    case EXPR_NUMBER:
+        if (a->type == EXPR_TEXT) {
+            ToText(b);
+            return CompareSame(a, b, EXPR_TEXT);
+        }
+        ToNumber(a);
+        return CompareSame(a, b, EXPR_NUMBER);
+    case EXPR_TEXT:
+        if (a->type == EXPR_TEXT)
+            return CompareSame(a, b, EXPR_TEXT);
+        if (a->type == EXPR_DATE) {
+            ToDateValue(b);
+            return CompareSame(a, b, EXPR_DATE);
+        }
+        if (a->type == EXPR_TIME) {
+            ToTimeValue(b);
+            return CompareSame(a, b, EXPR_TIME);
+        }
+        ToText(a);
+        return CompareSame(a, b, EXPR_TEXT);
+    case EXPR_DATE:
+    case EXPR_TIME:
+        if (a->type == EXPR_TEXT) {
+            CoerceTo(a, b->type);
+            return CompareSame(a, b, b->type);
+        }
+        if (a->type == b->type)
+            return CompareSame(a, b, b->type);
+        ToNumber(a);
+        ToNumber(b);
+        return CompareSame(a, b, EXPR_NUMBER);
+    case EXPR_BOOL:
+        if (a->type == EXPR_TEXT) {
+            ToText(b);
+            return CompareSame(a, b, EXPR_TEXT);
+        }
+        if (a->type == EXPR_BOOL)
+            return CompareSame(a, b, EXPR_BOOL);
+        ToNumber(a);
+        ToNumber(b);
+        return CompareSame(a, b, EXPR_NUMBER);
+    default:
+        if (g.evalStatus == 0)
+            g.evalStatus = EXPR_ERR_SYNTAX;
+        return 0;
+    }
+}
+
+namespace {
+
+void SetBool(StackValue *sv, bool v) {
+    ReleaseText(sv);
+    sv->type = EXPR_BOOL;
+    sv->blank = 0;
+    sv->v.b = v ? 1 : 0;
+}
+
+void SetNumber(StackValue *sv, double d) {
+    ReleaseText(sv);
+    sv->type = EXPR_NUMBER;
+    sv->blank = 0;
+    sv->v.num = d;
+}
+
+// Date and time integer steps: a blank B counts 0, a blank A takes B or -B.
+void IntegerStep(StackValue *a, const StackValue *b, int32_t type, bool subtract) {
+    int64_t bv = b->blank ? 0 : static_cast<int64_t>(b->v.u32);
+    int64_t r;
+    if (a->blank)
+        r = subtract ? -bv : bv;
+    else
+        r = subtract ? static_cast<int64_t>(a->v.u32) - bv : static_cast<int64_t>(a->v.u32) + bv;
+    if (type == EXPR_TIME) {
+        r %= static_cast<int64_t>(EXPR_DAY_TICKS);
+        if (r < 0)
+            r += EXPR_DAY_TICKS;
+    }
+    a->type = type;
+    a->blank = 0;
+    a->v.u32 = static_cast<uint32_t>(r);
+}
+
+void NumberStep(StackValue *a, const StackValue *b, bool subtract) {
+    double bv = b->blank ? 0.0 : b->v.num;
+    double r;
+    if (a->blank)
+        r = subtract ? -bv : bv;
+    else
+        r = subtract ? a->v.num - bv : a->v.num + bv;
+    SetNumber(a, r);
+}
+
+void AddSub(StackValue *a, StackValue *b, bool subtract) {
+    if (b->type == EXPR_NUMBER || b->type == EXPR_TEXT || b->type == EXPR_BOOL) {
+        ToNumber(b);
+        if (a->type == EXPR_DATE || a->type == EXPR_TIME) {
+            int32_t t = a->type;
+            CoerceTo(b, t);
+            IntegerStep(a, b, t, subtract);
+        } else {
+            ToNumber(a);
+            NumberStep(a, b, subtract);
+        }
+        return;
+    }
+    const int32_t t = b->type; // date or time
+    if (subtract && a->type == t) {
+        ToNumber(a);
+        ToNumber(b);
+        NumberStep(a, b, true);
+        return;
+    }
+    if (a->type != t) {
+        ToNumber(a);
+        CoerceTo(a, t);
+    }
+    IntegerStep(a, b, t, subtract);
+}
+
+} // namespace
+
+int32_t Evaluate(const uint8_t *code, size_t size, ExprResult *result, FieldValueCallback cb, void *summaryArea,
+                 void *context) {
+    if (!code || !result)
+        return EXPR_ERR_SYNTAX;
+    if (!g.stack || !PoolReady())
+        return EXPR_ERR_STACK;
+    const int32_t entryDepth = g.depth;
+    const int32_t outerStatus = g.evalStatus;
+    const int32_t outerCase = g.caseFlag;
+    void *const outerContext = g.evalContext;
+    g.evalStatus = 0;
+    g.caseFlag = 0;
+    g.evalContext = context;
+    auto avail = [&] { return g.depth - entryDepth; };
+    auto fail = [&](int32_t st) {
+        if (g.evalStatus == 0)
+            g.evalStatus = st;
+    };
+
+    size_t pos = 0;
+    bool done = false;
+    while (!done && g.evalStatus == 0) {
+        uint32_t len = InstrLength(code, size, pos);
+        if (len == 0) {
+            fail(EXPR_ERR_SYNTAX);
+            break;
+        }
+        const uint8_t *in = code + pos;
+        switch (in[0]) {
+        case kOpEnd: {
+            if (avail() != 1) {
+                fail(EXPR_ERR_SYNTAX);
+                break;
+            }
+            StackValue *top = &g.stack[g.depth - 1];
+            result->type = top->type;
+            result->blank = top->blank ? 1 : 0;
+            switch (top->type) {
+            case EXPR_NUMBER: result->size = 8; result->value = &top->v; break;
+            case EXPR_TEXT: result->size = static_cast<int32_t>(top->textLength); result->value = top->text; break;
+            case EXPR_BOOL: result->size = 2; result->value = &top->v; break;
+            default: result->size = 4; result->value = &top->v; break;
+            }
+            if (top->blank)
+                result->size = 0;
+            done = true;
+            break;
+        }
+        case kOpLt:
+        case kOpGt:
+        case kOpLe:
+        case kOpGe:
+        case kOpEq:
+        case kOpNe: {
+            if (avail() < 2) {
+                fail(EXPR_ERR_SYNTAX);
+                break;
+            }
+            StackValue *b = &g.stack[g.depth - 1];
+            StackValue *a = &g.stack[g.depth - 2];
+            int32_t c = CompareValues(a, b);
+            bool v = false;
+            switch (in[0]) {
+            case kOpLt: v = c == -1; break;
+            case kOpGt: v = c == 1; break;
+            case kOpLe: v = c != 1; break;
+            case kOpGe: v = c != -1; break;
+            case kOpEq: v = c == 0; break;
+            default: v = c != 0; break;
+            }
+            PopRelease();
+            SetBool(a, v);
+            break;
+        }
+        case kOpNot: {
+            if (avail() < 1) {
+                fail(EXPR_ERR_SYNTAX);
+                break;
+            }
+            StackValue *a = ToBool(&g.stack[g.depth - 1]);
+            SetBool(a, a->blank ? true : a->v.b == 0);
+            break;
+        }
+        case kOpAnd:
+        case kOpOr: {
+            if (avail() < 2) {
+                fail(EXPR_ERR_SYNTAX);
+                break;
+            }
+            StackValue *b = ToBool(&g.stack[g.depth - 1]);
+            StackValue *a = ToBool(&g.stack[g.depth - 2]);
+            bool av = a->v.b != 0, bv = b->v.b != 0, r;
+            if (in[0] == kOpAnd)
+                r = !a->blank && !b->blank && av && bv;
+            else if (a->blank && b->blank)
+                r = false;
+            else if (a->blank)
+                r = bv;
+            else if (b->blank)
+                r = av;
+            else
+                r = av || bv;
+            PopRelease();
+            SetBool(a, r);
+            break;
+        }
+        case kOpAdd:
+        case kOpSub:
+        case kOpMul:
+        case kOpDiv: {
+            if (avail() < 2) {
+                fail(EXPR_ERR_SYNTAX);
+                break;
+            }
+            StackValue *b = &g.stack[g.depth - 1];
+            StackValue *a = &g.stack[g.depth - 2];
+            if (in[0] == kOpAdd || in[0] == kOpSub) {
+                AddSub(a, b, in[0] == kOpSub);
+            } else {
+                ToNumber(a);
+                ToNumber(b);
+                if (in[0] == kOpMul) {
+                    SetNumber(a, (a->blank || b->blank) ? 0.0 : a->v.num * b->v.num);
+                } else if (b->blank || b->v.num == 0.0) {
+                    a->type = EXPR_NUMBER;
+                    a->blank = 1;
+                } else {
+                    SetNumber(a, a->blank ? 0.0 : a->v.num / b->v.num);
+                }
+            }
+            PopRelease();
+            break;
+        }
+        case kOpNeg: {
+            if (avail() < 1) {
+                fail(EXPR_ERR_SYNTAX);
+                break;
+            }
+            StackValue *a = ToNumber(&g.stack[g.depth - 1]);
+            SetNumber(a, a->blank ? 0.0 : -a->v.num);
+            break;
+        }
+        case kOpCall: {
+            const int32_t fn = LoadLE16(in + 1);
+            const int32_t argc = LoadLE16(in + 3);
+            if (IsSummaryFunction(static_cast<uint32_t>(fn))) {
+                if (!gSummaryResult) {
+                    fail(EXPR_ERR_NOTOFFERED);
+                    break;
+                }
+                if (!summaryArea) {
+                    fail(EXPR_ERR_NOSUMMARY);
+                    break;
+                }
+                const int32_t before = g.depth;
+                gSummaryResult(fn, static_cast<const uint8_t *>(summaryArea) + LoadLE16(in + 5));
+                if (g.evalStatus == 0 && g.depth != before + 1)
+                    fail(EXPR_ERR_SYNTAX);
+                break;
+            }
+            if (fn >= EXPR_FUNCTION_COUNT || argc > avail() ||
+                (kArgCounts[fn] != -1 && kArgCounts[fn] != argc)) {
+                fail(EXPR_ERR_SYNTAX);
+                break;
+            }
+            const int32_t before = g.depth;
+            if (!CallFunction(fn, argc, context)) {
+                fail(EXPR_ERR_NOTOFFERED);
+                break;
+            }
+            const bool local = !((fn >= 86 && fn <= 105) || fn > 110);
+            if (g.evalStatus == 0 && local && g.depth != before - argc + 1)
+                fail(EXPR_ERR_SYNTAX);
+            break;
+        }
+        case kOpNumber: {
+            StackValue *sv = Push(EXPR_NUMBER);
+            if (sv)
+                sv->v.num = LoadLEDouble(in + 1);
+            break;
+        }
+        case kOpText:
+        case kOpNumPicture:
+        case kOpDatePicture: {
+            StackValue *sv = Push(EXPR_TEXT);
+            if (sv) {
+                sv->text = reinterpret_cast<const char *>(in + 2);
+                sv->textLength = in[1];
+                sv->blank = in[1] == 0;
+            }
+            break;
+        }
+        case kOpField: {
+            const int32_t type = in[1];
+            const uint32_t id = LoadLE32(in + 2);
+            const uint32_t fsize = LoadLE16(in + 6);
+            if (type > 5 || type < 0) {
+                fail(EXPR_ERR_FIELD);
+                break;
+            }
+            StackValue *sv = Push(type == EXPR_LONGTEXT ? EXPR_TEXT : type);
+            if (!sv)
+                break;
+            const int32_t idx = g.depth - 1;
+            int32_t blank = 0;
+            int32_t r;
+            const uint32_t compactions = g.compactions;
+            if (type == EXPR_TEXT) {
+                int32_t slot = -1;
+                if (PoolEnsureRoom(fsize + 1) != 0 || (slot = PoolNewSlot()) < 0) {
+                    sv->blank = 1;
+                    fail(EXPR_ERR_FULL);
+                    break;
+                }
+                char *buf = g.pool + g.poolUsed;
+                std::memset(buf, 'A', fsize);
+                buf[fsize] = 0;
+                g.poolUsed += fsize + 1;
+                sv->slot = slot;
+                sv->text = buf;
+                char *given = buf;
+                void *vp = &given;
+                r = cb ? cb(id, reinterpret_cast<void **>(vp), &blank, context) : -1;
+                sv = &g.stack[idx];
+                if (g.compactions != compactions)
+                    RepointStackTexts();
+                const char *own = PoolSlotText(slot);
+                if (given != buf || !own) {
+                    PoolFreeSlot(slot);
+                    sv->slot = -1;
+                    sv->text = given ? given : "";
+                    sv->textLength = static_cast<uint32_t>(std::strlen(sv->text));
+                } else {
+                    sv->text = own;
+                    sv->textLength = static_cast<uint32_t>(strnlen(own, fsize));
+                }
+                if (sv->textLength == 0)
+                    blank = 1;
+            } else if (type == EXPR_LONGTEXT) {
+                ExprLongText lt{nullptr, 0};
+                void *vp = &lt;
+                r = cb ? cb(id, &vp, &blank, context) : -1;
+                sv = &g.stack[idx];
+                if (r == 0 && lt.length > 65535) {
+                    fail(EXPR_ERR_FIELD);
+                    break;
+                }
+                if (lt.length && lt.text && lt.text[lt.length - 1] == 0)
+                    --lt.length;
+                if (!lt.text)
+                    lt.length = 0;
+                sv->text = lt.text ? lt.text : "";
+                sv->textLength = lt.length;
+                if (lt.length == 0)
+                    blank = 1;
+            } else {
+                void *vp = &sv->v;
+                r = cb ? cb(id, &vp, &blank, context) : -1;
+                sv = &g.stack[idx];
+                if (g.compactions != compactions)
+                    RepointStackTexts();
+            }
+            sv->blank = blank ? 1 : 0;
+            if (r != 0)
+                fail(EXPR_ERR_FIELD);
+            break;
+        }
+        case kOpSkip: {
+            size_t n = LoadLE16(in + 1);
+            if (n > size - pos - len) {
+                fail(EXPR_ERR_SYNTAX);
+                break;
+            }
+            len += static_cast<uint32_t>(n);
+            break;
+        }
+        case kOpDate:
+        case kOpTime: {
+            StackValue *sv = Push(in[0] == kOpDate ? EXPR_DATE : EXPR_TIME);
+            if (sv)
+                sv->v.u32 = LoadLE32(in + 1);
+            break;
+        }
+        case kCaseSensitive: g.caseFlag = 1; break;
+        default: break; // 18, 19, 20, 25 and unknown opcodes: nothing
+        }
+        if (!done)
+            pos += len;
+    }
+    int32_t status = g.evalStatus;
+    // Pop what this run pushed. The result entry's value stays readable: the
+    // stack array is not cleared, and a text result's slot is given up.
+    while (g.depth > entryDepth)
+        PopRelease();
+    g.evalStatus = outerStatus;
+    g.caseFlag = outerCase;
+    g.evalContext = outerContext;
+    return status;
+}
+
+} // namespace kx
+
+KSTREXPR_API int32_t exprEval(const uint8_t *code, ExprResult *result, FieldValueCallback fieldCallback,
+                              void *summaryArea, void *context) {
+    // The caller's code carries no size: it ends with its end opcode. Stored
+    // code is checked once with exprCheckCode when it is read.
+    return kx::Evaluate(code, static_cast<size_t>(-1) / 2, result, fieldCallback, summaryArea, context);
+}

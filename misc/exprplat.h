@@ -1,0 +1,54 @@
+// The platform calls the expression library makes, behind small functions of
+// its own, so that the rest of the library reads as plain code and each call
+// has one place where it meets the platform stand-in.
+//
+// Where a platform piece is not part of the build yet, the matching function
+// falls back to a minimal stand-in of its own (see exprplat.cpp); every such
+// fallback is named below.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+namespace kx {
+
+// Global and local memory (GlobalAlloc/GlobalLock/...). Blocks are movable
+// and zero-initialised; a handle of 0 is failure.
+HGLOBAL MemGlobalAlloc(uint32_t size);
+void *MemGlobalLock(HGLOBAL h);
+void MemGlobalUnlock(HGLOBAL h);
+void MemGlobalFree(HGLOBAL h);
+HGLOBAL MemGlobalReAlloc(HGLOBAL h, uint32_t size); // 0 on failure, old block kept
+HLOCAL MemLocalAlloc(uint32_t size);
+void *MemLocalLock(HLOCAL h);
+void MemLocalUnlock(HLOCAL h);
+void MemLocalFree(HLOCAL h);
+
+// Resource modules. LoadResourceModule loads a module as data only: nothing in
+// it is ever run (language modules are found through a setting).
+HMODULE LoadResourceModule(const char *name);
+void FreeResourceModule(HMODULE module);
+// LoadStringA: the length copied (0 when the string is missing).
+int32_t LoadStr(HMODULE module, uint32_t id, char *buffer, int32_t size);
+// A numbered resource of a numbered type: its bytes, or null.
+const uint8_t *FindResourceBytes(HMODULE module, uint32_t type, uint32_t id, uint32_t *size);
+
+// Text services of the platform.
+int32_t CompareNoCase(const char *a, const char *b);                         // lstrcmpiA
+int32_t CompareNoCaseN(const char *a, int32_t alen, const char *b, int32_t blen); // CompareStringA
+void ToOemBuffer(char *text, uint32_t length);                               // CharToOemBuffA
+void UpperCase(char *text);                                                  // CharUpperA
+
+// The current local date.
+void LocalDate(uint32_t *year, uint32_t *month, uint32_t *day);
+
+// HKEY_CURRENT_USER "Software\Zorva\Y2K", value "Range". Returns the open
+// status (nonzero: key missing, *opened false) or the read status.
+int32_t ReadYearRange(int32_t *value, bool *opened);
+
+// The "Path" value of the product's settings; false when empty or missing.
+bool ReadPathSetting(char *buffer, uint32_t size);
+
+} // namespace kx

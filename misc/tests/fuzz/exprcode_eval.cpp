@@ -1,0 +1,72 @@
+// Fuzz target: stored ExprCode from a document. The bytes are checked,
+// decoded and re-encoded, typed and evaluated within their size; none of
+// this may read outside them or end the process.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "kstrexpr.h"
+#include "misc/builtin_res.h"
+#include "misc/exprcode.h"
+#include "misc/exprplat.h"
+
+namespace {
+
+int32_t Values(uint32_t fieldId, void **value, int32_t *blank, void *) {
+    // Any field: a fixed value of the size the type asks for.
+    *blank = (fieldId & 1) != 0;
+    switch (fieldId % 4) {
+    case 0: {
+        double d = 42.5;
+        std::memcpy(*value, &d, 8); // a number slot has 8 bytes; others at least 2
+        break;
+    }
+    default: break;
+    }
+    return fieldId % 7 == 3 ? -1 : 0;
+}
+
+bool Started() {
+    static bool ok = [] {
+        std::vector<uint8_t> bits(256, 0);
+        kx::BuiltinModuleRegister("FUZZCALL.DLL", {}, {{500, 26996, bits}});
+        ExprLocale *l = nullptr;
+        ExprHostHooks *h = nullptr;
+        if (ExprInit(kx::LoadResourceModule("FUZZCALL.DLL"), &l, &h, 1, "EN") != 0)
+            return false;
+        l->decimalSeparator = '.';
+        l->thousandsSeparator = ',';
+        l->timeSeparator = ':';
+        l->dateSeparator = '/';
+        l->yearFlag = 1;
+        return true;
+    }();
+    return ok;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (!Started())
+        return 0;
+    std::vector<uint8_t> code(data, data + size); // exactly the stored bytes
+    uint32_t len = 0;
+    int32_t checked = exprCheckCode(code.data(), static_cast<uint32_t>(code.size()), &len);
+    std::vector<kx::Instr> instrs;
+    uint32_t dlen = 0;
+    if (kx::DecodeCode(code.data(), code.size(), &instrs, &dlen) == 0) {
+        std::vector<uint8_t> again;
+        kx::EncodeCode(instrs, &again);
+        if (again.size() != dlen || std::memcmp(again.data(), code.data(), dlen) != 0)
+            __builtin_trap();
+    }
+    int32_t type = 0, tsize = 0;
+    kx::TypeOf(code.data(), code.size(), &type, &tsize);
+    ExprResult r{};
+    std::vector<uint8_t> summary(64, 0);
+    int32_t st = kx::Evaluate(code.data(), code.size(), &r, Values, summary.data(), nullptr);
+    if (checked == 0 && st == 0 && r.type == EXPR_TEXT && !r.blank)
+        (void)std::strlen(static_cast<const char *>(r.value)) ;
+    return 0;
+}
