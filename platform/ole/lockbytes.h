@@ -1,0 +1,16 @@
+// Byte arrays on global memory blocks.
+//
+// CreateILockBytesOnHGlobal makes an ILockBytes whose bytes are a global
+// memory block: the whole block (GlobalSize) at first, grown and shrunk with
+// GlobalReAlloc as the array is resized. With hGlobal null a new empty block
+// is made. With fDeleteOnRelease the block is freed when the array is
+// released; otherwise it stays with the caller, who gets it back with
+// GetHGlobalFromILockBytes (for example after committing a storage on it).
+#pragma once
+
+#include "platform/ole/storage.h"
+
+KST_API HRESULT CreateILockBytesOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, ILockBytes **pplkbyt);
+// The block under an array made by CreateILockBytesOnHGlobal; E_INVALIDARG
+// for any other array.
+KST_API HRESULT GetHGlobalFromILockBytes(ILockBytes *plkbyt, HGLOBAL *phglobal);
