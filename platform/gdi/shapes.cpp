@@ -1,0 +1,443 @@
+// Lines, polygons, rectangles, ellipses, arcs, pies, chords and pixels.
+//
+// Every shape is first marked in a mask (pen, brush or nothing per pixel)
+// and then painted once through the clip with the DC's ROP2.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "platform/base/error.h"
+#include "platform/gdi/gdi_private.h"
+
+using namespace kst::gdi;
+
+namespace {
+
+using RowFn = std::function<void(const RECT &box, int y, std::vector<Span> &out)>;
+using PixelFilter = std::function<bool(int x, int y)>;
+
+bool InSpans(const std::vector<Span> &s, int x) {
+    for (const Span &sp : s)
+        if (x >= sp.x1 && x < sp.x2)
+            return true;
+    return false;
+}
+
+RECT Normalised(RECT r) {
+    if (r.left > r.right)
+        std::swap(r.left, r.right);
+    if (r.top > r.bottom)
+        std::swap(r.top, r.bottom);
+    return r;
+}
+
+RECT Intersect(const RECT &a, const RECT &b) {
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    if (r.right < r.left)
+        r.right = r.left;
+    if (r.bottom < r.top)
+        r.bottom = r.top;
+    return r;
+}
+
+RECT Inflate(const RECT &r, int d) {
+    return RECT{r.left - d, r.top - d, r.right + d, r.bottom + d};
+}
+
+// Draws a closed shape given by its rows inside a device box: the outline
+// with the pen (the shape's boundary pixels for a one-pixel pen, a band of
+// the pen's width otherwise), the inside with the brush when fill is set.
+// A null pen fills the box less its right and bottom pixel. filter, when
+// given, keeps only some outline pixels (arcs).
+void DrawShape(Dc &dc, RECT box, const RowFn &rows, bool fill, const PixelFilter &filter = nullptr) {
+    const Pen *pen = dc.st.pen.get();
+    bool no_pen = !pen || pen->Kind() == PS_NULL;
+    int w = no_pen ? 0 : PenDeviceWidth(dc, *pen);
+    Mask mask(Intersect(MaskBounds(dc), Inflate(box, w + 1)));
+    std::vector<Span> cur, prev, next, inner;
+    if (no_pen) {
+        if (!fill)
+            return;
+        RECT b{box.left, box.top, box.right - 1, box.bottom - 1};
+        for (int y = mask.y0; y < mask.y0 + mask.h; ++y) {
+            rows(b, y, cur);
+            for (const Span &s : cur)
+                mask.Span(y, s.x1, s.x2, Mask::kBrush);
+        }
+    } else if (w == 1) {
+        for (int y = mask.y0; y < mask.y0 + mask.h; ++y) {
+            rows(box, y - 1, prev);
+            rows(box, y, cur);
+            rows(box, y + 1, next);
+            for (const Span &s : cur)
+                for (int x = std::max<int>(s.x1, mask.x0); x < std::min<int>(s.x2, mask.x0 + mask.w); ++x) {
+                    bool edge = x == s.x1 || x == s.x2 - 1 || !InSpans(prev, x) || !InSpans(next, x);
+                    if (edge) {
+                        if (!filter || filter(x, y))
+                            mask.Set(x, y, Mask::kPen);
+                    } else if (fill) {
+                        mask.Set(x, y, Mask::kBrush);
+                    }
+                }
+        }
+    } else {
+        RECT outer = pen->Kind() == PS_INSIDEFRAME ? box : Inflate(box, w / 2);
+        RECT in = Inflate(outer, -w);
+        for (int y = mask.y0; y < mask.y0 + mask.h; ++y) {
+            rows(outer, y, cur);
+            if (in.left < in.right && in.top < in.bottom)
+                rows(in, y, inner);
+            else
+                inner.clear();
+            for (const Span &s : cur)
+                for (int x = std::max<int>(s.x1, mask.x0); x < std::min<int>(s.x2, mask.x0 + mask.w); ++x) {
+                    if (!InSpans(inner, x)) {
+                        if (!filter || filter(x, y))
+                            mask.Set(x, y, Mask::kPen);
+                    } else if (fill) {
+                        mask.Set(x, y, Mask::kBrush);
+                    }
+                }
+        }
+    }
+    PaintMask(dc, mask);
+}
+
+void RectRows(const RECT &b, int y, std::vector<Span> &out) {
+    out.clear();
+    if (y >= b.top && y < b.bottom && b.left < b.right)
+        out.push_back(Span{b.left, b.right});
+}
+
+void EllipseRowFn(const RECT &b, int y, std::vector<Span> &out) {
+    out.clear();
+    int x1, x2;
+    EllipseRows(b, y, &x1, &x2);
+    if (x1 < x2)
+        out.push_back(Span{x1, x2});
+}
+
+// Angles of the radials of arcs, pies and chords, counter-clockwise on the
+// screen from the start radial to the end radial.
+struct Sector {
+    double cx, cy, a1, sweep;
+    bool full;
+    Sector(const RECT &box, POINT s, POINT e) {
+        cx = (static_cast<double>(box.left) + box.right) / 2;
+        cy = (static_cast<double>(box.top) + box.bottom) / 2;
+        a1 = std::atan2(-(s.y + 0.5 - cy), s.x + 0.5 - cx);
+        double a2 = std::atan2(-(e.y + 0.5 - cy), e.x + 0.5 - cx);
+        sweep = std::fmod(a2 - a1 + 4 * M_PI, 2 * M_PI);
+        full = sweep < 1e-12;
+    }
+    bool In(int x, int y) const {
+        if (full)
+            return true;
+        double a = std::atan2(-(y + 0.5 - cy), x + 0.5 - cx);
+        double d = std::fmod(a - a1 + 4 * M_PI, 2 * M_PI);
+        return d <= sweep + 1e-9;
+    }
+    // The point of the ellipse inscribed in box at angle a.
+    static void OnEllipse(const RECT &box, double cx, double cy, double a, double *x, double *y) {
+        double rx = (box.right - box.left) / 2.0, ry = (box.bottom - box.top) / 2.0;
+        double c = std::cos(a), s = std::sin(a);
+        double t = 1 / std::sqrt((c / rx) * (c / rx) + (s / ry) * (s / ry));
+        *x = cx + t * c;
+        *y = cy - t * s;
+    }
+};
+
+// Device points of logical points.
+std::vector<POINT> ToDevice(const Dc &dc, const POINT *pts, size_t n) {
+    std::vector<POINT> out(n);
+    for (size_t i = 0; i < n; ++i)
+        out[i] = dc.ToDevice(pts[i].x, pts[i].y);
+    return out;
+}
+
+COLORREF PenColor(const Dc &dc) {
+    return dc.st.pen ? dc.st.pen->color : 0;
+}
+
+// Lines from logical points: each polyline leaves out its last pixel.
+BOOL DrawPolylines(HDC hdc, const POINT *pts, const DWORD *counts, DWORD figures, KstJournalKind kind) {
+    KST_GDI_LOCK;
+    auto dc = GetDrawDc(hdc);
+    if (!dc || !pts)
+        return FALSE;
+    Mask mask(MaskBounds(*dc));
+    size_t at = 0;
+    for (DWORD f = 0; f < figures; ++f) {
+        if (counts[f] < 2) {
+            at += counts[f];
+            continue;
+        }
+        std::vector<POINT> dev = ToDevice(*dc, pts + at, counts[f]);
+        MarkPolyline(*dc, mask, dev, false);
+        Journal(*dc, hdc.Value(), kind, std::vector<POINT>(pts + at, pts + at + counts[f]), PenColor(*dc), dc->st.rop2);
+        at += counts[f];
+    }
+    PaintMask(*dc, mask);
+    return TRUE;
+}
+
+BOOL DrawPolygons(HDC hdc, const POINT *pts, const INT *counts, INT figures) {
+    KST_GDI_LOCK;
+    auto dc = GetDrawDc(hdc);
+    if (!dc || !pts || figures <= 0)
+        return FALSE;
+    std::vector<std::vector<POINT>> figs;
+    size_t at = 0;
+    for (INT f = 0; f < figures; ++f) {
+        if (counts[f] < 2) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        figs.push_back(ToDevice(*dc, pts + at, static_cast<size_t>(counts[f])));
+        Journal(*dc, hdc.Value(), KstJournalKind::Polygon,
+                std::vector<POINT>(pts + at, pts + at + counts[f]), dc->st.brush ? dc->st.brush->color : 0,
+                dc->st.rop2);
+        at += static_cast<size_t>(counts[f]);
+    }
+    Mask mask(MaskBounds(*dc));
+    std::vector<Span> spans;
+    if (dc->st.brush && dc->st.brush->style != BS_NULL)
+        for (int y = mask.y0; y < mask.y0 + mask.h; ++y) {
+            PolygonRows(figs, dc->st.poly_fill, y, &spans);
+            for (const Span &s : spans)
+                mask.Span(y, s.x1, s.x2, Mask::kBrush);
+        }
+    for (const auto &f : figs)
+        MarkPolyline(*dc, mask, f, true);
+    PaintMask(*dc, mask);
+    return TRUE;
+}
+
+// Arc, Pie and Chord share their set-up.
+enum class ArcKind { Arc, Pie, Chord };
+
+BOOL DrawArc(HDC hdc, INT l, INT t, INT r, INT b, INT xs, INT ys, INT xe, INT ye, ArcKind kind) {
+    KST_GDI_LOCK;
+    auto dc = GetDrawDc(hdc);
+    if (!dc)
+        return FALSE;
+    static const KstJournalKind kinds[] = {KstJournalKind::Arc, KstJournalKind::Pie, KstJournalKind::Chord};
+    Journal(*dc, hdc.Value(), kinds[static_cast<int>(kind)], {{l, t}, {r, b}, {xs, ys}, {xe, ye}}, PenColor(*dc),
+            dc->st.rop2);
+    RECT box = Normalised(dc->ToDeviceRect(RECT{l, t, r, b}));
+    if (box.right - box.left < 2 || box.bottom - box.top < 2)
+        return TRUE;
+    Sector sec(box, dc->ToDevice(xs, ys), dc->ToDevice(xe, ye));
+    if (kind == ArcKind::Arc) {
+        if (!dc->st.pen || dc->st.pen->Kind() == PS_NULL)
+            return TRUE;
+        DrawShape(*dc, box, EllipseRowFn, false, [&](int x, int y) { return sec.In(x, y); });
+        return TRUE;
+    }
+    RowFn rows;
+    if (kind == ArcKind::Pie) {
+        rows = [&](const RECT &bx, int y, std::vector<Span> &out) {
+            out.clear();
+            int x1, x2;
+            EllipseRows(bx, y, &x1, &x2);
+            for (int x = x1; x < x2; ++x)
+                if (sec.In(x, y)) {
+                    if (!out.empty() && out.back().x2 == x)
+                        out.back().x2 = x + 1;
+                    else
+                        out.push_back(Span{x, x + 1});
+                }
+        };
+    } else {
+        double sx, sy, ex, ey, mx, my;
+        Sector::OnEllipse(box, sec.cx, sec.cy, sec.a1, &sx, &sy);
+        Sector::OnEllipse(box, sec.cx, sec.cy, sec.a1 + (sec.full ? 2 * M_PI : sec.sweep), &ex, &ey);
+        Sector::OnEllipse(box, sec.cx, sec.cy, sec.a1 + (sec.full ? M_PI : sec.sweep / 2), &mx, &my);
+        auto side = [=](double px, double py) { return (ex - sx) * (py - sy) - (ey - sy) * (px - sx); };
+        bool mside = side(mx, my) > 0;
+        bool whole = sec.full;
+        rows = [=](const RECT &bx, int y, std::vector<Span> &out) {
+            out.clear();
+            int x1, x2;
+            EllipseRows(bx, y, &x1, &x2);
+            for (int x = x1; x < x2; ++x)
+                if (whole || (side(x + 0.5, y + 0.5) > 0) == mside) {
+                    if (!out.empty() && out.back().x2 == x)
+                        out.back().x2 = x + 1;
+                    else
+                        out.push_back(Span{x, x + 1});
+                }
+        };
+    }
+    DrawShape(*dc, box, rows, dc->st.brush && dc->st.brush->style != BS_NULL);
+    return TRUE;
+}
+
+} // namespace
+
+BOOL MoveToEx(HDC hdc, INT x, INT y, LPPOINT old) {
+    KST_GDI_LOCK;
+    auto dc = GetDc(hdc);
+    if (!dc)
+        return FALSE;
+    if (old)
+        *old = dc->st.cur;
+    dc->st.cur = POINT{x, y};
+    return TRUE;
+}
+
+BOOL LineTo(HDC hdc, INT x, INT y) {
+    KST_GDI_LOCK;
+    auto dc = GetDc(hdc);
+    if (!dc)
+        return FALSE;
+    POINT pts[2] = {dc->st.cur, POINT{x, y}};
+    dc->st.cur = pts[1];
+    if (!dc->surface)
+        return FALSE;
+    DWORD n = 2;
+    return DrawPolylines(hdc, pts, &n, 1, KstJournalKind::Line);
+}
+
+BOOL Polyline(HDC hdc, const POINT *pts, INT count) {
+    if (count < 2 || !pts)
+        return count >= 0 && count < 2 ? TRUE : FALSE;
+    DWORD n = static_cast<DWORD>(count);
+    return DrawPolylines(hdc, pts, &n, 1, KstJournalKind::Polyline);
+}
+
+BOOL PolylineTo(HDC hdc, const POINT *pts, DWORD count) {
+    KST_GDI_LOCK;
+    auto dc = GetDc(hdc);
+    if (!dc || (count && !pts))
+        return FALSE;
+    if (count == 0)
+        return TRUE;
+    std::vector<POINT> all{dc->st.cur};
+    all.insert(all.end(), pts, pts + count);
+    dc->st.cur = pts[count - 1];
+    DWORD n = static_cast<DWORD>(all.size());
+    return DrawPolylines(hdc, all.data(), &n, 1, KstJournalKind::Polyline);
+}
+
+BOOL PolyPolyline(HDC hdc, const POINT *pts, const DWORD *counts, DWORD figures) {
+    if (!counts)
+        return FALSE;
+    return DrawPolylines(hdc, pts, counts, figures, KstJournalKind::Polyline);
+}
+
+BOOL Polygon(HDC hdc, const POINT *pts, INT count) {
+    return DrawPolygons(hdc, pts, &count, 1);
+}
+
+BOOL PolyPolygon(HDC hdc, const POINT *pts, const INT *counts, INT figures) {
+    if (!counts)
+        return FALSE;
+    return DrawPolygons(hdc, pts, counts, figures);
+}
+
+BOOL Rectangle(HDC hdc, INT l, INT t, INT r, INT b) {
+    KST_GDI_LOCK;
+    auto dc = GetDrawDc(hdc);
+    if (!dc)
+        return FALSE;
+    Journal(*dc, hdc.Value(), KstJournalKind::Rectangle, {{l, t}, {r, b}}, PenColor(*dc), dc->st.rop2);
+    RECT box = Normalised(dc->ToDeviceRect(RECT{l, t, r, b}));
+    if (box.right <= box.left || box.bottom <= box.top)
+        return TRUE;
+    bool fill = dc->st.brush && dc->st.brush->style != BS_NULL;
+    const Pen *pen = dc->st.pen.get();
+    if (pen && pen->Kind() != PS_NULL && PenDeviceWidth(*dc, *pen) == 1 && pen->Kind() != PS_SOLID &&
+        pen->Kind() != PS_INSIDEFRAME) {
+        // A styled one-pixel outline: the frame as a closed path so that the
+        // pen's dashes run round it.
+        Mask mask(Intersect(MaskBounds(*dc), Inflate(box, 1)));
+        if (fill)
+            for (int y = box.top + 1; y < box.bottom - 1; ++y)
+                mask.Span(y, box.left + 1, box.right - 1, Mask::kBrush);
+        MarkPolyline(*dc, mask,
+                     {{box.left, box.top}, {box.right - 1, box.top}, {box.right - 1, box.bottom - 1},
+                      {box.left, box.bottom - 1}},
+                     true);
+        PaintMask(*dc, mask);
+        return TRUE;
+    }
+    DrawShape(*dc, box, RectRows, fill);
+    return TRUE;
+}
+
+BOOL RoundRect(HDC hdc, INT l, INT t, INT r, INT b, INT ew, INT eh) {
+    KST_GDI_LOCK;
+    auto dc = GetDrawDc(hdc);
+    if (!dc)
+        return FALSE;
+    Journal(*dc, hdc.Value(), KstJournalKind::RoundRect, {{l, t}, {r, b}, {ew, eh}}, PenColor(*dc), dc->st.rop2);
+    RECT box = Normalised(dc->ToDeviceRect(RECT{l, t, r, b}));
+    int dew = std::abs(dc->DevLenX(ew)), deh = std::abs(dc->DevLenY(eh));
+    DrawShape(
+        *dc, box,
+        [&](const RECT &bx, int y, std::vector<Span> &out) {
+            out.clear();
+            // An inner or outer box keeps the corners' curvature.
+            int grow = static_cast<int>(bx.right - bx.left) - static_cast<int>(box.right - box.left);
+            int x1, x2;
+            RoundRectRows(bx, std::max(0, dew + grow), std::max(0, deh + grow), y, &x1, &x2);
+            if (x1 < x2)
+                out.push_back(Span{x1, x2});
+        },
+        dc->st.brush && dc->st.brush->style != BS_NULL);
+    return TRUE;
+}
+
+BOOL Ellipse(HDC hdc, INT l, INT t, INT r, INT b) {
+    KST_GDI_LOCK;
+    auto dc = GetDrawDc(hdc);
+    if (!dc)
+        return FALSE;
+    Journal(*dc, hdc.Value(), KstJournalKind::Ellipse, {{l, t}, {r, b}}, PenColor(*dc), dc->st.rop2);
+    RECT box = Normalised(dc->ToDeviceRect(RECT{l, t, r, b}));
+    DrawShape(*dc, box, EllipseRowFn, dc->st.brush && dc->st.brush->style != BS_NULL);
+    return TRUE;
+}
+
+BOOL Arc(HDC hdc, INT l, INT t, INT r, INT b, INT xs, INT ys, INT xe, INT ye) {
+    return DrawArc(hdc, l, t, r, b, xs, ys, xe, ye, ArcKind::Arc);
+}
+
+BOOL Pie(HDC hdc, INT l, INT t, INT r, INT b, INT xs, INT ys, INT xe, INT ye) {
+    return DrawArc(hdc, l, t, r, b, xs, ys, xe, ye, ArcKind::Pie);
+}
+
+BOOL Chord(HDC hdc, INT l, INT t, INT r, INT b, INT xs, INT ys, INT xe, INT ye) {
+    return DrawArc(hdc, l, t, r, b, xs, ys, xe, ye, ArcKind::Chord);
+}
+
+COLORREF SetPixel(HDC hdc, INT x, INT y, COLORREF color) {
+    KST_GDI_LOCK;
+    auto dc = GetDrawDc(hdc);
+    if (!dc)
+        return CLR_INVALID;
+    Journal(*dc, hdc.Value(), KstJournalKind::SetPixel, {{x, y}}, color, R2_COPYPEN);
+    POINT d = dc->ToDevice(x, y);
+    if (!DrawableRegion(*dc).Contains(d.x, d.y))
+        return CLR_INVALID;
+    uint32_t p = ResolvePixel(*dc, color);
+    dc->surface->Row(d.y + dc->origin.y)[d.x + dc->origin.x] = p;
+    ReportChange(*dc, RECT{d.x, d.y, d.x + 1, d.y + 1});
+    return RgbFromPixel(p);
+}
+
+BOOL SetPixelV(HDC hdc, INT x, INT y, COLORREF color) {
+    return SetPixel(hdc, x, y, color) != CLR_INVALID;
+}
+
+COLORREF GetPixel(HDC hdc, INT x, INT y) {
+    KST_GDI_LOCK;
+    auto dc = GetDrawDc(hdc);
+    if (!dc)
+        return CLR_INVALID;
+    POINT d = dc->ToDevice(x, y);
+    if (!DrawableRegion(*dc).Contains(d.x, d.y))
+        return CLR_INVALID;
+    return RgbFromPixel(dc->surface->Row(d.y + dc->origin.y)[d.x + dc->origin.x]);
+}
