@@ -8,6 +8,9 @@
 //   #define NAME value       (object-like macros; function-like ones are refused)
 //   #undef NAME   #ifdef NAME   #ifndef NAME   #if expr   #elif expr   #else   #endif
 //   #pragma once             (other pragmas are ignored)   #error text
+//   RC_INVOKED is predefined as 1. In an included C or C++ file (.h, .hh,
+//   .hpp, .hxx, .c, .cpp) only the directives count, so a header of ids may
+//   be shared with the code that uses them.
 //
 //   LANGUAGE primary, sub    the language of the resources that follow (default 0, neutral)
 //

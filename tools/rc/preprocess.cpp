@@ -1,4 +1,5 @@
 // Tokenizer and preprocessor of resource scripts.
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -34,7 +35,7 @@ std::string Printable(unsigned char c) {
 
 class Lexer {
   public:
-    Lexer(const std::string &text, int file) : s_(text), file_(file) {}
+    Lexer(const std::string &text, int file, bool tolerant) : s_(text), file_(file), tolerant_(tolerant) {}
 
     std::vector<Token> Run() {
         std::vector<Token> out;
@@ -81,9 +82,14 @@ class Lexer {
             t.space_before = space;
             line_start = false;
             space = false;
-            if (c == 'L' && Peek(1) == '"')
+            if (tolerant_ && !IsIdentStart(c)) {
+                // C text outside directives: only the directives matter, so
+                // anything the script syntax does not know becomes a token
+                // that is never looked at.
+                Tolerant(&t, c);
+            } else if (!tolerant_ && c == 'L' && Peek(1) == '"') {
                 Fail(t.loc, "wide strings (L\"...\") are not supported; scripts are code-page-1252 text");
-            if (IsIdentStart(c)) {
+            } else if (IsIdentStart(c)) {
                 size_t start = i_;
                 while (i_ < s_.size() && IsIdentChar(static_cast<unsigned char>(s_[i_])))
                     ++i_;
@@ -108,6 +114,40 @@ class Lexer {
 
   private:
     Location Here() const { return Location{file_, line_}; }
+
+    void Tolerant(Token *t, unsigned char c) {
+        size_t start = i_;
+        try {
+            if (IsDigit(c))
+                Number(t);
+            else if (c == '"')
+                String(t);
+            else if (c == '\'') {
+                ++i_;
+                while (i_ < s_.size() && s_[i_] != '\'' && s_[i_] != '\n')
+                    i_ += (s_[i_] == '\\' && i_ + 1 < s_.size() && s_[i_ + 1] != '\n') ? 2 : 1;
+                if (i_ < s_.size() && s_[i_] == '\'')
+                    ++i_;
+                t->kind = Tok::Punct;
+                t->text = "'";
+            } else
+                Punct(t, c);
+            return;
+        } catch (const CompileError &) {
+        }
+        // Not script syntax: skip the rest of the word (or of the line, for
+        // a broken string) as one ignored token.
+        i_ = start + 1;
+        if (c == '"') {
+            while (i_ < s_.size() && s_[i_] != '\n')
+                ++i_;
+        } else {
+            while (i_ < s_.size() && (IsIdentChar(static_cast<unsigned char>(s_[i_])) || s_[i_] == '.'))
+                ++i_;
+        }
+        t->kind = Tok::Punct;
+        t->text = s_.substr(start, i_ - start);
+    }
     unsigned char Peek(size_t k) const {
         return i_ + k < s_.size() ? static_cast<unsigned char>(s_[i_ + k]) : 0;
     }
@@ -241,6 +281,7 @@ class Lexer {
 
     const std::string &s_;
     int file_;
+    bool tolerant_;
     size_t i_ = 0;
     int line_ = 1;
 };
@@ -261,19 +302,31 @@ bool IsPunct(const Token &t, const char *p) { return t.kind == Tok::Punct && t.t
 
 void Fail(const Location &loc, const std::string &message) { throw CompileError{loc, message}; }
 
-std::vector<Token> Tokenize(const std::string &text, int file) { return Lexer(text, file).Run(); }
+std::vector<Token> Tokenize(const std::string &text, int file, bool c_header) {
+    return Lexer(text, file, c_header).Run();
+}
+
+// C and C++ sources and headers, whose directives alone count when a script
+// includes them (a header of ids shared with the code may hold declarations).
+bool IsCSource(const std::string &path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    for (char &c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".h" || ext == ".hh" || ext == ".hpp" || ext == ".hxx" || ext == ".c" || ext == ".cpp";
+}
 
 void Preprocessor::RunText(const std::string &text, const std::string &name) {
     files_.push_back(name);
-    std::vector<Token> tokens = Tokenize(text, static_cast<int>(files_.size() - 1));
-    RunTokens(tokens, 0);
+    macros_["RC_INVOKED"].body.push_back(Token{Tok::Number, "1", 1, false, false, false, Location{}});
+    std::vector<Token> tokens = Tokenize(text, static_cast<int>(files_.size() - 1), false);
+    RunTokens(tokens, 0, false);
     if (!conds_.empty())
         Fail(conds_.back().loc, "#if without #endif");
     Token end = tokens.back();
     out_.push_back(end);
 }
 
-void Preprocessor::RunTokens(const std::vector<Token> &tokens, int depth) {
+void Preprocessor::RunTokens(const std::vector<Token> &tokens, int depth, bool directives_only) {
     size_t conds_at_start = conds_.size();
     for (size_t i = 0; i + 1 < tokens.size();) { // the last token is End
         const Token &t = tokens[i];
@@ -286,7 +339,7 @@ void Preprocessor::RunTokens(const std::vector<Token> &tokens, int depth) {
             i = j;
             continue;
         }
-        if (Active()) {
+        if (Active() && !directives_only) {
             std::set<std::string> active;
             Expand(t, &out_, &active, t.loc, 0);
         }
@@ -450,8 +503,9 @@ void Preprocessor::Include(const std::vector<Token> &line, const Token &hash, in
         if (!ReadWholeFile(p.string(), &text))
             Fail(d.loc, "cannot read included file \"" + p.string() + "\"");
         files_.push_back(key);
-        std::vector<Token> tokens = Tokenize(text, static_cast<int>(files_.size() - 1));
-        RunTokens(tokens, depth + 1);
+        bool c_source = IsCSource(p.string());
+        std::vector<Token> tokens = Tokenize(text, static_cast<int>(files_.size() - 1), c_source);
+        RunTokens(tokens, depth + 1, c_source);
         return;
     }
     Fail(d.loc, "included file \"" + want + "\" not found");

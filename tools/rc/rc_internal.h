@@ -40,8 +40,9 @@ struct CompileError {
 [[noreturn]] void Fail(const Location &loc, const std::string &message);
 
 // Splits one file into tokens. Comments vanish; newlines only mark the next
-// token as line_start.
-std::vector<Token> Tokenize(const std::string &text, int file);
+// token as line_start. A C header is tokenized leniently: what the script
+// syntax does not know becomes an inert punctuator instead of an error.
+std::vector<Token> Tokenize(const std::string &text, int file, bool c_header);
 
 // Runs the directives and expands macros, giving the token stream that the
 // statement parser reads. Ends with one Tok::End token.
@@ -65,7 +66,8 @@ class Preprocessor {
         Location loc;
     };
 
-    void RunTokens(const std::vector<Token> &tokens, int depth);
+    // directives_only: a C header, whose other text is ignored.
+    void RunTokens(const std::vector<Token> &tokens, int depth, bool directives_only);
     void Directive(const std::vector<Token> &line, const Token &hash, int depth);
     void Include(const std::vector<Token> &line, const Token &hash, int depth);
     bool Active() const { return conds_.empty() || conds_.back().active; }

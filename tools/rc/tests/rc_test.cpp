@@ -78,6 +78,21 @@ TEST(Rc, IncludesHeadersOfIdsOnce) {
     ASSERT_EQ(r.inputs.size(), 3u) << "the script and each header once";
 }
 
+TEST(Rc, HeadersSharedWithCodeContributeOnlyTheirDirectives) {
+    ASSERT_TRUE(testkit::WriteFile(testkit::TempDir() + "/shared.h",
+                                   "#pragma once\n"
+                                   "#define IDS_TITLE 12\n"
+                                   "#ifndef RC_INVOKED\n"
+                                   "#error only the resource compiler defines RC_INVOKED\n"
+                                   "#endif\n"
+                                   "struct Table { int v[2]; double d = 1.5e3; char c = '\"'; };\n"
+                                   "static const char *kName = L\"x\" \"y\\q\";\n"
+                                   "int Lookup(int id) [[deprecated]]; int a = b ? c : d; $ @ \xE9\n"));
+    rc::Result r = Compile("#include \"shared.h\"\nSTRINGTABLE { IDS_TITLE \"Title\" }\n");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(String(r, 12), "Title");
+}
+
 TEST(Rc, BadScriptsGiveLineAndReason) {
     struct Case {
         const char *script;
