@@ -1,0 +1,116 @@
+// Directories and names: attributes, full paths, the current directory,
+// making and removing directories, and the process's error mode.
+#include "platform/kernel/file.h"
+
+#include "platform/kernel/file_private.h"
+#include "platform/kernel/path.h"
+
+#include <atomic>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace kst::files;
+
+namespace {
+
+std::atomic<UINT> g_error_mode{0};
+
+BOOL Fail(DWORD error) {
+    SetLastError(error);
+    return FALSE;
+}
+
+// The text the system sees for a Linux path; names code page 1252 cannot
+// spell keep their bytes.
+std::string ToAnsi(const std::string &linux_path) {
+    std::string ansi;
+    return KstUtf8ToAnsi(linux_path, &ansi) ? ansi : linux_path;
+}
+
+} // namespace
+
+KST_API DWORD GetFileAttributesA(LPCSTR lpFileName) {
+    if (!lpFileName || !*lpFileName) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    std::string path = KstMapPath(lpFileName);
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        SetLastError(KstErrnoToError(errno, path));
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    DWORD attr = 0;
+    if (S_ISDIR(st.st_mode))
+        attr |= FILE_ATTRIBUTE_DIRECTORY;
+    if (access(path.c_str(), W_OK) != 0)
+        attr |= FILE_ATTRIBUTE_READONLY;
+    size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash + 1 < path.size() && path[slash + 1] == '.')
+        attr |= FILE_ATTRIBUTE_HIDDEN;
+    return attr ? attr : FILE_ATTRIBUTE_NORMAL;
+}
+
+KST_API DWORD GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, LPSTR *lpFilePart) {
+    if (lpFilePart)
+        *lpFilePart = nullptr;
+    if (!lpFileName || !*lpFileName) {
+        SetLastError(ERROR_INVALID_NAME);
+        return 0;
+    }
+    std::string full = ToAnsi(KstAbsolutePath(lpFileName));
+    // A trailing separator in the request means there is no file part.
+    size_t len = std::char_traits<char>::length(lpFileName);
+    bool dir_only = lpFileName[len - 1] == '\\' || lpFileName[len - 1] == '/';
+    if (dir_only && full.back() != '/')
+        full += '/';
+    DWORD n = CopyOutText(full, nBufferLength, lpBuffer);
+    if (n == full.size() && lpFilePart && !dir_only) {
+        size_t slash = full.rfind('/');
+        if (slash + 1 < full.size())
+            *lpFilePart = lpBuffer + slash + 1;
+    }
+    return n;
+}
+
+KST_API DWORD GetCurrentDirectoryA(DWORD nBufferLength, LPSTR lpBuffer) {
+    return CopyOutText(ToAnsi(KstCurrentDirectory()), nBufferLength, lpBuffer);
+}
+
+KST_API BOOL SetCurrentDirectoryA(LPCSTR lpPathName) {
+    if (!lpPathName || !*lpPathName)
+        return Fail(ERROR_PATH_NOT_FOUND);
+    std::string path = KstMapPath(lpPathName);
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return Fail(KstErrnoToError(errno, path));
+    if (!S_ISDIR(st.st_mode))
+        return Fail(ERROR_DIRECTORY);
+    KstSetCurrentDirectory(path);
+    return TRUE;
+}
+
+KST_API BOOL CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES /*lpSecurityAttributes*/) {
+    if (!lpPathName || !*lpPathName)
+        return Fail(ERROR_PATH_NOT_FOUND);
+    std::string path = KstMapPath(lpPathName);
+    if (mkdir(path.c_str(), 0777) != 0)
+        return Fail(errno == EEXIST ? ERROR_ALREADY_EXISTS
+                                    : (errno == ENOENT ? ERROR_PATH_NOT_FOUND : KstErrnoToError(errno, path)));
+    return TRUE;
+}
+
+KST_API BOOL RemoveDirectoryA(LPCSTR lpPathName) {
+    if (!lpPathName || !*lpPathName)
+        return Fail(ERROR_PATH_NOT_FOUND);
+    std::string path = KstMapPath(lpPathName);
+    if (rmdir(path.c_str()) != 0)
+        return Fail(errno == EEXIST ? ERROR_DIR_NOT_EMPTY
+                                    : (errno == ENOTDIR ? ERROR_DIRECTORY : KstErrnoToError(errno, path)));
+    return TRUE;
+}
+
+KST_API UINT SetErrorMode(UINT uMode) { return g_error_mode.exchange(uMode); }
+
+KST_API UINT SetHandleCount(UINT uNumber) { return uNumber; }
