@@ -26,6 +26,22 @@ RECT Normalised(RECT r) {
     return r;
 }
 
+// A rectangle given by a corner and a negative extent covers the pixels
+// from the corner back: x + w + 1 to x for a width w < 0.
+RECT Flipped(RECT r) {
+    if (r.right < r.left) {
+        std::swap(r.left, r.right);
+        ++r.left;
+        ++r.right;
+    }
+    if (r.bottom < r.top) {
+        std::swap(r.top, r.bottom);
+        ++r.top;
+        ++r.bottom;
+    }
+    return r;
+}
+
 // A snapshot of source pixels in the destination's format: what a blit reads.
 struct Source {
     int x0 = 0, y0 = 0, w = 0, h = 0; // device rectangle of the source DC
@@ -92,8 +108,8 @@ BOOL Transfer(Dc &dst, RECT dr, const Source *src, RECT sr, uint8_t code, const 
         return FALSE;
     bool mirror_x = (dr.right < dr.left) != (sr.right < sr.left);
     bool mirror_y = (dr.bottom < dr.top) != (sr.bottom < sr.top);
-    dr = Normalised(dr);
-    sr = Normalised(sr);
+    dr = Flipped(dr);
+    sr = Flipped(sr);
     int dw = dr.right - dr.left, dh = dr.bottom - dr.top;
     int sw = sr.right - sr.left, sh = sr.bottom - sr.top;
     if (dw == 0 || dh == 0)
@@ -168,7 +184,7 @@ BOOL Blit(HDC hdst, INT xd, INT yd, INT wd, INT hd, HDC hsrc, INT xs, INT ys, IN
         return FALSE;
     POINT c = src->ToDevice(xs, ys), d = src->ToDevice(xs + ws, ys + hs);
     RECT sr{c.x, c.y, d.x, d.y};
-    Source snap = Snapshot(*src, *src->surface, Normalised(sr), *dst);
+    Source snap = Snapshot(*src, *src->surface, Flipped(sr), *dst);
     return Transfer(*dst, dr, &snap, sr, code, dst->st.brush.get());
 }
 
@@ -503,7 +519,7 @@ INT StretchDIBits(HDC hdc, INT xd, INT yd, INT wd, INT hd, INT xs, INT ys, INT w
     src.st.bk = dc->st.bk;
     POINT a = dc->ToDevice(xd, yd), b = dc->ToDevice(xd + wd, yd + hd);
     RECT sr{xs, top, xs + ws, top + hs};
-    Source snap = Snapshot(src, *s, Normalised(sr), *dc);
+    Source snap = Snapshot(src, *s, Flipped(sr), *dc);
     Transfer(*dc, RECT{a.x, a.y, b.x, b.y}, &snap, sr, static_cast<uint8_t>(rop >> 16), dc->st.brush.get());
     return hs;
 }
