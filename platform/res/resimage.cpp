@@ -1,6 +1,7 @@
 // Lookup in a compiled resource image; see resformat.h for the layout.
 #include "platform/res/resimage.h"
 
+#include <cstring>
 #include <string_view>
 #include <vector>
 
