@@ -28,6 +28,7 @@ struct DriverTexts {
     std::unique_ptr<char[]> extensions;
     std::unique_ptr<char[]> second;
     std::unique_ptr<char[]> third;
+    bool extensionsInline = false; // the extension list is the DriverInfo's own inline text
 };
 
 struct LibraryState {
@@ -46,6 +47,7 @@ struct LibraryState {
     char *password = nullptr;
     bool started = false;
     bool exprStarted = false;
+    bool intlRead = false;     // the settings block holds a full read
 
     // Lock-wait budget of flock, in milliseconds.
     uint32_t lockWaitBudget = 500;

@@ -22,6 +22,7 @@ enum : int32_t {
     kDbNoMemory = -1000,        // out of memory
     kDbNoNames = -1010,         // no unused file name, or another file error
     kDbSyntax = -2002,          // syntax error
+    kDbNoResource = -2010,      // the language resource module could not be loaded
     kDbNotAvailable = -2008,    // not available or not allowed (no work-table driver, ...)
     kDbNotOffered = -3001,      // the driver does not offer the operation (empty vector slot)
     kDbLoadFailed = -3002,      // a driver module would not load, or has no DBInfo

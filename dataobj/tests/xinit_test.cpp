@@ -1,0 +1,443 @@
+// Driver manager and X* dispatch: registration of plug-ins and built-ins, the
+// driver registry file, loading on first use, busy retry, empty slots and
+// cache tables of the work-table driver.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dataobj_intl.h"
+#include "platform/base/byteio.h"
+#include "platform/kernel/module.h"
+#include "platform/kernel/profile.h"
+#include "platform/testkit/testkit.h"
+#include "xapi.h"
+
+namespace {
+
+std::string ReadAll(const std::string &path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> LoadedModules() {
+    std::vector<std::string> lines;
+    std::istringstream in(ReadAll(testkit::ProgramDir() + "/loads.log"));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+void ForgetLoads() { std::remove((testkit::ProgramDir() + "/loads.log").c_str()); }
+
+std::vector<std::string> g_retryNames;
+int32_t g_retryAnswer = 1;
+int32_t RetryCallback(const char *name) {
+    g_retryNames.push_back(name);
+    return g_retryAnswer;
+}
+
+class DriverManager : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
+        g_retryNames.clear();
+        g_retryAnswer = 1;
+        host_.busyRetry = RetryCallback;
+    }
+    void TearDown() override { XExit(); }
+
+    void CopyPlugins() {
+        ASSERT_TRUE(testkit::CopyFromBuild("dbtbusy.so"));
+        ASSERT_TRUE(testkit::CopyFromBuild("dbtcache.so"));
+    }
+
+    int32_t Start(const char *language = "EN") {
+        return XInit(&table_, &count_, nullptr, nullptr, &host_, &intl_, &locale_, language, user_, password_);
+    }
+    void Restart() {
+        XExit();
+        ASSERT_EQ(Start(), 0);
+    }
+
+    HostServices host_{};
+    DriverInfo *table_ = nullptr;
+    int32_t count_ = 0;
+    uint8_t *intl_ = nullptr;
+    ExprLocale *locale_ = nullptr;
+    char user_[64] = {};
+    char password_[64] = {};
+};
+
+TEST_F(DriverManager, RegistersPluginsThenBuiltinsInOrder) {
+    CopyPlugins();
+    ASSERT_EQ(Start(), 0);
+    ASSERT_EQ(count_, 7);
+    struct Row {
+        uint32_t kind;
+        const char *name;
+        uint32_t loadKind;
+        const char *extensions;
+    } expected[] = {{300, "DBTBUSY.DLL", kLoadPlugin, "bsy;bs2"},
+                    {301, "", kLoadPlugin, "bs3"},
+                    {16, "DBTCACHE.DLL", kLoadPlugin, "ZZZ"},
+                    {4, "ascii", kLoadBuiltin, "txt"},
+                    {13, "ascii", kLoadBuiltin, "txt"},
+                    {5, "excel", kLoadBuiltin, "xls"},
+                    {6, "zorva", kLoadBuiltin, "wk1;wks;wrk;wr1;wk3;wk4;Cellix"}};
+    for (int i = 0; i < 7; ++i) {
+        const DriverInfo &d = table_[i];
+        EXPECT_EQ(d.kind, expected[i].kind) << i;
+        EXPECT_STREQ(d.moduleName, expected[i].name) << i;
+        EXPECT_EQ(d.loadKind, expected[i].loadKind) << i;
+        ASSERT_NE(d.extensionList, nullptr) << i;
+        EXPECT_STREQ(d.extensionList, expected[i].extensions) << i;
+    }
+    // The module's second driver shares the first one's vector.
+    EXPECT_EQ(table_[1].module, 0u);
+    EXPECT_EQ(table_[1].vectorIndex, table_[0].vectorIndex);
+    EXPECT_EQ(table_[2].extensionList, table_[2].inlineExtension);
+    EXPECT_EQ(table_[3].module, kDriverModuleBuiltin);
+    EXPECT_EQ(table_[6].textOptionsKind, 0u);
+    EXPECT_EQ(table_[3].textOptionsKind, 2u);
+    EXPECT_EQ(table_[4].types[kFieldNumber].maxLength, 30u);
+    EXPECT_EQ(table_[5].types[kFieldNumber].maxLength, 0xFFFFu);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(table_[3].filter)), "Delimited Text (*.txt)|*.txt|");
+    ASSERT_NE(table_[6].secondText, nullptr);
+    EXPECT_EQ(LoadedModules(), (std::vector<std::string>{"DBTBUSY.DLL", "DBTCACHE.DLL"}));
+
+    // Capabilities follow the filled entries; an entry looked up by name.
+    EXPECT_NE(XIsSupported(0, kSlotReadNext), 0);
+    EXPECT_EQ(XIsSupported(0, kSlotReadFirst), 0);
+    EXPECT_NE(XIsSupported(2, kSlotCreateTable), 0);
+    EXPECT_EQ(XIsSupported(99, kSlotCreateTable), 0);
+
+    // A second call hands back the same table.
+    DriverInfo *again = nullptr;
+    int32_t n = 0;
+    EXPECT_EQ(XInit(&again, &n, nullptr, nullptr, &host_, nullptr, nullptr, "EN", user_, password_), 0);
+    EXPECT_EQ(again, table_);
+    EXPECT_EQ(n, 7);
+}
+
+TEST_F(DriverManager, RegistryFileIsWrittenByteExactly) {
+    CopyPlugins();
+    ASSERT_EQ(Start(), 0);
+    std::string file = ReadAll(testkit::ProgramDir() + "/plugvane.dat");
+    ASSERT_EQ(file.size(), 14u + 3 * 1495 + 2 * 320);
+    auto *b = reinterpret_cast<const uint8_t *>(file.data());
+    const uint8_t header[14] = {0xFE, 0xF2, 0x01, 0x45, 7, 0, 255, 0, 14, 0, 3, 0, 'E', 'N'};
+    EXPECT_EQ(std::memcmp(b, header, 14), 0);
+    for (int r = 0; r < 3; ++r) {
+        const uint8_t *rec = b + 14 + 1495 * r;
+        uint32_t sum = 0;
+        for (int i = 12; i < 727; ++i)
+            sum = 2 * sum + rec[i];
+        EXPECT_EQ(kst::LoadLE32(rec), sum) << r;
+        for (int i = 4; i < 12; ++i)
+            EXPECT_EQ(rec[i], 0) << r;
+        // The image is the table entry's, its address words zero.
+        uint8_t image[kDriverInfoImageSize];
+        DriverInfo copy = table_[r];
+        if (copy.moduleName[0])
+            copy.module = 0;
+        EncodeDriverInfo(copy, image);
+        EXPECT_EQ(std::memcmp(rec + 12, image, sizeof image), 0) << r;
+        for (int off : {486, 498, 650, 674})
+            EXPECT_EQ(kst::LoadLE32(rec + 12 + off), 0u) << r << " at " << off;
+        if (copy.moduleName[0]) {
+            EXPECT_EQ(kst::LoadLE32(rec + 12 + 228), 0u) << r;
+        }
+    }
+    const uint8_t *first = b + 14;
+    EXPECT_EQ(kst::LoadLE32(first + 12 + 224), 300u);
+    EXPECT_STREQ(reinterpret_cast<const char *>(first + 12 + 409), "DBTBUSY.DLL");
+    EXPECT_STREQ(reinterpret_cast<const char *>(first + 727), "bsy;bs2");
+    EXPECT_EQ(first[727 + 255], 0);
+    EXPECT_STREQ(reinterpret_cast<const char *>(b + 14 + 1495 * 2 + 12 + 490), "ZZZ");
+    for (size_t i = 14 + 3 * 1495; i < file.size(); ++i)
+        ASSERT_EQ(b[i], 0) << "snapshot byte " << i;
+}
+
+TEST_F(DriverManager, SecondStartReusesRegistryWithoutLoading) {
+    CopyPlugins();
+    ASSERT_EQ(Start(), 0);
+    std::string before = ReadAll(testkit::ProgramDir() + "/plugvane.dat");
+    ForgetLoads();
+    Restart();
+    EXPECT_TRUE(LoadedModules().empty());
+    ASSERT_EQ(count_, 7);
+    EXPECT_EQ(table_[0].vectorIndex, kDriverNotLoaded);
+    EXPECT_EQ(table_[1].vectorIndex, kDriverNotLoaded);
+    EXPECT_EQ(table_[1].module, 0u); // the driver number of the module's first driver
+    EXPECT_STREQ(table_[1].extensionList, "bs3");
+    EXPECT_EQ(table_[2].extensionList, table_[2].inlineExtension);
+    EXPECT_EQ(ReadAll(testkit::ProgramDir() + "/plugvane.dat"), before);
+
+    // First use of the module's second driver loads the module once.
+    TableHandle *t = nullptr;
+    OpenOptions options{};
+    ASSERT_EQ(XOpenTable(1, nullptr, "orders", &t, &options), 0);
+    EXPECT_EQ(LoadedModules(), std::vector<std::string>{"DBTBUSY.DLL"});
+    EXPECT_EQ(table_[0].vectorIndex, table_[1].vectorIndex);
+    EXPECT_NE(table_[0].vectorIndex, kDriverNotLoaded);
+    EXPECT_EQ(t->vectorIndex, table_[1].vectorIndex);
+    EXPECT_EQ(options.word[1], 301u); // the kind, written for the driver
+    EXPECT_EQ(table_[1].openCount, 1u);
+    EXPECT_EQ(XGetType(t), 0);
+    EXPECT_STREQ(XTableName(t), "orders");
+    EXPECT_EQ(XCloseTable(t), 0);
+}
+
+TEST_F(DriverManager, ChangedModuleIsDescribedAgain) {
+    CopyPlugins();
+    ASSERT_EQ(Start(), 0);
+    ForgetLoads();
+    {
+        // A different size is a different module.
+        std::ofstream f(testkit::ProgramDir() + "/dbtcache.so", std::ios::app | std::ios::binary);
+        f << "padding";
+    }
+    Restart();
+    EXPECT_EQ(LoadedModules(), std::vector<std::string>{"DBTCACHE.DLL"});
+    EXPECT_EQ(table_[0].vectorIndex, kDriverNotLoaded);
+    EXPECT_NE(table_[2].vectorIndex, kDriverNotLoaded);
+    ForgetLoads();
+    Restart(); // and the rewritten file is reused again
+    EXPECT_TRUE(LoadedModules().empty());
+}
+
+TEST_F(DriverManager, DamagedOrForeignRegistryIsRebuilt) {
+    CopyPlugins();
+    ASSERT_EQ(Start(), 0);
+    XExit();
+    std::string path = testkit::ProgramDir() + "/plugvane.dat";
+    std::string good = ReadAll(path);
+    struct Case {
+        const char *what;
+        size_t offset;
+        char value;
+        size_t keep; // bytes kept (the rest cut)
+    } cases[] = {
+        // The checksum only sees the last 32 bytes of an image (each byte is
+        // shifted left once per later byte), so the damage is put there.
+        {"checksum", 14 + 1495 + 720, 0x55, std::string::npos},
+        {"magic", 0, 0, std::string::npos},
+        {"version", 4, 6, std::string::npos},
+        {"language", 12, 'D', std::string::npos},
+        {"short", 0, '\xFE', 14 + 1495},
+    };
+    for (const Case &c : cases) {
+        std::string bad = good.substr(0, c.keep);
+        bad[c.offset] = c.value;
+        testkit::WriteFile(path, bad);
+        ForgetLoads();
+        ASSERT_EQ(Start(), 0) << c.what;
+        EXPECT_EQ(LoadedModules().size(), 2u) << c.what;
+        EXPECT_EQ(ReadAll(path), good) << c.what;
+        XExit();
+    }
+}
+
+TEST_F(DriverManager, RegistryOfAnotherLanguageIsIgnored) {
+    CopyPlugins();
+    ASSERT_EQ(Start("ENG"), 0); // three letters: EN
+    ForgetLoads();
+    XExit();
+    ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
+    // Under another language the EN file does not count; its resource module
+    // is missing, so the fallback module is used.
+    ASSERT_EQ(Start("DE"), 0);
+    EXPECT_EQ(LoadedModules().size(), 2u);
+    std::string file = ReadAll(testkit::ProgramDir() + "/plugvane.dat");
+    EXPECT_EQ(file.substr(12, 2), "DE");
+}
+
+TEST_F(DriverManager, StartFailsCleanlyWithoutResourceModule) {
+    std::remove((testkit::ProgramDir() + "/zvqr1cen.res").c_str());
+    table_ = reinterpret_cast<DriverInfo *>(1);
+    count_ = 99;
+    intl_ = reinterpret_cast<uint8_t *>(1);
+    locale_ = reinterpret_cast<ExprLocale *>(1);
+    EXPECT_EQ(Start(), kDbNoResource);
+    EXPECT_EQ(table_, nullptr);
+    EXPECT_EQ(count_, 0);
+    EXPECT_EQ(intl_, nullptr);
+    EXPECT_EQ(locale_, nullptr);
+}
+
+TEST_F(DriverManager, BusyRetryRestoresArgumentsAndAsksWithTableName) {
+    CopyPlugins();
+    ASSERT_EQ(Start(), 0);
+    TableHandle *t = nullptr;
+    OpenOptions options{};
+    ASSERT_EQ(XOpenTable(0, nullptr, "orders", &t, &options), 0);
+    HMODULE busy = GetModuleHandleA("DBTBUSY.DLL");
+    ASSERT_TRUE(busy);
+    auto setBusy = reinterpret_cast<void (*)(int32_t)>(GetProcAddress(busy, "TestSetBusy"));
+    auto calls = reinterpret_cast<int32_t (*)()>(GetProcAddress(busy, "TestCalls"));
+    auto seen = reinterpret_cast<int32_t (*)(int32_t)>(GetProcAddress(busy, "TestSeenCount"));
+    ASSERT_TRUE(setBusy && calls && seen);
+
+    struct Case {
+        int32_t busyTimes;
+        int32_t answer;      // the host's retry answer
+        int32_t result;
+        int32_t driverCalls;
+        size_t retryCalls;
+    } cases[] = {{0, 1, 0, 1, 0}, {2, 1, 0, 3, 2}, {1, 0, kDbDeclined, 1, 1}};
+    uint8_t buffer[64];
+    for (const Case &c : cases) {
+        setBusy(c.busyTimes);
+        g_retryNames.clear();
+        g_retryAnswer = c.answer;
+        int32_t count = 5;
+        EXPECT_EQ(XReadNext(t, 0, nullptr, nullptr, &count, sizeof buffer, buffer), c.result);
+        EXPECT_EQ(calls(), c.driverCalls);
+        for (int i = 0; i < calls(); ++i)
+            EXPECT_EQ(seen(i), 5) << "the count is restored before attempt " << i;
+        EXPECT_EQ(g_retryNames.size(), c.retryCalls);
+        for (const std::string &name : g_retryNames)
+            EXPECT_EQ(name, "orders");
+    }
+
+    // An empty slot answers -3001 without asking the host.
+    g_retryNames.clear();
+    int32_t count = 1;
+    EXPECT_EQ(XReadFirst(t, 0, &count, sizeof buffer, buffer), kDbNotOffered);
+    EXPECT_EQ(XTransaction(2, 0, 0), kDbNotOffered);
+    EXPECT_TRUE(g_retryNames.empty());
+    // Calls with defaults of their own.
+    uint32_t size = 0;
+    EXPECT_EQ(XRecIdSize(t, &size), 0);
+    EXPECT_EQ(size, 4u);
+    int32_t flag = 0;
+    EXPECT_EQ(XGetCaseSensitivity(t, &flag), 0);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(XIsKeyField(t, 0), 0);
+    EXPECT_EQ(XIsFieldTypeModifiable(0, 0, 0, 0), 1);
+    EXPECT_EQ(XCloseTable(t), 0);
+}
+
+TEST_F(DriverManager, FieldNameRulesWithoutDriverEntries) {
+    CopyPlugins();
+    ASSERT_EQ(Start(), 0);
+    struct Case {
+        const char *name;
+        const char *converted;
+    } cases[] = {{"City", "City"}, {"First Name", "\"First Name\""}, {"\"a b\"", "\"a b\""}, {"", ""},
+                 {"x.y", "\"x.y\""}};
+    for (const Case &c : cases) {
+        char buf[64];
+        std::strcpy(buf, c.name);
+        EXPECT_EQ(XFldNmConvert(0, 0, buf), 0);
+        EXPECT_STREQ(buf, c.converted);
+    }
+    EXPECT_EQ(XCmpFldNm(0, 0, "City", "CITY"), 1);
+    EXPECT_EQ(XCmpFldNm(0, 0, "City", "Town"), 0);
+    char name[64] = "Amount";
+    EXPECT_EQ(XChkFldName(0, 0, 1, name, 0, 0), 0);
+    std::strcpy(name, "a+b");
+    EXPECT_EQ(XChkFldName(0, 0, 0, name, 0, 0), -5014);
+}
+
+// A cache source of three rows for the work-table plug-in.
+struct RowSource {
+    int delivered = 0;
+    int closed = 0;
+    int32_t keepFlag = -1;
+};
+int32_t ReadNextRow(TableHandle *, void *context, uint32_t, void *) {
+    auto *s = static_cast<RowSource *>(context);
+    return s->delivered < 3 ? (++s->delivered, 0) : 1000;
+}
+int32_t CloseRows(int32_t keep, void *context) {
+    auto *s = static_cast<RowSource *>(context);
+    ++s->closed;
+    s->keepFlag = keep;
+    return 0;
+}
+
+TEST_F(DriverManager, CreateCacheFillsAWorkTableFromItsSource) {
+    CopyPlugins();
+    ASSERT_EQ(Start(), 0);
+    FieldDescriptor field{};
+    field.type = kFieldText;
+    field.width = 10;
+    RowSource rows;
+    CacheSource source{};
+    source.context = &rows;
+    source.readOnly = 1;
+    source.readNext = ReadNextRow;
+    source.close = CloseRows;
+    source.flag = 1;
+    TableHandle *cache = nullptr;
+    OpenOptions info{};
+    ASSERT_EQ(XCreateCache(1, &field, &source, &cache, &info), 0);
+    EXPECT_EQ(info.word[0], 1u); // reads only forward
+    EXPECT_EQ(info.word[1], 16u);
+    EXPECT_EQ(rows.delivered, 3);
+    int32_t n = 0;
+    EXPECT_EQ(XRecordCount(cache, &n, 1), 0);
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(table_[2].openCount, 1u);
+    EXPECT_EQ(XCloseTable(cache), 0);
+    EXPECT_EQ(rows.closed, 1);
+    EXPECT_EQ(rows.keepFlag, 1);
+}
+
+TEST_F(DriverManager, CreateCacheWithoutWorkTableDriver) {
+    ASSERT_TRUE(testkit::CopyFromBuild("dbtbusy.so"));
+    ASSERT_EQ(Start(), 0);
+    EXPECT_EQ(count_, 6);
+    FieldDescriptor field{};
+    CacheSource source{};
+    TableHandle *cache = nullptr;
+    EXPECT_EQ(XCreateCache(1, &field, &source, &cache, nullptr), kDbNotAvailable);
+}
+
+TEST_F(DriverManager, ProfileSeparatorsReachTheExpressionLocale) {
+    struct Case {
+        const char *list;
+        const char *decimal;
+        char wantList, wantDecimal;
+    } cases[] = {{";", ",", ';', ','}, {",", ",", ';', ','}, {"|", "|", ',', '.'}, {";", ";", ',', ';'}};
+    for (const Case &c : cases) {
+        ASSERT_TRUE(WriteProfileStringA("intl", "sList", c.list));
+        ASSERT_TRUE(WriteProfileStringA("intl", "sDecimal", c.decimal));
+        ASSERT_TRUE(WriteProfileStringA("intl", "sShortDate", "yyyy-MM-dd"));
+        ASSERT_EQ(Start(), 0);
+        ASSERT_NE(locale_, nullptr);
+        EXPECT_EQ(locale_->listSeparator, c.wantList) << c.list << c.decimal;
+        EXPECT_EQ(locale_->decimalSeparator, c.wantDecimal) << c.list << c.decimal;
+        DriverIntlSettings s{};
+        DecodeDriverIntl(intl_, &s);
+        EXPECT_EQ(s.listSeparator, c.wantList);
+        EXPECT_EQ(s.dateOrder, 2);
+        EXPECT_EQ(s.dateSeparator, '-');
+        EXPECT_EQ(s.monthLeadingZero, 1);
+        EXPECT_EQ(s.codePage, 1252);
+        XExit();
+    }
+}
+
+TEST_F(DriverManager, EmptyIntlSectionGivesDefaults) {
+    // A WIN.INI without [intl]: the library still starts.
+    testkit::WriteFile(testkit::SettingsDir() + "/WIN.INI", "[windows]\n");
+    ASSERT_EQ(Start(), 0);
+    DriverIntlSettings s{};
+    DecodeDriverIntl(intl_, &s);
+    EXPECT_EQ(s.country, 1);
+    EXPECT_EQ(s.dateOrder, 0);
+    EXPECT_EQ(s.dateSeparator, '/');
+    EXPECT_STREQ(s.amText, "AM");
+    EXPECT_STREQ(s.currency, "$");
+    EXPECT_EQ(s.yearFlag, 1);
+}
+
+} // namespace
