@@ -136,24 +136,26 @@ std::string SafeLanguage(const char *language) {
     return s.empty() ? "EN" : s;
 }
 
-// Finds the language resource library. Every candidate is loaded as data
-// only, so nothing reached through the "Path" setting is ever run.
+// Finds the language resource library: in the program directory, else in the
+// directory the "Path" setting names (its value is a prefix, joined without a
+// separator). What "Path" leads to is loaded as a resource file only, so
+// nothing found through the setting is ever run as code.
 HMODULE FindResourceLibrary(const std::string &language) {
     const std::string name = "EXPRES" + language + ".DLL";
     HMODULE m = LoadResourceModule(name.c_str());
     if (m)
         return m;
     char path[261];
-    if (ReadPathSetting(path, sizeof path) && path[0]) {
-        m = LoadResourceModule((std::string(path) + name).c_str());
+    if (ReadPathSetting(path, sizeof path)) {
+        m = LoadResourceFile(path, name.c_str());
         if (m)
             return m;
     }
     m = LoadResourceModule("expresen.dll");
     if (m)
         return m;
-    if (ReadPathSetting(path, sizeof path) && path[0])
-        m = LoadResourceModule((std::string(path) + "expresen.dll").c_str());
+    if (ReadPathSetting(path, sizeof path))
+        m = LoadResourceFile(path, "expresen.dll");
     return m;
 }
 
@@ -170,6 +172,32 @@ using namespace kx;
 
 // ---------------------------------------------------------------------------
 // Memory blocks.
+
+namespace kx {
+
+int32_t InitScratch() {
+    auto *slots = static_cast<int32_t *>(dallocGFixed(kPoolSlots * sizeof(int32_t)));
+    auto *stack = static_cast<StackValue *>(dallocGFixed(kStackEntries * sizeof(StackValue)));
+    auto *pool = static_cast<char *>(dallocGFixed(kPoolStart));
+    if (!slots || !stack || !pool) {
+        dfreeGFixed(slots);
+        dfreeGFixed(stack);
+        dfreeGFixed(pool);
+        return EXPR_ERR_NOMEM;
+    }
+    for (int32_t i = 0; i < kPoolSlots; ++i)
+        slots[i] = -1;
+    g.slots = slots;
+    g.stack = stack;
+    g.pool = pool;
+    g.poolCap = kPoolStart;
+    g.poolUsed = 0;
+    g.poolStatus = 0;
+    g.depth = 0;
+    return 0;
+}
+
+} // namespace kx
 
 KSTREXPR_API void *dallocGFixed(uint32_t size) {
     if (size > 0xFFFFFFFFu - sizeof(FixedHeader))
@@ -311,24 +339,8 @@ KSTREXPR_API int32_t ExprInit(HMODULE module, ExprLocale **localeOut, ExprHostHo
         *hooksOut = nullptr;
 
     // 1. Scratch areas.
-    auto *slots = static_cast<int32_t *>(dallocGFixed(kPoolSlots * sizeof(int32_t)));
-    auto *stack = static_cast<StackValue *>(dallocGFixed(kStackEntries * sizeof(StackValue)));
-    auto *pool = static_cast<char *>(dallocGFixed(kPoolStart));
-    if (!slots || !stack || !pool) {
-        dfreeGFixed(slots);
-        dfreeGFixed(stack);
-        dfreeGFixed(pool);
-        return EXPR_ERR_NOMEM;
-    }
-    for (int32_t i = 0; i < kPoolSlots; ++i)
-        slots[i] = -1;
-    g.slots = slots;
-    g.stack = stack;
-    g.pool = pool;
-    g.poolCap = kPoolStart;
-    g.poolUsed = 0;
-    g.poolStatus = 0;
-    g.depth = 0;
+    if (int32_t st = InitScratch(); st != 0)
+        return st;
 
     // 2. Locale block.
     auto *loc = static_cast<ExprLocale *>(dallocGFixed(sizeof(ExprLocale)));

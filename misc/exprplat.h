@@ -2,13 +2,11 @@
 // its own, so that the rest of the library reads as plain code and each call
 // has one place where it meets the platform stand-in.
 //
-// Where a platform piece is not part of the build yet, the matching function
-// falls back to a minimal stand-in of its own (see exprplat.cpp); every such
-// fallback is named below.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/base/types.h"
 
@@ -26,9 +24,12 @@ void *MemLocalLock(HLOCAL h);
 void MemLocalUnlock(HLOCAL h);
 void MemLocalFree(HLOCAL h);
 
-// Resource modules. LoadResourceModule loads a module as data only: nothing in
-// it is ever run (language modules are found through a setting).
+// Resource modules. LoadResourceModule loads a module by the system's name
+// from the program directory ("EXPRESEN.DLL"); LoadResourceFile loads only
+// the compiled resource file "<prefix><stem>.res", never code: it serves
+// the directories named by the "Path" setting.
 HMODULE LoadResourceModule(const char *name);
+HMODULE LoadResourceFile(const std::string &directoryPrefix, const char *moduleName);
 void FreeResourceModule(HMODULE module);
 // LoadStringA: the length copied (0 when the string is missing).
 int32_t LoadStr(HMODULE module, uint32_t id, char *buffer, int32_t size);
@@ -48,7 +49,8 @@ void LocalDate(uint32_t *year, uint32_t *month, uint32_t *day);
 // status (nonzero: key missing, *opened false) or the read status.
 int32_t ReadYearRange(int32_t *value, bool *opened);
 
-// The "Path" value of the product's settings; false when empty or missing.
+// The "Path" value of the product's settings (RGSTIO, "KESTRANE.INI");
+// false when empty or missing.
 bool ReadPathSetting(char *buffer, uint32_t size);
 
 } // namespace kx

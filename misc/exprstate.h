@@ -66,6 +66,9 @@ extern State g;
 // that a block of fixed US defaults, so conversions never read a null block.
 const ExprLocale &Loc();
 
+// Allocates the value stack and the string pool (step 1 of ExprInit).
+int32_t InitScratch();
+
 // String pool (see exprpool.cpp).
 int32_t PoolNewSlot();
 void PoolFreeSlot(int32_t slot);

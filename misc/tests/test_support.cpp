@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "misc/builtin_res.h"
-#include "misc/exprplat.h"
+#include "platform/kernel/module.h"
+#include "platform/testkit/testkit.h"
 
 namespace exprtest {
 
@@ -14,17 +14,17 @@ namespace {
 // The caller's module of ExprInit (the data-access library passes its own
 // language module): the true/false words and the bit counts.
 HMODULE CallerModule() {
-    std::vector<uint8_t> bits(256);
-    for (int i = 0; i < 256; ++i)
-        bits[static_cast<size_t>(i)] = static_cast<uint8_t>(__builtin_popcount(static_cast<unsigned>(i)));
-    kx::BuiltinModuleRegister("EXPRCALL.DLL", {{416, "Yes"}, {417, "No"}}, {{500, 26996, bits}});
-    return kx::LoadResourceModule("EXPRCALL.DLL");
+    EXPECT_TRUE(testkit::CopyFromBuild("exprcallen.res"));
+    return LoadLibraryA("EXPRCALLEN.DLL");
 }
 
 } // namespace
 
+HMODULE CallerModuleForTests() { return CallerModule(); }
+
 ExprLocale *Start() {
     static ExprLocale *locale = [] {
+        EXPECT_TRUE(testkit::CopyFromBuild("expresen.res"));
         ExprLocale *l = nullptr;
         ExprHostHooks *h = nullptr;
         int32_t st = ExprInit(CallerModule(), &l, &h, 1, "EN");

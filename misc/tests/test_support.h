@@ -15,6 +15,9 @@ namespace exprtest {
 // conventions; returns the locale block.
 ExprLocale *Start();
 
+// Loads the tests' caller module (true/false words, bit counts).
+HMODULE CallerModuleForTests();
+
 struct Field {
     std::string name;
     uint32_t id;

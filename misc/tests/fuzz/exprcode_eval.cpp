@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "kstrexpr.h"
-#include "misc/builtin_res.h"
 #include "misc/exprcode.h"
-#include "misc/exprplat.h"
+#include "misc/exprstate.h"
 
 namespace {
 
@@ -27,21 +26,9 @@ int32_t Values(uint32_t fieldId, void **value, int32_t *blank, void *) {
     return fieldId % 7 == 3 ? -1 : 0;
 }
 
+// The value stack and the string pool; the locale stays the built-in US one.
 bool Started() {
-    static bool ok = [] {
-        std::vector<uint8_t> bits(256, 0);
-        kx::BuiltinModuleRegister("FUZZCALL.DLL", {}, {{500, 26996, bits}});
-        ExprLocale *l = nullptr;
-        ExprHostHooks *h = nullptr;
-        if (ExprInit(kx::LoadResourceModule("FUZZCALL.DLL"), &l, &h, 1, "EN") != 0)
-            return false;
-        l->decimalSeparator = '.';
-        l->thousandsSeparator = ',';
-        l->timeSeparator = ':';
-        l->dateSeparator = '/';
-        l->yearFlag = 1;
-        return true;
-    }();
+    static bool ok = kx::InitScratch() == 0;
     return ok;
 }
 
