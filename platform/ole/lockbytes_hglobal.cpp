@@ -5,7 +5,7 @@
 #include <new>
 
 #include "platform/kernel/memory.h"
-#include "platform/ole/lockbytes.h"
+#include "platform/ole/hglobal.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <new>
 #include <unistd.h>
 
+#include "platform/kernel/path.h"
 #include "platform/ole/cfb_format.h"
 #include "platform/ole/docfile.h"
 
@@ -15,8 +16,8 @@ namespace {
 
 constexpr DWORD kAccessMask = 3;
 
-// A wide file name as Linux sees it: UTF-8, with "\" as "/".
-std::string ToPath(const OLECHAR *name) {
+// A wide file name as UTF-8 text.
+std::string ToUtf8(const OLECHAR *name) {
     std::string out;
     for (size_t i = 0; name[i]; ++i) {
         uint32_t c = name[i];
@@ -24,8 +25,6 @@ std::string ToPath(const OLECHAR *name) {
             c = 0x10000 + ((c - 0xD800) << 10) + (name[i + 1] - 0xDC00);
             ++i;
         }
-        if (c == '\\')
-            c = '/';
         if (c < 0x80) {
             out.push_back(static_cast<char>(c));
         } else if (c < 0x800) {
@@ -43,6 +42,20 @@ std::string ToPath(const OLECHAR *name) {
         }
     }
     return out;
+}
+
+// A wide file name as Linux sees it, mapped as the file layer maps the
+// system's paths (separators, drive letters, current directory, names found
+// without regard to case); names outside code page 1252 only get "\" as "/".
+std::string ToPath(const OLECHAR *name) {
+    std::string utf8 = ToUtf8(name), ansi;
+    if (utf8.empty())
+        return utf8;
+    if (KstUtf8ToAnsi(utf8, &ansi))
+        return KstMapPath(ansi.c_str());
+    for (char &c : utf8)
+        c = c == '\\' ? '/' : c;
+    return utf8;
 }
 
 std::string TempDir() {

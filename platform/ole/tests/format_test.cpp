@@ -115,25 +115,23 @@ TEST(OtherWriters, SpreadsheetWorkbookFromMemory) {
     ASSERT_EQ(S_OK, StgOpenStorageOnILockBytes(lb, nullptr, kRead, nullptr, 0, &root));
     IStream *book = nullptr;
     ASSERT_EQ(S_OK, root->OpenStream(W("Workbook"), nullptr, kRead, 0, &book));
-    ILockBytes *copy_lb = new VectorLockBytes();
-    IStorage *copy = nullptr;
-    ASSERT_EQ(S_OK, StgCreateDocfileOnILockBytes(copy_lb, kCreate, 0, &copy));
     IStream *to = nullptr;
-    ASSERT_EQ(S_OK, copy->CreateStream(W("Book"), kCreate, 0, 0, &to));
+    ASSERT_EQ(S_OK, CreateStreamOnHGlobal(nullptr, TRUE, &to));
     ULARGE_INTEGER all, read, written;
     all.QuadPart = UINT64_MAX;
     ASSERT_EQ(S_OK, book->CopyTo(to, all, &read, &written));
     EXPECT_EQ(2272u, read.QuadPart);
     EXPECT_EQ(2272u, written.QuadPart);
+    HGLOBAL copy = nullptr;
+    EXPECT_EQ(E_INVALIDARG, GetHGlobalFromStream(book, &copy));
+    ASSERT_EQ(S_OK, GetHGlobalFromStream(to, &copy));
+    ASSERT_EQ(2272u, GlobalSize(copy));
+    auto *p = static_cast<const uint8_t *>(GlobalLock(copy));
+    EXPECT_EQ(0x0809, kst::LoadLE16(p));     // beginning of file
+    EXPECT_EQ(0x0600, kst::LoadLE16(p + 4)); // BIFF8
+    GlobalUnlock(copy);
     to->Release();
     book->Release();
-    std::vector<uint8_t> data;
-    ASSERT_EQ(S_OK, ReadStream(copy, "Book", &data));
-    ASSERT_GE(data.size(), 8u);
-    EXPECT_EQ(0x0809, kst::LoadLE16(data.data()));
-    EXPECT_EQ(0x0600, kst::LoadLE16(data.data() + 4));
-    copy->Release();
-    copy_lb->Release();
     root->Release();
     lb->Release();
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ole/lockbytes.h"
+#include "platform/ole/hglobal.h"
 #include "platform/ole/storage.h"
 
 namespace oletest {

@@ -249,6 +249,9 @@ TEST(StorageModes, MissingAndForeignFiles) {
     ASSERT_EQ(S_OK, StgCreateDocfile(W(back), kCreate, 0, &root));
     root->Release();
     EXPECT_EQ(S_OK, StgIsStorageFile(W(FilePath("dir/x.kst"))));
+    // Names are found without regard to case, as the file layer finds them.
+    ASSERT_EQ(S_OK, StgOpenStorage(W(FilePath("DIR\\X.KST")), nullptr, kRead, nullptr, 0, &root));
+    root->Release();
 }
 
 TEST(StorageModes, ShareModesBetweenOpeners) {
@@ -546,6 +549,40 @@ TEST(OnMemory, ConvertKeepsTheOldBytes) {
     HGLOBAL none = nullptr;
     EXPECT_EQ(E_INVALIDARG, GetHGlobalFromILockBytes(other, &none));
     other->Release();
+}
+
+} // namespace
+
+namespace {
+
+TEST(OnMemory, StreamOnGlobalMemory) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 4);
+    std::memcpy(GlobalLock(block), "abcd", 4);
+    GlobalUnlock(block);
+    IStream *s = nullptr;
+    ASSERT_EQ(S_OK, CreateStreamOnHGlobal(block, FALSE, &s));
+    STATSTG st;
+    ASSERT_EQ(S_OK, s->Stat(&st, STATFLAG_NONAME));
+    EXPECT_EQ(4u, st.cbSize.QuadPart); // the whole block
+    LARGE_INTEGER move;
+    move.QuadPart = 6;
+    ASSERT_EQ(S_OK, s->Seek(move, STREAM_SEEK_SET, nullptr));
+    ASSERT_EQ(S_OK, s->Write("xy", 2, nullptr));
+    IStream *c = nullptr;
+    ASSERT_EQ(S_OK, s->Clone(&c));
+    s->Release();
+    HGLOBAL same = nullptr;
+    ASSERT_EQ(S_OK, GetHGlobalFromStream(c, &same));
+    EXPECT_EQ(block, same);
+    move.QuadPart = 0;
+    ASSERT_EQ(S_OK, c->Seek(move, STREAM_SEEK_SET, nullptr));
+    char buf[16];
+    ULONG got = 0;
+    ASSERT_EQ(S_OK, c->Read(buf, sizeof buf, &got));
+    EXPECT_EQ(std::string("abcd\0\0xy", 8), std::string(buf, got));
+    c->Release();
+    EXPECT_EQ(8u, GlobalSize(block)); // still ours
+    GlobalFree(block);
 }
 
 } // namespace
