@@ -62,6 +62,16 @@ LONG Dc::DevLenY(LONG len) const {
     return RoundDiv(static_cast<int64_t>(len) * st.ve.cy, st.we.cy);
 }
 
+LONG Dc::LogLenX(LONG len) const {
+    LONG v = RoundDiv(static_cast<int64_t>(len) * st.we.cx, st.ve.cx);
+    return v < 0 ? -v : v;
+}
+
+LONG Dc::LogLenY(LONG len) const {
+    LONG v = RoundDiv(static_cast<int64_t>(len) * st.we.cy, st.ve.cy);
+    return v < 0 ? -v : v;
+}
+
 RECT Dc::ToDeviceRect(const RECT &r) const {
     POINT a = ToDevice(r.left, r.top), b = ToDevice(r.right, r.bottom);
     return RECT{a.x, a.y, b.x, b.y};

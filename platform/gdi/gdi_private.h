@@ -162,6 +162,9 @@ struct Dc : GdiObject {
     LONG DevLenX(LONG len) const;
     LONG DevLenY(LONG len) const;
     RECT ToDeviceRect(const RECT &r) const; // not normalised
+    // A device length as a logical one (magnitude).
+    LONG LogLenX(LONG len) const;
+    LONG LogLenY(LONG len) const;
 };
 
 std::shared_ptr<Dc> GetDc(HDC hdc);
@@ -234,7 +237,26 @@ void Journal(const Dc &dc, uint32_t hdc, KstJournalKind kind, std::vector<POINT>
 
 // ---------------------------------------------------------------- fonts (font.cpp)
 
-struct GlyphRun; // fonts.cpp
-void ReleaseFontCaches();
+// A font made concrete for one device size: the face, its pixel size and
+// metrics in device pixels, and the hinted advance of every 1252 byte.
+struct RealFont {
+    void *face = nullptr;   // FT_Face
+    int em = 0;             // pixels per em, vertical
+    int em_x = 0;           // pixels per em, horizontal (lfWidth)
+    double angle = 0;       // escapement, radians, counter-clockwise
+    TEXTMETRICA tm{};       // device pixels
+    int adv[256] = {};
+    int underline_pos = 0, underline_size = 1; // below the baseline, pixels
+    int strike_pos = 0, strike_size = 1;       // above the baseline, pixels
+    std::string face_name;  // as the caller named it, or the matched family
+};
+
+// The DC's selected font made concrete (null only when no face at all can
+// be loaded). Call under GDI's lock.
+std::shared_ptr<RealFont> Realize(const Dc &dc);
+// Selects the font's sizes on its face before rendering glyphs.
+void PrepareFace(const RealFont &f);
+// The Unicode value of a 1252 byte.
+uint32_t UnicodeOf(unsigned char c);
 
 } // namespace kst::gdi
