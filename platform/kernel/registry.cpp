@@ -1,0 +1,413 @@
+// The registry calls over the per-root text files.
+#include "platform/kernel/registry.h"
+
+#include "platform/base/handle_table.h"
+#include "platform/kernel/atomicfile.h"
+#include "platform/kernel/dirs.h"
+#include "platform/kernel/path.h"
+#include "platform/kernel/registry_store.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iterator>
+#include <mutex>
+#include <sys/stat.h>
+
+using namespace kst::registry;
+
+namespace {
+
+constexpr int kRootCount = 4;
+constexpr uint32_t kPredefinedFirst = 0x80000000u;
+constexpr const char *kRootFiles[kRootCount] = {"HKEY_CLASSES_ROOT.REG", "HKEY_CURRENT_USER.REG",
+                                                "HKEY_LOCAL_MACHINE.REG", "HKEY_USERS.REG"};
+constexpr int kCurrentUser = 1;
+constexpr size_t kMaxNameLength = 255;
+
+// What an open key handle names: a root and the path below it.
+struct OpenKey {
+    int root = 0;
+    std::vector<std::string> path;
+};
+
+struct RegistryState {
+    std::mutex mu;
+    kst::HandleTable<OpenKey> handles;
+};
+
+RegistryState &State() {
+    static auto *state = new RegistryState();
+    return *state;
+}
+
+bool IsPredefined(uint32_t v) { return v >= kPredefinedFirst && v < kPredefinedFirst + 0x10; }
+
+std::string RootPath(int root) { return KstMapPathFrom(KstSettingsDir(), kRootFiles[root]); }
+
+// One root read from its file; Save writes it back.
+struct Hive {
+    int root = 0;
+    std::string path;
+    std::unique_ptr<Key> top;
+
+    LONG Save() const {
+        int err = kst::WriteFileAtomically(path, SerializeHive(*top));
+        return err ? static_cast<LONG>(KstErrnoToError(err, path)) : ERROR_SUCCESS;
+    }
+};
+
+Hive LoadHive(int root) {
+    Hive h;
+    h.root = root;
+    h.path = RootPath(root);
+    std::string bytes;
+    int err = kst::ReadWholeFile(h.path, &bytes);
+    h.top = ParseHive(err ? std::string_view() : std::string_view(bytes));
+    if (err == ENOENT && root == kCurrentUser) {
+        // A fresh settings directory: what an installed system holds.
+        Key *y2k = h.top->Child("Software", true)->Child("Zorva", true)->Child("Y2K", true);
+        y2k->values.push_back(Value{"Range", REG_DWORD, {80, 0, 0, 0}});
+        h.Save();
+    }
+    return h;
+}
+
+// Splits "A\B\C" into names; empty names (doubled or outer separators) are
+// dropped. False when a name is too long.
+bool SplitPath(LPCSTR sub, std::vector<std::string> *out) {
+    out->clear();
+    if (!sub)
+        return true;
+    std::string_view s(sub);
+    while (!s.empty()) {
+        size_t cut = s.find('\\');
+        std::string_view part = s.substr(0, cut);
+        if (part.size() > kMaxNameLength)
+            return false;
+        if (!part.empty())
+            out->emplace_back(part);
+        if (cut == std::string_view::npos)
+            break;
+        s.remove_prefix(cut + 1);
+    }
+    return true;
+}
+
+// The root and path a handle names; false for a handle that is not live.
+bool Resolve(HKEY h, OpenKey *out) {
+    uint32_t v = h.Value();
+    if (IsPredefined(v)) {
+        if (v - kPredefinedFirst >= kRootCount)
+            return false;
+        out->root = static_cast<int>(v - kPredefinedFirst);
+        out->path.clear();
+        return true;
+    }
+    std::shared_ptr<OpenKey> k = State().handles.Get(v);
+    if (!k)
+        return false;
+    *out = *k;
+    return true;
+}
+
+Key *Walk(Key *from, const std::vector<std::string> &path) {
+    for (const std::string &name : path) {
+        from = from->Child(name, false);
+        if (!from)
+            return nullptr;
+    }
+    return from;
+}
+
+HKEY AddHandle(OpenKey key) {
+    auto obj = std::make_shared<OpenKey>(std::move(key));
+    for (;;) {
+        uint32_t id = State().handles.Add(obj);
+        if (id == 0)
+            return nullptr;
+        if (!IsPredefined(id))
+            return HKEY::FromValue(id);
+        // The id would read as a root: leave that slot taken for good.
+        State().handles.Add(std::make_shared<OpenKey>());
+    }
+}
+
+// The key a handle names, in a freshly read hive. The error says why not.
+LONG Locate(HKEY h, Hive *hive, Key **key, OpenKey *where = nullptr) {
+    OpenKey k;
+    if (!Resolve(h, &k))
+        return ERROR_INVALID_HANDLE;
+    *hive = LoadHive(k.root);
+    *key = Walk(hive->top.get(), k.path);
+    if (where)
+        *where = k;
+    return *key ? ERROR_SUCCESS : ERROR_KEY_DELETED;
+}
+
+LONG OpenOrCreate(HKEY hKey, LPCSTR lpSubKey, bool create, PHKEY phkResult, LPDWORD lpdwDisposition) {
+    if (!phkResult)
+        return ERROR_INVALID_PARAMETER;
+    *phkResult = nullptr;
+    std::vector<std::string> sub;
+    if (!SplitPath(lpSubKey, &sub))
+        return ERROR_INVALID_PARAMETER;
+    std::lock_guard<std::mutex> lock(State().mu);
+    Hive hive;
+    Key *key;
+    OpenKey where;
+    if (LONG err = Locate(hKey, &hive, &key, &where))
+        return err;
+    bool created = false;
+    for (const std::string &name : sub) {
+        bool made = false;
+        key = key->Child(name, create, &made);
+        if (!key)
+            return ERROR_FILE_NOT_FOUND;
+        created = created || made;
+        where.path.push_back(key->name);
+    }
+    if (created)
+        if (LONG err = hive.Save())
+            return err;
+    HKEY h = AddHandle(std::move(where));
+    if (!h)
+        return ERROR_NOT_ENOUGH_MEMORY;
+    *phkResult = h;
+    if (lpdwDisposition)
+        *lpdwDisposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    return ERROR_SUCCESS;
+}
+
+// Copies a value's data out as RegQueryValueExA does.
+LONG CopyData(const Value &v, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
+    if (lpData && !lpcbData)
+        return ERROR_INVALID_PARAMETER;
+    if (lpType)
+        *lpType = v.type;
+    if (!lpcbData)
+        return ERROR_SUCCESS;
+    DWORD size = static_cast<DWORD>(v.data.size());
+    DWORD room = *lpcbData;
+    *lpcbData = size;
+    if (!lpData)
+        return ERROR_SUCCESS;
+    if (room < size)
+        return ERROR_MORE_DATA;
+    if (size)
+        std::memcpy(lpData, v.data.data(), size);
+    return ERROR_SUCCESS;
+}
+
+// Copies a name out as the enumeration calls do.
+LONG CopyName(const std::string &name, LPSTR out, LPDWORD cch) {
+    if (!out || !cch)
+        return ERROR_INVALID_PARAMETER;
+    if (*cch < name.size() + 1)
+        return ERROR_MORE_DATA;
+    std::memcpy(out, name.c_str(), name.size() + 1);
+    *cch = static_cast<DWORD>(name.size());
+    return ERROR_SUCCESS;
+}
+
+} // namespace
+
+KST_API LONG RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD /*ulOptions*/, REGSAM /*samDesired*/,
+                           PHKEY phkResult) {
+    return OpenOrCreate(hKey, lpSubKey, false, phkResult, nullptr);
+}
+
+KST_API LONG RegOpenKeyA(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult) {
+    if (phkResult && (!lpSubKey || !*lpSubKey)) {
+        OpenKey k;
+        if (!Resolve(hKey, &k))
+            return ERROR_INVALID_HANDLE;
+        *phkResult = hKey;
+        return ERROR_SUCCESS;
+    }
+    return OpenOrCreate(hKey, lpSubKey, false, phkResult, nullptr);
+}
+
+KST_API LONG RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD /*Reserved*/, LPSTR /*lpClass*/, DWORD /*dwOptions*/,
+                             REGSAM /*samDesired*/, struct _SECURITY_ATTRIBUTES * /*lpSecurityAttributes*/,
+                             PHKEY phkResult, LPDWORD lpdwDisposition) {
+    return OpenOrCreate(hKey, lpSubKey, true, phkResult, lpdwDisposition);
+}
+
+KST_API LONG RegCreateKeyA(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult) {
+    return OpenOrCreate(hKey, lpSubKey, true, phkResult, nullptr);
+}
+
+KST_API LONG RegCloseKey(HKEY hKey) {
+    if (IsPredefined(hKey.Value()))
+        return ERROR_SUCCESS;
+    return State().handles.Remove(hKey.Value()) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}
+
+KST_API LONG RegFlushKey(HKEY hKey) {
+    OpenKey k;
+    return Resolve(hKey, &k) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}
+
+KST_API LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD /*lpReserved*/, LPDWORD lpType, LPBYTE lpData,
+                              LPDWORD lpcbData) {
+    std::lock_guard<std::mutex> lock(State().mu);
+    Hive hive;
+    Key *key;
+    if (LONG err = Locate(hKey, &hive, &key))
+        return err;
+    const Value *v = key->FindValue(lpValueName ? lpValueName : "");
+    if (!v)
+        return ERROR_FILE_NOT_FOUND;
+    return CopyData(*v, lpType, lpData, lpcbData);
+}
+
+KST_API LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD /*Reserved*/, DWORD dwType, const BYTE *lpData,
+                            DWORD cbData) {
+    if (!lpData && cbData)
+        return ERROR_INVALID_PARAMETER;
+    std::string name = lpValueName ? lpValueName : "";
+    if (name.size() > 16383)
+        return ERROR_INVALID_PARAMETER;
+    std::lock_guard<std::mutex> lock(State().mu);
+    Hive hive;
+    Key *key;
+    if (LONG err = Locate(hKey, &hive, &key))
+        return err;
+    std::vector<BYTE> data(lpData, lpData + cbData);
+    if (Value *v = key->FindValue(name)) {
+        v->type = dwType;
+        v->data = std::move(data);
+    } else {
+        key->values.push_back(Value{name, dwType, std::move(data)});
+    }
+    return hive.Save();
+}
+
+KST_API LONG RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
+    std::lock_guard<std::mutex> lock(State().mu);
+    Hive hive;
+    Key *key;
+    if (LONG err = Locate(hKey, &hive, &key))
+        return err;
+    std::string_view name = lpValueName ? lpValueName : "";
+    for (auto it = key->values.begin(); it != key->values.end(); ++it) {
+        if (KstAnsiEqualNoCase(it->name, name)) {
+            key->values.erase(it);
+            return hive.Save();
+        }
+    }
+    return ERROR_FILE_NOT_FOUND;
+}
+
+KST_API LONG RegQueryValueA(HKEY hKey, LPCSTR lpSubKey, LPSTR lpData, LONG *lpcbData) {
+    if (lpData && !lpcbData)
+        return ERROR_INVALID_PARAMETER;
+    std::vector<std::string> sub;
+    if (!SplitPath(lpSubKey, &sub))
+        return ERROR_INVALID_PARAMETER;
+    std::lock_guard<std::mutex> lock(State().mu);
+    Hive hive;
+    Key *key;
+    if (LONG err = Locate(hKey, &hive, &key))
+        return err;
+    key = Walk(key, sub);
+    if (!key)
+        return ERROR_FILE_NOT_FOUND;
+    const Value *v = key->FindValue("");
+    std::string text;
+    if (v) {
+        text.assign(v->data.begin(), v->data.end());
+        text = text.substr(0, text.find('\0'));
+    }
+    if (!lpcbData)
+        return ERROR_SUCCESS;
+    LONG room = *lpcbData;
+    *lpcbData = static_cast<LONG>(text.size() + 1);
+    if (!lpData)
+        return ERROR_SUCCESS;
+    if (room < 0 || static_cast<size_t>(room) < text.size() + 1)
+        return ERROR_MORE_DATA;
+    std::memcpy(lpData, text.c_str(), text.size() + 1);
+    return ERROR_SUCCESS;
+}
+
+KST_API LONG RegSetValueA(HKEY hKey, LPCSTR lpSubKey, DWORD dwType, LPCSTR lpData, DWORD /*cbData*/) {
+    if (dwType != REG_SZ || !lpData)
+        return ERROR_INVALID_PARAMETER;
+    HKEY sub;
+    LONG err = OpenOrCreate(hKey, lpSubKey, true, &sub, nullptr);
+    if (err)
+        return err;
+    err = RegSetValueExA(sub, "", 0, REG_SZ, reinterpret_cast<const BYTE *>(lpData),
+                         static_cast<DWORD>(std::strlen(lpData) + 1));
+    RegCloseKey(sub);
+    return err;
+}
+
+KST_API LONG RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey) {
+    if (!lpSubKey)
+        return ERROR_INVALID_PARAMETER;
+    std::vector<std::string> sub;
+    if (!SplitPath(lpSubKey, &sub))
+        return ERROR_INVALID_PARAMETER;
+    std::lock_guard<std::mutex> lock(State().mu);
+    Hive hive;
+    Key *key;
+    OpenKey where;
+    if (LONG err = Locate(hKey, &hive, &key, &where))
+        return err;
+    std::vector<std::string> full = where.path;
+    full.insert(full.end(), sub.begin(), sub.end());
+    if (full.empty())
+        return ERROR_ACCESS_DENIED; // a root cannot go
+    Key *parent = Walk(hive.top.get(), std::vector<std::string>(full.begin(), full.end() - 1));
+    Key *victim = parent ? parent->Child(full.back(), false) : nullptr;
+    if (!victim)
+        return ERROR_FILE_NOT_FOUND;
+    if (!victim->subkeys.empty())
+        return ERROR_ACCESS_DENIED;
+    parent->subkeys.erase(full.back());
+    return hive.Save();
+}
+
+KST_API LONG RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD /*lpReserved*/,
+                           LPSTR lpClass, LPDWORD lpcchClass, FILETIME *lpftLastWriteTime) {
+    std::lock_guard<std::mutex> lock(State().mu);
+    Hive hive;
+    Key *key;
+    if (LONG err = Locate(hKey, &hive, &key))
+        return err;
+    if (dwIndex >= key->subkeys.size())
+        return ERROR_NO_MORE_ITEMS;
+    auto it = key->subkeys.begin();
+    std::advance(it, dwIndex);
+    if (LONG err = CopyName(it->second->name, lpName, lpcchName))
+        return err;
+    if (lpClass && lpcchClass && *lpcchClass > 0)
+        lpClass[0] = '\0';
+    if (lpcchClass)
+        *lpcchClass = 0;
+    if (lpftLastWriteTime)
+        *lpftLastWriteTime = FILETIME{0, 0};
+    return ERROR_SUCCESS;
+}
+
+KST_API LONG RegEnumKeyA(HKEY hKey, DWORD dwIndex, LPSTR lpName, DWORD cchName) {
+    DWORD cch = cchName;
+    return RegEnumKeyExA(hKey, dwIndex, lpName, &cch, nullptr, nullptr, nullptr, nullptr);
+}
+
+KST_API LONG RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName,
+                           LPDWORD /*lpReserved*/, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
+    std::lock_guard<std::mutex> lock(State().mu);
+    Hive hive;
+    Key *key;
+    if (LONG err = Locate(hKey, &hive, &key))
+        return err;
+    if (dwIndex >= key->values.size())
+        return ERROR_NO_MORE_ITEMS;
+    const Value &v = key->values[dwIndex];
+    if (LONG err = CopyName(v.name, lpValueName, lpcchValueName))
+        return err;
+    return CopyData(v, lpType, lpData, lpcbData);
+}
