@@ -169,6 +169,8 @@ HRESULT Reader::StreamRuns(uint32_t start, uint64_t size, bool mini, std::vector
     if (size == 0)
         return S_OK;
     uint64_t unit = mini ? kMiniSectorSize : sector_size_;
+    if (size > UINT64_MAX - unit)
+        return kCorrupt;
     uint64_t count = (size + unit - 1) / unit;
     std::vector<uint32_t> chain;
     HRESULT hr = mini ? FollowMiniChain(start, count, &chain) : FollowChain(start, count, &chain);

@@ -184,13 +184,14 @@ struct Damaged {
     std::vector<uint8_t> bytes;
     uint32_t U32(size_t at) { return kst::LoadLE32(bytes.data() + at); }
     void Put32(size_t at, uint32_t v) { kst::StoreLE32(bytes.data() + at, v); }
-    size_t Sector(uint32_t s) { return (static_cast<size_t>(s) + 1) * 512; }
+    size_t SectorSize() { return size_t{1} << kst::LoadLE16(bytes.data() + 30); }
+    size_t Sector(uint32_t s) { return (static_cast<size_t>(s) + 1) * SectorSize(); }
     size_t FatEntry(uint32_t s) { return Sector(U32(76)) + 4 * s; }
     size_t MiniFatEntry(uint32_t s) { return Sector(U32(60)) + 4 * s; }
     // A directory entry of the first directory sector, by name.
     size_t Entry(const std::string &name) {
         size_t dir = Sector(U32(48));
-        for (size_t i = 0; i < 4; ++i) {
+        for (size_t i = 0; i < SectorSize() / 128; ++i) {
             size_t e = dir + 128 * i;
             std::string n;
             for (size_t k = 0; k < 31 && bytes[e + 2 * k]; ++k)
@@ -202,6 +203,30 @@ struct Damaged {
         return dir;
     }
 };
+
+void ExpectRefused(const std::vector<uint8_t> &bytes, const std::string &what) {
+    auto *lb = new VectorLockBytes(bytes);
+    IStorage *root = nullptr;
+    HRESULT hr = StgOpenStorageOnILockBytes(lb, nullptr, kRead, nullptr, 0, &root);
+    if (SUCCEEDED(hr)) {
+        hr = ReadAll(root);
+        root->Release();
+    }
+    EXPECT_TRUE(FAILED(hr)) << what;
+    EXPECT_EQ(FACILITY_STORAGE, HRESULT_FACILITY(hr)) << what << ": " << std::hex << hr;
+    lb->Release();
+}
+
+// Version 4 keeps 64-bit stream sizes: sizes no chain could hold.
+TEST(DamagedFiles, Version4SizesBeyondTheFile) {
+    const std::vector<uint8_t> good = ReadFileBytes(DataPath("v4.cfb"));
+    ASSERT_FALSE(good.empty());
+    for (uint64_t size : {0xFFFFFFFFFFFFFFF0ull, 1ull << 40, 0x80000000ull}) {
+        Damaged d{good};
+        kst::StoreLE64(d.bytes.data() + d.Entry("Delta") + 120, size);
+        ExpectRefused(d.bytes, "size " + std::to_string(size));
+    }
+}
 
 TEST(DamagedFiles, AreRefusedWithAStorageError) {
     const struct {
@@ -237,16 +262,7 @@ TEST(DamagedFiles, AreRefusedWithAStorageError) {
     for (const auto &c : cases) {
         Damaged d{good};
         c.damage(d);
-        auto *lb = new VectorLockBytes(d.bytes);
-        IStorage *root = nullptr;
-        HRESULT hr = StgOpenStorageOnILockBytes(lb, nullptr, kRead, nullptr, 0, &root);
-        if (SUCCEEDED(hr)) {
-            hr = ReadAll(root);
-            root->Release();
-        }
-        EXPECT_TRUE(FAILED(hr)) << c.what;
-        EXPECT_EQ(FACILITY_STORAGE, HRESULT_FACILITY(hr)) << c.what << ": " << std::hex << hr;
-        lb->Release();
+        ExpectRefused(d.bytes, c.what);
     }
     // The undamaged file reads.
     auto *lb = new VectorLockBytes(good);
