@@ -27,6 +27,11 @@ option(KESTRANE_WERROR "Treat warnings as errors" OFF)
 if(KESTRANE_WERROR)
     add_compile_options(-Werror)
 endif()
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # The platform API keeps C linkage for its plain exported names while
+    # returning handle kinds, which are small C++ value types.
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-return-type-c-linkage>)
+endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # -Wextra's "maybe uninitialized" family is noisy under -O1 with sanitizers.
     add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-maybe-uninitialized>)
