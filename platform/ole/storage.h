@@ -23,6 +23,8 @@
 //     between processes, with open-file-description locks.
 //   - Opening a version 4 file for writing is allowed; it is written back as
 //     version 3.
+//   - One compound file (a root and everything opened under it) is used by
+//     one thread at a time; reference counts alone are thread-safe.
 #pragma once
 
 #include "platform/ole/com.h"

@@ -586,3 +586,26 @@ TEST(OnMemory, StreamOnGlobalMemory) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(StorageOps, MoveElementToAnotherStorage) {
+    constexpr DWORD kCreate = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+    IStorage *a = nullptr, *b = nullptr;
+    ASSERT_EQ(S_OK, StgCreateDocfile(nullptr, kCreate | STGM_DELETEONRELEASE, 0, &a));
+    ASSERT_EQ(S_OK, StgCreateDocfile(nullptr, kCreate | STGM_DELETEONRELEASE, 0, &b));
+    IStorage *link = nullptr;
+    ASSERT_EQ(S_OK, a->CreateStorage(W("Link7"), kCreate, 0, 0, &link));
+    ASSERT_EQ(S_OK, WriteStream(link, "Data", Pattern(6000, 1)));
+    link->Release();
+    ASSERT_EQ(S_OK, WriteStream(a, "Note", Pattern(5, 2)));
+    ASSERT_EQ(S_OK, a->MoveElementTo(W("Link7"), b, W("Link3"), STGMOVE_MOVE));
+    ASSERT_EQ(S_OK, a->MoveElementTo(W("Note"), b, W("Note"), STGMOVE_COPY));
+    EXPECT_EQ("Note 5\n", DescribeTree(a));
+    EXPECT_EQ("Note 5\nLink3/\nLink3/Data 6000\n", DescribeTree(b));
+    EXPECT_EQ(STG_E_FILENOTFOUND, a->MoveElementTo(W("Link7"), b, W("X"), STGMOVE_MOVE));
+    b->Release();
+    a->Release();
+}
+
+} // namespace
