@@ -1,7 +1,8 @@
 // Pools of the heap library behind the library's sub-heaps.
 //
 // A pool hands out blocks and frees them all at once; every block knows its
-// pool. This is the one place that talks to the heap library.
+// pool. This is the one place that talks to the outside heap library; a
+// HeapPool* stands for the library's 32-bit pool reference.
 #pragma once
 
 #include <cstddef>

@@ -12,6 +12,7 @@
 #include "dataobj/intl.h"
 #include "dataobj/module_dir.h"
 #include "dataobj/registry.h"
+#include "dataobj/settings.h"
 #include "dataobj/state.h"
 #include "dataobj_services.h"
 #include "dbplugin.h"
@@ -45,6 +46,25 @@ bool Findable(const char *name) {
     return h != HFILE_ERROR;
 }
 
+// The ODBC client: odbc.dll and odbccp.dll in the directory the settings
+// module gives for directory kind 4.
+bool OdbcClientPresent() {
+    constexpr INT kOdbcDirectoryKind = 4;
+    HRGST h = OpenStartSettings();
+    char dir[MAX_PATH] = {};
+    DWORD n = h ? RgstQueryDirectory(h, kOdbcDirectoryKind, dir, sizeof dir) : 0;
+    if (h)
+        RgstClose(h);
+    if (n == 0)
+        return false;
+    std::string base(dir, n);
+    if (base.back() != '\\' && base.back() != '/')
+        base += '\\';
+    if (base.size() + std::strlen("odbccp.dll") >= MAX_PATH)
+        return false;
+    return Findable((base + "odbc.dll").c_str()) && Findable((base + "odbccp.dll").c_str());
+}
+
 // Whether a module's client software is installed (names without case).
 bool ClientLibrariesPresent(const std::string &upperName) {
     if (upperName == "DBWIST.DLL")
@@ -56,9 +76,7 @@ bool ClientLibrariesPresent(const std::string &upperName) {
     if (upperName == "DBKELP.DLL")
         return Findable("pcdrdll.dll");
     if (upperName == kOdbcModule)
-        // The ODBC directory comes from the outside settings module, which this
-        // build does not have yet: without it the ODBC client counts as absent.
-        return false;
+        return OdbcClientPresent();
     return true;
 }
 
@@ -208,15 +226,41 @@ std::vector<RegistryRecord> CurrentRecords() {
     return records;
 }
 
+// The "Path" setting of the product: the directory of the language modules
+// (with a trailing separator), or empty.
+std::string LanguageModuleDirectory() {
+    HRGST h = OpenStartSettings();
+    if (!h)
+        return std::string();
+    char dir[MAX_PATH] = {};
+    DWORD n = RgstReadString(h, RGST_SCOPE_MACHINE, nullptr, "Path", "", dir, sizeof dir);
+    RgstClose(h);
+    std::string d(dir, n);
+    if (!d.empty() && d.back() != '\\' && d.back() != '/')
+        d += '\\';
+    return d;
+}
+
+// The language resource module, tried in order: the language's module, the
+// same in the "Path" directory, the English module, the same in that
+// directory. A module in the "Path" directory (a setting, so outside input)
+// is loaded by its resource file's name, which the module loader only ever
+// reads as resources, never runs as code.
 HMODULE LoadResourceLibrary() {
     LibraryState &s = State();
     std::string name = std::string(kResourceStem) + s.language + ".DLL";
-    HMODULE h = LoadLibraryA(name.c_str());
-    if (!h)
-        h = LoadLibraryA(kFallbackResource);
-    // The settings module's "Path" directory is tried by the original search
-    // order too; this build has no settings module yet.
-    return h;
+    std::string dir = LanguageModuleDirectory();
+    auto inDir = [&](const std::string &module) {
+        return dir.empty() ? std::string() : dir + KstModuleFileStem(module) + ".res";
+    };
+    const std::string candidates[] = {name, inDir(name), kFallbackResource, inDir(kFallbackResource)};
+    for (const std::string &c : candidates) {
+        if (c.empty())
+            continue;
+        if (HMODULE h = LoadLibraryA(c.c_str()))
+            return h;
+    }
+    return HMODULE();
 }
 
 void ClearOutputs(DriverInfo **table, int32_t *count, uint8_t **intl, ExprLocale **locale) {
@@ -366,6 +410,7 @@ KST_API int32_t XExit(void) {
     }
     FreeDriverTable();
     FMExit();
+    CloseSettings();
     return 0;
 }
 

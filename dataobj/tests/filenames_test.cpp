@@ -96,6 +96,7 @@ TEST(DataSourcePath, SplitsByDriverKind) {
     // Driver numbers of the built-in drivers follow the plug-ins; without
     // plug-ins the delimited-text driver (a file-based kind) is number 0.
     ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
+    ASSERT_TRUE(testkit::CopyFromBuild("expresen.res"));
     DriverInfo *table = nullptr;
     int32_t count = 0;
     char user[8] = {}, password[8] = {};

@@ -24,7 +24,7 @@ TEST(ValidNum, AcceptsAndRefusesTexts) {
         {"  -12.5 ", 6, 2, 1, -12.5},
         {"(42)", 5, 0, 1, -42},
         {"$1,234.50", 8, 2, 1, 1234.5},
-        {"12%", 4, 0, 1, 12},
+        {"12%", 4, 2, 1, 0.12},       // a percentage
         {"12345", 4, 0, 0, 0},        // too many integer digits
         {"-1234", 4, 0, 0, 0},        // the sign takes a place
         {"1,234,567", 3, 0, 0, 0},    // grouped digits all count

@@ -46,6 +46,7 @@ class DriverManager : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
+        ASSERT_TRUE(testkit::CopyFromBuild("expresen.res"));
         g_retryNames.clear();
         g_retryAnswer = 1;
         host_.busyRetry = RetryCallback;
