@@ -126,9 +126,13 @@ KST_API HANDLE FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileDa
         std::string ansi;
         if (!KstUtf8ToAnsi(e->d_name, &ansi) || ansi.size() >= MAX_PATH)
             continue;
+        struct stat st;
+        std::string full = (dir == "/" ? "" : dir) + "/" + e->d_name;
+        if (stat(full.c_str(), &st) != 0)
+            continue; // a dangling link or a file that just went
         std::string shown = ansi;
         bool is_module = false;
-        if (program_dir) {
+        if (program_dir && !S_ISDIR(st.st_mode)) {
             std::string module = KstModuleNameOfFile(ansi);
             if (!module.empty()) {
                 shown = module;
@@ -137,12 +141,6 @@ KST_API HANDLE FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileDa
         }
         if (!MatchName(pattern, shown))
             continue;
-        struct stat st;
-        std::string full = (dir == "/" ? "" : dir) + "/" + e->d_name;
-        if (stat(full.c_str(), &st) != 0)
-            continue; // a dangling link or a file that just went
-        if (is_module && S_ISDIR(st.st_mode))
-            shown = ansi;
         auto it = found.find(shown);
         bool code_file = ansi.size() > 3 && KstAnsiEqualNoCase(ansi.substr(ansi.size() - 3), ".so");
         if (it != found.end() && !(is_module && code_file))
