@@ -17,6 +17,7 @@
 #include "platform/base/handle_table.h"
 #include "platform/kernel/dirs.h"
 #include "platform/kernel/module_private.h"
+#include "platform/kernel/path.h"
 
 using namespace kst::modules;
 
@@ -102,20 +103,11 @@ void FindResourceImage(Module &m) {
     }
 }
 
-// The path with "\" read as "/" and a drive prefix ("C:") taken as the root.
-std::string HostPath(std::string_view name) {
-    std::string path(name);
-    for (char &c : path)
-        if (c == '\\')
-            c = '/';
-    if (path.size() >= 2 && path[1] == ':' &&
-        ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')))
-        path.erase(0, 2);
-    return path;
-}
-
-std::string SystemPath(std::string_view dir, std::string_view name) {
-    std::string path(dir);
+// A Linux directory and a module name as the system writes a module's file.
+std::string SystemPath(const std::string &linux_dir, std::string_view name) {
+    std::string path;
+    if (!KstUtf8ToAnsi(linux_dir, &path))
+        path = linux_dir; // a name code page 1252 cannot spell: passed on as it is
     for (char &c : path)
         if (c == '/')
             c = '\\';
@@ -360,13 +352,12 @@ KST_API HMODULE LoadLibraryA(LPCSTR lpLibFileName) {
     std::string dir, path;
     bool resource = false;
     std::string_view base = BaseName(asked);
-    std::string host = HostPath(asked);
     if (HasDirectory(asked))
-        dir = DirName(host);
+        dir = DirName(KstMapPath(lpLibFileName)); // the file layer's mapping: drive root, case, "\"
     std::string name = KstModuleNameOfFile(base);
     if (EndsWithNoCase(base, ".so") || EndsWithNoCase(base, ".res")) {
         resource = EndsWithNoCase(base, ".res");
-        path = FindInDir(dir.empty() ? KstProgramDir() : dir, std::string(base));
+        path = FindInDir(dir.empty() ? KstProgramDir() : dir, KstAnsiToUtf8(base));
     } else {
         std::string stem = KstModuleFileStem(base);
         name = KstModuleNameOfFile(stem + ".so");
@@ -386,9 +377,10 @@ KST_API HMODULE LoadLibraryA(LPCSTR lpLibFileName) {
             }
         }
         std::string where = dir.empty() ? KstProgramDir() : dir;
-        path = FindInDir(where, stem + ".so");
+        std::string file_stem = KstAnsiToUtf8(stem);
+        path = FindInDir(where, file_stem + ".so");
         if (path.empty()) {
-            path = FindInDir(where, stem + ".res");
+            path = FindInDir(where, file_stem + ".res");
             resource = !path.empty();
         }
     }

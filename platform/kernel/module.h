@@ -6,7 +6,8 @@
 // program directory (KstProgramDir()). Case never matters. A ".DLL" suffix
 // (or none) maps to the bare stem; any other suffix stays part of the stem
 // ("TX.FLT" -> "tx.flt.so"). A name with a directory ("C:\X\A.DLL",
-// "/x/a.dll") is looked for in that directory only; a bare name first among
+// "/x/a.dll", "SUB\A.DLL") is looked for in that directory only, the path
+// mapped as the file layer maps every path (path.h); a bare name first among
 // the modules already loaded, then in the program directory.
 //
 // Loading. A code module is opened with dlopen(RTLD_NOW | RTLD_LOCAL), so two

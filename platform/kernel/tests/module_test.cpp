@@ -2,10 +2,12 @@
 // entries by name and ordinal, attach/detach, errors.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "platform/kernel/module.h"
+#include "platform/kernel/path.h"
 #include "platform/testkit/testkit.h"
 
 namespace {
@@ -174,6 +176,30 @@ TEST(ModuleNames, MapBothWays) {
                    {"readme.txt", ""}, {".so", ""}, {"/a/b/DbMotr01.SO", "DBMOTR01.DLL"}};
     for (const auto &c : to_name)
         EXPECT_EQ(KstModuleNameOfFile(c.file), c.module) << c.file;
+}
+
+} // namespace
+
+namespace {
+
+TEST(ModuleLoad, RelativeAndDriveRootedPaths) {
+    ASSERT_TRUE(testkit::WriteFile(testkit::ProgramDir() + "/Filters/tx_rtf.res", "rtf"));
+    std::string program = testkit::ProgramDir();
+    setenv("KESTRANE_DRIVE_ROOT", program.c_str(), 1);
+    HMODULE a = LoadLibraryA("C:\\FILTERS\\TX_RTF.DLL");
+    ASSERT_TRUE(a) << GetLastError();
+    unsetenv("KESTRANE_DRIVE_ROOT");
+    KstSetCurrentDirectory(program);
+    EXPECT_EQ(LoadLibraryA("filters\\tx_rtf.dll"), a);
+    char path[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameA(a, path, sizeof path), 0u);
+    std::string want = program + "/Filters/TX_RTF.DLL";
+    for (char &c : want)
+        if (c == '/')
+            c = '\\';
+    EXPECT_EQ(std::string(path), want);
+    EXPECT_TRUE(FreeLibrary(a));
+    EXPECT_TRUE(FreeLibrary(a));
 }
 
 } // namespace
