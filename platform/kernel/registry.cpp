@@ -243,11 +243,6 @@ KST_API LONG RegCloseKey(HKEY hKey) {
     return State().handles.Remove(hKey.Value()) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
-KST_API LONG RegFlushKey(HKEY hKey) {
-    OpenKey k;
-    return Resolve(hKey, &k) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
-}
-
 KST_API LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD /*lpReserved*/, LPDWORD lpType, LPBYTE lpData,
                               LPDWORD lpcbData) {
     std::lock_guard<std::mutex> lock(State().mu);
@@ -281,22 +276,6 @@ KST_API LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD /*Reserved*/, D
         key->values.push_back(Value{name, dwType, std::move(data)});
     }
     return hive.Save();
-}
-
-KST_API LONG RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
-    std::lock_guard<std::mutex> lock(State().mu);
-    Hive hive;
-    Key *key;
-    if (LONG err = Locate(hKey, &hive, &key))
-        return err;
-    std::string_view name = lpValueName ? lpValueName : "";
-    for (auto it = key->values.begin(); it != key->values.end(); ++it) {
-        if (KstAnsiEqualNoCase(it->name, name)) {
-            key->values.erase(it);
-            return hive.Save();
-        }
-    }
-    return ERROR_FILE_NOT_FOUND;
 }
 
 KST_API LONG RegQueryValueA(HKEY hKey, LPCSTR lpSubKey, LPSTR lpData, LONG *lpcbData) {
@@ -395,19 +374,4 @@ KST_API LONG RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcch
 KST_API LONG RegEnumKeyA(HKEY hKey, DWORD dwIndex, LPSTR lpName, DWORD cchName) {
     DWORD cch = cchName;
     return RegEnumKeyExA(hKey, dwIndex, lpName, &cch, nullptr, nullptr, nullptr, nullptr);
-}
-
-KST_API LONG RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName,
-                           LPDWORD /*lpReserved*/, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
-    std::lock_guard<std::mutex> lock(State().mu);
-    Hive hive;
-    Key *key;
-    if (LONG err = Locate(hKey, &hive, &key))
-        return err;
-    if (dwIndex >= key->values.size())
-        return ERROR_NO_MORE_ITEMS;
-    const Value &v = key->values[dwIndex];
-    if (LONG err = CopyName(v.name, lpValueName, lpcchValueName))
-        return err;
-    return CopyData(v, lpType, lpData, lpcbData);
 }

@@ -74,8 +74,6 @@ KST_API LONG RegCreateKeyA(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult);
 
 // Closes a key handle (a predefined root: nothing to do).
 KST_API LONG RegCloseKey(HKEY hKey);
-// Changes are on the disk when each call returns: nothing to do.
-KST_API LONG RegFlushKey(HKEY hKey);
 
 // Reads a value (a null or empty name: the key's default value). With a
 // null lpData only the type and size are reported; a buffer too small gives
@@ -85,7 +83,6 @@ KST_API LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved,
 // Stores cbData bytes of lpData as the value, of type dwType.
 KST_API LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE *lpData,
                             DWORD cbData);
-KST_API LONG RegDeleteValueA(HKEY hKey, LPCSTR lpValueName);
 
 // The default value of a subkey as text (a key without one reads as "");
 // *lpcbData gets the size including the terminating zero.
@@ -105,7 +102,3 @@ KST_API LONG RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcch
                            LPSTR lpClass, LPDWORD lpcchClass, FILETIME *lpftLastWriteTime);
 KST_API LONG RegEnumKeyA(HKEY hKey, DWORD dwIndex, LPSTR lpName, DWORD cchName);
 
-// Value number dwIndex: its name as RegEnumKeyExA gives a key's, its type
-// and data as RegQueryValueExA.
-KST_API LONG RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName, LPDWORD lpReserved,
-                           LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData);

@@ -94,24 +94,24 @@ TEST(Registry, ValuesRoundTripThroughTheFile) {
               ERROR_SUCCESS);
     EXPECT_EQ(disp, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
 
-    // Values in the order first set; a too-small buffer asks for more.
-    char name[64];
-    DWORD cch = sizeof name, type = 0;
+    // A too-small buffer asks for more; a null buffer asks the size.
+    DWORD type = 0;
     BYTE small[2];
     DWORD size = sizeof small;
-    EXPECT_EQ(RegEnumValueA(k, 0, name, &cch, nullptr, &type, small, &size), ERROR_MORE_DATA);
+    EXPECT_EQ(RegQueryValueExA(k, "TEXT", nullptr, &type, small, &size), ERROR_MORE_DATA);
     EXPECT_EQ(size, sizeof kText - 1);
-    cch = sizeof name;
-    EXPECT_EQ(RegEnumValueA(k, 2, name, &cch, nullptr, &type, nullptr, nullptr), ERROR_SUCCESS);
-    EXPECT_STREQ(name, "Count");
-    EXPECT_EQ(cch, 5u);
-    cch = sizeof name;
-    EXPECT_EQ(RegEnumValueA(k, 9, name, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
-    EXPECT_EQ(RegDeleteValueA(k, "COUNT"), ERROR_SUCCESS);
-    EXPECT_EQ(RegDeleteValueA(k, "Count"), ERROR_FILE_NOT_FOUND);
+    size = 0;
+    EXPECT_EQ(RegQueryValueExA(k, "count", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, 4u);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+    EXPECT_EQ(RegQueryValueExA(k, "missing", nullptr, &type, nullptr, &size), ERROR_FILE_NOT_FOUND);
+    // Setting again replaces type and bytes.
+    DWORD v = 9;
+    ASSERT_EQ(RegSetValueExA(k, "TEXT", 0, REG_DWORD, reinterpret_cast<BYTE *>(&v), 4), ERROR_SUCCESS);
     std::vector<BYTE> data;
-    EXPECT_EQ(Query(HKEY_CURRENT_USER, "Software\\Zorva\\Kestrane\\Test", "count", &type, &data),
-              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Query(HKEY_CURRENT_USER, "Software\\Zorva\\Kestrane\\Test", "text", &type, &data), ERROR_SUCCESS);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+    EXPECT_EQ(data, (std::vector<BYTE>{9, 0, 0, 0}));
     RegCloseKey(k);
 }
 
