@@ -281,6 +281,22 @@ void FreeDriverTable() {
     s.vectors.clear();
 }
 
+// Ends every loaded plug-in module (ExitDB once per module, then the module
+// is freed) and frees the driver table.
+void UnloadDrivers() {
+    LibraryState &s = State();
+    for (DriverInfo &d : s.drivers) {
+        if (d.moduleName[0] == 0 || d.module == 0 || d.loadKind == kLoadBuiltin)
+            continue;
+        if (const DriverVector *v = VectorAt(d.vectorIndex))
+            if (v->ExitDB)
+                v->ExitDB(s.resourceLibrary);
+        if (d.loadKind == kLoadPlugin || d.loadKind == kLoadPlugin352)
+            FreeLibrary(HMODULE::FromValue(d.module));
+    }
+    FreeDriverTable();
+}
+
 } // namespace
 } // namespace dataobj
 
@@ -357,7 +373,7 @@ KST_API int32_t XInit(DriverInfo **driverTable, int32_t *driverCount, RecordTest
 
     result = StartExpressionLibrary(s.resourceLibrary, s.language, &s.locale, &s.hooks);
     if (result != 0) {
-        FreeDriverTable();
+        UnloadDrivers();
         s.locale = nullptr;
         s.hooks = nullptr;
         return result;
@@ -372,7 +388,7 @@ KST_API int32_t XInit(DriverInfo **driverTable, int32_t *driverCount, RecordTest
         s.exprStarted = false;
         s.locale = nullptr;
         s.hooks = nullptr;
-        FreeDriverTable();
+        UnloadDrivers();
         return -1;
     }
     s.started = true;
@@ -399,16 +415,7 @@ KST_API int32_t XExit(void) {
     s.started = false;
     if (s.drivers.empty())
         return 0;
-    for (DriverInfo &d : s.drivers) {
-        if (d.moduleName[0] == 0 || d.module == 0 || d.loadKind == kLoadBuiltin)
-            continue;
-        if (const DriverVector *v = VectorAt(d.vectorIndex))
-            if (v->ExitDB)
-                v->ExitDB(s.resourceLibrary);
-        if (d.loadKind == kLoadPlugin || d.loadKind == kLoadPlugin352)
-            FreeLibrary(HMODULE::FromValue(d.module));
-    }
-    FreeDriverTable();
+    UnloadDrivers();
     FMExit();
     CloseSettings();
     return 0;

@@ -272,6 +272,21 @@ TEST_F(DriverManager, StartFailsCleanlyWithoutResourceModule) {
     EXPECT_EQ(locale_, nullptr);
 }
 
+TEST_F(DriverManager, StartFailsCleanlyWhenTheExpressionLibraryCannotStart) {
+    CopyPlugins();
+    std::remove((testkit::ProgramDir() + "/expresen.res").c_str());
+    count_ = 99;
+    EXPECT_LT(Start(), 0);
+    EXPECT_EQ(table_, nullptr);
+    EXPECT_EQ(count_, 0);
+    EXPECT_EQ(intl_, nullptr);
+    EXPECT_EQ(locale_, nullptr);
+    EXPECT_FALSE(GetModuleHandleA("DBTBUSY.DLL")); // the plug-ins were let go again
+    ASSERT_TRUE(testkit::CopyFromBuild("expresen.res"));
+    EXPECT_EQ(Start(), 0);
+    EXPECT_EQ(count_, 7);
+}
+
 TEST_F(DriverManager, BusyRetryRestoresArgumentsAndAsksWithTableName) {
     CopyPlugins();
     ASSERT_EQ(Start(), 0);
@@ -345,6 +360,73 @@ TEST_F(DriverManager, FieldNameRulesWithoutDriverEntries) {
     EXPECT_EQ(XChkFldName(0, 0, 1, name, 0, 0), 0);
     std::strcpy(name, "a+b");
     EXPECT_EQ(XChkFldName(0, 0, 0, name, 0, 0), -5014);
+}
+
+TEST_F(DriverManager, ModulesSkippedByNameOrMissingClient) {
+    // One plug-in module under several names: only the ordinary name is used.
+    struct Case {
+        const char *file;
+        bool used;
+    } cases[] = {{"dbwist.so", false},  // never loaded
+                 {"dbzen.so", false},   // "EN.DLL" in its name: a language module
+                 {"dbmarn.so", false},  // its database client is not installed
+                 {"dbother.so", true}};
+    std::string busy = ReadAll(testkit::BuildBinDir() + "/dbtbusy.so");
+    for (const Case &c : cases)
+        ASSERT_TRUE(testkit::WriteFile(testkit::ProgramDir() + "/" + c.file, busy));
+    ASSERT_EQ(Start(), 0);
+    EXPECT_EQ(count_, 2 + 4);
+    EXPECT_STREQ(table_[0].moduleName, "DBOTHER.DLL");
+    EXPECT_EQ(LoadedModules().size(), 1u);
+}
+
+TEST_F(DriverManager, OpenTableResults) {
+    CopyPlugins();
+    ASSERT_EQ(Start(), 0);
+    TableHandle *t = nullptr;
+    OpenOptions options{};
+    // A table the driver cannot open in the ordinary way: its own code comes
+    // back, for the host's error report.
+    EXPECT_EQ(XOpenTable(0, nullptr, "unusual", &t, &options), -3006);
+    EXPECT_TRUE(g_retryNames.empty());
+    EXPECT_EQ(table_[0].openCount, 0u);
+
+    // A table whose driver asks for a cache is handed back inside a cache
+    // table of the work-table driver, unless wrapping is switched off.
+    ASSERT_EQ(XOpenTable(0, nullptr, "wrapme", &t, &options), 0);
+    EXPECT_EQ(t->vectorIndex, table_[2].vectorIndex);
+    EXPECT_EQ(options.word[1], 16u);
+    EXPECT_EQ(table_[0].openCount, 1u);
+    EXPECT_EQ(table_[2].openCount, 1u);
+    EXPECT_EQ(XCloseTable(t), 0); // closes the wrapped table too
+    OpenOptions noWrap{};
+    noWrap.word[0] = kOpenNoWrap;
+    ASSERT_EQ(XOpenTable(0, nullptr, "wrapme", &t, &noWrap), 0);
+    EXPECT_EQ(t->vectorIndex, table_[0].vectorIndex);
+    EXPECT_EQ(noWrap.word[1], 300u);
+    EXPECT_EQ(XCloseTable(t), 0);
+}
+
+TEST_F(DriverManager, IndexBusyFollowsTheHostFlag) {
+    CopyPlugins();
+    int32_t noRetry = 1;
+    host_.noBusyRetry = &noRetry;
+    ASSERT_EQ(Start(), 0);
+    TableHandle *t = nullptr;
+    OpenOptions options{};
+    ASSERT_EQ(XOpenTable(0, nullptr, "orders", &t, &options), 0);
+    HMODULE busy = GetModuleHandleA("DBTBUSY.DLL");
+    auto setBusy = reinterpret_cast<void (*)(int32_t)>(GetProcAddress(busy, "TestSetBusy"));
+    ASSERT_TRUE(setBusy);
+    void *index = nullptr;
+    setBusy(1);
+    EXPECT_EQ(XIndex(t, nullptr, &index, 1, 0), kDbBusy);
+    EXPECT_TRUE(g_retryNames.empty());
+    noRetry = 0;
+    setBusy(1);
+    EXPECT_EQ(XIndex(t, nullptr, &index, 1, 0), 0);
+    EXPECT_EQ(g_retryNames, std::vector<std::string>{"orders"});
+    EXPECT_EQ(XCloseTable(t), 0);
 }
 
 // A cache source of three rows for the work-table plug-in.
@@ -423,6 +505,29 @@ TEST_F(DriverManager, ProfileSeparatorsReachTheExpressionLocale) {
         EXPECT_EQ(s.dateSeparator, '-');
         EXPECT_EQ(s.monthLeadingZero, 1);
         EXPECT_EQ(s.codePage, 1252);
+        XExit();
+    }
+}
+
+TEST_F(DriverManager, ShortDateFormats) {
+    struct Case {
+        const char *format;
+        int order;
+        char separator;
+        int monthZero, dayZero;
+    } cases[] = {{"yyyy-MM-dd", 2, '-', 1, 1}, {"d.M.yy", 1, '.', 0, 0}, {"M/d/yy", 0, '/', 0, 0},
+                 {"dd/MM/yyyy", 1, '/', 1, 1}, {"yy", 2, '/', 0, 0},      {"'x'MM.dd", 0, '.', 1, 1}};
+    for (const Case &c : cases) {
+        ASSERT_TRUE(WriteProfileStringA("intl", "sShortDate", c.format));
+        ASSERT_EQ(Start(), 0);
+        DriverIntlSettings s{};
+        DecodeDriverIntl(intl_, &s);
+        EXPECT_EQ(s.dateOrder, c.order) << c.format;
+        EXPECT_EQ(s.dateSeparator, c.separator) << c.format;
+        EXPECT_EQ(s.monthLeadingZero, c.monthZero) << c.format;
+        EXPECT_EQ(s.dayLeadingZero, c.dayZero) << c.format;
+        EXPECT_EQ(locale_->dateOrder, c.order) << c.format;
+        EXPECT_EQ(locale_->dateSeparator, c.separator) << c.format;
         XExit();
     }
 }

@@ -40,7 +40,11 @@ KST_DRIVER_EXPORT int32_t InitDB(void) {
     return 0;
 }
 
+// "unusual" cannot be opened in the ordinary way; "wrapme" asks to be read
+// through a cache table.
 KST_DRIVER_EXPORT int32_t OpenTable(void *, const char *path, TableHandle **out, OpenOptions *, HMODULE) {
+    if (std::strcmp(path, "unusual") == 0)
+        return -3006;
     auto *t = new (std::nothrow) TableHandle{};
     if (t == nullptr)
         return -1000;
@@ -67,4 +71,21 @@ KST_DRIVER_EXPORT int32_t ReadNext(TableHandle *, DrvArg, const void *, const vo
     }
     *count = 1;
     return 0;
+}
+
+KST_DRIVER_EXPORT int32_t Index(TableHandle *, void *, void *, int32_t, int32_t) {
+    ++g_calls;
+    if (g_busyLeft > 0) {
+        --g_busyLeft;
+        return -3;
+    }
+    return 0;
+}
+
+KST_DRIVER_EXPORT int32_t GetTableProperty(TableHandle *table, int32_t property, int32_t *value) {
+    if (property == 11 && std::strcmp(table->tableName, "wrapme") == 0) {
+        *value = 1;
+        return 0;
+    }
+    return -3001;
 }

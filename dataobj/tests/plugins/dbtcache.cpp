@@ -6,6 +6,7 @@
 #include "dataobj_cache.h"
 #include "dbplugin.h"
 #include "marker.h"
+#include "xapi.h"
 
 namespace {
 
@@ -34,7 +35,8 @@ int32_t CreateTable(void *, const char *, int32_t fieldCount, const FieldDescrip
     std::strcpy(t->head.tableName, "cache");
     t->source = *options->cacheSource;
     uint8_t buffer[1024];
-    for (;;) {
+    // A table read directly (a plain cache wrap) is not pulled here.
+    for (; t->source.directTable == 0;) {
         int32_t r = t->source.readNext(&t->head, t->source.context, sizeof buffer, buffer);
         if (r == 1000)
             break;
@@ -51,6 +53,8 @@ int32_t CreateTable(void *, const char *, int32_t fieldCount, const FieldDescrip
 int32_t CloseTable(TableHandle *table) {
     auto *t = reinterpret_cast<CacheTable *>(table);
     int32_t r = t->source.close ? t->source.close(1, t->source.context) : 0;
+    if (t->source.directTable && t->source.table)
+        r = XCloseTable(t->source.table); // the wrapped table closes with its cache
     delete t;
     return r;
 }
