@@ -200,6 +200,10 @@ int32_t Nesting(uint32_t id, void **value, int32_t *blank, void *context) {
     }
     ExprResult r{};
     n.innerStatus = exprEval(n.inner.data(), &r, Nesting, nullptr, context);
+    // Whatever the inner run did, move every text down and spoil the space
+    // they left: the outer run must follow its texts to their new place.
+    kx::PoolCompact();
+    std::memset(kx::g.pool + kx::g.poolUsed, 'X', kx::g.poolCap - kx::g.poolUsed);
     double d = 7;
     std::memcpy(*value, &d, 8);
     return 0;
@@ -212,14 +216,20 @@ TEST(Evaluate, NestedEvaluationKeepsOuterEntries) {
     n.inner = {25, 21, 1, 103, 0, 0, 0, 0xA0, 0x0F, 17, 1, 'z', 0, 2, 0};
     ExprResult r{};
     uint32_t before = kx::g.compactions;
+    // A freed text at the pool's start leaves a hole for the compaction.
+    int32_t hole = kx::PoolNewSlot();
+    for (char c : std::string("hole"))
+        kx::PoolAppendChar(c);
+    kx::PoolAppendChar(0);
+    kx::PoolFreeSlot(hole);
     std::vector<uint8_t> both = Compile("Note = 'outer' AND Price = 7");
     ASSERT_EQ(exprEval(both.data(), &r, Nesting, nullptr, &n), 0);
     EXPECT_EQ(n.innerStatus, 0);
     EXPECT_EQ(Show(r), "B:1");
     // The text entry pushed before the nested run survives it.
-    std::vector<uint8_t> keep = Compile("Note < Price");
+    std::vector<uint8_t> keep = Compile("Note > Price");
     ASSERT_EQ(exprEval(keep.data(), &r, Nesting, nullptr, &n), 0);
-    EXPECT_EQ(Show(r), "B:0"); // "outer" against "7" as texts
+    EXPECT_EQ(Show(r), "B:1"); // "outer" after "7" as texts
     EXPECT_GT(kx::g.compactions, before);
 }
 

@@ -12,17 +12,11 @@
 
 namespace {
 
-int32_t Values(uint32_t fieldId, void **value, int32_t *blank, void *) {
-    // Any field: a fixed value of the size the type asks for.
+// The callback does not know the field's type, so it leaves every value as
+// the evaluator prepared it (zero, or the size letters of a text) and only
+// chooses blank or failure from the FieldID.
+int32_t Values(uint32_t fieldId, void **, int32_t *blank, void *) {
     *blank = (fieldId & 1) != 0;
-    switch (fieldId % 4) {
-    case 0: {
-        double d = 42.5;
-        std::memcpy(*value, &d, 8); // a number slot has 8 bytes; others at least 2
-        break;
-    }
-    default: break;
-    }
     return fieldId % 7 == 3 ? -1 : 0;
 }
 
