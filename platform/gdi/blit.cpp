@@ -448,16 +448,17 @@ INT GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT lines, LPVOID bits, LPBITMA
     const Surface &s = *bm->surface;
     BITMAPINFOHEADER &h = info->bmiHeader;
     if (!bits) {
-        // Fill in the header only (and the table of a monochrome bitmap).
+        // Fill in the header only: the bitmap's own format when no bit
+        // count is asked for, and the image size of the format asked for.
         if (h.biBitCount == 0) {
-            h.biWidth = s.width;
-            h.biHeight = s.height;
-            h.biPlanes = 1;
             h.biBitCount = static_cast<WORD>(bm->bits_pixel == 1 ? 1 : 32);
-            h.biCompression = BI_RGB;
-            h.biSizeImage = static_cast<DWORD>(DibStride(s.width, h.biBitCount) * s.height);
             h.biClrUsed = 0;
         }
+        h.biWidth = s.width;
+        h.biHeight = s.height;
+        h.biPlanes = 1;
+        h.biCompression = BI_RGB;
+        h.biSizeImage = static_cast<DWORD>(DibStride(s.width, h.biBitCount) * s.height);
         return s.height;
     }
     if (h.biBitCount != 1 && h.biBitCount != 24 && h.biBitCount != 32)

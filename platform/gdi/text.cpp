@@ -194,6 +194,64 @@ BOOL GetTextExtentPointA(HDC hdc, LPCSTR text, INT count, LPSIZE size) {
     return GetTextExtentPoint32A(hdc, text, count, size);
 }
 
+BOOL GetTextExtentExPointA(HDC hdc, LPCSTR text, INT count, INT max_extent, LPINT fit, LPINT dx, LPSIZE size) {
+    KST_GDI_LOCK;
+    auto dc = GetDc(hdc);
+    if (!dc || !size || count < 0 || (count && !text))
+        return FALSE;
+    auto f = Realize(*dc);
+    if (!f)
+        return FALSE;
+    std::vector<int> adv = Advances(*dc, *f, text, static_cast<size_t>(count), nullptr);
+    int64_t w = 0;
+    INT n_fit = 0;
+    for (INT i = 0; i < count; ++i) {
+        w += adv[static_cast<size_t>(i)];
+        LONG logical = dc->LogLenX(static_cast<LONG>(std::min<int64_t>(w, INT32_MAX)));
+        if (dx)
+            dx[i] = logical;
+        if (logical <= max_extent && n_fit == i)
+            n_fit = i + 1;
+    }
+    if (fit)
+        *fit = n_fit;
+    size->cx = dc->LogLenX(static_cast<LONG>(std::min<int64_t>(w, INT32_MAX)));
+    size->cy = dc->LogLenY(f->tm.tmHeight);
+    return TRUE;
+}
+
+LONG TabbedTextOutA(HDC hdc, INT x, INT y, LPCSTR text, INT count, INT ntabs, const INT *tabs, INT tab_origin) {
+    KST_GDI_LOCK;
+    auto dc = GetDrawDc(hdc);
+    if (!dc || count < 0 || (count && !text) || ntabs < 0 || (ntabs > 0 && !tabs))
+        return 0;
+    auto f = Realize(*dc);
+    if (!f)
+        return 0;
+    LONG every = ntabs == 0 ? 8 * dc->LogLenX(f->tm.tmAveCharWidth) : (ntabs == 1 ? tabs[0] : 0);
+    auto next_stop = [&](LONG at) -> LONG {
+        LONG rel = at - tab_origin;
+        if (ntabs <= 1)
+            return every > 0 ? tab_origin + (rel / every + 1) * every : at;
+        for (INT i = 0; i < ntabs; ++i)
+            if (tabs[i] > rel)
+                return tab_origin + tabs[i];
+        return at; // past the last stop: no further move
+    };
+    LONG pos = x;
+    INT start = 0;
+    for (INT i = 0; i <= count; ++i) {
+        if (i < count && text[i] != '\t')
+            continue;
+        DrawRun(hdc, *dc, pos, y, 0, nullptr, text + start, static_cast<size_t>(i - start), nullptr, -1);
+        pos += dc->LogLenX(static_cast<LONG>(RunWidth(*dc, *f, text + start, static_cast<size_t>(i - start))));
+        if (i < count)
+            pos = next_stop(pos);
+        start = i + 1;
+    }
+    return MAKELONG(pos - x, dc->LogLenY(f->tm.tmHeight));
+}
+
 // ---------------------------------------------------------------- DrawTextA
 
 namespace {
@@ -343,11 +401,22 @@ INT DrawTextA(HDC hdc, LPCSTR text, INT count, LPRECT rc, UINT format) {
         else if (format & DT_RIGHT)
             x = rc->right - l.width;
         LONG y = top + ydir * lh * static_cast<LONG>(k);
-        std::string run = l.text;
-        if (format & DT_EXPANDTABS)
-            std::replace(run.begin(), run.end(), '\t', ' ');
-        DrawRun(hdc, *dc, x, y, (format & DT_NOCLIP) ? 0 : ETO_CLIPPED, rc, run.data(), run.size(), nullptr,
-                l.underline);
+        UINT clip = (format & DT_NOCLIP) ? 0 : ETO_CLIPPED;
+        if (!(format & DT_EXPANDTABS) || l.text.find('\t') == std::string::npos) {
+            DrawRun(hdc, *dc, x, y, clip, rc, l.text.data(), l.text.size(), nullptr, l.underline);
+            continue;
+        }
+        // Each piece between tabs starts where width_of puts it.
+        size_t start = 0;
+        for (size_t j = 0; j <= l.text.size(); ++j)
+            if (j == l.text.size() || l.text[j] == '\t') {
+                LONG at = x + width_of(l.text.substr(0, start));
+                int ul = l.underline >= static_cast<int>(start) && l.underline < static_cast<int>(j)
+                             ? l.underline - static_cast<int>(start)
+                             : -1;
+                DrawRun(hdc, *dc, at, y, clip, rc, l.text.data() + start, j - start, nullptr, ul);
+                start = j + 1;
+            }
     }
     dc->st.align = saved_align;
     return total;

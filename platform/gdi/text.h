@@ -197,6 +197,16 @@ KST_API BOOL ExtTextOutA(HDC hdc, INT x, INT y, UINT options, const RECT *rc, LP
 KST_API INT DrawTextA(HDC hdc, LPCSTR text, INT count, LPRECT rc, UINT format);
 KST_API BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, INT count, LPSIZE size);
 KST_API BOOL GetTextExtentPointA(HDC hdc, LPCSTR text, INT count, LPSIZE size);
+// Also how many characters fit in max_extent (fit, when not null) and the
+// extent after each character (dx, when not null; count entries).
+KST_API BOOL GetTextExtentExPointA(HDC hdc, LPCSTR text, INT count, INT max_extent, LPINT fit, LPINT dx,
+                                   LPSIZE size);
+// Text with tabs expanded to the given stops (logical x positions measured
+// from tab_origin); no stops: every eight average character widths; one
+// stop: every that many units. Returns the text's extent, height in the
+// high word and width in the low word.
+KST_API LONG TabbedTextOutA(HDC hdc, INT x, INT y, LPCSTR text, INT count, INT ntabs, const INT *tabs,
+                            INT tab_origin);
 KST_API BOOL GetTextMetricsA(HDC hdc, LPTEXTMETRICA tm);
 KST_API BOOL GetCharWidthA(HDC hdc, UINT first, UINT last, LPINT widths);
 KST_API INT GetTextFaceA(HDC hdc, INT size, LPSTR face);

@@ -208,3 +208,60 @@ TEST(GdiClip, ClipRegionLimitsDrawingAndIsSavedWithTheDc) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(GdiDib, DeviceIndependentBitsInAndOut) {
+    // A 3 x 2 bottom-up DIB of 8 bits with a three-colour table.
+    struct {
+        BITMAPINFOHEADER h;
+        RGBQUAD colors[3];
+    } info{};
+    info.h.biSize = sizeof(BITMAPINFOHEADER);
+    info.h.biWidth = 3;
+    info.h.biHeight = 2;
+    info.h.biPlanes = 1;
+    info.h.biBitCount = 8;
+    info.h.biClrUsed = 3;
+    info.colors[0] = RGBQUAD{0, 0, 255, 0}; // red
+    info.colors[1] = RGBQUAD{0, 255, 0, 0}; // green
+    info.colors[2] = RGBQUAD{255, 0, 0, 0}; // blue
+    const uint8_t bits[8] = {0, 1, 2, 0, /* bottom row */ 2, 2, 1, 0 /* top row */};
+    MemDc m(3, 2);
+    HBITMAP bm = CreateDIBitmap(m.dc, &info.h, CBM_INIT, bits, reinterpret_cast<BITMAPINFO *>(&info),
+                                DIB_RGB_COLORS);
+    ASSERT_TRUE(bm);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bm);
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(dc, 2, 0), RGB(0, 255, 0));
+    EXPECT_EQ(GetPixel(dc, 0, 1), RGB(255, 0, 0));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    // The header alone, then 24-bit rows back, bottom-up, padded to 32 bits.
+    BITMAPINFO out{};
+    out.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    out.bmiHeader.biBitCount = 24;
+    EXPECT_EQ(GetDIBits(m.dc, bm, 0, 2, nullptr, &out, DIB_RGB_COLORS), 2);
+    EXPECT_EQ(out.bmiHeader.biSizeImage, 24u);
+    EXPECT_EQ(out.bmiHeader.biWidth, 3);
+    uint8_t rows[24] = {};
+    EXPECT_EQ(GetDIBits(m.dc, bm, 0, 2, rows, &out, DIB_RGB_COLORS), 2);
+    EXPECT_EQ(rows[0], 0); // bottom-left: red, stored blue, green, red
+    EXPECT_EQ(rows[2], 255);
+    EXPECT_EQ(rows[12], 255); // top-left: blue
+    // Drawn through StretchDIBits at twice the size.
+    MemDc big(6, 4);
+    StretchDIBits(big.dc, 0, 0, 6, 4, 0, 0, 3, 2, bits, reinterpret_cast<BITMAPINFO *>(&info), DIB_RGB_COLORS,
+                  SRCCOPY);
+    EXPECT_EQ(big.At(1, 1), RGB(0, 0, 255));
+    EXPECT_EQ(big.At(5, 3), RGB(0, 0, 255));
+    EXPECT_EQ(big.At(0, 3), RGB(255, 0, 0));
+    DeleteObject(bm);
+    // A header the decoder does not take is refused.
+    info.h.biCompression = BI_RLE8;
+    EXPECT_FALSE(CreateDIBitmap(m.dc, &info.h, CBM_INIT, bits, reinterpret_cast<BITMAPINFO *>(&info),
+                                DIB_RGB_COLORS));
+}
+
+} // namespace

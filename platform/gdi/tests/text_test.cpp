@@ -320,3 +320,37 @@ TEST(GdiFonts, EnumFontFamiliesListsFamiliesAndStyles) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(GdiText, FitCountsAndTabbedText) {
+    HFONT f = Font("MS Sans Serif", -11);
+    MemDc m(200, 20);
+    SelectObject(m.dc, f);
+    SIZE whole{}, sz{};
+    GetTextExtentPoint32A(m.dc, "Hello, World", 12, &whole);
+    INT fit = -1, dx[12];
+    ASSERT_TRUE(GetTextExtentExPointA(m.dc, "Hello, World", 12, 30, &fit, dx, &sz));
+    EXPECT_EQ(sz.cx, whole.cx);
+    EXPECT_EQ(dx[11], whole.cx);
+    ASSERT_GT(fit, 0);
+    ASSERT_LT(fit, 12);
+    EXPECT_LE(dx[fit - 1], 30);
+    EXPECT_GT(dx[fit], 30);
+    TEXTMETRICA tm;
+    GetTextMetricsA(m.dc, &tm);
+    LONG ext = TabbedTextOutA(m.dc, 0, 0, "a\tb", 3, 0, nullptr, 0);
+    INT wb;
+    GetCharWidthA(m.dc, 'b', 'b', &wb);
+    EXPECT_EQ(LOWORD(ext), 8 * tm.tmAveCharWidth + wb);
+    EXPECT_EQ(HIWORD(ext), tm.tmHeight);
+    INT stops[] = {40, 90};
+    ext = TabbedTextOutA(m.dc, 10, 0, "a\tb\tc", 5, 2, stops, 10);
+    INT wc;
+    GetCharWidthA(m.dc, 'c', 'c', &wc);
+    EXPECT_EQ(LOWORD(ext), 90 + wc);
+    SelectObject(m.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
+
+} // namespace
