@@ -32,7 +32,7 @@ std::vector<uint8_t> V4Content(int i, size_t size) {
     return out;
 }
 
-TEST(OtherWriters, GsfVersion3File) {
+TEST(CfbOtherWriters, GsfVersion3File) {
     IStorage *root = OpenFile(DataPath("gsf_nested.cfb"));
     ASSERT_TRUE(root);
     EXPECT_EQ("Dir/\nDir/Inner 5\nLarge 6000\nSmall 4\n", DescribeTree(root));
@@ -76,14 +76,14 @@ void CheckV4Content(IStorage *root) {
     folder->Release();
 }
 
-TEST(OtherWriters, Version4File) {
+TEST(CfbOtherWriters, Version4File) {
     IStorage *root = OpenFile(DataPath("v4.cfb"));
     ASSERT_TRUE(root);
     CheckV4Content(root);
     root->Release();
 }
 
-TEST(OtherWriters, Version4FileChangedIsWrittenAsVersion3) {
+TEST(CfbOtherWriters, Version4FileChangedIsWrittenAsVersion3) {
     std::string path = testkit::TempDir() + "/v4copy.cfb";
     ASSERT_TRUE(WriteFileBytes(path, ReadFileBytes(DataPath("v4.cfb"))));
     IStorage *root = OpenFile(path, STGM_READWRITE | STGM_SHARE_EXCLUSIVE);
@@ -103,7 +103,7 @@ TEST(OtherWriters, Version4FileChangedIsWrittenAsVersion3) {
 // A workbook saved by a spreadsheet program, read from a global memory block
 // as the workbook driver does: its "Workbook" stream begins with a BIFF8
 // beginning-of-file record.
-TEST(OtherWriters, SpreadsheetWorkbookFromMemory) {
+TEST(CfbOtherWriters, SpreadsheetWorkbookFromMemory) {
     std::vector<uint8_t> file = ReadFileBytes(DataPath("book.xls"));
     ASSERT_FALSE(file.empty());
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, file.size());
@@ -218,7 +218,7 @@ void ExpectRefused(const std::vector<uint8_t> &bytes, const std::string &what) {
 }
 
 // Version 4 keeps 64-bit stream sizes: sizes no chain could hold.
-TEST(DamagedFiles, Version4SizesBeyondTheFile) {
+TEST(CfbDamaged, Version4SizesBeyondTheFile) {
     const std::vector<uint8_t> good = ReadFileBytes(DataPath("v4.cfb"));
     ASSERT_FALSE(good.empty());
     for (uint64_t size : {0xFFFFFFFFFFFFFFF0ull, 1ull << 40, 0x80000000ull}) {
@@ -228,7 +228,7 @@ TEST(DamagedFiles, Version4SizesBeyondTheFile) {
     }
 }
 
-TEST(DamagedFiles, AreRefusedWithAStorageError) {
+TEST(CfbDamaged, AreRefusedWithAStorageError) {
     const struct {
         const char *what;
         std::function<void(Damaged &)> damage;

@@ -57,7 +57,7 @@ void WriteBigFile(const std::string &path, Expected *expected, std::vector<std::
     EXPECT_GT(kst::LoadLE32(head.data() + 72), 0u);
 }
 
-TEST(Interop, OlefileReadsWhatWeWrite) {
+TEST(CfbInterop, OlefileReadsWhatWeWrite) {
     std::string path = testkit::TempDir() + "/big.cfb";
     Expected expected;
     std::vector<std::string> storages;
@@ -86,7 +86,7 @@ TEST(Interop, OlefileReadsWhatWeWrite) {
     }
 }
 
-TEST(Interop, GsfListsAndExtractsWhatWeWrite) {
+TEST(CfbInterop, GsfListsAndExtractsWhatWeWrite) {
     std::string path = testkit::TempDir() + "/big.cfb";
     Expected expected;
     std::vector<std::string> storages;

@@ -86,7 +86,7 @@ void VerifySample(IStorage *root) {
     sub->Release();
 }
 
-TEST(StorageRoundTrip, FileDirectModeWrittenOnRelease) {
+TEST(CfbRoundTrip, FileDirectModeWrittenOnRelease) {
     std::string path = FilePath("sample.kst");
     IStorage *root = nullptr;
     ASSERT_EQ(S_OK, StgCreateDocfile(W(path), kCreate, 0, &root));
@@ -102,7 +102,7 @@ TEST(StorageRoundTrip, FileDirectModeWrittenOnRelease) {
     root->Release();
 }
 
-TEST(StorageRoundTrip, ChangesToAnExistingFileKeepTheRest) {
+TEST(CfbRoundTrip, ChangesToAnExistingFileKeepTheRest) {
     std::string path = FilePath("edit.kst");
     IStorage *root = nullptr;
     ASSERT_EQ(S_OK, StgCreateDocfile(W(path), kCreate, 0, &root));
@@ -137,7 +137,7 @@ TEST(StorageRoundTrip, ChangesToAnExistingFileKeepTheRest) {
     root->Release();
 }
 
-TEST(StorageRoundTrip, GlobalMemoryBlockHandedBack) {
+TEST(CfbRoundTrip, GlobalMemoryBlockHandedBack) {
     ILockBytes *lb = nullptr;
     ASSERT_EQ(S_OK, CreateILockBytesOnHGlobal(nullptr, FALSE, &lb));
     EXPECT_EQ(S_FALSE, StgIsStorageILockBytes(lb));
@@ -159,7 +159,7 @@ TEST(StorageRoundTrip, GlobalMemoryBlockHandedBack) {
     lb->Release();
 }
 
-TEST(StorageRoundTrip, PlainByteArray) {
+TEST(CfbRoundTrip, PlainByteArray) {
     auto *lb = new VectorLockBytes();
     IStorage *root = nullptr;
     ASSERT_EQ(S_OK, StgCreateDocfileOnILockBytes(lb, kCreate, 0, &root));
@@ -171,7 +171,7 @@ TEST(StorageRoundTrip, PlainByteArray) {
     lb->Release();
 }
 
-TEST(StorageModes, OpeningAndCreatingElements) {
+TEST(CfbModes, OpeningAndCreatingElements) {
     IStorage *root = nullptr;
     ASSERT_EQ(S_OK, StgCreateDocfile(nullptr, kCreate | STGM_DELETEONRELEASE, 0, &root));
     ASSERT_EQ(S_OK, WriteStream(root, "Book", Pattern(10, 1)));
@@ -214,7 +214,7 @@ TEST(StorageModes, OpeningAndCreatingElements) {
     root->Release();
 }
 
-TEST(StorageModes, ReadOnlyRootRefusesChanges) {
+TEST(CfbModes, ReadOnlyRootRefusesChanges) {
     std::string path = FilePath("ro.kst");
     IStorage *root = nullptr;
     ASSERT_EQ(S_OK, StgCreateDocfile(W(path), kCreate, 0, &root));
@@ -231,7 +231,7 @@ TEST(StorageModes, ReadOnlyRootRefusesChanges) {
     root->Release();
 }
 
-TEST(StorageModes, MissingAndForeignFiles) {
+TEST(CfbModes, MissingAndForeignFiles) {
     IStorage *root = nullptr;
     std::string missing = FilePath("missing.kst");
     EXPECT_EQ(STG_E_FILENOTFOUND, StgOpenStorage(W(missing), nullptr, kRead, nullptr, 0, &root));
@@ -254,7 +254,7 @@ TEST(StorageModes, MissingAndForeignFiles) {
     root->Release();
 }
 
-TEST(StorageModes, ShareModesBetweenOpeners) {
+TEST(CfbModes, ShareModesBetweenOpeners) {
     std::string path = FilePath("shared.kst");
     IStorage *writer = nullptr;
     ASSERT_EQ(S_OK, StgCreateDocfile(W(path), kCreate, 0, &writer));
@@ -276,7 +276,7 @@ TEST(StorageModes, ShareModesBetweenOpeners) {
     other->Release();
 }
 
-TEST(StorageOps, EnumerateRenameDestroyAndStat) {
+TEST(CfbStorage, EnumerateRenameDestroyAndStat) {
     IStorage *root = nullptr;
     ASSERT_EQ(S_OK, StgCreateDocfile(nullptr, kCreate | STGM_DELETEONRELEASE, 0, &root));
     for (const char *n : {"DOCUMENT", "DATA", "SAVE", "VERSION", "TABLE_1", "TABLE_10"})
@@ -322,7 +322,7 @@ TEST(StorageOps, EnumerateRenameDestroyAndStat) {
     root->Release();
 }
 
-TEST(StorageOps, DestroyedOrReleasedElementsAreReverted) {
+TEST(CfbStorage, DestroyedOrReleasedElementsAreReverted) {
     IStorage *root = nullptr;
     ASSERT_EQ(S_OK, StgCreateDocfile(nullptr, kCreate | STGM_DELETEONRELEASE, 0, &root));
     IStream *s = nullptr;
@@ -337,7 +337,7 @@ TEST(StorageOps, DestroyedOrReleasedElementsAreReverted) {
     sub->Release();
 }
 
-TEST(StorageOps, NamelessTemporaryStorageGoesOnRelease) {
+TEST(CfbStorage, NamelessTemporaryStorageGoesOnRelease) {
     IStorage *root = nullptr;
     ASSERT_EQ(S_OK, StgCreateDocfile(nullptr, kCreate | STGM_DELETEONRELEASE, 0, &root));
     STATSTG st;
@@ -352,7 +352,7 @@ TEST(StorageOps, NamelessTemporaryStorageGoesOnRelease) {
     EXPECT_NE(0, access(path.c_str(), F_OK));
 }
 
-TEST(StorageOps, CopyToMergesIntoAnotherStorage) {
+TEST(CfbStorage, CopyToMergesIntoAnotherStorage) {
     IStorage *src = nullptr, *dst = nullptr;
     ASSERT_EQ(S_OK, StgCreateDocfile(nullptr, kCreate | STGM_DELETEONRELEASE, 0, &src));
     BuildSample(src);
@@ -391,7 +391,7 @@ TEST(StorageOps, CopyToMergesIntoAnotherStorage) {
     lb->Release();
 }
 
-TEST(StreamOps, SeekSetSizeCopyToAndClone) {
+TEST(CfbStream, SeekSetSizeCopyToAndClone) {
     IStorage *root = nullptr;
     ASSERT_EQ(S_OK, StgCreateDocfile(nullptr, kCreate | STGM_DELETEONRELEASE, 0, &root));
     IStream *s = nullptr;
@@ -450,7 +450,7 @@ TEST(StreamOps, SeekSetSizeCopyToAndClone) {
     root->Release();
 }
 
-TEST(Commit, MediumFullIsReportedAndRetried) {
+TEST(CfbCommit, MediumFullIsReportedAndRetried) {
     auto *lb = new VectorLockBytes();
     IStorage *root = nullptr;
     ASSERT_EQ(S_OK, StgCreateDocfileOnILockBytes(lb, kCreate, 0, &root));
@@ -474,7 +474,7 @@ TEST(Commit, MediumFullIsReportedAndRetried) {
 
 // A file that cannot grow: the save fails, the old file stays as it was and
 // no half-written file is left beside it.
-TEST(Commit, FailedFileSaveLeavesTheOldFile) {
+TEST(CfbCommit, FailedFileSaveLeavesTheOldFile) {
     std::string dir = FilePath("save");
     ASSERT_EQ(0, mkdir(dir.c_str(), 0777));
     std::string path = dir + "/doc.kst";
@@ -512,7 +512,7 @@ TEST(Commit, FailedFileSaveLeavesTheOldFile) {
     root->Release();
 }
 
-TEST(Commit, TransactedRootRevertsAndDropsUncommittedChanges) {
+TEST(CfbCommit, TransactedRootRevertsAndDropsUncommittedChanges) {
     std::string path = FilePath("tx.kst");
     IStorage *root = nullptr;
     ASSERT_EQ(S_OK, StgCreateDocfile(W(path), kCreate | STGM_TRANSACTED, 0, &root));
@@ -530,7 +530,7 @@ TEST(Commit, TransactedRootRevertsAndDropsUncommittedChanges) {
     root->Release();
 }
 
-TEST(OnMemory, ConvertKeepsTheOldBytes) {
+TEST(CfbOnMemory, ConvertKeepsTheOldBytes) {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 5);
     ASSERT_TRUE(block);
     std::memcpy(GlobalLock(block), "hello", 5);
@@ -555,7 +555,7 @@ TEST(OnMemory, ConvertKeepsTheOldBytes) {
 
 namespace {
 
-TEST(OnMemory, StreamOnGlobalMemory) {
+TEST(CfbOnMemory, StreamOnGlobalMemory) {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 4);
     std::memcpy(GlobalLock(block), "abcd", 4);
     GlobalUnlock(block);
@@ -589,7 +589,7 @@ TEST(OnMemory, StreamOnGlobalMemory) {
 
 namespace {
 
-TEST(StorageOps, MoveElementToAnotherStorage) {
+TEST(CfbStorage, MoveElementToAnotherStorage) {
     constexpr DWORD kCreate = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
     IStorage *a = nullptr, *b = nullptr;
     ASSERT_EQ(S_OK, StgCreateDocfile(nullptr, kCreate | STGM_DELETEONRELEASE, 0, &a));
