@@ -5,6 +5,7 @@
 // whole (and a stray temporary file ".NAME.~PID-N" beside it).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,14 @@ namespace kst {
 // the step that failed (nothing changed then). A new file gets mode 0666
 // less the umask; a replaced one keeps its mode.
 KST_EXPORT int WriteFileAtomically(const std::string &linux_path, std::string_view bytes);
+
+// A read-modify-write of the file at linux_path that updates by other
+// processes (through this call) cannot interleave with: under an exclusive
+// lock it calls change with the file's bytes (null when the file does not
+// exist); when change returns true the file is replaced atomically with
+// *out. Returns 0, or the errno of the step that failed.
+KST_EXPORT int UpdateFileAtomically(const std::string &linux_path,
+                                    const std::function<bool(const std::string *old_bytes, std::string *out)> &change);
 
 // Reads a whole file into *bytes; 0 or an errno.
 KST_EXPORT int ReadWholeFile(const std::string &linux_path, std::string *bytes);

@@ -22,6 +22,7 @@ enum ShareByte : int64_t {
     kDenyRead = 2,   // held by handles that do not share reading
     kDenyWrite = 3,  // held by handles that do not share writing
     kDenyDelete = 4, // held by handles that do not share deleting
+    kUpdateByte = 8, // held while a settings file is updated (atomicfile.h)
 };
 
 class FileObject : public KernelObject {

@@ -77,8 +77,14 @@ void EnsureDefaultProfiles() {
     std::string dir = KstSettingsDir();
     for (auto [name, text] : {std::pair{"WIN.INI", kDefaultWinIni}, std::pair{"SYSTEM.INI", kDefaultSystemIni}}) {
         std::string path = KstMapPathFrom(dir, name);
-        if (!Exists(path))
-            kst::WriteFileAtomically(path, text);
+        if (Exists(path))
+            continue;
+        kst::UpdateFileAtomically(path, [text = text](const std::string *old, std::string *out) {
+            if (old && !old->empty())
+                return false; // made meanwhile by another process
+            *out = text;
+            return true;
+        });
     }
 }
 
@@ -193,19 +199,22 @@ KST_API BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCS
     std::lock_guard<std::mutex> lock(ProfileMutex());
     EnsureDefaultProfiles();
     std::string path = ProfilePath(lpFileName ? lpFileName : kUserProfile);
-    IniDocument doc = Load(path);
-    bool changed;
-    if (!lpKeyName)
-        changed = doc.DeleteSection(lpAppName);
-    else if (!lpString)
-        changed = doc.DeleteKey(lpAppName, lpKeyName);
-    else
-        changed = doc.SetValue(lpAppName, lpKeyName, lpString) || !Exists(path);
-    if (changed) {
-        if (int err = kst::WriteFileAtomically(path, doc.Serialize())) {
-            SetLastError(KstErrnoToError(err, path));
-            return FALSE;
-        }
+    int err = kst::UpdateFileAtomically(path, [&](const std::string *old, std::string *out) {
+        IniDocument doc = IniDocument::Parse(old ? std::string_view(*old) : std::string_view());
+        bool changed;
+        if (!lpKeyName)
+            changed = doc.DeleteSection(lpAppName);
+        else if (!lpString)
+            changed = doc.DeleteKey(lpAppName, lpKeyName);
+        else
+            changed = doc.SetValue(lpAppName, lpKeyName, lpString) || !old;
+        if (changed)
+            *out = doc.Serialize();
+        return changed;
+    });
+    if (err) {
+        SetLastError(KstErrnoToError(err, path));
+        return FALSE;
     }
     SetLastError(ERROR_SUCCESS);
     return TRUE;

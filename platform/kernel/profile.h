@@ -11,9 +11,10 @@
 // wincodepage=1252 and [boot.description] codepage=850, made on the first
 // profile call that finds them missing.
 //
-// Every change rewrites the file atomically (atomicfile.h): a crash leaves
-// the old file or the new one. Writes in one process are serialised; two
-// processes writing one file at the same moment may lose one change.
+// Every change is a read-modify-write under a lock that other processes'
+// changes also take, and rewrites the file atomically (atomicfile.h): no
+// change of another process is lost, and a crash leaves the old file or the
+// new one.
 // A section name, key or value that would change the file's structure (a
 // line break; "]" in a section name; "=" in a key) is refused with
 // ERROR_INVALID_PARAMETER.

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <sys/stat.h>
@@ -44,32 +45,32 @@ bool IsPredefined(uint32_t v) { return v >= kPredefinedFirst && v < kPredefinedF
 
 std::string RootPath(int root) { return KstMapPathFrom(KstSettingsDir(), kRootFiles[root]); }
 
-// One root read from its file; Save writes it back.
-struct Hive {
-    int root = 0;
-    std::string path;
-    std::unique_ptr<Key> top;
-
-    LONG Save() const {
-        int err = kst::WriteFileAtomically(path, SerializeHive(*top));
-        return err ? static_cast<LONG>(KstErrnoToError(err, path)) : ERROR_SUCCESS;
-    }
-};
-
-Hive LoadHive(int root) {
-    Hive h;
-    h.root = root;
-    h.path = RootPath(root);
-    std::string bytes;
-    int err = kst::ReadWholeFile(h.path, &bytes);
-    h.top = ParseHive(err ? std::string_view() : std::string_view(bytes));
-    if (err == ENOENT && root == kCurrentUser) {
-        // A fresh settings directory: what an installed system holds.
-        Key *y2k = h.top->Child("Software", true)->Child("Zorva", true)->Child("Y2K", true);
+// A root as a fresh settings directory has it: the current user's holds
+// what an installed system does.
+std::unique_ptr<Key> DefaultHive(int root) {
+    auto top = std::make_unique<Key>();
+    if (root == kCurrentUser) {
+        Key *y2k = top->Child("Software", true)->Child("Zorva", true)->Child("Y2K", true);
         y2k->values.push_back(Value{"Range", REG_DWORD, {80, 0, 0, 0}});
-        h.Save();
     }
-    return h;
+    return top;
+}
+
+// The root's keys as its file holds them now. A missing (or empty) file of
+// the current user is made with the defaults first.
+std::unique_ptr<Key> LoadHive(int root) {
+    std::string path = RootPath(root), bytes;
+    int err = kst::ReadWholeFile(path, &bytes);
+    if ((err == ENOENT || (!err && bytes.empty())) && root == kCurrentUser) {
+        kst::UpdateFileAtomically(path, [&](const std::string *old, std::string *out) {
+            if (old && !old->empty())
+                return false; // made meanwhile by another process
+            *out = SerializeHive(*DefaultHive(root));
+            return true;
+        });
+        err = kst::ReadWholeFile(path, &bytes);
+    }
+    return ParseHive(err ? std::string_view() : std::string_view(bytes));
 }
 
 // Splits "A\B\C" into names; empty names (doubled or outer separators) are
@@ -132,16 +133,41 @@ HKEY AddHandle(OpenKey key) {
     }
 }
 
-// The key a handle names, in a freshly read hive. The error says why not.
-LONG Locate(HKEY h, Hive *hive, Key **key, OpenKey *where = nullptr) {
+// The key a handle names, in a freshly read root (kept alive by *top).
+LONG Locate(HKEY h, std::unique_ptr<Key> *top, Key **key, OpenKey *where = nullptr) {
     OpenKey k;
     if (!Resolve(h, &k))
         return ERROR_INVALID_HANDLE;
-    *hive = LoadHive(k.root);
-    *key = Walk(hive->top.get(), k.path);
+    *top = LoadHive(k.root);
+    *key = Walk(top->get(), k.path);
     if (where)
         *where = k;
     return *key ? ERROR_SUCCESS : ERROR_KEY_DELETED;
+}
+
+// A change: op runs on the key a handle names, in the root's file read under
+// the update lock (atomicfile.h), and the file is written back when op
+// reports a change. op's result is returned.
+LONG Mutate(HKEY h, const std::function<LONG(Key *top, Key *key, OpenKey *where, bool *changed)> &op) {
+    OpenKey k;
+    if (!Resolve(h, &k))
+        return ERROR_INVALID_HANDLE;
+    std::string path = RootPath(k.root);
+    LONG result = ERROR_SUCCESS;
+    int err = kst::UpdateFileAtomically(path, [&](const std::string *old, std::string *out) {
+        bool fresh = !old || old->empty();
+        std::unique_ptr<Key> top = fresh ? DefaultHive(k.root) : ParseHive(*old);
+        Key *key = Walk(top.get(), k.path);
+        bool changed = false;
+        result = key ? op(top.get(), key, &k, &changed) : ERROR_KEY_DELETED;
+        if (!(changed && result == ERROR_SUCCESS) && !(fresh && k.root == kCurrentUser))
+            return false;
+        *out = SerializeHive(*top);
+        return true;
+    });
+    if (err)
+        return static_cast<LONG>(KstErrnoToError(err, path));
+    return result;
 }
 
 LONG OpenOrCreate(HKEY hKey, LPCSTR lpSubKey, bool create, PHKEY phkResult, LPDWORD lpdwDisposition) {
@@ -152,23 +178,36 @@ LONG OpenOrCreate(HKEY hKey, LPCSTR lpSubKey, bool create, PHKEY phkResult, LPDW
     if (!SplitPath(lpSubKey, &sub))
         return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> lock(State().mu);
-    Hive hive;
-    Key *key;
     OpenKey where;
-    if (LONG err = Locate(hKey, &hive, &key, &where))
-        return err;
     bool created = false;
-    for (const std::string &name : sub) {
-        bool made = false;
-        key = key->Child(name, create, &made);
-        if (!key)
-            return ERROR_FILE_NOT_FOUND;
-        created = created || made;
-        where.path.push_back(key->name);
+    // Follows sub from key, making what is missing when create is set.
+    auto walk = [&](Key *key, OpenKey *from, bool *changed) -> LONG {
+        where = *from;
+        for (const std::string &name : sub) {
+            bool made = false;
+            key = key->Child(name, create, &made);
+            if (!key)
+                return ERROR_FILE_NOT_FOUND;
+            created = created || made;
+            where.path.push_back(key->name);
+        }
+        *changed = created;
+        return ERROR_SUCCESS;
+    };
+    LONG err;
+    if (create) {
+        err = Mutate(hKey, [&](Key *, Key *key, OpenKey *from, bool *changed) { return walk(key, from, changed); });
+    } else {
+        std::unique_ptr<Key> top;
+        Key *key;
+        OpenKey from;
+        bool unused;
+        err = Locate(hKey, &top, &key, &from);
+        if (!err)
+            err = walk(key, &from, &unused);
     }
-    if (created)
-        if (LONG err = hive.Save())
-            return err;
+    if (err)
+        return err;
     HKEY h = AddHandle(std::move(where));
     if (!h)
         return ERROR_NOT_ENOUGH_MEMORY;
@@ -246,9 +285,9 @@ KST_API LONG RegCloseKey(HKEY hKey) {
 KST_API LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD /*lpReserved*/, LPDWORD lpType, LPBYTE lpData,
                               LPDWORD lpcbData) {
     std::lock_guard<std::mutex> lock(State().mu);
-    Hive hive;
+    std::unique_ptr<Key> top;
     Key *key;
-    if (LONG err = Locate(hKey, &hive, &key))
+    if (LONG err = Locate(hKey, &top, &key))
         return err;
     const Value *v = key->FindValue(lpValueName ? lpValueName : "");
     if (!v)
@@ -264,18 +303,17 @@ KST_API LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD /*Reserved*/, D
     if (name.size() > 16383)
         return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> lock(State().mu);
-    Hive hive;
-    Key *key;
-    if (LONG err = Locate(hKey, &hive, &key))
-        return err;
-    std::vector<BYTE> data(lpData, lpData + cbData);
-    if (Value *v = key->FindValue(name)) {
-        v->type = dwType;
-        v->data = std::move(data);
-    } else {
-        key->values.push_back(Value{name, dwType, std::move(data)});
-    }
-    return hive.Save();
+    return Mutate(hKey, [&](Key *, Key *key, OpenKey *, bool *changed) {
+        std::vector<BYTE> data(lpData, lpData + cbData);
+        if (Value *v = key->FindValue(name)) {
+            v->type = dwType;
+            v->data = std::move(data);
+        } else {
+            key->values.push_back(Value{name, dwType, std::move(data)});
+        }
+        *changed = true;
+        return static_cast<LONG>(ERROR_SUCCESS);
+    });
 }
 
 KST_API LONG RegQueryValueA(HKEY hKey, LPCSTR lpSubKey, LPSTR lpData, LONG *lpcbData) {
@@ -285,9 +323,9 @@ KST_API LONG RegQueryValueA(HKEY hKey, LPCSTR lpSubKey, LPSTR lpData, LONG *lpcb
     if (!SplitPath(lpSubKey, &sub))
         return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> lock(State().mu);
-    Hive hive;
+    std::unique_ptr<Key> top;
     Key *key;
-    if (LONG err = Locate(hKey, &hive, &key))
+    if (LONG err = Locate(hKey, &top, &key))
         return err;
     key = Walk(key, sub);
     if (!key)
@@ -330,31 +368,29 @@ KST_API LONG RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey) {
     if (!SplitPath(lpSubKey, &sub))
         return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> lock(State().mu);
-    Hive hive;
-    Key *key;
-    OpenKey where;
-    if (LONG err = Locate(hKey, &hive, &key, &where))
-        return err;
-    std::vector<std::string> full = where.path;
-    full.insert(full.end(), sub.begin(), sub.end());
-    if (full.empty())
-        return ERROR_ACCESS_DENIED; // a root cannot go
-    Key *parent = Walk(hive.top.get(), std::vector<std::string>(full.begin(), full.end() - 1));
-    Key *victim = parent ? parent->Child(full.back(), false) : nullptr;
-    if (!victim)
-        return ERROR_FILE_NOT_FOUND;
-    if (!victim->subkeys.empty())
-        return ERROR_ACCESS_DENIED;
-    parent->subkeys.erase(full.back());
-    return hive.Save();
+    return Mutate(hKey, [&](Key *top, Key *, OpenKey *where, bool *changed) -> LONG {
+        std::vector<std::string> full = where->path;
+        full.insert(full.end(), sub.begin(), sub.end());
+        if (full.empty())
+            return ERROR_ACCESS_DENIED; // a root cannot go
+        Key *parent = Walk(top, std::vector<std::string>(full.begin(), full.end() - 1));
+        Key *victim = parent ? parent->Child(full.back(), false) : nullptr;
+        if (!victim)
+            return ERROR_FILE_NOT_FOUND;
+        if (!victim->subkeys.empty())
+            return ERROR_ACCESS_DENIED;
+        parent->subkeys.erase(full.back());
+        *changed = true;
+        return ERROR_SUCCESS;
+    });
 }
 
 KST_API LONG RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD /*lpReserved*/,
                            LPSTR lpClass, LPDWORD lpcchClass, FILETIME *lpftLastWriteTime) {
     std::lock_guard<std::mutex> lock(State().mu);
-    Hive hive;
+    std::unique_ptr<Key> top;
     Key *key;
-    if (LONG err = Locate(hKey, &hive, &key))
+    if (LONG err = Locate(hKey, &top, &key))
         return err;
     if (dwIndex >= key->subkeys.size())
         return ERROR_NO_MORE_ITEMS;

@@ -3,9 +3,10 @@
 // Each root is one text file in the settings directory (registry_store.h
 // describes the format): "HKEY_CLASSES_ROOT.REG", "HKEY_CURRENT_USER.REG",
 // "HKEY_LOCAL_MACHINE.REG", "HKEY_USERS.REG". Every call reads the file
-// afresh, and every change rewrites it atomically (atomicfile.h), so what
-// one process writes the next call of another reads, and a crash leaves the
-// old file or the new one. Changes within one process are serialised.
+// afresh, so what one process writes the next call of another reads; every
+// change is a read-modify-write under a lock that other processes' changes
+// also take, and rewrites the file atomically (atomicfile.h), so no change is
+// lost and a crash leaves the old file or the new one.
 //
 // A settings directory without the current user's file gets one holding
 // what an installed system has: the key "Software\Zorva\Y2K" with the

@@ -169,3 +169,30 @@ TEST(IniDocument, EveryPrefixOfAFileParsesAndRoundTrips) {
         EXPECT_EQ(kst::ini::IniDocument::Parse(out).Serialize(), out) << n;
     }
 }
+
+TEST(Profile, ConcurrentWritersLoseNothing) {
+    constexpr int kProcesses = 4, kKeys = 12;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            for (int k = 0; k < kKeys; ++k) {
+                std::string key = "k" + std::to_string(p) + "_" + std::to_string(k);
+                if (!WritePrivateProfileStringA("Many", key.c_str(), key.c_str(), "many.ini"))
+                    _exit(1);
+            }
+            _exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (int p = 0; p < kProcesses; ++p)
+        for (int k = 0; k < kKeys; ++k) {
+            std::string key = "k" + std::to_string(p) + "_" + std::to_string(k);
+            EXPECT_EQ(Get("Many", key.c_str(), "many.ini"), key);
+        }
+}
