@@ -14,9 +14,7 @@ namespace {
 
 // The text of an entry as a terminated string (the parsers need one; the
 // text may lie in the code, where nothing may be written).
-std::string TextOf(const StackValue *sv) {
-    return sv->text ? std::string(sv->text, sv->textLength) : std::string();
-}
+std::string TextOf(const StackValue *sv) { return sv->text ? std::string(sv->text, sv->textLength) : std::string(); }
 
 // Leaves a text entry: the value no longer refers to its pool text.
 void DropText(StackValue *sv) {
@@ -105,9 +103,14 @@ StackValue *ToNumber(StackValue *sv) {
         break;
     }
     case EXPR_DATE:
-    case EXPR_TIME: d = sv->v.u32; break;
-    case EXPR_BOOL: d = sv->v.b ? 1.0 : 0.0; break;
-    default: break;
+    case EXPR_TIME:
+        d = sv->v.u32;
+        break;
+    case EXPR_BOOL:
+        d = sv->v.b ? 1.0 : 0.0;
+        break;
+    default:
+        break;
     }
     Retype(sv, EXPR_NUMBER);
     sv->v.num = d;
@@ -123,7 +126,9 @@ StackValue *ToDateValue(StackValue *sv) {
     }
     uint32_t u = 0;
     switch (sv->type) {
-    case EXPR_NUMBER: u = Truncate(sv->v.num, 2000000.0); break;
+    case EXPR_NUMBER:
+        u = Truncate(sv->v.num, 2000000.0);
+        break;
     case EXPR_TEXT: {
         std::string t = TextOf(sv);
         int32_t err = 0;
@@ -131,9 +136,14 @@ StackValue *ToDateValue(StackValue *sv) {
         sv->blank = err;
         break;
     }
-    case EXPR_TIME: u = sv->v.u32; break;
-    case EXPR_BOOL: u = sv->v.b ? 1 : 0; break;
-    default: break;
+    case EXPR_TIME:
+        u = sv->v.u32;
+        break;
+    case EXPR_BOOL:
+        u = sv->v.b ? 1 : 0;
+        break;
+    default:
+        break;
     }
     Retype(sv, EXPR_DATE);
     sv->v.u32 = u;
@@ -149,7 +159,9 @@ StackValue *ToTimeValue(StackValue *sv) {
     }
     uint32_t u = 0;
     switch (sv->type) {
-    case EXPR_NUMBER: u = Truncate(sv->v.num, 8639999.0); break;
+    case EXPR_NUMBER:
+        u = Truncate(sv->v.num, 8639999.0);
+        break;
     case EXPR_TEXT: {
         std::string t = TextOf(sv);
         int32_t err = 0;
@@ -157,9 +169,14 @@ StackValue *ToTimeValue(StackValue *sv) {
         sv->blank = err;
         break;
     }
-    case EXPR_DATE: u = sv->v.u32 > 8639999u ? 8639999u : sv->v.u32; break;
-    case EXPR_BOOL: u = sv->v.b ? 1 : 0; break;
-    default: break;
+    case EXPR_DATE:
+        u = sv->v.u32 > 8639999u ? 8639999u : sv->v.u32;
+        break;
+    case EXPR_BOOL:
+        u = sv->v.b ? 1 : 0;
+        break;
+    default:
+        break;
     }
     Retype(sv, EXPR_TIME);
     sv->v.u32 = u;
@@ -175,15 +192,20 @@ StackValue *ToBool(StackValue *sv) {
     }
     bool b = false;
     switch (sv->type) {
-    case EXPR_NUMBER: b = sv->v.num > 1e-10 || sv->v.num < -1e-10; break;
+    case EXPR_NUMBER:
+        b = sv->v.num > 1e-10 || sv->v.num < -1e-10;
+        break;
     case EXPR_TEXT: {
         std::string t = TextOf(sv);
         b = ParseBool(t.c_str()) != 0;
         break;
     }
     case EXPR_DATE:
-    case EXPR_TIME: b = sv->v.u32 != 0; break;
-    default: break;
+    case EXPR_TIME:
+        b = sv->v.u32 != 0;
+        break;
+    default:
+        break;
     }
     Retype(sv, EXPR_BOOL);
     sv->v.b = b ? 1 : 0;
@@ -241,19 +263,26 @@ StackValue *ToText(StackValue *sv) {
         });
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return sv;
 }
 
 StackValue *CoerceTo(StackValue *sv, int32_t type) {
     switch (type) {
-    case EXPR_NUMBER: return ToNumber(sv);
-    case EXPR_TEXT: return ToText(sv);
-    case EXPR_DATE: return ToDateValue(sv);
-    case EXPR_TIME: return ToTimeValue(sv);
-    case EXPR_BOOL: return ToBool(sv);
-    default: return sv;
+    case EXPR_NUMBER:
+        return ToNumber(sv);
+    case EXPR_TEXT:
+        return ToText(sv);
+    case EXPR_DATE:
+        return ToDateValue(sv);
+    case EXPR_TIME:
+        return ToTimeValue(sv);
+    case EXPR_BOOL:
+        return ToBool(sv);
+    default:
+        return sv;
     }
 }
 

@@ -18,7 +18,9 @@ uint32_t InstrLength(const uint8_t *code, size_t size, size_t pos) {
             return 0;
         len = IsSummaryFunction(LoadLE16(code + pos + 1)) ? 7 : 5;
         break;
-    case kOpNumber: len = 9; break;
+    case kOpNumber:
+        len = 9;
+        break;
     case kOpText:
     case kOpNumPicture:
     case kOpDatePicture:
@@ -28,11 +30,19 @@ uint32_t InstrLength(const uint8_t *code, size_t size, size_t pos) {
         if (len <= size - pos && code[pos + len - 1] != 0)
             return 0;
         break;
-    case kOpField: len = 8; break;
-    case kOpSkip: len = 3; break;
+    case kOpField:
+        len = 8;
+        break;
+    case kOpSkip:
+        len = 3;
+        break;
     case kOpDate:
-    case kOpTime: len = 5; break;
-    default: len = 1; break;
+    case kOpTime:
+        len = 5;
+        break;
+    default:
+        len = 1;
+        break;
     }
     return len <= size - pos ? len : 0;
 }
@@ -66,7 +76,9 @@ int32_t DecodeCode(const uint8_t *code, size_t size, std::vector<Instr> *out, ui
             if (IsSummaryFunction(in.function))
                 r.U16(&in.sumOffset);
             break;
-        case kOpNumber: r.Double(&in.number); break;
+        case kOpNumber:
+            r.Double(&in.number);
+            break;
         case kOpText:
         case kOpNumPicture:
         case kOpDatePicture: {
@@ -85,10 +97,15 @@ int32_t DecodeCode(const uint8_t *code, size_t size, std::vector<Instr> *out, ui
             r.U32(&in.fieldId);
             r.U16(&in.fieldSize);
             break;
-        case kOpSkip: r.U16(&in.skip); break;
+        case kOpSkip:
+            r.U16(&in.skip);
+            break;
         case kOpDate:
-        case kOpTime: r.U32(&in.value); break;
-        default: break;
+        case kOpTime:
+            r.U32(&in.value);
+            break;
+        default:
+            break;
         }
         if (!r.ok())
             return EXPR_ERR_SYNTAX;
@@ -116,7 +133,9 @@ void EncodeCode(const std::vector<Instr> &in, std::vector<uint8_t> *out) {
             if (IsSummaryFunction(i.function))
                 w.U16(i.sumOffset);
             break;
-        case kOpNumber: w.Double(i.number); break;
+        case kOpNumber:
+            w.Double(i.number);
+            break;
         case kOpText:
         case kOpNumPicture:
         case kOpDatePicture:
@@ -129,10 +148,15 @@ void EncodeCode(const std::vector<Instr> &in, std::vector<uint8_t> *out) {
             w.U32(i.fieldId);
             w.U16(i.fieldSize);
             break;
-        case kOpSkip: w.U16(i.skip); break;
+        case kOpSkip:
+            w.U16(i.skip);
+            break;
         case kOpDate:
-        case kOpTime: w.U32(i.value); break;
-        default: break;
+        case kOpTime:
+            w.U32(i.value);
+            break;
+        default:
+            break;
         }
     }
 }
@@ -151,7 +175,8 @@ bool Simulate(const uint8_t *code, uint32_t length, bool jumpSkips) {
         if (len == 0)
             return false;
         switch (op) {
-        case kOpEnd: return depth == 1 && pos + 1 == length;
+        case kOpEnd:
+            return depth == 1 && pos + 1 == length;
         case kOpLt:
         case kOpGt:
         case kOpLe:
@@ -197,7 +222,9 @@ bool Simulate(const uint8_t *code, uint32_t length, bool jumpSkips) {
         case kOpDatePicture:
         case kOpField:
         case kOpDate:
-        case kOpTime: ++depth; break;
+        case kOpTime:
+            ++depth;
+            break;
         case kOpSkip:
             if (jumpSkips) {
                 uint32_t n = LoadLE16(code + pos + 1);
@@ -206,7 +233,8 @@ bool Simulate(const uint8_t *code, uint32_t length, bool jumpSkips) {
                 len += n;
             }
             break;
-        default: break;
+        default:
+            break;
         }
         pos += len;
     }

@@ -33,14 +33,14 @@ enum Opcode : uint8_t {
     kOpMul = 12,
     kOpDiv = 13,
     kOpNeg = 14,
-    kOpCall = 15,     // u16 function, u16 argument count [, u16 summary offset]
-    kOpNumber = 16,   // f64
-    kOpText = 17,     // u8 n, n bytes, NUL
-    kOpGroup = 18,    // parentheses (display only)
-    kOpArgSep = 19,   // argument separator (display only)
-    kOpNoArgs = 20,   // empty argument list (display only)
-    kOpField = 21,    // u8 type, u32 FieldID, u16 size
-    kOpSkip = 22,     // u16 n: skip the next n bytes
+    kOpCall = 15,   // u16 function, u16 argument count [, u16 summary offset]
+    kOpNumber = 16, // f64
+    kOpText = 17,   // u8 n, n bytes, NUL
+    kOpGroup = 18,  // parentheses (display only)
+    kOpArgSep = 19, // argument separator (display only)
+    kOpNoArgs = 20, // empty argument list (display only)
+    kOpField = 21,  // u8 type, u32 FieldID, u16 size
+    kOpSkip = 22,   // u16 n: skip the next n bytes
     kOpNumPicture = 23,
     kCaseSensitive = 24,
     kCaseInsensitive = 25,
@@ -52,15 +52,15 @@ enum Opcode : uint8_t {
 // One decoded instruction.
 struct Instr {
     uint8_t op = 0;
-    uint8_t fieldType = 0;   // 21
-    uint32_t fieldId = 0;    // 21
-    uint16_t fieldSize = 0;  // 21
-    uint16_t function = 0;   // 15
-    uint16_t argCount = 0;   // 15
-    uint16_t sumOffset = 0;  // 15 of a summary function
-    uint16_t skip = 0;       // 22
-    double number = 0;       // 16
-    uint32_t value = 0;      // 27, 28
+    uint8_t fieldType = 0;     // 21
+    uint32_t fieldId = 0;      // 21
+    uint16_t fieldSize = 0;    // 21
+    uint16_t function = 0;     // 15
+    uint16_t argCount = 0;     // 15
+    uint16_t sumOffset = 0;    // 15 of a summary function
+    uint16_t skip = 0;         // 22
+    double number = 0;         // 16
+    uint32_t value = 0;        // 27, 28
     std::vector<uint8_t> text; // 17, 23, 26 (without length byte and NUL)
 };
 

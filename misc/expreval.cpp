@@ -50,8 +50,8 @@ int32_t Sign(double d) { return d < 0 ? -1 : d > 0 ? 1 : 0; }
 
 int32_t CompareTexts(const StackValue *a, const StackValue *b) {
     if (!g.caseFlag)
-        return Sign(CompareNoCaseN(a->text, static_cast<int32_t>(a->textLength), b->text,
-                                   static_cast<int32_t>(b->textLength)));
+        return Sign(
+            CompareNoCaseN(a->text, static_cast<int32_t>(a->textLength), b->text, static_cast<int32_t>(b->textLength)));
     // With case: both in the OEM code page, byte by byte, shorter first on a tie.
     char small[2][256];
     std::vector<char> big[2];
@@ -90,8 +90,10 @@ int32_t CompareSame(const StackValue *a, const StackValue *b, int32_t kind) {
             return 0;
         return d < 0 ? -1 : 1;
     }
-    case EXPR_TEXT: return CompareTexts(a, b);
-    default: return a->v.u32 == b->v.u32 ? 0 : (a->v.u32 < b->v.u32 ? -1 : 1);
+    case EXPR_TEXT:
+        return CompareTexts(a, b);
+    default:
+        return a->v.u32 == b->v.u32 ? 0 : (a->v.u32 < b->v.u32 ? -1 : 1);
     }
 }
 
@@ -261,10 +263,22 @@ int32_t Evaluate(const uint8_t *code, size_t size, ExprResult *result, FieldValu
             result->type = top->type;
             result->blank = top->blank ? 1 : 0;
             switch (top->type) {
-            case EXPR_NUMBER: result->size = 8; result->value = &top->v; break;
-            case EXPR_TEXT: result->size = static_cast<int32_t>(top->textLength); result->value = top->text; break;
-            case EXPR_BOOL: result->size = 2; result->value = &top->v; break;
-            default: result->size = 4; result->value = &top->v; break;
+            case EXPR_NUMBER:
+                result->size = 8;
+                result->value = &top->v;
+                break;
+            case EXPR_TEXT:
+                result->size = static_cast<int32_t>(top->textLength);
+                result->value = top->text;
+                break;
+            case EXPR_BOOL:
+                result->size = 2;
+                result->value = &top->v;
+                break;
+            default:
+                result->size = 4;
+                result->value = &top->v;
+                break;
             }
             if (top->blank)
                 result->size = 0;
@@ -286,12 +300,24 @@ int32_t Evaluate(const uint8_t *code, size_t size, ExprResult *result, FieldValu
             int32_t c = CompareValues(a, b);
             bool v = false;
             switch (in[0]) {
-            case kOpLt: v = c == -1; break;
-            case kOpGt: v = c == 1; break;
-            case kOpLe: v = c != 1; break;
-            case kOpGe: v = c != -1; break;
-            case kOpEq: v = c == 0; break;
-            default: v = c != 0; break;
+            case kOpLt:
+                v = c == -1;
+                break;
+            case kOpGt:
+                v = c == 1;
+                break;
+            case kOpLe:
+                v = c != 1;
+                break;
+            case kOpGe:
+                v = c != -1;
+                break;
+            case kOpEq:
+                v = c == 0;
+                break;
+            default:
+                v = c != 0;
+                break;
             }
             PopRelease();
             SetBool(a, v);
@@ -383,8 +409,7 @@ int32_t Evaluate(const uint8_t *code, size_t size, ExprResult *result, FieldValu
                     fail(EXPR_ERR_SYNTAX);
                 break;
             }
-            if (fn >= EXPR_FUNCTION_COUNT || argc > avail() ||
-                (kArgCounts[fn] != -1 && kArgCounts[fn] != argc)) {
+            if (fn >= EXPR_FUNCTION_COUNT || argc > avail() || (kArgCounts[fn] != -1 && kArgCounts[fn] != argc)) {
                 fail(EXPR_ERR_SYNTAX);
                 break;
             }
@@ -506,8 +531,11 @@ int32_t Evaluate(const uint8_t *code, size_t size, ExprResult *result, FieldValu
                 sv->v.u32 = LoadLE32(in + 1);
             break;
         }
-        case kCaseSensitive: g.caseFlag = 1; break;
-        default: break; // 18, 19, 20, 25 and unknown opcodes: nothing
+        case kCaseSensitive:
+            g.caseFlag = 1;
+            break;
+        default:
+            break; // 18, 19, 20, 25 and unknown opcodes: nothing
         }
         if (!done)
             pos += len;

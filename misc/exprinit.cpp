@@ -363,9 +363,15 @@ KSTREXPR_API int32_t ExprInit(HMODULE module, ExprLocale **localeOut, ExprHostHo
         uint32_t first;
         int32_t count;
     } groups[] = {
-        {loc->functionNames, 66, EXPR_FUNCTION_COUNT}, {loc->monthNames, 20, 12},    {loc->monthShortNames, 32, 12},
-        {loc->dayNames, 44, 7},                         {loc->dayShortNames, 51, 7}, {loc->ordinalTexts, 58, 4},
-        {loc->ordinalShortTexts, 62, 4},                {loc->keywordTexts, 189, 3}, {loc->numberWords, 1336, 100},
+        {loc->functionNames, 66, EXPR_FUNCTION_COUNT},
+        {loc->monthNames, 20, 12},
+        {loc->monthShortNames, 32, 12},
+        {loc->dayNames, 44, 7},
+        {loc->dayShortNames, 51, 7},
+        {loc->ordinalTexts, 58, 4},
+        {loc->ordinalShortTexts, 62, 4},
+        {loc->keywordTexts, 189, 3},
+        {loc->numberWords, 1336, 100},
     };
     for (const Group &gr : groups)
         if ((st = LoadStringGroup(res, gr.dest, gr.first, gr.count, nullptr, nullptr)) != 0)

@@ -128,9 +128,7 @@ class Compiler {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-bool EndsNumber(char c) {
-    return c == 0 || IsBlank(c) || std::strchr("/*+-=<>(),;", c) != nullptr;
-}
+bool EndsNumber(char c) { return c == 0 || IsBlank(c) || std::strchr("/*+-=<>(),;", c) != nullptr; }
 
 bool EndsName(char c) { return c == 0 || IsBlank(c) || std::strchr("/*+-=<>().,;", c) != nullptr; }
 
@@ -279,13 +277,27 @@ void Compiler::Next() {
         return;
     }
     switch (c) {
-    case '(': ++depth_, ++p_, tok_.code = T_LPAREN; break;
-    case ')': --depth_, ++p_, tok_.code = T_RPAREN; break;
-    case '*': ++p_, tok_.code = T_STAR; break;
-    case '+': ++p_, tok_.code = T_PLUS; break;
-    case '-': ++p_, tok_.code = T_MINUS; break;
-    case '/': ++p_, tok_.code = T_SLASH; break;
-    case '=': ++p_, tok_.code = T_EQ; break;
+    case '(':
+        ++depth_, ++p_, tok_.code = T_LPAREN;
+        break;
+    case ')':
+        --depth_, ++p_, tok_.code = T_RPAREN;
+        break;
+    case '*':
+        ++p_, tok_.code = T_STAR;
+        break;
+    case '+':
+        ++p_, tok_.code = T_PLUS;
+        break;
+    case '-':
+        ++p_, tok_.code = T_MINUS;
+        break;
+    case '/':
+        ++p_, tok_.code = T_SLASH;
+        break;
+    case '=':
+        ++p_, tok_.code = T_EQ;
+        break;
     case '<':
         ++p_;
         if (*p_ == '=')
@@ -302,8 +314,12 @@ void Compiler::Next() {
         else
             tok_.code = T_GT;
         break;
-    case '\'': ScanQuoted('\''); break;
-    case '"': ScanQuoted('"'); break;
+    case '\'':
+        ScanQuoted('\'');
+        break;
+    case '"':
+        ScanQuoted('"');
+        break;
     default:
         if ((c == ',' && l.decimalSeparator != ',') || (c == ';' && l.decimalSeparator != ';') ||
             (c == '.' && l.listSeparator == '.')) {
@@ -326,9 +342,9 @@ struct BinOp {
     uint8_t op;
 };
 constexpr BinOp kBinOps[] = {
-    {T_OR, 1, kOpOr},     {T_AND, 2, kOpAnd},  {T_LT, 4, kOpLt},    {T_GT, 4, kOpGt},   {T_LE, 4, kOpLe},
-    {T_GE, 4, kOpGe},     {T_EQ, 4, kOpEq},    {T_NE, 4, kOpNe},    {T_PLUS, 5, kOpAdd}, {T_MINUS, 5, kOpSub},
-    {T_STAR, 6, kOpMul},  {T_SLASH, 6, kOpDiv},
+    {T_OR, 1, kOpOr},    {T_AND, 2, kOpAnd},   {T_LT, 4, kOpLt},    {T_GT, 4, kOpGt},
+    {T_LE, 4, kOpLe},    {T_GE, 4, kOpGe},     {T_EQ, 4, kOpEq},    {T_NE, 4, kOpNe},
+    {T_PLUS, 5, kOpAdd}, {T_MINUS, 5, kOpSub}, {T_STAR, 6, kOpMul}, {T_SLASH, 6, kOpDiv},
 };
 constexpr int kLevelNot = 3;
 constexpr int kLevelNeg = 7;
@@ -466,7 +482,8 @@ bool Compiler::Primary(Phrase *out) {
         Emit1(kOpGroup);
         break;
     }
-    default: return false;
+    default:
+        return false;
     }
     Parsed(ph);
     *out = ph;
@@ -537,8 +554,7 @@ bool Compiler::Call(const Token &name, Phrase *out) {
         ActionStatus(EXPR_ERR_ARGCOUNT);
     } else if (kSummarySizes[fn] == 0) {
         if (Room(5)) {
-            if ((fn == 84 || fn == 17) && argc > 0 && gPictureCompiler && lastArg < pos_ &&
-                code_[lastArg] == kOpText) {
+            if ((fn == 84 || fn == 17) && argc > 0 && gPictureCompiler && lastArg < pos_ && code_[lastArg] == kOpText) {
                 uint32_t len = code_[lastArg + 1];
                 if (lastArg + len + 3 == pos_ - (argc > 1 ? 1 : 0)) {
                     int32_t st = gPictureCompiler(fn, code_ + lastArg);

@@ -37,10 +37,10 @@ int32_t LoadStr(HMODULE module, uint32_t id, char *buffer, int32_t size);
 const uint8_t *FindResourceBytes(HMODULE module, uint32_t type, uint32_t id, uint32_t *size);
 
 // Text services of the platform.
-int32_t CompareNoCase(const char *a, const char *b);                         // lstrcmpiA
+int32_t CompareNoCase(const char *a, const char *b);                              // lstrcmpiA
 int32_t CompareNoCaseN(const char *a, int32_t alen, const char *b, int32_t blen); // CompareStringA
-void ToOemBuffer(char *text, uint32_t length);                               // CharToOemBuffA
-void UpperCase(char *text);                                                  // CharUpperA
+void ToOemBuffer(char *text, uint32_t length);                                    // CharToOemBuffA
+void UpperCase(char *text);                                                       // CharUpperA
 
 // The current local date.
 void LocalDate(uint32_t *year, uint32_t *month, uint32_t *day);

@@ -98,7 +98,6 @@ void PoolCompact() {
         std::memmove(g.pool + used, g.pool + off, take);
         g.slots[live[k].slot] = static_cast<int32_t>(used);
         used += take; // an unterminated text (one being built) stays open
-
     }
     // Slots that point at the pool's end (a text being built) follow it.
     for (int32_t i = 0; i < kPoolSlots; ++i)

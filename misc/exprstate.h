@@ -11,10 +11,10 @@ namespace kx {
 
 using namespace kst; // the little-endian coders
 
-constexpr int32_t kStackEntries = 220;  // value stack depth
-constexpr int32_t kPoolSlots = 180;     // string-pool slots
-constexpr uint32_t kPoolStart = 1024;   // string-pool buffer at start
-constexpr uint32_t kKeyScratch = 512;   // key scratch buffer at start
+constexpr int32_t kStackEntries = 220; // value stack depth
+constexpr int32_t kPoolSlots = 180;    // string-pool slots
+constexpr uint32_t kPoolStart = 1024;  // string-pool buffer at start
+constexpr uint32_t kKeyScratch = 512;  // key scratch buffer at start
 
 // One entry of the value stack. In memory only; never stored.
 struct StackValue {
@@ -46,17 +46,17 @@ struct State {
     uint32_t poolCap = 0;
     uint32_t poolUsed = 0;
     int32_t *slots = nullptr;
-    int32_t poolStatus = 0;      // -2000 once an append was dropped
-    uint32_t compactions = 0;    // counts compactions and moves
+    int32_t poolStatus = 0;   // -2000 once an append was dropped
+    uint32_t compactions = 0; // counts compactions and moves
 
     uint8_t *keyScratch = nullptr;
     uint32_t keyScratchSize = 0;
 
-    int32_t yearWindow = 0;      // two-digit-year window, InitConvert
-    HMODULE resourceLibrary;     // language resource library
+    int32_t yearWindow = 0;                                // two-digit-year window, InitConvert
+    HMODULE resourceLibrary;                               // language resource library
     const char *keywords[3] = {nullptr, nullptr, nullptr}; // AND, NOT, OR
-    int32_t evalStatus = 0;      // status of the running evaluation
-    int32_t caseFlag = 0;        // 1: texts compare with case
+    int32_t evalStatus = 0;                                // status of the running evaluation
+    int32_t caseFlag = 0;                                  // 1: texts compare with case
     void *evalContext = nullptr;
 };
 

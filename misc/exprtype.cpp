@@ -13,12 +13,18 @@ namespace {
 // Width of an entry where a function turns it into text.
 int32_t DisplayWidth(const StackValue &e) {
     switch (e.type) {
-    case EXPR_NUMBER: return 20;
-    case EXPR_TEXT: return e.size;
-    case EXPR_DATE: return 15;
-    case EXPR_TIME: return 30;
-    case EXPR_BOOL: return 4;
-    default: return 0;
+    case EXPR_NUMBER:
+        return 20;
+    case EXPR_TEXT:
+        return e.size;
+    case EXPR_DATE:
+        return 15;
+    case EXPR_TIME:
+        return 30;
+    case EXPR_BOOL:
+        return 4;
+    default:
+        return 0;
     }
 }
 
@@ -32,9 +38,9 @@ void Set(StackValue &e, int32_t type, int32_t size) {
 // Function rules: args points at the first of n argument entries; the result
 // goes into args[0].
 void FunctionResult(int32_t fn, StackValue *args, int32_t n) {
-    static const int kNumber[] = {0,  1,  2,  3,  4,  5,  6,  10, 12, 14, 15, 16, 18, 19, 21, 22, 26, 28, 29,
-                                  32, 33, 34, 36, 37, 38, 41, 42, 45, 46, 47, 48, 49, 50, 51, 52, 57, 59, 60,
-                                  62, 63, 66, 67, 68, 71, 72, 73, 74, 75, 76, 77};
+    static const int kNumber[] = {0,  1,  2,  3,  4,  5,  6,  10, 12, 14, 15, 16, 18, 19, 21, 22, 26,
+                                  28, 29, 32, 33, 34, 36, 37, 38, 41, 42, 45, 46, 47, 48, 49, 50, 51,
+                                  52, 57, 59, 60, 62, 63, 66, 67, 68, 71, 72, 73, 74, 75, 76, 77};
     static const int kBool[] = {24, 27, 39, 69, 70, 83, 85, 106, 107, 108};
     static const int kLikeFirst[] = {25, 30, 31, 40, 44, 55, 56, 58, 110, 111};
     StackValue &r = args[0];
@@ -215,10 +221,14 @@ int32_t TypeOf(const uint8_t *code, size_t size, int32_t *type, int32_t *typeSiz
             g.depth -= argc - 1;
             break;
         }
-        case kOpNumber: push(EXPR_NUMBER, 8); break;
+        case kOpNumber:
+            push(EXPR_NUMBER, 8);
+            break;
         case kOpText:
         case kOpNumPicture:
-        case kOpDatePicture: push(EXPR_TEXT, in[1] + 1); break;
+        case kOpDatePicture:
+            push(EXPR_TEXT, in[1] + 1);
+            break;
         case kOpField: {
             int32_t t = in[1];
             if (t > 5) {
@@ -229,9 +239,14 @@ int32_t TypeOf(const uint8_t *code, size_t size, int32_t *type, int32_t *typeSiz
             push(t, s);
             break;
         }
-        case kOpDate: push(EXPR_DATE, 4); break;
-        case kOpTime: push(EXPR_TIME, 4); break;
-        default: break; // 22 steps over its own 3 bytes only
+        case kOpDate:
+            push(EXPR_DATE, 4);
+            break;
+        case kOpTime:
+            push(EXPR_TIME, 4);
+            break;
+        default:
+            break; // 22 steps over its own 3 bytes only
         }
         pos += len;
     }

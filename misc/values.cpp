@@ -513,8 +513,9 @@ bool ScanMarks(const char *&p, SignScan &st, bool suffix) {
                 return false;
             st.close = true;
             ++p;
-        } else if (curLen && !st.currency && CompareNoCaseN(p, static_cast<int32_t>(strnlen(p, curLen)), cur,
-                                                             static_cast<int32_t>(curLen)) == 0) {
+        } else if (curLen && !st.currency &&
+                   CompareNoCaseN(p, static_cast<int32_t>(strnlen(p, curLen)), cur, static_cast<int32_t>(curLen)) ==
+                       0) {
             st.currency = true;
             p += curLen;
         } else if (curLen && st.currency &&
@@ -641,8 +642,8 @@ double ParseNumber(const char *text, int32_t size, int32_t decimals, int32_t *er
         if (givenDecimals < 0 || givenDecimals == 64) {
             number /= 100;
         } else {
-            number = std::floor(number * std::pow(10.0, givenDecimals - 2) + 0.5 + 1e-10) /
-                     std::pow(10.0, givenDecimals);
+            number =
+                std::floor(number * std::pow(10.0, givenDecimals - 2) + 0.5 + 1e-10) / std::pow(10.0, givenDecimals);
         }
     }
     if (negative || (prefix.open && (prefix.close || suffix.close)))
@@ -710,21 +711,37 @@ int32_t Convert(const ValueDesc *src, int32_t srcBlank, const void *srcValue, co
     uint16_t b = 0;
     const char *text = nullptr;
     switch (st) {
-    case EXPR_NUMBER: std::memcpy(&num, srcValue, 8); break;
+    case EXPR_NUMBER:
+        std::memcpy(&num, srcValue, 8);
+        break;
     case EXPR_DATE:
-    case EXPR_TIME: std::memcpy(&u, srcValue, 4); break;
-    case EXPR_BOOL: std::memcpy(&b, srcValue, 2); break;
-    default: text = static_cast<const char *>(srcValue); break;
+    case EXPR_TIME:
+        std::memcpy(&u, srcValue, 4);
+        break;
+    case EXPR_BOOL:
+        std::memcpy(&b, srcValue, 2);
+        break;
+    default:
+        text = static_cast<const char *>(srcValue);
+        break;
     }
 
     if (dt == EXPR_NUMBER) {
         double r;
         switch (st) {
-        case EXPR_NUMBER: r = num; break;
+        case EXPR_NUMBER:
+            r = num;
+            break;
         case EXPR_DATE:
-        case EXPR_TIME: r = u; break;
-        case EXPR_BOOL: r = b ? 1.0 : 0.0; break;
-        default: r = ParseNumber(text, dst->size, dst->decimals, error); break;
+        case EXPR_TIME:
+            r = u;
+            break;
+        case EXPR_BOOL:
+            r = b ? 1.0 : 0.0;
+            break;
+        default:
+            r = ParseNumber(text, dst->size, dst->decimals, error);
+            break;
         }
         if (!*error)
             std::memcpy(dstValue, &r, 8);
@@ -768,7 +785,9 @@ int32_t Convert(const ValueDesc *src, int32_t srcBlank, const void *srcValue, co
                 StoreText(*dst, b ? l.trueText : l.falseText, out);
             }
             return 0;
-        default: StoreText(*dst, text, out); return 0;
+        default:
+            StoreText(*dst, text, out);
+            return 0;
         }
     }
     if (dt == EXPR_DATE || dt == EXPR_TIME) {
@@ -800,11 +819,19 @@ int32_t Convert(const ValueDesc *src, int32_t srcBlank, const void *srcValue, co
     // true/false
     uint16_t r;
     switch (st) {
-    case EXPR_NUMBER: r = (num > 1e-10 || num < -1e-10) ? 1 : 0; break;
+    case EXPR_NUMBER:
+        r = (num > 1e-10 || num < -1e-10) ? 1 : 0;
+        break;
     case EXPR_DATE:
-    case EXPR_TIME: r = u != 0; break;
-    case EXPR_BOOL: r = b; break;
-    default: r = ParseBool(text) != 0; break;
+    case EXPR_TIME:
+        r = u != 0;
+        break;
+    case EXPR_BOOL:
+        r = b;
+        break;
+    default:
+        r = ParseBool(text) != 0;
+        break;
     }
     std::memcpy(dstValue, &r, 2);
     return 0;

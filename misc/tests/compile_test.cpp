@@ -38,11 +38,11 @@ TEST(Compile, PriceTimesFactorAboveLimitGivesExactCode) {
     std::vector<uint8_t> code;
     int32_t parsed = -1;
     ASSERT_EQ(Parse("Price * 1.2 > 100", &code, &parsed), 0);
-    EXPECT_EQ(code, Bytes({25, 21, 0, 101, 0, 0, 0, 8, 0,                           // field Price
-                           16, 0x33, 0x33, 0x33, 0x33, 0x33, 0x33, 0xF3, 0x3F,       // 1.2
-                           12,                                                      // *
-                           16, 0, 0, 0, 0, 0, 0, 0x59, 0x40,                        // 100
-                           2, 0}));                                                 // >, end
+    EXPECT_EQ(code, Bytes({25, 21,   0,    101,  0,    0,    0,    8,    0,    // field Price
+                           16, 0x33, 0x33, 0x33, 0x33, 0x33, 0x33, 0xF3, 0x3F, // 1.2
+                           12,                                                 // *
+                           16, 0,    0,    0,    0,    0,    0,    0x59, 0x40, // 100
+                           2,  0}));                                           // >, end
     EXPECT_EQ(parsed, 17);
 }
 
@@ -61,11 +61,11 @@ TEST(Compile, TextsNamesAndCaseMarker) {
         {"Code = 'abc'", Bytes({24, 21, 1, 103, 0, 0, 0, 8, 0, 17, 3, 'a', 'b', 'c', 0, 8, 0})},
         {"'abc' = 'ABC'", Bytes({25, 17, 3, 'a', 'b', 'c', 0, 17, 3, 'A', 'B', 'C', 0, 8, 0})},
         // precedence and grouping
-        {"NOT 1 = 2 OR 3", Bytes({25, 16, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 16, 0, 0, 0, 0, 0, 0, 0, 0x40, 8, 5,
-                                  16, 0, 0, 0, 0, 0, 0, 0x08, 0x40, 7, 0})},
+        {"NOT 1 = 2 OR 3", Bytes({25, 16, 0,    0, 0, 0,  0, 0, 0xF0, 0x3F, 16, 0, 0,    0,    0, 0,
+                                  0,  0,  0x40, 8, 5, 16, 0, 0, 0,    0,    0,  0, 0x08, 0x40, 7, 0})},
         {"-(1 - 2)", Bytes({25, 16, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 16, 0, 0, 0, 0, 0, 0, 0, 0x40, 11, 18, 14, 0})},
-        {"If(Paid, 1, 2)", Bytes({25, 21, 5, 106, 0, 0, 0, 2, 0, 16, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 19, 16, 0, 0, 0,
-                                  0, 0, 0, 0, 0x40, 19, 15, 23, 0, 3, 0, 0})},
+        {"If(Paid, 1, 2)", Bytes({25, 21, 5, 106, 0, 0, 0, 2, 0, 16,   0,  0,  0,  0, 0, 0, 0xF0, 0x3F,
+                                  19, 16, 0, 0,   0, 0, 0, 0, 0, 0x40, 19, 15, 23, 0, 3, 0, 0})},
         {"pi()", Bytes({25, 20, 15, 36, 0, 0, 0, 0})},
     };
     for (const Case &c : cases) {
@@ -148,8 +148,8 @@ TEST(Compile, SummaryFunctions) {
     std::vector<uint8_t> code;
     int32_t parsed, sum = -1;
     ASSERT_EQ(Parse("SSum(Price) * 2", &code, &parsed, &sum), 0);
-    EXPECT_EQ(code, Bytes({25, 22, 8, 0, 21, 0, 101, 0, 0, 0, 8, 0, 15, 63, 0, 1, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0,
-                           0, 0x40, 12, 0}));
+    EXPECT_EQ(code, Bytes({25, 22, 8, 0, 21, 0, 101, 0, 0, 0, 8, 0, 15,   63, 0,
+                           1,  0,  0, 0, 16, 0, 0,   0, 0, 0, 0, 0, 0x40, 12, 0}));
     EXPECT_EQ(sum, 8);
     EXPECT_EQ(Parse("SSum(Price) + Price", &code, &parsed, &sum), EXPR_ERR_SUMFIELD);
     EXPECT_EQ(Parse("Price + SSum(Price)", &code, &parsed, &sum), EXPR_ERR_SUMFIELD);
@@ -190,8 +190,7 @@ TEST(StoredCode, DamagedOrTruncatedCodeIsRefused) {
     } cases[] = {
         {"no case marker", Bytes({16, 0, 0, 0, 0, 0, 0, 0, 0, 0}), false, false},
         {"operator without operands", Bytes({25, 10, 0}), true, true},
-        {"two values at the end", Bytes({25, 16, 0, 0, 0, 0, 0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0}), true,
-         false},
+        {"two values at the end", Bytes({25, 16, 0, 0, 0, 0, 0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0}), true, false},
         {"nothing at the end", Bytes({25, 0}), true, true},
         {"text without its NUL", Bytes({25, 17, 2, 'a', 'b', 'c', 0}), true, true},
         {"call with too few arguments", Bytes({25, 16, 0, 0, 0, 0, 0, 0, 0, 0, 15, 5, 0, 2, 0, 0}), true, true},

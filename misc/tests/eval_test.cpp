@@ -34,7 +34,8 @@ std::string Show(const ExprResult &r) {
         doubletoa(d, sizeof b, b);
         return s + ":" + b;
     }
-    case EXPR_TEXT: return s + ":" + std::string(static_cast<const char *>(r.value), static_cast<size_t>(r.size));
+    case EXPR_TEXT:
+        return s + ":" + std::string(static_cast<const char *>(r.value), static_cast<size_t>(r.size));
     case EXPR_BOOL: {
         uint16_t b;
         std::memcpy(&b, r.value, 2);
@@ -108,8 +109,8 @@ TEST(Evaluate, OperatorsOnValuesAndBlanks) {
         {"1 = 1.000000001", &full, "B:0"},
         {"Note = 'hello'", &full, "B:1"},
         {"Note > 'HELLN'", &full, "B:1"},
-        {"Price = '7'", &full, "B:1"},    // the number formatted, texts compared
-        {"'10' < Price", &full, "B:1"},   // as texts: "10" before "7"
+        {"Price = '7'", &full, "B:1"},  // the number formatted, texts compared
+        {"'10' < Price", &full, "B:1"}, // as texts: "10" before "7"
         {"Due = '2/28/2000'", &full, "B:1"},
         {"Due < '3/1/2000'", &full, "B:1"},
         {"Price < Due", &full, "B:1"},
@@ -286,14 +287,22 @@ TEST(Coercion, EveryPairOfTypes) {
         StackValue *sv = Push(type);
         sv->blank = isBlank;
         switch (type) {
-        case EXPR_NUMBER: sv->v.num = 9000000; break;
+        case EXPR_NUMBER:
+            sv->v.num = 9000000;
+            break;
         case EXPR_TEXT:
             sv->text = kTwelve;
             sv->textLength = 2;
             break;
-        case EXPR_DATE: sv->v.u32 = 730179; break;
-        case EXPR_TIME: sv->v.u32 = toTime(13, 5, 0, 0); break;
-        case EXPR_BOOL: sv->v.b = 1; break;
+        case EXPR_DATE:
+            sv->v.u32 = 730179;
+            break;
+        case EXPR_TIME:
+            sv->v.u32 = toTime(13, 5, 0, 0);
+            break;
+        case EXPR_BOOL:
+            sv->v.b = 1;
+            break;
         }
         return sv;
     };
@@ -306,9 +315,12 @@ TEST(Coercion, EveryPairOfTypes) {
             doubletoa(sv->v.num, sizeof b, b);
             return b;
         }
-        case EXPR_TEXT: return std::string(sv->text, sv->textLength);
-        case EXPR_BOOL: return sv->v.b ? "1" : "0";
-        default: return std::to_string(sv->v.u32);
+        case EXPR_TEXT:
+            return std::string(sv->text, sv->textLength);
+        case EXPR_BOOL:
+            return sv->v.b ? "1" : "0";
+        default:
+            return std::to_string(sv->v.u32);
         }
     };
     const int32_t types[5] = {EXPR_NUMBER, EXPR_TEXT, EXPR_DATE, EXPR_TIME, EXPR_BOOL};
@@ -374,7 +386,7 @@ TEST(Typing, ResultTypeAndSize) {
         {"Note", EXPR_TEXT, 20},
         {"Memo", EXPR_LONGTEXT, 4},
         {"Paid", EXPR_BOOL, 2},
-        {"If(Paid, 'ab', 'abcdef')", EXPR_TEXT, 7},    // texts: the larger display width
+        {"If(Paid, 'ab', 'abcdef')", EXPR_TEXT, 7}, // texts: the larger display width
         {"If(Paid, Price, 'abcdef')", EXPR_TEXT, 20},
         {"If(Paid, Price, Due)", EXPR_NUMBER, 8},
         {"Left(Price, 2)", EXPR_TEXT, 20},

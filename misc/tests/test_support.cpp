@@ -51,9 +51,10 @@ ExprLocale *Start() {
 
 const std::vector<Field> &Fields() {
     static const std::vector<Field> fields = {
-        {"Price", 101, EXPR_NUMBER, 8, 0},  {"Note", 102, EXPR_TEXT, 20, 0}, {"Code", 103, EXPR_TEXT, 8, 1},
-        {"Due", 104, EXPR_DATE, 4, 0},      {"At", 105, EXPR_TIME, 4, 0},    {"Paid", 106, EXPR_BOOL, 2, 0},
-        {"Memo", 107, EXPR_LONGTEXT, 4, 0}, {"\"Unit Price\"", 108, EXPR_NUMBER, 8, 0},
+        {"Price", 101, EXPR_NUMBER, 8, 0},      {"Note", 102, EXPR_TEXT, 20, 0},
+        {"Code", 103, EXPR_TEXT, 8, 1},         {"Due", 104, EXPR_DATE, 4, 0},
+        {"At", 105, EXPR_TIME, 4, 0},           {"Paid", 106, EXPR_BOOL, 2, 0},
+        {"Memo", 107, EXPR_LONGTEXT, 4, 0},     {"\"Unit Price\"", 108, EXPR_NUMBER, 8, 0},
         {"Orders.Qty", 109, EXPR_NUMBER, 8, 0}, {"Blob", 110, 6, 4, 0},
     };
     return fields;

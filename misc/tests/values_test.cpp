@@ -11,6 +11,7 @@
 #include "misc/exprplat.h"
 #include "misc/exprstate.h"
 #include "misc/tests/test_support.h"
+#include "platform/kernel/registry.h"
 
 using exprtest::Start;
 
@@ -119,9 +120,9 @@ TEST(Conversion, DateToText) {
         const char *text;
         int32_t error;
     } cases[] = {
-        {0, 0, 0, 1, 0, 10, "3/4/2001", 0},   {1, 0, 0, 1, 0, 10, "4/3/2001", 0},
-        {2, 0, 0, 1, 0, 10, "2001/3/4", 0},   {0, 1, 1, 1, 0, 10, "03/04/2001", 0},
-        {0, 0, 0, 0, 0, 10, "3/4/01", 0},     {0, 0, 0, 0, 1, 10, "3/4/2001", 0},
+        {0, 0, 0, 1, 0, 10, "3/4/2001", 0}, {1, 0, 0, 1, 0, 10, "4/3/2001", 0},
+        {2, 0, 0, 1, 0, 10, "2001/3/4", 0}, {0, 1, 1, 1, 0, 10, "03/04/2001", 0},
+        {0, 0, 0, 0, 0, 10, "3/4/01", 0},   {0, 0, 0, 0, 1, 10, "3/4/2001", 0},
         {0, 0, 0, 1, 0, 9, "", 1},
     };
     for (const Case &c : cases) {
@@ -149,8 +150,8 @@ TEST(Conversion, TimesFromAndToText) {
         uint32_t h, m, s, hs;
         int32_t error;
     } cases[] = {
-        {0, "12:30 AM", 0, 30, 0, 0, 0},  {0, "12:30 PM", 12, 30, 0, 0, 0}, {0, "1:05 pm", 13, 5, 0, 0, 0},
-        {0, "1:05", 1, 5, 0, 0, 0},       {1, "1:05 PM", 1, 5, 0, 0, 0},    {0, "10:75", 11, 15, 0, 0, 0},
+        {0, "12:30 AM", 0, 30, 0, 0, 0},  {0, "12:30 PM", 12, 30, 0, 0, 0},   {0, "1:05 pm", 13, 5, 0, 0, 0},
+        {0, "1:05", 1, 5, 0, 0, 0},       {1, "1:05 PM", 1, 5, 0, 0, 0},      {0, "10:75", 11, 15, 0, 0, 0},
         {0, "8:01:02.5", 8, 1, 2, 50, 0}, {0, "8:01:02.567", 8, 1, 2, 56, 0}, {0, "noon", 0, 0, 0, 0, 1},
     };
     for (const Case &c : cases) {
@@ -246,8 +247,8 @@ TEST(Conversion, TextToNumbers) {
         {"(5", 10, 0, 0, 1},
         {"0", 10, 0, 0, 0},
         {"abc", 10, 0, 0, 1},
-        {"3.14159", 10, 2, 3.14, 0},   // fraction truncated to the decimals
-        {"123456", 3, 0, 123, 0},      // digits beyond the width are ignored
+        {"3.14159", 10, 2, 3.14, 0}, // fraction truncated to the decimals
+        {"123456", 3, 0, 123, 0},    // digits beyond the width are ignored
         {"0.05", 10, 2, 0.05, 0},
     };
     for (const Case &c : cases) {
@@ -302,10 +303,12 @@ TEST(Conversion, ConvertValMatrix) {
     // [target][source]
     const Expect matrix[6][6] = {
         /* number */ {{0, "730179.75"}, {0, "2"}, {0, "730179"}, {0, "4710000"}, {0, "2"}, {0, "1"}},
-        /* text   */ {{0, "730179.75"}, {0, "2/29/2000"}, {0, "2/29/2000"}, {0, "1:05 PM"}, {0, "2/29/2000"}, {0, "Yes"}},
+        /* text   */
+        {{0, "730179.75"}, {0, "2/29/2000"}, {0, "2/29/2000"}, {0, "1:05 PM"}, {0, "2/29/2000"}, {0, "Yes"}},
         /* date   */ {{0, "730179"}, {0, "730179"}, {0, "730179"}, {1, ""}, {0, "730179"}, {1, ""}},
         /* time   */ {{0, "730179"}, {0, "1094000"}, {1, ""}, {0, "4710000"}, {0, "1094000"}, {1, ""}},
-        /* long   */ {{0, "730179.75"}, {0, "2/29/2000"}, {0, "2/29/2000"}, {0, "1:05 PM"}, {0, "2/29/2000"}, {0, "Yes"}},
+        /* long   */
+        {{0, "730179.75"}, {0, "2/29/2000"}, {0, "2/29/2000"}, {0, "1:05 PM"}, {0, "2/29/2000"}, {0, "Yes"}},
         /* bool   */ {{0, "1"}, {0, "1"}, {0, "1"}, {0, "1"}, {0, "1"}, {0, "1"}},
     };
     for (int32_t t = 0; t < 6; ++t)
@@ -343,7 +346,9 @@ TEST(Conversion, ConvertValMatrix) {
                 got = std::to_string(b);
                 break;
             }
-            default: got = reinterpret_cast<const char *>(out); break;
+            default:
+                got = reinterpret_cast<const char *>(out);
+                break;
             }
             EXPECT_EQ(got, e.asText) << "target " << t << " source " << s;
             if (t == EXPR_TEXT) { // the rest of the size is zero-filled
@@ -451,6 +456,36 @@ TEST(Library, StringPoolSlotsAndMoves) {
     EXPECT_EQ(g.stack[g.depth - 1].text, PoolSlotText(slot));
     PopRelease();
     EXPECT_EQ(PoolSlotText(slot), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The two-digit-year window from the registry value "Range".
+TEST(Conversion, YearWindowFromRegistry) {
+    kx::SetYearWindow(0);
+    // A fresh settings directory holds the installed value 80.
+    EXPECT_EQ(InitConvert(), 0);
+    EXPECT_EQ(kx::YearWindow(), 80);
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Zorva\\Y2K", &key), ERROR_SUCCESS);
+    DWORD fifty = 50;
+    ASSERT_EQ(RegSetValueExA(key, "Range", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&fifty), sizeof fifty),
+              ERROR_SUCCESS);
+    EXPECT_EQ(InitConvert(), 0);
+    EXPECT_EQ(kx::YearWindow(), 50);
+    // The value unreadable (not a 32-bit number): 80; the key missing: the
+    // window stays as it was.
+    ASSERT_EQ(RegSetValueExA(key, "Range", 0, 1 /* REG_SZ */, reinterpret_cast<const BYTE *>("x"), 2), ERROR_SUCCESS);
+    EXPECT_NE(InitConvert(), 0);
+    EXPECT_EQ(kx::YearWindow(), 80);
+    RegCloseKey(key);
+    kx::SetYearWindow(33);
+    ASSERT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Zorva\\Y2K"), ERROR_SUCCESS);
+    EXPECT_NE(InitConvert(), 0);
+    EXPECT_EQ(kx::YearWindow(), 33);
+    kx::SetYearWindow(0);
 }
 
 } // namespace

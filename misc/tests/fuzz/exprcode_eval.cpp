@@ -48,6 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::vector<uint8_t> summary(64, 0);
     int32_t st = kx::Evaluate(code.data(), code.size(), &r, Values, summary.data(), nullptr);
     if (checked == 0 && st == 0 && r.type == EXPR_TEXT && !r.blank)
-        (void)std::strlen(static_cast<const char *>(r.value)) ;
+        (void)std::strlen(static_cast<const char *>(r.value));
     return 0;
 }
