@@ -188,7 +188,24 @@ BOOL Blit(HDC hdst, INT xd, INT yd, INT wd, INT hd, HDC hsrc, INT xs, INT ys, IN
     return Transfer(*dst, dr, &snap, sr, code, dst->st.brush.get());
 }
 
+KstSysColorProvider g_sys_colors = nullptr; // guarded by GDI's lock
+
+// A brush handle, or a system colour index plus one as a solid brush.
+std::shared_ptr<Brush> BrushOf(HBRUSH h) {
+    auto b = Get<Brush>(h.Value(), OBJ_BRUSH);
+    if (b || !g_sys_colors || h.Value() < 1 || h.Value() > 31)
+        return b;
+    auto sys = std::make_shared<Brush>();
+    sys->color = g_sys_colors(static_cast<int>(h.Value()) - 1);
+    return sys;
+}
+
 } // namespace
+
+void KstGdiSetSysColorProvider(KstSysColorProvider provider) {
+    KST_GDI_LOCK;
+    g_sys_colors = provider;
+}
 
 BOOL kst::gdi::PatBltDevice(Dc &dc, const RECT &dev, uint8_t code, const Brush *brush) {
     return Transfer(dc, dev, nullptr, dev, code, brush);
@@ -221,7 +238,7 @@ BOOL StretchBlt(HDC dst, INT xd, INT yd, INT wd, INT hd, HDC src, INT xs, INT ys
 INT FillRect(HDC hdc, const RECT *rc, HBRUSH hbrush) {
     KST_GDI_LOCK;
     auto dc = GetDrawDc(hdc);
-    auto brush = Get<Brush>(hbrush.Value(), OBJ_BRUSH);
+    auto brush = BrushOf(hbrush);
     if (!dc || !rc || !brush)
         return 0;
     Journal(*dc, hdc.Value(), KstJournalKind::FillRect, {{rc->left, rc->top}, {rc->right, rc->bottom}}, brush->color,
@@ -233,7 +250,7 @@ INT FillRect(HDC hdc, const RECT *rc, HBRUSH hbrush) {
 INT FrameRect(HDC hdc, const RECT *rc, HBRUSH hbrush) {
     KST_GDI_LOCK;
     auto dc = GetDrawDc(hdc);
-    auto brush = Get<Brush>(hbrush.Value(), OBJ_BRUSH);
+    auto brush = BrushOf(hbrush);
     if (!dc || !rc || !brush)
         return 0;
     Journal(*dc, hdc.Value(), KstJournalKind::FrameRect, {{rc->left, rc->top}, {rc->right, rc->bottom}},

@@ -39,6 +39,12 @@ KST_EXPORT BOOL KstGdiRefreshWindowDC(HDC hdc);
 // The window a DC draws on (null for other DCs).
 KST_EXPORT HWND KstGdiWindowFromDC(HDC hdc);
 
+// System colours, which the window system keeps: FillRect and FrameRect
+// take a brush value of a system colour index plus one (1 to 31) as a solid
+// brush of that colour once a provider is installed (null removes it).
+typedef COLORREF (*KstSysColorProvider)(int index);
+KST_EXPORT void KstGdiSetSysColorProvider(KstSysColorProvider provider);
+
 // The journal: a record of each text run and shape drawn, for tests that
 // assert what was drawn rather than which pixels changed. Coordinates are
 // logical units as the caller passed them.

@@ -147,6 +147,23 @@ struct Sector {
     }
 };
 
+// The device box that a pen's strokes along these figures can touch.
+RECT PenBox(const Dc &dc, const std::vector<std::vector<POINT>> &figs) {
+    RECT r{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (const auto &f : figs)
+        for (POINT p : f) {
+            r.left = std::min(r.left, p.x);
+            r.top = std::min(r.top, p.y);
+            r.right = std::max(r.right, p.x);
+            r.bottom = std::max(r.bottom, p.y);
+        }
+    if (r.left > r.right)
+        return RECT{0, 0, 0, 0};
+    int w = dc.st.pen ? PenDeviceWidth(dc, *dc.st.pen) : 1;
+    auto grow = [](LONG v, int64_t d) { return static_cast<LONG>(std::clamp<int64_t>(v + d, INT32_MIN, INT32_MAX)); };
+    return RECT{grow(r.left, -w - 1), grow(r.top, -w - 1), grow(r.right, w + 2), grow(r.bottom, w + 2)};
+}
+
 // Device points of logical points.
 std::vector<POINT> ToDevice(const Dc &dc, const POINT *pts, size_t n) {
     std::vector<POINT> out(n);
@@ -165,15 +182,20 @@ BOOL DrawPolylines(HDC hdc, const POINT *pts, const DWORD *counts, DWORD figures
     auto dc = GetDrawDc(hdc);
     if (!dc || !pts)
         return FALSE;
-    Mask mask(MaskBounds(*dc));
+    std::vector<std::vector<POINT>> figs;
     size_t at = 0;
+    for (DWORD f = 0; f < figures; ++f) {
+        figs.push_back(ToDevice(*dc, pts + at, counts[f]));
+        at += counts[f];
+    }
+    Mask mask(Intersect(MaskBounds(*dc), PenBox(*dc, figs)));
+    at = 0;
     for (DWORD f = 0; f < figures; ++f) {
         if (counts[f] < 2) {
             at += counts[f];
             continue;
         }
-        std::vector<POINT> dev = ToDevice(*dc, pts + at, counts[f]);
-        MarkPolyline(*dc, mask, dev, false);
+        MarkPolyline(*dc, mask, figs[f], false);
         Journal(*dc, hdc.Value(), kind, std::vector<POINT>(pts + at, pts + at + counts[f]), PenColor(*dc), dc->st.rop2);
         at += counts[f];
     }
@@ -199,7 +221,7 @@ BOOL DrawPolygons(HDC hdc, const POINT *pts, const INT *counts, INT figures) {
                 dc->st.rop2);
         at += static_cast<size_t>(counts[f]);
     }
-    Mask mask(MaskBounds(*dc));
+    Mask mask(Intersect(MaskBounds(*dc), PenBox(*dc, figs)));
     std::vector<Span> spans;
     if (dc->st.brush && dc->st.brush->style != BS_NULL)
         for (int y = mask.y0; y < mask.y0 + mask.h; ++y) {

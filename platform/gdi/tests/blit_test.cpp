@@ -265,3 +265,23 @@ TEST(GdiDib, DeviceIndependentBitsInAndOut) {
 }
 
 } // namespace
+
+namespace {
+
+COLORREF TestSysColor(int index) {
+    return index == 5 ? RGB(1, 2, 3) : RGB(9, 9, 9);
+}
+
+TEST(GdiBlt, SystemColourBrushValuesOnceAProviderIsInstalled) {
+    MemDc m(2, 1);
+    RECT r{0, 0, 1, 1};
+    HBRUSH window_color = HBRUSH::FromValue(5 + 1);
+    EXPECT_EQ(FillRect(m.dc, &r, window_color), 0);
+    KstGdiSetSysColorProvider(TestSysColor);
+    EXPECT_EQ(FillRect(m.dc, &r, window_color), 1);
+    KstGdiSetSysColorProvider(nullptr);
+    EXPECT_EQ(m.At(0, 0), RGB(1, 2, 3));
+    EXPECT_EQ(m.At(1, 0), RGB(255, 255, 255));
+}
+
+} // namespace
