@@ -57,6 +57,34 @@ void WriteBigFile(const std::string &path, Expected *expected, std::vector<std::
     EXPECT_GT(kst::LoadLE32(head.data() + 72), 0u);
 }
 
+// Our own reader, over the same file: a directory of many sectors and
+// allocation-table sectors listed in extra DIFAT sectors.
+TEST(CfbInterop, WeReadItBack) {
+    std::string path = testkit::TempDir() + "/big.cfb";
+    Expected expected;
+    std::vector<std::string> storages;
+    WriteBigFile(path, &expected, &storages);
+    IStorage *root = nullptr;
+    ASSERT_EQ(S_OK, StgOpenStorage(W(path), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &root));
+    for (auto &[name, data] : expected) {
+        IStorage *at = root;
+        at->AddRef();
+        std::string rest = name;
+        for (size_t slash; (slash = rest.find('/')) != std::string::npos; rest = rest.substr(slash + 1)) {
+            IStorage *sub = nullptr;
+            ASSERT_EQ(S_OK, at->OpenStorage(W(rest.substr(0, slash)), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE,
+                                            nullptr, 0, &sub));
+            at->Release();
+            at = sub;
+        }
+        std::vector<uint8_t> got;
+        EXPECT_EQ(S_OK, ReadStream(at, rest, &got)) << name;
+        EXPECT_TRUE(got == data) << name;
+        at->Release();
+    }
+    root->Release();
+}
+
 TEST(CfbInterop, OlefileReadsWhatWeWrite) {
     std::string path = testkit::TempDir() + "/big.cfb";
     Expected expected;
