@@ -36,25 +36,30 @@ struct MemDc {
         uint32_t p = px[static_cast<size_t>(y) * cw + x];
         return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
     }
+    // All pixels, row by row, as COLORREFs.
+    std::vector<COLORREF> Pixels() const {
+        int cw = 0, ch = 0;
+        std::vector<uint32_t> px;
+        std::vector<COLORREF> v;
+        if (!KstGdiCopyPixels(dc, &cw, &ch, &px))
+            return v;
+        for (uint32_t p : px)
+            v.push_back(((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16));
+        return v;
+    }
     // The bitmap as rows of characters: '#' black, '.' white, '?' other.
     std::vector<std::string> Map() const {
+        std::vector<COLORREF> px = Pixels();
         std::vector<std::string> rows;
         for (int y = 0; y < h; ++y) {
             std::string r;
             for (int x = 0; x < w; ++x) {
-                COLORREF c = At(x, y);
+                COLORREF c = px[static_cast<size_t>(y) * w + x];
                 r += c == RGB(0, 0, 0) ? '#' : c == RGB(255, 255, 255) ? '.' : '?';
             }
             rows.push_back(r);
         }
         return rows;
-    }
-    std::vector<COLORREF> Pixels() const {
-        std::vector<COLORREF> v;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                v.push_back(At(x, y));
-        return v;
     }
 };
 
