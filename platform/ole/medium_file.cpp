@@ -4,13 +4,15 @@
 // the rename is atomic), flushes it to disk and renames it over the old file:
 // a failed or interrupted save leaves the old file whole.
 //
-// Share modes are kept with open-file-description locks on four bytes far
-// past any data: each opener holds a shared lock on "accessing for read",
-// "accessing for write", "denying read", "denying write" as its mode says,
-// and is refused when another opener holds the opposite byte. The locks are
-// placed on a new file before it is renamed into place, so they move with the
-// content.
+// Share modes are kept as the file layer keeps them (platform/kernel/file.h),
+// on the same bytes at the far end of the lock space, so that a compound file
+// and a file handle see each other's modes: each opener holds a shared
+// open-file-description lock on "has read", "has write", "denies read",
+// "denies write" as its mode says, and "denies delete" always; it is refused
+// when another opener holds the opposite byte. The locks are placed on a new
+// file before it is renamed into place, so they move with the content.
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -23,8 +25,8 @@
 namespace kst::ole {
 namespace {
 
-constexpr off_t kLockBase = 0x7FFFFF00;
-enum LockByte { kAccessRead, kAccessWrite, kDenyRead, kDenyWrite };
+constexpr off_t kLockBase = INT64_MAX - 15;
+enum LockByte { kAccessRead = 0, kAccessWrite = 1, kDenyRead = 2, kDenyWrite = 3, kDenyDelete = 4 };
 
 HRESULT FromErrno(int err) {
     switch (err) {
@@ -95,6 +97,7 @@ void HoldLocks(int fd, const Share &s) {
         HoldLockByte(fd, kDenyRead);
     if (s.deny_write)
         HoldLockByte(fd, kDenyWrite);
+    HoldLockByte(fd, kDenyDelete);
 }
 
 bool Conflicts(int fd, const Share &s) {

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/kernel/file.h"
+#include "platform/kernel/kobject.h"
 #include "platform/kernel/memory.h"
 #include "platform/ole/tests/ole_test_util.h"
 #include "platform/testkit/testkit.h"
@@ -273,7 +275,20 @@ TEST(CfbModes, ShareModesBetweenOpeners) {
     r1->Release();
     r2->Release();
     ASSERT_EQ(S_OK, StgOpenStorage(W(path), nullptr, kRW, nullptr, 0, &other));
+    // The file layer sees the storage's share mode, and the storage the file's.
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_EQ(INVALID_HANDLE_VALUE, h);
+    EXPECT_EQ(static_cast<DWORD>(ERROR_SHARING_VIOLATION), GetLastError());
+    EXPECT_FALSE(DeleteFileA(path.c_str()));
     other->Release();
+    h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                    nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    EXPECT_EQ(STG_E_SHAREVIOLATION, StgOpenStorage(W(path), nullptr, kRW, nullptr, 0, &other));
+    ASSERT_EQ(S_OK, StgOpenStorage(W(path), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &other));
+    other->Release();
+    CloseHandle(h);
 }
 
 TEST(CfbStorage, EnumerateRenameDestroyAndStat) {
