@@ -63,7 +63,19 @@ void PoolAppendChar(char c) {
         return;
     }
     if (g.poolUsed + 1 > g.poolCap) {
-        if (Grow(g.poolCap + 256) != 0 && Grow(g.poolCap + 1) != 0) {
+        // Room is made the usual way, compaction first (so that the bytes of
+        // freed texts are reused): the text being built is terminated for
+        // that and its last byte put back at its new place afterwards.
+        const bool open = g.poolUsed > 0;
+        const char last = open ? g.pool[g.poolUsed - 1] : 0;
+        if (open)
+            g.pool[g.poolUsed - 1] = 0;
+        int32_t st = PoolEnsureRoom(256);
+        if (st != 0)
+            st = PoolEnsureRoom(1);
+        if (open && g.poolUsed > 0)
+            g.pool[g.poolUsed - 1] = last;
+        if (st != 0) {
             g.poolStatus = EXPR_ERR_FULL;
             return;
         }

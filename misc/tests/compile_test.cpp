@@ -8,6 +8,7 @@
 
 #include "kstrexpr.h"
 #include "misc/exprcode.h"
+#include "misc/exprstate.h"
 #include "misc/tests/test_support.h"
 
 using exprtest::Compile;
@@ -211,6 +212,22 @@ TEST(StoredCode, DamagedOrTruncatedCodeIsRefused) {
         int32_t t, s;
         EXPECT_EQ(kx::TypeOf(c.code.data(), c.code.size(), &t, &s) != 0, c.typeFails) << c.what;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Names and texts of a compilation are pool texts given up at its end; their
+// bytes are reused, so compiling again and again does not grow the pool.
+TEST(Compile, RepeatedCompilationsReuseThePool) {
+    ASSERT_TRUE(Start());
+    Compile("Note = 'warm up' AND Price > 1");
+    const uint32_t cap = kx::g.poolCap;
+    for (int i = 0; i < 3000; ++i)
+        Compile("Note = 'some text constant' AND \"Unit Price\" > Price");
+    EXPECT_LE(kx::g.poolCap, cap + 256);
+    EXPECT_EQ(kx::g.poolStatus, 0);
 }
 
 } // namespace
