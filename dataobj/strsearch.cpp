@@ -96,4 +96,12 @@ const char *StrFindAnyOf(const char *text, const char *set) {
     return nullptr;
 }
 
+int32_t HasCharOfClass40(const char *text) {
+    // Class 0x40 of the runtime's character table is the blank.
+    for (const char *p = text; *p; p = Next(p))
+        if (*p == ' ')
+            return 1;
+    return 0;
+}
+
 } // namespace dataobj

@@ -3,6 +3,8 @@
 // null when nothing is found.
 #pragma once
 
+#include <cstdint>
+
 namespace dataobj {
 
 // First occurrence of word in text, ignoring case.
@@ -21,5 +23,9 @@ const char *StrFindLastStr(const char *text, const char *word);
 // First character of text that occurs in set; a double-byte character
 // matches only the same two bytes in set.
 const char *StrFindAnyOf(const char *text, const char *set);
+
+// 1 when some character of text is of the language runtime's character class
+// 0x40 (a blank), else 0; the SQL writer quotes such names.
+int32_t HasCharOfClass40(const char *text);
 
 } // namespace dataobj
