@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/fw/collections.h"
+#include "platform/fw/exception.h"
+#include "platform/fw/object.h"
+#include "platform/fw/string.h"
+
+namespace {
+
+class TestShape : public FwObject {
+    FW_DECLARE_RUNTIME_CLASS(TestShape)
+};
+class TestCircle : public TestShape {
+    FW_DECLARE_RUNTIME_CLASS(TestCircle)
+  public:
+    int radius = 7;
+};
+
+} // namespace
+
+FW_IMPLEMENT_RUNTIME_CLASS(TestShape, FwObject, 1, FW_NOT_CREATABLE)
+FW_IMPLEMENT_RUNTIME_CLASS(TestCircle, TestShape, 2, FW_CREATABLE(TestCircle))
+
+TEST(FwObject, RuntimeClassRecordsAnswerKindAndCreate) {
+    const FwRuntimeClass *circle = FwRuntimeClass::FromName("TestCircle");
+    ASSERT_EQ(circle, FW_RUNTIME_CLASS(TestCircle));
+    EXPECT_EQ(circle->objectSize, static_cast<int32_t>(sizeof(TestCircle)));
+    EXPECT_EQ(circle->schema, 2u);
+    EXPECT_EQ(FwRuntimeClass::FromName("Nope"), nullptr);
+
+    FwObject *made = circle->CreateObject();
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->IsKindOf(FW_RUNTIME_CLASS(TestShape)));
+    EXPECT_TRUE(made->IsKindOf(&FwObject::classFwObject));
+    EXPECT_FALSE(made->IsKindOf(FW_RUNTIME_CLASS(FwException)));
+    EXPECT_EQ(static_cast<TestCircle *>(made)->radius, 7);
+    FwDeleteObject(made);
+    EXPECT_EQ(FW_RUNTIME_CLASS(TestShape)->CreateObject(), nullptr);
+}
+
+TEST(FwString, EditsStayWithinTheText) {
+    FwString s("Hello");
+    s += ' ';
+    s += "World";
+    EXPECT_TRUE(s == "Hello World");
+    EXPECT_TRUE(s.Left(5) == "Hello");
+    EXPECT_TRUE(s.Mid(6) == "World");
+    EXPECT_TRUE(s.Mid(6, 2) == "Wo");
+    EXPECT_TRUE(s.Mid(50) == "");
+    EXPECT_TRUE(s.Left(-1) == "");
+    EXPECT_EQ(s.Find("World"), 6);
+    EXPECT_EQ(s.Find("x"), -1);
+    EXPECT_EQ(s.Find("o", 99), -1);
+    EXPECT_TRUE(FwString('-', 3) == "---");
+    EXPECT_TRUE(FwString('-', -2) == "");
+
+    char *buf = s.GetBuffer(40);
+    std::strcpy(buf, "ab");
+    s.ReleaseBuffer();
+    EXPECT_EQ(s.GetLength(), 2);
+    s = s.c_str(); // self-assignment from its own text
+    EXPECT_TRUE(s == "ab");
+
+    FwString t("  x  ");
+    t.TrimLeft();
+    t.TrimRight();
+    EXPECT_TRUE(t == "x");
+    EXPECT_FALSE(t.LoadStringId(4711)); // no such string: unchanged
+    EXPECT_TRUE(t == "x");
+}
+
+TEST(FwCollections, ArraysMapsAndLists) {
+    FwDWordArray a;
+    a.SetAtGrow(3, 9);
+    EXPECT_EQ(a.GetSize(), 4);
+    EXPECT_EQ(a.GetAt(3), 9u);
+    EXPECT_EQ(a.GetAt(10), 0u);
+    a.SetAt(10, 1); // outside: ignored
+    EXPECT_EQ(a.GetSize(), 4);
+    a.RemoveAt(0, 100);
+    EXPECT_EQ(a.GetSize(), 0);
+
+    FwMapStringToPtr m(32);
+    int x = 0;
+    m.SetAt("KEY", &x);
+    void *p = nullptr;
+    EXPECT_TRUE(m.Lookup("KEY", p));
+    EXPECT_EQ(p, &x);
+    EXPECT_FALSE(m.Lookup("key", p));
+    EXPECT_TRUE(m.RemoveKey("KEY"));
+    EXPECT_EQ(m.GetCount(), 0);
+
+    FwPtrList l;
+    l.AddTail(&x);
+    EXPECT_TRUE(l.Remove(&x));
+    EXPECT_EQ(l.RemoveHead(), nullptr);
+}
+
+TEST(FwException, KindsAreCaughtAsTheBase) {
+    try {
+        FwThrowResourceException();
+    } catch (const FwException &e) {
+        EXPECT_TRUE(e.IsKindOf(FW_RUNTIME_CLASS(FwResourceException)));
+        EXPECT_STREQ(e.What(), "resource not found");
+    }
+    EXPECT_THROW(FwThrowMemoryException(), FwMemoryException);
+    EXPECT_THROW(FwThrowGenericException(), FwException);
+}
