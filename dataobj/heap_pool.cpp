@@ -14,6 +14,9 @@ uint32_t BlockFlags(uint32_t flags) {
 }
 } // namespace
 
+void HeapRegister() { ShRegister(); }
+void HeapUnregister() { ShUnregister(); }
+
 HeapPool *PoolCreate(uint32_t flags) { return ToPool(ShPoolCreate(flags)); }
 void PoolDestroy(HeapPool *pool) {
     if (pool)

@@ -18,6 +18,11 @@ constexpr uint32_t kPoolFlagsDefault = 0x8000;
 constexpr uint32_t kHeapZeroFill = 0x1;
 constexpr uint32_t kHeapFlag10 = 0x10;
 
+// Registration of the library as a user of the heap library (at XInit and
+// XExit).
+void HeapRegister();
+void HeapUnregister();
+
 HeapPool *PoolCreate(uint32_t flags);
 void PoolDestroy(HeapPool *pool);                 // frees every block of the pool
 void *PoolAlloc(HeapPool *pool, size_t size, uint32_t flags);

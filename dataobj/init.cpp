@@ -9,6 +9,7 @@
 #include "dataobj/builtins.h"
 #include "dataobj/drivers.h"
 #include "dataobj/expr_link.h"
+#include "dataobj/heap_pool.h"
 #include "dataobj/intl.h"
 #include "dataobj/module_dir.h"
 #include "dataobj/registry.h"
@@ -329,6 +330,14 @@ KST_API int32_t XInit(DriverInfo **driverTable, int32_t *driverCount, RecordTest
         if (!s.resourceLibrary)
             return kDbNoResource;
     }
+    if (s.pool == nullptr) {
+        HeapRegister();
+        s.pool = PoolCreate(kPoolFlagsDefault);
+        if (s.pool == nullptr) {
+            HeapUnregister();
+            return kDbNoMemory;
+        }
+    }
     s.ownModule = GetModuleHandleA("ZVSQRY01.DLL");
     s.host = host ? *host : HostServices{};
     if (s.host.parentWindow == nullptr)
@@ -405,6 +414,11 @@ KST_API int32_t XInit(DriverInfo **driverTable, int32_t *driverCount, RecordTest
 
 KST_API int32_t XExit(void) {
     LibraryState &s = State();
+    if (s.pool != nullptr) {
+        PoolDestroy(s.pool);
+        s.pool = nullptr;
+        HeapUnregister();
+    }
     if (s.exprStarted) {
         EndExpressionLibrary();
         s.exprStarted = false;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dataobj/heap_pool.h"
 #include "dataobj_driverinfo.h"
 #include "dataobj_host.h"
 #include "dataobj_intl.h"
@@ -48,6 +49,9 @@ struct LibraryState {
     bool started = false;
     bool exprStarted = false;
     bool intlRead = false;     // the settings block holds a full read
+
+    // The library's own pool of the heap library.
+    HeapPool *pool = nullptr;
 
     // Lock-wait budget of flock, in milliseconds.
     uint32_t lockWaitBudget = 500;
