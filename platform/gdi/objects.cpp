@@ -15,7 +15,10 @@ std::recursive_mutex &Lock() {
 // ---------------------------------------------------------------- surfaces
 
 std::shared_ptr<Surface> Surface::Create(int width, int height, bool mono) {
-    if (width <= 0 || height <= 0 || width > 32767 || height > 32767)
+    // At most 64 million pixels (256 MB): a larger bitmap is refused rather
+    // than allocated.
+    if (width <= 0 || height <= 0 || width > 32767 || height > 32767 ||
+        static_cast<int64_t>(width) * height > (int64_t{1} << 26))
         return nullptr;
     cairo_surface_t *cs = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     if (cairo_surface_status(cs) != CAIRO_STATUS_SUCCESS) {

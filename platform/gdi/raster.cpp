@@ -278,7 +278,10 @@ void WideSegment(Mask &mask, POINT a, POINT b, int w, UINT cap) {
         ex = dx / len * half;
         ey = dy / len * half;
     }
-    auto pt = [](double x, double y) { return POINT{static_cast<LONG>(std::lround(x)), static_cast<LONG>(std::lround(y))}; };
+    // Halves round up on both sides of zero, so every band is w pixels wide.
+    auto pt = [](double x, double y) {
+        return POINT{static_cast<LONG>(std::floor(x + 0.5)), static_cast<LONG>(std::floor(y + 0.5))};
+    };
     std::vector<std::vector<POINT>> fig{{pt(a.x + nx - ex, a.y + ny - ey), pt(b.x + nx + ex, b.y + ny + ey),
                                          pt(b.x - nx + ex, b.y - ny + ey), pt(a.x - nx - ex, a.y - ny - ey)}};
     std::vector<Span> spans;

@@ -240,3 +240,46 @@ TEST(GdiPixels, SetPixelAndGetPixelRespectBoundsAndClip) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(GdiPens, WidePensCoverTheirWidthCentredOrInsideTheFrame) {
+    // A flat-ended geometric pen: exactly its width, ends not extended.
+    MemDc m(12, 12);
+    LOGBRUSH lb{BS_SOLID, RGB(0, 0, 0), 0};
+    HPEN flat = ExtCreatePen(PS_GEOMETRIC | PS_JOIN_MITER | PS_ENDCAP_FLAT, 3, &lb, 0, nullptr);
+    SelectObject(m.dc, flat);
+    MoveToEx(m.dc, 1, 5, nullptr);
+    LineTo(m.dc, 9, 5);
+    MoveToEx(m.dc, 0, 0, nullptr);
+    LineTo(m.dc, 0, 3);
+    EXPECT_EQ(gditest::Joined(m.Map()),
+              "##..........\n##..........\n##..........\n............\n.########...\n.########...\n"
+              ".########...\n............\n............\n............\n............\n............\n");
+    // Rectangle outlines: a centred pen spills half its width outside the
+    // box; an inside-frame pen stays within it.
+    const struct {
+        int style;
+        int outer_left, inner_left;
+    } cases[] = {{PS_SOLID, 1, 4}, {PS_INSIDEFRAME, 2, 5}};
+    for (const auto &c : cases) {
+        MemDc r(14, 14);
+        HPEN pen = CreatePen(c.style, 3, RGB(0, 0, 0));
+        HBRUSH gray = CreateSolidBrush(RGB(128, 128, 128));
+        SelectObject(r.dc, pen);
+        SelectObject(r.dc, gray);
+        Rectangle(r.dc, 2, 2, 11, 11);
+        EXPECT_EQ(r.At(c.outer_left - 1, 6), RGB(255, 255, 255)) << c.style;
+        EXPECT_EQ(r.At(c.outer_left, 6), RGB(0, 0, 0)) << c.style;
+        EXPECT_EQ(r.At(c.inner_left - 1, 6), RGB(0, 0, 0)) << c.style;
+        EXPECT_EQ(r.At(c.inner_left, 6), RGB(128, 128, 128)) << c.style;
+        SelectObject(r.dc, GetStockObject(BLACK_PEN));
+        SelectObject(r.dc, GetStockObject(WHITE_BRUSH));
+        DeleteObject(pen);
+        DeleteObject(gray);
+    }
+    SelectObject(m.dc, GetStockObject(BLACK_PEN));
+    DeleteObject(flat);
+}
+
+} // namespace
