@@ -119,6 +119,14 @@ KST_API uint32_t DataBuffSetValue(const FieldDescriptor *desc, void *bufp, uint3
     uint32_t offset = SlotOffset(buf, slot);
     const void *current = offset ? buf + offset : nullptr;
     uint32_t oldSize = DataBuffValueSz(desc, current);
+    if (current != nullptr && (offset < kSlotsOffset + 4 * FieldCount(buf) + 1 ||
+                               static_cast<uint64_t>(offset) + oldSize > UsedSize(buf))) {
+        // An offset outside the values area: the slot is taken as empty and
+        // nothing outside the used area is moved.
+        SetSlotOffset(buf, slot, 0);
+        current = nullptr;
+        oldSize = 0;
+    }
 
     if (value == nullptr) {
         if (current != nullptr) {
@@ -196,13 +204,21 @@ KST_API uint32_t DataBuffCopyBuff(uint32_t sourceIdSize, const void *sourcep, ui
         std::memmove(dst, src, used);
         return 0;
     }
+    uint32_t n = FieldCount(src);
+    uint32_t srcValues = RecordBufferHeaderSize(n, sourceIdSize);
+    uint32_t dstValues = RecordBufferHeaderSize(n, destIdSize);
+    if (used < srcValues) {
+        // Not a record of this layout (its used size is below its own
+        // header): the copy is an empty record.
+        if (dstValues > destCapacity)
+            return dstValues;
+        DataBuffInit(static_cast<int32_t>(n), destIdSize, dst);
+        return 0;
+    }
     uint64_t needed = static_cast<uint64_t>(destIdSize) + used - sourceIdSize;
     if (needed > destCapacity)
         return static_cast<uint32_t>(needed);
 
-    uint32_t n = FieldCount(src);
-    uint32_t srcValues = RecordBufferHeaderSize(n, sourceIdSize);
-    uint32_t dstValues = RecordBufferHeaderSize(n, destIdSize);
     // Values first (memmove: source and destination may be one block), then
     // the header over them.
     std::memmove(dst + dstValues, src + srcValues, used - srcValues);

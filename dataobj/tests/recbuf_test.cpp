@@ -246,4 +246,23 @@ TEST(RecordBuffer, CopyBetweenRecordIdSizes) {
     EXPECT_EQ(TextAt(small, f[1]), "one");
 }
 
+// Damaged blocks (a value offset beyond the used size, a used size below the
+// header) are handled without touching bytes outside the used area.
+TEST(RecordBuffer, DamagedBlocksStayInBounds) {
+    FieldDescriptor f = Field(kFieldText, 10, 0);
+    std::vector<uint8_t> b(64, 0);
+    DataBuffInit(1, 0, b.data()); // header 13
+    kst::StoreLE32(b.data() + 8, 60);  // offset far beyond the used size
+    EXPECT_EQ(DataBuffSetValue(&f, b.data(), 64, "ok"), 0u);
+    EXPECT_EQ(TextAt(b, f), "ok");
+    EXPECT_EQ(Used(b), 16u);
+
+    std::vector<uint8_t> src(64, 0), dst(64, 0xEE);
+    DataBuffInit(2, 4, src.data());
+    kst::StoreLE32(src.data(), 3); // used size below the header
+    EXPECT_EQ(DataBuffCopyBuff(4, src.data(), 8, 64, dst.data()), 0u);
+    EXPECT_EQ(Used(dst), 25u);
+    EXPECT_EQ(Offset(dst, 0), 0u);
+}
+
 } // namespace
