@@ -188,15 +188,14 @@ BOOL Blit(HDC hdst, INT xd, INT yd, INT wd, INT hd, HDC hsrc, INT xs, INT ys, IN
     return Transfer(*dst, dr, &snap, sr, code, dst->st.brush.get());
 }
 
-KstSysColorProvider g_sys_colors = nullptr; // guarded by GDI's lock
-
 // A brush handle, or a system colour index plus one as a solid brush.
 std::shared_ptr<Brush> BrushOf(HBRUSH h) {
     auto b = Get<Brush>(h.Value(), OBJ_BRUSH);
-    if (b || !g_sys_colors || h.Value() < 1 || h.Value() > 31)
+    KstSysColorProvider sys_colors = State().sys_colors;
+    if (b || !sys_colors || h.Value() < 1 || h.Value() > 31)
         return b;
     auto sys = std::make_shared<Brush>();
-    sys->color = g_sys_colors(static_cast<int>(h.Value()) - 1);
+    sys->color = sys_colors(static_cast<int>(h.Value()) - 1);
     return sys;
 }
 
@@ -204,7 +203,7 @@ std::shared_ptr<Brush> BrushOf(HBRUSH h) {
 
 void KstGdiSetSysColorProvider(KstSysColorProvider provider) {
     KST_GDI_LOCK;
-    g_sys_colors = provider;
+    State().sys_colors = provider;
 }
 
 BOOL kst::gdi::PatBltDevice(Dc &dc, const RECT &dev, uint8_t code, const Brush *brush) {

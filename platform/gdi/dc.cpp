@@ -12,16 +12,6 @@ namespace kst::gdi {
 
 namespace {
 
-struct HookState {
-    KstWindowDcProvider *provider = nullptr;
-    KstJournalSink *journal = nullptr;
-};
-
-HookState &Hooks() {
-    static HookState s;
-    return s;
-}
-
 LONG Clamp32(int64_t v) {
     if (v > INT32_MAX)
         return INT32_MAX;
@@ -127,7 +117,7 @@ uint32_t ResolvePixel(const Dc &dc, COLORREF c) {
 
 void Journal(const Dc &dc, uint32_t hdc, KstJournalKind kind, std::vector<POINT> pts, COLORREF color, DWORD rop,
              const std::string &text) {
-    KstJournalSink *sink = Hooks().journal;
+    KstJournalSink *sink = State().journal;
     if (!sink)
         return;
     KstJournalEntry e{HDC::FromValue(hdc), HWND::FromValue(dc.hwnd), kind, std::move(pts), text, color, rop};
@@ -684,13 +674,13 @@ KstJournalSink::~KstJournalSink() = default;
 
 void KstGdiSetWindowDcProvider(KstWindowDcProvider *provider) {
     KST_GDI_LOCK;
-    Hooks().provider = provider;
+    State().window_dcs = provider;
 }
 
 namespace {
 
 bool ApplyGeometry(Dc &dc) {
-    KstWindowDcProvider *p = Hooks().provider;
+    KstWindowDcProvider *p = State().window_dcs;
     KstWindowDcGeometry g{};
     if (!p || !p->Geometry(HWND::FromValue(dc.hwnd), dc.window_flags, &g))
         return false;
@@ -733,8 +723,8 @@ HWND KstGdiWindowFromDC(HDC hdc) {
 
 KstJournalSink *KstGdiSetJournalSink(KstJournalSink *sink) {
     KST_GDI_LOCK;
-    KstJournalSink *old = Hooks().journal;
-    Hooks().journal = sink;
+    KstJournalSink *old = State().journal;
+    State().journal = sink;
     return old;
 }
 

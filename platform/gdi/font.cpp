@@ -33,26 +33,32 @@ const struct {
     {"Courier New", "Liberation Mono"},   {"Courier", "Liberation Mono"},     {"Fixedsys", "Liberation Mono"},
 };
 
+} // namespace
+
 // Font state of the process: the FreeType library, loaded faces and sizes
 // made concrete. Guarded by GDI's lock.
-struct FontState {
+struct FontCache {
     FT_Library lib = nullptr;
     std::map<std::string, FT_Face> faces;                     // "path#index"
     std::map<std::string, std::shared_ptr<RealFont>> fonts;   // realisation key
 };
 
-FontState &Fonts() {
-    static FontState *s = [] {
-        auto *st = new FontState; // lives to the end of the process
+namespace {
+
+// The font cache, made on first use (under GDI's lock).
+FontCache &Fonts() {
+    GdiState &g = State();
+    if (!g.fonts) {
+        auto *st = new FontCache; // lives to the end of the process, as GdiState does
         if (FT_Init_FreeType(&st->lib) != 0)
             st->lib = nullptr;
         FcInit();
         // fontconfig's caches are released at exit, so leak checkers see
         // only real leaks.
         std::atexit([] { FcFini(); });
-        return st;
-    }();
-    return *s;
+        g.fonts = st;
+    }
+    return *g.fonts;
 }
 
 const char *MappedFamily(const char *face, BYTE pitch_family) {
@@ -96,7 +102,7 @@ bool MatchFile(const char *family, int weight, bool italic, std::string *path, i
 }
 
 FT_Face LoadFace(const std::string &path, int index) {
-    FontState &fs = Fonts();
+    FontCache &fs = Fonts();
     std::string key = path + "#" + std::to_string(index);
     auto it = fs.faces.find(key);
     if (it != fs.faces.end())
@@ -141,7 +147,7 @@ std::shared_ptr<RealFont> Realize(const Dc &dc) {
                       std::to_string(lf.lfUnderline) + "|" + std::to_string(lf.lfStrikeOut) + "|" +
                       std::to_string(lf.lfEscapement) + "|" + std::to_string(lf.lfPitchAndFamily) + "|" +
                       std::to_string(dc.dpi);
-    FontState &fs = Fonts();
+    FontCache &fs = Fonts();
     auto it = fs.fonts.find(key);
     if (it != fs.fonts.end())
         return it->second;

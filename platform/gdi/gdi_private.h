@@ -109,6 +109,21 @@ struct Font : GdiObject {
     LOGFONTA lf{};
 };
 
+// GDI's process-wide state, all in one place. Made on first use and never
+// destroyed, so that threads still drawing while the process ends find it.
+struct FontCache; // font.cpp
+struct GdiState {
+    std::recursive_mutex mu; // the one lock (see Lock())
+    HandleTable<GdiObject> objects;
+    uint32_t stock[DEFAULT_GUI_FONT + 2] = {}; // the last: the default bitmap
+    std::shared_ptr<Bitmap> default_bitmap;
+    KstWindowDcProvider *window_dcs = nullptr;
+    KstJournalSink *journal = nullptr;
+    KstSysColorProvider sys_colors = nullptr;
+    FontCache *fonts = nullptr; // made on first use of a font
+};
+GdiState &State();
+
 HandleTable<GdiObject> &Objects();
 std::shared_ptr<GdiObject> GetObj(uint32_t id, DWORD type);
 template <class T> std::shared_ptr<T> Get(uint32_t id, DWORD type) {

@@ -8,8 +8,7 @@
 namespace kst::gdi {
 
 std::recursive_mutex &Lock() {
-    static std::recursive_mutex *mu = new std::recursive_mutex; // lives to the end of the process
-    return *mu;
+    return State().mu;
 }
 
 // ---------------------------------------------------------------- surfaces
@@ -52,12 +51,6 @@ Surface::~Surface() {
 
 namespace {
 
-struct ObjectState {
-    HandleTable<GdiObject> table;
-    uint32_t stock[DEFAULT_GUI_FONT + 2] = {}; // the last: the default bitmap
-    std::shared_ptr<Bitmap> default_bitmap;
-};
-
 // The default palette: the twenty static colours.
 const PALETTEENTRY kDefaultPalette[20] = {
     {0, 0, 0, 0},       {128, 0, 0, 0},     {0, 128, 0, 0},     {128, 128, 0, 0},   {0, 0, 128, 0},
@@ -66,14 +59,14 @@ const PALETTEENTRY kDefaultPalette[20] = {
     {255, 255, 0, 0},   {0, 0, 255, 0},     {255, 0, 255, 0},   {0, 255, 255, 0},   {255, 255, 255, 0},
 };
 
-uint32_t AddStock(ObjectState &s, int index, std::shared_ptr<GdiObject> obj) {
+uint32_t AddStock(GdiState &s, int index, std::shared_ptr<GdiObject> obj) {
     obj->stock = true;
-    uint32_t id = s.table.Add(std::move(obj));
+    uint32_t id = s.objects.Add(std::move(obj));
     s.stock[index] = id;
     return id;
 }
 
-void AddStockFont(ObjectState &s, int index, const char *face, int height, int weight, int pitch) {
+void AddStockFont(GdiState &s, int index, const char *face, int height, int weight, int pitch) {
     auto f = std::make_shared<Font>();
     f->lf.lfHeight = height;
     f->lf.lfWeight = weight;
@@ -83,9 +76,11 @@ void AddStockFont(ObjectState &s, int index, const char *face, int height, int w
     AddStock(s, index, f);
 }
 
-ObjectState &State() {
-    static ObjectState *s = [] {
-        auto *st = new ObjectState; // lives to the end of the process
+} // namespace
+
+GdiState &State() {
+    static GdiState *s = [] {
+        auto *st = new GdiState; // lives to the end of the process
         const struct {
             int index;
             UINT style;
@@ -130,14 +125,12 @@ ObjectState &State() {
     return *s;
 }
 
-} // namespace
-
 HandleTable<GdiObject> &Objects() {
-    return State().table;
+    return State().objects;
 }
 
 std::shared_ptr<GdiObject> GetObj(uint32_t id, DWORD type) {
-    std::shared_ptr<GdiObject> o = State().table.Get(id);
+    std::shared_ptr<GdiObject> o = State().objects.Get(id);
     if (!o || (type && o->type != type && !(type == OBJ_PEN && o->type == OBJ_EXTPEN)))
         return nullptr;
     return o;
