@@ -3,6 +3,7 @@
 // cache tables of the work-table driver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -112,10 +113,20 @@ TEST_F(DriverManager, RegistersPluginsThenBuiltinsInOrder) {
     ASSERT_NE(table_[6].secondText, nullptr);
     EXPECT_EQ(LoadedModules(), (std::vector<std::string>{"DBTBUSY.DLL", "DBTCACHE.DLL"}));
 
-    // Capabilities follow the filled entries; an entry looked up by name.
-    EXPECT_NE(XIsSupported(0, kSlotReadNext), 0);
-    EXPECT_EQ(XIsSupported(0, kSlotReadFirst), 0);
-    EXPECT_NE(XIsSupported(2, kSlotCreateTable), 0);
+    // Capabilities are exactly the filled entries: found by name for the
+    // module without GetFuncVec, from GetFuncVec for the other.
+    const std::vector<int> byName = {kSlotInitDB, kSlotOpenTable, kSlotCloseTable, kSlotReadNext, kSlotIndex,
+                                     kSlotGetTableProperty};
+    const std::vector<int> byVector = {kSlotInitDB,      kSlotExitDB,      kSlotCreateTable,
+                                       kSlotCloseTable,  kSlotRecordCount, kSlotGetTableProperty};
+    for (int slot = 0; slot < 256; ++slot) {
+        bool named = std::find(byName.begin(), byName.end(), slot) != byName.end();
+        bool vectored = std::find(byVector.begin(), byVector.end(), slot) != byVector.end();
+        EXPECT_EQ(XIsSupported(0, slot) != 0, named) << slot;
+        EXPECT_EQ(XIsSupported(1, slot) != 0, named) << slot;
+        EXPECT_EQ(XIsSupported(2, slot) != 0, vectored) << slot;
+        EXPECT_EQ(XIsSupported(3, slot), 0) << slot; // built-in entries arrive with their drivers
+    }
     EXPECT_EQ(XIsSupported(99, kSlotCreateTable), 0);
 
     // A second call hands back the same table.
