@@ -86,7 +86,7 @@ TEST_F(DriverManager, RegistersPluginsThenBuiltinsInOrder) {
         uint32_t loadKind;
         const char *extensions;
     } expected[] = {{300, "DBTBUSY.DLL", kLoadPlugin, "bsy;bs2"},
-                    {301, "", kLoadPlugin, "bs3"},
+                    {203, "", kLoadPlugin, "bs3"},
                     {16, "DBTCACHE.DLL", kLoadPlugin, "ZZZ"},
                     {4, "ascii", kLoadBuiltin, "txt"},
                     {13, "ascii", kLoadBuiltin, "txt"},
@@ -115,15 +115,16 @@ TEST_F(DriverManager, RegistersPluginsThenBuiltinsInOrder) {
 
     // Capabilities are exactly the filled entries: found by name for the
     // module without GetFuncVec, from GetFuncVec for the other.
-    const std::vector<int> byName = {kSlotInitDB, kSlotOpenTable, kSlotCloseTable, kSlotReadNext, kSlotIndex,
-                                     kSlotGetTableProperty};
+    const std::vector<int> byName = {kSlotInitDB, kSlotOpenTable,  kSlotCreateTable,
+                                     kSlotCloseTable, kSlotReadNext, kSlotIndex, kSlotGetTableProperty};
     const std::vector<int> byVector = {kSlotInitDB,      kSlotExitDB,      kSlotCreateTable,
                                        kSlotCloseTable,  kSlotRecordCount, kSlotGetTableProperty};
     for (int slot = 0; slot < 256; ++slot) {
         bool named = std::find(byName.begin(), byName.end(), slot) != byName.end();
         bool vectored = std::find(byVector.begin(), byVector.end(), slot) != byVector.end();
         EXPECT_EQ(XIsSupported(0, slot) != 0, named) << slot;
-        EXPECT_EQ(XIsSupported(1, slot) != 0, named) << slot;
+        // Kind 203 never offers CreateTable, even with the entry filled.
+        EXPECT_EQ(XIsSupported(1, slot) != 0, named && slot != kSlotCreateTable) << slot;
         EXPECT_EQ(XIsSupported(2, slot) != 0, vectored) << slot;
         EXPECT_EQ(XIsSupported(3, slot), 0) << slot; // built-in entries arrive with their drivers
     }
@@ -199,11 +200,24 @@ TEST_F(DriverManager, SecondStartReusesRegistryWithoutLoading) {
     EXPECT_EQ(table_[0].vectorIndex, table_[1].vectorIndex);
     EXPECT_NE(table_[0].vectorIndex, kDriverNotLoaded);
     EXPECT_EQ(t->vectorIndex, table_[1].vectorIndex);
-    EXPECT_EQ(options.word[1], 301u); // the kind, written for the driver
+    EXPECT_EQ(options.word[1], 203u); // the kind, written for the driver
     EXPECT_EQ(table_[1].openCount, 1u);
     EXPECT_EQ(XGetType(t), 0);
     EXPECT_STREQ(XTableName(t), "orders");
     EXPECT_EQ(XCloseTable(t), 0);
+}
+
+TEST_F(DriverManager, RemovedModuleLeavesTheRegistry) {
+    CopyPlugins();
+    ASSERT_EQ(Start(), 0);
+    XExit();
+    std::remove((testkit::ProgramDir() + "/dbtcache.so").c_str());
+    ForgetLoads();
+    ASSERT_EQ(Start(), 0);
+    EXPECT_EQ(count_, 2 + 4);
+    EXPECT_TRUE(LoadedModules().empty());
+    std::string file = ReadAll(testkit::ProgramDir() + "/plugvane.dat");
+    EXPECT_EQ(file.size(), 14u + 2 * 1495 + 2 * 320);
 }
 
 TEST_F(DriverManager, ChangedModuleIsDescribedAgain) {

@@ -1,4 +1,4 @@
-// Test plug-in: two drivers in one module (kinds 300 and 301), entries found
+// Test plug-in: two drivers in one module (kinds 300 and 203), entries found
 // by their names (no GetFuncVec). ReadNext answers busy (-3) as many times
 // as the test asks, writing 0 into the caller's count each time, and records
 // the count it was given at every call.
@@ -28,7 +28,7 @@ KST_DRIVER_EXPORT int32_t DBInfo(DriverInfo *info, HMODULE, const HostServices *
     static int32_t described = 0;
     if (*count == 1 && described == 0)
         *count = 2;
-    info->kind = static_cast<uint32_t>(300 + described);
+    info->kind = described == 0 ? 300u : 203u; // 203: never creates, alters or deletes tables
     std::strcpy(info->displayName, described == 0 ? "Busy One" : "Busy Two");
     info->extensionList = described == 0 ? "bsy;bs2" : "bs3";
     described = (described + 1) % 2;
@@ -87,5 +87,10 @@ KST_DRIVER_EXPORT int32_t GetTableProperty(TableHandle *table, int32_t property,
         *value = 1;
         return 0;
     }
+    return -3001;
+}
+
+KST_DRIVER_EXPORT int32_t CreateTable(void *, const char *, int32_t, const FieldDescriptor *, TableHandle **,
+                                      OpenOptions *, HMODULE) {
     return -3001;
 }
