@@ -126,9 +126,9 @@ int32_t AddDriverModule(const WIN32_FIND_DATAA &found, const std::string &upperN
             e.version[0] = head.version[0];
             e.version[1] = head.version[1];
             std::memcpy(e.capabilities, head.capabilities, sizeof e.capabilities);
-        } else if (e.kind == kDriverKindHostStamped && s.host.hostValue) {
-            e.hostStamp = static_cast<uint32_t>(*s.host.hostValue);
         }
+        if (e.kind == kDriverKindHostStamped && s.host.hostValue)
+            e.hostStamp = static_cast<uint32_t>(*s.host.hostValue);
         AdoptDriverTexts(entry);
     }
     if (s.drivers.size() == first) {
