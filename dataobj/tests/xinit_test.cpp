@@ -405,6 +405,28 @@ TEST_F(DriverManager, ModulesSkippedByNameOrMissingClient) {
     EXPECT_EQ(LoadedModules().size(), 1u);
 }
 
+TEST_F(DriverManager, OdbcModuleComesLastWhenItsClientIsInstalled) {
+    CopyPlugins();
+    std::string busy = ReadAll(testkit::BuildBinDir() + "/dbtbusy.so");
+    ASSERT_TRUE(testkit::WriteFile(testkit::ProgramDir() + "/dbquill.so", busy));
+    // Without the ODBC client's files the module is left out.
+    ASSERT_EQ(Start(), 0);
+    EXPECT_EQ(count_, 3 + 4);
+    XExit();
+    // The settings name the client's directory (kind 4); with both files
+    // there the module is registered, after the others.
+    std::string client = testkit::TempDir() + "/odbc";
+    ASSERT_TRUE(testkit::WriteFile(client + "/odbc.dll", "x"));
+    ASSERT_TRUE(testkit::WriteFile(client + "/odbccp.dll", "x"));
+    ASSERT_TRUE(testkit::WriteFile(testkit::ProgramDir() + "/KESTRANE.INI", "[Directories]\n4=" + client + "\n"));
+    ASSERT_EQ(Start(), 0);
+    ASSERT_EQ(count_, 5 + 4);
+    EXPECT_STREQ(table_[0].moduleName, "DBTBUSY.DLL");
+    EXPECT_STREQ(table_[2].moduleName, "DBTCACHE.DLL");
+    EXPECT_STREQ(table_[3].moduleName, "DBQUILL.DLL");
+    EXPECT_EQ(table_[5].kind, kDriverKindDelimited);
+}
+
 TEST_F(DriverManager, OpenTableResults) {
     CopyPlugins();
     ASSERT_EQ(Start(), 0);
