@@ -239,6 +239,11 @@ int PenDeviceWidth(const Dc &dc, const Pen &pen);
 // without it the last point is left out, as LineTo does.
 void MarkPolyline(const Dc &dc, Mask &mask, const std::vector<POINT> &dev_pts, bool closed);
 
+// Gives a shape's one-pixel outline (the mask's pen pixels) the dashes of a
+// styled pen, walking round (cx, cy) counter-clockwise from three o'clock.
+// False (and nothing changed) for a solid or wide pen.
+bool DashOutline(const Dc &dc, Mask &mask, double cx, double cy, bool filled);
+
 // Shapes as rows of spans, for drawing and for regions. Boxes are device
 // pixels, right and bottom excluded.
 void EllipseRows(const RECT &box, int y, int *x1, int *x2); // x2 exclusive; x1 >= x2 for none

@@ -326,6 +326,34 @@ void MarkPolyline(const Dc &dc, Mask &mask, const std::vector<POINT> &pts, bool 
         StepLine(mask, pts[i], pts[(i + 1) % n], dash, opaque);
 }
 
+bool DashOutline(const Dc &dc, Mask &mask, double cx, double cy, bool filled) {
+    const Pen *pen = dc.st.pen.get();
+    if (!pen || PenDeviceWidth(dc, *pen) != 1 || !DashOf(pen->Kind()))
+        return false;
+    struct At {
+        double angle;
+        int x, y;
+    };
+    std::vector<At> ring;
+    for (int y = mask.y0; y < mask.y0 + mask.h; ++y)
+        for (int x = mask.x0; x < mask.x0 + mask.w; ++x)
+            if (mask.Get(x, y) == Mask::kPen) {
+                double a = std::atan2(-(y + 0.5 - cy), x + 0.5 - cx);
+                ring.push_back(At{a < 0 ? a + 2 * M_PI : a, x, y});
+            }
+    std::sort(ring.begin(), ring.end(), [](const At &p, const At &q) { return p.angle < q.angle; });
+    DashState dash;
+    dash.style = DashOf(pen->Kind());
+    dash.left = dash.style->runs[0];
+    uint8_t gap = dc.st.bk_mode == OPAQUE ? Mask::kPenBack : filled ? Mask::kBrush : Mask::kNone;
+    for (const At &p : ring) {
+        if (!dash.Ink())
+            mask.Set(p.x, p.y, gap);
+        dash.Step();
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------- shapes as rows
 
 void EllipseRows(const RECT &box, int y, int *x1, int *x2) {

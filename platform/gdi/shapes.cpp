@@ -80,6 +80,8 @@ void DrawShape(Dc &dc, RECT box, const RowFn &rows, bool fill, const PixelFilter
                     }
                 }
         }
+        DashOutline(dc, mask, (static_cast<double>(box.left) + box.right) / 2,
+                    (static_cast<double>(box.top) + box.bottom) / 2, fill);
     } else {
         RECT outer = pen->Kind() == PS_INSIDEFRAME ? box : Inflate(box, w / 2);
         RECT in = Inflate(outer, -w);

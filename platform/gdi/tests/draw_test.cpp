@@ -283,3 +283,48 @@ TEST(GdiPens, WidePensCoverTheirWidthCentredOrInsideTheFrame) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(GdiPens, StyledPensDashCurvedOutlinesAndXorStillUndoes) {
+    MemDc m(30, 30);
+    HPEN dot = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+    SelectObject(m.dc, dot);
+    SelectObject(m.dc, GetStockObject(NULL_BRUSH));
+    SetBkMode(m.dc, TRANSPARENT);
+    Ellipse(m.dc, 2, 2, 28, 28);
+    MemDc solid(30, 30);
+    SelectObject(solid.dc, GetStockObject(NULL_BRUSH));
+    Ellipse(solid.dc, 2, 2, 28, 28);
+    std::vector<COLORREF> d = m.Pixels(), s = solid.Pixels();
+    int dotted = 0, full = 0;
+    for (size_t i = 0; i < d.size(); ++i) {
+        dotted += d[i] == RGB(0, 0, 0);
+        full += s[i] == RGB(0, 0, 0);
+        if (d[i] == RGB(0, 0, 0)) {
+            EXPECT_EQ(s[i], RGB(0, 0, 0)); // dots lie on the solid outline
+        }
+    }
+    EXPECT_GT(dotted, full / 3);
+    EXPECT_LT(dotted, full * 2 / 3);
+    // Opaque mode paints the gaps with the background colour.
+    MemDc o(30, 30);
+    SelectObject(o.dc, dot);
+    SelectObject(o.dc, GetStockObject(NULL_BRUSH));
+    SetBkColor(o.dc, RGB(255, 0, 0));
+    Ellipse(o.dc, 2, 2, 28, 28);
+    int red = 0;
+    for (COLORREF c : o.Pixels())
+        red += c == RGB(255, 0, 0);
+    EXPECT_EQ(red + dotted, full);
+    std::vector<COLORREF> before = o.Pixels();
+    SetROP2(o.dc, R2_NOTXORPEN);
+    Ellipse(o.dc, 3, 1, 25, 29);
+    Ellipse(o.dc, 3, 1, 25, 29);
+    EXPECT_EQ(o.Pixels(), before);
+    SelectObject(m.dc, GetStockObject(BLACK_PEN));
+    SelectObject(o.dc, GetStockObject(BLACK_PEN));
+    DeleteObject(dot);
+}
+
+} // namespace
