@@ -556,6 +556,23 @@ TEST_F(DriverManager, ProfileSeparatorsReachTheExpressionLocale) {
     }
 }
 
+TEST_F(DriverManager, NumberValidationFollowsTheLocale) {
+    ASSERT_TRUE(WriteProfileStringA("intl", "sDecimal", ","));
+    ASSERT_TRUE(WriteProfileStringA("intl", "sThousand", "."));
+    ASSERT_TRUE(WriteProfileStringA("intl", "sCurrency", "EUR"));
+    ASSERT_EQ(Start(), 0);
+    FieldDescriptor f{};
+    f.type = kFieldNumber;
+    f.width = 8;
+    f.decimals = 2;
+    double v = 0;
+    int32_t status = -1;
+    EXPECT_EQ(XValidNum(&f, "eur 1.234,5", &v, &status), 1);
+    EXPECT_DOUBLE_EQ(v, 1234.5);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(XValidNum(&f, "$5", &v, &status), 0);
+}
+
 TEST_F(DriverManager, ShortDateFormats) {
     struct Case {
         const char *format;
