@@ -162,7 +162,11 @@ std::shared_ptr<RealFont> Realize(const Dc &dc) {
         return nullptr;
     auto f = std::make_shared<RealFont>();
     f->face = face;
-    f->face_name = lf.lfFaceName[0] ? lf.lfFaceName : matched;
+    // The face's name as the caller knows it: a name of the system's that
+    // maps to an installed face keeps its own name; any other name is
+    // answered with the family actually found.
+    bool mapped = std::strcmp(family, lf.lfFaceName) != 0 && lf.lfFaceName[0];
+    f->face_name = mapped || strcasecmp(matched.c_str(), lf.lfFaceName) == 0 ? std::string(lf.lfFaceName) : matched;
     f->angle = lf.lfEscapement * M_PI / 1800.0;
 
     const TT_OS2 *os2 = static_cast<TT_OS2 *>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));

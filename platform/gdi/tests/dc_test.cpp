@@ -197,6 +197,12 @@ TEST(GdiThreads, WorkersDrawIntoTheirOwnDcsWithSharedObjects) {
                 LineTo(m.dc, 16, 5);
                 SelectObject(m.dc, old);
                 DeleteObject(pen);
+                HFONT font = CreateFontA(-8 - t, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+                old = SelectObject(m.dc, font);
+                SetBkMode(m.dc, TRANSPARENT);
+                TextOutA(m.dc, 0, 8, "Wg", 2);
+                SelectObject(m.dc, old);
+                DeleteObject(font);
             }
             ok[t] = m.At(3, 3) == RGB(10, 20, 30) && m.At(3, 5) == RGB(t, 0, 0);
         });

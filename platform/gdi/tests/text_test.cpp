@@ -86,6 +86,15 @@ TEST(GdiFonts, MetricsAndExtentsArePinnedForTheStandInFaces) {
         SelectObject(m.dc, old);
         DeleteObject(f);
     }
+    // A face that is not installed is answered with the one used instead.
+    HFONT missing = Font("No Such Face", -12);
+    SelectObject(m.dc, missing);
+    char used[LF_FACESIZE];
+    GetTextFaceA(m.dc, sizeof used, used);
+    EXPECT_STRNE(used, "No Such Face");
+    EXPECT_GT(std::strlen(used), 0u);
+    SelectObject(m.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(missing);
     // A fixed-pitch face: every character as wide as the average.
     HFONT mono = Font("Courier New", -13);
     SelectObject(m.dc, mono);
