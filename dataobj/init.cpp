@@ -190,6 +190,10 @@ void ProcessModule(const WIN32_FIND_DATAA &found, const RegistryContents &regist
                    size_t *reused, bool *rewrite) {
     LibraryState &s = State();
     std::string upperName = Upper(found.cFileName);
+    // A driver module's name has the 8.3 form: a longer one would not fit the
+    // description's 13 bytes (and, cut short, could name another module).
+    if (upperName.size() >= sizeof(DriverInfo{}.moduleName))
+        return;
     if (!ClientLibrariesPresent(upperName) || upperName.find(s.languagePattern) != std::string::npos)
         return;
     if (!forceDescribe) {

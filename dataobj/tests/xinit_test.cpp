@@ -395,6 +395,7 @@ TEST_F(DriverManager, ModulesSkippedByNameOrMissingClient) {
     } cases[] = {{"dbwist.so", false},  // never loaded
                  {"dbzen.so", false},   // "EN.DLL" in its name: a language module
                  {"dbmarn.so", false},  // its database client is not installed
+                 {"dbverylongname.so", false}, // not an 8.3 name
                  {"dbother.so", true}};
     std::string busy = ReadAll(testkit::BuildBinDir() + "/dbtbusy.so");
     for (const Case &c : cases)
