@@ -117,6 +117,10 @@ int32_t AddDriverModule(const WIN32_FIND_DATAA &found, const std::string &upperN
             break;
         }
         DriverInfo &e = s.drivers[entry];
+        // The host reads these as texts: they end inside their fields.
+        e.displayName[sizeof e.displayName - 1] = 0;
+        e.filter[sizeof e.filter - 1] = 0;
+        e.inlineExtension[sizeof e.inlineExtension - 1] = 0;
         e.loadKind = e.kind == kDriverKindOther352 ? kLoadPlugin352 : kLoadPlugin;
         if (i > 0) {
             const DriverInfo &head = s.drivers[first];

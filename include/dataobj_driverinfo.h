@@ -171,7 +171,9 @@ inline void DecodeDriverInfo(const uint8_t *in, DriverInfo *d) {
     p += 4; // second-text reference
     std::memcpy(d->capabilities, p, kDriverCapabilityBytes), p += kDriverCapabilityBytes;
     std::memcpy(d->tail, p, 5);
+    // The texts end inside their fields whatever the bytes said.
     d->moduleName[12] = 0;
     d->displayName[63] = 0;
     d->inlineExtension[3] = 0;
+    d->filter[sizeof d->filter - 1] = 0;
 }
