@@ -122,15 +122,14 @@ Key *Walk(Key *from, const std::vector<std::string> &path) {
 
 HKEY AddHandle(OpenKey key) {
     auto obj = std::make_shared<OpenKey>(std::move(key));
-    for (;;) {
-        uint32_t id = State().handles.Add(obj);
-        if (id == 0)
-            return nullptr;
-        if (!IsPredefined(id))
-            return HKEY::FromValue(id);
-        // The id would read as a root: leave that slot taken for good.
-        State().handles.Add(std::make_shared<OpenKey>());
+    uint32_t id = State().handles.Add(obj);
+    if (IsPredefined(id)) {
+        // The id would read as a root. Freeing it moves its slot to the next
+        // generation, so the slot's next id (which Add hands out at once) differs.
+        State().handles.Remove(id);
+        id = State().handles.Add(obj);
     }
+    return id ? HKEY::FromValue(id) : HKEY();
 }
 
 // The key a handle names, in a freshly read root (kept alive by *top).

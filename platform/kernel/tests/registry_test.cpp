@@ -50,6 +50,19 @@ TEST(Registry, FreshSettingsHoldTheTwoDigitYearWindow) {
     EXPECT_NE(Slurp(UserFile()).find("\"Range\"=dword:00000050"), std::string::npos);
 }
 
+TEST(Registry, KeyHandlesNeverLookLikeRoots) {
+    // Reusing one handle slot walks its id through every generation.
+    for (int i = 0; i < 600; ++i) {
+        HKEY k;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Zorva", 0, KEY_READ, &k), ERROR_SUCCESS);
+        ASSERT_FALSE(k.Value() >= 0x80000000u && k.Value() < 0x80000010u) << std::hex << k.Value();
+        HKEY y2k;
+        ASSERT_EQ(RegOpenKeyExA(k, "Y2K", 0, KEY_READ, &y2k), ERROR_SUCCESS);
+        RegCloseKey(y2k);
+        ASSERT_EQ(RegCloseKey(k), ERROR_SUCCESS);
+    }
+}
+
 TEST(Registry, ValuesRoundTripThroughTheFile) {
     struct Case {
         const char *name;
