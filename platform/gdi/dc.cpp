@@ -715,6 +715,16 @@ BOOL KstGdiRefreshWindowDC(HDC hdc) {
     return ApplyGeometry(*dc) ? TRUE : FALSE;
 }
 
+BOOL KstGdiIntersectVisible(HDC hdc, HRGN rgn) {
+    KST_GDI_LOCK;
+    auto dc = GetDc(hdc);
+    auto r = Get<RegionObj>(rgn.Value(), OBJ_REGION);
+    if (!dc || dc->kind != DcKind::Window || !r)
+        return FALSE;
+    dc->visible = dc->visible ? Rgn::Combine(*dc->visible, r->rgn, RGN_AND) : r->rgn;
+    return TRUE;
+}
+
 HWND KstGdiWindowFromDC(HDC hdc) {
     KST_GDI_LOCK;
     auto dc = GetDc(hdc);

@@ -36,6 +36,10 @@ KST_EXPORT void KstGdiSetWindowDcProvider(KstWindowDcProvider *provider);
 KST_EXPORT HDC KstGdiCreateWindowDC(HWND hwnd, DWORD flags);
 // Asks the provider again for the DC's origin and visible region.
 KST_EXPORT BOOL KstGdiRefreshWindowDC(HDC hdc);
+// Narrows a window DC's visible region to rgn (device units of the DC), as
+// BeginPaint does with the update region; the application's own clip region
+// is not touched. The next KstGdiRefreshWindowDC widens it again.
+KST_EXPORT BOOL KstGdiIntersectVisible(HDC hdc, HRGN rgn);
 // The window a DC draws on (null for other DCs).
 KST_EXPORT HWND KstGdiWindowFromDC(HDC hdc);
 

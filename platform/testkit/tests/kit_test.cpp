@@ -131,6 +131,15 @@ TEST(WindowDc, DrawsAtTheWindowsOriginInsideItsVisibleRegion) {
     EXPECT_EQ(journal.Texts(w), std::vector<std::string>{"Hi"});
     EXPECT_EQ(journal.Entries(w).size(), 2u);
     EXPECT_EQ(journal.Count(KstJournalKind::FillRect), 1u);
+    // A paint narrows the visible region; the application's clip stays its own.
+    HRGN update = CreateRectRgn(0, 0, 10, 10);
+    EXPECT_TRUE(KstGdiIntersectVisible(dc, update));
+    SelectClipRgn(dc, nullptr);
+    EXPECT_EQ(GetClipBox(dc, &clip), SIMPLEREGION);
+    EXPECT_EQ(clip.right, 10);
+    EXPECT_TRUE(KstGdiRefreshWindowDC(dc));
+    EXPECT_EQ(GetClipBox(dc, &clip), COMPLEXREGION);
+    DeleteObject(update);
     RECT back{100, 50, 200, 120};
     FillRect(screen, &back, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     DeleteDC(screen);
