@@ -4,10 +4,7 @@
 #include <cstring>
 
 #include "platform/base/codepage.h"
-#if __has_include("platform/base/lstr.h")
 #include "platform/base/lstr.h"
-#define DATAOBJ_HAVE_LSTR 1
-#endif
 
 namespace dataobj {
 namespace {
@@ -33,24 +30,7 @@ const OemTable &Oem() {
 
 } // namespace
 
-int32_t CompareTextNoCase(const char *a, const char *b) {
-#ifdef DATAOBJ_HAVE_LSTR
-    return lstrcmpiA(a, b);
-#else
-    // Until the platform's collation lands: ASCII case folding, then bytes.
-    for (;; ++a, ++b) {
-        unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<unsigned char>(x - 32);
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<unsigned char>(y - 32);
-        if (x != y)
-            return x < y ? -1 : 1;
-        if (x == 0)
-            return 0;
-    }
-#endif
-}
+int32_t CompareTextNoCase(const char *a, const char *b) { return lstrcmpiA(a, b); }
 
 int32_t CompareTextOem(const char *a, const char *b) {
     const OemTable &oem = Oem();
