@@ -200,6 +200,8 @@ TEST_F(DriverManager, SecondStartReusesRegistryWithoutLoading) {
     EXPECT_EQ(table_[0].vectorIndex, table_[1].vectorIndex);
     EXPECT_NE(table_[0].vectorIndex, kDriverNotLoaded);
     EXPECT_EQ(t->vectorIndex, table_[1].vectorIndex);
+    EXPECT_TRUE(t->libraryInstance);
+    EXPECT_EQ(t->libraryInstance, GetModuleHandleA("ZVSQRY01.DLL"));
     EXPECT_EQ(options.word[1], 203u); // the kind, written for the driver
     EXPECT_EQ(table_[1].openCount, 1u);
     EXPECT_EQ(XGetType(t), 0);
