@@ -1,0 +1,185 @@
+// The window part of the test kit.
+#include "platform/testkit/user_kit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+
+namespace testkit {
+
+namespace {
+
+struct Response {
+    std::string what;
+    std::function<void()> action;
+};
+
+class Responder : public KstUserIdleHook {
+  public:
+    bool OnIdle() override {
+        Response r;
+        VirtualClock *clock;
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            clock = clock_;
+            if (!queue_.empty()) {
+                r = std::move(queue_.front());
+                queue_.pop_front();
+            }
+        }
+        if (r.action) {
+            unanswered_ = 0;
+            r.action();
+            return true;
+        }
+        int64_t due = KstUserNextTimerDue();
+        if (clock && due >= 0) {
+            clock->Advance(static_cast<uint64_t>(due));
+            return true;
+        }
+        if (++unanswered_ == 1) {
+            ADD_FAILURE() << "A message loop went idle with no answer queued; window tree:\n" << WindowTree();
+            PostQuitMessage(0);
+            return true;
+        }
+        if (unanswered_ > 100) {
+            std::fprintf(stderr, "A message loop keeps waiting after WM_QUIT; giving up.\n%s", WindowTree().c_str());
+            std::_Exit(1);
+        }
+        PostQuitMessage(0);
+        return true;
+    }
+
+    std::mutex mu_;
+    std::deque<Response> queue_;
+    VirtualClock *clock_ = nullptr;
+    int unanswered_ = 0;
+};
+
+Responder &TheResponder() {
+    static Responder *r = [] {
+        auto *x = new Responder();
+        KstUserSetIdleHook(x);
+        return x;
+    }();
+    return *r;
+}
+
+// Installed when the test program starts, so that no loop ever waits for real.
+const bool g_installed = (TheResponder(), true);
+
+} // namespace
+
+int PumpUntilIdle(int limit) {
+    (void)g_installed;
+    bool was = KstUserFreezeTimerClock(true);
+    int n = 0;
+    MSG m;
+    while (PeekMessageA(&m, HWND(), 0, 0, PM_REMOVE)) {
+        if (m.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(m.wParam));
+            break;
+        }
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+        if (++n >= limit) {
+            ADD_FAILURE() << "PumpUntilIdle: still busy after " << limit << " messages (last " << m.message
+                          << "); window tree:\n"
+                          << WindowTree();
+            break;
+        }
+    }
+    KstUserFreezeTimerClock(was);
+    return n;
+}
+
+void AdvanceAndPump(VirtualClock &clock, uint64_t ms) {
+    PumpUntilIdle();
+    while (ms > 0) {
+        int64_t due = KstUserNextTimerDue();
+        uint64_t step = (due < 0 || static_cast<uint64_t>(due) > ms) ? ms : static_cast<uint64_t>(due);
+        if (step == 0)
+            step = 1;
+        clock.Advance(step);
+        ms -= step;
+        PumpUntilIdle();
+    }
+}
+
+void MouseMove(int x, int y) { KstUserInjectMouse(x, y, KstMouseButton::None, false); }
+
+void MouseDown(int x, int y, KstMouseButton button) {
+    KstUserInjectMouse(x, y, KstMouseButton::None, false);
+    KstUserInjectMouse(x, y, button, true);
+}
+
+void MouseUp(int x, int y, KstMouseButton button) { KstUserInjectMouse(x, y, button, false); }
+
+void Click(HWND window, int x, int y, KstMouseButton button) {
+    POINT p{x, y};
+    ClientToScreen(window, &p);
+    MouseDown(p.x, p.y, button);
+    MouseUp(p.x, p.y, button);
+}
+
+void DoubleClick(HWND window, int x, int y) {
+    Click(window, x, y);
+    Click(window, x, y);
+}
+
+void KeyDown(UINT vk) { KstUserInjectKey(vk, true); }
+void KeyUp(UINT vk) { KstUserInjectKey(vk, false); }
+
+void KeyPress(UINT vk) {
+    KeyDown(vk);
+    KeyUp(vk);
+}
+
+void TypeText(const std::string &text) {
+    for (char c : text) {
+        SHORT scan = c == '\n' ? VK_RETURN : VkKeyScanA(c);
+        if (scan == -1)
+            continue;
+        bool shift = (scan & 0x100) != 0, ctrl = (scan & 0x200) != 0;
+        if (shift)
+            KeyDown(VK_SHIFT);
+        if (ctrl)
+            KeyDown(VK_CONTROL);
+        KeyPress(static_cast<UINT>(scan & 0xFF));
+        if (ctrl)
+            KeyUp(VK_CONTROL);
+        if (shift)
+            KeyUp(VK_SHIFT);
+    }
+}
+
+void Respond(const std::string &what, std::function<void()> action) {
+    Responder &r = TheResponder();
+    std::lock_guard<std::mutex> lock(r.mu_);
+    r.queue_.push_back(Response{what, std::move(action)});
+}
+
+size_t PendingResponses() {
+    Responder &r = TheResponder();
+    std::lock_guard<std::mutex> lock(r.mu_);
+    return r.queue_.size();
+}
+
+void ClearResponses() {
+    Responder &r = TheResponder();
+    std::lock_guard<std::mutex> lock(r.mu_);
+    r.queue_.clear();
+}
+
+void SetIdleClock(VirtualClock *clock) {
+    Responder &r = TheResponder();
+    std::lock_guard<std::mutex> lock(r.mu_);
+    r.clock_ = clock;
+}
+
+std::string WindowTree() { return KstUserDumpWindowTree(); }
+
+} // namespace testkit

@@ -1,0 +1,272 @@
+// DefWindowProcA: what a window does with the messages its procedure
+// passes on.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/display/display.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/user_private.h"
+
+using namespace kst::user;
+
+namespace {
+
+LRESULT SetCursorDefault(HWND h, WPARAM wp, LPARAM lp) {
+    int ht = static_cast<SHORT>(LOWORD(lp));
+    HWND parent;
+    HCURSOR cls_cursor;
+    {
+        Lock lock = Locked();
+        auto w = W(h);
+        if (!w)
+            return FALSE;
+        parent = (w->style & WS_CHILD) ? w->parent : HWND();
+        cls_cursor = w->cls->cursor;
+    }
+    if (parent && SendMessageA(parent, WM_SETCURSOR, wp, lp))
+        return TRUE;
+    LPCSTR id = IDC_ARROW;
+    switch (ht) {
+    case HTCLIENT:
+        if (!cls_cursor)
+            return FALSE;
+        SetCursor(cls_cursor);
+        return TRUE;
+    case HTERROR: {
+        UINT mouse = HIWORD(lp);
+        if (mouse == WM_LBUTTONDOWN || mouse == WM_RBUTTONDOWN || mouse == WM_MBUTTONDOWN)
+            MessageBeep(0);
+        break;
+    }
+    case HTLEFT:
+    case HTRIGHT: id = IDC_SIZEWE; break;
+    case HTTOP:
+    case HTBOTTOM: id = IDC_SIZENS; break;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT: id = IDC_SIZENWSE; break;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT: id = IDC_SIZENESW; break;
+    }
+    SetCursor(LoadCursorA(HINSTANCE(), id));
+    return TRUE;
+}
+
+void ClampToMinMax(HWND h, WINDOWPOS *wp) {
+    bool resizable;
+    {
+        Lock lock = Locked();
+        auto w = W(h);
+        resizable = w && !(w->style & WS_CHILD) && (w->style & (WS_THICKFRAME | WS_CAPTION)) &&
+                    !(w->style & (WS_MINIMIZE | WS_MAXIMIZE));
+    }
+    if (!resizable || (wp->flags & SWP_NOSIZE))
+        return;
+    MINMAXINFO mm{};
+    mm.ptMaxSize = POINT{KstDisplayWidth(), KstDisplayHeight()};
+    mm.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    mm.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+    SendMessageA(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mm));
+    if (mm.ptMinTrackSize.x <= mm.ptMaxTrackSize.x)
+        wp->cx = std::clamp<int>(wp->cx, mm.ptMinTrackSize.x, mm.ptMaxTrackSize.x);
+    if (mm.ptMinTrackSize.y <= mm.ptMaxTrackSize.y)
+        wp->cy = std::clamp<int>(wp->cy, mm.ptMinTrackSize.y, mm.ptMaxTrackSize.y);
+}
+
+LRESULT NcButtonDown(HWND h, WPARAM ht, LPARAM lp) {
+    POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    if (ht == HTVSCROLL || ht == HTHSCROLL) {
+        RECT v, hz, sz;
+        POINT o;
+        {
+            Lock lock = Locked();
+            auto w = W(h);
+            if (!w)
+                return 0;
+            ScrollBarRects(*w, &v, &hz, &sz);
+            o = WindowOrigin(*w);
+        }
+        RECT bar = RectOffset(ht == HTVSCROLL ? v : hz, o.x, o.y);
+        ScrollBarClick(h, ht == HTVSCROLL ? SB_VERT : SB_HORZ, h, bar, pt);
+    } else if (ht == HTCLOSE) {
+        SendMessageA(h, WM_SYSCOMMAND, SC_CLOSE, lp);
+    }
+    return 0;
+}
+
+} // namespace
+
+LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_NCCREATE: {
+        auto cs = reinterpret_cast<const CREATESTRUCTA *>(lp);
+        Lock lock = Locked();
+        if (auto w = W(h); w && cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName))
+            w->text = cs->lpszName;
+        return TRUE;
+    }
+    case WM_NCCALCSIZE:
+        if (!lp)
+            return 0;
+        if (wp)
+            NcCalcSize(h, &reinterpret_cast<NCCALCSIZE_PARAMS *>(lp)->rgrc[0]);
+        else
+            NcCalcSize(h, reinterpret_cast<RECT *>(lp));
+        return 0;
+    case WM_NCHITTEST: return NcHitTest(h, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+    case WM_NCPAINT: NcPaint(h); return 0;
+    case WM_NCACTIVATE: {
+        {
+            Lock lock = Locked();
+            auto w = W(h);
+            if (!w)
+                return TRUE;
+            w->nc_active = wp != 0;
+        }
+        NcPaint(h);
+        return TRUE;
+    }
+    case WM_ERASEBKGND: {
+        HBRUSH brush;
+        {
+            Lock lock = Locked();
+            auto w = W(h);
+            if (!w)
+                return 0;
+            brush = w->cls->background;
+        }
+        brush = BackgroundBrush(brush);
+        if (!brush)
+            return 0;
+        RECT rc;
+        GetClientRect(h, &rc);
+        FillRect(HDC::FromValue(static_cast<uint32_t>(wp)), &rc, brush);
+        return 1;
+    }
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(h, &ps);
+        EndPaint(h, &ps);
+        return 0;
+    }
+    case WM_SETTEXT: {
+        bool caption;
+        {
+            Lock lock = Locked();
+            auto w = W(h);
+            if (!w)
+                return FALSE;
+            w->text = lp ? reinterpret_cast<LPCSTR>(lp) : "";
+            caption = (w->style & WS_CAPTION) == WS_CAPTION;
+        }
+        if (caption)
+            NcPaint(h);
+        return TRUE;
+    }
+    case WM_GETTEXT: {
+        auto buf = reinterpret_cast<LPSTR>(lp);
+        if (!buf || wp == 0)
+            return 0;
+        Lock lock = Locked();
+        auto w = W(h);
+        if (!w)
+            return 0;
+        size_t n = std::min<size_t>(w->text.size(), wp - 1);
+        std::memcpy(buf, w->text.data(), n);
+        buf[n] = 0;
+        return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH: {
+        Lock lock = Locked();
+        auto w = W(h);
+        return w ? static_cast<LRESULT>(w->text.size()) : 0;
+    }
+    case WM_CLOSE: DestroyWindow(h); return 0;
+    case WM_WINDOWPOSCHANGING: ClampToMinMax(h, reinterpret_cast<WINDOWPOS *>(lp)); return 0;
+    case WM_WINDOWPOSCHANGED: {
+        auto pos = reinterpret_cast<const WINDOWPOS *>(lp);
+        RECT cr;
+        DWORD style;
+        {
+            Lock lock = Locked();
+            auto w = W(h);
+            if (!w || !pos)
+                return 0;
+            cr = w->cr;
+            style = w->style;
+        }
+        if (!(pos->flags & SWP_NOSIZE) || (pos->flags & SWP_FRAMECHANGED)) {
+            WPARAM type = (style & WS_MINIMIZE) ? SIZE_MINIMIZED : (style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+            SendMessageA(h, WM_SIZE, type, MAKELPARAM(cr.right - cr.left, cr.bottom - cr.top));
+        }
+        if (!(pos->flags & SWP_NOMOVE))
+            SendMessageA(h, WM_MOVE, 0, MAKELPARAM(cr.left, cr.top));
+        return 0;
+    }
+    case WM_ACTIVATE:
+        if (LOWORD(wp) != WA_INACTIVE && !HIWORD(wp))
+            SetFocus(h);
+        return 0;
+    case WM_SETCURSOR: return SetCursorDefault(h, wp, lp);
+    case WM_MOUSEACTIVATE: {
+        HWND parent = (GetWindowLongA(h, GWL_STYLE) & WS_CHILD) ? GetParent(h) : HWND();
+        if (parent) {
+            LRESULT r = SendMessageA(parent, WM_MOUSEACTIVATE, wp, lp);
+            if (r)
+                return r;
+        }
+        return MA_ACTIVATE;
+    }
+    case WM_NCLBUTTONDOWN: return NcButtonDown(h, wp, lp);
+    case WM_SYSCOMMAND:
+        switch (wp & 0xFFF0) {
+        case SC_CLOSE: SendMessageA(h, WM_CLOSE, 0, 0); break;
+        case SC_MINIMIZE: ShowWindow(h, SW_MINIMIZE); break;
+        case SC_MAXIMIZE: ShowWindow(h, SW_MAXIMIZE); break;
+        case SC_RESTORE: ShowWindow(h, SW_RESTORE); break;
+        }
+        return 0;
+    case WM_SYSKEYDOWN:
+        if (wp == VK_F4 && (lp & (1L << 29)))
+            SendMessageA(TopLevelOf(h), WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+    case WM_RBUTTONUP: {
+        POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        ClientToScreen(h, &pt);
+        SendMessageA(h, WM_CONTEXTMENU, static_cast<WPARAM>(h.Value()), MAKELPARAM(pt.x, pt.y));
+        return 0;
+    }
+    case WM_CONTEXTMENU:
+        if (GetWindowLongA(h, GWL_STYLE) & WS_CHILD)
+            SendMessageA(GetParent(h), WM_CONTEXTMENU, wp, lp);
+        return 0;
+    case WM_SETREDRAW: {
+        // Only the flag changes: nothing is shown or hidden on the screen.
+        Lock lock = Locked();
+        if (auto w = W(h))
+            w->style = wp ? (w->style | WS_VISIBLE) : (w->style & ~WS_VISIBLE);
+        return 0;
+    }
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: {
+        HDC dc = HDC::FromValue(static_cast<uint32_t>(wp));
+        bool field = msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX;
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        SetBkColor(dc, GetSysColor(field ? COLOR_WINDOW : COLOR_BTNFACE));
+        return static_cast<LRESULT>(GetSysColorBrush(field ? COLOR_WINDOW : COLOR_BTNFACE).Value());
+    }
+    case WM_CANCELMODE:
+        if (GetCapture() == h)
+            ReleaseCapture();
+        return 0;
+    case WM_QUERYENDSESSION:
+    case WM_QUERYOPEN: return TRUE;
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM: return -1;
+    }
+    return 0;
+}

@@ -1,0 +1,68 @@
+// What the window system offers the layers that build on it: the test kit
+// (synthesised input, idle hook, window-tree dump, beeps) and the later
+// parts of the window system (menus, dialogs and controls), which reach it
+// through these calls instead of its insides.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/user/user.h"
+
+// ---------------------------------------------------------------- input
+
+// Mouse buttons of KstUserInjectMouse.
+enum class KstMouseButton { None, Left, Right, Middle };
+// Moves the pointer to (x, y) on the screen and, unless button is None,
+// presses (down) or releases it there. The messages land in the target
+// window's queue as real input would.
+KST_EXPORT void KstUserInjectMouse(int x, int y, KstMouseButton button, bool down);
+// Presses or releases a key (a VK_* code).
+KST_EXPORT void KstUserInjectKey(UINT vk, bool down);
+
+// ---------------------------------------------------------------- idle
+
+// Called when a thread is about to wait for a message (GetMessageA,
+// WaitMessage) and nothing is due. The test kit answers modal loops from
+// here. Return true when something was done (the queue is looked at again),
+// false to wait for real.
+class KST_EXPORT KstUserIdleHook {
+  public:
+    virtual ~KstUserIdleHook();
+    virtual bool OnIdle() = 0;
+};
+// Installs the hook (not owned; null removes it). Returns the previous one.
+KST_EXPORT KstUserIdleHook *KstUserSetIdleHook(KstUserIdleHook *hook);
+
+// While frozen, timers fall due by the tick count read when freezing began,
+// so that a pump loop ends even on a clock that moves a little at each
+// reading. Returns the previous setting.
+KST_EXPORT bool KstUserFreezeTimerClock(bool freeze);
+// Milliseconds until the calling thread's next timer falls due (0 when one
+// is due now, -1 when it has none).
+KST_EXPORT int64_t KstUserNextTimerDue();
+
+// ---------------------------------------------------------------- looking in
+
+// The window tree, one window a line, indented by depth, top of the
+// z-order first: handle, class, text, styles, window rectangle, state.
+KST_EXPORT std::string KstUserDumpWindowTree();
+// How many times MessageBeep was called, and the type of the last one.
+KST_EXPORT int KstUserBeeps(UINT *last_type);
+
+// ---------------------------------------------------------------- later parts
+
+// System classes (buttons, edits, list boxes ... of the controls part) are
+// registered through this: global, never unregistered, found by any module.
+KST_EXPORT ATOM KstUserRegisterSystemClass(const WNDCLASSEXA *wc);
+
+// The menu bar lives in the frame; the menu part fills this in.
+struct KstUserMenuHooks {
+    // Height of the window's menu bar for a frame of this width (0: none).
+    int (*bar_height)(HWND hwnd, int width);
+    // Draws the bar into rc (window DC coordinates).
+    void (*draw_bar)(HWND hwnd, HDC hdc, const RECT &rc);
+    // A window is being destroyed: drop its menu.
+    void (*window_destroyed)(HWND hwnd);
+};
+KST_EXPORT void KstUserSetMenuHooks(const KstUserMenuHooks *hooks);
