@@ -28,6 +28,8 @@ struct ShellSettingsRecord {
 };
 
 constexpr size_t kScratchBufferSize = 344;
+constexpr size_t kScratchTextSize = 1024;
+constexpr size_t kMarkerNameSize = 16;
 
 struct AppStateBlock {
     // Numbered words.
@@ -97,6 +99,13 @@ struct AppStateBlock {
     uint32_t documentWriting;
     int32_t charWidthUnit;
     char scratchBuffer[kScratchBufferSize];
+
+    // Further process-wide words.
+    uint32_t quietClose;              // 1 while the main command handler closes windows itself
+    uint32_t userControl;             // 1 unless started for embedding or automation
+    char scratchText[kScratchTextSize];
+    char markerNames[3][kMarkerNameSize]; // texts 640-642: date, page-number and time markers
+    char pageMarkerName[kMarkerNameSize + 1]; // text 641, at most 16 characters
 };
 
 // The one block (zero-filled at start).

@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <type_traits>
 
+#include "dataobj_types.h"
 #include "platform/base/types.h"
 
 #ifndef MB_OK
@@ -107,7 +108,7 @@ void LoadEmergencyTexts();
 void HandleEmergencyMessages(int code);
 
 // The record of a database error.
-constexpr int32_t kErrorAlreadyReported = -999;
+constexpr int32_t kErrorAlreadyReported = kDbDeclined; // -999
 struct DbErrorRecord {
     int32_t code = 0;            // status code or message id; -999 once reported
     int32_t messageId = 0;       // context or previous message id (33104 with -900)

@@ -3,6 +3,7 @@
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/containers.h"
 #include "kestrane/shell/exceptions.h"
+#include "kestrane/shell/foundation.h"
 #include "kestrane/shell/heap.h"
 #include "kestrane/shell/modules.h"
 #include "kestrane/shell/propatoms.h"
@@ -240,4 +241,25 @@ TEST_F(FoundationTest, ResourceDataOfTheLanguageModule) {
     EXPECT_TRUE(s.LoadStringId(IDS_TYPE_TEXT));
     EXPECT_TRUE(s == "Text");
     EXPECT_STREQ(IntlSettings().SummaryName(4426), "Average");
+}
+
+TEST_F(FoundationTest, StartUpLoadsTextsAtomsAndLineWidth) {
+    ASSERT_TRUE(testkit::WriteFile(testkit::ProgramDir() + "/KESTRANE.INI", "[Preferences]\nDefaultLineWidth=wide\n"));
+    EXPECT_TRUE(StartShellFoundation());
+    AppStateBlock &st = AppState();
+    EXPECT_STREQ(st.markerNames[1], "Page");
+    EXPECT_STREQ(st.pageMarkerName, "Page");
+    EXPECT_EQ(st.defaultLineWidth, kDefaultLineWidth); // a bad value reads as the default
+    EXPECT_EQ(PropertyAtomByValue(13), 13);
+    StopShellFoundation();
+    EXPECT_EQ(PropertyAtomByValue(13), 0);
+
+    ARCData locales;
+    locales.Find(IDR_CURRENCY_LOCALES);
+    ASSERT_EQ(locales.Size(), 12u);
+    EXPECT_EQ(kst::LoadLE16(locales.Data() + 2), 0x0809);
+    EXPECT_THROW(locales.SetPosition(locales.Data() + 13), ABoundaryException);
+    AAssistantRes words;
+    words.Find(IDR_CURRENCY_LOCALES);
+    EXPECT_THROW(words.Word(0), ABoundaryException); // the table at offset 30 lies beyond these 12 bytes
 }
