@@ -143,3 +143,25 @@ TEST_F(SettingsTest, WorkFolderFallsBackToTheProgramFolder) {
     ASSERT_TRUE(testkit::WriteFile(IniPath(), "[Preferences]\nCharacterSet=oem\n"));
     EXPECT_FALSE(UsesAnsiCharSet());
 }
+
+TEST_F(SettingsTest, LanguageDefaultsRegistryValuesAndModulePaths) {
+    char buffer[32] = "junk";
+    // No setting and no international-services module: nothing.
+    EXPECT_EQ(ReadLanguageDefault1(buffer, sizeof buffer, 1), 0);
+    EXPECT_STREQ(buffer, "");
+    ASSERT_TRUE(testkit::WriteFile(IniPath(), "[Preferences]\nShortDatePattern=  dd.MM.yy \nLongDatePattern=   \n"));
+    EXPECT_EQ(ReadLanguageDefault1(buffer, sizeof buffer, 1), 8);
+    EXPECT_STREQ(buffer, "dd.MM.yy");
+    EXPECT_EQ(ReadLanguageDefault2(buffer, sizeof buffer, 1), 0); // blank: none
+
+    SetLanguageCodes("EN", "ENG", "EN");
+    ASSERT_NE(WriteRegistryString(IDS_SECTION_LANGUAGE, "LangENG", "English (UK)"), 0);
+    EXPECT_EQ(ReadRegistryStringPrefixed(IDS_SECTION_LANGUAGE, LanguageCode(), "", buffer, sizeof buffer), 12);
+    EXPECT_STREQ(buffer, "English (UK)");
+    EXPECT_EQ(ReadRegistryString(IDS_SECTION_LANGUAGE, "Missing", "dflt", buffer, sizeof buffer), 4);
+    EXPECT_EQ(ReadRegistryString(4711, "LangENG", "", buffer, sizeof buffer), 0); // section without a text
+
+    ASSERT_TRUE(testkit::WriteFile(IniPath(), "[Directories]\n12=C:\\SCRIPTS\n"));
+    EXPECT_GT(GetRgstioPath(12, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "C:\\SCRIPTS");
+}
