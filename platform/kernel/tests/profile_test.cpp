@@ -88,6 +88,14 @@ TEST(Profile, WriteReadCaseInsensitiveAndBufferRules) {
     EXPECT_FALSE(WritePrivateProfileStringA("a]b", "k", "1", f));
     EXPECT_EQ(Get("Evil", "x", f), "?");
 
+    // A name with a directory is a path of its own.
+    const std::string elsewhere = testkit::TempDir() + "\\Cfg\\My.ini";
+    EXPECT_FALSE(WritePrivateProfileStringA("S", "k", "v", elsewhere.c_str())); // no such directory
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+    ASSERT_TRUE(testkit::WriteFile(testkit::TempDir() + "/cfg/MY.INI", "[s]\nk=old\n"));
+    ASSERT_TRUE(WritePrivateProfileStringA("S", "k", "v", elsewhere.c_str()));
+    EXPECT_EQ(Slurp(testkit::TempDir() + "/cfg/MY.INI"), "[s]\nk=v\n");
+
     // The user profile.
     ASSERT_TRUE(WriteProfileStringA("Kestrane", "Logo", "0"));
     EXPECT_EQ(GetProfileIntA("kestrane", "logo", 5), 0u);
