@@ -285,3 +285,32 @@ TEST(GdiBlt, SystemColourBrushValuesOnceAProviderIsInstalled) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(GdiRegions, FillModesAndRegionPainting) {
+    // A pentagram: its centre is inside with WINDING, outside with ALTERNATE.
+    POINT star[] = {{10, 0}, {16, 19}, {0, 7}, {20, 7}, {4, 19}};
+    HRGN alt = CreatePolygonRgn(star, 5, ALTERNATE), wind = CreatePolygonRgn(star, 5, WINDING);
+    EXPECT_FALSE(PtInRegion(alt, 10, 10));
+    EXPECT_TRUE(PtInRegion(wind, 10, 10));
+    EXPECT_TRUE(PtInRegion(alt, 10, 3));
+    MemDc m(8, 6);
+    HRGN box = CreateRectRgn(1, 1, 7, 5);
+    HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    FrameRgn(m.dc, box, black, 1, 1);
+    EXPECT_EQ(Joined(m.Map()), "........\n.######.\n.#....#.\n.#....#.\n.######.\n........\n");
+    InvertRgn(m.dc, box);
+    EXPECT_EQ(Joined(m.Map()), "........\n........\n..####..\n..####..\n........\n........\n");
+    FillRgn(m.dc, box, black);
+    EXPECT_EQ(m.At(1, 1), RGB(0, 0, 0));
+    EXPECT_EQ(m.At(7, 5), RGB(255, 255, 255));
+    SelectObject(m.dc, GetStockObject(WHITE_BRUSH));
+    SetROP2(m.dc, R2_XORPEN);
+    PaintRgn(m.dc, box); // white XOR black = white
+    EXPECT_EQ(m.At(1, 1), RGB(255, 255, 255));
+    for (HRGN r : {alt, wind, box})
+        DeleteObject(r);
+}
+
+} // namespace
