@@ -1,0 +1,519 @@
+// The ".DBF" layout: header, field descriptors and records (see dbf_file.h).
+#include "dbf_file.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "platform/base/byteio.h"
+#include "platform/base/codepage.h"
+
+namespace dbx {
+
+namespace {
+
+bool IsKnownVersion(uint8_t v) {
+    switch (v) {
+    case 0x03: case 0x04: case 0x05: case 0x83: case 0x8B: case 0x0B:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool AllBlank(const uint8_t *p, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (p[i] != ' ' && p[i] != 0)
+            return false;
+    return true;
+}
+
+// Appends a value to a record buffer being built; slot offsets are absolute.
+struct BufferBuilder {
+    uint8_t *buffer;
+    uint32_t used;
+    void Put(uint32_t slot, const void *value, uint32_t size) {
+        kst::StoreLE32(buffer + 8 + 4 * slot, used);
+        std::memcpy(buffer + used, value, size);
+        used += size;
+    }
+};
+
+bool ParseNumber(const uint8_t *p, size_t n, double *out) {
+    size_t b = 0, e = n;
+    while (b < e && (p[b] == ' ' || p[b] == 0))
+        ++b;
+    while (e > b && (p[e - 1] == ' ' || p[e - 1] == 0))
+        --e;
+    if (b == e)
+        return false;
+    const char *first = reinterpret_cast<const char *>(p + b);
+    const char *last = reinterpret_cast<const char *>(p + e);
+    if (*first == '+')
+        ++first;
+    // A leading ".5" or "-.5" is written by some programs; from_chars takes both.
+    auto r = std::from_chars(first, last, *out, std::chars_format::fixed);
+    return r.ec == std::errc() && r.ptr == last;
+}
+
+} // namespace
+
+MemoForm DbfHeader::memoForm() const {
+    if (version == 0x8B)
+        return MemoForm::Dbase4;
+    if (version & 0x80)
+        return MemoForm::Dbase3;
+    for (const DbfField &f : fields)
+        if (f.type == 'M')
+            return MemoForm::Dbase3; // a memo field without the flag: take the common form
+    return MemoForm::None;
+}
+
+uint32_t CodePageOfLanguage(uint8_t language) {
+    switch (language) {
+    case kLanguage437: return 437;
+    case kLanguage850: return 850;
+    default: return 1252;
+    }
+}
+
+uint8_t LanguageOfCodePage(uint32_t page) {
+    return page == 850 ? kLanguage850 : page == 437 ? kLanguage437 : kLanguage1252;
+}
+
+void CodePageMap::Set(uint32_t codePage) {
+    page = codePage;
+    for (int i = 0; i < 256; ++i)
+        toAnsi[i] = toTable[i] = static_cast<uint8_t>(i);
+    if (codePage == 1252)
+        return;
+    // Each byte through UTF-16; bytes the other page lacks take their best fit.
+    for (int i = 1; i < 256; ++i) {
+        char c = static_cast<char>(i), out = '?';
+        WCHAR w = 0;
+        if (MultiByteToWideChar(codePage, 0, &c, 1, &w, 1) == 1 &&
+            WideCharToMultiByte(1252, 0, &w, 1, &out, 1, nullptr, nullptr) == 1)
+            toAnsi[i] = static_cast<uint8_t>(out);
+        out = '?';
+        if (MultiByteToWideChar(1252, 0, &c, 1, &w, 1) == 1 &&
+            WideCharToMultiByte(codePage, 0, &w, 1, &out, 1, nullptr, nullptr) == 1)
+            toTable[i] = static_cast<uint8_t>(out);
+    }
+}
+
+int32_t ParseHeaderPrefix(const uint8_t *data, size_t size, DbfHeader *h) {
+    if (size < kHeaderPrefixSize || !IsKnownVersion(data[0]))
+        return kDbxDamaged;
+    h->version = data[0];
+    h->year = data[1], h->month = data[2], h->day = data[3];
+    h->recordCount = kst::LoadLE32(data + 4);
+    h->headerLength = kst::LoadLE16(data + 8);
+    h->recordLength = kst::LoadLE16(data + 10);
+    h->language = data[29];
+    if (h->headerLength < kHeaderPrefixSize + kDescriptorSize + 1 || h->recordLength < 2)
+        return kDbxDamaged;
+    return kDbOk;
+}
+
+int32_t ParseDescriptors(const uint8_t *data, size_t size, uint64_t fileSize, DbfHeader *h) {
+    if (size < h->headerLength || fileSize < h->headerLength)
+        return kDbxDamaged;
+    CodePageMap cp;
+    cp.Set(CodePageOfLanguage(h->language));
+    h->fields.clear();
+    uint32_t offset = 1;
+    size_t at = kHeaderPrefixSize;
+    for (;;) {
+        if (at >= h->headerLength)
+            return kDbxDamaged; // no terminator inside the header
+        if (data[at] == kDescriptorEnd)
+            break;
+        if (at + kDescriptorSize > h->headerLength || h->fields.size() >= kMaxFields)
+            return kDbxDamaged; // a descriptor runs past the header
+        const uint8_t *d = data + at;
+        DbfField f;
+        size_t n = 0;
+        while (n < 11 && d[n] != 0)
+            ++n;
+        if (n == 0 || n == 11)
+            return kDbxDamaged;
+        for (size_t i = 0; i < n; ++i)
+            f.name.push_back(static_cast<char>(cp.toAnsi[d[i]]));
+        f.type = static_cast<char>(d[11]);
+        if (f.type >= 'a' && f.type <= 'z')
+            f.type = static_cast<char>(f.type - 'a' + 'A');
+        f.length = d[16];
+        f.decimals = d[17];
+        f.offset = offset;
+        if (f.type != 'C' && f.type != 'N' && f.type != 'F' && f.type != 'D' && f.type != 'L' && f.type != 'M')
+            return kDbxDamaged;
+        if (f.length == 0 || (f.type != 'N' && f.type != 'F' && f.decimals != 0 && f.type != 'C'))
+            return kDbxDamaged;
+        if ((f.type == 'N' || f.type == 'F') && f.decimals >= f.length)
+            return kDbxDamaged;
+        offset += f.length;
+        h->fields.push_back(std::move(f));
+        at += kDescriptorSize;
+    }
+    if (h->fields.empty() || offset > h->recordLength)
+        return kDbxDamaged;
+    // Records must lie inside the file: the count cannot claim more than is there.
+    uint64_t needed = static_cast<uint64_t>(h->headerLength) + static_cast<uint64_t>(h->recordCount) * h->recordLength;
+    if (needed > fileSize)
+        return kDbxDamaged;
+    return kDbOk;
+}
+
+void EncodeHeaderPrefix(const DbfHeader &h, uint8_t *out) {
+    std::memset(out, 0, kHeaderPrefixSize);
+    out[0] = h.version;
+    out[1] = h.year, out[2] = h.month, out[3] = h.day;
+    kst::StoreLE32(out + 4, h.recordCount);
+    kst::StoreLE16(out + 8, h.headerLength);
+    kst::StoreLE16(out + 10, h.recordLength);
+    out[29] = h.language;
+}
+
+void EncodeHeader(const DbfHeader &h, std::vector<uint8_t> *out) {
+    out->assign(h.headerLength, 0);
+    EncodeHeaderPrefix(h, out->data());
+    CodePageMap cp;
+    cp.Set(CodePageOfLanguage(h.language));
+    size_t at = kHeaderPrefixSize;
+    for (const DbfField &f : h.fields) {
+        uint8_t *d = out->data() + at;
+        for (size_t i = 0; i < f.name.size() && i < kMaxNameLength; ++i)
+            d[i] = cp.toTable[static_cast<uint8_t>(f.name[i])];
+        d[11] = static_cast<uint8_t>(f.type);
+        d[16] = f.length;
+        d[17] = f.decimals;
+        at += kDescriptorSize;
+    }
+    (*out)[at] = kDescriptorEnd;
+}
+
+bool IsValidFieldName(const char *name) {
+    size_t n = std::strlen(name);
+    if (n == 0 || n > kMaxNameLength)
+        return false;
+    auto isLetter = [](unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (!isLetter(static_cast<unsigned char>(name[0])))
+        return false;
+    for (size_t i = 1; i < n; ++i) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        if (!isLetter(c) && !(c >= '0' && c <= '9') && c != '_')
+            return false;
+    }
+    return true;
+}
+
+int32_t CheckField(const DbfField &f) {
+    if (!IsValidFieldName(f.name.c_str()))
+        return kDbxBadField;
+    switch (f.type) {
+    case 'C':
+        return f.length >= 1 && f.length <= 254 && f.decimals == 0 ? kDbOk : kDbxBadField;
+    case 'N':
+    case 'F':
+        if (f.length < 1 || f.length > 20 || f.decimals > 15)
+            return kDbxBadField;
+        return f.decimals == 0 || f.decimals + 2 <= f.length ? kDbOk : kDbxBadField;
+    case 'D':
+        return f.length == 8 ? kDbOk : kDbxBadField;
+    case 'L':
+        return f.length == 1 ? kDbOk : kDbxBadField;
+    case 'M':
+        return f.length == 10 ? kDbOk : kDbxBadField;
+    default:
+        return kDbxBadField;
+    }
+}
+
+int32_t LayOut(DbfHeader *h) {
+    if (h->fields.empty() || h->fields.size() > kMaxFields)
+        return kDbxBadField;
+    uint32_t offset = 1;
+    bool memo = false;
+    for (DbfField &f : h->fields) {
+        int32_t r = CheckField(f);
+        if (r != kDbOk)
+            return r;
+        f.offset = offset;
+        offset += f.length;
+        memo = memo || f.type == 'M';
+    }
+    if (offset > 0xFFFF)
+        return kDbxBadField;
+    h->recordLength = static_cast<uint16_t>(offset);
+    h->headerLength = static_cast<uint16_t>(kHeaderPrefixSize + kDescriptorSize * h->fields.size() + 1);
+    if (memo && !(h->version & 0x80))
+        h->version = 0x83;
+    return kDbOk;
+}
+
+void DescribeFields(const DbfHeader &h, std::vector<FieldDescriptor> *out) {
+    out->assign(h.fields.size(), FieldDescriptor{});
+    for (size_t i = 0; i < h.fields.size(); ++i) {
+        const DbfField &f = h.fields[i];
+        FieldDescriptor &d = (*out)[i];
+        switch (f.type) {
+        case 'C': d.type = kFieldText; break;
+        case 'N': case 'F': d.type = kFieldNumber; break;
+        case 'D': d.type = kFieldDate; break;
+        case 'L': d.type = kFieldBool; break;
+        default: d.type = kFieldMemo; break;
+        }
+        d.width = f.length;
+        d.decimals = (f.type == 'N' || f.type == 'F') ? f.decimals : -1;
+        std::strncpy(d.name, f.name.c_str(), sizeof d.name - 1);
+        d.column = static_cast<int32_t>(i);
+        d.fieldIndex = static_cast<int32_t>(i);
+        d.driverWord = f.type;
+    }
+}
+
+static uint32_t ValueSize(const FieldDescriptor &d) {
+    switch (d.type) {
+    case kFieldNumber: return 8;
+    case kFieldText: return static_cast<uint32_t>(d.width) + 1;
+    case kFieldBool: return 2;
+    default: return 4;
+    }
+}
+
+uint32_t RecordBufferSize(const std::vector<FieldDescriptor> &fields) {
+    uint32_t size = BufferHeaderSize(static_cast<uint32_t>(fields.size()));
+    for (const FieldDescriptor &d : fields)
+        size += ValueSize(d);
+    return size;
+}
+
+uint32_t BufferRecordId(const uint8_t *buffer) {
+    uint32_t n = kst::LoadLE16(buffer + 6);
+    return kst::LoadLE32(buffer + 9 + 4 * n);
+}
+
+void SetBufferRecordId(uint8_t *buffer, uint32_t recordNumber) {
+    uint32_t n = kst::LoadLE16(buffer + 6);
+    kst::StoreLE32(buffer + 9 + 4 * n, recordNumber);
+}
+
+const uint8_t *BufferValue(const uint8_t *buffer, uint32_t slot) {
+    uint32_t used = kst::LoadLE32(buffer);
+    uint32_t n = kst::LoadLE16(buffer + 6);
+    if (slot >= n)
+        return nullptr;
+    uint32_t offset = kst::LoadLE32(buffer + 8 + 4 * slot);
+    if (offset == 0 || offset < 9 + 4 * n || offset >= used)
+        return nullptr;
+    return buffer + offset;
+}
+
+uint32_t DayNumber(int32_t y, int32_t m, int32_t d) {
+    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1)
+        return 0;
+    bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > kDays[m - 1] + (m == 2 && leap ? 1 : 0))
+        return 0;
+    // Days before the year, then before the month, counted from 1 January of year 1.
+    int64_t yy = y - 1;
+    int64_t days = yy * 365 + yy / 4 - yy / 100 + yy / 400;
+    for (int i = 0; i < m - 1; ++i)
+        days += kDays[i] + (i == 1 && leap ? 1 : 0);
+    return static_cast<uint32_t>(days + d);
+}
+
+void CalendarDate(uint32_t dayNumber, int32_t *year, int32_t *month, int32_t *day) {
+    // Civil-from-days over the proleptic Gregorian calendar (0000-03-01 based).
+    int64_t z = static_cast<int64_t>(dayNumber) + 305; // day 1 = 0001-01-01 -> days since 0000-03-01
+    int64_t era = z / 146097;
+    int64_t doe = z - era * 146097;
+    int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    int64_t y = yoe + era * 400;
+    int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    int64_t mp = (5 * doy + 2) / 153;
+    int64_t d = doy - (153 * mp + 2) / 5 + 1;
+    int64_t m = mp < 10 ? mp + 3 : mp - 9;
+    *year = static_cast<int32_t>(y + (m <= 2 ? 1 : 0));
+    *month = static_cast<int32_t>(m);
+    *day = static_cast<int32_t>(d);
+}
+
+void DecodeRecord(const DbfHeader &h, const CodePageMap &cp, const std::vector<FieldDescriptor> &fields,
+                  const uint8_t *record, uint32_t recordNumber, uint8_t *buffer) {
+    const uint32_t n = static_cast<uint32_t>(fields.size());
+    const uint32_t head = BufferHeaderSize(n);
+    std::memset(buffer, 0, head);
+    kst::StoreLE16(buffer + 6, static_cast<uint16_t>(n));
+    kst::StoreLE32(buffer + 9 + 4 * n, recordNumber);
+    BufferBuilder b{buffer, head};
+    for (uint32_t i = 0; i < n; ++i) {
+        const DbfField &f = h.fields[i];
+        const uint8_t *p = record + f.offset;
+        switch (f.type) {
+        case 'C': {
+            size_t len = f.length;
+            while (len > 0 && (p[len - 1] == ' ' || p[len - 1] == 0))
+                --len;
+            uint8_t *out = buffer + b.used;
+            for (size_t k = 0; k < len; ++k)
+                out[k] = p[k] == 0 ? ' ' : cp.toAnsi[p[k]];
+            out[len] = 0;
+            kst::StoreLE32(buffer + 8 + 4 * i, b.used);
+            b.used += static_cast<uint32_t>(len) + 1;
+            break;
+        }
+        case 'N':
+        case 'F': {
+            double v;
+            if (ParseNumber(p, f.length, &v))
+                b.Put(i, &v, 8); // the buffer is little-endian like the host
+            break;
+        }
+        case 'D': {
+            if (AllBlank(p, 8))
+                break;
+            int32_t ymd[3] = {0, 0, 0};
+            const int widths[3] = {4, 2, 2};
+            const uint8_t *q = p;
+            bool ok = true;
+            for (int k = 0; k < 3 && ok; ++k)
+                for (int j = 0; j < widths[k]; ++j, ++q) {
+                    if (*q < '0' || *q > '9') {
+                        ok = false;
+                        break;
+                    }
+                    ymd[k] = ymd[k] * 10 + (*q - '0');
+                }
+            uint32_t dn = ok ? DayNumber(ymd[0], ymd[1], ymd[2]) : 0;
+            if (dn != 0) {
+                uint8_t v[4];
+                kst::StoreLE32(v, dn);
+                b.Put(i, v, 4);
+            }
+            break;
+        }
+        case 'L': {
+            uint8_t c = p[0];
+            int16_t v;
+            if (c == 'T' || c == 't' || c == 'Y' || c == 'y')
+                v = 1;
+            else if (c == 'F' || c == 'f' || c == 'N' || c == 'n')
+                v = 0;
+            else
+                break;
+            uint8_t bytes[2];
+            kst::StoreLE16(bytes, static_cast<uint16_t>(v));
+            b.Put(i, bytes, 2);
+            break;
+        }
+        default: { // M: the block number as decimal text
+            uint64_t block = 0;
+            bool digits = false, ok = true;
+            for (size_t k = 0; k < f.length; ++k) {
+                if (p[k] == ' ' || p[k] == 0) {
+                    if (digits)
+                        break;
+                    continue;
+                }
+                if (p[k] < '0' || p[k] > '9') {
+                    ok = false;
+                    break;
+                }
+                digits = true;
+                block = block * 10 + (p[k] - '0');
+                if (block > 0xFFFFFFFFull)
+                    ok = false;
+            }
+            if (ok && block != 0) {
+                uint8_t v[4];
+                kst::StoreLE32(v, static_cast<uint32_t>(block));
+                b.Put(i, v, 4);
+            }
+            break;
+        }
+        }
+    }
+    kst::StoreLE32(buffer, b.used);
+}
+
+int32_t EncodeRecord(const DbfHeader &h, const CodePageMap &cp, const std::vector<FieldDescriptor> &fields,
+                     const uint8_t *buffer, uint8_t *record) {
+    const uint32_t used = kst::LoadLE32(buffer);
+    const uint32_t n = kst::LoadLE16(buffer + 6);
+    for (size_t i = 0; i < h.fields.size(); ++i) {
+        const DbfField &f = h.fields[i];
+        uint8_t *p = record + f.offset;
+        std::memset(p, ' ', f.length);
+        uint32_t slot = static_cast<uint32_t>(fields[i].fieldIndex);
+        if (slot >= n)
+            continue;
+        const uint8_t *v = BufferValue(buffer, slot);
+        if (v == nullptr)
+            continue;
+        const size_t room = used - static_cast<size_t>(v - buffer);
+        switch (f.type) {
+        case 'C': {
+            for (size_t k = 0; k < f.length && k < room && v[k] != 0; ++k)
+                p[k] = cp.toTable[v[k]];
+            break;
+        }
+        case 'N':
+        case 'F': {
+            if (room < 8)
+                return kDbxDamaged;
+            double d = kst::LoadLEDouble(v);
+            char text[64];
+            auto r = std::to_chars(text, text + sizeof text, d, std::chars_format::fixed, f.decimals);
+            if (r.ec != std::errc())
+                return kDbxValueTooWide;
+            size_t len = static_cast<size_t>(r.ptr - text);
+            if (len == 2 && text[0] == '-' && text[1] == '0')
+                text[0] = '0', len = 1; // "-0" after rounding
+            if (len > f.length)
+                return kDbxValueTooWide;
+            std::memcpy(p + (f.length - len), text, len);
+            break;
+        }
+        case 'D': {
+            if (room < 4)
+                return kDbxDamaged;
+            uint32_t dn = kst::LoadLE32(v);
+            if (dn == 0 || dn == 0xFFFFFFFFu || dn > 3652059u)
+                break; // blank date
+            int32_t y, m, d;
+            CalendarDate(dn, &y, &m, &d);
+            char text[9];
+            text[0] = static_cast<char>('0' + y / 1000), text[1] = static_cast<char>('0' + y / 100 % 10);
+            text[2] = static_cast<char>('0' + y / 10 % 10), text[3] = static_cast<char>('0' + y % 10);
+            text[4] = static_cast<char>('0' + m / 10), text[5] = static_cast<char>('0' + m % 10);
+            text[6] = static_cast<char>('0' + d / 10), text[7] = static_cast<char>('0' + d % 10);
+            std::memcpy(p, text, 8);
+            break;
+        }
+        case 'L': {
+            if (room < 2)
+                return kDbxDamaged;
+            p[0] = kst::LoadLE16(v) != 0 ? 'T' : 'F';
+            break;
+        }
+        default: {
+            if (room < 4)
+                return kDbxDamaged;
+            uint32_t block = kst::LoadLE32(v);
+            if (block == 0)
+                break;
+            char text[16];
+            auto r = std::to_chars(text, text + sizeof text, block);
+            size_t len = static_cast<size_t>(r.ptr - text);
+            if (len > f.length)
+                return kDbxValueTooWide;
+            std::memcpy(p + (f.length - len), text, len);
+            break;
+        }
+        }
+    }
+    return kDbOk;
+}
+
+} // namespace dbx

@@ -1,0 +1,136 @@
+// The table file layer of the DBXBASE driver: the ".DBF" data file in the
+// dBASE III and IV layouts other programs read and write.
+//
+// File layout (little-endian):
+//   0      1   version byte: 0x03 plain, 0x83 with a dBASE III memo file,
+//              0x8B with a dBASE IV memo file (0x04, 0x05 and 0x0B are read too)
+//   1      3   last update: year - 1900, month, day
+//   4      4   record count
+//   8      2   header length (records start here)
+//   10     2   record length (deleted flag + the fields)
+//   29     1   language-driver byte: the code page of the text (see below)
+//   32     32n field descriptors: name (11 bytes, NUL-padded), type letter,
+//              4 reserved, length, decimals, 14 reserved
+//   32+32n 1   0x0D ends the descriptors; the header may hold more bytes
+//   then the records: a flag byte (' ' live, '*' deleted) and the fields as
+//   text; after the last record the end-of-file byte 0x1A.
+//
+// Every length, count and offset read from a file is checked against the
+// file before use; a header that does not add up is kDbxDamaged.
+//
+// Text crosses the driver's edge in code page 1252: the table's code page
+// (850, 437 or 1252, from the language-driver byte) is converted on reading
+// and writing, field names included.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dataobj_types.h"
+
+namespace dbx {
+
+// Status codes of the driver (besides the library's kDb* codes).
+constexpr int32_t kDbxDamaged = -5005; // not a table file, or its header, descriptors or memo blocks do not add up
+constexpr int32_t kDbxIoFailed = -4101; // a read, write or seek of the file failed
+constexpr int32_t kDbxNotFound = -1001; // the table file does not exist
+constexpr int32_t kDbxBadField = -5007; // a field description the layout cannot hold (type, width, name)
+constexpr int32_t kDbxValueTooWide = -5008; // a number does not fit its field's width
+constexpr int32_t kDbxNoRecord = -5011; // the record number is not in the table, or the record is deleted
+constexpr int32_t kDbxBadPassword = -5000; // the table has a password and the one given does not match
+constexpr int32_t kDbxLockFailed = -5013; // the platform refused a lock for another reason than a conflict
+
+constexpr uint32_t kHeaderPrefixSize = 32;
+constexpr uint32_t kDescriptorSize = 32;
+constexpr uint8_t kDescriptorEnd = 0x0D;
+constexpr uint8_t kEndOfFile = 0x1A;
+constexpr uint8_t kLiveFlag = ' ';
+constexpr uint8_t kDeletedFlag = '*';
+constexpr uint32_t kMaxFields = 255;
+constexpr size_t kMaxNameLength = 10;
+
+// Language-driver bytes we write and understand.
+constexpr uint8_t kLanguage437 = 0x01;
+constexpr uint8_t kLanguage850 = 0x02;
+constexpr uint8_t kLanguage1252 = 0x03;
+constexpr uint8_t kLanguage1252Alt = 0x57;
+
+enum class MemoForm { None, Dbase3, Dbase4 };
+
+struct DbfField {
+    std::string name;   // in code page 1252
+    char type = 'C';    // C, N, F, D, L, M
+    uint8_t length = 0;
+    uint8_t decimals = 0;
+    uint32_t offset = 0; // from the start of the record (the flag byte is at 0)
+};
+
+struct DbfHeader {
+    uint8_t version = 0x03;
+    uint8_t year = 0, month = 1, day = 1;
+    uint32_t recordCount = 0;
+    uint16_t headerLength = 0;
+    uint16_t recordLength = 0;
+    uint8_t language = kLanguage1252;
+    std::vector<DbfField> fields;
+    MemoForm memoForm() const;
+};
+
+// Code-page conversion between the table's page and 1252, one byte at a time.
+struct CodePageMap {
+    uint32_t page = 1252;
+    uint8_t toAnsi[256];
+    uint8_t toTable[256];
+    void Set(uint32_t codePage);
+};
+uint32_t CodePageOfLanguage(uint8_t language); // 850, 437 or 1252 (unknown bytes: 1252)
+uint8_t LanguageOfCodePage(uint32_t page);
+
+// Decodes the fixed 32-byte prefix. Fails when the version byte is not one
+// we read or the lengths cannot be right.
+int32_t ParseHeaderPrefix(const uint8_t *data, size_t size, DbfHeader *header);
+// Decodes the field descriptors from the whole header (headerLength bytes)
+// and checks them against the record length and fileSize.
+int32_t ParseDescriptors(const uint8_t *data, size_t size, uint64_t fileSize, DbfHeader *header);
+// Writes the header and descriptors (headerLength bytes) into out.
+void EncodeHeader(const DbfHeader &header, std::vector<uint8_t> *out);
+// Writes only the 32-byte prefix (version, date, count, lengths, language).
+void EncodeHeaderPrefix(const DbfHeader &header, uint8_t *out);
+// Fills in offsets, the record and header lengths of a new layout.
+int32_t LayOut(DbfHeader *header);
+
+// Checks one field for the layout: type letter, length, decimals and name.
+int32_t CheckField(const DbfField &field);
+// A field name the layout can hold: 1 to 10 letters, digits and '_', first a letter.
+bool IsValidFieldName(const char *name);
+
+// The field descriptors the library sees for a table's fields.
+void DescribeFields(const DbfHeader &header, std::vector<FieldDescriptor> *out);
+// The record-buffer size these descriptors need with a 4-byte record ID.
+uint32_t RecordBufferSize(const std::vector<FieldDescriptor> &fields);
+
+// Builds a record buffer of the record bytes (recordLength of them): values
+// for every field whose text parses; blank or unreadable values are absent.
+// recordNumber goes into the record-ID area. capacity must be at least
+// RecordBufferSize.
+void DecodeRecord(const DbfHeader &header, const CodePageMap &cp, const std::vector<FieldDescriptor> &fields,
+                  const uint8_t *record, uint32_t recordNumber, uint8_t *buffer);
+// Writes the fields of a record buffer into record bytes (the flag byte is
+// left alone). An absent value is written blank.
+int32_t EncodeRecord(const DbfHeader &header, const CodePageMap &cp, const std::vector<FieldDescriptor> &fields,
+                     const uint8_t *buffer, uint8_t *record);
+
+// Day numbers (day 1 = 1 January of year 1) to and from calendar dates.
+uint32_t DayNumber(int32_t year, int32_t month, int32_t day); // 0 for an invalid date
+void CalendarDate(uint32_t dayNumber, int32_t *year, int32_t *month, int32_t *day);
+
+// Record-buffer layout helpers (a 4-byte record ID).
+constexpr uint32_t kRecordIdSize = 4;
+inline uint32_t BufferHeaderSize(uint32_t fieldCount) { return 9 + 4 * fieldCount + kRecordIdSize; }
+uint32_t BufferRecordId(const uint8_t *buffer);
+void SetBufferRecordId(uint8_t *buffer, uint32_t recordNumber);
+const uint8_t *BufferValue(const uint8_t *buffer, uint32_t slot); // null when absent or out of range
+
+} // namespace dbx

@@ -1,0 +1,89 @@
+// Memo entries of the DBXBASE driver (see dbxbase.h).
+#include <cstring>
+
+#include "platform/base/byteio.h"
+#include "records.h"
+
+namespace dbx {
+
+namespace {
+
+// The block number the record's memo field holds (0 when none).
+int32_t FieldReference(TableState &s, const void *recordId, int32_t field, uint32_t *block) {
+    *block = 0;
+    if (recordId == nullptr || field < 0 || static_cast<size_t>(field) >= s.header.fields.size() ||
+        s.header.fields[field].type != 'M')
+        return kDbxBadField;
+    uint32_t number = kst::LoadLE32(static_cast<const uint8_t *>(recordId));
+    if (number < 1 || number > s.header.recordCount) {
+        int32_t r = RefreshHeader(s);
+        if (r != kDbOk)
+            return r;
+        if (number < 1 || number > s.header.recordCount)
+            return kDbxNoRecord;
+    }
+    std::vector<uint8_t> rec(s.header.recordLength);
+    uint64_t at = s.header.headerLength + static_cast<uint64_t>(number - 1) * s.header.recordLength;
+    int32_t r = s.dbf.ReadExact(at, rec.data(), rec.size());
+    if (r != kDbOk)
+        return r;
+    std::vector<uint8_t> buffer(RecordBufferSize(s.fields));
+    DecodeRecord(s.header, s.cp, s.fields, rec.data(), number, buffer.data());
+    const uint8_t *v = BufferValue(buffer.data(), static_cast<uint32_t>(field));
+    *block = v ? kst::LoadLE32(v) : 0;
+    return kDbOk;
+}
+
+} // namespace
+
+int32_t ReadMemo(TableHandle *table, const void *recordId, int32_t field, uint32_t *reference, uint32_t *room,
+                 void *block, uint32_t *length, uint32_t *info) {
+    TableState &s = StateOf(table);
+    if (info)
+        *info = 0;
+    if (length)
+        *length = 0;
+    uint32_t ref = reference ? *reference : 0;
+    int32_t r = kDbOk;
+    if (ref == 0 && recordId != nullptr && (r = FieldReference(s, recordId, field, &ref)) != kDbOk)
+        return r;
+    if (ref == 0)
+        return kDbOk; // no memo: an empty text
+    if (s.memoMissing || !s.memo.IsOpen())
+        return kDbxNotFound;
+    std::string text;
+    if ((r = s.memo.Read(ref, &text)) != kDbOk)
+        return r;
+    for (char &c : text)
+        c = static_cast<char>(s.cp.toAnsi[static_cast<uint8_t>(c)]);
+    if (length)
+        *length = static_cast<uint32_t>(text.size());
+    if (block != nullptr && room != nullptr)
+        std::memcpy(block, text.data(), text.size() < *room ? text.size() : *room);
+    return kDbOk;
+}
+
+int32_t WriteMemo(TableHandle *table, const void *, int32_t field, uint32_t *reference, const void *data,
+                  uint32_t length) {
+    TableState &s = StateOf(table);
+    if (reference == nullptr || (data == nullptr && length != 0))
+        return kDbxBadField;
+    if (field >= 0 && (static_cast<size_t>(field) >= s.header.fields.size() || s.header.fields[field].type != 'M'))
+        return kDbxBadField;
+    if (length == 0) {
+        *reference = 0; // an empty memo is no memo
+        return kDbOk;
+    }
+    if (s.memoMissing || !s.memo.IsOpen())
+        return kDbxNotFound;
+    std::string text(static_cast<const char *>(data), length);
+    for (char &c : text)
+        c = static_cast<char>(s.cp.toTable[static_cast<uint8_t>(c)]);
+    uint32_t block = 0;
+    int32_t r = s.memo.Write(*reference, text, &block);
+    if (r == kDbOk)
+        *reference = block;
+    return r;
+}
+
+} // namespace dbx

@@ -1,0 +1,343 @@
+// Record entries of the DBXBASE driver: batch reads, reads by ID, insert,
+// modify, delete, locks, counts and compaction (see dbxbase.h).
+#include <algorithm>
+#include <cstring>
+
+#include "platform/base/byteio.h"
+#include "records.h"
+
+namespace dbx {
+
+namespace {
+
+constexpr size_t kChunkBytes = 256 * 1024;
+
+uint64_t RecordOffset(const TableState &s, uint32_t number) {
+    return static_cast<uint64_t>(s.header.headerLength) + static_cast<uint64_t>(number - 1) * s.header.recordLength;
+}
+
+bool Holds(const TableState &s, uint32_t number) {
+    return std::find(s.heldLocks.begin(), s.heldLocks.end(), number) != s.heldLocks.end();
+}
+
+// Reads live records from number on, going forward (step 1) or backward
+// (step -1), into the caller's batch.
+int32_t Scan(TableHandle *table, uint32_t number, int step, int32_t *count, uint32_t room, void *buffer) {
+    TableState &s = StateOf(table);
+    if (count == nullptr || buffer == nullptr)
+        return kDbxBadField;
+    const uint32_t stride = table->recordSize;
+    const uint32_t capacity = std::min<uint32_t>(*count < 0 ? 0 : static_cast<uint32_t>(*count), room / stride);
+    *count = 0;
+    if (capacity == 0)
+        return room < stride ? kDbxRoomTooSmall : kDbOk;
+    const uint32_t recLen = s.header.recordLength;
+    const uint32_t perChunk = static_cast<uint32_t>(std::max<size_t>(1, kChunkBytes / recLen));
+    auto *out = static_cast<uint8_t *>(buffer);
+    uint32_t delivered = 0;
+    while (delivered < capacity && number >= 1 && number <= s.header.recordCount) {
+        // The run of records to read at once, in file order.
+        uint32_t first, n;
+        if (step > 0) {
+            first = number;
+            n = std::min(perChunk, s.header.recordCount - number + 1);
+        } else {
+            n = std::min(perChunk, number);
+            first = number - n + 1;
+        }
+        s.chunk.resize(static_cast<size_t>(n) * recLen);
+        size_t got = 0;
+        int32_t r = s.dbf.ReadAt(RecordOffset(s, first), s.chunk.data(), s.chunk.size(), &got);
+        if (r != kDbOk)
+            return r;
+        if (got < s.chunk.size())
+            return kDbxDamaged; // the file was cut under the count
+        for (uint32_t k = 0; k < n && delivered < capacity; ++k) {
+            uint32_t idx = step > 0 ? k : n - 1 - k;
+            const uint8_t *rec = s.chunk.data() + static_cast<size_t>(idx) * recLen;
+            number = first + idx;
+            if (rec[0] == kDeletedFlag)
+                continue;
+            DecodeRecord(s.header, s.cp, s.fields, rec, number, out + static_cast<size_t>(delivered) * stride);
+            ++delivered;
+        }
+        number = step > 0 ? number + 1 : number - 1;
+        if (step < 0 && number == 0)
+            break;
+    }
+    *count = static_cast<int32_t>(delivered);
+    return kDbOk;
+}
+
+uint32_t IdOf(const void *recordId) {
+    return recordId ? kst::LoadLE32(static_cast<const uint8_t *>(recordId)) : 0;
+}
+
+// Makes sure number names a record of the file (reading the count again
+// when another program may have added it).
+int32_t CheckNumber(TableState &s, uint32_t number) {
+    if (number >= 1 && number <= s.header.recordCount)
+        return kDbOk;
+    int32_t r = RefreshHeader(s);
+    if (r != kDbOk)
+        return r;
+    return number >= 1 && number <= s.header.recordCount ? kDbOk : kDbxNoRecord;
+}
+
+// Locks a record unless this handle holds it already; *took tells whether
+// the caller must release it.
+int32_t LockRecord(TableState &s, uint32_t number, bool *took) {
+    *took = false;
+    if (Holds(s, number))
+        return kDbOk;
+    int32_t r = LockRange(s, kLockBase + number, 1);
+    if (r == kDbOk)
+        *took = true;
+    return r;
+}
+
+} // namespace
+
+int32_t ReadFirst(TableHandle *table, DrvArg index, int32_t *count, uint32_t room, void *buffer) {
+    if (index != 0)
+        return kDbNotAvailable;
+    int32_t r = RefreshHeader(StateOf(table));
+    return r != kDbOk ? r : Scan(table, 1, 1, count, room, buffer);
+}
+
+int32_t ReadLast(TableHandle *table, DrvArg index, int32_t *count, uint32_t room, void *buffer) {
+    if (index != 0)
+        return kDbNotAvailable;
+    TableState &s = StateOf(table);
+    int32_t r = RefreshHeader(s);
+    return r != kDbOk ? r : Scan(table, s.header.recordCount, -1, count, room, buffer);
+}
+
+int32_t ReadNext(TableHandle *table, DrvArg index, const void *, const void *lastRecordId, int32_t *count,
+                 uint32_t room, void *buffer) {
+    if (index != 0)
+        return kDbNotAvailable;
+    TableState &s = StateOf(table);
+    uint32_t last = IdOf(lastRecordId);
+    if (last >= s.header.recordCount) {
+        int32_t r = RefreshHeader(s);
+        if (r != kDbOk)
+            return r;
+    }
+    if (last >= s.header.recordCount) {
+        if (count)
+            *count = 0;
+        return kDbOk;
+    }
+    return Scan(table, last + 1, 1, count, room, buffer);
+}
+
+int32_t ReadPrev(TableHandle *table, DrvArg index, const void *, const void *lastRecordId, int32_t *count,
+                 uint32_t room, void *buffer) {
+    if (index != 0)
+        return kDbNotAvailable;
+    TableState &s = StateOf(table);
+    uint32_t last = IdOf(lastRecordId);
+    if (last <= 1) {
+        if (count)
+            *count = 0;
+        return kDbOk;
+    }
+    return Scan(table, std::min(last - 1, s.header.recordCount), -1, count, room, buffer);
+}
+
+int32_t ReadRecord(TableHandle *table, int32_t *count, const void *recordIds, uint32_t room, void *buffer,
+                   int32_t flag) {
+    TableState &s = StateOf(table);
+    if (count == nullptr || recordIds == nullptr || buffer == nullptr || *count < 0)
+        return kDbxBadField;
+    const uint32_t stride = table->recordSize;
+    const uint32_t wanted = static_cast<uint32_t>(*count);
+    if (wanted > room / stride)
+        return kDbxRoomTooSmall;
+    *count = 0;
+    s.chunk.resize(s.header.recordLength);
+    for (uint32_t i = 0; i < wanted; ++i) {
+        uint32_t number = IdOf(static_cast<const uint8_t *>(recordIds) + 4 * i);
+        int32_t r = CheckNumber(s, number);
+        bool took = false;
+        if (r == kDbOk && flag != 0) {
+            r = LockRecord(s, number, &took);
+            if (took)
+                s.heldLocks.push_back(number);
+        }
+        if (r == kDbOk)
+            r = s.dbf.ReadExact(RecordOffset(s, number), s.chunk.data(), s.chunk.size());
+        if (r == kDbOk && s.chunk[0] == kDeletedFlag)
+            r = kDbxNoRecord;
+        if (r != kDbOk) {
+            if (took) {
+                UnlockRange(s, kLockBase + number, 1);
+                s.heldLocks.pop_back();
+            }
+            return r;
+        }
+        DecodeRecord(s.header, s.cp, s.fields, s.chunk.data(), number,
+                     static_cast<uint8_t *>(buffer) + static_cast<size_t>(i) * stride);
+        *count = static_cast<int32_t>(i + 1);
+    }
+    return kDbOk;
+}
+
+int32_t InsertRecord(TableHandle *table, void *buffer, int32_t) {
+    TableState &s = StateOf(table);
+    if (buffer == nullptr)
+        return kDbxBadField;
+    if (s.dbf.ReadOnly())
+        return kDbNoAccess;
+    std::vector<uint8_t> rec(static_cast<size_t>(s.header.recordLength) + 1);
+    rec[0] = kLiveFlag;
+    int32_t r = EncodeRecord(s.header, s.cp, s.fields, static_cast<const uint8_t *>(buffer), rec.data());
+    if (r != kDbOk)
+        return r;
+    rec.back() = kEndOfFile;
+    if ((r = LockRange(s, kLockBase, 1)) != kDbOk)
+        return r;
+    r = RefreshHeader(s);
+    if (r == kDbOk && s.header.recordCount == 0xFFFFFFFFu)
+        r = kDbxValueTooWide;
+    const uint32_t number = s.header.recordCount + 1;
+    // The record (and the end byte after it) first, then the count that covers it.
+    if (r == kDbOk)
+        r = s.dbf.WriteAt(RecordOffset(s, number), rec.data(), rec.size());
+    if (r == kDbOk) {
+        s.header.recordCount = number;
+        r = WriteHeaderPrefix(s);
+        if (r != kDbOk)
+            s.header.recordCount = number - 1;
+    }
+    UnlockRange(s, kLockBase, 1);
+    if (r == kDbOk)
+        SetBufferRecordId(static_cast<uint8_t *>(buffer), number);
+    return r;
+}
+
+int32_t ModifyRecord(TableHandle *table, void *buffer, int32_t) {
+    TableState &s = StateOf(table);
+    if (buffer == nullptr)
+        return kDbxBadField;
+    if (s.dbf.ReadOnly())
+        return kDbNoAccess;
+    const uint32_t number = BufferRecordId(static_cast<const uint8_t *>(buffer));
+    int32_t r = CheckNumber(s, number);
+    if (r != kDbOk)
+        return r;
+    std::vector<uint8_t> rec(s.header.recordLength);
+    if ((r = EncodeRecord(s.header, s.cp, s.fields, static_cast<const uint8_t *>(buffer), rec.data())) != kDbOk)
+        return r;
+    bool took = false;
+    if ((r = LockRecord(s, number, &took)) != kDbOk)
+        return r;
+    uint8_t flag = 0;
+    r = s.dbf.ReadExact(RecordOffset(s, number), &flag, 1);
+    if (r == kDbOk && flag == kDeletedFlag)
+        r = kDbxNoRecord;
+    if (r == kDbOk)
+        r = s.dbf.WriteAt(RecordOffset(s, number) + 1, rec.data() + 1, rec.size() - 1);
+    if (took)
+        UnlockRange(s, kLockBase + number, 1);
+    return r;
+}
+
+int32_t DeleteRecord(TableHandle *table, int32_t count, const void *recordIds) {
+    TableState &s = StateOf(table);
+    if (count < 0 || (count > 0 && recordIds == nullptr))
+        return kDbxBadField;
+    if (s.dbf.ReadOnly())
+        return kDbNoAccess;
+    for (int32_t i = 0; i < count; ++i) {
+        uint32_t number = IdOf(static_cast<const uint8_t *>(recordIds) + 4 * i);
+        int32_t r = CheckNumber(s, number);
+        bool took = false;
+        if (r == kDbOk)
+            r = LockRecord(s, number, &took);
+        if (r == kDbOk)
+            r = s.dbf.WriteAt(RecordOffset(s, number), &kDeletedFlag, 1);
+        if (took)
+            UnlockRange(s, kLockBase + number, 1);
+        if (r != kDbOk)
+            return r;
+    }
+    return kDbOk;
+}
+
+int32_t UnlockRecord(TableHandle *table) {
+    TableState &s = StateOf(table);
+    for (uint32_t n : s.heldLocks)
+        UnlockRange(s, kLockBase + n, 1);
+    s.heldLocks.clear();
+    return kDbOk;
+}
+
+int32_t RecordCount(TableHandle *table, int32_t *count, int32_t) {
+    TableState &s = StateOf(table);
+    if (count == nullptr)
+        return kDbxBadField;
+    int32_t r = RefreshHeader(s);
+    if (r != kDbOk)
+        return r;
+    // Live records: the count less the deleted ones.
+    const uint32_t recLen = s.header.recordLength;
+    const uint32_t perChunk = static_cast<uint32_t>(std::max<size_t>(1, kChunkBytes / recLen));
+    uint32_t live = 0;
+    for (uint32_t number = 1; number <= s.header.recordCount;) {
+        uint32_t n = std::min(perChunk, s.header.recordCount - number + 1);
+        s.chunk.resize(static_cast<size_t>(n) * recLen);
+        if ((r = s.dbf.ReadExact(RecordOffset(s, number), s.chunk.data(), s.chunk.size())) != kDbOk)
+            return r;
+        for (uint32_t k = 0; k < n; ++k)
+            live += s.chunk[static_cast<size_t>(k) * recLen] != kDeletedFlag;
+        number += n;
+    }
+    *count = static_cast<int32_t>(live > 0x7FFFFFFFu ? 0x7FFFFFFFu : live);
+    return kDbOk;
+}
+
+int32_t CompactTable(TableHandle *table) {
+    TableState &s = StateOf(table);
+    if (s.dbf.ReadOnly())
+        return kDbNoAccess;
+    int32_t r = LockRange(s, kLockBase, kLockTableLength);
+    if (r != kDbOk)
+        return r;
+    r = RefreshHeader(s);
+    // Live records move down over deleted ones in file order: a record is
+    // only ever written over a deleted record or over one already copied, so
+    // an interruption leaves at worst a copy twice, never a record lost.
+    const uint32_t recLen = s.header.recordLength;
+    uint32_t kept = 0;
+    std::vector<uint8_t> rec(recLen);
+    for (uint32_t number = 1; r == kDbOk && number <= s.header.recordCount; ++number) {
+        if ((r = s.dbf.ReadExact(RecordOffset(s, number), rec.data(), recLen)) != kDbOk)
+            break;
+        if (rec[0] == kDeletedFlag)
+            continue;
+        ++kept;
+        if (kept != number)
+            r = s.dbf.WriteAt(RecordOffset(s, kept), rec.data(), recLen);
+    }
+    if (r == kDbOk) {
+        s.header.recordCount = kept;
+        r = s.dbf.Flush(); // the moved records are durable before the count shrinks
+    }
+    if (r == kDbOk)
+        r = WriteHeaderPrefix(s);
+    const uint64_t end = RecordOffset(s, kept + 1);
+    if (r == kDbOk)
+        r = s.dbf.WriteAt(end, &kEndOfFile, 1);
+    if (r == kDbOk)
+        r = s.dbf.Truncate(end + 1);
+    if (r == kDbOk)
+        r = s.dbf.Flush();
+    // The table lock covers every record lock this handle held.
+    UnlockRange(s, kLockBase, kLockTableLength);
+    s.heldLocks.clear();
+    return r;
+}
+
+} // namespace dbx

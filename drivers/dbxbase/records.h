@@ -1,0 +1,43 @@
+// Entries of the DBXBASE driver's vector, by concern (see dbxbase.h for what
+// each promises).
+#pragma once
+
+#include "driver_vector.h"
+#include "table.h"
+
+namespace dbx {
+
+constexpr int32_t kDbxRoomTooSmall = -5014; // the batch buffer cannot hold one record
+
+// records.cpp
+int32_t ReadFirst(TableHandle *table, DrvArg index, int32_t *count, uint32_t room, void *buffer);
+int32_t ReadLast(TableHandle *table, DrvArg index, int32_t *count, uint32_t room, void *buffer);
+int32_t ReadNext(TableHandle *table, DrvArg index, const void *key, const void *lastRecordId, int32_t *count,
+                 uint32_t room, void *buffer);
+int32_t ReadPrev(TableHandle *table, DrvArg index, const void *key, const void *lastRecordId, int32_t *count,
+                 uint32_t room, void *buffer);
+int32_t ReadRecord(TableHandle *table, int32_t *count, const void *recordIds, uint32_t room, void *buffer,
+                   int32_t flag);
+int32_t InsertRecord(TableHandle *table, void *buffer, int32_t flag);
+int32_t ModifyRecord(TableHandle *table, void *buffer, int32_t flag);
+int32_t DeleteRecord(TableHandle *table, int32_t count, const void *recordIds);
+int32_t UnlockRecord(TableHandle *table);
+int32_t RecordCount(TableHandle *table, int32_t *count, int32_t mayCount);
+int32_t CompactTable(TableHandle *table);
+
+// memos.cpp
+int32_t ReadMemo(TableHandle *table, const void *recordId, int32_t field, uint32_t *reference, uint32_t *room,
+                 void *block, uint32_t *length, uint32_t *info);
+int32_t WriteMemo(TableHandle *table, const void *recordId, int32_t field, uint32_t *reference, const void *data,
+                  uint32_t length);
+
+// passwords.cpp
+int32_t SetPassword(TableHandle *table, DrvArg kind, DrvArg stored, DrvArg);
+int32_t GetPassword(TableHandle *table, DrvArg kind, DrvArg stored);
+int32_t DBLogin(int32_t kind, const char *user, const char *password, const char *source, const char *connectionName,
+                void **login, DriverInfo *info, HMODULE libraryInstance);
+int32_t DBLogout(void *login);
+// Checks the passwords a table has against the one logged in for its path.
+int32_t CheckOpenPassword(const std::string &dbfPath);
+
+} // namespace dbx

@@ -1,0 +1,61 @@
+// The open table of the DBXBASE driver: its files, header, field
+// descriptors, locks and reading position.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dbf_file.h"
+#include "disk_file.h"
+#include "memo_file.h"
+
+namespace dbx {
+
+// Lock bytes on the table file, far past any data so that they never hide
+// records from programs that read without locking.
+constexpr uint32_t kLockBase = 0x40000000u;       // the append lock (inserts, header changes)
+constexpr uint32_t kLockRecords = kLockBase + 1;  // record n locks kLockBase + n
+constexpr uint32_t kLockTableLength = 0x3FFFFFFFu; // the table lock covers all of the above
+
+struct TableState {
+    std::string path;          // the ".DBF" file
+    std::string memoPath;      // its ".DBT" companion
+    DiskFile dbf;
+    MemoFile memo;
+    bool memoMissing = false;  // the table has memo fields but no memo file could be opened
+    DbfHeader header;
+    CodePageMap cp;
+    std::vector<FieldDescriptor> fields;
+    std::vector<uint32_t> heldLocks; // records this handle keeps locked
+    std::vector<uint8_t> chunk;      // raw records of a batch
+};
+
+// The handle the library sees: the common head first.
+struct DbxTable {
+    TableHandle head;
+    TableState *state;
+};
+
+inline TableState &StateOf(TableHandle *t) { return *reinterpret_cast<DbxTable *>(t)->state; }
+
+// Companion file names: path with its extension replaced by ext ("DBT").
+std::string CompanionPath(const std::string &dbfPath, const char *ext);
+
+// Opening and creating (table_ops.cpp).
+int32_t OpenDbf(const char *path, bool readOnly, TableHandle **out);
+int32_t CreateDbf(const char *path, int32_t fieldCount, const FieldDescriptor *fields, uint32_t codePage,
+                  TableHandle **out);
+void FreeTable(TableHandle *table);
+
+// Re-reads the header prefix (record count, language) another program may
+// have changed. A changed layout is kDbxDamaged.
+int32_t RefreshHeader(TableState &s);
+// Writes the header prefix with today's date.
+int32_t WriteHeaderPrefix(TableState &s);
+
+// Locks: 0, kDbBusy or kDbxLockFailed.
+int32_t LockRange(TableState &s, uint32_t offset, uint32_t length);
+void UnlockRange(TableState &s, uint32_t offset, uint32_t length);
+
+} // namespace dbx

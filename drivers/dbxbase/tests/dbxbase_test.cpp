@@ -1,0 +1,654 @@
+// The DBXBASE driver through the library's X* calls: tables it writes read
+// back through it and through two independent readers, tables other programs
+// wrote, memos in both forms, shared use between processes, damaged files,
+// compaction, properties and table passwords.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dataobj_intl.h"
+#include "platform/base/byteio.h"
+#include "platform/base/codepage.h"
+#include "platform/testkit/testkit.h"
+#include "xapi.h"
+
+namespace {
+
+constexpr uint32_t kKindDbase = 7;
+
+int g_retries = 0;
+int32_t g_retryAnswer = 1;
+int32_t RetryCallback(const char *) {
+    ++g_retries;
+    return g_retryAnswer;
+}
+
+std::string ReadAll(const std::string &path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void WriteAll(const std::string &path, const std::string &bytes) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f << bytes;
+}
+
+std::string RunCommand(const std::string &command) {
+    std::string out;
+    FILE *p = popen(command.c_str(), "r");
+    if (p == nullptr)
+        return "popen failed";
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    int status = pclose(p);
+    if (status != 0)
+        out += "\n(exit " + std::to_string(status) + ")";
+    return out;
+}
+
+std::string Script() { return std::string(KESTRANE_DBXBASE_TESTS) + "/dbf_readers.py"; }
+std::string DataFile(const char *name) { return std::string(KESTRANE_DBXBASE_TESTS) + "/data/" + name; }
+
+// Text of code page 1252 as UTF-8, for comparing with the readers' output.
+std::string Utf8(const std::string &ansi) {
+    std::string out;
+    for (unsigned char c : ansi) {
+        WCHAR w = 0;
+        char b = static_cast<char>(c);
+        MultiByteToWideChar(1252, 0, &b, 1, &w, 1);
+        if (w < 0x80) {
+            out.push_back(static_cast<char>(w));
+        } else if (w < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (w >> 6)));
+            out.push_back(static_cast<char>(0x80 | (w & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xE0 | (w >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((w >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (w & 0x3F)));
+        }
+    }
+    return out;
+}
+
+FieldDescriptor Field(const char *name, uint32_t type, int32_t width, int32_t decimals = -1, int32_t letter = 0) {
+    FieldDescriptor d{};
+    d.type = type;
+    d.width = width;
+    d.decimals = decimals;
+    std::strncpy(d.name, name, sizeof d.name - 1);
+    d.driverWord = letter;
+    return d;
+}
+
+// Values of one record, by field, as the tests write them.
+struct Value {
+    enum Kind { None, Text, Number, Date, Bool, Memo } kind = None;
+    std::string text;
+    double number = 0;
+    uint32_t word = 0;
+};
+Value None() { return Value{}; }
+Value Text(const std::string &t) { return Value{Value::Text, t, 0, 0}; }
+Value Num(double d) { return Value{Value::Number, "", d, 0}; }
+Value DateOf(uint32_t day) { return Value{Value::Date, "", 0, day}; }
+Value Flag(bool b) { return Value{Value::Bool, "", 0, b ? 1u : 0u}; }
+Value MemoText(const std::string &t) { return Value{Value::Memo, t, 0, 0}; }
+
+// Day numbers of the dates used (day 1 = 1 January of year 1).
+constexpr uint32_t k2020_02_29 = 737484;
+constexpr uint32_t k1999_12_31 = 730119;
+
+class DbxTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
+        ASSERT_TRUE(testkit::CopyFromBuild("expresen.res"));
+        ASSERT_TRUE(testkit::CopyFromBuild("dbxbase.so"));
+        g_retries = 0;
+        g_retryAnswer = 1;
+        host_.busyRetry = RetryCallback;
+        ASSERT_EQ(XInit(&drivers_, &count_, nullptr, nullptr, &host_, &intl_, &locale_, "EN", user_, password_), 0);
+        for (int32_t i = 0; i < count_; ++i)
+            if (drivers_[i].kind == kKindDbase)
+                driver_ = i;
+        ASSERT_GE(driver_, 0);
+    }
+    void TearDown() override { XExit(); }
+
+    std::string Path(const char *name) { return testkit::TempDir() + "/" + name; }
+
+    TableHandle *Open(const std::string &path, int32_t *result = nullptr, uint32_t flags = 0) {
+        OpenOptions o{};
+        o.word[0] = flags;
+        TableHandle *t = nullptr;
+        int32_t r = XOpenTable(driver_, nullptr, path.c_str(), &t, &o);
+        if (result)
+            *result = r;
+        else
+            EXPECT_EQ(r, 0) << path;
+        return r == 0 ? t : nullptr;
+    }
+
+    TableHandle *Create(const std::string &path, const std::vector<FieldDescriptor> &fields, uint32_t flags = 0) {
+        OpenOptions o{};
+        o.word[0] = flags;
+        TableHandle *t = nullptr;
+        EXPECT_EQ(XCreateTable(driver_, nullptr, path.c_str(), static_cast<int32_t>(fields.size()), fields.data(), &t,
+                               &o),
+                  0);
+        return t;
+    }
+
+    // A record buffer of the table filled with values (memos written first).
+    std::vector<uint8_t> Record(TableHandle *t, const std::vector<Value> &values) {
+        std::vector<uint8_t> buf(t->recordSize);
+        DataBuffInit(static_cast<int32_t>(t->fieldCount), t->recordIdSize, buf.data());
+        for (uint32_t i = 0; i < t->fieldCount && i < values.size(); ++i) {
+            const FieldDescriptor &d = t->fields[i];
+            const Value &v = values[i];
+            uint8_t raw[8];
+            const void *p = raw;
+            switch (v.kind) {
+            case Value::None: continue;
+            case Value::Text: p = v.text.c_str(); break;
+            case Value::Number: kst::StoreLE64(raw, std::bit_cast<uint64_t>(v.number)); break;
+            case Value::Date: kst::StoreLE32(raw, v.word); break;
+            case Value::Bool: kst::StoreLE16(raw, static_cast<uint16_t>(v.word)); break;
+            case Value::Memo: {
+                uint32_t ref = 0;
+                EXPECT_EQ(XWriteMemo(t, nullptr, static_cast<int32_t>(i), &ref, v.text.data(),
+                                     static_cast<uint32_t>(v.text.size())),
+                          0);
+                kst::StoreLE32(raw, ref);
+                break;
+            }
+            }
+            EXPECT_EQ(DataBuffSetValue(&d, buf.data(), static_cast<uint32_t>(buf.size()), p), 0u);
+        }
+        return buf;
+    }
+
+    uint32_t Insert(TableHandle *t, const std::vector<Value> &values) {
+        std::vector<uint8_t> buf = Record(t, values);
+        EXPECT_EQ(XInsertRecord(t, buf.data(), 0), 0);
+        return RecordId(t, buf.data());
+    }
+
+    static uint32_t RecordId(TableHandle *t, const uint8_t *buf) { return kst::LoadLE32(buf + 9 + 4 * t->fieldCount); }
+
+    std::string Memo(TableHandle *t, const uint8_t *buf, int32_t field) {
+        const void *v = DataBuffGetValuePtr(&t->fields[field], buf);
+        uint32_t ref = v ? kst::LoadLE32(static_cast<const uint8_t *>(v)) : 0;
+        uint32_t room = 0, length = 0, info = 0;
+        EXPECT_EQ(XReadMemo(t, nullptr, field, &ref, &room, nullptr, &length, &info), 0);
+        std::string text(length, '\0');
+        room = length;
+        EXPECT_EQ(XReadMemo(t, nullptr, field, &ref, &room, text.data(), &length, &info), 0);
+        return text;
+    }
+
+    // One record in the readers' canonical form (see dbf_readers.py).
+    std::string Line(TableHandle *t, const uint8_t *buf) {
+        std::string line = "R 0 ";
+        for (uint32_t i = 0; i < t->fieldCount; ++i) {
+            const FieldDescriptor &d = t->fields[i];
+            const auto *v = static_cast<const uint8_t *>(DataBuffGetValuePtr(&d, buf));
+            if (i)
+                line += " | ";
+            char text[64];
+            if (d.type == kFieldMemo) {
+                line += Utf8(Memo(t, buf, static_cast<int32_t>(i)));
+            } else if (v == nullptr) {
+                line += "~";
+            } else if (d.type == kFieldText) {
+                line += Utf8(reinterpret_cast<const char *>(v));
+            } else if (d.type == kFieldNumber) {
+                std::snprintf(text, sizeof text, "%.4f", std::bit_cast<double>(kst::LoadLE64(v)));
+                line += text;
+            } else if (d.type == kFieldDate) {
+                line += std::to_string(kst::LoadLE32(v)); // compared as day numbers below
+            } else if (d.type == kFieldBool) {
+                line += kst::LoadLE16(v) ? "T" : "F";
+            }
+        }
+        return line;
+    }
+
+    // Every live record through ReadFirst and ReadNext, batch by batch.
+    std::vector<std::vector<uint8_t>> ReadAllRecords(TableHandle *t, int32_t batch = 2) {
+        std::vector<std::vector<uint8_t>> out;
+        std::vector<uint8_t> area(static_cast<size_t>(t->recordSize) * batch);
+        int32_t count = batch;
+        EXPECT_EQ(XReadFirst(t, 0, &count, static_cast<uint32_t>(area.size()), area.data()), 0);
+        while (count > 0) {
+            for (int32_t i = 0; i < count; ++i)
+                out.emplace_back(area.begin() + static_cast<ptrdiff_t>(i) * t->recordSize,
+                                 area.begin() + static_cast<ptrdiff_t>(i + 1) * t->recordSize);
+            uint8_t last[4];
+            kst::StoreLE32(last, RecordId(t, out.back().data()));
+            count = batch;
+            EXPECT_EQ(XReadNext(t, 0, nullptr, last, &count, static_cast<uint32_t>(area.size()), area.data()), 0);
+        }
+        return out;
+    }
+
+    std::string Readers(const char *reader, const std::string &path) {
+        return RunCommand("/usr/bin/python3 " + Script() + " dump " + reader + " '" + path + "'");
+    }
+
+    HostServices host_{};
+    DriverInfo *drivers_ = nullptr;
+    int32_t count_ = 0;
+    int32_t driver_ = -1;
+    uint8_t *intl_ = nullptr;
+    ExprLocale *locale_ = nullptr;
+    char user_[64] = {};
+    char password_[64] = {};
+};
+
+std::vector<FieldDescriptor> MixedFields() {
+    return {Field("NAME", kFieldText, 12), Field("AMOUNT", kFieldNumber, 10, 2), Field("RATE", kFieldNumber, 12, 4, 'F'),
+            Field("BORN", kFieldDate, 8), Field("OK", kFieldBool, 1), Field("NOTE", kFieldMemo, 10)};
+}
+
+TEST_F(DbxTest, DescribesItself) {
+    const DriverInfo &d = drivers_[driver_];
+    EXPECT_STREQ(d.extensionList, "DBF");
+    EXPECT_EQ(d.types[kFieldText].maxLength, 254u);
+    EXPECT_EQ(d.types[kFieldNumber].maxLength, 20u);
+    EXPECT_EQ(d.types[kFieldNumber].maxDecimals, 15u);
+    EXPECT_EQ(d.types[kFieldText].maxNameLength, 10u);
+    EXPECT_EQ(d.types[kFieldTime].supported, 0u);
+    EXPECT_NE(d.types[kFieldMemo].supported, 0u);
+    EXPECT_NE(XIsSupported(driver_, kSlotReadFirst), 0);
+    EXPECT_EQ(XIsSupported(driver_, kSlotSearchIdx), 0); // no indexes without the B-tree files
+}
+
+TEST_F(DbxTest, WrittenTableReadsBackThroughDriverAndBothReaders) {
+    const std::string path = Path("mixed.dbf");
+    TableHandle *t = Create(path, MixedFields(), 0x40 /* OEM text: code page 850 */);
+    ASSERT_NE(t, nullptr);
+    const std::string longMemo(1500, 'm'); // three dBASE III blocks
+    Insert(t, {Text("Zo\xEB"), Num(12.5), Num(0.0625), DateOf(k2020_02_29), Flag(true), MemoText("memo \xE9 text")});
+    uint32_t gone = Insert(t, {Text("gone"), Num(1), None(), None(), None(), MemoText("old")});
+    Insert(t, {Text("Bob"), Num(-3.25), Num(-1e5), DateOf(k1999_12_31), Flag(false), MemoText(longMemo)});
+    Insert(t, {Text(""), None(), None(), None(), None(), None()});
+    uint8_t id[4];
+    kst::StoreLE32(id, gone);
+    ASSERT_EQ(XDeleteRecord(t, 1, id), 0);
+    int32_t value = -1;
+    EXPECT_EQ(XGetTableProperty(t, 9, &value), 0);
+    EXPECT_EQ(value, 1);
+    ASSERT_EQ(XCloseTable(t), 0);
+
+    t = Open(path);
+    ASSERT_NE(t, nullptr);
+    auto records = ReadAllRecords(t, 2);
+    ASSERT_EQ(records.size(), 3u);
+    std::vector<std::string> lines;
+    for (auto &r : records)
+        lines.push_back(Line(t, r.data()));
+    EXPECT_EQ(lines[0], "R 0 Zo\xC3\xAB | 12.5000 | 0.0625 | " + std::to_string(k2020_02_29) + " | T | memo \xC3\xA9 text");
+    EXPECT_EQ(lines[1], "R 0 Bob | -3.2500 | -100000.0000 | " + std::to_string(k1999_12_31) + " | F | " + longMemo);
+    EXPECT_EQ(lines[2], "R 0  | ~ | ~ | ~ | ~ | ");
+    // The deleted record is not read by ID either.
+    int32_t count = 1;
+    std::vector<uint8_t> one(t->recordSize);
+    EXPECT_EQ(XReadRecord(t, &count, id, t->recordSize, one.data(), 0), -5011);
+    ASSERT_EQ(XCloseTable(t), 0);
+
+    const std::string expected =
+        "F NAME C 12 0\nF AMOUNT N 10 2\nF RATE F 12 4\nF BORN D 8 0\nF OK L 1 0\nF NOTE M 10 0\n"
+        "R 0 Zo\xC3\xAB | 12.5000 | 0.0625 | 2020-02-29 | T | memo \xC3\xA9 text\n"
+        "R 1 gone | 1.0000 | ~ | ~ | ~ | old\n"
+        "R 0 Bob | -3.2500 | -100000.0000 | 1999-12-31 | F | " + longMemo + "\n"
+        "R 0  | ~ | ~ | ~ | ~ | \n";
+    EXPECT_EQ(Readers("dbfread", path), expected);
+    EXPECT_EQ(Readers("dbf", path), expected);
+}
+
+TEST_F(DbxTest, ReadsTablesOtherProgramsWrote) {
+    const std::string path = Path("pyfix.dbf");
+    ASSERT_EQ(RunCommand("/usr/bin/python3 " + Script() + " make '" + path + "'"), "");
+    TableHandle *t = Open(path);
+    ASSERT_NE(t, nullptr);
+    int32_t value = -1;
+    EXPECT_EQ(XGetTableProperty(t, 9, &value), 0);
+    EXPECT_EQ(value, 1); // python3-dbf wrote code page 850
+    EXPECT_EQ(XGetTableProperty(t, 6, &value), 0);
+    EXPECT_EQ(value, 4);
+    EXPECT_EQ(XGetTableProperty(t, 11, &value), kDbNotOffered);
+    EXPECT_EQ(XGetTableProperty(t, 22, &value), kDbNotOffered);
+    auto records = ReadAllRecords(t, 3);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(Line(t, records[0].data()),
+              "R 0 Zo\xC3\xAB | 12.5000 | " + std::to_string(k2020_02_29) + " | T | memo \xC3\xA9 text");
+    EXPECT_EQ(Line(t, records[1].data()),
+              "R 0 Bob | -3.2500 | " + std::to_string(k1999_12_31) + " | F | " + std::string(700, 'x'));
+    EXPECT_EQ(Line(t, records[2].data()), "R 0  | ~ | ~ | ~ | ");
+    EXPECT_EQ(RecordId(t, records[2].data()), 4u);
+    int32_t live = 0;
+    EXPECT_EQ(XRecordCount(t, &live, 0), 0);
+    EXPECT_EQ(live, 3);
+
+    // A change made here reads back through python3-dbf's own reader.
+    std::vector<uint8_t> buf = records[1];
+    double d = 99.75;
+    ASSERT_EQ(DataBuffSetValue(&t->fields[1], buf.data(), t->recordSize, &d), 0u);
+    ASSERT_EQ(XModifyRecord(t, buf.data(), 0), 0);
+    ASSERT_EQ(XCloseTable(t), 0);
+    EXPECT_NE(Readers("dbf", path).find("R 0 Bob | 99.7500 | 1999-12-31 | F | xxx"), std::string::npos);
+}
+
+TEST_F(DbxTest, ReadsAndWritesDbase4Memos) {
+    const std::string path = Path("dbase4.dbf");
+    WriteAll(path, ReadAll(DataFile("dbase4.dbf")));
+    WriteAll(Path("dbase4.dbt"), ReadAll(DataFile("dbase4.dbt")));
+    TableHandle *t = Open(path);
+    ASSERT_NE(t, nullptr);
+    auto records = ReadAllRecords(t, 10);
+    ASSERT_EQ(records.size(), 3u);
+    std::string longMemo;
+    for (int i = 0; i < 80; ++i)
+        longMemo += "Long memo \xE9 ";
+    EXPECT_EQ(Line(t, records[0].data()), "R 0 First | 12.0000 | Short memo");
+    EXPECT_EQ(Line(t, records[1].data()), "R 0 Second | 300.0000 | " + Utf8(longMemo));
+    EXPECT_EQ(Line(t, records[2].data()), "R 0 Third | ~ | ");
+
+    // A longer memo than the first block holds moves to the end of the file;
+    // a short one stays in its block.
+    std::vector<uint8_t> buf = records[0];
+    uint32_t ref = 1;
+    const std::string grown(900, 'g');
+    ASSERT_EQ(XWriteMemo(t, nullptr, 2, &ref, grown.data(), static_cast<uint32_t>(grown.size())), 0);
+    EXPECT_EQ(ref, 4u);
+    ASSERT_EQ(DataBuffSetValue(&t->fields[2], buf.data(), t->recordSize, &ref), 0u);
+    ASSERT_EQ(XModifyRecord(t, buf.data(), 0), 0);
+    uint32_t same = 2;
+    ASSERT_EQ(XWriteMemo(t, nullptr, 2, &same, "tiny", 4), 0);
+    EXPECT_EQ(same, 2u);
+    ASSERT_EQ(XCloseTable(t), 0);
+    EXPECT_EQ(Readers("dbfread", path),
+              "F TITLE C 20 0\nF PAGES N 5 0\nF NOTE M 10 0\nR 0 First | 12.0000 | " + grown +
+                  "\nR 0 Second | 300.0000 | tiny\nR 0 Third | ~ | \n");
+}
+
+TEST_F(DbxTest, DamagedFilesGiveErrors) {
+    // A sound table to damage.
+    const std::string good = Path("good.dbf");
+    TableHandle *t = Create(good, {Field("NAME", kFieldText, 8), Field("NOTE", kFieldMemo, 10)});
+    ASSERT_NE(t, nullptr);
+    Insert(t, {Text("one"), MemoText("first")});
+    Insert(t, {Text("two"), None()});
+    ASSERT_EQ(XCloseTable(t), 0);
+    const std::string bytes = ReadAll(good), memo = ReadAll(Path("good.dbt"));
+    ASSERT_EQ(bytes.size(), 32u + 64 + 1 + 2 * 19 + 1);
+
+    struct Case {
+        const char *what;
+        std::string bytes;
+    };
+    std::string countTooBig = bytes, descPastHeader = bytes, badVersion = bytes, tinyHeader = bytes;
+    kst::StoreLE32(reinterpret_cast<uint8_t *>(countTooBig.data()) + 4, 3);
+    kst::StoreLE16(reinterpret_cast<uint8_t *>(descPastHeader.data()) + 8, 32 + 40); // cuts the second descriptor
+    badVersion[0] = 0x31;
+    kst::StoreLE16(reinterpret_cast<uint8_t *>(tinyHeader.data()) + 8, 20);
+    const Case cases[] = {
+        {"truncated header", bytes.substr(0, 20)},
+        {"empty file", ""},
+        {"descriptors past the header", descPastHeader},
+        {"record count larger than the file", countTooBig},
+        {"unknown version byte", badVersion},
+        {"header length below its prefix", tinyHeader},
+        {"records cut off", bytes.substr(0, bytes.size() - 10)},
+    };
+    for (const Case &c : cases) {
+        const std::string path = Path("bad.dbf");
+        WriteAll(path, c.bytes);
+        int32_t r = 0;
+        TableHandle *b = Open(path, &r);
+        EXPECT_NE(r, 0) << c.what;
+        if (b)
+            XCloseTable(b);
+    }
+
+    // Bad memo block numbers: past the memo file, and a block that is not a memo.
+    WriteAll(Path("memo.dbf"), bytes);
+    WriteAll(Path("memo.dbt"), memo);
+    t = Open(Path("memo.dbf"));
+    ASSERT_NE(t, nullptr);
+    for (uint32_t ref : {9999u, 0xFFFFFFFFu}) {
+        uint32_t room = 16, length = 0, info = 0;
+        char out[16];
+        EXPECT_EQ(XReadMemo(t, nullptr, 1, &ref, &room, out, &length, &info), -5005) << ref;
+    }
+    ASSERT_EQ(XCloseTable(t), 0);
+
+    std::string db4 = ReadAll(DataFile("dbase4.dbf")), dbt4 = ReadAll(DataFile("dbase4.dbt"));
+    dbt4[512] = 'X'; // the first memo block loses its signature
+    kst::StoreLE32(reinterpret_cast<uint8_t *>(dbt4.data()) + 1024 + 4, 0x7FFFFFFF); // the second claims too much
+    WriteAll(Path("d4.dbf"), db4);
+    WriteAll(Path("d4.dbt"), dbt4);
+    t = Open(Path("d4.dbf"));
+    ASSERT_NE(t, nullptr);
+    for (uint32_t ref : {1u, 2u}) {
+        uint32_t room = 0, length = 0, info = 0;
+        EXPECT_EQ(XReadMemo(t, nullptr, 2, &ref, &room, nullptr, &length, &info), -5005) << ref;
+    }
+    EXPECT_EQ(ReadAllRecords(t, 4).size(), 3u); // the records themselves still read
+    ASSERT_EQ(XCloseTable(t), 0);
+}
+
+TEST_F(DbxTest, RefusesFieldsTheLayoutCannotHold) {
+    const std::vector<std::vector<FieldDescriptor>> bad = {
+        {Field("ELEVENCHARS", kFieldText, 5)},
+        {Field("1ST", kFieldText, 5)},
+        {Field("NAME", kFieldText, 255)},
+        {Field("NAME", kFieldText, 5), Field("name", kFieldText, 5)},
+        {Field("WHEN", kFieldTime, 4)},
+        {Field("N", kFieldNumber, 21, 2)},
+    };
+    for (size_t i = 0; i < bad.size(); ++i) {
+        OpenOptions o{};
+        TableHandle *t = nullptr;
+        EXPECT_NE(XCreateTable(driver_, nullptr, Path("bad.dbf").c_str(), static_cast<int32_t>(bad[i].size()),
+                               bad[i].data(), &t, &o),
+                  0)
+            << i;
+    }
+    char name[33] = "my field!";
+    EXPECT_NE(XChkFldName(driver_, 0, 0, name, 0, 0), 0);
+    EXPECT_EQ(XChkFldName(driver_, 0, 1, name, 0, 0), 0);
+    EXPECT_STREQ(name, "my_field_");
+    // A number wider than its field is an error, not a row of asterisks.
+    TableHandle *t = Create(Path("narrow.dbf"), {Field("N", kFieldNumber, 4, 1)});
+    ASSERT_NE(t, nullptr);
+    std::vector<uint8_t> buf = Record(t, {Num(123.4)});
+    EXPECT_EQ(XInsertRecord(t, buf.data(), 0), -5008);
+    buf = Record(t, {Num(99.9)});
+    EXPECT_EQ(XInsertRecord(t, buf.data(), 0), 0);
+    XCloseTable(t);
+}
+
+TEST_F(DbxTest, CompactionPacksOutDeletedRecords) {
+    const std::string path = Path("pack.dbf");
+    TableHandle *t = Create(path, {Field("N", kFieldNumber, 6, 0)});
+    ASSERT_NE(t, nullptr);
+    std::vector<uint8_t> ids;
+    for (int i = 1; i <= 50; ++i) {
+        uint32_t id = Insert(t, {Num(i)});
+        if (i % 3 == 0) {
+            uint8_t b[4];
+            kst::StoreLE32(b, id);
+            ids.insert(ids.end(), b, b + 4);
+        }
+    }
+    ASSERT_EQ(XDeleteRecord(t, static_cast<int32_t>(ids.size() / 4), ids.data()), 0);
+    ASSERT_EQ(XCompactTable(t), 0);
+    int32_t highest = 0, live = 0;
+    EXPECT_EQ(XGetTableProperty(t, 6, &highest), 0);
+    EXPECT_EQ(XRecordCount(t, &live, 0), 0);
+    EXPECT_EQ(highest, 34);
+    EXPECT_EQ(live, 34);
+    auto records = ReadAllRecords(t, 7);
+    ASSERT_EQ(records.size(), 34u);
+    int expect = 1;
+    for (size_t i = 0; i < records.size(); ++i, ++expect) {
+        if (expect % 3 == 0)
+            ++expect;
+        EXPECT_EQ(Line(t, records[i].data()), "R 0 " + std::to_string(expect) + ".0000");
+        EXPECT_EQ(RecordId(t, records[i].data()), i + 1);
+    }
+    ASSERT_EQ(XCloseTable(t), 0);
+    EXPECT_EQ(ReadAll(path).size(), 32u + 32 + 1 + 34 * 7 + 1);
+    EXPECT_EQ(ReadAll(path).back(), '\x1A');
+}
+
+TEST_F(DbxTest, TwoProcessesUpdatingOneTableLoseNothing) {
+    const std::string path = Path("shared.dbf");
+    TableHandle *t = Create(path, {Field("COUNTER", kFieldNumber, 10, 0), Field("WHO", kFieldText, 4)});
+    ASSERT_NE(t, nullptr);
+    uint32_t id = Insert(t, {Num(0), Text("")});
+
+    // A record this handle holds locked is busy for another handle: with the
+    // host declining to retry, the call ends and the callback saw the table.
+    int32_t count = 1;
+    uint8_t idBytes[4];
+    kst::StoreLE32(idBytes, id);
+    std::vector<uint8_t> buf(t->recordSize);
+    ASSERT_EQ(XReadRecord(t, &count, idBytes, t->recordSize, buf.data(), 1), 0);
+    TableHandle *other = Open(path);
+    ASSERT_NE(other, nullptr);
+    g_retryAnswer = 0;
+    std::vector<uint8_t> otherBuf(other->recordSize);
+    count = 1;
+    EXPECT_EQ(XReadRecord(other, &count, idBytes, other->recordSize, otherBuf.data(), 1), kDbDeclined);
+    EXPECT_EQ(g_retries, 1);
+    ASSERT_EQ(XUnlockRecord(t), 0);
+    count = 1;
+    EXPECT_EQ(XReadRecord(other, &count, idBytes, other->recordSize, otherBuf.data(), 1), 0);
+    ASSERT_EQ(XUnlockRecord(other), 0);
+    ASSERT_EQ(XCloseTable(other), 0);
+    g_retryAnswer = 1;
+
+    // Two processes add to the counter and append rows of their own.
+    constexpr int kRounds = 40;
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = fork();
+        ASSERT_GE(children[c], 0);
+        if (children[c] == 0) {
+            TableHandle *mine = Open(path);
+            int failures = mine ? 0 : 1;
+            std::vector<uint8_t> rec(mine ? mine->recordSize : 1);
+            for (int i = 0; i < kRounds && mine; ++i) {
+                int32_t n = 1;
+                if (XReadRecord(mine, &n, idBytes, mine->recordSize, rec.data(), 1) != 0) {
+                    ++failures;
+                    continue;
+                }
+                const void *v = DataBuffGetValuePtr(&mine->fields[0], rec.data());
+                double d = std::bit_cast<double>(kst::LoadLE64(static_cast<const uint8_t *>(v))) + 1;
+                DataBuffSetValue(&mine->fields[0], rec.data(), mine->recordSize, &d);
+                failures += XModifyRecord(mine, rec.data(), 0) != 0;
+                failures += XUnlockRecord(mine) != 0;
+                std::vector<uint8_t> row = Record(mine, {Num(i), Text(c ? "B" : "A")});
+                failures += XInsertRecord(mine, row.data(), 0) != 0;
+            }
+            if (mine)
+                XCloseTable(mine);
+            _exit(failures == 0 ? 0 : 1);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    auto records = ReadAllRecords(t, 50);
+    ASSERT_EQ(records.size(), 1u + 2 * kRounds);
+    EXPECT_EQ(Line(t, records[0].data()), "R 0 " + std::to_string(2 * kRounds) + ".0000 | ");
+    int perWriter[2] = {0, 0};
+    for (size_t i = 1; i < records.size(); ++i)
+        ++perWriter[Line(t, records[i].data()).back() == 'B'];
+    EXPECT_EQ(perWriter[0], kRounds);
+    EXPECT_EQ(perWriter[1], kRounds);
+    ASSERT_EQ(XCloseTable(t), 0);
+}
+
+TEST_F(DbxTest, CharacterSetPropertyFollowsTheLanguageByte) {
+    const std::string path = Path("cp.dbf");
+    TableHandle *t = Create(path, {Field("NAME", kFieldText, 6)});
+    ASSERT_NE(t, nullptr);
+    int32_t value = -1;
+    EXPECT_EQ(XGetTableProperty(t, 9, &value), 0);
+    EXPECT_EQ(value, 0);
+    Insert(t, {Text("caf\xE9")});
+    ASSERT_EQ(XSetTableProperty(t, 9, 1), 0);
+    EXPECT_EQ(XGetTableProperty(t, 9, &value), 0);
+    EXPECT_EQ(value, 1);
+    ASSERT_EQ(XCloseTable(t), 0);
+    EXPECT_EQ(static_cast<uint8_t>(ReadAll(path)[29]), 0x02);
+    // The byte stored as 1252 0xE9 now reads as 850 0xE9 (U+00DA, shown as 1252 0xDA).
+    t = Open(path);
+    auto records = ReadAllRecords(t, 1);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_STREQ(static_cast<const char *>(DataBuffGetValuePtr(&t->fields[0], records[0].data())), "caf\xDA");
+    ASSERT_EQ(XCloseTable(t), 0);
+}
+
+TEST_F(DbxTest, TablePasswordsAreStoredAsHashesAndChecked) {
+    const std::string path = Path("secret.dbf");
+    TableHandle *t = Create(path, {Field("NAME", kFieldText, 6)});
+    ASSERT_NE(t, nullptr);
+    uint8_t primary[17] = {6, 'S', 'E', 'S', 'A', 'M', 'E'};
+    uint8_t wrong[17] = {5, 'W', 'R', 'O', 'N', 'G'};
+    ASSERT_EQ(XSetPassword(t, 2, reinterpret_cast<DrvArg>(primary), 0), 0);
+    uint8_t shown[17];
+    ASSERT_EQ(XGetPassword(t, 2, reinterpret_cast<DrvArg>(shown)), 0);
+    EXPECT_NE(shown[0], 0);
+    EXPECT_NE(shown[0], 0xFF);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(shown + 1), 16), std::string(16, '\0'));
+    // Handing the shown form back changes nothing.
+    ASSERT_EQ(XSetPassword(t, 2, reinterpret_cast<DrvArg>(shown), 0), 0);
+    ASSERT_EQ(XGetPassword(t, 1, reinterpret_cast<DrvArg>(shown)), 0);
+    EXPECT_EQ(shown[0], 0);
+    ASSERT_EQ(XCloseTable(t), 0);
+    const std::string stored = ReadAll(Path("secret.kpw"));
+    EXPECT_EQ(stored.find("SESAME"), std::string::npos);
+    EXPECT_NE(stored.find("$argon2id$"), std::string::npos);
+
+    int32_t r = 0;
+    EXPECT_EQ(Open(path, &r), nullptr);
+    EXPECT_EQ(r, -5000);
+    void *login = nullptr;
+    ASSERT_EQ(XDBLogin(driver_, "", reinterpret_cast<const char *>(wrong), path.c_str(), nullptr, &login), 0);
+    EXPECT_EQ(Open(path, &r), nullptr);
+    EXPECT_EQ(r, -5000);
+    ASSERT_EQ(XDBLogout(driver_, login), 0);
+    ASSERT_EQ(XDBLogin(driver_, "", reinterpret_cast<const char *>(primary), path.c_str(), nullptr, &login), 0);
+    t = Open(path);
+    ASSERT_NE(t, nullptr);
+    uint8_t none[17] = {};
+    ASSERT_EQ(XSetPassword(t, 2, reinterpret_cast<DrvArg>(none), 0), 0);
+    ASSERT_EQ(XCloseTable(t), 0);
+    ASSERT_EQ(XDBLogout(driver_, login), 0);
+    t = Open(path);
+    EXPECT_NE(t, nullptr);
+    if (t)
+        XCloseTable(t);
+}
+
+} // namespace
