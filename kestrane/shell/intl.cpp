@@ -97,10 +97,14 @@ void FormatDateText(const SYSTEMTIME &t, char *buffer, size_t size) {
     const DriverIntlSettings &s = IntlSettings().Values();
     int y = t.wYear % 100, m = t.wMonth % 100, d = t.wDay % 100;
     int a = m, b = d, c = y; // 0: month day year
-    if (s.dateOrder == 1)
-        a = d, b = m, c = y;
-    else if (s.dateOrder == 2)
-        a = y, b = m, c = d;
+    if (s.dateOrder == 1) {
+        a = d;
+        b = m;
+    } else if (s.dateOrder == 2) {
+        a = y;
+        b = m;
+        c = d;
+    }
     char sep = s.dateSeparator ? s.dateSeparator : '/';
     std::snprintf(buffer, size, "%02d%c%02d%c%02d", a, sep, b, sep, c);
 }

@@ -242,12 +242,14 @@ int ReportDbError(DbErrorRecord *record) {
         textId = code;
         special[0] = MsgArg(t0);
         special[1] = MsgArg(code);
-        args = special, count = 2;
+        args = special;
+        count = 2;
         break;
     case -9998:
         textId = code;
         special[0] = MsgArg(t0);
-        args = special, count = 1;
+        args = special;
+        count = 1;
         break;
     case -5505:
         textId = 32939;
@@ -266,7 +268,8 @@ int ReportDbError(DbErrorRecord *record) {
     case 33621:
         textId = code;
         special[0] = MsgArg(record->count);
-        args = special, count = 1;
+        args = special;
+        count = 1;
         break;
     default:
         if (code == -900 && record->messageId == 33104) {
@@ -274,11 +277,13 @@ int ReportDbError(DbErrorRecord *record) {
             special[0] = MsgArg(record->count);
             for (int i = 0; i < 3; ++i)
                 special[i + 1] = MsgArg(record->texts[i] ? record->texts[i] : "");
-            args = special, count = 4;
+            args = special;
+            count = 4;
         } else if (code >= 1 && code <= 298) {
             textId = IDS_SYSTEM_ERROR;
             special[0] = MsgArg(code);
-            args = special, count = 1;
+            args = special;
+        count = 1;
         } else {
             textId = code; // message ids, and negative codes by their low 16 bits
         }
