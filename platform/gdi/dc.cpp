@@ -648,12 +648,17 @@ BOOL GetViewportExtEx(HDC hdc, LPSIZE sz) {
 }
 
 BOOL LPtoDP(HDC hdc, LPPOINT pts, INT count) {
+    // Device coordinates are 27-bit numbers: a point beyond fails the call.
+    constexpr LONG kLimit = (1 << 27) - 1;
     return WithDc(hdc, [&](Dc &dc) {
         if (count < 0 || (count > 0 && !pts))
             return false;
-        for (INT i = 0; i < count; ++i)
+        bool ok = true;
+        for (INT i = 0; i < count; ++i) {
             pts[i] = dc.ToDevice(pts[i].x, pts[i].y);
-        return true;
+            ok = ok && pts[i].x >= -kLimit && pts[i].x <= kLimit && pts[i].y >= -kLimit && pts[i].y <= kLimit;
+        }
+        return ok;
     });
 }
 

@@ -241,6 +241,10 @@ std::shared_ptr<RealFont> Realize(const Dc &dc) {
     } else {
         f->strike_pos = ascent / 3;
     }
+    // Sizes come and go with zooming: the cache is emptied rather than
+    // allowed to grow without bound (fonts in use are held by their users).
+    if (fs.fonts.size() >= 512)
+        fs.fonts.clear();
     fs.fonts[key] = f;
     return f;
 }

@@ -78,6 +78,12 @@ TEST(GdiMapping, AnisotropicTwipsRoundTripAndOrigins) {
     LPtoDP(m.dc, &o, 1);
     EXPECT_EQ(o.x, 5);
     EXPECT_EQ(o.y, 7);
+    // Device coordinates beyond 27 bits fail the call.
+    SetWindowOrgEx(m.dc, 0, 0, nullptr);
+    SetWindowExtEx(m.dc, 1, 1, nullptr);
+    SetViewportExtEx(m.dc, 100, 100, nullptr);
+    POINT far{2000000, 0};
+    EXPECT_FALSE(LPtoDP(m.dc, &far, 1));
 }
 
 TEST(GdiMapping, IsotropicShrinksTheLargerScaleAndZeroExtentsFail) {
