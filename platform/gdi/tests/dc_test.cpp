@@ -220,3 +220,54 @@ TEST(GdiThreads, WorkersDrawIntoTheirOwnDcsWithSharedObjects) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(GdiErrors, BadHandlesAndPointersFailCleanly) {
+    const HDC bad = HDC::FromValue(0x01ABCDEF);
+    RECT r{0, 0, 5, 5};
+    POINT p{1, 1};
+    SIZE s{};
+    TEXTMETRICA tm{};
+    EXPECT_FALSE(LineTo(bad, 1, 1));
+    EXPECT_FALSE(Rectangle(bad, 0, 0, 1, 1));
+    EXPECT_FALSE(Ellipse(bad, 0, 0, 1, 1));
+    EXPECT_FALSE(Polygon(bad, &p, 1));
+    EXPECT_EQ(FillRect(bad, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))), 0);
+    EXPECT_FALSE(BitBlt(bad, 0, 0, 1, 1, bad, 0, 0, SRCCOPY));
+    EXPECT_FALSE(PatBlt(bad, 0, 0, 1, 1, PATCOPY));
+    EXPECT_EQ(GetPixel(bad, 0, 0), CLR_INVALID);
+    EXPECT_FALSE(TextOutA(bad, 0, 0, "x", 1));
+    EXPECT_FALSE(GetTextExtentPoint32A(bad, "x", 1, &s));
+    EXPECT_FALSE(GetTextMetricsA(bad, &tm));
+    EXPECT_EQ(DrawTextA(bad, "x", 1, &r, 0), 0);
+    EXPECT_EQ(SetMapMode(bad, MM_TEXT), 0);
+    EXPECT_FALSE(LPtoDP(bad, &p, 1));
+    EXPECT_EQ(GetDeviceCaps(bad, LOGPIXELSX), 0);
+    EXPECT_FALSE(SelectObject(bad, GetStockObject(BLACK_PEN)));
+    EXPECT_EQ(SelectClipRgn(bad, nullptr), ERROR);
+    EXPECT_FALSE(DeleteDC(bad));
+    EXPECT_EQ(SaveDC(bad), 0);
+    // Good DC, bad objects and arguments.
+    MemDc m(4, 4);
+    EXPECT_FALSE(SelectObject(m.dc, HGDIOBJ::FromValue(0x01ABCDEF)));
+    EXPECT_EQ(FillRect(m.dc, &r, HBRUSH::FromValue(0x01ABCDEF)), 0);
+    EXPECT_EQ(FillRect(m.dc, nullptr, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))), 0);
+    EXPECT_FALSE(Polyline(m.dc, nullptr, 3));
+    EXPECT_FALSE(TextOutA(m.dc, 0, 0, nullptr, 3));
+    EXPECT_FALSE(GetTextExtentPoint32A(m.dc, "x", -1, &s));
+    EXPECT_EQ(SetROP2(m.dc, 0), 0);
+    EXPECT_EQ(SetROP2(m.dc, 17), 0);
+    EXPECT_EQ(SetBkMode(m.dc, 3), 0);
+    EXPECT_FALSE(CreatePen(9, 1, 0));
+    EXPECT_FALSE(CreateHatchBrush(6, 0));
+    EXPECT_FALSE(CreateBitmap(0, 5, 1, 1, nullptr));
+    EXPECT_FALSE(CreateBitmap(5, 5, 1, 7, nullptr));
+    EXPECT_FALSE(CreateBitmap(30000, 30000, 1, 32, nullptr)); // too large to allocate
+    EXPECT_FALSE(CreateDCA("NOSUCHDRIVER", nullptr, nullptr, nullptr));
+    EXPECT_EQ(CombineRgn(HRGN::FromValue(0x01ABCDEF), nullptr, nullptr, RGN_OR), ERROR);
+    EXPECT_EQ(GetObjectA(HGDIOBJ::FromValue(0x01ABCDEF), 0, nullptr), 0);
+    EXPECT_EQ(MulDiv(INT32_MIN, -1, 1), -1);
+}
+
+} // namespace
