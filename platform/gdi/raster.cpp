@@ -280,7 +280,8 @@ void WideSegment(Mask &mask, POINT a, POINT b, int w, UINT cap) {
     }
     // Halves round up on both sides of zero, so every band is w pixels wide.
     auto pt = [](double x, double y) {
-        return POINT{static_cast<LONG>(std::floor(x + 0.5)), static_cast<LONG>(std::floor(y + 0.5))};
+        auto r = [](double v) { return static_cast<LONG>(std::clamp(std::floor(v + 0.5), -1073741824.0, 1073741824.0)); };
+        return POINT{r(x), r(y)};
     };
     std::vector<std::vector<POINT>> fig{{pt(a.x + nx - ex, a.y + ny - ey), pt(b.x + nx + ex, b.y + ny + ey),
                                          pt(b.x - nx + ex, b.y - ny + ey), pt(a.x - nx - ex, a.y - ny - ey)}};

@@ -57,6 +57,11 @@ struct Painter {
     }
 };
 
+// A position in pixels, kept well inside 32 bits.
+int Pixel(double v) {
+    return static_cast<int>(std::clamp(std::round(v), -1073741824.0, 1073741824.0));
+}
+
 RECT Normalised(RECT r) {
     if (r.left > r.right)
         std::swap(r.left, r.right);
@@ -98,7 +103,7 @@ BOOL DrawRun(HDC hdc, Dc &dc, INT x, INT y, UINT options, const RECT *rc, const 
     if (rc && (options & ETO_CLIPPED))
         p.clip = Rgn::Combine(p.clip, Rgn::Rect(dc.ToDeviceRect(*rc)), RGN_AND);
     bool horizontal = f->angle == 0;
-    int base = static_cast<int>(std::lround(oy)), left = static_cast<int>(std::lround(ox));
+    int base = Pixel(oy), left = Pixel(ox);
     if (dc.st.bk_mode == OPAQUE && horizontal && !(rc && (options & ETO_OPAQUE)))
         p.Fill(RECT{left, base - f->tm.tmAscent, static_cast<LONG>(left + width), base + f->tm.tmDescent},
                ResolvePixel(dc, dc.st.bk));
@@ -110,7 +115,7 @@ BOOL DrawRun(HDC hdc, Dc &dc, INT x, INT y, UINT options, const RECT *rc, const 
     FT_Set_Transform(face, horizontal ? nullptr : &m, nullptr);
     double pos = 0;
     for (size_t i = 0; i < n; ++i) {
-        int px = static_cast<int>(std::lround(ox + dirx * pos)), py = static_cast<int>(std::lround(oy + diry * pos));
+        int px = Pixel(ox + dirx * pos), py = Pixel(oy + diry * pos);
         FT_UInt gi = FT_Get_Char_Index(face, UnicodeOf(static_cast<unsigned char>(s[i])));
         if (FT_Load_Glyph(face, gi, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) == 0) {
             const FT_Bitmap &bm = face->glyph->bitmap;
@@ -146,8 +151,7 @@ BOOL DrawRun(HDC hdc, Dc &dc, INT x, INT y, UINT options, const RECT *rc, const 
         // end for right-aligned text); centred text leaves it.
         double move = (align & TA_CENTER) == TA_CENTER ? 0 : (align & TA_RIGHT) ? -static_cast<double>(width)
                                                                                  : static_cast<double>(width);
-        dc.st.cur = dc.ToLogical(static_cast<LONG>(std::lround(ref.x + dirx * move)),
-                                 static_cast<LONG>(std::lround(ref.y + diry * move)));
+        dc.st.cur = dc.ToLogical(Pixel(ref.x + dirx * move), Pixel(ref.y + diry * move));
     }
     return TRUE;
 }
