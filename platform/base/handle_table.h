@@ -21,6 +21,7 @@ template <class T> class HandleTable {
     static constexpr uint32_t kIndexBits = 24;
     static constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
     static constexpr uint32_t kMaxSlots = kIndexMask; // slot 0 is never used
+    static constexpr uint8_t kMaxGeneration = 0x7F;
 
     // Stores obj and returns its id; 0 when the table is full or obj is null.
     uint32_t Add(std::shared_ptr<T> obj) {
@@ -62,7 +63,7 @@ template <class T> class HandleTable {
         std::shared_ptr<T> obj = std::move(s->obj);
         s->obj.reset();
         s->generation = static_cast<uint8_t>(s->generation + 1);
-        if (s->generation == 0 || s->generation == 0xFF)
+        if (s->generation > kMaxGeneration)
             s->generation = 1;
         free_.push_back(id & kIndexMask);
         --live_;

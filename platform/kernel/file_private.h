@@ -10,20 +10,9 @@
 #include <vector>
 
 #include "platform/kernel/file.h"
+#include "platform/kernel/share_locks.h"
 
 namespace kst::files {
-
-// The bytes at the far end of the lock space that publish a handle's access
-// and share mode (see file.h). LockFile ranges end below kShareLockBase.
-constexpr int64_t kShareLockBase = INT64_MAX - 15;
-enum ShareByte : int64_t {
-    kHasRead = 0,    // held by handles with read access
-    kHasWrite = 1,   // held by handles with write access
-    kDenyRead = 2,   // held by handles that do not share reading
-    kDenyWrite = 3,  // held by handles that do not share writing
-    kDenyDelete = 4, // held by handles that do not share deleting
-    kUpdateByte = 8, // held while a settings file is updated (atomicfile.h)
-};
 
 class FileObject : public KernelObject {
   public:

@@ -20,13 +20,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/kernel/share_locks.h"
 #include "platform/ole/docfile.h"
 
 namespace kst::ole {
 namespace {
 
-constexpr off_t kLockBase = INT64_MAX - 15;
-enum LockByte { kAccessRead = 0, kAccessWrite = 1, kDenyRead = 2, kDenyWrite = 3, kDenyDelete = 4 };
+using files::kShareLockBase;
+using LockByte = files::ShareByte;
+using files::kDenyDelete;
+using files::kDenyRead;
+using files::kDenyWrite;
+constexpr LockByte kAccessRead = files::kHasRead;
+constexpr LockByte kAccessWrite = files::kHasWrite;
 
 HRESULT FromErrno(int err) {
     switch (err) {
@@ -61,7 +67,7 @@ bool LockByteHeld(int fd, LockByte which) {
     struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
-    fl.l_start = kLockBase + which;
+    fl.l_start = kShareLockBase + which;
     fl.l_len = 1;
     if (fcntl(fd, F_OFD_GETLK, &fl) != 0)
         return false;
@@ -72,7 +78,7 @@ void HoldLockByte(int fd, LockByte which) {
     struct flock fl {};
     fl.l_type = F_RDLCK;
     fl.l_whence = SEEK_SET;
-    fl.l_start = kLockBase + which;
+    fl.l_start = kShareLockBase + which;
     fl.l_len = 1;
     fcntl(fd, F_OFD_SETLK, &fl); // file systems without locks: no sharing rules
 }

@@ -25,7 +25,7 @@ TEST(HandleTable, IdsAreNeverNullOrInvalid) {
     for (int round = 0; round < 600; ++round) {
         uint32_t id = table.Add(std::make_shared<int>(round));
         ASSERT_NE(id, 0u);
-        ASSERT_NE(id, 0xFFFFFFFFu);
+        ASSERT_LT(id, 0x80000000u) << "ids stay positive as signed words";
         ids.insert(id);
         table.Remove(id); // cycles one slot through every generation
     }
