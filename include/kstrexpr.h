@@ -242,3 +242,7 @@ KSTREXPR_API int32_t ConvertVal(const ValueDesc *source, int32_t sourceBlank, co
                                 const ValueDesc *target, int32_t *error, void *targetValue);
 KSTREXPR_API int32_t InitConvert(void);
 KSTREXPR_API int32_t exprGetValue(int32_t kind, ExprBoolTexts *out);
+
+// The rest of the library has headers of its own: kstrexpr_code.h (walkers,
+// display, summaries), kstrexpr_text.h (text helpers, pictures, sounds-like
+// keys), kstrexpr_key.h (key expressions and key buffers).

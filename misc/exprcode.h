@@ -91,6 +91,11 @@ extern PictureCompiler gPictureCompiler;
 // The evaluator over code of a known size (exprEval passes no size).
 int32_t Evaluate(const uint8_t *code, size_t size, ExprResult *result, FieldValueCallback cb, void *summaryArea,
                  void *context);
+// Runs the instructions in [from, to) of code (a summary function's
+// argument), leaving their values on the stack on success; -2007 for an end
+// opcode, a skip marker or a summary call among them.
+int32_t EvaluateArgument(const uint8_t *code, size_t size, size_t from, size_t to, FieldValueCallback cb,
+                         void *context);
 // The type walk over code of a known size.
 int32_t TypeOf(const uint8_t *code, size_t size, int32_t *type, int32_t *typeSize);
 

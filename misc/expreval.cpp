@@ -46,6 +46,8 @@ void PopRelease() {
 
 namespace {
 
+constexpr int32_t kSummaryMisplaced = -2007;
+
 int32_t Sign(double d) { return d < 0 ? -1 : d > 0 ? 1 : 0; }
 
 int32_t CompareTexts(const StackValue *a, const StackValue *b) {
@@ -225,9 +227,15 @@ void AddSub(StackValue *a, StackValue *b, bool subtract) {
 
 } // namespace
 
-int32_t Evaluate(const uint8_t *code, size_t size, ExprResult *result, FieldValueCallback cb, void *summaryArea,
-                 void *context) {
-    if (!code || !result)
+namespace {
+
+// Runs the instructions of code from `start`. Normally up to the end opcode,
+// which pops the result; in argument mode (a summary function's argument)
+// up to `stop`, leaving the argument values on the stack: an end opcode, a
+// skip marker or a summary call met there is misplaced (-2007).
+int32_t Run(const uint8_t *code, size_t size, size_t start, size_t stop, ExprResult *result, FieldValueCallback cb,
+            void *summaryArea, void *context, bool argument) {
+    if (!code || (!result && !argument))
         return EXPR_ERR_SYNTAX;
     if (!g.stack || !PoolReady())
         return EXPR_ERR_STACK;
@@ -244,9 +252,13 @@ int32_t Evaluate(const uint8_t *code, size_t size, ExprResult *result, FieldValu
             g.evalStatus = st;
     };
 
-    size_t pos = 0;
+    size_t pos = start;
     bool done = false;
+    if (argument)
+        g.caseFlag = code[0] == kCaseSensitive ? 1 : 0;
     while (!done && g.evalStatus == 0) {
+        if (argument && pos >= stop)
+            break;
         uint32_t len = InstrLength(code, size, pos);
         if (len == 0) {
             fail(EXPR_ERR_SYNTAX);
@@ -255,6 +267,10 @@ int32_t Evaluate(const uint8_t *code, size_t size, ExprResult *result, FieldValu
         const uint8_t *in = code + pos;
         switch (in[0]) {
         case kOpEnd: {
+            if (argument) {
+                fail(kSummaryMisplaced);
+                break;
+            }
             if (avail() != 1) {
                 fail(EXPR_ERR_SYNTAX);
                 break;
@@ -395,6 +411,10 @@ int32_t Evaluate(const uint8_t *code, size_t size, ExprResult *result, FieldValu
             const int32_t fn = LoadLE16(in + 1);
             const int32_t argc = LoadLE16(in + 3);
             if (IsSummaryFunction(static_cast<uint32_t>(fn))) {
+                if (argument) {
+                    fail(kSummaryMisplaced);
+                    break;
+                }
                 if (!gSummaryResult) {
                     fail(EXPR_ERR_NOTOFFERED);
                     break;
@@ -516,6 +536,10 @@ int32_t Evaluate(const uint8_t *code, size_t size, ExprResult *result, FieldValu
             break;
         }
         case kOpSkip: {
+            if (argument) {
+                fail(kSummaryMisplaced);
+                break;
+            }
             size_t n = LoadLE16(in + 1);
             if (n > size - pos - len) {
                 fail(EXPR_ERR_SYNTAX);
@@ -542,13 +566,27 @@ int32_t Evaluate(const uint8_t *code, size_t size, ExprResult *result, FieldValu
     }
     int32_t status = g.evalStatus;
     // Pop what this run pushed. The result entry's value stays readable: the
-    // stack array is not cleared, and a text result's slot is given up.
-    while (g.depth > entryDepth)
-        PopRelease();
+    // stack array is not cleared, and a text result's slot is given up. An
+    // argument run that succeeded leaves its values for the caller.
+    if (!argument || status != 0)
+        while (g.depth > entryDepth)
+            PopRelease();
     g.evalStatus = outerStatus;
     g.caseFlag = outerCase;
     g.evalContext = outerContext;
     return status;
+}
+
+} // namespace
+
+int32_t Evaluate(const uint8_t *code, size_t size, ExprResult *result, FieldValueCallback cb, void *summaryArea,
+                 void *context) {
+    return Run(code, size, 0, size, result, cb, summaryArea, context, false);
+}
+
+int32_t EvaluateArgument(const uint8_t *code, size_t size, size_t from, size_t to, FieldValueCallback cb,
+                         void *context) {
+    return Run(code, size, from, to, nullptr, cb, nullptr, context, true);
 }
 
 } // namespace kx

@@ -86,6 +86,31 @@ void ToOemBuffer(char *text, uint32_t length) {
 
 void UpperCase(char *text) { CharUpperA(text); }
 
+void LowerBuffer(char *text, uint32_t length) {
+    if (length)
+        CharLowerBuffA(text, length);
+}
+
+void UpperBuffer(char *text, uint32_t length) {
+    if (length)
+        CharUpperBuffA(text, length);
+}
+
+bool IsAlpha(char c) { return IsCharAlphaA(c) != FALSE; }
+bool IsLeadByte(char c) { return IsDBCSLeadByte(static_cast<BYTE>(c)) != FALSE; }
+int32_t CompareExact(const char *a, const char *b) { return lstrcmpA(a, b); }
+
+void FromOemBuffer(char *text, uint32_t length) {
+    if (length)
+        OemToCharBuffA(text, text, length);
+}
+
+bool CharTypes(const char *text, int32_t length, uint16_t *types) {
+    if (length <= 0)
+        return true;
+    return GetStringTypeA(LOCALE_USER_DEFAULT, CT_CTYPE1, text, length, types) != FALSE;
+}
+
 // ---------------------------------------------------------------------------
 // Time.
 void LocalDate(uint32_t *year, uint32_t *month, uint32_t *day) {
@@ -95,6 +120,17 @@ void LocalDate(uint32_t *year, uint32_t *month, uint32_t *day) {
     *month = st.wMonth;
     *day = st.wDay;
 }
+
+void LocalTime(uint32_t *hour, uint32_t *minute, uint32_t *second, uint32_t *millis) {
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    *hour = st.wHour;
+    *minute = st.wMinute;
+    *second = st.wSecond;
+    *millis = st.wMilliseconds;
+}
+
+uint32_t TickCount() { return GetTickCount(); }
 
 // ---------------------------------------------------------------------------
 // Registry and settings.

@@ -42,8 +42,25 @@ int32_t CompareNoCaseN(const char *a, int32_t alen, const char *b, int32_t blen)
 void ToOemBuffer(char *text, uint32_t length);                                    // CharToOemBuffA
 void UpperCase(char *text);                                                       // CharUpperA
 
-// The current local date.
+// Character services of the system locale (CharLowerBuffA, CharUpperBuffA,
+// IsCharAlphaA, IsDBCSLeadByte, lstrcmpA, CharToOemBuffA/OemToCharBuffA,
+// GetStringTypeA with the first type set).
+void LowerBuffer(char *text, uint32_t length);
+void UpperBuffer(char *text, uint32_t length);
+bool IsAlpha(char c);
+bool IsLeadByte(char c);
+int32_t CompareExact(const char *a, const char *b); // lstrcmpA
+void FromOemBuffer(char *text, uint32_t length);
+// One flag word per byte: kCharDigit, kCharAlpha.
+constexpr uint16_t kCharDigit = 0x0004;
+constexpr uint16_t kCharAlpha = 0x0100;
+bool CharTypes(const char *text, int32_t length, uint16_t *types);
+
+// The current local date; the local time with its milliseconds; the tick
+// count in milliseconds.
 void LocalDate(uint32_t *year, uint32_t *month, uint32_t *day);
+void LocalTime(uint32_t *hour, uint32_t *minute, uint32_t *second, uint32_t *millis);
+uint32_t TickCount();
 
 // HKEY_CURRENT_USER "Software\Zorva\Y2K", value "Range". Returns the open
 // status (nonzero: key missing, *opened false) or the read status.

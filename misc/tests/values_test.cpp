@@ -392,7 +392,11 @@ TEST(Library, LocaleTextsComeFromTheResourceModule) {
     EXPECT_STREQ(l->hundredsWord, "hundred");
     EXPECT_STREQ(l->overflowText, "OVERFLOW");
     EXPECT_EQ(l->scaleWordsFlag, 1);
-    EXPECT_EQ(l->soundsLikeRuleCount, 0u);
+    ASSERT_GT(l->soundsLikeRuleCount, 10u);
+    EXPECT_STREQ(l->soundsLikeRules[0], "<PH");
+    EXPECT_EQ(l->soundsLikeCodes[0], 'F');
+    EXPECT_EQ(l->pictureLetters[0], 'M');
+    EXPECT_EQ(l->pictureLetters[6], '"');
     EXPECT_EQ(l->bitCountTable[255], 8);
     EXPECT_EQ(l->functionInfo[5], 5);
     EXPECT_EQ(l->argCountTable[43], 4);
