@@ -8,6 +8,8 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/kernel/thread.h"
+
 namespace testkit {
 
 namespace {
@@ -20,6 +22,9 @@ struct Response {
 class Responder : public KstUserIdleHook {
   public:
     bool OnIdle() override {
+        // Only the test's own thread is answered; other threads wait for real.
+        if (GetCurrentThreadId() != main_thread_)
+            return false;
         Response r;
         VirtualClock *clock;
         {
@@ -57,6 +62,7 @@ class Responder : public KstUserIdleHook {
     std::deque<Response> queue_;
     VirtualClock *clock_ = nullptr;
     int unanswered_ = 0;
+    DWORD main_thread_ = GetCurrentThreadId();
 };
 
 Responder &TheResponder() {
