@@ -8,6 +8,7 @@
 
 #include "dataobj/drivers.h"
 #include "dataobj/state.h"
+#include "dataobj/text_table.h"
 #include "platform/res/resource.h"
 
 namespace dataobj {
@@ -32,8 +33,8 @@ struct BuiltinDriver {
 
 // The built-in drivers' entries. Each driver's routines join its vector here
 // as they are written; an entry left empty answers -3001.
-void FillDelimitedVector(DriverVector *) {}
-void FillFixedLengthVector(DriverVector *) {}
+void FillDelimitedVector(DriverVector *v) { text::FillDelimitedVector(v); }
+void FillFixedLengthVector(DriverVector *v) { text::FillFixedLengthVector(v); }
 void FillWorkbookVector(DriverVector *) {}
 void FillWorksheetVector(DriverVector *) {}
 

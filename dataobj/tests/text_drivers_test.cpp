@@ -1,0 +1,277 @@
+// The delimited and fixed-length text drivers through the X* calls: column
+// discovery, quoting, the end-of-file character, exact bytes written, type
+// changes and fixed layouts.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dataobj_text.h"
+#include "platform/base/byteio.h"
+#include "platform/testkit/testkit.h"
+#include "xapi.h"
+
+namespace {
+
+std::string ReadAll(const std::string &path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+class TextDrivers : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
+        ASSERT_TRUE(testkit::CopyFromBuild("expresen.res"));
+        ASSERT_EQ(XInit(&table_, &count_, nullptr, nullptr, &host_, &intl_, &locale_, "EN", user_, password_), 0);
+        for (int32_t i = 0; i < count_; ++i) {
+            if (table_[i].kind == kDriverKindDelimited)
+                delimited_ = i;
+            if (table_[i].kind == kDriverKindFixedLength)
+                fixed_ = i;
+        }
+        ASSERT_GE(delimited_, 0);
+        ASSERT_GE(fixed_, 0);
+    }
+    void TearDown() override { XExit(); }
+
+    std::string Path(const char *name) { return testkit::TempDir() + "/" + name; }
+
+    // Reads every record; each value as text ("-" for none).
+    std::vector<std::vector<std::string>> ReadRows(TableHandle *t) {
+        std::vector<std::vector<std::string>> rows;
+        std::vector<uint8_t> buf(t->recordSize * 3 + 64);
+        bool first = true;
+        for (;;) {
+            int32_t n = 3;
+            int32_t r = first ? XReadFirst(t, 0, &n, static_cast<uint32_t>(buf.size()), buf.data())
+                              : XReadNext(t, 0, nullptr, nullptr, &n, static_cast<uint32_t>(buf.size()), buf.data());
+            first = false;
+            EXPECT_EQ(r, 0);
+            if (r != 0 || n == 0)
+                break;
+            uint8_t *rec = buf.data();
+            for (int32_t k = 0; k < n; ++k) {
+                std::vector<std::string> row;
+                for (uint32_t f = 0; f < t->fieldCount; ++f) {
+                    const FieldDescriptor &d = t->fields[f];
+                    const void *v = DataBuffGetValuePtr(&d, rec);
+                    if (!v)
+                        row.push_back("-");
+                    else if (d.type == kFieldText)
+                        row.push_back(static_cast<const char *>(v));
+                    else if (d.type == kFieldNumber) {
+                        double x;
+                        std::memcpy(&x, v, 8);
+                        row.push_back(std::to_string(static_cast<long long>(x)));
+                    } else
+                        row.push_back(std::to_string(kst::LoadLE32(static_cast<const uint8_t *>(v))));
+                }
+                rows.push_back(row);
+                rec += kst::LoadLE32(rec);
+            }
+        }
+        return rows;
+    }
+
+    HostServices host_{};
+    DriverInfo *table_ = nullptr;
+    int32_t count_ = 0;
+    uint8_t *intl_ = nullptr;
+    ExprLocale *locale_ = nullptr;
+    char user_[64] = {};
+    char password_[64] = {};
+    int32_t delimited_ = -1, fixed_ = -1;
+};
+
+using Rows = std::vector<std::vector<std::string>>;
+
+TEST_F(TextDrivers, DelimitedHeaderQuotesLineEndsAndEndCharacter) {
+    std::string path = Path("people.txt");
+    const std::string text = "Name,City\r\n"
+                             "\"Smith, J\",\"Line1\r\nLine2\"\n"
+                             "  Bo  ,\"say \"\"hi\"\"\"\r"
+                             "\r\n"
+                             "Al,Rome,extra\r\n"
+                             "Zed,Oslo\x1A"
+                             "Hidden,Row\r\n";
+    ASSERT_TRUE(testkit::WriteFile(path, text));
+    OpenOptions o{};
+    SetDelimitedOptions(&o, ',', 0, 1);
+    TableHandle *t = nullptr;
+    ASSERT_EQ(XOpenTable(delimited_, nullptr, path.c_str(), &t, &o), 0);
+    EXPECT_EQ(o.word[0], 0u);
+    EXPECT_EQ(o.word[1], 4u);
+    ASSERT_EQ(t->fieldCount, 2u);
+    EXPECT_STREQ(t->fields[0].name, "Name");
+    EXPECT_STREQ(t->fields[1].name, "City");
+    EXPECT_EQ(t->fields[0].width, 8 + 10); // "Smith, J"
+    EXPECT_EQ(t->fields[1].width, 12 + 10); // "Line1\r\nLine2"
+    EXPECT_EQ(t->fields[1].type, kFieldText);
+    Rows rows = ReadRows(t);
+    Rows want = {{"Smith, J", "Line1\r\nLine2"}, {"Bo", "say \"hi\""}, {"-", "-"}, {"Al", "Rome"}, {"Zed", "Oslo"}};
+    EXPECT_EQ(rows, want);
+
+    // Records cannot go into a file opened for reading.
+    std::vector<uint8_t> rec(t->recordSize);
+    DataBuffInit(2, 0, rec.data());
+    EXPECT_EQ(XInsertRecord(t, rec.data(), 0), kDbNotAvailable);
+    EXPECT_EQ(XCloseTable(t), 0);
+    EXPECT_EQ(ReadAll(path), text);
+}
+
+TEST_F(TextDrivers, DelimitedWithoutHeaderNamesAndCountsColumns) {
+    struct Case {
+        const char *text;
+        uint32_t fields;
+    } cases[] = {
+        {"a,b,\r\n", 2},
+        {"a,,c\r\n", 3},
+        {"x\r\n\r\n1,2,3,4\n", 4},
+    };
+    for (const Case &c : cases) {
+        std::string path = Path("cols.txt");
+        ASSERT_TRUE(testkit::WriteFile(path, c.text));
+        OpenOptions o{};
+        SetDelimitedOptions(&o, ',', 0, 0);
+        TableHandle *t = nullptr;
+        ASSERT_EQ(XOpenTable(delimited_, nullptr, path.c_str(), &t, &o), 0) << c.text;
+        EXPECT_EQ(t->fieldCount, c.fields) << c.text;
+        EXPECT_STREQ(t->fields[0].name, "Field1");
+        EXPECT_EQ(t->fields[0].width, 11);
+        XCloseTable(t);
+    }
+    std::string path = Path("empty.txt");
+    ASSERT_TRUE(testkit::WriteFile(path, "\r\n\r\n"));
+    OpenOptions o{};
+    SetDelimitedOptions(&o, ',', 0, 0);
+    TableHandle *t = nullptr;
+    EXPECT_EQ(XOpenTable(delimited_, nullptr, path.c_str(), &t, &o), -1025);
+}
+
+TEST_F(TextDrivers, DelimitedCreateAndInsertWriteExactBytes) {
+    std::string path = Path("out.txt");
+    FieldDescriptor f[3] = {};
+    f[0].type = kFieldText;
+    f[0].width = 20;
+    std::strcpy(f[0].name, "A \"x\"");
+    f[1].type = kFieldNumber;
+    f[1].width = 10;
+    f[1].decimals = 0;
+    std::strcpy(f[1].name, "N");
+    f[2].type = kFieldText;
+    f[2].width = 5;
+    std::strcpy(f[2].name, "C");
+    OpenOptions o{};
+    SetDelimitedOptions(&o, ';', 0, 1);
+    TableHandle *t = nullptr;
+    ASSERT_EQ(XCreateTable(delimited_, nullptr, path.c_str(), 3, f, &t, &o), 0);
+    std::vector<uint8_t> rec(t->recordSize);
+    DataBuffInit(3, 0, rec.data());
+    DataBuffSetValue(&t->fields[0], rec.data(), t->recordSize, "say \"hi\"");
+    double n = 42;
+    DataBuffSetValue(&t->fields[1], rec.data(), t->recordSize, &n);
+    ASSERT_EQ(XInsertRecord(t, rec.data(), 0), 0);
+    DataBuffInit(3, 0, rec.data());
+    ASSERT_EQ(XInsertRecord(t, rec.data(), 0), 0);
+    EXPECT_EQ(XCloseTable(t), 0);
+    EXPECT_EQ(ReadAll(path), "\"A \"\"x\"\"\";\"N\";\"C\"\r\n\"say \"\"hi\"\"\";42;\r\n;;\r\n");
+
+    t = nullptr;
+    EXPECT_EQ(XCreateTable(delimited_, nullptr, path.c_str(), 3, f, &t, &o), -5009);
+}
+
+TEST_F(TextDrivers, AlterTableConvertsAColumnAndReportsMissingOnes) {
+    std::string path = Path("alter.txt");
+    ASSERT_TRUE(testkit::WriteFile(path, "n,name\r\n12,ab\r\n7,cd\r\n"));
+    OpenOptions o{};
+    SetDelimitedOptions(&o, ',', 0, 1);
+    TableHandle *t = nullptr;
+    ASSERT_EQ(XOpenTable(delimited_, nullptr, path.c_str(), &t, &o), 0);
+    FieldDescriptor want[2] = {};
+    want[0].type = kFieldNumber;
+    want[0].column = 0;
+    want[1].type = kFieldText;
+    want[1].column = 9;
+    EXPECT_EQ(XAlterTable(&t, 2, want), -1027);
+    EXPECT_EQ(t->fields[0].type, kFieldNumber);
+    Rows want_rows = {{"12", "ab"}, {"7", "cd"}};
+    EXPECT_EQ(ReadRows(t), want_rows);
+    XCloseTable(t);
+}
+
+TEST_F(TextDrivers, FixedLayoutProposedThenRead) {
+    std::string path = Path("fixed.txt");
+    ASSERT_TRUE(testkit::WriteFile(path, "id   name       city\r\n"
+                                         "1         Anne      Paris\r\n"
+                                         "22        Bob\r\n"
+                                         "333       Carla     Lima      and more\r\n"));
+    OpenOptions set{};
+    ASSERT_EQ(ExtGetFixedFields(path.c_str(), &set), 0);
+    ASSERT_EQ(set.word[1], 3u);
+    EXPECT_EQ(set.word[4], 1u);
+    uint8_t *entries = FixedEntries(&set);
+    ASSERT_NE(entries, nullptr);
+    for (int k = 0; k < 3; ++k) {
+        FixedFieldInfo e;
+        DecodeFixedFieldInfo(entries + k * kFixedFieldInfoSize, &e);
+        EXPECT_EQ(e.start, 1 + 10 * k);
+        EXPECT_EQ(e.width, 10);
+        EXPECT_EQ(e.type, kFieldText);
+    }
+    FixedFieldInfo e0;
+    DecodeFixedFieldInfo(entries, &e0);
+    EXPECT_STREQ(e0.name, "id");
+    e0.type = kFieldNumber;
+    EncodeFixedFieldInfo(e0, entries);
+
+    TableHandle *t = nullptr;
+    ASSERT_EQ(XOpenTable(fixed_, nullptr, path.c_str(), &t, &set), 0);
+    EXPECT_EQ(set.word[1], 13u);
+    EXPECT_EQ(FixedEntries(&set), nullptr);
+    Rows want = {{"1", "Anne", "Paris"}, {"22", "Bob", "-"}, {"333", "Carla", "Lima"}};
+    EXPECT_EQ(ReadRows(t), want);
+    XCloseTable(t);
+    FreeFixedLengthFieldInfo(entries);
+
+    ASSERT_TRUE(testkit::WriteFile(path, std::string(40000, 'x')));
+    EXPECT_EQ(ExtGetFixedFields(path.c_str(), &set), -5514);
+}
+
+TEST_F(TextDrivers, FixedCreateInsertPadsCutsAndNamesWithUnderscores) {
+    std::string path = Path("fixedout.txt");
+    FieldDescriptor f[2] = {};
+    f[0].type = kFieldText;
+    f[0].width = 4;
+    f[0].fieldIndex = 1;
+    std::strcpy(f[0].name, "first name");
+    f[1].type = kFieldText;
+    f[1].width = 3;
+    f[1].fieldIndex = 8;
+    std::strcpy(f[1].name, "x");
+    OpenOptions set{};
+    set.word[4] = 1;
+    TableHandle *t = nullptr;
+    ASSERT_EQ(XCreateTable(fixed_, nullptr, path.c_str(), 2, f, &t, &set), 0);
+    std::vector<uint8_t> rec(t->recordSize);
+    DataBuffInit(2, 0, rec.data());
+    DataBuffSetValue(&t->fields[0], rec.data(), t->recordSize, "abcdef");
+    DataBuffSetValue(&t->fields[1], rec.data(), t->recordSize, "z");
+    ASSERT_EQ(XInsertRecord(t, rec.data(), 0), 0);
+    EXPECT_EQ(XCloseTable(t), 0);
+    EXPECT_EQ(ReadAll(path), "first_name          x          \r\nabcd   z  \r\n");
+}
+
+TEST_F(TextDrivers, PrimaryKeyPropertyOnly26) {
+    int32_t v = 0;
+    EXPECT_EQ(XGetPKProperty(delimited_, 0, 26, &v), 0);
+    EXPECT_EQ(v, 1);
+    EXPECT_EQ(XGetPKProperty(fixed_, 0, 25, &v), kDbNotOffered);
+}
+
+} // namespace
