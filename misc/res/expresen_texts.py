@@ -66,20 +66,21 @@ for i, letter in enumerate(PICTURE_LETTERS):
 
 # Sounds-like rules (strings 192 onward) with their code letters (692
 # onward), tried in order at each letter; the first that matches writes its
-# code ("0" writes nothing) and consumes what it matched. English, in the
+# code (None: no code string, so the rule writes nothing) and consumes what it matched. English, in the
 # manner of Soundex: a word keeps its first letter, consonants that sound
 # alike share a digit, vowels have no rule (they are dropped and keep equal
 # digits on their two sides apart), H and W vanish.
 SOUNDS = [
     ("<PH", "F"), ("<KN", "N"), ("<GN", "N"), ("<WR", "R"), ("<PS", "S"),
 ] + [("<" + c, c) for c in "ABCDEFGHIJKLMNOPQRSTUVWXYZ"] + [
-    ("PH", "1"), ("CK", "2"), ("GH", "0"), ("SCH", "2"),
+    ("PH", "1"), ("CK", "2"), ("GH", None), ("SCH", "2"),
     ("(B,F,P,V)", "1"), ("(C,G,J,K,Q,S,X,Z)", "2"), ("(D,T)", "3"), ("L", "4"),
-    ("(M,N)", "5"), ("R", "6"), ("(H,W)", "0"),
+    ("(M,N)", "5"), ("R", "6"), ("(H,W)", None),
 ]
 for i, (rule, code) in enumerate(SOUNDS):
     strings[192 + i] = rule
-    strings[692 + i] = code
+    if code is not None:
+        strings[692 + i] = code
 assert 192 + len(SOUNDS) < 692
 
 # Resource 25110: one information word per function (not interpreted), ended by -1.
