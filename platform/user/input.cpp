@@ -161,8 +161,26 @@ void KstUserInjectMouse(int x, int y, KstMouseButton button, bool down) {
     HWND target = capture ? capture : WindowFromPoint(pt);
     if (!target || target == GetDesktopWindow())
         return;
+    auto w = W(target);
+    if (!w)
+        return;
+    MSG m{};
+    m.hwnd = target;
+    m.message = msg;
+    m.time = static_cast<DWORD>(TickNow());
+    m.pt = pt;
+    PostInput(QueueOf(w->tid, true), m, msg == WM_MOUSEMOVE, true, capture != HWND());
+}
+
+bool kst::user::CookMouse(MSG *m, bool captured, const BYTE *keys) {
+    State &s = S();
+    HWND target = m->hwnd;
+    POINT pt = m->pt;
+    UINT msg = m->message;
+    if (!W(target))
+        return false;
     LRESULT ht = HTCLIENT;
-    if (!capture) {
+    if (!captured) {
         for (;;) {
             ht = SendMessageA(target, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
             if (ht != HTTRANSPARENT)
@@ -173,9 +191,9 @@ void KstUserInjectMouse(int x, int y, KstMouseButton button, bool down) {
             target = parent;
         }
     }
-    bool is_down = button != KstMouseButton::None && down;
+    bool is_down = msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN;
     bool eat = false;
-    if (is_down && !capture) {
+    if (is_down && !captured) {
         HWND top = TopLevelOf(target);
         if (top && top != GetActiveWindow()) {
             LRESULT r = SendMessageA(target, WM_MOUSEACTIVATE, static_cast<WPARAM>(top.Value()),
@@ -186,14 +204,13 @@ void KstUserInjectMouse(int x, int y, KstMouseButton button, bool down) {
         }
     }
     if (!W(target))
-        return;
-    if (!capture)
+        return false;
+    if (!captured)
         SendMessageA(target, WM_SETCURSOR, static_cast<WPARAM>(target.Value()), MAKELPARAM(static_cast<WORD>(ht), msg));
     if (eat || !W(target))
-        return;
-    bool client = capture || ht == HTCLIENT;
+        return false;
+    bool client = captured || ht == HTCLIENT;
     if (is_down) {
-        uint64_t now = TickNow();
         bool dbl_class;
         {
             Lock lock(s.mu);
@@ -203,7 +220,7 @@ void KstUserInjectMouse(int x, int y, KstMouseButton button, bool down) {
         int cx = GetSystemMetrics(SM_CXDOUBLECLK) / 2, cy = GetSystemMetrics(SM_CYDOUBLECLK) / 2;
         Lock lock(s.mu);
         bool dbl = dbl_class && s.last_click_wnd == target && s.last_click_msg == msg &&
-                   now - s.last_click_time <= s.dblclk_ms && std::abs(pt.x - s.last_click_pt.x) <= cx &&
+                   m->time - s.last_click_time <= s.dblclk_ms && std::abs(pt.x - s.last_click_pt.x) <= cx &&
                    std::abs(pt.y - s.last_click_pt.y) <= cy;
         if (dbl) {
             msg += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
@@ -211,33 +228,26 @@ void KstUserInjectMouse(int x, int y, KstMouseButton button, bool down) {
         } else {
             s.last_click_wnd = target;
             s.last_click_msg = msg;
-            s.last_click_time = now;
+            s.last_click_time = m->time;
             s.last_click_pt = pt;
         }
     }
-    MSG m{};
-    m.hwnd = target;
-    m.time = static_cast<DWORD>(TickNow());
-    m.pt = pt;
-    {
-        Lock lock(s.mu);
-        auto w = W(target);
-        if (!w)
-            return;
-        if (client) {
-            POINT o = ClientOrigin(*w);
-            m.message = msg;
-            m.wParam = MouseKeys(s.async_keys);
-            m.lParam = MAKELPARAM(static_cast<WORD>(pt.x - o.x), static_cast<WORD>(pt.y - o.y));
-        } else {
-            m.message = msg - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
-            m.wParam = static_cast<WPARAM>(ht);
-            m.lParam = MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y));
-        }
-        auto q = QueueOf(w->tid, true);
-        lock.unlock();
-        PostInput(q, m, msg == WM_MOUSEMOVE);
+    Lock lock(s.mu);
+    auto w = W(target);
+    if (!w)
+        return false;
+    m->hwnd = target;
+    if (client) {
+        POINT o = ClientOrigin(*w);
+        m->message = msg;
+        m->wParam = MouseKeys(keys);
+        m->lParam = MAKELPARAM(static_cast<WORD>(pt.x - o.x), static_cast<WORD>(pt.y - o.y));
+    } else {
+        m->message = msg - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
+        m->wParam = static_cast<WPARAM>(ht);
+        m->lParam = MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y));
     }
+    return true;
 }
 
 void KstUserInjectKey(UINT vk, bool down) {

@@ -105,6 +105,8 @@ bool PeekCore(MSG *out, HWND filter, UINT lo, UINT hi, UINT flags) {
         MSG m{};
         bool found = false, input = false, stamp = false;
         uint64_t seq = 0;
+        bool raw = false, captured = false;
+        BYTE keys[256];
         {
             Lock lock = Locked();
             for (auto it = q->posted.begin(); it != q->posted.end(); ++it) {
@@ -122,10 +124,29 @@ bool PeekCore(MSG *out, HWND filter, UINT lo, UINT hi, UINT flags) {
                         continue;
                     m = it->msg;
                     seq = it->seq;
+                    raw = it->raw;
+                    captured = it->captured;
+                    std::copy(std::begin(it->keys), std::end(it->keys), keys);
                     found = input = stamp = true;
                     break;
                 }
             }
+        }
+        if (found && raw) {
+            bool keep = CookMouse(&m, captured, keys);
+            Lock lock = Locked();
+            for (auto it = q->input.begin(); it != q->input.end(); ++it)
+                if (it->seq == seq) {
+                    if (keep) {
+                        it->msg = m;
+                        it->raw = false;
+                    } else {
+                        ApplyInputKeys(*it);
+                        q->input.erase(it);
+                    }
+                    break;
+                }
+            continue; // look again: the cooked message may no longer match the filter
         }
         if (found && input) {
             if (IsKeyMessage(m.message)) {
@@ -245,15 +266,17 @@ WNDPROC ResolveProc(LONG_PTR value) {
     return reinterpret_cast<WNDPROC>(value);
 }
 
-void PostInput(const std::shared_ptr<Queue> &q, const MSG &msg, bool coalesce_move) {
+void PostInput(const std::shared_ptr<Queue> &q, const MSG &msg, bool coalesce_move, bool raw, bool captured) {
     {
         Lock lock = Locked();
         QMsg qm{};
         qm.msg = msg;
+        qm.raw = raw;
+        qm.captured = captured;
         qm.seq = ++S().input_seq;
         std::copy(std::begin(S().async_keys), std::end(S().async_keys), qm.keys);
         if (coalesce_move && !q->input.empty() && q->input.back().msg.message == WM_MOUSEMOVE &&
-            q->input.back().msg.hwnd == msg.hwnd)
+            q->input.back().msg.hwnd == msg.hwnd && q->input.back().raw == raw)
             q->input.back() = qm;
         else
             q->input.push_back(qm);

@@ -116,6 +116,8 @@ struct QMsg {
     MSG msg;
     uint64_t seq = 0;
     BYTE keys[256]; // input: the key state that goes with it
+    bool raw = false;      // a mouse event not yet turned into its message
+    bool captured = false; // raw: it went to the capture window
 };
 
 struct Queue {
@@ -224,7 +226,11 @@ WNDPROC ResolveProc(LONG_PTR value); // a procedure id or an address
 LONG ProcId(WNDPROC proc);
 void CallWndProcHooks(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CallHooks(int kind, int code, WPARAM wp, LPARAM lp, bool *called);
-void PostInput(const std::shared_ptr<Queue> &q, const MSG &msg, bool coalesce_move);
+void PostInput(const std::shared_ptr<Queue> &q, const MSG &msg, bool coalesce_move, bool raw = false,
+               bool captured = false);
+// Turns a raw mouse event into its message when the queue hands it out: hit
+// test, activation, WM_SETCURSOR, double clicks. False when it is eaten.
+bool CookMouse(MSG *m, bool captured, const BYTE *keys);
 void WakeAll();
 
 // Window positions.
