@@ -81,12 +81,13 @@ int32_t CloseTable(TableHandle *table) {
 
 int32_t DeleteTable(TableHandle *table) {
     TableState &s = StateOf(table);
-    std::string dbf = s.path, dbt = s.memoPath, kpw = CompanionPath(s.path, "KPW");
+    std::string dbf = s.path, dbt = s.memoPath, kpw = CompanionPath(s.path, "KPW"), ksq = CompanionPath(s.path, "KSQ");
     FreeTable(table);
     BOOL ok = DeleteFileA(dbf.c_str());
     if (!dbt.empty())
         DeleteFileA(dbt.c_str());
     DeleteFileA(kpw.c_str());
+    DeleteFileA(ksq.c_str());
     return ok ? kDbOk : kDbxIoFailed;
 }
 
@@ -235,6 +236,7 @@ DriverVector MakeVector() {
     v.CreateTable = CreateTable;
     v.CloseTable = CloseTable;
     v.DeleteTable = DeleteTable;
+    v.AlterTable = AlterTable;
     v.ReadRecord = ReadRecord;
     v.ReadFirst = ReadFirst;
     v.ReadLast = ReadLast;
@@ -250,6 +252,11 @@ DriverVector MakeVector() {
     v.UnlockRecord = UnlockRecord;
     v.ChkFldName = ChkFldName;
     v.RecordCount = RecordCount;
+    v.WriteSequence = WriteSequence;
+    v.ReadSequence = ReadSequence;
+    v.GetSequence = GetSequence;
+    v.DeleteSequence = DeleteSequence;
+    v.FieldSequence = FieldSequence;
     v.CompactTable = CompactTable;
     v.IsLocal = IsLocal;
     v.IsSameTable = IsSameTable;

@@ -31,6 +31,19 @@ int32_t ReadMemo(TableHandle *table, const void *recordId, int32_t field, uint32
 int32_t WriteMemo(TableHandle *table, const void *recordId, int32_t field, uint32_t *reference, const void *data,
                   uint32_t length);
 
+// alter.cpp
+int32_t AlterTable(TableHandle **table, int32_t count, FieldDescriptor *descriptions);
+
+// sequences.cpp
+constexpr int32_t kDbxNoSequence = -5016; // the field or identifier has no sequence
+int32_t WriteSequence(TableHandle *table, DrvArg idOut, DrvArg field, DrvArg next, DrvArg upper, DrvArg lower,
+                      DrvArg increment, DrvArg flag);
+int32_t ReadSequence(TableHandle *table, DrvArg id, DrvArg next, DrvArg upper, DrvArg lower, DrvArg increment,
+                     DrvArg flag, DrvArg unused);
+int32_t GetSequence(TableHandle *table, DrvArg id, DrvArg value);
+int32_t DeleteSequence(TableHandle *table, DrvArg id);
+int32_t FieldSequence(TableHandle *table, DrvArg field, DrvArg idOut);
+
 // passwords.cpp
 int32_t SetPassword(TableHandle *table, DrvArg kind, DrvArg stored, DrvArg);
 int32_t GetPassword(TableHandle *table, DrvArg kind, DrvArg stored);

@@ -47,6 +47,9 @@ int32_t OpenDbf(const char *path, bool readOnly, TableHandle **out);
 int32_t CreateDbf(const char *path, int32_t fieldCount, const FieldDescriptor *fields, uint32_t codePage,
                   TableHandle **out);
 void FreeTable(TableHandle *table);
+// The layout of new fields (names, types, widths checked; no two names alike).
+int32_t BuildHeader(int32_t fieldCount, const FieldDescriptor *fields, uint8_t language, DbfHeader *out);
+bool SameName(const std::string &a, const std::string &b); // ignoring ASCII case
 
 // Re-reads the header prefix (record count, language) another program may
 // have changed. A changed layout is kDbxDamaged.

@@ -32,8 +32,6 @@ std::string CompanionPath(const std::string &dbfPath, const char *ext) {
     return base + "." + e;
 }
 
-namespace {
-
 bool SameName(const std::string &a, const std::string &b) {
     if (a.size() != b.size())
         return false;
@@ -48,6 +46,8 @@ bool SameName(const std::string &a, const std::string &b) {
     }
     return true;
 }
+
+namespace {
 
 bool HasExtension(const std::string &path) {
     size_t slash = path.find_last_of("\\/");
@@ -131,12 +131,11 @@ int32_t OpenDbf(const char *path, bool readOnly, TableHandle **out) {
     return r;
 }
 
-int32_t CreateDbf(const char *path, int32_t fieldCount, const FieldDescriptor *fields, uint32_t codePage,
-                  TableHandle **out) {
+int32_t BuildHeader(int32_t fieldCount, const FieldDescriptor *fields, uint8_t language, DbfHeader *out) {
     if (fieldCount <= 0 || static_cast<uint32_t>(fieldCount) > kMaxFields || fields == nullptr)
         return kDbxBadField;
     DbfHeader h;
-    h.language = LanguageOfCodePage(codePage);
+    h.language = language;
     for (int32_t i = 0; i < fieldCount; ++i) {
         const FieldDescriptor &d = fields[i];
         DbfField f;
@@ -168,6 +167,16 @@ int32_t CreateDbf(const char *path, int32_t fieldCount, const FieldDescriptor *f
         h.fields.push_back(std::move(f));
     }
     int32_t r = LayOut(&h);
+    if (r != kDbOk)
+        return r;
+    *out = std::move(h);
+    return kDbOk;
+}
+
+int32_t CreateDbf(const char *path, int32_t fieldCount, const FieldDescriptor *fields, uint32_t codePage,
+                  TableHandle **out) {
+    DbfHeader h;
+    int32_t r = BuildHeader(fieldCount, fields, LanguageOfCodePage(codePage), &h);
     if (r != kDbOk)
         return r;
     SYSTEMTIME now{};

@@ -652,3 +652,77 @@ TEST_F(DbxTest, TablePasswordsAreStoredAsHashesAndChecked) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DbxTest, AlterTableKeepsValuesByNameAndColumn) {
+    const std::string path = Path("alter.dbf");
+    TableHandle *t = Create(path, {Field("NAME", kFieldText, 10), Field("QTY", kFieldNumber, 6, 0),
+                                   Field("CODE", kFieldText, 5), Field("DROPME", kFieldBool, 1)});
+    ASSERT_NE(t, nullptr);
+    Insert(t, {Text("alpha"), Num(42), Text("17"), Flag(true)});
+    uint32_t gone = Insert(t, {Text("beta"), Num(7), Text("x"), Flag(false)});
+    uint8_t id[4];
+    kst::StoreLE32(id, gone);
+    ASSERT_EQ(XDeleteRecord(t, 1, id), 0);
+    Insert(t, {Text("gamma-long"), None(), Text("3.5"), None()});
+
+    // NAME shortened, QTY renamed to AMOUNT (by its column) and made text,
+    // CODE made a number, DROPME dropped, NOTE added as a memo.
+    FieldDescriptor name = Field("NAME", kFieldText, 5);
+    FieldDescriptor amount = Field("AMOUNT", kFieldText, 8);
+    amount.column = 1;
+    FieldDescriptor code = Field("CODE", kFieldNumber, 8, 2);
+    FieldDescriptor note = Field("NOTE", kFieldMemo, 10);
+    note.column = -1;
+    std::vector<FieldDescriptor> altered = {name, amount, code, note};
+    ASSERT_EQ(XAlterTable(&t, static_cast<int32_t>(altered.size()), altered.data()), 0);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->fieldCount, 4u);
+    Insert(t, {Text("delta"), Text("9"), Num(1.25), MemoText("added later")});
+    auto records = ReadAllRecords(t, 10);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(Line(t, records[0].data()), "R 0 alpha | 42 | 17.0000 | ");
+    EXPECT_EQ(Line(t, records[1].data()), "R 0 gamma |  | 3.5000 | ");
+    EXPECT_EQ(RecordId(t, records[1].data()), 3u); // record numbers and the deleted one stay
+    EXPECT_EQ(Line(t, records[2].data()), "R 0 delta | 9 | 1.2500 | added later");
+    ASSERT_EQ(XCloseTable(t), 0);
+    EXPECT_EQ(Readers("dbfread", path),
+              "F NAME C 5 0\nF AMOUNT C 8 0\nF CODE N 8 2\nF NOTE M 10 0\n"
+              "R 0 alpha | 42 | 17.0000 | \nR 1 beta | 7 | ~ | \nR 0 gamma |  | 3.5000 | \n"
+              "R 0 delta | 9 | 1.2500 | added later\n");
+    EXPECT_FALSE(std::ifstream(Path("alter.al$")).good()); // the work files are gone
+    EXPECT_FALSE(std::ifstream(Path("alter.am$")).good());
+}
+
+TEST_F(DbxTest, SequencesGiveEachValueOnce) {
+    const std::string path = Path("seq.dbf");
+    TableHandle *t = Create(path, {Field("ID", kFieldNumber, 8, 0), Field("NAME", kFieldText, 4)});
+    ASSERT_NE(t, nullptr);
+    int32_t id = 0, value = 0;
+    EXPECT_NE(XFieldSequence(t, 0, reinterpret_cast<DrvArg>(&id)), 0);
+    ASSERT_EQ(XWriteSequence(t, reinterpret_cast<DrvArg>(&id), 0, 100, 102, 1, 1, 0), 0);
+    int32_t found = 0;
+    ASSERT_EQ(XFieldSequence(t, 0, reinterpret_cast<DrvArg>(&found)), 0);
+    EXPECT_EQ(found, id);
+    TableHandle *other = Open(path);
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(XGetSequence(t, id, reinterpret_cast<DrvArg>(&value)), 0);
+    EXPECT_EQ(value, 100);
+    ASSERT_EQ(XGetSequence(other, id, reinterpret_cast<DrvArg>(&value)), 0);
+    EXPECT_EQ(value, 101);
+    int32_t next = 0, increment = 0;
+    ASSERT_EQ(XReadSequence(t, id, reinterpret_cast<DrvArg>(&next), 0, 0, reinterpret_cast<DrvArg>(&increment), 0, 0),
+              0);
+    EXPECT_EQ(next, 102);
+    EXPECT_EQ(increment, 1);
+    ASSERT_EQ(XGetSequence(t, id, reinterpret_cast<DrvArg>(&value)), 0);
+    EXPECT_EQ(value, 102);
+    EXPECT_NE(XGetSequence(t, id, reinterpret_cast<DrvArg>(&value)), 0); // used up, no wrap-around
+    ASSERT_EQ(XDeleteSequence(t, id), 0);
+    EXPECT_NE(XFieldSequence(other, 0, reinterpret_cast<DrvArg>(&found)), 0);
+    XCloseTable(other);
+    XCloseTable(t);
+}
+
+} // namespace
