@@ -47,8 +47,8 @@ struct Source {
     int x0 = 0, y0 = 0, w = 0, h = 0; // device rectangle of the source DC
     std::vector<uint32_t> px;
     std::vector<uint8_t> valid;
-    bool Get(int x, int y, uint32_t *out) const {
-        if (x < x0 || y < y0 || x >= x0 + w || y >= y0 + h)
+    bool Get(int64_t x, int64_t y, uint32_t *out) const {
+        if (x < x0 || y < y0 || x >= int64_t{x0} + w || y >= int64_t{y0} + h)
             return false;
         size_t i = static_cast<size_t>(y - y0) * w + (x - x0);
         if (!valid[i])
@@ -72,10 +72,13 @@ uint32_t Convert(uint32_t p, bool src_mono, uint32_t src_bk, bool dst_mono, uint
 
 Source Snapshot(const Dc &src, const Surface &surf, const RECT &r, const Dc &dst) {
     Source s;
-    s.x0 = r.left;
-    s.y0 = r.top;
-    s.w = std::max<LONG>(0, r.right - r.left);
-    s.h = std::max<LONG>(0, r.bottom - r.top);
+    // The snapshot covers the part of the rectangle on the source surface.
+    RECT on{std::max<LONG>(r.left, -src.origin.x), std::max<LONG>(r.top, -src.origin.y),
+            std::min<LONG>(r.right, surf.width - src.origin.x), std::min<LONG>(r.bottom, surf.height - src.origin.y)};
+    s.x0 = on.left;
+    s.y0 = on.top;
+    s.w = std::max<LONG>(0, on.right - on.left);
+    s.h = std::max<LONG>(0, on.bottom - on.top);
     s.px.assign(static_cast<size_t>(s.w) * s.h, 0);
     s.valid.assign(s.px.size(), 0);
     bool dst_mono = dst.surface->mono;
@@ -110,8 +113,8 @@ BOOL Transfer(Dc &dst, RECT dr, const Source *src, RECT sr, uint8_t code, const 
     bool mirror_y = (dr.bottom < dr.top) != (sr.bottom < sr.top);
     dr = Flipped(dr);
     sr = Flipped(sr);
-    int dw = dr.right - dr.left, dh = dr.bottom - dr.top;
-    int sw = sr.right - sr.left, sh = sr.bottom - sr.top;
+    int64_t dw = static_cast<int64_t>(dr.right) - dr.left, dh = static_cast<int64_t>(dr.bottom) - dr.top;
+    int64_t sw = static_cast<int64_t>(sr.right) - sr.left, sh = static_cast<int64_t>(sr.bottom) - sr.top;
     if (dw == 0 || dh == 0)
         return TRUE;
     bool need_pat = UsesPattern(code), need_src = UsesSource(code) && src;
@@ -120,14 +123,14 @@ BOOL Transfer(Dc &dst, RECT dr, const Source *src, RECT sr, uint8_t code, const 
     bool shrink_and = dst.st.stretch == BLACKONWHITE, shrink_or = dst.st.stretch == WHITEONBLACK;
     Rgn clip = Rgn::Combine(DrawableRegion(dst), Rgn::Rect(dr), RGN_AND);
     // Source columns and rows (first, end) for each destination column and row.
-    auto range = [](int i, int dn, int sn, bool mirror, int *a, int *b) {
-        int k = mirror ? dn - 1 - i : i;
+    auto range = [](int64_t i, int64_t dn, int64_t sn, bool mirror, int *a, int *b) {
+        int64_t k = mirror ? dn - 1 - i : i;
         if (sn <= dn) {
-            *a = static_cast<int>((static_cast<int64_t>(2 * k + 1) * sn) / (2 * dn));
+            *a = static_cast<int>(((2 * k + 1) * sn) / (2 * dn));
             *b = *a + 1;
         } else {
-            *a = static_cast<int>(static_cast<int64_t>(k) * sn / dn);
-            *b = static_cast<int>(static_cast<int64_t>(k + 1) * sn / dn);
+            *a = static_cast<int>(k * sn / dn);
+            *b = static_cast<int>((k + 1) * sn / dn);
         }
     };
     for (const Band &b : clip.bands)
@@ -146,10 +149,19 @@ BOOL Transfer(Dc &dst, RECT dr, const Source *src, RECT sr, uint8_t code, const 
                         range(x - dr.left, dw, sw, mirror_x, &xa, &xb);
                         bool any = false;
                         bool combine = (shrink_and || shrink_or) && (xb - xa > 1 || yb - ya > 1);
-                        for (int yy = ya; yy < (combine ? yb : ya + 1); ++yy)
-                            for (int xx = xa; xx < (combine ? xb : xa + 1); ++xx) {
+                        // Only the source pixels the snapshot holds can count.
+                        int y_end = combine ? yb : ya + 1, x_end = combine ? xb : xa + 1;
+                        int y_from = ya, x_from = xa;
+                        if (combine) {
+                            y_from = static_cast<int>(std::max<int64_t>(ya, int64_t{src->y0} - sr.top));
+                            y_end = static_cast<int>(std::min<int64_t>(y_end, int64_t{src->y0} + src->h - sr.top));
+                            x_from = static_cast<int>(std::max<int64_t>(xa, int64_t{src->x0} - sr.left));
+                            x_end = static_cast<int>(std::min<int64_t>(x_end, int64_t{src->x0} + src->w - sr.left));
+                        }
+                        for (int yy = y_from; yy < y_end; ++yy)
+                            for (int xx = x_from; xx < x_end; ++xx) {
                                 uint32_t v;
-                                if (!src->Get(sr.left + xx, sr.top + yy, &v))
+                                if (!src->Get(int64_t{sr.left} + xx, int64_t{sr.top} + yy, &v))
                                     continue;
                                 sp = !any ? v : (shrink_and ? (sp & v) : (sp | v));
                                 any = true;

@@ -270,7 +270,7 @@ void MarkSpans(Mask &mask, int y, const std::vector<Span> &spans, uint8_t v) {
 
 // A wide segment: its body as a polygon, with round or square ends.
 void WideSegment(Mask &mask, POINT a, POINT b, int w, UINT cap) {
-    double dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
+    double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y, len = std::sqrt(dx * dx + dy * dy);
     double half = w / 2.0;
     double nx = len > 0 ? -dy / len * half : half, ny = len > 0 ? dx / len * half : 0;
     double ex = 0, ey = 0;
@@ -379,8 +379,8 @@ void RoundRectRows(const RECT &box, int ew, int eh, int y, int *x1, int *x2) {
     *x2 = 0;
     if (box.right <= box.left || box.bottom <= box.top || y < box.top || y >= box.bottom)
         return;
-    ew = std::min<int>(std::abs(ew), box.right - box.left);
-    eh = std::min<int>(std::abs(eh), box.bottom - box.top);
+    ew = static_cast<int>(std::min<int64_t>(std::abs(static_cast<int64_t>(ew)), static_cast<int64_t>(box.right) - box.left));
+    eh = static_cast<int>(std::min<int64_t>(std::abs(static_cast<int64_t>(eh)), static_cast<int64_t>(box.bottom) - box.top));
     *x1 = box.left;
     *x2 = box.right;
     if (ew < 2 || eh < 2)
@@ -422,7 +422,7 @@ void PolygonRows(const std::vector<std::vector<POINT>> &figures, int fill_mode, 
                 std::swap(a, b);
             if (y < a.y || y >= b.y)
                 continue;
-            double x = a.x + (static_cast<double>(y) - a.y) * (static_cast<double>(b.x) - a.x) / (b.y - a.y);
+            double x = a.x + (static_cast<double>(y) - a.y) * (static_cast<double>(b.x) - a.x) / (static_cast<double>(b.y) - a.y);
             xs.push_back(Cross{x, dir});
         }
     }

@@ -27,6 +27,17 @@ RECT Normalised(RECT r) {
     return r;
 }
 
+// Regions built row by row hold at most this many rows; a taller shape is
+// refused as too large rather than built.
+constexpr int64_t kMaxRows = int64_t{1} << 20;
+
+bool TooTall(LONG top, LONG bottom) {
+    if (static_cast<int64_t>(bottom) - top <= kMaxRows)
+        return false;
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return true;
+}
+
 template <class RowF> Rgn FromRowFn(const RECT &box, RowF f) {
     std::vector<std::vector<Span>> rows;
     for (int y = box.top; y < box.bottom; ++y) {
@@ -70,6 +81,8 @@ HRGN CreateRectRgnIndirect(const RECT *rc) {
 
 HRGN CreateEllipticRgn(INT l, INT t, INT r, INT b) {
     RECT box = Normalised(RECT{l, t, r, b});
+    if (TooTall(box.top, box.bottom))
+        return nullptr;
     return AddRegion(FromRowFn(box, [&](int y, int *x1, int *x2) { EllipseRows(box, y, x1, x2); }));
 }
 
@@ -79,6 +92,8 @@ HRGN CreateEllipticRgnIndirect(const RECT *rc) {
 
 HRGN CreateRoundRectRgn(INT l, INT t, INT r, INT b, INT w, INT h) {
     RECT box = Normalised(RECT{l, t, r, b});
+    if (TooTall(box.top, box.bottom))
+        return nullptr;
     return AddRegion(FromRowFn(box, [&](int y, int *x1, int *x2) { RoundRectRows(box, w, h, y, x1, x2); }));
 }
 
@@ -101,7 +116,9 @@ HRGN CreatePolyPolygonRgn(const POINT *pts, const INT *counts, INT figures, INT 
         at += static_cast<size_t>(counts[f]);
     }
     std::vector<std::vector<Span>> rows;
-    if (top < bottom && static_cast<int64_t>(bottom) - top <= 1 << 20)
+    if (top < bottom && TooTall(top, bottom))
+        return nullptr;
+    if (top < bottom)
         for (LONG y = top; y < bottom; ++y) {
             rows.emplace_back();
             PolygonRows(figs, mode, y, &rows.back());

@@ -141,7 +141,7 @@ struct Sector {
     }
     // The point of the ellipse inscribed in box at angle a.
     static void OnEllipse(const RECT &box, double cx, double cy, double a, double *x, double *y) {
-        double rx = (box.right - box.left) / 2.0, ry = (box.bottom - box.top) / 2.0;
+        double rx = (static_cast<double>(box.right) - box.left) / 2, ry = (static_cast<double>(box.bottom) - box.top) / 2;
         double c = std::cos(a), s = std::sin(a);
         double t = 1 / std::sqrt((c / rx) * (c / rx) + (s / ry) * (s / ry));
         *x = cx + t * c;
@@ -249,7 +249,7 @@ BOOL DrawArc(HDC hdc, INT l, INT t, INT r, INT b, INT xs, INT ys, INT xe, INT ye
     Journal(*dc, hdc.Value(), kinds[static_cast<int>(kind)], {{l, t}, {r, b}, {xs, ys}, {xe, ye}}, PenColor(*dc),
             dc->st.rop2);
     RECT box = Normalised(dc->ToDeviceRect(RECT{l, t, r, b}));
-    if (box.right - box.left < 2 || box.bottom - box.top < 2)
+    if (static_cast<int64_t>(box.right) - box.left < 2 || static_cast<int64_t>(box.bottom) - box.top < 2)
         return TRUE;
     Sector sec(box, dc->ToDevice(xs, ys), dc->ToDevice(xe, ye));
     if (kind == ArcKind::Arc) {
@@ -258,12 +258,17 @@ BOOL DrawArc(HDC hdc, INT l, INT t, INT r, INT b, INT xs, INT ys, INT xe, INT ye
         DrawShape(*dc, box, EllipseRowFn, false, [&](int x, int y) { return sec.In(x, y); });
         return TRUE;
     }
+    // Rows are tested pixel by pixel: only near the drawable part.
+    RECT near = MaskBounds(*dc);
+    int lo = near.left - 4096 - 2, hi = near.right + 4096 + 2;
     RowFn rows;
     if (kind == ArcKind::Pie) {
         rows = [&](const RECT &bx, int y, std::vector<Span> &out) {
             out.clear();
             int x1, x2;
             EllipseRows(bx, y, &x1, &x2);
+            x1 = std::max(x1, lo);
+            x2 = std::min(x2, hi);
             for (int x = x1; x < x2; ++x)
                 if (sec.In(x, y)) {
                     if (!out.empty() && out.back().x2 == x)
@@ -284,6 +289,8 @@ BOOL DrawArc(HDC hdc, INT l, INT t, INT r, INT b, INT xs, INT ys, INT xe, INT ye
             out.clear();
             int x1, x2;
             EllipseRows(bx, y, &x1, &x2);
+            x1 = std::max(x1, lo);
+            x2 = std::min(x2, hi);
             for (int x = x1; x < x2; ++x)
                 if (whole || (side(x + 0.5, y + 0.5) > 0) == mside) {
                     if (!out.empty() && out.back().x2 == x)
@@ -403,9 +410,10 @@ BOOL RoundRect(HDC hdc, INT l, INT t, INT r, INT b, INT ew, INT eh) {
         [&](const RECT &bx, int y, std::vector<Span> &out) {
             out.clear();
             // An inner or outer box keeps the corners' curvature.
-            int grow = static_cast<int>(bx.right - bx.left) - static_cast<int>(box.right - box.left);
+            int64_t grow = (static_cast<int64_t>(bx.right) - bx.left) - (static_cast<int64_t>(box.right) - box.left);
+            auto corner = [&](int e) { return static_cast<int>(std::clamp<int64_t>(e + grow, 0, INT32_MAX)); };
             int x1, x2;
-            RoundRectRows(bx, std::max(0, dew + grow), std::max(0, deh + grow), y, &x1, &x2);
+            RoundRectRows(bx, corner(dew), corner(deh), y, &x1, &x2);
             if (x1 < x2)
                 out.push_back(Span{x1, x2});
         },

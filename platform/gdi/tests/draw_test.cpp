@@ -328,3 +328,50 @@ TEST(GdiPens, StyledPensDashCurvedOutlinesAndXorStillUndoes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(GdiShapes, HugeCoordinatesDrawOnlyWhatIsVisible) {
+    MemDc m(10, 10);
+    const int big = 2000000000;
+    MoveToEx(m.dc, -big, -big, nullptr);
+    LineTo(m.dc, big, big);
+    EXPECT_EQ(m.At(5, 5), RGB(0, 0, 0));
+    SelectObject(m.dc, GetStockObject(BLACK_BRUSH));
+    Rectangle(m.dc, -big, 3, big, 4);
+    Ellipse(m.dc, -big, -big, big, big);
+    RoundRect(m.dc, -big, -big, big, big, big, big);
+    POINT tri[] = {{-big, -big}, {big, 0}, {0, big}};
+    Polygon(m.dc, tri, 3);
+    HPEN wide = CreatePen(PS_SOLID, 9, RGB(0, 0, 0));
+    SelectObject(m.dc, wide);
+    MoveToEx(m.dc, big, 0, nullptr);
+    LineTo(m.dc, -big, 5);
+    TextOutA(m.dc, big, big, "far", 3);
+    Pie(m.dc, -big, -big, big, big, big, 0, 0, -big);
+    SelectObject(m.dc, GetStockObject(BLACK_PEN));
+    DeleteObject(wide);
+    EXPECT_EQ(m.At(0, 0), RGB(0, 0, 0));
+    // Regions built row by row refuse shapes of more than a million rows.
+    EXPECT_FALSE(CreateEllipticRgn(-big, -big, big, big));
+    EXPECT_FALSE(CreatePolygonRgn(tri, 3, ALTERNATE));
+    HRGN huge_rect = CreateRectRgn(-big, -big, big, big);
+    EXPECT_TRUE(PtInRegion(huge_rect, 0, 0));
+    DeleteObject(huge_rect);
+}
+
+} // namespace
+
+namespace {
+
+TEST(GdiBltLimits, HugeBlitsTouchOnlyTheSurfaces) {
+    MemDc src(4, 4), dst(4, 4);
+    const int big = 2000000000;
+    EXPECT_TRUE(StretchBlt(dst.dc, 0, 0, 4, 4, src.dc, -big, -big, big, big, SRCCOPY));
+    EXPECT_TRUE(StretchBlt(dst.dc, -big, -big, big, big, src.dc, 0, 0, 4, 4, SRCCOPY));
+    EXPECT_TRUE(BitBlt(dst.dc, -big, -big, big, big, src.dc, 0, 0, SRCCOPY));
+    EXPECT_TRUE(PatBlt(dst.dc, -big, -big, big + 10, big + 10, BLACKNESS));
+    EXPECT_EQ(dst.At(3, 3), RGB(0, 0, 0));
+}
+
+} // namespace
