@@ -34,9 +34,18 @@ LONG RoundDiv(int64_t num, int64_t den) {
 
 } // namespace
 
+// Device coordinates are kept within 29 bits (LPtoDP reports anything past
+// 27 bits as a failure), so that the drawing code can add, subtract and
+// take differences of them in 32 bits without overflow.
+static LONG ClampDevice(int64_t v) {
+    constexpr int64_t kMax = int64_t{1} << 29;
+    return static_cast<LONG>(v > kMax ? kMax : v < -kMax ? -kMax : v);
+}
+
 POINT Dc::ToDevice(LONG x, LONG y) const {
-    return POINT{Clamp32(st.vo.x + static_cast<int64_t>(RoundDiv((static_cast<int64_t>(x) - st.wo.x) * st.ve.cx, st.we.cx))),
-                 Clamp32(st.vo.y + static_cast<int64_t>(RoundDiv((static_cast<int64_t>(y) - st.wo.y) * st.ve.cy, st.we.cy)))};
+    int64_t dx = st.vo.x + static_cast<int64_t>(RoundDiv((static_cast<int64_t>(x) - st.wo.x) * st.ve.cx, st.we.cx));
+    int64_t dy = st.vo.y + static_cast<int64_t>(RoundDiv((static_cast<int64_t>(y) - st.wo.y) * st.ve.cy, st.we.cy));
+    return POINT{ClampDevice(dx), ClampDevice(dy)};
 }
 
 POINT Dc::ToLogical(LONG x, LONG y) const {

@@ -161,12 +161,17 @@ int Rgn::Type() const {
 }
 
 void Rgn::Offset(int dx, int dy) {
+    // Coordinates saturate at the ends of 32 bits rather than wrap.
+    auto move = [](int v, int d) {
+        int64_t r = static_cast<int64_t>(v) + d;
+        return static_cast<int>(r > INT32_MAX ? INT32_MAX : r < INT32_MIN ? INT32_MIN : r);
+    };
     for (Band &b : bands) {
-        b.top += dy;
-        b.bottom += dy;
+        b.top = move(b.top, dy);
+        b.bottom = move(b.bottom, dy);
         for (Span &s : b.spans) {
-            s.x1 += dx;
-            s.x2 += dx;
+            s.x1 = move(s.x1, dx);
+            s.x2 = move(s.x2, dx);
         }
     }
 }
