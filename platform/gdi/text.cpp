@@ -309,7 +309,10 @@ INT DrawTextA(HDC hdc, LPCSTR text, INT count, LPRECT rc, UINT format) {
             }
         return w;
     };
-    LONG maxw = std::abs(rc->right - rc->left);
+    // Sums and differences of the rectangle's coordinates are taken in 64
+    // bits and brought back into 32 (an absurd rectangle must not overflow).
+    auto fit32 = [](int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    LONG maxw = fit32(std::llabs(static_cast<int64_t>(rc->right) - rc->left));
     std::vector<Line> lines;
     auto emit = [&](size_t from, size_t to) {
         Line l{shown.substr(from, to - from), -1, 0};
@@ -371,7 +374,7 @@ INT DrawTextA(HDC hdc, LPCSTR text, INT count, LPRECT rc, UINT format) {
         i = end + ((shown[end] == '\r' && end + 1 < shown.size() && shown[end + 1] == '\n') ? 2 : 1);
     }
     LONG lh = dc->LogLenY(f->tm.tmHeight + ((format & DT_EXTERNALLEADING) ? f->tm.tmExternalLeading : 0));
-    LONG total = lh * static_cast<LONG>(lines.size());
+    LONG total = static_cast<LONG>(std::min<int64_t>(int64_t{lh} * static_cast<int64_t>(lines.size()), INT32_MAX));
     // The direction of y in logical units (negative in the metric modes).
     LONG ydir = (static_cast<int64_t>(dc->st.ve.cy) * dc->st.we.cy) < 0 ? -1 : 1;
     if (format & DT_CALCRECT) {
@@ -380,17 +383,17 @@ INT DrawTextA(HDC hdc, LPCSTR text, INT count, LPRECT rc, UINT format) {
             widest = std::max(widest, l.width);
         // The rectangle narrows to the widest line, or widens to a word
         // that did not fit.
-        rc->right = rc->left + (rc->right >= rc->left ? widest : -widest);
-        rc->bottom = rc->top + ydir * total;
+        rc->right = fit32(int64_t{rc->left} + (rc->right >= rc->left ? widest : -widest));
+        rc->bottom = fit32(int64_t{rc->top} + int64_t{ydir} * total);
         return total;
     }
     LONG top = rc->top;
     if (format & DT_SINGLELINE) {
-        LONG h = std::abs(rc->bottom - rc->top);
+        int64_t h = std::llabs(static_cast<int64_t>(rc->bottom) - rc->top);
         if (format & DT_VCENTER)
-            top = rc->top + ydir * ((h - total) / 2);
+            top = fit32(rc->top + ydir * ((h - total) / 2));
         else if (format & DT_BOTTOM)
-            top = rc->bottom - ydir * total;
+            top = fit32(int64_t{rc->bottom} - int64_t{ydir} * total);
     }
     auto dcp = GetDrawDc(hdc);
     if (!dcp)
@@ -401,10 +404,10 @@ INT DrawTextA(HDC hdc, LPCSTR text, INT count, LPRECT rc, UINT format) {
         const Line &l = lines[k];
         LONG x = rc->left;
         if (format & DT_CENTER)
-            x = rc->left + (maxw - l.width) / 2;
+            x = fit32(rc->left + (int64_t{maxw} - l.width) / 2);
         else if (format & DT_RIGHT)
-            x = rc->right - l.width;
-        LONG y = top + ydir * lh * static_cast<LONG>(k);
+            x = fit32(int64_t{rc->right} - l.width);
+        LONG y = fit32(top + int64_t{ydir} * lh * static_cast<int64_t>(k));
         UINT clip = (format & DT_NOCLIP) ? 0 : ETO_CLIPPED;
         if (!(format & DT_EXPANDTABS) || l.text.find('\t') == std::string::npos) {
             DrawRun(hdc, *dc, x, y, clip, rc, l.text.data(), l.text.size(), nullptr, l.underline);

@@ -288,6 +288,10 @@ TEST(GdiDrawText, SingleLineAlignmentPrefixesAndLineBreaks) {
     RECT np{0, 0, 0, 0};
     DrawTextA(m.dc, "&File", -1, &np, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
     EXPECT_EQ(np.right, amp.cx);
+    // An absurd rectangle neither overflows nor draws outside the bitmap.
+    RECT huge{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    EXPECT_EQ(DrawTextA(m.dc, "x", 1, &huge, DT_CENTER | DT_VCENTER | DT_SINGLELINE), 13);
+    EXPECT_EQ(DrawTextA(m.dc, "x", 1, &huge, DT_RIGHT | DT_BOTTOM | DT_SINGLELINE | DT_CALCRECT), 13);
     SelectObject(m.dc, GetStockObject(SYSTEM_FONT));
     DeleteObject(f);
 }
