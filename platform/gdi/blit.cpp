@@ -306,12 +306,14 @@ BOOL DrawFocusRect(HDC hdc, const RECT *rc) {
             p ^= kWhite;
         }
     };
-    for (int x = d.left; x < d.right; ++x) {
+    // Only the part of the frame inside the clip's box is walked.
+    RECT box = clip.Box();
+    for (int x = std::max(d.left, box.left); x < std::min(d.right, box.right); ++x) {
         flip(x, d.top);
         if (d.bottom - 1 > d.top)
             flip(x, d.bottom - 1);
     }
-    for (int y = d.top + 1; y < d.bottom - 1; ++y) {
+    for (int y = std::max(d.top + 1, box.top); y < std::min(d.bottom - 1, box.bottom); ++y) {
         flip(d.left, y);
         if (d.right - 1 > d.left)
             flip(d.right - 1, y);

@@ -51,6 +51,9 @@ struct Painter {
         changed.bottom = std::max<LONG>(changed.bottom, y + 1);
     }
     void Fill(RECT r, uint32_t c) {
+        RECT box = clip.Box(); // only where something can change
+        r = RECT{std::max(r.left, box.left), std::max(r.top, box.top), std::min(r.right, box.right),
+                 std::min(r.bottom, box.bottom)};
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x)
                 Put(x, y, c);

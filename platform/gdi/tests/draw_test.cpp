@@ -372,6 +372,10 @@ TEST(GdiBltLimits, HugeBlitsTouchOnlyTheSurfaces) {
     EXPECT_TRUE(BitBlt(dst.dc, -big, -big, big, big, src.dc, 0, 0, SRCCOPY));
     EXPECT_TRUE(PatBlt(dst.dc, -big, -big, big + 10, big + 10, BLACKNESS));
     EXPECT_EQ(dst.At(3, 3), RGB(0, 0, 0));
+    RECT huge{-big, -big, big, big};
+    EXPECT_TRUE(DrawFocusRect(dst.dc, &huge));
+    EXPECT_TRUE(ExtTextOutA(dst.dc, 0, 0, ETO_OPAQUE, &huge, "", 0, nullptr));
+    EXPECT_EQ(dst.At(3, 3), RGB(255, 255, 255)); // the background colour
 }
 
 } // namespace
