@@ -150,6 +150,8 @@ int32_t ParseDescriptors(const uint8_t *data, size_t size, uint64_t fileSize, Db
             return kDbxDamaged;
         if ((f.type == 'N' || f.type == 'F') && f.decimals >= f.length)
             return kDbxDamaged;
+        if (f.type == 'D' && f.length != 8)
+            return kDbxDamaged; // a date is always YYYYMMDD
         offset += f.length;
         h->fields.push_back(std::move(f));
         at += kDescriptorSize;

@@ -536,6 +536,9 @@ TEST_F(DbxTest, TwoProcessesUpdatingOneTableLoseNothing) {
     count = 1;
     EXPECT_EQ(XReadRecord(other, &count, idBytes, other->recordSize, otherBuf.data(), 1), kDbDeclined);
     EXPECT_EQ(g_retries, 1);
+    // Nor can the table be packed or its character set changed meanwhile.
+    EXPECT_EQ(XCompactTable(other), kDbDeclined);
+    EXPECT_EQ(XSetTableProperty(other, 9, 1), kDbBusy); // no retry here: the driver's answer comes straight back
     ASSERT_EQ(XUnlockRecord(t), 0);
     count = 1;
     EXPECT_EQ(XReadRecord(other, &count, idBytes, other->recordSize, otherBuf.data(), 1), 0);
