@@ -384,7 +384,7 @@ BOOL Rectangle(HDC hdc, INT l, INT t, INT r, INT b) {
         // pen's dashes run round it.
         Mask mask(Intersect(MaskBounds(*dc), Inflate(box, 1)));
         if (fill)
-            for (int y = box.top + 1; y < box.bottom - 1; ++y)
+            for (int y = std::max<int>(box.top + 1, mask.y0); y < std::min<int>(box.bottom - 1, mask.y0 + mask.h); ++y)
                 mask.Span(y, box.left + 1, box.right - 1, Mask::kBrush);
         MarkPolyline(*dc, mask,
                      {{box.left, box.top}, {box.right - 1, box.top}, {box.right - 1, box.bottom - 1},

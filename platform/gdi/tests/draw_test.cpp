@@ -349,6 +349,11 @@ TEST(GdiShapes, HugeCoordinatesDrawOnlyWhatIsVisible) {
     LineTo(m.dc, -big, 5);
     TextOutA(m.dc, big, big, "far", 3);
     Pie(m.dc, -big, -big, big, big, big, 0, 0, -big);
+    HPEN dash = CreatePen(PS_DASH, 1, RGB(0, 0, 0));
+    SelectObject(m.dc, dash);
+    Rectangle(m.dc, -big, -big, big, big);
+    SelectObject(m.dc, GetStockObject(BLACK_PEN));
+    DeleteObject(dash);
     SelectObject(m.dc, GetStockObject(BLACK_PEN));
     DeleteObject(wide);
     EXPECT_EQ(m.At(0, 0), RGB(0, 0, 0));
