@@ -134,6 +134,14 @@ KST_API DWORD SetClassLongA(HWND hWnd, int nIndex, LONG dwNewLong);
 KST_API ULONG_PTR GetClassLongPtrA(HWND hWnd, int nIndex);
 KST_API WORD GetClassWord(HWND hWnd, int nIndex);
 KST_API WORD SetClassWord(HWND hWnd, int nIndex, WORD wNewWord);
+#define RegisterClass RegisterClassA
+#define RegisterClassEx RegisterClassExA
+#define UnregisterClass UnregisterClassA
+#define GetClassInfo GetClassInfoA
+#define GetClassInfoEx GetClassInfoExA
+#define GetClassName GetClassNameA
+#define GetClassLong GetClassLongA
+#define SetClassLong SetClassLongA
 
 // ---------------------------------------------------------------- windows
 
@@ -168,6 +176,8 @@ KST_API WORD GetWindowWord(HWND hWnd, int nIndex);
 KST_API WORD SetWindowWord(HWND hWnd, int nIndex, WORD wNewWord);
 #define GetWindowLong GetWindowLongA
 #define SetWindowLong SetWindowLongA
+#define GetWindowLongPtr GetWindowLongPtrA
+#define SetWindowLongPtr SetWindowLongPtrA
 KST_API int GetDlgCtrlID(HWND hWnd);
 
 // Properties: a name and its global atom reach the same property; the
@@ -187,6 +197,7 @@ KST_API int GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount);
 KST_API int GetWindowTextLengthA(HWND hWnd);
 #define SetWindowText SetWindowTextA
 #define GetWindowText GetWindowTextA
+#define GetWindowTextLength GetWindowTextLengthA
 
 KST_API BOOL EnableWindow(HWND hWnd, BOOL bEnable);
 KST_API BOOL IsWindowEnabled(HWND hWnd);
@@ -217,6 +228,8 @@ KST_API HWND FindWindowA(LPCSTR lpClassName, LPCSTR lpWindowName);
 KST_API HWND FindWindowExA(HWND hWndParent, HWND hWndChildAfter, LPCSTR lpszClass, LPCSTR lpszWindow);
 KST_API DWORD GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId);
 #define FindWindow FindWindowA
+#define FindWindowEx FindWindowExA
+#define EnumProps EnumPropsA
 
 // ---------------------------------------------------------------- positions
 

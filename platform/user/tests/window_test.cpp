@@ -18,6 +18,7 @@ TEST(WindowLife, MessageOrderOnCreateShowSizeAndDestroy) {
     Watch() = {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW,
                WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE,
                WM_SETFOCUS, WM_KILLFOCUS, WM_DESTROY, WM_NCDESTROY, WM_PARENTNOTIFY};
+    Log().clear();
     HWND top = MakeTop();
     ASSERT_TRUE(top);
     Tag(top, "top");
@@ -71,6 +72,7 @@ TEST(WindowLife, CreateFailsCleanlyWhenWmCreateRefuses) {
     wc.lpszClassName = "Refuse";
     ASSERT_TRUE(RegisterClassA(&wc));
     Watch() = {WM_CREATE, WM_DESTROY, WM_NCDESTROY};
+    Log().clear();
     HWND h = CreateWindowExA(0, "Refuse", "", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
     EXPECT_FALSE(h);
     EXPECT_EQ(Names(), (Seq{"WM_CREATE", "WM_DESTROY", "WM_NCDESTROY"}));
