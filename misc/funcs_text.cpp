@@ -119,7 +119,9 @@ void FnChr(int32_t argc, void *) {
         return BlankText(argc);
     if (d > 255)
         d = 255;
-    char c = static_cast<char>(static_cast<uint8_t>(static_cast<int64_t>(std::isnan(d) ? 0 : std::trunc(d))));
+    if (!(d > -2147483648.0)) // far below (and NaN): the low byte of the limit
+        d = -2147483648.0;
+    char c = static_cast<char>(static_cast<uint8_t>(static_cast<int64_t>(std::trunc(d))));
     SetTextResult(ResultEntry(argc), &c, 1);
 }
 

@@ -89,9 +89,7 @@ bool FixedSizeOk(uint32_t type, uint32_t size) {
         return size == 2;
     case EXPR_TEXT:
         return size >= 1 && size <= 65535;
-    case EXPR_LONGTEXT:
-        return size <= 65535;
-    default:
+    default: // long text (4) is no key part
         return false;
     }
 }

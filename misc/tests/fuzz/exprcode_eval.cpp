@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     int32_t type = 0, tsize = 0;
     kx::TypeOf(code.data(), code.size(), &type, &tsize);
     ExprResult r{};
-    std::vector<uint8_t> summary(64, 0);
+    // Summary calls read their accumulator at any 16-bit offset of the area.
+    std::vector<uint8_t> summary(65536 + 32, 0);
     int32_t st = kx::Evaluate(code.data(), code.size(), &r, Values, summary.data(), nullptr);
     if (checked == 0 && st == 0 && r.type == EXPR_TEXT && !r.blank)
         (void)std::strlen(static_cast<const char *>(r.value));
