@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "kstrexpr_code.h"
 #include "kstrexpr_text.h"
@@ -51,10 +52,11 @@ bool ConditionHolds(uint8_t c, uint8_t n, double v) {
 void FixedDigits(double v, int32_t decimals, std::string *intDigits, std::string *fracDigits) {
     if (decimals > 340)
         decimals = 340;
-    int n = std::snprintf(nullptr, 0, "%.*f", decimals, v);
-    std::string s(static_cast<size_t>(n > 0 ? n : 0) + 1, '\0');
-    std::snprintf(s.data(), s.size(), "%.*f", decimals, v);
-    s.resize(static_cast<size_t>(n > 0 ? n : 0));
+    const int n = std::snprintf(nullptr, 0, "%.*f", decimals, v);
+    std::vector<char> buf(static_cast<size_t>(n > 0 ? n : 0) + 1, 0);
+    if (n > 0 && std::snprintf(buf.data(), buf.size(), "%.*f", decimals, v) != n)
+        buf[0] = 0;
+    const std::string s(buf.data());
     size_t dot = s.find('.');
     std::string ip = s.substr(0, dot);
     *fracDigits = dot == std::string::npos ? std::string() : s.substr(dot + 1);
