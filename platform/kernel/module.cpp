@@ -80,7 +80,8 @@ void *OwnSymbol(const Module &m, const char *name) {
 }
 
 void FindOrdinalTable(Module &m) {
-    m.ordinals = static_cast<const KstOrdinalExport *>(OwnSymbol(m, KST_MODULE_ORDINALS_SYMBOL));
+    void *sym = OwnSymbol(m, KST_MODULE_ORDINALS_SYMBOL);
+    m.ordinals = sym ? reinterpret_cast<KstModuleOrdinalsFn>(sym)() : nullptr;
 }
 
 void FindResourceImage(Module &m) {

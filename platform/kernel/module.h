@@ -109,17 +109,25 @@ struct KstOrdinalExport {
     void *proc;       // the entry's address
 };
 
-// The symbol of the ordinal table: a KstOrdinalExport array ended by an entry
-// with ordinal 0. (An executable that declares one must export it, as with
-// the resource image below.)
+// The symbol of the ordinal table: a function of type KstModuleOrdinalsFn
+// that returns a KstOrdinalExport array ended by an entry with ordinal 0.
+// (An executable that declares one must export it, as with the resource image
+// below.) It is a function and not the array itself because every module
+// defines the same name: sanitizers take same-named exported data in two
+// modules of one process for a duplicate definition.
 #define KST_MODULE_ORDINALS_SYMBOL "kst_module_ordinals"
+typedef const KstOrdinalExport *(*KstModuleOrdinalsFn)(void);
 
 // Declares a module's ordinal table, at namespace scope in one source file of
 // the module:
 //
 //   KST_MODULE_ORDINALS({1, "XOpen", (void *)&XOpen}, {2, "XClose", (void *)&XClose});
 #define KST_MODULE_ORDINALS(...)                                                                                       \
-    extern "C" KST_EXPORT const KstOrdinalExport kst_module_ordinals[] = {__VA_ARGS__, {0, nullptr, nullptr}}
+    extern "C" KST_EXPORT const KstOrdinalExport *kst_module_ordinals(void) {                                         \
+        static const KstOrdinalExport table[] = {__VA_ARGS__, {0, nullptr, nullptr}};                                  \
+        return table;                                                                                                  \
+    }                                                                                                                  \
+    static_assert(true, "")
 
 // The symbol of a module's resource image: a function of type
 // KstModuleResourceFn that gives the address and size of the compiled
