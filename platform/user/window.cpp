@@ -435,8 +435,8 @@ LONG_PTR SetWindowLongPtrA(HWND h, int index, LONG_PTR value) {
         {
             Lock lock = Locked();
             if (index == GWL_STYLE) {
-                // Visibility changes only through ShowWindow/SetWindowPos, and a window stays child or top-level.
-                DWORD keep = WS_VISIBLE | WS_CHILD;
+                // A window stays child or top-level; WS_VISIBLE changes as a flag only, nothing is redrawn.
+                DWORD keep = WS_CHILD;
                 w->style = (ss.styleNew & ~keep) | (w->style & keep);
             } else {
                 w->exstyle = ss.styleNew;
