@@ -161,7 +161,9 @@ int32_t ReadRecord(TableHandle *table, int32_t *count, const void *recordIds, ui
         uint32_t number = IdOf(static_cast<const uint8_t *>(recordIds) + 4 * i);
         int32_t r = CheckNumber(s, number);
         bool took = false;
-        if (r == kDbOk && flag != 0) {
+        // A table opened for reading cannot be changed through this handle:
+        // its records need no lock.
+        if (r == kDbOk && flag != 0 && !s.dbf.ReadOnly()) {
             r = LockRecord(s, number, &took);
             if (took)
                 s.heldLocks.push_back(number);

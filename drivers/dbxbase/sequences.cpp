@@ -44,10 +44,13 @@ class SequenceFile {
         }
         if (r != kDbOk)
             return r;
-        int32_t l = flock(file_.Handle(), kSequenceLock, 1);
-        if (l != 0)
-            return l == ERROR_LOCK_VIOLATION ? kDbBusy : kDbxLockFailed;
-        locked_ = true;
+        // Only a writer draws values; a reader of a read-only table takes no lock.
+        if (!file_.ReadOnly()) {
+            int32_t l = flock(file_.Handle(), kSequenceLock, 1);
+            if (l != 0)
+                return l == ERROR_LOCK_VIOLATION ? kDbBusy : kDbxLockFailed;
+            locked_ = true;
+        }
         uint64_t size = 0;
         uint8_t magic[4];
         if ((r = file_.Size(&size)) != kDbOk || (r = file_.ReadExact(0, magic, 4)) != kDbOk)

@@ -726,6 +726,20 @@ TEST_F(DbxTest, SequencesGiveEachValueOnce) {
     EXPECT_NE(XFieldSequence(other, 0, reinterpret_cast<DrvArg>(&found)), 0);
     XCloseTable(other);
     XCloseTable(t);
+
+    // A table opened for reading reads, locks nothing and refuses changes.
+    TableHandle *writer = Open(path);
+    ASSERT_NE(writer, nullptr);
+    ASSERT_EQ(XWriteSequence(writer, reinterpret_cast<DrvArg>(&id), 1, 5, 9, 1, 1, 0), 0);
+    XCloseTable(writer);
+    TableHandle *reader = Open(path, nullptr, kOpenReadOnly);
+    ASSERT_NE(reader, nullptr);
+    ASSERT_EQ(XReadSequence(reader, id, reinterpret_cast<DrvArg>(&next), 0, 0, 0, 0, 0), 0);
+    EXPECT_EQ(next, 5);
+    std::vector<uint8_t> buf = Record(reader, {Num(1), Text("r")});
+    EXPECT_EQ(XInsertRecord(reader, buf.data(), 0), kDbNoAccess);
+    EXPECT_EQ(XGetSequence(reader, id, reinterpret_cast<DrvArg>(&value)), kDbNoAccess);
+    XCloseTable(reader);
 }
 
 } // namespace
