@@ -2,6 +2,7 @@
 #include "dbf_file.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "platform/base/byteio.h"
@@ -109,6 +110,8 @@ int32_t ParseHeaderPrefix(const uint8_t *data, size_t size, DbfHeader *h) {
     h->headerLength = kst::LoadLE16(data + 8);
     h->recordLength = kst::LoadLE16(data + 10);
     h->language = data[29];
+    if (data[15] != 0)
+        return kDbxDamaged; // an encrypted table: its records cannot be read as text
     if (h->headerLength < kHeaderPrefixSize + kDescriptorSize + 1 || h->recordLength < 2)
         return kDbxDamaged;
     return kDbOk;
@@ -465,6 +468,8 @@ int32_t EncodeRecord(const DbfHeader &h, const CodePageMap &cp, const std::vecto
             if (room < 8)
                 return kDbxDamaged;
             double d = kst::LoadLEDouble(v);
+            if (!std::isfinite(d))
+                return kDbxValueTooWide; // no text of the layout stands for it
             char text[64];
             auto r = std::to_chars(text, text + sizeof text, d, std::chars_format::fixed, f.decimals);
             if (r.ec != std::errc())

@@ -248,13 +248,15 @@ int32_t WriteHeaderPrefix(TableState &s) {
     s.header.year = static_cast<uint8_t>(now.wYear - 1900);
     s.header.month = static_cast<uint8_t>(now.wMonth);
     s.header.day = static_cast<uint8_t>(now.wDay);
-    // Only bytes 0-11 and the language byte change; the reserved bytes other
-    // programs keep between them stay as they are.
+    // Only bytes 0-11, the production-index flag and the language byte
+    // change; the reserved bytes other programs keep between them stay. The
+    // flag is cleared because this driver does not keep such an index up to
+    // date: other programs then do not trust a stale one.
     uint8_t prefix[kHeaderPrefixSize];
     EncodeHeaderPrefix(s.header, prefix);
     int32_t r = s.dbf.WriteAt(0, prefix, 12);
     if (r == kDbOk)
-        r = s.dbf.WriteAt(29, prefix + 29, 1);
+        r = s.dbf.WriteAt(28, prefix + 28, 2);
     return r;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -400,7 +401,8 @@ TEST_F(DbxTest, DamagedFilesGiveErrors) {
         const char *what;
         std::string bytes;
     };
-    std::string countTooBig = bytes, descPastHeader = bytes, badVersion = bytes, tinyHeader = bytes;
+    std::string countTooBig = bytes, descPastHeader = bytes, badVersion = bytes, tinyHeader = bytes, encrypted = bytes;
+    encrypted[15] = 1;
     kst::StoreLE32(reinterpret_cast<uint8_t *>(countTooBig.data()) + 4, 3);
     kst::StoreLE16(reinterpret_cast<uint8_t *>(descPastHeader.data()) + 8, 32 + 40); // cuts the second descriptor
     badVersion[0] = 0x31;
@@ -413,6 +415,7 @@ TEST_F(DbxTest, DamagedFilesGiveErrors) {
         {"unknown version byte", badVersion},
         {"header length below its prefix", tinyHeader},
         {"records cut off", bytes.substr(0, bytes.size() - 10)},
+        {"encrypted records", encrypted},
     };
     for (const Case &c : cases) {
         const std::string path = Path("bad.dbf");
@@ -476,6 +479,8 @@ TEST_F(DbxTest, RefusesFieldsTheLayoutCannotHold) {
     TableHandle *t = Create(Path("narrow.dbf"), {Field("N", kFieldNumber, 4, 1)});
     ASSERT_NE(t, nullptr);
     std::vector<uint8_t> buf = Record(t, {Num(123.4)});
+    EXPECT_EQ(XInsertRecord(t, buf.data(), 0), -5008);
+    buf = Record(t, {Num(std::numeric_limits<double>::infinity())});
     EXPECT_EQ(XInsertRecord(t, buf.data(), 0), -5008);
     buf = Record(t, {Num(99.9)});
     EXPECT_EQ(XInsertRecord(t, buf.data(), 0), 0);
