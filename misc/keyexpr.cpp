@@ -235,7 +235,7 @@ namespace {
 // Values of another type than the part's are converted to it; a text longer
 // than the part is cut to its size.
 void StoreValue(const Part &part, const ExprResult &r, uint8_t *v) {
-    if (r.blank) {
+    if (r.blank || (part.type == EXPR_TEXT && part.size == 0)) {
         v[0] = KEY_BLANK_FLAG;
         return;
     }
@@ -553,7 +553,7 @@ KSTREXPR_API int32_t exprConvertValS(const uint8_t *source, uint8_t *dest, const
         if (i < sn) {
             const Part spart = PartAt(sp, i);
             const uint8_t *in = source + spos;
-            const bool blank = (in[0] & KEY_BLANK_FLAG) != 0;
+            const bool blank = (in[0] & KEY_BLANK_FLAG) != 0 || (dpart.type == EXPR_TEXT && dpart.size == 0);
             ValueDesc from{static_cast<int32_t>(spart.type), static_cast<int32_t>(spart.size), -1};
             ValueDesc to{static_cast<int32_t>(dpart.type),
                          dpart.type == EXPR_TEXT ? static_cast<int32_t>(dpart.size) - 1 : 255, -1};

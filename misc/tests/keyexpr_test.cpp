@@ -306,6 +306,31 @@ TEST(KeyExpressions, ExtractFollowsTablesAndCalculatedFields) {
     exprDelS(k);
 }
 
+int32_t CountField(uint8_t *, void *value) {
+    ++*static_cast<int *>(value);
+    return 0;
+}
+
+TEST(KeyExpressions, RetypingFromTheCode) {
+    ASSERT_TRUE(Start());
+    KeyExpression *k = nullptr;
+    ASSERT_EQ(exprCreateS(&k), 0);
+    std::vector<uint8_t> code = Compile("Concat(Left(Note, 3), Price)");
+    ASSERT_EQ(exprAddS(code.data(), static_cast<int32_t>(code.size()), EXPR_NUMBER, 8, 1, &k), 0);
+    int fields = 0;
+    EXPECT_EQ(exprFindFldS(k, CountField, &fields), 0);
+    EXPECT_EQ(fields, 2);
+    int32_t type = -1, size = -1;
+    ASSERT_EQ(exprPartS(k, 0, nullptr, nullptr, &type, &size, nullptr), 0);
+    EXPECT_EQ(type, EXPR_TEXT);
+    EXPECT_EQ(size, 40); // the display widths of a text of 20 and a number
+    // The re-typed part evaluates as text within its size.
+    Record r = Rec("abcdef", 1);
+    std::vector<uint8_t> key = KeyOf(k, r);
+    EXPECT_STREQ(reinterpret_cast<char *>(key.data() + 1), "abc1");
+    exprDelS(k);
+}
+
 TEST(KeyExpressions, CaseBytes) {
     ASSERT_TRUE(Start());
     KeyExpression *k = nullptr;
