@@ -641,6 +641,12 @@ TEST_F(DbxTest, TablePasswordsAreStoredAsHashesAndChecked) {
     int32_t r = 0;
     EXPECT_EQ(Open(path, &r), nullptr);
     EXPECT_EQ(r, -5000);
+    // The connection defaults log in without a table: their password and
+    // name words are numbers, never read as texts.
+    EXPECT_EQ(XDBLogin(driver_, "ANSI", reinterpret_cast<const char *>(1), nullptr, reinterpret_cast<const char *>(1),
+                       nullptr),
+              0);
+    EXPECT_EQ(Open(path, &r), nullptr);
     void *login = nullptr;
     ASSERT_EQ(XDBLogin(driver_, "", reinterpret_cast<const char *>(wrong), path.c_str(), nullptr, &login), 0);
     EXPECT_EQ(Open(path, &r), nullptr);
