@@ -519,6 +519,14 @@ TEST_F(DbxTest, CompactionPacksOutDeletedRecords) {
     ASSERT_EQ(XCloseTable(t), 0);
     EXPECT_EQ(ReadAll(path).size(), 32u + 32 + 1 + 34 * 7 + 1);
     EXPECT_EQ(ReadAll(path).back(), '\x1A');
+
+    // Deleting the table removes it with its companions.
+    t = Create(Path("gone.dbf"), {Field("NOTE", kFieldMemo, 10)});
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(std::ifstream(Path("gone.dbt")).good());
+    ASSERT_EQ(XDeleteTable(t), 0);
+    EXPECT_FALSE(std::ifstream(Path("gone.dbf")).good());
+    EXPECT_FALSE(std::ifstream(Path("gone.dbt")).good());
 }
 
 TEST_F(DbxTest, TwoProcessesUpdatingOneTableLoseNothing) {
