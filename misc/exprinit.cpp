@@ -63,6 +63,11 @@ const ExprLocale &Loc() {
     return g.locale ? *g.locale : defaults;
 }
 
+uint32_t FixedBlockHandle(void *block) {
+    FixedHeader *h = HeaderOf(block, kFixedMagicGlobal);
+    return h ? h->handle : 0;
+}
+
 void SetYearWindow(int32_t window) { g.yearWindow = window; }
 int32_t YearWindow() { return g.yearWindow; }
 

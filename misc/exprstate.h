@@ -66,6 +66,9 @@ extern State g;
 // that a block of fixed US defaults, so conversions never read a null block.
 const ExprLocale &Loc();
 
+// The platform handle of a dallocGFixed block (0 for anything else).
+uint32_t FixedBlockHandle(void *block);
+
 // Allocates the value stack and the string pool (step 1 of ExprInit).
 int32_t InitScratch();
 

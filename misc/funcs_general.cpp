@@ -41,6 +41,8 @@ StackValue *KeepArg(int32_t argc, int32_t index) {
 }
 
 void SetNumberResult(StackValue *sv, double d) {
+    if (!sv)
+        return; // a call without arguments found the stack full
     ReleaseText(sv);
     sv->type = EXPR_NUMBER;
     sv->blank = 0;
@@ -48,6 +50,8 @@ void SetNumberResult(StackValue *sv, double d) {
 }
 
 void SetBlankResult(StackValue *sv, int32_t type) {
+    if (!sv)
+        return; // a call without arguments found the stack full
     ReleaseText(sv);
     sv->type = type;
     sv->blank = 1;
@@ -58,6 +62,8 @@ void SetBlankResult(StackValue *sv, int32_t type) {
 }
 
 void SetBoolResult(StackValue *sv, bool b) {
+    if (!sv)
+        return; // a call without arguments found the stack full
     ReleaseText(sv);
     sv->type = EXPR_BOOL;
     sv->blank = 0;
@@ -66,6 +72,8 @@ void SetBoolResult(StackValue *sv, bool b) {
 }
 
 void SetIntegerResult(StackValue *sv, int32_t type, uint32_t u) {
+    if (!sv)
+        return; // a call without arguments found the stack full
     ReleaseText(sv);
     sv->type = type;
     sv->blank = 0;
@@ -74,6 +82,8 @@ void SetIntegerResult(StackValue *sv, int32_t type, uint32_t u) {
 }
 
 void SetTextResult(StackValue *sv, const char *s, size_t n) {
+    if (!sv)
+        return;
     // Copy first: s may lie in the pool, which the room-making below moves.
     static thread_local std::string copy;
     copy.assign(s ? s : "", s ? n : 0);

@@ -843,7 +843,7 @@ KSTREXPR_API void *SortExprToSortExpr3(const KeyExpression *expr) {
     auto *o = static_cast<uint8_t *>(dallocGFixed(static_cast<uint32_t>(size)));
     if (!o)
         return nullptr;
-    StoreLE16(o, 0);
+    StoreLE16(o, static_cast<uint16_t>(FixedBlockHandle(o) >> 16)); // read by no one
     StoreLE16(o + 2, static_cast<uint16_t>(size));
     StoreLE16(o + 4, 0);
     StoreLE16(o + 6, static_cast<uint16_t>(n));
