@@ -175,6 +175,12 @@ void KstUserInjectMouse(int x, int y, KstMouseButton button, bool down) {
 bool kst::user::CookMouse(MSG *m, bool captured, const BYTE *keys) {
     State &s = S();
     HWND target = m->hwnd;
+    // The capture set since the event came in takes it, as when hardware
+    // input is read from the system queue.
+    if (HWND cap = GetCapture()) {
+        target = cap;
+        captured = true;
+    }
     POINT pt = m->pt;
     UINT msg = m->message;
     if (!W(target))

@@ -27,12 +27,7 @@ int EdgeWidth(const Wnd &w) {
     return ((w.exstyle & WS_EX_CLIENTEDGE) ? 2 : 0) + ((w.exstyle & WS_EX_STATICEDGE) ? 1 : 0);
 }
 
-int MenuHeight(const Wnd &w, int width) {
-    const KstUserMenuHooks &mh = S().menu_hooks;
-    if (!mh.bar_height || (w.style & WS_CHILD) || !w.id || !w.self)
-        return 0;
-    return mh.bar_height(w.self, width);
-}
+int MenuHeight(const Wnd &w) { return (w.style & WS_CHILD) ? 0 : w.menu_height; }
 
 HFONT CaptionFont() {
     static HFONT font = CreateFontA(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
@@ -65,7 +60,7 @@ NcLayout Layout(const Wnd &w) {
         }
         r.top += ch;
     }
-    int mh = MenuHeight(w, r.right - r.left);
+    int mh = MenuHeight(w);
     if (mh > 0) {
         l.menu = RECT{r.left, r.top, r.right, r.top + mh};
         r.top += mh;
@@ -83,7 +78,7 @@ void NcInsets(const Wnd &w, RECT *in) {
     *in = RECT{b, b, b, b};
     if (HasCaption(w))
         in->top += GetSystemMetrics(SM_CYCAPTION);
-    in->top += MenuHeight(w, w.wr.right - w.wr.left - 2 * b);
+    in->top += MenuHeight(w);
     int e = EdgeWidth(w);
     in->left += e;
     in->top += e;

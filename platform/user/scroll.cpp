@@ -104,6 +104,70 @@ bool AutoShow(HWND h, int bar, bool keep) {
     return change;
 }
 
+void SetTracking(HWND h, int bar, bool on, int pos) {
+    Lock lock = Locked();
+    if (auto w = W(h)) {
+        ScrollBar &sb = w->sb[BarIndex(bar)];
+        sb.tracking = on;
+        sb.track = pos;
+    }
+}
+
+// Drags the thumb: a loop of its own until the button comes up, sending
+// SB_THUMBTRACK as the position changes and SB_THUMBPOSITION at the end.
+void TrackThumb(HWND h, int bar, HWND notify, const Parts &p, const ScrollBar &sb, POINT start) {
+    bool vertical = p.vertical;
+    UINT msg = vertical ? WM_VSCROLL : WM_HSCROLL;
+    LPARAM ctl = bar == SB_CTL ? static_cast<LPARAM>(h.Value()) : 0;
+    int track_start = vertical ? p.track.top : p.track.left;
+    int track_len = vertical ? p.track.bottom - p.track.top : p.track.right - p.track.left;
+    int size = vertical ? p.thumb.bottom - p.thumb.top : p.thumb.right - p.thumb.left;
+    int grab = vertical ? start.y - p.thumb.top : start.x - p.thumb.left;
+    int span = sb.max - sb.min - std::max<int>(static_cast<int>(sb.page) - 1, 0);
+    int pos = sb.pos;
+    SetTracking(h, bar, true, pos);
+    SetCapture(h);
+    MSG m;
+    for (;;) {
+        if (!GetMessageA(&m, HWND(), 0, 0)) {
+            PostQuitMessage(static_cast<int>(m.wParam));
+            break;
+        }
+        if (CallMsgFilterA(&m, MSGF_SCROLLBAR))
+            continue;
+        if (m.message == WM_MOUSEMOVE || m.message == WM_LBUTTONUP) {
+            POINT at = m.pt; // frame bars are laid out in screen coordinates, a control in its own
+            if (bar == SB_CTL)
+                ScreenToClient(h, &at);
+            int off = (vertical ? at.y : at.x) - grab - track_start;
+            int room = track_len - size;
+            int now = room > 0 && span > 0 ? sb.min + static_cast<int>((static_cast<int64_t>(off) * span + room / 2) / room)
+                                           : sb.min;
+            now = std::clamp(now, sb.min, sb.min + std::max(span, 0));
+            if (now != pos && m.message == WM_MOUSEMOVE) {
+                pos = now;
+                SetTracking(h, bar, true, pos);
+                SendMessageA(notify, msg, MAKEWPARAM(SB_THUMBTRACK, static_cast<WORD>(pos)), ctl);
+            }
+            if (m.message == WM_LBUTTONUP) {
+                pos = now;
+                SendMessageA(notify, msg, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(pos)), ctl);
+                break;
+            }
+        } else if (m.message == WM_CAPTURECHANGED || (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE)) {
+            break;
+        } else {
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+        if (GetCapture() != h)
+            break;
+    }
+    SetTracking(h, bar, false, pos);
+    if (GetCapture() == h)
+        ReleaseCapture();
+}
+
 } // namespace
 
 void InitScrollBars(Wnd &w) {
@@ -165,8 +229,11 @@ void ScrollBarClick(HWND h, int bar, HWND notify, const RECT &bar_rc, POINT pt) 
         code = SB_PAGEDOWN;
     UINT msg = vertical ? WM_VSCROLL : WM_HSCROLL;
     LPARAM ctl = bar == SB_CTL ? static_cast<LPARAM>(h.Value()) : 0;
-    WPARAM wp = code == SB_THUMBPOSITION ? MAKEWPARAM(code, static_cast<WORD>(sb.pos)) : static_cast<WPARAM>(code);
-    SendMessageA(notify, msg, wp, ctl);
+    if (code == SB_THUMBPOSITION) {
+        TrackThumb(h, bar, notify, p, sb, pt);
+    } else {
+        SendMessageA(notify, msg, static_cast<WPARAM>(code), ctl);
+    }
     SendMessageA(notify, msg, SB_ENDSCROLL, ctl);
 }
 
@@ -257,7 +324,7 @@ BOOL GetScrollInfo(HWND h, int bar, LPSCROLLINFO si) {
     if (si->fMask & SIF_POS)
         si->nPos = sb.pos;
     if (si->fMask & SIF_TRACKPOS)
-        si->nTrackPos = sb.pos;
+        si->nTrackPos = sb.tracking ? sb.track : sb.pos;
     return TRUE;
 }
 

@@ -161,3 +161,14 @@ void KstUserSetMenuHooks(const KstUserMenuHooks *hooks) {
     Lock lock = Locked();
     S().menu_hooks = hooks ? *hooks : KstUserMenuHooks{};
 }
+
+void KstUserSetMenuBarHeight(HWND hwnd, int height) {
+    {
+        Lock lock = Locked();
+        auto w = W(hwnd);
+        if (!w || (w->style & WS_CHILD))
+            return;
+        w->menu_height = height < 0 ? 0 : height;
+    }
+    SetWindowPos(hwnd, HWND(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}

@@ -1,6 +1,7 @@
 // System metrics and colours with the classic values, the rectangle
 // helpers, the three-dimensional edges, and the beep.
 #include <algorithm>
+#include <mutex>
 
 #include "platform/display/display.h"
 #include "platform/gdi/gdi.h"
@@ -43,6 +44,10 @@ COLORREF g_colors[KST_COLOR_COUNT] = {
     RGB(181, 181, 181), // COLOR_GRADIENTINACTIVECAPTION
 };
 HBRUSH g_brushes[KST_COLOR_COUNT];
+// Guards the colours and brushes. Not the window system's lock: GDI calls
+// the window-DC provider (which takes that lock) under its own lock, so GDI
+// must never be called with the window system's lock held.
+std::mutex g_color_mu;
 
 } // namespace
 
@@ -108,14 +113,14 @@ int GetSystemMetrics(int index) {
 DWORD GetSysColor(int index) {
     if (index < 0 || index >= KST_COLOR_COUNT)
         return 0;
-    Lock lock = Locked();
+    std::lock_guard<std::mutex> lock(g_color_mu);
     return g_colors[index];
 }
 
 HBRUSH GetSysColorBrush(int index) {
     if (index < 0 || index >= KST_COLOR_COUNT)
         return HBRUSH();
-    Lock lock = Locked();
+    std::lock_guard<std::mutex> lock(g_color_mu);
     HBRUSH &b = g_brushes[index];
     if (!b || GetObjectType(b) != OBJ_BRUSH) // made again if someone deleted it
         b = CreateSolidBrush(g_colors[index]);
@@ -126,7 +131,7 @@ BOOL SetSysColors(int count, const INT *which, const COLORREF *values) {
     if (count < 0 || (count > 0 && (!which || !values)))
         return FALSE;
     {
-        Lock lock = Locked();
+        std::lock_guard<std::mutex> lock(g_color_mu);
         for (int i = 0; i < count; ++i) {
             int idx = which[i];
             if (idx < 0 || idx >= KST_COLOR_COUNT)

@@ -56,13 +56,16 @@ KST_EXPORT int KstUserBeeps(UINT *last_type);
 // registered through this: global, never unregistered, found by any module.
 KST_EXPORT ATOM KstUserRegisterSystemClass(const WNDCLASSEXA *wc);
 
-// The menu bar lives in the frame; the menu part fills this in.
+// The menu bar lives in the frame; the menu part fills this in. A top-level
+// window keeps its menu handle in its id (GWL_ID), as CreateWindowExA's
+// hMenu put it there.
 struct KstUserMenuHooks {
-    // Height of the window's menu bar for a frame of this width (0: none).
-    int (*bar_height)(HWND hwnd, int width);
     // Draws the bar into rc (window DC coordinates).
     void (*draw_bar)(HWND hwnd, HDC hdc, const RECT &rc);
     // A window is being destroyed: drop its menu.
     void (*window_destroyed)(HWND hwnd);
 };
 KST_EXPORT void KstUserSetMenuHooks(const KstUserMenuHooks *hooks);
+// Sets the height of a top-level window's menu bar (0: none); the frame is
+// laid out again (WM_NCCALCSIZE) and redrawn.
+KST_EXPORT void KstUserSetMenuBarHeight(HWND hwnd, int height);

@@ -1,8 +1,9 @@
 // The window system's insides, shared by its source files.
 //
 // Locking: one recursive mutex guards all of the state. It is never held
-// while a window procedure, hook or callback runs: code copies what it needs,
-// unlocks, and calls. Windows are kept by shared_ptr, so a Wnd stays valid in
+// while a window procedure, hook or callback runs, nor while GDI is called
+// (GDI calls the window-DC provider, which takes it, under GDI's own lock):
+// code copies what it needs, unlocks, and calls. Windows are kept by shared_ptr, so a Wnd stays valid in
 // a caller's hands even when the window is destroyed meanwhile (its `dead`
 // flag then says so).
 #pragma once
@@ -67,6 +68,7 @@ struct ScrollBar {
     int min = 0, max = 0, pos = 0, track = 0;
     UINT page = 0;
     UINT disabled = 0; // ESB_DISABLE_* arrows
+    bool tracking = false; // the thumb is being dragged; track is where
 };
 
 struct Wnd {
@@ -89,6 +91,7 @@ struct Wnd {
     DWORD tid = 0;
     bool desktop = false;
     bool nc_active = false; // the caption is drawn active
+    int menu_height = 0;    // of the menu bar, set by the menu part
     bool dead = false;       // destroyed (or being freed)
     bool destroying = false; // DestroyWindow under way
     // Paint state. The update region is in client coordinates.

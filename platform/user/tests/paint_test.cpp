@@ -233,6 +233,20 @@ TEST(ScrollBars, RangesClampShowTheBarAndClicksScroll) {
     EXPECT_EQ(Log()[1].wp, static_cast<WPARAM>(SB_ENDSCROLL));
     EXPECT_EQ(Log()[0].lp, 0);
 
+    // Dragging the thumb: track positions on the way, the position at the end.
+    Log().clear();
+    int x = wr.right - 4 - 8;
+    testkit::MouseDown(x, 50);
+    testkit::MouseMove(x, 86);
+    testkit::MouseUp(x, 121);
+    testkit::PumpUntilIdle();
+    std::vector<std::pair<int, int>> got;
+    for (const Rec &r : Log())
+        got.emplace_back(LOWORD(r.wp), HIWORD(r.wp));
+    EXPECT_EQ(got, (std::vector<std::pair<int, int>>{
+                       {SB_THUMBTRACK, 3}, {SB_THUMBPOSITION, 5}, {SB_ENDSCROLL, 0}}));
+    EXPECT_FALSE(GetCapture());
+
     // A scroll-bar control tells its parent, naming itself.
     HWND ctl = CreateWindowExA(0, "ScrollBar", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 10, 10, 16, 100, h,
                                HMENU::FromValue(3), HINSTANCE(), nullptr);
