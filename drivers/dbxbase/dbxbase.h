@@ -51,9 +51,11 @@
 //   seen.
 //
 // Search modes
-//   Index reads and the search entries (Index, Search, SearchNext,
-//   SearchIdx, SearchNextIdx) are not offered: they wait for the library's
-//   B-tree index files.
+//   Index reads and the search entries (Index, DeleteIndex, GetIndexes,
+//   Search, SearchNext, SearchIdx, SearchNextIdx, GetExtIdx, SetExtIdx) are
+//   not offered yet (empty slots: kDbNotOffered), and ReadFirst/ReadNext
+//   answer kDbNotAvailable to an index argument: the ".KDX" companion and
+//   external index files over the library's B-tree index files come next.
 //
 // Table passwords
 //   XSetPassword(table, kind, 17-byte stored form, 0) with kind 2 (primary) or
