@@ -118,6 +118,26 @@ int Round(double v) {
     return static_cast<int>(std::lround(v));
 }
 
+// The average character width as the OS/2 table defined it before its
+// version 3: the widths of the lower-case letters and the space, weighted
+// by their frequency in English text (weights per thousand). Fonts whose
+// table follows the later definition (all glyphs) still report the classic
+// average, which is what text metrics have always given. 0 when a letter is
+// missing.
+double WeightedAverageWidth(FT_Face face) {
+    static const int kWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20, 56,
+                                     56, 17, 4,  49, 56,  71, 31, 10, 18, 3,  18, 2, 166};
+    double sum = 0;
+    for (int i = 0; i < 27; ++i) {
+        FT_ULong ch = i < 26 ? static_cast<FT_ULong>('a' + i) : ' ';
+        FT_UInt gi = FT_Get_Char_Index(face, ch);
+        if (gi == 0 || FT_Load_Glyph(face, gi, FT_LOAD_NO_SCALE) != 0)
+            return 0;
+        sum += static_cast<double>(face->glyph->metrics.horiAdvance) * kWeights[i];
+    }
+    return sum / 1000;
+}
+
 } // namespace
 
 uint32_t UnicodeOf(unsigned char c) {
@@ -193,7 +213,10 @@ std::shared_ptr<RealFont> Realize(const Dc &dc) {
         descent = cell - ascent;
     }
     double scale = f->em / upem;
-    int avg = os2 ? Round(os2->xAvgCharWidth * scale) : Round(f->em / 2.0);
+    double avg_u = WeightedAverageWidth(face);
+    if (avg_u <= 0)
+        avg_u = os2 ? os2->xAvgCharWidth : upem / 2;
+    int avg = std::max(1, Round(avg_u * scale));
     f->em_x = f->em;
     if (wdev > 0 && avg > 0) {
         f->em_x = std::max(1, Round(static_cast<double>(f->em) * wdev / avg));

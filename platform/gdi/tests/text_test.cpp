@@ -51,9 +51,9 @@ TEST(GdiFonts, MetricsAndExtentsArePinnedForTheStandInFaces) {
         LONG tm_height, ascent, descent, avg;
         LONG hello; // width of "Hello, World"
     } cases[] = {
-        {"MS Sans Serif", -11, 13, 10, 3, 6, 57}, {"Helv", -11, 13, 10, 3, 6, 57},
-        {"Arial", -13, 15, 12, 3, 8, 71},         {"Arial", 16, 16, 13, 3, 8, 76},
-        {"Times New Roman", -12, 14, 11, 3, 7, 62}, {"Courier New", -13, 15, 11, 4, 8, 96},
+        {"MS Sans Serif", -11, 13, 10, 3, 5, 57}, {"Helv", -11, 13, 10, 3, 5, 57},
+        {"Arial", -13, 15, 12, 3, 6, 71},         {"Arial", 16, 16, 13, 3, 6, 76},
+        {"Times New Roman", -12, 14, 11, 3, 5, 62}, {"Courier New", -13, 15, 11, 4, 8, 96},
     };
     MemDc m(4, 4);
     for (const auto &c : cases) {
