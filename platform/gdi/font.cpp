@@ -236,7 +236,9 @@ std::shared_ptr<RealFont> Realize(const Dc &dc) {
     int ext_u = hhea ? hhea->Line_Gap - static_cast<int>((asc_u + desc_u) - (hhea->Ascender - hhea->Descender)) : 0;
     tm.tmExternalLeading = std::max(0, Round(ext_u * scale));
     tm.tmAveCharWidth = avg;
-    tm.tmMaxCharWidth = Round((face->bbox.xMax - face->bbox.xMin) * scale * f->em_x / f->em);
+    // The widest character: the largest advance of the face.
+    double max_u = hhea ? hhea->advance_Width_Max : face->max_advance_width;
+    tm.tmMaxCharWidth = std::max(1, Round(max_u * scale * f->em_x / f->em));
     tm.tmWeight = weight;
     tm.tmOverhang = 0;
     tm.tmDigitizedAspectX = dc.dpi;
