@@ -1,0 +1,273 @@
+// The usort engine and the sort work areas: many runs under a small memory
+// budget against a stable sort, no temporary file left, the index mode
+// against single inserts, and the areas' windows, spills and reopening.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dataobj_services.h"
+#include "dataobj_sort.h"
+#include "platform/base/byteio.h"
+#include "platform/kernel/file.h"
+#include "platform/kernel/kobject.h"
+#include "platform/testkit/testkit.h"
+#include "xapi.h"
+
+namespace {
+
+int CountTempFiles() {
+    int n = 0;
+    if (DIR *d = opendir(testkit::TempDir().c_str())) {
+        while (dirent *e = readdir(d))
+            if (std::strncmp(e->d_name, "KSR", 3) == 0)
+                ++n;
+        closedir(d);
+    }
+    return n;
+}
+
+std::vector<uint8_t> NumberKey(double v) {
+    std::vector<uint8_t> k(9, 0);
+    std::memcpy(k.data() + 1, &v, 8);
+    return k;
+}
+
+int32_t CompareRid(const uint8_t *stored, const void *wanted) {
+    uint32_t a = kst::LoadLE32(stored), b = kst::LoadLE32(static_cast<const uint8_t *>(wanted));
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+class Sorting : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
+        ASSERT_TRUE(testkit::CopyFromBuild("expresen.res"));
+        ASSERT_EQ(XInit(&table_, &count_, nullptr, nullptr, &host_, &intl_, &locale_, "EN", user_, password_), 0);
+    }
+    void TearDown() override {
+        ShutdownSort();
+        unsetenv("KESTRANE_MEMORY_CAP");
+        XExit();
+    }
+    HostServices host_{};
+    DriverInfo *table_ = nullptr;
+    int32_t count_ = 0;
+    uint8_t *intl_ = nullptr;
+    ExprLocale *locale_ = nullptr;
+    char user_[64] = {};
+    char password_[64] = {};
+};
+
+struct Rec {
+    double key;
+    uint32_t seq;
+};
+
+TEST_F(Sorting, ManyRunsUnderASmallBudgetEqualAStableSort) {
+    setenv("KESTRANE_MEMORY_CAP", "600K", 1);
+    std::mt19937 rng(11);
+    std::vector<Rec> input(100000);
+    for (uint32_t i = 0; i < input.size(); ++i)
+        input[i] = {static_cast<double>(rng() % 5000) - 2500, i};
+    int32_t n = 0;
+    SortWorkArea *area = nullptr;
+    ASSERT_EQ(dsortAlloc(&n, &area), 0);
+    SortState *s = nullptr;
+    ASSERT_EQ(usortInit(area, 9, 9 + 4, 100000, nullptr, 0, 0, &s, nullptr), 0);
+    for (const Rec &r : input) {
+        uint8_t seq[4];
+        kst::StoreLE32(seq, r.seq);
+        ASSERT_EQ(usortAdd(s, NumberKey(r.key).data(), seq), 0);
+    }
+    EXPECT_GE(CountTempFiles(), 1); // runs went to disk
+    ASSERT_EQ(usort_it(s), 0);
+    ASSERT_EQ(usortDone(s, &GetsortStruct()[n - 1]), 0);
+    std::stable_sort(input.begin(), input.end(), [](const Rec &a, const Rec &b) { return a.key < b.key; });
+    ASSERT_EQ(dsortCount(n), 100000);
+    for (int32_t i = 1; i <= 100000; ++i) {
+        uint8_t seq[4];
+        ASSERT_EQ(ReadSort(n, i, seq), 0);
+        ASSERT_EQ(kst::LoadLE32(seq), input[static_cast<size_t>(i) - 1].seq) << i;
+    }
+    EXPECT_EQ(CloseSort(n), 0);
+    EXPECT_EQ(CountTempFiles(), 0);
+}
+
+TEST_F(Sorting, FreeAfterAnErrorLeavesNoFiles) {
+    setenv("KESTRANE_MEMORY_CAP", "200K", 1);
+    int32_t n = 0;
+    ASSERT_EQ(dsortAlloc(&n, nullptr), 0);
+    SortState *s = nullptr;
+    ASSERT_EQ(usortInit(&GetsortStruct()[n - 1], 4, 8, -1, nullptr, -1, -2, &s, nullptr), 0);
+    for (uint32_t i = 0; i < 50000; ++i) {
+        uint8_t key[4], rec[4];
+        kst::StoreLE32(key, 50000 - i);
+        kst::StoreLE32(rec, i);
+        ASSERT_EQ(usortAdd(s, key, rec), 0);
+    }
+    EXPECT_GE(CountTempFiles(), 1);
+    EXPECT_EQ(usortFree(s), 0);
+    EXPECT_EQ(CountTempFiles(), 0);
+    dsortFree(n);
+}
+
+TEST_F(Sorting, IndexModeReadsLikeSingleInserts) {
+    setenv("KESTRANE_MEMORY_CAP", "400K", 1);
+    for (int32_t leafSize : {1024, 4096}) {
+        std::string path = testkit::TempDir() + "/bulk.idx";
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, HANDLE{});
+        BtFileHeader header{0, -1, -1, 1024, leafSize, file};
+        SortState *s = nullptr;
+        ASSERT_EQ(usortInit(nullptr, 9, 13, 30000, nullptr, 0, 0, &s, &header), 0);
+        std::mt19937 rng(5);
+        std::vector<std::pair<double, uint32_t>> want;
+        for (uint32_t i = 0; i < 30000; ++i) {
+            double k = i % 10 == 0 ? 7.0 : static_cast<double>(rng() % 3000);
+            uint8_t rid[4];
+            kst::StoreLE32(rid, i);
+            ASSERT_EQ(usortAdd(s, NumberKey(k).data(), rid), 0);
+            want.push_back({k, i});
+        }
+        std::stable_sort(want.begin(), want.end(), [](auto &a, auto &b) { return a.first < b.first; });
+        ASSERT_EQ(usort_it(s), 0);
+        std::vector<uint8_t> leaf(static_cast<size_t>(leafSize)), node(1024);
+        int32_t *pathArray = nullptr, capacity = 0;
+        BtCursor c{};
+        c.headerMode = -1;
+        c.header = &header;
+        c.path = &pathArray;
+        c.pathCapacity = &capacity;
+        c.leaf = leaf.data();
+        c.node = node.data();
+        c.entry = -1;
+        c.compareRecord = CompareRid;
+        c.allocPage = dpageAlloc;
+        c.releasePage = dpageRelease;
+        c.rootChanged = drootNone;
+        ASSERT_EQ(uvartoindex(s, &c, &header.pagesInUse, &header.freeNodes, &header.freeLeaves), 0);
+        EXPECT_EQ(c.keyType, 0);
+        EXPECT_EQ(c.recordIdSize, 4);
+        auto all = [&] {
+            std::vector<uint32_t> out;
+            uint8_t *rid = nullptr;
+            for (int32_t r = dtop_index(&c, &rid); r == 0; r = dnext_index(&c, &rid))
+                out.push_back(kst::LoadLE32(rid));
+            return out;
+        };
+        std::vector<uint32_t> ids;
+        for (auto &w : want)
+            ids.push_back(w.second);
+        ASSERT_EQ(all(), ids);
+        // The bulk-built tree takes single inserts and deletes like any other.
+        uint8_t rid[4];
+        kst::StoreLE32(rid, 99999);
+        int32_t leafPage = -1;
+        int32_t found = dfindLast(&c, NumberKey(7).data(), rid, &leafPage);
+        ASSERT_EQ(found, 0);
+        ASSERT_EQ(dadd_index(&c, NumberKey(7).data(), rid, found, leafPage), 0);
+        ASSERT_EQ(dfindExact(&c, NumberKey(7).data(), rid), 0);
+        kst::StoreLE32(rid, 20);
+        ASSERT_EQ(dfindExact(&c, NumberKey(7).data(), rid), 0);
+        ASSERT_EQ(ddel_index(&c), 0);
+        EXPECT_EQ(all().size(), ids.size());
+        if (pathArray)
+            dfreeGFixed(pathArray);
+        CloseHandle(file);
+    }
+    EXPECT_EQ(CountTempFiles(), 0);
+}
+
+// A producer over a vector of records of a given size.
+struct Feed {
+    uint32_t size;
+    uint32_t count;
+    uint32_t next = 0;
+    std::vector<uint8_t> record, key;
+};
+int32_t Produce(void *data, const uint8_t **key, const uint8_t **record) {
+    auto *f = static_cast<Feed *>(data);
+    if (f->next == f->count)
+        return 1000;
+    f->record.assign(f->size, 0);
+    kst::StoreLE32(f->record.data(), f->next);
+    // Binary keys compare byte by byte: most significant byte first.
+    uint32_t k = f->next * 7;
+    f->key = {static_cast<uint8_t>(k >> 24), static_cast<uint8_t>(k >> 16), static_cast<uint8_t>(k >> 8),
+              static_cast<uint8_t>(k)};
+    ++f->next;
+    *key = f->key.data();
+    *record = f->record.data();
+    return 0;
+}
+
+TEST_F(Sorting, AreasReadBothWaysSpillAndReopen) {
+    for (uint32_t size : {16u, 5000u}) { // the second stride is longer than a window
+        SCOPED_TRACE(size);
+        Feed feed{size, 3000, 0, {}, {}};
+        int32_t n = 0;
+        ASSERT_EQ(NoSort(Produce, &feed, 0, 4, static_cast<int32_t>(size), &n), 0);
+        ASSERT_EQ(dsortCount(n), 3000);
+        std::vector<uint8_t> rec(size);
+        for (int32_t i : {2500, 2499, 2498, 10, 11, 3000, 1}) {
+            ASSERT_EQ(ReadSort(n, i, rec.data()), 0);
+            EXPECT_EQ(kst::LoadLE32(rec.data()), static_cast<uint32_t>(i - 1));
+        }
+        EXPECT_EQ(ReadSort(n, 3001, rec.data()), -1020);
+        // Overwrite, append, then have the file manager close the file.
+        kst::StoreLE32(rec.data(), 777777);
+        ASSERT_EQ(WriteSort(n, 5, rec.data()), 0);
+        for (uint32_t i = 0; i < 50; ++i) {
+            int32_t number = 0;
+            kst::StoreLE32(rec.data(), 900000 + i);
+            ASSERT_EQ(AppendSort(n, &number, rec.data()), 0);
+            EXPECT_EQ(number, static_cast<int32_t>(3001 + i));
+        }
+        ASSERT_EQ(FMDeselectAll(), 0);
+        EXPECT_EQ(GetsortStruct()[n - 1].state, kSortAreaFileClosed);
+        ASSERT_EQ(ReadSort(n, 3050, rec.data()), 0);
+        EXPECT_EQ(kst::LoadLE32(rec.data()), 900049u);
+        ASSERT_EQ(ReadSort(n, 5, rec.data()), 0);
+        EXPECT_EQ(kst::LoadLE32(rec.data()), 777777u);
+        ASSERT_EQ(ReadSort(n, 6, rec.data()), 0);
+        EXPECT_EQ(kst::LoadLE32(rec.data()), 5u);
+        EXPECT_EQ(CloseSort(n), 0);
+    }
+    EXPECT_EQ(CountTempFiles(), 0);
+}
+
+TEST_F(Sorting, SortedAreaInMemorySpillsOnAppend) {
+    Feed feed{8, 100, 0, {}, {}};
+    int32_t n = 0;
+    SortState *s = nullptr;
+    ASSERT_EQ(dsortAlloc(&n, nullptr), 0);
+    ASSERT_EQ(usortInit(&GetsortStruct()[n - 1], 4, 12, 100, nullptr, -1, -2, &s, nullptr), 0);
+    const uint8_t *key = nullptr, *record = nullptr;
+    while (Produce(&feed, &key, &record) == 0)
+        ASSERT_EQ(usortAdd(s, key, record), 0);
+    ASSERT_EQ(usort_it(s), 0);
+    ASSERT_EQ(usortDone(s, &GetsortStruct()[n - 1]), 0);
+    EXPECT_EQ(GetsortStruct()[n - 1].state, kSortAreaInMemory);
+    EXPECT_EQ(GetsortStruct()[n - 1].capacity, 110);
+    uint8_t rec[8] = {};
+    for (uint32_t i = 0; i < 40; ++i) {
+        kst::StoreLE32(rec, 1000 + i);
+        int32_t number = 0;
+        ASSERT_EQ(AppendSort(n, &number, rec), 0);
+    }
+    EXPECT_EQ(GetsortStruct()[n - 1].state, kSortAreaInFile);
+    for (int32_t i = 1; i <= 140; ++i) {
+        ASSERT_EQ(ReadSort(n, i, rec), 0);
+        EXPECT_EQ(kst::LoadLE32(rec), i <= 100 ? static_cast<uint32_t>(i - 1) : 1000u + (i - 101));
+    }
+    EXPECT_EQ(CloseSort(n), 0);
+    EXPECT_EQ(CloseSort(0), 0);
+    EXPECT_EQ(ReadSort(0, 1, rec), -1);
+}
+
+} // namespace
