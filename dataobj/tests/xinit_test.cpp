@@ -119,6 +119,9 @@ TEST_F(DriverManager, RegistersPluginsThenBuiltinsInOrder) {
                                      kSlotCloseTable, kSlotReadNext, kSlotIndex, kSlotGetTableProperty};
     const std::vector<int> byVector = {kSlotInitDB,      kSlotExitDB,      kSlotCreateTable,
                                        kSlotCloseTable,  kSlotRecordCount, kSlotGetTableProperty};
+    const std::vector<int> text = {kSlotOpenTable, kSlotCreateTable, kSlotCloseTable, kSlotDeleteTable,
+                                   kSlotAlterTable, kSlotReadFirst, kSlotReadNext, kSlotInsertRecord,
+                                   kSlotReadMemo, kSlotGetPKProperty};
     for (int slot = 0; slot < 256; ++slot) {
         bool named = std::find(byName.begin(), byName.end(), slot) != byName.end();
         bool vectored = std::find(byVector.begin(), byVector.end(), slot) != byVector.end();
@@ -126,7 +129,8 @@ TEST_F(DriverManager, RegistersPluginsThenBuiltinsInOrder) {
         // Kind 203 never offers CreateTable, even with the entry filled.
         EXPECT_EQ(XIsSupported(1, slot) != 0, named && slot != kSlotCreateTable) << slot;
         EXPECT_EQ(XIsSupported(2, slot) != 0, vectored) << slot;
-        EXPECT_EQ(XIsSupported(3, slot), 0) << slot; // built-in entries arrive with their drivers
+        bool textSlot = std::find(text.begin(), text.end(), slot) != text.end();
+        EXPECT_EQ(XIsSupported(3, slot) != 0, textSlot) << slot; // the delimited text driver
     }
     EXPECT_EQ(XIsSupported(99, kSlotCreateTable), 0);
 
