@@ -89,8 +89,74 @@ LRESULT NcButtonDown(HWND h, WPARAM ht, LPARAM lp) {
         ScrollBarClick(h, ht == HTVSCROLL ? SB_VERT : SB_HORZ, h, bar, pt);
     } else if (ht == HTCLOSE) {
         SendMessageA(h, WM_SYSCOMMAND, SC_CLOSE, lp);
+    } else if (ht == HTCAPTION) {
+        SendMessageA(h, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lp);
+    } else if (ht >= HTLEFT && ht <= HTBOTTOMRIGHT) {
+        if (GetWindowLongA(h, GWL_STYLE) & WS_THICKFRAME)
+            SendMessageA(h, WM_SYSCOMMAND, SC_SIZE + (ht - HTLEFT + 1), lp);
     }
     return 0;
+}
+
+// Moving or sizing with the mouse: a loop of its own until the button comes
+// up; the window follows the pointer (its contents are shown while dragged).
+// Escape puts it back.
+void SizeMoveLoop(HWND h, WPARAM cmd, POINT start) {
+    bool move = (cmd & 0xFFF0) == SC_MOVE;
+    int edge = move ? 0 : static_cast<int>(cmd & 0x0F);
+    RECT orig;
+    if (!GetWindowRect(h, &orig) || IsZoomed(h))
+        return;
+    HWND parent = (GetWindowLongA(h, GWL_STYLE) & WS_CHILD) ? GetParent(h) : HWND();
+    SendMessageA(h, WM_ENTERSIZEMOVE, 0, 0);
+    SetCapture(h);
+    auto place = [&](RECT r) {
+        POINT o{r.left, r.top};
+        if (parent)
+            ScreenToClient(parent, &o);
+        SetWindowPos(h, HWND(), o.x, o.y, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE | (move ? SWP_NOSIZE : 0));
+    };
+    MSG m;
+    for (;;) {
+        if (!GetMessageA(&m, HWND(), 0, 0)) {
+            PostQuitMessage(static_cast<int>(m.wParam));
+            break;
+        }
+        if (m.message == WM_MOUSEMOVE || m.message == WM_LBUTTONUP) {
+            int dx = m.pt.x - start.x, dy = m.pt.y - start.y;
+            RECT r = orig;
+            if (move) {
+                OffsetRect(&r, dx, dy);
+                SendMessageA(h, WM_MOVING, 0, reinterpret_cast<LPARAM>(&r));
+            } else {
+                if (edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT)
+                    r.left = std::min<LONG>(r.left + dx, r.right);
+                if (edge == WMSZ_RIGHT || edge == WMSZ_TOPRIGHT || edge == WMSZ_BOTTOMRIGHT)
+                    r.right = std::max<LONG>(r.right + dx, r.left);
+                if (edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT)
+                    r.top = std::min<LONG>(r.top + dy, r.bottom);
+                if (edge == WMSZ_BOTTOM || edge == WMSZ_BOTTOMLEFT || edge == WMSZ_BOTTOMRIGHT)
+                    r.bottom = std::max<LONG>(r.bottom + dy, r.top);
+                SendMessageA(h, WM_SIZING, static_cast<WPARAM>(edge), reinterpret_cast<LPARAM>(&r));
+            }
+            place(r);
+            if (m.message == WM_LBUTTONUP)
+                break;
+        } else if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE) {
+            place(orig);
+            break;
+        } else {
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+        if (GetCapture() != h || !IsWindow(h))
+            break;
+    }
+    if (GetCapture() == h)
+        ReleaseCapture();
+    if (IsWindow(h))
+        SendMessageA(h, WM_EXITSIZEMOVE, 0, 0);
 }
 
 } // namespace
@@ -223,6 +289,11 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case SC_MINIMIZE: ShowWindow(h, SW_MINIMIZE); break;
         case SC_MAXIMIZE: ShowWindow(h, SW_MAXIMIZE); break;
         case SC_RESTORE: ShowWindow(h, SW_RESTORE); break;
+        case SC_MOVE:
+        case SC_SIZE:
+            if (lp)
+                SizeMoveLoop(h, wp, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+            break;
         }
         return 0;
     case WM_SYSKEYDOWN:

@@ -159,9 +159,14 @@ void KstUserInjectMouse(int x, int y, KstMouseButton button, bool down) {
     else if (button == KstMouseButton::Middle)
         msg = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
     HWND target = capture ? capture : WindowFromPoint(pt);
-    if (!target || target == GetDesktopWindow())
-        return;
-    auto w = W(target);
+    if (!target || target == GetDesktopWindow()) {
+        // Over no window: it still goes into the active window's thread's
+        // queue, since a capture taken before it is read gets it.
+        target = GetDesktopWindow();
+        if (!W(GetActiveWindow()))
+            return;
+    }
+    auto w = W(target == GetDesktopWindow() ? GetActiveWindow() : target);
     if (!w)
         return;
     MSG m{};
@@ -183,7 +188,7 @@ bool kst::user::CookMouse(MSG *m, bool captured, const BYTE *keys) {
     }
     POINT pt = m->pt;
     UINT msg = m->message;
-    if (!W(target))
+    if (!W(target) || target == GetDesktopWindow())
         return false;
     LRESULT ht = HTCLIENT;
     if (!captured) {

@@ -38,7 +38,8 @@ std::string Name(UINT msg) {
         {WM_MOUSEMOVE, "WM_MOUSEMOVE"}, {WM_CAPTURECHANGED, "WM_CAPTURECHANGED"}, {WM_SETCURSOR, "WM_SETCURSOR"},
         {WM_MOUSEACTIVATE, "WM_MOUSEACTIVATE"}, {WM_VSCROLL, "WM_VSCROLL"}, {WM_HSCROLL, "WM_HSCROLL"},
         {WM_SYSKEYDOWN, "WM_SYSKEYDOWN"}, {WM_SYSKEYUP, "WM_SYSKEYUP"}, {WM_SYSCHAR, "WM_SYSCHAR"},
-        {WM_USER, "WM_USER"}};
+        {WM_ENTERSIZEMOVE, "WM_ENTERSIZEMOVE"}, {WM_EXITSIZEMOVE, "WM_EXITSIZEMOVE"}, {WM_MOVING, "WM_MOVING"},
+        {WM_SIZING, "WM_SIZING"}, {WM_USER, "WM_USER"}};
     auto it = names.find(msg);
     return it == names.end() ? "msg" + std::to_string(msg) : it->second;
 }

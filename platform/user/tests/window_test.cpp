@@ -296,4 +296,48 @@ TEST(WindowShow, MinimizeMaximizeRestoreAndWindowRects) {
     DestroyWindow(top);
 }
 
+TEST(WindowShow, DraggingTheCaptionMovesAndDraggingTheFrameSizes) {
+    HWND top = MakeTop("drag", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 200, 150);
+    // A child with a caption of its own moves inside its parent.
+    HWND framed = MakeChild(top, 1, 10, 10, 80, 60, "Rec", WS_VISIBLE | WS_CAPTION | WS_THICKFRAME);
+    testkit::PumpUntilIdle();
+    Watch() = {WM_ENTERSIZEMOVE, WM_MOVING, WM_SIZING, WM_EXITSIZEMOVE};
+    Log().clear();
+    testkit::MouseDown(150, 110); // the caption
+    testkit::MouseMove(170, 120);
+    testkit::MouseUp(180, 140);
+    testkit::PumpUntilIdle();
+    RECT rc;
+    GetWindowRect(top, &rc);
+    EXPECT_EQ(rc.left, 130);
+    EXPECT_EQ(rc.top, 130);
+    EXPECT_EQ(rc.right - rc.left, 200);
+    EXPECT_EQ(Names(), (Seq{"WM_ENTERSIZEMOVE", "WM_MOVING", "WM_MOVING", "WM_EXITSIZEMOVE"}));
+    EXPECT_FALSE(GetCapture());
+
+    Log().clear();
+    testkit::MouseDown(rc.right - 1, rc.bottom - 1); // the bottom-right corner
+    testkit::MouseUp(rc.right + 19, rc.bottom + 9);
+    testkit::PumpUntilIdle();
+    GetWindowRect(top, &rc);
+    EXPECT_EQ(Names(), (Seq{"WM_ENTERSIZEMOVE", "WM_SIZING", "WM_EXITSIZEMOVE"}));
+    EXPECT_EQ(Log()[1].wp, static_cast<WPARAM>(WMSZ_BOTTOMRIGHT));
+    EXPECT_EQ(rc.right - rc.left, 220);
+    EXPECT_EQ(rc.bottom - rc.top, 160);
+
+    RECT child;
+    GetWindowRect(framed, &child);
+    testkit::MouseDown(child.left + 20, child.top + 8);
+    testkit::MouseUp(child.left + 25, child.top + 18);
+    testkit::PumpUntilIdle();
+    POINT p{0, 0};
+    MapWindowPoints(framed, top, &p, 1);
+    RECT after;
+    GetWindowRect(framed, &after);
+    EXPECT_EQ(after.left - child.left, 5);
+    EXPECT_EQ(after.top - child.top, 10);
+    EXPECT_EQ(GetParent(framed), top);
+    DestroyWindow(top);
+}
+
 } // namespace
