@@ -11,6 +11,7 @@
 
 #include "dataobj_text.h"
 #include "platform/base/byteio.h"
+#include "platform/kernel/memory.h"
 #include "platform/testkit/testkit.h"
 #include "xapi.h"
 
@@ -265,6 +266,65 @@ TEST_F(TextDrivers, FixedCreateInsertPadsCutsAndNamesWithUnderscores) {
     ASSERT_EQ(XInsertRecord(t, rec.data(), 0), 0);
     EXPECT_EQ(XCloseTable(t), 0);
     EXPECT_EQ(ReadAll(path), "first_name          x          \r\nabcd   z  \r\n");
+}
+
+TEST_F(TextDrivers, DelimitedMemosAreWrittenQuotedAndReadOnDemand) {
+    std::string path = Path("memo.txt");
+    FieldDescriptor f[2] = {};
+    f[0].type = kFieldText;
+    f[0].width = 10;
+    std::strcpy(f[0].name, "id");
+    f[1].type = kFieldMemo;
+    std::strcpy(f[1].name, "notes");
+    OpenOptions o{};
+    SetDelimitedOptions(&o, ',', 0, 0);
+    TableHandle *t = nullptr;
+    ASSERT_EQ(XCreateTable(delimited_, nullptr, path.c_str(), 2, f, &t, &o), 0);
+    // The memo value of an inserted record: the handle of a block with the text.
+    const char text[] = "two \"words\",\r\nand a line";
+    HGLOBAL h = GlobalAlloc(GMEM_FIXED, sizeof text);
+    std::memcpy(GlobalLock(h), text, sizeof text);
+    GlobalUnlock(h);
+    std::vector<uint8_t> rec(t->recordSize);
+    DataBuffInit(2, 0, rec.data());
+    DataBuffSetValue(&t->fields[0], rec.data(), t->recordSize, "a1");
+    uint8_t handle[4];
+    kst::StoreLE32(handle, h.Value());
+    DataBuffSetValue(&t->fields[1], rec.data(), t->recordSize, handle);
+    ASSERT_EQ(XInsertRecord(t, rec.data(), 0), 0);
+    ASSERT_EQ(XCloseTable(t), 0);
+    GlobalFree(h);
+    EXPECT_EQ(ReadAll(path), "\"a1\",\"two \"\"words\"\",\r\nand a line\"\r\n");
+
+    SetDelimitedOptions(&o, ',', 0, 0); // the create overwrote the block
+    ASSERT_EQ(XOpenTable(delimited_, nullptr, path.c_str(), &t, &o), 0);
+    FieldDescriptor want{};
+    want.type = kFieldMemo;
+    want.column = 1;
+    ASSERT_EQ(XAlterTable(&t, 1, &want), 0);
+    std::vector<uint8_t> buf(t->recordSize + 16);
+    int32_t n = 1;
+    ASSERT_EQ(XReadFirst(t, 0, &n, static_cast<uint32_t>(buf.size()), buf.data()), 0);
+    ASSERT_EQ(n, 1);
+    const void *value = DataBuffGetValuePtr(&t->fields[1], buf.data());
+    ASSERT_NE(value, nullptr);
+    uint32_t ref[2] = {};
+    auto *refBytes = reinterpret_cast<uint8_t *>(ref);
+    std::memcpy(refBytes + 1, value, 4);
+    char out[64];
+    uint32_t length = sizeof out, count = 0, info = 0;
+    ASSERT_EQ(XReadMemo(t, nullptr, 1, ref, &length, out, &count, &info), 0);
+    EXPECT_STREQ(out, "two \"words\",\r\nand a line");
+    EXPECT_EQ(length, sizeof text);
+    length = 5;
+    ASSERT_EQ(XReadMemo(t, nullptr, 1, ref, &length, out, &count, &info), 0);
+    EXPECT_EQ(length, 0u);
+    EXPECT_EQ(count, sizeof text);
+    refBytes[0] = 0x80;
+    length = sizeof out;
+    ASSERT_EQ(XReadMemo(t, nullptr, 1, ref, &length, out, &count, &info), 0);
+    EXPECT_EQ(count, 0u);
+    XCloseTable(t);
 }
 
 TEST_F(TextDrivers, PrimaryKeyPropertyOnly26) {
