@@ -193,6 +193,8 @@ BOOL IsWindow(HWND h) { return W(h) ? TRUE : FALSE; }
 HWND CreateWindowExA(DWORD exstyle, LPCSTR class_name, LPCSTR window_name, DWORD style, int x, int y, int cx, int cy,
                      HWND parent, HMENU menu, HINSTANCE inst, LPVOID param) {
     HWND desktop = Desktop();
+    static std::once_flag desktop_painted;
+    std::call_once(desktop_painted, [] { PaintDesktopArea(RECT{0, 0, KstDisplayWidth(), KstDisplayHeight()}); });
     auto cls = FindClass(class_name);
     if (!cls) {
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
@@ -259,7 +261,15 @@ HWND CreateWindowExA(DWORD exstyle, LPCSTR class_name, LPCSTR window_name, DWORD
         }
         w->self = HWND::FromValue(id);
         auto p = W(w->parent);
-        p->children.insert(p->children.begin(), w->self);
+        size_t at = 0;
+        if (!(w->exstyle & WS_EX_TOPMOST) || (style & WS_CHILD))
+            while (at < p->children.size()) {
+                auto sib = W(p->children[at]);
+                if (!sib || !(sib->exstyle & WS_EX_TOPMOST) || (sib->style & WS_CHILD))
+                    break;
+                ++at;
+            }
+        p->children.insert(p->children.begin() + static_cast<std::ptrdiff_t>(at), w->self);
         MyQueue();
     }
     HWND h = w->self;

@@ -41,18 +41,39 @@ RECT ScreenClientRect(const Wnd &w) {
     return RECT{o.x, o.y, o.x + (w.cr.right - w.cr.left), o.y + (w.cr.bottom - w.cr.top)};
 }
 
+namespace {
+
+bool Topmost(HWND h) {
+    auto w = W(h);
+    return w && (w->exstyle & WS_EX_TOPMOST) && IsTopLevel(*w);
+}
+
+// Puts h into its parent's list at index (top first), but never above a
+// topmost window unless it is topmost itself, nor a topmost one below a
+// window that is not.
+void InsertAt(std::vector<HWND> &c, HWND h, size_t index) {
+    size_t first_plain = 0;
+    while (first_plain < c.size() && Topmost(c[first_plain]))
+        ++first_plain;
+    index = Topmost(h) ? std::min(index, first_plain) : std::max(index, first_plain);
+    c.insert(c.begin() + static_cast<std::ptrdiff_t>(std::min(index, c.size())), h);
+}
+
+} // namespace
+
 void ZOrderTop(HWND h) {
     Lock lock = Locked();
     auto w = W(h);
     if (!w)
         return;
     auto p = W(w->parent);
-    if (!p || (!p->children.empty() && p->children.front() == h))
+    if (!p)
         return;
     auto &c = p->children;
+    std::vector<HWND> before = c;
     c.erase(std::remove(c.begin(), c.end(), h), c.end());
-    c.insert(c.begin(), h);
-    if (w->style & WS_VISIBLE) {
+    InsertAt(c, h, 0);
+    if (c != before && (w->style & WS_VISIBLE)) {
         lock.unlock();
         InvalidateWhole(h, true);
     }
@@ -69,13 +90,19 @@ bool Reorder(Wnd &w, HWND after) {
     std::vector<HWND> before = c;
     c.erase(std::remove(c.begin(), c.end(), w.self), c.end());
     uint32_t v = after.Value();
+    if (IsTopLevel(w)) {
+        if (v == 0xFFFFFFFFu)
+            w.exstyle |= WS_EX_TOPMOST;
+        else if (v == 0xFFFFFFFEu || v == 1)
+            w.exstyle &= ~WS_EX_TOPMOST;
+    }
     if (v == 0 || v == 0xFFFFFFFFu || v == 0xFFFFFFFEu) {
-        c.insert(c.begin(), w.self);
+        InsertAt(c, w.self, 0);
     } else if (v == 1) {
-        c.push_back(w.self);
+        InsertAt(c, w.self, c.size());
     } else {
         auto it = std::find(c.begin(), c.end(), after);
-        c.insert(it == c.end() ? c.begin() : it + 1, w.self);
+        InsertAt(c, w.self, it == c.end() ? 0 : static_cast<size_t>(it - c.begin()) + 1);
     }
     return c != before;
 }

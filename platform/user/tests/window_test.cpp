@@ -229,6 +229,18 @@ TEST(WindowTree, ParentsOwnersZOrderAndPointMapping) {
     EXPECT_EQ(GetDlgCtrlID(a), 1);
     SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     EXPECT_EQ(GetWindow(top, GW_CHILD), a);
+    // Topmost windows stay above the others, even above one activated later.
+    HWND tip = CreateWindowExA(WS_EX_TOPMOST, "Rec", "tip", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20, HWND(), HMENU(),
+                               HINSTANCE(), nullptr);
+    HWND later = MakeTop("later");
+    EXPECT_EQ(GetWindow(GetDesktopWindow(), GW_CHILD), tip);
+    EXPECT_EQ(GetWindow(tip, GW_HWNDNEXT), later);
+    SetWindowPos(tip, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(later, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(GetWindow(GetDesktopWindow(), GW_CHILD), later);
+    DestroyWindow(tip);
+    DestroyWindow(later);
+    SetActiveWindow(top);
 
     POINT p{0, 0};
     ClientToScreen(a, &p);
