@@ -25,5 +25,8 @@ const std::string &OperatorToken(uint8_t code);
 // never matches.
 bool StartsWithToken(const char *text, const std::string &token);
 char ListSeparator();
+// The English tokens without the language module (fuzz targets and tools
+// that run without the library started).
+void UseDefaultTokens();
 
 } // namespace dataobj

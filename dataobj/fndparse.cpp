@@ -60,6 +60,24 @@ const FindTokens *Tokens() {
     return &s.tokens;
 }
 
+void UseDefaultTokens() {
+    TokenState &s = TokenTable();
+    FindTokens &t = s.tokens;
+    t.range1 = "...";
+    t.range2 = "..";
+    t.casePrefix = "^";
+    t.exprPrefix = "@";
+    t.andToken = "&";
+    t.wildcard1 = '*';
+    t.wildcard2 = '?';
+    const FindTokens::Op ops[8] = {{"~", kFndSoundsLike}, {"?=", kFndCondition}, {"=", kFndEqual},
+                                   {"<=", kFndAtMost},    {">=", kFndAtLeast},   {"<>", kFndNotEqual},
+                                   {"<", kFndLess},       {">", kFndGreater}};
+    for (int i = 0; i < 8; ++i)
+        t.ops[i] = ops[i];
+    s.built = true;
+}
+
 const std::string &OperatorToken(uint8_t code) {
     static const std::string none;
     const FindTokens *t = Tokens();
@@ -91,7 +109,7 @@ namespace {
 class Parser {
   public:
     Parser(const char *text, uint8_t **block, uint16_t table, uint16_t field, AJoin *join, const FindTokens &t)
-        : text_(text), p_(text), block_(block), table_(table), field_(field), join_(join), t_(t) {}
+        : p_(text), block_(block), table_(table), field_(field), join_(join), t_(t) {}
 
     int32_t Run(int32_t *firstPart);
 
@@ -107,7 +125,6 @@ class Parser {
     int32_t TypedValue(uint8_t *op, uint8_t *operand, std::string &value);
     int32_t ExpressionValue(uint8_t *op, uint8_t *operand);
 
-    const char *text_;
     const char *p_;
     uint8_t **block_;
     uint16_t table_;
