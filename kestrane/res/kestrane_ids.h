@@ -18,6 +18,7 @@
 #define IDS_TYPE_VARIABLE 152
 #define IDS_LIST_LAST_AND 163        // joins the last pair of a word list
 #define IDS_LIST_LAST_OR 164
+#define IDS_COMPANION_PROGRAM 169    // the companion program's file name
 #define IDS_UNIT_INCH 274            // suffix of measures in inches
 #define IDS_UNIT_CM 276              // suffix of measures in centimetres
 #define IDS_MARKER_DATE 640
@@ -32,6 +33,7 @@
 #define IDS_LIB_LOAD_FAILED 33357    // "%s" = the library's name
 #define IDS_REGISTRY_KEY 38108       // registry key of the product, sections below it
 #define IDS_REGISTRY_PREFIX 38253    // prefix of language-specific registry values
+#define IDS_COMPANION_MISSING 32757  // "%s" = the companion program's path
 
 // Own texts.
 #define IDS_EMERGENCY_1 29901        // first low-memory text
@@ -53,6 +55,7 @@
 #define IDK_DEFAULT_TYPEFACE 340
 #define IDK_DEFAULT_LINE_WIDTH 339
 #define IDK_CHARACTER_SET 327
+#define IDK_COMPANION_DIRECTORY 190  // the companion program's folder
 #define IDK_PRINT_PROGRESS_LEFT 373
 #define IDK_PRINT_PROGRESS_TOP 374
 #define IDK_RECENT_FILE_FIRST 447    // 447-456: the recent files, newest first

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "kestrane/res/kestrane_ids.h"
+#include "dataobj_driverinfo.h"
+#include "kestrane/shell/appstate.h"
 #include "kestrane/shell/containers.h"
 #include "kestrane/shell/heap.h"
 #include "kestrane/shell/intl.h"
@@ -15,6 +17,7 @@
 #include "platform/base/lstr.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/module.h"
+#include "platform/kernel/version.h"
 
 namespace {
 
@@ -325,6 +328,36 @@ void GetProgramDirectory(char *buffer, size_t size) {
         return;
     std::memcpy(buffer, path, dirLen);
     buffer[dirLen] = 0;
+}
+
+namespace {
+
+// Two words of a driver description that only the host reads: the
+// connection flags (offset 240: bit 0 server driver with a server list, bit 1
+// file-location driver, bit 2 database-file driver, bit 3 names split into
+// location and table) and the server-kind word (offset 252: bit 3 the driver
+// lists categories itself).
+uint32_t DriverConnectionFlags(const DriverInfo &d) { return d.options; }
+uint32_t DriverServerKind(const DriverInfo &d) { return d.hostWords[2]; }
+
+} // namespace
+
+char *TablePartOfName(char *name, int32_t driver) {
+    if (!name)
+        return nullptr;
+    const AppStateBlock &state = AppState();
+    if (state.driverTable && driver >= 0 && driver < state.driverCount) {
+        const DriverInfo &d = state.driverTable[driver];
+        if ((DriverConnectionFlags(d) & 0x2) == 0 && DriverServerKind(d) != 0)
+            return name;
+    }
+    return GetFullPathPart(name);
+}
+
+bool IsNewerSystemVersion() {
+    const DWORD v = GetVersion();
+    const DWORD majorMinor = ((v & 0xFF) << 8) | ((v >> 8) & 0xFF);
+    return majorMinor > 777;
 }
 
 int32_t FieldTypeToStringId(int32_t type) {

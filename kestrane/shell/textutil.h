@@ -75,6 +75,16 @@ void GetFileBaseName(AString *out, const char *path);
 int IsSameFile(const char *a, const char *b);
 // The program's folder with a trailing separator; empty on failure.
 void GetProgramDirectory(char *buffer, size_t size);
+// The name a table of driver (an index into the program's driver table,
+// AppState().driverTable) goes by. For a driver that takes whole names (its
+// connection flags have bit 1 clear and its server-kind word is set) the
+// name as it stands; for any other driver, or an index outside the table,
+// the path in name (a buffer of 260) made full in place, and its file-name
+// part. Null for a null name.
+char *TablePartOfName(char *name, int32_t driver);
+// True when the system's version, taken as major * 256 + minor, is above
+// 777 (3.9).
+bool IsNewerSystemVersion();
 
 // Field type names: type 0-6 -> 144, 145, 146, 147, 149, 148, 151; else -3.
 int32_t FieldTypeToStringId(int32_t type);

@@ -6,6 +6,8 @@
 #include "kestrane/shell/measure.h"
 #include "kestrane/shell/tests/shell_fixture.h"
 #include "kestrane/shell/textutil.h"
+#include "dataobj_driverinfo.h"
+#include "platform/kernel/file.h"
 
 namespace {
 class TextTest : public ShellTest {};
@@ -195,3 +197,54 @@ TEST_F(TextTest, MeasuresConvertParseAndFormat) {
     EXPECT_FALSE(failed);
     EXPECT_EQ(parsed.value, 254);
 }
+
+TEST(TextUtil, TablePartOfNameKeepsWholeNamesOnlyForServerDrivers) {
+    // connection flags (offset 240), server-kind word (offset 252)
+    struct Driver {
+        uint32_t connection, serverKind;
+        bool whole;
+    } drivers[] = {
+        {0, 0, false},    // a file driver
+        {0, 8, true},     // a server driver that lists categories
+        {1, 0x40, true},  // a server driver with a server list
+        {2, 8, false},    // a file-location driver takes paths
+        {3, 8, false},
+        {4, 0, false},    // a database-file driver without a server kind
+    };
+    std::vector<DriverInfo> table(std::size(drivers));
+    for (size_t i = 0; i < table.size(); ++i) {
+        table[i] = DriverInfo{};
+        table[i].options = drivers[i].connection;
+        table[i].hostWords[2] = drivers[i].serverKind;
+    }
+    AppStateBlock &state = AppState();
+    DriverInfo *savedTable = state.driverTable;
+    int32_t savedCount = state.driverCount;
+    state.driverTable = table.data();
+    state.driverCount = static_cast<int32_t>(table.size());
+
+    char full[260];
+    ASSERT_GT(GetFullPathNameA("sub\\ORDERS.DBF", sizeof full, full, nullptr), 0u);
+    for (size_t i = 0; i < table.size(); ++i) {
+        char name[260] = "sub\\ORDERS.DBF";
+        char *part = TablePartOfName(name, static_cast<int32_t>(i));
+        if (drivers[i].whole) {
+            EXPECT_EQ(part, name) << i;
+            EXPECT_STREQ(name, "sub\\ORDERS.DBF") << i;
+        } else {
+            EXPECT_STREQ(name, full) << i;
+            EXPECT_STREQ(part, "ORDERS.DBF") << i;
+        }
+    }
+    // An index outside the table is a file driver's.
+    for (int32_t bad : {-1, static_cast<int32_t>(table.size())}) {
+        char name[260] = "X.DBF";
+        EXPECT_STREQ(TablePartOfName(name, bad), "X.DBF");
+        EXPECT_NE(std::strcmp(name, "X.DBF"), 0);
+    }
+    EXPECT_EQ(TablePartOfName(nullptr, 1), nullptr);
+    state.driverTable = savedTable;
+    state.driverCount = savedCount;
+}
+
+TEST(TextUtil, SystemVersionIsNewerThan777) { EXPECT_TRUE(IsNewerSystemVersion()); }
