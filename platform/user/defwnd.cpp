@@ -300,6 +300,23 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (wp == VK_F4 && (lp & (1L << 29)))
             SendMessageA(TopLevelOf(h), WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
+    case WM_KEYDOWN:
+        // F1 asks for help on the window with the focus.
+        if (wp == VK_F1 && GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0) {
+            HELPINFO hi{};
+            hi.cbSize = sizeof hi;
+            hi.iContextType = HELPINFO_WINDOW;
+            hi.iCtrlId = GetDlgCtrlID(h);
+            hi.hItemHandle = HANDLE::FromValue(h.Value());
+            GetCursorPos(&hi.MousePos);
+            SendMessageA(h, WM_HELP, 0, reinterpret_cast<LPARAM>(&hi));
+        }
+        return 0;
+    case WM_HELP: {
+        // Passed up: a child's to its parent, a top-level window's to its owner.
+        HWND up = (GetWindowLongA(h, GWL_STYLE) & WS_CHILD) ? GetParent(h) : GetWindow(h, GW_OWNER);
+        return up ? SendMessageA(up, WM_HELP, wp, lp) : 0;
+    }
     case WM_RBUTTONUP: {
         POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
         ClientToScreen(h, &pt);

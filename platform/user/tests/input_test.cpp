@@ -219,4 +219,20 @@ TEST(Caret, ShownByInvertingAndHiddenWhilePainting) {
     DestroyWindow(top);
 }
 
+TEST(Keys, F1AsksTheFocusWindowForHelpAndItGoesUpToTheTopLevelWindow) {
+    HWND top = MakeTop();
+    HWND child = MakeChild(top, 42, 10, 10, 50, 20);
+    SetFocus(child);
+    testkit::PumpUntilIdle();
+    Watch() = {WM_HELP};
+    Log().clear();
+    testkit::KeyPress(VK_F1);
+    testkit::PumpUntilIdle();
+    ASSERT_EQ(Log().size(), 2u);
+    EXPECT_EQ(Log()[0].hwnd, child);
+    EXPECT_EQ(Log()[1].hwnd, top);
+    EXPECT_EQ(Log()[0].lp, Log()[1].lp); // the same HELPINFO travels up
+    DestroyWindow(top);
+}
+
 } // namespace
