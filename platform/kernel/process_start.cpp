@@ -201,11 +201,18 @@ KST_API BOOL CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPSEC
         return FALSE;
     }
 
-    std::string cwd = lpCurrentDirectory && *lpCurrentDirectory ? KstMapPath(lpCurrentDirectory) : KstCurrentDirectory();
+    // A directory the caller names must exist. This layer's current
+    // directory may have been removed since it was set; the program then
+    // starts where this process runs.
+    const bool named = lpCurrentDirectory && *lpCurrentDirectory;
+    std::string cwd = named ? KstMapPath(lpCurrentDirectory) : KstCurrentDirectory();
     struct stat st;
     if (stat(cwd.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        SetLastError(ERROR_DIRECTORY);
-        return FALSE;
+        if (named) {
+            SetLastError(ERROR_DIRECTORY);
+            return FALSE;
+        }
+        cwd.clear();
     }
 
     std::vector<std::string> args;
@@ -222,7 +229,7 @@ KST_API BOOL CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPSEC
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;
     }
-    int rc = posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    int rc = cwd.empty() ? 0 : posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
     if (rc == 0)
         rc = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     pid_t pid = 0;

@@ -18,7 +18,8 @@
 // UTF-8.
 //
 // The new process starts in lpCurrentDirectory (mapped), else in the current
-// directory of this layer; it inherits the environment and standard input,
+// directory of this layer (or, when that no longer exists, where this process
+// runs); it inherits the environment and standard input,
 // output and error, but no other open file, so it never holds a file or a
 // byte-range lock of ours.
 //

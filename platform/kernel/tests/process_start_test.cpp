@@ -11,6 +11,7 @@
 
 #include "platform/kernel/dirs.h"
 #include "platform/kernel/kobject.h"
+#include "platform/kernel/path.h"
 #include "platform/kernel/process_start.h"
 #include "platform/kernel/thread.h"
 
@@ -69,14 +70,17 @@ TEST(ProcessStart, ArgumentsReachTheProgramAsWordsWithoutAShell) {
 TEST(ProcessStart, NameFromTheCommandLineAndDefaultDirectory) {
     std::string dir = KstTempDir() + "/my tools";
     PlaceProgram(dir, "helper.exe");
+    std::string here = KstTempDir() + "/here";
+    mkdir(here.c_str(), 0755);
+    std::string saved = KstCurrentDirectory();
+    KstSetCurrentDirectory(here);
     std::string line = "  \"" + dir + "/Helper\"  one";
     std::vector<std::string> got = RunAndRead(nullptr, line.c_str());
+    KstSetCurrentDirectory(saved);
     ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0], here); // this layer's current directory
     EXPECT_EQ(got[1], dir + "/helper.exe");
     EXPECT_EQ(got[2], "one");
-    char cwd[4096];
-    ASSERT_TRUE(getcwd(cwd, sizeof cwd));
-    EXPECT_EQ(got[0], cwd); // this layer's current directory, unchanged
 }
 
 TEST(ProcessStart, BareNameIsFoundInTheProgramDirectoryAndExitCodeKept) {
