@@ -88,7 +88,26 @@ LRESULT NcButtonDown(HWND h, WPARAM ht, LPARAM lp) {
         RECT bar = RectOffset(ht == HTVSCROLL ? v : hz, o.x, o.y);
         ScrollBarClick(h, ht == HTVSCROLL ? SB_VERT : SB_HORZ, h, bar, pt);
     } else if (ht == HTCLOSE) {
-        SendMessageA(h, WM_SYSCOMMAND, SC_CLOSE, lp);
+        // The close box acts when the button comes up over it.
+        SetCapture(h);
+        MSG m;
+        bool close = false;
+        while (GetCapture() == h && GetMessageA(&m, HWND(), 0, 0)) {
+            if (m.message == WM_LBUTTONUP) {
+                close = SendMessageA(h, WM_NCHITTEST, 0, MAKELPARAM(m.pt.x, m.pt.y)) == HTCLOSE;
+                break;
+            }
+            if (m.message != WM_MOUSEMOVE) {
+                TranslateMessage(&m);
+                DispatchMessageA(&m);
+            }
+        }
+        if (m.message == WM_QUIT)
+            PostQuitMessage(static_cast<int>(m.wParam));
+        if (GetCapture() == h)
+            ReleaseCapture();
+        if (close)
+            SendMessageA(h, WM_SYSCOMMAND, SC_CLOSE, MAKELPARAM(m.pt.x, m.pt.y));
     } else if (ht == HTCAPTION) {
         SendMessageA(h, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lp);
     } else if (ht >= HTLEFT && ht <= HTBOTTOMRIGHT) {
@@ -283,6 +302,13 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         return MA_ACTIVATE;
     }
     case WM_NCLBUTTONDOWN: return NcButtonDown(h, wp, lp);
+    case WM_NCLBUTTONDBLCLK:
+        // A double click on the caption maximizes or restores; elsewhere it is a second press.
+        if (wp != HTCAPTION)
+            return NcButtonDown(h, wp, lp);
+        if ((GetWindowLongA(h, GWL_STYLE) & WS_MAXIMIZEBOX) && !(GetWindowLongA(h, GWL_STYLE) & WS_CHILD))
+            SendMessageA(h, WM_SYSCOMMAND, IsZoomed(h) ? SC_RESTORE : SC_MAXIMIZE, lp);
+        return 0;
     case WM_SYSCOMMAND:
         switch (wp & 0xFFF0) {
         case SC_CLOSE: SendMessageA(h, WM_CLOSE, 0, 0); break;

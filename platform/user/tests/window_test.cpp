@@ -352,4 +352,27 @@ TEST(WindowShow, DraggingTheCaptionMovesAndDraggingTheFrameSizes) {
     DestroyWindow(top);
 }
 
+TEST(WindowShow, CaptionDoubleClickMaximizesAndTheCloseBoxClosesOnRelease) {
+    HWND top = MakeTop("box", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 200, 150);
+    testkit::PumpUntilIdle();
+    testkit::MouseDown(150, 110);
+    testkit::MouseUp(150, 110);
+    testkit::MouseDown(150, 110);
+    testkit::MouseUp(150, 110);
+    testkit::PumpUntilIdle();
+    EXPECT_TRUE(IsZoomed(top));
+    ShowWindow(top, SW_RESTORE);
+    // The close box: 4 px frame, button 16 wide ending 2 px before the caption's end.
+    POINT close{100 + 200 - 4 - 2 - 8, 100 + 4 + 8};
+    EXPECT_EQ(SendMessageA(top, WM_NCHITTEST, 0, MAKELPARAM(close.x, close.y)), HTCLOSE);
+    testkit::MouseDown(close.x, close.y);
+    testkit::MouseUp(close.x - 60, close.y); // released elsewhere: nothing
+    testkit::PumpUntilIdle();
+    EXPECT_TRUE(IsWindow(top));
+    testkit::MouseDown(close.x, close.y);
+    testkit::MouseUp(close.x, close.y);
+    testkit::PumpUntilIdle();
+    EXPECT_FALSE(IsWindow(top));
+}
+
 } // namespace
