@@ -571,7 +571,8 @@ KST_API int32_t FndConvertValue(uint8_t **block, uint8_t *part, int32_t which, c
     // The literal as the conversion reads it.
     ValueDesc src{type, 0, -1};
     std::vector<uint8_t> value(8, 0);
-    if (type == 1) {
+    if (type == 1 || type == 4) {
+        src.type = 1;
         const char *t = OperandText(*block, op);
         if (!t)
             return 0;

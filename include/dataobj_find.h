@@ -161,3 +161,9 @@ KST_API int32_t FndCriteriaResults(const uint8_t *find, uint16_t rootTable, Find
                                    uint16_t rootTable2, AJoin *context);
 KST_API uint32_t FndResultsCount(const FindResults *results);
 KST_API void FndResultsFree(FindResults *results);
+
+// When operand which (1 or 2) of part partNumber is an expression whose
+// first field is a variable field, replaces it by the variable's current
+// value (a blank variable makes the operand blank and "begins with"
+// equality). The block may move. 0, -1000, or -2002 for a damaged part.
+KST_API int32_t FndResolveVariables(uint8_t **find, int32_t partNumber, int32_t which, AJoin *context);

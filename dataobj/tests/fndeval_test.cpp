@@ -229,3 +229,45 @@ TEST_F(EvalTest, SourceErrorsAreReported) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EvalTest, VariablesAndConversions) {
+    const FieldID city = JoinAddVariableField(join_, "HomeCity", kFieldText);
+    ASSERT_NE(city, 0u);
+    block_ = FndAlloc(1, 1);
+    Criteria(0, 1, 2, "@HomeCity");
+    // Blank variable: a blank equality.
+    ASSERT_EQ(FndResolveVariables(&block_, 0, 1, join_), 0);
+    EXPECT_EQ(Part(block_, 0)[0], 7);
+    EXPECT_EQ(Part(block_, 0)[8 + 3], 0x80);
+
+    FndFree(block_);
+    block_ = FndAlloc(1, 1);
+    Criteria(0, 1, 2, "@HomeCity");
+    ASSERT_EQ(SetVariableFieldValue(join_, city, "Oslo"), 0);
+    ASSERT_EQ(FndResolveVariables(&block_, 0, 1, join_), 0);
+    EXPECT_EQ(U16(Part(block_, 0) + 8, 0), 1);
+    EXPECT_EQ(OperandText(block_, Part(block_, 0) + 8), "Oslo");
+    Person(1, "A", "Oslo");
+    EXPECT_EQ(Match(), 1);
+
+    // Literal conversions before a run.
+    FndFree(block_);
+    block_ = FndAlloc(1, 1);
+    Criteria(0, 1, 1, "= 42");
+    ValueDesc number{EXPR_NUMBER, 0, -1}, memo{EXPR_LONGTEXT, 0, -1};
+    EXPECT_EQ(FndConvertValue(&block_, block_ + 276, 1, &memo), 1);
+    EXPECT_EQ(U16(Part(block_, 0) + 8, 0), 4);
+    EXPECT_EQ(FndConvertValue(&block_, block_ + 276, 1, &number), 1);
+    double d = 0;
+    std::memcpy(&d, Part(block_, 0) + 12, 8);
+    EXPECT_EQ(d, 42.0);
+    FndFree(block_);
+    block_ = FndAlloc(1, 1);
+    Criteria(0, 1, 1, "= abc");
+    EXPECT_EQ(FndConvertValue(&block_, block_ + 276, 1, &number), 0);
+    EXPECT_EQ(U16(Part(block_, 0) + 8, 0), 1); // unchanged
+}
+
+} // namespace
