@@ -6,6 +6,7 @@
 
 #include "platform/base/error.h"
 #include "platform/gdi/gdi_private.h"
+#include "platform/gdi/metafile_private.h"
 
 using namespace kst::gdi;
 
@@ -223,6 +224,8 @@ BOOL kst::gdi::PatBltDevice(Dc &dc, const RECT &dev, uint8_t code, const Brush *
 }
 
 BOOL PatBlt(HDC hdc, INT x, INT y, INT w, INT h, DWORD rop) {
+    if (MetaOf(hdc))
+        return MetaRecord(hdc, META_PATBLT, {Lo(rop), Hi(rop), h, w, y, x});
     uint8_t code = static_cast<uint8_t>(rop >> 16);
     if (UsesSource(code)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -239,14 +242,20 @@ BOOL PatBlt(HDC hdc, INT x, INT y, INT w, INT h, DWORD rop) {
 }
 
 BOOL BitBlt(HDC dst, INT xd, INT yd, INT w, INT h, HDC src, INT xs, INT ys, DWORD rop) {
+    if (MetaOf(dst))
+        return MetaBlit(dst, xd, yd, w, h, src, xs, ys, w, h, rop);
     return Blit(dst, xd, yd, w, h, src, xs, ys, w, h, rop, KstJournalKind::BitBlt);
 }
 
 BOOL StretchBlt(HDC dst, INT xd, INT yd, INT wd, INT hd, HDC src, INT xs, INT ys, INT ws, INT hs, DWORD rop) {
+    if (MetaOf(dst))
+        return MetaBlit(dst, xd, yd, wd, hd, src, xs, ys, ws, hs, rop);
     return Blit(dst, xd, yd, wd, hd, src, xs, ys, ws, hs, rop, KstJournalKind::StretchBlt);
 }
 
 INT FillRect(HDC hdc, const RECT *rc, HBRUSH hbrush) {
+    if (MetaOf(hdc))
+        return MetaFillRect(hdc, rc, hbrush, false);
     KST_GDI_LOCK;
     auto dc = GetDrawDc(hdc);
     auto brush = BrushOf(hbrush);
@@ -259,6 +268,8 @@ INT FillRect(HDC hdc, const RECT *rc, HBRUSH hbrush) {
 }
 
 INT FrameRect(HDC hdc, const RECT *rc, HBRUSH hbrush) {
+    if (MetaOf(hdc))
+        return MetaFillRect(hdc, rc, hbrush, true);
     KST_GDI_LOCK;
     auto dc = GetDrawDc(hdc);
     auto brush = BrushOf(hbrush);
@@ -280,6 +291,9 @@ INT FrameRect(HDC hdc, const RECT *rc, HBRUSH hbrush) {
 }
 
 BOOL InvertRect(HDC hdc, const RECT *rc) {
+    if (MetaOf(hdc))
+        return rc && MetaRecord(hdc, META_PATBLT, {Lo(DSTINVERT), Hi(DSTINVERT), rc->bottom - rc->top,
+                                                   rc->right - rc->left, rc->top, rc->left});
     KST_GDI_LOCK;
     auto dc = GetDrawDc(hdc);
     if (!dc || !rc)
@@ -535,6 +549,8 @@ INT GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT lines, LPVOID bits, LPBITMA
 
 INT StretchDIBits(HDC hdc, INT xd, INT yd, INT wd, INT hd, INT xs, INT ys, INT ws, INT hs, LPCVOID bits,
                   const BITMAPINFO *info, UINT usage, DWORD rop) {
+    if (MetaOf(hdc))
+        return MetaStretchDib(hdc, xd, yd, wd, hd, xs, ys, ws, hs, bits, info, usage, rop) ? hs : 0;
     KST_GDI_LOCK;
     auto dc = GetDrawDc(hdc);
     if (!dc || !info)

@@ -7,6 +7,7 @@
 #include "platform/base/error.h"
 #include "platform/display/display.h"
 #include "platform/gdi/gdi_private.h"
+#include "platform/gdi/metafile_private.h"
 
 namespace kst::gdi {
 
@@ -162,6 +163,14 @@ HDC AddDc(std::shared_ptr<Dc> dc) {
     return HDC::FromValue(Objects().Add(dc));
 }
 
+} // namespace
+
+HDC kst::gdi::NewDc(std::shared_ptr<Dc> dc) {
+    return AddDc(std::move(dc));
+}
+
+namespace {
+
 HDC MakeDisplayDc(LPCSTR driver, bool info) {
     if (!driver || strcasecmp(driver, "DISPLAY") != 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -244,11 +253,14 @@ BOOL DeleteDC(HDC hdc) {
     for (DcState &s : dc->saved)
         if (s.bitmap && !s.bitmap->stock && s.bitmap->selected_in == hdc.Value())
             s.bitmap->selected_in = 0;
+    if (dc->meta)
+        MetaDiscard(dc->meta.get());
     Objects().Remove(hdc.Value());
     return TRUE;
 }
 
 INT SaveDC(HDC hdc) {
+    MetaRecord(hdc, META_SAVEDC, {});
     KST_GDI_LOCK;
     auto dc = GetDc(hdc);
     if (!dc)
@@ -258,6 +270,7 @@ INT SaveDC(HDC hdc) {
 }
 
 BOOL RestoreDC(HDC hdc, INT saved) {
+    MetaRecord(hdc, META_RESTOREDC, {saved});
     KST_GDI_LOCK;
     auto dc = GetDc(hdc);
     if (!dc)
@@ -287,6 +300,8 @@ INT GetDeviceCaps(HDC hdc, INT index) {
     auto dc = GetDc(hdc);
     if (!dc)
         return 0;
+    if (int v = 0; (dc->kind == DcKind::Metafile || dc->kind == DcKind::Printer) && DeviceCapsOf(*dc, index, &v))
+        return v;
     int w = KstDisplayWidth(), h = KstDisplayHeight(), dpi = dc->dpi;
     switch (index) {
     case DRIVERVERSION:
@@ -345,6 +360,8 @@ INT GetDeviceCaps(HDC hdc, INT index) {
 // ---------------------------------------------------------------- selection
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
+    if (MetaOf(hdc) && !MetaSelectObject(hdc, obj))
+        return nullptr; // bitmaps and regions do not go into metafiles
     KST_GDI_LOCK;
     auto dc = GetDc(hdc);
     auto o = GetObj(obj.Value(), 0);
@@ -409,12 +426,14 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
 
 // ---------------------------------------------------------------- attributes
 
-#define DC_ATTR(Type, SetName, GetName, field, invalid, check)                                                    \
+#define DC_ATTR(Type, SetName, GetName, field, invalid, check, fn)                                                \
     Type SetName(HDC hdc, Type v) {                                                                                \
         KST_GDI_LOCK;                                                                                              \
         auto dc = GetDc(hdc);                                                                                      \
         if (!dc || !(check))                                                                                       \
             return invalid;                                                                                        \
+        if (dc->kind == DcKind::Metafile)                                                                          \
+            MetaAttr(hdc, fn, static_cast<uint32_t>(v));                                                           \
         Type old = static_cast<Type>(dc->st.field);                                                                \
         dc->st.field = v;                                                                                          \
         return old;                                                                                                \
@@ -425,15 +444,16 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
         return dc ? static_cast<Type>(dc->st.field) : invalid;                                                     \
     }
 
-DC_ATTR(COLORREF, SetBkColor, GetBkColor, bk, CLR_INVALID, true)
-DC_ATTR(COLORREF, SetTextColor, GetTextColor, text, CLR_INVALID, true)
-DC_ATTR(INT, SetBkMode, GetBkMode, bk_mode, 0, (v == TRANSPARENT || v == OPAQUE))
-DC_ATTR(INT, SetROP2, GetROP2, rop2, 0, (v >= R2_BLACK && v <= R2_WHITE))
-DC_ATTR(INT, SetPolyFillMode, GetPolyFillMode, poly_fill, 0, (v == ALTERNATE || v == WINDING))
-DC_ATTR(INT, SetStretchBltMode, GetStretchBltMode, stretch, 0, (v >= BLACKONWHITE && v <= HALFTONE))
-DC_ATTR(INT, SetTextCharacterExtra, GetTextCharacterExtra, char_extra, static_cast<INT>(0x80000000), true)
+DC_ATTR(COLORREF, SetBkColor, GetBkColor, bk, CLR_INVALID, true, META_SETBKCOLOR)
+DC_ATTR(COLORREF, SetTextColor, GetTextColor, text, CLR_INVALID, true, META_SETTEXTCOLOR)
+DC_ATTR(INT, SetBkMode, GetBkMode, bk_mode, 0, (v == TRANSPARENT || v == OPAQUE), META_SETBKMODE)
+DC_ATTR(INT, SetROP2, GetROP2, rop2, 0, (v >= R2_BLACK && v <= R2_WHITE), META_SETROP2)
+DC_ATTR(INT, SetPolyFillMode, GetPolyFillMode, poly_fill, 0, (v == ALTERNATE || v == WINDING), META_SETPOLYFILLMODE)
+DC_ATTR(INT, SetStretchBltMode, GetStretchBltMode, stretch, 0, (v >= BLACKONWHITE && v <= HALFTONE), META_SETSTRETCHBLTMODE)
+DC_ATTR(INT, SetTextCharacterExtra, GetTextCharacterExtra, char_extra, static_cast<INT>(0x80000000), true, META_SETTEXTCHAREXTRA)
 
 UINT SetTextAlign(HDC hdc, UINT align) {
+    MetaRecord(hdc, META_SETTEXTALIGN, {static_cast<int32_t>(align & 0xFFFF)});
     KST_GDI_LOCK;
     auto dc = GetDc(hdc);
     if (!dc)
@@ -496,6 +516,7 @@ INT MulDiv(INT a, INT b, INT c) {
 }
 
 INT SetMapMode(HDC hdc, INT mode) {
+    MetaRecord(hdc, META_SETMAPMODE, {mode});
     KST_GDI_LOCK;
     auto dc = GetDc(hdc);
     if (!dc || mode < MM_TEXT || mode > MM_ANISOTROPIC)
@@ -544,6 +565,7 @@ template <class F> BOOL WithDc(HDC hdc, F f) {
 } // namespace
 
 BOOL SetWindowOrgEx(HDC hdc, INT x, INT y, LPPOINT old) {
+    MetaRecord(hdc, META_SETWINDOWORG, {y, x});
     return WithDc(hdc, [&](Dc &dc) {
         if (old)
             *old = dc.st.wo;
@@ -553,6 +575,7 @@ BOOL SetWindowOrgEx(HDC hdc, INT x, INT y, LPPOINT old) {
 }
 
 BOOL SetViewportOrgEx(HDC hdc, INT x, INT y, LPPOINT old) {
+    MetaRecord(hdc, META_SETVIEWPORTORG, {y, x});
     return WithDc(hdc, [&](Dc &dc) {
         if (old)
             *old = dc.st.vo;
@@ -562,6 +585,7 @@ BOOL SetViewportOrgEx(HDC hdc, INT x, INT y, LPPOINT old) {
 }
 
 BOOL OffsetWindowOrgEx(HDC hdc, INT dx, INT dy, LPPOINT old) {
+    MetaRecord(hdc, META_OFFSETWINDOWORG, {dy, dx});
     return WithDc(hdc, [&](Dc &dc) {
         if (old)
             *old = dc.st.wo;
@@ -572,6 +596,7 @@ BOOL OffsetWindowOrgEx(HDC hdc, INT dx, INT dy, LPPOINT old) {
 }
 
 BOOL OffsetViewportOrgEx(HDC hdc, INT dx, INT dy, LPPOINT old) {
+    MetaRecord(hdc, META_OFFSETVIEWPORTORG, {dy, dx});
     return WithDc(hdc, [&](Dc &dc) {
         if (old)
             *old = dc.st.vo;
@@ -582,6 +607,7 @@ BOOL OffsetViewportOrgEx(HDC hdc, INT dx, INT dy, LPPOINT old) {
 }
 
 BOOL SetWindowExtEx(HDC hdc, INT x, INT y, LPSIZE old) {
+    MetaRecord(hdc, META_SETWINDOWEXT, {y, x});
     return WithDc(hdc, [&](Dc &dc) {
         if (old)
             *old = dc.st.we;
@@ -596,6 +622,7 @@ BOOL SetWindowExtEx(HDC hdc, INT x, INT y, LPSIZE old) {
 }
 
 BOOL SetViewportExtEx(HDC hdc, INT x, INT y, LPSIZE old) {
+    MetaRecord(hdc, META_SETVIEWPORTEXT, {y, x});
     return WithDc(hdc, [&](Dc &dc) {
         if (old)
             *old = dc.st.ve;
@@ -610,6 +637,7 @@ BOOL SetViewportExtEx(HDC hdc, INT x, INT y, LPSIZE old) {
 }
 
 BOOL ScaleViewportExtEx(HDC hdc, INT xn, INT xd, INT yn, INT yd, LPSIZE old) {
+    MetaRecord(hdc, META_SCALEVIEWPORTEXT, {yd, yn, xd, xn});
     return WithDc(hdc, [&](Dc &dc) {
         if (old)
             *old = dc.st.ve;
@@ -627,6 +655,7 @@ BOOL ScaleViewportExtEx(HDC hdc, INT xn, INT xd, INT yn, INT yd, LPSIZE old) {
 }
 
 BOOL ScaleWindowExtEx(HDC hdc, INT xn, INT xd, INT yn, INT yd, LPSIZE old) {
+    MetaRecord(hdc, META_SCALEWINDOWEXT, {yd, yn, xd, xn});
     return WithDc(hdc, [&](Dc &dc) {
         if (old)
             *old = dc.st.we;

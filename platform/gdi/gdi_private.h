@@ -133,7 +133,10 @@ uint32_t StockId(int index);
 
 // ---------------------------------------------------------------- DCs
 
-enum class DcKind { Memory, Screen, Info, Window };
+enum class DcKind { Memory, Screen, Info, Window, Metafile, Printer };
+
+struct MetaRecorder; // metafile_private.h
+struct PrintJob;     // printer_private.h
 
 // What SaveDC keeps.
 struct DcState {
@@ -169,6 +172,8 @@ struct Dc : GdiObject {
     uint32_t hwnd = 0;
     DWORD window_flags = 0;
     uint32_t id_self = 0; // this DC's handle (memory DCs)
+    std::shared_ptr<MetaRecorder> meta; // metafile DCs: what is recorded
+    std::shared_ptr<PrintJob> print;    // printer DCs and ICs: the device and its document
 
     // Logical to device units and back, with GDI's rounding.
     POINT ToDevice(LONG x, LONG y) const;
@@ -183,6 +188,8 @@ struct Dc : GdiObject {
 };
 
 std::shared_ptr<Dc> GetDc(HDC hdc);
+// GetDeviceCaps for metafile and printer DCs; false where the display's answer holds.
+bool DeviceCapsOf(const Dc &dc, int index, int *out);
 std::shared_ptr<Dc> GetDrawDc(HDC hdc); // a DC with pixels (null for an IC), or null
 std::shared_ptr<Bitmap> DefaultBitmap(); // the 1 x 1 monochrome bitmap of a new memory DC
 uint32_t DefaultBitmapId();

@@ -4,6 +4,7 @@
 
 #include "platform/base/error.h"
 #include "platform/gdi/gdi_private.h"
+#include "platform/gdi/metafile_private.h"
 
 namespace kst::gdi {
 
@@ -421,6 +422,7 @@ BOOL DeleteObject(HGDIOBJ obj) {
     }
     if (o->type == OBJ_BITMAP && static_cast<Bitmap &>(*o).selected_in)
         return FALSE;
+    MetaForgetObject(obj.Value());
     Objects().Remove(obj.Value());
     return TRUE;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/base/error.h"
 #include "platform/gdi/gdi_private.h"
+#include "platform/gdi/metafile_private.h"
 
 using namespace kst::gdi;
 
@@ -43,6 +44,8 @@ HPALETTE CreatePalette(const LOGPALETTE *lp) {
 }
 
 HPALETTE SelectPalette(HDC hdc, HPALETTE pal, BOOL) {
+    if (MetaOf(hdc) && !MetaSelectObject(hdc, pal))
+        return nullptr;
     KST_GDI_LOCK;
     auto dc = GetDc(hdc);
     auto p = GetPal(pal);
@@ -55,6 +58,8 @@ HPALETTE SelectPalette(HDC hdc, HPALETTE pal, BOOL) {
 }
 
 UINT RealizePalette(HDC hdc) {
+    if (MetaOf(hdc))
+        return MetaRecord(hdc, META_REALIZEPALETTE, {}) ? 0 : GDI_ERROR;
     KST_GDI_LOCK;
     return GetDc(hdc) ? 0 : GDI_ERROR;
 }

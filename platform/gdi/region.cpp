@@ -3,6 +3,7 @@
 
 #include "platform/base/error.h"
 #include "platform/gdi/gdi_private.h"
+#include "platform/gdi/metafile_private.h"
 
 using namespace kst::gdi;
 
@@ -303,6 +304,7 @@ INT GetClipBox(HDC hdc, LPRECT rc) {
 }
 
 INT IntersectClipRect(HDC hdc, INT l, INT t, INT r, INT b) {
+    MetaRecord(hdc, META_INTERSECTCLIPRECT, {b, r, t, l});
     KST_GDI_LOCK;
     auto dc = GetDc(hdc);
     if (!dc)
@@ -312,6 +314,7 @@ INT IntersectClipRect(HDC hdc, INT l, INT t, INT r, INT b) {
 }
 
 INT ExcludeClipRect(HDC hdc, INT l, INT t, INT r, INT b) {
+    MetaRecord(hdc, META_EXCLUDECLIPRECT, {b, r, t, l});
     KST_GDI_LOCK;
     auto dc = GetDc(hdc);
     if (!dc)
@@ -321,6 +324,7 @@ INT ExcludeClipRect(HDC hdc, INT l, INT t, INT r, INT b) {
 }
 
 INT OffsetClipRgn(HDC hdc, INT dx, INT dy) {
+    MetaRecord(hdc, META_OFFSETCLIPRGN, {dy, dx});
     KST_GDI_LOCK;
     auto dc = GetDc(hdc);
     if (!dc)

@@ -8,6 +8,7 @@
 
 #include "platform/base/error.h"
 #include "platform/gdi/gdi_private.h"
+#include "platform/gdi/metafile_private.h"
 
 using namespace kst::gdi;
 
@@ -307,6 +308,7 @@ BOOL DrawArc(HDC hdc, INT l, INT t, INT r, INT b, INT xs, INT ys, INT xe, INT ye
 } // namespace
 
 BOOL MoveToEx(HDC hdc, INT x, INT y, LPPOINT old) {
+    MetaRecord(hdc, META_MOVETO, {y, x});
     KST_GDI_LOCK;
     auto dc = GetDc(hdc);
     if (!dc)
@@ -318,6 +320,8 @@ BOOL MoveToEx(HDC hdc, INT x, INT y, LPPOINT old) {
 }
 
 BOOL LineTo(HDC hdc, INT x, INT y) {
+    if (MetaOf(hdc))
+        return MetaRecord(hdc, META_LINETO, {y, x});
     KST_GDI_LOCK;
     auto dc = GetDc(hdc);
     if (!dc)
@@ -331,6 +335,8 @@ BOOL LineTo(HDC hdc, INT x, INT y) {
 }
 
 BOOL Polyline(HDC hdc, const POINT *pts, INT count) {
+    if (MetaOf(hdc))
+        return MetaPoints(hdc, META_POLYLINE, pts, count);
     if (count < 2 || !pts)
         return count >= 0 && count < 2 ? TRUE : FALSE;
     DWORD n = static_cast<DWORD>(count);
@@ -352,22 +358,36 @@ BOOL PolylineTo(HDC hdc, const POINT *pts, DWORD count) {
 }
 
 BOOL PolyPolyline(HDC hdc, const POINT *pts, const DWORD *counts, DWORD figures) {
+    if (MetaOf(hdc)) {
+        if (!pts || !counts)
+            return FALSE;
+        for (DWORD i = 0, at = 0; i < figures; at += counts[i], ++i)
+            if (!MetaPoints(hdc, META_POLYLINE, pts + at, static_cast<INT>(counts[i])))
+                return FALSE;
+        return TRUE;
+    }
     if (!counts)
         return FALSE;
     return DrawPolylines(hdc, pts, counts, figures, KstJournalKind::Polyline);
 }
 
 BOOL Polygon(HDC hdc, const POINT *pts, INT count) {
+    if (MetaOf(hdc))
+        return MetaPoints(hdc, META_POLYGON, pts, count);
     return DrawPolygons(hdc, pts, &count, 1);
 }
 
 BOOL PolyPolygon(HDC hdc, const POINT *pts, const INT *counts, INT figures) {
+    if (MetaOf(hdc))
+        return MetaPolyPolygon(hdc, pts, counts, figures);
     if (!counts)
         return FALSE;
     return DrawPolygons(hdc, pts, counts, figures);
 }
 
 BOOL Rectangle(HDC hdc, INT l, INT t, INT r, INT b) {
+    if (MetaOf(hdc))
+        return MetaRecord(hdc, META_RECTANGLE, {b, r, t, l});
     KST_GDI_LOCK;
     auto dc = GetDrawDc(hdc);
     if (!dc)
@@ -398,6 +418,8 @@ BOOL Rectangle(HDC hdc, INT l, INT t, INT r, INT b) {
 }
 
 BOOL RoundRect(HDC hdc, INT l, INT t, INT r, INT b, INT ew, INT eh) {
+    if (MetaOf(hdc))
+        return MetaRecord(hdc, META_ROUNDRECT, {eh, ew, b, r, t, l});
     KST_GDI_LOCK;
     auto dc = GetDrawDc(hdc);
     if (!dc)
@@ -422,6 +444,8 @@ BOOL RoundRect(HDC hdc, INT l, INT t, INT r, INT b, INT ew, INT eh) {
 }
 
 BOOL Ellipse(HDC hdc, INT l, INT t, INT r, INT b) {
+    if (MetaOf(hdc))
+        return MetaRecord(hdc, META_ELLIPSE, {b, r, t, l});
     KST_GDI_LOCK;
     auto dc = GetDrawDc(hdc);
     if (!dc)
@@ -433,18 +457,26 @@ BOOL Ellipse(HDC hdc, INT l, INT t, INT r, INT b) {
 }
 
 BOOL Arc(HDC hdc, INT l, INT t, INT r, INT b, INT xs, INT ys, INT xe, INT ye) {
+    if (MetaOf(hdc))
+        return MetaRecord(hdc, META_ARC, {ye, xe, ys, xs, b, r, t, l});
     return DrawArc(hdc, l, t, r, b, xs, ys, xe, ye, ArcKind::Arc);
 }
 
 BOOL Pie(HDC hdc, INT l, INT t, INT r, INT b, INT xs, INT ys, INT xe, INT ye) {
+    if (MetaOf(hdc))
+        return MetaRecord(hdc, META_PIE, {ye, xe, ys, xs, b, r, t, l});
     return DrawArc(hdc, l, t, r, b, xs, ys, xe, ye, ArcKind::Pie);
 }
 
 BOOL Chord(HDC hdc, INT l, INT t, INT r, INT b, INT xs, INT ys, INT xe, INT ye) {
+    if (MetaOf(hdc))
+        return MetaRecord(hdc, META_CHORD, {ye, xe, ys, xs, b, r, t, l});
     return DrawArc(hdc, l, t, r, b, xs, ys, xe, ye, ArcKind::Chord);
 }
 
 COLORREF SetPixel(HDC hdc, INT x, INT y, COLORREF color) {
+    if (MetaOf(hdc))
+        return MetaRecord(hdc, META_SETPIXEL, {Lo(color), Hi(color), y, x}) ? color : CLR_INVALID;
     KST_GDI_LOCK;
     auto dc = GetDrawDc(hdc);
     if (!dc)

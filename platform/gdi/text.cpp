@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/base/byteio.h"
 #include "platform/base/error.h"
 #include "platform/gdi/gdi_private.h"
+#include "platform/gdi/metafile_private.h"
 
 using namespace kst::gdi;
 
@@ -78,6 +80,8 @@ RECT Normalised(RECT r) {
 // underlines one character (a DrawTextA prefix), -1 for none.
 BOOL DrawRun(HDC hdc, Dc &dc, INT x, INT y, UINT options, const RECT *rc, const char *s, size_t n, const INT *dx,
              int underline_at) {
+    if (MetaOf(hdc))
+        return MetaExtTextOut(hdc, x, y, options, rc, s, static_cast<UINT>(n), dx);
     auto f = Realize(dc);
     if (!f)
         return FALSE;
@@ -170,6 +174,8 @@ int64_t RunWidth(const Dc &dc, const RealFont &f, const char *s, size_t n) {
 } // namespace
 
 BOOL ExtTextOutA(HDC hdc, INT x, INT y, UINT options, const RECT *rc, LPCSTR text, UINT count, const INT *dx) {
+    if (MetaOf(hdc))
+        return MetaExtTextOut(hdc, x, y, options, rc, text, count, dx);
     KST_GDI_LOCK;
     auto dc = GetDrawDc(hdc);
     if (!dc || (count && !text))
@@ -178,6 +184,17 @@ BOOL ExtTextOutA(HDC hdc, INT x, INT y, UINT options, const RECT *rc, LPCSTR tex
 }
 
 BOOL TextOutA(HDC hdc, INT x, INT y, LPCSTR text, INT count) {
+    if (MetaOf(hdc)) {
+        if (count < 0 || count > 0x7FFF || (count && !text))
+            return FALSE;
+        std::vector<uint8_t> p(2 + ((static_cast<size_t>(count) + 1) & ~size_t{1}) + 4, 0);
+        kst::StoreLE16(p.data(), static_cast<uint16_t>(count));
+        if (count)
+            std::memcpy(p.data() + 2, text, static_cast<size_t>(count));
+        kst::StoreLE16(p.data() + p.size() - 4, static_cast<uint16_t>(y));
+        kst::StoreLE16(p.data() + p.size() - 2, static_cast<uint16_t>(x));
+        return MetaRecordBytes(hdc, META_TEXTOUT, p);
+    }
     if (count < 0)
         return FALSE;
     return ExtTextOutA(hdc, x, y, 0, nullptr, text, static_cast<UINT>(count), nullptr);
@@ -399,7 +416,7 @@ INT DrawTextA(HDC hdc, LPCSTR text, INT count, LPRECT rc, UINT format) {
             top = fit32(int64_t{rc->bottom} - int64_t{ydir} * total);
     }
     auto dcp = GetDrawDc(hdc);
-    if (!dcp)
+    if (!dcp && !MetaOf(hdc))
         return total;
     UINT saved_align = dc->st.align;
     dc->st.align = TA_LEFT | TA_TOP;
