@@ -24,6 +24,29 @@ std::shared_ptr<Wnd> WAny(HWND h) { return S().wnds.Get(h.Value()); }
 
 DWORD ThisThread() { return GetCurrentThreadId(); }
 
+namespace {
+
+// A thread's queue, timers and hooks go when the thread ends, so that a
+// later thread given the same id starts clean and nobody posts into the void.
+struct QueueGuard {
+    DWORD tid = 0;
+    ~QueueGuard() {
+        if (!tid)
+            return;
+        State &s = S();
+        Lock lock(s.mu);
+        s.queues.erase(tid);
+        auto &t = s.timers;
+        t.erase(std::remove_if(t.begin(), t.end(), [&](const Timer &x) { return x.tid == tid; }), t.end());
+        for (auto &h : s.hooks)
+            if (h->tid == tid)
+                h->dead = true;
+    }
+};
+thread_local QueueGuard g_queue_guard;
+
+} // namespace
+
 std::shared_ptr<Queue> QueueOf(DWORD tid, bool create) {
     State &s = S();
     Lock lock(s.mu);
@@ -35,6 +58,8 @@ std::shared_ptr<Queue> QueueOf(DWORD tid, bool create) {
     auto q = std::make_shared<Queue>();
     q->tid = tid;
     s.queues[tid] = q;
+    if (tid == ThisThread())
+        g_queue_guard.tid = tid;
     return q;
 }
 

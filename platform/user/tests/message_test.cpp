@@ -100,6 +100,26 @@ TEST(Send, AcrossThreadsRunsInTheOwningThreadWhileTheSenderWaits) {
     EXPECT_FALSE(IsWindow(h));
 }
 
+TEST(Queue, ThreadMessagesReachTheirThreadAndItsQueueGoesWithIt) {
+    std::atomic<DWORD> tid{0};
+    std::atomic<WPARAM> got{0};
+    std::thread t([&] {
+        MSG m;
+        PeekMessageA(&m, HWND(), 0, 0, PM_NOREMOVE); // makes the queue
+        tid = GetCurrentThreadId();
+        while (GetMessageA(&m, HWND(), 0, 0) > 0)
+            if (m.message == WM_USER + 4 && !m.hwnd)
+                got = m.wParam;
+    });
+    while (!tid)
+        std::this_thread::yield();
+    EXPECT_TRUE(PostThreadMessageA(tid, WM_USER + 4, 9, 0));
+    EXPECT_TRUE(PostThreadMessageA(tid, WM_QUIT, 0, 0));
+    t.join();
+    EXPECT_EQ(got.load(), 9u);
+    EXPECT_FALSE(PostThreadMessageA(tid, WM_USER + 4, 1, 0)); // that thread has no queue any more
+}
+
 TEST(Queue, PostedMessagesInOrderWithFiltersPeekAndQuit) {
     HWND h = MakeTop("q", WS_OVERLAPPEDWINDOW);
     PostMessageA(h, WM_USER + 1, 1, 10);
