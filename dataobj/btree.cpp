@@ -521,6 +521,24 @@ int32_t LocateLeaf(BtCursor *c, int32_t leafPage, const uint8_t *key, const uint
     return kBtIo;
 }
 
+// The parent entry of leafPage: through the path of the last descent when
+// its lowest node names the leaf, else by LocateLeaf.
+int32_t FindParent(BtCursor *c, int32_t leafPage, const uint8_t *key, const uint8_t *lastKey, uint32_t *index) {
+    if (c->depth > 0 && *c->path) {
+        Bytes buf;
+        if (ReadNodeInto(c, (*c->path)[c->depth - 1], buf) == 0 && NLeafLevel(buf.data())) {
+            const uint32_t n = NN(buf.data());
+            for (uint32_t i = 0; i < n; ++i) {
+                if (NChild(c, buf.data(), i) == leafPage) {
+                    *index = i;
+                    return 0;
+                }
+            }
+        }
+    }
+    return LocateLeaf(c, leafPage, key, lastKey, index);
+}
+
 // --- node changes --------------------------------------------------------------
 
 uint32_t ChildIndex(const Node &nd, int32_t child) {
@@ -1168,7 +1186,7 @@ KST_API int32_t dadd_index(BtCursor *c, const uint8_t *key, const uint8_t *recor
     const uint32_t e = static_cast<uint32_t>(c->entry);
     const int32_t recordIndex = c->recordIndex;
     uint32_t index = 0;
-    int32_t located = LocateLeaf(c, page, first.data(), oldLast.data(), &index);
+    int32_t located = FindParent(c, page, first.data(), oldLast.data(), &index);
     if (located < 0)
         return Unposition(c, located);
     const uint32_t rid = RidSize(c);
@@ -1207,7 +1225,7 @@ KST_API int32_t ddel_index(BtCursor *c) {
     const Bytes first = lf.e.front().key, oldLast = lf.e.back().key;
     const uint32_t j = static_cast<uint32_t>(c->recordIndex);
     uint32_t index = 0;
-    int32_t located = LocateLeaf(c, page, first.data(), oldLast.data(), &index);
+    int32_t located = FindParent(c, page, first.data(), oldLast.data(), &index);
     if (located < 0)
         return Unposition(c, located);
     c->entry = -1;
