@@ -79,6 +79,16 @@ const bool g_installed = (TheResponder(), true);
 
 } // namespace
 
+} // namespace testkit
+
+// Named to the linker by every program that links the kit (see
+// platform/user/CMakeLists.txt), so that this file, and with it the
+// installation above, is always part of the program.
+extern "C" KST_EXPORT int kst_testkit_user_anchor;
+int kst_testkit_user_anchor = 1;
+
+namespace testkit {
+
 int PumpUntilIdle(int limit) {
     (void)g_installed;
     bool was = KstUserFreezeTimerClock(true);
