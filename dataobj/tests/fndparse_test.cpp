@@ -2,6 +2,7 @@
 // and the condition written for drivers.
 #include "dataobj/tests/fnd_test_support.h"
 #include "kstrexpr.h"
+#include "kstrexpr_key.h"
 
 using namespace fndtest;
 
@@ -180,6 +181,17 @@ TEST_F(CriteriaTest, DriverConditionDoublesQuotes) {
     ASSERT_EQ(exprEval(code, &result, values, nullptr, &rec), 0);
     EXPECT_NE(*static_cast<const uint16_t *>(result.value), 0);
     dfreeGFixed(code);
+
+    // The same condition as a one-part key expression of a true/false value.
+    KeyExpression *key = FndGetToken(block_, nullptr, 1, 1, join_);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(exprPartCountS(key), 1u);
+    const uint8_t *keyCode = nullptr;
+    int32_t keyLength = 0, type = -1, size = 0, direction = 0;
+    ASSERT_EQ(exprPartS(key, 0, &keyCode, &keyLength, &type, &size, &direction), 0);
+    EXPECT_EQ(type, EXPR_BOOL);
+    EXPECT_EQ(static_cast<uint32_t>(keyLength), length);
+    exprDelS(key);
 }
 
 TEST_F(CriteriaTest, ConditionGroupsByConnector) {

@@ -1,6 +1,6 @@
 // Helpers shared by the join module's sources: memory in the join's
-// sub-heap, field arrays, name comparison and the expression library calls
-// that may be absent from an older build of it.
+// sub-heap, field arrays, name comparison and a few expression library
+// calls.
 #pragma once
 
 #include <cstddef>
@@ -24,11 +24,11 @@ bool NamesEqual(const char *a, const char *b);
 // Copies at most size - 1 characters and terminates.
 void CopyText(char *out, size_t size, const char *in);
 
-// Deletes a key expression when the expression library offers exprDelS.
+// Deletes a key expression (null allowed).
 void DeleteKey(KeyExpression *key);
 // Case marker of code (1 with case), or -1 when not known.
 int32_t CodeCaseSensitivity(const uint8_t *code);
-// exprDisplay when present; -3001 otherwise.
+// exprDisplay.
 int32_t DisplayCode(const uint8_t *code, int32_t *room, char *buffer,
                     int32_t (*field)(uint32_t, int32_t *, char *, void *), void *context);
 

@@ -10,8 +10,6 @@
 #include "kstrexpr_key.h"
 #include "xapi.h"
 
-extern "C" __attribute__((weak)) int32_t exprSizeS(const KeyExpression *expr);
-
 using namespace joincore;
 
 namespace {
@@ -242,7 +240,7 @@ JOIN_API int32_t JoinCreateIndex(AJoin *join, TableID table, JoinKeyRecord *keyR
         AFieldEntry *e = JoinGetField(join, field);
         if (e && e->key) {
             keyRecord->key = e->key;
-            keyRecord->keySize = exprSizeS ? exprSizeS(e->key) : 0;
+            keyRecord->keySize = exprSizeS(e->key);
         }
     }
     if (!keyRecord->key)

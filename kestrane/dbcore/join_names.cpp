@@ -8,33 +8,22 @@
 #include "kstrexpr_key.h"
 #include "xapi.h"
 
-// Calls into the expression library that a build of it may not offer yet:
-// weak references, so that the join module works (without them) against an
-// older library and picks them up as soon as the library exports them.
-extern "C" {
-__attribute__((weak)) int32_t exprDelS(KeyExpression *expr);
-__attribute__((weak)) int32_t exprIsCaseSens(const uint8_t *code);
-__attribute__((weak)) int32_t exprDisplay(const uint8_t *code, int32_t *room, char *buffer,
-                                          ExprDisplayFieldCallback callback, void *context);
-}
 
 namespace joincore {
 
 void DeleteKey(KeyExpression *key) {
-    if (key && exprDelS)
+    if (key)
         exprDelS(key);
 }
 
 int32_t CodeCaseSensitivity(const uint8_t *code) {
-    if (!code || !exprIsCaseSens)
+    if (!code)
         return -1;
     return exprIsCaseSens(code);
 }
 
 int32_t DisplayCode(const uint8_t *code, int32_t *room, char *buffer,
                     int32_t (*field)(uint32_t, int32_t *, char *, void *), void *context) {
-    if (!exprDisplay)
-        return kDbNotOffered;
     return exprDisplay(code, room, buffer, field, context);
 }
 
