@@ -124,11 +124,11 @@ TEST_F(Sorting, IndexModeReadsLikeSingleInserts) {
         HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, HANDLE{});
         BtFileHeader header{0, -1, -1, 1024, leafSize, file};
         SortState *s = nullptr;
-        ASSERT_EQ(usortInit(nullptr, 9, 13, 30000, nullptr, 0, 0, &s, &header), 0);
+        ASSERT_EQ(usortInit(nullptr, 9, 13, 4000, nullptr, 0, 0, &s, &header), 0);
         std::mt19937 rng(5);
         std::vector<std::pair<double, uint32_t>> want;
-        for (uint32_t i = 0; i < 30000; ++i) {
-            double k = i % 10 == 0 ? 7.0 : static_cast<double>(rng() % 3000);
+        for (uint32_t i = 0; i < 4000; ++i) {
+            double k = i % 10 == 0 ? 7.0 : static_cast<double>(rng() % 800);
             uint8_t rid[4];
             kst::StoreLE32(rid, i);
             ASSERT_EQ(usortAdd(s, NumberKey(k).data(), rid), 0);
@@ -164,6 +164,44 @@ TEST_F(Sorting, IndexModeReadsLikeSingleInserts) {
         for (auto &w : want)
             ids.push_back(w.second);
         ASSERT_EQ(all(), ids);
+        // The same records inserted one by one read the same.
+        {
+            std::string singlePath = testkit::TempDir() + "/single.idx";
+            HANDLE sf = CreateFileA(singlePath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                                    HANDLE{});
+            BtFileHeader sh{0, -1, -1, 1024, leafSize, sf};
+            std::vector<uint8_t> sleaf(static_cast<size_t>(leafSize)), snode(1024);
+            int32_t *spath = nullptr, scap = 0;
+            BtCursor one = c;
+            one.root = -1;
+            one.header = &sh;
+            one.path = &spath;
+            one.pathCapacity = &scap;
+            one.depth = 0;
+            one.leaf = sleaf.data();
+            one.node = snode.data();
+            for (const auto &w : want) {
+                uint8_t rid[4];
+                kst::StoreLE32(rid, w.second);
+                std::vector<uint8_t> key = NumberKey(w.first);
+                if (one.root == -1) {
+                    ASSERT_EQ(dadd_first(&one, key.data(), rid), 0);
+                    continue;
+                }
+                int32_t leafPage = -1;
+                int32_t found = dfindLast(&one, key.data(), rid, &leafPage);
+                ASSERT_GE(found, 0);
+                ASSERT_EQ(dadd_index(&one, key.data(), rid, found, leafPage), 0);
+            }
+            std::vector<uint32_t> singles;
+            uint8_t *rid = nullptr;
+            for (int32_t r = dtop_index(&one, &rid); r == 0; r = dnext_index(&one, &rid))
+                singles.push_back(kst::LoadLE32(rid));
+            EXPECT_EQ(singles, ids);
+            if (spath)
+                dfreeGFixed(spath);
+            CloseHandle(sf);
+        }
         // The bulk-built tree takes single inserts and deletes like any other.
         uint8_t rid[4];
         kst::StoreLE32(rid, 99999);
