@@ -50,6 +50,12 @@ class Provider : public KstWindowDcProvider {
         out->visible.clear();
         if (!ReallyVisible(*w))
             return true;
+        // LockWindowUpdate: nothing of the locked window shows until it is unlocked.
+        if (S().lock_update && !(flags & DCF_SCREEN)) {
+            for (auto a = w; a && !a->desktop; a = W(a->parent))
+                if (a->self == S().lock_update)
+                    return true;
+        }
         RectSet vis;
         vis.Add(base);
         vis.Intersect(screen);
@@ -470,10 +476,17 @@ int GetUpdateRgn(HWND h, HRGN rgn, BOOL erase) {
 }
 
 BOOL LockWindowUpdate(HWND h) {
-    Lock lock = Locked();
-    if (h && S().lock_update && S().lock_update != h)
-        return FALSE;
-    S().lock_update = h;
+    HWND old;
+    {
+        Lock lock = Locked();
+        if (h && (!W(h) || (S().lock_update && S().lock_update != h)))
+            return FALSE;
+        old = S().lock_update;
+        S().lock_update = h;
+    }
+    if (!h && old && W(old)) // what was drawn meanwhile never showed
+        RedrawWindow(old, nullptr, HRGN(), RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    RefreshOwnDCs();
     return TRUE;
 }
 

@@ -28,6 +28,8 @@ KST_API BOOL ValidateRgn(HWND hWnd, HRGN hRgn);
 KST_API BOOL UpdateWindow(HWND hWnd);
 KST_API BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase);
 KST_API int GetUpdateRgn(HWND hWnd, HRGN hRgn, BOOL bErase);
+// While a window is locked its DCs draw nothing; unlocking redraws it whole.
+// One window at a time.
 KST_API BOOL LockWindowUpdate(HWND hWndLock);
 
 #define RDW_INVALIDATE 0x0001

@@ -107,6 +107,27 @@ TEST(Paint, ChildrenAreInvalidatedWithAParentThatDoesNotClipThem) {
     }
 }
 
+TEST(Paint, LockWindowUpdateHoldsBackDrawingUntilUnlocked) {
+    HWND h = MakeClassWindow("Locked", RecordingProc, 0, HBRUSH::FromValue(COLOR_WINDOW + 1), WS_POPUP | WS_VISIBLE,
+                             HWND(), 0, 0, 50, 50);
+    testkit::PumpUntilIdle();
+    EXPECT_TRUE(LockWindowUpdate(h));
+    EXPECT_FALSE(LockWindowUpdate(GetDesktopWindow())); // one at a time
+    HDC dc = GetDC(h);
+    RECT r{0, 0, 10, 10};
+    FillRect(dc, &r, HBRUSH(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(h, dc);
+    HDC screen = GetDC(HWND());
+    EXPECT_EQ(GetPixel(screen, 5, 5), RGB(255, 255, 255));
+    EXPECT_TRUE(LockWindowUpdate(HWND()));
+    Watch() = {WM_PAINT};
+    Log().clear();
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(Log().size(), 1u); // unlocking repaints it
+    ReleaseDC(HWND(), screen);
+    DestroyWindow(h);
+}
+
 TEST(Paint, OwnDcWindowsKeepTheirDc) {
     HWND h = MakeClassWindow("Own", RecordingProc, CS_OWNDC, HBRUSH::FromValue(COLOR_WINDOW + 1),
                              WS_POPUP | WS_VISIBLE, HWND(), 0, 0, 50, 50);
