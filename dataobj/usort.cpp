@@ -185,6 +185,15 @@ void SortRun(SortState *s) {
 int32_t FlushRun(SortState *s) {
     SortRun(s);
     if (!s->onDisk) {
+        // More records came than the whole-sort buffers were sized for: the
+        // merge passes need their own output block.
+        if (s->mergeBuf == s->runBuf) {
+            s->mergeBuf = static_cast<uint8_t *>(dallocGFixed(s->blockSize));
+            if (!s->mergeBuf) {
+                s->mergeBuf = s->runBuf;
+                return kDbNoMemory;
+            }
+        }
         if (int32_t r = dataobj::CreateSortTemp(&s->files[0], &s->numbers[0]))
             return r;
         s->onDisk = true;

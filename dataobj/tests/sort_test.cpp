@@ -99,6 +99,32 @@ TEST_F(Sorting, ManyRunsUnderASmallBudgetEqualAStableSort) {
     EXPECT_EQ(CountTempFiles(), 0);
 }
 
+TEST_F(Sorting, MoreRecordsThanExpectedMergeOverManyPasses) {
+    // Buffers sized for 20 records; 5000 arrive: many runs, several passes.
+    int32_t n = 0;
+    ASSERT_EQ(dsortAlloc(&n, nullptr), 0);
+    SortState *s = nullptr;
+    ASSERT_EQ(usortInit(&GetsortStruct()[n - 1], 9, 13, 20, nullptr, 0, 0, &s, nullptr), 0);
+    std::mt19937 rng(3);
+    std::vector<Rec> input(5000);
+    for (uint32_t i = 0; i < input.size(); ++i) {
+        input[i] = {static_cast<double>(rng() % 40), i};
+        uint8_t seq[4];
+        kst::StoreLE32(seq, i);
+        ASSERT_EQ(usortAdd(s, NumberKey(input[i].key).data(), seq), 0);
+    }
+    ASSERT_EQ(usort_it(s), 0);
+    ASSERT_EQ(usortDone(s, &GetsortStruct()[n - 1]), 0);
+    std::stable_sort(input.begin(), input.end(), [](const Rec &a, const Rec &b) { return a.key < b.key; });
+    for (int32_t i = 1; i <= 5000; ++i) {
+        uint8_t seq[4];
+        ASSERT_EQ(ReadSort(n, i, seq), 0);
+        ASSERT_EQ(kst::LoadLE32(seq), input[static_cast<size_t>(i) - 1].seq) << i;
+    }
+    CloseSort(n);
+    EXPECT_EQ(CountTempFiles(), 0);
+}
+
 TEST_F(Sorting, FreeAfterAnErrorLeavesNoFiles) {
     setenv("KESTRANE_MEMORY_CAP", "200K", 1);
     int32_t n = 0;
