@@ -267,3 +267,61 @@ TEST_F(JoinTest, LinksAndPathTable) {
 }
 
 } // namespace
+
+namespace {
+
+// A cache table of the test work-table plug-in set up as a join's table.
+struct Rows {
+    int closed = 0;
+};
+int32_t NoRows(TableHandle *, void *, uint32_t, void *) { return 1000; }
+int32_t CloseRows(int32_t, void *context) {
+    ++static_cast<Rows *>(context)->closed;
+    return 0;
+}
+
+TEST(JoinSetup, DriverTableBecomesJoinTable) {
+    ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
+    ASSERT_TRUE(testkit::CopyFromBuild("expresen.res"));
+    ASSERT_TRUE(testkit::CopyFromBuild("dbtcache.so"));
+    DriverInfo *drivers = nullptr;
+    int32_t count = 0;
+    HostServices host{};
+    char user[8] = "", pass[8] = "";
+    ASSERT_EQ(XInit(&drivers, &count, nullptr, nullptr, &host, nullptr, nullptr, "EN", user, pass), 0);
+    FieldDescriptor field{};
+    field.type = kFieldText;
+    field.width = 10;
+    std::strcpy(field.name, "Word");
+    Rows rows;
+    CacheSource source{};
+    source.context = &rows;
+    source.readOnly = 1;
+    source.readNext = NoRows;
+    source.close = CloseRows;
+    source.flag = 1;
+    TableHandle *cache = nullptr;
+    OpenOptions info{};
+    ASSERT_EQ(XCreateCache(1, &field, &source, &cache, &info), 0);
+    AJoin *join = JoinCreate("setup", 0);
+    ASSERT_NE(join, nullptr);
+    const uint32_t openInfo[2] = {info.word[0], info.word[1]};
+    ASSERT_EQ(JoinSetupTable(join, 1, "C:\\tmp\\cache", cache, 0, nullptr, 0, 0, openInfo, 4), 1);
+    const ATableDescriptor *t = JoinGetTable(join, 1);
+    EXPECT_EQ(t->handle, cache);
+    EXPECT_STREQ(t->name, "cache");
+    EXPECT_EQ(t->tableKind, 16);
+    EXPECT_EQ(t->recordCount, -1); // options bit 2: not counted
+    ASSERT_EQ(t->fieldCount, 1);
+    EXPECT_STREQ(t->fields[0].desc.name, "Word");
+    EXPECT_EQ(t->fields[0].valueSize, 11u);
+    EXPECT_EQ(t->fields[0].driverFieldNumber, 0);
+    EXPECT_NE(t->buffer, nullptr);
+    EXPECT_EQ(t->totalSize, t->recordSize + 28u);
+    EXPECT_EQ(JoinFindTableByName(join, "cache"), 1);
+    JoinFree(join, 1);
+    EXPECT_EQ(rows.closed, 1); // freeing the join closed the driver table
+    XExit();
+}
+
+} // namespace
