@@ -125,6 +125,32 @@ TEST_F(Sorting, MoreRecordsThanExpectedMergeOverManyPasses) {
     EXPECT_EQ(CountTempFiles(), 0);
 }
 
+int g_cancelAsked = 0;
+int32_t CancelNow(int32_t) {
+    ++g_cancelAsked;
+    return 1;
+}
+
+TEST_F(Sorting, TheHostCancelsDuringTheMerge) {
+    XExit();
+    host_.progressStep = CancelNow;
+    ASSERT_EQ(XInit(&table_, &count_, nullptr, nullptr, &host_, &intl_, &locale_, "EN", user_, password_), 0);
+    int32_t n = 0;
+    ASSERT_EQ(dsortAlloc(&n, nullptr), 0);
+    SortState *s = nullptr;
+    ASSERT_EQ(usortInit(&GetsortStruct()[n - 1], 9, 13, 20, nullptr, 0, 0, &s, nullptr), 0);
+    for (uint32_t i = 0; i < 5000; ++i) {
+        uint8_t seq[4];
+        kst::StoreLE32(seq, i);
+        ASSERT_EQ(usortAdd(s, NumberKey(i % 97).data(), seq), 0);
+    }
+    EXPECT_EQ(usort_it(s), -999);
+    EXPECT_EQ(g_cancelAsked, 1);
+    EXPECT_EQ(usortFree(s), 0);
+    dsortFree(n);
+    EXPECT_EQ(CountTempFiles(), 0);
+}
+
 TEST_F(Sorting, FreeAfterAnErrorLeavesNoFiles) {
     setenv("KESTRANE_MEMORY_CAP", "200K", 1);
     int32_t n = 0;
