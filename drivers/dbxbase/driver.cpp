@@ -6,6 +6,7 @@
 #include "dbplugin.h"
 #include "dbxbase.h"
 #include "platform/kernel/file.h"
+#include "indexes.h"
 #include "records.h"
 
 namespace dbx {
@@ -81,13 +82,15 @@ int32_t CloseTable(TableHandle *table) {
 
 int32_t DeleteTable(TableHandle *table) {
     TableState &s = StateOf(table);
-    std::string dbf = s.path, dbt = s.memoPath, kpw = CompanionPath(s.path, "KPW"), ksq = CompanionPath(s.path, "KSQ");
+    std::string dbf = s.path, dbt = s.memoPath, kpw = CompanionPath(s.path, "KPW"), ksq = CompanionPath(s.path, "KSQ"),
+                kdx = CompanionPath(s.path, "KDX");
     FreeTable(table);
     BOOL ok = DeleteFileA(dbf.c_str());
     if (!dbt.empty())
         DeleteFileA(dbt.c_str());
     DeleteFileA(kpw.c_str());
     DeleteFileA(ksq.c_str());
+    DeleteFileA(kdx.c_str());
     return ok ? kDbOk : kDbxIoFailed;
 }
 
@@ -222,6 +225,11 @@ int32_t Flush(TableHandle *table, int32_t) {
     int32_t r = s.dbf.Flush();
     if (r == kDbOk && s.memo.IsOpen())
         r = s.memo.File().Flush();
+    if (r == kDbOk && s.ownIndex)
+        r = s.ownIndex->file.Flush();
+    for (auto &f : s.extIndexes)
+        if (r == kDbOk)
+            r = f->file.Flush();
     return r;
 }
 
@@ -271,6 +279,15 @@ DriverVector MakeVector() {
     v.FieldList = FieldList;
     v.GetCaseSensitivity = GetCaseSensitivity;
     v.GetTableProperty = GetTableProperty;
+    v.Index = Index;
+    v.DeleteIndex = DeleteIndex;
+    v.GetIndexes = GetIndexes;
+    v.Search = Search;
+    v.SearchNext = SearchNext;
+    v.SearchIdx = SearchIdx;
+    v.SearchNextIdx = SearchNextIdx;
+    v.GetExtIdx = GetExtIdx;
+    v.SetExtIdx = SetExtIdx;
     return v;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/base/byteio.h"
+#include "indexes.h"
 #include "records.h"
 
 namespace dbx {
@@ -100,23 +101,23 @@ int32_t LockRecord(TableState &s, uint32_t number, bool *took) {
 
 int32_t ReadFirst(TableHandle *table, DrvArg index, int32_t *count, uint32_t room, void *buffer) {
     if (index != 0)
-        return kDbNotAvailable;
+        return IndexRead(table, index, true, nullptr, nullptr, count, room, buffer);
     int32_t r = RefreshHeader(StateOf(table));
     return r != kDbOk ? r : Scan(table, 1, 1, count, room, buffer);
 }
 
 int32_t ReadLast(TableHandle *table, DrvArg index, int32_t *count, uint32_t room, void *buffer) {
     if (index != 0)
-        return kDbNotAvailable;
+        return IndexRead(table, index, false, nullptr, nullptr, count, room, buffer);
     TableState &s = StateOf(table);
     int32_t r = RefreshHeader(s);
     return r != kDbOk ? r : Scan(table, s.header.recordCount, -1, count, room, buffer);
 }
 
-int32_t ReadNext(TableHandle *table, DrvArg index, const void *, const void *lastRecordId, int32_t *count,
+int32_t ReadNext(TableHandle *table, DrvArg index, const void *key, const void *lastRecordId, int32_t *count,
                  uint32_t room, void *buffer) {
     if (index != 0)
-        return kDbNotAvailable;
+        return IndexRead(table, index, true, key, lastRecordId, count, room, buffer);
     TableState &s = StateOf(table);
     uint32_t last = IdOf(lastRecordId);
     if (last >= s.header.recordCount) {
@@ -132,10 +133,10 @@ int32_t ReadNext(TableHandle *table, DrvArg index, const void *, const void *las
     return Scan(table, last + 1, 1, count, room, buffer);
 }
 
-int32_t ReadPrev(TableHandle *table, DrvArg index, const void *, const void *lastRecordId, int32_t *count,
+int32_t ReadPrev(TableHandle *table, DrvArg index, const void *key, const void *lastRecordId, int32_t *count,
                  uint32_t room, void *buffer) {
     if (index != 0)
-        return kDbNotAvailable;
+        return IndexRead(table, index, false, key, lastRecordId, count, room, buffer);
     TableState &s = StateOf(table);
     uint32_t last = IdOf(lastRecordId);
     if (last <= 1) {
@@ -204,6 +205,10 @@ int32_t InsertRecord(TableHandle *table, void *buffer, int32_t) {
     if (r == kDbOk && s.header.recordCount == 0xFFFFFFFFu)
         r = kDbxValueTooWide;
     const uint32_t number = s.header.recordCount + 1;
+    // The keys are known before anything is written.
+    std::vector<uint8_t> keys;
+    if (r == kDbOk)
+        r = RecordKeys(s, rec.data(), number, &keys);
     // The record (and the end byte after it) first, then the count that covers it.
     if (r == kDbOk)
         r = s.dbf.WriteAt(RecordOffset(s, number), rec.data(), rec.size());
@@ -213,6 +218,8 @@ int32_t InsertRecord(TableHandle *table, void *buffer, int32_t) {
         if (r != kDbOk)
             s.header.recordCount = number - 1;
     }
+    if (r == kDbOk)
+        r = UpdateIndexes(s, number, nullptr, &keys);
     UnlockRange(s, kLockBase, 1);
     if (r == kDbOk)
         SetBufferRecordId(static_cast<uint8_t *>(buffer), number);
@@ -232,15 +239,20 @@ int32_t ModifyRecord(TableHandle *table, void *buffer, int32_t) {
     std::vector<uint8_t> rec(s.header.recordLength);
     if ((r = EncodeRecord(s.header, s.cp, s.fields, static_cast<const uint8_t *>(buffer), rec.data())) != kDbOk)
         return r;
+    rec[0] = kLiveFlag;
     bool took = false;
     if ((r = LockRecord(s, number, &took)) != kDbOk)
         return r;
-    uint8_t flag = 0;
-    r = s.dbf.ReadExact(RecordOffset(s, number), &flag, 1);
-    if (r == kDbOk && flag == kDeletedFlag)
+    std::vector<uint8_t> old(s.header.recordLength), oldKeys, newKeys;
+    r = s.dbf.ReadExact(RecordOffset(s, number), old.data(), old.size());
+    if (r == kDbOk && old[0] == kDeletedFlag)
         r = kDbxNoRecord;
+    if (r == kDbOk && HasIndexes(s) && (r = RecordKeys(s, old.data(), number, &oldKeys)) == kDbOk)
+        r = RecordKeys(s, rec.data(), number, &newKeys);
     if (r == kDbOk)
         r = s.dbf.WriteAt(RecordOffset(s, number) + 1, rec.data() + 1, rec.size() - 1);
+    if (r == kDbOk && HasIndexes(s))
+        r = UpdateIndexes(s, number, &oldKeys, &newKeys);
     if (took)
         UnlockRange(s, kLockBase + number, 1);
     return r;
@@ -258,8 +270,17 @@ int32_t DeleteRecord(TableHandle *table, int32_t count, const void *recordIds) {
         bool took = false;
         if (r == kDbOk)
             r = LockRecord(s, number, &took);
+        std::vector<uint8_t> old(s.header.recordLength), oldKeys;
+        bool live = false;
+        if (r == kDbOk && HasIndexes(s) && (r = s.dbf.ReadExact(RecordOffset(s, number), old.data(), old.size())) == kDbOk) {
+            live = old[0] != kDeletedFlag;
+            if (live)
+                r = RecordKeys(s, old.data(), number, &oldKeys);
+        }
         if (r == kDbOk)
             r = s.dbf.WriteAt(RecordOffset(s, number), &kDeletedFlag, 1);
+        if (r == kDbOk && live)
+            r = UpdateIndexes(s, number, &oldKeys, nullptr);
         if (took)
             UnlockRange(s, kLockBase + number, 1);
         if (r != kDbOk)
@@ -336,6 +357,9 @@ int32_t CompactTable(TableHandle *table) {
         r = s.dbf.Truncate(end + 1);
     if (r == kDbOk)
         r = s.dbf.Flush();
+    // Record numbers moved: every index is built again.
+    if (r == kDbOk)
+        r = RebuildAllIndexes(s);
     // The table lock covers every record lock this handle held.
     UnlockRange(s, kLockBase, kLockTableLength);
     s.heldLocks.clear();

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dbf_file.h"
 #include "disk_file.h"
+#include "index_file.h"
 #include "memo_file.h"
 
 namespace dbx {
@@ -29,6 +31,12 @@ struct TableState {
     std::vector<FieldDescriptor> fields;
     std::vector<uint32_t> heldLocks; // records this handle keeps locked
     std::vector<uint8_t> chunk;      // raw records of a batch
+    // Indexes: the ".KDX" companion (null until the first index) and the
+    // external index files SetExtIdx attached, with the names as given.
+    std::unique_ptr<IndexFile> ownIndex;
+    std::vector<std::unique_ptr<IndexFile>> extIndexes;
+    std::vector<std::string> extNames;
+    uint32_t nextIndexHandle = 1;
 };
 
 // The handle the library sees: the common head first.

@@ -7,6 +7,7 @@
 #include "platform/base/error.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/time.h"
+#include "indexes.h"
 #include "table.h"
 
 namespace dbx {
@@ -124,10 +125,15 @@ int32_t OpenDbf(const char *path, bool readOnly, TableHandle **out) {
         if (anyMemo && s->memo.Open(s->memoPath.c_str(), s->header.memoForm(), s->dbf.ReadOnly()) != kDbOk)
             s->memoMissing = true;
     }
+    TableHandle *made = nullptr;
     if (r == kDbOk)
-        r = MakeHandle(s, out);
-    if (r != kDbOk)
+        r = MakeHandle(s, &made);
+    if (r == kDbOk && (r = OpenOwnIndexes(*s)) != kDbOk)
+        FreeTable(made);
+    else if (r != kDbOk)
         delete s;
+    if (r == kDbOk)
+        *out = made;
     return r;
 }
 
@@ -204,6 +210,8 @@ int32_t CreateDbf(const char *path, int32_t fieldCount, const FieldDescriptor *f
         if (r != kDbOk)
             return r;
     }
+    // Indexes of an earlier table of that name do not belong to the new one.
+    DeleteFileA(CompanionPath(dbfPath, "KDX").c_str());
     return OpenDbf(dbfPath.c_str(), false, out);
 }
 

@@ -274,7 +274,9 @@ TEST_F(DbxTest, DescribesItself) {
     EXPECT_EQ(d.types[kFieldTime].supported, 0u);
     EXPECT_NE(d.types[kFieldMemo].supported, 0u);
     EXPECT_NE(XIsSupported(driver_, kSlotReadFirst), 0);
-    EXPECT_EQ(XIsSupported(driver_, kSlotSearchIdx), 0); // no indexes without the B-tree files
+    EXPECT_NE(XIsSupported(driver_, kSlotSearchIdx), 0);
+    EXPECT_NE(XIsSupported(driver_, kSlotSetExtIdx), 0);
+    EXPECT_EQ(XIsSupported(driver_, kSlotExtCreate), 0); // no driver-side selections
 }
 
 TEST_F(DbxTest, WrittenTableReadsBackThroughDriverAndBothReaders) {

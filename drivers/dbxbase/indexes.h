@@ -1,0 +1,55 @@
+// Index maintenance and index-order reads of the DBXBASE driver (over the
+// index files of index_file.h), and the index and search entries.
+#pragma once
+
+#include "driver_vector.h"
+#include "table.h"
+
+namespace dbx {
+
+// The lock byte on the table file that serialises changes of its index
+// files between programs (outside the table lock's range).
+constexpr uint32_t kIndexLock = kLockBase - 1;
+
+// Opens the table's ".KDX" when there is one; a stale or damaged one is
+// rebuilt (a table opened for reading keeps none that does not match).
+int32_t OpenOwnIndexes(TableState &s);
+
+// The keys of a record (its stored bytes, recordLength of them) in every
+// index, one after the other; fails before anything is written when a key
+// cannot be evaluated.
+int32_t RecordKeys(TableState &s, const uint8_t *record, uint32_t number, std::vector<uint8_t> *keys);
+bool HasIndexes(const TableState &s);
+// Maintenance after the table file was changed: oldKeys / newKeys from
+// RecordKeys (null: the record was not there / is gone).
+int32_t UpdateIndexes(TableState &s, uint32_t number, const std::vector<uint8_t> *oldKeys,
+                      const std::vector<uint8_t> *newKeys);
+// The index of a handle Index gave (null: none), and its file.
+OpenIndex *IndexOfHandle(TableState &s, uint32_t handle, IndexFile **file);
+// The key of one index for a decoded record buffer (keySize bytes into out).
+int32_t EvalIndexKey(const TableState &s, const OpenIndex &ix, const uint8_t *buffer, uint8_t *out);
+// Re-reads an index file's header when another program changed it.
+int32_t SyncIndexFile(TableState &s, IndexFile &f);
+// Builds one file's indexes again (pages found damaged while reading).
+int32_t RebuildIndexFile(TableState &s, IndexFile &f);
+// Builds every index again from the table's records (after compaction).
+int32_t RebuildAllIndexes(TableState &s);
+
+// Index-order batches for ReadFirst / ReadNext / ReadLast / ReadPrev.
+int32_t IndexRead(TableHandle *table, DrvArg index, bool forward, const void *key, const void *lastRecordId,
+                  int32_t *count, uint32_t room, void *buffer);
+
+int32_t Index(TableHandle *table, void *key, void *indexOut, int32_t option1, int32_t option2);
+int32_t DeleteIndex(TableHandle *table, void *index);
+int32_t GetIndexes(TableHandle *table, DrvArg flags);
+int32_t Search(TableHandle *table, void *search, const void *key, int32_t mode, int32_t *count, uint32_t room,
+               void *buffer);
+int32_t SearchNext(TableHandle *table, void *search, const void *key, const void *lastKey, const void *lastRecordId,
+                   int32_t mode, int32_t *count, uint32_t room, void *buffer);
+int32_t SearchIdx(TableHandle *table, DrvArg index, const void *key, int32_t mode, int32_t *count, void *buffer);
+int32_t SearchNextIdx(TableHandle *table, DrvArg index, const void *key, const void *lastKey,
+                      const void *lastRecordId, int32_t mode, int32_t *count, void *buffer);
+int32_t GetExtIdx(TableHandle *table, DrvArg sizeOut, DrvArg countOut, DrvArg buffer);
+int32_t SetExtIdx(TableHandle *table, DrvArg names);
+
+} // namespace dbx

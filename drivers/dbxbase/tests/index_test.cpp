@@ -1,0 +1,543 @@
+// Indexes of the DBXBASE driver through the library's X* calls: random
+// inserts, changes and deletes checked against a std::multimap ordered by the
+// expression library's key comparison, close and reopen, stale and damaged
+// ".KDX" files, external index files, and the search modes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "kstrexpr_key.h"
+#include "platform/base/byteio.h"
+#include "platform/testkit/testkit.h"
+#include "xapi.h"
+
+namespace {
+
+constexpr uint32_t kKindDbase = 7;
+constexpr int32_t kNameWidth = 12;
+
+// The table: NAME C(12), QTY N(8). Key expressions refer to 0-based fields.
+struct Row {
+    std::string name; // empty: blank
+    double qty = 0;
+};
+
+int32_t FieldNames(const char *, const char *field, uint32_t *fieldId, int32_t *type, int32_t *size,
+                   int32_t *caseFlag, void *) {
+    if (strcasecmp(field, "NAME") == 0) {
+        *fieldId = 0, *type = EXPR_TEXT, *size = kNameWidth, *caseFlag = 0;
+        return 0;
+    }
+    if (strcasecmp(field, "QTY") == 0) {
+        *fieldId = 1, *type = EXPR_NUMBER, *size = 8, *caseFlag = 0;
+        return 0;
+    }
+    return -1;
+}
+
+std::vector<uint8_t> Compile(const char *text) {
+    std::vector<uint8_t> code(256);
+    int32_t length = static_cast<int32_t>(code.size()), parsed = 0;
+    EXPECT_EQ(exprParse(text, &length, code.data(), FieldNames, nullptr, &parsed, nullptr), 0) << text;
+    code.resize(static_cast<size_t>(length));
+    return code;
+}
+
+// A key expression of parts (field name, ascending).
+KeyExpression *Key(const std::vector<std::pair<const char *, bool>> &parts) {
+    KeyExpression *k = nullptr;
+    EXPECT_EQ(exprCreateS(&k), 0);
+    for (auto [name, ascending] : parts) {
+        std::vector<uint8_t> code = Compile(name);
+        int32_t type = 0, size = 0;
+        EXPECT_EQ(exprType(code.data(), &type, &size), 0);
+        EXPECT_EQ(exprAddS(code.data(), static_cast<int32_t>(code.size()), type, type == EXPR_TEXT ? size + 1 : size,
+                           ascending ? 1 : 0, &k),
+                  0);
+    }
+    return k;
+}
+
+// The key a row should have, through the expression library's evaluation.
+int32_t RowValue(uint32_t fieldId, void **value, int32_t *blank, void *context) {
+    const Row &row = *static_cast<const Row *>(context);
+    if ((fieldId & 0xFFFF) == 0) {
+        *blank = row.name.empty();
+        *value = const_cast<char *>(row.name.c_str());
+    } else {
+        *blank = 0;
+        std::memcpy(*value, &row.qty, 8);
+    }
+    return 0;
+}
+
+std::vector<uint8_t> KeyOf(const KeyExpression *k, const Row &row) {
+    uint8_t *key = nullptr;
+    EXPECT_EQ(exprEvalS(k, RowValue, const_cast<Row *>(&row), &key), 0);
+    uint32_t size = 0;
+    for (uint32_t i = 0; i < exprPartCountS(k); ++i) {
+        const uint8_t *code;
+        int32_t length, type, partSize, direction;
+        exprPartS(k, i, &code, &length, &type, &partSize, &direction);
+        size += static_cast<uint32_t>(partSize) + 1;
+    }
+    return std::vector<uint8_t>(key, key + size);
+}
+
+struct KeyLess {
+    const KeyExpression *k;
+    bool operator()(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b) const {
+        return exprCmpValS(a.data(), b.data(), k) < 0;
+    }
+};
+using Model = std::multimap<std::vector<uint8_t>, uint32_t, KeyLess>;
+
+// Index order: keys by the library's comparison, record IDs ascending within a key.
+std::vector<std::pair<uint32_t, std::vector<uint8_t>>> Expected(const Model &m) {
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> out;
+    for (auto it = m.begin(); it != m.end();) {
+        auto end = m.upper_bound(it->first);
+        std::vector<uint32_t> rids;
+        for (auto j = it; j != end; ++j)
+            rids.push_back(j->second);
+        std::sort(rids.begin(), rids.end());
+        for (uint32_t rid : rids)
+            out.emplace_back(rid, it->first);
+        it = end;
+    }
+    return out;
+}
+
+// Two entry lists alike; otherwise where they first differ.
+template <typename T> std::string Show(const T &v) { return std::to_string(v); }
+template <typename T> ::testing::AssertionResult Same(const std::vector<T> &got, const std::vector<T> &want) {
+    for (size_t i = 0; i < std::max(got.size(), want.size()); ++i)
+        if (i >= got.size() || i >= want.size() || !(got[i] == want[i]))
+            return ::testing::AssertionFailure()
+                   << "sizes " << got.size() << " / " << want.size() << ", first difference at " << i << ": "
+                   << (i < got.size() ? Show(got[i]) : "-") << " / " << (i < want.size() ? Show(want[i]) : "-");
+    return ::testing::AssertionSuccess();
+}
+
+std::string RandomName(std::mt19937 &rng) {
+    static const char kLetters[] = "abAB";
+    std::string s;
+    const int n = static_cast<int>(rng() % 4);
+    for (int i = 0; i < n; ++i)
+        s.push_back(kLetters[rng() % 4]);
+    return s;
+}
+
+class DbxIndex : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
+        ASSERT_TRUE(testkit::CopyFromBuild("expresen.res"));
+        ASSERT_TRUE(testkit::CopyFromBuild("dbxbase.so"));
+        ASSERT_EQ(XInit(&drivers_, &count_, nullptr, nullptr, &host_, &intl_, &locale_, "EN", user_, password_), 0);
+        for (int32_t i = 0; i < count_; ++i)
+            if (drivers_[i].kind == kKindDbase)
+                driver_ = i;
+        ASSERT_GE(driver_, 0);
+        byName_ = Key({{"NAME", true}});
+        byQtyName_ = Key({{"QTY", false}, {"NAME", true}});
+    }
+    void TearDown() override {
+        exprDelS(byName_);
+        exprDelS(byQtyName_);
+        XExit();
+    }
+
+    std::string Path(const char *name) { return testkit::TempDir() + "/" + name; }
+
+    TableHandle *Create(const std::string &path) {
+        FieldDescriptor f[2] = {};
+        f[0].type = kFieldText, f[0].width = kNameWidth, f[0].decimals = -1;
+        std::strcpy(f[0].name, "NAME");
+        f[1].type = kFieldNumber, f[1].width = 8, f[1].decimals = 0;
+        std::strcpy(f[1].name, "QTY");
+        OpenOptions o{};
+        TableHandle *t = nullptr;
+        EXPECT_EQ(XCreateTable(driver_, nullptr, path.c_str(), 2, f, &t, &o), 0);
+        return t;
+    }
+    TableHandle *Open(const std::string &path) {
+        OpenOptions o{};
+        TableHandle *t = nullptr;
+        EXPECT_EQ(XOpenTable(driver_, nullptr, path.c_str(), &t, &o), 0);
+        return t;
+    }
+
+    std::vector<uint8_t> Buffer(TableHandle *t, const Row &row, uint32_t rid = 0) {
+        std::vector<uint8_t> buf(t->recordSize);
+        DataBuffInit(static_cast<int32_t>(t->fieldCount), t->recordIdSize, buf.data());
+        if (!row.name.empty()) {
+            EXPECT_EQ(DataBuffSetValue(&t->fields[0], buf.data(), static_cast<uint32_t>(buf.size()), row.name.c_str()),
+                      0u);
+        }
+        uint8_t raw[8];
+        kst::StoreLE64(raw, std::bit_cast<uint64_t>(row.qty));
+        EXPECT_EQ(DataBuffSetValue(&t->fields[1], buf.data(), static_cast<uint32_t>(buf.size()), raw), 0u);
+        kst::StoreLE32(buf.data() + 9 + 4 * t->fieldCount, rid);
+        return buf;
+    }
+    uint32_t Insert(TableHandle *t, const Row &row) {
+        std::vector<uint8_t> buf = Buffer(t, row);
+        EXPECT_EQ(XInsertRecord(t, buf.data(), 0), 0);
+        return kst::LoadLE32(buf.data() + 9 + 4 * t->fieldCount);
+    }
+    uint32_t IndexOf(TableHandle *t, KeyExpression *k) {
+        uint32_t handle = 0;
+        EXPECT_EQ(XIndex(t, k, &handle, 1, 0), 0);
+        EXPECT_NE(handle, 0u);
+        return handle;
+    }
+
+    // The whole index through SearchIdx / SearchNextIdx in batches.
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> Entries(TableHandle *t, uint32_t index, int32_t mode,
+                                                                   const std::vector<uint8_t> &key, size_t keySize,
+                                                                   int32_t batch = 7) {
+        std::vector<std::pair<uint32_t, std::vector<uint8_t>>> out;
+        const size_t entry = 4 + keySize;
+        std::vector<uint8_t> area(entry * static_cast<size_t>(batch));
+        int32_t count = batch;
+        const void *k = key.empty() ? nullptr : key.data();
+        EXPECT_EQ(XSearchIdx(t, index, k, mode, &count, area.data()), 0);
+        while (count > 0) {
+            for (int32_t i = 0; i < count; ++i) {
+                const uint8_t *e = area.data() + entry * static_cast<size_t>(i);
+                out.emplace_back(kst::LoadLE32(e), std::vector<uint8_t>(e + 4, e + entry));
+            }
+            std::vector<uint8_t> last(out.back().second);
+            uint8_t rid[4];
+            kst::StoreLE32(rid, out.back().first);
+            count = batch;
+            EXPECT_EQ(XSearchNextIdx(t, index, k, last.data(), rid, mode, &count, area.data()), 0);
+            if (out.size() > 1000000)
+                break;
+        }
+        return out;
+    }
+
+    // Record IDs of the index in order through ReadFirst / ReadNext.
+    std::vector<uint32_t> ReadInOrder(TableHandle *t, uint32_t index, int32_t batch = 5) {
+        std::vector<uint32_t> out;
+        std::vector<uint8_t> area(static_cast<size_t>(t->recordSize) * batch);
+        int32_t count = batch;
+        EXPECT_EQ(XReadFirst(t, index, &count, static_cast<uint32_t>(area.size()), area.data()), 0);
+        while (count > 0) {
+            for (int32_t i = 0; i < count; ++i)
+                out.push_back(kst::LoadLE32(area.data() + static_cast<size_t>(i) * t->recordSize + 9 +
+                                            4 * t->fieldCount));
+            uint8_t rid[4];
+            kst::StoreLE32(rid, out.back());
+            count = batch;
+            EXPECT_EQ(XReadNext(t, index, nullptr, rid, &count, static_cast<uint32_t>(area.size()), area.data()), 0);
+        }
+        return out;
+    }
+
+    static std::vector<uint32_t> Rids(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>> &entries) {
+        std::vector<uint32_t> out;
+        for (auto &e : entries)
+            out.push_back(e.first);
+        return out;
+    }
+
+    HostServices host_{};
+    DriverInfo *drivers_ = nullptr;
+    int32_t count_ = 0;
+    int32_t driver_ = -1;
+    uint8_t *intl_ = nullptr;
+    ExprLocale *locale_ = nullptr;
+    char user_[64] = {};
+    char password_[64] = {};
+    KeyExpression *byName_ = nullptr;
+    KeyExpression *byQtyName_ = nullptr;
+};
+
+TEST_F(DbxIndex, RandomChangesMatchAMultimapAndSurviveReopening) {
+    const std::string path = Path("random.dbf");
+    TableHandle *t = Create(path);
+    ASSERT_NE(t, nullptr);
+    // One index made before the records, one after some of them.
+    uint32_t byName = IndexOf(t, byName_);
+    Model names{KeyLess{byName_}}, qtys{KeyLess{byQtyName_}};
+    std::map<uint32_t, Row> rows;
+    std::mt19937 rng(20261213);
+    uint32_t byQty = 0;
+    auto erase = [](Model &m, const std::vector<uint8_t> &key, uint32_t rid) {
+        auto [a, b] = m.equal_range(key);
+        for (auto it = a; it != b; ++it)
+            if (it->second == rid) {
+                m.erase(it);
+                return;
+            }
+        ADD_FAILURE() << "missing " << rid;
+    };
+    const int kOperations = 3000;
+    for (int op = 0; op < kOperations; ++op) {
+        if (op == 500) {
+            byQty = IndexOf(t, byQtyName_);
+            for (auto &[rid, row] : rows)
+                qtys.emplace(KeyOf(byQtyName_, row), rid);
+        }
+        const uint32_t choice = static_cast<uint32_t>(rng() % 10);
+        Row row{RandomName(rng), static_cast<double>(rng() % 50)};
+        if (rows.empty() || choice < 5) {
+            uint32_t rid = Insert(t, row);
+            rows[rid] = row;
+            names.emplace(KeyOf(byName_, row), rid);
+            if (byQty)
+                qtys.emplace(KeyOf(byQtyName_, row), rid);
+            continue;
+        }
+        auto it = rows.lower_bound(static_cast<uint32_t>(rng() % (rows.rbegin()->first + 1)));
+        if (it == rows.end())
+            it = rows.begin();
+        const uint32_t rid = it->first;
+        erase(names, KeyOf(byName_, it->second), rid);
+        if (byQty)
+            erase(qtys, KeyOf(byQtyName_, it->second), rid);
+        if (choice < 8) {
+            std::vector<uint8_t> buf = Buffer(t, row, rid);
+            ASSERT_EQ(XModifyRecord(t, buf.data(), 0), 0);
+            it->second = row;
+            names.emplace(KeyOf(byName_, row), rid);
+            if (byQty)
+                qtys.emplace(KeyOf(byQtyName_, row), rid);
+        } else {
+            uint8_t id[4];
+            kst::StoreLE32(id, rid);
+            ASSERT_EQ(XDeleteRecord(t, 1, id), 0);
+            rows.erase(it);
+        }
+    }
+    const size_t nameKey = 1 + kNameWidth + 1, qtyKey = 9 + nameKey;
+    // Entries of equal keys share one stored key, so keys compare by the
+    // library's comparison, record IDs exactly.
+    auto alike = [](const KeyExpression *k, const auto &got, const auto &want) {
+        EXPECT_TRUE(Same(Rids(got), Rids(want)));
+        size_t unequal = 0;
+        for (size_t i = 0; i < std::min(got.size(), want.size()); ++i)
+            unequal += exprCmpValS(got[i].second.data(), want[i].second.data(), k) != 0;
+        EXPECT_EQ(unequal, 0u);
+    };
+    auto check = [&](TableHandle *table, uint32_t a, uint32_t b) {
+        alike(byName_, Entries(table, a, kSearchIndexAscending, {}, nameKey), Expected(names));
+        alike(byQtyName_, Entries(table, b, kSearchIndexAscending, {}, qtyKey), Expected(qtys));
+        EXPECT_TRUE(Same(ReadInOrder(table, a), Rids(Expected(names))));
+        std::vector<uint32_t> backward = Rids(Entries(table, b, kSearchIndexDescending, {}, qtyKey));
+        std::reverse(backward.begin(), backward.end());
+        EXPECT_TRUE(Same(backward, Rids(Expected(qtys))));
+    };
+    check(t, byName, byQty);
+    ASSERT_EQ(XCloseTable(t), 0);
+
+    // Reopened: the same expressions find the indexes kept in the ".KDX".
+    t = Open(path);
+    ASSERT_NE(t, nullptr);
+    check(t, IndexOf(t, byName_), IndexOf(t, byQtyName_));
+    // Compaction renumbers the records; the indexes follow.
+    ASSERT_EQ(XCompactTable(t), 0);
+    std::vector<uint32_t> order;
+    for (auto &[rid, row] : rows)
+        order.push_back(rid);
+    Model compacted{KeyLess{byName_}};
+    for (size_t i = 0; i < order.size(); ++i)
+        compacted.emplace(KeyOf(byName_, rows[order[i]]), static_cast<uint32_t>(i + 1));
+    alike(byName_, Entries(t, IndexOf(t, byName_), kSearchIndexAscending, {}, nameKey), Expected(compacted));
+    ASSERT_EQ(XCloseTable(t), 0);
+}
+
+TEST_F(DbxIndex, SearchModesReturnTheRightEntries) {
+    const std::string path = Path("modes.dbf");
+    TableHandle *t = Create(path);
+    ASSERT_NE(t, nullptr);
+    const std::vector<Row> rows = {{"banana", 3}, {"apple", 1}, {"cherry", 5}, {"Apple", 2}, {"", 9},
+                                   {"apricot", 4}, {"apple", 7}, {"avocado", 4}, {"b", 0}};
+    for (const Row &r : rows)
+        Insert(t, r);
+    const uint32_t index = IndexOf(t, byName_);
+    EXPECT_EQ(IndexOf(t, byName_), index); // found again, not made twice
+    const size_t keySize = 1 + kNameWidth + 1;
+    Model m{KeyLess{byName_}};
+    for (size_t i = 0; i < rows.size(); ++i)
+        m.emplace(KeyOf(byName_, rows[i]), static_cast<uint32_t>(i + 1));
+    const auto all = Expected(m);
+
+    auto select = [&](const std::string &name, auto keep) {
+        std::vector<uint32_t> out;
+        std::vector<uint8_t> key = KeyOf(byName_, Row{name, 0});
+        for (auto &[rid, k] : all)
+            if (keep(exprCmpValS(k.data(), key.data(), byName_)))
+                out.push_back(rid);
+        return out;
+    };
+    struct Case {
+        int32_t mode;
+        const char *key;
+        std::vector<uint32_t> want;
+    };
+    const std::vector<Case> cases = {
+        {kSearchEqual, "APPLE", select("apple", [](int c) { return c == 0; })},
+        {kSearchFromKey, "apple", select("apple", [](int c) { return c >= 0; })},
+        {kSearchAfterKey, "apple", select("apple", [](int c) { return c > 0; })},
+        {kSearchBefore, "banana", select("banana", [](int c) { return c < 0; })},
+        {kSearchUpTo, "banana", select("banana", [](int c) { return c <= 0; })},
+        {kSearchPrefix, "ap", {2, 4, 7, 6}},
+        {kSearchPrefix, "b", {9, 1}},
+        {kSearchEqual, "grape", {}},
+        {kSearchFromKey, "zzz", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " key " << c.key);
+        for (int32_t batch : {1, 2, 50})
+            EXPECT_TRUE(Same(Rids(Entries(t, index, c.mode, KeyOf(byName_, Row{c.key, 0}), keySize, batch)), c.want))
+                << "batch " << batch;
+    }
+    // Whole records: Search and SearchNext in mode 18, one record a batch.
+    std::vector<uint8_t> key = KeyOf(byName_, Row{"apple", 0});
+    std::vector<uint8_t> area(t->recordSize);
+    std::vector<uint32_t> got;
+    int32_t count = 1;
+    ASSERT_EQ(XSearch(t, reinterpret_cast<void *>(static_cast<uintptr_t>(index)), key.data(), kSearchEqual, &count,
+                      t->recordSize, area.data()),
+              0);
+    while (count == 1) {
+        const uint32_t rid = kst::LoadLE32(area.data() + 9 + 4 * t->fieldCount);
+        got.push_back(rid);
+        const auto *name = static_cast<const char *>(DataBuffGetValuePtr(&t->fields[0], area.data()));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(strcasecmp(name, "apple"), 0);
+        uint8_t last[4];
+        kst::StoreLE32(last, rid);
+        count = 1;
+        ASSERT_EQ(XSearchNext(t, reinterpret_cast<void *>(static_cast<uintptr_t>(index)), key.data(), nullptr, last,
+                              kSearchEqual, &count, t->recordSize, area.data()),
+                  0);
+    }
+    EXPECT_EQ(got, (std::vector<uint32_t>{2, 4, 7}));
+
+    // Modes the driver does not offer, and a prefix over a number-first key.
+    count = 5;
+    std::vector<uint8_t> entries(64 * 5);
+    EXPECT_EQ(XSearchIdx(t, index, nullptr, kSearchSelection, &count, entries.data()), -2008);
+    const uint32_t byQty = IndexOf(t, byQtyName_);
+    std::vector<uint8_t> qtyKey = KeyOf(byQtyName_, Row{"a", 1});
+    count = 5;
+    EXPECT_EQ(XSearchIdx(t, byQty, qtyKey.data(), kSearchPrefix, &count, entries.data()), -2008);
+    count = 5;
+    EXPECT_NE(XSearchIdx(t, 999, key.data(), kSearchEqual, &count, entries.data()), 0);
+
+    // GetIndexes marks the field of the one-field index only.
+    uint8_t flags[2] = {9, 9};
+    ASSERT_EQ(XGetIndexes(t, reinterpret_cast<DrvArg>(flags)), 0);
+    EXPECT_EQ(flags[0], 1);
+    EXPECT_EQ(flags[1], 0);
+    // DeleteIndex drops it: the handle is gone, the other index stays right.
+    EXPECT_EQ(XDeleteIndex(t, reinterpret_cast<void *>(static_cast<uintptr_t>(index))), 0);
+    ASSERT_EQ(XGetIndexes(t, reinterpret_cast<DrvArg>(flags)), 0);
+    EXPECT_EQ(flags[0], 0);
+    count = 5;
+    EXPECT_NE(XSearchIdx(t, index, key.data(), kSearchEqual, &count, entries.data()), 0);
+    EXPECT_EQ(Entries(t, byQty, kSearchIndexAscending, {}, 9 + keySize).size(), rows.size());
+    ASSERT_EQ(XCloseTable(t), 0);
+}
+
+void Patch(const std::string &path, uint64_t offset, const std::string &bytes) {
+    std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(static_cast<std::streamoff>(offset));
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST_F(DbxIndex, StaleAndDamagedIndexFilesAreRebuilt) {
+    const std::string path = Path("stale.dbf"), kdx = Path("stale.kdx");
+    TableHandle *t = Create(path);
+    ASSERT_NE(t, nullptr);
+    std::vector<Row> rows;
+    for (int i = 0; i < 300; ++i)
+        rows.push_back(Row{std::string(1, static_cast<char>('a' + i % 26)) + std::to_string(i), 0});
+    for (const Row &r : rows)
+        Insert(t, r);
+    IndexOf(t, byName_);
+    const uint32_t headerLength = 32 + 2 * 32 + 1, recordLength = 1 + kNameWidth + 8;
+    ASSERT_EQ(XCloseTable(t), 0);
+
+    auto expect = [&](const char *what) {
+        SCOPED_TRACE(what);
+        Model m{KeyLess{byName_}};
+        for (size_t i = 0; i < rows.size(); ++i)
+            m.emplace(KeyOf(byName_, rows[i]), static_cast<uint32_t>(i + 1));
+        TableHandle *table = Open(path);
+        ASSERT_NE(table, nullptr);
+        EXPECT_TRUE(Same(Rids(Entries(table, IndexOf(table, byName_), kSearchIndexAscending, {}, 1 + kNameWidth + 1, 64)),
+                         Rids(Expected(m))));
+        ASSERT_EQ(XCloseTable(table), 0);
+    };
+
+    // Another program changes a record behind the index's back.
+    Patch(path, headerLength + 5ull * recordLength + 1, "zzzz        ");
+    rows[5].name = "zzzz";
+    expect("stale");
+    // The first header copy damaged: the second one serves.
+    Patch(kdx, 10, "\xFF\xFF\xFF");
+    expect("first header copy");
+    // Both copies damaged: the file starts again and the index is made anew.
+    Patch(kdx, 10, "\xFF\xFF\xFF");
+    Patch(kdx, 4096 + 10, "\xFF\xFF\xFF");
+    expect("both header copies");
+    // Tree pages damaged under a header that checks.
+    std::ifstream in(kdx, std::ios::binary | std::ios::ate);
+    const auto size = static_cast<size_t>(in.tellg());
+    in.close();
+    ASSERT_GT(size, 8192u);
+    Patch(kdx, 8192, std::string(size - 8192, '\xFF'));
+    expect("pages");
+}
+
+TEST_F(DbxIndex, ExternalIndexFilesAreKeptUpToDate) {
+    // An index file made as another table's own ".KDX", then attached.
+    const std::string path = Path("ext.dbf");
+    TableHandle *t = Create(path);
+    ASSERT_NE(t, nullptr);
+    const uint32_t a = Insert(t, Row{"kiwi", 1});
+    IndexOf(t, byName_);
+    ASSERT_EQ(XCloseTable(t), 0);
+    ASSERT_EQ(std::rename(Path("ext.kdx").c_str(), Path("names.kdx").c_str()), 0);
+
+    t = Open(path);
+    ASSERT_NE(t, nullptr);
+    const std::string list = std::string("names") + '\0' + '\0';
+    ASSERT_EQ(XSetExtIdx(t, reinterpret_cast<DrvArg>(list.data())), 0);
+    int32_t size = 0, count = 0;
+    ASSERT_EQ(XGetExtIdx(t, reinterpret_cast<DrvArg>(&size), reinterpret_cast<DrvArg>(&count), 0), 0);
+    EXPECT_EQ(size, 7);
+    EXPECT_EQ(count, 1);
+    std::vector<char> names(static_cast<size_t>(size) + 2, 'x');
+    ASSERT_EQ(XGetExtIdx(t, reinterpret_cast<DrvArg>(&size), reinterpret_cast<DrvArg>(&count),
+                         reinterpret_cast<DrvArg>(names.data())),
+              0);
+    EXPECT_EQ(std::string(names.data(), 7), list.substr(0, 7));
+    // The external file's index is found and maintained; no ".KDX" is made.
+    const uint32_t index = IndexOf(t, byName_);
+    const uint32_t b = Insert(t, Row{"fig", 2});
+    const size_t keySize = 1 + kNameWidth + 1;
+    EXPECT_EQ(Rids(Entries(t, index, kSearchIndexAscending, {}, keySize)), (std::vector<uint32_t>{b, a}));
+    EXPECT_FALSE(std::ifstream(Path("ext.kdx")).good());
+    // A missing file is an error; the list then holds the files that opened.
+    const std::string missing = std::string("nothere") + '\0' + '\0';
+    EXPECT_NE(XSetExtIdx(t, reinterpret_cast<DrvArg>(missing.data())), 0);
+    ASSERT_EQ(XGetExtIdx(t, reinterpret_cast<DrvArg>(&size), reinterpret_cast<DrvArg>(&count), 0), 0);
+    EXPECT_EQ(count, 0);
+    ASSERT_EQ(XCloseTable(t), 0);
+}
+
+} // namespace
