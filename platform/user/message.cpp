@@ -313,7 +313,9 @@ LRESULT SendMessageA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     if (tid == 0 || tid == ThisThread())
         return Deliver(h, msg, wp, lp);
-    auto target = QueueOf(tid, true);
+    auto target = QueueOf(tid, false);
+    if (!target)
+        return 0; // its thread has ended: nobody will answer
     auto mine = MyQueue();
     auto sm = std::make_shared<SentMsg>();
     sm->hwnd = h;
@@ -332,7 +334,7 @@ LRESULT SendMessageA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         Lock lock(s.mu);
         if (sm->done)
             return sm->result;
-        if (!W(h)) {
+        if (!W(h) || !QueueOf(tid, false)) {
             auto &v = target->sent;
             v.erase(std::remove(v.begin(), v.end(), sm), v.end());
             return 0;
