@@ -208,7 +208,14 @@ JOIN_API int32_t JoinAllocRecordBuffers(ATableDescriptor *t) {
         t->recordIdSize1 = rid + 1;
         idSize = rid;
     }
-    const uint32_t total = recordSize + 28 * n;
+    // A driver may report less than the record header itself: every buffer
+    // holds at least the header that DataBuffInit writes.
+    const uint32_t header = RecordBufferHeaderSize(n, idSize);
+    if (recordSize != 0 && recordSize < header)
+        recordSize = header;
+    uint32_t total = recordSize + 28 * n;
+    if (total < header)
+        total = header;
     FreeRecordBuffers(t);
     t->recordSize = recordSize;
     t->totalSize = total;

@@ -9,6 +9,7 @@
 
 #include "kestrane/dbcore/join.h"
 #include "platform/testkit/testkit.h"
+#include "kstrexpr_key.h"
 #include "xapi.h"
 
 namespace {
@@ -321,6 +322,76 @@ TEST(JoinSetup, DriverTableBecomesJoinTable) {
     EXPECT_EQ(JoinFindTableByName(join, "cache"), 1);
     JoinFree(join, 1);
     EXPECT_EQ(rows.closed, 1); // freeing the join closed the driver table
+    XExit();
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> g_progress;
+int32_t Begin() { g_progress.push_back("begin"); return 0; }
+int32_t End() { g_progress.push_back("end"); return 0; }
+int32_t Range(int32_t n) { g_progress.push_back("range " + std::to_string(n)); return 0; }
+int32_t Message(int32_t kind) { g_progress.push_back("message " + std::to_string(kind)); return 0; }
+void WaitOn() { g_progress.push_back("wait"); }
+void WaitOff() { g_progress.push_back("done"); }
+
+TEST(JoinSetup, IndexBuildShowsProgressForCountedTables) {
+    ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
+    ASSERT_TRUE(testkit::CopyFromBuild("expresen.res"));
+    ASSERT_TRUE(testkit::CopyFromBuild("dbtbusy.so"));
+    DriverInfo *drivers = nullptr;
+    int32_t count = 0;
+    HostServices host{};
+    host.progressBegin = Begin;
+    host.progressEnd = End;
+    host.progressRange = Range;
+    host.progressMessage = Message;
+    host.waitCursorOn = WaitOn;
+    host.waitCursorOff = WaitOff;
+    char user[8] = "", pass[8] = "";
+    ASSERT_EQ(XInit(&drivers, &count, nullptr, nullptr, &host, nullptr, nullptr, "EN", user, pass), 0);
+    TableHandle *t = nullptr;
+    OpenOptions options{};
+    ASSERT_EQ(XOpenTable(0, nullptr, "orders", &t, &options), 0);
+    AJoin *join = JoinCreate("index", 0);
+    ASSERT_NE(join, nullptr);
+    const uint32_t openInfo[2] = {1, 0};
+    g_progress.clear();
+    ASSERT_EQ(JoinSetupTable(join, 1, "orders", t, 0, nullptr, 0, 0, openInfo, 0), 1);
+    // Counting: the wait cursor around it; the driver cannot count.
+    EXPECT_EQ(g_progress, (std::vector<std::string>{"wait", "done"}));
+    ATableDescriptor *d = JoinGetTable(join, 1);
+    EXPECT_EQ(d->recordCount, -1);
+    EXPECT_TRUE(d->readOnly);
+    EXPECT_EQ(d->flagByte, 0x80);
+
+    JoinKeyRecord none{};
+    EXPECT_EQ(JoinCreateIndex(join, 1, &none, 0, 0, 0), 0x8001);
+
+    KeyExpression *key = nullptr;
+    ASSERT_EQ(exprCreateS(&key), 0);
+    struct Case {
+        int32_t records;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {1000, {"wait", "begin", "range 100", "message 5", "done"}},
+        {10, {"wait", "begin", "range 10", "message 5", "done"}},
+        {-1, {"wait", "done"}},
+    };
+    for (const Case &c : cases) {
+        d->recordCount = c.records;
+        g_progress.clear();
+        JoinKeyRecord rec{key, 0, 0};
+        EXPECT_EQ(JoinCreateIndex(join, 1, &rec, 0, 1, 0), 0);
+        std::vector<std::string> want = c.calls;
+        if (c.records != -1)
+            want.insert(want.end() - 1, "end");
+        EXPECT_EQ(g_progress, want) << c.records;
+    }
+    exprDelS(key);
+    JoinFree(join, 1);
     XExit();
 }
 
