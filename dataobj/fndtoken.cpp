@@ -173,8 +173,12 @@ bool Writer::Chains(int32_t first, bool oneChain, std::string *out) {
     std::vector<std::string> requests;
     int32_t i = first;
     while (i >= 0 && i < parts) {
-        // One chain: fields (connector 2) of OR groups (1) of AND terms (0).
-        std::vector<std::string> fields, ors, ands;
+        // One chain: the fields of a cell (connector 2) joined by AND; the
+        // criteria of one field joined strictly from left to right, as the
+        // record test applies them, so that a driver finds the same records.
+        std::vector<std::string> fields;
+        std::string field;
+        uint16_t pending = kFndEndCell; // connector before the next term
         uint16_t connector = kFndEndCell;
         for (; i < parts; ++i) {
             const uint8_t *p = PartAt(b_, static_cast<uint32_t>(i));
@@ -183,21 +187,22 @@ bool Writer::Chains(int32_t first, bool oneChain, std::string *out) {
                 std::string text;
                 if (!Part(p, &text))
                     return false;
-                ands.push_back(text);
+                if (field.empty())
+                    field = text;
+                else
+                    field = "(" + field + " " + Keyword(pending == kFndOr ? 2 : 0) + " " + text + ")";
+                pending = connector;
             }
-            if (connector == kFndAnd)
+            if (connector == kFndAnd || connector == kFndOr)
                 continue;
-            if (!ands.empty())
-                ors.push_back(Group(ands, Keyword(0)));
-            ands.clear();
-            if (connector == kFndOr)
-                continue;
-            if (!ors.empty())
-                fields.push_back(Group(ors, Keyword(2)));
-            ors.clear();
+            if (!field.empty())
+                fields.push_back(field);
+            field.clear();
             if (connector & 0x80)
                 break;
         }
+        if (!field.empty())
+            fields.push_back(field);
         if (!fields.empty())
             requests.push_back(Group(fields, Keyword(0)));
         if (i >= parts || oneChain || connector == kFndEndTable || i + 1 >= parts)

@@ -220,4 +220,21 @@ TEST_F(CriteriaTest, ConditionGroupsByConnector) {
     dfreeGFixed(text);
 }
 
+TEST_F(CriteriaTest, ConditionFollowsTheRecordTestsOrder) {
+    // "A; B & C" is tested as (A OR B) AND C: the driver gets the same.
+    int32_t first = -1;
+    ASSERT_EQ(Parse("Oslo; Bergen & Stavanger", 2, &first), 0);
+    ASSERT_EQ(FndAddTblPtr(&block_, 0, 1, first), 0);
+    char *text = FndCriteriaToText(block_, nullptr, 1, 1, join_);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "((Prefix('Oslo',City) OR Prefix('Bergen',City)) AND Prefix('Stavanger',City))");
+    dfreeGFixed(text);
+    ASSERT_EQ(Parse("Oslo & Bergen; Stavanger", 2, &first), 0);
+    ASSERT_EQ(FndAddTblPtr(&block_, 0, 1, first), 0);
+    text = FndCriteriaToText(block_, nullptr, 1, 1, join_);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "((Prefix('Oslo',City) AND Prefix('Bergen',City)) OR Prefix('Stavanger',City))");
+    dfreeGFixed(text);
+}
+
 } // namespace
