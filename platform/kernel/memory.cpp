@@ -39,6 +39,14 @@ unsigned char *Allocate(SIZE_T size, bool zero) {
     return static_cast<unsigned char *>(zero ? std::calloc(n, 1) : std::malloc(n));
 }
 
+// The block of a live handle; null with ERROR_INVALID_HANDLE otherwise.
+std::shared_ptr<Block> LiveBlock(MemoryState &s, HGLOBAL hMem) {
+    std::shared_ptr<Block> b = s.table.Get(hMem.Value());
+    if (!b)
+        SetLastError(ERROR_INVALID_HANDLE);
+    return b;
+}
+
 } // namespace
 
 KST_API HGLOBAL GlobalAlloc(UINT uFlags, SIZE_T dwBytes) {
@@ -75,11 +83,9 @@ KST_API HGLOBAL GlobalAlloc(UINT uFlags, SIZE_T dwBytes) {
 KST_API HGLOBAL GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags) {
     MemoryState &s = State();
     std::lock_guard<std::mutex> lock(s.mu);
-    std::shared_ptr<Block> b = s.table.Get(hMem.Value());
-    if (!b) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    std::shared_ptr<Block> b = LiveBlock(s, hMem);
+    if (!b)
         return nullptr;
-    }
     if (uFlags & GMEM_MODIFY) {
         if (uFlags & GMEM_MOVEABLE)
             b->movable = true;
@@ -150,11 +156,9 @@ KST_API HGLOBAL GlobalFree(HGLOBAL hMem) {
 KST_API LPVOID GlobalLock(HGLOBAL hMem) {
     MemoryState &s = State();
     std::lock_guard<std::mutex> lock(s.mu);
-    std::shared_ptr<Block> b = s.table.Get(hMem.Value());
-    if (!b) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    std::shared_ptr<Block> b = LiveBlock(s, hMem);
+    if (!b)
         return nullptr;
-    }
     if (!b->data)
         return nullptr; // discarded
     if (b->movable)
@@ -165,11 +169,9 @@ KST_API LPVOID GlobalLock(HGLOBAL hMem) {
 KST_API BOOL GlobalUnlock(HGLOBAL hMem) {
     MemoryState &s = State();
     std::lock_guard<std::mutex> lock(s.mu);
-    std::shared_ptr<Block> b = s.table.Get(hMem.Value());
-    if (!b) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    std::shared_ptr<Block> b = LiveBlock(s, hMem);
+    if (!b)
         return FALSE;
-    }
     if (b->locks == 0) {
         SetLastError(ERROR_NOT_LOCKED);
         return FALSE;
@@ -184,11 +186,9 @@ KST_API BOOL GlobalUnlock(HGLOBAL hMem) {
 KST_API SIZE_T GlobalSize(HGLOBAL hMem) {
     MemoryState &s = State();
     std::lock_guard<std::mutex> lock(s.mu);
-    std::shared_ptr<Block> b = s.table.Get(hMem.Value());
-    if (!b) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    std::shared_ptr<Block> b = LiveBlock(s, hMem);
+    if (!b)
         return 0;
-    }
     return b->size;
 }
 
@@ -206,11 +206,9 @@ KST_API HGLOBAL GlobalHandle(LPCVOID pMem) {
 KST_API UINT GlobalFlags(HGLOBAL hMem) {
     MemoryState &s = State();
     std::lock_guard<std::mutex> lock(s.mu);
-    std::shared_ptr<Block> b = s.table.Get(hMem.Value());
-    if (!b) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    std::shared_ptr<Block> b = LiveBlock(s, hMem);
+    if (!b)
         return GMEM_INVALID_HANDLE;
-    }
     UINT flags = b->locks > GMEM_LOCKCOUNT ? GMEM_LOCKCOUNT : b->locks;
     if (b->discardable)
         flags |= GMEM_DISCARDABLE;
