@@ -243,6 +243,17 @@ KSTREXPR_API int32_t ConvertVal(const ValueDesc *source, int32_t sourceBlank, co
 KSTREXPR_API int32_t InitConvert(void);
 KSTREXPR_API int32_t exprGetValue(int32_t kind, ExprBoolTexts *out);
 
-// The rest of the library has headers of its own: kstrexpr_code.h (walkers,
-// display, summaries), kstrexpr_text.h (text helpers, pictures, sounds-like
-// keys), kstrexpr_key.h (key expressions and key buffers).
+// Callbacks of the walkers (kstrexpr_code.h) that key expressions use too.
+// Called for every field reference with its operands (type byte, then the
+// 32-bit FieldID, then the 16-bit size; little-endian); a nonzero result ends
+// the walk and is returned.
+typedef int32_t (*ExprFieldCallback)(uint8_t *operands, void *value);
+// Called for each field reference until one sets *flag nonzero (the field
+// compares text with case).
+typedef void (*ExprCaseCallback)(uint32_t fieldId, int32_t *flag, void *value);
+
+// The rest of the library: walkers, display and summaries; text helpers,
+// pictures and sounds-like keys; key expressions and key buffers.
+#include "kstrexpr_code.h" // IWYU pragma: export
+#include "kstrexpr_key.h"  // IWYU pragma: export
+#include "kstrexpr_text.h" // IWYU pragma: export

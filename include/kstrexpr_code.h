@@ -17,13 +17,8 @@
 // ---------------------------------------------------------------------------
 // Walkers.
 
-// Called for every field reference with its operands (type byte, then the
-// 32-bit FieldID, then the 16-bit size; little-endian); a nonzero result ends
-// the walk and is returned.
-typedef int32_t (*ExprFieldCallback)(uint8_t *operands, void *value);
-// Called for each field reference until one sets *flag nonzero (the field
-// compares text with case).
-typedef void (*ExprCaseCallback)(uint32_t fieldId, int32_t *flag, void *value);
+// The callbacks ExprFieldCallback and ExprCaseCallback are declared in
+// kstrexpr.h.
 
 KSTREXPR_API int32_t exprFindFld(uint8_t *code, ExprFieldCallback callback, void *value);
 KSTREXPR_API int32_t exprUsesFld(const uint8_t *code, uint32_t fieldId);
