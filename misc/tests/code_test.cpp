@@ -378,6 +378,15 @@ TEST(Summaries, DecrementsAndDates) {
     exprSumInc(sum.code.data(), FieldValues, sum.area.data(), &five);
     exprSumDec(sum.code.data(), FieldValues, sum.area.data(), &five);
     EXPECT_EQ(Result(sum), "5");
+    // Date and time constants are stepped over by their 5 bytes: the date's
+    // bytes here would read as a call if taken one by one.
+    const uint8_t dated[] = {25, 27, 15, 15, 15, 15, 22, 9, 0, 16, 0, 0, 0, 0, 0, 0, 0x14, 0x40,
+                             15, 63, 0, 1, 0, 0, 0, 10, 0};
+    std::vector<uint8_t> area(8, 0xAB);
+    EXPECT_EQ(exprSumInit(dated, area.data()), 0);
+    EXPECT_EQ(area, std::vector<uint8_t>(8, 0));
+    EXPECT_EQ(exprSumInc(dated, FieldValues, area.data(), &five), 0);
+    EXPECT_EQ(kst::LoadLEDouble(area.data()), 5.0);
     // A summary call without its argument marker is misplaced.
     const uint8_t bad[] = {25, 16, 0, 0, 0, 0, 0, 0, 0, 0, 15, 63, 0, 1, 0, 0, 0, 0};
     EXPECT_EQ(exprSumInc(bad, FieldValues, sum.area.data(), &five), EXPR_ERR_SUMMARY);
