@@ -649,7 +649,10 @@ struct FindResults {
         uint16_t from = 0, to = 0;
         uint32_t toIndex = 0;
         uint16_t depth = 0;
-        uint16_t flags = 0;
+        uint16_t flags = 0;          // 1 sort key, 2 criteria, 4 several records per from-record
+        uint8_t *fromRecord = nullptr; // null: the composite's current record
+        uint8_t *toRecord = nullptr;
+        uint32_t batchCapacity = 0;
     };
     std::vector<Step> steps;
 };
@@ -709,6 +712,13 @@ int32_t BuildSteps(AJoin *join, uint16_t root, uint16_t a, uint16_t depth, const
         s.toIndex = end->index;
         s.depth = depth;
         s.flags = 2;
+        // The first criteria step of each depth may deliver several records
+        // for one record above it: their combinations are tried in turn.
+        bool seen = false;
+        for (const auto &o : out->steps)
+            seen = seen || (o.depth == depth && (o.flags & 2));
+        if (!seen)
+            s.flags |= 4;
         out->steps.push_back(s);
         const int32_t rc = BuildSteps(join, root, c, static_cast<uint16_t>(depth + 1), needed, out);
         if (rc != 0)
@@ -771,6 +781,75 @@ KST_API int32_t FndCriteriaResults(const uint8_t *find, uint16_t rootTable, Find
     }
     *results = res;
     return 0;
+}
+
+KST_API int32_t FndResultsPrepare(FindCompositeRecord **composite, FindResults *results, AJoin *context) {
+    if (!composite || !*composite || !results)
+        return kDbSyntax;
+    for (auto &s : results->steps) {
+        if (!EntryOf(*composite, s.to)) {
+            const ATableDescriptor *t = JoinGetTable(context, s.to);
+            if (!t)
+                return kDbSyntax;
+            const uint32_t size = t->handle ? DataBuffRecSize(t->handle) : t->totalSize;
+            int32_t capacity = (s.flags & 4) && size && size < 16384 ? static_cast<int32_t>(16384 / size) : 1;
+            const int32_t rc = FndCompositeAdd(composite, s.to, &capacity, context);
+            if (rc != 0)
+                return rc;
+            if (s.flags & 4)
+                s.batchCapacity = static_cast<uint32_t>(capacity);
+        }
+    }
+    // Tables that hold one record at a time are read through their record;
+    // batches through the composite's current record.
+    for (auto &s : results->steps) {
+        FindCompositeRecord::Entry *from = EntryOf(*composite, s.from), *to = EntryOf(*composite, s.to);
+        s.fromRecord = from && from->capacity <= 1 ? from->current : nullptr;
+        s.toRecord = to && to->capacity <= 1 ? to->current : nullptr;
+    }
+    return 0;
+}
+
+KST_API uint32_t FndResultsStep(const FindResults *results, uint32_t n, uint16_t *from, uint16_t *to,
+                                uint16_t *flags) {
+    if (!results || n >= results->steps.size())
+        return 0;
+    const auto &s = results->steps[n];
+    if (from)
+        *from = s.from;
+    if (to)
+        *to = s.to;
+    if (flags)
+        *flags = s.flags;
+    return s.batchCapacity;
+}
+
+KST_API int32_t FndCompositePosition(FindCompositeRecord *composite, uint16_t table, uint32_t n) {
+    FindCompositeRecord::Entry *e = EntryOf(composite, table);
+    if (!e || e->buffer.empty() || n >= e->capacity)
+        return kDbSyntax;
+    // Records follow one another by their used-size words.
+    size_t at = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        if (at + 4 > e->buffer.size())
+            return kDbSyntax;
+        const uint32_t used = kst::LoadLE32(e->buffer.data() + at);
+        if (used < 4 || used > e->buffer.size() - at)
+            return kDbSyntax;
+        at += used;
+    }
+    if (at >= e->buffer.size())
+        return kDbSyntax;
+    e->current = e->buffer.data() + at;
+    e->direct = false;
+    return 0;
+}
+
+KST_API uint8_t *FndCompositeBuffer(FindCompositeRecord *composite, uint16_t table, uint32_t *size) {
+    FindCompositeRecord::Entry *e = EntryOf(composite, table);
+    if (size)
+        *size = e ? static_cast<uint32_t>(e->buffer.size()) : 0;
+    return e && !e->buffer.empty() ? e->buffer.data() : nullptr;
 }
 
 KST_API uint32_t FndResultsCount(const FindResults *results) {

@@ -159,7 +159,18 @@ KST_API void FndMemoCacheEmpty(uint8_t *find);
 struct FindResults;
 KST_API int32_t FndCriteriaResults(const uint8_t *find, uint16_t rootTable, FindResults **results,
                                    uint16_t rootTable2, AJoin *context);
+// Adds a composite entry for every table the steps lead to (a batch of
+// 16,384 bytes' worth of records for steps that may deliver several).
+KST_API int32_t FndResultsPrepare(FindCompositeRecord **composite, FindResults *results, AJoin *context);
 KST_API uint32_t FndResultsCount(const FindResults *results);
+// Step n: its tables and flags (1 sort, 2 criteria, 4 several records);
+// returns its batch capacity.
+KST_API uint32_t FndResultsStep(const FindResults *results, uint32_t n, uint16_t *from, uint16_t *to,
+                                uint16_t *flags);
+// The n-th record of a table's batch becomes its current record (records
+// follow one another by their used sizes). 0 or -2002.
+KST_API int32_t FndCompositePosition(FindCompositeRecord *composite, uint16_t table, uint32_t n);
+KST_API uint8_t *FndCompositeBuffer(FindCompositeRecord *composite, uint16_t table, uint32_t *size);
 KST_API void FndResultsFree(FindResults *results);
 
 // When operand which (1 or 2) of part partNumber is an expression whose

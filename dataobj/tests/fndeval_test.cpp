@@ -195,7 +195,26 @@ TEST_F(EvalTest, LinkedTables) {
 
     JoinLinkEndBetween(join_, 2, 1)->index = 3;
     ASSERT_EQ(FndCriteriaResults(block_, 1, &results, 1, join_), 0);
-    EXPECT_EQ(FndResultsCount(results), 1u);
+    ASSERT_EQ(FndResultsCount(results), 1u);
+    uint16_t from = 0, to = 0, flags = 0;
+    FndResultsStep(results, 0, &from, &to, &flags);
+    EXPECT_EQ(from, 1);
+    EXPECT_EQ(to, 2);
+    EXPECT_EQ(flags, 2 | 4);
+    // A composite of the main table alone gets a batch for Visits.
+    FindCompositeRecord *fresh = nullptr;
+    ASSERT_EQ(FndCompositeNew(&fresh), 0);
+    ASSERT_EQ(FndCompositeAdd(&fresh, 1, nullptr, join_), 0);
+    ASSERT_EQ(FndResultsPrepare(&fresh, results, join_), 0);
+    const uint32_t recordSize = JoinGetTable(join_, 2)->totalSize;
+    EXPECT_EQ(FndResultsStep(results, 0, nullptr, nullptr, nullptr), 16384 / recordSize);
+    uint32_t bytes = 0;
+    ASSERT_NE(FndCompositeBuffer(fresh, 2, &bytes), nullptr);
+    EXPECT_EQ(bytes, (16384 / recordSize) * recordSize);
+    EXPECT_EQ(FndCompositePosition(fresh, 2, 0), 0);
+    EXPECT_EQ(FndCompositeRecord(fresh, 2), FndCompositeBuffer(fresh, 2, nullptr));
+    EXPECT_EQ(FndCompositePosition(fresh, 2, 100000), -2002);
+    FndCompositeFree(fresh);
     FndResultsFree(results);
 
     // The composite record holds the linked record.
