@@ -5,11 +5,12 @@
 #include <new>
 
 #include "platform/kernel/memory.h"
+#include "platform/ole/com_object.h"
 #include "platform/ole/hglobal.h"
 
 namespace {
 
-class HGlobalLockBytes final : public ILockBytes {
+class HGlobalLockBytes final : public kst::ole::ComObject<ILockBytes, &IID_ILockBytes> {
   public:
     HGlobalLockBytes(HGLOBAL block, bool free_on_release) : block_(block), free_(free_on_release) {}
     ~HGlobalLockBytes() {
@@ -18,24 +19,6 @@ class HGlobalLockBytes final : public ILockBytes {
     }
 
     HGLOBAL block() const { return block_; }
-
-    HRESULT QueryInterface(REFIID riid, void **ppv) override {
-        if (!ppv)
-            return E_POINTER;
-        *ppv = nullptr;
-        if (riid != IID_IUnknown && riid != IID_ILockBytes)
-            return E_NOINTERFACE;
-        AddRef();
-        *ppv = static_cast<ILockBytes *>(this);
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        ULONG left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
 
     HRESULT ReadAt(ULARGE_INTEGER offset, void *pv, ULONG cb, ULONG *read) override {
         if (read)
@@ -105,7 +88,6 @@ class HGlobalLockBytes final : public ILockBytes {
     }
 
   private:
-    std::atomic<ULONG> refs_{1};
     HGLOBAL block_;
     bool free_;
 };

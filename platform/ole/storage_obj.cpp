@@ -3,6 +3,7 @@
 #include <atomic>
 #include <new>
 
+#include "platform/ole/com_object.h"
 #include "platform/ole/docfile.h"
 
 namespace kst::ole {
@@ -63,31 +64,13 @@ void FillStat(STATSTG *st, const Node &n, const std::u16string &name, DWORD mode
     st->grfMode = mode;
 }
 
-class EnumObj final : public IEnumSTATSTG {
+class EnumObj final : public ComObject<IEnumSTATSTG, &IID_IEnumSTATSTG> {
   public:
     struct Item {
         std::shared_ptr<Node> node;
         std::u16string name;
     };
     explicit EnumObj(std::vector<Item> items, size_t pos = 0) : items_(std::move(items)), pos_(pos) {}
-
-    HRESULT QueryInterface(REFIID riid, void **ppv) override {
-        if (!ppv)
-            return E_POINTER;
-        *ppv = nullptr;
-        if (riid != IID_IUnknown && riid != IID_IEnumSTATSTG)
-            return E_NOINTERFACE;
-        AddRef();
-        *ppv = static_cast<IEnumSTATSTG *>(this);
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        ULONG left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
 
     HRESULT Next(ULONG celt, STATSTG *rgelt, ULONG *fetched) override {
         if (!rgelt || (celt != 1 && !fetched))
@@ -123,12 +106,11 @@ class EnumObj final : public IEnumSTATSTG {
     }
 
   private:
-    std::atomic<ULONG> refs_{1};
     std::vector<Item> items_;
     size_t pos_;
 };
 
-class StorageObj final : public IStorage {
+class StorageObj final : public ComObject<IStorage, &IID_IStorage> {
   public:
     StorageObj(std::shared_ptr<Docfile> doc, std::shared_ptr<Node> node, DWORD mode, bool is_root)
         : doc_(std::move(doc)), node_(std::move(node)), mode_(mode), is_root_(is_root) {
@@ -146,24 +128,6 @@ class StorageObj final : public IStorage {
             doc_->Flush(); // direct mode: what was written stays written
         doc_->reverted = true;
         doc_->medium->Close();
-    }
-
-    HRESULT QueryInterface(REFIID riid, void **ppv) override {
-        if (!ppv)
-            return E_POINTER;
-        *ppv = nullptr;
-        if (riid != IID_IUnknown && riid != IID_IStorage)
-            return E_NOINTERFACE;
-        AddRef();
-        *ppv = static_cast<IStorage *>(this);
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        ULONG left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
     }
 
     HRESULT CreateStream(const OLECHAR *name, DWORD mode, DWORD, DWORD, IStream **out) override {
@@ -542,7 +506,6 @@ class StorageObj final : public IStorage {
         return hr;
     }
 
-    std::atomic<ULONG> refs_{1};
     std::shared_ptr<Docfile> doc_;
     std::shared_ptr<Node> node_;
     DWORD mode_;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/kernel/memory.h"
+#include "platform/ole/com_object.h"
 #include "platform/ole/hglobal.h"
 
 namespace {
@@ -20,29 +21,11 @@ struct Block {
     }
 };
 
-class HGlobalStream final : public IStream {
+class HGlobalStream final : public kst::ole::ComObject<IStream, &IID_IStream, &IID_ISequentialStream> {
   public:
     HGlobalStream(std::shared_ptr<Block> block, uint64_t pos) : block_(std::move(block)), pos_(pos) {}
 
     HGLOBAL handle() const { return block_->handle; }
-
-    HRESULT QueryInterface(REFIID riid, void **ppv) override {
-        if (!ppv)
-            return E_POINTER;
-        *ppv = nullptr;
-        if (riid != IID_IUnknown && riid != IID_IStream && riid != IID_ISequentialStream)
-            return E_NOINTERFACE;
-        AddRef();
-        *ppv = static_cast<IStream *>(this);
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        ULONG left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
 
     HRESULT Read(void *pv, ULONG cb, ULONG *read) override {
         if (read)
@@ -186,7 +169,6 @@ class HGlobalStream final : public IStream {
   private:
     uint64_t Size() const { return GlobalSize(block_->handle); }
 
-    std::atomic<ULONG> refs_{1};
     std::shared_ptr<Block> block_;
     uint64_t pos_;
 };

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/ole/com_object.h"
 #include "platform/ole/docfile.h"
 
 namespace kst::ole {
@@ -16,31 +17,13 @@ namespace {
 constexpr uint64_t kMaxStreamSize = 0x80000000ull;
 constexpr size_t kCopyChunk = 1 << 16;
 
-class StreamObj final : public IStream {
+class StreamObj final : public ComObject<IStream, &IID_IStream, &IID_ISequentialStream> {
   public:
     StreamObj(std::shared_ptr<Docfile> doc, std::shared_ptr<Node> node, DWORD mode, uint64_t pos)
         : doc_(std::move(doc)), node_(std::move(node)), mode_(mode), pos_(pos) {
         ++node_->open_count;
     }
     ~StreamObj() { --node_->open_count; }
-
-    HRESULT QueryInterface(REFIID riid, void **ppv) override {
-        if (!ppv)
-            return E_POINTER;
-        *ppv = nullptr;
-        if (riid != IID_IUnknown && riid != IID_IStream && riid != IID_ISequentialStream)
-            return E_NOINTERFACE;
-        AddRef();
-        *ppv = static_cast<IStream *>(this);
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        ULONG left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
 
     HRESULT Read(void *pv, ULONG cb, ULONG *read) override {
         if (read)
@@ -209,7 +192,6 @@ class StreamObj final : public IStream {
         return S_OK;
     }
 
-    std::atomic<ULONG> refs_{1};
     std::shared_ptr<Docfile> doc_;
     std::shared_ptr<Node> node_;
     DWORD mode_;
