@@ -8,6 +8,7 @@
 #include "platform/display/display.h"
 #include "platform/gdi/gdi_private.h"
 #include "platform/gdi/metafile_private.h"
+#include "platform/gdi/printer_private.h"
 
 namespace kst::gdi {
 
@@ -220,12 +221,17 @@ void SetBitmapOf(Dc &dc, const std::shared_ptr<Bitmap> &bm, uint32_t hbm) {
 
 // ---------------------------------------------------------------- creation
 
-HDC CreateDCA(LPCSTR driver, LPCSTR, LPCSTR, const void *) {
-    return MakeDisplayDc(driver, false);
+// "DISPLAY" is the screen; any other driver or device names a printer.
+HDC CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR output, const void *init_data) {
+    if (driver && strcasecmp(driver, "DISPLAY") == 0)
+        return MakeDisplayDc(driver, false);
+    return MakePrinterDc(driver, device, output, static_cast<const DEVMODEA *>(init_data), false);
 }
 
-HDC CreateICA(LPCSTR driver, LPCSTR, LPCSTR, const void *) {
-    return MakeDisplayDc(driver, true);
+HDC CreateICA(LPCSTR driver, LPCSTR device, LPCSTR output, const void *init_data) {
+    if (driver && strcasecmp(driver, "DISPLAY") == 0)
+        return MakeDisplayDc(driver, true);
+    return MakePrinterDc(driver, device, output, static_cast<const DEVMODEA *>(init_data), true);
 }
 
 HDC CreateCompatibleDC(HDC hdc) {

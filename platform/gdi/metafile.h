@@ -6,6 +6,7 @@
 #include "platform/base/api.h"
 #include "platform/base/types.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/printer.h"
 
 // Record functions.
 #define META_EOF 0x0000
@@ -78,21 +79,6 @@
 #define META_CREATEBRUSHINDIRECT 0x02FC
 #define META_CREATEREGION 0x06FF
 
-// Escapes recorded into metafiles and sent to printers.
-#define NEWFRAME 1
-#define ABORTDOC 2
-#define NEXTBAND 3
-#define SETABORTPROC 9
-#define STARTDOC 10
-#define ENDDOC 11
-#define GETPHYSPAGESIZE 12
-#define GETPRINTINGOFFSET 13
-#define MFCOMMENT 15
-#define SETCOPYCOUNT 17
-#define QUERYESCSUPPORT 8
-#define DRAWPATTERNRECT 25
-#define GETPAPERMETRICS 35
-#define PASSTHROUGH 19
 
 // The key that opens a placeable metafile file.
 #define KST_PLACEABLE_KEY 0x9AC6CDD7u
