@@ -19,8 +19,11 @@
 //   buffer holds record buffers one after the other, each table->recordSize
 //   bytes apart; at most room / recordSize of them. ReadNext and ReadPrev
 //   continue from the record ID they are given (the last record of the
-//   previous batch); the index argument must be 0 (no indexes yet). Deleted
-//   records are skipped. ReadRecord reads count records by ID; a non-zero
+//   previous batch). With an index argument (a handle Index gave) the records
+//   come in that index's order: ReadFirst / ReadNext ascending, ReadLast /
+//   ReadPrev descending; ReadNext and ReadPrev continue after the entry of
+//   the key given (the last record's key buffer, or null: the record's key as
+//   it is stored now) and the record ID. Deleted records are skipped. ReadRecord reads count records by ID; a non-zero
 //   flag also locks each record for a later ModifyRecord (UnlockRecord
 //   releases them all); a deleted or missing record gives kDbxNoRecord.
 //
@@ -48,14 +51,63 @@
 //   property changes. A lock held by another program gives kDbBusy (-3), so
 //   the library's busy retry runs. The header count is read again before
 //   every batch start, insert and count, so records other programs add are
-//   seen.
+//   seen. Index files change under a lock byte of their own (kIndexLock,
+//   just below the table lock's range), and a handle reads an index file's
+//   header again whenever another program's change counter shows there.
 //
-// Search modes
-//   Index reads and the search entries (Index, DeleteIndex, GetIndexes,
-//   Search, SearchNext, SearchIdx, SearchNextIdx, GetExtIdx, SetExtIdx) are
-//   not offered yet (empty slots: kDbNotOffered), and ReadFirst/ReadNext
-//   answer kDbNotAvailable to an index argument: the ".KDX" companion and
-//   external index files over the library's B-tree index files come next.
+// Indexes
+//   An index is a key expression (kstrexpr_key.h) whose field references
+//   are 0-based field numbers of the table (the FieldID's low 16 bits), of
+//   parts of value types 0-3 and 5 with a key buffer of at most 240 bytes;
+//   each field reference must name a field of that type (no memos). Keys are
+//   the expression's key buffers, ordered by the expression library's key
+//   comparison (exprCmpValS), record IDs ascending within equal keys. Entries
+//   of equal keys share one stored key: the key an entry shows is equal by
+//   that comparison to its record's, not always the same bytes.
+//   Index(table, expression, &handle32, option1, option2): finds the index
+//   with an equal expression (exprCmpS) in the ".KDX" or an attached external
+//   file, else builds one in the ".KDX" from every live record; writes its
+//   32-bit handle (unique while the table is open; the options are not used).
+//   kDbxBadIndex (-5017) for an expression that cannot be an index key,
+//   kDbxIndexFull (-5018) when the file's header has no room for it.
+//   DeleteIndex(table, handle): drops it. GetIndexes(table, bytes): clears
+//   one byte per field and sets 1 for each field that a one-part index of a
+//   single field reference covers (every index here is kept).
+//   All indexes are kept up to date by InsertRecord, ModifyRecord,
+//   DeleteRecord and CompactTable; keys are evaluated before anything is
+//   written, so a key that cannot be evaluated leaves the table unchanged.
+//   Files (index_file.h): the ".KDX" companion holds the table's own indexes;
+//   SetExtIdx(table, names) attaches external index files of the same format
+//   (NUL-separated names ended by an empty one, default extension ".KDX",
+//   names without a directory beside the table; null detaches all), and
+//   their indexes are found by Index and kept like the own ones; a file that
+//   cannot be opened is an error and the others stay attached.
+//   GetExtIdx(table, &size32, &count32, buffer or 0) reports the list's size
+//   (the names with their NULs and the closing NUL) and count, and copies it.
+//   A file whose stamp does not match the table (changed by a program that
+//   does not keep these indexes), whose header does not check, or whose pages
+//   are found damaged while reading is rebuilt from the table's records.
+//
+// Search modes (driver_vector.h; handle = an index handle)
+//   SearchIdx(table, handle, key, mode, &count, buffer) and SearchNextIdx(...,
+//   key, lastKey, lastRecordId, mode, &count, buffer) deliver index entries:
+//   the 4-byte record ID, then the key buffer; at most count of them.
+//   Search / SearchNext take the handle as the search argument and deliver
+//   record buffers (table->recordSize apart, at most room / recordSize).
+//   The key is a key buffer of the index's expression. Modes:
+//     1  keys greater than the key          2  keys greater than or equal
+//     3  from the first entry, keys below the key
+//     4  from the first entry, keys up to and including the key
+//     7  keys whose first text part begins with the key's text (by the key
+//        comparison, case as the part says); only for one ascending text
+//        part, else kDbNotAvailable (-2008): ask again with mode 2
+//     18 keys equal to the key
+//     5 / 6 every entry ascending / descending (the key is not used)
+//   Any other mode (the selection modes 16, 17, 20 included: this driver
+//   makes no selections) answers kDbNotAvailable. SearchNext / SearchNextIdx
+//   continue after the entry (lastKey, lastRecordId) in the walk's order,
+//   whether or not it still exists; a null lastKey is the key in mode 18,
+//   else the key of that record as stored now.
 //
 // Table passwords
 //   XSetPassword(table, kind, 17-byte stored form, 0) with kind 2 (primary) or

@@ -225,11 +225,8 @@ int32_t Flush(TableHandle *table, int32_t) {
     int32_t r = s.dbf.Flush();
     if (r == kDbOk && s.memo.IsOpen())
         r = s.memo.File().Flush();
-    if (r == kDbOk && s.ownIndex)
-        r = s.ownIndex->file.Flush();
-    for (auto &f : s.extIndexes)
-        if (r == kDbOk)
-            r = f->file.Flush();
+    if (r == kDbOk)
+        r = SettleIndexes(s);
     return r;
 }
 

@@ -27,6 +27,12 @@ uint32_t HeaderSum(const uint8_t *data, size_t used) {
     return (h ^ Fnv1a(data + 60, used - 60)) * 16777619u;
 }
 
+} // namespace
+
+uint32_t IndexHeaderChecksum(const uint8_t *data, size_t used) { return HeaderSum(data, used); }
+
+namespace {
+
 bool PageInFile(int32_t page, int32_t pagesInUse) {
     return page == -1 || (page >= static_cast<int32_t>(kHeaderPages) && page < pagesInUse);
 }

@@ -8,7 +8,9 @@
 //
 // File layout (little-endian; pages of 1024 bytes, leaves of 4096):
 //   pages 0-3   the header, primary copy (kHeaderCopyBytes)
-//   pages 4-7   the same header again; read when the primary does not check
+//   pages 4-7   the same header again (written on Flush, close and rebuild);
+//               read when the primary does not check. An older second copy
+//               carries an older stamp, so a file read through it is rebuilt
 //   pages 8...  the B-tree pages of all indexes (the library's allocator)
 // Header:
 //   0   4  "KDX" 0x1A
@@ -80,6 +82,8 @@ struct IndexHeaderImage {
 // against a file of fileSize bytes: 0 or kDbxDamaged. Key expressions are
 // checked when they are loaded, not here.
 int32_t ParseIndexHeader(const uint8_t *data, size_t size, uint64_t fileSize, IndexHeaderImage *out);
+// The checksum a header copy whose first used bytes are data[0, used) carries.
+uint32_t IndexHeaderChecksum(const uint8_t *data, size_t used);
 // Encodes a header copy (kHeaderCopyBytes bytes); kDbxIndexFull when the
 // expressions do not fit.
 int32_t EncodeIndexHeader(const IndexHeaderImage &image, std::vector<uint8_t> *out);
@@ -108,6 +112,7 @@ struct IndexFile {
     BtFileHeader bt{};
     TableStamp stamp;
     uint32_t counter = 0;
+    bool backupBehind = false; // the second header copy waits for Flush or close
     std::vector<std::unique_ptr<OpenIndex>> indexes;
 };
 

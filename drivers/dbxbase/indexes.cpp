@@ -93,8 +93,9 @@ IndexHeaderImage ImageOf(const IndexFile &f) {
     return h;
 }
 
-// Writes both header copies with the file's state (the change counter moves on).
-int32_t WriteIndexHeader(IndexFile &f) {
+// Writes the header with the file's state (the change counter moves on):
+// the first copy, and the second one too when both is set.
+int32_t WriteIndexHeader(IndexFile &f, bool both = true) {
     ++f.counter;
     std::vector<uint8_t> bytes;
     int32_t r = EncodeIndexHeader(ImageOf(f), &bytes);
@@ -105,7 +106,8 @@ int32_t WriteIndexHeader(IndexFile &f) {
     const size_t used = kst::LoadLE32(bytes.data() + 60);
     if ((r = f.file.WriteAt(0, bytes.data(), used)) != kDbOk)
         return r;
-    return f.file.WriteAt(kHeaderCopyBytes, bytes.data(), used);
+    f.backupBehind = !both;
+    return both ? f.file.WriteAt(kHeaderCopyBytes, bytes.data(), used) : kDbOk;
 }
 
 // Whether every field a key expression reads is a field of the table of the
@@ -456,7 +458,7 @@ int32_t UpdateIndexes(TableState &s, uint32_t number, const std::vector<uint8_t>
         if (r == kDbOk)
             r = CurrentStamp(s, &f->stamp);
         if (r == kDbOk)
-            r = WriteIndexHeader(*f);
+            r = WriteIndexHeader(*f, false);
         // An index found inconsistent or damaged is built again from the table.
         if (r != kDbOk && r != kDbNoAccess && r != kDbBusy)
             r = Rebuild(s, *f);
@@ -465,6 +467,33 @@ int32_t UpdateIndexes(TableState &s, uint32_t number, const std::vector<uint8_t>
         pos += length;
     }
     UnlockRange(s, kIndexLock, 1);
+    return first;
+}
+
+int32_t SettleIndexes(TableState &s) {
+    int32_t first = kDbOk;
+    for (IndexFile *f : AllFiles(s)) {
+        if (!f->backupBehind || f->file.ReadOnly())
+            continue;
+        // Written under the lock and only when no other program wrote since.
+        int32_t r = LockRange(s, kIndexLock, 1);
+        if (r == kDbOk) {
+            uint8_t fixed[kIndexHeaderFixed];
+            size_t got = 0;
+            r = f->file.ReadAt(0, fixed, sizeof fixed, &got);
+            if (r == kDbOk && got == sizeof fixed && kst::LoadLE32(fixed + 48) == f->counter) {
+                std::vector<uint8_t> bytes;
+                if ((r = EncodeIndexHeader(ImageOf(*f), &bytes)) == kDbOk)
+                    r = f->file.WriteAt(kHeaderCopyBytes, bytes.data(), kst::LoadLE32(bytes.data() + 60));
+            }
+            f->backupBehind = false;
+            UnlockRange(s, kIndexLock, 1);
+        }
+        if (r == kDbOk)
+            r = f->file.Flush();
+        if (r != kDbOk && first == kDbOk)
+            first = r;
+    }
     return first;
 }
 

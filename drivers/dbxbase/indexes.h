@@ -32,6 +32,9 @@ int32_t EvalIndexKey(const TableState &s, const OpenIndex &ix, const uint8_t *bu
 int32_t SyncIndexFile(TableState &s, IndexFile &f);
 // Builds one file's indexes again (pages found damaged while reading).
 int32_t RebuildIndexFile(TableState &s, IndexFile &f);
+// Writes the second header copy of the index files changed since and makes
+// them durable (Flush, close).
+int32_t SettleIndexes(TableState &s);
 // Builds every index again from the table's records (after compaction).
 int32_t RebuildAllIndexes(TableState &s);
 

@@ -220,6 +220,7 @@ void FreeTable(TableHandle *table) {
         return;
     auto *t = reinterpret_cast<DbxTable *>(table);
     TableState *s = t->state;
+    SettleIndexes(*s);
     for (uint32_t n : s->heldLocks)
         fulock(s->dbf.Handle(), kLockBase + n, 1);
     delete s;

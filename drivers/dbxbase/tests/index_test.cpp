@@ -282,7 +282,7 @@ TEST_F(DbxIndex, RandomChangesMatchAMultimapAndSurviveReopening) {
             }
         ADD_FAILURE() << "missing " << rid;
     };
-    const int kOperations = 3000;
+    const int kOperations = 8000;
     for (int op = 0; op < kOperations; ++op) {
         if (op == 500) {
             byQty = IndexOf(t, byQtyName_);
