@@ -405,6 +405,17 @@ int32_t OpenOwnIndexes(TableState &s) {
     return OpenIndexFile(s, path, false, &s.ownIndex);
 }
 
+int32_t PrepareIndexes(TableState &s) {
+    if (s.dbf.ReadOnly())
+        return kDbOk;
+    if (!s.ownIndex)
+        return OpenOwnIndexes(s); // another program may have made the first index since
+    for (IndexFile *f : AllFiles(s))
+        if (int32_t r = Sync(s, *f); r != kDbOk)
+            return r;
+    return kDbOk;
+}
+
 int32_t RecordKeys(TableState &s, const uint8_t *record, uint32_t number, std::vector<uint8_t> *keys) {
     keys->clear();
     if (!HasIndexes(s))

@@ -15,6 +15,9 @@ constexpr uint32_t kIndexLock = kLockBase - 1;
 // rebuilt (a table opened for reading keeps none that does not match).
 int32_t OpenOwnIndexes(TableState &s);
 
+// Before a change: takes in the indexes other programs made or changed
+// since (the ".KDX" made meanwhile, index lists changed).
+int32_t PrepareIndexes(TableState &s);
 // The keys of a record (its stored bytes, recordLength of them) in every
 // index, one after the other; fails before anything is written when a key
 // cannot be evaluated.

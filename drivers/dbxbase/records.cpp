@@ -199,6 +199,8 @@ int32_t InsertRecord(TableHandle *table, void *buffer, int32_t) {
     if (r != kDbOk)
         return r;
     rec.back() = kEndOfFile;
+    if ((r = PrepareIndexes(s)) != kDbOk)
+        return r;
     if ((r = LockRange(s, kLockBase, 1)) != kDbOk)
         return r;
     r = RefreshHeader(s);
@@ -240,6 +242,8 @@ int32_t ModifyRecord(TableHandle *table, void *buffer, int32_t) {
     if ((r = EncodeRecord(s.header, s.cp, s.fields, static_cast<const uint8_t *>(buffer), rec.data())) != kDbOk)
         return r;
     rec[0] = kLiveFlag;
+    if ((r = PrepareIndexes(s)) != kDbOk)
+        return r;
     bool took = false;
     if ((r = LockRecord(s, number, &took)) != kDbOk)
         return r;
@@ -264,6 +268,8 @@ int32_t DeleteRecord(TableHandle *table, int32_t count, const void *recordIds) {
         return kDbxBadField;
     if (s.dbf.ReadOnly())
         return kDbNoAccess;
+    if (int32_t r = PrepareIndexes(s); r != kDbOk)
+        return r;
     for (int32_t i = 0; i < count; ++i) {
         uint32_t number = IdOf(static_cast<const uint8_t *>(recordIds) + 4 * i);
         int32_t r = CheckNumber(s, number);

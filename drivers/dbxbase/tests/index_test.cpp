@@ -540,4 +540,25 @@ TEST_F(DbxIndex, ExternalIndexFilesAreKeptUpToDate) {
     ASSERT_EQ(XCloseTable(t), 0);
 }
 
+// Two handles on one table keep one set of indexes: an index one makes is
+// kept up to date by the other's changes.
+TEST_F(DbxIndex, HandlesShareTheIndexFile) {
+    const std::string path = Path("shared.dbf");
+    TableHandle *a = Create(path);
+    ASSERT_NE(a, nullptr);
+    Insert(a, Row{"pear", 1});
+    TableHandle *b = Open(path);
+    ASSERT_NE(b, nullptr);
+    const uint32_t indexB = IndexOf(b, byName_);
+    const uint32_t added = Insert(a, Row{"lime", 2}); // a had no ".KDX" when it opened
+    const size_t keySize = 1 + kNameWidth + 1;
+    EXPECT_EQ(Rids(Entries(b, indexB, kSearchIndexAscending, {}, keySize)), (std::vector<uint32_t>{added, 1}));
+    const uint32_t indexA = IndexOf(a, byName_);
+    std::vector<uint8_t> buf = Buffer(b, Row{"apple", 3}, 1);
+    ASSERT_EQ(XModifyRecord(b, buf.data(), 0), 0);
+    EXPECT_EQ(Rids(Entries(a, indexA, kSearchIndexAscending, {}, keySize)), (std::vector<uint32_t>{1, added}));
+    ASSERT_EQ(XCloseTable(b), 0);
+    ASSERT_EQ(XCloseTable(a), 0);
+}
+
 } // namespace
