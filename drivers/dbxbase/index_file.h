@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "dataobj_btree.h"
+#include "dataobj_types.h"
 #include "disk_file.h"
 #include "kstrexpr_key.h"
 
