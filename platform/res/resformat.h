@@ -41,7 +41,9 @@
 //     RT_STRING: one block per 16 string ids: block id = (string id >> 4) + 1;
 //       16 slots in id order, each a u16 byte count and that many bytes of
 //       code-page 1252 text (no NUL). A count of 0 means no string.
-//   New resource kinds (dialogs, menus, accelerators, bitmaps) are further
+//     RT_ACCELERATOR: entries of 6 bytes: u16 flags (kAccel*), u16 key (a
+//       character, or a key code with kAccelVirtKey), u16 command id.
+//   New resource kinds (dialogs, menus, bitmaps) are further
 //   entries of their own type numbers; the directory does not change.
 #pragma once
 
@@ -66,6 +68,14 @@ constexpr uint16_t kTypeDialog = 5;
 constexpr uint16_t kTypeString = 6;
 constexpr uint16_t kTypeAccelerator = 9;
 constexpr uint16_t kTypeRcData = 10;
+
+// Accelerator entry flags.
+constexpr uint16_t kAccelVirtKey = 0x01;
+constexpr uint16_t kAccelNoInvert = 0x02;
+constexpr uint16_t kAccelShift = 0x04;
+constexpr uint16_t kAccelControl = 0x08;
+constexpr uint16_t kAccelAlt = 0x10;
+constexpr uint32_t kAccelEntrySize = 6;
 
 // String tables group 16 ids per block.
 constexpr uint32_t kStringsPerBlock = 16;

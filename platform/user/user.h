@@ -1,6 +1,8 @@
 // The window system: everything the system calls on it.
 #pragma once
 
+#include "platform/user/accel.h"
+#include "platform/user/clipboard.h"
 #include "platform/user/input.h"
 #include "platform/user/messages.h"
 #include "platform/user/paint.h"

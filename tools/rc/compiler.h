@@ -36,7 +36,14 @@
 //          LOADONCALL, FIXED, MOVEABLE, DISCARDABLE, PURE, IMPURE, SHARED,
 //          NONSHARED) are accepted and ignored.
 //
-// DIALOG, MENU, ACCELERATORS, BITMAP and the other standard kinds are
+//   id ACCELERATORS [options]
+//   BEGIN
+//       "a", 101                       a character (case matters)
+//       "^S", 102                      control-S (as a character)
+//       VK_F5, 103, VIRTKEY, SHIFT     a key code, with ALT, SHIFT, CONTROL, NOINVERT
+//   END
+//
+// DIALOG, MENU, BITMAP and the other standard kinds are
 // recognised and refused for now; each will be one more entry type of the
 // compiled image (platform/res/resformat.h).
 #pragma once

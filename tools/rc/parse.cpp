@@ -132,13 +132,13 @@ class ExprParser {
 };
 
 // Keywords that start a standard resource kind not compiled yet.
-const char *const kLaterKinds[] = {"DIALOG", "DIALOGEX", "MENU", "MENUEX", "ACCELERATORS", "BITMAP",
+const char *const kLaterKinds[] = {"DIALOG", "DIALOGEX", "MENU", "MENUEX", "BITMAP",
                                    "ICON", "CURSOR", "FONT", "VERSIONINFO", "MESSAGETABLE"};
 const char *const kMemoryFlags[] = {"PRELOAD", "LOADONCALL", "FIXED", "MOVEABLE", "DISCARDABLE",
                                     "PURE", "IMPURE", "SHARED", "NONSHARED"};
 
 bool IsKeyword(const std::string &w) {
-    if (w == "RCDATA" || w == "STRINGTABLE" || w == "LANGUAGE" || w == "BEGIN" || w == "END" || w == "BYTE" ||
+    if (w == "RCDATA" || w == "STRINGTABLE" || w == "ACCELERATORS" || w == "LANGUAGE" || w == "BEGIN" || w == "END" || w == "BYTE" ||
         w == "WORD" || w == "DWORD")
         return true;
     for (const char *k : kLaterKinds)
@@ -255,6 +255,14 @@ class ScriptParser {
         Resource r;
         r.loc = at;
         r.id = NameOrId("resource id");
+        if (IsWord(Cur(), "ACCELERATORS")) {
+            ++pos_;
+            r.type = Key{false, fmt::kTypeAccelerator, ""};
+            r.language = Options();
+            Accelerators(&r.data);
+            out_.push_back(std::move(r));
+            return;
+        }
         r.type = Type();
         r.language = Options();
         if (Cur().kind == Tok::String)
@@ -355,6 +363,78 @@ class ScriptParser {
         uint32_t u = static_cast<uint32_t>(v.value);
         for (int i = 0; i < width; ++i)
             out->push_back(static_cast<uint8_t>(u >> (8 * i)));
+    }
+
+    // ACCELERATORS: lines of  event, command [, ASCII | VIRTKEY] [, NOINVERT]
+    // [, ALT] [, SHIFT] [, CONTROL]. The event is a one-character string
+    // ("a"; "^A" for control-A) or a number (a key code with VIRTKEY).
+    void Accelerators(std::vector<uint8_t> *out) {
+        Location opened = Cur().loc;
+        Open("the accelerator table");
+        while (!AtClose()) {
+            const Token &t = Cur();
+            if (t.kind == Tok::End)
+                Fail(t.loc, "missing END or '}' at the end of the accelerator table");
+            uint16_t key = 0, flags = 0;
+            bool from_string = false;
+            if (t.kind == Tok::String) {
+                ++pos_;
+                from_string = true;
+                if (t.text.size() == 2 && t.text[0] == '^') {
+                    char c = t.text[1];
+                    if (c >= 'a' && c <= 'z')
+                        c = static_cast<char>(c - 'a' + 'A');
+                    if (c < '@' || c > '_')
+                        Fail(t.loc, "\"^\" must be followed by a letter");
+                    key = static_cast<uint16_t>(c - '@');
+                } else if (t.text.size() == 1) {
+                    key = static_cast<uint8_t>(t.text[0]);
+                } else {
+                    Fail(t.loc, "an accelerator's key string must be one character or ^ and a letter");
+                }
+            } else {
+                if (!StartsExpression(t))
+                    Fail(t.loc, "expected an accelerator key but found " + Describe(t));
+                key = static_cast<uint16_t>(Ranged(Expr(), 0, 0xFFFF, t.loc, "accelerator key"));
+            }
+            Expect(",");
+            Location at = Cur().loc;
+            uint16_t cmd = static_cast<uint16_t>(Ranged(Expr(), 0, 0xFFFF, at, "command id"));
+            bool ascii = false;
+            while (IsPunct(Cur(), ",")) {
+                ++pos_;
+                const Token &o = Cur();
+                if (IsWord(o, "VIRTKEY"))
+                    flags |= fmt::kAccelVirtKey;
+                else if (IsWord(o, "ASCII"))
+                    ascii = true;
+                else if (IsWord(o, "NOINVERT"))
+                    flags |= fmt::kAccelNoInvert;
+                else if (IsWord(o, "SHIFT"))
+                    flags |= fmt::kAccelShift;
+                else if (IsWord(o, "CONTROL"))
+                    flags |= fmt::kAccelControl;
+                else if (IsWord(o, "ALT"))
+                    flags |= fmt::kAccelAlt;
+                else
+                    Fail(o.loc, "expected an accelerator option (ASCII, VIRTKEY, NOINVERT, ALT, SHIFT, CONTROL) "
+                                "but found " + Describe(o));
+                ++pos_;
+            }
+            if (ascii && (flags & fmt::kAccelVirtKey))
+                Fail(t.loc, "an accelerator cannot be both ASCII and VIRTKEY");
+            if (!(flags & fmt::kAccelVirtKey) && (flags & (fmt::kAccelShift | fmt::kAccelControl)))
+                Fail(t.loc, "SHIFT and CONTROL need VIRTKEY");
+            if (from_string && (flags & fmt::kAccelVirtKey) && t.text[0] == '^')
+                Fail(t.loc, "a \"^\" key cannot be VIRTKEY");
+            for (uint16_t v : {flags, key, cmd}) {
+                out->push_back(static_cast<uint8_t>(v));
+                out->push_back(static_cast<uint8_t>(v >> 8));
+            }
+        }
+        ++pos_;
+        if (out->empty())
+            Fail(opened, "an accelerator table needs at least one entry");
     }
 
     void StringTable() {

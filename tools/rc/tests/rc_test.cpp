@@ -60,6 +60,17 @@ TEST(Rc, CompilesDataItemsExpressionsAndStrings) {
     EXPECT_EQ(Data(r, 500, 2), std::string("\x08\x00\x14\x00\x00\x80", 6));
 }
 
+TEST(Rc, AcceleratorTablesAreEntriesOfFlagsKeyAndCommand) {
+    rc::Result r = Compile("#define IDM_GO 300\n"
+                           "7 ACCELERATORS { \"^c\", 0x101\n 0x74, IDM_GO, VIRTKEY, ALT, SHIFT, CONTROL, NOINVERT\n"
+                           " \"q\", 2, ASCII, ALT }\n");
+    ASSERT_TRUE(r.ok) << r.error;
+    const uint8_t want[] = {0x00, 0, 0x03, 0, 0x01, 0x01, // control-C
+                            0x1F, 0, 0x74, 0, 0x2C, 0x01, // F5 with every modifier
+                            0x10, 0, 'q',  0, 0x02, 0};   // alt-q
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(want), sizeof want), Data(r, 9, 7));
+}
+
 TEST(Rc, IncludesHeadersOfIdsOnce) {
     ASSERT_TRUE(testkit::WriteFile(testkit::TempDir() + "/inc/ids.h",
                                    "#pragma once\n#define IDS_A 5 /* five */\n#define IDR_B 6\n"));
@@ -129,6 +140,12 @@ TEST(Rc, BadScriptsGiveLineAndReason) {
         {"END\n", 1, "unexpected END"},
         {"LANGUAGE 9\n", 2, "expected ','"},
         {"STRINGTABLE { 70000 \"x\" }\n", 1, "string id 70000 is out of range"},
+        {"1 ACCELERATORS { \"ab\", 1 }\n", 1, "one character or ^ and a letter"},
+        {"1 ACCELERATORS { \"^1\", 1 }\n", 1, "must be followed by a letter"},
+        {"1 ACCELERATORS {\n \"a\", 1, SHIFT }\n", 2, "SHIFT and CONTROL need VIRTKEY"},
+        {"1 ACCELERATORS { 65, 1, VIRTKEY, ASCII }\n", 1, "both ASCII and VIRTKEY"},
+        {"1 ACCELERATORS { 65, 1, WINKEY }\n", 1, "expected an accelerator option"},
+        {"1 ACCELERATORS { }\n", 1, "at least one entry"},
     };
     for (const Case &c : cases) {
         rc::Result r = Compile(c.script);

@@ -1,0 +1,15 @@
+// Installs the window system's menu hooks once, for the parts built on it.
+#include "platform/user/later_private.h"
+#include "platform/user/user_hooks.h"
+
+namespace {
+
+void WindowDestroyed(HWND h) { kst::user::ClipboardWindowGone(h); }
+
+const KstUserMenuHooks kHooks = {nullptr, WindowDestroyed};
+
+struct Installer {
+    Installer() { KstUserSetMenuHooks(&kHooks); }
+} g_installer;
+
+} // namespace
