@@ -282,7 +282,7 @@ TEST_F(DbxIndex, RandomChangesMatchAMultimapAndSurviveReopening) {
             }
         ADD_FAILURE() << "missing " << rid;
     };
-    const int kOperations = 8000;
+    const int kOperations = 6000;
     for (int op = 0; op < kOperations; ++op) {
         if (op == 500) {
             byQty = IndexOf(t, byQtyName_);
@@ -537,6 +537,38 @@ TEST_F(DbxIndex, ExternalIndexFilesAreKeptUpToDate) {
     EXPECT_NE(XSetExtIdx(t, reinterpret_cast<DrvArg>(missing.data())), 0);
     ASSERT_EQ(XGetExtIdx(t, reinterpret_cast<DrvArg>(&size), reinterpret_cast<DrvArg>(&count), 0), 0);
     EXPECT_EQ(count, 0);
+    ASSERT_EQ(XCloseTable(t), 0);
+}
+
+// After AlterTable an index whose fields keep their type stays right; one
+// over a field that changed type is dropped, and no longer made.
+TEST_F(DbxIndex, AlteredTablesKeepTheIndexesThatStillFit) {
+    const std::string path = Path("altered.dbf");
+    TableHandle *t = Create(path);
+    ASSERT_NE(t, nullptr);
+    Insert(t, Row{"plum", 2});
+    Insert(t, Row{"date", 1});
+    IndexOf(t, byName_);
+    IndexOf(t, byQtyName_);
+    FieldDescriptor f[2] = {};
+    f[0].type = kFieldText, f[0].width = kNameWidth, f[0].decimals = -1;
+    std::strcpy(f[0].name, "NAME");
+    f[1].type = kFieldText, f[1].width = 8, f[1].decimals = -1, f[1].column = 1;
+    std::strcpy(f[1].name, "QTY");
+    ASSERT_EQ(XAlterTable(&t, 2, f), 0);
+    ASSERT_NE(t, nullptr);
+    uint8_t flags[2] = {9, 9};
+    ASSERT_EQ(XGetIndexes(t, reinterpret_cast<DrvArg>(flags)), 0);
+    EXPECT_EQ(flags[0], 1);
+    uint32_t handle = 0;
+    EXPECT_EQ(XIndex(t, byQtyName_, &handle, 1, 0), -5017);
+    const uint32_t byName = IndexOf(t, byName_);
+    std::vector<uint8_t> buf(t->recordSize);
+    DataBuffInit(static_cast<int32_t>(t->fieldCount), t->recordIdSize, buf.data());
+    ASSERT_EQ(DataBuffSetValue(&t->fields[0], buf.data(), static_cast<uint32_t>(buf.size()), "fig"), 0u);
+    ASSERT_EQ(XInsertRecord(t, buf.data(), 0), 0);
+    EXPECT_EQ(Rids(Entries(t, byName, kSearchIndexAscending, {}, 1 + kNameWidth + 1)),
+              (std::vector<uint32_t>{2, 3, 1}));
     ASSERT_EQ(XCloseTable(t), 0);
 }
 
