@@ -403,6 +403,26 @@ TEST_F(DbxIndex, SearchModesReturnTheRightEntries) {
             EXPECT_TRUE(Same(Rids(Entries(t, index, c.mode, KeyOf(byName_, Row{c.key, 0}), keySize, batch)), c.want))
                 << "batch " << batch;
     }
+    // ReadLast / ReadPrev walk the index backward.
+    {
+        std::vector<uint32_t> backward;
+        std::vector<uint8_t> area(static_cast<size_t>(t->recordSize) * 2);
+        int32_t n = 2;
+        ASSERT_EQ(XReadLast(t, index, &n, static_cast<uint32_t>(area.size()), area.data()), 0);
+        while (n > 0) {
+            for (int32_t i = 0; i < n; ++i)
+                backward.push_back(
+                    kst::LoadLE32(area.data() + static_cast<size_t>(i) * t->recordSize + 9 + 4 * t->fieldCount));
+            uint8_t rid[4];
+            kst::StoreLE32(rid, backward.back());
+            n = 2;
+            ASSERT_EQ(XReadPrev(t, index, nullptr, rid, &n, static_cast<uint32_t>(area.size()), area.data()), 0);
+        }
+        std::reverse(backward.begin(), backward.end());
+        EXPECT_EQ(backward, Rids(all));
+        EXPECT_EQ(ReadInOrder(t, index, 2), Rids(all));
+    }
+
     // Whole records: Search and SearchNext in mode 18, one record a batch.
     std::vector<uint8_t> key = KeyOf(byName_, Row{"apple", 0});
     std::vector<uint8_t> area(t->recordSize);
