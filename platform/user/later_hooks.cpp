@@ -4,9 +4,12 @@
 
 namespace {
 
-void WindowDestroyed(HWND h) { kst::user::ClipboardWindowGone(h); }
+void WindowDestroyed(HWND h) {
+    kst::user::ClipboardWindowGone(h);
+    kst::user::MenuWindowGone(h);
+}
 
-const KstUserMenuHooks kHooks = {nullptr, WindowDestroyed};
+const KstUserMenuHooks kHooks = {kst::user::DrawMenuBarInto, WindowDestroyed};
 
 struct Installer {
     Installer() { KstUserSetMenuHooks(&kHooks); }

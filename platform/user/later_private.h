@@ -9,5 +9,9 @@ namespace kst::user {
 
 // A window is gone: the clipboard forgets it as owner, opener and viewer.
 void ClipboardWindowGone(HWND hwnd);
+// A window is gone: its menu bar is destroyed.
+void MenuWindowGone(HWND hwnd);
+// Draws a window's menu bar into rc of its window DC.
+void DrawMenuBarInto(HWND hwnd, HDC dc, const RECT &rc);
 
 } // namespace kst::user

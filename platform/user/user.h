@@ -4,6 +4,7 @@
 #include "platform/user/accel.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/input.h"
+#include "platform/user/menu.h"
 #include "platform/user/messages.h"
 #include "platform/user/paint.h"
 #include "platform/user/scroll.h"
