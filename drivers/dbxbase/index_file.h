@@ -45,7 +45,7 @@
 
 namespace dbx {
 
-constexpr int32_t kDbxBadIndex = -5017; // a key expression an index cannot use, or an index handle not of this table
+constexpr int32_t kDbxBadIndex = -5017;  // a key expression an index cannot use, or an index handle not of this table
 constexpr int32_t kDbxIndexFull = -5018; // the index file's header has no room for another key expression
 
 constexpr uint32_t kIndexNodeSize = 1024;

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "indexes.h"
-#include "records.h"
 #include "platform/base/byteio.h"
+#include "records.h"
 
 namespace dbx {
 
@@ -28,8 +28,10 @@ bool ModeOffered(int32_t mode) {
     case kSearchPrefix:
     case kSearchEqual:
     case kSearchIndexAscending:
-    case kSearchIndexDescending: return true;
-    default: return false;
+    case kSearchIndexDescending:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -98,7 +100,8 @@ int32_t Start(Walk &w, uint8_t **rid) {
         return kBtNotFound;
     switch (w.mode) {
     case kWalkBackward:
-    case kSearchIndexDescending: return dbottom_index(c, rid);
+    case kSearchIndexDescending:
+        return dbottom_index(c, rid);
     case kSearchAfterKey:
     case kSearchFromKey:
     case kSearchPrefix:
@@ -114,7 +117,8 @@ int32_t Start(Walk &w, uint8_t **rid) {
                     return r;
         return 0;
     }
-    default: return dtop_index(c, rid);
+    default:
+        return dtop_index(c, rid);
     }
 }
 
@@ -152,11 +156,16 @@ bool Stops(Walk &w) {
     BtCursor *c = &w.ix.cursor;
     const uint8_t *cur = dgetCurKeyPtr(c);
     switch (w.mode) {
-    case kSearchBefore: return dcmpIdxVal(c, w.key, cur) <= 0;
-    case kSearchUpTo: return dcmpIdxVal(c, w.key, cur) < 0;
-    case kSearchEqual: return dcmpIdxVal(c, w.key, cur) != 0;
-    case kSearchPrefix: return !PrefixMatches(w.ix, w.prefixCase, w.key, cur);
-    default: return false;
+    case kSearchBefore:
+        return dcmpIdxVal(c, w.key, cur) <= 0;
+    case kSearchUpTo:
+        return dcmpIdxVal(c, w.key, cur) < 0;
+    case kSearchEqual:
+        return dcmpIdxVal(c, w.key, cur) != 0;
+    case kSearchPrefix:
+        return !PrefixMatches(w.ix, w.prefixCase, w.key, cur);
+    default:
+        return false;
     }
 }
 
@@ -188,8 +197,8 @@ int32_t KeyOfRecord(TableState &s, OpenIndex &ix, uint32_t number, std::vector<u
     if (number < 1 || number > s.header.recordCount)
         return kDbxNoRecord;
     std::vector<uint8_t> rec(s.header.recordLength), decoded(RecordBufferSize(s.fields));
-    r = s.dbf.ReadExact(s.header.headerLength + static_cast<uint64_t>(number - 1) * s.header.recordLength,
-                        rec.data(), rec.size());
+    r = s.dbf.ReadExact(s.header.headerLength + static_cast<uint64_t>(number - 1) * s.header.recordLength, rec.data(),
+                        rec.size());
     if (r != kDbOk)
         return r;
     if (rec[0] == kDeletedFlag)
@@ -201,8 +210,8 @@ int32_t KeyOfRecord(TableState &s, OpenIndex &ix, uint32_t number, std::vector<u
 
 // One batch of entries of the index named by handle.
 int32_t BatchOnce(TableHandle *table, uint32_t handle, int32_t mode, const void *key, bool continuing,
-              const void *lastKey, const void *lastRecordId, uint32_t capacity, std::vector<uint8_t> *entries,
-              size_t *entrySize) {
+                  const void *lastKey, const void *lastRecordId, uint32_t capacity, std::vector<uint8_t> *entries,
+                  size_t *entrySize) {
     TableState &s = StateOf(table);
     IndexFile *f = nullptr;
     OpenIndex *ix = IndexOfHandle(s, handle, &f);
@@ -250,9 +259,8 @@ int32_t BatchOnce(TableHandle *table, uint32_t handle, int32_t mode, const void 
 
 // A batch; pages found damaged are built again from the table and the
 // batch read once more.
-int32_t Batch(TableHandle *table, uint32_t handle, int32_t mode, const void *key, bool continuing,
-              const void *lastKey, const void *lastRecordId, uint32_t capacity, std::vector<uint8_t> *entries,
-              size_t *entrySize) {
+int32_t Batch(TableHandle *table, uint32_t handle, int32_t mode, const void *key, bool continuing, const void *lastKey,
+              const void *lastRecordId, uint32_t capacity, std::vector<uint8_t> *entries, size_t *entrySize) {
     int32_t r = BatchOnce(table, handle, mode, key, continuing, lastKey, lastRecordId, capacity, entries, entrySize);
     if (r != kDbxDamaged)
         return r;
@@ -341,8 +349,8 @@ int32_t Search(TableHandle *table, void *search, const void *key, int32_t mode, 
                void *buffer) {
     if (!ModeOffered(mode))
         return kDbNotAvailable;
-    return RecordBatch(table, Handle(reinterpret_cast<DrvArg>(search)), mode, key, false, nullptr, nullptr, count,
-                       room, buffer);
+    return RecordBatch(table, Handle(reinterpret_cast<DrvArg>(search)), mode, key, false, nullptr, nullptr, count, room,
+                       buffer);
 }
 
 int32_t SearchNext(TableHandle *table, void *search, const void *key, const void *lastKey, const void *lastRecordId,
@@ -359,8 +367,8 @@ int32_t SearchIdx(TableHandle *table, DrvArg index, const void *key, int32_t mod
     return EntryBatch(table, Handle(index), mode, key, false, nullptr, nullptr, count, buffer);
 }
 
-int32_t SearchNextIdx(TableHandle *table, DrvArg index, const void *key, const void *lastKey,
-                      const void *lastRecordId, int32_t mode, int32_t *count, void *buffer) {
+int32_t SearchNextIdx(TableHandle *table, DrvArg index, const void *key, const void *lastKey, const void *lastRecordId,
+                      int32_t mode, int32_t *count, void *buffer) {
     if (!ModeOffered(mode))
         return kDbNotAvailable;
     return EntryBatch(table, Handle(index), mode, key, true, lastKey, lastRecordId, count, buffer);

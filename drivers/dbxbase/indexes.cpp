@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "indexes.h"
-#include "platform/base/byteio.h"
 #include "kstrexpr_code.h"
+#include "platform/base/byteio.h"
 #include "platform/kernel/file.h"
 
 namespace dbx {
@@ -34,8 +34,8 @@ int32_t CurrentStamp(TableState &s, TableStamp *out) {
     HANDLE h = FindFirstFileA(s.path.c_str(), &fd);
     out->writeTime = 0;
     if (h != INVALID_HANDLE_VALUE) {
-        out->writeTime = (static_cast<uint64_t>(fd.ftLastWriteTime.dwHighDateTime) << 32) |
-                         fd.ftLastWriteTime.dwLowDateTime;
+        out->writeTime =
+            (static_cast<uint64_t>(fd.ftLastWriteTime.dwHighDateTime) << 32) | fd.ftLastWriteTime.dwLowDateTime;
         FindClose(h);
     }
     return kDbOk;
@@ -213,7 +213,9 @@ int32_t KeyField(uint32_t fieldId, void **value, int32_t *blank, void *context) 
     const uint8_t *v = d.type == kFieldMemo ? nullptr : BufferValue(src.buffer, static_cast<uint32_t>(d.fieldIndex));
     *blank = v == nullptr ? 1 : 0;
     switch (d.type) {
-    case kFieldText: *value = const_cast<uint8_t *>(v ? v : reinterpret_cast<const uint8_t *>("")); break;
+    case kFieldText:
+        *value = const_cast<uint8_t *>(v ? v : reinterpret_cast<const uint8_t *>(""));
+        break;
     case kFieldNumber:
         if (v)
             std::memcpy(*value, v, 8);
@@ -227,7 +229,8 @@ int32_t KeyField(uint32_t fieldId, void **value, int32_t *blank, void *context) 
         if (v)
             std::memcpy(*value, v, 2);
         break;
-    default: break; // memos are not key material: blank
+    default:
+        break; // memos are not key material: blank
     }
     return 0;
 }

@@ -53,8 +53,8 @@ int32_t Search(TableHandle *table, void *search, const void *key, int32_t mode, 
 int32_t SearchNext(TableHandle *table, void *search, const void *key, const void *lastKey, const void *lastRecordId,
                    int32_t mode, int32_t *count, uint32_t room, void *buffer);
 int32_t SearchIdx(TableHandle *table, DrvArg index, const void *key, int32_t mode, int32_t *count, void *buffer);
-int32_t SearchNextIdx(TableHandle *table, DrvArg index, const void *key, const void *lastKey,
-                      const void *lastRecordId, int32_t mode, int32_t *count, void *buffer);
+int32_t SearchNextIdx(TableHandle *table, DrvArg index, const void *key, const void *lastKey, const void *lastRecordId,
+                      int32_t mode, int32_t *count, void *buffer);
 int32_t GetExtIdx(TableHandle *table, DrvArg sizeOut, DrvArg countOut, DrvArg buffer);
 int32_t SetExtIdx(TableHandle *table, DrvArg names);
 

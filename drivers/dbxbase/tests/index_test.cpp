@@ -29,8 +29,8 @@ struct Row {
     double qty = 0;
 };
 
-int32_t FieldNames(const char *, const char *field, uint32_t *fieldId, int32_t *type, int32_t *size,
-                   int32_t *caseFlag, void *) {
+int32_t FieldNames(const char *, const char *field, uint32_t *fieldId, int32_t *type, int32_t *size, int32_t *caseFlag,
+                   void *) {
     if (strcasecmp(field, "NAME") == 0) {
         *fieldId = 0, *type = EXPR_TEXT, *size = kNameWidth, *caseFlag = 0;
         return 0;
@@ -117,7 +117,7 @@ std::vector<std::pair<uint32_t, std::vector<uint8_t>>> Expected(const Model &m) 
 
 // Two entry lists alike; otherwise where they first differ.
 template <typename T> std::string Show(const T &v) { return std::to_string(v); }
-template <typename T> ::testing::AssertionResult Same(const std::vector<T> &got, const std::vector<T> &want) {
+template <typename T>::testing::AssertionResult Same(const std::vector<T> &got, const std::vector<T> &want) {
     for (size_t i = 0; i < std::max(got.size(), want.size()); ++i)
         if (i >= got.size() || i >= want.size() || !(got[i] == want[i]))
             return ::testing::AssertionFailure()
@@ -234,8 +234,8 @@ class DbxIndex : public ::testing::Test {
         EXPECT_EQ(XReadFirst(t, index, &count, static_cast<uint32_t>(area.size()), area.data()), 0);
         while (count > 0) {
             for (int32_t i = 0; i < count; ++i)
-                out.push_back(kst::LoadLE32(area.data() + static_cast<size_t>(i) * t->recordSize + 9 +
-                                            4 * t->fieldCount));
+                out.push_back(
+                    kst::LoadLE32(area.data() + static_cast<size_t>(i) * t->recordSize + 9 + 4 * t->fieldCount));
             uint8_t rid[4];
             kst::StoreLE32(rid, out.back());
             count = batch;
@@ -361,7 +361,7 @@ TEST_F(DbxIndex, SearchModesReturnTheRightEntries) {
     const std::string path = Path("modes.dbf");
     TableHandle *t = Create(path);
     ASSERT_NE(t, nullptr);
-    const std::vector<Row> rows = {{"banana", 3}, {"apple", 1}, {"cherry", 5}, {"Apple", 2}, {"", 9},
+    const std::vector<Row> rows = {{"banana", 3},  {"apple", 1}, {"cherry", 5},  {"Apple", 2}, {"", 9},
                                    {"apricot", 4}, {"apple", 7}, {"avocado", 4}, {"b", 0}};
     for (const Row &r : rows)
         Insert(t, r);
@@ -498,8 +498,9 @@ TEST_F(DbxIndex, StaleAndDamagedIndexFilesAreRebuilt) {
             m.emplace(KeyOf(byName_, rows[i]), static_cast<uint32_t>(i + 1));
         TableHandle *table = Open(path);
         ASSERT_NE(table, nullptr);
-        EXPECT_TRUE(Same(Rids(Entries(table, IndexOf(table, byName_), kSearchIndexAscending, {}, 1 + kNameWidth + 1, 64)),
-                         Rids(Expected(m))));
+        EXPECT_TRUE(
+            Same(Rids(Entries(table, IndexOf(table, byName_), kSearchIndexAscending, {}, 1 + kNameWidth + 1, 64)),
+                 Rids(Expected(m))));
         ASSERT_EQ(XCloseTable(table), 0);
     };
 
