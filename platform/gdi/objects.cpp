@@ -244,7 +244,9 @@ DWORD GetObjectType(HGDIOBJ obj) {
         return 0;
     }
     if (o->type == OBJ_DC)
-        return static_cast<Dc &>(*o).kind == DcKind::Memory ? OBJ_MEMDC : OBJ_DC;
+        return static_cast<Dc &>(*o).kind == DcKind::Memory     ? OBJ_MEMDC
+               : static_cast<Dc &>(*o).kind == DcKind::Metafile ? OBJ_METADC
+                                                                 : OBJ_DC;
     return o->type;
 }
 
