@@ -411,12 +411,22 @@ int32_t OpenOwnIndexes(TableState &s) {
 int32_t PrepareIndexes(TableState &s) {
     if (s.dbf.ReadOnly())
         return kDbOk;
+    if (!s.ownIndex && s.extIndexes.empty()) {
+        const std::string path = CompanionPath(s.path, "KDX");
+        if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+            return kDbOk; // no indexes: nothing to take in
+    }
+    // Opening or syncing may rebuild a file: under the index lock.
+    int32_t r = LockRange(s, kIndexLock, 1);
+    if (r != kDbOk)
+        return r;
     if (!s.ownIndex)
-        return OpenOwnIndexes(s); // another program may have made the first index since
+        r = OpenOwnIndexes(s); // another program may have made the first index since
     for (IndexFile *f : AllFiles(s))
-        if (int32_t r = Sync(s, *f); r != kDbOk)
-            return r;
-    return kDbOk;
+        if (r == kDbOk)
+            r = Sync(s, *f);
+    UnlockRange(s, kIndexLock, 1);
+    return r;
 }
 
 int32_t RecordKeys(TableState &s, const uint8_t *record, uint32_t number, std::vector<uint8_t> *keys) {

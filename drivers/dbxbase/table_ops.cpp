@@ -128,13 +128,23 @@ int32_t OpenDbf(const char *path, bool readOnly, TableHandle **out) {
     TableHandle *made = nullptr;
     if (r == kDbOk)
         r = MakeHandle(s, &made);
-    if (r == kDbOk && (r = OpenOwnIndexes(*s)) != kDbOk)
-        FreeTable(made);
-    else if (r != kDbOk)
+    if (r != kDbOk) {
         delete s;
-    if (r == kDbOk)
-        *out = made;
-    return r;
+        return r;
+    }
+    // A stale index file is rebuilt here: under the index lock.
+    const bool lock = !s->dbf.ReadOnly();
+    if ((r = lock ? LockRange(*s, kIndexLock, 1) : kDbOk) == kDbOk) {
+        r = OpenOwnIndexes(*s);
+        if (lock)
+            UnlockRange(*s, kIndexLock, 1);
+    }
+    if (r != kDbOk) {
+        FreeTable(made);
+        return r;
+    }
+    *out = made;
+    return kDbOk;
 }
 
 int32_t BuildHeader(int32_t fieldCount, const FieldDescriptor *fields, uint8_t language, DbfHeader *out) {
