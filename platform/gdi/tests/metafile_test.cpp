@@ -72,6 +72,14 @@ void DrawPicture(HDC dc) {
     SelectObject(dc, old_font);
     SelectObject(dc, old_pen);
     SelectObject(dc, old_brush);
+    // A pattern brush from a monochrome bitmap.
+    static const WORD rows[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
+    HBITMAP pat_bm = CreateBitmap(8, 8, 1, 1, rows);
+    HBRUSH pat = CreatePatternBrush(pat_bm);
+    RECT patch{60, 1300, 400, 1430};
+    FillRect(dc, &patch, pat);
+    DeleteObject(pat);
+    DeleteObject(pat_bm);
     DeleteObject(font);
     DeleteObject(hatch);
     DeleteObject(pen);
@@ -208,6 +216,26 @@ TEST(Metafile, HandBuiltFileFromAnotherProgramPlays) {
     EXPECT_GE(diagonal, 15);
     EXPECT_EQ(out.At(35, 8), RGB(255, 255, 255));
     DeleteMetaFile(mf);
+}
+
+TEST(Metafile, HandBuiltPlainFileWithABitmapPlays) {
+    KSTPLACEABLE ph{1, 1, 1, 1, 1};
+    HMETAFILE mf = KstReadPlaceableMetaFile(DataPath("dib.wmf").c_str(), &ph);
+    ASSERT_TRUE(mf);
+    EXPECT_EQ(ph.inch, 0); // no placeable header
+    HMETAFILE same = GetMetaFileA(DataPath("dib.wmf").c_str());
+    ASSERT_TRUE(same);
+    EXPECT_EQ(Bits(same), Bits(mf));
+    MemDc out(20, 20);
+    ASSERT_TRUE(PlayMetaFile(out.dc, mf));
+    EXPECT_EQ(out.At(3, 3), RGB(255, 0, 0));
+    EXPECT_EQ(out.At(16, 3), RGB(0, 255, 0));
+    EXPECT_EQ(out.At(3, 14), RGB(0, 0, 255));
+    EXPECT_EQ(out.At(14, 14), RGB(255, 255, 255));
+    EXPECT_EQ(out.At(10, 19), RGB(0, 0, 0)); // the polyline along the bottom
+    EXPECT_EQ(out.At(19, 10), RGB(0, 0, 0)); // and up the right side
+    DeleteMetaFile(mf);
+    DeleteMetaFile(same);
 }
 
 TEST(Metafile, MalformedBitsAreRefused) {

@@ -45,3 +45,22 @@ for i in range(0, 20, 2):
 place += struct.pack("<H", check)
 with open("boxes.wmf", "wb") as f:
     f.write(place + header + body)
+
+# dib.wmf: a plain metafile (no placeable header) that stretches a 2 x 2
+# 24-bit DIB (bottom row blue, white; top row red, green) over 0,0-20,20
+# with STRETCHDIB, then draws a polyline from (0,19) to (19,19) to (19,0)
+# with a created black pen.
+dib = struct.pack("<IiiHHIIiiII", 40, 2, 2, 1, 24, 0, 16, 0, 0, 0, 0)
+dib += bytes([255, 0, 0, 255, 255, 255, 0, 0]) + bytes([0, 0, 255, 0, 255, 0, 0, 0])
+records = [
+    rec(0x0F43, 0x0020, 0x00CC, 0, 2, 2, 0, 0, 20, 20, 0, 0, raw=dib),  # rop lo, hi, usage, sh, sw, sy, sx, dh, dw, dy, dx
+    rec(0x02FA, raw=struct.pack("<Hhh", 0, 0, 0) + colour(0, 0, 0)),
+    rec(0x012D, 0),
+    rec(0x0325, 3, 0, 19, 19, 19, 19, 0),                             # POLYLINE count, points
+    rec(0x0000),
+]
+body = b"".join(records)
+max_record = max(struct.unpack_from("<I", r)[0] for r in records)
+header = struct.pack("<HHHIHIH", 1, 9, 0x0300, (18 + len(body)) // 2, 1, max_record, 0)
+with open("dib.wmf", "wb") as f:
+    f.write(header + body)
