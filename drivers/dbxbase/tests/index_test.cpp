@@ -3,6 +3,8 @@
 // expression library's key comparison, close and reopen, stale and damaged
 // ".KDX" files, external index files, and the search modes.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -612,6 +614,55 @@ TEST_F(DbxIndex, HandlesShareTheIndexFile) {
     EXPECT_EQ(Rids(Entries(a, indexA, kSearchIndexAscending, {}, keySize)), (std::vector<uint32_t>{1, added}));
     ASSERT_EQ(XCloseTable(b), 0);
     ASSERT_EQ(XCloseTable(a), 0);
+}
+
+// Two processes changing one table keep its index whole: every live
+// record once, in key order.
+TEST_F(DbxIndex, TwoProcessesKeepOneIndex) {
+    const std::string path = Path("procs.dbf");
+    TableHandle *t = Create(path);
+    ASSERT_NE(t, nullptr);
+    const uint32_t index = IndexOf(t, byName_);
+    constexpr int kRounds = 60;
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = fork();
+        ASSERT_GE(children[c], 0);
+        if (children[c] == 0) {
+            TableHandle *mine = Open(path);
+            int failures = mine ? 0 : 1;
+            for (int i = 0; i < kRounds && mine; ++i) {
+                std::vector<uint8_t> buf = Buffer(mine, Row{std::string(c ? "b" : "a") + std::to_string(i % 17), 0});
+                failures += XInsertRecord(mine, buf.data(), 0) != 0;
+                if (i % 3 == 0) { // and renamed at once
+                    const uint32_t rid = kst::LoadLE32(buf.data() + 9 + 4 * mine->fieldCount);
+                    std::vector<uint8_t> again = Buffer(mine, Row{"c" + std::to_string(i), 0}, rid);
+                    failures += XModifyRecord(mine, again.data(), 0) != 0;
+                }
+            }
+            if (mine)
+                XCloseTable(mine);
+            _exit(failures == 0 ? 0 : 1);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    // The model from the records as they are.
+    Model m{KeyLess{byName_}};
+    std::vector<uint8_t> area(static_cast<size_t>(t->recordSize) * 500);
+    int32_t count = 500;
+    ASSERT_EQ(XReadFirst(t, 0, &count, static_cast<uint32_t>(area.size()), area.data()), 0);
+    ASSERT_EQ(count, 2 * kRounds);
+    for (int32_t i = 0; i < count; ++i) {
+        const uint8_t *rec = area.data() + static_cast<size_t>(i) * t->recordSize;
+        const auto *name = static_cast<const char *>(DataBuffGetValuePtr(&t->fields[0], rec));
+        m.emplace(KeyOf(byName_, Row{name ? name : "", 0}), kst::LoadLE32(rec + 9 + 4 * t->fieldCount));
+    }
+    EXPECT_TRUE(Same(Rids(Entries(t, index, kSearchIndexAscending, {}, 1 + kNameWidth + 1, 50)), Rids(Expected(m))));
+    ASSERT_EQ(XCloseTable(t), 0);
 }
 
 } // namespace
