@@ -505,7 +505,7 @@ INT GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT lines, LPVOID bits, LPBITMA
         h.biSizeImage = static_cast<DWORD>(DibStride(s.width, h.biBitCount) * s.height);
         return s.height;
     }
-    if (h.biBitCount != 1 && h.biBitCount != 24 && h.biBitCount != 32)
+    if (h.biBitCount != 1 && h.biBitCount != 4 && h.biBitCount != 8 && h.biBitCount != 24 && h.biBitCount != 32)
         return 0;
     h.biWidth = s.width;
     if (h.biHeight == 0)
@@ -518,6 +518,12 @@ INT GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT lines, LPVOID bits, LPBITMA
         info->bmiColors[0] = RGBQUAD{0, 0, 0, 0};
         RGBQUAD white{255, 255, 255, 0};
         std::memcpy(reinterpret_cast<uint8_t *>(info) + h.biSize + sizeof(RGBQUAD), &white, sizeof white);
+    }
+    std::vector<RGBQUAD> table;
+    if (h.biBitCount == 4 || h.biBitCount == 8) {
+        table = StandardDibTable(h.biBitCount);
+        std::memcpy(reinterpret_cast<uint8_t *>(info) + h.biSize, table.data(), table.size() * sizeof(RGBQUAD));
+        h.biClrUsed = static_cast<DWORD>(table.size());
     }
     uint8_t *out = static_cast<uint8_t *>(bits);
     INT done = 0;
@@ -534,6 +540,12 @@ INT GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT lines, LPVOID bits, LPBITMA
             if (h.biBitCount == 1) {
                 if (MonoOf(p) == kWhite)
                     row[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+            } else if (h.biBitCount == 4 || h.biBitCount == 8) {
+                int k = NearestDibEntry(table, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+                if (h.biBitCount == 8)
+                    row[x] = static_cast<uint8_t>(k);
+                else
+                    row[x >> 1] |= static_cast<uint8_t>(x & 1 ? k : k << 4);
             } else if (h.biBitCount == 24) {
                 row[x * 3] = p & 0xFF;
                 row[x * 3 + 1] = (p >> 8) & 0xFF;

@@ -20,8 +20,9 @@ HBITMAP Fail() {
     return nullptr;
 }
 
-// The colour table written for 4 and 8 bits.
-std::vector<RGBQUAD> StandardTable(UINT bits) {
+} // namespace
+
+std::vector<RGBQUAD> kst::gdi::StandardDibTable(UINT bits) {
     std::vector<RGBQUAD> t;
     auto add = [&](int r, int g, int b) {
         t.push_back(RGBQUAD{static_cast<BYTE>(b), static_cast<BYTE>(g), static_cast<BYTE>(r), 0});
@@ -43,7 +44,7 @@ std::vector<RGBQUAD> StandardTable(UINT bits) {
     return t;
 }
 
-int Nearest(const std::vector<RGBQUAD> &t, uint8_t r, uint8_t g, uint8_t b) {
+int kst::gdi::NearestDibEntry(const std::vector<RGBQUAD> &t, uint8_t r, uint8_t g, uint8_t b) {
     int best = 0;
     long best_d = -1;
     for (size_t i = 0; i < t.size(); ++i) {
@@ -56,8 +57,6 @@ int Nearest(const std::vector<RGBQUAD> &t, uint8_t r, uint8_t g, uint8_t b) {
     }
     return best;
 }
-
-} // namespace
 
 HBITMAP KstBitmapFromBmp(const void *data, size_t size) {
     if (!data)
@@ -189,7 +188,7 @@ BOOL KstSaveBmpFile(LPCSTR file, HBITMAP bitmap, UINT bit_count) {
         table.assign(given, given + 2);
     } else if (bit_count != 32) {
         if (bit_count <= 8)
-            table = StandardTable(bit_count);
+            table = StandardDibTable(bit_count);
         out.assign(out_stride * static_cast<size_t>(h), 0);
         for (LONG y = 0; y < h; ++y)
             for (LONG x = 0; x < w; ++x) {
@@ -198,7 +197,7 @@ BOOL KstSaveBmpFile(LPCSTR file, HBITMAP bitmap, UINT bit_count) {
                 if (bit_count == 24) {
                     std::memcpy(row + x * 3, p, 3);
                 } else {
-                    int i = Nearest(table, p[2], p[1], p[0]);
+                    int i = NearestDibEntry(table, p[2], p[1], p[0]);
                     if (bit_count == 8)
                         row[x] = static_cast<uint8_t>(i);
                     else

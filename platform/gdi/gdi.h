@@ -397,6 +397,8 @@ KST_API HBITMAP CreateCompatibleBitmap(HDC hdc, INT width, INT height);
 KST_API LONG GetBitmapBits(HBITMAP bitmap, LONG size, LPVOID bits);
 KST_API LONG SetBitmapBits(HBITMAP bitmap, DWORD size, LPCVOID bits);
 // Device-independent bitmaps: 1, 4, 8, 24 and 32 bits per pixel, BI_RGB.
+// GetDIBits gives 4 and 8 bits with the 16 standard colours (and, for 8,
+// a colour cube with greys) as the colour table, each pixel the nearest.
 KST_API HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER *header, DWORD init, LPCVOID bits,
                                const BITMAPINFO *info, UINT usage);
 KST_API INT GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO info, UINT usage);

@@ -257,6 +257,12 @@ void EllipseRows(const RECT &box, int y, int *x1, int *x2); // x2 exclusive; x1 
 void PolygonRows(const std::vector<std::vector<POINT>> &figures, int fill_mode, int y, std::vector<Span> *out);
 void RoundRectRows(const RECT &box, int ew, int eh, int y, int *x1, int *x2);
 
+// The colour table of 4- and 8-bit DIBs made from colour bitmaps: the 16
+// standard colours, then (8 bits) a 6 x 6 x 6 cube and greys; and the entry
+// nearest to a colour.
+std::vector<RGBQUAD> StandardDibTable(UINT bits);
+int NearestDibEntry(const std::vector<RGBQUAD> &table, uint8_t r, uint8_t g, uint8_t b);
+
 // ---------------------------------------------------------------- journal
 
 void Journal(const Dc &dc, uint32_t hdc, KstJournalKind kind, std::vector<POINT> pts, COLORREF color, DWORD rop,

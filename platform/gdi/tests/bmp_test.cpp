@@ -125,3 +125,30 @@ TEST(Bmp, MalformedFilesAreRefused) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Bmp, GetDIBitsGivesFourAndEightBitsWithTheStandardTable) {
+    MemDc pic(3, 1);
+    SetPixelV(pic.dc, 0, 0, RGB(255, 0, 0));
+    SetPixelV(pic.dc, 1, 0, RGB(0, 0, 255));
+    for (WORD bits : {WORD{4}, WORD{8}}) {
+        std::vector<uint32_t> store(10 + 256, 0);
+        auto *info = reinterpret_cast<BITMAPINFO *>(store.data());
+        info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info->bmiHeader.biBitCount = bits;
+        info->bmiHeader.biHeight = 1;
+        uint8_t px[4] = {};
+        ASSERT_EQ(GetDIBits(pic.dc, pic.bm, 0, 1, px, info, DIB_RGB_COLORS), 1) << bits;
+        const RGBQUAD *t = info->bmiColors;
+        auto colour = [&](int i) { return RGB(t[i].rgbRed, t[i].rgbGreen, t[i].rgbBlue); };
+        int i0 = bits == 8 ? px[0] : px[0] >> 4;
+        int i1 = bits == 8 ? px[1] : px[0] & 15;
+        int i2 = bits == 8 ? px[2] : px[1] >> 4;
+        EXPECT_EQ(colour(i0), RGB(255, 0, 0)) << bits;
+        EXPECT_EQ(colour(i1), RGB(0, 0, 255)) << bits;
+        EXPECT_EQ(colour(i2), RGB(255, 255, 255)) << bits;
+    }
+}
+
+} // namespace
