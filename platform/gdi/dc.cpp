@@ -455,8 +455,10 @@ DC_ATTR(COLORREF, SetTextColor, GetTextColor, text, CLR_INVALID, true, META_SETT
 DC_ATTR(INT, SetBkMode, GetBkMode, bk_mode, 0, (v == TRANSPARENT || v == OPAQUE), META_SETBKMODE)
 DC_ATTR(INT, SetROP2, GetROP2, rop2, 0, (v >= R2_BLACK && v <= R2_WHITE), META_SETROP2)
 DC_ATTR(INT, SetPolyFillMode, GetPolyFillMode, poly_fill, 0, (v == ALTERNATE || v == WINDING), META_SETPOLYFILLMODE)
-DC_ATTR(INT, SetStretchBltMode, GetStretchBltMode, stretch, 0, (v >= BLACKONWHITE && v <= HALFTONE), META_SETSTRETCHBLTMODE)
-DC_ATTR(INT, SetTextCharacterExtra, GetTextCharacterExtra, char_extra, static_cast<INT>(0x80000000), true, META_SETTEXTCHAREXTRA)
+DC_ATTR(INT, SetStretchBltMode, GetStretchBltMode, stretch, 0, (v >= BLACKONWHITE && v <= HALFTONE),
+        META_SETSTRETCHBLTMODE)
+DC_ATTR(INT, SetTextCharacterExtra, GetTextCharacterExtra, char_extra, static_cast<INT>(0x80000000), true,
+        META_SETTEXTCHAREXTRA)
 
 UINT SetTextAlign(HDC hdc, UINT align) {
     MetaRecord(hdc, META_SETTEXTALIGN, {static_cast<int32_t>(align & 0xFFFF)});
