@@ -43,7 +43,11 @@
 //       code-page 1252 text (no NUL). A count of 0 means no string.
 //     RT_ACCELERATOR: entries of 6 bytes: u16 flags (kAccel*), u16 key (a
 //       character, or a key code with kAccelVirtKey), u16 command id.
-//   New resource kinds (dialogs, menus, bitmaps) are further
+//     RT_MENU: a level: u16 item count, then each item: u16 flags (kMenu*),
+//       u16 command id, u16 text length and that many bytes of text; an item
+//       with kMenuPopup is followed by its own level. At most kMenuMaxDepth
+//       levels deep.
+//   New resource kinds (dialogs, bitmaps) are further
 //   entries of their own type numbers; the directory does not change.
 #pragma once
 
@@ -76,6 +80,17 @@ constexpr uint16_t kAccelShift = 0x04;
 constexpr uint16_t kAccelControl = 0x08;
 constexpr uint16_t kAccelAlt = 0x10;
 constexpr uint32_t kAccelEntrySize = 6;
+
+// Menu item flags (the values of the window system's MF_* flags).
+constexpr uint16_t kMenuGrayed = 0x0001;
+constexpr uint16_t kMenuInactive = 0x0002;
+constexpr uint16_t kMenuChecked = 0x0008;
+constexpr uint16_t kMenuPopup = 0x0010;
+constexpr uint16_t kMenuBarBreak = 0x0020;
+constexpr uint16_t kMenuBreak = 0x0040;
+constexpr uint16_t kMenuSeparator = 0x0800;
+constexpr uint16_t kMenuHelp = 0x4000;
+constexpr uint32_t kMenuMaxDepth = 16;
 
 // String tables group 16 ids per block.
 constexpr uint32_t kStringsPerBlock = 16;

@@ -43,7 +43,17 @@
 //       VK_F5, 103, VIRTKEY, SHIFT     a key code, with ALT, SHIFT, CONTROL, NOINVERT
 //   END
 //
-// DIALOG, MENU, BITMAP and the other standard kinds are
+//   id MENU [options]
+//   BEGIN
+//       POPUP "&File" [, GRAYED ...]
+//       BEGIN
+//           MENUITEM "&Open\tCtrl+O", IDM_OPEN [, CHECKED] [, GRAYED] [, INACTIVE]
+//           MENUITEM SEPARATOR                  (also MENUBREAK, MENUBARBREAK, HELP)
+//       END
+//       MENUITEM "&Help", IDM_HELP
+//   END
+//
+// DIALOG, BITMAP and the other standard kinds are
 // recognised and refused for now; each will be one more entry type of the
 // compiled image (platform/res/resformat.h).
 #pragma once

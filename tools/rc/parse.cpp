@@ -132,13 +132,13 @@ class ExprParser {
 };
 
 // Keywords that start a standard resource kind not compiled yet.
-const char *const kLaterKinds[] = {"DIALOG", "DIALOGEX", "MENU", "MENUEX", "BITMAP",
+const char *const kLaterKinds[] = {"DIALOG", "DIALOGEX", "MENUEX", "BITMAP",
                                    "ICON", "CURSOR", "FONT", "VERSIONINFO", "MESSAGETABLE"};
 const char *const kMemoryFlags[] = {"PRELOAD", "LOADONCALL", "FIXED", "MOVEABLE", "DISCARDABLE",
                                     "PURE", "IMPURE", "SHARED", "NONSHARED"};
 
 bool IsKeyword(const std::string &w) {
-    if (w == "RCDATA" || w == "STRINGTABLE" || w == "ACCELERATORS" || w == "LANGUAGE" || w == "BEGIN" || w == "END" || w == "BYTE" ||
+    if (w == "RCDATA" || w == "STRINGTABLE" || w == "ACCELERATORS" || w == "MENU" || w == "LANGUAGE" || w == "BEGIN" || w == "END" || w == "BYTE" ||
         w == "WORD" || w == "DWORD")
         return true;
     for (const char *k : kLaterKinds)
@@ -260,6 +260,14 @@ class ScriptParser {
             r.type = Key{false, fmt::kTypeAccelerator, ""};
             r.language = Options();
             Accelerators(&r.data);
+            out_.push_back(std::move(r));
+            return;
+        }
+        if (IsWord(Cur(), "MENU")) {
+            ++pos_;
+            r.type = Key{false, fmt::kTypeMenu, ""};
+            r.language = Options();
+            MenuLevel(&r.data, 0);
             out_.push_back(std::move(r));
             return;
         }
@@ -435,6 +443,84 @@ class ScriptParser {
         ++pos_;
         if (out->empty())
             Fail(opened, "an accelerator table needs at least one entry");
+    }
+
+    // One level of a MENU: BEGIN, then MENUITEM "text", id [options],
+    // MENUITEM SEPARATOR and POPUP "text" [options] with a level of its own,
+    // then END. Written as a u16 count and the items (resformat.h).
+    void MenuLevel(std::vector<uint8_t> *out, int depth) {
+        if (depth >= static_cast<int>(fmt::kMenuMaxDepth))
+            Fail(Cur().loc, "menus nest deeper than " + std::to_string(fmt::kMenuMaxDepth) + " levels");
+        Open("the menu items");
+        size_t count_at = out->size();
+        out->push_back(0);
+        out->push_back(0);
+        uint32_t count = 0;
+        auto put16 = [out](uint32_t v) {
+            out->push_back(static_cast<uint8_t>(v));
+            out->push_back(static_cast<uint8_t>(v >> 8));
+        };
+        while (!AtClose()) {
+            const Token &t = Cur();
+            if (t.kind == Tok::End)
+                Fail(t.loc, "missing END or '}' at the end of the menu");
+            bool popup = IsWord(t, "POPUP");
+            if (!popup && !IsWord(t, "MENUITEM"))
+                Fail(t.loc, "expected MENUITEM or POPUP but found " + Describe(t));
+            ++pos_;
+            if (++count > 0xFFFF)
+                Fail(t.loc, "too many menu items");
+            if (!popup && IsWord(Cur(), "SEPARATOR")) {
+                ++pos_;
+                put16(fmt::kMenuSeparator);
+                put16(0);
+                put16(0);
+                continue;
+            }
+            if (Cur().kind != Tok::String)
+                Fail(Cur().loc, "expected the item's text but found " + Describe(Cur()));
+            std::string text;
+            while (Cur().kind == Tok::String)
+                text += Next().text;
+            if (text.size() > 0xFFFF)
+                Fail(t.loc, "menu text is longer than 65535 bytes");
+            uint32_t id = 0;
+            if (!popup) {
+                Expect(",");
+                Location at = Cur().loc;
+                id = static_cast<uint32_t>(Ranged(Expr(), 0, 0xFFFF, at, "command id"));
+            }
+            uint32_t flags = popup ? fmt::kMenuPopup : 0;
+            for (;;) {
+                if (IsPunct(Cur(), ","))
+                    ++pos_;
+                const Token &o = Cur();
+                if (IsWord(o, "CHECKED"))
+                    flags |= fmt::kMenuChecked;
+                else if (IsWord(o, "GRAYED"))
+                    flags |= fmt::kMenuGrayed;
+                else if (IsWord(o, "INACTIVE"))
+                    flags |= fmt::kMenuInactive;
+                else if (IsWord(o, "MENUBARBREAK"))
+                    flags |= fmt::kMenuBarBreak;
+                else if (IsWord(o, "MENUBREAK"))
+                    flags |= fmt::kMenuBreak;
+                else if (IsWord(o, "HELP"))
+                    flags |= fmt::kMenuHelp;
+                else
+                    break;
+                ++pos_;
+            }
+            put16(flags);
+            put16(id);
+            put16(static_cast<uint32_t>(text.size()));
+            out->insert(out->end(), text.begin(), text.end());
+            if (popup)
+                MenuLevel(out, depth + 1);
+        }
+        ++pos_;
+        (*out)[count_at] = static_cast<uint8_t>(count);
+        (*out)[count_at + 1] = static_cast<uint8_t>(count >> 8);
     }
 
     void StringTable() {

@@ -76,6 +76,23 @@ TEST(Menus, BuildChangeAndQuery) {
     EXPECT_EQ(-1, GetMenuItemCount(bar));
 }
 
+TEST(Menus, LoadedFromACompiledMenu) {
+    HMENU bar = LoadMenuA(HINSTANCE(), MAKEINTRESOURCEA(2)); // tests/data/user.rc
+    ASSERT_TRUE(bar) << GetLastError();
+    ASSERT_EQ(3, GetMenuItemCount(bar));
+    HMENU file = GetSubMenu(bar, 0);
+    ASSERT_TRUE(file);
+    EXPECT_EQ("&File", Str(bar, 0, MF_BYPOSITION));
+    EXPECT_EQ(3, GetMenuItemCount(file));
+    EXPECT_EQ("&Open\tCtrl+O", Str(file, 201, MF_BYCOMMAND));
+    EXPECT_EQ(static_cast<UINT>(MF_SEPARATOR), GetMenuState(file, 1, MF_BYPOSITION));
+    EXPECT_EQ(static_cast<UINT>(MF_GRAYED), GetMenuState(bar, 202, MF_BYCOMMAND));
+    EXPECT_EQ(static_cast<UINT>(MF_CHECKED), GetMenuState(bar, 203, MF_BYCOMMAND));
+    EXPECT_EQ(static_cast<UINT>(MF_HELP), GetMenuState(bar, 204, MF_BYCOMMAND));
+    EXPECT_FALSE(LoadMenuA(HINSTANCE(), MAKEINTRESOURCEA(99)));
+    DestroyMenu(bar);
+}
+
 TEST(Menus, MenuBarOnAWindowGoesWithIt) {
     RegisterClasses();
     HWND w = MakeTop("Bar");

@@ -71,6 +71,19 @@ TEST(Rc, AcceleratorTablesAreEntriesOfFlagsKeyAndCommand) {
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(want), sizeof want), Data(r, 9, 7));
 }
 
+TEST(Rc, MenusAreLevelsOfItems) {
+    rc::Result r = Compile("3 MENU { POPUP \"&F\" { MENUITEM \"&O\", 0x101, CHECKED GRAYED\n MENUITEM SEPARATOR }\n"
+                           " MENUITEM \"H\", 2, HELP }\n");
+    ASSERT_TRUE(r.ok) << r.error;
+    const uint8_t want[] = {2,    0,                                 // two items
+                            0x10, 0, 0, 0, 2, 0, '&', 'F',           // POPUP "&F"
+                            2,    0,                                 //   two items
+                            0x09, 0, 1, 1, 2, 0, '&', 'O',           //   checked, grayed, 0x101
+                            0x00, 8, 0, 0, 0, 0,                     //   separator
+                            0x00, 0x40, 2, 0, 1, 0, 'H'};            // help item 2
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(want), sizeof want), Data(r, 4, 3));
+}
+
 TEST(Rc, IncludesHeadersOfIdsOnce) {
     ASSERT_TRUE(testkit::WriteFile(testkit::TempDir() + "/inc/ids.h",
                                    "#pragma once\n#define IDS_A 5 /* five */\n#define IDR_B 6\n"));
@@ -146,6 +159,9 @@ TEST(Rc, BadScriptsGiveLineAndReason) {
         {"1 ACCELERATORS { 65, 1, VIRTKEY, ASCII }\n", 1, "both ASCII and VIRTKEY"},
         {"1 ACCELERATORS { 65, 1, WINKEY }\n", 1, "expected an accelerator option"},
         {"1 ACCELERATORS { }\n", 1, "at least one entry"},
+        {"1 MENU {\n MENUITEM \"a\" }\n", 2, "expected ','"},
+        {"1 MENU { ITEM \"a\", 1 }\n", 1, "expected MENUITEM or POPUP"},
+        {"1 MENU { POPUP \"a\" { MENUITEM \"b\", 1 }\n", 2, "missing END or '}' at the end of the menu"},
     };
     for (const Case &c : cases) {
         rc::Result r = Compile(c.script);
