@@ -130,6 +130,15 @@ int TranslateAcceleratorA(HWND hwnd, HACCEL h, LPMSG msg) {
         }
         if (!match)
             continue;
+        // A command of the window's menu: the menu is brought up to date
+        // first (WM_INITMENU), and a grayed or disabled item sends nothing.
+        HMENU bar = GetMenu(hwnd);
+        if (bar && GetMenuState(bar, a.cmd, MF_BYCOMMAND) != 0xFFFFFFFFu) {
+            SendMessageA(hwnd, WM_INITMENU, static_cast<WPARAM>(bar.Value()), 0);
+            UINT state = GetMenuState(bar, a.cmd, MF_BYCOMMAND);
+            if (state != 0xFFFFFFFFu && (state & (MF_GRAYED | MF_DISABLED)))
+                return 1;
+        }
         SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(a.cmd, 1), 0);
         return 1;
     }

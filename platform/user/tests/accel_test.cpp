@@ -82,6 +82,31 @@ TEST(Accelerators, CompiledTableTurnsKeysIntoCommands) {
     DestroyWindow(w);
 }
 
+TEST(Accelerators, GrayedMenuItemsSendNoCommand) {
+    RegisterClasses();
+    HWND w = MakeTop("Accel");
+    HMENU bar = CreateMenu();
+    AppendMenuA(bar, MF_STRING | MF_GRAYED, 7, "&Go");
+    SetMenu(w, bar);
+    ACCEL keys[] = {{FVIRTKEY, VK_F2, 7}, {FVIRTKEY, VK_F3, 8}};
+    HACCEL table = CreateAcceleratorTableA(keys, 2);
+    RunCases(w, table,
+             {
+                 {"F3: no menu item", WM_KEYDOWN, VK_F3, {}, 8},
+             });
+    Log().clear();
+    MSG m{};
+    m.message = WM_KEYDOWN;
+    m.wParam = VK_F2;
+    EXPECT_EQ(1, TranslateAcceleratorA(w, table, &m)); // taken, though nothing is sent
+    ASSERT_EQ(1u, Log().size());
+    EXPECT_EQ(static_cast<UINT>(WM_INITMENU), Log()[0].msg); // no WM_COMMAND
+    EnableMenuItem(bar, 7, MF_BYCOMMAND | MF_ENABLED);
+    RunCases(w, table, {{"F2 enabled again", WM_KEYDOWN, VK_F2, {}, 7}});
+    DestroyAcceleratorTable(table);
+    DestroyWindow(w);
+}
+
 TEST(Accelerators, TableFromAnArray) {
     RegisterClasses();
     HWND w = MakeTop("Accel");
