@@ -5,6 +5,8 @@
 // window's menu bar is destroyed with the window.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/base/types.h"
 #include "platform/user/messages.h"
 
@@ -115,6 +117,10 @@ KST_API HMENU LoadMenuA(HINSTANCE hInstance, LPCSTR lpMenuName);
 // through CallMsgFilterA with MSGF_MENU. The choice is posted to hWnd as
 // WM_COMMAND, or returned with TPM_RETURNCMD.
 KST_API BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd, const RECT *prcRect);
+
+// A compiled MENU resource's bytes (platform/res/resformat.h) made into a
+// menu, as LoadMenuA does; null with ERROR_INVALID_DATA when they are bad.
+KST_EXPORT HMENU KstUserMenuFromBytes(const void *data, size_t size);
 
 #define AppendMenu AppendMenuA
 #define InsertMenu InsertMenuA

@@ -52,6 +52,23 @@ bool ReadLevel(kst::ByteReader &in, HMENU menu, uint32_t depth) {
 
 } // namespace
 
+HMENU KstUserMenuFromBytes(const void *data, size_t size) {
+    if (!data) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return HMENU();
+    }
+    kst::ByteReader in(data, size);
+    HMENU menu = CreateMenu();
+    if (!menu)
+        return HMENU();
+    if (!ReadLevel(in, menu, 0) || in.remaining() != 0) {
+        DestroyMenu(menu);
+        SetLastError(ERROR_INVALID_DATA);
+        return HMENU();
+    }
+    return menu;
+}
+
 HMENU LoadMenuA(HINSTANCE inst, LPCSTR name) {
     HRSRC r = FindResourceA(inst, name, RT_MENU);
     if (!r)
@@ -63,14 +80,5 @@ HMENU LoadMenuA(HINSTANCE inst, LPCSTR name) {
         SetLastError(ERROR_INVALID_DATA);
         return HMENU();
     }
-    kst::ByteReader in(p, size);
-    HMENU menu = CreateMenu();
-    if (!menu)
-        return HMENU();
-    if (!ReadLevel(in, menu, 0) || in.remaining() != 0) {
-        DestroyMenu(menu);
-        SetLastError(ERROR_INVALID_DATA);
-        return HMENU();
-    }
-    return menu;
+    return KstUserMenuFromBytes(p, size);
 }
