@@ -23,9 +23,14 @@ std::mutex &ProfileMutex() {
 
 constexpr const char *kUserProfile = "WIN.INI";
 
-// The [intl] settings of the United States, as a fresh system has them.
+// What a fresh system has: the PDF printer as the one printer and the
+// default, and the [intl] settings of the United States.
 constexpr const char *kDefaultWinIni =
     "[windows]\r\n"
+    "device=PDF Printer,KSTPDF,PDF:\r\n"
+    "\r\n"
+    "[devices]\r\n"
+    "PDF Printer=KSTPDF,PDF:\r\n"
     "\r\n"
     "[intl]\r\n"
     "iCountry=1\r\n"

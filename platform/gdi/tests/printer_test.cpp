@@ -129,6 +129,9 @@ TEST(Printer, PrinterListComesFromWinIni) {
     mkdir(dir.c_str(), 0700);
     ASSERT_TRUE(WriteProfileStringA("devices", "Office PDF", ("KSTPDF," + dir).c_str()));
     ASSERT_TRUE(WriteProfileStringA("devices", "Laser", "HPPCL,LPT1:"));
+    // A fresh WIN.INI lists the PDF printer; once it is gone from the list,
+    // it is no longer offered.
+    ASSERT_TRUE(WriteProfileStringA("devices", "PDF Printer", nullptr));
     // Listed but not a PDF printer; not listed at all.
     EXPECT_FALSE(CreateDCA(nullptr, "Laser", nullptr, nullptr));
     EXPECT_FALSE(CreateDCA(nullptr, "PDF Printer", nullptr, nullptr));

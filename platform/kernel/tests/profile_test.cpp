@@ -204,3 +204,11 @@ TEST(Profile, ConcurrentWritersLoseNothing) {
             EXPECT_EQ(Get("Many", key.c_str(), "many.ini"), key);
         }
 }
+
+TEST(Profile, FreshWinIniNamesThePdfPrinterAsDefault) {
+    char buf[128];
+    GetProfileStringA("windows", "device", "", buf, sizeof buf);
+    EXPECT_STREQ(buf, "PDF Printer,KSTPDF,PDF:");
+    GetProfileStringA("devices", "PDF Printer", "", buf, sizeof buf);
+    EXPECT_STREQ(buf, "KSTPDF,PDF:");
+}
