@@ -1,0 +1,253 @@
+// Reading every record of a one-million-record dBASE-style table through the
+// X* calls (batches of ReadFirst/ReadNext into record buffers), against
+// sqlite3's full scan of the same rows and python3-dbfread over the same
+// ".DBF" (run as /usr/bin/python3). Prints each time, the ratio (ours /
+// peer's, below 1 is faster) and our throughput over the data file.
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <bit>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/base/byteio.h"
+#include "xapi.h"
+
+namespace {
+
+constexpr int kRecords = 1000000;
+constexpr uint32_t kKindDbase = 7;
+constexpr int kBatch = 1000;
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+struct Row {
+    std::string name;
+    double amount;
+    int year, month, day;
+    bool ok;
+    int code;
+};
+
+// The table in the dBASE III layout: NAME C 20, AMOUNT N 12.2, BORN D 8,
+// OK L 1, CODE N 8; language byte 0x57 (code page 1252).
+bool WriteDbf(const std::string &path, const std::vector<Row> &rows) {
+    struct F { const char *name; char type; uint8_t width, decimals; };
+    const F fields[] = {{"NAME", 'C', 20, 0}, {"AMOUNT", 'N', 12, 2}, {"BORN", 'D', 8, 0}, {"OK", 'L', 1, 0},
+                        {"CODE", 'N', 8, 0}};
+    const uint16_t headerLength = 32 + 32 * 5 + 1;
+    uint16_t recordLength = 1;
+    for (const F &f : fields)
+        recordLength = static_cast<uint16_t>(recordLength + f.width);
+    std::vector<uint8_t> out(headerLength + static_cast<size_t>(recordLength) * rows.size() + 1, 0);
+    out[0] = 0x03;
+    out[1] = 124; out[2] = 1; out[3] = 1;
+    kst::StoreLE32(&out[4], static_cast<uint32_t>(rows.size()));
+    kst::StoreLE16(&out[8], headerLength);
+    kst::StoreLE16(&out[10], recordLength);
+    out[29] = 0x57;
+    for (int i = 0; i < 5; ++i) {
+        uint8_t *d = &out[32 + 32 * i];
+        std::memcpy(d, fields[i].name, std::strlen(fields[i].name));
+        d[11] = static_cast<uint8_t>(fields[i].type);
+        d[16] = fields[i].width;
+        d[17] = fields[i].decimals;
+    }
+    out[headerLength - 1] = 0x0D;
+    char text[64];
+    uint8_t *r = &out[headerLength];
+    for (const Row &row : rows) {
+        std::memset(r, ' ', recordLength);
+        std::memcpy(r + 1, row.name.data(), row.name.size());
+        std::snprintf(text, sizeof text, "%12.2f", row.amount);
+        std::memcpy(r + 21, text, 12);
+        std::snprintf(text, sizeof text, "%04d%02d%02d", row.year, row.month, row.day);
+        std::memcpy(r + 33, text, 8);
+        r[41] = row.ok ? 'T' : 'F';
+        std::snprintf(text, sizeof text, "%8d", row.code);
+        std::memcpy(r + 42, text, 8);
+        r += recordLength;
+    }
+    out.back() = 0x1A;
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr)
+        return false;
+    bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+void Report(const char *peer, double ours, double theirs) {
+    std::printf("%-34s ours %8.3f s  %s %8.3f s  ratio %.2f\n", "full read, 1,000,000 records", ours, peer, theirs,
+                ours / theirs);
+}
+
+} // namespace
+
+int main() {
+    const std::string dir = std::string(P_tmpdir) + "/kst_dbxbase_bench_" + std::to_string(getpid());
+    const std::string settings = dir + "/settings";
+    mkdir(dir.c_str(), 0700);
+    mkdir(settings.c_str(), 0700);
+    setenv("TMPDIR", dir.c_str(), 1);
+    setenv("KESTRANE_TEMP_DIR", dir.c_str(), 1);
+    setenv("KESTRANE_SETTINGS_DIR", settings.c_str(), 1);
+    setenv("KESTRANE_PROGRAM_DIR", KESTRANE_BENCH_BIN_DIR, 1);
+
+    std::mt19937 rng(2024);
+    std::vector<Row> rows(kRecords);
+    double expectedSum = 0;
+    for (Row &row : rows) {
+        int len = 6 + static_cast<int>(rng() % 14);
+        for (int k = 0; k < len; ++k)
+            row.name.push_back(static_cast<char>('a' + rng() % 26));
+        row.amount = static_cast<double>(static_cast<int64_t>(rng() % 100000000) - 50000000) / 100.0;
+        row.year = 1950 + static_cast<int>(rng() % 70);
+        row.month = 1 + static_cast<int>(rng() % 12);
+        row.day = 1 + static_cast<int>(rng() % 28);
+        row.ok = rng() % 2;
+        row.code = static_cast<int>(rng() % 10000000);
+        expectedSum += row.amount;
+    }
+    const std::string dbf = dir + "/bench.dbf";
+    if (!WriteDbf(dbf, rows)) {
+        std::fprintf(stderr, "cannot write %s\n", dbf.c_str());
+        return 1;
+    }
+    struct stat st{};
+    stat(dbf.c_str(), &st);
+    const double megabytes = static_cast<double>(st.st_size) / 1e6;
+
+    // Ours: every record through ReadFirst/ReadNext, the amount of each summed.
+    HostServices host{};
+    DriverInfo *drivers = nullptr;
+    int32_t count = 0, driver = -1;
+    uint8_t *intl = nullptr;
+    ExprLocale *locale = nullptr;
+    char user[64] = {}, password[64] = {};
+    if (XInit(&drivers, &count, nullptr, nullptr, &host, &intl, &locale, "EN", user, password) != 0) {
+        std::fprintf(stderr, "XInit failed\n");
+        return 1;
+    }
+    for (int32_t i = 0; i < count; ++i)
+        if (drivers[i].kind == kKindDbase)
+            driver = i;
+    if (driver < 0) {
+        std::fprintf(stderr, "no DBXBASE driver\n");
+        return 1;
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    OpenOptions options{};
+    TableHandle *t = nullptr;
+    if (XOpenTable(driver, nullptr, dbf.c_str(), &t, &options) != 0) {
+        std::fprintf(stderr, "cannot open %s\n", dbf.c_str());
+        return 1;
+    }
+    const uint32_t size = t->recordSize;
+    const uint32_t idOffset = 9 + 4 * t->fieldCount;
+    std::vector<uint8_t> area(static_cast<size_t>(size) * kBatch);
+    long read = 0;
+    double sum = 0;
+    int32_t n = kBatch;
+    int32_t rc = XReadFirst(t, 0, &n, static_cast<uint32_t>(area.size()), area.data());
+    while (rc == 0 && n > 0) {
+        for (int32_t i = 0; i < n; ++i) {
+            const uint8_t *buf = area.data() + static_cast<size_t>(i) * size;
+            const void *v = DataBuffGetValuePtr(&t->fields[1], buf);
+            if (v)
+                sum += std::bit_cast<double>(kst::LoadLE64(static_cast<const uint8_t *>(v)));
+        }
+        read += n;
+        uint8_t last[4];
+        std::memcpy(last, area.data() + static_cast<size_t>(n - 1) * size + idOffset, 4);
+        n = kBatch;
+        rc = XReadNext(t, 0, nullptr, last, &n, static_cast<uint32_t>(area.size()), area.data());
+    }
+    XCloseTable(t);
+    const double ours = Seconds(t0);
+    XExit();
+    if (rc != 0 || read != kRecords || std::abs(sum - expectedSum) > 1.0) {
+        std::fprintf(stderr, "driver read %ld records (rc %d), sum %.2f, expected %.2f\n", read, rc, sum, expectedSum);
+        return 1;
+    }
+
+    // sqlite3: the same rows, every column of every row fetched.
+    sqlite3 *db = nullptr;
+    if (sqlite3_open((dir + "/peer.db").c_str(), &db) != SQLITE_OK)
+        return 1;
+    sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; "
+                     "CREATE TABLE t(name TEXT, amount REAL, born TEXT, ok INTEGER, code INTEGER); BEGIN",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt *s = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?, ?, ?, ?, ?)", -1, &s, nullptr);
+    char date[16];
+    for (const Row &row : rows) {
+        std::snprintf(date, sizeof date, "%04d-%02d-%02d", row.year, row.month, row.day);
+        sqlite3_bind_text(s, 1, row.name.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_double(s, 2, row.amount);
+        sqlite3_bind_text(s, 3, date, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(s, 4, row.ok);
+        sqlite3_bind_int(s, 5, row.code);
+        sqlite3_step(s);
+        sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    t0 = std::chrono::steady_clock::now();
+    sqlite3_open((dir + "/peer.db").c_str(), &db);
+    sqlite3_prepare_v2(db, "SELECT name, amount, born, ok, code FROM t", -1, &s, nullptr);
+    long peerRows = 0;
+    double peerSum = 0;
+    size_t touched = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        touched += static_cast<size_t>(sqlite3_column_bytes(s, 0)) + sqlite3_column_bytes(s, 2);
+        touched += reinterpret_cast<const char *>(sqlite3_column_text(s, 0))[0] != 0;
+        touched += reinterpret_cast<const char *>(sqlite3_column_text(s, 2))[0] != 0;
+        peerSum += sqlite3_column_double(s, 1);
+        touched += static_cast<size_t>(sqlite3_column_int(s, 3) + sqlite3_column_int(s, 4));
+        ++peerRows;
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    const double sqliteTime = Seconds(t0);
+    if (peerRows != kRecords || touched == 0) {
+        std::fprintf(stderr, "sqlite3 read %ld rows\n", peerRows);
+        return 1;
+    }
+
+    // python3-dbfread: every record parsed, in a child process.
+    const std::string command = "/usr/bin/python3 -c 'import sys\nfrom dbfread import DBF\nn = 0\n"
+                                "for r in DBF(sys.argv[1], encoding=\"cp1252\"):\n    n += 1\nprint(n)' '" +
+                                dbf + "'";
+    t0 = std::chrono::steady_clock::now();
+    FILE *p = popen(command.c_str(), "r");
+    long pyRows = 0;
+    if (p == nullptr || std::fscanf(p, "%ld", &pyRows) != 1)
+        pyRows = -1;
+    if (p)
+        pclose(p);
+    const double pyTime = Seconds(t0);
+
+    std::printf("table: %d records, %.1f MB\n", kRecords, megabytes);
+    Report("sqlite3", ours, sqliteTime);
+    if (pyRows == kRecords)
+        Report("dbfread", ours, pyTime);
+    else
+        std::printf("python3-dbfread did not run (read %ld records)\n", pyRows);
+    std::printf("throughput, ours: %.1f MB/s\n", megabytes / ours);
+
+    unlink(dbf.c_str());
+    unlink((dir + "/peer.db").c_str());
+    std::string rm = "rm -rf '" + dir + "'";
+    return std::system(rm.c_str()) == 0 ? 0 : 1;
+}
