@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <bit>
 #include <random>
 #include <string>
 #include <vector>
