@@ -20,16 +20,6 @@ using kst::LoadLE32;
 using kst::StoreLE16;
 using kst::StoreLE32;
 
-enum : int32_t {
-    kBtNoCursor = -1021,
-    kBtNotFound = -1025,
-    kBtIo = -1015,
-    kBtFreeWrite = -1029,
-    kBtFreeRead = -1032,
-    kBtNoUpper = -1050,
-    kBtNoMemory = -1000,
-};
-
 constexpr int kMaxLevels = 64;
 
 // The leaf page reached by the last descent of dseek.

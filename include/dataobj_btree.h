@@ -42,6 +42,17 @@
 #include "platform/base/api.h"
 #include "platform/base/types.h"
 
+// The statuses above, by name.
+enum : int32_t {
+    kBtNoCursor = -1021,
+    kBtNotFound = -1025,
+    kBtIo = -1015,
+    kBtFreeWrite = -1029,
+    kBtFreeRead = -1032,
+    kBtNoUpper = -1050,
+    kBtNoMemory = -1000,
+};
+
 // The file's header record (kept by the caller between calls).
 struct BtFileHeader {
     int32_t pagesInUse;   // page units the file holds; new pages are taken at this end

@@ -12,7 +12,6 @@ namespace dbx {
 
 namespace {
 
-constexpr int32_t kBtNotFound = -1025;
 // Walks of the reads without a search mode.
 constexpr int32_t kWalkForward = -1;
 constexpr int32_t kWalkBackward = -2;

@@ -12,8 +12,6 @@ namespace dbx {
 
 namespace {
 
-constexpr int32_t kBtNotFound = -1025;
-constexpr int32_t kBtDamaged = -1015;
 constexpr size_t kChunkBytes = 256 * 1024;
 
 int32_t CompareRid(const uint8_t *stored, const void *wanted) {
@@ -464,7 +462,7 @@ int32_t UpdateIndexes(TableState &s, uint32_t number, const std::vector<uint8_t>
         const size_t before = f->indexes.size();
         r = Sync(s, *f);
         if (r == kDbOk && f->indexes.size() != before)
-            r = kBtDamaged; // another program changed the indexes meanwhile: build them again
+            r = kBtIo; // another program changed the indexes meanwhile: build them again
         size_t at = pos;
         for (size_t i = 0; r == kDbOk && i < f->indexes.size(); ++i) {
             OpenIndex &ix = *f->indexes[i];
