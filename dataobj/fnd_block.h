@@ -5,12 +5,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "dataobj_find.h"
 #include "platform/base/byteio.h"
 
 struct KeyExpression;
+
+struct AJoin;
 
 namespace dataobj {
 
@@ -82,6 +85,10 @@ struct ExprOperand {
     int32_t wantedType;
 };
 bool OperandExpr(const uint8_t *block, const uint8_t *operand, ExprOperand *out);
+
+// The formula text of an expression operand, as the join shows it; false
+// when the operand is damaged or cannot be shown.
+bool OperandExprText(const uint8_t *block, const uint8_t *operand, AJoin *join, std::string *out);
 
 // Grows the block so that at least n bytes of free room exist (part and
 // value room), moving the value area, list stack and grid up; offsets in

@@ -67,6 +67,23 @@ std::string PatternValue(const std::string &v, const FindTokens &t) {
 
 // The text of an operand's value ("" for a blank one); false when the
 // operand is damaged.
+} // namespace
+
+bool OperandExprText(const uint8_t *b, const uint8_t *op, AJoin *join, std::string *out) {
+    ExprOperand e;
+    if (!OperandExpr(b, op, &e))
+        return false;
+    std::string text(e.codeLength * 8 + 512, '\0');
+    int32_t size = static_cast<int32_t>(text.size());
+    if (JoinExpressionToText(e.code, join, 0, 0, &size, text.data()) != 0)
+        return false;
+    text.resize(std::strlen(text.c_str()));
+    *out = std::move(text);
+    return true;
+}
+
+namespace {
+
 bool OperandValue(const uint8_t *b, const uint8_t *op, bool afterCondition, AJoin *join, const FindTokens &t,
                   bool pattern, std::string *out) {
     if (op[kFoBlank] & kFndBlank)
@@ -87,14 +104,9 @@ bool OperandValue(const uint8_t *b, const uint8_t *op, bool afterCondition, AJoi
         return true;
     }
     case kFndOperandExpr: {
-        ExprOperand e;
-        if (!OperandExpr(b, op, &e))
+        std::string text;
+        if (!OperandExprText(b, op, join, &text))
             return false;
-        std::string text(e.codeLength * 8 + 512, '\0');
-        int32_t size = static_cast<int32_t>(text.size());
-        if (JoinExpressionToText(e.code, join, 0, 0, &size, text.data()) != 0)
-            return false;
-        text.resize(std::strlen(text.c_str()));
         *out = (afterCondition ? std::string() : t.exprPrefix) + text;
         return true;
     }

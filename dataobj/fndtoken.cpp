@@ -91,14 +91,9 @@ bool Writer::Value(const uint8_t *op, std::string *out) {
         return true;
     }
     case kFndOperandExpr: {
-        ExprOperand e;
-        if (!OperandExpr(b_, op, &e))
+        std::string text;
+        if (!OperandExprText(b_, op, join_, &text))
             return false;
-        std::string text(e.codeLength * 8 + 512, '\0');
-        int32_t size = static_cast<int32_t>(text.size());
-        if (JoinExpressionToText(e.code, join_, 0, 0, &size, text.data()) != 0)
-            return false;
-        text.resize(std::strlen(text.c_str()));
         *out = "(" + text + ")";
         return true;
     }
