@@ -15,39 +15,10 @@
 using exprtest::Compile;
 using exprtest::FieldValues;
 using exprtest::Record;
+using exprtest::Show;
 using exprtest::Start;
 
 namespace {
-
-// The result as "N:3", "T:abc", "D:730179", "I:360000", "B:1", or the type
-// letter and "blank".
-std::string Show(const ExprResult &r) {
-    static const char kLetters[] = "NTDILB";
-    std::string s(1, kLetters[r.type >= 0 && r.type <= 5 ? r.type : 0]);
-    if (r.blank)
-        return s + ":blank";
-    switch (r.type) {
-    case EXPR_NUMBER: {
-        double d;
-        std::memcpy(&d, r.value, 8);
-        char b[64];
-        doubletoa(d, sizeof b, b);
-        return s + ":" + b;
-    }
-    case EXPR_TEXT:
-        return s + ":" + std::string(static_cast<const char *>(r.value), static_cast<size_t>(r.size));
-    case EXPR_BOOL: {
-        uint16_t b;
-        std::memcpy(&b, r.value, 2);
-        return s + ":" + (b ? "1" : "0");
-    }
-    default: {
-        uint32_t u;
-        std::memcpy(&u, r.value, 4);
-        return s + ":" + std::to_string(u);
-    }
-    }
-}
 
 std::string Eval(const std::string &formula, const Record &rec) {
     std::vector<uint8_t> code = Compile(formula);

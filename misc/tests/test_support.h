@@ -46,4 +46,8 @@ int32_t FieldValues(uint32_t fieldId, void **value, int32_t *blank, void *contex
 // Compiles text; fails the test on a nonzero status.
 std::vector<uint8_t> Compile(const std::string &text, int32_t *status = nullptr);
 
+// A result as "N:3", "T:abc", "D:730179", "I:360000", "B:1", or the type
+// letter and "blank", for comparing against tables of expected results.
+std::string Show(const ExprResult &r);
+
 } // namespace exprtest
