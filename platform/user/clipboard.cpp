@@ -69,6 +69,20 @@ Entry *Find(Clip &c, UINT f) {
 
 namespace kst::user {
 
+void ClipboardWindowDestroying(HWND h) {
+    bool promised = false;
+    {
+        Clip &c = C();
+        std::lock_guard<std::mutex> lock(c.mu);
+        if (c.owner == h)
+            for (const auto &e : c.entries)
+                promised |= !e.data;
+    }
+    // Sent unlocked: the owner opens the clipboard and sets its data.
+    if (promised)
+        SendMessageA(h, WM_RENDERALLFORMATS, 0, 0);
+}
+
 void ClipboardWindowGone(HWND h) {
     Clip &c = C();
     std::lock_guard<std::mutex> lock(c.mu);

@@ -5,9 +5,10 @@
 // enhanced metafiles with DeleteObject, when the clipboard is emptied.
 // SetClipboardData with a null handle promises the format (delayed
 // rendering): GetClipboardData then sends WM_RENDERFORMAT to the owner,
-// which answers by calling SetClipboardData with the data. When the owner
-// window is destroyed, the promises it never kept are dropped (its data
-// stays).
+// which answers by calling SetClipboardData with the data. Before an owner
+// with unkept promises is destroyed it gets WM_RENDERALLFORMATS, to open the
+// clipboard and set them all; the promises it still has not kept when it is
+// gone are dropped (its data stays).
 //
 // Registered formats share the global atoms of RegisterWindowMessageA
 // (0xC000 to 0xFFFF). Viewers form a chain: SetClipboardViewer puts a

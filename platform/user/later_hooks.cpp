@@ -9,7 +9,7 @@ void WindowDestroyed(HWND h) {
     kst::user::MenuWindowGone(h);
 }
 
-const KstUserMenuHooks kHooks = {kst::user::DrawMenuBarInto, WindowDestroyed};
+const KstUserMenuHooks kHooks = {kst::user::DrawMenuBarInto, WindowDestroyed, kst::user::ClipboardWindowDestroying};
 
 struct Installer {
     Installer() { KstUserSetMenuHooks(&kHooks); }

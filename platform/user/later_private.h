@@ -7,6 +7,9 @@
 
 namespace kst::user {
 
+// A window is about to be destroyed: an owner with formats it promised but
+// has not rendered gets WM_RENDERALLFORMATS.
+void ClipboardWindowDestroying(HWND hwnd);
 // A window is gone: the clipboard forgets it as owner, opener and viewer.
 void ClipboardWindowGone(HWND hwnd);
 // A window is gone: its menu bar is destroyed.

@@ -64,6 +64,9 @@ struct KstUserMenuHooks {
     void (*draw_bar)(HWND hwnd, HDC hdc, const RECT &rc);
     // A window is being destroyed: drop its menu.
     void (*window_destroyed)(HWND hwnd);
+    // A window is about to be destroyed, before its WM_DESTROY: the clipboard
+    // asks an owner with unrendered formats to render them all.
+    void (*window_destroying)(HWND hwnd);
 };
 KST_EXPORT void KstUserSetMenuHooks(const KstUserMenuHooks *hooks);
 // Sets the height of a top-level window's menu bar (0: none); the frame is

@@ -70,6 +70,8 @@ void Unlink(Wnd &w) {
 
 // Sends WM_DESTROY to h and then to each of its children, top down.
 void SendDestroy(HWND h) {
+    if (S().menu_hooks.window_destroying)
+        S().menu_hooks.window_destroying(h);
     SendMessageA(h, WM_DESTROY, 0, 0);
     std::vector<HWND> kids;
     {

@@ -44,6 +44,13 @@ LRESULT CALLBACK ClipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         g_log.push_back(std::string(title) + ":render " + std::to_string(wp));
         SetClipboardData(static_cast<UINT>(wp), Text("rendered"));
         return 0;
+    case WM_RENDERALLFORMATS:
+        g_log.push_back(std::string(title) + ":renderall");
+        if (std::string(title) == "R" && OpenClipboard(h)) {
+            SetClipboardData(CF_TEXT, Text("all"));
+            CloseClipboard();
+        }
+        return 0;
     case WM_DESTROYCLIPBOARD:
         g_log.push_back(std::string(title) + ":destroyclipboard");
         return 0;
@@ -180,6 +187,30 @@ TEST_F(Clipboard, DelayedRenderingAsksTheOwnerOnce) {
     EXPECT_TRUE(IsClipboardFormatAvailable(mine));
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
     EXPECT_FALSE(GetClipboardOwner());
+}
+
+TEST_F(Clipboard, OwnerRendersAllItsPromisesBeforeItIsDestroyed) {
+    HWND r = MakeClipWindow("R");
+    ASSERT_TRUE(OpenClipboard(r));
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, HANDLE());
+    CloseClipboard();
+    g_log.clear();
+    DestroyWindow(r);
+    EXPECT_EQ(std::vector<std::string>{"R:renderall"}, g_log);
+    ASSERT_TRUE(OpenClipboard(HWND()));
+    EXPECT_EQ("all", Read(GetClipboardData(CF_TEXT)));
+    CloseClipboard();
+
+    // An owner with nothing left to render is not asked.
+    HWND a = MakeClipWindow("A");
+    ASSERT_TRUE(OpenClipboard(a));
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, Text("kept"));
+    CloseClipboard();
+    g_log.clear();
+    DestroyWindow(a);
+    EXPECT_TRUE(g_log.empty());
 }
 
 TEST_F(Clipboard, ViewerChainHearsOfChangesAndRemovals) {
