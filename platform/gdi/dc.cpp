@@ -644,40 +644,34 @@ BOOL SetViewportExtEx(HDC hdc, INT x, INT y, LPSIZE old) {
     });
 }
 
-BOOL ScaleViewportExtEx(HDC hdc, INT xn, INT xd, INT yn, INT yd, LPSIZE old) {
-    MetaRecord(hdc, META_SCALEVIEWPORTEXT, {yd, yn, xd, xn});
+// Scales one extent (viewport or window) by xn/xd and yn/yd, as the two
+// Scale*ExtEx calls do; a zero divisor or a result of zero fails.
+static BOOL ScaleExtent(HDC hdc, SIZE DcState::*extent, INT xn, INT xd, INT yn, INT yd, LPSIZE old) {
     return WithDc(hdc, [&](Dc &dc) {
+        SIZE &e = dc.st.*extent;
         if (old)
-            *old = dc.st.ve;
+            *old = e;
         if (!Scalable(dc.st))
             return true;
         if (xd == 0 || yd == 0)
             return false;
-        LONG nx = MulDiv(dc.st.ve.cx, xn, xd), ny = MulDiv(dc.st.ve.cy, yn, yd);
+        LONG nx = MulDiv(e.cx, xn, xd), ny = MulDiv(e.cy, yn, yd);
         if (nx == 0 || ny == 0)
             return false;
-        dc.st.ve = SIZE{nx, ny};
+        e = SIZE{nx, ny};
         FixIsotropic(dc.st);
         return true;
     });
 }
 
+BOOL ScaleViewportExtEx(HDC hdc, INT xn, INT xd, INT yn, INT yd, LPSIZE old) {
+    MetaRecord(hdc, META_SCALEVIEWPORTEXT, {yd, yn, xd, xn});
+    return ScaleExtent(hdc, &DcState::ve, xn, xd, yn, yd, old);
+}
+
 BOOL ScaleWindowExtEx(HDC hdc, INT xn, INT xd, INT yn, INT yd, LPSIZE old) {
     MetaRecord(hdc, META_SCALEWINDOWEXT, {yd, yn, xd, xn});
-    return WithDc(hdc, [&](Dc &dc) {
-        if (old)
-            *old = dc.st.we;
-        if (!Scalable(dc.st))
-            return true;
-        if (xd == 0 || yd == 0)
-            return false;
-        LONG nx = MulDiv(dc.st.we.cx, xn, xd), ny = MulDiv(dc.st.we.cy, yn, yd);
-        if (nx == 0 || ny == 0)
-            return false;
-        dc.st.we = SIZE{nx, ny};
-        FixIsotropic(dc.st);
-        return true;
-    });
+    return ScaleExtent(hdc, &DcState::we, xn, xd, yn, yd, old);
 }
 
 BOOL GetWindowOrgEx(HDC hdc, LPPOINT pt) {
