@@ -53,9 +53,29 @@
 //       MENUITEM "&Help", IDM_HELP
 //   END
 //
-// DIALOG, BITMAP and the other standard kinds are
-// recognised and refused for now; each will be one more entry type of the
-// compiled image (platform/res/resformat.h).
+//   id DIALOG [options] x, y, width, height          (dialog units)
+//   id DIALOGEX [options] x, y, width, height [, help id]
+//   [STYLE style] [EXSTYLE style] [CAPTION "text"] [FONT points, "face" (DIALOGEX: [, weight, italic, charset])]
+//   [MENU name] [CLASS name] [LANGUAGE primary, sub] [CHARACTERISTICS n] [VERSION n]
+//   BEGIN
+//       CONTROL "text", id, class, style, x, y, width, height [, exstyle [, help id]]
+//       LTEXT / CTEXT / RTEXT / PUSHBUTTON / DEFPUSHBUTTON / CHECKBOX / AUTOCHECKBOX / RADIOBUTTON /
+//       AUTORADIOBUTTON / STATE3 / AUTO3STATE / GROUPBOX  "text", id, x, y, width, height [, style [, exstyle [, help id]]]
+//       EDITTEXT / LISTBOX / COMBOBOX / SCROLLBAR  id, x, y, width, height [, style [, exstyle [, help id]]]
+//       ICON name-or-number, id, x, y [, width, height [, style [, exstyle]]]
+//   END
+//   A style is expressions joined by '|'; "NOT expr" clears bits from the
+//   ones before (a control's defaults come first). The default dialog style
+//   is WS_POPUP | WS_BORDER | WS_SYSMENU; CAPTION adds WS_CAPTION and FONT
+//   DS_SETFONT. Every control is WS_CHILD | WS_VISIBLE plus its kind's
+//   defaults. The standard class names of CONTROL ("Button", "Edit",
+//   "Static", "ListBox", "ScrollBar", "ComboBox") are stored as their
+//   ordinals 0x80..0x85. The compiled data is the dialog template layout the
+//   dialog manager reads (platform/user/dialog_template.h).
+//
+// BITMAP, ICON, MENUEX and the other standard kinds are recognised and
+// refused for now; each will be one more entry type of the compiled image
+// (platform/res/resformat.h).
 #pragma once
 
 #include <cstdint>

@@ -132,14 +132,14 @@ class ExprParser {
 };
 
 // Keywords that start a standard resource kind not compiled yet.
-const char *const kLaterKinds[] = {"DIALOG", "DIALOGEX", "MENUEX", "BITMAP",
+const char *const kLaterKinds[] = {"MENUEX", "BITMAP",
                                    "ICON", "CURSOR", "FONT", "VERSIONINFO", "MESSAGETABLE"};
 const char *const kMemoryFlags[] = {"PRELOAD", "LOADONCALL", "FIXED", "MOVEABLE", "DISCARDABLE",
                                     "PURE", "IMPURE", "SHARED", "NONSHARED"};
 
 bool IsKeyword(const std::string &w) {
     if (w == "RCDATA" || w == "STRINGTABLE" || w == "ACCELERATORS" || w == "MENU" || w == "LANGUAGE" || w == "BEGIN" || w == "END" || w == "BYTE" ||
-        w == "WORD" || w == "DWORD")
+        w == "WORD" || w == "DWORD" || w == "DIALOG" || w == "DIALOGEX" || w == "NOT")
         return true;
     for (const char *k : kLaterKinds)
         if (w == k)
@@ -148,6 +148,11 @@ bool IsKeyword(const std::string &w) {
         if (w == k)
             return true;
     return false;
+}
+
+bool IsDialogOption(const std::string &w) {
+    return w == "STYLE" || w == "EXSTYLE" || w == "CAPTION" || w == "FONT" || w == "CLASS" || w == "CHARACTERISTICS" ||
+           w == "VERSION";
 }
 
 std::string Upper(std::string s) {
@@ -268,6 +273,15 @@ class ScriptParser {
             r.type = Key{false, fmt::kTypeMenu, ""};
             r.language = Options();
             MenuLevel(&r.data, 0);
+            out_.push_back(std::move(r));
+            return;
+        }
+        if (IsWord(Cur(), "DIALOG") || IsWord(Cur(), "DIALOGEX")) {
+            bool ex = IsWord(Cur(), "DIALOGEX");
+            ++pos_;
+            r.type = Key{false, fmt::kTypeDialog, ""};
+            r.language = Options();
+            Dialog(ex, &r.data, &r.language);
             out_.push_back(std::move(r));
             return;
         }
@@ -522,6 +536,417 @@ class ScriptParser {
         (*out)[count_at] = static_cast<uint8_t>(count);
         (*out)[count_at + 1] = static_cast<uint8_t>(count >> 8);
     }
+
+    // ------------------------------------------------------------ dialogs
+    //
+    // DIALOG and DIALOGEX are written as the in-memory dialog templates the
+    // dialog manager reads (DLGTEMPLATE and DLGTEMPLATEEX with their items):
+    // little-endian, strings as NUL-terminated UTF-16, items aligned to 4
+    // bytes from the start of the template.
+
+    static void Put16(std::vector<uint8_t> *out, uint32_t v) {
+        out->push_back(static_cast<uint8_t>(v));
+        out->push_back(static_cast<uint8_t>(v >> 8));
+    }
+    static void Put32(std::vector<uint8_t> *out, uint32_t v) {
+        Put16(out, v & 0xFFFF);
+        Put16(out, v >> 16);
+    }
+    static void Align4(std::vector<uint8_t> *out) {
+        while (out->size() % 4)
+            out->push_back(0);
+    }
+    // Code-page-1252 text as UTF-16 with its terminating NUL.
+    static void PutWide(std::vector<uint8_t> *out, const std::string &text) {
+        static const uint16_t k80[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                         0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+        for (char ch : text) {
+            uint8_t c = static_cast<uint8_t>(ch);
+            Put16(out, c >= 0x80 && c < 0xA0 ? k80[c - 0x80] : c);
+        }
+        Put16(out, 0);
+    }
+    // A name or an ordinal (0xFFFF and the number); an empty name is 0.
+    static void PutNameOrOrdinal(std::vector<uint8_t> *out, const Key &k) {
+        if (k.is_name) {
+            PutWide(out, k.name);
+        } else {
+            Put16(out, 0xFFFF);
+            Put16(out, k.ordinal);
+        }
+    }
+
+    std::string Text(const char *what) {
+        if (Cur().kind != Tok::String)
+            Fail(Cur().loc, std::string("expected ") + what + " but found " + Describe(Cur()));
+        std::string text;
+        while (Cur().kind == Tok::String)
+            text += Next().text;
+        if (text.size() > 0x7FFF)
+            Fail(Cur().loc, std::string(what) + " is longer than 32767 bytes");
+        return text;
+    }
+
+    int16_t Coord(const char *what) {
+        Location at = Cur().loc;
+        return static_cast<int16_t>(Ranged(Expr(), -32768, 32767, at, what));
+    }
+    uint32_t Dword(const char *what) {
+        Location at = Cur().loc;
+        return static_cast<uint32_t>(Ranged(Expr(), INT32_MIN, 0xFFFFFFFFll, at, what));
+    }
+
+    // A style: terms joined by '|', each an expression or NOT and an
+    // expression (which clears those bits from what came before).
+    uint32_t Style(uint32_t value) {
+        for (;;) {
+            bool clear = false;
+            if (IsWord(Cur(), "NOT")) {
+                ++pos_;
+                clear = true;
+            }
+            uint32_t term = StyleTerm();
+            value = clear ? (value & ~term) : (value | term);
+            if (!IsPunct(Cur(), "|"))
+                return value;
+            ++pos_;
+        }
+    }
+    // One term of a style: an expression that stops before a top-level '|',
+    // since the NOT after it is no operator of the expression syntax.
+    uint32_t StyleTerm() {
+        Location at = Cur().loc;
+        size_t end = pos_;
+        int depth = 0;
+        for (; t_[end].kind != Tok::End; ++end) {
+            const Token &t = t_[end];
+            if (IsPunct(t, "("))
+                ++depth;
+            else if (IsPunct(t, ")"))
+                --depth;
+            bool word_stop = t.kind == Tok::Ident && (IsKeyword(t.text) || IsDialogOption(t.text));
+            if (depth <= 0 && end > pos_ && (IsPunct(t, "|") || IsPunct(t, ",") || t.line_start || word_stop))
+                break;
+            if (depth < 0)
+                break;
+        }
+        std::vector<Token> part(t_.begin() + static_cast<std::ptrdiff_t>(pos_),
+                                t_.begin() + static_cast<std::ptrdiff_t>(end));
+        Token stop;
+        stop.kind = Tok::End;
+        stop.loc = t_[end].loc;
+        part.push_back(stop);
+        size_t p = 0;
+        if (part[0].kind == Tok::Ident && !IsKeyword(part[0].text))
+            Fail(at, "'" + part[0].text + "' is not a defined number");
+        if (!StartsExpression(part[0]))
+            Fail(at, "expected a style but found " + Describe(part[0]));
+        Value v = ParseExpression(part, &p, false);
+        if (p != part.size() - 1)
+            Fail(part[p].loc, "unexpected " + Describe(part[p]) + " in a style");
+        pos_ = end;
+        return static_cast<uint32_t>(Ranged(v, INT32_MIN, 0xFFFFFFFFll, at, "style"));
+    }
+
+    struct DialogItem {
+        uint32_t style = 0, ex_style = 0, help_id = 0, id = 0;
+        int16_t x = 0, y = 0, cx = 0, cy = 0;
+        Key cls;
+        Key text; // a name (possibly empty) or an ordinal
+    };
+
+    static constexpr uint32_t kWsChild = 0x40000000, kWsVisible = 0x10000000, kWsTabStop = 0x00010000,
+                              kWsGroup = 0x00020000, kWsBorder = 0x00800000, kWsVScroll = 0x00200000,
+                              kWsPopup = 0x80000000, kWsSysMenu = 0x00080000, kWsCaption = 0x00C00000,
+                              kDsSetFont = 0x40;
+    enum Cls : uint16_t { kButton = 0x80, kEdit = 0x81, kStatic = 0x82, kListBox = 0x83, kScrollBar = 0x84,
+                          kComboBox = 0x85 };
+
+    struct ControlKind {
+        const char *word;
+        uint16_t cls;
+        uint32_t style; // besides WS_CHILD | WS_VISIBLE
+        bool has_text;
+    };
+    static const ControlKind *FindControlKind(const Token &t) {
+        static const ControlKind kKinds[] = {
+            {"LTEXT", kStatic, 0x0 | kWsGroup, true},
+            {"CTEXT", kStatic, 0x1 | kWsGroup, true},
+            {"RTEXT", kStatic, 0x2 | kWsGroup, true},
+            {"ICON", kStatic, 0x3, true},
+            {"PUSHBUTTON", kButton, 0x0 | kWsTabStop, true},
+            {"DEFPUSHBUTTON", kButton, 0x1 | kWsTabStop, true},
+            {"CHECKBOX", kButton, 0x2 | kWsTabStop, true},
+            {"AUTOCHECKBOX", kButton, 0x3 | kWsTabStop, true},
+            {"RADIOBUTTON", kButton, 0x4 | kWsTabStop, true},
+            {"STATE3", kButton, 0x5 | kWsTabStop, true},
+            {"AUTO3STATE", kButton, 0x6 | kWsTabStop, true},
+            {"GROUPBOX", kButton, 0x7, true},
+            {"AUTORADIOBUTTON", kButton, 0x9 | kWsTabStop, true},
+            {"EDITTEXT", kEdit, kWsBorder | kWsTabStop, false},
+            {"LISTBOX", kListBox, 0x1 | kWsBorder | kWsVScroll, false},
+            {"COMBOBOX", kComboBox, 0x1 | kWsTabStop, false},
+            {"SCROLLBAR", kScrollBar, 0x0, false},
+        };
+        if (t.kind != Tok::Ident)
+            return nullptr;
+        for (const ControlKind &k : kKinds)
+            if (t.text == k.word)
+                return &k;
+        return nullptr;
+    }
+
+    // The class of a CONTROL line: the standard names become their ordinals.
+    static Key ClassKey(const std::string &name) {
+        static const struct {
+            const char *name;
+            uint16_t ordinal;
+        } kNames[] = {{"BUTTON", kButton},       {"EDIT", kEdit},         {"STATIC", kStatic},
+                      {"LISTBOX", kListBox},     {"SCROLLBAR", kScrollBar}, {"COMBOBOX", kComboBox}};
+        std::string up = Upper(name);
+        for (const auto &n : kNames)
+            if (up == n.name)
+                return Key{false, n.ordinal, ""};
+        return Key{true, 0, name};
+    }
+
+    // A control's text: a string, or a number (an icon's resource ordinal).
+    Key ControlText() {
+        if (Cur().kind == Tok::String)
+            return Key{true, 0, Text("the control's text")};
+        Location at = Cur().loc;
+        return Key{false, static_cast<uint16_t>(Ranged(Expr(), 0, 0xFFFF, at, "text ordinal")), ""};
+    }
+
+    DialogItem Control(bool ex) {
+        const Token &t = Next();
+        DialogItem it;
+        auto tail = [&](bool ex_help) {
+            // [, style [, exstyle [, helpid]]]
+            if (IsPunct(Cur(), ",")) {
+                ++pos_;
+                it.style = Style(it.style);
+                if (IsPunct(Cur(), ",")) {
+                    ++pos_;
+                    it.ex_style = Dword("extended style");
+                    if (ex_help && IsPunct(Cur(), ",")) {
+                        ++pos_;
+                        it.help_id = Dword("help id");
+                    }
+                }
+            }
+        };
+        auto rect = [&] {
+            it.x = Coord("x");
+            Expect(",");
+            it.y = Coord("y");
+            Expect(",");
+            it.cx = Coord("width");
+            Expect(",");
+            it.cy = Coord("height");
+        };
+        auto id = [&] {
+            Location at = Cur().loc;
+            int64_t lo = ex ? INT32_MIN : -32768, hi = ex ? 0xFFFFFFFFll : 0xFFFF;
+            it.id = static_cast<uint32_t>(Ranged(Expr(), lo, hi, at, "control id"));
+        };
+        if (IsWord(t, "CONTROL")) {
+            it.text = ControlText();
+            if (IsPunct(Cur(), ","))
+                ++pos_;
+            id();
+            Expect(",");
+            if (Cur().kind == Tok::String) {
+                it.cls = ClassKey(Text("a class name"));
+            } else if (Cur().kind == Tok::Ident && !IsKeyword(Cur().text)) {
+                it.cls = ClassKey(Next().text);
+            } else {
+                Fail(Cur().loc, "expected the control's class but found " + Describe(Cur()));
+            }
+            Expect(",");
+            it.style = Style(kWsChild | kWsVisible);
+            Expect(",");
+            rect();
+            if (IsPunct(Cur(), ",")) {
+                ++pos_;
+                it.ex_style = Dword("extended style");
+                if (ex && IsPunct(Cur(), ",")) {
+                    ++pos_;
+                    it.help_id = Dword("help id");
+                }
+            }
+            return it;
+        }
+        const ControlKind *k = FindControlKind(t);
+        if (!k)
+            Fail(t.loc, "expected a control statement (CONTROL, LTEXT, PUSHBUTTON, EDITTEXT ...) but found " +
+                            Describe(t));
+        it.cls = Key{false, k->cls, ""};
+        it.style = kWsChild | kWsVisible | k->style;
+        it.text = Key{true, 0, ""};
+        if (k->has_text) {
+            it.text = ControlText();
+            if (IsPunct(Cur(), ","))
+                ++pos_;
+        }
+        id();
+        Expect(",");
+        if (IsWord(t, "ICON")) {
+            it.x = Coord("x");
+            Expect(",");
+            it.y = Coord("y");
+            if (IsPunct(Cur(), ",")) {
+                ++pos_;
+                it.cx = Coord("width");
+                Expect(",");
+                it.cy = Coord("height");
+                tail(ex);
+            }
+            return it;
+        }
+        rect();
+        tail(ex);
+        return it;
+    }
+
+    void Dialog(bool ex, std::vector<uint8_t> *out, uint16_t *language) {
+        Location at = Cur().loc;
+        int16_t x = Coord("x");
+        Expect(",");
+        int16_t y = Coord("y");
+        Expect(",");
+        int16_t cx = Coord("width");
+        Expect(",");
+        int16_t cy = Coord("height");
+        uint32_t help_id = 0;
+        if (ex && IsPunct(Cur(), ",")) {
+            ++pos_;
+            help_id = Dword("help id");
+        }
+        uint32_t style = kWsPopup | kWsBorder | kWsSysMenu, ex_style = 0;
+        bool caption = false, font = false;
+        std::string title, face;
+        Key menu{true, 0, ""}, cls{true, 0, ""};
+        uint16_t point_size = 0, weight = 0;
+        uint8_t italic = 0, charset = 1;
+        for (;;) {
+            const Token &o = Cur();
+            if (IsWord(o, "STYLE")) {
+                ++pos_;
+                style = Style(0);
+            } else if (IsWord(o, "EXSTYLE")) {
+                ++pos_;
+                ex_style = Style(0);
+            } else if (IsWord(o, "CAPTION")) {
+                ++pos_;
+                title = Text("the caption");
+                caption = true;
+            } else if (IsWord(o, "FONT")) {
+                ++pos_;
+                Location fat = Cur().loc;
+                point_size = static_cast<uint16_t>(Ranged(Expr(), 1, 0xFFFF, fat, "point size"));
+                Expect(",");
+                face = Text("the font's face name");
+                if (ex && IsPunct(Cur(), ",")) {
+                    ++pos_;
+                    fat = Cur().loc;
+                    weight = static_cast<uint16_t>(Ranged(Expr(), 0, 1000, fat, "weight"));
+                    if (IsPunct(Cur(), ",")) {
+                        ++pos_;
+                        fat = Cur().loc;
+                        italic = static_cast<uint8_t>(Ranged(Expr(), 0, 1, fat, "italic flag"));
+                        if (IsPunct(Cur(), ",")) {
+                            ++pos_;
+                            fat = Cur().loc;
+                            charset = static_cast<uint8_t>(Ranged(Expr(), 0, 255, fat, "character set"));
+                        }
+                    }
+                }
+                font = true;
+            } else if (IsWord(o, "MENU")) {
+                ++pos_;
+                menu = NameOrId("menu");
+            } else if (IsWord(o, "CLASS")) {
+                ++pos_;
+                if (Cur().kind == Tok::String)
+                    cls = Key{true, 0, Text("a class name")};
+                else
+                    cls = NameOrId("class");
+            } else if (IsWord(o, "LANGUAGE")) {
+                ++pos_;
+                *language = Language();
+            } else if (IsWord(o, "CHARACTERISTICS") || IsWord(o, "VERSION")) {
+                ++pos_;
+                Dword("value");
+            } else {
+                break;
+            }
+        }
+        if (caption)
+            style |= kWsCaption;
+        if (font)
+            style |= kDsSetFont;
+        Open("the dialog's controls");
+        std::vector<DialogItem> items;
+        while (!AtClose()) {
+            if (Cur().kind == Tok::End)
+                Fail(Cur().loc, "missing END or '}' at the end of the dialog");
+            if (items.size() >= 0xFFFF)
+                Fail(Cur().loc, "too many controls in one dialog");
+            items.push_back(Control(ex));
+        }
+        ++pos_;
+        (void)at;
+
+        if (ex) {
+            Put16(out, 1);
+            Put16(out, 0xFFFF);
+            Put32(out, help_id);
+            Put32(out, ex_style);
+            Put32(out, style);
+        } else {
+            Put32(out, style);
+            Put32(out, ex_style);
+        }
+        Put16(out, static_cast<uint32_t>(items.size()));
+        for (int16_t v : {x, y, cx, cy})
+            Put16(out, static_cast<uint16_t>(v));
+        PutNameOrOrdinal(out, menu);
+        PutNameOrOrdinal(out, cls);
+        PutWide(out, title);
+        if (font) {
+            Put16(out, point_size);
+            if (ex) {
+                Put16(out, weight);
+                out->push_back(italic);
+                out->push_back(charset);
+            }
+            PutWide(out, face);
+        }
+        for (const DialogItem &it : items) {
+            Align4(out);
+            if (ex) {
+                Put32(out, it.help_id);
+                Put32(out, it.ex_style);
+                Put32(out, it.style);
+            } else {
+                Put32(out, it.style);
+                Put32(out, it.ex_style);
+            }
+            for (int16_t v : {it.x, it.y, it.cx, it.cy})
+                Put16(out, static_cast<uint16_t>(v));
+            if (ex)
+                Put32(out, it.id);
+            else
+                Put16(out, it.id);
+            PutNameOrOrdinal(out, it.cls);
+            PutNameOrOrdinal(out, it.text);
+            Put16(out, 0); // no creation data
+        }
+    }
+
 
     void StringTable() {
         uint16_t lang = Options();
