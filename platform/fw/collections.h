@@ -1,9 +1,14 @@
 // The framework's collections: arrays of pointers, objects, words, double
-// words and strings, maps from strings and from pointers to pointers, and a
-// list. Indexes are ints; an index outside the array reads as a null or zero
+// words and strings with a growth step; maps from words to objects and to
+// words, from strings to pointers and from pointers to pointers, with a
+// block size; lists of pointers and of objects with a block size.
+// Indexes are ints; an index outside the array reads as a null or zero
 // element and is never written (SetAtGrow grows the array instead).
+// Growth steps and block sizes say how much room is made at a time; they
+// never change what the collection holds.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <list>
 #include <string>
@@ -17,7 +22,18 @@ template <class T> class FwArray {
   public:
     int GetSize() const { return static_cast<int>(items_.size()); }
     int GetUpperBound() const { return GetSize() - 1; }
-    void SetSize(int size) { items_.resize(size > 0 ? static_cast<size_t>(size) : 0); }
+    // Sets the size (new elements are null or zero) and, when growBy is
+    // positive, the growth step: room is made growBy elements at a time.
+    void SetSize(int size, int growBy = -1) {
+        if (growBy > 0)
+            growBy_ = growBy;
+        size_t n = size > 0 ? static_cast<size_t>(size) : 0;
+        MakeRoom(n);
+        items_.resize(n);
+    }
+    int GetGrowBy() const { return growBy_; }
+    // Room for how many elements is made now.
+    int GetCapacity() const { return static_cast<int>(items_.capacity()); }
     bool IsValidIndex(int index) const { return index >= 0 && index < GetSize(); }
     T GetAt(int index) const { return IsValidIndex(index) ? items_[static_cast<size_t>(index)] : T(); }
     void SetAt(int index, const T &value) {
@@ -32,6 +48,7 @@ template <class T> class FwArray {
         items_[static_cast<size_t>(index)] = value;
     }
     int Add(const T &value) {
+        MakeRoom(items_.size() + 1);
         items_.push_back(value);
         return GetUpperBound();
     }
@@ -40,8 +57,10 @@ template <class T> class FwArray {
             return;
         if (index >= GetSize())
             SetAtGrow(index, value);
-        else
+        else {
+            MakeRoom(items_.size() + 1);
             items_.insert(items_.begin() + index, value);
+        }
     }
     void RemoveAt(int index, int count = 1) {
         if (!IsValidIndex(index) || count <= 0)
@@ -51,9 +70,23 @@ template <class T> class FwArray {
     }
     void RemoveAll() { items_.clear(); }
     T *GetData() { return items_.data(); }
+    T &operator[](int index) { return items_.at(static_cast<size_t>(index)); }
 
   private:
+    // Grows the room in whole steps (the step, or an eighth of the size
+    // when no step was set, at least 4).
+    void MakeRoom(size_t wanted) {
+        if (wanted <= items_.capacity())
+            return;
+        size_t step = growBy_ > 0 ? static_cast<size_t>(growBy_) : std::max<size_t>(4, items_.size() / 8);
+        size_t room = items_.capacity();
+        while (room < wanted)
+            room += step;
+        items_.reserve(room);
+    }
+
     std::vector<T> items_;
+    int growBy_ = 0;
 };
 
 using FwPtrArray = FwArray<void *>;
@@ -68,9 +101,12 @@ template <class K, class V> class FwMap {
   public:
     explicit FwMap(int blockSize = 10) { SetBlockSize(blockSize); }
     void SetBlockSize(int blockSize) {
-        if (blockSize > 0)
+        if (blockSize > 0) {
+            blockSize_ = blockSize;
             map_.reserve(static_cast<size_t>(blockSize));
+        }
     }
+    int GetBlockSize() const { return blockSize_; }
     int GetCount() const { return static_cast<int>(map_.size()); }
     bool Lookup(const K &key, V &value) const {
         auto it = map_.find(key);
@@ -89,13 +125,19 @@ template <class K, class V> class FwMap {
 
   private:
     std::unordered_map<K, V> map_;
+    int blockSize_ = 10;
 };
 
 using FwMapStringToPtr = FwMap<std::string, void *>;
 using FwMapPtrToPtr = FwMap<void *, void *>;
+using FwMapWordToOb = FwMap<uint16_t, FwObject *>;
+using FwMapWordToWord = FwMap<uint16_t, uint16_t>;
 
+// A list; the block size is how many nodes are made at a time.
 template <class T> class FwList {
   public:
+    explicit FwList(int blockSize = 10) : blockSize_(blockSize > 0 ? blockSize : 10) {}
+    int GetBlockSize() const { return blockSize_; }
     int GetCount() const { return static_cast<int>(items_.size()); }
     bool IsEmpty() const { return items_.empty(); }
     void AddTail(const T &value) { items_.push_back(value); }
@@ -107,6 +149,16 @@ template <class T> class FwList {
         items_.pop_front();
         return v;
     }
+    T RemoveTail() {
+        if (items_.empty())
+            return T();
+        T v = items_.back();
+        items_.pop_back();
+        return v;
+    }
+    T GetHead() const { return items_.empty() ? T() : items_.front(); }
+    T GetTail() const { return items_.empty() ? T() : items_.back(); }
+    bool Contains(const T &value) const { return std::find(items_.begin(), items_.end(), value) != items_.end(); }
     bool Remove(const T &value) {
         for (auto it = items_.begin(); it != items_.end(); ++it) {
             if (*it == value) {
@@ -124,6 +176,8 @@ template <class T> class FwList {
 
   private:
     std::list<T> items_;
+    int blockSize_;
 };
 
 using FwPtrList = FwList<void *>;
+using FwObList = FwList<FwObject *>;

@@ -1,5 +1,8 @@
 #include "platform/fw/object.h"
 
+#include "platform/fw/string.h"
+
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -58,3 +61,13 @@ FwObject::~FwObject() = default;
 const FwRuntimeClass *FwObject::GetRuntimeClass() const { return &classFwObject; }
 
 bool FwObject::IsKindOf(const FwRuntimeClass *cls) const { return GetRuntimeClass()->IsDerivedFrom(cls); }
+
+bool FwObject::IsStorable() const { return GetRuntimeClass()->schema != 0xFFFF; }
+
+void FwObject::CheckValid() const {}
+
+void FwObject::DescribeTo(FwString &out) const {
+    char line[96];
+    std::snprintf(line, sizeof line, "%.60s at %p", GetRuntimeClass()->className, static_cast<const void *>(this));
+    out += line;
+}

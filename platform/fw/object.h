@@ -41,12 +41,27 @@ struct KST_EXPORT FwClassRegistration {
     explicit FwClassRegistration(FwRuntimeClass *record);
 };
 
+class FwString;
+
+// The virtual table of every framework object starts with the same five
+// slots: the destructor, the runtime-class query, and three operations the
+// framework keeps to itself (they are final: no class overrides them, so
+// code that calls them through any object meets the framework's own).
+// Classes add their own virtual operations behind these.
 class KST_EXPORT FwObject {
   public:
     static FwRuntimeClass classFwObject;
 
     virtual ~FwObject();
     virtual const FwRuntimeClass *GetRuntimeClass() const;
+    // True when objects of the class are written by the framework's own
+    // storage (a schema number other than 0xFFFF). The program stores its
+    // objects in its own stream format, so nothing asks more of it.
+    virtual bool IsStorable() const final;
+    // Checks the object's invariants in checking builds; nothing otherwise.
+    virtual void CheckValid() const final;
+    // Appends "ClassName at 0x..." to the text, for traces.
+    virtual void DescribeTo(FwString &out) const final;
 
     bool IsKindOf(const FwRuntimeClass *cls) const;
 

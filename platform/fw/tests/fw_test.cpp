@@ -108,3 +108,91 @@ TEST(FwException, KindsAreCaughtAsTheBase) {
     EXPECT_THROW(FwThrowMemoryException(), FwMemoryException);
     EXPECT_THROW(FwThrowGenericException(), FwException);
 }
+
+TEST(FwException, CausesTravelWithTheException) {
+    struct Case {
+        void (*raise)();
+        const FwRuntimeClass *kind;
+        int32_t cause;
+    };
+    const Case cases[] = {
+        {[] { FwThrowUserException(); }, FW_RUNTIME_CLASS(FwUserException), FW_CAUSE_REFUSED},
+        {[] { FwThrowUserException(77); }, FW_RUNTIME_CLASS(FwUserException), 77},
+        {[] { FwThrowGenericException(FW_CAUSE_BAD_ARGUMENT); }, FW_RUNTIME_CLASS(FwGenericException),
+         FW_CAUSE_BAD_ARGUMENT},
+        {[] { FwThrowResourceException(); }, FW_RUNTIME_CLASS(FwResourceException), FW_CAUSE_NOT_FOUND},
+        {[] { FwThrowMemoryException(); }, FW_RUNTIME_CLASS(FwMemoryException), FW_CAUSE_NO_MEMORY},
+    };
+    for (const Case &c : cases) {
+        try {
+            c.raise();
+            ADD_FAILURE() << "nothing thrown";
+        } catch (const FwException &e) {
+            EXPECT_EQ(e.GetRuntimeClass(), c.kind);
+            EXPECT_EQ(e.GetCause(), c.cause);
+            // A refusal is not a failure of another kind.
+            EXPECT_EQ(e.IsKindOf(FW_RUNTIME_CLASS(FwUserException)), c.kind == FW_RUNTIME_CLASS(FwUserException));
+        }
+    }
+}
+
+TEST(FwObject, FrameworkSlotsAnswerForEveryClass) {
+    TestCircle circle;
+    EXPECT_TRUE(circle.IsStorable()); // schema 2
+    FwUserException refusal;
+    EXPECT_FALSE(refusal.IsStorable()); // schema 0xFFFF
+    FwString text;
+    const FwObject &base = circle;
+    base.DescribeTo(text);
+    EXPECT_EQ(text.Find("TestCircle at "), 0);
+    base.CheckValid();
+}
+
+TEST(FwCollections, GrowthStepsAndBlockSizes) {
+    FwPtrArray a;
+    a.SetSize(0, 5);
+    EXPECT_EQ(a.GetGrowBy(), 5);
+    int x = 0;
+    for (int i = 0; i < 6; ++i)
+        a.Add(&x);
+    EXPECT_EQ(a.GetSize(), 6);
+    EXPECT_EQ(a.GetCapacity(), 10); // two steps of 5
+    a.InsertAt(0, nullptr);
+    EXPECT_EQ(a.GetAt(0), nullptr);
+    EXPECT_EQ(a.GetAt(1), &x);
+    a.SetSize(3);
+    EXPECT_EQ(a.GetGrowBy(), 5); // kept when not given
+    EXPECT_EQ(a.GetSize(), 3);
+
+    FwWordArray words;
+    words.SetSize(2, 5);
+    words.SetAt(1, 0xBEEF);
+    EXPECT_EQ(words.GetAt(1), 0xBEEF);
+    EXPECT_EQ(words.GetAt(0), 0);
+
+    FwMapWordToWord commands(10);
+    EXPECT_EQ(commands.GetBlockSize(), 10);
+    commands.SetAt(871, 4321);
+    uint16_t id = 0;
+    EXPECT_TRUE(commands.Lookup(871, id));
+    EXPECT_EQ(id, 4321);
+    EXPECT_FALSE(commands.Lookup(870, id));
+
+    FwMapWordToOb objects;
+    TestCircle circle;
+    objects.SetAt(3, &circle);
+    FwObject *found = nullptr;
+    EXPECT_TRUE(objects.Lookup(3, found));
+    EXPECT_EQ(found, &circle);
+
+    FwObList list(10);
+    EXPECT_EQ(list.GetBlockSize(), 10);
+    EXPECT_EQ(FwObList(0).GetBlockSize(), 10); // a useless size falls back to the default
+    list.AddTail(&circle);
+    list.AddHead(nullptr);
+    EXPECT_EQ(list.GetHead(), nullptr);
+    EXPECT_EQ(list.GetTail(), &circle);
+    EXPECT_TRUE(list.Contains(&circle));
+    EXPECT_EQ(list.RemoveTail(), &circle);
+    EXPECT_EQ(list.GetCount(), 1);
+}
