@@ -7,30 +7,12 @@
 #include <vector>
 
 #include "dataobj/fnd_block.h"
+#include "dataobj/fnd_eval.h"
 #include "dataobj/fnd_expr.h"
 #include "kestrane/dbcore/join.h"
 #include "xapi.h"
 
-struct FindCompositeRecord {
-    struct Entry {
-        uint16_t table = 0;
-        uint8_t *current = nullptr;     // a RecordBuffer, or null
-        std::vector<uint8_t> buffer;    // batch buffer owned by the entry
-        uint32_t capacity = 0;
-        uint32_t recordSize = 0;
-        bool direct = false;
-    };
-    std::vector<Entry> entries;
-};
-
 namespace dataobj {
-
-namespace {
-
-// Errors of a part test that the evaluation reports instead of reading a
-// value as blank.
-constexpr int32_t kMemoCacheFull = kDbNoMemory;
-constexpr int kMaxCalcDepth = 16;
 
 FindCompositeRecord::Entry *EntryOf(FindCompositeRecord *c, uint16_t table) {
     if (!c)
@@ -40,6 +22,55 @@ FindCompositeRecord::Entry *EntryOf(FindCompositeRecord *c, uint16_t table) {
             return &e;
     return nullptr;
 }
+
+const uint8_t *CurrentRecordId(const FindCompositeRecord::Entry &e, const ATableDescriptor &t) {
+    if (!e.current)
+        return nullptr;
+    return e.direct ? e.directId : RecordBufferRecordId(e.current, t.fieldCount);
+}
+
+int32_t RecordFieldValue(const ATableDescriptor &t, const AFieldEntry &f, const uint8_t *rec, bool direct,
+                         std::vector<uint8_t> *scratch, const uint8_t **value, bool *blank) {
+    *value = nullptr;
+    *blank = true;
+    if (!rec)
+        return 0;
+    if (!direct) {
+        const void *v = DataBuffGetValuePtr(&f.desc, rec);
+        *value = static_cast<const uint8_t *>(v);
+        *blank = v == nullptr;
+        return 0;
+    }
+    if (!t.handle)
+        return kDbNotAvailable;
+    // A direct record is the driver's own: only the driver can read it.
+    uint32_t room = f.valueSize > 8 ? f.valueSize : 8;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        scratch->assign(room + 1, 0);
+        int32_t isBlank = 1;
+        uint32_t length = 0;
+        const int32_t rc = XDirectConvFld(t.handle, reinterpret_cast<DrvArg>(rec), f.driverFieldNumber,
+                                          reinterpret_cast<DrvArg>(scratch->data()), static_cast<DrvArg>(room),
+                                          reinterpret_cast<DrvArg>(&isBlank), reinterpret_cast<DrvArg>(&length), 0);
+        if (rc == kDbNotAvailable && attempt == 0 && length > room && length < (1u << 24)) {
+            room = length;
+            continue;
+        }
+        if (rc != 0)
+            return rc;
+        *blank = isBlank != 0;
+        *value = isBlank ? nullptr : scratch->data();
+        return 0;
+    }
+    return kDbNotAvailable;
+}
+
+namespace {
+
+// Errors of a part test that the evaluation reports instead of reading a
+// value as blank.
+constexpr int32_t kMemoCacheFull = kDbNoMemory;
+constexpr int kMaxCalcDepth = 16;
 
 // State of one FndEvalAll (or condition) run.
 struct Eval {
@@ -132,11 +163,10 @@ int32_t EvalCode(Eval &ev, const uint8_t *code, Value *out) {
 }
 
 // A memo value of a real table's record through the find's memo cache.
-int32_t MemoValue(Eval &ev, uint32_t id, const ATableDescriptor *t, const AFieldEntry *f, const uint8_t *rec,
-                  Value *out) {
+int32_t MemoValue(Eval &ev, uint32_t id, const ATableDescriptor *t, const AFieldEntry *f, const uint8_t *ref,
+                  const uint8_t *rid, Value *out) {
     out->type = EXPR_TEXT;
-    const void *ref = DataBuffGetValuePtr(&f->desc, rec);
-    if (!ref || !t->handle || !ev.find)
+    if (!ref || !rid || !t->handle || !ev.find)
         return 0; // no memo behind the field: blank
     uint8_t *b = ev.find;
     const uint16_t table = static_cast<uint16_t>(id >> 16), field = static_cast<uint16_t>((id & 0xFFFF) - 1);
@@ -166,17 +196,15 @@ int32_t MemoValue(Eval &ev, uint32_t id, const ATableDescriptor *t, const AField
         Wr32(e, 0, 32768);
         Wr16(b, kFbMemo, static_cast<uint16_t>(Rd16(b, kFbMemo) + 1));
     }
-    uint32_t reference = kst::LoadLE32(static_cast<const uint8_t *>(ref));
+    uint32_t reference = kst::LoadLE32(ref);
     uint32_t room = static_cast<uint32_t>(s->bytes.size()) - 1, length = 0, info = 0;
-    int32_t rc = XReadMemo(t->handle, RecordBufferRecordId(const_cast<uint8_t *>(rec), t->fieldCount),
-                           static_cast<int32_t>(f->driverFieldNumber), &reference, &room, s->bytes.data(), &length,
-                           &info);
+    int32_t rc = XReadMemo(t->handle, rid, static_cast<int32_t>(f->driverFieldNumber), &reference, &room,
+                           s->bytes.data(), &length, &info);
     if (rc == 0 && length > s->bytes.size() - 1) {
         s->bytes.assign(length + 512, 0);
         room = static_cast<uint32_t>(s->bytes.size()) - 1;
-        rc = XReadMemo(t->handle, RecordBufferRecordId(const_cast<uint8_t *>(rec), t->fieldCount),
-                       static_cast<int32_t>(f->driverFieldNumber), &reference, &room, s->bytes.data(), &length,
-                       &info);
+        rc = XReadMemo(t->handle, rid, static_cast<int32_t>(f->driverFieldNumber), &reference, &room,
+                       s->bytes.data(), &length, &info);
     }
     if (rc != 0)
         return rc;
@@ -227,23 +255,31 @@ int32_t GetValue(Eval &ev, uint32_t id, Value *out) {
     if (!t || !f)
         return 0;
     out->type = static_cast<int32_t>(f->desc.type & 0xFFFF);
-    const uint8_t *rec = nullptr;
+    const uint8_t *rec = nullptr, *rid = nullptr;
+    bool direct = false;
     if (table == kTableVars) {
         rec = t->buffer;
-    } else {
-        FindCompositeRecord::Entry *e = EntryOf(ev.composite, table);
-        rec = e ? e->current : (table == ev.mainTable ? ev.record : nullptr);
+    } else if (FindCompositeRecord::Entry *e = EntryOf(ev.composite, table)) {
+        rec = e->current;
+        direct = e->direct;
+        rid = CurrentRecordId(*e, *t);
+    } else if (table == ev.mainTable && ev.record) {
+        rec = ev.record;
+        rid = RecordBufferRecordId(ev.record, t->fieldCount);
     }
     if (!rec)
         return 0;
+    ev.storage.emplace_back();
+    const uint8_t *v = nullptr;
+    bool blank = true;
+    const int32_t rc = RecordFieldValue(*t, *f, rec, direct, &ev.storage.back(), &v, &blank);
+    if (rc != 0 || blank)
+        return rc;
     if (out->type == kFieldMemo || out->type == kFieldMemo2)
-        return MemoValue(ev, id, t, f, rec, out);
-    const void *v = DataBuffGetValuePtr(&f->desc, rec);
-    if (!v)
-        return 0;
+        return MemoValue(ev, id, t, f, v, rid, out);
     if (out->type > EXPR_BOOL)
         return 0;
-    out->data = static_cast<const uint8_t *>(v);
+    out->data = v;
     out->blank = false;
     return 0;
 }
@@ -640,190 +676,6 @@ KST_API int32_t FndEvalAll(uint8_t *find, FndValueSource source, void *sourceCon
     return result;
 }
 
-// ---------------------------------------------------------------------------
-// Find results: the steps from the main table toward the tables the
-// criteria need.
-
-struct FindResults {
-    struct Step {
-        uint16_t from = 0, to = 0;
-        uint32_t toIndex = 0;
-        uint16_t depth = 0;
-        uint16_t flags = 0;          // 1 sort key, 2 criteria, 4 several records per from-record
-        uint8_t *fromRecord = nullptr; // null: the composite's current record
-        uint8_t *toRecord = nullptr;
-        uint32_t batchCapacity = 0;
-    };
-    std::vector<Step> steps;
-};
-
-namespace {
-
-struct MarkWalk {
-    AJoin *join;
-    std::vector<bool> *needed;
-    int depth;
-};
-
-int32_t MarkField(uint8_t *operands, void *value) {
-    auto *w = static_cast<MarkWalk *>(value);
-    const uint32_t id = kst::LoadLE32(operands + 1);
-    const uint16_t t = static_cast<uint16_t>(id >> 16);
-    if (t == kTableCalc || t == kTableAlias) {
-        const CompiledExpressionRecord *rec = JoinGetCalcFieldInfo(w->join, id);
-        if (rec && rec->code && !(rec->flags & kCalcNoWalk) && w->depth < 16) {
-            ++w->depth;
-            WalkFields(rec->code, MarkField, w);
-            --w->depth;
-        }
-        return 0;
-    }
-    if (t >= 1 && t < w->needed->size())
-        (*w->needed)[t] = true;
-    return 0;
-}
-
-// Steps toward the needed tables below table a, in depth-first pre-order.
-int32_t BuildSteps(AJoin *join, uint16_t root, uint16_t a, uint16_t depth, const std::vector<bool> &needed,
-                   FindResults *out) {
-    const uint16_t n = JoinGetTableCount(join);
-    for (uint16_t c = 1; c <= n; ++c) {
-        if (c == a || c == root || JoinNextTableOnPath(join, root, c) != a)
-            continue;
-        // Does c's subtree hold a needed table?
-        bool wanted = false;
-        for (uint16_t t = 1; t <= n && !wanted; ++t) {
-            if (!needed[t])
-                continue;
-            for (uint16_t x = t, guard = 0; x && x != root && guard <= n; x = JoinNextTableOnPath(join, root, x), ++guard)
-                if (x == c) {
-                    wanted = true;
-                    break;
-                }
-        }
-        if (!wanted)
-            continue;
-        const JoinLinkEnd *end = JoinLinkEndBetween(join, c, a);
-        if (!end || end->index == 0)
-            return kFndNoLinkIndex;
-        FindResults::Step s;
-        s.from = a;
-        s.to = c;
-        s.toIndex = end->index;
-        s.depth = depth;
-        s.flags = 2;
-        // The first criteria step of each depth may deliver several records
-        // for one record above it: their combinations are tried in turn.
-        bool seen = false;
-        for (const auto &o : out->steps)
-            seen = seen || (o.depth == depth && (o.flags & 2));
-        if (!seen)
-            s.flags |= 4;
-        out->steps.push_back(s);
-        const int32_t rc = BuildSteps(join, root, c, static_cast<uint16_t>(depth + 1), needed, out);
-        if (rc != 0)
-            return rc;
-    }
-    return 0;
-}
-
-} // namespace
-
-KST_API int32_t FndCriteriaResults(const uint8_t *find, uint16_t rootTable, FindResults **results, uint16_t,
-                                   AJoin *context) {
-    if (!results)
-        return kDbSyntax;
-    *results = nullptr;
-    if (!IsCriteriaFind(find) || !context)
-        return kDbSyntax;
-    const uint16_t n = JoinGetTableCount(context);
-    std::vector<bool> needed(static_cast<size_t>(n) + 1, false);
-    MarkWalk w{context, &needed, 0};
-    const uint16_t requests = Rd16(find, kFbRequests), rows = Rd16(find, kFbRows);
-    const uint32_t grid = Rd32(find, kFbGrid);
-    for (uint16_t r = 0; r < rows; ++r) {
-        const uint16_t t = Rd16(find, grid + 4u * requests * r);
-        if (t >= 1 && t <= n)
-            needed[t] = true;
-    }
-    for (uint16_t i = 0; i < Rd16(find, kFbParts); ++i) {
-        const uint8_t *p = PartAt(find, i);
-        if (p[kFpOp] == 0)
-            continue;
-        uint8_t ref[5] = {0};
-        kst::StoreLE32(ref + 1, MakeFieldID(Rd16(p, kFpTable), static_cast<uint16_t>(Rd16(p, kFpField) + 1)));
-        MarkField(ref, &w);
-        for (uint32_t o : {kFpOperand1, kFpOperand2}) {
-            ExprOperand e;
-            if (Rd16(p + o, kFoType) == kFndOperandExpr && OperandExpr(find, p + o, &e))
-                WalkFields(const_cast<uint8_t *>(e.code), MarkField, &w);
-        }
-    }
-    if (rootTable >= 1 && rootTable <= n)
-        needed[rootTable] = false;
-    bool any = false;
-    for (uint16_t t = 1; t <= n; ++t)
-        if (needed[t]) {
-            any = true;
-            if (JoinNextTableOnPath(context, rootTable, t) == 0 &&
-                (JoinBuildPathTable(context) != 0 || JoinNextTableOnPath(context, rootTable, t) == 0))
-                return kFndNoLinkIndex; // no link reaches the table
-        }
-    if (!any)
-        return 0;
-    auto *res = new (std::nothrow) FindResults;
-    if (!res)
-        return kDbNoMemory;
-    const int32_t rc = BuildSteps(context, rootTable, rootTable, 0, needed, res);
-    if (rc != 0) {
-        delete res;
-        return rc;
-    }
-    *results = res;
-    return 0;
-}
-
-KST_API int32_t FndResultsPrepare(FindCompositeRecord **composite, FindResults *results, AJoin *context) {
-    if (!composite || !*composite || !results)
-        return kDbSyntax;
-    for (auto &s : results->steps) {
-        if (!EntryOf(*composite, s.to)) {
-            const ATableDescriptor *t = JoinGetTable(context, s.to);
-            if (!t)
-                return kDbSyntax;
-            const uint32_t size = t->handle ? DataBuffRecSize(t->handle) : t->totalSize;
-            int32_t capacity = (s.flags & 4) && size && size < 16384 ? static_cast<int32_t>(16384 / size) : 1;
-            const int32_t rc = FndCompositeAdd(composite, s.to, &capacity, context);
-            if (rc != 0)
-                return rc;
-            if (s.flags & 4)
-                s.batchCapacity = static_cast<uint32_t>(capacity);
-        }
-    }
-    // Tables that hold one record at a time are read through their record;
-    // batches through the composite's current record.
-    for (auto &s : results->steps) {
-        FindCompositeRecord::Entry *from = EntryOf(*composite, s.from), *to = EntryOf(*composite, s.to);
-        s.fromRecord = from && from->capacity <= 1 ? from->current : nullptr;
-        s.toRecord = to && to->capacity <= 1 ? to->current : nullptr;
-    }
-    return 0;
-}
-
-KST_API uint32_t FndResultsStep(const FindResults *results, uint32_t n, uint16_t *from, uint16_t *to,
-                                uint16_t *flags) {
-    if (!results || n >= results->steps.size())
-        return 0;
-    const auto &s = results->steps[n];
-    if (from)
-        *from = s.from;
-    if (to)
-        *to = s.to;
-    if (flags)
-        *flags = s.flags;
-    return s.batchCapacity;
-}
-
 KST_API int32_t FndCompositePosition(FindCompositeRecord *composite, uint16_t table, uint32_t n) {
     FindCompositeRecord::Entry *e = EntryOf(composite, table);
     if (!e || e->buffer.empty() || n >= e->capacity)
@@ -852,8 +704,15 @@ KST_API uint8_t *FndCompositeBuffer(FindCompositeRecord *composite, uint16_t tab
     return e && !e->buffer.empty() ? e->buffer.data() : nullptr;
 }
 
-KST_API uint32_t FndResultsCount(const FindResults *results) {
-    return results ? static_cast<uint32_t>(results->steps.size()) : 0;
+KST_API int32_t FndCompositeSetDirect(FindCompositeRecord *composite, uint16_t table, uint8_t *record,
+                                      const uint8_t *recordId, uint32_t recordIdSize) {
+    FindCompositeRecord::Entry *e = EntryOf(composite, table);
+    if (!e || recordIdSize > sizeof e->directId)
+        return kDbSyntax;
+    e->current = record;
+    e->direct = true;
+    std::memset(e->directId, 0, sizeof e->directId);
+    if (recordId)
+        std::memcpy(e->directId, recordId, recordIdSize);
+    return 0;
 }
-
-KST_API void FndResultsFree(FindResults *results) { delete results; }

@@ -131,6 +131,10 @@ KST_API void FndCompositeFree(FindCompositeRecord *composite);
 // The current record (a RecordBuffer) of a table, or null.
 KST_API uint8_t *FndCompositeRecord(FindCompositeRecord *composite, uint16_t table);
 KST_API int32_t FndCompositeSetRecord(FindCompositeRecord *composite, uint16_t table, uint8_t *record);
+// A record of the driver's direct read becomes the table's current record:
+// its values are read through XDirectConvFld. 0 or -2002.
+KST_API int32_t FndCompositeSetDirect(FindCompositeRecord *composite, uint16_t table, uint8_t *record,
+                                      const uint8_t *recordId, uint32_t recordIdSize);
 
 // valueSource(fieldId, &valuePointer, &blank, context) -> 0 or an error.
 typedef int32_t (*FndValueSource)(uint32_t fieldId, void **value, int32_t *blank, void *context);
@@ -155,8 +159,16 @@ KST_API int32_t FndEvalCondition(const uint8_t *code, FndValueSource source, voi
 KST_API void FndMemoCacheEmpty(uint8_t *find);
 
 // Find results: the steps along the join's links from the main table to the
-// tables the criteria need.
+// tables the criteria or a sort key need. A step reaches its table through
+// the driver index named by the link end's index word (-1021 without one).
 struct FindResults;
+// The parts of sortKey that keyTable answers alone go to *tableKey; when the
+// key reads other tables, *results holds the steps toward them (flag 1),
+// else null.
+KST_API int32_t FndSortResults(const KeyExpression *sortKey, uint16_t keyTable, KeyExpression **tableKey,
+                               FindResults **results, uint16_t rootTable, AJoin *context);
+// Steps toward every table the criteria read (flag 2). When *results already
+// holds a list (a sort key's), the criteria's steps are merged into it.
 KST_API int32_t FndCriteriaResults(const uint8_t *find, uint16_t rootTable, FindResults **results,
                                    uint16_t rootTable2, AJoin *context);
 // Adds a composite entry for every table the steps lead to (a batch of
@@ -172,6 +184,13 @@ KST_API uint32_t FndResultsStep(const FindResults *results, uint32_t n, uint16_t
 KST_API int32_t FndCompositePosition(FindCompositeRecord *composite, uint16_t table, uint32_t n);
 KST_API uint8_t *FndCompositeBuffer(FindCompositeRecord *composite, uint16_t table, uint32_t *size);
 KST_API void FndResultsFree(FindResults *results);
+// Running the steps over the composite record (after FndResultsPrepare):
+// the sort key's steps; the criteria's first combination of linked records;
+// the next combination (0), or 1000 when none is left. A linked table
+// without a matching record gets an empty record. 0 or a driver error.
+KST_API int32_t FndResultsApplySort(FindCompositeRecord *composite, FindResults *results, AJoin *context);
+KST_API int32_t FndResultsFirst(FindCompositeRecord *composite, FindResults *results, AJoin *context);
+KST_API int32_t FndResultsNext(FindCompositeRecord *composite, FindResults *results, AJoin *context);
 
 // When operand which (1 or 2) of part partNumber is an expression whose
 // first field is a variable field, replaces it by the variable's current

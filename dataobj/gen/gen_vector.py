@@ -82,7 +82,8 @@ SEARCH_MODES = '''// -----------------------------------------------------------
 // Batches: the caller passes count in/out (capacity in, entries delivered out;
 // 0 delivered means no more) and a buffer; SearchNext and SearchNextIdx take
 // the last entry of the previous batch (its key and/or record ID) as the point
-// to continue after.
+// to continue after. Batches of whole records hold RecordBuffers one after
+// the other, each at the previous one plus its used size (its first word).
 enum DriverSearchMode : int32_t {
     // SearchIdx over a field's index, from a key:
     kSearchAfterKey = 1,       // entries whose key is greater than the key (a prefix range whose
@@ -107,7 +108,30 @@ enum DriverSearchMode : int32_t {
     kSearchSelectionKeys = 17, // entries are the values of the join key alone
     kSearchRecordIds = 20,     // the driver writes record IDs straight into the caller's buffer
                                // (at most min(count, room / record-ID size))
-};'''
+};
+
+// Direct read (slots 103-106, offered when XIsSupported(driver, 103)): a
+// sequential read that hands out the driver's own records instead of record
+// buffers; the find engine's sequential scan uses it.
+//   DirectInit(table, 0)                      starts at the first record; an
+//                                             error means no direct read now
+//                                             (the caller reads batches)
+//   DirectInc(table, const void **record, recordIdOut, 0)
+//                                             0 with the next record (valid
+//                                             until the next DirectInc or
+//                                             DirectClose) and its record ID
+//                                             written to recordIdOut (record-ID
+//                                             size bytes), 1000 at the end
+//   DirectConvFld(table, record, field, valueOut, room, int32_t *blank,
+//                 uint32_t *length, 0)        the value of field (0-based in
+//                                             the table's field list) in the
+//                                             form a record buffer keeps it
+//                                             (number 8 bytes, text with its
+//                                             NUL, date and time 4, true/false
+//                                             2, memo its 4-byte reference);
+//                                             *length its size; -2008 when it
+//                                             needs more than room bytes
+//   DirectClose(table, 0)                     ends the read'''
 
 
 def calls():

@@ -1,0 +1,41 @@
+// Private part of record evaluation shared by the record test (fndeval.cpp)
+// and the find results (fndresults.cpp): the composite record and reading
+// one field of a table's current record, whether that record is a record
+// buffer or a record of the driver's direct read.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "dataobj_find.h"
+
+struct AFieldEntry;
+struct ATableDescriptor;
+
+struct FindCompositeRecord {
+    struct Entry {
+        uint16_t table = 0;
+        uint8_t *current = nullptr;     // a RecordBuffer, a direct-read record, or null
+        std::vector<uint8_t> buffer;    // batch buffer owned by the entry
+        uint32_t capacity = 0;
+        uint32_t recordSize = 0;
+        bool direct = false;            // current is the driver's own record (XDirectConvFld)
+        uint8_t directId[16] = {};      // the direct record's record ID
+    };
+    std::vector<Entry> entries;
+};
+
+namespace dataobj {
+
+FindCompositeRecord::Entry *EntryOf(FindCompositeRecord *c, uint16_t table);
+
+// The record ID of an entry's current record (null when it has none).
+const uint8_t *CurrentRecordId(const FindCompositeRecord::Entry &e, const ATableDescriptor &t);
+
+// The value of field f of table t in record rec (direct: through
+// XDirectConvFld into scratch): *value points at it in the form a record
+// buffer keeps it, *blank is set. 0 or a driver error.
+int32_t RecordFieldValue(const ATableDescriptor &t, const AFieldEntry &f, const uint8_t *rec, bool direct,
+                         std::vector<uint8_t> *scratch, const uint8_t **value, bool *blank);
+
+} // namespace dataobj

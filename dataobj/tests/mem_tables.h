@@ -1,0 +1,179 @@
+// Shared set-up of the tests that run finds over real driver tables: the
+// memory-table test plug-in DBTMEM (kind 301; what it offers is described in
+// tests/plugins/dbtmem.cpp), tables made and filled through the X* calls, and
+// a query context over them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dataobj_find.h"
+#include "kestrane/dbcore/join.h"
+#include "kstrexpr_key.h"
+#include "platform/base/byteio.h"
+#include "platform/testkit/testkit.h"
+#include "xapi.h"
+
+namespace memtest {
+
+constexpr uint32_t kKindMemory = 301;
+constexpr int32_t kPropDirect = 1000;   // the plug-in offers the direct read
+constexpr int32_t kPropCalls = 2000;    // + slot: how often that entry was called
+
+inline FieldDescriptor Field(const char *name, uint32_t type, int32_t width = 0) {
+    FieldDescriptor d{};
+    std::strncpy(d.name, name, 32);
+    d.type = type;
+    d.width = type == kFieldText ? width : 0;
+    d.decimals = type == kFieldNumber ? 2 : -1;
+    return d;
+}
+
+// A value for one field of a new record: a number, a text or blank.
+struct Cell {
+    enum Kind { kBlank, kNumber, kText } kind = kBlank;
+    double number = 0;
+    std::string text;
+    Cell() = default;
+    Cell(double n) : kind(kNumber), number(n) {}
+    Cell(int n) : kind(kNumber), number(n) {}
+    Cell(const char *s) : kind(kText), text(s) {}
+};
+
+class MemTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
+        ASSERT_TRUE(testkit::CopyFromBuild("expresen.res"));
+        ASSERT_TRUE(testkit::CopyFromBuild("dbtmem.so"));
+        ASSERT_EQ(XInit(&drivers_, &count_, nullptr, nullptr, &host_, &intl_, &locale_, "EN", user_, pass_), 0);
+        locale_->listSeparator = ';';
+        locale_->decimalSeparator = '.';
+        locale_->thousandsSeparator = ',';
+        for (int32_t i = 0; i < count_; ++i)
+            if (drivers_[i].kind == kKindMemory)
+                driver_ = i;
+        ASSERT_GE(driver_, 0);
+        join_ = JoinCreate("memory finds", 0);
+        ASSERT_NE(join_, nullptr);
+    }
+    void TearDown() override {
+        JoinFree(join_, 1);
+        XExit();
+    }
+
+    TableHandle *Create(const char *path, const std::vector<FieldDescriptor> &fields) {
+        OpenOptions o{};
+        TableHandle *t = nullptr;
+        EXPECT_EQ(XCreateTable(driver_, nullptr, path, static_cast<int32_t>(fields.size()), fields.data(), &t, &o), 0);
+        return t;
+    }
+    TableHandle *Open(const char *path) {
+        OpenOptions o{};
+        TableHandle *t = nullptr;
+        EXPECT_EQ(XOpenTable(driver_, nullptr, path, &t, &o), 0);
+        return t;
+    }
+    uint32_t Insert(TableHandle *t, const std::vector<Cell> &cells) {
+        std::vector<uint8_t> buf(t->recordSize);
+        DataBuffInit(static_cast<int32_t>(t->fieldCount), t->recordIdSize, buf.data());
+        for (size_t i = 0; i < cells.size() && i < t->fieldCount; ++i) {
+            const Cell &c = cells[i];
+            if (c.kind == Cell::kNumber) {
+                uint8_t raw[8];
+                kst::StoreLE64(raw, std::bit_cast<uint64_t>(c.number));
+                EXPECT_EQ(DataBuffSetValue(&t->fields[i], buf.data(), t->recordSize, raw), 0u);
+            } else if (c.kind == Cell::kText) {
+                EXPECT_EQ(DataBuffSetValue(&t->fields[i], buf.data(), t->recordSize, c.text.c_str()), 0u);
+            }
+        }
+        EXPECT_EQ(XInsertRecord(t, buf.data(), 0), 0);
+        return kst::LoadLE32(RecordBufferRecordId(buf.data(), t->fieldCount));
+    }
+
+    // A one-part ascending key over field number (from 0) of a table: the
+    // key an index on that field is built from.
+    static int32_t OneField(const char *, const char *, uint32_t *id, int32_t *type, int32_t *size, int32_t *cs,
+                            void *context) {
+        const auto *d = static_cast<const std::pair<int32_t, const FieldDescriptor *> *>(context);
+        *id = static_cast<uint32_t>(d->first);
+        *type = static_cast<int32_t>(d->second->type);
+        *size = d->second->type == kFieldText ? d->second->width : 8;
+        *cs = 0;
+        return 0;
+    }
+    KeyExpression *FieldKey(TableHandle *t, int32_t field) {
+        std::pair<int32_t, const FieldDescriptor *> d{field, &t->fields[field]};
+        uint8_t code[64];
+        int32_t length = sizeof code, parsed = 0;
+        EXPECT_EQ(exprParse("F", &length, code, OneField, nullptr, &parsed, &d), 0);
+        KeyExpression *k = nullptr;
+        EXPECT_EQ(exprCreateS(&k), 0);
+        const uint32_t type = t->fields[field].type;
+        const int32_t size = type == kFieldText ? t->fields[field].width + 1 : type == kFieldNumber ? 8 : 4;
+        EXPECT_EQ(exprAddS(code, length, static_cast<int32_t>(type), size, 1, &k), 0);
+        return k;
+    }
+    uint32_t IndexOn(TableHandle *t, int32_t field) {
+        KeyExpression *k = FieldKey(t, field);
+        uint8_t handle[4] = {};
+        EXPECT_EQ(XIndex(t, k, handle, 0, 0), 0);
+        exprDelS(k);
+        return kst::LoadLE32(handle);
+    }
+
+    // Puts an open table into the query context at position id (1 exists;
+    // later ones are added in order).
+    void Attach(TableID id, const char *path, TableHandle *t) {
+        if (id > JoinGetTableCount(join_)) {
+            ASSERT_EQ(GrowJoinTableArray(join_), id);
+        }
+        const uint32_t openInfo[2] = {0, kKindMemory};
+        ASSERT_EQ(JoinSetupTable(join_, id, path, t, driver_, nullptr, 0, 0, openInfo, 0), 1);
+    }
+
+    int32_t Calls(TableHandle *t, int32_t slot) {
+        int32_t n = -1;
+        EXPECT_EQ(XGetTableProperty(t, kPropCalls + slot, &n), 0);
+        return n;
+    }
+    void ResetCalls(TableHandle *t) { EXPECT_EQ(XSetTableProperty(t, kPropCalls, 0), 0); }
+
+    // A key expression compiled against the query context.
+    KeyExpression *JoinKey(const char *text, TableID defaultTable) {
+        JoinResolver r{join_, defaultTable, 0};
+        uint8_t code[256];
+        int32_t length = sizeof code, parsed = 0;
+        EXPECT_EQ(exprParse(text, &length, code, JoinResolveFieldName, nullptr, &parsed, &r), 0) << text;
+        int32_t type = 0, size = 0;
+        EXPECT_EQ(exprType(code, &type, &size), 0);
+        KeyExpression *k = nullptr;
+        EXPECT_EQ(exprCreateS(&k), 0);
+        EXPECT_EQ(exprAddS(code, length, type, type == EXPR_TEXT ? size + 1 : size, 1, &k), 0);
+        return k;
+    }
+
+    DriverInfo *drivers_ = nullptr;
+    int32_t count_ = 0;
+    int32_t driver_ = -1;
+    HostServices host_{};
+    uint8_t *intl_ = nullptr;
+    ExprLocale *locale_ = nullptr;
+    char user_[64] = "", pass_[64] = "";
+    AJoin *join_ = nullptr;
+};
+
+inline double Number(const FieldDescriptor &f, const uint8_t *rec) {
+    const void *v = DataBuffGetValuePtr(&f, rec);
+    return v ? std::bit_cast<double>(kst::LoadLE64(static_cast<const uint8_t *>(v))) : -1;
+}
+inline std::string Text(const FieldDescriptor &f, const uint8_t *rec) {
+    const void *v = DataBuffGetValuePtr(&f, rec);
+    return v ? static_cast<const char *>(v) : "";
+}
+
+} // namespace memtest

@@ -1,0 +1,659 @@
+// Test plug-in "DBTMEM.DLL" (kind 301): tables held in memory, for the find
+// strategies' tests. Tables are named by their path and live until the
+// module is unloaded (a table created once can be opened again by name).
+//
+//   Records    4-byte record IDs: the record number, 1 for the first record,
+//              in insertion order; deleted records leave their number unused.
+//              Batches hold record buffers packed one after the other, each
+//              at the previous one plus its used size.
+//   Indexes    Index(table, key expression, &handle32): the expression's field
+//              references are 0-based field numbers (the low 16 bits); keys
+//              are ordered by exprCmpValS, record IDs ascending within a key.
+//              Search / SearchNext (whole records) and SearchIdx /
+//              SearchNextIdx (entries: record ID, then the key buffer) in the
+//              modes 1 2 3 4 5 6 18 of driver_vector.h; mode 7 answers -2008.
+//   Memos      a memo field's value is a 32-bit reference (0: none).
+//   Properties whatever a test sets with XSetTableProperty is answered by
+//              XGetTableProperty; property 6 answers the highest record
+//              number once property 5 is set. Two numbers are the test's
+//              switches: kMemPropDirect (1000) offers the direct read,
+//              kMemPropCase (1001) makes text comparisons case-sensitive.
+//   Direct     DirectInit / DirectInc / DirectConvFld / DirectClose as
+//              driver_vector.h describes them; a direct record is the
+//              driver's own row (not a record buffer), so a caller that reads
+//              it without DirectConvFld sees nonsense.
+//   Counters   the property numbers 2000+slot answer how often the entry of
+//              that slot was called (the tests check which way a find went).
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "dbplugin.h"
+#include "kstrexpr_key.h"
+#include "marker.h"
+#include "platform/base/byteio.h"
+#include "xapi.h"
+
+namespace {
+
+constexpr int32_t kMemPropDirect = 1000;
+constexpr int32_t kMemPropCase = 1001;
+constexpr int32_t kMemPropCalls = 2000;
+constexpr int32_t kNoRecord = -1011;
+constexpr int32_t kBadIndex = -1012;
+constexpr uint32_t kRid = 4;
+
+struct Row {
+    uint32_t rid = 0;
+    bool live = false;
+    std::vector<uint8_t> buf; // the record buffer as inserted (used size bytes)
+};
+
+struct MemIndex {
+    uint32_t handle = 0;
+    KeyExpression *expr = nullptr;
+    uint32_t keySize = 0;
+    bool dirty = true;
+    std::vector<std::pair<std::vector<uint8_t>, uint32_t>> entries; // sorted
+};
+
+struct MemTable {
+    std::vector<FieldDescriptor> fields;
+    uint32_t recordSize = 0;
+    std::vector<Row> rows; // rows[rid - 1]
+    std::map<int32_t, int32_t> props;
+    std::vector<std::unique_ptr<MemIndex>> indexes;
+    uint32_t nextHandle = 1;
+    std::vector<std::string> memos;
+    ~MemTable() {
+        for (auto &ix : indexes)
+            exprDelS(ix->expr);
+    }
+};
+
+struct MemHandle {
+    TableHandle head;
+    std::shared_ptr<MemTable> t;
+    size_t directPos = 0;
+    bool directOpen = false;
+};
+
+std::map<std::string, std::shared_ptr<MemTable>> &Tables() {
+    static std::map<std::string, std::shared_ptr<MemTable>> tables;
+    return tables;
+}
+std::map<int32_t, int32_t> g_calls;
+
+MemTable &T(TableHandle *h) { return *reinterpret_cast<MemHandle *>(h)->t; }
+void Count(int32_t slot) { ++g_calls[slot]; }
+
+// ---------------------------------------------------------------------------
+// Keys.
+
+struct KeySource {
+    const MemTable *t;
+    const uint8_t *buf;
+};
+
+int32_t KeyField(uint32_t fieldId, void **value, int32_t *blank, void *context) {
+    const KeySource &s = *static_cast<KeySource *>(context);
+    const uint32_t field = fieldId & 0xFFFFu;
+    if (field >= s.t->fields.size())
+        return EXPR_ERR_FIELD;
+    const FieldDescriptor &d = s.t->fields[field];
+    const auto *v = static_cast<const uint8_t *>(DataBuffGetValuePtr(&d, s.buf));
+    *blank = v ? 0 : 1;
+    switch (d.type) {
+    case kFieldText: *value = const_cast<uint8_t *>(v ? v : reinterpret_cast<const uint8_t *>("")); break;
+    case kFieldNumber: if (v) std::memcpy(*value, v, 8); break;
+    case kFieldDate:
+    case kFieldTime: if (v) std::memcpy(*value, v, 4); break;
+    case kFieldBool: if (v) std::memcpy(*value, v, 2); break;
+    default: *blank = 1; break;
+    }
+    return 0;
+}
+
+int32_t KeyOf(const MemTable &t, const MemIndex &ix, const uint8_t *buf, std::vector<uint8_t> *out) {
+    KeySource s{&t, buf};
+    uint8_t *key = nullptr;
+    const int32_t r = exprEvalS(ix.expr, KeyField, &s, &key);
+    if (r != 0)
+        return r;
+    out->assign(key, key + ix.keySize);
+    return 0;
+}
+
+int32_t Sorted(MemTable &t, MemIndex &ix) {
+    if (!ix.dirty)
+        return 0;
+    ix.entries.clear();
+    for (const Row &r : t.rows) {
+        if (!r.live)
+            continue;
+        std::vector<uint8_t> key;
+        if (int32_t rc = KeyOf(t, ix, r.buf.data(), &key))
+            return rc;
+        ix.entries.emplace_back(std::move(key), r.rid);
+    }
+    const KeyExpression *e = ix.expr;
+    std::stable_sort(ix.entries.begin(), ix.entries.end(), [e](const auto &a, const auto &b) {
+        const int32_t c = exprCmpValS(a.first.data(), b.first.data(), e);
+        return c != 0 ? c < 0 : a.second < b.second;
+    });
+    ix.dirty = false;
+    return 0;
+}
+
+void Touch(MemTable &t) {
+    for (auto &ix : t.indexes)
+        ix->dirty = true;
+}
+
+MemIndex *IndexOf(MemTable &t, DrvArg handle) {
+    for (auto &ix : t.indexes)
+        if (ix->handle == static_cast<uint32_t>(handle))
+            return ix.get();
+    return nullptr;
+}
+
+Row *RowOf(MemTable &t, const void *rid) {
+    if (!rid)
+        return nullptr;
+    const uint32_t n = kst::LoadLE32(static_cast<const uint8_t *>(rid));
+    if (n == 0 || n > t.rows.size() || !t.rows[n - 1].live)
+        return nullptr;
+    return &t.rows[n - 1];
+}
+
+// Copies a row's record buffer into a batch; false when it does not fit.
+bool Put(const Row &r, uint8_t *&out, uint32_t &room) {
+    if (r.buf.size() > room)
+        return false;
+    std::memcpy(out, r.buf.data(), r.buf.size());
+    out += r.buf.size();
+    room -= static_cast<uint32_t>(r.buf.size());
+    return true;
+}
+
+// The positions of the index walk of a mode, after the continuation point
+// when one is given (lastKey or, when null, the record's key now).
+int32_t Walk(MemTable &t, MemIndex &ix, const void *key, int32_t mode, bool continuing, const void *lastKey,
+             const void *lastRid, std::vector<size_t> *out) {
+    if (mode == kSearchPrefix)
+        return kDbNotAvailable;
+    if (mode != 1 && mode != 2 && mode != 3 && mode != 4 && mode != 5 && mode != 6 && mode != 18)
+        return kDbNotAvailable;
+    if (int32_t rc = Sorted(t, ix))
+        return rc;
+    const auto *k = static_cast<const uint8_t *>(key);
+    if (!k && mode != 5 && mode != 6)
+        return kBadIndex;
+    std::vector<uint8_t> last;
+    uint32_t lastNumber = 0;
+    if (continuing) {
+        lastNumber = lastRid ? kst::LoadLE32(static_cast<const uint8_t *>(lastRid)) : 0;
+        if (lastKey) {
+            last.assign(static_cast<const uint8_t *>(lastKey), static_cast<const uint8_t *>(lastKey) + ix.keySize);
+        } else if (mode == 18) {
+            last.assign(k, k + ix.keySize);
+        } else {
+            Row *r = RowOf(t, lastRid);
+            if (!r)
+                return kNoRecord;
+            if (int32_t rc = KeyOf(t, ix, r->buf.data(), &last))
+                return rc;
+        }
+    }
+    auto after = [&](size_t i) {
+        if (!continuing)
+            return true;
+        const int32_t c = exprCmpValS(ix.entries[i].first.data(), last.data(), ix.expr);
+        const int32_t d = c != 0 ? c : (ix.entries[i].second < lastNumber ? -1 : ix.entries[i].second > lastNumber);
+        return mode == 6 ? d < 0 : d > 0;
+    };
+    const size_t n = ix.entries.size();
+    for (size_t j = 0; j < n; ++j) {
+        const size_t i = mode == 6 ? n - 1 - j : j;
+        const int32_t c = k ? exprCmpValS(ix.entries[i].first.data(), k, ix.expr) : 0;
+        bool in = false;
+        switch (mode) {
+        case 1: in = c > 0; break;
+        case 2: in = c >= 0; break;
+        case 3: in = c < 0; break;
+        case 4: in = c <= 0; break;
+        case 18: in = c == 0; break;
+        default: in = true; break;
+        }
+        if (in && after(i))
+            out->push_back(i);
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Entries.
+
+int32_t InitDB() {
+    LeaveLoadMarker("DBTMEM.DLL");
+    return 0;
+}
+int32_t ExitDB(HMODULE) { return 0; }
+
+int32_t NewHandle(const char *path, std::shared_ptr<MemTable> t, TableHandle **out) {
+    auto *h = new (std::nothrow) MemHandle{};
+    if (!h)
+        return kDbNoMemory;
+    h->t = std::move(t);
+    h->head.fieldCount = static_cast<uint32_t>(h->t->fields.size());
+    h->head.fields = h->t->fields.data();
+    h->head.recordSize = h->t->recordSize;
+    h->head.recordIdSize = kRid;
+    std::strncpy(h->head.tableName, path, kTableNameSize - 1);
+    *out = &h->head;
+    return 0;
+}
+
+int32_t OpenTable(void *, const char *path, TableHandle **out, OpenOptions *, HMODULE) {
+    Count(kSlotOpenTable);
+    auto it = Tables().find(path ? path : "");
+    if (it == Tables().end())
+        return kDbNoNames;
+    return NewHandle(path, it->second, out);
+}
+
+int32_t CreateTable(void *, const char *path, int32_t fieldCount, const FieldDescriptor *fields, TableHandle **out,
+                    OpenOptions *, HMODULE) {
+    if (!path || fieldCount <= 0 || !fields)
+        return kDbSyntax;
+    auto t = std::make_shared<MemTable>();
+    t->fields.assign(fields, fields + fieldCount);
+    uint32_t size = RecordBufferHeaderSize(static_cast<uint32_t>(fieldCount), kRid);
+    for (int32_t i = 0; i < fieldCount; ++i) {
+        t->fields[static_cast<size_t>(i)].fieldIndex = i;
+        t->fields[static_cast<size_t>(i)].column = i;
+        size += XFieldSize(&t->fields[static_cast<size_t>(i)]);
+    }
+    t->recordSize = size;
+    Tables()[path] = t;
+    return NewHandle(path, t, out);
+}
+
+int32_t CloseTable(TableHandle *table) {
+    delete reinterpret_cast<MemHandle *>(table);
+    return 0;
+}
+
+int32_t InsertRecord(TableHandle *table, void *buffer, int32_t) {
+    Count(kSlotInsertRecord);
+    MemTable &t = T(table);
+    auto *b = static_cast<uint8_t *>(buffer);
+    const uint32_t used = kst::LoadLE32(b);
+    if (used < RecordBufferHeaderSize(table->fieldCount, kRid) || used > t.recordSize)
+        return kDbSyntax;
+    Row r;
+    r.rid = static_cast<uint32_t>(t.rows.size() + 1);
+    r.live = true;
+    kst::StoreLE32(RecordBufferRecordId(b, table->fieldCount), r.rid);
+    r.buf.assign(b, b + used);
+    t.rows.push_back(std::move(r));
+    Touch(t);
+    return 0;
+}
+
+int32_t ModifyRecord(TableHandle *table, void *buffer, int32_t) {
+    MemTable &t = T(table);
+    auto *b = static_cast<uint8_t *>(buffer);
+    Row *r = RowOf(t, RecordBufferRecordId(b, table->fieldCount));
+    const uint32_t used = kst::LoadLE32(b);
+    if (!r)
+        return kNoRecord;
+    if (used < RecordBufferHeaderSize(table->fieldCount, kRid) || used > t.recordSize)
+        return kDbSyntax;
+    r->buf.assign(b, b + used);
+    Touch(t);
+    return 0;
+}
+
+int32_t DeleteRecord(TableHandle *table, int32_t count, const void *recordIds) {
+    MemTable &t = T(table);
+    for (int32_t i = 0; i < count; ++i) {
+        Row *r = RowOf(t, static_cast<const uint8_t *>(recordIds) + kRid * static_cast<uint32_t>(i));
+        if (!r)
+            return kNoRecord;
+        r->live = false;
+    }
+    Touch(t);
+    return 0;
+}
+
+int32_t RecordCount(TableHandle *table, int32_t *count, int32_t) {
+    Count(kSlotRecordCount);
+    MemTable &t = T(table);
+    *count = static_cast<int32_t>(std::count_if(t.rows.begin(), t.rows.end(), [](const Row &r) { return r.live; }));
+    return 0;
+}
+
+int32_t ReadRecord(TableHandle *table, int32_t *count, const void *recordIds, uint32_t room, void *buffer, int32_t) {
+    Count(kSlotReadRecord);
+    MemTable &t = T(table);
+    auto *out = static_cast<uint8_t *>(buffer);
+    int32_t n = 0;
+    for (; n < *count; ++n) {
+        Row *r = RowOf(t, static_cast<const uint8_t *>(recordIds) + kRid * static_cast<uint32_t>(n));
+        if (!r)
+            return kNoRecord;
+        if (!Put(*r, out, room))
+            break;
+    }
+    *count = n;
+    return 0;
+}
+
+// Table order (index 0) or index order from a position.
+int32_t ReadFrom(TableHandle *table, DrvArg index, const void *key, const void *lastRid, bool continuing,
+                 int32_t *count, uint32_t room, void *buffer) {
+    MemTable &t = T(table);
+    auto *out = static_cast<uint8_t *>(buffer);
+    int32_t n = 0;
+    if (index == 0) {
+        size_t from = continuing && lastRid ? kst::LoadLE32(static_cast<const uint8_t *>(lastRid)) : 0;
+        for (size_t i = from; i < t.rows.size() && n < *count; ++i)
+            if (t.rows[i].live) {
+                if (!Put(t.rows[i], out, room))
+                    break;
+                ++n;
+            }
+        *count = n;
+        return 0;
+    }
+    MemIndex *ix = IndexOf(t, index);
+    if (!ix)
+        return kBadIndex;
+    std::vector<size_t> at;
+    if (int32_t rc = Walk(t, *ix, nullptr, 5, continuing, key, lastRid, &at))
+        return rc;
+    for (size_t i : at) {
+        if (n >= *count || !Put(t.rows[ix->entries[i].second - 1], out, room))
+            break;
+        ++n;
+    }
+    *count = n;
+    return 0;
+}
+
+int32_t ReadFirst(TableHandle *table, DrvArg index, int32_t *count, uint32_t room, void *buffer) {
+    Count(kSlotReadFirst);
+    return ReadFrom(table, index, nullptr, nullptr, false, count, room, buffer);
+}
+int32_t ReadNext(TableHandle *table, DrvArg index, const void *key, const void *lastRid, int32_t *count,
+                 uint32_t room, void *buffer) {
+    Count(kSlotReadNext);
+    return ReadFrom(table, index, key, lastRid, true, count, room, buffer);
+}
+
+int32_t Records(TableHandle *table, DrvArg index, const void *key, int32_t mode, bool continuing,
+                const void *lastKey, const void *lastRid, int32_t *count, uint32_t room, void *buffer) {
+    MemTable &t = T(table);
+    MemIndex *ix = IndexOf(t, index);
+    if (!ix)
+        return kBadIndex;
+    std::vector<size_t> at;
+    if (int32_t rc = Walk(t, *ix, key, mode, continuing, lastKey, lastRid, &at))
+        return rc;
+    auto *out = static_cast<uint8_t *>(buffer);
+    int32_t n = 0;
+    for (size_t i : at) {
+        if (n >= *count || !Put(t.rows[ix->entries[i].second - 1], out, room))
+            break;
+        ++n;
+    }
+    *count = n;
+    return 0;
+}
+
+int32_t Entries(TableHandle *table, DrvArg index, const void *key, int32_t mode, bool continuing, const void *lastKey,
+                const void *lastRid, int32_t *count, void *buffer) {
+    MemTable &t = T(table);
+    MemIndex *ix = IndexOf(t, index);
+    if (!ix)
+        return kBadIndex;
+    std::vector<size_t> at;
+    if (int32_t rc = Walk(t, *ix, key, mode, continuing, lastKey, lastRid, &at))
+        return rc;
+    auto *out = static_cast<uint8_t *>(buffer);
+    int32_t n = 0;
+    for (size_t i : at) {
+        if (n >= *count)
+            break;
+        kst::StoreLE32(out, ix->entries[i].second);
+        std::memcpy(out + kRid, ix->entries[i].first.data(), ix->keySize);
+        out += kRid + ix->keySize;
+        ++n;
+    }
+    *count = n;
+    return 0;
+}
+
+int32_t Search(TableHandle *table, void *search, const void *key, int32_t mode, int32_t *count, uint32_t room,
+               void *buffer) {
+    Count(kSlotSearch);
+    return Records(table, reinterpret_cast<DrvArg>(search), key, mode, false, nullptr, nullptr, count, room, buffer);
+}
+int32_t SearchNext(TableHandle *table, void *search, const void *key, const void *lastKey, const void *lastRid,
+                   int32_t mode, int32_t *count, uint32_t room, void *buffer) {
+    Count(kSlotSearchNext);
+    return Records(table, reinterpret_cast<DrvArg>(search), key, mode, true, lastKey, lastRid, count, room, buffer);
+}
+int32_t SearchIdx(TableHandle *table, DrvArg index, const void *key, int32_t mode, int32_t *count, void *buffer) {
+    Count(kSlotSearchIdx);
+    return Entries(table, index, key, mode, false, nullptr, nullptr, count, buffer);
+}
+int32_t SearchNextIdx(TableHandle *table, DrvArg index, const void *key, const void *lastKey, const void *lastRid,
+                      int32_t mode, int32_t *count, void *buffer) {
+    Count(kSlotSearchNextIdx);
+    return Entries(table, index, key, mode, true, lastKey, lastRid, count, buffer);
+}
+
+int32_t Index(TableHandle *table, void *key, void *indexOut, int32_t, int32_t) {
+    Count(kSlotIndex);
+    MemTable &t = T(table);
+    auto *k = static_cast<KeyExpression *>(key);
+    if (!k || !indexOut)
+        return kBadIndex;
+    for (auto &ix : t.indexes)
+        if (exprCmpS(ix->expr, k) == 0) {
+            kst::StoreLE32(static_cast<uint8_t *>(indexOut), ix->handle);
+            return 0;
+        }
+    auto ix = std::make_unique<MemIndex>();
+    if (exprExtractS(k, 0xAAAA, &ix->expr, nullptr, nullptr) != 0 || !ix->expr)
+        return kDbNoMemory;
+    ix->keySize = static_cast<uint32_t>(exprSizeS(ix->expr));
+    ix->handle = t.nextHandle++;
+    if (int32_t rc = Sorted(t, *ix)) {
+        exprDelS(ix->expr);
+        return rc;
+    }
+    kst::StoreLE32(static_cast<uint8_t *>(indexOut), ix->handle);
+    t.indexes.push_back(std::move(ix));
+    return 0;
+}
+
+int32_t DeleteIndex(TableHandle *table, void *index) {
+    MemTable &t = T(table);
+    for (auto it = t.indexes.begin(); it != t.indexes.end(); ++it)
+        if ((*it)->handle == static_cast<uint32_t>(reinterpret_cast<DrvArg>(index))) {
+            exprDelS((*it)->expr);
+            (*it)->expr = nullptr;
+            t.indexes.erase(it);
+            return 0;
+        }
+    return kBadIndex;
+}
+
+int32_t ReadMemo(TableHandle *table, const void *recordId, int32_t field, uint32_t *reference, uint32_t *room,
+                 void *block, uint32_t *length, uint32_t *info) {
+    Count(kSlotReadMemo);
+    MemTable &t = T(table);
+    uint32_t ref = reference ? *reference : 0;
+    if (ref == 0) {
+        Row *r = RowOf(t, recordId);
+        if (!r || field < 0 || static_cast<size_t>(field) >= t.fields.size())
+            return kNoRecord;
+        const void *v = DataBuffGetValuePtr(&t.fields[static_cast<size_t>(field)], r->buf.data());
+        ref = v ? kst::LoadLE32(static_cast<const uint8_t *>(v)) : 0;
+    }
+    if (info)
+        *info = 0;
+    if (ref == 0 || ref > t.memos.size()) {
+        *length = 0;
+        return 0;
+    }
+    const std::string &s = t.memos[ref - 1];
+    *length = static_cast<uint32_t>(s.size());
+    std::memcpy(block, s.data(), std::min<size_t>(s.size(), *room));
+    return 0;
+}
+
+int32_t WriteMemo(TableHandle *table, const void *, int32_t, uint32_t *reference, const void *data, uint32_t length) {
+    MemTable &t = T(table);
+    t.memos.emplace_back(static_cast<const char *>(data), length);
+    *reference = static_cast<uint32_t>(t.memos.size());
+    return 0;
+}
+
+int32_t GetTableProperty(TableHandle *table, int32_t property, int32_t *value) {
+    MemTable &t = T(table);
+    if (property >= kMemPropCalls) {
+        *value = g_calls[property - kMemPropCalls];
+        return 0;
+    }
+    if (property == 6 && t.props.count(5) && !t.props.count(6)) {
+        *value = static_cast<int32_t>(t.rows.size());
+        return 0;
+    }
+    auto it = t.props.find(property);
+    if (it == t.props.end())
+        return kDbNotOffered;
+    *value = it->second;
+    return 0;
+}
+
+int32_t SetTableProperty(TableHandle *table, int32_t property, int32_t value) {
+    if (property >= kMemPropCalls) {
+        g_calls.clear();
+        return 0;
+    }
+    T(table).props[property] = value;
+    return 0;
+}
+
+int32_t GetCaseSensitivity(TableHandle *table, int32_t *flag) {
+    auto &p = T(table).props;
+    *flag = p.count(kMemPropCase) ? p[kMemPropCase] : 0;
+    return 0;
+}
+
+// Direct read: the record handed out is the driver's Row.
+int32_t DirectInit(TableHandle *table, DrvArg) {
+    Count(kSlotDirectInit);
+    auto *h = reinterpret_cast<MemHandle *>(table);
+    if (!h->t->props.count(kMemPropDirect) || !h->t->props[kMemPropDirect])
+        return kDbNotAvailable;
+    h->directPos = 0;
+    h->directOpen = true;
+    return 0;
+}
+int32_t DirectClose(TableHandle *table, DrvArg) {
+    reinterpret_cast<MemHandle *>(table)->directOpen = false;
+    return 0;
+}
+int32_t DirectInc(TableHandle *table, DrvArg recordOut, DrvArg recordIdOut, DrvArg) {
+    auto *h = reinterpret_cast<MemHandle *>(table);
+    if (!h->directOpen)
+        return kDbSyntax;
+    while (h->directPos < h->t->rows.size() && !h->t->rows[h->directPos].live)
+        ++h->directPos;
+    if (h->directPos >= h->t->rows.size())
+        return kDbNoMore;
+    const Row &r = h->t->rows[h->directPos++];
+    *reinterpret_cast<const void **>(recordOut) = &r;
+    if (recordIdOut)
+        kst::StoreLE32(reinterpret_cast<uint8_t *>(recordIdOut), r.rid);
+    return 0;
+}
+int32_t DirectConvFld(TableHandle *table, DrvArg record, DrvArg field, DrvArg valueOut, DrvArg room, DrvArg blankOut,
+                      DrvArg lengthOut, DrvArg) {
+    Count(kSlotDirectConvFld);
+    MemTable &t = T(table);
+    const auto *r = reinterpret_cast<const Row *>(record);
+    if (!r || field < 0 || static_cast<size_t>(field) >= t.fields.size())
+        return kDbSyntax;
+    const FieldDescriptor &d = t.fields[static_cast<size_t>(field)];
+    const void *v = DataBuffGetValuePtr(&d, r->buf.data());
+    auto *blank = reinterpret_cast<int32_t *>(blankOut);
+    auto *length = reinterpret_cast<uint32_t *>(lengthOut);
+    *blank = v ? 0 : 1;
+    const uint32_t size = v ? DataBuffValueSz(&d, v) : 0;
+    if (length)
+        *length = size;
+    if (!v)
+        return 0;
+    if (size > static_cast<uint32_t>(room))
+        return kDbNotAvailable;
+    std::memcpy(reinterpret_cast<void *>(valueOut), v, size);
+    return 0;
+}
+
+DriverVector MakeVector() {
+    DriverVector v{};
+    v.InitDB = InitDB;
+    v.ExitDB = ExitDB;
+    v.OpenTable = OpenTable;
+    v.CreateTable = CreateTable;
+    v.CloseTable = CloseTable;
+    v.ReadRecord = ReadRecord;
+    v.ReadFirst = ReadFirst;
+    v.ReadNext = ReadNext;
+    v.Search = Search;
+    v.SearchNext = SearchNext;
+    v.DeleteRecord = DeleteRecord;
+    v.ModifyRecord = ModifyRecord;
+    v.InsertRecord = InsertRecord;
+    v.Index = Index;
+    v.ReadMemo = ReadMemo;
+    v.WriteMemo = WriteMemo;
+    v.RecordCount = RecordCount;
+    v.SearchIdx = SearchIdx;
+    v.SearchNextIdx = SearchNextIdx;
+    v.DeleteIndex = DeleteIndex;
+    v.GetTableProperty = GetTableProperty;
+    v.SetTableProperty = SetTableProperty;
+    v.GetCaseSensitivity = GetCaseSensitivity;
+    v.DirectInit = DirectInit;
+    v.DirectClose = DirectClose;
+    v.DirectInc = DirectInc;
+    v.DirectConvFld = DirectConvFld;
+    return v;
+}
+
+} // namespace
+
+KST_DRIVER_EXPORT int32_t DBInfo(DriverInfo *info, HMODULE, const HostServices *, int32_t, int32_t *, const char *) {
+    if (info == nullptr)
+        return 0;
+    info->kind = 301;
+    std::strcpy(info->displayName, "Memory tables");
+    info->extensionList = "mem";
+    return 0;
+}
+
+KST_DRIVER_EXPORT const DriverVector *GetFuncVec(void) {
+    static const DriverVector v = MakeVector();
+    return &v;
+}
