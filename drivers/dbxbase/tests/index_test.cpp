@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -284,7 +285,9 @@ TEST_F(DbxIndex, RandomChangesMatchAMultimapAndSurviveReopening) {
             }
         ADD_FAILURE() << "missing " << rid;
     };
-    const int kOperations = 6000;
+    // A short run by default; KESTRANE_LONG_TESTS=1 runs the full 100,000.
+    const char *longRun = std::getenv("KESTRANE_LONG_TESTS");
+    const int kOperations = longRun && std::strcmp(longRun, "1") == 0 ? 100000 : 6000;
     for (int op = 0; op < kOperations; ++op) {
         if (op == 500) {
             byQty = IndexOf(t, byQtyName_);
