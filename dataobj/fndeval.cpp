@@ -112,6 +112,20 @@ int32_t ExprField(uint32_t fieldId, void **value, int32_t *blank, void *context)
         return rc;
     }
     *blank = v.blank ? 1 : 0;
+    // The compiled reference expects the form of the type the field was
+    // compiled with: memo fields arrive as long text, whatever was read.
+    const uint16_t table = static_cast<uint16_t>(fieldId >> 16);
+    int32_t declared = FieldType(ev, fieldId);
+    if (table == kTableCalc || table == kTableAlias) {
+        const CompiledExpressionRecord *rec = JoinGetCalcFieldInfo(ev.join, fieldId);
+        declared = rec ? rec->resultType : v.type;
+    }
+    if (declared == kFieldMemo || declared == kFieldMemo2) {
+        auto *lt = static_cast<ExprLongText *>(*value);
+        lt->text = v.blank || !v.data ? "" : reinterpret_cast<const char *>(v.data);
+        lt->length = static_cast<uint32_t>(std::strlen(lt->text));
+        return 0;
+    }
     if (v.blank) {
         if (v.type == EXPR_TEXT)
             *value = const_cast<char *>("");

@@ -279,3 +279,67 @@ TEST_F(ResultsTest, DirectReadRecords) {
 }
 
 } // namespace
+
+namespace {
+
+// Memo values come through the find's memo cache: ten different memo fields
+// in one part test are read; an eleventh is an error, never a blank.
+class MemoCacheTest : public MemTest {};
+
+TEST_F(MemoCacheTest, TenMemosReadTheEleventhIsAnError) {
+    std::vector<FieldDescriptor> fields{Field("Id", kFieldNumber)};
+    for (int i = 1; i <= 11; ++i)
+        fields.push_back(Field(("M" + std::to_string(i)).c_str(), kFieldMemo));
+    TableHandle *t = Create("notes", fields);
+    ASSERT_NE(t, nullptr);
+    // One record whose memo i holds i letters.
+    std::vector<uint8_t> buf(t->recordSize);
+    DataBuffInit(static_cast<int32_t>(t->fieldCount), t->recordIdSize, buf.data());
+    for (uint32_t i = 1; i <= 11; ++i) {
+        uint32_t ref = 0;
+        const std::string text(i, 'x');
+        ASSERT_EQ(XWriteMemo(t, nullptr, static_cast<int32_t>(i), &ref, text.data(), i), 0);
+        uint8_t raw[4];
+        kst::StoreLE32(raw, ref);
+        ASSERT_EQ(DataBuffSetValue(&t->fields[i], buf.data(), t->recordSize, raw), 0u);
+    }
+    ASSERT_EQ(XInsertRecord(t, buf.data(), 0), 0);
+    Attach(1, "notes", t);
+    FindCompositeRecord *composite = nullptr;
+    ASSERT_EQ(FndCompositeNew(&composite), 0);
+    int32_t one = 1;
+    ASSERT_EQ(FndCompositeAdd(&composite, 1, &one, join_), 0);
+    uint32_t size = 0;
+    uint8_t *rec = FndCompositeBuffer(composite, 1, &size);
+    int32_t count = 1;
+    ASSERT_EQ(XReadFirst(t, 0, &count, size, rec), 0);
+    ASSERT_EQ(count, 1);
+
+    struct Case {
+        int memos;
+        int32_t status;
+        int32_t match;
+    } cases[] = {{10, 0, 1}, {11, -1000, 0}};
+    for (const Case &c : cases) {
+        std::string text = "?=";
+        int total = 0;
+        for (int i = 1; i <= c.memos; ++i) {
+            text += (i > 1 ? "+Length(M" : "Length(M") + std::to_string(i) + ")";
+            total += i;
+        }
+        text += "=" + std::to_string(total);
+        uint8_t *block = FndAlloc(1, 1);
+        int32_t first = -1;
+        ASSERT_EQ(FndParse(text.c_str(), &block, 1, 0, &first, join_), 0) << text;
+        ASSERT_EQ(FndAddTblPtr(&block, 0, 1, first), 0);
+        FndSourceContext src{composite, block, nullptr, 1};
+        int32_t match = -1;
+        EXPECT_EQ(FndEvalAll(block, nullptr, &src, &match, 0xAAAA, join_), c.status) << c.memos;
+        EXPECT_EQ(match, c.match) << c.memos;
+        FndMemoCacheEmpty(block);
+        FndFree(block);
+    }
+    FndCompositeFree(composite);
+}
+
+} // namespace
