@@ -1,6 +1,7 @@
 // Calculated fields, aliases and variable fields of a join: compiling
 // formulas against the join, and the entries of the pseudo-tables.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "kestrane/dbcore/join_internal.h"
@@ -130,6 +131,25 @@ JOIN_API FieldID JoinAddAlias(AJoin *join, FieldID realField, uint32_t owner, co
     return MakeFieldID(kTableAlias, join->aliasCount);
 }
 
+namespace {
+
+std::string &VariableBase() {
+    static std::string base = "Variable";
+    return base;
+}
+
+bool CalcNameTaken(AJoin *join, const char *name) {
+    for (TableID t : {kTableCalc, kTableVars}) {
+        const ATableDescriptor *d = JoinGetTable(join, t);
+        for (uint16_t i = 0; d && i < d->fieldCount; ++i)
+            if (d->fields[i].desc.name[0] && NamesEqual(d->fields[i].desc.name, name))
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
 // Value sizes of variable fields by type.
 static uint32_t VariableSize(uint32_t type, int32_t *width) {
     *width = 0;
@@ -146,16 +166,51 @@ static uint32_t VariableSize(uint32_t type, int32_t *width) {
 JOIN_API FieldID JoinAddVariableField(AJoin *join, const char *name, uint32_t type) {
     int32_t width = 0;
     const uint32_t size = VariableSize(type, &width);
-    if (!join || !name || !*name || size == 0)
+    if (!join || (name && !*name) || size == 0)
         return 0;
     ATableDescriptor *t = JoinGetTable(join, kTableVars);
-    const uint16_t n = AppendPseudoField(t, name, type, size);
-    if (!n)
+    // Without a name: the base name, "_" and the first number that makes it
+    // unique.
+    char made[32];
+    if (!name) {
+        for (int n = 1; n < 100000 && !name; ++n) {
+            std::string candidate = VariableBase() + "_" + std::to_string(n);
+            if (candidate.size() > 31)
+                candidate.erase(0, candidate.size() - 31);
+            if (!CalcNameTaken(join, candidate.c_str())) {
+                CopyText(made, sizeof made, candidate.c_str());
+                name = made;
+            }
+        }
+        if (!name)
+            return 0;
+    } else if (CalcNameTaken(join, name)) {
         return 0;
+    }
+    // A blank entry (a removed variable) is used again.
+    uint16_t n = 0;
+    for (uint16_t i = 0; t && i < t->fieldCount && !n; ++i)
+        if (!t->fields[i].desc.name[0])
+            n = static_cast<uint16_t>(i + 1);
+    if (n) {
+        AFieldEntry &e = t->fields[n - 1];
+        FreeText(e.variableDefinition);
+        std::memset(&e, 0, sizeof e);
+        CopyText(e.desc.name, sizeof e.desc.name, name);
+        e.desc.type = type;
+        e.desc.decimals = -1;
+        e.valueSize = size;
+    } else {
+        n = AppendPseudoField(t, name, type, size);
+        if (!n)
+            return 0;
+    }
     t->fields[n - 1].desc.width = width;
+    t->fields[n - 1].variableDefinition = AllocTaggedString(static_cast<int32_t>(type), "");
     // The working buffer follows the field count.
     if (!JoinAllocRecordBuffers(t))
         return 0;
+    join->changed = 1;
     return MakeFieldID(kTableVars, n);
 }
 
@@ -168,5 +223,213 @@ JOIN_API int32_t SetVariableFieldValue(AJoin *join, FieldID field, const void *v
         return -1;
     if (DataBuffSetValue(&e->desc, t->buffer, t->totalSize, value) != 0)
         return -1;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Formula texts, replacing and removing calculated fields.
+
+
+JOIN_API void JoinSetVariableBaseName(const char *name) { VariableBase() = name ? name : ""; }
+
+JOIN_API int32_t JoinAddCalculatedFieldText(AJoin *join, const char *name, const char *text, TableID table,
+                                            int32_t flag1, int32_t flag2, FieldID *out) {
+    if (out)
+        *out = 0;
+    if (!join || !name || !text)
+        return EXPR_ERR_SYNTAX;
+    char checked[300];
+    CopyText(checked, sizeof checked, name);
+    if (const int32_t rc = JoinCheckFieldName(checked, 0))
+        return rc;
+    if (CalcNameTaken(join, checked))
+        return kJoinNameTaken;
+    CompiledExpressionRecord *rec = nullptr;
+    if (const int32_t rc = JoinCompileExpression(join, text, table, 0, &rec))
+        return rc;
+    const FieldID id = JoinAddCalculatedField(join, checked, rec, flag1, flag2);
+    if (!id) {
+        FreeCompiledExpression(rec);
+        return kDbNoMemory;
+    }
+    if (out)
+        *out = id;
+    return 0;
+}
+
+JOIN_API int32_t FormulaTextForTable(const CompiledExpressionRecord *record, AJoin *join, TableID table, int32_t,
+                                     int32_t *size, char *buffer) {
+    if (!record || !record->code || !join || !size || !buffer || *size <= 0)
+        return EXPR_ERR_FULL;
+    JoinResolver r{join, table ? table : static_cast<TableID>(1), 0};
+    int32_t room = *size;
+    const int32_t rc = DisplayCode(record->code, &room, buffer,
+                                   [](uint32_t id, int32_t *left, char *at, void *ctx) -> int32_t {
+                                       int32_t n = *left;
+                                       if (JoinFieldExprName(id, &n, at, static_cast<JoinResolver *>(ctx)) != 0)
+                                           return EXPR_ERR_FULL;
+                                       *left -= n;
+                                       return 0;
+                                   },
+                                   &r);
+    if (rc != 0)
+        return rc;
+    *size = *size - room;
+    return 0;
+}
+
+JOIN_API int32_t JoinCalcFieldText(AJoin *join, FieldID field, char *buffer, int32_t room) {
+    const CompiledExpressionRecord *rec = JoinGetCalcFieldInfo(join, field);
+    if (!rec || !buffer || room <= 0)
+        return -1;
+    int32_t size = room;
+    return FormulaTextForTable(rec, join, GetFieldTableId(join, field), 0, &size, buffer);
+}
+
+JOIN_API CompiledExpressionRecord *JoinCompileFieldExpression(AJoin *join, FieldID field, int32_t) {
+    char name[600];
+    int32_t size = sizeof name;
+    JoinResolver r{join, GetFieldTableId(join, field), 0};
+    if (!JoinGetField(join, field) || JoinFieldExprName(field, &size, name, &r) != 0)
+        return nullptr;
+    CompiledExpressionRecord *rec = nullptr;
+    if (JoinCompileExpression(join, name, r.defaultTable, 0, &rec) != 0)
+        return nullptr;
+    return rec;
+}
+
+JOIN_API int32_t JoinRemoveCalculatedField(AJoin *join, FieldID field) {
+    if (FieldTable(field) != kTableCalc)
+        return 0;
+    AFieldEntry *e = JoinGetField(join, field);
+    if (!e || !e->desc.name[0])
+        return 0;
+    // Blanked in place: the numbers of the later fields stay what they were.
+    FreeCompiledExpression(e->calc);
+    DeleteKey(e->key);
+    std::memset(e, 0, sizeof *e);
+    e->desc.decimals = -1;
+    join->changed = 1;
+    return 1;
+}
+
+JOIN_API int32_t JoinReplaceCalcExpression(AJoin *join, FieldID field, CompiledExpressionRecord *record) {
+    if (!record || FieldTable(field) != kTableCalc || record->resultType < 0 || record->resultType > 5)
+        return 0;
+    AFieldEntry *e = JoinGetField(join, field);
+    if (!e || !e->desc.name[0])
+        return 0;
+    FreeCompiledExpression(e->calc);
+    e->calc = record;
+    uint32_t size = static_cast<uint32_t>(record->resultSize);
+    if (record->resultType == EXPR_TEXT && size < 2)
+        size = 256;
+    e->desc.type = static_cast<uint32_t>(record->resultType);
+    e->desc.width = record->resultType == EXPR_TEXT ? static_cast<int32_t>(size - 1) : 0;
+    e->valueSize = size;
+    e->caseSensitive = CodeCaseSensitivity(record->code) == 1;
+    join->changed = 1;
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Variable definitions.
+
+JOIN_API char *AllocTaggedString(int32_t tag, const char *text) {
+    const size_t n = text ? std::strlen(text) : 0;
+    auto *block = static_cast<char *>(dallocGFixed(static_cast<uint32_t>(n + 2)));
+    if (!block)
+        return nullptr;
+    block[0] = static_cast<char>(static_cast<uint8_t>(tag));
+    if (n)
+        std::memcpy(block + 1, text, n);
+    block[n + 1] = 0;
+    return block;
+}
+
+JOIN_API const char *JoinGetVariableDefinition(AJoin *join, FieldID field) {
+    if (FieldTable(field) != kTableVars)
+        return nullptr;
+    AFieldEntry *e = JoinGetField(join, field);
+    return e ? e->variableDefinition : nullptr;
+}
+
+JOIN_API int32_t ApplyVariableDefinition(AFieldEntry *entry, const char *definition) {
+    if (!entry || !definition)
+        return -1;
+    const uint8_t tag = static_cast<uint8_t>(definition[0]);
+    int32_t width = 0;
+    const uint32_t size = VariableSize(tag, &width);
+    if (size == 0)
+        return -1;
+    entry->desc.type = tag;
+    entry->desc.width = width;
+    entry->desc.decimals = -1;
+    entry->valueSize = size;
+    return 0;
+}
+
+JOIN_API int32_t CopyVariableDefinition(AFieldEntry *dst, const AFieldEntry *src) {
+    if (!dst || !src)
+        return -1;
+    char *copy = nullptr;
+    if (src->variableDefinition) {
+        const char *d = src->variableDefinition;
+        copy = AllocTaggedString(static_cast<uint8_t>(d[0]), d + 1);
+        if (!copy)
+            return kDbNoMemory;
+    }
+    FreeText(dst->variableDefinition);
+    dst->variableDefinition = copy;
+    return 0;
+}
+
+JOIN_API int32_t JoinSetVariableDefinition(AJoin *join, FieldID field, int32_t type, const char *initial) {
+    if (FieldTable(field) != kTableVars || type < 0 || type > 5 || type == kFieldMemo)
+        return -1;
+    AFieldEntry *e = JoinGetField(join, field);
+    if (!e)
+        return -1;
+    char *def = AllocTaggedString(type, initial ? initial : "");
+    if (!def)
+        return kDbNoMemory;
+    const uint32_t oldType = e->desc.type;
+    FreeText(e->variableDefinition);
+    e->variableDefinition = def;
+    ApplyVariableDefinition(e, def);
+    // A changed type changes the layout of the variables' record.
+    if (e->desc.type != oldType && !JoinAllocRecordBuffers(JoinGetTable(join, kTableVars)))
+        return kDbNoMemory;
+    join->changed = 1;
+    return 0;
+}
+
+JOIN_API int32_t ListVariableFields(AJoin *join, VariableFieldInfo *out, int32_t room) {
+    ATableDescriptor *t = JoinGetTable(join, kTableVars);
+    int32_t n = 0;
+    for (uint16_t i = 0; t && i < t->fieldCount; ++i) {
+        const AFieldEntry &e = t->fields[i];
+        if (!e.desc.name[0])
+            continue;
+        if (out && n < room) {
+            VariableFieldInfo &v = out[n];
+            std::memset(&v, 0, sizeof v);
+            v.id = MakeFieldID(kTableVars, static_cast<uint16_t>(i + 1));
+            CopyText(v.name, sizeof v.name, e.desc.name);
+            v.type = static_cast<uint16_t>(e.desc.type);
+            v.exchangeMark = e.exchangeMark;
+        }
+        ++n;
+    }
+    return n;
+}
+
+JOIN_API int32_t SetVariableFieldExchangeMark(AJoin *join, FieldID field, uint32_t mark) {
+    if (FieldTable(field) != kTableVars)
+        return -1;
+    AFieldEntry *e = JoinGetField(join, field);
+    if (!e)
+        return -1;
+    e->exchangeMark = mark;
     return 0;
 }

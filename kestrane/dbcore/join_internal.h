@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "dataobj_host.h"
 #include "kestrane/dbcore/join.h"
 
 namespace joincore {
@@ -37,5 +38,30 @@ uint32_t ValueSizeOf(const FieldDescriptor &d);
 
 // The text the "none" field answers to.
 const char *NoneFieldName();
+
+// A dallocGFixed copy of text (null for null), and its release.
+char *DupText(const char *text);
+void FreeText(char *&text);
+// Frees a table's definition texts (alias and SQL text).
+void FreeTableDefinitionParts(ATableDescriptor *t);
+
+// A copy of a compiled record (null for null or when memory is short).
+CompiledExpressionRecord *CopyCompiledExpression(const CompiledExpressionRecord *src);
+// Appends a field pair to a link as given (a on end 0); false when short.
+bool AppendLinkPair(AJoin *join, JoinLink *link, FieldID a, FieldID b);
+
+// The bodies of the seven build-specific operations (join_setup.cpp); each
+// build passes its services (wait cursor and progress gauge).
+AJoin *CreateJoinCore(const char *name, uint16_t subHeap);
+void FreeJoinLinks(AJoin *join);
+void FreeJoinCore(AJoin *join, int32_t disposeHeap);
+int32_t SetupTableCore(AJoin *join, TableID table, const char *path, TableHandle *handle, int32_t driverIndex,
+                       uint16_t driverKind, void *connection, int32_t value1, int32_t value2,
+                       const uint32_t *openInfo, uint32_t options, const HostServices &host);
+void CloseTableCore(ATableDescriptor *t);
+int32_t AllocRecordBuffersCore(ATableDescriptor *t);
+int32_t CreateIndexCore(AJoin *join, TableID table, JoinKeyRecord *keyRecord, FieldID field, int32_t option1,
+                        int32_t option2, const HostServices &host);
+int32_t ValueAsTextCore(AJoin *join, FieldID field, uint8_t *valueRecord, uint32_t room, int32_t type);
 
 } // namespace joincore

@@ -1,14 +1,10 @@
 // The data-access library's own build of seven join operations: creating and
 // freeing a query context, setting up and closing one of its tables, record
 // buffers, index building with the host's progress callbacks, and the value
-// of a variable field. The program builds these in its own way.
-#include <cstring>
-
+// of a variable field. The program builds these in join_hostops.cpp; the
+// bodies both share are in join_setup.cpp.
 #include "dataobj/state.h"
-#include "dataobj_services.h"
 #include "kestrane/dbcore/join_internal.h"
-#include "kstrexpr_key.h"
-#include "xapi.h"
 
 using namespace joincore;
 
@@ -16,305 +12,45 @@ namespace {
 
 const HostServices &Host() { return dataobj::State().host; }
 
-ATableDescriptor *NewPseudo(uint16_t heap, TableID id) {
-    auto *t = static_cast<ATableDescriptor *>(HeapAlloc(heap, sizeof(ATableDescriptor)));
-    if (!t)
-        return nullptr;
-    t->id = id;
-    t->pseudo = true;
-    t->recordCount = -1;
-    return t;
-}
-
-void FreeDescriptor(ATableDescriptor *t) {
-    if (!t)
-        return;
-    CloseTableDescriptor(t);
-    HeapFree(t);
-}
-
-void FreeRecordBuffers(ATableDescriptor *t) {
-    if (t->buffer)
-        dfreeGFixed(t->buffer);
-    if (t->buffer2)
-        dfreeGFixed(t->buffer2);
-    t->buffer = t->buffer2 = nullptr;
+uint16_t DriverKind(int32_t driverIndex) {
+    const auto &drivers = dataobj::State().drivers;
+    return (driverIndex >= 0 && static_cast<size_t>(driverIndex) < drivers.size())
+               ? static_cast<uint16_t>(drivers[static_cast<size_t>(driverIndex)].kind)
+               : 0;
 }
 
 } // namespace
 
-JOIN_API AJoin *JoinCreate(const char *name, uint16_t subHeap) {
-    const bool ownHeap = subHeap == 0;
-    if (ownHeap)
-        subHeap = AllocSubSeg(0, 10240);
-    if (subHeap == 0)
-        return nullptr;
-    auto *join = static_cast<AJoin *>(HeapAlloc(subHeap, sizeof(AJoin)));
-    if (!join) {
-        if (ownHeap)
-            DisposeSubSeg(subHeap);
-        return nullptr;
-    }
-    join->subHeap = subHeap;
-    join->ownsHeap = ownHeap;
-    CopyText(join->name, sizeof join->name, name ? name : "");
-    join->createdWord = 1;
-    bool ok = GrowJoinTableArray(join) == 1;
-    join->calcTable = ok ? NewPseudo(subHeap, kTableCalc) : nullptr;
-    join->varTable = ok ? NewPseudo(subHeap, kTableVars) : nullptr;
-    ok = ok && join->calcTable && join->varTable && JoinInitPseudoTable(join, kTableCalc) &&
-         JoinInitPseudoTable(join, kTableVars);
-    join->changed = 0;
-    if (!ok) {
-        JoinFree(join, 0);
-        if (ownHeap)
-            DisposeSubSeg(subHeap);
-        return nullptr;
-    }
-    return join;
-}
+JOIN_API AJoin *JoinCreate(const char *name, uint16_t subHeap) { return CreateJoinCore(name, subHeap); }
 
 JOIN_API int32_t JoinFree(AJoin *join, int32_t disposeHeap) {
     if (!join)
         return 1;
-    while (join->links) {
-        JoinReleaseLinkKeys(join, 1);
-        JoinLink *l = join->links;
-        join->links = l->next;
-        HeapFree(l);
-    }
-    join->linkCount = 0;
-    for (void *&b : join->blocks) {
-        HeapFree(b);
-        b = nullptr;
-    }
-    for (uint16_t i = 0; i < join->tableCount; ++i) {
-        ATableDescriptor *t = join->tables[i];
-        if (!t)
-            continue;
-        if ((join->flagByte & kJoinTemporaryTables) && t->handle) {
-            XDeleteTable(t->handle);
-            t->handle = nullptr;
-        }
-        FreeDescriptor(t);
-    }
-    HeapFree(join->tables);
-    for (uint16_t i = 0; i < join->aliasCount; ++i)
-        FreeCompiledExpression(join->aliases[i].definition);
-    HeapFree(join->aliases);
-    HeapFree(join->paths);
-    FreeDescriptor(join->calcTable);
-    FreeDescriptor(join->varTable);
-    const uint16_t heap = join->subHeap;
-    const bool dispose = disposeHeap != 0;
-    HeapFree(join);
-    if (dispose)
-        DisposeSubSeg(heap);
+    FreeJoinCore(join, disposeHeap);
     return 1;
 }
 
 JOIN_API int32_t JoinSetupTable(AJoin *join, TableID table, const char *path, TableHandle *handle,
                                 int32_t driverIndex, void *connection, int32_t value1, int32_t value2,
                                 const uint32_t *openInfo, uint32_t options) {
-    ATableDescriptor *t = JoinGetTable(join, table);
-    if (!t || t->pseudo || !handle) {
-        if (handle)
-            XCloseTable(handle);
-        return 0;
-    }
-    t->handle = handle;
-    const uint32_t flags = openInfo ? openInfo[0] : 0;
-    if (flags & 1) {
-        t->readOnly = true;
-        t->flagByte |= 0x80;
-    }
-    if (flags & 6)
-        t->flagByte |= 0x40;
-    CopyText(t->path, sizeof t->path, path ? path : "");
-    t->driverIndex = driverIndex;
-    const auto &drivers = dataobj::State().drivers;
-    t->driverKind = (driverIndex >= 0 && static_cast<size_t>(driverIndex) < drivers.size())
-                        ? static_cast<uint16_t>(drivers[static_cast<size_t>(driverIndex)].kind)
-                        : 0;
-    t->connection = connection;
-    t->value1 = value1;
-    t->value2 = value2;
-    t->tableKind = openInfo ? static_cast<int32_t>(openInfo[1]) : 0;
-    t->connection2 = t->tableKind == 16 ? nullptr : connection;
-
-    JoinMakeTableName(join, table);
-    bool ok = JoinLoadFieldEntries(t, 0) == 1;
-    t->recordCount = -1;
-    if (ok && !(options & 4)) {
-        if (Host().waitCursorOn)
-            Host().waitCursorOn();
-        int32_t count = -1;
-        if (XRecordCount(handle, &count, 1) != 0)
-            count = -1;
-        t->recordCount = count;
-        if (Host().waitCursorOff)
-            Host().waitCursorOff();
-    }
-    if (ok && JoinAllocRecordBuffers(t)) {
-        t->id = table;
-        return 1;
-    }
-    XCloseTable(handle);
-    t->handle = nullptr;
-    return 0;
+    return SetupTableCore(join, table, path, handle, driverIndex, DriverKind(driverIndex), connection, value1,
+                          value2, openInfo, options, Host());
 }
 
 JOIN_API int32_t CloseTableDescriptor(ATableDescriptor *t) {
     if (!t)
         return 0;
-    const TableID id = t->id;
-    const bool pseudo = t->pseudo;
-    FreeFields(t);
-    if (t->handle)
-        XCloseTable(t->handle);
-    FreeRecordBuffers(t);
-    for (void *&b : t->blocks)
-        HeapFree(b);
-    for (KeyExpression *k : t->keys)
-        DeleteKey(k);
-    std::memset(static_cast<void *>(t), 0, sizeof *t);
-    t->id = id;
-    t->pseudo = pseudo;
-    t->recordCount = -1;
+    CloseTableCore(t);
     return 0;
 }
 
-JOIN_API int32_t JoinAllocRecordBuffers(ATableDescriptor *t) {
-    if (!t)
-        return 0;
-    uint32_t idSize = 1, recordSize = 0;
-    const uint32_t n = t->fieldCount;
-    if (t->pseudo || !t->handle) {
-        // Tables without a driver table keep their values in a record of
-        // their own: offsets, state byte, one ID byte, then each value with
-        // room for one more byte.
-        recordSize = 4 * n + 9;
-        for (uint32_t i = 0; i < n; ++i) {
-            recordSize += t->fields[i].valueSize + 1;
-            t->fields[i].driverFieldNumber = static_cast<int32_t>(i);
-            t->fields[i].desc.fieldIndex = static_cast<int32_t>(i);
-        }
-        t->recordIdSize1 = 1;
-        idSize = 0;
-    } else {
-        uint32_t rid = 0;
-        if (XRecIdSize(t->handle, &rid) != 0 || XRecordSize(t->handle, &recordSize) != 0)
-            return 0;
-        t->recordIdSize1 = rid + 1;
-        idSize = rid;
-    }
-    // A driver may report less than the record header itself: every buffer
-    // holds at least the header that DataBuffInit writes.
-    const uint32_t header = RecordBufferHeaderSize(n, idSize);
-    if (recordSize != 0 && recordSize < header)
-        recordSize = header;
-    uint32_t total = recordSize + 28 * n;
-    if (total < header)
-        total = header;
-    FreeRecordBuffers(t);
-    t->recordSize = recordSize;
-    t->totalSize = total;
-    auto *buf = static_cast<uint8_t *>(dallocGFixed(total ? total : 1));
-    if (!buf)
-        return 0;
-    std::memset(buf, 0, total ? total : 1);
-    DataBuffInit(static_cast<int32_t>(n), idSize, buf);
-    if (total > 8 + 4 * n)
-        buf[8 + 4 * n] = 2;
-    t->buffer = buf;
-    if (recordSize != 0) {
-        auto *b2 = static_cast<uint8_t *>(dallocGFixed(recordSize));
-        if (b2) {
-            std::memset(b2, 0, recordSize);
-            DataBuffInit(static_cast<int32_t>(n), idSize, b2);
-            t->buffer2 = b2;
-        }
-    }
-    return 1;
-}
+JOIN_API int32_t JoinAllocRecordBuffers(ATableDescriptor *t) { return t ? AllocRecordBuffersCore(t) : 0; }
 
 JOIN_API int32_t JoinCreateIndex(AJoin *join, TableID table, JoinKeyRecord *keyRecord, FieldID field,
                                  int32_t option1, int32_t option2) {
-    ATableDescriptor *t = JoinGetTable(join, table);
-    if (!t || !keyRecord || !t->handle)
-        return kDbNotAvailable;
-    if (!keyRecord->key && field) {
-        AFieldEntry *e = JoinGetField(join, field);
-        if (e && e->key) {
-            keyRecord->key = e->key;
-            keyRecord->keySize = exprSizeS(e->key);
-        }
-    }
-    if (!keyRecord->key)
-        return kJoinIndexNoKey;
-    const HostServices &h = Host();
-    if (h.waitCursorOn)
-        h.waitCursorOn();
-    // Progress only when the table was counted: the range is the count,
-    // or a tenth of it from 11 records on; the message is kind 5.
-    bool progress = false;
-    if (t->recordCount != -1 && h.progressBegin) {
-        h.progressBegin();
-        progress = true;
-        const int32_t n = t->recordCount < 11 ? t->recordCount : t->recordCount / 10;
-        if (h.progressRange)
-            h.progressRange(n);
-        if (h.progressMessage)
-            h.progressMessage(5);
-    }
-    const int32_t rc = XIndex(t->handle, keyRecord->key, &keyRecord->indexOut, option1, option2);
-    if (progress && h.progressEnd)
-        h.progressEnd();
-    if (h.waitCursorOff)
-        h.waitCursorOff();
-    if (rc != 0)
-        keyRecord->indexOut = 0;
-    return rc;
+    return CreateIndexCore(join, table, keyRecord, field, option1, option2, Host());
 }
 
 JOIN_API int32_t GetFieldValueAsText(AJoin *join, FieldID field, uint8_t *valueRecord, uint32_t room, int32_t type) {
-    if (!valueRecord || room < 2)
-        return -1;
-    valueRecord[0] = 0;
-    ATableDescriptor *t = JoinGetTable(join, kTableVars);
-    AFieldEntry *e = FieldTable(field) == kTableVars ? JoinGetField(join, field) : nullptr;
-    const void *value = (t && e && t->buffer) ? DataBuffGetValuePtr(&e->desc, t->buffer) : nullptr;
-    if (!value) {
-        valueRecord[0] |= 0x80;
-        return -1;
-    }
-    uint8_t *out = valueRecord + 1;
-    const uint32_t outRoom = room - 1;
-    if (static_cast<uint32_t>(type) == e->desc.type) {
-        const uint32_t n = DataBuffValueSz(&e->desc, value);
-        if (n > outRoom) {
-            valueRecord[0] |= 0x80;
-            return -1;
-        }
-        std::memcpy(out, value, n);
-        return 0;
-    }
-    if (type == 4 || type > 5 || type < 0) {
-        valueRecord[0] |= 0x80;
-        return -1;
-    }
-    ValueDesc src{static_cast<int32_t>(e->desc.type), e->desc.width, e->desc.decimals};
-    ValueDesc dst{type, type == EXPR_TEXT ? 255 : 0, -1};
-    const uint32_t need = type == EXPR_TEXT ? 256 : 8;
-    if (outRoom < need) {
-        valueRecord[0] |= 0x80;
-        return -1;
-    }
-    int32_t error = 0;
-    ConvertVal(&src, 0, value, &dst, &error, out);
-    if (error != 0 || (type == EXPR_TEXT && out[0] == 0)) {
-        valueRecord[0] |= 0x80;
-        return -1;
-    }
-    return 0;
+    return ValueAsTextCore(join, field, valueRecord, room, type);
 }

@@ -272,3 +272,28 @@ JOIN_API int32_t JoinExpressionToText(const uint8_t *code, AJoin *join, int32_t,
     *size = *size - room;
     return 0;
 }
+
+// ---------------------------------------------------------------------------
+// Object names and quoting.
+
+JOIN_API int32_t ValidateObjectName(const char *name) {
+    if (!name)
+        return kJoinNameEmpty;
+    char copy[300];
+    const size_t len = std::strlen(name);
+    if (len >= sizeof copy)
+        return kJoinNameTooLong;
+    std::memcpy(copy, name, len + 1);
+    return JoinCheckFieldName(copy, 0);
+}
+
+JOIN_API int32_t QuoteNameIfNeeded(const char *name, char *out, int32_t room) {
+    if (!name || !out || room <= 0)
+        return -1;
+    std::string s;
+    AppendName(s, name);
+    if (s.size() + 1 > static_cast<size_t>(room))
+        return -1;
+    std::memcpy(out, s.c_str(), s.size() + 1);
+    return static_cast<int32_t>(s.size());
+}

@@ -53,6 +53,7 @@ void FreeFields(ATableDescriptor *t) {
         AFieldEntry &e = t->fields[i];
         DeleteKey(e.key);
         FreeCompiledExpression(e.calc);
+        FreeText(e.variableDefinition);
     }
     dfreeGFixed(t->fields);
     t->fields = nullptr;
@@ -74,6 +75,27 @@ void CopyText(char *out, size_t size, const char *in) {
 }
 
 uint32_t ValueSizeOf(const FieldDescriptor &d) { return XFieldSize(&d); }
+
+char *DupText(const char *text) {
+    if (!text)
+        return nullptr;
+    const size_t n = std::strlen(text);
+    auto *copy = static_cast<char *>(dallocGFixed(static_cast<uint32_t>(n + 1)));
+    if (copy)
+        std::memcpy(copy, text, n + 1);
+    return copy;
+}
+
+void FreeText(char *&text) {
+    if (text)
+        dfreeGFixed(text);
+    text = nullptr;
+}
+
+void FreeTableDefinitionParts(ATableDescriptor *t) {
+    FreeText(t->aliasText);
+    FreeText(t->sqlText);
+}
 
 } // namespace joincore
 
@@ -156,6 +178,7 @@ JOIN_API TableID GrowJoinTableArray(AJoin *join) {
         return 0;
     t->id = static_cast<TableID>(join->tableCount + 1);
     t->recordCount = -1;
+    t->canvasX = t->canvasY = -1;
     join->tables[join->tableCount++] = t;
     join->changed = 1;
     return t->id;
@@ -304,4 +327,9 @@ JOIN_API AFieldEntry *JoinInitPseudoTable(AJoin *join, TableID table) {
     t->id = table;
     CopyText(t->name, sizeof t->name, table == kTableCalc ? "Calculated" : "Variables");
     return t->fields;
+}
+
+JOIN_API const char *JoinGetTableName(AJoin *join, TableID table) {
+    ATableDescriptor *t = JoinGetTable(join, table);
+    return t ? t->name : nullptr;
 }

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// This file tests the data-access library's build of the join module (its
+// exported C names); the other test files test the program's build.
+#undef KST_JOIN_HOST_BUILD
 #include "kestrane/dbcore/join.h"
 #include "platform/testkit/testkit.h"
 #include "kstrexpr_key.h"

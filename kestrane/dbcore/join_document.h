@@ -1,0 +1,26 @@
+// The program's part of a join: what only a document has (its views, its
+// privilege set and password, the per-document objects of later
+// subsystems). The data-access library's query contexts have none
+// (AJoin::document is null there).
+#pragma once
+
+#include <cstdint>
+
+#include "kestrane/dbcore/join.h"
+#include "kestrane/dbcore/join_passwords.h"
+#include "kestrane/shell/containers.h"
+
+struct PrivilegeSet;
+
+struct JoinDocumentPart {
+    AHandleList views;                 // view-data handles in display order
+    PrivilegeSet *privileges = nullptr; // null: no privilege set
+    JoinPasswordHash password;         // the document password (a salted hash, never the secret)
+    bool passwordChanged = false;
+    void *documentInfo = nullptr;      // made and freed through JoinHooks()
+    void *macroArray = nullptr;
+    void *menuListMap = nullptr;
+};
+
+// The document part of a join; null for a query context or null join.
+inline JoinDocumentPart *JoinDocument(AJoin *join) { return join ? join->document : nullptr; }

@@ -1,0 +1,38 @@
+// The program's side of the join module: the hooks through which the join
+// reaches the program's later subsystems (document information, macros,
+// menus, script objects of tables and views) and the program's wait cursor
+// and progress gauge. An empty hook does the least: nothing is made, nothing
+// is shown.
+#pragma once
+
+#include <cstdint>
+
+#include "dataobj_driverinfo.h"
+#include "dataobj_host.h"
+#include "kestrane/dbcore/join.h"
+
+struct JoinHostHooks {
+    // The program's wait cursor and progress gauge (the same calls the
+    // data-access library makes on the host).
+    HostServices services;
+    // The driver table XInit handed to the program: JoinSetupTable takes a
+    // table's driver kind from it.
+    const DriverInfo *drivers;
+    int32_t driverCount;
+    // Per-document objects of later subsystems, made with the join and freed
+    // with it (document information, the macro array, the menu-list map).
+    void *(*createDocumentInfo)(AJoin *join);
+    void (*freeDocumentInfo)(AJoin *join, void *info);
+    void *(*createMacroArray)(AJoin *join);
+    void (*freeMacroArray)(AJoin *join, void *macros);
+    void *(*createMenuListMap)(AJoin *join);
+    void (*freeMenuListMap)(AJoin *join, void *map);
+    // The script model: a table set up in the join gets its script object;
+    // a view added to the join is attached, a removed one detached.
+    void (*createTableScriptObject)(AJoin *join, TableID table);
+    void (*attachViewScriptObject)(AJoin *join, uintptr_t view);
+    void (*detachViewScriptObject)(AJoin *join, uintptr_t view);
+};
+
+// The hooks of the program's join module; fill them at start-up.
+JoinHostHooks &JoinHooks();

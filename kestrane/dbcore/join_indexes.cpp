@@ -1,0 +1,111 @@
+// Indexes the join needs: multi-field keys, the link fields' indexes, and
+// the marks of fields the driver reports as key fields.
+#include <cstring>
+#include <vector>
+
+#include "kestrane/dbcore/join_internal.h"
+#include "kstrexpr.h"
+#include "kstrexpr_key.h"
+#include "xapi.h"
+
+using namespace joincore;
+
+namespace {
+
+// Appends to *key a part reading field of table as the driver numbers its
+// fields (the form XIndex evaluates). 0 or a status.
+int32_t AddFieldPart(AJoin *join, TableID table, FieldID field, KeyExpression **key) {
+    if (FieldTable(field) != table)
+        return kJoinNameNotFound;
+    // Unqualified: mode 1 reads names of the default table only.
+    const AFieldEntry *e = JoinGetField(join, field);
+    if (!e)
+        return kJoinNameNotFound;
+    char name[600];
+    if (QuoteNameIfNeeded(e->desc.name, name, sizeof name) < 0)
+        return kJoinNameNotFound;
+    JoinResolver driver{join, table, 1};
+    std::vector<uint8_t> code(256);
+    int32_t length = static_cast<int32_t>(code.size()), parsed = 0;
+    int32_t rc = exprParse(name, &length, code.data(), JoinResolveFieldName, nullptr, &parsed, &driver);
+    if (rc != 0)
+        return rc;
+    int32_t type = 0, valueSize = 0;
+    if ((rc = exprType(code.data(), &type, &valueSize)) != 0)
+        return rc;
+    return exprAddS(code.data(), length, type, valueSize, 0, key);
+}
+
+} // namespace
+
+JOIN_API int32_t CreateIndexOnFields(AJoin *join, TableID table, JoinKeyRecord *keyRecord, const FieldID *fields,
+                                     int32_t count, const char *name) {
+    ATableDescriptor *t = JoinGetTable(join, table);
+    if (!t || t->pseudo || !keyRecord || !fields || count <= 0)
+        return kDbNotAvailable;
+    KeyExpression *key = nullptr;
+    int32_t rc = exprCreateS(&key);
+    for (int32_t i = 0; rc == 0 && i < count; ++i)
+        rc = AddFieldPart(join, table, fields[i], &key);
+    if (rc != 0) {
+        DeleteKey(key);
+        return rc;
+    }
+    DeleteKey(keyRecord->key);
+    keyRecord->key = key;
+    keyRecord->keySize = exprSizeS(key);
+    keyRecord->indexOut = 0;
+    if (!name)
+        return 0;
+    rc = JoinCreateIndex(join, table, keyRecord, 0, 1, 0);
+    if (rc != 0) {
+        DeleteKey(keyRecord->key);
+        keyRecord->key = nullptr;
+        keyRecord->keySize = 0;
+    }
+    return rc;
+}
+
+JOIN_API int32_t CreateJoinIndexes(AJoin *join) {
+    if (!join)
+        return kDbNotAvailable;
+    int32_t first = 0;
+    for (JoinLink *l = join->links; l; l = l->next) {
+        for (JoinLinkEnd &end : l->ends) {
+            ATableDescriptor *t = JoinGetTable(join, end.table);
+            if (end.index != 0 || !t || !t->handle || end.fieldCount == 0)
+                continue;
+            std::vector<FieldID> fields;
+            for (uint16_t i = 0; i < end.fieldCount; ++i)
+                if (end.fields[i] != kFieldNone && FieldTable(end.fields[i]) == end.table)
+                    fields.push_back(end.fields[i]);
+            if (fields.empty())
+                continue;
+            JoinKeyRecord rec{};
+            const int32_t rc = CreateIndexOnFields(join, end.table, &rec, fields.data(),
+                                                   static_cast<int32_t>(fields.size()), "");
+            if (rc != 0) {
+                if (first == 0)
+                    first = rc;
+                continue;
+            }
+            DeleteKey(end.key);
+            end.key = rec.key;
+            end.index = rec.indexOut;
+        }
+    }
+    return first;
+}
+
+JOIN_API void JoinRefreshIndexMarks(AJoin *join, TableID table) {
+    ATableDescriptor *t = JoinGetTable(join, table);
+    if (!t || t->pseudo || !t->handle)
+        return;
+    for (uint16_t i = 0; i < t->fieldCount; ++i) {
+        AFieldEntry &e = t->fields[i];
+        if (XIsKeyField(t->handle, e.driverFieldNumber) > 0)
+            e.options |= kFieldOptIndexed;
+        else
+            e.options &= ~kFieldOptIndexed;
+    }
+}
