@@ -10,6 +10,8 @@
 #include "dataobj_find.h"
 
 struct AFieldEntry;
+struct AJoin;
+struct KeyExpression;
 struct ATableDescriptor;
 
 struct FindCompositeRecord {
@@ -37,5 +39,14 @@ const uint8_t *CurrentRecordId(const FindCompositeRecord::Entry &e, const ATable
 // buffer keeps it, *blank is set. 0 or a driver error.
 int32_t RecordFieldValue(const ATableDescriptor &t, const AFieldEntry &f, const uint8_t *rec, bool direct,
                          std::vector<uint8_t> *scratch, const uint8_t **value, bool *blank);
+
+// The key expression of a field for indexes and link values: the one the
+// query context keeps, or (owned set) a new one-part key of the field. Such
+// keys read their table's fields by 0-based number in the driver's list.
+KeyExpression *FieldLinkKey(AJoin *join, uint32_t field, bool *owned);
+// Evaluates such a key over one record of the table (a record buffer, or a
+// direct-read record); *out is the expression library's key buffer.
+int32_t EvalRecordKey(const KeyExpression *key, const ATableDescriptor &table, const uint8_t *record, bool direct,
+                      uint8_t **out);
 
 } // namespace dataobj

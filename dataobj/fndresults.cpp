@@ -65,51 +65,12 @@ int32_t ExprTypeOf(uint32_t fieldType) {
     }
 }
 
-struct OneField {
-    int32_t number, type, size;
-};
-int32_t OneFieldName(const char *, const char *, uint32_t *fieldId, int32_t *type, int32_t *size, int32_t *caseFlag,
-                     void *context) {
-    const OneField &f = *static_cast<OneField *>(context);
-    *fieldId = static_cast<uint32_t>(f.number);
-    *type = f.type;
-    *size = f.size;
-    *caseFlag = 0;
-    return 0;
-}
-
-// A one-part ascending key over a field (what an index on that field is
-// built from); null when the field cannot be a key.
-KeyExpression *FieldKey(const AFieldEntry &f) {
-    const int32_t type = ExprTypeOf(f.desc.type);
-    if (type < 0)
-        return nullptr;
-    OneField of{f.driverFieldNumber, type, type == EXPR_TEXT ? f.desc.width : static_cast<int32_t>(f.valueSize)};
-    uint8_t code[64];
-    int32_t length = sizeof code, parsed = 0;
-    if (exprParse("F", &length, code, OneFieldName, nullptr, &parsed, &of) != 0)
-        return nullptr;
-    KeyExpression *k = nullptr;
-    if (exprCreateS(&k) != 0)
-        return nullptr;
-    const int32_t size = type == EXPR_TEXT ? f.desc.width + 1 : static_cast<int32_t>(f.valueSize);
-    if (exprAddS(code, length, type, size, 1, &k) != 0) {
-        exprDelS(k);
-        return nullptr;
-    }
-    return k;
-}
-
 // The key of a link end: its own, its field's, or one made of its field.
 KeyExpression *EndKey(AJoin *join, JoinLinkEnd *end, bool *owned) {
     *owned = false;
     if (KeyExpression *k = JoinLinkEndKey(join, end))
         return k;
-    const AFieldEntry *f = JoinGetField(join, end->field);
-    if (!f)
-        return nullptr;
-    *owned = true;
-    return FieldKey(*f);
+    return FieldLinkKey(join, end->field, owned);
 }
 
 // Whether two keys lay out their values differently (part count, types or
@@ -168,6 +129,71 @@ int32_t LinkField(uint32_t fieldId, void **value, int32_t *blank, void *context)
     }
     return 0;
 }
+
+} // namespace
+
+struct OneField {
+    int32_t number, type, size;
+};
+int32_t OneFieldName(const char *, const char *, uint32_t *fieldId, int32_t *type, int32_t *size, int32_t *caseFlag,
+                     void *context) {
+    const OneField &f = *static_cast<OneField *>(context);
+    *fieldId = static_cast<uint32_t>(f.number);
+    *type = f.type;
+    *size = f.size;
+    *caseFlag = 0;
+    return 0;
+}
+
+// A one-part ascending key over a field (what an index on that field is
+// built from); null when the field cannot be a key.
+KeyExpression *FieldKey(const AFieldEntry &f) {
+    const int32_t type = ExprTypeOf(f.desc.type);
+    if (type < 0)
+        return nullptr;
+    OneField of{f.driverFieldNumber, type, type == EXPR_TEXT ? f.desc.width : static_cast<int32_t>(f.valueSize)};
+    uint8_t code[64];
+    int32_t length = sizeof code, parsed = 0;
+    if (exprParse("F", &length, code, OneFieldName, nullptr, &parsed, &of) != 0)
+        return nullptr;
+    KeyExpression *k = nullptr;
+    if (exprCreateS(&k) != 0)
+        return nullptr;
+    const int32_t size = type == EXPR_TEXT ? f.desc.width + 1 : static_cast<int32_t>(f.valueSize);
+    if (exprAddS(code, length, type, size, 1, &k) != 0) {
+        exprDelS(k);
+        return nullptr;
+    }
+    return k;
+}
+
+KeyExpression *FieldLinkKey(AJoin *join, uint32_t field, bool *owned) {
+    *owned = false;
+    const AFieldEntry *f = JoinGetField(join, field);
+    if (!f)
+        return nullptr;
+    if (f->key)
+        return f->key;
+    *owned = true;
+    return FieldKey(*f);
+}
+
+int32_t EvalRecordKey(const KeyExpression *key, const ATableDescriptor &table, const uint8_t *record, bool direct,
+                      uint8_t **out) {
+    LinkSource src;
+    src.table = &table;
+    src.record = record;
+    src.direct = direct;
+    *out = nullptr;
+    const int32_t rc = exprEvalS(key, LinkField, &src, out);
+    if (src.error)
+        return src.error;
+    if (rc != 0 || !*out)
+        return rc ? rc : kDbSyntax;
+    return 0;
+}
+
+namespace {
 
 // ---------------------------------------------------------------------------
 // Building the steps.
@@ -298,16 +324,10 @@ int32_t LinkValue(Runner &r, FindResults::Step &s, bool *blank) {
     FindCompositeRecord::Entry *fe = EntryOf(r.composite, s.from);
     if (!ft || !fe || !fe->current)
         return 0;
-    LinkSource src;
-    src.table = ft;
-    src.record = fe->current;
-    src.direct = fe->direct;
     uint8_t *k = nullptr;
-    int32_t rc = exprEvalS(s.fromKey, LinkField, &src, &k);
-    if (src.error)
-        return src.error;
-    if (rc != 0 || !k)
-        return rc ? rc : kDbSyntax;
+    int32_t rc = EvalRecordKey(s.fromKey, *ft, fe->current, fe->direct, &k);
+    if (rc != 0)
+        return rc;
     if (s.convert) {
         rc = exprConvertValS(k, s.key.data(), s.fromKey, s.toKey);
         if (rc != 0)

@@ -18,6 +18,8 @@
 
 namespace dataobj {
 
+struct FndTempFiles; // the find engine's open temporary index files (fndlist.cpp)
+
 // One vector record: the 130 entry points; the words beyond them in the
 // original 255-word record are always zero, so they are not kept.
 struct VectorRecord {
@@ -64,6 +66,9 @@ struct LibraryState {
     // same values decoded).
     uint8_t *intlBlock = nullptr;
     DriverIntlSettings intl{};
+
+    // Find engine.
+    std::shared_ptr<FndTempFiles> findTempFiles;
 };
 
 LibraryState &State();

@@ -1,0 +1,209 @@
+// Found-set lists over memory tables: bitmaps and index lists (by record ID
+// and by join key) filled at random and combined by union and intersection,
+// against sets computed directly; deleting while reading; the temporary
+// index file and its removal.
+#include <dirent.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+
+#include "dataobj/tests/mem_tables.h"
+#include "dataobj_fndlist.h"
+
+using namespace memtest;
+
+namespace {
+
+class ListTest : public MemTest {
+  protected:
+    void SetUp() override {
+        MemTest::SetUp();
+        table_ = Create("items", {Field("Id", kFieldNumber), Field("Name", kFieldText, 20)});
+        ASSERT_NE(table_, nullptr);
+        for (int i = 1; i <= 300; ++i)
+            Insert(table_, {i, ("N" + std::to_string(i % 37)).c_str()});
+        Attach(1, "items", table_);
+        block_ = FndAlloc(1, 1);
+        ASSERT_NE(block_, nullptr);
+    }
+    void TearDown() override {
+        for (FoundSetList *l : lists_)
+            FndListFree(l);
+        if (slotOpen_)
+            FndTempIndexClose(block_, U32(228), static_cast<int32_t>(U32(232)), 0);
+        FndFree(block_);
+        MemTest::TearDown();
+    }
+    uint32_t U32(uint32_t at) {
+        uint32_t v;
+        std::memcpy(&v, block_ + at, 4);
+        return v;
+    }
+    FoundSetList *Make(int32_t mode = -1, uint32_t joinField = 0) {
+        FoundSetList *l = nullptr;
+        EXPECT_EQ(FndListCreate(block_, 1, mode, joinField, &l, join_), 0);
+        if (l)
+            lists_.push_back(l);
+        slotOpen_ = slotOpen_ || U32(220) != 0;
+        return l;
+    }
+    void Add(FoundSetList *l, uint32_t number) {
+        uint8_t id[4];
+        kst::StoreLE32(id, number);
+        ASSERT_EQ(FndListAdd(l, id, 0, nullptr), 0);
+    }
+    std::set<uint32_t> Read(FoundSetList *l) {
+        std::set<uint32_t> out;
+        EXPECT_EQ(FndListReset(l), 0);
+        const uint8_t *id = nullptr;
+        int32_t r;
+        while ((r = FndListNext(l, &id)) == 0)
+            out.insert(kst::LoadLE32(id));
+        EXPECT_EQ(r, 1000);
+        uint32_t count = 0;
+        FndListCount(l, &count);
+        EXPECT_EQ(count, out.size());
+        return out;
+    }
+    std::set<uint32_t> Fill(FoundSetList *l, std::mt19937 &rng, int n) {
+        std::set<uint32_t> s;
+        for (int i = 0; i < n; ++i) {
+            const uint32_t v = 1 + rng() % 300;
+            Add(l, v);
+            s.insert(v);
+        }
+        return s;
+    }
+
+    TableHandle *table_ = nullptr;
+    uint8_t *block_ = nullptr;
+    std::vector<FoundSetList *> lists_;
+    bool slotOpen_ = false;
+};
+
+TEST_F(ListTest, UnionAndIntersectionAgainstSets) {
+    for (bool bitmap : {true, false}) {
+        SCOPED_TRACE(bitmap ? "bitmap" : "index list");
+        ASSERT_EQ(XSetTableProperty(table_, 5, bitmap ? 1 : 0), 0);
+        std::mt19937 rng(bitmap ? 1 : 2);
+        for (int round = 0; round < 4; ++round) {
+            FoundSetList *a = Make(), *b = Make(), *empty = Make();
+            ASSERT_TRUE(a && b && empty);
+            EXPECT_EQ(FndListKind(a), bitmap ? 0 : 1);
+            std::set<uint32_t> sa = Fill(a, rng, 120), sb = Fill(b, rng, 90);
+            EXPECT_EQ(Read(a), sa); // duplicates counted once
+            std::set<uint32_t> both, either = sa;
+            std::set_intersection(sa.begin(), sa.end(), sb.begin(), sb.end(), std::inserter(both, both.end()));
+            either.insert(sb.begin(), sb.end());
+            FoundSetList *u = Make();
+            ASSERT_EQ(FndListUnion(u, a), 0);
+            ASSERT_EQ(FndListUnion(u, b), 0);
+            EXPECT_EQ(Read(u), either);
+            ASSERT_EQ(FndListIntersect(a, b), 0);
+            EXPECT_EQ(Read(a), both);
+            ASSERT_EQ(FndListIntersect(b, empty), 0);
+            EXPECT_TRUE(Read(b).empty());
+            if (bitmap) {
+                const uint32_t in = *both.begin();
+                EXPECT_EQ(FndListTest(a, in), 1);
+                EXPECT_EQ(FndListTest(a, 100000), 0);
+            }
+        }
+    }
+}
+
+TEST_F(ListTest, DeletingWhileReading) {
+    for (bool bitmap : {true, false}) {
+        SCOPED_TRACE(bitmap ? "bitmap" : "index list");
+        ASSERT_EQ(XSetTableProperty(table_, 5, bitmap ? 1 : 0), 0);
+        FoundSetList *l = Make();
+        for (uint32_t v : {3u, 9u, 10u, 11u, 250u})
+            Add(l, v);
+        // Remove every other record as it is handed out: the next call gives
+        // the record that followed the deleted one.
+        ASSERT_EQ(FndListReset(l), 0);
+        const uint8_t *id = nullptr;
+        std::vector<uint32_t> seen;
+        bool drop = true;
+        while (FndListNext(l, &id) == 0) {
+            seen.push_back(kst::LoadLE32(id));
+            if (drop) {
+                ASSERT_EQ(FndListDeleteCurrent(l), 0);
+            }
+            drop = !drop;
+        }
+        EXPECT_EQ(seen.size(), 5u);
+        std::set<uint32_t> left = Read(l);
+        EXPECT_EQ(left.size(), 2u);
+        for (uint32_t v : left)
+            EXPECT_TRUE(v == seen[1] || v == seen[3]) << v;
+    }
+    // A bitmap never hands out record number 0.
+    ASSERT_EQ(XSetTableProperty(table_, 5, 1), 0);
+    FoundSetList *z = Make();
+    Add(z, 0);
+    Add(z, 1);
+    ASSERT_EQ(FndListReset(z), 0);
+    const uint8_t *id = nullptr;
+    ASSERT_EQ(FndListNext(z, &id), 0);
+    EXPECT_EQ(kst::LoadLE32(id), 1u);
+    EXPECT_EQ(FndListNext(z, &id), 1000);
+}
+
+int CountTempFiles() {
+    int n = 0;
+    if (DIR *d = opendir(testkit::TempDir().c_str())) {
+        while (dirent *e = readdir(d))
+            n += strncasecmp(e->d_name, "AID", 3) == 0 && strcasestr(e->d_name, ".tmp");
+        closedir(d);
+    }
+    return n;
+}
+
+TEST_F(ListTest, JoinKeyListsAndTheTemporaryFile) {
+    EXPECT_EQ(CountTempFiles(), 0);
+    // Keyed by Name: one entry per distinct name.
+    FoundSetList *names = Make(0, MakeFieldID(1, 2));
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(FndListKind(names), 1);
+    EXPECT_EQ(CountTempFiles(), 1);
+    uint32_t size = 0;
+    std::vector<uint8_t> rec(table_->recordSize);
+    int32_t count = 1;
+    ASSERT_EQ(XReadFirst(table_, 0, &count, static_cast<uint32_t>(rec.size()), rec.data()), 0);
+    while (count == 1) {
+        ASSERT_EQ(FndListAdd(names, rec.data(), 1, nullptr), 0);
+        uint8_t rid[4];
+        std::memcpy(rid, RecordBufferRecordId(rec.data(), table_->fieldCount), 4);
+        ASSERT_EQ(XReadNext(table_, 0, nullptr, rid, &count, static_cast<uint32_t>(rec.size()), rec.data()), 0);
+    }
+    FndListCount(names, &size);
+    EXPECT_EQ(size, 37u);
+    // Keys come out in key order.
+    ASSERT_EQ(FndListReset(names), 0);
+    const uint8_t *key = nullptr;
+    std::vector<std::string> seen;
+    while (FndListNext(names, &key) == 0)
+        seen.push_back(reinterpret_cast<const char *>(key + 1));
+    EXPECT_EQ(seen.size(), 37u);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+
+    // The largest join key the 1024-byte pages take is 503 bytes.
+    TableHandle *wide = Create("wide", {Field("A", kFieldText, 501), Field("B", kFieldText, 502)});
+    Attach(2, "wide", wide);
+    FoundSetList *l = nullptr;
+    EXPECT_EQ(FndListCreate(block_, 2, 0, MakeFieldID(2, 1), &l, join_), 0);
+    FndListFree(l);
+    EXPECT_EQ(FndListCreate(block_, 2, 0, MakeFieldID(2, 2), &l, join_), -27);
+    EXPECT_EQ(l, nullptr);
+
+    // Trim and close: the file is gone.
+    EXPECT_EQ(FndTempIndexTrim(block_), 0);
+    EXPECT_EQ(FndTempIndexClose(block_, static_cast<int32_t>(U32(228)), static_cast<int32_t>(U32(232)), 0), 0);
+    slotOpen_ = false;
+    EXPECT_EQ(CountTempFiles(), 0);
+}
+
+} // namespace
