@@ -24,3 +24,9 @@ struct JoinDocumentPart {
 
 // The document part of a join; null for a query context or null join.
 inline JoinDocumentPart *JoinDocument(AJoin *join) { return join ? join->document : nullptr; }
+
+// Sets the document password from length bytes (0: none); kept as a salted
+// hash, the changed flag set. 0, -1 (no document part, bad length) or -1000.
+int32_t SetJoinPassword(AJoin *join, int32_t length, const char *bytes);
+// Whether text is the document password (no password: only the empty text).
+bool CheckJoinPassword(AJoin *join, const char *text);
