@@ -1,0 +1,303 @@
+// The clipboard exchange with other X clients, through the CLIPBOARD
+// selection.
+//
+// A hidden window of the backend's thread sits in the clipboard viewer
+// chain. When a program of ours puts text on the clipboard, the backend takes
+// the selection and answers other clients' requests from the clipboard
+// (TARGETS, UTF8_STRING, TEXT, STRING). When another client takes the
+// selection, the hidden window empties the clipboard and promises CF_TEXT;
+// the text is fetched from that client (UTF8_STRING, else STRING) when a
+// program asks for it (WM_RENDERFORMAT).
+//
+// Transfers are of one piece: INCR transfers are not made or accepted, so a
+// text larger than one X request (several megabytes on a usual server) is
+// refused on both sides.
+#include <poll.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "platform/base/error.h"
+#include "platform/display/x11_private.h"
+#include "platform/display/x11_text.h"
+#include "platform/kernel/memory.h"
+
+namespace kst::x11 {
+
+namespace {
+
+constexpr const char *kClassName = "KstX11Clipboard";
+// How long a request for another client's text may take.
+constexpr int kConvertTimeoutMs = 2000;
+
+struct ClipExchange {
+    HWND hwnd;
+    HWND next_viewer;
+    Window xwin = 0;
+    bool own_selection = false; // the X selection is ours
+};
+
+ClipExchange g_clip;
+
+// Opens the clipboard, waiting a little for another thread to close it.
+bool OpenWithRetry() {
+    for (int i = 0; i < 200; ++i) {
+        if (OpenClipboard(g_clip.hwnd))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+// The clipboard's CF_TEXT, bounded by its block's size.
+bool ReadClipboardText(std::string *out) {
+    if (!OpenWithRetry())
+        return false;
+    bool ok = false;
+    HANDLE h = GetClipboardData(CF_TEXT);
+    if (h) {
+        HGLOBAL g = HGLOBAL::FromValue(h.Value());
+        const char *p = static_cast<const char *>(GlobalLock(g));
+        if (p) {
+            size_t size = GlobalSize(g);
+            size_t n = 0;
+            while (n < size && p[n])
+                ++n;
+            out->assign(p, n);
+            GlobalUnlock(g);
+            ok = true;
+        }
+    }
+    CloseClipboard();
+    return ok;
+}
+
+size_t MaxPropertyBytes() {
+    X11State &s = St();
+    long units = XExtendedMaxRequestSize(s.dpy);
+    if (units <= 0)
+        units = XMaxRequestSize(s.dpy);
+    return units > 64 ? static_cast<size_t>(units) * 4 - 256 : 0;
+}
+
+// Another client has the selection: the clipboard promises its text.
+void TakePromise() {
+    if (!OpenWithRetry())
+        return;
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, HANDLE());
+    CloseClipboard();
+}
+
+// The clipboard changed: when a program of ours has put text there, the
+// selection becomes ours.
+void OnClipboardChanged() {
+    X11State &s = St();
+    if (GetClipboardOwner() == g_clip.hwnd && g_clip.hwnd)
+        return; // our own promise of another client's text
+    if (IsClipboardFormatAvailable(CF_TEXT)) {
+        XSetSelectionOwner(s.dpy, s.clipboard, g_clip.xwin, CurrentTime);
+        g_clip.own_selection = XGetSelectionOwner(s.dpy, s.clipboard) == g_clip.xwin;
+    } else if (g_clip.own_selection) {
+        XSetSelectionOwner(s.dpy, s.clipboard, kNone, CurrentTime);
+        g_clip.own_selection = false;
+    }
+    XFlush(s.dpy);
+}
+
+// Waits for the answer to our XConvertSelection.
+bool WaitForSelection(XSelectionEvent *out) {
+    X11State &s = St();
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kConvertTimeoutMs);
+    XFlush(s.dpy);
+    while (std::chrono::steady_clock::now() < until) {
+        XEvent ev;
+        if (XCheckTypedWindowEvent(s.dpy, g_clip.xwin, SelectionNotify, &ev)) {
+            *out = ev.xselection;
+            return true;
+        }
+        pollfd fd{ConnectionNumber(s.dpy), POLLIN, 0};
+        poll(&fd, 1, 10);
+    }
+    return false;
+}
+
+// Asks the selection's owner for its text as `target`; the bytes and their
+// type go to *bytes and *type.
+bool Convert(Atom target, std::string *bytes, Atom *type) {
+    X11State &s = St();
+    XDeleteProperty(s.dpy, g_clip.xwin, s.sel_property);
+    XConvertSelection(s.dpy, s.clipboard, target, s.sel_property, g_clip.xwin, CurrentTime);
+    XSelectionEvent ev{};
+    if (!WaitForSelection(&ev) || ev.property == kNone)
+        return false;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char *data = nullptr;
+    long max_units = static_cast<long>(MaxPropertyBytes() / 4);
+    if (XGetWindowProperty(s.dpy, g_clip.xwin, s.sel_property, 0, max_units, True, AnyPropertyType, type, &format,
+                           &n, &after, &data) != Success) {
+        return false;
+    }
+    bool ok = false;
+    if (*type == s.incr) {
+        std::fprintf(stderr, "x11: the clipboard text is too large to take (incremental transfer)\n");
+    } else if (after > 0) {
+        std::fprintf(stderr, "x11: the clipboard text is too large to take\n");
+    } else if (data && format == 8) {
+        bytes->assign(reinterpret_cast<const char *>(data), n);
+        ok = true;
+    }
+    if (data)
+        XFree(data);
+    return ok;
+}
+
+// WM_RENDERFORMAT for CF_TEXT: the text of the selection's owner.
+void RenderText() {
+    X11State &s = St();
+    std::string bytes, ansi;
+    Atom type = 0;
+    if (Convert(s.utf8_string, &bytes, &type) && type == s.utf8_string) {
+        ansi = KstX11TextFromUtf8(bytes.data(), bytes.size());
+    } else if (Convert(XA_STRING, &bytes, &type) && type == XA_STRING) {
+        std::string utf8; // ISO 8859-1 bytes are their own code points
+        for (unsigned char c : bytes) {
+            if (c < 0x80) {
+                utf8.push_back(static_cast<char>(c));
+            } else {
+                utf8.push_back(static_cast<char>(0xC0 | (c >> 6)));
+                utf8.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            }
+        }
+        ansi = KstX11TextFromUtf8(utf8.data(), utf8.size());
+    } else {
+        return; // no text to be had: the clipboard gives none
+    }
+    HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, ansi.size() + 1);
+    if (!g)
+        return;
+    char *p = static_cast<char *>(GlobalLock(g));
+    if (!p) {
+        GlobalFree(g);
+        return;
+    }
+    std::memcpy(p, ansi.data(), ansi.size());
+    p[ansi.size()] = '\0';
+    GlobalUnlock(g);
+    if (!SetClipboardData(CF_TEXT, HANDLE::FromValue(g.Value())))
+        GlobalFree(g);
+}
+
+LRESULT CALLBACK ClipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_DRAWCLIPBOARD:
+        OnClipboardChanged();
+        if (g_clip.next_viewer)
+            SendMessageA(g_clip.next_viewer, msg, wp, lp);
+        return 0;
+    case WM_CHANGECBCHAIN: {
+        HWND removed = HWND::FromValue(static_cast<uint32_t>(wp));
+        if (removed == g_clip.next_viewer)
+            g_clip.next_viewer = HWND::FromValue(static_cast<uint32_t>(lp));
+        else if (g_clip.next_viewer)
+            SendMessageA(g_clip.next_viewer, msg, wp, lp);
+        return 0;
+    }
+    case WM_RENDERFORMAT:
+        if (wp == CF_TEXT)
+            RenderText();
+        return 0;
+    case WM_RENDERALLFORMATS:
+        if (OpenClipboard(h)) {
+            if (GetClipboardOwner() == h)
+                RenderText();
+            CloseClipboard();
+        }
+        return 0;
+    }
+    return DefWindowProcA(h, msg, wp, lp);
+}
+
+} // namespace
+
+HWND ClipboardWindow() { return g_clip.hwnd; }
+
+void ClipboardStart() {
+    X11State &s = St();
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = ClipProc;
+    wc.lpszClassName = kClassName;
+    RegisterClassA(&wc); // already there when the backend starts again
+    g_clip = ClipExchange{};
+    g_clip.hwnd = CreateWindowExA(0, kClassName, "", WS_POPUP, 0, 0, 1, 1, HWND(), HMENU(), HINSTANCE(), nullptr);
+    g_clip.xwin = XCreateSimpleWindow(s.dpy, s.root, -10, -10, 1, 1, 0, 0, 0);
+    if (!g_clip.hwnd)
+        return;
+    g_clip.next_viewer = SetClipboardViewer(g_clip.hwnd);
+    Window owner = XGetSelectionOwner(s.dpy, s.clipboard);
+    if (!IsClipboardFormatAvailable(CF_TEXT) && owner != kNone && owner != g_clip.xwin)
+        TakePromise();
+}
+
+void ClipboardStop() {
+    X11State &s = St();
+    if (g_clip.hwnd) {
+        ChangeClipboardChain(g_clip.hwnd, g_clip.next_viewer);
+        DestroyWindow(g_clip.hwnd); // a promise still open is kept first (WM_RENDERALLFORMATS)
+    }
+    if (g_clip.own_selection)
+        XSetSelectionOwner(s.dpy, s.clipboard, kNone, CurrentTime);
+    if (g_clip.xwin)
+        XDestroyWindow(s.dpy, g_clip.xwin);
+    g_clip = ClipExchange{};
+}
+
+void ClipboardSelectionClear(const XSelectionClearEvent &ev) {
+    X11State &s = St();
+    if (ev.selection != s.clipboard || ev.window != g_clip.xwin)
+        return;
+    g_clip.own_selection = false;
+    TakePromise();
+}
+
+void ClipboardSelectionRequest(const XSelectionRequestEvent &ev) {
+    X11State &s = St();
+    XEvent reply{};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = ev.requestor;
+    reply.xselection.selection = ev.selection;
+    reply.xselection.target = ev.target;
+    reply.xselection.property = kNone;
+    reply.xselection.time = ev.time;
+    Atom prop = ev.property != kNone ? ev.property : ev.target; // obsolete clients name no property
+    if (ev.selection == s.clipboard && g_clip.own_selection) {
+        if (ev.target == s.targets) {
+            Atom list[] = {s.targets, s.utf8_string, s.text, XA_STRING};
+            XChangeProperty(s.dpy, ev.requestor, prop, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<unsigned char *>(list), 4);
+            reply.xselection.property = prop;
+        } else if (ev.target == s.utf8_string || ev.target == s.text || ev.target == XA_STRING) {
+            std::string ansi;
+            if (ReadClipboardText(&ansi)) {
+                bool latin = ev.target == XA_STRING;
+                std::string out = latin ? KstX11TextToLatin1(ansi.data(), ansi.size())
+                                        : KstX11TextToUtf8(ansi.data(), ansi.size());
+                if (out.size() <= MaxPropertyBytes()) {
+                    XChangeProperty(s.dpy, ev.requestor, prop, latin ? XA_STRING : s.utf8_string, 8,
+                                    PropModeReplace, reinterpret_cast<const unsigned char *>(out.data()),
+                                    static_cast<int>(out.size()));
+                    reply.xselection.property = prop;
+                } else {
+                    std::fprintf(stderr, "x11: the clipboard text is too large to give\n");
+                }
+            }
+        }
+    }
+    XSendEvent(s.dpy, ev.requestor, False, 0, &reply);
+    XFlush(s.dpy);
+}
+
+} // namespace kst::x11

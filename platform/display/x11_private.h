@@ -1,0 +1,107 @@
+// The X11 backend's insides, shared by x11_backend.cpp (windows and pixels),
+// x11_input.cpp (mouse and keyboard) and x11_clipboard.cpp (the selection).
+//
+// Threads: only the backend's own thread calls Xlib and reads or changes the
+// window records. Other threads reach it through X11State::mu (the mirror of
+// the framebuffer, the dirty rectangle, the cycle count, the X window ids
+// that tests look up). The backend's thread never holds mu while it calls
+// the window system, since the window system may draw and so call Present,
+// which takes mu.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/display/display.h"
+#include "platform/user/user.h"
+#include "platform/user/user_hooks.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+// Xlib's None would clash with KstMouseButton::None.
+#undef None
+
+namespace kst::x11 {
+
+constexpr unsigned long kNone = 0;
+
+// One top-level window of the window system and the X window showing it.
+struct TopWindow {
+    HWND hwnd;
+    Window xwin = 0;
+    RECT rect{};            // the window system's window rectangle (screen)
+    RECT x_rect{};          // where the X window is, as far as we know
+    bool override = false;  // a popup without caption: no window-manager frame
+    bool mapped = false;    // mapped (or asked to be) by us
+    bool iconic = false;    // minimised in the window system
+    bool x_iconic = false;  // the window manager says it is iconic
+    std::string title;
+    HWND owner;
+};
+
+struct X11State {
+    Display *dpy = nullptr;
+    int screen = 0;
+    Window root = 0;
+    Visual *visual = nullptr;
+    int depth = 0;
+    GC gc = nullptr;
+    bool wm_running = false;
+    std::thread thread;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> finished{false};
+    int wake[2] = {-1, -1}; // self-pipe that ends the thread's wait
+
+    // Guarded by mu.
+    std::mutex mu;
+    std::condition_variable cv;
+    std::vector<uint32_t> mirror; // the framebuffer's pixels, as Present saw them
+    int fb_w = 0, fb_h = 0;
+    RECT dirty{};
+    bool any_dirty = false;
+    uint64_t cycles = 0;
+    int sync_wanted = 0;
+    std::map<uint32_t, unsigned long> xids; // hwnd value -> X window
+
+    // The backend's thread only.
+    std::map<uint32_t, TopWindow> windows;
+    std::vector<RECT> requested; // geometries we asked of the X server lately
+    HWND active;
+    HCURSOR cursor;
+    int cursor_count = 0;
+    bool cursor_known = false;
+    uint64_t titles_checked = 0;
+    Atom wm_protocols = 0, wm_delete = 0, wm_state = 0, wm_change_state = 0, net_wm_name = 0, utf8_string = 0;
+    Atom clipboard = 0, targets = 0, text = 0, incr = 0, sel_property = 0, wm_s0 = 0;
+};
+
+X11State &St();
+
+// Marks a rectangle of the framebuffer as to be shown again (the backend's
+// thread; takes mu).
+void MarkDirty(const RECT &r);
+// The record of the window showing X window xwin (null: none of ours).
+TopWindow *ByXWindow(Window xwin);
+
+// x11_input.cpp: mouse and keyboard events to the window system's input.
+void HandlePointer(const XEvent &ev, const TopWindow &tw);
+void HandleKey(XKeyEvent &ev, bool down);
+// Makes the key auto-repeat detectable (press, press, ..., release).
+void SetupKeyboard(Display *dpy);
+
+// x11_clipboard.cpp: started and stopped on the backend's thread.
+void ClipboardStart();
+void ClipboardStop();
+void ClipboardSelectionRequest(const XSelectionRequestEvent &ev);
+void ClipboardSelectionClear(const XSelectionClearEvent &ev);
+// The hidden window of the clipboard exchange (not shown on X).
+HWND ClipboardWindow();
+
+} // namespace kst::x11
