@@ -50,7 +50,8 @@ bool CopyFields(ATableDescriptor *dst, const ATableDescriptor *src) {
         dst->fieldCount = static_cast<uint16_t>(i + 1);
         if (s.calc && !(d.calc = CopyCompiledExpression(s.calc)))
             return false;
-        if (s.variableDefinition && !(d.variableDefinition = DupText(s.variableDefinition)))
+        // A tagged string: its type byte may be 0, so it is no C text.
+        if (s.variableDefinition && CopyVariableDefinition(&d, &s) != 0)
             return false;
     }
     dst->fieldCount = src->fieldCount;
