@@ -26,8 +26,10 @@ WNDPROC CurrentProc(HWND window) { return reinterpret_cast<WNDPROC>(GetWindowLon
 
 LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam) {
     auto &ts = Thread();
-    if (code >= 0 && ts.creating) {
-        const auto *cwp = reinterpret_cast<const CWPSTRUCT *>(lParam);
+    const auto *cwp = reinterpret_cast<const CWPSTRUCT *>(lParam);
+    // Only a new window is told WM_NCCREATE: other windows that hear from
+    // the creation (the MDI client, a parent) are never taken for it.
+    if (code >= 0 && ts.creating && cwp && cwp->message == WM_NCCREATE) {
         FwWnd *obj = ts.creating;
         if (!obj->GetSafeHwnd() && !FwWnd::FromHandlePermanent(cwp->hwnd)) {
             ts.creating = nullptr;
@@ -90,17 +92,11 @@ HWND FwFindChild(HWND parent, int id) {
 LRESULT CALLBACK FwWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     FwWnd *obj = FwWnd::FromHandlePermanent(window);
     if (!obj) {
-        // A window of a framework class made outside CreateEx, or one whose
-        // object let go of it: the window system's default.
-        auto &ts = Thread();
-        if (ts.creating && !ts.creating->GetSafeHwnd()) {
-            obj = ts.creating;
-            ts.creating = nullptr;
-            obj->Attach(window);
-            obj->PreSubclassWindow();
-        } else {
-            return DefWindowProcA(window, message, wParam, lParam);
-        }
+        // A window of a framework class made outside CreateEx, one whose
+        // object let go of it, or one being made that is not yet bound (its
+        // first messages come before WM_NCCREATE): the window system's
+        // default.
+        return DefWindowProcA(window, message, wParam, lParam);
     }
     LRESULT result = 0;
     try {
@@ -380,24 +376,28 @@ BOOL FwWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     if (!cs.lpszClass)
         cs.lpszClass = FwWndClassName();
 
-    auto &ts = Thread();
-    FwWnd *outer = ts.creating;
-    HHOOK outerHook = ts.createHook;
-    ts.creating = this;
-    ts.createHook = SetWindowsHookExA(WH_CALLWNDPROC, &CreationHook, HINSTANCE(), GetCurrentThreadId());
-    HWND window = CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y,
-                                  cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
-    UnhookWindowsHookEx(ts.createHook);
-    ts.createHook = outerHook;
-    if (ts.creating == this)
-        ts.creating = nullptr;
-    if (ts.creating == nullptr)
-        ts.creating = outer;
+    HWND window = RunCreation([&] {
+        return CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y,
+                               cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+    });
     if (!window)
         return FALSE;
     if (!hwnd_ && IsWindow(window) && !FromHandlePermanent(window))
         SubclassWindow(window); // a window that took no message while it was made
     return hwnd_ == window;
+}
+
+HWND FwWnd::RunCreation(const std::function<HWND()> &make) {
+    auto &ts = Thread();
+    FwWnd *outer = ts.creating;
+    HHOOK outerHook = ts.createHook;
+    ts.creating = this;
+    ts.createHook = SetWindowsHookExA(WH_CALLWNDPROC, &CreationHook, HINSTANCE(), GetCurrentThreadId());
+    HWND window = make();
+    UnhookWindowsHookEx(ts.createHook);
+    ts.createHook = outerHook;
+    ts.creating = outer;
+    return window;
 }
 
 BOOL FwWnd::Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT &rect, FwWnd *parent, UINT id) {

@@ -20,6 +20,8 @@
 // MeasureItem), and owner-drawn menu items to their FwMenu objects.
 #pragma once
 
+#include <functional>
+
 #include "platform/fw/object.h"
 #include "platform/fw/string.h"
 #include "platform/user/user.h"
@@ -174,6 +176,11 @@ class KST_EXPORT FwWnd : public FwObject {
     static BOOL WalkPreTranslateTree(HWND stop, MSG *msg);
 
   protected:
+    // Runs make (which creates a window) so that the first window told
+    // WM_NCCREATE meanwhile is bound to this object (and subclassed unless
+    // it runs FwWndProc); answers what make answered.
+    HWND RunCreation(const std::function<HWND()> &make);
+
     // The procedure the window had before it was subclassed.
     WNDPROC superProc_ = nullptr;
 
