@@ -264,6 +264,46 @@ void UpdateCursor() {
     XFreeCursor(s.dpy, xc); // the windows keep it
 }
 
+// While a window has the mouse captured, the pointer is grabbed for its
+// X window, so that it hears of the mouse outside its own windows too (a
+// held button grabs by itself; a capture without one needs this).
+void UpdateGrab() {
+    X11State &s = St();
+    Window want = 0;
+    HWND cap = GetCapture();
+    for (HWND top = cap; top; top = GetParent(top)) {
+        if (GetWindowLongA(top, GWL_STYLE) & WS_CHILD)
+            continue;
+        auto it = s.windows.find(top.Value());
+        if (it != s.windows.end() && it->second.mapped)
+            want = it->second.xwin;
+        break;
+    }
+    if (want == s.grabbed)
+        return;
+    if (s.grabbed)
+        XUngrabPointer(s.dpy, CurrentTime);
+    s.grabbed = 0;
+    if (want && XGrabPointer(s.dpy, want, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                             GrabModeAsync, GrabModeAsync, kNone, kNone, CurrentTime) == GrabSuccess)
+        s.grabbed = want;
+}
+
+// The window manager gave one of our windows the keyboard focus: it
+// becomes the active window, unless it is disabled (a modal dialog's
+// owner), when the focus goes back to the active one.
+void OnFocusIn(const XFocusChangeEvent &ev, TopWindow &tw) {
+    X11State &s = St();
+    if (tw.override || ev.mode != NotifyNormal || ev.detail == NotifyPointer || ev.detail == NotifyInferior)
+        return;
+    if (GetActiveWindow() == tw.hwnd)
+        return;
+    if (IsWindowEnabled(tw.hwnd) && IsWindowVisible(tw.hwnd))
+        SetForegroundWindow(tw.hwnd);
+    else
+        s.active = HWND(); // give the focus back at the next look
+}
+
 // Brings the X windows in line with the window system's top-level windows.
 void SyncWindows() {
     X11State &s = St();
@@ -368,6 +408,7 @@ void SyncWindows() {
         }
     }
     UpdateCursor();
+    UpdateGrab();
 }
 
 // Puts the changed pixels into the X windows that show them.
@@ -495,6 +536,7 @@ void HandleEvents() {
         case ButtonPress:
         case ButtonRelease:
         case MotionNotify: HandlePointer(ev, *tw); break;
+        case FocusIn: OnFocusIn(ev.xfocus, *tw); break;
         case KeyPress:
         case KeyRelease: HandleKey(ev.xkey, ev.type == KeyPress); break;
         }
@@ -677,6 +719,7 @@ bool KstDisplayX11Start(const char *display_name) {
     s.windows.clear();
     s.requested.clear();
     s.active = HWND();
+    s.grabbed = 0;
     s.cursor_known = false;
     s.stop = false;
     s.finished = false;

@@ -74,6 +74,7 @@ struct X11State {
     std::map<uint32_t, TopWindow> windows;
     std::vector<RECT> requested; // geometries we asked of the X server lately
     HWND active;
+    Window grabbed = 0; // the pointer is grabbed for this window
     HCURSOR cursor;
     int cursor_count = 0;
     bool cursor_known = false;

@@ -58,6 +58,7 @@ struct Seen {
     std::string typed;
     int clicks = 0, double_clicks = 0, wheel = 0;
     POINT last_click{-1, -1};
+    POINT last_move{-1, -1};
     int closes = 0;
     bool allow_close = false;
     int moves = 0, sizes = 0, minimise_commands = 0;
@@ -76,6 +77,9 @@ LRESULT CALLBACK FieldProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         SetFocus(h);
         return 0;
     case WM_LBUTTONDBLCLK: ++g_seen.double_clicks; return 0;
+    case WM_MOUSEMOVE:
+        g_seen.last_move = POINT{static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))};
+        return 0;
     case WM_MOUSEWHEEL: g_seen.wheel += static_cast<SHORT>(HIWORD(wp)); return 0;
     case WM_SETFOCUS:
         CreateCaret(h, HBITMAP(), 2, 16);
@@ -305,6 +309,47 @@ TEST_F(X11Test, KeysAndMouseFromTheXServerReachTheWindows) {
     ASSERT_TRUE(PumpUntil([] { return g_seen.double_clicks == 1; }));
     ASSERT_EQ(Run("xdotool click 4 click 4 click 5"), 0);
     ASSERT_TRUE(PumpUntil([] { return g_seen.wheel == 120; })) << g_seen.wheel;
+
+    // A window with the mouse captured hears of it outside its X window.
+    SetCapture(field_);
+    ASSERT_TRUE(KstDisplayX11Sync(2000));
+    ASSERT_EQ(Run("xdotool mousemove 700 500"), 0);
+    POINT origin{0, 0};
+    ClientToScreen(field_, &origin);
+    ASSERT_TRUE(PumpUntil([&] { return g_seen.last_move.x == 700 - origin.x && g_seen.last_move.y == 500 - origin.y; }))
+        << g_seen.last_move.x << "," << g_seen.last_move.y;
+    ReleaseCapture();
+}
+
+TEST_F(X11Test, FocusFromTheWindowManagerActivatesAnEnabledWindow) {
+    OpenPad();
+    HWND other = CreateWindowExA(0, "KstX11TestTop", "Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 420, 300, 240, 160,
+                                 HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(other);
+    auto x_focus = [&] {
+        Window w = 0;
+        int revert;
+        XGetInputFocus(wm_, &w, &revert);
+        return w;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return KstDisplayX11WindowOf(other) && x_focus() == KstDisplayX11WindowOf(other); }));
+    EXPECT_EQ(GetActiveWindow(), other);
+
+    XSetInputFocus(wm_, xwin_, RevertToParent, CurrentTime);
+    XFlush(wm_);
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == top_; }));
+
+    // A disabled window (a modal dialog's owner) is not activated: the focus
+    // goes back to the active window.
+    SetActiveWindow(other);
+    EnableWindow(top_, FALSE);
+    ASSERT_TRUE(PumpUntil([&] { return x_focus() == KstDisplayX11WindowOf(other); }));
+    XSetInputFocus(wm_, xwin_, RevertToParent, CurrentTime);
+    XFlush(wm_);
+    ASSERT_TRUE(PumpUntil([&] { return x_focus() == KstDisplayX11WindowOf(other); }));
+    EXPECT_EQ(GetActiveWindow(), other);
+    EnableWindow(top_, TRUE);
+    DestroyWindow(other);
 }
 
 TEST_F(X11Test, TheXServerShowsTheWindowsOwnPixels) {
