@@ -49,4 +49,9 @@ KeyExpression *FieldLinkKey(AJoin *join, uint32_t field, bool *owned);
 int32_t EvalRecordKey(const KeyExpression *key, const ATableDescriptor &table, const uint8_t *record, bool direct,
                       uint8_t **out);
 
+// Evaluates a sort key over the composite record with the default value
+// source (fields by their FieldID in the query context) into *out.
+int32_t EvalCompositeKey(const KeyExpression *key, FindCompositeRecord *composite, uint8_t *find, uint16_t mainTable,
+                         AJoin *join, std::vector<uint8_t> *out);
+
 } // namespace dataobj

@@ -10,6 +10,7 @@
 #include "dataobj/fnd_eval.h"
 #include "dataobj/fnd_expr.h"
 #include "kestrane/dbcore/join.h"
+#include "kstrexpr_key.h"
 #include "xapi.h"
 
 namespace dataobj {
@@ -730,3 +731,27 @@ KST_API int32_t FndCompositeSetDirect(FindCompositeRecord *composite, uint16_t t
         std::memcpy(e->directId, recordId, recordIdSize);
     return 0;
 }
+
+namespace dataobj {
+
+int32_t EvalCompositeKey(const KeyExpression *key, FindCompositeRecord *composite, uint8_t *find, uint16_t mainTable,
+                         AJoin *join, std::vector<uint8_t> *out) {
+    Eval ev;
+    ev.find = find && IsCriteriaFind(find) ? find : nullptr;
+    ev.composite = composite;
+    ev.mainTable = mainTable;
+    ev.join = join;
+    uint8_t *k = nullptr;
+    const int32_t rc = exprEvalS(key, ExprField, &ev, &k);
+    if (ev.error)
+        return ev.error;
+    if (rc != 0 || !k)
+        return rc ? rc : kDbSyntax;
+    const int32_t size = exprSizeS(key);
+    if (size < 0)
+        return kDbSyntax;
+    out->assign(k, k + size);
+    return 0;
+}
+
+} // namespace dataobj

@@ -136,6 +136,36 @@ class MemTest : public ::testing::Test {
         ASSERT_EQ(JoinSetupTable(join_, id, path, t, driver_, nullptr, 0, 0, openInfo, 0), 1);
     }
 
+    // Criteria of one column (table) as the host assembles them: per
+    // request, the fields' criteria text (field from 0); the fields of a
+    // cell are joined by connector 2, the column ends with 0x81.
+    using CellText = std::vector<std::pair<uint16_t, const char *>>;
+    void Column(uint8_t **block, uint16_t table, const std::vector<CellText> &cells) {
+        bool any = false;
+        for (size_t q = 0; q < cells.size(); ++q) {
+            int32_t first = -1, last = -1;
+            for (const auto &[field, text] : cells[q]) {
+                const uint16_t before = kst::LoadLE16(*block + 252);
+                int32_t f = -1;
+                ASSERT_EQ(FndParse(text, block, table, field, &f, join_), 0) << text;
+                const uint16_t after = kst::LoadLE16(*block + 252);
+                if (after == before)
+                    continue;
+                if (last >= 0)
+                    kst::StoreLE16(*block + 276 + 32 * last + 2, 2);
+                if (first < 0)
+                    first = f;
+                last = after - 1;
+            }
+            if (first >= 0) {
+                ASSERT_EQ(FndAddTblPtr(block, static_cast<int32_t>(q), table, first), 0);
+                any = true;
+            }
+        }
+        if (any)
+            kst::StoreLE16(*block + 276 + 32 * (kst::LoadLE16(*block + 252) - 1) + 2, 0x81);
+    }
+
     int32_t Calls(TableHandle *t, int32_t slot) {
         int32_t n = -1;
         EXPECT_EQ(XGetTableProperty(t, kPropCalls + slot, &n), 0);

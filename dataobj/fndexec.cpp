@@ -1,0 +1,567 @@
+// Find execution: the choice of strategy, the FindExecution and its fetch
+// protocol, and the sequential scan (read every record of a table and test
+// it, with the linked tables' records brought in for multi-table finds).
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "dataobj/fnd_block.h"
+#include "dataobj/fnd_eval.h"
+#include "dataobj/state.h"
+#include "dataobj_fndexec.h"
+#include "dataobj_fndlist.h"
+#include "dataobj_sort.h"
+#include "kestrane/dbcore/join.h"
+#include "kstrexpr_key.h"
+#include "xapi.h"
+
+struct FindExecution {
+    int32_t sortArea = 0;
+    int32_t kind = kFndExecMade;
+    int32_t count = 0;
+    // Kind 1.
+    FoundSetList *list = nullptr;
+    uint8_t *find = nullptr;
+};
+
+namespace dataobj {
+namespace {
+
+constexpr int32_t kCancelEvery = 50;
+constexpr uint32_t kBatchBytes = 65535;
+constexpr int32_t kMoreAtOnce = 500;
+
+int32_t DefaultCallback(const uint8_t *recordRef, const uint8_t **key, void *) {
+    *key = recordRef;
+    return 0;
+}
+
+const HostServices &Host() { return State().host; }
+
+bool Cancelled() {
+    const HostServices &h = Host();
+    return h.progressStep && h.progressStep(1) != 0;
+}
+
+void Phase(int32_t kind) {
+    if (Host().progressMessage)
+        Host().progressMessage(kind);
+}
+
+void Steps(int32_t steps) {
+    if (Host().progressRange)
+        Host().progressRange(steps);
+}
+
+void Release(FindExecution *x) {
+    if (!x)
+        return;
+    if (x->kind == kFndExecList) {
+        const bool index = FndListKind(x->list) == kFndListIndex;
+        FndListFree(x->list);
+        x->list = nullptr;
+        if (index && x->find && IsCriteriaFind(x->find))
+            FndTempIndexClose(x->find, static_cast<int32_t>(Rd32(x->find, 228)),
+                              static_cast<int32_t>(Rd32(x->find, 232)), 0);
+    }
+    x->kind = kFndExecFinished;
+}
+
+// ---------------------------------------------------------------------------
+// The sequential scan.
+
+struct Scan {
+    uint8_t *find = nullptr;
+    const uint8_t *condition = nullptr;
+    const uint8_t *chain = nullptr;
+    bool multi = false;
+    bool all = false;
+    uint16_t table = 0, mainTable = 0;
+    AJoin *join = nullptr;
+    ATableDescriptor *t = nullptr;
+    FindCompositeRecord *composite = nullptr;
+    FindResults *results = nullptr;
+    FoundSetList *narrow = nullptr;   // a list whose failing records are removed
+    FoundSetList *fill = nullptr;     // the list that receives found records
+    bool toCallback = false;
+    FndRecordCallback callback = nullptr;
+    void *userData = nullptr;
+    const KeyExpression *sortKey = nullptr;
+    bool direct = false, directOpen = false;
+    uint32_t inBatch = 0, position = 0;
+    bool started = false, ended = false;
+    int32_t candidates = 0;
+    uint32_t found = 0;
+    uint8_t directId[16] = {};
+    std::vector<uint8_t> readBuffer;  // one record read by ID (narrowing)
+    std::vector<uint8_t> key;
+    const uint8_t *emptyKey = nullptr;
+};
+
+// The next candidate into the composite record: 0, 1000 at the end, or an error.
+int32_t NextCandidate(Scan &s, const uint8_t **recordId) {
+    TableHandle *h = s.t->handle;
+    if (s.narrow) {
+        const uint8_t *id = nullptr;
+        const int32_t r = FndListNext(s.narrow, &id);
+        if (r != 0)
+            return r;
+        int32_t count = 1;
+        const int32_t rc = XReadRecord(h, &count, id, static_cast<uint32_t>(s.readBuffer.size()),
+                                       s.readBuffer.data(), 0);
+        if (rc != 0)
+            return rc;
+        if (count != 1)
+            return kDbNotAvailable;
+        FndCompositeSetRecord(s.composite, s.table, s.readBuffer.data());
+        *recordId = RecordBufferRecordId(s.readBuffer.data(), s.t->fieldCount);
+        return 0;
+    }
+    if (s.direct) {
+        const void *rec = nullptr;
+        const int32_t r = XDirectInc(h, reinterpret_cast<DrvArg>(&rec), reinterpret_cast<DrvArg>(s.directId), 0);
+        if (r != 0)
+            return r == kDbNoMore ? kDbNoMore : r;
+        FndCompositeSetDirect(s.composite, s.table, static_cast<uint8_t *>(const_cast<void *>(rec)), s.directId,
+                              std::min<uint32_t>(h->recordIdSize, sizeof s.directId));
+        *recordId = s.directId;
+        return 0;
+    }
+    uint32_t size = 0;
+    uint8_t *buf = FndCompositeBuffer(s.composite, s.table, &size);
+    if (!buf)
+        return kDbSyntax;
+    if (s.started && s.position < s.inBatch) {
+        if (int32_t rc = FndCompositePosition(s.composite, s.table, s.position))
+            return rc;
+        ++s.position;
+        *recordId = RecordBufferRecordId(FndCompositeRecord(s.composite, s.table), s.t->fieldCount);
+        return 0;
+    }
+    int32_t count = static_cast<int32_t>(size / std::max<uint32_t>(s.t->handle->recordSize, 1));
+    int32_t rc;
+    if (!s.started) {
+        rc = XReadFirst(h, 0, &count, size, buf);
+    } else {
+        // The batch's last record is the continuation point.
+        uint8_t last[16] = {};
+        std::memcpy(last, RecordBufferRecordId(FndCompositeRecord(s.composite, s.table), s.t->fieldCount),
+                    std::min<uint32_t>(h->recordIdSize, sizeof last));
+        rc = XReadNext(h, 0, nullptr, last, &count, size, buf);
+    }
+    s.started = true;
+    if (rc != 0)
+        return rc;
+    if (count <= 0)
+        return kDbNoMore;
+    s.inBatch = static_cast<uint32_t>(count);
+    s.position = 0;
+    return NextCandidate(s, recordId);
+}
+
+// 1 when the composite's records satisfy the find, 0 not, or an error.
+int32_t TestRecord(Scan &s) {
+    FndSourceContext src{s.composite, s.find, FndCompositeRecord(s.composite, s.mainTable), s.mainTable};
+    if (s.all)
+        return 1;
+    if (s.condition)
+        return FndEvalCondition(s.condition, nullptr, nullptr, s.composite, s.find, nullptr, s.join);
+    if (s.chain)
+        return FndEvalChain(s.find, s.composite, s.chain, 0, 1, nullptr, nullptr, nullptr, s.join);
+    int32_t match = 0;
+    if (s.results) {
+        if (int32_t rc = FndResultsFirst(s.composite, s.results, s.join))
+            return rc;
+    }
+    for (;;) {
+        if (int32_t rc = FndEvalAll(s.find, nullptr, &src, &match, 0xAAAA, s.join))
+            return rc;
+        if (match || !s.results)
+            return match;
+        const int32_t next = FndResultsNext(s.composite, s.results, s.join);
+        if (next == kDbNoMore)
+            return 0;
+        if (next != 0)
+            return next;
+    }
+}
+
+// The scan's feed: 0 with one found record, 1000 at the end, or an error.
+int32_t ScanNext(void *data, const uint8_t **keyOut, const uint8_t **recordOut) {
+    Scan &s = *static_cast<Scan *>(data);
+    if (s.ended)
+        return kDbNoMore;
+    if (!s.started && s.narrow) {
+        if (int32_t rc = FndListReset(s.narrow))
+            return rc;
+        s.started = true;
+    }
+    for (;;) {
+        if (++s.candidates % kCancelEvery == 0 && Cancelled())
+            return kDbDeclined;
+        const uint8_t *id = nullptr;
+        const int32_t r = NextCandidate(s, &id);
+        if (r == kDbNoMore) {
+            s.ended = true;
+            if (s.sortKey && Host().progressRange) {
+                Steps(static_cast<int32_t>(s.found / 100));
+                Phase(2);
+            }
+            return kDbNoMore;
+        }
+        if (r != 0)
+            return r;
+        const int32_t holds = TestRecord(s);
+        if (holds < 0)
+            return holds;
+        if (!holds) {
+            if (s.narrow)
+                if (int32_t rc = FndListDeleteCurrent(s.narrow))
+                    return rc;
+            continue;
+        }
+        const uint8_t *kept = id;
+        if (s.toCallback) {
+            if (int32_t rc = s.callback(id, &kept, s.userData))
+                return rc;
+        } else if (s.fill) {
+            if (int32_t rc = FndListAdd(s.fill, id, 0, nullptr))
+                return rc;
+        }
+        if (keyOut) {
+            if (s.sortKey) {
+                if (int32_t rc = FndResultsApplySort(s.composite, s.results, s.join))
+                    return rc;
+                if (int32_t rc = EvalCompositeKey(s.sortKey, s.composite, s.find, s.mainTable, s.join, &s.key))
+                    return rc;
+                *keyOut = s.key.data();
+            } else {
+                *keyOut = s.emptyKey;
+            }
+        }
+        if (recordOut)
+            *recordOut = kept;
+        ++s.found;
+        return 0;
+    }
+}
+
+} // namespace
+} // namespace dataobj
+
+using namespace dataobj;
+
+KST_API int32_t FndScanStart(uint8_t *find, const uint8_t *condition, const uint8_t *chain,
+                             FindExecution **execution, FndRecordCallback recordCallback, void *userData,
+                             int32_t sortArea, int32_t *sortHandle, const KeyExpression *sortKey,
+                             FindResults *findResults, FoundSetList *listToFill, FoundSetList **list, int32_t,
+                             int32_t multiTable, uint16_t table, AJoin *context) {
+    Scan s;
+    s.find = find;
+    s.condition = condition;
+    s.chain = condition ? nullptr : chain;
+    s.multi = multiTable != 0;
+    s.mainTable = table;
+    s.join = context;
+    s.results = s.multi || sortKey ? findResults : nullptr;
+    s.sortKey = sortKey;
+    s.userData = userData;
+    if (find && !condition && !s.multi) {
+        if (!chain || !IsCriteriaFind(find))
+            return -1;
+        const int32_t part = PartNumber(find, chain);
+        if (part < 0)
+            return kDbSyntax;
+        s.table = Rd16(PartAt(find, static_cast<uint32_t>(part)), kFpTable);
+    } else {
+        s.table = table;
+    }
+    // Without a find or condition every record is found (a sort of the table).
+    s.all = !find && !condition;
+    if (s.multi && !s.all && !IsCriteriaFind(find))
+        return kDbSyntax;
+    s.t = JoinGetTable(context, s.table);
+    if (!s.t || !s.t->handle)
+        return kDbSyntax;
+    // Where the found records go.
+    FindExecution *x = nullptr;
+    FoundSetList *own = nullptr;
+    if (execution) {
+        x = new (std::nothrow) FindExecution;
+        if (!x)
+            return -1;
+        x->sortArea = sortArea;
+        s.toCallback = true;
+        s.callback = recordCallback ? recordCallback : DefaultCallback;
+    } else if (listToFill) {
+        s.fill = listToFill;
+        s.toCallback = recordCallback != nullptr;
+        s.callback = recordCallback;
+    } else if (list && *list) {
+        s.narrow = *list;
+    } else if (list) {
+        const int32_t rc = FndListCreate(find, static_cast<int16_t>(s.table), kFndListModeRecords, 0, &own, context);
+        if (rc != 0) {
+            *list = nullptr;
+            return rc;
+        }
+        s.fill = own;
+    } else {
+        return kDbSyntax;
+    }
+    auto fail = [&](int32_t rc) {
+        delete x;
+        if (own) {
+            FndListFree(own);
+            *list = nullptr;
+        }
+        return rc;
+    };
+    // The composite record: the table read, and the linked tables' entries.
+    if (FndCompositeNew(&s.composite) != 0)
+        return fail(kDbNoMemory);
+    struct CompositeGuard {
+        Scan &s;
+        ~CompositeGuard() {
+            if (s.directOpen)
+                XDirectClose(s.t->handle, 0);
+            FndCompositeFree(s.composite);
+            if (s.find && IsCriteriaFind(s.find))
+                FndMemoCacheEmpty(s.find);
+        }
+    } guard{s};
+    const uint32_t recordSize = std::max<uint32_t>(DataBuffRecSize(s.t->handle), s.t->handle->recordSize);
+    int32_t capacity = static_cast<int32_t>(std::max<uint32_t>(kBatchBytes / std::max<uint32_t>(recordSize, 1), 1));
+    if (int32_t rc = FndCompositeAdd(&s.composite, s.table, &capacity, context))
+        return fail(rc);
+    if (s.table != s.mainTable && JoinGetTable(context, s.mainTable)) {
+        int32_t one = 1;
+        if (int32_t rc = FndCompositeAdd(&s.composite, s.mainTable, &one, context))
+            return fail(rc);
+    }
+    if (s.results)
+        if (int32_t rc = FndResultsPrepare(&s.composite, s.results, context))
+            return fail(rc);
+    if (s.narrow) {
+        try {
+            s.readBuffer.assign(recordSize, 0);
+        } catch (...) {
+            return fail(kDbNoMemory);
+        }
+    }
+    // Direct reading when no list is narrowed and the driver offers it.
+    const int32_t driver = XGetType(s.t->handle);
+    if (!s.narrow && s.table >= 1 && s.table <= 255 && driver >= 0 && XIsSupported(driver, kSlotDirectInit) &&
+        XDirectInit(s.t->handle, 0) == 0) {
+        s.direct = s.directOpen = true;
+    }
+    // Progress: a step per 50 records examined, at least two.
+    int32_t examine = 50;
+    if (s.narrow) {
+        uint32_t n = 0;
+        FndListCount(s.narrow, &n);
+        examine = static_cast<int32_t>(n);
+    } else if (XRecordCount(s.t->handle, &examine, 1) != 0) {
+        examine = 50;
+    }
+    Steps(std::max(examine / kCancelEvery, 2));
+
+    int32_t rc = 0;
+    const int32_t keySize = sortKey ? exprSizeS(sortKey) : 0;
+    static const uint8_t kNoKey[4] = {};
+    s.emptyKey = kNoKey;
+    uint32_t idSize = 0;
+    XRecIdSize(s.t->handle, &idSize);
+    if (sortArea && sortHandle) {
+        if (sortKey)
+            rc = Sort(ScanNext, &s, 0, keySize, static_cast<int32_t>(std::max<uint32_t>(idSize, 1)), sortHandle,
+                      sortKey);
+        else
+            rc = NoSort(ScanNext, &s, 0, 0, static_cast<int32_t>(std::max<uint32_t>(idSize, 1)), sortHandle);
+    } else {
+        for (;;) {
+            rc = ScanNext(&s, nullptr, nullptr);
+            if (rc != 0)
+                break;
+        }
+        if (rc == kDbNoMore)
+            rc = 0;
+    }
+    if (rc != 0)
+        return fail(rc);
+    if (x) {
+        x->kind = kFndExecFinished;
+        x->count = static_cast<int32_t>(s.found);
+        *execution = x;
+    }
+    if (own)
+        *list = own;
+    return 0;
+}
+
+KST_API int32_t FndExecStart(uint8_t **findRef, FindExecution **execution, FndRecordCallback recordCallback,
+                             void *userData, int32_t sortArea, int32_t *sortHandle, const KeyExpression *sortKey,
+                             const KeyExpression *grouping, const KeyExpression *summaries, int32_t *strategy,
+                             uint16_t table, AJoin *context) {
+    (void)grouping;
+    (void)summaries;
+    int32_t localStrategy = 0;
+    if (!strategy)
+        strategy = &localStrategy;
+    if (!recordCallback)
+        recordCallback = DefaultCallback;
+    if (execution)
+        *execution = nullptr;
+    uint8_t *find = findRef ? *findRef : nullptr;
+    if (find && IsCriteriaFind(find))
+        Wr16(find, kFbMemo + 2, 0);
+    Phase(sortKey ? 2 : 1);
+    if (find && IsCriteriaFind(find)) {
+        // Variable operands take the variables' current values.
+        for (int32_t p = 0; p < Rd16(*findRef, kFbParts); ++p)
+            for (int32_t which : {1, 2})
+                if (int32_t rc = FndResolveVariables(findRef, p, which, context))
+                    return rc;
+        find = *findRef;
+    }
+    KeyExpression *tableKey = nullptr;
+    FindResults *results = nullptr;
+    struct Cleanup {
+        KeyExpression *&k;
+        FindResults *&r;
+        ~Cleanup() {
+            if (k)
+                exprDelS(k);
+            FndResultsFree(r);
+        }
+    } cleanup{tableKey, results};
+    auto sortSteps = [&](uint16_t t) -> int32_t {
+        if (!sortKey)
+            return 0;
+        return FndSortResults(sortKey, t, &tableKey, &results, t, context);
+    };
+
+    if (!find) {
+        if (!sortKey)
+            return 0;
+        // A sort without a find: every record of the table, sorted.
+        *strategy = kFndStrategySortAll;
+        if (int32_t rc = sortSteps(table))
+            return rc;
+        return FndScanStart(nullptr, nullptr, nullptr, execution, recordCallback, userData, sortArea, sortHandle,
+                            sortKey, results, nullptr, nullptr, 0, 1, table, context);
+    }
+    if (IsExpressionFind(find)) {
+        const KeyExpression *key = sortKey ? sortKey : FndGetSortKey(find);
+        uint32_t length = 0;
+        const uint8_t *code = FndGetCondition(find, &length);
+        if (key) {
+            sortKey = key;
+            if (int32_t rc = sortSteps(1))
+                return rc;
+        }
+        *strategy = kFndStrategyScan;
+        if (!code)
+            return 0;
+        return FndScanStart(find, code, nullptr, execution, recordCallback, userData, sortArea, sortHandle, key,
+                            results, nullptr, nullptr, 0, 0, table, context);
+    }
+    if (!IsCriteriaFind(find))
+        return kDbSyntax;
+    // The used tables of the grid.
+    const uint16_t requests = Rd16(find, kFbRequests), rows = Rd16(find, kFbRows);
+    const uint32_t grid = Rd32(find, kFbGrid);
+    uint16_t first = 0xAAAA;
+    int used = 0;
+    for (uint16_t r = 0; r < rows; ++r) {
+        const uint16_t t = Rd16(find, grid + 4u * requests * r);
+        if (t == 0xAAAA)
+            continue;
+        ++used;
+        if (first == 0xAAAA)
+            first = t;
+    }
+    if (used == 0)
+        return -1;
+    const bool oneTable = used == 1 && Rd16(find, kFbTables) <= 1 && !(Rd16(find, kFbFlags) & 2) && first == table;
+    if (oneTable) {
+        uint8_t *chain = FndGetExpr(find, 0, first);
+        if (!chain)
+            return -1;
+        // A request without criteria on the table matches every record: the
+        // whole find is tested then instead of the table's chains.
+        bool everyRequest = true;
+        for (int32_t q = 1; q < requests; ++q)
+            everyRequest = everyRequest && FndGetExpr(find, q, first) != nullptr;
+        if (int32_t rc = sortSteps(first))
+            return rc;
+        *strategy = kFndStrategyScan;
+        return FndScanStart(find, nullptr, everyRequest ? chain : nullptr, execution, recordCallback, userData,
+                            sortArea, sortHandle, sortKey, results, nullptr, nullptr, 0, everyRequest ? 0 : 1,
+                            first, context);
+    }
+    // Several tables: the sequential scan in multi-table mode.
+    if (int32_t rc = sortSteps(table))
+        return rc;
+    if (int32_t rc = FndCriteriaResults(find, table, &results, table, context))
+        return rc;
+    *strategy = kFndStrategyScan;
+    return FndScanStart(find, nullptr, nullptr, execution, recordCallback, userData, sortArea, sortHandle, sortKey,
+                        results, nullptr, nullptr, 0, 1, table, context);
+}
+
+KST_API int32_t FndExecMore(FindExecution *x, FndRecordCallback recordCallback, void *userData, int32_t *count,
+                            uint32_t, void *, AJoin *) {
+    if (count)
+        *count = 0;
+    if (!x)
+        return kDbSyntax;
+    if (!recordCallback)
+        recordCallback = DefaultCallback;
+    switch (x->kind) {
+    case kFndExecFinished: return kDbNoMore;
+    case kFndExecMade: return 0;
+    case kFndExecList: {
+        for (int32_t n = 0; n < kMoreAtOnce; ++n) {
+            const uint8_t *id = nullptr;
+            int32_t r = FndListNext(x->list, &id);
+            if (r == kDbNoMore) {
+                Release(x);
+                return kDbNoMore;
+            }
+            if (r == 0 && x->sortArea) {
+                const uint8_t *kept = id;
+                r = recordCallback(id, &kept, userData);
+                int32_t number = 0;
+                if (r == 0)
+                    r = AppendSort(x->sortArea, &number, kept);
+            }
+            if (r != 0) {
+                Release(x);
+                return r;
+            }
+        }
+        return 0;
+    }
+    default: Release(x); return kDbSyntax;
+    }
+}
+
+KST_API int32_t FndExecCount(void *, FindExecution *x, int32_t *count) {
+    if (!count)
+        return kDbSyntax;
+    *count = x ? x->count : -1;
+    if (x && x->kind == kFndExecList && x->count < 0)
+        *count = -1;
+    return 0;
+}
+
+KST_API void FndResultFree(FindExecution *x) {
+    if (!x)
+        return;
+    Release(x);
+    delete x;
+}
+
+KST_API int32_t FndExecKind(const FindExecution *x) { return x ? x->kind : -1; }
