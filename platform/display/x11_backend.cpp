@@ -193,11 +193,6 @@ void CreateXWindow(TopWindow &tw, const Snapshot &sn) {
     wmh.initial_state = NormalState;
     XSetWMHints(s.dpy, tw.xwin, &wmh);
     SetSizeHints(tw, sn.style);
-    if (sn.owner) {
-        auto it = s.windows.find(sn.owner.Value());
-        if (it != s.windows.end() && it->second.xwin)
-            XSetTransientForHint(s.dpy, tw.xwin, it->second.xwin);
-    }
     SetTitle(tw);
     std::lock_guard<std::mutex> lock(s.mu);
     s.xids[tw.hwnd.Value()] = tw.xwin;
@@ -388,6 +383,17 @@ void SyncWindows() {
         } else {
             ++it;
         }
+    }
+    // Owned windows (dialogs) are transient for their owner's X window, which
+    // may have been made in the same pass, after them.
+    for (const Snapshot &sn : tops) {
+        auto it = s.windows.find(sn.hwnd.Value());
+        if (it == s.windows.end() || it->second.owner_set)
+            continue;
+        it->second.owner_set = true;
+        auto owner = s.windows.find(sn.owner.Value());
+        if (sn.owner && owner != s.windows.end())
+            XSetTransientForHint(s.dpy, it->second.xwin, owner->second.xwin);
     }
     if (stack.size() > 1)
         XRestackWindows(s.dpy, stack.data(), static_cast<int>(stack.size()));

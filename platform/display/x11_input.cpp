@@ -4,7 +4,8 @@
 // system's TranslateMessage then makes the characters as it does for
 // synthesised input. A key whose character differs from what the virtual key
 // would give there (another keyboard layout, an accented letter) is posted as
-// WM_CHAR with its code-page-1252 character instead.
+// WM_CHAR with its code-page-1252 character instead. The third-level shift
+// (AltGr) is no key of its own here: only the characters it makes arrive.
 #include "platform/base/codepage.h"
 #include "platform/display/x11_private.h"
 
@@ -39,7 +40,7 @@ const KeyMap kKeys[] = {
     {XK_Help, VK_HELP},           {XK_Shift_L, VK_SHIFT},     {XK_Shift_R, VK_SHIFT},
     {XK_Control_L, VK_CONTROL},   {XK_Control_R, VK_CONTROL}, {XK_Alt_L, VK_MENU},
     {XK_Alt_R, VK_MENU},          {XK_Meta_L, VK_MENU},       {XK_Meta_R, VK_MENU},
-    {XK_ISO_Level3_Shift, VK_MENU}, {XK_Caps_Lock, VK_CAPITAL}, {XK_Num_Lock, VK_NUMLOCK},
+    {XK_Caps_Lock, VK_CAPITAL},   {XK_Num_Lock, VK_NUMLOCK},
     {XK_Scroll_Lock, VK_SCROLL},  {XK_minus, VK_OEM_MINUS},   {XK_equal, VK_OEM_PLUS},
     {XK_bracketleft, VK_OEM_4},   {XK_bracketright, VK_OEM_6}, {XK_semicolon, VK_OEM_1},
     {XK_apostrophe, VK_OEM_7},    {XK_grave, VK_OEM_3},       {XK_backslash, VK_OEM_5},

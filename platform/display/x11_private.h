@@ -44,6 +44,7 @@ struct TopWindow {
     bool x_iconic = false;  // the window manager says it is iconic
     std::string title;
     HWND owner;
+    bool owner_set = false; // WM_TRANSIENT_FOR given
 };
 
 struct X11State {

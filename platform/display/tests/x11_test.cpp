@@ -323,8 +323,9 @@ TEST_F(X11Test, KeysAndMouseFromTheXServerReachTheWindows) {
 
 TEST_F(X11Test, FocusFromTheWindowManagerActivatesAnEnabledWindow) {
     OpenPad();
+    // Owned by the pad, as a dialog is: transient for its X window.
     HWND other = CreateWindowExA(0, "KstX11TestTop", "Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 420, 300, 240, 160,
-                                 HWND(), HMENU(), HINSTANCE(), nullptr);
+                                 top_, HMENU(), HINSTANCE(), nullptr);
     ASSERT_TRUE(other);
     auto x_focus = [&] {
         Window w = 0;
@@ -334,6 +335,9 @@ TEST_F(X11Test, FocusFromTheWindowManagerActivatesAnEnabledWindow) {
     };
     ASSERT_TRUE(PumpUntil([&] { return KstDisplayX11WindowOf(other) && x_focus() == KstDisplayX11WindowOf(other); }));
     EXPECT_EQ(GetActiveWindow(), other);
+    Window transient_for = 0;
+    EXPECT_TRUE(XGetTransientForHint(wm_, KstDisplayX11WindowOf(other), &transient_for));
+    EXPECT_EQ(transient_for, xwin_);
 
     XSetInputFocus(wm_, xwin_, RevertToParent, CurrentTime);
     XFlush(wm_);
