@@ -15,6 +15,7 @@
 #include "dataobj/registry.h"
 #include "dataobj/settings.h"
 #include "dataobj/state.h"
+#include "dataobj_connect.h"
 #include "dataobj_services.h"
 #include "dbplugin.h"
 #include "platform/base/lstr.h"
@@ -437,6 +438,7 @@ KST_API int32_t XExit(void) {
     s.started = false;
     if (s.drivers.empty())
         return 0;
+    FreeConnections(); // logs out while the drivers are still loaded
     UnloadDrivers();
     FMExit();
     CloseSettings();

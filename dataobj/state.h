@@ -67,6 +67,9 @@ struct LibraryState {
     uint8_t *intlBlock = nullptr;
     DriverIntlSettings intl{};
 
+    // Server connections (connections.cpp), the most recently used first.
+    ConnectionRecord *connections = nullptr;
+
     // Find engine.
     std::shared_ptr<FndTempFiles> findTempFiles;
 };

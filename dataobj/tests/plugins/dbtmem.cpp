@@ -610,6 +610,49 @@ int32_t DirectConvFld(TableHandle *table, DrvArg record, DrvArg field, DrvArg va
     return 0;
 }
 
+// Logins: the password "secret" or none is accepted, any other refused
+// (-5000); the user "cancel" cancels the login prompt (-7002). An empty
+// connection name becomes user@source. A connection-ID block has 8 bytes.
+struct Login {
+    std::string user, source;
+};
+int32_t DBLogin(int32_t, const char *user, const char *password, const char *source, const char *name, void **login,
+                DriverInfo *, HMODULE) {
+    Count(kSlotDBLogin);
+    if (user && std::strcmp(user, "cancel") == 0)
+        return -7002;
+    if (password && *password && std::strcmp(password, "secret") != 0)
+        return -5000;
+    if (name && !*name) {
+        std::string n = std::string(user ? user : "") + "@" + (source ? source : "");
+        std::strncpy(const_cast<char *>(name), n.c_str(), 560); // the name buffer is the record's
+    }
+    *login = new Login{user ? user : "", source ? source : ""};
+    return 0;
+}
+int32_t DBLogout(void *login) {
+    Count(kSlotDBLogout);
+    delete static_cast<Login *>(login);
+    return 0;
+}
+int32_t GetPKProperty(int32_t, DrvArg, int32_t property, int32_t *value) {
+    if (property >= kMemPropCalls) {
+        *value = g_calls[property - kMemPropCalls];
+        return 0;
+    }
+    if (property == 3) {
+        *value = 8;
+        return 0;
+    }
+    return kDbNotOffered;
+}
+int32_t GetConnectionID(DrvArg login, DrvArg block, DrvArg size) {
+    if (!login || !block || size < 8)
+        return kDbSyntax;
+    std::memcpy(reinterpret_cast<void *>(block), "MEMLOGIN", 8);
+    return 0;
+}
+
 DriverVector MakeVector() {
     DriverVector v{};
     v.InitDB = InitDB;
@@ -639,6 +682,10 @@ DriverVector MakeVector() {
     v.DirectClose = DirectClose;
     v.DirectInc = DirectInc;
     v.DirectConvFld = DirectConvFld;
+    v.DBLogin = DBLogin;
+    v.DBLogout = DBLogout;
+    v.GetPKProperty = GetPKProperty;
+    v.GetConnectionID = GetConnectionID;
     return v;
 }
 
