@@ -29,8 +29,6 @@ constexpr int kTickMs = 10;
 // Titles are read from the window tree this often (milliseconds).
 constexpr int kTitleEveryMs = 200;
 constexpr int kMaxRequested = 16;
-// A message number no message has: a PeekMessageA filter that takes none.
-constexpr UINT kNoMessage = 0x7FFFFFFFu;
 
 class X11Backend final : public KstDisplayBackend {
   public:

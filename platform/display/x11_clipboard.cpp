@@ -42,10 +42,14 @@ struct ClipExchange {
 ClipExchange g_clip;
 
 // Opens the clipboard, waiting a little for another thread to close it.
+// Messages sent here meanwhile are answered: the thread that has the
+// clipboard open may be asking this one to render.
 bool OpenWithRetry() {
     for (int i = 0; i < 200; ++i) {
         if (OpenClipboard(g_clip.hwnd))
             return true;
+        MSG m;
+        PeekMessageA(&m, HWND(), kNoMessage, kNoMessage, PM_NOREMOVE);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;

@@ -31,6 +31,9 @@
 namespace kst::x11 {
 
 constexpr unsigned long kNone = 0;
+// A message number no message has: a PeekMessageA filter that takes none,
+// so that the call only answers messages other threads send.
+constexpr UINT kNoMessage = 0x7FFFFFFFu;
 
 // One top-level window of the window system and the X window showing it.
 struct TopWindow {

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -135,6 +136,15 @@ LRESULT CALLBACK TopProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if ((wp & 0xFFF0) == SC_MINIMIZE)
             ++g_seen.minimise_commands;
         break;
+    case WM_RENDERFORMAT:
+        if (wp == CF_TEXT) { // the promise of the clipboard test
+            static const char kText[] = "rendered \xe0 la demande\r\n";
+            HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, sizeof kText);
+            std::memcpy(GlobalLock(g), kText, sizeof kText);
+            GlobalUnlock(g);
+            SetClipboardData(CF_TEXT, HANDLE::FromValue(g.Value()));
+        }
+        return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(h, &ps);
@@ -223,6 +233,20 @@ class X11Test : public testing::Test {
 
     // Runs a shell command (DISPLAY names our Xvfb); its exit status.
     static int Run(const std::string &cmd) { return std::system(cmd.c_str()); }
+
+    // Runs a command while this thread keeps pumping (the command may wait
+    // for an answer that only this thread's windows can give).
+    static int RunWhilePumping(const std::string &cmd) {
+        std::atomic<int> status{-1};
+        std::atomic<bool> done{false};
+        std::thread t([&] {
+            status = std::system(cmd.c_str());
+            done = true;
+        });
+        PumpUntil([&] { return done.load(); });
+        t.join();
+        return status;
+    }
 
     // Pumps until done() or a few seconds pass.
     static bool PumpUntil(const std::function<bool()> &done) {
@@ -410,6 +434,19 @@ TEST_F(X11Test, ClipboardTextGoesToAndComesFromOtherClients) {
     GlobalUnlock(HGLOBAL::FromValue(h.Value()));
     CloseClipboard();
     EXPECT_EQ(got, "\xc7" "a co\xfbte 3 \x80\r\nok");
+
+    // Text promised by the program is rendered when another client asks.
+    ASSERT_TRUE(OpenClipboard(top_));
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, HANDLE());
+    CloseClipboard();
+    ASSERT_TRUE(PumpUntil([&] {
+        return XGetSelectionOwner(wm_, XInternAtom(wm_, "CLIPBOARD", False)) != 0 && GetClipboardOwner() == top_;
+    }));
+    ASSERT_EQ(RunWhilePumping("xclip -selection clipboard -o > '" + out + "'"), 0);
+    std::ifstream in2(out, std::ios::binary);
+    pasted.assign((std::istreambuf_iterator<char>(in2)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(pasted, "rendered \xc3\xa0 la demande\n");
 }
 
 TEST_F(X11Test, WindowManagerMovesSizesMinimisesAndCloses) {
