@@ -387,6 +387,19 @@ TEST_F(X11Test, TheXServerShowsTheWindowsOwnPixels) {
     InvalidateRect(field_, nullptr, TRUE);
     testkit::PumpUntilIdle();
     ASSERT_TRUE(KstDisplayX11Sync(2000));
+    // Another client's window covers it for a moment: the exposure is
+    // painted again.
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixel = BlackPixel(wm_, DefaultScreen(wm_));
+    Window cover = XCreateWindow(wm_, DefaultRootWindow(wm_), 0, 0, 500, 400, 0, CopyFromParent, InputOutput,
+                                 CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+    XMapRaised(wm_, cover);
+    XSync(wm_, False);
+    XDestroyWindow(wm_, cover);
+    XSync(wm_, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(KstDisplayX11Sync(2000));
     std::string dir = testkit::TempDir();
     char cmd[512];
     std::snprintf(cmd, sizeof cmd, "xwd -silent -id 0x%lx | xwdtopnm 2>/dev/null | pnmtopng > '%s/x.png'", xwin_,
