@@ -111,6 +111,8 @@ void EnsureSystemClasses() {
         wc.hbrBackground = HBRUSH();
         wc.hCursor = LoadCursorA(HINSTANCE(), IDC_ARROW);
         AddClass(wc, true);
+        if (S().menu_hooks.register_classes)
+            S().menu_hooks.register_classes([](const WNDCLASSEXA *c) { return AddClass(*c, true); });
     });
 }
 

@@ -11,6 +11,9 @@ using namespace kst::user;
 
 namespace {
 
+// Alt went down with no other key since: its release selects the menu bar.
+thread_local bool t_alt_alone = false;
+
 LRESULT SetCursorDefault(HWND h, WPARAM wp, LPARAM lp) {
     int ht = static_cast<SHORT>(LOWORD(lp));
     HWND parent;
@@ -108,6 +111,8 @@ LRESULT NcButtonDown(HWND h, WPARAM ht, LPARAM lp) {
             ReleaseCapture();
         if (close)
             SendMessageA(h, WM_SYSCOMMAND, SC_CLOSE, MAKELPARAM(m.pt.x, m.pt.y));
+    } else if (ht == HTMENU) {
+        SendMessageA(h, WM_SYSCOMMAND, SC_MOUSEMENU + HTMENU, lp);
     } else if (ht == HTCAPTION) {
         SendMessageA(h, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lp);
     } else if (ht >= HTLEFT && ht <= HTBOTTOMRIGHT) {
@@ -315,6 +320,11 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case SC_MINIMIZE: ShowWindow(h, SW_MINIMIZE); break;
         case SC_MAXIMIZE: ShowWindow(h, SW_MAXIMIZE); break;
         case SC_RESTORE: ShowWindow(h, SW_RESTORE); break;
+        case SC_KEYMENU:
+        case SC_MOUSEMENU:
+            if (S().menu_hooks.menu_command)
+                S().menu_hooks.menu_command(h, wp, lp);
+            break;
         case SC_MOVE:
         case SC_SIZE:
             if (lp)
@@ -323,10 +333,27 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         }
         return 0;
     case WM_SYSKEYDOWN:
+        // Alt pressed and released alone, or F10, selects the menu bar.
+        t_alt_alone = wp == VK_MENU && !(lp & (1L << 30));
         if (wp == VK_F4 && (lp & (1L << 29)))
             SendMessageA(TopLevelOf(h), WM_SYSCOMMAND, SC_CLOSE, 0);
+        else if (wp == VK_F10 && !(lp & (1L << 30)))
+            SendMessageA(TopLevelOf(h), WM_SYSCOMMAND, SC_KEYMENU, 0);
+        return 0;
+    case WM_SYSKEYUP:
+        if (wp == VK_MENU && t_alt_alone) {
+            t_alt_alone = false;
+            SendMessageA(TopLevelOf(h), WM_SYSCOMMAND, SC_KEYMENU, 0);
+        }
+        return 0;
+    case WM_SYSCHAR:
+        // Alt+letter opens the bar item with that mnemonic.
+        t_alt_alone = false;
+        if (wp != VK_RETURN && wp != VK_ESCAPE && wp != VK_TAB)
+            SendMessageA(TopLevelOf(h), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wp & 0xFF));
         return 0;
     case WM_KEYDOWN:
+        t_alt_alone = false;
         // F1 asks for help on the window with the focus.
         if (wp == VK_F1 && GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0) {
             HELPINFO hi{};

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "platform/base/types.h"
+#include "platform/user/messages.h"
+#include "platform/user/window.h"
 
 namespace kst::user {
 
@@ -16,5 +18,14 @@ void ClipboardWindowGone(HWND hwnd);
 void MenuWindowGone(HWND hwnd);
 // Draws a window's menu bar into rc of its window DC.
 void DrawMenuBarInto(HWND hwnd, HDC dc, const RECT &rc);
+// A top-level window is being created: its bar is the given menu or the
+// one its class names.
+HMENU MenuWindowCreating(HWND hwnd, HMENU given, HINSTANCE inst, LPCSTR class_menu);
+// WM_SYSCOMMAND SC_KEYMENU / SC_MOUSEMENU: the menu loop of the bar.
+void MenuBarCommand(HWND hwnd, WPARAM cmd, LPARAM lp);
+// CreateWindowExA with WS_EX_MDICHILD.
+bool MdiCreateChild(const CREATESTRUCTA *cs, HWND *out);
+// Registers "MDICLIENT".
+void MdiRegisterClasses(ATOM (*add)(const WNDCLASSEXA *wc));
 
 } // namespace kst::user

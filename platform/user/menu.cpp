@@ -111,7 +111,33 @@ BOOL Fail(DWORD err) {
 
 } // namespace
 
-// The menu bar: items left to right, text with the mnemonic marks taken out.
+std::vector<RECT> BarItemRects(HWND hwnd, HDC dc, const RECT &rc, const std::vector<MenuItem> &items) {
+    std::vector<RECT> rects;
+    int x = rc.left + 6;
+    for (const MenuItem &it : items) {
+        int width = 0;
+        if (it.flags & MF_SEPARATOR) {
+            width = 0;
+        } else if (it.flags & MF_OWNERDRAW) {
+            MEASUREITEMSTRUCT mis{ODT_MENU, 0, it.id, 0, 0, it.data};
+            SendMessageA(hwnd, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
+            width = static_cast<int>(mis.itemWidth);
+        } else {
+            std::string label = MenuLabel(it.text);
+            SIZE sz{};
+            GetTextExtentPoint32A(dc, label.c_str(), static_cast<INT>(label.size()), &sz);
+            width = sz.cx;
+        }
+        // Each item has 6 pixels of room on either side.
+        rects.push_back(RECT{x - 6, rc.top, x + width + 6, rc.bottom});
+        if (!(it.flags & MF_SEPARATOR))
+            x += width + 12;
+    }
+    return rects;
+}
+
+// The menu bar: items left to right, text with the mnemonic marks taken out;
+// the item the menu loop has selected (MF_HILITE) is shown highlighted.
 void DrawMenuBarInto(HWND hwnd, HDC dc, const RECT &rc) {
     HMENU h = GetMenu(hwnd);
     std::vector<MenuItem> items;
@@ -122,34 +148,49 @@ void DrawMenuBarInto(HWND hwnd, HDC dc, const RECT &rc) {
     }
     FillRect(dc, &rc, GetSysColorBrush(COLOR_MENU));
     SetBkMode(dc, TRANSPARENT);
-    int x = rc.left + 6;
+    std::vector<RECT> rects = BarItemRects(hwnd, dc, rc, items);
     for (size_t i = 0; i < items.size(); ++i) {
         const MenuItem &it = items[i];
+        RECT r = rects[i];
+        bool hilite = (it.flags & MF_HILITE) != 0;
         if (it.flags & MF_SEPARATOR)
             continue;
         if (it.flags & MF_OWNERDRAW) {
-            MEASUREITEMSTRUCT mis{ODT_MENU, 0, it.id, 0, 0, it.data};
-            SendMessageA(hwnd, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
             DRAWITEMSTRUCT dis{};
             dis.CtlType = ODT_MENU;
             dis.itemID = it.id;
             dis.itemAction = ODA_DRAWENTIRE;
-            dis.itemState = ((it.flags & MF_GRAYED) ? ODS_GRAYED : 0) | ((it.flags & MF_CHECKED) ? ODS_CHECKED : 0);
+            dis.itemState = ((it.flags & MF_GRAYED) ? ODS_GRAYED : 0) | ((it.flags & MF_CHECKED) ? ODS_CHECKED : 0) |
+                            (hilite ? ODS_SELECTED : 0);
             dis.hwndItem = HWND::FromValue(h.Value());
             dis.hDC = dc;
-            dis.rcItem = RECT{x, rc.top, x + static_cast<LONG>(mis.itemWidth), rc.bottom};
+            dis.rcItem = RECT{r.left + 6, r.top, r.right - 6, r.bottom};
             dis.itemData = it.data;
             SendMessageA(hwnd, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
-            x += static_cast<int>(mis.itemWidth) + 12;
             continue;
         }
+        if (hilite)
+            FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
         std::string label = MenuLabel(it.text);
-        SetTextColor(dc, GetSysColor((it.flags & MF_GRAYED) ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
+        SetTextColor(dc, GetSysColor((it.flags & MF_GRAYED) ? COLOR_GRAYTEXT
+                                     : hilite                ? COLOR_HIGHLIGHTTEXT
+                                                             : COLOR_MENUTEXT));
         SIZE sz{};
         GetTextExtentPoint32A(dc, label.c_str(), static_cast<INT>(label.size()), &sz);
-        TextOutA(dc, x, rc.top + (rc.bottom - rc.top - sz.cy) / 2, label.c_str(), static_cast<INT>(label.size()));
-        x += sz.cx + 12;
+        TextOutA(dc, r.left + 6, rc.top + (rc.bottom - rc.top - sz.cy) / 2, label.c_str(),
+                 static_cast<INT>(label.size()));
     }
+}
+
+HMENU MenuWindowCreating(HWND hwnd, HMENU given, HINSTANCE inst, LPCSTR class_menu) {
+    HMENU bar = given;
+    if (!bar && class_menu)
+        bar = LoadMenuA(inst, class_menu);
+    std::lock_guard<std::recursive_mutex> lock(MenuMutex());
+    if (!bar || !GetMenuObj(bar))
+        return HMENU();
+    MenuBars()[hwnd.Value()] = bar;
+    return bar;
 }
 
 std::string MenuLabel(const std::string &text) {

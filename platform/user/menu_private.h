@@ -37,4 +37,8 @@ std::string MenuLabel(const std::string &text);
 // The upper-cased character after a single "&", or 0.
 char MenuMnemonic(const std::string &text);
 
+// Rectangles of a menu bar's items drawn into rc (the same coordinates);
+// owner-drawn items are measured by the window.
+std::vector<RECT> BarItemRects(HWND hwnd, HDC dc, const RECT &rc, const std::vector<MenuItem> &items);
+
 } // namespace kst::user

@@ -260,3 +260,17 @@ void NcPaint(HWND h) {
 }
 
 } // namespace kst::user
+
+bool KstUserMenuBarRect(HWND hwnd, RECT *screen) {
+    using namespace kst::user;
+    Lock lock = Locked();
+    auto w = W(hwnd);
+    if (!w || !screen || (w->style & WS_CHILD) || w->menu_height <= 0)
+        return false;
+    NcLayout l = Layout(*w);
+    if (RectEmpty(l.menu))
+        return false;
+    POINT o = WindowOrigin(*w);
+    *screen = RectOffset(l.menu, o.x, o.y);
+    return true;
+}

@@ -67,8 +67,26 @@ struct KstUserMenuHooks {
     // A window is about to be destroyed, before its WM_DESTROY: the clipboard
     // asks an owner with unrendered formats to render them all.
     void (*window_destroying)(HWND hwnd);
+    // A top-level window is being created, before its WM_NCCREATE: the menu
+    // given to CreateWindowExA, or else the one its class names (class_menu,
+    // a name or MAKEINTRESOURCE number, loaded from the module inst), becomes
+    // its bar. Returns the bar, or null for none.
+    HMENU (*window_creating)(HWND hwnd, HMENU given, HINSTANCE inst, LPCSTR class_menu);
+    // WM_SYSCOMMAND with SC_KEYMENU or SC_MOUSEMENU reached DefWindowProcA:
+    // the menu loop of the window's bar (cmd is the whole wParam).
+    void (*menu_command)(HWND hwnd, WPARAM cmd, LPARAM lp);
+    // CreateWindowExA with WS_EX_MDICHILD: the MDI part creates the child
+    // through its client window. Returns true when it took the call (*out is
+    // the child, or null on failure); false lets an ordinary window be made.
+    bool (*create_mdi_child)(const CREATESTRUCTA *cs, HWND *out);
+    // The system classes are being registered (once, before the first
+    // window): the later parts register theirs ("MDICLIENT") through add.
+    void (*register_classes)(ATOM (*add)(const WNDCLASSEXA *wc));
 };
 KST_EXPORT void KstUserSetMenuHooks(const KstUserMenuHooks *hooks);
 // Sets the height of a top-level window's menu bar (0: none); the frame is
 // laid out again (WM_NCCALCSIZE) and redrawn.
 KST_EXPORT void KstUserSetMenuBarHeight(HWND hwnd, int height);
+// The screen rectangle of a top-level window's menu bar; false when it has
+// none.
+KST_EXPORT bool KstUserMenuBarRect(HWND hwnd, RECT *screen);

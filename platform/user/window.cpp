@@ -202,6 +202,15 @@ HWND CreateWindowExA(DWORD exstyle, LPCSTR class_name, LPCSTR window_name, DWORD
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
         return HWND();
     }
+    if ((exstyle & WS_EX_MDICHILD) && S().menu_hooks.create_mdi_child) {
+        // An MDI child is made through its client, which places, activates
+        // and lists it.
+        CREATESTRUCTA mdi{param, inst,  menu,         parent,     cy,         cx,
+                          y,     x,     static_cast<LONG>(style), window_name, class_name, exstyle};
+        HWND made;
+        if (S().menu_hooks.create_mdi_child(&mdi, &made))
+            return made;
+    }
     auto w = std::make_shared<Wnd>();
     {
         Lock lock = Locked();
@@ -302,6 +311,16 @@ HWND CreateWindowExA(DWORD exstyle, LPCSTR class_name, LPCSTR window_name, DWORD
         w->wr.right = w->wr.left + ncx;
         w->wr.bottom = w->wr.top + ncy;
         w->cr = w->wr;
+    }
+    if (!(style & WS_CHILD) && S().menu_hooks.window_creating) {
+        // The menu bar is in place before the frame is first laid out.
+        LPCSTR class_menu = cls->menu_id ? reinterpret_cast<LPCSTR>(cls->menu_id)
+                                         : (cls->menu_name.empty() ? nullptr : cls->menu_name.c_str());
+        HMENU bar = S().menu_hooks.window_creating(h, menu, inst, class_menu);
+        cs.hMenu = bar;
+        Lock lock = Locked();
+        w->id = static_cast<LONG_PTR>(bar.Value());
+        w->menu_height = bar ? GetSystemMetrics(SM_CYMENU) : 0;
     }
     if (!SendMessageA(h, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
         FreeWindow(h);

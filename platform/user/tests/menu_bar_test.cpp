@@ -1,0 +1,304 @@
+// Menu bars: the menu given at creation or named by the class, keyboard and
+// mouse access to the bar, and submenus cascading from popup menus.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/text.h"
+#include "platform/testkit/user_kit.h"
+#include "test_util.h"
+
+using namespace usertest;
+
+namespace {
+
+std::vector<std::string> g_log;
+
+LRESULT CALLBACK BarOwnerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_INITMENU:
+        g_log.push_back("initmenu");
+        break;
+    case WM_INITMENUPOPUP:
+        g_log.push_back("initmenupopup " + std::to_string(LOWORD(lp)) + " n" +
+                        std::to_string(GetMenuItemCount(HMENU::FromValue(static_cast<uint32_t>(wp)))));
+        break;
+    case WM_MENUSELECT:
+        if (HIWORD(wp) == 0xFFFF)
+            g_log.push_back("menuselect closed");
+        else
+            g_log.push_back("menuselect " + std::to_string(LOWORD(wp)) + ((HIWORD(wp) & MF_POPUP) ? " popup" : ""));
+        break;
+    case WM_COMMAND:
+        g_log.push_back("command " + std::to_string(LOWORD(wp)));
+        return 0;
+    }
+    return DefWindowProcA(h, msg, wp, lp);
+}
+
+void RegisterBarClasses() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = BarOwnerProc;
+    wc.hbrBackground = HBRUSH::FromValue(COLOR_WINDOW + 1);
+    wc.lpszClassName = "BarOwner";
+    RegisterClassA(&wc);
+    wc.lpszClassName = "BarOwnerWithMenu";
+    wc.lpszMenuName = MAKEINTRESOURCEA(2); // tests/data/user.rc
+    RegisterClassA(&wc);
+}
+
+HWND MakeBarOwner(const char *cls, HMENU menu = HMENU()) {
+    RegisterBarClasses();
+    HWND w = CreateWindowExA(0, cls, "Bar", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 400, 300, HWND(), menu,
+                             HINSTANCE(), nullptr);
+    testkit::PumpUntilIdle();
+    g_log.clear();
+    return w;
+}
+
+bool Has(const std::string &s) { return std::find(g_log.begin(), g_log.end(), s) != g_log.end(); }
+
+// The screen point in the middle of bar item index (items are their label
+// wide with 6 pixels either side, from 6 pixels into the bar).
+POINT BarItemPoint(HWND w, const std::vector<std::string> &labels, size_t index) {
+    RECT bar{};
+    EXPECT_TRUE(KstUserMenuBarRect(w, &bar));
+    HDC dc = GetDC(HWND());
+    int x = bar.left + 6;
+    POINT p{};
+    for (size_t i = 0; i <= index; ++i) {
+        SIZE sz{};
+        GetTextExtentPoint32A(dc, labels[i].c_str(), static_cast<int>(labels[i].size()), &sz);
+        if (i == index)
+            p = POINT{x + sz.cx / 2, (bar.top + bar.bottom) / 2};
+        x += sz.cx + 12;
+    }
+    ReleaseDC(HWND(), dc);
+    return p;
+}
+
+// The newest popup menu window (the top of the z-order).
+HWND NewestPopup() { return FindWindowA("#32768", nullptr); }
+
+TEST(MenuBars, MenuGivenAtCreationOrNamedByTheClassShowsAtOnce) {
+    RegisterBarClasses();
+    HWND plain = MakeBarOwner("BarOwner");
+    HWND named = MakeBarOwner("BarOwnerWithMenu");
+    HMENU given = CreateMenu();
+    AppendMenuA(given, MF_STRING, 7, "&Go");
+    HWND with = MakeBarOwner("BarOwner", given);
+
+    EXPECT_FALSE(GetMenu(plain));
+    HMENU loaded = GetMenu(named);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(3, GetMenuItemCount(loaded));
+    EXPECT_EQ(given, GetMenu(with));
+    RECT a, b, c;
+    GetClientRect(plain, &a);
+    GetClientRect(named, &b);
+    GetClientRect(with, &c);
+    EXPECT_EQ(a.bottom - GetSystemMetrics(SM_CYMENU), b.bottom); // the bar has its room from the start
+    EXPECT_EQ(b.bottom, c.bottom);
+    RECT bar;
+    EXPECT_TRUE(KstUserMenuBarRect(named, &bar));
+    EXPECT_FALSE(KstUserMenuBarRect(plain, &bar));
+
+    // Both bars are destroyed with their windows.
+    DestroyWindow(named);
+    DestroyWindow(with);
+    DestroyWindow(plain);
+    EXPECT_FALSE(IsMenu(loaded));
+    EXPECT_FALSE(IsMenu(given));
+}
+
+TEST(MenuBars, KeyboardReachesTheBar) {
+    HWND w = MakeBarOwner("BarOwnerWithMenu"); // File (Open, -, Exit grayed), View (Wrap), About
+
+    // Alt+F opens File with Open selected; return chooses it.
+    testkit::Respond("return", [] { testkit::KeyPress(VK_RETURN); });
+    testkit::KeyDown(VK_MENU);
+    testkit::KeyPress('F');
+    testkit::KeyUp(VK_MENU);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(0u, testkit::PendingResponses());
+    EXPECT_EQ((std::vector<std::string>{"initmenu", "menuselect 0 popup", "initmenupopup 0 n3", "menuselect 201",
+                                        "menuselect closed", "command 201"}),
+              g_log);
+
+    // Alt alone selects the bar; right twice reaches About, a plain item on
+    // the bar, and return chooses it.
+    g_log.clear();
+    testkit::Respond("right, right, return", [] {
+        testkit::KeyPress(VK_RIGHT);
+        testkit::KeyPress(VK_RIGHT);
+        testkit::KeyPress(VK_RETURN);
+    });
+    testkit::KeyPress(VK_MENU);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ((std::vector<std::string>{"initmenu", "menuselect 0 popup", "menuselect 1 popup", "menuselect 204",
+                                        "menuselect closed", "command 204"}),
+              g_log);
+
+    // F10 then down opens File; right moves on to View's popup; the grayed
+    // Exit cannot be chosen, so the loop ends with escape twice.
+    g_log.clear();
+    testkit::Respond("down, right, return", [] {
+        testkit::KeyPress(VK_DOWN);
+        testkit::KeyPress(VK_RIGHT);
+        testkit::KeyPress(VK_RETURN);
+    });
+    testkit::KeyPress(VK_F10);
+    testkit::PumpUntilIdle();
+    EXPECT_TRUE(Has("initmenupopup 1 n1"));
+    EXPECT_EQ("command 203", g_log.back());
+
+    g_log.clear();
+    testkit::Respond("up (to Exit), return, escape, escape", [] {
+        testkit::KeyPress(VK_UP);
+        testkit::KeyPress(VK_RETURN);
+        testkit::KeyPress(VK_ESCAPE);
+        testkit::KeyPress(VK_ESCAPE);
+    });
+    testkit::KeyDown(VK_MENU);
+    testkit::KeyPress('F');
+    testkit::KeyUp(VK_MENU);
+    testkit::PumpUntilIdle();
+    EXPECT_TRUE(Has("menuselect 202"));
+    EXPECT_TRUE(Has("menuselect closed"));
+    for (const std::string &s : g_log)
+        EXPECT_NE(0u, s.rfind("command", 0)) << s;
+    EXPECT_FALSE(NewestPopup());
+
+    // A letter no item has beeps and opens nothing.
+    g_log.clear();
+    UINT type = 0;
+    int beeps = KstUserBeeps(&type);
+    testkit::KeyDown(VK_MENU);
+    testkit::KeyPress('Q');
+    testkit::KeyUp(VK_MENU);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(beeps + 1, KstUserBeeps(&type));
+    EXPECT_FALSE(Has("initmenupopup 0 n3"));
+    DestroyWindow(w);
+}
+
+TEST(MenuBars, MouseOnTheBar) {
+    HWND w = MakeBarOwner("BarOwnerWithMenu");
+    const std::vector<std::string> labels{"File", "View", "About"};
+    POINT file = BarItemPoint(w, labels, 0);
+    POINT view = BarItemPoint(w, labels, 1);
+    POINT about = BarItemPoint(w, labels, 2);
+
+    // A press on File opens it; moving to View switches popups; a click on
+    // Wrap chooses it.
+    testkit::Respond("move to View, click Wrap", [view] {
+        testkit::MouseMove(view.x, view.y);
+        testkit::Respond("click Wrap", [] {
+            HWND p = NewestPopup();
+            ASSERT_TRUE(p);
+            RECT r;
+            GetWindowRect(p, &r);
+            testkit::MouseDown(r.left + 20, r.top + 9);
+            testkit::MouseUp(r.left + 20, r.top + 9);
+        });
+    });
+    testkit::MouseDown(file.x, file.y);
+    testkit::MouseUp(file.x, file.y);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(0u, testkit::PendingResponses());
+    EXPECT_TRUE(Has("initmenu"));
+    EXPECT_TRUE(Has("initmenupopup 0 n3"));
+    EXPECT_TRUE(Has("initmenupopup 1 n1"));
+    EXPECT_EQ("command 203", g_log.back());
+
+    // A click on About, a plain item on the bar, chooses it.
+    g_log.clear();
+    testkit::MouseDown(about.x, about.y);
+    testkit::MouseUp(about.x, about.y);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ("command 204", g_log.back());
+
+    // A press outside the menus ends the loop without a command.
+    g_log.clear();
+    testkit::Respond("press in the client area", [w] {
+        RECT r;
+        GetWindowRect(w, &r);
+        testkit::MouseDown(r.right - 20, r.bottom - 20);
+        testkit::MouseUp(r.right - 20, r.bottom - 20);
+    });
+    testkit::MouseDown(file.x, file.y);
+    testkit::MouseUp(file.x, file.y);
+    testkit::PumpUntilIdle();
+    EXPECT_TRUE(Has("menuselect closed"));
+    EXPECT_FALSE(Has("command 201"));
+    EXPECT_FALSE(NewestPopup());
+    DestroyWindow(w);
+}
+
+TEST(PopupMenus, SubmenusCascade) {
+    HWND w = MakeBarOwner("BarOwner");
+    HMENU deep = CreatePopupMenu();
+    AppendMenuA(deep, MF_STRING, 60, "&Deeper");
+    HMENU more = CreatePopupMenu();
+    AppendMenuA(more, MF_STRING, 51, "&First");
+    AppendMenuA(more, MF_POPUP, deep.Value(), "D&eep");
+    HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, 50, "&Top");
+    AppendMenuA(menu, MF_POPUP, more.Value(), "&More");
+
+    // Keys: down to More, right opens it with First selected, down and
+    // right open Deep, left closes it again, return chooses Deep's sibling.
+    testkit::Respond("keys through the cascade", [] {
+        for (UINT vk : {VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RIGHT, VK_LEFT, VK_UP, VK_RETURN})
+            testkit::KeyPress(vk);
+    });
+    EXPECT_EQ(51, TrackPopupMenu(menu, TPM_RETURNCMD, 100, 100, 0, w, nullptr));
+    EXPECT_TRUE(Has("initmenupopup 1 n2"));
+    EXPECT_TRUE(Has("initmenupopup 1 n1"));
+    EXPECT_TRUE(Has("menuselect 1 popup"));
+    EXPECT_FALSE(NewestPopup());
+
+    // Mnemonics open submenus on the way: m, e, d.
+    g_log.clear();
+    testkit::Respond("m e d", [] { testkit::TypeText("med"); });
+    EXPECT_EQ(60, TrackPopupMenu(menu, TPM_RETURNCMD, 100, 100, 0, w, nullptr));
+
+    // The mouse: resting on More opens it beside the item; a click in the
+    // submenu chooses.
+    g_log.clear();
+    testkit::Respond("hover More", [] {
+        RECT pr; // two text items of one height: More is the lower half
+        GetWindowRect(NewestPopup(), &pr);
+        testkit::MouseMove(pr.left + 10, pr.top + (pr.bottom - pr.top) * 3 / 4);
+        testkit::Respond("click First", [] {
+            HWND p = NewestPopup();
+            ASSERT_TRUE(p);
+            RECT r;
+            GetWindowRect(p, &r);
+            EXPECT_GE(r.left, 110);
+            testkit::MouseDown(r.left + 20, r.top + 9);
+            testkit::MouseUp(r.left + 20, r.top + 9);
+        });
+    });
+    EXPECT_EQ(51, TrackPopupMenu(menu, TPM_RETURNCMD, 100, 100, 0, w, nullptr));
+    EXPECT_TRUE(Has("initmenupopup 1 n2"));
+    EXPECT_FALSE(NewestPopup());
+
+    // Escape closes one level at a time; the last one ends the menu.
+    testkit::Respond("down down right escape escape", [] {
+        for (UINT vk : {VK_DOWN, VK_DOWN, VK_RIGHT, VK_ESCAPE, VK_ESCAPE})
+            testkit::KeyPress(vk);
+    });
+    EXPECT_EQ(0, TrackPopupMenu(menu, TPM_RETURNCMD, 100, 100, 0, w, nullptr));
+    DestroyMenu(menu);
+    EXPECT_FALSE(IsMenu(deep));
+    DestroyWindow(w);
+}
+
+} // namespace
