@@ -541,6 +541,14 @@ void HandleEvents() {
         case ButtonRelease:
         case MotionNotify: HandlePointer(ev, *tw); break;
         case FocusIn: OnFocusIn(ev.xfocus, *tw); break;
+        case FocusOut: {
+            Window focus = 0;
+            int revert;
+            XGetInputFocus(s.dpy, &focus, &revert);
+            if (!ByXWindow(focus))
+                ReleaseKeys();
+            break;
+        }
         case KeyPress:
         case KeyRelease: HandleKey(ev.xkey, ev.type == KeyPress); break;
         }

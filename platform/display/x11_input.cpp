@@ -116,6 +116,14 @@ void SetupKeyboard(Display *dpy) {
         v = 0;
 }
 
+void ReleaseKeys() {
+    for (UINT &vk : g_pressed_as) {
+        if (vk)
+            KstUserInjectKey(vk, false);
+        vk = 0;
+    }
+}
+
 void HandlePointer(const XEvent &ev, const TopWindow &tw) {
     if (ev.type == MotionNotify) {
         KstUserInjectMouse(tw.rect.left + ev.xmotion.x, tw.rect.top + ev.xmotion.y, KstMouseButton::None, false);

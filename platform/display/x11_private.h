@@ -98,6 +98,9 @@ TopWindow *ByXWindow(Window xwin);
 // x11_input.cpp: mouse and keyboard events to the window system's input.
 void HandlePointer(const XEvent &ev, const TopWindow &tw);
 void HandleKey(XKeyEvent &ev, bool down);
+// The keyboard focus left our windows: the keys held down are released,
+// since their releases will go elsewhere.
+void ReleaseKeys();
 // Makes the key auto-repeat detectable (press, press, ..., release).
 void SetupKeyboard(Display *dpy);
 

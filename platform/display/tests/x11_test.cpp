@@ -328,6 +328,15 @@ TEST_F(X11Test, KeysAndMouseFromTheXServerReachTheWindows) {
     ASSERT_TRUE(PumpUntil([] { return (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0; }));
     ASSERT_EQ(Run("xdotool keyup shift"), 0);
     ASSERT_TRUE(PumpUntil([] { return (GetAsyncKeyState(VK_SHIFT) & 0x8000) == 0; }));
+    // A key held while the focus leaves for another client is let go.
+    ASSERT_EQ(Run("xdotool keydown ctrl"), 0);
+    ASSERT_TRUE(PumpUntil([] { return (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0; }));
+    XSetInputFocus(wm_, DefaultRootWindow(wm_), RevertToParent, CurrentTime);
+    XFlush(wm_);
+    ASSERT_TRUE(PumpUntil([] { return (GetAsyncKeyState(VK_CONTROL) & 0x8000) == 0; }));
+    ASSERT_EQ(Run("xdotool keyup ctrl"), 0);
+    XSetInputFocus(wm_, xwin_, RevertToParent, CurrentTime);
+    XFlush(wm_);
 
     ASSERT_EQ(Run("xdotool click --repeat 2 --delay 40 1"), 0);
     ASSERT_TRUE(PumpUntil([] { return g_seen.double_clicks == 1; }));
