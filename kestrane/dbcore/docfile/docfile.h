@@ -1,0 +1,169 @@
+// Opening and saving a document file, without windows: the compound file to
+// a join and its document settings, and back.
+//
+// The layout of the file is described in FORMAT.md beside this header. In
+// short: "VERSION" holds the format version, "SAVE" the save-option word and
+// format byte, "CurrentView" the current view, one "TABLE_%d" stream per real
+// table, "DOCUMENT" the record sequence (the join's own records first, then
+// every other subsystem's records in the order of the writer registry), and
+// the storage "USERS" with the stream "PRIVILEGES" when the document has a
+// privilege set.
+//
+// Other subsystems take part through two registries filled at start:
+//   - writers, called in ascending order while "DOCUMENT" is written (the
+//     join's own records are written before every registered writer);
+//   - record readers, one per tag, called for each record of that tag while
+//     "DOCUMENT" is read. A record whose tag has no reader is skipped.
+// and through DocumentFileHooks for what runs at fixed points (document
+// information last, scripts after the other streams).
+//
+// Saving never damages the existing file: the new file is written completely
+// beside it and only then renamed over it; a failure leaves the old file as
+// it was.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kestrane/dbcore/docfile/docstream.h"
+#include "kestrane/dbcore/join.h"
+#include "platform/ole/storage.h"
+
+// Record tags of the main stream.
+enum : uint16_t {
+    kTagJoinHeader = 1,     // the join's header: settings, counts, document password
+    kTagLink = 2,           // one link
+    kTagView = 3,
+    kTagPage = 4,
+    kTagPanelContainer = 5,
+    kTagCalcFields = 6,     // every calculated field, in order
+    kTagVariableField = 7,  // one variable field
+    kTagSharedObject = 8,
+    kTagDisplayFormat = 9,
+    kTagStoredFind = 10,
+    kTagTypefaceMap = 11,
+    kTagMacroOld12 = 12,
+    kTagSharedObject13 = 13,
+    kTagMacroOld14 = 14,
+    kTagMacro = 15,
+    kTagAlias = 16,         // one alias
+    kTagMenuList = 17,
+    kTagDocumentInfo = 18,
+    kTagStyles = 20,
+    kTagNamedText = 21,
+    kTagTableDescriptor = 1, // inside a "TABLE_%d" stream
+    kTagPrivilegeSet = 1,    // inside "PRIVILEGES"
+    kTagPrivilegeEntry = 2,
+};
+
+// Status codes of opening and saving, beside the stream statuses.
+enum : int32_t {
+    kDocFileNotFound = -4,       // no such file, or not a compound file
+    kDocFileNotDocument = -5,    // a compound file without a readable "VERSION"
+    kDocFileTooNew = -6,         // written by a later format than this program reads
+    kDocFileCannotWrite = -7,    // the new file could not be written (the old one is unchanged)
+    kDocFileTableMissing = -8,   // a table of the document could not be opened
+    kDocFileNoMemory = -1000,
+};
+
+// The layout revision of this description (second word of "VERSION").
+constexpr uint32_t kDocLayoutRevision = 1;
+
+// Settings of a document that live in its own streams ("VERSION", "SAVE",
+// "CurrentView"); the join header's words live in the join.
+struct DocumentSettings {
+    uint32_t formatVersion = kDocFormatCurrent; // word 15 as read (written: kDocFormatCurrent)
+    uint32_t layoutRevision = kDocLayoutRevision;
+    bool converted = false;                     // word 16: read from an older version
+    uint32_t saveOptionWord = 0;                // "SAVE"
+    uint16_t currentView = 0;                   // "CurrentView": index of the current view
+};
+
+// An open document without windows.
+struct ADocumentFile {
+    AJoin *join = nullptr;
+    std::string path;                // empty: untitled
+    DocumentSettings settings;
+    DocStream *main = nullptr;       // "DOCUMENT" as read, kept for deferred records
+};
+
+// What writers and readers get.
+struct DocSaveContext {
+    ADocumentFile *doc;
+    DocStream *main;                 // "DOCUMENT"
+    IStorage *root;                  // null when only the record stream is written
+};
+struct DocLoadContext {
+    ADocumentFile *doc;
+    DocStream *main;
+    IStorage *root;
+    uint32_t version;                // word 15
+    bool converted;                  // word 16
+};
+
+// Writes the subsystem's records into ctx->main. 0 or a status (ends the save).
+using DocumentWriter = int32_t (*)(DocSaveContext *ctx, void *context);
+// Reads one record (its header read; bodyLength bytes follow). 0 or a
+// status, which ends the load.
+using DocumentRecordReader = int32_t (*)(DocLoadContext *ctx, uint16_t tag, uint32_t bodyLength, void *context);
+
+// Writer orders of the subsystems (ascending; equal orders keep their
+// registration order).
+enum : int32_t {
+    kWriteOrderDisplayFormats = 100, // tag 9
+    kWriteOrderStoredFinds = 200,    // tag 10, after the join's own records
+    kWriteOrderTypefaceMap = 300,    // tag 11
+    kWriteOrderViews = 400,          // tags 3, 4, 5
+    kWriteOrderStyles = 500,         // tag 20
+    kWriteOrderMenus = 600,          // tag 17
+    kWriteOrderSharedObjects = 700,  // tags 8, 13
+    kWriteOrderMacros = 800,         // tag 15, after the core records
+    kWriteOrderNamedTexts = 900,     // tag 21, after the macros
+};
+
+// 0; -1 for a null writer or a writer registered already.
+int32_t RegisterDocumentWriter(int32_t order, DocumentWriter writer, void *context);
+void UnregisterDocumentWriter(DocumentWriter writer);
+// 0; -1 for a tag of the join's own records or one that has a reader already.
+int32_t RegisterDocumentReader(uint16_t tag, DocumentRecordReader reader, void *context);
+void UnregisterDocumentReader(uint16_t tag);
+
+// Calls at fixed points of saving and loading; each may be null.
+struct DocumentFileHooks {
+    // Last step of a save into a compound storage; its result is the save's.
+    int32_t (*saveDocumentInfo)(IStorage *root, ADocumentFile *doc);
+    // The "SCRIPT" storage (always written) and other streams of the root.
+    int32_t (*saveScriptStorage)(IStorage *root, ADocumentFile *doc);
+    int32_t (*loadScriptStorage)(ADocumentFile *doc, IStorage *root);
+    // The quick-view picture ("QUICKVIEW").
+    int32_t (*writeQuickView)(IStorage *root, ADocumentFile *doc);
+    // After the records: the typeface map is applied after the views.
+    int32_t (*afterLoad)(ADocumentFile *doc);
+};
+void SetDocumentFileHooks(const DocumentFileHooks *hooks);
+
+// ---------------------------------------------------------------------------
+// Documents.
+
+// A new, untitled document with an empty join (table 1 preallocated).
+ADocumentFile *NewDocumentFile();
+// Frees the document and its join (closing its tables).
+void FreeDocumentFile(ADocumentFile *doc);
+
+// Opens the document at path: tables through their drivers, the join's
+// records, every registered reader. 0 and *out, or a status (*out null).
+// *hr receives the compound-file result when the file could not be opened.
+int32_t LoadDocumentFile(const char *path, ADocumentFile **out, HRESULT *hr = nullptr);
+// Reads a document from an open root storage (an embedding, a test).
+int32_t LoadFromStorage(IStorage *root, const char *path, ADocumentFile **out);
+
+// Writes the document into root (a storage of the caller, not committed).
+int32_t SaveDocumentData(ADocumentFile *doc, IStorage *root);
+// Writes the document to path (null: its own path): the whole new file first,
+// then it replaces the old one. On success the document's path is path.
+int32_t SaveDocumentFile(ADocumentFile *doc, const char *path);
+
+// The join's own records (join_records.cpp), used by the two above and the
+// fuzz target: reading "DOCUMENT" into a document whose tables are set up.
+int32_t ReadDocumentRecords(DocLoadContext *ctx);

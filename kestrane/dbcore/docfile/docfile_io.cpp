@@ -1,0 +1,401 @@
+// Opening and saving documents: the streams of the compound file, the
+// writer and reader registries, and the order in which they run.
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dbcore/docfile/docfile_state.h"
+#include "kestrane/dbcore/docfile/join_records.h"
+#include "platform/base/byteio.h"
+#include "platform/base/codepage.h"
+
+namespace docfile {
+
+State &DocfileState() {
+    static State state;
+    return state;
+}
+
+std::u16string StreamName(const char *ansi) {
+    std::u16string out;
+    for (const char *p = ansi; *p; ++p)
+        out.push_back(static_cast<char16_t>(static_cast<unsigned char>(*p)));
+    return out;
+}
+
+static const OLECHAR *Ole(const std::u16string &s) { return reinterpret_cast<const OLECHAR *>(s.c_str()); }
+
+int32_t WriteStreamBytes(IStorage *root, const char *name, const uint8_t *data, size_t size) {
+    IStream *s = nullptr;
+    const std::u16string n = StreamName(name);
+    if (FAILED(root->CreateStream(Ole(n), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &s)))
+        return kDocShortWrite;
+    ULONG written = 0;
+    HRESULT hr = size ? s->Write(data, static_cast<ULONG>(size), &written) : S_OK;
+    s->Release();
+    return SUCCEEDED(hr) && written == size ? kDocOk : kDocShortWrite;
+}
+
+DocStream *OpenStreamReader(IStorage *root, const char *name, uint64_t maxSize, int32_t *status) {
+    IStream *s = nullptr;
+    const std::u16string n = StreamName(name);
+    HRESULT hr = root->OpenStream(Ole(n), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &s);
+    if (FAILED(hr)) {
+        *status = hr == STG_E_FILENOTFOUND ? static_cast<int32_t>(kDocFileNotFound) : static_cast<int32_t>(kDocReadFailure);
+        return nullptr;
+    }
+    DocStream *ds = DocStreamOpenStream(s, maxSize, status);
+    s->Release();
+    return ds;
+}
+
+int32_t ReadStreamBytes(IStorage *root, const char *name, uint64_t maxSize, std::vector<uint8_t> *out) {
+    int32_t status = kDocOk;
+    DocStream *ds = OpenStreamReader(root, name, maxSize, &status);
+    if (!ds)
+        return status;
+    size_t size = 0;
+    const uint8_t *data = DocStreamData(ds, &size);
+    try {
+        out->assign(data, data + size);
+    } catch (const std::bad_alloc &) {
+        status = kDocNoMemory;
+    }
+    DocStreamFree(ds);
+    return status;
+}
+
+} // namespace docfile
+
+using namespace docfile;
+
+// ---------------------------------------------------------------------------
+// Registries.
+
+namespace {
+DocumentFileHooks g_hooks{};
+}
+
+int32_t RegisterDocumentWriter(int32_t order, DocumentWriter writer, void *context) {
+    if (!writer)
+        return -1;
+    State &st = DocfileState();
+    std::lock_guard<std::mutex> g(st.lock);
+    for (const WriterEntry &w : st.writers)
+        if (w.writer == writer)
+            return -1;
+    auto at = std::upper_bound(st.writers.begin(), st.writers.end(), order,
+                               [](int32_t o, const WriterEntry &w) { return o < w.order; });
+    st.writers.insert(at, WriterEntry{order, writer, context});
+    return 0;
+}
+
+void UnregisterDocumentWriter(DocumentWriter writer) {
+    State &st = DocfileState();
+    std::lock_guard<std::mutex> g(st.lock);
+    st.writers.erase(std::remove_if(st.writers.begin(), st.writers.end(),
+                                    [&](const WriterEntry &w) { return w.writer == writer; }),
+                     st.writers.end());
+}
+
+int32_t RegisterDocumentReader(uint16_t tag, DocumentRecordReader reader, void *context) {
+    if (!reader || tag == 0 || IsJoinRecordTag(tag))
+        return -1;
+    State &st = DocfileState();
+    std::lock_guard<std::mutex> g(st.lock);
+    if (st.readers.count(tag))
+        return -1;
+    st.readers[tag] = {reader, context};
+    return 0;
+}
+
+void UnregisterDocumentReader(uint16_t tag) {
+    State &st = DocfileState();
+    std::lock_guard<std::mutex> g(st.lock);
+    st.readers.erase(tag);
+}
+
+void SetDocumentFileHooks(const DocumentFileHooks *hooks) { g_hooks = hooks ? *hooks : DocumentFileHooks{}; }
+
+// ---------------------------------------------------------------------------
+// Documents.
+
+ADocumentFile *NewDocumentFile() {
+    auto *doc = new (std::nothrow) ADocumentFile;
+    if (!doc)
+        return nullptr;
+    doc->join = JoinCreate("", 0);
+    if (!doc->join) {
+        delete doc;
+        return nullptr;
+    }
+    return doc;
+}
+
+void FreeDocumentFile(ADocumentFile *doc) {
+    if (!doc)
+        return;
+    if (doc->join)
+        JoinFree(doc->join, 1);
+    DocStreamFree(doc->main);
+    delete doc;
+}
+
+int32_t ReadDocumentRecords(DocLoadContext *ctx) {
+    DocStream *ds = ctx->main;
+    JoinLoadState state;
+    for (;;) {
+        uint32_t length = 0;
+        uint16_t tag = 0;
+        if (int32_t rc = StreamReadRecordHeader(ds, &length, &tag))
+            return rc;
+        if (!StreamInRecord(ds))
+            break;
+        if (IsJoinRecordTag(tag) && !state.finished) {
+            if (int32_t rc = ReadJoinRecord(ctx, &state, tag, length))
+                return rc;
+            continue;
+        }
+        // The join's records come first; everything after them sees a
+        // complete join. A join record that turns up later is skipped.
+        if (!state.finished)
+            if (int32_t rc = FinishJoinRecords(ctx, &state))
+                return rc;
+        DocumentRecordReader reader = nullptr;
+        void *context = nullptr;
+        {
+            State &st = DocfileState();
+            std::lock_guard<std::mutex> g(st.lock);
+            auto it = st.readers.find(tag);
+            if (it != st.readers.end()) {
+                reader = it->second.first;
+                context = it->second.second;
+            }
+        }
+        if (reader)
+            if (int32_t rc = reader(ctx, tag, length, context))
+                return rc;
+    }
+    return state.finished ? kDocOk : FinishJoinRecords(ctx, &state);
+}
+
+namespace {
+
+int32_t WriteVersionStreams(ADocumentFile *doc, IStorage *root) {
+    std::vector<uint8_t> bytes;
+    kst::ByteWriter w(&bytes);
+    w.U32(kDocFormatCurrent);
+    w.U32(kDocLayoutRevision);
+    if (int32_t rc = WriteStreamBytes(root, "VERSION", bytes.data(), bytes.size()))
+        return rc;
+    bytes.clear();
+    w.U32(doc->settings.saveOptionWord);
+    w.U8(1); // the format byte of files of this version
+    if (int32_t rc = WriteStreamBytes(root, "SAVE", bytes.data(), bytes.size()))
+        return rc;
+    bytes.clear();
+    w.U16(doc->settings.currentView);
+    return WriteStreamBytes(root, "CurrentView", bytes.data(), bytes.size());
+}
+
+int32_t ReadVersionStreams(ADocumentFile *doc, IStorage *root) {
+    std::vector<uint8_t> bytes;
+    int32_t rc = ReadStreamBytes(root, "VERSION", 4096, &bytes);
+    if (rc == kDocFileNotFound || (rc == kDocOk && bytes.size() < 4))
+        return kDocFileNotDocument;
+    if (rc)
+        return rc;
+    kst::ByteReader r(bytes.data(), bytes.size());
+    uint32_t version = 0, revision = 0;
+    r.U32(&version);
+    if (!r.U32(&revision))
+        revision = 0;
+    // Compared unsigned: versions run from 0x80000000 up.
+    if (version < kDocFormatFirst)
+        return kDocFileNotDocument;
+    if (version > kDocFormatCurrent)
+        return kDocFileTooNew;
+    doc->settings.formatVersion = version;
+    doc->settings.layoutRevision = revision;
+    doc->settings.converted = version < kDocFormatCurrent;
+    // Files of 0x80000025 on carry format byte 1, older ones 128.
+    doc->join->formatByte = version >= 0x80000025 ? 1 : 128;
+
+    // "SAVE" and "CurrentView" are optional; short ones keep the defaults.
+    if (ReadStreamBytes(root, "SAVE", 4096, &bytes) == kDocOk) {
+        kst::ByteReader s(bytes.data(), bytes.size());
+        uint32_t word = 0;
+        uint8_t format = 0;
+        if (s.U32(&word))
+            doc->settings.saveOptionWord = word;
+        if (s.U8(&format) && (format == 1 || format == 128))
+            doc->join->formatByte = format;
+    }
+    if (ReadStreamBytes(root, "CurrentView", 4096, &bytes) == kDocOk) {
+        kst::ByteReader c(bytes.data(), bytes.size());
+        uint16_t view = 0;
+        if (c.U16(&view))
+            doc->settings.currentView = view;
+    }
+    return kDocOk;
+}
+
+} // namespace
+
+int32_t SaveDocumentData(ADocumentFile *doc, IStorage *root) {
+    if (!doc || !doc->join || !root)
+        return kDocShortWrite;
+    if (int32_t rc = WriteVersionStreams(doc, root))
+        return rc;
+    if (int32_t rc = WriteTableStreams(doc, root))
+        return rc;
+
+    DocStream *ds = DocStreamCreateWriter();
+    if (!ds)
+        return kDocNoMemory;
+    DocSaveContext ctx{doc, ds, root};
+    int32_t rc = WriteJoinRecords(&ctx);
+    if (rc == kDocOk) {
+        std::vector<WriterEntry> writers;
+        {
+            State &st = DocfileState();
+            std::lock_guard<std::mutex> g(st.lock);
+            writers = st.writers;
+        }
+        for (const WriterEntry &w : writers) {
+            rc = w.writer(&ctx, w.context);
+            if (rc != kDocOk)
+                break;
+        }
+    }
+    if (rc == kDocOk)
+        rc = DocStreamFinish(ds);
+    if (rc == kDocOk) {
+        size_t size = 0;
+        const uint8_t *data = DocStreamData(ds, &size);
+        rc = WriteStreamBytes(root, "DOCUMENT", data, size);
+    }
+    DocStreamFree(ds);
+    if (rc)
+        return rc;
+    if (int32_t rc2 = WritePrivilegeStream(doc, root))
+        return rc2;
+    if (g_hooks.saveScriptStorage)
+        if (int32_t rc2 = g_hooks.saveScriptStorage(root, doc))
+            return rc2;
+    if (g_hooks.writeQuickView)
+        if (int32_t rc2 = g_hooks.writeQuickView(root, doc))
+            return rc2;
+    // Document information goes last, and its result is the save's.
+    return g_hooks.saveDocumentInfo ? g_hooks.saveDocumentInfo(root, doc) : kDocOk;
+}
+
+static std::u16string WidePath(const char *path) {
+    std::u16string out;
+    const int n = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
+    if (n <= 0)
+        return out;
+    std::vector<WCHAR> w(static_cast<size_t>(n));
+    MultiByteToWideChar(CP_ACP, 0, path, -1, w.data(), n);
+    for (int i = 0; i + 1 < n; ++i)
+        out.push_back(static_cast<char16_t>(w[static_cast<size_t>(i)]));
+    return out;
+}
+
+int32_t SaveDocumentFile(ADocumentFile *doc, const char *path) {
+    if (!doc || !doc->join)
+        return kDocShortWrite;
+    const std::string target = path ? path : doc->path;
+    if (target.empty() || target.size() > MAX_PATH)
+        return kDocFileCannotWrite;
+    // Transacted: nothing reaches the disk before Commit, which writes the
+    // whole new file beside the old one and renames it into place.
+    IStorage *root = nullptr;
+    const std::u16string wide = WidePath(target.c_str());
+    HRESULT hr = StgCreateDocfile(reinterpret_cast<const OLECHAR *>(wide.c_str()),
+                                  STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_TRANSACTED, 0, &root);
+    if (FAILED(hr))
+        return kDocFileCannotWrite;
+    int32_t rc = SaveDocumentData(doc, root);
+    if (rc == kDocOk && FAILED(root->Commit(STGC_DEFAULT)))
+        rc = kDocFileCannotWrite;
+    if (rc != kDocOk)
+        root->Revert();
+    root->Release();
+    if (rc == kDocOk) {
+        doc->path = target;
+        std::strncpy(doc->join->name, target.c_str(), sizeof doc->join->name - 1);
+        doc->join->name[sizeof doc->join->name - 1] = 0;
+        doc->join->changed = 0;
+        doc->join->formatByte = 1;
+        doc->settings.formatVersion = kDocFormatCurrent;
+        doc->settings.layoutRevision = kDocLayoutRevision;
+        doc->settings.converted = false;
+    }
+    return rc;
+}
+
+int32_t LoadFromStorage(IStorage *root, const char *path, ADocumentFile **out) {
+    *out = nullptr;
+    if (!root)
+        return kDocReadFailure;
+    ADocumentFile *doc = NewDocumentFile();
+    if (!doc)
+        return kDocFileNoMemory;
+    doc->path = path ? path : "";
+    std::strncpy(doc->join->name, doc->path.c_str(), sizeof doc->join->name - 1);
+    int32_t rc = ReadVersionStreams(doc, root);
+    const uint16_t loading = kJoinFlagDisplaySuspended;
+    doc->join->flags |= loading;
+    if (rc == kDocOk)
+        rc = ReadTableStreams(doc, root);
+    if (rc == kDocOk) {
+        int32_t status = kDocOk;
+        doc->main = OpenStreamReader(root, "DOCUMENT", kMaxStreamSize, &status);
+        if (!doc->main)
+            rc = status == kDocFileNotFound ? kDocFileNotDocument : status;
+    }
+    if (rc == kDocOk) {
+        DocStreamSetVersion(doc->main, doc->settings.formatVersion);
+        DocLoadContext ctx{doc, doc->main, root, doc->settings.formatVersion, doc->settings.converted};
+        rc = ReadDocumentRecords(&ctx);
+    }
+    if (rc == kDocOk)
+        rc = ReadPrivilegeStream(doc, root);
+    if (rc == kDocOk && g_hooks.loadScriptStorage)
+        rc = g_hooks.loadScriptStorage(doc, root);
+    if (rc == kDocOk && g_hooks.afterLoad)
+        rc = g_hooks.afterLoad(doc);
+    doc->join->flags &= static_cast<uint16_t>(~loading);
+    if (rc != kDocOk) {
+        FreeDocumentFile(doc);
+        return rc;
+    }
+    doc->join->changed = 0;
+    *out = doc;
+    return kDocOk;
+}
+
+int32_t LoadDocumentFile(const char *path, ADocumentFile **out, HRESULT *hrOut) {
+    *out = nullptr;
+    if (hrOut)
+        *hrOut = S_OK;
+    if (!path || !*path)
+        return kDocFileNotFound;
+    IStorage *root = nullptr;
+    const std::u16string wide = WidePath(path);
+    HRESULT hr = StgOpenStorage(reinterpret_cast<const OLECHAR *>(wide.c_str()), nullptr,
+                                STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &root);
+    if (hrOut)
+        *hrOut = hr;
+    if (FAILED(hr))
+        return hr == STG_E_FILENOTFOUND || hr == STG_E_PATHNOTFOUND
+                   ? static_cast<int32_t>(kDocFileNotFound)
+                   : static_cast<int32_t>(kDocFileNotDocument);
+    int32_t rc = LoadFromStorage(root, path, out);
+    root->Release();
+    return rc;
+}

@@ -1,0 +1,461 @@
+// The tables of a document ("TABLE_%d", one stream per real table) and its
+// privilege set (storage "USERS", stream "PRIVILEGES"). Bodies in FORMAT.md.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kestrane/dbcore/docfile/join_records.h"
+#include "kestrane/dbcore/join_document.h"
+#include "kestrane/dbcore/join_host.h"
+#include "kestrane/dbcore/join_internal.h"
+#include "kestrane/dbcore/privileges.h"
+#include "xapi.h"
+
+namespace docfile {
+
+namespace {
+
+std::string TableStreamName(TableID id) {
+    char name[16];
+    std::snprintf(name, sizeof name, "TABLE_%u", static_cast<unsigned>(id));
+    return name;
+}
+
+const OLECHAR *Ole(const std::u16string &s) { return reinterpret_cast<const OLECHAR *>(s.c_str()); }
+
+// Texts the descriptor keeps in dallocGFixed blocks.
+char *DupText(const std::string &s) {
+    if (s.empty())
+        return nullptr;
+    auto *p = static_cast<char *>(dallocGFixed(static_cast<uint32_t>(s.size() + 1)));
+    if (p)
+        std::memcpy(p, s.c_str(), s.size() + 1);
+    return p;
+}
+
+const DriverInfo *DriverAt(int32_t index) {
+    const JoinHostHooks &h = JoinHooks();
+    if (!h.drivers || index < 0 || index >= h.driverCount)
+        return nullptr;
+    return &h.drivers[index];
+}
+
+// The driver of a stored table: same kind and module name. -1 when none.
+int32_t FindDriver(uint32_t kind, const std::string &module) {
+    const JoinHostHooks &h = JoinHooks();
+    for (int32_t i = 0; h.drivers && i < h.driverCount; ++i)
+        if (h.drivers[i].kind == kind && joincore::NamesEqual(h.drivers[i].moduleName, module.c_str()))
+            return i;
+    return -1;
+}
+
+// The folder of a path, with its separator ("" for none).
+std::string FolderOf(const std::string &path) {
+    const size_t cut = path.find_last_of("\\/");
+    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+std::string FileOf(const std::string &path) {
+    const size_t cut = path.find_last_of("\\/");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+struct StoredField {
+    std::string name;
+    FieldDescriptor desc{};
+    uint32_t options = 0;
+    uint16_t flagWord = 0;
+    uint8_t flagByte = 0;
+    uint32_t mapping = 0;
+};
+
+struct StoredTable {
+    std::string path, name, module, aliasText, sqlText;
+    uint32_t driverKind = 0;
+    int32_t tableKind = 0;
+    uint8_t flagByte = 0;
+    uint16_t accessWord = 0, aliasWord = 0;
+    int32_t value1 = 0, value2 = 0, canvasX = -1, canvasY = -1;
+    std::vector<StoredField> fields;
+};
+
+int32_t WriteTable(AJoin *join, ATableDescriptor *t, IStorage *root) {
+    DocStream *body = DocStreamCreateWriter();
+    if (!body)
+        return kDocNoMemory;
+    int32_t rc = kDocOk;
+    auto note = [&](int32_t r) {
+        if (r && !rc)
+            rc = r;
+    };
+    const DriverInfo *driver = t->handle ? DriverAt(t->driverIndex) : nullptr;
+    note(StreamWriteString(body, t->path));
+    note(StreamWriteString(body, t->name));
+    note(StreamWriteDword(body, driver ? driver->kind : 0));
+    note(StreamWriteString(body, driver ? driver->moduleName : ""));
+    note(StreamWriteLong(body, t->tableKind));
+    note(StreamWriteByte(body, t->flagByte & 0xC0));
+    note(StreamWriteWord(body, t->accessWord));
+    note(StreamWriteWord(body, t->aliasWord));
+    note(StreamWriteLong(body, t->value1));
+    note(StreamWriteLong(body, t->value2));
+    note(StreamWriteLong(body, t->canvasX));
+    note(StreamWriteLong(body, t->canvasY));
+    note(StreamWriteString(body, t->aliasText));
+    note(StreamWriteString(body, t->sqlText));
+    note(StreamWriteWord(body, t->fieldCount));
+    for (uint16_t i = 0; i < t->fieldCount; ++i) {
+        const AFieldEntry &e = t->fields[i];
+        note(StreamWriteString(body, e.desc.name));
+        note(StreamWriteDword(body, e.desc.type));
+        note(StreamWriteLong(body, e.desc.width));
+        note(StreamWriteLong(body, e.desc.decimals));
+        note(StreamWriteDword(body, e.options));
+        note(StreamWriteWord(body, e.flagWord));
+        note(StreamWriteByte(body, e.flagByte));
+        note(StreamWriteDword(body, e.mapping));
+    }
+    (void)join;
+    DocStream *out = DocStreamCreateWriter();
+    if (!out) {
+        DocStreamFree(body);
+        return kDocNoMemory;
+    }
+    size_t size = 0;
+    const uint8_t *data = DocStreamData(body, &size);
+    if (rc == kDocOk)
+        rc = StreamBeginRecord(out, static_cast<uint32_t>(size), kTagTableDescriptor);
+    if (rc == kDocOk)
+        rc = StreamWriteBytes(out, data, static_cast<uint32_t>(size));
+    if (rc == kDocOk)
+        rc = DocStreamFinish(out);
+    if (rc == kDocOk) {
+        const uint8_t *bytes = DocStreamData(out, &size);
+        rc = WriteStreamBytes(root, TableStreamName(t->id).c_str(), bytes, size);
+    }
+    DocStreamFree(body);
+    DocStreamFree(out);
+    return rc;
+}
+
+int32_t ReadTableRecord(DocStream *ds, StoredTable *st) {
+    uint32_t length = 0;
+    uint16_t tag = 0;
+    if (int32_t rc = StreamReadRecordHeader(ds, &length, &tag))
+        return rc;
+    if (tag != kTagTableDescriptor)
+        return kDocFormatError;
+    int32_t rc = kDocOk;
+    auto note = [&](int32_t r) {
+        if (r && !rc)
+            rc = r;
+    };
+    auto text = [&](std::string *s) {
+        if (!rc)
+            note(StreamReadText(ds, s));
+    };
+    auto dword = [&](uint32_t *v) {
+        *v = 0;
+        if (!rc)
+            note(StreamReadDword(ds, v));
+    };
+    auto word = [&](uint16_t *v) {
+        *v = 0;
+        if (!rc)
+            note(StreamReadWord(ds, v));
+    };
+    auto byte = [&](uint8_t *v) {
+        *v = 0;
+        if (!rc)
+            note(StreamReadByte(ds, v));
+    };
+    auto slong = [&](int32_t *v) {
+        uint32_t d = 0;
+        dword(&d);
+        *v = static_cast<int32_t>(d);
+    };
+    text(&st->path);
+    text(&st->name);
+    dword(&st->driverKind);
+    text(&st->module);
+    slong(&st->tableKind);
+    byte(&st->flagByte);
+    word(&st->accessWord);
+    word(&st->aliasWord);
+    slong(&st->value1);
+    slong(&st->value2);
+    slong(&st->canvasX);
+    slong(&st->canvasY);
+    text(&st->aliasText);
+    text(&st->sqlText);
+    uint16_t count = 0;
+    word(&count);
+    if (rc)
+        return rc;
+    // Each field takes at least 23 bytes: bounded before anything is kept.
+    if (count > StreamRecordRemaining(ds) / 23 || st->path.size() > MAX_PATH || st->name.size() > MAX_PATH)
+        return kDocFormatError;
+    st->fields.resize(count);
+    for (StoredField &f : st->fields) {
+        text(&f.name);
+        dword(&f.desc.type);
+        slong(&f.desc.width);
+        slong(&f.desc.decimals);
+        dword(&f.options);
+        word(&f.flagWord);
+        byte(&f.flagByte);
+        dword(&f.mapping);
+        if (f.name.size() > 32)
+            return kDocFormatError;
+        joincore::CopyText(f.desc.name, sizeof f.desc.name, f.name.c_str());
+    }
+    return rc;
+}
+
+// Opens a stored table through its driver: at its stored path, else beside
+// the document (a document moved together with its tables).
+TableHandle *OpenStoredTable(const ADocumentFile *doc, int32_t driver, const StoredTable &st, OpenOptions *opts,
+                             std::string *usedPath) {
+    std::vector<std::string> tries{st.path};
+    const std::string folder = FolderOf(doc->path);
+    if (!folder.empty() && !FileOf(st.path).empty())
+        tries.push_back(folder + FileOf(st.path));
+    for (const std::string &path : tries) {
+        *opts = OpenOptions{};
+        opts->word[0] = (st.flagByte & 0x80) ? static_cast<uint32_t>(kOpenReadOnly) : 0u;
+        TableHandle *h = nullptr;
+        if (XOpenTable(driver, nullptr, path.c_str(), &h, opts) == 0 && h) {
+            *usedPath = path;
+            return h;
+        }
+    }
+    return nullptr;
+}
+
+int32_t SetUpTable(ADocumentFile *doc, TableID id, const StoredTable &st) {
+    AJoin *join = doc->join;
+    ATableDescriptor *t = JoinGetTable(join, id);
+    if (!t)
+        return kDocNoMemory;
+    if (st.module.empty()) {
+        // A table without a driver behind it: its fields as stored.
+        std::vector<FieldDescriptor> fields;
+        for (const StoredField &f : st.fields)
+            fields.push_back(f.desc);
+        joincore::CopyText(t->path, sizeof t->path, st.path.c_str());
+        if (!fields.empty() &&
+            (JoinSetTableFields(t, fields.data(), static_cast<int32_t>(fields.size())) != 1 ||
+             JoinAllocRecordBuffers(t) != 1))
+            return kDocNoMemory;
+    } else {
+        const int32_t driver = FindDriver(st.driverKind, st.module);
+        if (driver < 0)
+            return kDocFileTableMissing;
+        OpenOptions opts{};
+        std::string used;
+        TableHandle *h = OpenStoredTable(doc, driver, st, &opts, &used);
+        if (!h)
+            return kDocFileTableMissing;
+        if (JoinSetupTable(join, id, used.c_str(), h, driver, nullptr, st.value1, st.value2, opts.word, 0) != 1)
+            return kDocFileTableMissing;
+        t = JoinGetTable(join, id);
+    }
+    // The join's own parts of the table; fields matched by name.
+    joincore::CopyText(t->name, sizeof t->name, st.name.c_str());
+    t->flagByte = static_cast<uint8_t>((t->flagByte & ~0xC0) | (st.flagByte & 0xC0));
+    t->readOnly = t->readOnly || (st.flagByte & 0x80);
+    t->accessWord = st.accessWord;
+    t->aliasWord = st.aliasWord;
+    t->canvasX = st.canvasX;
+    t->canvasY = st.canvasY;
+    t->aliasText = DupText(st.aliasText);
+    t->sqlText = DupText(st.sqlText);
+    for (const StoredField &f : st.fields)
+        for (uint16_t i = 0; i < t->fieldCount; ++i) {
+            AFieldEntry &e = t->fields[i];
+            if (!joincore::NamesEqual(e.desc.name, f.name.c_str()))
+                continue;
+            e.options = f.options;
+            e.flagWord = f.flagWord;
+            e.flagByte = f.flagByte;
+            e.mapping = f.mapping;
+            break;
+        }
+    return kDocOk;
+}
+
+} // namespace
+
+int32_t WriteTableStreams(ADocumentFile *doc, IStorage *root) {
+    AJoin *join = doc->join;
+    const uint16_t count = JoinGetTableCount(join);
+    for (TableID id = 1; id <= count; ++id) {
+        ATableDescriptor *t = JoinGetTable(join, id);
+        if (!t)
+            return kDocFormatError;
+        if (int32_t rc = WriteTable(join, t, root))
+            return rc;
+    }
+    // Streams of tables a previous save had and this one has not.
+    for (unsigned id = count + 1u; id <= kJoinMaxTables; ++id) {
+        const std::u16string name = StreamName(TableStreamName(static_cast<TableID>(id)).c_str());
+        if (FAILED(root->DestroyElement(Ole(name))))
+            break;
+    }
+    return kDocOk;
+}
+
+int32_t ReadTableStreams(ADocumentFile *doc, IStorage *root) {
+    AJoin *join = doc->join;
+    for (unsigned id = 1; id <= kJoinMaxTables; ++id) {
+        int32_t status = kDocOk;
+        DocStream *ds = OpenStreamReader(root, TableStreamName(static_cast<TableID>(id)).c_str(), kMaxStreamSize,
+                                         &status);
+        if (!ds) {
+            if (status == kDocFileNotFound && id > 1)
+                return kDocOk;
+            return status == kDocFileNotFound ? kDocFileNotDocument : status;
+        }
+        StoredTable st;
+        int32_t rc = ReadTableRecord(ds, &st);
+        DocStreamFree(ds);
+        if (rc)
+            return rc;
+        // Table 1 exists from the start; the others are added in order.
+        if (id > 1 && GrowJoinTableArray(join) != id)
+            return kDocNoMemory;
+        if ((rc = SetUpTable(doc, static_cast<TableID>(id), st)))
+            return rc;
+    }
+    return kDocOk;
+}
+
+// ---------------------------------------------------------------------------
+// The privilege set.
+
+int32_t WritePrivilegeStream(ADocumentFile *doc, IStorage *root) {
+    const std::u16string users = StreamName("USERS");
+    PrivilegeSet *set = JoinPrivilegeSet(doc->join, false);
+    if (!set) {
+        root->DestroyElement(Ole(users));
+        return kDocOk;
+    }
+    DocStream *ds = DocStreamCreateWriter();
+    if (!ds)
+        return kDocNoMemory;
+    int32_t rc = kDocOk;
+    auto note = [&](int32_t r) {
+        if (r && !rc)
+            rc = r;
+    };
+    // Each record's body is measured first: header, then one per entry.
+    note(StreamBeginRecord(ds, 6, kTagPrivilegeSet));
+    note(StreamWriteDword(ds, set->flags));
+    note(StreamWriteWord(ds, static_cast<uint16_t>(set->entries.size())));
+    for (const PrivilegeEntry *e : set->entries) {
+        uint32_t size = 4 + StringStoredSize(e->name.c_str()) + StringStoredSize(e->password.encoded.c_str()) + 4;
+        for (const std::string &s : e->restrictedTables)
+            size += StringStoredSize(s.c_str());
+        for (const std::string &s : e->restrictedViews)
+            size += StringStoredSize(s.c_str());
+        note(StreamBeginRecord(ds, size, kTagPrivilegeEntry));
+        note(StreamWriteDword(ds, e->flags));
+        note(StreamWriteString(ds, e->name.c_str()));
+        note(StreamWriteString(ds, e->password.encoded.c_str()));
+        note(StreamWriteWord(ds, static_cast<uint16_t>(e->restrictedTables.size())));
+        for (const std::string &s : e->restrictedTables)
+            note(StreamWriteString(ds, s.c_str()));
+        note(StreamWriteWord(ds, static_cast<uint16_t>(e->restrictedViews.size())));
+        for (const std::string &s : e->restrictedViews)
+            note(StreamWriteString(ds, s.c_str()));
+    }
+    if (set->entries.size() > 0xFFFF)
+        note(kDocFormatError);
+    note(DocStreamFinish(ds));
+    IStorage *sub = nullptr;
+    if (rc == kDocOk &&
+        FAILED(root->CreateStorage(Ole(users), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &sub)))
+        rc = kDocShortWrite;
+    if (rc == kDocOk) {
+        size_t size = 0;
+        const uint8_t *data = DocStreamData(ds, &size);
+        rc = WriteStreamBytes(sub, "PRIVILEGES", data, size);
+    }
+    if (sub)
+        sub->Release();
+    DocStreamFree(ds);
+    return rc;
+}
+
+int32_t ReadPrivilegeStream(ADocumentFile *doc, IStorage *root) {
+    IStorage *sub = nullptr;
+    const std::u16string users = StreamName("USERS");
+    HRESULT hr = root->OpenStorage(Ole(users), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &sub);
+    if (hr == STG_E_FILENOTFOUND)
+        return kDocOk;
+    if (FAILED(hr))
+        return kDocReadFailure;
+    int32_t status = kDocOk;
+    DocStream *ds = OpenStreamReader(sub, "PRIVILEGES", kMaxStreamSize, &status);
+    sub->Release();
+    if (!ds)
+        return status == kDocFileNotFound ? kDocFormatError : status;
+    int32_t rc = kDocOk;
+    uint32_t length = 0, setFlags = 0;
+    uint16_t tag = 0, count = 0;
+    rc = StreamReadRecordHeader(ds, &length, &tag);
+    if (rc == kDocOk && tag != kTagPrivilegeSet)
+        rc = kDocFormatError;
+    if (rc == kDocOk)
+        rc = StreamReadDword(ds, &setFlags);
+    if (rc == kDocOk)
+        rc = StreamReadWord(ds, &count);
+    PrivilegeSet *set = rc == kDocOk ? JoinPrivilegeSet(doc->join, true) : nullptr;
+    if (rc == kDocOk && !set)
+        rc = kDocNoMemory;
+    for (uint16_t i = 0; rc == kDocOk && i < count; ++i) {
+        rc = StreamReadRecordHeader(ds, &length, &tag);
+        if (rc == kDocOk && tag != kTagPrivilegeEntry)
+            rc = kDocFormatError;
+        uint32_t flags = 0;
+        std::string name, hash;
+        if (rc == kDocOk)
+            rc = StreamReadDword(ds, &flags);
+        if (rc == kDocOk)
+            rc = StreamReadText(ds, &name);
+        if (rc == kDocOk)
+            rc = StreamReadText(ds, &hash);
+        std::vector<std::string> lists[2];
+        for (auto &list : lists) {
+            uint16_t n = 0;
+            if (rc == kDocOk)
+                rc = StreamReadWord(ds, &n);
+            if (rc == kDocOk && n > StreamRecordRemaining(ds) / 2)
+                rc = kDocFormatError;
+            for (uint16_t k = 0; rc == kDocOk && k < n; ++k) {
+                std::string s;
+                rc = StreamReadText(ds, &s);
+                list.push_back(s);
+            }
+        }
+        if (rc)
+            break;
+        const int32_t index = AddPrivilegeEntry(set, name.c_str());
+        if (index < 0) {
+            rc = kDocFormatError;
+            break;
+        }
+        PrivilegeEntry *e = set->entries[static_cast<size_t>(index)];
+        e->flags = flags;
+        if (!hash.empty() && !SetPasswordHashFromStored(&e->password, hash.data(), hash.size()))
+            rc = kDocFormatError;
+        e->restrictedTables = lists[0];
+        e->restrictedViews = lists[1];
+    }
+    if (set && rc == kDocOk)
+        set->flags = setFlags;
+    DocStreamFree(ds);
+    return rc;
+}
+
+} // namespace docfile

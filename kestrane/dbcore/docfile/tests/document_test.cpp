@@ -1,0 +1,448 @@
+// Documents saved and opened again: two dBASE-style tables joined on a field,
+// a calculated field, a variable field, an alias, the document's settings,
+// its password and privilege set; records of other subsystems in order,
+// unknown ones skipped; damaged documents refused; a save that fails leaves
+// the old file as it was; a document written earlier still opens.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dbcore/join_document.h"
+#include "kestrane/dbcore/join_host.h"
+#include "kestrane/dbcore/privileges.h"
+#include "platform/base/byteio.h"
+#include "platform/testkit/testkit.h"
+#include "xapi.h"
+
+namespace {
+
+constexpr uint32_t kKindDbase = 7;
+
+std::string ReadAll(const std::string &path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void CopyFile(const std::string &from, const std::string &to) {
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    out << in.rdbuf();
+}
+
+FieldDescriptor Field(const char *name, uint32_t type, int32_t width, int32_t decimals = -1) {
+    FieldDescriptor d{};
+    std::strncpy(d.name, name, 32);
+    d.type = type;
+    d.width = width;
+    d.decimals = decimals;
+    return d;
+}
+
+const OLECHAR *Ole(const std::u16string &s) { return reinterpret_cast<const OLECHAR *>(s.c_str()); }
+std::u16string Wide(const std::string &s) { return std::u16string(s.begin(), s.end()); }
+
+// Reads or replaces one stream of a compound file.
+std::vector<uint8_t> GetStream(const std::string &file, const char *name) {
+    IStorage *root = nullptr;
+    std::vector<uint8_t> out;
+    if (FAILED(StgOpenStorage(Ole(Wide(file)), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root)))
+        return out;
+    IStream *s = nullptr;
+    if (SUCCEEDED(root->OpenStream(Ole(Wide(name)), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &s))) {
+        STATSTG st{};
+        s->Stat(&st, STATFLAG_NONAME);
+        out.resize(st.cbSize.QuadPart);
+        ULONG got = 0;
+        s->Read(out.data(), static_cast<ULONG>(out.size()), &got);
+        s->Release();
+    }
+    root->Release();
+    return out;
+}
+
+void PutStream(const std::string &file, const char *name, const std::vector<uint8_t> &bytes) {
+    IStorage *root = nullptr;
+    ASSERT_EQ(StgOpenStorage(Ole(Wide(file)), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root), S_OK);
+    IStream *s = nullptr;
+    ASSERT_EQ(root->CreateStream(Ole(Wide(name)), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &s), S_OK);
+    ULONG n = 0;
+    s->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &n);
+    s->Release();
+    root->Commit(STGC_DEFAULT);
+    root->Release();
+}
+
+// Records of the main stream: (offset, total length, tag).
+struct RecordAt {
+    size_t at;
+    uint32_t total;
+    uint16_t tag;
+};
+std::vector<RecordAt> Records(const std::vector<uint8_t> &bytes) {
+    std::vector<RecordAt> out;
+    for (size_t at = 0; at + 6 <= bytes.size();) {
+        const uint32_t total = kst::LoadLE32(bytes.data() + at);
+        out.push_back({at, total, kst::LoadLE16(bytes.data() + at + 4)});
+        if (total < 6)
+            break;
+        at += total;
+    }
+    return out;
+}
+
+// Other subsystems' records: tag 30 (known, counted) after tag 0x7777
+// (which nothing reads).
+int g_seen30 = 0;
+uint32_t g_value30 = 0;
+int32_t WriteForeign(DocSaveContext *ctx, void *) {
+    if (int32_t rc = StreamBeginRecord(ctx->main, 8, 0x7777))
+        return rc;
+    StreamWriteDword(ctx->main, 0xDEADBEEF);
+    if (int32_t rc = StreamBeginRecord(ctx->main, 4, 30))
+        return rc;
+    return StreamWriteDword(ctx->main, 4242);
+}
+int32_t Read30(DocLoadContext *ctx, uint16_t, uint32_t length, void *) {
+    ++g_seen30;
+    EXPECT_EQ(length, 4u);
+    return StreamReadDword(ctx->main, &g_value30);
+}
+int32_t FailingWriter(DocSaveContext *, void *) { return kDocFormatError; }
+
+class DocumentTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
+        ASSERT_TRUE(testkit::CopyFromBuild("expresen.res"));
+        ASSERT_TRUE(testkit::CopyFromBuild("dbxbase.so"));
+        StartProgram();
+        g_seen30 = 0;
+        g_value30 = 0;
+    }
+    void TearDown() override {
+        UnregisterDocumentWriter(WriteForeign);
+        UnregisterDocumentWriter(FailingWriter);
+        UnregisterDocumentReader(30);
+        XExit();
+    }
+    // What the program does at start: the library, and the join's driver table.
+    void StartProgram() {
+        ASSERT_EQ(XInit(&drivers_, &count_, nullptr, nullptr, &host_, &intl_, &locale_, "EN", user_, pass_), 0);
+        JoinHooks().drivers = drivers_;
+        JoinHooks().driverCount = count_;
+        driver_ = -1;
+        for (int32_t i = 0; i < count_; ++i)
+            if (drivers_[i].kind == kKindDbase)
+                driver_ = i;
+        ASSERT_GE(driver_, 0);
+    }
+    void RestartProgram() {
+        XExit();
+        StartProgram();
+    }
+
+    std::string Path(const char *name) { return testkit::TempDir() + "/" + name; }
+
+    void CreateTable(const std::string &path, const std::vector<FieldDescriptor> &fields) {
+        OpenOptions o{};
+        TableHandle *t = nullptr;
+        ASSERT_EQ(XCreateTable(driver_, nullptr, path.c_str(), static_cast<int32_t>(fields.size()), fields.data(), &t,
+                               &o),
+                  0);
+        XCloseTable(t);
+    }
+    void AddTable(AJoin *join, TableID id, const std::string &path) {
+        OpenOptions o{};
+        TableHandle *t = nullptr;
+        ASSERT_EQ(XOpenTable(driver_, nullptr, path.c_str(), &t, &o), 0);
+        ASSERT_EQ(JoinSetupTable(join, id, path.c_str(), t, driver_, nullptr, 0, 0, o.word, 0), 1);
+    }
+
+    // The document of the end test, in dir.
+    ADocumentFile *MakeDocument(const std::string &dir) {
+        CreateTable(dir + "/Customers.dbf",
+                    {Field("Id", kFieldNumber, 8, 0), Field("Name", kFieldText, 20), Field("City", kFieldText, 20)});
+        CreateTable(dir + "/Orders.dbf",
+                    {Field("Id", kFieldNumber, 8, 0), Field("CustId", kFieldNumber, 8, 0),
+                     Field("Total", kFieldNumber, 10, 2)});
+        ADocumentFile *doc = NewDocumentFile();
+        EXPECT_NE(doc, nullptr);
+        AJoin *j = doc->join;
+        AddTable(j, 1, dir + "/Customers.dbf");
+        AddTable(j, GrowJoinTableArray(j), dir + "/Orders.dbf");
+        JoinGetTable(j, 1)->canvasX = 10;
+        JoinGetTable(j, 1)->canvasY = 20;
+        JoinGetTable(j, 2)->canvasX = 200;
+        JoinGetTable(j, 2)->canvasY = 40;
+        EXPECT_NE(JoinAddLink(j, MakeFieldID(1, 1), MakeFieldID(2, 2), 0, 0), nullptr);
+
+        CompiledExpressionRecord *rec = nullptr;
+        EXPECT_EQ(JoinCompileExpression(j, "Total * 2", 2, 0, &rec), 0);
+        EXPECT_EQ(JoinAddCalculatedField(j, "Double", rec, 0, 0), MakeFieldID(kTableCalc, 1));
+        rec = nullptr;
+        EXPECT_EQ(JoinCompileExpression(j, "Double + CustId", 2, 0, &rec), 0);
+        EXPECT_EQ(JoinAddCalculatedField(j, "Mixed", rec, 0, 0), MakeFieldID(kTableCalc, 2));
+        // A formula that names a calculated field defined after it.
+        FieldID base = 0;
+        EXPECT_EQ(JoinAddCalculatedFieldText(j, "Base", "Total + 1", 2, 1, 0, &base), 0);
+        rec = nullptr;
+        EXPECT_EQ(JoinCompileExpression(j, "Base * 2", 2, 0, &rec), 0);
+        EXPECT_EQ(JoinReplaceCalcExpression(j, MakeFieldID(kTableCalc, 1), rec), 1);
+        EXPECT_EQ(JoinAddVariableField(j, "Rate", kFieldNumber), MakeFieldID(kTableVars, 1));
+        const uint8_t context[6] = {1, 2, 3, 4, 5, 6};
+        EXPECT_EQ(JoinAddAlias(j, MakeFieldID(1, 2), 7, context), MakeFieldID(kTableAlias, 1));
+
+        j->flags = 0x0010 | 0x0004 | kJoinFlagRebuildPaths; // the last is not a setting
+        j->optionWord = 0x40 | 0x80;
+        j->optionDword = 0x02;
+        j->optionByte = 1;
+        j->viewWord = 2;
+        j->viewCounters[2] = 5;
+        j->worksheetCounter = 3;
+        doc->settings.saveOptionWord = 0x1234;
+        doc->settings.currentView = 2;
+        EXPECT_EQ(HashPassword("opensesame", 10, &JoinDocument(j)->password), 0);
+        PrivilegeSet *set = JoinPrivilegeSet(j, true);
+        const int32_t admin = AddPrivilegeEntry(set, "Admin");
+        EXPECT_EQ(admin, 0);
+        set->entries[0]->flags = kPrivilegeDesign | kPrivilegeOwner;
+        EXPECT_EQ(SetPrivilegePassword(set->entries[0], "letmein"), 0);
+        EXPECT_EQ(AddPrivilegeEntry(set, "Clerk"), 1);
+        set->entries[1]->restrictedTables = {"Orders"};
+        set->entries[1]->restrictedViews = {"Totals"};
+        return doc;
+    }
+
+    std::string FormulaText(AJoin *j, FieldID id) {
+        CompiledExpressionRecord *c = JoinGetCalcFieldInfo(j, id);
+        if (!c)
+            return "(none)";
+        char text[256];
+        int32_t size = sizeof text;
+        EXPECT_EQ(JoinExpressionToText(c->code, j, 0, 0, &size, text), 0);
+        return text;
+    }
+
+    // Everything the end test compares, as text.
+    std::string Describe(ADocumentFile *doc) {
+        AJoin *j = doc->join;
+        std::ostringstream o;
+        o << "tables " << JoinGetTableCount(j) << "\n";
+        for (TableID t = 1; t <= JoinGetTableCount(j); ++t) {
+            ATableDescriptor *d = JoinGetTable(j, t);
+            o << d->name << " at " << d->canvasX << "," << d->canvasY << ":";
+            for (uint16_t f = 0; f < d->fieldCount; ++f)
+                o << " " << d->fields[f].desc.name << "/" << d->fields[f].desc.type;
+            o << "\n";
+        }
+        for (JoinLink *l = j->links; l; l = l->next)
+            o << "link " << l->kind << " " << std::hex << l->ends[0].fields[0] << "-" << l->ends[1].fields[0]
+              << std::dec << "\n";
+        ATableDescriptor *calc = JoinGetTable(j, kTableCalc);
+        for (uint16_t f = 0; f < calc->fieldCount; ++f) {
+            const FieldID id = MakeFieldID(kTableCalc, f + 1);
+            o << "calc " << calc->fields[f].desc.name << " type " << calc->fields[f].desc.type << " = "
+              << FormulaText(j, id) << "\n";
+        }
+        ATableDescriptor *vars = JoinGetTable(j, kTableVars);
+        for (uint16_t f = 0; f < vars->fieldCount; ++f)
+            o << "variable " << vars->fields[f].desc.name << " type " << vars->fields[f].desc.type << "\n";
+        for (uint16_t a = 0; a < j->aliasCount; ++a)
+            o << "alias " << std::hex << j->aliases[a].realField << std::dec << " owner " << j->aliases[a].owner
+              << " context " << int(j->aliases[a].context[5]) << "\n";
+        o << "words " << (j->flags & ~kJoinFlagRebuildPaths) << " " << j->optionWord << " " << j->optionDword << " "
+          << int(j->optionByte) << " " << j->viewWord << " " << j->viewCounters[2] << " " << j->worksheetCounter
+          << " " << int(j->formatByte) << "\n";
+        o << "save " << doc->settings.saveOptionWord << " view " << doc->settings.currentView << "\n";
+        if (PrivilegeSet *set = JoinPrivilegeSet(j, false))
+            for (const PrivilegeEntry *e : set->entries) {
+                o << "user " << e->name << " " << e->flags << " " << e->password.IsSet();
+                for (const std::string &s : e->restrictedTables)
+                    o << " table " << s;
+                for (const std::string &s : e->restrictedViews)
+                    o << " view " << s;
+                o << "\n";
+            }
+        return o.str();
+    }
+
+    DriverInfo *drivers_ = nullptr;
+    int32_t count_ = 0;
+    int32_t driver_ = -1;
+    HostServices host_{};
+    uint8_t *intl_ = nullptr;
+    ExprLocale *locale_ = nullptr;
+    char user_[64] = "", pass_[64] = "";
+};
+
+TEST_F(DocumentTest, SavedDocumentOpensTheSameAfterARestart) {
+    ASSERT_EQ(RegisterDocumentWriter(kWriteOrderStoredFinds, WriteForeign, nullptr), 0);
+    ASSERT_EQ(RegisterDocumentReader(30, Read30, nullptr), 0);
+    ADocumentFile *doc = MakeDocument(testkit::TempDir());
+    const std::string file = Path("Sales.ksr");
+    ASSERT_EQ(SaveDocumentFile(doc, file.c_str()), 0);
+    EXPECT_EQ(doc->path, file);
+    const std::string before = Describe(doc);
+    FreeDocumentFile(doc);
+
+    // The stored form keeps no password in the clear.
+    const std::string bytes = ReadAll(file);
+    EXPECT_EQ(bytes.find("opensesame"), std::string::npos);
+    EXPECT_EQ(bytes.find("letmein"), std::string::npos);
+    const std::vector<uint8_t> version = GetStream(file, "VERSION");
+    ASSERT_EQ(version.size(), 8u);
+    EXPECT_EQ(kst::LoadLE32(version.data()), kDocFormatCurrent);
+
+    RestartProgram();
+    ADocumentFile *back = nullptr;
+    ASSERT_EQ(LoadDocumentFile(file.c_str(), &back), 0);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Describe(back), before);
+    // The formula texts as the user wrote them.
+    EXPECT_EQ(FormulaText(back->join, MakeFieldID(kTableCalc, 1)), "Base * 2");
+    EXPECT_EQ(JoinGetField(back->join, MakeFieldID(kTableCalc, 3))->options & 0x04, 0x04u);
+    EXPECT_EQ(JoinGetTable(back->join, 2)->handle != nullptr, true);
+    EXPECT_EQ(JoinFindLink(back->join, 1, 2), 1);
+    EXPECT_EQ(JoinNextTableOnPath(back->join, 1, 2), 1);
+    EXPECT_TRUE(CheckPassword(JoinDocument(back->join)->password, "opensesame", 10));
+    EXPECT_FALSE(CheckPassword(JoinDocument(back->join)->password, "opensesamE", 10));
+    PrivilegeSet *set = JoinPrivilegeSet(back->join, false);
+    ASSERT_NE(set, nullptr);
+    EXPECT_TRUE(LoginPrivilegeUser(set, "letmein"));
+    // The unknown record was skipped; the one after it was read.
+    EXPECT_EQ(g_seen30, 1);
+    EXPECT_EQ(g_value30, 4242u);
+    FreeDocumentFile(back);
+}
+
+TEST_F(DocumentTest, DamagedDocumentsAreRefused) {
+    ADocumentFile *doc = MakeDocument(testkit::TempDir());
+    const std::string file = Path("Good.ksr");
+    ASSERT_EQ(SaveDocumentFile(doc, file.c_str()), 0);
+    FreeDocumentFile(doc);
+    const std::vector<uint8_t> main = GetStream(file, "DOCUMENT");
+    const std::vector<RecordAt> records = Records(main);
+    ASSERT_GE(records.size(), 5u);
+    ASSERT_EQ(records[0].tag, kTagJoinHeader);
+
+    struct Case {
+        const char *what;
+        const char *stream;
+        std::vector<uint8_t> bytes;
+        int32_t status;
+    };
+    std::vector<Case> cases;
+    // The stream ends inside the last record.
+    cases.push_back({"truncated", "DOCUMENT", std::vector<uint8_t>(main.begin(), main.end() - 3), kDocShortRead});
+    // The header record claims fewer bytes than its values take: reading
+    // them runs past the record.
+    {
+        std::vector<uint8_t> b(main);
+        const uint32_t total = records[0].total;
+        std::vector<uint8_t> cut(b.begin(), b.begin() + 12);
+        kst::StoreLE32(cut.data(), 12);
+        cut.insert(cut.end(), b.begin() + total, b.end());
+        cases.push_back({"header record cut short", "DOCUMENT", cut, kDocRecordExceeded});
+    }
+    // A header whose length is below its own size.
+    {
+        std::vector<uint8_t> b(main);
+        kst::StoreLE32(b.data() + records[1].at, 3);
+        cases.push_back({"record length below 6", "DOCUMENT", b, kDocFormatError});
+    }
+    // The join header names more tables than the document has streams for.
+    {
+        std::vector<uint8_t> b(main);
+        kst::StoreLE16(b.data() + 6, 9);
+        cases.push_back({"table count", "DOCUMENT", b, kDocFormatError});
+    }
+    cases.push_back({"version too new", "VERSION", {0x2F, 0x01, 0x00, 0x80, 1, 0, 0, 0}, kDocFileTooNew});
+    cases.push_back({"not a version", "VERSION", {0x2E, 0x01, 0x00, 0x00}, kDocFileNotDocument});
+    cases.push_back({"version cut", "VERSION", {0x2E, 0x01}, kDocFileNotDocument});
+    {
+        std::vector<uint8_t> t = GetStream(file, "TABLE_2");
+        t.resize(t.size() - 10);
+        cases.push_back({"table stream truncated", "TABLE_2", t, kDocShortRead});
+    }
+
+    for (const Case &c : cases) {
+        const std::string copy = Path("Damaged.ksr");
+        CopyFile(file, copy);
+        PutStream(copy, c.stream, c.bytes);
+        ADocumentFile *back = reinterpret_cast<ADocumentFile *>(1);
+        EXPECT_EQ(LoadDocumentFile(copy.c_str(), &back), c.status) << c.what;
+        EXPECT_EQ(back, nullptr) << c.what;
+    }
+
+    // A document of an older version opens, marked as converted.
+    const std::string old = Path("Old.ksr");
+    CopyFile(file, old);
+    PutStream(old, "VERSION", {0x00, 0x01, 0x00, 0x80, 1, 0, 0, 0});
+    ADocumentFile *back = nullptr;
+    ASSERT_EQ(LoadDocumentFile(old.c_str(), &back), 0);
+    EXPECT_TRUE(back->settings.converted);
+    EXPECT_EQ(back->settings.formatVersion, 0x80000100u);
+    FreeDocumentFile(back);
+
+    EXPECT_EQ(LoadDocumentFile(Path("Missing.ksr").c_str(), &back), kDocFileNotFound);
+    testkit::WriteFile(Path("Plain.ksr"), "not a compound file at all, just text bytes");
+    EXPECT_EQ(LoadDocumentFile(Path("Plain.ksr").c_str(), &back), kDocFileNotDocument);
+}
+
+TEST_F(DocumentTest, FailedSaveKeepsTheOldFile) {
+    ADocumentFile *doc = MakeDocument(testkit::TempDir());
+    const std::string file = Path("Keep.ksr");
+    ASSERT_EQ(SaveDocumentFile(doc, file.c_str()), 0);
+    const std::string before = ReadAll(file);
+    // A later save in which one subsystem fails: the old file stays whole.
+    JoinAddVariableField(doc->join, "Extra", kFieldText);
+    ASSERT_EQ(RegisterDocumentWriter(kWriteOrderNamedTexts, FailingWriter, nullptr), 0);
+    EXPECT_EQ(SaveDocumentFile(doc, nullptr), kDocFormatError);
+    EXPECT_EQ(ReadAll(file), before);
+    UnregisterDocumentWriter(FailingWriter);
+    // Saved again, the document has the new field.
+    ASSERT_EQ(SaveDocumentFile(doc, nullptr), 0);
+    FreeDocumentFile(doc);
+    ADocumentFile *back = nullptr;
+    ASSERT_EQ(LoadDocumentFile(file.c_str(), &back), 0);
+    EXPECT_EQ(JoinGetTable(back->join, kTableVars)->fieldCount, 2);
+    FreeDocumentFile(back);
+}
+
+TEST_F(DocumentTest, DocumentWrittenEarlierOpens) {
+    // tests/data holds a document this program wrote (with its two tables),
+    // from another folder: the tables are found beside the document.
+    const std::string data = KST_DOCFILE_TEST_DATA;
+    if (const char *out = std::getenv("KST_DOCFILE_WRITE_FIXTURE")) {
+        // Regenerates the fixture: KST_DOCFILE_WRITE_FIXTURE=<tests/data>.
+        // Made in the test's own temporary folder, which is gone afterwards.
+        ADocumentFile *doc = MakeDocument(testkit::TempDir());
+        ASSERT_EQ(SaveDocumentFile(doc, Path("Sales.ksr").c_str()), 0);
+        FreeDocumentFile(doc);
+        for (const char *name : {"Sales.ksr", "Customers.dbf", "Orders.dbf"})
+            CopyFile(Path(name), std::string(out) + "/" + name);
+        return;
+    }
+    for (const char *name : {"Sales.ksr", "Customers.dbf", "Orders.dbf"})
+        CopyFile(data + "/" + name, Path(name));
+    ADocumentFile *back = nullptr;
+    ASSERT_EQ(LoadDocumentFile(Path("Sales.ksr").c_str(), &back), 0);
+    EXPECT_EQ(back->settings.formatVersion, kDocFormatCurrent);
+    EXPECT_EQ(JoinGetTableCount(back->join), 2);
+    EXPECT_EQ(JoinFindTableByName(back->join, JoinGetTable(back->join, 2)->name), 2);
+    EXPECT_EQ(JoinGetTable(back->join, 2)->path, Path("Orders.dbf"));
+    EXPECT_EQ(FormulaText(back->join, MakeFieldID(kTableCalc, 2)), "Double + CustId");
+    EXPECT_EQ(JoinFindLink(back->join, 1, 2), 1);
+    EXPECT_TRUE(CheckPassword(JoinDocument(back->join)->password, "opensesame", 10));
+    FreeDocumentFile(back);
+}
+
+} // namespace

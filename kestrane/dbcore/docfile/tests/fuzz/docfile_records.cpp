@@ -1,0 +1,89 @@
+// Fuzz target: the record stream of a document ("DOCUMENT") from outside,
+// read into a document whose two tables are set up without drivers: the
+// join's own records (header, variable and calculated fields, aliases,
+// links) and, for tag 20, typed-archive values and objects. Nothing may read
+// outside the bytes, leak, assert or end the process.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dbcore/docfile/typed_archive.h"
+#include "kstrexpr.h"
+
+namespace {
+
+FieldDescriptor Field(const char *name, uint32_t type, int32_t width) {
+    FieldDescriptor d{};
+    std::strncpy(d.name, name, 32);
+    d.type = type;
+    d.width = width;
+    d.decimals = -1;
+    return d;
+}
+
+void AddTable(AJoin *join, TableID id, const char *path, const FieldDescriptor *fields, int32_t count) {
+    ATableDescriptor *t = JoinGetTable(join, id);
+    if (!t)
+        return;
+    std::strcpy(t->path, path);
+    JoinMakeTableName(join, id);
+    JoinSetTableFields(t, fields, count);
+    JoinAllocRecordBuffers(t);
+}
+
+// Tag 20: archive values until the record ends.
+int32_t ReadArchiveRecord(DocLoadContext *ctx, uint16_t, uint32_t, void *) {
+    ATypedArchive ar(ctx->main);
+    while (StreamRecordRemaining(ctx->main) > 0) {
+        uint16_t kind = 0;
+        if (ar.ReadWord(&kind))
+            return 0;
+        std::string s;
+        DrawStyle style{};
+        ATypedObject *obj = nullptr;
+        int32_t rc = 0;
+        switch (kind % 3) {
+        case 0: rc = ar.ReadString(&s); break;
+        case 1: rc = ar.ReadDrawStyle(&style); break;
+        default:
+            rc = ar.ReadValue(&obj);
+            delete obj;
+        }
+        if (rc)
+            return 0;
+    }
+    return 0;
+}
+
+bool Init() {
+    ExprLocale *locale = nullptr;
+    ExprHostHooks *hooks = nullptr;
+    ExprInit(HMODULE{}, &locale, &hooks, 0, "EN");
+    RegisterDocumentReader(kTagStyles, ReadArchiveRecord, nullptr);
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    static bool ready = Init();
+    (void)ready;
+    ADocumentFile *doc = NewDocumentFile();
+    if (!doc)
+        return 0;
+    const FieldDescriptor people[] = {Field("Id", kFieldNumber, 0), Field("Name", kFieldText, 30),
+                                      Field("Born", kFieldDate, 0)};
+    const FieldDescriptor orders[] = {Field("Id", kFieldNumber, 0), Field("PersonId", kFieldNumber, 0),
+                                      Field("Total", kFieldNumber, 0)};
+    AddTable(doc->join, 1, "/fuzz/People.dbf", people, 3);
+    AddTable(doc->join, GrowJoinTableArray(doc->join), "/fuzz/Orders.dbf", orders, 3);
+    doc->main = DocStreamOpenMemory(data, size);
+    if (doc->main) {
+        DocLoadContext ctx{doc, doc->main, nullptr, kDocFormatCurrent, false};
+        ReadDocumentRecords(&ctx);
+    }
+    FreeDocumentFile(doc);
+    return 0;
+}
