@@ -160,7 +160,7 @@ static uint16_t FindInTable(const ATableDescriptor *t, const char *name) {
         const char *n = t->fields[i].desc.name;
         if (!n[0])
             continue;
-        const bool same = (t->handle && !t->pseudo) ? XCmpFldNm(t->driverIndex, 0, n, name) == 0 : NamesEqual(n, name);
+        const bool same = (t->handle && !t->pseudo) ? XCmpFldNm(t->driverIndex, 0, n, name) > 0 : NamesEqual(n, name);
         if (same)
             return static_cast<uint16_t>(i + 1);
     }

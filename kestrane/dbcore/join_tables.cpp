@@ -291,7 +291,7 @@ JOIN_API int32_t JoinLoadFieldEntries(ATableDescriptor *t, int32_t match) {
     for (int32_t i = 0; i < count; ++i) {
         bool found = false;
         for (uint16_t j = 0; j < old && !found; ++j)
-            found = XCmpFldNm(t->driverIndex, 0, t->fields[j].desc.name, list[i].name) == 0;
+            found = XCmpFldNm(t->driverIndex, 0, t->fields[j].desc.name, list[i].name) > 0;
         if (!found)
             ++want;
     }
@@ -301,7 +301,7 @@ JOIN_API int32_t JoinLoadFieldEntries(ATableDescriptor *t, int32_t match) {
     for (int32_t i = 0; i < count; ++i) {
         AFieldEntry *e = nullptr;
         for (uint16_t j = 0; j < old && !e; ++j)
-            if (XCmpFldNm(t->driverIndex, 0, t->fields[j].desc.name, list[i].name) == 0)
+            if (XCmpFldNm(t->driverIndex, 0, t->fields[j].desc.name, list[i].name) > 0)
                 e = &t->fields[j];
         for (uint16_t j = 0; j < old && !e; ++j)
             if (t->fields[j].desc.name[0] == 0)

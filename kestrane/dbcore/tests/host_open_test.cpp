@@ -1,0 +1,137 @@
+// Tables of a join built from definitions, opened through the dBASE-style
+// driver; the indexes the links need.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kestrane/dbcore/join.h"
+#include "kestrane/dbcore/join_host.h"
+#include "kestrane/dbcore/join_open.h"
+#include "platform/testkit/testkit.h"
+#include "xapi.h"
+
+namespace {
+
+constexpr uint32_t kKindDbase = 7;
+
+FieldDescriptor Field(const char *name, uint32_t type, int32_t width, int32_t decimals = 0) {
+    FieldDescriptor d{};
+    std::strncpy(d.name, name, 32);
+    d.type = type;
+    d.width = width;
+    d.decimals = decimals;
+    return d;
+}
+
+class HostOpenTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
+        ASSERT_TRUE(testkit::CopyFromBuild("expresen.res"));
+        ASSERT_TRUE(testkit::CopyFromBuild("dbxbase.so"));
+        ASSERT_EQ(XInit(&drivers_, &count_, nullptr, nullptr, &host_, nullptr, nullptr, "EN", user_, pass_), 0);
+        JoinHooks().drivers = drivers_;
+        JoinHooks().driverCount = count_;
+        driver_ = FindDriverByType(kKindDbase);
+        ASSERT_GE(driver_, 0);
+        EXPECT_EQ(FindDriverByType(0xFFFF), -1);
+        customers_ = {Field("ID", kFieldNumber, 8), Field("NAME", kFieldText, 20)};
+        orders_ = {Field("ID", kFieldNumber, 8), Field("CUSTID", kFieldNumber, 8), Field("TOTAL", kFieldNumber, 10, 2)};
+        Create("cust.dbf", customers_);
+        Create("ord.dbf", orders_);
+        join_ = JoinCreate("doc", 0);
+        ASSERT_NE(join_, nullptr);
+    }
+    void TearDown() override {
+        JoinFree(join_, 1);
+        JoinHooks() = JoinHostHooks{};
+        XExit();
+    }
+    std::string Path(const char *name) { return testkit::TempDir() + "/" + name; }
+    void Create(const char *name, const std::vector<FieldDescriptor> &fields) {
+        OpenOptions o{};
+        TableHandle *t = nullptr;
+        ASSERT_EQ(XCreateTable(driver_, nullptr, Path(name).c_str(), static_cast<int32_t>(fields.size()),
+                               fields.data(), &t, &o),
+                  0);
+        XCloseTable(t);
+    }
+
+    DriverInfo *drivers_ = nullptr;
+    int32_t count_ = 0;
+    int32_t driver_ = -1;
+    HostServices host_{};
+    char user_[64] = "", pass_[64] = "";
+    std::vector<FieldDescriptor> customers_, orders_;
+    AJoin *join_ = nullptr;
+};
+
+TEST_F(HostOpenTest, DefinitionsOpenThroughTheirDriver) {
+    const TableID c = JoinAddTableDefinition(join_, Path("cust.dbf").c_str(), "", driver_, kKindDbase,
+                                             customers_.data(), 2);
+    std::vector<FieldDescriptor> stale = orders_;
+    std::strcpy(stale[2].name, "AMOUNT");
+    const TableID o = JoinAddTableDefinition(join_, Path("ord.dbf").c_str(), "", driver_, kKindDbase, stale.data(), 3);
+    ASSERT_EQ(c, 1);
+    ASSERT_EQ(o, 2);
+    EXPECT_EQ(JoinGetTable(join_, 1)->handle, nullptr);
+    JoinGetField(join_, MakeFieldID(1, 2))->mapping = 42; // the join's own part survives the open
+
+    bool differ = true;
+    ASSERT_EQ(JoinOpenTable(join_, 1, 0, &differ), 0);
+    EXPECT_FALSE(differ);
+    const ATableDescriptor *t = JoinGetTable(join_, 1);
+    ASSERT_NE(t->handle, nullptr);
+    EXPECT_EQ(t->fieldCount, 2);
+    EXPECT_EQ(t->recordCount, 0);
+    EXPECT_NE(t->buffer, nullptr);
+    EXPECT_EQ(JoinGetField(join_, MakeFieldID(1, 2))->mapping, 42u);
+    EXPECT_EQ(JoinOpenTable(join_, 1, 0, &differ), 0); // open already
+
+    EXPECT_EQ(RevalidateJoinTables(join_), kJoinFieldsDiffer);
+    EXPECT_STREQ(JoinGetField(join_, MakeFieldID(2, 3))->desc.name, "TOTAL");
+    // Loading again by name matches every entry: nothing is appended.
+    ATableDescriptor *ord = JoinGetTable(join_, 2);
+    JoinGetField(join_, MakeFieldID(2, 2))->mapping = 7;
+    ASSERT_EQ(JoinLoadFieldEntries(ord, 1), 1);
+    EXPECT_EQ(ord->fieldCount, 3);
+    EXPECT_EQ(JoinGetField(join_, MakeFieldID(2, 2))->mapping, 7u);
+    EXPECT_EQ(JoinFindFieldByName(join_, "custid", 2), MakeFieldID(2, 2)); // the driver's comparison
+
+    // A table whose file is gone stays closed.
+    const TableID gone = JoinAddTableDefinition(join_, Path("gone.dbf").c_str(), "", driver_, kKindDbase,
+                                                customers_.data(), 2);
+    EXPECT_NE(JoinOpenTable(join_, gone, 0, nullptr), 0);
+    EXPECT_EQ(JoinGetTable(join_, gone)->handle, nullptr);
+    EXPECT_EQ(JoinOpenTable(join_, kTableCalc, 0, nullptr), kDbNotAvailable);
+}
+
+TEST_F(HostOpenTest, LinksGetTheIndexesTheyNeed) {
+    ASSERT_EQ(JoinAddTableDefinition(join_, Path("cust.dbf").c_str(), "", driver_, kKindDbase, customers_.data(), 2),
+              1);
+    ASSERT_EQ(JoinAddTableDefinition(join_, Path("ord.dbf").c_str(), "", driver_, kKindDbase, orders_.data(), 3), 2);
+    ASSERT_EQ(RevalidateJoinTables(join_), 0);
+    ASSERT_NE(JoinNewLink(join_, 1, 2, 1), nullptr);
+    ASSERT_EQ(JoinLinkAddFieldPair(join_, 1, MakeFieldID(1, 1), MakeFieldID(2, 2)), 0);
+    ASSERT_EQ(CreateJoinIndexes(join_), 0);
+    const JoinLink *l = JoinGetLink(join_, 1);
+    EXPECT_NE(l->ends[0].index, 0u);
+    EXPECT_NE(l->ends[1].index, 0u);
+    EXPECT_NE(l->ends[1].key, nullptr);
+    EXPECT_NE(JoinLinkEndKey(join_, JoinLinkEndBetween(join_, 2, 1)), nullptr);
+
+    // A key of two fields without a name: made, not created.
+    const FieldID both[2] = {MakeFieldID(2, 2), MakeFieldID(2, 3)};
+    JoinKeyRecord rec{};
+    ASSERT_EQ(CreateIndexOnFields(join_, 2, &rec, both, 2, nullptr), 0);
+    EXPECT_NE(rec.key, nullptr);
+    EXPECT_EQ(rec.indexOut, 0u);
+    const FieldID wrong[1] = {MakeFieldID(1, 1)};
+    EXPECT_NE(CreateIndexOnFields(join_, 2, &rec, wrong, 1, nullptr), 0);
+    EXPECT_NE(rec.key, nullptr); // the earlier key stays
+    exprDelS(rec.key);
+}
+
+} // namespace
