@@ -159,15 +159,19 @@ int main() {
     int32_t n = kBatch;
     int32_t rc = XReadFirst(t, 0, &n, static_cast<uint32_t>(area.size()), area.data());
     while (rc == 0 && n > 0) {
+        // Record buffers follow one another by their used sizes.
+        size_t at = 0, lastAt = 0;
         for (int32_t i = 0; i < n; ++i) {
-            const uint8_t *buf = area.data() + static_cast<size_t>(i) * size;
+            const uint8_t *buf = area.data() + at;
             const void *v = DataBuffGetValuePtr(&t->fields[1], buf);
             if (v)
                 sum += std::bit_cast<double>(kst::LoadLE64(static_cast<const uint8_t *>(v)));
+            lastAt = at;
+            at += kst::LoadLE32(buf);
         }
         read += n;
         uint8_t last[4];
-        std::memcpy(last, area.data() + static_cast<size_t>(n - 1) * size + idOffset, 4);
+        std::memcpy(last, area.data() + lastAt + idOffset, 4);
         n = kBatch;
         rc = XReadNext(t, 0, nullptr, last, &n, static_cast<uint32_t>(area.size()), area.data());
     }

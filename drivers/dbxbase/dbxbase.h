@@ -16,8 +16,9 @@
 //
 // Batches (ReadFirst, ReadNext, ReadLast, ReadPrev, ReadRecord)
 //   count is in/out: records wanted in, delivered out (0: no more). The
-//   buffer holds record buffers one after the other, each table->recordSize
-//   bytes apart; at most room / recordSize of them. ReadNext and ReadPrev
+//   buffer holds record buffers one after the other, each following the
+//   previous one by its used-size word (as the library reads batches); at
+//   most room / recordSize of them. ReadNext and ReadPrev
 //   continue from the record ID they are given (the last record of the
 //   previous batch). With an index argument (a handle Index gave) the records
 //   come in that index's order: ReadFirst / ReadNext ascending, ReadLast /

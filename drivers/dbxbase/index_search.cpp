@@ -279,6 +279,7 @@ int32_t DeliverRecords(TableHandle *table, const std::vector<uint8_t> &entries, 
     std::vector<uint8_t> rec(s.header.recordLength);
     auto *out = static_cast<uint8_t *>(buffer);
     int32_t delivered = 0;
+    size_t used = 0; // record buffers follow one another by their used sizes
     for (size_t at = 0; at < entries.size(); at += entrySize) {
         const uint32_t number = kst::LoadLE32(entries.data() + at);
         if (number < 1 || number > s.header.recordCount) {
@@ -293,8 +294,8 @@ int32_t DeliverRecords(TableHandle *table, const std::vector<uint8_t> &entries, 
             return r;
         if (rec[0] == kDeletedFlag)
             continue;
-        DecodeRecord(s.header, s.cp, s.fields, rec.data(), number,
-                     out + static_cast<size_t>(delivered) * table->recordSize);
+        DecodeRecord(s.header, s.cp, s.fields, rec.data(), number, out + used);
+        used += kst::LoadLE32(out + used);
         ++delivered;
     }
     *count = delivered;

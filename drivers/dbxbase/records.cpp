@@ -36,6 +36,7 @@ int32_t Scan(TableHandle *table, uint32_t number, int step, int32_t *count, uint
     const uint32_t perChunk = static_cast<uint32_t>(std::max<size_t>(1, kChunkBytes / recLen));
     auto *out = static_cast<uint8_t *>(buffer);
     uint32_t delivered = 0;
+    size_t used = 0; // record buffers follow one another by their used sizes
     while (delivered < capacity && number >= 1 && number <= s.header.recordCount) {
         // The run of records to read at once, in file order.
         uint32_t first, n;
@@ -59,7 +60,8 @@ int32_t Scan(TableHandle *table, uint32_t number, int step, int32_t *count, uint
             number = first + idx;
             if (rec[0] == kDeletedFlag)
                 continue;
-            DecodeRecord(s.header, s.cp, s.fields, rec, number, out + static_cast<size_t>(delivered) * stride);
+            DecodeRecord(s.header, s.cp, s.fields, rec, number, out + used);
+            used += kst::LoadLE32(out + used);
             ++delivered;
         }
         number = step > 0 ? number + 1 : number - 1;
@@ -158,6 +160,7 @@ int32_t ReadRecord(TableHandle *table, int32_t *count, const void *recordIds, ui
         return kDbxRoomTooSmall;
     *count = 0;
     s.chunk.resize(s.header.recordLength);
+    size_t used = 0; // record buffers follow one another by their used sizes
     for (uint32_t i = 0; i < wanted; ++i) {
         uint32_t number = IdOf(static_cast<const uint8_t *>(recordIds) + 4 * i);
         int32_t r = CheckNumber(s, number);
@@ -180,8 +183,9 @@ int32_t ReadRecord(TableHandle *table, int32_t *count, const void *recordIds, ui
             }
             return r;
         }
-        DecodeRecord(s.header, s.cp, s.fields, s.chunk.data(), number,
-                     static_cast<uint8_t *>(buffer) + static_cast<size_t>(i) * stride);
+        uint8_t *at = static_cast<uint8_t *>(buffer) + used;
+        DecodeRecord(s.header, s.cp, s.fields, s.chunk.data(), number, at);
+        used += kst::LoadLE32(at);
         *count = static_cast<int32_t>(i + 1);
     }
     return kDbOk;

@@ -234,9 +234,13 @@ class DbxTest : public ::testing::Test {
         int32_t count = batch;
         EXPECT_EQ(XReadFirst(t, 0, &count, static_cast<uint32_t>(area.size()), area.data()), 0);
         while (count > 0) {
-            for (int32_t i = 0; i < count; ++i)
-                out.emplace_back(area.begin() + static_cast<ptrdiff_t>(i) * t->recordSize,
-                                 area.begin() + static_cast<ptrdiff_t>(i + 1) * t->recordSize);
+            // Record buffers follow one another by their used sizes.
+            for (int32_t i = 0, at = 0; i < count; ++i) {
+                const int32_t used = static_cast<int32_t>(kst::LoadLE32(area.data() + at));
+                out.emplace_back(area.begin() + at, area.begin() + at + used);
+                out.back().resize(t->recordSize);
+                at += used;
+            }
             uint8_t last[4];
             kst::StoreLE32(last, RecordId(t, out.back().data()));
             count = batch;

@@ -129,6 +129,17 @@ template <typename T>::testing::AssertionResult Same(const std::vector<T> &got, 
     return ::testing::AssertionSuccess();
 }
 
+// The record buffers of a batch: they follow one another by their used sizes.
+std::vector<const uint8_t *> Buffers(const std::vector<uint8_t> &area, int32_t count) {
+    std::vector<const uint8_t *> out;
+    size_t at = 0;
+    for (int32_t i = 0; i < count && at + 4 <= area.size(); ++i) {
+        out.push_back(area.data() + at);
+        at += kst::LoadLE32(area.data() + at);
+    }
+    return out;
+}
+
 std::string RandomName(std::mt19937 &rng) {
     static const char kLetters[] = "abAB";
     std::string s;
@@ -236,9 +247,8 @@ class DbxIndex : public ::testing::Test {
         int32_t count = batch;
         EXPECT_EQ(XReadFirst(t, index, &count, static_cast<uint32_t>(area.size()), area.data()), 0);
         while (count > 0) {
-            for (int32_t i = 0; i < count; ++i)
-                out.push_back(
-                    kst::LoadLE32(area.data() + static_cast<size_t>(i) * t->recordSize + 9 + 4 * t->fieldCount));
+            for (const uint8_t *rec : Buffers(area, count))
+                out.push_back(kst::LoadLE32(rec + 9 + 4 * t->fieldCount));
             uint8_t rid[4];
             kst::StoreLE32(rid, out.back());
             count = batch;
@@ -415,9 +425,8 @@ TEST_F(DbxIndex, SearchModesReturnTheRightEntries) {
         int32_t n = 2;
         ASSERT_EQ(XReadLast(t, index, &n, static_cast<uint32_t>(area.size()), area.data()), 0);
         while (n > 0) {
-            for (int32_t i = 0; i < n; ++i)
-                backward.push_back(
-                    kst::LoadLE32(area.data() + static_cast<size_t>(i) * t->recordSize + 9 + 4 * t->fieldCount));
+            for (const uint8_t *rec : Buffers(area, n))
+                backward.push_back(kst::LoadLE32(rec + 9 + 4 * t->fieldCount));
             uint8_t rid[4];
             kst::StoreLE32(rid, backward.back());
             n = 2;
@@ -659,8 +668,7 @@ TEST_F(DbxIndex, TwoProcessesKeepOneIndex) {
     int32_t count = 500;
     ASSERT_EQ(XReadFirst(t, 0, &count, static_cast<uint32_t>(area.size()), area.data()), 0);
     ASSERT_EQ(count, 2 * kRounds);
-    for (int32_t i = 0; i < count; ++i) {
-        const uint8_t *rec = area.data() + static_cast<size_t>(i) * t->recordSize;
+    for (const uint8_t *rec : Buffers(area, count)) {
         const auto *name = static_cast<const char *>(DataBuffGetValuePtr(&t->fields[0], rec));
         m.emplace(KeyOf(byName_, Row{name ? name : "", 0}), kst::LoadLE32(rec + 9 + 4 * t->fieldCount));
     }
