@@ -1,0 +1,234 @@
+// The cache layer: work tables that hold a local copy of another table's
+// rows, filled lazily a batch at a time from a CacheSource (its read-next
+// callback, or the inner table read through the X* calls), with every change
+// passed to the source before it is stored locally.
+#include <cstring>
+
+#include "cache.h"
+#include "platform/base/byteio.h"
+#include "worktable.h"
+#include "xapi.h"
+
+namespace wtab {
+
+using kst::LoadLE32;
+
+bool LiveInner(const WorkTable &t) {
+    return t.cache && t.source.directTable != 0 && t.source.table != nullptr && !t.detached;
+}
+
+int32_t ToInnerBuffer(WorkTable &t, const uint8_t *buffer, std::vector<uint8_t> *out) {
+    const uint32_t n = t.head.fieldCount;
+    out->assign(DataBuffRecSize(&t.head), 0);
+    DataBuffInit(static_cast<int32_t>(n), t.innerIdSize, out->data());
+    for (uint32_t i = 0; i < n; ++i) {
+        const void *v = DataBuffGetValuePtr(&t.fields[i], buffer);
+        if (v && DataBuffSetValue(&t.fields[i], out->data(), static_cast<uint32_t>(out->size()), v) != 0)
+            return kWtSmallBuffer;
+    }
+    std::memcpy(RecordBufferRecordId(out->data(), n), RecordBufferRecordId(const_cast<uint8_t *>(buffer), n),
+                t.innerIdSize);
+    return kDbOk;
+}
+
+int32_t FromInnerBuffer(WorkTable &t, const uint8_t *inner, uint8_t *buffer, uint32_t room) {
+    const uint32_t n = t.head.fieldCount;
+    if (room < RecordBufferHeaderSize(n, RecordIdSize(t)))
+        return kWtSmallBuffer;
+    std::vector<uint8_t> keep(RecordBufferRecordId(buffer, n), RecordBufferRecordId(buffer, n) + RecordIdSize(t));
+    DataBuffInit(static_cast<int32_t>(n), RecordIdSize(t), buffer);
+    for (uint32_t i = 0; i < n; ++i) {
+        const void *v = DataBuffGetValuePtr(&t.fields[i], inner);
+        if (v && DataBuffSetValue(&t.fields[i], buffer, room, v) != 0)
+            return kWtSmallBuffer;
+    }
+    uint8_t *rid = RecordBufferRecordId(buffer, n);
+    std::memcpy(rid, keep.data(), keep.size());
+    std::memcpy(rid, RecordBufferRecordId(const_cast<uint8_t *>(inner), n), t.innerIdSize);
+    return kDbOk;
+}
+
+namespace {
+
+// Stores one record that came from the source (an internal write).
+int32_t StoreFromSource(WorkTable &t, const uint8_t *buffer, bool memosInInner) {
+    t.internalWrite = true;
+    t.memoFetched = memosInInner;
+    const uint32_t length = EncodeRecordImage(t, buffer, nullptr);
+    uint32_t pos = 0;
+    int32_t r = StoreNewRecord(t, length, &pos);
+    t.internalWrite = false;
+    t.memoFetched = false;
+    return r;
+}
+
+// One batch from the inner table: by its sequential read when it offers one,
+// else by ReadFirst / ReadNext from the last record read.
+int32_t InnerBatch(WorkTable &t, int32_t *delivered) {
+    TableHandle *inner = t.source.table;
+    const uint32_t size = static_cast<uint32_t>(t.batch.size());
+    int32_t count = static_cast<int32_t>(kBatchRecords);
+    int32_t r = 0;
+    if (!t.innerStarted) {
+        r = XSeqReadStart(inner, 0, reinterpret_cast<DrvArg>(&count), size, reinterpret_cast<DrvArg>(t.batch.data()),
+                          reinterpret_cast<DrvArg>(&t.innerSeq));
+        t.innerBySeq = r != kDbNotOffered;
+        if (!t.innerBySeq) {
+            count = static_cast<int32_t>(kBatchRecords);
+            r = XReadFirst(inner, 0, &count, size, t.batch.data());
+        }
+        t.innerStarted = true;
+    } else if (t.innerBySeq) {
+        r = XSeqReadMore(inner, t.innerSeq, reinterpret_cast<DrvArg>(&count), size,
+                         reinterpret_cast<DrvArg>(t.batch.data()));
+    } else {
+        r = XReadNext(inner, 0, nullptr, t.innerLastId.data(), &count, size, t.batch.data());
+    }
+    if (r == kWtNoRecord || r == kDbNoMore) {
+        count = 0;
+        r = kDbOk;
+    }
+    if (r != kDbOk)
+        return r;
+    // The buffers follow one another by their used sizes, within the batch.
+    size_t at = 0;
+    int32_t n = 0;
+    const uint32_t fields = t.head.fieldCount;
+    for (; n < count; ++n) {
+        if (at + RecordBufferHeaderSize(fields, inner->recordIdSize) > t.batch.size())
+            break;
+        const uint8_t *b = t.batch.data() + at;
+        const uint32_t used = LoadLE32(b);
+        if (used < RecordBufferHeaderSize(fields, inner->recordIdSize) || used > t.batch.size() - at)
+            break;
+        t.innerLastId.assign(RecordBufferRecordId(const_cast<uint8_t *>(b), fields),
+                             RecordBufferRecordId(const_cast<uint8_t *>(b), fields) + inner->recordIdSize);
+        if ((r = StoreFromSource(t, b, t.hasMemo)) != kDbOk)
+            return r;
+        at += used;
+    }
+    *delivered = n;
+    return kDbOk;
+}
+
+} // namespace
+
+int32_t LoadNextBatch(WorkTable &t) {
+    if (!t.cache || t.allLoaded)
+        return kWtNoRecord;
+    if (LiveInner(t)) {
+        if (t.source.table->fieldCount != t.head.fieldCount) {
+            t.allLoaded = true;
+            return kWtNoRecord;
+        }
+        int32_t delivered = 0;
+        int32_t r = InnerBatch(t, &delivered);
+        if (r != kDbOk)
+            return r;
+        if (delivered == 0) {
+            t.allLoaded = true;
+            return kWtNoRecord;
+        }
+        return kDbOk;
+    }
+    if (t.source.readNext == nullptr || t.source.directTable != 0) {
+        t.allLoaded = true;
+        return kWtNoRecord;
+    }
+    uint8_t *b = t.batch.data();
+    DataBuffInit(static_cast<int32_t>(t.head.fieldCount), RecordIdSize(t), b);
+    int32_t r = t.source.readNext(&t.head, t.source.context, t.head.recordSize, b);
+    if (r > 0) {
+        t.allLoaded = true;
+        return kWtNoRecord;
+    }
+    if (r < 0)
+        return r;
+    // The source may have left the buffer as it was (an empty row); a used
+    // size outside the buffer is no row at all.
+    const uint32_t used = LoadLE32(b);
+    if (used < RecordBufferHeaderSize(t.head.fieldCount, RecordIdSize(t)) || used > t.head.recordSize)
+        DataBuffInit(static_cast<int32_t>(t.head.fieldCount), RecordIdSize(t), b);
+    return StoreFromSource(t, b, false);
+}
+
+int32_t LoadAllRecords(WorkTable &t) {
+    for (;;) {
+        int32_t r = LoadNextBatch(t);
+        if (r == kWtNoRecord)
+            return kDbOk;
+        if (r != kDbOk)
+            return r;
+    }
+}
+
+void CloseCacheSource(WorkTable &t) {
+    if (!t.cache)
+        return;
+    if (LiveInner(t)) {
+        if (t.innerStarted && t.innerBySeq)
+            XSeqClose(t.source.table, t.innerSeq);
+        XCloseTable(t.source.table);
+        t.source.table = nullptr;
+        return;
+    }
+    if (t.source.close)
+        t.source.close(1, t.source.context);
+}
+
+int32_t SourceInsert(WorkTable &t, uint8_t *buffer, int32_t flag) {
+    if (LiveInner(t)) {
+        std::vector<uint8_t> inner;
+        int32_t r = ToInnerBuffer(t, buffer, &inner);
+        if (r != kDbOk)
+            return r;
+        if ((r = XInsertRecord(t.source.table, inner.data(), flag)) != kDbOk)
+            return r;
+        // The inner table's new record ID is the front of ours.
+        std::memcpy(RecordBufferRecordId(buffer, t.head.fieldCount),
+                    RecordBufferRecordId(inner.data(), t.head.fieldCount), t.innerIdSize);
+        return kDbOk;
+    }
+    if (t.readOnly || t.source.insert == nullptr)
+        return kWtReadOnly;
+    return t.source.insert(&t.head, t.source.context, buffer);
+}
+
+int32_t SourceModify(WorkTable &t, uint8_t *buffer, int32_t flag) {
+    if (LiveInner(t)) {
+        std::vector<uint8_t> inner;
+        int32_t r = ToInnerBuffer(t, buffer, &inner);
+        if (r != kDbOk)
+            return r;
+        return XModifyRecord(t.source.table, inner.data(), flag);
+    }
+    if (t.readOnly || t.source.modify == nullptr)
+        return kWtReadOnly;
+    return t.source.modify(&t.head, t.source.context, buffer, flag);
+}
+
+int32_t SourceDelete(WorkTable &t, int32_t count, const uint8_t *rids) {
+    const uint32_t idSize = RecordIdSize(t);
+    if (LiveInner(t)) {
+        std::vector<uint8_t> inner(static_cast<size_t>(count) * t.innerIdSize);
+        for (int32_t i = 0; i < count; ++i)
+            std::memcpy(inner.data() + static_cast<size_t>(i) * t.innerIdSize, rids + static_cast<size_t>(i) * idSize,
+                        t.innerIdSize);
+        return XDeleteRecord(t.source.table, count, inner.data());
+    }
+    if (t.readOnly || t.source.erase == nullptr)
+        return kWtReadOnly;
+    return t.source.erase(&t.head, t.source.context, count, rids);
+}
+
+int32_t SourceWriteMemo(WorkTable &t, const uint8_t *rid, int32_t field, const void *data, uint32_t length) {
+    if (LiveInner(t)) {
+        uint32_t reference[2] = {0, 0};
+        return XWriteMemo(t.source.table, rid, field, reference, data, length);
+    }
+    if (t.readOnly || t.source.writeMemo == nullptr)
+        return kWtReadOnly;
+    return t.source.writeMemo(&t.head, t.source.context, const_cast<uint8_t *>(rid), field, data, length);
+}
+
+} // namespace wtab

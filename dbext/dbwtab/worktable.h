@@ -1,0 +1,256 @@
+// The open work table of the DBWTAB driver and the driver's internal
+// interface between its files (records, memos, indexes, cache layer).
+//
+// Data file ("ZZZ"): no header; stored records and free areas, the records
+// doubly linked in insertion order. Every position is a byte offset below
+// kPositionLimit (positions travel in 30 bits of the record ID), so the data
+// file never grows past 1 GiB: a write that would is refused with
+// kWtFileLimit. The memo file ("MMM") and the index file ("XXX") keep the same
+// limit. Everything read back from these files is checked before use.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dataobj_btree.h"
+#include "dataobj_cache.h"
+#include "dataobj_types.h"
+#include "driver_vector.h"
+#include "dbwtab.h"
+#include "kstrexpr_key.h"
+
+namespace wtab {
+
+constexpr uint32_t kNone = 0x3FFFFFFFu;          // no record / no free area
+constexpr uint32_t kPositionMask = 0x3FFFFFFFu;  // bits of a position in a record ID
+constexpr uint32_t kPositionLimit = 0x3FFFFFFFu; // files stay below 1 GiB
+constexpr uint32_t kAltMark = 0x80000000u;       // record of the alternate table
+constexpr uint32_t kUnfilledMark = 0xC0000000u;  // inner part of the record ID not filled
+constexpr uint32_t kRecordHeader = 14;           // next, previous, length, placeholder mark
+constexpr uint32_t kFreeMarker = 0xFFFFFFFEu;
+constexpr uint32_t kFreeTrailer = 5;
+constexpr uint32_t kSmallestFree = 21;           // a listed area holds its 16-byte header and 5-byte trailer
+
+// Stored values of absent fields.
+constexpr uint64_t kAbsentNumber = 0x27A3E95C7B7E09F4ull;
+constexpr uint32_t kAbsentWord = 0xFFFFFFFFu;
+constexpr uint32_t kMemoInInner = 0x12345678u;   // memo value still in the inner table
+constexpr uint8_t kAbsentBool = 'f';
+
+// Memo file.
+constexpr uint32_t kMemoBlock = 32;
+constexpr uint32_t kMemoHeader = 10;
+constexpr uint32_t kMemoFreeMarker = 0x9A9B9C9Du;
+
+// Index file.
+constexpr int32_t kIndexNodeSize = 1024;
+constexpr int32_t kIndexLeafSize = 4096;
+constexpr uint32_t kIndexRecordEntry = 8;       // {position, length}
+
+// A simple file over the platform's file calls.
+class WtFile {
+  public:
+    WtFile() = default;
+    WtFile(const WtFile &) = delete;
+    WtFile &operator=(const WtFile &) = delete;
+    ~WtFile() { Close(); }
+    // disposition: the platform's CREATE_NEW, CREATE_ALWAYS or OPEN_EXISTING.
+    int32_t Open(const char *path, uint32_t disposition, uint32_t *error);
+    void Close();
+    bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE Handle() const { return handle_; }
+    int32_t ReadAt(uint32_t offset, void *data, uint32_t size, uint32_t *got);
+    int32_t WriteAt(uint32_t offset, const void *data, uint32_t size);
+    int32_t Size(uint32_t *size);
+    int32_t Truncate(uint32_t size);
+
+  private:
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+// Where a field lives in a stored record.
+struct FieldPlace {
+    uint32_t type = 0;
+    uint32_t place = 0;   // text: its slot number; other stored types: byte offset
+    uint32_t size = 0;    // bytes in the fixed part; 0: a text or a type that is not stored
+    bool stored = false;
+};
+
+// One index of a work table.
+struct IndexEntry {
+    enum State : int32_t { kActive = 0, kInvalid = 1, kFree = 2, kBuilding = 3 };
+    BtCursor cursor{};
+    int32_t id = 0;
+    int32_t state = kFree;
+    int32_t persistence = 3;   // 1 kept, 3 temporary
+    KeyExpression *expr = nullptr; // owned copy
+    bool textFirst = false;    // the first part is text (prefix searches)
+    std::vector<uint8_t> leaf, node;
+    int32_t *path = nullptr;   // the B-tree services' path array (dfreeGFixed)
+    int32_t pathCapacity = 0;
+    ~IndexEntry();
+};
+
+struct WorkTable {
+    TableHandle head{};
+    std::string path;                    // data file
+    std::vector<FieldDescriptor> fields;
+    std::vector<FieldPlace> places;
+    uint32_t textCount = 0;
+    uint32_t innerIdSize = 0, innerIdPos = 0;
+    uint32_t fixedLength = 0, maxRecordLength = 0;
+    WtFile data;
+    std::vector<uint8_t> image, image2;  // the record being worked on; the previous version
+
+    // The chain and the free list.
+    uint32_t first = kNone, firstLength = 0, last = kNone, lastLength = 0;
+    uint32_t end = 0;                    // next append position; bound of valid positions
+    uint32_t freeHead = kNone;
+    uint32_t count = 0;
+    uint32_t lastNext = kNone;           // next link stored in the last record
+    uint32_t aheadForward = kNone, aheadForwardNext = kNone;
+    uint32_t aheadBackward = kNone, aheadBackwardPrev = kNone;
+
+    // Indexes.
+    std::vector<std::unique_ptr<IndexEntry>> indexes;
+    BtFileHeader bt{};
+    WtFile indexFile;
+    int32_t indexSlot = -1;
+    int32_t lastId = 0;
+
+    // Memos.
+    WtFile memoFile;
+    int32_t memoSlot = -1;
+    uint32_t memoHead = 0;
+    bool memoUsed = false;               // blocks were handed out since the file was (re)started
+    bool hasMemo = false;
+
+    // Cache layer.
+    bool cache = false, internalWrite = false, allLoaded = false, detached = false;
+    bool readOnly = false;
+    CacheSource source{};
+    std::vector<uint8_t> batch;          // room for kBatchRecords record buffers of the cache
+    bool innerStarted = false, innerBySeq = false;
+    DrvArg innerSeq = 0;
+    std::vector<uint8_t> innerLastId;    // record ID of the last inner record read (ReadNext path)
+    bool memoFetched = false;
+
+    WorkTable *next = nullptr;
+    int32_t openCount = 0;
+};
+
+constexpr uint32_t kBatchRecords = 10;
+
+inline WorkTable *TableOf(TableHandle *t) { return reinterpret_cast<WorkTable *>(t); }
+
+// ---------------------------------------------------------------------------
+// Driver-wide state (driver.cpp).
+struct HandleSlot {
+    uint32_t stamp = 0; // 0 free
+    int32_t kind = 0;   // kSlotIndex, kSlotMemo
+    int32_t pinned = 0;
+    WorkTable *owner = nullptr;
+};
+enum : int32_t { kSlotIndexFile = 2, kSlotMemoFile = 3 };
+constexpr int32_t kHandleSlots = 30;
+
+struct DriverState {
+    WorkTable *tables = nullptr;          // open tables, newest first
+    std::vector<HandleSlot> slots;
+    bool slotsReady = false;
+    uint32_t useCounter = 0;
+};
+DriverState &Driver();
+
+// Takes a slot for a file of owner (kind kSlotIndexFile / kSlotMemoFile);
+// the least recently used file is closed when all are taken.
+int32_t TakeSlot(WorkTable *owner, int32_t kind, int32_t *slot);
+void TouchSlot(int32_t slot);
+void ReleaseSlot(int32_t slot);
+void ReleaseSlotsOf(WorkTable *owner);
+int32_t CloseAllSlots();
+void LinkTable(WorkTable *t);
+void UnlinkTable(WorkTable *t);
+bool IsTable(const WorkTable *t);
+
+// ---------------------------------------------------------------------------
+// Data file and records (records.cpp).
+
+// File-name helpers.
+std::string ReplaceExtension(const std::string &path, const char *ext);
+
+// Lays out the record of a table from its field descriptors.
+void LayOut(WorkTable &t);
+uint32_t RecordIdSize(const WorkTable &t);
+// The {position, length} part of a record ID.
+inline const uint8_t *RidTail(const WorkTable &t, const void *rid) {
+    return static_cast<const uint8_t *>(rid) + t.innerIdSize;
+}
+
+// Reads the stored record at pos (length 0: up to the maximum) into t.image;
+// header only reads 14 bytes. kWtNoRecord beyond the data.
+int32_t ReadStoredRecord(WorkTable &t, uint32_t pos, uint32_t length, bool headerOnly, uint32_t *gotLength);
+// Encodes a record buffer into t.image (memo references from keepMemos when
+// given, else absent / marked); returns its length.
+uint32_t EncodeRecordImage(WorkTable &t, const uint8_t *buffer, const uint8_t *keepMemos);
+// Decodes t.image (length bytes, already checked) into a record buffer
+// of room bytes; kWtSmallBuffer when it does not fit.
+int32_t DecodeRecordImage(WorkTable &t, const uint8_t *image, uint32_t length, uint32_t pos, uint8_t *buffer,
+                          uint32_t room);
+// Checks a stored record's own length word, slots and texts against length.
+bool RecordImageSound(const WorkTable &t, const uint8_t *image, uint32_t length);
+int32_t StoreNewRecord(WorkTable &t, uint32_t length, uint32_t *pos);
+int32_t RewriteRecord(WorkTable &t, uint32_t length, uint32_t *pos, uint32_t *storedLength);
+int32_t RemoveStoredRecord(WorkTable &t, uint32_t pos);
+// The links of a stored record.
+inline uint32_t NextOf(const uint8_t *image) { return kst::LoadLE32(image); }
+inline uint32_t PrevOf(const uint8_t *image) { return kst::LoadLE32(image + 4); }
+inline uint32_t LengthOf(const uint8_t *image) { return kst::LoadLE32(image + 8); }
+
+// Drops every record (the files start again) and every index.
+void ResetWorkTable(WorkTable &t);
+void FreeWorkTable(WorkTable *t);
+int32_t CreateWorkTable(const char *name, int32_t fieldCount, const FieldDescriptor *fields,
+                        const CacheSource *source, WorkTable **out);
+
+// ---------------------------------------------------------------------------
+// Memo file (memos.cpp).
+int32_t CreateMemoFile(WorkTable &t);
+int32_t WriteMemoBlocks(WorkTable &t, uint32_t oldBlock, const uint8_t *data, uint32_t length, bool text,
+                        uint32_t *newBlock);
+int32_t ReadMemoBlocks(WorkTable &t, uint32_t block, bool text, uint32_t *room, uint8_t *data, uint32_t *length,
+                       uint32_t *info);
+int32_t FreeMemoValue(WorkTable &t, uint32_t block);
+void CloseMemoFile(WorkTable &t);
+
+// ---------------------------------------------------------------------------
+// Indexes (indexes.cpp).
+int32_t OpenIndexFile(WorkTable &t);
+void CloseIndexFile(WorkTable &t);
+// Adds / removes the keys of the record in t.image (at pos, length) in every
+// active index. Failures drop the index concerned; the record write stands.
+void IndexInsert(WorkTable &t, const uint8_t *image, uint32_t length, uint32_t pos, uint32_t storedLength);
+void IndexRemove(WorkTable &t, const uint8_t *image, uint32_t length, uint32_t pos);
+void DropAllIndexes(WorkTable &t);
+bool HasActiveIndexes(const WorkTable &t);
+// The active index number n (1-based), rebuilt when kept and invalid.
+int32_t ActivateIndex(WorkTable &t, int32_t number, IndexEntry **out);
+// Evaluates the key of a stored record image for an index.
+int32_t KeyOfImage(WorkTable &t, const IndexEntry &ix, const uint8_t *image, uint32_t length, uint8_t *key);
+
+// ---------------------------------------------------------------------------
+// Cache layer (cache.cpp).
+bool LiveInner(const WorkTable &t);
+// Loads the next batch of records from the source: 0 when records came,
+// kWtNoRecord when there are no more.
+int32_t LoadNextBatch(WorkTable &t);
+int32_t LoadAllRecords(WorkTable &t);
+void CloseCacheSource(WorkTable &t);
+
+// ---------------------------------------------------------------------------
+// Reading runs of records (navigation.cpp).
+int32_t ReadRecordAt(WorkTable &t, uint32_t pos, uint32_t length, uint8_t *buffer, uint32_t room);
+
+} // namespace wtab
