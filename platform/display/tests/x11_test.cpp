@@ -8,6 +8,9 @@
 #include "platform/display/tests/x11_fixture.h"
 #include "platform/testkit/screenshot.h"
 
+#include <X11/cursorfont.h>
+#include <X11/extensions/Xfixes.h>
+
 namespace {
 
 using namespace x11test;
@@ -256,6 +259,77 @@ TEST_F(X11Test, WindowManagerMovesSizesMinimisesAndCloses) {
     close();
     ASSERT_TRUE(PumpUntil([&] { return !IsWindow(top_) && KstDisplayX11WindowOf(top_) == 0; }));
     EXPECT_EQ(g_seen.closes, 2);
+}
+
+// The cursor the X server shows, as pixels (empty: none could be read).
+std::vector<unsigned long> ShownCursor(Display *d) {
+    std::vector<unsigned long> px;
+    XFixesCursorImage *img = XFixesGetCursorImage(d);
+    if (!img)
+        return px;
+    px.assign(img->pixels, img->pixels + static_cast<size_t>(img->width) * img->height);
+    px.push_back(static_cast<unsigned long>(img->xhot) << 16 | img->yhot);
+    XFree(img);
+    return px;
+}
+
+TEST_F(X11Test, TheWindowsCursorShows) {
+    int event_base, error_base;
+    if (!XFixesQueryExtension(wm_, &event_base, &error_base))
+        GTEST_SKIP() << "the X server has no XFIXES extension to read the cursor with";
+    OpenPad();
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = TopProc;
+    wc.lpszClassName = "KstX11TestCross";
+    wc.hCursor = LoadCursorA(HINSTANCE(), IDC_CROSS);
+    RegisterClassA(&wc);
+    HWND cross = CreateWindowExA(0, "KstX11TestCross", "Cross", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 420, 300, 200, 150,
+                                 HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(cross);
+    ASSERT_TRUE(PumpUntil([&] { return KstDisplayX11WindowOf(cross) != 0; }));
+
+    // What the X server shows for its own arrow and cross-hair cursors.
+    auto reference = [&](unsigned int shape) {
+        XSetWindowAttributes a{};
+        a.override_redirect = True;
+        a.cursor = XCreateFontCursor(wm_, shape);
+        Window w = XCreateWindow(wm_, DefaultRootWindow(wm_), 700, 520, 40, 40, 0, CopyFromParent, InputOnly,
+                                 CopyFromParent, CWOverrideRedirect | CWCursor, &a);
+        XMapRaised(wm_, w);
+        XWarpPointer(wm_, 0, DefaultRootWindow(wm_), 0, 0, 0, 0, 720, 540);
+        XSync(wm_, False);
+        std::vector<unsigned long> px = ShownCursor(wm_);
+        XDestroyWindow(wm_, w);
+        XFreeCursor(wm_, a.cursor);
+        XSync(wm_, False);
+        return px;
+    };
+    std::vector<unsigned long> arrow = reference(XC_left_ptr), crosshair = reference(XC_crosshair);
+    ASSERT_FALSE(arrow.empty());
+    ASSERT_NE(arrow, crosshair);
+
+    auto over = [&](HWND h) {
+        POINT p{30, 30};
+        ClientToScreen(h, &p);
+        XWarpPointer(wm_, 0, DefaultRootWindow(wm_), 0, 0, 0, 0, p.x, p.y);
+        XFlush(wm_);
+    };
+    over(cross);
+    EXPECT_TRUE(PumpUntil([&] { return ShownCursor(wm_) == crosshair; }));
+    over(top_);
+    EXPECT_TRUE(PumpUntil([&] { return ShownCursor(wm_) == arrow; }));
+    // Hidden: nothing shows.
+    ShowCursor(FALSE);
+    EXPECT_TRUE(PumpUntil([&] {
+        std::vector<unsigned long> px = ShownCursor(wm_);
+        px.pop_back(); // the hot spot
+        for (unsigned long p : px)
+            if (p >> 24)
+                return false;
+        return !px.empty();
+    }));
+    ShowCursor(TRUE);
+    DestroyWindow(cross);
 }
 
 TEST(X11Choice, HeadlessUnlessDisplayIsSetAndNotRefused) {
