@@ -282,7 +282,9 @@ BOOL FwWnd::DestroyWindow() {
 }
 
 void FwWnd::PostNcDestroy() {
-    if (autoDelete_)
+    // A window that dies while it is being made leaves its object to the
+    // creator, who learns of the failure from CreateEx.
+    if (autoDelete_ && !inCreation_)
         delete this;
 }
 
@@ -393,7 +395,9 @@ HWND FwWnd::RunCreation(const std::function<HWND()> &make) {
     HHOOK outerHook = ts.createHook;
     ts.creating = this;
     ts.createHook = SetWindowsHookExA(WH_CALLWNDPROC, &CreationHook, HINSTANCE(), GetCurrentThreadId());
+    inCreation_ = true;
     HWND window = make();
+    inCreation_ = false;
     UnhookWindowsHookEx(ts.createHook);
     ts.createHook = outerHook;
     ts.creating = outer;

@@ -124,8 +124,10 @@ class KST_EXPORT FwWnd : public FwObject {
     // the object is not bound.
     HWND UnsubclassWindow();
 
-    // Creates a window bound to the object from its first message on. A
-    // null class name means the framework's plain window class.
+    // Creates a window bound to the object from its WM_NCCREATE on. A null
+    // class name means the framework's plain window class. When the
+    // creation fails the object stays alive (even one that deletes itself
+    // with its window): the caller decides what becomes of it.
     BOOL CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, const RECT &rect, FwWnd *parent,
                   UINT id, LPVOID param = nullptr);
     BOOL Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT &rect, FwWnd *parent, UINT id);
@@ -191,6 +193,7 @@ class KST_EXPORT FwWnd : public FwObject {
     HWND hwnd_;
     bool temporary_ = false;
     bool autoDelete_ = false;
+    bool inCreation_ = false;
 };
 
 // The child of parent with that id (the first in z-order), or null.
