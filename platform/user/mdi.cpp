@@ -30,6 +30,8 @@ struct Client {
     int listed = 0;
     bool all_styles = false;
     int cascade = 0; // next default position
+    // A maximized active child's system menu stands first in the frame's bar.
+    HMENU merged_in, merged_sys;
 };
 
 std::recursive_mutex &Mu() {
@@ -112,6 +114,28 @@ void RefreshWindowMenu(HWND client) {
     });
 }
 
+// While the active child is maximized, its system menu is the first item of
+// the frame's menu bar; otherwise the bar is as the application made it.
+void SyncMaxMenu(HWND client) {
+    Client c;
+    if (!Get(client, &c) || !c.frame)
+        return;
+    HMENU bar = GetMenu(c.frame);
+    HMENU want = (bar && c.active && IsZoomed(c.active)) ? GetSystemMenu(c.active, FALSE) : HMENU();
+    HMENU want_in = want ? bar : HMENU();
+    if (c.merged_sys == want && c.merged_in == want_in)
+        return;
+    if (c.merged_in && c.merged_sys && IsMenu(c.merged_in) && GetSubMenu(c.merged_in, 0) == c.merged_sys)
+        RemoveMenu(c.merged_in, 0, MF_BYPOSITION);
+    if (want)
+        InsertMenuA(bar, 0, MF_BYPOSITION | MF_POPUP | MF_BITMAP, want.Value(), nullptr);
+    Update(client, [&](Client &r) {
+        r.merged_in = want_in;
+        r.merged_sys = want;
+    });
+    DrawMenuBar(c.frame);
+}
+
 // Ids of the children follow their order, from first_id on.
 void Renumber(HWND client) {
     Client c;
@@ -150,6 +174,7 @@ void Activate(HWND client, HWND child) {
                 SetFocus(child);
     }
     RefreshWindowMenu(client);
+    SyncMaxMenu(client);
 }
 
 // The child after (or before) child in the client's order, skipping hidden
@@ -186,6 +211,7 @@ void Destroy(HWND client, HWND child) {
     Update(client, [&](Client &r) {
         r.children.erase(std::remove(r.children.begin(), r.children.end(), child), r.children.end());
     });
+    SyncMaxMenu(client); // before the child's system menu goes with it
     DestroyWindow(child);
     Renumber(client);
     RefreshWindowMenu(client);
@@ -319,6 +345,7 @@ HMENU SetMenus(HWND client, HMENU frame_menu, HMENU window_menu) {
     if (frame_menu && c.frame)
         SetMenu(c.frame, frame_menu);
     RefreshWindowMenu(client);
+    SyncMaxMenu(client); // the system menu moves to the new bar
     return old;
 }
 
@@ -376,9 +403,11 @@ LRESULT CALLBACK ClientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_MDIMAXIMIZE:
         ShowWindow(HWND::FromValue(static_cast<uint32_t>(wp)), SW_MAXIMIZE);
+        SyncMaxMenu(h);
         return 0;
     case WM_MDIRESTORE:
         ShowWindow(HWND::FromValue(static_cast<uint32_t>(wp)), SW_RESTORE);
+        SyncMaxMenu(h);
         return 0;
     case WM_MDITILE:
         Tile(h, wp);
@@ -427,6 +456,7 @@ LRESULT CALLBACK ClientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                     r.children.erase(std::remove(r.children.begin(), r.children.end(), gone), r.children.end());
                 });
                 RefreshWindowMenu(h);
+                SyncMaxMenu(h);
             }
         }
         return 0;
@@ -593,6 +623,12 @@ LRESULT DefMDIChildProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETTEXT: {
         LRESULT r = DefWindowProcA(h, msg, wp, lp);
         RefreshWindowMenu(client);
+        return r;
+    }
+    case WM_SIZE: {
+        // Maximized or restored: the frame's bar follows.
+        LRESULT r = DefWindowProcA(h, msg, wp, lp);
+        SyncMaxMenu(client);
         return r;
     }
     }

@@ -34,7 +34,8 @@ std::shared_ptr<Menu> GetMenuObj(HMENU h) { return h ? Menus().Get(h.Value()) : 
 namespace {
 
 constexpr UINT kStateBits = MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_HILITE | MF_DEFAULT;
-constexpr UINT kTypeBits = MF_SEPARATOR | MF_BITMAP | MF_OWNERDRAW | MF_POPUP | MF_MENUBREAK | MF_MENUBARBREAK | MF_HELP;
+constexpr UINT kTypeBits =
+    MF_SEPARATOR | MF_BITMAP | MF_OWNERDRAW | MF_POPUP | MF_MENUBREAK | MF_MENUBARBREAK | MF_HELP;
 
 // The item at uPosition (by position or by command, searching submenus);
 // *owner gets the menu holding it. Under MenuMutex.
@@ -122,6 +123,8 @@ std::vector<RECT> BarItemRects(HWND hwnd, HDC dc, const RECT &rc, const std::vec
             MEASUREITEMSTRUCT mis{ODT_MENU, 0, it.id, 0, 0, it.data};
             SendMessageA(hwnd, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
             width = static_cast<int>(mis.itemWidth);
+        } else if (it.flags & MF_BITMAP) {
+            width = GetSystemMetrics(SM_CXSMICON); // a maximized MDI child's system menu
         } else {
             std::string label = MenuLabel(it.text);
             SIZE sz{};
@@ -171,10 +174,15 @@ void DrawMenuBarInto(HWND hwnd, HDC dc, const RECT &rc) {
         }
         if (hilite)
             FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
+        if (it.flags & MF_BITMAP) {
+            RECT box{r.left + 6, r.top + 3, r.right - 6, r.bottom - 3};
+            FrameRect(dc, &box, GetSysColorBrush(COLOR_MENUTEXT));
+            continue;
+        }
         std::string label = MenuLabel(it.text);
         SetTextColor(dc, GetSysColor((it.flags & MF_GRAYED) ? COLOR_GRAYTEXT
-                                     : hilite                ? COLOR_HIGHLIGHTTEXT
-                                                             : COLOR_MENUTEXT));
+                                     : hilite               ? COLOR_HIGHLIGHTTEXT
+                                                            : COLOR_MENUTEXT));
         SIZE sz{};
         GetTextExtentPoint32A(dc, label.c_str(), static_cast<INT>(label.size()), &sz);
         TextOutA(dc, r.left + 6, rc.top + (rc.bottom - rc.top - sz.cy) / 2, label.c_str(),
@@ -220,23 +228,43 @@ char MenuMnemonic(const std::string &text) {
 }
 
 void MenuWindowGone(HWND hwnd) {
-    // A top-level window's menu bar goes with it. The window is gone, so its
-    // id can no longer be read: the bars are tracked here.
-    HMENU bar;
+    // A top-level window's menu bar and its system menu go with it. The
+    // window is gone, so its id can no longer be read: the bars are tracked
+    // here.
+    HMENU bar, sys;
     {
         std::lock_guard<std::recursive_mutex> lock(MenuMutex());
         auto it = MenuBars().find(hwnd.Value());
-        if (it == MenuBars().end())
-            return;
-        bar = it->second;
-        MenuBars().erase(it);
+        if (it != MenuBars().end()) {
+            bar = it->second;
+            MenuBars().erase(it);
+        }
+        auto st = SystemMenus().find(hwnd.Value());
+        if (st != SystemMenus().end()) {
+            sys = st->second;
+            SystemMenus().erase(st);
+        }
     }
-    DestroyMenu(bar);
+    if (bar)
+        DestroyMenu(bar);
+    if (sys && IsMenu(sys))
+        DestroyMenu(sys);
 }
 
 std::map<uint32_t, HMENU> &MenuBars() {
     static auto *m = new std::map<uint32_t, HMENU>;
     return *m;
+}
+
+std::map<uint32_t, HMENU> &SystemMenus() {
+    static auto *m = new std::map<uint32_t, HMENU>;
+    return *m;
+}
+
+HWND SystemMenuOwner(HMENU h) {
+    std::lock_guard<std::recursive_mutex> lock(MenuMutex());
+    auto m = GetMenuObj(h);
+    return m ? m->sys_owner : HWND();
 }
 
 } // namespace kst::user
@@ -441,6 +469,51 @@ BOOL SetMenu(HWND hwnd, HMENU h) {
     return TRUE;
 }
 
+HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
+    if (!IsWindow(hwnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return HMENU();
+    }
+    HMENU old;
+    {
+        std::lock_guard<std::recursive_mutex> lock(MenuMutex());
+        auto it = SystemMenus().find(hwnd.Value());
+        if (it != SystemMenus().end()) {
+            if (!revert && GetMenuObj(it->second))
+                return it->second;
+            old = it->second;
+            SystemMenus().erase(it);
+        }
+    }
+    if (old && IsMenu(old))
+        DestroyMenu(old); // back to the standard one
+    if (revert)
+        return HMENU();
+    DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
+    bool mdi_child = (GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_MDICHILD) != 0;
+    HMENU m = CreatePopupMenu();
+    if (!m)
+        return HMENU();
+    auto gray = [](bool on) { return on ? MF_ENABLED : MF_GRAYED; };
+    bool minmax = (style & (WS_MINIMIZE | WS_MAXIMIZE)) != 0;
+    AppendMenuA(m, MF_STRING | gray(minmax), SC_RESTORE, "&Restore");
+    AppendMenuA(m, MF_STRING | gray(!(style & WS_MAXIMIZE)), SC_MOVE, "&Move");
+    AppendMenuA(m, MF_STRING | gray((style & WS_THICKFRAME) && !minmax), SC_SIZE, "&Size");
+    AppendMenuA(m, MF_STRING | gray((style & WS_MINIMIZEBOX) && !(style & WS_MINIMIZE)), SC_MINIMIZE, "Mi&nimize");
+    AppendMenuA(m, MF_STRING | gray((style & WS_MAXIMIZEBOX) && !(style & WS_MAXIMIZE)), SC_MAXIMIZE, "Ma&ximize");
+    AppendMenuA(m, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(m, MF_STRING, SC_CLOSE, mdi_child ? "&Close\tCtrl+F4" : "&Close\tAlt+F4");
+    if (mdi_child) {
+        AppendMenuA(m, MF_SEPARATOR, 0, nullptr);
+        AppendMenuA(m, MF_STRING, SC_NEXTWINDOW, "Nex&t\tCtrl+F6");
+    }
+    std::lock_guard<std::recursive_mutex> lock(MenuMutex());
+    if (auto obj = GetMenuObj(m))
+        obj->sys_owner = hwnd;
+    SystemMenus()[hwnd.Value()] = m;
+    return m;
+}
+
 HMENU GetMenu(HWND hwnd) {
     if (!IsWindow(hwnd) || (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD))
         return HMENU();
@@ -451,7 +524,6 @@ HMENU GetMenu(HWND hwnd) {
 BOOL DrawMenuBar(HWND hwnd) {
     if (!IsWindow(hwnd))
         return Fail(ERROR_INVALID_WINDOW_HANDLE);
-    SetWindowPos(hwnd, HWND(), 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    SetWindowPos(hwnd, HWND(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     return TRUE;
 }

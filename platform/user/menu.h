@@ -109,6 +109,11 @@ KST_API DWORD CheckMenuItem(HMENU hMenu, UINT uIDCheckItem, UINT uCheck);
 KST_API BOOL EnableMenuItem(HMENU hMenu, UINT uIDEnableItem, UINT uEnable);
 KST_API BOOL SetMenu(HWND hWnd, HMENU hMenu);
 KST_API HMENU GetMenu(HWND hWnd);
+// The window's system menu (Restore, Move, Size, Minimize, Maximize, Close;
+// an MDI child's also Next), made on first use and destroyed with the
+// window; its choices reach the window as WM_SYSCOMMAND. With bRevert the
+// changed copy is dropped and null returned.
+KST_API HMENU GetSystemMenu(HWND hWnd, BOOL bRevert);
 KST_API BOOL DrawMenuBar(HWND hWnd);
 KST_API HMENU LoadMenuA(HINSTANCE hInstance, LPCSTR lpMenuName);
 // A modal loop until an item is chosen or the menu is dismissed. Sends the

@@ -22,6 +22,7 @@ struct MenuItem {
 
 struct Menu {
     bool popup = false;
+    HWND sys_owner; // a window's system menu: its window
     std::vector<MenuItem> items;
 };
 
@@ -31,6 +32,10 @@ HandleTable<Menu> &Menus();
 std::shared_ptr<Menu> GetMenuObj(HMENU h);
 // Window id -> its menu bar, so that the bar goes with the window.
 std::map<uint32_t, HMENU> &MenuBars();
+// Window id -> its system menu (made by GetSystemMenu).
+std::map<uint32_t, HMENU> &SystemMenus();
+// The window whose system menu h is, or null.
+HWND SystemMenuOwner(HMENU h);
 
 // The text as shown: "&" marks removed, the part after "\t" left out.
 std::string MenuLabel(const std::string &text);

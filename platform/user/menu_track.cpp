@@ -50,6 +50,7 @@ struct Loop {
     bool done = false;
     bool chosen = false;
     UINT choice = 0;
+    HMENU choice_menu; // the menu the choice is in
 };
 
 // The loop of this thread (one at a time: a menu loop is modal).
@@ -62,6 +63,8 @@ bool In(const RECT &r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >
 
 void SendSelect(Loop &l, HMENU menu, const MenuItem &it, int index) {
     UINT flags = (it.flags & 0xFFFF & ~static_cast<UINT>(MF_HILITE)) | MF_HILITE;
+    if (kst::user::SystemMenuOwner(menu))
+        flags |= MF_SYSMENU;
     WPARAM item = (it.flags & MF_POPUP) ? static_cast<WPARAM>(index) : it.id;
     SendMessageA(l.owner, WM_MENUSELECT, MAKEWPARAM(item, flags), static_cast<LPARAM>(menu.Value()));
 }
@@ -336,11 +339,12 @@ int BarStep(const Loop &l, int dir) { return Step(l.bar_items, l.bar_sel, dir); 
 
 // ---------------------------------------------------------------- choosing
 
-void Choose(Loop &l, const MenuItem &it) {
+void Choose(Loop &l, HMENU menu, const MenuItem &it) {
     if (!Selectable(it) || !Enabled(it) || (it.flags & MF_POPUP))
         return;
     l.chosen = true;
     l.choice = it.id;
+    l.choice_menu = menu;
     l.done = true;
 }
 
@@ -357,7 +361,7 @@ void Mnemonic(Loop &l, char c) {
         if (l.levels.empty()) {
             SelectBar(l, index, true, true);
             if (l.levels.empty())
-                Choose(l, l.bar_items[i]);
+                Choose(l, l.bar, l.bar_items[i]);
             return;
         }
         size_t depth = l.levels.size() - 1;
@@ -365,7 +369,7 @@ void Mnemonic(Loop &l, char c) {
         if (l.levels.size() > depth + 1)
             SelectIn(l, depth + 1, Step(l.levels[depth + 1].items, -1, 1), false);
         else
-            Choose(l, l.levels[depth].items[i]);
+            Choose(l, l.levels[depth].menu, l.levels[depth].items[i]);
         return;
     }
     MessageBeep(0);
@@ -412,7 +416,7 @@ void Key(Loop &l, WPARAM vk) {
             if (bar && l.bar_sel >= 0) {
                 SelectBar(l, l.bar_sel, true, true);
                 if (l.levels.empty())
-                    Choose(l, l.bar_items[static_cast<size_t>(l.bar_sel)]);
+                    Choose(l, l.bar, l.bar_items[static_cast<size_t>(l.bar_sel)]);
             }
             return;
         }
@@ -424,7 +428,7 @@ void Key(Loop &l, WPARAM vk) {
             if (OpenCascade(l, d))
                 SelectIn(l, d + 1, Step(l.levels[d + 1].items, -1, 1), false);
             else
-                Choose(l, l.levels[d].items[static_cast<size_t>(l.levels[d].sel)]);
+                Choose(l, l.levels[d].menu, l.levels[d].items[static_cast<size_t>(l.levels[d].sel)]);
         }
         return;
     case VK_ESCAPE:
@@ -489,7 +493,7 @@ void Mouse(Loop &l, const MSG &m) {
             if (item != l.bar_sel && !l.levels.empty())
                 SelectBar(l, item, true, false);
         } else if (up && l.levels.empty() && item == l.bar_sel) {
-            Choose(l, l.bar_items[static_cast<size_t>(item)]);
+            Choose(l, l.bar, l.bar_items[static_cast<size_t>(item)]);
         }
         return;
     }
@@ -497,7 +501,7 @@ void Mouse(Loop &l, const MSG &m) {
     if (item >= 0 && Selectable(l.levels[d].items[static_cast<size_t>(item)]))
         SelectIn(l, d, item, true);
     if (up && item >= 0)
-        Choose(l, l.levels[d].items[static_cast<size_t>(item)]);
+        Choose(l, l.levels[d].menu, l.levels[d].items[static_cast<size_t>(item)]);
 }
 
 void Handle(Loop &l, const MSG &m) {
@@ -587,7 +591,53 @@ void Run(Loop &l) {
 
 namespace kst::user {
 
+namespace {
+
+// The choice of a loop: a system menu's item reaches its window as
+// WM_SYSCOMMAND, any other the loop's window as WM_COMMAND.
+void PostChoice(const Loop &l) {
+    if (!l.chosen)
+        return;
+    if (HWND sys = SystemMenuOwner(l.choice_menu)) {
+        if (IsWindow(sys))
+            PostMessageA(sys, WM_SYSCOMMAND, l.choice, 0);
+    } else if (IsWindow(l.owner)) {
+        PostMessageA(l.owner, WM_COMMAND, MAKEWPARAM(l.choice, 0), 0);
+    }
+}
+
+// Alt+Space: the window's system menu, below the corner of its caption.
+void SystemMenuLoop(HWND hwnd) {
+    if (!(GetWindowLongA(hwnd, GWL_STYLE) & WS_SYSMENU) || g_loop)
+        return;
+    HMENU sys = GetSystemMenu(hwnd, FALSE);
+    RECT wr;
+    if (!sys || !GetWindowRect(hwnd, &wr))
+        return;
+    RegisterPopupClass();
+    Loop l;
+    l.owner = hwnd;
+    g_loop = &l;
+    SendMessageA(hwnd, WM_ENTERMENULOOP, FALSE, 0);
+    SendMessageA(hwnd, WM_INITMENU, static_cast<WPARAM>(sys.Value()), 0);
+    int top = wr.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION);
+    if (OpenPopup(l, sys, 0, wr.left + GetSystemMetrics(SM_CXFRAME), top, 0, -1)) {
+        SelectIn(l, 0, Step(l.levels[0].items, -1, 1), false);
+        Run(l);
+    }
+    g_loop = nullptr;
+    if (IsWindow(hwnd))
+        SendMessageA(hwnd, WM_EXITMENULOOP, FALSE, 0);
+    PostChoice(l);
+}
+
+} // namespace
+
 void MenuBarCommand(HWND hwnd, WPARAM cmd, LPARAM lp) {
+    if ((cmd & 0xFFF0) == SC_KEYMENU && lp == ' ') {
+        SystemMenuLoop(hwnd);
+        return;
+    }
     HMENU bar = GetMenu(hwnd);
     RECT bar_rc;
     if (!bar || g_loop || !KstUserMenuBarRect(hwnd, &bar_rc))
@@ -632,7 +682,7 @@ void MenuBarCommand(HWND hwnd, WPARAM cmd, LPARAM lp) {
         } else {
             SelectBar(l, found, true, true);
             if (l.levels.empty())
-                Choose(l, l.bar_items[static_cast<size_t>(found)]);
+                Choose(l, l.bar, l.bar_items[static_cast<size_t>(found)]);
         }
     } else {
         SelectBar(l, Step(l.bar_items, -1, 1), false, false); // alt or F10: the bar is selected
@@ -641,8 +691,7 @@ void MenuBarCommand(HWND hwnd, WPARAM cmd, LPARAM lp) {
     g_loop = nullptr;
     if (IsWindow(hwnd))
         SendMessageA(hwnd, WM_EXITMENULOOP, FALSE, 0);
-    if (l.chosen && IsWindow(hwnd))
-        PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(l.choice, 0), 0);
+    PostChoice(l);
 }
 
 } // namespace kst::user

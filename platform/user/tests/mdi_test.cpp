@@ -241,11 +241,38 @@ TEST(Mdi, FrameWithChildrenTiledActivatedAndClosed) {
     EXPECT_EQ((std::vector<std::string>{"&Tile 2", "-", "&1 B 1000", "&2 C 1001", "&3 D * 1002"}), WindowMenu(win));
     EXPECT_EQ(1000, GetDlgCtrlID(b)); // ids follow the order
 
-    // WM_MDIDESTROY and DestroyWindow both take a child off the list.
-    SendMessageA(g_client, WM_MDIDESTROY, static_cast<WPARAM>(d.Value()), 0);
+    // Maximized, the active child's system menu stands first in the frame's
+    // bar; its Close (alt, return, c) closes the child, and the next child
+    // takes the maximized state and the place in the bar over.
+    HMENU fbar = GetMenu(frame);
+    SendMessageA(g_client, WM_MDIMAXIMIZE, static_cast<WPARAM>(d.Value()), 0);
+    ASSERT_EQ(3, GetMenuItemCount(fbar));
+    EXPECT_EQ(GetSystemMenu(d, FALSE), GetSubMenu(fbar, 0));
+    EXPECT_TRUE(GetMenuState(fbar, 0, MF_BYPOSITION) & MF_BITMAP);
+    testkit::Respond("return, c", [] {
+        testkit::KeyPress(VK_RETURN);
+        testkit::TypeText("c");
+    });
+    testkit::KeyPress(VK_MENU);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(0u, testkit::PendingResponses());
     EXPECT_FALSE(IsWindow(d));
-    EXPECT_TRUE(Active() == b || Active() == c);
-    DestroyWindow(c);
+    EXPECT_EQ(c, Active());
+    EXPECT_TRUE(IsZoomed(c));
+    ASSERT_EQ(3, GetMenuItemCount(fbar));
+    EXPECT_EQ(GetSystemMenu(c, FALSE), GetSubMenu(fbar, 0));
+    SendMessageA(g_client, WM_MDIRESTORE, static_cast<WPARAM>(c.Value()), 0);
+    EXPECT_EQ(2, GetMenuItemCount(fbar));
+    EXPECT_EQ(GetSubMenu(bar, 1), win);
+
+    // WM_MDIDESTROY and DestroyWindow both take a child off the list.
+    SendMessageA(g_client, WM_MDIDESTROY, static_cast<WPARAM>(c.Value()), 0);
+    EXPECT_FALSE(IsWindow(c));
+    EXPECT_EQ(b, Active());
+    HWND e = CreateWindowExA(WS_EX_MDICHILD, "MdiDoc", "E", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, g_client, HMENU(), HINSTANCE(), nullptr);
+    EXPECT_EQ(e, Active());
+    DestroyWindow(e);
     EXPECT_EQ(b, Active());
     EXPECT_EQ((std::vector<std::string>{"&Tile 2", "-", "&1 B * 1000"}), WindowMenu(win));
 

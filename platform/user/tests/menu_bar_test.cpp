@@ -29,7 +29,8 @@ LRESULT CALLBACK BarOwnerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (HIWORD(wp) == 0xFFFF)
             g_log.push_back("menuselect closed");
         else
-            g_log.push_back("menuselect " + std::to_string(LOWORD(wp)) + ((HIWORD(wp) & MF_POPUP) ? " popup" : ""));
+            g_log.push_back("menuselect " + std::to_string(LOWORD(wp)) + ((HIWORD(wp) & MF_POPUP) ? " popup" : "") +
+                            ((HIWORD(wp) & MF_SYSMENU) ? " sys" : ""));
         break;
     case WM_COMMAND:
         g_log.push_back("command " + std::to_string(LOWORD(wp)));
@@ -185,7 +186,35 @@ TEST(MenuBars, KeyboardReachesTheBar) {
     testkit::PumpUntilIdle();
     EXPECT_EQ(beeps + 1, KstUserBeeps(&type));
     EXPECT_FALSE(Has("initmenupopup 0 n3"));
+
+    // Alt+Space opens the system menu; its choices come as WM_SYSCOMMAND.
+    g_log.clear();
+    testkit::Respond("n (Minimize)", [] { testkit::TypeText("n"); });
+    testkit::KeyDown(VK_MENU);
+    testkit::KeyPress(VK_SPACE);
+    testkit::KeyUp(VK_MENU);
+    testkit::PumpUntilIdle();
+    EXPECT_TRUE(Has("menuselect " + std::to_string(SC_RESTORE) + " sys"));
+    EXPECT_TRUE(IsIconic(w));
+    for (const std::string &s : g_log)
+        EXPECT_NE(0u, s.rfind("command", 0)) << s;
     DestroyWindow(w);
+}
+
+TEST(MenuBars, SystemMenuCanBeChangedAndReverted) {
+    HWND w = MakeBarOwner("BarOwner");
+    HMENU sys = GetSystemMenu(w, FALSE);
+    ASSERT_TRUE(sys);
+    EXPECT_EQ(sys, GetSystemMenu(w, FALSE));
+    EXPECT_EQ(static_cast<UINT>(MF_GRAYED), GetMenuState(sys, SC_RESTORE, MF_BYCOMMAND)); // not minimized or maximized
+    EnableMenuItem(sys, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+    EXPECT_EQ(static_cast<UINT>(MF_GRAYED), GetMenuState(GetSystemMenu(w, FALSE), SC_CLOSE, MF_BYCOMMAND));
+    EXPECT_FALSE(GetSystemMenu(w, TRUE));
+    EXPECT_FALSE(IsMenu(sys));
+    EXPECT_EQ(0u, GetMenuState(GetSystemMenu(w, FALSE), SC_CLOSE, MF_BYCOMMAND));
+    sys = GetSystemMenu(w, FALSE);
+    DestroyWindow(w);
+    EXPECT_FALSE(IsMenu(sys)); // destroyed with the window
 }
 
 TEST(MenuBars, MouseOnTheBar) {
