@@ -29,6 +29,7 @@ constexpr int kTickMs = 10;
 // Titles are read from the window tree this often (milliseconds).
 constexpr int kTitleEveryMs = 200;
 constexpr int kMaxRequested = 16;
+constexpr uint64_t kRequestLifeMs = 2000;
 
 class X11Backend final : public KstDisplayBackend {
   public:
@@ -161,11 +162,36 @@ void SetSizeHints(const TopWindow &tw, DWORD style) {
     XFree(hints);
 }
 
-void Remember(const RECT &r) {
+uint64_t NowMs() {
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+void Remember(Window xwin, const RECT &r) {
     X11State &s = St();
-    s.requested.push_back(r);
+    s.requested.push_back({xwin, r, NowMs()});
     if (s.requested.size() > kMaxRequested)
         s.requested.erase(s.requested.begin());
+}
+
+// Whether a ConfigureNotify reports what we asked for (each request answers
+// one report; a request the server never reported is forgotten after a
+// while, so that a later move there by the manager counts).
+bool WasRequested(Window xwin, const RECT &r) {
+    X11State &s = St();
+    uint64_t now = NowMs();
+    for (auto it = s.requested.begin(); it != s.requested.end();) {
+        if (now - it->when > kRequestLifeMs) {
+            it = s.requested.erase(it);
+        } else if (it->xwin == xwin && SameRect(it->rect, r)) {
+            s.requested.erase(it);
+            return true;
+        } else {
+            ++it;
+        }
+    }
+    return false;
 }
 
 void CreateXWindow(TopWindow &tw, const Snapshot &sn) {
@@ -303,9 +329,7 @@ void SyncWindows() {
     HWND clip_window = ClipboardWindow();
     std::vector<Snapshot> tops;
     EnumWindows(CollectTop, reinterpret_cast<LPARAM>(&tops));
-    uint64_t now = static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
+    uint64_t now = NowMs();
     bool read_titles = now - s.titles_checked >= kTitleEveryMs;
     std::map<uint32_t, std::string> titles;
     bool new_window = false;
@@ -346,7 +370,7 @@ void SyncWindows() {
             SetSizeHints(tw, sn.style);
             XMoveResizeWindow(s.dpy, tw.xwin, tw.rect.left, tw.rect.top, static_cast<unsigned>(w),
                               static_cast<unsigned>(h));
-            Remember(tw.rect);
+            Remember(tw.xwin, tw.rect);
             tw.x_rect = tw.rect;
         }
         if (show && !SameRect(old, tw.rect))
@@ -457,9 +481,8 @@ void OnConfigure(const XConfigureEvent &ev, TopWindow &tw) {
             return;
     }
     RECT r{x, y, x + ev.width, y + ev.height};
-    for (const RECT &q : s.requested)
-        if (SameRect(q, r))
-            return; // what we asked for
+    if (WasRequested(tw.xwin, r))
+        return; // what we asked for
     tw.x_rect = r;
     if (SameRect(r, tw.rect))
         return;

@@ -76,7 +76,14 @@ struct X11State {
 
     // The backend's thread only.
     std::map<uint32_t, TopWindow> windows;
-    std::vector<RECT> requested; // geometries we asked of the X server lately
+    // Geometries we asked of the X server and whose ConfigureNotify has not
+    // come yet, with when we asked (steady-clock milliseconds).
+    struct Requested {
+        Window xwin;
+        RECT rect;
+        uint64_t when;
+    };
+    std::vector<Requested> requested;
     HWND active;
     Window grabbed = 0; // the pointer is grabbed for this window
     HCURSOR cursor;

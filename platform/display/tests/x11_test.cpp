@@ -226,6 +226,25 @@ TEST_F(X11Test, WindowManagerMovesSizesMinimisesAndCloses) {
     EXPECT_EQ(g_seen.size_w, client.right);
     EXPECT_EQ(g_seen.size_h, client.bottom);
 
+    // Moved by the program: the X window follows; and moved by the manager
+    // back where the program had it before, the window follows that.
+    auto x_at = [&](int x, int y) {
+        int rx, ry;
+        Window child;
+        return XTranslateCoordinates(wm_, xwin_, DefaultRootWindow(wm_), 0, 0, &rx, &ry, &child) && rx == x &&
+               ry == y;
+    };
+    MoveWindow(top_, 60, 70, 400, 300, TRUE);
+    ASSERT_TRUE(PumpUntil([&] { return x_at(60, 70); }));
+    MoveWindow(top_, 90, 95, 400, 300, TRUE);
+    ASSERT_TRUE(PumpUntil([&] { return x_at(90, 95); }));
+    ASSERT_EQ(Run("xdotool windowmove " + std::to_string(xwin_) + " 60 70"), 0);
+    ASSERT_TRUE(PumpUntil([&] {
+        RECT r;
+        GetWindowRect(top_, &r);
+        return r.left == 60 && r.top == 70;
+    }));
+
     // Minimised by the manager (WM_STATE iconic), restored by the program.
     Atom wm_state = XInternAtom(wm_, "WM_STATE", False);
     long iconic[2] = {IconicState, 0};
