@@ -12,6 +12,8 @@
 struct AFieldEntry;
 struct AJoin;
 struct KeyExpression;
+struct FoundSetList;
+struct FindExecution;
 struct ATableDescriptor;
 
 struct FindCompositeRecord {
@@ -53,5 +55,13 @@ int32_t EvalRecordKey(const KeyExpression *key, const ATableDescriptor &table, c
 // source (fields by their FieldID in the query context) into *out.
 int32_t EvalCompositeKey(const KeyExpression *key, FindCompositeRecord *composite, uint8_t *find, uint16_t mainTable,
                          AJoin *join, std::vector<uint8_t> *out);
+
+// Tests one criteria part against a value of its field (in the form a record
+// buffer keeps it): 1 holds, 0 not, negative an error.
+int32_t TestPartOnValue(uint8_t *find, const uint8_t *part, const uint8_t *value, bool blank, bool caseSensitive,
+                        AJoin *join);
+
+// A FindExecution of kind 1 reading a found set (the execution owns it).
+struct FindExecution *MakeListExecution(FoundSetList *list, uint8_t *find, int32_t sortArea, int32_t count);
 
 } // namespace dataobj

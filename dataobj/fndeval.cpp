@@ -755,3 +755,40 @@ int32_t EvalCompositeKey(const KeyExpression *key, FindCompositeRecord *composit
 }
 
 } // namespace dataobj
+
+namespace dataobj {
+namespace {
+
+struct OneValue {
+    uint32_t field;
+    const uint8_t *value;
+    bool blank;
+};
+int32_t OneValueSource(uint32_t fieldId, void **value, int32_t *blank, void *context) {
+    const OneValue &v = *static_cast<OneValue *>(context);
+    if (fieldId != v.field) {
+        *blank = 1;
+        *value = nullptr;
+        return 0;
+    }
+    *value = const_cast<uint8_t *>(v.value);
+    *blank = v.blank ? 1 : 0;
+    return 0;
+}
+
+} // namespace
+
+int32_t TestPartOnValue(uint8_t *find, const uint8_t *part, const uint8_t *value, bool blank, bool caseSensitive,
+                        AJoin *join) {
+    OneValue v{MakeFieldID(Rd16(part, kFpTable), static_cast<uint16_t>(Rd16(part, kFpField) + 1)), value, blank};
+    Eval ev;
+    ev.find = find;
+    ev.source = OneValueSource;
+    ev.sourceContext = &v;
+    ev.join = join;
+    const int32_t r = TestPart(ev, part, caseSensitive);
+    MemoCacheRelease(find);
+    return r;
+}
+
+} // namespace dataobj

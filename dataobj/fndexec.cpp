@@ -10,6 +10,7 @@
 #include "dataobj/fnd_eval.h"
 #include "dataobj/state.h"
 #include "dataobj_fndexec.h"
+#include "dataobj_fndidx.h"
 #include "dataobj_fndlist.h"
 #include "dataobj_sort.h"
 #include "kestrane/dbcore/join.h"
@@ -248,6 +249,19 @@ int32_t ScanNext(void *data, const uint8_t **keyOut, const uint8_t **recordOut) 
 }
 
 } // namespace
+
+FindExecution *MakeListExecution(FoundSetList *list, uint8_t *find, int32_t sortArea, int32_t count) {
+    auto *x = new (std::nothrow) FindExecution;
+    if (!x)
+        return nullptr;
+    x->kind = kFndExecList;
+    x->list = list;
+    x->find = find;
+    x->sortArea = sortArea;
+    x->count = count;
+    return x;
+}
+
 } // namespace dataobj
 
 using namespace dataobj;
@@ -267,8 +281,8 @@ KST_API int32_t FndScanStart(uint8_t *find, const uint8_t *condition, const uint
     s.results = s.multi || sortKey ? findResults : nullptr;
     s.sortKey = sortKey;
     s.userData = userData;
-    if (find && !condition && !s.multi) {
-        if (!chain || !IsCriteriaFind(find))
+    if (s.chain) {
+        if (!IsCriteriaFind(find))
             return -1;
         const int32_t part = PartNumber(find, chain);
         if (part < 0)
@@ -277,8 +291,9 @@ KST_API int32_t FndScanStart(uint8_t *find, const uint8_t *condition, const uint
     } else {
         s.table = table;
     }
-    // Without a find or condition every record is found (a sort of the table).
-    s.all = !find && !condition;
+    // Without a condition, chain or whole-find test every record is found
+    // (a sort of the table, or a found set that needs no second test).
+    s.all = !condition && !s.chain && (!find || !s.multi);
     if (s.multi && !s.all && !IsCriteriaFind(find))
         return kDbSyntax;
     s.t = JoinGetTable(context, s.table);
@@ -287,6 +302,8 @@ KST_API int32_t FndScanStart(uint8_t *find, const uint8_t *condition, const uint
     // Where the found records go.
     FindExecution *x = nullptr;
     FoundSetList *own = nullptr;
+    if (list && *list)
+        s.narrow = *list;
     if (execution) {
         x = new (std::nothrow) FindExecution;
         if (!x)
@@ -298,8 +315,7 @@ KST_API int32_t FndScanStart(uint8_t *find, const uint8_t *condition, const uint
         s.fill = listToFill;
         s.toCallback = recordCallback != nullptr;
         s.callback = recordCallback;
-    } else if (list && *list) {
-        s.narrow = *list;
+    } else if (s.narrow) {
     } else if (list) {
         const int32_t rc = FndListCreate(find, static_cast<int16_t>(s.table), kFndListModeRecords, 0, &own, context);
         if (rc != 0) {
@@ -404,8 +420,6 @@ KST_API int32_t FndExecStart(uint8_t **findRef, FindExecution **execution, FndRe
                              void *userData, int32_t sortArea, int32_t *sortHandle, const KeyExpression *sortKey,
                              const KeyExpression *grouping, const KeyExpression *summaries, int32_t *strategy,
                              uint16_t table, AJoin *context) {
-    (void)grouping;
-    (void)summaries;
     int32_t localStrategy = 0;
     if (!strategy)
         strategy = &localStrategy;
@@ -496,6 +510,19 @@ KST_API int32_t FndExecStart(uint8_t **findRef, FindExecution **execution, FndRe
             everyRequest = everyRequest && FndGetExpr(find, q, first) != nullptr;
         if (int32_t rc = sortSteps(first))
             return rc;
+        if (everyRequest && !grouping && !summaries) {
+            const int32_t rc = FndIdxBitmapStart(find, chain, execution, recordCallback, userData, sortArea,
+                                                 sortHandle, sortKey, results, nullptr, 0, first, context);
+            if (rc == 0) {
+                *strategy = kFndStrategyBitmap;
+                return 0;
+            }
+            if (rc == kFndIdxOtherTable || rc == kDbDeclined)
+                return rc;
+            // Parts the index marked are tested again by the scan.
+            for (int32_t p = 0; p < Rd16(find, kFbParts); ++p)
+                PartAt(find, static_cast<uint32_t>(p))[kFpOperand1 + kFoMark] = 0;
+        }
         *strategy = kFndStrategyScan;
         return FndScanStart(find, nullptr, everyRequest ? chain : nullptr, execution, recordCallback, userData,
                             sortArea, sortHandle, sortKey, results, nullptr, nullptr, 0, everyRequest ? 0 : 1,

@@ -54,6 +54,8 @@ class ExecTest : public MemTest {
     void Items(int n, uint32_t seed = 3) {
         items_ = Create("items", {Field("Id", kFieldNumber), Field("Name", kFieldText, 12), Field("Qty", kFieldNumber)});
         ASSERT_NE(items_, nullptr);
+        // No indexes: these finds run by the sequential scan.
+        ASSERT_EQ(XSetTableProperty(items_, kPropNoIndex, 1), 0);
         std::mt19937 rng(seed);
         static const char *const kNames[] = {"apple", "Apricot", "banana", "cherry", "date", "fig", ""};
         for (int i = 1; i <= n; ++i) {

@@ -17,7 +17,8 @@
 //              XGetTableProperty; property 6 answers the highest record
 //              number once property 5 is set. Two numbers are the test's
 //              switches: kMemPropDirect (1000) offers the direct read,
-//              kMemPropCase (1001) makes text comparisons case-sensitive.
+//              kMemPropCase (1001) makes text comparisons case-sensitive,
+//              kMemPropNoIndex (1002) makes Index refuse (-3001).
 //   Direct     DirectInit / DirectInc / DirectConvFld / DirectClose as
 //              driver_vector.h describes them; a direct record is the
 //              driver's own row (not a record buffer), so a caller that reads
@@ -42,6 +43,7 @@ namespace {
 
 constexpr int32_t kMemPropDirect = 1000;
 constexpr int32_t kMemPropCase = 1001;
+constexpr int32_t kMemPropNoIndex = 1002;
 constexpr int32_t kMemPropCalls = 2000;
 constexpr int32_t kNoRecord = -1011;
 constexpr int32_t kBadIndex = -1012;
@@ -465,6 +467,8 @@ int32_t Index(TableHandle *table, void *key, void *indexOut, int32_t, int32_t) {
     auto *k = static_cast<KeyExpression *>(key);
     if (!k || !indexOut)
         return kBadIndex;
+    if (t.props.count(kMemPropNoIndex) && t.props[kMemPropNoIndex])
+        return kDbNotOffered;
     for (auto &ix : t.indexes)
         if (exprCmpS(ix->expr, k) == 0) {
             kst::StoreLE32(static_cast<uint8_t *>(indexOut), ix->handle);

@@ -1,0 +1,175 @@
+// Finds answered from indexes (the bitmap strategy), as bitmaps and as index
+// lists: each case against the records computed directly, the index marks
+// of answered and unanswered parts, and the cases the index declines.
+#include <functional>
+#include <random>
+#include <set>
+
+#include "dataobj/tests/mem_tables.h"
+#include "dataobj_fndexec.h"
+#include "dataobj_fndidx.h"
+#include "dataobj_fndlist.h"
+#include "dataobj_sort.h"
+
+using namespace memtest;
+
+namespace {
+
+int32_t Collect(const uint8_t *recordRef, const uint8_t **key, void *userData) {
+    static_cast<std::set<uint32_t> *>(userData)->insert(kst::LoadLE32(recordRef));
+    *key = recordRef;
+    return 0;
+}
+
+struct Row {
+    std::string name;
+    int qty;
+};
+
+class IndexFindTest : public MemTest {
+  protected:
+    void SetUp() override {
+        MemTest::SetUp();
+        items_ = Create("items", {Field("Id", kFieldNumber), Field("Name", kFieldText, 12), Field("Qty", kFieldNumber)});
+        ASSERT_NE(items_, nullptr);
+        std::mt19937 rng(5);
+        static const char *const kNames[] = {"apple", "apricot", "banana", "cherry", "date", "fig", "grape", ""};
+        for (int i = 1; i <= 500; ++i) {
+            Row r{kNames[rng() % 8], static_cast<int>(rng() % 100)};
+            rows_.push_back(r);
+            if (r.name.empty())
+                Insert(items_, {i, Cell(), r.qty});
+            else
+                Insert(items_, {i, r.name.c_str(), r.qty});
+        }
+        Attach(1, "items", items_);
+    }
+    void TearDown() override {
+        FndFree(block_);
+        MemTest::TearDown();
+    }
+    std::set<uint32_t> Want(const std::function<bool(const Row &)> &pred) {
+        std::set<uint32_t> s;
+        for (size_t i = 0; i < rows_.size(); ++i)
+            if (pred(rows_[i]))
+                s.insert(static_cast<uint32_t>(i + 1));
+        return s;
+    }
+    std::set<uint32_t> Run(int32_t *strategy) {
+        std::set<uint32_t> found;
+        FindExecution *x = nullptr;
+        int32_t sortHandle = 0;
+        EXPECT_EQ(FndExecStart(&block_, &x, Collect, &found, 1, &sortHandle, nullptr, nullptr, nullptr, strategy, 1,
+                               join_),
+                  0);
+        // A found set handed to the execution is read through FndExecMore
+        // into the sort area; the scan filled it at once.
+        int32_t n = 0;
+        while (FndExecKind(x) == 1 && FndExecMore(x, nullptr, nullptr, &n, 0, nullptr, join_) == 0) {
+        }
+        FndResultFree(x);
+        std::set<uint32_t> sorted;
+        for (int32_t i = 1; i <= dsortCount(sortHandle); ++i) {
+            uint8_t rid[4] = {};
+            EXPECT_EQ(ReadSort(sortHandle, i, rid), 0);
+            sorted.insert(kst::LoadLE32(rid));
+        }
+        EXPECT_EQ(sorted.size(), static_cast<size_t>(dsortCount(sortHandle)));
+        EXPECT_TRUE(*strategy != 4 || sorted == found);
+        CloseSort(sortHandle);
+        dsortFree(sortHandle);
+        return sorted;
+    }
+
+    TableHandle *items_ = nullptr;
+    std::vector<Row> rows_;
+    uint8_t *block_ = nullptr;
+};
+
+bool Begins(const std::string &s, const char *p) { return s.rfind(p, 0) == 0; }
+
+TEST_F(IndexFindTest, CasesAgainstTheRecords) {
+    struct Case {
+        std::vector<CellText> cells; // requests of the column
+        std::function<bool(const Row &)> want;
+        int32_t strategy;
+    };
+    const std::vector<Case> cases = {
+        {{{{2, "=50"}}}, [](const Row &r) { return r.qty == 50; }, 2},
+        {{{{2, ">50"}}}, [](const Row &r) { return r.qty > 50; }, 2},
+        {{{{2, ">=50 & <60"}}}, [](const Row &r) { return r.qty >= 50 && r.qty < 60; }, 2},
+        {{{{2, "20..60"}}}, [](const Row &r) { return r.qty >= 20 && r.qty <= 60; }, 2},
+        {{{{2, "<10; >90"}}}, [](const Row &r) { return r.qty < 10 || r.qty > 90; }, 2},
+        {{{{2, ">5 & <3"}}}, [](const Row &) { return false; }, 2},
+        {{{{2, ">=5 & >=7"}}}, [](const Row &r) { return r.qty >= 7; }, 2},
+        {{{{2, "<>50"}}}, [](const Row &r) { return r.qty != 50; }, 4},
+        {{{{1, "ap"}}}, [](const Row &r) { return Begins(r.name, "ap"); }, 2},
+        {{{{1, "=fig"}}}, [](const Row &r) { return r.name == "fig"; }, 2},
+        {{{{1, "ap; ch"}}}, [](const Row &r) { return Begins(r.name, "ap") || Begins(r.name, "ch"); }, 2},
+        {{{{1, "=apricot & ap"}}}, [](const Row &r) { return r.name == "apricot"; }, 2},
+        {{{{1, "=fig & ap"}}}, [](const Row &) { return false; }, 2},
+        {{{{1, "b..d"}}}, [](const Row &r) { return r.name >= "b" && r.name <= "d"; }, 2},
+        {{{{1, "ap"}, {2, ">50"}}}, [](const Row &r) { return Begins(r.name, "ap") && r.qty > 50; }, 2},
+        {{{{1, "ap"}}, {{2, "<5"}}}, [](const Row &r) { return Begins(r.name, "ap") || r.qty < 5; }, 2},
+        // A second request the index cannot answer: the scan does it all.
+        {{{{1, "ap"}}, {{2, "<>5"}}}, [](const Row &r) { return Begins(r.name, "ap") || r.qty != 5; }, 4},
+    };
+    for (bool bitmap : {true, false}) {
+        ASSERT_EQ(XSetTableProperty(items_, 5, bitmap ? 1 : 0), 0);
+        for (size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(std::string(bitmap ? "bitmap, case " : "index list, case ") + std::to_string(i));
+            FndFree(block_);
+            block_ = FndAlloc(static_cast<int32_t>(cases[i].cells.size()), 1);
+            Column(&block_, 1, cases[i].cells);
+            ResetCalls(items_);
+            int32_t strategy = -1;
+            const std::set<uint32_t> want = Want(cases[i].want);
+            EXPECT_EQ(Run(&strategy), want);
+            // Index lists are not worth it for one field of one range: the
+            // scan runs instead.
+            const std::set<size_t> oneRange = {0, 1, 2, 3, 6, 8, 9, 11, 13};
+            EXPECT_EQ(strategy, !bitmap && oneRange.count(i) ? 4 : cases[i].strategy);
+            // Empty ranges need no scan at all.
+            EXPECT_EQ(Calls(items_, kSlotSearchIdx) > 0, strategy == 2 && !want.empty());
+        }
+    }
+}
+
+TEST_F(IndexFindTest, MarksAndDeclines) {
+    ASSERT_EQ(XSetTableProperty(items_, 5, 1), 0);
+    block_ = FndAlloc(1, 1);
+    Column(&block_, 1, {{{2, ">=5 & >=7"}}});
+    int32_t single = 0;
+    EXPECT_EQ(FndIdxCountFields(block_, 0, 0, &single, 1, join_), 1);
+    EXPECT_EQ(single, 1);
+    FoundSetList *list = nullptr;
+    int32_t recheck = -1;
+    ASSERT_EQ(FndIdxBuildList(block_, 0, &recheck, &list, nullptr, 0, 1, join_), 0);
+    EXPECT_EQ(recheck, 0);
+    // Both parts are marked answered (the field was scanned); the weaker
+    // bound was checked on each entry.
+    EXPECT_EQ(block_[276 + 8 + 2], 255);
+    EXPECT_EQ(block_[276 + 32 + 8 + 2], 255);
+    uint32_t n = 0;
+    FndListCount(list, &n);
+    EXPECT_EQ(n, Want([](const Row &r) { return r.qty >= 7; }).size());
+    FndListFree(list);
+
+    // A criterion reading another table's field stops the index.
+    TableHandle *other = Create("other", {Field("Limit", kFieldNumber)});
+    Attach(2, "other", other);
+    FndFree(block_);
+    block_ = FndAlloc(1, 2);
+    char name[64];
+    int32_t size = sizeof name;
+    JoinResolver r{join_, 1, 0};
+    ASSERT_EQ(JoinFieldExprName(MakeFieldID(2, 1), &size, name, &r), 0);
+    const std::string text = std::string(">?=") + name;
+    int32_t first = -1;
+    if (FndParse(text.c_str(), &block_, 1, 2, &first, join_) == 0) {
+        ASSERT_EQ(FndAddTblPtr(&block_, 0, 1, first), 0);
+        EXPECT_EQ(FndIdxCountFields(block_, 0, 0, &single, 1, join_), -1046);
+    }
+}
+
+} // namespace
