@@ -9,6 +9,8 @@
 #include <mutex>
 
 #include "platform/kernel/thread.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
 
 namespace testkit {
 
@@ -197,5 +199,107 @@ void SetIdleClock(VirtualClock *clock) {
 }
 
 std::string WindowTree() { return KstUserDumpWindowTree(); }
+
+HWND ActiveDialog() { return GetActiveWindow(); }
+
+namespace {
+
+HWND Item(int id) {
+    HWND dlg = ActiveDialog();
+    HWND h = dlg ? GetDlgItem(dlg, id) : HWND();
+    if (!h)
+        ADD_FAILURE() << "No control " << id << " in the active window; window tree:\n" << WindowTree();
+    return h;
+}
+
+void ClickCenter(HWND h, const RECT &rc) { Click(h, (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2); }
+
+} // namespace
+
+void PressButton(int id) {
+    HWND b = Item(id);
+    if (!b)
+        return;
+    RECT rc;
+    GetClientRect(b, &rc);
+    ClickCenter(b, rc);
+}
+
+void TypeInto(int id, const std::string &text) {
+    HWND h = Item(id);
+    if (!h)
+        return;
+    SetFocus(h);
+    SendMessageA(h, EM_SETSEL, 0, -1);
+    if (text.empty())
+        KeyPress(VK_DELETE);
+    TypeText(text);
+}
+
+void ChooseItem(int id, const std::string &text) {
+    HWND h = Item(id);
+    if (!h)
+        return;
+    char cls[32] = {};
+    GetClassNameA(h, cls, sizeof cls);
+    bool combo = std::string(cls) == "ComboBox";
+    LRESULT i = SendMessageA(h, combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                             reinterpret_cast<LPARAM>(text.c_str()));
+    if (i < 0) {
+        ADD_FAILURE() << "No item \"" << text << "\" in control " << id;
+        return;
+    }
+    HWND list = h;
+    if (combo) {
+        if ((GetWindowLongA(h, GWL_STYLE) & 3) != CBS_SIMPLE) {
+            SetFocus(h);
+            SendMessageA(h, CB_SHOWDROPDOWN, TRUE, 0);
+        }
+        // The combo box's list: its child, or the popup it dropped.
+        list = FindWindowExA(h, HWND(), "ComboLBox", nullptr);
+        if (!list) {
+            DWORD tid = GetWindowThreadProcessId(h, nullptr);
+            struct Find {
+                HWND combo, found;
+            } f{h, HWND()};
+            EnumThreadWindows(
+                tid,
+                [](HWND w, LPARAM lp) -> BOOL {
+                    auto *ff = reinterpret_cast<Find *>(lp);
+                    char c[32] = {};
+                    GetClassNameA(w, c, sizeof c);
+                    if (std::string(c) == "ComboLBox" && IsWindowVisible(w)) {
+                        ff->found = w;
+                        return FALSE;
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&f));
+            list = f.found;
+        }
+        if (!list) {
+            ADD_FAILURE() << "The list of combo box " << id << " is not shown";
+            return;
+        }
+    }
+    SendMessageA(list, LB_SETTOPINDEX, static_cast<WPARAM>(i), 0);
+    RECT rc;
+    SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&rc));
+    ClickCenter(list, rc);
+}
+
+void ChooseFile(const std::string &path) {
+    TypeInto(0x0480, path); // the file name field of the file dialogs
+    PressButton(IDOK);
+}
+
+std::string ControlText(int id) {
+    HWND h = Item(id);
+    if (!h)
+        return "";
+    char buf[4096];
+    int n = GetWindowTextA(h, buf, sizeof buf);
+    return std::string(buf, static_cast<size_t>(n > 0 ? n : 0));
+}
 
 } // namespace testkit

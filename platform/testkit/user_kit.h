@@ -55,6 +55,26 @@ void ClearResponses();
 // clock to the timer instead of failing (null: never).
 void SetIdleClock(VirtualClock *clock);
 
+// Answers for dialogs (modal ones from a Respond action, modeless ones
+// directly). Each acts on the active window (the dialog in front) and, like
+// the input calls above, queues real input: the dialog sees what a user's
+// keys and clicks would give it, in order.
+HWND ActiveDialog();
+// Clicks the button with this id.
+void PressButton(int id);
+// Gives the control with this id the focus, selects its text and types
+// text into it.
+void TypeInto(int id, const std::string &text);
+// Clicks the item with this text (case-insensitive, whole) of the list box
+// or combo box with this id; a drop-down combo box is dropped first.
+// Fails the test when there is no such item.
+void ChooseItem(int id, const std::string &text);
+// Types the path into the file name field of an open or save dialog and
+// presses OK.
+void ChooseFile(const std::string &path);
+// The text of the control with this id (a message box's text is id 0xFFFF).
+std::string ControlText(int id);
+
 // The window tree, for failure messages.
 std::string WindowTree();
 
