@@ -11,6 +11,7 @@
 
 #include "dataobj/tests/mem_tables.h"
 #include "dataobj_fndlist.h"
+#include "platform/kernel/file.h"
 
 using namespace memtest;
 
@@ -204,6 +205,36 @@ TEST_F(ListTest, JoinKeyListsAndTheTemporaryFile) {
     EXPECT_EQ(FndTempIndexClose(block_, static_cast<int32_t>(U32(228)), static_cast<int32_t>(U32(232)), 0), 0);
     slotOpen_ = false;
     EXPECT_EQ(CountTempFiles(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A damaged temporary index file gives an error, never a crash or a loop.
+TEST_F(ListTest, DamagedTemporaryFileIsAnError) {
+    ASSERT_EQ(XSetTableProperty(table_, 5, 0), 0);
+    FoundSetList *l = Make();
+    ASSERT_NE(l, nullptr);
+    for (uint32_t v = 1; v <= 300; ++v)
+        Add(l, v);
+    ASSERT_EQ(Read(l).size(), 300u);
+    const HANDLE file = HANDLE::FromValue(U32(220));
+    std::vector<uint8_t> junk(4096);
+    std::mt19937 rng(9);
+    for (uint8_t &b : junk)
+        b = static_cast<uint8_t>(rng());
+    ASSERT_NE(SetFilePointer(file, 0, nullptr, FILE_BEGIN), INVALID_SET_FILE_POINTER);
+    DWORD done = 0;
+    ASSERT_TRUE(WriteFile(file, junk.data(), static_cast<DWORD>(junk.size()), &done, nullptr));
+    int32_t r = FndListReset(l);
+    const uint8_t *id = nullptr;
+    for (int guard = 0; r == 0 && guard < 1000; ++guard)
+        r = FndListNext(l, &id);
+    EXPECT_LT(r, 0);
+    FoundSetList *other = Make();
+    Add(other, 5);
+    EXPECT_LT(FndListIntersect(l, other), 0);
 }
 
 } // namespace
