@@ -543,6 +543,26 @@ JOIN_API int32_t JoinIsTableOnPath(AJoin *join, TableID root, TableID t, TableID
 JOIN_API int32_t RebuildJoinPaths(AJoin *join);
 
 // ---------------------------------------------------------------------------
+// Field references after a change of the join; copies between joins.
+
+// Maps a FieldID to the one that stands for it after a change (or in
+// another join); kFieldNone (or 0) when there is none.
+typedef FieldID (*JoinFieldMapper)(FieldID old, void *context);
+// Rewrites every field reference of the code / key. 0, or -1 when one
+// cannot be mapped (then nothing is changed).
+JOIN_API int32_t RemapFormulaFields(uint8_t *code, JoinFieldMapper map, void *context);
+JOIN_API int32_t RemapKeyFields(KeyExpression *key, JoinFieldMapper map, void *context);
+// The field of `to` that stands for field of `from`: the table of the same
+// name, the field of the same name (pseudo-table fields by name; an alias
+// becomes an alias of the mapped field). kFieldNone when missing.
+JOIN_API FieldID MapFieldIdByName(AJoin *from, AJoin *to, FieldID field);
+// Copies the source's calculated fields (those whose names the target does
+// not use and whose fields map) and its links (between tables the target
+// does not link yet) through the mapper. The number copied, or -1 / -1000.
+JOIN_API int32_t JoinCopyCalcFields(AJoin *target, AJoin *source, JoinFieldMapper map, void *context);
+JOIN_API int32_t JoinCopyLinks(AJoin *target, AJoin *source, JoinFieldMapper map, void *context);
+
+// ---------------------------------------------------------------------------
 // Indexes.
 
 // Makes the index of a multi-part key over the fields (in the key record).

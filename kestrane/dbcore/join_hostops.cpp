@@ -75,6 +75,9 @@ AJoin *JoinCreate(const char *name, uint16_t subHeap) {
 int32_t JoinFree(AJoin *join, int32_t disposeHeap) {
     if (!join)
         return 1;
+    // A document working on temporary copies deletes them with the join.
+    if (join->flags & kJoinFlagTemporaryCopies)
+        join->flagByte |= kJoinTemporaryTables;
     FreeDocumentPart(join);
     FreeJoinCore(join, disposeHeap);
     return 1;

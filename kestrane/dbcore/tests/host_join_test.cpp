@@ -398,4 +398,58 @@ TEST_F(HostJoinTest, CloneIsIndependentOfItsOriginal) {
     EXPECT_STREQ(JoinGetVariableDefinition(copy, var) + 1, "1.5");
 }
 
+TEST_F(HostJoinTest, DefinitionsCopyIntoAnotherJoinByName) {
+    FieldID twice = 0, label = 0;
+    ASSERT_EQ(JoinAddCalculatedFieldText(join_, "Twice", "Total * 2", 2, 0, 0, &twice), 0);
+    ASSERT_EQ(JoinAddCalculatedFieldText(join_, "Label", "Name + Twice", 1, 0, 0, &label), 0);
+    FieldID memo = 0;
+    ASSERT_EQ(JoinAddCalculatedFieldText(join_, "Only", "CustId", 2, 0, 0, &memo), 0);
+    ASSERT_NE(JoinNewLink(join_, 1, 2, 2), nullptr);
+    ASSERT_EQ(JoinLinkAddFieldPair(join_, 1, MakeFieldID(1, 1), MakeFieldID(2, 2)), 0);
+
+    // The target holds the same tables the other way round, and no CustId.
+    AJoin *target = JoinCreate("other", 0);
+    ASSERT_NE(target, nullptr);
+    const FieldDescriptor orders[3] = {Field("Total", kFieldNumber), Field("Id", kFieldNumber),
+                                       Field("CustId", kFieldNumber)};
+    const FieldDescriptor customers[2] = {Field("Name", kFieldText, 20), Field("Id", kFieldNumber)};
+    ASSERT_EQ(JoinAddTableDefinition(target, "/x/Orders.dbf", "", 0, 1, orders, 2), 1); // without CustId
+    ASSERT_EQ(JoinAddTableDefinition(target, "/x/Customers.dbf", "", 0, 1, customers, 2), 2);
+    struct Ctx {
+        AJoin *from, *to;
+    } ctx{join_, target};
+    auto byName = [](FieldID f, void *c) -> FieldID {
+        auto *x = static_cast<Ctx *>(c);
+        return MapFieldIdByName(x->from, x->to, f);
+    };
+    EXPECT_EQ(MapFieldIdByName(join_, target, MakeFieldID(2, 3)), MakeFieldID(1, 1));
+    EXPECT_EQ(MapFieldIdByName(join_, target, MakeFieldID(2, 2)), kFieldNone);
+    // Only the formulas whose fields exist there come along.
+    EXPECT_EQ(JoinCopyCalcFields(target, join_, byName, &ctx), 2);
+    char text[100];
+    const FieldID copied = JoinFindFieldByName(target, "Label", kTableCalc);
+    ASSERT_NE(copied, 0u);
+    ASSERT_EQ(JoinCalcFieldText(target, copied, text, sizeof text), 0);
+    EXPECT_STREQ(text, "Name + Twice");
+    EXPECT_EQ(GetFieldTableId(target, JoinFindFieldByName(target, "Twice", kTableCalc)), 1);
+    EXPECT_EQ(JoinFindFieldByName(target, "Only", kTableCalc), 0u);
+    // The link's pair names CustId, which the target lacks: no link.
+    EXPECT_EQ(JoinCopyLinks(target, join_, byName, &ctx), 0);
+    JoinFree(target, 1);
+
+    // A remap that cannot map one reference leaves the code unchanged.
+    CompiledExpressionRecord *rec = nullptr;
+    ASSERT_EQ(JoinCompileExpression(join_, "Total + CustId", 2, 0, &rec), 0);
+    std::vector<uint8_t> before(rec->code, rec->code + rec->codeLength);
+    auto onlyTotal = [](FieldID f, void *) -> FieldID { return f == MakeFieldID(2, 3) ? MakeFieldID(3, 1) : kFieldNone; };
+    EXPECT_EQ(RemapFormulaFields(rec->code, onlyTotal, nullptr), -1);
+    EXPECT_EQ(std::vector<uint8_t>(rec->code, rec->code + rec->codeLength), before);
+    auto shift = [](FieldID f, void *) -> FieldID { return f + 0x10000; };
+    EXPECT_EQ(RemapFormulaFields(rec->code, shift, nullptr), 0);
+    uint32_t id = 0;
+    std::memcpy(&id, rec->code + 3, 4);
+    EXPECT_EQ(id, MakeFieldID(3, 3));
+    FreeCompiledExpression(rec);
+}
+
 } // namespace
