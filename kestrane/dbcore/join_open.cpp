@@ -108,3 +108,27 @@ int32_t RevalidateJoinTables(AJoin *join) {
     }
     return result;
 }
+
+int32_t ReopenJoinTables(AJoin *join) {
+    if (!join)
+        return 0;
+    const HostServices &h = JoinHooks().services;
+    if (h.waitCursorOn)
+        h.waitCursorOn();
+    int32_t reopened = 0;
+    for (TableID id = 1; id <= join->tableCount; ++id) {
+        ATableDescriptor *t = JoinGetTable(join, id);
+        if (!t || !t->handle || t->tableKind != 16)
+            continue;
+        int32_t kept = 0;
+        if (XGetTableProperty(t->handle, 14, &kept) == 0 && kept != 0)
+            continue;
+        XCloseTable(t->handle);
+        t->handle = nullptr;
+        if (JoinOpenTable(join, id, 0, nullptr) == 0)
+            ++reopened;
+    }
+    if (h.waitCursorOff)
+        h.waitCursorOff();
+    return reopened;
+}

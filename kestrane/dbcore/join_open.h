@@ -22,3 +22,7 @@ int32_t RevalidateJoinTables(AJoin *join);
 // The index of the first driver of that kind in the program's driver table
 // (JoinHooks()), or -1.
 int32_t FindDriverByType(uint32_t kind);
+// Re-opens the work tables (table kind 16) whose table property 14 is not
+// set, under the wait cursor: their driver table is closed and opened again
+// from the definition. The number re-opened.
+int32_t ReopenJoinTables(AJoin *join);

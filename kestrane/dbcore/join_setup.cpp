@@ -191,12 +191,17 @@ int32_t AllocRecordBuffersCore(ATableDescriptor *t) {
         // Tables without a driver table keep their values in a record of
         // their own: offsets, state byte, one ID byte, then each value with
         // room for one more byte.
-        recordSize = 4 * n + 9;
+        uint64_t size = 4ull * n + 9;
         for (uint32_t i = 0; i < n; ++i) {
-            recordSize += t->fields[i].valueSize + 1;
+            size += static_cast<uint64_t>(t->fields[i].valueSize) + 1;
             t->fields[i].driverFieldNumber = static_cast<int32_t>(i);
             t->fields[i].desc.fieldIndex = static_cast<int32_t>(i);
         }
+        // A record this large cannot be held; only damaged entries ask
+        // for it.
+        if (size > 0x7FFF0000ull)
+            return 0;
+        recordSize = static_cast<uint32_t>(size);
         t->recordIdSize1 = 1;
         idSize = 0;
     } else {
@@ -211,6 +216,8 @@ int32_t AllocRecordBuffersCore(ATableDescriptor *t) {
     const uint32_t header = RecordBufferHeaderSize(n, idSize);
     if (recordSize != 0 && recordSize < header)
         recordSize = header;
+    if (static_cast<uint64_t>(recordSize) + 28ull * n > 0x7FFFFFFFull)
+        return 0;
     uint32_t total = recordSize + 28 * n;
     if (total < header)
         total = header;

@@ -258,6 +258,11 @@ JOIN_API TableID JoinFindTableByName(AJoin *join, const char *name) {
 JOIN_API int32_t JoinSetTableFields(ATableDescriptor *t, const FieldDescriptor *fields, int32_t count) {
     if (!t || count < 0 || count > 0xFFFF || (count && !fields))
         return 0;
+    // Definitions may come from a document: a text width no driver could
+    // have would make the value sizes (and the record layout) overflow.
+    for (int32_t i = 0; i < count; ++i)
+        if (fields[i].type == kFieldText && (fields[i].width < 0 || fields[i].width > 0xFFFF))
+            return 0;
     FreeFields(t);
     if (!ReserveFields(t, static_cast<uint32_t>(count)))
         return 0;

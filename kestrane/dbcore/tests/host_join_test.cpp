@@ -75,6 +75,14 @@ TEST_F(HostJoinTest, DocumentJoinHasItsDocumentPart) {
     EXPECT_EQ(x, 40);
     EXPECT_EQ(y, 70);
     EXPECT_EQ(JoinSetTablePosition(join_, 5, 1, 1), -1);
+
+    // A damaged definition (a text width no driver has) is refused whole.
+    const FieldDescriptor bad[2] = {Field("A", kFieldNumber), Field("B", kFieldText, -3)};
+    EXPECT_EQ(JoinAddTableDefinition(join_, "/data/Bad.dbf", "", 0, 1, bad, 2), 0);
+    EXPECT_EQ(JoinGetTableCount(join_), 2);
+    ATableDescriptor *t = JoinGetTable(join_, 2);
+    EXPECT_EQ(JoinSetTableFields(t, bad, 2), 0);
+    EXPECT_EQ(t->fieldCount, 4); // unchanged
 }
 
 TEST_F(HostJoinTest, LinksHoldSeveralPairsOrderedToTheirSides) {
