@@ -18,7 +18,10 @@
 #include "platform/fw/object.h"
 #include "platform/fw/string.h"
 
-template <class T> class FwArray {
+// The arrays, maps and lists are framework objects: each kind has its own
+// runtime-class record, so program classes derive from them as from any
+// framework class.
+template <class T> class FwArray : public FwObject {
   public:
     int GetSize() const { return static_cast<int>(items_.size()); }
     int GetUpperBound() const { return GetSize() - 1; }
@@ -89,15 +92,27 @@ template <class T> class FwArray {
     int growBy_ = 0;
 };
 
-using FwPtrArray = FwArray<void *>;
-using FwObArray = FwArray<FwObject *>;
-using FwWordArray = FwArray<uint16_t>;
-using FwDWordArray = FwArray<uint32_t>;
-using FwStringArray = FwArray<FwString>;
+#define FW_COLLECTION_CLASS(name, base)                                                                               \
+    class KST_EXPORT name : public base {                                                                             \
+        FW_DECLARE_RUNTIME_CLASS(name)                                                                                 \
+    };
+// Maps and lists take their block size when made.
+#define FW_BLOCKED_COLLECTION_CLASS(name, base)                                                                       \
+    class KST_EXPORT name : public base {                                                                             \
+        FW_DECLARE_RUNTIME_CLASS(name)                                                                                 \
+      public:                                                                                                          \
+        explicit name(int blockSize = 10) : base(blockSize) {}                                                         \
+    };
+
+FW_COLLECTION_CLASS(FwPtrArray, FwArray<void *>)
+FW_COLLECTION_CLASS(FwObArray, FwArray<FwObject *>)
+FW_COLLECTION_CLASS(FwWordArray, FwArray<uint16_t>)
+FW_COLLECTION_CLASS(FwDWordArray, FwArray<uint32_t>)
+FW_COLLECTION_CLASS(FwStringArray, FwArray<FwString>)
 
 // A map with a block size hint (the number of entries to make room for at
 // once), kept for callers that set it.
-template <class K, class V> class FwMap {
+template <class K, class V> class FwMap : public FwObject {
   public:
     explicit FwMap(int blockSize = 10) { SetBlockSize(blockSize); }
     void SetBlockSize(int blockSize) {
@@ -128,13 +143,17 @@ template <class K, class V> class FwMap {
     int blockSize_ = 10;
 };
 
-using FwMapStringToPtr = FwMap<std::string, void *>;
-using FwMapPtrToPtr = FwMap<void *, void *>;
-using FwMapWordToOb = FwMap<uint16_t, FwObject *>;
-using FwMapWordToWord = FwMap<uint16_t, uint16_t>;
+using FwMapStringToPtrBase = FwMap<std::string, void *>;
+using FwMapPtrToPtrBase = FwMap<void *, void *>;
+using FwMapWordToObBase = FwMap<uint16_t, FwObject *>;
+using FwMapWordToWordBase = FwMap<uint16_t, uint16_t>;
+FW_BLOCKED_COLLECTION_CLASS(FwMapStringToPtr, FwMapStringToPtrBase)
+FW_BLOCKED_COLLECTION_CLASS(FwMapPtrToPtr, FwMapPtrToPtrBase)
+FW_BLOCKED_COLLECTION_CLASS(FwMapWordToOb, FwMapWordToObBase)
+FW_BLOCKED_COLLECTION_CLASS(FwMapWordToWord, FwMapWordToWordBase)
 
 // A list; the block size is how many nodes are made at a time.
-template <class T> class FwList {
+template <class T> class FwList : public FwObject {
   public:
     explicit FwList(int blockSize = 10) : blockSize_(blockSize > 0 ? blockSize : 10) {}
     int GetBlockSize() const { return blockSize_; }
@@ -179,5 +198,5 @@ template <class T> class FwList {
     int blockSize_;
 };
 
-using FwPtrList = FwList<void *>;
-using FwObList = FwList<FwObject *>;
+FW_BLOCKED_COLLECTION_CLASS(FwPtrList, FwList<void *>)
+FW_BLOCKED_COLLECTION_CLASS(FwObList, FwList<FwObject *>)

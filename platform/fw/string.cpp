@@ -1,5 +1,7 @@
 #include "platform/fw/string.h"
 
+#include "platform/base/lstr.h"
+
 #include <atomic>
 #include <cstring>
 
@@ -130,3 +132,7 @@ bool FwString::LoadStringId(UINT id) {
 void FwSetResourceModule(HMODULE module) { g_resource_module.store(module.Value()); }
 
 HMODULE FwGetResourceModule() { return HMODULE::FromValue(g_resource_module.load()); }
+
+int FwString::Compare(const char *text) const { return lstrcmpA(text_.c_str(), text ? text : ""); }
+
+int FwString::CompareNoCase(const char *text) const { return lstrcmpiA(text_.c_str(), text ? text : ""); }

@@ -35,6 +35,11 @@ class KST_EXPORT FwString {
     friend KST_EXPORT FwString operator+(const FwString &a, const FwString &b);
     friend KST_EXPORT FwString operator+(const FwString &a, const char *b);
 
+    // The collation of the system's comparisons (lstrcmpA, lstrcmpiA):
+    // negative, 0 or positive.
+    int Compare(const char *text) const;
+    int CompareNoCase(const char *text) const;
+
     bool operator==(const char *text) const;
     bool operator==(const FwString &other) const { return text_ == other.text_; }
 

@@ -196,3 +196,34 @@ TEST(FwCollections, GrowthStepsAndBlockSizes) {
     EXPECT_EQ(list.RemoveTail(), &circle);
     EXPECT_EQ(list.GetCount(), 1);
 }
+
+TEST(FwCollections, EachKindIsAFrameworkClassOfItsOwn) {
+    struct Case {
+        const char *name;
+    };
+    for (const char *name : {"FwPtrArray", "FwObArray", "FwWordArray", "FwDWordArray", "FwStringArray",
+                             "FwMapStringToPtr", "FwMapPtrToPtr", "FwMapWordToOb", "FwMapWordToWord", "FwPtrList",
+                             "FwObList"}) {
+        const FwRuntimeClass *cls = FwRuntimeClass::FromName(name);
+        ASSERT_NE(cls, nullptr) << name;
+        FwObject *made = cls->CreateObject();
+        ASSERT_NE(made, nullptr) << name;
+        EXPECT_EQ(made->GetRuntimeClass(), cls);
+        EXPECT_EQ(cls->base, &FwObject::classFwObject);
+        delete made;
+    }
+    // A program class derived from the object array answers its own kind
+    // and the array's.
+    FwObArray macros;
+    EXPECT_TRUE(macros.IsKindOf(FW_RUNTIME_CLASS(FwObArray)));
+    EXPECT_FALSE(macros.IsKindOf(FW_RUNTIME_CLASS(FwPtrArray)));
+}
+
+TEST(FwString, ComparisonsFollowTheSystemCollation) {
+    FwString a("apple");
+    EXPECT_LT(a.Compare("banana"), 0);
+    EXPECT_NE(a.Compare("Apple"), 0); // case still tells them apart
+    EXPECT_EQ(a.CompareNoCase("APPLE"), 0);
+    EXPECT_GT(a.Compare(nullptr), 0);
+    EXPECT_EQ(FwString().Compare(""), 0);
+}

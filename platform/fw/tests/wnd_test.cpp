@@ -311,3 +311,34 @@ TEST(FwObject, KindOfOverTheFrameworkClassTree) {
     EXPECT_TRUE(made->IsKindOf(FW_RUNTIME_CLASS(FwFrameWnd)));
     delete made;
 }
+
+namespace {
+
+class RefusingWnd : public FwWnd {
+  public:
+    LRESULT OnMessage(UINT message, WPARAM wParam, FwMsgRecord *record) override {
+        if (message == WM_CREATE) {
+            record->handled = TRUE;
+            record->result = -1;
+            return 0;
+        }
+        if (message == WM_NCDESTROY)
+            ++ncDestroys;
+        return FwWnd::OnMessage(message, wParam, record);
+    }
+    int ncDestroys = 0;
+};
+
+} // namespace
+
+TEST(FwWnd, AFailedCreationLeavesTheObjectToItsCreator) {
+    auto *w = new RefusingWnd;
+    w->SetAutoDelete(true);
+    RECT r{0, 0, 50, 40};
+    EXPECT_FALSE(w->CreateEx(0, nullptr, "refused", WS_OVERLAPPEDWINDOW, r, nullptr, 0));
+    // The window came and went; the object is still there, unbound.
+    EXPECT_EQ(w->ncDestroys, 1);
+    EXPECT_EQ(w->GetSafeHwnd(), HWND());
+    EXPECT_FALSE(w->CreateEx(0, "NoSuchClass", "x", WS_OVERLAPPEDWINDOW, r, nullptr, 0));
+    delete w;
+}
