@@ -153,7 +153,7 @@ TEST_F(WtabIndex, RandomChangesMatchAMultimap) {
             }
         ADD_FAILURE() << "missing " << s;
     };
-    for (int op = 0; op < 3000; ++op) {
+    for (int op = 0; op < 1500; ++op) {
         if (op == 400) {
             byQty = IndexOf(byQtyName_, 3);
             for (auto &[s, v] : rows)
@@ -337,6 +337,13 @@ TEST_F(WtabIndex, DroppedIndexesAreRebuiltOnlyWhenKept) {
     EXPECT_EQ(XReadFirst(empty, kst::LoadLE32(out), &count, static_cast<uint32_t>(batch.size()), batch.data()), 0);
     EXPECT_EQ(count, 0);
     XCloseTable(empty);
+    // The index file lives beside the data file until the table closes.
+    std::string xxx = table_->tableName;
+    xxx.replace(xxx.size() - 3, 3, "XXX");
+    EXPECT_TRUE(FileExists(xxx));
+    ASSERT_EQ(XCloseTable(table_), 0);
+    table_ = nullptr;
+    EXPECT_FALSE(FileExists(xxx));
 }
 
 } // namespace

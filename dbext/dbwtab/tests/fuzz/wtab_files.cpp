@@ -4,7 +4,10 @@
 // both ways, decodes every record it reaches, deletes and rewrites some
 // (which walks the free list), reads and writes memo values, and walks and
 // searches an index whose root comes from the input.
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -59,13 +62,22 @@ struct Input {
     }
 };
 
+void RemoveFiles() {
+    for (const char *ext : {".ZZZ", ".MMM", ".XXX"})
+        std::remove((g_dir + "/t" + ext).c_str());
+    rmdir(g_dir.c_str());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     char pattern[] = "/tmp/wtab_fuzz_XXXXXX";
     const char *dir = mkdtemp(pattern);
-    g_dir = dir ? dir : "/tmp";
+    if (dir == nullptr)
+        std::abort();
+    g_dir = dir;
     setenv("KESTRANE_TEMP_DIR", g_dir.c_str(), 1);
+    std::atexit(RemoveFiles);
     return 0;
 }
 
