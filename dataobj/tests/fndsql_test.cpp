@@ -1,0 +1,210 @@
+// Random criteria over 20,000 records: the sequential scan, the bitmap
+// strategy and index lists each find exactly the records sqlite3 finds for
+// the same condition on the same rows.
+#include <sqlite3.h>
+
+#include <chrono>
+#include <random>
+#include <set>
+
+#include "dataobj/tests/mem_tables.h"
+#include "dataobj_fndexec.h"
+#include "dataobj_sort.h"
+
+using namespace memtest;
+
+namespace {
+
+constexpr int kRecords = 20000;
+
+int32_t Collect(const uint8_t *recordRef, const uint8_t **key, void *userData) {
+    static_cast<std::set<uint32_t> *>(userData)->insert(kst::LoadLE32(recordRef));
+    *key = recordRef;
+    return 0;
+}
+
+std::string RandomWord(std::mt19937 &rng, int minLength) {
+    static const char kLetters[] = "abcde";
+    std::string s;
+    const int n = minLength + static_cast<int>(rng() % 3);
+    for (int i = 0; i < n; ++i)
+        s.push_back(kLetters[rng() % 5]);
+    return s;
+}
+
+// One field's criteria text and the same condition in SQL.
+struct Criterion {
+    std::string text, sql;
+};
+
+Criterion QtyCriterion(std::mt19937 &rng) {
+    Criterion c;
+    const int groups = 1 + static_cast<int>(rng() % 2);
+    for (int g = 0; g < groups; ++g) {
+        std::string text, sql;
+        const int parts = 1 + static_cast<int>(rng() % 2);
+        for (int p = 0; p < parts; ++p) {
+            static const char *const kOps[] = {"=", ">", ">=", "<", "<=", "<>", ".."};
+            const std::string op = kOps[rng() % 7];
+            const int a = static_cast<int>(rng() % 1000), b = a + static_cast<int>(rng() % 300);
+            std::string t, q;
+            if (op == "..") {
+                t = std::to_string(a) + ".." + std::to_string(b);
+                q = "(qty BETWEEN " + std::to_string(a) + " AND " + std::to_string(b) + ")";
+            } else {
+                t = op + std::to_string(a);
+                q = "(qty " + op + " " + std::to_string(a) + ")";
+            }
+            text += (p ? " & " : "") + t;
+            sql += (p ? " AND " : "") + q;
+        }
+        c.text += (g ? "; " : "") + text;
+        c.sql += (g ? " OR " : "") + ("(" + sql + ")");
+    }
+    c.sql = "(" + c.sql + ")";
+    return c;
+}
+
+Criterion NameCriterion(std::mt19937 &rng) {
+    Criterion c;
+    const int groups = 1 + static_cast<int>(rng() % 2);
+    for (int g = 0; g < groups; ++g) {
+        const std::string w = RandomWord(rng, 1), v = RandomWord(rng, 2);
+        std::string t, q;
+        switch (rng() % 4) {
+        case 0: t = w, q = "name LIKE '" + w + "%'"; break;
+        case 1: t = "=" + v, q = "name = '" + v + "'"; break;
+        case 2: t = ">" + v, q = "name > '" + v + "'"; break;
+        default: {
+            std::string lo = w, hi = v;
+            if (hi < lo)
+                std::swap(lo, hi);
+            t = lo + ".." + hi;
+            q = "name BETWEEN '" + lo + "' AND '" + hi + "'";
+            break;
+        }
+        }
+        c.text += (g ? "; " : "") + t;
+        c.sql += (g ? " OR " : "") + ("(" + q + ")");
+    }
+    c.sql = "(" + c.sql + ")";
+    return c;
+}
+
+class SqlCompareTest : public MemTest {
+  protected:
+    void SetUp() override {
+        MemTest::SetUp();
+        items_ = Create("items", {Field("Id", kFieldNumber), Field("Name", kFieldText, 8), Field("Qty", kFieldNumber)});
+        ASSERT_NE(items_, nullptr);
+        ASSERT_EQ(sqlite3_open(":memory:", &db_), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db_, "CREATE TABLE items(id INTEGER PRIMARY KEY, name TEXT, qty INTEGER)", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt *insert = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db_, "INSERT INTO items VALUES (?, ?, ?)", -1, &insert, nullptr), SQLITE_OK);
+        std::mt19937 rng(2024);
+        for (int i = 1; i <= kRecords; ++i) {
+            const std::string name = RandomWord(rng, 1);
+            const int qty = static_cast<int>(rng() % 1300);
+            Insert(items_, {i, name.c_str(), qty});
+            sqlite3_bind_int(insert, 1, i);
+            sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(insert, 3, qty);
+            ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        Attach(1, "items", items_);
+    }
+    void TearDown() override {
+        sqlite3_close(db_);
+        MemTest::TearDown();
+    }
+    std::set<uint32_t> Sql(const std::string &where) {
+        std::set<uint32_t> out;
+        sqlite3_stmt *q = nullptr;
+        const std::string text = "SELECT rowid FROM items WHERE " + where;
+        EXPECT_EQ(sqlite3_prepare_v2(db_, text.c_str(), -1, &q, nullptr), SQLITE_OK) << text;
+        while (q && sqlite3_step(q) == SQLITE_ROW)
+            out.insert(static_cast<uint32_t>(sqlite3_column_int(q, 0)));
+        sqlite3_finalize(q);
+        return out;
+    }
+    std::set<uint32_t> Find(uint8_t **block, int32_t *strategy) {
+        std::set<uint32_t> found;
+        FindExecution *x = nullptr;
+        int32_t area = 0;
+        EXPECT_EQ(FndExecStart(block, &x, Collect, &found, 1, &area, nullptr, nullptr, nullptr, strategy, 1, join_),
+                  0);
+        int32_t n = 0;
+        while (FndExecKind(x) == 1 && FndExecMore(x, Collect, &found, &n, 0, nullptr, join_) == 0) {
+        }
+        FndResultFree(x);
+        EXPECT_EQ(dsortCount(area), static_cast<int32_t>(found.size()));
+        CloseSort(area);
+        dsortFree(area);
+        return found;
+    }
+
+    TableHandle *items_ = nullptr;
+    sqlite3 *db_ = nullptr;
+};
+
+TEST_F(SqlCompareTest, EveryStrategyFindsWhatSqliteFinds) {
+    std::mt19937 rng(77);
+    struct Mode {
+        const char *name;
+        int32_t numbered, noIndex;
+    } modes[] = {{"sequential scan", 1, 1}, {"bitmap", 1, 0}, {"index list", 0, 0}};
+    std::set<int32_t> strategies;
+    std::set<size_t> sizes;
+    for (int round = 0; round < 4; ++round) {
+        // One or two requests, each with criteria on one or both fields.
+        const int requests = 1 + static_cast<int>(rng() % 2);
+        std::vector<CellText> cells(static_cast<size_t>(requests));
+        std::vector<std::string> keep; // the texts the cells point at
+        keep.reserve(8);
+        std::string where;
+        for (int q = 0; q < requests; ++q) {
+            const int which = 1 + static_cast<int>(rng() % 3); // 1 name, 2 qty, 3 both
+            std::string cond;
+            if (which & 1) {
+                const Criterion c = NameCriterion(rng);
+                keep.push_back(c.text);
+                cells[static_cast<size_t>(q)].push_back({1, keep.back().c_str()});
+                cond = c.sql;
+            }
+            if (which & 2) {
+                const Criterion c = QtyCriterion(rng);
+                keep.push_back(c.text);
+                cells[static_cast<size_t>(q)].push_back({2, keep.back().c_str()});
+                cond += (cond.empty() ? "" : " AND ") + c.sql;
+            }
+            where += (q ? " OR " : "") + ("(" + cond + ")");
+        }
+        const std::set<uint32_t> want = Sql(where);
+        sizes.insert(want.size());
+        for (const Mode &m : modes) {
+            SCOPED_TRACE(std::string(m.name) + ": " + where);
+            ASSERT_EQ(XSetTableProperty(items_, 5, m.numbered), 0);
+            ASSERT_EQ(XSetTableProperty(items_, kPropNoIndex, m.noIndex), 0);
+            uint8_t *block = FndAlloc(requests, 1);
+            Column(&block, 1, cells);
+            int32_t strategy = -1;
+            EXPECT_EQ(Find(&block, &strategy), want);
+            strategies.insert(strategy);
+            if (m.noIndex) {
+                EXPECT_EQ(strategy, 4);
+            }
+            FndFree(block);
+        }
+    }
+    EXPECT_TRUE(strategies.count(2)); // the index answered some of them
+    EXPECT_GT(*sizes.rbegin(), 0u);   // the conditions found something ...
+    EXPECT_LT(*sizes.begin(), static_cast<size_t>(kRecords)); // ... and not everything
+}
+
+} // namespace
