@@ -1,6 +1,8 @@
 // The view list of a document's join (see join_views.h).
 #include "kestrane/dbcore/join_views.h"
 
+#include <vector>
+
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_host.h"
 
@@ -59,4 +61,34 @@ JoinViewHandle JoinRemoveView(AJoin *join, JoinViewHandle view) {
     doc->views.RemoveNode(node);
     join->changed = 1;
     return next;
+}
+
+JoinViewHooks &ViewHooks() {
+    static JoinViewHooks hooks{};
+    return hooks;
+}
+
+int32_t ForEachViewOfJoin(AJoin *join, JoinViewVisitor visit, void *context) {
+    JoinDocumentPart *doc = JoinDocument(join);
+    if (!doc || !visit)
+        return 0;
+    const JoinViewHooks &h = ViewHooks();
+    const JoinViewHandle before = h.currentView ? h.currentView(join) : 0;
+    // A copy of the list: a visit may add or remove views.
+    std::vector<JoinViewHandle> views;
+    for (AHandleList::Node *n = doc->views.Head(); n; n = n->next)
+        views.push_back(n->item);
+    int32_t visited = 0;
+    for (JoinViewHandle v : views) {
+        if (!doc->views.Contains(v))
+            continue;
+        if (h.makeCurrent)
+            h.makeCurrent(join, v);
+        ++visited;
+        if (!visit(join, v, context))
+            break;
+    }
+    if (h.makeCurrent && before && doc->views.Contains(before))
+        h.makeCurrent(join, before);
+    return visited;
 }

@@ -22,3 +22,16 @@ int32_t JoinAddView(AJoin *join, JoinViewHandle view);
 // removed when the join has fewer than two views or does not hold it.
 JoinViewHandle JoinRemoveView(AJoin *join, JoinViewHandle view);
 int32_t JoinGetViewCount(AJoin *join);
+
+// Makes every view of the join current in turn (through the hooks below),
+// calls visit and makes the view that was current before current again.
+// visit answers false to stop. The number of views visited.
+using JoinViewVisitor = bool (*)(AJoin *join, JoinViewHandle view, void *context);
+int32_t ForEachViewOfJoin(AJoin *join, JoinViewVisitor visit, void *context);
+// The window layer's current view (empty hooks: views are visited without
+// being made current).
+struct JoinViewHooks {
+    JoinViewHandle (*currentView)(AJoin *join);
+    void (*makeCurrent)(AJoin *join, JoinViewHandle view);
+};
+JoinViewHooks &ViewHooks();

@@ -69,10 +69,23 @@ TEST_F(HostDocumentTest, ViewsComeAndGoThroughTheScriptModel) {
     EXPECT_EQ(JoinRemoveView(join_, 11), 0u);  // the only view stays
     EXPECT_EQ(JoinGetViewCount(join_), 1);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"attach 11", "attach 12", "attach 13", "detach 12", "detach 13"}));
+    // Visiting: each view made current in turn, the current one restored.
+    EXPECT_EQ(JoinAddView(join_, 14), 2);
+    g_calls.clear();
+    ViewHooks().currentView = [](AJoin *) -> JoinViewHandle { return 14; };
+    ViewHooks().makeCurrent = [](AJoin *, JoinViewHandle v) { g_calls.push_back("current " + std::to_string(v)); };
+    int visits = 0;
+    EXPECT_EQ(ForEachViewOfJoin(join_, [](AJoin *, JoinViewHandle, void *c) { return ++*static_cast<int *>(c) < 1; },
+                                &visits),
+              1); // stopped after the first
+    EXPECT_EQ(ForEachViewOfJoin(join_, [](AJoin *, JoinViewHandle, void *) { return true; }, nullptr), 2);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"current 11", "current 14", "current 11", "current 14",
+                                                 "current 14"}));
+    ViewHooks() = JoinViewHooks{};
     g_calls.clear();
     JoinFree(join_, 1);
     join_ = nullptr;
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"detach 11", "free info"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"detach 11", "detach 14", "free info"}));
 }
 
 TEST_F(HostDocumentTest, PasswordsAreKeptAsSaltedHashes) {

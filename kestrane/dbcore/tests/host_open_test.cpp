@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/join.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/join_open.h"
@@ -106,6 +107,25 @@ TEST_F(HostOpenTest, DefinitionsOpenThroughTheirDriver) {
     EXPECT_NE(JoinOpenTable(join_, gone, 0, nullptr), 0);
     EXPECT_EQ(JoinGetTable(join_, gone)->handle, nullptr);
     EXPECT_EQ(JoinOpenTable(join_, kTableCalc, 0, nullptr), kDbNotAvailable);
+
+    // Counts of a found set without a find: the whole main table.
+    AFoundSet *set = CreateFoundSet(join_, 1);
+    ASSERT_NE(set, nullptr);
+    int32_t n = 5;
+    EXPECT_EQ(GetTableRecordCount(set, &n, 1), 1);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(GetFoundSetCount(set, &n, 0), 1);
+    EXPECT_EQ(n, 0);
+    FoundSetHooksTable().count = [](AFoundSet *, int32_t) -> int32_t { return 17; };
+    EXPECT_EQ(GetFoundSetCount(set, &n, 1), 1);
+    EXPECT_EQ(n, 17);
+    FoundSetHooksTable() = FoundSetHooks{};
+    FreeFoundSet(set);
+    EXPECT_EQ(CreateFoundSet(join_, 9), nullptr);
+    AFoundSet *closed = CreateFoundSet(join_, gone);
+    EXPECT_EQ(GetTableRecordCount(closed, &n, 1), 0);
+    EXPECT_EQ(n, -1);
+    FreeFoundSet(closed);
 }
 
 TEST_F(HostOpenTest, LinksGetTheIndexesTheyNeed) {
