@@ -83,6 +83,71 @@ int32_t WriteMemoLocal(WorkTable &t, const void *rid, int32_t field, uint8_t *re
     return kDbOk;
 }
 
+// Other open caches over the same inner table, which hold their own copies
+// of its records.
+std::vector<WorkTable *> Siblings(WorkTable &t) {
+    std::vector<WorkTable *> out;
+    if (!LiveInner(t) || t.innerIdSize == 0)
+        return out;
+    for (WorkTable *p = Driver().tables; p; p = p->next) {
+        if (p == &t || !LiveInner(*p) || p->innerIdSize != t.innerIdSize ||
+            p->source.table->vectorIndex != t.source.table->vectorIndex)
+            continue;
+        if (p->source.table == t.source.table || XIsSameTable(t.source.table, p->source.table) > 0)
+            out.push_back(p);
+    }
+    return out;
+}
+
+// The stored record of p whose inner record ID is innerId (its image in
+// p->image), found by walking the records p holds so far.
+bool FindByInnerId(WorkTable &p, const uint8_t *innerId, uint32_t *pos) {
+    uint32_t at = p.first;
+    for (uint32_t guard = p.count + 1; at != kNone && at < p.end && guard > 0; --guard) {
+        uint32_t length = 0;
+        if (ReadStoredRecord(p, at, 0, false, &length) != kDbOk)
+            return false;
+        if (std::memcmp(p.image.data() + p.innerIdPos, innerId, p.innerIdSize) == 0) {
+            *pos = at;
+            return true;
+        }
+        if (at == p.last)
+            break;
+        at = NextOf(p.image.data());
+    }
+    return false;
+}
+
+int32_t MirrorChange(WorkTable &t, const uint8_t *buffer) {
+    const uint8_t *innerId = RecordBufferRecordId(const_cast<uint8_t *>(buffer), t.head.fieldCount);
+    for (WorkTable *p : Siblings(t)) {
+        uint32_t pos = 0;
+        if (!FindByInnerId(*p, innerId, &pos))
+            continue;
+        std::vector<uint8_t> keep(p->image.begin(), p->image.begin() + p->fixedLength);
+        const uint32_t length = EncodeRecordImage(*p, buffer, keep.data());
+        uint32_t stored = 0;
+        int32_t r = RewriteRecord(*p, length, &pos, &stored);
+        if (r != kDbOk)
+            return r;
+    }
+    return kDbOk;
+}
+
+int32_t MirrorDelete(WorkTable &t, int32_t count, const uint8_t *rids) {
+    const uint32_t idSize = RecordIdSize(t);
+    for (WorkTable *p : Siblings(t))
+        for (int32_t i = 0; i < count; ++i) {
+            uint32_t pos = 0;
+            if (!FindByInnerId(*p, rids + static_cast<size_t>(i) * idSize, &pos))
+                continue;
+            int32_t r = RemoveStoredRecord(*p, pos);
+            if (r != kDbOk)
+                return r;
+        }
+    return kDbOk;
+}
+
 } // namespace
 
 int32_t CreateTable(void *, const char *name, int32_t fieldCount, const FieldDescriptor *fields, TableHandle **table,
@@ -175,7 +240,10 @@ int32_t ModifyRecord(TableHandle *table, void *buffer, int32_t flag) {
         if (r != kDbOk)
             return r;
     }
-    return StoreChange(t, b);
+    int32_t r = StoreChange(t, b);
+    if (r == kDbOk && t.cache && !t.internalWrite)
+        r = MirrorChange(t, b);
+    return r;
 }
 
 int32_t DeleteRecord(TableHandle *table, int32_t count, const void *recordIds) {
@@ -196,7 +264,7 @@ int32_t DeleteRecord(TableHandle *table, int32_t count, const void *recordIds) {
         if (r != kDbOk)
             return r;
     }
-    return kDbOk;
+    return t.cache && !t.internalWrite ? MirrorDelete(t, count, rids) : kDbOk;
 }
 
 // Reads one record straight from the source into buffer; *got false when the

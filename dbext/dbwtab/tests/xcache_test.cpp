@@ -341,6 +341,51 @@ TEST_F(WtabTest, CacheOverAnInnerTableReadsAndWritesThroughIt) {
     ASSERT_EQ(XCloseTable(again), 0);
 }
 
+TEST_F(WtabTest, ChangesThroughOneCacheReachAnotherOfTheSameTable) {
+    const std::string dbf = Path("shared.dbf");
+    std::vector<FieldDescriptor> fields = {Field("NAME", kFieldText, 10)};
+    TableHandle *inner = nullptr;
+    OpenOptions o{};
+    ASSERT_EQ(XCreateTable(dbase_, nullptr, dbf.c_str(), 1, fields.data(), &inner, &o), 0);
+    for (int i = 0; i < 6; ++i) {
+        std::vector<uint8_t> b = Record(inner, {Value::T("r" + std::to_string(i))});
+        ASSERT_EQ(XInsertRecord(inner, b.data(), 0), 0);
+    }
+    TableHandle *second = nullptr;
+    ASSERT_EQ(XOpenTable(dbase_, nullptr, dbf.c_str(), &second, &o), 0);
+    TableHandle *caches[2] = {};
+    TableHandle *inners[2] = {inner, second};
+    for (int i = 0; i < 2; ++i) {
+        CacheSource source{};
+        source.recordIdSize = inners[i]->recordIdSize;
+        source.directTable = 1;
+        source.table = inners[i];
+        ASSERT_EQ(XCreateCache(1, inners[i]->fields, &source, &caches[i], nullptr), 0);
+    }
+    auto names = [&](TableHandle *c, std::vector<std::vector<uint8_t>> *rids) {
+        std::vector<std::string> out;
+        std::vector<uint8_t> batch(10 * c->recordSize);
+        int32_t count = 10;
+        EXPECT_EQ(XReadFirst(c, 0, &count, static_cast<uint32_t>(batch.size()), batch.data()), 0);
+        for (const uint8_t *r : Split(batch, count)) {
+            out.push_back(TextOf(c, r, 0));
+            if (rids)
+                rids->push_back(RidOf(c, r));
+        }
+        return out;
+    };
+    std::vector<std::vector<uint8_t>> rids;
+    ASSERT_EQ(names(caches[0], &rids).size(), 6u);
+    ASSERT_EQ(names(caches[1], nullptr).size(), 6u); // both copies hold every row
+    ASSERT_EQ(XDeleteRecord(caches[0], 1, rids[2].data()), 0);
+    std::vector<uint8_t> b = Record(caches[0], {Value::T("changed")});
+    std::memcpy(RecordBufferRecordId(b.data(), 1), rids[4].data(), rids[4].size());
+    ASSERT_EQ(XModifyRecord(caches[0], b.data(), 0), 0);
+    EXPECT_EQ(names(caches[1], nullptr), (std::vector<std::string>{"r0", "r1", "r3", "changed", "r5"}));
+    ASSERT_EQ(XCloseTable(caches[0]), 0);
+    ASSERT_EQ(XCloseTable(caches[1]), 0);
+}
+
 TEST_F(WtabTest, AWrappedTableIsHandedBackInACacheOfThisDriver) {
     if (!testkit::CopyFromBuild("dbtbusy.so"))
         GTEST_SKIP() << "the library's test plug-in is not built";
