@@ -230,6 +230,15 @@ void DestroyXWindow(TopWindow &tw) {
     s.xids.erase(tw.hwnd.Value());
 }
 
+// A window manager redirects the root window's structure requests; a
+// minimised window is then iconified (the manager shows its icon), else
+// withdrawn.
+bool WindowManagerRunning() {
+    X11State &s = St();
+    XWindowAttributes wa;
+    return XGetWindowAttributes(s.dpy, s.root, &wa) && (wa.all_event_masks & SubstructureRedirectMask);
+}
+
 unsigned int FontCursorOf(HCURSOR c) {
     struct Map {
         LPCSTR id;
@@ -381,7 +390,7 @@ void SyncWindows() {
             tw.x_iconic = false;
             MarkDirty(tw.rect);
         } else if (!show && tw.mapped) {
-            if (sn.visible && sn.iconic && s.wm_running && !tw.override) {
+            if (sn.visible && sn.iconic && WindowManagerRunning() && !tw.override) {
                 XIconifyWindow(s.dpy, tw.xwin, s.screen);
             } else {
                 XUnmapWindow(s.dpy, tw.xwin);
@@ -748,8 +757,6 @@ bool KstDisplayX11Start(const char *display_name) {
     s.text = XInternAtom(dpy, "TEXT", False);
     s.incr = XInternAtom(dpy, "INCR", False);
     s.sel_property = XInternAtom(dpy, "KESTRANE_SELECTION", False);
-    s.wm_s0 = XInternAtom(dpy, "WM_S0", False);
-    s.wm_running = XGetSelectionOwner(dpy, s.wm_s0) != 0;
     SetupKeyboard(dpy);
     s.windows.clear();
     s.requested.clear();

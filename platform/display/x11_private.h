@@ -57,7 +57,6 @@ struct X11State {
     Visual *visual = nullptr;
     int depth = 0;
     GC gc = nullptr;
-    bool wm_running = false;
     std::thread thread;
     std::atomic<bool> stop{false};
     std::atomic<bool> finished{false};
@@ -91,7 +90,7 @@ struct X11State {
     bool cursor_known = false;
     uint64_t titles_checked = 0;
     Atom wm_protocols = 0, wm_delete = 0, wm_state = 0, wm_change_state = 0, net_wm_name = 0, utf8_string = 0;
-    Atom clipboard = 0, targets = 0, text = 0, incr = 0, sel_property = 0, wm_s0 = 0;
+    Atom clipboard = 0, targets = 0, text = 0, incr = 0, sel_property = 0;
 };
 
 X11State &St();

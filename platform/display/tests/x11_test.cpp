@@ -351,6 +351,109 @@ TEST_F(X11Test, TheWindowsCursorShows) {
     DestroyWindow(cross);
 }
 
+// Under a real (reparenting) window manager.
+class X11ManagedTest : public X11Test {
+  protected:
+    void SetUp() override {
+        if (!HaveTool("twm"))
+            GTEST_SKIP() << "twm is not installed: the test under a window manager needs it";
+        X11Test::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        twm_ = fork();
+        if (twm_ == 0) {
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execlp("twm", "twm", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(twm_, 0);
+        auto managed = [&] {
+            XWindowAttributes wa;
+            return XGetWindowAttributes(wm_, DefaultRootWindow(wm_), &wa) &&
+                   (wa.all_event_masks & SubstructureRedirectMask);
+        };
+        for (int i = 0; i < 500 && !managed(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(managed()) << "twm did not start";
+    }
+    void TearDown() override {
+        if (twm_ > 0) {
+            kill(twm_, SIGTERM);
+            waitpid(twm_, nullptr, 0);
+        }
+        X11Test::TearDown();
+    }
+    long WmState() {
+        Atom wm_state = XInternAtom(wm_, "WM_STATE", False), type;
+        int format;
+        unsigned long n, after;
+        unsigned char *data = nullptr;
+        long state = -1;
+        if (XGetWindowProperty(wm_, xwin_, wm_state, 0, 2, False, wm_state, &type, &format, &n, &after, &data) ==
+                Success &&
+            data && n >= 1)
+            state = reinterpret_cast<long *>(data)[0];
+        if (data)
+            XFree(data);
+        return state;
+    }
+    POINT XPos() {
+        int x = -1, y = -1;
+        Window child;
+        XTranslateCoordinates(wm_, xwin_, DefaultRootWindow(wm_), 0, 0, &x, &y, &child);
+        return POINT{x, y};
+    }
+    pid_t twm_ = -1;
+};
+
+TEST_F(X11ManagedTest, TheWindowManagerFramesMovesAndIconifiesTheWindows) {
+    OpenPad();
+    // Framed by the manager, the window stays where the program put it.
+    Window root, parent, *children = nullptr;
+    unsigned int n;
+    ASSERT_TRUE(XQueryTree(wm_, xwin_, &root, &parent, &children, &n));
+    if (children)
+        XFree(children);
+    EXPECT_NE(parent, root);
+    EXPECT_EQ(XPos().x, 40);
+    EXPECT_EQ(XPos().y, 40);
+    RECT r;
+    GetWindowRect(top_, &r);
+    EXPECT_EQ(r.left, 40);
+    EXPECT_EQ(r.top, 40);
+
+    // Moved through the manager: the window goes where the X window went.
+    ASSERT_EQ(Run("xdotool windowmove " + std::to_string(xwin_) + " 150 120"), 0);
+    ASSERT_TRUE(PumpUntil([&] {
+        RECT w;
+        GetWindowRect(top_, &w);
+        POINT p = XPos();
+        return p.x != 40 && w.left == p.x && w.top == p.y;
+    }));
+
+    // Iconified by the manager: minimised; restored by the program.
+    XIconifyWindow(wm_, xwin_, DefaultScreen(wm_));
+    XFlush(wm_);
+    ASSERT_TRUE(PumpUntil([&] { return IsIconic(top_) != FALSE; }));
+    ShowWindow(top_, SW_RESTORE);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(xwin_) && WmState() == NormalState; }));
+    EXPECT_FALSE(IsIconic(top_));
+
+    // Minimised by the program: the manager iconifies it, and it stays so.
+    ShowWindow(top_, SW_MINIMIZE);
+    ASSERT_TRUE(PumpUntil([&] { return WmState() == IconicState && !Viewable(xwin_); }));
+    for (int i = 0; i < 5; ++i)
+        KstDisplayX11Sync(1000);
+    testkit::PumpUntilIdle();
+    EXPECT_TRUE(IsIconic(top_));
+    // De-iconified from outside (a map request, as the manager's icon does).
+    XMapWindow(wm_, xwin_);
+    XFlush(wm_);
+    ASSERT_TRUE(PumpUntil([&] { return !IsIconic(top_) && Viewable(xwin_); }));
+}
+
 TEST(X11Choice, HeadlessUnlessDisplayIsSetAndNotRefused) {
     const char *saved = std::getenv("DISPLAY");
     std::string keep = saved ? saved : "";
