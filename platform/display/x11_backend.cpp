@@ -218,6 +218,21 @@ void CreateXWindow(TopWindow &tw, const Snapshot &sn) {
     XSetWMHints(s.dpy, tw.xwin, &wmh);
     SetSizeHints(tw, sn.style);
     SetTitle(tw);
+    // For the manager: who we are, and what kind of window this is.
+    char host[256] = "";
+    if (gethostname(host, sizeof host - 1) == 0) {
+        XChangeProperty(s.dpy, tw.xwin, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(host), static_cast<int>(std::strlen(host)));
+        long pid = static_cast<long>(getpid());
+        XChangeProperty(s.dpy, tw.xwin, XInternAtom(s.dpy, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char *>(&pid), 1);
+    }
+    const char *kind = tw.override ? "_NET_WM_WINDOW_TYPE_POPUP_MENU"
+                       : sn.owner  ? "_NET_WM_WINDOW_TYPE_DIALOG"
+                                   : "_NET_WM_WINDOW_TYPE_NORMAL";
+    Atom type = XInternAtom(s.dpy, kind, False);
+    XChangeProperty(s.dpy, tw.xwin, XInternAtom(s.dpy, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char *>(&type), 1);
     std::lock_guard<std::mutex> lock(s.mu);
     s.xids[tw.hwnd.Value()] = tw.xwin;
 }

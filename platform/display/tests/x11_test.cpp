@@ -101,6 +101,26 @@ TEST_F(X11Test, FocusFromTheWindowManagerActivatesAnEnabledWindow) {
     Window transient_for = 0;
     EXPECT_TRUE(XGetTransientForHint(wm_, KstDisplayX11WindowOf(other), &transient_for));
     EXPECT_EQ(transient_for, xwin_);
+    auto kind = [&](Window w) {
+        Atom type;
+        int format;
+        unsigned long n, after;
+        unsigned char *data = nullptr;
+        std::string name;
+        if (XGetWindowProperty(wm_, w, XInternAtom(wm_, "_NET_WM_WINDOW_TYPE", False), 0, 1, False, XA_ATOM, &type,
+                               &format, &n, &after, &data) == Success &&
+            data && n == 1) {
+            char *s = XGetAtomName(wm_, reinterpret_cast<Atom *>(data)[0]);
+            name = s ? s : "";
+            if (s)
+                XFree(s);
+        }
+        if (data)
+            XFree(data);
+        return name;
+    };
+    EXPECT_EQ(kind(KstDisplayX11WindowOf(other)), "_NET_WM_WINDOW_TYPE_DIALOG");
+    EXPECT_EQ(kind(xwin_), "_NET_WM_WINDOW_TYPE_NORMAL");
 
     XSetInputFocus(wm_, xwin_, RevertToParent, CurrentTime);
     XFlush(wm_);
