@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/atom.h"
 #include "platform/base/handle_table.h"
 #include "platform/kernel/thread.h"
 #include "platform/user/user.h"
@@ -113,6 +114,14 @@ std::shared_ptr<Inst> FindInst(DWORD id) {
     return it == G().insts.end() ? nullptr : it->second;
 }
 
+std::shared_ptr<Inst> FindInstByWindow(HWND h) {
+    Lock lock(G().mu);
+    for (auto &[id, in] : G().insts)
+        if (in->window == h)
+            return in;
+    return nullptr;
+}
+
 void SetError(DWORD id, UINT err) {
     Lock lock(G().mu);
     if (auto in = FindInst(id))
@@ -207,8 +216,51 @@ void DeliverAdvices(DWORD inst) {
     }
 }
 
+// A raw WM_DDE_INITIATE (application and topic atoms) reaching the
+// instance's window: a server that has the name registered and whose
+// callback takes the topic acknowledges, so that a program looking for
+// servers window by window finds it. Conversations themselves are held
+// through the DDE management calls only.
+void AnswerInitiate(HWND self, HWND client, ATOM app, ATOM topic_atom) {
+    auto in = FindInstByWindow(self);
+    if (!in || (in->flags & (APPCMD_CLIENTONLY | CBF_FAIL_CONNECTIONS)) || !topic_atom || !IsWindow(client))
+        return;
+    char app_name[256] = {}, topic_name[256] = {};
+    if (app)
+        GlobalGetAtomNameA(app, app_name, sizeof app_name);
+    if (!GlobalGetAtomNameA(topic_atom, topic_name, sizeof topic_name))
+        return;
+    HSZ topic = DdeCreateStringHandleA(in->id, topic_name, CP_WINANSI);
+    std::vector<std::pair<uint32_t, std::string>> names;
+    {
+        Lock lock(G().mu);
+        for (uint32_t sv : in->services)
+            if (auto str = G().strs.Get(sv); str && (!app || str->key == Lower(app_name)))
+                names.emplace_back(sv, str->text);
+    }
+    for (const auto &[sv, text] : names) {
+        HDDEDATA ok = Callback(in->id, XTYP_CONNECT, 0, HCONV(), topic, HSZ::FromValue(sv), HDDEDATA(), 0, 0);
+        if (!ok)
+            continue;
+        ATOM a = GlobalAddAtomA(text.c_str()), t = GlobalAddAtomA(topic_name);
+        SendMessageA(client, WM_DDE_ACK, static_cast<WPARAM>(self.Value()), MAKELPARAM(a, t));
+    }
+    if (topic)
+        DdeFreeStringHandle(in->id, topic);
+}
+
 LRESULT CALLBACK InstProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
+    case WM_DDE_INITIATE:
+        AnswerInitiate(h, HWND::FromValue(static_cast<uint32_t>(wp)), LOWORD(lp), HIWORD(lp));
+        return 0;
+    case WM_DDE_TERMINATE: {
+        // The partner of a raw exchange ends it: answered in kind.
+        HWND partner = HWND::FromValue(static_cast<uint32_t>(wp));
+        if (IsWindow(partner))
+            PostMessageA(partner, WM_DDE_TERMINATE, static_cast<WPARAM>(h.Value()), 0);
+        return 0;
+    }
     case kCallMsg:
         return static_cast<LRESULT>(RunCall(*reinterpret_cast<const Call *>(lp)).Value());
     case kAdviseMsg:

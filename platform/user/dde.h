@@ -9,7 +9,11 @@
 // run synchronous transactions: request, execute, poke, and advise loops
 // (XTYP_ADVSTART; the server calls DdePostAdvise when an item changes and
 // its XTYP_ADVREQ answer goes to every client linked to it as XTYP_ADVDATA).
-// Asynchronous transactions (TIMEOUT_ASYNC) are refused.
+// Asynchronous transactions (TIMEOUT_ASYNC) are refused. A server's hidden
+// instance window answers a raw WM_DDE_INITIATE for a registered name and an
+// accepted topic with WM_DDE_ACK (new atoms) and a WM_DDE_TERMINATE in kind,
+// so that a program probing top-level windows finds it; no other raw DDE
+// message is served.
 //
 // String handles are shared by all instances (names compare without regard
 // to case); data handles hold a copy of their bytes. A data handle given to

@@ -200,7 +200,8 @@ SIZE Layout(HWND owner, Level &lv) {
 // (x, y) is its top-left corner unless flags align it otherwise; alt_x is
 // where it goes when it would leave the screen on the right (-1: pushed in).
 bool OpenPopup(Loop &l, HMENU menu, int index, int x, int y, UINT flags, int alt_x) {
-    SendMessageA(l.owner, WM_INITMENUPOPUP, static_cast<WPARAM>(menu.Value()), MAKELPARAM(index, FALSE));
+    BOOL sys = kst::user::SystemMenuOwner(menu) ? TRUE : FALSE;
+    SendMessageA(l.owner, WM_INITMENUPOPUP, static_cast<WPARAM>(menu.Value()), MAKELPARAM(index, sys));
     Level lv;
     lv.menu = menu;
     {

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/atom.h"
 #include "platform/kernel/thread.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/user.h"
@@ -257,6 +258,73 @@ TEST(Dde, ConversationWithAnAdviseLoop) {
     EXPECT_EQ((std::vector<std::string>{"unregister ALMERON200", "disconnect"}), g_client_log);
     EXPECT_FALSE(DdeConnect(g_client, service, topic, nullptr));
     EXPECT_TRUE(DdeUninitialize(g_client));
+    g_server = nullptr;
+}
+
+// A window that probes for servers with raw DDE messages.
+std::vector<std::string> g_probe_log;
+LRESULT CALLBACK ProbeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_DDE_ACK) {
+        char app[64] = {}, topic[64] = {};
+        GlobalGetAtomNameA(LOWORD(lp), app, sizeof app);
+        GlobalGetAtomNameA(HIWORD(lp), topic, sizeof topic);
+        GlobalDeleteAtom(LOWORD(lp));
+        GlobalDeleteAtom(HIWORD(lp));
+        g_probe_log.push_back(std::string("ack ") + app + "|" + topic + " from " + std::to_string(wp));
+        return 0;
+    }
+    if (msg == WM_DDE_TERMINATE) {
+        g_probe_log.push_back("terminate from " + std::to_string(wp));
+        return 0;
+    }
+    return DefWindowProcA(h, msg, wp, lp);
+}
+
+std::vector<HWND> g_tops;
+BOOL CALLBACK CollectTop(HWND h, LPARAM) {
+    g_tops.push_back(h);
+    return TRUE;
+}
+
+TEST(Dde, RawInitiateFindsARegisteredServer) {
+    Server s;
+    StartServer(s);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = ProbeProc;
+    wc.lpszClassName = "DdeProbe";
+    RegisterClassA(&wc);
+    HWND probe = CreateWindowExA(0, "DdeProbe", "", WS_POPUP, 0, 0, 1, 1, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(probe);
+    auto initiate = [&](const char *app, const char *topic) {
+        g_probe_log.clear();
+        ATOM a = app ? GlobalAddAtomA(app) : 0, t = GlobalAddAtomA(topic);
+        g_tops.clear();
+        EnumWindows(CollectTop, 0);
+        for (HWND w : g_tops)
+            if (w != probe)
+                SendMessageA(w, WM_DDE_INITIATE, static_cast<WPARAM>(probe.Value()), MAKELPARAM(a, t));
+        if (a)
+            GlobalDeleteAtom(a);
+        GlobalDeleteAtom(t);
+    };
+    initiate("ALMERON200", "System");
+    ASSERT_EQ(1u, g_probe_log.size());
+    EXPECT_EQ(0u, g_probe_log[0].rfind("ack ALMERON200|System from ", 0)) << g_probe_log[0];
+    HWND server = HWND::FromValue(static_cast<uint32_t>(std::stoul(g_probe_log[0].substr(27))));
+    PostMessageA(server, WM_DDE_TERMINATE, static_cast<WPARAM>(probe.Value()), 0);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ("terminate from " + std::to_string(server.Value()), g_probe_log.back());
+
+    initiate(nullptr, "System"); // any application
+    EXPECT_EQ(1u, g_probe_log.size());
+    initiate("almeron200", "system"); // names without regard to case
+    EXPECT_EQ(1u, g_probe_log.size());
+    initiate("ALMERON200", "NoSuchTopic");
+    EXPECT_TRUE(g_probe_log.empty());
+    initiate("Other", "System");
+    EXPECT_TRUE(g_probe_log.empty());
+    DestroyWindow(probe);
+    StopServer(s);
     g_server = nullptr;
 }
 
