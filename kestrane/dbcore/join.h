@@ -104,6 +104,12 @@ struct AFieldEntry {
     uint16_t markWord;
     char *variableDefinition;    // variable fields: tagged string (AllocTaggedString), or null
     uint32_t exchangeMark;       // variable fields: SetVariableFieldExchangeMark
+    char *pictureOptions;        // picture option text (SetFieldPictureOptions), or null
+    void *defaultValue;          // the field's default-value option record (its owner's), or null
+    void *validation;            // the field's validation option record (its owner's), or null
+    uint16_t imeState, imeMode;  // input-method record
+    uint16_t furiganaMode;       // furigana record: mode and the field that receives it
+    FieldID furiganaField;
 };
 
 // AFieldEntry::options bits.
@@ -317,6 +323,14 @@ JOIN_API TableID JoinAddTableDefinition(AJoin *join, const char *path, const cha
                                         uint16_t driverKind, const FieldDescriptor *fields, int32_t count);
 // Replaces a table's alias text and SQL text (null: none). 0, or -1000.
 JOIN_API int32_t JoinSetTableTexts(AJoin *join, TableID table, const char *aliasText, const char *sqlText);
+
+// The field's picture option text (null: none). 0, -1 unknown field, -1000.
+JOIN_API int32_t SetFieldPictureOptions(AJoin *join, FieldID field, const char *text);
+JOIN_API const char *GetFieldPictureOptions(AJoin *join, FieldID field);
+// The owner of the default-value and validation records (a later layer)
+// frees them through this when the join drops a field entry.
+typedef void (*FieldOptionReleaser)(AFieldEntry *entry);
+JOIN_API void JoinSetFieldOptionReleaser(FieldOptionReleaser release);
 
 // Field counts and attributes; 0 / 0xFFFF for an unknown table or field.
 JOIN_API uint16_t JoinGetFieldCount(AJoin *join, TableID table);

@@ -46,9 +46,15 @@ bool CopyFields(ATableDescriptor *dst, const ATableDescriptor *src) {
         d.key = nullptr;
         d.calc = nullptr;
         d.variableDefinition = nullptr;
+        // Default-value and validation records belong to their owner, which
+        // copies them; the picture text is copied here.
+        d.defaultValue = d.validation = nullptr;
+        d.pictureOptions = nullptr;
         // The count first, so that a failure below frees what was copied.
         dst->fieldCount = static_cast<uint16_t>(i + 1);
         if (s.calc && !(d.calc = CopyCompiledExpression(s.calc)))
+            return false;
+        if (s.pictureOptions && !(d.pictureOptions = DupText(s.pictureOptions)))
             return false;
         // A tagged string: its type byte may be 0, so it is no C text.
         if (s.variableDefinition && CopyVariableDefinition(&d, &s) != 0)

@@ -195,6 +195,7 @@ JOIN_API FieldID JoinAddVariableField(AJoin *join, const char *name, uint32_t ty
     if (n) {
         AFieldEntry &e = t->fields[n - 1];
         FreeText(e.variableDefinition);
+        ReleaseFieldOptions(e);
         std::memset(&e, 0, sizeof e);
         CopyText(e.desc.name, sizeof e.desc.name, name);
         e.desc.type = type;
@@ -307,6 +308,7 @@ JOIN_API int32_t JoinRemoveCalculatedField(AJoin *join, FieldID field) {
     // Blanked in place: the numbers of the later fields stay what they were.
     FreeCompiledExpression(e->calc);
     DeleteKey(e->key);
+    ReleaseFieldOptions(*e);
     std::memset(e, 0, sizeof *e);
     e->desc.decimals = -1;
     join->changed = 1;

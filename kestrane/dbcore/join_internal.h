@@ -42,6 +42,9 @@ const char *NoneFieldName();
 // A dallocGFixed copy of text (null for null), and its release.
 char *DupText(const char *text);
 void FreeText(char *&text);
+// Frees an entry's option records (picture text; default and validation
+// records through the releaser) and clears them.
+void ReleaseFieldOptions(AFieldEntry &e);
 // Frees a table's definition texts (alias and SQL text).
 void FreeTableDefinitionParts(ATableDescriptor *t);
 

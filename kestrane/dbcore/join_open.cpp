@@ -33,13 +33,22 @@ int32_t JoinOpenTable(AJoin *join, TableID table, uint32_t options, bool *fields
     if (rc != 0 || !handle)
         return rc != 0 ? rc : kDbNotAvailable;
 
-    // The stored entries' own parts, kept by name.
+    // The stored entries' own parts, kept by name. Their option records
+    // move over with them (taken from the old array before it is freed);
+    // keys and formulas stay with the old array and are freed with it.
     std::vector<AFieldEntry> stored(t->fields, t->fields + t->fieldCount);
-    for (AFieldEntry &e : stored) {
-        e.key = nullptr; // keys and formulas stay with the old array, freed with it
-        e.calc = nullptr;
-        e.variableDefinition = nullptr;
+    for (uint16_t i = 0; i < t->fieldCount; ++i) {
+        AFieldEntry &old = t->fields[i];
+        old.pictureOptions = nullptr;
+        old.defaultValue = old.validation = nullptr;
+        stored[i].key = nullptr;
+        stored[i].calc = nullptr;
+        stored[i].variableDefinition = nullptr;
     }
+    auto releaseStored = [&stored]() {
+        for (AFieldEntry &e : stored)
+            ReleaseFieldOptions(e);
+    };
     t->handle = handle;
     if (o.word[0] & kOpenReadOnly) {
         t->readOnly = true;
@@ -48,6 +57,7 @@ int32_t JoinOpenTable(AJoin *join, TableID table, uint32_t options, bool *fields
     t->tableKind = static_cast<int32_t>(o.word[1]);
     t->connection2 = t->tableKind == 16 ? nullptr : t->connection;
     if (!JoinLoadFieldEntries(t, 0)) {
+        releaseStored();
         XCloseTable(handle);
         t->handle = nullptr;
         return kDbNoMemory;
@@ -57,7 +67,7 @@ int32_t JoinOpenTable(AJoin *join, TableID table, uint32_t options, bool *fields
         AFieldEntry &e = t->fields[i];
         if (i < stored.size() && XCmpFldNm(t->driverIndex, 0, e.desc.name, stored[i].desc.name) <= 0)
             differ = true;
-        for (const AFieldEntry &s : stored) {
+        for (AFieldEntry &s : stored) {
             if (XCmpFldNm(t->driverIndex, 0, e.desc.name, s.desc.name) <= 0)
                 continue;
             e.options = s.options;
@@ -66,9 +76,19 @@ int32_t JoinOpenTable(AJoin *join, TableID table, uint32_t options, bool *fields
             e.mapping = s.mapping;
             e.usage = s.usage;
             e.markWord = s.markWord;
+            e.pictureOptions = s.pictureOptions;
+            e.defaultValue = s.defaultValue;
+            e.validation = s.validation;
+            e.imeState = s.imeState;
+            e.imeMode = s.imeMode;
+            e.furiganaMode = s.furiganaMode;
+            e.furiganaField = s.furiganaField;
+            s.pictureOptions = nullptr;
+            s.defaultValue = s.validation = nullptr;
             break;
         }
     }
+    releaseStored(); // the records of stored fields the driver no longer has
     if (fieldsDiffer)
         *fieldsDiffer = differ;
     t->recordCount = -1;

@@ -54,6 +54,7 @@ void FreeFields(ATableDescriptor *t) {
         DeleteKey(e.key);
         FreeCompiledExpression(e.calc);
         FreeText(e.variableDefinition);
+        ReleaseFieldOptions(e);
     }
     dfreeGFixed(t->fields);
     t->fields = nullptr;
@@ -90,6 +91,20 @@ void FreeText(char *&text) {
     if (text)
         dfreeGFixed(text);
     text = nullptr;
+}
+
+namespace {
+FieldOptionReleaser &Releaser() {
+    static FieldOptionReleaser release = nullptr;
+    return release;
+}
+} // namespace
+
+void ReleaseFieldOptions(AFieldEntry &e) {
+    FreeText(e.pictureOptions);
+    if ((e.defaultValue || e.validation) && Releaser())
+        Releaser()(&e);
+    e.defaultValue = e.validation = nullptr;
 }
 
 void FreeTableDefinitionParts(ATableDescriptor *t) {
@@ -337,4 +352,24 @@ JOIN_API AFieldEntry *JoinInitPseudoTable(AJoin *join, TableID table) {
 JOIN_API const char *JoinGetTableName(AJoin *join, TableID table) {
     ATableDescriptor *t = JoinGetTable(join, table);
     return t ? t->name : nullptr;
+}
+
+JOIN_API void JoinSetFieldOptionReleaser(FieldOptionReleaser release) { Releaser() = release; }
+
+JOIN_API int32_t SetFieldPictureOptions(AJoin *join, FieldID field, const char *text) {
+    AFieldEntry *e = JoinGetField(join, field);
+    if (!e)
+        return -1;
+    char *copy = DupText(text);
+    if (text && !copy)
+        return kDbNoMemory;
+    FreeText(e->pictureOptions);
+    e->pictureOptions = copy;
+    join->changed = 1;
+    return 0;
+}
+
+JOIN_API const char *GetFieldPictureOptions(AJoin *join, FieldID field) {
+    AFieldEntry *e = JoinGetField(join, field);
+    return e ? e->pictureOptions : nullptr;
 }

@@ -79,6 +79,13 @@ TEST_F(HostOpenTest, DefinitionsOpenThroughTheirDriver) {
     ASSERT_EQ(o, 2);
     EXPECT_EQ(JoinGetTable(join_, 1)->handle, nullptr);
     JoinGetField(join_, MakeFieldID(1, 2))->mapping = 42; // the join's own part survives the open
+    ASSERT_EQ(SetFieldPictureOptions(join_, MakeFieldID(1, 2), "upper"), 0);
+    ASSERT_EQ(SetFieldPictureOptions(join_, MakeFieldID(2, 3), "gone"), 0); // AMOUNT: not in the file
+    static int released = 0;
+    released = 0;
+    JoinSetFieldOptionReleaser([](AFieldEntry *) { ++released; });
+    static int record = 0;
+    JoinGetField(join_, MakeFieldID(1, 1))->validation = &record;
 
     bool differ = true;
     ASSERT_EQ(JoinOpenTable(join_, 1, 0, &differ), 0);
@@ -89,9 +96,15 @@ TEST_F(HostOpenTest, DefinitionsOpenThroughTheirDriver) {
     EXPECT_EQ(t->recordCount, 0);
     EXPECT_NE(t->buffer, nullptr);
     EXPECT_EQ(JoinGetField(join_, MakeFieldID(1, 2))->mapping, 42u);
+    EXPECT_STREQ(GetFieldPictureOptions(join_, MakeFieldID(1, 2)), "upper");
+    EXPECT_EQ(JoinGetField(join_, MakeFieldID(1, 1))->validation, &record);
+    EXPECT_EQ(released, 0);
     EXPECT_EQ(JoinOpenTable(join_, 1, 0, &differ), 0); // open already
 
     EXPECT_EQ(RevalidateJoinTables(join_), kJoinFieldsDiffer);
+    EXPECT_EQ(GetFieldPictureOptions(join_, MakeFieldID(2, 3)), nullptr); // its field is gone, and its text freed
+    JoinGetField(join_, MakeFieldID(1, 1))->validation = nullptr;
+    JoinSetFieldOptionReleaser(nullptr);
     EXPECT_STREQ(JoinGetField(join_, MakeFieldID(2, 3))->desc.name, "TOTAL");
     // Loading again by name matches every entry: nothing is appended.
     ATableDescriptor *ord = JoinGetTable(join_, 2);
