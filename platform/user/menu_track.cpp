@@ -564,6 +564,12 @@ void Run(Loop &l) {
     WPARAM quit_code = 0;
     while (!l.done) {
         MSG m;
+        // About to wait: the owner hears that the menu is idle.
+        if (!PeekMessageA(&m, HWND(), 0, 0, PM_NOREMOVE) && IsWindow(l.owner))
+            SendMessageA(l.owner, WM_ENTERIDLE, MSGF_MENU,
+                         static_cast<LPARAM>(l.levels.empty() ? 0 : l.levels.back().popup.Value()));
+        if (l.done)
+            break;
         if (GetMessageA(&m, HWND(), 0, 0) <= 0) {
             quit = true; // WM_QUIT ends the menu and stays for the caller's loop
             quit_code = m.wParam;

@@ -35,6 +35,10 @@ LRESULT CALLBACK BarOwnerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND:
         g_log.push_back("command " + std::to_string(LOWORD(wp)));
         return 0;
+    case WM_ENTERIDLE:
+        if (wp == MSGF_MENU && (g_log.empty() || g_log.back() != "idle"))
+            g_log.push_back("idle");
+        return 0;
     }
     return DefWindowProcA(h, msg, wp, lp);
 }
@@ -129,7 +133,7 @@ TEST(MenuBars, KeyboardReachesTheBar) {
     testkit::PumpUntilIdle();
     EXPECT_EQ(0u, testkit::PendingResponses());
     EXPECT_EQ((std::vector<std::string>{"initmenu", "menuselect 0 popup", "initmenupopup 0 n3", "menuselect 201",
-                                        "menuselect closed", "command 201"}),
+                                        "idle", "menuselect closed", "command 201"}),
               g_log);
 
     // Alt alone selects the bar; right twice reaches About, a plain item on
@@ -142,8 +146,8 @@ TEST(MenuBars, KeyboardReachesTheBar) {
     });
     testkit::KeyPress(VK_MENU);
     testkit::PumpUntilIdle();
-    EXPECT_EQ((std::vector<std::string>{"initmenu", "menuselect 0 popup", "menuselect 1 popup", "menuselect 204",
-                                        "menuselect closed", "command 204"}),
+    EXPECT_EQ((std::vector<std::string>{"initmenu", "menuselect 0 popup", "idle", "menuselect 1 popup",
+                                        "menuselect 204", "menuselect closed", "command 204"}),
               g_log);
 
     // F10 then down opens File; right moves on to View's popup; the grayed
