@@ -140,6 +140,14 @@ TEST_F(HostJoinTest, LinksHoldSeveralPairsOrderedToTheirSides) {
     EXPECT_EQ(JoinIsTableOnPath(join_, 1, 1, 2), 1);
     EXPECT_EQ(JoinIsTableOnPath(join_, 2, 1, 1), 1);
 
+    // A calculated field counts for the table its formula reads.
+    FieldID twice = 0;
+    ASSERT_EQ(JoinAddCalculatedFieldText(join_, "Twice", "Total * 2", 2, 0, 0, &twice), 0);
+    ASSERT_EQ(JoinLinkAddFieldPair(join_, n, twice, MakeFieldID(1, 1)), 0);
+    ASSERT_EQ(JoinLinkGetFieldPair(join_, n, JoinLinkPairCount(join_, n) - 1, &a, &b), 0);
+    EXPECT_EQ(a, MakeFieldID(1, 1));
+    EXPECT_EQ(b, twice);
+
     // A link left with only cleared pairs does not connect its tables, and
     // compacting removes it.
     for (int32_t i = 0; i < JoinLinkPairCount(join_, n); ++i)
