@@ -569,6 +569,8 @@ int32_t DescribeDriver(DriverInfo *info) {
 
 } // namespace
 
+const DriverVector &TheVector() { return g_vector; }
+
 } // namespace wtab
 
 KST_DRIVER_EXPORT int32_t DBInfo(DriverInfo *info, HMODULE, const HostServices *, int32_t, int32_t *, const char *) {

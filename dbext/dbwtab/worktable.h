@@ -163,6 +163,7 @@ struct DriverState {
     uint32_t useCounter = 0;
 };
 DriverState &Driver();
+const DriverVector &TheVector();
 
 // Takes a slot for a file of owner (kind kSlotIndexFile / kSlotMemoFile);
 // the least recently used file is closed when all are taken.

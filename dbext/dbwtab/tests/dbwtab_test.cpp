@@ -6,6 +6,7 @@
 #include <map>
 #include <random>
 
+#include "platform/kernel/module.h"
 #include "wtab_support.h"
 
 namespace {
@@ -38,6 +39,12 @@ TEST_F(WtabTest, DescribesItselfAndFillsTheVectorItPromises) {
         want[static_cast<size_t>(s)] = true;
     for (int s = 0; s < 130; ++s)
         EXPECT_EQ(XIsSupported(wtab_, s) != 0, want[static_cast<size_t>(s)]) << "slot " << s;
+    // The entries are exported by name too, all but IsLocal.
+    HMODULE module = GetModuleHandleA("DBWTAB.DLL");
+    ASSERT_TRUE(module);
+    for (const char *name : {"GetFuncVec", "DBInfo", "InitDB", "OpenTable", "Search", "GetRecordProperty"})
+        EXPECT_TRUE(GetProcAddress(module, name)) << name;
+    EXPECT_FALSE(GetProcAddress(module, "IsLocal"));
     int32_t v = 0;
     EXPECT_EQ(XGetPKProperty(wtab_, 0, 4, &v), 0);
     EXPECT_EQ(v, 1);
