@@ -323,7 +323,9 @@ int32_t SearchStart(IndexEntry &ix, int32_t type, const uint8_t *key, uint8_t **
         while (r == 0 || r == 2)
             r = dseek_next(&ix.cursor, key, entry);
         return r < 0 ? r : kDbOk;
-    default: // greater or equal, begins with
+    case kTypeGreaterEqual:
+    case kTypeBegins:
+    default:
         r = dseek(&ix.cursor, key, entry);
         while (r == 2)
             r = dseek_next(&ix.cursor, key, entry);
