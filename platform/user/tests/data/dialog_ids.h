@@ -19,3 +19,6 @@
 #define IDC_NOTES_LABEL 211
 #define IDC_NOTES 212
 #define IDC_COUNT 213
+
+#define IDD_FILECUSTOM 103
+#define IDC_FILE_EXTRA 300
