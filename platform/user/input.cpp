@@ -213,6 +213,12 @@ bool kst::user::CookMouse(MSG *m, bool captured, const BYTE *keys) {
                 Activate(top, true);
             eat = r == MA_ACTIVATEANDEAT || r == MA_NOACTIVATEANDEAT;
         }
+        // A press inside an MDI child activates that child within its client.
+        for (HWND w = target; w && w != top && W(w); w = GetParent(w))
+            if (GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_MDICHILD) {
+                SendMessageA(w, WM_CHILDACTIVATE, 0, 0);
+                break;
+            }
     }
     if (!W(target))
         return false;

@@ -589,13 +589,6 @@ LRESULT DefMDIChildProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             Activate(client, h);
         break;
     }
-    case WM_MOUSEACTIVATE: {
-        LRESULT r = DefWindowProcA(h, msg, wp, lp);
-        Client c;
-        if (Get(client, &c) && c.active != h)
-            Activate(client, h);
-        return r;
-    }
     case WM_SYSCOMMAND:
         switch (wp & 0xFFF0) {
         case SC_NEXTWINDOW:

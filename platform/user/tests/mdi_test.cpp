@@ -184,6 +184,12 @@ TEST(Mdi, FrameWithChildrenTiledActivatedAndClosed) {
         EXPECT_EQ(0, r.top);
         EXPECT_EQ(cc.bottom, r.bottom);
     }
+    // A click in a child activates it.
+    testkit::Click(b, 10, 10);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(b, Active());
+    EXPECT_EQ(b, GetWindow(g_client, GW_CHILD));
+
     SendMessageA(g_client, WM_MDITILE, MDITILE_HORIZONTAL, 0);
     ra = ChildRect(a), rb = ChildRect(b), rcc = ChildRect(c);
     EXPECT_EQ(0, ra.top);
