@@ -340,8 +340,13 @@ LRESULT CALLBACK ComboListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_NCCREATE)
+    if (msg == WM_NCCREATE) {
         g_combos.Make(h);
+        // Scroll bars are the list's: the combo box itself has none.
+        DWORD s = StyleOf(h);
+        if (s & (WS_VSCROLL | WS_HSCROLL))
+            SetWindowLongA(h, GWL_STYLE, static_cast<LONG>(s & ~static_cast<DWORD>(WS_VSCROLL | WS_HSCROLL)));
+    }
     Combo *cp = g_combos.Get(h);
     if (!cp)
         return DefWindowProcA(h, msg, wp, lp);
