@@ -10,6 +10,7 @@
 #include "kestrane/dbcore/join.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/join_open.h"
+#include "kstrexpr_key.h"
 #include "platform/testkit/testkit.h"
 #include "xapi.h"
 
@@ -165,6 +166,42 @@ TEST_F(HostOpenTest, LinksGetTheIndexesTheyNeed) {
     EXPECT_NE(CreateIndexOnFields(join_, 2, &rec, wrong, 1, nullptr), 0);
     EXPECT_NE(rec.key, nullptr); // the earlier key stays
     exprDelS(rec.key);
+}
+
+std::vector<std::string> g_events;
+
+TEST_F(HostOpenTest, SetupGoesThroughTheProgramsServices) {
+    g_events.clear();
+    JoinHostHooks &h = JoinHooks();
+    h.services.waitCursorOn = [] { g_events.push_back("wait"); };
+    h.services.waitCursorOff = [] { g_events.push_back("done"); };
+    h.services.progressBegin = []() -> int32_t { g_events.push_back("begin"); return 0; };
+    h.services.progressEnd = []() -> int32_t { g_events.push_back("end"); return 0; };
+    h.createTableScriptObject = [](AJoin *, TableID t) { g_events.push_back("script " + std::to_string(t)); };
+    OpenOptions o{};
+    TableHandle *handle = nullptr;
+    ASSERT_EQ(XOpenTable(driver_, nullptr, Path("ord.dbf").c_str(), &handle, &o), 0);
+    const uint32_t openInfo[2] = {0, o.word[1]};
+    ASSERT_EQ(JoinSetupTable(join_, 1, Path("ord.dbf").c_str(), handle, driver_, nullptr, 0, 0, openInfo, 0), 1);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"wait", "done", "script 1"}));
+    const ATableDescriptor *t = JoinGetTable(join_, 1);
+    EXPECT_EQ(t->driverKind, kKindDbase);
+    EXPECT_EQ(t->recordCount, 0);
+    EXPECT_STREQ(t->name, "ord.dbf");
+
+    // An index on a counted table shows the program's gauge.
+    g_events.clear();
+    const FieldID f[1] = {MakeFieldID(1, 2)};
+    JoinKeyRecord rec{};
+    ASSERT_EQ(CreateIndexOnFields(join_, 1, &rec, f, 1, ""), 0);
+    EXPECT_NE(rec.indexOut, 0u);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"wait", "begin", "end", "done"}));
+    exprDelS(rec.key);
+
+    // A handle given for a pseudo-table is closed, not kept.
+    TableHandle *other = nullptr;
+    ASSERT_EQ(XOpenTable(driver_, nullptr, Path("cust.dbf").c_str(), &other, &o), 0);
+    EXPECT_EQ(JoinSetupTable(join_, kTableCalc, "x", other, driver_, nullptr, 0, 0, openInfo, 0), 0);
 }
 
 } // namespace
