@@ -103,8 +103,14 @@ int32_t InnerBatch(WorkTable &t, int32_t *delivered) {
             break;
         t.innerLastId.assign(RecordBufferRecordId(const_cast<uint8_t *>(b), fields),
                              RecordBufferRecordId(const_cast<uint8_t *>(b), fields) + inner->recordIdSize);
-        if ((r = StoreFromSource(t, b, t.hasMemo)) != kDbOk)
+        // A record inserted through this cache is stored already.
+        auto seen = t.insertedIds.find(std::vector<uint8_t>(t.innerLastId.begin(),
+                                                            t.innerLastId.begin() + t.innerIdSize));
+        if (seen != t.insertedIds.end()) {
+            t.insertedIds.erase(seen);
+        } else if ((r = StoreFromSource(t, b, t.hasMemo)) != kDbOk) {
             return r;
+        }
         at += used;
     }
     *delivered = n;
@@ -165,6 +171,15 @@ int32_t LoadAllRecords(WorkTable &t) {
 void CloseCacheSource(WorkTable &t) {
     if (!t.cache)
         return;
+    if (t.held) {
+        // Closing keeps what the table holds now: the held copy goes.
+        if (LiveInner(t))
+            XFlush(t.source.table, 4);
+        if (t.held->innerStarted && t.held->innerBySeq && LiveInner(t))
+            XSeqClose(t.source.table, t.held->innerSeq);
+        FreeWorkTable(t.held);
+        t.held = nullptr;
+    }
     if (LiveInner(t)) {
         if (t.innerStarted && t.innerBySeq)
             XSeqClose(t.source.table, t.innerSeq);
@@ -178,6 +193,13 @@ void CloseCacheSource(WorkTable &t) {
 
 int32_t SourceInsert(WorkTable &t, uint8_t *buffer, int32_t flag) {
     if (LiveInner(t)) {
+        // Without record IDs an inserted row cannot be told apart when the
+        // inner read reaches it: the read ends first.
+        if (t.innerIdSize == 0 && !t.allLoaded) {
+            int32_t r = LoadAllRecords(t);
+            if (r != kDbOk)
+                return r;
+        }
         std::vector<uint8_t> inner;
         int32_t r = ToInnerBuffer(t, buffer, &inner);
         if (r != kDbOk)
@@ -185,8 +207,10 @@ int32_t SourceInsert(WorkTable &t, uint8_t *buffer, int32_t flag) {
         if ((r = XInsertRecord(t.source.table, inner.data(), flag)) != kDbOk)
             return r;
         // The inner table's new record ID is the front of ours.
-        std::memcpy(RecordBufferRecordId(buffer, t.head.fieldCount),
-                    RecordBufferRecordId(inner.data(), t.head.fieldCount), t.innerIdSize);
+        const uint8_t *id = RecordBufferRecordId(inner.data(), t.head.fieldCount);
+        std::memcpy(RecordBufferRecordId(buffer, t.head.fieldCount), id, t.innerIdSize);
+        if (!t.allLoaded)
+            t.insertedIds.insert(std::vector<uint8_t>(id, id + t.innerIdSize));
         return kDbOk;
     }
     if (t.readOnly || t.source.insert == nullptr)

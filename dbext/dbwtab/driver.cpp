@@ -332,18 +332,54 @@ int32_t UnlockRecord(TableHandle *table) {
     return t.source.unlock ? t.source.unlock(t.source.context) : kDbOk;
 }
 
-// Hold and flush: a cache over a live inner table keeps its local copy in
-// step with the inner table's own hold. Going back (flush 2) drops the local
-// copy, which is then read again from the inner table.
+// Hold and flush on a cache over a live inner table. Hold kind 1 sets the
+// local copy aside (the held copy) and starts a fresh one; flush kind 2 goes
+// back to the held copy, kind 4 drops it. The inner table is held and
+// flushed alike.
+void CloseInnerRead(WorkTable &t) {
+    if (t.innerStarted && t.innerBySeq && LiveInner(t))
+        XSeqClose(t.source.table, t.innerSeq);
+    t.innerStarted = false;
+}
+
+int32_t Flush(TableHandle *table, int32_t kind);
+
 int32_t Hold(TableHandle *table, int32_t kind) {
     WorkTable &t = *TableOf(table);
     if (!LiveInner(t))
         return kDbOk;
-    if (kind == 1)
-        return XHold(t.source.table, 1);
     if (kind == 2)
-        return kDbOk;
-    return kWtNotThisWay;
+        return Flush(table, 5);
+    if (kind != 1)
+        return kWtNotThisWay;
+    int32_t r = Flush(table, 4);
+    if (r != kDbOk)
+        return r;
+    WorkTable *held = nullptr;
+    if ((r = CreateWorkTable(nullptr, static_cast<int32_t>(t.fields.size()), t.fields.data(), &t.source, &held)) !=
+        kDbOk)
+        return r;
+    held->detached = true; // never reaches the inner table itself
+    SwapContents(t, *held);
+    // The fresh copy keeps the index numbers the caller has: the same keys,
+    // built again when a kept one is next used.
+    for (const auto &old : held->indexes) {
+        auto e = std::make_unique<IndexEntry>();
+        if (old->state != IndexEntry::kFree && old->expr &&
+            exprLoadS(reinterpret_cast<const uint8_t *>(old->expr), exprBlockSizeS(old->expr), &e->expr) == 0) {
+            e->textFirst = old->textFirst;
+            e->persistence = old->persistence;
+            e->state = IndexEntry::kInvalid;
+        }
+        t.indexes.push_back(std::move(e));
+    }
+    if ((r = XHold(t.source.table, 1)) != kDbOk) {
+        SwapContents(t, *held);
+        FreeWorkTable(held);
+        return r;
+    }
+    t.held = held;
+    return kDbOk;
 }
 
 int32_t Flush(TableHandle *table, int32_t kind) {
@@ -351,23 +387,25 @@ int32_t Flush(TableHandle *table, int32_t kind) {
     switch (kind) {
     case 2:
     case 4: {
-        if (!LiveInner(t))
+        if (t.held == nullptr || !LiveInner(t))
             return kDbOk;
         int32_t r = XFlush(t.source.table, kind);
         if (r != kDbOk)
             return r;
+        WorkTable *held = t.held;
+        t.held = nullptr;
         if (kind == 2) {
-            if (t.innerStarted && t.innerBySeq)
-                XSeqClose(t.source.table, t.innerSeq);
-            t.innerStarted = false;
-            t.allLoaded = false;
-            ResetWorkTable(t);
+            CloseInnerRead(t); // the read of the contents being dropped
+            SwapContents(t, *held);
+        } else if (held->innerStarted && held->innerBySeq) {
+            XSeqClose(t.source.table, held->innerSeq);
         }
+        FreeWorkTable(held);
         return kDbOk;
     }
     case 3:
     case 5:
-        return kDbOk;
+        return kDbOk; // no set-aside copies are kept
     default:
         return kWtNotThisWay;
     }

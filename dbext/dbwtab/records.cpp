@@ -665,6 +665,44 @@ void ResetWorkTable(WorkTable &t) {
     t.memoUsed = false;
 }
 
+void SwapContents(WorkTable &a, WorkTable &b) {
+    // Files reopen on demand: their slots go first, so no slot names the
+    // wrong owner afterwards.
+    ReleaseSlotsOf(&a);
+    ReleaseSlotsOf(&b);
+    std::swap(a.path, b.path);
+    a.data.Swap(b.data);
+    std::swap(a.first, b.first);
+    std::swap(a.firstLength, b.firstLength);
+    std::swap(a.last, b.last);
+    std::swap(a.lastLength, b.lastLength);
+    std::swap(a.end, b.end);
+    std::swap(a.freeHead, b.freeHead);
+    std::swap(a.count, b.count);
+    std::swap(a.lastNext, b.lastNext);
+    std::swap(a.aheadForward, b.aheadForward);
+    std::swap(a.aheadForwardNext, b.aheadForwardNext);
+    std::swap(a.aheadBackward, b.aheadBackward);
+    std::swap(a.aheadBackwardPrev, b.aheadBackwardPrev);
+    std::swap(a.indexes, b.indexes);
+    std::swap(a.bt, b.bt);
+    std::swap(a.lastId, b.lastId);
+    std::swap(a.memoHead, b.memoHead);
+    std::swap(a.memoUsed, b.memoUsed);
+    std::swap(a.allLoaded, b.allLoaded);
+    std::swap(a.innerStarted, b.innerStarted);
+    std::swap(a.innerBySeq, b.innerBySeq);
+    std::swap(a.innerSeq, b.innerSeq);
+    std::swap(a.innerLastId, b.innerLastId);
+    std::swap(a.insertedIds, b.insertedIds);
+    for (WorkTable *t : {&a, &b}) {
+        t->bt.file = INVALID_HANDLE_VALUE;
+        for (auto &ix : t->indexes)
+            ix->cursor.header = &t->bt;
+        std::snprintf(t->head.tableName, sizeof t->head.tableName, "%s", t->path.c_str());
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Creating and freeing tables.
 

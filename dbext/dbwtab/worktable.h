@@ -11,7 +11,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dataobj_btree.h"
@@ -65,6 +67,7 @@ class WtFile {
     int32_t WriteAt(uint32_t offset, const void *data, uint32_t size);
     int32_t Size(uint32_t *size);
     int32_t Truncate(uint32_t size);
+    void Swap(WtFile &other) { std::swap(handle_, other.handle_); }
 
   private:
     HANDLE handle_ = INVALID_HANDLE_VALUE;
@@ -135,7 +138,9 @@ struct WorkTable {
     bool innerStarted = false, innerBySeq = false;
     DrvArg innerSeq = 0;
     std::vector<uint8_t> innerLastId;    // record ID of the last inner record read (ReadNext path)
+    std::set<std::vector<uint8_t>> insertedIds; // inner IDs inserted here that the inner read has still to pass
     bool memoFetched = false;
+    WorkTable *held = nullptr;           // the contents set aside by Hold kind 1
 
     WorkTable *next = nullptr;
     int32_t openCount = 0;
@@ -212,6 +217,9 @@ inline uint32_t LengthOf(const uint8_t *image) { return kst::LoadLE32(image + 8)
 
 // Drops every record (the files start again) and every index.
 void ResetWorkTable(WorkTable &t);
+// Exchanges the contents (files, records, indexes, memos, loading state) of
+// two tables with the same fields; each keeps its handle and list place.
+void SwapContents(WorkTable &a, WorkTable &b);
 void FreeWorkTable(WorkTable *t);
 int32_t CreateWorkTable(const char *name, int32_t fieldCount, const FieldDescriptor *fields,
                         const CacheSource *source, WorkTable **out);

@@ -4,8 +4,10 @@
 // callback's keep flag, and caches over an inner table of another driver
 // (DBXBASE) read and changed through the X* calls. The library's own
 // XCreateCache cases run here against this driver.
+#include <algorithm>
 #include <cstdio>
 
+#include "platform/kernel/file.h"
 #include "wtab_support.h"
 
 namespace {
@@ -384,6 +386,69 @@ TEST_F(WtabTest, ChangesThroughOneCacheReachAnotherOfTheSameTable) {
     EXPECT_EQ(names(caches[1], nullptr), (std::vector<std::string>{"r0", "r1", "r3", "changed", "r5"}));
     ASSERT_EQ(XCloseTable(caches[0]), 0);
     ASSERT_EQ(XCloseTable(caches[1]), 0);
+}
+
+TEST_F(WtabTest, HoldSetsTheLocalCopyAsideUntilFlushDecides) {
+    const std::string dbf = Path("held.dbf");
+    std::vector<FieldDescriptor> fields = {Field("NAME", kFieldText, 10)};
+    TableHandle *inner = nullptr;
+    OpenOptions o{};
+    ASSERT_EQ(XCreateTable(dbase_, nullptr, dbf.c_str(), 1, fields.data(), &inner, &o), 0);
+    for (int i = 0; i < 4; ++i) {
+        std::vector<uint8_t> b = Record(inner, {Value::T("r" + std::to_string(i))});
+        ASSERT_EQ(XInsertRecord(inner, b.data(), 0), 0);
+    }
+    CacheSource source{};
+    source.recordIdSize = inner->recordIdSize;
+    source.directTable = 1;
+    source.table = inner;
+    TableHandle *cache = nullptr;
+    ASSERT_EQ(XCreateCache(1, inner->fields, &source, &cache, nullptr), 0);
+    auto names = [&] {
+        std::vector<std::string> out;
+        std::vector<uint8_t> batch(10 * cache->recordSize);
+        int32_t count = 10;
+        EXPECT_EQ(XReadFirst(cache, 0, &count, static_cast<uint32_t>(batch.size()), batch.data()), 0);
+        for (const uint8_t *r : Split(batch, count))
+            out.push_back(TextOf(cache, r, 0));
+        return out;
+    };
+    auto workFiles = [] {
+        int n = 0;
+        WIN32_FIND_DATAA fd{};
+        HANDLE h = FindFirstFileA((testkit::TempDir() + "/ZZZ*.ZZZ").c_str(), &fd);
+        if (h != INVALID_HANDLE_VALUE) {
+            do
+                ++n;
+            while (FindNextFileA(h, &fd));
+            FindClose(h);
+        }
+        return n;
+    };
+    using V = std::vector<std::string>;
+    ASSERT_EQ(names(), (V{"r0", "r1", "r2", "r3"}));
+    EXPECT_EQ(workFiles(), 1);
+    // Hold, change, go back: the local copy is the one from before the hold.
+    ASSERT_EQ(XHold(cache, 1), 0);
+    EXPECT_EQ(workFiles(), 2);
+    std::vector<uint8_t> b = Record(cache, {Value::T("new")});
+    ASSERT_EQ(XInsertRecord(cache, b.data(), 0), 0);
+    V now = names();
+    EXPECT_EQ(now.size(), 5u); // stored once, though the inner read meets it again
+    EXPECT_EQ(std::count(now.begin(), now.end(), "new"), 1);
+    ASSERT_EQ(XFlush(cache, 2), 0);
+    EXPECT_EQ(names(), (V{"r0", "r1", "r2", "r3"}));
+    EXPECT_EQ(workFiles(), 1);
+    // Hold, change, keep: the new contents stay and the held copy goes.
+    ASSERT_EQ(XHold(cache, 1), 0);
+    ASSERT_EQ(XInsertRecord(cache, b.data(), 0), 0);
+    ASSERT_EQ(XFlush(cache, 4), 0);
+    EXPECT_EQ(workFiles(), 1);
+    EXPECT_EQ(names().size(), 6u); // the inner table has both new rows now
+    EXPECT_EQ(XHold(cache, 7), -2008);
+    EXPECT_EQ(XFlush(cache, 9), -2008);
+    ASSERT_EQ(XCloseTable(cache), 0);
+    EXPECT_EQ(workFiles(), 0);
 }
 
 TEST_F(WtabTest, AWrappedTableIsHandedBackInACacheOfThisDriver) {
