@@ -61,7 +61,8 @@ int32_t EvalCompositeKey(const KeyExpression *key, FindCompositeRecord *composit
 int32_t TestPartOnValue(uint8_t *find, const uint8_t *part, const uint8_t *value, bool blank, bool caseSensitive,
                         AJoin *join);
 
-// A FindExecution of kind 1 reading a found set (the execution owns it).
+// A FindExecution of kind 1 reading a found set (the execution owns it), or
+// of kind 0 (finished, count records) without a list.
 struct FindExecution *MakeListExecution(FoundSetList *list, uint8_t *find, int32_t sortArea, int32_t count);
 
 } // namespace dataobj

@@ -254,7 +254,7 @@ FindExecution *MakeListExecution(FoundSetList *list, uint8_t *find, int32_t sort
     auto *x = new (std::nothrow) FindExecution;
     if (!x)
         return nullptr;
-    x->kind = kFndExecList;
+    x->kind = list ? kFndExecList : kFndExecFinished;
     x->list = list;
     x->find = find;
     x->sortArea = sortArea;
@@ -519,6 +519,14 @@ KST_API int32_t FndExecStart(uint8_t **findRef, FindExecution **execution, FndRe
             }
             if (rc == kFndIdxOtherTable || rc == kDbDeclined)
                 return rc;
+            const int32_t direct = FndIdxScanStart(find, chain, execution, recordCallback, userData, sortArea,
+                                                   sortHandle, sortKey, results, nullptr, 0, first, context);
+            if (direct == 0) {
+                *strategy = kFndStrategyIndexScan;
+                return 0;
+            }
+            if (direct == kDbDeclined)
+                return direct;
             // Parts the index marked are tested again by the scan.
             for (int32_t p = 0; p < Rd16(find, kFbParts); ++p)
                 PartAt(find, static_cast<uint32_t>(p))[kFpOperand1 + kFoMark] = 0;

@@ -5,6 +5,7 @@
 // a one-table find this way.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -459,8 +460,11 @@ int32_t ResidualTrue(Ctx &c, int32_t first, const uint8_t *key) {
 }
 
 // FndIdxScanRanges.
+// Each entry that a range yields goes to sink (record ID first): 0 or an error.
+using EntrySink = std::function<int32_t(const uint8_t *entry)>;
+
 int32_t ScanRanges(Ctx &c, const ATableDescriptor &t, uint32_t index, const AFieldEntry &f,
-                   const std::vector<Range> &ranges, FoundSetList *target) {
+                   const std::vector<Range> &ranges, const EntrySink &sink) {
     if (t.driverKind == 16)
         return kDbNotOffered;
     if (ranges.empty())
@@ -531,7 +535,7 @@ int32_t ScanRanges(Ctx &c, const ATableDescriptor &t, uint32_t index, const AFie
                     if (!ok)
                         continue;
                 }
-                if (int32_t a = FndListAdd(target, entry, 0, nullptr))
+                if (int32_t a = sink(entry))
                     return a;
             }
             if (done)
@@ -674,7 +678,9 @@ static int32_t IdxBuildList(uint8_t *b, int32_t first, bool *recheck, FoundSetLi
                         }
                         target = scratch;
                     }
-                    const int32_t s = ScanRanges(c, *t, index, *f, ranges, target);
+                    const int32_t s = ScanRanges(c, *t, index, *f, ranges, [target](const uint8_t *entry) {
+                        return FndListAdd(target, entry, 0, nullptr);
+                    });
                     if (s < 0)
                         return fail(s, request);
                     if (target == scratch) {
@@ -725,9 +731,224 @@ static int32_t IdxBuildList(uint8_t *b, int32_t first, bool *recheck, FoundSetLi
     return result ? 0 : -1;
 }
 
+// FndIdxPickField: the first field of the first request whose criteria are
+// one group with a usable part; -1 when none (or more than one request
+// outside multi-table mode).
+static int32_t IdxPickField(Ctx &c, int32_t first, bool multiTable) {
+    const int32_t parts = Rd16(c.b, kFbParts);
+    int32_t pick = -1;
+    int32_t i = first;
+    for (;;) {
+        const int32_t end = FieldEnd(c.b, i);
+        bool oneGroup = true, usable = false;
+        for (int32_t k = i; k <= end; ++k) {
+            if (k < end && Conn(c.b, k) == kFndOr)
+                oneGroup = false;
+            bool other = false;
+            const int32_t u = PartUsable(c, Part(c.b, k), &other);
+            if (u < 0)
+                return -1;
+            usable = usable || (u > 0 && !other);
+        }
+        const int32_t type = FieldTypeOf(c.join, Part(c.b, i));
+        if (pick < 0 && oneGroup && usable && type != kFieldMemo && type != kFieldMemo2)
+            pick = i;
+        i = end;
+        const uint16_t conn = Conn(c.b, i);
+        if (conn == kFndNextField && i + 1 < parts) {
+            ++i;
+            continue;
+        }
+        if (conn == kFndEndCell && !multiTable)
+            return -1; // a second request: the scan would miss its records
+        break;
+    }
+    return pick;
+}
+
+// The direct scan's feed over the entries the ranges gave, in index order.
+struct DirectScan {
+    Ctx *c;
+    const ATableDescriptor *t;
+    uint8_t *find;
+    const uint8_t *chain;
+    bool recheck;
+    FndRecordCallback callback;
+    void *userData;
+    const KeyExpression *sortKey;
+    FindResults *results;
+    FindCompositeRecord *composite;
+    std::vector<uint8_t> ids;
+    uint32_t idSize;
+    size_t next = 0;
+    uint32_t found = 0;
+    std::vector<uint8_t> key;
+    bool recordRead = false;
+    FoundSetList *out = nullptr; // list mode: the records found
+};
+
+static int32_t ReadInto(DirectScan &d, const uint8_t *id) {
+    uint32_t size = 0;
+    uint8_t *buf = FndCompositeBuffer(d.composite, d.c->table, &size);
+    int32_t count = 1;
+    const int32_t rc = XReadRecord(d.t->handle, &count, id, size, buf, 0);
+    if (rc != 0)
+        return rc;
+    if (count != 1)
+        return kDbNotAvailable;
+    return FndCompositePosition(d.composite, d.c->table, 0);
+}
+
+static int32_t DirectNext(void *data, const uint8_t **keyOut, const uint8_t **recordOut) {
+    DirectScan &d = *static_cast<DirectScan *>(data);
+    static const uint8_t kNoKey[4] = {};
+    for (;;) {
+        if (d.next * d.idSize >= d.ids.size())
+            return kDbNoMore;
+        const uint8_t *id = d.ids.data() + d.next * d.idSize;
+        if (++d.next % 40 == 0 && Cancelled())
+            return kDbDeclined;
+        d.recordRead = false;
+        if (d.recheck) {
+            if (int32_t rc = ReadInto(d, id))
+                return rc;
+            d.recordRead = true;
+            const int32_t h = FndEvalChain(d.find, d.composite, d.chain, 1, 0, nullptr, nullptr, nullptr, d.c->join);
+            if (h < 0)
+                return h;
+            if (!h)
+                continue;
+        }
+        const uint8_t *kept = id;
+        if (d.callback)
+            if (int32_t rc = d.callback(id, &kept, d.userData))
+                return rc;
+        if (d.out)
+            if (int32_t rc = FndListAdd(d.out, id, 0, nullptr))
+                return rc;
+        if (keyOut) {
+            if (d.sortKey) {
+                if (!d.recordRead)
+                    if (int32_t rc = ReadInto(d, id))
+                        return rc;
+                if (int32_t rc = FndResultsApplySort(d.composite, d.results, d.c->join))
+                    return rc;
+                if (int32_t rc = EvalCompositeKey(d.sortKey, d.composite, d.find, d.c->table, d.c->join, &d.key))
+                    return rc;
+                *keyOut = d.key.data();
+            } else {
+                *keyOut = kNoKey;
+            }
+        }
+        if (recordOut)
+            *recordOut = kept;
+        ++d.found;
+        return 0;
+    }
+}
+
 } // namespace dataobj
 
 using namespace dataobj;
+
+KST_API int32_t FndIdxScanStart(uint8_t *find, const uint8_t *firstPart, FindExecution **execution,
+                                FndRecordCallback recordCallback, void *userData, int32_t sortArea,
+                                int32_t *sortHandle, const KeyExpression *sortKey, FindResults *results,
+                                FoundSetList **list, int32_t multiTable, uint16_t table, AJoin *context) {
+    if (!IsCriteriaFind(find) || (list && *list))
+        return kFndIdxDeclined;
+    const int32_t first = PartNumber(find, firstPart);
+    ATableDescriptor *t = JoinGetTable(context, table);
+    if (first < 0 || !t || !t->handle)
+        return kFndIdxDeclined;
+    Ctx c{find, context, table, false};
+    int32_t flag = 0;
+    c.caseSensitive = XGetCaseSensitivity(t->handle, &flag) == 0 && flag;
+    const int32_t pick = IdxPickField(c, first, multiTable != 0);
+    if (pick < 0)
+        return kFndIdxDeclined;
+    const int32_t parts = Rd16(find, kFbParts);
+    for (int32_t k = first; k < parts; ++k)
+        Part(find, k)[kFpOperand1 + kFoMark] = 0;
+    int32_t pos = pick;
+    std::vector<Range> ranges;
+    bool full = false;
+    if (int32_t rc = RangesOfField(c, &pos, &ranges, &full))
+        return rc;
+    if (ranges.empty())
+        return kFndIdxDeclined;
+    uint32_t index = 0;
+    const int32_t ix = FieldIndex(c, Part(find, pick), &index);
+    if (ix < 0)
+        return ix;
+    if (ix > 0)
+        return kFndIdxDeclined;
+    const AFieldEntry *f = JoinGetField(context, MakeFieldID(table, static_cast<uint16_t>(Rd16(Part(find, pick), kFpField) + 1)));
+    if (!f)
+        return kFndIdxDeclined;
+    DirectScan d;
+    d.c = &c;
+    d.t = t;
+    d.find = find;
+    d.chain = firstPart;
+    // The found records need the whole find's test unless the driving field
+    // is all of it and its ranges answered it.
+    const uint16_t lastConn = Conn(find, pos);
+    d.recheck = full || pick != first || !(lastConn & 0x80);
+    d.callback = recordCallback;
+    d.userData = userData;
+    d.sortKey = sortKey;
+    d.results = results;
+    d.idSize = t->handle->recordIdSize;
+    if (d.idSize == 0)
+        return kFndIdxDeclined;
+    int32_t rc = ScanRanges(c, *t, index, *f, ranges, [&d](const uint8_t *entry) {
+        d.ids.insert(d.ids.end(), entry, entry + d.idSize);
+        return 0;
+    });
+    if (rc != 0)
+        return rc;
+    if (!execution && list) {
+        if (int32_t e = FndListCreate(find, static_cast<int16_t>(table), kFndListModeRecords, 0, &d.out, context))
+            return e;
+    }
+    if (FndCompositeNew(&d.composite) != 0) {
+        FndListFree(d.out);
+        return kDbNoMemory;
+    }
+    int32_t one = 1;
+    rc = FndCompositeAdd(&d.composite, table, &one, context);
+    if (rc == 0 && results)
+        rc = FndResultsPrepare(&d.composite, results, context);
+    FindExecution *x = nullptr;
+    if (rc == 0) {
+        if (execution && sortArea && sortHandle) {
+            rc = sortKey ? Sort(DirectNext, &d, 0, exprSizeS(sortKey), static_cast<int32_t>(d.idSize), sortHandle,
+                                sortKey)
+                         : NoSort(DirectNext, &d, 0, 0, static_cast<int32_t>(d.idSize), sortHandle);
+        } else {
+            while ((rc = DirectNext(&d, nullptr, nullptr)) == 0) {
+            }
+            if (rc == kDbNoMore)
+                rc = 0;
+        }
+    }
+    FndMemoCacheEmpty(find);
+    FndCompositeFree(d.composite);
+    if (rc != 0) {
+        FndListFree(d.out);
+        return rc;
+    }
+    if (d.out)
+        *list = d.out;
+    if (execution) {
+        x = MakeListExecution(nullptr, find, 0, static_cast<int32_t>(d.found));
+        if (!x)
+            return kDbNoMemory;
+        *execution = x;
+    }
+    return 0;
+}
 
 KST_API int32_t FndIdxCountFields(uint8_t *find, int32_t first, int32_t onlyFirstRequest, int32_t *singleGroup,
                                   uint16_t table, AJoin *context) {

@@ -126,11 +126,11 @@ TEST_F(IndexFindTest, CasesAgainstTheRecords) {
             const std::set<uint32_t> want = Want(cases[i].want);
             EXPECT_EQ(Run(&strategy), want);
             // Index lists are not worth it for one field of one range: the
-            // scan runs instead.
+            // direct index scan walks that range instead.
             const std::set<size_t> oneRange = {0, 1, 2, 3, 6, 8, 9, 11, 13};
-            EXPECT_EQ(strategy, !bitmap && oneRange.count(i) ? 4 : cases[i].strategy);
+            EXPECT_EQ(strategy, !bitmap && oneRange.count(i) ? 3 : cases[i].strategy);
             // Empty ranges need no scan at all.
-            EXPECT_EQ(Calls(items_, kSlotSearchIdx) > 0, strategy == 2 && !want.empty());
+            EXPECT_EQ(Calls(items_, kSlotSearchIdx) > 0, (strategy == 2 || strategy == 3) && !want.empty());
         }
     }
 }

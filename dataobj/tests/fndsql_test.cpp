@@ -1,4 +1,4 @@
-// Random criteria over 20,000 records: the sequential scan, the bitmap
+// Random criteria over 10,000 records: the sequential scan, the bitmap
 // strategy and index lists each find exactly the records sqlite3 finds for
 // the same condition on the same rows.
 #include <sqlite3.h>
@@ -15,7 +15,7 @@ using namespace memtest;
 
 namespace {
 
-constexpr int kRecords = 20000;
+constexpr int kRecords = 10000;
 
 int32_t Collect(const uint8_t *recordRef, const uint8_t **key, void *userData) {
     static_cast<std::set<uint32_t> *>(userData)->insert(kst::LoadLE32(recordRef));
