@@ -42,7 +42,12 @@
 // source first (inner table or callbacks; -6 when the cache is read-only or
 // lacks the callback) and are stored locally only after the source accepted
 // them. Closing calls the close callback with keep flag 1, or closes the
-// inner table.
+// inner table. Indexes, searches and distinct values of a cache run on its
+// local copy (all rows are loaded first); other open caches over the same
+// inner table take over each change and delete. Hold kind 1 sets the local
+// copy aside (and holds the inner table); Flush kind 2 goes back to it, kind
+// 4 drops it. Table property 2 is the inner table's own answer (a handle does
+// not fit the 32-bit value); 5, 6 and 24 and above are not answered.
 #pragma once
 
 #include <cstdint>
