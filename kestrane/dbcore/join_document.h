@@ -12,6 +12,23 @@
 
 struct PrivilegeSet;
 
+// Per-document tables of later subsystems that live and die with the join.
+// Each owner puts its table in its slot and registers the slot's release in
+// JoinHooks().freeSlot; the join frees what is left when it is freed.
+enum JoinDocumentSlot : int {
+    kSlotDisplayFormats,  // display-format table
+    kSlotStoredFinds,     // stored finds and named find/sort entries
+    kSlotNamedTexts,      // named-text list
+    kSlotScriptStorage,   // script storage
+    kSlotStyleArrays,     // style arrays
+    kSlotSignature,       // signature record
+    kSlotSharedObjects,   // shared-object array
+    kSlotRecordHolders,   // script-side record holders and their found sets
+    kSlotTypefaceMap,     // kept typeface map
+    kSlotOpenStorage,     // the document file's storage kept open for deferred reading
+    kJoinDocumentSlotCount
+};
+
 struct JoinDocumentPart {
     AHandleList views;                 // view-data handles in display order
     PrivilegeSet *privileges = nullptr; // null: no privilege set
@@ -20,6 +37,7 @@ struct JoinDocumentPart {
     void *documentInfo = nullptr;      // made and freed through JoinHooks()
     void *macroArray = nullptr;
     void *menuListMap = nullptr;
+    void *slots[kJoinDocumentSlotCount] = {};
 };
 
 // The document part of a join; null for a query context or null join.

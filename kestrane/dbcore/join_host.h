@@ -32,6 +32,9 @@ struct JoinHostHooks {
     void (*createTableScriptObject)(AJoin *join, TableID table);
     void (*attachViewScriptObject)(AJoin *join, uintptr_t view);
     void (*detachViewScriptObject)(AJoin *join, uintptr_t view);
+    // Releases of the document part's slots (JoinDocumentSlot), each filled
+    // by the slot's owner.
+    void (*freeSlot[10])(AJoin *join, void *table);
 };
 
 // The hooks of the program's join module; fill them at start-up.

@@ -14,6 +14,9 @@
 
 using namespace joincore;
 
+static_assert(sizeof(JoinHostHooks::freeSlot) / sizeof(JoinHostHooks::freeSlot[0]) == kJoinDocumentSlotCount,
+              "one release per document slot");
+
 JoinHostHooks &JoinHooks() {
     static JoinHostHooks hooks{};
     return hooks;
@@ -38,6 +41,9 @@ void FreeDocumentPart(AJoin *join) {
     if (h.detachViewScriptObject)
         for (AHandleList::Node *n = doc->views.Head(); n; n = n->next)
             h.detachViewScriptObject(join, n->item);
+    for (int i = 0; i < kJoinDocumentSlotCount; ++i)
+        if (doc->slots[i] && h.freeSlot[i])
+            h.freeSlot[i](join, doc->slots[i]);
     if (doc->menuListMap && h.freeMenuListMap)
         h.freeMenuListMap(join, doc->menuListMap);
     if (doc->macroArray && h.freeMacroArray)

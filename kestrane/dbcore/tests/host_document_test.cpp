@@ -82,10 +82,15 @@ TEST_F(HostDocumentTest, ViewsComeAndGoThroughTheScriptModel) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"current 11", "current 14", "current 11", "current 14",
                                                  "current 14"}));
     ViewHooks() = JoinViewHooks{};
+    static int styles = 3;
+    JoinDocument(join_)->slots[kSlotStyleArrays] = &styles;
+    JoinHooks().freeSlot[kSlotStyleArrays] = [](AJoin *, void *t) {
+        g_calls.push_back("free styles " + std::to_string(*static_cast<int *>(t)));
+    };
     g_calls.clear();
     JoinFree(join_, 1);
     join_ = nullptr;
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"detach 11", "detach 14", "free info"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"detach 11", "detach 14", "free styles 3", "free info"}));
 }
 
 TEST_F(HostDocumentTest, PasswordsAreKeptAsSaltedHashes) {
