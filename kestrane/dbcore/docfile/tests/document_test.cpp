@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dbcore/docfile/typed_archive.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/privileges.h"
@@ -443,6 +444,80 @@ TEST_F(DocumentTest, DocumentWrittenEarlierOpens) {
     EXPECT_EQ(JoinFindLink(back->join, 1, 2), 1);
     EXPECT_TRUE(CheckPassword(JoinDocument(back->join)->password, "opensesame", 10));
     FreeDocumentFile(back);
+}
+
+// Tables without a driver behind them keep their fields as stored. The
+// same document's "DOCUMENT" stream seeds the fuzz target docfile_records
+// (whose document has these two tables): KST_DOCFILE_WRITE_SEEDS=<dir>.
+int32_t WriteArchiveRecord(DocSaveContext *ctx, void *) {
+    ATypedArchive ar(ctx->main, true);
+    ar.WriteWord(0);
+    ar.WriteString("a text");
+    ar.WriteWord(1);
+    ar.WriteDrawStyle(DrawStyle{1, 2, 3, 4, 5, 6, 7, 8, 9});
+    ar.WriteWord(2);
+    ATypedString s;
+    s.text = "object";
+    ar.WriteValue(&s);
+    return ar.Flush(0, kTagStyles);
+}
+
+TEST_F(DocumentTest, TablesWithoutDriverRoundTrip) {
+    ADocumentFile *doc = NewDocumentFile();
+    AJoin *j = doc->join;
+    const FieldDescriptor people[] = {Field("Id", kFieldNumber, 0), Field("Name", kFieldText, 30),
+                                      Field("Born", kFieldDate, 0)};
+    const FieldDescriptor orders[] = {Field("Id", kFieldNumber, 0), Field("PersonId", kFieldNumber, 0),
+                                      Field("Total", kFieldNumber, 0)};
+    const TableID ids[2] = {1, GrowJoinTableArray(j)};
+    const char *paths[2] = {"/fuzz/People.dbf", "/fuzz/Orders.dbf"};
+    const FieldDescriptor *fields[2] = {people, orders};
+    for (int i = 0; i < 2; ++i) {
+        ATableDescriptor *t = JoinGetTable(j, ids[i]);
+        std::strcpy(t->path, paths[i]);
+        JoinMakeTableName(j, ids[i]);
+        ASSERT_EQ(JoinSetTableFields(t, fields[i], 3), 1);
+        ASSERT_EQ(JoinAllocRecordBuffers(t), 1);
+    }
+    ASSERT_NE(JoinNewLink(j, 1, 2, 2), nullptr);
+    ASSERT_EQ(JoinLinkAddFieldPair(j, 1, MakeFieldID(1, 1), MakeFieldID(2, 2)), 0);
+    FieldID calc = 0;
+    ASSERT_EQ(JoinAddCalculatedFieldText(j, "Label", "Name + ' !'", 1, 0, 0, &calc), 0);
+    ASSERT_NE(JoinAddVariableField(j, "When", kFieldDate), 0u);
+    ASSERT_EQ(JoinSetVariableDefinition(j, MakeFieldID(kTableVars, 1), kFieldDate, "1.2.2003"), 0);
+    ASSERT_EQ(RegisterDocumentWriter(kWriteOrderStyles, WriteArchiveRecord, nullptr), 0);
+    const std::string file = Path("NoDriver.ksr");
+    const int32_t saved = SaveDocumentFile(doc, file.c_str());
+    UnregisterDocumentWriter(WriteArchiveRecord);
+    ASSERT_EQ(saved, 0);
+    const std::string before = Describe(doc);
+    FreeDocumentFile(doc);
+
+    ADocumentFile *back = nullptr;
+    ASSERT_EQ(LoadDocumentFile(file.c_str(), &back), 0);
+    EXPECT_EQ(Describe(back), before);
+    EXPECT_EQ(JoinGetLink(back->join, 1)->kind, 2);
+    const char *def = JoinGetVariableDefinition(back->join, MakeFieldID(kTableVars, 1));
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(def[0], kFieldDate);
+    EXPECT_STREQ(def + 1, "1.2.2003");
+    FreeDocumentFile(back);
+
+    if (const char *out = std::getenv("KST_DOCFILE_WRITE_SEEDS")) {
+        const std::vector<uint8_t> main = GetStream(file, "DOCUMENT");
+        const std::vector<RecordAt> records = Records(main);
+        std::ofstream(std::string(out) + "/document", std::ios::binary)
+            .write(reinterpret_cast<const char *>(main.data()), static_cast<std::streamsize>(main.size()));
+        // Each record alone after the header, so that every record kind
+        // starts a seed of its own.
+        for (size_t i = 1; i < records.size(); ++i) {
+            std::vector<uint8_t> one(main.begin(), main.begin() + records[0].total);
+            one.insert(one.end(), main.begin() + static_cast<long>(records[i].at),
+                       main.begin() + static_cast<long>(records[i].at + records[i].total));
+            std::ofstream(std::string(out) + "/record" + std::to_string(records[i].tag), std::ios::binary)
+                .write(reinterpret_cast<const char *>(one.data()), static_cast<std::streamsize>(one.size()));
+        }
+    }
 }
 
 } // namespace
