@@ -553,8 +553,34 @@ int32_t RelativeRead(TableHandle *table, DrvArg index, DrvArg key, DrvArg rid, D
     return Finish(b, IndexRun(t, *ix, entry, true, b), count);
 }
 
-// Distinct key values of an index, whole keys one after the other.
-int32_t List(TableHandle *table, void *index, const void *, int32_t *count, void *items) {
+namespace {
+
+// Where the last part of a key buffer starts, and its size (flag byte
+// included); false for an index of one part.
+bool LastPart(const IndexEntry &ix, size_t *at, size_t *size) {
+    const uint32_t parts = exprPartCountS(ix.expr);
+    if (parts < 2)
+        return false;
+    size_t offset = 0;
+    for (uint32_t i = 0; i + 1 < parts; ++i) {
+        const uint8_t *code = nullptr;
+        int32_t codeLength = 0, type = 0, partSize = 0, direction = 0;
+        if (exprPartS(ix.expr, i, &code, &codeLength, &type, &partSize, &direction) != 0)
+            return false;
+        offset += static_cast<size_t>(partSize) + 1;
+    }
+    if (offset >= static_cast<size_t>(ix.cursor.keySize))
+        return false;
+    *at = offset;
+    *size = static_cast<size_t>(ix.cursor.keySize) - offset;
+    return true;
+}
+
+// Distinct values. Given a key on an index of several parts, the values are
+// those of the last part among the keys whose other parts equal the given
+// key's (after the value last, for ListNext); otherwise whole keys.
+int32_t ListValues(TableHandle *table, void *index, const void *limit, const void *last, int32_t *count,
+                   void *items) {
     if (count == nullptr || items == nullptr)
         return kWtSmallBuffer;
     const int32_t wanted = *count;
@@ -566,45 +592,82 @@ int32_t List(TableHandle *table, void *index, const void *, int32_t *count, void
     int32_t r = ActivateIndex(t, static_cast<int32_t>(reinterpret_cast<intptr_t>(index)), &ix);
     if (r != kDbOk)
         return r;
-    uint8_t *entry = nullptr;
     const size_t keySize = static_cast<size_t>(ix->cursor.keySize);
-    for (r = dtop_index(&ix->cursor, &entry); r == kDbOk && *count < wanted;
-         r = dnextUniq_index(&ix->cursor, &entry)) {
-        if ((r = dgetCurKey(&ix->cursor, static_cast<uint8_t *>(items) + keySize * static_cast<size_t>(*count))) !=
-            kDbOk)
+    size_t lastAt = 0, lastSize = 0;
+    const bool prefix = limit != nullptr && LastPart(*ix, &lastAt, &lastSize);
+    auto *out = static_cast<uint8_t *>(items);
+    uint8_t *entry = nullptr;
+    std::vector<uint8_t> probe(keySize), mine(keySize);
+    if (prefix) {
+        std::memcpy(probe.data(), limit, keySize);
+        if (last) {
+            std::memcpy(probe.data() + lastAt, last, lastSize);
+        } else {
+            std::memset(probe.data() + lastAt, 0, lastSize);
+            probe[lastAt] = KEY_BLANK_FLAG;
+        }
+    } else if (last) {
+        std::memcpy(probe.data(), last, keySize);
+    }
+    auto samePrefix = [&](std::vector<uint8_t> &key) {
+        std::memcpy(probe.data() + lastAt, key.data() + lastAt, lastSize);
+        return exprCmpValS(key.data(), probe.data(), ix->expr) == 0;
+    };
+    if (prefix && !last) {
+        // Near the given prefix, then back to the first key that has it
+        // (a blank last part sorts first or last by the part's direction).
+        r = dseek(&ix->cursor, probe.data(), &entry);
+        if (r < 0)
+            return r == kBtNotFound ? kDbOk : r;
+        for (;;) {
+            r = dprev_index(&ix->cursor, &entry);
+            if (r == kBtNotFound) {
+                r = dtop_index(&ix->cursor, &entry);
+                break;
+            }
+            if (r != kDbOk || (r = dgetCurKey(&ix->cursor, mine.data())) != kDbOk)
+                return r;
+            if (!samePrefix(mine)) {
+                r = dnext_index(&ix->cursor, &entry);
+                break;
+            }
+        }
+        if (r != kDbOk)
+            return r == kBtNotFound ? kDbOk : r;
+    } else if (last) {
+        r = dseek(&ix->cursor, probe.data(), &entry);
+        while (r == 0 || r == 2)
+            r = dseek_next(&ix->cursor, probe.data(), &entry);
+        if (r < 0)
+            return r == kBtNotFound ? kDbOk : r;
+    } else if ((r = dtop_index(&ix->cursor, &entry)) != kDbOk) {
+        return r == kBtNotFound ? kDbOk : r;
+    }
+    for (r = kDbOk; r == kDbOk && *count < wanted; r = dnextUniq_index(&ix->cursor, &entry)) {
+        if ((r = dgetCurKey(&ix->cursor, mine.data())) != kDbOk)
             break;
+        if (prefix) {
+            if (!samePrefix(mine)) // the other parts must equal the given key's
+                break;
+            std::memcpy(out + lastSize * static_cast<size_t>(*count), mine.data() + lastAt, lastSize);
+        } else {
+            std::memcpy(out + keySize * static_cast<size_t>(*count), mine.data(), keySize);
+        }
         ++*count;
     }
     return r == kBtNotFound || r == kDbOk ? kDbOk : r;
 }
 
-int32_t ListNext(TableHandle *table, void *index, const void *, const void *last, int32_t *count, void *items) {
-    if (count == nullptr || items == nullptr || last == nullptr)
+} // namespace
+
+int32_t List(TableHandle *table, void *index, const void *limit, int32_t *count, void *items) {
+    return ListValues(table, index, limit, nullptr, count, items);
+}
+
+int32_t ListNext(TableHandle *table, void *index, const void *limit, const void *last, int32_t *count, void *items) {
+    if (last == nullptr)
         return kWtSmallBuffer;
-    const int32_t wanted = *count;
-    *count = 0;
-    if (wanted <= 0)
-        return kDbOk;
-    WorkTable &t = *TableOf(table);
-    IndexEntry *ix = nullptr;
-    int32_t r = ActivateIndex(t, static_cast<int32_t>(reinterpret_cast<intptr_t>(index)), &ix);
-    if (r != kDbOk)
-        return r;
-    const auto *k = static_cast<const uint8_t *>(last);
-    uint8_t *entry = nullptr;
-    r = dseek(&ix->cursor, k, &entry);
-    while (r == 0 || r == 2)
-        r = dseek_next(&ix->cursor, k, &entry);
-    if (r < 0)
-        return r == kBtNotFound ? kDbOk : r;
-    const size_t keySize = static_cast<size_t>(ix->cursor.keySize);
-    for (r = kDbOk; r == kDbOk && *count < wanted; r = dnextUniq_index(&ix->cursor, &entry)) {
-        if ((r = dgetCurKey(&ix->cursor, static_cast<uint8_t *>(items) + keySize * static_cast<size_t>(*count))) !=
-            kDbOk)
-            break;
-        ++*count;
-    }
-    return r == kBtNotFound || r == kDbOk ? kDbOk : r;
+    return ListValues(table, index, limit, last, count, items);
 }
 
 } // namespace wtab

@@ -304,6 +304,30 @@ TEST_F(WtabIndex, SearchTypesFindTheRightRecords) {
                         items.data() + 3 * keySize, &count, items.data()),
               0);
     EXPECT_EQ(count, 2); // after banana
+
+    // On a two-part index with a given first part: the distinct second parts.
+    for (const char *n : {"x", "y", "x", "z", "x"})
+        Add({n, 10});
+    Row ten{"", 10};
+    std::vector<uint8_t> given = KeyOf(byQtyName_, ten);
+    const size_t part = kNameWidth + 2; // flag byte and the name's room
+    std::vector<uint8_t> values(10 * part);
+    count = 10;
+    ASSERT_EQ(XList(table_, reinterpret_cast<void *>(static_cast<uintptr_t>(byQty)), given.data(), &count,
+                    values.data()),
+              0);
+    ASSERT_EQ(count, 3);
+    std::vector<std::string> got;
+    for (int i = 0; i < count; ++i)
+        got.push_back(reinterpret_cast<const char *>(values.data() + i * part + 1));
+    EXPECT_EQ(got, (std::vector<std::string>{"x", "y", "z"}));
+    count = 10;
+    std::vector<uint8_t> after(values.begin(), values.begin() + static_cast<ptrdiff_t>(part));
+    ASSERT_EQ(XListNext(table_, reinterpret_cast<void *>(static_cast<uintptr_t>(byQty)), given.data(), after.data(),
+                        &count, values.data()),
+              0);
+    ASSERT_EQ(count, 2);
+    EXPECT_STREQ(reinterpret_cast<const char *>(values.data() + 1), "y");
 }
 
 TEST_F(WtabIndex, DroppedIndexesAreRebuiltOnlyWhenKept) {
