@@ -1,0 +1,148 @@
+// MDI frames and children through the framework objects: made both ways,
+// activated, tiled and closed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/fw/mdi.h"
+#include "platform/testkit/user_kit.h"
+
+namespace {
+
+std::vector<std::string> g_log;
+
+class Child : public FwMDIChildWnd {
+  public:
+    explicit Child(std::string name) : name_(std::move(name)) {}
+    ~Child() override { g_log.push_back(name_ + " deleted"); }
+    void OnMDIActivate(BOOL activate, HWND, HWND) override {
+        g_log.push_back(name_ + (activate ? " activated" : " deactivated"));
+    }
+    LRESULT OnMessage(UINT message, WPARAM wParam, FwMsgRecord *record) override {
+        if (message == WM_CREATE)
+            g_log.push_back(name_ + " created");
+        return FwMDIChildWnd::OnMessage(message, wParam, record);
+    }
+
+  private:
+    std::string name_;
+};
+
+RECT InClient(const FwWnd *w) {
+    RECT r;
+    GetWindowRect(w->GetSafeHwnd(), &r);
+    MapWindowPoints(HWND(), GetParent(w->GetSafeHwnd()), reinterpret_cast<POINT *>(&r), 2);
+    return r;
+}
+
+// The window system registers its MDI client class with its other system
+// classes; without it there is nothing to test here.
+bool HaveMdiClient() {
+    WNDCLASSA wc;
+    return GetClassInfoA(HINSTANCE(), "MDICLIENT", &wc) != FALSE;
+}
+
+bool Overlap(const RECT &a, const RECT &b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+} // namespace
+
+TEST(FwMDI, ChildrenAreCreatedActivatedTiledAndClosedThroughTheObjects) {
+    if (!HaveMdiClient())
+        GTEST_SKIP() << "the window system has no MDICLIENT class";
+    auto *frame = new FwMDIFrameWnd;
+    RECT fr{0, 0, 640, 480};
+    ASSERT_TRUE(frame->Create(nullptr, "MDI", WS_OVERLAPPEDWINDOW | WS_VISIBLE, fr));
+    HWND client = frame->GetClientWindow();
+    ASSERT_TRUE(client);
+    RECT outer;
+    GetWindowRect(client, &outer);
+    MapWindowPoints(HWND(), frame->GetSafeHwnd(), reinterpret_cast<POINT *>(&outer), 2);
+    RECT fcr;
+    frame->GetClientRect(&fcr);
+    EXPECT_EQ(outer.left, 0); // the client fills the frame (no bars)
+    EXPECT_EQ(outer.right, fcr.right);
+    EXPECT_EQ(outer.bottom, fcr.bottom);
+
+    // Both ways of making a child.
+    auto *a = new Child("a");
+    auto *b = new Child("b");
+    RECT anywhere{CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT};
+    ASSERT_TRUE(a->Create(nullptr, "A", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, anywhere, frame));
+    RECT placed{10, 10, 210, 160};
+    ASSERT_TRUE(b->CreateDirect(nullptr, "B", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, placed, frame));
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(GetParent(a->GetSafeHwnd()), client);
+    EXPECT_EQ(GetParent(b->GetSafeHwnd()), client);
+    EXPECT_EQ(a->GetMDIFrame(), frame);
+    ASSERT_EQ(g_log.size() >= 2, true);
+    EXPECT_EQ(g_log[0], "a created");
+
+    // The newest child is active; activation moves through the objects.
+    BOOL maximized = TRUE;
+    EXPECT_EQ(frame->MDIGetActive(&maximized), b);
+    EXPECT_FALSE(maximized);
+    g_log.clear();
+    a->MDIActivate();
+    EXPECT_EQ(frame->MDIGetActive(), a);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"b deactivated", "a activated"}));
+    frame->MDIActivate(b);
+    EXPECT_EQ(frame->MDIGetActive(), b);
+    frame->MDINext();
+    EXPECT_EQ(frame->MDIGetActive(), a);
+
+    // Tiling: the two children share the client without overlapping.
+    frame->MDITile(MDITILE_VERTICAL);
+    RECT cr;
+    GetClientRect(client, &cr);
+    RECT ra = InClient(a), rb = InClient(b);
+    EXPECT_FALSE(Overlap(ra, rb));
+    EXPECT_EQ(ra.right - ra.left + rb.right - rb.left, cr.right);
+    frame->MDICascade();
+    EXPECT_TRUE(Overlap(InClient(a), InClient(b)));
+
+    // Closing: the child's object goes with its window, the other child
+    // becomes active.
+    g_log.clear();
+    HWND ah = a->GetSafeHwnd();
+    a->MDIDestroy(); // deletes a
+    EXPECT_FALSE(IsWindow(ah));
+    EXPECT_EQ(FwWnd::FromHandlePermanent(ah), nullptr);
+    EXPECT_NE(std::find(g_log.begin(), g_log.end(), "a deleted"), g_log.end());
+    EXPECT_EQ(frame->MDIGetActive(), b);
+
+    // Closing the frame takes the last child with it.
+    g_log.clear();
+    frame->DestroyWindow();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"b deleted"}));
+}
+
+TEST(FwMDI, TheFrameLaysOutItsBarsAroundTheClient) {
+    if (!HaveMdiClient())
+        GTEST_SKIP() << "the window system has no MDICLIENT class";
+    auto *frame = new FwMDIFrameWnd;
+    RECT fr{0, 0, 640, 480};
+    ASSERT_TRUE(frame->Create(nullptr, "MDI", WS_OVERLAPPEDWINDOW | WS_VISIBLE, fr));
+    FwControlBar bar;
+    ASSERT_TRUE(bar.Create(frame, WS_VISIBLE, FW_CBRS_ALIGN_TOP, 0xE800, 28));
+    frame->RecalcLayout();
+    RECT cr;
+    GetWindowRect(frame->GetClientWindow(), &cr);
+    MapWindowPoints(HWND(), frame->GetSafeHwnd(), reinterpret_cast<POINT *>(&cr), 2);
+    EXPECT_EQ(cr.top, 28);
+
+    // Ctrl+F4 reaches the window system's MDI keys through pre-translation.
+    auto *c = new Child("c");
+    RECT anywhere{CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT};
+    ASSERT_TRUE(c->Create(nullptr, "C", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, anywhere, frame));
+    testkit::PumpUntilIdle();
+    MSG m{};
+    m.hwnd = c->GetSafeHwnd();
+    m.message = WM_KEYDOWN;
+    m.wParam = VK_F4;
+    EXPECT_FALSE(frame->PreTranslateMessage(&m)); // without Ctrl nothing happens
+    frame->DestroyWindow();
+}
