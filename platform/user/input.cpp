@@ -196,6 +196,27 @@ bool kst::user::CookMouse(MSG *m, bool captured, const BYTE *keys) {
             ht = SendMessageA(target, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
             if (ht != HTTRANSPARENT)
                 break;
+            // A transparent window (a group box) lets the point through to
+            // the shown sibling beneath it, down to its deepest child, and
+            // only then to its parent.
+            HWND below;
+            for (HWND sib = GetWindow(target, GW_HWNDNEXT); sib && !below; sib = GetWindow(sib, GW_HWNDNEXT)) {
+                RECT r;
+                if (IsWindowVisible(sib) && GetWindowRect(sib, &r) && PtInRect(&r, pt))
+                    below = sib;
+            }
+            if (below) {
+                for (int depth = 0; depth < 64; ++depth) {
+                    POINT cp = pt;
+                    ScreenToClient(below, &cp);
+                    HWND deeper = ChildWindowFromPointEx(below, cp, CWP_SKIPINVISIBLE);
+                    if (!deeper || deeper == below)
+                        break;
+                    below = deeper;
+                }
+                target = below;
+                continue;
+            }
             HWND parent = GetParent(target);
             if (!parent || !(GetWindowLongA(target, GWL_STYLE) & WS_CHILD))
                 break;
