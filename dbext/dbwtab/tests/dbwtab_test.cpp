@@ -275,6 +275,30 @@ TEST_F(WtabTest, RandomChangesKeepTheChainAndTheFreeListSound) {
     ASSERT_EQ(XCloseTable(t), 0);
 }
 
+TEST_F(WtabTest, AFullBufferEndsTheBatchAndTheNextReadGoesOn) {
+    TableHandle *t = Create(nullptr, {Field("T", kFieldText, 100)});
+    ASSERT_NE(t, nullptr);
+    for (int i = 0; i < 5; ++i)
+        Insert(t, {Value::T(std::string(60, static_cast<char>('a' + i)))});
+    // Room for two of these records but not three: the count asked is 5.
+    const uint32_t one = RecordBufferHeaderSize(1, t->recordIdSize) + 61;
+    std::vector<uint8_t> batch(2 * one + one / 2);
+    std::string seen;
+    int32_t count = 5;
+    ASSERT_EQ(XReadFirst(t, 0, &count, static_cast<uint32_t>(batch.size()), batch.data()), 0);
+    while (count > 0) {
+        EXPECT_LE(count, 2);
+        auto recs = Split(batch, count);
+        for (const uint8_t *r : recs)
+            seen += TextOf(t, r, 0)[0];
+        std::vector<uint8_t> last = RidOf(t, recs.back());
+        count = 5;
+        ASSERT_EQ(XReadNext(t, 0, nullptr, last.data(), &count, static_cast<uint32_t>(batch.size()), batch.data()), 0);
+    }
+    EXPECT_EQ(seen, "abcde");
+    ASSERT_EQ(XCloseTable(t), 0);
+}
+
 TEST_F(WtabTest, RelativeReadMovesAsFarAsTheChainGoes) {
     TableHandle *t = Create(nullptr, {Field("N", kFieldNumber)});
     ASSERT_NE(t, nullptr);
