@@ -204,7 +204,31 @@ HWND ActiveDialog() { return GetActiveWindow(); }
 
 namespace {
 
+// Runs the input queued so far as the dialog's loop would (through
+// IsDialogMessageA), so that what a helper does next comes after it: a
+// helper that sets the focus or reads a control must not overtake keys
+// and clicks queued before it.
+void Settle() {
+    MSG m;
+    for (int n = 0; n < 10000 && PeekMessageA(&m, HWND(), 0, 0, PM_REMOVE); ++n) {
+        if (m.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(m.wParam));
+            break;
+        }
+        HWND dlg = ActiveDialog();
+        char cls[16] = {};
+        if (dlg)
+            GetClassNameA(dlg, cls, sizeof cls);
+        bool is_dialog = dlg && (std::string(cls) == "#32770" || SendMessageA(dlg, DM_GETDEFID, 0, 0) != 0);
+        if (!is_dialog || !IsDialogMessageA(dlg, &m)) {
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+    }
+}
+
 HWND Item(int id) {
+    Settle();
     HWND dlg = ActiveDialog();
     HWND h = dlg ? GetDlgItem(dlg, id) : HWND();
     if (!h)
@@ -230,7 +254,9 @@ void TypeInto(int id, const std::string &text) {
     if (!h)
         return;
     SetFocus(h);
-    SendMessageA(h, EM_SETSEL, 0, -1);
+    // A combo box passes the focus on to its edit.
+    HWND f = GetFocus();
+    SendMessageA(f ? f : h, EM_SETSEL, 0, -1);
     if (text.empty())
         KeyPress(VK_DELETE);
     TypeText(text);

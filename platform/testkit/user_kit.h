@@ -58,7 +58,9 @@ void SetIdleClock(VirtualClock *clock);
 // Answers for dialogs (modal ones from a Respond action, modeless ones
 // directly). Each acts on the active window (the dialog in front) and, like
 // the input calls above, queues real input: the dialog sees what a user's
-// keys and clicks would give it, in order.
+// keys and clicks would give it. Each first runs the input queued before
+// it through the dialog (IsDialogMessageA), so that several of them in one
+// answer take effect in order.
 HWND ActiveDialog();
 // Clicks the button with this id.
 void PressButton(int id);

@@ -1,0 +1,437 @@
+// PrintDlgA: the print dialog and the print set-up dialog, the default
+// printer without a dialog (PD_RETURNDEFAULT), and the device mode and
+// device names handed back in movable blocks.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/base/lstr.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/printer.h"
+#include "platform/kernel/memory.h"
+#include "platform/kernel/profile.h"
+#include "platform/user/commdlg_private.h"
+#include "platform/user/controls/controls.h"
+
+using namespace kst::user;
+using namespace kst::user::cd;
+
+namespace {
+
+struct Printer {
+    std::string device, driver, port;
+};
+
+// "device,driver,port" as WIN.INI's [windows] device= gives it.
+bool DefaultPrinter(Printer *p) {
+    char buf[256] = {};
+    GetProfileStringA("windows", "device", "", buf, sizeof buf);
+    std::string s = buf;
+    size_t a = s.find(','), b = a == std::string::npos ? a : s.find(',', a + 1);
+    if (s.empty() || a == std::string::npos)
+        return false;
+    p->device = s.substr(0, a);
+    p->driver = s.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1);
+    p->port = b == std::string::npos ? std::string() : s.substr(b + 1);
+    return true;
+}
+
+// The printers of WIN.INI's [devices].
+std::vector<Printer> AllPrinters() {
+    std::vector<Printer> out;
+    std::vector<char> keys(4096);
+    DWORD n = GetProfileStringA("devices", nullptr, "", keys.data(), static_cast<DWORD>(keys.size()));
+    for (DWORD i = 0; i < n && keys[i];) {
+        std::string name = keys.data() + i;
+        i += static_cast<DWORD>(name.size()) + 1;
+        char val[256] = {};
+        GetProfileStringA("devices", name.c_str(), "", val, sizeof val);
+        std::string v = val;
+        size_t c = v.find(',');
+        out.push_back(Printer{name, v.substr(0, c), c == std::string::npos ? std::string() : v.substr(c + 1)});
+    }
+    return out;
+}
+
+bool ReadDevNames(HGLOBAL g, Printer *p) {
+    size_t size = GlobalSize(g);
+    const char *base = static_cast<const char *>(GlobalLock(g));
+    if (!base)
+        return false;
+    DEVNAMES dn;
+    bool ok = size >= sizeof dn;
+    if (ok) {
+        std::memcpy(&dn, base, sizeof dn);
+        auto text = [&](WORD off, std::string *out) {
+            if (off >= size)
+                return false;
+            *out = std::string(base + off, strnlen(base + off, size - off));
+            return true;
+        };
+        ok = text(dn.wDriverOffset, &p->driver) && text(dn.wDeviceOffset, &p->device) &&
+             text(dn.wOutputOffset, &p->port);
+    }
+    GlobalUnlock(g);
+    return ok;
+}
+
+// Writes the names into the caller's block (grown as needed) or a new one.
+HGLOBAL WriteDevNames(HGLOBAL g, const Printer &p, bool is_default) {
+    size_t size = sizeof(DEVNAMES) + p.driver.size() + p.device.size() + p.port.size() + 3;
+    if (g)
+        g = GlobalSize(g) >= size ? g : GlobalReAlloc(g, size, GMEM_MOVEABLE);
+    else
+        g = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    char *base = g ? static_cast<char *>(GlobalLock(g)) : nullptr;
+    if (!base)
+        return HGLOBAL();
+    DEVNAMES dn;
+    dn.wDriverOffset = sizeof(DEVNAMES);
+    dn.wDeviceOffset = static_cast<WORD>(dn.wDriverOffset + p.driver.size() + 1);
+    dn.wOutputOffset = static_cast<WORD>(dn.wDeviceOffset + p.device.size() + 1);
+    dn.wDefault = is_default ? DN_DEFAULTPRN : 0;
+    std::memcpy(base, &dn, sizeof dn);
+    std::memcpy(base + dn.wDriverOffset, p.driver.c_str(), p.driver.size() + 1);
+    std::memcpy(base + dn.wDeviceOffset, p.device.c_str(), p.device.size() + 1);
+    std::memcpy(base + dn.wOutputOffset, p.port.c_str(), p.port.size() + 1);
+    GlobalUnlock(g);
+    return g;
+}
+
+HGLOBAL WriteDevMode(HGLOBAL g, const DEVMODEA &dm) {
+    if (g)
+        g = GlobalSize(g) >= sizeof dm ? g : GlobalReAlloc(g, sizeof dm, GMEM_MOVEABLE);
+    else
+        g = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof dm);
+    void *p = g ? GlobalLock(g) : nullptr;
+    if (!p)
+        return HGLOBAL();
+    std::memcpy(p, &dm, sizeof dm);
+    GlobalUnlock(g);
+    return g;
+}
+
+struct PrintDlgState {
+    LPPRINTDLGA pd = nullptr;
+    bool setup = false;
+    Printer printer;
+    DEVMODEA dm{};
+    std::vector<Printer> printers;
+    UINT msg_help = 0;
+};
+
+thread_local PrintDlgState *g_current = nullptr; // the dialog running on this thread (modal, one at a time)
+
+UINT_PTR CallHook(PrintDlgState &s, HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+    const PRINTDLGA &pd = *s.pd;
+    if (s.setup && (pd.Flags & PD_ENABLESETUPHOOK) && pd.lpfnSetupHook)
+        return pd.lpfnSetupHook(dlg, msg, wp, lp);
+    if (!s.setup && (pd.Flags & PD_ENABLEPRINTHOOK) && pd.lpfnPrintHook)
+        return pd.lpfnPrintHook(dlg, msg, wp, lp);
+    return 0;
+}
+
+void InitPrint(HWND dlg, PrintDlgState &s) {
+    PRINTDLGA &pd = *s.pd;
+    SetDlgItemTextA(dlg, stc1, (s.printer.device + " on " + s.printer.port).c_str());
+    int which = (pd.Flags & PD_PAGENUMS) ? rad3 : (pd.Flags & PD_SELECTION) ? rad2 : rad1;
+    CheckRadioButton(dlg, rad1, rad3, which);
+    if (pd.Flags & PD_NOSELECTION)
+        EnableWindow(GetDlgItem(dlg, rad2), FALSE);
+    if (pd.Flags & PD_NOPAGENUMS) {
+        for (int id : {rad3, edt1, edt2})
+            EnableWindow(GetDlgItem(dlg, id), FALSE);
+    } else {
+        SetDlgItemInt(dlg, edt1, pd.nFromPage, FALSE);
+        SetDlgItemInt(dlg, edt2, pd.nToPage, FALSE);
+    }
+    WORD copies = (pd.Flags & PD_USEDEVMODECOPIES) ? static_cast<WORD>(std::max<int>(1, s.dm.dmCopies))
+                                                    : std::max<WORD>(1, pd.nCopies);
+    SetDlgItemInt(dlg, edt3, copies, FALSE);
+    CheckDlgButton(dlg, chx1, (pd.Flags & PD_PRINTTOFILE) ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dlg, chx2, (pd.Flags & PD_COLLATE) ? BST_CHECKED : BST_UNCHECKED);
+    if (pd.Flags & PD_DISABLEPRINTTOFILE)
+        EnableWindow(GetDlgItem(dlg, chx1), FALSE);
+    if (pd.Flags & PD_HIDEPRINTTOFILE)
+        if (HWND c = GetDlgItem(dlg, chx1))
+            ShowWindow(c, SW_HIDE);
+}
+
+void InitSetup(HWND dlg, PrintDlgState &s) {
+    s.printers = AllPrinters();
+    HWND list = GetDlgItem(dlg, cmb1);
+    int sel = 0;
+    for (size_t i = 0; i < s.printers.size(); ++i) {
+        std::string t = s.printers[i].device + " on " + s.printers[i].port;
+        SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t.c_str()));
+        if (lstrcmpiA(s.printers[i].device.c_str(), s.printer.device.c_str()) == 0)
+            sel = static_cast<int>(i);
+    }
+    SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(sel), 0);
+    CheckRadioButton(dlg, rad1, rad2, s.dm.dmOrientation == DMORIENT_LANDSCAPE ? rad2 : rad1);
+    HWND paper = GetDlgItem(dlg, cmb2);
+    struct {
+        const char *name;
+        short id;
+    } papers[] = {{"Letter", DMPAPER_LETTER}, {"A4", DMPAPER_A4}};
+    for (auto &p : papers) {
+        LRESULT at = SendMessageA(paper, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(p.name));
+        SendMessageA(paper, CB_SETITEMDATA, static_cast<WPARAM>(at), p.id);
+        if (p.id == s.dm.dmPaperSize)
+            SendMessageA(paper, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    }
+}
+
+bool AcceptPrint(HWND dlg, PrintDlgState &s) {
+    PRINTDLGA &pd = *s.pd;
+    pd.Flags &= ~static_cast<DWORD>(PD_SELECTION | PD_PAGENUMS | PD_PRINTTOFILE | PD_COLLATE);
+    if (IsDlgButtonChecked(dlg, rad2))
+        pd.Flags |= PD_SELECTION;
+    if (IsDlgButtonChecked(dlg, rad3)) {
+        BOOL ok1 = FALSE, ok2 = FALSE;
+        UINT from = GetDlgItemInt(dlg, edt1, &ok1, FALSE), to = GetDlgItemInt(dlg, edt2, &ok2, FALSE);
+        if (!ok1 || !ok2 || from < pd.nMinPage || to > pd.nMaxPage || from > to) {
+            char text[96];
+            wsprintfA(text, "The page range must lie between %u and %u.", pd.nMinPage, pd.nMaxPage);
+            MessageBoxA(dlg, text, "Print", MB_OK | MB_ICONEXCLAMATION);
+            SetFocus(GetDlgItem(dlg, edt1));
+            return false;
+        }
+        pd.Flags |= PD_PAGENUMS;
+        pd.nFromPage = static_cast<WORD>(from);
+        pd.nToPage = static_cast<WORD>(to);
+    }
+    BOOL ok = FALSE;
+    UINT copies = GetDlgItemInt(dlg, edt3, &ok, FALSE);
+    if (!ok || copies < 1 || copies > 9999) {
+        MessageBoxA(dlg, "The number of copies must lie between 1 and 9999.", "Print", MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (pd.Flags & PD_USEDEVMODECOPIES) {
+        s.dm.dmCopies = static_cast<SHORT>(copies);
+        s.dm.dmFields |= DM_COPIES;
+        pd.nCopies = 1;
+    } else {
+        pd.nCopies = static_cast<WORD>(copies);
+    }
+    if (IsDlgButtonChecked(dlg, chx1))
+        pd.Flags |= PD_PRINTTOFILE;
+    if (IsDlgButtonChecked(dlg, chx2))
+        pd.Flags |= PD_COLLATE;
+    return true;
+}
+
+void AcceptSetup(HWND dlg, PrintDlgState &s) {
+    LRESULT i = SendDlgItemMessageA(dlg, cmb1, CB_GETCURSEL, 0, 0);
+    if (i >= 0 && static_cast<size_t>(i) < s.printers.size() &&
+        lstrcmpiA(s.printers[static_cast<size_t>(i)].device.c_str(), s.printer.device.c_str()) != 0) {
+        s.printer = s.printers[static_cast<size_t>(i)];
+        DEVMODEA dm{};
+        if (KstPrinterDefaults(s.printer.device.c_str(), &dm))
+            s.dm = dm;
+    }
+    s.dm.dmOrientation = IsDlgButtonChecked(dlg, rad2) ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    s.dm.dmFields |= DM_ORIENTATION;
+    LRESULT p = SendDlgItemMessageA(dlg, cmb2, CB_GETCURSEL, 0, 0);
+    if (p >= 0) {
+        s.dm.dmPaperSize = static_cast<SHORT>(SendDlgItemMessageA(dlg, cmb2, CB_GETITEMDATA, static_cast<WPARAM>(p), 0));
+        s.dm.dmFields |= DM_PAPERSIZE;
+    }
+}
+
+INT_PTR CALLBACK PrintProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+    PrintDlgState *sp = g_current;
+    if (!sp)
+        return FALSE;
+    PrintDlgState &s = *sp;
+    if (msg == WM_INITDIALOG) {
+        if (s.setup)
+            InitSetup(dlg, s);
+        else
+            InitPrint(dlg, s);
+        if (!(s.pd->Flags & PD_SHOWHELP))
+            if (HWND c = GetDlgItem(dlg, psh15))
+                ShowWindow(c, SW_HIDE);
+        if (UINT_PTR r = CallHook(s, dlg, msg, wp, reinterpret_cast<LPARAM>(s.pd)))
+            return static_cast<INT_PTR>(r);
+        return (s.pd->Flags & (PD_ENABLEPRINTHOOK | PD_ENABLESETUPHOOK)) ? FALSE : TRUE;
+    }
+    if (UINT_PTR r = CallHook(s, dlg, msg, wp, lp))
+        return static_cast<INT_PTR>(r);
+    if (msg != WM_COMMAND)
+        return FALSE;
+    switch (LOWORD(wp)) {
+    case IDOK:
+        if (s.setup)
+            AcceptSetup(dlg, s);
+        else if (!AcceptPrint(dlg, s))
+            return TRUE;
+        EndDialog(dlg, IDOK);
+        return TRUE;
+    case IDCANCEL: EndDialog(dlg, IDCANCEL); return TRUE;
+    case psh15:
+        if (s.pd->hwndOwner)
+            SendMessageA(s.pd->hwndOwner, s.msg_help, static_cast<WPARAM>(dlg.Value()), reinterpret_cast<LPARAM>(s.pd));
+        return TRUE;
+    case rad1:
+    case rad2:
+        if (!s.setup && HIWORD(wp) == BN_CLICKED)
+            CheckRadioButton(dlg, rad1, rad3, LOWORD(wp));
+        return TRUE;
+    case edt1:
+    case edt2:
+        // Typing a page number chooses the page range.
+        if (!s.setup && HIWORD(wp) == EN_CHANGE && GetFocus() == GetDlgItem(dlg, LOWORD(wp)))
+            CheckRadioButton(dlg, rad1, rad3, rad3);
+        return TRUE;
+    default: return FALSE;
+    }
+}
+
+DlgTemplate PrintTemplate() {
+    DlgTemplate t = Frame("Print", 232, 112);
+    auto add = [&t](DlgItem it) { t.items.push_back(std::move(it)); };
+    add(Item(0x82, "Printer:", 0xFFFF, 6, 6, 36, 9, SS_LEFT));
+    add(Item(0x82, "", stc1, 44, 6, 130, 9, SS_LEFT | SS_NOPREFIX));
+    add(Item(0x80, "Print range", grp1, 6, 20, 168, 62, BS_GROUPBOX));
+    add(Item(0x80, "&All", rad1, 12, 32, 80, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP));
+    add(Item(0x80, "S&election", rad2, 12, 44, 80, 10, BS_AUTORADIOBUTTON));
+    add(Item(0x80, "&Pages", rad3, 12, 56, 40, 10, BS_AUTORADIOBUTTON));
+    add(Item(0x82, "&From:", stc2, 24, 68, 20, 9, SS_RIGHT | WS_GROUP));
+    add(Item(0x81, "", edt1, 46, 66, 26, 12, ES_NUMBER | WS_BORDER | WS_TABSTOP));
+    add(Item(0x82, "&To:", stc3, 78, 68, 16, 9, SS_RIGHT));
+    add(Item(0x81, "", edt2, 96, 66, 26, 12, ES_NUMBER | WS_BORDER | WS_TABSTOP));
+    add(Item(0x82, "&Copies:", stc5, 6, 92, 30, 9, SS_LEFT | WS_GROUP));
+    add(Item(0x81, "", edt3, 38, 90, 26, 12, ES_NUMBER | WS_BORDER | WS_TABSTOP));
+    add(Item(0x80, "Print to fi&le", chx1, 76, 90, 56, 12, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP));
+    add(Item(0x80, "C&ollate", chx2, 134, 90, 40, 12, BS_AUTOCHECKBOX | WS_TABSTOP));
+    add(Item(0x80, "OK", IDOK, 180, 6, 46, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP));
+    add(Item(0x80, "Cancel", IDCANCEL, 180, 24, 46, 14, WS_GROUP | WS_TABSTOP));
+    add(Item(0x80, "&Help", psh15, 180, 42, 46, 14, WS_GROUP | WS_TABSTOP));
+    return t;
+}
+
+DlgTemplate SetupTemplate() {
+    DlgTemplate t = Frame("Print Setup", 232, 104);
+    auto add = [&t](DlgItem it) { t.items.push_back(std::move(it)); };
+    add(Item(0x82, "&Printer:", stc1, 6, 6, 60, 9, SS_LEFT));
+    add(Item(0x85, "", cmb1, 6, 16, 168, 60, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP));
+    add(Item(0x80, "Orientation", grp1, 6, 36, 80, 40, BS_GROUPBOX));
+    add(Item(0x80, "Po&rtrait", rad1, 12, 48, 60, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP));
+    add(Item(0x80, "&Landscape", rad2, 12, 60, 60, 10, BS_AUTORADIOBUTTON));
+    add(Item(0x82, "Si&ze:", stc2, 94, 38, 40, 9, SS_LEFT | WS_GROUP));
+    add(Item(0x85, "", cmb2, 94, 48, 80, 60, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP));
+    add(Item(0x80, "OK", IDOK, 180, 6, 46, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP));
+    add(Item(0x80, "Cancel", IDCANCEL, 180, 24, 46, 14, WS_GROUP | WS_TABSTOP));
+    add(Item(0x80, "&Help", psh15, 180, 42, 46, 14, WS_GROUP | WS_TABSTOP));
+    return t;
+}
+
+} // namespace
+
+BOOL PrintDlgA(LPPRINTDLGA pd) {
+    SetError(0);
+    if (!pd || !SizeOk(pd->lStructSize, sizeof(PRINTDLGA), PRINTDLG_SIZE_32))
+        return FALSE;
+    PrintDlgState s;
+    s.pd = pd;
+    s.setup = (pd->Flags & PD_PRINTSETUP) != 0;
+    s.msg_help = RegisterWindowMessageA(HELPMSGSTRINGA);
+    if (pd->Flags & PD_RETURNDEFAULT) {
+        if (pd->hDevMode || pd->hDevNames) {
+            SetError(PDERR_RETDEFFAILURE);
+            return FALSE;
+        }
+    }
+    Printer def;
+    bool have_default = DefaultPrinter(&def);
+    if (pd->hDevNames) {
+        if (!ReadDevNames(pd->hDevNames, &s.printer)) {
+            SetError(PDERR_INITFAILURE);
+            return FALSE;
+        }
+    } else if (have_default) {
+        s.printer = def;
+    } else {
+        SetError(PDERR_NODEFAULTPRN);
+        return FALSE;
+    }
+    if (!KstPrinterDefaults(s.printer.device.c_str(), &s.dm)) {
+        SetError(PDERR_PRINTERNOTFOUND);
+        return FALSE;
+    }
+    if (pd->hDevMode) {
+        // The caller's settings, when they are for this printer.
+        const void *p = GlobalLock(pd->hDevMode);
+        if (p && GlobalSize(pd->hDevMode) >= offsetof(DEVMODEA, dmFormName)) {
+            DEVMODEA given{};
+            std::memcpy(&given, p, std::min(sizeof given, static_cast<size_t>(GlobalSize(pd->hDevMode))));
+            if (lstrcmpiA(reinterpret_cast<const char *>(given.dmDeviceName), s.printer.device.c_str()) == 0 ||
+                !given.dmDeviceName[0]) {
+                DWORD f = given.dmFields;
+                if (f & DM_ORIENTATION)
+                    s.dm.dmOrientation = given.dmOrientation;
+                if (f & DM_PAPERSIZE)
+                    s.dm.dmPaperSize = given.dmPaperSize;
+                if (f & DM_COPIES)
+                    s.dm.dmCopies = given.dmCopies;
+                s.dm.dmFields |= f & (DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES);
+            }
+        }
+        if (p)
+            GlobalUnlock(pd->hDevMode);
+    }
+
+    if (!(pd->Flags & PD_RETURNDEFAULT)) {
+        DlgTemplate t;
+        bool custom = s.setup ? (pd->Flags & (PD_ENABLESETUPTEMPLATE | PD_ENABLESETUPTEMPLATEHANDLE)) != 0
+                              : (pd->Flags & (PD_ENABLEPRINTTEMPLATE | PD_ENABLEPRINTTEMPLATEHANDLE)) != 0;
+        if (custom) {
+            bool by_handle = (pd->Flags & (s.setup ? PD_ENABLESETUPTEMPLATEHANDLE : PD_ENABLEPRINTTEMPLATEHANDLE)) != 0;
+            HINSTANCE from = by_handle ? HINSTANCE::FromValue((s.setup ? pd->hSetupTemplate : pd->hPrintTemplate).Value())
+                                       : pd->hInstance;
+            if (!CallerTemplate(from, s.setup ? pd->lpSetupTemplateName : pd->lpPrintTemplateName, by_handle, &t))
+                return FALSE;
+        } else {
+            t = s.setup ? SetupTemplate() : PrintTemplate();
+        }
+        if (((pd->Flags & PD_ENABLEPRINTHOOK) && !s.setup && !pd->lpfnPrintHook) ||
+            ((pd->Flags & PD_ENABLESETUPHOOK) && s.setup && !pd->lpfnSetupHook)) {
+            SetError(CDERR_NOHOOK);
+            return FALSE;
+        }
+        PrintDlgState *outer = g_current;
+        g_current = &s;
+        HWND dlg = CreateDialogFromTemplate(custom ? pd->hInstance : HINSTANCE(), t, pd->hwndOwner, PrintProc, 0, true);
+        INT_PTR r = dlg ? RunModalDialog(dlg) : -1;
+        g_current = outer;
+        if (r == -1 && !dlg) {
+            SetError(CDERR_DIALOGFAILURE);
+            return FALSE;
+        }
+        if (r != IDOK)
+            return FALSE;
+    }
+
+    std::memset(s.dm.dmDeviceName, 0, sizeof s.dm.dmDeviceName);
+    std::memcpy(s.dm.dmDeviceName, s.printer.device.c_str(), std::min<size_t>(s.printer.device.size(), CCHDEVICENAME - 1));
+    HGLOBAL dm = WriteDevMode(pd->hDevMode, s.dm);
+    HGLOBAL dn = WriteDevNames(pd->hDevNames, s.printer, have_default && lstrcmpiA(def.device.c_str(), s.printer.device.c_str()) == 0);
+    if (!dm || !dn) {
+        SetError(CDERR_MEMALLOCFAILURE);
+        return FALSE;
+    }
+    pd->hDevMode = dm;
+    pd->hDevNames = dn;
+    if (pd->Flags & (PD_RETURNDC | PD_RETURNIC)) {
+        pd->hDC = (pd->Flags & PD_RETURNDC)
+                      ? CreateDCA(s.printer.driver.c_str(), s.printer.device.c_str(), s.printer.port.c_str(), &s.dm)
+                      : CreateICA(s.printer.driver.c_str(), s.printer.device.c_str(), s.printer.port.c_str(), &s.dm);
+        if (!pd->hDC) {
+            SetError(PDERR_CREATEICFAILURE);
+            return FALSE;
+        }
+    }
+    return TRUE;
+}

@@ -1,0 +1,205 @@
+// Print, font and colour dialogs answered through the test kit, and their
+// extended errors.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/printer.h"
+#include "platform/kernel/memory.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/commdlg.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
+
+namespace {
+
+std::string DevNamesDevice(HGLOBAL g, WORD *flags) {
+    const char *p = static_cast<const char *>(GlobalLock(g));
+    DEVNAMES dn;
+    std::memcpy(&dn, p, sizeof dn);
+    std::string s = p + dn.wDeviceOffset;
+    *flags = dn.wDefault;
+    GlobalUnlock(g);
+    return s;
+}
+
+DEVMODEA DevMode(HGLOBAL g) {
+    DEVMODEA dm;
+    std::memcpy(&dm, GlobalLock(g), sizeof dm);
+    GlobalUnlock(g);
+    return dm;
+}
+
+void FreeHandles(PRINTDLGA &pd) {
+    if (pd.hDevMode)
+        GlobalFree(pd.hDevMode);
+    if (pd.hDevNames)
+        GlobalFree(pd.hDevNames);
+    pd.hDevMode = pd.hDevNames = HGLOBAL();
+}
+
+TEST(PrintDialog, DefaultPrinterWithoutADialog) {
+    PRINTDLGA pd{};
+    pd.lStructSize = PRINTDLG_SIZE_32;
+    pd.Flags = PD_RETURNDEFAULT;
+    ASSERT_TRUE(PrintDlgA(&pd));
+    WORD flags = 0;
+    EXPECT_EQ("PDF Printer", DevNamesDevice(pd.hDevNames, &flags));
+    EXPECT_TRUE(flags & DN_DEFAULTPRN);
+    EXPECT_STREQ("PDF Printer", reinterpret_cast<const char *>(DevMode(pd.hDevMode).dmDeviceName));
+    // Handles given with PD_RETURNDEFAULT are an error.
+    EXPECT_FALSE(PrintDlgA(&pd));
+    EXPECT_EQ(static_cast<DWORD>(PDERR_RETDEFFAILURE), CommDlgExtendedError());
+    FreeHandles(pd);
+
+    pd.Flags = PD_RETURNDEFAULT | PD_RETURNDC;
+    ASSERT_TRUE(PrintDlgA(&pd));
+    EXPECT_TRUE(pd.hDC);
+    DeleteDC(pd.hDC);
+    FreeHandles(pd);
+
+    pd.lStructSize = 10;
+    EXPECT_FALSE(PrintDlgA(&pd));
+    EXPECT_EQ(static_cast<DWORD>(CDERR_STRUCTSIZE), CommDlgExtendedError());
+}
+
+TEST(PrintDialog, PageRangeCopiesAndSetUp) {
+    PRINTDLGA pd{};
+    pd.lStructSize = sizeof pd;
+    pd.Flags = PD_NOSELECTION;
+    pd.nMinPage = 1;
+    pd.nMaxPage = 5;
+    pd.nFromPage = 1;
+    pd.nToPage = 5;
+    pd.nCopies = 1;
+    std::string said;
+    testkit::Respond("pages 2 to 9", [&] {
+        EXPECT_NE(std::string::npos, testkit::ControlText(stc1).find("PDF Printer"));
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(testkit::ActiveDialog(), rad2))); // no selection
+        testkit::PressButton(rad3);
+        testkit::TypeInto(edt1, "2");
+        testkit::TypeInto(edt2, "9");
+        testkit::TypeInto(edt3, "2");
+        testkit::PressButton(IDOK);
+    });
+    testkit::Respond("out of range", [&] {
+        said = testkit::ControlText(0xFFFF);
+        testkit::PressButton(IDOK);
+    });
+    testkit::Respond("to 3", [] {
+        testkit::TypeInto(edt2, "3");
+        testkit::PressButton(IDOK);
+    });
+    ASSERT_TRUE(PrintDlgA(&pd));
+    EXPECT_NE(std::string::npos, said.find("between 1 and 5"));
+    EXPECT_TRUE(pd.Flags & PD_PAGENUMS);
+    EXPECT_EQ(2, pd.nFromPage);
+    EXPECT_EQ(3, pd.nToPage);
+    EXPECT_EQ(2, pd.nCopies);
+
+    // Set-up: landscape, kept in the device mode handed back.
+    pd.Flags = PD_PRINTSETUP;
+    testkit::Respond("landscape", [] {
+        testkit::PressButton(rad2);
+        testkit::PressButton(IDOK);
+    });
+    ASSERT_TRUE(PrintDlgA(&pd));
+    EXPECT_EQ(DMORIENT_LANDSCAPE, DevMode(pd.hDevMode).dmOrientation);
+    // Cancel leaves FALSE and no error.
+    testkit::Respond("cancel", [] { testkit::PressButton(IDCANCEL); });
+    EXPECT_FALSE(PrintDlgA(&pd));
+    EXPECT_EQ(0u, CommDlgExtendedError());
+    FreeHandles(pd);
+
+    // Device names of a printer that is not there.
+    HGLOBAL dn = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 64);
+    char *p = static_cast<char *>(GlobalLock(dn));
+    DEVNAMES names{8, 9, 20, 0};
+    std::memcpy(p, &names, sizeof names);
+    std::strcpy(p + 9, "Nowhere");
+    GlobalUnlock(dn);
+    pd.hDevNames = dn;
+    EXPECT_FALSE(PrintDlgA(&pd));
+    EXPECT_EQ(static_cast<DWORD>(PDERR_PRINTERNOTFOUND), CommDlgExtendedError());
+    FreeHandles(pd);
+}
+
+TEST(FontDialog, ChosenIntoTheLogFont) {
+    LOGFONTA lf{};
+    std::strcpy(lf.lfFaceName, "Arial");
+    lf.lfHeight = -16; // 12 points at 96 dpi
+    CHOOSEFONTA cf{};
+    cf.lStructSize = sizeof cf;
+    cf.lpLogFont = &lf;
+    cf.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_EFFECTS | CF_USESTYLE;
+    char style[32] = {};
+    cf.lpszStyle = style;
+    testkit::Respond("bold 14 underlined", [] {
+        EXPECT_EQ("12", testkit::ControlText(cmb3));
+        EXPECT_EQ("Arial", testkit::ControlText(cmb1));
+        testkit::ChooseItem(cmb2, "Bold");
+        testkit::TypeInto(cmb3, "14");
+        testkit::PressButton(chx2);
+        testkit::ChooseItem(cmb4, "Red");
+        testkit::PressButton(IDOK);
+    });
+    ASSERT_TRUE(ChooseFontA(&cf));
+    EXPECT_STREQ("Arial", lf.lfFaceName);
+    EXPECT_EQ(-MulDiv(14, 96, 72), lf.lfHeight);
+    EXPECT_EQ(FW_BOLD, lf.lfWeight);
+    EXPECT_EQ(1, lf.lfUnderline);
+    EXPECT_EQ(0, lf.lfItalic);
+    EXPECT_EQ(140, cf.iPointSize);
+    EXPECT_EQ(RGB(255, 0, 0), cf.rgbColors);
+    EXPECT_STREQ("Bold", style);
+    EXPECT_TRUE(cf.nFontType & BOLD_FONTTYPE);
+
+    cf.Flags = CF_SCREENFONTS | CF_LIMITSIZE;
+    cf.nSizeMin = 20;
+    cf.nSizeMax = 10;
+    EXPECT_FALSE(ChooseFontA(&cf));
+    EXPECT_EQ(static_cast<DWORD>(CFERR_MAXLESSTHANMIN), CommDlgExtendedError());
+    cf.lpLogFont = nullptr;
+    cf.Flags = CF_SCREENFONTS;
+    EXPECT_FALSE(ChooseFontA(&cf));
+    EXPECT_EQ(static_cast<DWORD>(CDERR_INITIALIZATION), CommDlgExtendedError());
+}
+
+TEST(ColorDialog, BasicTypedAndCustomColours) {
+    COLORREF custom[16] = {};
+    CHOOSECOLORA cc{};
+    cc.lStructSize = CHOOSECOLOR_SIZE_32;
+    cc.lpCustColors = custom;
+    cc.rgbResult = RGB(10, 20, 30);
+    cc.Flags = CC_RGBINIT;
+    testkit::Respond("basic red", [] {
+        EXPECT_EQ("10", testkit::ControlText(COLOR_RED));
+        EXPECT_EQ("30", testkit::ControlText(COLOR_BLUE));
+        testkit::PressButton(0x2D9); // the tenth basic colour: red
+        testkit::PressButton(IDOK);
+    });
+    ASSERT_TRUE(ChooseColorA(&cc));
+    EXPECT_EQ(RGB(255, 0, 0), cc.rgbResult);
+
+    testkit::Respond("typed and kept", [] {
+        testkit::TypeInto(COLOR_GREEN, "99");
+        testkit::PressButton(712); // add to the custom colours
+        testkit::PressButton(IDOK);
+    });
+    ASSERT_TRUE(ChooseColorA(&cc));
+    EXPECT_EQ(RGB(255, 99, 0), cc.rgbResult);
+    EXPECT_EQ(RGB(255, 99, 0), custom[0]);
+
+    testkit::Respond("bad number", [] {
+        testkit::TypeInto(COLOR_BLUE, "300");
+        testkit::PressButton(IDOK);
+    });
+    testkit::Respond("cancel", [] { testkit::PressButton(IDCANCEL); });
+    EXPECT_FALSE(ChooseColorA(&cc));
+    EXPECT_EQ(0u, CommDlgExtendedError());
+    EXPECT_EQ(RGB(255, 99, 0), cc.rgbResult);
+}
+
+} // namespace
