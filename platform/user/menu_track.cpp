@@ -479,7 +479,8 @@ void Mouse(Loop &l, const MSG &m) {
     bool down = msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_NCLBUTTONDOWN || msg == WM_NCRBUTTONDOWN;
     bool up = msg == WM_LBUTTONUP || msg == WM_RBUTTONUP || msg == WM_NCLBUTTONUP || msg == WM_NCRBUTTONUP;
     int depth = 0, item = -1;
-    if (!HitTest(l, m.pt, &depth, &item)) {
+    POINT pt{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)}; // screen coordinates, as the filter left them
+    if (!HitTest(l, pt, &depth, &item)) {
         if (down)
             l.done = true; // pressed outside: dismissed
         return;
@@ -575,8 +576,12 @@ void Run(Loop &l) {
             quit_code = m.wParam;
             break;
         }
+        // Mouse positions are given in screen coordinates while a menu is
+        // tracked, whichever window is under the pointer.
+        if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST)
+            m.lParam = MAKELPARAM(m.pt.x, m.pt.y);
         if (CallMsgFilterA(&m, MSGF_MENU))
-            continue;
+            continue; // the filter took it
         Handle(l, m);
         if (!IsWindow(l.owner))
             break;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gdi/text.h"
+#include "platform/kernel/thread.h"
 #include "platform/testkit/user_kit.h"
 #include "test_util.h"
 
@@ -271,6 +272,52 @@ TEST(MenuBars, MouseOnTheBar) {
     EXPECT_TRUE(Has("menuselect closed"));
     EXPECT_FALSE(Has("command 201"));
     EXPECT_FALSE(NewestPopup());
+    DestroyWindow(w);
+}
+
+// A message filter that turns right-button messages into left-button ones
+// and records where the mouse moved, as a program may do.
+std::vector<POINT> g_moves;
+LRESULT CALLBACK RightAsLeft(int code, WPARAM wp, LPARAM lp) {
+    auto *m = reinterpret_cast<MSG *>(lp);
+    if (code == MSGF_MENU) {
+        if (m->message == WM_RBUTTONDOWN)
+            m->message = WM_LBUTTONDOWN;
+        else if (m->message == WM_RBUTTONUP)
+            m->message = WM_LBUTTONUP;
+        else if (m->message == WM_MOUSEMOVE)
+            g_moves.push_back(POINT{GET_X_LPARAM(m->lParam), GET_Y_LPARAM(m->lParam)});
+        else if (m->message == WM_KEYDOWN && m->wParam == VK_RETURN)
+            return TRUE; // taken: the menu never sees it
+    }
+    return CallNextHookEx(HHOOK(), code, wp, lp);
+}
+
+TEST(PopupMenus, TheMessageFilterSeesScreenPositionsAndMayChangeMessages) {
+    HWND w = MakeBarOwner("BarOwner");
+    HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, 70, "&One");
+    AppendMenuA(menu, MF_STRING, 71, "&Two");
+    HHOOK hook = SetWindowsHookExA(WH_MSGFILTER, RightAsLeft, HINSTANCE(), GetCurrentThreadId());
+    ASSERT_TRUE(hook);
+    g_moves.clear();
+    testkit::Respond("return (taken by the filter), then a right click on Two", [] {
+        testkit::KeyPress(VK_DOWN);
+        testkit::KeyPress(VK_RETURN);
+        testkit::Respond("right click", [] {
+            RECT r;
+            GetWindowRect(NewestPopup(), &r);
+            int y = r.top + (r.bottom - r.top) * 3 / 4;
+            testkit::MouseMove(r.left + 12, y);
+            testkit::MouseDown(r.left + 12, y, KstMouseButton::Right);
+            testkit::MouseUp(r.left + 12, y, KstMouseButton::Right);
+        });
+    });
+    EXPECT_EQ(71, TrackPopupMenu(menu, TPM_RETURNCMD, 200, 150, 0, w, nullptr));
+    ASSERT_FALSE(g_moves.empty());
+    EXPECT_EQ(212, g_moves.back().x); // the screen position, not the popup's client one
+    UnhookWindowsHookEx(hook);
+    DestroyMenu(menu);
     DestroyWindow(w);
 }
 
