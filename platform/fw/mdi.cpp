@@ -46,9 +46,17 @@ LRESULT FwMDIFrameWnd::OnMessage(UINT message, WPARAM wParam, FwMsgRecord *recor
     return FwFrameWnd::OnMessage(message, wParam, record);
 }
 
+namespace {
+
+// A class registered with the window system's plain default procedure
+// leaves the MDI defaults to the framework.
+bool OwnDefault(WNDPROC super) { return super && super != &::DefWindowProcA; }
+
+} // namespace
+
 LRESULT FwMDIFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     WNDPROC super = *GetSuperWndProcAddr();
-    if (super)
+    if (OwnDefault(super))
         return CallWindowProcA(super, GetSafeHwnd(), message, wParam, lParam);
     // DefFrameProcA sizes the client itself on WM_SIZE; the frame's own
     // layout has placed it already, so it gets no second say.
@@ -140,7 +148,7 @@ LRESULT FwMDIChildWnd::OnMessage(UINT message, WPARAM wParam, FwMsgRecord *recor
 
 LRESULT FwMDIChildWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     WNDPROC super = *GetSuperWndProcAddr();
-    if (super)
+    if (OwnDefault(super))
         return CallWindowProcA(super, GetSafeHwnd(), message, wParam, lParam);
     return DefMDIChildProcA(GetSafeHwnd(), message, wParam, lParam);
 }

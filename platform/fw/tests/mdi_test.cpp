@@ -146,3 +146,27 @@ TEST(FwMDI, TheFrameLaysOutItsBarsAroundTheClient) {
     EXPECT_FALSE(frame->PreTranslateMessage(&m)); // without Ctrl nothing happens
     frame->DestroyWindow();
 }
+
+TEST(FwMDI, AChildOfAClassWithThePlainDefaultStillGetsTheMdiDefaults) {
+    if (!HaveMdiClient())
+        GTEST_SKIP() << "the window system has no MDICLIENT class";
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &DefWindowProcA;
+    wc.lpszClassName = "FwTestPlainChild";
+    RegisterClassA(&wc);
+    auto *frame = new FwMDIFrameWnd;
+    RECT fr{0, 0, 640, 480};
+    ASSERT_TRUE(frame->Create(nullptr, "MDI", WS_OVERLAPPEDWINDOW | WS_VISIBLE, fr));
+    auto *first = new Child("plain 1");
+    auto *second = new Child("plain 2");
+    RECT anywhere{CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT};
+    const DWORD style = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW;
+    ASSERT_TRUE(first->Create("FwTestPlainChild", "P1", style, anywhere, frame));
+    ASSERT_TRUE(second->Create("FwTestPlainChild", "P2", style, anywhere, frame));
+    EXPECT_EQ(*second->GetSuperWndProcAddr(), &DefWindowProcA);
+    EXPECT_EQ(frame->MDIGetActive(), second);
+    // The next-window command is the MDI child default's to serve.
+    second->SendMessage(WM_SYSCOMMAND, SC_NEXTWINDOW, 0);
+    EXPECT_EQ(frame->MDIGetActive(), first);
+    frame->DestroyWindow();
+}
