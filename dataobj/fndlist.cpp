@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "dataobj/fnd_block.h"
@@ -27,6 +28,7 @@ namespace dataobj {
 // close; the block may move, so no list keeps its address).
 struct TempIndexFile {
     BtFileHeader header{};
+    std::string name; // deleted with the file
 };
 struct FndTempFiles {
     std::map<uint32_t, std::shared_ptr<TempIndexFile>> byHandle;
@@ -75,6 +77,20 @@ bool TempName(UINT unique, char *name) {
 }
 
 } // namespace
+
+void CloseFindTempFiles() {
+    auto &p = State().findTempFiles;
+    if (!p)
+        return;
+    for (auto &[handle, file] : p->byHandle) {
+        CloseHandle(HANDLE::FromValue(handle));
+        if (!file->name.empty())
+            DeleteFileA(file->name.c_str());
+        file->header.file = HANDLE{};
+    }
+    p->byHandle.clear();
+}
+
 } // namespace dataobj
 
 using namespace dataobj;
@@ -323,6 +339,7 @@ KST_API int32_t FndTempIndexOpen(uint8_t *findBlock, int32_t *managerSlot, int32
         return -1;
     }
     file->header = BtFileHeader{0, -1, -1, static_cast<int32_t>(kPage), static_cast<int32_t>(kPage), h};
+    file->name = name;
     Files().byHandle[h.Value()] = file;
     WriteSlotHeader(findBlock, slot, file->header);
     if (slot == 0) {

@@ -439,6 +439,7 @@ KST_API int32_t XExit(void) {
     if (s.drivers.empty())
         return 0;
     FreeConnections(); // logs out while the drivers are still loaded
+    CloseFindTempFiles();
     UnloadDrivers();
     FMExit();
     CloseSettings();

@@ -19,6 +19,8 @@
 namespace dataobj {
 
 struct FndTempFiles; // the find engine's open temporary index files (fndlist.cpp)
+// Closes and deletes the temporary index files finds left open (XExit).
+void CloseFindTempFiles();
 
 // One vector record: the 130 entry points; the words beyond them in the
 // original 255-word record are always zero, so they are not kept.
