@@ -256,7 +256,7 @@ int32_t IsSameTable(TableHandle *a, TableHandle *b) {
     return 0;
 }
 
-int32_t ChkFldName(int32_t caller, DrvArg, int32_t, char *name, DrvArg, DrvArg kind) {
+int32_t ChkFldName(int32_t caller, DrvArg, int32_t, char *name, DrvArg kind, DrvArg) {
     if (name == nullptr)
         return kWtEmptyName;
     if ((kind & 0xFFFF) == 0xFFFF)

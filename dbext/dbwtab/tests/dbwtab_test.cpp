@@ -73,15 +73,15 @@ TEST_F(WtabTest, NameChecksNormaliseOrRefuse) {
     for (const Case &c : cases) {
         char name[300];
         std::strcpy(name, c.in);
-        EXPECT_EQ(XChkFldName(wtab_, 0, 0, name, 0, c.kind), c.result) << c.in;
+        EXPECT_EQ(XChkFldName(wtab_, 0, 0, name, c.kind, 0), c.result) << c.in;
         if (c.out) {
             EXPECT_STREQ(name, c.out) << c.in;
         }
     }
     std::string table(260, 'x');
-    EXPECT_EQ(XChkFldName(wtab_, 0, 0, table.data(), 0, 0xFFFF), 0);
+    EXPECT_EQ(XChkFldName(wtab_, 0, 0, table.data(), 0xFFFF, 0), 0);
     table += 'x';
-    EXPECT_EQ(XChkFldName(wtab_, 0, 0, table.data(), 0, 0xFFFF), -5500);
+    EXPECT_EQ(XChkFldName(wtab_, 0, 0, table.data(), 0xFFFF, 0), -5500);
     EXPECT_EQ(XCmpFldNm(wtab_, 0, "Amount", "AMOUNT"), 1);
     EXPECT_EQ(XCmpFldNm(wtab_, 0, "Amount", "Amounts"), 0);
 }
