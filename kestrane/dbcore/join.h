@@ -579,6 +579,10 @@ JOIN_API int32_t JoinCopyLinks(AJoin *target, AJoin *source, JoinFieldMapper map
 // ---------------------------------------------------------------------------
 // Indexes.
 
+// A new key expression reading the field as its driver numbers fields (the
+// form XIndex evaluates); the caller owns it. Null for pseudo-table fields
+// or unknown ones.
+JOIN_API KeyExpression *JoinFieldKeyExpression(AJoin *join, FieldID field);
 // Makes the index of a multi-part key over the fields (in the key record).
 // With name non-null the index is created; 0 or a status.
 JOIN_API int32_t CreateIndexOnFields(AJoin *join, TableID table, JoinKeyRecord *keyRecord, const FieldID *fields,

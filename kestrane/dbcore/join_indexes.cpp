@@ -38,6 +38,21 @@ int32_t AddFieldPart(AJoin *join, TableID table, FieldID field, KeyExpression **
 
 } // namespace
 
+JOIN_API KeyExpression *JoinFieldKeyExpression(AJoin *join, FieldID field) {
+    const TableID table = FieldTable(field);
+    ATableDescriptor *t = JoinGetTable(join, table);
+    if (!t || t->pseudo || IsPseudoTable(table))
+        return nullptr;
+    KeyExpression *key = nullptr;
+    if (exprCreateS(&key) != 0)
+        return nullptr;
+    if (AddFieldPart(join, table, field, &key) != 0) {
+        DeleteKey(key);
+        return nullptr;
+    }
+    return key;
+}
+
 JOIN_API int32_t CreateIndexOnFields(AJoin *join, TableID table, JoinKeyRecord *keyRecord, const FieldID *fields,
                                      int32_t count, const char *name) {
     ATableDescriptor *t = JoinGetTable(join, table);

@@ -249,7 +249,11 @@ int32_t CreateIndexCore(AJoin *join, TableID table, JoinKeyRecord *keyRecord, Fi
     if (!t || !keyRecord || !t->handle)
         return kDbNotAvailable;
     if (!keyRecord->key && field) {
+        // The key kept for the field, else one made from it (kept with the
+        // field from then on).
         AFieldEntry *e = JoinGetField(join, field);
+        if (e && !e->key)
+            e->key = JoinFieldKeyExpression(join, field);
         if (e && e->key) {
             keyRecord->key = e->key;
             keyRecord->keySize = exprSizeS(e->key);

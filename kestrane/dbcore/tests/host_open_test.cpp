@@ -198,6 +198,15 @@ TEST_F(HostOpenTest, SetupGoesThroughTheProgramsServices) {
     EXPECT_EQ(g_events, (std::vector<std::string>{"wait", "begin", "end", "done"}));
     exprDelS(rec.key);
 
+    // Without a key, the field gives one (kept with the field).
+    g_events.clear();
+    JoinKeyRecord byField{};
+    ASSERT_EQ(JoinCreateIndex(join_, 1, &byField, MakeFieldID(1, 3), 1, 0), 0);
+    EXPECT_NE(byField.indexOut, 0u);
+    EXPECT_EQ(byField.key, JoinGetField(join_, MakeFieldID(1, 3))->key);
+    JoinKeyRecord calcField{};
+    EXPECT_EQ(JoinCreateIndex(join_, 1, &calcField, MakeFieldID(kTableCalc, 1), 1, 0), kJoinIndexNoKey);
+
     // A handle given for a pseudo-table is closed, not kept.
     TableHandle *other = nullptr;
     ASSERT_EQ(XOpenTable(driver_, nullptr, Path("cust.dbf").c_str(), &other, &o), 0);
