@@ -1,6 +1,7 @@
 // Fuzz target: find requests from outside. Byte 0 picks the mode:
 //   even: the rest is a stored FindBlock: it is checked and loaded, then
-//         displayed, written as a driver condition, copied and evaluated;
+//         displayed, written as a driver condition, copied, evaluated and
+//         turned into index key ranges;
 //   odd:  the rest is criteria text, parsed for a field of byte 1's choice
 //         into a new block, which then goes the same way.
 // Nothing may read outside the bytes, assert or end the process.
@@ -12,6 +13,7 @@
 
 #include "dataobj/fnd_tokens.h"
 #include "dataobj_find.h"
+#include "dataobj_fndidx.h"
 #include "kestrane/dbcore/join.h"
 #include "xapi.h"
 
@@ -95,6 +97,14 @@ void Exercise(uint8_t *block, AJoin *join) {
         FindResults *results = nullptr;
         if (FndCriteriaResults(copy, 1, &results, 1, join) == 0)
             FndResultsFree(results);
+        // Key ranges of every table's chains (no driver behind the tables:
+        // nothing is scanned, the ranges are still built and combined).
+        for (uint16_t table : {uint16_t{1}, uint16_t{2}}) {
+            const uint8_t *first = FndGetExpr(copy, 0, table);
+            int32_t single = 0;
+            if (first)
+                FndIdxCountFields(copy, static_cast<int32_t>((first - copy - 276) / 32), 0, &single, table, join);
+        }
         FndDelUndef(&copy);
         FndFree(copy);
     }
