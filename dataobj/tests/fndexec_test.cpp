@@ -302,3 +302,36 @@ TEST_F(ExecTest, MultiTableScan) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ExecTest, ExpressionFindIsScanned) {
+    Items(150);
+    CompiledExpressionRecord *rec = nullptr;
+    ASSERT_EQ(JoinCompileExpression(join_, "Qty > 50 AND Qty < 70", 1, 0, &rec), 0);
+    KeyExpression *byQty = JoinKey("Qty", 1);
+    uint8_t *find = FndAllocExpr(rec->code, rec->codeLength, byQty);
+    FreeCompiledExpression(rec);
+    ASSERT_NE(find, nullptr);
+    std::set<uint32_t> found;
+    int32_t area = 0, strategy = -1;
+    ASSERT_EQ(FndExecStart(&find, &exec_, Collect, &found, 1, &area, nullptr, nullptr, nullptr, &strategy, 1, join_),
+              0);
+    EXPECT_EQ(strategy, 4);
+    EXPECT_EQ(found, Want([](const std::string &, int q) { return q > 50 && q < 70; }));
+    // Sorted by the find's own key.
+    int last = -1;
+    for (int32_t i = 1; i <= dsortCount(area); ++i) {
+        uint8_t rid[4];
+        ASSERT_EQ(ReadSort(area, i, rid), 0);
+        const int qty = rows_[kst::LoadLE32(rid) - 1].second;
+        EXPECT_LE(last, qty);
+        last = qty;
+    }
+    CloseSort(area);
+    dsortFree(area);
+    FndFree(find);
+    exprDelS(byQty);
+}
+
+} // namespace
