@@ -527,3 +527,7 @@ BOOL DrawMenuBar(HWND hwnd) {
     SetWindowPos(hwnd, HWND(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     return TRUE;
 }
+
+LONG GetMenuCheckMarkDimensions(void) {
+    return static_cast<LONG>(MAKELONG(GetSystemMetrics(SM_CXMENUCHECK), GetSystemMetrics(SM_CYMENUCHECK)));
+}

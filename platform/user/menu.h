@@ -115,6 +115,8 @@ KST_API HMENU GetMenu(HWND hWnd);
 // changed copy is dropped and null returned.
 KST_API HMENU GetSystemMenu(HWND hWnd, BOOL bRevert);
 KST_API BOOL DrawMenuBar(HWND hWnd);
+// The size of a menu check mark: MAKELONG(width, height).
+KST_API LONG GetMenuCheckMarkDimensions(void);
 KST_API HMENU LoadMenuA(HINSTANCE hInstance, LPCSTR lpMenuName);
 // A modal loop until an item is chosen or the menu is dismissed. Sends the
 // owner WM_INITMENUPOPUP, WM_MEASUREITEM/WM_DRAWITEM for owner-drawn items

@@ -220,6 +220,10 @@ TEST(MenuBars, SystemMenuCanBeChangedAndReverted) {
     sys = GetSystemMenu(w, FALSE);
     DestroyWindow(w);
     EXPECT_FALSE(IsMenu(sys)); // destroyed with the window
+
+    LONG check = GetMenuCheckMarkDimensions();
+    EXPECT_EQ(GetSystemMetrics(SM_CXMENUCHECK), LOWORD(check));
+    EXPECT_EQ(GetSystemMetrics(SM_CYMENUCHECK), HIWORD(check));
 }
 
 TEST(MenuBars, MouseOnTheBar) {
