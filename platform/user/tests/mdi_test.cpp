@@ -208,6 +208,22 @@ TEST(Mdi, FrameWithChildrenTiledActivatedAndClosed) {
     EXPECT_EQ(cc.right, ChildRect(d).right);
     EXPECT_EQ(cc.bottom, ChildRect(d).bottom);
 
+    // Minimized children are lined up along the bottom; tiling keeps above
+    // that row.
+    ShowWindow(a, SW_MINIMIZE);
+    ShowWindow(b, SW_MINIMIZE);
+    SendMessageA(g_client, WM_MDIICONARRANGE, 0, 0);
+    RECT ia = ChildRect(a), ib = ChildRect(b);
+    EXPECT_EQ(0, ia.left);
+    EXPECT_EQ(ia.right, ib.left);
+    EXPECT_EQ(ia.top, ib.top);
+    EXPECT_EQ(cc.bottom, ia.bottom);
+    SendMessageA(g_client, WM_MDITILE, MDITILE_VERTICAL, 0);
+    EXPECT_EQ(ia.top, ChildRect(c).bottom);
+    EXPECT_EQ(ia.top, ChildRect(d).bottom);
+    ShowWindow(a, SW_RESTORE);
+    ShowWindow(b, SW_RESTORE);
+
     // Cascading: each a step further; the active child ends on top.
     SendMessageA(g_client, WM_MDIACTIVATE, static_cast<WPARAM>(b.Value()), 0);
     SendMessageA(g_client, WM_MDICASCADE, 0, 0);
