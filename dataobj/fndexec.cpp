@@ -428,6 +428,11 @@ KST_API int32_t FndExecStart(uint8_t **findRef, FindExecution **execution, FndRe
     if (execution)
         *execution = nullptr;
     uint8_t *find = findRef ? *findRef : nullptr;
+    // Grouping and summaries are only ever done by the driver-side query,
+    // which this library does not offer yet: it fails, and no other strategy
+    // may stand in for it.
+    if (grouping || summaries)
+        return -1;
     if (find && IsCriteriaFind(find))
         Wr16(find, kFbMemo + 2, 0);
     Phase(sortKey ? 2 : 1);

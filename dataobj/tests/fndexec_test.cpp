@@ -200,6 +200,16 @@ TEST_F(ExecTest, ProtocolEdges) {
                            join_),
               0);
     EXPECT_EQ(exec_, nullptr);
+    // Grouping is for the driver-side query alone: no other strategy runs.
+    block_ = FndAlloc(1, 1);
+    Criteria(0, 1, 2, ">1");
+    KeyExpression *group = JoinKey("Name", 1);
+    EXPECT_EQ(FndExecStart(&block_, &exec_, nullptr, nullptr, 0, &sortHandle, nullptr, group, nullptr, nullptr, 1,
+                           join_),
+              -1);
+    EXPECT_EQ(exec_, nullptr);
+    exprDelS(group);
+    FndFree(block_);
     // A criteria find without a used grid row.
     block_ = FndAlloc(1, 1);
     EXPECT_EQ(FndExecStart(&block_, &exec_, nullptr, nullptr, 0, &sortHandle, nullptr, nullptr, nullptr, nullptr, 1,
