@@ -9,6 +9,7 @@
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/docfile/docfile_state.h"
 #include "kestrane/dbcore/docfile/join_records.h"
+#include "kestrane/shell/appstate.h"
 #include "platform/base/byteio.h"
 #include "platform/base/codepage.h"
 
@@ -245,9 +246,22 @@ int32_t ReadVersionStreams(ADocumentFile *doc, IStorage *root) {
 
 } // namespace
 
+static int32_t WriteDocument(ADocumentFile *doc, IStorage *root);
+
 int32_t SaveDocumentData(ADocumentFile *doc, IStorage *root) {
     if (!doc || !doc->join || !root)
         return kDocShortWrite;
+    // Other subsystems ask the application state whether a document is
+    // being written.
+    AppStateBlock &app = AppState();
+    const uint32_t writing = app.documentWriting;
+    app.documentWriting = 1;
+    const int32_t rc = WriteDocument(doc, root);
+    app.documentWriting = writing;
+    return rc;
+}
+
+static int32_t WriteDocument(ADocumentFile *doc, IStorage *root) {
     if (int32_t rc = WriteVersionStreams(doc, root))
         return rc;
     if (int32_t rc = WriteTableStreams(doc, root))
@@ -358,8 +372,14 @@ int32_t LoadFromStorage(IStorage *root, const char *path, ADocumentFile **out) {
         if (!doc->main)
             rc = status == kDocFileNotFound ? kDocFileNotDocument : status;
     }
+    // Readers of other subsystems gate on words 15 and 16 of the
+    // application state while the records are read.
+    AppStateBlock &app = AppState();
+    const uint32_t oldVersion = app.documentFormatVersion, oldConverted = app.documentConverted;
     if (rc == kDocOk) {
         DocStreamSetVersion(doc->main, doc->settings.formatVersion);
+        app.documentFormatVersion = doc->settings.formatVersion;
+        app.documentConverted = doc->settings.converted ? 1 : 0;
         DocLoadContext ctx{doc, doc->main, root, doc->settings.formatVersion, doc->settings.converted};
         rc = ReadDocumentRecords(&ctx);
     }
@@ -369,6 +389,8 @@ int32_t LoadFromStorage(IStorage *root, const char *path, ADocumentFile **out) {
         rc = g_hooks.loadScriptStorage(doc, root);
     if (rc == kDocOk && g_hooks.afterLoad)
         rc = g_hooks.afterLoad(doc);
+    app.documentFormatVersion = oldVersion;
+    app.documentConverted = oldConverted;
     doc->join->flags &= static_cast<uint16_t>(~loading);
     if (rc != kDocOk) {
         FreeDocumentFile(doc);

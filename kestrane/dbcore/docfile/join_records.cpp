@@ -434,8 +434,10 @@ int32_t ReadLink(DocLoadContext *ctx) {
     // Each pair is at least its two lengths.
     if (pairs > StreamRecordRemaining(ctx->main) / 4 || kind < 1 || kind > 3)
         return kDocFormatError;
+    if (IsPseudoTable(tables[0]) || IsPseudoTable(tables[1]))
+        return kDocFormatError;
     JoinLink *link = JoinNewLink(join, tables[0], tables[1], kind);
-    if (!link || IsPseudoTable(tables[0]) || IsPseudoTable(tables[1]))
+    if (!link)
         return kDocFormatError;
     const int32_t number = JoinLinkCount(join);
     for (uint16_t i = 0; i < pairs; ++i) {

@@ -17,6 +17,7 @@
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/privileges.h"
+#include "kestrane/shell/appstate.h"
 #include "platform/base/byteio.h"
 #include "platform/testkit/testkit.h"
 #include "xapi.h"
@@ -114,6 +115,7 @@ int32_t WriteForeign(DocSaveContext *ctx, void *) {
 int32_t Read30(DocLoadContext *ctx, uint16_t, uint32_t length, void *) {
     ++g_seen30;
     EXPECT_EQ(length, 4u);
+    EXPECT_EQ(AppState().documentFormatVersion, kDocFormatCurrent);
     return StreamReadDword(ctx->main, &g_value30);
 }
 int32_t FailingWriter(DocSaveContext *, void *) { return kDocFormatError; }
@@ -485,6 +487,9 @@ TEST_F(DocumentTest, TablesWithoutDriverRoundTrip) {
     ASSERT_EQ(JoinAddCalculatedFieldText(j, "Label", "Name + ' !'", 1, 0, 0, &calc), 0);
     ASSERT_NE(JoinAddVariableField(j, "When", kFieldDate), 0u);
     ASSERT_EQ(JoinSetVariableDefinition(j, MakeFieldID(kTableVars, 1), kFieldDate, "1.2.2003"), 0);
+    PrivilegeSet *set = JoinPrivilegeSet(j, true);
+    ASSERT_EQ(AddPrivilegeEntry(set, "Guest"), 0);
+    set->entries[0]->restrictedTables = {"People"};
     ASSERT_EQ(RegisterDocumentWriter(kWriteOrderStyles, WriteArchiveRecord, nullptr), 0);
     const std::string file = Path("NoDriver.ksr");
     const int32_t saved = SaveDocumentFile(doc, file.c_str());
@@ -504,6 +509,8 @@ TEST_F(DocumentTest, TablesWithoutDriverRoundTrip) {
     FreeDocumentFile(back);
 
     if (const char *out = std::getenv("KST_DOCFILE_WRITE_SEEDS")) {
+        // The whole file seeds docfile_storage (its folder beside this one).
+        CopyFile(file, std::string(out) + "/../docfile_storage/no_driver.ksr");
         const std::vector<uint8_t> main = GetStream(file, "DOCUMENT");
         const std::vector<RecordAt> records = Records(main);
         std::ofstream(std::string(out) + "/document", std::ios::binary)
