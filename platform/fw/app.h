@@ -79,6 +79,8 @@ class KST_EXPORT FwThread : public FwObject {
     // application object does it for the main thread).
     void MakeCurrent();
 
+    // The thread's main window. When its window ends, mainWnd is cleared
+    // and the thread's message loop is asked to end (WM_QUIT 0).
     FwWnd *mainWnd = nullptr;
     // The message being handled: the last one PumpMessage took.
     MSG msgCur{};

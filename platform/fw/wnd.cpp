@@ -47,6 +47,20 @@ LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam) {
 
 bool classesRegistered = false;
 
+// A main window that goes is no longer its thread's (nor the
+// application's); when its window ended, the thread's message loop ends too.
+void ForgetMainWindow(FwWnd *obj, bool windowEnded) {
+    FwThread *thread = FwThread::Current();
+    if (thread && thread->mainWnd == obj) {
+        thread->mainWnd = nullptr;
+        if (windowEnded)
+            PostQuitMessage(0);
+    }
+    FwApp *app = FwGetApp();
+    if (app && app != thread && app->mainWnd == obj)
+        app->mainWnd = nullptr;
+}
+
 void RegisterOne(LPCSTR name, UINT style, HBRUSH background) {
     WNDCLASSA wc{};
     wc.style = style;
@@ -115,6 +129,7 @@ LRESULT CALLBACK FwWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
             SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(*cell));
         *cell = nullptr;
         obj->Detach();
+        ForgetMainWindow(obj, true);
         obj->PostNcDestroy();
     }
     return result;
@@ -125,7 +140,10 @@ LRESULT CALLBACK FwWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 FwWnd::FwWnd() = default;
 
 FwWnd::~FwWnd() {
-    if (!hwnd_ || temporary_)
+    if (temporary_)
+        return;
+    ForgetMainWindow(this, false);
+    if (!hwnd_)
         return;
     HWND window = hwnd_;
     if (FromHandlePermanent(window) == this) {

@@ -33,8 +33,9 @@ class FwFrameWnd;
 enum : UINT {
     FW_WM_SETPROMPT = 0xE712,    // to a frame: show the prompt of command wParam (0xE001: the idle prompt)
     FW_WM_IDLEUPDATE = 0xE715,   // idle command-state update; wParam: disable commands without a handler
-    FW_WM_PRETRANSLATE = 0xE716, // to a window without an object: may it pre-translate the MSG at wParam? It
-                                 // answers 0xE716 when it took the message
+    FW_WM_PRETRANSLATE = 0xE716, // to a window without an object: may it pre-translate the MSG at wParam? Its
+                                 // answer is 0xE716 when it took the message (a dialog's procedure gives
+                                 // that answer through DWL_MSGRESULT, as for any message)
     FW_WM_LAYOUT = 0xEE00,       // to a frame's children: take your place; lParam: FwLayoutRecord
 };
 #define FW_IDLE_PROMPT 0xE001

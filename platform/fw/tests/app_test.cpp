@@ -38,6 +38,12 @@ class IdleApp : public FwApp {
     std::vector<BOOL> frameworkWanted;
 };
 
+// Takes the WM_QUIT that the end of a main window leaves in the queue.
+bool TakeQuit() {
+    MSG m;
+    return PeekMessageA(&m, HWND(), WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+}
+
 FwFrameWnd *MakeFrame(const char *title = "frame") {
     auto *frame = new FwFrameWnd;
     RECT r{0, 0, 400, 300};
@@ -72,6 +78,8 @@ TEST(FwApp, OnIdleRunsWithRisingCountsUntilItAnswersNo) {
     EXPECT_EQ(bar.lastTarget, frame);
     EXPECT_TRUE(bar.lastDisable);
     frame->DestroyWindow();
+    EXPECT_EQ(app.mainWnd, nullptr);
+    EXPECT_TRUE(TakeQuit()); // the main window's end ends the loop
 }
 
 TEST(FwApp, AHiddenBarIsNotUpdatedAtIdleTime) {
@@ -86,6 +94,7 @@ TEST(FwApp, AHiddenBarIsNotUpdatedAtIdleTime) {
     app.OnIdle(0);
     EXPECT_EQ(bar.updates, 1);
     frame->DestroyWindow();
+    EXPECT_TRUE(TakeQuit());
 }
 
 namespace {
@@ -186,6 +195,7 @@ TEST(FwApp, PreTranslationRunsFromTheAppThroughTheWindowsInnermostFirst) {
     EXPECT_FALSE(CallMsgFilterA(&m, MSGF_SCROLLBAR));
     EXPECT_EQ(app.filterCodes, (std::vector<int>{MSGF_MENU, MSGF_SCROLLBAR}));
     frame->DestroyWindow();
+    EXPECT_TRUE(TakeQuit());
 }
 
 namespace {
@@ -223,4 +233,46 @@ TEST(FwApp, WorkerThreadsRunAtTheirPriorityUnderTheGlobalLock) {
     delete a;
     delete b;
     EXPECT_EQ(FwBeginThread(nullptr, nullptr), nullptr);
+}
+
+namespace {
+
+// A user-interface thread of its own: its window objects live in its own
+// map, and its loop ends with the WM_QUIT it posts itself.
+class UiThread : public FwThread {
+  public:
+    BOOL InitInstance() override {
+        window = new FwFrameWnd;
+        RECT r{0, 0, 100, 80};
+        if (!window->Create(nullptr, "ui thread", WS_OVERLAPPEDWINDOW, r))
+            return FALSE;
+        mainWnd = window;
+        handle = window->GetSafeHwnd();
+        boundHere = FwWnd::FromHandlePermanent(handle) == window;
+        current = FwThread::Current() == this;
+        PostMessageA(handle, WM_CLOSE, 0, 0); // the main window goes, and the loop with it
+        return TRUE;
+    }
+    int ExitInstance() override { return FwThread::ExitInstance() + 10; }
+    FwFrameWnd *window = nullptr;
+    HWND handle;
+    bool boundHere = false;
+    bool current = false;
+};
+
+} // namespace
+
+TEST(FwThread, AUserInterfaceThreadRunsItsOwnLoopAndMaps) {
+    UiThread thread;
+    ASSERT_TRUE(thread.CreateThread(CREATE_SUSPENDED));
+    thread.ResumeThread();
+    ASSERT_EQ(WaitForSingleObject(thread.GetThreadHandle(), 10000), WAIT_OBJECT_0);
+    EXPECT_TRUE(thread.boundHere);
+    EXPECT_TRUE(thread.current);
+    EXPECT_EQ(thread.GetExitCode(), 10u); // WM_QUIT's 0, through ExitInstance
+    EXPECT_EQ(thread.mainWnd, nullptr);
+    EXPECT_FALSE(IsWindow(thread.handle));
+    // The other thread's objects are not in this thread's map.
+    EXPECT_EQ(FwWnd::FromHandlePermanent(thread.handle), nullptr);
+    EXPECT_EQ(FwThread::Current(), nullptr);
 }
