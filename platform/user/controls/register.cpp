@@ -24,6 +24,7 @@ struct Registrar {
         RegisterControlClass("ComboBox", ComboBoxProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW,
                              IDC_ARROW);
         RegisterControlClass("ComboLBox", ComboListProc, CS_DBLCLKS | CS_SAVEBITS, IDC_ARROW);
+        RegisterControlClass("SysListView32", ListViewProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, IDC_ARROW);
     }
 } g_registrar;
 

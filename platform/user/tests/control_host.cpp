@@ -42,6 +42,14 @@ LRESULT CALLBACK HostProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         ++Host().compares;
         return ci->itemData1 < ci->itemData2 ? -1 : ci->itemData1 > ci->itemData2 ? 1 : 0;
     }
+    case WM_NOTIFY: {
+        auto *hdr = reinterpret_cast<NMHDR *>(lp);
+        Host().notify_codes.push_back(hdr->code);
+        if (hdr->code == LVN_ITEMCHANGED || hdr->code == LVN_ITEMCHANGING || hdr->code == LVN_INSERTITEM ||
+            hdr->code == LVN_DELETEITEM)
+            Host().list_notes.push_back(*reinterpret_cast<NMLISTVIEW *>(lp));
+        return 0;
+    }
     case WM_DELETEITEM: Host().deletes.push_back(*reinterpret_cast<DELETEITEMSTRUCT *>(lp)); return TRUE;
     default: return DefWindowProcA(h, msg, wp, lp);
     }

@@ -9,6 +9,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
 #include "platform/kernel/memory.h"
+#include "platform/user/controls/commctrl.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/user.h"
@@ -21,6 +22,9 @@ struct HostLog {
     std::vector<MEASUREITEMSTRUCT> measures;
     std::vector<DELETEITEMSTRUCT> deletes;
     int compares = 0;
+    // WM_NOTIFY: the code and, for list-view item notifications, the record.
+    std::vector<UINT> notify_codes;
+    std::vector<NMLISTVIEW> list_notes;
 
     // The notification codes control id sent, in order.
     std::vector<int> Codes(int id) const;
