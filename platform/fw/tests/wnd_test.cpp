@@ -342,3 +342,40 @@ TEST(FwWnd, AFailedCreationLeavesTheObjectToItsCreator) {
     EXPECT_FALSE(w->CreateEx(0, "NoSuchClass", "x", WS_OVERLAPPEDWINDOW, r, nullptr, 0));
     delete w;
 }
+
+TEST(FwMenu, ObjectsOwnTheirMenusAndWrapSubmenusForAWhile) {
+    HMENU kept, barHandle, subHandle;
+    {
+        FwMenu bar;
+        ASSERT_TRUE(bar.CreateMenu());
+        barHandle = bar.GetSafeHmenu();
+        FwMenu popup;
+        ASSERT_TRUE(popup.CreatePopupMenu());
+        popup.AppendMenu(MF_STRING, 11, "&Open");
+        popup.AppendMenu(MF_SEPARATOR);
+        HMENU sub = popup.Detach(); // the bar owns it from now on
+        subHandle = sub;
+        ASSERT_TRUE(bar.AppendMenu(MF_POPUP, sub.Value(), "&File"));
+        FwMenu *wrapped = bar.GetSubMenu(0);
+        ASSERT_NE(wrapped, nullptr);
+        EXPECT_EQ(wrapped->GetSafeHmenu(), sub);
+        EXPECT_EQ(FwMenu::FromHandlePermanent(sub), nullptr); // only a temporary wrapper
+        FwString text;
+        EXPECT_EQ(wrapped->GetMenuString(11, text, MF_BYCOMMAND), 5);
+        EXPECT_TRUE(text == "&Open");
+        EXPECT_EQ(wrapped->GetMenuItemCount(), 2);
+        FwWnd::DeleteTempMap();
+        EXPECT_TRUE(IsMenu(sub)); // the wrapper never owned it
+
+        FwMenu loose;
+        ASSERT_TRUE(loose.CreatePopupMenu());
+        kept = loose.Detach();
+        EXPECT_EQ(FwMenu::FromHandlePermanent(kept), nullptr);
+    }
+    // The bar went with its object (and its submenu with it); the detached
+    // menu stayed.
+    EXPECT_FALSE(IsMenu(barHandle));
+    EXPECT_FALSE(IsMenu(subHandle));
+    EXPECT_TRUE(IsMenu(kept));
+    EXPECT_TRUE(DestroyMenu(kept));
+}
