@@ -5,6 +5,7 @@
 // (MAKEINTATOM).
 #include <strings.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "platform/base/atom.h"
@@ -96,6 +97,20 @@ std::shared_ptr<WndClass> FindClass(LPCSTR name) {
     return nullptr;
 }
 
+namespace {
+// The system classes are in place: later parts' classes are added at once
+// when their hooks come after (the order in which a program's static
+// initialisers run is not fixed).
+std::atomic<bool> g_system_ready{false};
+ATOM AddSystemClass(const WNDCLASSEXA *c) { return AddClass(*c, true); }
+} // namespace
+
+void RegisterLaterClasses() {
+    auto hook = S().menu_hooks.register_classes;
+    if (hook && g_system_ready)
+        hook(AddSystemClass);
+}
+
 void EnsureSystemClasses() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -111,8 +126,8 @@ void EnsureSystemClasses() {
         wc.hbrBackground = HBRUSH();
         wc.hCursor = LoadCursorA(HINSTANCE(), IDC_ARROW);
         AddClass(wc, true);
-        if (S().menu_hooks.register_classes)
-            S().menu_hooks.register_classes([](const WNDCLASSEXA *c) { return AddClass(*c, true); });
+        g_system_ready = true;
+        RegisterLaterClasses();
     });
 }
 

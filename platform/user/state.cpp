@@ -183,8 +183,11 @@ bool KstUserFreezeTimerClock(bool freeze) {
 }
 
 void KstUserSetMenuHooks(const KstUserMenuHooks *hooks) {
-    Lock lock = Locked();
-    S().menu_hooks = hooks ? *hooks : KstUserMenuHooks{};
+    {
+        Lock lock = Locked();
+        S().menu_hooks = hooks ? *hooks : KstUserMenuHooks{};
+    }
+    RegisterLaterClasses();
 }
 
 void KstUserSetMenuBarHeight(HWND hwnd, int height) {

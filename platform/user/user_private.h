@@ -280,6 +280,10 @@ bool NextDueTimer(DWORD tid, HWND filter, MSG *out, bool remove);
 // Classes.
 std::shared_ptr<WndClass> FindClass(LPCSTR name);
 void EnsureSystemClasses();
+// Adds the later parts' system classes (the register_classes hook) once the
+// system classes are in place; EnsureSystemClasses and the installation of
+// the hooks both call it.
+void RegisterLaterClasses();
 LRESULT CALLBACK ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 
 } // namespace kst::user
