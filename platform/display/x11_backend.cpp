@@ -30,6 +30,9 @@ constexpr int kTickMs = 10;
 constexpr int kTitleEveryMs = 200;
 constexpr int kMaxRequested = 16;
 constexpr uint64_t kRequestLifeMs = 2000;
+// How long the window system may take to follow the manager's minimising
+// or restoring before its own state counts again.
+constexpr uint64_t kAwaitMs = 1000;
 
 class X11Backend final : public KstDisplayBackend {
   public:
@@ -399,7 +402,14 @@ void SyncWindows() {
         }
         if (show && !SameRect(old, tw.rect))
             MarkDirty(tw.rect);
-        if (show && !tw.mapped) {
+        if (tw.awaiting) {
+            bool caught_up = tw.awaiting < 0 ? sn.iconic : !sn.iconic;
+            if (caught_up || now - tw.awaiting_since > kAwaitMs)
+                tw.awaiting = 0;
+        }
+        if (tw.awaiting) {
+            // the window system has not yet followed the manager
+        } else if (show && !tw.mapped) {
             XMapWindow(s.dpy, tw.xwin);
             tw.mapped = true;
             tw.x_iconic = false;
@@ -536,13 +546,19 @@ void OnWmState(TopWindow &tw) {
     if (state == IconicState && !tw.x_iconic) {
         tw.x_iconic = true;
         tw.mapped = false;
-        if (!tw.iconic)
+        if (!tw.iconic) {
+            tw.awaiting = -1;
+            tw.awaiting_since = NowMs();
             PostMessageA(tw.hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        }
     } else if (state == NormalState && tw.x_iconic) {
         tw.x_iconic = false;
         tw.mapped = true;
-        if (tw.iconic)
+        if (tw.iconic) {
+            tw.awaiting = 1;
+            tw.awaiting_since = NowMs();
             PostMessageA(tw.hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+        }
     }
 }
 
@@ -557,6 +573,8 @@ void HandleEvents() {
             while (XCheckTypedWindowEvent(s.dpy, ev.xmotion.window, MotionNotify, &next))
                 ev = next;
         }
+        if (ClipboardOwnerEvent(ev))
+            continue;
         switch (ev.type) {
         case SelectionRequest: ClipboardSelectionRequest(ev.xselectionrequest); continue;
         case SelectionClear: ClipboardSelectionClear(ev.xselectionclear); continue;

@@ -9,9 +9,9 @@
 // the text is fetched from that client (UTF8_STRING, else STRING) when a
 // program asks for it (WM_RENDERFORMAT).
 //
-// Transfers are of one piece: INCR transfers are not made or accepted, so a
-// text larger than one X request (several megabytes on a usual server) is
-// refused on both sides.
+// Text from another client may come in one piece or in increments (INCR),
+// up to kMaxTextBytes. Text we give goes in one piece: a text larger than
+// one X request (several megabytes on a usual server) is refused.
 #include <poll.h>
 
 #include <chrono>
@@ -24,19 +24,27 @@
 #include "platform/display/x11_text.h"
 #include "platform/kernel/memory.h"
 
+#include <X11/extensions/Xfixes.h>
+#undef None
+
 namespace kst::x11 {
 
 namespace {
 
 constexpr const char *kClassName = "KstX11Clipboard";
-// How long a request for another client's text may take.
+// How long a request for another client's text, or one increment of it,
+// may take.
 constexpr int kConvertTimeoutMs = 2000;
+// The largest text taken from another client.
+constexpr size_t kMaxTextBytes = 64u << 20;
 
 struct ClipExchange {
     HWND hwnd;
     HWND next_viewer;
     Window xwin = 0;
     bool own_selection = false; // the X selection is ours
+    bool fixes = false;         // the server tells us of every new owner
+    int fixes_event_base = 0;
 };
 
 ClipExchange g_clip;
@@ -128,35 +136,82 @@ bool WaitForSelection(XSelectionEvent *out) {
     return false;
 }
 
+// Waits until our selection property gets a new value.
+bool WaitForNewValue() {
+    X11State &s = St();
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kConvertTimeoutMs);
+    XFlush(s.dpy);
+    while (std::chrono::steady_clock::now() < until) {
+        XEvent ev;
+        while (XCheckTypedWindowEvent(s.dpy, g_clip.xwin, PropertyNotify, &ev))
+            if (ev.xproperty.atom == s.sel_property && ev.xproperty.state == PropertyNewValue)
+                return true;
+        pollfd fd{ConnectionNumber(s.dpy), POLLIN, 0};
+        poll(&fd, 1, 10);
+    }
+    return false;
+}
+
+// Reads and deletes our selection property. False when it is not there (a
+// value already read) or is not 8-bit text of one piece.
+bool TakeProperty(std::string *bytes, Atom *type) {
+    X11State &s = St();
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char *data = nullptr;
+    long max_units = static_cast<long>(MaxPropertyBytes() / 4);
+    *type = kNone;
+    if (XGetWindowProperty(s.dpy, g_clip.xwin, s.sel_property, 0, max_units, True, AnyPropertyType, type, &format,
+                           &n, &after, &data) != Success)
+        return false;
+    bool ok = *type != kNone && after == 0 && (format == 8 || *type == s.incr);
+    if (ok && format == 8)
+        bytes->assign(reinterpret_cast<const char *>(data), n);
+    if (data)
+        XFree(data);
+    return ok;
+}
+
+// The increments of an INCR transfer, which deleting the INCR property
+// started: each new value is the next piece, an empty one the end.
+bool TakeIncrements(std::string *bytes, Atom *type) {
+    bytes->clear();
+    for (;;) {
+        if (!WaitForNewValue())
+            return false;
+        std::string piece;
+        Atom piece_type;
+        if (!TakeProperty(&piece, &piece_type))
+            continue; // a value already taken (the INCR property itself)
+        if (piece.empty()) {
+            *type = piece_type;
+            return true;
+        }
+        if (bytes->size() + piece.size() > kMaxTextBytes) {
+            std::fprintf(stderr, "x11: the clipboard text is too large to take\n");
+            return false;
+        }
+        bytes->append(piece);
+    }
+}
+
 // Asks the selection's owner for its text as `target`; the bytes and their
 // type go to *bytes and *type.
 bool Convert(Atom target, std::string *bytes, Atom *type) {
     X11State &s = St();
+    XEvent stale; // notices of earlier transfers
+    while (XCheckTypedWindowEvent(s.dpy, g_clip.xwin, PropertyNotify, &stale)) {
+    }
     XDeleteProperty(s.dpy, g_clip.xwin, s.sel_property);
     XConvertSelection(s.dpy, s.clipboard, target, s.sel_property, g_clip.xwin, CurrentTime);
     XSelectionEvent ev{};
     if (!WaitForSelection(&ev) || ev.property == kNone)
         return false;
-    int format = 0;
-    unsigned long n = 0, after = 0;
-    unsigned char *data = nullptr;
-    long max_units = static_cast<long>(MaxPropertyBytes() / 4);
-    if (XGetWindowProperty(s.dpy, g_clip.xwin, s.sel_property, 0, max_units, True, AnyPropertyType, type, &format,
-                           &n, &after, &data) != Success) {
+    if (!TakeProperty(bytes, type))
         return false;
-    }
-    bool ok = false;
-    if (*type == s.incr) {
-        std::fprintf(stderr, "x11: the clipboard text is too large to take (incremental transfer)\n");
-    } else if (after > 0) {
-        std::fprintf(stderr, "x11: the clipboard text is too large to take\n");
-    } else if (data && format == 8) {
-        bytes->assign(reinterpret_cast<const char *>(data), n);
-        ok = true;
-    }
-    if (data)
-        XFree(data);
-    return ok;
+    if (*type == s.incr)
+        return TakeIncrements(bytes, type);
+    return true;
 }
 
 // WM_RENDERFORMAT for CF_TEXT: the text of the selection's owner.
@@ -238,6 +293,12 @@ void ClipboardStart() {
     g_clip = ClipExchange{};
     g_clip.hwnd = CreateWindowExA(0, kClassName, "", WS_POPUP, 0, 0, 1, 1, HWND(), HMENU(), HINSTANCE(), nullptr);
     g_clip.xwin = XCreateSimpleWindow(s.dpy, s.root, -10, -10, 1, 1, 0, 0, 0);
+    XSelectInput(s.dpy, g_clip.xwin, PropertyChangeMask); // INCR transfers
+    int error_base;
+    if (XFixesQueryExtension(s.dpy, &g_clip.fixes_event_base, &error_base)) {
+        g_clip.fixes = true;
+        XFixesSelectSelectionInput(s.dpy, g_clip.xwin, s.clipboard, XFixesSetSelectionOwnerNotifyMask);
+    }
     if (!g_clip.hwnd)
         return;
     g_clip.next_viewer = SetClipboardViewer(g_clip.hwnd);
@@ -264,7 +325,22 @@ void ClipboardSelectionClear(const XSelectionClearEvent &ev) {
     if (ev.selection != s.clipboard || ev.window != g_clip.xwin)
         return;
     g_clip.own_selection = false;
-    TakePromise();
+    if (!g_clip.fixes) // else the owner's notice does it
+        TakePromise();
+}
+
+bool ClipboardOwnerEvent(const XEvent &ev) {
+    X11State &s = St();
+    if (!g_clip.fixes || ev.type != g_clip.fixes_event_base + XFixesSelectionNotify)
+        return false;
+    const auto &n = reinterpret_cast<const XFixesSelectionNotifyEvent &>(ev);
+    // A new owner other than us: from one client to another as much as
+    // from us, the clipboard now promises its text.
+    if (n.selection == s.clipboard && n.owner != kNone && n.owner != g_clip.xwin) {
+        g_clip.own_selection = false;
+        TakePromise();
+    }
+    return true;
 }
 
 void ClipboardSelectionRequest(const XSelectionRequestEvent &ev) {

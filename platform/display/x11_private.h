@@ -48,6 +48,11 @@ struct TopWindow {
     std::string title;
     HWND owner;
     bool owner_set = false; // WM_TRANSIENT_FOR given
+    // The manager minimised (-1) or restored (+1) the X window and the window
+    // system was asked to follow (WM_SYSCOMMAND): until it has, or a while
+    // has passed (the program said no), its old state is not pushed back.
+    int awaiting = 0;
+    uint64_t awaiting_since = 0;
 };
 
 struct X11State {
@@ -115,6 +120,8 @@ void ClipboardStart();
 void ClipboardStop();
 void ClipboardSelectionRequest(const XSelectionRequestEvent &ev);
 void ClipboardSelectionClear(const XSelectionClearEvent &ev);
+// The XFIXES notice of a new selection owner; false for any other event.
+bool ClipboardOwnerEvent(const XEvent &ev);
 // The hidden window of the clipboard exchange (not shown on X).
 HWND ClipboardWindow();
 

@@ -207,6 +207,28 @@ TEST_F(X11Test, ClipboardTextGoesToAndComesFromOtherClients) {
     CloseClipboard();
     EXPECT_EQ(got, "\xc7" "a co\xfbte 3 \x80\r\nok");
 
+    // A text too large for one piece comes in increments.
+    std::string big_file = testkit::TempDir() + "/big.txt", big, want;
+    for (int i = 0; big.size() < (3u << 20); ++i) {
+        std::string line = "line " + std::to_string(i) + " \xc3\xa9t\xc3\xa9";
+        big += line + "\n";
+        want += "line " + std::to_string(i) + " \xe9t\xe9\r\n";
+    }
+    ASSERT_TRUE(testkit::WriteFile(big_file, big));
+    ASSERT_TRUE(OpenClipboard(top_)); // so that the promise of the new text shows as a change of owner
+    EmptyClipboard();
+    CloseClipboard();
+    ASSERT_EQ(Run("xclip -selection clipboard -i '" + big_file + "' >/dev/null 2>&1"), 0);
+    ASSERT_TRUE(PumpUntil([&] { return GetClipboardOwner() != top_ && GetClipboardOwner(); }));
+    ASSERT_TRUE(OpenClipboard(top_));
+    h = GetClipboardData(CF_TEXT);
+    ASSERT_TRUE(h);
+    got.assign(static_cast<const char *>(GlobalLock(HGLOBAL::FromValue(h.Value()))));
+    GlobalUnlock(HGLOBAL::FromValue(h.Value()));
+    CloseClipboard();
+    EXPECT_EQ(got.size(), want.size());
+    EXPECT_TRUE(got == want);
+
     // Text promised by the program is rendered when another client asks.
     ASSERT_TRUE(OpenClipboard(top_));
     EmptyClipboard();
@@ -471,7 +493,8 @@ TEST_F(X11ManagedTest, TheWindowManagerFramesMovesAndIconifiesTheWindows) {
     // De-iconified from outside (a map request, as the manager's icon does).
     XMapWindow(wm_, xwin_);
     XFlush(wm_);
-    ASSERT_TRUE(PumpUntil([&] { return !IsIconic(top_) && Viewable(xwin_); }));
+    ASSERT_TRUE(PumpUntil([&] { return !IsIconic(top_) && Viewable(xwin_); }))
+        << "iconic " << IsIconic(top_) << " viewable " << Viewable(xwin_) << " state " << WmState();
 }
 
 TEST(X11Choice, HeadlessUnlessDisplayIsSetAndNotRefused) {
