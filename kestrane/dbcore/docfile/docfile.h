@@ -28,6 +28,7 @@
 
 #include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/dbcore/join.h"
+#include "platform/gdi/metafile.h"
 #include "platform/ole/storage.h"
 
 // Record tags of the main stream.
@@ -163,6 +164,13 @@ int32_t SaveDocumentData(ADocumentFile *doc, IStorage *root);
 // Writes the document to path (null: its own path): the whole new file first,
 // then it replaces the old one. On success the document's path is path.
 int32_t SaveDocumentFile(ADocumentFile *doc, const char *path);
+
+// The quick-view picture ("QUICKVIEW"): what the save hook renders is
+// stored with WriteStoragePreview; ReadStoragePreview gives a new metafile
+// (the caller deletes it) and its extent and mapping mode, or null when the
+// document has none or it is damaged.
+int32_t WriteStoragePreview(IStorage *root, HMETAFILE picture, int32_t width, int32_t height, int32_t mapMode);
+HMETAFILE ReadStoragePreview(IStorage *root, int32_t *width, int32_t *height, int32_t *mapMode = nullptr);
 
 // The join's own records (join_records.cpp), used by the two above and the
 // fuzz target: reading "DOCUMENT" into a document whose tables are set up.

@@ -19,6 +19,7 @@
 #include "kestrane/dbcore/privileges.h"
 #include "kestrane/shell/appstate.h"
 #include "platform/base/byteio.h"
+#include "platform/gdi/gdi.h"
 #include "platform/testkit/testkit.h"
 #include "xapi.h"
 
@@ -418,6 +419,68 @@ TEST_F(DocumentTest, FailedSaveKeepsTheOldFile) {
     ASSERT_EQ(LoadDocumentFile(file.c_str(), &back), 0);
     EXPECT_EQ(JoinGetTable(back->join, kTableVars)->fieldCount, 2);
     FreeDocumentFile(back);
+}
+
+// The quick-view picture through the save hook, and document information
+// last (its result is the save's).
+int g_infoCalls = 0;
+int32_t g_infoResult = 0;
+int32_t WritePicture(IStorage *root, ADocumentFile *) {
+    HDC dc = CreateMetaFileA(nullptr);
+    MoveToEx(dc, 1, 2, nullptr);
+    LineTo(dc, 30, 40);
+    HMETAFILE mf = CloseMetaFile(dc);
+    const int32_t rc = WriteStoragePreview(root, mf, 300, 200, 8);
+    DeleteMetaFile(mf);
+    return rc;
+}
+int32_t SaveInfo(IStorage *root, ADocumentFile *) {
+    ++g_infoCalls;
+    // Everything else is in the storage already.
+    IStream *s = nullptr;
+    if (SUCCEEDED(root->OpenStream(Ole(u"QUICKVIEW"), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &s)))
+        s->Release();
+    return s ? g_infoResult : -99;
+}
+
+TEST_F(DocumentTest, QuickViewAndDocumentInfoHooks) {
+    DocumentFileHooks hooks{};
+    hooks.writeQuickView = WritePicture;
+    hooks.saveDocumentInfo = SaveInfo;
+    SetDocumentFileHooks(&hooks);
+    ADocumentFile *doc = MakeDocument(testkit::TempDir());
+    const std::string file = Path("Picture.ksr");
+    g_infoCalls = 0;
+    g_infoResult = 0;
+    EXPECT_EQ(SaveDocumentFile(doc, file.c_str()), 0);
+    EXPECT_EQ(g_infoCalls, 1);
+    const std::string before = ReadAll(file);
+    g_infoResult = 7;
+    EXPECT_EQ(SaveDocumentFile(doc, nullptr), 7);
+    EXPECT_EQ(ReadAll(file), before);
+    SetDocumentFileHooks(nullptr);
+    FreeDocumentFile(doc);
+
+    IStorage *root = nullptr;
+    ASSERT_EQ(StgOpenStorage(Ole(Wide(file)), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root), S_OK);
+    int32_t w = 0, h = 0, mm = 0;
+    HMETAFILE mf = ReadStoragePreview(root, &w, &h, &mm);
+    root->Release();
+    ASSERT_TRUE(mf);
+    EXPECT_EQ(w, 300);
+    EXPECT_EQ(h, 200);
+    EXPECT_EQ(mm, 8);
+    EXPECT_GT(GetMetaFileBitsEx(mf, 0, nullptr), 18u);
+    DeleteMetaFile(mf);
+
+    // A picture whose length passes the stream's end is none.
+    std::vector<uint8_t> q = GetStream(file, "QUICKVIEW");
+    kst::StoreLE32(q.data() + 12, static_cast<uint32_t>(q.size()));
+    PutStream(file, "QUICKVIEW", q);
+    ASSERT_EQ(StgOpenStorage(Ole(Wide(file)), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root), S_OK);
+    EXPECT_FALSE(ReadStoragePreview(root, &w, &h));
+    EXPECT_EQ(w, 0);
+    root->Release();
 }
 
 TEST_F(DocumentTest, DocumentWrittenEarlierOpens) {
