@@ -91,6 +91,7 @@ struct Scan {
     const KeyExpression *sortKey = nullptr;
     bool direct = false, directOpen = false;
     uint32_t inBatch = 0, position = 0;
+    size_t offset = 0;                // the current record's offset in the batch
     bool started = false, ended = false;
     int32_t candidates = 0;
     uint32_t found = 0;
@@ -134,10 +135,19 @@ int32_t NextCandidate(Scan &s, const uint8_t **recordId) {
     if (!buf)
         return kDbSyntax;
     if (s.started && s.position < s.inBatch) {
-        if (int32_t rc = FndCompositePosition(s.composite, s.table, s.position))
-            return rc;
+        // Records follow one another by their used sizes: step from the
+        // current one (each checked to lie inside the batch).
+        if (s.position > 0) {
+            const uint32_t used = kst::LoadLE32(buf + s.offset);
+            if (used < 4 || used > size - s.offset)
+                return kDbSyntax;
+            s.offset += used;
+        }
+        if (s.offset + 4 > size || kst::LoadLE32(buf + s.offset) > size - s.offset)
+            return kDbSyntax;
+        FndCompositeSetRecord(s.composite, s.table, buf + s.offset);
         ++s.position;
-        *recordId = RecordBufferRecordId(FndCompositeRecord(s.composite, s.table), s.t->fieldCount);
+        *recordId = RecordBufferRecordId(buf + s.offset, s.t->fieldCount);
         return 0;
     }
     int32_t count = static_cast<int32_t>(size / std::max<uint32_t>(s.t->handle->recordSize, 1));
@@ -158,6 +168,7 @@ int32_t NextCandidate(Scan &s, const uint8_t **recordId) {
         return kDbNoMore;
     s.inBatch = static_cast<uint32_t>(count);
     s.position = 0;
+    s.offset = 0;
     return NextCandidate(s, recordId);
 }
 
