@@ -414,10 +414,11 @@ void SyncWindows() {
             tw.mapped = true;
             tw.x_iconic = false;
             MarkDirty(tw.rect);
-        } else if (!show && tw.mapped) {
+        } else if (!show && (tw.mapped || (!sn.visible && tw.x_iconic))) {
             if (sn.visible && sn.iconic && WindowManagerRunning() && !tw.override) {
                 XIconifyWindow(s.dpy, tw.xwin, s.screen);
-            } else {
+            } else { // hidden (an icon of the manager's too)
+                tw.x_iconic = false;
                 XUnmapWindow(s.dpy, tw.xwin);
                 if (!tw.override) { // withdrawn, as the window manager expects to be told
                     XEvent ev{};
@@ -451,8 +452,9 @@ void SyncWindows() {
         if (sn.owner && owner != s.windows.end())
             XSetTransientForHint(s.dpy, it->second.xwin, owner->second.xwin);
     }
-    if (stack.size() > 1)
+    if (stack.size() > 1 && stack != s.stacked) // the manager hears of a change only
         XRestackWindows(s.dpy, stack.data(), static_cast<int>(stack.size()));
+    s.stacked = stack;
 
     // Keyboard focus follows the active window.
     HWND active = GetActiveWindow();
@@ -793,6 +795,7 @@ bool KstDisplayX11Start(const char *display_name) {
     SetupKeyboard(dpy);
     s.windows.clear();
     s.requested.clear();
+    s.stacked.clear();
     s.active = HWND();
     s.grabbed = 0;
     s.cursor_known = false;

@@ -89,6 +89,7 @@ struct X11State {
     };
     std::vector<Requested> requested;
     HWND active;
+    std::vector<Window> stacked; // the mapped X windows, top first, as last restacked
     Window grabbed = 0; // the pointer is grabbed for this window
     HCURSOR cursor;
     int cursor_count = 0;

@@ -122,9 +122,34 @@ TEST_F(X11Test, FocusFromTheWindowManagerActivatesAnEnabledWindow) {
     EXPECT_EQ(kind(KstDisplayX11WindowOf(other)), "_NET_WM_WINDOW_TYPE_DIALOG");
     EXPECT_EQ(kind(xwin_), "_NET_WM_WINDOW_TYPE_NORMAL");
 
+    // The X stacking order is the window system's z-order.
+    auto above = [&](Window upper, Window lower) {
+        Window root, parent, *children = nullptr;
+        unsigned int n = 0;
+        int at_upper = -1, at_lower = -1;
+        if (XQueryTree(wm_, DefaultRootWindow(wm_), &root, &parent, &children, &n)) {
+            for (unsigned int i = 0; i < n; ++i) { // bottom first
+                if (children[i] == upper)
+                    at_upper = static_cast<int>(i);
+                if (children[i] == lower)
+                    at_lower = static_cast<int>(i);
+            }
+            XFree(children);
+        }
+        return at_upper > at_lower && at_lower >= 0;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return above(KstDisplayX11WindowOf(other), xwin_); }));
+
     XSetInputFocus(wm_, xwin_, RevertToParent, CurrentTime);
     XFlush(wm_);
     ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == top_; }));
+    HWND order_probe = CreateWindowExA(0, "KstX11TestTop", "Probe", WS_POPUP | WS_CAPTION | WS_VISIBLE, 500, 60, 100,
+                                       80, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return KstDisplayX11WindowOf(order_probe) && above(KstDisplayX11WindowOf(order_probe), xwin_); }));
+    BringWindowToTop(top_);
+    EXPECT_TRUE(PumpUntil([&] { return above(xwin_, KstDisplayX11WindowOf(order_probe)); }));
+    DestroyWindow(order_probe);
+    SetActiveWindow(top_);
 
     // A disabled window (a modal dialog's owner) is not activated: the focus
     // goes back to the active window.
