@@ -532,6 +532,10 @@ TEST(X11Choice, HeadlessUnlessDisplayIsSetAndNotRefused) {
     EXPECT_STREQ(KstDisplayStart(), "headless");
     EXPECT_FALSE(KstDisplayX11Running());
     unsetenv("KESTRANE_DISPLAY");
+    // A display that cannot be opened leaves the program headless.
+    setenv("DISPLAY", ":65000", 1);
+    EXPECT_STREQ(KstDisplayStart(), "headless");
+    EXPECT_FALSE(KstDisplayX11Running());
     if (saved)
         setenv("DISPLAY", keep.c_str(), 1);
     else
