@@ -323,6 +323,16 @@ TEST(Dialogs, MemoryTemplateAndBadTemplates) {
     EXPECT_EQ(101, DialogBoxIndirectParamA(HINSTANCE(), reinterpret_cast<LPCDLGTEMPLATEA>(t.data()), HWND(),
                                            TestDlgProc, 0));
 
+    // Ended while it starts: no loop runs, nothing is shown.
+    auto ends_at_once = [](HWND dlg, UINT msg, WPARAM, LPARAM) -> INT_PTR {
+        if (msg == WM_INITDIALOG)
+            EndDialog(dlg, -7);
+        return msg == WM_INITDIALOG;
+    };
+    EXPECT_EQ(-7, DialogBoxIndirectParamA(HINSTANCE(), reinterpret_cast<LPCDLGTEMPLATEA>(t.data()), HWND(),
+                                          ends_at_once, 0));
+    EXPECT_EQ(0u, testkit::PendingResponses());
+
     EXPECT_EQ(-1, DialogBoxParamA(HINSTANCE(), MAKEINTRESOURCEA(9999), HWND(), TestDlgProc, 0));
     EXPECT_FALSE(CreateDialogParamA(HINSTANCE(), "NOSUCH", HWND(), TestDlgProc, 0));
     EXPECT_EQ(-1, DialogBoxIndirectParamA(HINSTANCE(), nullptr, HWND(), TestDlgProc, 0));
