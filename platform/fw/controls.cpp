@@ -1,5 +1,8 @@
 #include "platform/fw/controls.h"
 
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/text.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -331,7 +334,26 @@ int FwListCtrl::HitTest(POINT point, UINT *flags) const {
     return index;
 }
 
-int FwListCtrl::GetStringWidth(LPCSTR text) const { return Int(SendMessage(kLvmGetStringWidthA, 0, Ptr(text))); }
+int FwListCtrl::GetStringWidth(LPCSTR text) const {
+    if (!text || !*text)
+        return 0;
+    int width = Int(SendMessage(kLvmGetStringWidthA, 0, Ptr(text)));
+    if (width > 0)
+        return width;
+    // A list view that does not answer the question: measure the text in
+    // the control's font.
+    HDC dc = GetDC(GetSafeHwnd());
+    if (!dc)
+        return 0;
+    HFONT font(static_cast<uint32_t>(SendMessage(WM_GETFONT)));
+    HGDIOBJ old = font ? SelectObject(dc, font) : HGDIOBJ();
+    SIZE size{0, 0};
+    GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
+    if (old)
+        SelectObject(dc, old);
+    ReleaseDC(GetSafeHwnd(), dc);
+    return size.cx;
+}
 
 uint32_t FwListCtrl::SetImageList(uint32_t imageList, int kind) const {
     return static_cast<uint32_t>(SendMessage(kLvmSetImageList, static_cast<WPARAM>(kind), imageList));

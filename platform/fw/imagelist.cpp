@@ -4,6 +4,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/user/controls/commctrl.h"
 #include "platform/user/user.h"
 
 FW_IMPLEMENT_RUNTIME_CLASS(FwImageList, FwObject, 0xFFFF, FW_CREATABLE(FwImageList))
@@ -109,6 +110,31 @@ COLORREF Blend(COLORREF a, COLORREF b, int percentB) {
     return mix(0) | mix(8) | mix(16);
 }
 
+// The list view draws the images of the lists it was given through these.
+BOOL HookDraw(HIMAGELIST list, int i, HDC dc, int x, int y, UINT style) {
+    FwImageList wrapper;
+    if (!wrapper.Attach(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(list))))
+        return FALSE;
+    return wrapper.Draw(dc, i, POINT{x, y}, style);
+}
+
+BOOL HookSize(HIMAGELIST list, int *cx, int *cy) {
+    auto d = Find(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(list)));
+    if (!d)
+        return FALSE;
+    if (cx)
+        *cx = d->cx;
+    if (cy)
+        *cy = d->cy;
+    return TRUE;
+}
+
+void InstallHooks() {
+    static std::once_flag once;
+    static const KstImageListHooks hooks = {HookDraw, HookSize};
+    std::call_once(once, [] { KstUserSetImageListHooks(&hooks); });
+}
+
 } // namespace
 
 FwImageList::~FwImageList() {
@@ -119,6 +145,7 @@ FwImageList::~FwImageList() {
 BOOL FwImageList::Create(int cx, int cy, UINT flags, int initial, int grow) {
     if (handle_ || cx <= 0 || cy <= 0 || initial < 0)
         return FALSE;
+    InstallHooks();
     auto d = std::make_shared<ImageListData>();
     d->cx = cx;
     d->cy = cy;

@@ -1,5 +1,7 @@
 // Image lists: images of one size side by side in a bitmap strip, with a
-// mask strip for transparent drawing. A list is known by a 32-bit handle;
+// mask strip for transparent drawing. A list is known by a 32-bit handle,
+// which is also what a list view takes as its image list (the framework is
+// the module that makes image lists: the list view draws through it);
 // FwImageList objects wrap a handle: the one that made a list (Create)
 // destroys it when it goes, one attached to another's list (Attach) only
 // lets go (Detach or its end).

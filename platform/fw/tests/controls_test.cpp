@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fw/controls.h"
+#include "platform/fw/imagelist.h"
 #include "platform/testkit/user_kit.h"
 
 namespace {
@@ -59,4 +60,52 @@ TEST(FwComboBox, ItemsAndTheSelectionThroughTheObject) {
     combo.GetLBText(0, text);
     EXPECT_TRUE(text == "8");
     EXPECT_FALSE(combo.GetDroppedState());
+}
+
+TEST(FwListCtrl, ItemsColumnsStatesAndImageListsThroughTheObject) {
+    Host host;
+    FwListCtrl list;
+    RECT r{0, 0, 200, 120};
+    ASSERT_TRUE(list.CreateEx(0, "SysListView32", nullptr, WS_CHILD | WS_VISIBLE | 1 /* report */, r, &host.owner,
+                              12));
+    EXPECT_EQ(list.InsertColumn(0, "Name", 0, 80), 0);
+    EXPECT_EQ(list.GetColumnWidth(0), 80);
+    EXPECT_TRUE(list.SetColumnWidth(0, 100));
+    EXPECT_EQ(list.GetColumnWidth(0), 100);
+
+    EXPECT_EQ(list.InsertItem(0, "first", 1), 0);
+    EXPECT_EQ(list.InsertItem(FW_LVIF_TEXT | FW_LVIF_PARAM, 1, "second", 0, 0, 0, 0x1234), 1);
+    EXPECT_EQ(list.GetItemCount(), 2);
+    EXPECT_EQ(list.GetItemData(1), 0x1234);
+    EXPECT_TRUE(list.SetItemData(0, 77));
+    EXPECT_EQ(list.GetItemData(0), 77);
+    EXPECT_TRUE(list.GetItemText(1, 0) == "second");
+    EXPECT_TRUE(list.SetItemText(1, 0, "renamed"));
+    EXPECT_TRUE(list.GetItemText(1, 0) == "renamed");
+    int image = -1;
+    FwString text;
+    ASSERT_TRUE(list.GetItem(0, FW_LVIF_TEXT | FW_LVIF_IMAGE, &text, &image, nullptr, nullptr));
+    EXPECT_TRUE(text == "first");
+    EXPECT_EQ(image, 1);
+    EXPECT_FALSE(list.GetItem(9, FW_LVIF_TEXT, &text, nullptr, nullptr, nullptr));
+
+    EXPECT_TRUE(list.SetItemState(1, FW_LVIS_SELECTED, FW_LVIS_SELECTED));
+    EXPECT_EQ(list.GetItemState(1, FW_LVIS_SELECTED), static_cast<UINT>(FW_LVIS_SELECTED));
+    EXPECT_EQ(list.GetNextItem(-1, FW_LVIS_SELECTED), 1);
+    EXPECT_EQ(list.GetSelectedCount(), 1);
+    EXPECT_GT(list.GetStringWidth("renamed"), list.GetStringWidth("r"));
+
+    // A framework image list installed as the small images.
+    FwImageList icons;
+    ASSERT_TRUE(icons.Create(16, 16, FW_ILC_MASK, 2, 2));
+    EXPECT_EQ(list.SetImageList(icons.GetSafeHandle(), FW_LVSIL_SMALL), 0u);
+    EXPECT_EQ(list.GetImageList(FW_LVSIL_SMALL), icons.GetSafeHandle());
+
+    EXPECT_TRUE(list.DeleteItem(0));
+    EXPECT_EQ(list.GetItemCount(), 1);
+    EXPECT_TRUE(list.DeleteAllItems());
+    EXPECT_EQ(list.GetItemCount(), 0);
+    UINT flags = 0;
+    EXPECT_EQ(list.HitTest(POINT{5, 60}, &flags), -1);
+    list.SetImageList(0, FW_LVSIL_SMALL);
 }
