@@ -219,7 +219,8 @@ void Paint(HWND h, Button &b, HDC dc) {
 LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE)
         g_buttons.Make(h);
-    Button *b = g_buttons.Get(h);
+    auto held = g_buttons.Get(h);
+    Button *b = held.get();
     if (!b)
         return DefWindowProcA(h, msg, wp, lp);
     UINT t = Type(h);

@@ -163,7 +163,8 @@ bool Key(HWND h, Combo &c, UINT msg, WPARAM vk) {
 
 LRESULT CALLBACK EditSubclass(HWND e, UINT msg, WPARAM wp, LPARAM lp) {
     HWND h = GetParent(e);
-    Combo *c = g_combos.Get(h);
+    auto held = g_combos.Get(h);
+    Combo *c = held.get();
     WNDPROC proc = c ? c->edit_proc : nullptr;
     if (!c || !proc)
         return DefWindowProcA(e, msg, wp, lp);
@@ -347,7 +348,8 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (s & (WS_VSCROLL | WS_HSCROLL))
             SetWindowLongA(h, GWL_STYLE, static_cast<LONG>(s & ~static_cast<DWORD>(WS_VSCROLL | WS_HSCROLL)));
     }
-    Combo *cp = g_combos.Get(h);
+    auto held = g_combos.Get(h);
+    Combo *cp = held.get();
     if (!cp)
         return DefWindowProcA(h, msg, wp, lp);
     Combo &c = *cp;

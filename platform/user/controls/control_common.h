@@ -21,19 +21,22 @@ namespace kst::user::ctl {
 // record found is used without the lock.
 template <class T> class PerWindow {
   public:
-    T *Get(HWND h) {
+    // The record is shared: a procedure holds it for the whole message, so
+    // that a parent destroying the control from a notification cannot pull
+    // it away underneath.
+    std::shared_ptr<T> Get(HWND h) {
         std::lock_guard<std::mutex> lock(mu_);
         auto it = map_.find(h.Value());
-        return it == map_.end() ? nullptr : it->second.get();
+        return it == map_.end() ? nullptr : it->second;
     }
-    T *Make(HWND h) {
+    std::shared_ptr<T> Make(HWND h) {
         std::lock_guard<std::mutex> lock(mu_);
         auto &p = map_[h.Value()];
-        p = std::make_unique<T>();
-        return p.get();
+        p = std::make_shared<T>();
+        return p;
     }
     void Drop(HWND h) {
-        std::unique_ptr<T> gone;
+        std::shared_ptr<T> gone;
         std::lock_guard<std::mutex> lock(mu_);
         auto it = map_.find(h.Value());
         if (it != map_.end()) {
@@ -44,7 +47,7 @@ template <class T> class PerWindow {
 
   private:
     std::mutex mu_;
-    std::unordered_map<uint32_t, std::unique_ptr<T>> map_;
+    std::unordered_map<uint32_t, std::shared_ptr<T>> map_;
 };
 
 inline DWORD StyleOf(HWND h) { return static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE)); }

@@ -610,13 +610,14 @@ void SetText(HWND h, Edit &e, const char *s) {
 
 LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
-        Edit *e = g_edits.Make(h);
+        auto e = g_edits.Make(h);
         if (StyleOf(h) & ES_PASSWORD)
             e->password = '*';
         if (StyleOf(h) & ES_MULTILINE)
             SetWindowLongA(h, GWL_STYLE, static_cast<LONG>(StyleOf(h) & ~static_cast<DWORD>(ES_PASSWORD)));
     }
-    Edit *e = g_edits.Get(h);
+    auto held = g_edits.Get(h);
+    Edit *e = held.get();
     if (!e)
         return DefWindowProcA(h, msg, wp, lp);
     switch (msg) {

@@ -575,13 +575,14 @@ bool KeyDown(HWND h, ListBox &l, WPARAM vk) {
 
 LRESULT ListBoxMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool in_combo) {
     if (msg == WM_NCCREATE) {
-        ListBox *nl = g_lists.Make(h);
+        auto nl = g_lists.Make(h);
         if (in_combo) {
             auto *cs = reinterpret_cast<CREATESTRUCTA *>(lp);
             nl->combo = HWND::FromValue(static_cast<uint32_t>(reinterpret_cast<ULONG_PTR>(cs->lpCreateParams)));
         }
     }
-    ListBox *lb = g_lists.Get(h);
+    auto held = g_lists.Get(h);
+    ListBox *lb = held.get();
     if (!lb)
         return DefWindowProcA(h, msg, wp, lp);
     ListBox &l = *lb;

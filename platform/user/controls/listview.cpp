@@ -386,7 +386,8 @@ BOOL Delete(HWND h, ListView &v, int i) {
 LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE)
         g_views.Make(h);
-    ListView *vp = g_views.Get(h);
+    auto held = g_views.Get(h);
+    ListView *vp = held.get();
     if (!vp)
         return DefWindowProcA(h, msg, wp, lp);
     ListView &v = *vp;

@@ -94,7 +94,8 @@ void Paint(HWND h, Static &s, HDC dc) {
 LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE)
         g_statics.Make(h);
-    Static *s = g_statics.Get(h);
+    auto held = g_statics.Get(h);
+    Static *s = held.get();
     if (!s)
         return DefWindowProcA(h, msg, wp, lp);
     switch (msg) {

@@ -307,3 +307,31 @@ TEST(ComboBoxControl, OwnerDrawnComboDrawsItsFieldAndList) {
 }
 
 } // namespace
+
+namespace {
+
+WNDPROC g_host_proc = nullptr;
+
+// A parent that destroys the control that notifies it.
+LRESULT CALLBACK DestroyingHost(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_COMMAND && (HIWORD(w) == LBN_SELCHANGE || HIWORD(w) == BN_CLICKED))
+        DestroyWindow(HWND::FromValue(static_cast<uint32_t>(l)));
+    return CallWindowProcA(g_host_proc, h, m, w, l);
+}
+
+TEST(ListBoxControl, ControlDestroyedByItsOwnNotification) {
+    HWND host = MakeHost();
+    HWND lb = MakeControl(host, "ListBox", "", LBS_NOTIFY, 35, 10, 10, 120, 100);
+    HWND b = MakeControl(host, "Button", "x", BS_AUTOCHECKBOX, 36, 150, 10, 80, 20);
+    SendMessageA(lb, LB_ADDSTRING, 0, S("one"));
+    g_host_proc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(host, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&DestroyingHost)));
+    testkit::DoubleClick(lb, 5, 5);
+    testkit::Click(b, 5, 5);
+    testkit::PumpUntilIdle();
+    EXPECT_FALSE(IsWindow(lb));
+    EXPECT_FALSE(IsWindow(b));
+    SetWindowLongPtrA(host, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(g_host_proc));
+    DestroyWindow(host);
+}
+
+} // namespace
