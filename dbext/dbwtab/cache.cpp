@@ -48,8 +48,6 @@ int32_t FromInnerBuffer(WorkTable &t, const uint8_t *inner, uint8_t *buffer, uin
     return kDbOk;
 }
 
-namespace {
-
 // Stores one record that came from the source (an internal write).
 int32_t StoreFromSource(WorkTable &t, const uint8_t *buffer, bool memosInInner) {
     t.internalWrite = true;
@@ -62,6 +60,25 @@ int32_t StoreFromSource(WorkTable &t, const uint8_t *buffer, bool memosInInner) 
     return r;
 }
 
+bool FindByInnerId(WorkTable &p, const uint8_t *innerId, uint32_t *pos) {
+    uint32_t at = p.first;
+    for (uint32_t guard = p.count + 1; at != kNone && at < p.end && guard > 0; --guard) {
+        uint32_t length = 0;
+        if (ReadStoredRecord(p, at, 0, false, &length) != kDbOk)
+            return false;
+        if (std::memcmp(p.image.data() + p.innerIdPos, innerId, p.innerIdSize) == 0) {
+            *pos = at;
+            return true;
+        }
+        if (at == p.last)
+            break;
+        at = NextOf(p.image.data());
+    }
+    return false;
+}
+
+namespace {
+
 // One batch from the inner table: by its sequential read when it offers one,
 // else by ReadFirst / ReadNext from the last record read.
 int32_t InnerBatch(WorkTable &t, int32_t *delivered) {
@@ -70,19 +87,19 @@ int32_t InnerBatch(WorkTable &t, int32_t *delivered) {
     int32_t count = static_cast<int32_t>(kBatchRecords);
     int32_t r = 0;
     if (!t.innerStarted) {
-        r = XSeqReadStart(inner, 0, reinterpret_cast<DrvArg>(&count), size, reinterpret_cast<DrvArg>(t.batch.data()),
+        r = XSeqReadStart(inner, t.innerReadIndex, reinterpret_cast<DrvArg>(&count), size, reinterpret_cast<DrvArg>(t.batch.data()),
                           reinterpret_cast<DrvArg>(&t.innerSeq));
         t.innerBySeq = r != kDbNotOffered;
         if (!t.innerBySeq) {
             count = static_cast<int32_t>(kBatchRecords);
-            r = XReadFirst(inner, 0, &count, size, t.batch.data());
+            r = XReadFirst(inner, t.innerReadIndex, &count, size, t.batch.data());
         }
         t.innerStarted = true;
     } else if (t.innerBySeq) {
         r = XSeqReadMore(inner, t.innerSeq, reinterpret_cast<DrvArg>(&count), size,
                          reinterpret_cast<DrvArg>(t.batch.data()));
     } else {
-        r = XReadNext(inner, 0, nullptr, t.innerLastId.data(), &count, size, t.batch.data());
+        r = XReadNext(inner, t.innerReadIndex, nullptr, t.innerLastId.data(), &count, size, t.batch.data());
     }
     if (r == kWtNoRecord || r == kDbNoMore) {
         count = 0;
@@ -183,6 +200,7 @@ void CloseCacheSource(WorkTable &t) {
     if (LiveInner(t)) {
         if (t.innerStarted && t.innerBySeq)
             XSeqClose(t.source.table, t.innerSeq);
+        CloseSearchSequence(t);
         XCloseTable(t.source.table);
         t.source.table = nullptr;
         return;

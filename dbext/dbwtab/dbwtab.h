@@ -32,7 +32,8 @@
 // are 0-based field numbers; memo fields give kWtMemoKey) or answers the
 // existing one. Search / SearchIdx types: 0 equal, 1 greater, 2 greater or
 // equal, 3 less, 4 less or equal, 5 all ascending, 6 all descending, 7 begins
-// with (text first part only; ignoring case); 18 and 19 count as 0; others
+// with (text first part only; ignoring case); on a table that is not a
+// cache over a live inner table 18 and 19 count as 0; others
 // kDbNotAvailable. SearchIdx entries: record ID then the key (key size).
 //
 // Cache tables (CreateTable with options word 0 = kOpenCacheSource): rows come
@@ -42,12 +43,26 @@
 // source first (inner table or callbacks; -6 when the cache is read-only or
 // lacks the callback) and are stored locally only after the source accepted
 // them. Closing calls the close callback with keep flag 1, or closes the
-// inner table. Indexes, searches and distinct values of a cache run on its
-// local copy (all rows are loaded first); other open caches over the same
-// inner table take over each change and delete. Hold kind 1 sets the local
-// copy aside (and holds the inner table); Flush kind 2 goes back to it, kind
-// 4 drops it. Table property 2 is the inner table's own answer (a handle does
-// not fit the 32-bit value); 5, 6 and 24 and above are not answered.
+// inner table. Other open caches over the same inner table take over each
+// change and delete. Hold kind 1 sets the local copy aside (and holds the
+// inner table); Flush kind 2 goes back to it, kind 4 drops it. Table
+// property 2 is the inner table's own answer (a handle does not fit the
+// 32-bit value); 5, 6 and 24 and above are not answered.
+//
+// Over a live inner table, index numbers are the inner table's: Index,
+// DeleteIndex, GetIndexes, List and ListNext go to it (Index remembers the key
+// expression), ReadFirst by another index than the last reads the local copy
+// again in that order, and searches run there by type (cachesearch.cpp):
+// 17 and 20 SearchIdx / SearchNextIdx only (the inner index search; for 20
+// the entries get local record IDs), 18 and 21 through the alternate table
+// (records carry bit 31 of the position word; ReadRecord, ModifyRecord,
+// DeleteRecord and the memo entries follow the mark; Hold kind 2 sets the
+// alternate table aside, Flush 3 brings it back, Flush 5 drops it), 19 one
+// look without storing (continuing it: kDbNotAvailable; its records have no
+// local position), others the inner search with the records stored locally.
+// A keyed search for an index whose key was never given to Index answers -1.
+// GetRecordProperty 1 gives the local record ID of an inner record ID.
+// Not kept: placeholder records (rows are always stored whole).
 #pragma once
 
 #include <cstdint>

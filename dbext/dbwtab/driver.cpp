@@ -237,11 +237,27 @@ int32_t GetFieldProperty(TableHandle *table, DrvArg field, DrvArg property, DrvA
 
 int32_t GetRecordProperty(TableHandle *table, DrvArg property, DrvArg recordId, DrvArg result) {
     WorkTable &t = *TableOf(table);
-    if (property != 2 || recordId == 0 || result == 0)
+    auto *rid = reinterpret_cast<const uint8_t *>(recordId);
+    auto *out = reinterpret_cast<uint8_t *>(result);
+    if (rid == nullptr || out == nullptr || (property != 1 && property != 2))
         return kWtNotOffered;
-    // Records of an alternate table are not kept by this driver: always 0.
-    (void)t;
-    kst::StoreLE32(reinterpret_cast<uint8_t *>(result), 0);
+    if (property == 2) {
+        // 1 for a record of the alternate table.
+        const bool alt = (kst::LoadLE32(rid + t.innerIdSize) & kAltMark) != 0 && t.alternate != nullptr;
+        kst::StoreLE32(out, alt ? 1 : 0);
+        return kDbOk;
+    }
+    // Property 1: the local record ID of the record that holds the inner
+    // record ID given (the result area is cleared first; -1013 when the
+    // local copy has no such record).
+    const uint32_t size = RecordIdSize(t);
+    std::memset(out, 0, size);
+    uint32_t pos = kNone;
+    if (!t.cache || t.innerIdSize == 0 || !FindByInnerId(t, rid, &pos))
+        return kWtNoRecord;
+    std::memcpy(out, t.image.data() + t.innerIdPos, t.innerIdSize);
+    kst::StoreLE32(out + t.innerIdSize, pos);
+    kst::StoreLE32(out + t.innerIdSize + 4, LengthOf(t.image.data()));
     return kDbOk;
 }
 
@@ -348,8 +364,14 @@ int32_t Hold(TableHandle *table, int32_t kind) {
     WorkTable &t = *TableOf(table);
     if (!LiveInner(t))
         return kDbOk;
-    if (kind == 2)
-        return Flush(table, 5);
+    if (kind == 2) {
+        // The alternate table is set aside (an earlier one is dropped).
+        Flush(table, 5);
+        t.setAside = t.alternate;
+        t.alternate = nullptr;
+        ClearLocalIndexNumbers(t);
+        return kDbOk;
+    }
     if (kind != 1)
         return kWtNotThisWay;
     int32_t r = Flush(table, 4);
@@ -361,6 +383,7 @@ int32_t Hold(TableHandle *table, int32_t kind) {
         return r;
     held->detached = true; // never reaches the inner table itself
     SwapContents(t, *held);
+    ClearLocalIndexNumbers(t);
     // The fresh copy keeps the index numbers the caller has: the same keys,
     // built again when a kept one is next used.
     for (const auto &old : held->indexes) {
@@ -403,9 +426,21 @@ int32_t Flush(TableHandle *table, int32_t kind) {
         FreeWorkTable(held);
         return kDbOk;
     }
-    case 3:
-    case 5:
-        return kDbOk; // no set-aside copies are kept
+    case 3: {
+        // The set-aside table becomes the alternate table again.
+        WorkTable *alt = t.alternate;
+        t.alternate = t.setAside;
+        t.setAside = nullptr;
+        FreeWorkTable(alt);
+        ClearLocalIndexNumbers(t);
+        return kDbOk;
+    }
+    case 5: {
+        WorkTable *aside = t.setAside;
+        t.setAside = nullptr;
+        FreeWorkTable(aside);
+        return kDbOk;
+    }
     default:
         return kWtNotThisWay;
     }
@@ -421,6 +456,7 @@ int32_t DeleteTable(TableHandle *table) {
     if (t.innerStarted && t.innerBySeq)
         XSeqClose(inner, t.innerSeq);
     t.innerStarted = false;
+    CloseSearchSequence(t);
     int32_t r = XDeleteTable(inner);
     t.detached = true;
     int32_t c = XCloseTable(table);
@@ -436,6 +472,7 @@ int32_t AlterTable(TableHandle **handle, int32_t count, FieldDescriptor *fields)
     if (t.innerStarted && t.innerBySeq)
         XSeqClose(t.source.table, t.innerSeq);
     t.innerStarted = false;
+    CloseSearchSequence(t);
     int32_t r = XAlterTable(&t.source.table, count, fields);
     if (r != kDbOk) {
         // The local copy is read again from the inner table as it stands.

@@ -33,6 +33,16 @@ bool IsMemo(const WorkTable &t, int32_t field) {
             t.fields[static_cast<size_t>(field)].type == kFieldMemo2);
 }
 
+// The alternate table serves a record ID whose position word carries its mark.
+WorkTable *AlternateFor(WorkTable &t, const void *rid) {
+    return t.alternate && (LoadLE32(RidTail(t, rid)) & kUnfilledMark) == kAltMark ? t.alternate : nullptr;
+}
+
+void SetMark(WorkTable &t, uint8_t *rid, bool on) {
+    uint8_t *p = rid + t.innerIdSize;
+    StoreLE32(p, on ? (LoadLE32(p) | kAltMark) : (LoadLE32(p) & ~kAltMark));
+}
+
 // Stores a changed record buffer over the stored record it names.
 int32_t StoreChange(WorkTable &t, uint8_t *buffer) {
     uint8_t *rid = RecordBufferRecordId(buffer, t.head.fieldCount);
@@ -97,25 +107,6 @@ std::vector<WorkTable *> Siblings(WorkTable &t) {
             out.push_back(p);
     }
     return out;
-}
-
-// The stored record of p whose inner record ID is innerId (its image in
-// p->image), found by walking the records p holds so far.
-bool FindByInnerId(WorkTable &p, const uint8_t *innerId, uint32_t *pos) {
-    uint32_t at = p.first;
-    for (uint32_t guard = p.count + 1; at != kNone && at < p.end && guard > 0; --guard) {
-        uint32_t length = 0;
-        if (ReadStoredRecord(p, at, 0, false, &length) != kDbOk)
-            return false;
-        if (std::memcmp(p.image.data() + p.innerIdPos, innerId, p.innerIdSize) == 0) {
-            *pos = at;
-            return true;
-        }
-        if (at == p.last)
-            break;
-        at = NextOf(p.image.data());
-    }
-    return false;
 }
 
 int32_t MirrorChange(WorkTable &t, const uint8_t *buffer) {
@@ -235,6 +226,16 @@ int32_t ModifyRecord(TableHandle *table, void *buffer, int32_t flag) {
     auto *b = static_cast<uint8_t *>(buffer);
     if (b == nullptr)
         return kWtSmallBuffer;
+    uint8_t *rid = RecordBufferRecordId(b, t.head.fieldCount);
+    if (WorkTable *alt = AlternateFor(t, rid)) {
+        // A record of the alternate table: the source first, then the copy.
+        SetMark(t, rid, false);
+        int32_t r = t.internalWrite ? kDbOk : SourceModify(t, b, flag);
+        if (r == kDbOk)
+            r = StoreChange(*alt, b);
+        SetMark(t, rid, true);
+        return r;
+    }
     if (t.cache && !t.internalWrite) {
         int32_t r = SourceModify(t, b, flag);
         if (r != kDbOk)
@@ -253,6 +254,16 @@ int32_t DeleteRecord(TableHandle *table, int32_t count, const void *recordIds) {
     if (recordIds == nullptr)
         return kWtNoRecord;
     const auto *rids = static_cast<const uint8_t *>(recordIds);
+    if (WorkTable *alt = AlternateFor(t, rids)) {
+        const uint32_t size = RecordIdSize(t);
+        std::vector<uint8_t> plain(rids, rids + static_cast<size_t>(count) * size);
+        for (int32_t i = 0; i < count; ++i)
+            SetMark(t, plain.data() + static_cast<size_t>(i) * size, false);
+        int32_t r = t.internalWrite ? kDbOk : SourceDelete(t, count, plain.data());
+        for (int32_t i = 0; i < count && r == kDbOk; ++i)
+            r = RemoveStoredRecord(*alt, PosOf(t, plain.data() + static_cast<size_t>(i) * size));
+        return r;
+    }
     if (t.cache && !t.internalWrite) {
         int32_t r = SourceDelete(t, count, rids);
         if (r != kDbOk)
@@ -322,6 +333,18 @@ int32_t ReadRecord(TableHandle *table, int32_t *count, const void *recordIds, ui
     const uint32_t idSize = RecordIdSize(t);
     const auto *rids = static_cast<const uint8_t *>(recordIds);
     auto *out = static_cast<uint8_t *>(buffer);
+    if (WorkTable *alt = AlternateFor(t, rids)) {
+        std::vector<uint8_t> plain(rids, rids + static_cast<size_t>(*count) * idSize);
+        for (int32_t i = 0; i < *count; ++i)
+            SetMark(t, plain.data() + static_cast<size_t>(i) * idSize, false);
+        int32_t r = ReadRecord(&alt->head, count, plain.data(), room, buffer, 0);
+        uint32_t at = 0;
+        for (int32_t i = 0; r == kDbOk && i < *count; ++i) {
+            SetMark(t, RecordBufferRecordId(out + at, t.head.fieldCount), true);
+            at += LoadLE32(out + at);
+        }
+        return r;
+    }
     uint32_t used = 0;
     int32_t done = 0;
     for (; done < *count; ++done) {
@@ -378,6 +401,15 @@ int32_t WriteMemo(TableHandle *table, const void *recordId, int32_t field, uint3
         return kWtBadField;
     if (recordId == nullptr || (data == nullptr && length != 0))
         return kWtNoRecord;
+    if (WorkTable *alt = AlternateFor(t, recordId)) {
+        std::vector<uint8_t> plain(static_cast<const uint8_t *>(recordId),
+                                   static_cast<const uint8_t *>(recordId) + RecordIdSize(t));
+        SetMark(t, plain.data(), false);
+        int32_t r = t.internalWrite ? kDbOk : SourceWriteMemo(t, plain.data(), field, data, length);
+        return r != kDbOk ? r
+                          : WriteMemoLocal(*alt, plain.data(), field, reinterpret_cast<uint8_t *>(reference), data,
+                                           length);
+    }
     if (t.cache && !t.internalWrite) {
         int32_t r = SourceWriteMemo(t, static_cast<const uint8_t *>(recordId), field, data, length);
         if (r != kDbOk)
@@ -393,6 +425,13 @@ int32_t ReadMemo(TableHandle *table, const void *recordId, int32_t field, uint32
         return kWtBadField;
     if (length == nullptr)
         return kWtSmallBuffer;
+    if (recordId != nullptr)
+        if (WorkTable *alt = AlternateFor(t, recordId)) {
+            std::vector<uint8_t> plain(static_cast<const uint8_t *>(recordId),
+                                       static_cast<const uint8_t *>(recordId) + RecordIdSize(t));
+            SetMark(t, plain.data(), false);
+            return ReadMemo(&alt->head, plain.data(), field, reference, room, block, length, info);
+        }
     const bool text = t.fields[static_cast<size_t>(field)].type != kFieldMemo2;
     uint32_t value = kAbsentWord;
     if (reference) {

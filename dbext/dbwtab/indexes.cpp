@@ -377,8 +377,11 @@ void IndexRemove(WorkTable &t, const uint8_t *image, uint32_t length, uint32_t p
 // ---------------------------------------------------------------------------
 // Entries.
 
-int32_t Index(TableHandle *table, void *key, void *indexOut, int32_t persistence, int32_t) {
+int32_t Index(TableHandle *table, void *key, void *indexOut, int32_t persistence, int32_t option) {
     WorkTable &t = *TableOf(table);
+    int32_t passed = kDbOk;
+    if (CacheIndex(t, key, indexOut, persistence, option, &passed))
+        return passed;
     auto *expr = static_cast<KeyExpression *>(key);
     if (expr == nullptr || indexOut == nullptr)
         return kWtNoIndex;
@@ -430,6 +433,9 @@ int32_t Index(TableHandle *table, void *key, void *indexOut, int32_t persistence
 
 int32_t DeleteIndex(TableHandle *table, void *index) {
     WorkTable &t = *TableOf(table);
+    int32_t passed = kDbOk;
+    if (CacheDeleteIndex(t, index, &passed))
+        return passed;
     const auto n = static_cast<int64_t>(reinterpret_cast<intptr_t>(index));
     if (n == 0) {
         DropAllIndexes(t);
@@ -446,6 +452,8 @@ int32_t DeleteIndex(TableHandle *table, void *index) {
 
 int32_t GetIndexes(TableHandle *table, DrvArg flags) {
     WorkTable &t = *TableOf(table);
+    if (LiveInner(t))
+        return XGetIndexes(t.source.table, flags);
     auto *bytes = reinterpret_cast<uint8_t *>(flags);
     if (bytes == nullptr)
         return kWtBadField;

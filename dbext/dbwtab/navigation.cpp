@@ -201,6 +201,15 @@ int32_t ReadEnd(TableHandle *table, DrvArg index, int32_t *count, uint32_t room,
     }
     WorkTable &t = *TableOf(table);
     Batch b{static_cast<uint8_t *>(buffer), room, 0, *count};
+    if (LiveInner(t)) {
+        // The inner table's index: the local copy is read in that order.
+        if (forward) {
+            int32_t r = RestartInnerRead(t, index);
+            if (r != kDbOk)
+                return r;
+        }
+        index = 0;
+    }
     if (IndexNumber(index) == 0) {
         uint32_t pos = kNone;
         int32_t r = FirstPosition(t, forward, &pos);
@@ -232,6 +241,8 @@ int32_t ReadAfter(TableHandle *table, DrvArg index, const void *key, const void 
     if (rid == nullptr)
         return ReadEnd(table, index, count, room, buffer, forward);
     const uint32_t pos = LoadLE32(RidTail(t, rid)) & kPositionMask;
+    if (LiveInner(t))
+        index = 0; // the local copy is in the order of the inner read
     if (IndexNumber(index) == 0) {
         uint32_t next = kNone;
         int32_t r = Neighbour(t, pos, forward, &next);
@@ -432,6 +443,10 @@ int32_t ReadPrev(TableHandle *table, DrvArg index, const void *key, const void *
 
 int32_t Search(TableHandle *table, void *index, const void *key, int32_t type, int32_t *count, uint32_t room,
                void *buffer) {
+    int32_t passed = kDbOk;
+    if (CacheSearch(*TableOf(table), reinterpret_cast<DrvArg>(index), key, nullptr, nullptr, type, count, room, buffer,
+                    false, &passed))
+        return passed;
     Batch b{static_cast<uint8_t *>(buffer), room, 0, count ? *count : 0};
     Collector c;
     c.batch = &b;
@@ -440,6 +455,10 @@ int32_t Search(TableHandle *table, void *index, const void *key, int32_t type, i
 
 int32_t SearchNext(TableHandle *table, void *index, const void *key, const void *lastKey, const void *rid,
                    int32_t type, int32_t *count, uint32_t room, void *buffer) {
+    int32_t passed = kDbOk;
+    if (CacheSearch(*TableOf(table), reinterpret_cast<DrvArg>(index), key, lastKey, rid, type, count, room, buffer,
+                    false, &passed))
+        return passed;
     Batch b{static_cast<uint8_t *>(buffer), room, 0, count ? *count : 0};
     Collector c;
     c.batch = &b;
@@ -447,6 +466,9 @@ int32_t SearchNext(TableHandle *table, void *index, const void *key, const void 
 }
 
 int32_t SearchIdx(TableHandle *table, DrvArg index, const void *key, int32_t type, int32_t *count, void *buffer) {
+    int32_t passed = kDbOk;
+    if (CacheSearch(*TableOf(table), index, key, nullptr, nullptr, type, count, 0, buffer, true, &passed))
+        return passed;
     Collector c;
     c.area = static_cast<uint8_t *>(buffer);
     if (c.area == nullptr)
@@ -456,6 +478,9 @@ int32_t SearchIdx(TableHandle *table, DrvArg index, const void *key, int32_t typ
 
 int32_t SearchNextIdx(TableHandle *table, DrvArg index, const void *key, const void *lastKey, const void *rid,
                       int32_t type, int32_t *count, void *buffer) {
+    int32_t passed = kDbOk;
+    if (CacheSearch(*TableOf(table), index, key, lastKey, rid, type, count, 0, buffer, true, &passed))
+        return passed;
     Collector c;
     c.area = static_cast<uint8_t *>(buffer);
     if (c.area == nullptr)
@@ -661,10 +686,16 @@ int32_t ListValues(TableHandle *table, void *index, const void *limit, const voi
 } // namespace
 
 int32_t List(TableHandle *table, void *index, const void *limit, int32_t *count, void *items) {
+    WorkTable &t = *TableOf(table);
+    if (t.cache && t.source.directTable != 0 && t.source.table != nullptr)
+        return XList(t.source.table, index, limit, count, items);
     return ListValues(table, index, limit, nullptr, count, items);
 }
 
 int32_t ListNext(TableHandle *table, void *index, const void *limit, const void *last, int32_t *count, void *items) {
+    WorkTable &t = *TableOf(table);
+    if (t.cache && t.source.directTable != 0 && t.source.table != nullptr)
+        return XListNext(t.source.table, index, limit, last, count, items);
     if (last == nullptr)
         return kWtSmallBuffer;
     return ListValues(table, index, limit, last, count, items);

@@ -772,6 +772,7 @@ int32_t CreateDataFile(WorkTable &t, const char *name) {
 void FreeWorkTable(WorkTable *t) {
     if (t == nullptr)
         return;
+    FreeCacheExtras(*t);
     ReleaseSlotsOf(t);
     CloseIndexFile(*t);
     CloseMemoFile(*t);

@@ -141,6 +141,26 @@ struct WorkTable {
     std::set<std::vector<uint8_t>> insertedIds; // inner IDs inserted here that the inner read has still to pass
     bool memoFetched = false;
     WorkTable *held = nullptr;           // the contents set aside by Hold kind 1
+    DrvArg searchSeq = 0;                // the inner search being continued
+    bool searchSeqOpen = false;
+    DrvArg innerReadIndex = 0;           // the inner index the local copy was read by (0: table order)
+    // Key expressions given to Index on a cache over a live inner table, by
+    // the inner table's index number (-2: the record-ID index), with the
+    // number of the matching index on the alternate table (0: not built).
+    struct KeyedExpression {
+        int32_t inner = 0;
+        int32_t local = 0;
+        KeyExpression *expr = nullptr; // owned copy
+    };
+    std::vector<KeyedExpression> keyed;
+    // Index searches of the inner table that return record IDs (types 17, 20).
+    struct InnerCursor {
+        DrvArg cursor = 0;
+        int32_t index = 0; // 0: entry free
+    };
+    std::vector<InnerCursor> innerCursors;
+    WorkTable *alternate = nullptr;      // records of keyed searches (types 18, 21), detached
+    WorkTable *setAside = nullptr;       // the alternate table put aside by Hold kind 2
 
     WorkTable *next = nullptr;
     int32_t openCount = 0;
@@ -257,6 +277,25 @@ bool LiveInner(const WorkTable &t);
 int32_t LoadNextBatch(WorkTable &t);
 int32_t LoadAllRecords(WorkTable &t);
 void CloseCacheSource(WorkTable &t);
+// Stores one record buffer that came from the source (an internal write).
+int32_t StoreFromSource(WorkTable &t, const uint8_t *buffer, bool memosInInner);
+// The stored record whose inner record ID is innerId (its image in t.image).
+bool FindByInnerId(WorkTable &t, const uint8_t *innerId, uint32_t *pos);
+// Frees the keyed-expression list, the inner cursors, and the alternate and
+// set-aside tables of a cache.
+void FreeCacheExtras(WorkTable &t);
+void ClearLocalIndexNumbers(WorkTable &t);
+// Ends the inner search that SearchNext would continue.
+void CloseSearchSequence(WorkTable &t);
+
+// Index work of a cache over a live inner table (cachesearch.cpp): each
+// answers true when it served the call (*result set).
+bool CacheIndex(WorkTable &t, void *key, void *indexOut, int32_t persistence, int32_t option, int32_t *result);
+bool CacheDeleteIndex(WorkTable &t, void *index, int32_t *result);
+bool CacheSearch(WorkTable &t, DrvArg index, const void *key, const void *lastKey, const void *rid, int32_t type,
+                 int32_t *count, uint32_t room, void *buffer, bool ids, int32_t *result);
+// ReadFirst by an inner index restarts the local copy from a read in that order.
+int32_t RestartInnerRead(WorkTable &t, DrvArg index);
 
 // ---------------------------------------------------------------------------
 // Reading runs of records (navigation.cpp).
