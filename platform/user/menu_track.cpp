@@ -662,13 +662,14 @@ void MenuBarCommand(HWND hwnd, WPARAM cmd, LPARAM lp) {
     SendMessageA(hwnd, WM_INITMENU, static_cast<WPARAM>(bar.Value()), 0);
     {
         std::lock_guard<std::recursive_mutex> lock(MenuMutex());
-        auto m = GetMenuObj(bar);
-        if (!m)
-            return;
-        l.bar_items = m->items;
+        if (auto m = GetMenuObj(bar))
+            l.bar_items = m->items;
     }
-    if (l.bar_items.empty())
+    if (l.bar_items.empty() || !IsWindow(hwnd)) { // emptied or destroyed meanwhile
+        if (IsWindow(hwnd))
+            SendMessageA(hwnd, WM_EXITMENULOOP, FALSE, 0);
         return;
+    }
     HDC dc = GetDC(HWND());
     l.bar_rects = BarItemRects(hwnd, dc, bar_rc, l.bar_items);
     ReleaseDC(HWND(), dc);
