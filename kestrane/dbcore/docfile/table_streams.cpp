@@ -24,16 +24,6 @@ std::string TableStreamName(TableID id) {
 
 const OLECHAR *Ole(const std::u16string &s) { return reinterpret_cast<const OLECHAR *>(s.c_str()); }
 
-// Texts the descriptor keeps in dallocGFixed blocks.
-char *DupText(const std::string &s) {
-    if (s.empty())
-        return nullptr;
-    auto *p = static_cast<char *>(dallocGFixed(static_cast<uint32_t>(s.size() + 1)));
-    if (p)
-        std::memcpy(p, s.c_str(), s.size() + 1);
-    return p;
-}
-
 const DriverInfo *DriverAt(int32_t index) {
     const JoinHostHooks &h = JoinHooks();
     if (!h.drivers || index < 0 || index >= h.driverCount)
@@ -268,8 +258,9 @@ int32_t SetUpTable(ADocumentFile *doc, TableID id, const StoredTable &st) {
     t->aliasWord = st.aliasWord;
     t->canvasX = st.canvasX;
     t->canvasY = st.canvasY;
-    t->aliasText = DupText(st.aliasText);
-    t->sqlText = DupText(st.sqlText);
+    if (JoinSetTableTexts(join, id, st.aliasText.empty() ? nullptr : st.aliasText.c_str(),
+                          st.sqlText.empty() ? nullptr : st.sqlText.c_str()) != 0)
+        return kDocNoMemory;
     for (const StoredField &f : st.fields)
         for (uint16_t i = 0; i < t->fieldCount; ++i) {
             AFieldEntry &e = t->fields[i];

@@ -186,6 +186,7 @@ class DocumentTest : public ::testing::Test {
         JoinGetTable(j, 1)->canvasY = 20;
         JoinGetTable(j, 2)->canvasX = 200;
         JoinGetTable(j, 2)->canvasY = 40;
+        EXPECT_EQ(JoinSetTableTexts(j, 2, "Sales orders", "SELECT * FROM Orders"), 0);
         EXPECT_NE(JoinAddLink(j, MakeFieldID(1, 1), MakeFieldID(2, 2), 0, 0), nullptr);
 
         CompiledExpressionRecord *rec = nullptr;
@@ -242,7 +243,8 @@ class DocumentTest : public ::testing::Test {
         o << "tables " << JoinGetTableCount(j) << "\n";
         for (TableID t = 1; t <= JoinGetTableCount(j); ++t) {
             ATableDescriptor *d = JoinGetTable(j, t);
-            o << d->name << " at " << d->canvasX << "," << d->canvasY << ":";
+            o << d->name << " at " << d->canvasX << "," << d->canvasY << " ["
+              << (d->aliasText ? d->aliasText : "") << "|" << (d->sqlText ? d->sqlText : "") << "]:";
             for (uint16_t f = 0; f < d->fieldCount; ++f)
                 o << " " << d->fields[f].desc.name << "/" << d->fields[f].desc.type;
             o << "\n";
