@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fw/controls.h"
+#include "platform/fw/gdiobj.h"
 #include "platform/fw/imagelist.h"
 #include "platform/testkit/user_kit.h"
 
@@ -107,5 +108,39 @@ TEST(FwListCtrl, ItemsColumnsStatesAndImageListsThroughTheObject) {
     EXPECT_EQ(list.GetItemCount(), 0);
     UINT flags = 0;
     EXPECT_EQ(list.HitTest(POINT{5, 60}, &flags), -1);
+    list.SetImageList(0, FW_LVSIL_SMALL);
+}
+
+TEST(FwListCtrl, TheListViewDrawsTheImagesOfAFrameworkImageList) {
+    Host host;
+    FwListCtrl list;
+    RECT r{0, 0, 200, 120};
+    ASSERT_TRUE(list.CreateEx(0, "SysListView32", nullptr, WS_CHILD | WS_VISIBLE | 1 /* report */, r, &host.owner,
+                              12));
+    list.InsertColumn(0, "Name", 0, 150);
+    FwImageList icons;
+    ASSERT_TRUE(icons.Create(16, 16, FW_ILC_COLORDDB, 1, 1));
+    HDC screen = GetDC(HWND());
+    HBITMAP red = CreateCompatibleBitmap(screen, 16, 16);
+    ReleaseDC(HWND(), screen);
+    {
+        FwDC dc;
+        dc.CreateCompatibleDC(HDC());
+        HGDIOBJ old = dc.SelectObject(red);
+        dc.FillSolidRect(RECT{0, 0, 16, 16}, RGB(255, 0, 0));
+        dc.SelectObject(old);
+    }
+    ASSERT_EQ(icons.Add(red, HBITMAP()), 0);
+    DeleteObject(red);
+    list.SetImageList(icons.GetSafeHandle(), FW_LVSIL_SMALL);
+    ASSERT_EQ(list.InsertItem(0, "item", 0), 0);
+    UpdateWindow(list);
+
+    RECT icon{1 /* the icon's rectangle */, 0, 0, 0};
+    ASSERT_TRUE(list.SendMessage(0x100E /* LVM_GETITEMRECT */, 0, reinterpret_cast<LPARAM>(&icon)));
+    EXPECT_GE(icon.right - icon.left, 16); // room for the image, by the size hook
+    HDC dc = GetDC(list);
+    EXPECT_EQ(GetPixel(dc, (icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2), RGB(255, 0, 0));
+    ReleaseDC(list, dc);
     list.SetImageList(0, FW_LVSIL_SMALL);
 }
