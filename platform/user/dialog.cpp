@@ -1,5 +1,6 @@
 // The dialog manager: creating dialogs from templates, the modal loop, and
 // the default dialog procedure.
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -162,6 +163,20 @@ LRESULT DefaultDialog(HWND dlg, UINT msg, WPARAM wp, LPARAM lp, DialogInfo &info
         info.def_id = static_cast<UINT>(wp);
         SetButtonDefault(ButtonWithId(dlg, info.def_id), true);
         return TRUE;
+    }
+    case DM_REPOSITION: {
+        // A top-level dialog is moved back onto the screen where it can be.
+        if (GetWindowLongA(dlg, GWL_STYLE) & WS_CHILD)
+            return 0;
+        RECT wr, area{};
+        GetWindowRect(dlg, &wr);
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+        int w = wr.right - wr.left, h = wr.bottom - wr.top;
+        int x = std::max<int>(area.left, std::min<int>(wr.left, area.right - w));
+        int y = std::max<int>(area.top, std::min<int>(wr.top, area.bottom - h));
+        if (x != wr.left || y != wr.top)
+            SetWindowPos(dlg, HWND(), x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
     }
     case WM_GETFONT: return static_cast<LRESULT>(info.font.Value());
     case WM_SETFONT:

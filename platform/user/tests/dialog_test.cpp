@@ -293,6 +293,15 @@ TEST(Dialogs, ProcedureProtocolAndItemCalls) {
     GetClientRect(dlg, &cr);
     EXPECT_EQ(MulDiv(120, rc.right, 4), cr.right);
 
+    // DM_REPOSITION brings a dialog moved off the screen back.
+    SetWindowPos(dlg, HWND(), 5000, -300, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageA(dlg, DM_REPOSITION, 0, 0);
+    RECT wr, area;
+    GetWindowRect(dlg, &wr);
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    EXPECT_EQ(area.right, wr.right);
+    EXPECT_EQ(area.top, wr.top);
+
     // WM_CLOSE is Cancel.
     Seen seen;
     g_seen = &seen;
