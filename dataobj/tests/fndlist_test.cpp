@@ -238,3 +238,56 @@ TEST_F(ListTest, DamagedTemporaryFileIsAnError) {
 }
 
 } // namespace
+
+namespace {
+
+// Batch lists read a driver selection in batches; the plug-in serves an
+// index read as the selection of every record.
+TEST_F(ListTest, BatchListsReadTheDriversSelection) {
+    std::set<uint32_t> ids;
+    for (uint32_t v = 301; v <= 3000; ++v)
+        Insert(table_, {static_cast<int>(v), ("N" + std::to_string(v % 37)).c_str()});
+    for (uint32_t v = 1; v <= 3000; ++v)
+        ids.insert(v);
+    const uint32_t byId = IndexOn(table_, 0);
+    const uint32_t entry = 4 + 9; // record ID, then the number key
+    for (int32_t keyMode : {0, 1}) {
+        SCOPED_TRACE(keyMode);
+        FoundSetList *l = Make(-2);
+        ASSERT_EQ(FndListKind(l), 2);
+        ASSERT_EQ(FndListSetBatch(l, reinterpret_cast<void *>(static_cast<intptr_t>(byId)), keyMode,
+                                  keyMode ? 9 : entry),
+                  0);
+        ResetCalls(table_);
+        ASSERT_EQ(FndListReset(l), 0);
+        const uint8_t *e = nullptr;
+        std::set<uint32_t> seen;
+        double last = -1;
+        int32_t r;
+        while ((r = FndListNext(l, &e)) == 0) {
+            const uint8_t *key = keyMode ? e : e + 4;
+            double v;
+            std::memcpy(&v, key + 1, 8);
+            EXPECT_LT(last, v); // index order, each once
+            last = v;
+            seen.insert(keyMode ? static_cast<uint32_t>(v) : kst::LoadLE32(e));
+        }
+        EXPECT_EQ(r, 1000);
+        EXPECT_EQ(seen, ids);
+        EXPECT_GT(Calls(table_, kSlotSearchNextIdx), 1); // several batches
+        EXPECT_EQ(FndListNext(l, &e), 1000);             // and the end stays the end
+    }
+    // An empty selection ends at once.
+    TableHandle *empty = Create("empty", {Field("Id", kFieldNumber)});
+    Attach(2, "empty", empty);
+    const uint32_t none = IndexOn(empty, 0);
+    FoundSetList *l = nullptr;
+    ASSERT_EQ(FndListCreate(block_, 2, -2, 0, &l, join_), 0);
+    lists_.push_back(l);
+    ASSERT_EQ(FndListSetBatch(l, reinterpret_cast<void *>(static_cast<intptr_t>(none)), 0, entry), 0);
+    ASSERT_EQ(FndListReset(l), 0);
+    const uint8_t *e = nullptr;
+    EXPECT_EQ(FndListNext(l, &e), 1000);
+}
+
+} // namespace

@@ -12,6 +12,8 @@
 //              Search / SearchNext (whole records) and SearchIdx /
 //              SearchNextIdx (entries: record ID, then the key buffer) in the
 //              modes 1 2 3 4 5 6 18 of driver_vector.h; mode 7 answers -2008.
+//              SearchIdx in modes 16 and 17 reads an index as a selection of
+//              every record (see Selection below).
 //   Memos      a memo field's value is a 32-bit reference (0: none).
 //   Properties whatever a test sets with XSetTableProperty is answered by
 //              XGetTableProperty; property 6 answers the highest record
@@ -418,12 +420,49 @@ int32_t Records(TableHandle *table, DrvArg index, const void *key, int32_t mode,
     return 0;
 }
 
+// Selections (modes 16 and 17): this driver makes no driver-side queries;
+// an index handle read in these modes stands for the selection of every
+// record in that index's order (16: record ID and key, 17: the keys alone),
+// so that the readers of selections can be tested.
+int32_t Selection(MemTable &t, MemIndex &ix, int32_t mode, bool continuing, const void *lastKey, const void *lastRid,
+                  int32_t *count, void *buffer) {
+    if (int32_t rc = Sorted(t, ix))
+        return rc;
+    size_t from = 0;
+    if (continuing) {
+        // After the entry given (record ID in mode 16, key in mode 17).
+        for (from = 0; from < ix.entries.size(); ++from) {
+            const auto &e = ix.entries[from];
+            const bool same = mode == 16 ? lastRid && e.second == kst::LoadLE32(static_cast<const uint8_t *>(lastRid))
+                                         : lastKey && std::memcmp(e.first.data(), lastKey, ix.keySize) == 0;
+            if (same) {
+                ++from;
+                break;
+            }
+        }
+    }
+    auto *out = static_cast<uint8_t *>(buffer);
+    int32_t n = 0;
+    for (size_t i = from; i < ix.entries.size() && n < *count; ++i, ++n) {
+        if (mode == 16) {
+            kst::StoreLE32(out, ix.entries[i].second);
+            out += kRid;
+        }
+        std::memcpy(out, ix.entries[i].first.data(), ix.keySize);
+        out += ix.keySize;
+    }
+    *count = n;
+    return 0;
+}
+
 int32_t Entries(TableHandle *table, DrvArg index, const void *key, int32_t mode, bool continuing, const void *lastKey,
                 const void *lastRid, int32_t *count, void *buffer) {
     MemTable &t = T(table);
     MemIndex *ix = IndexOf(t, index);
     if (!ix)
         return kBadIndex;
+    if (mode == kSearchSelection || mode == kSearchSelectionKeys)
+        return Selection(t, *ix, mode, continuing, lastKey, lastRid, count, buffer);
     std::vector<size_t> at;
     if (int32_t rc = Walk(t, *ix, key, mode, continuing, lastKey, lastRid, &at))
         return rc;
