@@ -575,7 +575,7 @@ void HandleEvents() {
             while (XCheckTypedWindowEvent(s.dpy, ev.xmotion.window, MotionNotify, &next))
                 ev = next;
         }
-        if (ClipboardOwnerEvent(ev))
+        if (ClipboardOwnerEvent(ev) || ClipboardPropertyEvent(ev))
             continue;
         switch (ev.type) {
         case SelectionRequest: ClipboardSelectionRequest(ev.xselectionrequest); continue;

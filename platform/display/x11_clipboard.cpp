@@ -9,11 +9,12 @@
 // the text is fetched from that client (UTF8_STRING, else STRING) when a
 // program asks for it (WM_RENDERFORMAT).
 //
-// Text from another client may come in one piece or in increments (INCR),
-// up to kMaxTextBytes. Text we give goes in one piece: a text larger than
-// one X request (several megabytes on a usual server) is refused.
+// Text goes both ways in one piece or in increments (INCR): we give a text
+// larger than kIncrAbove in pieces of that size, each when the requestor has
+// deleted the one before; we take up to kMaxTextBytes.
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -37,6 +38,21 @@ constexpr const char *kClassName = "KstX11Clipboard";
 constexpr int kConvertTimeoutMs = 2000;
 // The largest text taken from another client.
 constexpr size_t kMaxTextBytes = 64u << 20;
+// Texts given larger than this go in increments of this size.
+constexpr size_t kIncrAbove = 256u << 10;
+// An increment transfer whose requestor has taken nothing for this long is
+// given up.
+constexpr uint64_t kIncrIdleMs = 10000;
+
+// A text being given in increments.
+struct Outgoing {
+    Window requestor;
+    Atom property;
+    Atom type;
+    std::string data;
+    size_t offset = 0;
+    uint64_t last = 0; // steady-clock milliseconds of the last piece
+};
 
 struct ClipExchange {
     HWND hwnd;
@@ -45,7 +61,14 @@ struct ClipExchange {
     bool own_selection = false; // the X selection is ours
     bool fixes = false;         // the server tells us of every new owner
     int fixes_event_base = 0;
+    std::vector<Outgoing> outgoing;
 };
+
+uint64_t SteadyMs() {
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
 
 ClipExchange g_clip;
 
@@ -93,6 +116,10 @@ size_t MaxPropertyBytes() {
         units = XMaxRequestSize(s.dpy);
     return units > 64 ? static_cast<size_t>(units) * 4 - 256 : 0;
 }
+
+// The size of the pieces of a text given in increments (and the largest
+// given in one).
+size_t PieceBytes() { return std::min(kIncrAbove, MaxPropertyBytes()); }
 
 // Another client has the selection: the clipboard promises its text.
 void TakePromise() {
@@ -365,19 +392,61 @@ void ClipboardSelectionRequest(const XSelectionRequestEvent &ev) {
                 bool latin = ev.target == XA_STRING;
                 std::string out = latin ? KstX11TextToLatin1(ansi.data(), ansi.size())
                                         : KstX11TextToUtf8(ansi.data(), ansi.size());
-                if (out.size() <= MaxPropertyBytes()) {
-                    XChangeProperty(s.dpy, ev.requestor, prop, latin ? XA_STRING : s.utf8_string, 8,
-                                    PropModeReplace, reinterpret_cast<const unsigned char *>(out.data()),
-                                    static_cast<int>(out.size()));
-                    reply.xselection.property = prop;
+                Atom type = latin ? XA_STRING : s.utf8_string;
+                if (out.size() <= PieceBytes()) {
+                    XChangeProperty(s.dpy, ev.requestor, prop, type, 8, PropModeReplace,
+                                    reinterpret_cast<const unsigned char *>(out.data()), static_cast<int>(out.size()));
                 } else {
-                    std::fprintf(stderr, "x11: the clipboard text is too large to give\n");
+                    // The requestor deletes the INCR property to ask for the
+                    // first piece, and each piece to ask for the next.
+                    XSelectInput(s.dpy, ev.requestor, PropertyChangeMask);
+                    long size = static_cast<long>(out.size());
+                    XChangeProperty(s.dpy, ev.requestor, prop, s.incr, 32, PropModeReplace,
+                                    reinterpret_cast<const unsigned char *>(&size), 1);
+                    Outgoing o{ev.requestor, prop, type, std::move(out), 0, SteadyMs()};
+                    g_clip.outgoing.push_back(std::move(o));
                 }
+                reply.xselection.property = prop;
             }
         }
     }
     XSendEvent(s.dpy, ev.requestor, False, 0, &reply);
     XFlush(s.dpy);
+}
+
+bool ClipboardPropertyEvent(const XEvent &ev) {
+    X11State &s = St();
+    if (ev.type != PropertyNotify || g_clip.outgoing.empty())
+        return false;
+    uint64_t now = SteadyMs();
+    bool ours = false;
+    for (auto it = g_clip.outgoing.begin(); it != g_clip.outgoing.end();) {
+        Outgoing &o = *it;
+        if (o.requestor == ev.xproperty.window && o.property == ev.xproperty.atom &&
+            ev.xproperty.state == PropertyDelete) {
+            ours = true;
+            size_t n = std::min(PieceBytes(), o.data.size() - o.offset);
+            // The last piece is empty: the end of the text.
+            XChangeProperty(s.dpy, o.requestor, o.property, o.type, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char *>(o.data.data() + o.offset), static_cast<int>(n));
+            o.last = now;
+            bool done = n == 0;
+            o.offset += n;
+            if (done) {
+                XSelectInput(s.dpy, o.requestor, NoEventMask);
+                it = g_clip.outgoing.erase(it);
+                continue;
+            }
+        } else if (now - o.last > kIncrIdleMs) {
+            XSelectInput(s.dpy, o.requestor, NoEventMask);
+            it = g_clip.outgoing.erase(it);
+            continue;
+        }
+        ++it;
+    }
+    if (ours)
+        XFlush(s.dpy);
+    return ours;
 }
 
 } // namespace kst::x11

@@ -123,6 +123,9 @@ void ClipboardSelectionRequest(const XSelectionRequestEvent &ev);
 void ClipboardSelectionClear(const XSelectionClearEvent &ev);
 // The XFIXES notice of a new selection owner; false for any other event.
 bool ClipboardOwnerEvent(const XEvent &ev);
+// A requestor's property deleted while we give it text in increments;
+// false for any other event.
+bool ClipboardPropertyEvent(const XEvent &ev);
 // The hidden window of the clipboard exchange (not shown on X).
 HWND ClipboardWindow();
 

@@ -241,7 +241,7 @@ class X11Test : public testing::Test {
         std::atomic<int> status{-1};
         std::atomic<bool> done{false};
         std::thread t([&] {
-            status = std::system(cmd.c_str());
+            status = std::system(("timeout 10 " + cmd).c_str()); // never waits past the pumping
             done = true;
         });
         PumpUntil([&] { return done.load(); });

@@ -254,6 +254,25 @@ TEST_F(X11Test, ClipboardTextGoesToAndComesFromOtherClients) {
     EXPECT_EQ(got.size(), want.size());
     EXPECT_TRUE(got == want);
 
+    // A large text of the program goes to the other client in increments.
+    std::string large_ansi, large_utf8;
+    for (int i = 0; large_ansi.size() < (1u << 20); ++i) {
+        large_ansi += "Zeile " + std::to_string(i) + " gr\xfc\xdf" "e\r\n";
+        large_utf8 += "Zeile " + std::to_string(i) + " gr\xc3\xbc\xc3\x9f" "e\n";
+    }
+    ASSERT_TRUE(OpenClipboard(top_));
+    EmptyClipboard();
+    HGLOBAL lg = GlobalAlloc(GMEM_MOVEABLE, large_ansi.size() + 1);
+    std::memcpy(GlobalLock(lg), large_ansi.c_str(), large_ansi.size() + 1);
+    GlobalUnlock(lg);
+    SetClipboardData(CF_TEXT, HANDLE::FromValue(lg.Value()));
+    CloseClipboard();
+    ASSERT_EQ(RunWhilePumping("xclip -selection clipboard -o > '" + out + "'"), 0);
+    std::ifstream in3(out, std::ios::binary);
+    pasted.assign((std::istreambuf_iterator<char>(in3)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(pasted.size(), large_utf8.size());
+    EXPECT_TRUE(pasted == large_utf8);
+
     // Text promised by the program is rendered when another client asks.
     ASSERT_TRUE(OpenClipboard(top_));
     EmptyClipboard();
