@@ -356,6 +356,35 @@ TEST(Dialogs, MemoryTemplateAndBadTemplates) {
                                             TestDlgProc, 0));
 }
 
+int g_class_proc_calls = 0;
+
+LRESULT CALLBACK CustomDialogClassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_USER + 7)
+        ++g_class_proc_calls;
+    return DefDlgProcA(h, msg, wp, lp);
+}
+
+TEST(Dialogs, TemplateOfItsOwnWindowClass) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = CustomDialogClassProc;
+    wc.cbWndExtra = DLGWINDOWEXTRA;
+    wc.lpszClassName = "KstCustomDlg";
+    ASSERT_TRUE(RegisterClassA(&wc));
+    Seen seen;
+    g_seen = &seen;
+    HWND dlg = CreateDialogParamA(HINSTANCE(), MAKEINTRESOURCEA(IDD_CUSTOM), HWND(), TestDlgProc, 5);
+    g_seen = nullptr;
+    ASSERT_TRUE(dlg);
+    char cls[32];
+    GetClassNameA(dlg, cls, sizeof cls);
+    EXPECT_STREQ("KstCustomDlg", cls);
+    EXPECT_EQ(5, seen.init_param); // the dialog procedure runs under the class's
+    EXPECT_EQ(42, SendMessageA(dlg, WM_USER + 7, 0, 0));
+    EXPECT_EQ(1, g_class_proc_calls);
+    DestroyWindow(dlg);
+    UnregisterClassA("KstCustomDlg", HINSTANCE());
+}
+
 TEST(MessageBoxes, EachButtonAnswersItsId) {
     struct Case {
         UINT type;
