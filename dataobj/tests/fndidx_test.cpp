@@ -173,3 +173,32 @@ TEST_F(IndexFindTest, MarksAndDeclines) {
 }
 
 } // namespace
+
+namespace {
+
+// List mode: the found set comes back as a list; records that fail the
+// second test against the whole find are gone from it and from its count.
+TEST_F(IndexFindTest, ListModeDropsRecordsThatFailTheRecheck) {
+    ASSERT_EQ(XSetTableProperty(items_, 5, 1), 0);
+    block_ = FndAlloc(1, 1);
+    Column(&block_, 1, {{{1, "ap"}, {2, "<>50 & <>51"}}});
+    FoundSetList *list = nullptr;
+    ASSERT_EQ(FndIdxBitmapStart(block_, block_ + 276, nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, &list, 0,
+                                1, join_),
+              0);
+    ASSERT_NE(list, nullptr);
+    const auto want = Want([](const Row &r) { return Begins(r.name, "ap") && r.qty != 50 && r.qty != 51; });
+    ASSERT_LT(want.size(), Want([](const Row &r) { return Begins(r.name, "ap"); }).size()); // some fail the recheck
+    uint32_t n = 0;
+    FndListCount(list, &n);
+    EXPECT_EQ(n, want.size());
+    ASSERT_EQ(FndListReset(list), 0);
+    std::set<uint32_t> got;
+    const uint8_t *id = nullptr;
+    while (FndListNext(list, &id) == 0)
+        got.insert(kst::LoadLE32(id));
+    EXPECT_EQ(got, want);
+    FndListFree(list);
+}
+
+} // namespace
