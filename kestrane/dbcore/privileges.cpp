@@ -17,6 +17,11 @@ PrivilegePromptHook &PromptHook() {
     return hook;
 }
 
+PrivilegeConfirmHook &ConfirmHook() {
+    static PrivilegeConfirmHook hook = nullptr;
+    return hook;
+}
+
 bool HasPassword(const PrivilegeEntry *e) { return e->password.IsSet(); }
 
 bool SameNameSets(const std::vector<std::string> &a, const std::vector<std::string> &b) {
@@ -191,8 +196,12 @@ int32_t SetPrivilegePassword(PrivilegeEntry *entry, const char *text) {
     const size_t n = text ? std::strlen(text) : 0;
     if (n > 0 && std::strspn(text, "?") == n)
         return 0; // the placeholder: unchanged
+    if (n > 0 && ConfirmHook() && !ConfirmHook()(text))
+        return -999;
     return HashPassword(text, n, &entry->password);
 }
+
+void SetPrivilegeConfirmHook(PrivilegeConfirmHook hook) { ConfirmHook() = hook; }
 
 bool PrivilegeSetsEqual(const PrivilegeSet &a, const PrivilegeSet &b) {
     if (a.entries.size() != b.entries.size())

@@ -70,8 +70,12 @@ bool IsPrivilegePasswordUnique(const PrivilegeSet &set, const char *text, int32_
 // Eight "?" when the entry has a password, else empty.
 std::string GetPasswordPlaceholder(const PrivilegeEntry &entry);
 // All "?" (the placeholder) keeps the password; empty removes it; anything
-// else is hashed. 0, or the status of HashPassword.
+// else is confirmed (the confirm hook: the password dialog asks for it
+// again) and hashed. 0, -999 when the confirmation failed or was cancelled
+// (the password unchanged), or the status of HashPassword.
 int32_t SetPrivilegePassword(PrivilegeEntry *entry, const char *text);
+using PrivilegeConfirmHook = bool (*)(const char *text);
+void SetPrivilegeConfirmHook(PrivilegeConfirmHook hook);
 bool PrivilegeSetsEqual(const PrivilegeSet &a, const PrivilegeSet &b);
 void UpdatePrivilegeSetFlags(PrivilegeSet *set);
 // Logs in: the first entry whose password is text becomes the set's user

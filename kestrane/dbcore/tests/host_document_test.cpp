@@ -148,6 +148,10 @@ TEST_F(HostDocumentTest, PrivilegeSetData) {
     const std::string stored = set->entries[1]->password.encoded;
     ASSERT_EQ(SetPrivilegePassword(set->entries[1], "????????"), 0); // the placeholder keeps it
     EXPECT_EQ(set->entries[1]->password.encoded, stored);
+    SetPrivilegeConfirmHook([](const char *) { return false; }); // the confirmation does not match
+    EXPECT_EQ(SetPrivilegePassword(set->entries[1], "other"), -999);
+    EXPECT_EQ(set->entries[1]->password.encoded, stored);
+    SetPrivilegeConfirmHook(nullptr);
     EXPECT_FALSE(IsPrivilegePasswordUnique(*set, "guest", 1));
     EXPECT_TRUE(IsPrivilegePasswordUnique(*set, "guest", 3));
     UpdatePrivilegeSetFlags(set);
