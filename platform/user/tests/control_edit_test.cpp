@@ -214,3 +214,25 @@ TEST(EditControl, LimitsPasswordReadOnlyAndStyles) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(EditControl, SingleLineScrollsToTheCaret) {
+    HWND host = MakeHost();
+    HWND e = MakeControl(host, "Edit", "", ES_AUTOHSCROLL, 22, 10, 10, 60, 20);
+    SetFocus(e);
+    testkit::TypeText("a rather long line of text that does not fit");
+    testkit::PumpUntilIdle();
+    // The caret's position stays inside the field: the text moved left.
+    LRESULT end = SendMessageA(e, EM_POSFROMCHAR, 44, 0);
+    LRESULT start = SendMessageA(e, EM_POSFROMCHAR, 0, 0);
+    EXPECT_LT(static_cast<int16_t>(LOWORD(end)), 62);
+    EXPECT_LT(static_cast<int16_t>(LOWORD(start)), 0);
+    testkit::KeyPress(VK_HOME);
+    testkit::PumpUntilIdle();
+    start = SendMessageA(e, EM_POSFROMCHAR, 0, 0);
+    EXPECT_GE(static_cast<int16_t>(LOWORD(start)), 0);
+    DestroyWindow(host);
+}
+
+} // namespace

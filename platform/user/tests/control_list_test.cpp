@@ -335,3 +335,42 @@ TEST(ListBoxControl, ControlDestroyedByItsOwnNotification) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ListBoxControl, MultipleColumnsAndTabStops) {
+    HWND host = MakeHost();
+    HWND lb = MakeControl(host, "ListBox", "", LBS_NOTIFY | LBS_MULTICOLUMN | LBS_NOINTEGRALHEIGHT, 37, 10, 10, 200, 60);
+    SendMessageA(lb, LB_SETCOLUMNWIDTH, 50, 0);
+    for (int i = 0; i < 20; ++i) {
+        std::string s = std::string("i") + static_cast<char>('a' + i);
+        SendMessageA(lb, LB_ADDSTRING, 0, S(s.c_str()));
+    }
+    int rows = static_cast<int>(60 / SendMessageA(lb, LB_GETITEMHEIGHT, 0, 0));
+    ASSERT_GT(rows, 0);
+    // Item 'rows' starts the second column.
+    RECT r;
+    SendMessageA(lb, LB_GETITEMRECT, static_cast<WPARAM>(rows), reinterpret_cast<LPARAM>(&r));
+    EXPECT_EQ(50, r.left);
+    EXPECT_EQ(0, r.top);
+    SetFocus(lb);
+    SendMessageA(lb, LB_SETCURSEL, 0, 0);
+    testkit::KeyPress(VK_RIGHT); // a column to the right
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(rows, SendMessageA(lb, LB_GETCURSEL, 0, 0));
+    LRESULT hit = SendMessageA(lb, LB_ITEMFROMPOINT, 0, MAKELPARAM(60, 1));
+    EXPECT_EQ(rows, LOWORD(hit));
+    EXPECT_EQ(0, HIWORD(hit));
+
+    HWND tabs = MakeControl(host, "ListBox", "", LBS_USETABSTOPS, 38, 10, 100, 200, 60);
+    INT stops[] = {40};
+    EXPECT_TRUE(SendMessageA(tabs, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(stops)));
+    SendMessageA(tabs, LB_ADDSTRING, 0, S("a\tb"));
+    UpdateWindow(tabs); // drawn with the tab expanded (no crash, no overrun)
+    char buf[8];
+    SendMessageA(tabs, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(buf));
+    EXPECT_STREQ("a\tb", buf);
+    DestroyWindow(host);
+}
+
+} // namespace
