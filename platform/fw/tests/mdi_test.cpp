@@ -37,13 +37,6 @@ RECT InClient(const FwWnd *w) {
     return r;
 }
 
-// The window system registers its MDI client class with its other system
-// classes; without it there is nothing to test here.
-bool HaveMdiClient() {
-    WNDCLASSA wc;
-    return GetClassInfoA(HINSTANCE(), "MDICLIENT", &wc) != FALSE;
-}
-
 bool Overlap(const RECT &a, const RECT &b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
@@ -51,8 +44,6 @@ bool Overlap(const RECT &a, const RECT &b) {
 } // namespace
 
 TEST(FwMDI, ChildrenAreCreatedActivatedTiledAndClosedThroughTheObjects) {
-    if (!HaveMdiClient())
-        GTEST_SKIP() << "the window system has no MDICLIENT class";
     auto *frame = new FwMDIFrameWnd;
     RECT fr{0, 0, 640, 480};
     ASSERT_TRUE(frame->Create(nullptr, "MDI", WS_OVERLAPPEDWINDOW | WS_VISIBLE, fr));
@@ -121,8 +112,6 @@ TEST(FwMDI, ChildrenAreCreatedActivatedTiledAndClosedThroughTheObjects) {
 }
 
 TEST(FwMDI, TheFrameLaysOutItsBarsAroundTheClient) {
-    if (!HaveMdiClient())
-        GTEST_SKIP() << "the window system has no MDICLIENT class";
     auto *frame = new FwMDIFrameWnd;
     RECT fr{0, 0, 640, 480};
     ASSERT_TRUE(frame->Create(nullptr, "MDI", WS_OVERLAPPEDWINDOW | WS_VISIBLE, fr));
@@ -148,8 +137,6 @@ TEST(FwMDI, TheFrameLaysOutItsBarsAroundTheClient) {
 }
 
 TEST(FwMDI, AChildOfAClassWithThePlainDefaultStillGetsTheMdiDefaults) {
-    if (!HaveMdiClient())
-        GTEST_SKIP() << "the window system has no MDICLIENT class";
     WNDCLASSA wc{};
     wc.lpfnWndProc = &DefWindowProcA;
     wc.lpszClassName = "FwTestPlainChild";
