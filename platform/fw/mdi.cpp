@@ -72,6 +72,14 @@ BOOL FwMDIFrameWnd::PreTranslateMessage(MSG *msg) {
     return FwFrameWnd::PreTranslateMessage(msg);
 }
 
+BOOL FwMDIFrameWnd::OnCmdMsg(UINT id, int code, void *extra) {
+    BOOL maximized = FALSE;
+    FwWnd *active = MDIGetActive(&maximized);
+    if (active && !active->IsTemporary() && active->OnCmdMsg(id, code, extra))
+        return TRUE;
+    return FwFrameWnd::OnCmdMsg(id, code, extra);
+}
+
 FwWnd *FwMDIFrameWnd::MDIGetActive(BOOL *maximized) const {
     BOOL max = FALSE;
     HWND active = client_ ? HWND(static_cast<uint32_t>(

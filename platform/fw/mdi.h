@@ -34,6 +34,8 @@ class KST_EXPORT FwMDIFrameWnd : public FwFrameWnd {
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL PreTranslateMessage(MSG *msg) override;
     BOOL PreCreateWindow(CREATESTRUCTA &cs) override;
+    // Commands and their states go to the active child's object first.
+    BOOL OnCmdMsg(UINT id, int code, void *extra) override;
     HWND GetPaneWindow() override { return client_; }
 
     HWND GetClientWindow() const { return client_; }

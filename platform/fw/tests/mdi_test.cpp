@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/fw/mdi.h"
+#include "platform/fw/menu.h"
 #include "platform/testkit/user_kit.h"
 
 namespace {
@@ -155,5 +156,51 @@ TEST(FwMDI, AChildOfAClassWithThePlainDefaultStillGetsTheMdiDefaults) {
     // The next-window command is the MDI child default's to serve.
     second->SendMessage(WM_SYSCOMMAND, SC_NEXTWINDOW, 0);
     EXPECT_EQ(frame->MDIGetActive(), first);
+    frame->DestroyWindow();
+}
+
+namespace {
+
+class CommandChild : public FwMDIChildWnd {
+  public:
+    BOOL OnCmdMsg(UINT id, int code, void *extra) override {
+        if (id == 300 && code == FW_CN_UPDATE_COMMAND_UI) {
+            static_cast<FwCmdUI *>(extra)->Enable(TRUE);
+            return TRUE;
+        }
+        if (id == 300 && code == FW_CN_COMMAND) {
+            ++runs;
+            return TRUE;
+        }
+        return FALSE;
+    }
+    int runs = 0;
+};
+
+} // namespace
+
+TEST(FwMDI, CommandsReachTheActiveChildFirst) {
+    auto *frame = new FwMDIFrameWnd;
+    RECT fr{0, 0, 640, 480};
+    ASSERT_TRUE(frame->Create(nullptr, "MDI", WS_OVERLAPPEDWINDOW | WS_VISIBLE, fr));
+    auto *child = new CommandChild;
+    RECT anywhere{CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT};
+    ASSERT_TRUE(child->Create(nullptr, "C", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, anywhere, frame));
+    frame->SendMessage(WM_COMMAND, 300, 0);
+    EXPECT_EQ(child->runs, 1);
+
+    FwMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING | MF_GRAYED, 300, "run");
+    menu.AppendMenu(MF_STRING, 301, "other");
+    for (UINT index : {0u, 1u}) {
+        FwCmdUI ui;
+        ui.id = 300 + index;
+        ui.index = index;
+        ui.menu = &menu;
+        ui.DoUpdate(frame, TRUE);
+    }
+    EXPECT_FALSE(menu.GetMenuState(300, MF_BYCOMMAND) & MF_GRAYED); // the child enabled it
+    EXPECT_TRUE(menu.GetMenuState(301, MF_BYCOMMAND) & MF_GRAYED);  // nobody handles it
     frame->DestroyWindow();
 }
