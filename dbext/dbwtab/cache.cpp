@@ -49,10 +49,22 @@ int32_t FromInnerBuffer(WorkTable &t, const uint8_t *inner, uint8_t *buffer, uin
 }
 
 // Stores one record that came from the source (an internal write).
-int32_t StoreFromSource(WorkTable &t, const uint8_t *buffer, bool memosInInner) {
+int32_t StoreFromSource(WorkTable &t, const uint8_t *buffer, bool memosInInner, bool placeholder) {
     t.internalWrite = true;
-    t.memoFetched = memosInInner;
+    t.memoFetched = memosInInner && !placeholder;
+    std::vector<uint8_t> empty;
+    if (placeholder) {
+        // Every value absent; only the inner record ID is kept.
+        const uint32_t n = t.head.fieldCount;
+        empty.assign(RecordBufferHeaderSize(n, t.innerIdSize), 0);
+        DataBuffInit(static_cast<int32_t>(n), t.innerIdSize, empty.data());
+        std::memcpy(RecordBufferRecordId(empty.data(), n), RecordBufferRecordId(const_cast<uint8_t *>(buffer), n),
+                    t.innerIdSize);
+        buffer = empty.data();
+    }
     const uint32_t length = EncodeRecordImage(t, buffer, nullptr);
+    if (placeholder)
+        kst::StoreLE16(t.image.data() + 12, 1);
     uint32_t pos = 0;
     int32_t r = StoreNewRecord(t, length, &pos);
     t.internalWrite = false;
@@ -77,6 +89,73 @@ bool FindByInnerId(WorkTable &p, const uint8_t *innerId, uint32_t *pos) {
     return false;
 }
 
+bool IsPlaceholder(WorkTable &t, uint32_t pos) {
+    uint32_t length = 0;
+    return ReadStoredRecord(t, pos, 0, false, &length) == kDbOk && kst::LoadLE16(t.image.data() + 12) == 1;
+}
+
+int32_t FillPlaceholders(WorkTable &t, uint32_t *start, bool forward, int32_t limit) {
+    if (!LiveInner(t) || t.innerIdSize == 0)
+        return kDbOk;
+    // The placeholders among the next records of the chain.
+    std::vector<uint32_t> places;
+    std::vector<uint8_t> ids;
+    uint32_t pos = *start;
+    for (int32_t i = 0; i < limit && pos != kNone; ++i) {
+        if (IsPlaceholder(t, pos)) {
+            places.push_back(pos);
+            ids.insert(ids.end(), t.image.begin() + t.innerIdPos, t.image.begin() + t.innerIdPos + t.innerIdSize);
+        }
+        if (forward ? pos == t.last : pos == t.first)
+            break;
+        if (ReadStoredRecord(t, pos, 0, true, nullptr) != kDbOk)
+            break;
+        pos = forward ? NextOf(t.image.data()) : PrevOf(t.image.data());
+        if (pos >= t.end)
+            break;
+    }
+    if (places.empty())
+        return kDbOk;
+    const uint32_t each = DataBuffRecSize(&t.head);
+    std::vector<uint8_t> records(static_cast<size_t>(places.size() + 1) * each);
+    auto n = static_cast<int32_t>(places.size());
+    int32_t r = XReadRecord(t.source.table, &n, ids.data(), static_cast<uint32_t>(records.size()), records.data(), 0);
+    if (r != kDbOk)
+        return r;
+    const uint32_t fields = t.head.fieldCount;
+    const uint32_t header = RecordBufferHeaderSize(fields, t.innerIdSize);
+    size_t at = 0;
+    std::vector<bool> filled(places.size(), false);
+    for (int32_t i = 0; i < n && at + header <= records.size(); ++i) {
+        uint8_t *b = records.data() + at;
+        const uint32_t used = LoadLE32(b);
+        if (used < header || used > records.size() - at)
+            break;
+        at += used;
+        const uint8_t *id = RecordBufferRecordId(b, fields);
+        size_t k = 0;
+        while (k < places.size() &&
+               (filled[k] || std::memcmp(ids.data() + k * t.innerIdSize, id, t.innerIdSize) != 0))
+            ++k;
+        if (k == places.size())
+            return kWtNoMatch;
+        // The full record replaces the placeholder; memo values stay in the
+        // inner table until read.
+        t.internalWrite = true;
+        t.memoFetched = t.hasMemo;
+        const uint32_t length = EncodeRecordImage(t, b, nullptr);
+        t.internalWrite = false;
+        t.memoFetched = false;
+        uint32_t moved = places[k], stored = 0;
+        if ((r = RewriteRecord(t, length, &moved, &stored)) != kDbOk)
+            return r;
+        filled[k] = true;
+        if (places[k] == *start)
+            *start = moved;
+    }
+    return kDbOk;
+}
+
 namespace {
 
 // One batch from the inner table: by its sequential read when it offers one,
@@ -90,6 +169,7 @@ int32_t InnerBatch(WorkTable &t, int32_t *delivered) {
         r = XSeqReadStart(inner, t.innerReadIndex, reinterpret_cast<DrvArg>(&count), size, reinterpret_cast<DrvArg>(t.batch.data()),
                           reinterpret_cast<DrvArg>(&t.innerSeq));
         t.innerBySeq = r != kDbNotOffered;
+        t.placeholderMode = t.innerBySeq && t.innerIdSize != 0;
         if (!t.innerBySeq) {
             count = static_cast<int32_t>(kBatchRecords);
             r = XReadFirst(inner, t.innerReadIndex, &count, size, t.batch.data());
@@ -125,7 +205,7 @@ int32_t InnerBatch(WorkTable &t, int32_t *delivered) {
                                                             t.innerLastId.begin() + t.innerIdSize));
         if (seen != t.insertedIds.end()) {
             t.insertedIds.erase(seen);
-        } else if ((r = StoreFromSource(t, b, t.hasMemo)) != kDbOk) {
+        } else if ((r = StoreFromSource(t, b, t.hasMemo, t.placeholderMode)) != kDbOk) {
             return r;
         }
         at += used;

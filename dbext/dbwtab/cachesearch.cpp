@@ -526,6 +526,7 @@ int32_t RestartInnerRead(WorkTable &t, DrvArg index) {
     t.innerReadIndex = index;
     t.allLoaded = false;
     t.insertedIds.clear();
+    t.placeholderMode = false;
     ResetWorkTable(t);
     return kDbOk;
 }

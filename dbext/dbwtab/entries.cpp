@@ -363,7 +363,11 @@ int32_t ReadRecord(TableHandle *table, int32_t *count, const void *recordIds, ui
             const uint32_t length = LoadLE32(RidTail(t, rid) + 4);
             if ((r = ReadRecordAt(t, PosOf(t, rid), length, at, left)) != kDbOk)
                 return r;
-            std::memcpy(RecordBufferRecordId(at, t.head.fieldCount), rid, idSize);
+            // A placeholder filled on the way may have moved: its new place
+            // is handed back instead of the one asked for.
+            uint8_t *got = RecordBufferRecordId(at, t.head.fieldCount);
+            if ((LoadLE32(got + t.innerIdSize) & kPositionMask) == PosOf(t, rid))
+                std::memcpy(got, rid, idSize);
         }
         used += LoadLE32(at);
     }

@@ -11,6 +11,7 @@
 
 namespace wtab {
 
+using kst::LoadLE16;
 using kst::LoadLE32;
 using kst::StoreLE32;
 
@@ -19,6 +20,13 @@ int32_t ReadRecordAt(WorkTable &t, uint32_t pos, uint32_t length, uint8_t *buffe
     int32_t r = ReadStoredRecord(t, pos, length, false, &got);
     if (r != kDbOk)
         return r;
+    if (LoadLE16(t.image.data() + 12) == 1 && LiveInner(t)) {
+        // A placeholder is filled from the inner table before it is read.
+        pos &= kPositionMask;
+        if ((r = FillPlaceholders(t, &pos, true, 1)) != kDbOk ||
+            (r = ReadStoredRecord(t, pos, 0, false, &got)) != kDbOk)
+            return r;
+    }
     return DecodeRecordImage(t, t.image.data(), got, pos & kPositionMask, buffer, room);
 }
 
@@ -89,6 +97,19 @@ int32_t FirstPosition(WorkTable &t, bool forward, uint32_t *out) {
 int32_t ChainRun(WorkTable &t, uint32_t pos, bool forward, Batch &b) {
     int32_t status = kDbOk;
     while (!b.Done()) {
+        // In placeholder mode (which may start with the first batch of this
+        // run) at most ten records a call.
+        const bool placeholders = t.placeholderMode && LiveInner(t);
+        if (placeholders && b.wanted > kPlaceholderRun)
+            b.wanted = kPlaceholderRun;
+        if (b.Done())
+            break;
+        if (placeholders && IsPlaceholder(t, pos)) {
+            // This and the next placeholders of the run, filled by one read.
+            int32_t r = FillPlaceholders(t, &pos, forward, b.wanted - b.delivered);
+            if (r != kDbOk)
+                return r;
+        }
         if (!Deliver(t, b, pos, &status))
             break;
         if (b.Done())

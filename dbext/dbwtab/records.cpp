@@ -695,6 +695,8 @@ void SwapContents(WorkTable &a, WorkTable &b) {
     std::swap(a.innerSeq, b.innerSeq);
     std::swap(a.innerLastId, b.innerLastId);
     std::swap(a.insertedIds, b.insertedIds);
+    std::swap(a.placeholderMode, b.placeholderMode);
+    std::swap(a.innerReadIndex, b.innerReadIndex);
     for (WorkTable *t : {&a, &b}) {
         t->bt.file = INVALID_HANDLE_VALUE;
         for (auto &ix : t->indexes)

@@ -141,6 +141,10 @@ struct WorkTable {
     std::set<std::vector<uint8_t>> insertedIds; // inner IDs inserted here that the inner read has still to pass
     bool memoFetched = false;
     WorkTable *held = nullptr;           // the contents set aside by Hold kind 1
+    // Placeholder mode (a sequential read of an inner table with record IDs):
+    // records of the inner read are stored as placeholders (mark 1, every
+    // value absent, only the inner record ID) and filled when first read.
+    bool placeholderMode = false;
     DrvArg searchSeq = 0;                // the inner search being continued
     bool searchSeqOpen = false;
     DrvArg innerReadIndex = 0;           // the inner index the local copy was read by (0: table order)
@@ -278,7 +282,16 @@ int32_t LoadNextBatch(WorkTable &t);
 int32_t LoadAllRecords(WorkTable &t);
 void CloseCacheSource(WorkTable &t);
 // Stores one record buffer that came from the source (an internal write).
-int32_t StoreFromSource(WorkTable &t, const uint8_t *buffer, bool memosInInner);
+int32_t StoreFromSource(WorkTable &t, const uint8_t *buffer, bool memosInInner, bool placeholder = false);
+// Placeholders: whether the stored record at pos is one (its image in
+// t.image), and filling up to limit of them from pos on (forward or
+// backward along the chain) with one read of the inner table; *pos follows
+// the record at pos when filling moved it. kPlaceholderRun is the most a
+// read delivers per call in placeholder mode.
+constexpr int32_t kPlaceholderRun = 10;
+constexpr int32_t kWtNoMatch = -1005;       // a fetched record matches no placeholder
+bool IsPlaceholder(WorkTable &t, uint32_t pos);
+int32_t FillPlaceholders(WorkTable &t, uint32_t *pos, bool forward, int32_t limit);
 // The stored record whose inner record ID is innerId (its image in t.image).
 bool FindByInnerId(WorkTable &t, const uint8_t *innerId, uint32_t *pos);
 // Frees the keyed-expression list, the inner cursors, and the alternate and

@@ -258,3 +258,53 @@ TEST_F(WtabCacheSearch, ReadFirstByAnotherIndexRestartsTheLocalCopy) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WtabCacheSearch, PlaceholdersAreFilledTenAtATimeWhenRead) {
+    // 25 rows in all; the sequential read stores placeholders.
+    for (int i = 6; i < 25; ++i)
+        Insert(inner_, {Value::T("r" + std::to_string(i)), Value::N(i)});
+    // A change made behind the cache's back before the row is first read
+    // shows: the row's values are fetched when it is read.
+    std::vector<uint8_t> b = Record(inner_, {Value::T("late"), Value::N(-1)});
+    kst::StoreLE32(RecordBufferRecordId(b.data(), 2), 2);
+    ASSERT_EQ(XModifyRecord(inner_, b.data(), 0), 0);
+    ASSERT_EQ(XSetTableProperty(inner_, kCalls, 0), 0); // counters from here
+    std::vector<uint8_t> all(250 * cache_->recordSize);
+    int32_t count = 250;
+    ASSERT_EQ(XReadFirst(cache_, 0, &count, static_cast<uint32_t>(all.size()), all.data()), 0);
+    ASSERT_EQ(count, 10);
+    EXPECT_EQ(Calls(kSlotReadRecord), 1);
+    auto recs = Split(all, count);
+    EXPECT_EQ(TextOf(cache_, recs[0], 0), "a");
+    EXPECT_EQ(TextOf(cache_, recs[1], 0), "late");
+    EXPECT_EQ(NumberOf(cache_, recs[9], 1), 9);
+    // The record IDs delivered read back, and the reads go on in order.
+    std::vector<std::string> names;
+    for (const uint8_t *r : recs)
+        names.push_back(TextOf(cache_, r, 0));
+    std::vector<uint8_t> last = RidOf(cache_, recs[9]);
+    EXPECT_EQ(ReadBack(last), "r9");
+    while (true) {
+        count = 250;
+        ASSERT_EQ(XReadNext(cache_, 0, nullptr, last.data(), &count, static_cast<uint32_t>(all.size()), all.data()),
+                  0);
+        if (count == 0)
+            break;
+        ASSERT_LE(count, 10);
+        recs = Split(all, count);
+        for (const uint8_t *r : recs)
+            names.push_back(TextOf(cache_, r, 0));
+        last = RidOf(cache_, recs.back());
+    }
+    ASSERT_EQ(names.size(), 25u);
+    EXPECT_EQ(names[24], "r24");
+    EXPECT_EQ(Calls(kSlotReadRecord), 3);
+    // Filled records are read locally from now on.
+    count = 10;
+    ASSERT_EQ(XReadFirst(cache_, 0, &count, static_cast<uint32_t>(all.size()), all.data()), 0);
+    EXPECT_EQ(Calls(kSlotReadRecord), 3);
+}
+
+} // namespace
