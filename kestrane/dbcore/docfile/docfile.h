@@ -137,7 +137,15 @@ struct DocumentFileHooks {
     // The "SCRIPT" storage (always written) and other streams of the root.
     int32_t (*saveScriptStorage)(IStorage *root, ADocumentFile *doc);
     int32_t (*loadScriptStorage)(ADocumentFile *doc, IStorage *root);
-    // The quick-view picture ("QUICKVIEW").
+    // Compiled expressions in a record: u16 flags, u16 result type, u32 result
+// size, u32 code length, the code (length 0: none). The code read is checked
+// (exprCheckCode) and typed again; damaged code is kDocFormatError. The
+// record read is new (FreeCompiledExpression); null when none was stored.
+int32_t StreamWriteCompiledExpression(DocStream *ds, const CompiledExpressionRecord *record);
+int32_t StreamReadCompiledExpression(DocStream *ds, CompiledExpressionRecord **out);
+uint32_t CompiledExpressionStoredSize(const CompiledExpressionRecord *record);
+
+// The quick-view picture ("QUICKVIEW").
     int32_t (*writeQuickView)(IStorage *root, ADocumentFile *doc);
     // After the records: the typeface map is applied after the views.
     int32_t (*afterLoad)(ADocumentFile *doc);
@@ -164,6 +172,14 @@ int32_t SaveDocumentData(ADocumentFile *doc, IStorage *root);
 // Writes the document to path (null: its own path): the whole new file first,
 // then it replaces the old one. On success the document's path is path.
 int32_t SaveDocumentFile(ADocumentFile *doc, const char *path);
+
+// Compiled expressions in a record: u16 flags, u16 result type, u32 result
+// size, u32 code length, the code (length 0: none). The code read is checked
+// (exprCheckCode) and typed again; damaged code is kDocFormatError. The
+// record read is new (FreeCompiledExpression); null when none was stored.
+int32_t StreamWriteCompiledExpression(DocStream *ds, const CompiledExpressionRecord *record);
+int32_t StreamReadCompiledExpression(DocStream *ds, CompiledExpressionRecord **out);
+uint32_t CompiledExpressionStoredSize(const CompiledExpressionRecord *record);
 
 // The quick-view picture ("QUICKVIEW"): what the save hook renders is
 // stored with WriteStoragePreview; ReadStoragePreview gives a new metafile

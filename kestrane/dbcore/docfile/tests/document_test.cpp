@@ -423,6 +423,54 @@ TEST_F(DocumentTest, FailedSaveKeepsTheOldFile) {
     FreeDocumentFile(back);
 }
 
+TEST_F(DocumentTest, CompiledExpressionsAreCheckedWhenRead) {
+    ADocumentFile *doc = MakeDocument(testkit::TempDir());
+    CompiledExpressionRecord *rec = nullptr;
+    ASSERT_EQ(JoinCompileExpression(doc->join, "Total * 2 + 1", 2, 0, &rec), 0);
+    rec->flags = kCalcSummaryOnly;
+    DocStream *w = DocStreamCreateWriter();
+    ASSERT_EQ(StreamBeginRecord(w, CompiledExpressionStoredSize(rec) + CompiledExpressionStoredSize(nullptr), 1), 0);
+    ASSERT_EQ(StreamWriteCompiledExpression(w, rec), 0);
+    ASSERT_EQ(StreamWriteCompiledExpression(w, nullptr), 0);
+    ASSERT_EQ(StreamWriteByte(w, 0), kDocRecordExceeded);
+    ASSERT_EQ(DocStreamFinish(w), 0);
+    size_t size = 0;
+    const uint8_t *p = DocStreamData(w, &size);
+    const std::vector<uint8_t> good(p, p + size);
+    DocStreamFree(w);
+
+    auto read = [](const std::vector<uint8_t> &bytes, CompiledExpressionRecord **out) {
+        DocStream *r = DocStreamOpenMemory(bytes.data(), bytes.size());
+        uint32_t length = 0;
+        uint16_t tag = 0;
+        EXPECT_EQ(StreamReadRecordHeader(r, &length, &tag), 0);
+        const int32_t rc = StreamReadCompiledExpression(r, out);
+        DocStreamFree(r);
+        return rc;
+    };
+    CompiledExpressionRecord *back = nullptr;
+    ASSERT_EQ(read(good, &back), 0);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->flags, kCalcSummaryOnly);
+    EXPECT_EQ(back->resultType, rec->resultType);
+    ASSERT_EQ(back->codeLength, rec->codeLength);
+    EXPECT_EQ(std::memcmp(back->code, rec->code, rec->codeLength), 0);
+    FreeCompiledExpression(back);
+
+    // Code that does not end where its length says, and a length past the
+    // record.
+    std::vector<uint8_t> damaged(good);
+    damaged[6 + 12 + rec->codeLength - 1] ^= 0xFF;
+    EXPECT_EQ(read(damaged, &back), kDocFormatError);
+    EXPECT_EQ(back, nullptr);
+    std::vector<uint8_t> longer(good);
+    kst::StoreLE32(longer.data() + 6 + 8, rec->codeLength + 100);
+    EXPECT_EQ(read(longer, &back), kDocRecordExceeded);
+    EXPECT_EQ(back, nullptr);
+    FreeCompiledExpression(rec);
+    FreeDocumentFile(doc);
+}
+
 // The quick-view picture through the save hook, and document information
 // last (its result is the save's).
 int g_infoCalls = 0;
@@ -526,6 +574,18 @@ int32_t WriteArchiveRecord(DocSaveContext *ctx, void *) {
     ATypedString s;
     s.text = "object";
     ar.WriteValue(&s);
+    // A compiled expression, in its stored form.
+    CompiledExpressionRecord *rec = nullptr;
+    if (JoinCompileExpression(ctx->doc->join, "Total * 2", 2, 0, &rec) == 0) {
+        DocStream *expr = DocStreamCreateWriter();
+        StreamWriteCompiledExpression(expr, rec);
+        size_t size = 0;
+        const uint8_t *bytes = DocStreamData(expr, &size);
+        ar.WriteWord(3);
+        ar.WriteBytes(bytes, static_cast<uint32_t>(size));
+        DocStreamFree(expr);
+        FreeCompiledExpression(rec);
+    }
     return ar.Flush(0, kTagStyles);
 }
 

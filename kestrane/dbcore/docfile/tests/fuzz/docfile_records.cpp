@@ -1,7 +1,7 @@
 // Fuzz target: the record stream of a document ("DOCUMENT") from outside,
 // read into a document whose two tables are set up without drivers: the
 // join's own records (header, variable and calculated fields, aliases,
-// links) and, for tag 20, typed-archive values and objects. Nothing may read
+// links) and, for tag 20, typed-archive values and objects and compiled expressions. Nothing may read
 // outside the bytes, leak, assert or end the process.
 #include <cstddef>
 #include <cstdint>
@@ -44,9 +44,20 @@ int32_t ReadArchiveRecord(DocLoadContext *ctx, uint16_t, uint32_t, void *) {
         DrawStyle style{};
         ATypedObject *obj = nullptr;
         int32_t rc = 0;
-        switch (kind % 3) {
+        CompiledExpressionRecord *expr = nullptr;
+        switch (kind % 4) {
         case 0: rc = ar.ReadString(&s); break;
         case 1: rc = ar.ReadDrawStyle(&style); break;
+        case 3:
+            // A compiled expression, which is then typed and displayed.
+            rc = StreamReadCompiledExpression(ctx->main, &expr);
+            if (expr) {
+                char text[512];
+                int32_t size = sizeof text;
+                JoinExpressionToText(expr->code, ctx->doc->join, 0, 0, &size, text);
+                FreeCompiledExpression(expr);
+            }
+            break;
         default:
             rc = ar.ReadValue(&obj);
             delete obj;
