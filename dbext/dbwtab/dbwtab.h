@@ -62,7 +62,11 @@
 // local position), others the inner search with the records stored locally.
 // A keyed search for an index whose key was never given to Index answers -1.
 // GetRecordProperty 1 gives the local record ID of an inner record ID.
-// Not kept: placeholder records (rows are always stored whole).
+// When the inner table offers a sequential read and has record IDs, the rows
+// it delivers are stored as placeholders (the inner record ID only) and
+// fetched when first read: such a read delivers at most ten records a call,
+// fetched with one XReadRecord; a filled record may move (the record IDs
+// handed out after the fill are the ones to use).
 #pragma once
 
 #include <cstdint>

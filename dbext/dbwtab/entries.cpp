@@ -10,6 +10,7 @@
 
 namespace wtab {
 
+using kst::LoadLE16;
 using kst::LoadLE32;
 using kst::StoreLE32;
 
@@ -64,10 +65,21 @@ int32_t StoreChange(WorkTable &t, uint8_t *buffer) {
     return kDbOk;
 }
 
+// Reads the stored record at *pos whole; a placeholder is filled from the
+// inner table first (*pos follows it when it moved).
+int32_t ReadFilledRecord(WorkTable &t, uint32_t *pos, uint32_t *stored) {
+    int32_t r = ReadStoredRecord(t, *pos, 0, false, stored);
+    if (r != kDbOk || LoadLE16(t.image.data() + 12) != 1 || !LiveInner(t))
+        return r;
+    if ((r = FillPlaceholders(t, pos, true, 1)) != kDbOk)
+        return r;
+    return ReadStoredRecord(t, *pos, 0, false, stored);
+}
+
 int32_t WriteMemoLocal(WorkTable &t, const void *rid, int32_t field, uint8_t *reference, const void *data,
                        uint32_t length) {
     uint32_t pos = PosOf(t, rid), stored = 0;
-    int32_t r = ReadStoredRecord(t, pos, 0, false, &stored);
+    int32_t r = ReadFilledRecord(t, &pos, &stored);
     if (r != kDbOk)
         return r;
     const FieldPlace &p = t.places[static_cast<size_t>(field)];
@@ -438,15 +450,24 @@ int32_t ReadMemo(TableHandle *table, const void *recordId, int32_t field, uint32
         }
     const bool text = t.fields[static_cast<size_t>(field)].type != kFieldMemo2;
     uint32_t value = kAbsentWord;
+    std::vector<uint8_t> filledId;
     if (reference) {
         const auto *ref = reinterpret_cast<const uint8_t *>(reference);
         value = (ref[0] & 0x80) ? kAbsentWord : LoadLE32(ref + 1);
     } else if (recordId) {
-        uint32_t stored = 0;
-        int32_t r = ReadStoredRecord(t, PosOf(t, recordId), 0, false, &stored);
+        uint32_t stored = 0, pos = PosOf(t, recordId);
+        int32_t r = ReadFilledRecord(t, &pos, &stored);
         if (r != kDbOk)
             return r;
         value = LoadLE32(t.image.data() + t.places[static_cast<size_t>(field)].place);
+        if (pos != PosOf(t, recordId)) {
+            // The placeholder moved when it was filled.
+            filledId.assign(static_cast<const uint8_t *>(recordId),
+                            static_cast<const uint8_t *>(recordId) + RecordIdSize(t));
+            StoreLE32(filledId.data() + t.innerIdSize, pos);
+            StoreLE32(filledId.data() + t.innerIdSize + 4, stored);
+            recordId = filledId.data();
+        }
     }
     if (value == kMemoInInner) {
         if (!LiveInner(t) || recordId == nullptr) {

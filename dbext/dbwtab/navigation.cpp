@@ -526,6 +526,8 @@ int32_t RelativeRead(TableHandle *table, DrvArg index, DrvArg key, DrvArg rid, D
     const auto *ridp = reinterpret_cast<const uint8_t *>(rid);
     Batch b{reinterpret_cast<uint8_t *>(buffer), static_cast<uint32_t>(room), 0, *count};
     int32_t moved = 0, r = kDbOk;
+    if (LiveInner(t))
+        index = 0; // the local copy is in the order of the inner read
     if (static_cast<int32_t>(index) == 0) {
         uint32_t pos = kNone;
         if (ridp)
