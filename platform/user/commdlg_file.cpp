@@ -188,12 +188,74 @@ void Complain(HWND dlg, const std::string &text) {
     MessageBoxA(dlg, text.c_str(), title, MB_OK | MB_ICONEXCLAMATION);
 }
 
+// The names selected in the file list (several only with
+// OFN_ALLOWMULTISELECT).
+std::vector<std::string> SelectedFiles(HWND dlg) {
+    std::vector<std::string> out;
+    HWND files = GetDlgItem(dlg, lst1);
+    int items[256];
+    int n = static_cast<int>(SendMessageA(files, LB_GETSELITEMS, 256, reinterpret_cast<LPARAM>(items)));
+    for (int i = 0; i < n; ++i) {
+        char name[MAX_PATH + 1] = {};
+        if (SendMessageA(files, LB_GETTEXTLEN, static_cast<WPARAM>(items[i]), 0) < MAX_PATH)
+            SendMessageA(files, LB_GETTEXT, static_cast<WPARAM>(items[i]), reinterpret_cast<LPARAM>(name));
+        out.push_back(name);
+    }
+    return out;
+}
+
+// Several files chosen: the directory and the names, separated by blanks
+// (by NULs and ended by two in the explorer style).
+bool AcceptMany(HWND dlg, FileDlg &f, const std::vector<std::string> &names) {
+    OPENFILENAMEA &o = *f.ofn;
+    for (const std::string &n : names)
+        if ((o.Flags & OFN_FILEMUSTEXIST) && !IsFile(Join(f.dir, n))) {
+            Complain(dlg, n + "\nFile not found.\nCheck the file name and try again.");
+            return false;
+        }
+    char sep = f.explorer ? '\0' : ' ';
+    std::string out = f.dir;
+    for (const std::string &n : names)
+        out += sep + n;
+    out += '\0';
+    if (f.explorer)
+        out += '\0';
+    if (o.nMaxFile < out.size()) {
+        if (o.lpstrFile && o.nMaxFile >= 2) {
+            WORD need = static_cast<WORD>(std::min<size_t>(out.size(), 0xFFFF));
+            std::memcpy(o.lpstrFile, &need, sizeof need);
+        }
+        SetError(FNERR_BUFFERTOOSMALL);
+        EndDialog(dlg, -1);
+        return true;
+    }
+    std::memcpy(o.lpstrFile, out.data(), out.size());
+    o.nFileOffset = static_cast<WORD>(f.dir.size() + 1);
+    o.nFileExtension = 0;
+    if (f.msg_fileok && CallHook(f, dlg, f.msg_fileok, 0, reinterpret_cast<LPARAM>(&o)))
+        return false;
+    if (NotifyChild(f, dlg, CDN_FILEOK))
+        return false;
+    EndDialog(dlg, IDOK);
+    return true;
+}
+
 // OK: a pattern, a directory, or a file name to check and hand back.
 void Accept(HWND dlg, FileDlg &f) {
     OPENFILENAMEA &o = *f.ofn;
     char buf[1024];
     GetDlgItemTextA(dlg, edt1, buf, sizeof buf);
     std::string text = buf;
+    if (o.Flags & OFN_ALLOWMULTISELECT) {
+        std::vector<std::string> names = SelectedFiles(dlg);
+        std::string joined;
+        for (const std::string &n : names)
+            joined += (joined.empty() ? "" : " ") + n;
+        if (names.size() > 1 && text == joined) {
+            AcceptMany(dlg, f, names);
+            return;
+        }
+    }
     while (!text.empty() && text.back() == ' ')
         text.pop_back();
     while (!text.empty() && text.front() == ' ')
@@ -321,7 +383,10 @@ void Init(HWND dlg, FileDlg &f) {
         }
     }
     SetCurrentDirectoryA(f.dir.c_str());
-    SendDlgItemMessageA(dlg, edt1, EM_LIMITTEXT, 259, 0);
+    if (o.Flags & OFN_ALLOWMULTISELECT)
+        if (HWND files = GetDlgItem(dlg, lst1))
+            SetWindowLongA(files, GWL_STYLE, GetWindowLongA(files, GWL_STYLE) | LBS_EXTENDEDSEL);
+    SendDlgItemMessageA(dlg, edt1, EM_LIMITTEXT, (o.Flags & OFN_ALLOWMULTISELECT) ? 1023 : 259, 0);
     SetDlgItemTextA(dlg, edt1, initial.empty() ? f.pattern.c_str() : initial.c_str());
     if (o.Flags & OFN_READONLY)
         CheckDlgButton(dlg, chx1, BST_CHECKED);
@@ -382,7 +447,13 @@ INT_PTR CALLBACK FileDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         if (i >= 0)
             SendDlgItemMessageA(dlg, id, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
         if (code == LBN_SELCHANGE) {
-            if (id == lst1 && i >= 0) {
+            if (id == lst1 && (f.ofn->Flags & OFN_ALLOWMULTISELECT)) {
+                std::string joined;
+                for (const std::string &n : SelectedFiles(dlg))
+                    joined += (joined.empty() ? "" : " ") + n;
+                SetDlgItemTextA(dlg, edt1, joined.c_str());
+                NotifyChild(f, dlg, CDN_SELCHANGE);
+            } else if (id == lst1 && i >= 0) {
                 SetDlgItemTextA(dlg, edt1, item);
                 NotifyChild(f, dlg, CDN_SELCHANGE);
             }

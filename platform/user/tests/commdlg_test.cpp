@@ -233,6 +233,33 @@ TEST(FileDialogs, ExplorerStyleHookSeesNotifications) {
     EXPECT_EQ(2, seen.fileok);
 }
 
+TEST(FileDialogs, SeveralFilesChosen) {
+    Files f;
+    Ofn a(f, OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST);
+    testkit::Respond("a and b", [] {
+        testkit::ChooseItem(lst1, "a.txt");
+        testkit::KeyDown(VK_CONTROL);
+        testkit::ChooseItem(lst1, "b.txt");
+        testkit::KeyUp(VK_CONTROL);
+        testkit::PressButton(IDOK);
+    });
+    ASSERT_TRUE(GetOpenFileNameA(&a.o));
+    EXPECT_EQ(f.dir + " a.txt b.txt", a.file);
+    EXPECT_EQ(f.dir.size() + 1, a.o.nFileOffset);
+
+    // The explorer style: the directory and the names, each ended by a NUL.
+    Ofn b(f, OFN_ALLOWMULTISELECT | OFN_EXPLORER);
+    testkit::Respond("a and b", [] {
+        testkit::ChooseItem(lst1, "a.txt");
+        testkit::KeyDown(VK_SHIFT);
+        testkit::ChooseItem(lst1, "b.txt");
+        testkit::KeyUp(VK_SHIFT);
+        testkit::PressButton(IDOK);
+    });
+    ASSERT_TRUE(GetOpenFileNameA(&b.o));
+    EXPECT_EQ(f.dir + std::string("\0a.txt\0b.txt\0\0", 14), std::string(b.file, f.dir.size() + 14));
+}
+
 TEST(FileDialogs, FileTitle) {
     char buf[16];
     EXPECT_EQ(0, GetFileTitleA("C:\\data\\orders.dbf", buf, sizeof buf));
