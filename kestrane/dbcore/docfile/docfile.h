@@ -149,8 +149,15 @@ uint32_t CompiledExpressionStoredSize(const CompiledExpressionRecord *record);
     int32_t (*writeQuickView)(IStorage *root, ADocumentFile *doc);
     // After the records: the typeface map is applied after the views.
     int32_t (*afterLoad)(ADocumentFile *doc);
+    // A table of the document is protected by a password, which a document
+    // never stores: the user types it (at most 16 characters into text,
+    // room bytes). false: cancelled (the table is missing).
+    bool (*tablePassword)(const char *tablePath, bool wrongBefore, char *text, int32_t room);
 };
+// The status a table driver answers for a table opened without its password.
+constexpr int32_t kTablePasswordStatus = -5000;
 void SetDocumentFileHooks(const DocumentFileHooks *hooks);
+const DocumentFileHooks &DocumentHooks();
 
 // ---------------------------------------------------------------------------
 // Documents.

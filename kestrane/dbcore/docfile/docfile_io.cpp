@@ -120,6 +120,7 @@ void UnregisterDocumentReader(uint16_t tag) {
 }
 
 void SetDocumentFileHooks(const DocumentFileHooks *hooks) { g_hooks = hooks ? *hooks : DocumentFileHooks{}; }
+const DocumentFileHooks &DocumentHooks() { return g_hooks; }
 
 // ---------------------------------------------------------------------------
 // Documents.

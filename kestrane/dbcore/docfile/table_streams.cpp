@@ -1,5 +1,7 @@
 // The tables of a document ("TABLE_%d", one stream per real table) and its
 // privilege set (storage "USERS", stream "PRIVILEGES"). Bodies in FORMAT.md.
+#include <sodium.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -211,12 +213,46 @@ TableHandle *OpenStoredTable(const ADocumentFile *doc, int32_t driver, const Sto
     if (!folder.empty() && !FileOf(st.path).empty())
         tries.push_back(folder + FileOf(st.path));
     for (const std::string &path : tries) {
-        *opts = OpenOptions{};
-        opts->word[0] = (st.flagByte & 0x80) ? static_cast<uint32_t>(kOpenReadOnly) : 0u;
-        TableHandle *h = nullptr;
-        if (XOpenTable(driver, nullptr, path.c_str(), &h, opts) == 0 && h) {
+        // A protected table: the password is asked (never stored), handed
+        // to the driver as a login for the path, and the open tried again.
+        // The login ends once the open is done, so the secret is not kept.
+        void *login = nullptr;
+        TableHandle *opened = nullptr;
+        for (int attempt = 0; attempt < 4 && !opened; ++attempt) {
+            *opts = OpenOptions{};
+            opts->word[0] = (st.flagByte & 0x80) ? static_cast<uint32_t>(kOpenReadOnly) : 0u;
+            TableHandle *h = nullptr;
+            const int32_t rc = XOpenTable(driver, nullptr, path.c_str(), &h, opts);
+            if (rc == 0 && h) {
+                opened = h;
+                break;
+            }
+            const DocumentFileHooks &hooks = DocumentHooks();
+            if (rc != kTablePasswordStatus || !hooks.tablePassword)
+                break;
+            char text[64] = {};
+            if (!hooks.tablePassword(path.c_str(), attempt > 0, text, sizeof text))
+                break;
+            // The driver's login form: a length byte and up to 16 characters.
+            uint8_t stored[17] = {};
+            const size_t n = std::strlen(text);
+            stored[0] = static_cast<uint8_t>(n < 16 ? n : 16);
+            std::memcpy(stored + 1, text, stored[0]);
+            if (login)
+                XDBLogout(driver, login);
+            login = nullptr;
+            const int32_t loginRc =
+                XDBLogin(driver, "", reinterpret_cast<const char *>(stored), path.c_str(), nullptr, &login);
+            sodium_memzero(text, sizeof text);
+            sodium_memzero(stored, sizeof stored);
+            if (loginRc != 0)
+                break;
+        }
+        if (login)
+            XDBLogout(driver, login);
+        if (opened) {
             *usedPath = path;
-            return h;
+            return opened;
         }
     }
     return nullptr;

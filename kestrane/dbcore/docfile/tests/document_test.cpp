@@ -5,6 +5,7 @@
 // the old file as it was; a document written earlier still opens.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -531,6 +532,39 @@ TEST_F(DocumentTest, QuickViewAndDocumentInfoHooks) {
     EXPECT_FALSE(ReadStoragePreview(root, &w, &h));
     EXPECT_EQ(w, 0);
     root->Release();
+}
+
+// A protected table: its password is asked when the document opens and is
+// never written into the document.
+std::vector<bool> g_asked;
+bool AnswerPassword(const char *, bool wrongBefore, char *text, int32_t room) {
+    g_asked.push_back(wrongBefore);
+    std::snprintf(text, static_cast<size_t>(room), "%s", g_asked.size() == 1 ? "WRONG" : "SESAME");
+    return true;
+}
+
+TEST_F(DocumentTest, ProtectedTableAsksItsPassword) {
+    ADocumentFile *doc = MakeDocument(testkit::TempDir());
+    uint8_t stored[17] = {6, 'S', 'E', 'S', 'A', 'M', 'E'};
+    ASSERT_EQ(XSetPassword(JoinGetTable(doc->join, 2)->handle, 2, reinterpret_cast<DrvArg>(stored), 0), 0);
+    const std::string file = Path("Protected.ksr");
+    ASSERT_EQ(SaveDocumentFile(doc, file.c_str()), 0);
+    FreeDocumentFile(doc);
+    EXPECT_EQ(ReadAll(file).find("SESAME"), std::string::npos);
+
+    RestartProgram();
+    ADocumentFile *back = nullptr;
+    EXPECT_EQ(LoadDocumentFile(file.c_str(), &back), kDocFileTableMissing);
+    DocumentFileHooks hooks{};
+    hooks.tablePassword = AnswerPassword;
+    SetDocumentFileHooks(&hooks);
+    g_asked.clear();
+    const int32_t rc = LoadDocumentFile(file.c_str(), &back);
+    SetDocumentFileHooks(nullptr);
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(g_asked, (std::vector<bool>{false, true}));
+    EXPECT_NE(JoinGetTable(back->join, 2)->handle, nullptr);
+    FreeDocumentFile(back);
 }
 
 TEST_F(DocumentTest, DocumentWrittenEarlierOpens) {
