@@ -308,3 +308,45 @@ TEST_F(WtabCacheSearch, PlaceholdersAreFilledTenAtATimeWhenRead) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WtabTest, MemosOfPlaceholdersComeFromTheInnerTableOnce) {
+    ASSERT_TRUE(testkit::CopyFromBuild("dbtseq.so"));
+    XExit();
+    ASSERT_EQ(XInit(&drivers_, &count_, nullptr, nullptr, &host_, &intl_, &locale_, "EN", user_, password_), 0);
+    int32_t seq = -1;
+    for (int32_t i = 0; i < count_; ++i)
+        if (drivers_[i].kind == kKindSeq)
+            seq = i;
+    ASSERT_GE(seq, 0);
+    std::vector<FieldDescriptor> fields = {Field("NAME", kFieldText, 10), Field("NOTE", kFieldMemo)};
+    TableHandle *inner = nullptr, *cache = nullptr;
+    OpenOptions o{};
+    ASSERT_EQ(XCreateTable(seq, nullptr, "memo.seq", 2, fields.data(), &inner, &o), 0);
+    for (const char *n : {"x", "y", "z"})
+        Insert(inner, {Value::T(n)});
+    CacheSource source{};
+    source.recordIdSize = inner->recordIdSize;
+    source.directTable = 1;
+    source.table = inner;
+    ASSERT_EQ(XCreateCache(2, inner->fields, &source, &cache, nullptr), 0);
+    std::vector<uint8_t> all(3 * cache->recordSize);
+    int32_t count = 3;
+    ASSERT_EQ(XReadFirst(cache, 0, &count, static_cast<uint32_t>(all.size()), all.data()), 0);
+    ASSERT_EQ(count, 3);
+    std::vector<uint8_t> rid = RidOf(cache, Split(all, count)[1]);
+    for (int round = 0; round < 2; ++round) {
+        char text[32] = {};
+        uint32_t room = sizeof text, length = 0, info[4] = {};
+        ASSERT_EQ(XReadMemo(cache, rid.data(), 1, nullptr, &room, text, &length, info), 0);
+        EXPECT_STREQ(text, "memo 2");
+        EXPECT_EQ(length, 7u);
+        int32_t calls = -1;
+        ASSERT_EQ(XGetTableProperty(inner, kCalls + kSlotReadMemo, &calls), 0);
+        EXPECT_EQ(calls, 1) << round; // the second read is served locally
+    }
+    ASSERT_EQ(XCloseTable(cache), 0);
+}
+
+} // namespace

@@ -15,6 +15,7 @@
 //              SeqMoreIdx continues; the cursor is the next record number.
 //   List       List / ListNext give the distinct texts of field 0 (32 bytes
 //              each, zero-padded).
+//   Memos      ReadMemo answers "memo <record number>" for every memo field.
 //   Properties whatever a test sets with XSetTableProperty is answered by
 //              XGetTableProperty; 3000+slot answers how often the entry of
 //              that slot was called, and setting any of those clears the
@@ -332,6 +333,22 @@ int32_t SeqMoreIdx(TableHandle *table, DrvArg cursor, DrvArg count, DrvArg area,
                    reinterpret_cast<uint8_t *>(area), static_cast<uint32_t>(entrySize), &next);
 }
 
+int32_t ReadMemo(TableHandle *table, const void *recordId, int32_t, uint32_t *, uint32_t *room, void *block,
+                 uint32_t *length, uint32_t *) {
+    Count(kSlotReadMemo);
+    if (!RowOf(T(table), recordId))
+        return kNoRecord;
+    const std::string text = "memo " + std::to_string(kst::LoadLE32(static_cast<const uint8_t *>(recordId)));
+    *length = static_cast<uint32_t>(text.size() + 1);
+    if (room == nullptr || *room < *length) {
+        if (room)
+            *room = 0;
+        return 0;
+    }
+    std::memcpy(block, text.c_str(), *length);
+    return 0;
+}
+
 int32_t GetTableProperty(TableHandle *table, int32_t property, int32_t *value) {
     if (property >= kPropCalls) {
         *value = g_calls[property - kPropCalls];
@@ -375,6 +392,7 @@ DriverVector MakeVector() {
     v.GetTableProperty = GetTableProperty;
     v.SetTableProperty = SetTableProperty;
     v.IsSameTable = IsSameTable;
+    v.ReadMemo = ReadMemo;
     v.Hold = HoldOrFlush;
     v.Flush = HoldOrFlush;
     v.SeqSearchStart = SeqSearchStart;
