@@ -240,6 +240,8 @@ void AcceptSetup(HWND dlg, PrintDlgState &s) {
     }
 }
 
+DlgTemplate SetupTemplate();
+
 INT_PTR CALLBACK PrintProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     PrintDlgState *sp = g_current;
     if (!sp)
@@ -274,6 +276,25 @@ INT_PTR CALLBACK PrintProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         if (s.pd->hwndOwner)
             SendMessageA(s.pd->hwndOwner, s.msg_help, static_cast<WPARAM>(dlg.Value()), reinterpret_cast<LPARAM>(s.pd));
         return TRUE;
+    case psh1: {
+        // Set-up from the print dialog: its own dialog over this one; what
+        // it chooses is this dialog's printer from then on.
+        if (s.setup)
+            return FALSE;
+        PrintDlgState inner = s;
+        inner.setup = true;
+        PrintDlgState *outer = g_current;
+        g_current = &inner;
+        HWND setup = CreateDialogFromTemplate(HINSTANCE(), SetupTemplate(), dlg, PrintProc, 0, true);
+        INT_PTR r = setup ? RunModalDialog(setup) : -1;
+        g_current = outer;
+        if (r == IDOK) {
+            s.printer = inner.printer;
+            s.dm = inner.dm;
+            SetDlgItemTextA(dlg, stc1, (s.printer.device + " on " + s.printer.port).c_str());
+        }
+        return TRUE;
+    }
     case rad1:
     case rad2:
         if (!s.setup && HIWORD(wp) == BN_CLICKED)
@@ -309,6 +330,7 @@ DlgTemplate PrintTemplate() {
     add(Item(0x80, "OK", IDOK, 180, 6, 46, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP));
     add(Item(0x80, "Cancel", IDCANCEL, 180, 24, 46, 14, WS_GROUP | WS_TABSTOP));
     add(Item(0x80, "&Help", psh15, 180, 42, 46, 14, WS_GROUP | WS_TABSTOP));
+    add(Item(0x80, "&Setup...", psh1, 180, 60, 46, 14, WS_GROUP | WS_TABSTOP));
     return t;
 }
 

@@ -99,6 +99,21 @@ TEST(PrintDialog, PageRangeCopiesAndSetUp) {
     EXPECT_EQ(3, pd.nToPage);
     EXPECT_EQ(2, pd.nCopies);
 
+    // Set-up from the print dialog's own button.
+    pd.Flags = PD_NOPAGENUMS;
+    testkit::Respond("setup", [] { testkit::PressButton(psh1); });
+    testkit::Respond("landscape there", [] {
+        char title[32];
+        GetWindowTextA(testkit::ActiveDialog(), title, sizeof title);
+        EXPECT_STREQ("Print Setup", title);
+        testkit::PressButton(rad2);
+        testkit::PressButton(IDOK);
+    });
+    testkit::Respond("print", [] { testkit::PressButton(IDOK); });
+    ASSERT_TRUE(PrintDlgA(&pd));
+    EXPECT_EQ(DMORIENT_LANDSCAPE, DevMode(pd.hDevMode).dmOrientation);
+    FreeHandles(pd);
+
     // Set-up: landscape, kept in the device mode handed back.
     pd.Flags = PD_PRINTSETUP;
     testkit::Respond("landscape", [] {
