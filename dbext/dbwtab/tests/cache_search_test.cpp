@@ -236,6 +236,18 @@ TEST_F(WtabCacheSearch, IndexSearchesReturnRecordIdsFromTheInnerTable) {
                   0);
         EXPECT_EQ(found, rid);
     }
+    // Other types: entries of record ID and the key by the remembered
+    // expression, the records stored locally.
+    const std::vector<uint8_t> key = KeyOf("b");
+    std::vector<uint8_t> withKeys(10 * (idSize + key.size()));
+    count = 10;
+    ASSERT_EQ(XSearchIdx(cache_, byName, key.data(), 0, &count, withKeys.data()), 0);
+    ASSERT_EQ(count, 2);
+    for (int i = 0; i < 2; ++i) {
+        const uint8_t *e = withKeys.data() + i * (idSize + key.size());
+        EXPECT_EQ(std::vector<uint8_t>(e + idSize, e + idSize + key.size()), key);
+        EXPECT_EQ(ReadBack(std::vector<uint8_t>(e, e + idSize)), "b");
+    }
     // A continuation without a search of that index gives nothing.
     count = 4;
     ASSERT_EQ(XSearchNextIdx(cache_, 7, nullptr, nullptr, area.data(), 17, &count, area.data()), 0);
