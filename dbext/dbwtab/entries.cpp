@@ -106,13 +106,13 @@ int32_t WriteMemoLocal(WorkTable &t, const void *rid, int32_t field, uint8_t *re
 }
 
 // Other open caches over the same inner table, which hold their own copies
-// of its records.
+// of its records (those with an alternate table are left alone).
 std::vector<WorkTable *> Siblings(WorkTable &t) {
     std::vector<WorkTable *> out;
     if (!LiveInner(t) || t.innerIdSize == 0)
         return out;
     for (WorkTable *p = Driver().tables; p; p = p->next) {
-        if (p == &t || !LiveInner(*p) || p->innerIdSize != t.innerIdSize ||
+        if (p == &t || !LiveInner(*p) || p->alternate != nullptr || p->innerIdSize != t.innerIdSize ||
             p->source.table->vectorIndex != t.source.table->vectorIndex)
             continue;
         if (p->source.table == t.source.table || XIsSameTable(t.source.table, p->source.table) > 0)
