@@ -322,6 +322,36 @@ WorkTable *AlternateOf(WorkTable &t, int32_t *r) {
     return alt;
 }
 
+// An inner table without sequential searches: its equal search (18), a batch
+// at a time, continued after the last record delivered.
+int32_t LoadByPlainSearch(WorkTable &t, WorkTable &alt, DrvArg index, const void *key, bool *none) {
+    TableHandle *inner = t.source.table;
+    const auto size = static_cast<uint32_t>(t.batch.size());
+    std::vector<uint8_t> last;
+    int32_t total = 0;
+    for (;;) {
+        int32_t got = static_cast<int32_t>(kBatchRecords);
+        int32_t r = last.empty() ? XSearch(inner, reinterpret_cast<void *>(index), key, 18, &got, size, t.batch.data())
+                                 : XSearchNext(inner, reinterpret_cast<void *>(index), key, key, last.data(), 18,
+                                               &got, size, t.batch.data());
+        if (r == kWtNoRecord || r == kDbNoMore)
+            break;
+        if (r != kDbOk)
+            return r;
+        std::vector<const uint8_t *> bufs = InnerBuffers(t, t.batch.data(), t.batch.size(), got);
+        if (bufs.empty())
+            break;
+        for (const uint8_t *b : bufs)
+            if ((r = StoreFromSource(alt, b, alt.hasMemo)) != kDbOk)
+                return r;
+        total += static_cast<int32_t>(bufs.size());
+        const uint8_t *id = RecordBufferRecordId(const_cast<uint8_t *>(bufs.back()), t.head.fieldCount);
+        last.assign(id, id + inner->recordIdSize);
+    }
+    *none = total == 0;
+    return kDbOk;
+}
+
 // Loads the records of key into the alternate table unless it holds them.
 int32_t LoadIntoAlternate(WorkTable &t, WorkTable &alt, int32_t local, DrvArg index, const void *key, int32_t type,
                           bool *none) {
@@ -339,6 +369,8 @@ int32_t LoadIntoAlternate(WorkTable &t, WorkTable &alt, int32_t local, DrvArg in
     const auto size = static_cast<uint32_t>(t.batch.size());
     r = XSeqSearchStart(inner, index, reinterpret_cast<DrvArg>(key), 18, reinterpret_cast<DrvArg>(&got), size,
                         reinterpret_cast<DrvArg>(t.batch.data()), reinterpret_cast<DrvArg>(&seq));
+    if (r == kDbNotOffered)
+        return LoadByPlainSearch(t, alt, index, key, none);
     if (r != kDbOk)
         return r;
     int32_t total = 0;

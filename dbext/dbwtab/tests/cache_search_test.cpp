@@ -362,3 +362,45 @@ TEST_F(WtabTest, MemosOfPlaceholdersComeFromTheInnerTableOnce) {
 }
 
 } // namespace
+
+namespace {
+
+// An inner table without sequential reads and searches (DBXBASE): its own
+// equal search serves both the plain and the keyed searches.
+TEST_F(WtabCacheSearch, InnerTablesWithoutSequentialSearchesAreSearchedPlainly) {
+    ASSERT_EQ(XCloseTable(cache_), 0);
+    cache_ = nullptr;
+    std::vector<FieldDescriptor> fields = {Field("NAME", kFieldText, 10), Field("QTY", kFieldNumber, 8)};
+    fields[1].decimals = 0;
+    TableHandle *inner = nullptr;
+    OpenOptions o{};
+    const std::string dbf = Path("plain.dbf");
+    ASSERT_EQ(XCreateTable(dbase_, nullptr, dbf.c_str(), 2, fields.data(), &inner, &o), 0);
+    for (int i = 0; i < 30; ++i)
+        Insert(inner, {Value::T(i % 3 == 0 ? "a" : "b" + std::to_string(i)), Value::N(i)});
+    CacheSource source{};
+    source.recordIdSize = inner->recordIdSize;
+    source.directTable = 1;
+    source.table = inner;
+    ASSERT_EQ(XCreateCache(2, inner->fields, &source, &cache_, nullptr), 0);
+    const uint32_t byName = IndexByName();
+    for (int round = 0; round < 2; ++round) {
+        std::vector<std::string> names;
+        std::vector<std::vector<uint8_t>> rids;
+        ASSERT_EQ(Find(byName, "a", 18, &names, &rids), 0) << round;
+        EXPECT_EQ(names, std::vector<std::string>(10, "a")) << round;
+        for (auto &rid : rids)
+            EXPECT_EQ(ReadBack(rid), "a");
+    }
+    // A plain search from a key: the inner table's own answer, stored locally.
+    std::vector<std::string> names;
+    std::vector<std::vector<uint8_t>> rids;
+    ASSERT_EQ(Find(byName, "b", 2, &names, &rids), 0);
+    ASSERT_EQ(names.size(), 10u);
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(names[i][0], 'b');
+        EXPECT_EQ(ReadBack(rids[i]), names[i]);
+    }
+}
+
+} // namespace
