@@ -5,6 +5,7 @@
 
 #include "platform/display/display.h"
 #include "platform/gdi/gdi.h"
+#include "platform/user/dialog.h"
 #include "platform/user/user_private.h"
 
 using namespace kst::user;
@@ -361,6 +362,7 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             hi.iContextType = HELPINFO_WINDOW;
             hi.iCtrlId = GetDlgCtrlID(h);
             hi.hItemHandle = HANDLE::FromValue(h.Value());
+            hi.dwContextId = GetWindowContextHelpId(h);
             GetCursorPos(&hi.MousePos);
             SendMessageA(h, WM_HELP, 0, reinterpret_cast<LPARAM>(&hi));
         }
