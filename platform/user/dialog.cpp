@@ -341,6 +341,8 @@ HWND CreateDialogFromTemplate(HINSTANCE inst, const DlgTemplate &t, HWND owner, 
         return dlg;
     }
     Adopt(dlg);
+    if (t.help_id)
+        SetWindowContextHelpId(dlg, t.help_id);
     if (info->font)
         SendMessageA(dlg, WM_SETFONT, static_cast<WPARAM>(info->font.Value()), FALSE);
     // The dialog's procedure may have changed the font it answers.
@@ -363,6 +365,8 @@ HWND CreateDialogFromTemplate(HINSTANCE inst, const DlgTemplate &t, HWND owner, 
             DestroyWindow(dlg);
             return HWND();
         }
+        if (it.help_id)
+            SetWindowContextHelpId(c, it.help_id);
         // The tab order is the template's: each control below the one before.
         SetWindowPos(c, prev ? prev : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
         prev = c;

@@ -145,6 +145,10 @@ KST_API HWND GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious);
 KST_API LONG GetDialogBaseUnits(void);
 // Dialog units of the dialog's font to pixels, in place.
 KST_API BOOL MapDialogRect(HWND hDlg, LPRECT lpRect);
+// A window's help context: the help id a DIALOGEX template gives the dialog
+// and each control; F1's WM_HELP carries it as dwContextId.
+KST_API BOOL SetWindowContextHelpId(HWND hWnd, DWORD dwContextHelpId);
+KST_API DWORD GetWindowContextHelpId(HWND hWnd);
 #define SetDlgItemText SetDlgItemTextA
 #define GetDlgItemText GetDlgItemTextA
 #define SendDlgItemMessage SendDlgItemMessageA

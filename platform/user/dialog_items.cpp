@@ -104,3 +104,20 @@ LRESULT SendDlgItemMessageA(HWND dlg, int id, UINT msg, WPARAM wp, LPARAM lp) {
     HWND h = GetDlgItem(dlg, id);
     return h ? SendMessageA(h, msg, wp, lp) : 0;
 }
+
+namespace {
+// Kept as a property (the id fits its 32-bit handle).
+const char kHelpIdProp[] = "KstContextHelpId";
+} // namespace
+
+BOOL SetWindowContextHelpId(HWND h, DWORD id) {
+    if (!IsWindow(h))
+        return FALSE;
+    if (!id) {
+        RemovePropA(h, kHelpIdProp);
+        return TRUE;
+    }
+    return SetPropA(h, kHelpIdProp, HANDLE::FromValue(id));
+}
+
+DWORD GetWindowContextHelpId(HWND h) { return IsWindow(h) ? GetPropA(h, kHelpIdProp).Value() : 0; }

@@ -331,7 +331,9 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         }
         return 0;
     case WM_KEYDOWN:
-        if (wp == VK_SPACE && !(lp & (1L << 30)))
+        if (wp != VK_SPACE)
+            return DefWindowProcA(h, msg, wp, lp);
+        if (!(lp & (1L << 30)))
             SetPushed(h, *b, true);
         return 0;
     case WM_KEYUP:

@@ -422,7 +422,8 @@ size_t Vertical(HWND h, Edit &e, int lines) {
     return r;
 }
 
-void KeyDown(HWND h, Edit &e, WPARAM vk) {
+// False for a key the edit does not use (it goes on to DefWindowProcA).
+bool KeyDown(HWND h, Edit &e, WPARAM vk) {
     bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
     size_t to = e.caret;
     const Line &l = e.lines[static_cast<size_t>(LineOf(e, e.caret))];
@@ -448,33 +449,34 @@ void KeyDown(HWND h, Edit &e, WPARAM vk) {
     case VK_PRIOR:
     case VK_NEXT:
         if (!Multi(h))
-            return;
+            return true;
         to = Vertical(h, e, (vk == VK_PRIOR ? -1 : 1) * VisibleLines(h, e));
         break;
     case VK_DELETE:
         if (ReadOnly(h))
-            return;
+            return true;
         if (shift) { // cut
             Copy(h, e);
             Replace(h, e, "", true, false);
-            return;
+            return true;
         }
         if (e.anchor == e.caret) {
             if (e.caret >= e.text.size())
-                return;
+                return true;
             e.anchor = StepRight(e, e.caret);
         }
         Replace(h, e, "", true, false);
-        return;
+        return true;
     case VK_INSERT:
         if (ctrl)
             Copy(h, e);
         else if (shift)
             Paste(h, e);
-        return;
-    default: return;
+        return true;
+    default: return false;
     }
     SetSel(h, e, shift ? e.anchor : to, to);
+    return true;
 }
 
 void Char(HWND h, Edit &e, WPARAM wp) {
@@ -697,7 +699,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         InvalidateRect(h, nullptr, TRUE);
         Notify(h, EN_KILLFOCUS);
         return 0;
-    case WM_KEYDOWN: KeyDown(h, *e, wp); return 0;
+    case WM_KEYDOWN: return KeyDown(h, *e, wp) ? 0 : DefWindowProcA(h, msg, wp, lp);
     case WM_CHAR: Char(h, *e, wp); return 0;
     case WM_LBUTTONDOWN: {
         if (GetFocus() != h)

@@ -693,8 +693,7 @@ LRESULT ListBoxMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool in_combo) {
                 return 0;
             }
         }
-        KeyDown(h, l, wp);
-        return 0;
+        return KeyDown(h, l, wp) ? 0 : DefWindowProcA(h, msg, wp, lp);
     }
     case WM_CHAR: {
         if ((Style(h) & LBS_WANTKEYBOARDINPUT) && !l.combo && !HasStrings(h)) {

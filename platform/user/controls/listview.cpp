@@ -503,7 +503,7 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             Notify(h, &hdr, NM_RETURN);
             return 0;
         }
-        default: return 0;
+        default: return DefWindowProcA(h, msg, wp, lp);
         }
         if (Count(v) == 0)
             return 0;

@@ -29,6 +29,7 @@ struct Seen {
     int idle = 0;
 };
 Seen *g_seen = nullptr;
+HELPINFO g_help{};
 
 INT_PTR CALLBACK TestDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
@@ -58,6 +59,9 @@ INT_PTR CALLBACK TestDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         return TRUE;
     case WM_USER + 7:
         SetWindowLongA(dlg, DWL_MSGRESULT, 42);
+        return TRUE;
+    case WM_HELP:
+        g_help = *reinterpret_cast<HELPINFO *>(lp);
         return TRUE;
     default: return FALSE;
     }
@@ -223,6 +227,14 @@ TEST(Dialogs, KeyboardNavigationTabGroupsMnemonicsEnterEscape) {
     EXPECT_EQ(BST_UNCHECKED, IsDlgButtonChecked(dlg, IDC_BOLD));
     Keys(dlg, {VK_SPACE});
     EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(dlg, IDC_BOLD));
+
+    // F1 asks for help with the focused control's help id from the template.
+    EXPECT_EQ(4711u, GetWindowContextHelpId(dlg));
+    SetFocus(GetDlgItem(dlg, IDC_NAME));
+    g_help = HELPINFO{};
+    Keys(dlg, {VK_F1});
+    EXPECT_EQ(IDC_NAME, g_help.iCtrlId);
+    EXPECT_EQ(501u, g_help.dwContextId);
 
     // A focused push button is the default; Enter presses it.
     SetFocus(GetDlgItem(dlg, IDC_NAME));
