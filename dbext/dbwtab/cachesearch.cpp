@@ -85,10 +85,15 @@ std::vector<const uint8_t *> InnerBuffers(const WorkTable &t, const uint8_t *bas
 
 // The local record of an inner record buffer: found in the local copy, or
 // stored now (remembered so that the inner read does not store it again).
-int32_t LocalRecordOf(WorkTable &t, const uint8_t *inner, uint32_t *pos, uint32_t *length) {
+int32_t LocalRecordOf(WorkTable &t, const uint8_t *inner, uint32_t *pos, uint32_t *length, bool store = true) {
     const uint8_t *innerId = RecordBufferRecordId(const_cast<uint8_t *>(inner), t.head.fieldCount);
     if (t.innerIdSize != 0 && FindByInnerId(t, innerId, pos)) {
         *length = LengthOf(t.image.data());
+        return kDbOk;
+    }
+    if (!store) {
+        *pos = kNone;
+        *length = 0;
         return kDbOk;
     }
     const uint32_t before = t.last;
@@ -127,9 +132,10 @@ size_t KeySizeOf(const WorkTable::KeyedExpression *k) {
 
 // Hands inner record buffers to the caller: as record buffers of the cache
 // (Search) or as record-ID and key entries (SearchIdx), each with its local
-// record ID unless local is false (then the position word is "none").
+// record ID unless local is false (then the position word is "none"); with
+// store false a record not held locally is not stored either.
 int32_t DeliverInner(WorkTable &t, int32_t index, const std::vector<const uint8_t *> &inner, bool local, bool ids,
-                     int32_t wanted, uint32_t room, uint8_t *out, int32_t *count) {
+                     int32_t wanted, uint32_t room, uint8_t *out, int32_t *count, bool store = true) {
     const WorkTable::KeyedExpression *k = FindKeyed(t, index);
     const size_t keySize = KeySizeOf(k);
     const uint32_t idSize = RecordIdSize(t);
@@ -140,7 +146,7 @@ int32_t DeliverInner(WorkTable &t, int32_t index, const std::vector<const uint8_
             break;
         uint32_t pos = kNone, length = 0;
         if (local) {
-            int32_t r = LocalRecordOf(t, b, &pos, &length);
+            int32_t r = LocalRecordOf(t, b, &pos, &length, store);
             if (r != kDbOk)
                 return r;
         }
@@ -231,8 +237,9 @@ int32_t LookOnce(WorkTable &t, DrvArg index, const void *key, int32_t *count, ui
     if (r != kDbOk)
         return r;
     XSeqClose(inner, seq);
+    // SearchIdx gives the local record IDs of records already held.
     return DeliverInner(t, static_cast<int32_t>(index), InnerBuffers(t, area.data(), area.size(), got), ids, ids,
-                        want, room, static_cast<uint8_t *>(buffer), count);
+                        want, room, static_cast<uint8_t *>(buffer), count, false);
 }
 
 // Types 17 and 20: the inner table's index search fills the result area.

@@ -210,7 +210,15 @@ TEST_F(WtabCacheSearch, IndexSearchesReturnRecordIdsFromTheInnerTable) {
     const uint32_t byName = IndexByName();
     const uint32_t idSize = cache_->recordIdSize;
     std::vector<uint8_t> area(10 * idSize);
-    int32_t count = 4;
+    // Type 19 stores nothing: a record not held locally has no position.
+    const std::vector<uint8_t> c = KeyOf("c");
+    std::vector<uint8_t> look(5 * (idSize + c.size()));
+    int32_t count = 5;
+    ASSERT_EQ(XSearchIdx(cache_, byName, c.data(), 19, &count, look.data()), 0);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(kst::LoadLE32(look.data()), 4u);
+    EXPECT_EQ(kst::LoadLE32(look.data() + 4), 0x3FFFFFFFu);
+    count = 4;
     ASSERT_EQ(XSearchIdx(cache_, byName, nullptr, 17, &count, area.data()), 0);
     ASSERT_EQ(count, 4);
     EXPECT_EQ(kst::LoadLE32(area.data() + 3 * idSize), 4u);
@@ -236,6 +244,11 @@ TEST_F(WtabCacheSearch, IndexSearchesReturnRecordIdsFromTheInnerTable) {
                   0);
         EXPECT_EQ(found, rid);
     }
+    // Now held locally, type 19 gives the record's local place.
+    count = 5;
+    ASSERT_EQ(XSearchIdx(cache_, byName, c.data(), 19, &count, look.data()), 0);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(ReadBack(std::vector<uint8_t>(look.data(), look.data() + idSize)), "c");
     // Other types: entries of record ID and the key by the remembered
     // expression, the records stored locally.
     const std::vector<uint8_t> key = KeyOf("b");
