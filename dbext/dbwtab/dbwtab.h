@@ -60,6 +60,8 @@
 // alternate table aside, Flush 3 brings it back, Flush 5 drops it), 19 one
 // look without storing (continuing it: kDbNotAvailable; its records have no
 // local position), others the inner search with the records stored locally.
+// An inner table without sequential searches is searched with its own
+// Search / SearchNext instead (mode 18 when loading the alternate table).
 // A keyed search for an index whose key was never given to Index answers -1.
 // GetRecordProperty 1 gives the local record ID of an inner record ID.
 // When the inner table offers a sequential read and has record IDs, the rows
