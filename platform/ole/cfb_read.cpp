@@ -287,13 +287,15 @@ HRESULT Reader::BuildTree(std::shared_ptr<Node> *root) {
     used[0] = true;
     if (HRESULT hr = MakeNode(0, nullptr, root); FAILED(hr))
         return hr;
-    // Storages still to fill, with the top of their children's tree.
+    // Storages still to fill, with the top of their children's tree. Held
+    // shared: a storage dropped below as a second of its name is still
+    // walked (its entries count as used) after its parent let it go.
     struct Pending {
-        Node *storage;
+        std::shared_ptr<Node> storage;
         uint32_t top;
         uint32_t depth;
     };
-    std::vector<Pending> storages{{root->get(), LoadLE32(dir_.data() + kDeChild), 0}};
+    std::vector<Pending> storages{{*root, LoadLE32(dir_.data() + kDeChild), 0}};
     std::vector<uint32_t> stack;
     while (!storages.empty()) {
         auto [storage, top, depth] = storages.back();
@@ -310,14 +312,14 @@ HRESULT Reader::BuildTree(std::shared_ptr<Node> *root) {
                 return kCorrupt;
             used[id] = true;
             std::shared_ptr<Node> node;
-            if (HRESULT hr = MakeNode(id, storage, &node); FAILED(hr))
+            if (HRESULT hr = MakeNode(id, storage.get(), &node); FAILED(hr))
                 return hr;
             const uint8_t *e = dir_.data() + static_cast<size_t>(id) * kDirEntrySize;
             for (uint32_t link : {LoadLE32(e + kDeLeft), LoadLE32(e + kDeRight)})
                 if (link != kNoStream)
                     stack.push_back(link);
             if (node->is_storage)
-                storages.push_back({node.get(), LoadLE32(e + kDeChild), depth + 1});
+                storages.push_back({node, LoadLE32(e + kDeChild), depth + 1});
             storage->children.push_back(std::move(node));
         }
         // Children are kept in the format's name order. A second element of
