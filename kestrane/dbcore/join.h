@@ -110,6 +110,7 @@ struct AFieldEntry {
     uint16_t imeState, imeMode;  // input-method record
     uint16_t furiganaMode;       // furigana record: mode and the field that receives it
     FieldID furiganaField;
+    void *summaryDefinition;     // the chain of summary option blocks (its owner's, like defaultValue), or null
 };
 
 // AFieldEntry::options bits.
@@ -277,6 +278,13 @@ JOIN_API int32_t JoinSetupTable(AJoin *join, TableID table, const char *path, Ta
                                 const uint32_t *openInfo, uint32_t options);
 JOIN_API int32_t CloseTableDescriptor(ATableDescriptor *table);
 JOIN_API int32_t JoinAllocRecordBuffers(ATableDescriptor *table);
+// Computes a table's record-ID size (+1), record size and buffer size
+// (record + 28 per field) without making the buffers: from the driver for
+// an open table, from the field list (each value size + 1 beside the
+// header) for a pseudo-table or one without a driver table, whose fields
+// are then numbered in list order. 1, or 0 (driver failure, a record too
+// large to hold).
+JOIN_API int32_t ComputeTableRecordSizes(ATableDescriptor *table);
 // keyRecord: a key expression, its size and the index output word.
 struct JoinKeyRecord {
     KeyExpression *key;
@@ -327,10 +335,13 @@ JOIN_API int32_t JoinSetTableTexts(AJoin *join, TableID table, const char *alias
 // The field's picture option text (null: none). 0, -1 unknown field, -1000.
 JOIN_API int32_t SetFieldPictureOptions(AJoin *join, FieldID field, const char *text);
 JOIN_API const char *GetFieldPictureOptions(AJoin *join, FieldID field);
-// The owner of the default-value and validation records (a later layer)
-// frees them through this when the join drops a field entry.
+// The owner of the default-value, validation and summary records (a later
+// layer) frees them through this when the join drops a field entry.
 typedef void (*FieldOptionReleaser)(AFieldEntry *entry);
 JOIN_API void JoinSetFieldOptionReleaser(FieldOptionReleaser release);
+// The field's chain of summary option blocks (AFieldEntry::summaryDefinition),
+// or null (none, unknown field).
+JOIN_API void *JoinGetSummaryDefinition(AJoin *join, FieldID field);
 
 // Field counts and attributes; 0 / 0xFFFF for an unknown table or field.
 JOIN_API uint16_t JoinGetFieldCount(AJoin *join, TableID table);
@@ -547,6 +558,12 @@ JOIN_API int32_t JoinLinkSetTables(AJoin *join, int32_t linkNumber, TableID a, T
 // Drops cleared pairs and links left without pairs; the number of links removed.
 JOIN_API int32_t CompactJoinLinks(AJoin *join);
 JOIN_API int32_t JoinRemoveLink(AJoin *join, int32_t linkNumber); // 0, or 1 when missing
+// AFieldEntry::flagWord bit of a field that takes part in a link.
+enum : uint16_t { kFieldFlagLinked = 0x0020 };
+// Gives the first table of each stored file (the high byte of a sharing
+// table's aliasWord) the link marks of the same-named fields of the tables
+// that share the file (marks are added, none taken away).
+JOIN_API void JoinShareLinkMarks(AJoin *join);
 // Nonzero when t1 and t2 are linked: the link, and its ends on t1 and t2.
 JOIN_API int32_t JoinFindLinkEnds(AJoin *join, TableID t1, TableID t2, JoinLink **link, JoinLinkEnd **end1,
                                   JoinLinkEnd **end2);

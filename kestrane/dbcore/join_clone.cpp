@@ -49,6 +49,7 @@ bool CopyFields(ATableDescriptor *dst, const ATableDescriptor *src) {
         // Default-value and validation records belong to their owner, which
         // copies them; the picture text is copied here.
         d.defaultValue = d.validation = nullptr;
+        d.summaryDefinition = nullptr;
         d.pictureOptions = nullptr;
         // The count first, so that a failure below frees what was copied.
         dst->fieldCount = static_cast<uint16_t>(i + 1);

@@ -35,7 +35,22 @@ struct JoinHostHooks {
     // Releases of the document part's slots (JoinDocumentSlot), each filled
     // by the slot's owner.
     void (*freeSlot[10])(AJoin *join, void *table);
+    // Posts a message to the active view window of the join's document
+    // (nothing when it has none). ResetTableEditMarks posts
+    // kViewMessageEditMarks with kEditMarksReset.
+    void (*postToActiveView)(AJoin *join, uint32_t message, uintptr_t wParam);
+    // CheckCalcFieldReference: whether the document keeps calculated
+    // values current, and whether an area of a view uses a field (both
+    // unset: nothing is ever computed again).
+    bool (*calcValuesKeptCurrent)(AJoin *join);
+    bool (*areaUsesField)(AJoin *join, const void *area, FieldID field);
+    // OpenConnection's connect dialog for driver, started from record (may
+    // be null): runs until the user is connected (the connected record) or
+    // cancels (null).
+    ConnectionRecord *(*connectDialog)(ConnectionRecord *record, int32_t driver);
 };
+
+enum : uint32_t { kViewMessageEditMarks = 1065, kEditMarksReset = 27 };
 
 // The hooks of the program's join module; fill them at start-up.
 JoinHostHooks &JoinHooks();

@@ -108,6 +108,13 @@ int32_t CloseTableDescriptor(ATableDescriptor *t) {
     return 0;
 }
 
+namespace joincore {
+void AfterTableEditMarksReset(AJoin *join) {
+    if (join && JoinHooks().postToActiveView)
+        JoinHooks().postToActiveView(join, kViewMessageEditMarks, kEditMarksReset);
+}
+} // namespace joincore
+
 int32_t JoinAllocRecordBuffers(ATableDescriptor *t) { return t ? AllocRecordBuffersCore(t) : 0; }
 
 int32_t JoinCreateIndex(AJoin *join, TableID table, JoinKeyRecord *keyRecord, FieldID field, int32_t option1,

@@ -67,4 +67,10 @@ int32_t CreateIndexCore(AJoin *join, TableID table, JoinKeyRecord *keyRecord, Fi
                         int32_t option2, const HostServices &host);
 int32_t ValueAsTextCore(AJoin *join, FieldID field, uint8_t *valueRecord, uint32_t room, int32_t type);
 
+#ifdef KST_JOIN_HOST_BUILD
+// The program's step after ResetTableEditMarks (join_hostops.cpp): the
+// active view window is told through JoinHooks().postToActiveView.
+void AfterTableEditMarksReset(AJoin *join);
+#endif
+
 } // namespace joincore

@@ -440,3 +440,23 @@ JOIN_API int32_t RebuildJoinPaths(AJoin *join) {
             return 1;
     return 0;
 }
+
+JOIN_API void JoinShareLinkMarks(AJoin *join) {
+    if (!join)
+        return;
+    for (TableID id = 1; id <= join->tableCount; ++id) {
+        ATableDescriptor *t = JoinGetTable(join, id);
+        if (!t)
+            continue;
+        const TableID first = static_cast<TableID>(t->aliasWord >> 8);
+        if (first == 0 || first == id || first > join->tableCount || !JoinGetTable(join, first))
+            continue;
+        for (uint16_t i = 0; i < t->fieldCount; ++i) {
+            const AFieldEntry &e = t->fields[i];
+            if (!(e.flagWord & kFieldFlagLinked) || !e.desc.name[0])
+                continue;
+            if (AFieldEntry *f = JoinGetField(join, JoinFindFieldByName(join, e.desc.name, first)))
+                f->flagWord |= kFieldFlagLinked;
+        }
+    }
+}

@@ -41,6 +41,7 @@ int32_t JoinOpenTable(AJoin *join, TableID table, uint32_t options, bool *fields
         AFieldEntry &old = t->fields[i];
         old.pictureOptions = nullptr;
         old.defaultValue = old.validation = nullptr;
+        old.summaryDefinition = nullptr;
         stored[i].key = nullptr;
         stored[i].calc = nullptr;
         stored[i].variableDefinition = nullptr;
@@ -79,12 +80,14 @@ int32_t JoinOpenTable(AJoin *join, TableID table, uint32_t options, bool *fields
             e.pictureOptions = s.pictureOptions;
             e.defaultValue = s.defaultValue;
             e.validation = s.validation;
+            e.summaryDefinition = s.summaryDefinition;
             e.imeState = s.imeState;
             e.imeMode = s.imeMode;
             e.furiganaMode = s.furiganaMode;
             e.furiganaField = s.furiganaField;
             s.pictureOptions = nullptr;
             s.defaultValue = s.validation = nullptr;
+            s.summaryDefinition = nullptr;
             break;
         }
     }

@@ -185,45 +185,13 @@ void CloseTableCore(ATableDescriptor *t) {
 }
 
 int32_t AllocRecordBuffersCore(ATableDescriptor *t) {
-    uint32_t idSize = 1, recordSize = 0;
-    const uint32_t n = t->fieldCount;
-    if (t->pseudo || !t->handle) {
-        // Tables without a driver table keep their values in a record of
-        // their own: offsets, state byte, one ID byte, then each value with
-        // room for one more byte.
-        uint64_t size = 4ull * n + 9;
-        for (uint32_t i = 0; i < n; ++i) {
-            size += static_cast<uint64_t>(t->fields[i].valueSize) + 1;
-            t->fields[i].driverFieldNumber = static_cast<int32_t>(i);
-            t->fields[i].desc.fieldIndex = static_cast<int32_t>(i);
-        }
-        // A record this large cannot be held; only damaged entries ask
-        // for it.
-        if (size > 0x7FFF0000ull)
-            return 0;
-        recordSize = static_cast<uint32_t>(size);
-        t->recordIdSize1 = 1;
-        idSize = 0;
-    } else {
-        uint32_t rid = 0;
-        if (XRecIdSize(t->handle, &rid) != 0 || XRecordSize(t->handle, &recordSize) != 0)
-            return 0;
-        t->recordIdSize1 = rid + 1;
-        idSize = rid;
-    }
-    // A driver may report less than the record header itself: every buffer
-    // holds at least the header that DataBuffInit writes.
-    const uint32_t header = RecordBufferHeaderSize(n, idSize);
-    if (recordSize != 0 && recordSize < header)
-        recordSize = header;
-    if (static_cast<uint64_t>(recordSize) + 28ull * n > 0x7FFFFFFFull)
+    if (!ComputeTableRecordSizes(t))
         return 0;
-    uint32_t total = recordSize + 28 * n;
-    if (total < header)
-        total = header;
+    const uint32_t n = t->fieldCount;
+    const uint32_t idSize = t->recordIdSize1 ? t->recordIdSize1 - 1 : 0;
+    const uint32_t recordSize = t->recordSize;
+    const uint32_t total = t->totalSize;
     FreeRecordBuffers(t);
-    t->recordSize = recordSize;
-    t->totalSize = total;
     auto *buf = static_cast<uint8_t *>(dallocGFixed(total ? total : 1));
     if (!buf)
         return 0;
@@ -328,3 +296,51 @@ int32_t ValueAsTextCore(AJoin *join, FieldID field, uint8_t *valueRecord, uint32
 }
 
 } // namespace joincore
+
+using namespace joincore;
+
+JOIN_API int32_t ComputeTableRecordSizes(ATableDescriptor *t) {
+    if (!t)
+        return 0;
+    uint32_t idSize = 1, recordSize = 0;
+    const uint32_t n = t->fieldCount;
+    uint32_t rid1 = 1;
+    if (t->pseudo || !t->handle) {
+        // Tables without a driver table keep their values in a record of
+        // their own: offsets, state byte, one ID byte, then each value with
+        // room for one more byte. Their fields are numbered in list order.
+        uint64_t size = 4ull * n + 9;
+        for (uint32_t i = 0; i < n; ++i)
+            size += static_cast<uint64_t>(t->fields[i].valueSize) + 1;
+        // A record this large cannot be held; only damaged entries ask
+        // for it.
+        if (size > 0x7FFF0000ull)
+            return 0;
+        for (uint32_t i = 0; i < n; ++i) {
+            t->fields[i].driverFieldNumber = static_cast<int32_t>(i);
+            t->fields[i].desc.fieldIndex = static_cast<int32_t>(i);
+        }
+        recordSize = static_cast<uint32_t>(size);
+        idSize = 0;
+    } else {
+        uint32_t rid = 0;
+        if (XRecIdSize(t->handle, &rid) != 0 || XRecordSize(t->handle, &recordSize) != 0 || rid > 0xFFFF)
+            return 0;
+        rid1 = rid + 1;
+        idSize = rid;
+    }
+    // A driver may report less than the record header itself: every buffer
+    // holds at least the header that DataBuffInit writes.
+    const uint64_t header = 9ull + 4ull * n + idSize;
+    if (recordSize != 0 && recordSize < header)
+        recordSize = static_cast<uint32_t>(header);
+    if (static_cast<uint64_t>(recordSize) + 28ull * n > 0x7FFFFFFFull)
+        return 0;
+    uint32_t total = recordSize + 28 * n;
+    if (total < header)
+        total = static_cast<uint32_t>(header);
+    t->recordIdSize1 = rid1;
+    t->recordSize = recordSize;
+    t->totalSize = total;
+    return 1;
+}

@@ -102,9 +102,10 @@ FieldOptionReleaser &Releaser() {
 
 void ReleaseFieldOptions(AFieldEntry &e) {
     FreeText(e.pictureOptions);
-    if ((e.defaultValue || e.validation) && Releaser())
+    if ((e.defaultValue || e.validation || e.summaryDefinition) && Releaser())
         Releaser()(&e);
     e.defaultValue = e.validation = nullptr;
+    e.summaryDefinition = nullptr;
 }
 
 void FreeTableDefinitionParts(ATableDescriptor *t) {
@@ -372,4 +373,9 @@ JOIN_API int32_t SetFieldPictureOptions(AJoin *join, FieldID field, const char *
 JOIN_API const char *GetFieldPictureOptions(AJoin *join, FieldID field) {
     AFieldEntry *e = JoinGetField(join, field);
     return e ? e->pictureOptions : nullptr;
+}
+
+JOIN_API void *JoinGetSummaryDefinition(AJoin *join, FieldID field) {
+    AFieldEntry *e = JoinGetField(join, field);
+    return e ? e->summaryDefinition : nullptr;
 }
