@@ -149,9 +149,21 @@ std::string RandomName(std::mt19937 &rng) {
     return s;
 }
 
+// Another process holding the table's locks (the two-process test) makes a
+// call busy for a moment: wait a little and try again, as a user would, for
+// at most about twenty seconds.
+int32_t WaitAndRetry(const char *) {
+    static int tries = 0;
+    if (++tries > 20000)
+        return 0;
+    usleep(1000);
+    return 1;
+}
+
 class DbxIndex : public ::testing::Test {
   protected:
     void SetUp() override {
+        host_.busyRetry = WaitAndRetry;
         ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
         ASSERT_TRUE(testkit::CopyFromBuild("expresen.res"));
         ASSERT_TRUE(testkit::CopyFromBuild("dbxbase.so"));
