@@ -155,3 +155,75 @@ int32_t ReopenJoinTables(AJoin *join) {
         h.waitCursorOff();
     return reopened;
 }
+
+int32_t ReplaceJoinTables(AJoin *join, TableID table, int32_t mode, const TableOpenSpec *spec,
+                          const uint16_t *mapping) {
+    (void)mapping;
+    ATableDescriptor *t = JoinGetTable(join, table);
+    if (!t || IsPseudoTable(table) || !spec || !spec->query || mode != kReplaceDescribed)
+        return kDbNotAvailable;
+    if (spec->query == t->handle)
+        return 0;
+    // The source must give its fields before anything changes.
+    int32_t count = 0;
+    FieldDescriptor *list = nullptr;
+    const int32_t rc = XFieldList(spec->query, &count, &list);
+    if (rc != 0)
+        return rc;
+    if (count < 0 || count > 0xFFFF || (count && !list))
+        return kDbNotAvailable;
+    char *sql = nullptr;
+    if (spec->sqlText && !(sql = DupText(spec->sqlText)))
+        return kDbNoMemory;
+    TableHandle *const oldHandle = t->handle;
+    const uint16_t oldCount = t->fieldCount;
+    t->handle = spec->query;
+    if (!JoinLoadFieldEntries(t, 1) || !JoinAllocRecordBuffers(t)) {
+        // Short of memory: back to the old source, the entries the new one
+        // appended dropped (they hold nothing of the join's yet).
+        FreeText(sql);
+        t->handle = oldHandle;
+        if (oldHandle)
+            JoinLoadFieldEntries(t, 1);
+        if (t->fieldCount > oldCount)
+            t->fieldCount = oldCount;
+        if (oldHandle)
+            JoinAllocRecordBuffers(t);
+        return kDbNoMemory;
+    }
+    // Keys made for the old source read its field numbers: they go, and
+    // are made again from the new source when needed.
+    for (uint16_t i = 0; i < t->fieldCount; ++i) {
+        DeleteKey(t->fields[i].key);
+        t->fields[i].key = nullptr;
+    }
+    for (KeyExpression *&k : t->keys) {
+        DeleteKey(k);
+        k = nullptr;
+    }
+    for (int32_t n = 1; n <= JoinLinkCount(join); ++n) {
+        TableID a = 0, b = 0;
+        uint16_t kind = 0;
+        if (JoinLinkGetInfo(join, n, &a, &b, &kind) == 0 && (a == table || b == table))
+            JoinReleaseLinkKeys(join, n);
+    }
+    if (oldHandle)
+        XCloseTable(oldHandle);
+    FreeText(t->sqlText);
+    t->sqlText = sql;
+    t->driverIndex = spec->driverIndex;
+    const JoinHostHooks &h = JoinHooks();
+    t->driverKind = h.drivers && spec->driverIndex >= 0 && spec->driverIndex < h.driverCount
+                        ? static_cast<uint16_t>(h.drivers[spec->driverIndex].kind)
+                        : 0;
+    t->connection = spec->connection;
+    t->readOnly = (spec->openOptions.word[0] & kOpenReadOnly) != 0;
+    t->flagByte = static_cast<uint8_t>(t->readOnly ? (t->flagByte | 0x80) : (t->flagByte & ~0x80u));
+    t->tableKind = static_cast<int32_t>(spec->openOptions.word[1]);
+    t->connection2 = t->tableKind == 16 ? nullptr : spec->connection;
+    CopyText(t->path, sizeof t->path, spec->name);
+    JoinMakeTableName(join, table);
+    t->recordCount = -1;
+    JoinRefreshIndexMarks(join, table);
+    return 0;
+}

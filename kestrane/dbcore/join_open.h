@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "dataobj_types.h"
 #include "kestrane/dbcore/join.h"
 
 enum : int32_t { kJoinFieldsDiffer = -9906 };
@@ -26,3 +27,29 @@ int32_t FindDriverByType(uint32_t kind);
 // set, under the wait cursor: their driver table is closed and opened again
 // from the definition. The number re-opened.
 int32_t ReopenJoinTables(AJoin *join);
+
+// The description of a table to open (the query assistant's result, a
+// result set handed by a script): in memory, with native pointers.
+struct TableOpenSpec {
+    int32_t driverIndex;
+    int32_t secondWord;
+    char name[261];             // the table's name, or the name derived from its SQL text
+    TableHandle *query;         // the source, opened
+    TableHandle *secondHandle;
+    void *connection;
+    char *sqlText;              // the caller's, copied by the join
+    void *queryDefinition;      // the caller's query item (tag 13), or null
+    OpenOptions openOptions;    // as the source was opened (word 0 bit 0 read-only, word 1 table kind)
+};
+enum : int32_t { kReplaceDescribed = 0, kReplaceRebind = 1 };
+// Puts the opened source described by spec in the place of a real table
+// of the join (mode 0): the table takes its driver table, driver,
+// connection, name and SQL text; its fields are loaded again from the
+// source by name, so fields of the same name keep their FieldIDs and the
+// join's own parts, new ones are added. The old driver table is closed on
+// success; on failure the table stays as it was and spec->query stays the
+// caller's. 0; kDbNotAvailable (unknown or pseudo-table, no source, a
+// re-binding by field mapping, mode 1, which is not offered yet);
+// kDbNoMemory.
+int32_t ReplaceJoinTables(AJoin *join, TableID table, int32_t mode, const TableOpenSpec *spec,
+                          const uint16_t *mapping);

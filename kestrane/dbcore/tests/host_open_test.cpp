@@ -214,3 +214,54 @@ TEST_F(HostOpenTest, SetupGoesThroughTheProgramsServices) {
 }
 
 } // namespace
+
+TEST_F(HostOpenTest, ATableReplacedByAnOpenedSourceKeepsItsFieldsByName) {
+    // The new source has the customers' fields in another order and one more.
+    Create("cust2.dbf", {Field("PHONE", kFieldText, 12), Field("NAME", kFieldText, 20), Field("ID", kFieldNumber, 8)});
+    ASSERT_EQ(JoinAddTableDefinition(join_, Path("cust.dbf").c_str(), "", driver_, kKindDbase, customers_.data(), 2), 1);
+    ASSERT_EQ(JoinAddTableDefinition(join_, Path("ord.dbf").c_str(), "", driver_, kKindDbase, orders_.data(), 3), 2);
+    ASSERT_EQ(RevalidateJoinTables(join_), 0);
+    ASSERT_NE(JoinAddLink(join_, MakeFieldID(1, 1), MakeFieldID(2, 2), 0, 0), nullptr);
+    JoinGetField(join_, MakeFieldID(1, 2))->mapping = 77; // the join's own part of NAME
+    TableHandle *const old = JoinGetTable(join_, 1)->handle;
+
+    TableOpenSpec spec{};
+    spec.driverIndex = driver_;
+    std::strcpy(spec.name, Path("cust2.dbf").c_str());
+    OpenOptions o{};
+    ASSERT_EQ(XOpenTable(driver_, nullptr, spec.name, &spec.query, &o), 0);
+    spec.openOptions = o;
+    char sql[] = "SELECT * FROM cust2";
+    spec.sqlText = sql;
+
+    // Refused without change: pseudo-tables, unknown tables, no source, a
+    // re-binding by mapping.
+    const uint16_t mapping[3] = {3, 2, 0};
+    EXPECT_EQ(ReplaceJoinTables(join_, kTableCalc, 0, &spec, nullptr), kDbNotAvailable);
+    EXPECT_EQ(ReplaceJoinTables(join_, 9, 0, &spec, nullptr), kDbNotAvailable);
+    EXPECT_EQ(ReplaceJoinTables(join_, 1, 1, &spec, mapping), kDbNotAvailable);
+    TableOpenSpec none{};
+    EXPECT_EQ(ReplaceJoinTables(join_, 1, 0, &none, nullptr), kDbNotAvailable);
+    EXPECT_EQ(JoinGetTable(join_, 1)->handle, old);
+
+    ASSERT_EQ(ReplaceJoinTables(join_, 1, 0, &spec, nullptr), 0);
+    const ATableDescriptor *t = JoinGetTable(join_, 1);
+    EXPECT_EQ(t->handle, spec.query);
+    EXPECT_STREQ(t->name, "cust2.dbf");
+    ASSERT_NE(t->sqlText, nullptr);
+    EXPECT_STREQ(t->sqlText, sql);
+    EXPECT_NE(t->sqlText, sql); // the join's own copy
+    ASSERT_EQ(t->fieldCount, 3);
+    EXPECT_STREQ(JoinGetField(join_, MakeFieldID(1, 1))->desc.name, "ID");
+    EXPECT_STREQ(JoinGetField(join_, MakeFieldID(1, 2))->desc.name, "NAME");
+    EXPECT_STREQ(JoinGetField(join_, MakeFieldID(1, 3))->desc.name, "PHONE");
+    EXPECT_EQ(JoinGetField(join_, MakeFieldID(1, 2))->mapping, 77u);
+    EXPECT_EQ(JoinGetDriverFieldNumber(join_, MakeFieldID(1, 1)), 2);
+    EXPECT_EQ(JoinGetDriverFieldNumber(join_, MakeFieldID(1, 3)), 0);
+    EXPECT_EQ(JoinLinkCount(join_), 1); // the link stays, on the same FieldIDs
+    // The new source reads through the join's buffers.
+    EXPECT_EQ(t->recordIdSize1 > 0, true);
+    ASSERT_NE(t->buffer, nullptr);
+    // The same source again changes nothing.
+    EXPECT_EQ(ReplaceJoinTables(join_, 1, 0, &spec, nullptr), 0);
+}
