@@ -1,6 +1,7 @@
 // The "Button" control: push buttons, check boxes, radio buttons, group
 // boxes and owner-drawn buttons.
 #include "platform/user/controls/control_common.h"
+#include "platform/user/icon.h"
 
 namespace kst::user::ctl {
 namespace {
@@ -12,6 +13,7 @@ struct Button {
     bool tracking = false;
     HFONT font;
     HANDLE image;
+    UINT image_type = IMAGE_BITMAP;
 };
 
 PerWindow<Button> g_buttons;
@@ -79,7 +81,12 @@ void SetPushed(HWND h, Button &b, bool on) {
     InvalidateRect(h, nullptr, TRUE);
 }
 
-void DrawLabel(HDC dc, HWND h, RECT rc, UINT format) {
+void DrawLabel(HDC dc, HWND h, const Button &b, RECT rc, UINT format) {
+    // BS_ICON and BS_BITMAP show the image of their kind in place of the text.
+    DWORD style = StyleOf(h);
+    UINT want = (style & BS_ICON) ? IMAGE_ICON : (style & BS_BITMAP) ? IMAGE_BITMAP : 2u;
+    if (want == b.image_type && DrawControlImage(dc, b.image, want, rc, true))
+        return;
     std::string text = TextOf(h);
     if (!IsWindowEnabled(h))
         SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
@@ -101,7 +108,7 @@ void PaintPush(HWND h, Button &b, HDC dc, RECT rc) {
     if (b.pushed)
         OffsetRect(&text, 1, 1);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    DrawLabel(dc, h, text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    DrawLabel(dc, h, b, text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     if (b.focused) {
         RECT f = rc;
         InflateRect(&f, -3, -3);
@@ -151,7 +158,7 @@ void PaintCheck(HWND h, Button &b, HDC dc, RECT rc) {
         text.left = bx.right + 4;
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     UINT format = DT_VCENTER | DT_SINGLELINE | (left_text ? DT_RIGHT : DT_LEFT);
-    DrawLabel(dc, h, text, format);
+    DrawLabel(dc, h, b, text, format);
     if (b.focused) {
         RECT f = text;
         std::string s = TextOf(h);
@@ -165,7 +172,7 @@ void PaintCheck(HWND h, Button &b, HDC dc, RECT rc) {
     }
 }
 
-void PaintGroup(HWND h, HDC dc, RECT rc) {
+void PaintGroup(HWND h, const Button &b, HDC dc, RECT rc) {
     CtlColor(h, dc, WM_CTLCOLORSTATIC);
     TEXTMETRICA tm{};
     GetTextMetricsA(dc, &tm);
@@ -182,7 +189,7 @@ void PaintGroup(HWND h, HDC dc, RECT rc) {
     FillRect(dc, &t, GetSysColorBrush(COLOR_BTNFACE));
     t.left += 1;
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    DrawLabel(dc, h, t, DT_LEFT | DT_SINGLELINE | DT_TOP);
+    DrawLabel(dc, h, b, t, DT_LEFT | DT_SINGLELINE | DT_TOP);
 }
 
 void PaintOwner(HWND h, Button &b, HDC dc, RECT rc, UINT action) {
@@ -208,7 +215,7 @@ void Paint(HWND h, Button &b, HDC dc) {
     else if (IsCheckType(t))
         PaintCheck(h, b, dc, rc);
     else if (t == BS_GROUPBOX)
-        PaintGroup(h, dc, rc);
+        PaintGroup(h, b, dc, rc);
     else if (t == BS_OWNERDRAW)
         PaintOwner(h, b, dc, rc, ODA_DRAWENTIRE);
     SelectObject(dc, old);
@@ -275,10 +282,13 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             InvalidateRect(h, nullptr, TRUE);
         return 0;
     }
-    case BM_GETIMAGE: return static_cast<LRESULT>(b->image.Value());
+    case BM_GETIMAGE: return wp == b->image_type ? static_cast<LRESULT>(b->image.Value()) : 0;
     case BM_SETIMAGE: {
+        if (wp != IMAGE_BITMAP && wp != IMAGE_ICON)
+            return 0;
         HANDLE old = b->image;
         b->image = HANDLE::FromValue(static_cast<uint32_t>(lp));
+        b->image_type = static_cast<UINT>(wp);
         InvalidateRect(h, nullptr, TRUE);
         return static_cast<LRESULT>(old.Value());
     }

@@ -86,6 +86,10 @@ inline HGDIOBJ UseFont(HDC dc, HFONT font) {
     return SelectObject(dc, font ? HGDIOBJ(font) : GetStockObject(SYSTEM_FONT));
 }
 
+// Draws a static's or button's image (IMAGE_ICON or IMAGE_BITMAP) at the
+// top left of rc, or centred in it; false when there is nothing to draw.
+bool DrawControlImage(HDC dc, HANDLE image, UINT type, const RECT &rc, bool center);
+
 // Registers a standard control class (a system class, global).
 ATOM RegisterControlClass(const char *name, WNDPROC proc, UINT style, LPCSTR cursor);
 

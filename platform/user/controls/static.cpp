@@ -1,6 +1,7 @@
 // The "Static" control: text, icons, bitmaps, rectangles and frames, and
 // owner-drawn statics.
 #include "platform/user/controls/control_common.h"
+#include "platform/user/icon.h"
 
 namespace kst::user::ctl {
 namespace {
@@ -14,20 +15,18 @@ PerWindow<Static> g_statics;
 
 UINT Type(HWND h) { return StyleOf(h) & SS_TYPEMASK; }
 
-void PaintBitmap(HDC dc, HBITMAP bm, const RECT &rc, bool center) {
-    BITMAP info{};
-    if (!bm || !GetObjectA(bm, sizeof info, &info))
-        return;
-    HDC mem = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(mem, bm);
-    int x = rc.left, y = rc.top;
-    if (center) {
-        x += (rc.right - rc.left - info.bmWidth) / 2;
-        y += (rc.bottom - rc.top - info.bmHeight) / 2;
+// "#123" names icon 123 (so that the system icons are found through a null
+// module); other text is the icon's name.
+LPCSTR IconName(LPCSTR text) {
+    if (text[0] != '#' || !text[1])
+        return text;
+    unsigned long v = 0;
+    for (const char *p = text + 1; *p; ++p) {
+        if (*p < '0' || *p > '9' || v > 0xFFFF)
+            return text;
+        v = v * 10 + static_cast<unsigned long>(*p - '0');
     }
-    BitBlt(dc, x, y, info.bmWidth, info.bmHeight, mem, 0, 0, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteDC(mem);
+    return v >= 1 && v <= 0xFFFF ? MAKEINTRESOURCEA(v) : text;
 }
 
 void Paint(HWND h, Static &s, HDC dc) {
@@ -62,12 +61,10 @@ void Paint(HWND h, Static &s, HDC dc) {
     HBRUSH br = CtlColor(h, dc, WM_CTLCOLORSTATIC);
     if (br)
         FillRect(dc, &rc, br);
-    if (t == SS_BITMAP) {
-        PaintBitmap(dc, HBITMAP::FromValue(s.image.Value()), rc, (style & SS_CENTERIMAGE) != 0);
+    if (t == SS_BITMAP || t == SS_ICON) {
+        DrawControlImage(dc, s.image, t == SS_ICON ? IMAGE_ICON : IMAGE_BITMAP, rc, (style & SS_CENTERIMAGE) != 0);
         return;
     }
-    if (t == SS_ICON)
-        return; // icons have no pixels in this window system
     std::string text = TextOf(h);
     UINT format = DT_EXPANDTABS;
     switch (t) {
@@ -105,7 +102,9 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if ((t == SS_ICON || t == SS_BITMAP) && cs->lpszName && cs->lpszName[0]) {
             // The text names the resource ("#12" for an ordinal).
             if (t == SS_ICON)
-                s->image = HANDLE::FromValue(LoadIconA(cs->hInstance, cs->lpszName).Value());
+                s->image = HANDLE::FromValue(LoadIconA(cs->hInstance, IconName(cs->lpszName)).Value());
+            else
+                s->image = HANDLE::FromValue(LoadBitmapA(cs->hInstance, cs->lpszName).Value());
         }
         return 0;
     }
