@@ -13,9 +13,12 @@ namespace {
 Result Run(const std::string &text, const std::string &name, const Options &options) {
     Result result;
     Preprocessor pp(options);
+    DataFiles data;
+    data.files = &pp.files();
+    data.options = &options;
     try {
         pp.RunText(text, name);
-        result.image = WriteImage(ParseScript(pp.output()));
+        result.image = WriteImage(ParseScript(pp.output(), &data));
         result.ok = true;
     } catch (const CompileError &e) {
         const std::vector<std::string> &files = pp.files();
@@ -32,6 +35,9 @@ Result Run(const std::string &text, const std::string &name, const Options &opti
             result.inputs.push_back(f);
     if (result.inputs.empty())
         result.inputs.push_back(name);
+    for (const std::string &f : data.read)
+        if (std::find(result.inputs.begin(), result.inputs.end(), f) == result.inputs.end())
+            result.inputs.push_back(f);
     return result;
 }
 

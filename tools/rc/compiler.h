@@ -73,7 +73,10 @@
 //   ordinals 0x80..0x85. The compiled data is the dialog template layout the
 //   dialog manager reads (platform/user/dialog_template.h).
 //
-// BITMAP, ICON, MENUEX and the other standard kinds are recognised and
+//   id BITMAP [options] "picture.bmp"   (found beside the script, then in the -I
+//          directories; stored without the BMP file's 14-byte header)
+//
+// ICON, MENUEX and the other standard kinds are recognised and
 // refused for now; each will be one more entry type of the compiled image
 // (platform/res/resformat.h).
 #pragma once

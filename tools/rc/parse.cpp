@@ -1,5 +1,8 @@
 // Expressions and statements of resource scripts.
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 #include "platform/res/resformat.h"
 #include "tools/rc/rc_internal.h"
@@ -132,14 +135,13 @@ class ExprParser {
 };
 
 // Keywords that start a standard resource kind not compiled yet.
-const char *const kLaterKinds[] = {"MENUEX", "BITMAP",
-                                   "ICON", "CURSOR", "FONT", "VERSIONINFO", "MESSAGETABLE"};
+const char *const kLaterKinds[] = {"MENUEX", "ICON", "CURSOR", "FONT", "VERSIONINFO", "MESSAGETABLE"};
 const char *const kMemoryFlags[] = {"PRELOAD", "LOADONCALL", "FIXED", "MOVEABLE", "DISCARDABLE",
                                     "PURE", "IMPURE", "SHARED", "NONSHARED"};
 
 bool IsKeyword(const std::string &w) {
     if (w == "RCDATA" || w == "STRINGTABLE" || w == "ACCELERATORS" || w == "MENU" || w == "LANGUAGE" || w == "BEGIN" || w == "END" || w == "BYTE" ||
-        w == "WORD" || w == "DWORD" || w == "DIALOG" || w == "DIALOGEX" || w == "NOT")
+        w == "WORD" || w == "DWORD" || w == "DIALOG" || w == "DIALOGEX" || w == "NOT" || w == "BITMAP")
         return true;
     for (const char *k : kLaterKinds)
         if (w == k)
@@ -164,7 +166,7 @@ std::string Upper(std::string s) {
 
 class ScriptParser {
   public:
-    explicit ScriptParser(const std::vector<Token> &t) : t_(t) {}
+    ScriptParser(const std::vector<Token> &t, DataFiles *data_files) : t_(t), data_files_(data_files) {}
 
     std::vector<Resource> Run() {
         while (Cur().kind != Tok::End)
@@ -285,6 +287,14 @@ class ScriptParser {
             out_.push_back(std::move(r));
             return;
         }
+        if (IsWord(Cur(), "BITMAP")) {
+            ++pos_;
+            r.type = Key{false, fmt::kTypeBitmap, ""};
+            r.language = Options();
+            Bitmap(&r.data);
+            out_.push_back(std::move(r));
+            return;
+        }
         r.type = Type();
         r.language = Options();
         if (Cur().kind == Tok::String)
@@ -292,6 +302,52 @@ class ScriptParser {
         Open("the resource data");
         Data(&r.data);
         out_.push_back(std::move(r));
+    }
+
+    // BITMAP "file.bmp": the file without its 14-byte file header (the
+    // information header, colour table and pixels stay as they are).
+    void Bitmap(std::vector<uint8_t> *out) {
+        const Token &t = Cur();
+        if (t.kind != Tok::String || t.text.empty())
+            Fail(t.loc, "BITMAP needs a file name in quotes: id BITMAP \"picture.bmp\"");
+        ++pos_;
+        std::string bytes = ReadDataFile(t);
+        const size_t kFileHeader = 14;
+        uint32_t info_size = 0;
+        if (bytes.size() >= kFileHeader + 4)
+            for (int i = 3; i >= 0; --i)
+                info_size = (info_size << 8) | static_cast<uint8_t>(bytes[kFileHeader + static_cast<size_t>(i)]);
+        if (bytes.size() < kFileHeader + 4 || bytes[0] != 'B' || bytes[1] != 'M' ||
+            (info_size != 12 && (info_size < 40 || info_size > 1024)) || info_size > bytes.size() - kFileHeader)
+            Fail(t.loc, "\"" + t.text + "\" is not a BMP file");
+        if (bytes.size() - kFileHeader > 0x7FFFFFFFu)
+            Fail(t.loc, "\"" + t.text + "\" is too large");
+        out->assign(bytes.begin() + kFileHeader, bytes.end());
+    }
+
+    std::string ReadDataFile(const Token &t) {
+        namespace fs = std::filesystem;
+        if (!data_files_ || !data_files_->files || !data_files_->options)
+            Fail(t.loc, "no files can be read here");
+        std::vector<fs::path> candidates;
+        const std::vector<std::string> &files = *data_files_->files;
+        if (t.loc.file >= 0 && static_cast<size_t>(t.loc.file) < files.size())
+            candidates.push_back(fs::path(files[static_cast<size_t>(t.loc.file)]).parent_path() / t.text);
+        for (const std::string &dir : data_files_->options->include_dirs)
+            candidates.push_back(fs::path(dir) / t.text);
+        for (const fs::path &p : candidates) {
+            std::error_code ec;
+            if (!fs::is_regular_file(p, ec))
+                continue;
+            std::ifstream in(p, std::ios::binary);
+            std::ostringstream ss;
+            ss << in.rdbuf();
+            if (!in || in.bad())
+                Fail(t.loc, "cannot read \"" + p.string() + "\"");
+            data_files_->read.push_back(p.string());
+            return ss.str();
+        }
+        Fail(t.loc, "file \"" + t.text + "\" not found");
     }
 
     Key NameOrId(const char *what) {
@@ -1005,6 +1061,7 @@ class ScriptParser {
     }
 
     const std::vector<Token> &t_;
+    DataFiles *data_files_;
     size_t pos_ = 0;
     uint16_t language_ = 0;
     std::map<uint16_t, StringMap> strings_;
@@ -1022,6 +1079,8 @@ Value ParseExpression(const std::vector<Token> &tokens, size_t *pos, bool prepro
     return ExprParser(tokens, pos, preprocessor_mode).Parse();
 }
 
-std::vector<Resource> ParseScript(const std::vector<Token> &tokens) { return ScriptParser(tokens).Run(); }
+std::vector<Resource> ParseScript(const std::vector<Token> &tokens, DataFiles *data_files) {
+    return ScriptParser(tokens, data_files).Run();
+}
 
 } // namespace rc

@@ -113,7 +113,17 @@ struct Resource {
 // duplicate (type, id, language) or an image over 4 GB.
 std::vector<uint8_t> WriteImage(std::vector<Resource> resources);
 
-// Runs the statements of the preprocessed token stream.
-std::vector<Resource> ParseScript(const std::vector<Token> &tokens);
+// Where statements that name a file (BITMAP) look for it: beside the script
+// file that names it (`files` are the preprocessor's, by Location::file),
+// then in the include directories. Every file read is added to `read`.
+struct DataFiles {
+    const std::vector<std::string> *files = nullptr;
+    const Options *options = nullptr;
+    std::vector<std::string> read;
+};
+
+// Runs the statements of the preprocessed token stream. Without data_files
+// a statement that names a file fails.
+std::vector<Resource> ParseScript(const std::vector<Token> &tokens, DataFiles *data_files = nullptr);
 
 } // namespace rc

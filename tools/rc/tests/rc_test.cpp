@@ -140,7 +140,7 @@ TEST(Rc, BadScriptsGiveLineAndReason) {
         {"1 RCDATA { 0x }\n", 1, "hexadecimal digits expected"},
         {"1 RCDATA { 99999999999 }\n", 1, "does not fit in 32 bits"},
         {"1 6 { 1 }\n", 1, "use STRINGTABLE"},
-        {"1 BITMAP \"a.bmp\"\n", 1, "BITMAP resources are not supported yet"},
+        {"1 ICON \"a.ico\"\n", 1, "ICON resources are not supported yet"},
         {"1 RCDATA \"file.bin\"\n", 1, "separate file"},
         {"/* open\n\n", 1, "unterminated comment"},
         {"#include \"nowhere.h\"\n", 1, "included file \"nowhere.h\" not found"},
