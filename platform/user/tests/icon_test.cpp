@@ -169,4 +169,48 @@ TEST(Icon, StaticsAndButtonsShowTheirImages) {
     DeleteObject(magenta);
 }
 
+TEST(Icon, LoadBitmapFromResources) {
+    HBITMAP bm = LoadBitmapA(HINSTANCE(), MAKEINTRESOURCEA(301));
+    ASSERT_TRUE(bm);
+    BITMAP info{};
+    ASSERT_TRUE(GetObjectA(bm, sizeof info, &info));
+    EXPECT_EQ(3, info.bmWidth);
+    EXPECT_EQ(2, info.bmHeight);
+    HDC screen = GetDC(HWND());
+    HDC mem = CreateCompatibleDC(screen);
+    ReleaseDC(HWND(), screen);
+    HGDIOBJ old = SelectObject(mem, bm);
+    const COLORREF want[2][3] = {{RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)},
+                                 {RGB(255, 255, 0), RGB(0, 255, 255), RGB(255, 0, 255)}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(want[y][x], GetPixel(mem, x, y)) << x << "," << y;
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    // "#301" is the same bitmap, by its ordinal.
+    HBITMAP again = LoadBitmapA(HINSTANCE(), "#301");
+    EXPECT_TRUE(again);
+    DeleteObject(again);
+    DeleteObject(bm);
+
+    // A header claiming more pixels than there are, a missing resource, no name.
+    SetLastError(0);
+    EXPECT_FALSE(LoadBitmapA(HINSTANCE(), MAKEINTRESOURCEA(302)));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_DATA), GetLastError());
+    EXPECT_FALSE(LoadBitmapA(HINSTANCE(), MAKEINTRESOURCEA(399)));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND), GetLastError());
+    EXPECT_FALSE(LoadBitmapA(HINSTANCE(), nullptr));
+
+    // An SS_BITMAP static whose text names the bitmap loads it at creation.
+    HWND host = MakeHost();
+    HWND st = MakeControl(host, "Static", "#301", SS_BITMAP, 20, 10, 10, 20, 20);
+    EXPECT_NE(0, SendMessageA(st, STM_GETIMAGE, IMAGE_BITMAP, 0));
+    testkit::PumpUntilIdle();
+    HDC dc = GetDC(st);
+    EXPECT_EQ(RGB(0, 255, 0), GetPixel(dc, 1, 0));
+    EXPECT_EQ(RGB(255, 0, 255), GetPixel(dc, 2, 1));
+    ReleaseDC(st, dc);
+    DestroyWindow(host);
+}
+
 } // namespace
