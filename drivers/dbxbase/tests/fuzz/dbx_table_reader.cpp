@@ -24,10 +24,16 @@ void ReadEverything(TableHandle *t) {
     int32_t count = 4;
     int32_t r = dbx::ReadFirst(t, 0, &count, static_cast<uint32_t>(area.size()), area.data());
     for (int rounds = 0; r == kDbOk && count > 0 && rounds < 64; ++rounds) {
+        // Record buffers follow one another by their used sizes.
+        size_t at = 0;
+        const uint8_t *lastRec = area.data();
         for (int32_t i = 0; i < count; ++i) {
-            const uint8_t *rec = area.data() + static_cast<size_t>(i) * stride;
-            if (dbx::BufferRecordId(rec) == 0 || kst::LoadLE32(rec) > stride)
-                __builtin_trap(); // every record has its number and fits its slot
+            const uint8_t *rec = area.data() + at;
+            const uint32_t used = kst::LoadLE32(rec);
+            if (dbx::BufferRecordId(rec) == 0 || used > stride || used == 0 || at + used > area.size())
+                __builtin_trap(); // every record has its number and fits the area
+            lastRec = rec;
+            at += used;
             for (uint32_t f = 0; f < t->fieldCount; ++f) {
                 if (t->fields[f].type != kFieldMemo)
                     continue;
@@ -39,7 +45,7 @@ void ReadEverything(TableHandle *t) {
             }
         }
         uint8_t last[4];
-        kst::StoreLE32(last, dbx::BufferRecordId(area.data() + static_cast<size_t>(count - 1) * stride));
+        kst::StoreLE32(last, dbx::BufferRecordId(lastRec));
         count = 4;
         r = dbx::ReadNext(t, 0, nullptr, last, &count, static_cast<uint32_t>(area.size()), area.data());
     }
