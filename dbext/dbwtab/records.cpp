@@ -379,17 +379,21 @@ bool FreeAreaBefore(WorkTable &t, uint32_t p, uint32_t *at, uint32_t *next, uint
 
 void Abandon(WorkTable &t) { t.freeHead = kNone; }
 
-void Unlink(WorkTable &t, uint32_t next, uint32_t prev) {
+// Points the free area before a place (or the list head) at afterPrev and
+// the one after it at beforeNext; a failed write abandons the list.
+void RelinkNeighbours(WorkTable &t, uint32_t prev, uint32_t next, uint32_t afterPrev, uint32_t beforeNext) {
     bool ok = true;
     if (prev == kNone)
-        t.freeHead = next;
+        t.freeHead = afterPrev;
     else
-        ok = WriteWord(t, prev + 4, next) == kDbOk;
+        ok = WriteWord(t, prev + 4, afterPrev) == kDbOk;
     if (ok && next != kNone)
-        ok = WriteWord(t, next + 8, prev) == kDbOk;
+        ok = WriteWord(t, next + 8, beforeNext) == kDbOk;
     if (!ok)
         Abandon(t);
 }
+
+void Unlink(WorkTable &t, uint32_t next, uint32_t prev) { RelinkNeighbours(t, prev, next, next, prev); }
 
 // Finds room for n bytes: *pos, and *taken >= n bytes reserved there.
 int32_t AllocateDataSpace(WorkTable &t, uint32_t n, uint32_t *pos, uint32_t *taken) {
@@ -463,15 +467,7 @@ void FreeDataSpace(WorkTable &t, uint32_t p, uint32_t n) {
             Abandon(t);
             return;
         }
-        bool ok = true;
-        if (fPrev == kNone)
-            t.freeHead = p;
-        else
-            ok = WriteWord(t, fPrev + 4, p) == kDbOk;
-        if (ok && fNext != kNone)
-            ok = WriteWord(t, fNext + 8, p) == kDbOk;
-        if (!ok)
-            Abandon(t);
+        RelinkNeighbours(t, fPrev, fNext, p, p);
         return;
     }
     if (before) {
