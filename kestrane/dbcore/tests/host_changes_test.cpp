@@ -11,19 +11,13 @@
 #include "kestrane/dbcore/join_changes.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/join_servers.h"
+#include "kestrane/dbcore/tests/library_fixture.h"
 #include "platform/testkit/testkit.h"
 #include "xapi.h"
 
 namespace {
 
-FieldDescriptor Field(const char *name, uint32_t type, int32_t width = 0) {
-    FieldDescriptor d{};
-    std::strncpy(d.name, name, 32);
-    d.type = type;
-    d.width = width;
-    d.decimals = type == kFieldNumber ? 2 : -1;
-    return d;
-}
+using dbcore_test::Field;
 
 AJoin *MakeJoin(const char *name, bool withPhone) {
     AJoin *join = JoinCreate(name, 0);
@@ -44,12 +38,10 @@ AJoin *MakeJoin(const char *name, bool withPhone) {
     return join;
 }
 
-class HostChangesTest : public ::testing::Test {
+class HostChangesTest : public dbcore_test::LibraryTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
-        ASSERT_TRUE(testkit::CopyFromBuild("expresen.res"));
-        ASSERT_EQ(XInit(&drivers_, &count_, nullptr, nullptr, &host_, nullptr, nullptr, "EN", user_, pass_), 0);
+        ASSERT_NO_FATAL_FAILURE(StartLibrary());
         JoinHooks() = JoinHostHooks{};
         join_ = MakeJoin("/docs/Sales.ksr", false);
         ASSERT_NE(join_, nullptr);
@@ -58,13 +50,9 @@ class HostChangesTest : public ::testing::Test {
         JoinFree(join_, 1);
         JoinHooks() = JoinHostHooks{};
         JoinSetFieldOptionReleaser(nullptr);
-        XExit();
+        StopLibrary();
     }
 
-    DriverInfo *drivers_ = nullptr;
-    int32_t count_ = 0;
-    HostServices host_{};
-    char user_[64] = "", pass_[64] = "";
     AJoin *join_ = nullptr;
 };
 

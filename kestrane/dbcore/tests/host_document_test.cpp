@@ -13,6 +13,7 @@
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/dbcore/privileges.h"
 #include "kestrane/dbcore/query_items.h"
+#include "kestrane/dbcore/tests/library_fixture.h"
 #include "platform/testkit/testkit.h"
 #include "xapi.h"
 
@@ -20,12 +21,10 @@ namespace {
 
 std::vector<std::string> g_calls;
 
-class HostDocumentTest : public ::testing::Test {
+class HostDocumentTest : public dbcore_test::LibraryTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
-        ASSERT_TRUE(testkit::CopyFromBuild("expresen.res"));
-        ASSERT_EQ(XInit(&drivers_, &count_, nullptr, nullptr, &host_, nullptr, nullptr, "EN", user_, pass_), 0);
+        ASSERT_NO_FATAL_FAILURE(StartLibrary());
         g_calls.clear();
         JoinHostHooks &h = JoinHooks();
         h.createDocumentInfo = [](AJoin *) -> void * { g_calls.push_back("info"); return &g_calls; };
@@ -42,13 +41,9 @@ class HostDocumentTest : public ::testing::Test {
     void TearDown() override {
         JoinFree(join_, 1);
         JoinHooks() = JoinHostHooks{};
-        XExit();
+        StopLibrary();
     }
 
-    DriverInfo *drivers_ = nullptr;
-    int32_t count_ = 0;
-    HostServices host_{};
-    char user_[64] = "", pass_[64] = "";
     AJoin *join_ = nullptr;
 };
 

@@ -14,26 +14,18 @@
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/dbcore/privileges.h"
 #include "kestrane/dbcore/query_items.h"
+#include "kestrane/dbcore/tests/library_fixture.h"
 #include "platform/testkit/testkit.h"
 #include "xapi.h"
 
 namespace {
 
-FieldDescriptor Field(const char *name, uint32_t type, int32_t width = 0) {
-    FieldDescriptor d{};
-    std::strncpy(d.name, name, 32);
-    d.type = type;
-    d.width = width;
-    d.decimals = type == kFieldNumber ? 2 : -1;
-    return d;
-}
+using dbcore_test::Field;
 
-class HostJoinTest : public ::testing::Test {
+class HostJoinTest : public dbcore_test::LibraryTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
-        ASSERT_TRUE(testkit::CopyFromBuild("expresen.res"));
-        ASSERT_EQ(XInit(&drivers_, &count_, nullptr, nullptr, &host_, nullptr, nullptr, "EN", user_, pass_), 0);
+        ASSERT_NO_FATAL_FAILURE(StartLibrary());
         join_ = JoinCreate("C:\\docs\\Sales.ksr", 0);
         ASSERT_NE(join_, nullptr);
         const std::vector<FieldDescriptor> customers{Field("Id", kFieldNumber), Field("Name", kFieldText, 20),
@@ -45,13 +37,9 @@ class HostJoinTest : public ::testing::Test {
     }
     void TearDown() override {
         JoinFree(join_, 1);
-        XExit();
+        StopLibrary();
     }
 
-    DriverInfo *drivers_ = nullptr;
-    int32_t count_ = 0;
-    HostServices host_{};
-    char user_[64] = "", pass_[64] = "";
     AJoin *join_ = nullptr;
 };
 

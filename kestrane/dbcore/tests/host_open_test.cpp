@@ -11,6 +11,7 @@
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/join_open.h"
 #include "kstrexpr_key.h"
+#include "kestrane/dbcore/tests/library_fixture.h"
 #include "platform/testkit/testkit.h"
 #include "xapi.h"
 
@@ -27,13 +28,10 @@ FieldDescriptor Field(const char *name, uint32_t type, int32_t width, int32_t de
     return d;
 }
 
-class HostOpenTest : public ::testing::Test {
+class HostOpenTest : public dbcore_test::LibraryTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
-        ASSERT_TRUE(testkit::CopyFromBuild("expresen.res"));
-        ASSERT_TRUE(testkit::CopyFromBuild("dbxbase.so"));
-        ASSERT_EQ(XInit(&drivers_, &count_, nullptr, nullptr, &host_, nullptr, nullptr, "EN", user_, pass_), 0);
+        ASSERT_NO_FATAL_FAILURE(StartLibrary({"dbxbase.so"}));
         JoinHooks().drivers = drivers_;
         JoinHooks().driverCount = count_;
         driver_ = FindDriverByType(kKindDbase);
@@ -49,7 +47,7 @@ class HostOpenTest : public ::testing::Test {
     void TearDown() override {
         JoinFree(join_, 1);
         JoinHooks() = JoinHostHooks{};
-        XExit();
+        StopLibrary();
     }
     std::string Path(const char *name) { return testkit::TempDir() + "/" + name; }
     void Create(const char *name, const std::vector<FieldDescriptor> &fields) {
@@ -61,11 +59,7 @@ class HostOpenTest : public ::testing::Test {
         XCloseTable(t);
     }
 
-    DriverInfo *drivers_ = nullptr;
-    int32_t count_ = 0;
     int32_t driver_ = -1;
-    HostServices host_{};
-    char user_[64] = "", pass_[64] = "";
     std::vector<FieldDescriptor> customers_, orders_;
     AJoin *join_ = nullptr;
 };

@@ -11,27 +11,19 @@
 // exported C names); the other test files test the program's build.
 #undef KST_JOIN_HOST_BUILD
 #include "kestrane/dbcore/join.h"
+#include "kestrane/dbcore/tests/library_fixture.h"
 #include "platform/testkit/testkit.h"
 #include "kstrexpr_key.h"
 #include "xapi.h"
 
 namespace {
 
-FieldDescriptor Field(const char *name, uint32_t type, int32_t width = 0) {
-    FieldDescriptor d{};
-    std::strncpy(d.name, name, 32);
-    d.type = type;
-    d.width = width;
-    d.decimals = type == kFieldNumber ? 2 : -1;
-    return d;
-}
+using dbcore_test::Field;
 
-class JoinTest : public ::testing::Test {
+class JoinTest : public dbcore_test::LibraryTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
-        ASSERT_TRUE(testkit::CopyFromBuild("expresen.res"));
-        ASSERT_EQ(XInit(&drivers_, &count_, nullptr, nullptr, &host_, &intl_, &locale_, "EN", user_, pass_), 0);
+        ASSERT_NO_FATAL_FAILURE(StartLibrary({}, true));
         join_ = JoinCreate("test", 0);
         ASSERT_NE(join_, nullptr);
         // Table 1 exists from the start: Customers; then Orders.
@@ -42,7 +34,7 @@ class JoinTest : public ::testing::Test {
     }
     void TearDown() override {
         JoinFree(join_, 1);
-        XExit();
+        StopLibrary();
     }
     void AddTable(TableID id, const char *path, const std::vector<FieldDescriptor> &fields) {
         ATableDescriptor *t = JoinGetTable(join_, id);
@@ -58,12 +50,6 @@ class JoinTest : public ::testing::Test {
         return JoinResolveFieldName(table, field, id, &type, &size, &caseFlag, &r);
     }
 
-    DriverInfo *drivers_ = nullptr;
-    int32_t count_ = 0;
-    HostServices host_{};
-    uint8_t *intl_ = nullptr;
-    ExprLocale *locale_ = nullptr;
-    char user_[64] = "", pass_[64] = "";
     AJoin *join_ = nullptr;
 };
 
