@@ -65,7 +65,7 @@ void FreeFixedLayout(FixedTextLayout *layout);
 
 // After a change of the join: every field of the rows mapped (the join's
 // side: the export's sources, the import's targets). 1 valid; 0 when a field
-// cannot be mapped or the join no longer holds it (the spec is then left as
+// cannot be mapped or the join no longer holds it (the export or import setting is then left as
 // it was).
 using SpecFieldMapper = FieldID (*)(FieldID old, void *context);
 int32_t RemapExportSpec(AExportSpec *spec, AJoin *join, SpecFieldMapper map, void *context);
