@@ -280,6 +280,35 @@ void Paint(HWND h, ListView &v, HDC dc) {
     SelectObject(dc, old);
 }
 
+int TextWidth(HWND h, const ListView &v, const std::string &s) {
+    HDC dc = GetDC(h);
+    HGDIOBJ old = UseFont(dc, v.font);
+    SIZE sz{};
+    GetTextExtentPoint32A(dc, s.c_str(), static_cast<int>(s.size()), &sz);
+    SelectObject(dc, old);
+    ReleaseDC(h, dc);
+    return sz.cx;
+}
+
+// The width a column needs for its contents: the widest cell text (with
+// the small image in column 0), or also the header text when asked.
+int AutoWidth(HWND h, const ListView &v, size_t col, bool header) {
+    const int pad = 12;
+    int w = 0;
+    for (const auto &it : v.items) {
+        const std::string &s = col < it.text.size() ? it.text[col] : std::string();
+        w = std::max(w, TextWidth(h, v, s) + pad);
+    }
+    if (col == 0) {
+        int iw = ImageWidth(v, LVSIL_SMALL);
+        if (iw)
+            w += iw + 1;
+    }
+    if (header && col < v.columns.size())
+        w = std::max(w, TextWidth(h, v, v.columns[col].text) + pad);
+    return w;
+}
+
 void CopyOut(const std::string &s, LPSTR buf, int max) {
     if (!buf || max <= 0)
         return;
@@ -662,7 +691,12 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case LVM_SETCOLUMNWIDTH:
         if (wp >= v.columns.size())
             return FALSE;
-        v.columns[wp].cx = std::max(0, static_cast<int>(static_cast<int16_t>(LOWORD(lp))));
+    {
+        int cx = static_cast<int16_t>(LOWORD(lp));
+        if (cx == LVSCW_AUTOSIZE || cx == LVSCW_AUTOSIZE_USEHEADER)
+            cx = AutoWidth(h, v, wp, cx == LVSCW_AUTOSIZE_USEHEADER);
+        v.columns[wp].cx = std::max(0, cx);
+    }
         Redraw(h);
         return TRUE;
     case LVM_GETTOPINDEX: return v.top;
@@ -704,6 +738,11 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         return old;
     }
     case LVM_GETEXTENDEDLISTVIEWSTYLE: return v.ex_style;
+    case LVM_GETSTRINGWIDTHA: {
+        auto *s = reinterpret_cast<LPCSTR>(lp);
+        return s ? TextWidth(h, v, s) : 0;
+    }
+    case LVM_GETLISTSTYLE: return static_cast<LRESULT>(Style(h));
     default: return DefWindowProcA(h, msg, wp, lp);
     }
 }
