@@ -218,6 +218,61 @@ typedef struct tagDEVNAMES {
 KST_API BOOL PrintDlgA(LPPRINTDLGA lppd);
 #define PrintDlg PrintDlgA
 
+// ---------------------------------------------------------------- page set-up
+
+typedef UINT_PTR(CALLBACK *LPPAGESETUPHOOK)(HWND, UINT, WPARAM, LPARAM);
+typedef UINT_PTR(CALLBACK *LPPAGEPAINTHOOK)(HWND, UINT, WPARAM, LPARAM);
+
+typedef struct tagPSDA {
+    DWORD lStructSize;
+    HWND hwndOwner;
+    HGLOBAL hDevMode;  // DEVMODEA in a movable block (made when null)
+    HGLOBAL hDevNames; // DEVNAMES in a movable block (made when null)
+    DWORD Flags;
+    POINT ptPaperSize; // in the unit the flags name
+    RECT rtMinMargin;
+    RECT rtMargin;
+    HINSTANCE hInstance;
+    LPARAM lCustData;
+    LPPAGESETUPHOOK lpfnPageSetupHook;
+    LPPAGEPAINTHOOK lpfnPagePaintHook;
+    LPCSTR lpPageSetupTemplateName;
+    HGLOBAL hPageSetupTemplate;
+} PAGESETUPDLGA, *LPPAGESETUPDLGA;
+typedef PAGESETUPDLGA PAGESETUPDLG;
+typedef LPPAGESETUPDLGA LPPAGESETUPDLG;
+#define PAGESETUPDLG_SIZE_32 84
+
+#define PSD_DEFAULTMINMARGINS 0x00000000
+#define PSD_MINMARGINS 0x00000001
+#define PSD_MARGINS 0x00000002
+#define PSD_INTHOUSANDTHSOFINCHES 0x00000004
+#define PSD_INHUNDREDTHSOFMILLIMETERS 0x00000008
+#define PSD_DISABLEMARGINS 0x00000010
+#define PSD_DISABLEPRINTER 0x00000020
+#define PSD_NOWARNING 0x00000080
+#define PSD_DISABLEORIENTATION 0x00000100
+#define PSD_DISABLEPAPER 0x00000200
+#define PSD_RETURNDEFAULT 0x00000400
+#define PSD_SHOWHELP 0x00000800
+#define PSD_ENABLEPAGESETUPHOOK 0x00002000
+#define PSD_ENABLEPAGESETUPTEMPLATE 0x00008000
+#define PSD_ENABLEPAGESETUPTEMPLATEHANDLE 0x00020000
+#define PSD_ENABLEPAGEPAINTHOOK 0x00040000
+#define PSD_DISABLEPAGEPAINTING 0x00080000
+#define PSD_NONETWORKBUTTON 0x00200000
+
+// Control ids of the page set-up dialog: the sample page and its margins.
+#define rct1 0x0438
+#define rct2 0x0439
+#define rct3 0x043A
+#define edt5 0x0484
+#define edt6 0x0485
+#define edt7 0x0486
+
+KST_API BOOL PageSetupDlgA(LPPAGESETUPDLGA lppsd);
+#define PageSetupDlg PageSetupDlgA
+
 // ---------------------------------------------------------------- font
 
 typedef struct tagCHOOSEFONTA {

@@ -1,6 +1,7 @@
 // PrintDlgA: the print dialog and the print set-up dialog, the default
 // printer without a dialog (PD_RETURNDEFAULT), and the device mode and
-// device names handed back in movable blocks.
+// device names handed back in movable blocks; PageSetupDlgA: paper,
+// orientation and margins of the same printer.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -455,5 +456,278 @@ BOOL PrintDlgA(LPPRINTDLGA pd) {
             return FALSE;
         }
     }
+    return TRUE;
+}
+
+// ---------------------------------------------------------------- page set-up
+
+namespace {
+
+// Paper size in hundredths of a millimetre from a device mode.
+POINT PaperMm100(const DEVMODEA &dm) {
+    struct {
+        short id;
+        LONG w, h;
+    } known[] = {{DMPAPER_LETTER, 21590, 27940}, {DMPAPER_LEGAL, 21590, 35560}, {DMPAPER_A4, 21000, 29700},
+                 {DMPAPER_A3, 29700, 42000},     {DMPAPER_A5, 14800, 21000},   {DMPAPER_EXECUTIVE, 18415, 26670}};
+    POINT p{21590, 27940};
+    bool found = false;
+    for (auto &k : known)
+        if (k.id == dm.dmPaperSize) {
+            p = POINT{k.w, k.h};
+            found = true;
+        }
+    if (!found && dm.dmPaperWidth > 0 && dm.dmPaperLength > 0)
+        p = POINT{dm.dmPaperWidth * 10, dm.dmPaperLength * 10};
+    if (dm.dmOrientation == DMORIENT_LANDSCAPE)
+        std::swap(p.x, p.y);
+    return p;
+}
+
+struct PageSetupState {
+    LPPAGESETUPDLGA psd = nullptr;
+    Printer printer;
+    DEVMODEA dm{};
+    bool inches = true;
+};
+
+thread_local PageSetupState *g_page = nullptr;
+
+LONG ToUnit(LONG mm100, bool inches) { return inches ? (mm100 * 50 + 63) / 127 : mm100; }
+
+UINT_PTR CallPageHook(PageSetupState &s, HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+    if ((s.psd->Flags & PSD_ENABLEPAGESETUPHOOK) && s.psd->lpfnPageSetupHook)
+        return s.psd->lpfnPageSetupHook(dlg, msg, wp, lp);
+    return 0;
+}
+
+const int kMarginIds[4] = {edt4, edt5, edt6, edt7}; // left, top, right, bottom
+
+bool AcceptPage(HWND dlg, PageSetupState &s) {
+    PAGESETUPDLGA &psd = *s.psd;
+    LRESULT p = SendDlgItemMessageA(dlg, cmb2, CB_GETCURSEL, 0, 0);
+    if (p >= 0) {
+        s.dm.dmPaperSize = static_cast<SHORT>(SendDlgItemMessageA(dlg, cmb2, CB_GETITEMDATA, static_cast<WPARAM>(p), 0));
+        s.dm.dmFields |= DM_PAPERSIZE;
+    }
+    s.dm.dmOrientation = IsDlgButtonChecked(dlg, rad2) ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    s.dm.dmFields |= DM_ORIENTATION;
+    POINT paper = PaperMm100(s.dm);
+    paper.x = ToUnit(paper.x, s.inches);
+    paper.y = ToUnit(paper.y, s.inches);
+    RECT m = psd.rtMargin;
+    if (!(psd.Flags & PSD_DISABLEMARGINS)) {
+        LONG v[4];
+        for (int i = 0; i < 4; ++i) {
+            BOOL ok = FALSE;
+            v[i] = static_cast<LONG>(GetDlgItemInt(dlg, kMarginIds[i], &ok, FALSE));
+            if (!ok) {
+                MessageBoxA(dlg, "Margins must be whole numbers.", "Page Setup", MB_OK | MB_ICONEXCLAMATION);
+                SetFocus(GetDlgItem(dlg, kMarginIds[i]));
+                return false;
+            }
+        }
+        m = RECT{v[0], v[1], v[2], v[3]};
+        const RECT &mn = psd.rtMinMargin;
+        bool below_min = (psd.Flags & PSD_MINMARGINS) &&
+                         (m.left < mn.left || m.top < mn.top || m.right < mn.right || m.bottom < mn.bottom);
+        if (below_min || m.left + m.right >= paper.x || m.top + m.bottom >= paper.y) {
+            MessageBoxA(dlg, "The margins do not fit the page.", "Page Setup", MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+    }
+    psd.rtMargin = m;
+    psd.ptPaperSize = paper;
+    return true;
+}
+
+INT_PTR CALLBACK PageProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+    PageSetupState *sp = g_page;
+    if (!sp)
+        return FALSE;
+    PageSetupState &s = *sp;
+    PAGESETUPDLGA &psd = *s.psd;
+    if (msg == WM_INITDIALOG) {
+        SetDlgItemTextA(dlg, stc1, (s.printer.device + " on " + s.printer.port).c_str());
+        HWND paper = GetDlgItem(dlg, cmb2);
+        struct {
+            const char *name;
+            short id;
+        } papers[] = {{"Letter", DMPAPER_LETTER}, {"Legal", DMPAPER_LEGAL}, {"A4", DMPAPER_A4},
+                      {"A3", DMPAPER_A3},         {"A5", DMPAPER_A5}};
+        for (auto &p : papers) {
+            LRESULT at = SendMessageA(paper, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(p.name));
+            SendMessageA(paper, CB_SETITEMDATA, static_cast<WPARAM>(at), p.id);
+            if (p.id == s.dm.dmPaperSize)
+                SendMessageA(paper, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+        }
+        CheckRadioButton(dlg, rad1, rad2, s.dm.dmOrientation == DMORIENT_LANDSCAPE ? rad2 : rad1);
+        SetDlgItemTextA(dlg, stc2, s.inches ? "Margins (thousandths of an inch)" : "Margins (hundredths of a mm)");
+        const LONG m[4] = {psd.rtMargin.left, psd.rtMargin.top, psd.rtMargin.right, psd.rtMargin.bottom};
+        for (int i = 0; i < 4; ++i) {
+            SetDlgItemInt(dlg, kMarginIds[i], static_cast<UINT>(m[i]), FALSE);
+            if (psd.Flags & PSD_DISABLEMARGINS)
+                EnableWindow(GetDlgItem(dlg, kMarginIds[i]), FALSE);
+        }
+        if (psd.Flags & PSD_DISABLEPAPER)
+            EnableWindow(paper, FALSE);
+        if (psd.Flags & PSD_DISABLEORIENTATION)
+            for (int id : {rad1, rad2})
+                EnableWindow(GetDlgItem(dlg, id), FALSE);
+        if (!(psd.Flags & PSD_SHOWHELP))
+            if (HWND c = GetDlgItem(dlg, psh15))
+                ShowWindow(c, SW_HIDE);
+        if (UINT_PTR r = CallPageHook(s, dlg, msg, wp, reinterpret_cast<LPARAM>(s.psd)))
+            return static_cast<INT_PTR>(r);
+        return (psd.Flags & PSD_ENABLEPAGESETUPHOOK) ? FALSE : TRUE;
+    }
+    if (UINT_PTR r = CallPageHook(s, dlg, msg, wp, lp))
+        return static_cast<INT_PTR>(r);
+    if (msg != WM_COMMAND)
+        return FALSE;
+    switch (LOWORD(wp)) {
+    case IDOK:
+        if (AcceptPage(dlg, s))
+            EndDialog(dlg, IDOK);
+        return TRUE;
+    case IDCANCEL: EndDialog(dlg, IDCANCEL); return TRUE;
+    default: return FALSE;
+    }
+}
+
+DlgTemplate PageTemplate() {
+    DlgTemplate t = Frame("Page Setup", 232, 132);
+    auto add = [&t](DlgItem it) { t.items.push_back(std::move(it)); };
+    add(Item(0x82, "Printer:", 0xFFFF, 6, 6, 36, 9, SS_LEFT));
+    add(Item(0x82, "", stc1, 44, 6, 130, 9, SS_LEFT | SS_NOPREFIX));
+    add(Item(0x82, "Si&ze:", 0xFFFF, 6, 20, 40, 9, SS_LEFT));
+    add(Item(0x85, "", cmb2, 6, 30, 80, 60, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP));
+    add(Item(0x80, "Orientation", grp1, 94, 18, 80, 40, BS_GROUPBOX));
+    add(Item(0x80, "Po&rtrait", rad1, 100, 30, 60, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP));
+    add(Item(0x80, "&Landscape", rad2, 100, 42, 60, 10, BS_AUTORADIOBUTTON));
+    add(Item(0x82, "", stc2, 6, 62, 168, 9, SS_LEFT));
+    const char *names[4] = {"&Left:", "&Top:", "&Right:", "&Bottom:"};
+    for (int i = 0; i < 4; ++i) {
+        int x = 6 + (i % 2) * 84, y = 74 + (i / 2) * 16;
+        add(Item(0x82, names[i], 0xFFFF, x, y + 2, 30, 9, SS_LEFT | WS_GROUP));
+        add(Item(0x81, "", static_cast<uint32_t>(kMarginIds[i]), x + 32, y, 44, 12, ES_NUMBER | WS_BORDER | WS_TABSTOP));
+    }
+    add(Item(0x82, "", rct1, 180, 80, 40, 46, SS_GRAYRECT));
+    add(Item(0x80, "OK", IDOK, 180, 6, 46, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP));
+    add(Item(0x80, "Cancel", IDCANCEL, 180, 24, 46, 14, WS_GROUP | WS_TABSTOP));
+    add(Item(0x80, "&Help", psh15, 180, 42, 46, 14, WS_GROUP | WS_TABSTOP));
+    return t;
+}
+
+} // namespace
+
+BOOL PageSetupDlgA(LPPAGESETUPDLGA psd) {
+    SetError(0);
+    if (!psd || !SizeOk(psd->lStructSize, sizeof(PAGESETUPDLGA), PAGESETUPDLG_SIZE_32))
+        return FALSE;
+    if ((psd->Flags & PSD_RETURNDEFAULT) && (psd->hDevMode || psd->hDevNames)) {
+        SetError(PDERR_RETDEFFAILURE);
+        return FALSE;
+    }
+    if ((psd->Flags & PSD_ENABLEPAGESETUPHOOK) && !psd->lpfnPageSetupHook) {
+        SetError(CDERR_NOHOOK);
+        return FALSE;
+    }
+    PageSetupState s;
+    s.psd = psd;
+    s.inches = !(psd->Flags & PSD_INHUNDREDTHSOFMILLIMETERS);
+    Printer def;
+    bool have_default = DefaultPrinter(&def);
+    if (psd->hDevNames) {
+        if (!ReadDevNames(psd->hDevNames, &s.printer)) {
+            SetError(PDERR_INITFAILURE);
+            return FALSE;
+        }
+    } else if (have_default) {
+        s.printer = def;
+    } else {
+        SetError(PDERR_NODEFAULTPRN);
+        return FALSE;
+    }
+    if (!KstPrinterDefaults(s.printer.device.c_str(), &s.dm)) {
+        SetError(PDERR_PRINTERNOTFOUND);
+        return FALSE;
+    }
+    if (psd->hDevMode) {
+        const void *p = GlobalLock(psd->hDevMode);
+        if (p && GlobalSize(psd->hDevMode) >= offsetof(DEVMODEA, dmFormName)) {
+            DEVMODEA given{};
+            std::memcpy(&given, p, std::min(sizeof given, static_cast<size_t>(GlobalSize(psd->hDevMode))));
+            DWORD f = given.dmFields;
+            if (f & DM_ORIENTATION)
+                s.dm.dmOrientation = given.dmOrientation;
+            if (f & DM_PAPERSIZE)
+                s.dm.dmPaperSize = given.dmPaperSize;
+            s.dm.dmFields |= f & (DM_ORIENTATION | DM_PAPERSIZE);
+        }
+        if (p)
+            GlobalUnlock(psd->hDevMode);
+    }
+    // The dialog shows the request's unit and margins; a cancelled or failed
+    // dialog leaves the caller's record as it was.
+    const DWORD saved_flags = psd->Flags;
+    const RECT saved_margin = psd->rtMargin, saved_min = psd->rtMinMargin;
+    auto restore = [&] {
+        psd->Flags = saved_flags;
+        psd->rtMargin = saved_margin;
+        psd->rtMinMargin = saved_min;
+    };
+    psd->Flags &= ~static_cast<DWORD>(PSD_INTHOUSANDTHSOFINCHES | PSD_INHUNDREDTHSOFMILLIMETERS);
+    psd->Flags |= s.inches ? PSD_INTHOUSANDTHSOFINCHES : PSD_INHUNDREDTHSOFMILLIMETERS;
+    if (!(psd->Flags & PSD_MINMARGINS))
+        psd->rtMinMargin = RECT{0, 0, 0, 0};
+    if (!(psd->Flags & PSD_MARGINS)) {
+        LONG m = s.inches ? 1000 : 2500; // an inch, or 25 mm
+        psd->rtMargin = RECT{m, m, m, m};
+    }
+
+    if (psd->Flags & PSD_RETURNDEFAULT) {
+        POINT paper = PaperMm100(s.dm);
+        psd->ptPaperSize = POINT{ToUnit(paper.x, s.inches), ToUnit(paper.y, s.inches)};
+    } else {
+        DlgTemplate t;
+        bool custom = (psd->Flags & (PSD_ENABLEPAGESETUPTEMPLATE | PSD_ENABLEPAGESETUPTEMPLATEHANDLE)) != 0;
+        if (custom) {
+            bool by_handle = (psd->Flags & PSD_ENABLEPAGESETUPTEMPLATEHANDLE) != 0;
+            HINSTANCE from = by_handle ? HINSTANCE::FromValue(psd->hPageSetupTemplate.Value()) : psd->hInstance;
+            if (!CallerTemplate(from, psd->lpPageSetupTemplateName, by_handle, &t)) {
+                restore();
+                return FALSE;
+            }
+        } else {
+            t = PageTemplate();
+        }
+        PageSetupState *outer = g_page;
+        g_page = &s;
+        HWND dlg = CreateDialogFromTemplate(custom ? psd->hInstance : HINSTANCE(), t, psd->hwndOwner, PageProc, 0, true);
+        INT_PTR r = dlg ? RunModalDialog(dlg) : -1;
+        g_page = outer;
+        if (r == -1 && !dlg) {
+            SetError(CDERR_DIALOGFAILURE);
+            restore();
+            return FALSE;
+        }
+        if (r != IDOK) {
+            restore();
+            return FALSE;
+        }
+    }
+
+    std::memset(s.dm.dmDeviceName, 0, sizeof s.dm.dmDeviceName);
+    std::memcpy(s.dm.dmDeviceName, s.printer.device.c_str(), std::min<size_t>(s.printer.device.size(), CCHDEVICENAME - 1));
+    HGLOBAL dm = WriteDevMode(psd->hDevMode, s.dm);
+    HGLOBAL dn = WriteDevNames(psd->hDevNames, s.printer, have_default && lstrcmpiA(def.device.c_str(), s.printer.device.c_str()) == 0);
+    if (!dm || !dn) {
+        SetError(CDERR_MEMALLOCFAILURE);
+        restore();
+        return FALSE;
+    }
+    psd->hDevMode = dm;
+    psd->hDevNames = dn;
     return TRUE;
 }
