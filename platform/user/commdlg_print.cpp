@@ -77,6 +77,58 @@ bool ReadDevNames(HGLOBAL g, Printer *p) {
     return ok;
 }
 
+// Whether a printer is the system's default one (its device names say so).
+bool IsDefaultPrinter(const Printer &p) {
+    Printer def;
+    return DefaultPrinter(&def) && lstrcmpiA(def.device.c_str(), p.device.c_str()) == 0;
+}
+
+// The printer a dialog starts with: the caller's device names, else the
+// default printer, with its settings; the caller's device mode is laid over
+// them for the fields asked (only when it names this printer or none, if
+// sameDeviceOnly). False with the dialog's error set.
+bool StartingPrinter(HGLOBAL devNames, HGLOBAL devMode, DWORD fields, bool sameDeviceOnly, Printer *printer,
+                     DEVMODEA *dm) {
+    Printer def;
+    bool have_default = DefaultPrinter(&def);
+    if (devNames) {
+        if (!ReadDevNames(devNames, printer)) {
+            SetError(PDERR_INITFAILURE);
+            return false;
+        }
+    } else if (have_default) {
+        *printer = def;
+    } else {
+        SetError(PDERR_NODEFAULTPRN);
+        return false;
+    }
+    if (!KstPrinterDefaults(printer->device.c_str(), dm)) {
+        SetError(PDERR_PRINTERNOTFOUND);
+        return false;
+    }
+    if (!devMode)
+        return true;
+    const void *p = GlobalLock(devMode);
+    if (p && GlobalSize(devMode) >= offsetof(DEVMODEA, dmFormName)) {
+        DEVMODEA given{};
+        std::memcpy(&given, p, std::min(sizeof given, static_cast<size_t>(GlobalSize(devMode))));
+        if (!sameDeviceOnly || !given.dmDeviceName[0] ||
+            lstrcmpiA(reinterpret_cast<const char *>(given.dmDeviceName), printer->device.c_str()) == 0) {
+            DWORD f = given.dmFields & fields;
+            if (f & DM_ORIENTATION)
+                dm->dmOrientation = given.dmOrientation;
+            if (f & DM_PAPERSIZE)
+                dm->dmPaperSize = given.dmPaperSize;
+            if (f & DM_COPIES)
+                dm->dmCopies = given.dmCopies;
+            dm->dmFields |= f;
+        }
+    }
+    if (p)
+        GlobalUnlock(devMode);
+    return true;
+}
+
 // Writes the names into the caller's block (grown as needed) or a new one.
 HGLOBAL WriteDevNames(HGLOBAL g, const Printer &p, bool is_default) {
     size_t size = sizeof(DEVNAMES) + p.driver.size() + p.device.size() + p.port.size() + 3;
@@ -367,44 +419,9 @@ BOOL PrintDlgA(LPPRINTDLGA pd) {
             return FALSE;
         }
     }
-    Printer def;
-    bool have_default = DefaultPrinter(&def);
-    if (pd->hDevNames) {
-        if (!ReadDevNames(pd->hDevNames, &s.printer)) {
-            SetError(PDERR_INITFAILURE);
-            return FALSE;
-        }
-    } else if (have_default) {
-        s.printer = def;
-    } else {
-        SetError(PDERR_NODEFAULTPRN);
+    if (!StartingPrinter(pd->hDevNames, pd->hDevMode, DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES, true, &s.printer,
+                         &s.dm))
         return FALSE;
-    }
-    if (!KstPrinterDefaults(s.printer.device.c_str(), &s.dm)) {
-        SetError(PDERR_PRINTERNOTFOUND);
-        return FALSE;
-    }
-    if (pd->hDevMode) {
-        // The caller's settings, when they are for this printer.
-        const void *p = GlobalLock(pd->hDevMode);
-        if (p && GlobalSize(pd->hDevMode) >= offsetof(DEVMODEA, dmFormName)) {
-            DEVMODEA given{};
-            std::memcpy(&given, p, std::min(sizeof given, static_cast<size_t>(GlobalSize(pd->hDevMode))));
-            if (lstrcmpiA(reinterpret_cast<const char *>(given.dmDeviceName), s.printer.device.c_str()) == 0 ||
-                !given.dmDeviceName[0]) {
-                DWORD f = given.dmFields;
-                if (f & DM_ORIENTATION)
-                    s.dm.dmOrientation = given.dmOrientation;
-                if (f & DM_PAPERSIZE)
-                    s.dm.dmPaperSize = given.dmPaperSize;
-                if (f & DM_COPIES)
-                    s.dm.dmCopies = given.dmCopies;
-                s.dm.dmFields |= f & (DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES);
-            }
-        }
-        if (p)
-            GlobalUnlock(pd->hDevMode);
-    }
 
     if (!(pd->Flags & PD_RETURNDEFAULT)) {
         DlgTemplate t;
@@ -440,7 +457,7 @@ BOOL PrintDlgA(LPPRINTDLGA pd) {
     std::memset(s.dm.dmDeviceName, 0, sizeof s.dm.dmDeviceName);
     std::memcpy(s.dm.dmDeviceName, s.printer.device.c_str(), std::min<size_t>(s.printer.device.size(), CCHDEVICENAME - 1));
     HGLOBAL dm = WriteDevMode(pd->hDevMode, s.dm);
-    HGLOBAL dn = WriteDevNames(pd->hDevNames, s.printer, have_default && lstrcmpiA(def.device.c_str(), s.printer.device.c_str()) == 0);
+    HGLOBAL dn = WriteDevNames(pd->hDevNames, s.printer, IsDefaultPrinter(s.printer));
     if (!dm || !dn) {
         SetError(CDERR_MEMALLOCFAILURE);
         return FALSE;
@@ -636,38 +653,8 @@ BOOL PageSetupDlgA(LPPAGESETUPDLGA psd) {
     PageSetupState s;
     s.psd = psd;
     s.inches = !(psd->Flags & PSD_INHUNDREDTHSOFMILLIMETERS);
-    Printer def;
-    bool have_default = DefaultPrinter(&def);
-    if (psd->hDevNames) {
-        if (!ReadDevNames(psd->hDevNames, &s.printer)) {
-            SetError(PDERR_INITFAILURE);
-            return FALSE;
-        }
-    } else if (have_default) {
-        s.printer = def;
-    } else {
-        SetError(PDERR_NODEFAULTPRN);
+    if (!StartingPrinter(psd->hDevNames, psd->hDevMode, DM_ORIENTATION | DM_PAPERSIZE, false, &s.printer, &s.dm))
         return FALSE;
-    }
-    if (!KstPrinterDefaults(s.printer.device.c_str(), &s.dm)) {
-        SetError(PDERR_PRINTERNOTFOUND);
-        return FALSE;
-    }
-    if (psd->hDevMode) {
-        const void *p = GlobalLock(psd->hDevMode);
-        if (p && GlobalSize(psd->hDevMode) >= offsetof(DEVMODEA, dmFormName)) {
-            DEVMODEA given{};
-            std::memcpy(&given, p, std::min(sizeof given, static_cast<size_t>(GlobalSize(psd->hDevMode))));
-            DWORD f = given.dmFields;
-            if (f & DM_ORIENTATION)
-                s.dm.dmOrientation = given.dmOrientation;
-            if (f & DM_PAPERSIZE)
-                s.dm.dmPaperSize = given.dmPaperSize;
-            s.dm.dmFields |= f & (DM_ORIENTATION | DM_PAPERSIZE);
-        }
-        if (p)
-            GlobalUnlock(psd->hDevMode);
-    }
     // The dialog shows the request's unit and margins; a cancelled or failed
     // dialog leaves the caller's record as it was.
     const DWORD saved_flags = psd->Flags;
@@ -721,7 +708,7 @@ BOOL PageSetupDlgA(LPPAGESETUPDLGA psd) {
     std::memset(s.dm.dmDeviceName, 0, sizeof s.dm.dmDeviceName);
     std::memcpy(s.dm.dmDeviceName, s.printer.device.c_str(), std::min<size_t>(s.printer.device.size(), CCHDEVICENAME - 1));
     HGLOBAL dm = WriteDevMode(psd->hDevMode, s.dm);
-    HGLOBAL dn = WriteDevNames(psd->hDevNames, s.printer, have_default && lstrcmpiA(def.device.c_str(), s.printer.device.c_str()) == 0);
+    HGLOBAL dn = WriteDevNames(psd->hDevNames, s.printer, IsDefaultPrinter(s.printer));
     if (!dm || !dn) {
         SetError(CDERR_MEMALLOCFAILURE);
         restore();
