@@ -9,6 +9,7 @@
 #include "dataobj/drivers.h"
 #include "dataobj/state.h"
 #include "dataobj/text_table.h"
+#include "dataobj/wks_table.h"
 #include "platform/res/resource.h"
 
 namespace dataobj {
@@ -36,7 +37,7 @@ struct BuiltinDriver {
 void FillDelimitedVector(DriverVector *v) { text::FillDelimitedVector(v); }
 void FillFixedLengthVector(DriverVector *v) { text::FillFixedLengthVector(v); }
 void FillWorkbookVector(DriverVector *) {}
-void FillWorksheetVector(DriverVector *) {}
+void FillWorksheetVector(DriverVector *v) { wks::FillVector(v); }
 
 const BuiltinDriver kBuiltins[] = {
     {kDriverKindDelimited, "ascii", "Delimited Text", "txt", 267, 0, 2, 0, true, FillDelimitedVector},
