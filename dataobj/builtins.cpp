@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "dataobj/biff_table.h"
 #include "dataobj/drivers.h"
 #include "dataobj/state.h"
 #include "dataobj/text_table.h"
@@ -36,7 +37,7 @@ struct BuiltinDriver {
 // as they are written; an entry left empty answers -3001.
 void FillDelimitedVector(DriverVector *v) { text::FillDelimitedVector(v); }
 void FillFixedLengthVector(DriverVector *v) { text::FillFixedLengthVector(v); }
-void FillWorkbookVector(DriverVector *) {}
+void FillWorkbookVector(DriverVector *v) { biff::FillWorkbookVector(v); }
 void FillWorksheetVector(DriverVector *v) { wks::FillVector(v); }
 
 const BuiltinDriver kBuiltins[] = {
