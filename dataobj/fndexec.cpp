@@ -8,6 +8,7 @@
 
 #include "dataobj/fnd_block.h"
 #include "dataobj/fnd_eval.h"
+#include "dataobj/fnd_exec.h"
 #include "dataobj/state.h"
 #include "dataobj_fndexec.h"
 #include "dataobj_fndidx.h"
@@ -16,15 +17,6 @@
 #include "kestrane/dbcore/join.h"
 #include "kstrexpr_key.h"
 #include "xapi.h"
-
-struct FindExecution {
-    int32_t sortArea = 0;
-    int32_t kind = kFndExecMade;
-    int32_t count = 0;
-    // Kind 1.
-    FoundSetList *list = nullptr;
-    uint8_t *find = nullptr;
-};
 
 namespace dataobj {
 namespace {
@@ -65,6 +57,18 @@ void Release(FindExecution *x) {
         if (index && x->find && IsCriteriaFind(x->find))
             FndTempIndexClose(x->find, static_cast<int32_t>(Rd32(x->find, 228)),
                               static_cast<int32_t>(Rd32(x->find, 232)), 0);
+    } else if (x->kind == kFndExecDriver) {
+        x->batch.clear();
+        x->batch.shrink_to_fit();
+        // A driver selection (read modes 16 and 20) is the execution's own.
+        if ((x->readMode == kSearchSelection || x->readMode == kSearchRecordIds) && x->search && x->table)
+            XDeleteIndex(x->table, x->search);
+        x->search = nullptr;
+        FndListFree(x->filter);
+        x->filter = nullptr;
+        if (x->continuationKey)
+            exprDelS(x->continuationKey);
+        x->continuationKey = nullptr;
     }
     x->kind = kFndExecFinished;
 }
@@ -261,6 +265,180 @@ int32_t ScanNext(void *data, const uint8_t **keyOut, const uint8_t **recordOut) 
 
 } // namespace
 
+FindExecution *MakeDriverExecution(int32_t sortArea, TableHandle *table, const ATableDescriptor *tableDesc,
+                                   void *search, KeyExpression *continuationKey, uint32_t entrySize,
+                                   int32_t readMode, FoundSetList *filter, int32_t count) {
+    auto *x = new (std::nothrow) FindExecution;
+    if (!x)
+        return nullptr;
+    x->sortArea = sortArea;
+    x->kind = kFndExecDriver;
+    x->count = count;
+    x->table = table;
+    x->tableDesc = tableDesc;
+    x->search = search;
+    x->continuationKey = continuationKey;
+    x->entrySize = entrySize;
+    x->readMode = readMode;
+    x->filter = filter;
+    return x;
+}
+
+namespace {
+
+// Hands one fetched record (its record ID) to the caller and the sort area.
+int32_t Deliver(FindExecution *x, const uint8_t *recordId, FndRecordCallback callback, void *userData) {
+    const uint8_t *kept = recordId;
+    if (int32_t rc = callback(recordId, &kept, userData))
+        return rc;
+    if (!x->sortArea)
+        return 0;
+    int32_t number = 0;
+    return AppendSort(x->sortArea, &number, kept);
+}
+
+// Kind 3, whole records: the driver fills the caller's buffer with record
+// buffers; one batch per call.
+int32_t MoreDriverRecords(FindExecution *x, FndRecordCallback callback, void *userData, int32_t wanted,
+                          int32_t *count, uint32_t bufferSize, uint8_t *buffer) {
+    TableHandle *t = x->table;
+    const uint32_t idSize = t->recordIdSize;
+    int32_t n = wanted;
+    int32_t rc;
+    if (x->firstBatch) {
+        rc = XSearch(t, x->search, nullptr, x->readMode, &n, bufferSize, buffer);
+    } else {
+        const uint8_t *key = x->point.size() > idSize ? x->point.data() + idSize : nullptr;
+        rc = XSearchNext(t, x->search, nullptr, key, x->point.data(), x->readMode, &n, bufferSize, buffer);
+    }
+    if (rc != 0)
+        return rc;
+    if (n <= 0)
+        return kDbNoMore;
+    if (n > wanted)
+        return kDbSyntax; // more than asked: the batch cannot be trusted
+    x->firstBatch = false;
+    const uint32_t header = RecordBufferHeaderSize(t->fieldCount, idSize);
+    size_t offset = 0;
+    const uint8_t *last = nullptr;
+    for (int32_t i = 0; i < n; ++i) {
+        if (offset + 4 > bufferSize)
+            return kDbSyntax;
+        const uint32_t used = Rd32(buffer, static_cast<uint32_t>(offset));
+        if (used < header || used > bufferSize - offset)
+            return kDbSyntax;
+        uint8_t *record = buffer + offset;
+        if (int32_t e = Deliver(x, RecordBufferRecordId(record, t->fieldCount), callback, userData))
+            return e;
+        last = record;
+        offset += used;
+    }
+    // The continuation point: the last record's ID and its key value.
+    const uint8_t *lastId = RecordBufferRecordId(const_cast<uint8_t *>(last), t->fieldCount);
+    x->point.assign(lastId, lastId + idSize);
+    if (x->continuationKey && x->tableDesc) {
+        uint8_t *key = nullptr;
+        if (int32_t e = EvalRecordKey(x->continuationKey, *x->tableDesc, last, false, &key))
+            return e;
+        x->point.insert(x->point.end(), key, key + exprSizeS(x->continuationKey));
+    }
+    *count = n;
+    return 0;
+}
+
+// Kind 3 in read mode 20: record IDs straight into the caller's buffer.
+int32_t MoreDriverIds(FindExecution *x, int32_t wanted, int32_t *count, uint32_t bufferSize, uint8_t *buffer) {
+    TableHandle *t = x->table;
+    const uint32_t idSize = t->recordIdSize;
+    if (idSize == 0 || x->entrySize < idSize)
+        return kDbSyntax;
+    int32_t n = std::min<int32_t>(wanted, static_cast<int32_t>(bufferSize / x->entrySize));
+    if (n <= 0)
+        return kDbNotAvailable; // no room for one record ID
+    const int32_t asked = n;
+    const int32_t rc = x->firstBatch
+                           ? XSearchIdx(t, reinterpret_cast<DrvArg>(x->search), nullptr, x->readMode, &n, buffer)
+                           : XSearchNextIdx(t, reinterpret_cast<DrvArg>(x->search), nullptr, nullptr,
+                                            x->point.data(), x->readMode, &n, buffer);
+    if (rc != 0)
+        return rc;
+    if (n <= 0)
+        return kDbNoMore;
+    if (n > asked)
+        return kDbSyntax;
+    x->firstBatch = false;
+    const uint8_t *last = buffer + static_cast<size_t>(n - 1) * idSize;
+    x->point.assign(last, last + idSize);
+    *count = n;
+    return 0;
+}
+
+// Kind 3, entries into the execution's own batch: every entry that passes
+// the filter goes to the caller; batches are read until one has passed.
+int32_t MoreDriverEntries(FindExecution *x, FndRecordCallback callback, void *userData) {
+    TableHandle *t = x->table;
+    const uint32_t idSize = t->recordIdSize;
+    if (x->entrySize < idSize || x->entrySize == 0 || x->entrySize > 65534)
+        return kDbSyntax;
+    if (x->batch.empty()) {
+        for (uint32_t cap = 65534 / x->entrySize; cap; cap /= 2) {
+            try {
+                x->batch.assign(static_cast<size_t>(cap) * x->entrySize, 0);
+                x->capacity = cap;
+                break;
+            } catch (...) {
+            }
+        }
+        if (x->batch.empty())
+            return kDbNoMemory;
+    }
+    for (;;) {
+        int32_t n = static_cast<int32_t>(x->capacity);
+        int32_t rc;
+        if (x->firstBatch) {
+            rc = XSearchIdx(t, reinterpret_cast<DrvArg>(x->search), nullptr, x->readMode, &n, x->batch.data());
+        } else {
+            const uint8_t *key = x->entrySize > idSize ? x->point.data() + idSize : nullptr;
+            rc = XSearchNextIdx(t, reinterpret_cast<DrvArg>(x->search), nullptr, key, x->point.data(), x->readMode,
+                                &n, x->batch.data());
+        }
+        if (rc != 0)
+            return rc;
+        if (n <= 0)
+            return kDbNoMore;
+        if (static_cast<uint32_t>(n) > x->capacity)
+            return kDbSyntax;
+        x->firstBatch = false;
+        int32_t passed = 0;
+        for (int32_t i = 0; i < n; ++i) {
+            const uint8_t *entry = x->batch.data() + static_cast<size_t>(i) * x->entrySize;
+            if (x->filter && FndListTest(x->filter, Rd32(entry, 0)) != 1)
+                continue;
+            if (int32_t e = Deliver(x, entry, callback, userData))
+                return e;
+            ++passed;
+        }
+        const uint8_t *last = x->batch.data() + static_cast<size_t>(n - 1) * x->entrySize;
+        x->point.assign(last, last + x->entrySize);
+        if (passed)
+            return 0;
+    }
+}
+
+int32_t MoreDriver(FindExecution *x, FndRecordCallback callback, void *userData, int32_t wanted, int32_t *count,
+                   uint32_t bufferSize, void *buffer) {
+    if (!x->table || !x->search)
+        return kDbSyntax;
+    auto *out = static_cast<uint8_t *>(buffer);
+    if (x->readMode == kSearchRecordIds && wanted > 0 && out)
+        return MoreDriverIds(x, wanted, count, bufferSize, out);
+    if (wanted > 0 && out && bufferSize && !x->filter && x->readMode != kSearchRecordIds)
+        return MoreDriverRecords(x, callback, userData, wanted, count, bufferSize, out);
+    return MoreDriverEntries(x, callback, userData);
+}
+
+} // namespace
+
 FindExecution *MakeListExecution(FoundSetList *list, uint8_t *find, int32_t sortArea, int32_t count) {
     auto *x = new (std::nothrow) FindExecution;
     if (!x)
@@ -439,11 +617,9 @@ KST_API int32_t FndExecStart(uint8_t **findRef, FindExecution **execution, FndRe
     if (execution)
         *execution = nullptr;
     uint8_t *find = findRef ? *findRef : nullptr;
-    // Grouping and summaries are only ever done by the driver-side query,
-    // which this library does not offer yet: it fails, and no other strategy
-    // may stand in for it.
-    if (grouping || summaries)
-        return -1;
+    // Grouping and summaries are only ever done by the driver-side query: when
+    // it fails, no other strategy may stand in for it.
+    const bool driverOnly = grouping || summaries;
     if (find && IsCriteriaFind(find))
         Wr16(find, kFbMemo + 2, 0);
     Phase(sortKey ? 2 : 1);
@@ -472,28 +648,42 @@ KST_API int32_t FndExecStart(uint8_t **findRef, FindExecution **execution, FndRe
         return FndSortResults(sortKey, t, &tableKey, &results, t, context);
     };
 
-    if (!find) {
+    // A sort without a find: the driver sorts, else every record is sorted.
+    auto sortAll = [&]() -> int32_t {
         if (!sortKey)
             return 0;
-        // A sort without a find: every record of the table, sorted.
         *strategy = kFndStrategySortAll;
         if (int32_t rc = sortSteps(table))
             return rc;
-        return FndScanStart(nullptr, nullptr, nullptr, execution, recordCallback, userData, sortArea, sortHandle,
-                            sortKey, results, nullptr, nullptr, 0, 1, table, context);
-    }
+        const int32_t rc = FndExtQueryStart(nullptr, 0, nullptr, nullptr, table, execution, recordCallback, userData,
+                                            sortArea, sortHandle, sortKey, results, grouping, summaries, context);
+        if (rc == 0 || rc == kDbDeclined || driverOnly)
+            return rc;
+        return FndSortAllStart(execution, recordCallback, userData, sortArea, sortHandle, sortKey, results, table,
+                               context);
+    };
+    if (!find)
+        return sortAll();
     if (IsExpressionFind(find)) {
         const KeyExpression *key = sortKey ? sortKey : FndGetSortKey(find);
         uint32_t length = 0;
         const uint8_t *code = FndGetCondition(find, &length);
-        if (key) {
-            sortKey = key;
-            if (int32_t rc = sortSteps(1))
-                return rc;
-        }
-        *strategy = kFndStrategyScan;
+        sortKey = key;
         if (!code)
-            return 0;
+            return sortAll();
+        if (key)
+            if (int32_t rc = sortSteps(table))
+                return rc;
+        const int32_t rc = FndExtQueryStart(code, length, nullptr, nullptr, table, execution, recordCallback,
+                                            userData, sortArea, sortHandle, key, results, grouping, summaries,
+                                            context);
+        if (rc == 0 || rc == kDbDeclined) {
+            *strategy = kFndStrategyDriver;
+            return rc;
+        }
+        if (driverOnly)
+            return rc;
+        *strategy = kFndStrategyScan;
         return FndScanStart(find, code, nullptr, execution, recordCallback, userData, sortArea, sortHandle, key,
                             results, nullptr, nullptr, 0, 0, table, context);
     }
@@ -526,7 +716,22 @@ KST_API int32_t FndExecStart(uint8_t **findRef, FindExecution **execution, FndRe
             everyRequest = everyRequest && FndGetExpr(find, q, first) != nullptr;
         if (int32_t rc = sortSteps(first))
             return rc;
-        if (everyRequest && !grouping && !summaries) {
+        // The driver evaluates the find when it can. A request without
+        // criteria on the table matches every record, which the criteria's
+        // condition cannot say: such finds stay here.
+        if (everyRequest) {
+            const int32_t rc = FndExtQueryStart(nullptr, 0, find, chain, first, execution, recordCallback, userData,
+                                                sortArea, sortHandle, sortKey, results, grouping, summaries, context);
+            if (rc == 0 || rc == kDbDeclined) {
+                *strategy = kFndStrategyDriver;
+                return rc;
+            }
+            if (driverOnly)
+                return rc;
+        } else if (driverOnly) {
+            return -1;
+        }
+        if (everyRequest) {
             const int32_t rc = FndIdxBitmapStart(find, chain, execution, recordCallback, userData, sortArea,
                                                  sortHandle, sortKey, results, nullptr, 0, first, context);
             if (rc == 0) {
@@ -553,6 +758,8 @@ KST_API int32_t FndExecStart(uint8_t **findRef, FindExecution **execution, FndRe
                             first, context);
     }
     // Several tables: the sequential scan in multi-table mode.
+    if (driverOnly)
+        return -1;
     if (int32_t rc = sortSteps(table))
         return rc;
     if (int32_t rc = FndCriteriaResults(find, table, &results, table, context))
@@ -563,7 +770,8 @@ KST_API int32_t FndExecStart(uint8_t **findRef, FindExecution **execution, FndRe
 }
 
 KST_API int32_t FndExecMore(FindExecution *x, FndRecordCallback recordCallback, void *userData, int32_t *count,
-                            uint32_t, void *, AJoin *) {
+                            uint32_t bufferSize, void *buffer, AJoin *) {
+    const int32_t wanted = count ? *count : 0;
     if (count)
         *count = 0;
     if (!x)
@@ -595,6 +803,12 @@ KST_API int32_t FndExecMore(FindExecution *x, FndRecordCallback recordCallback, 
         }
         return 0;
     }
+    case kFndExecDriver: {
+        const int32_t rc = MoreDriver(x, recordCallback, userData, wanted, count, bufferSize, buffer);
+        if (rc != 0)
+            Release(x);
+        return rc;
+    }
     default: Release(x); return kDbSyntax;
     }
 }
@@ -602,9 +816,22 @@ KST_API int32_t FndExecMore(FindExecution *x, FndRecordCallback recordCallback, 
 KST_API int32_t FndExecCount(void *, FindExecution *x, int32_t *count) {
     if (!count)
         return kDbSyntax;
-    *count = x ? x->count : -1;
-    if (x && x->kind == kFndExecList && x->count < 0)
-        *count = -1;
+    *count = -1;
+    if (!x)
+        return 0;
+    // Grouped records (read mode 20) have no count: the table's record count
+    // would not be theirs.
+    if (x->count < 0 && x->table && (x->kind == kFndExecDriver || x->kind == kFndExecIndexRuns) &&
+        x->readMode != kSearchRecordIds) {
+        int32_t n = -1;
+        const int32_t rc = x->kind == kFndExecDriver && x->readMode == kSearchSelection
+                               ? XSearchCount(x->table, x->search, &n, 1)
+                               : XRecordCount(x->table, &n, 1);
+        if (rc != 0)
+            return rc;
+        x->count = n;
+    }
+    *count = x->count;
     return 0;
 }
 

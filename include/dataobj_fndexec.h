@@ -60,3 +60,64 @@ KST_API int32_t FndScanStart(uint8_t *find, const uint8_t *condition, const uint
                              int32_t sortArea, int32_t *sortHandle, const KeyExpression *sortKey,
                              FindResults *findResults, FoundSetList *listToFill, FoundSetList **list,
                              int32_t reserved, int32_t multiTable, uint16_t table, AJoin *context);
+
+// ---------------------------------------------------------------------------
+// Driver-side queries. A driver whose tables answer table property 12 with
+// nonzero evaluates finds itself through its extended-query entries, called
+// as follows (every pointer passed as a DrvArg):
+//   ExtCreate(table, const KeyExpression *key or 0, void **selectionOut,
+//             FndFieldResolver resolver, void *resolverContext)
+//       a new selection of the table's records, ordered by key when given;
+//       key and condition field references are resolved through resolver
+//   ExtAddExpr(table, selection, const KeyExpression *condition or 0)
+//       keeps the records whose condition (one true/false part) is true
+//   ExtAddGroupBy / ExtAddSummary(table, selection, const KeyExpression *,
+//             resolver, resolverContext)
+//   ExtJoinTrue(table, TableHandle *other)      nonzero: can join other
+//   ExtCombine(table, selection, void *other)   the other selection takes
+//       part: one of the same table is united into this one; one of
+//       another table restricts this one through the joins added with it
+//   ExtAddJoin(table, selection, TableHandle *a, const KeyExpression *keyA,
+//             TableHandle *b, const KeyExpression *keyB)
+//       links a and b where keyA equals keyB (the keys read their table's
+//       fields by 0-based number in its field list)
+// The resolver and its context stay valid until the last Ext call that
+// builds the selection returns (ExtAddExpr uses ExtCreate's); a driver
+// resolves every reference by then. The selection is read with the search
+// modes 16, 17 and 20 and released with DeleteIndex.
+struct TableHandle;
+
+// Field reference -> table handle (null for pseudo tables), field number
+// (the low 16 bits: 1 for the table's first field) and table position (the
+// high 16 bits). Always 0.
+typedef int32_t (*FndFieldResolver)(uint32_t fieldId, TableHandle **table, uint32_t *fieldNumber,
+                                    uint16_t *tablePosition, void *context);
+struct FndResolverContext {
+    TableHandle *fixed; // every reference resolves to this table when set
+    AJoin *join;        // else: the query context's table at the position
+};
+KST_API int32_t FndExtFieldResolve(uint32_t fieldId, TableHandle **table, uint32_t *fieldNumber,
+                                   uint16_t *tablePosition, void *context);
+
+// The driver-side query: -1 when the table offers none or the condition
+// cannot be handed over (the caller tries the next strategy). condition:
+// compiled code, or null to take the criteria of find from firstPart on.
+// With find results whose links the driver cannot join, the selection is
+// sorted here (FndExtSortJoined). Grouping or summaries give an execution
+// without a count (-1) that delivers record IDs.
+KST_API int32_t FndExtQueryStart(const uint8_t *condition, uint32_t conditionLength, uint8_t *find,
+                                 const uint8_t *firstPart, uint16_t table, FindExecution **execution,
+                                 FndRecordCallback recordCallback, void *userData, int32_t sortArea,
+                                 int32_t *sortHandle, const KeyExpression *sortKey, FindResults *results,
+                                 const KeyExpression *grouping, const KeyExpression *summaries, AJoin *context);
+// Reads a driver selection into the sort here; on success the selection is
+// released and the execution finished.
+KST_API int32_t FndExtSortJoined(FindExecution **execution, uint16_t table, void *selection,
+                                 const KeyExpression *sortKey, FindResults *results, FndRecordCallback recordCallback,
+                                 void *userData, int32_t sortArea, int32_t *sortHandle, AJoin *context);
+// A sort without a find: a one-part key on a field of the table gives an
+// execution that reads the table in that field's index order later;
+// otherwise every record is read now, in batches, into the sort.
+KST_API int32_t FndSortAllStart(FindExecution **execution, FndRecordCallback recordCallback, void *userData,
+                                int32_t sortArea, int32_t *sortHandle, const KeyExpression *sortKey,
+                                FindResults *results, uint16_t table, AJoin *context);

@@ -26,15 +26,29 @@
 //              driver's own row (not a record buffer), so a caller that reads
 //              it without DirectConvFld sees nonsense.
 //   Counters   the property numbers 2000+slot answer how often the entry of
-//              that slot was called (the tests check which way a find went).
+//              that slot was called (the tests check which way a find went);
+//              property 3000 answers the number of live selections.
+//   Queries    the extended-query entries as include/dataobj_fndexec.h
+//              describes them, evaluated here over the rows: conditions,
+//              order, grouping (the first record of each group), unions of
+//              selections of one table, and restriction by a selection of
+//              another table through the joins added with it. Field
+//              references of another table are read through a join to it
+//              (its first matching row, else blank). Selections are read in
+//              the modes 16, 17 and 20; property 1003 makes ExtJoinTrue
+//              answer 0 for the table (on either side), property 1004 makes
+//              ExtAddExpr fail with -2008. Summaries are accepted and
+//              ignored. ReadCache / CloseCache only count their calls.
 #include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <new>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "dataobj_fndexec.h"
 #include "dbplugin.h"
 #include "kstrexpr_key.h"
 #include "marker.h"
@@ -46,7 +60,10 @@ namespace {
 constexpr int32_t kMemPropDirect = 1000;
 constexpr int32_t kMemPropCase = 1001;
 constexpr int32_t kMemPropNoIndex = 1002;
+constexpr int32_t kMemPropNoJoin = 1003;
+constexpr int32_t kMemPropExtFail = 1004;
 constexpr int32_t kMemPropCalls = 2000;
+constexpr int32_t kMemPropSelections = 3000;
 constexpr int32_t kNoRecord = -1011;
 constexpr int32_t kBadIndex = -1012;
 constexpr uint32_t kRid = 4;
@@ -91,12 +108,34 @@ std::map<std::string, std::shared_ptr<MemTable>> &Tables() {
     return tables;
 }
 std::map<int32_t, int32_t> g_calls;
+std::set<const TableHandle *> g_handles; // the open handles of this driver
 
 MemTable &T(TableHandle *h) { return *reinterpret_cast<MemHandle *>(h)->t; }
 void Count(int32_t slot) { ++g_calls[slot]; }
 
 // ---------------------------------------------------------------------------
 // Keys.
+
+// A copy part by part, each part keeping its value size.
+int32_t CopyKey(const KeyExpression *source, KeyExpression **out) {
+    *out = nullptr;
+    if (exprCreateS(out) != 0 || !*out)
+        return kDbNoMemory;
+    for (uint32_t i = 0; i < exprPartCountS(source); ++i) {
+        const uint8_t *code = nullptr;
+        int32_t length = 0, type = 0, size = 0, direction = 0;
+        if (exprPartS(source, i, &code, &length, &type, &size, &direction) != 0) {
+            exprDelS(*out);
+            *out = nullptr;
+            return kDbSyntax;
+        }
+        if (exprAddS(code, length, type, size, direction, out) != 0) {
+            *out = nullptr; // released by exprAddS
+            return kDbNoMemory;
+        }
+    }
+    return 0;
+}
 
 struct KeySource {
     const MemTable *t;
@@ -259,6 +298,7 @@ int32_t NewHandle(const char *path, std::shared_ptr<MemTable> t, TableHandle **o
     h->head.recordIdSize = kRid;
     std::strncpy(h->head.tableName, path, kTableNameSize - 1);
     *out = &h->head;
+    g_handles.insert(*out);
     return 0;
 }
 
@@ -288,6 +328,7 @@ int32_t CreateTable(void *, const char *path, int32_t fieldCount, const FieldDes
 }
 
 int32_t CloseTable(TableHandle *table) {
+    g_handles.erase(table);
     delete reinterpret_cast<MemHandle *>(table);
     return 0;
 }
@@ -420,8 +461,496 @@ int32_t Records(TableHandle *table, DrvArg index, const void *key, int32_t mode,
     return 0;
 }
 
-// Selections (modes 16 and 17): this driver makes no driver-side queries;
-// an index handle read in these modes stands for the selection of every
+// ---------------------------------------------------------------------------
+// Extended queries.
+
+constexpr uint32_t kFirstSelection = 0x40000000u;
+
+// A join of two tables by a key of each (fields by 0-based number).
+struct MemJoin {
+    MemTable *a = nullptr, *b = nullptr;
+    KeyExpression *ka = nullptr, *kb = nullptr;
+};
+
+// The records of another table's selection that restrict this one.
+struct Partner {
+    MemTable *t = nullptr;
+    std::vector<uint32_t> rids;
+};
+
+struct MemSelection {
+    std::shared_ptr<MemTable> home;
+    FndFieldResolver resolver = nullptr;
+    void *resolverContext = nullptr;
+    std::vector<MemTable *> tables;            // local table number -> table (0: home)
+    KeyExpression *key = nullptr;              // the order, references made local
+    std::vector<KeyExpression *> conditions;   // likewise
+    KeyExpression *group = nullptr;
+    bool hasBase = false;
+    std::vector<uint32_t> base;                // the records a union fixed
+    std::vector<Partner> partners;
+    std::vector<MemJoin> joins;
+    bool ready = false;
+    std::vector<std::pair<std::vector<uint8_t>, uint32_t>> rows; // key, record ID, in order
+    std::map<uint32_t, size_t> positionOf;
+    uint32_t keySize = 0;
+    ~MemSelection() {
+        for (KeyExpression *k : conditions)
+            exprDelS(k);
+        if (key)
+            exprDelS(key);
+        if (group)
+            exprDelS(group);
+        for (MemJoin &j : joins) {
+            exprDelS(j.ka);
+            exprDelS(j.kb);
+        }
+    }
+};
+
+std::map<uint32_t, std::unique_ptr<MemSelection>> g_selections;
+uint32_t g_nextSelection = kFirstSelection;
+
+MemSelection *SelectionOf(DrvArg handle) {
+    auto it = g_selections.find(static_cast<uint32_t>(handle));
+    return it == g_selections.end() ? nullptr : it->second.get();
+}
+
+MemTable *TableOf(DrvArg handle) {
+    auto *h = reinterpret_cast<const TableHandle *>(handle);
+    if (!h || !g_handles.count(h))
+        return nullptr;
+    return reinterpret_cast<const MemHandle *>(h)->t.get();
+}
+
+// Rewrites the field references of a copied expression to local ones
+// (table number << 16 | 0-based field) through the caller's resolver.
+struct Localize {
+    MemSelection *s;
+    int32_t error = 0;
+};
+int32_t LocalizeField(uint8_t *operands, void *value) {
+    Localize &l = *static_cast<Localize *>(value);
+    const uint32_t id = kst::LoadLE32(operands + 1);
+    TableHandle *h = nullptr;
+    uint32_t number = 0;
+    uint16_t position = 0;
+    if (!l.s->resolver || l.s->resolver(id, &h, &number, &position, l.s->resolverContext) != 0)
+        return l.error = kDbNotAvailable;
+    MemTable *t = TableOf(reinterpret_cast<DrvArg>(h));
+    if (!t || number == 0 || number > t->fields.size())
+        return l.error = kDbNotAvailable;
+    auto it = std::find(l.s->tables.begin(), l.s->tables.end(), t);
+    const size_t local = static_cast<size_t>(it - l.s->tables.begin());
+    if (it == l.s->tables.end())
+        l.s->tables.push_back(t);
+    kst::StoreLE32(operands + 1, static_cast<uint32_t>(local << 16) | (number - 1));
+    return 0;
+}
+int32_t LocalCopy(MemSelection &s, const KeyExpression *source, KeyExpression **out) {
+    KeyExpression *local = nullptr;
+    if (int32_t rc = CopyKey(source, &local))
+        return rc;
+    Localize l{&s};
+    if (exprFindFldS(local, LocalizeField, &l) != 0 || l.error) {
+        exprDelS(local);
+        return l.error ? l.error : kDbNotAvailable;
+    }
+    // The walk may resize parts to their fields: the caller's sizes stand,
+    // since entries carry key values of the caller's size.
+    *out = nullptr;
+    int32_t rc = exprCreateS(out) == 0 && *out ? 0 : kDbNoMemory;
+    for (uint32_t i = 0; rc == 0 && i < exprPartCountS(source); ++i) {
+        const uint8_t *code = nullptr, *unused = nullptr;
+        int32_t length = 0, type = 0, size = 0, direction = 0, n = 0;
+        if (exprPartS(local, i, &code, &length, &type, &n, &direction) != 0 ||
+            exprPartS(source, i, &unused, &n, &type, &size, &direction) != 0) {
+            rc = kDbSyntax;
+        } else if (exprAddS(code, length, type, size, direction, out) != 0) {
+            *out = nullptr; // released by exprAddS
+            rc = kDbNoMemory;
+        }
+    }
+    exprDelS(local);
+    if (rc != 0 && *out) {
+        exprDelS(*out);
+        *out = nullptr;
+    }
+    return rc;
+}
+
+// The value of a one-part key on a row: flag byte and value.
+bool KeyValue(const MemTable &t, const KeyExpression *k, const Row &r, std::vector<uint8_t> *out) {
+    KeySource src{&t, r.buf.data()};
+    uint8_t *key = nullptr;
+    if (exprEvalS(k, KeyField, &src, &key) != 0 || !key)
+        return false;
+    out->assign(key, key + exprSizeS(k));
+    return true;
+}
+int32_t KeyType(const KeyExpression *k) {
+    const uint8_t *code = nullptr;
+    int32_t length = 0, type = 0, size = 0, direction = 0;
+    exprPartS(k, 0, &code, &length, &type, &size, &direction);
+    return type;
+}
+bool Matches(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b, int32_t type) {
+    if (a.empty() || b.empty() || (a[0] & KEY_BLANK_FLAG) || (b[0] & KEY_BLANK_FLAG))
+        return false; // a blank value joins nothing
+    return CmpValues(a.data(), b.data(), type, 0) == 0;
+}
+
+// Evaluating a local expression on a home row: fields of other tables come
+// from the first row joined to it.
+struct RowSource {
+    MemSelection *s;
+    const Row *row;
+    std::vector<uint8_t> scratch;
+};
+int32_t RowField(uint32_t fieldId, void **value, int32_t *blank, void *context) {
+    RowSource &rs = *static_cast<RowSource *>(context);
+    const size_t local = fieldId >> 16;
+    if (local == 0) {
+        KeySource src{rs.s->home.get(), rs.row->buf.data()};
+        return KeyField(fieldId & 0xFFFFu, value, blank, &src);
+    }
+    if (local >= rs.s->tables.size())
+        return EXPR_ERR_FIELD;
+    MemTable *other = rs.s->tables[local];
+    MemTable *home = rs.s->home.get();
+    for (const MemJoin &j : rs.s->joins) {
+        const bool forward = j.a == home && j.b == other, backward = j.b == home && j.a == other;
+        if (!forward && !backward)
+            continue;
+        std::vector<uint8_t> mine, theirs;
+        if (!KeyValue(*home, forward ? j.ka : j.kb, *rs.row, &mine))
+            return EXPR_ERR_FIELD;
+        for (const Row &r : other->rows) {
+            if (!r.live || !KeyValue(*other, forward ? j.kb : j.ka, r, &theirs))
+                continue;
+            if (Matches(mine, theirs, KeyType(j.ka))) {
+                KeySource src{other, r.buf.data()};
+                rs.scratch = r.buf; // the value must outlive this call
+                src.buf = rs.scratch.data();
+                return KeyField(fieldId & 0xFFFFu, value, blank, &src);
+            }
+        }
+        break;
+    }
+    *blank = 1;
+    return 0;
+}
+
+int32_t Materialize(MemSelection &s) {
+    if (s.ready)
+        return 0;
+    MemTable &t = *s.home;
+    std::set<uint32_t> base(s.base.begin(), s.base.end());
+    std::vector<const Row *> kept;
+    for (const Row &r : t.rows) {
+        if (!r.live || (s.hasBase && !base.count(r.rid)))
+            continue;
+        bool in = true;
+        for (KeyExpression *c : s.conditions) {
+            RowSource src{&s, &r, {}};
+            uint8_t *v = nullptr;
+            if (exprEvalS(c, RowField, &src, &v) != 0 || !v)
+                return kDbSyntax;
+            in = !(v[0] & KEY_BLANK_FLAG) && kst::LoadLE16(v + 1) != 0;
+            if (!in)
+                break;
+        }
+        if (in)
+            kept.push_back(&r);
+    }
+    // Restriction by the other tables' selections through the joins.
+    for (const Partner &p : s.partners) {
+        for (const MemJoin &j : s.joins) {
+            const bool forward = j.a == &t && j.b == p.t, backward = j.b == &t && j.a == p.t;
+            if (!forward && !backward)
+                continue;
+            std::vector<std::vector<uint8_t>> values;
+            for (uint32_t rid : p.rids) {
+                if (rid == 0 || rid > p.t->rows.size() || !p.t->rows[rid - 1].live)
+                    continue;
+                std::vector<uint8_t> v;
+                if (KeyValue(*p.t, forward ? j.kb : j.ka, p.t->rows[rid - 1], &v))
+                    values.push_back(std::move(v));
+            }
+            const int32_t type = KeyType(j.ka);
+            std::vector<const Row *> next;
+            for (const Row *r : kept) {
+                std::vector<uint8_t> mine;
+                if (!KeyValue(t, forward ? j.ka : j.kb, *r, &mine))
+                    continue;
+                for (const auto &v : values)
+                    if (Matches(mine, v, type)) {
+                        next.push_back(r);
+                        break;
+                    }
+            }
+            kept.swap(next);
+        }
+    }
+    s.rows.clear();
+    std::set<std::vector<uint8_t>> groups;
+    for (const Row *r : kept) {
+        if (s.group) {
+            RowSource src{&s, r, {}};
+            uint8_t *g = nullptr;
+            if (exprEvalS(s.group, RowField, &src, &g) != 0 || !g)
+                return kDbSyntax;
+            if (!groups.insert(std::vector<uint8_t>(g, g + exprSizeS(s.group))).second)
+                continue;
+        }
+        std::vector<uint8_t> key;
+        if (s.key) {
+            RowSource src{&s, r, {}};
+            uint8_t *k = nullptr;
+            if (exprEvalS(s.key, RowField, &src, &k) != 0 || !k)
+                return kDbSyntax;
+            key.assign(k, k + s.keySize);
+        }
+        s.rows.emplace_back(std::move(key), r->rid);
+    }
+    if (s.key) {
+        const KeyExpression *e = s.key;
+        std::stable_sort(s.rows.begin(), s.rows.end(), [e](const auto &a, const auto &b) {
+            const int32_t c = exprCmpValS(a.first.data(), b.first.data(), e);
+            return c != 0 ? c < 0 : a.second < b.second;
+        });
+    }
+    s.positionOf.clear();
+    for (size_t i = 0; i < s.rows.size(); ++i)
+        s.positionOf[s.rows[i].second] = i;
+    s.ready = true;
+    return 0;
+}
+
+// Where a read continues: after the record given, or from the start.
+int32_t StartOf(MemSelection &s, bool continuing, const void *lastRid, size_t *from) {
+    *from = 0;
+    if (!continuing)
+        return 0;
+    if (!lastRid)
+        return kDbSyntax;
+    auto it = s.positionOf.find(kst::LoadLE32(static_cast<const uint8_t *>(lastRid)));
+    if (it == s.positionOf.end())
+        return kNoRecord;
+    *from = it->second + 1;
+    return 0;
+}
+
+int32_t SelectionRecords(MemSelection &s, bool continuing, const void *lastRid, int32_t mode, int32_t *count,
+                         uint32_t room, void *buffer) {
+    if (mode != kSearchSelection)
+        return kDbNotAvailable;
+    if (int32_t rc = Materialize(s))
+        return rc;
+    size_t from = 0;
+    if (int32_t rc = StartOf(s, continuing, lastRid, &from))
+        return rc;
+    auto *out = static_cast<uint8_t *>(buffer);
+    int32_t n = 0;
+    for (size_t i = from; i < s.rows.size() && n < *count; ++i, ++n)
+        if (!Put(s.home->rows[s.rows[i].second - 1], out, room))
+            break;
+    *count = n;
+    return 0;
+}
+
+int32_t SelectionEntries(MemSelection &s, bool continuing, const void *lastKey, const void *lastRid, int32_t mode,
+                         int32_t *count, void *buffer) {
+    if (mode != kSearchSelection && mode != kSearchSelectionKeys && mode != kSearchRecordIds)
+        return kDbNotAvailable;
+    if (int32_t rc = Materialize(s))
+        return rc;
+    auto *out = static_cast<uint8_t *>(buffer);
+    int32_t n = 0;
+    if (mode == kSearchSelectionKeys) {
+        // Each key value once, in key order.
+        std::vector<std::vector<uint8_t>> keys;
+        for (const auto &r : s.rows)
+            if (keys.empty() || exprCmpValS(keys.back().data(), r.first.data(), s.key) != 0)
+                keys.push_back(r.first);
+        if (!s.key)
+            return kDbSyntax;
+        size_t from = 0;
+        if (continuing) {
+            if (!lastKey)
+                return kDbSyntax;
+            while (from < keys.size() && exprCmpValS(keys[from].data(), static_cast<const uint8_t *>(lastKey), s.key) <= 0)
+                ++from;
+        }
+        for (size_t i = from; i < keys.size() && n < *count; ++i, ++n) {
+            std::memcpy(out, keys[i].data(), s.keySize);
+            out += s.keySize;
+        }
+        *count = n;
+        return 0;
+    }
+    size_t from = 0;
+    if (int32_t rc = StartOf(s, continuing, lastRid, &from))
+        return rc;
+    for (size_t i = from; i < s.rows.size() && n < *count; ++i, ++n) {
+        kst::StoreLE32(out, s.rows[i].second);
+        out += kRid;
+        if (mode == kSearchSelection && s.keySize) {
+            std::memcpy(out, s.rows[i].first.data(), s.keySize);
+            out += s.keySize;
+        }
+    }
+    *count = n;
+    return 0;
+}
+
+int32_t ExtCreate(TableHandle *table, DrvArg key, DrvArg selectionOut, DrvArg resolver, DrvArg resolverContext) {
+    Count(kSlotExtCreate);
+    if (!selectionOut || !g_handles.count(table))
+        return kDbSyntax;
+    auto s = std::make_unique<MemSelection>();
+    s->home = reinterpret_cast<MemHandle *>(table)->t;
+    s->tables.push_back(s->home.get());
+    s->resolver = reinterpret_cast<FndFieldResolver>(resolver);
+    s->resolverContext = reinterpret_cast<void *>(resolverContext);
+    if (key) {
+        if (int32_t rc = LocalCopy(*s, reinterpret_cast<const KeyExpression *>(key), &s->key))
+            return rc;
+        s->keySize = static_cast<uint32_t>(exprSizeS(s->key));
+    }
+    const uint32_t handle = g_nextSelection++;
+    g_selections[handle] = std::move(s);
+    *reinterpret_cast<void **>(selectionOut) = reinterpret_cast<void *>(static_cast<uintptr_t>(handle));
+    return 0;
+}
+
+int32_t ExtAddExpr(TableHandle *table, DrvArg selection, DrvArg condition) {
+    Count(kSlotExtAddExpr);
+    MemSelection *s = SelectionOf(selection);
+    if (!s)
+        return kBadIndex;
+    if (T(table).props.count(kMemPropExtFail) && T(table).props[kMemPropExtFail])
+        return kDbNotAvailable;
+    if (!condition)
+        return 0;
+    KeyExpression *c = nullptr;
+    if (int32_t rc = LocalCopy(*s, reinterpret_cast<const KeyExpression *>(condition), &c))
+        return rc;
+    s->conditions.push_back(c);
+    s->ready = false;
+    return 0;
+}
+
+int32_t ExtAddGroupBy(TableHandle *, DrvArg selection, DrvArg group, DrvArg, DrvArg) {
+    Count(kSlotExtAddGroupBy);
+    MemSelection *s = SelectionOf(selection);
+    if (!s || !group || s->group)
+        return kDbSyntax;
+    s->ready = false;
+    return LocalCopy(*s, reinterpret_cast<const KeyExpression *>(group), &s->group);
+}
+
+int32_t ExtAddSummary(TableHandle *, DrvArg selection, DrvArg, DrvArg, DrvArg) {
+    Count(kSlotExtAddSummary);
+    return SelectionOf(selection) ? 0 : kBadIndex;
+}
+
+bool NoJoin(const MemTable *t) {
+    auto it = t->props.find(kMemPropNoJoin);
+    return it != t->props.end() && it->second;
+}
+
+int32_t ExtJoinTrue(TableHandle *table, DrvArg other) {
+    Count(kSlotExtJoinTrue);
+    MemTable *o = TableOf(other);
+    return o && g_handles.count(table) && !NoJoin(&T(table)) && !NoJoin(o) ? 1 : 0;
+}
+
+int32_t ExtCombine(TableHandle *, DrvArg selection, DrvArg other) {
+    Count(kSlotExtCombine);
+    MemSelection *s = SelectionOf(selection), *o = SelectionOf(other);
+    if (!s || !o || s == o)
+        return kDbSyntax;
+    if (int32_t rc = Materialize(*o))
+        return rc;
+    if (o->home == s->home) {
+        // The union of the two, as records: later conditions narrow it.
+        if (int32_t rc = Materialize(*s))
+            return rc;
+        std::set<uint32_t> all;
+        for (const auto &r : s->rows)
+            all.insert(r.second);
+        for (const auto &r : o->rows)
+            all.insert(r.second);
+        s->base.assign(all.begin(), all.end());
+        s->hasBase = true;
+        for (KeyExpression *k : s->conditions)
+            exprDelS(k);
+        s->conditions.clear();
+        s->partners.clear();
+        s->ready = false;
+        return 0;
+    }
+    Partner p;
+    p.t = o->home.get();
+    for (const auto &r : o->rows)
+        p.rids.push_back(r.second);
+    s->partners.push_back(std::move(p));
+    s->ready = false;
+    return 0;
+}
+
+int32_t ExtAddJoin(TableHandle *, DrvArg selection, DrvArg a, DrvArg keyA, DrvArg b, DrvArg keyB) {
+    Count(kSlotExtAddJoin);
+    MemSelection *s = SelectionOf(selection);
+    MemTable *ta = TableOf(a), *tb = TableOf(b);
+    if (!s || !ta || !tb || !keyA || !keyB)
+        return kDbSyntax;
+    MemJoin j;
+    j.a = ta;
+    j.b = tb;
+    if (CopyKey(reinterpret_cast<const KeyExpression *>(keyA), &j.ka) != 0)
+        return kDbNoMemory;
+    if (CopyKey(reinterpret_cast<const KeyExpression *>(keyB), &j.kb) != 0) {
+        exprDelS(j.ka);
+        return kDbNoMemory;
+    }
+    for (MemTable *t : {ta, tb})
+        if (std::find(s->tables.begin(), s->tables.end(), t) == s->tables.end())
+            s->tables.push_back(t);
+    s->joins.push_back(j);
+    s->ready = false;
+    return 0;
+}
+
+int32_t SearchCount(TableHandle *table, void *search, int32_t *count, int32_t) {
+    Count(kSlotSearchCount);
+    if (MemSelection *s = SelectionOf(reinterpret_cast<DrvArg>(search))) {
+        if (int32_t rc = Materialize(*s))
+            return rc;
+        *count = static_cast<int32_t>(s->rows.size());
+        return 0;
+    }
+    MemTable &t = T(table);
+    MemIndex *ix = IndexOf(t, reinterpret_cast<DrvArg>(search));
+    if (!ix)
+        return kBadIndex;
+    if (int32_t rc = Sorted(t, *ix))
+        return rc;
+    *count = static_cast<int32_t>(ix->entries.size());
+    return 0;
+}
+
+int32_t ReadCache(TableHandle *, DrvArg) {
+    Count(kSlotReadCache);
+    return 0;
+}
+int32_t CloseCache(TableHandle *) {
+    Count(kSlotCloseCache);
+    return 0;
+}
+
+// Index handles read as selections (modes 16 and 17): an index handle read in these modes stands for the selection of every
 // record in that index's order (16: record ID and key, 17: the keys alone),
 // so that the readers of selections can be tested.
 int32_t Selection(MemTable &t, MemIndex &ix, int32_t mode, bool continuing, const void *lastKey, const void *lastRid,
@@ -483,20 +1012,28 @@ int32_t Entries(TableHandle *table, DrvArg index, const void *key, int32_t mode,
 int32_t Search(TableHandle *table, void *search, const void *key, int32_t mode, int32_t *count, uint32_t room,
                void *buffer) {
     Count(kSlotSearch);
+    if (MemSelection *s = SelectionOf(reinterpret_cast<DrvArg>(search)))
+        return SelectionRecords(*s, false, nullptr, mode, count, room, buffer);
     return Records(table, reinterpret_cast<DrvArg>(search), key, mode, false, nullptr, nullptr, count, room, buffer);
 }
 int32_t SearchNext(TableHandle *table, void *search, const void *key, const void *lastKey, const void *lastRid,
                    int32_t mode, int32_t *count, uint32_t room, void *buffer) {
     Count(kSlotSearchNext);
+    if (MemSelection *s = SelectionOf(reinterpret_cast<DrvArg>(search)))
+        return SelectionRecords(*s, true, lastRid, mode, count, room, buffer);
     return Records(table, reinterpret_cast<DrvArg>(search), key, mode, true, lastKey, lastRid, count, room, buffer);
 }
 int32_t SearchIdx(TableHandle *table, DrvArg index, const void *key, int32_t mode, int32_t *count, void *buffer) {
     Count(kSlotSearchIdx);
+    if (MemSelection *s = SelectionOf(index))
+        return SelectionEntries(*s, false, nullptr, nullptr, mode, count, buffer);
     return Entries(table, index, key, mode, false, nullptr, nullptr, count, buffer);
 }
 int32_t SearchNextIdx(TableHandle *table, DrvArg index, const void *key, const void *lastKey, const void *lastRid,
                       int32_t mode, int32_t *count, void *buffer) {
     Count(kSlotSearchNextIdx);
+    if (MemSelection *s = SelectionOf(index))
+        return SelectionEntries(*s, true, lastKey, lastRid, mode, count, buffer);
     return Entries(table, index, key, mode, true, lastKey, lastRid, count, buffer);
 }
 
@@ -514,7 +1051,7 @@ int32_t Index(TableHandle *table, void *key, void *indexOut, int32_t, int32_t) {
             return 0;
         }
     auto ix = std::make_unique<MemIndex>();
-    if (exprExtractS(k, 0xAAAA, &ix->expr, nullptr, nullptr) != 0 || !ix->expr)
+    if (CopyKey(k, &ix->expr) != 0 || !ix->expr)
         return kDbNoMemory;
     ix->keySize = static_cast<uint32_t>(exprSizeS(ix->expr));
     ix->handle = t.nextHandle++;
@@ -528,6 +1065,9 @@ int32_t Index(TableHandle *table, void *key, void *indexOut, int32_t, int32_t) {
 }
 
 int32_t DeleteIndex(TableHandle *table, void *index) {
+    Count(kSlotDeleteIndex);
+    if (g_selections.erase(static_cast<uint32_t>(reinterpret_cast<DrvArg>(index))))
+        return 0;
     MemTable &t = T(table);
     for (auto it = t.indexes.begin(); it != t.indexes.end(); ++it)
         if ((*it)->handle == static_cast<uint32_t>(reinterpret_cast<DrvArg>(index))) {
@@ -572,6 +1112,10 @@ int32_t WriteMemo(TableHandle *table, const void *, int32_t, uint32_t *reference
 
 int32_t GetTableProperty(TableHandle *table, int32_t property, int32_t *value) {
     MemTable &t = T(table);
+    if (property == kMemPropSelections) {
+        *value = static_cast<int32_t>(g_selections.size());
+        return 0;
+    }
     if (property >= kMemPropCalls) {
         *value = g_calls[property - kMemPropCalls];
         return 0;
@@ -729,6 +1273,16 @@ DriverVector MakeVector() {
     v.DBLogout = DBLogout;
     v.GetPKProperty = GetPKProperty;
     v.GetConnectionID = GetConnectionID;
+    v.ExtCreate = ExtCreate;
+    v.ExtAddExpr = ExtAddExpr;
+    v.ExtAddGroupBy = ExtAddGroupBy;
+    v.ExtAddSummary = ExtAddSummary;
+    v.ExtJoinTrue = ExtJoinTrue;
+    v.ExtCombine = ExtCombine;
+    v.ExtAddJoin = ExtAddJoin;
+    v.SearchCount = SearchCount;
+    v.ReadCache = ReadCache;
+    v.CloseCache = CloseCache;
     return v;
 }
 
