@@ -49,6 +49,13 @@ ConnectionRecord *OpenConnection(ConnectionRecord *record, int32_t driver) {
     const JoinHostHooks &h = JoinHooks();
     if (record && record->login)
         return record;
+    // A login of the same kind, source and user made earlier in this
+    // session serves again (a document keeps no password to log in with).
+    if (record && record->source[0])
+        for (ConnectionRecord *c = GetConnectionList(); c; c = c->next)
+            if (c != record && c->login && c->kind == record->kind && lstrcmpiA(c->source, record->source) == 0 &&
+                lstrcmpiA(c->user, record->user) == 0)
+                return c;
     if (record && record->source[0]) {
         ConnectionRecord *out = nullptr;
         if (MakeConnection(record->kind, record->source, record->idBlock, record->user, record->value,

@@ -22,7 +22,9 @@ bool IsAccessTable(const ATableDescriptor *table);
 bool IsOracleOrDb2Server(const ATableDescriptor *table);
 
 // A connected record for driver: the given record when it is logged in
-// already; else a login with the record's stored source, user and password;
+// already; else a logged-in record of the same kind, source and user
+// (compared ignoring case); else a login with the record's stored source,
+// user and password;
 // with no record, the driver's most recent connection when that is logged
 // in. When none of that gives one (nothing stored, the login refused), the
 // program's connect dialog (JoinHooks().connectDialog) runs until it is done

@@ -69,7 +69,7 @@ enum : int32_t {
 };
 
 // The layout revision of this description (second word of "VERSION").
-constexpr uint32_t kDocLayoutRevision = 1;
+constexpr uint32_t kDocLayoutRevision = 2;
 
 // Settings of a document that live in its own streams ("VERSION", "SAVE",
 // "CurrentView"); the join header's words live in the join.
@@ -81,12 +81,21 @@ struct DocumentSettings {
     uint16_t currentView = 0;                   // "CurrentView": index of the current view
 };
 
+// The join flag word's bit of a document whose records are all read when it
+// opens (an embedded document): nothing is left for later reading.
+constexpr uint16_t kJoinFlagNoDeferredLoading = 0x1000;
+
 // An open document without windows.
 struct ADocumentFile {
     AJoin *join = nullptr;
     std::string path;                // empty: untitled
     DocumentSettings settings;
-    DocStream *main = nullptr;       // "DOCUMENT" as read, kept for deferred records
+    DocStream *main = nullptr;       // "DOCUMENT" while it is read (freed when the load ends)
+    // The document's file, kept open (read-only, others may still replace
+    // it) from the load until the document is freed, so that records can be
+    // read later by their place; both null when everything was read at once.
+    IStorage *storage = nullptr;
+    IStream *dataStream = nullptr;   // "DOCUMENT" of storage
 };
 
 // What writers and readers get.
@@ -137,15 +146,7 @@ struct DocumentFileHooks {
     // The "SCRIPT" storage (always written) and other streams of the root.
     int32_t (*saveScriptStorage)(IStorage *root, ADocumentFile *doc);
     int32_t (*loadScriptStorage)(ADocumentFile *doc, IStorage *root);
-    // Compiled expressions in a record: u16 flags, u16 result type, u32 result
-// size, u32 code length, the code (length 0: none). The code read is checked
-// (exprCheckCode) and typed again; damaged code is kDocFormatError. The
-// record read is new (FreeCompiledExpression); null when none was stored.
-int32_t StreamWriteCompiledExpression(DocStream *ds, const CompiledExpressionRecord *record);
-int32_t StreamReadCompiledExpression(DocStream *ds, CompiledExpressionRecord **out);
-uint32_t CompiledExpressionStoredSize(const CompiledExpressionRecord *record);
-
-// The quick-view picture ("QUICKVIEW").
+    // The quick-view picture ("QUICKVIEW", see WriteStoragePreview).
     int32_t (*writeQuickView)(IStorage *root, ADocumentFile *doc);
     // After the records: the typeface map is applied after the views.
     int32_t (*afterLoad)(ADocumentFile *doc);
@@ -174,6 +175,25 @@ int32_t LoadDocumentFile(const char *path, ADocumentFile **out, HRESULT *hr = nu
 // Reads a document from an open root storage (an embedding, a test).
 int32_t LoadFromStorage(IStorage *root, const char *path, ADocumentFile **out);
 
+// Records read later (deferred reading). A reader of "DOCUMENT" may note a
+// record's place (StreamRecordPosition before its header is read) and body
+// length, skip it, and read it when it is needed, as long as
+// JoinCanDeferRecords answers true while the document loads: the document
+// was opened from its file (LoadDocumentFile), was written by the current
+// format version, and its join's flag word has no kJoinFlagNoDeferredLoading
+// (then its file and its "DOCUMENT" stream stay open until the document is
+// freed). A document read from a caller's storage (LoadFromStorage, an
+// embedding) reads everything at once. Places stay those of the file the
+// document was opened from, also after it is saved elsewhere or over it.
+bool JoinCanDeferRecords(AJoin *join);
+// A reader over one record of the join's document stream (its header at
+// position, bodyLength bytes of body after it), read into memory. Until
+// CloseStoredRecordImage the application state's format version is the
+// current one. Null when the document keeps no stream, the place holds no
+// record of that length, or memory is short.
+DocStream *OpenStoredRecordImage(AJoin *join, uint64_t position, uint32_t bodyLength);
+void CloseStoredRecordImage(DocStream *image);
+
 // Writes the document into root (a storage of the caller, not committed).
 int32_t SaveDocumentData(ADocumentFile *doc, IStorage *root);
 // Writes the document to path (null: its own path): the whole new file first,
@@ -187,6 +207,36 @@ int32_t SaveDocumentFile(ADocumentFile *doc, const char *path);
 int32_t StreamWriteCompiledExpression(DocStream *ds, const CompiledExpressionRecord *record);
 int32_t StreamReadCompiledExpression(DocStream *ds, CompiledExpressionRecord **out);
 uint32_t CompiledExpressionStoredSize(const CompiledExpressionRecord *record);
+
+// Shared objects of a document: the records of tags 8 and 13, kept in the
+// join in the order they are read and written back in that order (so their
+// 1-based positions, which other records refer to, stay the same). A
+// subsystem claims a tag with handlers; the bodies of a tag nobody claims
+// are kept as they were read and written back byte for byte. Each object
+// keeps the handlers it was read or added with.
+struct SharedObjectHandlers {
+    // Reads a record's body (bodyLength bytes of ctx->main) into a new
+    // object (not null). 0 or a status, which ends the load.
+    int32_t (*read)(DocLoadContext *ctx, uint16_t tag, uint32_t bodyLength, void **object, void *context);
+    // Writes the object's whole record (StreamBeginRecord with tag, then
+    // its body) into ctx->main. 0 or a status, which ends the save.
+    int32_t (*write)(DocSaveContext *ctx, uint16_t tag, void *object, void *context);
+    void (*release)(void *object, void *context);
+    void *context;
+};
+// 0; -1 for another tag, a tag claimed already or handlers without read,
+// write or release.
+int32_t RegisterSharedObjectHandlers(uint16_t tag, const SharedObjectHandlers *handlers);
+void UnregisterSharedObjectHandlers(uint16_t tag);
+// The number of the join's shared objects.
+int32_t SharedObjectCount(AJoin *join);
+// Object n (1-based) and its tag; null for an unclaimed body or a number
+// outside 1..count (*tag 0 then).
+void *GetSharedObject(AJoin *join, int32_t n, uint16_t *tag = nullptr);
+// Appends an object of a claimed tag (the join releases it through the
+// tag's handlers): its 1-based number, or 0 (unclaimed tag, null object,
+// no document part, memory short; the object stays the caller's).
+int32_t AddSharedObject(AJoin *join, uint16_t tag, void *object);
 
 // The quick-view picture ("QUICKVIEW"): what the save hook renders is
 // stored with WriteStoragePreview; ReadStoragePreview gives a new metafile

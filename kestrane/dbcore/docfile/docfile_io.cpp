@@ -9,6 +9,7 @@
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/docfile/docfile_state.h"
 #include "kestrane/dbcore/docfile/join_records.h"
+#include "kestrane/dbcore/join_document.h"
 #include "kestrane/shell/appstate.h"
 #include "platform/base/byteio.h"
 #include "platform/base/codepage.h"
@@ -67,6 +68,17 @@ int32_t ReadStreamBytes(IStorage *root, const char *name, uint64_t maxSize, std:
     }
     DocStreamFree(ds);
     return status;
+}
+
+void EnsureBuiltinRecords() {
+    {
+        State &st = DocfileState();
+        std::lock_guard<std::mutex> g(st.lock);
+        if (st.builtinsRegistered)
+            return;
+        st.builtinsRegistered = true;
+    }
+    RegisterSharedObjectRecords();
 }
 
 } // namespace docfile
@@ -137,16 +149,137 @@ ADocumentFile *NewDocumentFile() {
     return doc;
 }
 
+namespace {
+
+// Lets the document's file go (deferred reading ends).
+void ReleaseKeptStorage(ADocumentFile *doc) {
+    if (JoinDocumentPart *part = JoinDocument(doc->join))
+        if (part->slots[kSlotOpenStorage] == doc)
+            part->slots[kSlotOpenStorage] = nullptr;
+    if (doc->dataStream)
+        doc->dataStream->Release();
+    if (doc->storage)
+        doc->storage->Release();
+    doc->dataStream = nullptr;
+    doc->storage = nullptr;
+}
+
+// Keeps root and its "DOCUMENT" stream open for records read later. False
+// (nothing kept) when the stream cannot be opened or the join has no
+// document part to find it through.
+bool KeepStorage(ADocumentFile *doc, IStorage *root) {
+    JoinDocumentPart *part = JoinDocument(doc->join);
+    if (!part)
+        return false;
+    IStream *s = nullptr;
+    const std::u16string name = StreamName("DOCUMENT");
+    if (FAILED(root->OpenStream(reinterpret_cast<const OLECHAR *>(name.c_str()), nullptr,
+                                STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &s)))
+        return false;
+    root->AddRef();
+    doc->storage = root;
+    doc->dataStream = s;
+    part->slots[kSlotOpenStorage] = doc;
+    return true;
+}
+
+ADocumentFile *DocumentOfJoin(AJoin *join) {
+    JoinDocumentPart *part = JoinDocument(join);
+    return part ? static_cast<ADocumentFile *>(part->slots[kSlotOpenStorage]) : nullptr;
+}
+
+// Format words of the application state saved by OpenStoredRecordImage.
+struct ImageEntry {
+    DocStream *image;
+    uint32_t version, converted;
+};
+std::vector<ImageEntry> g_images;
+
+} // namespace
+
 void FreeDocumentFile(ADocumentFile *doc) {
     if (!doc)
         return;
+    ReleaseKeptStorage(doc);
     if (doc->join)
         JoinFree(doc->join, 1);
     DocStreamFree(doc->main);
     delete doc;
 }
 
+bool JoinCanDeferRecords(AJoin *join) {
+    const ADocumentFile *doc = DocumentOfJoin(join);
+    return doc && doc->dataStream && doc->settings.formatVersion == kDocFormatCurrent &&
+           !(join->flags & kJoinFlagNoDeferredLoading);
+}
+
+DocStream *OpenStoredRecordImage(AJoin *join, uint64_t position, uint32_t bodyLength) {
+    ADocumentFile *doc = DocumentOfJoin(join);
+    if (!doc || !doc->dataStream || bodyLength > 0xFFFFFFFFu - 6)
+        return nullptr;
+    IStream *s = doc->dataStream;
+    STATSTG st{};
+    if (FAILED(s->Stat(&st, STATFLAG_NONAME)))
+        return nullptr;
+    const uint64_t total = static_cast<uint64_t>(bodyLength) + 6;
+    // The record must lie inside the stream before anything is allocated.
+    if (position > st.cbSize.QuadPart || total > st.cbSize.QuadPart - position || total > kMaxStreamSize)
+        return nullptr;
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(position);
+    if (FAILED(s->Seek(at, STREAM_SEEK_SET, nullptr)))
+        return nullptr;
+    std::vector<uint8_t> bytes;
+    try {
+        bytes.resize(static_cast<size_t>(total));
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+    ULONG got = 0;
+    if (FAILED(s->Read(bytes.data(), static_cast<ULONG>(total), &got)) || got != total)
+        return nullptr;
+    // The place must hold the header of a record of that length.
+    if (kst::LoadLE32(bytes.data()) != total)
+        return nullptr;
+    DocStream *image = DocStreamOpenMemory(bytes.data(), bytes.size());
+    if (!image)
+        return nullptr;
+    AppStateBlock &app = AppState();
+    {
+        State &state = DocfileState();
+        std::lock_guard<std::mutex> g(state.lock);
+        try {
+            g_images.push_back({image, app.documentFormatVersion, app.documentConverted});
+        } catch (const std::bad_alloc &) {
+            DocStreamFree(image);
+            return nullptr;
+        }
+    }
+    app.documentFormatVersion = kDocFormatCurrent;
+    app.documentConverted = 0;
+    return image;
+}
+
+void CloseStoredRecordImage(DocStream *image) {
+    if (!image)
+        return;
+    {
+        State &state = DocfileState();
+        std::lock_guard<std::mutex> g(state.lock);
+        for (size_t i = g_images.size(); i-- > 0;)
+            if (g_images[i].image == image) {
+                AppStateBlock &app = AppState();
+                app.documentFormatVersion = g_images[i].version;
+                app.documentConverted = g_images[i].converted;
+                g_images.erase(g_images.begin() + static_cast<long>(i));
+                break;
+            }
+    }
+    DocStreamFree(image);
+}
+
 int32_t ReadDocumentRecords(DocLoadContext *ctx) {
+    EnsureBuiltinRecords();
     DocStream *ds = ctx->main;
     JoinLoadState state;
     for (;;) {
@@ -263,6 +396,7 @@ int32_t SaveDocumentData(ADocumentFile *doc, IStorage *root) {
 }
 
 static int32_t WriteDocument(ADocumentFile *doc, IStorage *root) {
+    EnsureBuiltinRecords();
     if (int32_t rc = WriteVersionStreams(doc, root))
         return rc;
     if (int32_t rc = WriteTableStreams(doc, root))
@@ -331,7 +465,7 @@ int32_t SaveDocumentFile(ADocumentFile *doc, const char *path) {
     IStorage *root = nullptr;
     const std::u16string wide = WidePath(target.c_str());
     HRESULT hr = StgCreateDocfile(reinterpret_cast<const OLECHAR *>(wide.c_str()),
-                                  STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_TRANSACTED, 0, &root);
+                                  STGM_CREATE | STGM_READWRITE | STGM_SHARE_DENY_WRITE | STGM_TRANSACTED, 0, &root);
     if (FAILED(hr))
         return kDocFileCannotWrite;
     int32_t rc = SaveDocumentData(doc, root);
@@ -353,7 +487,9 @@ int32_t SaveDocumentFile(ADocumentFile *doc, const char *path) {
     return rc;
 }
 
-int32_t LoadFromStorage(IStorage *root, const char *path, ADocumentFile **out) {
+// Reads a document from root; keepStorage: root is the document's own file,
+// kept open for deferred reading when the document allows it.
+static int32_t LoadDocument(IStorage *root, const char *path, bool keepStorage, ADocumentFile **out) {
     *out = nullptr;
     if (!root)
         return kDocReadFailure;
@@ -377,6 +513,10 @@ int32_t LoadFromStorage(IStorage *root, const char *path, ADocumentFile **out) {
     // application state while the records are read.
     AppStateBlock &app = AppState();
     const uint32_t oldVersion = app.documentFormatVersion, oldConverted = app.documentConverted;
+    // Deferred readers find the file through the join while the records are
+    // read; a document that turns out to allow no deferral lets it go.
+    if (rc == kDocOk && keepStorage && doc->settings.formatVersion == kDocFormatCurrent)
+        KeepStorage(doc, root);
     if (rc == kDocOk) {
         DocStreamSetVersion(doc->main, doc->settings.formatVersion);
         app.documentFormatVersion = doc->settings.formatVersion;
@@ -397,9 +537,18 @@ int32_t LoadFromStorage(IStorage *root, const char *path, ADocumentFile **out) {
         FreeDocumentFile(doc);
         return rc;
     }
+    // Every record has been read or placed: the image is not needed again.
+    DocStreamFree(doc->main);
+    doc->main = nullptr;
+    if (doc->join->flags & kJoinFlagNoDeferredLoading)
+        ReleaseKeptStorage(doc);
     doc->join->changed = 0;
     *out = doc;
     return kDocOk;
+}
+
+int32_t LoadFromStorage(IStorage *root, const char *path, ADocumentFile **out) {
+    return LoadDocument(root, path, false, out);
 }
 
 int32_t LoadDocumentFile(const char *path, ADocumentFile **out, HRESULT *hrOut) {
@@ -410,15 +559,18 @@ int32_t LoadDocumentFile(const char *path, ADocumentFile **out, HRESULT *hrOut) 
         return kDocFileNotFound;
     IStorage *root = nullptr;
     const std::u16string wide = WidePath(path);
+    // Others may read and replace the file while the document keeps it open
+    // (saves write a new file and rename it over the old one, so what is
+    // read later is still what was opened).
     HRESULT hr = StgOpenStorage(reinterpret_cast<const OLECHAR *>(wide.c_str()), nullptr,
-                                STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &root);
+                                STGM_READ | STGM_SHARE_DENY_NONE, nullptr, 0, &root);
     if (hrOut)
         *hrOut = hr;
     if (FAILED(hr))
         return hr == STG_E_FILENOTFOUND || hr == STG_E_PATHNOTFOUND
                    ? static_cast<int32_t>(kDocFileNotFound)
                    : static_cast<int32_t>(kDocFileNotDocument);
-    int32_t rc = LoadFromStorage(root, path, out);
+    int32_t rc = LoadDocument(root, path, true, out);
     root->Release();
     return rc;
 }

@@ -505,6 +505,146 @@ int32_t StreamReadSubBlockConverted(DocStream *ds, uint32_t flags, uint16_t subH
     return ReadSubBlock(ds, flags, subHeap, block, length, roomInFront, true);
 }
 
+// ---------------------------------------------------------------------------
+// Field-box and check-box sub-blocks.
+
+namespace {
+
+enum class BoxKind { Field, Check };
+
+// Whether a stream's texts are in the stored code page: the current version,
+// a document not converted from an older one.
+bool BoxTextsMapped(const DocStream *ds) { return ds->version == kDocFormatCurrent && !ds->converted; }
+
+// Offsets of the texts of a stored part of size bytes; false when the part
+// is shorter than its fixed part or an offset lies outside it.
+bool BoxTextOffsets(BoxKind kind, const uint8_t *part, uint32_t size, uint32_t offsets[3], int *count) {
+    if (kind == BoxKind::Field) {
+        if (size < kFieldBoxFixedPart)
+            return false;
+        offsets[0] = kFieldBoxFixedPart;
+        *count = size > kFieldBoxFixedPart ? 1 : 0;
+        return true;
+    }
+    if (size < kCheckBoxFixedPart)
+        return false;
+    for (int i = 0; i < 3; ++i) {
+        offsets[i] = kst::LoadLE16(part + 10 + 2 * i);
+        if (offsets[i] >= size)
+            return false;
+    }
+    *count = 3;
+    return true;
+}
+
+// Maps the text at `at` of a part of size bytes, in place; a text without a
+// NUL inside the part is mapped up to the part's end.
+void MapBoxText(uint8_t *part, uint32_t size, uint32_t at, bool toStored) {
+    if (at >= size)
+        return;
+    const uint32_t room = size - at;
+    const void *nul = std::memchr(part + at, 0, room);
+    const uint32_t n = nul ? static_cast<uint32_t>(static_cast<const uint8_t *>(nul) - (part + at)) : room;
+    std::string text(reinterpret_cast<const char *>(part + at), n);
+    if (toStored)
+        MapCodePageOnWrite(text.data());
+    else
+        MapCodePageOnRead(text.data());
+    std::memcpy(part + at, text.data(), n);
+}
+
+// The stored length of a part held in memory (length 0 given): the end of
+// its furthest text.
+uint32_t MeasureBox(BoxKind kind, const uint8_t *part) {
+    if (kind == BoxKind::Field)
+        return kFieldBoxFixedPart + static_cast<uint32_t>(std::strlen(reinterpret_cast<const char *>(part) +
+                                                                      kFieldBoxFixedPart)) + 1;
+    uint32_t end = kCheckBoxFixedPart;
+    for (int i = 0; i < 3; ++i) {
+        const uint32_t at = kst::LoadLE16(part + 10 + 2 * i);
+        if (at < kCheckBoxFixedPart)
+            continue;
+        const uint32_t e = at + static_cast<uint32_t>(std::strlen(reinterpret_cast<const char *>(part) + at)) + 1;
+        if (e > end)
+            end = e;
+    }
+    return end;
+}
+
+int32_t WriteBox(DocStream *ds, BoxKind kind, const void *block, uint32_t length, uint32_t prefixSize) {
+    if (!block)
+        return StreamWriteSubBlock(ds, nullptr, 0);
+    const uint8_t *part = static_cast<const uint8_t *>(block) + prefixSize;
+    if (length == 0)
+        length = MeasureBox(kind, part);
+    if (length > 0xFFFF)
+        return kDocFormatError;
+    uint32_t offsets[3];
+    int count = 0;
+    if (!BoxTextOffsets(kind, part, length, offsets, &count))
+        return kDocFormatError;
+    if (!ds || !BoxTextsMapped(ds))
+        return StreamWriteSubBlock(ds, part, length);
+    std::vector<uint8_t> copy;
+    try {
+        copy.assign(part, part + length);
+    } catch (const std::bad_alloc &) {
+        return StreamWriteSubBlock(ds, part, length); // no copy: as it is
+    }
+    for (int i = 0; i < count; ++i)
+        MapBoxText(copy.data(), length, offsets[i], true);
+    return StreamWriteSubBlock(ds, copy.data(), length);
+}
+
+int32_t ReadBox(DocStream *ds, BoxKind kind, uint16_t subHeap, uint32_t flags, void **block, uint32_t *length,
+                uint32_t prefixSize) {
+    *block = nullptr;
+    *length = 0;
+    uint32_t n = 0;
+    if (int32_t rc = ReadLength(ds, false, &n))
+        return rc;
+    if (n == 0)
+        return kDocOk;
+    uint32_t offsets[3];
+    int count = 0;
+    const uint8_t *stored = ds->bytes.data() + ds->pos;
+    if (!BoxTextOffsets(kind, stored, n, offsets, &count) || prefixSize > 0xFFFFFFFFu - n - 1) {
+        ds->pos -= 2;
+        return kDocFormatError;
+    }
+    auto *p = static_cast<uint8_t *>(SubAlloc(flags | kSubZeroFill, prefixSize + n + 1, subHeap));
+    if (!p) {
+        ds->pos -= 2;
+        return kDocNoMemory;
+    }
+    std::memset(p, 0, prefixSize);
+    Read(ds, p + prefixSize, n);
+    p[prefixSize + n] = 0;
+    if (BoxTextsMapped(ds))
+        for (int i = 0; i < count; ++i)
+            MapBoxText(p + prefixSize, n, offsets[i], false);
+    *block = p;
+    *length = n;
+    return kDocOk;
+}
+
+} // namespace
+
+int32_t WriteFieldBoxSubBlock(DocStream *ds, const void *block, uint32_t length, uint32_t prefixSize) {
+    return WriteBox(ds, BoxKind::Field, block, length, prefixSize);
+}
+int32_t WriteCheckBoxSubBlock(DocStream *ds, const void *block, uint32_t length, uint32_t prefixSize) {
+    return WriteBox(ds, BoxKind::Check, block, length, prefixSize);
+}
+int32_t ReadFieldBoxSubBlock(DocStream *ds, uint16_t subHeap, uint32_t flags, void **block, uint32_t *length,
+                             uint32_t prefixSize) {
+    return ReadBox(ds, BoxKind::Field, subHeap, flags, block, length, prefixSize);
+}
+int32_t ReadCheckBoxSubBlock(DocStream *ds, uint16_t subHeap, uint32_t flags, void **block, uint32_t *length,
+                             uint32_t prefixSize) {
+    return ReadBox(ds, BoxKind::Check, subHeap, flags, block, length, prefixSize);
+}
+
 int32_t StreamWriteGlobalBlock(DocStream *ds, HGLOBAL handle, uint32_t size) {
     if (!handle)
         return StreamWriteDword(ds, 0);

@@ -148,6 +148,28 @@ int32_t StreamReadSubBlockConverted(DocStream *ds, uint32_t flags, uint16_t subH
                                     uint32_t *length, uint32_t roomInFront);
 uint32_t SubBlockStoredSize(uint32_t length);
 
+// The stored parts of field boxes and check boxes, as sub-blocks. block is
+// the object's kind data, prefixSize bytes of run-time prefix (never stored)
+// then the stored part of length bytes (0: measured from its texts). A field
+// box's stored part is a fixed part of kFieldBoxFixedPart bytes and its
+// label (NUL-ended); a check box's a fixed part of kCheckBoxFixedPart bytes
+// holding the offsets of its three NUL-ended texts (u16 at 10, 12 and 14).
+// In a stream of the current version whose document was not converted, the
+// texts are in the stored code page: the writer maps them in a copy (the
+// block as it is when no copy can be made), the reader maps them back.
+// Readers allocate prefixSize + length + 1 bytes of the sub-heap (the prefix
+// and the last byte zero, so every text ends inside the block) and refuse a
+// part shorter than its fixed part or a text offset outside it
+// (kDocFormatError) before allocating; length 0 gives no block.
+constexpr uint32_t kFieldBoxFixedPart = 69;
+constexpr uint32_t kCheckBoxFixedPart = 46;
+int32_t WriteFieldBoxSubBlock(DocStream *ds, const void *block, uint32_t length, uint32_t prefixSize);
+int32_t WriteCheckBoxSubBlock(DocStream *ds, const void *block, uint32_t length, uint32_t prefixSize);
+int32_t ReadFieldBoxSubBlock(DocStream *ds, uint16_t subHeap, uint32_t flags, void **block, uint32_t *length,
+                             uint32_t prefixSize);
+int32_t ReadCheckBoxSubBlock(DocStream *ds, uint16_t subHeap, uint32_t flags, void **block, uint32_t *length,
+                             uint32_t prefixSize);
+
 // Global blocks: u32 length then the bytes; a null handle writes length 0.
 int32_t StreamWriteGlobalBlock(DocStream *ds, HGLOBAL handle, uint32_t size);
 // flags: GMEM_MOVEABLE (2) for a movable block. Length 0 gives a null handle.

@@ -43,6 +43,12 @@ int32_t ReadTableStreams(ADocumentFile *doc, IStorage *root);
 int32_t WritePrivilegeStream(ADocumentFile *doc, IStorage *root);
 int32_t ReadPrivilegeStream(ADocumentFile *doc, IStorage *root);
 
+// Registers the reader and writer of the shared-object records (tags 8, 13).
+void RegisterSharedObjectRecords();
+// Registers what the document file itself reads and writes beside the
+// join's records (once).
+void EnsureBuiltinRecords();
+
 // Stream helpers over a storage.
 std::u16string StreamName(const char *ansi);
 // Writes bytes as the whole stream name (created or replaced).

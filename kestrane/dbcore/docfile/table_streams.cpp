@@ -4,14 +4,21 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "kestrane/dbcore/docfile/join_records.h"
+#include "platform/base/byteio.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/join_internal.h"
+#include "kestrane/dbcore/join_servers.h"
 #include "kestrane/dbcore/privileges.h"
+#include "kestrane/dbcore/query_items.h"
+#include "kestrane/dbcore/stored_bodies.h"
+#include "dataobj_connect.h"
 #include "xapi.h"
 
 namespace docfile {
@@ -69,7 +76,20 @@ struct StoredTable {
     uint16_t accessWord = 0, aliasWord = 0;
     int32_t value1 = 0, value2 = 0, canvasX = -1, canvasY = -1;
     std::vector<StoredField> fields;
+    // Layout revision 2: the server connection (never its password) and
+    // the table's query item.
+    bool onServer = false;
+    std::string source, user;
+    int32_t connectionValue = 0;
+    std::unique_ptr<AQueryItem> queryItem;
 };
+
+// The query item's stored body (its own u32 size first; 0: none).
+std::vector<uint8_t> QueryItemBody(const ATableDescriptor *t) {
+    std::vector<uint8_t> body;
+    WriteQueryItem(static_cast<const AQueryItem *>(t->queryItem), &body);
+    return body;
+}
 
 int32_t WriteTable(AJoin *join, ATableDescriptor *t, IStorage *root) {
     DocStream *body = DocStreamCreateWriter();
@@ -107,6 +127,17 @@ int32_t WriteTable(AJoin *join, ATableDescriptor *t, IStorage *root) {
         note(StreamWriteByte(body, e.flagByte));
         note(StreamWriteDword(body, e.mapping));
     }
+    // The connection the table is reached through: where and as whom. The
+    // password stays out of the document; reopening logs in again.
+    const auto *conn = static_cast<const ConnectionRecord *>(t->connection);
+    note(StreamWriteByte(body, conn ? 1 : 0));
+    if (conn) {
+        note(StreamWriteString(body, conn->source));
+        note(StreamWriteString(body, conn->user));
+        note(StreamWriteLong(body, conn->value));
+    }
+    const std::vector<uint8_t> item = QueryItemBody(t);
+    note(StreamWriteBytes(body, item.data(), static_cast<uint32_t>(item.size())));
     (void)join;
     DocStream *out = DocStreamCreateWriter();
     if (!out) {
@@ -201,16 +232,56 @@ int32_t ReadTableRecord(DocStream *ds, StoredTable *st) {
             return kDocFormatError;
         joincore::CopyText(f.desc.name, sizeof f.desc.name, f.name.c_str());
     }
-    return rc;
+    // Layout revision 1 ends here.
+    if (rc || StreamRecordRemaining(ds) == 0)
+        return rc;
+    uint8_t onServer = 0;
+    byte(&onServer);
+    if (onServer > 1)
+        return kDocFormatError;
+    st->onServer = onServer == 1;
+    if (st->onServer) {
+        text(&st->source);
+        text(&st->user);
+        slong(&st->connectionValue);
+        if (!rc && (st->source.empty() || st->source.size() >= sizeof(ConnectionRecord::source) ||
+                    st->user.size() >= sizeof(ConnectionRecord::user)))
+            return kDocFormatError;
+    }
+    uint32_t itemSize = 0;
+    dword(&itemSize);
+    if (rc)
+        return rc;
+    // The body is bounded by the record before it is taken.
+    if (itemSize > StreamRecordRemaining(ds))
+        return kDocRecordExceeded;
+    std::vector<uint8_t> item;
+    try {
+        item.resize(4 + static_cast<size_t>(itemSize));
+    } catch (const std::bad_alloc &) {
+        return kDocNoMemory;
+    }
+    kst::StoreLE32(item.data(), itemSize);
+    if ((rc = StreamReadBytes(ds, item.data() + 4, itemSize)))
+        return rc;
+    size_t used = 0;
+    AQueryItem *q = nullptr;
+    const int32_t got = ReadQueryItem(item.data(), item.size(), &used, &q);
+    st->queryItem.reset(q);
+    if (got == kStoredNoMemory)
+        return kDocNoMemory;
+    return got == kStoredOk ? kDocOk : kDocFormatError;
 }
 
 // Opens a stored table through its driver: at its stored path, else beside
 // the document (a document moved together with its tables).
-TableHandle *OpenStoredTable(const ADocumentFile *doc, int32_t driver, const StoredTable &st, OpenOptions *opts,
-                             std::string *usedPath) {
+TableHandle *OpenStoredTable(const ADocumentFile *doc, int32_t driver, const StoredTable &st,
+                             ConnectionRecord *connection, OpenOptions *opts, std::string *usedPath) {
     std::vector<std::string> tries{st.path};
     const std::string folder = FolderOf(doc->path);
-    if (!folder.empty() && !FileOf(st.path).empty())
+    // A table on a server is named by the server, not by a file beside the
+    // document.
+    if (!connection && !folder.empty() && !FileOf(st.path).empty())
         tries.push_back(folder + FileOf(st.path));
     for (const std::string &path : tries) {
         // A protected table: the password is asked (never stored), handed
@@ -222,7 +293,7 @@ TableHandle *OpenStoredTable(const ADocumentFile *doc, int32_t driver, const Sto
             *opts = OpenOptions{};
             opts->word[0] = (st.flagByte & 0x80) ? static_cast<uint32_t>(kOpenReadOnly) : 0u;
             TableHandle *h = nullptr;
-            const int32_t rc = XOpenTable(driver, nullptr, path.c_str(), &h, opts);
+            const int32_t rc = XOpenTable(driver, connection ? connection->login : nullptr, path.c_str(), &h, opts);
             if (rc == 0 && h) {
                 opened = h;
                 break;
@@ -258,7 +329,7 @@ TableHandle *OpenStoredTable(const ADocumentFile *doc, int32_t driver, const Sto
     return nullptr;
 }
 
-int32_t SetUpTable(ADocumentFile *doc, TableID id, const StoredTable &st) {
+int32_t SetUpTable(ADocumentFile *doc, TableID id, StoredTable &st) {
     AJoin *join = doc->join;
     ATableDescriptor *t = JoinGetTable(join, id);
     if (!t)
@@ -277,12 +348,26 @@ int32_t SetUpTable(ADocumentFile *doc, TableID id, const StoredTable &st) {
         const int32_t driver = FindDriver(st.driverKind, st.module);
         if (driver < 0)
             return kDocFileTableMissing;
+        // A server table: its connection made again (or one of this session
+        // reused); the login asks for the password, which is not stored.
+        ConnectionRecord *connection = nullptr;
+        if (st.onServer) {
+            ConnectionRecord stored{};
+            stored.kind = st.driverKind;
+            joincore::CopyText(stored.source, sizeof stored.source, st.source.c_str());
+            joincore::CopyText(stored.user, sizeof stored.user, st.user.c_str());
+            stored.value = st.connectionValue;
+            stored.driver = driver;
+            connection = OpenConnection(&stored, driver);
+            if (!connection || connection == &stored || !connection->login)
+                return kDocFileTableMissing;
+        }
         OpenOptions opts{};
         std::string used;
-        TableHandle *h = OpenStoredTable(doc, driver, st, &opts, &used);
+        TableHandle *h = OpenStoredTable(doc, driver, st, connection, &opts, &used);
         if (!h)
             return kDocFileTableMissing;
-        if (JoinSetupTable(join, id, used.c_str(), h, driver, nullptr, st.value1, st.value2, opts.word, 0) != 1)
+        if (JoinSetupTable(join, id, used.c_str(), h, driver, connection, st.value1, st.value2, opts.word, 0) != 1)
             return kDocFileTableMissing;
         t = JoinGetTable(join, id);
     }
@@ -297,6 +382,9 @@ int32_t SetUpTable(ADocumentFile *doc, TableID id, const StoredTable &st) {
     if (JoinSetTableTexts(join, id, st.aliasText.empty() ? nullptr : st.aliasText.c_str(),
                           st.sqlText.empty() ? nullptr : st.sqlText.c_str()) != 0)
         return kDocNoMemory;
+    // The table's descriptor owns its query item (freed when it closes).
+    DeleteQueryItem(static_cast<AQueryItem *>(t->queryItem));
+    t->queryItem = st.queryItem.release();
     for (const StoredField &f : st.fields)
         for (uint16_t i = 0; i < t->fieldCount; ++i) {
             AFieldEntry &e = t->fields[i];

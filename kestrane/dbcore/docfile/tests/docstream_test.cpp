@@ -210,6 +210,99 @@ TEST(DocStream, ValuesRoundTrip) {
     DisposeSubSeg(heap);
 }
 
+// Field-box and check-box parts: stored without their run-time prefix, read
+// back behind a zeroed prefix with every text ending inside the block; parts
+// shorter than their fixed part or with a text offset outside them are
+// refused before anything is allocated, the place unchanged.
+TEST(DocStream, FieldAndCheckBoxSubBlocks) {
+    constexpr uint32_t kPrefix = 16;
+    std::vector<uint8_t> field(kPrefix + kFieldBoxFixedPart, 0xEE);
+    for (uint32_t i = 0; i < kFieldBoxFixedPart; ++i)
+        field[kPrefix + i] = static_cast<uint8_t>(i);
+    for (char c : std::string("Name:"))
+        field.push_back(static_cast<uint8_t>(c));
+    field.push_back(0);
+    // Check box: label, on-text, off-text after the 46-byte fixed part.
+    std::vector<uint8_t> check(kPrefix + kCheckBoxFixedPart, 0);
+    const std::string texts[3] = {"Paid", "Y", ""};
+    uint32_t at = kCheckBoxFixedPart;
+    const uint32_t offsetAt[3] = {14, 10, 12}; // label, on-text, off-text
+    for (int i = 0; i < 3; ++i) {
+        kst::StoreLE16(check.data() + kPrefix + offsetAt[i], static_cast<uint16_t>(at));
+        check.insert(check.end(), texts[i].begin(), texts[i].end());
+        check.push_back(0);
+        at += static_cast<uint32_t>(texts[i].size()) + 1;
+    }
+    const uint32_t fieldPart = kFieldBoxFixedPart + 6, checkPart = at;
+
+    Stream w(DocStreamCreateWriter());
+    ASSERT_EQ(StreamBeginRecord(w.get(), SubBlockStoredSize(fieldPart) + SubBlockStoredSize(checkPart) + 2, 1), 0);
+    ASSERT_EQ(WriteFieldBoxSubBlock(w.get(), field.data(), 0, kPrefix), 0); // measured
+    ASSERT_EQ(WriteCheckBoxSubBlock(w.get(), check.data(), checkPart, kPrefix), 0);
+    ASSERT_EQ(WriteCheckBoxSubBlock(w.get(), nullptr, 0, kPrefix), 0);
+    EXPECT_EQ(WriteFieldBoxSubBlock(w.get(), field.data(), kFieldBoxFixedPart - 1, kPrefix), kDocFormatError);
+    const std::vector<uint8_t> bytes = Bytes(w.get());
+    EXPECT_EQ(kst::LoadLE16(bytes.data() + 6), fieldPart);
+
+    uint16_t heap = AllocSubSeg(0, 0);
+    ASSERT_NE(heap, 0);
+    Stream r = Reader(bytes);
+    uint32_t length = 0;
+    uint16_t tag = 0;
+    ASSERT_EQ(StreamReadRecordHeader(r.get(), &length, &tag), 0);
+    void *block = nullptr;
+    uint32_t n = 0;
+    ASSERT_EQ(ReadFieldBoxSubBlock(r.get(), heap, 0, &block, &n, kPrefix), 0);
+    ASSERT_EQ(n, fieldPart);
+    auto *p = static_cast<const uint8_t *>(block);
+    EXPECT_EQ(std::vector<uint8_t>(p, p + kPrefix), std::vector<uint8_t>(kPrefix, 0));
+    EXPECT_EQ(std::memcmp(p + kPrefix, field.data() + kPrefix, fieldPart), 0);
+    ASSERT_EQ(ReadCheckBoxSubBlock(r.get(), heap, 0, &block, &n, kPrefix), 0);
+    ASSERT_EQ(n, checkPart);
+    p = static_cast<const uint8_t *>(block);
+    EXPECT_STREQ(reinterpret_cast<const char *>(p) + kPrefix + kst::LoadLE16(p + kPrefix + 10), "Y");
+    EXPECT_STREQ(reinterpret_cast<const char *>(p) + kPrefix + kst::LoadLE16(p + kPrefix + 14), "Paid");
+    ASSERT_EQ(ReadCheckBoxSubBlock(r.get(), heap, 0, &block, &n, kPrefix), 0);
+    EXPECT_EQ(block, nullptr);
+
+    // Damaged parts: too short, an offset outside, a label without its NUL.
+    struct Case {
+        const char *what;
+        bool checkBox;
+        std::vector<uint8_t> part;
+        int32_t status;
+    };
+    std::vector<uint8_t> outside(check.begin() + kPrefix, check.end());
+    kst::StoreLE16(outside.data() + 12, static_cast<uint16_t>(outside.size()));
+    std::vector<uint8_t> unended(field.begin() + kPrefix, field.end() - 1);
+    const Case cases[] = {
+        {"short field box", false, std::vector<uint8_t>(kFieldBoxFixedPart - 1, 1), kDocFormatError},
+        {"short check box", true, std::vector<uint8_t>(kCheckBoxFixedPart - 1, 1), kDocFormatError},
+        {"offset outside", true, outside, kDocFormatError},
+        {"label without NUL", false, unended, kDocOk},
+    };
+    for (const Case &c : cases) {
+        std::vector<uint8_t> body(2);
+        kst::StoreLE16(body.data(), static_cast<uint16_t>(c.part.size()));
+        body.insert(body.end(), c.part.begin(), c.part.end());
+        Stream d = Reader(Record(static_cast<uint32_t>(6 + body.size()), 1, body));
+        ASSERT_EQ(StreamReadRecordHeader(d.get(), &length, &tag), 0);
+        block = nullptr;
+        const int32_t rc = c.checkBox ? ReadCheckBoxSubBlock(d.get(), heap, 0, &block, &n, kPrefix)
+                                      : ReadFieldBoxSubBlock(d.get(), heap, 0, &block, &n, kPrefix);
+        EXPECT_EQ(rc, c.status) << c.what;
+        if (rc != kDocOk) {
+            EXPECT_EQ(block, nullptr) << c.what;
+            EXPECT_EQ(StreamRecordRemaining(d.get()), body.size()) << c.what;
+        } else {
+            ASSERT_NE(block, nullptr);
+            EXPECT_EQ(static_cast<const char *>(block)[kPrefix + n], 0) << c.what;
+            EXPECT_STREQ(static_cast<const char *>(block) + kPrefix + kFieldBoxFixedPart, "Name:");
+        }
+    }
+    DisposeSubSeg(heap);
+}
+
 TEST(DocStream, ShortReadsCountWhatWasThere) {
     // Outside a record a counted read takes what the stream holds.
     const std::vector<uint8_t> bytes{1, 2, 3};

@@ -18,6 +18,8 @@
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/privileges.h"
+#include "kestrane/dbcore/query_items.h"
+#include "dataobj_connect.h"
 #include "kestrane/shell/appstate.h"
 #include "platform/base/byteio.h"
 #include "platform/gdi/gdi.h"
@@ -122,12 +124,15 @@ int32_t Read30(DocLoadContext *ctx, uint16_t, uint32_t length, void *) {
 }
 int32_t FailingWriter(DocSaveContext *, void *) { return kDocFormatError; }
 
+int32_t WritePages(DocSaveContext *ctx, void *);
+
 class DocumentTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
         ASSERT_TRUE(testkit::CopyFromBuild("expresen.res"));
         ASSERT_TRUE(testkit::CopyFromBuild("dbxbase.so"));
+        ASSERT_TRUE(testkit::CopyFromBuild("dbtmem.so"));
         StartProgram();
         g_seen30 = 0;
         g_value30 = 0;
@@ -136,6 +141,10 @@ class DocumentTest : public ::testing::Test {
         UnregisterDocumentWriter(WriteForeign);
         UnregisterDocumentWriter(FailingWriter);
         UnregisterDocumentReader(30);
+        UnregisterDocumentWriter(WritePages);
+        UnregisterDocumentReader(31);
+        JoinHooks().connectDialog = nullptr;
+        UnregisterSharedObjectHandlers(8);
         XExit();
     }
     // What the program does at start: the library, and the join's driver table.
@@ -595,6 +604,335 @@ TEST_F(DocumentTest, DocumentWrittenEarlierOpens) {
     FreeDocumentFile(back);
 }
 
+// Records read later: a reader of tag 31 notes each record's place and
+// skips it while the document allows deferral, else reads it at once.
+struct Placed {
+    uint64_t position;
+    uint32_t length;
+    bool read;
+    uint32_t value;
+};
+std::vector<Placed> g_placed;
+uint32_t g_pageBase = 100;
+int32_t WritePages(DocSaveContext *ctx, void *) {
+    for (uint32_t i = 1; i <= 3; ++i) {
+        if (int32_t rc = StreamBeginRecord(ctx->main, 4, 31))
+            return rc;
+        if (int32_t rc = StreamWriteDword(ctx->main, g_pageBase + i))
+            return rc;
+    }
+    return 0;
+}
+int32_t ReadPage(DocLoadContext *ctx, uint16_t, uint32_t length, void *) {
+    Placed p{StreamRecordPosition(ctx->main), length, false, 0};
+    int32_t rc = 0;
+    if (!JoinCanDeferRecords(ctx->doc->join)) {
+        p.read = true;
+        rc = StreamReadDword(ctx->main, &p.value);
+    }
+    g_placed.push_back(p);
+    return rc;
+}
+// The value of a placed record, read through the join's kept stream.
+int64_t ReadPlaced(AJoin *join, const Placed &p) {
+    DocStream *image = OpenStoredRecordImage(join, p.position, p.length);
+    if (!image)
+        return -1;
+    uint32_t length = 0, value = 0;
+    uint16_t tag = 0;
+    int64_t out = -2;
+    if (StreamReadRecordHeader(image, &length, &tag) == 0 && tag == 31 && length == 4 &&
+        StreamReadDword(image, &value) == 0)
+        out = value;
+    EXPECT_EQ(AppState().documentFormatVersion, kDocFormatCurrent);
+    CloseStoredRecordImage(image);
+    return out;
+}
+bool OpenExclusively(const std::string &file) {
+    IStorage *root = nullptr;
+    if (FAILED(StgOpenStorage(Ole(Wide(file)), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root)))
+        return false;
+    root->Release();
+    return true;
+}
+
+TEST_F(DocumentTest, RecordsReadLaterFromTheKeptFile) {
+    ASSERT_EQ(RegisterDocumentWriter(kWriteOrderViews, WritePages, nullptr), 0);
+    ASSERT_EQ(RegisterDocumentReader(31, ReadPage, nullptr), 0);
+    ADocumentFile *doc = MakeDocument(testkit::TempDir());
+    const std::string file = Path("Pages.ksr");
+    g_pageBase = 100;
+    ASSERT_EQ(SaveDocumentFile(doc, file.c_str()), 0);
+    FreeDocumentFile(doc);
+
+    g_placed.clear();
+    ADocumentFile *back = nullptr;
+    ASSERT_EQ(LoadDocumentFile(file.c_str(), &back), 0);
+    ASSERT_EQ(g_placed.size(), 3u);
+    for (const Placed &p : g_placed)
+        EXPECT_FALSE(p.read);
+    EXPECT_NE(back->storage, nullptr);
+    EXPECT_FALSE(OpenExclusively(file)); // the file stays open
+
+    // Saved over its own file, the document still reads its records from
+    // the file it was opened from.
+    g_pageBase = 200;
+    ASSERT_EQ(SaveDocumentFile(back, nullptr), 0);
+    AppState().documentFormatVersion = 0x80000100;
+    EXPECT_EQ(ReadPlaced(back->join, g_placed[1]), 102);
+    EXPECT_EQ(ReadPlaced(back->join, g_placed[2]), 103);
+    EXPECT_EQ(AppState().documentFormatVersion, 0x80000100u);
+    AppState().documentFormatVersion = 0;
+    // A place or length that is not a record's is refused.
+    Placed wrong = g_placed[0];
+    ++wrong.length;
+    EXPECT_EQ(ReadPlaced(back->join, wrong), -1);
+    wrong = g_placed[0];
+    wrong.position += 2;
+    EXPECT_EQ(ReadPlaced(back->join, wrong), -1);
+    wrong.position = ~0ull - 3;
+    EXPECT_EQ(ReadPlaced(back->join, wrong), -1);
+    FreeDocumentFile(back);
+    EXPECT_TRUE(OpenExclusively(file)); // closed with the document
+
+    // The new file holds the new records.
+    g_placed.clear();
+    ASSERT_EQ(LoadDocumentFile(file.c_str(), &back), 0);
+    ASSERT_EQ(g_placed.size(), 3u);
+    EXPECT_EQ(ReadPlaced(back->join, g_placed[0]), 201);
+    // A document that allows no deferral, and one read from a caller's
+    // storage, read everything at once and keep no file.
+    back->join->flags |= kJoinFlagNoDeferredLoading;
+    ASSERT_EQ(SaveDocumentFile(back, nullptr), 0);
+    FreeDocumentFile(back);
+    for (int embedded = 0; embedded < 2; ++embedded) {
+        g_placed.clear();
+        IStorage *root = nullptr;
+        if (embedded) {
+            ASSERT_EQ(StgOpenStorage(Ole(Wide(file)), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root),
+                      S_OK);
+            ASSERT_EQ(LoadFromStorage(root, file.c_str(), &back), 0);
+            root->Release();
+        } else {
+            ASSERT_EQ(LoadDocumentFile(file.c_str(), &back), 0);
+        }
+        ASSERT_EQ(g_placed.size(), 3u) << embedded;
+        EXPECT_TRUE(g_placed[2].read && g_placed[2].value == 203) << embedded;
+        EXPECT_EQ(back->storage, nullptr);
+        EXPECT_EQ(ReadPlaced(back->join, g_placed[0]), -1);
+        EXPECT_TRUE(OpenExclusively(file));
+        FreeDocumentFile(back);
+    }
+    UnregisterDocumentWriter(WritePages);
+    UnregisterDocumentReader(31);
+}
+
+// Tables on a server: the document keeps where and as whom the table was
+// reached (never the password), its SQL text and its query item; reopening
+// reuses a login of this session, or logs in again, and the connect dialog
+// asks when the stored login is refused.
+int g_dialogRuns = 0;
+std::string g_dialogPassword;
+ConnectionRecord *g_dialogAnswer = nullptr;
+ConnectionRecord *ConnectDialog(ConnectionRecord *record, int32_t) {
+    ++g_dialogRuns;
+    g_dialogPassword = record ? record->password : "(none)";
+    return g_dialogAnswer;
+}
+
+TEST_F(DocumentTest, ServerTablesKeepTheirConnectionAndQuery) {
+    constexpr uint32_t kKindMemory = 301;
+    int32_t mem = -1;
+    for (int32_t i = 0; i < count_; ++i)
+        if (drivers_[i].kind == kKindMemory)
+            mem = i;
+    ASSERT_GE(mem, 0);
+    const FieldDescriptor fields[] = {Field("Id", kFieldNumber, 0), Field("Total", kFieldNumber, 0)};
+    const char *sql = "SELECT Id, Total FROM orders";
+    // A document of two server tables: one logged in with a password, one
+    // whose login was never made (its user cannot log in without the dialog).
+    ConnectionRecord *clerk = nullptr, *later = nullptr;
+    ASSERT_EQ(MakeConnection(kKindMemory, "memsrv", nullptr, "clerk", 7, "secret", 0, &clerk), 0);
+    ASSERT_EQ(MakeConnection(kKindMemory, "memsrv", nullptr, "cancel", 0, "", 1, &later), 0);
+    ASSERT_TRUE(clerk->login && !later->login);
+    ADocumentFile *doc = NewDocumentFile();
+    const char *paths[2] = {"orders", "lines"};
+    ConnectionRecord *conns[2] = {clerk, later};
+    for (int i = 0; i < 2; ++i) {
+        OpenOptions o{};
+        TableHandle *h = nullptr;
+        ASSERT_EQ(XCreateTable(mem, nullptr, paths[i], 2, fields, &h, &o), 0);
+        const TableID id = i == 0 ? 1 : GrowJoinTableArray(doc->join);
+        ASSERT_EQ(JoinSetupTable(doc->join, id, paths[i], h, mem, conns[i], 0, 0, o.word, 0), 1);
+    }
+    ASSERT_EQ(JoinSetTableTexts(doc->join, 1, nullptr, sql), 0);
+    AQueryItem *item = NewQueryItem(kQueryText);
+    item->flag = 1;
+    item->text = sql;
+    JoinGetTable(doc->join, 1)->queryItem = item;
+    const std::string file = Path("Server.ksr");
+    ASSERT_EQ(SaveDocumentFile(doc, file.c_str()), 0);
+    FreeDocumentFile(doc);
+    const std::string bytes = ReadAll(file);
+    EXPECT_EQ(bytes.find("secret"), std::string::npos);
+    const std::vector<uint8_t> table = GetStream(file, "TABLE_1");
+    EXPECT_NE(std::string(table.begin(), table.end()).find("memsrv"), std::string::npos);
+
+    if (const char *out = std::getenv("KST_DOCFILE_WRITE_SEEDS"))
+        CopyFile(file, std::string(out) + "/../docfile_storage/server_tables.ksr");
+
+    JoinHooks().connectDialog = ConnectDialog;
+    struct Case {
+        const char *what;
+        bool clerkLoggedIn;
+        ConnectionRecord *dialogAnswer;
+        int32_t status;
+    };
+    ConnectionRecord *answer = nullptr;
+    ASSERT_EQ(MakeConnection(kKindMemory, "memsrv", nullptr, "boss", 0, "secret", 0, &answer), 0);
+    const Case cases[] = {
+        {"login of this session reused", true, answer, 0},
+        {"logged in again without a password", false, answer, 0},
+        {"dialog cancelled", true, nullptr, kDocFileTableMissing},
+    };
+    for (const Case &c : cases) {
+        if (!c.clerkLoggedIn) {
+            ASSERT_EQ(Disconnect(clerk), 1);
+            ASSERT_EQ(clerk->login, nullptr);
+        }
+        g_dialogRuns = 0;
+        g_dialogPassword = "unset";
+        g_dialogAnswer = c.dialogAnswer;
+        ADocumentFile *back = nullptr;
+        EXPECT_EQ(LoadDocumentFile(file.c_str(), &back), c.status) << c.what;
+        // The second table's user cannot log in: the dialog runs, without
+        // a password to start from.
+        EXPECT_EQ(g_dialogRuns, 1) << c.what;
+        EXPECT_EQ(g_dialogPassword, "") << c.what;
+        if (!back)
+            continue;
+        ATableDescriptor *t1 = JoinGetTable(back->join, 1);
+        auto *c1 = static_cast<ConnectionRecord *>(t1->connection);
+        ASSERT_NE(c1, nullptr);
+        EXPECT_NE(c1->login, nullptr);
+        EXPECT_STREQ(c1->user, "clerk");
+        EXPECT_STREQ(c1->source, "memsrv");
+        EXPECT_EQ(c1->value, 7);
+        if (c.clerkLoggedIn)
+            EXPECT_EQ(c1, clerk) << c.what;
+        else
+            EXPECT_STREQ(c1->password, "") << c.what;
+        EXPECT_NE(t1->handle, nullptr);
+        EXPECT_STREQ(t1->sqlText, sql);
+        auto *q = static_cast<AQueryItem *>(t1->queryItem);
+        ASSERT_NE(q, nullptr);
+        EXPECT_EQ(q->Tag(), kQueryText);
+        EXPECT_EQ(q->flag, 1u);
+        EXPECT_EQ(q->text, sql);
+        EXPECT_EQ(JoinGetTable(back->join, 2)->connection, answer);
+        EXPECT_EQ(JoinGetTable(back->join, 2)->queryItem, nullptr);
+        FreeDocumentFile(back);
+    }
+    JoinHooks().connectDialog = nullptr;
+}
+
+// Shared objects (tags 8 and 13): kept in order; a tag nobody claims is
+// written back byte for byte; a claimed tag goes through its handlers.
+int32_t WriteSharedRecords(DocSaveContext *ctx, void *) {
+    const struct {
+        uint16_t tag;
+        std::string body;
+    } records[] = {{8, std::string("first\0body", 10)}, {13, "thirteen"}, {8, "third"}};
+    for (const auto &r : records) {
+        if (int32_t rc = StreamBeginRecord(ctx->main, static_cast<uint32_t>(r.body.size()), r.tag))
+            return rc;
+        if (int32_t rc = StreamWriteBytes(ctx->main, r.body.data(), static_cast<uint32_t>(r.body.size())))
+            return rc;
+    }
+    return 0;
+}
+int g_sharedLive = 0;
+int32_t ReadText8(DocLoadContext *ctx, uint16_t, uint32_t length, void **object, void *) {
+    std::string text(length, '\0');
+    if (int32_t rc = StreamReadBytes(ctx->main, text.data(), length))
+        return rc;
+    *object = new std::string(text);
+    ++g_sharedLive;
+    return 0;
+}
+int32_t WriteText8(DocSaveContext *ctx, uint16_t tag, void *object, void *) {
+    const auto *text = static_cast<std::string *>(object);
+    if (int32_t rc = StreamBeginRecord(ctx->main, static_cast<uint32_t>(text->size()), tag))
+        return rc;
+    return StreamWriteBytes(ctx->main, text->data(), static_cast<uint32_t>(text->size()));
+}
+void ReleaseText8(void *object, void *) {
+    delete static_cast<std::string *>(object);
+    --g_sharedLive;
+}
+// The records of the given tags in a document's main stream, as bytes.
+std::vector<std::string> RecordsOf(const std::string &file, std::vector<uint16_t> tags) {
+    const std::vector<uint8_t> main = GetStream(file, "DOCUMENT");
+    std::vector<std::string> out;
+    for (const RecordAt &r : Records(main))
+        for (uint16_t t : tags)
+            if (r.tag == t)
+                out.emplace_back(main.begin() + static_cast<long>(r.at),
+                                 main.begin() + static_cast<long>(r.at + r.total));
+    return out;
+}
+
+TEST_F(DocumentTest, SharedObjectsKeptInOrder) {
+    ADocumentFile *doc = MakeDocument(testkit::TempDir());
+    ASSERT_EQ(RegisterDocumentWriter(kWriteOrderViews, WriteSharedRecords, nullptr), 0);
+    const std::string first = Path("Shared1.ksr"), second = Path("Shared2.ksr"), third = Path("Shared3.ksr");
+    ASSERT_EQ(SaveDocumentFile(doc, first.c_str()), 0);
+    UnregisterDocumentWriter(WriteSharedRecords);
+    FreeDocumentFile(doc);
+    const std::vector<std::string> stored = RecordsOf(first, {8, 13});
+    ASSERT_EQ(stored.size(), 3u);
+
+    // Unclaimed: read, kept and written back unchanged, in their order.
+    ADocumentFile *back = nullptr;
+    ASSERT_EQ(LoadDocumentFile(first.c_str(), &back), 0);
+    EXPECT_EQ(SharedObjectCount(back->join), 3);
+    uint16_t tag = 0;
+    EXPECT_EQ(GetSharedObject(back->join, 2, &tag), nullptr);
+    EXPECT_EQ(tag, 13);
+    EXPECT_EQ(GetSharedObject(back->join, 4, &tag), nullptr);
+    EXPECT_EQ(tag, 0);
+    ASSERT_EQ(SaveDocumentFile(back, second.c_str()), 0);
+    FreeDocumentFile(back);
+    EXPECT_EQ(RecordsOf(second, {8, 13}), stored);
+
+    // Claimed: tag 8 becomes objects, tag 13 stays bytes; an added object
+    // goes to the end; each object is released once.
+    SharedObjectHandlers handlers{ReadText8, WriteText8, ReleaseText8, nullptr};
+    ASSERT_EQ(RegisterSharedObjectHandlers(8, &handlers), 0);
+    EXPECT_EQ(RegisterSharedObjectHandlers(8, &handlers), -1);
+    EXPECT_EQ(RegisterSharedObjectHandlers(9, &handlers), -1);
+    g_sharedLive = 0;
+    ASSERT_EQ(LoadDocumentFile(second.c_str(), &back), 0);
+    EXPECT_EQ(g_sharedLive, 2);
+    auto *one = static_cast<std::string *>(GetSharedObject(back->join, 1, &tag));
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(*one, std::string("first\0body", 10));
+    *one = "changed";
+    EXPECT_EQ(AddSharedObject(back->join, 8, new std::string("added")), 4);
+    ++g_sharedLive;
+    EXPECT_EQ(AddSharedObject(back->join, 13, one), 0); // nobody claims 13
+    ASSERT_EQ(SaveDocumentFile(back, third.c_str()), 0);
+    FreeDocumentFile(back);
+    EXPECT_EQ(g_sharedLive, 0);
+    UnregisterSharedObjectHandlers(8);
+    const std::vector<std::string> now = RecordsOf(third, {8, 13});
+    ASSERT_EQ(now.size(), 4u);
+    EXPECT_EQ(now[0].substr(6), "changed");
+    EXPECT_EQ(now[1], stored[1]);
+    EXPECT_EQ(now[2], stored[2]);
+    EXPECT_EQ(now[3].substr(6), "added");
+}
+
 // Tables without a driver behind them keep their fields as stored. The
 // same document's "DOCUMENT" stream seeds the fuzz target docfile_records
 // (whose document has these two tables): KST_DOCFILE_WRITE_SEEDS=<dir>.
@@ -620,6 +958,26 @@ int32_t WriteArchiveRecord(DocSaveContext *ctx, void *) {
         DocStreamFree(expr);
         FreeCompiledExpression(rec);
     }
+    // A field box's and a check box's stored parts.
+    uint8_t field[kFieldBoxFixedPart + 7] = {};
+    std::memcpy(field + kFieldBoxFixedPart, "Label:", 7);
+    uint8_t check[kCheckBoxFixedPart + 9] = {};
+    const char texts[] = "Paid\0Y\0N";
+    std::memcpy(check + kCheckBoxFixedPart, texts, sizeof texts);
+    kst::StoreLE16(check + 14, kCheckBoxFixedPart);
+    kst::StoreLE16(check + 10, kCheckBoxFixedPart + 5);
+    kst::StoreLE16(check + 12, kCheckBoxFixedPart + 7);
+    DocStream *boxes = DocStreamCreateWriter();
+    WriteFieldBoxSubBlock(boxes, field, sizeof field, 0);
+    WriteCheckBoxSubBlock(boxes, check, 0, 0);
+    size_t boxSize = 0;
+    const uint8_t *boxBytes = DocStreamData(boxes, &boxSize);
+    ar.WriteWord(4);
+    ar.WriteBytes(boxBytes, static_cast<uint32_t>(SubBlockStoredSize(sizeof field)));
+    ar.WriteWord(5);
+    ar.WriteBytes(boxBytes + SubBlockStoredSize(sizeof field),
+                  static_cast<uint32_t>(boxSize - SubBlockStoredSize(sizeof field)));
+    DocStreamFree(boxes);
     return ar.Flush(0, kTagStyles);
 }
 
@@ -649,10 +1007,16 @@ TEST_F(DocumentTest, TablesWithoutDriverRoundTrip) {
     PrivilegeSet *set = JoinPrivilegeSet(j, true);
     ASSERT_EQ(AddPrivilegeEntry(set, "Guest"), 0);
     set->entries[0]->restrictedTables = {"People"};
+    AQueryItem *item = NewQueryItem(kQueryFields);
+    item->fields = {MakeFieldID(2, 3)};
+    item->texts = {"Orders"};
+    JoinGetTable(j, 2)->queryItem = item;
     ASSERT_EQ(RegisterDocumentWriter(kWriteOrderStyles, WriteArchiveRecord, nullptr), 0);
+    ASSERT_EQ(RegisterDocumentWriter(kWriteOrderViews, WriteSharedRecords, nullptr), 0);
     const std::string file = Path("NoDriver.ksr");
     const int32_t saved = SaveDocumentFile(doc, file.c_str());
     UnregisterDocumentWriter(WriteArchiveRecord);
+    UnregisterDocumentWriter(WriteSharedRecords);
     ASSERT_EQ(saved, 0);
     const std::string before = Describe(doc);
     FreeDocumentFile(doc);
@@ -665,6 +1029,12 @@ TEST_F(DocumentTest, TablesWithoutDriverRoundTrip) {
     ASSERT_NE(def, nullptr);
     EXPECT_EQ(def[0], kFieldDate);
     EXPECT_STREQ(def + 1, "1.2.2003");
+    auto *q = static_cast<AQueryItem *>(JoinGetTable(back->join, 2)->queryItem);
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->Tag(), kQueryFields);
+    EXPECT_EQ(q->fields, std::vector<FieldID>{MakeFieldID(2, 3)});
+    EXPECT_EQ(q->texts, std::vector<std::string>{"Orders"});
+    EXPECT_EQ(SharedObjectCount(back->join), 3);
     FreeDocumentFile(back);
 
     if (const char *out = std::getenv("KST_DOCFILE_WRITE_SEEDS")) {

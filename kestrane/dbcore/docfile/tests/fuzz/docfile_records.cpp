@@ -1,8 +1,10 @@
 // Fuzz target: the record stream of a document ("DOCUMENT") from outside,
 // read into a document whose two tables are set up without drivers: the
 // join's own records (header, variable and calculated fields, aliases,
-// links) and, for tag 20, typed-archive values and objects and compiled expressions. Nothing may read
-// outside the bytes, leak, assert or end the process.
+// links), shared objects (tags 8 and 13, kept as they are) and, for tag 20,
+// typed-archive values and objects, compiled expressions and field-box and
+// check-box parts. Nothing may read outside the bytes, leak, assert or end
+// the process.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -45,7 +47,11 @@ int32_t ReadArchiveRecord(DocLoadContext *ctx, uint16_t, uint32_t, void *) {
         ATypedObject *obj = nullptr;
         int32_t rc = 0;
         CompiledExpressionRecord *expr = nullptr;
-        switch (kind % 4) {
+        void *block = nullptr;
+        uint32_t length = 0;
+        switch (kind % 6) {
+        case 4: rc = ReadFieldBoxSubBlock(ctx->main, ctx->doc->join->subHeap, 0, &block, &length, 16); break;
+        case 5: rc = ReadCheckBoxSubBlock(ctx->main, ctx->doc->join->subHeap, 0, &block, &length, 16); break;
         case 0: rc = ar.ReadString(&s); break;
         case 1: rc = ar.ReadDrawStyle(&style); break;
         case 3:
