@@ -8,6 +8,7 @@
 #include "dataobj/drivers.h"
 #include "dataobj/state.h"
 #include "dataobj_cache.h"
+#include "dataobj_sql.h"
 #include "xapi.h"
 
 using namespace dataobj;
@@ -88,7 +89,7 @@ KST_API int32_t XOpenTable(int32_t driver, void *connection, const char *path, T
         return r;
     uint32_t kind = static_cast<uint32_t>(DriverKindOf(driver));
     if (kind == kDriverKindSavedQuery)
-        return kDbNotOffered; // saved query files open through their own opener, not built yet
+        return OpenQueryFile(path, table, options); // the file names the driver that opens its statement
     if (v->OpenTable == nullptr)
         return kDbNotOffered;
     bool noWrap = options && (options->word[0] & kOpenNoWrap);
