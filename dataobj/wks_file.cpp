@@ -12,12 +12,12 @@
 #include "dataobj/wks_sheetask.h"
 #include "dataobj/wks_table.h"
 #include "kstrexpr.h"
+#include "outside/kstrdax/charmap.h"
 #include "platform/base/byteio.h"
 #include "platform/base/codepage.h"
 #include "platform/base/error.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/kobject.h"
-#include "platform/kernel/module.h"
 #include "platform/res/resource.h"
 
 namespace dataobj::wks {
@@ -334,28 +334,7 @@ int32_t LoadCharTable(WorksheetTable *t, uint32_t id, uint32_t skip) {
     return 0;
 }
 
-namespace {
-
-typedef int32_t (*MapFn)(char *, int32_t);
-
-// KSTRDAX's conversion, found in the process or loaded beside the program.
-// Without the module, text passes unchanged.
-MapFn Mapper() {
-    static MapFn fn = [] {
-        HMODULE m = GetModuleHandleA("KSTRDAX.DLL");
-        if (!m)
-            m = LoadLibraryA("KSTRDAX.DLL");
-        return m ? reinterpret_cast<MapFn>(GetProcAddress(m, "MapAnsiiAsciiCodePage")) : nullptr;
-    }();
-    return fn;
-}
-
-} // namespace
-
-void MapText(char *text, int32_t mode) {
-    if (MapFn fn = Mapper())
-        fn(text, mode);
-}
+void MapText(char *text, int32_t mode) { MapAnsiiAsciiCodePage(text, mode); }
 
 void TextFromFile(const WorksheetTable *t, char *text) {
     switch (t->kind) {
