@@ -400,6 +400,22 @@ TEST_F(WorksheetWriter, WrittenFileReadsBackTheSameValues) {
     EXPECT_EQ(XCloseTable(r), 0);
 }
 
+// tests/data/wks_written.wk1 was made by this test and read by another
+// spreadsheet program (the command and its CSV output are beside it): the
+// writer must keep making exactly that file.
+TEST_F(WorksheetWriter, WritesTheFileAnotherProgramRead) {
+    const FieldDescriptor fields[] = {Field("Name", kFieldText, 20), Field("Amount", kFieldNumber),
+                                      Field("Day", kFieldDate, 8), Field("At", kFieldTime, 8)};
+    const std::string path = Path("written.wk1");
+    TableHandle *t = nullptr;
+    ASSERT_EQ(XCreateTable(driver_, nullptr, path.c_str(), 4, fields, &t, nullptr), 0);
+    ASSERT_EQ(Insert(t, {{0, 0, 0, "Ann"}, {1, 12.5, 0, ""}, {2, 0, 693594 + 36526, ""}, {3, 0, 4500000, ""}}), 0);
+    ASSERT_EQ(Insert(t, {{0, 0, 0, "Bob's \"pen\""}, {1, -3, 0, ""}, {2, 0, 693594 + 60, ""}}), 0);
+    ASSERT_EQ(Insert(t, {{1, 1e6, 0, ""}, {2, 0, 693594 + 61, ""}, {3, 0, 0, ""}}), 0);
+    ASSERT_EQ(XCloseTable(t), 0);
+    EXPECT_EQ(ReadAll(path), ReadAll(DataFile("wks_written.wk1")));
+}
+
 TEST_F(WorksheetWriter, DatesUseTheSerialsOfOtherWorksheetPrograms) {
     const FieldDescriptor day = Field("D", kFieldDate, 8);
     Asker asker;
