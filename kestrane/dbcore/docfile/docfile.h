@@ -65,6 +65,9 @@ enum : int32_t {
     kDocFileTooNew = -6,         // written by a later format than this program reads
     kDocFileCannotWrite = -7,    // the new file could not be written (the old one is unchanged)
     kDocFileTableMissing = -8,   // a table of the document could not be opened
+    kDocFileInUse = -9,          // the file is open (in this program or another)
+    kDocFileDeleteFailed = -10,  // the file could not be deleted
+    kDocFileCancelled = -999,    // the user declined
     kDocFileNoMemory = -1000,
 };
 
@@ -154,6 +157,8 @@ struct DocumentFileHooks {
     // never stores: the user types it (at most 16 characters into text,
     // room bytes). false: cancelled (the table is missing).
     bool (*tablePassword)(const char *tablePath, bool wrongBefore, char *text, int32_t room);
+    // DeleteDocumentFile asks before deleting: true to go on.
+    bool (*confirmDelete)(const char *path);
 };
 // The status a table driver answers for a table opened without its password.
 constexpr int32_t kTablePasswordStatus = -5000;
@@ -193,6 +198,14 @@ bool JoinCanDeferRecords(AJoin *join);
 // record of that length, or memory is short.
 DocStream *OpenStoredRecordImage(AJoin *join, uint64_t position, uint32_t bodyLength);
 void CloseStoredRecordImage(DocStream *image);
+
+// Deletes the document file at path and its companion files (FORMAT.md:
+// what an interrupted save of it left beside it; never its tables), asking
+// first (hook confirmDelete; without the hook the answer is no) unless
+// quiet. Only a document of this program is deleted: a compound file with a
+// readable "VERSION". 0; kDocFileNotFound, kDocFileInUse,
+// kDocFileNotDocument, kDocFileCancelled, kDocFileDeleteFailed.
+int32_t DeleteDocumentFile(const char *path, bool quiet);
 
 // Writes the document into root (a storage of the caller, not committed).
 int32_t SaveDocumentData(ADocumentFile *doc, IStorage *root);

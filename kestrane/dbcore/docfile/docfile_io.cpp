@@ -1,6 +1,7 @@
 // Opening and saving documents: the streams of the compound file, the
 // writer and reader registries, and the order in which they run.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <new>
 #include <string>
@@ -13,6 +14,8 @@
 #include "kestrane/shell/appstate.h"
 #include "platform/base/byteio.h"
 #include "platform/base/codepage.h"
+#include "platform/base/lstr.h"
+#include "platform/kernel/file.h"
 
 namespace docfile {
 
@@ -573,4 +576,71 @@ int32_t LoadDocumentFile(const char *path, ADocumentFile **out, HRESULT *hrOut) 
     int32_t rc = LoadDocument(root, path, true, out);
     root->Release();
     return rc;
+}
+
+// ---------------------------------------------------------------------------
+// Deleting a document.
+
+namespace {
+
+// Whether name is one of the unfinished new files a save of the document
+// file `file` writes beside it (".<file>.<six letters or digits>").
+bool IsSaveLeftover(const char *name, const std::string &file) {
+    const size_t n = std::strlen(name);
+    if (n != file.size() + 8 || name[0] != '.' || name[file.size() + 1] != '.')
+        return false;
+    if (lstrcmpiA(std::string(name + 1, file.size()).c_str(), file.c_str()) != 0)
+        return false;
+    for (size_t i = file.size() + 2; i < n; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+} // namespace
+
+int32_t DeleteDocumentFile(const char *path, bool quiet) {
+    if (!path || !*path || std::strlen(path) > MAX_PATH)
+        return kDocFileNotFound;
+    // Open alone: a document open anywhere (also kept open by this program
+    // for its deferred records) is in use.
+    IStorage *root = nullptr;
+    const std::u16string wide = WidePath(path);
+    const HRESULT hr = StgOpenStorage(reinterpret_cast<const OLECHAR *>(wide.c_str()), nullptr,
+                                      STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root);
+    if (hr == STG_E_FILENOTFOUND || hr == STG_E_PATHNOTFOUND)
+        return kDocFileNotFound;
+    if (hr == STG_E_SHAREVIOLATION || hr == STG_E_LOCKVIOLATION)
+        return kDocFileInUse;
+    if (FAILED(hr))
+        return kDocFileNotDocument;
+    std::vector<uint8_t> version;
+    const int32_t rc = ReadStreamBytes(root, "VERSION", 4096, &version);
+    root->Release();
+    if (rc != kDocOk || version.size() < 4 || kst::LoadLE32(version.data()) < kDocFormatFirst)
+        return kDocFileNotDocument;
+    if (!quiet && !(g_hooks.confirmDelete && g_hooks.confirmDelete(path)))
+        return kDocFileCancelled;
+    if (!DeleteFileA(path))
+        return GetLastError() == ERROR_SHARING_VIOLATION ? kDocFileInUse : kDocFileDeleteFailed;
+
+    // Companions: the leftovers of interrupted saves beside it.
+    const std::string full(path);
+    const size_t cut = full.find_last_of("\\/");
+    const std::string folder = cut == std::string::npos ? std::string() : full.substr(0, cut + 1);
+    const std::string file = cut == std::string::npos ? full : full.substr(cut + 1);
+    WIN32_FIND_DATAA found{};
+    const std::string pattern = folder + "." + file + ".*";
+    HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return kDocOk;
+    std::vector<std::string> leftovers;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsSaveLeftover(found.cFileName, file))
+            leftovers.push_back(folder + found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    for (const std::string &name : leftovers)
+        DeleteFileA(name.c_str());
+    return kDocOk;
 }

@@ -145,6 +145,7 @@ class DocumentTest : public ::testing::Test {
         UnregisterDocumentReader(31);
         JoinHooks().connectDialog = nullptr;
         UnregisterSharedObjectHandlers(8);
+        SetDocumentFileHooks(nullptr);
         XExit();
     }
     // What the program does at start: the library, and the join's driver table.
@@ -931,6 +932,64 @@ TEST_F(DocumentTest, SharedObjectsKeptInOrder) {
     EXPECT_EQ(now[1], stored[1]);
     EXPECT_EQ(now[2], stored[2]);
     EXPECT_EQ(now[3].substr(6), "added");
+}
+
+// Deleting a document: only a document of this program, not while it is
+// open, after asking unless quiet; its companions (what interrupted saves
+// left beside it) go with it, its tables and other files stay.
+std::vector<std::string> g_confirmed;
+bool g_confirmAnswer = false;
+bool ConfirmDelete(const char *path) {
+    g_confirmed.push_back(path);
+    return g_confirmAnswer;
+}
+bool Exists(const std::string &path) { return std::ifstream(path).good(); }
+
+TEST_F(DocumentTest, DeleteDocumentFileWithItsCompanions) {
+    ADocumentFile *doc = MakeDocument(testkit::TempDir());
+    const std::string file = Path("Gone.ksr");
+    ASSERT_EQ(SaveDocumentFile(doc, file.c_str()), 0);
+    FreeDocumentFile(doc);
+    const std::vector<std::string> companions = {Path(".Gone.ksr.Ab12Cd"), Path(".GONE.KSR.zzzzzz")};
+    const std::vector<std::string> others = {Path(".Gone.ksr.Ab12C"), Path(".Gone.ksr.Ab12Cd7"), Path("Gone.ksr.bak"),
+                                             Path(".Gone.ksr.a-b_cd"), Path("Customers.dbf")};
+    for (const std::string &f : companions)
+        testkit::WriteFile(f, "left by a save");
+    for (const std::string &f : others)
+        if (!Exists(f))
+            testkit::WriteFile(f, "not the document's");
+    testkit::WriteFile(Path("Plain.ksr"), "not a compound file at all, just text bytes");
+
+    // Refused: missing, not a document, in use, declined (or nobody to ask).
+    EXPECT_EQ(DeleteDocumentFile(Path("Missing.ksr").c_str(), true), kDocFileNotFound);
+    EXPECT_EQ(DeleteDocumentFile("", true), kDocFileNotFound);
+    EXPECT_EQ(DeleteDocumentFile(Path("Plain.ksr").c_str(), true), kDocFileNotDocument);
+    EXPECT_TRUE(Exists(Path("Plain.ksr")));
+    ADocumentFile *open = nullptr;
+    ASSERT_EQ(LoadDocumentFile(file.c_str(), &open), 0);
+    EXPECT_EQ(DeleteDocumentFile(file.c_str(), true), kDocFileInUse);
+    FreeDocumentFile(open);
+    EXPECT_EQ(DeleteDocumentFile(file.c_str(), false), kDocFileCancelled);
+    DocumentFileHooks hooks{};
+    hooks.confirmDelete = ConfirmDelete;
+    SetDocumentFileHooks(&hooks);
+    g_confirmed.clear();
+    g_confirmAnswer = false;
+    EXPECT_EQ(DeleteDocumentFile(file.c_str(), false), kDocFileCancelled);
+    EXPECT_TRUE(Exists(file));
+    for (const std::string &f : companions)
+        EXPECT_TRUE(Exists(f)) << f;
+
+    g_confirmAnswer = true;
+    EXPECT_EQ(DeleteDocumentFile(file.c_str(), false), 0);
+    SetDocumentFileHooks(nullptr);
+    EXPECT_EQ(g_confirmed, (std::vector<std::string>{file, file}));
+    EXPECT_FALSE(Exists(file));
+    for (const std::string &f : companions)
+        EXPECT_FALSE(Exists(f)) << f;
+    for (const std::string &f : others)
+        EXPECT_TRUE(Exists(f)) << f;
+    EXPECT_EQ(DeleteDocumentFile(file.c_str(), true), kDocFileNotFound);
 }
 
 // Tables without a driver behind them keep their fields as stored. The
