@@ -1,9 +1,11 @@
 // The found set (see found_set.h).
 #include "kestrane/dbcore/found_set.h"
 
+#include <cstring>
 #include <new>
 
 #include "kestrane/dbcore/join_host.h"
+#include "kestrane/dbcore/records/join_record.h"
 #include "xapi.h"
 
 FoundSetHooks &FoundSetHooksTable() {
@@ -41,6 +43,9 @@ int32_t GetFoundSetCount(AFoundSet *set, int32_t *out, int32_t flag) {
             set->largestCount = n;
             set->exact = true;
         }
+    } else if (!FoundSetHooksTable().count && set->listed) {
+        set->largestCount = FoundSetRecordCount(set);
+        set->exact = true;
     } else if (!FoundSetHooksTable().count && (flag || set->largestCount < 0)) {
         // Without a find in force the found set is the whole table.
         int32_t n = -1;
@@ -75,3 +80,147 @@ int32_t GetTableRecordCount(AFoundSet *set, int32_t *out, int32_t flag) {
         *out = t->recordCount;
     return t->recordCount >= 0 ? 1 : 0;
 }
+
+// ---------------------------------------------------------------------------
+// The records of the set.
+
+int32_t FoundSetLoadAll(AFoundSet *set) {
+    ATableDescriptor *t = set ? JoinGetTable(set->join, set->mainTable) : nullptr;
+    if (!t || !t->handle || t->handle->recordSize == 0)
+        return kDbNotAvailable;
+    const uint32_t idSize = t->handle->recordIdSize;
+    const uint32_t n = t->handle->fieldCount;
+    const uint32_t recordSize = t->handle->recordSize;
+    if (idSize == 0 || RecordBufferHeaderSize(n, idSize) > recordSize)
+        return kDbNotAvailable;
+    // Batches of records; each continues after the last record of the one
+    // before, whose ID is copied out first (the next batch overwrites it).
+    constexpr int32_t kBatch = 64;
+    std::vector<uint8_t> batch, ids, last(idSize);
+    try {
+        batch.resize(static_cast<size_t>(recordSize) * kBatch);
+    } catch (...) {
+        return kDbNoMemory;
+    }
+    const HostServices &h = JoinHooks().services;
+    if (h.waitCursorOn)
+        h.waitCursorOn();
+    int32_t rc = 0;
+    for (bool first = true;; first = false) {
+        int32_t count = kBatch;
+        const uint32_t room = static_cast<uint32_t>(batch.size());
+        rc = first ? XReadFirst(t->handle, 0, &count, room, batch.data())
+                   : XReadNext(t->handle, 0, nullptr, last.data(), &count, room, batch.data());
+        if (rc == kDbNoMore) {
+            rc = 0;
+            break;
+        }
+        if (rc != 0 || count <= 0)
+            break;
+        // The records follow one another by their used-size words.
+        size_t at = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            if (at + 4 > batch.size())
+                break;
+            uint32_t used = 0;
+            std::memcpy(&used, batch.data() + at, 4);
+            if (used < RecordBufferHeaderSize(n, idSize) || at + used > batch.size()) {
+                rc = kDbSyntax;
+                break;
+            }
+            const uint8_t *id = RecordBufferRecordId(batch.data() + at, n);
+            try {
+                ids.insert(ids.end(), id, id + idSize);
+            } catch (...) {
+                rc = kDbNoMemory;
+                break;
+            }
+            std::memcpy(last.data(), id, idSize);
+            at += used;
+        }
+        if (rc != 0)
+            break;
+    }
+    if (h.waitCursorOff)
+        h.waitCursorOff();
+    if (rc != 0)
+        return rc;
+    set->recordIds.swap(ids);
+    set->idSize = idSize;
+    set->listed = true;
+    set->largestCount = FoundSetRecordCount(set);
+    set->exact = true;
+    return 0;
+}
+
+int32_t FoundSetAssign(AFoundSet *set, const uint8_t *ids, int32_t count, uint32_t idSize) {
+    if (!set || count < 0 || idSize == 0 || idSize > kJoinRecordIdRoom || (count && !ids))
+        return -1;
+    try {
+        set->recordIds.assign(ids, ids + static_cast<size_t>(count) * idSize);
+    } catch (...) {
+        return kDbNoMemory;
+    }
+    set->idSize = idSize;
+    set->listed = true;
+    set->largestCount = count;
+    set->exact = true;
+    return 0;
+}
+
+int32_t FoundSetRecordCount(const AFoundSet *set) {
+    if (!set || !set->listed || set->idSize == 0)
+        return 0;
+    return static_cast<int32_t>(set->recordIds.size() / set->idSize);
+}
+
+const uint8_t *FoundSetRecordId(const AFoundSet *set, int32_t n) {
+    if (n < 0 || n >= FoundSetRecordCount(set))
+        return nullptr;
+    return set->recordIds.data() + static_cast<size_t>(n) * set->idSize;
+}
+
+int32_t FoundSetIndexOf(const AFoundSet *set, const uint8_t *id) {
+    const int32_t count = FoundSetRecordCount(set);
+    if (!id)
+        return -1;
+    for (int32_t i = 0; i < count; ++i)
+        if (std::memcmp(FoundSetRecordId(set, i), id, set->idSize) == 0)
+            return i;
+    return -1;
+}
+
+bool FoundSetRemoveAt(AFoundSet *set, int32_t n) {
+    if (n < 0 || n >= FoundSetRecordCount(set))
+        return false;
+    auto at = set->recordIds.begin() + static_cast<ptrdiff_t>(n) * set->idSize;
+    set->recordIds.erase(at, at + set->idSize);
+    set->largestCount = FoundSetRecordCount(set);
+    return true;
+}
+
+bool FoundSetAppend(AFoundSet *set, const uint8_t *id, uint32_t idSize) {
+    if (!set || !set->listed || !id || idSize != set->idSize)
+        return false;
+    try {
+        set->recordIds.insert(set->recordIds.end(), id, id + idSize);
+    } catch (...) {
+        return false;
+    }
+    set->largestCount = FoundSetRecordCount(set);
+    return true;
+}
+
+AJoinRecord *MakeFoundSetRecordCopy(AFoundSet *set, const AJoinRecord *record) {
+    if (!record || record->size < sizeof(AJoinRecord))
+        return nullptr;
+    auto *copy = static_cast<AJoinRecord *>(dallocGFixed(record->size));
+    if (!copy)
+        return nullptr;
+    std::memcpy(copy, record, record->size);
+    if (set)
+        copy->foundSet = set;
+    return copy;
+}
+
+void FreeFoundSetRecordCopy(AJoinRecord *copy) { FreeIfSet(copy); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "kestrane/dbcore/join.h"
 
@@ -16,6 +17,13 @@ struct AFoundSet {
     uint32_t stopWord = 0;       // printing stops when it is set
     int32_t currentRecord = -1;  // number in the found set, -1 none
     void *findSortState = nullptr; // the find subsystem's state, freed through its hook
+
+    // The records of the set, in order: record IDs of the main table, idSize
+    // bytes each. FoundSetLoadAll puts every record in natural order; a find
+    // puts its own list.
+    std::vector<uint8_t> recordIds;
+    uint32_t idSize = 0;
+    bool listed = false;         // recordIds holds the set
 };
 
 struct FoundSetHooks {
@@ -34,3 +42,30 @@ int32_t GetFoundSetCount(AFoundSet *set, int32_t *out, int32_t flag);
 // The record count of the found set's main table in *out (-1 unknown),
 // counted under the wait cursor when unknown or flag is set; 1 exact.
 int32_t GetTableRecordCount(AFoundSet *set, int32_t *out, int32_t flag);
+
+// ---------------------------------------------------------------------------
+// The records of the set (composite records move through these).
+
+// Lists every record of the main table in natural order (the set without a
+// find). 0, or the driver's status (the old list is kept then).
+int32_t FoundSetLoadAll(AFoundSet *set);
+// Makes ids (count record IDs of idSize bytes each, of the main table) the
+// set, in that order. 0, -1 for a bad size, -1000.
+int32_t FoundSetAssign(AFoundSet *set, const uint8_t *ids, int32_t count, uint32_t idSize);
+// Records listed (0 when not listed).
+int32_t FoundSetRecordCount(const AFoundSet *set);
+// The record ID at 0-based index n, or null.
+const uint8_t *FoundSetRecordId(const AFoundSet *set, int32_t n);
+// The 0-based index of a record ID, or -1.
+int32_t FoundSetIndexOf(const AFoundSet *set, const uint8_t *id);
+// Drops the record at index n (a deleted record); false when there is none.
+bool FoundSetRemoveAt(AFoundSet *set, int32_t n);
+// Adds a record ID at the end (a new record written); false when short of
+// memory or of another size.
+bool FoundSetAppend(AFoundSet *set, const uint8_t *id, uint32_t idSize);
+
+struct AJoinRecord;
+// A copy of a composite record kept with the found set (same kind and
+// layout), and its release. Null when short of memory.
+AJoinRecord *MakeFoundSetRecordCopy(AFoundSet *set, const AJoinRecord *record);
+void FreeFoundSetRecordCopy(AJoinRecord *copy);

@@ -1,0 +1,755 @@
+// Changing composite records: the pending change of a document, storing
+// field values, writing, reverting and deleting records.
+#include "kestrane/dbcore/records/record_edit.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/join_host.h"
+#include "kestrane/dbcore/records/record_hooks.h"
+#include "kestrane/dbcore/records/record_internal.h"
+#include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/shell/appstate.h"
+#include "platform/base/byteio.h"
+#include "platform/kernel/memory.h"
+#include "xapi.h"
+
+namespace records {
+
+namespace {
+
+// The record layer's process-wide state: the pending change of each
+// document that has one.
+struct RecordLayerState {
+    std::vector<std::unique_ptr<PendingChange>> changes;
+};
+RecordLayerState &State() {
+    static RecordLayerState s;
+    return s;
+}
+
+} // namespace
+
+PendingChange *FindPendingChange(AJoin *join) {
+    if (!join)
+        return nullptr;
+    for (auto &c : State().changes)
+        if (c->join == join)
+            return c.get();
+    return nullptr;
+}
+
+bool HasPendingChange(const AJoinRecord *record) {
+    const PendingChange *c = record ? FindPendingChange(record->join) : nullptr;
+    return c && c->record == record;
+}
+
+int32_t CopyLinkValuesFromParent(AJoinRecord *record, TableID table) {
+    AJoin *join = record->join;
+    const TableID parent = JoinRecordParentTable(record, table);
+    JoinLink *link = nullptr;
+    JoinLinkEnd *childEnd = nullptr, *parentEnd = nullptr;
+    if (!parent || !JoinFindLinkEnds(join, table, parent, &link, &childEnd, &parentEnd))
+        return kDbNotAvailable;
+    JoinRecordPartHead *cp = JoinRecordPart(record, table);
+    uint8_t *buf = JoinRecordPartBuffer(cp);
+    if (!buf)
+        return kDbNotAvailable;
+    for (uint16_t i = 0; i < childEnd->fieldCount && i < parentEnd->fieldCount; ++i) {
+        const FieldID fc = childEnd->fields[i], fp = parentEnd->fields[i];
+        const AFieldEntry *ec = fc == kFieldNone ? nullptr : JoinGetField(join, fc);
+        const AFieldEntry *ep = fp == kFieldNone ? nullptr : JoinGetField(join, fp);
+        if (!ec || !ep || FieldTable(fc) != table)
+            continue;
+        const void *v = GetRecordFieldValue(fp, record);
+        uint8_t converted[256];
+        if (v && ec->desc.type != ep->desc.type) {
+            const ValueDesc src{static_cast<int32_t>(ep->desc.type), ep->desc.width, ep->desc.decimals};
+            const ValueDesc dst{static_cast<int32_t>(ec->desc.type),
+                                ec->desc.type == kFieldText ? std::min(ec->desc.width, 254) : ec->desc.width,
+                                ec->desc.decimals};
+            int32_t error = 0;
+            std::memset(converted, 0, sizeof converted);
+            ConvertVal(&src, 0, v, &dst, &error, converted);
+            v = error ? nullptr : converted;
+        }
+        if (DataBuffSetValue(&ec->desc, buf, cp->bufferSize, v) != 0)
+            return kDbNoMemory;
+    }
+    return 0;
+}
+
+} // namespace records
+
+using namespace records;
+
+namespace {
+
+void Report(AJoin *join, TableID table, int32_t status) {
+    if (status != 0 && RecordHooksTable().reportError)
+        RecordHooksTable().reportError(join, table, status);
+}
+
+void MarkFieldChanged(JoinRecordPartHead *p, FieldID field) {
+    const uint16_t n = FieldNumber(field);
+    p->flags |= kPartChanged;
+    if (n >= 1 && n <= p->fieldCount)
+        JoinRecordPartChangedBits(p)[(n - 1) / 8] |= static_cast<uint8_t>(1u << ((n - 1) % 8));
+}
+
+FieldID RealField(AJoin *join, FieldID field) {
+    if (FieldTable(field) != kTableAlias)
+        return field;
+    const JoinAliasEntry *a = JoinGetAliasEntry(join, field);
+    return a ? a->realField : kFieldNone;
+}
+
+bool TableIsReadOnly(const ATableDescriptor *t) {
+    return !t || !t->handle || t->readOnly || (t->flagByte & 0x80) || t->handle->recordIdSize == 0 ||
+           (t->accessWord & 0x8000);
+}
+
+// Unlocks what the change holds locked and frees its blocks; the change
+// ends.
+void EndChange(PendingChange *c) {
+    for (TableID t : c->locked)
+        if (ATableDescriptor *d = JoinGetTable(c->join, t); d && d->handle)
+            XUnlockRecord(d->handle);
+    for (const PendingBlock &b : c->blocks)
+        GlobalFree(b.block);
+    auto &all = State().changes;
+    all.erase(std::remove_if(all.begin(), all.end(), [c](const auto &p) { return p.get() == c; }), all.end());
+}
+
+PendingChange *BeginChange(AJoinRecord *record) {
+    if (PendingChange *c = FindPendingChange(record->join))
+        return c->record == record ? c : nullptr;
+    auto c = std::make_unique<PendingChange>();
+    c->join = record->join;
+    c->record = record;
+    const auto *bytes = reinterpret_cast<const uint8_t *>(record);
+    c->before.assign(bytes, bytes + record->size);
+    State().changes.push_back(std::move(c));
+    return State().changes.back().get();
+}
+
+// Locks the stored record of a part for its change. When another program
+// changed it since it was read, the part takes the stored values (nothing
+// of ours is pending in it yet). 0 or the driver's status.
+int32_t LockPart(PendingChange *c, JoinRecordPartHead *p, TableID table) {
+    if (p->flags & kPartLocked)
+        return 0;
+    ATableDescriptor *t = JoinGetTable(c->join, table);
+    uint8_t *buf = JoinRecordPartBuffer(p);
+    if (!t || !t->handle || !buf)
+        return kDbNotAvailable;
+    std::vector<uint8_t> scratch(p->bufferSize, 0);
+    int32_t count = 1;
+    const int32_t rc = XReadRecord(t->handle, &count, p->recordId, p->bufferSize, scratch.data(), 1);
+    if (rc != 0)
+        return rc;
+    if (count != 1) {
+        XUnlockRecord(t->handle);
+        return kDbNoMore;
+    }
+    if (!(p->flags & kPartChanged))
+        std::memcpy(buf, scratch.data(), p->bufferSize);
+    p->flags |= kPartLocked;
+    c->locked.push_back(table);
+    return 0;
+}
+
+// Converts text to the field's value (in the form a record buffer keeps
+// it) into out. 0, or kRecordValueNoConvert.
+int32_t TextToValue(const AFieldEntry &e, const char *text, uint8_t *out, size_t room) {
+    const ValueDesc src{kFieldText, static_cast<int32_t>(std::strlen(text)), -1};
+    const ValueDesc dst{static_cast<int32_t>(e.desc.type), e.desc.width, e.desc.decimals};
+    if (room < 16)
+        return kRecordValueNoConvert;
+    std::memset(out, 0, room);
+    int32_t error = 0;
+    ConvertVal(&src, 0, text, &dst, &error, out);
+    return error ? kRecordValueNoConvert : 0;
+}
+
+// Puts a text into the record's pending memo values (the change takes the
+// block). false when it could not (the block stays the caller's).
+bool KeepMemoBlock(PendingChange *c, FieldID field, HGLOBAL block, uint32_t length) {
+    for (PendingBlock &b : c->blocks)
+        if (b.field == field) {
+            if (b.block != block)
+                GlobalFree(b.block);
+            b.block = block;
+            b.length = length;
+            return true;
+        }
+    try {
+        c->blocks.push_back(PendingBlock{field, block, length});
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+// A movable block holding text and a NUL; null when short of memory.
+HGLOBAL TextBlock(const char *text, size_t length) {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, length + 1);
+    void *p = h ? GlobalLock(h) : nullptr;
+    if (!p) {
+        if (h)
+            GlobalFree(h);
+        return nullptr;
+    }
+    std::memcpy(p, text, length);
+    static_cast<char *>(p)[length] = 0;
+    GlobalUnlock(h);
+    return h;
+}
+
+// Tables with changed parts, each after the table above it.
+std::vector<TableID> WriteOrder(AJoinRecord *r) {
+    std::vector<std::pair<int, TableID>> byDepth;
+    for (TableID t = 1; t <= r->partCount; ++t) {
+        const JoinRecordPartHead *p = JoinRecordPart(r, t);
+        if (!p || !(p->flags & kPartChanged))
+            continue;
+        int depth = 0;
+        for (TableID u = JoinRecordParentTable(r, t); u && depth <= r->partCount; u = JoinRecordParentTable(r, u))
+            ++depth;
+        byDepth.emplace_back(depth, t);
+    }
+    std::stable_sort(byDepth.begin(), byDepth.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<TableID> order;
+    for (const auto &d : byDepth)
+        order.push_back(d.second);
+    return order;
+}
+
+// Writes the memos of table pending in the change: each text goes to the
+// memo store, its reference into the part's buffer. 0 or a status.
+int32_t WriteMemos(PendingChange *c, AJoinRecord *r, TableID table) {
+    ATableDescriptor *t = JoinGetTable(c->join, table);
+    JoinRecordPartHead *p = JoinRecordPart(r, table);
+    uint8_t *buf = JoinRecordPartBuffer(p);
+    for (const PendingBlock &b : c->blocks) {
+        if (FieldTable(b.field) != table)
+            continue;
+        const AFieldEntry *e = JoinGetField(c->join, b.field);
+        if (!e || !buf)
+            return kDbNotAvailable;
+        const void *old = DataBuffGetValuePtr(&e->desc, buf);
+        uint32_t reference = old ? kst::LoadLE32(static_cast<const uint8_t *>(old)) : 0;
+        const void *text = GlobalLock(b.block);
+        if (!text)
+            return kDbNoMemory;
+        const int32_t rc = XWriteMemo(t->handle, p->state == kPartLoaded ? p->recordId : nullptr,
+                                      e->driverFieldNumber, &reference, text, b.length);
+        GlobalUnlock(b.block);
+        if (rc != 0)
+            return rc;
+        uint8_t value[4];
+        kst::StoreLE32(value, reference);
+        if (DataBuffSetValue(&e->desc, buf, p->bufferSize, reference ? value : nullptr) != 0)
+            return kDbNoMemory;
+    }
+    return 0;
+}
+
+// Writes one table's changed part. 0 or a status; *wroteNew set for a new
+// record.
+int32_t WritePart(PendingChange *c, AJoinRecord *r, TableID table, int32_t *wroteNew) {
+    ATableDescriptor *t = JoinGetTable(c->join, table);
+    JoinRecordPartHead *p = JoinRecordPart(r, table);
+    uint8_t *buf = JoinRecordPartBuffer(p);
+    if (!t || !t->handle || !p || !buf)
+        return kDbNotAvailable;
+    const bool isNew = p->state == kPartNew;
+    if (isNew && table != r->mainTable)
+        CopyLinkValuesFromParent(r, table); // the row above may have changed since
+    if (RecordHooksTable().beforeWrite)
+        if (int32_t rc = RecordHooksTable().beforeWrite(r, table, isNew))
+            return rc;
+    if (!isNew)
+        if (int32_t rc = LockPart(c, p, table))
+            return rc;
+    if (int32_t rc = WriteMemos(c, r, table))
+        return rc;
+    const int32_t rc = isNew ? XInsertRecord(t->handle, buf, 0) : XModifyRecord(t->handle, buf, 0);
+    if (rc != 0)
+        return rc;
+    if (isNew) {
+        std::memcpy(p->recordId, RecordBufferRecordId(buf, p->fieldCount), p->idSize);
+        p->state = kPartLoaded;
+        *wroteNew = 1;
+        if (table == r->mainTable && r->foundSet && FoundSetAppend(r->foundSet, p->recordId, p->idSize))
+            r->position = FoundSetRecordCount(r->foundSet) - 1;
+    }
+    // The part is written: its memos and lock are done with.
+    auto &blocks = c->blocks;
+    for (auto it = blocks.begin(); it != blocks.end();) {
+        if (FieldTable(it->field) == table) {
+            GlobalFree(it->block);
+            it = blocks.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (p->flags & kPartLocked) {
+        XUnlockRecord(t->handle);
+        c->locked.erase(std::remove(c->locked.begin(), c->locked.end(), table), c->locked.end());
+    }
+    p->flags = 0;
+    std::memset(JoinRecordPartChangedBits(p), 0, (p->fieldCount + 7u) / 8u);
+    if (RecordHooksTable().cacheNotify)
+        RecordHooksTable().cacheNotify(c->join, table, p->recordId, isNew ? kCacheInserted : kCacheModified);
+    return 0;
+}
+
+} // namespace
+
+int32_t CheckFieldEditable(FieldID field, AJoinRecord *record, int32_t show, int32_t *messageId) {
+    if (messageId)
+        *messageId = 0;
+    if (!record)
+        return 0;
+    if (record->findMode)
+        return 1;
+    AJoin *join = record->join;
+    const FieldID real = RealField(join, field);
+    RecordRefusal reason = kRefuseUnknownField;
+    bool ok = false;
+    const AFieldEntry *e = real == kFieldNone ? nullptr : JoinGetField(join, real);
+    const TableID table = FieldTable(real);
+    if (!e) {
+        reason = kRefuseUnknownField;
+    } else if (table == kTableCalc) {
+        reason = kRefuseCalculated;
+    } else if (table == kTableVars) {
+        ok = true;
+    } else if (TableIsReadOnly(JoinGetTable(join, table)) || !JoinRecordPart(record, table)) {
+        reason = kRefuseReadOnlyTable;
+    } else if (e->options & kFieldOptReadOnly) {
+        reason = kRefuseReadOnlyField;
+    } else {
+        const TableID parent = JoinRecordParentTable(record, table);
+        JoinRecordPartHead *pp = parent ? JoinRecordPart(record, parent) : nullptr;
+        if (parent && pp && pp->state == kPartNotLoaded)
+            FetchTablePart(record, parent);
+        if (table != record->mainTable && (!parent || !pp || pp->state == kPartNoRecord))
+            reason = kRefuseNoParent;
+        else
+            ok = true;
+    }
+    if (ok)
+        return 1;
+    const int32_t message = kRefusalMessageBase + reason;
+    if (messageId)
+        *messageId = message;
+    if (show && RecordHooksTable().showRefusal)
+        RecordHooksTable().showRefusal(join, field, message);
+    return 0;
+}
+
+int32_t EditFieldOfRecord(AJoinRecord *record, FieldID field, int32_t, int32_t *status) {
+    if (status)
+        *status = 0;
+    if (!record)
+        return 0;
+    if (record->findMode)
+        return 1;
+    int32_t message = 0;
+    if (!CheckFieldEditable(field, record, 1, &message)) {
+        if (status)
+            *status = kRecordNotChangeable;
+        return 0;
+    }
+    AJoin *join = record->join;
+    const FieldID real = RealField(join, field);
+    const TableID table = FieldTable(real);
+    if (table == kTableVars)
+        return 1;
+    const bool existed = FindPendingChange(join) != nullptr;
+    PendingChange *c = BeginChange(record);
+    if (!c) {
+        if (status)
+            *status = kDbNotAvailable; // another record of the document is being changed
+        return 0;
+    }
+    JoinRecordPartHead *p = JoinRecordPart(record, table);
+    int32_t rc = 0;
+    if (p->state == kPartNotLoaded && !FetchTablePart(record, table))
+        rc = kDbNotAvailable;
+    else if (p->state == kPartNoRecord) {
+        // An empty part becomes a new record of the row.
+        DataBuffInit(p->fieldCount, p->idSize, JoinRecordPartBuffer(p));
+        p->state = kPartNew;
+        p->flags = kPartChanged;
+        if (table != record->mainTable)
+            rc = CopyLinkValuesFromParent(record, table);
+        InvalidateDependentParts(record, table);
+    } else if (p->state == kPartLoaded) {
+        rc = LockPart(c, p, table);
+    }
+    if (rc != 0) {
+        if (!existed && c->blocks.empty() && c->locked.empty())
+            EndChange(c);
+        if (RecordHooksTable().showRefusal && (rc == kDbBusy || rc == kDbDeclined))
+            RecordHooksTable().showRefusal(join, field, kRefusalMessageBase + kRefuseBusy);
+        if (status)
+            *status = rc;
+        return 0;
+    }
+    return 1;
+}
+
+int32_t PrepareFieldChange(AJoinRecord *record, FieldID field, void *, void *, int32_t *status) {
+    if (status)
+        *status = 0;
+    if (!record)
+        return 0;
+    if (PendingChange *c = FindPendingChange(record->join); c && c->record != record) {
+        int32_t wroteNew = 0;
+        if (!CommitRecord(c->record, &wroteNew, status))
+            return 0;
+    }
+    return EditFieldOfRecord(record, field, 0, status);
+}
+
+int32_t SetRecordFieldValue(AJoinRecord *record, FieldID field, const char *text, FieldConversion *conversion,
+                            int32_t) {
+    auto done = [conversion](int32_t rc) {
+        if (conversion)
+            conversion->status = rc;
+        return rc;
+    };
+    if (!record)
+        return done(-1);
+    if (record->findMode) {
+        const RecordHooks &h = RecordHooksTable();
+        return done(h.storeCondition ? h.storeCondition(record, field, text ? text : "") : kDbNotOffered);
+    }
+    AJoin *join = record->join;
+    const FieldID real = RealField(join, field);
+    const AFieldEntry *e = real == kFieldNone ? nullptr : JoinGetField(join, real);
+    if (!e)
+        return done(kRecordNotChangeable);
+    const bool blank = !text || !*text;
+    const TableID table = FieldTable(real);
+    uint8_t value[256];
+    if (table == kTableVars) {
+        if (!blank && e->desc.type != kFieldText)
+            if (int32_t rc = TextToValue(*e, text, value, sizeof value))
+                return done(rc);
+        const void *v = blank ? nullptr : e->desc.type == kFieldText ? static_cast<const void *>(text) : value;
+        return done(SetVariableFieldValue(join, real, v) == 0 ? 0 : kRecordValueNoConvert);
+    }
+    // Check the value before the change starts, so that a refused text
+    // neither locks nor begins anything.
+    const bool memo = e->desc.type == kFieldMemo || e->desc.type == kFieldMemo2;
+    if (!blank && !memo) {
+        if (e->desc.type == kFieldText) {
+            if (std::strlen(text) > static_cast<size_t>(e->desc.width))
+                return done(kRecordValueNoConvert);
+        } else if (int32_t rc = TextToValue(*e, text, value, sizeof value)) {
+            return done(rc);
+        }
+    }
+    int32_t status = 0;
+    if (!EditFieldOfRecord(record, field, 0, &status))
+        return done(status ? status : kRecordNotChangeable);
+    if (memo) {
+        HGLOBAL block = TextBlock(blank ? "" : text, blank ? 0 : std::strlen(text));
+        if (!block)
+            return done(kDbNoMemory);
+        const uint32_t size = static_cast<uint32_t>(blank ? 1 : std::strlen(text) + 1);
+        if (!SetRecordFieldFromHandle(real, record, block, size, 0)) {
+            GlobalFree(block);
+            return done(kRecordNotChangeable);
+        }
+        return done(0);
+    }
+    JoinRecordPartHead *p = JoinRecordPart(record, table);
+    const void *v = blank ? nullptr : e->desc.type == kFieldText ? static_cast<const void *>(text) : value;
+    if (DataBuffSetValue(&e->desc, JoinRecordPartBuffer(p), p->bufferSize, v) != 0)
+        return done(kDbNoMemory);
+    MarkFieldChanged(p, real);
+    return done(0);
+}
+
+int32_t SetRecordFieldFromHandle(FieldID field, AJoinRecord *record, HGLOBAL block, uint32_t size, int32_t) {
+    // Every refusal below leaves the block with the caller; only a stored
+    // value moves it to the record layer.
+    if (!record || !block || record->findMode)
+        return 0;
+    AJoin *join = record->join;
+    const FieldID real = RealField(join, field);
+    const AFieldEntry *e = real == kFieldNone ? nullptr : JoinGetField(join, real);
+    if (!e || FieldTable(real) == kTableCalc || FieldTable(real) == kTableVars)
+        return 0;
+    const bool memo = e->desc.type == kFieldMemo || e->desc.type == kFieldMemo2;
+    if (!memo && e->desc.type != kFieldText)
+        return 0;
+    const SIZE_T have = GlobalSize(block);
+    if (size == 0 || have == 0 || size > have)
+        return 0;
+    const char *text = static_cast<const char *>(GlobalLock(block));
+    if (!text)
+        return 0;
+    const uint32_t length = static_cast<uint32_t>(strnlen(text, size));
+    const bool fits = memo || length <= static_cast<uint32_t>(e->desc.width);
+    std::vector<char> copy;
+    if (!memo && fits)
+        copy.assign(text, text + length);
+    GlobalUnlock(block);
+    if (!fits)
+        return 0;
+    // A text without its NUL inside size bytes: the block must have room
+    // for one, which a memo value keeps after its text.
+    if (memo && length == size && have <= size)
+        return 0;
+    if (!EditFieldOfRecord(record, field, 0, nullptr))
+        return 0;
+    const TableID table = FieldTable(real);
+    JoinRecordPartHead *p = JoinRecordPart(record, table);
+    if (memo) {
+        if (length == size) {
+            char *t = static_cast<char *>(GlobalLock(block));
+            t[length] = 0;
+            GlobalUnlock(block);
+        }
+        if (!KeepMemoBlock(FindPendingChange(join), real, block, length))
+            return 0;
+    } else {
+        copy.push_back('\0');
+        if (DataBuffSetValue(&e->desc, JoinRecordPartBuffer(p), p->bufferSize, length ? copy.data() : nullptr) != 0)
+            return 0;
+        GlobalFree(block); // stored: the value lives in the record now
+    }
+    MarkFieldChanged(p, real);
+    return 1;
+}
+
+int32_t IsFieldChanged(AJoinRecord *record, FieldID field) {
+    if (!record || !HasPendingChange(record))
+        return 0;
+    const FieldID real = RealField(record->join, field);
+    JoinRecordPartHead *p = JoinRecordPart(record, FieldTable(real));
+    const uint16_t n = FieldNumber(real);
+    if (!p || !(p->flags & kPartChanged) || n < 1 || n > p->fieldCount)
+        return 0;
+    return (JoinRecordPartChangedBits(p)[(n - 1) / 8] >> ((n - 1) % 8)) & 1;
+}
+
+int32_t IsTableRecordChanged(TableID table, AJoinRecord *record) {
+    if (!record || record->findMode || !HasPendingChange(record))
+        return 0;
+    const JoinRecordPartHead *p = JoinRecordPart(record, table);
+    return p && (p->flags & kPartChanged) ? 1 : 0;
+}
+
+int32_t ApplyFieldUndo(const uint8_t *undoBlock, uint32_t size) {
+    if (!undoBlock || size < 6)
+        return 0;
+    const FieldID field = kst::LoadLE32(undoBlock + 2);
+    // The record being changed in the document that has the field.
+    AJoinRecord *record = nullptr;
+    for (auto &c : State().changes)
+        if (JoinGetField(c->join, field)) {
+            record = c->record;
+            break;
+        }
+    if (!record)
+        return 0;
+    const AFieldEntry *e = JoinGetField(record->join, field);
+    if (e->desc.type == kFieldMemo || e->desc.type == kFieldMemo2) {
+        if (size < 10)
+            return 0;
+        const HGLOBAL old = HGLOBAL::FromValue(kst::LoadLE32(undoBlock + 6));
+        const char *text = old ? static_cast<const char *>(GlobalLock(old)) : nullptr;
+        std::vector<char> copy;
+        if (text) {
+            copy.assign(text, text + strnlen(text, GlobalSize(old)));
+            GlobalUnlock(old);
+        }
+        FieldConversion conv{};
+        copy.push_back('\0');
+        return SetRecordFieldValue(record, field, copy.data(), &conv, 0) == 0 ? 1 : 0;
+    }
+    JoinRecordPartHead *p = JoinRecordPart(record, FieldTable(field));
+    uint8_t *buf = JoinRecordPartBuffer(p);
+    if (!buf)
+        return 0;
+    const uint32_t need = e->desc.type == kFieldText ? 0 : XFieldSize(&e->desc);
+    const uint8_t *value = size > 6 ? undoBlock + 6 : nullptr;
+    if (value && e->desc.type == kFieldText && !std::memchr(value, 0, size - 6))
+        return 0; // a text without its end
+    if (value && need && size - 6 < need)
+        return 0;
+    if (DataBuffSetValue(&e->desc, buf, p->bufferSize, value) != 0)
+        return 0;
+    MarkFieldChanged(p, field);
+    return 1;
+}
+
+int32_t CommitRecord(AJoinRecord *record, int32_t *wroteNew, int32_t *status) {
+    if (wroteNew)
+        *wroteNew = 0;
+    if (status)
+        *status = 0;
+    if (!record)
+        return 0;
+    PendingChange *c = FindPendingChange(record->join);
+    if (record->findMode || !c)
+        return 1;
+    AJoinRecord *r = c->record;
+    int32_t newWritten = 0;
+    for (TableID table : WriteOrder(r)) {
+        const int32_t rc = WritePart(c, r, table, &newWritten);
+        if (rc != 0) {
+            // The change stays pending: the user may try again or revert.
+            Report(c->join, table, rc);
+            if (status)
+                *status = rc;
+            if (wroteNew)
+                *wroteNew = newWritten;
+            return 0;
+        }
+    }
+    EndChange(c);
+    if (record != r && record->join == r->join && record->size == r->size)
+        CopyJoinRecordBody(record, r);
+    if (wroteNew)
+        *wroteNew = newWritten;
+    if (RecordHooksTable().updateStatusBar)
+        RecordHooksTable().updateStatusBar(record->join);
+    return 1;
+}
+
+int32_t RevertRecord(AJoinRecord *record, int32_t *reverted) {
+    if (reverted)
+        *reverted = 0;
+    AJoin *join = record ? record->join : static_cast<AJoin *>(AppState().currentJoin);
+    if ((!record || record->findMode) && RecordHooksTable().dropRequest && join) {
+        RecordHooksTable().dropRequest(join);
+        if (record && record->findMode)
+            return 1;
+    }
+    PendingChange *c = FindPendingChange(join);
+    if (!c)
+        return 1;
+    AJoinRecord *r = c->record;
+    std::vector<uint8_t> before;
+    before.swap(c->before);
+    EndChange(c);
+    if (before.size() == r->size)
+        std::memcpy(r, before.data(), before.size());
+    // Stored parts are read again: another program may have changed them.
+    for (TableID t = 1; t <= r->partCount; ++t)
+        if (JoinRecordPartHead *p = JoinRecordPart(r, t)) {
+            p->flags = 0;
+            if (p->state == kPartNew)
+                p->state = kPartNoRecord;
+            RefreshLoadedRecordPart(r, t);
+        }
+    if (record && record != r && record->size == r->size)
+        CopyJoinRecordBody(record, r);
+    if (reverted)
+        *reverted = 1;
+    return 1;
+}
+
+void ReleaseJoinRecordEdits(AJoin *join) {
+    while (PendingChange *c = FindPendingChange(join))
+        EndChange(c);
+}
+
+int32_t DeleteJoinRecordPart(AJoinRecord *record, TableID table, int32_t, int32_t report) {
+    if (!record)
+        return 0;
+    AJoin *join = record->join;
+    ATableDescriptor *t = JoinGetTable(join, table);
+    JoinRecordPartHead *p = JoinRecordPart(record, table);
+    int32_t rc = 0;
+    if (!p || TableIsReadOnly(t))
+        rc = kRecordNotChangeable;
+    else if (p->state == kPartNotLoaded && !FetchTablePart(record, table))
+        rc = kRecordDeleteRefused;
+    else if (p->state != kPartLoaded && p->state != kPartNew)
+        rc = kRecordDeleteRefused;
+    if (rc != 0) {
+        if (report)
+            Report(join, table, rc);
+        return 0;
+    }
+    // A pending change of the record is dropped with it.
+    if (HasPendingChange(record))
+        RevertRecord(record, nullptr);
+    if (p->state == kPartLoaded) {
+        uint8_t id[kJoinRecordIdRoom];
+        std::memcpy(id, p->recordId, sizeof id);
+        rc = XDeleteRecord(t->handle, 1, id);
+        if (rc != 0) {
+            if (report)
+                Report(join, table, rc);
+            return 0;
+        }
+        if (table == record->mainTable && record->foundSet) {
+            const int32_t at = FoundSetIndexOf(record->foundSet, id);
+            FoundSetRemoveAt(record->foundSet, at);
+        }
+        if (RecordHooksTable().cacheNotify)
+            RecordHooksTable().cacheNotify(join, table, id, kCacheDeleted);
+    }
+    p->state = kPartNoRecord;
+    p->flags = 0;
+    InvalidateDependentParts(record, table);
+    if (RecordHooksTable().updateStatusBar)
+        RecordHooksTable().updateStatusBar(join);
+    return 1;
+}
+
+int32_t DeleteFoundRecords(AFoundSet *set) {
+    ATableDescriptor *t = set ? JoinGetTable(set->join, set->mainTable) : nullptr;
+    if (!t || TableIsReadOnly(t))
+        return kRecordNotChangeable;
+    if (!set->listed)
+        if (int32_t rc = FoundSetLoadAll(set))
+            return rc;
+    // A pending change of the document belongs to a record about to go.
+    ReleaseJoinRecordEdits(set->join);
+    const int32_t count = FoundSetRecordCount(set);
+    const HostServices &h = JoinHooks().services;
+    if (h.progressBegin)
+        h.progressBegin();
+    if (h.progressRange)
+        h.progressRange(count);
+    int32_t deleted = 0, rc = 0;
+    const uint32_t idSize = set->idSize;
+    std::vector<uint8_t> id(idSize);
+    while (FoundSetRecordCount(set) > 0) {
+        if (h.progressStep && h.progressStep(deleted)) {
+            rc = kDbDeclined;
+            break;
+        }
+        std::memcpy(id.data(), FoundSetRecordId(set, 0), idSize);
+        rc = XDeleteRecord(t->handle, 1, id.data());
+        if (rc != 0)
+            break;
+        FoundSetRemoveAt(set, 0);
+        ++deleted;
+        if (RecordHooksTable().cacheNotify)
+            RecordHooksTable().cacheNotify(set->join, set->mainTable, id.data(), kCacheDeleted);
+    }
+    if (h.progressEnd)
+        h.progressEnd();
+    t->recordCount = -1;
+    if (RecordHooksTable().rerunFind)
+        RecordHooksTable().rerunFind(set);
+    if (RecordHooksTable().updateStatusBar)
+        RecordHooksTable().updateStatusBar(set->join);
+    return rc != 0 ? rc : deleted;
+}
