@@ -204,6 +204,7 @@ void FreeDocumentFile(ADocumentFile *doc) {
     if (!doc)
         return;
     ReleaseKeptStorage(doc);
+    FreeSharedObjects(doc->join);
     if (doc->join)
         JoinFree(doc->join, 1);
     DocStreamFree(doc->main);

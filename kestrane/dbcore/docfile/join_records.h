@@ -45,6 +45,10 @@ int32_t ReadPrivilegeStream(ADocumentFile *doc, IStorage *root);
 
 // Registers the reader and writer of the shared-object records (tags 8, 13).
 void RegisterSharedObjectRecords();
+// Releases the join's shared objects (the document file owns the join's
+// shared-object slot; a join freed without its document releases them
+// through the slot's release, which the first array sets when none is set).
+void FreeSharedObjects(AJoin *join);
 // Registers what the document file itself reads and writes beside the
 // join's records (once).
 void EnsureBuiltinRecords();

@@ -121,6 +121,14 @@ int32_t WriteShared(DocSaveContext *ctx, void *) {
 
 } // namespace
 
+void FreeSharedObjects(AJoin *join) {
+    JoinDocumentPart *part = JoinDocument(join);
+    if (!part || !part->slots[kSlotSharedObjects])
+        return;
+    ReleaseArray(join, part->slots[kSlotSharedObjects]);
+    part->slots[kSlotSharedObjects] = nullptr;
+}
+
 void RegisterSharedObjectRecords() {
     RegisterDocumentWriter(kWriteOrderSharedObjects, WriteShared, nullptr);
     RegisterDocumentReader(kTagSharedObject, ReadShared, nullptr);
