@@ -44,4 +44,8 @@ FindExecution *MakeDriverExecution(int32_t sortArea, TableHandle *table, const A
                                    void *search, KeyExpression *continuationKey, uint32_t entrySize,
                                    int32_t readMode, FoundSetList *filter, int32_t count);
 
+// A copy of a key whose parts keep their value sizes (entries a driver
+// writes are sized by them); null without memory.
+KeyExpression *CopyKeyExact(const KeyExpression *source);
+
 } // namespace dataobj

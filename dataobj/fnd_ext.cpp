@@ -179,6 +179,12 @@ int32_t RegisterEmptySort(const TableHandle *table, int32_t sortArea, int32_t *s
                   sortHandle);
 }
 
+bool PseudoTable(uint16_t position) {
+    return position == 0xAAAA || position == 0x7FFE || position == 0x7FFF || position == 0x7FFD;
+}
+
+} // namespace
+
 // A copy of a key whose parts keep their value sizes (the entries the
 // driver writes are sized by them); null without memory.
 KeyExpression *CopyKeyExact(const KeyExpression *source) {
@@ -198,11 +204,6 @@ KeyExpression *CopyKeyExact(const KeyExpression *source) {
     return out;
 }
 
-bool PseudoTable(uint16_t position) {
-    return position == 0xAAAA || position == 0x7FFE || position == 0x7FFF || position == 0x7FFD;
-}
-
-} // namespace
 } // namespace dataobj
 
 using namespace dataobj;

@@ -263,6 +263,27 @@ int32_t ScanNext(void *data, const uint8_t **keyOut, const uint8_t **recordOut) 
     }
 }
 
+// A part on another real table whose driver cannot query tests for a blank
+// value (operators 7 and 8).
+bool BlankTestOnPlainTable(const uint8_t *find, uint16_t mainTable, AJoin *join) {
+    std::vector<uint16_t> queries;
+    for (int32_t p = 0; p < Rd16(find, kFbParts); ++p) {
+        const uint8_t *part = PartAt(find, static_cast<uint32_t>(p));
+        const uint16_t t = Rd16(part, kFpTable);
+        if (t == mainTable || t < 1 || t > 255 || std::find(queries.begin(), queries.end(), t) != queries.end())
+            continue;
+        const ATableDescriptor *d = JoinGetTable(join, t);
+        int32_t offered = 0;
+        if (d && d->handle && XGetTableProperty(d->handle, 12, &offered) == 0 && offered) {
+            queries.push_back(t);
+            continue;
+        }
+        if ((part[kFpOp] == 7 || part[kFpOp] == 8) && (part[kFpOperand1 + kFoBlank] & kFndBlank))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 FindExecution *MakeDriverExecution(int32_t sortArea, TableHandle *table, const ATableDescriptor *tableDesc,
@@ -757,11 +778,24 @@ KST_API int32_t FndExecStart(uint8_t **findRef, FindExecution **execution, FndRe
                             sortArea, sortHandle, sortKey, results, nullptr, nullptr, 0, everyRequest ? 0 : 1,
                             first, context);
     }
-    // Several tables: the sequential scan in multi-table mode.
+    // Several tables: the tables' found sets joined through the join tree,
+    // unless the find needs every record tested whole: calculated fields or
+    // aliases, or a blank test on a table whose driver cannot query (a
+    // record without a linked record passes it, which no found set shows).
     if (driverOnly)
         return -1;
     if (int32_t rc = sortSteps(table))
         return rc;
+    if (!(Rd16(find, kFbFlags) & 6) && !BlankTestOnPlainTable(find, table, context)) {
+        const int32_t rc = FndJoinStart(find, execution, recordCallback, userData, sortArea, sortHandle, sortKey,
+                                        results, table, context);
+        if (rc != kFndListKeyTooLong && rc != -1) {
+            *strategy = kFndStrategyMultiTable;
+            return rc;
+        }
+        for (int32_t p = 0; p < Rd16(find, kFbParts); ++p)
+            PartAt(find, static_cast<uint32_t>(p))[kFpOperand1 + kFoMark] = 0;
+    }
     if (int32_t rc = FndCriteriaResults(find, table, &results, table, context))
         return rc;
     *strategy = kFndStrategyScan;

@@ -531,6 +531,18 @@ KST_API int32_t FndListSetBatch(FoundSetList *list, void *search, int32_t keyMod
     return 0;
 }
 
+KST_API void *FndListSearch(const FoundSetList *list) {
+    return list && list->kind == kFndListBatch ? list->search : nullptr;
+}
+
+KST_API void *FndListTakeSearch(FoundSetList *list) {
+    if (!list || list->kind != kFndListBatch)
+        return nullptr;
+    void *search = list->search;
+    list->search = nullptr;
+    return search;
+}
+
 KST_API void FndListFree(FoundSetList *list) {
     if (!list)
         return;
@@ -710,7 +722,8 @@ KST_API int32_t FndListUnion(FoundSetList *target, FoundSetList *other) {
         target->count = CountBits(target->bits);
         return 0;
     }
-    if (target->kind != kFndListIndex)
+    // Any other list's record IDs go into an index list or a bitmap one by one.
+    if (target->kind != kFndListIndex && target->kind != kFndListBitmap)
         return kDbSyntax;
     if (int32_t rc = FndListReset(other))
         return rc;

@@ -121,3 +121,25 @@ KST_API int32_t FndExtSortJoined(FindExecution **execution, uint16_t table, void
 KST_API int32_t FndSortAllStart(FindExecution **execution, FndRecordCallback recordCallback, void *userData,
                                 int32_t sortArea, int32_t *sortHandle, const KeyExpression *sortKey,
                                 FindResults *results, uint16_t table, AJoin *context);
+
+// ---------------------------------------------------------------------------
+// Multi-table finds: criteria on several tables of the join tree rooted at
+// the main table. -27 when a link value is too long for the temporary index
+// pages (the caller scans instead), -1021 when a parent's link field has no
+// index, -1 when a request has no criteria the tree can use.
+KST_API int32_t FndJoinStart(uint8_t *find, FindExecution **execution, FndRecordCallback recordCallback,
+                             void *userData, int32_t sortArea, int32_t *sortHandle, const KeyExpression *sortKey,
+                             FindResults *results, uint16_t mainTable, AJoin *context);
+
+// The pairs of tables joined on the driver during one multi-table find: a
+// join between two tables is handed to the driver once. When the table is
+// full, a subtree that needs a new pair is not handed to the driver (its
+// join would be lost) but joined here.
+enum : int32_t { kFndJoinPairMax = 50, kFndJoinPairsFull = -2 };
+struct FndJoinPairs {
+    int32_t count;
+    uint16_t pairs[kFndJoinPairMax][2];
+};
+// 1 when the pair (either order) is new and now recorded, 0 when known,
+// kFndJoinPairsFull when there is no room for it.
+KST_API int32_t FndJoinPairNew(FndJoinPairs *pairs, uint16_t a, uint16_t b);

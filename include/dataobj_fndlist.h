@@ -48,6 +48,10 @@ KST_API int32_t FndListAllocBitmap(FoundSetList **list, uint32_t highestRecordNu
 // XDeleteIndex when the list is freed), key mode (0: mode 16, else 17) and
 // the bytes of one entry.
 KST_API int32_t FndListSetBatch(FoundSetList *list, void *search, int32_t keyMode, uint32_t entrySize);
+// A batch list's driver selection (null for other kinds); Take hands it
+// over to the caller, so that freeing the list no longer releases it.
+KST_API void *FndListSearch(const FoundSetList *list);
+KST_API void *FndListTakeSearch(FoundSetList *list);
 KST_API void FndListFree(FoundSetList *list);
 KST_API void FndListClear(FoundSetList *list);
 KST_API int32_t FndListReset(FoundSetList *list);

@@ -281,8 +281,10 @@ TEST_F(ExecTest, MultiTableScan) {
         shops.emplace(item, shop);
     }
     const uint32_t index = IndexOn(orders, 0);
+    ASSERT_EQ(XSetTableProperty(items_, kPropNoIndex, 0), 0);
+    const uint32_t itemsIndex = IndexOn(items_, 0);
     Attach(2, "orders", orders);
-    ASSERT_NE(JoinAddLink(join_, MakeFieldID(1, 1), MakeFieldID(2, 1), 0, index), nullptr);
+    ASSERT_NE(JoinAddLink(join_, MakeFieldID(1, 1), MakeFieldID(2, 1), itemsIndex, index), nullptr);
     ASSERT_EQ(JoinBuildPathTable(join_), 0);
     block_ = FndAlloc(1, 2);
     Criteria(0, 1, 2, ">40");
@@ -297,9 +299,26 @@ TEST_F(ExecTest, MultiTableScan) {
                 want.insert(static_cast<uint32_t>(id));
     }
     ASSERT_FALSE(want.empty());
-    int32_t strategy = -1;
-    EXPECT_EQ(Run(&strategy), want);
-    EXPECT_EQ(strategy, 4);
+    // The tables' found sets joined; and, with calculated fields in the
+    // find (flag bit 2), every record tested whole.
+    for (int32_t strategy : {5, 4}) {
+        if (strategy == 4)
+            kst::StoreLE16(block_ + 268, static_cast<uint16_t>(kst::LoadLE16(block_ + 268) | 4));
+        int32_t used = -1, area = 0, n = 0;
+        FndResultFree(exec_);
+        exec_ = nullptr;
+        std::set<uint32_t> found;
+        ASSERT_EQ(FndExecStart(&block_, &exec_, Collect, &found, 1, &area, nullptr, nullptr, nullptr, &used, 1,
+                               join_),
+                  0);
+        while (FndExecMore(exec_, Collect, &found, &n, 0, nullptr, join_) == 0) {
+        }
+        EXPECT_EQ(found, want);
+        EXPECT_EQ(dsortCount(area), static_cast<int32_t>(want.size()));
+        EXPECT_EQ(used, strategy);
+        CloseSort(area);
+        dsortFree(area);
+    }
     // Without the index on the link field the find cannot reach Orders.
     JoinLinkEndBetween(join_, 2, 1)->index = 0;
     std::set<uint32_t> found;

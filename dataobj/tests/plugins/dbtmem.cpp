@@ -509,6 +509,13 @@ struct MemSelection {
 };
 
 std::map<uint32_t, std::unique_ptr<MemSelection>> g_selections;
+// Joins hold for the whole query a driver is asked for: a join added once
+// serves every later selection that combines the same two tables.
+struct KnownJoin {
+    std::weak_ptr<MemTable> a, b;
+    KeyExpression *ka = nullptr, *kb = nullptr; // reachable until the module is unloaded
+};
+std::vector<KnownJoin> g_knownJoins;
 uint32_t g_nextSelection = kFirstSelection;
 
 MemSelection *SelectionOf(DrvArg handle) {
@@ -665,7 +672,15 @@ int32_t Materialize(MemSelection &s) {
     }
     // Restriction by the other tables' selections through the joins.
     for (const Partner &p : s.partners) {
-        for (const MemJoin &j : s.joins) {
+        std::vector<MemJoin> joins = s.joins;
+        bool joined = false;
+        for (const MemJoin &j : joins)
+            joined = joined || (j.a == &t && j.b == p.t) || (j.b == &t && j.a == p.t);
+        if (!joined)
+            for (const KnownJoin &k : g_knownJoins)
+                if (k.a.lock().get() && k.b.lock().get())
+                    joins.push_back({k.a.lock().get(), k.b.lock().get(), k.ka, k.kb});
+        for (const MemJoin &j : joins) {
             const bool forward = j.a == &t && j.b == p.t, backward = j.b == &t && j.a == p.t;
             if (!forward && !backward)
                 continue;
@@ -920,6 +935,15 @@ int32_t ExtAddJoin(TableHandle *, DrvArg selection, DrvArg a, DrvArg keyA, DrvAr
             s->tables.push_back(t);
     s->joins.push_back(j);
     s->ready = false;
+    KnownJoin k;
+    for (const auto &[name, table] : Tables()) {
+        if (table.get() == ta)
+            k.a = table;
+        if (table.get() == tb)
+            k.b = table;
+    }
+    if (CopyKey(j.ka, &k.ka) == 0 && CopyKey(j.kb, &k.kb) == 0)
+        g_knownJoins.push_back(k);
     return 0;
 }
 
