@@ -117,6 +117,8 @@ int32_t InitJoinRecord(AJoinRecord *record, AJoin *join, int32_t kind) {
     return 0;
 }
 
+int32_t InitJoinRecord(AJoinRecord *record, int32_t kind) { return InitJoinRecord(record, CurrentJoin(), kind); }
+
 AJoinRecord *AllocJoinRecordFor(AJoin *join, int32_t kind) {
     const uint32_t size = JoinRecordSizeFor(join, kind);
     if (size == 0)

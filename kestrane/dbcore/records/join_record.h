@@ -76,6 +76,7 @@ uint32_t JoinRecordSizeFor(AJoin *join, int32_t kind);
 // Lays record (JoinRecordSizeFor(join, kind) bytes) out: every part not
 // loaded, no found set. 0, or -1 for an unknown kind or no join.
 int32_t InitJoinRecord(AJoinRecord *record, AJoin *join, int32_t kind);
+int32_t InitJoinRecord(AJoinRecord *record, int32_t kind); // for the current join
 // A new zeroed and laid-out record of join (null: the current join) from
 // the program heap; null for an unknown kind or without memory. Freed with
 // FreeIfSet.

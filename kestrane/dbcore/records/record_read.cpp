@@ -194,6 +194,11 @@ int32_t ReadPartFromDriver(AJoinRecord *record, TableID table, const uint8_t *id
         return rc;
     if (count != 1)
         return kDbNoMore;
+    // The record must be one of this layout and fit the part.
+    const uint32_t used = kst::LoadLE32(scratch.data());
+    if (used < RecordBufferHeaderSize(p->fieldCount, p->idSize) || used > room ||
+        kst::LoadLE16(scratch.data() + 6) != p->fieldCount)
+        return kDbSyntax;
     if (uint8_t *buf = JoinRecordPartBuffer(p))
         std::memcpy(buf, scratch.data(), room);
     std::memcpy(p->recordId, RecordBufferRecordId(scratch.data(), p->fieldCount), p->idSize);

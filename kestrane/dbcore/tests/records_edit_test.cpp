@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kestrane/dbcore/tests/records_fixture.h"
+#include "kestrane/shell/appstate.h"
 #include "platform/kernel/memory.h"
 
 namespace {
@@ -56,8 +57,17 @@ TEST_F(RecordsEditTest, EditedFieldsAreWrittenAndSeenAfterReopening) {
     EXPECT_EQ(IsTableRecordChanged(kOrders, record_), 1);
     // While the change is pending the record does not move.
     EXPECT_EQ(ReadNextRecordForObject(record_, kCustomers), 0);
+    // Another record of the document starting a change writes this one first.
+    AJoinRecord *other = MakeFoundSetRecordCopy(set_, record_);
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(ReadFirstRecordForObject(other, kCustomers), 1); // a copy moves freely
+    int32_t status = 0;
+    ASSERT_EQ(PrepareFieldChange(other, kCustName, nullptr, nullptr, &status), 1);
+    EXPECT_EQ(JoinRecordPart(record_, kOrders)->flags & kPartChanged, 0); // written
+    ASSERT_EQ(RevertRecord(other, nullptr), 1);
+    FreeIfSet(other);
     int32_t wroteNew = -1;
-    ASSERT_TRUE(Commit(&wroteNew));
+    ASSERT_TRUE(Commit(&wroteNew)); // nothing pending any more
     EXPECT_EQ(wroteNew, 0);
     EXPECT_EQ(IsFieldChanged(record_, kCustName), 0);
     EXPECT_EQ(CommitRecord(record_, &wroteNew), 1); // nothing pending: fine
@@ -295,7 +305,11 @@ TEST_F(RecordsEditTest, MemoBlocksRoundTripAndHaveOneOwner) {
     // A pending block dropped by revert is freed with the change.
     HGLOBAL dropped = Block("temporary");
     ASSERT_EQ(SetRecordFieldFromHandle(kCustNotes, record_, dropped, 10, 0), 1);
-    ASSERT_EQ(RevertRecord(nullptr == record_ ? nullptr : record_, nullptr), 1);
+    AppState().currentJoin = join_; // without a record: the current document's change
+    int32_t reverted = 0;
+    ASSERT_EQ(RevertRecord(nullptr, &reverted), 1);
+    AppState().currentJoin = nullptr;
+    EXPECT_EQ(reverted, 1);
     EXPECT_EQ(GlobalSize(dropped), 0u);
     EXPECT_EQ(Text(kCustNotes), longText.substr(0, 255));
 }
