@@ -683,7 +683,7 @@ double RkValue(uint32_t rk) {
 }
 
 bool SerialToDay(double serial, uint32_t *day) {
-    if (!std::isfinite(serial) || serial < -693593.0 || serial > 2.0e9)
+    if (!std::isfinite(serial) || std::fabs(serial) > 2.0e9)
         return false;
     auto whole = static_cast<int64_t>(std::floor(serial));
     if (whole < kLeapBugSerial)
