@@ -555,14 +555,14 @@ int32_t ApplyFieldUndo(const uint8_t *undoBlock, uint32_t size) {
     if (!undoBlock || size < 6)
         return 0;
     const FieldID field = kst::LoadLE32(undoBlock + 2);
-    // The record being changed in the document that has the field.
-    AJoinRecord *record = nullptr;
-    for (auto &c : State().changes)
-        if (JoinGetField(c->join, field)) {
-            record = c->record;
-            break;
-        }
-    if (!record)
+    // The record being changed in the current document (or the only one
+    // being changed).
+    const auto &changes = State().changes;
+    PendingChange *c = FindPendingChange(static_cast<AJoin *>(AppState().currentJoin));
+    if (!c && changes.size() == 1)
+        c = changes.front().get();
+    AJoinRecord *record = c ? c->record : nullptr;
+    if (!record || !JoinGetField(record->join, field) || FieldTable(field) == kTableCalc)
         return 0;
     const AFieldEntry *e = JoinGetField(record->join, field);
     if (e->desc.type == kFieldMemo || e->desc.type == kFieldMemo2) {

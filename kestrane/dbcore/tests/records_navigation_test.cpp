@@ -54,6 +54,7 @@ TEST_F(RecordsNavigationTest, MainTableAndRelatedRecordsStepBothWays) {
     EXPECT_EQ(GetCurrentRecordNumber(record_), 3);
     EXPECT_EQ(ReadPrevRecordForObject(record_, kCustomers), 1);
     EXPECT_EQ(Text(kCustName), "Bob");
+    EXPECT_EQ(Text(kCustId), "2");
     EXPECT_EQ(ReadLastRecordForObject(record_, kCustomers), 1);
     EXPECT_EQ(Number(kCustId), 3);
     EXPECT_EQ(MoveRecords(record_, kCustomers, -5), -2);
