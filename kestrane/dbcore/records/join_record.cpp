@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/records/record_internal.h"
 #include "kestrane/dbcore/records/record_read.h"
 #include "kestrane/shell/appstate.h"
 #include "kstrexpr.h"
@@ -133,8 +134,10 @@ AJoinRecord *AllocJoinRecordFor(AJoin *join, int32_t kind) {
 AJoinRecord *AllocJoinRecord(AJoin *join, int32_t kind) { return AllocJoinRecordFor(join ? join : CurrentJoin(), kind); }
 
 void *FreeIfSet(void *block) {
-    if (block)
-        dfreeGFixed(block);
+    if (!block)
+        return nullptr;
+    records::ForgetRecord(block); // a record freed in the middle of a change ends it
+    dfreeGFixed(block);
     return nullptr;
 }
 

@@ -82,7 +82,8 @@ int32_t InitJoinRecord(AJoinRecord *record, int32_t kind); // for the current jo
 // FreeIfSet.
 AJoinRecord *AllocJoinRecord(AJoin *join, int32_t kind);
 AJoinRecord *AllocJoinRecordFor(AJoin *join, int32_t kind);
-// Frees a program-heap block when it is not null; null.
+// Frees a program-heap block when it is not null; null. A record freed
+// while it is being changed ends its change unwritten.
 void *FreeIfSet(void *block);
 // Copies the parts of source into destination part by part (the smaller
 // kind decides what is copied; a part of a full record is copied whole),

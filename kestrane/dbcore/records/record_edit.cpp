@@ -662,6 +662,16 @@ int32_t RevertRecord(AJoinRecord *record, int32_t *reverted) {
     return 1;
 }
 
+namespace records {
+void ForgetRecord(const void *block) {
+    for (auto &c : State().changes)
+        if (c->record == block) {
+            EndChange(c.get());
+            return;
+        }
+}
+} // namespace records
+
 void ReleaseJoinRecordEdits(AJoin *join) {
     while (PendingChange *c = FindPendingChange(join))
         EndChange(c);

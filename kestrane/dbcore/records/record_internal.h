@@ -31,6 +31,9 @@ struct PendingChange {
 PendingChange *FindPendingChange(AJoin *join);
 // Whether record is the one being changed in its document.
 bool HasPendingChange(const AJoinRecord *record);
+// A block about to be freed: when it is the record being changed, its
+// change ends unwritten (locks released, blocks freed).
+void ForgetRecord(const void *block);
 
 // The record IDs of the records related to the row of table's parent
 // (index order), idSize bytes each. 0 or a status.

@@ -312,6 +312,14 @@ TEST_F(RecordsEditTest, MemoBlocksRoundTripAndHaveOneOwner) {
     EXPECT_EQ(reverted, 1);
     EXPECT_EQ(GlobalSize(dropped), 0u);
     EXPECT_EQ(Text(kCustNotes), longText.substr(0, 255));
+
+    // A record freed in the middle of its change takes the change along.
+    AJoinRecord *copy = MakeFoundSetRecordCopy(set_, record_);
+    HGLOBAL orphan = Block("orphan");
+    ASSERT_EQ(SetRecordFieldFromHandle(kCustNotes, copy, orphan, 7, 0), 1);
+    FreeIfSet(copy);
+    EXPECT_EQ(GlobalSize(orphan), 0u);
+    EXPECT_EQ(Set(kCustName, "Free"), 0); // the record was unlocked, and the document is free to change again
 }
 
 } // namespace
