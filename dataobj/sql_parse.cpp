@@ -58,6 +58,8 @@ char *CopyName(const char *name) { return Empty(name) ? nullptr : CopyText(name,
 int32_t AppendTable(const char *owner, const char *name, const char *alias, uint16_t kind) {
     ParseState &s = State();
     SqlTableList &l = s.tables;
+    if (!name)
+        return -1; // its copy failed: the error word says so
     if (l.count >= 0x7FFF) {
         // Indexes share a 16-bit word with the SQL_TABLE_* marks.
         SetError(SQL_ERR_SEMANTIC);
@@ -211,7 +213,8 @@ int32_t QualifierTable(const char *owner, const char *table) {
     }
     if (found >= 0)
         return found;
-    return AppendTable(CopyName(owner), CopyName(table), nullptr, SQL_TABLE_QUALIFIER);
+    // An empty quoted name is still a name.
+    return AppendTable(CopyName(owner), CopyText(table, std::strlen(table)), nullptr, SQL_TABLE_QUALIFIER);
 }
 
 void EnterFromTable(const char *owner, const char *name, const char *alias) {

@@ -353,6 +353,14 @@ TEST_F(SqlParseTest, NamesAndTables) {
     EXPECT_EQ(Part(SqlParsedStatement()->selectList, 1), "1.B");
     EXPECT_EQ(Where(), "0.C 1 =");
 
+    // An empty quoted qualifier is a name like any other.
+    ASSERT_EQ(Parse("SELECT \"\".a FROM x y WHERE \"\".b = 1").result, 0);
+    ASSERT_EQ(SqlTables()->count, 2);
+    EXPECT_STREQ(SqlTables()->entries[0].name, "");
+    EXPECT_EQ(SqlTables()->entries[0].kind, SQL_TABLE_QUALIFIER);
+    EXPECT_EQ(Where(), "0.B 1 =");
+
+    ASSERT_EQ(Parse("SELECT o.emp.a, emp.b FROM o.emp, emp WHERE O.EMP.c = 1").result, 0);
     // A caller renames a table it opened.
     EXPECT_EQ(SqlSetTableName(1, "/data/emp.dbf"), 0);
     EXPECT_STREQ(SqlTables()->entries[1].name, "/data/emp.dbf");
