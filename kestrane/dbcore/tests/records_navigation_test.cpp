@@ -109,6 +109,18 @@ TEST_F(RecordsNavigationTest, CopiesCompareAndCountTheirDistance) {
     EXPECT_EQ(Text(kOrderItem, full), "pad");
     EXPECT_EQ(Text(kCustName, full), "Ada");
 
+    // A table added to the join: a record laid out again keeps its rows.
+    ASSERT_EQ(JoinAddTableDefinition(join_, Path("cust.dbf").c_str(), "Again", driver_, kKindDbase,
+                                     customers_.data(), 3),
+              3);
+    AJoinRecord *wider = JoinLayoutRecord(record_, join_);
+    ASSERT_NE(wider, nullptr);
+    EXPECT_EQ(wider->partCount, 3);
+    EXPECT_EQ(JoinRecordsEqual(wider, record_, kOrders), 1); // the same row
+    EXPECT_EQ(Text(kOrderItem, wider), "pad");
+    EXPECT_FALSE(RecordPartIsLoaded(wider, 3));
+    FreeIfSet(wider);
+
     // Another join's record is of another layout.
     AJoin *other = JoinCreate("other", 0);
     AJoinRecord *foreign = AllocJoinRecord(other, kJoinRecordFull);
