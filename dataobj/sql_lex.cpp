@@ -1,4 +1,5 @@
 // The SQL dialect's lexer: one token per call, from the parse state's cursor.
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <cstring>
@@ -91,8 +92,13 @@ void Number(ParseState &s, Token *tok) {
         digits.insert(digits.begin(), '0');
     double whole = 0;
     auto r = std::from_chars(digits.data(), digits.data() + digits.size(), whole, std::chars_format::fixed);
-    if (r.ec == std::errc::result_out_of_range)
-        SetError(SQL_ERR_SEMANTIC); // beyond the range of a number
+    if (r.ec == std::errc::result_out_of_range) {
+        // Too small for a double is 0; too large is refused.
+        const size_t point = digits.find('.');
+        if (digits.find_first_not_of('0') < std::min(point, digits.size()))
+            SetError(SQL_ERR_SEMANTIC);
+        whole = 0;
+    }
     tok->constant.number = whole;
 }
 

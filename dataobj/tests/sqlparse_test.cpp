@@ -253,6 +253,9 @@ TEST_F(SqlParseTest, ErrorWords) {
     EXPECT_EQ(p.error, SQL_ERR_OPEN_NAME);
     // A number beyond the range of a double.
     EXPECT_EQ(Parse("SELECT a FROM t WHERE x = 1" + std::string(400, '0')).error, SQL_ERR_SEMANTIC);
+    // One too small for a double is 0.
+    ASSERT_EQ(Parse("SELECT a FROM t WHERE x = 0." + std::string(400, '0') + "1").error, 0);
+    EXPECT_EQ(Where(), "X 0 =");
 }
 
 // Every column reference of these conditions is the one column A, whose
