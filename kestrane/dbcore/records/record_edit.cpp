@@ -390,7 +390,12 @@ int32_t EditFieldOfRecord(AJoinRecord *record, FieldID field, int32_t, int32_t *
         p->flags = kPartChanged;
         if (table != record->mainTable)
             rc = CopyLinkValuesFromParent(record, table);
-        InvalidateDependentParts(record, table);
+        if (rc != 0) {
+            p->state = kPartNoRecord;
+            p->flags = 0;
+        } else {
+            InvalidateDependentParts(record, table);
+        }
     } else if (p->state == kPartLoaded) {
         rc = LockPart(c, p, table);
     }
@@ -729,8 +734,12 @@ int32_t DeleteFoundRecords(AFoundSet *set) {
     if (!set->listed)
         if (int32_t rc = FoundSetLoadAll(set))
             return rc;
-    // A pending change of the document belongs to a record about to go.
-    ReleaseJoinRecordEdits(set->join);
+    // A pending change of the document is written first.
+    if (PendingChange *c = FindPendingChange(set->join)) {
+        int32_t wroteNew = 0, status = 0;
+        if (!CommitRecord(c->record, &wroteNew, &status))
+            return status ? status : kDbNotAvailable;
+    }
     const int32_t count = FoundSetRecordCount(set);
     const HostServices &h = JoinHooks().services;
     if (h.progressBegin)

@@ -102,7 +102,7 @@ void ReleaseJoinRecordEdits(AJoin *join);
 int32_t DeleteJoinRecordPart(AJoinRecord *record, TableID table, int32_t reserved, int32_t report);
 // Deletes the main-table record of every record of the found set under a
 // cancellable gauge (the join's progress services), then runs the find
-// again. The number deleted; kDbDeclined when cancelled (those deleted
+// again. A pending change of the document is written first. The number deleted; kDbDeclined when cancelled (those deleted
 // before stay deleted and leave the set); another negative status on failure.
 int32_t DeleteFoundRecords(AFoundSet *set);
 
