@@ -288,7 +288,7 @@ KST_API int32_t SqlParseBegin(const char *text, int32_t mode) {
 
 KST_API int32_t SqlAddTable(const char *owner, const char *name, const char *alias) {
     ParseState &s = State();
-    if (!s.begun || Empty(name) || s.givenTables != s.tables.count)
+    if (!s.begun || s.parsed || Empty(name))
         return SQL_ERR_SEMANTIC;
     const int32_t saved = s.error;
     s.error = 0;
@@ -304,10 +304,9 @@ KST_API int32_t SqlAddTable(const char *owner, const char *name, const char *ali
 
 KST_API int32_t SqlParse(void) {
     ParseState &s = State();
-    if (!s.begun)
+    if (!s.begun || s.parsed)
         return 1;
-    // Tables given after this point are no longer the caller's.
-    s.givenTables = s.tables.count;
+    s.parsed = true;
     return RunParser();
 }
 

@@ -40,7 +40,8 @@ struct DottedName {
 };
 
 struct ParseState {
-    bool begun = false;
+    bool begun = false;  // SqlParseBegin succeeded
+    bool parsed = false; // SqlParse ran: the text is used up
     HeapPool *pool = nullptr; // private memory, destroyed at the end of the parse
     const char *text = nullptr; // copy of the statement text
     uint32_t length = 0;

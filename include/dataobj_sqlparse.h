@@ -164,11 +164,13 @@ KST_API int32_t SqlParseBegin(const char *text, int32_t mode);
 
 // Before SqlParse: enters a FROM table (kind 2) into the table list. owner
 // and alias may be null or empty. The entry's index, or -1000 (memory short),
-// -2002 (no parse begun, a null or empty name, or the list full).
+// -2002 (no parse begun, SqlParse already run, a null or empty name, or the
+// list full).
 KST_API int32_t SqlAddTable(const char *owner, const char *name, const char *alias);
 
 // Runs the parser over the text: 0 accepted, 1 refused (syntax error, or
-// nesting beyond SQL_MAX_PARSE_DEPTH), and 1 without a parse begun.
+// nesting beyond SQL_MAX_PARSE_DEPTH); 1 without a parse begun, and for a
+// second call on the same text.
 KST_API int32_t SqlParse(void);
 
 // The error word: 0 or one of the SQL_ERR_* values.

@@ -451,6 +451,9 @@ TEST_F(SqlParseTest, FindModeTakesTheGivenTables) {
     EXPECT_EQ(SqlTables()->count, 2);
     EXPECT_STREQ(SqlTables()->entries[0].alias, "E");
     EXPECT_EQ(Where(), "0.A 1 = B 2 = and");
+    // One parse per text; no table joins the caller's after it.
+    EXPECT_EQ(SqlParse(), 1);
+    EXPECT_EQ(SqlAddTable(nullptr, "LATE", nullptr), SQL_ERR_SEMANTIC);
 
     // A qualifier read before FROM names the FROM alias.
     ASSERT_EQ(SqlParseBegin("SELECT d.x FROM dept d WHERE d.y = 1", SQL_MODE_FIND), 0);
