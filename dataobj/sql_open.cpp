@@ -212,7 +212,9 @@ int32_t ExpandAllColumns(SqlResult &r, const SqlColumnRef &ref, uint32_t *part, 
             kst::StoreLE32(code + 2, MakeFieldID(t, static_cast<uint16_t>(f + 1)));
             kst::StoreLE16(code + 6, static_cast<uint16_t>(XFieldSize(&d->fields[f].desc)));
             code[kFieldRefLength] = 0;
-            if (int32_t rc = exprInsPartS(&r.selectList, static_cast<int32_t>(*part), code, sizeof code, 0, 0, 1))
+            // The part's type is a placeholder until the column types it.
+            const int32_t at = static_cast<int32_t>(*part);
+            if (int32_t rc = exprInsPartS(&r.selectList, at, code, sizeof code, EXPR_NUMBER, 8, 1))
                 return rc;
             if (int32_t rc = ColumnFromPart(r, "", nullptr, part, cols))
                 return rc;

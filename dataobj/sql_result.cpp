@@ -124,7 +124,7 @@ uint32_t ReadSelectMemoValue(SelectResult &s, int32_t field, const void *value) 
 // The select's row into the cache row.
 void DeliverSelectRow(SelectResult &s, TableHandle *cache, uint32_t room, void *row) {
     MemoCacheRelease(&s.memo);
-    DataBuffInit(static_cast<int32_t>(cache->fieldCount), s.recordIdSize, row);
+    DataBuffInit(static_cast<int32_t>(cache->fieldCount), cache->recordIdSize, row);
     const uint32_t n = std::min(cache->fieldCount, s.select->fieldCount);
     for (uint32_t i = 0; i < n; ++i) {
         const FieldDescriptor &from = s.select->fields[i];
@@ -357,7 +357,7 @@ int32_t DeliverLocalRow(SqlResult &r, TableHandle *cache, uint32_t room, void *r
         if (int32_t rc = exprEvalS(r.selectList, EvalField, &e, &key))
             return rc;
     }
-    DataBuffInit(static_cast<int32_t>(cache->fieldCount), r.recordIdSize, row);
+    DataBuffInit(static_cast<int32_t>(cache->fieldCount), cache->recordIdSize, row);
     // Offsets of the parts' values in the key.
     const uint32_t parts = exprPartCountS(r.selectList);
     const int32_t columns = std::min<int32_t>(r.columnCount, static_cast<int32_t>(cache->fieldCount));
