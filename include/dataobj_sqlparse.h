@@ -20,7 +20,9 @@
 // Field references in the compiled code stay unresolved: each is opcode 21,
 // a type byte 0, the 32-bit index of its SqlColumnRef (SqlColumnRefAt) where
 // a bound reference holds its FieldID, and a 16-bit size 0 (8 bytes). The
-// caller binds them (exprFindFld) before the code is evaluated.
+// caller binds them (exprFindFld) before the code is evaluated. The code
+// has no leading case byte: the evaluator and the key expressions take it
+// as it is, exprCheckCode wants one (25) put in front.
 #pragma once
 
 #include <cstdint>
