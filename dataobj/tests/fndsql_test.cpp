@@ -1,9 +1,11 @@
-// Random criteria over 10,000 records: the sequential scan, the bitmap
-// strategy and index lists each find exactly the records sqlite3 finds for
-// the same condition on the same rows.
+// Random criteria over 10,000 records (100,000 with KESTRANE_LONG_TESTS=1):
+// the sequential scan, the bitmap strategy, index lists, the driver-side
+// query and the multi-table find (here and on the driver) each find exactly
+// the records sqlite3 finds for the same condition on the same rows.
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <set>
 
@@ -15,7 +17,8 @@ using namespace memtest;
 
 namespace {
 
-constexpr int kRecords = 10000;
+const int kRecords = std::getenv("KESTRANE_LONG_TESTS") && *std::getenv("KESTRANE_LONG_TESTS") == '1' ? 100000 : 10000;
+constexpr int32_t kPropExtQueries = 12;
 
 int32_t Collect(const uint8_t *recordRef, const uint8_t **key, void *userData) {
     static_cast<std::set<uint32_t> *>(userData)->insert(kst::LoadLE32(recordRef));
@@ -140,7 +143,8 @@ class SqlCompareTest : public MemTest {
         EXPECT_EQ(FndExecStart(block, &x, Collect, &found, 1, &area, nullptr, nullptr, nullptr, strategy, 1, join_),
                   0);
         int32_t n = 0;
-        while (FndExecKind(x) == 1 && FndExecMore(x, Collect, &found, &n, 0, nullptr, join_) == 0) {
+        while ((FndExecKind(x) == 1 || FndExecKind(x) == 3) &&
+               FndExecMore(x, Collect, &found, &n, 0, nullptr, join_) == 0) {
         }
         FndResultFree(x);
         EXPECT_EQ(dsortCount(area), static_cast<int32_t>(found.size()));
@@ -157,10 +161,11 @@ TEST_F(SqlCompareTest, EveryStrategyFindsWhatSqliteFinds) {
     std::mt19937 rng(77);
     struct Mode {
         const char *name;
-        int32_t numbered, noIndex;
-    } modes[] = {{"sequential scan", 1, 1}, {"bitmap", 1, 0}, {"index list", 0, 0}};
+        int32_t numbered, noIndex, queries;
+    } modes[] = {{"sequential scan", 1, 1, 0}, {"bitmap", 1, 0, 0}, {"index list", 0, 0, 0}, {"driver", 0, 0, 1}};
     std::set<int32_t> strategies;
     std::set<size_t> sizes;
+    bool driverAnswered = false;
     for (int round = 0; round < 4; ++round) {
         // One or two requests, each with criteria on one or both fields.
         const int requests = 1 + static_cast<int>(rng() % 2);
@@ -191,6 +196,7 @@ TEST_F(SqlCompareTest, EveryStrategyFindsWhatSqliteFinds) {
             SCOPED_TRACE(std::string(m.name) + ": " + where);
             ASSERT_EQ(XSetTableProperty(items_, 5, m.numbered), 0);
             ASSERT_EQ(XSetTableProperty(items_, kPropNoIndex, m.noIndex), 0);
+            ASSERT_EQ(XSetTableProperty(items_, kPropExtQueries, m.queries), 0);
             uint8_t *block = FndAlloc(requests, 1);
             Column(&block, 1, cells);
             int32_t strategy = -1;
@@ -199,12 +205,96 @@ TEST_F(SqlCompareTest, EveryStrategyFindsWhatSqliteFinds) {
             if (m.noIndex) {
                 EXPECT_EQ(strategy, 4);
             }
+            // Criteria whose condition text would differ stay here.
+            if (m.queries)
+                driverAnswered = driverAnswered || strategy == 0;
             FndFree(block);
         }
     }
     EXPECT_TRUE(strategies.count(2)); // the index answered some of them
+    EXPECT_TRUE(driverAnswered);
     EXPECT_GT(*sizes.rbegin(), 0u);   // the conditions found something ...
     EXPECT_LT(*sizes.begin(), static_cast<size_t>(kRecords)); // ... and not everything
+}
+
+// Items joined to orders(ItemId, Shop): each request holds criteria on items,
+// on orders, or on both; a record is found when it passes its items criteria
+// and some order of it passes the orders criteria.
+TEST_F(SqlCompareTest, MultiTableFindsWhatSqliteFinds) {
+    TableHandle *orders = Create("orders", {Field("ItemId", kFieldNumber), Field("Shop", kFieldText, 8)});
+    ASSERT_NE(orders, nullptr);
+    ASSERT_EQ(sqlite3_exec(db_, "CREATE TABLE orders(itemid INTEGER, shop TEXT); BEGIN", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt *insert = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db_, "INSERT INTO orders VALUES (?, ?)", -1, &insert, nullptr), SQLITE_OK);
+    std::mt19937 rng(4242);
+    for (int i = 0; i < kRecords; ++i) {
+        const int item = 1 + static_cast<int>(rng() % static_cast<uint32_t>(kRecords + kRecords / 10));
+        const std::string shop = RandomWord(rng, 2);
+        Insert(orders, {item, shop.c_str()});
+        sqlite3_bind_int(insert, 1, item);
+        sqlite3_bind_text(insert, 2, shop.c_str(), -1, SQLITE_TRANSIENT);
+        ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    ASSERT_EQ(sqlite3_exec(db_, "COMMIT; CREATE INDEX orders_item ON orders(itemid)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const uint32_t itemsById = IndexOn(items_, 0), ordersByItem = IndexOn(orders, 0);
+    Attach(2, "orders", orders);
+    ASSERT_NE(JoinAddLink(join_, MakeFieldID(1, 1), MakeFieldID(2, 1), itemsById, ordersByItem), nullptr);
+    ASSERT_EQ(JoinBuildPathTable(join_), 0);
+    struct Mode {
+        const char *name;
+        int32_t numbered, queries;
+    } modes[] = {{"index lists", 0, 0}, {"bitmaps", 1, 0}, {"driver", 0, 1}};
+    std::set<size_t> sizes;
+    for (int round = 0; round < 3; ++round) {
+        const int requests = 1 + static_cast<int>(rng() % 2);
+        std::vector<CellText> itemCells(static_cast<size_t>(requests)), orderCells(static_cast<size_t>(requests));
+        std::vector<std::string> keep;
+        keep.reserve(8);
+        std::string where;
+        for (int q = 0; q < requests; ++q) {
+            // Orders criteria always (the find spans both tables), items' sometimes.
+            const int shopKind = static_cast<int>(rng() % 3);
+            const std::string w = RandomWord(rng, 2), v = RandomWord(rng, 1);
+            std::string text, sql;
+            if (shopKind == 0)
+                text = "=" + w, sql = "o.shop = '" + w + "'";
+            else if (shopKind == 1)
+                text = v, sql = "o.shop LIKE '" + v + "%'";
+            else
+                text = ">" + w, sql = "o.shop > '" + w + "'";
+            keep.push_back(text);
+            orderCells[static_cast<size_t>(q)].push_back({1, keep.back().c_str()});
+            std::string cond = "EXISTS (SELECT 1 FROM orders o WHERE o.itemid = items.id AND " + sql + ")";
+            if (rng() % 2) {
+                const Criterion c = QtyCriterion(rng);
+                keep.push_back(c.text);
+                itemCells[static_cast<size_t>(q)].push_back({2, keep.back().c_str()});
+                cond = c.sql + " AND " + cond;
+            }
+            where += (q ? " OR " : "") + ("(" + cond + ")");
+        }
+        const std::set<uint32_t> want = Sql(where);
+        sizes.insert(want.size());
+        for (const Mode &m : modes) {
+            SCOPED_TRACE(std::string(m.name) + ": " + where);
+            for (TableHandle *t : {items_, orders}) {
+                ASSERT_EQ(XSetTableProperty(t, 5, m.numbered), 0);
+                ASSERT_EQ(XSetTableProperty(t, kPropExtQueries, m.queries), 0);
+            }
+            uint8_t *block = FndAlloc(requests, 2);
+            Column(&block, 1, itemCells);
+            Column(&block, 2, orderCells);
+            int32_t strategy = -1;
+            EXPECT_EQ(Find(&block, &strategy), want);
+            EXPECT_EQ(strategy, 5);
+            FndFree(block);
+        }
+    }
+    EXPECT_GT(*sizes.rbegin(), 0u);
 }
 
 } // namespace

@@ -260,6 +260,17 @@ int32_t Walk(MemTable &t, MemIndex &ix, const void *key, int32_t mode, bool cont
         return mode == 6 ? d < 0 : d > 0;
     };
     const size_t n = ix.entries.size();
+    if (mode == 18) {
+        // Equal keys lie together: only their run is walked.
+        const KeyExpression *e = ix.expr;
+        auto lo = std::lower_bound(ix.entries.begin(), ix.entries.end(), k, [e](const auto &entry, const uint8_t *key) {
+            return exprCmpValS(entry.first.data(), key, e) < 0;
+        });
+        for (auto it = lo; it != ix.entries.end() && exprCmpValS(it->first.data(), k, e) == 0; ++it)
+            if (after(static_cast<size_t>(it - ix.entries.begin())))
+                out->push_back(static_cast<size_t>(it - ix.entries.begin()));
+        return 0;
+    }
     for (size_t j = 0; j < n; ++j) {
         const size_t i = mode == 6 ? n - 1 - j : j;
         const int32_t c = k ? exprCmpValS(ix.entries[i].first.data(), k, ix.expr) : 0;
@@ -693,16 +704,18 @@ int32_t Materialize(MemSelection &s) {
                     values.push_back(std::move(v));
             }
             const int32_t type = KeyType(j.ka);
+            auto less = [type](const std::vector<uint8_t> &a, const std::vector<uint8_t> &b) {
+                return CmpValues(a.data(), b.data(), type, 0) < 0;
+            };
+            std::sort(values.begin(), values.end(), less);
             std::vector<const Row *> next;
             for (const Row *r : kept) {
                 std::vector<uint8_t> mine;
                 if (!KeyValue(t, forward ? j.ka : j.kb, *r, &mine))
                     continue;
-                for (const auto &v : values)
-                    if (Matches(mine, v, type)) {
-                        next.push_back(r);
-                        break;
-                    }
+                auto it = std::lower_bound(values.begin(), values.end(), mine, less);
+                if (it != values.end() && Matches(mine, *it, type))
+                    next.push_back(r);
             }
             kept.swap(next);
         }
