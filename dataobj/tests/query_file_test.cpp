@@ -123,6 +123,28 @@ TEST_F(QueryFileTest, OpensAsATable) {
     EXPECT_EQ(XCloseTable(t), 0);
 }
 
+// The driver works through a server: the file's server and user reach the
+// login, its password never does (the login path asks with the host's), and
+// a second open reuses the connection.
+TEST_F(QueryFileTest, ConnectsWithoutTheFilesPassword) {
+    Write("srv.QRY", "TYPE Statement Server\nNETTYPE tcp\nSERVER db1\nUSER filer\nPWD filesecret\n"
+                     "DATABASE sales\nSELECT a FROM t\n");
+    for (int pass = 0; pass < 2; ++pass) {
+        TableHandle *t = nullptr;
+        ASSERT_EQ(OpenQueryFile(Path("srv").c_str(), &t, nullptr), 0);
+        EXPECT_EQ(XCloseTable(t), 0);
+    }
+    HMODULE plugin = GetModuleHandleA("DBTSQL.DLL");
+    auto login = reinterpret_cast<const char *(*)(int32_t)>(GetProcAddress(plugin, "TestLogin"));
+    auto logins = reinterpret_cast<int32_t (*)()>(GetProcAddress(plugin, "TestLogins"));
+    ASSERT_TRUE(login && logins);
+    EXPECT_STREQ(login(0), "filer");
+    EXPECT_STREQ(login(1), "");
+    EXPECT_STREQ(login(2), "t:db1");
+    EXPECT_STREQ(login(3), "sales");
+    EXPECT_EQ(logins(), 1);
+}
+
 TEST_F(QueryFileTest, CopyQuery) {
     const std::string body = "TYPE Statement Server\nSELECT a FROM t\n" + std::string(9000, 'x');
     Write("src.QRY", body);

@@ -4,11 +4,15 @@
 //            held by the module (Name text 20, Age number), record IDs are
 //            the row numbers from 1, inserted rows join the list. A text
 //            holding "REFUSE" is refused with -5000.
+//            It works through a server (property 2 answers 1): logins are
+//            accepted whatever the credentials, categories always open.
 //   kind 10  "Saved Query": the driver saved query files are opened through;
 //            it has no entries of its own.
 // Exports for the tests: TestLastText (the last statement text),
 // TestLastReadOnly (the read-only argument it came with), TestRows (rows in
-// the list), TestOpenSelects (selects open now).
+// the list), TestOpenSelects (selects open now), TestLogin (what the last
+// login was given: 0 user, 1 password, 2 source, 3 the last category opened)
+// and TestLogins (logins made).
 #include <bit>
 #include <cstring>
 #include <new>
@@ -34,6 +38,8 @@ std::vector<Row> g_rows = {{"Ada", 36}, {"Bo", 41}, {"Cy", 29}};
 std::string g_lastText;
 int32_t g_lastReadOnly = -1;
 int32_t g_open = 0;
+int32_t g_logins = 0;
+std::string g_login[4];
 
 FieldDescriptor MakeField(const char *name, uint32_t type, int32_t width, int32_t index) {
     FieldDescriptor d{};
@@ -71,9 +77,27 @@ int32_t InitDB() {
 int32_t ExitDB(HMODULE) { return 0; }
 
 int32_t GetPKProperty(int32_t kind, DrvArg, int32_t property, int32_t *value) {
-    if (kind != 302 || property != 1)
+    if (kind != 302 || (property != 1 && property != 2))
         return kDbNotOffered;
     *value = 1;
+    return 0;
+}
+
+int32_t DBLogin(int32_t, const char *user, const char *password, const char *source, const char *, void **login,
+                DriverInfo *, HMODULE) {
+    g_login[0] = user ? user : "";
+    g_login[1] = password ? password : "";
+    g_login[2] = source ? source : "";
+    ++g_logins;
+    *login = new (std::nothrow) int32_t(g_logins);
+    return *login ? 0 : kDbNoMemory;
+}
+int32_t DBLogout(void *login) {
+    delete static_cast<int32_t *>(login);
+    return 0;
+}
+int32_t OpenCategory(void *, int32_t, const char *category) {
+    g_login[3] = category ? category : "";
     return 0;
 }
 
@@ -139,6 +163,9 @@ DriverVector MakeVector() {
     v.InitDB = InitDB;
     v.ExitDB = ExitDB;
     v.GetPKProperty = GetPKProperty;
+    v.DBLogin = DBLogin;
+    v.DBLogout = DBLogout;
+    v.OpenCategory = OpenCategory;
     v.OpenSelect = OpenSelect;
     v.CloseSelect = CloseSelect;
     v.ReadSelect = ReadSelect;
@@ -154,6 +181,8 @@ KST_DRIVER_EXPORT const char *TestLastText(void) { return g_lastText.c_str(); }
 KST_DRIVER_EXPORT int32_t TestLastReadOnly(void) { return g_lastReadOnly; }
 KST_DRIVER_EXPORT int32_t TestRows(void) { return static_cast<int32_t>(g_rows.size()); }
 KST_DRIVER_EXPORT int32_t TestOpenSelects(void) { return g_open; }
+KST_DRIVER_EXPORT const char *TestLogin(int32_t which) { return which >= 0 && which < 4 ? g_login[which].c_str() : ""; }
+KST_DRIVER_EXPORT int32_t TestLogins(void) { return g_logins; }
 
 KST_DRIVER_EXPORT int32_t DBInfo(DriverInfo *info, HMODULE, const HostServices *, int32_t, int32_t *count,
                                  const char *) {
