@@ -15,11 +15,13 @@ using namespace records;
 
 namespace {
 
-// Computed values live here for a few calls (a formula may read another).
+// Computed values live here for a few calls (a formula may read another),
+// with the depth of formulas being computed.
 struct ValueScratch {
     static constexpr int kSlots = 8;
     std::string slots[kSlots];
     int next = 0;
+    int calcDepth = 0;
     std::string &Take() {
         std::string &s = slots[next];
         next = (next + 1) % kSlots;
@@ -31,9 +33,8 @@ ValueScratch &Scratch() {
     return s;
 }
 
-// Depth guard for formulas that read calculated fields.
+// Formulas reading calculated fields go at most this deep.
 constexpr int kMaxCalcDepth = 16;
-int g_calcDepth = 0;
 
 struct CalcContext {
     AJoinRecord *record;
@@ -68,13 +69,13 @@ const void *ComputeCalcField(FieldID field, AJoinRecord *record) {
             return value;
     }
     const CompiledExpressionRecord *calc = JoinGetCalcFieldInfo(record->join, field);
-    if (!calc || !calc->code || g_calcDepth >= kMaxCalcDepth)
+    if (!calc || !calc->code || Scratch().calcDepth >= kMaxCalcDepth)
         return nullptr;
     CalcContext c{record, 0};
     ExprResult result{};
-    ++g_calcDepth;
+    ++Scratch().calcDepth;
     const int32_t rc = exprEval(calc->code, &result, CalcField, nullptr, &c);
-    --g_calcDepth;
+    --Scratch().calcDepth;
     if (rc != 0 || result.blank || !result.value)
         return nullptr;
     std::string &slot = Scratch().Take();
