@@ -11,6 +11,7 @@
 
 #include "dataobj/fnd_block.h"
 #include "dataobj/fnd_eval.h"
+#include "dataobj/fnd_exec.h"
 #include "dataobj/fnd_expr.h"
 #include "dataobj/state.h"
 #include "dataobj_fndexec.h"
@@ -847,6 +848,75 @@ static int32_t DirectNext(void *data, const uint8_t **keyOut, const uint8_t **re
     }
 }
 
+
+// Turns the driver's read cache on for a strategy's run, and off again when
+// it was this run that turned it on.
+struct ReadCacheGuard {
+    TableHandle *table;
+    bool on;
+    explicit ReadCacheGuard(TableHandle *t) : table(t), on(XReadCache(t, 0) == 0) {}
+    ~ReadCacheGuard() {
+        if (on)
+            XCloseCache(table);
+    }
+    ReadCacheGuard(const ReadCacheGuard &) = delete;
+    ReadCacheGuard &operator=(const ReadCacheGuard &) = delete;
+};
+
+// The ordered read of a bitmap found set: 0 with an execution of kind 3
+// that reads the sort key's field index and keeps the bitmap's records
+// (the execution owns the list then), -1 when it does not apply (the list
+// stays the caller's), -999 when the index was declined.
+int32_t OrderedRead(uint8_t *find, FoundSetList *found, FindExecution **execution, int32_t sortArea,
+                    int32_t *sortHandle, const KeyExpression *sortKey, const ATableDescriptor &t, uint16_t table,
+                    AJoin *join) {
+    uint32_t count = 0;
+    int32_t highest = 0;
+    FndListCount(found, &count);
+    if (count == 0 || XGetTableProperty(t.handle, 6, &highest) != 0 || highest <= 0)
+        return kFndIdxDeclined;
+    // More than one record in 20 of the record numbers.
+    if (static_cast<uint64_t>(highest) * 100 / count >= 2000)
+        return kFndIdxDeclined;
+    uint32_t field = 0;
+    int32_t direction = 1;
+    // A longer sort key would need the sort of equal runs, which is not
+    // offered: such finds are sorted whole.
+    if (exprPartCountS(sortKey) != 1 || GetSortField(sortKey, &field, &direction, 0) != 0 || (field >> 16) != table)
+        return kFndIdxDeclined;
+    bool owned = false;
+    KeyExpression *k = FieldLinkKey(join, field, &owned);
+    if (!k)
+        return kFndIdxDeclined;
+    JoinKeyRecord kr{k, exprSizeS(k), 0};
+    const int32_t rc = JoinCreateIndex(join, table, &kr, field, 3, 0);
+    KeyExpression *continuation = rc == 0 && kr.indexOut ? CopyKeyExact(k) : nullptr;
+    const uint32_t entrySize = t.handle->recordIdSize + static_cast<uint32_t>(exprSizeS(k));
+    if (owned)
+        exprDelS(k);
+    if (rc == kDbDeclined)
+        return rc;
+    if (!continuation)
+        return kFndIdxDeclined;
+    int32_t e = 0;
+    if (sortArea && sortHandle)
+        e = NoSort(nullptr, nullptr, 0, 0, static_cast<int32_t>(std::max<uint32_t>(t.handle->recordIdSize, 1)),
+                   sortHandle);
+    FindExecution *x = nullptr;
+    if (e == 0)
+        x = MakeDriverExecution(sortArea && sortHandle ? *sortHandle : 0, t.handle, &t,
+                                reinterpret_cast<void *>(static_cast<uintptr_t>(kr.indexOut)), continuation,
+                                entrySize, direction == 0 ? kSearchIndexDescending : kSearchIndexAscending, found,
+                                static_cast<int32_t>(count));
+    if (!x) {
+        exprDelS(continuation);
+        return kFndIdxDeclined;
+    }
+    (void)find;
+    *execution = x;
+    return 0;
+}
+
 } // namespace dataobj
 
 using namespace dataobj;
@@ -886,6 +956,7 @@ KST_API int32_t FndIdxScanStart(uint8_t *find, const uint8_t *firstPart, FindExe
     const AFieldEntry *f = JoinGetField(context, MakeFieldID(table, static_cast<uint16_t>(Rd16(Part(find, pick), kFpField) + 1)));
     if (!f)
         return kFndIdxDeclined;
+    ReadCacheGuard cache(t->handle);
     DirectScan d;
     d.c = &c;
     d.t = t;
@@ -996,6 +1067,9 @@ KST_API int32_t FndIdxBitmapStart(uint8_t *find, const uint8_t *firstPart, FindE
         return kFndIdxDeclined;
     if (!sortKey && (count > 30 || (!numbered && count == 1 && single)))
         return kFndIdxDeclined;
+    // The driver's read cache is on while the strategy runs (when this call
+    // turned it on).
+    ReadCacheGuard cache(t->handle);
     // Progress: a unit per hundred records and field.
     int32_t records = 0;
     if (XRecordCount(t->handle, &records, 1) != 0)
@@ -1012,6 +1086,19 @@ KST_API int32_t FndIdxBitmapStart(uint8_t *find, const uint8_t *firstPart, FindE
         FndListFree(incoming);
         *list = found;
         return 0;
+    }
+    // A dense bitmap sorted by a field of this table with an index: read
+    // later in that index's order, each record tested against the bitmap.
+    if (execution && sortKey && !recheck && FndListKind(found) == kFndListBitmap) {
+        const int32_t ordered = OrderedRead(find, found, execution, sortArea, sortHandle, sortKey, *t, table, context);
+        if (ordered == 0) {
+            FndListFree(incoming);
+            return 0;
+        }
+        if (ordered == kDbDeclined) {
+            FndListFree(found);
+            return ordered;
+        }
     }
     if (recheck || sortKey || !execution) {
         // Read through the list: each record tested again when needed, fed

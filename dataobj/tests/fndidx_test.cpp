@@ -202,3 +202,62 @@ TEST_F(IndexFindTest, ListModeDropsRecordsThatFailTheRecheck) {
 }
 
 } // namespace
+
+namespace {
+
+int32_t CollectInOrder(const uint8_t *recordRef, const uint8_t **key, void *userData) {
+    static_cast<std::vector<uint32_t> *>(userData)->push_back(kst::LoadLE32(recordRef));
+    *key = recordRef;
+    return 0;
+}
+
+TEST_F(IndexFindTest, DenseBitmapsSortedByAnIndexedFieldAreReadInIndexOrder) {
+    ASSERT_EQ(XSetTableProperty(items_, 5, 1), 0);
+    IndexOn(items_, 2);
+    KeyExpression *byQty = JoinKey("Qty", 1);
+    struct Case {
+        const char *criteria;
+        std::function<bool(const Row &)> want;
+        int32_t kind; // 3: read later in index order; 0: sorted at once
+    } cases[] = {
+        {"<50", [](const Row &r) { return r.qty < 50; }, 3},
+        {"=7", [](const Row &r) { return r.qty == 7; }, 0}, // a few records in 500: sorted
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.criteria);
+        FndFree(block_);
+        block_ = FndAlloc(1, 1);
+        Column(&block_, 1, {{{2, c.criteria}}});
+        ResetCalls(items_);
+        FindExecution *x = nullptr;
+        int32_t area = 0, strategy = -1;
+        std::vector<uint32_t> order;
+        ASSERT_EQ(FndExecStart(&block_, &x, CollectInOrder, &order, 1, &area, byQty, nullptr, nullptr, &strategy, 1,
+                               join_),
+                  0);
+        EXPECT_EQ(strategy, 2);
+        EXPECT_EQ(FndExecKind(x), c.kind);
+        int32_t n = 0;
+        while (FndExecMore(x, CollectInOrder, &order, &n, 0, nullptr, join_) == 0) {
+        }
+        FndResultFree(x);
+        std::vector<uint32_t> sorted;
+        for (int32_t i = 1; i <= dsortCount(area); ++i) {
+            uint8_t rid[4] = {};
+            ASSERT_EQ(ReadSort(area, i, rid), 0);
+            sorted.push_back(kst::LoadLE32(rid));
+        }
+        EXPECT_EQ(std::set<uint32_t>(sorted.begin(), sorted.end()), Want(c.want));
+        EXPECT_EQ(sorted.size(), Want(c.want).size());
+        for (size_t i = 1; i < sorted.size(); ++i)
+            EXPECT_LE(rows_[sorted[i - 1] - 1].qty, rows_[sorted[i] - 1].qty);
+        // The driver's read cache was on only while the strategy ran.
+        EXPECT_EQ(Calls(items_, kSlotReadCache), 1);
+        EXPECT_EQ(Calls(items_, kSlotCloseCache), 1);
+        CloseSort(area);
+        dsortFree(area);
+    }
+    exprDelS(byQty);
+}
+
+} // namespace
