@@ -35,9 +35,11 @@ KeyExpression *KeyFromCode(const uint8_t *code, uint32_t length) {
     KeyExpression *key = nullptr;
     if (exprCreateS(&key) != 0 || !key)
         return nullptr;
-    // exprAddS releases the expression itself when it cannot grow it.
-    if (exprAddS(code, static_cast<int32_t>(length), type, size, 1, &key) != 0)
+    // exprAddS leaves the expression as it was when it refuses the part.
+    if (exprAddS(code, static_cast<int32_t>(length), type, size, 1, &key) != 0) {
+        exprDelS(key);
         return nullptr;
+    }
     return key;
 }
 
