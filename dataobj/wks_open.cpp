@@ -586,7 +586,9 @@ int32_t Prepare(WorksheetTable *t) {
 } // namespace
 
 int32_t OpenTable(void *, const char *path, TableHandle **out, OpenOptions *options, HMODULE) {
-    if (!path || !out)
+    // The path is kept whole (DeleteTable removes the file by it), so a
+    // longer one is refused rather than cut.
+    if (!path || !out || std::strlen(path) >= kTableNameSize)
         return kWksNotFound;
     WorksheetTable *t = NewTable();
     if (!t)

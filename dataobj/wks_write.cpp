@@ -205,6 +205,9 @@ int32_t CreateTable(void *, const char *path, int32_t fieldCount, const FieldDes
                     OpenOptions *, HMODULE) {
     if (!path || !out || fieldCount < 0 || (fieldCount > 0 && !given))
         return kWksOpenFailed;
+    // The path is kept whole (DeleteTable removes the file by it).
+    if (std::strlen(path) >= kTableNameSize)
+        return kWksNotFound;
     if (fieldCount == 0)
         return kWksNoFields;
     if (static_cast<uint32_t>(fieldCount) > kMaxFields)
