@@ -267,6 +267,38 @@ TEST_F(WorkbookDriver, WithoutHeaderReferenceModeNamesFieldsAndBlankRowsAreSkipp
     EXPECT_EQ(XCloseTable(t), 0);
 }
 
+// A file whose code page is the system's OEM page (the test settings'
+// "system.ini" names 850) has its texts converted to ANSI.
+TEST_F(WorkbookDriver, OemCodePageTextsAreConverted) {
+    std::string bytes = ReadAll(DataFile("biff4_types.xls"));
+    size_t page = bytes.find(std::string("\x42\x00\x02\x00\xE4\x04", 6));
+    size_t ann = bytes.find("Ann");
+    size_t name = bytes.find("Name");
+    ASSERT_NE(page, std::string::npos);
+    ASSERT_NE(ann, std::string::npos);
+    bytes.replace(page + 4, 2, std::string("\x52\x03", 2)); // 850
+    bytes[ann] = '\x82';                                    // e acute in the OEM pages
+    bytes[name + 1] = '\x81';                               // u diaeresis
+    std::string path = Path("oem.xls");
+    ASSERT_TRUE(testkit::WriteFile(path, bytes));
+    TableHandle *t = nullptr;
+    ASSERT_EQ(Open(path, &t), 0);
+    EXPECT_STREQ(t->fields[0].name, "N\xFCme");
+    Rows rows = ReadRows(t);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0][0], "\xE9nn");
+    EXPECT_EQ(XCloseTable(t), 0);
+
+    // Asked for the table alone (options bit 0x20), the driver neither asks
+    // nor reads fields.
+    OpenOptions o{};
+    o.word[0] = 0x20;
+    ASSERT_EQ(XOpenTable(driver_, nullptr, path.c_str(), &t, &o), 0);
+    EXPECT_EQ(t->fieldCount, 0u);
+    EXPECT_EQ(asker_.calls, 1);
+    EXPECT_EQ(XCloseTable(t), 0);
+}
+
 TEST_F(WorkbookDriver, OpenFailures) {
     std::string text = Path("notes.xls");
     ASSERT_TRUE(testkit::WriteFile(text, "Name,City\r\nAnn,Rome\r\n"));
