@@ -7,6 +7,7 @@
 #include <set>
 
 #include "dataobj/tests/mem_tables.h"
+#include "dataobj_connect.h"
 #include "dataobj_fndexec.h"
 #include "dataobj_sql.h"
 #include "platform/kernel/module.h"
@@ -257,6 +258,15 @@ TEST_F(SqlOpenTest, ParseFileName) {
     EXPECT_EQ(SQLParseFileName(nullptr, driver_, "SELECT * FROM dept.emp", 0, small, sizeof small), kDbNotAvailable);
     EXPECT_STREQ(small, "");
     EXPECT_EQ(SQLParseFileName(nullptr, driver_, "SELECT FROM", 0, path, sizeof path), kDbSyntax);
+    // With a connection the owner is a database category when the driver
+    // opens it as one (DBTSQL does, DBTMEM offers no categories).
+    ConnectionRecord *server = nullptr, *memory = nullptr;
+    ASSERT_EQ(MakeConnection(302, "db1", nullptr, "me", 0, "", 0, &server), 0);
+    ASSERT_EQ(MakeConnection(301, "db2", nullptr, "me", 0, "", 0, &memory), 0);
+    ASSERT_EQ(SQLParseFileName(server, server_, "SELECT * FROM dept.emp", 0, path, sizeof path), 0);
+    EXPECT_STREQ(path, "DEPT\\EMP");
+    ASSERT_EQ(SQLParseFileName(memory, driver_, "SELECT * FROM dept.emp", 0, path, sizeof path), 0);
+    EXPECT_STREQ(path, "DEPT.EMP");
 }
 
 // Pass-through: the driver runs the text; what it may change follows the
