@@ -230,6 +230,19 @@ TEST_F(WorkbookDriver, CompoundFileFromAnotherProgram) {
     EXPECT_EQ(XCloseTable(t), 0);
 }
 
+// The table is the first sheet that holds cells; its end is the table's
+// end, and the labels of the sheet behind it name nothing.
+TEST_F(WorkbookDriver, TheFirstSheetWithCellsIsTheTable) {
+    asker_.header = 0;
+    TableHandle *t = nullptr;
+    ASSERT_EQ(Open(DataFile("biff5_two_sheets.xls"), &t), 0);
+    EXPECT_EQ(Names(t), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(ReadRows(t), (Rows{{"1", "2"}, {"3", "4.5"}}));
+    EXPECT_EQ(XCloseTable(t), 0);
+    asker_.header = 1;
+    EXPECT_EQ(Open(DataFile("biff5_two_sheets.xls"), &t), -1025);
+}
+
 TEST_F(WorkbookDriver, Biff4FormatsResultsAndCellKinds) {
     TableHandle *t = nullptr;
     ASSERT_EQ(Open(DataFile("biff4_types.xls"), &t), 0);
