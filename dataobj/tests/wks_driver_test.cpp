@@ -165,6 +165,19 @@ TEST_F(WorksheetDriver, Wk1HeaderRowNamesFieldsAndCellsGiveTypedValues) {
     EXPECT_EQ(ReadRows(t), want);
     EXPECT_EQ(ReadRows(t), want); // ReadFirst starts again
 
+    // The shared AlterTable: a number column read as text; no memo fields.
+    FieldDescriptor changes[2] = {t->fields[2], t->fields[0]};
+    changes[0].type = kFieldText;
+    changes[0].width = 12;
+    changes[1].type = kFieldMemo;
+    EXPECT_EQ(XAlterTable(&t, 2, changes), -1038);
+    EXPECT_EQ(Types(t), (std::vector<uint32_t>{kFieldText, kFieldDate, kFieldText}));
+    EXPECT_EQ(t->fields[0].width, 255);
+    Rows altered = ReadRows(t);
+    ASSERT_EQ(altered.size(), 4u);
+    EXPECT_EQ(altered[0][2], "-12");
+    EXPECT_EQ(altered[1][2], "2.5");
+
     std::vector<uint8_t> rec(t->recordSize);
     DataBuffInit(static_cast<int32_t>(t->fieldCount), 0, rec.data());
     EXPECT_NE(XInsertRecord(t, rec.data(), 0), 0);
@@ -468,11 +481,20 @@ TEST_F(WorksheetWriter, QuestionRowLimitRefusalsAndDelete) {
         ASSERT_EQ(Insert(w, {{0, static_cast<double>(row), 0, ""}}), 0) << row;
     EXPECT_EQ(Insert(w, {{0, 1, 0, ""}}), -1010);
     EXPECT_EQ(XCloseTable(w), 0);
+    // Without it, rows 0-8191: a WK1 sheet has no row 8192.
+    asker.header = 0;
+    ASSERT_EQ(XCreateTable(driver_, nullptr, Path("n.wk1").c_str(), 1, &one, &w, nullptr), 0);
+    EXPECT_EQ(asker.calls, 2);
+    for (int row = 0; row <= 8191; ++row)
+        ASSERT_EQ(Insert(w, {{0, static_cast<double>(row), 0, ""}}), 0) << row;
+    EXPECT_EQ(Insert(w, {{0, 1, 0, ""}}), -1010);
+    EXPECT_EQ(XCloseTable(w), 0);
+    asker.header = 1;
 
     // Without a fresh answer the question is asked; a cancel creates nothing.
     asker.cancel = true;
     EXPECT_EQ(XCreateTable(driver_, nullptr, Path("b.wk1").c_str(), 1, &one, &w, nullptr), -999);
-    EXPECT_EQ(asker.calls, 2);
+    EXPECT_EQ(asker.calls, 3);
     EXPECT_TRUE(ReadAll(Path("b.wk1")).empty());
     asker.cancel = false;
 
