@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "dataobj/settings.h"
 #include "dataobj/state.h"
 #include "dataobj_connect.h"
 #include "platform/base/lstr.h"
@@ -342,6 +343,97 @@ KST_API int32_t DoConnectDlg(ConnectionRecord **record, int32_t driver) {
     }
 }
 
+namespace dataobj {
+namespace {
+
+// Which connection defaults this run of the library has applied (kind 2;
+// kinds 1 and 7). Cleared when the connections are freed at the end.
+struct DefaultsApplied {
+    bool paradox = false;
+    bool dbase = false;
+};
+DefaultsApplied &Applied() {
+    static DefaultsApplied applied;
+    return applied;
+}
+
+// Settings whose key text the language module lacks read as their default
+// and are not written (every such setting would share one empty key).
+bool HasKey(uint32_t id) {
+    char key[64];
+    return LoadLibString(id, key, sizeof key) > 0;
+}
+int32_t ReadText(uint32_t id, char *buffer, uint32_t size) {
+    buffer[0] = 0;
+    return HasKey(id) ? SettingReadString(id, "", buffer, size) : 0;
+}
+void WriteText(uint32_t id, const char *text) {
+    if (HasKey(id))
+        SettingWriteString(id, text);
+}
+void WriteNumber(uint32_t id, int32_t value) {
+    if (HasKey(id))
+        SettingWriteInt(id, value);
+}
+
+constexpr uint32_t kKindParadox = 2;
+constexpr uint32_t kKindDbaseA = 1, kKindDbaseB = 7;
+
+} // namespace
+} // namespace dataobj
+
+KST_API int32_t ConnectDefaults(int32_t driver) {
+    const auto &drivers = State().drivers;
+    if (driver < 0 || static_cast<size_t>(driver) >= drivers.size())
+        return kConnNoDriver;
+    const uint32_t kind = drivers[static_cast<size_t>(driver)].kind;
+    DefaultsApplied &applied = Applied();
+    void *login = nullptr;
+    int32_t rc = 0;
+    if (kind == kKindParadox) {
+        if (applied.paradox)
+            return 0;
+        applied.paradox = true;
+        char user[34], path[261], locking[8];
+        ReadText(324, user, sizeof user);
+        ReadText(325, path, sizeof path);
+        rc = ReadText(9651, locking, sizeof locking);
+        if (!user[0] || !path[0])
+            return rc;
+        // The locking style ("PDOX3+" or not) has no place in the driver's
+        // login entry: the driver reads its own setting.
+        rc = XDBLogin(driver, user, nullptr, path, nullptr, &login);
+    } else if (kind == kKindDbaseA || kind == kKindDbaseB) {
+        if (applied.dbase)
+            return 0;
+        applied.dbase = true;
+        char a[11], b[11], c[11];
+        LoadLibString(330, a, sizeof a);
+        LoadLibString(331, b, sizeof b);
+        ReadText(326, c, sizeof c);
+        const char *text = c;
+        if (lstrcmpiA(c, b) == 0) {
+            WriteNumber(328, 0);
+            WriteText(326, a);
+            text = b;
+        } else if (!c[0]) {
+            std::memcpy(c, a, sizeof c);
+            WriteText(326, c);
+        }
+        // The choice flag (setting 328 with 8213) and setting 327 have no
+        // argument of their own in the driver's login entry; the password
+        // argument is a password, so neither is passed in its place.
+        rc = XDBLogin(driver, text, nullptr, nullptr, nullptr, &login);
+    } else {
+        return static_cast<int32_t>(kind);
+    }
+    // Defaults make no connection: a handle a driver hands back anyway is
+    // given back at once.
+    if (login)
+        XDBLogout(driver, login);
+    return rc;
+}
+
 KST_API void FreeConnections(void) {
     while (ConnectionRecord *r = Head()) {
         Head() = r->next;
@@ -351,4 +443,5 @@ KST_API void FreeConnections(void) {
     }
     for (DriverInfo &d : State().drivers)
         d.connection = nullptr;
+    Applied() = DefaultsApplied{};
 }

@@ -59,5 +59,11 @@ KST_API ConnectionRecord *FindConnectionDrive(const char *name);
 // XInit); a password the server refuses is tried once more as empty. 0, 2
 // when the driver's login was cancelled, or an error.
 KST_API int32_t DoConnectDlg(ConnectionRecord **record, int32_t driver);
+// Applies a driver's connection defaults from the settings, at most once per
+// run of the library for kind 2 and once for kinds 1 and 7 together: the
+// driver's login entry is called with the default user or login text and
+// without a password. The login's result, a settings result, or the kind
+// for drivers without defaults (callers may ignore it).
+KST_API int32_t ConnectDefaults(int32_t driver);
 // Logs out and frees every connection (XExit).
 KST_API void FreeConnections(void);

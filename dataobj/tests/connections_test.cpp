@@ -137,3 +137,57 @@ TEST_F(HostLoginTest, RefusedPasswordIsTriedOnceEmpty) {
 }
 
 } // namespace
+
+namespace {
+
+// The memory-table plug-in standing in for a driver of kind 7, whose
+// connection defaults are a login with a login text and no password.
+class ConnectDefaultsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("DBTMEM_KIND", "7", 1);
+        ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
+        ASSERT_TRUE(testkit::CopyFromBuild("expresen.res"));
+        ASSERT_TRUE(testkit::CopyFromBuild("dbtmem.so"));
+        ASSERT_EQ(XInit(&drivers_, &count_, nullptr, nullptr, &host_, &intl_, &locale_, "EN", user_, pass_), 0);
+        for (int32_t i = 0; i < count_; ++i)
+            if (std::strcmp(drivers_[i].displayName, "Memory tables") == 0)
+                driver_ = i;
+        ASSERT_GE(driver_, 0);
+        ASSERT_EQ(drivers_[driver_].kind, 7u);
+    }
+    void TearDown() override {
+        XExit();
+        unsetenv("DBTMEM_KIND");
+    }
+    int32_t Property(int32_t p) {
+        int32_t v = -1;
+        EXPECT_EQ(XGetPKProperty(driver_, 0, p, &v), 0);
+        return v;
+    }
+    DriverInfo *drivers_ = nullptr;
+    int32_t count_ = 0, driver_ = -1;
+    HostServices host_{};
+    uint8_t *intl_ = nullptr;
+    ExprLocale *locale_ = nullptr;
+    char user_[64] = "", pass_[64] = "";
+};
+
+TEST_F(ConnectDefaultsTest, OnceAndWithoutAPassword) {
+    EXPECT_EQ(ConnectDefaults(driver_), 0);
+    EXPECT_EQ(Property(kPropCalls + kSlotDBLogin), 1);
+    EXPECT_EQ(Property(4000), 0); // no password
+    EXPECT_EQ(Property(4001), 0); // no source
+    EXPECT_EQ(Property(4002), 0); // no connection name
+    EXPECT_EQ(Property(4003), 1); // the default login text, "Standard"
+    // The handle the login gave is given back: defaults are no connection.
+    EXPECT_EQ(Property(kPropCalls + kSlotDBLogout), 1);
+    EXPECT_EQ(GetConnectionList(), nullptr);
+    // Once per run for kinds 1 and 7.
+    EXPECT_EQ(ConnectDefaults(driver_), 0);
+    EXPECT_EQ(Property(kPropCalls + kSlotDBLogin), 1);
+    EXPECT_EQ(ConnectDefaults(-1), kConnNoDriver);
+    EXPECT_EQ(ConnectDefaults(count_), kConnNoDriver);
+}
+
+} // namespace

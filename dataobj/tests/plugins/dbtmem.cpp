@@ -25,6 +25,8 @@
 //              driver_vector.h describes them; a direct record is the
 //              driver's own row (not a record buffer), so a caller that reads
 //              it without DirectConvFld sees nonsense.
+//   Kind       DBInfo answers kind 301, or the number in the environment
+//              variable DBTMEM_KIND.
 //   Counters   the property numbers 2000+slot answer how often the entry of
 //              that slot was called (the tests check which way a find went);
 //              property 3000 answers the number of live selections.
@@ -40,6 +42,7 @@
 //              ExtAddExpr fail with -2008. Summaries are accepted and
 //              ignored. ReadCache / CloseCache only count their calls.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -1240,9 +1243,19 @@ int32_t DirectConvFld(TableHandle *table, DrvArg record, DrvArg field, DrvArg va
 struct Login {
     std::string user, source;
 };
+// What the last login was given (GetPKProperty 4000-4003): a password, a
+// source, a connection name; the user text "Standard" (1) or "Exclusive" (2).
+struct LastLogin {
+    bool password = false, source = false, name = false;
+    int32_t user = 0;
+} g_lastLogin;
 int32_t DBLogin(int32_t, const char *user, const char *password, const char *source, const char *name, void **login,
                 DriverInfo *, HMODULE) {
     Count(kSlotDBLogin);
+    g_lastLogin = {password != nullptr, source != nullptr, name != nullptr,
+                   user && std::strcmp(user, "Standard") == 0    ? 1
+                   : user && std::strcmp(user, "Exclusive") == 0 ? 2
+                                                                 : 0};
     if (user && std::strcmp(user, "cancel") == 0)
         return -7002;
     if (password && *password && std::strcmp(password, "secret") != 0)
@@ -1260,6 +1273,11 @@ int32_t DBLogout(void *login) {
     return 0;
 }
 int32_t GetPKProperty(int32_t, DrvArg, int32_t property, int32_t *value) {
+    if (property >= 4000 && property <= 4003) {
+        const int32_t v[] = {g_lastLogin.password, g_lastLogin.source, g_lastLogin.name, g_lastLogin.user};
+        *value = v[property - 4000];
+        return 0;
+    }
     if (property >= kMemPropCalls) {
         *value = g_calls[property - kMemPropCalls];
         return 0;
@@ -1328,7 +1346,10 @@ DriverVector MakeVector() {
 KST_DRIVER_EXPORT int32_t DBInfo(DriverInfo *info, HMODULE, const HostServices *, int32_t, int32_t *, const char *) {
     if (info == nullptr)
         return 0;
-    info->kind = 301;
+    // DBTMEM_KIND makes the driver stand in for another kind (the tests of
+    // per-kind connection defaults).
+    const char *kind = std::getenv("DBTMEM_KIND");
+    info->kind = kind && *kind ? static_cast<uint32_t>(std::atoi(kind)) : 301;
     std::strcpy(info->displayName, "Memory tables");
     info->extensionList = "mem";
     return 0;
