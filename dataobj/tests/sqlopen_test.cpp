@@ -206,6 +206,35 @@ TEST_F(SqlOpenTest, Errors) {
     }
 }
 
+// A memo column is read from the record, not evaluated, and cannot be sorted.
+TEST_F(SqlOpenTest, MemoColumns) {
+    TableHandle *notes = Create("NOTES", {Field("Title", kFieldText, 10), Field("Body", kFieldMemo)});
+    ASSERT_NE(notes, nullptr);
+    uint32_t reference = 0;
+    ASSERT_EQ(XWriteMemo(notes, nullptr, 1, &reference, "hello", 5), 0);
+    std::vector<uint8_t> buf(notes->recordSize);
+    DataBuffInit(2, notes->recordIdSize, buf.data());
+    uint8_t word[4];
+    kst::StoreLE32(word, reference);
+    ASSERT_EQ(DataBuffSetValue(&notes->fields[0], buf.data(), notes->recordSize, "first"), 0u);
+    ASSERT_EQ(DataBuffSetValue(&notes->fields[1], buf.data(), notes->recordSize, word), 0u);
+    ASSERT_EQ(XInsertRecord(notes, buf.data(), 0), 0);
+    TableHandle *t = nullptr;
+    ASSERT_EQ(OpenSql("SELECT Body, Title FROM notes ORDER BY 2", &t), 0);
+    ASSERT_EQ(t->fieldCount, 2u);
+    EXPECT_EQ(t->fields[0].type, static_cast<uint32_t>(kFieldMemo));
+    EXPECT_STREQ(t->fields[0].name, "Body");
+    std::vector<uint8_t> row(t->recordSize * 2);
+    int32_t n = 2;
+    ASSERT_EQ(XReadFirst(t, 0, &n, static_cast<uint32_t>(row.size()), row.data()), 0);
+    ASSERT_EQ(n, 1);
+    EXPECT_STREQ(static_cast<const char *>(DataBuffGetValuePtr(&t->fields[1], row.data())), "first");
+    EXPECT_EQ(XCloseTable(t), 0);
+    EXPECT_EQ(OpenSql("SELECT Body, Title FROM notes ORDER BY 1", &t), kSqlSortMemo);
+    EXPECT_EQ(t, nullptr);
+    XCloseTable(notes);
+}
+
 // Changes through the result table reach the main table.
 TEST_F(SqlOpenTest, InsertThroughTheResult) {
     TableHandle *t = nullptr;
