@@ -31,6 +31,8 @@
 #include "platform/gdi/metafile.h"
 #include "platform/ole/storage.h"
 
+struct ConnectionRecord;
+
 // Record tags of the main stream.
 enum : uint16_t {
     kTagJoinHeader = 1,     // the join's header: settings, counts, document password
@@ -99,6 +101,10 @@ struct ADocumentFile {
     // read later by their place; both null when everything was read at once.
     IStorage *storage = nullptr;
     IStream *dataStream = nullptr;   // "DOCUMENT" of storage
+    // Server connections the load opened tables through, each used once
+    // (UseConnection) until the document is freed, so that they stay
+    // logged in while its tables need them.
+    std::vector<ConnectionRecord *> connections;
 };
 
 // What writers and readers get.

@@ -12,6 +12,7 @@
 #include "kestrane/dbcore/docfile/join_records.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/shell/appstate.h"
+#include "dataobj_connect.h"
 #include "platform/base/byteio.h"
 #include "platform/base/codepage.h"
 #include "platform/base/lstr.h"
@@ -207,6 +208,8 @@ void FreeDocumentFile(ADocumentFile *doc) {
     FreeSharedObjects(doc->join);
     if (doc->join)
         JoinFree(doc->join, 1);
+    for (ConnectionRecord *c : doc->connections)
+        UnuseConnection(c);
     DocStreamFree(doc->main);
     delete doc;
 }

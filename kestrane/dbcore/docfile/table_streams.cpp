@@ -361,6 +361,12 @@ int32_t SetUpTable(ADocumentFile *doc, TableID id, StoredTable &st) {
             connection = OpenConnection(&stored, driver);
             if (!connection || connection == &stored || !connection->login)
                 return kDocFileTableMissing;
+            try {
+                doc->connections.push_back(connection);
+            } catch (const std::bad_alloc &) {
+                return kDocNoMemory;
+            }
+            UseConnection(connection);
         }
         OpenOptions opts{};
         std::string used;

@@ -823,6 +823,8 @@ TEST_F(DocumentTest, ServerTablesKeepTheirConnectionAndQuery) {
             EXPECT_EQ(c1, clerk) << c.what;
         else
             EXPECT_STREQ(c1->password, "") << c.what;
+        // In use while the document is open, so that it stays logged in.
+        EXPECT_EQ(c1->useCount, 1) << c.what;
         EXPECT_NE(t1->handle, nullptr);
         EXPECT_STREQ(t1->sqlText, sql);
         auto *q = static_cast<AQueryItem *>(t1->queryItem);
@@ -833,6 +835,7 @@ TEST_F(DocumentTest, ServerTablesKeepTheirConnectionAndQuery) {
         EXPECT_EQ(JoinGetTable(back->join, 2)->connection, answer);
         EXPECT_EQ(JoinGetTable(back->join, 2)->queryItem, nullptr);
         FreeDocumentFile(back);
+        EXPECT_EQ(c1->useCount, 0) << c.what;
     }
     JoinHooks().connectDialog = nullptr;
 }
