@@ -280,8 +280,10 @@ int32_t ReadQueryEntries(QueryByteSource &source, QueryHeader *header, QueryType
 
 int32_t ResolveQueryType(const char *value, int32_t *driver, void *) {
     const LibraryState &st = State();
+    // The saved-query driver itself cannot run a statement: a file naming it
+    // would open itself again and again.
     for (size_t i = 0; i < st.drivers.size(); ++i)
-        if (lstrcmpiA(st.drivers[i].displayName, value) == 0) {
+        if (st.drivers[i].kind != kDriverKindSavedQuery && lstrcmpiA(st.drivers[i].displayName, value) == 0) {
             *driver = static_cast<int32_t>(i);
             return 0;
         }

@@ -62,6 +62,7 @@ TEST_F(QueryFileTest, HeaderErrors) {
         {"TYPE nosuch\nSELECT * FROM emp\n", kQryUnknownType},
         {"TYPE paradox\nSELECT * FROM emp\n", kQryUnknownType}, // no driver of that kind here
         {"SELECT * FROM emp\nTYPE Statement Server\n", kQryNoType}, // entries after SELECT are the statement
+        {"TYPE Saved Query\nSELECT * FROM bad\n", kQryUnknownType},  // it would open itself without end
     };
     for (const Case &c : cases) {
         Write("bad.QRY", c.text);
