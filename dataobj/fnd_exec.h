@@ -8,8 +8,10 @@
 
 #include "dataobj_fndexec.h"
 
+struct AJoin;
 struct ATableDescriptor;
 struct FoundSetList;
+struct IndexRuns;
 struct KeyExpression;
 struct TableHandle;
 
@@ -33,6 +35,10 @@ struct FindExecution {
     uint32_t entrySize = 0;          // record-ID size + the continuation key's value size
     int32_t readMode = 0;            // 16, 20, 5 or 6 (driver_vector.h)
     FoundSetList *filter = nullptr;  // only its records are delivered; owned
+    // Kind 4: an index-order read whose runs of equal first-field values are
+    // sorted by the rest of the sort key (also uses table, search, readMode
+    // and filter).
+    IndexRuns *runs = nullptr;
 };
 
 namespace dataobj {
@@ -43,6 +49,17 @@ namespace dataobj {
 FindExecution *MakeDriverExecution(int32_t sortArea, TableHandle *table, const ATableDescriptor *tableDesc,
                                    void *search, KeyExpression *continuationKey, uint32_t entrySize,
                                    int32_t readMode, FoundSetList *filter, int32_t count);
+
+// A FindExecution of kind 4 over the index (on the sort key's first field,
+// whose key is indexKey) read in mode 5 or 6; filter (owned on success) keeps
+// only its records. Null when it cannot be made (the caller keeps filter).
+FindExecution *MakeIndexRunsExecution(int32_t sortArea, const ATableDescriptor *table, uint16_t position, AJoin *join,
+                                      uint32_t index, const KeyExpression *indexKey, int32_t mode,
+                                      const KeyExpression *sortKey, FoundSetList *filter, int32_t count);
+// The next run into the callback and the sort area: 0, 1000 at the end, or
+// an error.
+int32_t MoreIndexRuns(FindExecution *x, FndRecordCallback callback, void *userData);
+void ReleaseIndexRuns(FindExecution *x);
 
 // A copy of a key whose parts keep their value sizes (entries a driver
 // writes are sized by them); null without memory.

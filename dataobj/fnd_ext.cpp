@@ -417,8 +417,7 @@ KST_API int32_t FndSortAllStart(FindExecution **execution, FndRecordCallback rec
     // order of that field's index, nothing read now.
     uint32_t field = 0;
     int32_t direction = 1;
-    if (sortKey && exprPartCountS(sortKey) == 1 && GetSortField(sortKey, &field, &direction, 0) == 0 &&
-        (field >> 16) == table) {
+    if (sortKey && GetSortField(sortKey, &field, &direction, 0) == 0 && (field >> 16) == table) {
         bool owned = false;
         KeyExpression *k = FieldLinkKey(context, field, &owned);
         if (k) {
@@ -440,7 +439,19 @@ KST_API int32_t FndSortAllStart(FindExecution **execution, FndRecordCallback rec
                 if (XRecordCount(h, &count, 1) != 0)
                     count = -1;
                 int32_t e = RegisterEmptySort(h, sortArea, sortHandle);
+                const int32_t mode = direction == 0 ? kSearchIndexDescending : kSearchIndexAscending;
                 FindExecution *x = nullptr;
+                if (e == 0 && exprPartCountS(sortKey) > 1) {
+                    // Runs of equal first-field values are sorted by the rest.
+                    x = MakeIndexRunsExecution(sortArea && sortHandle ? *sortHandle : 0, t, table, context,
+                                               kr.indexOut, continuation, mode, sortKey, nullptr, count);
+                    exprDelS(continuation);
+                    continuation = nullptr;
+                    if (!x)
+                        return kDbNoMemory;
+                    *execution = x;
+                    return 0;
+                }
                 if (e == 0) {
                     x = MakeDriverExecution(sortArea && sortHandle ? *sortHandle : 0, h, t,
                                             reinterpret_cast<void *>(static_cast<uintptr_t>(kr.indexOut)),

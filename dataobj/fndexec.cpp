@@ -69,6 +69,10 @@ void Release(FindExecution *x) {
         if (x->continuationKey)
             exprDelS(x->continuationKey);
         x->continuationKey = nullptr;
+    } else if (x->kind == kFndExecIndexRuns) {
+        ReleaseIndexRuns(x);
+        FndListFree(x->filter);
+        x->filter = nullptr;
     }
     x->kind = kFndExecFinished;
 }
@@ -836,6 +840,12 @@ KST_API int32_t FndExecMore(FindExecution *x, FndRecordCallback recordCallback, 
             }
         }
         return 0;
+    }
+    case kFndExecIndexRuns: {
+        const int32_t rc = MoreIndexRuns(x, recordCallback, userData);
+        if (rc != 0)
+            Release(x);
+        return rc;
     }
     case kFndExecDriver: {
         const int32_t rc = MoreDriver(x, recordCallback, userData, wanted, count, bufferSize, buffer);

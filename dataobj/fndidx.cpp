@@ -880,9 +880,7 @@ int32_t OrderedRead(uint8_t *find, FoundSetList *found, FindExecution **executio
         return kFndIdxDeclined;
     uint32_t field = 0;
     int32_t direction = 1;
-    // A longer sort key would need the sort of equal runs, which is not
-    // offered: such finds are sorted whole.
-    if (exprPartCountS(sortKey) != 1 || GetSortField(sortKey, &field, &direction, 0) != 0 || (field >> 16) != table)
+    if (GetSortField(sortKey, &field, &direction, 0) != 0 || (field >> 16) != table)
         return kFndIdxDeclined;
     bool owned = false;
     KeyExpression *k = FieldLinkKey(join, field, &owned);
@@ -903,6 +901,17 @@ int32_t OrderedRead(uint8_t *find, FoundSetList *found, FindExecution **executio
         e = NoSort(nullptr, nullptr, 0, 0, static_cast<int32_t>(std::max<uint32_t>(t.handle->recordIdSize, 1)),
                    sortHandle);
     FindExecution *x = nullptr;
+    const int32_t mode = direction == 0 ? kSearchIndexDescending : kSearchIndexAscending;
+    if (e == 0 && exprPartCountS(sortKey) > 1) {
+        // A longer key: the runs of equal first-field values sorted by the rest.
+        x = MakeIndexRunsExecution(sortArea && sortHandle ? *sortHandle : 0, &t, table, join, kr.indexOut,
+                                   continuation, mode, sortKey, found, static_cast<int32_t>(count));
+        exprDelS(continuation);
+        if (!x)
+            return kFndIdxDeclined;
+        *execution = x;
+        return 0;
+    }
     if (e == 0)
         x = MakeDriverExecution(sortArea && sortHandle ? *sortHandle : 0, t.handle, &t,
                                 reinterpret_cast<void *>(static_cast<uintptr_t>(kr.indexOut)), continuation,

@@ -348,4 +348,31 @@ TEST_F(ExtTest, ASortWithoutAFindReadsTheIndexInOrder) {
     EXPECT_EQ(Calls(items_, kSlotCloseCache), 2);
 }
 
+TEST_F(ExtTest, ALongerSortKeySortsEachRunOfTheIndexHere) {
+    ASSERT_EQ(XSetTableProperty(items_, kPropExtQueries, 0), 0);
+    IndexOn(items_, 1);
+    // By name (the index), then quantity descending (sorted here, run by run).
+    KeyExpression *key = Key("Name");
+    KeyExpression *byQty = Key("Qty", 0);
+    const uint8_t *code = nullptr;
+    int32_t length = 0, type = 0, size = 0, direction = 0;
+    ASSERT_EQ(exprPartS(byQty, 0, &code, &length, &type, &size, &direction), 0);
+    ASSERT_EQ(exprAddS(code, length, type, size, direction, &keys_.front()), 0);
+    key = keys_.front();
+    ResetCalls(items_);
+    int32_t strategy = -1;
+    ASSERT_EQ(Start(key, nullptr, &strategy), 0);
+    EXPECT_EQ(strategy, 1);
+    EXPECT_EQ(FndExecKind(exec_), 4);
+    EXPECT_EQ(Calls(items_, kSlotReadRecord), 0);
+    const std::vector<uint32_t> order = Drain(0);
+    ASSERT_EQ(order.size(), 300u);
+    EXPECT_EQ(std::set<uint32_t>(order.begin(), order.end()).size(), 300u);
+    for (size_t i = 1; i < order.size(); ++i) {
+        const Item &a = rows_[order[i - 1] - 1], &b = rows_[order[i] - 1];
+        EXPECT_TRUE(a.name < b.name || (a.name == b.name && a.qty >= b.qty)) << i;
+    }
+    EXPECT_EQ(Sorted(), order);
+}
+
 } // namespace

@@ -260,4 +260,38 @@ TEST_F(IndexFindTest, DenseBitmapsSortedByAnIndexedFieldAreReadInIndexOrder) {
     exprDelS(byQty);
 }
 
+TEST_F(IndexFindTest, DenseBitmapsWithALongerSortKeySortEachRunHere) {
+    ASSERT_EQ(XSetTableProperty(items_, 5, 1), 0);
+    IndexOn(items_, 2);
+    // By quantity (the index), then by name descending within a quantity.
+    KeyExpression *key = JoinKey("Qty", 1), *byName = JoinKey("Name", 1);
+    const uint8_t *code = nullptr;
+    int32_t length = 0, type = 0, size = 0, direction = 0;
+    ASSERT_EQ(exprPartS(byName, 0, &code, &length, &type, &size, &direction), 0);
+    ASSERT_EQ(exprAddS(code, length, type, size, 0, &key), 0);
+    exprDelS(byName);
+    block_ = FndAlloc(1, 1);
+    Column(&block_, 1, {{{2, "<60"}}});
+    FindExecution *x = nullptr;
+    int32_t area = 0, strategy = -1;
+    std::vector<uint32_t> order;
+    ASSERT_EQ(FndExecStart(&block_, &x, CollectInOrder, &order, 1, &area, key, nullptr, nullptr, &strategy, 1, join_),
+              0);
+    EXPECT_EQ(strategy, 2);
+    EXPECT_EQ(FndExecKind(x), 4);
+    int32_t n = 0;
+    while (FndExecMore(x, CollectInOrder, &order, &n, 0, nullptr, join_) == 0) {
+    }
+    FndResultFree(x);
+    EXPECT_EQ(std::set<uint32_t>(order.begin(), order.end()), Want([](const Row &r) { return r.qty < 60; }));
+    for (size_t i = 1; i < order.size(); ++i) {
+        const Row &a = rows_[order[i - 1] - 1], &b = rows_[order[i] - 1];
+        EXPECT_TRUE(a.qty < b.qty || (a.qty == b.qty && a.name >= b.name)) << i;
+    }
+    EXPECT_EQ(dsortCount(area), static_cast<int32_t>(order.size()));
+    CloseSort(area);
+    dsortFree(area);
+    exprDelS(key);
+}
+
 } // namespace
