@@ -61,16 +61,23 @@ void SetMemoValue(const FieldDescriptor &column, void *row, uint32_t room, uint3
     DataBuffSetValue(&column, row, room, word);
 }
 
-// Record IDs deleted batch by batch, as many as a record buffer holds.
+// Record IDs deleted batch by batch, as many as a record buffer holds. The
+// cache hands its own record IDs (stride bytes each); the source's leads each.
 template <class Erase>
-int32_t DeleteInBatches(int32_t rows, const void *recordIds, uint32_t idSize, uint32_t room, Erase erase) {
+int32_t DeleteInBatches(int32_t rows, const void *recordIds, uint32_t stride, uint32_t idSize, uint32_t room,
+                        uint8_t *batchBuffer, Erase erase) {
     if (rows <= 0)
         return 0;
+    if (stride < idSize)
+        return kDbSyntax;
     const int32_t batch = static_cast<int32_t>(std::max<uint32_t>(room / idSize, 1));
     const auto *ids = static_cast<const uint8_t *>(recordIds);
     for (int32_t done = 0; done < rows;) {
         const int32_t n = std::min(batch, rows - done);
-        if (int32_t r = erase(n, ids + static_cast<size_t>(done) * idSize))
+        for (int32_t i = 0; i < n; ++i)
+            std::memcpy(batchBuffer + static_cast<size_t>(i) * idSize,
+                        ids + static_cast<size_t>(done + i) * stride, idSize);
+        if (int32_t r = erase(n, batchBuffer))
             return r;
         done += n;
     }
@@ -206,28 +213,38 @@ int32_t SelectModify(TableHandle *, void *context, void *row, int32_t option) {
     auto &s = *static_cast<SelectResult *>(context);
     if (s.recordIdSize == 0)
         return kChangeRefused;
-    const TableHandle *cache = s.cache;
-    const uint32_t fields = cache ? cache->fieldCount : s.select->fieldCount;
-    int32_t r = XModifySelectRecord(s.select, row, option);
+    TableHandle *cache = s.cache;
+    if (!cache)
+        return kChangeRefused;
+    // The cache row in the select's layout: its values and the select's
+    // record ID, which leads the cache's.
+    DataBuffInit(static_cast<int32_t>(s.select->fieldCount), s.recordIdSize, s.record);
+    const uint32_t n = std::min(cache->fieldCount, s.select->fieldCount);
+    for (uint32_t i = 0; i < n; ++i)
+        if (!IsMemoType(cache->fields[i].type))
+            CopyValue(cache->fields[i], row, s.select->fields[i], s.record, s.recordSize);
+    CopyRecordId(row, cache->fieldCount, s.record, s.select->fieldCount, s.recordIdSize);
+    int32_t r = XModifySelectRecord(s.select, s.record, option);
     if (r != 0)
         return r;
     int32_t one = 1;
-    r = XReadSelectRecord(s.select, &one, RecordBufferRecordId(row, fields), s.recordSize, s.record, 0);
+    r = XReadSelectRecord(s.select, &one, RecordBufferRecordId(row, cache->fieldCount), s.recordSize, s.record, 0);
     if (r != 0)
         return r;
-    CopyRecordId(s.record, s.select->fieldCount, row, fields, s.recordIdSize);
+    CopyRecordId(s.record, s.select->fieldCount, row, cache->fieldCount, s.recordIdSize);
     return 0;
 }
 
-int32_t SelectDelete(TableHandle *, void *context, int32_t rows, const void *recordIds) {
+int32_t SelectDelete(TableHandle *cache, void *context, int32_t rows, const void *recordIds) {
     auto &s = *static_cast<SelectResult *>(context);
     if (s.recordIdSize == 0)
         return kChangeRefused;
-    return DeleteInBatches(rows, recordIds, s.recordIdSize, s.recordSize,
+    const uint32_t stride = cache ? cache->recordIdSize : s.recordIdSize;
+    return DeleteInBatches(rows, recordIds, stride, s.recordIdSize, s.recordSize, s.record,
                            [&](int32_t n, const uint8_t *ids) { return XDeleteSelectRecord(s.select, n, ids); });
 }
 
-int32_t SelectWriteMemo(TableHandle *cache, void *context, void *row, int32_t column, const void *value,
+int32_t SelectWriteMemo(TableHandle *cache, void *context, void *recordId, int32_t column, const void *value,
                         uint32_t length) {
     auto &s = *static_cast<SelectResult *>(context);
     if (s.recordIdSize == 0)
@@ -239,8 +256,7 @@ int32_t SelectWriteMemo(TableHandle *cache, void *context, void *row, int32_t co
         return kChangeRefused;
     alignas(4) uint8_t reference[kMemoReferenceSize] = {};
     reference[0] = kMemoReferenceFlag;
-    return XWriteSelectMemo(s.select, RecordBufferRecordId(row, cache->fieldCount), column,
-                            reinterpret_cast<uint32_t *>(reference), value, length);
+    return XWriteSelectMemo(s.select, recordId, column, reinterpret_cast<uint32_t *>(reference), value, length);
 }
 
 int32_t SelectUnlock(void *context) {
@@ -547,15 +563,16 @@ int32_t LocalModify(TableHandle *, void *context, void *row, int32_t option) {
     return 0;
 }
 
-int32_t LocalDelete(TableHandle *, void *context, int32_t rows, const void *recordIds) {
+int32_t LocalDelete(TableHandle *cache, void *context, int32_t rows, const void *recordIds) {
     auto &r = *static_cast<SqlResult *>(context);
     if (r.recordIdSize == 0)
         return kChangeRefused;
-    return DeleteInBatches(rows, recordIds, r.recordIdSize, r.recordRoom,
+    const uint32_t stride = cache ? cache->recordIdSize : r.recordIdSize;
+    return DeleteInBatches(rows, recordIds, stride, r.recordIdSize, r.recordRoom, r.record,
                            [&](int32_t n, const uint8_t *ids) { return XDeleteRecord(r.main, n, ids); });
 }
 
-int32_t LocalWriteMemo(TableHandle *cache, void *context, void *row, int32_t column, const void *value,
+int32_t LocalWriteMemo(TableHandle *cache, void *context, void *recordId, int32_t column, const void *value,
                        uint32_t length) {
     auto &r = *static_cast<SqlResult *>(context);
     if (r.recordIdSize == 0)
@@ -565,8 +582,7 @@ int32_t LocalWriteMemo(TableHandle *cache, void *context, void *row, int32_t col
     if (!MayModify(r.columns[column].flags) || r.columns[column].sourceIndex < 0)
         return kChangeRefused;
     uint32_t reference = kMemoReferenceFlag;
-    return XWriteMemo(r.main, RecordBufferRecordId(row, cache->fieldCount), r.columns[column].sourceIndex,
-                      &reference, value, length);
+    return XWriteMemo(r.main, recordId, r.columns[column].sourceIndex, &reference, value, length);
 }
 
 int32_t LocalUnlock(void *context) {

@@ -235,19 +235,53 @@ TEST_F(SqlOpenTest, MemoColumns) {
     XCloseTable(notes);
 }
 
-// Changes through the result table reach the main table.
-TEST_F(SqlOpenTest, InsertThroughTheResult) {
+// Changes through the result table reach the main table: an insert, a
+// modify of a plain column, and a delete of two rows at once.
+TEST_F(SqlOpenTest, ChangesThroughTheResult) {
     TableHandle *t = nullptr;
     ASSERT_EQ(OpenSql("SELECT Name, Age + 1 FROM emp", &t), 0);
-    ASSERT_EQ(ReadAll(t).size(), static_cast<size_t>(kRows));
+    EXPECT_EQ(t->fields[1].flags, kFieldFlagComputed);
+    std::vector<uint8_t> batch(t->recordSize * 4);
+    int32_t count = 3;
+    ASSERT_EQ(XReadFirst(t, 0, &count, static_cast<uint32_t>(batch.size()), batch.data()), 0);
+    ASSERT_EQ(count, 3);
+    std::vector<const uint8_t *> rows;
+    for (const uint8_t *rec = batch.data(); rows.size() < 3; rec += kst::LoadLE32(rec))
+        rows.push_back(rec);
+    // Modify the first row's name (record 1 of EMP).
+    std::vector<uint8_t> changed(rows[0], rows[0] + kst::LoadLE32(rows[0]));
+    changed.resize(t->recordSize);
+    ASSERT_EQ(DataBuffSetValue(&t->fields[0], changed.data(), t->recordSize, "changed"), 0u);
+    EXPECT_EQ(XModifyRecord(t, changed.data(), 0), 0);
+    // Delete the second and third rows.
+    std::vector<uint8_t> ids;
+    for (int i = 1; i <= 2; ++i) {
+        const uint8_t *id = RecordBufferRecordId(const_cast<uint8_t *>(rows[i]), t->fieldCount);
+        ids.insert(ids.end(), id, id + t->recordIdSize);
+    }
+    EXPECT_EQ(XDeleteRecord(t, 2, ids.data()), 0);
+    // Insert a row.
     std::vector<uint8_t> buf(t->recordSize);
     DataBuffInit(static_cast<int32_t>(t->fieldCount), t->recordIdSize, buf.data());
     ASSERT_EQ(DataBuffSetValue(&t->fields[0], buf.data(), t->recordSize, "zed"), 0u);
     EXPECT_EQ(XInsertRecord(t, buf.data(), 0), 0);
     EXPECT_EQ(XCloseTable(t), 0);
+
     int32_t n = 0;
     ASSERT_EQ(XRecordCount(emp_, &n, 1), 0);
-    EXPECT_EQ(n, kRows + 1);
+    EXPECT_EQ(n, kRows - 2 + 1);
+    std::vector<uint8_t> rec(emp_->recordSize);
+    uint8_t id[4];
+    kst::StoreLE32(id, 1);
+    int32_t one = 1;
+    ASSERT_EQ(XReadRecord(emp_, &one, id, emp_->recordSize, rec.data(), 0), 0);
+    EXPECT_EQ(Text(emp_->fields[0], rec.data()), "changed");
+    EXPECT_EQ(Number(emp_->fields[1], rec.data()), 18); // the computed column changed nothing
+    for (uint32_t gone : {2u, 3u}) {
+        kst::StoreLE32(id, gone);
+        one = 1;
+        EXPECT_NE(XReadRecord(emp_, &one, id, emp_->recordSize, rec.data(), 0), 0) << gone;
+    }
 }
 
 TEST_F(SqlOpenTest, ToFndGivesAFindOverTheContext) {
@@ -335,6 +369,15 @@ TEST_F(SqlOpenTest, PassThroughReadOnlyFollowsTheStatement) {
         EXPECT_EQ(XInsertRecord(t, buf.data(), 0) == 0, c.readOnly == 0) << c.sql;
         if (c.readOnly == 0)
             rows.push_back({"Di", NumberText(0)});
+        // A modify reaches the driver in the select's own layout.
+        std::vector<uint8_t> first(t->recordSize);
+        int32_t one = 1;
+        ASSERT_EQ(XReadFirst(t, 0, &one, t->recordSize, first.data()), 0);
+        const std::string renamed = rows[0][0] + "x";
+        ASSERT_EQ(DataBuffSetValue(&t->fields[0], first.data(), t->recordSize, renamed.c_str()), 0u);
+        EXPECT_EQ(XModifyRecord(t, first.data(), 0) == 0, c.readOnly == 0) << c.sql;
+        if (c.readOnly == 0)
+            rows[0][0] = renamed;
         EXPECT_EQ(XCloseTable(t), 0);
     }
     auto stored = reinterpret_cast<int32_t (*)()>(GetProcAddress(plugin, "TestRows"));

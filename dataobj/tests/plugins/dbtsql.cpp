@@ -10,7 +10,7 @@
 //            it has no entries of its own.
 // Exports for the tests: TestLastText (the last statement text),
 // TestLastReadOnly (the read-only argument it came with), TestRows (rows in
-// the list), TestOpenSelects (selects open now), TestLogin (what the last
+// the list; a modify changes a row's name), TestOpenSelects (selects open now), TestLogin (what the last
 // login was given: 0 user, 1 password, 2 source, 3 the last category opened)
 // and TestLogins (logins made).
 #include <bit>
@@ -156,6 +156,18 @@ int32_t InsertSelectRecord(TableHandle *table, void *buffer, int32_t) {
     return 0;
 }
 
+// A row changed in place: its record ID must name a row and its layout be
+// the select's.
+int32_t ModifySelectRecord(TableHandle *table, void *buffer, int32_t) {
+    auto &s = *reinterpret_cast<Select *>(table);
+    const uint32_t row = kst::LoadLE32(RecordBufferRecordId(buffer, 2));
+    if (row < 1 || row > g_rows.size() || kst::LoadLE32(static_cast<uint8_t *>(buffer)) > s.head.recordSize)
+        return kNoRecord;
+    const void *name = DataBuffGetValuePtr(&s.fields[0], buffer);
+    g_rows[row - 1].name = name ? static_cast<const char *>(name) : "";
+    return 0;
+}
+
 int32_t UnlockRecord(TableHandle *) { return 0; }
 
 DriverVector MakeVector() {
@@ -171,6 +183,7 @@ DriverVector MakeVector() {
     v.ReadSelect = ReadSelect;
     v.ReadSelectRecord = ReadSelectRecord;
     v.InsertSelectRecord = InsertSelectRecord;
+    v.ModifySelectRecord = ModifySelectRecord;
     v.UnlockRecord = UnlockRecord;
     return v;
 }
