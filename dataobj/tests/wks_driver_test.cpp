@@ -25,10 +25,7 @@ std::string ReadAll(const std::string &path) {
     return s.str();
 }
 
-std::string DataFile(const char *name) {
-    std::string here = __FILE__;
-    return here.substr(0, here.find_last_of('/')) + "/data/" + name;
-}
+std::string DataFile(const char *name) { return std::string(KESTRANE_DATAOBJ_TEST_DATA) + "/" + name; }
 
 // What the test's sheet callback saw and answers.
 struct Asker {
