@@ -86,4 +86,86 @@ TEST_F(DbaseFindTest, ScanAndIndexesFindTheRecords) {
     }
 }
 
+// Items joined to their orders, both dBASE-style tables: the multi-table
+// find joins the found sets through the tables' indexes; a sort without a
+// find reads the items in the order of the quantity's index.
+TEST_F(DbaseFindTest, JoinedTablesAndIndexOrder) {
+    FieldDescriptor fi[2] = {Field("ID", kFieldNumber), Field("QTY", kFieldNumber)};
+    FieldDescriptor fo[2] = {Field("ITEM", kFieldNumber), Field("SHOP", kFieldText, 8)};
+    for (FieldDescriptor *f : {&fi[0], &fi[1], &fo[0]}) {
+        f->width = 8;
+        f->decimals = 0;
+    }
+    const std::string itemsPath = testkit::TempDir() + "/items.dbf", ordersPath = testkit::TempDir() + "/orders.dbf";
+    OpenOptions o{};
+    TableHandle *items = nullptr, *orders = nullptr;
+    ASSERT_EQ(XCreateTable(dbase_, nullptr, itemsPath.c_str(), 2, fi, &items, &o), 0);
+    ASSERT_EQ(XCreateTable(dbase_, nullptr, ordersPath.c_str(), 2, fo, &orders, &o), 0);
+    std::mt19937 rng(8);
+    std::vector<int> qty;
+    for (int i = 1; i <= 300; ++i) {
+        qty.push_back(static_cast<int>(rng() % 100));
+        Insert(items, {i, qty.back()});
+    }
+    static const char *const kShops[] = {"NORTH", "SOUTH", "EAST"};
+    std::set<uint32_t> want;
+    for (int i = 0; i < 500; ++i) {
+        const int item = 1 + static_cast<int>(rng() % 320);
+        const char *shop = kShops[rng() % 3];
+        Insert(orders, {item, shop});
+        if (item <= 300 && qty[static_cast<size_t>(item - 1)] >= 50 && std::string(shop) == "EAST")
+            want.insert(static_cast<uint32_t>(item));
+    }
+    const uint32_t itemsById = IndexOn(items, 0), ordersByItem = IndexOn(orders, 0);
+    const uint32_t openInfo[2] = {0, kKindDbase};
+    ASSERT_EQ(JoinSetupTable(join_, 1, itemsPath.c_str(), items, dbase_, nullptr, 0, 0, openInfo, 0), 1);
+    ASSERT_EQ(GrowJoinTableArray(join_), 2);
+    ASSERT_EQ(JoinSetupTable(join_, 2, ordersPath.c_str(), orders, dbase_, nullptr, 0, 0, openInfo, 0), 1);
+    ASSERT_NE(JoinAddLink(join_, MakeFieldID(1, 1), MakeFieldID(2, 1), itemsById, ordersByItem), nullptr);
+    ASSERT_EQ(JoinBuildPathTable(join_), 0);
+    uint8_t *block = FndAlloc(1, 2);
+    Column(&block, 1, {{{1, ">=50"}}});
+    Column(&block, 2, {{{1, "=east"}}});
+    std::set<uint32_t> found;
+    FindExecution *x = nullptr;
+    int32_t area = 0, strategy = -1;
+    ASSERT_EQ(FndExecStart(&block, &x, Collect, &found, 1, &area, nullptr, nullptr, nullptr, &strategy, 1, join_), 0);
+    EXPECT_EQ(strategy, 5);
+    int32_t n = 0;
+    while (FndExecMore(x, Collect, &found, &n, 0, nullptr, join_) == 0) {
+    }
+    FndResultFree(x);
+    FndFree(block);
+    EXPECT_EQ(found, want);
+    EXPECT_EQ(dsortCount(area), static_cast<int32_t>(want.size()));
+    CloseSort(area);
+    dsortFree(area);
+
+    KeyExpression *byQty = JoinKey("QTY", 1);
+    area = 0;
+    x = nullptr;
+    ASSERT_EQ(FndExecStart(nullptr, &x, nullptr, nullptr, 1, &area, byQty, nullptr, nullptr, &strategy, 1, join_), 0);
+    EXPECT_EQ(strategy, 1);
+    EXPECT_EQ(FndExecKind(x), 3);
+    std::vector<uint8_t> buffer(8192);
+    for (;;) {
+        int32_t count = 25;
+        if (FndExecMore(x, nullptr, nullptr, &count, static_cast<uint32_t>(buffer.size()), buffer.data(), join_) != 0)
+            break;
+    }
+    FndResultFree(x);
+    ASSERT_EQ(dsortCount(area), 300);
+    int last = -1;
+    for (int32_t i = 1; i <= 300; ++i) {
+        uint8_t rid[4] = {};
+        ASSERT_EQ(ReadSort(area, i, rid), 0);
+        const int q = qty[kst::LoadLE32(rid) - 1];
+        EXPECT_LE(last, q);
+        last = q;
+    }
+    CloseSort(area);
+    dsortFree(area);
+    exprDelS(byQty);
+}
+
 } // namespace
