@@ -148,7 +148,10 @@ int32_t TableFind(JoinRun &r, uint16_t t, const uint8_t *chain, FoundSetList *re
             return 0;
         }
     }
-    // Test each candidate against the chain.
+    // Test each candidate against the chain: a phase of the find (with the
+    // sort to come, when there is one).
+    if (Host().progressMessage)
+        Host().progressMessage(r.sortKey ? 2 : 1);
     FindCompositeRecord *composite = nullptr;
     if (FndCompositeNew(&composite) != 0) {
         FndListFree(restrict);
@@ -299,16 +302,18 @@ int32_t ByChildren(JoinRun &r, uint16_t t, size_t children, FoundSetList **out) 
         std::vector<uint8_t> value(keySize + 1), last;
         if (rc == 0)
             rc = FndListReset(child.list);
-        for (bool firstValue = true; rc == 0; firstValue = false) {
+        for (;;) {
             const uint8_t *v = nullptr;
             rc = FndListNext(child.list, &v);
             if (rc != 0)
                 break;
-            // A blank value joins nothing (blank values sort first).
-            if (v[0] & KEY_BLANK_FLAG) {
-                (void)firstValue;
-                continue;
+            if (++r.candidates % kCancelEvery == 0 && Cancelled()) {
+                rc = kDbDeclined;
+                break;
             }
+            // A blank value joins nothing.
+            if (v[0] & KEY_BLANK_FLAG)
+                continue;
             std::fill(value.begin(), value.end(), 0);
             if (exprConvertValS(v, value.data(), theirKey, myKey) != 0) {
                 rc = kDbSyntax;

@@ -19,6 +19,9 @@ namespace {
 constexpr int32_t kPropExtQueries = 12;
 constexpr int32_t kPropSelections = 3000;
 
+int32_t g_cancelAt = 0, g_cancelCalls = 0;
+int32_t Cancel(int32_t) { return g_cancelAt && ++g_cancelCalls >= g_cancelAt; }
+
 int32_t Collect(const uint8_t *recordRef, const uint8_t **key, void *userData) {
     static_cast<std::vector<uint32_t> *>(userData)->push_back(kst::LoadLE32(recordRef));
     *key = recordRef;
@@ -67,6 +70,8 @@ class JoinFindTest : public MemTest {
 class ShopTreeTest : public JoinFindTest {
   protected:
     void SetUp() override {
+        g_cancelAt = g_cancelCalls = 0;
+        host_.progressStep = Cancel;
         MemTest::SetUp();
         items_ = Create("items", {Field("Id", kFieldNumber), Field("Name", kFieldText, 12), Field("Qty", kFieldNumber)});
         orders_ = Create("orders", {Field("ItemId", kFieldNumber), Field("Shop", kFieldText, 10)});
@@ -179,6 +184,27 @@ TEST_F(ShopTreeTest, TheJoinTreeFindsWhatBruteForceFinds) {
         EXPECT_EQ(std::set<uint32_t>(found.begin(), found.end()), want);
         for (size_t i = 1; i < found.size(); ++i)
             EXPECT_LE(items_rows_[found[i - 1] - 1].first, items_rows_[found[i] - 1].first);
+    }
+}
+
+TEST_F(ShopTreeTest, ACancelEndsTheFindAndReleasesEverything) {
+    // Joined here (a driver evaluating the whole tree is not asked).
+    for (int32_t numbered : {0, 1}) {
+        SCOPED_TRACE(numbered);
+        Tables(0, numbered);
+        Criteria();
+        g_cancelCalls = 0;
+        g_cancelAt = 3;
+        int32_t rc = 0, strategy = -1;
+        Run(&rc, &strategy);
+        EXPECT_EQ(rc, -999);
+        EXPECT_EQ(exec_, nullptr);
+        int32_t live = -1;
+        ASSERT_EQ(XGetTableProperty(items_, kPropSelections, &live), 0);
+        EXPECT_EQ(live, 0);
+        // Both temporary index files are closed.
+        EXPECT_EQ(kst::LoadLE32(block_ + 220), 0u);
+        EXPECT_EQ(kst::LoadLE32(block_ + 224), 0u);
     }
 }
 
