@@ -371,14 +371,60 @@ int32_t ShiftField(uint8_t *operands, void *) {
     return 0;
 }
 
-struct FieldsOf {
-    uint16_t table;
-    bool all = true;
-};
-int32_t FieldOfTable(uint8_t *operands, void *value) {
-    auto &f = *static_cast<FieldsOf *>(value);
-    f.all = f.all && (kst::LoadLE32(operands + 1) >> 16) == f.table;
+int32_t CollectTable(uint8_t *operands, void *value) {
+    auto &tables = *static_cast<std::vector<uint16_t> *>(value);
+    const uint16_t t = static_cast<uint16_t>(kst::LoadLE32(operands + 1) >> 16);
+    if (std::find(tables.begin(), tables.end(), t) == tables.end())
+        tables.push_back(t);
     return 0;
+}
+
+// Whether the driver can sort t's selection by the sort key: every field of
+// the key lies in t or in a child of t in the tree that the driver joins to
+// t. *joins receives those children.
+bool SortFieldsJoinable(JoinRun &r, uint16_t t, std::vector<uint16_t> *joins) {
+    KeyExpression *probe = CopyKeyExact(r.sortKey);
+    if (!probe)
+        return false;
+    std::vector<uint16_t> tables;
+    exprFindFldS(probe, CollectTable, &tables);
+    exprDelS(probe);
+    const ATableDescriptor *d = Table(r, t);
+    for (uint16_t other : tables) {
+        if (other == t)
+            continue;
+        const ATableDescriptor *o = other >= 1 && other <= 255 ? Table(r, other) : nullptr;
+        if (!o || ParentOf(r, other) != t || XExtJoinTrue(d->handle, reinterpret_cast<DrvArg>(o->handle)) <= 0)
+            return false;
+        joins->push_back(other);
+    }
+    return true;
+}
+
+// Adds to t's selection the join toward a table that holds sort fields
+// (once per pair of tables, as every join of the find).
+int32_t AddSortJoin(JoinRun &r, uint16_t t, void *selection, uint16_t other) {
+    const int32_t fresh = FndJoinPairNew(&r.pairs, t, other);
+    if (fresh != 1)
+        return fresh == 0 ? 0 : fresh;
+    const ATableDescriptor *d = Table(r, t), *o = Table(r, other);
+    JoinLinkEnd *mine = EndOn(r, t, other), *theirs = EndOn(r, other, t);
+    if (!d || !o || !mine || !theirs)
+        return kDbSyntax;
+    bool ownMine = false, ownTheirs = false;
+    KeyExpression *myKey = FieldLinkKey(r.join, mine->field, &ownMine);
+    KeyExpression *theirKey = FieldLinkKey(r.join, theirs->field, &ownTheirs);
+    const int32_t rc = myKey && theirKey ? XExtAddJoin(d->handle, reinterpret_cast<DrvArg>(selection),
+                                                        reinterpret_cast<DrvArg>(d->handle),
+                                                        reinterpret_cast<DrvArg>(myKey),
+                                                        reinterpret_cast<DrvArg>(o->handle),
+                                                        reinterpret_cast<DrvArg>(theirKey))
+                                         : kDbNotAvailable;
+    if (ownMine && myKey)
+        exprDelS(myKey);
+    if (ownTheirs && theirKey)
+        exprDelS(theirKey);
+    return rc;
 }
 
 // The table's selection with its children's selections combined and
@@ -400,10 +446,13 @@ int32_t ExtSubtree(JoinRun &r, uint16_t t, size_t children, const KeyExpression 
     }
     if (r.pairs.count + newPairs > kFndJoinPairMax)
         return kFndJoinPairsFull;
+    // Pairs count as joined only when the selection is made.
+    const FndJoinPairs pairsBefore = r.pairs;
     FndResolverContext resolver{nullptr, r.join};
     KeyExpression *owned = nullptr;
     const KeyExpression *key = nullptr;
     bool sorts = false;
+    std::vector<uint16_t> sortJoins;
     if (child) {
         bool own = false;
         KeyExpression *link = FieldLinkKey(r.join, linkField, &own);
@@ -416,14 +465,8 @@ int32_t ExtSubtree(JoinRun &r, uint16_t t, size_t children, const KeyExpression 
         key = owned;
         resolver.fixed = h;
     } else if (r.sortKey && r.sortPlacement == 0) {
-        // The driver sorts when every field of the sort key is this table's.
-        KeyExpression *probe = CopyKeyExact(r.sortKey);
-        FieldsOf f{t};
-        if (probe) {
-            exprFindFldS(probe, FieldOfTable, &f);
-            exprDelS(probe);
-        }
-        sorts = probe && f.all;
+        // The driver sorts when it can reach every field of the sort key.
+        sorts = SortFieldsJoinable(r, t, &sortJoins);
         if (sorts)
             key = r.sortKey;
         else
@@ -434,6 +477,8 @@ int32_t ExtSubtree(JoinRun &r, uint16_t t, size_t children, const KeyExpression 
                             reinterpret_cast<DrvArg>(&FndExtFieldResolve), reinterpret_cast<DrvArg>(&resolver));
     if (rc == 0 && !selection)
         rc = kDbSyntax;
+    for (size_t i = 0; rc == 0 && i < sortJoins.size(); ++i)
+        rc = AddSortJoin(r, t, selection, sortJoins[i]);
     if (rc == 0 && condition)
         rc = XExtAddExpr(h, reinterpret_cast<DrvArg>(selection), reinterpret_cast<DrvArg>(condition));
     FoundSetList *list = nullptr;
@@ -473,6 +518,7 @@ int32_t ExtSubtree(JoinRun &r, uint16_t t, size_t children, const KeyExpression 
         FndListFree(list); // holds no selection yet
         if (selection)
             XDeleteIndex(h, selection);
+        r.pairs = pairsBefore;
         return rc;
     }
     if (sorts)

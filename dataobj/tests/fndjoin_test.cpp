@@ -187,6 +187,38 @@ TEST_F(ShopTreeTest, TheJoinTreeFindsWhatBruteForceFinds) {
     }
 }
 
+TEST_F(ShopTreeTest, SortedByAFieldOfTheJoinedTable) {
+    // By the shop of each item's first order: on the driver, which joins the
+    // orders for it, or here.
+    char shop[80];
+    int32_t size = sizeof shop;
+    JoinResolver resolver{join_, 1, 0};
+    ASSERT_EQ(JoinFieldExprName(MakeFieldID(2, 2), &size, shop, &resolver), 0);
+    KeyExpression *byShop = JoinKey(shop, 1);
+    keys_.push_back(byShop);
+    std::map<int, std::string> firstShop;
+    for (const auto &[item, name] : orders_rows_)
+        firstShop.emplace(item, name);
+    const std::set<uint32_t> want = Want();
+    for (int32_t queries : {0, 1}) {
+        SCOPED_TRACE(queries);
+        Tables(queries, 0);
+        Criteria();
+        ResetCalls(items_);
+        int32_t rc = -1, strategy = -1;
+        const std::vector<uint32_t> found = Run(&rc, &strategy, byShop);
+        ASSERT_EQ(rc, 0);
+        EXPECT_EQ(strategy, 5);
+        // The driver's order is read as it stands: no record read to sort.
+        if (queries) {
+            EXPECT_EQ(Calls(items_, kSlotSearch) + Calls(items_, kSlotReadRecord), 0);
+        }
+        EXPECT_EQ(std::set<uint32_t>(found.begin(), found.end()), want);
+        for (size_t i = 1; i < found.size(); ++i)
+            EXPECT_LE(firstShop[static_cast<int>(found[i - 1])], firstShop[static_cast<int>(found[i])]) << i;
+    }
+}
+
 TEST_F(ShopTreeTest, ACancelEndsTheFindAndReleasesEverything) {
     // Joined here (a driver evaluating the whole tree is not asked).
     for (int32_t numbered : {0, 1}) {
