@@ -11,6 +11,7 @@
 #include "kestrane/dbcore/join_internal.h"
 #include "kestrane/dbcore/privileges.h"
 #include "kestrane/dbcore/query_items.h"
+#include "kestrane/dbcore/structure/structure.h"
 
 using namespace joincore;
 
@@ -84,6 +85,8 @@ int32_t JoinFree(AJoin *join, int32_t disposeHeap) {
     // A document working on temporary copies deletes them with the join.
     if (join->flags & kJoinFlagTemporaryCopies)
         join->flagByte |= kJoinTemporaryTables;
+    // A temporary table set still in force gives the join its own tables back.
+    EndTemporaryTableSet(join);
     FreeDocumentPart(join);
     FreeJoinCore(join, disposeHeap);
     return 1;

@@ -1,0 +1,44 @@
+// Helpers shared by the structure sources.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "dataobj_host.h"
+#include "kestrane/dbcore/join.h"
+
+namespace structure {
+
+// The first table of the stored file that table uses (the high byte of its
+// alias word names it), or table itself.
+TableID StoredFileRoot(AJoin *join, TableID table);
+// table and every table using the same stored file, in table order (a
+// pseudo-table alone).
+std::vector<TableID> TablesSharingFile(AJoin *join, TableID table);
+// Releases one option record of an entry through the owner's releaser
+// (which: 0 default value, 1 validation, 2 summary) and clears the slot.
+void ReleaseOneOption(void **slot, int which);
+// Frees everything an entry holds and blanks it (its number stays taken).
+void BlankEntry(AFieldEntry &e);
+// Reports a failure through the hook (nothing when it is empty).
+void ReportFailure(AJoin *join, int32_t status, const char *name);
+
+// The progress gauge of a long copy (the host's progress services).
+struct Gauge {
+    const HostServices &h;
+    bool on = false;
+    explicit Gauge(const HostServices &services) : h(services) {}
+    void Begin(int32_t range);
+    // true when the user cancelled.
+    bool Step(int32_t n);
+    ~Gauge();
+};
+
+// Copies every record of src into dst: map gives for each field of dst
+// (in its driver's order) the index of the source field it takes its
+// value from, or -1. Values convert between text and number; other type
+// differences leave the field blank. Memos are read and written through
+// the drivers. One gauge step per record; kDbDeclined when cancelled.
+int32_t TransferRecords(TableHandle *src, TableHandle *dst, const std::vector<int32_t> &map, Gauge &gauge);
+
+} // namespace structure
