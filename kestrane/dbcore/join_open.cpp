@@ -156,14 +156,111 @@ int32_t ReopenJoinTables(AJoin *join) {
     return reopened;
 }
 
+namespace {
+
+// Mode 1 of ReplaceJoinTables: the table keeps its entries (names, IDs and
+// the join's parts); each takes the driver part of the source field the
+// mapping names, or reads blank when it names none. Checked completely
+// before anything changes.
+int32_t RebindTable(AJoin *join, TableID table, ATableDescriptor *t, const TableOpenSpec *spec,
+                    const uint16_t *mapping) {
+    int32_t count = 0;
+    FieldDescriptor *list = nullptr;
+    const int32_t rc = XFieldList(spec->query, &count, &list);
+    if (rc != 0)
+        return rc;
+    if (count < 0 || count > 0xFFFF || (count && !list))
+        return kDbNotAvailable;
+    std::vector<FieldDescriptor> bound(t->fieldCount);
+    for (uint16_t i = 0; i < t->fieldCount; ++i) {
+        const AFieldEntry &e = t->fields[i];
+        FieldDescriptor &d = bound[i];
+        d = e.desc;
+        d.fieldIndex = -1; // no source: the field reads blank
+        if (!e.desc.name[0] || mapping[i] == 0)
+            continue;
+        if (mapping[i] > count)
+            return kDbNotAvailable;
+        const FieldDescriptor &s = list[mapping[i] - 1];
+        // Values are read as the source stores them: the kinds must agree.
+        if ((s.type & 0xFFFF) != (e.desc.type & 0xFFFF))
+            return kJoinFieldsDiffer;
+        d = s;
+        std::memcpy(d.name, e.desc.name, sizeof d.name);
+    }
+    TableHandle *const oldHandle = t->handle;
+    std::vector<AFieldEntry> saved(t->fields, t->fields + t->fieldCount);
+    t->handle = spec->query;
+    for (uint16_t i = 0; i < t->fieldCount; ++i) {
+        t->fields[i].desc = bound[i];
+        t->fields[i].valueSize = ValueSizeOf(bound[i]);
+        t->fields[i].driverFieldNumber = bound[i].fieldIndex < 0 ? -1 : mapping[i] - 1;
+    }
+    if (!JoinAllocRecordBuffers(t)) {
+        for (uint16_t i = 0; i < t->fieldCount; ++i) {
+            t->fields[i].desc = saved[i].desc;
+            t->fields[i].valueSize = saved[i].valueSize;
+            t->fields[i].driverFieldNumber = saved[i].driverFieldNumber;
+        }
+        t->handle = oldHandle;
+        JoinAllocRecordBuffers(t);
+        return kDbNoMemory;
+    }
+    for (uint16_t i = 0; i < t->fieldCount; ++i) {
+        DeleteKey(t->fields[i].key);
+        t->fields[i].key = nullptr;
+    }
+    for (KeyExpression *&k : t->keys) {
+        DeleteKey(k);
+        k = nullptr;
+    }
+    for (int32_t n = 1; n <= JoinLinkCount(join); ++n) {
+        TableID a = 0, b = 0;
+        uint16_t kind = 0;
+        if (JoinLinkGetInfo(join, n, &a, &b, &kind) == 0 && (a == table || b == table))
+            JoinReleaseLinkKeys(join, n);
+    }
+    if (oldHandle)
+        XCloseTable(oldHandle);
+    t->recordCount = -1;
+    return 0;
+}
+
+} // namespace
+
 int32_t ReplaceJoinTables(AJoin *join, TableID table, int32_t mode, const TableOpenSpec *spec,
                           const uint16_t *mapping) {
-    (void)mapping;
     ATableDescriptor *t = JoinGetTable(join, table);
-    if (!t || IsPseudoTable(table) || !spec || !spec->query || mode != kReplaceDescribed)
+    if (!t || IsPseudoTable(table) || !spec || !spec->query || (mode != kReplaceDescribed && mode != kReplaceRebind))
         return kDbNotAvailable;
     if (spec->query == t->handle)
         return 0;
+    if (mode == kReplaceRebind) {
+        if (!mapping)
+            return kDbNotAvailable;
+        char *sql = nullptr;
+        if (spec->sqlText && !(sql = DupText(spec->sqlText)))
+            return kDbNoMemory;
+        const int32_t rc = RebindTable(join, table, t, spec, mapping);
+        if (rc != 0) {
+            FreeText(sql);
+            return rc;
+        }
+        FreeText(t->sqlText);
+        t->sqlText = sql;
+        t->driverIndex = spec->driverIndex;
+        const JoinHostHooks &h = JoinHooks();
+        t->driverKind = h.drivers && spec->driverIndex >= 0 && spec->driverIndex < h.driverCount
+                            ? static_cast<uint16_t>(h.drivers[spec->driverIndex].kind)
+                            : 0;
+        t->connection = spec->connection;
+        t->readOnly = (spec->openOptions.word[0] & kOpenReadOnly) != 0;
+        t->flagByte = static_cast<uint8_t>(t->readOnly ? (t->flagByte | 0x80) : (t->flagByte & ~0x80u));
+        t->tableKind = static_cast<int32_t>(spec->openOptions.word[1]);
+        t->connection2 = t->tableKind == 16 ? nullptr : spec->connection;
+        CopyText(t->path, sizeof t->path, spec->name);
+        return 0;
+    }
     // The source must give its fields before anything changes.
     int32_t count = 0;
     FieldDescriptor *list = nullptr;

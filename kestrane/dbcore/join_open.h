@@ -48,8 +48,13 @@ enum : int32_t { kReplaceDescribed = 0, kReplaceRebind = 1 };
 // source by name, so fields of the same name keep their FieldIDs and the
 // join's own parts, new ones are added. The old driver table is closed on
 // success; on failure the table stays as it was and spec->query stays the
-// caller's. 0; kDbNotAvailable (unknown or pseudo-table, no source, a
-// re-binding by field mapping, mode 1, which is not offered yet);
+// caller's. 0; kDbNotAvailable (unknown or pseudo-table, no source);
 // kDbNoMemory.
+// Mode 1 re-binds the table to the source through mapping (one word per
+// field of the table: the source field's index + 1, 0 none): every field
+// keeps its name, FieldID and join parts and reads the mapped source field
+// (a field mapped to none reads blank); the table keeps its name. A
+// mapping beyond the source's fields gives kDbNotAvailable, a source field
+// of another type kJoinFieldsDiffer, and nothing changes.
 int32_t ReplaceJoinTables(AJoin *join, TableID table, int32_t mode, const TableOpenSpec *spec,
                           const uint16_t *mapping);

@@ -229,11 +229,11 @@ TEST_F(HostOpenTest, ATableReplacedByAnOpenedSourceKeepsItsFieldsByName) {
     spec.sqlText = sql;
 
     // Refused without change: pseudo-tables, unknown tables, no source, a
-    // re-binding by mapping.
-    const uint16_t mapping[3] = {3, 2, 0};
+    // re-binding that maps a number field onto a text field.
+    const uint16_t mapping[3] = {2, 1, 0};
     EXPECT_EQ(ReplaceJoinTables(join_, kTableCalc, 0, &spec, nullptr), kDbNotAvailable);
     EXPECT_EQ(ReplaceJoinTables(join_, 9, 0, &spec, nullptr), kDbNotAvailable);
-    EXPECT_EQ(ReplaceJoinTables(join_, 1, 1, &spec, mapping), kDbNotAvailable);
+    EXPECT_EQ(ReplaceJoinTables(join_, 1, 1, &spec, mapping), kJoinFieldsDiffer);
     TableOpenSpec none{};
     EXPECT_EQ(ReplaceJoinTables(join_, 1, 0, &none, nullptr), kDbNotAvailable);
     EXPECT_EQ(JoinGetTable(join_, 1)->handle, old);
