@@ -6,11 +6,15 @@
 //       SELECT rowid ... WHERE without an index;
 //   (b) a find on one indexed field (the bitmap strategy) against sqlite3
 //       with an index on that column;
-//   (c) an AND of two indexed fields, against sqlite3 with both indexes.
+//   (c) an AND of two indexed fields, against sqlite3 with both indexes;
+//   (d) a three-table find, items <- orders <- shops linked by indexed key
+//       fields, with criteria on items and on shops, against the same join
+//       in sqlite3 with the same indexes.
 // The counts of both sides are compared; a difference is reported.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,6 +25,7 @@
 #include "dataobj_find.h"
 #include "dataobj_fndexec.h"
 #include "kestrane/dbcore/join.h"
+#include "kstrexpr.h"
 #include "platform/base/byteio.h"
 #include "xapi.h"
 
@@ -43,22 +48,28 @@ struct Row {
     int qty, code;
 };
 
-// NAME C 3, QTY N 6, CODE N 6 in the dBASE III layout, code page 1252.
-bool WriteDbf(const std::string &path, const std::vector<Row> &rows) {
-    const uint16_t headerLength = 32 + 32 * 3 + 1, recordLength = 1 + 3 + 6 + 6;
-    std::vector<uint8_t> out(headerLength + static_cast<size_t>(recordLength) * rows.size() + 1, 0);
+struct DbfField {
+    const char *name;
+    char type;
+    uint8_t width;
+};
+
+// A dBASE III table, code page 1252; fill writes record i's field bytes
+// (after the deletion flag, already blank).
+bool WriteDbf(const std::string &path, const std::vector<DbfField> &fields, size_t count,
+              const std::function<void(size_t, char *)> &fill) {
+    const uint16_t headerLength = static_cast<uint16_t>(32 + 32 * fields.size() + 1);
+    uint16_t recordLength = 1;
+    for (const DbfField &f : fields)
+        recordLength = static_cast<uint16_t>(recordLength + f.width);
+    std::vector<uint8_t> out(headerLength + static_cast<size_t>(recordLength) * count + 1, 0);
     out[0] = 0x03;
     out[1] = 124, out[2] = 1, out[3] = 1;
-    kst::StoreLE32(&out[4], static_cast<uint32_t>(rows.size()));
+    kst::StoreLE32(&out[4], static_cast<uint32_t>(count));
     kst::StoreLE16(&out[8], headerLength);
     kst::StoreLE16(&out[10], recordLength);
     out[29] = 0x57;
-    const struct {
-        const char *name;
-        char type;
-        uint8_t width;
-    } fields[] = {{"NAME", 'C', 3}, {"QTY", 'N', 6}, {"CODE", 'N', 6}};
-    for (int i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < fields.size(); ++i) {
         uint8_t *d = &out[32 + 32 * i];
         std::memcpy(d, fields[i].name, std::strlen(fields[i].name));
         d[11] = static_cast<uint8_t>(fields[i].type);
@@ -66,14 +77,9 @@ bool WriteDbf(const std::string &path, const std::vector<Row> &rows) {
     }
     out[headerLength - 1] = 0x0D;
     uint8_t *r = &out[headerLength];
-    char text[16];
-    for (const Row &row : rows) {
+    for (size_t i = 0; i < count; ++i) {
         std::memset(r, ' ', recordLength);
-        std::memcpy(r + 1, row.name, 3);
-        std::snprintf(text, sizeof text, "%6d", row.qty);
-        std::memcpy(r + 4, text, 6);
-        std::snprintf(text, sizeof text, "%6d", row.code);
-        std::memcpy(r + 10, text, 6);
+        fill(i, reinterpret_cast<char *>(r + 1));
         r += recordLength;
     }
     out.back() = 0x1A;
@@ -84,14 +90,20 @@ bool WriteDbf(const std::string &path, const std::vector<Row> &rows) {
     return std::fclose(f) == 0 && ok;
 }
 
+// Writes a number right-aligned in width characters.
+void PutNumber(char *at, int width, long value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%*ld", width, value);
+    std::memcpy(at, text, static_cast<size_t>(width));
+}
+
 int32_t Count(const uint8_t *recordRef, const uint8_t **key, void *userData) {
     ++*static_cast<int64_t *>(userData);
     *key = recordRef;
     return 0;
 }
 
-int64_t SqlCount(sqlite3 *db, const char *where, double *seconds) {
-    const std::string text = std::string("SELECT rowid FROM t WHERE ") + where;
+int64_t SqlRun(sqlite3 *db, const std::string &text, double *seconds) {
     sqlite3_stmt *q = nullptr;
     const auto t0 = std::chrono::steady_clock::now();
     sqlite3_prepare_v2(db, text.c_str(), -1, &q, nullptr);
@@ -101,6 +113,10 @@ int64_t SqlCount(sqlite3 *db, const char *where, double *seconds) {
     sqlite3_finalize(q);
     *seconds = Seconds(t0);
     return n;
+}
+
+int64_t SqlCount(sqlite3 *db, const char *where, double *seconds) {
+    return SqlRun(db, std::string("SELECT rowid FROM t WHERE ") + where, seconds);
 }
 
 // Runs a find; the records found are counted through the record callback
@@ -121,22 +137,187 @@ int64_t Find(uint8_t **block, AJoin *join, double *seconds, int32_t *strategy) {
     return n;
 }
 
-uint8_t *Criteria(AJoin *join, const std::vector<std::pair<uint16_t, const char *>> &fields) {
-    uint8_t *b = FndAlloc(1, 1);
+// Adds one request's criteria on one table (fields from 0, joined by AND)
+// to a find block; the table's column ends there.
+bool Column(uint8_t **b, AJoin *join, uint16_t table, const std::vector<std::pair<uint16_t, const char *>> &fields) {
     int32_t first = -1, last = -1;
     for (const auto &[field, text] : fields) {
         int32_t f = -1;
-        if (FndParse(text, &b, 1, field, &f, join) != 0)
-            return nullptr;
+        if (FndParse(text, b, table, field, &f, join) != 0)
+            return false;
         if (last >= 0)
-            kst::StoreLE16(b + 276 + 32 * last + 2, 2);
+            kst::StoreLE16(*b + 276 + 32 * last + 2, 2);
         if (first < 0)
             first = f;
-        last = kst::LoadLE16(b + 252) - 1;
+        last = kst::LoadLE16(*b + 252) - 1;
     }
-    FndAddTblPtr(&b, 0, 1, first);
-    kst::StoreLE16(b + 276 + 32 * last + 2, 0x81);
+    if (FndAddTblPtr(b, 0, table, first) != 0)
+        return false;
+    kst::StoreLE16(*b + 276 + 32 * last + 2, 0x81);
+    return true;
+}
+
+uint8_t *Criteria(AJoin *join, const std::vector<std::pair<uint16_t, const char *>> &fields) {
+    uint8_t *b = FndAlloc(1, 1);
+    if (!Column(&b, join, 1, fields)) {
+        FndFree(b);
+        return nullptr;
+    }
     return b;
+}
+
+// A one-part ascending key over a field (from 0) of a driver table.
+int32_t OneField(const char *, const char *, uint32_t *id, int32_t *type, int32_t *size, int32_t *cs, void *context) {
+    const auto *d = static_cast<const std::pair<int32_t, const FieldDescriptor *> *>(context);
+    *id = static_cast<uint32_t>(d->first);
+    *type = static_cast<int32_t>(d->second->type);
+    *size = d->second->type == kFieldText ? d->second->width : 8;
+    *cs = 0;
+    return 0;
+}
+
+// Has the driver index a field; returns the index handle, 0 on failure.
+uint32_t IndexOn(TableHandle *t, int32_t field) {
+    const FieldDescriptor &fd = t->fields[field];
+    std::pair<int32_t, const FieldDescriptor *> d{field, &fd};
+    uint8_t code[64];
+    int32_t length = sizeof code, parsed = 0;
+    KeyExpression *k = nullptr;
+    if (exprParse("F", &length, code, OneField, nullptr, &parsed, &d) != 0 || exprCreateS(&k) != 0)
+        return 0;
+    const int32_t size = fd.type == kFieldText ? fd.width + 1 : 8;
+    uint8_t handle[4] = {};
+    const bool ok = exprAddS(code, length, static_cast<int32_t>(fd.type), size, 1, &k) == 0 &&
+                    XIndex(t, k, handle, 0, 0) == 0;
+    exprDelS(k);
+    return ok ? kst::LoadLE32(handle) : 0;
+}
+
+// (d) Items(ID, QTY) <- Orders(ITEMID, SHOP) <- Shops(SHOP, REGION): the
+// items with QTY < 100 that have an order from a shop of region "E".
+constexpr int kItems = 100000, kOrders = 200000, kShops = 500;
+
+bool ThreeTables(const std::string &dir, int32_t dbase, sqlite3 *db) {
+    std::mt19937 rng(7);
+    std::vector<int> qty(kItems), orderItem(kOrders), orderShop(kOrders);
+    std::vector<char> region(kShops);
+    for (int &q : qty)
+        q = static_cast<int>(rng() % 1000);
+    for (int i = 0; i < kOrders; ++i) {
+        orderItem[i] = 1 + static_cast<int>(rng() % kItems);
+        orderShop[i] = static_cast<int>(rng() % kShops);
+    }
+    for (char &c : region)
+        c = "NESW"[rng() % 4];
+    const auto shopName = [](int s, char *out) { std::snprintf(out, 5, "S%03d", s); };
+    const std::string items = dir + "/items3.dbf", orders = dir + "/orders3.dbf", shops = dir + "/shops3.dbf";
+    const bool written =
+        WriteDbf(items, {{"ID", 'N', 7}, {"QTY", 'N', 4}}, kItems,
+                 [&](size_t i, char *r) {
+                     PutNumber(r, 7, static_cast<long>(i + 1));
+                     PutNumber(r + 7, 4, qty[i]);
+                 }) &&
+        WriteDbf(orders, {{"ITEMID", 'N', 7}, {"SHOP", 'C', 4}}, kOrders,
+                 [&](size_t i, char *r) {
+                     PutNumber(r, 7, orderItem[i]);
+                     char name[8];
+                     shopName(orderShop[i], name);
+                     std::memcpy(r + 7, name, 4);
+                 }) &&
+        WriteDbf(shops, {{"SHOP", 'C', 4}, {"REGION", 'C', 1}}, kShops, [&](size_t i, char *r) {
+            char name[8];
+            shopName(static_cast<int>(i), name);
+            std::memcpy(r, name, 4);
+            r[4] = region[i];
+        });
+    if (!written)
+        return false;
+
+    sqlite3_exec(db,
+                 "CREATE TABLE items(id INTEGER, qty INTEGER); CREATE TABLE orders(itemid INTEGER, shop TEXT);"
+                 "CREATE TABLE shops(shop TEXT, region TEXT); BEGIN",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt *ins = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO items VALUES (?, ?)", -1, &ins, nullptr);
+    for (int i = 0; i < kItems; ++i) {
+        sqlite3_bind_int(ins, 1, i + 1);
+        sqlite3_bind_int(ins, 2, qty[i]);
+        sqlite3_step(ins);
+        sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    char name[8];
+    sqlite3_prepare_v2(db, "INSERT INTO orders VALUES (?, ?)", -1, &ins, nullptr);
+    for (int i = 0; i < kOrders; ++i) {
+        shopName(orderShop[i], name);
+        sqlite3_bind_int(ins, 1, orderItem[i]);
+        sqlite3_bind_text(ins, 2, name, 4, SQLITE_TRANSIENT);
+        sqlite3_step(ins);
+        sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    sqlite3_prepare_v2(db, "INSERT INTO shops VALUES (?, ?)", -1, &ins, nullptr);
+    for (int i = 0; i < kShops; ++i) {
+        shopName(i, name);
+        sqlite3_bind_text(ins, 1, name, 4, SQLITE_TRANSIENT);
+        sqlite3_bind_text(ins, 2, &region[i], 1, SQLITE_TRANSIENT);
+        sqlite3_step(ins);
+        sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    sqlite3_exec(db,
+                 "COMMIT; CREATE INDEX ii ON items(id); CREATE INDEX iq ON items(qty);"
+                 "CREATE INDEX oi ON orders(itemid); CREATE INDEX os ON orders(shop);"
+                 "CREATE INDEX ss ON shops(shop); CREATE INDEX sr ON shops(region); ANALYZE",
+                 nullptr, nullptr, nullptr);
+
+    OpenOptions o{};
+    TableHandle *t[3] = {};
+    const std::string *paths[3] = {&items, &orders, &shops};
+    for (int i = 0; i < 3; ++i)
+        if (XOpenTable(dbase, nullptr, paths[i]->c_str(), &t[i], &o) != 0)
+            return false;
+    // The link indexes, built before the timing (the criteria's own indexes
+    // are built by the first find, which is not timed either).
+    const uint32_t itemsById = IndexOn(t[0], 0), ordersByItem = IndexOn(t[1], 0);
+    const uint32_t ordersByShop = IndexOn(t[1], 1), shopsByName = IndexOn(t[2], 0);
+    if (!itemsById || !ordersByItem || !ordersByShop || !shopsByName)
+        return false;
+    AJoin *join = JoinCreate("bench3", 0);
+    const uint32_t openInfo[2] = {0, kKindDbase};
+    for (TableID i = 1; i <= 3; ++i) {
+        if (i > JoinGetTableCount(join) && GrowJoinTableArray(join) != i)
+            return false;
+        if (JoinSetupTable(join, i, paths[i - 1]->c_str(), t[i - 1], dbase, nullptr, 0, 0, openInfo, 0) != 1)
+            return false;
+    }
+    if (!JoinAddLink(join, MakeFieldID(1, 1), MakeFieldID(2, 1), itemsById, ordersByItem) ||
+        !JoinAddLink(join, MakeFieldID(2, 2), MakeFieldID(3, 1), ordersByShop, shopsByName) ||
+        JoinBuildPathTable(join) != 0)
+        return false;
+    const auto block = [join]() {
+        uint8_t *b = FndAlloc(1, 3);
+        if (!Column(&b, join, 1, {{1, "<100"}}) || !Column(&b, join, 3, {{1, "=E"}})) {
+            FndFree(b);
+            return static_cast<uint8_t *>(nullptr);
+        }
+        return b;
+    };
+    double ours = 0, theirs = 0, ignored = 0;
+    int32_t strategy = -1;
+    uint8_t *find = block();
+    Find(&find, join, &ignored, &strategy);
+    FndFree(find);
+    find = block();
+    const int64_t n = find ? Find(&find, join, &ours, &strategy) : -1;
+    FndFree(find);
+    const int64_t m = SqlRun(db,
+                             "SELECT DISTINCT items.rowid FROM items JOIN orders ON orders.itemid = items.id"
+                             " JOIN shops ON shops.shop = orders.shop WHERE items.qty < 100 AND shops.region = 'E'",
+                             &theirs);
+    Report("(d) three tables, criteria on two", ours, theirs, n, m);
+    JoinFree(join, 1);
+    return true;
 }
 
 } // namespace
@@ -161,7 +342,12 @@ int main() {
         r.code = static_cast<int>(rng() % 100000);
     }
     const std::string path = dir + "/items.dbf";
-    if (!WriteDbf(path, rows)) {
+    const auto fillItem = [&rows](size_t i, char *r) {
+        std::memcpy(r, rows[i].name, 3);
+        PutNumber(r + 3, 6, rows[i].qty);
+        PutNumber(r + 9, 6, rows[i].code);
+    };
+    if (!WriteDbf(path, {{"NAME", 'C', 3}, {"QTY", 'N', 6}, {"CODE", 'N', 6}}, rows.size(), fillItem)) {
         std::fprintf(stderr, "find_bench: cannot write %s\n", path.c_str());
         return 1;
     }
@@ -241,6 +427,8 @@ int main() {
         FndFree(find);
     }
     JoinFree(join, 1);
+    if (!ThreeTables(dir, dbase, db))
+        std::fprintf(stderr, "find_bench: the three-table find could not be set up\n");
     XExit();
     sqlite3_close(db);
     const std::string rm = "rm -rf " + dir;
