@@ -238,10 +238,7 @@ bool JoinRecordIsNew(AJoinRecord *record) {
     return record && RecordPartIsNew(record, record->mainTable);
 }
 
-bool JoinRecordIsEmpty(AJoinRecord *record) {
-    const JoinRecordPartHead *p = record ? JoinRecordPart(record, record->mainTable) : nullptr;
-    return !p || p->state == kPartNoRecord;
-}
+bool JoinRecordIsEmpty(AJoinRecord *record) { return !record || TableRecordAbsent(record, record->mainTable); }
 
 bool RecordPartIsNew(AJoinRecord *record, TableID table) {
     const JoinRecordPartHead *p = JoinRecordPart(record, table);

@@ -89,6 +89,22 @@ TEST_F(RecordsEditTest, EditedFieldsAreWrittenAndSeenAfterReopening) {
     ASSERT_TRUE(GoToCustomer(3));
     EXPECT_EQ(Text(kOrderItem), "nib");
     EXPECT_EQ(ReadNextRecordForObject(record_, kOrders), 0);
+
+    // An empty record becomes a new customer at the end of the found set.
+    AJoinRecord *fresh = AllocJoinRecord(join_, kJoinRecordFull);
+    JoinRecordSetFoundSet(fresh, set_);
+    ASSERT_TRUE(JoinRecordIsEmpty(fresh));
+    FieldConversion conv{};
+    ASSERT_EQ(SetRecordFieldValue(fresh, kCustId, "4", &conv, 0), 0);
+    ASSERT_EQ(SetRecordFieldValue(fresh, kCustName, "Dee", &conv, 0), 0);
+    EXPECT_TRUE(JoinRecordIsNew(fresh));
+    ASSERT_EQ(CommitRecord(fresh, &wroteNew), 1);
+    EXPECT_EQ(wroteNew, 1);
+    EXPECT_EQ(GetCurrentRecordNumber(fresh), 4);
+    FreeIfSet(fresh);
+    Reopen();
+    ASSERT_EQ(ReadLastRecordForObject(record_, kCustomers), 1);
+    EXPECT_EQ(Text(kCustName), "Dee");
 }
 
 TEST_F(RecordsEditTest, ValuesThatDoNotFitAreRefusedWithoutAChange) {
