@@ -1,0 +1,130 @@
+// Exports of the found set and imports of records run from a stored
+// specification.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kestrane/dbcore/structure/structure.h"
+#include "kestrane/dbcore/tests/structure_tables.h"
+
+namespace {
+
+using structure_test::Column;
+using structure_test::Row;
+
+std::vector<int32_t> g_reported;
+int g_dialogs = 0;
+
+class StructureExchangeTest : public structure_test::TablesTest {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(TablesTest::SetUp());
+        g_reported.clear();
+        g_dialogs = 0;
+        StructureHooksTable() = StructureHooks{};
+        StructureHooksTable().reportDbError = [](AJoin *, int32_t status, const char *) {
+            g_reported.push_back(status);
+        };
+        ASSERT_NO_FATAL_FAILURE(Create("cust.dbf",
+                                       {Column("ID", kFieldNumber, 8), Column("NAME", kFieldText, 20),
+                                        Column("CITY", kFieldText, 20)},
+                                       {{{"ID", "1"}, {"NAME", "Ames"}, {"CITY", "Oslo"}},
+                                        {{"ID", "2"}, {"NAME", "Bell"}, {"CITY", "Rome"}}}));
+        join_ = JoinCreate("doc", 0);
+        ASSERT_NE(join_, nullptr);
+        ASSERT_EQ(AddTable("cust.dbf"), 1);
+    }
+    void TearDown() override {
+        StructureHooksTable() = StructureHooks{};
+        TablesTest::TearDown();
+    }
+};
+
+TEST_F(StructureExchangeTest, ExportWritesTheChosenFieldsIntoANewTable) {
+    AExportSpec spec;
+    spec.targetDriver = FindDriverByType(4); // delimited text
+    ASSERT_GE(spec.targetDriver, 0);
+    spec.targetName = Path("out.txt");
+    spec.delimited.separator = ';';
+    spec.currentTable = 1;
+    spec.rows = {{MakeFieldID(1, 2), kFieldNone}, {MakeFieldID(1, 1), kFieldNone}};
+    ASSERT_EQ(ExportFoundSet(join_, &spec, 1), 1);
+    EXPECT_TRUE(g_reported.empty());
+    std::ifstream in(Path("out.txt"));
+    std::stringstream all;
+    all << in.rdbuf();
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(all, line);)
+        if (!line.empty() && line != "\r")
+            lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u) << all.str();
+    EXPECT_EQ(lines[0].find("Ames"), 1u); // quoted text first, then the separator and the number
+    EXPECT_NE(lines[0].find(";1"), std::string::npos);
+    EXPECT_NE(lines[1].find("Bell"), std::string::npos);
+
+    // A calculated field cannot be copied as stored: the whole export is
+    // refused and leaves nothing behind.
+    CompiledExpressionRecord *formula = nullptr;
+    ASSERT_EQ(JoinCompileExpression(join_, "ID + 1", 1, 0, &formula), 0);
+    const FieldID calc = JoinAddCalculatedField(join_, "Next", formula, 0, 0);
+    ASSERT_NE(calc, 0u);
+    spec.targetName = Path("calc.txt");
+    spec.rows = {{MakeFieldID(1, 2), kFieldNone}, {calc, kFieldNone}};
+    EXPECT_EQ(ExportFoundSet(join_, &spec, 1), 0);
+    EXPECT_EQ(g_reported.size(), 1u);
+    EXPECT_FALSE(Exists(Path("calc.txt")));
+
+    // Without a stored run: the dialog's (none here: 0).
+    EXPECT_EQ(ExportFoundSet(join_, &spec, 0), 0);
+    StructureHooksTable().exportDialog = [](AJoin *, AExportSpec *) { return ++g_dialogs; };
+    EXPECT_EQ(ExportFoundSet(join_, nullptr, 1), 1);
+    EXPECT_EQ(g_dialogs, 1);
+}
+
+TEST_F(StructureExchangeTest, ImportAddsRecordsThroughTheRows) {
+    ASSERT_NO_FATAL_FAILURE(Create("new.dbf", {Column("LABEL", kFieldText, 30), Column("CODE", kFieldText, 6)},
+                                   {{{"LABEL", "Cole"}, {"CODE", "42"}},
+                                    {{"LABEL", "Dunn"}, {"CODE", "x7"}}}));
+    AImportSpec spec;
+    spec.sourceDriver = driver_;
+    spec.sourceName = Path("new.dbf");
+    spec.targetTable = 1;
+    // Source field 2 (text) into ID (a number), source field 1 into NAME.
+    spec.rows = {{MakeFieldID(1, 2), MakeFieldID(1, 1)}, {MakeFieldID(1, 1), MakeFieldID(1, 2)}};
+    ASSERT_EQ(ImportRecords(join_, &spec, 0), 1);
+    EXPECT_TRUE(g_reported.empty());
+    EXPECT_EQ(JoinGetTable(join_, 1)->recordCount, 4);
+    const std::vector<Row> rows = Read(Path("cust.dbf"));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[2].at("NAME"), "Cole");
+    EXPECT_EQ(rows[2].at("ID"), std::to_string(42.0));
+    EXPECT_EQ(rows[2].at("CITY"), "");
+    EXPECT_EQ(rows[3].at("NAME"), "Dunn");
+    EXPECT_EQ(rows[3].at("ID"), ""); // not a number: blank, the rest kept
+
+    // Rows naming a source field beyond the file, or a replacing import,
+    // are refused without a change.
+    spec.rows = {{MakeFieldID(1, 9), MakeFieldID(1, 1)}};
+    EXPECT_EQ(ImportRecords(join_, &spec, 0), 0);
+    spec.rows.clear();
+    spec.mode = 1;
+    EXPECT_EQ(ImportRecords(join_, &spec, 0), 0);
+    EXPECT_EQ(g_reported.size(), 2u);
+    EXPECT_EQ(Read(Path("cust.dbf")).size(), 4u);
+
+    // Without rows, fields of the same name.
+    ASSERT_NO_FATAL_FAILURE(Create("more.dbf", {Column("NAME", kFieldText, 20), Column("ID", kFieldNumber, 8)},
+                                   {{{"NAME", "Eve"}, {"ID", "5"}}}));
+    spec.mode = kImportAdd;
+    spec.sourceName = Path("more.dbf");
+    ASSERT_EQ(ImportRecords(join_, &spec, 0), 1);
+    const std::vector<Row> after = Read(Path("cust.dbf"));
+    ASSERT_EQ(after.size(), 5u);
+    EXPECT_EQ(after[4].at("NAME"), "Eve");
+    EXPECT_EQ(after[4].at("ID"), std::to_string(5.0));
+}
+
+} // namespace
