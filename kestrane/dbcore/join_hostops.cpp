@@ -11,6 +11,7 @@
 #include "kestrane/dbcore/join_internal.h"
 #include "kestrane/dbcore/privileges.h"
 #include "kestrane/dbcore/query_items.h"
+#include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/dbcore/structure/structure.h"
 
 using namespace joincore;
@@ -85,6 +86,8 @@ int32_t JoinFree(AJoin *join, int32_t disposeHeap) {
     // A document working on temporary copies deletes them with the join.
     if (join->flags & kJoinFlagTemporaryCopies)
         join->flagByte |= kJoinTemporaryTables;
+    // A record change still pending ends unwritten: its locks and blocks go.
+    ReleaseJoinRecordEdits(join);
     // A temporary table set still in force gives the join its own tables back.
     EndTemporaryTableSet(join);
     FreeDocumentPart(join);

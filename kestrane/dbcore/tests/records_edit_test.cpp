@@ -336,6 +336,13 @@ TEST_F(RecordsEditTest, MemoBlocksRoundTripAndHaveOneOwner) {
     FreeIfSet(copy);
     EXPECT_EQ(GlobalSize(orphan), 0u);
     EXPECT_EQ(Set(kCustName, "Free"), 0); // the record was unlocked, and the document is free to change again
+    // Closing the document ends that change unwritten, and frees its blocks.
+    HGLOBAL unsaved = Block("unsaved");
+    ASSERT_EQ(SetRecordFieldFromHandle(kCustNotes, record_, unsaved, 8, 0), 1);
+    Reopen();
+    EXPECT_EQ(GlobalSize(unsaved), 0u);
+    ASSERT_TRUE(GoToCustomer(2));
+    EXPECT_EQ(Text(kCustName), "Bert");
 }
 
 } // namespace

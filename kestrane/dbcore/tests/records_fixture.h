@@ -152,8 +152,7 @@ class RecordsTest : public dbcore_test::LibraryTest {
         record_ = static_cast<AJoinRecord *>(FreeIfSet(record_));
         FreeFoundSet(set_);
         set_ = nullptr;
-        ReleaseJoinRecordEdits(join_);
-        JoinFree(join_, 1);
+        JoinFree(join_, 1); // ends a change still pending
         join_ = nullptr;
     }
     void Reopen() {
