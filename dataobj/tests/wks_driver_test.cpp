@@ -133,7 +133,7 @@ class WorksheetDriver : public ::testing::Test {
         return rows;
     }
 
-    static std::string Day(int64_t serialOffset) { return std::to_string(static_cast<int64_t>(kSerialBase) + serialOffset); }
+    static std::string Day(int64_t serial) { return std::to_string(static_cast<int64_t>(kSerialBase) + serial); }
 
     HostServices host_{};
     DriverInfo *table_ = nullptr;
@@ -371,8 +371,12 @@ TEST_F(WorksheetWriter, WrittenFileReadsBackTheSameValues) {
     // Days around the serial that never was (29 February 1900) and a late one.
     const uint32_t days[] = {693594 + 2, 693594 + 60, 693594 + 61, 693594 + 365, 693594 + 40000};
     for (uint32_t i = 0; i < 5; ++i)
-        ASSERT_EQ(Insert(t, {{0, 0, 0, "row" + std::to_string(i)}, {1, i * 1.25 - 2, 0, ""}, {2, 0, days[i], ""},
-                             {3, 0, i * 1234567u, ""}, {4, 0, i % 2, ""}, {5, 0, 0, i == 4 ? longText : "n"}}),
+        ASSERT_EQ(Insert(t, {{0, 0, 0, "row" + std::to_string(i) + "\x8C"},
+                             {1, i * 1.25 - 2, 0, ""},
+                             {2, 0, days[i], ""},
+                             {3, 0, i * 1234567u, ""},
+                             {4, 0, i % 2, ""},
+                             {5, 0, 0, i == 4 ? longText : "n"}}),
                   0);
     ASSERT_EQ(Insert(t, {{1, 7, 0, ""}}), 0); // a field without value leaves its cell empty
     ASSERT_EQ(XCloseTable(t), 0);
@@ -387,6 +391,7 @@ TEST_F(WorksheetWriter, WrittenFileReadsBackTheSameValues) {
     EXPECT_EQ(kst::LoadLE16(b + 22 + 6 * 5 + 4), 6);
     EXPECT_EQ(kst::LoadLE16(b + 1380 + 36), 15); // the first name label follows the head
     EXPECT_EQ(bytes.substr(bytes.size() - 4), std::string("\x01\0\0\0", 4));
+    EXPECT_NE(bytes.find("'row0\xD7"), std::string::npos); // the OE ligature in WK1 characters
 
     TableHandle *r = nullptr;
     ASSERT_EQ(Open(path, &r), 0);
@@ -399,7 +404,7 @@ TEST_F(WorksheetWriter, WrittenFileReadsBackTheSameValues) {
         SCOPED_TRACE(i);
         std::ostringstream amount;
         amount << i * 1.25 - 2;
-        EXPECT_EQ(rows[i][0], "row" + std::to_string(i));
+        EXPECT_EQ(rows[i][0], "row" + std::to_string(i) + "\x8C");
         EXPECT_EQ(rows[i][1], amount.str());
         EXPECT_EQ(rows[i][2], std::to_string(days[i]));
         EXPECT_EQ(rows[i][3], std::to_string(i * 1234567u));
