@@ -140,8 +140,12 @@ PendingChange *BeginChange(AJoinRecord *record) {
 // changed it since it was read, the part takes the stored values (nothing
 // of ours is pending in it yet). 0 or the driver's status.
 int32_t LockPart(PendingChange *c, JoinRecordPartHead *p, TableID table) {
-    if (p->flags & kPartLocked)
+    if (p->flags & kPartLocked) {
+        // Read locked already (ReadRecordIntoPart): the change releases it.
+        if (std::find(c->locked.begin(), c->locked.end(), table) == c->locked.end())
+            c->locked.push_back(table);
         return 0;
+    }
     ATableDescriptor *t = JoinGetTable(c->join, table);
     uint8_t *buf = JoinRecordPartBuffer(p);
     if (!t || !t->handle || !buf)

@@ -19,7 +19,8 @@ void JoinRecordSetFoundSet(AJoinRecord *record, AFoundSet *set);
 // Read modes of ReadRecordIntoPart.
 enum : int32_t {
     kReadPlain = 0,
-    kReadLock = 1, // also lock the record for a change (the driver's record lock)
+    kReadLock = 1, // also lock the record for a change (the driver's record lock;
+                   // released by the record's change when it ends, else by XUnlockRecord)
 };
 
 // Reads a part that is not loaded: the first record related to the row of
