@@ -163,6 +163,17 @@ AJoin *JoinApplyStructureChanges(AJoin *current, AJoin *clone, int32_t *failures
             JoinFree(clone, 1);
         return current;
     }
+    // The descriptors of a temporary table set in force only borrow their
+    // driver tables: an alter through them would leave the join's own
+    // descriptors holding a closed table.
+    const TemporaryTableSet *set = JoinTemporaryTableSet(current);
+    if (set && !set->swappedOut) {
+        ReportFailure(current, kAlterFailed, "");
+        if (failures)
+            *failures = JoinGetTableCount(current);
+        JoinFree(clone, 1);
+        return current;
+    }
     const HostServices &h = JoinHooks().services;
     if (h.waitCursorOn)
         h.waitCursorOn();

@@ -205,6 +205,11 @@ int32_t MarkTableCopy(AJoin *join, AJoin *clone, TableID table, const char *targ
 int32_t CopyMarkedTables(AJoin *join, AJoin *clone) {
     if (!join || !clone)
         return 0;
+    // With a temporary table set in force its descriptors would be swapped
+    // for the copies; the caller puts the join's own tables back first.
+    const TemporaryTableSet *set = JoinTemporaryTableSet(join);
+    if (set && !set->swappedOut)
+        return 0;
     const HostServices &h = JoinHooks().services;
     const TableID count = JoinGetTableCount(clone) < JoinGetTableCount(join) ? JoinGetTableCount(clone)
                                                                              : JoinGetTableCount(join);

@@ -86,6 +86,8 @@ FieldID JoinModifyField(const AFieldEntry *newEntry, AJoin *join, TableID table,
 // and variable fields and field order mode into current, clears link pairs
 // naming fields that no longer exist, frees the clone and rebuilds the
 // paths. current; null when current is null (the clone is freed anyway).
+// While a temporary table set is in force nothing is altered (reported,
+// every table counted as failed).
 // *failures (may be null) receives the number of tables not altered.
 AJoin *JoinApplyStructureChanges(AJoin *current, AJoin *clone, int32_t *failures = nullptr);
 
@@ -131,7 +133,8 @@ int32_t MarkTableCopy(AJoin *join, AJoin *clone, TableID table, const char *targ
 // holds the originals. On a failure nothing is exchanged and the clone
 // holds the copies made so far (DeleteTableOfDescriptor removes them).
 // Progress goes through the join hooks' gauge. Nonzero when all were
-// copied.
+// copied; 0 at once while a temporary table set is in force (switch it
+// out with SwapTemporaryTableSet(1) first).
 int32_t CopyMarkedTables(AJoin *join, AJoin *clone);
 // Exchanges a copied table between the clone and the join: the definition,
 // fields, open driver table and record buffers change places (each keeps

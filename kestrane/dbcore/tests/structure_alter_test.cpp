@@ -191,6 +191,48 @@ TEST_F(StructureAlterTest, RefusedAlterIsReportedAndTheTableStaysUsable) {
     EXPECT_EQ(names, (std::vector<std::string>{"ID", "NAME", "CITY"}));
 }
 
+TEST_F(StructureAlterTest, SharedFilesLinksAndTemporarySets) {
+    ASSERT_NO_FATAL_FAILURE(Create("ord.dbf", {Column("ID", kFieldNumber, 8), Column("CUSTID", kFieldNumber, 8)},
+                                   {{{"ID", "10"}, {"CUSTID", "1"}}}));
+    ASSERT_EQ(AddTable("ord.dbf"), 2);
+    ASSERT_EQ(AddTable("cust.dbf"), 3); // a second use of the customers' file
+    JoinGetTable(join_, 3)->aliasWord = static_cast<uint16_t>(1 << 8);
+    ASSERT_NE(JoinAddLink(join_, MakeFieldID(1, 1), MakeFieldID(2, 2), 0, 0), nullptr);
+
+    // Nothing is altered while a temporary table set is in force.
+    ASSERT_EQ(BeginTemporaryTableSet(join_, 1, 0), 0);
+    AJoin *clone = JoinClone(join_, 1, 0);
+    ASSERT_NE(clone, nullptr);
+    AFieldEntry phone = Entry("PHONE", kFieldText, 12);
+    ASSERT_EQ(JoinAddField(&phone, clone, 1), MakeFieldID(1, 4));
+    int32_t failures = 0;
+    JoinApplyStructureChanges(join_, clone, &failures);
+    EXPECT_EQ(failures, 3);
+    ASSERT_EQ(EndTemporaryTableSet(join_), 0);
+    EXPECT_EQ(JoinGetFieldCount(join_, 1), 3);
+
+    // A field added to a table is added to every table of its file; a
+    // deleted link field takes its link along.
+    clone = JoinClone(join_, 1, 0);
+    ASSERT_NE(clone, nullptr);
+    phone = Entry("PHONE", kFieldText, 12);
+    ASSERT_EQ(JoinAddField(&phone, clone, 1), MakeFieldID(1, 4));
+    EXPECT_STREQ(JoinGetField(clone, MakeFieldID(3, 4))->desc.name, "PHONE");
+    ASSERT_EQ(JoinDeleteField(clone, MakeFieldID(2, 2)), 0);
+    g_reports.clear();
+    ASSERT_EQ(JoinApplyStructureChanges(join_, clone, &failures), join_);
+    EXPECT_EQ(failures, 0);
+    EXPECT_TRUE(g_reports.empty());
+    EXPECT_EQ(JoinLinkCount(join_), 0);
+    const ATableDescriptor *second = JoinGetTable(join_, 3);
+    ASSERT_NE(second->handle, nullptr);
+    ASSERT_EQ(second->fieldCount, 4);
+    EXPECT_EQ(JoinGetDriverFieldNumber(join_, MakeFieldID(3, 4)), 3);
+    std::vector<std::string> names;
+    EXPECT_EQ(Read(Path("ord.dbf"), &names).size(), 1u);
+    EXPECT_EQ(names, (std::vector<std::string>{"ID"}));
+}
+
 TEST_F(StructureAlterTest, FieldRecordsForWritingATable) {
     std::vector<uint8_t> records;
     ASSERT_EQ(PrepareTableFields(join_, 1, 0, &records), 0);
