@@ -287,13 +287,20 @@ int32_t SwapTableDescriptors(ATableDescriptor *cloneTable, ATableDescriptor *joi
         return -1;
     if (!((cloneTable->copyFlags | joinTable->copyFlags) & kCopyDone))
         return 0; // the same table on both sides
+    // Each keeps its TableID and the blocks sub-allocated in its own join's
+    // heap (they go with that heap).
     const TableID a = cloneTable->id, b = joinTable->id;
+    void *blocksA[3], *blocksB[3];
+    std::memcpy(blocksA, cloneTable->blocks, sizeof blocksA);
+    std::memcpy(blocksB, joinTable->blocks, sizeof blocksB);
     ATableDescriptor tmp;
     std::memcpy(static_cast<void *>(&tmp), cloneTable, sizeof tmp);
     std::memcpy(static_cast<void *>(cloneTable), joinTable, sizeof tmp);
     std::memcpy(static_cast<void *>(joinTable), &tmp, sizeof tmp);
     cloneTable->id = a;
     joinTable->id = b;
+    std::memcpy(cloneTable->blocks, blocksA, sizeof blocksA);
+    std::memcpy(joinTable->blocks, blocksB, sizeof blocksB);
     // Back in the document, its own table is an ordinary table again.
     if (joinTable->copyFlags == kCopyKeep)
         joinTable->copyFlags = 0;

@@ -134,9 +134,11 @@ FieldID JoinAddField(AFieldEntry *entry, AJoin *join, TableID table) {
         made.valueSize = ValueSizeOf(made.desc);
         made.desc.column = -1; // not in the stored table yet: no values to take over
         made.driverFieldNumber = -1;
+        made.desc.fieldIndex = -1; // no value slot before the table is altered: reads blank
         made.flagByte |= kFieldNewMark;
     }
-    made.desc.fieldIndex = target->fieldCount;
+    if (kind != Kind::Data)
+        made.desc.fieldIndex = target->fieldCount;
 
     // The sharing tables first (they only get the driver part): a failure
     // there leaves the caller's entry untouched.

@@ -150,14 +150,29 @@ TEST_F(StructureAlterTest, CalculatedAndVariableFieldsCarryOver) {
     memo.variableDefinition = AllocTaggedString(0xFF, "");
     EXPECT_EQ(JoinAddField(&memo, clone, 1), 0u);
     dfreeGFixed(memo.variableDefinition);
+    // Same kind: changed in place, the parts the mask names taken over.
+    CompiledExpressionRecord *other = nullptr;
+    ASSERT_EQ(JoinCompileExpression(clone, "ID * 3", 1, 0, &other), 0);
+    AFieldEntry relabel{};
+    std::strcpy(relabel.desc.name, "Thrice");
+    relabel.calc = other;
+    EXPECT_EQ(JoinModifyField(&relabel, clone, 1, MakeFieldID(kTableCalc, 1), kModifyFormula),
+              MakeFieldID(kTableCalc, 1));
+    AFieldEntry text{};
+    std::strcpy(text.desc.name, "Counter");
+    text.variableDefinition = AllocTaggedString(kFieldText, "abc");
+    EXPECT_EQ(JoinModifyField(&text, clone, 1, MakeFieldID(kTableVars, 1), kModifyVariable),
+              MakeFieldID(kTableVars, 1));
+    EXPECT_EQ(JoinModifyField(&text, clone, 1, MakeFieldID(kTableVars, 7), kModifyVariable), 0u);
 
     ASSERT_EQ(JoinApplyStructureChanges(join_, clone, nullptr), join_);
     EXPECT_EQ(join_->flags & 0x0004, 0x0004);
-    char text[64];
-    ASSERT_EQ(JoinCalcFieldText(join_, MakeFieldID(kTableCalc, 1), text, sizeof text), 0);
-    EXPECT_NE(std::string(text).find("ID"), std::string::npos);
-    EXPECT_EQ(JoinGetFieldType(join_, MakeFieldID(kTableVars, 1)), kFieldNumber);
-    EXPECT_STREQ(JoinGetVariableDefinition(join_, MakeFieldID(kTableVars, 1)) + 1, "5");
+    char formulaText[64];
+    ASSERT_EQ(JoinCalcFieldText(join_, MakeFieldID(kTableCalc, 1), formulaText, sizeof formulaText), 0);
+    EXPECT_NE(std::string(formulaText).find("3"), std::string::npos);
+    EXPECT_STREQ(JoinGetField(join_, MakeFieldID(kTableCalc, 1))->desc.name, "Thrice");
+    EXPECT_EQ(JoinGetFieldType(join_, MakeFieldID(kTableVars, 1)), kFieldText);
+    EXPECT_STREQ(JoinGetVariableDefinition(join_, MakeFieldID(kTableVars, 1)) + 1, "abc");
 }
 
 TEST_F(StructureAlterTest, RefusedAlterIsReportedAndTheTableStaysUsable) {
