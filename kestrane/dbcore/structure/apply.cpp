@@ -221,10 +221,13 @@ AJoin *JoinApplyStructureChanges(AJoin *current, AJoin *clone, int32_t *failures
             if (cur->handle && XRecordCount(cur->handle, &records, 1) == 0)
                 cur->recordCount = records;
         } else {
+            // The stored table is as it was, but the clone numbered its
+            // unopened fields in list order: the driver parts are taken
+            // again from the open table.
             for (uint16_t i = 0; i < cur->fieldCount; ++i)
                 cur->fields[i].flagByte &= static_cast<uint8_t>(~(kFieldNewMark | kFieldChangeMark));
-            if (cur->fieldCount != cl->fieldCount)
-                JoinAllocRecordBuffers(cur);
+            if (cur->handle ? !RebindEntries(current, id) : !JoinAllocRecordBuffers(cur))
+                ReportFailure(current, kDbNoMemory, cur->name);
         }
     }
     // Calculated and variable fields, and the field order mode.

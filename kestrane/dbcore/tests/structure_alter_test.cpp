@@ -121,6 +121,23 @@ TEST_F(StructureAlterTest, DeletedAndModifiedFieldsKeepTheOtherIds) {
     EXPECT_STREQ(GetFieldPictureOptions(join_, MakeFieldID(1, 3)), "upper");
     EXPECT_STREQ(JoinGetField(join_, MakeFieldID(1, 4))->desc.name, "DOUBLE");
 
+    // A second change that leaves the stored table alone: the entries
+    // still read their own value slots (the blank entry has none).
+    clone = JoinClone(join_, 1, 0);
+    ASSERT_NE(clone, nullptr);
+    AFieldEntry lower = Entry("TOWN", kFieldText, 30);
+    lower.pictureOptions = const_cast<char *>("lower");
+    ASSERT_EQ(JoinModifyField(&lower, clone, 1, MakeFieldID(1, 3), kModifyPicture), MakeFieldID(1, 3));
+    JoinGetField(clone, MakeFieldID(1, 3))->flagByte &= static_cast<uint8_t>(~kFieldChangeMark);
+    ASSERT_EQ(JoinApplyStructureChanges(join_, clone, nullptr), join_);
+    EXPECT_STREQ(GetFieldPictureOptions(join_, MakeFieldID(1, 3)), "lower");
+    ATableDescriptor *table = JoinGetTable(join_, 1);
+    int32_t got = 1;
+    ASSERT_EQ(XReadFirst(table->handle, 0, &got, table->recordSize, table->buffer), 0);
+    const auto *city = static_cast<const char *>(DataBuffGetValuePtr(&table->fields[2].desc, table->buffer));
+    ASSERT_NE(city, nullptr);
+    EXPECT_STREQ(city, "Oslo");
+
     std::vector<std::string> names;
     const std::vector<Row> rows = Read(Path("cust.dbf"), &names);
     EXPECT_EQ(names, (std::vector<std::string>{"ID", "TOWN", "DOUBLE"}));
