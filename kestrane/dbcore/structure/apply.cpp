@@ -23,6 +23,48 @@ void ReportFailure(AJoin *join, int32_t status, const char *name) {
         StructureHooksTable().reportDbError(join, status, name ? name : "");
 }
 
+// After the stored table changed: every named entry takes its driver part
+// from the table's field list by name (entries the table no longer has
+// are blanked); keys made for the old field numbers go.
+bool RebindEntries(AJoin *join, TableID id) {
+    ATableDescriptor *t = JoinGetTable(join, id);
+    int32_t count = 0;
+    FieldDescriptor *list = nullptr;
+    if (!t->handle || XFieldList(t->handle, &count, &list) != 0 || count < 0 || count > 0xFFFF || (count && !list))
+        return false;
+    for (uint16_t i = 0; i < t->fieldCount; ++i) {
+        AFieldEntry &e = t->fields[i];
+        DeleteKey(e.key);
+        e.key = nullptr;
+        if (!e.desc.name[0])
+            continue;
+        int32_t found = -1;
+        for (int32_t j = 0; j < count && found < 0; ++j)
+            if (XCmpFldNm(t->driverIndex, 0, e.desc.name, list[j].name) > 0)
+                found = j;
+        if (found < 0) {
+            BlankEntry(e);
+            continue;
+        }
+        e.desc = list[found];
+        e.desc.name[sizeof e.desc.name - 1] = 0;
+        e.valueSize = ValueSizeOf(e.desc);
+        e.driverFieldNumber = found;
+        e.flagByte &= static_cast<uint8_t>(~(kFieldNewMark | kFieldChangeMark));
+    }
+    for (KeyExpression *&k : t->keys) {
+        DeleteKey(k);
+        k = nullptr;
+    }
+    for (int32_t n = 1; n <= JoinLinkCount(join); ++n) {
+        TableID a = 0, b = 0;
+        uint16_t kind = 0;
+        if (JoinLinkGetInfo(join, n, &a, &b, &kind) == 0 && (a == id || b == id))
+            JoinReleaseLinkKeys(join, n);
+    }
+    return JoinAllocRecordBuffers(t) != 0;
+}
+
 } // namespace structure
 
 using namespace structure;
@@ -75,48 +117,6 @@ void SwapFieldArrays(ATableDescriptor *a, ATableDescriptor *b) {
     std::swap(a->fields, b->fields);
     std::swap(a->fieldCount, b->fieldCount);
     std::swap(a->fieldRoom, b->fieldRoom);
-}
-
-// After the stored table changed: every named entry takes its driver part
-// from the table's field list by name (entries the table no longer has
-// are blanked); keys made for the old field numbers go.
-bool RebindEntries(AJoin *join, TableID id) {
-    ATableDescriptor *t = JoinGetTable(join, id);
-    int32_t count = 0;
-    FieldDescriptor *list = nullptr;
-    if (!t->handle || XFieldList(t->handle, &count, &list) != 0 || count < 0 || count > 0xFFFF || (count && !list))
-        return false;
-    for (uint16_t i = 0; i < t->fieldCount; ++i) {
-        AFieldEntry &e = t->fields[i];
-        DeleteKey(e.key);
-        e.key = nullptr;
-        if (!e.desc.name[0])
-            continue;
-        int32_t found = -1;
-        for (int32_t j = 0; j < count && found < 0; ++j)
-            if (XCmpFldNm(t->driverIndex, 0, e.desc.name, list[j].name) > 0)
-                found = j;
-        if (found < 0) {
-            BlankEntry(e);
-            continue;
-        }
-        e.desc = list[found];
-        e.desc.name[sizeof e.desc.name - 1] = 0;
-        e.valueSize = ValueSizeOf(e.desc);
-        e.driverFieldNumber = found;
-        e.flagByte &= static_cast<uint8_t>(~(kFieldNewMark | kFieldChangeMark));
-    }
-    for (KeyExpression *&k : t->keys) {
-        DeleteKey(k);
-        k = nullptr;
-    }
-    for (int32_t n = 1; n <= JoinLinkCount(join); ++n) {
-        TableID a = 0, b = 0;
-        uint16_t kind = 0;
-        if (JoinLinkGetInfo(join, n, &a, &b, &kind) == 0 && (a == id || b == id))
-            JoinReleaseLinkKeys(join, n);
-    }
-    return JoinAllocRecordBuffers(t) != 0;
 }
 
 // Alters the stored table of current's table id to the clone's fields.

@@ -242,8 +242,21 @@ int32_t CopyMarkedTables(AJoin *join, AJoin *clone) {
                     rc = CopyTableFiles(jt->path, ct->path);
                 }
                 copied = rc == 0;
-                if (copied && (rc = JoinOpenTable(clone, id, 0, nullptr)) != 0)
-                    DeleteTableOfDescriptor(ct);
+                if (copied) {
+                    // Opened over the clone's entries, so that every field
+                    // keeps its FieldID (deleted fields stay blank).
+                    OpenOptions o{};
+                    rc = XOpenTable(ct->driverIndex, ct->connection, ct->path, &ct->handle, &o);
+                    if (rc == 0 && !RebindEntries(clone, id))
+                        rc = kDbNoMemory;
+                    if (rc != 0) {
+                        ct->copyFlags |= kCopyDone; // ours: removed again
+                        DeleteTableOfDescriptor(ct);
+                        ct->copyFlags &= static_cast<uint8_t>(~kCopyDone);
+                    } else {
+                        ct->recordCount = jt->recordCount;
+                    }
+                }
                 if (rc == kDbNotOffered)
                     rc = 0; // no copy of its own: created and transferred below
             }

@@ -20,6 +20,11 @@ std::vector<TableID> TablesSharingFile(AJoin *join, TableID table);
 void ReleaseOneOption(void **slot, int which);
 // Frees everything an entry holds and blanks it (its number stays taken).
 void BlankEntry(AFieldEntry &e);
+// The open table's field list gives every named entry of the join's table
+// id its driver part again, by name (entries it lacks are blanked); keys
+// made for the old field numbers go and the record buffers are made again.
+// false when the driver or memory fails.
+bool RebindEntries(AJoin *join, TableID id);
 // Reports a failure through the hook (nothing when it is empty).
 void ReportFailure(AJoin *join, int32_t status, const char *name);
 

@@ -114,6 +114,26 @@ TEST_F(StructureCopyTest, SavingWithCopiesCopiesTablesAndCompanions) {
     EXPECT_EQ(count, 3);
 }
 
+TEST_F(StructureCopyTest, CopiesKeepTheFieldIds) {
+    // A field deleted earlier leaves a blank entry: the copy keeps it.
+    AJoin *changed = JoinClone(join_, 1, 0);
+    ASSERT_NE(changed, nullptr);
+    ASSERT_EQ(JoinDeleteField(changed, MakeFieldID(1, 2)), 0);
+    ASSERT_EQ(JoinApplyStructureChanges(join_, changed, nullptr), join_);
+    AJoin *clone = JoinClone(join_, 1, 0);
+    ASSERT_NE(clone, nullptr);
+    ASSERT_EQ(MarkTableCopy(join_, clone, 1, Path("out/cust.dbf").c_str(), driver_, nullptr, 4), 0);
+    ASSERT_EQ(CopyMarkedTables(join_, clone), 1);
+    ATableDescriptor *copy = JoinGetTable(join_, 1);
+    EXPECT_EQ(std::string(copy->path), Path("out/cust.dbf"));
+    ASSERT_EQ(copy->fieldCount, 3);
+    EXPECT_EQ(copy->fields[1].desc.name[0], 0);
+    EXPECT_STREQ(JoinGetField(join_, MakeFieldID(1, 3))->desc.name, "NOTES");
+    EXPECT_EQ(JoinGetDriverFieldNumber(join_, MakeFieldID(1, 3)), 1);
+    EXPECT_EQ(Read(Path("out/cust.dbf"))[0].at("NOTES"), "likes tea");
+    JoinFree(clone, 1);
+}
+
 TEST_F(StructureCopyTest, KeptAndFailedCopies) {
     AJoin *clone = JoinClone(join_, 1, 0);
     ASSERT_NE(clone, nullptr);
