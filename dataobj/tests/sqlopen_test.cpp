@@ -39,7 +39,8 @@ class SqlOpenTest : public MemTest {
         ASSERT_GE(server_, 0);
         // EMP: Name, Age, Dept (blank in every seventh row), and the same rows
         // in sqlite3.
-        emp_ = Create("EMP", {Field("Name", kFieldText, 20), Field("Age", kFieldNumber), Field("Dept", kFieldText, 10)});
+        emp_ = Create("EMP",
+                      {Field("Name", kFieldText, 20), Field("Age", kFieldNumber), Field("Dept", kFieldText, 10)});
         ASSERT_NE(emp_, nullptr);
         ASSERT_EQ(sqlite3_open(":memory:", &db_), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(db_, "CREATE TABLE emp(Name TEXT, Age REAL, Dept TEXT)", nullptr, nullptr, nullptr),
