@@ -68,6 +68,7 @@ class WorksheetDriver : public ::testing::Test {
             if (table_[i].kind == kDriverKindWorksheet)
                 driver_ = i;
         ASSERT_GE(driver_, 0);
+        XSetSheetAsk(XSheetAskDefault, nullptr); // windowless unless a test installs its asker
     }
     void TearDown() override {
         XSetSheetAsk(nullptr, nullptr);
