@@ -56,10 +56,12 @@ KST_API char *dfind_fname(char *path) {
     return path + (length - partLength);
 }
 
-KST_API int32_t dtempName(char *path, const char *prefix, const char *extension) {
+KST_API int32_t dtempName(char *path, uint32_t pathSize, const char *prefix, const char *extension) {
     ErrorModeScope errorMode;
+    if (!path || pathSize == 0 || !prefix || !extension || std::strlen(path) >= pathSize)
+        return kDbNoNames;
     char *name = dfind_fname(path);
-    size_t room = MAX_PATH - static_cast<size_t>(name - path);
+    size_t room = pathSize - static_cast<size_t>(name - path);
     SYSTEMTIME t;
     GetLocalTime(&t);
     uint16_t number = static_cast<uint16_t>(t.wMinute * 29 + t.wMilliseconds * 113 + t.wSecond * 3 + t.wHour);

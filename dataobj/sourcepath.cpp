@@ -14,7 +14,6 @@ namespace {
 
 constexpr int32_t kPropertyKeepBlanks = 20;
 
-void Put(char *out, const std::string &text) { lstrcpynA(out, text.c_str(), MAX_PATH); }
 
 // Length of a text in characters, a double-byte character counting 2 (that
 // is, its byte length).
@@ -117,8 +116,11 @@ void SplitFile(const char *p, std::string *location, std::string *table) {
 
 } // namespace
 
-KST_API int32_t opsav_ParsePath(int32_t driver, const char *path, char *spare, char *location, char *table) {
-    std::string category(location ? location : "");
+KST_API int32_t opsav_ParsePath(int32_t driver, const char *path, char *spare, char *location, char *table,
+                                uint32_t size) {
+    if (!path || !location || !table || size == 0)
+        return kDbNotAvailable;
+    std::string category(location, strnlen(location, size));
     std::string loc, tab;
     if (spare)
         spare[0] = 0;
@@ -143,7 +145,9 @@ KST_API int32_t opsav_ParsePath(int32_t driver, const char *path, char *spare, c
         tab = p;
     else
         SplitFile(p, &loc, &tab);
-    Put(location, loc);
-    Put(table, tab);
+    if (loc.size() >= size || tab.size() >= size)
+        return kDbNotAvailable;
+    std::memcpy(location, loc.c_str(), loc.size() + 1);
+    std::memcpy(table, tab.c_str(), tab.size() + 1);
     return 0;
 }

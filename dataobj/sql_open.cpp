@@ -324,7 +324,8 @@ int32_t OpenStatementTable(SqlResult &r, ConnectionRecord *connection, int32_t d
     void *login = connection ? connection->login : nullptr;
     if (connection) {
         char spare[MAX_PATH] = "", category[MAX_PATH] = "", table[MAX_PATH] = "";
-        opsav_ParsePath(driver, name.c_str(), spare, category, table);
+        if (int32_t rc = opsav_ParsePath(driver, name.c_str(), spare, category, table, MAX_PATH))
+            return rc;
         if (category[0])
             if (int32_t rc = XOpenCategory(driver, login, 1, category))
                 return rc;

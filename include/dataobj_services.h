@@ -52,8 +52,9 @@ KST_API uint32_t waitmsec(uint32_t milliseconds); // sleeps; returns the last ti
 
 // Replaces path's file-name part by prefix + a 16-bit hexadecimal number +
 // "." + extension, and creates that file empty (so the name is reserved).
+// path is a buffer of pathSize bytes; a name that does not fit is -1010.
 // 0, or -5015, -1000, -6, -33, -1010 (no free name after 500 tries).
-KST_API int32_t dtempName(char *path, const char *prefix, const char *extension);
+KST_API int32_t dtempName(char *path, uint32_t pathSize, const char *prefix, const char *extension);
 // The file-name part of path (a pointer into it).
 KST_API char *dfind_fname(char *path);
 // Copies name to out with its extension replaced by (or, without one,
@@ -62,5 +63,7 @@ KST_API char *dfind_fname(char *path);
 KST_API void dname_full(char *out, const char *name, const char *extension);
 // Splits a data source's path into location and table by the driver's kind.
 // location holds a category name on entry (or is empty); spare, location and
-// table are MAX_PATH-byte buffers.
-KST_API int32_t opsav_ParsePath(int32_t driver, const char *path, char *spare, char *location, char *table);
+// table are buffers of size bytes each. A part that does not fit is -2008
+// with all three left empty (a cut name could name another table).
+KST_API int32_t opsav_ParsePath(int32_t driver, const char *path, char *spare, char *location, char *table,
+                                uint32_t size);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dataobj_services.h"
 #include "platform/kernel/clock.h"
@@ -52,7 +53,7 @@ TEST(FileNames, TempNameIsReservedNextToPath) {
     std::string dir = testkit::TempDir();
     char path[MAX_PATH];
     std::snprintf(path, sizeof path, "%s/doc.kst", dir.c_str());
-    ASSERT_EQ(dtempName(path, "SAVE", "KSR"), 0);
+    ASSERT_EQ(dtempName(path, sizeof path, "SAVE", "KSR"), 0);
     std::string name = dfind_fname(path);
     EXPECT_EQ(name.rfind("SAVE", 0), 0u);
     EXPECT_EQ(name.substr(name.size() - 4), ".KSR");
@@ -60,12 +61,12 @@ TEST(FileNames, TempNameIsReservedNextToPath) {
     // A second name next to the same path is a different file.
     char again[MAX_PATH];
     std::snprintf(again, sizeof again, "%s/doc.kst", dir.c_str());
-    ASSERT_EQ(dtempName(again, "SAVE", "KSR"), 0);
+    ASSERT_EQ(dtempName(again, sizeof again, "SAVE", "KSR"), 0);
     EXPECT_STRNE(path, again);
     // A directory that does not exist is an error, not a loop.
     char missing[MAX_PATH];
     std::snprintf(missing, sizeof missing, "%s/nowhere/doc.kst", dir.c_str());
-    EXPECT_LT(dtempName(missing, "SAVE", "KSR"), 0);
+    EXPECT_LT(dtempName(missing, sizeof missing, "SAVE", "KSR"), 0);
 }
 
 // A clock that stands at local midnight of 1 January 1970: every candidate
@@ -88,7 +89,7 @@ TEST(FileNames, TempNameGivesUpAfter500NamesInUse) {
     ASSERT_TRUE(testkit::WriteFile(dir + "/P0.KSR", ""));
     char path[MAX_PATH];
     std::snprintf(path, sizeof path, "%s/x", dir.c_str());
-    EXPECT_EQ(dtempName(path, "P", "KSR"), kDbNoNames);
+    EXPECT_EQ(dtempName(path, sizeof path, "P", "KSR"), kDbNoNames);
     KstSetClockSource(nullptr);
 }
 
@@ -132,13 +133,35 @@ TEST(DataSourcePath, SplitsByDriverKind) {
         table[0].kind = c.kind;
         char spare[MAX_PATH] = "junk", location[MAX_PATH], tablePart[MAX_PATH] = "junk";
         std::strcpy(location, c.category);
-        EXPECT_EQ(opsav_ParsePath(0, c.path, spare, location, tablePart), 0);
+        EXPECT_EQ(opsav_ParsePath(0, c.path, spare, location, tablePart, MAX_PATH), 0);
         EXPECT_STREQ(location, c.location) << c.kind << " " << c.path;
         EXPECT_STREQ(tablePart, c.table) << c.kind << " " << c.path;
         EXPECT_STREQ(spare, "");
     }
+    // Buffers smaller than a part: refused, nothing written past them (the
+    // buffers are heap blocks of exactly that size, so a sanitizer sees it).
     table[0].kind = 4;
+    std::vector<char> spare(8), location(8, 0), tablePart(8);
+    EXPECT_EQ(opsav_ParsePath(0, "C:\\DATA\\CUSTOMERS.DBF", spare.data(), location.data(), tablePart.data(), 8),
+              kDbNotAvailable);
+    EXPECT_STREQ(location.data(), "");
+    EXPECT_STREQ(tablePart.data(), "");
+    EXPECT_EQ(opsav_ParsePath(0, "C:\\D\\T.DBF", spare.data(), location.data(), tablePart.data(), 8), 0);
+    EXPECT_STREQ(location.data(), "C:\\D");
+    EXPECT_STREQ(tablePart.data(), "T.DBF");
     XExit();
+}
+
+TEST(FileNames, TempNameNeverWritesPastThePathBuffer) {
+    std::string dir = testkit::TempDir();
+    // Room for the path as given, not for the longer temporary name.
+    std::string given = dir + "/x";
+    std::vector<char> path(given.begin(), given.end());
+    path.push_back(0);
+    EXPECT_EQ(dtempName(path.data(), static_cast<uint32_t>(path.size()), "SAVE", "KSR"), kDbNoNames);
+    EXPECT_EQ(std::string(path.data()).substr(0, dir.size()), dir);
+    // A buffer the path itself overfills is refused too.
+    EXPECT_EQ(dtempName(path.data(), 2, "SAVE", "KSR"), kDbNoNames);
 }
 
 } // namespace

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     char spare[MAX_PATH], location[MAX_PATH], table[MAX_PATH];
     std::strncpy(location, category.c_str(), MAX_PATH - 1);
     location[MAX_PATH - 1] = 0;
-    opsav_ParsePath(0, path.c_str(), spare, location, table);
+    opsav_ParsePath(0, path.c_str(), spare, location, table, MAX_PATH);
     if (std::strlen(location) >= MAX_PATH || std::strlen(table) >= MAX_PATH)
         __builtin_trap();
     return 0;
