@@ -1,5 +1,6 @@
 // The sheet questions of the worksheet and workbook drivers: the host's
-// callback, its windowless default and the shared answer state.
+// callback (the library's dialogs unless the host installs its own) and the
+// shared answer state.
 #include "dataobj/wks_sheetask.h"
 
 #include "dataobj/state.h"
@@ -10,7 +11,7 @@ namespace dataobj {
 namespace {
 
 struct SheetAskState {
-    SheetAskFn ask = XSheetAskDefault;
+    SheetAskFn ask = SheetAskDialog;
     void *context = nullptr;
     SheetDialogState dialog{};
 };
@@ -90,7 +91,7 @@ void SheetColumnLetters(uint32_t n, char *out) {
 SheetAskFn XSetSheetAsk(SheetAskFn ask, void *context) {
     auto &s = dataobj::Asker();
     SheetAskFn before = s.ask;
-    s.ask = ask ? ask : XSheetAskDefault;
+    s.ask = ask ? ask : dataobj::SheetAskDialog;
     s.context = ask ? context : nullptr;
     return before;
 }

@@ -31,6 +31,11 @@ int32_t AskHeaderQuestion();
 // 0, -999 (cancelled or no entry chosen) or -1000.
 int32_t AskSheetQuestion(const SheetAskItem *items, uint32_t count);
 
+// The library's own asker, installed until the host installs another: shows
+// the question as its dialog from question->resources, owned by
+// question->owner. SHEETASK_FAILED when the dialog cannot be shown.
+int32_t SheetAskDialog(const SheetAskQuestion *question, SheetAskAnswer *answer, void *context);
+
 // Column-style letters of n (0-255): A ... Z, AA ... IV. out holds 3 bytes.
 void SheetColumnLetters(uint32_t n, char *out);
 

@@ -3,11 +3,11 @@
 // (dialog 26394) and, for a multi-sheet file, which sheet or named range is
 // the table (dialog 26395).
 //
-// The library never makes a window itself. It hands each question to a
-// callback that the host installs; without one, the windowless default
-// answers (the first row holds the names; the first entry of the list). A
-// host that shows the questions as dialogs uses the templates 26394 and 26395
-// of the library's language resource module (SheetAskQuestion::resources):
+// Each question goes to a callback. Until the host installs its own, the
+// library shows it as a modal dialog, template 26394 or 26395 of its language
+// resource module (SheetAskQuestion::resources), owned by the host's parent
+// window. Hosts without windows (and tests, fuzz targets) install the
+// windowless XSheetAskDefault instead. The dialogs hold:
 //   check box 100   the first row holds the field names
 //   list box 101    (26395 only) the sheets and named ranges, in the order of
 //                   SheetAskQuestion::items, each with its item data
@@ -66,10 +66,11 @@ struct SheetAskAnswer {
 // SHEETASK_FAILED. context is the value given with the callback.
 typedef int32_t (*SheetAskFn)(const SheetAskQuestion *question, SheetAskAnswer *answer, void *context);
 
-// Installs the host's callback and its context (null: the windowless default
-// again). Returns the callback installed before (the default when none was).
+// Installs the host's callback and its context (null: the library's dialogs
+// again). Returns the callback installed before (the library's dialogs when
+// none was).
 KST_API SheetAskFn XSetSheetAsk(SheetAskFn ask, void *context);
 
-// The windowless default: keeps the initial check box state and, for dialog
+// The windowless answer: keeps the initial check box state and, for dialog
 // 26395, the first list entry (no entries: cancelled).
 KST_API int32_t XSheetAskDefault(const SheetAskQuestion *question, SheetAskAnswer *answer, void *context);
