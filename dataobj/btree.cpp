@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "kstrexpr.h"
@@ -93,15 +94,133 @@ int32_t Seek(const BtCursor *c, int32_t page, uint32_t within = 0) {
     return low == static_cast<DWORD>(offset & 0xFFFFFFFF) ? 0 : kBtIo;
 }
 
+// Page cache of a file during a caller's scope (dcacheBegin / dcacheEnd):
+// whole pages read or written are kept. Written through, every write also
+// goes to the file at once; written back, whole-page writes stay in memory
+// (dirty) until the scope ends or the pages must leave. Cached pages never
+// overlap one another.
+struct CachedPage {
+    Bytes data;
+    bool dirty = false;
+};
+struct PageCache {
+    HANDLE file;
+    int32_t depth = 0;
+    bool writeBack = false;
+    int64_t unit = 1024; // the file's node size, taken from the cursors
+    size_t bytes = 0;
+    std::map<int32_t, CachedPage> pages;
+};
+constexpr size_t kCacheLimit = size_t{256} << 20;
+// Per thread: a scope covers the calls its own thread makes.
+thread_local std::vector<PageCache> g_caches;
+
+PageCache *CacheOf(const BtCursor *c) {
+    if (g_caches.empty())
+        return nullptr;
+    for (PageCache &pc : g_caches)
+        if (pc.file == c->header->file) {
+            pc.unit = NodeSize(c);
+            return &pc;
+        }
+    return nullptr;
+}
+
+bool WriteAt(HANDLE file, int64_t offset, const uint8_t *buf, uint32_t size) {
+    LONG high = static_cast<LONG>(offset >> 32);
+    DWORD low = SetFilePointer(file, static_cast<LONG>(offset & 0xFFFFFFFF), &high, FILE_BEGIN);
+    DWORD done = 0;
+    return low == static_cast<DWORD>(offset & 0xFFFFFFFF) && WriteFile(file, buf, size, &done, nullptr) &&
+           done == size;
+}
+
+int32_t FlushPage(PageCache &pc, int32_t page, CachedPage &cp) {
+    if (!cp.dirty)
+        return 0;
+    if (!WriteAt(pc.file, page * pc.unit, cp.data.data(), static_cast<uint32_t>(cp.data.size())))
+        return kBtIo;
+    cp.dirty = false;
+    return 0;
+}
+
+int32_t FlushAll(PageCache &pc) {
+    int32_t first = 0;
+    for (auto &[page, cp] : pc.pages)
+        if (int32_t r = FlushPage(pc, page, cp); r != 0 && first == 0)
+            first = r;
+    return first;
+}
+
+// Drops the cached pages overlapping bytes [from, to) of the file, writing
+// dirty ones out first unless discard (the bytes are cut off the file).
+int32_t CacheDrop(PageCache &pc, int64_t from, int64_t to, bool discard = false) {
+    int32_t first = 0;
+    const int64_t back = std::max<int64_t>(0, from / pc.unit - 65535 / pc.unit - 1);
+    auto it = pc.pages.lower_bound(static_cast<int32_t>(back));
+    while (it != pc.pages.end() && it->first * pc.unit < to) {
+        const int64_t start = it->first * pc.unit, end = start + static_cast<int64_t>(it->second.data.size());
+        if (end <= from) {
+            ++it;
+            continue;
+        }
+        if (!(discard && start >= from))
+            if (int32_t r = FlushPage(pc, it->first, it->second); r != 0 && first == 0)
+                first = r;
+        pc.bytes -= it->second.data.size();
+        it = pc.pages.erase(it);
+    }
+    return first;
+}
+
+// Keeps a copy of a whole page (dirty: not yet in the file).
+int32_t CacheKeep(PageCache &pc, int32_t page, const uint8_t *buf, uint32_t size, bool dirty) {
+    int32_t r = 0;
+    auto it = pc.pages.find(page);
+    if (it != pc.pages.end() && it->second.data.size() == size) {
+        std::memcpy(it->second.data.data(), buf, size);
+        it->second.dirty = it->second.dirty || dirty;
+        return 0;
+    }
+    if ((r = CacheDrop(pc, page * pc.unit, page * pc.unit + size)) != 0)
+        return r;
+    if (pc.bytes + size > kCacheLimit) {
+        r = FlushAll(pc);
+        pc.pages.clear();
+        pc.bytes = 0;
+        if (r != 0)
+            return r;
+    }
+    pc.pages.emplace(page, CachedPage{Bytes(buf, buf + size), dirty});
+    pc.bytes += size;
+    return 0;
+}
+
 int32_t ReadBytes(const BtCursor *c, int32_t page, uint8_t *buf, uint32_t size) {
     if (page == -1)
         return kBtNotFound;
     if (page < 0)
         return kBtIo;
+    PageCache *pc = CacheOf(c);
+    if (pc) {
+        auto it = pc->pages.find(page);
+        if (it != pc->pages.end() && it->second.data.size() >= size) {
+            std::memcpy(buf, it->second.data.data(), size);
+            return 0;
+        }
+        // Dirty pages under the bytes to read reach the file first.
+        const int64_t from = page * pc->unit;
+        for (auto at = pc->pages.lower_bound(static_cast<int32_t>(std::max<int64_t>(0, page - 65535 / pc->unit - 1)));
+             at != pc->pages.end() && at->first * pc->unit < from + size; ++at)
+            if (at->first * pc->unit + static_cast<int64_t>(at->second.data.size()) > from)
+                if (FlushPage(*pc, at->first, at->second) != 0)
+                    return kBtIo;
+    }
     if (Seek(c, page) != 0)
         return kBtIo;
     DWORD got = 0;
     if (!ReadFile(c->header->file, buf, size, &got, nullptr) || got != size)
+        return kBtIo;
+    if (pc && (size == NodeSize(c) || size == LeafSize(c)) && CacheKeep(*pc, page, buf, size, false) != 0)
         return kBtIo;
     return 0;
 }
@@ -111,12 +230,28 @@ int32_t WriteBytes(const BtCursor *c, int32_t page, const uint8_t *buf, uint32_t
         return kBtNotFound;
     if (page < 0)
         return kBtIo;
+    PageCache *pc = CacheOf(c);
+    const bool whole = within == 0 && (size == NodeSize(c) || size == LeafSize(c));
+    if (pc && pc->writeBack && whole)
+        return CacheKeep(*pc, page, buf, size, true) == 0 ? 0 : kBtIo;
     if (Seek(c, page, within) != 0)
         return kBtIo;
     DWORD done = 0;
-    if (!WriteFile(c->header->file, buf, size, &done, nullptr) || done != size)
-        return kBtIo;
-    return 0;
+    const bool ok = WriteFile(c->header->file, buf, size, &done, nullptr) && done == size;
+    if (pc) {
+        // A write inside one cached page patches it; other overlaps leave.
+        const int64_t from = page * pc->unit + within;
+        auto it = pc->pages.find(page);
+        if (ok && it != pc->pages.end() && within + size <= it->second.data.size()) {
+            std::memcpy(it->second.data.data() + within, buf, size);
+        } else if (ok && whole) {
+            if (CacheKeep(*pc, page, buf, size, false) != 0)
+                return kBtIo;
+        } else if (CacheDrop(*pc, from, from + size) != 0) {
+            return kBtIo;
+        }
+    }
+    return ok ? 0 : kBtIo;
 }
 
 // --- leaf pages ----------------------------------------------------------------
@@ -1315,6 +1450,8 @@ KST_API int32_t dpageRelease(BtCursor *c, int32_t page, int32_t count, int32_t k
     if (page + count * units >= h->pagesInUse) {
         if (c->headerMode == -1) {
             h->pagesInUse = page;
+            if (PageCache *pc = CacheOf(c))
+                CacheDrop(*pc, page * pc->unit, INT64_MAX, true);
             if (Seek(c, page) == 0)
                 SetEndOfFile(h->file);
         }
@@ -1333,3 +1470,30 @@ KST_API int32_t dpageRelease(BtCursor *c, int32_t page, int32_t count, int32_t k
 }
 
 KST_API int32_t drootNone(BtCursor *) { return 0; }
+
+// --- page cache scopes -------------------------------------------------------
+
+KST_API void dcacheBegin(HANDLE file, int32_t writeBack) {
+    for (PageCache &pc : g_caches)
+        if (pc.file == file) {
+            ++pc.depth;
+            return;
+        }
+    PageCache pc;
+    pc.file = file;
+    pc.depth = 1;
+    pc.writeBack = writeBack != 0;
+    g_caches.push_back(std::move(pc));
+}
+
+KST_API int32_t dcacheEnd(HANDLE file) {
+    for (auto it = g_caches.begin(); it != g_caches.end(); ++it)
+        if (it->file == file) {
+            if (--it->depth > 0)
+                return 0;
+            const int32_t r = FlushAll(*it);
+            g_caches.erase(it);
+            return r;
+        }
+    return 0;
+}

@@ -141,3 +141,12 @@ KST_API int32_t ddel_index(BtCursor *cursor);
 KST_API int32_t dpageAlloc(BtCursor *cursor, int32_t *page, int32_t kind);
 KST_API int32_t dpageRelease(BtCursor *cursor, int32_t page, int32_t count, int32_t kind);
 KST_API int32_t drootNone(BtCursor *cursor);
+
+// Keeps the pages of a file this thread reads or writes in memory until the
+// matching dcacheEnd (scopes nest; the outermost decides). writeBack nonzero
+// also keeps whole-page writes in memory until the end (or until the pages
+// must leave); else every write goes to the file at once. Only for a run of
+// calls during which nothing else reads or writes the file. dcacheEnd
+// returns 0, or kBtIo when pages kept back could not be written.
+KST_API void dcacheBegin(HANDLE file, int32_t writeBack);
+KST_API int32_t dcacheEnd(HANDLE file);

@@ -1,9 +1,12 @@
 // B-tree index files: random insertions and deletions checked against an
 // ordered multiset for both page sizes and both node layouts, runs of one
-// key over many leaves, the empty index, free pages, damaged pages.
+// key over many leaves, the empty index, free pages, damaged pages, and the
+// page cache leaving the same file as direct reads and writes.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <set>
 #include <string>
@@ -262,6 +265,55 @@ TEST_F(BTree, FreePagesAreReusedAndTheLastPageShrinksTheFile) {
     ASSERT_EQ(dpageAlloc(&ix.c, &page, 1), 0);
     EXPECT_EQ(page, 2);
     EXPECT_EQ(ix.header.freeNodes, -1);
+}
+
+std::vector<char> FileBytes(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(BTree, PageCacheLeavesTheSameFile) {
+    // The same inserts and deletes (splits, merges, pages freed and the file
+    // shortened) on a file without the cache and on one with it, written
+    // through or back: the same records in between and the same bytes after.
+    for (Layout layout : {Layout{1024, false}, Layout{4096, true}}) {
+        for (int32_t writeBack : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "leaf " << layout.leafSize << " write-back " << writeBack);
+            const int32_t type = layout.text ? 1 : 0, size = layout.text ? 40 : 9;
+            Index plain(Path("plain.idx"), type, size, layout.leafSize);
+            Index cached(Path("cached.idx"), type, size, layout.leafSize);
+            auto keyOf = [&](uint32_t k) {
+                return layout.text ? TextKey(std::string(1 + k % 17, 'k') + std::to_string(k)) : NumberKey(k);
+            };
+            dcacheBegin(cached.file, writeBack);
+            dcacheBegin(cached.file, 0); // nested: the outer scope's mode holds
+            std::mt19937 rng(5);
+            std::vector<std::pair<uint32_t, uint32_t>> live;
+            for (int op = 1; op <= 6000; ++op) {
+                if (live.empty() || rng() % 100 < (op < 3000 ? 75 : 20)) {
+                    const uint32_t k = rng() % 500;
+                    live.push_back({k, static_cast<uint32_t>(op)});
+                    ASSERT_EQ(plain.Add(keyOf(k).data(), static_cast<uint32_t>(op)), 0);
+                    ASSERT_EQ(cached.Add(keyOf(k).data(), static_cast<uint32_t>(op)), 0);
+                } else {
+                    const size_t pick = rng() % live.size();
+                    ASSERT_EQ(plain.Remove(keyOf(live[pick].first).data(), live[pick].second), 0);
+                    ASSERT_EQ(cached.Remove(keyOf(live[pick].first).data(), live[pick].second), 0);
+                    live[pick] = live.back();
+                    live.pop_back();
+                }
+                if (op % 1500 == 0) {
+                    ASSERT_EQ(cached.All(), plain.All()) << op;
+                }
+            }
+            EXPECT_EQ(dcacheEnd(cached.file), 0);
+            EXPECT_EQ(dcacheEnd(cached.file), 0);
+            EXPECT_EQ(cached.header.pagesInUse, plain.header.pagesInUse);
+            EXPECT_EQ(FileBytes(Path("cached.idx")), FileBytes(Path("plain.idx")));
+            // After the scope the pages come from the file again.
+            EXPECT_EQ(cached.All(), plain.All());
+        }
+    }
 }
 
 TEST_F(BTree, DamagedPagesGiveErrors) {

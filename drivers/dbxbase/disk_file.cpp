@@ -104,6 +104,7 @@ int32_t DiskFile::ReadExact(uint64_t offset, void *data, size_t size) {
 int32_t DiskFile::WriteAt(uint64_t offset, const void *data, size_t size) {
     if (readOnly_)
         return kDbNoAccess;
+    ++writes_;
     int32_t r = Seek(offset);
     if (r != kDbOk)
         return r;
@@ -130,6 +131,7 @@ int32_t DiskFile::Size(uint64_t *size) {
 }
 
 int32_t DiskFile::Truncate(uint64_t size) {
+    ++writes_;
     int32_t r = Seek(size);
     if (r != kDbOk)
         return r;

@@ -36,11 +36,15 @@ class DiskFile {
     int32_t Size(uint64_t *size);
     int32_t Truncate(uint64_t size);
     int32_t Flush();
+    // Counts this handle's writes and truncations: what was read and kept
+    // is stale when it moved.
+    uint64_t Writes() const { return writes_; }
 
   private:
     int32_t Seek(uint64_t offset);
     HANDLE handle_ = INVALID_HANDLE_VALUE;
     bool readOnly_ = false;
+    uint64_t writes_ = 0;
 };
 
 // Translates the platform's last error after a failed file call.

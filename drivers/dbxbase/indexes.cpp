@@ -10,19 +10,6 @@
 
 namespace dbx {
 
-namespace {
-
-constexpr size_t kChunkBytes = 256 * 1024;
-
-int32_t CompareRid(const uint8_t *stored, const void *wanted) {
-    const uint32_t a = kst::LoadLE32(stored), b = kst::LoadLE32(static_cast<const uint8_t *>(wanted));
-    return a < b ? -1 : a > b ? 1 : 0;
-}
-
-uint64_t RecordOffset(const TableState &s, uint32_t number) {
-    return static_cast<uint64_t>(s.header.headerLength) + static_cast<uint64_t>(number - 1) * s.header.recordLength;
-}
-
 int32_t CurrentStamp(TableState &s, TableStamp *out) {
     out->recordCount = s.header.recordCount;
     int32_t r = s.dbf.Size(&out->fileSize);
@@ -37,6 +24,19 @@ int32_t CurrentStamp(TableState &s, TableStamp *out) {
         FindClose(h);
     }
     return kDbOk;
+}
+
+namespace {
+
+constexpr size_t kChunkBytes = 256 * 1024;
+
+int32_t CompareRid(const uint8_t *stored, const void *wanted) {
+    const uint32_t a = kst::LoadLE32(stored), b = kst::LoadLE32(static_cast<const uint8_t *>(wanted));
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+uint64_t RecordOffset(const TableState &s, uint32_t number) {
+    return static_cast<uint64_t>(s.header.headerLength) + static_cast<uint64_t>(number - 1) * s.header.recordLength;
 }
 
 void SetUpCursor(IndexFile &f, OpenIndex &ix, uint32_t keySize, int32_t root) {
@@ -278,6 +278,34 @@ std::vector<IndexFile *> AllFiles(TableState &s) {
     return out;
 }
 
+// Adds every live record's keys to the file's indexes.
+int32_t AddAllKeys(TableState &s, IndexFile &f) {
+    int32_t r = kDbOk;
+    const uint32_t recLen = s.header.recordLength;
+    const uint32_t perChunk = static_cast<uint32_t>(std::max<size_t>(1, kChunkBytes / recLen));
+    std::vector<uint8_t> chunk, decoded(RecordBufferSize(s.fields)), key(kMaxKeySize);
+    for (uint32_t number = 1; number <= s.header.recordCount;) {
+        const uint32_t n = std::min(perChunk, s.header.recordCount - number + 1);
+        chunk.resize(static_cast<size_t>(n) * recLen);
+        if ((r = s.dbf.ReadExact(RecordOffset(s, number), chunk.data(), chunk.size())) != kDbOk)
+            return r;
+        for (uint32_t k = 0; k < n; ++k) {
+            const uint8_t *rec = chunk.data() + static_cast<size_t>(k) * recLen;
+            if (rec[0] == kDeletedFlag)
+                continue;
+            DecodeRecord(s.header, s.cp, s.fields, rec, number + k, decoded.data());
+            for (auto &ix : f.indexes) {
+                if ((r = EvalKey(s, *ix, decoded.data(), key.data())) != kDbOk)
+                    return r;
+                if ((r = AddKey(*ix, key.data(), number + k)) != kDbOk)
+                    return r;
+            }
+        }
+        number += n;
+    }
+    return kDbOk;
+}
+
 // Fills the file's indexes from every live record of the table; the file
 // is emptied first.
 int32_t Rebuild(TableState &s, IndexFile &f) {
@@ -296,28 +324,15 @@ int32_t Rebuild(TableState &s, IndexFile &f) {
     if (!f.indexes.empty()) {
         if ((r = RefreshHeader(s)) != kDbOk)
             return r;
-        const uint32_t recLen = s.header.recordLength;
-        const uint32_t perChunk = static_cast<uint32_t>(std::max<size_t>(1, kChunkBytes / recLen));
-        std::vector<uint8_t> chunk, decoded(RecordBufferSize(s.fields)), key(kMaxKeySize);
-        for (uint32_t number = 1; number <= s.header.recordCount;) {
-            const uint32_t n = std::min(perChunk, s.header.recordCount - number + 1);
-            chunk.resize(static_cast<size_t>(n) * recLen);
-            if ((r = s.dbf.ReadExact(RecordOffset(s, number), chunk.data(), chunk.size())) != kDbOk)
-                return r;
-            for (uint32_t k = 0; k < n; ++k) {
-                const uint8_t *rec = chunk.data() + static_cast<size_t>(k) * recLen;
-                if (rec[0] == kDeletedFlag)
-                    continue;
-                DecodeRecord(s.header, s.cp, s.fields, rec, number + k, decoded.data());
-                for (auto &ix : f.indexes) {
-                    if ((r = EvalKey(s, *ix, decoded.data(), key.data())) != kDbOk)
-                        return r;
-                    if ((r = AddKey(*ix, key.data(), number + k)) != kDbOk)
-                        return r;
-                }
-            }
-            number += n;
-        }
+        // Every key descends the trees being built: their pages stay in
+        // memory and reach the file once, at the end.
+        dcacheBegin(f.file.Handle(), 1);
+        r = AddAllKeys(s, f);
+        const int32_t flushed = dcacheEnd(f.file.Handle());
+        if (r == kDbOk && flushed != 0)
+            r = kDbxIoFailed;
+        if (r != kDbOk)
+            return r;
     }
     if ((r = CurrentStamp(s, &f.stamp)) != kDbOk)
         return r;

@@ -14,6 +14,9 @@ constexpr uint32_t kIndexLock = kLockBase - 1;
 // Opens the table's ".KDX" when there is one; a stale or damaged one is
 // rebuilt (a table opened for reading keeps none that does not match).
 int32_t OpenOwnIndexes(TableState &s);
+// The table file's record count, size and last write time: what an index
+// file or a count kept from the table is checked against.
+int32_t CurrentStamp(TableState &s, TableStamp *out);
 
 // Before a change: takes in the indexes other programs made or changed
 // since (the ".KDX" made meanwhile, index lists changed).

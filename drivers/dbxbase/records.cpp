@@ -314,7 +314,16 @@ int32_t RecordCount(TableHandle *table, int32_t *count, int32_t) {
     int32_t r = RefreshHeader(s);
     if (r != kDbOk)
         return r;
-    // Live records: the count less the deleted ones.
+    // Live records: the count less the deleted ones, counted again only when
+    // the table changed since (through this handle, or its size, record
+    // count or write time).
+    TableStamp now;
+    if ((r = CurrentStamp(s, &now)) != kDbOk)
+        return r;
+    if (s.liveCount.valid && s.liveCount.stamp == now && s.liveCount.writes == s.dbf.Writes()) {
+        *count = static_cast<int32_t>(s.liveCount.live > 0x7FFFFFFFu ? 0x7FFFFFFFu : s.liveCount.live);
+        return kDbOk;
+    }
     const uint32_t recLen = s.header.recordLength;
     const uint32_t perChunk = static_cast<uint32_t>(std::max<size_t>(1, kChunkBytes / recLen));
     uint32_t live = 0;
@@ -327,6 +336,10 @@ int32_t RecordCount(TableHandle *table, int32_t *count, int32_t) {
             live += s.chunk[static_cast<size_t>(k) * recLen] != kDeletedFlag;
         number += n;
     }
+    s.liveCount.valid = true;
+    s.liveCount.stamp = now;
+    s.liveCount.writes = s.dbf.Writes();
+    s.liveCount.live = live;
     *count = static_cast<int32_t>(live > 0x7FFFFFFFu ? 0x7FFFFFFFu : live);
     return kDbOk;
 }

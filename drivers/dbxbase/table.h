@@ -37,6 +37,13 @@ struct TableState {
     std::vector<std::unique_ptr<IndexFile>> extIndexes;
     std::vector<std::string> extNames;
     uint32_t nextIndexHandle = 1;
+    // The live-record count last taken, with what it was taken against.
+    struct {
+        bool valid = false;
+        TableStamp stamp;
+        uint64_t writes = 0;
+        uint32_t live = 0;
+    } liveCount;
 };
 
 // The handle the library sees: the common head first.
