@@ -8,6 +8,7 @@
 #include "dataobj/drivers.h"
 #include "dataobj/state.h"
 #include "dataobj_cache.h"
+#include "dataobj_connect.h"
 #include "dataobj_sql.h"
 #include "xapi.h"
 
@@ -87,6 +88,9 @@ KST_API int32_t XOpenTable(int32_t driver, void *connection, const char *path, T
     int32_t r = NumberVector(driver, true, &v);
     if (r != 0)
         return r;
+    // The connection defaults of the driver's kind, once while the library
+    // runs; callers of the open do not see their result.
+    ConnectDefaults(driver);
     uint32_t kind = static_cast<uint32_t>(DriverKindOf(driver));
     if (kind == kDriverKindSavedQuery)
         return OpenQueryFile(path, table, options); // the file names the driver that opens its statement
