@@ -9,10 +9,12 @@
 #include <new>
 
 #include "kestrane/dbcore/join_internal.h"
+#include "kestrane/dbcore/join_open.h"
 #include "kestrane/dbcore/privileges.h"
 #include "kestrane/dbcore/query_items.h"
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/dbcore/structure/structure.h"
+#include "dataobj_connect.h"
 
 using namespace joincore;
 
@@ -100,6 +102,9 @@ int32_t JoinSetupTable(AJoin *join, TableID table, const char *path, TableHandle
                        uint32_t options) {
     const int32_t ok = SetupTableCore(join, table, path, handle, driverIndex, DriverKind(driverIndex), connection,
                                       value1, value2, openInfo, options, JoinHooks().services);
+    // The table holds one use of its connection until it is closed.
+    if (ok)
+        TakeTableConnectionUse(JoinGetTable(join, table));
     if (ok && JoinHooks().createTableScriptObject)
         JoinHooks().createTableScriptObject(join, table);
     return ok;
@@ -110,7 +115,11 @@ int32_t CloseTableDescriptor(ATableDescriptor *t) {
         return 0;
     DeleteQueryItem(static_cast<AQueryItem *>(t->queryItem));
     t->queryItem = nullptr;
+    // The use of the connection its open driver table held goes with it.
+    auto *connection = t->handle ? static_cast<ConnectionRecord *>(t->connection) : nullptr;
     CloseTableCore(t);
+    if (connection)
+        UnuseConnection(connection);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/join_internal.h"
+#include "dataobj_connect.h"
 #include "xapi.h"
 
 using namespace joincore;
@@ -16,6 +17,29 @@ int32_t FindDriverByType(uint32_t kind) {
         if (h.drivers[i].kind == kind)
             return i;
     return -1;
+}
+
+void *TableConnectionLogin(const ATableDescriptor *t) {
+    const auto *c = t ? static_cast<const ConnectionRecord *>(t->connection) : nullptr;
+    return c ? c->login : nullptr;
+}
+
+void TakeTableConnectionUse(ATableDescriptor *t) {
+    if (t && t->connection)
+        UseConnection(static_cast<ConnectionRecord *>(t->connection));
+}
+
+void DropTableConnectionUse(ATableDescriptor *t) {
+    if (t && t->connection)
+        UnuseConnection(static_cast<ConnectionRecord *>(t->connection));
+}
+
+void CloseTableHandle(ATableDescriptor *t) {
+    if (!t || !t->handle)
+        return;
+    XCloseTable(t->handle);
+    t->handle = nullptr;
+    DropTableConnectionUse(t);
 }
 
 int32_t JoinOpenTable(AJoin *join, TableID table, uint32_t options, bool *fieldsDiffer) {
@@ -29,7 +53,7 @@ int32_t JoinOpenTable(AJoin *join, TableID table, uint32_t options, bool *fields
     OpenOptions o{};
     o.word[0] = t->readOnly ? static_cast<uint32_t>(kOpenReadOnly) : 0u;
     TableHandle *handle = nullptr;
-    const int32_t rc = XOpenTable(t->driverIndex, t->connection, t->path, &handle, &o);
+    const int32_t rc = XOpenTable(t->driverIndex, TableConnectionLogin(t), t->path, &handle, &o);
     if (rc != 0 || !handle)
         return rc != 0 ? rc : kDbNotAvailable;
 
@@ -63,6 +87,7 @@ int32_t JoinOpenTable(AJoin *join, TableID table, uint32_t options, bool *fields
         t->handle = nullptr;
         return kDbNoMemory;
     }
+    TakeTableConnectionUse(t);
     bool differ = stored.size() != t->fieldCount;
     for (uint16_t i = 0; i < t->fieldCount; ++i) {
         AFieldEntry &e = t->fields[i];
@@ -107,8 +132,7 @@ int32_t JoinOpenTable(AJoin *join, TableID table, uint32_t options, bool *fields
             h.waitCursorOff();
     }
     if (!JoinAllocRecordBuffers(t)) {
-        XCloseTable(handle);
-        t->handle = nullptr;
+        CloseTableHandle(t);
         return kDbNoMemory;
     }
     JoinRefreshIndexMarks(join, table);
@@ -146,8 +170,7 @@ int32_t ReopenJoinTables(AJoin *join) {
         int32_t kept = 0;
         if (XGetTableProperty(t->handle, 14, &kept) == 0 && kept != 0)
             continue;
-        XCloseTable(t->handle);
-        t->handle = nullptr;
+        CloseTableHandle(t);
         if (JoinOpenTable(join, id, 0, nullptr) == 0)
             ++reopened;
     }
@@ -220,8 +243,10 @@ int32_t RebindTable(AJoin *join, TableID table, ATableDescriptor *t, const Table
         if (JoinLinkGetInfo(join, n, &a, &b, &kind) == 0 && (a == table || b == table))
             JoinReleaseLinkKeys(join, n);
     }
-    if (oldHandle)
+    if (oldHandle) {
         XCloseTable(oldHandle);
+        DropTableConnectionUse(t);
+    }
     t->recordCount = -1;
     return 0;
 }
@@ -258,6 +283,7 @@ int32_t ReplaceJoinTables(AJoin *join, TableID table, int32_t mode, const TableO
         t->flagByte = static_cast<uint8_t>(t->readOnly ? (t->flagByte | 0x80) : (t->flagByte & ~0x80u));
         t->tableKind = static_cast<int32_t>(spec->openOptions.word[1]);
         t->connection2 = t->tableKind == 16 ? nullptr : spec->connection;
+        TakeTableConnectionUse(t);
         CopyText(t->path, sizeof t->path, spec->name);
         return 0;
     }
@@ -304,8 +330,10 @@ int32_t ReplaceJoinTables(AJoin *join, TableID table, int32_t mode, const TableO
         if (JoinLinkGetInfo(join, n, &a, &b, &kind) == 0 && (a == table || b == table))
             JoinReleaseLinkKeys(join, n);
     }
-    if (oldHandle)
+    if (oldHandle) {
         XCloseTable(oldHandle);
+        DropTableConnectionUse(t);
+    }
     FreeText(t->sqlText);
     t->sqlText = sql;
     t->driverIndex = spec->driverIndex;
@@ -318,6 +346,7 @@ int32_t ReplaceJoinTables(AJoin *join, TableID table, int32_t mode, const TableO
     t->flagByte = static_cast<uint8_t>(t->readOnly ? (t->flagByte | 0x80) : (t->flagByte & ~0x80u));
     t->tableKind = static_cast<int32_t>(spec->openOptions.word[1]);
     t->connection2 = t->tableKind == 16 ? nullptr : spec->connection;
+    TakeTableConnectionUse(t);
     CopyText(t->path, sizeof t->path, spec->name);
     JoinMakeTableName(join, table);
     t->recordCount = -1;

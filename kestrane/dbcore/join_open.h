@@ -17,6 +17,17 @@ enum : int32_t { kJoinFieldsDiffer = -9906 };
 // be null) is set when the driver's fields are not the stored ones in the
 // stored order.
 int32_t JoinOpenTable(AJoin *join, TableID table, uint32_t options, bool *fieldsDiffer);
+
+// A table's connection (ATableDescriptor::connection, a ConnectionRecord or
+// null). Its driver table is opened through the record's login handle, and
+// while the descriptor holds an open driver table it holds one use of the
+// connection (so that the login stays): taken when the table is opened or
+// set up, given back when it is closed (CloseTableDescriptor) or deleted.
+void *TableConnectionLogin(const ATableDescriptor *table);
+void TakeTableConnectionUse(ATableDescriptor *table);
+void DropTableConnectionUse(ATableDescriptor *table);
+// Closes the descriptor's driver table, when open, and gives back its use.
+void CloseTableHandle(ATableDescriptor *table);
 // Opens every closed real table: 0, kJoinFieldsDiffer when some table's
 // fields differ from the stored ones, or the first failure's status.
 int32_t RevalidateJoinTables(AJoin *join);

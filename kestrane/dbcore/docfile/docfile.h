@@ -101,10 +101,6 @@ struct ADocumentFile {
     // read later by their place; both null when everything was read at once.
     IStorage *storage = nullptr;
     IStream *dataStream = nullptr;   // "DOCUMENT" of storage
-    // Server connections the load opened tables through, each used once
-    // (UseConnection) until the document is freed, so that they stay
-    // logged in while its tables need them.
-    std::vector<ConnectionRecord *> connections;
 };
 
 // What writers and readers get.

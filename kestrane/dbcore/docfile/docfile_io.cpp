@@ -208,8 +208,6 @@ void FreeDocumentFile(ADocumentFile *doc) {
     FreeSharedObjects(doc->join);
     if (doc->join)
         JoinFree(doc->join, 1);
-    for (ConnectionRecord *c : doc->connections)
-        UnuseConnection(c);
     DocStreamFree(doc->main);
     delete doc;
 }

@@ -350,6 +350,8 @@ int32_t SetUpTable(ADocumentFile *doc, TableID id, StoredTable &st) {
             return kDocFileTableMissing;
         // A server table: its connection made again (or one of this session
         // reused); the login asks for the password, which is not stored.
+        // The table set up holds one use of it (so it stays logged in)
+        // until the table is closed.
         ConnectionRecord *connection = nullptr;
         if (st.onServer) {
             ConnectionRecord stored{};
@@ -361,12 +363,6 @@ int32_t SetUpTable(ADocumentFile *doc, TableID id, StoredTable &st) {
             connection = OpenConnection(&stored, driver);
             if (!connection || connection == &stored || !connection->login)
                 return kDocFileTableMissing;
-            try {
-                doc->connections.push_back(connection);
-            } catch (const std::bad_alloc &) {
-                return kDocNoMemory;
-            }
-            UseConnection(connection);
         }
         OpenOptions opts{};
         std::string used;

@@ -146,7 +146,7 @@ int32_t CreateAndTransfer(ATableDescriptor *src, ATableDescriptor *ct, Gauge &ga
         hooks.drivers[ct->driverIndex].textOptionsKind == kTextDelimited)
         o.word[0] = ',';
     TableHandle *out = nullptr;
-    rc = XCreateTable(ct->driverIndex, ct->connection, ct->path, count, make.data(), &out, &o);
+    rc = XCreateTable(ct->driverIndex, TableConnectionLogin(ct), ct->path, count, make.data(), &out, &o);
     if (rc != 0 && !(rc >= kDbCreatedRemarkFirst && rc <= kDbCreatedRemarkLast))
         return rc;
     if (!out)
@@ -160,6 +160,7 @@ int32_t CreateAndTransfer(ATableDescriptor *src, ATableDescriptor *ct, Gauge &ga
         return rc;
     }
     ct->handle = out;
+    TakeTableConnectionUse(ct);
     return 0;
 }
 
@@ -246,7 +247,9 @@ int32_t CopyMarkedTables(AJoin *join, AJoin *clone) {
                     // Opened over the clone's entries, so that every field
                     // keeps its FieldID (deleted fields stay blank).
                     OpenOptions o{};
-                    rc = XOpenTable(ct->driverIndex, ct->connection, ct->path, &ct->handle, &o);
+                    rc = XOpenTable(ct->driverIndex, TableConnectionLogin(ct), ct->path, &ct->handle, &o);
+                    if (rc == 0)
+                        TakeTableConnectionUse(ct);
                     if (rc == 0 && !RebindEntries(clone, id))
                         rc = kDbNoMemory;
                     if (rc != 0) {
@@ -269,6 +272,7 @@ int32_t CopyMarkedTables(AJoin *join, AJoin *clone) {
                 if (rc != 0 && ct->handle) {
                     XDeleteTable(ct->handle);
                     ct->handle = nullptr;
+                    DropTableConnectionUse(ct);
                 }
             }
             if (rc == 0) {
@@ -330,19 +334,19 @@ int32_t DeleteTableOfDescriptor(ATableDescriptor *t) {
         return -1;
     int32_t rc = 0;
     if (t->driverKind == kTypeCodeFile) {
-        if (t->handle) {
-            XCloseTable(t->handle);
-            t->handle = nullptr;
-        }
+        CloseTableHandle(t);
         rc = DeleteFileA(t->path) ? 0 : kDbNoNames;
     } else {
         if (!t->handle) {
             OpenOptions o{};
-            rc = XOpenTable(t->driverIndex, t->connection, t->path, &t->handle, &o);
+            rc = XOpenTable(t->driverIndex, TableConnectionLogin(t), t->path, &t->handle, &o);
+            if (rc == 0)
+                TakeTableConnectionUse(t);
         }
         if (rc == 0 && t->handle) {
             rc = XDeleteTable(t->handle);
             t->handle = nullptr; // gone with the table, whatever the answer
+            DropTableConnectionUse(t);
         }
     }
     if (rc == 0)

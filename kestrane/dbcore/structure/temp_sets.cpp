@@ -68,11 +68,16 @@ ATableDescriptor *MakeSetTable(AJoin *join, const ATableDescriptor *src) {
     return t;
 }
 
-void FreeSetTables(ATableDescriptor **tables, uint16_t count) {
+// Frees a set's descriptors. Those made from the join's own tables borrow
+// their driver tables (the same handle as the own descriptor at that place,
+// own[0..ownCount)); a table added to the join while the set was in force
+// has its own, which is closed with it.
+void FreeSetTables(ATableDescriptor **tables, uint16_t count, ATableDescriptor *const *own, uint16_t ownCount) {
     for (uint16_t i = 0; tables && i < count; ++i) {
         if (!tables[i])
             continue;
-        tables[i]->handle = nullptr; // borrowed
+        if (i < ownCount && own && own[i] && own[i]->handle == tables[i]->handle)
+            tables[i]->handle = nullptr; // borrowed
         CloseTableDescriptor(tables[i]);
         HeapFree(tables[i]);
     }
@@ -110,7 +115,7 @@ int32_t BeginTemporaryTableSet(AJoin *join, TableID mainTable, uint16_t kind) {
     for (uint16_t i = 0; ok && i < join->tableCount; ++i)
         ok = (tables[i] = MakeSetTable(join, join->tables[i])) != nullptr;
     if (!ok) {
-        FreeSetTables(tables, join->tableCount);
+        FreeSetTables(tables, join->tableCount, join->tables, join->tableCount);
         HeapFree(set);
         return kDbNoMemory;
     }
@@ -149,7 +154,7 @@ int32_t EndTemporaryTableSet(AJoin *join) {
     }
     if (!set->swappedOut)
         SwapArrays(join, set);
-    FreeSetTables(set->tables, set->tableCount);
+    FreeSetTables(set->tables, set->tableCount, join->tables, join->tableCount);
     if (set->changedRecords && StructureHooksTable().freeChangedRecords)
         StructureHooksTable().freeChangedRecords(join, set->changedRecords);
     HeapFree(set);
