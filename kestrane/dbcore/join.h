@@ -204,7 +204,7 @@ enum : uint8_t { kJoinTemporaryTables = 0x02 };
 
 // AJoin::flags bits.
 enum : uint16_t {
-    kJoinFlagRebuildPaths = 0x0008,
+    kJoinFlagFieldOrder = 0x000C, // bits 2-3: the field display order (a stored setting)
     kJoinFlagEmbedded = 0x0010,
     kJoinFlagTemporaryCopies = 0x0200,
     kJoinFlagDisplaySuspended = 0x2000, // with 0x0800 clear: display rebuild suspended; also set while loading
@@ -255,6 +255,9 @@ struct AJoin {
     uint8_t renameFlag;
     uint16_t foundSetTable;      // the found set's table
     JoinDocumentPart *document;  // the program's part; null in a query context
+    // The path table is to be built again (RebuildJoinPaths clears it). Not
+    // a bit of flags, whose bit 3 belongs to the field display order.
+    bool rebuildPaths;
 };
 
 // What JoinResolveFieldName and JoinFieldExprName work with: the join, the

@@ -430,7 +430,7 @@ JOIN_API int32_t RebuildJoinPaths(AJoin *join) {
     if (!join)
         return -1;
     const int32_t rc = JoinBuildPathTable(join);
-    join->flags &= static_cast<uint16_t>(~kJoinFlagRebuildPaths);
+    join->rebuildPaths = false;
     // The hint: 1 when a table cannot be reached from table 1 (views of the
     // unreachable tables need another main table).
     if (rc != 0)

@@ -16,8 +16,7 @@ namespace docfile {
 namespace {
 
 // Flag-word bits that describe the moment, not the document.
-constexpr uint16_t kTransientJoinFlags =
-    kJoinFlagRebuildPaths | kJoinFlagTemporaryCopies | kJoinFlagDisplayWait | kJoinFlagDisplaySuspended;
+constexpr uint16_t kTransientJoinFlags = kJoinFlagTemporaryCopies | kJoinFlagDisplayWait | kJoinFlagDisplaySuspended;
 
 // A record body is collected whole and then written with its exact length.
 class Body {

@@ -5,6 +5,7 @@
 
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/join_internal.h"
+#include "kestrane/dbcore/join_open.h"
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dbcore/structure/structure_internal.h"
 #include "xapi.h"
@@ -208,12 +209,13 @@ AJoin *JoinApplyStructureChanges(AJoin *current, AJoin *clone, int32_t *failures
         if (altered[root]) {
             if (root != id && cur->handle) {
                 // A second use of the altered file: opened again on it.
-                XCloseTable(cur->handle);
-                cur->handle = nullptr;
+                CloseTableHandle(cur);
                 OpenOptions o{};
                 o.word[0] = cur->readOnly ? static_cast<uint32_t>(kOpenReadOnly) : 0u;
-                if (XOpenTable(cur->driverIndex, cur->connection, cur->path, &cur->handle, &o) != 0)
+                if (XOpenTable(cur->driverIndex, TableConnectionLogin(cur), cur->path, &cur->handle, &o) != 0)
                     cur->handle = nullptr;
+                else
+                    TakeTableConnectionUse(cur);
             }
             if (!RebindEntries(current, id))
                 ReportFailure(current, kAlterFailed, cur->name);
@@ -239,7 +241,7 @@ AJoin *JoinApplyStructureChanges(AJoin *current, AJoin *clone, int32_t *failures
             cur->fields[i].flagByte &= static_cast<uint8_t>(~kFieldChangeMark);
     }
     JoinAllocRecordBuffers(JoinGetTable(current, kTableVars));
-    current->flags = static_cast<uint16_t>((current->flags & ~0x000Cu) | (clone->flags & 0x000Cu));
+    current->flags = static_cast<uint16_t>((current->flags & ~kJoinFlagFieldOrder) | (clone->flags & kJoinFlagFieldOrder));
     JoinFree(clone, 1);
 
     DropDeadLinkPairs(current);

@@ -123,7 +123,12 @@ TEST_F(HostJoinTest, LinksHoldSeveralPairsOrderedToTheirSides) {
     EXPECT_EQ(CompactJoinLinks(join_), 0);
     EXPECT_EQ(JoinLinkPairCount(join_, n), 6);
     EXPECT_EQ(link->ends[0].field, MakeFieldID(1, 3));
+    // Building the paths again leaves the field display order (bits 2-3) be.
+    join_->flags = kJoinFlagFieldOrder;
+    join_->rebuildPaths = true;
     ASSERT_EQ(RebuildJoinPaths(join_), 0);
+    EXPECT_FALSE(join_->rebuildPaths);
+    EXPECT_EQ(join_->flags, kJoinFlagFieldOrder);
     EXPECT_EQ(JoinNextTableOnPath(join_, 1, 2), 1);
     EXPECT_EQ(JoinIsTableOnPath(join_, 1, 1, 2), 1);
     EXPECT_EQ(JoinIsTableOnPath(join_, 2, 1, 1), 1);

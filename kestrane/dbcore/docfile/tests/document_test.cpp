@@ -216,7 +216,7 @@ class DocumentTest : public ::testing::Test {
         const uint8_t context[6] = {1, 2, 3, 4, 5, 6};
         EXPECT_EQ(JoinAddAlias(j, MakeFieldID(1, 2), 7, context), MakeFieldID(kTableAlias, 1));
 
-        j->flags = 0x0010 | 0x0004 | kJoinFlagRebuildPaths; // the last is not a setting
+        j->flags = 0x0010 | kJoinFlagFieldOrder | kJoinFlagDisplayWait; // the last is not a setting
         j->optionWord = 0x40 | 0x80;
         j->optionDword = 0x02;
         j->optionByte = 1;
@@ -275,7 +275,7 @@ class DocumentTest : public ::testing::Test {
         for (uint16_t a = 0; a < j->aliasCount; ++a)
             o << "alias " << std::hex << j->aliases[a].realField << std::dec << " owner " << j->aliases[a].owner
               << " context " << int(j->aliases[a].context[5]) << "\n";
-        o << "words " << (j->flags & ~kJoinFlagRebuildPaths) << " " << j->optionWord << " " << j->optionDword << " "
+        o << "words " << (j->flags & ~kJoinFlagDisplayWait) << " " << j->optionWord << " " << j->optionDword << " "
           << int(j->optionByte) << " " << j->viewWord << " " << j->viewCounters[2] << " " << j->worksheetCounter
           << " " << int(j->formatByte) << "\n";
         o << "save " << doc->settings.saveOptionWord << " view " << doc->settings.currentView << "\n";
