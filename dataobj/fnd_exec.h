@@ -65,10 +65,4 @@ void ReleaseIndexRuns(FindExecution *x);
 // writes are sized by them); null without memory.
 KeyExpression *CopyKeyExact(const KeyExpression *source);
 
-// Whether the condition text made of the criteria from part on (one request,
-// or every request of the table) says what the record test does: the text
-// joins a field's criteria strictly from left to right, which differs when
-// an AND follows an OR within one field.
-bool CriteriaTextFaithful(const uint8_t *find, const uint8_t *part, bool oneChain);
-
 } // namespace dataobj

@@ -204,29 +204,6 @@ KeyExpression *CopyKeyExact(const KeyExpression *source) {
     return out;
 }
 
-bool CriteriaTextFaithful(const uint8_t *find, const uint8_t *part, bool oneChain) {
-    const int32_t first = part ? PartNumber(find, part) : -1;
-    if (first < 0)
-        return false;
-    const int32_t parts = Rd16(find, kFbParts);
-    bool orSeen = false;
-    for (int32_t i = first; i < parts; ++i) {
-        const uint16_t connector = Rd16(PartAt(find, static_cast<uint32_t>(i)), kFpConnector);
-        if (connector == kFndOr) {
-            orSeen = true;
-        } else if (connector == kFndAnd) {
-            // The text would join this AND to the OR before it.
-            if (orSeen)
-                return false;
-        } else {
-            orSeen = false; // the next field
-            if (connector == kFndEndTable || ((connector & kFndEndCell) && oneChain))
-                break;
-        }
-    }
-    return true;
-}
-
 } // namespace dataobj
 
 using namespace dataobj;
@@ -304,8 +281,6 @@ KST_API int32_t FndExtQueryStart(const uint8_t *condition, uint32_t conditionLen
     // The condition: the compiled one, or the criteria's.
     uint8_t *built = nullptr;
     if (!condition && find) {
-        if (!CriteriaTextFaithful(find, firstPart, false))
-            return -1;
         built = FndCriteriaToExpr(find, firstPart, table, 0, &conditionLength, context);
         if (!built)
             return kDbNoMemory;

@@ -556,8 +556,7 @@ int32_t TableList(JoinRun &r, uint16_t t, uint16_t parent, size_t children, bool
             all = FndListKind(p.list) == kFndListBatch && c &&
                   XExtJoinTrue(d->handle, reinterpret_cast<DrvArg>(c->handle)) > 0;
         }
-        KeyExpression *condition =
-            chain && CriteriaTextFaithful(r.find, chain, true) ? FndGetToken(r.find, chain, t, 1, r.join) : nullptr;
+        KeyExpression *condition = chain ? FndGetToken(r.find, chain, t, 1, r.join) : nullptr;
         if (all && (condition || !chain)) {
             const int32_t rc = ExtSubtree(r, t, children, condition, linkField, out);
             if (condition)

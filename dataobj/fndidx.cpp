@@ -579,6 +579,22 @@ void MarkField(uint8_t *b, int32_t first, int32_t last, uint8_t mark) {
         Part(b, i)[kFpOperand1 + kFoMark] = mark;
 }
 
+// Whether an AND follows an OR among the field's criteria. The record test
+// joins them from left to right, so "A; B & C" means (A OR B) AND C, while
+// the ranges hold the groups A and B AND C: a superset of the records,
+// which must then be checked against the criteria.
+bool AndAfterOr(const uint8_t *b, int32_t first, int32_t last) {
+    bool orSeen = false;
+    for (int32_t i = first; i < last; ++i) {
+        const uint16_t conn = Conn(b, i);
+        if (conn == kFndOr)
+            orSeen = true;
+        else if (conn == kFndAnd && orSeen)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // FndIdxCountFields.
@@ -705,8 +721,9 @@ static int32_t IdxBuildList(uint8_t *b, int32_t first, bool *recheck, FoundSetLi
                 }
                 scanned = true;
             }
-            MarkField(b, i, pos, scanned ? kFndIndexAnswered : 0);
-            if (!scanned)
+            const bool exact = scanned && !AndAfterOr(b, i, pos);
+            MarkField(b, i, pos, exact ? kFndIndexAnswered : 0);
+            if (!exact)
                 *recheck = true;
             i = pos;
             const uint16_t conn = Conn(b, i);

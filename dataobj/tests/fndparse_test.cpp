@@ -220,21 +220,67 @@ TEST_F(CriteriaTest, ConditionGroupsByConnector) {
     dfreeGFixed(text);
 }
 
-TEST_F(CriteriaTest, ConditionFollowsTheRecordTestsOrder) {
-    // "A; B & C" is tested as (A OR B) AND C: the driver gets the same.
-    int32_t first = -1;
-    ASSERT_EQ(Parse("Oslo; Bergen & Stavanger", 2, &first), 0);
-    ASSERT_EQ(FndAddTblPtr(&block_, 0, 1, first), 0);
-    char *text = FndCriteriaToText(block_, nullptr, 1, 1, join_);
-    ASSERT_NE(text, nullptr);
-    EXPECT_STREQ(text, "((Prefix('Oslo',City) OR Prefix('Bergen',City)) AND Prefix('Stavanger',City))");
-    dfreeGFixed(text);
-    ASSERT_EQ(Parse("Oslo & Bergen; Stavanger", 2, &first), 0);
-    ASSERT_EQ(FndAddTblPtr(&block_, 0, 1, first), 0);
-    text = FndCriteriaToText(block_, nullptr, 1, 1, join_);
-    ASSERT_NE(text, nullptr);
-    EXPECT_STREQ(text, "((Prefix('Oslo',City) AND Prefix('Bergen',City)) OR Prefix('Stavanger',City))");
-    dfreeGFixed(text);
+// Every field reads as this number.
+double g_number = 0;
+int32_t NumberSource(uint32_t, void **value, int32_t *blank, void *) {
+    *value = &g_number;
+    *blank = 0;
+    return 0;
+}
+
+TEST_F(CriteriaTest, ConditionGroupsAsTheRecordTest) {
+    // A field's criteria are tested from left to right, each connector
+    // joining the next criterion to the result so far; the condition for
+    // drivers must find the same records for every mix of AND and OR.
+    struct Case {
+        const char *text;
+        uint16_t field;
+        const char *condition; // null: only compared with the record test
+        int count;             // of the numbers 0 to 1000 that the Id criteria find
+    } cases[] = {
+        {"Oslo; Bergen & Stavanger", 2,
+         "((Prefix('Oslo',City) OR Prefix('Bergen',City)) AND Prefix('Stavanger',City))", -1},
+        {"Oslo & Bergen; Stavanger", 2,
+         "((Prefix('Oslo',City) AND Prefix('Bergen',City)) OR Prefix('Stavanger',City))", -1},
+        {"366..550 & <538; <175 & 591..810", 0,
+         "((((Id>=366 AND Id<=550) AND Id<538) OR Id<175) AND (Id>=591 AND Id<=810))", 0},
+        {"<10; >20 & <30", 0, nullptr, 19},
+        {">5 & <10; >20", 0, nullptr, 984},
+        {"<3; 5; >7 & <9", 0, nullptr, 5},
+        {">1 & <9; 4 & >2; 6", 0, nullptr, 6},
+        {"<>5 & >2; 9 & >0; <1 & >=0; 7", 0, nullptr, 998},
+        {"100..200; 150..300 & <>180 & <>250; 400", 0, nullptr, 200},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        int32_t first = -1;
+        ASSERT_EQ(Parse(c.text, c.field, &first), 0);
+        ASSERT_EQ(FndAddTblPtr(&block_, 0, 1, first), 0);
+        char *text = FndCriteriaToText(block_, nullptr, 1, 1, join_);
+        ASSERT_NE(text, nullptr);
+        if (c.condition) {
+            EXPECT_STREQ(text, c.condition);
+        }
+        dfreeGFixed(text);
+        if (c.field != 0)
+            continue;
+        uint32_t length = 0;
+        uint8_t *code = FndCriteriaToExpr(block_, nullptr, 1, 1, &length, join_);
+        ASSERT_NE(code, nullptr);
+        int differ = 0, held = 0;
+        for (int n = 0; n <= 1000; ++n) {
+            g_number = n;
+            const int32_t chain =
+                FndEvalChain(block_, nullptr, Part(block_, first), 0, 0, NumberSource, nullptr, nullptr, join_);
+            const int32_t condition = FndEvalCondition(code, NumberSource, nullptr, nullptr, nullptr, nullptr, join_);
+            ASSERT_GE(chain, 0);
+            differ += chain != condition;
+            held += chain;
+        }
+        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(held, c.count);
+        dfreeGFixed(code);
+    }
 }
 
 } // namespace

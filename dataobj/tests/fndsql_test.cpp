@@ -35,36 +35,43 @@ std::string RandomWord(std::mt19937 &rng, int minLength) {
     return s;
 }
 
-// One field's criteria text and the same condition in SQL.
+// One field's criteria text and the same condition in SQL; mixed when an
+// AND follows an OR.
 struct Criterion {
     std::string text, sql;
+    bool mixed = false;
 };
 
-Criterion QtyCriterion(std::mt19937 &rng) {
+// One to four criteria joined by random connectors (with mix, "A; B & C" or
+// "A & B; C & D"). The record test joins them from left to right, so the SQL
+// nests them the same way.
+Criterion QtyCriterion(std::mt19937 &rng, bool mix = false) {
     Criterion c;
-    const int groups = 1 + static_cast<int>(rng() % 2);
-    for (int g = 0; g < groups; ++g) {
-        std::string text, sql;
-        const int parts = 1 + static_cast<int>(rng() % 2);
-        for (int p = 0; p < parts; ++p) {
-            static const char *const kOps[] = {"=", ">", ">=", "<", "<=", "<>", ".."};
-            const std::string op = kOps[rng() % 7];
-            const int a = static_cast<int>(rng() % 1000), b = a + static_cast<int>(rng() % 300);
-            std::string t, q;
-            if (op == "..") {
-                t = std::to_string(a) + ".." + std::to_string(b);
-                q = "(qty BETWEEN " + std::to_string(a) + " AND " + std::to_string(b) + ")";
-            } else {
-                t = op + std::to_string(a);
-                q = "(qty " + op + " " + std::to_string(a) + ")";
-            }
-            text += (p ? " & " : "") + t;
-            sql += (p ? " AND " : "") + q;
+    const int terms = mix ? 3 + static_cast<int>(rng() % 2) : 1 + static_cast<int>(rng() % 4);
+    bool orSeen = false;
+    for (int i = 0; i < terms; ++i) {
+        static const char *const kOps[] = {"=", ">", ">=", "<", "<=", "<>", ".."};
+        const std::string op = kOps[rng() % 7];
+        const int a = static_cast<int>(rng() % 1000), b = a + static_cast<int>(rng() % 300);
+        std::string t, q;
+        if (op == "..") {
+            t = std::to_string(a) + ".." + std::to_string(b);
+            q = "(qty BETWEEN " + std::to_string(a) + " AND " + std::to_string(b) + ")";
+        } else {
+            t = op + std::to_string(a);
+            q = "(qty " + op + " " + std::to_string(a) + ")";
         }
-        c.text += (g ? "; " : "") + text;
-        c.sql += (g ? " OR " : "") + ("(" + sql + ")");
+        if (i == 0) {
+            c.text = t;
+            c.sql = q;
+            continue;
+        }
+        const bool both = mix ? (terms == 3 ? i == 2 : i != 2) : rng() % 2 != 0;
+        c.mixed = c.mixed || (both && orSeen);
+        orSeen = orSeen || !both;
+        c.text += (both ? " & " : "; ") + t;
+        c.sql = "(" + c.sql + (both ? " AND " : " OR ") + q + ")";
     }
-    c.sql = "(" + c.sql + ")";
     return c;
 }
 
@@ -165,16 +172,18 @@ TEST_F(SqlCompareTest, EveryStrategyFindsWhatSqliteFinds) {
     } modes[] = {{"sequential scan", 1, 1, 0}, {"bitmap", 1, 0, 0}, {"index list", 0, 0, 0}, {"driver", 0, 0, 1}};
     std::set<int32_t> strategies;
     std::set<size_t> sizes;
-    bool driverAnswered = false;
-    for (int round = 0; round < 4; ++round) {
+    bool driverAnswered = false, mixedOnDriver = false;
+    for (int round = 0; round < 6; ++round) {
         // One or two requests, each with criteria on one or both fields.
         const int requests = 1 + static_cast<int>(rng() % 2);
         std::vector<CellText> cells(static_cast<size_t>(requests));
         std::vector<std::string> keep; // the texts the cells point at
         keep.reserve(8);
         std::string where;
+        bool mixed = false;
         for (int q = 0; q < requests; ++q) {
-            const int which = 1 + static_cast<int>(rng() % 3); // 1 name, 2 qty, 3 both
+            // 1 name, 2 qty, 3 both; the first rounds mix AND and OR in qty.
+            const int which = round < 2 && q == 0 ? 2 + round : 1 + static_cast<int>(rng() % 3);
             std::string cond;
             if (which & 1) {
                 const Criterion c = NameCriterion(rng);
@@ -183,10 +192,16 @@ TEST_F(SqlCompareTest, EveryStrategyFindsWhatSqliteFinds) {
                 cond = c.sql;
             }
             if (which & 2) {
-                const Criterion c = QtyCriterion(rng);
+                // Read from left to right, round 0's criteria find far fewer
+                // records than AND before OR would.
+                const Criterion c = round == 0 && q == 0
+                                        ? Criterion{"<100; 900..1200 & >1100",
+                                                    "(((qty < 100) OR (qty BETWEEN 900 AND 1200)) AND (qty > 1100))", true}
+                                        : QtyCriterion(rng, round < 2 && q == 0);
                 keep.push_back(c.text);
                 cells[static_cast<size_t>(q)].push_back({2, keep.back().c_str()});
                 cond += (cond.empty() ? "" : " AND ") + c.sql;
+                mixed = mixed || c.mixed;
             }
             where += (q ? " OR " : "") + ("(" + cond + ")");
         }
@@ -205,14 +220,16 @@ TEST_F(SqlCompareTest, EveryStrategyFindsWhatSqliteFinds) {
             if (m.noIndex) {
                 EXPECT_EQ(strategy, 4);
             }
-            // Criteria whose condition text would differ stay here.
-            if (m.queries)
-                driverAnswered = driverAnswered || strategy == 0;
+            if (m.queries && strategy == 0) {
+                driverAnswered = true;
+                mixedOnDriver = mixedOnDriver || mixed;
+            }
             FndFree(block);
         }
     }
     EXPECT_TRUE(strategies.count(2)); // the index answered some of them
     EXPECT_TRUE(driverAnswered);
+    EXPECT_TRUE(mixedOnDriver); // the driver tested a field's criteria with an AND after an OR
     EXPECT_GT(*sizes.rbegin(), 0u);   // the conditions found something ...
     EXPECT_LT(*sizes.begin(), static_cast<size_t>(kRecords)); // ... and not everything
 }
