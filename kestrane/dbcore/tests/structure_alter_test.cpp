@@ -150,7 +150,7 @@ TEST_F(StructureAlterTest, DeletedAndModifiedFieldsKeepTheOtherIds) {
 TEST_F(StructureAlterTest, CalculatedAndVariableFieldsCarryOver) {
     AJoin *clone = JoinClone(join_, 1, 0);
     ASSERT_NE(clone, nullptr);
-    clone->flags |= 0x0004; // the field order mode travels
+    clone->flags |= kJoinFlagFieldOrder; // the field order mode travels, both its bits
     CompiledExpressionRecord *formula = nullptr;
     ASSERT_EQ(JoinCompileExpression(clone, "ID + 100", 1, 0, &formula), 0);
     AFieldEntry label{};
@@ -183,7 +183,7 @@ TEST_F(StructureAlterTest, CalculatedAndVariableFieldsCarryOver) {
     EXPECT_EQ(JoinModifyField(&text, clone, 1, MakeFieldID(kTableVars, 7), kModifyVariable), 0u);
 
     ASSERT_EQ(JoinApplyStructureChanges(join_, clone, nullptr), join_);
-    EXPECT_EQ(join_->flags & 0x0004, 0x0004);
+    EXPECT_EQ(join_->flags & kJoinFlagFieldOrder, kJoinFlagFieldOrder);
     char formulaText[64];
     ASSERT_EQ(JoinCalcFieldText(join_, MakeFieldID(kTableCalc, 1), formulaText, sizeof formulaText), 0);
     EXPECT_NE(std::string(formulaText).find("3"), std::string::npos);
