@@ -151,7 +151,10 @@ KeyExpression *FieldKey(const AFieldEntry &f) {
     const int32_t type = ExprTypeOf(f.desc.type);
     if (type < 0)
         return nullptr;
-    OneField of{f.driverFieldNumber, type, type == EXPR_TEXT ? f.desc.width : static_cast<int32_t>(f.valueSize)};
+    // A text value takes its characters and a zero byte. The field in the
+    // code has the part's size, so that re-typing the key keeps it.
+    const int32_t size = type == EXPR_TEXT ? f.desc.width + 1 : static_cast<int32_t>(f.valueSize);
+    OneField of{f.driverFieldNumber, type, size};
     uint8_t code[64];
     int32_t length = sizeof code, parsed = 0;
     if (exprParse("F", &length, code, OneFieldName, nullptr, &parsed, &of) != 0)
@@ -159,7 +162,6 @@ KeyExpression *FieldKey(const AFieldEntry &f) {
     KeyExpression *k = nullptr;
     if (exprCreateS(&k) != 0)
         return nullptr;
-    const int32_t size = type == EXPR_TEXT ? f.desc.width + 1 : static_cast<int32_t>(f.valueSize);
     if (exprAddS(code, length, type, size, 1, &k) != 0) {
         exprDelS(k);
         return nullptr;

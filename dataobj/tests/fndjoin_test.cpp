@@ -275,6 +275,39 @@ TEST_F(JoinFindTest, LongLinkKeysAreScanned) {
     EXPECT_EQ(found, std::vector<uint32_t>{2});
 }
 
+TEST_F(JoinFindTest, FullWidthTextLinkValuesJoinExactly) {
+    // Link values that fill the field and differ only in their last
+    // character must not join each other's records, here or on the driver.
+    TableHandle *items = Create("items", {Field("Id", kFieldNumber), Field("Shop", kFieldText, 10)});
+    TableHandle *shops = Create("shops", {Field("Name", kFieldText, 10), Field("Region", kFieldText, 10)});
+    Insert(items, {1, "northshopA"});
+    Insert(items, {2, "northshopB"});
+    Insert(items, {3, "northshop"});
+    Insert(shops, {"northshopA", "east"});
+    Insert(shops, {"northshopB", "west"});
+    Insert(shops, {"northshop", "west"});
+    const uint32_t byShop = IndexOn(items, 1), byName = IndexOn(shops, 0);
+    Attach(1, "items", items);
+    Attach(2, "shops", shops);
+    ASSERT_NE(JoinAddLink(join_, MakeFieldID(1, 2), MakeFieldID(2, 1), byShop, byName), nullptr);
+    ASSERT_EQ(JoinBuildPathTable(join_), 0);
+    // Neither table, both, or only the linked one on the driver.
+    for (int32_t mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(XSetTableProperty(items, kPropExtQueries, mode == 1), 0);
+        ASSERT_EQ(XSetTableProperty(shops, kPropExtQueries, mode != 0), 0);
+        FndFree(block_);
+        block_ = FndAlloc(1, 2);
+        Column(&block_, 1, {{{0, ">0"}}});
+        Column(&block_, 2, {{{1, "=east"}}});
+        int32_t rc = -1, strategy = -1;
+        const std::vector<uint32_t> found = Run(&rc, &strategy);
+        ASSERT_EQ(rc, 0);
+        EXPECT_EQ(strategy, 5);
+        EXPECT_EQ(found, std::vector<uint32_t>{1});
+    }
+}
+
 TEST_F(JoinFindTest, AChainLongerThanTheJoinPairsKeepsEveryJoin) {
     // 52 tables T1 <- T2 <- ... <- T52, each with keys 1, 2, 3 (T1 also 4);
     // the criteria pick key 2 in T52. All 51 links could go to the driver,
