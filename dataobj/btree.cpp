@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <vector>
 
 #include "kstrexpr.h"
@@ -105,15 +107,24 @@ struct CachedPage {
 };
 struct PageCache {
     HANDLE file;
-    int32_t depth = 0;
+    std::vector<bool> scopes; // each open scope: written back
     bool writeBack = false;
     int64_t unit = 1024; // the file's node size, taken from the cursors
     size_t bytes = 0;
     std::map<int32_t, CachedPage> pages;
 };
-constexpr size_t kCacheLimit = size_t{256} << 20;
-// Per thread: a scope covers the calls its own thread makes.
-thread_local std::vector<PageCache> g_caches;
+constexpr size_t kCacheLimit = size_t{64} << 20;
+// The files with a scope open, for every thread: the lock is held through
+// each page read or write of such a file.
+std::vector<PageCache> g_caches;
+std::atomic<int32_t> g_cacheCount{0};
+std::recursive_mutex g_cacheLock;
+
+// The lock, taken only while some file has a scope.
+std::unique_lock<std::recursive_mutex> CacheLock() {
+    return g_cacheCount.load(std::memory_order_acquire) ? std::unique_lock<std::recursive_mutex>(g_cacheLock)
+                                                        : std::unique_lock<std::recursive_mutex>();
+}
 
 PageCache *CacheOf(const BtCursor *c) {
     if (g_caches.empty())
@@ -200,7 +211,8 @@ int32_t ReadBytes(const BtCursor *c, int32_t page, uint8_t *buf, uint32_t size) 
         return kBtNotFound;
     if (page < 0)
         return kBtIo;
-    PageCache *pc = CacheOf(c);
+    const auto lock = CacheLock();
+    PageCache *pc = lock.owns_lock() ? CacheOf(c) : nullptr;
     if (pc) {
         auto it = pc->pages.find(page);
         if (it != pc->pages.end() && it->second.data.size() >= size) {
@@ -230,7 +242,8 @@ int32_t WriteBytes(const BtCursor *c, int32_t page, const uint8_t *buf, uint32_t
         return kBtNotFound;
     if (page < 0)
         return kBtIo;
-    PageCache *pc = CacheOf(c);
+    const auto lock = CacheLock();
+    PageCache *pc = lock.owns_lock() ? CacheOf(c) : nullptr;
     const bool whole = within == 0 && (size == NodeSize(c) || size == LeafSize(c));
     if (pc && pc->writeBack && whole)
         return CacheKeep(*pc, page, buf, size, true) == 0 ? 0 : kBtIo;
@@ -1450,7 +1463,8 @@ KST_API int32_t dpageRelease(BtCursor *c, int32_t page, int32_t count, int32_t k
     if (page + count * units >= h->pagesInUse) {
         if (c->headerMode == -1) {
             h->pagesInUse = page;
-            if (PageCache *pc = CacheOf(c))
+            const auto lock = CacheLock();
+            if (PageCache *pc = lock.owns_lock() ? CacheOf(c) : nullptr)
                 CacheDrop(*pc, page * pc->unit, INT64_MAX, true);
             if (Seek(c, page) == 0)
                 SetEndOfFile(h->file);
@@ -1474,26 +1488,46 @@ KST_API int32_t drootNone(BtCursor *) { return 0; }
 // --- page cache scopes -------------------------------------------------------
 
 KST_API void dcacheBegin(HANDLE file, int32_t writeBack) {
+    std::lock_guard<std::recursive_mutex> lock(g_cacheLock);
     for (PageCache &pc : g_caches)
         if (pc.file == file) {
-            ++pc.depth;
+            pc.scopes.push_back(writeBack != 0);
+            pc.writeBack = pc.writeBack || writeBack != 0;
             return;
         }
     PageCache pc;
     pc.file = file;
-    pc.depth = 1;
+    pc.scopes.push_back(writeBack != 0);
     pc.writeBack = writeBack != 0;
     g_caches.push_back(std::move(pc));
+    g_cacheCount.store(static_cast<int32_t>(g_caches.size()), std::memory_order_release);
 }
 
 KST_API int32_t dcacheEnd(HANDLE file) {
+    std::lock_guard<std::recursive_mutex> lock(g_cacheLock);
     for (auto it = g_caches.begin(); it != g_caches.end(); ++it)
         if (it->file == file) {
-            if (--it->depth > 0)
-                return 0;
-            const int32_t r = FlushAll(*it);
-            g_caches.erase(it);
+            it->scopes.pop_back();
+            bool writeBack = false;
+            for (bool b : it->scopes)
+                writeBack = writeBack || b;
+            // Pages kept back reach the file when no scope keeps them back.
+            const int32_t r = it->writeBack && !writeBack ? FlushAll(*it) : 0;
+            it->writeBack = writeBack;
+            if (it->scopes.empty()) {
+                g_caches.erase(it);
+                g_cacheCount.store(static_cast<int32_t>(g_caches.size()), std::memory_order_release);
+            }
             return r;
         }
     return 0;
+}
+
+KST_API void dcacheDrop(HANDLE file) {
+    std::lock_guard<std::recursive_mutex> lock(g_cacheLock);
+    for (PageCache &pc : g_caches)
+        if (pc.file == file) {
+            pc.pages.clear();
+            pc.bytes = 0;
+        }
 }

@@ -142,11 +142,13 @@ KST_API int32_t dpageAlloc(BtCursor *cursor, int32_t *page, int32_t kind);
 KST_API int32_t dpageRelease(BtCursor *cursor, int32_t page, int32_t count, int32_t kind);
 KST_API int32_t drootNone(BtCursor *cursor);
 
-// Keeps the pages of a file this thread reads or writes in memory until the
-// matching dcacheEnd (scopes nest; the outermost decides). writeBack nonzero
-// also keeps whole-page writes in memory until the end (or until the pages
-// must leave); else every write goes to the file at once. Only for a run of
-// calls during which nothing else reads or writes the file. dcacheEnd
+// Keeps the pages of a file read or written through this library in memory
+// until the matching dcacheEnd (scopes nest). writeBack nonzero also keeps
+// whole-page writes in memory until that scope ends (or the pages must
+// leave); else every write goes to the file at once. While a scope is open
+// the file may change only through this library, or the caller drops the
+// kept pages (dcacheDrop) once it learns of another change. dcacheEnd
 // returns 0, or kBtIo when pages kept back could not be written.
 KST_API void dcacheBegin(HANDLE file, int32_t writeBack);
 KST_API int32_t dcacheEnd(HANDLE file);
+KST_API void dcacheDrop(HANDLE file);

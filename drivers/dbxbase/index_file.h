@@ -108,8 +108,25 @@ struct OpenIndex {
 
 // One open index file.
 struct IndexFile {
+    IndexFile() = default;
+    IndexFile(const IndexFile &) = delete;
+    IndexFile &operator=(const IndexFile &) = delete;
+    // Ends the page cache of the file (see KeepPages) before it closes.
+    ~IndexFile() {
+        if (pagesKept)
+            dcacheEnd(file.Handle());
+    }
+    // Keeps the file's pages in memory between calls: what another program
+    // writes shows in the header's change counter, and the pages are
+    // dropped then.
+    void KeepPages() {
+        if (!pagesKept && file.IsOpen())
+            dcacheBegin(file.Handle(), 0);
+        pagesKept = file.IsOpen();
+    }
     std::string path;
     DiskFile file;
+    bool pagesKept = false;
     BtFileHeader bt{};
     TableStamp stamp;
     uint32_t counter = 0;

@@ -311,6 +311,7 @@ int32_t AddAllKeys(TableState &s, IndexFile &f) {
 int32_t Rebuild(TableState &s, IndexFile &f) {
     if (f.file.ReadOnly())
         return kDbNoAccess;
+    dcacheDrop(f.file.Handle());
     int32_t r = f.file.Truncate(static_cast<uint64_t>(kHeaderPages) * kIndexNodeSize);
     if (r != kDbOk)
         return r;
@@ -348,6 +349,7 @@ int32_t Sync(TableState &s, IndexFile &f) {
         return r;
     if (got == sizeof fixed && kst::LoadLE32(fixed + 48) == f.counter)
         return kDbOk;
+    dcacheDrop(f.file.Handle()); // another program changed the file
     IndexHeaderImage h;
     bool dropped = false;
     if ((r = ReadIndexHeader(f, &h)) == kDbOk)
@@ -366,6 +368,7 @@ int32_t OpenIndexFile(TableState &s, const std::string &path, bool create, std::
         if ((r = f->file.Create(path.c_str())) != kDbOk)
             return r;
         f->bt.file = f->file.Handle();
+        f->KeepPages();
         f->bt.nodeSize = static_cast<int32_t>(kIndexNodeSize);
         f->bt.leafSize = static_cast<int32_t>(kIndexLeafSize);
         if ((r = Rebuild(s, *f)) != kDbOk)
@@ -376,6 +379,7 @@ int32_t OpenIndexFile(TableState &s, const std::string &path, bool create, std::
     if (r != kDbOk)
         return r;
     f->bt.file = f->file.Handle();
+    f->KeepPages();
     IndexHeaderImage h;
     bool dropped = false;
     r = ReadIndexHeader(*f, &h);
