@@ -636,6 +636,10 @@ TEST_F(DbxIndex, HandlesShareTheIndexFile) {
     std::vector<uint8_t> buf = Buffer(b, Row{"apple", 3}, 1);
     ASSERT_EQ(XModifyRecord(b, buf.data(), 0), 0);
     EXPECT_EQ(Rids(Entries(a, indexA, kSearchIndexAscending, {}, keySize)), (std::vector<uint32_t>{1, added}));
+    // b has read its pages before: a's change shows all the same.
+    buf = Buffer(a, Row{"zucchini", 4}, 1);
+    ASSERT_EQ(XModifyRecord(a, buf.data(), 0), 0);
+    EXPECT_EQ(Rids(Entries(b, indexB, kSearchIndexAscending, {}, keySize)), (std::vector<uint32_t>{added, 1}));
     ASSERT_EQ(XCloseTable(b), 0);
     ASSERT_EQ(XCloseTable(a), 0);
 }
