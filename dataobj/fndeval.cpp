@@ -3,6 +3,7 @@
 // and the composite record of the tables taking part.
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,50 @@ namespace {
 constexpr int32_t kMemoCacheFull = kDbNoMemory;
 constexpr int kMaxCalcDepth = 16;
 
+// Values made during one part test, in slots kept from test to test (and,
+// through a per-thread pool, from run to run) so that records are tested
+// without allocating. A slot's bytes stay where they are until the next
+// clear.
+struct ValueStore {
+    std::deque<std::vector<uint8_t>> slots;
+    size_t used = 0;
+    std::vector<uint8_t> &Next() {
+        if (used == slots.size())
+            slots.emplace_back();
+        std::vector<uint8_t> &v = slots[used++];
+        if (v.capacity() > 65536)
+            std::vector<uint8_t>().swap(v); // a long value does not stay held
+        v.clear();
+        return v;
+    }
+};
+
+thread_local std::vector<std::unique_ptr<ValueStore>> g_freeStores;
+
+class StoreLease {
+  public:
+    StoreLease() {
+        if (g_freeStores.empty()) {
+            store_ = std::make_unique<ValueStore>();
+        } else {
+            store_ = std::move(g_freeStores.back());
+            g_freeStores.pop_back();
+        }
+        store_->used = 0;
+    }
+    StoreLease(const StoreLease &) = delete;
+    StoreLease &operator=(const StoreLease &) = delete;
+    ~StoreLease() {
+        if (g_freeStores.size() < 8)
+            g_freeStores.push_back(std::move(store_));
+    }
+    std::vector<uint8_t> &Next() { return store_->Next(); }
+    void Clear() { store_->used = 0; }
+
+  private:
+    std::unique_ptr<ValueStore> store_;
+};
+
 // State of one FndEvalAll (or condition) run.
 struct Eval {
     uint8_t *find = nullptr;            // may be null (expression finds, conditions)
@@ -84,7 +129,7 @@ struct Eval {
     AJoin *join = nullptr;
     int depth = 0;
     int32_t error = 0;                  // first error met inside a value fetch
-    std::deque<std::vector<uint8_t>> storage; // values made during one part test
+    StoreLease storage; // values made during one part test
 };
 
 // A value in its natural form: number double, date/time u32, bool u16, text
@@ -162,7 +207,7 @@ int32_t EvalCode(Eval &ev, const uint8_t *code, Value *out) {
     out->blank = r.blank != 0;
     if (out->blank)
         return 0;
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> &bytes = ev.storage.Next();
     if (r.type == EXPR_TEXT || r.type == EXPR_LONGTEXT) {
         const char *s = static_cast<const char *>(r.value);
         const size_t n = r.type == EXPR_LONGTEXT ? static_cast<size_t>(r.size) : std::strlen(s);
@@ -172,8 +217,7 @@ int32_t EvalCode(Eval &ev, const uint8_t *code, Value *out) {
         const size_t n = r.type == EXPR_NUMBER ? 8 : r.type == EXPR_BOOL ? 2 : 4;
         bytes.assign(static_cast<const uint8_t *>(r.value), static_cast<const uint8_t *>(r.value) + n);
     }
-    ev.storage.push_back(std::move(bytes));
-    out->data = ev.storage.back().data();
+    out->data = bytes.data();
     return 0;
 }
 
@@ -284,10 +328,10 @@ int32_t GetValue(Eval &ev, uint32_t id, Value *out) {
     }
     if (!rec)
         return 0;
-    ev.storage.emplace_back();
+    std::vector<uint8_t> &slot = ev.storage.Next();
     const uint8_t *v = nullptr;
     bool blank = true;
-    const int32_t rc = RecordFieldValue(*t, *f, rec, direct, &ev.storage.back(), &v, &blank);
+    const int32_t rc = RecordFieldValue(*t, *f, rec, direct, &slot, &v, &blank);
     if (rc != 0 || blank)
         return rc;
     if (out->type == kFieldMemo || out->type == kFieldMemo2)
@@ -325,13 +369,13 @@ bool Coerce(Eval &ev, Value *v, int32_t type) {
         return true;
     }
     ValueDesc src{v->type, 0, -1}, dst{type, type == EXPR_TEXT ? 1023 : 0, -1};
-    std::vector<uint8_t> out(1024, 0);
+    std::vector<uint8_t> &out = ev.storage.Next();
+    out.assign(1024, 0);
     int32_t error = 0;
     ConvertVal(&src, 0, v->data, &dst, &error, out.data());
     if (error)
         return false;
-    ev.storage.push_back(std::move(out));
-    v->data = ev.storage.back().data();
+    v->data = out.data();
     v->type = type;
     return true;
 }
@@ -382,7 +426,7 @@ bool Alike(const std::string &a, bool aBlank, const std::string &b, bool bBlank)
 
 // 1 holds, 0 not, negative: the part could not be tested.
 int32_t TestPart(Eval &ev, const uint8_t *p, bool caseSensitive) {
-    ev.storage.clear();
+    ev.storage.Clear();
     ev.error = 0;
     if (ev.find)
         Wr16(ev.find, kFbMemo + 2, 0); // filled entries last one part test
