@@ -209,7 +209,8 @@ bool ThreeTables(const std::string &dir, int32_t dbase, sqlite3 *db) {
     }
     for (char &c : region)
         c = "NESW"[rng() % 4];
-    const auto shopName = [](int s, char *out) { std::snprintf(out, 5, "S%03d", s); };
+    // Shop numbers stay below 1000, so a name is "S" and three digits.
+    const auto shopName = [](int s, char *out) { std::snprintf(out, 5, "S%03u", static_cast<unsigned>(s) % 1000u); };
     const std::string items = dir + "/items3.dbf", orders = dir + "/orders3.dbf", shops = dir + "/shops3.dbf";
     const bool written =
         WriteDbf(items, {{"ID", 'N', 7}, {"QTY", 'N', 4}}, kItems,
