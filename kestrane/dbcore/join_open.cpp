@@ -34,6 +34,23 @@ void DropTableConnectionUse(ATableDescriptor *t) {
         UnuseConnection(static_cast<ConnectionRecord *>(t->connection));
 }
 
+void DropTableKeys(AJoin *join, TableID table, ATableDescriptor *t) {
+    for (uint16_t i = 0; i < t->fieldCount; ++i) {
+        DeleteKey(t->fields[i].key);
+        t->fields[i].key = nullptr;
+    }
+    for (KeyExpression *&k : t->keys) {
+        DeleteKey(k);
+        k = nullptr;
+    }
+    for (int32_t n = 1; n <= JoinLinkCount(join); ++n) {
+        TableID a = 0, b = 0;
+        uint16_t kind = 0;
+        if (JoinLinkGetInfo(join, n, &a, &b, &kind) == 0 && (a == table || b == table))
+            JoinReleaseLinkKeys(join, n);
+    }
+}
+
 void CloseTableHandle(ATableDescriptor *t) {
     if (!t || !t->handle)
         return;
@@ -181,6 +198,25 @@ int32_t ReopenJoinTables(AJoin *join) {
 
 namespace {
 
+// The descriptor takes the new source's driver, connection, open options,
+// name and SQL text (sql: owned, may be null).
+void AdoptSource(ATableDescriptor *t, const TableOpenSpec *spec, char *sql) {
+    FreeText(t->sqlText);
+    t->sqlText = sql;
+    t->driverIndex = spec->driverIndex;
+    const JoinHostHooks &h = JoinHooks();
+    t->driverKind = h.drivers && spec->driverIndex >= 0 && spec->driverIndex < h.driverCount
+                        ? static_cast<uint16_t>(h.drivers[spec->driverIndex].kind)
+                        : 0;
+    t->connection = spec->connection;
+    t->readOnly = (spec->openOptions.word[0] & kOpenReadOnly) != 0;
+    t->flagByte = static_cast<uint8_t>(t->readOnly ? (t->flagByte | 0x80) : (t->flagByte & ~0x80u));
+    t->tableKind = static_cast<int32_t>(spec->openOptions.word[1]);
+    t->connection2 = t->tableKind == 16 ? nullptr : spec->connection;
+    TakeTableConnectionUse(t);
+    CopyText(t->path, sizeof t->path, spec->name);
+}
+
 // Mode 1 of ReplaceJoinTables: the table keeps its entries (names, IDs and
 // the join's parts); each takes the driver part of the source field the
 // mapping names, or reads blank when it names none. Checked completely
@@ -229,20 +265,7 @@ int32_t RebindTable(AJoin *join, TableID table, ATableDescriptor *t, const Table
         JoinAllocRecordBuffers(t);
         return kDbNoMemory;
     }
-    for (uint16_t i = 0; i < t->fieldCount; ++i) {
-        DeleteKey(t->fields[i].key);
-        t->fields[i].key = nullptr;
-    }
-    for (KeyExpression *&k : t->keys) {
-        DeleteKey(k);
-        k = nullptr;
-    }
-    for (int32_t n = 1; n <= JoinLinkCount(join); ++n) {
-        TableID a = 0, b = 0;
-        uint16_t kind = 0;
-        if (JoinLinkGetInfo(join, n, &a, &b, &kind) == 0 && (a == table || b == table))
-            JoinReleaseLinkKeys(join, n);
-    }
+    DropTableKeys(join, table, t);
     if (oldHandle) {
         XCloseTable(oldHandle);
         DropTableConnectionUse(t);
@@ -271,20 +294,7 @@ int32_t ReplaceJoinTables(AJoin *join, TableID table, int32_t mode, const TableO
             FreeText(sql);
             return rc;
         }
-        FreeText(t->sqlText);
-        t->sqlText = sql;
-        t->driverIndex = spec->driverIndex;
-        const JoinHostHooks &h = JoinHooks();
-        t->driverKind = h.drivers && spec->driverIndex >= 0 && spec->driverIndex < h.driverCount
-                            ? static_cast<uint16_t>(h.drivers[spec->driverIndex].kind)
-                            : 0;
-        t->connection = spec->connection;
-        t->readOnly = (spec->openOptions.word[0] & kOpenReadOnly) != 0;
-        t->flagByte = static_cast<uint8_t>(t->readOnly ? (t->flagByte | 0x80) : (t->flagByte & ~0x80u));
-        t->tableKind = static_cast<int32_t>(spec->openOptions.word[1]);
-        t->connection2 = t->tableKind == 16 ? nullptr : spec->connection;
-        TakeTableConnectionUse(t);
-        CopyText(t->path, sizeof t->path, spec->name);
+        AdoptSource(t, spec, sql);
         return 0;
     }
     // The source must give its fields before anything changes.
@@ -314,40 +324,12 @@ int32_t ReplaceJoinTables(AJoin *join, TableID table, int32_t mode, const TableO
             JoinAllocRecordBuffers(t);
         return kDbNoMemory;
     }
-    // Keys made for the old source read its field numbers: they go, and
-    // are made again from the new source when needed.
-    for (uint16_t i = 0; i < t->fieldCount; ++i) {
-        DeleteKey(t->fields[i].key);
-        t->fields[i].key = nullptr;
-    }
-    for (KeyExpression *&k : t->keys) {
-        DeleteKey(k);
-        k = nullptr;
-    }
-    for (int32_t n = 1; n <= JoinLinkCount(join); ++n) {
-        TableID a = 0, b = 0;
-        uint16_t kind = 0;
-        if (JoinLinkGetInfo(join, n, &a, &b, &kind) == 0 && (a == table || b == table))
-            JoinReleaseLinkKeys(join, n);
-    }
+    DropTableKeys(join, table, t);
     if (oldHandle) {
         XCloseTable(oldHandle);
         DropTableConnectionUse(t);
     }
-    FreeText(t->sqlText);
-    t->sqlText = sql;
-    t->driverIndex = spec->driverIndex;
-    const JoinHostHooks &h = JoinHooks();
-    t->driverKind = h.drivers && spec->driverIndex >= 0 && spec->driverIndex < h.driverCount
-                        ? static_cast<uint16_t>(h.drivers[spec->driverIndex].kind)
-                        : 0;
-    t->connection = spec->connection;
-    t->readOnly = (spec->openOptions.word[0] & kOpenReadOnly) != 0;
-    t->flagByte = static_cast<uint8_t>(t->readOnly ? (t->flagByte | 0x80) : (t->flagByte & ~0x80u));
-    t->tableKind = static_cast<int32_t>(spec->openOptions.word[1]);
-    t->connection2 = t->tableKind == 16 ? nullptr : spec->connection;
-    TakeTableConnectionUse(t);
-    CopyText(t->path, sizeof t->path, spec->name);
+    AdoptSource(t, spec, sql);
     JoinMakeTableName(join, table);
     t->recordCount = -1;
     JoinRefreshIndexMarks(join, table);

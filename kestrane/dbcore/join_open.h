@@ -28,6 +28,10 @@ void TakeTableConnectionUse(ATableDescriptor *table);
 void DropTableConnectionUse(ATableDescriptor *table);
 // Closes the descriptor's driver table, when open, and gives back its use.
 void CloseTableHandle(ATableDescriptor *table);
+// Keys made from a table's source read its field numbers: drops the keys of
+// its fields, its own keys and those of every link touching it, to be made
+// again from the new source when needed.
+void DropTableKeys(AJoin *join, TableID id, ATableDescriptor *table);
 // Opens every closed real table: 0, kJoinFieldsDiffer when some table's
 // fields differ from the stored ones, or the first failure's status.
 int32_t RevalidateJoinTables(AJoin *join);

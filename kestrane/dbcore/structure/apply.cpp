@@ -33,10 +33,9 @@ bool RebindEntries(AJoin *join, TableID id) {
     FieldDescriptor *list = nullptr;
     if (!t->handle || XFieldList(t->handle, &count, &list) != 0 || count < 0 || count > 0xFFFF || (count && !list))
         return false;
+    DropTableKeys(join, id, t);
     for (uint16_t i = 0; i < t->fieldCount; ++i) {
         AFieldEntry &e = t->fields[i];
-        DeleteKey(e.key);
-        e.key = nullptr;
         if (!e.desc.name[0])
             continue;
         int32_t found = -1;
@@ -52,16 +51,6 @@ bool RebindEntries(AJoin *join, TableID id) {
         e.valueSize = ValueSizeOf(e.desc);
         e.driverFieldNumber = found;
         e.flagByte &= static_cast<uint8_t>(~(kFieldNewMark | kFieldChangeMark));
-    }
-    for (KeyExpression *&k : t->keys) {
-        DeleteKey(k);
-        k = nullptr;
-    }
-    for (int32_t n = 1; n <= JoinLinkCount(join); ++n) {
-        TableID a = 0, b = 0;
-        uint16_t kind = 0;
-        if (JoinLinkGetInfo(join, n, &a, &b, &kind) == 0 && (a == id || b == id))
-            JoinReleaseLinkKeys(join, n);
     }
     return JoinAllocRecordBuffers(t) != 0;
 }
