@@ -77,6 +77,18 @@ uint16_t MinCellLength(uint16_t type) {
     }
 }
 
+// Where a cell record stands: 1 with row and column set, 0 when the record
+// is no cell, kBiffNotWorkbook when it is too short or past the last column.
+int32_t CellPlace(const Record &r, int32_t *row, uint16_t *column) {
+    if (!IsCell(r.type))
+        return 0;
+    if (r.length < MinCellLength(r.type))
+        return kBiffNotWorkbook;
+    *row = kst::LoadLE16(r.data);
+    *column = kst::LoadLE16(r.data + 2);
+    return *column >= kMaxColumns ? kBiffNotWorkbook : 1;
+}
+
 int32_t VersionOfBof(uint16_t type) { return type == kRecBof3 ? 3 : type == kRecBof4 ? 4 : 5; }
 
 // The system's OEM code page as the settings of "system.ini" name it.
@@ -399,14 +411,13 @@ int32_t TypePass(WorkbookTable *t, FieldBuilder &b) {
         default:
             break;
         }
-        if (!IsCell(r.type))
+        int32_t row = 0;
+        uint16_t column = 0;
+        if (int32_t c = CellPlace(r, &row, &column); c <= 0) {
+            if (c < 0)
+                return c;
             continue;
-        if (r.length < MinCellLength(r.type))
-            return kBiffNotWorkbook;
-        int32_t row = kst::LoadLE16(r.data);
-        uint16_t column = kst::LoadLE16(r.data + 2);
-        if (column >= kMaxColumns)
-            return kBiffNotWorkbook;
+        }
         if (row < t->firstDataRow)
             continue;
         uint16_t kind = kKindNone;
@@ -778,9 +789,8 @@ namespace {
 
 // Reads the plain file whole into global memory.
 int32_t LoadPlainFile(WorkbookTable *t, const char *path) {
-    t->file = CreateFileA(path, GENERIC_READ, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, HANDLE{});
-    if (t->file == INVALID_HANDLE_VALUE)
-        return MapOpenError();
+    if (int32_t r = text::OpenFileForReading(path, &t->file); r != 0)
+        return r;
     DWORD high = 0;
     DWORD size = GetFileSize(t->file, &high);
     if (size == INVALID_FILE_SIZE || high != 0)
@@ -921,14 +931,13 @@ int32_t ReadNext(TableHandle *table, DrvArg, const void *, const void *, int32_t
                 t->endReached = 1;
                 break;
             }
-            if (!IsCell(r.type))
+            int32_t row = 0;
+            uint16_t column = 0;
+            if (int32_t c = CellPlace(r, &row, &column); c <= 0) {
+                if (c < 0)
+                    return c;
                 continue;
-            if (r.length < MinCellLength(r.type))
-                return kBiffNotWorkbook;
-            int32_t row = kst::LoadLE16(r.data);
-            uint16_t column = kst::LoadLE16(r.data + 2);
-            if (column >= kMaxColumns)
-                return kBiffNotWorkbook;
+            }
             if (row < t->firstDataRow)
                 continue;
             if (t->currentRow < 0) {

@@ -175,24 +175,15 @@ int32_t CreateTable(void *, const char *path, int32_t fieldCount, const FieldDes
     WorkbookTable *t = AllocTable();
     if (!t)
         return kDbNoMemory;
-    SetErrorMode(SEM_FAILCRITICALERRORS);
-    t->file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, HANDLE{});
-    SetErrorMode(0);
-    if (t->file == INVALID_HANDLE_VALUE) {
-        int32_t r = MapOpenError();
+    if (int32_t r = text::CreateNewFile(path, &t->file); r != 0) {
         FreeTable(t);
         return r;
     }
     // From here on a failure removes the file it made.
     int32_t r = CopyPath(t, path);
     auto fail = [&](int32_t status) {
-        if (t->path) {
-            CloseHandle(t->file);
-            t->file = INVALID_HANDLE_VALUE;
-            SetErrorMode(SEM_FAILCRITICALERRORS);
-            DeleteFileA(t->path);
-            SetErrorMode(0);
-        }
+        if (t->path)
+            text::CloseAndRemoveFile(&t->file, t->path);
         FreeTable(t);
         return status;
     };
@@ -303,15 +294,7 @@ int32_t DeleteTable(TableHandle *table) {
     auto *t = reinterpret_cast<WorkbookTable *>(table);
     if (!t)
         return 0;
-    if (t->file != INVALID_HANDLE_VALUE) {
-        CloseHandle(t->file);
-        t->file = INVALID_HANDLE_VALUE;
-    }
-    if (t->path) {
-        SetErrorMode(SEM_FAILCRITICALERRORS);
-        DeleteFileA(t->path);
-        SetErrorMode(0);
-    }
+    text::CloseAndRemoveFile(&t->file, t->path);
     FreeTable(t);
     return 0;
 }

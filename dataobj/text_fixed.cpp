@@ -85,9 +85,7 @@ int32_t OpenTable(void *, const char *path, TableHandle **out, OpenOptions *set,
     TextTable *t = AllocTable();
     if (!t)
         return kDbNoMemory;
-    t->file = CreateFileA(path, GENERIC_READ, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, HANDLE{});
-    if (t->file == INVALID_HANDLE_VALUE) {
-        int32_t r = MapOpenError();
+    if (int32_t r = OpenFileForReading(path, &t->file); r != 0) {
         FreeTable(t);
         return r;
     }
@@ -281,11 +279,7 @@ int32_t CreateTable(void *, const char *path, int32_t fieldCount, const FieldDes
     TextTable *t = AllocTable();
     if (!t)
         return kDbNoMemory;
-    SetErrorMode(SEM_FAILCRITICALERRORS);
-    t->file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, HANDLE{});
-    SetErrorMode(0);
-    if (t->file == INVALID_HANDLE_VALUE) {
-        int32_t r = MapOpenError();
+    if (int32_t r = CreateNewFile(path, &t->file); r != 0) {
         FreeTable(t);
         return r;
     }

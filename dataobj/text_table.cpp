@@ -61,6 +61,30 @@ int32_t MapOpenError() {
     }
 }
 
+int32_t OpenFileForReading(const char *path, HANDLE *file) {
+    *file = CreateFileA(path, GENERIC_READ, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, HANDLE{});
+    return *file == INVALID_HANDLE_VALUE ? MapOpenError() : 0;
+}
+
+int32_t CreateNewFile(const char *path, HANDLE *file) {
+    SetErrorMode(SEM_FAILCRITICALERRORS);
+    *file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, HANDLE{});
+    SetErrorMode(0);
+    return *file == INVALID_HANDLE_VALUE ? MapOpenError() : 0;
+}
+
+void CloseAndRemoveFile(HANDLE *file, const char *path) {
+    if (*file != INVALID_HANDLE_VALUE) {
+        CloseHandle(*file);
+        *file = INVALID_HANDLE_VALUE;
+    }
+    if (path) {
+        UINT before = SetErrorMode(SEM_FAILCRITICALERRORS);
+        DeleteFileA(path);
+        SetErrorMode(before);
+    }
+}
+
 void ResetReader(TextTable *t) {
     t->consumed = 0;
     t->filled = 0;
@@ -337,14 +361,10 @@ int32_t DeleteTable(TableHandle *table) {
     auto *t = reinterpret_cast<TextTable *>(table);
     if (!t)
         return 0;
-    if (t->file != INVALID_HANDLE_VALUE)
-        CloseHandle(t->file);
     char path[kTableNameSize];
     std::memcpy(path, t->head.tableName, sizeof path);
     path[sizeof path - 1] = 0;
-    SetErrorMode(SEM_FAILCRITICALERRORS);
-    DeleteFileA(path);
-    SetErrorMode(0);
+    CloseAndRemoveFile(&t->file, path);
     FreeTable(t);
     return 0;
 }

@@ -59,6 +59,15 @@ TextTable *AllocTable();
 void FreeTable(TextTable *t);
 // Maps the platform's last error after a failed open or create.
 int32_t MapOpenError();
+// Opens an existing file for reading (others may write it): 0 with *file
+// set, else the MapOpenError status (*file then INVALID_HANDLE_VALUE).
+int32_t OpenFileForReading(const char *path, HANDLE *file);
+// Creates path as a new file for reading and writing, with critical-error
+// boxes held off: 0 with *file set, else the MapOpenError status.
+int32_t CreateNewFile(const char *path, HANDLE *file);
+// Closes *file when open (leaving it INVALID_HANDLE_VALUE) and removes path,
+// when given, with critical-error boxes held off.
+void CloseAndRemoveFile(HANDLE *file, const char *path);
 // Resets the reading state (buffer empty, end-of-file flag clear).
 void ResetReader(TextTable *t);
 // Moves the file pointer to the first data offset and resets the reader.

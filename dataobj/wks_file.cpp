@@ -367,13 +367,7 @@ int32_t DeleteTable(TableHandle *table) {
     auto *t = reinterpret_cast<WorksheetTable *>(table);
     if (!t)
         return 0;
-    if (t->file != INVALID_HANDLE_VALUE) {
-        CloseHandle(t->file);
-        t->file = INVALID_HANDLE_VALUE;
-    }
-    UINT before = SetErrorMode(SEM_FAILCRITICALERRORS);
-    DeleteFileA(t->filePath);
-    SetErrorMode(before);
+    text::CloseAndRemoveFile(&t->file, t->filePath);
     FreeTable(t);
     return 0;
 }

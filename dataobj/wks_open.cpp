@@ -6,6 +6,7 @@
 #include <new>
 
 #include "dataobj/state.h"
+#include "dataobj/text_table.h"
 #include "dataobj/wks_sheetask.h"
 #include "dataobj/wks_table.h"
 #include "platform/base/byteio.h"
@@ -593,9 +594,7 @@ int32_t OpenTable(void *, const char *path, TableHandle **out, OpenOptions *opti
     WorksheetTable *t = NewTable();
     if (!t)
         return kDbNoMemory;
-    t->file = CreateFileA(path, GENERIC_READ, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, HANDLE{});
-    if (t->file == INVALID_HANDLE_VALUE) {
-        int32_t r = MapOpenError();
+    if (int32_t r = text::OpenFileForReading(path, &t->file); r != 0) {
         FreeTable(t);
         return r;
     }
