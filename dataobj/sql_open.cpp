@@ -105,6 +105,14 @@ bool CopyPart(const KeyExpression *k, uint32_t index, PartCopy *out) {
     out->code.assign(code, code + length);
     return true;
 }
+// The column reference a copied part is made of alone; null when the part
+// is more than one reference.
+const SqlColumnRef *PartReference(const PartCopy &p) {
+    uint32_t index = 0;
+    if (!SingleReference(p.code.data(), static_cast<int32_t>(p.code.size()), &index))
+        return nullptr;
+    return SqlColumnRefAt(index);
+}
 // Replaces part index by code with the given type, size and direction.
 int32_t ReplacePart(KeyExpression **k, uint32_t index, const std::vector<uint8_t> &code, int32_t type, int32_t size,
                     int32_t direction) {
@@ -232,10 +240,7 @@ int32_t BuildColumns(SqlResult &r, const ParsedStatement &st, const char *text, 
         PartCopy p;
         if (!CopyPart(r.selectList, part, &p))
             return kDbSyntax;
-        uint32_t index = 0;
-        const SqlColumnRef *ref = nullptr;
-        if (SingleReference(p.code.data(), static_cast<int32_t>(p.code.size()), &index))
-            ref = SqlColumnRefAt(index);
+        const SqlColumnRef *ref = PartReference(p);
         if (ref && ref->kind == SQL_COLUMN_ALL) {
             if (int32_t rc = ExpandAllColumns(r, *ref, &part, cols))
                 return rc;
@@ -275,10 +280,7 @@ int32_t BindAndMakeFind(ParsedStatement &st, AJoin *join, TableID table, const K
             PartCopy p;
             if (!CopyPart(st.orderBy, i, &p))
                 return kDbSyntax;
-            uint32_t index = 0;
-            const SqlColumnRef *ref = nullptr;
-            if (SingleReference(p.code.data(), static_cast<int32_t>(p.code.size()), &index))
-                ref = SqlColumnRefAt(index);
+            const SqlColumnRef *ref = PartReference(p);
             if (ref && ref->kind == SQL_COLUMN_SORT_NUMBER) {
                 const uint32_t n = ref->number;
                 const size_t count = cols ? cols->fields.size() : 0;
