@@ -15,18 +15,12 @@
 #include "kstrexpr.h"
 #include "platform/base/byteio.h"
 #include "platform/testkit/testkit.h"
+#include "sheet_driver_fixture.h"
 #include "xapi.h"
 
 namespace {
 
-std::string ReadAll(const std::string &path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-std::string DataFile(const char *name) { return std::string(KESTRANE_DATAOBJ_TEST_DATA) + "/" + name; }
+using namespace sheet_test;
 
 bool Exists(const std::string &path) { return std::ifstream(path).good(); }
 
@@ -48,87 +42,25 @@ int32_t Ask(const SheetAskQuestion *, SheetAskAnswer *a, void *context) {
 std::string Date(uint32_t y, uint32_t m, uint32_t d) { return "d" + std::to_string(toDate(y, m, d)); }
 std::string Time(uint32_t h, uint32_t m, uint32_t s) { return "t" + std::to_string(toTime(h, m, s, 0)); }
 
-using Rows = std::vector<std::vector<std::string>>;
+// Dates "d" + day number, times "t" + hundredths, booleans T/F.
+std::string OtherValue(const FieldDescriptor &d, const uint8_t *v) {
+    if (d.type == kFieldBool)
+        return kst::LoadLE16(v) ? "T" : "F";
+    return (d.type == kFieldDate ? "d" : "t") + std::to_string(kst::LoadLE32(v));
+}
 
-class WorkbookDriver : public ::testing::Test {
+class WorkbookDriver : public SheetDriverTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
-        ASSERT_TRUE(testkit::CopyFromBuild("expresen.res"));
-        ASSERT_EQ(XInit(&table_, &count_, nullptr, nullptr, &host_, &intl_, &locale_, "EN", user_, password_), 0);
-        for (int32_t i = 0; i < count_; ++i)
-            if (table_[i].kind == kDriverKindWorkbook)
-                driver_ = i;
-        ASSERT_GE(driver_, 0);
+        StartDriver(kDriverKindWorkbook);
         XSetSheetAsk(Ask, &asker_);
-    }
-    void TearDown() override {
-        XSetSheetAsk(nullptr, nullptr);
-        XExit();
-    }
-
-    std::string Path(const char *name) { return testkit::TempDir() + "/" + name; }
-
-    int32_t Open(const std::string &path, TableHandle **t) {
-        OpenOptions o{};
-        *t = nullptr;
-        return XOpenTable(driver_, nullptr, path.c_str(), t, &o);
-    }
-
-    static std::vector<std::string> Names(const TableHandle *t) {
-        std::vector<std::string> names;
-        for (uint32_t i = 0; i < t->fieldCount; ++i)
-            names.push_back(t->fields[i].name);
-        return names;
-    }
-    static std::vector<uint32_t> Types(const TableHandle *t) {
-        std::vector<uint32_t> types;
-        for (uint32_t i = 0; i < t->fieldCount; ++i)
-            types.push_back(t->fields[i].type);
-        return types;
     }
 
     // Every record, read two at a time; values as text: numbers as printed,
     // dates "d" + day number, times "t" + hundredths, booleans T/F, "-" for
     // none. status receives the first failing status.
     static Rows ReadRows(TableHandle *t, int32_t *status = nullptr) {
-        Rows rows;
-        std::vector<uint8_t> buf(t->recordSize * 2 + 64);
-        for (bool first = true;; first = false) {
-            int32_t n = 2;
-            int32_t r = first ? XReadFirst(t, 0, &n, static_cast<uint32_t>(buf.size()), buf.data())
-                              : XReadNext(t, 0, nullptr, nullptr, &n, static_cast<uint32_t>(buf.size()), buf.data());
-            if (status)
-                *status = r;
-            else
-                EXPECT_EQ(r, 0);
-            if (r != 0 || n == 0)
-                break;
-            const uint8_t *rec = buf.data();
-            for (int32_t k = 0; k < n; ++k) {
-                std::vector<std::string> row;
-                for (uint32_t f = 0; f < t->fieldCount; ++f) {
-                    const FieldDescriptor &d = t->fields[f];
-                    const auto *v = static_cast<const uint8_t *>(DataBuffGetValuePtr(&d, rec));
-                    if (!v) {
-                        row.push_back("-");
-                    } else if (d.type == kFieldText) {
-                        row.push_back(reinterpret_cast<const char *>(v));
-                    } else if (d.type == kFieldNumber) {
-                        std::ostringstream s;
-                        s << kst::LoadLEDouble(v);
-                        row.push_back(s.str());
-                    } else if (d.type == kFieldBool) {
-                        row.push_back(kst::LoadLE16(v) ? "T" : "F");
-                    } else {
-                        row.push_back((d.type == kFieldDate ? "d" : "t") + std::to_string(kst::LoadLE32(v)));
-                    }
-                }
-                rows.push_back(row);
-                rec += kst::LoadLE32(rec);
-            }
-        }
-        return rows;
+        return sheet_test::ReadRows(t, OtherValue, status);
     }
 
     // A record for fields: values given as for ReadRows ("-" for none).
@@ -183,14 +115,6 @@ class WorkbookDriver : public ::testing::Test {
     }
 
     Asker asker_;
-    HostServices host_{};
-    DriverInfo *table_ = nullptr;
-    int32_t count_ = 0;
-    uint8_t *intl_ = nullptr;
-    ExprLocale *locale_ = nullptr;
-    char user_[64] = {};
-    char password_[64] = {};
-    int32_t driver_ = -1;
 };
 
 TEST_F(WorkbookDriver, DescribesItselfAsTheExcelDriver) {

@@ -12,20 +12,14 @@
 #include "dataobj_sheetask.h"
 #include "platform/base/byteio.h"
 #include "platform/testkit/testkit.h"
+#include "sheet_driver_fixture.h"
 #include "xapi.h"
 
 namespace {
 
+using namespace sheet_test;
+
 constexpr double kSerialBase = 693594;
-
-std::string ReadAll(const std::string &path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-std::string DataFile(const char *name) { return std::string(KESTRANE_DATAOBJ_TEST_DATA) + "/" + name; }
 
 // What the test's sheet callback saw and answers.
 struct Asker {
@@ -56,94 +50,21 @@ int32_t Ask(const SheetAskQuestion *q, SheetAskAnswer *a, void *context) {
     return SHEETASK_ANSWERED;
 }
 
-using Rows = std::vector<std::vector<std::string>>;
+// Dates and other kinds as their stored 32-bit number.
+std::string OtherValue(const FieldDescriptor &, const uint8_t *v) { return std::to_string(kst::LoadLE32(v)); }
 
-class WorksheetDriver : public ::testing::Test {
+class WorksheetDriver : public SheetDriverTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
-        ASSERT_TRUE(testkit::CopyFromBuild("expresen.res"));
-        ASSERT_EQ(XInit(&table_, &count_, nullptr, nullptr, &host_, &intl_, &locale_, "EN", user_, password_), 0);
-        for (int32_t i = 0; i < count_; ++i)
-            if (table_[i].kind == kDriverKindWorksheet)
-                driver_ = i;
-        ASSERT_GE(driver_, 0);
+        StartDriver(kDriverKindWorksheet);
         XSetSheetAsk(XSheetAskDefault, nullptr); // windowless unless a test installs its asker
-    }
-    void TearDown() override {
-        XSetSheetAsk(nullptr, nullptr);
-        XExit();
-    }
-
-    std::string Path(const char *name) { return testkit::TempDir() + "/" + name; }
-
-    int32_t Open(const std::string &path, TableHandle **t) {
-        OpenOptions o{};
-        *t = nullptr;
-        return XOpenTable(driver_, nullptr, path.c_str(), t, &o);
-    }
-
-    std::vector<std::string> Names(const TableHandle *t) {
-        std::vector<std::string> names;
-        for (uint32_t i = 0; i < t->fieldCount; ++i)
-            names.push_back(t->fields[i].name);
-        return names;
-    }
-    std::vector<uint32_t> Types(const TableHandle *t) {
-        std::vector<uint32_t> types;
-        for (uint32_t i = 0; i < t->fieldCount; ++i)
-            types.push_back(t->fields[i].type);
-        return types;
     }
 
     // Every record, read two at a time; each value as text ("-" for none).
-    Rows ReadRows(TableHandle *t) {
-        Rows rows;
-        std::vector<uint8_t> buf(t->recordSize * 2 + 64);
-        for (bool first = true;; first = false) {
-            int32_t n = 2;
-            int32_t r = first ? XReadFirst(t, 0, &n, static_cast<uint32_t>(buf.size()), buf.data())
-                              : XReadNext(t, 0, nullptr, nullptr, &n, static_cast<uint32_t>(buf.size()), buf.data());
-            EXPECT_EQ(r, 0);
-            if (r != 0 || n == 0)
-                break;
-            const uint8_t *rec = buf.data();
-            for (int32_t k = 0; k < n; ++k) {
-                std::vector<std::string> row;
-                for (uint32_t f = 0; f < t->fieldCount; ++f) {
-                    const FieldDescriptor &d = t->fields[f];
-                    const auto *v = static_cast<const uint8_t *>(DataBuffGetValuePtr(&d, rec));
-                    if (!v) {
-                        row.push_back("-");
-                    } else if (d.type == kFieldText) {
-                        row.push_back(reinterpret_cast<const char *>(v));
-                    } else if (d.type == kFieldNumber) {
-                        double x;
-                        std::memcpy(&x, v, 8);
-                        std::ostringstream s;
-                        s << x;
-                        row.push_back(s.str());
-                    } else {
-                        row.push_back(std::to_string(kst::LoadLE32(v)));
-                    }
-                }
-                rows.push_back(row);
-                rec += kst::LoadLE32(rec);
-            }
-        }
-        return rows;
-    }
+    static Rows ReadRows(TableHandle *t) { return sheet_test::ReadRows(t, OtherValue); }
 
     static std::string Day(int64_t serial) { return std::to_string(static_cast<int64_t>(kSerialBase) + serial); }
 
-    HostServices host_{};
-    DriverInfo *table_ = nullptr;
-    int32_t count_ = 0;
-    uint8_t *intl_ = nullptr;
-    ExprLocale *locale_ = nullptr;
-    char user_[64] = {};
-    char password_[64] = {};
-    int32_t driver_ = -1;
 };
 
 TEST_F(WorksheetDriver, Wk1HeaderRowNamesFieldsAndCellsGiveTypedValues) {
