@@ -34,6 +34,15 @@ void DropTableConnectionUse(ATableDescriptor *t) {
         UnuseConnection(static_cast<ConnectionRecord *>(t->connection));
 }
 
+int32_t SourceFieldList(TableHandle *source, int32_t *count, FieldDescriptor **list) {
+    const int32_t rc = XFieldList(source, count, list);
+    if (rc != 0)
+        return rc;
+    if (*count < 0 || *count > 0xFFFF || (*count && !*list))
+        return kDbNotAvailable;
+    return 0;
+}
+
 void DropTableKeys(AJoin *join, TableID table, ATableDescriptor *t) {
     for (uint16_t i = 0; i < t->fieldCount; ++i) {
         DeleteKey(t->fields[i].key);
@@ -225,11 +234,8 @@ int32_t RebindTable(AJoin *join, TableID table, ATableDescriptor *t, const Table
                     const uint16_t *mapping) {
     int32_t count = 0;
     FieldDescriptor *list = nullptr;
-    const int32_t rc = XFieldList(spec->query, &count, &list);
-    if (rc != 0)
+    if (const int32_t rc = SourceFieldList(spec->query, &count, &list); rc != 0)
         return rc;
-    if (count < 0 || count > 0xFFFF || (count && !list))
-        return kDbNotAvailable;
     std::vector<FieldDescriptor> bound(t->fieldCount);
     for (uint16_t i = 0; i < t->fieldCount; ++i) {
         const AFieldEntry &e = t->fields[i];
@@ -300,11 +306,8 @@ int32_t ReplaceJoinTables(AJoin *join, TableID table, int32_t mode, const TableO
     // The source must give its fields before anything changes.
     int32_t count = 0;
     FieldDescriptor *list = nullptr;
-    const int32_t rc = XFieldList(spec->query, &count, &list);
-    if (rc != 0)
+    if (const int32_t rc = SourceFieldList(spec->query, &count, &list); rc != 0)
         return rc;
-    if (count < 0 || count > 0xFFFF || (count && !list))
-        return kDbNotAvailable;
     char *sql = nullptr;
     if (spec->sqlText && !(sql = DupText(spec->sqlText)))
         return kDbNoMemory;

@@ -32,6 +32,9 @@ void CloseTableHandle(ATableDescriptor *table);
 // its fields, its own keys and those of every link touching it, to be made
 // again from the new source when needed.
 void DropTableKeys(AJoin *join, TableID id, ATableDescriptor *table);
+// The field list of a table's source: 0, the driver's status, or
+// kDbNotAvailable when the list it gives is unusable.
+int32_t SourceFieldList(TableHandle *source, int32_t *count, FieldDescriptor **list);
 // Opens every closed real table: 0, kJoinFieldsDiffer when some table's
 // fields differ from the stored ones, or the first failure's status.
 int32_t RevalidateJoinTables(AJoin *join);

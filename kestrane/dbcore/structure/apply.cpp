@@ -31,7 +31,7 @@ bool RebindEntries(AJoin *join, TableID id) {
     ATableDescriptor *t = JoinGetTable(join, id);
     int32_t count = 0;
     FieldDescriptor *list = nullptr;
-    if (!t->handle || XFieldList(t->handle, &count, &list) != 0 || count < 0 || count > 0xFFFF || (count && !list))
+    if (!t->handle || SourceFieldList(t->handle, &count, &list) != 0)
         return false;
     DropTableKeys(join, id, t);
     for (uint16_t i = 0; i < t->fieldCount; ++i) {
