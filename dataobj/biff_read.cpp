@@ -77,16 +77,19 @@ uint16_t MinCellLength(uint16_t type) {
     }
 }
 
-// Where a cell record stands: 1 with row and column set, 0 when the record
-// is no cell, kBiffNotWorkbook when it is too short or past the last column.
-int32_t CellPlace(const Record &r, int32_t *row, uint16_t *column) {
+// Where a data cell stands: 1 with row and column set, 0 when the record is
+// no cell or its row lies above firstRow, kBiffNotWorkbook when it is too
+// short or past the last column.
+int32_t CellPlace(const Record &r, int32_t firstRow, int32_t *row, uint16_t *column) {
     if (!IsCell(r.type))
         return 0;
     if (r.length < MinCellLength(r.type))
         return kBiffNotWorkbook;
     *row = kst::LoadLE16(r.data);
     *column = kst::LoadLE16(r.data + 2);
-    return *column >= kMaxColumns ? kBiffNotWorkbook : 1;
+    if (*column >= kMaxColumns)
+        return kBiffNotWorkbook;
+    return *row < firstRow ? 0 : 1;
 }
 
 int32_t VersionOfBof(uint16_t type) { return type == kRecBof3 ? 3 : type == kRecBof4 ? 4 : 5; }
@@ -413,13 +416,11 @@ int32_t TypePass(WorkbookTable *t, FieldBuilder &b) {
         }
         int32_t row = 0;
         uint16_t column = 0;
-        if (int32_t c = CellPlace(r, &row, &column); c <= 0) {
+        if (int32_t c = CellPlace(r, t->firstDataRow, &row, &column); c <= 0) {
             if (c < 0)
                 return c;
             continue;
         }
-        if (row < t->firstDataRow)
-            continue;
         uint16_t kind = kKindNone;
         switch (r.type) {
         case kRecNumber:
@@ -933,13 +934,11 @@ int32_t ReadNext(TableHandle *table, DrvArg, const void *, const void *, int32_t
             }
             int32_t row = 0;
             uint16_t column = 0;
-            if (int32_t c = CellPlace(r, &row, &column); c <= 0) {
+            if (int32_t c = CellPlace(r, t->firstDataRow, &row, &column); c <= 0) {
                 if (c < 0)
                     return c;
                 continue;
             }
-            if (row < t->firstDataRow)
-                continue;
             if (t->currentRow < 0) {
                 t->currentRow = row;
             } else if (row != t->currentRow) {
