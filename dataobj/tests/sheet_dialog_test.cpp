@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dataobj/tests/sheet_driver_fixture.h"
 #include "dataobj_sheetask.h"
 #include "platform/base/byteio.h"
 #include "platform/testkit/testkit.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-std::string DataFile(const char *name) { return std::string(KESTRANE_DATAOBJ_TEST_DATA) + "/" + name; }
+using sheet_test::DataFile;
 
 HWND g_owner;
 HWND OwnerWindow() { return g_owner; }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dataobj_sheetask.h"
 #include "platform/base/byteio.h"
 #include "platform/testkit/testkit.h"
 #include "xapi.h"
@@ -23,7 +24,15 @@ inline std::string ReadAll(const std::string &path) {
     return s.str();
 }
 
-inline std::string DataFile(const char *name) { return std::string(KESTRANE_DATAOBJ_TEST_DATA) + "/" + name; }
+// A fixture file, copied into the test's own folder first: tests run as
+// parallel processes, and the drivers open a file for reading while letting
+// others only write it, so two tests reading one file would refuse each other.
+inline std::string DataFile(const char *name) {
+    const std::string copy = testkit::TempDir() + "/" + name;
+    if (!std::ifstream(copy).good())
+        testkit::WriteFile(copy, ReadAll(std::string(KESTRANE_DATAOBJ_TEST_DATA) + "/" + name));
+    return copy;
+}
 
 using Rows = std::vector<std::vector<std::string>>;
 
