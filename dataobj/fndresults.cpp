@@ -73,24 +73,6 @@ KeyExpression *EndKey(AJoin *join, JoinLinkEnd *end, bool *owned) {
     return FieldLinkKey(join, end->field, owned);
 }
 
-// Whether two keys lay out their values differently (part count, types or
-// sizes), so that a value of one must be converted to serve the other.
-bool KeysDiffer(const KeyExpression *a, const KeyExpression *b) {
-    const uint32_t n = exprPartCountS(a);
-    if (n != exprPartCountS(b))
-        return true;
-    for (uint32_t i = 0; i < n; ++i) {
-        const uint8_t *code;
-        int32_t length, ta, sa, tb, sb, direction;
-        if (exprPartS(a, i, &code, &length, &ta, &sa, &direction) != 0 ||
-            exprPartS(b, i, &code, &length, &tb, &sb, &direction) != 0)
-            return true;
-        if (ta != tb || sa != sb)
-            return true;
-    }
-    return false;
-}
-
 // Field source of a link key over one record of one table.
 struct LinkSource {
     const ATableDescriptor *table;
@@ -231,7 +213,7 @@ int32_t SetUpStep(AJoin *join, FindResults::Step *s) {
     s->fromKey = EndKey(join, fromEnd, &s->ownFromKey);
     if (!s->toKey || !s->fromKey)
         return kDbNotAvailable; // a memo field cannot link
-    s->convert = KeysDiffer(s->fromKey, s->toKey);
+    s->convert = exprLayoutsDifferS(s->fromKey, s->toKey) != 0;
     const int32_t size = exprSizeS(s->toKey);
     if (size <= 0)
         return kDbSyntax;

@@ -75,3 +75,7 @@ KSTREXPR_API int32_t exprLoadS302(const uint8_t *bytes, uint32_t size, KeyExpres
 KSTREXPR_API uint32_t exprPartCountS(const KeyExpression *expr);
 KSTREXPR_API int32_t exprPartS(const KeyExpression *expr, uint32_t index, const uint8_t **code, int32_t *codeLength,
                                int32_t *type, int32_t *size, int32_t *direction);
+// Whether two keys lay out their values differently (part count, a part's
+// type or size), so that a value of one must be converted to serve the
+// other: 1 differ, 0 alike.
+KSTREXPR_API int32_t exprLayoutsDifferS(const KeyExpression *a, const KeyExpression *b);

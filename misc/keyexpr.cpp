@@ -749,6 +749,19 @@ KSTREXPR_API int32_t exprPartS(const KeyExpression *expr, uint32_t index, const 
     return 0;
 }
 
+KSTREXPR_API int32_t exprLayoutsDifferS(const KeyExpression *a, const KeyExpression *b) {
+    const uint32_t n = exprPartCountS(a);
+    if (n != exprPartCountS(b))
+        return 1;
+    for (uint32_t i = 0; i < n; ++i) {
+        int32_t ta, sa, tb, sb;
+        if (exprPartS(a, i, nullptr, nullptr, &ta, &sa, nullptr) != 0 ||
+            exprPartS(b, i, nullptr, nullptr, &tb, &sb, nullptr) != 0 || ta != tb || sa != sb)
+            return 1;
+    }
+    return 0;
+}
+
 KSTREXPR_API int32_t exprLoadS(const uint8_t *bytes, uint32_t size, KeyExpression **out) {
     if (!out)
         return EXPR_ERR_SYNTAX;

@@ -361,3 +361,28 @@ TEST(KeyExpressions, CaseBytes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(KeyExpressions, LayoutsDifferByCountTypeOrSize) {
+    ASSERT_TRUE(Start());
+    KeyExpression *a = NotePriceKey(), *b = NotePriceKey();
+    EXPECT_EQ(exprLayoutsDifferS(a, b), 0);
+    // Direction and code do not matter; a part's type or size does.
+    std::vector<uint8_t> price = Compile("Price");
+    KeyExpression *shorter = nullptr, *retyped = nullptr;
+    ASSERT_EQ(exprCreateS(&shorter), 0);
+    ASSERT_EQ(exprCreateS(&retyped), 0);
+    ASSERT_EQ(exprAddS(price.data(), static_cast<int32_t>(price.size()), EXPR_NUMBER, 8, 1, &shorter), 0);
+    EXPECT_EQ(exprLayoutsDifferS(a, shorter), 1);
+    std::vector<uint8_t> note = Compile("Note");
+    ASSERT_EQ(exprAddS(note.data(), static_cast<int32_t>(note.size()), EXPR_TEXT, 21, 0, &retyped), 0);
+    ASSERT_EQ(exprAddS(price.data(), static_cast<int32_t>(price.size()), EXPR_TEXT, 8, 0, &retyped), 0);
+    EXPECT_EQ(exprLayoutsDifferS(a, retyped), 1);
+    exprDelS(a);
+    exprDelS(b);
+    exprDelS(shorter);
+    exprDelS(retyped);
+}
+
+} // namespace

@@ -47,20 +47,6 @@ struct KeyHolder {
     }
 };
 
-bool KeysDiffer(const KeyExpression *a, const KeyExpression *b) {
-    const uint32_t n = exprPartCountS(a);
-    if (n != exprPartCountS(b))
-        return true;
-    for (uint32_t i = 0; i < n; ++i) {
-        const uint8_t *code;
-        int32_t length, ta, sa, tb, sb, direction;
-        if (exprPartS(a, i, &code, &length, &ta, &sa, &direction) != 0 ||
-            exprPartS(b, i, &code, &length, &tb, &sb, &direction) != 0 || ta != tb || sa != sb)
-            return true;
-    }
-    return false;
-}
-
 // Field values of one record buffer for a key that names the table's fields
 // by their number in the driver's list.
 struct BufferSource {
@@ -242,7 +228,7 @@ int32_t RelatedRecordIds(AJoinRecord *record, TableID table, std::vector<uint8_t
     uint8_t *k = nullptr;
     if (exprEvalS(parentKey.key, BufferField, &source, &k) != 0 || !k)
         return kDbSyntax;
-    if (KeysDiffer(parentKey.key, childKey.key)) {
+    if (exprLayoutsDifferS(parentKey.key, childKey.key)) {
         if (exprConvertValS(k, key.data(), parentKey.key, childKey.key) != 0)
             return 0; // a value the other side cannot hold links nothing
     } else {
