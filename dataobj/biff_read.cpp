@@ -92,6 +92,16 @@ int32_t CellPlace(const Record &r, int32_t firstRow, int32_t *row, uint16_t *col
     return *row < firstRow ? 0 : 1;
 }
 
+// How many values a MULRK record starting at column holds: 0 with entries
+// set, kBiffNotWorkbook when its length is no whole number of entries or the
+// entries run past the last column.
+int32_t MulRkEntries(const Record &r, uint16_t column, uint32_t *entries) {
+    if ((r.length - 6) % 6 != 0)
+        return kBiffNotWorkbook;
+    *entries = (r.length - 6u) / 6u;
+    return column + *entries > kMaxColumns ? kBiffNotWorkbook : 0;
+}
+
 int32_t VersionOfBof(uint16_t type) { return type == kRecBof3 ? 3 : type == kRecBof4 ? 4 : 5; }
 
 // The system's OEM code page as the settings of "system.ini" name it.
@@ -437,11 +447,9 @@ int32_t TypePass(WorkbookTable *t, FieldBuilder &b) {
                 b.Type(column, kFieldBool);
             break;
         case kRecMulRk: {
-            if ((r.length - 6) % 6 != 0)
-                return kBiffNotWorkbook;
-            uint32_t entries = (r.length - 6u) / 6u;
-            if (column + entries > kMaxColumns)
-                return kBiffNotWorkbook;
+            uint32_t entries = 0;
+            if (int32_t e = MulRkEntries(r, column, &entries))
+                return e;
             for (uint32_t i = 0; i < entries; ++i) {
                 if (int32_t e = KindOfXf(t, kst::LoadLE16(r.data + 4 + 6 * i), &kind))
                     return e;
@@ -616,11 +624,9 @@ int32_t DecodeCell(Cursor &c, const Record &r, uint16_t column) {
     case kRecBoolErr:
         return r.data[7] == 0 ? StoreBool(c, column, r.data[6] != 0) : 0;
     case kRecMulRk: {
-        if ((r.length - 6) % 6 != 0)
-            return kBiffNotWorkbook;
-        uint32_t entries = (r.length - 6u) / 6u;
-        if (column + entries > kMaxColumns)
-            return kBiffNotWorkbook;
+        uint32_t entries = 0;
+        if (int32_t e = MulRkEntries(r, column, &entries))
+            return e;
         for (uint32_t i = 0; i < entries; ++i) {
             if (int32_t e = KindOfXf(t, kst::LoadLE16(r.data + 4 + 6 * i), &kind))
                 return e;
