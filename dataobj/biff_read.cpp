@@ -68,12 +68,18 @@ bool IsCell(uint16_t type) {
 // The smallest length of each cell record the driver reads.
 uint16_t MinCellLength(uint16_t type) {
     switch (type) {
-    case kRecNumber: return 14;
-    case kRecRk: return 10;
-    case kRecLabel: return 8;
-    case kRecBoolErr: return 8;
-    case kRecMulRk: return 12;
-    default: return 14; // formulas: row, column, XF, 8-byte result
+    case kRecNumber:
+        return 14;
+    case kRecRk:
+        return 10;
+    case kRecLabel:
+        return 8;
+    case kRecBoolErr:
+        return 8;
+    case kRecMulRk:
+        return 12;
+    default:
+        return 14; // formulas: row, column, XF, 8-byte result
     }
 }
 
@@ -302,10 +308,18 @@ struct FieldBuilder {
     }
     void TypeNumber(int32_t column, uint16_t kind) {
         switch (kind) {
-        case kKindDate: Type(column, kFieldDate); break;
-        case kKindTime: Type(column, kFieldTime); break;
-        case kKindDateTime: Type(column, kFieldDate, true); break;
-        default: Type(column, kFieldNumber); break;
+        case kKindDate:
+            Type(column, kFieldDate);
+            break;
+        case kKindTime:
+            Type(column, kFieldTime);
+            break;
+        case kKindDateTime:
+            Type(column, kFieldDate, true);
+            break;
+        default:
+            Type(column, kFieldNumber);
+            break;
         }
     }
     bool Done() const { return expected != 0 && typed >= expected; }
@@ -772,7 +786,8 @@ int32_t BuildFields(WorkbookTable *t) {
             kept.push_back(f);
     if (kept.empty())
         return kBiffNoFields;
-    auto *fields = static_cast<FieldDescriptor *>(dallocGFixed(static_cast<uint32_t>(kept.size() * sizeof(FieldDescriptor))));
+    auto *fields =
+        static_cast<FieldDescriptor *>(dallocGFixed(static_cast<uint32_t>(kept.size() * sizeof(FieldDescriptor))));
     if (!fields)
         return kDbNoMemory;
     std::memcpy(fields, kept.data(), kept.size() * sizeof(FieldDescriptor));
@@ -913,8 +928,7 @@ int32_t OpenTable(void *, const char *path, TableHandle **out, OpenOptions *opti
     return 0;
 }
 
-int32_t ReadNext(TableHandle *table, DrvArg, const void *, const void *, int32_t *count, uint32_t room,
-                 void *buffers) {
+int32_t ReadNext(TableHandle *table, DrvArg, const void *, const void *, int32_t *count, uint32_t room, void *buffers) {
     auto *t = reinterpret_cast<WorkbookTable *>(table);
     if (!t || !count)
         return kBiffNoFields;

@@ -20,7 +20,7 @@ enum : int32_t {
     kBiffOpenFailed = -5009,
     kBiffNotWorkbook = -5005, // no worksheet beginning, a version 2 file, or inconsistent structure
     kBiffNoFields = -1025,
-    kBiffReadFailed = -4101,  // a record runs past the end of the stream
+    kBiffReadFailed = -4101, // a record runs past the end of the stream
     kBiffWriteFailed = -4102,
     kBiffBadType = -1038,
     kBiffTooManyRows = -1010,
@@ -81,26 +81,26 @@ struct WorkbookTable {
     int32_t worksheetSeen; // a beginning-of-file record of version 3, 4 or 5 was met
     int32_t writeMode;     // 1: made by CreateTable
     uint32_t formatCount;
-    int32_t currentRow;    // row of the record being read, or last row written; -1 for none
-    int32_t firstDataRow;  // rows before it are skipped
+    int32_t currentRow;   // row of the record being read, or last row written; -1 for none
+    int32_t firstDataRow; // rows before it are skipped
     FormatEntry *formats;
     uint32_t formatCapacity;
-    HANDLE file;           // the plain file (reading or writing), or INVALID_HANDLE_VALUE
-    int32_t oemText;       // the file's code page is the system's OEM page
-    int32_t header;        // 1: the first row of labels holds the field names
-    int32_t version;       // 3, 4 or 5 from the beginning-of-file record
-    uint32_t size;         // the stream in memory: its length,
-    uint32_t readPos;      // the next byte to read,
-    uint32_t sheetOffset;  // and where the chosen sheet starts
-    uint8_t *memory;       // locked view of memoryHandle
+    HANDLE file;          // the plain file (reading or writing), or INVALID_HANDLE_VALUE
+    int32_t oemText;      // the file's code page is the system's OEM page
+    int32_t header;       // 1: the first row of labels holds the field names
+    int32_t version;      // 3, 4 or 5 from the beginning-of-file record
+    uint32_t size;        // the stream in memory: its length,
+    uint32_t readPos;     // the next byte to read,
+    uint32_t sheetOffset; // and where the chosen sheet starts
+    uint8_t *memory;      // locked view of memoryHandle
     HGLOBAL memoryHandle;
-    int32_t compound;      // the stream came from a compound file
-    uint32_t xfPosition;   // stream offset of XF record 0
+    int32_t compound;    // the stream came from a compound file
+    uint32_t xfPosition; // stream offset of XF record 0
     int32_t xfSeen;
-    uint16_t xfType;       // record type found at xfPosition (its stride follows from it)
-    int32_t columnNames;   // reference mode 0: unnamed fields are named "C1", "C2", ...
-    uint32_t formatOrdinal; // format records met so far in the current pass
-    char *path;            // the path as given (DeleteTable deletes exactly this file)
+    uint16_t xfType;                    // record type found at xfPosition (its stride follows from it)
+    int32_t columnNames;                // reference mode 0: unnamed fields are named "C1", "C2", ...
+    uint32_t formatOrdinal;             // format records met so far in the current pass
+    char *path;                         // the path as given (DeleteTable deletes exactly this file)
     int16_t fieldOfColumn[kMaxColumns]; // field index of each column, -1 for none
 };
 
@@ -126,8 +126,8 @@ int32_t CreateTable(void *connection, const char *path, int32_t fieldCount, cons
 int32_t CloseTable(TableHandle *table);
 int32_t DeleteTable(TableHandle *table);
 int32_t ReadFirst(TableHandle *table, DrvArg index, int32_t *count, uint32_t room, void *buffers);
-int32_t ReadNext(TableHandle *table, DrvArg index, const void *key, const void *lastId, int32_t *count,
-                 uint32_t room, void *buffers);
+int32_t ReadNext(TableHandle *table, DrvArg index, const void *key, const void *lastId, int32_t *count, uint32_t room,
+                 void *buffers);
 int32_t InsertRecord(TableHandle *table, void *record, int32_t flag);
 
 // Kind of a format string (length-prefixed text): see biff_read.cpp.

@@ -59,8 +59,7 @@ int32_t WriteAll(HANDLE file, const void *bytes, uint32_t length) {
 }
 
 // Cell records: type, length, row, column, XF index, then the value.
-void CellHead(std::vector<uint8_t> &out, uint16_t type, uint16_t length, uint16_t row, uint16_t column,
-              uint16_t xf) {
+void CellHead(std::vector<uint8_t> &out, uint16_t type, uint16_t length, uint16_t row, uint16_t column, uint16_t xf) {
     uint8_t h[10];
     kst::StoreLE16(h, type);
     kst::StoreLE16(h + 2, length);

@@ -83,7 +83,9 @@ int32_t StoredKeyLength(const BtCursor *c, const uint8_t *p, size_t avail) {
 // Length of a caller's key.
 uint32_t KeyLength(const BtCursor *c, const uint8_t *key) {
     if (TextKeys(c))
-        return (key[0] & KEY_BLANK_FLAG) ? 1 : static_cast<uint32_t>(std::strlen(reinterpret_cast<const char *>(key + 1))) + 2;
+        return (key[0] & KEY_BLANK_FLAG)
+                   ? 1
+                   : static_cast<uint32_t>(std::strlen(reinterpret_cast<const char *>(key + 1))) + 2;
     return static_cast<uint32_t>(c->keySize);
 }
 
@@ -141,8 +143,7 @@ bool WriteAt(HANDLE file, int64_t offset, const uint8_t *buf, uint32_t size) {
     LONG high = static_cast<LONG>(offset >> 32);
     DWORD low = SetFilePointer(file, static_cast<LONG>(offset & 0xFFFFFFFF), &high, FILE_BEGIN);
     DWORD done = 0;
-    return low == static_cast<DWORD>(offset & 0xFFFFFFFF) && WriteFile(file, buf, size, &done, nullptr) &&
-           done == size;
+    return low == static_cast<DWORD>(offset & 0xFFFFFFFF) && WriteFile(file, buf, size, &done, nullptr) && done == size;
 }
 
 int32_t FlushPage(PageCache &pc, int32_t page, CachedPage &cp) {
@@ -779,8 +780,7 @@ int32_t StoreNode(BtCursor *c, int d, Node &nd, int32_t page, const Bytes &oldLa
 }
 
 // Changes the parent node of a leaf: fn edits the decoded parent.
-template <class Fn>
-int32_t EditParent(BtCursor *c, Fn fn) {
+template <class Fn> int32_t EditParent(BtCursor *c, Fn fn) {
     if (c->depth < 1)
         return kBtNoUpper;
     int32_t page = (*c->path)[c->depth - 1];
@@ -794,8 +794,7 @@ int32_t EditParent(BtCursor *c, Fn fn) {
 }
 
 // Patches a neighbour leaf: fn edits its decoded form.
-template <class Fn>
-int32_t EditLeafPage(BtCursor *c, int32_t page, Fn fn) {
+template <class Fn> int32_t EditLeafPage(BtCursor *c, int32_t page, Fn fn) {
     if (page == -1)
         return 0;
     Bytes buf;
@@ -905,8 +904,8 @@ int32_t StoreLeaf(BtCursor *c, Leaf &lf, int32_t page, bool inParent, uint32_t i
             lowerCount = s;
         } else if (room < full) {
             lowerCount = s;
-            divided = static_cast<uint32_t>(std::clamp<int64_t>((room - minimum) / std::max<uint32_t>(rid, 1) + 1, 1,
-                                                                se.count - 1));
+            divided = static_cast<uint32_t>(
+                std::clamp<int64_t>((room - minimum) / std::max<uint32_t>(rid, 1) + 1, 1, se.count - 1));
         }
     }
     if (lowerCount == 0 && divided == 0) {

@@ -22,14 +22,14 @@ constexpr UINT kWorksheetTextId = 39100;
 
 struct BuiltinDriver {
     uint32_t kind;
-    const char *name;         // DriverInfo::moduleName
+    const char *name; // DriverInfo::moduleName
     const char *displayName;
     const char *extensions;
     UINT filterId;            // resource string of the open-dialog filter
     UINT secondTextId;        // 0: none
     uint32_t textOptionsKind; // word 344
     uint32_t word356;
-    bool textLimits;          // the text drivers' smaller limits
+    bool textLimits; // the text drivers' smaller limits
     void (*fillVector)(DriverVector *vector);
 };
 

@@ -56,8 +56,8 @@ void FillDriverVector(HMODULE module, DriverVector *vector) {
     }
     void **entries = reinterpret_cast<void **>(vector);
     for (unsigned i = 0; i < kDriverSlotCount; ++i)
-        entries[i] = kDriverEntryNames[i] ? reinterpret_cast<void *>(GetProcAddress(module, kDriverEntryNames[i]))
-                                          : nullptr;
+        entries[i] =
+            kDriverEntryNames[i] ? reinterpret_cast<void *>(GetProcAddress(module, kDriverEntryNames[i])) : nullptr;
 }
 
 } // namespace

@@ -23,5 +23,4 @@ int32_t FreeGlobalFixed(void *block) { return dfreeGFixed(block); }
 void *AllocFixed(uint32_t size) { return dallocFixed(size); }
 int32_t FreeFixed(void *block) { return dfreeFixed(block); }
 
-
 } // namespace dataobj

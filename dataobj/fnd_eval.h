@@ -19,12 +19,12 @@ struct ATableDescriptor;
 struct FindCompositeRecord {
     struct Entry {
         uint16_t table = 0;
-        uint8_t *current = nullptr;     // a RecordBuffer, a direct-read record, or null
-        std::vector<uint8_t> buffer;    // batch buffer owned by the entry
+        uint8_t *current = nullptr;  // a RecordBuffer, a direct-read record, or null
+        std::vector<uint8_t> buffer; // batch buffer owned by the entry
         uint32_t capacity = 0;
         uint32_t recordSize = 0;
-        bool direct = false;            // current is the driver's own record (XDirectConvFld)
-        uint8_t directId[16] = {};      // the direct record's record ID
+        bool direct = false;       // current is the driver's own record (XDirectConvFld)
+        uint8_t directId[16] = {}; // the direct record's record ID
     };
     std::vector<Entry> entries;
 };

@@ -11,7 +11,6 @@
 #include "kstrexpr_text.h"
 #include "platform/base/byteio.h"
 
-
 namespace dataobj {
 
 KeyExpression *KeyCopy(const KeyExpression *key) {

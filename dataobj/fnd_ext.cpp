@@ -49,14 +49,14 @@ struct BatchRead {
     TableHandle *table = nullptr;
     uint16_t position = 0;
     AJoin *join = nullptr;
-    void *selection = nullptr;       // null: the table is read with ReadFirst/ReadNext
+    void *selection = nullptr; // null: the table is read with ReadFirst/ReadNext
     FindCompositeRecord *composite = nullptr;
-    uint8_t *buffer = nullptr;       // the composite's batch for the table
+    uint8_t *buffer = nullptr; // the composite's batch for the table
     uint32_t bufferSize = 0;
-    int32_t capacity = 0;            // records per batch
+    int32_t capacity = 0; // records per batch
     int32_t inBatch = 0, at = 0;
     size_t offset = 0;
-    std::vector<uint8_t> lastId;     // continuation point, outside the batch it asks for
+    std::vector<uint8_t> lastId; // continuation point, outside the batch it asks for
     FndRecordCallback callback = nullptr;
     void *userData = nullptr;
     const KeyExpression *sortKey = nullptr;
@@ -175,8 +175,7 @@ int32_t FeedSort(BatchRead &r, int32_t sortArea, int32_t *sortHandle) {
 int32_t RegisterEmptySort(const TableHandle *table, int32_t sortArea, int32_t *sortHandle) {
     if (!sortArea || !sortHandle)
         return 0;
-    return NoSort(nullptr, nullptr, 0, 0, static_cast<int32_t>(std::max<uint32_t>(table->recordIdSize, 1)),
-                  sortHandle);
+    return NoSort(nullptr, nullptr, 0, 0, static_cast<int32_t>(std::max<uint32_t>(table->recordIdSize, 1)), sortHandle);
 }
 
 bool PseudoTable(uint16_t position) {
@@ -314,9 +313,9 @@ KST_API int32_t FndExtQueryStart(const uint8_t *condition, uint32_t conditionLen
     }
     FndResolverContext resolver{nullptr, context};
     void *selection = nullptr;
-    int32_t rc = XExtCreate(h, reinterpret_cast<DrvArg>(joinedHere ? nullptr : sortKey),
-                            reinterpret_cast<DrvArg>(&selection), reinterpret_cast<DrvArg>(&FndExtFieldResolve),
-                            reinterpret_cast<DrvArg>(&resolver));
+    int32_t rc =
+        XExtCreate(h, reinterpret_cast<DrvArg>(joinedHere ? nullptr : sortKey), reinterpret_cast<DrvArg>(&selection),
+                   reinterpret_cast<DrvArg>(&FndExtFieldResolve), reinterpret_cast<DrvArg>(&resolver));
     if (rc != 0)
         return rc;
     if (!selection)
@@ -367,8 +366,8 @@ KST_API int32_t FndExtQueryStart(const uint8_t *condition, uint32_t conditionLen
         const int32_t mode = grouping || summaries ? kSearchRecordIds : kSearchSelection;
         rc = RegisterEmptySort(h, sortArea, sortHandle);
         if (rc == 0) {
-            FindExecution *x = MakeDriverExecution(sortArea && sortHandle ? *sortHandle : 0, h, t, selection,
-                                                   nullptr, entrySize, mode, nullptr, count);
+            FindExecution *x = MakeDriverExecution(sortArea && sortHandle ? *sortHandle : 0, h, t, selection, nullptr,
+                                                   entrySize, mode, nullptr, count);
             if (!x) {
                 rc = kDbNoMemory;
             } else {
@@ -418,8 +417,8 @@ KST_API int32_t FndSortAllStart(FindExecution **execution, FndRecordCallback rec
                 FindExecution *x = nullptr;
                 if (e == 0 && exprPartCountS(sortKey) > 1) {
                     // Runs of equal first-field values are sorted by the rest.
-                    x = MakeIndexRunsExecution(sortArea && sortHandle ? *sortHandle : 0, t, table, context,
-                                               kr.indexOut, continuation, mode, sortKey, nullptr, count);
+                    x = MakeIndexRunsExecution(sortArea && sortHandle ? *sortHandle : 0, t, table, context, kr.indexOut,
+                                               continuation, mode, sortKey, nullptr, count);
                     exprDelS(continuation);
                     continuation = nullptr;
                     if (!x)
@@ -429,10 +428,9 @@ KST_API int32_t FndSortAllStart(FindExecution **execution, FndRecordCallback rec
                 }
                 if (e == 0) {
                     x = MakeDriverExecution(sortArea && sortHandle ? *sortHandle : 0, h, t,
-                                            reinterpret_cast<void *>(static_cast<uintptr_t>(kr.indexOut)),
-                                            continuation, entrySize,
-                                            direction == 0 ? kSearchIndexDescending : kSearchIndexAscending, nullptr,
-                                            count);
+                                            reinterpret_cast<void *>(static_cast<uintptr_t>(kr.indexOut)), continuation,
+                                            entrySize, direction == 0 ? kSearchIndexDescending : kSearchIndexAscending,
+                                            nullptr, count);
                     e = x ? 0 : kDbNoMemory;
                 }
                 if (e != 0) {

@@ -176,7 +176,7 @@ int32_t TableFind(JoinRun &r, uint16_t t, const uint8_t *chain, FoundSetList *re
             return holds;
         return holds ? FndListAdd(list, id, 0, nullptr) : 0;
     };
-    if (rc == 0 && restrict) {
+    if (rc == 0 &&restrict) {
         std::vector<uint8_t> one(room);
         rc = FndListReset(restrict);
         while (rc == 0) {
@@ -238,8 +238,8 @@ int32_t TableFind(JoinRun &r, uint16_t t, const uint8_t *chain, FoundSetList *re
 int32_t KeyList(JoinRun &r, uint16_t t, FoundSetList *records, uint32_t linkField) {
     const ATableDescriptor *d = Table(r, t);
     FoundSetList *values = nullptr;
-    int32_t rc = d ? FndListCreate(r.find, static_cast<int16_t>(t), kFndListModeJoinKey, linkField, &values, r.join)
-                   : kDbSyntax;
+    int32_t rc =
+        d ? FndListCreate(r.find, static_cast<int16_t>(t), kFndListModeJoinKey, linkField, &values, r.join) : kDbSyntax;
     if (rc == 0) {
         std::vector<uint8_t> one(std::max<uint32_t>(RecordRoom(*d), 8192));
         rc = FndListReset(records);
@@ -414,12 +414,11 @@ int32_t AddSortJoin(JoinRun &r, uint16_t t, void *selection, uint16_t other) {
     bool ownMine = false, ownTheirs = false;
     KeyExpression *myKey = FieldLinkKey(r.join, mine->field, &ownMine);
     KeyExpression *theirKey = FieldLinkKey(r.join, theirs->field, &ownTheirs);
-    const int32_t rc = myKey && theirKey ? XExtAddJoin(d->handle, reinterpret_cast<DrvArg>(selection),
-                                                        reinterpret_cast<DrvArg>(d->handle),
-                                                        reinterpret_cast<DrvArg>(myKey),
-                                                        reinterpret_cast<DrvArg>(o->handle),
-                                                        reinterpret_cast<DrvArg>(theirKey))
-                                         : kDbNotAvailable;
+    const int32_t rc = myKey && theirKey
+                           ? XExtAddJoin(d->handle, reinterpret_cast<DrvArg>(selection),
+                                         reinterpret_cast<DrvArg>(d->handle), reinterpret_cast<DrvArg>(myKey),
+                                         reinterpret_cast<DrvArg>(o->handle), reinterpret_cast<DrvArg>(theirKey))
+                           : kDbNotAvailable;
     if (ownMine && myKey)
         exprDelS(myKey);
     if (ownTheirs && theirKey)
@@ -498,11 +497,10 @@ int32_t ExtSubtree(JoinRun &r, uint16_t t, size_t children, const KeyExpression 
         bool ownMine = false, ownTheirs = false;
         KeyExpression *myKey = FieldLinkKey(r.join, mine->field, &ownMine);
         KeyExpression *theirKey = FieldLinkKey(r.join, theirs->field, &ownTheirs);
-        rc = myKey && theirKey
-                 ? XExtAddJoin(h, reinterpret_cast<DrvArg>(selection), reinterpret_cast<DrvArg>(h),
-                               reinterpret_cast<DrvArg>(myKey), reinterpret_cast<DrvArg>(c->handle),
-                               reinterpret_cast<DrvArg>(theirKey))
-                 : kDbNotAvailable;
+        rc = myKey && theirKey ? XExtAddJoin(h, reinterpret_cast<DrvArg>(selection), reinterpret_cast<DrvArg>(h),
+                                             reinterpret_cast<DrvArg>(myKey), reinterpret_cast<DrvArg>(c->handle),
+                                             reinterpret_cast<DrvArg>(theirKey))
+                               : kDbNotAvailable;
         if (ownMine && myKey)
             exprDelS(myKey);
         if (ownTheirs && theirKey)
@@ -677,9 +675,9 @@ KST_API int32_t FndJoinPairNew(FndJoinPairs *pairs, uint16_t a, uint16_t b) {
     return 1;
 }
 
-KST_API int32_t FndJoinStart(uint8_t *find, FindExecution **execution, FndRecordCallback recordCallback,
-                             void *userData, int32_t sortArea, int32_t *sortHandle, const KeyExpression *sortKey,
-                             FindResults *results, uint16_t mainTable, AJoin *context) {
+KST_API int32_t FndJoinStart(uint8_t *find, FindExecution **execution, FndRecordCallback recordCallback, void *userData,
+                             int32_t sortArea, int32_t *sortHandle, const KeyExpression *sortKey, FindResults *results,
+                             uint16_t mainTable, AJoin *context) {
     if (!find || !IsCriteriaFind(find) || !execution)
         return kDbSyntax;
     JoinRun r;
@@ -767,8 +765,7 @@ KST_API int32_t FndJoinStart(uint8_t *find, FindExecution **execution, FndRecord
                 const uint32_t entrySize =
                     main->handle->recordIdSize + (sortKey ? static_cast<uint32_t>(exprSizeS(sortKey)) : 0);
                 x = MakeDriverExecution(sortArea && sortHandle ? *sortHandle : 0, main->handle, main,
-                                        FndListSearch(selection), nullptr, entrySize, kSearchSelection, nullptr,
-                                        count);
+                                        FndListSearch(selection), nullptr, entrySize, kSearchSelection, nullptr, count);
                 if (x)
                     FndListTakeSearch(selection);
                 else
@@ -783,8 +780,10 @@ KST_API int32_t FndJoinStart(uint8_t *find, FindExecution **execution, FndRecord
         uint32_t count = 0;
         FndListCount(records, &count);
         if (sortKey) {
-            ListFeed f{records, main, mainTable, context, nullptr, results, sortKey,
-                       recordCallback ? recordCallback : DefaultCallback, userData, {}, {}, {}, 0};
+            ListFeed f{records,  main,    mainTable, context,
+                       nullptr,  results, sortKey,   recordCallback ? recordCallback : DefaultCallback,
+                       userData, {},      {},        {},
+                       0};
             f.record.resize(RecordRoom(*main));
             int32_t one = 1;
             rc = FndCompositeNew(&f.composite) == 0 ? FndCompositeAdd(&f.composite, mainTable, &one, context)

@@ -23,12 +23,12 @@ struct IndexRuns {
     AJoin *join = nullptr;
     DrvArg index = 0;
     int32_t mode = kSearchIndexAscending;
-    KeyExpression *indexKey = nullptr;   // the index's key, to compare first-field values
-    KeyExpression *rest = nullptr;       // the sort key without its first part
-    FindResults *results = nullptr;      // toward the other tables the rest reads
+    KeyExpression *indexKey = nullptr; // the index's key, to compare first-field values
+    KeyExpression *rest = nullptr;     // the sort key without its first part
+    FindResults *results = nullptr;    // toward the other tables the rest reads
     FindCompositeRecord *composite = nullptr;
     uint32_t idSize = 0, entrySize = 0;
-    uint32_t capacity = 0;               // entries per batch
+    uint32_t capacity = 0; // entries per batch
     std::vector<uint8_t> batch, last, record;
     int32_t inBatch = 0, at = 0;
     bool first = true, ended = false;
@@ -100,14 +100,12 @@ FindExecution *MakeIndexRunsExecution(int32_t sortArea, const ATableDescriptor *
         runs->entrySize = runs->idSize + static_cast<uint32_t>(exprSizeS(runs->indexKey));
         runs->capacity = 65534 / runs->entrySize - 1;
         KeyExpression *tableKey = nullptr;
-        ok = runs->capacity > 0 &&
-             FndSortResults(runs->rest, position, &tableKey, &runs->results, position, join) == 0;
+        ok = runs->capacity > 0 && FndSortResults(runs->rest, position, &tableKey, &runs->results, position, join) == 0;
         if (tableKey)
             exprDelS(tableKey);
     }
     int32_t one = 1;
-    ok = ok && FndCompositeNew(&runs->composite) == 0 &&
-         FndCompositeAdd(&runs->composite, position, &one, join) == 0 &&
+    ok = ok && FndCompositeNew(&runs->composite) == 0 && FndCompositeAdd(&runs->composite, position, &one, join) == 0 &&
          (!runs->results || FndResultsPrepare(&runs->composite, runs->results, join) == 0);
     if (ok) {
         try {
@@ -160,8 +158,8 @@ int32_t MoreIndexRuns(FindExecution *x, FndRecordCallback callback, void *userDa
         Member m;
         m.id.assign(e, e + r.idSize);
         int32_t one = 1;
-        int32_t rc = XReadRecord(r.table->handle, &one, m.id.data(), static_cast<uint32_t>(r.record.size()),
-                                 r.record.data(), 0);
+        int32_t rc =
+            XReadRecord(r.table->handle, &one, m.id.data(), static_cast<uint32_t>(r.record.size()), r.record.data(), 0);
         if (rc == 0 && one != 1)
             rc = kDbNotAvailable;
         if (rc == 0)

@@ -466,7 +466,6 @@ KST_API uint8_t *FndCopyList(const uint8_t *b) {
     return c;
 }
 
-
 KST_API int32_t FndCheckList(const uint8_t *b, uint32_t length) {
     if (!b || length < 8)
         return kDbSyntax;

@@ -91,10 +91,18 @@ bool OperandValue(const uint8_t *b, const uint8_t *op, bool afterCondition, AJoi
     char buf[64] = {};
     int32_t error = 0;
     switch (Rd16(op, kFoType)) {
-    case 0: doubletoa(kst::LoadLEDouble(op + kFoValue), sizeof buf - 1, buf); break;
-    case 2: datetoa(Rd32(op, kFoValue), sizeof buf - 1, buf, &error, 1); break;
-    case 3: timetoa(Rd32(op, kFoValue), sizeof buf - 1, 2, buf, &error); break;
-    case 5: booltoa(Rd16(op, kFoValue), buf, sizeof buf - 1); break;
+    case 0:
+        doubletoa(kst::LoadLEDouble(op + kFoValue), sizeof buf - 1, buf);
+        break;
+    case 2:
+        datetoa(Rd32(op, kFoValue), sizeof buf - 1, buf, &error, 1);
+        break;
+    case 3:
+        timetoa(Rd32(op, kFoValue), sizeof buf - 1, 2, buf, &error);
+        break;
+    case 5:
+        booltoa(Rd16(op, kFoValue), buf, sizeof buf - 1);
+        break;
     case 1:
     case 4: {
         const char *s = OperandText(b, op);
@@ -110,7 +118,8 @@ bool OperandValue(const uint8_t *b, const uint8_t *op, bool afterCondition, AJoi
         *out = (afterCondition ? std::string() : t.exprPrefix) + text;
         return true;
     }
-    default: return true;
+    default:
+        return true;
     }
     *out = buf;
     return true;
@@ -157,8 +166,12 @@ KST_API int32_t FndDisplay(const uint8_t *b, int32_t request, uint16_t field, ui
             case kFndGreater:
             case kFndAtMost:
             case kFndLess:
-            case kFndNotEqual: part += OperatorToken(op) + " " + v1; break;
-            case kFndBegins: part += v1; break;
+            case kFndNotEqual:
+                part += OperatorToken(op) + " " + v1;
+                break;
+            case kFndBegins:
+                part += v1;
+                break;
             case kFndRange:
                 if (!OperandValue(b, p + kFpOperand2, false, context, *t, false, &v2))
                     return kDbSyntax;
@@ -173,9 +186,14 @@ KST_API int32_t FndDisplay(const uint8_t *b, int32_t request, uint16_t field, ui
                     part += v1;
                 break;
             case kFndSoundsLike:
-            case kFndCondition: part += OperatorToken(op) + v1; break;
-            case kFndWildcard: part += v1; break;
-            default: break;
+            case kFndCondition:
+                part += OperatorToken(op) + v1;
+                break;
+            case kFndWildcard:
+                part += v1;
+                break;
+            default:
+                break;
             }
             if (prevConnector == kFndAnd)
                 out += " " + t->andToken + " ";
@@ -191,8 +209,8 @@ KST_API int32_t FndDisplay(const uint8_t *b, int32_t request, uint16_t field, ui
         return 0;
     if (out.size() >= 16384)
         return kDbNoMemory;
-    auto *s = static_cast<char *>(SubAlloc(kSubZeroFill, static_cast<uint32_t>(out.size() + 1),
-                                           context ? context->subHeap : 0));
+    auto *s = static_cast<char *>(
+        SubAlloc(kSubZeroFill, static_cast<uint32_t>(out.size() + 1), context ? context->subHeap : 0));
     if (!s)
         return -1;
     std::memcpy(s, out.c_str(), out.size() + 1);

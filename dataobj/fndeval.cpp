@@ -120,15 +120,15 @@ class StoreLease {
 
 // State of one FndEvalAll (or condition) run.
 struct Eval {
-    uint8_t *find = nullptr;            // may be null (expression finds, conditions)
+    uint8_t *find = nullptr; // may be null (expression finds, conditions)
     FndValueSource source = nullptr;
     void *sourceContext = nullptr;
     FindCompositeRecord *composite = nullptr;
-    uint8_t *record = nullptr;          // the main table's record
+    uint8_t *record = nullptr; // the main table's record
     uint16_t mainTable = 0;
     AJoin *join = nullptr;
     int depth = 0;
-    int32_t error = 0;                  // first error met inside a value fetch
+    int32_t error = 0;  // first error met inside a value fetch
     StoreLease storage; // values made during one part test
 };
 
@@ -178,17 +178,25 @@ int32_t ExprField(uint32_t fieldId, void **value, int32_t *blank, void *context)
         return 0;
     }
     switch (v.type) {
-    case EXPR_NUMBER: std::memcpy(*value, v.data, 8); break;
+    case EXPR_NUMBER:
+        std::memcpy(*value, v.data, 8);
+        break;
     case EXPR_DATE:
-    case EXPR_TIME: std::memcpy(*value, v.data, 4); break;
-    case EXPR_BOOL: std::memcpy(*value, v.data, 2); break;
+    case EXPR_TIME:
+        std::memcpy(*value, v.data, 4);
+        break;
+    case EXPR_BOOL:
+        std::memcpy(*value, v.data, 2);
+        break;
     case EXPR_LONGTEXT: {
         auto *lt = static_cast<ExprLongText *>(*value);
         lt->text = reinterpret_cast<const char *>(v.data);
         lt->length = static_cast<uint32_t>(std::strlen(lt->text));
         break;
     }
-    default: *value = const_cast<uint8_t *>(v.data); break;
+    default:
+        *value = const_cast<uint8_t *>(v.data);
+        break;
     }
     return 0;
 }
@@ -262,8 +270,8 @@ int32_t MemoValue(Eval &ev, uint32_t id, const ATableDescriptor *t, const AField
     if (rc == 0 && length > s->bytes.size() - 1) {
         s->bytes.assign(length + 512, 0);
         room = static_cast<uint32_t>(s->bytes.size()) - 1;
-        rc = XReadMemo(t->handle, rid, static_cast<int32_t>(f->driverFieldNumber), &reference, &room,
-                       s->bytes.data(), &length, &info);
+        rc = XReadMemo(t->handle, rid, static_cast<int32_t>(f->driverFieldNumber), &reference, &room, s->bytes.data(),
+                       &length, &info);
     }
     if (rc != 0)
         return rc;
@@ -474,12 +482,18 @@ int32_t TestPart(Eval &ev, const uint8_t *p, bool caseSensitive) {
         op1 = Value{nullptr, v.type, true};
     const int32_t c = CompareValues(v.data, v.blank, op1.data, op1.blank, v.type, cs);
     switch (op) {
-    case kFndAtLeast: return c >= 0;
-    case kFndGreater: return c > 0;
-    case kFndAtMost: return c <= 0;
-    case kFndLess: return c < 0;
-    case kFndEqual: return c == 0;
-    case kFndNotEqual: return c != 0;
+    case kFndAtLeast:
+        return c >= 0;
+    case kFndGreater:
+        return c > 0;
+    case kFndAtMost:
+        return c <= 0;
+    case kFndLess:
+        return c < 0;
+    case kFndEqual:
+        return c == 0;
+    case kFndNotEqual:
+        return c != 0;
     case kFndRange: {
         if (c < 0)
             return 0;
@@ -491,7 +505,8 @@ int32_t TestPart(Eval &ev, const uint8_t *p, bool caseSensitive) {
             op2 = Value{nullptr, v.type, true};
         return CompareValues(v.data, v.blank, op2.data, op2.blank, v.type, cs) <= 0;
     }
-    default: return kDbSyntax;
+    default:
+        return kDbSyntax;
     }
 }
 
@@ -657,9 +672,9 @@ KST_API int32_t FndEvalCondition(const uint8_t *code, FndValueSource source, voi
     return r < 0 ? r : r ? 1 : 0;
 }
 
-KST_API int32_t FndEvalChain(uint8_t *find, FindCompositeRecord *composite, const uint8_t *chain,
-                             int32_t skipAnswered, int32_t allRequests, FndValueSource source, void *sourceContext,
-                             uint8_t *record, AJoin *context) {
+KST_API int32_t FndEvalChain(uint8_t *find, FindCompositeRecord *composite, const uint8_t *chain, int32_t skipAnswered,
+                             int32_t allRequests, FndValueSource source, void *sourceContext, uint8_t *record,
+                             AJoin *context) {
     if (!IsCriteriaFind(find))
         return kDbSyntax;
     const int32_t start = PartNumber(find, chain);

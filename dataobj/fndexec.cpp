@@ -91,20 +91,20 @@ struct Scan {
     ATableDescriptor *t = nullptr;
     FindCompositeRecord *composite = nullptr;
     FindResults *results = nullptr;
-    FoundSetList *narrow = nullptr;   // a list whose failing records are removed
-    FoundSetList *fill = nullptr;     // the list that receives found records
+    FoundSetList *narrow = nullptr; // a list whose failing records are removed
+    FoundSetList *fill = nullptr;   // the list that receives found records
     bool toCallback = false;
     FndRecordCallback callback = nullptr;
     void *userData = nullptr;
     const KeyExpression *sortKey = nullptr;
     bool direct = false, directOpen = false;
     uint32_t inBatch = 0, position = 0;
-    size_t offset = 0;                // the current record's offset in the batch
+    size_t offset = 0; // the current record's offset in the batch
     bool started = false, ended = false;
     int32_t candidates = 0;
     uint32_t found = 0;
     uint8_t directId[16] = {};
-    std::vector<uint8_t> readBuffer;  // one record read by ID (narrowing)
+    std::vector<uint8_t> readBuffer; // one record read by ID (narrowing)
     std::vector<uint8_t> key;
     const uint8_t *emptyKey = nullptr;
 };
@@ -118,8 +118,8 @@ int32_t NextCandidate(Scan &s, const uint8_t **recordId) {
         if (r != 0)
             return r;
         int32_t count = 1;
-        const int32_t rc = XReadRecord(h, &count, id, static_cast<uint32_t>(s.readBuffer.size()),
-                                       s.readBuffer.data(), 0);
+        const int32_t rc =
+            XReadRecord(h, &count, id, static_cast<uint32_t>(s.readBuffer.size()), s.readBuffer.data(), 0);
         if (rc != 0)
             return rc;
         if (count != 1)
@@ -291,8 +291,8 @@ bool BlankTestOnPlainTable(const uint8_t *find, uint16_t mainTable, AJoin *join)
 } // namespace
 
 FindExecution *MakeDriverExecution(int32_t sortArea, TableHandle *table, const ATableDescriptor *tableDesc,
-                                   void *search, KeyExpression *continuationKey, uint32_t entrySize,
-                                   int32_t readMode, FoundSetList *filter, int32_t count) {
+                                   void *search, KeyExpression *continuationKey, uint32_t entrySize, int32_t readMode,
+                                   FoundSetList *filter, int32_t count) {
     auto *x = new (std::nothrow) FindExecution;
     if (!x)
         return nullptr;
@@ -324,8 +324,8 @@ int32_t Deliver(FindExecution *x, const uint8_t *recordId, FndRecordCallback cal
 
 // Kind 3, whole records: the driver fills the caller's buffer with record
 // buffers; one batch per call.
-int32_t MoreDriverRecords(FindExecution *x, FndRecordCallback callback, void *userData, int32_t wanted,
-                          int32_t *count, uint32_t bufferSize, uint8_t *buffer) {
+int32_t MoreDriverRecords(FindExecution *x, FndRecordCallback callback, void *userData, int32_t wanted, int32_t *count,
+                          uint32_t bufferSize, uint8_t *buffer) {
     TableHandle *t = x->table;
     const uint32_t idSize = t->recordIdSize;
     int32_t n = wanted;
@@ -383,8 +383,8 @@ int32_t MoreDriverIds(FindExecution *x, int32_t wanted, int32_t *count, uint32_t
     const int32_t asked = n;
     const int32_t rc = x->firstBatch
                            ? XSearchIdx(t, reinterpret_cast<DrvArg>(x->search), nullptr, x->readMode, &n, buffer)
-                           : XSearchNextIdx(t, reinterpret_cast<DrvArg>(x->search), nullptr, nullptr,
-                                            x->point.data(), x->readMode, &n, buffer);
+                           : XSearchNextIdx(t, reinterpret_cast<DrvArg>(x->search), nullptr, nullptr, x->point.data(),
+                                            x->readMode, &n, buffer);
     if (rc != 0)
         return rc;
     if (n <= 0)
@@ -424,8 +424,8 @@ int32_t MoreDriverEntries(FindExecution *x, FndRecordCallback callback, void *us
             rc = XSearchIdx(t, reinterpret_cast<DrvArg>(x->search), nullptr, x->readMode, &n, x->batch.data());
         } else {
             const uint8_t *key = x->entrySize > idSize ? x->point.data() + idSize : nullptr;
-            rc = XSearchNextIdx(t, reinterpret_cast<DrvArg>(x->search), nullptr, key, x->point.data(), x->readMode,
-                                &n, x->batch.data());
+            rc = XSearchNextIdx(t, reinterpret_cast<DrvArg>(x->search), nullptr, key, x->point.data(), x->readMode, &n,
+                                x->batch.data());
         }
         if (rc != 0)
             return rc;
@@ -480,11 +480,10 @@ FindExecution *MakeListExecution(FoundSetList *list, uint8_t *find, int32_t sort
 
 using namespace dataobj;
 
-KST_API int32_t FndScanStart(uint8_t *find, const uint8_t *condition, const uint8_t *chain,
-                             FindExecution **execution, FndRecordCallback recordCallback, void *userData,
-                             int32_t sortArea, int32_t *sortHandle, const KeyExpression *sortKey,
-                             FindResults *findResults, FoundSetList *listToFill, FoundSetList **list, int32_t,
-                             int32_t multiTable, uint16_t table, AJoin *context) {
+KST_API int32_t FndScanStart(uint8_t *find, const uint8_t *condition, const uint8_t *chain, FindExecution **execution,
+                             FndRecordCallback recordCallback, void *userData, int32_t sortArea, int32_t *sortHandle,
+                             const KeyExpression *sortKey, FindResults *findResults, FoundSetList *listToFill,
+                             FoundSetList **list, int32_t, int32_t multiTable, uint16_t table, AJoin *context) {
     Scan s;
     s.find = find;
     s.condition = condition;
@@ -699,9 +698,8 @@ KST_API int32_t FndExecStart(uint8_t **findRef, FindExecution **execution, FndRe
         if (key)
             if (int32_t rc = sortSteps(table))
                 return rc;
-        const int32_t rc = FndExtQueryStart(code, length, nullptr, nullptr, table, execution, recordCallback,
-                                            userData, sortArea, sortHandle, key, results, grouping, summaries,
-                                            context);
+        const int32_t rc = FndExtQueryStart(code, length, nullptr, nullptr, table, execution, recordCallback, userData,
+                                            sortArea, sortHandle, key, results, grouping, summaries, context);
         if (rc == 0 || rc == kDbDeclined) {
             *strategy = kFndStrategyDriver;
             return rc;
@@ -757,8 +755,8 @@ KST_API int32_t FndExecStart(uint8_t **findRef, FindExecution **execution, FndRe
             return -1;
         }
         if (everyRequest) {
-            const int32_t rc = FndIdxBitmapStart(find, chain, execution, recordCallback, userData, sortArea,
-                                                 sortHandle, sortKey, results, nullptr, 0, first, context);
+            const int32_t rc = FndIdxBitmapStart(find, chain, execution, recordCallback, userData, sortArea, sortHandle,
+                                                 sortKey, results, nullptr, 0, first, context);
             if (rc == 0) {
                 *strategy = kFndStrategyBitmap;
                 return 0;
@@ -779,8 +777,8 @@ KST_API int32_t FndExecStart(uint8_t **findRef, FindExecution **execution, FndRe
         }
         *strategy = kFndStrategyScan;
         return FndScanStart(find, nullptr, everyRequest ? chain : nullptr, execution, recordCallback, userData,
-                            sortArea, sortHandle, sortKey, results, nullptr, nullptr, 0, everyRequest ? 0 : 1,
-                            first, context);
+                            sortArea, sortHandle, sortKey, results, nullptr, nullptr, 0, everyRequest ? 0 : 1, first,
+                            context);
     }
     // Several tables: the tables' found sets joined through the join tree,
     // unless the find needs every record tested whole: calculated fields or
@@ -817,8 +815,10 @@ KST_API int32_t FndExecMore(FindExecution *x, FndRecordCallback recordCallback, 
     if (!recordCallback)
         recordCallback = DefaultCallback;
     switch (x->kind) {
-    case kFndExecFinished: return kDbNoMore;
-    case kFndExecMade: return 0;
+    case kFndExecFinished:
+        return kDbNoMore;
+    case kFndExecMade:
+        return 0;
     case kFndExecList: {
         for (int32_t n = 0; n < kMoreAtOnce; ++n) {
             const uint8_t *id = nullptr;
@@ -853,7 +853,9 @@ KST_API int32_t FndExecMore(FindExecution *x, FndRecordCallback recordCallback, 
             Release(x);
         return rc;
     }
-    default: Release(x); return kDbSyntax;
+    default:
+        Release(x);
+        return kDbSyntax;
     }
 }
 

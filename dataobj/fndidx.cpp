@@ -72,7 +72,6 @@ OpValue ValueOf(const uint8_t *b, const uint8_t *op) {
     return v;
 }
 
-
 // The bound kinds ordered (FndIdxCmpBounds).
 int32_t CmpBounds(const uint8_t *b, int32_t type, int32_t ka, const uint8_t *a, bool aLower, int32_t kb,
                   const uint8_t *c, bool cLower) {
@@ -124,17 +123,22 @@ int32_t CmpPrefix(const uint8_t *b, const uint8_t *p, int32_t kind, const uint8_
     const int32_t c = CmpCut(pt, ot, pl);
     switch (kind) {
     case 0:
-    case kEqual: return c == 0 ? -3 : kEmpty;
+    case kEqual:
+        return c == 0 ? -3 : kEmpty;
     case kAbove:
         if (c == 0) {
             *exclusiveStart = true;
             return kPrefix;
         }
         return c < 0 ? kEmpty : kPrefix;
-    case kFrom: return c < 0 ? kEmpty : kPrefix;
-    case kBelow: return c < 0 ? kPrefix : kEmpty;
-    case kUpTo: return c <= 0 ? kPrefix : kEmpty;
-    default: return kind;
+    case kFrom:
+        return c < 0 ? kEmpty : kPrefix;
+    case kBelow:
+        return c < 0 ? kPrefix : kEmpty;
+    case kUpTo:
+        return c <= 0 ? kPrefix : kEmpty;
+    default:
+        return kind;
     }
 }
 
@@ -224,7 +228,8 @@ int32_t PartUsable(Ctx &c, const uint8_t *p, bool *other) {
         *other = false;
         return r < 0 ? r : 0;
     }
-    case kFndUndefined: return 0;
+    case kFndUndefined:
+        return 0;
     case kFndAtLeast:
     case kFndGreater:
     case kFndBegins:
@@ -240,7 +245,8 @@ int32_t PartUsable(Ctx &c, const uint8_t *p, bool *other) {
             return 0;
         return r;
     }
-    default: return kDbSyntax; // a damaged part: an error, never the end of the process
+    default:
+        return kDbSyntax; // a damaged part: an error, never the end of the process
     }
 }
 
@@ -342,7 +348,8 @@ void Combine(Ctx &c, uint8_t *p, Range &r, int32_t type) {
         answered();
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -409,9 +416,8 @@ int32_t RangesOfField(Ctx &c, int32_t *pos, std::vector<Range> *out, bool *fullS
             *pos = FieldEnd(c.b, i);
             return 0;
         }
-        const bool empty = r.lowKind == kEmpty ||
-                           (r.lowKind != kPrefix && CmpBounds(c.b, type, r.lowKind, r.low, true, r.highKind, r.high,
-                                                              false) > 0);
+        const bool empty = r.lowKind == kEmpty || (r.lowKind != kPrefix && CmpBounds(c.b, type, r.lowKind, r.low, true,
+                                                                                     r.highKind, r.high, false) > 0);
         if (!empty)
             out->push_back(r);
         if (Conn(c.b, i) != kFndOr || i + 1 >= parts)
@@ -434,7 +440,10 @@ std::vector<uint8_t> KeyOf(const uint8_t *b, const uint8_t *op, int32_t type, ui
         const size_t n = std::min<size_t>(std::strlen(reinterpret_cast<const char *>(v.data)), valueSize - 1);
         std::memcpy(k.data() + 1, v.data, n);
     } else {
-        std::memcpy(k.data() + 1, v.data, std::min<uint32_t>(valueSize, type == kFieldNumber ? 8 : type == kFieldBool ? 2 : 4));
+        std::memcpy(k.data() + 1, v.data,
+                    std::min<uint32_t>(valueSize, type == kFieldNumber ? 8
+                                                  : type == kFieldBool ? 2
+                                                                       : 4));
     }
     return k;
 }
@@ -487,8 +496,8 @@ int32_t ScanRanges(Ctx &c, const ATableDescriptor &t, uint32_t index, const AFie
         int32_t mode = kind == kPrefix ? (r.exclusiveStart ? kSearchAfterKey : kSearchPrefix) : kind;
         if (kind == kOpen)
             mode = kSearchIndexAscending;
-        const std::vector<uint8_t> start = startOp ? KeyOf(c.b, startOp, type, valueSize)
-                                                   : std::vector<uint8_t>(valueSize + 1, 0);
+        const std::vector<uint8_t> start =
+            startOp ? KeyOf(c.b, startOp, type, valueSize) : std::vector<uint8_t>(valueSize + 1, 0);
         const std::string prefix = kind == kPrefix ? reinterpret_cast<const char *>(ValueOf(c.b, r.low).data) : "";
         if (Cancelled())
             return kDbDeclined;
@@ -514,16 +523,15 @@ int32_t ScanRanges(Ctx &c, const ATableDescriptor &t, uint32_t index, const AFie
                     if (key[1] & 0x80 && !prefix.empty() && !(prefix[0] & 0x80))
                         return -1; // a key the prefix check cannot order
                     const char *text = reinterpret_cast<const char *>(key + 1);
-                    if (CmpCut(text, prefix.c_str(), prefix.size()) != 0 ||
-                        std::strlen(text) < prefix.size()) {
+                    if (CmpCut(text, prefix.c_str(), prefix.size()) != 0 || std::strlen(text) < prefix.size()) {
                         done = true;
                         break;
                     }
                 }
                 if (fromLow && (r.highKind == kBelow || r.highKind == kUpTo)) {
                     const OpValue hv = ValueOf(c.b, r.high);
-                    const int32_t cmp = CompareValues(key + 1, (key[0] & KEY_BLANK_FLAG) != 0, hv.data, hv.blank,
-                                                      type, c.caseSensitive ? 1 : 0);
+                    const int32_t cmp = CompareValues(key + 1, (key[0] & KEY_BLANK_FLAG) != 0, hv.data, hv.blank, type,
+                                                      c.caseSensitive ? 1 : 0);
                     if (cmp > 0 || (cmp == 0 && r.highKind == kBelow)) {
                         done = true;
                         break;
@@ -546,8 +554,8 @@ int32_t ScanRanges(Ctx &c, const ATableDescriptor &t, uint32_t index, const AFie
             std::vector<uint8_t> last(buf.data() + static_cast<size_t>(count - 1) * entrySize,
                                       buf.data() + static_cast<size_t>(count) * entrySize);
             count = static_cast<int32_t>(capacity);
-            rc = XSearchNextIdx(t.handle, static_cast<DrvArg>(index), start.data(), last.data() + idSize,
-                                last.data(), mode, &count, buf.data());
+            rc = XSearchNextIdx(t.handle, static_cast<DrvArg>(index), start.data(), last.data() + idSize, last.data(),
+                                mode, &count, buf.data());
         }
         if (rc != 0)
             return rc;
@@ -599,7 +607,7 @@ bool AndAfterOr(const uint8_t *b, int32_t first, int32_t last) {
 
 // FndIdxCountFields.
 static int32_t IdxCountFields(uint8_t *b, int32_t first, bool onlyFirstRequest, bool *singleGroup, uint16_t table,
-                       AJoin *join) {
+                              AJoin *join) {
     *singleGroup = false;
     Ctx c{b, join, table, false};
     const ATableDescriptor *t = JoinGetTable(join, table);
@@ -644,7 +652,7 @@ static int32_t IdxCountFields(uint8_t *b, int32_t first, bool onlyFirstRequest, 
 
 // FndIdxBuildList.
 static int32_t IdxBuildList(uint8_t *b, int32_t first, bool *recheck, FoundSetList **out, FoundSetList *incoming,
-                     bool onlyFirstRequest, uint16_t table, AJoin *join) {
+                            bool onlyFirstRequest, uint16_t table, AJoin *join) {
     *out = nullptr;
     *recheck = false;
     ATableDescriptor *t = JoinGetTable(join, table);
@@ -676,13 +684,13 @@ static int32_t IdxBuildList(uint8_t *b, int32_t first, bool *recheck, FoundSetLi
                 const int32_t ix = FieldIndex(c, Part(b, i), &index);
                 if (ix < 0)
                     return fail(ix, request);
-                const AFieldEntry *f = JoinGetField(
-                    join, MakeFieldID(table, static_cast<uint16_t>(Rd16(Part(b, i), kFpField) + 1)));
+                const AFieldEntry *f =
+                    JoinGetField(join, MakeFieldID(table, static_cast<uint16_t>(Rd16(Part(b, i), kFpField) + 1)));
                 if (ix == 0 && f) {
                     FoundSetList *target = nullptr;
                     if (!request) {
-                        if (int32_t e = FndListCreate(b, static_cast<int16_t>(table), kFndListModeRecords, 0,
-                                                      &request, join))
+                        if (int32_t e =
+                                FndListCreate(b, static_cast<int16_t>(table), kFndListModeRecords, 0, &request, join))
                             return fail(e, request);
                         target = request;
                     } else {
@@ -713,8 +721,8 @@ static int32_t IdxBuildList(uint8_t *b, int32_t first, bool *recheck, FoundSetLi
             } else if (!full && ranges.empty()) {
                 // Every group of the field is empty: nothing can match it.
                 if (!request) {
-                    if (int32_t e = FndListCreate(b, static_cast<int16_t>(table), kFndListModeRecords, 0, &request,
-                                                  join))
+                    if (int32_t e =
+                            FndListCreate(b, static_cast<int16_t>(table), kFndListModeRecords, 0, &request, join))
                         return fail(e, request);
                 } else {
                     FndListClear(request);
@@ -865,7 +873,6 @@ static int32_t DirectNext(void *data, const uint8_t **keyOut, const uint8_t **re
     }
 }
 
-
 // Turns the driver's read cache on for a strategy's run, and off again when
 // it was this run that turned it on.
 struct ReadCacheGuard {
@@ -921,8 +928,8 @@ int32_t OrderedRead(uint8_t *find, FoundSetList *found, FindExecution **executio
     const int32_t mode = direction == 0 ? kSearchIndexDescending : kSearchIndexAscending;
     if (e == 0 && exprPartCountS(sortKey) > 1) {
         // A longer key: the runs of equal first-field values sorted by the rest.
-        x = MakeIndexRunsExecution(sortArea && sortHandle ? *sortHandle : 0, &t, table, join, kr.indexOut,
-                                   continuation, mode, sortKey, found, static_cast<int32_t>(count));
+        x = MakeIndexRunsExecution(sortArea && sortHandle ? *sortHandle : 0, &t, table, join, kr.indexOut, continuation,
+                                   mode, sortKey, found, static_cast<int32_t>(count));
         exprDelS(continuation);
         if (!x)
             return kFndIdxDeclined;
@@ -931,8 +938,8 @@ int32_t OrderedRead(uint8_t *find, FoundSetList *found, FindExecution **executio
     }
     if (e == 0)
         x = MakeDriverExecution(sortArea && sortHandle ? *sortHandle : 0, t.handle, &t,
-                                reinterpret_cast<void *>(static_cast<uintptr_t>(kr.indexOut)), continuation,
-                                entrySize, direction == 0 ? kSearchIndexDescending : kSearchIndexAscending, found,
+                                reinterpret_cast<void *>(static_cast<uintptr_t>(kr.indexOut)), continuation, entrySize,
+                                direction == 0 ? kSearchIndexDescending : kSearchIndexAscending, found,
                                 static_cast<int32_t>(count));
     if (!x) {
         exprDelS(continuation);
@@ -948,9 +955,9 @@ int32_t OrderedRead(uint8_t *find, FoundSetList *found, FindExecution **executio
 using namespace dataobj;
 
 KST_API int32_t FndIdxScanStart(uint8_t *find, const uint8_t *firstPart, FindExecution **execution,
-                                FndRecordCallback recordCallback, void *userData, int32_t sortArea,
-                                int32_t *sortHandle, const KeyExpression *sortKey, FindResults *results,
-                                FoundSetList **list, int32_t multiTable, uint16_t table, AJoin *context) {
+                                FndRecordCallback recordCallback, void *userData, int32_t sortArea, int32_t *sortHandle,
+                                const KeyExpression *sortKey, FindResults *results, FoundSetList **list,
+                                int32_t multiTable, uint16_t table, AJoin *context) {
     if (!IsCriteriaFind(find) || (list && *list))
         return kFndIdxDeclined;
     const int32_t first = PartNumber(find, firstPart);
@@ -979,7 +986,8 @@ KST_API int32_t FndIdxScanStart(uint8_t *find, const uint8_t *firstPart, FindExe
         return ix;
     if (ix > 0)
         return kFndIdxDeclined;
-    const AFieldEntry *f = JoinGetField(context, MakeFieldID(table, static_cast<uint16_t>(Rd16(Part(find, pick), kFpField) + 1)));
+    const AFieldEntry *f =
+        JoinGetField(context, MakeFieldID(table, static_cast<uint16_t>(Rd16(Part(find, pick), kFpField) + 1)));
     if (!f)
         return kFndIdxDeclined;
     ReadCacheGuard cache(t->handle);
@@ -1020,9 +1028,9 @@ KST_API int32_t FndIdxScanStart(uint8_t *find, const uint8_t *firstPart, FindExe
     FindExecution *x = nullptr;
     if (rc == 0) {
         if (execution && sortArea && sortHandle) {
-            rc = sortKey ? Sort(DirectNext, &d, 0, exprSizeS(sortKey), static_cast<int32_t>(d.idSize), sortHandle,
-                                sortKey)
-                         : NoSort(DirectNext, &d, 0, 0, static_cast<int32_t>(d.idSize), sortHandle);
+            rc = sortKey
+                     ? Sort(DirectNext, &d, 0, exprSizeS(sortKey), static_cast<int32_t>(d.idSize), sortHandle, sortKey)
+                     : NoSort(DirectNext, &d, 0, 0, static_cast<int32_t>(d.idSize), sortHandle);
         } else {
             while ((rc = DirectNext(&d, nullptr, nullptr)) == 0) {
             }
@@ -1148,8 +1156,8 @@ KST_API int32_t FndIdxBitmapStart(uint8_t *find, const uint8_t *firstPart, FindE
     uint32_t idSize = 0;
     XRecIdSize(t->handle, &idSize);
     if (sortArea && sortHandle)
-        if (int32_t e = NoSort(nullptr, nullptr, 0, 0, static_cast<int32_t>(std::max<uint32_t>(idSize, 1)),
-                               sortHandle)) {
+        if (int32_t e =
+                NoSort(nullptr, nullptr, 0, 0, static_cast<int32_t>(std::max<uint32_t>(idSize, 1)), sortHandle)) {
             FndListFree(found);
             return e;
         }

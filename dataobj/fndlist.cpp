@@ -114,7 +114,7 @@ struct FoundSetList {
     bool atFirst = false;
     bool deleted = false;
     bool started = false;
-    std::vector<uint8_t> deletedKey;  // the key last deleted: the next entry follows it
+    std::vector<uint8_t> deletedKey; // the key last deleted: the next entry follows it
     const KeyExpression *joinKey = nullptr;
     KeyExpression *ownedKey = nullptr;
     const ATableDescriptor *joinTable = nullptr;
@@ -584,8 +584,10 @@ KST_API int32_t FndListReset(FoundSetList *list) {
         const int32_t r = dtop_index(&list->cursor, &rid);
         return r == kBtNotFound ? 0 : r;
     }
-    case kFndListBatch: return ResetBatch(list);
-    default: return kDbSyntax; // a damaged list: an error, never the end of the process
+    case kFndListBatch:
+        return ResetBatch(list);
+    default:
+        return kDbSyntax; // a damaged list: an error, never the end of the process
     }
 }
 
@@ -594,10 +596,14 @@ KST_API int32_t FndListNext(FoundSetList *list, const uint8_t **recordId) {
         return kDbSyntax;
     *recordId = nullptr;
     switch (list->kind) {
-    case kFndListBitmap: return NextBitmap(list, recordId);
-    case kFndListIndex: return NextIndex(list, recordId);
-    case kFndListBatch: return NextBatch(list, recordId);
-    default: return kDbSyntax;
+    case kFndListBitmap:
+        return NextBitmap(list, recordId);
+    case kFndListIndex:
+        return NextIndex(list, recordId);
+    case kFndListBatch:
+        return NextBatch(list, recordId);
+    default:
+        return kDbSyntax;
     }
 }
 

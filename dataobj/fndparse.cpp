@@ -70,9 +70,8 @@ void UseDefaultTokens() {
     t.andToken = "&";
     t.wildcard1 = '*';
     t.wildcard2 = '?';
-    const FindTokens::Op ops[8] = {{"~", kFndSoundsLike}, {"?=", kFndCondition}, {"=", kFndEqual},
-                                   {"<=", kFndAtMost},    {">=", kFndAtLeast},   {"<>", kFndNotEqual},
-                                   {"<", kFndLess},       {">", kFndGreater}};
+    const FindTokens::Op ops[8] = {{"~", kFndSoundsLike}, {"?=", kFndCondition}, {"=", kFndEqual}, {"<=", kFndAtMost},
+                                   {">=", kFndAtLeast},   {"<>", kFndNotEqual},  {"<", kFndLess},  {">", kFndGreater}};
     for (int i = 0; i < 8; ++i)
         t.ops[i] = ops[i];
     s.built = true;

@@ -21,16 +21,16 @@
 struct FindResults {
     struct Step {
         uint16_t from = 0, to = 0;
-        uint32_t toIndex = 0;           // the driver's index on the to-table's link field
+        uint32_t toIndex = 0; // the driver's index on the to-table's link field
         uint16_t depth = 0;
-        uint16_t flags = 0;             // 1 sort key, 2 criteria, 4 several records per from-record
-        uint8_t *fromRecord = nullptr;  // the record when the table holds one at a time, else null
+        uint16_t flags = 0;            // 1 sort key, 2 criteria, 4 several records per from-record
+        uint8_t *fromRecord = nullptr; // the record when the table holds one at a time, else null
         uint8_t *toRecord = nullptr;
         uint32_t batchCapacity = 0;
         KeyExpression *fromKey = nullptr, *toKey = nullptr;
         bool ownFromKey = false, ownToKey = false;
-        bool convert = false;           // the from-value is converted to the to-key's parts
-        std::vector<uint8_t> key;       // the link value of the current from-record (to-key layout)
+        bool convert = false;     // the from-value is converted to the to-key's parts
+        std::vector<uint8_t> key; // the link value of the current from-record (to-key layout)
         uint32_t matches = 0, position = 0;
     };
     std::vector<Step> steps;
@@ -56,12 +56,18 @@ namespace {
 
 int32_t ExprTypeOf(uint32_t fieldType) {
     switch (fieldType) {
-    case kFieldNumber: return EXPR_NUMBER;
-    case kFieldText: return EXPR_TEXT;
-    case kFieldDate: return EXPR_DATE;
-    case kFieldTime: return EXPR_TIME;
-    case kFieldBool: return EXPR_BOOL;
-    default: return -1;
+    case kFieldNumber:
+        return EXPR_NUMBER;
+    case kFieldText:
+        return EXPR_TEXT;
+    case kFieldDate:
+        return EXPR_DATE;
+    case kFieldTime:
+        return EXPR_TIME;
+    case kFieldBool:
+        return EXPR_BOOL;
+    default:
+        return -1;
     }
 }
 
@@ -102,12 +108,25 @@ int32_t LinkField(uint32_t fieldId, void **value, int32_t *blank, void *context)
     }
     *blank = isBlank ? 1 : 0;
     switch (f->desc.type) {
-    case kFieldText: *value = const_cast<uint8_t *>(v ? v : reinterpret_cast<const uint8_t *>("")); break;
-    case kFieldNumber: if (v) std::memcpy(*value, v, 8); break;
+    case kFieldText:
+        *value = const_cast<uint8_t *>(v ? v : reinterpret_cast<const uint8_t *>(""));
+        break;
+    case kFieldNumber:
+        if (v)
+            std::memcpy(*value, v, 8);
+        break;
     case kFieldDate:
-    case kFieldTime: if (v) std::memcpy(*value, v, 4); break;
-    case kFieldBool: if (v) std::memcpy(*value, v, 2); break;
-    default: *blank = 1; break; // memos are no key material
+    case kFieldTime:
+        if (v)
+            std::memcpy(*value, v, 4);
+        break;
+    case kFieldBool:
+        if (v)
+            std::memcpy(*value, v, 2);
+        break;
+    default:
+        *blank = 1;
+        break; // memos are no key material
     }
     return 0;
 }
@@ -260,8 +279,8 @@ int32_t BuildSteps(AJoin *join, uint16_t root, uint16_t a, uint16_t depth, FindR
 int32_t Rebuild(AJoin *join, uint16_t root, FindResults *r) {
     const uint16_t n = JoinGetTableCount(join);
     for (uint16_t t = 1; t <= n; ++t) {
-        const bool wanted = (t < r->sortNeeded.size() && r->sortNeeded[t]) ||
-                            (t < r->criteriaNeeded.size() && r->criteriaNeeded[t]);
+        const bool wanted =
+            (t < r->sortNeeded.size() && r->sortNeeded[t]) || (t < r->criteriaNeeded.size() && r->criteriaNeeded[t]);
         if (!wanted || JoinNextTableOnPath(join, root, t) != 0)
             continue;
         if (JoinBuildPathTable(join) != 0 || JoinNextTableOnPath(join, root, t) == 0)
@@ -339,9 +358,8 @@ int32_t Perform(Runner &r, size_t i, bool criteria, size_t *next) {
     if (!blank) {
         count = criteria && (s.flags & 4) && s.batchCapacity ? static_cast<int32_t>(s.batchCapacity) : 1;
         count = std::min<int32_t>(count, static_cast<int32_t>(std::max<uint32_t>(te->capacity, 1)));
-        const int32_t rc = XSearch(tt->handle, reinterpret_cast<void *>(static_cast<intptr_t>(s.toIndex)),
-                                   s.key.data(), kSearchEqual, &count, static_cast<uint32_t>(te->buffer.size()),
-                                   te->buffer.data());
+        const int32_t rc = XSearch(tt->handle, reinterpret_cast<void *>(static_cast<intptr_t>(s.toIndex)), s.key.data(),
+                                   kSearchEqual, &count, static_cast<uint32_t>(te->buffer.size()), te->buffer.data());
         if (rc != 0)
             return rc;
     }
@@ -389,9 +407,9 @@ int32_t Advance(Runner &r, size_t i) {
     const uint32_t idSize = std::min<uint32_t>(tt->handle->recordIdSize, sizeof lastId);
     std::memcpy(lastId, RecordBufferRecordId(te->current, tt->fieldCount), idSize);
     int32_t count = static_cast<int32_t>(std::max<uint32_t>(s.batchCapacity, 1));
-    const int32_t rc = XSearchNext(tt->handle, reinterpret_cast<void *>(static_cast<intptr_t>(s.toIndex)),
-                                   s.key.data(), s.key.data(), lastId, kSearchEqual, &count,
-                                   static_cast<uint32_t>(te->buffer.size()), te->buffer.data());
+    const int32_t rc =
+        XSearchNext(tt->handle, reinterpret_cast<void *>(static_cast<intptr_t>(s.toIndex)), s.key.data(), s.key.data(),
+                    lastId, kSearchEqual, &count, static_cast<uint32_t>(te->buffer.size()), te->buffer.data());
     if (rc != 0)
         return rc;
     if (count <= 0)
@@ -608,8 +626,7 @@ KST_API int32_t FndResultsNext(FindCompositeRecord *composite, FindResults *resu
     return kDbNoMore;
 }
 
-KST_API uint32_t FndResultsStep(const FindResults *results, uint32_t n, uint16_t *from, uint16_t *to,
-                                uint16_t *flags) {
+KST_API uint32_t FndResultsStep(const FindResults *results, uint32_t n, uint16_t *from, uint16_t *to, uint16_t *flags) {
     if (!results || n >= results->steps.size())
         return 0;
     const auto &s = results->steps[n];

@@ -78,10 +78,19 @@ bool Writer::Value(const uint8_t *op, std::string *out) {
     char buf[64] = {};
     int32_t error = 0;
     switch (Rd16(op, kFoType)) {
-    case 0: doubletoa(kst::LoadLEDouble(op + kFoValue), sizeof buf - 1, buf); *out = buf; return true;
-    case 2: datetoa(Rd32(op, kFoValue), sizeof buf - 1, buf, &error, 1); break;
-    case 3: timetoa(Rd32(op, kFoValue), sizeof buf - 1, 3, buf, &error); break;
-    case 5: booltoa(Rd16(op, kFoValue), buf, sizeof buf - 1); break;
+    case 0:
+        doubletoa(kst::LoadLEDouble(op + kFoValue), sizeof buf - 1, buf);
+        *out = buf;
+        return true;
+    case 2:
+        datetoa(Rd32(op, kFoValue), sizeof buf - 1, buf, &error, 1);
+        break;
+    case 3:
+        timetoa(Rd32(op, kFoValue), sizeof buf - 1, 3, buf, &error);
+        break;
+    case 5:
+        booltoa(Rd16(op, kFoValue), buf, sizeof buf - 1);
+        break;
     case 1:
     case 4: {
         const char *s = OperandText(b_, op);
@@ -97,7 +106,8 @@ bool Writer::Value(const uint8_t *op, std::string *out) {
         *out = "(" + text + ")";
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
     if (error)
         return false;
@@ -138,7 +148,9 @@ bool Writer::Part(const uint8_t *p, std::string *out) {
     case kFndAtMost:
     case kFndLess:
     case kFndEqual:
-    case kFndNotEqual: *out = f + rel[op] + v; return true;
+    case kFndNotEqual:
+        *out = f + rel[op] + v;
+        return true;
     case kFndRange: {
         std::string v2 = "''";
         if (!(p[kFpOperand2 + kFoBlank] & kFndBlank) && !Value(p + kFpOperand2, &v2))
@@ -146,10 +158,17 @@ bool Writer::Part(const uint8_t *p, std::string *out) {
         *out = "(" + f + ">=" + v + " " + Keyword(0) + " " + f + "<=" + v2 + ")";
         return true;
     }
-    case kFndBegins: *out = Call(p[kFpCase] ? 69 : 39, v, f); return true;
-    case kFndSoundsLike: *out = Call(70, f, v); return true;
-    case kFndWildcard: *out = Call(27, f, v); return true;
-    default: return false;
+    case kFndBegins:
+        *out = Call(p[kFpCase] ? 69 : 39, v, f);
+        return true;
+    case kFndSoundsLike:
+        *out = Call(70, f, v);
+        return true;
+    case kFndWildcard:
+        *out = Call(27, f, v);
+        return true;
+    default:
+        return false;
     }
 }
 

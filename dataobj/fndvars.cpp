@@ -19,8 +19,8 @@ int32_t FirstField(uint8_t *operands, void *value) {
 KST_API int32_t FndResolveVariables(uint8_t **find, int32_t partNumber, int32_t which, AJoin *context) {
     if (!find || !IsCriteriaFind(*find) || partNumber < 0 || partNumber >= Rd16(*find, kFbParts))
         return kDbSyntax;
-    const uint32_t opAt = kFndHeaderSize + kFndPartSize * static_cast<uint32_t>(partNumber) +
-                          (which == 1 ? kFpOperand1 : kFpOperand2);
+    const uint32_t opAt =
+        kFndHeaderSize + kFndPartSize * static_cast<uint32_t>(partNumber) + (which == 1 ? kFpOperand1 : kFpOperand2);
     uint8_t *op = *find + opAt;
     if (Rd16(op, kFoType) != kFndOperandExpr || (op[kFoBlank] & kFndBlank))
         return 0;

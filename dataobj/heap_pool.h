@@ -24,10 +24,10 @@ void HeapRegister();
 void HeapUnregister();
 
 HeapPool *PoolCreate(uint32_t flags);
-void PoolDestroy(HeapPool *pool);                 // frees every block of the pool
+void PoolDestroy(HeapPool *pool); // frees every block of the pool
 void *PoolAlloc(HeapPool *pool, size_t size, uint32_t flags);
 void *PoolRealloc(void *block, size_t size, uint32_t flags); // block may move; null on failure (block kept)
-HeapPool *PoolOf(const void *block);              // null for a block of no pool
-uint32_t PoolCompact(HeapPool *pool);             // the heap library's compaction result
+HeapPool *PoolOf(const void *block);                         // null for a block of no pool
+uint32_t PoolCompact(HeapPool *pool);                        // the heap library's compaction result
 
 } // namespace dataobj

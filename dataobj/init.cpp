@@ -191,8 +191,8 @@ bool SameModuleRecord(const RegistryRecord &rec, const std::string &upperName, c
 
 // One module found in the program directory: reuse its registry records or
 // describe it again. Sets *rewrite when the registry file must be rewritten.
-void ProcessModule(const WIN32_FIND_DATAA &found, const RegistryContents &registry, bool forceDescribe,
-                   size_t *reused, bool *rewrite) {
+void ProcessModule(const WIN32_FIND_DATAA &found, const RegistryContents &registry, bool forceDescribe, size_t *reused,
+                   bool *rewrite) {
     LibraryState &s = State();
     std::string upperName = Upper(found.cFileName);
     // A driver module's name has the 8.3 form: a longer one would not fit the
@@ -315,8 +315,8 @@ using namespace dataobj;
 KST_API void SetLaunchState(int32_t state) { State().launchState = state; }
 
 KST_API int32_t XInit(DriverInfo **driverTable, int32_t *driverCount, RecordTestHook recordTest,
-                      TableLinkHook tableLink, const HostServices *host, uint8_t **driverIntl,
-                      ExprLocale **exprLocale, const char *language, char *userName, char *password) {
+                      TableLinkHook tableLink, const HostServices *host, uint8_t **driverIntl, ExprLocale **exprLocale,
+                      const char *language, char *userName, char *password) {
     LibraryState &s = State();
     if (language && language[0] && std::strlen(language) <= 2) {
         std::strncpy(s.language, language, 2);

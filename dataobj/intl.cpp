@@ -23,8 +23,20 @@ struct DefaultText {
     UINT id;
     int size;
 };
-enum DefaultIndex { kCountry, kLanguage, kMeasure, kShortDate, kTime, k1159, k2359, kCurrency, kList, kThousand,
-                    kDecimal, kDefaultCount };
+enum DefaultIndex {
+    kCountry,
+    kLanguage,
+    kMeasure,
+    kShortDate,
+    kTime,
+    k1159,
+    k2359,
+    kCurrency,
+    kList,
+    kThousand,
+    kDecimal,
+    kDefaultCount
+};
 constexpr DefaultText kDefaults[kDefaultCount] = {{560, 10}, {561, 10}, {562, 10}, {97, 16}, {98, 2}, {99, 9},
                                                   {100, 9},  {102, 6},  {101, 2},  {103, 2}, {104, 2}};
 // The fixed United States defaults, in the same order.

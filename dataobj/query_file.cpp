@@ -232,8 +232,8 @@ int32_t OpenErrorStatus(WORD error) {
 
 } // namespace
 
-int32_t ReadQueryEntries(QueryByteSource &source, QueryHeader *header, QueryTypeResolver resolve,
-                         void *resolverContext, int32_t *driver) {
+int32_t ReadQueryEntries(QueryByteSource &source, QueryHeader *header, QueryTypeResolver resolve, void *resolverContext,
+                         int32_t *driver) {
     QueryHeader &h = *header;
     h = QueryHeader{};
     Scanner s(source);

@@ -119,8 +119,8 @@ KST_API uint32_t DataBuffSetValue(const FieldDescriptor *desc, void *bufp, uint3
     uint32_t offset = SlotOffset(buf, slot);
     const void *current = offset ? buf + offset : nullptr;
     uint32_t oldSize = DataBuffValueSz(desc, current);
-    if (current != nullptr && (offset < kSlotsOffset + 4 * FieldCount(buf) + 1 ||
-                               static_cast<uint64_t>(offset) + oldSize > UsedSize(buf))) {
+    if (current != nullptr &&
+        (offset < kSlotsOffset + 4 * FieldCount(buf) + 1 || static_cast<uint64_t>(offset) + oldSize > UsedSize(buf))) {
         // An offset outside the values area: the slot is taken as empty and
         // nothing outside the used area is moved.
         SetSlotOffset(buf, slot, 0);

@@ -138,8 +138,8 @@ void WriteDriverRegistry(const std::vector<RegistryRecord> &records, const char 
     if (h == INVALID_HANDLE_VALUE)
         return;
     DWORD written = 0;
-    bool ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-              written == bytes.size();
+    bool ok =
+        WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
     CloseHandle(h);
     if (!ok)
         DeleteFileA(RegistryPath().c_str()); // a short file would only be read as damaged

@@ -30,12 +30,12 @@ constexpr size_t kSnapshotSize = 320;
 constexpr char kRegistryFileName[] = "plugvane.dat";
 
 struct RegistryRecord {
-    DriverInfo info;      // decoded image; native pointers null
+    DriverInfo info; // decoded image; native pointers null
     std::string extensions, second, third;
 };
 
 struct RegistryContents {
-    bool read = false;    // a usable file was read
+    bool read = false; // a usable file was read
     std::vector<RegistryRecord> records;
     uint8_t snapshots[2][kSnapshotSize] = {};
 };

@@ -69,10 +69,10 @@ HRGST OpenStartSettings() {
     return RgstOpen(kMaker, 0, "Kestrane", version, kIniFile);
 }
 
-int32_t SettingReadStringIn(uint32_t sectionId, uint32_t keyId, const char *defaultText, char *buffer,
-                            uint32_t size) {
+int32_t SettingReadStringIn(uint32_t sectionId, uint32_t keyId, const char *defaultText, char *buffer, uint32_t size) {
     Names n(sectionId, keyId);
-    return static_cast<int32_t>(RgstReadString(SettingsHandle(), kUserScope, n.section, n.key, defaultText, buffer, size));
+    return static_cast<int32_t>(
+        RgstReadString(SettingsHandle(), kUserScope, n.section, n.key, defaultText, buffer, size));
 }
 
 int32_t SettingReadIntIn(uint32_t sectionId, uint32_t keyId, int32_t defaultValue) {

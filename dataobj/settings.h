@@ -24,8 +24,7 @@ int32_t SettingReadString(uint32_t keyId, const char *defaultText, char *buffer,
 int32_t SettingReadInt(uint32_t keyId, int32_t defaultValue);
 int32_t SettingWriteString(uint32_t keyId, const char *text);
 int32_t SettingWriteInt(uint32_t keyId, int32_t value);
-int32_t SettingReadStringIn(uint32_t sectionId, uint32_t keyId, const char *defaultText, char *buffer,
-                            uint32_t size);
+int32_t SettingReadStringIn(uint32_t sectionId, uint32_t keyId, const char *defaultText, char *buffer, uint32_t size);
 int32_t SettingReadIntIn(uint32_t sectionId, uint32_t keyId, int32_t defaultValue);
 int32_t SettingWriteStringIn(uint32_t sectionId, uint32_t keyId, const char *text);
 int32_t SettingWriteIntIn(uint32_t sectionId, uint32_t keyId, int32_t value);

@@ -39,8 +39,8 @@ int32_t CreateSortTemp(HANDLE *file, int32_t *number) {
     UINT unique = GetTempFileNameA(dir, kPrefix, 0, name);
     if (unique == 0)
         return MapCreateError();
-    HANDLE h = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_TEMPORARY,
-                           HANDLE{});
+    HANDLE h =
+        CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_TEMPORARY, HANDLE{});
     if (h == INVALID_HANDLE_VALUE) {
         int32_t r = MapCreateError();
         DeleteFileA(name);

@@ -16,8 +16,8 @@
 namespace {
 
 constexpr uint32_t kWindowBytes = 4096;
-constexpr int32_t kBadArea = -1, kBadRecord = -1020, kReadFailed = -1015, kWriteFailed = -1017,
-                  kCloseFailed = -1018, kRecordTooLong = -1024;
+constexpr int32_t kBadArea = -1, kBadRecord = -1020, kReadFailed = -1015, kWriteFailed = -1017, kCloseFailed = -1018,
+                  kRecordTooLong = -1024;
 
 // The areas; an area is named by its 1-based position.
 std::vector<SortWorkArea> g_areas;

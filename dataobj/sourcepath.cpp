@@ -14,7 +14,6 @@ namespace {
 
 constexpr int32_t kPropertyKeepBlanks = 20;
 
-
 // Length of a text in characters, a double-byte character counting 2 (that
 // is, its byte length).
 size_t CharLength(const char *text) { return std::strlen(text); }
@@ -71,8 +70,7 @@ void SplitCategory(const char *p, const char *category, std::string *location, s
         *location = category;
         // The last occurrence of the category name, ignoring case.
         const char *found = nullptr;
-        for (const char *q = dataobj::StrFindNoCase(p, category); q && *q;
-             q = dataobj::StrFindNoCase(q + 1, category))
+        for (const char *q = dataobj::StrFindNoCase(p, category); q && *q; q = dataobj::StrFindNoCase(q + 1, category))
             found = q;
         if (found == nullptr) {
             table->assign(p);

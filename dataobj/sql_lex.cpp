@@ -12,8 +12,8 @@ namespace dataobj::sql {
 namespace {
 
 // In the order of their token codes (262 onwards).
-const char *const kKeywords[] = {"and", "asc",  "between", "by",  "const", "desc",   "from",  "in",
-                                 "is",  "like", "not",     "null", "or",   "order", "select", "where"};
+const char *const kKeywords[] = {"and", "asc",  "between", "by",   "const", "desc",  "from",   "in",
+                                 "is",  "like", "not",     "null", "or",    "order", "select", "where"};
 constexpr int32_t kKeywordCount = sizeof(kKeywords) / sizeof(kKeywords[0]);
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }

@@ -125,11 +125,15 @@ int32_t ReplacePart(KeyExpression **k, uint32_t index, const std::vector<uint8_t
 // The value size a key part of this type keeps (text: characters and NUL).
 int32_t KeySize(int32_t type, int32_t size) {
     switch (type) {
-    case EXPR_NUMBER: return 8;
+    case EXPR_NUMBER:
+        return 8;
     case EXPR_DATE:
-    case EXPR_TIME: return 4;
-    case EXPR_BOOL: return 2;
-    default: return std::max(size, 1);
+    case EXPR_TIME:
+        return 4;
+    case EXPR_BOOL:
+        return 2;
+    default:
+        return std::max(size, 1);
     }
 }
 

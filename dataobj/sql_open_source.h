@@ -24,7 +24,7 @@ struct SqlMemoEntry {
     uint32_t capacity; // bytes of buffer
     uint32_t length;   // bytes of the value held
     uint8_t *buffer;
-    uint16_t inUse;    // 0xFFFF in use, 0 free
+    uint16_t inUse; // 0xFFFF in use, 0 free
 };
 struct SqlMemoCache {
     uint16_t count = 0;
@@ -53,19 +53,19 @@ int32_t OpenPassThrough(void *login, int32_t driver, const char *text, TableHand
 // A statement run by the library over one table.
 
 struct SqlResult {
-    AJoin *context = nullptr;          // the query context holding the main table as table 1
-    uint8_t *find = nullptr;           // expression find, or null without WHERE and ORDER BY
-    TableHandle *main = nullptr;       // the context's table 1 (the context closes it)
+    AJoin *context = nullptr;    // the query context holding the main table as table 1
+    uint8_t *find = nullptr;     // expression find, or null without WHERE and ORDER BY
+    TableHandle *main = nullptr; // the context's table 1 (the context closes it)
     TableHandle *cache = nullptr;
     FindExecution *execution = nullptr;
-    bool sortOnly = false;             // ORDER BY without WHERE: a sort of every record
+    bool sortOnly = false; // ORDER BY without WHERE: a sort of every record
     KeyExpression *selectList = nullptr;
-    uint8_t *record = nullptr;         // a record buffer of the main table
+    uint8_t *record = nullptr; // a record buffer of the main table
     uint32_t recordRoom = 0;
-    uint8_t *lastId = nullptr;         // record ID of the row read last (reads without a find)
+    uint8_t *lastId = nullptr; // record ID of the row read last (reads without a find)
     int32_t sortHandle = 0;
     bool hasSort = false;
-    uint32_t recordIdSize = 0;         // the main table's
+    uint32_t recordIdSize = 0; // the main table's
     int32_t delivered = 0;
     bool finished = false;
     uint16_t word = 0;
@@ -73,7 +73,7 @@ struct SqlResult {
     SqlMemoCache memo;
     int32_t columnCount = 0;
     FieldDescriptor *columns = nullptr;
-    int32_t *columnPart = nullptr;     // per column: its select-list part, -1 read from the record
+    int32_t *columnPart = nullptr; // per column: its select-list part, -1 read from the record
 };
 
 // A new, empty result (null when memory is short).

@@ -27,8 +27,8 @@ struct Constant {
 // One token and its place in the text.
 struct Token {
     int32_t code = SQL_TOKEN_END;
-    uint32_t first = 0; // offset of its first character
-    uint32_t last = 0;  // offset of its last character
+    uint32_t first = 0;          // offset of its first character
+    uint32_t last = 0;           // offset of its last character
     const char *ident = nullptr; // SQL_TOKEN_IDENT: the name (private memory)
     Constant constant;           // SQL_TOKEN_STRING, _DECIMAL, _INTEGER
 };
@@ -40,9 +40,9 @@ struct DottedName {
 };
 
 struct ParseState {
-    bool begun = false;  // SqlParseBegin succeeded
-    bool parsed = false; // SqlParse ran: the text is used up
-    HeapPool *pool = nullptr; // private memory, destroyed at the end of the parse
+    bool begun = false;         // SqlParseBegin succeeded
+    bool parsed = false;        // SqlParse ran: the text is used up
+    HeapPool *pool = nullptr;   // private memory, destroyed at the end of the parse
     const char *text = nullptr; // copy of the statement text
     uint32_t length = 0;
     uint32_t cursor = 0;

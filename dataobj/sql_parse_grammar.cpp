@@ -59,15 +59,15 @@ struct OdbcFunction {
 // Searched in this order: text functions, numeric functions, date and time
 // functions, then IFNULL. FLOOR and TRUNCATE both call function 57.
 const OdbcFunction kOdbcFunctions[] = {
-    {"ASCII", 1, 2},      {"CHAR", 1, 8},       {"CONCAT", 2, 9},     {"INSERT", 4, 43},   {"LCASE", 1, 30},
-    {"LEFT", 2, 25},      {"LENGTH", 1, 26},    {"LOCATE", 3, 37},    {"REPEAT", 2, 20},   {"RIGHT", 2, 44},
-    {"SUBSTRING", 3, 31}, {"UCASE", 1, 58},     {"ABS", 1, 0},        {"ACOS", 1, 1},      {"ASIN", 1, 3},
-    {"ATAN", 1, 4},       {"ATAN2", 2, 5},      {"COS", 1, 10},       {"DEGREES", 1, 16},  {"EXP", 1, 18},
-    {"FLOOR", 1, 57},     {"LOG", 1, 29},       {"MOD", 2, 33},       {"PI", 0, 36},       {"POWER", 2, 38},
-    {"RADIANS", 1, 41},   {"ROUND", 2, 45},     {"SIN", 1, 48},       {"SQRT", 1, 51},     {"TAN", 1, 52},
-    {"TRUNCATE", 2, 57},  {"CURDATE", 0, 54},   {"CURTIME", 0, 78},   {"DAYNAME", 1, 13},  {"DAYOFMONTH", 1, 12},
-    {"DAYOFWEEK", 1, 14}, {"DAYOFYEAR", 1, 15}, {"HOUR", 1, 21},      {"MINUTE", 1, 32},   {"MONTH", 1, 34},
-    {"MONTHNAME", 1, 35}, {"SECOND", 1, 46},    {"WEEK", 1, 59},      {"YEAR", 1, 60},     {"IFNULL", 2, 7},
+    {"ASCII", 1, 2},      {"CHAR", 1, 8},       {"CONCAT", 2, 9},   {"INSERT", 4, 43},  {"LCASE", 1, 30},
+    {"LEFT", 2, 25},      {"LENGTH", 1, 26},    {"LOCATE", 3, 37},  {"REPEAT", 2, 20},  {"RIGHT", 2, 44},
+    {"SUBSTRING", 3, 31}, {"UCASE", 1, 58},     {"ABS", 1, 0},      {"ACOS", 1, 1},     {"ASIN", 1, 3},
+    {"ATAN", 1, 4},       {"ATAN2", 2, 5},      {"COS", 1, 10},     {"DEGREES", 1, 16}, {"EXP", 1, 18},
+    {"FLOOR", 1, 57},     {"LOG", 1, 29},       {"MOD", 2, 33},     {"PI", 0, 36},      {"POWER", 2, 38},
+    {"RADIANS", 1, 41},   {"ROUND", 2, 45},     {"SIN", 1, 48},     {"SQRT", 1, 51},    {"TAN", 1, 52},
+    {"TRUNCATE", 2, 57},  {"CURDATE", 0, 54},   {"CURTIME", 0, 78}, {"DAYNAME", 1, 13}, {"DAYOFMONTH", 1, 12},
+    {"DAYOFWEEK", 1, 14}, {"DAYOFYEAR", 1, 15}, {"HOUR", 1, 21},    {"MINUTE", 1, 32},  {"MONTH", 1, 34},
+    {"MONTHNAME", 1, 35}, {"SECOND", 1, 46},    {"WEEK", 1, 59},    {"YEAR", 1, 60},    {"IFNULL", 2, 7},
 };
 
 // Reads one to maxDigits digits at *p; false when there are none.
@@ -149,7 +149,7 @@ class Parser {
   private:
     static constexpr int kLookahead = 4;
     Token ahead_[kLookahead];
-    int count_ = 0;            // tokens read ahead
+    int count_ = 0;           // tokens read ahead
     uint32_t lastOffset_ = 0; // last character of the last token taken
     int32_t depth_ = 0;
     ParseState &s_ = State();
@@ -179,7 +179,8 @@ class Parser {
     bool Enter() { return ++depth_ + kBaseStates <= SQL_MAX_PARSE_DEPTH; }
     void Leave() { --depth_; }
     bool EscapeOpensHere() {
-        return PeekCode() == '{' || (PeekCode() == '-' && PeekCode(1) == '-' && PeekCode(2) == '(' && PeekCode(3) == '*');
+        return PeekCode() == '{' ||
+               (PeekCode() == '-' && PeekCode(1) == '-' && PeekCode(2) == '(' && PeekCode(3) == '*');
     }
 
     // ---- names and references

@@ -38,8 +38,7 @@ bool MayInsert(int32_t flags) { return flags == 0 || (flags & 4) != 0; }
 bool MayModify(int32_t flags) { return flags == 0 || (flags & 2) != 0; }
 
 // Copies one value between record buffers of two layouts (null: no value).
-void CopyValue(const FieldDescriptor &from, const void *source, const FieldDescriptor &to, void *dest,
-               uint32_t room) {
+void CopyValue(const FieldDescriptor &from, const void *source, const FieldDescriptor &to, void *dest, uint32_t room) {
     const void *v = DataBuffGetValuePtr(&from, source);
     DataBuffSetValue(&to, dest, room, v);
 }
@@ -75,8 +74,8 @@ int32_t DeleteInBatches(int32_t rows, const void *recordIds, uint32_t stride, ui
     for (int32_t done = 0; done < rows;) {
         const int32_t n = std::min(batch, rows - done);
         for (int32_t i = 0; i < n; ++i)
-            std::memcpy(batchBuffer + static_cast<size_t>(i) * idSize,
-                        ids + static_cast<size_t>(done + i) * stride, idSize);
+            std::memcpy(batchBuffer + static_cast<size_t>(i) * idSize, ids + static_cast<size_t>(done + i) * stride,
+                        idSize);
         if (int32_t r = erase(n, batchBuffer))
             return r;
         done += n;
@@ -88,14 +87,14 @@ int32_t DeleteInBatches(int32_t rows, const void *recordIds, uint32_t stride, ui
 // Pass-through source.
 
 struct SelectResult {
-    uint8_t *record = nullptr;   // the select's record buffer
+    uint8_t *record = nullptr; // the select's record buffer
     uint32_t recordSize = 0;
     TableHandle *select = nullptr;
     TableHandle *cache = nullptr;
     int32_t delivered = 0;
     bool end = false;
     bool closed = false;
-    uint32_t recordIdSize = 0;   // 0 when read-only
+    uint32_t recordIdSize = 0; // 0 when read-only
     SqlMemoCache memo;
 };
 
@@ -421,9 +420,8 @@ bool IsEndOfRows(int32_t rc) { return rc == kNoRecordAtPlace || rc == kDbNoMore;
 int32_t NextLocalRecord(SqlResult &r) {
     if (!r.execution && !r.hasSort) {
         int32_t count = 1;
-        int32_t rc = r.delivered == 0
-                         ? XReadFirst(r.main, 0, &count, r.recordRoom, r.record)
-                         : XReadNext(r.main, 0, nullptr, r.lastId, &count, r.recordRoom, r.record);
+        int32_t rc = r.delivered == 0 ? XReadFirst(r.main, 0, &count, r.recordRoom, r.record)
+                                      : XReadNext(r.main, 0, nullptr, r.lastId, &count, r.recordRoom, r.record);
         if (IsEndOfRows(rc) || (rc == 0 && count < 1)) {
             r.finished = true;
             return kDbNoMore;

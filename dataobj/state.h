@@ -38,21 +38,21 @@ struct DriverTexts {
 
 struct LibraryState {
     // Driver manager.
-    std::vector<DriverInfo> drivers;          // the driver table handed to the host
-    std::vector<DriverTexts> driverTexts;     // parallel to drivers
+    std::vector<DriverInfo> drivers;                    // the driver table handed to the host
+    std::vector<DriverTexts> driverTexts;               // parallel to drivers
     std::vector<std::unique_ptr<VectorRecord>> vectors; // records never move once made
     HMODULE resourceLibrary;
     HMODULE ownModule;
     char language[3] = "EN";
     std::string languagePattern = "EN.DLL";
-    std::string programDir;                   // with a trailing separator
+    std::string programDir; // with a trailing separator
     HostServices host{};
     int32_t launchState = 0;
     char *userName = nullptr;
     char *password = nullptr;
     bool started = false;
     bool exprStarted = false;
-    bool intlRead = false;     // the settings block holds a full read
+    bool intlRead = false; // the settings block holds a full read
 
     // The library's own pool of the heap library.
     HeapPool *pool = nullptr;

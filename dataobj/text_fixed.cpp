@@ -137,8 +137,7 @@ int32_t Skip(TextTable *t, uint32_t count, uint32_t *lastRead) {
     return 0;
 }
 
-int32_t ReadNext(TableHandle *table, DrvArg, const void *, const void *, int32_t *count, uint32_t room,
-                 void *buffers) {
+int32_t ReadNext(TableHandle *table, DrvArg, const void *, const void *, int32_t *count, uint32_t room, void *buffers) {
     auto *t = reinterpret_cast<TextTable *>(table);
     if (!t || !count)
         return kTxtNoFields;

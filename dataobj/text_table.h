@@ -36,8 +36,8 @@ struct TextTable {
     int32_t memoAllowed;
     uint8_t *buffer;
     char separator;
-    uint32_t consumed;   // characters taken from the buffer (reading), fill position (writing)
-    uint32_t filled;     // valid characters in the buffer (reading)
+    uint32_t consumed; // characters taken from the buffer (reading), fill position (writing)
+    uint32_t filled;   // valid characters in the buffer (reading)
     uint32_t bufferSize;
     int32_t bufferOffset;
     int32_t endOfFile;
@@ -48,7 +48,7 @@ struct TextTable {
     int32_t header;
     int32_t firstDataOffset;
     int32_t lineStructured;
-    int32_t placedMarker; // the buffer's last character is the placed end marker
+    int32_t placedMarker;     // the buffer's last character is the placed end marker
     int32_t openedForReading; // made by OpenTable: the file cannot take records
 };
 

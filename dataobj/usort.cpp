@@ -25,7 +25,7 @@ using kst::StoreLE32;
 
 namespace {
 
-constexpr uint32_t kSortLimitKey = 817;       // "SortMemoryLimit", megabytes
+constexpr uint32_t kSortLimitKey = 817; // "SortMemoryLimit", megabytes
 constexpr int32_t kSortLimitDefaultMb = 256;
 constexpr uint64_t kLargestBuffer = 0x7FFF0000; // every buffer stays below 2 GB
 constexpr int32_t kPagesTooSmall = -27;
@@ -142,7 +142,8 @@ int32_t ReadBlockAt(SortState *s, int f, uint64_t block, uint8_t *b) {
         return kRunRead;
     for (uint32_t i = 0; i < n; ++i)
         if (EntryOffset(b, i) >= s->blockSize ||
-            EntryOffset(b, i) + uint64_t{s->keySize} + uint64_t{EntryCount(b, i)} * s->partSize > s->blockSize + uint64_t{s->keySize})
+            EntryOffset(b, i) + uint64_t{s->keySize} + uint64_t{EntryCount(b, i)} * s->partSize >
+                s->blockSize + uint64_t{s->keySize})
             return kRunRead;
     return 0;
 }
@@ -211,7 +212,7 @@ int32_t FlushRun(SortState *s) {
 // Index-mode output: leaves filled in key order, node levels above them.
 struct IndexBuilder {
     SortState *s;
-    BtCursor cursor{};       // for the page allocator only
+    BtCursor cursor{}; // for the page allocator only
     std::vector<uint8_t> dummyLeaf, dummyNode;
     int32_t *path = nullptr, capacity = 0;
     std::vector<uint8_t> leaf;
@@ -515,8 +516,7 @@ int32_t Emit(RunWriter &writer, const uint8_t *key, const uint8_t *records, uint
 }
 
 // Merges two runs; into a run file (writer) or the output (sink).
-template <class Out>
-int32_t MergePair(SortState *s, RunReader &a, RunReader &b, Out &out) {
+template <class Out> int32_t MergePair(SortState *s, RunReader &a, RunReader &b, Out &out) {
     while (!a.done || !b.done) {
         RunReader *take;
         if (a.done)

@@ -139,8 +139,7 @@ void TakeText(const Record &r, uint32_t from, Cell *c) {
     c->value = kCellText;
     c->text = reinterpret_cast<const char *>(r.data + from);
     const void *nul = std::memchr(r.data + from, 0, r.length - from);
-    c->textLength = nul ? static_cast<uint32_t>(static_cast<const uint8_t *>(nul) - (r.data + from))
-                        : r.length - from;
+    c->textLength = nul ? static_cast<uint32_t>(static_cast<const uint8_t *>(nul) - (r.data + from)) : r.length - from;
 }
 
 double LoadDouble(const uint8_t *p) {
@@ -159,12 +158,21 @@ bool NoValueMark(const WorksheetTable *t, const Record &r) {
 int32_t DecodeWk1(const Record &r, Cell *c) {
     uint32_t need;
     switch (r.type) {
-    case kRecInteger: need = 7; break;
+    case kRecInteger:
+        need = 7;
+        break;
     case kRecNumber:
-    case kRecFormula: need = 13; break;
-    case kRecLabel: need = 6; break;
-    case kRecLabelNoPrefix: need = 5; break;
-    default: return 0;
+    case kRecFormula:
+        need = 13;
+        break;
+    case kRecLabel:
+        need = 6;
+        break;
+    case kRecLabelNoPrefix:
+        need = 5;
+        break;
+    default:
+        return 0;
     }
     if (r.length < need)
         return kWksBadFile;
@@ -198,15 +206,24 @@ int32_t DecodeWk3(const WorksheetTable *t, const Record &r, Cell *c) {
     const bool wk4 = t->kind == kKindWk4;
     uint32_t need;
     switch (r.type) {
-    case kRecLabel3: need = 5; break;
-    case kRecString3: need = 4; break;
+    case kRecLabel3:
+        need = 5;
+        break;
+    case kRecString3:
+        need = 4;
+        break;
     case kRecNumber3:
     case kRecNumber4:
     case kRecFormula3:
-    case kRecFormula4: need = wk4 ? 12 : 14; break;
+    case kRecFormula4:
+        need = wk4 ? 12 : 14;
+        break;
     case kRecSmallNumber3:
-    case kRecScaled4: need = wk4 ? 8 : 6; break;
-    default: return 0;
+    case kRecScaled4:
+        need = wk4 ? 8 : 6;
+        break;
+    default:
+        return 0;
     }
     if (r.length < need)
         return kWksBadFile;
@@ -261,9 +278,19 @@ uint32_t FormatType(uint8_t format) {
     if ((format & 0x70) != 0x70)
         return kFieldNumber;
     switch (format & 0x0F) {
-    case 2: case 3: case 4: case 9: case 10: return kFieldDate;
-    case 7: case 8: case 11: case 12: return kFieldTime;
-    default: return kFieldNumber;
+    case 2:
+    case 3:
+    case 4:
+    case 9:
+    case 10:
+        return kFieldDate;
+    case 7:
+    case 8:
+    case 11:
+    case 12:
+        return kFieldTime;
+    default:
+        return kFieldNumber;
     }
 }
 

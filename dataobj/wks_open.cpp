@@ -57,9 +57,8 @@ int32_t ReserveFields(WorksheetTable *t, uint32_t want) {
 int32_t MakeField(WorksheetTable *t, uint32_t column, uint32_t type, const char *name, int32_t width) {
     FieldDescriptor *begin = t->head.fields;
     FieldDescriptor *end = begin + t->head.fieldCount;
-    FieldDescriptor *f = std::lower_bound(begin, end, column, [](const FieldDescriptor &d, uint32_t c) {
-        return static_cast<uint32_t>(d.column) < c;
-    });
+    FieldDescriptor *f = std::lower_bound(
+        begin, end, column, [](const FieldDescriptor &d, uint32_t c) { return static_cast<uint32_t>(d.column) < c; });
     uint32_t at = static_cast<uint32_t>(f - begin);
     if (f == end || static_cast<uint32_t>(f->column) != column) {
         if (t->header && !name)

@@ -17,9 +17,8 @@ constexpr uint32_t kMaxText = 255;
 const FieldDescriptor *FieldOfColumn(const WorksheetTable *t, uint32_t column) {
     const FieldDescriptor *begin = t->head.fields;
     const FieldDescriptor *end = begin + t->head.fieldCount;
-    const FieldDescriptor *f = std::lower_bound(begin, end, column, [](const FieldDescriptor &d, uint32_t c) {
-        return static_cast<uint32_t>(d.column) < c;
-    });
+    const FieldDescriptor *f = std::lower_bound(
+        begin, end, column, [](const FieldDescriptor &d, uint32_t c) { return static_cast<uint32_t>(d.column) < c; });
     return f != end && static_cast<uint32_t>(f->column) == column ? f : nullptr;
 }
 
@@ -66,8 +65,7 @@ int32_t StoreCell(const WorksheetTable *t, const FieldDescriptor &f, const Cell 
 
 } // namespace
 
-int32_t ReadNext(TableHandle *table, DrvArg, const void *, const void *, int32_t *count, uint32_t room,
-                 void *buffers) {
+int32_t ReadNext(TableHandle *table, DrvArg, const void *, const void *, int32_t *count, uint32_t room, void *buffers) {
     auto *t = reinterpret_cast<WorksheetTable *>(table);
     if (!t || !count)
         return kWksReadFailed;

@@ -22,7 +22,7 @@ enum : int32_t {
     kWksNoAccess = -6,
     kWksSharing = -5000,
     kWksOpenFailed = -5009,
-    kWksBadFile = -5005,     // not a worksheet file, or a damaged one
+    kWksBadFile = -5005, // not a worksheet file, or a damaged one
     kWksNoFields = -1025,
     kWksReadFailed = -4101,
     kWksWriteFailed = -4102,
@@ -90,20 +90,20 @@ struct WorksheetTable {
     TableHandle head;
     int32_t memoAllowed; // always 0; kept right after the head, where the shared AlterTable looks
     int32_t endReached;
-    int32_t writeMode;   // made by CreateTable
-    int32_t currentRow;  // row of the record being read, or the last row written; -1 none
+    int32_t writeMode;  // made by CreateTable
+    int32_t currentRow; // row of the record being read, or the last row written; -1 none
     HANDLE file;
     char filePath[kTableNameSize]; // the file opened or created (DeleteTable removes this one)
     int32_t kind;
     int32_t sheet;
     int32_t firstRow, lastRow; // the area's rows (first data row after a header); last -1 = no limit
     uint8_t firstColumn, lastColumn;
-    uint32_t version;    // version word of the beginning-of-file record
-    uint8_t firstSheet, lastSheet; // WK3/WK4: bytes 6 and 10 of the beginning-of-file record
-    const uint8_t *charTable;      // 256 entries, or null
+    uint32_t version;                  // version word of the beginning-of-file record
+    uint8_t firstSheet, lastSheet;     // WK3/WK4: bytes 6 and 10 of the beginning-of-file record
+    const uint8_t *charTable;          // 256 entries, or null
     uint8_t excluded[kMaxColumns / 8]; // sheets (while choosing) or columns (while reading) skipped
-    int32_t header;      // the first row of labels holds the field names
-    int32_t textSeen;    // a text field was made: the type pass reads the whole file
+    int32_t header;                    // the first row of labels holds the field names
+    int32_t textSeen;                  // a text field was made: the type pass reads the whole file
     uint32_t fieldCapacity;
     uint32_t typedCount;
     SheetRangeEntry *entries;
@@ -112,7 +112,7 @@ struct WorksheetTable {
     // The record reader: a window of the file.
     uint8_t *window;
     uint32_t windowStart, windowLength;
-    uint32_t position;   // offset of the next record
+    uint32_t position; // offset of the next record
     uint32_t fileSize;
 };
 
@@ -151,7 +151,7 @@ struct Cell {
     double number;
     const char *text; // kCellText: not terminated; textLength bytes
     uint32_t textLength;
-    bool label;       // a label record (type 15 or 22: a prefix character)
+    bool label; // a label record (type 15 or 22: a prefix character)
 };
 // Decodes r as a cell of the table's file kind: 1 a cell (value kCellNone
 // for a number the file marks as no value), 0 not a cell record,
@@ -187,8 +187,7 @@ int32_t CreateTable(void *connection, const char *path, int32_t fieldCount, cons
 int32_t CloseTable(TableHandle *table);
 int32_t DeleteTable(TableHandle *table);
 int32_t ReadFirst(TableHandle *table, DrvArg, int32_t *count, uint32_t room, void *buffers);
-int32_t ReadNext(TableHandle *table, DrvArg, const void *, const void *, int32_t *count, uint32_t room,
-                 void *buffers);
+int32_t ReadNext(TableHandle *table, DrvArg, const void *, const void *, int32_t *count, uint32_t room, void *buffers);
 int32_t InsertRecord(TableHandle *table, void *record, int32_t);
 // Writes the end record and patches the head of a written file.
 int32_t FinishFile(WorksheetTable *t);

@@ -20,10 +20,10 @@ namespace dataobj::wks {
 namespace {
 
 constexpr uint32_t kBufferSize = 1u << 16;
-constexpr uint32_t kMaxFields = 256;  // columns A to IV
-constexpr int32_t kLastRow = 8191;     // rows of a WK1 sheet: 0 to 8191
+constexpr uint32_t kMaxFields = 256; // columns A to IV
+constexpr int32_t kLastRow = 8191;   // rows of a WK1 sheet: 0 to 8191
 constexpr uint32_t kMaxLabel = 239;
-constexpr uint32_t kLastRowOffset = 16;  // last row of the range record
+constexpr uint32_t kLastRowOffset = 16;    // last row of the range record
 constexpr uint32_t kColumnInfoOffset = 22; // data of the column record
 constexpr uint8_t kFormatGeneral = 0xFF, kFormatDate = 0xF9, kFormatTime = 0xFB;
 
@@ -105,8 +105,8 @@ int32_t WriteHead(WorksheetTable *t) {
     one(3, 0);
     one(4, 0);
     one(5, 0xFF);
-    static const uint8_t kWindow[32] = {0, 0, 0, 0, 0x71, 0, 9, 0, 8, 0, 0x14, 0, 0, 0, 0, 0,
-                                        0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 4, 0, 0x48, 0, 0, 0};
+    static const uint8_t kWindow[32] = {0, 0, 0, 0, 0x71, 0, 9, 0, 8, 0, 0x14, 0, 0,    0, 0, 0,
+                                        0, 0, 0, 0, 0,    0, 0, 0, 4, 0, 4,    0, 0x48, 0, 0, 0};
     std::memcpy(b, kWindow, sizeof kWindow);
     rec(7, 32);
     rec(100, 32);

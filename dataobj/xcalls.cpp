@@ -13,9 +13,7 @@
 
 namespace dataobj {
 
-const DriverVector *HandleVector(const TableHandle *table) {
-    return table ? VectorAt(table->vectorIndex) : nullptr;
-}
+const DriverVector *HandleVector(const TableHandle *table) { return table ? VectorAt(table->vectorIndex) : nullptr; }
 
 int32_t NumberVector(int32_t driver, bool load, const DriverVector **vector) {
     return DriverVectorFor(driver, load, vector);

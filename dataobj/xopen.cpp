@@ -37,8 +37,7 @@ void AdoptHandle(int32_t driver, TableHandle *table) {
 
 // Calls an open or create entry with busy retry, the options block put back
 // as it was (and the kind written again) before each attempt.
-template <class Call>
-int32_t OpenWithRetry(int32_t driver, const char *retryName, OpenOptions *options, Call call) {
+template <class Call> int32_t OpenWithRetry(int32_t driver, const char *retryName, OpenOptions *options, Call call) {
     OpenOptions saved{};
     if (options)
         saved = *options;
@@ -183,8 +182,7 @@ KST_API int32_t XOpenSelect(int32_t driver, void *connection, const char *text, 
         return r;
     if (v->OpenSelect == nullptr)
         return kDbNotOffered;
-    r = BusyRetry("Query", nullptr,
-                  [&] { return v->OpenSelect(connection, text, select, options, table, readOnly); });
+    r = BusyRetry("Query", nullptr, [&] { return v->OpenSelect(connection, text, select, options, table, readOnly); });
     if (r == 0)
         AdoptHandle(driver, *select);
     return r;

@@ -55,11 +55,11 @@ enum : int32_t {
 
 // The file's header record (kept by the caller between calls).
 struct BtFileHeader {
-    int32_t pagesInUse;   // page units the file holds; new pages are taken at this end
-    int32_t freeNodes;    // first run of the free node-page list, -1 when empty
-    int32_t freeLeaves;   // first run of the free leaf-page list, -1 when empty
-    int32_t nodeSize;     // node page size in bytes (1024 in every file the system creates)
-    int32_t leafSize;     // leaf page size in bytes, a multiple of nodeSize (1024 or 4096)
+    int32_t pagesInUse; // page units the file holds; new pages are taken at this end
+    int32_t freeNodes;  // first run of the free node-page list, -1 when empty
+    int32_t freeLeaves; // first run of the free leaf-page list, -1 when empty
+    int32_t nodeSize;   // node page size in bytes (1024 in every file the system creates)
+    int32_t leafSize;   // leaf page size in bytes, a multiple of nodeSize (1024 or 4096)
     HANDLE file;
 };
 
@@ -75,30 +75,30 @@ typedef int32_t (*BtRootFn)(BtCursor *cursor);
 // The cursor: one per index, the same for every call on it. The caller sets
 // the description (header mode to rootChanged); the library keeps the rest.
 struct BtCursor {
-    int32_t headerMode;      // -1: the library's page allocator keeps *header up to date
+    int32_t headerMode; // -1: the library's page allocator keeps *header up to date
     int32_t caller4;
-    int32_t keySource;       // -1 key expression, -2 binary, else the field number
+    int32_t keySource; // -1 key expression, -2 binary, else the field number
     int32_t keyType;
     int32_t keySize;
     int32_t recordIdSize;
-    int32_t root;            // -1: empty index
+    int32_t root; // -1: empty index
     int32_t caller28[3];
     BtFileHeader *header;
     const KeyExpression *keyExpression; // key type 8
-    int32_t **path;          // cell holding the path array (pages from the root down); grown
-                             // with dallocGFixed by 5 entries, the caller frees it (dfreeGFixed)
+    int32_t **path;                     // cell holding the path array (pages from the root down); grown
+                                        // with dallocGFixed by 5 entries, the caller frees it (dfreeGFixed)
     int32_t depth;
-    int32_t *pathCapacity;   // cell holding the path array's capacity
-    int32_t lastPage;        // leaf or node last read
-    uint8_t *leaf;           // the caller's leaf buffer (leafSize bytes)
-    uint8_t *node;           // the caller's node buffer (nodeSize bytes)
+    int32_t *pathCapacity; // cell holding the path array's capacity
+    int32_t lastPage;      // leaf or node last read
+    uint8_t *leaf;         // the caller's leaf buffer (leafSize bytes)
+    uint8_t *node;         // the caller's node buffer (nodeSize bytes)
     int32_t caller72;
-    int32_t entry;           // current entry in the leaf, -1 when not positioned
-    int32_t recordIndex;     // current record ID within that entry
+    int32_t entry;       // current entry in the leaf, -1 when not positioned
+    int32_t recordIndex; // current record ID within that entry
     BtRecordCompareFn compareRecord;
     BtPageAllocFn allocPage;
     BtPageReleaseFn releasePage;
-    BtRootFn rootChanged;    // optional; called whenever the root page changes
+    BtRootFn rootChanged; // optional; called whenever the root page changes
 };
 
 KST_API int32_t direadLeaf(BtCursor *cursor, int32_t page);

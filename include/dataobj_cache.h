@@ -24,17 +24,17 @@ typedef int32_t (*CacheCountFn)(TableHandle *ignored, void *context, int32_t *co
 typedef int32_t (*CacheInsertFn)(TableHandle *cache, void *context, void *recordBuffer);
 typedef int32_t (*CacheModifyFn)(TableHandle *ignored, void *context, void *recordBuffer, int32_t option);
 typedef int32_t (*CacheDeleteFn)(TableHandle *cache, void *context, int32_t rowCount, const void *recordIds);
-typedef int32_t (*CacheWriteMemoFn)(TableHandle *cache, void *context, void *record, int32_t column,
-                                    const void *value, uint32_t length);
+typedef int32_t (*CacheWriteMemoFn)(TableHandle *cache, void *context, void *record, int32_t column, const void *value,
+                                    uint32_t length);
 
 // Fifteen words in this order; the callbacks and the two references are
 // native pointers.
 struct CacheSource {
-    void *context;           // 1: SelectResult, SqlResult or the caller's own
-    uint32_t recordIdSize;   // 2: 0 = rows have no record IDs and cannot be changed
-    uint32_t readOnly;       // 3: 1 = the cache offers no changes
-    uint32_t directTable;    // 4: 1 = the driver reads `table` itself
-    TableHandle *table;      // 5: the driver table read when directTable is 1
+    void *context;              // 1: SelectResult, SqlResult or the caller's own
+    uint32_t recordIdSize;      // 2: 0 = rows have no record IDs and cannot be changed
+    uint32_t readOnly;          // 3: 1 = the cache offers no changes
+    uint32_t directTable;       // 4: 1 = the driver reads `table` itself
+    TableHandle *table;         // 5: the driver table read when directTable is 1
     CacheReadNextFn readNext;   // 6
     CacheReadByIdFn readById;   // 7
     CacheUnlockFn unlock;       // 8
@@ -44,5 +44,5 @@ struct CacheSource {
     CacheModifyFn modify;       // 12
     CacheDeleteFn erase;        // 13 (delete)
     CacheWriteMemoFn writeMemo; // 14
-    uint32_t flag;           // 15: 1 for pass-through sources; see the SQL layer for local ones
+    uint32_t flag;              // 15: 1 for pass-through sources; see the SQL layer for local ones
 };

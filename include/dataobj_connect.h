@@ -18,28 +18,28 @@
 // The record, field by field in the order the host knows it; pointers are
 // native members.
 struct ConnectionRecord {
-    uint32_t kind;                 // driver kind code
-    char source[261];              // location or connection string
+    uint32_t kind;    // driver kind code
+    char source[261]; // location or connection string
     char user[33];
-    uint8_t *idBlock;              // the driver's connection-ID block (owned), or null
+    uint8_t *idBlock; // the driver's connection-ID block (owned), or null
     uint32_t idSize;
-    int32_t value;                 // given by the maker, passed on
+    int32_t value; // given by the maker, passed on
     char password[32];
-    int32_t driver;                // the first driver of the kind, found at login
-    void *login;                   // the driver's login handle; null = not logged in
+    int32_t driver; // the first driver of the kind, found at login
+    void *login;    // the driver's login handle; null = not logged in
     uint16_t useCount;
-    uint16_t deferred;             // 1: made without logging in
+    uint16_t deferred; // 1: made without logging in
     uint16_t spare;
-    char name[561];                // connection name, unique on the list
+    char name[561]; // connection name, unique on the list
     ConnectionRecord *next;
 };
 
 enum : int32_t {
-    kConnNoDriver = -500,          // no driver of the record's kind
-    kConnBadRecord = -501,         // null record, or already logged in
-    kConnLoginCancelled = -7002,   // the driver's login prompt was cancelled
-    kConnTooLong = -2008,          // a source, user or password longer than its field
-    kConnKeep = 3,                 // connections kept logged in when nobody uses them
+    kConnNoDriver = -500,        // no driver of the record's kind
+    kConnBadRecord = -501,       // null record, or already logged in
+    kConnLoginCancelled = -7002, // the driver's login prompt was cancelled
+    kConnTooLong = -2008,        // a source, user or password longer than its field
+    kConnKeep = 3,               // connections kept logged in when nobody uses them
 };
 
 // 0 and *out the (new or shared) record, or an error and *out null.

@@ -18,10 +18,10 @@
 #include "platform/base/types.h"
 
 constexpr size_t kDriverInfoImageSize = 715;
-constexpr uint32_t kDriverNotLoaded = 0xFFFF;    // vectorIndex of a driver not loaded yet
+constexpr uint32_t kDriverNotLoaded = 0xFFFF;     // vectorIndex of a driver not loaded yet
 constexpr uint32_t kDriverModuleBuiltin = 0xFFFF; // module word of a built-in driver
-constexpr int kDriverTypeGroups = 8;             // one per FieldTypeCode 0 to 7
-constexpr int kDriverCapabilityBytes = 32;       // bits for vector words 0 to 254
+constexpr int kDriverTypeGroups = 8;              // one per FieldTypeCode 0 to 7
+constexpr int kDriverCapabilityBytes = 32;        // bits for vector words 0 to 254
 
 // Load kinds (loadKind).
 enum : uint32_t { kLoadPlugin = 1, kLoadBuiltin = 2, kLoadPlugin352 = 4 };
@@ -42,47 +42,47 @@ enum : uint32_t {
 
 // Limits of one field type.
 struct DriverTypeLimits {
-    uint32_t maxLength;    // 0xFFFFFFFF (-1): the type takes no length; 0xFFFF: no practical limit
-    uint32_t maxDecimals;  // 0xFFFF: the type takes no decimals
-    uint32_t thirdLimit;   // 0xFFFF in every driver
-    uint32_t maxNameLength;// 0 means 32 to the host
-    uint32_t one;          // every driver sets it to 1
-    uint32_t supported;    // 0: the driver does not offer the type
-    uint32_t last;         // left 0
+    uint32_t maxLength;     // 0xFFFFFFFF (-1): the type takes no length; 0xFFFF: no practical limit
+    uint32_t maxDecimals;   // 0xFFFF: the type takes no decimals
+    uint32_t thirdLimit;    // 0xFFFF in every driver
+    uint32_t maxNameLength; // 0 means 32 to the host
+    uint32_t one;           // every driver sets it to 1
+    uint32_t supported;     // 0: the driver does not offer the type
+    uint32_t last;          // left 0
 };
 
 struct ConnectionRecord;
 
 struct DriverInfo {
     DriverTypeLimits types[kDriverTypeGroups]; // image offset 0
-    uint32_t kind;            // 224: driver kind code
-    uint32_t module;          // 228: HMODULE value of a loaded plug-in, 0 while not loaded,
-                              //      kDriverModuleBuiltin, or the driver number of the module's
-                              //      first driver for its second and later drivers
-    uint32_t vectorIndex;     // 232: kDriverNotLoaded while not loaded
-    uint32_t openCount;       // 236: tables opened or created through the driver (counts up)
-    uint32_t options;         // 240: bits 1 and 2 read by the host
-    uint32_t hostWords[25];   // 244: for the host (hostWords[2], offset 252, carries bit flags)
-    uint32_t textOptionsKind; // 344: 1 fixed-length, 2 delimited, 0 none
-    uint32_t loadKind;        // 348: kLoadPlugin, kLoadBuiltin, kLoadPlugin352
-    uint32_t driverWords[8];  // 352: driverWords[1] (offset 356) is 1 for workbook, worksheet, work tables
-    uint32_t hostStamp;       // 384: kind 204 only
-    uint8_t cleared[21];      // 388: bytes the work-table driver clears
-    char moduleName[13];      // 409: module file name in capitals (8.3), or the built-in's name
-    char displayName[64];     // 422
-    char inlineExtension[4];  // 490: a single extension of up to three letters
-    uint32_t word494;         // 494
-    uint8_t filter[80];       // 502: "description|pattern|"
-    uint8_t driverBytes[68];  // 582
-    uint32_t version[2];      // 654, 658
-    uint32_t writeTime[2];    // 662: module file's last-write time, low word first
-    uint32_t fileSize;        // 670
+    uint32_t kind;                             // 224: driver kind code
+    uint32_t module;                           // 228: HMODULE value of a loaded plug-in, 0 while not loaded,
+                                               //      kDriverModuleBuiltin, or the driver number of the module's
+                                               //      first driver for its second and later drivers
+    uint32_t vectorIndex;                      // 232: kDriverNotLoaded while not loaded
+    uint32_t openCount;                        // 236: tables opened or created through the driver (counts up)
+    uint32_t options;                          // 240: bits 1 and 2 read by the host
+    uint32_t hostWords[25];                    // 244: for the host (hostWords[2], offset 252, carries bit flags)
+    uint32_t textOptionsKind;                  // 344: 1 fixed-length, 2 delimited, 0 none
+    uint32_t loadKind;                         // 348: kLoadPlugin, kLoadBuiltin, kLoadPlugin352
+    uint32_t driverWords[8]; // 352: driverWords[1] (offset 356) is 1 for workbook, worksheet, work tables
+    uint32_t hostStamp;      // 384: kind 204 only
+    uint8_t cleared[21];     // 388: bytes the work-table driver clears
+    char moduleName[13];     // 409: module file name in capitals (8.3), or the built-in's name
+    char displayName[64];    // 422
+    char inlineExtension[4]; // 490: a single extension of up to three letters
+    uint32_t word494;        // 494
+    uint8_t filter[80];      // 502: "description|pattern|"
+    uint8_t driverBytes[68]; // 582
+    uint32_t version[2];     // 654, 658
+    uint32_t writeTime[2];   // 662: module file's last-write time, low word first
+    uint32_t fileSize;       // 670
     uint8_t capabilities[kDriverCapabilityBytes]; // 678: bit i = vector word i filled
-    uint8_t tail[5];          // 710
+    uint8_t tail[5];                              // 710
     // Native members standing for the image's address words (0 in the image).
-    const char *extensionList; // 486: extensions without points, ";"-separated; may be inlineExtension
-    const char *thirdText;     // 650
-    const char *secondText;    // 674
+    const char *extensionList;    // 486: extensions without points, ";"-separated; may be inlineExtension
+    const char *thirdText;        // 650
+    const char *secondText;       // 674
     ConnectionRecord *connection; // 498: the most recently linked connection
 };
 

@@ -49,25 +49,48 @@ struct AJoin;
 
 // Operators and connectors of criteria parts.
 enum : uint8_t {
-    kFndUndefined = 0, kFndAtLeast = 1, kFndGreater = 2, kFndBegins = 3, kFndRange = 4, kFndAtMost = 5,
-    kFndLess = 6, kFndEqual = 7, kFndNotEqual = 8, kFndSoundsLike = 9, kFndCondition = 10, kFndWildcard = 11,
+    kFndUndefined = 0,
+    kFndAtLeast = 1,
+    kFndGreater = 2,
+    kFndBegins = 3,
+    kFndRange = 4,
+    kFndAtMost = 5,
+    kFndLess = 6,
+    kFndEqual = 7,
+    kFndNotEqual = 8,
+    kFndSoundsLike = 9,
+    kFndCondition = 10,
+    kFndWildcard = 11,
 };
 enum : uint16_t {
-    kFndAnd = 0, kFndOr = 1, kFndNextField = 2, kFndEndCell = 0x80, kFndEndTable = 0x81,
+    kFndAnd = 0,
+    kFndOr = 1,
+    kFndNextField = 2,
+    kFndEndCell = 0x80,
+    kFndEndTable = 0x81,
 };
 enum : uint16_t { kFndOperandExpr = 1000 };
 enum : uint8_t { kFndBlank = 0x80, kFndIndexAnswered = 255 };
 
 // Layout constants.
 enum : uint32_t {
-    kFndHeaderSize = 276, kFndPartSize = 32, kFndOperandSize = 12, kFndExprHeaderSize = 16,
-    kFndExprFindSize = 258, kFndMemoEntries = 10,
+    kFndHeaderSize = 276,
+    kFndPartSize = 32,
+    kFndOperandSize = 12,
+    kFndExprHeaderSize = 16,
+    kFndExprFindSize = 258,
+    kFndMemoEntries = 10,
 };
 
 // Messages of the criteria parser (host message numbers) and its errors.
 enum : int32_t {
-    kFndBadNumber = 32979, kFndBadDate = 32980, kFndBadTime = 32981, kFndOpenQuote = 33010,
-    kFndBlankValue = 33014, kFndNoSeparator = -2012, kFndCalcNotAllowed = -2004,
+    kFndBadNumber = 32979,
+    kFndBadDate = 32980,
+    kFndBadTime = 32981,
+    kFndOpenQuote = 33010,
+    kFndBlankValue = 33014,
+    kFndNoSeparator = -2012,
+    kFndCalcNotAllowed = -2004,
     kFndNoLinkIndex = -1021,
 };
 
@@ -143,17 +166,17 @@ typedef int32_t (*FndValueSource)(uint32_t fieldId, void **value, int32_t *blank
 // source is given).
 struct FndSourceContext {
     FindCompositeRecord *composite;
-    uint8_t *find;        // the find whose memo cache holds memo values
-    uint8_t *record;      // the main table's record
+    uint8_t *find;   // the find whose memo cache holds memo values
+    uint8_t *record; // the main table's record
     uint16_t mainTable;
 };
 
 KST_API int32_t FndEvalAll(uint8_t *find, FndValueSource source, void *sourceContext, int32_t *match,
                            uint16_t skipTable, AJoin *context);
 // 1 holds, 0 not, negative: the chain could not be tested (a damaged block).
-KST_API int32_t FndEvalChain(uint8_t *find, FindCompositeRecord *composite, const uint8_t *chain,
-                             int32_t skipAnswered, int32_t allRequests, FndValueSource source, void *sourceContext,
-                             uint8_t *record, AJoin *context);
+KST_API int32_t FndEvalChain(uint8_t *find, FindCompositeRecord *composite, const uint8_t *chain, int32_t skipAnswered,
+                             int32_t allRequests, FndValueSource source, void *sourceContext, uint8_t *record,
+                             AJoin *context);
 KST_API int32_t FndEvalCondition(const uint8_t *code, FndValueSource source, void *sourceContext,
                                  FindCompositeRecord *composite, uint8_t *memoBlock, uint8_t *record, AJoin *context);
 KST_API void FndMemoCacheEmpty(uint8_t *find);
@@ -169,16 +192,15 @@ KST_API int32_t FndSortResults(const KeyExpression *sortKey, uint16_t keyTable, 
                                FindResults **results, uint16_t rootTable, AJoin *context);
 // Steps toward every table the criteria read (flag 2). When *results already
 // holds a list (a sort key's), the criteria's steps are merged into it.
-KST_API int32_t FndCriteriaResults(const uint8_t *find, uint16_t rootTable, FindResults **results,
-                                   uint16_t rootTable2, AJoin *context);
+KST_API int32_t FndCriteriaResults(const uint8_t *find, uint16_t rootTable, FindResults **results, uint16_t rootTable2,
+                                   AJoin *context);
 // Adds a composite entry for every table the steps lead to (a batch of
 // 16,384 bytes' worth of records for steps that may deliver several).
 KST_API int32_t FndResultsPrepare(FindCompositeRecord **composite, FindResults *results, AJoin *context);
 KST_API uint32_t FndResultsCount(const FindResults *results);
 // Step n: its tables and flags (1 sort, 2 criteria, 4 several records);
 // returns its batch capacity.
-KST_API uint32_t FndResultsStep(const FindResults *results, uint32_t n, uint16_t *from, uint16_t *to,
-                                uint16_t *flags);
+KST_API uint32_t FndResultsStep(const FindResults *results, uint32_t n, uint16_t *from, uint16_t *to, uint16_t *flags);
 // The n-th record of a table's batch becomes its current record (records
 // follow one another by their used sizes). 0 or -2002.
 KST_API int32_t FndCompositePosition(FindCompositeRecord *composite, uint16_t table, uint32_t n);

@@ -22,11 +22,19 @@ struct KeyExpression;
 // An execution: opaque; its kind and count through the calls below.
 struct FindExecution;
 enum : int32_t {
-    kFndExecFinished = 0, kFndExecList = 1, kFndExecDriver = 3, kFndExecIndexRuns = 4, kFndExecMade = 1000,
+    kFndExecFinished = 0,
+    kFndExecList = 1,
+    kFndExecDriver = 3,
+    kFndExecIndexRuns = 4,
+    kFndExecMade = 1000,
 };
 enum : int32_t {
-    kFndStrategyDriver = 0, kFndStrategySortAll = 1, kFndStrategyBitmap = 2, kFndStrategyIndexScan = 3,
-    kFndStrategyScan = 4, kFndStrategyMultiTable = 5,
+    kFndStrategyDriver = 0,
+    kFndStrategySortAll = 1,
+    kFndStrategyBitmap = 2,
+    kFndStrategyIndexScan = 3,
+    kFndStrategyScan = 4,
+    kFndStrategyMultiTable = 5,
 };
 
 // Called for each found record with recordRef pointing at its record ID;
@@ -43,8 +51,8 @@ KST_API int32_t FndExecStart(uint8_t **find, FindExecution **execution, FndRecor
                              const KeyExpression *grouping, const KeyExpression *summaries, int32_t *strategy,
                              uint16_t table, AJoin *context);
 // 0 (more may follow), 1000 (ended), or an error (the execution released).
-KST_API int32_t FndExecMore(FindExecution *execution, FndRecordCallback recordCallback, void *userData,
-                            int32_t *count, uint32_t bufferSize, void *buffer, AJoin *context);
+KST_API int32_t FndExecMore(FindExecution *execution, FndRecordCallback recordCallback, void *userData, int32_t *count,
+                            uint32_t bufferSize, void *buffer, AJoin *context);
 // The records found, or -1 when no count can be had.
 KST_API int32_t FndExecCount(void *handle, FindExecution *execution, int32_t *count);
 KST_API void FndResultFree(FindExecution *execution);
@@ -55,11 +63,10 @@ KST_API int32_t FndExecKind(const FindExecution *execution);
 // narrowed when it holds a list, or receives a new list of the records
 // found. multiTable: the whole find is tested on each record, linked
 // records brought in through results.
-KST_API int32_t FndScanStart(uint8_t *find, const uint8_t *condition, const uint8_t *chain,
-                             FindExecution **execution, FndRecordCallback recordCallback, void *userData,
-                             int32_t sortArea, int32_t *sortHandle, const KeyExpression *sortKey,
-                             FindResults *findResults, FoundSetList *listToFill, FoundSetList **list,
-                             int32_t reserved, int32_t multiTable, uint16_t table, AJoin *context);
+KST_API int32_t FndScanStart(uint8_t *find, const uint8_t *condition, const uint8_t *chain, FindExecution **execution,
+                             FndRecordCallback recordCallback, void *userData, int32_t sortArea, int32_t *sortHandle,
+                             const KeyExpression *sortKey, FindResults *findResults, FoundSetList *listToFill,
+                             FoundSetList **list, int32_t reserved, int32_t multiTable, uint16_t table, AJoin *context);
 
 // ---------------------------------------------------------------------------
 // Driver-side queries. A driver whose tables answer table property 12 with
@@ -127,9 +134,9 @@ KST_API int32_t FndSortAllStart(FindExecution **execution, FndRecordCallback rec
 // the main table. -27 when a link value is too long for the temporary index
 // pages (the caller scans instead), -1021 when a parent's link field has no
 // index, -1 when a request has no criteria the tree can use.
-KST_API int32_t FndJoinStart(uint8_t *find, FindExecution **execution, FndRecordCallback recordCallback,
-                             void *userData, int32_t sortArea, int32_t *sortHandle, const KeyExpression *sortKey,
-                             FindResults *results, uint16_t mainTable, AJoin *context);
+KST_API int32_t FndJoinStart(uint8_t *find, FindExecution **execution, FndRecordCallback recordCallback, void *userData,
+                             int32_t sortArea, int32_t *sortHandle, const KeyExpression *sortKey, FindResults *results,
+                             uint16_t mainTable, AJoin *context);
 
 // The pairs of tables joined on the driver during one multi-table find: a
 // join between two tables is handed to the driver once. When the table is

@@ -36,6 +36,6 @@ KST_API int32_t FndIdxBitmapStart(uint8_t *find, const uint8_t *firstPart, FindE
 // over its ranges and tests each entry against the rest of the find. -1 when
 // it does not apply (an incoming list, a second request, no usable field).
 KST_API int32_t FndIdxScanStart(uint8_t *find, const uint8_t *firstPart, FindExecution **execution,
-                                FndRecordCallback recordCallback, void *userData, int32_t sortArea,
-                                int32_t *sortHandle, const KeyExpression *sortKey, FindResults *results,
-                                FoundSetList **list, int32_t multiTable, uint16_t table, AJoin *context);
+                                FndRecordCallback recordCallback, void *userData, int32_t sortArea, int32_t *sortHandle,
+                                const KeyExpression *sortKey, FindResults *results, FoundSetList **list,
+                                int32_t multiTable, uint16_t table, AJoin *context);

@@ -30,9 +30,13 @@ struct AJoin;
 struct FoundSetList;
 
 enum : int32_t {
-    kFndListBitmap = 0, kFndListIndex = 1, kFndListBatch = 2,
+    kFndListBitmap = 0,
+    kFndListIndex = 1,
+    kFndListBatch = 2,
     // FndListCreate modes.
-    kFndListModeBatch = -2, kFndListModeRecords = -1, kFndListModeJoinKey = 0,
+    kFndListModeBatch = -2,
+    kFndListModeRecords = -1,
+    kFndListModeJoinKey = 0,
     kFndListKeyTooLong = -27,
 };
 

@@ -15,12 +15,12 @@
 // Flags of SubAlloc and SubReAlloc; other bits are dropped.
 enum : uint32_t { kSubZeroFill = 0x40, kSubFlag10 = 0x10 };
 
-KST_API uint16_t AllocSubSeg(uint16_t tag, uint16_t value);   // 0 when no heap could be made
+KST_API uint16_t AllocSubSeg(uint16_t tag, uint16_t value); // 0 when no heap could be made
 KST_API void *SubAlloc(uint32_t flags, uint32_t size, uint16_t heap);
 KST_API void *SubReAlloc(void *block, uint32_t size, uint32_t flags); // may move; null on failure
-KST_API uint16_t SubSeg(const void *block);                    // the heap holding the block, 0 when none
+KST_API uint16_t SubSeg(const void *block);                           // the heap holding the block, 0 when none
 KST_API uint32_t SubCompact(uint32_t ignored, uint16_t heap);
-KST_API int32_t DisposeSubSeg(uint16_t heap);                  // frees the heap with all its blocks
+KST_API int32_t DisposeSubSeg(uint16_t heap); // frees the heap with all its blocks
 
 // ---------------------------------------------------------------------------
 // Temporary-file slots: at most FMInit(n) temporary files open at once (30
@@ -29,12 +29,12 @@ KST_API int32_t DisposeSubSeg(uint16_t heap);                  // frees the heap
 
 typedef int32_t (*FMCloseFn)(void *ownerData); // 0 or an error
 
-KST_API int32_t FMInit(int32_t slots);        // 0, -1000 or a close callback's error; FMInit(0) only releases
+KST_API int32_t FMInit(int32_t slots); // 0, -1000 or a close callback's error; FMInit(0) only releases
 KST_API int32_t FMGetFree(FMCloseFn close, void *ownerData, int32_t keep); // slot or error (-5002: none free)
 KST_API void FMSetValue(int32_t slot, FMCloseFn close, void *ownerData);
-KST_API void FMInc(int32_t slot);             // the slot was used: close it later
-KST_API void FMFree(int32_t slot);            // the slot is free again (no callback)
-KST_API int32_t FMDeselectAll(void);          // closes every taken slot's file
+KST_API void FMInc(int32_t slot);    // the slot was used: close it later
+KST_API void FMFree(int32_t slot);   // the slot is free again (no callback)
+KST_API int32_t FMDeselectAll(void); // closes every taken slot's file
 KST_API int32_t FMExit(void);
 
 // ---------------------------------------------------------------------------

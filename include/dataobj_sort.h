@@ -23,21 +23,21 @@
 // A sort work area: a numbered list of fixed-size records held in a memory
 // window and, when they do not fit, in a temporary file.
 struct SortWorkArea {
-    int32_t first;        // record number (1-based) of the first record in the window
-    int32_t last;         // last record in the window; -1: open-ended (all records, or the append buffer)
-    int32_t count;        // records in the area
-    int32_t capacity;     // records the window can hold
-    uint8_t *window;      // dallocGFixed block, or null
-    HANDLE file;          // the open temporary file, INVALID_HANDLE_VALUE when none
-    int32_t recordSize;   // bytes of one record as the host reads and writes it
-    int32_t state;        // 0 free, 4 reserved, 2 all in memory, 1 in its open file, 3 file closed by the file manager
-    int32_t fileWritten;  // the file exists and holds records
-    int32_t noWindow;     // a window could not be had: the area works on its file directly
-    int32_t dirty;        // the window holds appended records not yet in the file
-    int32_t keySize;      // key bytes stored behind each record (0 after Sort)
-    int32_t stride;       // recordSize + keySize: bytes per record in memory and in the file
-    int32_t tempNumber;   // unique number of the temporary file's name, -1 when none
-    int32_t slot;         // the file-manager slot lent the open file
+    int32_t first;       // record number (1-based) of the first record in the window
+    int32_t last;        // last record in the window; -1: open-ended (all records, or the append buffer)
+    int32_t count;       // records in the area
+    int32_t capacity;    // records the window can hold
+    uint8_t *window;     // dallocGFixed block, or null
+    HANDLE file;         // the open temporary file, INVALID_HANDLE_VALUE when none
+    int32_t recordSize;  // bytes of one record as the host reads and writes it
+    int32_t state;       // 0 free, 4 reserved, 2 all in memory, 1 in its open file, 3 file closed by the file manager
+    int32_t fileWritten; // the file exists and holds records
+    int32_t noWindow;    // a window could not be had: the area works on its file directly
+    int32_t dirty;       // the window holds appended records not yet in the file
+    int32_t keySize;     // key bytes stored behind each record (0 after Sort)
+    int32_t stride;      // recordSize + keySize: bytes per record in memory and in the file
+    int32_t tempNumber;  // unique number of the temporary file's name, -1 when none
+    int32_t slot;        // the file-manager slot lent the open file
 };
 
 enum : int32_t {

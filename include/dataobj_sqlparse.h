@@ -73,8 +73,9 @@ enum SqlToken : int32_t {
 
 // Parse modes.
 #define SQL_MODE_OPEN 0 // a statement opened as a result table, or a table name looked up
-#define SQL_MODE_FIND 1 // a statement turned into a find: its FROM tables must be
-                        // ones given with SqlAddTable before the parse
+// A statement turned into a find: its FROM tables must be ones given with
+// SqlAddTable before the parse.
+#define SQL_MODE_FIND 1
 
 // The parser's state stack holds at most this many states; deeper nesting
 // refuses the statement.

@@ -160,46 +160,62 @@ enum DriverSlot : int {
 typedef int32_t (*DrvInitDBFn)(void);
 typedef int32_t (*DrvExitDBFn)(HMODULE resourceLibrary);
 typedef int32_t (*DrvExecEndFn)(void);
-typedef int32_t (*DrvOpenTableFn)(void *connection, const char *path, TableHandle **table, OpenOptions *options, HMODULE libraryInstance);
-typedef int32_t (*DrvCreateTableFn)(void *connection, const char *path, int32_t fieldCount, const FieldDescriptor *fields, TableHandle **table, OpenOptions *options, HMODULE libraryInstance);
+typedef int32_t (*DrvOpenTableFn)(void *connection, const char *path, TableHandle **table, OpenOptions *options,
+                                  HMODULE libraryInstance);
+typedef int32_t (*DrvCreateTableFn)(void *connection, const char *path, int32_t fieldCount,
+                                    const FieldDescriptor *fields, TableHandle **table, OpenOptions *options,
+                                    HMODULE libraryInstance);
 typedef int32_t (*DrvCloseTableFn)(TableHandle *table);
 typedef int32_t (*DrvDeleteTableFn)(TableHandle *table);
 typedef int32_t (*DrvRenameTableFn)(TableHandle *table, const char *newName);
 typedef int32_t (*DrvMakeSelectFn)(DrvArg a0, DrvArg a1, DrvArg a2, DrvArg a3, DrvArg a4, DrvArg a5, DrvArg a6);
 typedef int32_t (*DrvAlterTableFn)(TableHandle **table, int32_t count, FieldDescriptor *descriptions);
-typedef int32_t (*DrvReadRecordFn)(TableHandle *table, int32_t *count, const void *recordIds, uint32_t room, void *buffer, int32_t flag);
+typedef int32_t (*DrvReadRecordFn)(TableHandle *table, int32_t *count, const void *recordIds, uint32_t room,
+                                   void *buffer, int32_t flag);
 typedef int32_t (*DrvReadFirstFn)(TableHandle *table, DrvArg index, int32_t *count, uint32_t room, void *buffer);
 typedef int32_t (*DrvReadLastFn)(TableHandle *table, DrvArg index, int32_t *count, uint32_t room, void *buffer);
-typedef int32_t (*DrvReadNextFn)(TableHandle *table, DrvArg index, const void *key, const void *lastRecordId, int32_t *count, uint32_t room, void *buffer);
-typedef int32_t (*DrvReadPrevFn)(TableHandle *table, DrvArg index, const void *key, const void *lastRecordId, int32_t *count, uint32_t room, void *buffer);
-typedef int32_t (*DrvSearchFn)(TableHandle *table, void *search, const void *key, int32_t mode, int32_t *count, uint32_t room, void *buffer);
-typedef int32_t (*DrvSearchNextFn)(TableHandle *table, void *search, const void *key, const void *lastKey, const void *lastRecordId, int32_t mode, int32_t *count, uint32_t room, void *buffer);
+typedef int32_t (*DrvReadNextFn)(TableHandle *table, DrvArg index, const void *key, const void *lastRecordId,
+                                 int32_t *count, uint32_t room, void *buffer);
+typedef int32_t (*DrvReadPrevFn)(TableHandle *table, DrvArg index, const void *key, const void *lastRecordId,
+                                 int32_t *count, uint32_t room, void *buffer);
+typedef int32_t (*DrvSearchFn)(TableHandle *table, void *search, const void *key, int32_t mode, int32_t *count,
+                               uint32_t room, void *buffer);
+typedef int32_t (*DrvSearchNextFn)(TableHandle *table, void *search, const void *key, const void *lastKey,
+                                   const void *lastRecordId, int32_t mode, int32_t *count, uint32_t room, void *buffer);
 typedef int32_t (*DrvDeleteRecordFn)(TableHandle *table, int32_t count, const void *recordIds);
 typedef int32_t (*DrvModifyRecordFn)(TableHandle *table, void *buffer, int32_t flag);
 typedef int32_t (*DrvInsertRecordFn)(TableHandle *table, void *buffer, int32_t flag);
 typedef int32_t (*DrvIndexFn)(TableHandle *table, void *key, void *indexOut, int32_t option1, int32_t option2);
-typedef int32_t (*DrvReadMemoFn)(TableHandle *table, const void *recordId, int32_t field, uint32_t *reference, uint32_t *room, void *block, uint32_t *length, uint32_t *info);
-typedef int32_t (*DrvWriteMemoFn)(TableHandle *table, const void *recordId, int32_t field, uint32_t *reference, const void *data, uint32_t length);
+typedef int32_t (*DrvReadMemoFn)(TableHandle *table, const void *recordId, int32_t field, uint32_t *reference,
+                                 uint32_t *room, void *block, uint32_t *length, uint32_t *info);
+typedef int32_t (*DrvWriteMemoFn)(TableHandle *table, const void *recordId, int32_t field, uint32_t *reference,
+                                  const void *data, uint32_t length);
 typedef int32_t (*DrvUnnamed23Fn)(void);
 typedef int32_t (*DrvUnnamed24Fn)(void);
 typedef int32_t (*DrvUnnamed25Fn)(void);
-typedef int32_t (*DrvDBLoginFn)(int32_t kind, const char *user, const char *password, const char *source, const char *connectionName, void **login, DriverInfo *info, HMODULE libraryInstance);
+typedef int32_t (*DrvDBLoginFn)(int32_t kind, const char *user, const char *password, const char *source,
+                                const char *connectionName, void **login, DriverInfo *info, HMODULE libraryInstance);
 typedef int32_t (*DrvDBLogoutFn)(void *login);
 typedef int32_t (*DrvGetTablesFn)(DrvArg a0, DrvArg a1, DrvArg a2);
 typedef int32_t (*DrvUnlockRecordFn)(TableHandle *table);
 typedef int32_t (*DrvChkFldNameFn)(int32_t kind, DrvArg a, int32_t convert, char *name, DrvArg d, DrvArg e);
 typedef int32_t (*DrvRecordCountFn)(TableHandle *table, int32_t *count, int32_t mayCount);
 typedef int32_t (*DrvGetIndexesFn)(TableHandle *table, DrvArg a0);
-typedef int32_t (*DrvWriteSequenceFn)(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2, DrvArg a3, DrvArg a4, DrvArg a5, DrvArg a6);
-typedef int32_t (*DrvReadSequenceFn)(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2, DrvArg a3, DrvArg a4, DrvArg a5, DrvArg a6);
+typedef int32_t (*DrvWriteSequenceFn)(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2, DrvArg a3, DrvArg a4,
+                                      DrvArg a5, DrvArg a6);
+typedef int32_t (*DrvReadSequenceFn)(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2, DrvArg a3, DrvArg a4,
+                                     DrvArg a5, DrvArg a6);
 typedef int32_t (*DrvGetSequenceFn)(TableHandle *table, DrvArg a0, DrvArg a1);
 typedef int32_t (*DrvDeleteSequenceFn)(TableHandle *table, DrvArg a0);
 typedef int32_t (*DrvFieldSequenceFn)(TableHandle *table, DrvArg a0, DrvArg a1);
 typedef int32_t (*DrvCompactTableFn)(TableHandle *table);
-typedef int32_t (*DrvSearchIdxFn)(TableHandle *table, DrvArg index, const void *key, int32_t mode, int32_t *count, void *buffer);
-typedef int32_t (*DrvSearchNextIdxFn)(TableHandle *table, DrvArg index, const void *key, const void *lastKey, const void *lastRecordId, int32_t mode, int32_t *count, void *buffer);
+typedef int32_t (*DrvSearchIdxFn)(TableHandle *table, DrvArg index, const void *key, int32_t mode, int32_t *count,
+                                  void *buffer);
+typedef int32_t (*DrvSearchNextIdxFn)(TableHandle *table, DrvArg index, const void *key, const void *lastKey,
+                                      const void *lastRecordId, int32_t mode, int32_t *count, void *buffer);
 typedef int32_t (*DrvIsLocalFn)(TableHandle *table);
-typedef int32_t (*DrvCreateKeyTableFn)(const char *path, DrvArg b, TableHandle **table, DrvArg c, OpenOptions *options, DrvArg d);
+typedef int32_t (*DrvCreateKeyTableFn)(const char *path, DrvArg b, TableHandle **table, DrvArg c, OpenOptions *options,
+                                       DrvArg d);
 typedef int32_t (*DrvDeleteIndexFn)(TableHandle *table, void *index);
 typedef int32_t (*DrvGetCategoriesFn)(DrvArg a0, DrvArg a1, DrvArg a2);
 typedef int32_t (*DrvGetCurrentCatFn)(DrvArg a0, DrvArg a1, DrvArg a2);
@@ -209,14 +225,17 @@ typedef int32_t (*DrvIsSameTableFn)(TableHandle *table, TableHandle *other);
 typedef int32_t (*DrvCmpFldNmFn)(int32_t kind, DrvArg b, const char *name1, const char *name2);
 typedef int32_t (*DrvFldNmConvertFn)(int32_t kind, DrvArg b, char *name);
 typedef int32_t (*DrvListFn)(TableHandle *table, void *index, const void *limit, int32_t *count, void *items);
-typedef int32_t (*DrvListNextFn)(TableHandle *table, void *index, const void *limit, const void *last, int32_t *count, void *items);
+typedef int32_t (*DrvListNextFn)(TableHandle *table, void *index, const void *limit, const void *last, int32_t *count,
+                                 void *items);
 typedef int32_t (*DrvSetTablePropertyFn)(TableHandle *table, int32_t property, int32_t value);
-typedef int32_t (*DrvEXPRTOSQLFn)(DrvArg a0, DrvArg a1, DrvArg a2, DrvArg a3, DrvArg a4, DrvArg a5, DrvArg a6, DrvArg a7);
+typedef int32_t (*DrvEXPRTOSQLFn)(DrvArg a0, DrvArg a1, DrvArg a2, DrvArg a3, DrvArg a4, DrvArg a5, DrvArg a6,
+                                  DrvArg a7);
 typedef int32_t (*DrvGetExtIdxFn)(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2);
 typedef int32_t (*DrvSetExtIdxFn)(TableHandle *table, DrvArg a0);
 typedef int32_t (*DrvSetPasswordFn)(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2);
 typedef int32_t (*DrvGetPasswordFn)(TableHandle *table, DrvArg a0, DrvArg a1);
-typedef int32_t (*DrvOpenSelectFn)(void *connection, const char *text, TableHandle **select, OpenOptions *options, TableHandle *table, int32_t readOnly);
+typedef int32_t (*DrvOpenSelectFn)(void *connection, const char *text, TableHandle **select, OpenOptions *options,
+                                   TableHandle *table, int32_t readOnly);
 typedef int32_t (*DrvCloseSelectFn)(TableHandle *table);
 typedef int32_t (*DrvReadSelectFn)(TableHandle *table, uint32_t recordSize, void *buffer, int32_t *end);
 typedef int32_t (*DrvCopyTableFn)(TableHandle *table, DrvArg a0);
@@ -234,7 +253,8 @@ typedef int32_t (*DrvExtCombineFn)(TableHandle *table, DrvArg a0, DrvArg a1);
 typedef int32_t (*DrvUnnamed74Fn)(void);
 typedef int32_t (*DrvFlushFn)(TableHandle *table, int32_t mode);
 typedef int32_t (*DrvHoldFn)(TableHandle *table, int32_t mode);
-typedef int32_t (*DrvRelativeReadFn)(TableHandle *table, DrvArg a1, DrvArg a2, DrvArg a3, DrvArg a4, int32_t *count, DrvArg a6, DrvArg a7);
+typedef int32_t (*DrvRelativeReadFn)(TableHandle *table, DrvArg a1, DrvArg a2, DrvArg a3, DrvArg a4, int32_t *count,
+                                     DrvArg a6, DrvArg a7);
 typedef int32_t (*DrvGetSecondaryIndexesFn)(TableHandle *table, DrvArg a0, DrvArg a1);
 typedef int32_t (*DrvGetSecondaryIndexInfoFn)(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2);
 typedef int32_t (*DrvGetServersFn)(int32_t kind, HMODULE libraryInstance, DrvArg a0, DrvArg a1);
@@ -257,18 +277,22 @@ typedef int32_t (*DrvResetCursorFn)(TableHandle *table, DrvArg a0, DrvArg a1);
 typedef int32_t (*DrvStoreCursorStateFn)(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2);
 typedef int32_t (*DrvLockCursorFn)(TableHandle *table, DrvArg a0);
 typedef int32_t (*DrvFindIndexFn)(TableHandle *table, DrvArg a0, DrvArg a1);
-typedef int32_t (*DrvGetIdxDataFromRecordFn)(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2, DrvArg a3, DrvArg a4, DrvArg a5);
+typedef int32_t (*DrvGetIdxDataFromRecordFn)(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2, DrvArg a3, DrvArg a4,
+                                             DrvArg a5);
 typedef int32_t (*DrvGetRowFormFn)(TableHandle *table, DrvArg a0, DrvArg a1);
 typedef int32_t (*DrvGetFormInfoFn)(TableHandle *table, DrvArg a0, DrvArg a1);
 typedef int32_t (*DrvDirectInitFn)(TableHandle *table, DrvArg a0);
 typedef int32_t (*DrvDirectCloseFn)(TableHandle *table, DrvArg a0);
 typedef int32_t (*DrvDirectIncFn)(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2);
-typedef int32_t (*DrvDirectConvFldFn)(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2, DrvArg a3, DrvArg a4, DrvArg a5, DrvArg a6);
+typedef int32_t (*DrvDirectConvFldFn)(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2, DrvArg a3, DrvArg a4,
+                                      DrvArg a5, DrvArg a6);
 typedef int32_t (*DrvGetPKPropertyFn)(int32_t kind, DrvArg login, int32_t property, int32_t *value);
-typedef int32_t (*DrvReadDirectFn)(TableHandle *table, int32_t *count, const void *recordIds, uint32_t room, void *buffer, int32_t flag);
+typedef int32_t (*DrvReadDirectFn)(TableHandle *table, int32_t *count, const void *recordIds, uint32_t room,
+                                   void *buffer, int32_t flag);
 typedef int32_t (*DrvGetConnectionInfoByIDFn)(int32_t kind, DrvArg a0, DrvArg a1, DrvArg a2, DrvArg a3, DrvArg a4);
 typedef int32_t (*DrvGetConnectionIDFn)(DrvArg a0, DrvArg a1, DrvArg a2);
-typedef int32_t (*DrvSeqSearchStartFn)(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2, DrvArg a3, DrvArg a4, DrvArg a5, DrvArg a6);
+typedef int32_t (*DrvSeqSearchStartFn)(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2, DrvArg a3, DrvArg a4,
+                                       DrvArg a5, DrvArg a6);
 typedef int32_t (*DrvSeqReadStartFn)(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2, DrvArg a3, DrvArg a4);
 typedef int32_t (*DrvSeqReadMoreFn)(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2, DrvArg a3);
 typedef int32_t (*DrvSeqCloseFn)(TableHandle *table, DrvArg a0);
@@ -276,149 +300,152 @@ typedef int32_t (*DrvSeqSearchIdxFn)(TableHandle *table, DrvArg a0, DrvArg a1, D
 typedef int32_t (*DrvSeqMoreIdxFn)(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2, DrvArg a3);
 typedef int32_t (*DrvGetFieldPropertyFn)(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2);
 typedef int32_t (*DrvGetRecordPropertyFn)(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2);
-typedef int32_t (*DrvReadSelectRecordFn)(TableHandle *table, int32_t *count, const void *recordIds, uint32_t room, void *buffer, int32_t lockOption);
+typedef int32_t (*DrvReadSelectRecordFn)(TableHandle *table, int32_t *count, const void *recordIds, uint32_t room,
+                                         void *buffer, int32_t lockOption);
 typedef int32_t (*DrvUnlockSelectRecordFn)(TableHandle *table);
 typedef int32_t (*DrvInsertSelectRecordFn)(TableHandle *table, void *buffer, int32_t option);
 typedef int32_t (*DrvModifySelectRecordFn)(TableHandle *table, void *buffer, int32_t option);
 typedef int32_t (*DrvDeleteSelectRecordFn)(TableHandle *table, int32_t count, const void *recordIds);
-typedef int32_t (*DrvReadSelectMemoFn)(TableHandle *table, const void *recordId, int32_t field, uint32_t *reference, uint32_t *room, void *block, uint32_t *length, uint32_t *info);
-typedef int32_t (*DrvWriteSelectMemoFn)(TableHandle *table, const void *recordId, int32_t field, uint32_t *reference, const void *data, uint32_t length);
+typedef int32_t (*DrvReadSelectMemoFn)(TableHandle *table, const void *recordId, int32_t field, uint32_t *reference,
+                                       uint32_t *room, void *block, uint32_t *length, uint32_t *info);
+typedef int32_t (*DrvWriteSelectMemoFn)(TableHandle *table, const void *recordId, int32_t field, uint32_t *reference,
+                                        const void *data, uint32_t length);
 typedef int32_t (*DrvGetSpecialCurrentCatFn)(DrvArg a0, DrvArg a1, DrvArg a2);
 typedef int32_t (*DrvGetConnectionPropertyFn)(DrvArg a0, DrvArg a1, DrvArg a2);
 typedef int32_t (*DrvSetConnectionPropertyFn)(DrvArg a0, DrvArg a1, DrvArg a2);
 typedef int32_t (*DrvTransactionFn)(DrvArg a0, DrvArg a1);
 
 struct DriverVector {
-    DrvInitDBFn InitDB; // 0
-    DrvExitDBFn ExitDB; // 1
-    DrvExecEndFn ExecEnd; // 2
-    DrvOpenTableFn OpenTable; // 3
-    DrvCreateTableFn CreateTable; // 4
-    DrvCloseTableFn CloseTable; // 5
-    DrvDeleteTableFn DeleteTable; // 6
-    DrvRenameTableFn RenameTable; // 7
-    DrvMakeSelectFn MakeSelect; // 8
-    DrvAlterTableFn AlterTable; // 9
-    DrvReadRecordFn ReadRecord; // 10
-    DrvReadFirstFn ReadFirst; // 11
-    DrvReadLastFn ReadLast; // 12
-    DrvReadNextFn ReadNext; // 13
-    DrvReadPrevFn ReadPrev; // 14
-    DrvSearchFn Search; // 15
-    DrvSearchNextFn SearchNext; // 16
-    DrvDeleteRecordFn DeleteRecord; // 17
-    DrvModifyRecordFn ModifyRecord; // 18
-    DrvInsertRecordFn InsertRecord; // 19
-    DrvIndexFn Index; // 20
-    DrvReadMemoFn ReadMemo; // 21
-    DrvWriteMemoFn WriteMemo; // 22
-    DrvUnnamed23Fn Unnamed23; // 23
-    DrvUnnamed24Fn Unnamed24; // 24
-    DrvUnnamed25Fn Unnamed25; // 25
-    DrvDBLoginFn DBLogin; // 26
-    DrvDBLogoutFn DBLogout; // 27
-    DrvGetTablesFn GetTables; // 28
-    DrvUnlockRecordFn UnlockRecord; // 29
-    DrvChkFldNameFn ChkFldName; // 30
-    DrvRecordCountFn RecordCount; // 31
-    DrvGetIndexesFn GetIndexes; // 32
-    DrvWriteSequenceFn WriteSequence; // 33
-    DrvReadSequenceFn ReadSequence; // 34
-    DrvGetSequenceFn GetSequence; // 35
-    DrvDeleteSequenceFn DeleteSequence; // 36
-    DrvFieldSequenceFn FieldSequence; // 37
-    DrvCompactTableFn CompactTable; // 38
-    DrvSearchIdxFn SearchIdx; // 39
-    DrvSearchNextIdxFn SearchNextIdx; // 40
-    DrvIsLocalFn IsLocal; // 41
-    DrvCreateKeyTableFn CreateKeyTable; // 42
-    DrvDeleteIndexFn DeleteIndex; // 43
-    DrvGetCategoriesFn GetCategories; // 44
-    DrvGetCurrentCatFn GetCurrentCat; // 45
-    DrvOpenCategoryFn OpenCategory; // 46
-    DrvIsKeyFieldFn IsKeyField; // 47
-    DrvIsSameTableFn IsSameTable; // 48
-    DrvCmpFldNmFn CmpFldNm; // 49
-    DrvFldNmConvertFn FldNmConvert; // 50
-    DrvListFn List; // 51
-    DrvListNextFn ListNext; // 52
-    DrvSetTablePropertyFn SetTableProperty; // 53
-    DrvEXPRTOSQLFn EXPRTOSQL; // 54
-    DrvGetExtIdxFn GetExtIdx; // 55
-    DrvSetExtIdxFn SetExtIdx; // 56
-    DrvSetPasswordFn SetPassword; // 57
-    DrvGetPasswordFn GetPassword; // 58
-    DrvOpenSelectFn OpenSelect; // 59
-    DrvCloseSelectFn CloseSelect; // 60
-    DrvReadSelectFn ReadSelect; // 61
-    DrvCopyTableFn CopyTable; // 62
-    DrvBeginInsertFn BeginInsert; // 63
-    DrvEndInsertFn EndInsert; // 64
-    DrvCreateQueryFn CreateQuery; // 65
-    DrvReadCacheFn ReadCache; // 66
-    DrvCloseCacheFn CloseCache; // 67
-    DrvSearchCountFn SearchCount; // 68
-    DrvExtCreateFn ExtCreate; // 69
-    DrvExtAddExprFn ExtAddExpr; // 70
-    DrvExtAddJoinFn ExtAddJoin; // 71
-    DrvExtJoinTrueFn ExtJoinTrue; // 72
-    DrvExtCombineFn ExtCombine; // 73
-    DrvUnnamed74Fn Unnamed74; // 74
-    DrvFlushFn Flush; // 75
-    DrvHoldFn Hold; // 76
-    DrvRelativeReadFn RelativeRead; // 77
-    DrvGetSecondaryIndexesFn GetSecondaryIndexes; // 78
+    DrvInitDBFn InitDB;                               // 0
+    DrvExitDBFn ExitDB;                               // 1
+    DrvExecEndFn ExecEnd;                             // 2
+    DrvOpenTableFn OpenTable;                         // 3
+    DrvCreateTableFn CreateTable;                     // 4
+    DrvCloseTableFn CloseTable;                       // 5
+    DrvDeleteTableFn DeleteTable;                     // 6
+    DrvRenameTableFn RenameTable;                     // 7
+    DrvMakeSelectFn MakeSelect;                       // 8
+    DrvAlterTableFn AlterTable;                       // 9
+    DrvReadRecordFn ReadRecord;                       // 10
+    DrvReadFirstFn ReadFirst;                         // 11
+    DrvReadLastFn ReadLast;                           // 12
+    DrvReadNextFn ReadNext;                           // 13
+    DrvReadPrevFn ReadPrev;                           // 14
+    DrvSearchFn Search;                               // 15
+    DrvSearchNextFn SearchNext;                       // 16
+    DrvDeleteRecordFn DeleteRecord;                   // 17
+    DrvModifyRecordFn ModifyRecord;                   // 18
+    DrvInsertRecordFn InsertRecord;                   // 19
+    DrvIndexFn Index;                                 // 20
+    DrvReadMemoFn ReadMemo;                           // 21
+    DrvWriteMemoFn WriteMemo;                         // 22
+    DrvUnnamed23Fn Unnamed23;                         // 23
+    DrvUnnamed24Fn Unnamed24;                         // 24
+    DrvUnnamed25Fn Unnamed25;                         // 25
+    DrvDBLoginFn DBLogin;                             // 26
+    DrvDBLogoutFn DBLogout;                           // 27
+    DrvGetTablesFn GetTables;                         // 28
+    DrvUnlockRecordFn UnlockRecord;                   // 29
+    DrvChkFldNameFn ChkFldName;                       // 30
+    DrvRecordCountFn RecordCount;                     // 31
+    DrvGetIndexesFn GetIndexes;                       // 32
+    DrvWriteSequenceFn WriteSequence;                 // 33
+    DrvReadSequenceFn ReadSequence;                   // 34
+    DrvGetSequenceFn GetSequence;                     // 35
+    DrvDeleteSequenceFn DeleteSequence;               // 36
+    DrvFieldSequenceFn FieldSequence;                 // 37
+    DrvCompactTableFn CompactTable;                   // 38
+    DrvSearchIdxFn SearchIdx;                         // 39
+    DrvSearchNextIdxFn SearchNextIdx;                 // 40
+    DrvIsLocalFn IsLocal;                             // 41
+    DrvCreateKeyTableFn CreateKeyTable;               // 42
+    DrvDeleteIndexFn DeleteIndex;                     // 43
+    DrvGetCategoriesFn GetCategories;                 // 44
+    DrvGetCurrentCatFn GetCurrentCat;                 // 45
+    DrvOpenCategoryFn OpenCategory;                   // 46
+    DrvIsKeyFieldFn IsKeyField;                       // 47
+    DrvIsSameTableFn IsSameTable;                     // 48
+    DrvCmpFldNmFn CmpFldNm;                           // 49
+    DrvFldNmConvertFn FldNmConvert;                   // 50
+    DrvListFn List;                                   // 51
+    DrvListNextFn ListNext;                           // 52
+    DrvSetTablePropertyFn SetTableProperty;           // 53
+    DrvEXPRTOSQLFn EXPRTOSQL;                         // 54
+    DrvGetExtIdxFn GetExtIdx;                         // 55
+    DrvSetExtIdxFn SetExtIdx;                         // 56
+    DrvSetPasswordFn SetPassword;                     // 57
+    DrvGetPasswordFn GetPassword;                     // 58
+    DrvOpenSelectFn OpenSelect;                       // 59
+    DrvCloseSelectFn CloseSelect;                     // 60
+    DrvReadSelectFn ReadSelect;                       // 61
+    DrvCopyTableFn CopyTable;                         // 62
+    DrvBeginInsertFn BeginInsert;                     // 63
+    DrvEndInsertFn EndInsert;                         // 64
+    DrvCreateQueryFn CreateQuery;                     // 65
+    DrvReadCacheFn ReadCache;                         // 66
+    DrvCloseCacheFn CloseCache;                       // 67
+    DrvSearchCountFn SearchCount;                     // 68
+    DrvExtCreateFn ExtCreate;                         // 69
+    DrvExtAddExprFn ExtAddExpr;                       // 70
+    DrvExtAddJoinFn ExtAddJoin;                       // 71
+    DrvExtJoinTrueFn ExtJoinTrue;                     // 72
+    DrvExtCombineFn ExtCombine;                       // 73
+    DrvUnnamed74Fn Unnamed74;                         // 74
+    DrvFlushFn Flush;                                 // 75
+    DrvHoldFn Hold;                                   // 76
+    DrvRelativeReadFn RelativeRead;                   // 77
+    DrvGetSecondaryIndexesFn GetSecondaryIndexes;     // 78
     DrvGetSecondaryIndexInfoFn GetSecondaryIndexInfo; // 79
-    DrvGetServersFn GetServers; // 80
-    DrvGetSpecialCategoriesFn GetSpecialCategories; // 81
-    DrvGetCategoryInfoFn GetCategoryInfo; // 82
-    DrvConfigureFn Configure; // 83
-    DrvOpenSpecialCategoryFn OpenSpecialCategory; // 84
-    DrvCategoryShortToLongFn CategoryShortToLong; // 85
-    DrvRecIdSzFn RecIdSz; // 86
-    DrvRecordSizeFn RecordSize; // 87
-    DrvFieldListFn FieldList; // 88
-    DrvGetCaseSensitivityFn GetCaseSensitivity; // 89
+    DrvGetServersFn GetServers;                       // 80
+    DrvGetSpecialCategoriesFn GetSpecialCategories;   // 81
+    DrvGetCategoryInfoFn GetCategoryInfo;             // 82
+    DrvConfigureFn Configure;                         // 83
+    DrvOpenSpecialCategoryFn OpenSpecialCategory;     // 84
+    DrvCategoryShortToLongFn CategoryShortToLong;     // 85
+    DrvRecIdSzFn RecIdSz;                             // 86
+    DrvRecordSizeFn RecordSize;                       // 87
+    DrvFieldListFn FieldList;                         // 88
+    DrvGetCaseSensitivityFn GetCaseSensitivity;       // 89
     DrvIsFieldTypeModifiableFn IsFieldTypeModifiable; // 90
-    DrvGetTablePropertyFn GetTableProperty; // 91
-    DrvRefreshPKStateFn RefreshPKState; // 92
-    DrvExtAddGroupByFn ExtAddGroupBy; // 93
-    DrvExtAddSummaryFn ExtAddSummary; // 94
-    DrvValidateCursorStateFn ValidateCursorState; // 95
-    DrvResetCursorFn ResetCursor; // 96
-    DrvStoreCursorStateFn StoreCursorState; // 97
-    DrvLockCursorFn LockCursor; // 98
-    DrvFindIndexFn FindIndex; // 99
-    DrvGetIdxDataFromRecordFn GetIdxDataFromRecord; // 100
-    DrvGetRowFormFn GetRowForm; // 101
-    DrvGetFormInfoFn GetFormInfo; // 102
-    DrvDirectInitFn DirectInit; // 103
-    DrvDirectCloseFn DirectClose; // 104
-    DrvDirectIncFn DirectInc; // 105
-    DrvDirectConvFldFn DirectConvFld; // 106
-    DrvGetPKPropertyFn GetPKProperty; // 107
-    DrvReadDirectFn ReadDirect; // 108
+    DrvGetTablePropertyFn GetTableProperty;           // 91
+    DrvRefreshPKStateFn RefreshPKState;               // 92
+    DrvExtAddGroupByFn ExtAddGroupBy;                 // 93
+    DrvExtAddSummaryFn ExtAddSummary;                 // 94
+    DrvValidateCursorStateFn ValidateCursorState;     // 95
+    DrvResetCursorFn ResetCursor;                     // 96
+    DrvStoreCursorStateFn StoreCursorState;           // 97
+    DrvLockCursorFn LockCursor;                       // 98
+    DrvFindIndexFn FindIndex;                         // 99
+    DrvGetIdxDataFromRecordFn GetIdxDataFromRecord;   // 100
+    DrvGetRowFormFn GetRowForm;                       // 101
+    DrvGetFormInfoFn GetFormInfo;                     // 102
+    DrvDirectInitFn DirectInit;                       // 103
+    DrvDirectCloseFn DirectClose;                     // 104
+    DrvDirectIncFn DirectInc;                         // 105
+    DrvDirectConvFldFn DirectConvFld;                 // 106
+    DrvGetPKPropertyFn GetPKProperty;                 // 107
+    DrvReadDirectFn ReadDirect;                       // 108
     DrvGetConnectionInfoByIDFn GetConnectionInfoByID; // 109
-    DrvGetConnectionIDFn GetConnectionID; // 110
-    DrvSeqSearchStartFn SeqSearchStart; // 111
-    DrvSeqReadStartFn SeqReadStart; // 112
-    DrvSeqReadMoreFn SeqReadMore; // 113
-    DrvSeqCloseFn SeqClose; // 114
-    DrvSeqSearchIdxFn SeqSearchIdx; // 115
-    DrvSeqMoreIdxFn SeqMoreIdx; // 116
-    DrvGetFieldPropertyFn GetFieldProperty; // 117
-    DrvGetRecordPropertyFn GetRecordProperty; // 118
-    DrvReadSelectRecordFn ReadSelectRecord; // 119
-    DrvUnlockSelectRecordFn UnlockSelectRecord; // 120
-    DrvInsertSelectRecordFn InsertSelectRecord; // 121
-    DrvModifySelectRecordFn ModifySelectRecord; // 122
-    DrvDeleteSelectRecordFn DeleteSelectRecord; // 123
-    DrvReadSelectMemoFn ReadSelectMemo; // 124
-    DrvWriteSelectMemoFn WriteSelectMemo; // 125
-    DrvGetSpecialCurrentCatFn GetSpecialCurrentCat; // 126
+    DrvGetConnectionIDFn GetConnectionID;             // 110
+    DrvSeqSearchStartFn SeqSearchStart;               // 111
+    DrvSeqReadStartFn SeqReadStart;                   // 112
+    DrvSeqReadMoreFn SeqReadMore;                     // 113
+    DrvSeqCloseFn SeqClose;                           // 114
+    DrvSeqSearchIdxFn SeqSearchIdx;                   // 115
+    DrvSeqMoreIdxFn SeqMoreIdx;                       // 116
+    DrvGetFieldPropertyFn GetFieldProperty;           // 117
+    DrvGetRecordPropertyFn GetRecordProperty;         // 118
+    DrvReadSelectRecordFn ReadSelectRecord;           // 119
+    DrvUnlockSelectRecordFn UnlockSelectRecord;       // 120
+    DrvInsertSelectRecordFn InsertSelectRecord;       // 121
+    DrvModifySelectRecordFn ModifySelectRecord;       // 122
+    DrvDeleteSelectRecordFn DeleteSelectRecord;       // 123
+    DrvReadSelectMemoFn ReadSelectMemo;               // 124
+    DrvWriteSelectMemoFn WriteSelectMemo;             // 125
+    DrvGetSpecialCurrentCatFn GetSpecialCurrentCat;   // 126
     DrvGetConnectionPropertyFn GetConnectionProperty; // 127
     DrvSetConnectionPropertyFn SetConnectionProperty; // 128
-    DrvTransactionFn Transaction; // 129
+    DrvTransactionFn Transaction;                     // 129
 };
 static_assert(sizeof(DriverVector) == kDriverSlotCount * sizeof(void *), "one pointer per slot");
 
@@ -440,20 +467,20 @@ extern "C" KST_EXPORT const char *const kDriverEntryNames[kDriverSlotCount];
 // the other, each at the previous one plus its used size (its first word).
 enum DriverSearchMode : int32_t {
     // SearchIdx over a field's index, from a key:
-    kSearchAfterKey = 1,       // entries whose key is greater than the key (a prefix range whose
-                               // start excludes the prefix itself)
-    kSearchFromKey = 2,        // entries whose key is greater than or equal to the key
-    kSearchBefore = 3,         // a range open below: entries from the first one whose key is less
-                               // than the key (the caller stops at the bound)
-    kSearchUpTo = 4,           // likewise, less than or equal to the key
-    kSearchPrefix = 7,         // entries whose key begins with the key (text prefix); a driver
-                               // that cannot answers -2008 and is asked again with mode 2
-    kSearchEqual = 18,         // entries whose key equals the key (linked-table lookups); the
-                               // entries are whole record buffers for Search, index entries for
-                               // SearchIdx
+    kSearchAfterKey = 1, // entries whose key is greater than the key (a prefix range whose
+                         // start excludes the prefix itself)
+    kSearchFromKey = 2,  // entries whose key is greater than or equal to the key
+    kSearchBefore = 3,   // a range open below: entries from the first one whose key is less
+                         // than the key (the caller stops at the bound)
+    kSearchUpTo = 4,     // likewise, less than or equal to the key
+    kSearchPrefix = 7,   // entries whose key begins with the key (text prefix); a driver
+                         // that cannot answers -2008 and is asked again with mode 2
+    kSearchEqual = 18,   // entries whose key equals the key (linked-table lookups); the
+                         // entries are whole record buffers for Search, index entries for
+                         // SearchIdx
     // Index-order reads of a sort key's first field (driver-side sort):
-    kSearchIndexAscending = 5, // index order, ascending: entries are record ID + key value + 1
-    kSearchIndexDescending = 6,// index order, descending
+    kSearchIndexAscending = 5,  // index order, ascending: entries are record ID + key value + 1
+    kSearchIndexDescending = 6, // index order, descending
     // Reads of a driver selection (the search handle is the selection of ExtCreate):
     kSearchSelection = 16,     // entries are record IDs, each followed by the selection's key
                                // expression value when it has one; Search/SearchNext with a

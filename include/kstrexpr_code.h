@@ -71,5 +71,5 @@ KSTREXPR_API int32_t exprSumInit(const uint8_t *code, void *area);
 KSTREXPR_API int32_t exprSumInc(const uint8_t *code, FieldValueCallback fieldCallback, void *area, void *data);
 KSTREXPR_API int32_t exprSumDec(const uint8_t *code, FieldValueCallback fieldCallback, void *area, void *data);
 
-#define EXPR_ERR_SUMMARY (-2007)  // summary call misplaced in the code
+#define EXPR_ERR_SUMMARY (-2007)   // summary call misplaced in the code
 #define EXPR_ERR_MALFORMED (-2003) // display: code does not end with one item

@@ -37,12 +37,12 @@ enum NumberPictureCode : uint8_t {
     NPIC_GROUP = 5,     // thousands separator
     NPIC_POINT = 6,     // decimal separator
     NPIC_POINT_LEFT = 7,
-    NPIC_ZERO = 8,       // "0"
-    NPIC_ZERO_LEFT = 9,  // leftmost "0": takes every integer digit left
-    NPIC_DIGIT = 10,     // "#"
+    NPIC_ZERO = 8,        // "0"
+    NPIC_ZERO_LEFT = 9,   // leftmost "0": takes every integer digit left
+    NPIC_DIGIT = 10,      // "#"
     NPIC_DIGIT_LEFT = 11, // leftmost "#"
-    NPIC_QUOTE = 12,     // literal text delimiter
-    NPIC_PLUS = 13,      // exponent: "+" before a positive exponent
+    NPIC_QUOTE = 12,      // literal text delimiter
+    NPIC_PLUS = 13,       // exponent: "+" before a positive exponent
     NPIC_MINUS = 14,
     NPIC_IF_EQUAL = 15, // "=" N: exactly N integer digits
     NPIC_IF_LESS = 16,  // "<" N

@@ -23,7 +23,6 @@
 // ---------------------------------------------------------------------------
 // Start and end.
 
-
 // Set by the host just before XInit: 1 when it was started for embedding.
 KST_API void SetLaunchState(int32_t state);
 
@@ -34,8 +33,8 @@ KST_API void SetLaunchState(int32_t state);
 // On failure every output is cleared (null / 0) and a negative code returned.
 // A second call while the library runs only hands back table and count.
 KST_API int32_t XInit(DriverInfo **driverTable, int32_t *driverCount, RecordTestHook recordTest,
-                      TableLinkHook tableLink, const HostServices *host, uint8_t **driverIntl,
-                      ExprLocale **exprLocale, const char *language, char *userName, char *password);
+                      TableLinkHook tableLink, const HostServices *host, uint8_t **driverIntl, ExprLocale **exprLocale,
+                      const char *language, char *userName, char *password);
 KST_API int32_t XExit(void);
 
 // Non-zero when the driver offers the capability (a slot number).
@@ -78,8 +77,8 @@ KST_API int32_t XIsFieldTypeModifiable(int32_t driver, DrvArg a0, DrvArg a1, Drv
 KST_API int32_t XRefreshPKState(int32_t driver);
 
 // Exports that reach no entry.
-KST_API int32_t XGetType(TableHandle *table);          // first driver using the handle's vector, or -1
-KST_API const char *XTableName(TableHandle *table);    // the table name inside the handle
+KST_API int32_t XGetType(TableHandle *table);       // first driver using the handle's vector, or -1
+KST_API const char *XTableName(TableHandle *table); // the table name inside the handle
 
 // ---------------------------------------------------------------------------
 // Record buffers.
@@ -115,14 +114,14 @@ KST_API uint32_t DataBuffSetValue(const FieldDescriptor *desc, void *buf, uint32
 // flag 0: text compares ignoring case; non-zero: case-sensitive (OEM byte order).
 KST_API int32_t DataBuffCmpValues(const FieldDescriptor *desc, const void *a, const void *b, int32_t flag);
 KST_API int32_t DataBuffCmpBuffs(const TableHandle *table, const void *a, const void *b, int32_t flag);
-KST_API uint32_t DataBuffCopyBuff(uint32_t sourceIdSize, const void *source, uint32_t destIdSize,
-                                  uint32_t destCapacity, void *dest);
+KST_API uint32_t DataBuffCopyBuff(uint32_t sourceIdSize, const void *source, uint32_t destIdSize, uint32_t destCapacity,
+                                  void *dest);
 
 // ---------------------------------------------------------------------------
 // Number validation of text typed for a number field: 1 valid (the value in
 // *value, the conversion's status in *status), 0 refused.
 KST_API int32_t XValidNum(const FieldDescriptor *desc, const char *text, double *value, int32_t *status);
-KST_API int32_t XValidNumXtra(const char **cursor, int32_t *currencySeen, int32_t *percentSeen,
-                              int32_t *openSeen, int32_t *closeSeen, int32_t *minusSeen, int32_t currencyLength);
+KST_API int32_t XValidNumXtra(const char **cursor, int32_t *currencySeen, int32_t *percentSeen, int32_t *openSeen,
+                              int32_t *closeSeen, int32_t *minusSeen, int32_t currencyLength);
 KST_API int32_t XvalidFixed(int32_t width, int32_t decimals, const char *digits, int32_t negative);
 KST_API int32_t XvalidPrec(int32_t precision, const char *digits);

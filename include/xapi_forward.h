@@ -7,41 +7,55 @@
 KST_API int32_t XCloseTable(TableHandle *table);
 KST_API int32_t XDeleteTable(TableHandle *table);
 KST_API int32_t XRenameTable(TableHandle *table, const char *newName);
-KST_API int32_t XMakeSelect(int32_t driver, DrvArg a0, DrvArg a1, DrvArg a2, DrvArg a3, DrvArg a4, DrvArg a5, DrvArg a6);
-KST_API int32_t XReadRecord(TableHandle *table, int32_t *count, const void *recordIds, uint32_t room, void *buffer, int32_t flag);
+KST_API int32_t XMakeSelect(int32_t driver, DrvArg a0, DrvArg a1, DrvArg a2, DrvArg a3, DrvArg a4, DrvArg a5,
+                            DrvArg a6);
+KST_API int32_t XReadRecord(TableHandle *table, int32_t *count, const void *recordIds, uint32_t room, void *buffer,
+                            int32_t flag);
 KST_API int32_t XReadFirst(TableHandle *table, DrvArg index, int32_t *count, uint32_t room, void *buffer);
 KST_API int32_t XReadLast(TableHandle *table, DrvArg index, int32_t *count, uint32_t room, void *buffer);
-KST_API int32_t XReadNext(TableHandle *table, DrvArg index, const void *key, const void *lastRecordId, int32_t *count, uint32_t room, void *buffer);
-KST_API int32_t XReadPrev(TableHandle *table, DrvArg index, const void *key, const void *lastRecordId, int32_t *count, uint32_t room, void *buffer);
-KST_API int32_t XSearch(TableHandle *table, void *search, const void *key, int32_t mode, int32_t *count, uint32_t room, void *buffer);
-KST_API int32_t XSearchNext(TableHandle *table, void *search, const void *key, const void *lastKey, const void *lastRecordId, int32_t mode, int32_t *count, uint32_t room, void *buffer);
+KST_API int32_t XReadNext(TableHandle *table, DrvArg index, const void *key, const void *lastRecordId, int32_t *count,
+                          uint32_t room, void *buffer);
+KST_API int32_t XReadPrev(TableHandle *table, DrvArg index, const void *key, const void *lastRecordId, int32_t *count,
+                          uint32_t room, void *buffer);
+KST_API int32_t XSearch(TableHandle *table, void *search, const void *key, int32_t mode, int32_t *count, uint32_t room,
+                        void *buffer);
+KST_API int32_t XSearchNext(TableHandle *table, void *search, const void *key, const void *lastKey,
+                            const void *lastRecordId, int32_t mode, int32_t *count, uint32_t room, void *buffer);
 KST_API int32_t XDeleteRecord(TableHandle *table, int32_t count, const void *recordIds);
 KST_API int32_t XModifyRecord(TableHandle *table, void *buffer, int32_t flag);
 KST_API int32_t XInsertRecord(TableHandle *table, void *buffer, int32_t flag);
-KST_API int32_t XReadMemo(TableHandle *table, const void *recordId, int32_t field, uint32_t *reference, uint32_t *room, void *block, uint32_t *length, uint32_t *info);
-KST_API int32_t XWriteMemo(TableHandle *table, const void *recordId, int32_t field, uint32_t *reference, const void *data, uint32_t length);
+KST_API int32_t XReadMemo(TableHandle *table, const void *recordId, int32_t field, uint32_t *reference, uint32_t *room,
+                          void *block, uint32_t *length, uint32_t *info);
+KST_API int32_t XWriteMemo(TableHandle *table, const void *recordId, int32_t field, uint32_t *reference,
+                           const void *data, uint32_t length);
 KST_API int32_t XDBLogout(int32_t driver, void *login);
 KST_API int32_t XGetTables(int32_t driver, DrvArg a0, DrvArg a1, DrvArg a2);
 KST_API int32_t XUnlockRecord(TableHandle *table);
 KST_API int32_t XRecordCount(TableHandle *table, int32_t *count, int32_t mayCount);
 KST_API int32_t XGetIndexes(TableHandle *table, DrvArg a0);
-KST_API int32_t XWriteSequence(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2, DrvArg a3, DrvArg a4, DrvArg a5, DrvArg a6);
-KST_API int32_t XReadSequence(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2, DrvArg a3, DrvArg a4, DrvArg a5, DrvArg a6);
+KST_API int32_t XWriteSequence(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2, DrvArg a3, DrvArg a4, DrvArg a5,
+                               DrvArg a6);
+KST_API int32_t XReadSequence(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2, DrvArg a3, DrvArg a4, DrvArg a5,
+                              DrvArg a6);
 KST_API int32_t XGetSequence(TableHandle *table, DrvArg a0, DrvArg a1);
 KST_API int32_t XDeleteSequence(TableHandle *table, DrvArg a0);
 KST_API int32_t XFieldSequence(TableHandle *table, DrvArg a0, DrvArg a1);
 KST_API int32_t XCompactTable(TableHandle *table);
-KST_API int32_t XSearchIdx(TableHandle *table, DrvArg index, const void *key, int32_t mode, int32_t *count, void *buffer);
-KST_API int32_t XSearchNextIdx(TableHandle *table, DrvArg index, const void *key, const void *lastKey, const void *lastRecordId, int32_t mode, int32_t *count, void *buffer);
+KST_API int32_t XSearchIdx(TableHandle *table, DrvArg index, const void *key, int32_t mode, int32_t *count,
+                           void *buffer);
+KST_API int32_t XSearchNextIdx(TableHandle *table, DrvArg index, const void *key, const void *lastKey,
+                               const void *lastRecordId, int32_t mode, int32_t *count, void *buffer);
 KST_API int32_t XIsLocal(TableHandle *table);
 KST_API int32_t XDeleteIndex(TableHandle *table, void *index);
 KST_API int32_t XGetCategories(int32_t driver, DrvArg a0, DrvArg a1, DrvArg a2);
 KST_API int32_t XGetCurrentCat(int32_t driver, DrvArg a0, DrvArg a1, DrvArg a2);
 KST_API int32_t XOpenCategory(int32_t driver, void *login, int32_t flag, const char *category);
 KST_API int32_t XList(TableHandle *table, void *index, const void *limit, int32_t *count, void *items);
-KST_API int32_t XListNext(TableHandle *table, void *index, const void *limit, const void *last, int32_t *count, void *items);
+KST_API int32_t XListNext(TableHandle *table, void *index, const void *limit, const void *last, int32_t *count,
+                          void *items);
 KST_API int32_t XSetTableProperty(TableHandle *table, int32_t property, int32_t value);
-KST_API int32_t XExprToSQL(int32_t driver, DrvArg a0, DrvArg a1, DrvArg a2, DrvArg a3, DrvArg a4, DrvArg a5, DrvArg a6, DrvArg a7);
+KST_API int32_t XExprToSQL(int32_t driver, DrvArg a0, DrvArg a1, DrvArg a2, DrvArg a3, DrvArg a4, DrvArg a5, DrvArg a6,
+                           DrvArg a7);
 KST_API int32_t XGetExtIdx(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2);
 KST_API int32_t XSetExtIdx(TableHandle *table, DrvArg a0);
 KST_API int32_t XSetPassword(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2);
@@ -62,7 +76,8 @@ KST_API int32_t XExtJoinTrue(TableHandle *table, DrvArg a0);
 KST_API int32_t XExtCombine(TableHandle *table, DrvArg a0, DrvArg a1);
 KST_API int32_t XFlush(TableHandle *table, int32_t mode);
 KST_API int32_t XHold(TableHandle *table, int32_t mode);
-KST_API int32_t XRelativeRead(TableHandle *table, DrvArg a1, DrvArg a2, DrvArg a3, DrvArg a4, int32_t *count, DrvArg a6, DrvArg a7);
+KST_API int32_t XRelativeRead(TableHandle *table, DrvArg a1, DrvArg a2, DrvArg a3, DrvArg a4, int32_t *count, DrvArg a6,
+                              DrvArg a7);
 KST_API int32_t XGetSecondaryIndexes(TableHandle *table, DrvArg a0, DrvArg a1);
 KST_API int32_t XGetSecondaryIndexInfo(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2);
 KST_API int32_t XGetServers(int32_t driver, DrvArg a0, DrvArg a1);
@@ -79,17 +94,20 @@ KST_API int32_t XResetCursor(TableHandle *table, DrvArg a0, DrvArg a1);
 KST_API int32_t XStoreCursorState(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2);
 KST_API int32_t XLockCursor(TableHandle *table, DrvArg a0);
 KST_API int32_t XFindIndex(TableHandle *table, DrvArg a0, DrvArg a1);
-KST_API int32_t XGetIdxDataFromRecord(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2, DrvArg a3, DrvArg a4, DrvArg a5);
+KST_API int32_t XGetIdxDataFromRecord(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2, DrvArg a3, DrvArg a4,
+                                      DrvArg a5);
 KST_API int32_t XGetRowForm(TableHandle *table, DrvArg a0, DrvArg a1);
 KST_API int32_t XGetFormInfo(TableHandle *table, DrvArg a0, DrvArg a1);
 KST_API int32_t XDirectInit(TableHandle *table, DrvArg a0);
 KST_API int32_t XDirectClose(TableHandle *table, DrvArg a0);
 KST_API int32_t XDirectInc(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2);
-KST_API int32_t XDirectConvFld(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2, DrvArg a3, DrvArg a4, DrvArg a5, DrvArg a6);
+KST_API int32_t XDirectConvFld(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2, DrvArg a3, DrvArg a4, DrvArg a5,
+                               DrvArg a6);
 KST_API int32_t XGetPKProperty(int32_t driver, DrvArg login, int32_t property, int32_t *value);
 KST_API int32_t XGetConnectionInfoByID(int32_t driver, DrvArg a0, DrvArg a1, DrvArg a2, DrvArg a3, DrvArg a4);
 KST_API int32_t XGetConnectionID(int32_t driver, DrvArg a0, DrvArg a1, DrvArg a2);
-KST_API int32_t XSeqSearchStart(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2, DrvArg a3, DrvArg a4, DrvArg a5, DrvArg a6);
+KST_API int32_t XSeqSearchStart(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2, DrvArg a3, DrvArg a4, DrvArg a5,
+                                DrvArg a6);
 KST_API int32_t XSeqReadStart(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2, DrvArg a3, DrvArg a4);
 KST_API int32_t XSeqReadMore(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2, DrvArg a3);
 KST_API int32_t XSeqClose(TableHandle *table, DrvArg a0);
@@ -97,13 +115,16 @@ KST_API int32_t XSeqSearchIdx(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a
 KST_API int32_t XSeqMoreIdx(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2, DrvArg a3);
 KST_API int32_t XGetFieldProperty(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2);
 KST_API int32_t XGetRecordProperty(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2);
-KST_API int32_t XReadSelectRecord(TableHandle *table, int32_t *count, const void *recordIds, uint32_t room, void *buffer, int32_t lockOption);
+KST_API int32_t XReadSelectRecord(TableHandle *table, int32_t *count, const void *recordIds, uint32_t room,
+                                  void *buffer, int32_t lockOption);
 KST_API int32_t XUnlockSelectRecord(TableHandle *table);
 KST_API int32_t XInsertSelectRecord(TableHandle *table, void *buffer, int32_t option);
 KST_API int32_t XModifySelectRecord(TableHandle *table, void *buffer, int32_t option);
 KST_API int32_t XDeleteSelectRecord(TableHandle *table, int32_t count, const void *recordIds);
-KST_API int32_t XReadSelectMemo(TableHandle *table, const void *recordId, int32_t field, uint32_t *reference, uint32_t *room, void *block, uint32_t *length, uint32_t *info);
-KST_API int32_t XWriteSelectMemo(TableHandle *table, const void *recordId, int32_t field, uint32_t *reference, const void *data, uint32_t length);
+KST_API int32_t XReadSelectMemo(TableHandle *table, const void *recordId, int32_t field, uint32_t *reference,
+                                uint32_t *room, void *block, uint32_t *length, uint32_t *info);
+KST_API int32_t XWriteSelectMemo(TableHandle *table, const void *recordId, int32_t field, uint32_t *reference,
+                                 const void *data, uint32_t length);
 KST_API int32_t XGetSpecialCurrentCat(int32_t driver, DrvArg a0, DrvArg a1, DrvArg a2);
 KST_API int32_t XGetConnectionProperty(int32_t driver, DrvArg a0, DrvArg a1, DrvArg a2);
 KST_API int32_t XSetConnectionProperty(int32_t driver, DrvArg a0, DrvArg a1, DrvArg a2);

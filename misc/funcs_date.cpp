@@ -45,9 +45,7 @@ Ymd DateArg(int32_t argc, int32_t i) {
     return r;
 }
 
-uint32_t DayOfYear(const Ymd &v) {
-    return kDaysBefore[v.m - 1] + v.d + (IsLeapYear(v.y) && v.m > 2 ? 1 : 0);
-}
+uint32_t DayOfYear(const Ymd &v) { return kDaysBefore[v.m - 1] + v.d + (IsLeapYear(v.y) && v.m > 2 ? 1 : 0); }
 
 // 11: month, day, year.
 void FnDate(int32_t argc, void *) {
@@ -244,7 +242,8 @@ void FnDateText(int32_t argc, void *) {
     char sep = !sepv->blank && sepv->textLength ? sepv->text[0] : '/';
     StackValue *sv = ToNumber(Arg(argc, 2));
     const double styleNum = sv->blank ? 0 : sv->v.num;
-    const int32_t style = std::isnan(styleNum) ? 0 : static_cast<int32_t>(std::trunc(std::max(-1.0, std::min(styleNum, 99.0))));
+    const int32_t style =
+        std::isnan(styleNum) ? 0 : static_cast<int32_t>(std::trunc(std::max(-1.0, std::min(styleNum, 99.0))));
     if (v.blank || !v.ok || style < 1 || style > 17)
         return SetBlankResult(ResultEntry(argc), EXPR_TEXT);
     const ExprLocale &l = Loc();

@@ -132,8 +132,7 @@ struct Matcher {
 };
 
 // Consumed characters of rule at position pos, or 0 when it does not match.
-int32_t MatchRule(const char *rule, const uint8_t *in, size_t len, size_t pos, bool wordStart,
-                  const uint8_t *upper) {
+int32_t MatchRule(const char *rule, const uint8_t *in, size_t len, size_t pos, bool wordStart, const uint8_t *upper) {
     Matcher m{in, len, pos, wordStart, upper};
     m.ip = pos;
     const char *r = rule;

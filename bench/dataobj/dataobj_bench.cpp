@@ -108,8 +108,9 @@ int main() {
     std::string dbPath = dir + "/peer.db";
     if (sqlite3_open(dbPath.c_str(), &db) != SQLITE_OK)
         return 1;
-    sqlite3_exec(db, "PRAGMA temp_store=FILE; PRAGMA cache_size=-65536; PRAGMA journal_mode=OFF; "
-                     "PRAGMA synchronous=OFF; CREATE TABLE t(name TEXT, num REAL, id INTEGER)",
+    sqlite3_exec(db,
+                 "PRAGMA temp_store=FILE; PRAGMA cache_size=-65536; PRAGMA journal_mode=OFF; "
+                 "PRAGMA synchronous=OFF; CREATE TABLE t(name TEXT, num REAL, id INTEGER)",
                  nullptr, nullptr, nullptr);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt *ins = nullptr;
@@ -182,8 +183,8 @@ int main() {
             kst::StoreLE32(id, static_cast<uint32_t>(i));
             usortAdd(s, key, id);
         }
-        if (usort_it(s) != 0 || uvartoindex(s, &bulk.c, &bulk.header.pagesInUse, &bulk.header.freeNodes,
-                                            &bulk.header.freeLeaves) != 0)
+        if (usort_it(s) != 0 ||
+            uvartoindex(s, &bulk.c, &bulk.header.pagesInUse, &bulk.header.freeNodes, &bulk.header.freeLeaves) != 0)
             return 1;
         const double bulkTime = Seconds(t0);
 

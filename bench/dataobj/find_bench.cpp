@@ -187,8 +187,8 @@ uint32_t IndexOn(TableHandle *t, int32_t field) {
         return 0;
     const int32_t size = fd.type == kFieldText ? fd.width + 1 : 8;
     uint8_t handle[4] = {};
-    const bool ok = exprAddS(code, length, static_cast<int32_t>(fd.type), size, 1, &k) == 0 &&
-                    XIndex(t, k, handle, 0, 0) == 0;
+    const bool ok =
+        exprAddS(code, length, static_cast<int32_t>(fd.type), size, 1, &k) == 0 && XIndex(t, k, handle, 0, 0) == 0;
     exprDelS(k);
     return ok ? kst::LoadLE32(handle) : 0;
 }
@@ -212,25 +212,24 @@ bool ThreeTables(const std::string &dir, int32_t dbase, sqlite3 *db) {
     // Shop numbers stay below 1000, so a name is "S" and three digits.
     const auto shopName = [](int s, char *out) { std::snprintf(out, 5, "S%03u", static_cast<unsigned>(s) % 1000u); };
     const std::string items = dir + "/items3.dbf", orders = dir + "/orders3.dbf", shops = dir + "/shops3.dbf";
-    const bool written =
-        WriteDbf(items, {{"ID", 'N', 7}, {"QTY", 'N', 4}}, kItems,
-                 [&](size_t i, char *r) {
-                     PutNumber(r, 7, static_cast<long>(i + 1));
-                     PutNumber(r + 7, 4, qty[i]);
-                 }) &&
-        WriteDbf(orders, {{"ITEMID", 'N', 7}, {"SHOP", 'C', 4}}, kOrders,
-                 [&](size_t i, char *r) {
-                     PutNumber(r, 7, orderItem[i]);
-                     char name[8];
-                     shopName(orderShop[i], name);
-                     std::memcpy(r + 7, name, 4);
-                 }) &&
-        WriteDbf(shops, {{"SHOP", 'C', 4}, {"REGION", 'C', 1}}, kShops, [&](size_t i, char *r) {
-            char name[8];
-            shopName(static_cast<int>(i), name);
-            std::memcpy(r, name, 4);
-            r[4] = region[i];
-        });
+    const bool written = WriteDbf(items, {{"ID", 'N', 7}, {"QTY", 'N', 4}}, kItems,
+                                  [&](size_t i, char *r) {
+                                      PutNumber(r, 7, static_cast<long>(i + 1));
+                                      PutNumber(r + 7, 4, qty[i]);
+                                  }) &&
+                         WriteDbf(orders, {{"ITEMID", 'N', 7}, {"SHOP", 'C', 4}}, kOrders,
+                                  [&](size_t i, char *r) {
+                                      PutNumber(r, 7, orderItem[i]);
+                                      char name[8];
+                                      shopName(orderShop[i], name);
+                                      std::memcpy(r + 7, name, 4);
+                                  }) &&
+                         WriteDbf(shops, {{"SHOP", 'C', 4}, {"REGION", 'C', 1}}, kShops, [&](size_t i, char *r) {
+                             char name[8];
+                             shopName(static_cast<int>(i), name);
+                             std::memcpy(r, name, 4);
+                             r[4] = region[i];
+                         });
     if (!written)
         return false;
 

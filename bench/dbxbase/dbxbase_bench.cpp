@@ -41,16 +41,22 @@ struct Row {
 // The table in the dBASE III layout: NAME C 20, AMOUNT N 12.2, BORN D 8,
 // OK L 1, CODE N 8; language byte 0x57 (code page 1252).
 bool WriteDbf(const std::string &path, const std::vector<Row> &rows) {
-    struct F { const char *name; char type; uint8_t width, decimals; };
-    const F fields[] = {{"NAME", 'C', 20, 0}, {"AMOUNT", 'N', 12, 2}, {"BORN", 'D', 8, 0}, {"OK", 'L', 1, 0},
-                        {"CODE", 'N', 8, 0}};
+    struct F {
+        const char *name;
+        char type;
+        uint8_t width, decimals;
+    };
+    const F fields[] = {
+        {"NAME", 'C', 20, 0}, {"AMOUNT", 'N', 12, 2}, {"BORN", 'D', 8, 0}, {"OK", 'L', 1, 0}, {"CODE", 'N', 8, 0}};
     const uint16_t headerLength = 32 + 32 * 5 + 1;
     uint16_t recordLength = 1;
     for (const F &f : fields)
         recordLength = static_cast<uint16_t>(recordLength + f.width);
     std::vector<uint8_t> out(headerLength + static_cast<size_t>(recordLength) * rows.size() + 1, 0);
     out[0] = 0x03;
-    out[1] = 124; out[2] = 1; out[3] = 1;
+    out[1] = 124;
+    out[2] = 1;
+    out[3] = 1;
     kst::StoreLE32(&out[4], static_cast<uint32_t>(rows.size()));
     kst::StoreLE16(&out[8], headerLength);
     kst::StoreLE16(&out[10], recordLength);
@@ -122,7 +128,7 @@ int main() {
         std::fprintf(stderr, "cannot write %s\n", dbf.c_str());
         return 1;
     }
-    struct stat st{};
+    struct stat st {};
     stat(dbf.c_str(), &st);
     const double megabytes = static_cast<double>(st.st_size) / 1e6;
 
@@ -187,8 +193,9 @@ int main() {
     sqlite3 *db = nullptr;
     if (sqlite3_open((dir + "/peer.db").c_str(), &db) != SQLITE_OK)
         return 1;
-    sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; "
-                     "CREATE TABLE t(name TEXT, amount REAL, born TEXT, ok INTEGER, code INTEGER); BEGIN",
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; "
+                 "CREATE TABLE t(name TEXT, amount REAL, born TEXT, ok INTEGER, code INTEGER); BEGIN",
                  nullptr, nullptr, nullptr);
     sqlite3_stmt *s = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?, ?, ?, ?, ?)", -1, &s, nullptr);

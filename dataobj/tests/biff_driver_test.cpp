@@ -101,8 +101,8 @@ class WorkbookDriver : public SheetDriverTest {
     int32_t Write(const std::string &path, const std::vector<FieldDescriptor> &fields, const Rows &rows) {
         TableHandle *t = nullptr;
         OpenOptions o{};
-        int32_t r = XCreateTable(driver_, nullptr, path.c_str(), static_cast<int32_t>(fields.size()), fields.data(),
-                                 &t, &o);
+        int32_t r =
+            XCreateTable(driver_, nullptr, path.c_str(), static_cast<int32_t>(fields.size()), fields.data(), &t, &o);
         if (r != 0)
             return r;
         for (const auto &row : rows) {
@@ -134,10 +134,10 @@ TEST_F(WorkbookDriver, CompoundFileFromAnotherProgram) {
     EXPECT_EQ(asker_.calls, 1);
     // "yyyy-mm-dd": its "mm" counts as minutes, so the column has a date
     // and a time half.
-    EXPECT_EQ(Names(t), (std::vector<std::string>{"Name", "Born_date", "Born_time", "Score", "Ok", "When_date",
-                                                  "When_time"}));
-    EXPECT_EQ(Types(t), (std::vector<uint32_t>{kFieldText, kFieldDate, kFieldTime, kFieldNumber, kFieldBool,
-                                               kFieldDate, kFieldTime}));
+    EXPECT_EQ(Names(t),
+              (std::vector<std::string>{"Name", "Born_date", "Born_time", "Score", "Ok", "When_date", "When_time"}));
+    EXPECT_EQ(Types(t), (std::vector<uint32_t>{kFieldText, kFieldDate, kFieldTime, kFieldNumber, kFieldBool, kFieldDate,
+                                               kFieldTime}));
     EXPECT_EQ(t->fields[2].column, 1 + 0x8000);
     Rows want = {
         {"Ann", Date(2000, 1, 15), "-", "12.5", "T", Date(2001, 2, 3), Time(4, 5, 6)},
@@ -167,12 +167,11 @@ TEST_F(WorkbookDriver, TheFirstSheetWithCellsIsTheTable) {
 TEST_F(WorkbookDriver, Biff4FormatsResultsAndCellKinds) {
     TableHandle *t = nullptr;
     ASSERT_EQ(Open(DataFile("biff4_types.xls"), &t), 0);
-    EXPECT_EQ(Names(t), (std::vector<std::string>{"Name", "Stamp_date", "Stamp_time", "Day", "Clock", "Year",
-                                                  "Upper", "Flag", "Result", "A name of exactly thirty ch_date",
+    EXPECT_EQ(Names(t), (std::vector<std::string>{"Name", "Stamp_date", "Stamp_time", "Day", "Clock", "Year", "Upper",
+                                                  "Flag", "Result", "A name of exactly thirty ch_date",
                                                   "A name of exactly thirty ch_time"}));
-    EXPECT_EQ(Types(t), (std::vector<uint32_t>{kFieldText, kFieldDate, kFieldTime, kFieldDate, kFieldTime,
-                                               kFieldDate, kFieldNumber, kFieldBool, kFieldText, kFieldDate,
-                                               kFieldTime}));
+    EXPECT_EQ(Types(t), (std::vector<uint32_t>{kFieldText, kFieldDate, kFieldTime, kFieldDate, kFieldTime, kFieldDate,
+                                               kFieldNumber, kFieldBool, kFieldText, kFieldDate, kFieldTime}));
     EXPECT_EQ(t->fields[0].width, 255);
     EXPECT_EQ(t->fields[6].decimals, -1);
     Rows want = {
@@ -269,12 +268,8 @@ TEST_F(WorkbookDriver, OpenFailures) {
         std::string path;
         int32_t status;
     } cases[] = {
-        {Path("missing.xls"), -1001},
-        {DataFile("biff2.xls"), -5005},
-        {text, -5005},
-        {empty, -5005},
-        {noBookPath, -5009},
-        {noCellsPath, -1025},
+        {Path("missing.xls"), -1001}, {DataFile("biff2.xls"), -5005}, {text, -5005}, {empty, -5005},
+        {noBookPath, -5009},          {noCellsPath, -1025},
     };
     for (const Case &c : cases) {
         TableHandle *t = nullptr;
@@ -293,7 +288,9 @@ TEST_F(WorkbookDriver, WrittenTablesReadBackTheSameValues) {
                                            Field("Ok", kFieldBool, 1),    Field("Notes", kFieldMemo, 10)};
     Rows rows = {
         {"Ann", "12.5", Date(2000, 1, 15), Time(4, 5, 6), "T", "first"},
-        {"B\xE9" "a", "-3", Date(1900, 2, 28), Time(0, 0, 1), "F", "-"},
+        {"B\xE9"
+         "a",
+         "-3", Date(1900, 2, 28), Time(0, 0, 1), "F", "-"},
         {"-", "-", "-", "-", "-", "-"},
         {"Cy", "1e+100", Date(1900, 3, 1), Time(23, 59, 59), "T", "last"},
     };
@@ -313,8 +310,8 @@ TEST_F(WorkbookDriver, WrittenTablesReadBackTheSameValues) {
     TableHandle *t = nullptr;
     ASSERT_EQ(Open(path, &t), 0);
     EXPECT_EQ(Names(t), (std::vector<std::string>{"Name", "Amount", "Born", "Clock", "Ok", "Notes"}));
-    EXPECT_EQ(Types(t), (std::vector<uint32_t>{kFieldText, kFieldNumber, kFieldDate, kFieldTime, kFieldBool,
-                                               kFieldText}));
+    EXPECT_EQ(Types(t),
+              (std::vector<uint32_t>{kFieldText, kFieldNumber, kFieldDate, kFieldTime, kFieldBool, kFieldText}));
     Rows want = rows;
     want.erase(want.begin() + 2); // a row without values is no record
     EXPECT_EQ(ReadRows(t), want);

@@ -173,13 +173,13 @@ TEST(FindBlock, StoredBlocksAreChecked) {
         uint32_t value;
         int width;
     } damages[] = {
-        {0, size + 4, 4},          // size word beyond the bytes
-        {260, size, 4},            // grid offset at the end
-        {264, 10, 4},              // value top inside the parts
+        {0, size + 4, 4},           // size word beyond the bytes
+        {260, size, 4},             // grid offset at the end
+        {264, 10, 4},               // value top inside the parts
         {276 + 8 + 4, size - 1, 4}, // text record without its NUL inside the area
-        {276, 12, 1},              // operator beyond 11
-        {276 + 2, 7, 2},           // unknown connector
-        {size - 2, 5, 2},          // grid cell naming a part that does not exist
+        {276, 12, 1},               // operator beyond 11
+        {276 + 2, 7, 2},            // unknown connector
+        {size - 2, 5, 2},           // grid cell naming a part that does not exist
     };
     for (const Damage &d : damages) {
         std::vector<uint8_t> bad = bytes;

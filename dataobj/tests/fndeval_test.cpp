@@ -111,8 +111,8 @@ TEST_F(EvalTest, RequestsAreAlternatives) {
         const char *name, *city;
         int32_t match;
     } cases[] = {
-        {"Smith", "Bergen", 1},   {"O'Brien", "Oslo", 1},     {"O'Brien", "oslo", 1},
-        {"Smith", "Oslo", 0},     {"O'Brien", "Stavanger", 0}, {"O'Brien", "Trondheim", 1},
+        {"Smith", "Bergen", 1}, {"O'Brien", "Oslo", 1},      {"O'Brien", "oslo", 1},
+        {"Smith", "Oslo", 0},   {"O'Brien", "Stavanger", 0}, {"O'Brien", "Trondheim", 1},
     };
     for (const Case &c : cases) {
         Person(1, c.name, c.city);
@@ -131,10 +131,10 @@ TEST_F(EvalTest, OperatorsOnRecords) {
         const char *name;
         int32_t match;
     } cases[] = {
-        {0, "> 5", 6, "A", 1},         {0, "> 5", 5, "A", 0},        {0, "3...7", 7, "A", 1},
-        {0, "3...7", 8, "A", 0},       {0, "<> 4", 4, "A", 0},       {1, "Jo*n", 0, "Johnson", 1},
-        {1, "Jo*n", 0, "Jones", 0},    {1, "^jo", 0, "Johnson", 0},  {1, "jo", 0, "Johnson", 1},
-        {1, "~Smith", 0, "smith", 1},  {1, "= 'Ann'", 0, "Anne", 0}, {1, "A...C", 0, "Bob", 1},
+        {0, "> 5", 6, "A", 1},        {0, "> 5", 5, "A", 0},        {0, "3...7", 7, "A", 1},
+        {0, "3...7", 8, "A", 0},      {0, "<> 4", 4, "A", 0},       {1, "Jo*n", 0, "Johnson", 1},
+        {1, "Jo*n", 0, "Jones", 0},   {1, "^jo", 0, "Johnson", 0},  {1, "jo", 0, "Johnson", 1},
+        {1, "~Smith", 0, "smith", 1}, {1, "= 'Ann'", 0, "Anne", 0}, {1, "A...C", 0, "Bob", 1},
     };
     for (const Case &c : cases) {
         FndFree(block_);

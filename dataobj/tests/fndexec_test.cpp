@@ -52,7 +52,8 @@ class ExecTest : public MemTest {
         MemTest::TearDown();
     }
     void Items(int n, uint32_t seed = 3) {
-        items_ = Create("items", {Field("Id", kFieldNumber), Field("Name", kFieldText, 12), Field("Qty", kFieldNumber)});
+        items_ =
+            Create("items", {Field("Id", kFieldNumber), Field("Name", kFieldText, 12), Field("Qty", kFieldNumber)});
         ASSERT_NE(items_, nullptr);
         // No indexes: these finds run by the sequential scan.
         ASSERT_EQ(XSetTableProperty(items_, kPropNoIndex, 1), 0);
@@ -77,8 +78,8 @@ class ExecTest : public MemTest {
     std::set<uint32_t> Run(int32_t *strategy = nullptr) {
         std::set<uint32_t> found;
         int32_t sortHandle = 0;
-        EXPECT_EQ(FndExecStart(&block_, &exec_, Collect, &found, 0, &sortHandle, nullptr, nullptr, nullptr, strategy,
-                               1, join_),
+        EXPECT_EQ(FndExecStart(&block_, &exec_, Collect, &found, 0, &sortHandle, nullptr, nullptr, nullptr, strategy, 1,
+                               join_),
                   0);
         return found;
     }
@@ -178,9 +179,8 @@ TEST_F(ExecTest, SortedOutput) {
     std::vector<std::pair<std::string, uint32_t>> expected;
     for (uint32_t id : want)
         expected.push_back({rows_[id - 1].first, id});
-    std::stable_sort(expected.begin(), expected.end(), [](const auto &a, const auto &b) {
-        return strcasecmp(a.first.c_str(), b.first.c_str()) < 0;
-    });
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto &a, const auto &b) { return strcasecmp(a.first.c_str(), b.first.c_str()) < 0; });
     for (int32_t i = 0; i < dsortCount(area); ++i) {
         uint8_t rid[4] = {};
         ASSERT_EQ(ReadSort(area, i + 1, rid), 0);
@@ -196,32 +196,32 @@ TEST_F(ExecTest, ProtocolEdges) {
     Items(10);
     int32_t sortHandle = 0;
     // No find and no sort key: nothing to do, no execution.
-    EXPECT_EQ(FndExecStart(nullptr, &exec_, nullptr, nullptr, 0, &sortHandle, nullptr, nullptr, nullptr, nullptr, 1,
-                           join_),
-              0);
+    EXPECT_EQ(
+        FndExecStart(nullptr, &exec_, nullptr, nullptr, 0, &sortHandle, nullptr, nullptr, nullptr, nullptr, 1, join_),
+        0);
     EXPECT_EQ(exec_, nullptr);
     // Grouping is for the driver-side query alone: no other strategy runs.
     block_ = FndAlloc(1, 1);
     Criteria(0, 1, 2, ">1");
     KeyExpression *group = JoinKey("Name", 1);
-    EXPECT_EQ(FndExecStart(&block_, &exec_, nullptr, nullptr, 0, &sortHandle, nullptr, group, nullptr, nullptr, 1,
-                           join_),
-              -1);
+    EXPECT_EQ(
+        FndExecStart(&block_, &exec_, nullptr, nullptr, 0, &sortHandle, nullptr, group, nullptr, nullptr, 1, join_),
+        -1);
     EXPECT_EQ(exec_, nullptr);
     exprDelS(group);
     FndFree(block_);
     // A criteria find without a used grid row.
     block_ = FndAlloc(1, 1);
-    EXPECT_EQ(FndExecStart(&block_, &exec_, nullptr, nullptr, 0, &sortHandle, nullptr, nullptr, nullptr, nullptr, 1,
-                           join_),
-              -1);
+    EXPECT_EQ(
+        FndExecStart(&block_, &exec_, nullptr, nullptr, 0, &sortHandle, nullptr, nullptr, nullptr, nullptr, 1, join_),
+        -1);
     EXPECT_EQ(exec_, nullptr);
     // A sort without a find: every record, sorted by quantity.
     KeyExpression *byQty = JoinKey("Qty", 1);
     int32_t strategy = -1;
-    ASSERT_EQ(FndExecStart(nullptr, &exec_, nullptr, nullptr, 1, &sortHandle, byQty, nullptr, nullptr, &strategy, 1,
-                           join_),
-              0);
+    ASSERT_EQ(
+        FndExecStart(nullptr, &exec_, nullptr, nullptr, 1, &sortHandle, byQty, nullptr, nullptr, &strategy, 1, join_),
+        0);
     EXPECT_EQ(strategy, 1);
     EXPECT_EQ(dsortCount(sortHandle), 10);
     int last = -1;
@@ -308,8 +308,7 @@ TEST_F(ExecTest, MultiTableScan) {
         FndResultFree(exec_);
         exec_ = nullptr;
         std::set<uint32_t> found;
-        ASSERT_EQ(FndExecStart(&block_, &exec_, Collect, &found, 1, &area, nullptr, nullptr, nullptr, &used, 1,
-                               join_),
+        ASSERT_EQ(FndExecStart(&block_, &exec_, Collect, &found, 1, &area, nullptr, nullptr, nullptr, &used, 1, join_),
                   0);
         while (FndExecMore(exec_, Collect, &found, &n, 0, nullptr, join_) == 0) {
         }
@@ -325,9 +324,9 @@ TEST_F(ExecTest, MultiTableScan) {
     int32_t sortHandle = 0;
     FndResultFree(exec_);
     exec_ = nullptr;
-    EXPECT_EQ(FndExecStart(&block_, &exec_, Collect, &found, 0, &sortHandle, nullptr, nullptr, nullptr, nullptr, 1,
-                           join_),
-              -1021);
+    EXPECT_EQ(
+        FndExecStart(&block_, &exec_, Collect, &found, 0, &sortHandle, nullptr, nullptr, nullptr, nullptr, 1, join_),
+        -1021);
 }
 
 } // namespace

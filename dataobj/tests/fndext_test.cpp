@@ -45,7 +45,8 @@ class ExtTest : public MemTest {
         g_cancelCalls = g_cancelAt = 0;
         host_.progressStep = Cancel;
         MemTest::SetUp();
-        items_ = Create("items", {Field("Id", kFieldNumber), Field("Name", kFieldText, 12), Field("Qty", kFieldNumber)});
+        items_ =
+            Create("items", {Field("Id", kFieldNumber), Field("Name", kFieldText, 12), Field("Qty", kFieldNumber)});
         ASSERT_NE(items_, nullptr);
         std::mt19937 rng(17);
         static const char *const kNames[] = {"apple", "banana", "cherry", "date", "fig"};
@@ -95,8 +96,8 @@ class ExtTest : public MemTest {
             dsortFree(area_);
             area_ = 0;
         }
-        return FndExecStart(block_ ? &block_ : nullptr, &exec_, nullptr, nullptr, 1, &area_, sortKey, grouping,
-                            nullptr, strategy, 1, join_);
+        return FndExecStart(block_ ? &block_ : nullptr, &exec_, nullptr, nullptr, 1, &area_, sortKey, grouping, nullptr,
+                            strategy, 1, join_);
     }
     // Fetches until the end, count records per call into a buffer (0: the
     // execution's own batches); the records in the order fetched.
@@ -105,8 +106,8 @@ class ExtTest : public MemTest {
         std::vector<uint8_t> buffer(4096);
         for (int calls = 0; calls < 10000; ++calls) {
             int32_t n = count;
-            const int32_t rc = FndExecMore(exec_, Collect, &order, &n, count ? 4096 : 0,
-                                           count ? buffer.data() : nullptr, join_);
+            const int32_t rc =
+                FndExecMore(exec_, Collect, &order, &n, count ? 4096 : 0, count ? buffer.data() : nullptr, join_);
             EXPECT_LE(n, count);
             if (rc != 0) {
                 EXPECT_EQ(rc, 1000);
@@ -176,9 +177,8 @@ TEST_F(ExtTest, TheDriverEvaluatesTheFind) {
     ASSERT_EQ(Start(nullptr, nullptr, &strategy), 0);
     EXPECT_EQ(strategy, 0);
     const std::vector<uint32_t> low = Drain(0);
-    EXPECT_EQ(low.size(), static_cast<size_t>(std::count_if(rows_.begin(), rows_.end(), [](const Item &r) {
-                  return r.qty < 10;
-              })));
+    EXPECT_EQ(low.size(),
+              static_cast<size_t>(std::count_if(rows_.begin(), rows_.end(), [](const Item &r) { return r.qty < 10; })));
     for (uint32_t id : low)
         EXPECT_LT(rows_[id - 1].qty, 10);
 }

@@ -30,7 +30,8 @@ class IndexFindTest : public MemTest {
   protected:
     void SetUp() override {
         MemTest::SetUp();
-        items_ = Create("items", {Field("Id", kFieldNumber), Field("Name", kFieldText, 12), Field("Qty", kFieldNumber)});
+        items_ =
+            Create("items", {Field("Id", kFieldNumber), Field("Name", kFieldText, 12), Field("Qty", kFieldNumber)});
         ASSERT_NE(items_, nullptr);
         std::mt19937 rng(5);
         static const char *const kNames[] = {"apple", "apricot", "banana", "cherry", "date", "fig", "grape", ""};
@@ -59,9 +60,9 @@ class IndexFindTest : public MemTest {
         std::set<uint32_t> found;
         FindExecution *x = nullptr;
         int32_t sortHandle = 0;
-        EXPECT_EQ(FndExecStart(&block_, &x, Collect, &found, 1, &sortHandle, nullptr, nullptr, nullptr, strategy, 1,
-                               join_),
-                  0);
+        EXPECT_EQ(
+            FndExecStart(&block_, &x, Collect, &found, 1, &sortHandle, nullptr, nullptr, nullptr, strategy, 1, join_),
+            0);
         // A found set handed to the execution is read through FndExecMore
         // into the sort area; the scan filled it at once.
         int32_t n = 0;
@@ -232,9 +233,9 @@ TEST_F(IndexFindTest, DenseBitmapsSortedByAnIndexedFieldAreReadInIndexOrder) {
         FindExecution *x = nullptr;
         int32_t area = 0, strategy = -1;
         std::vector<uint32_t> order;
-        ASSERT_EQ(FndExecStart(&block_, &x, CollectInOrder, &order, 1, &area, byQty, nullptr, nullptr, &strategy, 1,
-                               join_),
-                  0);
+        ASSERT_EQ(
+            FndExecStart(&block_, &x, CollectInOrder, &order, 1, &area, byQty, nullptr, nullptr, &strategy, 1, join_),
+            0);
         EXPECT_EQ(strategy, 2);
         EXPECT_EQ(FndExecKind(x), c.kind);
         int32_t n = 0;

@@ -43,8 +43,8 @@ class JoinFindTest : public MemTest {
         FndResultFree(exec_);
         exec_ = nullptr;
         int32_t area = 0;
-        *result = FndExecStart(&block_, &exec_, Collect, &found, 1, &area, sortKey, nullptr, nullptr, strategy, 1,
-                               join_);
+        *result =
+            FndExecStart(&block_, &exec_, Collect, &found, 1, &area, sortKey, nullptr, nullptr, strategy, 1, join_);
         if (*result != 0)
             return {};
         int32_t n = 0;
@@ -73,7 +73,8 @@ class ShopTreeTest : public JoinFindTest {
         g_cancelAt = g_cancelCalls = 0;
         host_.progressStep = Cancel;
         MemTest::SetUp();
-        items_ = Create("items", {Field("Id", kFieldNumber), Field("Name", kFieldText, 12), Field("Qty", kFieldNumber)});
+        items_ =
+            Create("items", {Field("Id", kFieldNumber), Field("Name", kFieldText, 12), Field("Qty", kFieldNumber)});
         orders_ = Create("orders", {Field("ItemId", kFieldNumber), Field("Shop", kFieldText, 10)});
         shops_ = Create("shops", {Field("Name", kFieldText, 10), Field("Region", kFieldText, 10)});
         std::mt19937 rng(29);

@@ -255,9 +255,8 @@ TEST_F(ListTest, BatchListsReadTheDriversSelection) {
         SCOPED_TRACE(keyMode);
         FoundSetList *l = Make(-2);
         ASSERT_EQ(FndListKind(l), 2);
-        ASSERT_EQ(FndListSetBatch(l, reinterpret_cast<void *>(static_cast<intptr_t>(byId)), keyMode,
-                                  keyMode ? 9 : entry),
-                  0);
+        ASSERT_EQ(
+            FndListSetBatch(l, reinterpret_cast<void *>(static_cast<intptr_t>(byId)), keyMode, keyMode ? 9 : entry), 0);
         ResetCalls(table_);
         ASSERT_EQ(FndListReset(l), 0);
         const uint8_t *e = nullptr;

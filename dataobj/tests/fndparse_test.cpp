@@ -110,9 +110,8 @@ TEST_F(CriteriaTest, Errors) {
         uint16_t field;
         int32_t result;
     } cases[] = {
-        {"1.2.3", 0, 32979},  {"12abc", 0, 32979}, {"; Oslo", 2, 33014}, {"'open", 2, 33010},
-        {"> 3...5", 0, -2012}, {"Oslo Bergen '", 2, 33010}, {"31/31/31x", 3, 32980},
-        {"> 3 4", 0, 32979},
+        {"1.2.3", 0, 32979},   {"12abc", 0, 32979},         {"; Oslo", 2, 33014},    {"'open", 2, 33010},
+        {"> 3...5", 0, -2012}, {"Oslo Bergen '", 2, 33010}, {"31/31/31x", 3, 32980}, {"> 3 4", 0, 32979},
     };
     for (const Case &c : cases) {
         int32_t first = 0;
@@ -238,10 +237,10 @@ TEST_F(CriteriaTest, ConditionGroupsAsTheRecordTest) {
         const char *condition; // null: only compared with the record test
         int count;             // of the numbers 0 to 1000 that the Id criteria find
     } cases[] = {
-        {"Oslo; Bergen & Stavanger", 2,
-         "((Prefix('Oslo',City) OR Prefix('Bergen',City)) AND Prefix('Stavanger',City))", -1},
-        {"Oslo & Bergen; Stavanger", 2,
-         "((Prefix('Oslo',City) AND Prefix('Bergen',City)) OR Prefix('Stavanger',City))", -1},
+        {"Oslo; Bergen & Stavanger", 2, "((Prefix('Oslo',City) OR Prefix('Bergen',City)) AND Prefix('Stavanger',City))",
+         -1},
+        {"Oslo & Bergen; Stavanger", 2, "((Prefix('Oslo',City) AND Prefix('Bergen',City)) OR Prefix('Stavanger',City))",
+         -1},
         {"366..550 & <538; <175 & 591..810", 0,
          "((((Id>=366 AND Id<=550) AND Id<538) OR Id<175) AND (Id>=591 AND Id<=810))", 0},
         {"<10; >20 & <30", 0, nullptr, 19},

@@ -22,8 +22,8 @@ class ResultsTest : public MemTest {
         visits_ = Create("visits", {Field("PersonId", kFieldNumber), Field("Place", kFieldText, 20)});
         places_ = Create("places", {Field("Place", kFieldText, 20), Field("Country", kFieldText, 20)});
         ASSERT_TRUE(people_ && visits_ && places_);
-        const char *const kPlaces[][2] = {{"Rome", "Italy"}, {"Milan", "Italy"}, {"Oslo", "Norway"},
-                                          {"Bergen", "Norway"}, {"Lyon", "France"}};
+        const char *const kPlaces[][2] = {
+            {"Rome", "Italy"}, {"Milan", "Italy"}, {"Oslo", "Norway"}, {"Bergen", "Norway"}, {"Lyon", "France"}};
         for (auto &p : kPlaces) {
             Insert(places_, {p[0], p[1]});
             country_[p[0]] = p[1];
@@ -73,8 +73,8 @@ class ResultsTest : public MemTest {
         uint8_t rid[4];
         if (!first)
             std::memcpy(rid, RecordBufferRecordId(buf, people_->fieldCount), 4);
-        const int32_t rc = first ? XReadFirst(people_, 0, &count, size, buf)
-                                 : XReadNext(people_, 0, nullptr, rid, &count, size, buf);
+        const int32_t rc =
+            first ? XReadFirst(people_, 0, &count, size, buf) : XReadNext(people_, 0, nullptr, rid, &count, size, buf);
         EXPECT_EQ(rc, 0);
         EXPECT_EQ(FndCompositePosition(composite_, 1, 0), 0);
         return rc == 0 && count == 1;

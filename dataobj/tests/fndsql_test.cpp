@@ -82,9 +82,15 @@ Criterion NameCriterion(std::mt19937 &rng) {
         const std::string w = RandomWord(rng, 1), v = RandomWord(rng, 2);
         std::string t, q;
         switch (rng() % 4) {
-        case 0: t = w, q = "name LIKE '" + w + "%'"; break;
-        case 1: t = "=" + v, q = "name = '" + v + "'"; break;
-        case 2: t = ">" + v, q = "name > '" + v + "'"; break;
+        case 0:
+            t = w, q = "name LIKE '" + w + "%'";
+            break;
+        case 1:
+            t = "=" + v, q = "name = '" + v + "'";
+            break;
+        case 2:
+            t = ">" + v, q = "name > '" + v + "'";
+            break;
         default: {
             std::string lo = w, hi = v;
             if (hi < lo)
@@ -147,8 +153,7 @@ class SqlCompareTest : public MemTest {
         std::set<uint32_t> found;
         FindExecution *x = nullptr;
         int32_t area = 0;
-        EXPECT_EQ(FndExecStart(block, &x, Collect, &found, 1, &area, nullptr, nullptr, nullptr, strategy, 1, join_),
-                  0);
+        EXPECT_EQ(FndExecStart(block, &x, Collect, &found, 1, &area, nullptr, nullptr, nullptr, strategy, 1, join_), 0);
         int32_t n = 0;
         while ((FndExecKind(x) == 1 || FndExecKind(x) == 3) &&
                FndExecMore(x, Collect, &found, &n, 0, nullptr, join_) == 0) {
@@ -194,10 +199,11 @@ TEST_F(SqlCompareTest, EveryStrategyFindsWhatSqliteFinds) {
             if (which & 2) {
                 // Read from left to right, round 0's criteria find far fewer
                 // records than AND before OR would.
-                const Criterion c = round == 0 && q == 0
-                                        ? Criterion{"<100; 900..1200 & >1100",
-                                                    "(((qty < 100) OR (qty BETWEEN 900 AND 1200)) AND (qty > 1100))", true}
-                                        : QtyCriterion(rng, round < 2 && q == 0);
+                const Criterion c =
+                    round == 0 && q == 0
+                        ? Criterion{"<100; 900..1200 & >1100",
+                                    "(((qty < 100) OR (qty BETWEEN 900 AND 1200)) AND (qty > 1100))", true}
+                        : QtyCriterion(rng, round < 2 && q == 0);
                 keep.push_back(c.text);
                 cells[static_cast<size_t>(q)].push_back({2, keep.back().c_str()});
                 cond += (cond.empty() ? "" : " AND ") + c.sql;
@@ -229,8 +235,8 @@ TEST_F(SqlCompareTest, EveryStrategyFindsWhatSqliteFinds) {
     }
     EXPECT_TRUE(strategies.count(2)); // the index answered some of them
     EXPECT_TRUE(driverAnswered);
-    EXPECT_TRUE(mixedOnDriver); // the driver tested a field's criteria with an AND after an OR
-    EXPECT_GT(*sizes.rbegin(), 0u);   // the conditions found something ...
+    EXPECT_TRUE(mixedOnDriver);     // the driver tested a field's criteria with an AND after an OR
+    EXPECT_GT(*sizes.rbegin(), 0u); // the conditions found something ...
     EXPECT_LT(*sizes.begin(), static_cast<size_t>(kRecords)); // ... and not everything
 }
 

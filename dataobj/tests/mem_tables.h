@@ -21,9 +21,9 @@
 namespace memtest {
 
 constexpr uint32_t kKindMemory = 301;
-constexpr int32_t kPropDirect = 1000;   // the plug-in offers the direct read
-constexpr int32_t kPropNoIndex = 1002;  // the plug-in refuses to build indexes
-constexpr int32_t kPropCalls = 2000;    // + slot: how often that entry was called
+constexpr int32_t kPropDirect = 1000;  // the plug-in offers the direct read
+constexpr int32_t kPropNoIndex = 1002; // the plug-in refuses to build indexes
+constexpr int32_t kPropCalls = 2000;   // + slot: how often that entry was called
 
 inline FieldDescriptor Field(const char *name, uint32_t type, int32_t width = 0) {
     FieldDescriptor d{};

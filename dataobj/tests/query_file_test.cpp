@@ -60,9 +60,9 @@ TEST_F(QueryFileTest, HeaderErrors) {
         {"", kQryNoStatement},
         {"SERVER here\nSELECT * FROM emp\n", kQryNoType},
         {"TYPE nosuch\nSELECT * FROM emp\n", kQryUnknownType},
-        {"TYPE paradox\nSELECT * FROM emp\n", kQryUnknownType}, // no driver of that kind here
+        {"TYPE paradox\nSELECT * FROM emp\n", kQryUnknownType},     // no driver of that kind here
         {"SELECT * FROM emp\nTYPE Statement Server\n", kQryNoType}, // entries after SELECT are the statement
-        {"TYPE Saved Query\nSELECT * FROM bad\n", kQryUnknownType},  // it would open itself without end
+        {"TYPE Saved Query\nSELECT * FROM bad\n", kQryUnknownType}, // it would open itself without end
     };
     for (const Case &c : cases) {
         Write("bad.QRY", c.text);
@@ -82,8 +82,7 @@ TEST_F(QueryFileTest, EntryFormsAndStatementLines) {
     } cases[] = {
         {"TYPE Statement Server\nSELECT a FROM t\n", "SELECT a FROM t "},
         {"type = Statement Server\r\nSelect a,\r\n\tb FROM t", "Select a,  \tb FROM t"},
-        {"  ; TYPE: \"Statement Server\" and the rest\n\nPWD pw\nPASSWORD other\nSELECT *\nFROM t",
-         "SELECT * FROM t"},
+        {"  ; TYPE: \"Statement Server\" and the rest\n\nPWD pw\nPASSWORD other\nSELECT *\nFROM t", "SELECT * FROM t"},
         {"TYPEXXXXXXXXXXXXXXXXXXXX Other\nTYPE Statement Server\nUSER " + std::string(40, 'u') + "\nSELECT 1 FROM t",
          "SELECT 1 FROM t"},
     };

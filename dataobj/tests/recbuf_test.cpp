@@ -32,9 +32,9 @@ TEST(RecordBuffer, FieldSizesByType) {
         uint32_t type;
         int32_t width;
         uint32_t size;
-    } cases[] = {{kFieldNumber, 10, 8}, {kFieldText, 20, 21}, {kFieldDate, 0, 4}, {kFieldTime, 0, 4},
-                 {kFieldMemo, 10, 4},   {kFieldBool, 1, 2},   {kFieldMemo2, 0, 4}, {kFieldVariable, 37, 37},
-                 {7, 5, 0},             {200, 5, 0}};
+    } cases[] = {
+        {kFieldNumber, 10, 8}, {kFieldText, 20, 21}, {kFieldDate, 0, 4},       {kFieldTime, 0, 4}, {kFieldMemo, 10, 4},
+        {kFieldBool, 1, 2},    {kFieldMemo2, 0, 4},  {kFieldVariable, 37, 37}, {7, 5, 0},          {200, 5, 0}};
     for (const Case &c : cases) {
         FieldDescriptor f = Field(c.type, c.width, 0);
         EXPECT_EQ(XFieldSize(&f), c.size) << "type " << c.type;
@@ -55,8 +55,8 @@ TEST(RecordBuffer, InitGivesHeaderOnly) {
     EXPECT_EQ(kst::LoadLE16(b.data() + 6), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Offset(b, i), 0u);
-    EXPECT_EQ(b[24], 0);     // last byte of the record-ID area
-    EXPECT_EQ(b[25], 0xAA);  // nothing beyond the header touched
+    EXPECT_EQ(b[24], 0);    // last byte of the record-ID area
+    EXPECT_EQ(b[25], 0xAA); // nothing beyond the header touched
 }
 
 // One scenario per row: the texts stored into slots 0, 1, 2 in order
@@ -215,7 +215,7 @@ TEST(RecordBuffer, CompareBuffersSkipsMemos) {
 TEST(RecordBuffer, CopyBetweenRecordIdSizes) {
     FieldDescriptor f[2] = {Field(kFieldText, 10, 0), Field(kFieldText, 10, 1)};
     std::vector<uint8_t> src(128, 0);
-    DataBuffInit(2, 4, src.data()); // header 21
+    DataBuffInit(2, 4, src.data());              // header 21
     kst::StoreLE32(src.data() + 17, 0xDEADBEEF); // record ID
     kst::StoreLE16(src.data() + 4, 0x1234);      // spare word
     DataBuffSetValue(&f[1], src.data(), 128, "one");
@@ -251,8 +251,8 @@ TEST(RecordBuffer, CopyBetweenRecordIdSizes) {
 TEST(RecordBuffer, DamagedBlocksStayInBounds) {
     FieldDescriptor f = Field(kFieldText, 10, 0);
     std::vector<uint8_t> b(64, 0);
-    DataBuffInit(1, 0, b.data()); // header 13
-    kst::StoreLE32(b.data() + 8, 60);  // offset far beyond the used size
+    DataBuffInit(1, 0, b.data());     // header 13
+    kst::StoreLE32(b.data() + 8, 60); // offset far beyond the used size
     EXPECT_EQ(DataBuffSetValue(&f, b.data(), 64, "ok"), 0u);
     EXPECT_EQ(TextAt(b, f), "ok");
     EXPECT_EQ(Used(b), 16u);

@@ -70,9 +70,9 @@ class TempSlots : public ::testing::Test {
 TEST_F(TempSlots, LeastUsedClosableSlotIsEvicted) {
     struct Case {
         const char *what;
-        std::vector<int> keep;     // keep flag per slot (4 slots)
-        std::vector<int> incs;     // slots raised by FMInc before the request
-        int32_t expected;          // slot handed out, or error
+        std::vector<int> keep; // keep flag per slot (4 slots)
+        std::vector<int> incs; // slots raised by FMInc before the request
+        int32_t expected;      // slot handed out, or error
         std::vector<intptr_t> closed;
     } cases[] = {
         {"oldest goes", {0, 0, 0, 0}, {}, 0, {100}},
@@ -113,7 +113,7 @@ TEST_F(TempSlots, DefaultTableAndCallbackErrors) {
     g_closed.clear();
     EXPECT_EQ(FMExit(), 0);
     EXPECT_EQ(g_closed.size(), 30u); // slots 0 to 29: the walk starts again at 0
-    FMInc(3);                         // ignored without a table
+    FMInc(3);                        // ignored without a table
     FMFree(3);
 }
 
@@ -139,8 +139,8 @@ TEST(FileLock, ConflictBetweenProcessesGives33AfterRetries) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        HANDLE c = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE c = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         char b = LockFile(c, 0, 0, 100, 0) ? 'y' : 'n';
         (void)!write(ready[1], &b, 1);
         (void)!read(done[0], &b, 1);

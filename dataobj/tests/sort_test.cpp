@@ -219,8 +219,8 @@ TEST_F(Sorting, IndexModeReadsLikeSingleInserts) {
         // The same records inserted one by one read the same.
         {
             std::string singlePath = testkit::TempDir() + "/single.idx";
-            HANDLE sf = CreateFileA(singlePath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
-                                    HANDLE{});
+            HANDLE sf =
+                CreateFileA(singlePath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, HANDLE{});
             BtFileHeader sh{0, -1, -1, 1024, leafSize, sf};
             std::vector<uint8_t> sleaf(static_cast<size_t>(leafSize)), snode(1024);
             int32_t *spath = nullptr, scap = 0;

@@ -39,8 +39,8 @@ class SqlOpenTest : public MemTest {
         ASSERT_GE(server_, 0);
         // EMP: Name, Age, Dept (blank in every seventh row), and the same rows
         // in sqlite3.
-        emp_ = Create("EMP",
-                      {Field("Name", kFieldText, 20), Field("Age", kFieldNumber), Field("Dept", kFieldText, 10)});
+        emp_ =
+            Create("EMP", {Field("Name", kFieldText, 20), Field("Age", kFieldNumber), Field("Dept", kFieldText, 10)});
         ASSERT_NE(emp_, nullptr);
         ASSERT_EQ(sqlite3_open(":memory:", &db_), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(db_, "CREATE TABLE emp(Name TEXT, Age REAL, Dept TEXT)", nullptr, nullptr, nullptr),
@@ -71,9 +71,15 @@ class SqlOpenTest : public MemTest {
             Row r;
             for (int c = 0; c < sqlite3_column_count(st); ++c) {
                 switch (sqlite3_column_type(st, c)) {
-                case SQLITE_NULL: r.push_back("-"); break;
-                case SQLITE_TEXT: r.push_back(reinterpret_cast<const char *>(sqlite3_column_text(st, c))); break;
-                default: r.push_back(NumberText(sqlite3_column_double(st, c))); break;
+                case SQLITE_NULL:
+                    r.push_back("-");
+                    break;
+                case SQLITE_TEXT:
+                    r.push_back(reinterpret_cast<const char *>(sqlite3_column_text(st, c)));
+                    break;
+                default:
+                    r.push_back(NumberText(sqlite3_column_double(st, c)));
+                    break;
                 }
             }
             rows.push_back(r);
@@ -90,9 +96,9 @@ class SqlOpenTest : public MemTest {
         for (;;) {
             int32_t count = 64;
             const int32_t rc =
-                last.empty() ? XReadFirst(t, 0, &count, static_cast<uint32_t>(batch.size()), batch.data())
-                             : XReadNext(t, 0, nullptr, last.data(), &count, static_cast<uint32_t>(batch.size()),
-                                         batch.data());
+                last.empty()
+                    ? XReadFirst(t, 0, &count, static_cast<uint32_t>(batch.size()), batch.data())
+                    : XReadNext(t, 0, nullptr, last.data(), &count, static_cast<uint32_t>(batch.size()), batch.data());
             EXPECT_EQ(rc, 0);
             if (rc != 0 || count == 0)
                 break;
@@ -194,11 +200,11 @@ TEST_F(SqlOpenTest, Errors) {
     } cases[] = {
         {"SELECT Name FROM emp ORDER BY 2", kSqlSortColumnRange},
         {"SELECT Name FROM emp ORDER BY 0", kSqlSortColumnRange},
-        {"SELECT * FROM emp, emp2", kDbSyntax},      // two tables
-        {"SELECT x.Name FROM emp", kDbSyntax},       // a table known only from a qualifier
-        {"SELECT Nope FROM emp", -2},                 // no such field
+        {"SELECT * FROM emp, emp2", kDbSyntax}, // two tables
+        {"SELECT x.Name FROM emp", kDbSyntax},  // a table known only from a qualifier
+        {"SELECT Nope FROM emp", -2},           // no such field
         {"SELECT Name FROM emp WHERE", kDbSyntax},
-        {"SELECT Name FROM nosuch", kDbNoNames},      // the driver's open error
+        {"SELECT Name FROM nosuch", kDbNoNames}, // the driver's open error
     };
     for (const Case &c : cases) {
         TableHandle *t = reinterpret_cast<TableHandle *>(1);

@@ -54,8 +54,8 @@ std::string Ref(uint32_t index) {
 
 // The code as words, one per instruction, up to its end.
 std::string Disassemble(const uint8_t *code, size_t size) {
-    static const char *const kOps[] = {"",  "<", ">", "<=", ">=", "not", "and", "or",
-                                       "=", "<>", "+", "-", "*",  "/",   "neg"};
+    static const char *const kOps[] = {"",  "<",  ">", "<=", ">=", "not", "and", "or",
+                                       "=", "<>", "+", "-",  "*",  "/",   "neg"};
     std::string out;
     size_t at = 0;
     while (at < size && code[at] != 0) {
@@ -419,9 +419,7 @@ TEST_F(SqlParseTest, CallerKeepsAKeyExpression) {
 }
 
 TEST_F(SqlParseTest, NestingIsBounded) {
-    auto nested = [](int n) {
-        return "SELECT a FROM t WHERE " + std::string(n, '(') + "a = 1" + std::string(n, ')');
-    };
+    auto nested = [](int n) { return "SELECT a FROM t WHERE " + std::string(n, '(') + "a = 1" + std::string(n, ')'); };
     EXPECT_EQ(Parse(nested(100)).result, 0);
     EXPECT_EQ(Where(), "A 1 =");
     EXPECT_EQ(Parse(nested(150)).result, 1);

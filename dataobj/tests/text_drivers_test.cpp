@@ -111,7 +111,7 @@ TEST_F(TextDrivers, DelimitedHeaderQuotesLineEndsAndEndCharacter) {
     ASSERT_EQ(t->fieldCount, 2u);
     EXPECT_STREQ(t->fields[0].name, "Name");
     EXPECT_STREQ(t->fields[1].name, "City");
-    EXPECT_EQ(t->fields[0].width, 8 + 10); // "Smith, J"
+    EXPECT_EQ(t->fields[0].width, 8 + 10);  // "Smith, J"
     EXPECT_EQ(t->fields[1].width, 12 + 10); // "Line1\r\nLine2"
     EXPECT_EQ(t->fields[1].type, kFieldText);
     Rows rows = ReadRows(t);

@@ -24,20 +24,20 @@ TEST(ValidNum, AcceptsAndRefusesTexts) {
         {"  -12.5 ", 6, 2, 1, -12.5},
         {"(42)", 5, 0, 1, -42},
         {"$1,234.50", 8, 2, 1, 1234.5},
-        {"12%", 4, 2, 1, 0.12},       // a percentage
-        {"12345", 4, 0, 0, 0},        // too many integer digits
-        {"-1234", 4, 0, 0, 0},        // the sign takes a place
-        {"1,234,567", 3, 0, 0, 0},    // grouped digits all count
-        {"000123", 3, 0, 1, 123},     // leading zeros do not
-        {"--5", 5, 0, 0, 0},          // repeated marker
+        {"12%", 4, 2, 1, 0.12},    // a percentage
+        {"12345", 4, 0, 0, 0},     // too many integer digits
+        {"-1234", 4, 0, 0, 0},     // the sign takes a place
+        {"1,234,567", 3, 0, 0, 0}, // grouped digits all count
+        {"000123", 3, 0, 1, 123},  // leading zeros do not
+        {"--5", 5, 0, 0, 0},       // repeated marker
         {"$$5", 5, 0, 0, 0},
-        {"(5", 5, 0, 0, 0},           // "(" without ")"
-        {")5", 5, 0, 0, 0},           // ")" before the number
-        {"5x", 5, 0, 0, 0},           // left over
+        {"(5", 5, 0, 0, 0}, // "(" without ")"
+        {")5", 5, 0, 0, 0}, // ")" before the number
+        {"5x", 5, 0, 0, 0}, // left over
         {"1.2.3", 5, 2, 0, 0},
-        {"123456", 5, -1, 0, 0},      // precision 5
+        {"123456", 5, -1, 0, 0}, // precision 5
         {"12345", 5, -1, 1, 12345},
-        {"40000", 15, -2, 0, 0},      // integer range check
+        {"40000", 15, -2, 0, 0}, // integer range check
         {"-32767", 15, -2, 1, -32767},
         {"40000", 10, -2, 1, 40000},
     };
@@ -59,8 +59,8 @@ TEST(ValidNum, PrecisionCountsSignificantIntegerDigits) {
         int32_t precision;
         const char *digits;
         int valid;
-    } cases[] = {{3, "1234", 0}, {4, "1234", 1}, {4, "0001234", 1}, {4, "1,234", 1},
-                 {3, "1,234", 0}, {0, "0.5", 1},   {0, "5", 0}};
+    } cases[] = {{3, "1234", 0},  {4, "1234", 1}, {4, "0001234", 1}, {4, "1,234", 1},
+                 {3, "1,234", 0}, {0, "0.5", 1},  {0, "5", 0}};
     for (const Case &c : cases)
         EXPECT_EQ(XvalidPrec(c.precision, c.digits), c.valid) << c.precision << " " << c.digits;
 }

@@ -27,8 +27,8 @@ struct Asker {
     int32_t lastDialog = 0;
     std::vector<std::string> texts;
     std::vector<int32_t> data;
-    int32_t header = 1;    // answer for check box 100
-    int32_t choose = -1;   // item data to choose; -1 keeps the first
+    int32_t header = 1;  // answer for check box 100
+    int32_t choose = -1; // item data to choose; -1 keeps the first
     bool cancel = false;
 };
 
@@ -64,7 +64,6 @@ class WorksheetDriver : public SheetDriverTest {
     static Rows ReadRows(TableHandle *t) { return sheet_test::ReadRows(t, OtherValue); }
 
     static std::string Day(int64_t serial) { return std::to_string(static_cast<int64_t>(kSerialBase) + serial); }
-
 };
 
 TEST_F(WorksheetDriver, Wk1HeaderRowNamesFieldsAndCellsGiveTypedValues) {
@@ -318,8 +317,8 @@ TEST_F(WorksheetWriter, WrittenFileReadsBackTheSameValues) {
     TableHandle *r = nullptr;
     ASSERT_EQ(Open(path, &r), 0);
     EXPECT_EQ(Names(r), (std::vector<std::string>{"Name", "Amount", "Day", "At", "Ok", "Note"}));
-    EXPECT_EQ(Types(r), (std::vector<uint32_t>{kFieldText, kFieldNumber, kFieldDate, kFieldTime, kFieldText,
-                                               kFieldText}));
+    EXPECT_EQ(Types(r),
+              (std::vector<uint32_t>{kFieldText, kFieldNumber, kFieldDate, kFieldTime, kFieldText, kFieldText}));
     Rows rows = ReadRows(r);
     ASSERT_EQ(rows.size(), 6u);
     for (uint32_t i = 0; i < 5; ++i) {

@@ -115,13 +115,13 @@ TEST_F(DriverManager, RegistersPluginsThenBuiltinsInOrder) {
 
     // Capabilities are exactly the filled entries: found by name for the
     // module without GetFuncVec, from GetFuncVec for the other.
-    const std::vector<int> byName = {kSlotInitDB, kSlotOpenTable,  kSlotCreateTable,
-                                     kSlotCloseTable, kSlotReadNext, kSlotIndex, kSlotGetTableProperty};
-    const std::vector<int> byVector = {kSlotInitDB,      kSlotExitDB,      kSlotCreateTable,
-                                       kSlotCloseTable,  kSlotRecordCount, kSlotGetTableProperty};
-    const std::vector<int> text = {kSlotOpenTable, kSlotCreateTable, kSlotCloseTable, kSlotDeleteTable,
-                                   kSlotAlterTable, kSlotReadFirst, kSlotReadNext, kSlotInsertRecord,
-                                   kSlotReadMemo, kSlotGetPKProperty};
+    const std::vector<int> byName = {kSlotInitDB,   kSlotOpenTable, kSlotCreateTable,     kSlotCloseTable,
+                                     kSlotReadNext, kSlotIndex,     kSlotGetTableProperty};
+    const std::vector<int> byVector = {kSlotInitDB,     kSlotExitDB,      kSlotCreateTable,
+                                       kSlotCloseTable, kSlotRecordCount, kSlotGetTableProperty};
+    const std::vector<int> text = {kSlotOpenTable,  kSlotCreateTable,  kSlotCloseTable, kSlotDeleteTable,
+                                   kSlotAlterTable, kSlotReadFirst,    kSlotReadNext,   kSlotInsertRecord,
+                                   kSlotReadMemo,   kSlotGetPKProperty};
     for (int slot = 0; slot < 256; ++slot) {
         bool named = std::find(byName.begin(), byName.end(), slot) != byName.end();
         bool vectored = std::find(byVector.begin(), byVector.end(), slot) != byVector.end();
@@ -333,7 +333,7 @@ TEST_F(DriverManager, BusyRetryRestoresArgumentsAndAsksWithTableName) {
 
     struct Case {
         int32_t busyTimes;
-        int32_t answer;      // the host's retry answer
+        int32_t answer; // the host's retry answer
         int32_t result;
         int32_t driverCalls;
         size_t retryCalls;
@@ -377,8 +377,8 @@ TEST_F(DriverManager, FieldNameRulesWithoutDriverEntries) {
     struct Case {
         const char *name;
         const char *converted;
-    } cases[] = {{"City", "City"}, {"First Name", "\"First Name\""}, {"\"a b\"", "\"a b\""}, {"", ""},
-                 {"x.y", "\"x.y\""}};
+    } cases[] = {
+        {"City", "City"}, {"First Name", "\"First Name\""}, {"\"a b\"", "\"a b\""}, {"", ""}, {"x.y", "\"x.y\""}};
     for (const Case &c : cases) {
         char buf[64];
         std::strcpy(buf, c.name);
@@ -398,9 +398,9 @@ TEST_F(DriverManager, ModulesSkippedByNameOrMissingClient) {
     struct Case {
         const char *file;
         bool used;
-    } cases[] = {{"dbwist.so", false},  // never loaded
-                 {"dbzen.so", false},   // "EN.DLL" in its name: a language module
-                 {"dbmarn.so", false},  // its database client is not installed
+    } cases[] = {{"dbwist.so", false},         // never loaded
+                 {"dbzen.so", false},          // "EN.DLL" in its name: a language module
+                 {"dbmarn.so", false},         // its database client is not installed
                  {"dbverylongname.so", false}, // not an 8.3 name
                  {"dbother.so", true}};
     std::string busy = ReadAll(testkit::BuildBinDir() + "/dbtbusy.so");
@@ -587,7 +587,7 @@ TEST_F(DriverManager, ShortDateFormats) {
         char separator;
         int monthZero, dayZero;
     } cases[] = {{"yyyy-MM-dd", 2, '-', 1, 1}, {"d.M.yy", 1, '.', 0, 0}, {"M/d/yy", 0, '/', 0, 0},
-                 {"dd/MM/yyyy", 1, '/', 1, 1}, {"yy", 2, '/', 0, 0},      {"'x'MM.dd", 0, '.', 1, 1}};
+                 {"dd/MM/yyyy", 1, '/', 1, 1}, {"yy", 2, '/', 0, 0},     {"'x'MM.dd", 0, '.', 1, 1}};
     for (const Case &c : cases) {
         ASSERT_TRUE(WriteProfileStringA("intl", "sShortDate", c.format));
         ASSERT_EQ(Start(), 0);

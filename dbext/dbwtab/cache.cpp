@@ -134,8 +134,7 @@ int32_t FillPlaceholders(WorkTable &t, uint32_t *start, bool forward, int32_t li
         at += used;
         const uint8_t *id = RecordBufferRecordId(b, fields);
         size_t k = 0;
-        while (k < places.size() &&
-               (filled[k] || std::memcmp(ids.data() + k * t.innerIdSize, id, t.innerIdSize) != 0))
+        while (k < places.size() && (filled[k] || std::memcmp(ids.data() + k * t.innerIdSize, id, t.innerIdSize) != 0))
             ++k;
         if (k == places.size())
             return kWtNoMatch;
@@ -166,8 +165,8 @@ int32_t InnerBatch(WorkTable &t, int32_t *delivered) {
     int32_t count = static_cast<int32_t>(kBatchRecords);
     int32_t r = 0;
     if (!t.innerStarted) {
-        r = XSeqReadStart(inner, t.innerReadIndex, reinterpret_cast<DrvArg>(&count), size, reinterpret_cast<DrvArg>(t.batch.data()),
-                          reinterpret_cast<DrvArg>(&t.innerSeq));
+        r = XSeqReadStart(inner, t.innerReadIndex, reinterpret_cast<DrvArg>(&count), size,
+                          reinterpret_cast<DrvArg>(t.batch.data()), reinterpret_cast<DrvArg>(&t.innerSeq));
         t.innerBySeq = r != kDbNotOffered;
         t.placeholderMode = t.innerBySeq && t.innerIdSize != 0;
         if (!t.innerBySeq) {
@@ -201,8 +200,8 @@ int32_t InnerBatch(WorkTable &t, int32_t *delivered) {
         t.innerLastId.assign(RecordBufferRecordId(const_cast<uint8_t *>(b), fields),
                              RecordBufferRecordId(const_cast<uint8_t *>(b), fields) + inner->recordIdSize);
         // A record inserted through this cache is stored already.
-        auto seen = t.insertedIds.find(std::vector<uint8_t>(t.innerLastId.begin(),
-                                                            t.innerLastId.begin() + t.innerIdSize));
+        auto seen =
+            t.insertedIds.find(std::vector<uint8_t>(t.innerLastId.begin(), t.innerLastId.begin() + t.innerIdSize));
         if (seen != t.insertedIds.end()) {
             t.insertedIds.erase(seen);
         } else if ((r = StoreFromSource(t, b, t.hasMemo, t.placeholderMode)) != kDbOk) {

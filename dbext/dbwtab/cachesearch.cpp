@@ -238,8 +238,8 @@ int32_t LookOnce(WorkTable &t, DrvArg index, const void *key, int32_t *count, ui
         return r;
     XSeqClose(inner, seq);
     // SearchIdx gives the local record IDs of records already held.
-    return DeliverInner(t, static_cast<int32_t>(index), InnerBuffers(t, area.data(), area.size(), got), ids, ids,
-                        want, room, static_cast<uint8_t *>(buffer), count, false);
+    return DeliverInner(t, static_cast<int32_t>(index), InnerBuffers(t, area.data(), area.size(), got), ids, ids, want,
+                        room, static_cast<uint8_t *>(buffer), count, false);
 }
 
 // Types 17 and 20: the inner table's index search fills the result area.
@@ -288,8 +288,8 @@ int32_t InnerIdSearch(WorkTable &t, DrvArg index, bool continuing, int32_t type,
     auto *entries = static_cast<uint8_t *>(area);
     const uint32_t innerSize = DataBuffRecSize(&t.head);
     for (int32_t from = 0; from < *count; from += static_cast<int32_t>(kBatchRecords)) {
-        int32_t n = *count - from < static_cast<int32_t>(kBatchRecords) ? *count - from
-                                                                        : static_cast<int32_t>(kBatchRecords);
+        int32_t n =
+            *count - from < static_cast<int32_t>(kBatchRecords) ? *count - from : static_cast<int32_t>(kBatchRecords);
         std::vector<uint8_t> ids(static_cast<size_t>(n) * t.innerIdSize);
         for (int32_t i = 0; i < n; ++i)
             std::memcpy(ids.data() + static_cast<size_t>(i) * t.innerIdSize,
@@ -339,8 +339,8 @@ int32_t LoadByPlainSearch(WorkTable &t, WorkTable &alt, DrvArg index, const void
     for (;;) {
         int32_t got = static_cast<int32_t>(kBatchRecords);
         int32_t r = last.empty() ? XSearch(inner, reinterpret_cast<void *>(index), key, 18, &got, size, t.batch.data())
-                                 : XSearchNext(inner, reinterpret_cast<void *>(index), key, key, last.data(), 18,
-                                               &got, size, t.batch.data());
+                                 : XSearchNext(inner, reinterpret_cast<void *>(index), key, key, last.data(), 18, &got,
+                                               size, t.batch.data());
         if (r == kWtNoRecord || r == kDbNoMore)
             break;
         if (r != kDbOk)
@@ -452,8 +452,8 @@ int32_t KeyedSearchThroughCopy(WorkTable &t, DrvArg index, const void *key, cons
         r = rid ? SearchNextIdx(&alt->head, local, key, lastKey, plainRid.data(), 0, count, buffer)
                 : SearchIdx(&alt->head, local, key, 0, count, buffer);
     else
-        r = rid ? SearchNext(&alt->head, reinterpret_cast<void *>(local), key, lastKey, plainRid.data(), 0, count,
-                             room, buffer)
+        r = rid ? SearchNext(&alt->head, reinterpret_cast<void *>(local), key, lastKey, plainRid.data(), 0, count, room,
+                             buffer)
                 : Search(&alt->head, reinterpret_cast<void *>(local), key, 0, count, room, buffer);
     if (r == kDbOk) {
         IndexEntry *ix = nullptr;

@@ -75,24 +75,24 @@
 
 namespace wtab {
 
-constexpr int32_t kWtIo = -5;               // a read or write of the data file failed or was short
-constexpr int32_t kWtReadOnly = -6;         // read-only cache, or no access to create the file
-constexpr int32_t kWtFileLimit = -33;       // the file would pass its 1 GiB limit
-constexpr int32_t kWtNoIndexFile = -28;     // the index file could not be opened or created
-constexpr int32_t kWtNoOpenTable = -1001;   // OpenTable: no open work table has that name
+constexpr int32_t kWtIo = -5;             // a read or write of the data file failed or was short
+constexpr int32_t kWtReadOnly = -6;       // read-only cache, or no access to create the file
+constexpr int32_t kWtFileLimit = -33;     // the file would pass its 1 GiB limit
+constexpr int32_t kWtNoIndexFile = -28;   // the index file could not be opened or created
+constexpr int32_t kWtNoOpenTable = -1001; // OpenTable: no open work table has that name
 constexpr int32_t kWtSeek = -1006;
-constexpr int32_t kWtWriteNew = -1009;      // a new record could not be written
-constexpr int32_t kWtCreate = -1010;        // the data file could not be created
+constexpr int32_t kWtWriteNew = -1009; // a new record could not be written
+constexpr int32_t kWtCreate = -1010;   // the data file could not be created
 constexpr int32_t kWtMemoExists = -1011;
 constexpr int32_t kWtNoTable = -1012;
-constexpr int32_t kWtNoRecord = -1013;      // no such record, or the end of the records
+constexpr int32_t kWtNoRecord = -1013; // no such record, or the end of the records
 constexpr int32_t kWtNoIndex = -1021;
 constexpr int32_t kWtIndexEnd = -1025;
 constexpr int32_t kWtBadField = -1027;
-constexpr int32_t kWtMemoRead = -1035;      // the memo file could not be read, or a memo header is damaged
+constexpr int32_t kWtMemoRead = -1035; // the memo file could not be read, or a memo header is damaged
 constexpr int32_t kWtMemoWrite = -1036;
 constexpr int32_t kWtMemoOpen = -1037;
-constexpr int32_t kWtMemoKey = -1038;       // a key refers to a memo field (or a field it cannot read)
+constexpr int32_t kWtMemoKey = -1038; // a key refers to a memo field (or a field it cannot read)
 constexpr int32_t kWtSmallBuffer = -2000;
 constexpr int32_t kWtNotThisWay = -2008;
 constexpr int32_t kWtNotOffered = -3001;
@@ -102,6 +102,5 @@ constexpr int32_t kWtLongName = -5012;
 constexpr int32_t kWtBadQuotes = -5013;
 constexpr int32_t kWtTooManyFiles = -5015;
 constexpr int32_t kWtLongTableName = -5500;
-
 
 } // namespace wtab

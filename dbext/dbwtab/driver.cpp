@@ -309,9 +309,7 @@ int32_t ChkFldName(int32_t caller, DrvArg, int32_t, char *name, DrvArg kind, Drv
     return kDbOk;
 }
 
-int32_t CmpFldNm(int32_t, DrvArg, const char *a, const char *b) {
-    return a && b && lstrcmpiA(a, b) == 0 ? 1 : 0;
-}
+int32_t CmpFldNm(int32_t, DrvArg, const char *a, const char *b) { return a && b && lstrcmpiA(a, b) == 0 ? 1 : 0; }
 
 int32_t RecordCount(TableHandle *table, int32_t *count, int32_t exact) {
     WorkTable &t = *TableOf(table);

@@ -422,9 +422,9 @@ int32_t WriteMemo(TableHandle *table, const void *recordId, int32_t field, uint3
                                    static_cast<const uint8_t *>(recordId) + RecordIdSize(t));
         SetMark(t, plain.data(), false);
         int32_t r = t.internalWrite ? kDbOk : SourceWriteMemo(t, plain.data(), field, data, length);
-        return r != kDbOk ? r
-                          : WriteMemoLocal(*alt, plain.data(), field, reinterpret_cast<uint8_t *>(reference), data,
-                                           length);
+        return r != kDbOk
+                   ? r
+                   : WriteMemoLocal(*alt, plain.data(), field, reinterpret_cast<uint8_t *>(reference), data, length);
     }
     if (t.cache && !t.internalWrite) {
         int32_t r = SourceWriteMemo(t, static_cast<const uint8_t *>(recordId), field, data, length);

@@ -474,8 +474,8 @@ int32_t Search(TableHandle *table, void *index, const void *key, int32_t type, i
     return SearchCommon(table, reinterpret_cast<DrvArg>(index), key, nullptr, nullptr, type, count, c);
 }
 
-int32_t SearchNext(TableHandle *table, void *index, const void *key, const void *lastKey, const void *rid,
-                   int32_t type, int32_t *count, uint32_t room, void *buffer) {
+int32_t SearchNext(TableHandle *table, void *index, const void *key, const void *lastKey, const void *rid, int32_t type,
+                   int32_t *count, uint32_t room, void *buffer) {
     int32_t passed = kDbOk;
     if (CacheSearch(*TableOf(table), reinterpret_cast<DrvArg>(index), key, lastKey, rid, type, count, room, buffer,
                     false, &passed))
@@ -627,8 +627,7 @@ bool LastPart(const IndexEntry &ix, size_t *at, size_t *size) {
 // Distinct values. Given a key on an index of several parts, the values are
 // those of the last part among the keys whose other parts equal the given
 // key's (after the value last, for ListNext); otherwise whole keys.
-int32_t ListValues(TableHandle *table, void *index, const void *limit, const void *last, int32_t *count,
-                   void *items) {
+int32_t ListValues(TableHandle *table, void *index, const void *limit, const void *last, int32_t *count, void *items) {
     if (count == nullptr || items == nullptr)
         return kWtSmallBuffer;
     const int32_t wanted = *count;

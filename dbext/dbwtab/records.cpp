@@ -304,8 +304,7 @@ int32_t ReadStoredRecord(WorkTable &t, uint32_t pos, uint32_t length, bool heade
         return headerOnly || length != 0 ? kWtIo : kWtNoRecord;
     const uint32_t stored = LengthOf(t.image.data());
     // A free area, or a length the file cannot hold, is no record.
-    if (NextOf(t.image.data()) == kFreeMarker || stored < t.fixedLength + 1 || stored > cap ||
-        stored > t.end - pos)
+    if (NextOf(t.image.data()) == kFreeMarker || stored < t.fixedLength + 1 || stored > cap || stored > t.end - pos)
         return kWtNoRecord;
     if (!headerOnly) {
         if (length != 0 && (got != length || stored != length))
@@ -415,7 +414,8 @@ int32_t AllocateDataSpace(WorkTable &t, uint32_t n, uint32_t *pos, uint32_t *tak
             StoreLE32(w, keep);
             uint8_t tr[kFreeTrailer];
             WriteTrailer(tr, keep);
-            if (t.data.WriteAt(p + 12, w, 4) != kDbOk || t.data.WriteAt(p + keep - kFreeTrailer, tr, kFreeTrailer) != kDbOk)
+            if (t.data.WriteAt(p + 12, w, 4) != kDbOk ||
+                t.data.WriteAt(p + keep - kFreeTrailer, tr, kFreeTrailer) != kDbOk)
                 Abandon(t);
             *pos = p + keep;
             *taken = n;
@@ -457,7 +457,8 @@ void FreeDataSpace(WorkTable &t, uint32_t p, uint32_t n) {
         StoreLE32(w, size);
         uint8_t tr[kFreeTrailer];
         WriteTrailer(tr, size);
-        if (t.data.WriteAt(bAt + 12, w, 4) != kDbOk || t.data.WriteAt(bAt + size - kFreeTrailer, tr, kFreeTrailer) != kDbOk)
+        if (t.data.WriteAt(bAt + 12, w, 4) != kDbOk ||
+            t.data.WriteAt(bAt + size - kFreeTrailer, tr, kFreeTrailer) != kDbOk)
             Abandon(t);
         return;
     }
@@ -476,7 +477,8 @@ void FreeDataSpace(WorkTable &t, uint32_t p, uint32_t n) {
         StoreLE32(w, size);
         uint8_t tr[kFreeTrailer];
         WriteTrailer(tr, size);
-        if (t.data.WriteAt(bAt + 12, w, 4) != kDbOk || t.data.WriteAt(bAt + size - kFreeTrailer, tr, kFreeTrailer) != kDbOk)
+        if (t.data.WriteAt(bAt + 12, w, 4) != kDbOk ||
+            t.data.WriteAt(bAt + size - kFreeTrailer, tr, kFreeTrailer) != kDbOk)
             Abandon(t);
         return;
     }
@@ -506,7 +508,7 @@ int32_t StoreNewRecord(WorkTable &t, uint32_t length, uint32_t *pos) {
         length = taken;
         StoreLE32(img + 8, length);
     }
-    StoreLE32(img, t.end);  // where a following record will go
+    StoreLE32(img, t.end); // where a following record will go
     StoreLE32(img + 4, t.last);
     if ((r = t.data.WriteAt(at, img, length)) != kDbOk) {
         FreeDataSpace(t, at, length);
@@ -787,8 +789,8 @@ void FreeWorkTable(WorkTable *t) {
     delete t;
 }
 
-int32_t CreateWorkTable(const char *name, int32_t fieldCount, const FieldDescriptor *fields,
-                        const CacheSource *source, WorkTable **out) {
+int32_t CreateWorkTable(const char *name, int32_t fieldCount, const FieldDescriptor *fields, const CacheSource *source,
+                        WorkTable **out) {
     *out = nullptr;
     if (fieldCount < 0 || fieldCount > 0xFFFF || (fieldCount > 0 && fields == nullptr))
         return kWtBadField;

@@ -33,12 +33,12 @@ constexpr uint32_t kUnfilledMark = 0xC0000000u;  // inner part of the record ID 
 constexpr uint32_t kRecordHeader = 14;           // next, previous, length, placeholder mark
 constexpr uint32_t kFreeMarker = 0xFFFFFFFEu;
 constexpr uint32_t kFreeTrailer = 5;
-constexpr uint32_t kSmallestFree = 21;           // a listed area holds its 16-byte header and 5-byte trailer
+constexpr uint32_t kSmallestFree = 21; // a listed area holds its 16-byte header and 5-byte trailer
 
 // Stored values of absent fields.
 constexpr uint64_t kAbsentNumber = 0x27A3E95C7B7E09F4ull;
 constexpr uint32_t kAbsentWord = 0xFFFFFFFFu;
-constexpr uint32_t kMemoInInner = 0x12345678u;   // memo value still in the inner table
+constexpr uint32_t kMemoInInner = 0x12345678u; // memo value still in the inner table
 constexpr uint8_t kAbsentBool = 'f';
 
 // Memo file.
@@ -49,7 +49,7 @@ constexpr uint32_t kMemoFreeMarker = 0x9A9B9C9Du;
 // Index file.
 constexpr int32_t kIndexNodeSize = 1024;
 constexpr int32_t kIndexLeafSize = 4096;
-constexpr uint32_t kIndexRecordEntry = 8;       // {position, length}
+constexpr uint32_t kIndexRecordEntry = 8; // {position, length}
 
 // A simple file over the platform's file calls.
 class WtFile {
@@ -76,8 +76,8 @@ class WtFile {
 // Where a field lives in a stored record.
 struct FieldPlace {
     uint32_t type = 0;
-    uint32_t place = 0;   // text: its slot number; other stored types: byte offset
-    uint32_t size = 0;    // bytes in the fixed part; 0: a text or a type that is not stored
+    uint32_t place = 0; // text: its slot number; other stored types: byte offset
+    uint32_t size = 0;  // bytes in the fixed part; 0: a text or a type that is not stored
     bool stored = false;
 };
 
@@ -87,32 +87,32 @@ struct IndexEntry {
     BtCursor cursor{};
     int32_t id = 0;
     int32_t state = kFree;
-    int32_t persistence = 3;   // 1 kept, 3 temporary
+    int32_t persistence = 3;       // 1 kept, 3 temporary
     KeyExpression *expr = nullptr; // owned copy
-    bool textFirst = false;    // the first part is text (prefix searches)
+    bool textFirst = false;        // the first part is text (prefix searches)
     std::vector<uint8_t> leaf, node;
-    int32_t *path = nullptr;   // the B-tree services' path array (dfreeGFixed)
+    int32_t *path = nullptr; // the B-tree services' path array (dfreeGFixed)
     int32_t pathCapacity = 0;
     ~IndexEntry();
 };
 
 struct WorkTable {
     TableHandle head{};
-    std::string path;                    // data file
+    std::string path; // data file
     std::vector<FieldDescriptor> fields;
     std::vector<FieldPlace> places;
     uint32_t textCount = 0;
     uint32_t innerIdSize = 0, innerIdPos = 0;
     uint32_t fixedLength = 0, maxRecordLength = 0;
     WtFile data;
-    std::vector<uint8_t> image, image2;  // the record being worked on; the previous version
+    std::vector<uint8_t> image, image2; // the record being worked on; the previous version
 
     // The chain and the free list.
     uint32_t first = kNone, firstLength = 0, last = kNone, lastLength = 0;
-    uint32_t end = 0;                    // next append position; bound of valid positions
+    uint32_t end = 0; // next append position; bound of valid positions
     uint32_t freeHead = kNone;
     uint32_t count = 0;
-    uint32_t lastNext = kNone;           // next link stored in the last record
+    uint32_t lastNext = kNone; // next link stored in the last record
     uint32_t aheadForward = kNone, aheadForwardNext = kNone;
     uint32_t aheadBackward = kNone, aheadBackwardPrev = kNone;
 
@@ -127,27 +127,27 @@ struct WorkTable {
     WtFile memoFile;
     int32_t memoSlot = -1;
     uint32_t memoHead = 0;
-    bool memoUsed = false;               // blocks were handed out since the file was (re)started
+    bool memoUsed = false; // blocks were handed out since the file was (re)started
     bool hasMemo = false;
 
     // Cache layer.
     bool cache = false, internalWrite = false, allLoaded = false, detached = false;
     bool readOnly = false;
     CacheSource source{};
-    std::vector<uint8_t> batch;          // room for kBatchRecords record buffers of the cache
+    std::vector<uint8_t> batch; // room for kBatchRecords record buffers of the cache
     bool innerStarted = false, innerBySeq = false;
     DrvArg innerSeq = 0;
-    std::vector<uint8_t> innerLastId;    // record ID of the last inner record read (ReadNext path)
+    std::vector<uint8_t> innerLastId;           // record ID of the last inner record read (ReadNext path)
     std::set<std::vector<uint8_t>> insertedIds; // inner IDs inserted here that the inner read has still to pass
     bool memoFetched = false;
-    WorkTable *held = nullptr;           // the contents set aside by Hold kind 1
+    WorkTable *held = nullptr; // the contents set aside by Hold kind 1
     // Placeholder mode (a sequential read of an inner table with record IDs):
     // records of the inner read are stored as placeholders (mark 1, every
     // value absent, only the inner record ID) and filled when first read.
     bool placeholderMode = false;
-    DrvArg searchSeq = 0;                // the inner search being continued
+    DrvArg searchSeq = 0; // the inner search being continued
     bool searchSeqOpen = false;
-    DrvArg innerReadIndex = 0;           // the inner index the local copy was read by (0: table order)
+    DrvArg innerReadIndex = 0; // the inner index the local copy was read by (0: table order)
     // Key expressions given to Index on a cache over a live inner table, by
     // the inner table's index number (-2: the record-ID index), with the
     // number of the matching index on the alternate table (0: not built).
@@ -163,8 +163,8 @@ struct WorkTable {
         int32_t index = 0; // 0: entry free
     };
     std::vector<InnerCursor> innerCursors;
-    WorkTable *alternate = nullptr;      // records of keyed searches (types 18, 21), detached
-    WorkTable *setAside = nullptr;       // the alternate table put aside by Hold kind 2
+    WorkTable *alternate = nullptr; // records of keyed searches (types 18, 21), detached
+    WorkTable *setAside = nullptr;  // the alternate table put aside by Hold kind 2
 
     WorkTable *next = nullptr;
     int32_t openCount = 0;
@@ -186,7 +186,7 @@ enum : int32_t { kSlotIndexFile = 2, kSlotMemoFile = 3 };
 constexpr int32_t kHandleSlots = 30;
 
 struct DriverState {
-    WorkTable *tables = nullptr;          // open tables, newest first
+    WorkTable *tables = nullptr; // open tables, newest first
     std::vector<HandleSlot> slots;
     bool slotsReady = false;
     uint32_t useCounter = 0;
@@ -245,8 +245,8 @@ void ResetWorkTable(WorkTable &t);
 // two tables with the same fields; each keeps its handle and list place.
 void SwapContents(WorkTable &a, WorkTable &b);
 void FreeWorkTable(WorkTable *t);
-int32_t CreateWorkTable(const char *name, int32_t fieldCount, const FieldDescriptor *fields,
-                        const CacheSource *source, WorkTable **out);
+int32_t CreateWorkTable(const char *name, int32_t fieldCount, const FieldDescriptor *fields, const CacheSource *source,
+                        WorkTable **out);
 
 // ---------------------------------------------------------------------------
 // Memo file (memos.cpp).
@@ -289,7 +289,7 @@ int32_t StoreFromSource(WorkTable &t, const uint8_t *buffer, bool memosInInner, 
 // the record at pos when filling moved it. kPlaceholderRun is the most a
 // read delivers per call in placeholder mode.
 constexpr int32_t kPlaceholderRun = 10;
-constexpr int32_t kWtNoMatch = -1005;       // a fetched record matches no placeholder
+constexpr int32_t kWtNoMatch = -1005; // a fetched record matches no placeholder
 bool IsPlaceholder(WorkTable &t, uint32_t pos);
 int32_t FillPlaceholders(WorkTable &t, uint32_t *pos, bool forward, int32_t limit);
 // The stored record whose inner record ID is innerId (its image in t.image).

@@ -63,8 +63,8 @@ bool Convert(const FieldDescriptor &o, const uint8_t *v, const DbfField &oldFiel
     }
     if (o.type == kFieldNumber && d.type == kFieldText) {
         char text[64];
-        auto r = std::to_chars(text, text + sizeof text, kst::LoadLEDouble(v), std::chars_format::fixed,
-                               oldField.decimals);
+        auto r =
+            std::to_chars(text, text + sizeof text, kst::LoadLEDouble(v), std::chars_format::fixed, oldField.decimals);
         size_t len = static_cast<size_t>(r.ptr - text);
         if (r.ec != std::errc() || len > static_cast<size_t>(d.width))
             return false;

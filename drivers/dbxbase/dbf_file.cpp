@@ -14,7 +14,12 @@ namespace {
 
 bool IsKnownVersion(uint8_t v) {
     switch (v) {
-    case 0x03: case 0x04: case 0x05: case 0x83: case 0x8B: case 0x0B:
+    case 0x03:
+    case 0x04:
+    case 0x05:
+    case 0x83:
+    case 0x8B:
+    case 0x0B:
         return true;
     default:
         return false;
@@ -71,9 +76,12 @@ MemoForm DbfHeader::memoForm() const {
 
 uint32_t CodePageOfLanguage(uint8_t language) {
     switch (language) {
-    case kLanguage437: return 437;
-    case kLanguage850: return 850;
-    default: return 1252;
+    case kLanguage437:
+        return 437;
+    case kLanguage850:
+        return 850;
+    default:
+        return 1252;
     }
 }
 
@@ -261,11 +269,22 @@ void DescribeFields(const DbfHeader &h, std::vector<FieldDescriptor> *out) {
         const DbfField &f = h.fields[i];
         FieldDescriptor &d = (*out)[i];
         switch (f.type) {
-        case 'C': d.type = kFieldText; break;
-        case 'N': case 'F': d.type = kFieldNumber; break;
-        case 'D': d.type = kFieldDate; break;
-        case 'L': d.type = kFieldBool; break;
-        default: d.type = kFieldMemo; break;
+        case 'C':
+            d.type = kFieldText;
+            break;
+        case 'N':
+        case 'F':
+            d.type = kFieldNumber;
+            break;
+        case 'D':
+            d.type = kFieldDate;
+            break;
+        case 'L':
+            d.type = kFieldBool;
+            break;
+        default:
+            d.type = kFieldMemo;
+            break;
         }
         d.width = f.length;
         d.decimals = (f.type == 'N' || f.type == 'F') ? f.decimals : -1;
@@ -278,10 +297,14 @@ void DescribeFields(const DbfHeader &h, std::vector<FieldDescriptor> *out) {
 
 static uint32_t ValueSize(const FieldDescriptor &d) {
     switch (d.type) {
-    case kFieldNumber: return 8;
-    case kFieldText: return static_cast<uint32_t>(d.width) + 1;
-    case kFieldBool: return 2;
-    default: return 4;
+    case kFieldNumber:
+        return 8;
+    case kFieldText:
+        return static_cast<uint32_t>(d.width) + 1;
+    case kFieldBool:
+        return 2;
+    default:
+        return 4;
     }
 }
 

@@ -33,14 +33,14 @@
 namespace dbx {
 
 // Status codes of the driver (besides the library's kDb* codes).
-constexpr int32_t kDbxDamaged = -5005; // not a table file, or its header, descriptors or memo blocks do not add up
-constexpr int32_t kDbxIoFailed = -4101; // a read, write or seek of the file failed
-constexpr int32_t kDbxNotFound = -1001; // the table file does not exist
-constexpr int32_t kDbxBadField = -5007; // a field description the layout cannot hold (type, width, name)
+constexpr int32_t kDbxDamaged = -5005;      // not a table file, or its header, descriptors or memo blocks do not add up
+constexpr int32_t kDbxIoFailed = -4101;     // a read, write or seek of the file failed
+constexpr int32_t kDbxNotFound = -1001;     // the table file does not exist
+constexpr int32_t kDbxBadField = -5007;     // a field description the layout cannot hold (type, width, name)
 constexpr int32_t kDbxValueTooWide = -5008; // a number does not fit its field's width
-constexpr int32_t kDbxNoRecord = -5011; // the record number is not in the table, or the record is deleted
-constexpr int32_t kDbxBadPassword = -5000; // the table has a password and the one given does not match
-constexpr int32_t kDbxLockFailed = -5013; // the platform refused a lock for another reason than a conflict
+constexpr int32_t kDbxNoRecord = -5011;     // the record number is not in the table, or the record is deleted
+constexpr int32_t kDbxBadPassword = -5000;  // the table has a password and the one given does not match
+constexpr int32_t kDbxLockFailed = -5013;   // the platform refused a lock for another reason than a conflict
 
 constexpr uint32_t kHeaderPrefixSize = 32;
 constexpr uint32_t kDescriptorSize = 32;
@@ -60,8 +60,8 @@ constexpr uint8_t kLanguage1252Alt = 0x57;
 enum class MemoForm { None, Dbase3, Dbase4 };
 
 struct DbfField {
-    std::string name;   // in code page 1252
-    char type = 'C';    // C, N, F, D, L, M
+    std::string name; // in code page 1252
+    char type = 'C';  // C, N, F, D, L, M
     uint8_t length = 0;
     uint8_t decimals = 0;
     uint32_t offset = 0; // from the start of the record (the flag byte is at 0)

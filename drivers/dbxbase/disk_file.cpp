@@ -33,8 +33,8 @@ int32_t DiskFile::Open(const char *path, bool readOnly) {
     Close();
     const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
     if (!readOnly) {
-        handle_ = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, HANDLE());
+        handle_ = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                              HANDLE());
         if (handle_ != INVALID_HANDLE_VALUE) {
             readOnly_ = false;
             return kDbOk;

@@ -72,9 +72,7 @@ int32_t Scan(TableHandle *table, uint32_t number, int step, int32_t *count, uint
     return kDbOk;
 }
 
-uint32_t IdOf(const void *recordId) {
-    return recordId ? kst::LoadLE32(static_cast<const uint8_t *>(recordId)) : 0;
-}
+uint32_t IdOf(const void *recordId) { return recordId ? kst::LoadLE32(static_cast<const uint8_t *>(recordId)) : 0; }
 
 // Makes sure number names a record of the file (reading the count again
 // when another program may have added it).
@@ -282,7 +280,8 @@ int32_t DeleteRecord(TableHandle *table, int32_t count, const void *recordIds) {
             r = LockRecord(s, number, &took);
         std::vector<uint8_t> old(s.header.recordLength), oldKeys;
         bool live = false;
-        if (r == kDbOk && HasIndexes(s) && (r = s.dbf.ReadExact(RecordOffset(s, number), old.data(), old.size())) == kDbOk) {
+        if (r == kDbOk && HasIndexes(s) &&
+            (r = s.dbf.ReadExact(RecordOffset(s, number), old.data(), old.size())) == kDbOk) {
             live = old[0] != kDeletedFlag;
             if (live)
                 r = RecordKeys(s, old.data(), number, &oldKeys);

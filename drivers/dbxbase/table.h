@@ -16,16 +16,16 @@ namespace dbx {
 
 // Lock bytes on the table file, far past any data so that they never hide
 // records from programs that read without locking.
-constexpr uint32_t kLockBase = 0x40000000u;       // the append lock (inserts, header changes)
-constexpr uint32_t kLockRecords = kLockBase + 1;  // record n locks kLockBase + n
+constexpr uint32_t kLockBase = 0x40000000u;        // the append lock (inserts, header changes)
+constexpr uint32_t kLockRecords = kLockBase + 1;   // record n locks kLockBase + n
 constexpr uint32_t kLockTableLength = 0x3FFFFFFFu; // the table lock covers all of the above
 
 struct TableState {
-    std::string path;          // the ".DBF" file
-    std::string memoPath;      // its ".DBT" companion
+    std::string path;     // the ".DBF" file
+    std::string memoPath; // its ".DBT" companion
     DiskFile dbf;
     MemoFile memo;
-    bool memoMissing = false;  // the table has memo fields but no memo file could be opened
+    bool memoMissing = false; // the table has memo fields but no memo file could be opened
     DbfHeader header;
     CodePageMap cp;
     std::vector<FieldDescriptor> fields;

@@ -15,9 +15,8 @@ namespace dbx {
 std::string CompanionPath(const std::string &dbfPath, const char *ext) {
     size_t slash = dbfPath.find_last_of("\\/");
     size_t dot = dbfPath.find_last_of('.');
-    std::string base = (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-                           ? dbfPath.substr(0, dot)
-                           : dbfPath;
+    std::string base =
+        (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ? dbfPath.substr(0, dot) : dbfPath;
     // The companion's extension takes the case of the table's, so that other
     // programs that match names exactly find it.
     std::string e = ext;
@@ -171,9 +170,15 @@ int32_t BuildHeader(int32_t fieldCount, const FieldDescriptor *fields, uint8_t l
             f.length = static_cast<uint8_t>(width), f.decimals = static_cast<uint8_t>(decimals);
             break;
         }
-        case kFieldDate: f.type = 'D', f.length = 8; break;
-        case kFieldBool: f.type = 'L', f.length = 1; break;
-        case kFieldMemo: f.type = 'M', f.length = 10; break;
+        case kFieldDate:
+            f.type = 'D', f.length = 8;
+            break;
+        case kFieldBool:
+            f.type = 'L', f.length = 1;
+            break;
+        case kFieldMemo:
+            f.type = 'M', f.length = 10;
+            break;
         default:
             return kDbxBadField;
         }
@@ -250,7 +255,8 @@ int32_t RefreshHeader(TableState &s) {
     uint64_t size = 0;
     if ((r = s.dbf.Size(&size)) != kDbOk)
         return r;
-    if (static_cast<uint64_t>(fresh.headerLength) + static_cast<uint64_t>(fresh.recordCount) * fresh.recordLength > size)
+    if (static_cast<uint64_t>(fresh.headerLength) + static_cast<uint64_t>(fresh.recordCount) * fresh.recordLength >
+        size)
         return kDbxDamaged;
     s.header.recordCount = fresh.recordCount;
     s.header.year = fresh.year, s.header.month = fresh.month, s.header.day = fresh.day;

@@ -12,10 +12,10 @@
 struct AFoundSet {
     AJoin *join = nullptr;
     TableID mainTable = 1;
-    int32_t largestCount = -1;   // the largest count seen; -1 unknown
-    bool exact = false;          // largestCount is the exact count
-    uint32_t stopWord = 0;       // printing stops when it is set
-    int32_t currentRecord = -1;  // number in the found set, -1 none
+    int32_t largestCount = -1;     // the largest count seen; -1 unknown
+    bool exact = false;            // largestCount is the exact count
+    uint32_t stopWord = 0;         // printing stops when it is set
+    int32_t currentRecord = -1;    // number in the found set, -1 none
     void *findSortState = nullptr; // the find subsystem's state, freed through its hook
 
     // The records of the set, in order: record IDs of the main table, idSize
@@ -23,7 +23,7 @@ struct AFoundSet {
     // puts its own list.
     std::vector<uint8_t> recordIds;
     uint32_t idSize = 0;
-    bool listed = false;         // recordIds holds the set
+    bool listed = false; // recordIds holds the set
 };
 
 struct FoundSetHooks {

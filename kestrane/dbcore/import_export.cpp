@@ -25,8 +25,7 @@ void FreeFixedLayout(FixedTextLayout *layout) {
 namespace {
 
 // Maps one side of every row; all or nothing.
-int32_t RemapRows(std::vector<FieldMapRow> &rows, bool sourceSide, AJoin *join, SpecFieldMapper map,
-                  void *context) {
+int32_t RemapRows(std::vector<FieldMapRow> &rows, bool sourceSide, AJoin *join, SpecFieldMapper map, void *context) {
     std::vector<FieldMapRow> mapped = rows;
     for (FieldMapRow &r : mapped) {
         FieldID &f = sourceSide ? r.source : r.target;

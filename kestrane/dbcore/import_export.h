@@ -13,9 +13,9 @@
 // One field of a fixed-length text layout.
 struct FixedFieldLayout {
     char name[33];
-    uint32_t type;   // field type code
-    uint32_t start;  // start column, from 1
-    uint32_t width;  // characters
+    uint32_t type;  // field type code
+    uint32_t start; // start column, from 1
+    uint32_t width; // characters
 };
 struct FixedTextLayout {
     std::vector<FixedFieldLayout> fields;
@@ -34,21 +34,21 @@ struct FieldMapRow {
 };
 
 struct AExportSpec {
-    int32_t targetDriver = -1;     // driver index, -1 none
-    std::string targetName;        // the target table or file (at most 260 characters)
+    int32_t targetDriver = -1; // driver index, -1 none
+    std::string targetName;    // the target table or file (at most 260 characters)
     DelimitedTextSettings delimited;
     FixedTextLayout fixed;
     uint8_t textOptionByte = 0;
     TableID currentTable = 0;
-    uint32_t recordChoice = 0;     // 1 the found set, 0 all records
+    uint32_t recordChoice = 0; // 1 the found set, 0 all records
     std::vector<FieldMapRow> rows;
 };
 
 struct AImportSpec {
     int32_t sourceDriver = -1;
-    std::string sourceName;        // the source file (at most 260 characters)
+    std::string sourceName; // the source file (at most 260 characters)
     TableID targetTable = 0;
-    uint32_t mode = 0;             // add, replace, update
+    uint32_t mode = 0; // add, replace, update
     DelimitedTextSettings delimited;
     FixedTextLayout fixed;
     uint8_t textOptionByte = 0;

@@ -39,9 +39,9 @@ typedef uint32_t FieldID; // table number in the high 16 bits, 1-based field num
 typedef uint16_t TableID; // 1..255 real tables; the pseudo-tables below
 
 enum : TableID {
-    kTableCalc = 0x7FFF,   // calculated and summary fields
-    kTableVars = 0x7FFE,   // variable fields
-    kTableAlias = 0x7FFD,  // aliases: mapped onto real fields through the alias list
+    kTableCalc = 0x7FFF,      // calculated and summary fields
+    kTableVars = 0x7FFE,      // variable fields
+    kTableAlias = 0x7FFD,     // aliases: mapped onto real fields through the alias list
     kTableAllPseudo = 0x7F00, // lookups: "start with table 1" / every pseudo-table
     kTableNone = 0xAAAA,
     kJoinMaxTables = 255,
@@ -53,20 +53,18 @@ enum : uint16_t { kJoinTypePicture = 6, kJoinTypeUnknown = 0xFFFF };
 
 constexpr TableID FieldTable(FieldID id) { return static_cast<TableID>(id >> 16); }
 constexpr uint16_t FieldNumber(FieldID id) { return static_cast<uint16_t>(id & 0xFFFF); }
-constexpr FieldID MakeFieldID(TableID table, uint16_t number) {
-    return (static_cast<uint32_t>(table) << 16) | number;
-}
+constexpr FieldID MakeFieldID(TableID table, uint16_t number) { return (static_cast<uint32_t>(table) << 16) | number; }
 constexpr bool IsPseudoTable(TableID t) { return t == kTableCalc || t == kTableVars || t == kTableAlias; }
 
 // Status codes of the join module's name checks and resolution.
 enum : int32_t {
-    kJoinNameNotFound = -2,     // field not found, ambiguous, or outside the default table
-    kJoinNoSuchTable = -3,      // a table name was given and no table has it
+    kJoinNameNotFound = -2, // field not found, ambiguous, or outside the default table
+    kJoinNoSuchTable = -3,  // a table name was given and no table has it
     kJoinNameEmpty = -5011,
     kJoinNameTooLong = -5012,
     kJoinNameUnclosed = -5013,
     kJoinNameBadChar = -5014,
-    kJoinIndexNoKey = 0x8001,   // JoinCreateIndex: no key could be made (positive)
+    kJoinIndexNoKey = 0x8001, // JoinCreateIndex: no key could be made (positive)
 };
 
 // ---------------------------------------------------------------------------
@@ -82,7 +80,7 @@ struct CompiledExpressionRecord {
     uint16_t flags;
     int32_t resultType;
     int32_t resultSize;
-    uint8_t *code;       // ExprCode
+    uint8_t *code; // ExprCode
     uint32_t codeLength;
 };
 
@@ -90,35 +88,35 @@ struct CompiledExpressionRecord {
 // the value type) and the join's own part.
 struct AFieldEntry {
     FieldDescriptor desc;
-    uint32_t valueSize;          // XFieldSize of the descriptor
-    int32_t driverFieldNumber;   // the field's number in the driver's list, from 0
-    KeyExpression *key;          // key expression kept for the field (link key), or null
+    uint32_t valueSize;             // XFieldSize of the descriptor
+    int32_t driverFieldNumber;      // the field's number in the driver's list, from 0
+    KeyExpression *key;             // key expression kept for the field (link key), or null
     CompiledExpressionRecord *calc; // calculated fields and aliases
-    FieldID aliasTarget;         // aliases: the real field
+    FieldID aliasTarget;            // aliases: the real field
     uint32_t options;
     uint16_t flagWord;
-    uint8_t flagByte;            // kFieldChangeMark, kFieldHidden, kFieldNewMark
-    uint8_t caseSensitive;       // calculated fields: the formula compares text with case
-    uint32_t mapping;            // mapping word (also the sort number); JoinSetFieldMapping
-    uint16_t usage;              // IncrementFieldUsage / DecrementFieldUsage
+    uint8_t flagByte;      // kFieldChangeMark, kFieldHidden, kFieldNewMark
+    uint8_t caseSensitive; // calculated fields: the formula compares text with case
+    uint32_t mapping;      // mapping word (also the sort number); JoinSetFieldMapping
+    uint16_t usage;        // IncrementFieldUsage / DecrementFieldUsage
     uint16_t markWord;
-    char *variableDefinition;    // variable fields: tagged string (AllocTaggedString), or null
-    uint32_t exchangeMark;       // variable fields: SetVariableFieldExchangeMark
-    char *pictureOptions;        // picture option text (SetFieldPictureOptions), or null
-    void *defaultValue;          // the field's default-value option record (its owner's), or null
-    void *validation;            // the field's validation option record (its owner's), or null
-    uint16_t imeState, imeMode;  // input-method record
-    uint16_t furiganaMode;       // furigana record: mode and the field that receives it
+    char *variableDefinition;   // variable fields: tagged string (AllocTaggedString), or null
+    uint32_t exchangeMark;      // variable fields: SetVariableFieldExchangeMark
+    char *pictureOptions;       // picture option text (SetFieldPictureOptions), or null
+    void *defaultValue;         // the field's default-value option record (its owner's), or null
+    void *validation;           // the field's validation option record (its owner's), or null
+    uint16_t imeState, imeMode; // input-method record
+    uint16_t furiganaMode;      // furigana record: mode and the field that receives it
     FieldID furiganaField;
-    void *summaryDefinition;     // the chain of summary option blocks (its owner's, like defaultValue), or null
+    void *summaryDefinition; // the chain of summary option blocks (its owner's, like defaultValue), or null
 };
 
 // AFieldEntry::options bits.
 enum : uint32_t {
     kFieldOptReadOnly = 0x04,
-    kFieldOptChanged20 = 0x20,   // read and cleared by field changes; also "in a link"
+    kFieldOptChanged20 = 0x20, // read and cleared by field changes; also "in a link"
     kFieldOptChanged40 = 0x40,
-    kFieldOptIndexed = 0x80,     // the driver reports an index on the field (JoinRefreshIndexMarks)
+    kFieldOptIndexed = 0x80, // the driver reports an index on the field (JoinRefreshIndexMarks)
     kFieldOptNoTableUse = 0x10000,
     kFieldOptRichPicture = 0x20000,
 };
@@ -134,37 +132,37 @@ struct ATableDescriptor {
     char path[MAX_PATH + 1];
     char name[MAX_PATH + 1];
     TableID id;
-    bool pseudo;                 // 0x7FFF / 0x7FFE: no driver table
-    TableHandle *handle;         // null when none
+    bool pseudo;         // 0x7FFF / 0x7FFE: no driver table
+    TableHandle *handle; // null when none
     int32_t driverIndex;
     uint16_t driverKind;
     void *connection;
-    void *connection2;           // stays null for work tables (kind 16)
-    int32_t value1, value2;      // passed through from the set-up
+    void *connection2;      // stays null for work tables (kind 16)
+    int32_t value1, value2; // passed through from the set-up
     int32_t tableKind;
     bool readOnly;
-    uint8_t flagByte;            // 0x80 read-only, 0x40 open flags 1/2
-    AFieldEntry *fields;         // fieldRoom entries, fieldCount used
+    uint8_t flagByte;    // 0x80 read-only, 0x40 open flags 1/2
+    AFieldEntry *fields; // fieldRoom entries, fieldCount used
     uint16_t fieldCount;
     uint16_t fieldRoom;
-    int32_t recordCount;         // -1: not counted
-    uint32_t recordIdSize1;      // record-ID size + 1
+    int32_t recordCount;    // -1: not counted
+    uint32_t recordIdSize1; // record-ID size + 1
     uint32_t recordSize;
     uint32_t totalSize;
-    uint8_t *buffer;             // working record buffer (RecordBuffer)
-    uint8_t *buffer2;            // second buffer of recordSize bytes
+    uint8_t *buffer;  // working record buffer (RecordBuffer)
+    uint8_t *buffer2; // second buffer of recordSize bytes
     KeyExpression *keys[2];
-    void *blocks[3];             // sub-allocated blocks released with the descriptor
+    void *blocks[3]; // sub-allocated blocks released with the descriptor
     // The definition part the document keeps for the table.
-    int32_t canvasX, canvasY;    // position on the join canvas; -1 unknown
-    char *aliasText;             // dallocGFixed text, or null
-    char *sqlText;               // dallocGFixed text, or null
-    void *queryItem;             // the program's AQueryItem (freed by the program's close), or null
-    uint16_t accessWord;         // bit 15: the source is read-only
-    uint16_t aliasWord;          // high byte: table whose stored file it shares; low bit 0: document read-only
-    uint8_t copyFlags;           // MarkTableCopy
-    uint8_t stateByte;           // bit 0: edit mark (ResetTableEditMarks)
-    uint8_t changeMark;          // MarkTableChanged
+    int32_t canvasX, canvasY; // position on the join canvas; -1 unknown
+    char *aliasText;          // dallocGFixed text, or null
+    char *sqlText;            // dallocGFixed text, or null
+    void *queryItem;          // the program's AQueryItem (freed by the program's close), or null
+    uint16_t accessWord;      // bit 15: the source is read-only
+    uint16_t aliasWord;       // high byte: table whose stored file it shares; low bit 0: document read-only
+    uint8_t copyFlags;        // MarkTableCopy
+    uint8_t stateByte;        // bit 0: edit mark (ResetTableEditMarks)
+    uint8_t changeMark;       // MarkTableChanged
 };
 
 // An alias entry: the real field it stands for.
@@ -186,11 +184,11 @@ struct JoinLinkEnd {
     FieldID field;
     KeyExpression *key;
     uint32_t index;
-    FieldID *fields;             // fieldRoom entries (grows by 4), fieldCount used; sub-heap block
+    FieldID *fields; // fieldRoom entries (grows by 4), fieldCount used; sub-heap block
     uint16_t fieldCount;
     uint16_t fieldRoom;
-    uint16_t options;            // working option word of the side
-    uint16_t committedOptions;   // the side's option word as last committed
+    uint16_t options;          // working option word of the side
+    uint16_t committedOptions; // the side's option word as last committed
 };
 struct JoinLink {
     JoinLink *next;
@@ -216,9 +214,9 @@ struct JoinDocumentPart; // the program's part of a join (views, privileges, ...
 struct AJoin {
     char name[MAX_PATH + 1];
     uint16_t subHeap;
-    bool ownsHeap;               // the heap was made for the join
-    uint16_t createdWord;        // 1 at creation
-    uint8_t flagByte;            // kJoinTemporaryTables
+    bool ownsHeap;        // the heap was made for the join
+    uint16_t createdWord; // 1 at creation
+    uint8_t flagByte;     // kJoinTemporaryTables
     uint16_t tableCount;
     uint16_t tableRoom;
     ATableDescriptor **tables;   // index = TableID - 1
@@ -229,32 +227,33 @@ struct AJoin {
     uint16_t aliasRoom;
     JoinLink *links;
     uint16_t linkCount;
-    uint16_t pathCount;          // the table count the path table was built for
-    uint16_t *paths;             // pathCount x pathCount next-hop table
+    uint16_t pathCount; // the table count the path table was built for
+    uint16_t *paths;    // pathCount x pathCount next-hop table
     void *blocks[2];
     uint8_t changed;
     // The document's words. A query context of the library leaves them 0;
     // the program's join keeps and stores them.
-    uint16_t flags;              // kJoinFlag*; bits 2-3 field display order
-    uint16_t flags2;             // 0x01 restore-mode rule
-    uint16_t optionWord;         // 0x40 status bar, 0x80 icon bars, 0x100 view tabs off, 0x1000 in a container, 0x4000 data source
-    uint32_t optionDword;        // 0x02 action bar, 0x08 hidden from the document list
-    uint8_t optionByte;          // bit 0: shown inverted by the display page; password option
-    uint8_t stateByte;           // 0x02 no adding tables, 0x10 no chdir, 0x20 busy
-    uint16_t viewWord;           // low two bits: view kind
-    uint8_t docFlagByte;         // 0x10 embedded object held for a host, 0x04 new-field marks, 0x02 password accepted
+    uint16_t flags;  // kJoinFlag*; bits 2-3 field display order
+    uint16_t flags2; // 0x01 restore-mode rule
+    uint16_t
+        optionWord; // 0x40 status bar, 0x80 icon bars, 0x100 view tabs off, 0x1000 in a container, 0x4000 data source
+    uint32_t optionDword; // 0x02 action bar, 0x08 hidden from the document list
+    uint8_t optionByte;   // bit 0: shown inverted by the display page; password option
+    uint8_t stateByte;    // 0x02 no adding tables, 0x10 no chdir, 0x20 busy
+    uint16_t viewWord;    // low two bits: view kind
+    uint8_t docFlagByte;  // 0x10 embedded object held for a host, 0x04 new-field marks, 0x02 password accepted
     uint8_t settingsChanged;
     uint8_t structureChanged;
-    uint16_t designChanges;      // design-change counter
-    uint16_t markWord;           // JoinSetMark
-    uint16_t viewCounters[8];    // per-kind view counters (report and label names use two)
+    uint16_t designChanges;   // design-change counter
+    uint16_t markWord;        // JoinSetMark
+    uint16_t viewCounters[8]; // per-kind view counters (report and label names use two)
     uint16_t worksheetCounter;
     uint16_t pageCount;
-    uint16_t listFilter;         // bits 2-3
-    uint8_t formatByte;          // 1 for files of 0x80000025 on, 128 older; bit 0 clear: save asks a name
+    uint16_t listFilter; // bits 2-3
+    uint8_t formatByte;  // 1 for files of 0x80000025 on, 128 older; bit 0 clear: save asks a name
     uint8_t renameFlag;
-    uint16_t foundSetTable;      // the found set's table
-    JoinDocumentPart *document;  // the program's part; null in a query context
+    uint16_t foundSetTable;     // the found set's table
+    JoinDocumentPart *document; // the program's part; null in a query context
     // The path table is to be built again (RebuildJoinPaths clears it). Not
     // a bit of flags, whose bit 3 belongs to the field display order.
     bool rebuildPaths;
@@ -276,9 +275,9 @@ JOIN_API AJoin *JoinCreate(const char *name, uint16_t subHeap);
 JOIN_API int32_t JoinFree(AJoin *join, int32_t disposeHeap);
 // openInfo: word 0 flags (bit 0 read-only; bits 1, 2 mark 0x40), word 1 the
 // table kind. options bit 2: do not count the records. 1 / 0.
-JOIN_API int32_t JoinSetupTable(AJoin *join, TableID table, const char *path, TableHandle *handle,
-                                int32_t driverIndex, void *connection, int32_t value1, int32_t value2,
-                                const uint32_t *openInfo, uint32_t options);
+JOIN_API int32_t JoinSetupTable(AJoin *join, TableID table, const char *path, TableHandle *handle, int32_t driverIndex,
+                                void *connection, int32_t value1, int32_t value2, const uint32_t *openInfo,
+                                uint32_t options);
 JOIN_API int32_t CloseTableDescriptor(ATableDescriptor *table);
 JOIN_API int32_t JoinAllocRecordBuffers(ATableDescriptor *table);
 // Computes a table's record-ID size (+1), record size and buffer size
@@ -294,11 +293,10 @@ struct JoinKeyRecord {
     int32_t keySize;
     uint32_t indexOut;
 };
-JOIN_API int32_t JoinCreateIndex(AJoin *join, TableID table, JoinKeyRecord *keyRecord, FieldID field,
-                                 int32_t option1, int32_t option2);
+JOIN_API int32_t JoinCreateIndex(AJoin *join, TableID table, JoinKeyRecord *keyRecord, FieldID field, int32_t option1,
+                                 int32_t option2);
 // valueRecord: byte 0 flags (0x80 null), the value from byte 1.
-JOIN_API int32_t GetFieldValueAsText(AJoin *join, FieldID field, uint8_t *valueRecord, uint32_t room,
-                                     int32_t type);
+JOIN_API int32_t GetFieldValueAsText(AJoin *join, FieldID field, uint8_t *valueRecord, uint32_t room, int32_t type);
 
 // ---------------------------------------------------------------------------
 // Tables and lookups.
@@ -371,8 +369,8 @@ struct JoinFieldDescription {
     FieldID id;
     uint16_t type;
     char name[33];
-    int32_t displayWidth;     // characters
-    int32_t formatNumber;     // display format (0: the type's default)
+    int32_t displayWidth; // characters
+    int32_t formatNumber; // display format (0: the type's default)
     uint32_t displayFlags;
 };
 JOIN_API int32_t JoinDescribeField(AJoin *join, FieldID field, JoinFieldDescription *out); // 1 / 0
@@ -382,10 +380,10 @@ JOIN_API int32_t JoinDescribeField(AJoin *join, FieldID field, JoinFieldDescript
 JOIN_API int32_t DescribeJoinFieldsForLayout(AJoin *join, int32_t *position, JoinFieldDescription *out);
 // JoinFieldDisplayName options.
 enum : int32_t {
-    kDisplayNameQualified = 1,   // always table.field
-    kDisplayNameBare = 2,        // never qualified
-    kDisplayNameQuoted = 4,      // quoted where a formula needs it
-    kDisplayNameFormula = 8,     // the form used inside formula texts
+    kDisplayNameQualified = 1, // always table.field
+    kDisplayNameBare = 2,      // never qualified
+    kDisplayNameQuoted = 4,    // quoted where a formula needs it
+    kDisplayNameFormula = 8,   // the form used inside formula texts
 };
 // The field's display name (at most 32 characters of name; room bytes).
 // Without options 1 and 2 it is qualified when the join has two or more
@@ -458,8 +456,8 @@ JOIN_API int32_t JoinCompileExpression(AJoin *join, const char *text, TableID ta
                                        CompiledExpressionRecord **out);
 JOIN_API void FreeCompiledExpression(CompiledExpressionRecord *record);
 // The join takes the record on success; FieldID 0x7FFF0000 + n, or 0.
-JOIN_API FieldID JoinAddCalculatedField(AJoin *join, const char *name, CompiledExpressionRecord *record,
-                                        int32_t flag1, int32_t flag2);
+JOIN_API FieldID JoinAddCalculatedField(AJoin *join, const char *name, CompiledExpressionRecord *record, int32_t flag1,
+                                        int32_t flag2);
 JOIN_API FieldID JoinAddAlias(AJoin *join, FieldID realField, uint32_t owner, const uint8_t *context6);
 // A variable field of the given type (0 number, 1 text, 2 date, 3 time, 5
 // true/false) named name; its FieldID or 0.

@@ -28,9 +28,9 @@ FieldID JoinChangeFieldMapper(FieldID field, void *oldJoin);
 // One row of a field transfer between two joins.
 enum : uint32_t { kFieldMapTransfer = 0x0001 };
 struct AFieldMapEntry {
-    FieldID target;   // a field of the target join
-    FieldID source;   // the source join's field it takes its values from, or kFieldNone
-    uint32_t flags;   // kFieldMapTransfer when source is set
+    FieldID target; // a field of the target join
+    FieldID source; // the source join's field it takes its values from, or kFieldNone
+    uint32_t flags; // kFieldMapTransfer when source is set
 };
 // One row per named field of every real table of the target join, in
 // table order: the source is the target field's mapping word when that

@@ -103,8 +103,9 @@ JOIN_API AJoin *JoinClone(AJoin *join, int32_t withFields, int32_t) {
         ok = id == t && src && dst;
         if (ok) {
             dst->canvasX = dst->canvasY = -1;
-            ok = withFields ? CopyTable(dst, src) : (std::memcpy(dst->path, src->path, sizeof dst->path),
-                                                     std::memcpy(dst->name, src->name, sizeof dst->name), true);
+            ok = withFields ? CopyTable(dst, src)
+                            : (std::memcpy(dst->path, src->path, sizeof dst->path),
+                               std::memcpy(dst->name, src->name, sizeof dst->name), true);
         }
     }
     if (ok && withFields)

@@ -16,25 +16,25 @@ struct PrivilegeSet;
 // Each owner puts its table in its slot and registers the slot's release in
 // JoinHooks().freeSlot; the join frees what is left when it is freed.
 enum JoinDocumentSlot : int {
-    kSlotDisplayFormats,  // display-format table
-    kSlotStoredFinds,     // stored finds and named find/sort entries
-    kSlotNamedTexts,      // named-text list
-    kSlotScriptStorage,   // script storage
-    kSlotStyleArrays,     // style arrays
-    kSlotSignature,       // signature record
-    kSlotSharedObjects,   // shared-object array
-    kSlotRecordHolders,   // script-side record holders and their found sets
-    kSlotTypefaceMap,     // kept typeface map
-    kSlotOpenStorage,     // the document file's storage kept open for deferred reading
+    kSlotDisplayFormats, // display-format table
+    kSlotStoredFinds,    // stored finds and named find/sort entries
+    kSlotNamedTexts,     // named-text list
+    kSlotScriptStorage,  // script storage
+    kSlotStyleArrays,    // style arrays
+    kSlotSignature,      // signature record
+    kSlotSharedObjects,  // shared-object array
+    kSlotRecordHolders,  // script-side record holders and their found sets
+    kSlotTypefaceMap,    // kept typeface map
+    kSlotOpenStorage,    // the document file's storage kept open for deferred reading
     kJoinDocumentSlotCount
 };
 
 struct JoinDocumentPart {
-    AHandleList views;                 // view-data handles in display order
+    AHandleList views;                  // view-data handles in display order
     PrivilegeSet *privileges = nullptr; // null: no privilege set
-    JoinPasswordHash password;         // the document password (a salted hash, never the secret)
+    JoinPasswordHash password;          // the document password (a salted hash, never the secret)
     bool passwordChanged = false;
-    void *documentInfo = nullptr;      // made and freed through JoinHooks()
+    void *documentInfo = nullptr; // made and freed through JoinHooks()
     void *macroArray = nullptr;
     void *menuListMap = nullptr;
     void *slots[kJoinDocumentSlotCount] = {};

@@ -74,8 +74,8 @@ static uint16_t AppendPseudoField(ATableDescriptor *t, const char *name, uint32_
     return ++t->fieldCount;
 }
 
-JOIN_API FieldID JoinAddCalculatedField(AJoin *join, const char *name, CompiledExpressionRecord *record,
-                                        int32_t flag1, int32_t flag2) {
+JOIN_API FieldID JoinAddCalculatedField(AJoin *join, const char *name, CompiledExpressionRecord *record, int32_t flag1,
+                                        int32_t flag2) {
     if (!join || !name || !*name || !record || record->resultType < 0 || record->resultType > 5)
         return 0;
     ATableDescriptor *t = JoinGetTable(join, kTableCalc);
@@ -154,12 +154,18 @@ bool CalcNameTaken(AJoin *join, const char *name) {
 static uint32_t VariableSize(uint32_t type, int32_t *width) {
     *width = 0;
     switch (type) {
-    case kFieldNumber: return 8;
-    case kFieldText: *width = 254; return 255;
+    case kFieldNumber:
+        return 8;
+    case kFieldText:
+        *width = 254;
+        return 255;
     case kFieldDate:
-    case kFieldTime: return 4;
-    case kFieldBool: return 2;
-    default: return 0;
+    case kFieldTime:
+        return 4;
+    case kFieldBool:
+        return 2;
+    default:
+        return 0;
     }
 }
 
@@ -230,7 +236,6 @@ JOIN_API int32_t SetVariableFieldValue(AJoin *join, FieldID field, const void *v
 // ---------------------------------------------------------------------------
 // Formula texts, replacing and removing calculated fields.
 
-
 JOIN_API void JoinSetVariableBaseName(const char *name) { VariableBase() = name ? name : ""; }
 
 JOIN_API int32_t JoinAddCalculatedFieldText(AJoin *join, const char *name, const char *text, TableID table,
@@ -264,15 +269,16 @@ JOIN_API int32_t FormulaTextForTable(const CompiledExpressionRecord *record, AJo
         return EXPR_ERR_FULL;
     JoinResolver r{join, table ? table : static_cast<TableID>(1), 0};
     int32_t room = *size;
-    const int32_t rc = DisplayCode(record->code, &room, buffer,
-                                   [](uint32_t id, int32_t *left, char *at, void *ctx) -> int32_t {
-                                       int32_t n = *left;
-                                       if (JoinFieldExprName(id, &n, at, static_cast<JoinResolver *>(ctx)) != 0)
-                                           return EXPR_ERR_FULL;
-                                       *left -= n;
-                                       return 0;
-                                   },
-                                   &r);
+    const int32_t rc = DisplayCode(
+        record->code, &room, buffer,
+        [](uint32_t id, int32_t *left, char *at, void *ctx) -> int32_t {
+            int32_t n = *left;
+            if (JoinFieldExprName(id, &n, at, static_cast<JoinResolver *>(ctx)) != 0)
+                return EXPR_ERR_FULL;
+            *left -= n;
+            return 0;
+        },
+        &r);
     if (rc != 0)
         return rc;
     *size = *size - room;

@@ -98,8 +98,7 @@ int32_t JoinFree(AJoin *join, int32_t disposeHeap) {
 }
 
 int32_t JoinSetupTable(AJoin *join, TableID table, const char *path, TableHandle *handle, int32_t driverIndex,
-                       void *connection, int32_t value1, int32_t value2, const uint32_t *openInfo,
-                       uint32_t options) {
+                       void *connection, int32_t value1, int32_t value2, const uint32_t *openInfo, uint32_t options) {
     const int32_t ok = SetupTableCore(join, table, path, handle, driverIndex, DriverKind(driverIndex), connection,
                                       value1, value2, openInfo, options, JoinHooks().services);
     // The table holds one use of its connection until it is closed.

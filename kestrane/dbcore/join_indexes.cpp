@@ -97,8 +97,8 @@ JOIN_API int32_t CreateJoinIndexes(AJoin *join) {
             if (fields.empty())
                 continue;
             JoinKeyRecord rec{};
-            const int32_t rc = CreateIndexOnFields(join, end.table, &rec, fields.data(),
-                                                   static_cast<int32_t>(fields.size()), "");
+            const int32_t rc =
+                CreateIndexOnFields(join, end.table, &rec, fields.data(), static_cast<int32_t>(fields.size()), "");
             if (rc != 0) {
                 if (first == 0)
                     first = rc;

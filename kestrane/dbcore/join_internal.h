@@ -59,8 +59,8 @@ AJoin *CreateJoinCore(const char *name, uint16_t subHeap);
 void FreeJoinLinks(AJoin *join);
 void FreeJoinCore(AJoin *join, int32_t disposeHeap);
 int32_t SetupTableCore(AJoin *join, TableID table, const char *path, TableHandle *handle, int32_t driverIndex,
-                       uint16_t driverKind, void *connection, int32_t value1, int32_t value2,
-                       const uint32_t *openInfo, uint32_t options, const HostServices &host);
+                       uint16_t driverKind, void *connection, int32_t value1, int32_t value2, const uint32_t *openInfo,
+                       uint32_t options, const HostServices &host);
 void CloseTableCore(ATableDescriptor *t);
 int32_t AllocRecordBuffersCore(ATableDescriptor *t);
 int32_t CreateIndexCore(AJoin *join, TableID table, JoinKeyRecord *keyRecord, FieldID field, int32_t option1,

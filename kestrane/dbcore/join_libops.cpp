@@ -30,11 +30,11 @@ JOIN_API int32_t JoinFree(AJoin *join, int32_t disposeHeap) {
     return 1;
 }
 
-JOIN_API int32_t JoinSetupTable(AJoin *join, TableID table, const char *path, TableHandle *handle,
-                                int32_t driverIndex, void *connection, int32_t value1, int32_t value2,
-                                const uint32_t *openInfo, uint32_t options) {
-    return SetupTableCore(join, table, path, handle, driverIndex, DriverKind(driverIndex), connection, value1,
-                          value2, openInfo, options, Host());
+JOIN_API int32_t JoinSetupTable(AJoin *join, TableID table, const char *path, TableHandle *handle, int32_t driverIndex,
+                                void *connection, int32_t value1, int32_t value2, const uint32_t *openInfo,
+                                uint32_t options) {
+    return SetupTableCore(join, table, path, handle, driverIndex, DriverKind(driverIndex), connection, value1, value2,
+                          openInfo, options, Host());
 }
 
 JOIN_API int32_t CloseTableDescriptor(ATableDescriptor *t) {
@@ -46,8 +46,8 @@ JOIN_API int32_t CloseTableDescriptor(ATableDescriptor *t) {
 
 JOIN_API int32_t JoinAllocRecordBuffers(ATableDescriptor *t) { return t ? AllocRecordBuffersCore(t) : 0; }
 
-JOIN_API int32_t JoinCreateIndex(AJoin *join, TableID table, JoinKeyRecord *keyRecord, FieldID field,
-                                 int32_t option1, int32_t option2) {
+JOIN_API int32_t JoinCreateIndex(AJoin *join, TableID table, JoinKeyRecord *keyRecord, FieldID field, int32_t option1,
+                                 int32_t option2) {
     return CreateIndexCore(join, table, keyRecord, field, option1, option2, Host());
 }
 

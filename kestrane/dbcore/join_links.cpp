@@ -39,8 +39,8 @@ bool joincore::AppendLinkPair(AJoin *join, JoinLink *link, FieldID a, FieldID b)
 
 JOIN_API JoinLink *JoinAddLink(AJoin *join, FieldID fa, FieldID fb, uint32_t indexA, uint32_t indexB) {
     const TableID a = FieldTable(fa), b = FieldTable(fb);
-    if (!join || a == b || IsPseudoTable(a) || IsPseudoTable(b) || !JoinGetField(join, fa) ||
-        !JoinGetField(join, fb) || JoinGetLinkBetween(join, a, b))
+    if (!join || a == b || IsPseudoTable(a) || IsPseudoTable(b) || !JoinGetField(join, fa) || !JoinGetField(join, fb) ||
+        JoinGetLinkBetween(join, a, b))
         return nullptr;
     auto *link = static_cast<JoinLink *>(HeapAlloc(join->subHeap, sizeof(JoinLink)));
     if (!link)
@@ -294,8 +294,7 @@ JOIN_API uint16_t JoinLinkSetKind(AJoin *join, int32_t linkNumber, uint16_t kind
     return old;
 }
 
-JOIN_API void JoinLinkSetSideOptions(AJoin *join, int32_t linkNumber, int32_t side, uint16_t options,
-                                     int32_t commit) {
+JOIN_API void JoinLinkSetSideOptions(AJoin *join, int32_t linkNumber, int32_t side, uint16_t options, int32_t commit) {
     JoinLink *l = JoinGetLink(join, linkNumber);
     if (!l || side < 0 || side > 1)
         return;

@@ -55,12 +55,18 @@ ATableDescriptor *TableInWalk(AJoin *join, int32_t index, TableID *id) {
 // Display width in characters by type (text: its width).
 int32_t DisplayWidthOf(const AFieldEntry &e) {
     switch (e.desc.type & 0xFFFF) {
-    case kFieldText: return e.desc.width > 0 ? e.desc.width : 1;
-    case kFieldNumber: return e.desc.width > 0 ? e.desc.width : 10;
-    case kFieldDate: return 10;
-    case kFieldTime: return 8;
-    case kFieldBool: return 5;
-    default: return 20;
+    case kFieldText:
+        return e.desc.width > 0 ? e.desc.width : 1;
+    case kFieldNumber:
+        return e.desc.width > 0 ? e.desc.width : 10;
+    case kFieldDate:
+        return 10;
+    case kFieldTime:
+        return 8;
+    case kFieldBool:
+        return 5;
+    default:
+        return 20;
     }
 }
 
@@ -443,7 +449,8 @@ JOIN_API void ClearJoinChangeMarks(AJoin *join) {
     for (TableID d = 1; d <= join->tableCount; ++d)
         if (ATableDescriptor *t = JoinGetTable(join, d))
             t->changeMark = 0;
-    ForEachEntry(join, [](TableID, uint16_t, AFieldEntry &e) { e.flagByte &= static_cast<uint8_t>(~kFieldChangeMark); });
+    ForEachEntry(join,
+                 [](TableID, uint16_t, AFieldEntry &e) { e.flagByte &= static_cast<uint8_t>(~kFieldChangeMark); });
 }
 
 JOIN_API void ResetTableEditMarks(AJoin *join) {

@@ -8,7 +8,6 @@
 #include "kstrexpr_key.h"
 #include "xapi.h"
 
-
 namespace joincore {
 
 void DeleteKey(KeyExpression *key) {
@@ -45,9 +44,7 @@ JOIN_API void JoinSetNoneFieldName(const char *name) { NoneName() = name ? name 
 // ---------------------------------------------------------------------------
 // Checking a typed name.
 
-static bool ForbiddenInName(char c) {
-    return std::strchr("'<>=+-/*(),.\t\"", c) != nullptr && c != 0;
-}
+static bool ForbiddenInName(char c) { return std::strchr("'<>=+-/*(),.\t\"", c) != nullptr && c != 0; }
 
 JOIN_API int32_t JoinCheckFieldName(char *name, int32_t longNames) {
     if (!name)
@@ -114,8 +111,8 @@ static int32_t TableCase(const ATableDescriptor *t) {
     return flag ? 1 : 0;
 }
 
-JOIN_API int32_t JoinResolveFieldName(const char *tableName, const char *fieldName, uint32_t *fieldId,
-                                      int32_t *type, int32_t *size, int32_t *caseFlag, void *context) {
+JOIN_API int32_t JoinResolveFieldName(const char *tableName, const char *fieldName, uint32_t *fieldId, int32_t *type,
+                                      int32_t *size, int32_t *caseFlag, void *context) {
     auto *r = static_cast<JoinResolver *>(context);
     if (!r || !r->join || !fieldName)
         return kJoinNameNotFound;
@@ -260,8 +257,7 @@ static int32_t DisplayFieldName(uint32_t fieldId, int32_t *room, char *at, void 
     return 0;
 }
 
-JOIN_API int32_t JoinExpressionToText(const uint8_t *code, AJoin *join, int32_t, int32_t, int32_t *size,
-                                      char *buffer) {
+JOIN_API int32_t JoinExpressionToText(const uint8_t *code, AJoin *join, int32_t, int32_t, int32_t *size, char *buffer) {
     if (!code || !join || !size || !buffer || *size <= 0)
         return EXPR_ERR_FULL;
     JoinResolver r{join, 1, 0};

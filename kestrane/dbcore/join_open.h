@@ -51,13 +51,13 @@ int32_t ReopenJoinTables(AJoin *join);
 struct TableOpenSpec {
     int32_t driverIndex;
     int32_t secondWord;
-    char name[261];             // the table's name, or the name derived from its SQL text
-    TableHandle *query;         // the source, opened
+    char name[261];     // the table's name, or the name derived from its SQL text
+    TableHandle *query; // the source, opened
     TableHandle *secondHandle;
     void *connection;
-    char *sqlText;              // the caller's, copied by the join
-    void *queryDefinition;      // the caller's query item (tag 13), or null
-    OpenOptions openOptions;    // as the source was opened (word 0 bit 0 read-only, word 1 table kind)
+    char *sqlText;           // the caller's, copied by the join
+    void *queryDefinition;   // the caller's query item (tag 13), or null
+    OpenOptions openOptions; // as the source was opened (word 0 bit 0 read-only, word 1 table kind)
 };
 enum : int32_t { kReplaceDescribed = 0, kReplaceRebind = 1 };
 // Puts the opened source described by spec in the place of a real table
@@ -74,5 +74,4 @@ enum : int32_t { kReplaceDescribed = 0, kReplaceRebind = 1 };
 // (a field mapped to none reads blank); the table keeps its name. A
 // mapping beyond the source's fields gives kDbNotAvailable, a source field
 // of another type kJoinFieldsDiffer, and nothing changes.
-int32_t ReplaceJoinTables(AJoin *join, TableID table, int32_t mode, const TableOpenSpec *spec,
-                          const uint16_t *mapping);
+int32_t ReplaceJoinTables(AJoin *join, TableID table, int32_t mode, const TableOpenSpec *spec, const uint16_t *mapping);

@@ -58,8 +58,8 @@ ConnectionRecord *OpenConnection(ConnectionRecord *record, int32_t driver) {
                 return c;
     if (record && record->source[0]) {
         ConnectionRecord *out = nullptr;
-        if (MakeConnection(record->kind, record->source, record->idBlock, record->user, record->value,
-                           record->password, 0, &out) == 0 &&
+        if (MakeConnection(record->kind, record->source, record->idBlock, record->user, record->value, record->password,
+                           0, &out) == 0 &&
             out && out->login)
             return out;
     }

@@ -119,8 +119,8 @@ void FreeJoinCore(AJoin *join, int32_t disposeHeap) {
 }
 
 int32_t SetupTableCore(AJoin *join, TableID table, const char *path, TableHandle *handle, int32_t driverIndex,
-                       uint16_t driverKind, void *connection, int32_t value1, int32_t value2,
-                       const uint32_t *openInfo, uint32_t options, const HostServices &host) {
+                       uint16_t driverKind, void *connection, int32_t value1, int32_t value2, const uint32_t *openInfo,
+                       uint32_t options, const HostServices &host) {
     ATableDescriptor *t = JoinGetTable(join, table);
     if (!t || t->pseudo || !handle) {
         if (handle)

@@ -12,9 +12,7 @@
 
 namespace joincore {
 
-void *HeapAlloc(uint16_t heap, size_t size) {
-    return SubAlloc(kSubZeroFill, static_cast<uint32_t>(size), heap);
-}
+void *HeapAlloc(uint16_t heap, size_t size) { return SubAlloc(kSubZeroFill, static_cast<uint32_t>(size), heap); }
 
 void HeapFree(void *block) {
     if (block)
@@ -38,8 +36,7 @@ bool ReserveFields(ATableDescriptor *t, uint32_t count) {
     } else {
         if (dreallocGFixed(&block, bytes) != 0)
             return false;
-        std::memset(static_cast<AFieldEntry *>(block) + t->fieldRoom, 0,
-                    (count - t->fieldRoom) * sizeof(AFieldEntry));
+        std::memset(static_cast<AFieldEntry *>(block) + t->fieldRoom, 0, (count - t->fieldRoom) * sizeof(AFieldEntry));
     }
     t->fields = static_cast<AFieldEntry *>(block);
     t->fieldRoom = static_cast<uint16_t>(count);

@@ -14,13 +14,13 @@
 
 // PrivilegeEntry::flags.
 enum : uint32_t {
-    kPrivilegeDesign = 0x2,    // the rights word of a user who may log in to design
-    kPrivilegeOwner = 0x4,     // only together with kPrivilegeDesign
+    kPrivilegeDesign = 0x2, // the rights word of a user who may log in to design
+    kPrivilegeOwner = 0x4,  // only together with kPrivilegeDesign
     kPrivilegeFlag10 = 0x10,
 };
 // PrivilegeSet::flags.
 enum : uint32_t {
-    kPrivilegeSetStored = 0x1, // stored after a change
+    kPrivilegeSetStored = 0x1,  // stored after a change
     kPrivilegeSetNoLogin = 0x2, // recomputed by UpdatePrivilegeSetFlags: no entry has a password
 };
 

@@ -50,17 +50,17 @@ class AQueryItem {
     // longer usable (false when the item became empty and should go).
     virtual bool CheckJoinChange(AJoin *join, int32_t mode, FieldIdMapper map, void *context);
 
-    std::vector<FieldID> fields;           // 1, 2, 3, 10, 12, 14: field IDs
-    std::vector<uint32_t> words;           // 9, 11, 12: word arrays (links: pairs; sort: directions)
-    std::vector<uint32_t> words2;          // 11: the second word array
-    std::vector<uint16_t> kinds;           // 11: table kinds
-    std::vector<std::string> texts;        // 0, 8, 11 (paths), 15: texts
-    std::vector<std::string> texts2;       // 11: table names
-    std::string text;                      // 4, 5 (formula text), 6, 13, 16 (SQL text), 7 (sort key text)
-    uint32_t flag = 0;                     // 1 flag, 6 reference to the conditions item, 16 edited flag
-    uint8_t choice = 0;                    // 3
-    int32_t value = 0;                     // 3
-    TableID table = 0;                     // 7
+    std::vector<FieldID> fields;     // 1, 2, 3, 10, 12, 14: field IDs
+    std::vector<uint32_t> words;     // 9, 11, 12: word arrays (links: pairs; sort: directions)
+    std::vector<uint32_t> words2;    // 11: the second word array
+    std::vector<uint16_t> kinds;     // 11: table kinds
+    std::vector<std::string> texts;  // 0, 8, 11 (paths), 15: texts
+    std::vector<std::string> texts2; // 11: table names
+    std::string text;                // 4, 5 (formula text), 6, 13, 16 (SQL text), 7 (sort key text)
+    uint32_t flag = 0;               // 1 flag, 6 reference to the conditions item, 16 edited flag
+    uint8_t choice = 0;              // 3
+    int32_t value = 0;               // 3
+    TableID table = 0;               // 7
 
   private:
     QueryItemTag tag_;

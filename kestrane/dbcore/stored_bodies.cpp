@@ -96,9 +96,7 @@ void WriteRows(ByteWriter &w, const std::vector<FieldMapRow> &rows) {
 
 // Reading: every count is checked against what remains (each element takes
 // at least `least` bytes) before anything is allocated.
-bool Count(ByteReader &r, size_t least, uint32_t *n) {
-    return r.U32(n) && least > 0 && *n <= r.remaining() / least;
-}
+bool Count(ByteReader &r, size_t least, uint32_t *n) { return r.U32(n) && least > 0 && *n <= r.remaining() / least; }
 
 bool ReadText(ByteReader &r, std::string *s, size_t limit = SIZE_MAX) {
     uint32_t n = 0;

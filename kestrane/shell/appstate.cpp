@@ -15,7 +15,8 @@ struct WordSlot {
     WordKind kind;
 };
 
-#define SLOT(i, member, kind) {i, offsetof(AppStateBlock, member), WordKind::kind}
+#define SLOT(i, member, kind)                                                                                          \
+    { i, offsetof(AppStateBlock, member), WordKind::kind }
 #define SLOT_AT(i, member, n, kind)                                                                                    \
     { i, offsetof(AppStateBlock, member) + (n) * sizeof(uintptr_t), WordKind::kind }
 
@@ -64,11 +65,21 @@ const WordSlot kSlots[] = {
     SLOT(374, currentViewWindow, Handle),
     SLOT(377, twipsPerPixel, I32),
     SLOT(380, waitCursorDepth, I32),
-    SLOT_AT(381, drawingCache, 0, Ptr),  SLOT_AT(382, drawingCache, 1, Ptr),  SLOT_AT(383, drawingCache, 2, Ptr),
-    SLOT_AT(384, drawingCache, 3, Ptr),  SLOT_AT(385, drawingCache, 4, Ptr),  SLOT_AT(386, drawingCache, 5, Ptr),
-    SLOT_AT(387, drawingCache, 6, Ptr),  SLOT_AT(388, drawingCache, 7, Ptr),  SLOT_AT(389, drawingCache, 8, Ptr),
-    SLOT_AT(390, drawingCache, 9, Ptr),  SLOT_AT(391, drawingCache, 10, Ptr), SLOT_AT(392, drawingCache, 11, Ptr),
-    SLOT_AT(393, drawingCache, 12, Ptr), SLOT_AT(394, drawingCache, 13, Ptr), SLOT_AT(395, drawingCache, 14, Ptr),
+    SLOT_AT(381, drawingCache, 0, Ptr),
+    SLOT_AT(382, drawingCache, 1, Ptr),
+    SLOT_AT(383, drawingCache, 2, Ptr),
+    SLOT_AT(384, drawingCache, 3, Ptr),
+    SLOT_AT(385, drawingCache, 4, Ptr),
+    SLOT_AT(386, drawingCache, 5, Ptr),
+    SLOT_AT(387, drawingCache, 6, Ptr),
+    SLOT_AT(388, drawingCache, 7, Ptr),
+    SLOT_AT(389, drawingCache, 8, Ptr),
+    SLOT_AT(390, drawingCache, 9, Ptr),
+    SLOT_AT(391, drawingCache, 10, Ptr),
+    SLOT_AT(392, drawingCache, 11, Ptr),
+    SLOT_AT(393, drawingCache, 12, Ptr),
+    SLOT_AT(394, drawingCache, 13, Ptr),
+    SLOT_AT(395, drawingCache, 14, Ptr),
     SLOT_AT(396, drawingCache, 15, Ptr),
     SLOT(411, inPlaceHandOver, U32),
 };

@@ -33,52 +33,52 @@ constexpr size_t kMarkerNameSize = 16;
 
 struct AppStateBlock {
     // Numbered words.
-    uint32_t loadRemaining;           // 14: bytes left in the record being loaded
-    uint32_t documentFormatVersion;   // 15: format version of the document being read
-    uint32_t documentConverted;       // 16: document converted from an older version
-    double missingNumber;             // 131-132
-    void *exprLocale;                 // 167: the expression library's locale block
-    const uint8_t *intlSettings;      // 168: the 76-byte DriverIntlSettings block
-    HINSTANCE programInstance;        // 211
-    HMODULE languageModule;           // 212
-    ShellSettingsRecord *settings;    // 215: property atoms and font data
-    char *userNameCell;               // 216
-    char *passwordCell;               // 217
-    uint32_t noClassRegistration;     // 218: command-line state (embedding)
-    HWND activeViewWindow;            // 220
-    HWND mainFrame;                   // 222
-    HWND mdiClient;                   // 223
-    AHandleList *openDocuments;       // 224
-    uintptr_t currentDocumentWord;    // 226
-    void *currentDocumentData;        // 227
-    HGLOBAL currentViewDataHandle;    // 228
-    void *currentViewData;            // 229
-    void *currentJoin;                // 230
-    uint32_t menuBarBuilt;            // 231
-    HACCEL currentAccelerators;       // 232
-    HACCEL normalAccelerators;        // 233
-    HACCEL inPlaceAccelerators;       // 234
-    uint32_t connectionFlag;          // 235
-    uint32_t collectUpdates;          // 236
-    DriverInfo *driverTable;          // 239
-    int32_t driverCount;              // 240
-    void *renderBounds;               // 265
-    uint32_t chartSelected;           // 271
-    void *masterRecord;               // 281
-    uint32_t pageNumber;              // 286
-    void *columnMapping;              // 288
-    uintptr_t fieldEditProcs[2];      // 318-319
-    void *redrawEnumeration;          // 351
-    HDC viewDC;                       // 369
-    HDC printDC;                      // 370
-    HDC referenceDC;                  // 371
-    HDC measuringDC;                  // 372
-    HDC alternateDC;                  // 373
-    HWND currentViewWindow;           // 374
-    int32_t twipsPerPixel;            // 377
-    int32_t waitCursorDepth;          // 380
-    uintptr_t drawingCache[16];       // 381-396
-    uint32_t inPlaceHandOver;         // 411
+    uint32_t loadRemaining;         // 14: bytes left in the record being loaded
+    uint32_t documentFormatVersion; // 15: format version of the document being read
+    uint32_t documentConverted;     // 16: document converted from an older version
+    double missingNumber;           // 131-132
+    void *exprLocale;               // 167: the expression library's locale block
+    const uint8_t *intlSettings;    // 168: the 76-byte DriverIntlSettings block
+    HINSTANCE programInstance;      // 211
+    HMODULE languageModule;         // 212
+    ShellSettingsRecord *settings;  // 215: property atoms and font data
+    char *userNameCell;             // 216
+    char *passwordCell;             // 217
+    uint32_t noClassRegistration;   // 218: command-line state (embedding)
+    HWND activeViewWindow;          // 220
+    HWND mainFrame;                 // 222
+    HWND mdiClient;                 // 223
+    AHandleList *openDocuments;     // 224
+    uintptr_t currentDocumentWord;  // 226
+    void *currentDocumentData;      // 227
+    HGLOBAL currentViewDataHandle;  // 228
+    void *currentViewData;          // 229
+    void *currentJoin;              // 230
+    uint32_t menuBarBuilt;          // 231
+    HACCEL currentAccelerators;     // 232
+    HACCEL normalAccelerators;      // 233
+    HACCEL inPlaceAccelerators;     // 234
+    uint32_t connectionFlag;        // 235
+    uint32_t collectUpdates;        // 236
+    DriverInfo *driverTable;        // 239
+    int32_t driverCount;            // 240
+    void *renderBounds;             // 265
+    uint32_t chartSelected;         // 271
+    void *masterRecord;             // 281
+    uint32_t pageNumber;            // 286
+    void *columnMapping;            // 288
+    uintptr_t fieldEditProcs[2];    // 318-319
+    void *redrawEnumeration;        // 351
+    HDC viewDC;                     // 369
+    HDC printDC;                    // 370
+    HDC referenceDC;                // 371
+    HDC measuringDC;                // 372
+    HDC alternateDC;                // 373
+    HWND currentViewWindow;         // 374
+    int32_t twipsPerPixel;          // 377
+    int32_t waitCursorDepth;        // 380
+    uintptr_t drawingCache[16];     // 381-396
+    uint32_t inPlaceHandOver;       // 411
 
     // Words without numbers.
     HWND secondTopLevelWindow;
@@ -86,10 +86,10 @@ struct AppStateBlock {
     HWND splashWindow;
     uintptr_t splashProcedure;
     uint32_t helpContext;
-    UINT helpMessage;                 // registered message "ZVSDLG_HELP"
-    uint32_t modalListOpen;           // 1 while a modal list popup runs
-    uint32_t viewSwitch;              // 0 idle
-    int32_t defaultLineWidth;         // setting 339, read at start-up
+    UINT helpMessage;         // registered message "ZVSDLG_HELP"
+    uint32_t modalListOpen;   // 1 while a modal list popup runs
+    uint32_t viewSwitch;      // 0 idle
+    int32_t defaultLineWidth; // setting 339, read at start-up
     uintptr_t findPlanScratch[2];
     uint32_t sortPassCounter;
     uintptr_t hitTestState;
@@ -101,10 +101,10 @@ struct AppStateBlock {
     char scratchBuffer[kScratchBufferSize];
 
     // Further process-wide words.
-    uint32_t quietClose;              // 1 while the main command handler closes windows itself
-    uint32_t userControl;             // 1 unless started for embedding or automation
+    uint32_t quietClose;  // 1 while the main command handler closes windows itself
+    uint32_t userControl; // 1 unless started for embedding or automation
     char scratchText[kScratchTextSize];
-    char markerNames[3][kMarkerNameSize]; // texts 640-642: date, page-number and time markers
+    char markerNames[3][kMarkerNameSize];     // texts 640-642: date, page-number and time markers
     char pageMarkerName[kMarkerNameSize + 1]; // text 641, at most 16 characters
 };
 

@@ -18,7 +18,7 @@ constexpr size_t kNameBlockMinimum = 257;
 struct HeapBlockServices {
     size_t (*blockSize)(const void *block); // 0 for a block that is not ours
     void (*free)(void *block);
-    void *(*allocate)(size_t size);         // zero-filled; null when none is left
+    void *(*allocate)(size_t size); // zero-filled; null when none is left
 };
 const HeapBlockServices &GetHeapBlockServices();
 

@@ -155,9 +155,15 @@ int ReadLanguageDefault(int32_t key, uint32_t qisItem, char *buffer, size_t room
 
 } // namespace
 
-int ReadLanguageDefault1(char *buffer, size_t room, int) { return ReadLanguageDefault(IDK_SHORT_DATE_PATTERN, 31, buffer, room); }
-int ReadLanguageDefault2(char *buffer, size_t room, int) { return ReadLanguageDefault(IDK_LONG_DATE_PATTERN, 32, buffer, room); }
-int ReadLanguageDefault3(char *buffer, size_t room, int) { return ReadLanguageDefault(IDK_TIME_PATTERN, 33, buffer, room); }
+int ReadLanguageDefault1(char *buffer, size_t room, int) {
+    return ReadLanguageDefault(IDK_SHORT_DATE_PATTERN, 31, buffer, room);
+}
+int ReadLanguageDefault2(char *buffer, size_t room, int) {
+    return ReadLanguageDefault(IDK_LONG_DATE_PATTERN, 32, buffer, room);
+}
+int ReadLanguageDefault3(char *buffer, size_t room, int) {
+    return ReadLanguageDefault(IDK_TIME_PATTERN, 33, buffer, room);
+}
 
 bool EnsureQisBinding(HINSTANCE instance) {
     if (g_qis.tried)

@@ -283,7 +283,7 @@ int ReportDbError(DbErrorRecord *record) {
             textId = IDS_SYSTEM_ERROR;
             special[0] = MsgArg(code);
             args = special;
-        count = 1;
+            count = 1;
         } else {
             textId = code; // message ids, and negative codes by their low 16 bits
         }

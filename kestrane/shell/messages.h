@@ -110,19 +110,19 @@ void HandleEmergencyMessages(int code);
 // The record of a database error.
 constexpr int32_t kErrorAlreadyReported = kDbDeclined; // -999
 struct DbErrorRecord {
-    int32_t code = 0;            // status code or message id; -999 once reported
-    int32_t messageId = 0;       // context or previous message id (33104 with -900)
-    void *join = nullptr;        // the join that names field and table
-    int32_t fieldId = 0;         // field ID (or table index)
+    int32_t code = 0;      // status code or message id; -999 once reported
+    int32_t messageId = 0; // context or previous message id (33104 with -900)
+    void *join = nullptr;  // the join that names field and table
+    int32_t fieldId = 0;   // field ID (or table index)
     int32_t tableId = 0;
     const char *fieldName = nullptr; // names when no join gives them
     const char *tableName = nullptr;
     const char *texts[3] = {nullptr, nullptr, nullptr};
     int32_t driverIndex = 0;
-    int32_t count = 0;           // count word; the extended error code with -900
+    int32_t count = 0; // count word; the extended error code with -900
     int32_t typeNameId = 0;
     int32_t fieldType = 0;
-    UINT style = 0;              // box style; 0: OK with the exclamation icon
+    UINT style = 0; // box style; 0: OK with the exclamation icon
 };
 
 // Shows the message of the record's code once, naming field and table, and

@@ -12,31 +12,36 @@
 namespace {
 
 struct HelperModule {
-    const char *name;  // module name, "" for none
-    int32_t textId;    // text naming the library in the failure message, 0: the module name
+    const char *name; // module name, "" for none
+    int32_t textId;   // text naming the library in the failure message, 0: the module name
 };
 
 // Indices the program names; the others have no library.
 const HelperModule kHelpers[kHelperModuleCount] = {
-    {"zvicno72.dll", 0},        // 0 icon-bar manager
-    {"zvsbo61.dll", 0},         // 1 status bar
-    {"", 0},                    // 2
-    {"", IDS_LIB_SPELL},        // 3 spell engine
+    {"zvicno72.dll", 0},              // 0 icon-bar manager
+    {"zvsbo61.dll", 0},               // 1 status bar
+    {"", 0},                          // 2
+    {"", IDS_LIB_SPELL},              // 3 spell engine
     {"ZVUIR21.DLL", IDS_LIB_PALETTE}, // 4 properties palette
     {"ZVTMR11.DLL", IDS_LIB_MAIL},    // 5 team-mail runtime
     {"dialer.dll", IDS_LIB_DIALER},   // 6 phone dialer
-    {"", 0},                    // 7
+    {"", 0},                          // 7
     {"ZVBUBR12.DLL", IDS_LIB_BUBBLE}, // 8 bubble help
-    {"", 0},                    // 9 assistant library
-    {"", 0}, {"", 0},           // 10, 11
-    {"", 0},                    // 12 script service manager
-    {"", 0},                    // 13 script runtime
-    {"", 0}, {"", 0},           // 14, 15
-    {"dbmotr01.zsx", 0},        // 16 script database classes
-    {"", 0},                    // 17 condition builder
-    {"", 0},                    // 18
-    {"ZVHLPO11.DLL", 0},        // 19 help
-    {"", 0}, {"", 0}, {"", 0}, {"", 0},
+    {"", 0},                          // 9 assistant library
+    {"", 0},
+    {"", 0}, // 10, 11
+    {"", 0}, // 12 script service manager
+    {"", 0}, // 13 script runtime
+    {"", 0},
+    {"", 0},             // 14, 15
+    {"dbmotr01.zsx", 0}, // 16 script database classes
+    {"", 0},             // 17 condition builder
+    {"", 0},             // 18
+    {"ZVHLPO11.DLL", 0}, // 19 help
+    {"", 0},
+    {"", 0},
+    {"", 0},
+    {"", 0},
 };
 
 HMODULE TryLoad(const std::string &path) {
@@ -60,9 +65,7 @@ void ReportFailure(int index) {
 
 } // namespace
 
-const char *HelperDllName(int index) {
-    return index >= 0 && index < kHelperModuleCount ? kHelpers[index].name : "";
-}
+const char *HelperDllName(int index) { return index >= 0 && index < kHelperModuleCount ? kHelpers[index].name : ""; }
 
 HMODULE LoadHelperDll(int index) {
     const char *name = HelperDllName(index);

@@ -78,7 +78,9 @@ bool ReadRaw(const std::string &section, const char *key, std::string *value) {
     if (!h)
         return false;
     // A marker default tells an absent key from an empty value.
-    static const char kAbsent[] = "\x01\x02" "absent" "\x02\x01";
+    static const char kAbsent[] = "\x01\x02"
+                                  "absent"
+                                  "\x02\x01";
     std::vector<char> buffer(kValueSize);
     RgstReadString(h, kScope, section.c_str(), key, kAbsent, buffer.data(), static_cast<DWORD>(buffer.size()));
     if (std::strcmp(buffer.data(), kAbsent) == 0)
@@ -171,9 +173,7 @@ void CloseSettings() {
 int32_t ReadIniInt(int32_t keyId, int32_t def) { return ReadInt(Name(IDS_SECTION_PROGRAM), Name(keyId), def); }
 int32_t ReadSettingInt(int32_t keyId, int32_t def) { return ReadIniInt(keyId, def); }
 
-int WriteIniInt(int32_t keyId, int32_t value) {
-    return WriteIniIntInSection(IDS_SECTION_PROGRAM, keyId, value);
-}
+int WriteIniInt(int32_t keyId, int32_t value) { return WriteIniIntInSection(IDS_SECTION_PROGRAM, keyId, value); }
 int WriteProgramSettingInt(int32_t keyId, int32_t value) { return WriteIniInt(keyId, value); }
 
 int ReadIniString(int32_t keyId, const char *def, char *buffer, size_t size) {

@@ -24,11 +24,11 @@ void CloseSettings();
 
 int32_t ReadIniInt(int32_t keyId, int32_t defaultValue);
 int32_t ReadSettingInt(int32_t keyId, int32_t defaultValue);
-int WriteIniInt(int32_t keyId, int32_t value);              // nonzero on success
+int WriteIniInt(int32_t keyId, int32_t value); // nonzero on success
 int WriteProgramSettingInt(int32_t keyId, int32_t value);
 // The setting (or the default) cut to size - 1; returns the length.
 int ReadIniString(int32_t keyId, const char *defaultText, char *buffer, size_t size);
-int WriteIniString(int32_t keyId, const char *text);        // null text removes the key
+int WriteIniString(int32_t keyId, const char *text); // null text removes the key
 int32_t ReadIniIntInSection(int32_t sectionId, int32_t keyId, int32_t defaultValue);
 int WriteIniIntInSection(int32_t sectionId, int32_t keyId, int32_t value);
 // Into a string object: the length read; 0 leaves the string unchanged.

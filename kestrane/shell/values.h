@@ -50,7 +50,8 @@ class AXJustify {
   public:
     AXJustify() = default;
     // From a justification value (0-3; others are kept as 0).
-    explicit AXJustify(int value) : defined_(true), value_(value >= 0 && value <= 3 ? static_cast<uint8_t>(value) : 0) {}
+    explicit AXJustify(int value)
+        : defined_(true), value_(value >= 0 && value <= 3 ? static_cast<uint8_t>(value) : 0) {}
     // From alignment flags, masked with 0x2070: 0x20 -> 1, 0x40 -> 2,
     // 0x2000 -> 3, anything else -> 0.
     static AXJustify FromFlags(uint32_t flags);

@@ -38,13 +38,21 @@ TEST(Pictures, NumberCodesFormatExactly) {
     const std::string optional = Bytes({11, 5, 10, 10, 8, 6, 10, 10});
     const std::string paren = Bytes({9, 1, '(', 9, ')'});
     const std::string sci = Bytes({9, 6, 8, 8, 3, 13, 9, 8});
-    const std::string cond = Bytes({17, 3, 12, 'b', 'i', 'g', 12, 18, 15, 3, 12, 'm', 'i', 'd', 12, 18, 12, 's',
-                                    'm', 'a', 'l', 'l', 12});
+    const std::string cond =
+        Bytes({17, 3, 12, 'b', 'i', 'g', 12, 18, 15, 3, 12, 'm', 'i', 'd', 12, 18, 12, 's', 'm', 'a', 'l', 'l', 12});
     const std::vector<Case> cases = {
-        {grouped, 1234567.891, "1,234,567.89"}, {grouped, 0.5, "0.50"},   {optional, 5, "5"},
-        {optional, 5.5, "5.5"},                 {paren, -5, "(5)"},        {paren, 5, "5"},
-        {sci, 12345, "1.23E+04"},               {sci, 0.000123, "1.23E-04"}, {cond, 5000, "big"},
-        {cond, 500, "mid"},                     {cond, 5, "small"},        {Bytes({9, 12, 'x'}), 5, ""},
+        {grouped, 1234567.891, "1,234,567.89"},
+        {grouped, 0.5, "0.50"},
+        {optional, 5, "5"},
+        {optional, 5.5, "5.5"},
+        {paren, -5, "(5)"},
+        {paren, 5, "5"},
+        {sci, 12345, "1.23E+04"},
+        {sci, 0.000123, "1.23E-04"},
+        {cond, 5000, "big"},
+        {cond, 500, "mid"},
+        {cond, 5, "small"},
+        {Bytes({9, 12, 'x'}), 5, ""},
     };
     for (const Case &c : cases) {
         char out[128];
@@ -97,7 +105,8 @@ TEST(Pictures, CompileAndTurnBack) {
     const char *letters = kx::g.hooks->pictureLetters;
     char date[] = "MMM dd, yyyy \"Q\"\"Q\" q";
     EXPECT_EQ(ConvDateFmtTo(date, letters), 0);
-    EXPECT_EQ(std::string(date), Bytes({1, 1, 1, ' ', 2, 2, ',', ' ', 3, 3, 3, 3, ' ', 7, 'Q', '"', 9, 'Q', 7, ' ', 4}));
+    EXPECT_EQ(std::string(date),
+              Bytes({1, 1, 1, ' ', 2, 2, ',', ' ', 3, 3, 3, 3, ' ', 7, 'Q', '"', 9, 'Q', 7, ' ', 4}));
     EXPECT_EQ(ConvDateFmtFrm(date), 0);
     EXPECT_STREQ(date, "MMM DD, YYYY \"Q\"\"Q\" Q");
 }
@@ -111,7 +120,8 @@ TEST(Pictures, DateFormat) {
     EXPECT_STREQ(out, "Dec 25 1999");
     EXPECT_EQ(DateFormat(Bytes({4}).c_str(), christmas, sizeof out, out), 0);
     EXPECT_STREQ(out, "4");
-    EXPECT_EQ(DateFormat(Bytes({4, 4, ' ', 5, 5, 5, ' ', 6, 6, ' ', 2, 2, 2, 2}).c_str(), christmas, sizeof out, out), 0);
+    EXPECT_EQ(DateFormat(Bytes({4, 4, ' ', 5, 5, 5, ' ', 6, 6, ' ', 2, 2, 2, 2}).c_str(), christmas, sizeof out, out),
+              0);
     EXPECT_STREQ(out, "fourth 3rd second Saturday");
     EXPECT_EQ(DateFormat(Bytes({8, 'o', '\'', 9, 'c', 8, 3, 3}).c_str(), christmas, sizeof out, out), 0);
     EXPECT_STREQ(out, "o'c99");
@@ -233,7 +243,9 @@ TEST(Walkers, FieldsSummariesAndCase) {
     EXPECT_EQ(exprFindFldSpecial(Compile("Price + Abs(1)").data(), nullptr, nullptr), 0);
     std::vector<uint8_t> c = Compile("Note = Code");
     EXPECT_EQ(exprIsCaseSens(c.data()), 1);
-    EXPECT_EQ(exprSetCase(c.data(), [](uint32_t, int32_t *, void *) {}, nullptr), 0);
+    EXPECT_EQ(exprSetCase(
+                  c.data(), [](uint32_t, int32_t *, void *) {}, nullptr),
+              0);
     EXPECT_EQ(exprIsCaseSens(c.data()), 0);
     uint8_t noMarker[] = {16, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(exprSetCase(noMarker, nullptr, nullptr), -1);
@@ -276,8 +288,8 @@ TEST(SoundsLike, EnglishKeys) {
     EXPECT_EQ(key("Knight"), key("Night"));
     EXPECT_NE(key("Smith"), key("Jones"));
     EXPECT_EQ(key("Mary-Ann 22"), "M6A52");
-    EXPECT_EQ(key("abba"), "A1");     // equal codes squeezed
-    EXPECT_EQ(key("Tuttut"), "T33");  // a vowel keeps equal codes apart
+    EXPECT_EQ(key("abba"), "A1");      // equal codes squeezed
+    EXPECT_EQ(key("Tuttut"), "T33");   // a vowel keeps equal codes apart
     EXPECT_EQ(key("bob 117"), "B117"); // digits pass; a separator ends the word
 }
 
@@ -380,8 +392,8 @@ TEST(Summaries, DecrementsAndDates) {
     EXPECT_EQ(Result(sum), "5");
     // Date and time constants are stepped over by their 5 bytes: the date's
     // bytes here would read as a call if taken one by one.
-    const uint8_t dated[] = {25, 27, 15, 15, 15, 15, 22, 9, 0, 16, 0, 0, 0, 0, 0, 0, 0x14, 0x40,
-                             15, 63, 0, 1, 0, 0, 0, 10, 0};
+    const uint8_t dated[] = {25, 27, 15,   15,   15, 15, 22, 9, 0, 16, 0, 0,  0, 0,
+                             0,  0,  0x14, 0x40, 15, 63, 0,  1, 0, 0,  0, 10, 0};
     std::vector<uint8_t> area(8, 0xAB);
     EXPECT_EQ(exprSumInit(dated, area.data()), 0);
     EXPECT_EQ(area, std::vector<uint8_t>(8, 0));

@@ -92,13 +92,13 @@ TEST(KeyExpressions, KeyOrder) {
     const std::vector<Case> cases = {
         {Rec(nullptr, 1), Rec("a", 1), -1},        // blank text first (ascending)
         {Rec("a", 1), Rec("a", 1, false), -1},     // blank number last (descending)
-        {Rec("abc", 1), Rec("ABC", 1), 0},          // without case
-        {Rec("AB", 5), Rec("ABC", 1), -1},          // a leading part first
-        {Rec("b", 1), Rec("a", 2), 1},              // first part decides
-        {Rec("a", 2), Rec("a", 1), -1},             // second part descending
-        {Rec("a", 1.00000000001), Rec("a", 1), 0},  // numbers within 1e-10
-        {Rec("a", 1.0000001), Rec("a", 1), -1},     // ... and beyond (descending)
-        {Rec("\xe9t\xe9", 1), Rec("ete", 1), 1},    // accents beside their letter, ties by byte
+        {Rec("abc", 1), Rec("ABC", 1), 0},         // without case
+        {Rec("AB", 5), Rec("ABC", 1), -1},         // a leading part first
+        {Rec("b", 1), Rec("a", 2), 1},             // first part decides
+        {Rec("a", 2), Rec("a", 1), -1},            // second part descending
+        {Rec("a", 1.00000000001), Rec("a", 1), 0}, // numbers within 1e-10
+        {Rec("a", 1.0000001), Rec("a", 1), -1},    // ... and beyond (descending)
+        {Rec("\xe9t\xe9", 1), Rec("ete", 1), 1},   // accents beside their letter, ties by byte
         {Rec("\xe9t\xe9", 1), Rec("f", 1), -1},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -181,9 +181,9 @@ TEST(KeyExpressions, StoredLayouts) {
     // Header: size, reserved word, count; entries in order.
     EXPECT_EQ(kst::LoadLE32(bytes.data() + 4), bytes.size());
     EXPECT_EQ(kst::LoadLE32(bytes.data() + 10), 2u);
-    EXPECT_EQ(kst::LoadLE32(bytes.data() + 14), 14u + 40u);          // first code offset
-    EXPECT_EQ(kst::LoadLE32(bytes.data() + 14 + 8), 21u);            // text size
-    EXPECT_EQ(kst::LoadLE32(bytes.data() + 14 + 20 + 16), 0u);       // descending
+    EXPECT_EQ(kst::LoadLE32(bytes.data() + 14), 14u + 40u);    // first code offset
+    EXPECT_EQ(kst::LoadLE32(bytes.data() + 14 + 8), 21u);      // text size
+    EXPECT_EQ(kst::LoadLE32(bytes.data() + 14 + 20 + 16), 0u); // descending
     KeyExpression *read = nullptr;
     ASSERT_EQ(exprLoadS(bytes.data(), static_cast<uint32_t>(bytes.size()), &read), 0);
     EXPECT_EQ(exprCmpS(k, read), 0);
@@ -195,9 +195,9 @@ TEST(KeyExpressions, StoredLayouts) {
     const uint32_t oldSize = kst::LoadLE16(old + 2);
     EXPECT_EQ(oldSize, 8u + 20u + 10u + 10u);
     EXPECT_EQ(kst::LoadLE16(old + 6), 2u);
-    EXPECT_EQ(kst::LoadLE16(old + 8), 28u);      // code offset of part 0
-    EXPECT_EQ(kst::LoadLE16(old + 8 + 4), 21u);  // its value size
-    EXPECT_EQ(kst::LoadLE16(old + 18 + 8), 0u);  // part 1 descending
+    EXPECT_EQ(kst::LoadLE16(old + 8), 28u);     // code offset of part 0
+    EXPECT_EQ(kst::LoadLE16(old + 8 + 4), 21u); // its value size
+    EXPECT_EQ(kst::LoadLE16(old + 18 + 8), 0u); // part 1 descending
     ASSERT_EQ(exprLoadS302(old, oldSize, &read), 0);
     EXPECT_EQ(exprCmpS(k, read), 0);
     KeyExpression *conv = exprConvertS_From302(old);
@@ -339,7 +339,9 @@ TEST(KeyExpressions, CaseBytes) {
     // A part without its case byte (older code) gets one.
     ASSERT_EQ(exprAddS(code.data() + 1, static_cast<int32_t>(code.size() - 1), EXPR_TEXT, 21, 1, &k), 0);
     ASSERT_EQ(exprAddS(code.data(), static_cast<int32_t>(code.size()), EXPR_TEXT, 21, 1, &k), 0);
-    ASSERT_EQ(exprSetCaseS(&k, [](uint32_t, int32_t *flag, void *) { *flag = 1; }, nullptr), 0);
+    ASSERT_EQ(exprSetCaseS(
+                  &k, [](uint32_t, int32_t *flag, void *) { *flag = 1; }, nullptr),
+              0);
     for (uint32_t i = 0; i < 2; ++i) {
         const uint8_t *c = nullptr;
         int32_t len = 0;

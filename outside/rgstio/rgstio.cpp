@@ -54,9 +54,7 @@ void Copy(const std::string &text, LPSTR buffer, DWORD size, DWORD *copied) {
 
 bool ValidKey(LPCSTR key) { return key && *key; }
 
-const char *SectionOf(const Settings &s, LPCSTR section) {
-    return section && *section ? section : s.product.c_str();
-}
+const char *SectionOf(const Settings &s, LPCSTR section) { return section && *section ? section : s.product.c_str(); }
 
 } // namespace
 
@@ -101,8 +99,7 @@ KST_API INT RgstReadInt(HRGST handle, INT, LPCSTR section, LPCSTR key, INT defau
     std::shared_ptr<Settings> s = State().handles.Get(handle);
     if (!s || !ValidKey(key))
         return default_value;
-    return static_cast<INT>(
-        GetPrivateProfileIntA(SectionOf(*s, section), key, default_value, s->ini_path.c_str()));
+    return static_cast<INT>(GetPrivateProfileIntA(SectionOf(*s, section), key, default_value, s->ini_path.c_str()));
 }
 
 KST_API BOOL RgstWriteString(HRGST handle, INT, LPCSTR section, LPCSTR key, LPCSTR text) {

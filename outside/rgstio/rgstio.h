@@ -49,8 +49,8 @@ KST_API BOOL RgstClose(HRGST handle);
 // Ordinal 4. The value of key in section, or the default (null: ""), copied
 // into buffer and cut to size - 1 characters. Returns the characters copied;
 // 0 (and an empty buffer when there is one) for an unknown handle.
-KST_API DWORD RgstReadString(HRGST handle, INT scope, LPCSTR section, LPCSTR key, LPCSTR default_text,
-                             LPSTR buffer, DWORD size);
+KST_API DWORD RgstReadString(HRGST handle, INT scope, LPCSTR section, LPCSTR key, LPCSTR default_text, LPSTR buffer,
+                             DWORD size);
 
 // Ordinal 5. The value as an integer (decimal, optional sign), or the
 // default when the key is missing, empty or the handle unknown.

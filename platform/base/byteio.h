@@ -58,7 +58,9 @@ class ByteReader {
     size_t size() const { return size_; }
     size_t remaining() const { return size_ - pos_; }
 
-    bool U8(uint8_t *out) { return Take(1, out, [](const uint8_t *p) { return *p; }); }
+    bool U8(uint8_t *out) {
+        return Take(1, out, [](const uint8_t *p) { return *p; });
+    }
     bool U16(uint16_t *out) { return Take(2, out, LoadLE16); }
     bool U32(uint32_t *out) { return Take(4, out, LoadLE32); }
     bool U64(uint64_t *out) { return Take(8, out, LoadLE64); }

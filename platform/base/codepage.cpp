@@ -156,8 +156,7 @@ KST_API int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByte
 }
 
 KST_API int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
-                                LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
-                                LPBOOL lpUsedDefaultChar) {
+                                LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar, LPBOOL lpUsedDefaultChar) {
     const Page *page = FindPage(CodePage);
     if (!page || !lpWideCharStr || cchWideChar == 0 || cchWideChar < -1 || cbMultiByte < 0 ||
         (cbMultiByte > 0 && !lpMultiByteStr)) {

@@ -52,8 +52,7 @@ KST_API int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByte
 // lpDefaultChar (first byte) replaces '?'; *lpUsedDefaultChar tells whether
 // it was used. A surrogate pair counts as one unmappable character.
 KST_API int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
-                                LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
-                                LPBOOL lpUsedDefaultChar);
+                                LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar, LPBOOL lpUsedDefaultChar);
 
 // ANSI <-> OEM page. Source and destination may be the same buffer; the
 // string forms stop after the NUL, the Buff forms convert exactly cch bytes

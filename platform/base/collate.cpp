@@ -86,8 +86,8 @@ Tables Build() {
             uint8_t c = static_cast<uint8_t>(*p);
             t.primary[c] = w;
             if (letters)
-                t.base[c] = (kst::chartype::Flags(c) & kst::chartype::kLower) ? kst::chartype::ToLower(capital)
-                                                                             : capital;
+                t.base[c] =
+                    (kst::chartype::Flags(c) & kst::chartype::kLower) ? kst::chartype::ToLower(capital) : capital;
             else
                 t.base[c] = capital;
         }
@@ -117,13 +117,11 @@ struct Cursor {
     bool skip_symbols;
 
     Cursor(const char *s, size_t n, bool skip)
-        : p(reinterpret_cast<const uint8_t *>(s)), end(reinterpret_cast<const uint8_t *>(s) + n),
-          skip_symbols(skip) {
+        : p(reinterpret_cast<const uint8_t *>(s)), end(reinterpret_cast<const uint8_t *>(s) + n), skip_symbols(skip) {
         Settle();
     }
     void Settle() {
-        while (skip_symbols && p < end &&
-               !(kst::chartype::Flags(*p) & (kst::chartype::kAlpha | kst::chartype::kDigit)))
+        while (skip_symbols && p < end && !(kst::chartype::Flags(*p) & (kst::chartype::kAlpha | kst::chartype::kDigit)))
             ++p;
     }
     bool Done() const { return p >= end; }
@@ -134,8 +132,7 @@ struct Cursor {
     }
 };
 
-template <typename Key>
-int CompareLevel(const char *a, size_t na, const char *b, size_t nb, bool skip, Key key) {
+template <typename Key> int CompareLevel(const char *a, size_t na, const char *b, size_t nb, bool skip, Key key) {
     Cursor x(a, na, skip), y(b, nb, skip);
     while (!x.Done() && !y.Done()) {
         int kx = key(x.Take());
@@ -164,8 +161,7 @@ int CollateCompare(const char *a, size_t na, const char *b, size_t nb, DWORD fla
     if (r != 0)
         return r;
     if (!ignore_case) {
-        r = CompareLevel(a, na, b, nb, skip,
-                         [](uint8_t c) { return (chartype::Flags(c) & chartype::kUpper) ? 1 : 0; });
+        r = CompareLevel(a, na, b, nb, skip, [](uint8_t c) { return (chartype::Flags(c) & chartype::kUpper) ? 1 : 0; });
         if (r != 0)
             return r;
     }
@@ -180,8 +176,7 @@ int CollateCompare(const char *a, size_t na, const char *b, size_t nb, DWORD fla
 
 } // namespace kst
 
-KST_API int CompareStringA(LCID, DWORD dwCmpFlags, LPCSTR lpString1, int cchCount1, LPCSTR lpString2,
-                           int cchCount2) {
+KST_API int CompareStringA(LCID, DWORD dwCmpFlags, LPCSTR lpString1, int cchCount1, LPCSTR lpString2, int cchCount2) {
     if (!lpString1 || !lpString2 || cchCount1 < -1 || cchCount2 < -1) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;

@@ -27,9 +27,7 @@ struct NoParent {};
 template <class From, class To> struct HandleIsA {
     static constexpr bool value = std::is_same_v<From, To> || HandleIsA<typename From::Parent, To>::value;
 };
-template <class To> struct HandleIsA<NoParent, To> {
-    static constexpr bool value = false;
-};
+template <class To> struct HandleIsA<NoParent, To> { static constexpr bool value = false; };
 
 template <class Tag> class Handle {
   public:

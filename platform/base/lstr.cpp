@@ -13,8 +13,7 @@ bool IsCharArgument(const void *p) { return (reinterpret_cast<uintptr_t>(p) >> 1
 
 uint8_t U8(CHAR c) { return static_cast<uint8_t>(c); }
 
-template <uint8_t (*Map)(uint8_t)>
-LPSTR MapString(LPSTR s) {
+template <uint8_t (*Map)(uint8_t)> LPSTR MapString(LPSTR s) {
     if (IsCharArgument(s)) {
         uintptr_t c = reinterpret_cast<uintptr_t>(s) & 0xFF;
         return reinterpret_cast<LPSTR>(static_cast<uintptr_t>(Map(static_cast<uint8_t>(c))));
@@ -24,8 +23,7 @@ LPSTR MapString(LPSTR s) {
     return s;
 }
 
-template <uint8_t (*Map)(uint8_t)>
-DWORD MapBuffer(LPSTR s, DWORD n) {
+template <uint8_t (*Map)(uint8_t)> DWORD MapBuffer(LPSTR s, DWORD n) {
     if (!s)
         return 0;
     for (DWORD i = 0; i < n; ++i)
@@ -35,9 +33,7 @@ DWORD MapBuffer(LPSTR s, DWORD n) {
 
 } // namespace
 
-KST_API int lstrlenA(LPCSTR lpString) {
-    return lpString ? static_cast<int>(std::strlen(lpString)) : 0;
-}
+KST_API int lstrlenA(LPCSTR lpString) { return lpString ? static_cast<int>(std::strlen(lpString)) : 0; }
 
 KST_API LPSTR lstrcpynA(LPSTR lpString1, LPCSTR lpString2, int iMaxLength) {
     if (!lpString1 || !lpString2)
@@ -72,12 +68,8 @@ KST_API int lstrcmpiA(LPCSTR lpString1, LPCSTR lpString2) {
 
 KST_API LPSTR CharUpperA(LPSTR lpsz) { return MapString<kst::chartype::ToUpper>(lpsz); }
 KST_API LPSTR CharLowerA(LPSTR lpsz) { return MapString<kst::chartype::ToLower>(lpsz); }
-KST_API DWORD CharUpperBuffA(LPSTR lpsz, DWORD cchLength) {
-    return MapBuffer<kst::chartype::ToUpper>(lpsz, cchLength);
-}
-KST_API DWORD CharLowerBuffA(LPSTR lpsz, DWORD cchLength) {
-    return MapBuffer<kst::chartype::ToLower>(lpsz, cchLength);
-}
+KST_API DWORD CharUpperBuffA(LPSTR lpsz, DWORD cchLength) { return MapBuffer<kst::chartype::ToUpper>(lpsz, cchLength); }
+KST_API DWORD CharLowerBuffA(LPSTR lpsz, DWORD cchLength) { return MapBuffer<kst::chartype::ToLower>(lpsz, cchLength); }
 
 KST_API LPSTR CharNextA(LPCSTR lpsz) {
     if (!lpsz)

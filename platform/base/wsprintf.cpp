@@ -176,8 +176,9 @@ KST_API int wvsprintfA(LPSTR lpOut, LPCSTR lpFmt, va_list arglist) {
         case 'X': {
             uint32_t bits = static_cast<uint32_t>(va_arg(ap, int));
             if (spec.size == 'h')
-                bits = (*f == 'd' || *f == 'i') ? static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(bits)))
-                                                : (bits & 0xFFFF);
+                bits = (*f == 'd' || *f == 'i')
+                           ? static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(bits)))
+                           : (bits & 0xFFFF);
             Number(s, spec, *f, bits);
             break;
         }

@@ -58,8 +58,7 @@ RECT Union(const RECT &a, const RECT &b) {
 }
 
 bool Intersect(const RECT &a, const RECT &b, RECT *out) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
     if (r.left >= r.right || r.top >= r.bottom)
         return false;
     *out = r;
@@ -227,15 +226,15 @@ void CreateXWindow(TopWindow &tw, const Snapshot &sn) {
         XChangeProperty(s.dpy, tw.xwin, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char *>(host), static_cast<int>(std::strlen(host)));
         long pid = static_cast<long>(getpid());
-        XChangeProperty(s.dpy, tw.xwin, XInternAtom(s.dpy, "_NET_WM_PID", False), XA_CARDINAL, 32,
-                        PropModeReplace, reinterpret_cast<const unsigned char *>(&pid), 1);
+        XChangeProperty(s.dpy, tw.xwin, XInternAtom(s.dpy, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(&pid), 1);
     }
     const char *kind = tw.override ? "_NET_WM_WINDOW_TYPE_POPUP_MENU"
                        : sn.owner  ? "_NET_WM_WINDOW_TYPE_DIALOG"
                                    : "_NET_WM_WINDOW_TYPE_NORMAL";
     Atom type = XInternAtom(s.dpy, kind, False);
-    XChangeProperty(s.dpy, tw.xwin, XInternAtom(s.dpy, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char *>(&type), 1);
+    XChangeProperty(s.dpy, tw.xwin, XInternAtom(s.dpy, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&type), 1);
     std::lock_guard<std::mutex> lock(s.mu);
     s.xids[tw.hwnd.Value()] = tw.xwin;
 }
@@ -330,8 +329,8 @@ void UpdateGrab() {
     if (s.grabbed)
         XUngrabPointer(s.dpy, CurrentTime);
     s.grabbed = 0;
-    if (want && XGrabPointer(s.dpy, want, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                             GrabModeAsync, GrabModeAsync, kNone, kNone, CurrentTime) == GrabSuccess)
+    if (want && XGrabPointer(s.dpy, want, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                             GrabModeAsync, kNone, kNone, CurrentTime) == GrabSuccess)
         s.grabbed = want;
 }
 
@@ -496,9 +495,8 @@ void PushPixels() {
         RECT r, part;
         if (!Intersect(dirty, tw.rect, &r) || !Intersect(r, screen, &part))
             continue;
-        XPutImage(s.dpy, tw.xwin, s.gc, img, part.left, part.top, part.left - tw.rect.left,
-                  part.top - tw.rect.top, static_cast<unsigned>(part.right - part.left),
-                  static_cast<unsigned>(part.bottom - part.top));
+        XPutImage(s.dpy, tw.xwin, s.gc, img, part.left, part.top, part.left - tw.rect.left, part.top - tw.rect.top,
+                  static_cast<unsigned>(part.right - part.left), static_cast<unsigned>(part.bottom - part.top));
     }
     img->data = nullptr; // the mirror is not Xlib's to free
     XDestroyImage(img);
@@ -538,8 +536,8 @@ void OnWmState(TopWindow &tw) {
     int format;
     unsigned long n = 0, after = 0;
     unsigned char *data = nullptr;
-    if (XGetWindowProperty(s.dpy, tw.xwin, s.wm_state, 0, 2, False, s.wm_state, &type, &format, &n, &after,
-                           &data) != Success ||
+    if (XGetWindowProperty(s.dpy, tw.xwin, s.wm_state, 0, 2, False, s.wm_state, &type, &format, &n, &after, &data) !=
+            Success ||
         !data) {
         return;
     }
@@ -578,9 +576,15 @@ void HandleEvents() {
         if (ClipboardOwnerEvent(ev) || ClipboardPropertyEvent(ev))
             continue;
         switch (ev.type) {
-        case SelectionRequest: ClipboardSelectionRequest(ev.xselectionrequest); continue;
-        case SelectionClear: ClipboardSelectionClear(ev.xselectionclear); continue;
-        case MappingNotify: XRefreshKeyboardMapping(&ev.xmapping); continue;
+        case SelectionRequest:
+            ClipboardSelectionRequest(ev.xselectionrequest);
+            continue;
+        case SelectionClear:
+            ClipboardSelectionClear(ev.xselectionclear);
+            continue;
+        case MappingNotify:
+            XRefreshKeyboardMapping(&ev.xmapping);
+            continue;
         }
         TopWindow *tw = ByXWindow(ev.xany.window);
         if (!tw)
@@ -591,7 +595,9 @@ void HandleEvents() {
                            tw->rect.left + ev.xexpose.x + ev.xexpose.width,
                            tw->rect.top + ev.xexpose.y + ev.xexpose.height});
             break;
-        case ConfigureNotify: OnConfigure(ev.xconfigure, *tw); break;
+        case ConfigureNotify:
+            OnConfigure(ev.xconfigure, *tw);
+            break;
         case MapNotify:
             if (tw->hwnd == GetActiveWindow())
                 s.active = HWND(); // give it the keyboard focus now that it can take it
@@ -606,8 +612,12 @@ void HandleEvents() {
             break;
         case ButtonPress:
         case ButtonRelease:
-        case MotionNotify: HandlePointer(ev, *tw); break;
-        case FocusIn: OnFocusIn(ev.xfocus, *tw); break;
+        case MotionNotify:
+            HandlePointer(ev, *tw);
+            break;
+        case FocusIn:
+            OnFocusIn(ev.xfocus, *tw);
+            break;
         case FocusOut: {
             Window focus = 0;
             int revert;
@@ -617,7 +627,9 @@ void HandleEvents() {
             break;
         }
         case KeyPress:
-        case KeyRelease: HandleKey(ev.xkey, ev.type == KeyPress); break;
+        case KeyRelease:
+            HandleKey(ev.xkey, ev.type == KeyPress);
+            break;
         }
     }
 }

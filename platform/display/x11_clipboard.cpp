@@ -188,8 +188,8 @@ bool TakeProperty(std::string *bytes, Atom *type) {
     unsigned char *data = nullptr;
     long max_units = static_cast<long>(MaxPropertyBytes() / 4);
     *type = kNone;
-    if (XGetWindowProperty(s.dpy, g_clip.xwin, s.sel_property, 0, max_units, True, AnyPropertyType, type, &format,
-                           &n, &after, &data) != Success)
+    if (XGetWindowProperty(s.dpy, g_clip.xwin, s.sel_property, 0, max_units, True, AnyPropertyType, type, &format, &n,
+                           &after, &data) != Success)
         return false;
     bool ok = *type != kNone && after == 0 && (format == 8 || *type == s.incr);
     if (ok && format == 8)
@@ -390,8 +390,8 @@ void ClipboardSelectionRequest(const XSelectionRequestEvent &ev) {
             std::string ansi;
             if (ReadClipboardText(&ansi)) {
                 bool latin = ev.target == XA_STRING;
-                std::string out = latin ? KstX11TextToLatin1(ansi.data(), ansi.size())
-                                        : KstX11TextToUtf8(ansi.data(), ansi.size());
+                std::string out =
+                    latin ? KstX11TextToLatin1(ansi.data(), ansi.size()) : KstX11TextToUtf8(ansi.data(), ansi.size());
                 Atom type = latin ? XA_STRING : s.utf8_string;
                 if (out.size() <= PieceBytes()) {
                     XChangeProperty(s.dpy, ev.requestor, prop, type, 8, PropModeReplace,

@@ -30,27 +30,68 @@ struct KeyMap {
 };
 
 const KeyMap kKeys[] = {
-    {XK_BackSpace, VK_BACK},      {XK_Tab, VK_TAB},           {XK_ISO_Left_Tab, VK_TAB},
-    {XK_Clear, VK_CLEAR},         {XK_Return, VK_RETURN},     {XK_Pause, VK_PAUSE},
-    {XK_Escape, VK_ESCAPE},       {XK_space, VK_SPACE},       {XK_Prior, VK_PRIOR},
-    {XK_Next, VK_NEXT},           {XK_End, VK_END},           {XK_Home, VK_HOME},
-    {XK_Left, VK_LEFT},           {XK_Up, VK_UP},             {XK_Right, VK_RIGHT},
-    {XK_Down, VK_DOWN},           {XK_Select, VK_SELECT},     {XK_Print, VK_SNAPSHOT},
-    {XK_Execute, VK_EXECUTE},     {XK_Insert, VK_INSERT},     {XK_Delete, VK_DELETE},
-    {XK_Help, VK_HELP},           {XK_Shift_L, VK_SHIFT},     {XK_Shift_R, VK_SHIFT},
-    {XK_Control_L, VK_CONTROL},   {XK_Control_R, VK_CONTROL}, {XK_Alt_L, VK_MENU},
-    {XK_Alt_R, VK_MENU},          {XK_Meta_L, VK_MENU},       {XK_Meta_R, VK_MENU},
-    {XK_Caps_Lock, VK_CAPITAL},   {XK_Num_Lock, VK_NUMLOCK},
-    {XK_Scroll_Lock, VK_SCROLL},  {XK_minus, VK_OEM_MINUS},   {XK_equal, VK_OEM_PLUS},
-    {XK_bracketleft, VK_OEM_4},   {XK_bracketright, VK_OEM_6}, {XK_semicolon, VK_OEM_1},
-    {XK_apostrophe, VK_OEM_7},    {XK_grave, VK_OEM_3},       {XK_backslash, VK_OEM_5},
-    {XK_comma, VK_OEM_COMMA},     {XK_period, VK_OEM_PERIOD}, {XK_slash, VK_OEM_2},
-    {XK_KP_Multiply, VK_MULTIPLY}, {XK_KP_Add, VK_ADD},       {XK_KP_Separator, VK_SEPARATOR},
-    {XK_KP_Subtract, VK_SUBTRACT}, {XK_KP_Decimal, VK_DECIMAL}, {XK_KP_Divide, VK_DIVIDE},
-    {XK_KP_Enter, VK_RETURN},     {XK_KP_Home, VK_HOME},      {XK_KP_Up, VK_UP},
-    {XK_KP_Prior, VK_PRIOR},      {XK_KP_Left, VK_LEFT},      {XK_KP_Begin, VK_CLEAR},
-    {XK_KP_Right, VK_RIGHT},      {XK_KP_End, VK_END},        {XK_KP_Down, VK_DOWN},
-    {XK_KP_Next, VK_NEXT},        {XK_KP_Insert, VK_INSERT},  {XK_KP_Delete, VK_DELETE},
+    {XK_BackSpace, VK_BACK},
+    {XK_Tab, VK_TAB},
+    {XK_ISO_Left_Tab, VK_TAB},
+    {XK_Clear, VK_CLEAR},
+    {XK_Return, VK_RETURN},
+    {XK_Pause, VK_PAUSE},
+    {XK_Escape, VK_ESCAPE},
+    {XK_space, VK_SPACE},
+    {XK_Prior, VK_PRIOR},
+    {XK_Next, VK_NEXT},
+    {XK_End, VK_END},
+    {XK_Home, VK_HOME},
+    {XK_Left, VK_LEFT},
+    {XK_Up, VK_UP},
+    {XK_Right, VK_RIGHT},
+    {XK_Down, VK_DOWN},
+    {XK_Select, VK_SELECT},
+    {XK_Print, VK_SNAPSHOT},
+    {XK_Execute, VK_EXECUTE},
+    {XK_Insert, VK_INSERT},
+    {XK_Delete, VK_DELETE},
+    {XK_Help, VK_HELP},
+    {XK_Shift_L, VK_SHIFT},
+    {XK_Shift_R, VK_SHIFT},
+    {XK_Control_L, VK_CONTROL},
+    {XK_Control_R, VK_CONTROL},
+    {XK_Alt_L, VK_MENU},
+    {XK_Alt_R, VK_MENU},
+    {XK_Meta_L, VK_MENU},
+    {XK_Meta_R, VK_MENU},
+    {XK_Caps_Lock, VK_CAPITAL},
+    {XK_Num_Lock, VK_NUMLOCK},
+    {XK_Scroll_Lock, VK_SCROLL},
+    {XK_minus, VK_OEM_MINUS},
+    {XK_equal, VK_OEM_PLUS},
+    {XK_bracketleft, VK_OEM_4},
+    {XK_bracketright, VK_OEM_6},
+    {XK_semicolon, VK_OEM_1},
+    {XK_apostrophe, VK_OEM_7},
+    {XK_grave, VK_OEM_3},
+    {XK_backslash, VK_OEM_5},
+    {XK_comma, VK_OEM_COMMA},
+    {XK_period, VK_OEM_PERIOD},
+    {XK_slash, VK_OEM_2},
+    {XK_KP_Multiply, VK_MULTIPLY},
+    {XK_KP_Add, VK_ADD},
+    {XK_KP_Separator, VK_SEPARATOR},
+    {XK_KP_Subtract, VK_SUBTRACT},
+    {XK_KP_Decimal, VK_DECIMAL},
+    {XK_KP_Divide, VK_DIVIDE},
+    {XK_KP_Enter, VK_RETURN},
+    {XK_KP_Home, VK_HOME},
+    {XK_KP_Up, VK_UP},
+    {XK_KP_Prior, VK_PRIOR},
+    {XK_KP_Left, VK_LEFT},
+    {XK_KP_Begin, VK_CLEAR},
+    {XK_KP_Right, VK_RIGHT},
+    {XK_KP_End, VK_END},
+    {XK_KP_Down, VK_DOWN},
+    {XK_KP_Next, VK_NEXT},
+    {XK_KP_Insert, VK_INSERT},
+    {XK_KP_Delete, VK_DELETE},
 };
 
 // The virtual key of a keysym (0: none).
@@ -133,9 +174,15 @@ void HandlePointer(const XEvent &ev, const TopWindow &tw) {
     int x = tw.rect.left + b.x, y = tw.rect.top + b.y;
     bool down = ev.type == ButtonPress;
     switch (b.button) {
-    case Button1: KstUserInjectMouse(x, y, KstMouseButton::Left, down); break;
-    case Button2: KstUserInjectMouse(x, y, KstMouseButton::Middle, down); break;
-    case Button3: KstUserInjectMouse(x, y, KstMouseButton::Right, down); break;
+    case Button1:
+        KstUserInjectMouse(x, y, KstMouseButton::Left, down);
+        break;
+    case Button2:
+        KstUserInjectMouse(x, y, KstMouseButton::Middle, down);
+        break;
+    case Button3:
+        KstUserInjectMouse(x, y, KstMouseButton::Right, down);
+        break;
     case Button4:
     case Button5: {
         if (!down)
@@ -159,7 +206,8 @@ void HandlePointer(const XEvent &ev, const TopWindow &tw) {
         PostMessageA(target, WM_MOUSEWHEEL, MAKEWPARAM(mk, static_cast<WORD>(delta)), MAKELPARAM(x, y));
         break;
     }
-    default: break; // horizontal wheel and extra buttons: nothing the window system knows
+    default:
+        break; // horizontal wheel and extra buttons: nothing the window system knows
     }
 }
 
@@ -180,7 +228,8 @@ void HandleKey(XKeyEvent &ev, bool down) {
     bool ctrl = (ev.state & ControlMask) != 0, alt = (ev.state & Mod1Mask) != 0;
     bool printable = ch >= 0x20 && ch != 0x7F;
     bool keypad = vk >= VK_NUMPAD0 && vk <= VK_DIVIDE; // the window system types these itself
-    if (vk && !keypad && printable && !ctrl && !alt && (VkKeyScanA(static_cast<CHAR>(ch)) & 0xFF) != static_cast<int>(vk))
+    if (vk && !keypad && printable && !ctrl && !alt &&
+        (VkKeyScanA(static_cast<CHAR>(ch)) & 0xFF) != static_cast<int>(vk))
         vk = 0; // the window system would type another character: post this one
     if (vk) {
         g_pressed_as[code] = vk;

@@ -39,12 +39,12 @@ constexpr UINT kNoMessage = 0x7FFFFFFFu;
 struct TopWindow {
     HWND hwnd;
     Window xwin = 0;
-    RECT rect{};            // the window system's window rectangle (screen)
-    RECT x_rect{};          // where the X window is, as far as we know
-    bool override = false;  // a popup without caption: no window-manager frame
-    bool mapped = false;    // mapped (or asked to be) by us
-    bool iconic = false;    // minimised in the window system
-    bool x_iconic = false;  // the window manager says it is iconic
+    RECT rect{};           // the window system's window rectangle (screen)
+    RECT x_rect{};         // where the X window is, as far as we know
+    bool override = false; // a popup without caption: no window-manager frame
+    bool mapped = false;   // mapped (or asked to be) by us
+    bool iconic = false;   // minimised in the window system
+    bool x_iconic = false; // the window manager says it is iconic
     std::string title;
     HWND owner;
     bool owner_set = false; // WM_TRANSIENT_FOR given
@@ -90,7 +90,7 @@ struct X11State {
     std::vector<Requested> requested;
     HWND active;
     std::vector<Window> stacked; // the mapped X windows, top first, as last restacked
-    Window grabbed = 0; // the pointer is grabbed for this window
+    Window grabbed = 0;          // the pointer is grabbed for this window
     HCURSOR cursor;
     int cursor_count = 0;
     bool cursor_known = false;

@@ -71,8 +71,8 @@ size_t UpToNul(const char *s, size_t size) {
 // Code page 1252 to UTF-16, one unit per byte (every byte has a value).
 std::vector<WCHAR> Wide(const char *ansi, size_t n) {
     std::vector<WCHAR> w(n);
-    if (n && MultiByteToWideChar(1252, 0, ansi, static_cast<int>(n), w.data(), static_cast<int>(n)) !=
-                 static_cast<int>(n))
+    if (n &&
+        MultiByteToWideChar(1252, 0, ansi, static_cast<int>(n), w.data(), static_cast<int>(n)) != static_cast<int>(n))
         w.assign(n, static_cast<WCHAR>('?'));
     return w;
 }

@@ -118,8 +118,10 @@ BOOL FwThread::IsIdleMessage(const MSG *msg) {
         return !same;
     }
     case WM_PAINT:
-    case kSysTimer: return FALSE;
-    default: return TRUE;
+    case kSysTimer:
+        return FALSE;
+    default:
+        return TRUE;
     }
 }
 

@@ -92,13 +92,13 @@ template <class T> class FwArray : public FwObject {
     int growBy_ = 0;
 };
 
-#define FW_COLLECTION_CLASS(name, base)                                                                               \
-    class KST_EXPORT name : public base {                                                                             \
+#define FW_COLLECTION_CLASS(name, base)                                                                                \
+    class KST_EXPORT name : public base {                                                                              \
         FW_DECLARE_RUNTIME_CLASS(name)                                                                                 \
     };
 // Maps and lists take their block size when made.
-#define FW_BLOCKED_COLLECTION_CLASS(name, base)                                                                       \
-    class KST_EXPORT name : public base {                                                                             \
+#define FW_BLOCKED_COLLECTION_CLASS(name, base)                                                                        \
+    class KST_EXPORT name : public base {                                                                              \
         FW_DECLARE_RUNTIME_CLASS(name)                                                                                 \
       public:                                                                                                          \
         explicit name(int blockSize = 10) : base(blockSize) {}                                                         \

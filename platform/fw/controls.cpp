@@ -160,9 +160,7 @@ int FwComboBox::AddString(LPCSTR text) const { return Int(SendMessage(kCbAddStri
 int FwComboBox::InsertString(int index, LPCSTR text) const {
     return Int(SendMessage(kCbInsertString, static_cast<WPARAM>(index), Ptr(text)));
 }
-int FwComboBox::DeleteString(int index) const {
-    return Int(SendMessage(kCbDeleteString, static_cast<WPARAM>(index)));
-}
+int FwComboBox::DeleteString(int index) const { return Int(SendMessage(kCbDeleteString, static_cast<WPARAM>(index))); }
 void FwComboBox::ResetContent() const { SendMessage(kCbResetContent); }
 int FwComboBox::GetCount() const { return Int(SendMessage(kCbGetCount)); }
 int FwComboBox::GetCurSel() const { return Int(SendMessage(kCbGetCurSel)); }
@@ -259,8 +257,7 @@ BOOL FwListCtrl::GetItem(int index, UINT mask, FwString *text, int *image, LPARA
     return TRUE;
 }
 
-BOOL FwListCtrl::SetItem(int index, UINT mask, LPCSTR text, int image, LPARAM data, UINT state,
-                         UINT stateMask) const {
+BOOL FwListCtrl::SetItem(int index, UINT mask, LPCSTR text, int image, LPARAM data, UINT state, UINT stateMask) const {
     LvItem item{};
     item.mask = mask;
     item.iItem = index;

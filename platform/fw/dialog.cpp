@@ -8,8 +8,7 @@ FW_IMPLEMENT_RUNTIME_CLASS(FwDialog, FwWnd, 0xFFFF, FW_CREATABLE(FwDialog))
 
 FwDialog::FwDialog() = default;
 
-FwDialog::FwDialog(UINT templateId, FwWnd *parent)
-    : templateName(MAKEINTRESOURCEA(templateId)), parentWnd(parent) {}
+FwDialog::FwDialog(UINT templateId, FwWnd *parent) : templateName(MAKEINTRESOURCEA(templateId)), parentWnd(parent) {}
 
 FwDialog::FwDialog(LPCSTR name, FwWnd *parent) : templateName(name), parentWnd(parent) {}
 
@@ -42,8 +41,7 @@ INT_PTR FwDialog::DoModal() {
     modal_ = true;
     INT_PTR result = -1;
     RunCreation([&] {
-        result = DialogBoxParamA(inst, templateName, ParentOf(parentWnd), &FwDlgProc,
-                                 reinterpret_cast<LPARAM>(this));
+        result = DialogBoxParamA(inst, templateName, ParentOf(parentWnd), &FwDlgProc, reinterpret_cast<LPARAM>(this));
         return HWND();
     });
     modal_ = false;
@@ -58,8 +56,8 @@ INT_PTR FwDialog::DoModalIndirect(LPCDLGTEMPLATEA dialogTemplate, DLGPROC proc, 
     modal_ = true;
     INT_PTR result = -1;
     RunCreation([&] {
-        result = DialogBoxIndirectParamA(module ? module : FwGetResourceModule(), dialogTemplate,
-                                         ParentOf(parentWnd), &FwDlgProc, reinterpret_cast<LPARAM>(this));
+        result = DialogBoxIndirectParamA(module ? module : FwGetResourceModule(), dialogTemplate, ParentOf(parentWnd),
+                                         &FwDlgProc, reinterpret_cast<LPARAM>(this));
         return HWND();
     });
     modal_ = false;
@@ -85,8 +83,8 @@ BOOL FwDialog::CreateIndirect(LPCDLGTEMPLATEA dialogTemplate, FwWnd *parent, DLG
     dialogProc = proc;
     initParam = param ? param : reinterpret_cast<LPARAM>(this);
     HWND made = RunCreation([&] {
-        return CreateDialogIndirectParamA(module ? module : FwGetResourceModule(), dialogTemplate,
-                                          ParentOf(parentWnd), &FwDlgProc, reinterpret_cast<LPARAM>(this));
+        return CreateDialogIndirectParamA(module ? module : FwGetResourceModule(), dialogTemplate, ParentOf(parentWnd),
+                                          &FwDlgProc, reinterpret_cast<LPARAM>(this));
     });
     return made && made == GetSafeHwnd();
 }
@@ -112,9 +110,14 @@ BOOL FwDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (HIWORD(wParam) != 0)
         return FALSE;
     switch (LOWORD(wParam)) {
-    case IDOK: OnOK(); return TRUE;
-    case IDCANCEL: OnCancel(); return TRUE;
-    default: return FALSE;
+    case IDOK:
+        OnOK();
+        return TRUE;
+    case IDCANCEL:
+        OnCancel();
+        return TRUE;
+    default:
+        return FALSE;
     }
 }
 
@@ -129,8 +132,7 @@ BOOL FwDialog::PreTranslateMessage(MSG *msg) {
 
 FW_IMPLEMENT_RUNTIME_CLASS(FwFileDialog, FwDialog, 0xFFFF, FW_NOT_CREATABLE)
 
-FwFileDialog::FwFileDialog(BOOL open, LPCSTR defaultExt, LPCSTR fileName, DWORD flags, LPCSTR filter,
-                           FwWnd *parent)
+FwFileDialog::FwFileDialog(BOOL open, LPCSTR defaultExt, LPCSTR fileName, DWORD flags, LPCSTR filter, FwWnd *parent)
     : open_(open) {
     parentWnd = parent;
     ofn.lStructSize = sizeof ofn;

@@ -110,7 +110,8 @@ LRESULT FwFrameWnd::OnMessage(UINT message, WPARAM wParam, FwMsgRecord *record) 
         record->handled = TRUE;
         record->result = 0;
         return 0;
-    default: break;
+    default:
+        break;
     }
     return FwWnd::OnMessage(message, wParam, record);
 }
@@ -198,7 +199,8 @@ LRESULT FwControlBar::OnMessage(UINT message, WPARAM wParam, FwMsgRecord *record
         record->result = 0;
         return 0;
     }
-    default: break;
+    default:
+        break;
     }
     return FwWnd::OnMessage(message, wParam, record);
 }

@@ -47,9 +47,9 @@ class KST_EXPORT FwCmdUI {
 
     UINT id = 0;
     UINT index = 0;
-    FwMenu *menu = nullptr;   // for a menu item
-    FwWnd *other = nullptr;   // for a window (a bar, or a control)
-    UINT indexMax = 0;        // how many elements the owner shows
+    FwMenu *menu = nullptr; // for a menu item
+    FwWnd *other = nullptr; // for a window (a bar, or a control)
+    UINT indexMax = 0;      // how many elements the owner shows
     BOOL enableChanged = FALSE;
     BOOL continueRouting = FALSE;
 };

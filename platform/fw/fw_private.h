@@ -14,7 +14,7 @@
 namespace kst::fw {
 
 struct ThreadState {
-    std::unordered_map<HWND, FwWnd *> windows;    // permanent objects
+    std::unordered_map<HWND, FwWnd *> windows;     // permanent objects
     std::unordered_map<HWND, FwWnd *> tempWindows; // wrappers until idle
     std::unordered_map<HMENU, FwMenu *> menus;
     std::unordered_map<HMENU, FwMenu *> tempMenus;

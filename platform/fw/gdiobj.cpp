@@ -156,9 +156,7 @@ BOOL FwDC::BitBlt(int x, int y, int width, int height, HDC source, int xs, int y
     return ::BitBlt(hdc_, x, y, width, height, source, xs, ys, rop);
 }
 
-BOOL FwDC::PatBlt(int x, int y, int width, int height, DWORD rop) {
-    return ::PatBlt(hdc_, x, y, width, height, rop);
-}
+BOOL FwDC::PatBlt(int x, int y, int width, int height, DWORD rop) { return ::PatBlt(hdc_, x, y, width, height, rop); }
 
 BOOL FwDC::DrawFocusRect(const RECT &r) { return ::DrawFocusRect(hdc_, &r); }
 

@@ -13,8 +13,8 @@ BOOL FwMDIFrameWnd::PreCreateWindow(CREATESTRUCTA &cs) {
     return TRUE;
 }
 
-BOOL FwMDIFrameWnd::Create(LPCSTR className, LPCSTR title, DWORD style, const RECT &rect, HMENU menu,
-                           HMENU windowMenu, UINT idFirstChild) {
+BOOL FwMDIFrameWnd::Create(LPCSTR className, LPCSTR title, DWORD style, const RECT &rect, HMENU menu, HMENU windowMenu,
+                           UINT idFirstChild) {
     pendingWindowMenu_ = windowMenu;
     idFirstChild_ = idFirstChild;
     BOOL made = FwFrameWnd::Create(className, title, style, rect, nullptr, menu);
@@ -27,9 +27,8 @@ BOOL FwMDIFrameWnd::CreateClient(const CREATESTRUCTA *, HMENU windowMenu) {
     RECT r;
     GetClientRect(&r);
     client_ = CreateWindowExA(WS_EX_CLIENTEDGE, "MDICLIENT", nullptr,
-                              WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_VSCROLL | WS_HSCROLL,
-                              0, 0, r.right, r.bottom, GetSafeHwnd(), HMENU::FromValue(FW_IDW_PANE_FIRST),
-                              HINSTANCE(), &ccs);
+                              WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_VSCROLL | WS_HSCROLL, 0, 0,
+                              r.right, r.bottom, GetSafeHwnd(), HMENU::FromValue(FW_IDW_PANE_FIRST), HINSTANCE(), &ccs);
     return client_ ? TRUE : FALSE;
 }
 
@@ -66,8 +65,7 @@ LRESULT FwMDIFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 BOOL FwMDIFrameWnd::PreTranslateMessage(MSG *msg) {
-    if (client_ && msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST &&
-        TranslateMDISysAccel(client_, msg))
+    if (client_ && msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && TranslateMDISysAccel(client_, msg))
         return TRUE;
     return FwFrameWnd::PreTranslateMessage(msg);
 }
@@ -82,9 +80,10 @@ BOOL FwMDIFrameWnd::OnCmdMsg(UINT id, int code, void *extra) {
 
 FwWnd *FwMDIFrameWnd::MDIGetActive(BOOL *maximized) const {
     BOOL max = FALSE;
-    HWND active = client_ ? HWND(static_cast<uint32_t>(
-                                ::SendMessageA(client_, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&max))))
-                          : HWND();
+    HWND active =
+        client_
+            ? HWND(static_cast<uint32_t>(::SendMessageA(client_, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&max))))
+            : HWND();
     if (maximized)
         *maximized = active ? max : FALSE;
     return FromHandle(active);
@@ -128,8 +127,8 @@ BOOL FwMDIChildWnd::Create(LPCSTR className, LPCSTR title, DWORD style, const RE
     return made && made == GetSafeHwnd();
 }
 
-BOOL FwMDIChildWnd::CreateDirect(LPCSTR className, LPCSTR title, DWORD style, const RECT &rect,
-                                 FwMDIFrameWnd *frame, LPARAM param) {
+BOOL FwMDIChildWnd::CreateDirect(LPCSTR className, LPCSTR title, DWORD style, const RECT &rect, FwMDIFrameWnd *frame,
+                                 LPARAM param) {
     if (GetSafeHwnd() || !frame || !frame->GetClientWindow())
         return FALSE;
     LPCSTR cls = className ? className : FwMdiChildClassName();

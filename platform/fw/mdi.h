@@ -62,8 +62,7 @@ class KST_EXPORT FwMDIChildWnd : public FwFrameWnd {
     FwMDIChildWnd();
 
     // Through the client: WM_MDICREATE. rect may hold CW_USEDEFAULT.
-    BOOL Create(LPCSTR className, LPCSTR title, DWORD style, const RECT &rect, FwMDIFrameWnd *frame,
-                LPARAM param = 0);
+    BOOL Create(LPCSTR className, LPCSTR title, DWORD style, const RECT &rect, FwMDIFrameWnd *frame, LPARAM param = 0);
     // Directly: CreateWindowExA with WS_EX_MDICHILD under the client.
     BOOL CreateDirect(LPCSTR className, LPCSTR title, DWORD style, const RECT &rect, FwMDIFrameWnd *frame,
                       LPARAM param = 0);

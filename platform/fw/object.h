@@ -23,9 +23,9 @@ struct KST_EXPORT FwRuntimeClass {
     const char *className;
     int32_t objectSize;
     uint32_t schema;
-    FwObject *(*create)();       // null: not creatable by name
-    const FwRuntimeClass *base;  // null only for FwObject
-    const FwRuntimeClass *next;  // the list of registered records
+    FwObject *(*create)();      // null: not creatable by name
+    const FwRuntimeClass *base; // null only for FwObject
+    const FwRuntimeClass *next; // the list of registered records
 
     // True when this class is `other` or derives from it.
     bool IsDerivedFrom(const FwRuntimeClass *other) const;
@@ -80,8 +80,8 @@ class KST_EXPORT FwObject {
 #define FW_NOT_CREATABLE nullptr
 
 #define FW_IMPLEMENT_RUNTIME_CLASS(cls, base_cls, schema_no, create_fn)                                                \
-    FwRuntimeClass cls::class##cls = {#cls,      static_cast<int32_t>(sizeof(cls)), schema_no, create_fn,              \
-                                      FW_RUNTIME_CLASS(base_cls), nullptr};                                            \
+    FwRuntimeClass cls::class##cls = {#cls,      static_cast<int32_t>(sizeof(cls)), schema_no,                         \
+                                      create_fn, FW_RUNTIME_CLASS(base_cls),        nullptr};                          \
     const FwRuntimeClass *cls::GetRuntimeClass() const { return &cls::class##cls; }                                    \
     static FwClassRegistration fw_registration_##cls(&cls::class##cls);
 

@@ -14,7 +14,7 @@
 class KST_EXPORT FwString {
   public:
     FwString() = default;
-    FwString(const char *text);  // null: empty
+    FwString(const char *text);   // null: empty
     FwString(char ch, int count); // count copies of ch (none for count <= 0)
     FwString(const FwString &) = default;
     FwString(FwString &&) = default;

@@ -28,15 +28,32 @@ RECT FwRectTracker::HandleRect(int hit) const {
     int midX = (r.left + r.right - s) / 2, midY = (r.top + r.bottom - s) / 2;
     POINT at{};
     switch (hit) {
-    case hitTopLeft: at = {left, top}; break;
-    case hitTopRight: at = {right, top}; break;
-    case hitBottomRight: at = {right, bottom}; break;
-    case hitBottomLeft: at = {left, bottom}; break;
-    case hitTop: at = {midX, top}; break;
-    case hitRight: at = {right, midY}; break;
-    case hitBottom: at = {midX, bottom}; break;
-    case hitLeft: at = {left, midY}; break;
-    default: return RECT{};
+    case hitTopLeft:
+        at = {left, top};
+        break;
+    case hitTopRight:
+        at = {right, top};
+        break;
+    case hitBottomRight:
+        at = {right, bottom};
+        break;
+    case hitBottomLeft:
+        at = {left, bottom};
+        break;
+    case hitTop:
+        at = {midX, top};
+        break;
+    case hitRight:
+        at = {right, midY};
+        break;
+    case hitBottom:
+        at = {midX, bottom};
+        break;
+    case hitLeft:
+        at = {left, midY};
+        break;
+    default:
+        return RECT{};
     }
     return RECT{at.x, at.y, at.x + s, at.y + s};
 }
@@ -68,15 +85,26 @@ BOOL FwRectTracker::SetCursor(FwWnd *window, UINT hitCode) const {
     LPCSTR shape = nullptr;
     switch (HitTest(p)) {
     case hitTopLeft:
-    case hitBottomRight: shape = IDC_SIZENWSE; break;
+    case hitBottomRight:
+        shape = IDC_SIZENWSE;
+        break;
     case hitTopRight:
-    case hitBottomLeft: shape = IDC_SIZENESW; break;
+    case hitBottomLeft:
+        shape = IDC_SIZENESW;
+        break;
     case hitTop:
-    case hitBottom: shape = IDC_SIZENS; break;
+    case hitBottom:
+        shape = IDC_SIZENS;
+        break;
     case hitLeft:
-    case hitRight: shape = IDC_SIZEWE; break;
-    case hitMiddle: shape = IDC_SIZEALL; break;
-    default: return FALSE;
+    case hitRight:
+        shape = IDC_SIZEWE;
+        break;
+    case hitMiddle:
+        shape = IDC_SIZEALL;
+        break;
+    default:
+        return FALSE;
     }
     ::SetCursor(LoadCursorA(HINSTANCE(), shape));
     return TRUE;
@@ -119,16 +147,35 @@ BOOL FwRectTracker::Track(FwWnd *window, POINT start, BOOL allowInvert, FwWnd *c
             int dy = GET_Y_LPARAM(msg.lParam) - start.y;
             RECT r = original;
             switch (hit) {
-            case hitMiddle: r = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; break;
-            case hitTopLeft: r.left += dx, r.top += dy; break;
-            case hitTopRight: r.right += dx, r.top += dy; break;
-            case hitBottomRight: r.right += dx, r.bottom += dy; break;
-            case hitBottomLeft: r.left += dx, r.bottom += dy; break;
-            case hitTop: r.top += dy; break;
-            case hitRight: r.right += dx; break;
-            case hitBottom: r.bottom += dy; break;
-            case hitLeft: r.left += dx; break;
-            default: break;
+            case hitMiddle:
+                r = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+                break;
+            case hitTopLeft:
+                r.left += dx, r.top += dy;
+                break;
+            case hitTopRight:
+                r.right += dx, r.top += dy;
+                break;
+            case hitBottomRight:
+                r.right += dx, r.bottom += dy;
+                break;
+            case hitBottomLeft:
+                r.left += dx, r.bottom += dy;
+                break;
+            case hitTop:
+                r.top += dy;
+                break;
+            case hitRight:
+                r.right += dx;
+                break;
+            case hitBottom:
+                r.bottom += dy;
+                break;
+            case hitLeft:
+                r.left += dx;
+                break;
+            default:
+                break;
             }
             if (!allowInvert)
                 r = Normalized(r);
@@ -164,8 +211,12 @@ BOOL FwRectTracker::Track(FwWnd *window, POINT start, BOOL allowInvert, FwWnd *c
             if (msg.wParam == VK_ESCAPE)
                 cancelled = TRUE;
             break;
-        case WM_RBUTTONDOWN: cancelled = TRUE; break;
-        default: DispatchMessageA(&msg); break;
+        case WM_RBUTTONDOWN:
+            cancelled = TRUE;
+            break;
+        default:
+            DispatchMessageA(&msg);
+            break;
         }
     }
     if (GetCapture() == h)

@@ -228,7 +228,8 @@ LRESULT FwWnd::OnMessage(UINT message, WPARAM wParam, FwMsgRecord *record) {
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return 0;
 }
@@ -262,7 +263,8 @@ BOOL FwWnd::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT *result) 
         MeasureItem(reinterpret_cast<MEASUREITEMSTRUCT *>(lParam));
         *result = TRUE;
         return TRUE;
-    default: return FALSE;
+    default:
+        return FALSE;
     }
 }
 
@@ -352,8 +354,8 @@ BOOL FwWnd::SubclassWindow(HWND window) {
     WNDPROC *cell = GetSuperWndProcAddr();
     WNDPROC old = CurrentProc(window);
     if (old != &FwWndProc) {
-        *cell = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FwWndProc)));
+        *cell =
+            reinterpret_cast<WNDPROC>(SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FwWndProc)));
     }
     return TRUE;
 }
@@ -375,8 +377,8 @@ HWND FwWnd::UnsubclassWindow() {
     return Detach();
 }
 
-BOOL FwWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, const RECT &rect,
-                     FwWnd *parent, UINT id, LPVOID param) {
+BOOL FwWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, const RECT &rect, FwWnd *parent,
+                     UINT id, LPVOID param) {
     if (hwnd_)
         return FALSE;
     CREATESTRUCTA cs{};
@@ -397,8 +399,8 @@ BOOL FwWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         cs.lpszClass = FwWndClassName();
 
     HWND window = RunCreation([&] {
-        return CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y,
-                               cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+        return CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y, cs.cx,
+                               cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
     });
     if (!window)
         return FALSE;

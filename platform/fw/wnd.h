@@ -55,9 +55,9 @@ struct FwMsgRecord {
 
 // Codes of OnCmdMsg besides the notification codes of WM_COMMAND.
 enum : int {
-    FW_CN_COMMAND = 0,          // run the command
+    FW_CN_COMMAND = 0,            // run the command
     FW_CN_UPDATE_COMMAND_UI = -1, // extra: the FwCmdUI to fill
-    FW_CN_HAS_HANDLER = -2,     // only asks: would the object run the command?
+    FW_CN_HAS_HANDLER = -2,       // only asks: would the object run the command?
 };
 
 class KST_EXPORT FwWnd : public FwObject {

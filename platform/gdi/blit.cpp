@@ -12,12 +12,8 @@ using namespace kst::gdi;
 
 namespace {
 
-bool UsesPattern(uint8_t code) {
-    return ((code >> 4) ^ code) & 0x0F;
-}
-bool UsesSource(uint8_t code) {
-    return ((code >> 2) ^ code) & 0x33;
-}
+bool UsesPattern(uint8_t code) { return ((code >> 4) ^ code) & 0x0F; }
+bool UsesSource(uint8_t code) { return ((code >> 2) ^ code) & 0x33; }
 
 RECT Normalised(RECT r) {
     if (r.left > r.right)
@@ -235,8 +231,8 @@ BOOL PatBlt(HDC hdc, INT x, INT y, INT w, INT h, DWORD rop) {
     auto dc = GetDrawDc(hdc);
     if (!dc)
         return FALSE;
-    Journal(*dc, hdc.Value(), KstJournalKind::PatBlt, {{x, y}, {x + w, y + h}},
-            dc->st.brush ? dc->st.brush->color : 0, rop);
+    Journal(*dc, hdc.Value(), KstJournalKind::PatBlt, {{x, y}, {x + w, y + h}}, dc->st.brush ? dc->st.brush->color : 0,
+            rop);
     POINT a = dc->ToDevice(x, y), b = dc->ToDevice(x + w, y + h);
     return PatBltDevice(*dc, RECT{a.x, a.y, b.x, b.y}, code, dc->st.brush.get());
 }
@@ -275,8 +271,8 @@ INT FrameRect(HDC hdc, const RECT *rc, HBRUSH hbrush) {
     auto brush = BrushOf(hbrush);
     if (!dc || !rc || !brush)
         return 0;
-    Journal(*dc, hdc.Value(), KstJournalKind::FrameRect, {{rc->left, rc->top}, {rc->right, rc->bottom}},
-            brush->color, PATCOPY);
+    Journal(*dc, hdc.Value(), KstJournalKind::FrameRect, {{rc->left, rc->top}, {rc->right, rc->bottom}}, brush->color,
+            PATCOPY);
     RECT d = dc->ToDeviceRect(*rc);
     if (d.right <= d.left || d.bottom <= d.top)
         return 1;
@@ -292,14 +288,14 @@ INT FrameRect(HDC hdc, const RECT *rc, HBRUSH hbrush) {
 
 BOOL InvertRect(HDC hdc, const RECT *rc) {
     if (MetaOf(hdc))
-        return rc && MetaRecord(hdc, META_PATBLT, {Lo(DSTINVERT), Hi(DSTINVERT), rc->bottom - rc->top,
-                                                   rc->right - rc->left, rc->top, rc->left});
+        return rc && MetaRecord(
+                         hdc, META_PATBLT,
+                         {Lo(DSTINVERT), Hi(DSTINVERT), rc->bottom - rc->top, rc->right - rc->left, rc->top, rc->left});
     KST_GDI_LOCK;
     auto dc = GetDrawDc(hdc);
     if (!dc || !rc)
         return FALSE;
-    Journal(*dc, hdc.Value(), KstJournalKind::InvertRect, {{rc->left, rc->top}, {rc->right, rc->bottom}}, 0,
-            DSTINVERT);
+    Journal(*dc, hdc.Value(), KstJournalKind::InvertRect, {{rc->left, rc->top}, {rc->right, rc->bottom}}, 0, DSTINVERT);
     return PatBltDevice(*dc, Normalised(dc->ToDeviceRect(*rc)), DSTINVERT >> 16, nullptr);
 }
 
@@ -341,15 +337,12 @@ BOOL DrawFocusRect(HDC hdc, const RECT *rc) {
 namespace {
 
 // Row bytes of a DIB: padded to 32 bits.
-size_t DibStride(LONG width, int bpp) {
-    return ((static_cast<size_t>(width) * bpp + 31) / 32) * 4;
-}
+size_t DibStride(LONG width, int bpp) { return ((static_cast<size_t>(width) * bpp + 31) / 32) * 4; }
 
 bool DibSupported(const BITMAPINFOHEADER &h) {
     return h.biSize >= sizeof(BITMAPINFOHEADER) && h.biWidth > 0 && h.biHeight != 0 && h.biWidth <= 32767 &&
            h.biHeight <= 32767 && h.biHeight >= -32767 && h.biCompression == BI_RGB &&
-           (h.biBitCount == 1 || h.biBitCount == 4 || h.biBitCount == 8 || h.biBitCount == 24 ||
-            h.biBitCount == 32);
+           (h.biBitCount == 1 || h.biBitCount == 4 || h.biBitCount == 8 || h.biBitCount == 24 || h.biBitCount == 32);
 }
 
 // The colours of a DIB's table as pixels.
@@ -583,8 +576,8 @@ INT StretchDIBits(HDC hdc, INT xd, INT yd, INT wd, INT hd, INT xs, INT ys, INT w
     return hs;
 }
 
-INT SetDIBitsToDevice(HDC hdc, INT xd, INT yd, DWORD w, DWORD h, INT xs, INT ys, UINT start, UINT lines,
-                      LPCVOID bits, const BITMAPINFO *info, UINT usage) {
+INT SetDIBitsToDevice(HDC hdc, INT xd, INT yd, DWORD w, DWORD h, INT xs, INT ys, UINT start, UINT lines, LPCVOID bits,
+                      const BITMAPINFO *info, UINT usage) {
     (void)start;
     (void)lines;
     if (w > 32767 || h > 32767)

@@ -51,17 +51,14 @@ POINT Dc::ToDevice(LONG x, LONG y) const {
 }
 
 POINT Dc::ToLogical(LONG x, LONG y) const {
-    return POINT{Clamp32(st.wo.x + static_cast<int64_t>(RoundDiv((static_cast<int64_t>(x) - st.vo.x) * st.we.cx, st.ve.cx))),
-                 Clamp32(st.wo.y + static_cast<int64_t>(RoundDiv((static_cast<int64_t>(y) - st.vo.y) * st.we.cy, st.ve.cy)))};
+    return POINT{
+        Clamp32(st.wo.x + static_cast<int64_t>(RoundDiv((static_cast<int64_t>(x) - st.vo.x) * st.we.cx, st.ve.cx))),
+        Clamp32(st.wo.y + static_cast<int64_t>(RoundDiv((static_cast<int64_t>(y) - st.vo.y) * st.we.cy, st.ve.cy)))};
 }
 
-LONG Dc::DevLenX(LONG len) const {
-    return RoundDiv(static_cast<int64_t>(len) * st.ve.cx, st.we.cx);
-}
+LONG Dc::DevLenX(LONG len) const { return RoundDiv(static_cast<int64_t>(len) * st.ve.cx, st.we.cx); }
 
-LONG Dc::DevLenY(LONG len) const {
-    return RoundDiv(static_cast<int64_t>(len) * st.ve.cy, st.we.cy);
-}
+LONG Dc::DevLenY(LONG len) const { return RoundDiv(static_cast<int64_t>(len) * st.ve.cy, st.we.cy); }
 
 LONG Dc::LogLenX(LONG len) const {
     LONG v = RoundDiv(static_cast<int64_t>(len) * st.we.cx, st.ve.cx);
@@ -78,9 +75,7 @@ RECT Dc::ToDeviceRect(const RECT &r) const {
     return RECT{a.x, a.y, b.x, b.y};
 }
 
-std::shared_ptr<Dc> GetDc(HDC hdc) {
-    return Get<Dc>(hdc.Value(), OBJ_DC);
-}
+std::shared_ptr<Dc> GetDc(HDC hdc) { return Get<Dc>(hdc.Value(), OBJ_DC); }
 
 std::shared_ptr<Dc> GetDrawDc(HDC hdc) {
     auto dc = GetDc(hdc);
@@ -105,8 +100,8 @@ Rgn DrawableRegion(const Dc &dc) {
 void ReportChange(const Dc &dc, const RECT &box) {
     if (!dc.surface || !dc.surface->screen)
         return;
-    KstDisplayInvalidate(RECT{box.left + dc.origin.x, box.top + dc.origin.y, box.right + dc.origin.x,
-                              box.bottom + dc.origin.y});
+    KstDisplayInvalidate(
+        RECT{box.left + dc.origin.x, box.top + dc.origin.y, box.right + dc.origin.x, box.bottom + dc.origin.y});
 }
 
 COLORREF ResolveRgb(const Dc &dc, COLORREF c) {
@@ -166,9 +161,7 @@ HDC AddDc(std::shared_ptr<Dc> dc) {
 
 } // namespace
 
-HDC kst::gdi::NewDc(std::shared_ptr<Dc> dc) {
-    return AddDc(std::move(dc));
-}
+HDC kst::gdi::NewDc(std::shared_ptr<Dc> dc) { return AddDc(std::move(dc)); }
 
 namespace {
 
@@ -203,9 +196,7 @@ void FixIsotropic(DcState &st) {
     }
 }
 
-bool Scalable(const DcState &st) {
-    return st.map_mode == MM_ISOTROPIC || st.map_mode == MM_ANISOTROPIC;
-}
+bool Scalable(const DcState &st) { return st.map_mode == MM_ISOTROPIC || st.map_mode == MM_ANISOTROPIC; }
 
 void SetBitmapOf(Dc &dc, const std::shared_ptr<Bitmap> &bm, uint32_t hbm) {
     if (dc.st.bitmap && !dc.st.bitmap->stock)
@@ -343,8 +334,7 @@ INT GetDeviceCaps(HDC hdc, INT index) {
     case CLIPCAPS:
         return 1;
     case RASTERCAPS:
-        return RC_BITBLT | RC_BITMAP64 | RC_GDI20_OUTPUT | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT |
-               RC_STRETCHDIB;
+        return RC_BITBLT | RC_BITMAP64 | RC_GDI20_OUTPUT | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
     case ASPECTX:
     case ASPECTY:
         return 36;
@@ -432,22 +422,22 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
 
 // ---------------------------------------------------------------- attributes
 
-#define DC_ATTR(Type, SetName, GetName, field, invalid, check, fn)                                                \
-    Type SetName(HDC hdc, Type v) {                                                                                \
-        KST_GDI_LOCK;                                                                                              \
-        auto dc = GetDc(hdc);                                                                                      \
-        if (!dc || !(check))                                                                                       \
-            return invalid;                                                                                        \
-        if (dc->kind == DcKind::Metafile)                                                                          \
-            MetaAttr(hdc, fn, static_cast<uint32_t>(v));                                                           \
-        Type old = static_cast<Type>(dc->st.field);                                                                \
-        dc->st.field = v;                                                                                          \
-        return old;                                                                                                \
-    }                                                                                                              \
-    Type GetName(HDC hdc) {                                                                                        \
-        KST_GDI_LOCK;                                                                                              \
-        auto dc = GetDc(hdc);                                                                                      \
-        return dc ? static_cast<Type>(dc->st.field) : invalid;                                                     \
+#define DC_ATTR(Type, SetName, GetName, field, invalid, check, fn)                                                     \
+    Type SetName(HDC hdc, Type v) {                                                                                    \
+        KST_GDI_LOCK;                                                                                                  \
+        auto dc = GetDc(hdc);                                                                                          \
+        if (!dc || !(check))                                                                                           \
+            return invalid;                                                                                            \
+        if (dc->kind == DcKind::Metafile)                                                                              \
+            MetaAttr(hdc, fn, static_cast<uint32_t>(v));                                                               \
+        Type old = static_cast<Type>(dc->st.field);                                                                    \
+        dc->st.field = v;                                                                                              \
+        return old;                                                                                                    \
+    }                                                                                                                  \
+    Type GetName(HDC hdc) {                                                                                            \
+        KST_GDI_LOCK;                                                                                                  \
+        auto dc = GetDc(hdc);                                                                                          \
+        return dc ? static_cast<Type>(dc->st.field) : invalid;                                                         \
     }
 
 DC_ATTR(COLORREF, SetBkColor, GetBkColor, bk, CLR_INVALID, true, META_SETBKCOLOR)

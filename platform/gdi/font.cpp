@@ -27,10 +27,10 @@ const struct {
     const char *name;
     const char *family;
 } kFaceMap[] = {
-    {"MS Sans Serif", "Liberation Sans"}, {"Helv", "Liberation Sans"},        {"Arial", "Liberation Sans"},
-    {"System", "Liberation Sans"},        {"MS Shell Dlg", "Liberation Sans"}, {"Helvetica", "Liberation Sans"},
-    {"Times New Roman", "Liberation Serif"}, {"Tms Rmn", "Liberation Serif"}, {"Times", "Liberation Serif"},
-    {"Courier New", "Liberation Mono"},   {"Courier", "Liberation Mono"},     {"Fixedsys", "Liberation Mono"},
+    {"MS Sans Serif", "Liberation Sans"},    {"Helv", "Liberation Sans"},         {"Arial", "Liberation Sans"},
+    {"System", "Liberation Sans"},           {"MS Shell Dlg", "Liberation Sans"}, {"Helvetica", "Liberation Sans"},
+    {"Times New Roman", "Liberation Serif"}, {"Tms Rmn", "Liberation Serif"},     {"Times", "Liberation Serif"},
+    {"Courier New", "Liberation Mono"},      {"Courier", "Liberation Mono"},      {"Fixedsys", "Liberation Mono"},
 };
 
 } // namespace
@@ -39,8 +39,8 @@ const struct {
 // made concrete. Guarded by GDI's lock.
 struct FontCache {
     FT_Library lib = nullptr;
-    std::map<std::string, FT_Face> faces;                     // "path#index"
-    std::map<std::string, std::shared_ptr<RealFont>> fonts;   // realisation key
+    std::map<std::string, FT_Face> faces;                   // "path#index"
+    std::map<std::string, std::shared_ptr<RealFont>> fonts; // realisation key
 };
 
 namespace {
@@ -114,9 +114,7 @@ FT_Face LoadFace(const std::string &path, int index) {
     return face;
 }
 
-int Round(double v) {
-    return static_cast<int>(std::lround(v));
-}
+int Round(double v) { return static_cast<int>(std::lround(v)); }
 
 // The average character width as the OS/2 table defined it before its
 // version 3: the widths of the lower-case letters and the space, weighted
@@ -125,8 +123,8 @@ int Round(double v) {
 // average, which is what text metrics have always given. 0 when a letter is
 // missing.
 double WeightedAverageWidth(FT_Face face) {
-    static const int kWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20, 56,
-                                     56, 17, 4,  49, 56,  71, 31, 10, 18, 3,  18, 2, 166};
+    static const int kWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6,  35, 20, 56,
+                                     56, 17, 4,  49, 56,  71, 31, 10, 18, 3, 18, 2,  166};
     double sum = 0;
     for (int i = 0; i < 27; ++i) {
         FT_ULong ch = i < 26 ? static_cast<FT_ULong>('a' + i) : ' ';
@@ -449,7 +447,8 @@ INT EnumFontFamiliesA(HDC hdc, LPCSTR family, FONTENUMPROCA proc, LPARAM data) {
             elf.elfLogFont.lfClipPrecision = CLIP_STROKE_PRECIS;
             elf.elfLogFont.lfQuality = DRAFT_QUALITY;
             elf.elfLogFont.lfPitchAndFamily =
-                static_cast<BYTE>((tm.tmPitchAndFamily & 0xF0) | ((tm.tmPitchAndFamily & TMPF_FIXED_PITCH) ? VARIABLE_PITCH : FIXED_PITCH));
+                static_cast<BYTE>((tm.tmPitchAndFamily & 0xF0) |
+                                  ((tm.tmPitchAndFamily & TMPF_FIXED_PITCH) ? VARIABLE_PITCH : FIXED_PITCH));
             std::strncpy(elf.elfLogFont.lfFaceName, t.first.c_str(), LF_FACESIZE - 1);
             const char *style = t.second.first >= FW_BOLD ? (t.second.second ? "Bold Italic" : "Bold")
                                                           : (t.second.second ? "Italic" : "Regular");

@@ -52,12 +52,29 @@ KST_EXPORT void KstGdiSetSysColorProvider(KstSysColorProvider provider);
 // The journal: a record of each text run and shape drawn, for tests that
 // assert what was drawn rather than which pixels changed. Coordinates are
 // logical units as the caller passed them.
-enum class KstJournalKind { Text, Line, Polyline, Polygon, Rectangle, RoundRect, Ellipse, Arc, Pie, Chord,
-                            FillRect, FrameRect, InvertRect, PatBlt, BitBlt, StretchBlt, SetPixel };
+enum class KstJournalKind {
+    Text,
+    Line,
+    Polyline,
+    Polygon,
+    Rectangle,
+    RoundRect,
+    Ellipse,
+    Arc,
+    Pie,
+    Chord,
+    FillRect,
+    FrameRect,
+    InvertRect,
+    PatBlt,
+    BitBlt,
+    StretchBlt,
+    SetPixel
+};
 
 struct KstJournalEntry {
     HDC hdc;
-    HWND hwnd;                 // the DC's window, if any
+    HWND hwnd; // the DC's window, if any
     KstJournalKind kind;
     std::vector<POINT> points; // corners, end points or the text origin
     std::string text;          // the text run (code page 1252)

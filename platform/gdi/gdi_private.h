@@ -35,7 +35,7 @@ struct Surface {
     bool screen = false; // the display's framebuffer: changes are reported
 
     static std::shared_ptr<Surface> Create(int width, int height, bool mono); // white; null on failure
-    static std::shared_ptr<Surface> Wrap(cairo_surface_t *cs, bool screen);    // takes the reference
+    static std::shared_ptr<Surface> Wrap(cairo_surface_t *cs, bool screen);   // takes the reference
     ~Surface();
     uint32_t *Row(int y) const {
         return reinterpret_cast<uint32_t *>(cairo_image_surface_get_data(cs) +
@@ -45,12 +45,8 @@ struct Surface {
 
 constexpr uint32_t kWhite = 0x00FFFFFF;
 
-inline uint32_t PixelFromRgb(COLORREF c) {
-    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
-inline COLORREF RgbFromPixel(uint32_t p) {
-    return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
-}
+inline uint32_t PixelFromRgb(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+inline COLORREF RgbFromPixel(uint32_t p) { return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16); }
 // The nearer of black and white.
 inline uint32_t MonoOf(uint32_t p) {
     int sum = static_cast<int>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF));
@@ -62,8 +58,8 @@ inline uint32_t MonoOf(uint32_t p) {
 struct GdiObject {
     explicit GdiObject(DWORD t) : type(t) {}
     virtual ~GdiObject() = default;
-    DWORD type;          // OBJ_PEN, OBJ_BRUSH, ...
-    bool stock = false;  // never deleted
+    DWORD type;         // OBJ_PEN, OBJ_BRUSH, ...
+    bool stock = false; // never deleted
 };
 
 struct Pen : GdiObject {
@@ -171,7 +167,7 @@ struct Dc : GdiObject {
     int dpi = 96;
     uint32_t hwnd = 0;
     DWORD window_flags = 0;
-    uint32_t id_self = 0; // this DC's handle (memory DCs)
+    uint32_t id_self = 0;               // this DC's handle (memory DCs)
     std::shared_ptr<MetaRecorder> meta; // metafile DCs: what is recorded
     std::shared_ptr<PrintJob> print;    // printer DCs and ICs: the device and its document
 
@@ -190,7 +186,7 @@ struct Dc : GdiObject {
 std::shared_ptr<Dc> GetDc(HDC hdc);
 // GetDeviceCaps for metafile and printer DCs; false where the display's answer holds.
 bool DeviceCapsOf(const Dc &dc, int index, int *out);
-std::shared_ptr<Dc> GetDrawDc(HDC hdc); // a DC with pixels (null for an IC), or null
+std::shared_ptr<Dc> GetDrawDc(HDC hdc);  // a DC with pixels (null for an IC), or null
 std::shared_ptr<Bitmap> DefaultBitmap(); // the 1 x 1 monochrome bitmap of a new memory DC
 uint32_t DefaultBitmapId();
 
@@ -273,15 +269,15 @@ void Journal(const Dc &dc, uint32_t hdc, KstJournalKind kind, std::vector<POINT>
 // A font made concrete for one device size: the face, its pixel size and
 // metrics in device pixels, and the hinted advance of every 1252 byte.
 struct RealFont {
-    void *face = nullptr;   // FT_Face
-    int em = 0;             // pixels per em, vertical
-    int em_x = 0;           // pixels per em, horizontal (lfWidth)
-    double angle = 0;       // escapement, radians, counter-clockwise
-    TEXTMETRICA tm{};       // device pixels
+    void *face = nullptr; // FT_Face
+    int em = 0;           // pixels per em, vertical
+    int em_x = 0;         // pixels per em, horizontal (lfWidth)
+    double angle = 0;     // escapement, radians, counter-clockwise
+    TEXTMETRICA tm{};     // device pixels
     int adv[256] = {};
     int underline_pos = 0, underline_size = 1; // below the baseline, pixels
     int strike_pos = 0, strike_size = 1;       // above the baseline, pixels
-    std::string face_name;  // as the caller named it, or the matched family
+    std::string face_name;                     // as the caller named it, or the matched family
 };
 
 // The DC's selected font made concrete (null only when no face at all can

@@ -79,12 +79,11 @@
 #define META_CREATEBRUSHINDIRECT 0x02FC
 #define META_CREATEREGION 0x06FF
 
-
 // The key that opens a placeable metafile file.
 #define KST_PLACEABLE_KEY 0x9AC6CDD7u
 
 typedef struct tagMETARECORD {
-    DWORD rdSize;     // in 16-bit words, these six bytes included
+    DWORD rdSize; // in 16-bit words, these six bytes included
     WORD rdFunction;
     WORD rdParm[1];
 } METARECORD, *LPMETARECORD;

@@ -14,9 +14,7 @@ namespace {
 constexpr size_t kPlaceableBytes = 22;
 constexpr size_t kMaxFile = size_t{1} << 28;
 
-std::shared_ptr<MetaFileObj> GetMeta(HMETAFILE mf) {
-    return Get<MetaFileObj>(mf.Value(), OBJ_METAFILE);
-}
+std::shared_ptr<MetaFileObj> GetMeta(HMETAFILE mf) { return Get<MetaFileObj>(mf.Value(), OBJ_METAFILE); }
 
 // Checked bits as a metafile object; the bits end at the end record.
 HMETAFILE Adopt(const uint8_t *bits, size_t size) {
@@ -93,9 +91,7 @@ UINT GetMetaFileBitsEx(HMETAFILE hmf, UINT size, LPVOID bits) {
     return n;
 }
 
-HMETAFILE SetMetaFileBitsEx(UINT size, const BYTE *bits) {
-    return Adopt(bits, size);
-}
+HMETAFILE SetMetaFileBitsEx(UINT size, const BYTE *bits) { return Adopt(bits, size); }
 
 BOOL DeleteMetaFile(HMETAFILE hmf) {
     KST_GDI_LOCK;

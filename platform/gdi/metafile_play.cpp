@@ -196,8 +196,7 @@ BOOL Play(HDC hdc, HANDLETABLE *table, UINT nobj, uint16_t fn, ByteReader &r) {
     case META_ARC:
     case META_PIE:
     case META_CHORD: {
-        int16_t ye = S16(r), xe = S16(r), ys = S16(r), xs = S16(r), b = S16(r), rt = S16(r), t = S16(r),
-                l = S16(r);
+        int16_t ye = S16(r), xe = S16(r), ys = S16(r), xs = S16(r), b = S16(r), rt = S16(r), t = S16(r), l = S16(r);
         if (!r.ok())
             return FALSE;
         auto call = fn == META_ARC ? Arc : fn == META_PIE ? Pie : Chord;
@@ -472,9 +471,7 @@ template <class F> void Walk(const std::vector<uint8_t> &bits, F &&each) {
     }
 }
 
-std::shared_ptr<MetaFileObj> GetMeta(HMETAFILE mf) {
-    return Get<MetaFileObj>(mf.Value(), OBJ_METAFILE);
-}
+std::shared_ptr<MetaFileObj> GetMeta(HMETAFILE mf) { return Get<MetaFileObj>(mf.Value(), OBJ_METAFILE); }
 
 } // namespace
 

@@ -52,8 +52,8 @@ inline int32_t Lo(uint32_t v) { return static_cast<int16_t>(v & 0xFFFF); }
 inline int32_t Hi(uint32_t v) { return static_cast<int16_t>(v >> 16); }
 
 // Recording of the calls that need more than fixed parameters.
-HGDIOBJ MetaSelectObject(HDC hdc, HGDIOBJ obj);     // records creation and selection
-void MetaForgetObject(uint32_t handle);             // DeleteObject: every recorder frees its slot
+HGDIOBJ MetaSelectObject(HDC hdc, HGDIOBJ obj); // records creation and selection
+void MetaForgetObject(uint32_t handle);         // DeleteObject: every recorder frees its slot
 BOOL MetaPoints(HDC hdc, uint16_t fn, const POINT *pts, INT count);
 BOOL MetaPolyPolygon(HDC hdc, const POINT *pts, const INT *counts, INT figures);
 BOOL MetaExtTextOut(HDC hdc, INT x, INT y, UINT options, const RECT *rc, LPCSTR text, UINT count, const INT *dx);

@@ -23,9 +23,7 @@ std::set<MetaRecorder *> &Recorders() {
     return *s;
 }
 
-int16_t Clamp16(int32_t v) {
-    return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
-}
+int16_t Clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
 void Append(MetaRecorder &m, uint16_t fn, const std::vector<uint8_t> &params) {
     size_t words = 3 + (params.size() + 1) / 2;
@@ -192,8 +190,7 @@ int SlotOf(HDC, MetaRecorder &m, uint32_t handle) {
             w.U16(DIB_RGB_COLORS);
             Dc tmp;
             tmp.surface = b.pattern;
-            auto dib = PackDib(tmp, RECT{0, 0, b.pattern->width, b.pattern->height}, RGB(0, 0, 0),
-                               RGB(255, 255, 255));
+            auto dib = PackDib(tmp, RECT{0, 0, b.pattern->width, b.pattern->height}, RGB(0, 0, 0), RGB(255, 255, 255));
             w.Bytes(dib.data(), dib.size());
         } else {
             fn = META_CREATEBRUSHINDIRECT;
@@ -208,8 +205,8 @@ int SlotOf(HDC, MetaRecorder &m, uint32_t handle) {
         fn = META_CREATEFONTINDIRECT;
         for (LONG v : {lf.lfHeight, lf.lfWidth, lf.lfEscapement, lf.lfOrientation, lf.lfWeight})
             w.I16(Clamp16(v));
-        for (BYTE v : {lf.lfItalic, lf.lfUnderline, lf.lfStrikeOut, lf.lfCharSet, lf.lfOutPrecision,
-                       lf.lfClipPrecision, lf.lfQuality, lf.lfPitchAndFamily})
+        for (BYTE v : {lf.lfItalic, lf.lfUnderline, lf.lfStrikeOut, lf.lfCharSet, lf.lfOutPrecision, lf.lfClipPrecision,
+                       lf.lfQuality, lf.lfPitchAndFamily})
             w.U8(v);
         char face[LF_FACESIZE] = {};
         std::memcpy(face, lf.lfFaceName, LF_FACESIZE - 1);
@@ -370,8 +367,8 @@ BOOL MetaFillRect(HDC hdc, const RECT *rc, HBRUSH brush, bool frame) {
     if (!dc || !rc || !MetaSelectObject(hdc, brush))
         return FALSE;
     if (!frame) {
-        MetaRecord(hdc, META_PATBLT, {Lo(PATCOPY), Hi(PATCOPY), rc->bottom - rc->top, rc->right - rc->left,
-                                      rc->top, rc->left});
+        MetaRecord(hdc, META_PATBLT,
+                   {Lo(PATCOPY), Hi(PATCOPY), rc->bottom - rc->top, rc->right - rc->left, rc->top, rc->left});
     } else {
         // One device pixel wide, whatever the mapping.
         LONG lx = std::max<LONG>(1, dc->LogLenX(1)), ly = std::max<LONG>(1, dc->LogLenY(1));

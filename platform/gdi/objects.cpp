@@ -8,9 +8,7 @@
 
 namespace kst::gdi {
 
-std::recursive_mutex &Lock() {
-    return State().mu;
-}
+std::recursive_mutex &Lock() { return State().mu; }
 
 // ---------------------------------------------------------------- surfaces
 
@@ -126,9 +124,7 @@ GdiState &State() {
     return *s;
 }
 
-HandleTable<GdiObject> &Objects() {
-    return State().objects;
-}
+HandleTable<GdiObject> &Objects() { return State().objects; }
 
 std::shared_ptr<GdiObject> GetObj(uint32_t id, DWORD type) {
     std::shared_ptr<GdiObject> o = State().objects.Get(id);
@@ -143,13 +139,9 @@ uint32_t StockId(int index) {
     return State().stock[index];
 }
 
-std::shared_ptr<Bitmap> DefaultBitmap() {
-    return State().default_bitmap;
-}
+std::shared_ptr<Bitmap> DefaultBitmap() { return State().default_bitmap; }
 
-uint32_t DefaultBitmapId() {
-    return State().stock[DEFAULT_GUI_FONT + 1];
-}
+uint32_t DefaultBitmapId() { return State().stock[DEFAULT_GUI_FONT + 1]; }
 
 } // namespace kst::gdi
 
@@ -157,14 +149,10 @@ using namespace kst::gdi;
 
 namespace {
 
-template <class H> H Ret(uint32_t id) {
-    return H::FromValue(id);
-}
+template <class H> H Ret(uint32_t id) { return H::FromValue(id); }
 
 // Row bytes of a device-dependent bitmap: padded to 16 bits.
-LONG DdbStride(int width, int bpp) {
-    return ((width * bpp + 15) / 16) * 2;
-}
+LONG DdbStride(int width, int bpp) { return ((width * bpp + 15) / 16) * 2; }
 
 // Copies packed rows (bpp 1, 24 or 32) into a surface.
 void PutDdbBits(Surface &s, int bpp, const uint8_t *bits, size_t size) {
@@ -246,7 +234,7 @@ DWORD GetObjectType(HGDIOBJ obj) {
     if (o->type == OBJ_DC)
         return static_cast<Dc &>(*o).kind == DcKind::Memory     ? OBJ_MEMDC
                : static_cast<Dc &>(*o).kind == DcKind::Metafile ? OBJ_METADC
-                                                                 : OBJ_DC;
+                                                                : OBJ_DC;
     return o->type;
 }
 
@@ -470,8 +458,13 @@ INT GetObjectA(HGDIOBJ obj, INT size, LPVOID out) {
         return give(&static_cast<Font &>(*o).lf, sizeof(LOGFONTA));
     case OBJ_BITMAP: {
         auto &b = static_cast<Bitmap &>(*o);
-        BITMAP bm{0, b.surface->width, b.surface->height, DdbStride(b.surface->width, b.bits_pixel), 1,
-                  static_cast<WORD>(b.bits_pixel), nullptr};
+        BITMAP bm{0,
+                  b.surface->width,
+                  b.surface->height,
+                  DdbStride(b.surface->width, b.bits_pixel),
+                  1,
+                  static_cast<WORD>(b.bits_pixel),
+                  nullptr};
         return give(&bm, sizeof bm);
     }
     case OBJ_PAL: {

@@ -11,9 +11,7 @@ using namespace kst::gdi;
 
 namespace {
 
-std::shared_ptr<Palette> GetPal(HPALETTE h) {
-    return Get<Palette>(h.Value(), OBJ_PAL);
-}
+std::shared_ptr<Palette> GetPal(HPALETTE h) { return Get<Palette>(h.Value(), OBJ_PAL); }
 
 UINT Nearest(const std::vector<PALETTEENTRY> &e, COLORREF c) {
     UINT best = 0;

@@ -34,10 +34,14 @@ struct Paper {
     int w, h; // 0.1 mm, portrait
 };
 constexpr Paper kPapers[] = {
-    {DMPAPER_LETTER, "Letter", 2159, 2794}, {DMPAPER_TABLOID, "Tabloid", 2794, 4318},
-    {DMPAPER_LEGAL, "Legal", 2159, 3556},   {DMPAPER_EXECUTIVE, "Executive", 1842, 2667},
-    {DMPAPER_A3, "A3", 2970, 4200},         {DMPAPER_A4, "A4", 2100, 2970},
-    {DMPAPER_A5, "A5", 1480, 2100},         {DMPAPER_B5, "B5 (JIS)", 1820, 2570},
+    {DMPAPER_LETTER, "Letter", 2159, 2794},
+    {DMPAPER_TABLOID, "Tabloid", 2794, 4318},
+    {DMPAPER_LEGAL, "Legal", 2159, 3556},
+    {DMPAPER_EXECUTIVE, "Executive", 1842, 2667},
+    {DMPAPER_A3, "A3", 2970, 4200},
+    {DMPAPER_A4, "A4", 2100, 2970},
+    {DMPAPER_A5, "A5", 1480, 2100},
+    {DMPAPER_B5, "B5 (JIS)", 1820, 2570},
     {DMPAPER_ENV_10, "Envelope #10", 1048, 2413},
 };
 constexpr int kMinExtent = 254, kMaxExtent = 5588; // custom sizes, 0.1 mm

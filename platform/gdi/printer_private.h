@@ -13,7 +13,7 @@ namespace kst::gdi {
 
 struct PrintJob {
     std::string device, driver, port;
-    DEVMODEA mode{};          // the settings in force
+    DEVMODEA mode{}; // the settings in force
     int dpi = 300;
     int page_w = 0, page_h = 0; // device pixels, orientation applied
     ABORTPROC abort_proc = nullptr;

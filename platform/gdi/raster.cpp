@@ -107,9 +107,7 @@ void Mask::Span(int y, int x1, int x2, uint8_t v) {
         m[static_cast<size_t>(y - y0) * w + (x - x0)] = v;
 }
 
-RECT MaskBounds(const Dc &dc) {
-    return DrawableRegion(dc).Box();
-}
+RECT MaskBounds(const Dc &dc) { return DrawableRegion(dc).Box(); }
 
 void PaintMask(Dc &dc, const Mask &mask) {
     if (!dc.surface || mask.w == 0 || mask.h == 0)
@@ -280,7 +278,9 @@ void WideSegment(Mask &mask, POINT a, POINT b, int w, UINT cap) {
     }
     // Halves round up on both sides of zero, so every band is w pixels wide.
     auto pt = [](double x, double y) {
-        auto r = [](double v) { return static_cast<LONG>(std::clamp(std::floor(v + 0.5), -1073741824.0, 1073741824.0)); };
+        auto r = [](double v) {
+            return static_cast<LONG>(std::clamp(std::floor(v + 0.5), -1073741824.0, 1073741824.0));
+        };
         return POINT{r(x), r(y)};
     };
     std::vector<std::vector<POINT>> fig{{pt(a.x + nx - ex, a.y + ny - ey), pt(b.x + nx + ex, b.y + ny + ey),
@@ -379,8 +379,10 @@ void RoundRectRows(const RECT &box, int ew, int eh, int y, int *x1, int *x2) {
     *x2 = 0;
     if (box.right <= box.left || box.bottom <= box.top || y < box.top || y >= box.bottom)
         return;
-    ew = static_cast<int>(std::min<int64_t>(std::abs(static_cast<int64_t>(ew)), static_cast<int64_t>(box.right) - box.left));
-    eh = static_cast<int>(std::min<int64_t>(std::abs(static_cast<int64_t>(eh)), static_cast<int64_t>(box.bottom) - box.top));
+    ew = static_cast<int>(
+        std::min<int64_t>(std::abs(static_cast<int64_t>(ew)), static_cast<int64_t>(box.right) - box.left));
+    eh = static_cast<int>(
+        std::min<int64_t>(std::abs(static_cast<int64_t>(eh)), static_cast<int64_t>(box.bottom) - box.top));
     *x1 = box.left;
     *x2 = box.right;
     if (ew < 2 || eh < 2)
@@ -422,7 +424,8 @@ void PolygonRows(const std::vector<std::vector<POINT>> &figures, int fill_mode, 
                 std::swap(a, b);
             if (y < a.y || y >= b.y)
                 continue;
-            double x = a.x + (static_cast<double>(y) - a.y) * (static_cast<double>(b.x) - a.x) / (static_cast<double>(b.y) - a.y);
+            double x = a.x + (static_cast<double>(y) - a.y) * (static_cast<double>(b.x) - a.x) /
+                                 (static_cast<double>(b.y) - a.y);
             xs.push_back(Cross{x, dir});
         }
     }

@@ -16,9 +16,7 @@ HRGN AddRegion(Rgn rgn) {
     return HRGN::FromValue(Objects().Add(r));
 }
 
-std::shared_ptr<RegionObj> GetRgn(HRGN h) {
-    return Get<RegionObj>(h.Value(), OBJ_REGION);
-}
+std::shared_ptr<RegionObj> GetRgn(HRGN h) { return Get<RegionObj>(h.Value(), OBJ_REGION); }
 
 RECT Normalised(RECT r) {
     if (r.left > r.right)
@@ -66,15 +64,11 @@ Rgn ClipOrAll(const Dc &dc) {
     return Rgn::Rect(-dc.origin.x, -dc.origin.y, dc.surface->width - dc.origin.x, dc.surface->height - dc.origin.y);
 }
 
-INT ClipType(const Dc &dc) {
-    return DrawableRegion(dc).Type();
-}
+INT ClipType(const Dc &dc) { return DrawableRegion(dc).Type(); }
 
 } // namespace
 
-HRGN CreateRectRgn(INT l, INT t, INT r, INT b) {
-    return AddRegion(Rgn::Rect(l, t, r, b));
-}
+HRGN CreateRectRgn(INT l, INT t, INT r, INT b) { return AddRegion(Rgn::Rect(l, t, r, b)); }
 
 HRGN CreateRectRgnIndirect(const RECT *rc) {
     return rc ? CreateRectRgn(rc->left, rc->top, rc->right, rc->bottom) : nullptr;
@@ -127,9 +121,7 @@ HRGN CreatePolyPolygonRgn(const POINT *pts, const INT *counts, INT figures, INT 
     return AddRegion(Rgn::FromRows(top, std::move(rows)));
 }
 
-HRGN CreatePolygonRgn(const POINT *pts, INT count, INT mode) {
-    return CreatePolyPolygonRgn(pts, &count, 1, mode);
-}
+HRGN CreatePolygonRgn(const POINT *pts, INT count, INT mode) { return CreatePolyPolygonRgn(pts, &count, 1, mode); }
 
 INT CombineRgn(HRGN dst, HRGN a, HRGN b, INT mode) {
     KST_GDI_LOCK;
@@ -275,9 +267,7 @@ INT ExtSelectClipRgn(HDC hdc, HRGN h, INT mode) {
     return ClipType(*dc);
 }
 
-INT SelectClipRgn(HDC hdc, HRGN h) {
-    return ExtSelectClipRgn(hdc, h, RGN_COPY);
-}
+INT SelectClipRgn(HDC hdc, HRGN h) { return ExtSelectClipRgn(hdc, h, RGN_COPY); }
 
 INT GetClipRgn(HDC hdc, HRGN h) {
     KST_GDI_LOCK;

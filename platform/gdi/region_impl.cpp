@@ -9,9 +9,7 @@ namespace kst::gdi {
 
 namespace {
 
-bool SameSpans(const std::vector<Span> &a, const std::vector<Span> &b) {
-    return a == b;
-}
+bool SameSpans(const std::vector<Span> &a, const std::vector<Span> &b) { return a == b; }
 
 // Appends a band, merging it into the previous one when they touch and agree.
 void PushBand(std::vector<Band> &out, int top, int bottom, std::vector<Span> spans) {

@@ -41,9 +41,7 @@ RECT Intersect(const RECT &a, const RECT &b) {
     return r;
 }
 
-RECT Inflate(const RECT &r, int d) {
-    return RECT{r.left - d, r.top - d, r.right + d, r.bottom + d};
-}
+RECT Inflate(const RECT &r, int d) { return RECT{r.left - d, r.top - d, r.right + d, r.bottom + d}; }
 
 // Draws a closed shape given by its rows inside a device box: the outline
 // with the pen (the shape's boundary pixels for a one-pixel pen, a band of
@@ -142,7 +140,8 @@ struct Sector {
     }
     // The point of the ellipse inscribed in box at angle a.
     static void OnEllipse(const RECT &box, double cx, double cy, double a, double *x, double *y) {
-        double rx = (static_cast<double>(box.right) - box.left) / 2, ry = (static_cast<double>(box.bottom) - box.top) / 2;
+        double rx = (static_cast<double>(box.right) - box.left) / 2,
+               ry = (static_cast<double>(box.bottom) - box.top) / 2;
         double c = std::cos(a), s = std::sin(a);
         double t = 1 / std::sqrt((c / rx) * (c / rx) + (s / ry) * (s / ry));
         *x = cx + t * c;
@@ -175,9 +174,7 @@ std::vector<POINT> ToDevice(const Dc &dc, const POINT *pts, size_t n) {
     return out;
 }
 
-COLORREF PenColor(const Dc &dc) {
-    return dc.st.pen ? dc.st.pen->color : 0;
-}
+COLORREF PenColor(const Dc &dc) { return dc.st.pen ? dc.st.pen->color : 0; }
 
 // Lines from logical points: each polyline leaves out its last pixel.
 BOOL DrawPolylines(HDC hdc, const POINT *pts, const DWORD *counts, DWORD figures, KstJournalKind kind) {
@@ -219,9 +216,8 @@ BOOL DrawPolygons(HDC hdc, const POINT *pts, const INT *counts, INT figures) {
             return FALSE;
         }
         figs.push_back(ToDevice(*dc, pts + at, static_cast<size_t>(counts[f])));
-        Journal(*dc, hdc.Value(), KstJournalKind::Polygon,
-                std::vector<POINT>(pts + at, pts + at + counts[f]), dc->st.brush ? dc->st.brush->color : 0,
-                dc->st.rop2);
+        Journal(*dc, hdc.Value(), KstJournalKind::Polygon, std::vector<POINT>(pts + at, pts + at + counts[f]),
+                dc->st.brush ? dc->st.brush->color : 0, dc->st.rop2);
         at += static_cast<size_t>(counts[f]);
     }
     Mask mask(Intersect(MaskBounds(*dc), PenBox(*dc, figs)));
@@ -407,7 +403,9 @@ BOOL Rectangle(HDC hdc, INT l, INT t, INT r, INT b) {
             for (int y = std::max<int>(box.top + 1, mask.y0); y < std::min<int>(box.bottom - 1, mask.y0 + mask.h); ++y)
                 mask.Span(y, box.left + 1, box.right - 1, Mask::kBrush);
         MarkPolyline(*dc, mask,
-                     {{box.left, box.top}, {box.right - 1, box.top}, {box.right - 1, box.bottom - 1},
+                     {{box.left, box.top},
+                      {box.right - 1, box.top},
+                      {box.right - 1, box.bottom - 1},
                       {box.left, box.bottom - 1}},
                      true);
         PaintMask(*dc, mask);
@@ -491,9 +489,7 @@ COLORREF SetPixel(HDC hdc, INT x, INT y, COLORREF color) {
     return RgbFromPixel(p);
 }
 
-BOOL SetPixelV(HDC hdc, INT x, INT y, COLORREF color) {
-    return SetPixel(hdc, x, y, color) != CLR_INVALID;
-}
+BOOL SetPixelV(HDC hdc, INT x, INT y, COLORREF color) { return SetPixel(hdc, x, y, color) != CLR_INVALID; }
 
 COLORREF GetPixel(HDC hdc, INT x, INT y) {
     KST_GDI_LOCK;

@@ -63,9 +63,7 @@ struct Painter {
 };
 
 // A position in pixels, kept well inside 32 bits.
-int Pixel(double v) {
-    return static_cast<int>(std::clamp(std::round(v), -1073741824.0, 1073741824.0));
-}
+int Pixel(double v) { return static_cast<int>(std::clamp(std::round(v), -1073741824.0, 1073741824.0)); }
 
 RECT Normalised(RECT r) {
     if (r.left > r.right)
@@ -156,8 +154,9 @@ BOOL DrawRun(HDC hdc, Dc &dc, INT x, INT y, UINT options, const RECT *rc, const 
     if (align & TA_UPDATECP) {
         // The current position moves to the far end of the text (the near
         // end for right-aligned text); centred text leaves it.
-        double move = (align & TA_CENTER) == TA_CENTER ? 0 : (align & TA_RIGHT) ? -static_cast<double>(width)
-                                                                                 : static_cast<double>(width);
+        double move = (align & TA_CENTER) == TA_CENTER ? 0
+                      : (align & TA_RIGHT)             ? -static_cast<double>(width)
+                                                       : static_cast<double>(width);
         dc.st.cur = dc.ToLogical(Pixel(ref.x + dirx * move), Pixel(ref.y + diry * move));
     }
     return TRUE;

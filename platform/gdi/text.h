@@ -106,7 +106,7 @@
 typedef struct tagLOGFONTA {
     LONG lfHeight;
     LONG lfWidth;
-    LONG lfEscapement;  // tenths of a degree, counter-clockwise
+    LONG lfEscapement; // tenths of a degree, counter-clockwise
     LONG lfOrientation;
     LONG lfWeight;
     BYTE lfItalic;
@@ -182,16 +182,15 @@ typedef struct tagENUMLOGFONTA {
 typedef INT(CALLBACK *FONTENUMPROCA)(const LOGFONTA *lf, const TEXTMETRICA *tm, DWORD font_type, LPARAM data);
 
 KST_API HFONT CreateFontA(INT height, INT width, INT escapement, INT orientation, INT weight, DWORD italic,
-                          DWORD underline, DWORD strike_out, DWORD charset, DWORD out_precision,
-                          DWORD clip_precision, DWORD quality, DWORD pitch_and_family, LPCSTR face);
+                          DWORD underline, DWORD strike_out, DWORD charset, DWORD out_precision, DWORD clip_precision,
+                          DWORD quality, DWORD pitch_and_family, LPCSTR face);
 KST_API HFONT CreateFontIndirectA(const LOGFONTA *lf);
 #define CreateFontIndirect CreateFontIndirectA
 
 KST_API BOOL TextOutA(HDC hdc, INT x, INT y, LPCSTR text, INT count);
 // dx: count advances in logical units (or null); rc: the opaque and clip
 // rectangle for ETO_OPAQUE and ETO_CLIPPED.
-KST_API BOOL ExtTextOutA(HDC hdc, INT x, INT y, UINT options, const RECT *rc, LPCSTR text, UINT count,
-                         const INT *dx);
+KST_API BOOL ExtTextOutA(HDC hdc, INT x, INT y, UINT options, const RECT *rc, LPCSTR text, UINT count, const INT *dx);
 // Returns the height of the text drawn (logical units), 0 on failure. count
 // -1 means a zero-terminated text.
 KST_API INT DrawTextA(HDC hdc, LPCSTR text, INT count, LPRECT rc, UINT format);
@@ -199,14 +198,12 @@ KST_API BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, INT count, LPSIZE size)
 KST_API BOOL GetTextExtentPointA(HDC hdc, LPCSTR text, INT count, LPSIZE size);
 // Also how many characters fit in max_extent (fit, when not null) and the
 // extent after each character (dx, when not null; count entries).
-KST_API BOOL GetTextExtentExPointA(HDC hdc, LPCSTR text, INT count, INT max_extent, LPINT fit, LPINT dx,
-                                   LPSIZE size);
+KST_API BOOL GetTextExtentExPointA(HDC hdc, LPCSTR text, INT count, INT max_extent, LPINT fit, LPINT dx, LPSIZE size);
 // Text with tabs expanded to the given stops (logical x positions measured
 // from tab_origin); no stops: every eight average character widths; one
 // stop: every that many units. Returns the text's extent, height in the
 // high word and width in the low word.
-KST_API LONG TabbedTextOutA(HDC hdc, INT x, INT y, LPCSTR text, INT count, INT ntabs, const INT *tabs,
-                            INT tab_origin);
+KST_API LONG TabbedTextOutA(HDC hdc, INT x, INT y, LPCSTR text, INT count, INT ntabs, const INT *tabs, INT tab_origin);
 KST_API BOOL GetTextMetricsA(HDC hdc, LPTEXTMETRICA tm);
 KST_API BOOL GetCharWidthA(HDC hdc, UINT first, UINT last, LPINT widths);
 KST_API INT GetTextFaceA(HDC hdc, INT size, LPSTR face);

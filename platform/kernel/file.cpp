@@ -69,8 +69,7 @@ bool ApplyShareMode(int fd, bool read, bool write, DWORD share) {
 
 // Opens path read-write when the file allows it (so that byte-range locks
 // can be exclusive), else with just the access asked for.
-int OpenForAccess(const std::string &path, int extra, bool want_read, bool want_write, bool *readable,
-                  bool *writable) {
+int OpenForAccess(const std::string &path, int extra, bool want_read, bool want_write, bool *readable, bool *writable) {
     int base = O_CLOEXEC | O_NOCTTY | extra;
     int fd = open(path.c_str(), O_RDWR | base, 0666);
     if (fd >= 0) {
@@ -248,11 +247,11 @@ KST_API DWORD SetFilePointer(HANDLE hFile, LONG lDistanceToMove, LONG *lpDistanc
     auto f = GetFile(hFile);
     if (!f)
         return INVALID_SET_FILE_POINTER;
-    int64_t distance = lpDistanceToMoveHigh
-                           ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*lpDistanceToMoveHigh))
-                                                   << 32) |
-                                                  static_cast<uint32_t>(lDistanceToMove))
-                           : static_cast<int64_t>(lDistanceToMove);
+    int64_t distance =
+        lpDistanceToMoveHigh
+            ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*lpDistanceToMoveHigh)) << 32) |
+                                   static_cast<uint32_t>(lDistanceToMove))
+            : static_cast<int64_t>(lDistanceToMove);
     int64_t base;
     if (dwMoveMethod == FILE_BEGIN) {
         base = 0;
@@ -352,8 +351,8 @@ KST_API BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFa
     HANDLE src = CreateFileA(lpExistingFileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (src == INVALID_HANDLE_VALUE)
         return FALSE;
-    HANDLE dst = CreateFileA(lpNewFileName, GENERIC_WRITE, 0, nullptr, bFailIfExists ? CREATE_NEW : CREATE_ALWAYS,
-                             0, nullptr);
+    HANDLE dst =
+        CreateFileA(lpNewFileName, GENERIC_WRITE, 0, nullptr, bFailIfExists ? CREATE_NEW : CREATE_ALWAYS, 0, nullptr);
     if (dst == INVALID_HANDLE_VALUE) {
         DWORD err = GetLastError();
         CloseHandle(src);
@@ -399,10 +398,10 @@ KST_API HFILE OpenFile(LPCSTR lpFileName, LPOFSTRUCT lpReOpenBuff, UINT uStyle) 
         SetLastError(ERROR_INVALID_PARAMETER);
         return HFILE_ERROR;
     }
-    std::string name = (uStyle & OF_REOPEN)
-                           ? std::string(lpReOpenBuff->szPathName,
-                                         strnlen(lpReOpenBuff->szPathName, sizeof lpReOpenBuff->szPathName))
-                           : std::string(lpFileName ? lpFileName : "");
+    std::string name =
+        (uStyle & OF_REOPEN)
+            ? std::string(lpReOpenBuff->szPathName, strnlen(lpReOpenBuff->szPathName, sizeof lpReOpenBuff->szPathName))
+            : std::string(lpFileName ? lpFileName : "");
     lpReOpenBuff->cBytes = static_cast<BYTE>(sizeof(OFSTRUCT));
     lpReOpenBuff->fFixedDisk = 1;
     lpReOpenBuff->nErrCode = 0;
@@ -427,16 +426,28 @@ KST_API HFILE OpenFile(LPCSTR lpFileName, LPOFSTRUCT lpReOpenBuff, UINT uStyle) 
 
     DWORD access = GENERIC_READ;
     switch (uStyle & 3) {
-    case OF_WRITE: access = GENERIC_WRITE; break;
-    case OF_READWRITE: access = GENERIC_READ | GENERIC_WRITE; break;
-    default: break;
+    case OF_WRITE:
+        access = GENERIC_WRITE;
+        break;
+    case OF_READWRITE:
+        access = GENERIC_READ | GENERIC_WRITE;
+        break;
+    default:
+        break;
     }
     DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
     switch (uStyle & 0x70) {
-    case OF_SHARE_EXCLUSIVE: share = 0; break;
-    case OF_SHARE_DENY_WRITE: share = FILE_SHARE_READ; break;
-    case OF_SHARE_DENY_READ: share = FILE_SHARE_WRITE; break;
-    default: break; // compatibility mode and deny-none share both
+    case OF_SHARE_EXCLUSIVE:
+        share = 0;
+        break;
+    case OF_SHARE_DENY_WRITE:
+        share = FILE_SHARE_READ;
+        break;
+    case OF_SHARE_DENY_READ:
+        share = FILE_SHARE_WRITE;
+        break;
+    default:
+        break; // compatibility mode and deny-none share both
     }
     if (uStyle & OF_EXIST) {
         access = GENERIC_READ;

@@ -57,9 +57,9 @@ typedef int HFILE;
 
 #define OFS_MAXPATHNAME 128
 typedef struct _OFSTRUCT {
-    BYTE cBytes;      // size of the structure
-    BYTE fFixedDisk;  // nonzero: the file is on a fixed disk (always 1 here)
-    WORD nErrCode;    // the error number when OpenFile fails
+    BYTE cBytes;     // size of the structure
+    BYTE fFixedDisk; // nonzero: the file is on a fixed disk (always 1 here)
+    WORD nErrCode;   // the error number when OpenFile fails
     WORD Reserved1;
     WORD Reserved2;
     CHAR szPathName[OFS_MAXPATHNAME]; // the full path, cut to fit
@@ -277,5 +277,5 @@ KST_API UINT GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUn
 
 KST_API BOOL LockFile(HANDLE hFile, DWORD dwFileOffsetLow, DWORD dwFileOffsetHigh, DWORD nNumberOfBytesToLockLow,
                       DWORD nNumberOfBytesToLockHigh);
-KST_API BOOL UnlockFile(HANDLE hFile, DWORD dwFileOffsetLow, DWORD dwFileOffsetHigh,
-                        DWORD nNumberOfBytesToUnlockLow, DWORD nNumberOfBytesToUnlockHigh);
+KST_API BOOL UnlockFile(HANDLE hFile, DWORD dwFileOffsetLow, DWORD dwFileOffsetHigh, DWORD nNumberOfBytesToUnlockLow,
+                        DWORD nNumberOfBytesToUnlockHigh);

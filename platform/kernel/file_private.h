@@ -19,8 +19,8 @@ class FileObject : public KernelObject {
     ~FileObject() override;
 
     int fd = -1;
-    bool can_read = false;  // the handle was opened with GENERIC_READ
-    bool can_write = false; // ... with GENERIC_WRITE
+    bool can_read = false;    // the handle was opened with GENERIC_READ
+    bool can_write = false;   // ... with GENERIC_WRITE
     bool fd_writable = false; // the descriptor itself allows writing (exclusive locks)
     bool write_through = false;
     bool delete_on_close = false;

@@ -35,9 +35,8 @@ bool Match(const char *pat, const char *name) {
         if (*pat == '*') {
             star = pat++;
             resume = name;
-        } else if (*pat == '?' ||
-                   (*pat && KstAnsiFoldCase(static_cast<unsigned char>(*pat)) ==
-                                KstAnsiFoldCase(static_cast<unsigned char>(*name)))) {
+        } else if (*pat == '?' || (*pat && KstAnsiFoldCase(static_cast<unsigned char>(*pat)) ==
+                                               KstAnsiFoldCase(static_cast<unsigned char>(*name)))) {
             ++pat;
             ++name;
         } else if (star) {

@@ -57,8 +57,8 @@ class KST_EXPORT IniDocument {
     enum class Kind { kOther, kBlank, kComment, kSection, kEntry };
     struct Line {
         Kind kind = Kind::kOther;
-        std::string text; // the line as in the file, without its end
-        std::string name; // section name or key, trimmed
+        std::string text;  // the line as in the file, without its end
+        std::string name;  // section name or key, trimmed
         std::string value; // entry value, trimmed
     };
 

@@ -57,10 +57,23 @@ uint64_t Cap() {
         return 0;
     uint64_t scale = 1;
     switch (*end) {
-    case 'k': case 'K': scale = 1ull << 10; ++end; break;
-    case 'm': case 'M': scale = 1ull << 20; ++end; break;
-    case 'g': case 'G': scale = 1ull << 30; ++end; break;
-    default: break;
+    case 'k':
+    case 'K':
+        scale = 1ull << 10;
+        ++end;
+        break;
+    case 'm':
+    case 'M':
+        scale = 1ull << 20;
+        ++end;
+        break;
+    case 'g':
+    case 'G':
+        scale = 1ull << 30;
+        ++end;
+        break;
+    default:
+        break;
     }
     if (*end != '\0' || n > UINT64_MAX / scale)
         return 0;

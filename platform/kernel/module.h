@@ -123,7 +123,7 @@ typedef const KstOrdinalExport *(*KstModuleOrdinalsFn)(void);
 //
 //   KST_MODULE_ORDINALS({1, "XOpen", (void *)&XOpen}, {2, "XClose", (void *)&XClose});
 #define KST_MODULE_ORDINALS(...)                                                                                       \
-    extern "C" KST_EXPORT const KstOrdinalExport *kst_module_ordinals(void) {                                         \
+    extern "C" KST_EXPORT const KstOrdinalExport *kst_module_ordinals(void) {                                          \
         static const KstOrdinalExport table[] = {__VA_ARGS__, {0, nullptr, nullptr}};                                  \
         return table;                                                                                                  \
     }                                                                                                                  \

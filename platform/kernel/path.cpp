@@ -191,11 +191,16 @@ unsigned char KstAnsiFoldCase(unsigned char c) {
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
         return static_cast<unsigned char>(c - 0x20);
     switch (c) {
-    case 0x9A: return 0x8A;
-    case 0x9C: return 0x8C;
-    case 0x9E: return 0x8E;
-    case 0xFF: return 0x9F;
-    default: return c;
+    case 0x9A:
+        return 0x8A;
+    case 0x9C:
+        return 0x8C;
+    case 0x9E:
+        return 0x8E;
+    case 0xFF:
+        return 0x9F;
+    default:
+        return c;
     }
 }
 
@@ -230,8 +235,7 @@ std::string AbsoluteFrom(const std::string *base, const char *path) {
         if (c == '\\')
             c = '/';
     std::string abs;
-    bool drive = p.size() >= 2 && p[1] == ':' &&
-                 ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'));
+    bool drive = p.size() >= 2 && p[1] == ':' && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'));
     if (drive)
         abs = DriveRoot() + "/" + p.substr(2);
     else if (!p.empty() && IsSep(p[0]))
@@ -271,7 +275,8 @@ std::string KstMapPathFrom(const std::string &linux_base, const char *path) {
 
 DWORD KstErrnoToError(int err, const std::string &linux_path) {
     switch (err) {
-    case 0: return ERROR_SUCCESS;
+    case 0:
+        return ERROR_SUCCESS;
     case ENOENT: {
         if (linux_path.empty())
             return ERROR_FILE_NOT_FOUND;
@@ -281,25 +286,39 @@ DWORD KstErrnoToError(int err, const std::string &linux_path) {
         return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
     }
     case ENOTDIR:
-    case ELOOP: return ERROR_PATH_NOT_FOUND;
+    case ELOOP:
+        return ERROR_PATH_NOT_FOUND;
     case EACCES:
     case EPERM:
-    case EISDIR: return ERROR_ACCESS_DENIED;
-    case EEXIST: return ERROR_FILE_EXISTS;
+    case EISDIR:
+        return ERROR_ACCESS_DENIED;
+    case EEXIST:
+        return ERROR_FILE_EXISTS;
     case EMFILE:
-    case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    case EROFS: return ERROR_WRITE_PROTECT;
+    case ENFILE:
+        return ERROR_TOO_MANY_OPEN_FILES;
+    case ENOMEM:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    case EROFS:
+        return ERROR_WRITE_PROTECT;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return ERROR_HANDLE_DISK_FULL;
-    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
+    case EFBIG:
+        return ERROR_HANDLE_DISK_FULL;
+    case ENAMETOOLONG:
+        return ERROR_FILENAME_EXCED_RANGE;
     case EBUSY:
-    case ETXTBSY: return ERROR_SHARING_VIOLATION;
-    case EAGAIN: return ERROR_LOCK_VIOLATION;
-    case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
-    case EBADF: return ERROR_INVALID_HANDLE;
-    case EINVAL: return ERROR_INVALID_PARAMETER;
-    default: return ERROR_ACCESS_DENIED;
+    case ETXTBSY:
+        return ERROR_SHARING_VIOLATION;
+    case EAGAIN:
+        return ERROR_LOCK_VIOLATION;
+    case ENOTEMPTY:
+        return ERROR_DIR_NOT_EMPTY;
+    case EBADF:
+        return ERROR_INVALID_HANDLE;
+    case EINVAL:
+        return ERROR_INVALID_PARAMETER;
+    default:
+        return ERROR_ACCESS_DENIED;
     }
 }

@@ -172,9 +172,9 @@ DWORD SpawnError(int err) {
 
 } // namespace
 
-KST_API BOOL CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPSECURITY_ATTRIBUTES,
-                            LPSECURITY_ATTRIBUTES, BOOL, DWORD dwCreationFlags, LPVOID lpEnvironment,
-                            LPCSTR lpCurrentDirectory, LPSTARTUPINFOA, LPPROCESS_INFORMATION lpProcessInformation) {
+KST_API BOOL CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES,
+                            BOOL, DWORD dwCreationFlags, LPVOID lpEnvironment, LPCSTR lpCurrentDirectory,
+                            LPSTARTUPINFOA, LPPROCESS_INFORMATION lpProcessInformation) {
     if (!lpProcessInformation || (!lpApplicationName && !lpCommandLine)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

@@ -76,10 +76,9 @@ typedef struct _PROCESS_INFORMATION {
 // is null, the first word of lpCommandLine does (a quoted first word may hold
 // blanks). The command line (may be null) gives the arguments after its
 // first word. The security attributes and bInheritHandles have no effect.
-KST_API BOOL CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine,
-                            LPSECURITY_ATTRIBUTES lpProcessAttributes, LPSECURITY_ATTRIBUTES lpThreadAttributes,
-                            BOOL bInheritHandles, DWORD dwCreationFlags, LPVOID lpEnvironment,
-                            LPCSTR lpCurrentDirectory, LPSTARTUPINFOA lpStartupInfo,
+KST_API BOOL CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPSECURITY_ATTRIBUTES lpProcessAttributes,
+                            LPSECURITY_ATTRIBUTES lpThreadAttributes, BOOL bInheritHandles, DWORD dwCreationFlags,
+                            LPVOID lpEnvironment, LPCSTR lpCurrentDirectory, LPSTARTUPINFOA lpStartupInfo,
                             LPPROCESS_INFORMATION lpProcessInformation);
 
 // The exit code of a process started by CreateProcessA: STILL_ACTIVE while

@@ -25,44 +25,42 @@ constexpr const char *kUserProfile = "WIN.INI";
 
 // What a fresh system has: the PDF printer as the one printer and the
 // default, and the [intl] settings of the United States.
-constexpr const char *kDefaultWinIni =
-    "[windows]\r\n"
-    "device=PDF Printer,KSTPDF,PDF:\r\n"
-    "\r\n"
-    "[devices]\r\n"
-    "PDF Printer=KSTPDF,PDF:\r\n"
-    "\r\n"
-    "[intl]\r\n"
-    "iCountry=1\r\n"
-    "sCountry=United States\r\n"
-    "sLanguage=enu\r\n"
-    "iMeasure=1\r\n"
-    "sList=,\r\n"
-    "sDecimal=.\r\n"
-    "sThousand=,\r\n"
-    "iDigits=2\r\n"
-    "iLZero=0\r\n"
-    "iNegNumber=1\r\n"
-    "sCurrency=$\r\n"
-    "iCurrency=0\r\n"
-    "iCurrDigits=2\r\n"
-    "iNegCurr=0\r\n"
-    "sDate=/\r\n"
-    "iDate=0\r\n"
-    "sShortDate=M/d/yy\r\n"
-    "sLongDate=dddd, MMMM dd, yyyy\r\n"
-    "sTime=:\r\n"
-    "iTime=0\r\n"
-    "iTLZero=0\r\n"
-    "s1159=AM\r\n"
-    "s2359=PM\r\n";
+constexpr const char *kDefaultWinIni = "[windows]\r\n"
+                                       "device=PDF Printer,KSTPDF,PDF:\r\n"
+                                       "\r\n"
+                                       "[devices]\r\n"
+                                       "PDF Printer=KSTPDF,PDF:\r\n"
+                                       "\r\n"
+                                       "[intl]\r\n"
+                                       "iCountry=1\r\n"
+                                       "sCountry=United States\r\n"
+                                       "sLanguage=enu\r\n"
+                                       "iMeasure=1\r\n"
+                                       "sList=,\r\n"
+                                       "sDecimal=.\r\n"
+                                       "sThousand=,\r\n"
+                                       "iDigits=2\r\n"
+                                       "iLZero=0\r\n"
+                                       "iNegNumber=1\r\n"
+                                       "sCurrency=$\r\n"
+                                       "iCurrency=0\r\n"
+                                       "iCurrDigits=2\r\n"
+                                       "iNegCurr=0\r\n"
+                                       "sDate=/\r\n"
+                                       "iDate=0\r\n"
+                                       "sShortDate=M/d/yy\r\n"
+                                       "sLongDate=dddd, MMMM dd, yyyy\r\n"
+                                       "sTime=:\r\n"
+                                       "iTime=0\r\n"
+                                       "iTLZero=0\r\n"
+                                       "s1159=AM\r\n"
+                                       "s2359=PM\r\n";
 
-constexpr const char *kDefaultSystemIni =
-    "[boot]\r\n"
-    "wincodepage=1252\r\n"
-    "\r\n"
-    "[boot.description]\r\n"
-    "codepage=850\r\n";
+constexpr const char *kDefaultSystemIni = "[boot]\r\n"
+                                          "wincodepage=1252\r\n"
+                                          "\r\n"
+                                          "[boot.description]\r\n"
+                                          "codepage=850\r\n";
 
 // The Linux path of a profile: a bare name lives in the settings directory.
 std::string ProfilePath(const char *name) {
@@ -136,8 +134,8 @@ DWORD CopyString(const std::string &s, LPSTR out, DWORD size) {
 
 } // namespace
 
-KST_API DWORD GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault,
-                                       LPSTR lpReturnedString, DWORD nSize, LPCSTR lpFileName) {
+KST_API DWORD GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault, LPSTR lpReturnedString,
+                                       DWORD nSize, LPCSTR lpFileName) {
     if (!lpReturnedString || nSize == 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -174,7 +172,7 @@ KST_API UINT GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefa
     uint32_t value = 0;
     if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
         for (p += 2;; ++p) {
-            int d = (*p >= '0' && *p <= '9') ? *p - '0'
+            int d = (*p >= '0' && *p <= '9')   ? *p - '0'
                     : (*p >= 'a' && *p <= 'f') ? *p - 'a' + 10
                     : (*p >= 'A' && *p <= 'F') ? *p - 'A' + 10
                                                : -1;
@@ -225,8 +223,7 @@ KST_API BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCS
     return TRUE;
 }
 
-KST_API DWORD GetPrivateProfileSectionA(LPCSTR lpAppName, LPSTR lpReturnedString, DWORD nSize,
-                                        LPCSTR lpFileName) {
+KST_API DWORD GetPrivateProfileSectionA(LPCSTR lpAppName, LPSTR lpReturnedString, DWORD nSize, LPCSTR lpFileName) {
     if (!lpReturnedString || nSize == 0 || !lpAppName) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;

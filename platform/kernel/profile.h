@@ -30,8 +30,8 @@
 // lpKeyName every key of the section: each name ends with a zero and the list
 // with another; a list that does not fit is cut and nSize - 2 returned.
 // A missing file reads as empty (the last error is then ERROR_FILE_NOT_FOUND).
-KST_API DWORD GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault,
-                                       LPSTR lpReturnedString, DWORD nSize, LPCSTR lpFileName);
+KST_API DWORD GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault, LPSTR lpReturnedString,
+                                       DWORD nSize, LPCSTR lpFileName);
 
 // The value as an integer: leading blanks, an optional sign, then decimal
 // digits or "0x" and hexadecimal digits, up to the first other character (no
@@ -47,8 +47,7 @@ KST_API BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCS
 // stand), each ending with a zero, the list with another; cut at nSize - 2
 // as above. Returns the number of characters copied, the last zero not
 // counted.
-KST_API DWORD GetPrivateProfileSectionA(LPCSTR lpAppName, LPSTR lpReturnedString, DWORD nSize,
-                                        LPCSTR lpFileName);
+KST_API DWORD GetPrivateProfileSectionA(LPCSTR lpAppName, LPSTR lpReturnedString, DWORD nSize, LPCSTR lpFileName);
 
 // The same on the user profile, WIN.INI.
 KST_API DWORD GetProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault, LPSTR lpReturnedString,

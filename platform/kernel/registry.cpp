@@ -249,8 +249,7 @@ LONG CopyName(const std::string &name, LPSTR out, LPDWORD cch) {
 
 } // namespace
 
-KST_API LONG RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD /*ulOptions*/, REGSAM /*samDesired*/,
-                           PHKEY phkResult) {
+KST_API LONG RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD /*ulOptions*/, REGSAM /*samDesired*/, PHKEY phkResult) {
     return OpenOrCreate(hKey, lpSubKey, false, phkResult, nullptr);
 }
 

@@ -99,7 +99,6 @@ KST_API LONG RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey);
 // The name of subkey number dwIndex; ERROR_NO_MORE_ITEMS past the last.
 // *lpcchName: in, the buffer's size; out, the name's length without the zero
 // (ERROR_MORE_DATA when it does not fit).
-KST_API LONG RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved,
-                           LPSTR lpClass, LPDWORD lpcchClass, FILETIME *lpftLastWriteTime);
+KST_API LONG RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved, LPSTR lpClass,
+                           LPDWORD lpcchClass, FILETIME *lpftLastWriteTime);
 KST_API LONG RegEnumKeyA(HKEY hKey, DWORD dwIndex, LPSTR lpName, DWORD cchName);
-

@@ -24,9 +24,7 @@ int HexDigit(char c) {
     return -1;
 }
 
-bool NeedsEscape(unsigned char c) {
-    return c < 0x20 || c > 0x7E || std::strchr("%\"[]\\=", c) != nullptr;
-}
+bool NeedsEscape(unsigned char c) { return c < 0x20 || c > 0x7E || std::strchr("%\"[]\\=", c) != nullptr; }
 
 void Escape(std::string *out, std::string_view s) {
     static const char kHex[] = "0123456789ABCDEF";

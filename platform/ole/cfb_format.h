@@ -43,7 +43,7 @@ inline constexpr uint32_t kHdrDifatSectorCount = 72;
 inline constexpr uint32_t kHdrDifat = 76;
 
 // Directory entry fields.
-inline constexpr uint32_t kDeName = 0;      // 32 UTF-16 code units
+inline constexpr uint32_t kDeName = 0;        // 32 UTF-16 code units
 inline constexpr uint32_t kDeNameLength = 64; // bytes, with the terminator
 inline constexpr uint32_t kDeType = 66;
 inline constexpr uint32_t kDeColor = 67;

@@ -36,7 +36,7 @@ struct Entry {
 
 struct Plan {
     std::vector<Entry> entries;
-    uint64_t mini_sectors = 0;   // in the mini stream
+    uint64_t mini_sectors = 0; // in the mini stream
     uint64_t ministream_start = 0, ministream_count = 0;
     uint64_t minifat_start = 0, minifat_count = 0;
     uint64_t dir_start = 0, dir_count = 0;
@@ -198,8 +198,7 @@ HRESULT Emit(Docfile &doc, const Plan &plan, Sink &sink) {
     StoreLE32(header + kHdrFirstMiniFatSector,
               plan.minifat_count ? static_cast<uint32_t>(plan.minifat_start) : kEndOfChain);
     StoreLE32(header + kHdrMiniFatSectorCount, static_cast<uint32_t>(plan.minifat_count));
-    StoreLE32(header + kHdrFirstDifatSector,
-              plan.difat_count ? static_cast<uint32_t>(plan.difat_start) : kEndOfChain);
+    StoreLE32(header + kHdrFirstDifatSector, plan.difat_count ? static_cast<uint32_t>(plan.difat_start) : kEndOfChain);
     StoreLE32(header + kHdrDifatSectorCount, static_cast<uint32_t>(plan.difat_count));
     for (uint32_t i = 0; i < kHeaderDifatCount; ++i)
         StoreLE32(header + kHdrDifat + 4 * i,

@@ -87,7 +87,7 @@ class Docfile {
     bool writable = false;
     bool transacted = false;
     bool dirty = false;
-    bool reverted = false; // the root was released: everything under it is dead
+    bool reverted = false;  // the root was released: everything under it is dead
     bool temporary = false; // deleted on release: never written out at release
     DWORD root_mode = 0;
 

@@ -118,8 +118,8 @@ HRESULT StgCreateDocfile(const OLECHAR *pwcsName, DWORD grfMode, DWORD, IStorage
         }
         std::unique_ptr<Medium> medium;
         bool existed = false;
-        HRESULT hr = OpenFileMedium(path, grfMode, true, temporary || (grfMode & STGM_DELETEONRELEASE), &medium,
-                                    &existed);
+        HRESULT hr =
+            OpenFileMedium(path, grfMode, true, temporary || (grfMode & STGM_DELETEONRELEASE), &medium, &existed);
         if (FAILED(hr)) {
             if (temporary)
                 unlink(path.c_str());
@@ -243,8 +243,7 @@ HRESULT StgCreateDocfileOnILockBytes(ILockBytes *plkbyt, DWORD grfMode, DWORD, I
     }
 }
 
-HRESULT StgOpenStorageOnILockBytes(ILockBytes *plkbyt, IStorage *, DWORD grfMode, SNB, DWORD,
-                                   IStorage **ppstgOpen) {
+HRESULT StgOpenStorageOnILockBytes(ILockBytes *plkbyt, IStorage *, DWORD grfMode, SNB, DWORD, IStorage **ppstgOpen) {
     if (!ppstgOpen)
         return STG_E_INVALIDPOINTER;
     *ppstgOpen = nullptr;

@@ -127,8 +127,8 @@ inline constexpr IID IID_IStorage = {0x0000000B, 0x0000, 0x0000, {0xC0, 0, 0, 0,
 inline constexpr IID IID_IStream = {0x0000000C, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 inline constexpr IID IID_IEnumSTATSTG = {0x0000000D, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 // {0C733A30-2A1C-11CE-ADE5-00AA0044773D}
-inline constexpr IID IID_ISequentialStream = {0x0C733A30, 0x2A1C, 0x11CE,
-                                              {0xAD, 0xE5, 0x00, 0xAA, 0x00, 0x44, 0x77, 0x3D}};
+inline constexpr IID IID_ISequentialStream = {
+    0x0C733A30, 0x2A1C, 0x11CE, {0xAD, 0xE5, 0x00, 0xAA, 0x00, 0x44, 0x77, 0x3D}};
 
 // What Stat answers about a storage, stream or byte array. pwcsName comes
 // from the task allocator (CoTaskMemFree) unless STATFLAG_NONAME was given.
@@ -223,7 +223,6 @@ KST_API HRESULT StgIsStorageFile(const OLECHAR *pwcsName);
 KST_API HRESULT StgIsStorageILockBytes(ILockBytes *plkbyt);
 // Creates a compound file in a byte array. STGM_CONVERT keeps the array's
 // previous bytes in the stream "CONTENTS" and answers STG_S_CONVERTED.
-KST_API HRESULT StgCreateDocfileOnILockBytes(ILockBytes *plkbyt, DWORD grfMode, DWORD reserved,
-                                             IStorage **ppstgOpen);
-KST_API HRESULT StgOpenStorageOnILockBytes(ILockBytes *plkbyt, IStorage *pstgPriority, DWORD grfMode,
-                                           SNB snbExclude, DWORD reserved, IStorage **ppstgOpen);
+KST_API HRESULT StgCreateDocfileOnILockBytes(ILockBytes *plkbyt, DWORD grfMode, DWORD reserved, IStorage **ppstgOpen);
+KST_API HRESULT StgOpenStorageOnILockBytes(ILockBytes *plkbyt, IStorage *pstgPriority, DWORD grfMode, SNB snbExclude,
+                                           DWORD reserved, IStorage **ppstgOpen);

@@ -330,7 +330,8 @@ class StorageObj final : public ComObject<IStorage, &IID_IStorage> {
         return S_OK;
     }
 
-    HRESULT SetElementTimes(const OLECHAR *name, const FILETIME *ctime, const FILETIME *, const FILETIME *mtime) override {
+    HRESULT SetElementTimes(const OLECHAR *name, const FILETIME *ctime, const FILETIME *,
+                            const FILETIME *mtime) override {
         if (HRESULT hr = Live(); FAILED(hr))
             return hr;
         if (!CanWrite(mode_))
@@ -389,9 +390,7 @@ class StorageObj final : public ComObject<IStorage, &IID_IStorage> {
     static Node *NodeOf(IStorage *s);
 
   private:
-    HRESULT Live() const {
-        return doc_->reverted || node_->detached ? STG_E_REVERTED : S_OK;
-    }
+    HRESULT Live() const { return doc_->reverted || node_->detached ? STG_E_REVERTED : S_OK; }
 
     void Touch() {
         node_->mtime = NowFiletime();

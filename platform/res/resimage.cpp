@@ -51,8 +51,8 @@ class Directory {
         r.U32(&count);
         r.U32(&dir_offset);
         r.U32(&entry_size);
-        if (!r.ok() || std::memcmp(magic, kMagic, 4) != 0 || version != kFormatVersion ||
-            header_size < kHeaderSize || entry_size < kEntrySize || image_size > size || header_size > image_size)
+        if (!r.ok() || std::memcmp(magic, kMagic, 4) != 0 || version != kFormatVersion || header_size < kHeaderSize ||
+            entry_size < kEntrySize || image_size > size || header_size > image_size)
             return false;
         size_ = image_size;
         // 64-bit arithmetic: count * entry_size cannot wrap.

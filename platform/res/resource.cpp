@@ -39,7 +39,7 @@ constexpr uint32_t kSlotMask = 0x00FFFFFFu;
 
 struct ResState {
     kst::HandleTable<ResRef> table;
-    std::mutex mu; // guards the maps
+    std::mutex mu;                                                      // guards the maps
     std::map<std::tuple<uint32_t, uint32_t, uint32_t>, uint32_t> known; // (module, offset, size) -> HRSRC
     std::map<uint32_t, uint32_t> by_slot;                               // slot -> HRSRC
 };

@@ -29,7 +29,7 @@
 
 // Language ids: primary language in the low 10 bits, sub-language above.
 #define MAKELANGID(p, s) ((WORD)((((WORD)(s)) << 10) | (WORD)(p)))
-#define PRIMARYLANGID(lgid) ((WORD)(lgid) & 0x3FF)
+#define PRIMARYLANGID(lgid) ((WORD)(lgid)&0x3FF)
 #define SUBLANGID(lgid) ((WORD)(lgid) >> 10)
 #define LANG_NEUTRAL 0x00
 #define LANG_GERMAN 0x07

@@ -3,13 +3,9 @@
 
 namespace testkit {
 
-DcJournal::DcJournal() {
-    prev_ = KstGdiSetJournalSink(this);
-}
+DcJournal::DcJournal() { prev_ = KstGdiSetJournalSink(this); }
 
-DcJournal::~DcJournal() {
-    KstGdiSetJournalSink(prev_);
-}
+DcJournal::~DcJournal() { KstGdiSetJournalSink(prev_); }
 
 void DcJournal::Record(const KstJournalEntry &entry) {
     {

@@ -16,7 +16,7 @@ namespace testkit {
 
 class DcJournal : public KstJournalSink {
   public:
-    DcJournal();  // starts recording (the journal before it is kept and restored)
+    DcJournal(); // starts recording (the journal before it is kept and restored)
     ~DcJournal() override;
     DcJournal(const DcJournal &) = delete;
     DcJournal &operator=(const DcJournal &) = delete;

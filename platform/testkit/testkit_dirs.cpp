@@ -12,7 +12,7 @@ namespace testkit {
 namespace {
 
 struct DirState {
-    std::string root;     // one per test process
+    std::string root; // one per test process
     std::string program;
     std::string settings;
     std::string temp;

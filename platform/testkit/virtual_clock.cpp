@@ -50,8 +50,6 @@ int32_t VirtualClock::LocalOffsetSeconds(int64_t) {
     return offset_;
 }
 
-void VirtualClock::Sleep(uint32_t ms) {
-    Advance(ms);
-}
+void VirtualClock::Sleep(uint32_t ms) { Advance(ms); }
 
 } // namespace testkit

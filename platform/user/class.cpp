@@ -75,8 +75,8 @@ void FillInfo(const WndClass &c, WNDCLASSEXA *out) {
     out->hIconSm = c.icon_sm;
     out->hCursor = c.cursor;
     out->hbrBackground = c.background;
-    out->lpszMenuName = c.menu_id ? reinterpret_cast<LPCSTR>(c.menu_id)
-                                  : (c.menu_name.empty() ? nullptr : c.menu_name.c_str());
+    out->lpszMenuName =
+        c.menu_id ? reinterpret_cast<LPCSTR>(c.menu_id) : (c.menu_name.empty() ? nullptr : c.menu_name.c_str());
     out->lpszClassName = c.name.c_str();
 }
 
@@ -241,16 +241,26 @@ ULONG_PTR GetClassLongPtrA(HWND h, int index) {
     Lock lock = Locked();
     WndClass &c = *w->cls;
     switch (index) {
-    case GCL_HBRBACKGROUND: return c.background.Value();
-    case GCL_HCURSOR: return c.cursor.Value();
-    case GCL_HICON: return c.icon.Value();
-    case GCL_HMODULE: return c.inst.Value();
-    case GCL_CBWNDEXTRA: return static_cast<ULONG_PTR>(c.wnd_extra);
-    case GCL_CBCLSEXTRA: return c.extra.size();
-    case GCL_WNDPROC: return reinterpret_cast<ULONG_PTR>(c.proc);
-    case GCL_STYLE: return c.style;
-    case GCW_ATOM: return c.atom;
-    case GCL_MENUNAME: return c.menu_id;
+    case GCL_HBRBACKGROUND:
+        return c.background.Value();
+    case GCL_HCURSOR:
+        return c.cursor.Value();
+    case GCL_HICON:
+        return c.icon.Value();
+    case GCL_HMODULE:
+        return c.inst.Value();
+    case GCL_CBWNDEXTRA:
+        return static_cast<ULONG_PTR>(c.wnd_extra);
+    case GCL_CBCLSEXTRA:
+        return c.extra.size();
+    case GCL_WNDPROC:
+        return reinterpret_cast<ULONG_PTR>(c.proc);
+    case GCL_STYLE:
+        return c.style;
+    case GCW_ATOM:
+        return c.atom;
+    case GCL_MENUNAME:
+        return c.menu_id;
     }
     if (index >= 0 && static_cast<size_t>(index) + 4 <= c.extra.size()) {
         DWORD v;
@@ -281,9 +291,15 @@ DWORD SetClassLongA(HWND h, int index, LONG value) {
     Lock lock = Locked();
     WndClass &c = *w->cls;
     switch (index) {
-    case GCL_HBRBACKGROUND: c.background = HBRUSH::FromValue(static_cast<uint32_t>(value)); return old;
-    case GCL_HCURSOR: c.cursor = HCURSOR::FromValue(static_cast<uint32_t>(value)); return old;
-    case GCL_HICON: c.icon = HICON::FromValue(static_cast<uint32_t>(value)); return old;
+    case GCL_HBRBACKGROUND:
+        c.background = HBRUSH::FromValue(static_cast<uint32_t>(value));
+        return old;
+    case GCL_HCURSOR:
+        c.cursor = HCURSOR::FromValue(static_cast<uint32_t>(value));
+        return old;
+    case GCL_HICON:
+        c.icon = HICON::FromValue(static_cast<uint32_t>(value));
+        return old;
     case GCL_WNDPROC: {
         WNDPROC p = ResolveProc(value);
         if (!p)
@@ -291,7 +307,9 @@ DWORD SetClassLongA(HWND h, int index, LONG value) {
         c.proc = p;
         return old;
     }
-    case GCL_STYLE: c.style = static_cast<UINT>(value); return old;
+    case GCL_STYLE:
+        c.style = static_cast<UINT>(value);
+        return old;
     }
     if (index >= 0 && static_cast<size_t>(index) + 4 <= c.extra.size()) {
         std::memcpy(&c.extra[static_cast<size_t>(index)], &value, 4);

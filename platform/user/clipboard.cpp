@@ -29,8 +29,8 @@ struct Clip {
     HWND open_hwnd;
     HWND owner;
     HWND viewer;
-    bool changed = false;   // contents changed while open: viewers hear of it at CloseClipboard
-    int rendering = 0;      // WM_RENDERFORMAT being answered: SetClipboardData allowed unopened
+    bool changed = false; // contents changed while open: viewers hear of it at CloseClipboard
+    int rendering = 0;    // WM_RENDERFORMAT being answered: SetClipboardData allowed unopened
 };
 
 Clip &C() {
@@ -39,8 +39,8 @@ Clip &C() {
 }
 
 bool IsGdiFormat(UINT f) {
-    return f == CF_BITMAP || f == CF_PALETTE || f == CF_ENHMETAFILE || f == CF_DSPBITMAP ||
-           f == CF_DSPENHMETAFILE || (f >= CF_GDIOBJFIRST && f <= CF_GDIOBJLAST);
+    return f == CF_BITMAP || f == CF_PALETTE || f == CF_ENHMETAFILE || f == CF_DSPBITMAP || f == CF_DSPENHMETAFILE ||
+           (f >= CF_GDIOBJFIRST && f <= CF_GDIOBJLAST);
 }
 
 // Frees data the clipboard owns. Private formats (CF_PRIVATEFIRST..LAST)

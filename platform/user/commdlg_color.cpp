@@ -17,10 +17,10 @@ constexpr int kCustom = 0x2E0; // 16 custom colours
 constexpr int kSample = 709;
 constexpr int kAdd = 712;
 
-const COLORREF kBasicColours[16] = {
-    RGB(0, 0, 0),     RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0), RGB(0, 0, 128),   RGB(128, 0, 128),
-    RGB(0, 128, 128), RGB(128, 128, 128), RGB(192, 192, 192), RGB(255, 0, 0), RGB(0, 255, 0), RGB(255, 255, 0),
-    RGB(0, 0, 255),   RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
+const COLORREF kBasicColours[16] = {RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0),
+                                    RGB(0, 0, 128),     RGB(128, 0, 128), RGB(0, 128, 128), RGB(128, 128, 128),
+                                    RGB(192, 192, 192), RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(255, 255, 0),
+                                    RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
 
 struct ColorDlg {
     LPCHOOSECOLORA cc = nullptr;
@@ -145,12 +145,15 @@ INT_PTR CALLBACK ColorProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         EndDialog(dlg, IDOK);
         return TRUE;
     }
-    case IDCANCEL: EndDialog(dlg, IDCANCEL); return TRUE;
+    case IDCANCEL:
+        EndDialog(dlg, IDCANCEL);
+        return TRUE;
     case psh15:
         if (cc.hwndOwner)
             SendMessageA(cc.hwndOwner, c.msg_help, static_cast<WPARAM>(dlg.Value()), reinterpret_cast<LPARAM>(c.cc));
         return TRUE;
-    default: return FALSE;
+    default:
+        return FALSE;
     }
 }
 

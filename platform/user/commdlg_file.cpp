@@ -47,9 +47,7 @@ char Sep(const std::string &dir) { return dir.find('\\') != std::string::npos ? 
 
 bool IsSep(char c) { return c == '/' || c == '\\'; }
 
-bool IsAbsolute(const std::string &p) {
-    return (!p.empty() && IsSep(p[0])) || (p.size() >= 2 && p[1] == ':');
-}
+bool IsAbsolute(const std::string &p) { return (!p.empty() && IsSep(p[0])) || (p.size() >= 2 && p[1] == ':'); }
 
 std::string Join(const std::string &dir, const std::string &name) {
     if (dir.empty())
@@ -432,8 +430,12 @@ INT_PTR CALLBACK FileDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         return FALSE;
     int id = LOWORD(wp), code = HIWORD(wp);
     switch (id) {
-    case IDOK: Accept(dlg, f); return TRUE;
-    case IDCANCEL: EndDialog(dlg, IDCANCEL); return TRUE;
+    case IDOK:
+        Accept(dlg, f);
+        return TRUE;
+    case IDCANCEL:
+        EndDialog(dlg, IDCANCEL);
+        return TRUE;
     case psh15:
         if (f.ofn->hwndOwner)
             SendMessageA(f.ofn->hwndOwner, f.msg_help, static_cast<WPARAM>(dlg.Value()),
@@ -486,7 +488,8 @@ INT_PTR CALLBACK FileDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
             }
         }
         return TRUE;
-    default: return FALSE;
+    default:
+        return FALSE;
     }
 }
 
@@ -541,8 +544,8 @@ BOOL Run(LPOPENFILENAMEA o, bool save) {
     DlgTemplate t;
     bool custom = (o->Flags & (OFN_ENABLETEMPLATE | OFN_ENABLETEMPLATEHANDLE)) != 0;
     DlgTemplate custom_t;
-    if (custom && !CallerTemplate(o->hInstance, o->lpTemplateName, (o->Flags & OFN_ENABLETEMPLATEHANDLE) != 0,
-                                  &custom_t))
+    if (custom &&
+        !CallerTemplate(o->hInstance, o->lpTemplateName, (o->Flags & OFN_ENABLETEMPLATEHANDLE) != 0, &custom_t))
         return FALSE;
     if (custom && !f.explorer) {
         t = custom_t; // the whole dialog, with the standard ids

@@ -21,11 +21,11 @@ const char *const kStyles[] = {"Regular", "Italic", "Bold", "Bold Italic"};
 const struct {
     const char *name;
     COLORREF rgb;
-} kColours[] = {{"Black", RGB(0, 0, 0)},       {"Maroon", RGB(128, 0, 0)},   {"Green", RGB(0, 128, 0)},
-                {"Olive", RGB(128, 128, 0)},   {"Navy", RGB(0, 0, 128)},     {"Purple", RGB(128, 0, 128)},
-                {"Teal", RGB(0, 128, 128)},    {"Gray", RGB(128, 128, 128)}, {"Silver", RGB(192, 192, 192)},
-                {"Red", RGB(255, 0, 0)},       {"Lime", RGB(0, 255, 0)},     {"Yellow", RGB(255, 255, 0)},
-                {"Blue", RGB(0, 0, 255)},      {"Fuchsia", RGB(255, 0, 255)}, {"Aqua", RGB(0, 255, 255)},
+} kColours[] = {{"Black", RGB(0, 0, 0)},      {"Maroon", RGB(128, 0, 0)},    {"Green", RGB(0, 128, 0)},
+                {"Olive", RGB(128, 128, 0)},  {"Navy", RGB(0, 0, 128)},      {"Purple", RGB(128, 0, 128)},
+                {"Teal", RGB(0, 128, 128)},   {"Gray", RGB(128, 128, 128)},  {"Silver", RGB(192, 192, 192)},
+                {"Red", RGB(255, 0, 0)},      {"Lime", RGB(0, 255, 0)},      {"Yellow", RGB(255, 255, 0)},
+                {"Blue", RGB(0, 0, 255)},     {"Fuchsia", RGB(255, 0, 255)}, {"Aqua", RGB(0, 255, 255)},
                 {"White", RGB(255, 255, 255)}};
 
 struct FontDlg {
@@ -77,7 +77,8 @@ void Init(HWND dlg, FontDlg &f) {
                             reinterpret_cast<LPARAM>(lf.lfFaceName));
         SetDlgItemTextA(dlg, cmb1, lf.lfFaceName);
         style = (lf.lfWeight >= FW_BOLD ? 2 : 0) + (lf.lfItalic ? 1 : 0);
-        points = lf.lfHeight < 0 ? MulDiv(-lf.lfHeight, 72, f.dpi) : (lf.lfHeight > 0 ? MulDiv(lf.lfHeight, 72, f.dpi) : 0);
+        points =
+            lf.lfHeight < 0 ? MulDiv(-lf.lfHeight, 72, f.dpi) : (lf.lfHeight > 0 ? MulDiv(lf.lfHeight, 72, f.dpi) : 0);
         CheckDlgButton(dlg, chx1, lf.lfStrikeOut ? BST_CHECKED : BST_UNCHECKED);
         CheckDlgButton(dlg, chx2, lf.lfUnderline ? BST_CHECKED : BST_UNCHECKED);
     }
@@ -126,7 +127,8 @@ bool Accept(HWND dlg, FontDlg &f) {
         lf.lfUnderline = IsDlgButtonChecked(dlg, chx2) ? 1 : 0;
         LRESULT c = SendDlgItemMessageA(dlg, cmb4, CB_GETCURSEL, 0, 0);
         if (c >= 0)
-            cf.rgbColors = static_cast<COLORREF>(SendDlgItemMessageA(dlg, cmb4, CB_GETITEMDATA, static_cast<WPARAM>(c), 0));
+            cf.rgbColors =
+                static_cast<COLORREF>(SendDlgItemMessageA(dlg, cmb4, CB_GETITEMDATA, static_cast<WPARAM>(c), 0));
     }
     lf.lfCharSet = DEFAULT_CHARSET;
     lstrcpynA(lf.lfFaceName, face, LF_FACESIZE);
@@ -158,12 +160,15 @@ INT_PTR CALLBACK FontProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         if (Accept(dlg, f))
             EndDialog(dlg, IDOK);
         return TRUE;
-    case IDCANCEL: EndDialog(dlg, IDCANCEL); return TRUE;
+    case IDCANCEL:
+        EndDialog(dlg, IDCANCEL);
+        return TRUE;
     case psh15:
         if (f.cf->hwndOwner)
             SendMessageA(f.cf->hwndOwner, f.msg_help, static_cast<WPARAM>(dlg.Value()), reinterpret_cast<LPARAM>(f.cf));
         return TRUE;
-    default: return FALSE;
+    default:
+        return FALSE;
     }
 }
 

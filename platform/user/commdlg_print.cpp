@@ -200,7 +200,7 @@ void InitPrint(HWND dlg, PrintDlgState &s) {
         SetDlgItemInt(dlg, edt2, pd.nToPage, FALSE);
     }
     WORD copies = (pd.Flags & PD_USEDEVMODECOPIES) ? static_cast<WORD>(std::max<int>(1, s.dm.dmCopies))
-                                                    : std::max<WORD>(1, pd.nCopies);
+                                                   : std::max<WORD>(1, pd.nCopies);
     SetDlgItemInt(dlg, edt3, copies, FALSE);
     CheckDlgButton(dlg, chx1, (pd.Flags & PD_PRINTTOFILE) ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(dlg, chx2, (pd.Flags & PD_COLLATE) ? BST_CHECKED : BST_UNCHECKED);
@@ -288,7 +288,8 @@ void AcceptSetup(HWND dlg, PrintDlgState &s) {
     s.dm.dmFields |= DM_ORIENTATION;
     LRESULT p = SendDlgItemMessageA(dlg, cmb2, CB_GETCURSEL, 0, 0);
     if (p >= 0) {
-        s.dm.dmPaperSize = static_cast<SHORT>(SendDlgItemMessageA(dlg, cmb2, CB_GETITEMDATA, static_cast<WPARAM>(p), 0));
+        s.dm.dmPaperSize =
+            static_cast<SHORT>(SendDlgItemMessageA(dlg, cmb2, CB_GETITEMDATA, static_cast<WPARAM>(p), 0));
         s.dm.dmFields |= DM_PAPERSIZE;
     }
 }
@@ -324,7 +325,9 @@ INT_PTR CALLBACK PrintProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
             return TRUE;
         EndDialog(dlg, IDOK);
         return TRUE;
-    case IDCANCEL: EndDialog(dlg, IDCANCEL); return TRUE;
+    case IDCANCEL:
+        EndDialog(dlg, IDCANCEL);
+        return TRUE;
     case psh15:
         if (s.pd->hwndOwner)
             SendMessageA(s.pd->hwndOwner, s.msg_help, static_cast<WPARAM>(dlg.Value()), reinterpret_cast<LPARAM>(s.pd));
@@ -359,7 +362,8 @@ INT_PTR CALLBACK PrintProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         if (!s.setup && HIWORD(wp) == EN_CHANGE && GetFocus() == GetDlgItem(dlg, LOWORD(wp)))
             CheckRadioButton(dlg, rad1, rad3, rad3);
         return TRUE;
-    default: return FALSE;
+    default:
+        return FALSE;
     }
 }
 
@@ -429,8 +433,9 @@ BOOL PrintDlgA(LPPRINTDLGA pd) {
                               : (pd->Flags & (PD_ENABLEPRINTTEMPLATE | PD_ENABLEPRINTTEMPLATEHANDLE)) != 0;
         if (custom) {
             bool by_handle = (pd->Flags & (s.setup ? PD_ENABLESETUPTEMPLATEHANDLE : PD_ENABLEPRINTTEMPLATEHANDLE)) != 0;
-            HINSTANCE from = by_handle ? HINSTANCE::FromValue((s.setup ? pd->hSetupTemplate : pd->hPrintTemplate).Value())
-                                       : pd->hInstance;
+            HINSTANCE from = by_handle
+                                 ? HINSTANCE::FromValue((s.setup ? pd->hSetupTemplate : pd->hPrintTemplate).Value())
+                                 : pd->hInstance;
             if (!CallerTemplate(from, s.setup ? pd->lpSetupTemplateName : pd->lpPrintTemplateName, by_handle, &t))
                 return FALSE;
         } else {
@@ -455,7 +460,8 @@ BOOL PrintDlgA(LPPRINTDLGA pd) {
     }
 
     std::memset(s.dm.dmDeviceName, 0, sizeof s.dm.dmDeviceName);
-    std::memcpy(s.dm.dmDeviceName, s.printer.device.c_str(), std::min<size_t>(s.printer.device.size(), CCHDEVICENAME - 1));
+    std::memcpy(s.dm.dmDeviceName, s.printer.device.c_str(),
+                std::min<size_t>(s.printer.device.size(), CCHDEVICENAME - 1));
     HGLOBAL dm = WriteDevMode(pd->hDevMode, s.dm);
     HGLOBAL dn = WriteDevNames(pd->hDevNames, s.printer, IsDefaultPrinter(s.printer));
     if (!dm || !dn) {
@@ -486,7 +492,7 @@ POINT PaperMm100(const DEVMODEA &dm) {
         short id;
         LONG w, h;
     } known[] = {{DMPAPER_LETTER, 21590, 27940}, {DMPAPER_LEGAL, 21590, 35560}, {DMPAPER_A4, 21000, 29700},
-                 {DMPAPER_A3, 29700, 42000},     {DMPAPER_A5, 14800, 21000},   {DMPAPER_EXECUTIVE, 18415, 26670}};
+                 {DMPAPER_A3, 29700, 42000},     {DMPAPER_A5, 14800, 21000},    {DMPAPER_EXECUTIVE, 18415, 26670}};
     POINT p{21590, 27940};
     bool found = false;
     for (auto &k : known)
@@ -524,7 +530,8 @@ bool AcceptPage(HWND dlg, PageSetupState &s) {
     PAGESETUPDLGA &psd = *s.psd;
     LRESULT p = SendDlgItemMessageA(dlg, cmb2, CB_GETCURSEL, 0, 0);
     if (p >= 0) {
-        s.dm.dmPaperSize = static_cast<SHORT>(SendDlgItemMessageA(dlg, cmb2, CB_GETITEMDATA, static_cast<WPARAM>(p), 0));
+        s.dm.dmPaperSize =
+            static_cast<SHORT>(SendDlgItemMessageA(dlg, cmb2, CB_GETITEMDATA, static_cast<WPARAM>(p), 0));
         s.dm.dmFields |= DM_PAPERSIZE;
     }
     s.dm.dmOrientation = IsDlgButtonChecked(dlg, rad2) ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
@@ -570,8 +577,11 @@ INT_PTR CALLBACK PageProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         struct {
             const char *name;
             short id;
-        } papers[] = {{"Letter", DMPAPER_LETTER}, {"Legal", DMPAPER_LEGAL}, {"A4", DMPAPER_A4},
-                      {"A3", DMPAPER_A3},         {"A5", DMPAPER_A5}};
+        } papers[] = {{"Letter", DMPAPER_LETTER},
+                      {"Legal", DMPAPER_LEGAL},
+                      {"A4", DMPAPER_A4},
+                      {"A3", DMPAPER_A3},
+                      {"A5", DMPAPER_A5}};
         for (auto &p : papers) {
             LRESULT at = SendMessageA(paper, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(p.name));
             SendMessageA(paper, CB_SETITEMDATA, static_cast<WPARAM>(at), p.id);
@@ -607,8 +617,11 @@ INT_PTR CALLBACK PageProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         if (AcceptPage(dlg, s))
             EndDialog(dlg, IDOK);
         return TRUE;
-    case IDCANCEL: EndDialog(dlg, IDCANCEL); return TRUE;
-    default: return FALSE;
+    case IDCANCEL:
+        EndDialog(dlg, IDCANCEL);
+        return TRUE;
+    default:
+        return FALSE;
     }
 }
 
@@ -627,7 +640,8 @@ DlgTemplate PageTemplate() {
     for (int i = 0; i < 4; ++i) {
         int x = 6 + (i % 2) * 84, y = 74 + (i / 2) * 16;
         add(Item(0x82, names[i], 0xFFFF, x, y + 2, 30, 9, SS_LEFT | WS_GROUP));
-        add(Item(0x81, "", static_cast<uint32_t>(kMarginIds[i]), x + 32, y, 44, 12, ES_NUMBER | WS_BORDER | WS_TABSTOP));
+        add(Item(0x81, "", static_cast<uint32_t>(kMarginIds[i]), x + 32, y, 44, 12,
+                 ES_NUMBER | WS_BORDER | WS_TABSTOP));
     }
     add(Item(0x82, "", rct1, 180, 80, 40, 46, SS_GRAYRECT));
     add(Item(0x80, "OK", IDOK, 180, 6, 46, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP));
@@ -691,7 +705,8 @@ BOOL PageSetupDlgA(LPPAGESETUPDLGA psd) {
         }
         PageSetupState *outer = g_page;
         g_page = &s;
-        HWND dlg = CreateDialogFromTemplate(custom ? psd->hInstance : HINSTANCE(), t, psd->hwndOwner, PageProc, 0, true);
+        HWND dlg =
+            CreateDialogFromTemplate(custom ? psd->hInstance : HINSTANCE(), t, psd->hwndOwner, PageProc, 0, true);
         INT_PTR r = dlg ? RunModalDialog(dlg) : -1;
         g_page = outer;
         if (r == -1 && !dlg) {
@@ -706,7 +721,8 @@ BOOL PageSetupDlgA(LPPAGESETUPDLGA psd) {
     }
 
     std::memset(s.dm.dmDeviceName, 0, sizeof s.dm.dmDeviceName);
-    std::memcpy(s.dm.dmDeviceName, s.printer.device.c_str(), std::min<size_t>(s.printer.device.size(), CCHDEVICENAME - 1));
+    std::memcpy(s.dm.dmDeviceName, s.printer.device.c_str(),
+                std::min<size_t>(s.printer.device.size(), CCHDEVICENAME - 1));
     HGLOBAL dm = WriteDevMode(psd->hDevMode, s.dm);
     HGLOBAL dn = WriteDevNames(psd->hDevNames, s.printer, IsDefaultPrinter(s.printer));
     if (!dm || !dn) {

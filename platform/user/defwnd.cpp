@@ -43,13 +43,21 @@ LRESULT SetCursorDefault(HWND h, WPARAM wp, LPARAM lp) {
         break;
     }
     case HTLEFT:
-    case HTRIGHT: id = IDC_SIZEWE; break;
+    case HTRIGHT:
+        id = IDC_SIZEWE;
+        break;
     case HTTOP:
-    case HTBOTTOM: id = IDC_SIZENS; break;
+    case HTBOTTOM:
+        id = IDC_SIZENS;
+        break;
     case HTTOPLEFT:
-    case HTBOTTOMRIGHT: id = IDC_SIZENWSE; break;
+    case HTBOTTOMRIGHT:
+        id = IDC_SIZENWSE;
+        break;
     case HTTOPRIGHT:
-    case HTBOTTOMLEFT: id = IDC_SIZENESW; break;
+    case HTBOTTOMLEFT:
+        id = IDC_SIZENESW;
+        break;
     }
     SetCursor(LoadCursorA(HINSTANCE(), id));
     return TRUE;
@@ -203,8 +211,11 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         else
             NcCalcSize(h, reinterpret_cast<RECT *>(lp));
         return 0;
-    case WM_NCHITTEST: return NcHitTest(h, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
-    case WM_NCPAINT: NcPaint(h); return 0;
+    case WM_NCHITTEST:
+        return NcHitTest(h, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+    case WM_NCPAINT:
+        NcPaint(h);
+        return 0;
     case WM_NCACTIVATE: {
         {
             Lock lock = Locked();
@@ -271,8 +282,12 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         auto w = W(h);
         return w ? static_cast<LRESULT>(w->text.size()) : 0;
     }
-    case WM_CLOSE: DestroyWindow(h); return 0;
-    case WM_WINDOWPOSCHANGING: ClampToMinMax(h, reinterpret_cast<WINDOWPOS *>(lp)); return 0;
+    case WM_CLOSE:
+        DestroyWindow(h);
+        return 0;
+    case WM_WINDOWPOSCHANGING:
+        ClampToMinMax(h, reinterpret_cast<WINDOWPOS *>(lp));
+        return 0;
     case WM_WINDOWPOSCHANGED: {
         auto pos = reinterpret_cast<const WINDOWPOS *>(lp);
         RECT cr;
@@ -286,7 +301,9 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             style = w->style;
         }
         if (!(pos->flags & SWP_NOSIZE) || (pos->flags & SWP_FRAMECHANGED)) {
-            WPARAM type = (style & WS_MINIMIZE) ? SIZE_MINIMIZED : (style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+            WPARAM type = (style & WS_MINIMIZE)   ? SIZE_MINIMIZED
+                          : (style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
+                                                  : SIZE_RESTORED;
             SendMessageA(h, WM_SIZE, type, MAKELPARAM(cr.right - cr.left, cr.bottom - cr.top));
         }
         if (!(pos->flags & SWP_NOMOVE))
@@ -297,7 +314,8 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (LOWORD(wp) != WA_INACTIVE && !HIWORD(wp))
             SetFocus(h);
         return 0;
-    case WM_SETCURSOR: return SetCursorDefault(h, wp, lp);
+    case WM_SETCURSOR:
+        return SetCursorDefault(h, wp, lp);
     case WM_MOUSEACTIVATE: {
         HWND parent = (GetWindowLongA(h, GWL_STYLE) & WS_CHILD) ? GetParent(h) : HWND();
         if (parent) {
@@ -307,7 +325,8 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         }
         return MA_ACTIVATE;
     }
-    case WM_NCLBUTTONDOWN: return NcButtonDown(h, wp, lp);
+    case WM_NCLBUTTONDOWN:
+        return NcButtonDown(h, wp, lp);
     case WM_NCLBUTTONDBLCLK:
         // A double click on the caption maximizes or restores; elsewhere it is a second press.
         if (wp != HTCAPTION)
@@ -317,10 +336,18 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_SYSCOMMAND:
         switch (wp & 0xFFF0) {
-        case SC_CLOSE: SendMessageA(h, WM_CLOSE, 0, 0); break;
-        case SC_MINIMIZE: ShowWindow(h, SW_MINIMIZE); break;
-        case SC_MAXIMIZE: ShowWindow(h, SW_MAXIMIZE); break;
-        case SC_RESTORE: ShowWindow(h, SW_RESTORE); break;
+        case SC_CLOSE:
+            SendMessageA(h, WM_CLOSE, 0, 0);
+            break;
+        case SC_MINIMIZE:
+            ShowWindow(h, SW_MINIMIZE);
+            break;
+        case SC_MAXIMIZE:
+            ShowWindow(h, SW_MAXIMIZE);
+            break;
+        case SC_RESTORE:
+            ShowWindow(h, SW_RESTORE);
+            break;
         case SC_KEYMENU:
         case SC_MOUSEMENU:
             if (S().menu_hooks.menu_command)
@@ -407,9 +434,11 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             ReleaseCapture();
         return 0;
     case WM_QUERYENDSESSION:
-    case WM_QUERYOPEN: return TRUE;
+    case WM_QUERYOPEN:
+        return TRUE;
     case WM_VKEYTOITEM:
-    case WM_CHARTOITEM: return -1;
+    case WM_CHARTOITEM:
+        return -1;
     }
     return 0;
 }

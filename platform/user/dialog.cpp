@@ -178,7 +178,8 @@ LRESULT DefaultDialog(HWND dlg, UINT msg, WPARAM wp, LPARAM lp, DialogInfo &info
             SetWindowPos(dlg, HWND(), x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
     }
-    case WM_GETFONT: return static_cast<LRESULT>(info.font.Value());
+    case WM_GETFONT:
+        return static_cast<LRESULT>(info.font.Value());
     case WM_SETFONT:
         info.font = HFONT::FromValue(static_cast<uint32_t>(wp));
         return 0;
@@ -187,7 +188,8 @@ LRESULT DefaultDialog(HWND dlg, UINT msg, WPARAM wp, LPARAM lp, DialogInfo &info
         Forget(dlg);
         return r;
     }
-    default: return DefWindowProcA(dlg, msg, wp, lp);
+    default:
+        return DefWindowProcA(dlg, msg, wp, lp);
     }
 }
 
@@ -270,8 +272,8 @@ HWND CreateDialogFromTemplate(HINSTANCE inst, const DlgTemplate &t, HWND owner, 
         int dpi = GetDeviceCaps(dc, LOGPIXELSY);
         ReleaseDC(HWND(), dc);
         int height = -MulDiv(t.point_size ? t.point_size : 8, dpi > 0 ? dpi : 96, 72);
-        info->font = CreateFontA(height, 0, 0, 0, t.weight ? t.weight : FW_NORMAL, t.italic, 0, 0, t.charset, 0, 0,
-                                 0, 0, t.face.c_str());
+        info->font = CreateFontA(height, 0, 0, 0, t.weight ? t.weight : FW_NORMAL, t.italic, 0, 0, t.charset, 0, 0, 0,
+                                 0, t.face.c_str());
         info->own_font = bool(info->font);
     }
     FontBaseUnits(info->font, &info->base_x, &info->base_y);
@@ -287,7 +289,8 @@ HWND CreateDialogFromTemplate(HINSTANCE inst, const DlgTemplate &t, HWND owner, 
     RECT rc{0, 0, MulDiv(t.cx, info->base_x, 4), MulDiv(t.cy, info->base_y, 8)};
     HMENU menu;
     if (!t.menu.empty() && !child) {
-        menu = t.menu.is_name ? LoadMenuA(inst, t.menu.name.c_str()) : LoadMenuA(inst, MAKEINTRESOURCEA(t.menu.ordinal));
+        menu =
+            t.menu.is_name ? LoadMenuA(inst, t.menu.name.c_str()) : LoadMenuA(inst, MAKEINTRESOURCEA(t.menu.ordinal));
     }
     AdjustWindowRectEx(&rc, style, bool(menu), t.ex_style);
     int w = rc.right - rc.left, h = rc.bottom - rc.top;
@@ -357,8 +360,8 @@ HWND CreateDialogFromTemplate(HINSTANCE inst, const DlgTemplate &t, HWND owner, 
         r.top = MulDiv(r.top, info->base_y, 8);
         r.bottom = MulDiv(r.bottom, info->base_y, 8);
         HWND c = CreateWindowExA(it.ex_style | WS_EX_NOPARENTNOTIFY, icls.c_str(), title.c_str(), it.style, r.left,
-                                 r.top, r.right - r.left, r.bottom - r.top, dlg, HMENU::FromValue(it.id & 0xFFFF),
-                                 inst, it.data.empty() ? nullptr : const_cast<uint8_t *>(it.data.data()));
+                                 r.top, r.right - r.left, r.bottom - r.top, dlg, HMENU::FromValue(it.id & 0xFFFF), inst,
+                                 it.data.empty() ? nullptr : const_cast<uint8_t *>(it.data.data()));
         if (!c) {
             if (t.style & DS_NOFAILCREATE)
                 continue;

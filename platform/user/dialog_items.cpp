@@ -17,8 +17,7 @@ HWND GetDlgItem(HWND dlg, int id) {
 
 BOOL SetDlgItemTextA(HWND dlg, int id, LPCSTR text) {
     HWND h = GetDlgItem(dlg, id);
-    return h ? static_cast<BOOL>(SendMessageA(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")))
-             : FALSE;
+    return h ? static_cast<BOOL>(SendMessageA(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : ""))) : FALSE;
 }
 
 UINT GetDlgItemTextA(HWND dlg, int id, LPSTR buf, int max) {

@@ -57,11 +57,12 @@ bool DoMnemonic(HWND dlg, char ch) {
     HWND stop = h;
     do {
         LRESULT code = SendMessageA(h, WM_GETDLGCODE, 0, 0);
-        bool labelled = (code & (DLGC_STATIC | DLGC_BUTTON | DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON |
-                                 DLGC_RADIOBUTTON)) != 0;
+        bool labelled =
+            (code & (DLGC_STATIC | DLGC_BUTTON | DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON | DLGC_RADIOBUTTON)) != 0;
         if (labelled && (StyleOf(h) & WS_VISIBLE) && Mnemonic(h) == ch &&
             !((code & DLGC_STATIC) && (StyleOf(h) & SS_NOPREFIX))) {
-            bool group_box = (code & DLGC_STATIC) || ((code & DLGC_BUTTON) && (StyleOf(h) & BS_TYPEMASK) == BS_GROUPBOX);
+            bool group_box =
+                (code & DLGC_STATIC) || ((code & DLGC_BUTTON) && (StyleOf(h) & BS_TYPEMASK) == BS_GROUPBOX);
             if (group_box) {
                 // A label or a group box: the next control that takes the
                 // focus gets it.
@@ -214,7 +215,8 @@ BOOL IsDialogMessageA(HWND dlg, LPMSG m) {
             SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                          static_cast<LPARAM>(GetDlgItem(dlg, IDCANCEL).Value()));
             return TRUE;
-        default: break;
+        default:
+            break;
         }
         break;
     case WM_CHAR:
@@ -229,7 +231,8 @@ BOOL IsDialogMessageA(HWND dlg, LPMSG m) {
         if (DoMnemonic(dlg, static_cast<char>(m->wParam)))
             return TRUE;
         break;
-    default: break;
+    default:
+        break;
     }
     TranslateMessage(m);
     DispatchMessageA(m);

@@ -103,13 +103,20 @@ bool ReadItem(ByteReader &r, bool ex, DlgItem *it) {
 
 const char *DialogClassName(uint16_t ordinal) {
     switch (ordinal) {
-    case 0x80: return "Button";
-    case 0x81: return "Edit";
-    case 0x82: return "Static";
-    case 0x83: return "ListBox";
-    case 0x84: return "ScrollBar";
-    case 0x85: return "ComboBox";
-    default: return nullptr;
+    case 0x80:
+        return "Button";
+    case 0x81:
+        return "Edit";
+    case 0x82:
+        return "Static";
+    case 0x83:
+        return "ListBox";
+    case 0x84:
+        return "ScrollBar";
+    case 0x85:
+        return "ComboBox";
+    default:
+        return nullptr;
     }
 }
 
@@ -141,8 +148,7 @@ int ReadDialogTemplate(const uint8_t *data, size_t size, DlgTemplate *out) {
     r.I16(&out->y);
     r.I16(&out->cx);
     r.I16(&out->cy);
-    if (!r.ok() || !ReadNameOrOrdinal(r, &out->menu) || !ReadNameOrOrdinal(r, &out->cls) ||
-        !ReadString(r, &out->title))
+    if (!r.ok() || !ReadNameOrOrdinal(r, &out->menu) || !ReadNameOrOrdinal(r, &out->cls) || !ReadString(r, &out->title))
         return -1;
     if (out->style & 0x40) { // DS_SETFONT
         out->has_font = true;

@@ -45,8 +45,7 @@ void Activate(HWND h, bool by_click) {
     }
     if (old && W(old)) {
         SendMessageA(old, WM_NCACTIVATE, FALSE, 0);
-        SendMessageA(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old) ? 1 : 0),
-                     static_cast<LPARAM>(h.Value()));
+        SendMessageA(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old) ? 1 : 0), static_cast<LPARAM>(h.Value()));
     }
     {
         Lock lock(s.mu);

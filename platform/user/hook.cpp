@@ -59,8 +59,11 @@ HHOOK SetWindowsHookExA(int kind, HOOKPROC proc, HINSTANCE, DWORD tid) {
     case WH_MSGFILTER:
     case WH_KEYBOARD:
     case WH_GETMESSAGE:
-    case WH_CALLWNDPROC: break;
-    default: SetLastError(ERROR_INVALID_HOOK_FILTER); return HHOOK();
+    case WH_CALLWNDPROC:
+        break;
+    default:
+        SetLastError(ERROR_INVALID_HOOK_FILTER);
+        return HHOOK();
     }
     if (!proc) {
         SetLastError(ERROR_INVALID_FILTER_PROC);

@@ -100,8 +100,18 @@ void Draw(Painter &p, Shape shape) {
         break;
     case Shape::Question: // a blue disc with a white question mark
         p.Oval(1, 1, 31, 31, RGB(0, 64, 192));
-        p.Poly({{10, 8}, {22, 8}, {22, 17}, {18, 17}, {18, 20}, {14, 20}, {14, 14}, {18, 14}, {18, 11}, {14, 11},
-                {14, 13}, {10, 13}},
+        p.Poly({{10, 8},
+                {22, 8},
+                {22, 17},
+                {18, 17},
+                {18, 20},
+                {14, 20},
+                {14, 14},
+                {18, 14},
+                {18, 11},
+                {14, 11},
+                {14, 13},
+                {10, 13}},
                white);
         p.Rect(14, 22, 18, 26, white);
         break;
@@ -116,7 +126,8 @@ void Draw(Painter &p, Shape shape) {
         p.Rect(14, 7, 18, 11, white);
         p.Rect(14, 13, 18, 25, white);
         break;
-    case Shape::None: break;
+    case Shape::None:
+        break;
     }
 }
 

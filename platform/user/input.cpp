@@ -21,25 +21,27 @@ struct ScanEntry {
     bool extended;
 };
 const ScanEntry kScan[] = {
-    {VK_ESCAPE, 0x01, false}, {'1', 0x02, false}, {'2', 0x03, false}, {'3', 0x04, false}, {'4', 0x05, false},
-    {'5', 0x06, false}, {'6', 0x07, false}, {'7', 0x08, false}, {'8', 0x09, false}, {'9', 0x0A, false},
-    {'0', 0x0B, false}, {VK_OEM_MINUS, 0x0C, false}, {VK_OEM_PLUS, 0x0D, false}, {VK_BACK, 0x0E, false},
-    {VK_TAB, 0x0F, false}, {'Q', 0x10, false}, {'W', 0x11, false}, {'E', 0x12, false}, {'R', 0x13, false},
-    {'T', 0x14, false}, {'Y', 0x15, false}, {'U', 0x16, false}, {'I', 0x17, false}, {'O', 0x18, false},
-    {'P', 0x19, false}, {VK_OEM_4, 0x1A, false}, {VK_OEM_6, 0x1B, false}, {VK_RETURN, 0x1C, false},
-    {VK_CONTROL, 0x1D, false}, {'A', 0x1E, false}, {'S', 0x1F, false}, {'D', 0x20, false}, {'F', 0x21, false},
-    {'G', 0x22, false}, {'H', 0x23, false}, {'J', 0x24, false}, {'K', 0x25, false}, {'L', 0x26, false},
-    {VK_OEM_1, 0x27, false}, {VK_OEM_7, 0x28, false}, {VK_OEM_3, 0x29, false}, {VK_SHIFT, 0x2A, false},
-    {VK_OEM_5, 0x2B, false}, {'Z', 0x2C, false}, {'X', 0x2D, false}, {'C', 0x2E, false}, {'V', 0x2F, false},
-    {'B', 0x30, false}, {'N', 0x31, false}, {'M', 0x32, false}, {VK_OEM_COMMA, 0x33, false},
-    {VK_OEM_PERIOD, 0x34, false}, {VK_OEM_2, 0x35, false}, {VK_MULTIPLY, 0x37, false}, {VK_MENU, 0x38, false},
-    {VK_SPACE, 0x39, false}, {VK_CAPITAL, 0x3A, false}, {VK_F1, 0x3B, false}, {VK_F2, 0x3C, false},
-    {VK_F3, 0x3D, false}, {VK_F4, 0x3E, false}, {VK_F5, 0x3F, false}, {VK_F6, 0x40, false}, {VK_F7, 0x41, false},
-    {VK_F8, 0x42, false}, {VK_F9, 0x43, false}, {VK_F10, 0x44, false}, {VK_NUMLOCK, 0x45, false},
-    {VK_SCROLL, 0x46, false}, {VK_HOME, 0x47, true}, {VK_UP, 0x48, true}, {VK_PRIOR, 0x49, true},
-    {VK_SUBTRACT, 0x4A, false}, {VK_LEFT, 0x4B, true}, {VK_RIGHT, 0x4D, true}, {VK_ADD, 0x4E, false},
-    {VK_END, 0x4F, true}, {VK_DOWN, 0x50, true}, {VK_NEXT, 0x51, true}, {VK_INSERT, 0x52, true},
-    {VK_DELETE, 0x53, true}, {VK_F11, 0x57, false}, {VK_F12, 0x58, false}, {VK_DIVIDE, 0x35, true},
+    {VK_ESCAPE, 0x01, false},   {'1', 0x02, false},         {'2', 0x03, false},          {'3', 0x04, false},
+    {'4', 0x05, false},         {'5', 0x06, false},         {'6', 0x07, false},          {'7', 0x08, false},
+    {'8', 0x09, false},         {'9', 0x0A, false},         {'0', 0x0B, false},          {VK_OEM_MINUS, 0x0C, false},
+    {VK_OEM_PLUS, 0x0D, false}, {VK_BACK, 0x0E, false},     {VK_TAB, 0x0F, false},       {'Q', 0x10, false},
+    {'W', 0x11, false},         {'E', 0x12, false},         {'R', 0x13, false},          {'T', 0x14, false},
+    {'Y', 0x15, false},         {'U', 0x16, false},         {'I', 0x17, false},          {'O', 0x18, false},
+    {'P', 0x19, false},         {VK_OEM_4, 0x1A, false},    {VK_OEM_6, 0x1B, false},     {VK_RETURN, 0x1C, false},
+    {VK_CONTROL, 0x1D, false},  {'A', 0x1E, false},         {'S', 0x1F, false},          {'D', 0x20, false},
+    {'F', 0x21, false},         {'G', 0x22, false},         {'H', 0x23, false},          {'J', 0x24, false},
+    {'K', 0x25, false},         {'L', 0x26, false},         {VK_OEM_1, 0x27, false},     {VK_OEM_7, 0x28, false},
+    {VK_OEM_3, 0x29, false},    {VK_SHIFT, 0x2A, false},    {VK_OEM_5, 0x2B, false},     {'Z', 0x2C, false},
+    {'X', 0x2D, false},         {'C', 0x2E, false},         {'V', 0x2F, false},          {'B', 0x30, false},
+    {'N', 0x31, false},         {'M', 0x32, false},         {VK_OEM_COMMA, 0x33, false}, {VK_OEM_PERIOD, 0x34, false},
+    {VK_OEM_2, 0x35, false},    {VK_MULTIPLY, 0x37, false}, {VK_MENU, 0x38, false},      {VK_SPACE, 0x39, false},
+    {VK_CAPITAL, 0x3A, false},  {VK_F1, 0x3B, false},       {VK_F2, 0x3C, false},        {VK_F3, 0x3D, false},
+    {VK_F4, 0x3E, false},       {VK_F5, 0x3F, false},       {VK_F6, 0x40, false},        {VK_F7, 0x41, false},
+    {VK_F8, 0x42, false},       {VK_F9, 0x43, false},       {VK_F10, 0x44, false},       {VK_NUMLOCK, 0x45, false},
+    {VK_SCROLL, 0x46, false},   {VK_HOME, 0x47, true},      {VK_UP, 0x48, true},         {VK_PRIOR, 0x49, true},
+    {VK_SUBTRACT, 0x4A, false}, {VK_LEFT, 0x4B, true},      {VK_RIGHT, 0x4D, true},      {VK_ADD, 0x4E, false},
+    {VK_END, 0x4F, true},       {VK_DOWN, 0x50, true},      {VK_NEXT, 0x51, true},       {VK_INSERT, 0x52, true},
+    {VK_DELETE, 0x53, true},    {VK_F11, 0x57, false},      {VK_F12, 0x58, false},       {VK_DIVIDE, 0x35, true},
 };
 
 const ScanEntry *ScanOf(UINT vk) {
@@ -58,10 +60,14 @@ int KeyChar(UINT vk, bool shift, bool ctrl, bool caps) {
     }
     if (ctrl) {
         switch (vk) {
-        case VK_RETURN: return 10;
-        case VK_BACK: return 127;
-        case VK_ESCAPE: return 27;
-        case VK_SPACE: return ' ';
+        case VK_RETURN:
+            return 10;
+        case VK_BACK:
+            return 127;
+        case VK_ESCAPE:
+            return 27;
+        case VK_SPACE:
+            return ' ';
         }
         return -1;
     }
@@ -73,13 +79,13 @@ int KeyChar(UINT vk, bool shift, bool ctrl, bool caps) {
         UINT vk;
         char plain, shifted;
     };
-    static const Oem kOem[] = {{VK_OEM_1, ';', ':'},   {VK_OEM_PLUS, '=', '+'},   {VK_OEM_COMMA, ',', '<'},
-                               {VK_OEM_MINUS, '-', '_'}, {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},
-                               {VK_OEM_3, '`', '~'},   {VK_OEM_4, '[', '{'},      {VK_OEM_5, '\\', '|'},
-                               {VK_OEM_6, ']', '}'},   {VK_OEM_7, '\'', '"'},     {VK_MULTIPLY, '*', '*'},
-                               {VK_ADD, '+', '+'},     {VK_SUBTRACT, '-', '-'},   {VK_DECIMAL, '.', '.'},
-                               {VK_DIVIDE, '/', '/'},  {VK_SPACE, ' ', ' '},      {VK_RETURN, 13, 13},
-                               {VK_BACK, 8, 8},        {VK_TAB, 9, 9},            {VK_ESCAPE, 27, 27}};
+    static const Oem kOem[] = {
+        {VK_OEM_1, ';', ':'},      {VK_OEM_PLUS, '=', '+'}, {VK_OEM_COMMA, ',', '<'}, {VK_OEM_MINUS, '-', '_'},
+        {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},    {VK_OEM_3, '`', '~'},     {VK_OEM_4, '[', '{'},
+        {VK_OEM_5, '\\', '|'},     {VK_OEM_6, ']', '}'},    {VK_OEM_7, '\'', '"'},    {VK_MULTIPLY, '*', '*'},
+        {VK_ADD, '+', '+'},        {VK_SUBTRACT, '-', '-'}, {VK_DECIMAL, '.', '.'},   {VK_DIVIDE, '/', '/'},
+        {VK_SPACE, ' ', ' '},      {VK_RETURN, 13, 13},     {VK_BACK, 8, 8},          {VK_TAB, 9, 9},
+        {VK_ESCAPE, 27, 27}};
     for (const Oem &o : kOem)
         if (o.vk == vk)
             return static_cast<unsigned char>(shift ? o.shifted : o.plain);
@@ -100,15 +106,27 @@ void SetKey(BYTE *keys, BYTE *pressed, UINT vk, bool down) {
     };
     one(vk);
     switch (vk) {
-    case VK_SHIFT: one(VK_LSHIFT); break;
-    case VK_CONTROL: one(VK_LCONTROL); break;
-    case VK_MENU: one(VK_LMENU); break;
+    case VK_SHIFT:
+        one(VK_LSHIFT);
+        break;
+    case VK_CONTROL:
+        one(VK_LCONTROL);
+        break;
+    case VK_MENU:
+        one(VK_LMENU);
+        break;
     case VK_LSHIFT:
-    case VK_RSHIFT: one(VK_SHIFT); break;
+    case VK_RSHIFT:
+        one(VK_SHIFT);
+        break;
     case VK_LCONTROL:
-    case VK_RCONTROL: one(VK_CONTROL); break;
+    case VK_RCONTROL:
+        one(VK_CONTROL);
+        break;
     case VK_LMENU:
-    case VK_RMENU: one(VK_MENU); break;
+    case VK_RMENU:
+        one(VK_MENU);
+        break;
     }
 }
 
@@ -136,8 +154,7 @@ void kst::user::ApplyInputKeys(const QMsg &m) {
 
 void KstUserInjectMouse(int x, int y, KstMouseButton button, bool down) {
     State &s = S();
-    UINT vk = button == KstMouseButton::Left ? VK_LBUTTON : button == KstMouseButton::Right ? VK_RBUTTON
-                                                                                            : VK_MBUTTON;
+    UINT vk = button == KstMouseButton::Left ? VK_LBUTTON : button == KstMouseButton::Right ? VK_RBUTTON : VK_MBUTTON;
     HWND capture;
     POINT pt{x, y};
     {
@@ -446,8 +463,9 @@ HCURSOR LoadCursorA(HINSTANCE inst, LPCSTR name) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return HCURSOR();
     }
-    std::string key = std::to_string(inst.Value()) + ":" +
-                      (IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<ULONG_PTR>(name)) : std::string(name));
+    std::string key =
+        std::to_string(inst.Value()) + ":" +
+        (IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<ULONG_PTR>(name)) : std::string(name));
     if (!inst && !IS_INTRESOURCE(name)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return HCURSOR();
@@ -507,6 +525,7 @@ BOOL GetClipCursor(LPRECT rc) {
     if (!rc)
         return FALSE;
     Lock lock = Locked();
-    *rc = S().cursor_clipped ? S().cursor_clip : RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    *rc =
+        S().cursor_clipped ? S().cursor_clip : RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     return TRUE;
 }

@@ -9,10 +9,10 @@ void WindowDestroyed(HWND h) {
     kst::user::MenuWindowGone(h);
 }
 
-const KstUserMenuHooks kHooks = {kst::user::DrawMenuBarInto,       WindowDestroyed,
-                                 kst::user::ClipboardWindowDestroying, kst::user::MenuWindowCreating,
-                                 kst::user::MenuBarCommand,            kst::user::MdiCreateChild,
-                                 kst::user::MdiRegisterClasses};
+const KstUserMenuHooks kHooks = {
+    kst::user::DrawMenuBarInto,    WindowDestroyed,           kst::user::ClipboardWindowDestroying,
+    kst::user::MenuWindowCreating, kst::user::MenuBarCommand, kst::user::MdiCreateChild,
+    kst::user::MdiRegisterClasses};
 
 struct Installer {
     Installer() { KstUserSetMenuHooks(&kHooks); }

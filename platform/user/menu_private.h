@@ -15,7 +15,7 @@ namespace kst::user {
 struct MenuItem {
     UINT flags = 0; // MF_* type and state bits
     UINT id = 0;
-    HMENU sub;      // with MF_POPUP
+    HMENU sub; // with MF_POPUP
     std::string text;
     ULONG_PTR data = 0; // an owner-drawn item's data
 };

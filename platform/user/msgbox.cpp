@@ -26,26 +26,41 @@ struct MsgBox {
 
 const char *Label(int id) {
     switch (id) {
-    case IDOK: return "OK";
-    case IDCANCEL: return "Cancel";
-    case IDABORT: return "&Abort";
-    case IDRETRY: return "&Retry";
-    case IDIGNORE: return "&Ignore";
-    case IDYES: return "&Yes";
-    case IDNO: return "&No";
-    case IDHELP: return "Help";
-    default: return "";
+    case IDOK:
+        return "OK";
+    case IDCANCEL:
+        return "Cancel";
+    case IDABORT:
+        return "&Abort";
+    case IDRETRY:
+        return "&Retry";
+    case IDIGNORE:
+        return "&Ignore";
+    case IDYES:
+        return "&Yes";
+    case IDNO:
+        return "&No";
+    case IDHELP:
+        return "Help";
+    default:
+        return "";
     }
 }
 
 std::vector<int> Buttons(UINT type) {
     switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {IDOK, IDCANCEL};
-    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
-    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
-    case MB_YESNO: return {IDYES, IDNO};
-    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
-    default: return {IDOK};
+    case MB_OKCANCEL:
+        return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE:
+        return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL:
+        return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO:
+        return {IDYES, IDNO};
+    case MB_RETRYCANCEL:
+        return {IDRETRY, IDCANCEL};
+    default:
+        return {IDOK};
     }
 }
 
@@ -85,8 +100,11 @@ INT_PTR CALLBACK MsgBoxProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
             EndDialog(dlg, id);
         return TRUE;
     }
-    case WM_NCDESTROY: RemovePropA(dlg, "KstMsgBoxType"); return FALSE;
-    default: return FALSE;
+    case WM_NCDESTROY:
+        RemovePropA(dlg, "KstMsgBoxType");
+        return FALSE;
+    default:
+        return FALSE;
     }
 }
 
@@ -153,8 +171,10 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         it.cls.ordinal = 0x82;
         UINT which = type & MB_ICONMASK;
         it.title.is_name = false;
-        it.title.ordinal = which == MB_ICONHAND ? 32513 : which == MB_ICONQUESTION ? 32514
-                                                        : which == MB_ICONEXCLAMATION ? 32515 : 32516;
+        it.title.ordinal = which == MB_ICONHAND          ? 32513
+                           : which == MB_ICONQUESTION    ? 32514
+                           : which == MB_ICONEXCLAMATION ? 32515
+                                                         : 32516;
         t.items.push_back(it);
     }
     DlgItem msg;

@@ -56,7 +56,8 @@ NcLayout Layout(const Wnd &w) {
         l.caption = RECT{r.left, r.top, r.right, r.top + ch - 1};
         if (w.style & WS_SYSMENU) {
             int bw = GetSystemMetrics(SM_CXSIZE) - 2, bh = ch - 5;
-            l.close_btn = RECT{l.caption.right - 2 - bw, l.caption.top + 2, l.caption.right - 2, l.caption.top + 2 + bh};
+            l.close_btn =
+                RECT{l.caption.right - 2 - bw, l.caption.top + 2, l.caption.right - 2, l.caption.top + 2 + bh};
         }
         r.top += ch;
     }
@@ -224,7 +225,8 @@ void NcPaint(HWND h) {
         HGDIOBJ old_font = SelectObject(dc, CaptionFont());
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
-        DrawTextA(dc, text.c_str(), static_cast<INT>(text.size()), &tr, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
+        DrawTextA(dc, text.c_str(), static_cast<INT>(text.size()), &tr,
+                  DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
         SelectObject(dc, old_font);
         if (!RectEmpty(l.close_btn)) {
             RECT cb = l.close_btn;

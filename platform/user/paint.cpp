@@ -398,8 +398,7 @@ BOOL RedrawWindow(HWND h, const RECT *rc, HRGN rgn, UINT flags) {
         {
             Lock lock = Locked();
             auto w = W(h);
-            children = w && ((flags & RDW_ALLCHILDREN) ||
-                             (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN)));
+            children = w && ((flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN)));
         }
         UpdateNow(h, children, !(flags & RDW_UPDATENOW));
     }

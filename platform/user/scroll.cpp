@@ -99,8 +99,7 @@ bool AutoShow(HWND h, int bar, bool keep) {
             w->style = want ? (w->style | flag) : (w->style & ~flag);
     }
     if (change)
-        SetWindowPos(h, HWND(), 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        SetWindowPos(h, HWND(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     return change;
 }
 
@@ -141,8 +140,9 @@ void TrackThumb(HWND h, int bar, HWND notify, const Parts &p, const ScrollBar &s
                 ScreenToClient(h, &at);
             int off = (vertical ? at.y : at.x) - grab - track_start;
             int room = track_len - size;
-            int now = room > 0 && span > 0 ? sb.min + static_cast<int>((static_cast<int64_t>(off) * span + room / 2) / room)
-                                           : sb.min;
+            int now = room > 0 && span > 0
+                          ? sb.min + static_cast<int>((static_cast<int64_t>(off) * span + room / 2) / room)
+                          : sb.min;
             now = std::clamp(now, sb.min, sb.min + std::max(span, 0));
             if (now != pos && m.message == WM_MOUSEMOVE) {
                 pos = now;
@@ -239,7 +239,8 @@ void ScrollBarClick(HWND h, int bar, HWND notify, const RECT &bar_rc, POINT pt) 
 
 LRESULT CALLBACK ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_ERASEBKGND: return 1;
+    case WM_ERASEBKGND:
+        return 1;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(h, &ps);
@@ -259,7 +260,9 @@ LRESULT CALLBACK ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         ScrollBarClick(h, SB_CTL, parent ? parent : h, rc, pt);
         return 0;
     }
-    case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
+    case WM_ENABLE:
+        InvalidateRect(h, nullptr, TRUE);
+        return 0;
     }
     return DefWindowProcA(h, msg, wp, lp);
 }
@@ -372,8 +375,7 @@ BOOL ShowScrollBar(HWND h, int bar, BOOL show) {
         change = old != w->style;
     }
     if (change)
-        SetWindowPos(h, HWND(), 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        SetWindowPos(h, HWND(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     return TRUE;
 }
 

@@ -116,10 +116,9 @@ BOOL KillTimer(HWND h, UINT_PTR id) {
     auto q = QueueOf(ThisThread(), false);
     if (q) {
         auto &p = q->posted;
-        p.erase(std::remove_if(p.begin(), p.end(),
-                               [&](const QMsg &m) {
-                                   return m.msg.message == WM_TIMER && m.msg.hwnd == h && m.msg.wParam == id;
-                               }),
+        p.erase(std::remove_if(
+                    p.begin(), p.end(),
+                    [&](const QMsg &m) { return m.msg.message == WM_TIMER && m.msg.hwnd == h && m.msg.wParam == id; }),
                 p.end());
     }
     return TRUE;

@@ -67,7 +67,7 @@ struct Prop {
 struct ScrollBar {
     int min = 0, max = 0, pos = 0, track = 0;
     UINT page = 0;
-    UINT disabled = 0; // ESB_DISABLE_* arrows
+    UINT disabled = 0;     // ESB_DISABLE_* arrows
     bool tracking = false; // the thumb is being dragged; track is where
 };
 
@@ -90,8 +90,8 @@ struct Wnd {
     std::vector<Prop> props;
     DWORD tid = 0;
     bool desktop = false;
-    bool nc_active = false; // the caption is drawn active
-    int menu_height = 0;    // of the menu bar, set by the menu part
+    bool nc_active = false;  // the caption is drawn active
+    int menu_height = 0;     // of the menu bar, set by the menu part
     bool dead = false;       // destroyed (or being freed)
     bool destroying = false; // DestroyWindow under way
     // Paint state. The update region is in client coordinates.
@@ -118,7 +118,7 @@ struct SentMsg {
 struct QMsg {
     MSG msg;
     uint64_t seq = 0;
-    BYTE keys[256]; // input: the key state that goes with it
+    BYTE keys[256];        // input: the key state that goes with it
     bool raw = false;      // a mouse event not yet turned into its message
     bool captured = false; // raw: it went to the capture window
 };
@@ -206,7 +206,7 @@ State &S();
 using Lock = std::unique_lock<std::recursive_mutex>;
 inline Lock Locked() { return Lock(S().mu); }
 
-std::shared_ptr<Wnd> W(HWND h);   // live windows only
+std::shared_ptr<Wnd> W(HWND h);    // live windows only
 std::shared_ptr<Wnd> WAny(HWND h); // also the one being freed
 DWORD ThisThread();
 std::shared_ptr<Queue> QueueOf(DWORD tid, bool create);

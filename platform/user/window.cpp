@@ -139,14 +139,20 @@ void FreeWindow(HWND h) {
 LONG_PTR GetLongLocked(Wnd &w, int index, bool *ok) {
     *ok = true;
     switch (index) {
-    case GWL_WNDPROC: return reinterpret_cast<LONG_PTR>(w.proc);
-    case GWL_HINSTANCE: return w.inst.Value();
+    case GWL_WNDPROC:
+        return reinterpret_cast<LONG_PTR>(w.proc);
+    case GWL_HINSTANCE:
+        return w.inst.Value();
     case GWL_HWNDPARENT:
         return (w.style & WS_CHILD) ? w.parent.Value() : w.owner.Value();
-    case GWL_ID: return w.id;
-    case GWL_STYLE: return static_cast<LONG>(w.style);
-    case GWL_EXSTYLE: return static_cast<LONG>(w.exstyle);
-    case GWL_USERDATA: return w.userdata;
+    case GWL_ID:
+        return w.id;
+    case GWL_STYLE:
+        return static_cast<LONG>(w.style);
+    case GWL_EXSTYLE:
+        return static_cast<LONG>(w.exstyle);
+    case GWL_USERDATA:
+        return w.userdata;
     }
     if (index >= 0 && static_cast<size_t>(index) + 4 <= w.extra.size()) {
         LONG v;
@@ -205,8 +211,8 @@ HWND CreateWindowExA(DWORD exstyle, LPCSTR class_name, LPCSTR window_name, DWORD
     if ((exstyle & WS_EX_MDICHILD) && S().menu_hooks.create_mdi_child) {
         // An MDI child is made through its client, which places, activates
         // and lists it.
-        CREATESTRUCTA mdi{param, inst,  menu,         parent,     cy,         cx,
-                          y,     x,     static_cast<LONG>(style), window_name, class_name, exstyle};
+        CREATESTRUCTA mdi{param,       inst,       menu,   parent, cy, cx, y, x, static_cast<LONG>(style),
+                          window_name, class_name, exstyle};
         HWND made;
         if (S().menu_hooks.create_mdi_child(&mdi, &made))
             return made;
@@ -489,13 +495,19 @@ LONG_PTR SetWindowLongPtrA(HWND h, int index, LONG_PTR value) {
         w->proc = p;
         return old;
     }
-    case GWL_HINSTANCE: w->inst = HINSTANCE::FromValue(static_cast<uint32_t>(value)); return old;
+    case GWL_HINSTANCE:
+        w->inst = HINSTANCE::FromValue(static_cast<uint32_t>(value));
+        return old;
     case GWL_HWNDPARENT:
         if (!(w->style & WS_CHILD))
             w->owner = HWND::FromValue(static_cast<uint32_t>(value));
         return old;
-    case GWL_ID: w->id = value; return old;
-    case GWL_USERDATA: w->userdata = value; return old;
+    case GWL_ID:
+        w->id = value;
+        return old;
+    case GWL_USERDATA:
+        w->userdata = value;
+        return old;
     }
     if (index >= 0 && static_cast<size_t>(index) + 4 <= w->extra.size()) {
         LONG v = static_cast<LONG>(value);
@@ -740,10 +752,14 @@ HWND GetWindow(HWND h, UINT cmd) {
     const auto &sib = p->children;
     auto it = std::find(sib.begin(), sib.end(), h);
     switch (cmd) {
-    case GW_HWNDFIRST: return sib.empty() ? HWND() : sib.front();
-    case GW_HWNDLAST: return sib.empty() ? HWND() : sib.back();
-    case GW_HWNDNEXT: return (it == sib.end() || it + 1 == sib.end()) ? HWND() : *(it + 1);
-    case GW_HWNDPREV: return (it == sib.end() || it == sib.begin()) ? HWND() : *(it - 1);
+    case GW_HWNDFIRST:
+        return sib.empty() ? HWND() : sib.front();
+    case GW_HWNDLAST:
+        return sib.empty() ? HWND() : sib.back();
+    case GW_HWNDNEXT:
+        return (it == sib.end() || it + 1 == sib.end()) ? HWND() : *(it + 1);
+    case GW_HWNDPREV:
+        return (it == sib.end() || it == sib.begin()) ? HWND() : *(it - 1);
     }
     SetLastError(ERROR_INVALID_PARAMETER);
     return HWND();

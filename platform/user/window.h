@@ -37,8 +37,7 @@
 #define WS_TILED WS_OVERLAPPED
 #define WS_ICONIC WS_MINIMIZE
 #define WS_SIZEBOX WS_THICKFRAME
-#define WS_OVERLAPPEDWINDOW                                                                                            \
-    (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
+#define WS_OVERLAPPEDWINDOW (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
 #define WS_POPUPWINDOW (WS_POPUP | WS_BORDER | WS_SYSMENU)
 #define WS_CHILDWINDOW WS_CHILD
 #define WS_TILEDWINDOW WS_OVERLAPPEDWINDOW
@@ -148,7 +147,7 @@ KST_API WORD SetClassWord(HWND hWnd, int nIndex, WORD wNewWord);
 KST_API HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
                              int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
                              LPVOID lpParam);
-#define CreateWindowA(cls, name, style, x, y, w, h, parent, menu, inst, param)                                        \
+#define CreateWindowA(cls, name, style, x, y, w, h, parent, menu, inst, param)                                         \
     CreateWindowExA(0, cls, name, style, x, y, w, h, parent, menu, inst, param)
 #define CreateWindow CreateWindowA
 #define CreateWindowEx CreateWindowExA

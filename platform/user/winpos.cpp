@@ -408,7 +408,7 @@ BOOL GetWindowPlacement(HWND h, WINDOWPLACEMENT *wp) {
     if (!w || !wp)
         return FALSE;
     wp->flags = 0;
-    wp->showCmd = (w->style & WS_MINIMIZE) ? SW_SHOWMINIMIZED
+    wp->showCmd = (w->style & WS_MINIMIZE)   ? SW_SHOWMINIMIZED
                   : (w->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
                   : (w->style & WS_VISIBLE)  ? SW_SHOWNORMAL
                                              : SW_HIDE;
@@ -458,9 +458,14 @@ BOOL ShowWindow(HWND h, int cmd) {
             SetMinMaxRect(h, SW_RESTORE);
         break;
     case SW_SHOWNA:
-    case SW_SHOWNOACTIVATE: activate = false; break;
-    case SW_SHOW: break;
-    default: SetLastError(ERROR_INVALID_PARAMETER); return FALSE;
+    case SW_SHOWNOACTIVATE:
+        activate = false;
+        break;
+    case SW_SHOW:
+        break;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
     }
     if (!W(h))
         return FALSE;

@@ -17,10 +17,14 @@ bool IsWord(const Token &t, const char *w) { return t.kind == Tok::Ident && t.te
 
 std::string Describe(const Token &t) {
     switch (t.kind) {
-    case Tok::End: return "end of file";
-    case Tok::String: return "a string";
-    case Tok::Number: return "'" + t.text + "'";
-    default: return "'" + t.text + "'";
+    case Tok::End:
+        return "end of file";
+    case Tok::String:
+        return "a string";
+    case Tok::Number:
+        return "'" + t.text + "'";
+    default:
+        return "'" + t.text + "'";
     }
 }
 
@@ -29,7 +33,7 @@ struct BinaryLevel {
     const char *ops[4];
 };
 constexpr BinaryLevel kLevels[] = {
-    {{"||"}}, {{"&&"}}, {{"|"}}, {{"^"}}, {{"&"}}, {{"==", "!="}}, {{"<", ">", "<=", ">="}},
+    {{"||"}},       {{"&&"}},     {{"|"}},           {{"^"}}, {{"&"}}, {{"==", "!="}}, {{"<", ">", "<=", ">="}},
     {{"<<", ">>"}}, {{"+", "-"}}, {{"*", "/", "%"}},
 };
 constexpr int kLevelCount = sizeof kLevels / sizeof kLevels[0];
@@ -70,22 +74,38 @@ class ExprParser {
         // 32-bit arithmetic, as the values end up in 32 bits or less.
         int32_t x = static_cast<int32_t>(a), y = static_cast<int32_t>(b);
         uint32_t ux = static_cast<uint32_t>(a), uy = static_cast<uint32_t>(b);
-        if (op == "||") return (x || y) ? 1 : 0;
-        if (op == "&&") return (x && y) ? 1 : 0;
-        if (op == "|") return static_cast<int32_t>(ux | uy);
-        if (op == "^") return static_cast<int32_t>(ux ^ uy);
-        if (op == "&") return static_cast<int32_t>(ux & uy);
-        if (op == "==") return x == y;
-        if (op == "!=") return x != y;
-        if (op == "<") return x < y;
-        if (op == ">") return x > y;
-        if (op == "<=") return x <= y;
-        if (op == ">=") return x >= y;
-        if (op == "<<") return static_cast<int32_t>(uy >= 32 ? 0 : ux << uy);
-        if (op == ">>") return static_cast<int32_t>(uy >= 32 ? 0 : ux >> uy);
-        if (op == "+") return static_cast<int32_t>(ux + uy);
-        if (op == "-") return static_cast<int32_t>(ux - uy);
-        if (op == "*") return static_cast<int32_t>(ux * uy);
+        if (op == "||")
+            return (x || y) ? 1 : 0;
+        if (op == "&&")
+            return (x && y) ? 1 : 0;
+        if (op == "|")
+            return static_cast<int32_t>(ux | uy);
+        if (op == "^")
+            return static_cast<int32_t>(ux ^ uy);
+        if (op == "&")
+            return static_cast<int32_t>(ux & uy);
+        if (op == "==")
+            return x == y;
+        if (op == "!=")
+            return x != y;
+        if (op == "<")
+            return x < y;
+        if (op == ">")
+            return x > y;
+        if (op == "<=")
+            return x <= y;
+        if (op == ">=")
+            return x >= y;
+        if (op == "<<")
+            return static_cast<int32_t>(uy >= 32 ? 0 : ux << uy);
+        if (op == ">>")
+            return static_cast<int32_t>(uy >= 32 ? 0 : ux >> uy);
+        if (op == "+")
+            return static_cast<int32_t>(ux + uy);
+        if (op == "-")
+            return static_cast<int32_t>(ux - uy);
+        if (op == "*")
+            return static_cast<int32_t>(ux * uy);
         if (y == 0)
             Fail(at, "division by zero");
         if (x == INT32_MIN && y == -1)
@@ -136,12 +156,13 @@ class ExprParser {
 
 // Keywords that start a standard resource kind not compiled yet.
 const char *const kLaterKinds[] = {"MENUEX", "ICON", "CURSOR", "FONT", "VERSIONINFO", "MESSAGETABLE"};
-const char *const kMemoryFlags[] = {"PRELOAD", "LOADONCALL", "FIXED", "MOVEABLE", "DISCARDABLE",
-                                    "PURE", "IMPURE", "SHARED", "NONSHARED"};
+const char *const kMemoryFlags[] = {"PRELOAD", "LOADONCALL", "FIXED",  "MOVEABLE", "DISCARDABLE",
+                                    "PURE",    "IMPURE",     "SHARED", "NONSHARED"};
 
 bool IsKeyword(const std::string &w) {
-    if (w == "RCDATA" || w == "STRINGTABLE" || w == "ACCELERATORS" || w == "MENU" || w == "LANGUAGE" || w == "BEGIN" || w == "END" || w == "BYTE" ||
-        w == "WORD" || w == "DWORD" || w == "DIALOG" || w == "DIALOGEX" || w == "NOT" || w == "BITMAP")
+    if (w == "RCDATA" || w == "STRINGTABLE" || w == "ACCELERATORS" || w == "MENU" || w == "LANGUAGE" || w == "BEGIN" ||
+        w == "END" || w == "BYTE" || w == "WORD" || w == "DWORD" || w == "DIALOG" || w == "DIALOGEX" || w == "NOT" ||
+        w == "BITMAP")
         return true;
     for (const char *k : kLaterKinds)
         if (w == k)
@@ -496,7 +517,8 @@ class ScriptParser {
                     flags |= fmt::kAccelAlt;
                 else
                     Fail(o.loc, "expected an accelerator option (ASCII, VIRTKEY, NOINVERT, ALT, SHIFT, CONTROL) "
-                                "but found " + Describe(o));
+                                "but found " +
+                                    Describe(o));
                 ++pos_;
             }
             if (ascii && (flags & fmt::kAccelVirtKey))
@@ -717,8 +739,14 @@ class ScriptParser {
                               kWsGroup = 0x00020000, kWsBorder = 0x00800000, kWsVScroll = 0x00200000,
                               kWsPopup = 0x80000000, kWsSysMenu = 0x00080000, kWsCaption = 0x00C00000,
                               kDsSetFont = 0x40;
-    enum Cls : uint16_t { kButton = 0x80, kEdit = 0x81, kStatic = 0x82, kListBox = 0x83, kScrollBar = 0x84,
-                          kComboBox = 0x85 };
+    enum Cls : uint16_t {
+        kButton = 0x80,
+        kEdit = 0x81,
+        kStatic = 0x82,
+        kListBox = 0x83,
+        kScrollBar = 0x84,
+        kComboBox = 0x85
+    };
 
     struct ControlKind {
         const char *word;
@@ -759,8 +787,8 @@ class ScriptParser {
         static const struct {
             const char *name;
             uint16_t ordinal;
-        } kNames[] = {{"BUTTON", kButton},       {"EDIT", kEdit},         {"STATIC", kStatic},
-                      {"LISTBOX", kListBox},     {"SCROLLBAR", kScrollBar}, {"COMBOBOX", kComboBox}};
+        } kNames[] = {{"BUTTON", kButton},   {"EDIT", kEdit},           {"STATIC", kStatic},
+                      {"LISTBOX", kListBox}, {"SCROLLBAR", kScrollBar}, {"COMBOBOX", kComboBox}};
         std::string up = Upper(name);
         for (const auto &n : kNames)
             if (up == n.name)
@@ -837,8 +865,8 @@ class ScriptParser {
         }
         const ControlKind *k = FindControlKind(t);
         if (!k)
-            Fail(t.loc, "expected a control statement (CONTROL, LTEXT, PUSHBUTTON, EDITTEXT ...) but found " +
-                            Describe(t));
+            Fail(t.loc,
+                 "expected a control statement (CONTROL, LTEXT, PUSHBUTTON, EDITTEXT ...) but found " + Describe(t));
         it.cls = Key{false, k->cls, ""};
         it.style = kWsChild | kWsVisible | k->style;
         it.text = Key{true, 0, ""};
@@ -1003,7 +1031,6 @@ class ScriptParser {
         }
     }
 
-
     void StringTable() {
         uint16_t lang = Options();
         Open("the string table");
@@ -1018,8 +1045,7 @@ class ScriptParser {
             if (IsPunct(Cur(), ","))
                 ++pos_;
             if (Cur().kind != Tok::String)
-                Fail(Cur().loc, "expected the text of string " + std::to_string(id) + " but found " +
-                                    Describe(Cur()));
+                Fail(Cur().loc, "expected the text of string " + std::to_string(id) + " but found " + Describe(Cur()));
             std::string text;
             while (Cur().kind == Tok::String)
                 text += Next().text;

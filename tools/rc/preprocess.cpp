@@ -148,9 +148,7 @@ class Lexer {
         t->kind = Tok::Punct;
         t->text = s_.substr(start, i_ - start);
     }
-    unsigned char Peek(size_t k) const {
-        return i_ + k < s_.size() ? static_cast<unsigned char>(s_[i_ + k]) : 0;
-    }
+    unsigned char Peek(size_t k) const { return i_ + k < s_.size() ? static_cast<unsigned char>(s_[i_ + k]) : 0; }
 
     void Number(Token *t) {
         size_t start = i_;
@@ -214,17 +212,39 @@ class Lexer {
                 Fail(t->loc, "unterminated string");
             char e = s_[i_++];
             switch (e) {
-            case 'n': bytes += '\n'; break;
-            case 't': bytes += '\t'; break;
-            case 'r': bytes += '\r'; break;
-            case 'a': bytes += '\a'; break;
-            case 'b': bytes += '\b'; break;
-            case 'f': bytes += '\f'; break;
-            case 'v': bytes += '\v'; break;
-            case '\\': bytes += '\\'; break;
-            case '"': bytes += '"'; break;
-            case '\'': bytes += '\''; break;
-            case '?': bytes += '?'; break;
+            case 'n':
+                bytes += '\n';
+                break;
+            case 't':
+                bytes += '\t';
+                break;
+            case 'r':
+                bytes += '\r';
+                break;
+            case 'a':
+                bytes += '\a';
+                break;
+            case 'b':
+                bytes += '\b';
+                break;
+            case 'f':
+                bytes += '\f';
+                break;
+            case 'v':
+                bytes += '\v';
+                break;
+            case '\\':
+                bytes += '\\';
+                break;
+            case '"':
+                bytes += '"';
+                break;
+            case '\'':
+                bytes += '\'';
+                break;
+            case '?':
+                bytes += '?';
+                break;
             case 'x': {
                 int v = 0, n = 0;
                 while (n < 2 && HexValue(Peek(0)) >= 0) {
@@ -349,8 +369,8 @@ void Preprocessor::RunTokens(const std::vector<Token> &tokens, int depth, bool d
         Fail(conds_.back().loc, "#if without #endif");
 }
 
-void Preprocessor::Expand(const Token &tok, std::vector<Token> *out, std::set<std::string> *active,
-                          const Location &use, int depth) {
+void Preprocessor::Expand(const Token &tok, std::vector<Token> *out, std::set<std::string> *active, const Location &use,
+                          int depth) {
     auto it = tok.kind == Tok::Ident ? macros_.find(tok.text) : macros_.end();
     if (it == macros_.end() || active->count(tok.text)) {
         Token t = tok;

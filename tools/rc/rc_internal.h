@@ -23,9 +23,9 @@ enum class Tok { Ident, Number, String, Punct, End };
 
 struct Token {
     Tok kind = Tok::End;
-    std::string text;      // identifier, punctuator, or the decoded bytes of a string
-    uint32_t value = 0;    // a number's value
-    bool is_long = false;  // a number with the L suffix
+    std::string text;     // identifier, punctuator, or the decoded bytes of a string
+    uint32_t value = 0;   // a number's value
+    bool is_long = false; // a number with the L suffix
     bool line_start = false;
     bool space_before = false;
     Location loc;
@@ -60,8 +60,8 @@ class Preprocessor {
     };
     struct Cond {
         bool parent_active;
-        bool taken;   // some branch of this #if was taken
-        bool active;  // the current branch is taken
+        bool taken;  // some branch of this #if was taken
+        bool active; // the current branch is taken
         bool seen_else;
         Location loc;
     };

@@ -37,9 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::vector<uint8_t> buf(t->head.recordSize * 3 + 16);
         for (int round = 0; round < 10000; ++round) {
             int32_t n = 3;
-            r = round == 0 ? b::ReadFirst(&t->head, 0, &n, static_cast<uint32_t>(buf.size()), buf.data())
-                           : b::ReadNext(&t->head, 0, nullptr, nullptr, &n, static_cast<uint32_t>(buf.size()),
-                                         buf.data());
+            r = round == 0
+                    ? b::ReadFirst(&t->head, 0, &n, static_cast<uint32_t>(buf.size()), buf.data())
+                    : b::ReadNext(&t->head, 0, nullptr, nullptr, &n, static_cast<uint32_t>(buf.size()), buf.data());
             if (r != 0 || n == 0)
                 break;
         }

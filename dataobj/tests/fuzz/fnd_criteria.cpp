@@ -37,8 +37,8 @@ AJoin *Context() {
         AJoin *j = JoinCreate("fuzz", 0);
         if (!j)
             return j;
-        const FieldDescriptor people[] = {Field("Id", kFieldNumber, 0), Field("Name", kFieldText, 30),
-                                          Field("Born", kFieldDate, 0), Field("At", kFieldTime, 0),
+        const FieldDescriptor people[] = {Field("Id", kFieldNumber, 0),  Field("Name", kFieldText, 30),
+                                          Field("Born", kFieldDate, 0),  Field("At", kFieldTime, 0),
                                           Field("Notes", kFieldMemo, 0), Field("Active", kFieldBool, 0)};
         std::strcpy(JoinGetTable(j, 1)->path, "People");
         JoinMakeTableName(j, 1);

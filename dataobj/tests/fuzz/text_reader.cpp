@@ -55,9 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::vector<uint8_t> buf(t->recordSize * 4 + 16);
         for (int round = 0; round < 1000; ++round) {
             int32_t n = 4;
-            int32_t r = round == 0 ? v.ReadFirst(t, 0, &n, static_cast<uint32_t>(buf.size()), buf.data())
-                                   : v.ReadNext(t, 0, nullptr, nullptr, &n, static_cast<uint32_t>(buf.size()),
-                                                buf.data());
+            int32_t r = round == 0
+                            ? v.ReadFirst(t, 0, &n, static_cast<uint32_t>(buf.size()), buf.data())
+                            : v.ReadNext(t, 0, nullptr, nullptr, &n, static_cast<uint32_t>(buf.size()), buf.data());
             if (r != 0 || n == 0)
                 break;
             for (uint32_t i = 0; i < t->fieldCount; ++i) {

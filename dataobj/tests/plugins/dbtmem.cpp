@@ -154,12 +154,25 @@ int32_t KeyField(uint32_t fieldId, void **value, int32_t *blank, void *context) 
     const auto *v = static_cast<const uint8_t *>(DataBuffGetValuePtr(&d, s.buf));
     *blank = v ? 0 : 1;
     switch (d.type) {
-    case kFieldText: *value = const_cast<uint8_t *>(v ? v : reinterpret_cast<const uint8_t *>("")); break;
-    case kFieldNumber: if (v) std::memcpy(*value, v, 8); break;
+    case kFieldText:
+        *value = const_cast<uint8_t *>(v ? v : reinterpret_cast<const uint8_t *>(""));
+        break;
+    case kFieldNumber:
+        if (v)
+            std::memcpy(*value, v, 8);
+        break;
     case kFieldDate:
-    case kFieldTime: if (v) std::memcpy(*value, v, 4); break;
-    case kFieldBool: if (v) std::memcpy(*value, v, 2); break;
-    default: *blank = 1; break;
+    case kFieldTime:
+        if (v)
+            std::memcpy(*value, v, 4);
+        break;
+    case kFieldBool:
+        if (v)
+            std::memcpy(*value, v, 2);
+        break;
+    default:
+        *blank = 1;
+        break;
     }
     return 0;
 }
@@ -279,12 +292,24 @@ int32_t Walk(MemTable &t, MemIndex &ix, const void *key, int32_t mode, bool cont
         const int32_t c = k ? exprCmpValS(ix.entries[i].first.data(), k, ix.expr) : 0;
         bool in = false;
         switch (mode) {
-        case 1: in = c > 0; break;
-        case 2: in = c >= 0; break;
-        case 3: in = c < 0; break;
-        case 4: in = c <= 0; break;
-        case 18: in = c == 0; break;
-        default: in = true; break;
+        case 1:
+            in = c > 0;
+            break;
+        case 2:
+            in = c >= 0;
+            break;
+        case 3:
+            in = c < 0;
+            break;
+        case 4:
+            in = c <= 0;
+            break;
+        case 18:
+            in = c == 0;
+            break;
+        default:
+            in = true;
+            break;
         }
         if (in && after(i))
             out->push_back(i);
@@ -449,14 +474,14 @@ int32_t ReadFirst(TableHandle *table, DrvArg index, int32_t *count, uint32_t roo
     Count(kSlotReadFirst);
     return ReadFrom(table, index, nullptr, nullptr, false, count, room, buffer);
 }
-int32_t ReadNext(TableHandle *table, DrvArg index, const void *key, const void *lastRid, int32_t *count,
-                 uint32_t room, void *buffer) {
+int32_t ReadNext(TableHandle *table, DrvArg index, const void *key, const void *lastRid, int32_t *count, uint32_t room,
+                 void *buffer) {
     Count(kSlotReadNext);
     return ReadFrom(table, index, key, lastRid, true, count, room, buffer);
 }
 
-int32_t Records(TableHandle *table, DrvArg index, const void *key, int32_t mode, bool continuing,
-                const void *lastKey, const void *lastRid, int32_t *count, uint32_t room, void *buffer) {
+int32_t Records(TableHandle *table, DrvArg index, const void *key, int32_t mode, bool continuing, const void *lastKey,
+                const void *lastRid, int32_t *count, uint32_t room, void *buffer) {
     MemTable &t = T(table);
     MemIndex *ix = IndexOf(t, index);
     if (!ix)
@@ -496,12 +521,12 @@ struct MemSelection {
     std::shared_ptr<MemTable> home;
     FndFieldResolver resolver = nullptr;
     void *resolverContext = nullptr;
-    std::vector<MemTable *> tables;            // local table number -> table (0: home)
-    KeyExpression *key = nullptr;              // the order, references made local
-    std::vector<KeyExpression *> conditions;   // likewise
+    std::vector<MemTable *> tables;          // local table number -> table (0: home)
+    KeyExpression *key = nullptr;            // the order, references made local
+    std::vector<KeyExpression *> conditions; // likewise
     KeyExpression *group = nullptr;
     bool hasBase = false;
-    std::vector<uint32_t> base;                // the records a union fixed
+    std::vector<uint32_t> base; // the records a union fixed
     std::vector<Partner> partners;
     std::vector<MemJoin> joins;
     bool ready = false;
@@ -810,7 +835,8 @@ int32_t SelectionEntries(MemSelection &s, bool continuing, const void *lastKey, 
         if (continuing) {
             if (!lastKey)
                 return kDbSyntax;
-            while (from < keys.size() && exprCmpValS(keys[from].data(), static_cast<const uint8_t *>(lastKey), s.key) <= 0)
+            while (from < keys.size() &&
+                   exprCmpValS(keys[from].data(), static_cast<const uint8_t *>(lastKey), s.key) <= 0)
                 ++from;
         }
         for (size_t i = from; i < keys.size() && n < *count; ++i, ++n) {

@@ -14,8 +14,8 @@ using namespace wtabtest;
 constexpr uint32_t kKindSeq = 311;
 constexpr int32_t kCalls = 3000; // DBTSEQ: property 3000 + slot = calls of that entry
 
-int32_t FieldNames(const char *, const char *field, uint32_t *fieldId, int32_t *type, int32_t *size,
-                   int32_t *caseFlag, void *) {
+int32_t FieldNames(const char *, const char *field, uint32_t *fieldId, int32_t *type, int32_t *size, int32_t *caseFlag,
+                   void *) {
     if (strcasecmp(field, "NAME") != 0)
         return -1;
     *fieldId = 0, *type = EXPR_TEXT, *size = 10, *caseFlag = 0;
@@ -169,8 +169,7 @@ TEST_F(WtabCacheSearch, KeyedSearchesFillTheAlternateTableOnce) {
         EXPECT_EQ(PositionWord(rid) & 0xC0000000u, 0x80000000u);
         EXPECT_EQ(ReadBack(rid), "a");
         int32_t v = -1;
-        ASSERT_EQ(XGetRecordProperty(cache_, 2, reinterpret_cast<DrvArg>(rid.data()), reinterpret_cast<DrvArg>(&v)),
-                  0);
+        ASSERT_EQ(XGetRecordProperty(cache_, 2, reinterpret_cast<DrvArg>(rid.data()), reinterpret_cast<DrvArg>(&v)), 0);
         EXPECT_EQ(v, 1);
     }
     // A change to one of them goes to the inner table and to the copy.
@@ -239,9 +238,9 @@ TEST_F(WtabCacheSearch, IndexSearchesReturnRecordIdsFromTheInnerTable) {
         EXPECT_EQ(ReadBack(rid), std::string(1, "abacba"[i]));
         // Record property 1 finds the local record of an inner record ID.
         std::vector<uint8_t> found(idSize);
-        ASSERT_EQ(XGetRecordProperty(cache_, 1, reinterpret_cast<DrvArg>(rid.data()),
-                                     reinterpret_cast<DrvArg>(found.data())),
-                  0);
+        ASSERT_EQ(
+            XGetRecordProperty(cache_, 1, reinterpret_cast<DrvArg>(rid.data()), reinterpret_cast<DrvArg>(found.data())),
+            0);
         EXPECT_EQ(found, rid);
     }
     // Now held locally, type 19 gives the record's local place.
@@ -313,8 +312,7 @@ TEST_F(WtabCacheSearch, PlaceholdersAreFilledTenAtATimeWhenRead) {
     EXPECT_EQ(ReadBack(last), "r9");
     while (true) {
         count = 250;
-        ASSERT_EQ(XReadNext(cache_, 0, nullptr, last.data(), &count, static_cast<uint32_t>(all.size()), all.data()),
-                  0);
+        ASSERT_EQ(XReadNext(cache_, 0, nullptr, last.data(), &count, static_cast<uint32_t>(all.size()), all.data()), 0);
         if (count == 0)
             break;
         ASSERT_LE(count, 10);

@@ -31,8 +31,8 @@ TEST_F(WtabTest, DescribesItselfAndFillsTheVectorItPromises) {
     EXPECT_EQ(d.hostWords[2], 32u);
     EXPECT_EQ(d.driverWords[1], 1u);
     EXPECT_EQ(d.word494, 256u);
-    const int filled[] = {0,  1,  3,  4,  5,  6,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
-                          20, 21, 22, 29, 30, 31, 32, 39, 40, 41, 43, 47, 48, 49, 51, 52, 68,
+    const int filled[] = {0,  1,  3,  4,  5,  6,  9,  10, 11, 12, 13, 14, 15,  16,  17,  18, 19,
+                          20, 21, 22, 29, 30, 31, 32, 39, 40, 41, 43, 47, 48,  49,  51,  52, 68,
                           69, 70, 71, 72, 73, 75, 76, 77, 89, 91, 93, 94, 107, 108, 117, 118};
     std::vector<bool> want(130, false);
     for (int s : filled)
@@ -307,15 +307,15 @@ TEST_F(WtabTest, RelativeReadMovesAsFarAsTheChainGoes) {
         rids.push_back(Insert(t, {Value::N(i)}));
     std::vector<uint8_t> batch(4 * t->recordSize);
     int32_t steps = 5, count = 1;
-    ASSERT_EQ(XRelativeRead(t, 0, 0, reinterpret_cast<DrvArg>(rids[7].data()), reinterpret_cast<DrvArg>(&steps),
-                            &count, static_cast<DrvArg>(batch.size()), reinterpret_cast<DrvArg>(batch.data())),
+    ASSERT_EQ(XRelativeRead(t, 0, 0, reinterpret_cast<DrvArg>(rids[7].data()), reinterpret_cast<DrvArg>(&steps), &count,
+                            static_cast<DrvArg>(batch.size()), reinterpret_cast<DrvArg>(batch.data())),
               0);
     EXPECT_EQ(steps, 2);
     ASSERT_EQ(count, 1);
     EXPECT_EQ(NumberOf(t, batch.data(), 0), 9);
     steps = -3, count = 2;
-    ASSERT_EQ(XRelativeRead(t, 0, 0, reinterpret_cast<DrvArg>(rids[4].data()), reinterpret_cast<DrvArg>(&steps),
-                            &count, static_cast<DrvArg>(batch.size()), reinterpret_cast<DrvArg>(batch.data())),
+    ASSERT_EQ(XRelativeRead(t, 0, 0, reinterpret_cast<DrvArg>(rids[4].data()), reinterpret_cast<DrvArg>(&steps), &count,
+                            static_cast<DrvArg>(batch.size()), reinterpret_cast<DrvArg>(batch.data())),
               0);
     EXPECT_EQ(steps, -3);
     ASSERT_EQ(count, 2);

@@ -84,8 +84,8 @@ class WtabIndex : public WtabTest {
         WtabTest::SetUp();
         byName_ = Key({{"NAME", true}});
         byQtyName_ = Key({{"QTY", false}, {"NAME", true}});
-        table_ = Create(nullptr, {Field("Name", kFieldText, kNameWidth), Field("Qty", kFieldNumber),
-                                  Field("Note", kFieldMemo)});
+        table_ = Create(nullptr,
+                        {Field("Name", kFieldText, kNameWidth), Field("Qty", kFieldNumber), Field("Note", kFieldMemo)});
         ASSERT_NE(table_, nullptr);
     }
     void TearDown() override {
@@ -235,8 +235,8 @@ TEST_F(WtabIndex, SearchTypesFindTheRightRecords) {
         std::vector<std::string> out;
         std::vector<uint8_t> buf(batch * table_->recordSize);
         int32_t count = batch;
-        int32_t rc = XSearch(table_, reinterpret_cast<void *>(static_cast<uintptr_t>(byName)), key.data(), type,
-                             &count, static_cast<uint32_t>(buf.size()), buf.data());
+        int32_t rc = XSearch(table_, reinterpret_cast<void *>(static_cast<uintptr_t>(byName)), key.data(), type, &count,
+                             static_cast<uint32_t>(buf.size()), buf.data());
         EXPECT_EQ(rc, 0) << type;
         while (count > 0) {
             auto recs = Split(buf, count);
@@ -313,9 +313,8 @@ TEST_F(WtabIndex, SearchTypesFindTheRightRecords) {
     const size_t part = kNameWidth + 2; // flag byte and the name's room
     std::vector<uint8_t> values(10 * part);
     count = 10;
-    ASSERT_EQ(XList(table_, reinterpret_cast<void *>(static_cast<uintptr_t>(byQty)), given.data(), &count,
-                    values.data()),
-              0);
+    ASSERT_EQ(
+        XList(table_, reinterpret_cast<void *>(static_cast<uintptr_t>(byQty)), given.data(), &count, values.data()), 0);
     ASSERT_EQ(count, 3);
     std::vector<std::string> got;
     for (int i = 0; i < count; ++i)

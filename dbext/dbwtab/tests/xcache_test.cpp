@@ -310,9 +310,9 @@ TEST_F(WtabTest, CacheOverAnInnerTableReadsAndWritesThroughIt) {
             rids.push_back(RidOf(cache, r));
         }
         count = 4;
-        ASSERT_EQ(XReadNext(cache, 0, nullptr, rids.back().data(), &count, static_cast<uint32_t>(batch.size()),
-                            batch.data()),
-                  0);
+        ASSERT_EQ(
+            XReadNext(cache, 0, nullptr, rids.back().data(), &count, static_cast<uint32_t>(batch.size()), batch.data()),
+            0);
     }
     ASSERT_EQ(names.size(), 25u);
     EXPECT_EQ(names[24], "n24");

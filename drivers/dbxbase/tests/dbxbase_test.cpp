@@ -146,9 +146,9 @@ class DbxTest : public ::testing::Test {
         OpenOptions o{};
         o.word[0] = flags;
         TableHandle *t = nullptr;
-        EXPECT_EQ(XCreateTable(driver_, nullptr, path.c_str(), static_cast<int32_t>(fields.size()), fields.data(), &t,
-                               &o),
-                  0);
+        EXPECT_EQ(
+            XCreateTable(driver_, nullptr, path.c_str(), static_cast<int32_t>(fields.size()), fields.data(), &t, &o),
+            0);
         return t;
     }
 
@@ -162,11 +162,20 @@ class DbxTest : public ::testing::Test {
             uint8_t raw[8];
             const void *p = raw;
             switch (v.kind) {
-            case Value::None: continue;
-            case Value::Text: p = v.text.c_str(); break;
-            case Value::Number: kst::StoreLE64(raw, std::bit_cast<uint64_t>(v.number)); break;
-            case Value::Date: kst::StoreLE32(raw, v.word); break;
-            case Value::Bool: kst::StoreLE16(raw, static_cast<uint16_t>(v.word)); break;
+            case Value::None:
+                continue;
+            case Value::Text:
+                p = v.text.c_str();
+                break;
+            case Value::Number:
+                kst::StoreLE64(raw, std::bit_cast<uint64_t>(v.number));
+                break;
+            case Value::Date:
+                kst::StoreLE32(raw, v.word);
+                break;
+            case Value::Bool:
+                kst::StoreLE16(raw, static_cast<uint16_t>(v.word));
+                break;
             case Value::Memo: {
                 uint32_t ref = 0;
                 EXPECT_EQ(XWriteMemo(t, nullptr, static_cast<int32_t>(i), &ref, v.text.data(),
@@ -264,8 +273,9 @@ class DbxTest : public ::testing::Test {
 };
 
 std::vector<FieldDescriptor> MixedFields() {
-    return {Field("NAME", kFieldText, 12), Field("AMOUNT", kFieldNumber, 10, 2), Field("RATE", kFieldNumber, 12, 4, 'F'),
-            Field("BORN", kFieldDate, 8), Field("OK", kFieldBool, 1), Field("NOTE", kFieldMemo, 10)};
+    return {
+        Field("NAME", kFieldText, 12), Field("AMOUNT", kFieldNumber, 10, 2), Field("RATE", kFieldNumber, 12, 4, 'F'),
+        Field("BORN", kFieldDate, 8),  Field("OK", kFieldBool, 1),           Field("NOTE", kFieldMemo, 10)};
 }
 
 TEST_F(DbxTest, DescribesItself) {
@@ -307,7 +317,8 @@ TEST_F(DbxTest, WrittenTableReadsBackThroughDriverAndBothReaders) {
     std::vector<std::string> lines;
     for (auto &r : records)
         lines.push_back(Line(t, r.data()));
-    EXPECT_EQ(lines[0], "R 0 Zo\xC3\xAB | 12.5000 | 0.0625 | " + std::to_string(k2020_02_29) + " | T | memo \xC3\xA9 text");
+    EXPECT_EQ(lines[0],
+              "R 0 Zo\xC3\xAB | 12.5000 | 0.0625 | " + std::to_string(k2020_02_29) + " | T | memo \xC3\xA9 text");
     EXPECT_EQ(lines[1], "R 0 Bob | -3.2500 | -100000.0000 | " + std::to_string(k1999_12_31) + " | F | " + longMemo);
     EXPECT_EQ(lines[2], "R 0  | ~ | ~ | ~ | ~ | ");
     // The deleted record is not read by ID either.
@@ -320,7 +331,9 @@ TEST_F(DbxTest, WrittenTableReadsBackThroughDriverAndBothReaders) {
         "F NAME C 12 0\nF AMOUNT N 10 2\nF RATE F 12 4\nF BORN D 8 0\nF OK L 1 0\nF NOTE M 10 0\n"
         "R 0 Zo\xC3\xAB | 12.5000 | 0.0625 | 2020-02-29 | T | memo \xC3\xA9 text\n"
         "R 1 gone | 1.0000 | ~ | ~ | ~ | old\n"
-        "R 0 Bob | -3.2500 | -100000.0000 | 1999-12-31 | F | " + longMemo + "\n"
+        "R 0 Bob | -3.2500 | -100000.0000 | 1999-12-31 | F | " +
+        longMemo +
+        "\n"
         "R 0  | ~ | ~ | ~ | ~ | \n";
     EXPECT_EQ(Readers("dbfread", path), expected);
     EXPECT_EQ(Readers("dbf", path), expected);
@@ -387,9 +400,8 @@ TEST_F(DbxTest, ReadsAndWritesDbase4Memos) {
     ASSERT_EQ(XWriteMemo(t, nullptr, 2, &same, "tiny", 4), 0);
     EXPECT_EQ(same, 2u);
     ASSERT_EQ(XCloseTable(t), 0);
-    EXPECT_EQ(Readers("dbfread", path),
-              "F TITLE C 20 0\nF PAGES N 5 0\nF NOTE M 10 0\nR 0 First | 12.0000 | " + grown +
-                  "\nR 0 Second | 300.0000 | tiny\nR 0 Third | ~ | \n");
+    EXPECT_EQ(Readers("dbfread", path), "F TITLE C 20 0\nF PAGES N 5 0\nF NOTE M 10 0\nR 0 First | 12.0000 | " + grown +
+                                            "\nR 0 Second | 300.0000 | tiny\nR 0 Third | ~ | \n");
 }
 
 TEST_F(DbxTest, DamagedFilesGiveErrors) {
@@ -462,12 +474,9 @@ TEST_F(DbxTest, DamagedFilesGiveErrors) {
 
 TEST_F(DbxTest, RefusesFieldsTheLayoutCannotHold) {
     const std::vector<std::vector<FieldDescriptor>> bad = {
-        {Field("ELEVENCHARS", kFieldText, 5)},
-        {Field("1ST", kFieldText, 5)},
-        {Field("NAME", kFieldText, 255)},
-        {Field("NAME", kFieldText, 5), Field("name", kFieldText, 5)},
-        {Field("WHEN", kFieldTime, 4)},
-        {Field("N", kFieldNumber, 21, 2)},
+        {Field("ELEVENCHARS", kFieldText, 5)}, {Field("1ST", kFieldText, 5)},
+        {Field("NAME", kFieldText, 255)},      {Field("NAME", kFieldText, 5), Field("name", kFieldText, 5)},
+        {Field("WHEN", kFieldTime, 4)},        {Field("N", kFieldNumber, 21, 2)},
     };
     for (size_t i = 0; i < bad.size(); ++i) {
         OpenOptions o{};
@@ -715,10 +724,9 @@ TEST_F(DbxTest, AlterTableKeepsValuesByNameAndColumn) {
     EXPECT_EQ(RecordId(t, records[1].data()), 3u); // record numbers and the deleted one stay
     EXPECT_EQ(Line(t, records[2].data()), "R 0 delta | 9 | 1.2500 | added later");
     ASSERT_EQ(XCloseTable(t), 0);
-    EXPECT_EQ(Readers("dbfread", path),
-              "F NAME C 5 0\nF AMOUNT C 8 0\nF CODE N 8 2\nF NOTE M 10 0\n"
-              "R 0 alpha | 42 | 17.0000 | \nR 1 beta | 7 | ~ | \nR 0 gamma |  | 3.5000 | \n"
-              "R 0 delta | 9 | 1.2500 | added later\n");
+    EXPECT_EQ(Readers("dbfread", path), "F NAME C 5 0\nF AMOUNT C 8 0\nF CODE N 8 2\nF NOTE M 10 0\n"
+                                        "R 0 alpha | 42 | 17.0000 | \nR 1 beta | 7 | ~ | \nR 0 gamma |  | 3.5000 | \n"
+                                        "R 0 delta | 9 | 1.2500 | added later\n");
     EXPECT_FALSE(std::ifstream(Path("alter.al$")).good()); // the work files are gone
     EXPECT_FALSE(std::ifstream(Path("alter.am$")).good());
 }

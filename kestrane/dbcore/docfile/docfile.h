@@ -35,13 +35,13 @@ struct ConnectionRecord;
 
 // Record tags of the main stream.
 enum : uint16_t {
-    kTagJoinHeader = 1,     // the join's header: settings, counts, document password
-    kTagLink = 2,           // one link
+    kTagJoinHeader = 1, // the join's header: settings, counts, document password
+    kTagLink = 2,       // one link
     kTagView = 3,
     kTagPage = 4,
     kTagPanelContainer = 5,
-    kTagCalcFields = 6,     // every calculated field, in order
-    kTagVariableField = 7,  // one variable field
+    kTagCalcFields = 6,    // every calculated field, in order
+    kTagVariableField = 7, // one variable field
     kTagSharedObject = 8,
     kTagDisplayFormat = 9,
     kTagStoredFind = 10,
@@ -50,7 +50,7 @@ enum : uint16_t {
     kTagSharedObject13 = 13,
     kTagMacroOld14 = 14,
     kTagMacro = 15,
-    kTagAlias = 16,         // one alias
+    kTagAlias = 16, // one alias
     kTagMenuList = 17,
     kTagDocumentInfo = 18,
     kTagStyles = 20,
@@ -62,14 +62,14 @@ enum : uint16_t {
 
 // Status codes of opening and saving, beside the stream statuses.
 enum : int32_t {
-    kDocFileNotFound = -4,       // no such file, or not a compound file
-    kDocFileNotDocument = -5,    // a compound file without a readable "VERSION"
-    kDocFileTooNew = -6,         // written by a later format than this program reads
-    kDocFileCannotWrite = -7,    // the new file could not be written (the old one is unchanged)
-    kDocFileTableMissing = -8,   // a table of the document could not be opened
-    kDocFileInUse = -9,          // the file is open (in this program or another)
-    kDocFileDeleteFailed = -10,  // the file could not be deleted
-    kDocFileCancelled = -999,    // the user declined
+    kDocFileNotFound = -4,      // no such file, or not a compound file
+    kDocFileNotDocument = -5,   // a compound file without a readable "VERSION"
+    kDocFileTooNew = -6,        // written by a later format than this program reads
+    kDocFileCannotWrite = -7,   // the new file could not be written (the old one is unchanged)
+    kDocFileTableMissing = -8,  // a table of the document could not be opened
+    kDocFileInUse = -9,         // the file is open (in this program or another)
+    kDocFileDeleteFailed = -10, // the file could not be deleted
+    kDocFileCancelled = -999,   // the user declined
     kDocFileNoMemory = -1000,
 };
 
@@ -81,9 +81,9 @@ constexpr uint32_t kDocLayoutRevision = 2;
 struct DocumentSettings {
     uint32_t formatVersion = kDocFormatCurrent; // word 15 as read (written: kDocFormatCurrent)
     uint32_t layoutRevision = kDocLayoutRevision;
-    bool converted = false;                     // word 16: read from an older version
-    uint32_t saveOptionWord = 0;                // "SAVE"
-    uint16_t currentView = 0;                   // "CurrentView": index of the current view
+    bool converted = false;      // word 16: read from an older version
+    uint32_t saveOptionWord = 0; // "SAVE"
+    uint16_t currentView = 0;    // "CurrentView": index of the current view
 };
 
 // The join flag word's bit of a document whose records are all read when it
@@ -93,28 +93,28 @@ constexpr uint16_t kJoinFlagNoDeferredLoading = 0x1000;
 // An open document without windows.
 struct ADocumentFile {
     AJoin *join = nullptr;
-    std::string path;                // empty: untitled
+    std::string path; // empty: untitled
     DocumentSettings settings;
-    DocStream *main = nullptr;       // "DOCUMENT" while it is read (freed when the load ends)
+    DocStream *main = nullptr; // "DOCUMENT" while it is read (freed when the load ends)
     // The document's file, kept open (read-only, others may still replace
     // it) from the load until the document is freed, so that records can be
     // read later by their place; both null when everything was read at once.
     IStorage *storage = nullptr;
-    IStream *dataStream = nullptr;   // "DOCUMENT" of storage
+    IStream *dataStream = nullptr; // "DOCUMENT" of storage
 };
 
 // What writers and readers get.
 struct DocSaveContext {
     ADocumentFile *doc;
-    DocStream *main;                 // "DOCUMENT"
-    IStorage *root;                  // null when only the record stream is written
+    DocStream *main; // "DOCUMENT"
+    IStorage *root;  // null when only the record stream is written
 };
 struct DocLoadContext {
     ADocumentFile *doc;
     DocStream *main;
     IStorage *root;
-    uint32_t version;                // word 15
-    bool converted;                  // word 16
+    uint32_t version; // word 15
+    bool converted;   // word 16
 };
 
 // Writes the subsystem's records into ctx->main. 0 or a status (ends the save).

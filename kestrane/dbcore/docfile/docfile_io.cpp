@@ -50,7 +50,8 @@ DocStream *OpenStreamReader(IStorage *root, const char *name, uint64_t maxSize, 
     const std::u16string n = StreamName(name);
     HRESULT hr = root->OpenStream(Ole(n), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &s);
     if (FAILED(hr)) {
-        *status = hr == STG_E_FILENOTFOUND ? static_cast<int32_t>(kDocFileNotFound) : static_cast<int32_t>(kDocReadFailure);
+        *status =
+            hr == STG_E_FILENOTFOUND ? static_cast<int32_t>(kDocFileNotFound) : static_cast<int32_t>(kDocReadFailure);
         return nullptr;
     }
     DocStream *ds = DocStreamOpenStream(s, maxSize, status);
@@ -113,9 +114,9 @@ int32_t RegisterDocumentWriter(int32_t order, DocumentWriter writer, void *conte
 void UnregisterDocumentWriter(DocumentWriter writer) {
     State &st = DocfileState();
     std::lock_guard<std::mutex> g(st.lock);
-    st.writers.erase(std::remove_if(st.writers.begin(), st.writers.end(),
-                                    [&](const WriterEntry &w) { return w.writer == writer; }),
-                     st.writers.end());
+    st.writers.erase(
+        std::remove_if(st.writers.begin(), st.writers.end(), [&](const WriterEntry &w) { return w.writer == writer; }),
+        st.writers.end());
 }
 
 int32_t RegisterDocumentReader(uint16_t tag, DocumentRecordReader reader, void *context) {
@@ -572,9 +573,8 @@ int32_t LoadDocumentFile(const char *path, ADocumentFile **out, HRESULT *hrOut) 
     if (hrOut)
         *hrOut = hr;
     if (FAILED(hr))
-        return hr == STG_E_FILENOTFOUND || hr == STG_E_PATHNOTFOUND
-                   ? static_cast<int32_t>(kDocFileNotFound)
-                   : static_cast<int32_t>(kDocFileNotDocument);
+        return hr == STG_E_FILENOTFOUND || hr == STG_E_PATHNOTFOUND ? static_cast<int32_t>(kDocFileNotFound)
+                                                                    : static_cast<int32_t>(kDocFileNotDocument);
     int32_t rc = LoadDocument(root, path, true, out);
     root->Release();
     return rc;

@@ -20,7 +20,7 @@ struct DocStream {
     std::vector<uint8_t> bytes; // the writer's output, or the reader's image
     size_t pos = 0;             // readers: the next byte (writers append)
     bool inRecord = false;
-    uint64_t header = 0;        // offset of the current record's header
+    uint64_t header = 0; // offset of the current record's header
     uint64_t bodyStart = 0;
     uint32_t bodyLength = 0;
     uint32_t version = kDocFormatCurrent;
@@ -301,8 +301,8 @@ int32_t StreamSeekRelative(DocStream *ds, int64_t delta) {
     if (!ds || ds->writer)
         return kDocReadFailure;
     const int64_t target = static_cast<int64_t>(ds->pos) + delta;
-    if (ds->inRecord && (target < static_cast<int64_t>(ds->bodyStart) ||
-                         target > static_cast<int64_t>(ds->bodyStart + ds->bodyLength)))
+    if (ds->inRecord &&
+        (target < static_cast<int64_t>(ds->bodyStart) || target > static_cast<int64_t>(ds->bodyStart + ds->bodyLength)))
         return kDocRecordExceeded;
     if (target < 0 || target > static_cast<int64_t>(ds->bytes.size()))
         return kDocShortRead;
@@ -412,9 +412,7 @@ int32_t StreamWriteString(DocStream *ds, const char *text) {
     return Write(ds, mapped.data(), n);
 }
 
-uint32_t StringStoredSize(const char *text) {
-    return 2 + static_cast<uint32_t>(text ? std::strlen(text) : 0);
-}
+uint32_t StringStoredSize(const char *text) { return 2 + static_cast<uint32_t>(text ? std::strlen(text) : 0); }
 
 int32_t StreamReadString(DocStream *ds, char *buffer, uint32_t size) {
     if (!buffer || size == 0)
@@ -500,8 +498,8 @@ int32_t StreamReadSubBlock(DocStream *ds, uint32_t flags, uint16_t subHeap, void
     return ReadSubBlock(ds, flags, subHeap, block, length, roomInFront, false);
 }
 
-int32_t StreamReadSubBlockConverted(DocStream *ds, uint32_t flags, uint16_t subHeap, void **block,
-                                    uint32_t *length, uint32_t roomInFront) {
+int32_t StreamReadSubBlockConverted(DocStream *ds, uint32_t flags, uint16_t subHeap, void **block, uint32_t *length,
+                                    uint32_t roomInFront) {
     return ReadSubBlock(ds, flags, subHeap, block, length, roomInFront, true);
 }
 
@@ -557,8 +555,8 @@ void MapBoxText(uint8_t *part, uint32_t size, uint32_t at, bool toStored) {
 // its furthest text.
 uint32_t MeasureBox(BoxKind kind, const uint8_t *part) {
     if (kind == BoxKind::Field)
-        return kFieldBoxFixedPart + static_cast<uint32_t>(std::strlen(reinterpret_cast<const char *>(part) +
-                                                                      kFieldBoxFixedPart)) + 1;
+        return kFieldBoxFixedPart +
+               static_cast<uint32_t>(std::strlen(reinterpret_cast<const char *>(part) + kFieldBoxFixedPart)) + 1;
     uint32_t end = kCheckBoxFixedPart;
     for (int i = 0; i < 3; ++i) {
         const uint32_t at = kst::LoadLE16(part + 10 + 2 * i);
@@ -728,8 +726,7 @@ static void MapItems(uint8_t *items, uint32_t length, uint32_t itemSize, uint32_
     }
 }
 
-int32_t StreamWriteValueList(DocStream *ds, const void *items, uint32_t length, uint32_t itemSize,
-                             uint32_t textBytes) {
+int32_t StreamWriteValueList(DocStream *ds, const void *items, uint32_t length, uint32_t itemSize, uint32_t textBytes) {
     if (!items)
         length = 0;
     if (int32_t rc = CheckWrite(ds, 4 + static_cast<uint64_t>(length)))
@@ -745,8 +742,7 @@ int32_t StreamWriteValueList(DocStream *ds, const void *items, uint32_t length, 
     return Write(ds, copy.data(), length);
 }
 
-int32_t StreamReadValueList(DocStream *ds, uint8_t **items, uint32_t *length, uint32_t itemSize,
-                            uint32_t textBytes) {
+int32_t StreamReadValueList(DocStream *ds, uint8_t **items, uint32_t *length, uint32_t itemSize, uint32_t textBytes) {
     *items = nullptr;
     *length = 0;
     uint32_t n = 0;

@@ -30,13 +30,13 @@ struct IStream;
 
 enum : int32_t {
     kDocOk = 0,
-    kDocNoMemory = 1,          // a block could not be allocated
-    kDocFormatError = 2,       // a damaged or impossible value (a header shorter than itself, a length that cannot be stored)
-    kDocScratchOverflow = 2,   // StreamReadToScratch: the count is beyond the scratch buffer
-    kDocRecordExceeded = 3,    // a read or write beyond the current record's declared length
-    kDocReadFailure = -1,      // the stream could not be read
-    kDocShortWrite = -2,       // the stream could not be written
-    kDocShortRead = -3,        // the stream ends before the bytes asked for (or before a record's declared end)
+    kDocNoMemory = 1,    // a block could not be allocated
+    kDocFormatError = 2, // a damaged or impossible value (a header shorter than itself, a length that cannot be stored)
+    kDocScratchOverflow = 2, // StreamReadToScratch: the count is beyond the scratch buffer
+    kDocRecordExceeded = 3,  // a read or write beyond the current record's declared length
+    kDocReadFailure = -1,    // the stream could not be read
+    kDocShortWrite = -2,     // the stream could not be written
+    kDocShortRead = -3,      // the stream ends before the bytes asked for (or before a record's declared end)
 };
 
 // The format version word (word 15 of the application state) of documents
@@ -144,8 +144,8 @@ int32_t StreamReadSubBlock(DocStream *ds, uint32_t flags, uint16_t subHeap, void
                            uint32_t roomInFront);
 // As StreamReadSubBlock, the bytes as text mapped from the stored code page
 // (for documents of the current version not yet converted).
-int32_t StreamReadSubBlockConverted(DocStream *ds, uint32_t flags, uint16_t subHeap, void **block,
-                                    uint32_t *length, uint32_t roomInFront);
+int32_t StreamReadSubBlockConverted(DocStream *ds, uint32_t flags, uint16_t subHeap, void **block, uint32_t *length,
+                                    uint32_t roomInFront);
 uint32_t SubBlockStoredSize(uint32_t length);
 
 // The stored parts of field boxes and check boxes, as sub-blocks. block is
@@ -183,10 +183,8 @@ int32_t StreamReadToScratch(DocStream *ds, const uint8_t **out, uint32_t count);
 // Value lists: u32 length then items of itemSize bytes whose leading
 // textBytes bytes are text (mapped through the code page in a copy on write,
 // in place on read). On a read error the output is freed and zeroed.
-int32_t StreamWriteValueList(DocStream *ds, const void *items, uint32_t length, uint32_t itemSize,
-                             uint32_t textBytes);
-int32_t StreamReadValueList(DocStream *ds, uint8_t **items, uint32_t *length, uint32_t itemSize,
-                            uint32_t textBytes);
+int32_t StreamWriteValueList(DocStream *ds, const void *items, uint32_t length, uint32_t itemSize, uint32_t textBytes);
+int32_t StreamReadValueList(DocStream *ds, uint8_t **items, uint32_t *length, uint32_t itemSize, uint32_t textBytes);
 void FreeValueList(uint8_t *items);
 
 // Text in place to the stored code page (direction 1) and back (0).

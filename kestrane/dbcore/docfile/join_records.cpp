@@ -400,8 +400,8 @@ int32_t WriteLinks(AJoin *join, DocStream *out) {
             b.U16(e.options);
             b.U16(e.committedOptions);
         }
-        const uint16_t pairs = l->ends[0].fieldCount < l->ends[1].fieldCount ? l->ends[0].fieldCount
-                                                                               : l->ends[1].fieldCount;
+        const uint16_t pairs =
+            l->ends[0].fieldCount < l->ends[1].fieldCount ? l->ends[0].fieldCount : l->ends[1].fieldCount;
         b.U16(pairs);
         for (uint16_t i = 0; i < pairs; ++i) {
             b.Str(FieldName(join, l->ends[0].fields[i]));
@@ -486,12 +486,18 @@ int32_t ReadJoinRecord(DocLoadContext *ctx, JoinLoadState *state, uint16_t tag, 
     if (tag != kTagJoinHeader && !state->sawHeader)
         return kDocFormatError;
     switch (tag) {
-    case kTagJoinHeader: return ReadHeader(ctx, state);
-    case kTagVariableField: return ReadVariable(ctx);
-    case kTagCalcFields: return ReadCalcs(ctx, state);
-    case kTagAlias: return ReadAlias(ctx);
-    case kTagLink: return ReadLink(ctx);
-    default: return kDocFormatError;
+    case kTagJoinHeader:
+        return ReadHeader(ctx, state);
+    case kTagVariableField:
+        return ReadVariable(ctx);
+    case kTagCalcFields:
+        return ReadCalcs(ctx, state);
+    case kTagAlias:
+        return ReadAlias(ctx);
+    case kTagLink:
+        return ReadLink(ctx);
+    default:
+        return kDocFormatError;
     }
 }
 

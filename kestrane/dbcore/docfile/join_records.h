@@ -25,7 +25,7 @@ struct JoinLoadState {
     bool sawHeader = false;
     struct Calc {
         FieldID id;
-        TableID table;      // the formula's default table
+        TableID table; // the formula's default table
         std::string text;
         uint16_t flags;
     };

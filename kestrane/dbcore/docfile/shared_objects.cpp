@@ -17,8 +17,8 @@ namespace {
 
 struct SharedEntry {
     uint16_t tag;
-    void *object;                   // null: an unclaimed body, kept in bytes
-    SharedObjectHandlers handlers;  // those the object was made with
+    void *object;                  // null: an unclaimed body, kept in bytes
+    SharedObjectHandlers handlers; // those the object was made with
     std::vector<uint8_t> bytes;
 };
 struct SharedObjects {

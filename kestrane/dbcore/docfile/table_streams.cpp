@@ -340,9 +340,8 @@ int32_t SetUpTable(ADocumentFile *doc, TableID id, StoredTable &st) {
         for (const StoredField &f : st.fields)
             fields.push_back(f.desc);
         joincore::CopyText(t->path, sizeof t->path, st.path.c_str());
-        if (!fields.empty() &&
-            (JoinSetTableFields(t, fields.data(), static_cast<int32_t>(fields.size())) != 1 ||
-             JoinAllocRecordBuffers(t) != 1))
+        if (!fields.empty() && (JoinSetTableFields(t, fields.data(), static_cast<int32_t>(fields.size())) != 1 ||
+                                JoinAllocRecordBuffers(t) != 1))
             return kDocNoMemory;
     } else {
         const int32_t driver = FindDriver(st.driverKind, st.module);
@@ -426,8 +425,8 @@ int32_t ReadTableStreams(ADocumentFile *doc, IStorage *root) {
     AJoin *join = doc->join;
     for (unsigned id = 1; id <= kJoinMaxTables; ++id) {
         int32_t status = kDocOk;
-        DocStream *ds = OpenStreamReader(root, TableStreamName(static_cast<TableID>(id)).c_str(), kMaxStreamSize,
-                                         &status);
+        DocStream *ds =
+            OpenStreamReader(root, TableStreamName(static_cast<TableID>(id)).c_str(), kMaxStreamSize, &status);
         if (!ds) {
             if (status == kDocFileNotFound && id > 1)
                 return kDocOk;

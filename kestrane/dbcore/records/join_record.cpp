@@ -131,7 +131,9 @@ AJoinRecord *AllocJoinRecordFor(AJoin *join, int32_t kind) {
     return r;
 }
 
-AJoinRecord *AllocJoinRecord(AJoin *join, int32_t kind) { return AllocJoinRecordFor(join ? join : CurrentJoin(), kind); }
+AJoinRecord *AllocJoinRecord(AJoin *join, int32_t kind) {
+    return AllocJoinRecordFor(join ? join : CurrentJoin(), kind);
+}
 
 void *FreeIfSet(void *block) {
     if (!block)
@@ -167,8 +169,7 @@ uint8_t *JoinRecordPartChangedBits(JoinRecordPartHead *part) {
 }
 
 uint32_t CopyJoinRecordBody(AJoinRecord *destination, const AJoinRecord *source) {
-    if (!destination || !source || destination->join != source->join ||
-        destination->partCount != source->partCount)
+    if (!destination || !source || destination->join != source->join || destination->partCount != source->partCount)
         return 0;
     auto *src = const_cast<AJoinRecord *>(source);
     for (TableID t = 1; t <= source->partCount; ++t) {
@@ -234,9 +235,7 @@ AJoinRecord *JoinLayoutRecord(const AJoinRecord *record, AJoin *join) {
     return fresh;
 }
 
-bool JoinRecordIsNew(AJoinRecord *record) {
-    return record && RecordPartIsNew(record, record->mainTable);
-}
+bool JoinRecordIsNew(AJoinRecord *record) { return record && RecordPartIsNew(record, record->mainTable); }
 
 bool JoinRecordIsEmpty(AJoinRecord *record) { return !record || TableRecordAbsent(record, record->mainTable); }
 

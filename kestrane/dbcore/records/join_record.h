@@ -37,8 +37,8 @@ enum : uint8_t {
 };
 // JoinRecordPartHead::flags.
 enum : uint8_t {
-    kPartChanged = 0x01, // values changed since the part was read
-    kPartLocked = 0x02,  // the driver holds the record locked for the change
+    kPartChanged = 0x01,    // values changed since the part was read
+    kPartLocked = 0x02,     // the driver holds the record locked for the change
     kPartPositioned = 0x04, // not loaded, but recordId names the record to read
 };
 
@@ -47,9 +47,9 @@ constexpr uint32_t kJoinRecordIdRoom = 16; // record IDs longer than this are no
 struct JoinRecordPartHead {
     uint8_t state;
     uint8_t flags;
-    uint16_t fieldCount;      // fields of the table when laid out
-    uint32_t bufferSize;      // bytes of the record buffer (0 in a key record)
-    uint32_t idSize;          // the table's record-ID size
+    uint16_t fieldCount; // fields of the table when laid out
+    uint32_t bufferSize; // bytes of the record buffer (0 in a key record)
+    uint32_t idSize;     // the table's record-ID size
     uint8_t recordId[kJoinRecordIdRoom];
     // Then (fieldCount + 7) / 8 bytes of changed-field bits (bit i: the
     // field with number i + 1), padded to 8, then the record buffer.
@@ -57,14 +57,14 @@ struct JoinRecordPartHead {
 
 struct AJoinRecord {
     uint8_t kind;
-    uint8_t findMode;         // 1: a find request row (requestNumber)
-    uint16_t partCount;       // tables 1..partCount have parts
-    uint32_t size;            // bytes of the whole record
+    uint8_t findMode;   // 1: a find request row (requestNumber)
+    uint16_t partCount; // tables 1..partCount have parts
+    uint32_t size;      // bytes of the whole record
     AJoin *join;
-    AFoundSet *foundSet;      // the found set the main part moves through, or null
-    TableID mainTable;        // the table at the root of the row (1 unless a found set says otherwise)
-    int32_t position;         // 0-based place of the main part in the found set; -1 unknown
-    int32_t requestNumber;    // find mode
+    AFoundSet *foundSet;   // the found set the main part moves through, or null
+    TableID mainTable;     // the table at the root of the row (1 unless a found set says otherwise)
+    int32_t position;      // 0-based place of the main part in the found set; -1 unknown
+    int32_t requestNumber; // find mode
     // Followed by partCount u32 offsets, then the parts.
 };
 

@@ -225,8 +225,7 @@ std::vector<TableID> WriteOrder(AJoinRecord *r) {
             ++depth;
         byDepth.emplace_back(depth, t);
     }
-    std::stable_sort(byDepth.begin(), byDepth.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::stable_sort(byDepth.begin(), byDepth.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     std::vector<TableID> order;
     for (const auto &d : byDepth)
         order.push_back(d.second);
@@ -250,8 +249,8 @@ int32_t WriteMemos(PendingChange *c, AJoinRecord *r, TableID table) {
         const void *text = GlobalLock(b.block);
         if (!text)
             return kDbNoMemory;
-        const int32_t rc = XWriteMemo(t->handle, p->state == kPartLoaded ? p->recordId : nullptr,
-                                      e->driverFieldNumber, &reference, text, b.length);
+        const int32_t rc = XWriteMemo(t->handle, p->state == kPartLoaded ? p->recordId : nullptr, e->driverFieldNumber,
+                                      &reference, text, b.length);
         GlobalUnlock(b.block);
         if (rc != 0)
             return rc;

@@ -45,8 +45,7 @@ int32_t CheckFieldEditable(FieldID field, AJoinRecord *record, int32_t show, int
 // Before a field of record is changed: the pending change of another record
 // of the document is written first; then as EditFieldOfRecord. Nonzero to
 // go on; else *status (when given) says why.
-int32_t PrepareFieldChange(AJoinRecord *record, FieldID field, void *container, void *otherContainer,
-                           int32_t *status);
+int32_t PrepareFieldChange(AJoinRecord *record, FieldID field, void *container, void *otherContainer, int32_t *status);
 // Starts the change of the field's table part of record: the pending change
 // begins, a stored record is locked (another user's lock gives the host's
 // busy retry, then *status kDbDeclined or kDbBusy), an empty part becomes a

@@ -17,12 +17,12 @@ struct AFoundSet;
 // kRefusalMessageBase + the reason.
 enum RecordRefusal : int32_t {
     kRefuseUnknownField = 0,
-    kRefuseCalculated = 1,     // a calculated or summary field
-    kRefuseReadOnlyTable = 2,  // the table is read-only or its records cannot be told apart
-    kRefuseReadOnlyField = 3,  // the field is marked read-only
-    kRefuseNoParent = 4,       // a related record without the record it belongs to
-    kRefuseBusy = 5,           // another user holds the record
-    kRefuseDeleted = 6,        // the record is gone
+    kRefuseCalculated = 1,    // a calculated or summary field
+    kRefuseReadOnlyTable = 2, // the table is read-only or its records cannot be told apart
+    kRefuseReadOnlyField = 3, // the field is marked read-only
+    kRefuseNoParent = 4,      // a related record without the record it belongs to
+    kRefuseBusy = 5,          // another user holds the record
+    kRefuseDeleted = 6,       // the record is gone
 };
 constexpr int32_t kRefusalMessageBase = 55584;
 constexpr int32_t kRefusalMessageLast = 55632;
@@ -55,8 +55,7 @@ struct RecordHooks {
     int32_t (*conditionText)(AJoinRecord *record, FieldID field, char *buffer, int32_t size);
     // Display formats other than the field's own (option != 0): 1 when the
     // hook wrote the text.
-    int32_t (*formatValue)(AJoin *join, FieldID field, int32_t option, const void *value, char *buffer,
-                           int32_t size);
+    int32_t (*formatValue)(AJoin *join, FieldID field, int32_t option, const void *value, char *buffer, int32_t size);
     // What the user sees.
     void (*showRefusal)(AJoin *join, FieldID field, int32_t messageId);
     void (*reportError)(AJoin *join, TableID table, int32_t status);

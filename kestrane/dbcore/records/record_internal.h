@@ -22,10 +22,10 @@ struct PendingBlock {
 // CommitRecord or RevertRecord. One per join.
 struct PendingChange {
     AJoin *join = nullptr;
-    AJoinRecord *record = nullptr;      // the record being changed (the caller's)
-    std::vector<uint8_t> before;        // that record as it was when the change began
+    AJoinRecord *record = nullptr; // the record being changed (the caller's)
+    std::vector<uint8_t> before;   // that record as it was when the change began
     std::vector<PendingBlock> blocks;
-    std::vector<TableID> locked;        // tables whose record the driver holds locked
+    std::vector<TableID> locked; // tables whose record the driver holds locked
 };
 
 PendingChange *FindPendingChange(AJoin *join);

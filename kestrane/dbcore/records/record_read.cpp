@@ -67,12 +67,25 @@ int32_t BufferField(uint32_t fieldId, void **value, int32_t *blank, void *contex
     *blank = v ? 0 : 1;
     static const char empty[1] = {0};
     switch (f->desc.type) {
-    case kFieldText: *value = const_cast<char *>(v ? reinterpret_cast<const char *>(v) : empty); break;
-    case kFieldNumber: if (v) std::memcpy(*value, v, 8); break;
+    case kFieldText:
+        *value = const_cast<char *>(v ? reinterpret_cast<const char *>(v) : empty);
+        break;
+    case kFieldNumber:
+        if (v)
+            std::memcpy(*value, v, 8);
+        break;
     case kFieldDate:
-    case kFieldTime: if (v) std::memcpy(*value, v, 4); break;
-    case kFieldBool: if (v) std::memcpy(*value, v, 2); break;
-    default: *blank = 1; break; // memos are no key material
+    case kFieldTime:
+        if (v)
+            std::memcpy(*value, v, 4);
+        break;
+    case kFieldBool:
+        if (v)
+            std::memcpy(*value, v, 2);
+        break;
+    default:
+        *blank = 1;
+        break; // memos are no key material
     }
     return 0;
 }
@@ -111,10 +124,18 @@ int32_t StepMain(AJoinRecord *record, Step step) {
     const int32_t here = MainPosition(record, set);
     int32_t target = -1;
     switch (step) {
-    case Step::First: target = 0; break;
-    case Step::Last: target = count - 1; break;
-    case Step::Next: target = here < 0 ? 0 : here + 1; break;
-    case Step::Prev: target = here < 0 ? -1 : here - 1; break;
+    case Step::First:
+        target = 0;
+        break;
+    case Step::Last:
+        target = count - 1;
+        break;
+    case Step::Next:
+        target = here < 0 ? 0 : here + 1;
+        break;
+    case Step::Prev:
+        target = here < 0 ? -1 : here - 1;
+        break;
     }
     if (target < 0 || target >= count)
         return 0;
@@ -142,10 +163,18 @@ int32_t StepRelated(AJoinRecord *record, TableID table, Step step) {
                 here = i;
     int32_t target = -1;
     switch (step) {
-    case Step::First: target = 0; break;
-    case Step::Last: target = count - 1; break;
-    case Step::Next: target = here < 0 ? (p->state == kPartLoaded ? -1 : 0) : here + 1; break;
-    case Step::Prev: target = here < 0 ? -1 : here - 1; break;
+    case Step::First:
+        target = 0;
+        break;
+    case Step::Last:
+        target = count - 1;
+        break;
+    case Step::Next:
+        target = here < 0 ? (p->state == kPartLoaded ? -1 : 0) : here + 1;
+        break;
+    case Step::Prev:
+        target = here < 0 ? -1 : here - 1;
+        break;
     }
     if (target < 0 || target >= count)
         return 0;
@@ -456,8 +485,8 @@ int32_t ReadMemoIntoBlock(const void *value, ATableDescriptor *t, const AFieldEn
             return kDbNoMemory;
         }
         uint32_t canTake = room - 1, length = 0, info = 0, ref = reference;
-        const int32_t rc = XReadMemo(t->handle, recordId, entry->driverFieldNumber, &ref, &canTake, text, &length,
-                                     &info);
+        const int32_t rc =
+            XReadMemo(t->handle, recordId, entry->driverFieldNumber, &ref, &canTake, text, &length, &info);
         if (rc != 0) {
             GlobalUnlock(h);
             GlobalFree(h);

@@ -50,12 +50,25 @@ int32_t CalcField(uint32_t fieldId, void **value, int32_t *blank, void *context)
     *blank = v ? 0 : 1;
     static const char empty[1] = {0};
     switch (type) {
-    case kFieldText: *value = const_cast<char *>(v ? reinterpret_cast<const char *>(v) : empty); break;
-    case kFieldNumber: if (v) std::memcpy(*value, v, 8); break;
+    case kFieldText:
+        *value = const_cast<char *>(v ? reinterpret_cast<const char *>(v) : empty);
+        break;
+    case kFieldNumber:
+        if (v)
+            std::memcpy(*value, v, 8);
+        break;
     case kFieldDate:
-    case kFieldTime: if (v) std::memcpy(*value, v, 4); break;
-    case kFieldBool: if (v) std::memcpy(*value, v, 2); break;
-    default: *blank = 1; break;
+    case kFieldTime:
+        if (v)
+            std::memcpy(*value, v, 4);
+        break;
+    case kFieldBool:
+        if (v)
+            std::memcpy(*value, v, 2);
+        break;
+    default:
+        *blank = 1;
+        break;
     }
     return 0;
 }

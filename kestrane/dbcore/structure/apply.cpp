@@ -167,8 +167,8 @@ AJoin *JoinApplyStructureChanges(AJoin *current, AJoin *clone, int32_t *failures
     const HostServices &h = JoinHooks().services;
     if (h.waitCursorOn)
         h.waitCursorOn();
-    const TableID count = JoinGetTableCount(current) < JoinGetTableCount(clone) ? JoinGetTableCount(current)
-                                                                                : JoinGetTableCount(clone);
+    const TableID count =
+        JoinGetTableCount(current) < JoinGetTableCount(clone) ? JoinGetTableCount(current) : JoinGetTableCount(clone);
     std::vector<uint8_t> altered(static_cast<size_t>(count) + 1, 0), failed(static_cast<size_t>(count) + 1, 0);
     // The stored tables first: each stored file once, through its first table.
     for (TableID id = 1; id <= count; ++id) {
@@ -230,7 +230,8 @@ AJoin *JoinApplyStructureChanges(AJoin *current, AJoin *clone, int32_t *failures
             cur->fields[i].flagByte &= static_cast<uint8_t>(~kFieldChangeMark);
     }
     JoinAllocRecordBuffers(JoinGetTable(current, kTableVars));
-    current->flags = static_cast<uint16_t>((current->flags & ~kJoinFlagFieldOrder) | (clone->flags & kJoinFlagFieldOrder));
+    current->flags =
+        static_cast<uint16_t>((current->flags & ~kJoinFlagFieldOrder) | (clone->flags & kJoinFlagFieldOrder));
     JoinFree(clone, 1);
 
     DropDeadLinkPairs(current);

@@ -21,9 +21,9 @@ using namespace structure;
 namespace {
 
 constexpr uint16_t kTypeCodeFile = 10;     // a table that is one plain file
-constexpr uint16_t kFirstServerKind = 256;  // driver kinds from here on are servers
+constexpr uint16_t kFirstServerKind = 256; // driver kinds from here on are servers
 constexpr int32_t kSameTable = -9944;
-constexpr uint32_t kTextDelimited = 2;      // DriverInfo::textOptionsKind of delimited text
+constexpr uint32_t kTextDelimited = 2; // DriverInfo::textOptionsKind of delimited text
 
 // The companions that travel with a table file: memo, index, password
 // hashes and sequences, each only when it exists beside the table.
@@ -123,7 +123,6 @@ int32_t CopyTableFiles(const std::string &from, const std::string &to) {
     return 0;
 }
 
-
 // Creates the target of ct through its own driver with the source's
 // fields and transfers every record. The new table stays open in ct.
 int32_t CreateAndTransfer(ATableDescriptor *src, ATableDescriptor *ct, Gauge &gauge) {
@@ -168,17 +167,23 @@ int32_t CreateAndTransfer(ATableDescriptor *src, ATableDescriptor *ct, Gauge &ga
 
 uint8_t CopyFlagsForMode(uint32_t mode) {
     switch (mode & ~0xC000u) {
-    case 1: return kCopyMarked | kCopyMode2;
-    case 2: return kCopyMarked | kCopyMode4;
-    case 3: return kCopyMarked | kCopyMode8;
-    case 4: return kCopyMarked;
-    case 6: return kCopyKeep;
-    default: return 0;
+    case 1:
+        return kCopyMarked | kCopyMode2;
+    case 2:
+        return kCopyMarked | kCopyMode4;
+    case 3:
+        return kCopyMarked | kCopyMode8;
+    case 4:
+        return kCopyMarked;
+    case 6:
+        return kCopyKeep;
+    default:
+        return 0;
     }
 }
 
-int32_t MarkTableCopy(AJoin *join, AJoin *clone, TableID table, const char *target, int32_t driver,
-                      void *connection, uint32_t mode) {
+int32_t MarkTableCopy(AJoin *join, AJoin *clone, TableID table, const char *target, int32_t driver, void *connection,
+                      uint32_t mode) {
     ATableDescriptor *jt = JoinGetTable(join, table), *ct = JoinGetTable(clone, table);
     if (!jt || !ct || IsPseudoTable(table))
         return -1;
@@ -212,8 +217,8 @@ int32_t CopyMarkedTables(AJoin *join, AJoin *clone) {
     if (set && !set->swappedOut)
         return 0;
     const HostServices &h = JoinHooks().services;
-    const TableID count = JoinGetTableCount(clone) < JoinGetTableCount(join) ? JoinGetTableCount(clone)
-                                                                             : JoinGetTableCount(join);
+    const TableID count =
+        JoinGetTableCount(clone) < JoinGetTableCount(join) ? JoinGetTableCount(clone) : JoinGetTableCount(join);
     int32_t records = 0;
     for (TableID id = 1; id <= count; ++id) {
         const ATableDescriptor *jt = JoinGetTable(join, id);

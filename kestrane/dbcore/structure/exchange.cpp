@@ -16,7 +16,7 @@ using namespace structure;
 
 namespace {
 
-constexpr uint32_t kTextFixed = 1;      // DriverInfo::textOptionsKind
+constexpr uint32_t kTextFixed = 1; // DriverInfo::textOptionsKind
 constexpr uint32_t kTextDelimited = 2;
 
 // The text options of a text driver's table (0: not a text driver); false

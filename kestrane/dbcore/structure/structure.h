@@ -42,7 +42,7 @@ struct StructureHooks {
 StructureHooks &StructureHooksTable();
 
 enum : int32_t {
-    kAlterFailed = -9890,        // a stored table could not be altered (reported)
+    kAlterFailed = -9890, // a stored table could not be altered (reported)
 };
 
 // ---------------------------------------------------------------------------
@@ -109,12 +109,12 @@ int32_t PrepareTableFields(AJoin *join, TableID table, uint32_t flags, std::vect
 
 // Copy flags of a clone's table (ATableDescriptor::copyFlags).
 enum : uint8_t {
-    kCopyMarked = 0x01,  // the table is copied to its target
+    kCopyMarked = 0x01, // the table is copied to its target
     kCopyMode2 = 0x02,
     kCopyMode4 = 0x04,
     kCopyMode8 = 0x08,
-    kCopyKeep = 0x10,    // no copy: the document goes on using its own table
-    kCopyDone = 0x20,    // the copy exists (set by CopyMarkedTables)
+    kCopyKeep = 0x10, // no copy: the document goes on using its own table
+    kCopyDone = 0x20, // the copy exists (set by CopyMarkedTables)
 };
 // Copy flags by copy mode (bits 14 and 15 of the mode are ignored): 1 → 3,
 // 2 → 5, 3 → 9, 4 → 1, 6 → kCopyKeep, else 0.
@@ -122,8 +122,8 @@ uint8_t CopyFlagsForMode(uint32_t mode);
 // Marks clone's table for copying into target (a path, or a table name for
 // a server driver) through driver and connection. 0; -1 unknown table or
 // no target for a copy.
-int32_t MarkTableCopy(AJoin *join, AJoin *clone, TableID table, const char *target, int32_t driver,
-                      void *connection, uint32_t mode);
+int32_t MarkTableCopy(AJoin *join, AJoin *clone, TableID table, const char *target, int32_t driver, void *connection,
+                      uint32_t mode);
 // Copies every marked table of join to its target in clone: the driver's
 // own copy when source and target driver are the same (for file tables
 // without one, the file and its companions are copied), else a new table is
@@ -154,13 +154,13 @@ int32_t DeleteTableOfDescriptor(ATableDescriptor *table);
 // (reading in the set never disturbs the document's records). The save
 // block keeps the array that is not in force.
 struct TemporaryTableSet {
-    TableID table;                  // the main table it was made for
-    uint16_t kind;                  // view kind (low two bits)
-    ATableDescriptor **tables;      // the array not in force (the join's own while the set is)
-    uint16_t tableCount;            // that array's count and room
+    TableID table;             // the main table it was made for
+    uint16_t kind;             // view kind (low two bits)
+    ATableDescriptor **tables; // the array not in force (the join's own while the set is)
+    uint16_t tableCount;       // that array's count and room
     uint16_t tableRoom;
-    void *changedRecords;           // changed-record lookup of the find subsystem, or null
-    bool swappedOut;                // SwapTemporaryTableSet(1) put the join's own array back
+    void *changedRecords; // changed-record lookup of the find subsystem, or null
+    bool swappedOut;      // SwapTemporaryTableSet(1) put the join's own array back
 };
 // The join's temporary table set, or null.
 TemporaryTableSet *JoinTemporaryTableSet(AJoin *join);

@@ -124,8 +124,8 @@ int32_t TransferRecords(TableHandle *src, TableHandle *dst, const std::vector<in
     int32_t rc = XFieldList(src, &srcCount, &srcList);
     if (rc == 0)
         rc = XFieldList(dst, &dstCount, &dstList);
-    if (rc == 0 && (srcCount <= 0 || srcCount > 0xFFFF || !srcList || dstCount <= 0 || dstCount > 0xFFFF ||
-                    !dstList || map.size() != static_cast<size_t>(dstCount)))
+    if (rc == 0 && (srcCount <= 0 || srcCount > 0xFFFF || !srcList || dstCount <= 0 || dstCount > 0xFFFF || !dstList ||
+                    map.size() != static_cast<size_t>(dstCount)))
         rc = kDbNotAvailable;
     for (size_t i = 0; rc == 0 && i < map.size(); ++i)
         if (map[i] >= srcCount)
@@ -159,8 +159,7 @@ int32_t TransferRecords(TableHandle *src, TableHandle *dst, const std::vector<in
     while (rc == 0) {
         int32_t got = kBatchRecords;
         rc = first ? XReadFirst(src, 0, &got, static_cast<uint32_t>(batch.size()), batch.data())
-                   : XReadNext(src, 0, nullptr, lastId.data(), &got, static_cast<uint32_t>(batch.size()),
-                               batch.data());
+                   : XReadNext(src, 0, nullptr, lastId.data(), &got, static_cast<uint32_t>(batch.size()), batch.data());
         first = false;
         if (rc != 0 || got <= 0)
             break;

@@ -212,10 +212,10 @@ TEST_F(HostChangesTest, ReferencesFollowAJoinChange) {
 TEST_F(HostChangesTest, TransferRowsFromMappings) {
     AJoin *target = MakeJoin("/docs/Target.ksr", true);
     ASSERT_NE(target, nullptr);
-    JoinSetFieldMapping(target, MakeFieldID(1, 2), MakeFieldID(1, 2));     // Name <- Name
-    JoinSetFieldMapping(target, MakeFieldID(2, 3), MakeFieldID(2, 3));     // Total <- Total
-    JoinSetFieldMapping(target, MakeFieldID(1, 4), MakeFieldID(1, 9));     // Phone <- a field the source lacks
-    JoinGetField(target, MakeFieldID(2, 2))->desc.name[0] = 0;              // a deleted field: no row
+    JoinSetFieldMapping(target, MakeFieldID(1, 2), MakeFieldID(1, 2)); // Name <- Name
+    JoinSetFieldMapping(target, MakeFieldID(2, 3), MakeFieldID(2, 3)); // Total <- Total
+    JoinSetFieldMapping(target, MakeFieldID(1, 4), MakeFieldID(1, 9)); // Phone <- a field the source lacks
+    JoinGetField(target, MakeFieldID(2, 2))->desc.name[0] = 0;         // a deleted field: no row
 
     AFieldMapEntry *rows = nullptr;
     int32_t count = 0;
@@ -225,12 +225,9 @@ TEST_F(HostChangesTest, TransferRowsFromMappings) {
     struct Expect {
         FieldID target, source;
         uint32_t flags;
-    } const expect[6] = {{MakeFieldID(1, 1), kFieldNone, 0},
-                         {MakeFieldID(1, 2), MakeFieldID(1, 2), kFieldMapTransfer},
-                         {MakeFieldID(1, 3), kFieldNone, 0},
-                         {MakeFieldID(1, 4), kFieldNone, 0},
-                         {MakeFieldID(2, 1), kFieldNone, 0},
-                         {MakeFieldID(2, 3), MakeFieldID(2, 3), kFieldMapTransfer}};
+    } const expect[6] = {{MakeFieldID(1, 1), kFieldNone, 0}, {MakeFieldID(1, 2), MakeFieldID(1, 2), kFieldMapTransfer},
+                         {MakeFieldID(1, 3), kFieldNone, 0}, {MakeFieldID(1, 4), kFieldNone, 0},
+                         {MakeFieldID(2, 1), kFieldNone, 0}, {MakeFieldID(2, 3), MakeFieldID(2, 3), kFieldMapTransfer}};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(rows[i].target, expect[i].target) << i;
         EXPECT_EQ(rows[i].source, expect[i].source) << i;

@@ -27,9 +27,15 @@ class HostDocumentTest : public dbcore_test::LibraryTest {
         ASSERT_NO_FATAL_FAILURE(StartLibrary());
         g_calls.clear();
         JoinHostHooks &h = JoinHooks();
-        h.createDocumentInfo = [](AJoin *) -> void * { g_calls.push_back("info"); return &g_calls; };
+        h.createDocumentInfo = [](AJoin *) -> void * {
+            g_calls.push_back("info");
+            return &g_calls;
+        };
         h.freeDocumentInfo = [](AJoin *, void *p) { g_calls.push_back(p == &g_calls ? "free info" : "wrong"); };
-        h.createMenuListMap = [](AJoin *) -> void * { g_calls.push_back("menus"); return nullptr; };
+        h.createMenuListMap = [](AJoin *) -> void * {
+            g_calls.push_back("menus");
+            return nullptr;
+        };
         h.attachViewScriptObject = [](AJoin *, uintptr_t v) { g_calls.push_back("attach " + std::to_string(v)); };
         h.detachViewScriptObject = [](AJoin *, uintptr_t v) { g_calls.push_back("detach " + std::to_string(v)); };
         join_ = JoinCreate("doc", 0);
@@ -70,12 +76,14 @@ TEST_F(HostDocumentTest, ViewsComeAndGoThroughTheScriptModel) {
     ViewHooks().currentView = [](AJoin *) -> JoinViewHandle { return 14; };
     ViewHooks().makeCurrent = [](AJoin *, JoinViewHandle v) { g_calls.push_back("current " + std::to_string(v)); };
     int visits = 0;
-    EXPECT_EQ(ForEachViewOfJoin(join_, [](AJoin *, JoinViewHandle, void *c) { return ++*static_cast<int *>(c) < 1; },
-                                &visits),
+    EXPECT_EQ(ForEachViewOfJoin(
+                  join_, [](AJoin *, JoinViewHandle, void *c) { return ++*static_cast<int *>(c) < 1; }, &visits),
               1); // stopped after the first
-    EXPECT_EQ(ForEachViewOfJoin(join_, [](AJoin *, JoinViewHandle, void *) { return true; }, nullptr), 2);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"current 11", "current 14", "current 11", "current 14",
-                                                 "current 14"}));
+    EXPECT_EQ(ForEachViewOfJoin(
+                  join_, [](AJoin *, JoinViewHandle, void *) { return true; }, nullptr),
+              2);
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"current 11", "current 14", "current 11", "current 14", "current 14"}));
     ViewHooks() = JoinViewHooks{};
     static int styles = 3;
     JoinDocument(join_)->slots[kSlotStyleArrays] = &styles;

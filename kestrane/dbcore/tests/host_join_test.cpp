@@ -363,8 +363,8 @@ TEST_F(HostJoinTest, DescribesEveryFieldForLayouts) {
     std::vector<FieldID> seen;
     while (DescribeJoinFieldsForLayout(join_, &pos, &d))
         seen.push_back(d.id);
-    const std::vector<FieldID> want{MakeFieldID(1, 1), MakeFieldID(1, 2), MakeFieldID(1, 3), MakeFieldID(2, 1),
-                                    MakeFieldID(2, 2), MakeFieldID(2, 3), MakeFieldID(2, 4), calc,
+    const std::vector<FieldID> want{MakeFieldID(1, 1),         MakeFieldID(1, 2), MakeFieldID(1, 3), MakeFieldID(2, 1),
+                                    MakeFieldID(2, 2),         MakeFieldID(2, 3), MakeFieldID(2, 4), calc,
                                     MakeFieldID(kTableVars, 1)};
     EXPECT_EQ(seen, want);
     EXPECT_EQ(DescribeJoinFieldsForLayout(join_, &pos, &d), 0);
@@ -450,7 +450,9 @@ TEST_F(HostJoinTest, DefinitionsCopyIntoAnotherJoinByName) {
     CompiledExpressionRecord *rec = nullptr;
     ASSERT_EQ(JoinCompileExpression(join_, "Total + CustId", 2, 0, &rec), 0);
     std::vector<uint8_t> before(rec->code, rec->code + rec->codeLength);
-    auto onlyTotal = [](FieldID f, void *) -> FieldID { return f == MakeFieldID(2, 3) ? MakeFieldID(3, 1) : kFieldNone; };
+    auto onlyTotal = [](FieldID f, void *) -> FieldID {
+        return f == MakeFieldID(2, 3) ? MakeFieldID(3, 1) : kFieldNone;
+    };
     EXPECT_EQ(RemapFormulaFields(rec->code, onlyTotal, nullptr), -1);
     EXPECT_EQ(std::vector<uint8_t>(rec->code, rec->code + rec->codeLength), before);
     auto shift = [](FieldID f, void *) -> FieldID { return f + 0x10000; };

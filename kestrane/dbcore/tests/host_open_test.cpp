@@ -53,8 +53,8 @@ class HostOpenTest : public dbcore_test::LibraryTest {
     void Create(const char *name, const std::vector<FieldDescriptor> &fields) {
         OpenOptions o{};
         TableHandle *t = nullptr;
-        ASSERT_EQ(XCreateTable(driver_, nullptr, Path(name).c_str(), static_cast<int32_t>(fields.size()),
-                               fields.data(), &t, &o),
+        ASSERT_EQ(XCreateTable(driver_, nullptr, Path(name).c_str(), static_cast<int32_t>(fields.size()), fields.data(),
+                               &t, &o),
                   0);
         XCloseTable(t);
     }
@@ -65,8 +65,8 @@ class HostOpenTest : public dbcore_test::LibraryTest {
 };
 
 TEST_F(HostOpenTest, DefinitionsOpenThroughTheirDriver) {
-    const TableID c = JoinAddTableDefinition(join_, Path("cust.dbf").c_str(), "", driver_, kKindDbase,
-                                             customers_.data(), 2);
+    const TableID c =
+        JoinAddTableDefinition(join_, Path("cust.dbf").c_str(), "", driver_, kKindDbase, customers_.data(), 2);
     std::vector<FieldDescriptor> stale = orders_;
     std::strcpy(stale[2].name, "AMOUNT");
     const TableID o = JoinAddTableDefinition(join_, Path("ord.dbf").c_str(), "", driver_, kKindDbase, stale.data(), 3);
@@ -110,8 +110,8 @@ TEST_F(HostOpenTest, DefinitionsOpenThroughTheirDriver) {
     EXPECT_EQ(JoinFindFieldByName(join_, "custid", 2), MakeFieldID(2, 2)); // the driver's comparison
 
     // A table whose file is gone stays closed.
-    const TableID gone = JoinAddTableDefinition(join_, Path("gone.dbf").c_str(), "", driver_, kKindDbase,
-                                                customers_.data(), 2);
+    const TableID gone =
+        JoinAddTableDefinition(join_, Path("gone.dbf").c_str(), "", driver_, kKindDbase, customers_.data(), 2);
     EXPECT_NE(JoinOpenTable(join_, gone, 0, nullptr), 0);
     EXPECT_EQ(JoinGetTable(join_, gone)->handle, nullptr);
     EXPECT_EQ(JoinOpenTable(join_, kTableCalc, 0, nullptr), kDbNotAvailable);
@@ -169,8 +169,14 @@ TEST_F(HostOpenTest, SetupGoesThroughTheProgramsServices) {
     JoinHostHooks &h = JoinHooks();
     h.services.waitCursorOn = [] { g_events.push_back("wait"); };
     h.services.waitCursorOff = [] { g_events.push_back("done"); };
-    h.services.progressBegin = []() -> int32_t { g_events.push_back("begin"); return 0; };
-    h.services.progressEnd = []() -> int32_t { g_events.push_back("end"); return 0; };
+    h.services.progressBegin = []() -> int32_t {
+        g_events.push_back("begin");
+        return 0;
+    };
+    h.services.progressEnd = []() -> int32_t {
+        g_events.push_back("end");
+        return 0;
+    };
     h.createTableScriptObject = [](AJoin *, TableID t) { g_events.push_back("script " + std::to_string(t)); };
     OpenOptions o{};
     TableHandle *handle = nullptr;
@@ -212,7 +218,8 @@ TEST_F(HostOpenTest, SetupGoesThroughTheProgramsServices) {
 TEST_F(HostOpenTest, ATableReplacedByAnOpenedSourceKeepsItsFieldsByName) {
     // The new source has the customers' fields in another order and one more.
     Create("cust2.dbf", {Field("PHONE", kFieldText, 12), Field("NAME", kFieldText, 20), Field("ID", kFieldNumber, 8)});
-    ASSERT_EQ(JoinAddTableDefinition(join_, Path("cust.dbf").c_str(), "", driver_, kKindDbase, customers_.data(), 2), 1);
+    ASSERT_EQ(JoinAddTableDefinition(join_, Path("cust.dbf").c_str(), "", driver_, kKindDbase, customers_.data(), 2),
+              1);
     ASSERT_EQ(JoinAddTableDefinition(join_, Path("ord.dbf").c_str(), "", driver_, kKindDbase, orders_.data(), 3), 2);
     ASSERT_EQ(RevalidateJoinTables(join_), 0);
     ASSERT_NE(JoinAddLink(join_, MakeFieldID(1, 1), MakeFieldID(2, 2), 0, 0), nullptr);

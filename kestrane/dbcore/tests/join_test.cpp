@@ -27,8 +27,8 @@ class JoinTest : public dbcore_test::LibraryTest {
         join_ = JoinCreate("test", 0);
         ASSERT_NE(join_, nullptr);
         // Table 1 exists from the start: Customers; then Orders.
-        AddTable(1, "C:\\data\\Customers", {Field("Id", kFieldNumber), Field("Name", kFieldText, 20),
-                                             Field("City", kFieldText, 20)});
+        AddTable(1, "C:\\data\\Customers",
+                 {Field("Id", kFieldNumber), Field("Name", kFieldText, 20), Field("City", kFieldText, 20)});
         AddTable(GrowJoinTableArray(join_), "/data/Orders",
                  {Field("Id", kFieldNumber), Field("CustId", kFieldNumber), Field("Total", kFieldNumber)});
     }
@@ -158,8 +158,8 @@ TEST_F(JoinTest, ExprNamesResolveBack) {
     CompiledExpressionRecord *rec = nullptr;
     ASSERT_EQ(JoinCompileExpression(join_, "Total + 1", 2, 0, &rec), 0);
     ASSERT_NE(JoinAddCalculatedField(join_, "Net Total", rec, 0, 0), 0u);
-    const FieldID fields[] = {MakeFieldID(1, 1), MakeFieldID(2, 1), MakeFieldID(1, 2), MakeFieldID(2, 3),
-                              MakeFieldID(kTableCalc, 1), kFieldNone};
+    const FieldID fields[] = {MakeFieldID(1, 1), MakeFieldID(2, 1),          MakeFieldID(1, 2),
+                              MakeFieldID(2, 3), MakeFieldID(kTableCalc, 1), kFieldNone};
     for (FieldID f : fields) {
         JoinResolver r{join_, 1, 0};
         char name[100];
@@ -319,10 +319,22 @@ TEST(JoinSetup, DriverTableBecomesJoinTable) {
 namespace {
 
 std::vector<std::string> g_progress;
-int32_t Begin() { g_progress.push_back("begin"); return 0; }
-int32_t End() { g_progress.push_back("end"); return 0; }
-int32_t Range(int32_t n) { g_progress.push_back("range " + std::to_string(n)); return 0; }
-int32_t Message(int32_t kind) { g_progress.push_back("message " + std::to_string(kind)); return 0; }
+int32_t Begin() {
+    g_progress.push_back("begin");
+    return 0;
+}
+int32_t End() {
+    g_progress.push_back("end");
+    return 0;
+}
+int32_t Range(int32_t n) {
+    g_progress.push_back("range " + std::to_string(n));
+    return 0;
+}
+int32_t Message(int32_t kind) {
+    g_progress.push_back("message " + std::to_string(kind));
+    return 0;
+}
 void WaitOn() { g_progress.push_back("wait"); }
 void WaitOff() { g_progress.push_back("done"); }
 

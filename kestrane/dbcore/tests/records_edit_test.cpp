@@ -296,8 +296,8 @@ TEST_F(RecordsEditTest, MemoBlocksRoundTripAndHaveOneOwner) {
 
     // Refused: the block stays the caller's.
     HGLOBAL refused = Block(std::string(30, 'n'));
-    EXPECT_EQ(SetRecordFieldFromHandle(kCustName, record_, refused, 31, 0), 0); // longer than NAME
-    EXPECT_EQ(SetRecordFieldFromHandle(kCustId, record_, refused, 31, 0), 0);   // not a text
+    EXPECT_EQ(SetRecordFieldFromHandle(kCustName, record_, refused, 31, 0), 0);    // longer than NAME
+    EXPECT_EQ(SetRecordFieldFromHandle(kCustId, record_, refused, 31, 0), 0);      // not a text
     EXPECT_EQ(SetRecordFieldFromHandle(kCustNotes, record_, refused, 4096, 0), 0); // beyond the block
     EXPECT_GT(GlobalSize(refused), 0u);
     GlobalFree(refused);

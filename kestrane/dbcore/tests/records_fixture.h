@@ -91,8 +91,8 @@ class RecordsTest : public dbcore_test::LibraryTest {
     TableHandle *Create(const char *name, const std::vector<FieldDescriptor> &fields) {
         OpenOptions o{};
         TableHandle *t = nullptr;
-        if (XCreateTable(driver_, nullptr, Path(name).c_str(), static_cast<int32_t>(fields.size()), fields.data(),
-                         &t, &o) != 0)
+        if (XCreateTable(driver_, nullptr, Path(name).c_str(), static_cast<int32_t>(fields.size()), fields.data(), &t,
+                         &o) != 0)
             return nullptr;
         return t;
     }
@@ -132,9 +132,9 @@ class RecordsTest : public dbcore_test::LibraryTest {
     void OpenDocument() {
         join_ = JoinCreate("Sales", 0);
         ASSERT_NE(join_, nullptr);
-        ASSERT_EQ(JoinAddTableDefinition(join_, Path("cust.dbf").c_str(), "", driver_, kKindDbase, customers_.data(),
-                                         3),
-                  kCustomers);
+        ASSERT_EQ(
+            JoinAddTableDefinition(join_, Path("cust.dbf").c_str(), "", driver_, kKindDbase, customers_.data(), 3),
+            kCustomers);
         ASSERT_EQ(JoinAddTableDefinition(join_, Path("ord.dbf").c_str(), "", driver_, kKindDbase, orders_.data(), 3),
                   kOrders);
         ASSERT_EQ(RevalidateJoinTables(join_), 0);

@@ -110,9 +110,8 @@ TEST_F(RecordsNavigationTest, CopiesCompareAndCountTheirDistance) {
     EXPECT_EQ(Text(kCustName, full), "Ada");
 
     // A table added to the join: a record laid out again keeps its rows.
-    ASSERT_EQ(JoinAddTableDefinition(join_, Path("cust.dbf").c_str(), "Again", driver_, kKindDbase,
-                                     customers_.data(), 3),
-              3);
+    ASSERT_EQ(
+        JoinAddTableDefinition(join_, Path("cust.dbf").c_str(), "Again", driver_, kKindDbase, customers_.data(), 3), 3);
     AJoinRecord *wider = JoinLayoutRecord(record_, join_);
     ASSERT_NE(wider, nullptr);
     EXPECT_EQ(wider->partCount, 3);

@@ -29,12 +29,11 @@ class StructureAlterTest : public structure_test::TablesTest {
         StructureHooksTable().reportDbError = [](AJoin *, int32_t status, const char *name) {
             g_reports.push_back({status, name});
         };
-        ASSERT_NO_FATAL_FAILURE(Create("cust.dbf",
-                                       {Column("ID", kFieldNumber, 8), Column("NAME", kFieldText, 20),
-                                        Column("CITY", kFieldText, 20)},
-                                       {{{"ID", "1"}, {"NAME", "Ames"}, {"CITY", "Oslo"}},
-                                        {{"ID", "2"}, {"NAME", "Bell"}, {"CITY", "Rome"}},
-                                        {{"ID", "3"}, {"NAME", "Cole"}, {"CITY", ""}}}));
+        ASSERT_NO_FATAL_FAILURE(Create(
+            "cust.dbf", {Column("ID", kFieldNumber, 8), Column("NAME", kFieldText, 20), Column("CITY", kFieldText, 20)},
+            {{{"ID", "1"}, {"NAME", "Ames"}, {"CITY", "Oslo"}},
+             {{"ID", "2"}, {"NAME", "Bell"}, {"CITY", "Rome"}},
+             {{"ID", "3"}, {"NAME", "Cole"}, {"CITY", ""}}}));
         join_ = JoinCreate("doc", 0);
         ASSERT_NE(join_, nullptr);
         ASSERT_EQ(AddTable("cust.dbf"), 1);

@@ -33,15 +33,13 @@ class StructureCopyTest : public structure_test::TablesTest {
         };
         JoinHooks().services.progressBegin = [] { return 0; };
         JoinHooks().services.progressStep = [](int32_t) { return ++g_steps == g_cancelAt ? 1 : 0; };
-        ASSERT_NO_FATAL_FAILURE(Create("cust.dbf",
-                                       {Column("ID", kFieldNumber, 8), Column("NAME", kFieldText, 20),
-                                        Column("NOTES", kFieldMemo, 10)},
-                                       {{{"ID", "1"}, {"NAME", "Ames"}, {"NOTES", "likes tea"}},
-                                        {{"ID", "2"}, {"NAME", "Bell"}, {"NOTES", ""}}}));
-        ASSERT_NO_FATAL_FAILURE(Create("ord.dbf", {Column("ID", kFieldNumber, 8), Column("CUSTID", kFieldNumber, 8)},
-                                       {{{"ID", "10"}, {"CUSTID", "1"}},
-                                        {{"ID", "11"}, {"CUSTID", "2"}},
-                                        {{"ID", "12"}, {"CUSTID", "1"}}}));
+        ASSERT_NO_FATAL_FAILURE(Create(
+            "cust.dbf",
+            {Column("ID", kFieldNumber, 8), Column("NAME", kFieldText, 20), Column("NOTES", kFieldMemo, 10)},
+            {{{"ID", "1"}, {"NAME", "Ames"}, {"NOTES", "likes tea"}}, {{"ID", "2"}, {"NAME", "Bell"}, {"NOTES", ""}}}));
+        ASSERT_NO_FATAL_FAILURE(Create(
+            "ord.dbf", {Column("ID", kFieldNumber, 8), Column("CUSTID", kFieldNumber, 8)},
+            {{{"ID", "10"}, {"CUSTID", "1"}}, {{"ID", "11"}, {"CUSTID", "2"}}, {{"ID", "12"}, {"CUSTID", "1"}}}));
         join_ = JoinCreate(Path("doc.ksr").c_str(), 0);
         ASSERT_NE(join_, nullptr);
         ASSERT_EQ(AddTable("cust.dbf"), 1);

@@ -28,11 +28,9 @@ class StructureExchangeTest : public structure_test::TablesTest {
         StructureHooksTable().reportDbError = [](AJoin *, int32_t status, const char *) {
             g_reported.push_back(status);
         };
-        ASSERT_NO_FATAL_FAILURE(Create("cust.dbf",
-                                       {Column("ID", kFieldNumber, 8), Column("NAME", kFieldText, 20),
-                                        Column("CITY", kFieldText, 20)},
-                                       {{{"ID", "1"}, {"NAME", "Ames"}, {"CITY", "Oslo"}},
-                                        {{"ID", "2"}, {"NAME", "Bell"}, {"CITY", "Rome"}}}));
+        ASSERT_NO_FATAL_FAILURE(Create(
+            "cust.dbf", {Column("ID", kFieldNumber, 8), Column("NAME", kFieldText, 20), Column("CITY", kFieldText, 20)},
+            {{{"ID", "1"}, {"NAME", "Ames"}, {"CITY", "Oslo"}}, {{"ID", "2"}, {"NAME", "Bell"}, {"CITY", "Rome"}}}));
         join_ = JoinCreate("doc", 0);
         ASSERT_NE(join_, nullptr);
         ASSERT_EQ(AddTable("cust.dbf"), 1);
@@ -86,8 +84,7 @@ TEST_F(StructureExchangeTest, ExportWritesTheChosenFieldsIntoANewTable) {
 
 TEST_F(StructureExchangeTest, ImportAddsRecordsThroughTheRows) {
     ASSERT_NO_FATAL_FAILURE(Create("new.dbf", {Column("LABEL", kFieldText, 30), Column("CODE", kFieldText, 6)},
-                                   {{{"LABEL", "Cole"}, {"CODE", "42"}},
-                                    {{"LABEL", "Dunn"}, {"CODE", "x7"}}}));
+                                   {{{"LABEL", "Cole"}, {"CODE", "42"}}, {{"LABEL", "Dunn"}, {"CODE", "x7"}}}));
     AImportSpec spec;
     spec.sourceDriver = driver_;
     spec.sourceName = Path("new.dbf");

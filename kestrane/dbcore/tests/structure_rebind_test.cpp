@@ -13,10 +13,9 @@ using structure_test::Column;
 class StructureRebindTest : public structure_test::TablesTest {};
 
 TEST_F(StructureRebindTest, FieldsKeepTheirIdsAndReadTheMappedSource) {
-    ASSERT_NO_FATAL_FAILURE(Create("cust.dbf",
-                                   {Column("ID", kFieldNumber, 8), Column("NAME", kFieldText, 20),
-                                    Column("CITY", kFieldText, 20)},
-                                   {{{"ID", "1"}, {"NAME", "Ames"}, {"CITY", "Oslo"}}}));
+    ASSERT_NO_FATAL_FAILURE(Create(
+        "cust.dbf", {Column("ID", kFieldNumber, 8), Column("NAME", kFieldText, 20), Column("CITY", kFieldText, 20)},
+        {{{"ID", "1"}, {"NAME", "Ames"}, {"CITY", "Oslo"}}}));
     ASSERT_NO_FATAL_FAILURE(Create("result.dbf", {Column("LABEL", kFieldText, 30), Column("CODE", kFieldNumber, 8)},
                                    {{{"LABEL", "Zeta"}, {"CODE", "42"}}}));
     join_ = JoinCreate("doc", 0);

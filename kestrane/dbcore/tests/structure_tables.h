@@ -58,8 +58,8 @@ class TablesTest : public dbcore_test::LibraryTest {
     void Create(const std::string &name, const std::vector<FieldDescriptor> &fields, const std::vector<Row> &rows) {
         OpenOptions o{};
         TableHandle *t = nullptr;
-        ASSERT_EQ(XCreateTable(driver_, nullptr, Path(name).c_str(), static_cast<int32_t>(fields.size()),
-                               fields.data(), &t, &o),
+        ASSERT_EQ(XCreateTable(driver_, nullptr, Path(name).c_str(), static_cast<int32_t>(fields.size()), fields.data(),
+                               &t, &o),
                   0);
         int32_t n = 0;
         FieldDescriptor *list = nullptr;
@@ -115,9 +115,9 @@ class TablesTest : public dbcore_test::LibraryTest {
         bool first = true;
         for (;;) {
             int32_t got = 8;
-            const int32_t rc = first ? XReadFirst(t, 0, &got, static_cast<uint32_t>(batch.size()), batch.data())
-                                     : XReadNext(t, 0, nullptr, last.data(), &got,
-                                                 static_cast<uint32_t>(batch.size()), batch.data());
+            const int32_t rc =
+                first ? XReadFirst(t, 0, &got, static_cast<uint32_t>(batch.size()), batch.data())
+                      : XReadNext(t, 0, nullptr, last.data(), &got, static_cast<uint32_t>(batch.size()), batch.data());
             first = false;
             if (rc != 0 || got <= 0)
                 break;

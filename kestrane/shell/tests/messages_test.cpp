@@ -26,10 +26,10 @@ TEST(MessageFormat, ConversionsAreCheckedAgainstTheArguments) {
         {"%-4s|%04x|%c|%%", {MsgArg("ab"), MsgArg(255), MsgArg('z')}, "ab  |00ff|z|%", false},
         {"%.2f cm", {MsgArg(2.5)}, "2.50 cm", false},
         {"%ld %lu", {MsgArg(-5), MsgArg(7)}, "-5 7", false},
-        {"%s and %s", {MsgArg("one")}, "one and %s", true},  // too few arguments
-        {"%d rows", {MsgArg("text")}, "%d rows", true},        // wrong kind
-        {"%s %d", {MsgArg(1), MsgArg(2)}, "%s 2", true},        // kind skipped, the next still in place
-        {"%n%p %*d", {MsgArg(1)}, "%n%p %*d", true},          // conversions that are never served
+        {"%s and %s", {MsgArg("one")}, "one and %s", true}, // too few arguments
+        {"%d rows", {MsgArg("text")}, "%d rows", true},     // wrong kind
+        {"%s %d", {MsgArg(1), MsgArg(2)}, "%s 2", true},    // kind skipped, the next still in place
+        {"%n%p %*d", {MsgArg(1)}, "%n%p %*d", true},        // conversions that are never served
         {"ends with %", {}, "ends with %", true},
         {"%s", {MsgArg(static_cast<const char *>(nullptr))}, "", false},
     };

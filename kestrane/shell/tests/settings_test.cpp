@@ -53,11 +53,12 @@ TEST_F(SettingsTest, BadValuesReadAsTheDefault) {
         const char *stored;
         int32_t expected;
     } cases[] = {
-        {"42", 42},          {" -3 ", -3},        {"abc", 99},  {"12x", 99},         {"", 99},
-        {"99999999999", 99}, {"-2147483648", INT32_MIN},       {"0x10", 99}, {"1.5", 99},
+        {"42", 42},   {" -3 ", -3}, {"abc", 99}, {"12x", 99}, {"", 99}, {"99999999999", 99}, {"-2147483648", INT32_MIN},
+        {"0x10", 99}, {"1.5", 99},
     };
     for (const Case &c : cases) {
-        ASSERT_TRUE(testkit::WriteFile(IniPath(), std::string("[Preferences]\nEnterMovesToNextField=") + c.stored + "\n"));
+        ASSERT_TRUE(
+            testkit::WriteFile(IniPath(), std::string("[Preferences]\nEnterMovesToNextField=") + c.stored + "\n"));
         EXPECT_EQ(ReadIniInt(IDK_ENTER_NEXT_FIELD, 99), c.expected) << c.stored;
     }
 }

@@ -18,7 +18,7 @@ TEST(TextUtil, DoubleCharInStringNeverOverflows) {
     EXPECT_EQ(DoubleCharInString(text, sizeof text, '\''), 7);
     EXPECT_STREQ(text, "a''b''c");
     EXPECT_EQ(DoubleCharInString(text, sizeof text, '\''), -1); // would need 12 bytes
-    EXPECT_STREQ(text, "a''b''c");                             // unchanged
+    EXPECT_STREQ(text, "a''b''c");                              // unchanged
     char unterminated[3] = {'x', 'y', 'z'};
     EXPECT_EQ(DoubleCharInString(unterminated, sizeof unterminated, 'x'), -1);
     EXPECT_EQ(RemoveDoubledChar('\'', text), 5);
@@ -86,8 +86,12 @@ TEST_F(TextTest, JoinWordListUsesTheListSeparatorAndLastWord) {
         uint32_t flags;
         const char *expected;
     } cases[] = {
-        {3, 1, "Name, City and Zip"},       {3, 0, "Name, City or Zip"},      {3, 4 | 1, "Name, City, Zip"},
-        {2, 2 | 1, "\"Name\" and \"City\""}, {1, 8, "'Name'"},                  {0, 1, ""},
+        {3, 1, "Name, City and Zip"},
+        {3, 0, "Name, City or Zip"},
+        {3, 4 | 1, "Name, City, Zip"},
+        {2, 2 | 1, "\"Name\" and \"City\""},
+        {1, 8, "'Name'"},
+        {0, 1, ""},
     };
     for (const Case &c : cases) {
         char *joined = JoinWordList(c.count, words, c.flags);
@@ -204,12 +208,11 @@ TEST(TextUtil, TablePartOfNameKeepsWholeNamesOnlyForServerDrivers) {
         uint32_t connection, serverKind;
         bool whole;
     } drivers[] = {
-        {0, 0, false},    // a file driver
-        {0, 8, true},     // a server driver that lists categories
-        {1, 0x40, true},  // a server driver with a server list
-        {2, 8, false},    // a file-location driver takes paths
-        {3, 8, false},
-        {4, 0, false},    // a database-file driver without a server kind
+        {0, 0, false},                  // a file driver
+        {0, 8, true},                   // a server driver that lists categories
+        {1, 0x40, true},                // a server driver with a server list
+        {2, 8, false},                  // a file-location driver takes paths
+        {3, 8, false},   {4, 0, false}, // a database-file driver without a server kind
     };
     std::vector<DriverInfo> table(std::size(drivers));
     for (size_t i = 0; i < table.size(); ++i) {

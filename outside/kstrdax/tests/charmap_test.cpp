@@ -46,8 +46,7 @@ TEST(MapAnsiiAsciiCodePage, Wk1RoundTripsWhereDefined) {
         bool no_character = (b >= 0x85 && b <= 0x8F) || (b >= 0x96 && b <= 0x9F);
         if (no_character) {
             EXPECT_EQ(ansi, '?') << b;
-        } else if (!accent_copy && b != 0x95 && b != 0xA6 && b != 0xAC && b != 0xAD && b != 0xAE &&
-                   b != 0xBE) {
+        } else if (!accent_copy && b != 0x95 && b != 0xA6 && b != 0xAC && b != 0xAD && b != 0xAE && b != 0xBE) {
             EXPECT_EQ(static_cast<uint8_t>(MapByte(static_cast<uint8_t>(ansi), KSTRDAX_ANSI_TO_WK1)), b) << b;
         }
     }
@@ -75,18 +74,27 @@ TEST(MapAnsiiAsciiCodePage, Wk3TextDecodesItsSequences) {
         std::string ansi;
     } const cases[] = {
         {"plain", "plain"},
-        {"\x82t\x82", "\xE9t\xE9"},                    // 850 bytes
-        {"A\x01\x82", "A\xE9"},                         // 850 prefix
-        {"\x01" "A", "?"},                              // prefix before ASCII: no character
-        {"\x14\x20\xAC" "5", "\x80" "5"},               // UTF-16, high byte first: euro
-        {"\x14\x22\x64", "<"},                           // less-or-equal: look-alike
-        {"a\x0F\x29" "b", "a\tb"},                      // control group
-        {"\x0F\x20", "?"},                              // would be a NUL
-        {"\x05\x41z", "?z"},                            // one-byte script group
-        {"\x10\x88\x9F" "x", "?x"},                     // two-byte script group
-        {"ab\x14\x20", "ab?"},                          // cut short
+        {"\x82t\x82", "\xE9t\xE9"}, // 850 bytes
+        {"A\x01\x82", "A\xE9"},     // 850 prefix
+        {"\x01"
+         "A",
+         "?"}, // prefix before ASCII: no character
+        {"\x14\x20\xAC"
+         "5",
+         "\x80"
+         "5"},                 // UTF-16, high byte first: euro
+        {"\x14\x22\x64", "<"}, // less-or-equal: look-alike
+        {"a\x0F\x29"
+         "b",
+         "a\tb"},            // control group
+        {"\x0F\x20", "?"},   // would be a NUL
+        {"\x05\x41z", "?z"}, // one-byte script group
+        {"\x10\x88\x9F"
+         "x",
+         "?x"},                // two-byte script group
+        {"ab\x14\x20", "ab?"}, // cut short
         {"\x13", "?"},
-        {"\xB3\xC4", "|-"},                             // 850 box drawing
+        {"\xB3\xC4", "|-"}, // 850 box drawing
     };
     for (const Case &c : cases)
         EXPECT_EQ(Map(c.wk3, KSTRDAX_WK3_TO_ANSI), c.ansi) << c.wk3;

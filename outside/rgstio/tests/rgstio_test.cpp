@@ -128,7 +128,6 @@ TEST(Rgstio, EntriesByOrdinal) {
         {7, reinterpret_cast<void *>(&RgstWriteString)}, {8, reinterpret_cast<void *>(&RgstWriteInt)},
     };
     for (const Entry &e : entries)
-        EXPECT_EQ(reinterpret_cast<void *>(GetProcAddress(module, MAKEINTRESOURCEA(e.ordinal))), e.proc)
-            << e.ordinal;
+        EXPECT_EQ(reinterpret_cast<void *>(GetProcAddress(module, MAKEINTRESOURCEA(e.ordinal))), e.proc) << e.ordinal;
     EXPECT_EQ(GetProcAddress(module, MAKEINTRESOURCEA(3)), nullptr);
 }

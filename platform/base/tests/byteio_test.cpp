@@ -11,8 +11,7 @@ TEST(ByteIO, WritesLittleEndianAndReadsBack) {
     w.U16(0x1234);
     w.I32(-2);
     w.Double(1.5);
-    const std::vector<uint8_t> want = {0xAB, 0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF,
-                                       0,    0,    0,    0,    0,    0,    0xF8, 0x3F};
+    const std::vector<uint8_t> want = {0xAB, 0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F};
     ASSERT_EQ(bytes, want);
 
     kst::ByteReader r(bytes.data(), bytes.size());

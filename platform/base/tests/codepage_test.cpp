@@ -36,11 +36,10 @@ TEST(CodePage, ChartsMatchPublishedPoints) {
         BYTE byte;
         WCHAR unicode;
     } const points[] = {
-        {1252, 0x41, 0x0041}, {1252, 0x80, 0x20AC}, {1252, 0x81, 0x0081}, {1252, 0x8A, 0x0160},
-        {1252, 0x9F, 0x0178}, {1252, 0xE9, 0x00E9}, {1252, 0xFF, 0x00FF}, {850, 0x80, 0x00C7},
-        {850, 0x9F, 0x0192},  {850, 0xD5, 0x0131},  {850, 0xF0, 0x00AD},  {850, 0xFF, 0x00A0},
-        {437, 0x80, 0x00C7},  {437, 0xB3, 0x2502},  {437, 0xE1, 0x00DF},  {437, 0xFE, 0x25A0},
-        {437, 0x7F, 0x007F},  {850, 0x0A, 0x000A},
+        {1252, 0x41, 0x0041}, {1252, 0x80, 0x20AC}, {1252, 0x81, 0x0081}, {1252, 0x8A, 0x0160}, {1252, 0x9F, 0x0178},
+        {1252, 0xE9, 0x00E9}, {1252, 0xFF, 0x00FF}, {850, 0x80, 0x00C7},  {850, 0x9F, 0x0192},  {850, 0xD5, 0x0131},
+        {850, 0xF0, 0x00AD},  {850, 0xFF, 0x00A0},  {437, 0x80, 0x00C7},  {437, 0xB3, 0x2502},  {437, 0xE1, 0x00DF},
+        {437, 0xFE, 0x25A0},  {437, 0x7F, 0x007F},  {850, 0x0A, 0x000A},
     };
     for (const Point &p : points)
         EXPECT_EQ(ToWide(p.page, p.byte), p.unicode) << p.page << " byte " << int(p.byte);
@@ -108,11 +107,15 @@ TEST(CodePage, BestFitIsTheDocumentedRule) {
 }
 
 TEST(CodePage, StringFormsConvertInPlaceAndStopAtNul) {
-    char text[] = "Gr\xFC\xDF" "e\0\xE9";
+    char text[] = "Gr\xFC\xDF"
+                  "e\0\xE9";
     ASSERT_TRUE(CharToOemA(text, text));
-    EXPECT_EQ(std::string(text, 7), std::string("Gr\x81\xE1" "e\0\xE9", 7)); // byte after the NUL untouched
+    EXPECT_EQ(std::string(text, 7), std::string("Gr\x81\xE1"
+                                                "e\0\xE9",
+                                                7)); // byte after the NUL untouched
     ASSERT_TRUE(OemToCharA(text, text));
-    EXPECT_STREQ(text, "Gr\xFC\xDF" "e");
+    EXPECT_STREQ(text, "Gr\xFC\xDF"
+                       "e");
     EXPECT_FALSE(CharToOemA(nullptr, text));
     EXPECT_FALSE(OemToCharBuffA(text, nullptr, 1));
     EXPECT_FALSE(IsDBCSLeadByte(0x81));

@@ -52,11 +52,14 @@ TEST(CharCase, TablesPairEveryLetterOverAllBytes) {
 }
 
 TEST(CharCase, StringCharacterAndBufferForms) {
-    char text[] = "Stra\xDF" "e \xE9t\xE9";
+    char text[] = "Stra\xDF"
+                  "e \xE9t\xE9";
     EXPECT_EQ(CharUpperA(text), text);
-    EXPECT_STREQ(text, "STRA\xDF" "E \xC9T\xC9");
+    EXPECT_STREQ(text, "STRA\xDF"
+                       "E \xC9T\xC9");
     EXPECT_EQ(CharLowerA(text), text);
-    EXPECT_STREQ(text, "stra\xDF" "e \xE9t\xE9");
+    EXPECT_STREQ(text, "stra\xDF"
+                       "e \xE9t\xE9");
     // The character form: the argument's high word is 0.
     EXPECT_EQ(reinterpret_cast<uintptr_t>(CharUpperA(reinterpret_cast<LPSTR>(uintptr_t{0xE9}))), 0xC9u);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(CharLowerA(reinterpret_cast<LPSTR>(uintptr_t{'Q'}))),

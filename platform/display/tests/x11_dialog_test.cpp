@@ -25,7 +25,8 @@ DialogSeen g_dialog;
 
 INT_PTR CALLBACK DialogProc(HWND h, UINT msg, WPARAM wp, LPARAM) {
     switch (msg) {
-    case WM_INITDIALOG: return TRUE;
+    case WM_INITDIALOG:
+        return TRUE;
     case WM_COMMAND:
         if (LOWORD(wp) == IDOK) {
             char name[64];
@@ -91,8 +92,8 @@ class X11DialogTest : public X11Test {};
 
 TEST_F(X11DialogTest, ControlsOfADialogAreUsedThroughTheXServer) {
     std::vector<uint16_t> t = Template();
-    HWND dlg = CreateDialogIndirectParamA(HINSTANCE(), reinterpret_cast<LPCDLGTEMPLATEA>(t.data()), HWND(),
-                                          DialogProc, 0);
+    HWND dlg =
+        CreateDialogIndirectParamA(HINSTANCE(), reinterpret_cast<LPCDLGTEMPLATEA>(t.data()), HWND(), DialogProc, 0);
     ASSERT_TRUE(dlg);
     // The loop of a modeless dialog: its keyboard interface runs here.
     auto pump = [dlg] {
@@ -104,16 +105,15 @@ TEST_F(X11DialogTest, ControlsOfADialogAreUsedThroughTheXServer) {
             DispatchMessageA(&m);
         }
     };
-    ASSERT_TRUE(PumpUntil([&] { return KstDisplayX11WindowOf(dlg) != 0 && Viewable(KstDisplayX11WindowOf(dlg)); },
-                          pump));
+    ASSERT_TRUE(
+        PumpUntil([&] { return KstDisplayX11WindowOf(dlg) != 0 && Viewable(KstDisplayX11WindowOf(dlg)); }, pump));
 
     // Click into the edit, type, move on with Tab, tick with the space bar,
     // and press OK with Enter.
     RECT edit;
     GetWindowRect(GetDlgItem(dlg, kNameId), &edit);
-    ASSERT_EQ(Run("xdotool mousemove " + std::to_string(edit.left + 5) + " " + std::to_string(edit.top + 5) +
-                  " click 1"),
-              0);
+    ASSERT_EQ(
+        Run("xdotool mousemove " + std::to_string(edit.left + 5) + " " + std::to_string(edit.top + 5) + " click 1"), 0);
     ASSERT_TRUE(PumpUntil([&] { return GetFocus() == GetDlgItem(dlg, kNameId); }, pump));
     ASSERT_EQ(Run("xdotool type --delay 5 'Ada Lovelace'"), 0);
     ASSERT_TRUE(PumpUntil(
@@ -169,7 +169,9 @@ ModalSeen g_modal;
 
 INT_PTR CALLBACK ModalProc(HWND h, UINT msg, WPARAM wp, LPARAM) {
     switch (msg) {
-    case WM_INITDIALOG: g_modal.dlg = h; return TRUE;
+    case WM_INITDIALOG:
+        g_modal.dlg = h;
+        return TRUE;
     case WM_COMMAND:
         if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) {
             char name[64];
@@ -189,8 +191,8 @@ TEST_F(X11DialogTest, AModalDialogsLoopWakesForInputFromTheXServer) {
     // Each answer runs when the dialog's loop has nothing to do: it sends
     // input through the X server and waits until the backend has queued it.
     testkit::Respond("click into the name", [&] {
-        for (int i = 0; i < 400 && !(KstDisplayX11WindowOf(g_modal.dlg) && Viewable(KstDisplayX11WindowOf(g_modal.dlg)));
-             ++i)
+        for (int i = 0;
+             i < 400 && !(KstDisplayX11WindowOf(g_modal.dlg) && Viewable(KstDisplayX11WindowOf(g_modal.dlg))); ++i)
             KstDisplayX11Sync(1000);
         RECT edit;
         GetWindowRect(GetDlgItem(g_modal.dlg, kNameId), &edit);
@@ -205,8 +207,8 @@ TEST_F(X11DialogTest, AModalDialogsLoopWakesForInputFromTheXServer) {
         Run("xdotool key Return");
         KstDisplayX11Sync(2000);
     });
-    EXPECT_EQ(IDOK, DialogBoxIndirectParamA(HINSTANCE(), reinterpret_cast<LPCDLGTEMPLATEA>(t.data()), HWND(),
-                                            ModalProc, 0));
+    EXPECT_EQ(IDOK,
+              DialogBoxIndirectParamA(HINSTANCE(), reinterpret_cast<LPCDLGTEMPLATEA>(t.data()), HWND(), ModalProc, 0));
     EXPECT_EQ(g_modal.name, "Grace Hopper");
     EXPECT_EQ(testkit::PendingResponses(), 0u);
 }

@@ -78,17 +78,23 @@ inline LRESULT CALLBACK FieldProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         g_seen.last_click = POINT{static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))};
         SetFocus(h);
         return 0;
-    case WM_LBUTTONDBLCLK: ++g_seen.double_clicks; return 0;
+    case WM_LBUTTONDBLCLK:
+        ++g_seen.double_clicks;
+        return 0;
     case WM_MOUSEMOVE:
         g_seen.last_move = POINT{static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))};
         return 0;
-    case WM_MOUSEWHEEL: g_seen.wheel += static_cast<SHORT>(HIWORD(wp)); return 0;
+    case WM_MOUSEWHEEL:
+        g_seen.wheel += static_cast<SHORT>(HIWORD(wp));
+        return 0;
     case WM_SETFOCUS:
         CreateCaret(h, HBITMAP(), 2, 16);
         SetCaretPos(4, 4);
         ShowCaret(h);
         return 0;
-    case WM_KILLFOCUS: DestroyCaret(); return 0;
+    case WM_KILLFOCUS:
+        DestroyCaret();
+        return 0;
     case WM_CHAR: {
         char text[256];
         int n = GetWindowTextA(h, text, sizeof text);
@@ -250,9 +256,8 @@ class X11Test : public testing::Test {
     }
 
     // Pumps until done() or a few seconds pass.
-    static bool PumpUntil(const std::function<bool()> &done, const std::function<void()> &pump = [] {
-        testkit::PumpUntilIdle();
-    }) {
+    static bool PumpUntil(
+        const std::function<bool()> &done, const std::function<void()> &pump = [] { testkit::PumpUntilIdle(); }) {
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
         while (std::chrono::steady_clock::now() < until) {
             KstDisplayX11Sync(2000);
@@ -277,7 +282,8 @@ class X11Test : public testing::Test {
         field_ = CreateWindowExA(0, "KstX11TestField", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 200, 26, top_,
                                  HMENU::FromValue(101), HINSTANCE(), nullptr);
         ASSERT_TRUE(field_);
-        ASSERT_TRUE(PumpUntil([&] { return KstDisplayX11WindowOf(top_) != 0 && Viewable(KstDisplayX11WindowOf(top_)); }));
+        ASSERT_TRUE(
+            PumpUntil([&] { return KstDisplayX11WindowOf(top_) != 0 && Viewable(KstDisplayX11WindowOf(top_)); }));
         xwin_ = KstDisplayX11WindowOf(top_);
     }
 

@@ -145,7 +145,8 @@ TEST_F(X11Test, FocusFromTheWindowManagerActivatesAnEnabledWindow) {
     ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == top_; }));
     HWND order_probe = CreateWindowExA(0, "KstX11TestTop", "Probe", WS_POPUP | WS_CAPTION | WS_VISIBLE, 500, 60, 100,
                                        80, HWND(), HMENU(), HINSTANCE(), nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return KstDisplayX11WindowOf(order_probe) && above(KstDisplayX11WindowOf(order_probe), xwin_); }));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return KstDisplayX11WindowOf(order_probe) && above(KstDisplayX11WindowOf(order_probe), xwin_); }));
     BringWindowToTop(top_);
     EXPECT_TRUE(PumpUntil([&] { return above(xwin_, KstDisplayX11WindowOf(order_probe)); }));
     DestroyWindow(order_probe);
@@ -206,7 +207,9 @@ TEST_F(X11Test, TheXServerShowsTheWindowsOwnPixels) {
 
 TEST_F(X11Test, ClipboardTextGoesToAndComesFromOtherClients) {
     OpenPad();
-    const char ansi[] = "Gr\xfc\xdf" "e \x80" "5\r\nzwei";
+    const char ansi[] = "Gr\xfc\xdf"
+                        "e \x80"
+                        "5\r\nzwei";
     ASSERT_TRUE(OpenClipboard(top_));
     EmptyClipboard();
     HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, sizeof ansi);
@@ -219,9 +222,12 @@ TEST_F(X11Test, ClipboardTextGoesToAndComesFromOtherClients) {
     ASSERT_EQ(Run("xclip -selection clipboard -o > '" + out + "'"), 0);
     std::ifstream in(out, std::ios::binary);
     std::string pasted((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(pasted, "Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac" "5\nzwei");
+    EXPECT_EQ(pasted, "Gr\xc3\xbc\xc3\x9f"
+                      "e \xe2\x82\xac"
+                      "5\nzwei");
 
-    ASSERT_EQ(Run("printf '\xc3\x87" "a co\xc3\xbbte 3 \xe2\x82\xac\\nok' | xclip -selection clipboard -i >/dev/null 2>&1"),
+    ASSERT_EQ(Run("printf '\xc3\x87"
+                  "a co\xc3\xbbte 3 \xe2\x82\xac\\nok' | xclip -selection clipboard -i >/dev/null 2>&1"),
               0);
     ASSERT_TRUE(PumpUntil([&] { return GetClipboardOwner() != top_ && IsClipboardFormatAvailable(CF_TEXT); }));
     ASSERT_TRUE(OpenClipboard(top_));
@@ -230,7 +236,8 @@ TEST_F(X11Test, ClipboardTextGoesToAndComesFromOtherClients) {
     std::string got(static_cast<const char *>(GlobalLock(HGLOBAL::FromValue(h.Value()))));
     GlobalUnlock(HGLOBAL::FromValue(h.Value()));
     CloseClipboard();
-    EXPECT_EQ(got, "\xc7" "a co\xfbte 3 \x80\r\nok");
+    EXPECT_EQ(got, "\xc7"
+                   "a co\xfbte 3 \x80\r\nok");
 
     // A text too large for one piece comes in increments.
     std::string big_file = testkit::TempDir() + "/big.txt", big, want;
@@ -257,8 +264,12 @@ TEST_F(X11Test, ClipboardTextGoesToAndComesFromOtherClients) {
     // A large text of the program goes to the other client in increments.
     std::string large_ansi, large_utf8;
     for (int i = 0; large_ansi.size() < (1u << 20); ++i) {
-        large_ansi += "Zeile " + std::to_string(i) + " gr\xfc\xdf" "e\r\n";
-        large_utf8 += "Zeile " + std::to_string(i) + " gr\xc3\xbc\xc3\x9f" "e\n";
+        large_ansi += "Zeile " + std::to_string(i) +
+                      " gr\xfc\xdf"
+                      "e\r\n";
+        large_utf8 += "Zeile " + std::to_string(i) +
+                      " gr\xc3\xbc\xc3\x9f"
+                      "e\n";
     }
     ASSERT_TRUE(OpenClipboard(top_));
     EmptyClipboard();
@@ -317,8 +328,7 @@ TEST_F(X11Test, WindowManagerMovesSizesMinimisesAndCloses) {
     auto x_at = [&](int x, int y) {
         int rx, ry;
         Window child;
-        return XTranslateCoordinates(wm_, xwin_, DefaultRootWindow(wm_), 0, 0, &rx, &ry, &child) && rx == x &&
-               ry == y;
+        return XTranslateCoordinates(wm_, xwin_, DefaultRootWindow(wm_), 0, 0, &rx, &ry, &child) && rx == x && ry == y;
     };
     MoveWindow(top_, 60, 70, 400, 300, TRUE);
     ASSERT_TRUE(PumpUntil([&] { return x_at(60, 70); }));

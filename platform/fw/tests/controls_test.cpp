@@ -48,8 +48,8 @@ TEST(FwComboBox, ItemsAndTheSelectionThroughTheObject) {
     Host host;
     FwComboBox combo;
     RECT r{0, 0, 120, 100};
-    ASSERT_TRUE(combo.CreateEx(0, "COMBOBOX", nullptr, WS_CHILD | WS_VISIBLE | 3 /* drop-down list */, r,
-                               &host.owner, 11));
+    ASSERT_TRUE(
+        combo.CreateEx(0, "COMBOBOX", nullptr, WS_CHILD | WS_VISIBLE | 3 /* drop-down list */, r, &host.owner, 11));
     for (const char *t : {"8", "9", "10"})
         combo.AddString(t);
     combo.SetItemData(2, 10);
@@ -67,8 +67,7 @@ TEST(FwListCtrl, ItemsColumnsStatesAndImageListsThroughTheObject) {
     Host host;
     FwListCtrl list;
     RECT r{0, 0, 200, 120};
-    ASSERT_TRUE(list.CreateEx(0, "SysListView32", nullptr, WS_CHILD | WS_VISIBLE | 1 /* report */, r, &host.owner,
-                              12));
+    ASSERT_TRUE(list.CreateEx(0, "SysListView32", nullptr, WS_CHILD | WS_VISIBLE | 1 /* report */, r, &host.owner, 12));
     EXPECT_EQ(list.InsertColumn(0, "Name", 0, 80), 0);
     EXPECT_EQ(list.GetColumnWidth(0), 80);
     EXPECT_TRUE(list.SetColumnWidth(0, 100));
@@ -115,8 +114,7 @@ TEST(FwListCtrl, TheListViewDrawsTheImagesOfAFrameworkImageList) {
     Host host;
     FwListCtrl list;
     RECT r{0, 0, 200, 120};
-    ASSERT_TRUE(list.CreateEx(0, "SysListView32", nullptr, WS_CHILD | WS_VISIBLE | 1 /* report */, r, &host.owner,
-                              12));
+    ASSERT_TRUE(list.CreateEx(0, "SysListView32", nullptr, WS_CHILD | WS_VISIBLE | 1 /* report */, r, &host.owner, 12));
     list.InsertColumn(0, "Name", 0, 150);
     FwImageList icons;
     ASSERT_TRUE(icons.Create(16, 16, FW_ILC_COLORDDB, 1, 1));

@@ -23,8 +23,8 @@ std::vector<uint16_t> MakeTemplate(const char *title) {
     };
     dword(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
     dword(0);
-    t.push_back(0);                        // items
-    for (int16_t v : {10, 10, 120, 60})    // x, y, cx, cy
+    t.push_back(0);                     // items
+    for (int16_t v : {10, 10, 120, 60}) // x, y, cx, cy
         t.push_back(static_cast<uint16_t>(v));
     t.push_back(0); // menu
     t.push_back(0); // class

@@ -146,11 +146,11 @@ TEST(FwRectTracker, HitTestingFindsHandlesEdgesAndTheMiddle) {
         int hit;
     };
     const Case cases[] = {
-        {{44, 44}, FwRectTracker::hitTopLeft},     {{154, 44}, FwRectTracker::hitTopRight},
+        {{44, 44}, FwRectTracker::hitTopLeft},       {{154, 44}, FwRectTracker::hitTopRight},
         {{154, 124}, FwRectTracker::hitBottomRight}, {{44, 124}, FwRectTracker::hitBottomLeft},
-        {{98, 44}, FwRectTracker::hitTop},         {{154, 83}, FwRectTracker::hitRight},
-        {{98, 124}, FwRectTracker::hitBottom},     {{44, 83}, FwRectTracker::hitLeft},
-        {{100, 85}, FwRectTracker::hitMiddle},     {{10, 10}, FwRectTracker::hitNothing},
+        {{98, 44}, FwRectTracker::hitTop},           {{154, 83}, FwRectTracker::hitRight},
+        {{98, 124}, FwRectTracker::hitBottom},       {{44, 83}, FwRectTracker::hitLeft},
+        {{100, 85}, FwRectTracker::hitMiddle},       {{10, 10}, FwRectTracker::hitNothing},
         {{150, 60}, FwRectTracker::hitNothing}, // the right edge itself is outside
     };
     for (const Case &c : cases)

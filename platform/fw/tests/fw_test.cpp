@@ -201,9 +201,9 @@ TEST(FwCollections, EachKindIsAFrameworkClassOfItsOwn) {
     struct Case {
         const char *name;
     };
-    for (const char *name : {"FwPtrArray", "FwObArray", "FwWordArray", "FwDWordArray", "FwStringArray",
-                             "FwMapStringToPtr", "FwMapPtrToPtr", "FwMapWordToOb", "FwMapWordToWord", "FwPtrList",
-                             "FwObList"}) {
+    for (const char *name :
+         {"FwPtrArray", "FwObArray", "FwWordArray", "FwDWordArray", "FwStringArray", "FwMapStringToPtr",
+          "FwMapPtrToPtr", "FwMapWordToOb", "FwMapWordToWord", "FwPtrList", "FwObList"}) {
         const FwRuntimeClass *cls = FwRuntimeClass::FromName(name);
         ASSERT_NE(cls, nullptr) << name;
         FwObject *made = cls->CreateObject();

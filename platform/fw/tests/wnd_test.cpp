@@ -108,8 +108,7 @@ TEST(FwWnd, AWindowSubclassedAfterTheFrameworkKeepsItsChainToTheEnd) {
     HWND h = MakeRaw();
     CountingWnd obj;
     ASSERT_TRUE(obj.SubclassWindow(h));
-    g_outerNext =
-        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&OuterProc)));
+    g_outerNext = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&OuterProc)));
     EXPECT_EQ(g_outerNext, &FwWndProc);
     g_outerCalls = 0;
     g_rawCalls = 0;
@@ -296,14 +295,14 @@ TEST(FwObject, KindOfOverTheFrameworkClassTree) {
         bool expected;
     };
     const Case cases[] = {
-        {frame, FW_RUNTIME_CLASS(FwWnd), true},        {frame, FW_RUNTIME_CLASS(FwFrameWnd), true},
+        {frame, FW_RUNTIME_CLASS(FwWnd), true},         {frame, FW_RUNTIME_CLASS(FwFrameWnd), true},
         {frame, FW_RUNTIME_CLASS(FwControlBar), false}, {&bar, FW_RUNTIME_CLASS(FwWnd), true},
-        {&bar, FW_RUNTIME_CLASS(FwFrameWnd), false},   {&plain, FW_RUNTIME_CLASS(FwFrameWnd), false},
+        {&bar, FW_RUNTIME_CLASS(FwFrameWnd), false},    {&plain, FW_RUNTIME_CLASS(FwFrameWnd), false},
         {&plain, &FwObject::classFwObject, true},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(c.object->IsKindOf(c.cls), c.expected) << c.object->GetRuntimeClass()->className << " / "
-                                                          << c.cls->className;
+        EXPECT_EQ(c.object->IsKindOf(c.cls), c.expected)
+            << c.object->GetRuntimeClass()->className << " / " << c.cls->className;
     delete frame;
     // Frames are made by name.
     FwObject *made = FwRuntimeClass::FromName("FwFrameWnd")->CreateObject();

@@ -11,7 +11,7 @@ using gditest::MemDc;
 namespace {
 
 COLORREF Color(int i) {
-    static const COLORREF kColors[] = {RGB(0, 0, 0),     RGB(255, 255, 255), RGB(0x12, 0x34, 0x56),
+    static const COLORREF kColors[] = {RGB(0, 0, 0),          RGB(255, 255, 255),    RGB(0x12, 0x34, 0x56),
                                        RGB(0xF0, 0x0F, 0xAA), RGB(0x55, 0xCC, 0x33), RGB(0x80, 0x01, 0xFE)};
     return kColors[i % 6];
 }
@@ -51,8 +51,8 @@ TEST(GdiBlt, AllTernaryRasterOperationsMatchTheBruteForceEvaluator) {
         ASSERT_TRUE(BitBlt(dst.dc, 0, 0, n, n, src.dc, 0, 0, static_cast<DWORD>(code) << 16));
         for (int y = 0; y < n; ++y)
             for (int x = 0; x < n; ++x) {
-                COLORREF want = BruteForce(static_cast<uint8_t>(code), Color(3 * x + y + 1), Color(x + 2 * y),
-                                           Color(x * y + 4));
+                COLORREF want =
+                    BruteForce(static_cast<uint8_t>(code), Color(3 * x + y + 1), Color(x + 2 * y), Color(x * y + 4));
                 ASSERT_EQ(dst.At(x, y), want) << "code " << code << " at " << x << "," << y;
             }
     }
@@ -65,9 +65,9 @@ TEST(GdiBlt, NamedOperationsHaveTheirDocumentedCodes) {
     const struct {
         DWORD rop;
         uint8_t code;
-    } cases[] = {{SRCCOPY, 0xCC},  {SRCPAINT, 0xEE},  {SRCAND, 0x88},   {SRCINVERT, 0x66},  {SRCERASE, 0x44},
+    } cases[] = {{SRCCOPY, 0xCC},    {SRCPAINT, 0xEE},    {SRCAND, 0x88},    {SRCINVERT, 0x66},  {SRCERASE, 0x44},
                  {NOTSRCCOPY, 0x33}, {NOTSRCERASE, 0x11}, {MERGECOPY, 0xC0}, {MERGEPAINT, 0xBB}, {PATCOPY, 0xF0},
-                 {PATPAINT, 0xFB}, {PATINVERT, 0x5A}, {DSTINVERT, 0x55}, {BLACKNESS, 0x00}, {WHITENESS, 0xFF}};
+                 {PATPAINT, 0xFB},   {PATINVERT, 0x5A},   {DSTINVERT, 0x55}, {BLACKNESS, 0x00},  {WHITENESS, 0xFF}};
     for (const auto &c : cases)
         EXPECT_EQ(static_cast<uint8_t>(c.rop >> 16), c.code);
     MemDc m(2, 1);
@@ -151,8 +151,8 @@ TEST(GdiRegions, CombineAndQuery) {
         int mode, type;
         POINT in, out;
     } cases[] = {
-        {RGN_AND, SIMPLEREGION, {7, 7}, {2, 2}},   {RGN_OR, COMPLEXREGION, {12, 12}, {12, 2}},
-        {RGN_XOR, COMPLEXREGION, {2, 2}, {7, 7}},  {RGN_DIFF, COMPLEXREGION, {2, 7}, {7, 7}},
+        {RGN_AND, SIMPLEREGION, {7, 7}, {2, 2}},    {RGN_OR, COMPLEXREGION, {12, 12}, {12, 2}},
+        {RGN_XOR, COMPLEXREGION, {2, 2}, {7, 7}},   {RGN_DIFF, COMPLEXREGION, {2, 7}, {7, 7}},
         {RGN_COPY, SIMPLEREGION, {0, 0}, {10, 10}},
     };
     for (const auto &c : cases) {
@@ -228,8 +228,7 @@ TEST(GdiDib, DeviceIndependentBitsInAndOut) {
     info.colors[2] = RGBQUAD{255, 0, 0, 0}; // blue
     const uint8_t bits[8] = {0, 1, 2, 0, /* bottom row */ 2, 2, 1, 0 /* top row */};
     MemDc m(3, 2);
-    HBITMAP bm = CreateDIBitmap(m.dc, &info.h, CBM_INIT, bits, reinterpret_cast<BITMAPINFO *>(&info),
-                                DIB_RGB_COLORS);
+    HBITMAP bm = CreateDIBitmap(m.dc, &info.h, CBM_INIT, bits, reinterpret_cast<BITMAPINFO *>(&info), DIB_RGB_COLORS);
     ASSERT_TRUE(bm);
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, bm);
@@ -252,25 +251,21 @@ TEST(GdiDib, DeviceIndependentBitsInAndOut) {
     EXPECT_EQ(rows[12], 255); // top-left: blue
     // Drawn through StretchDIBits at twice the size.
     MemDc big(6, 4);
-    StretchDIBits(big.dc, 0, 0, 6, 4, 0, 0, 3, 2, bits, reinterpret_cast<BITMAPINFO *>(&info), DIB_RGB_COLORS,
-                  SRCCOPY);
+    StretchDIBits(big.dc, 0, 0, 6, 4, 0, 0, 3, 2, bits, reinterpret_cast<BITMAPINFO *>(&info), DIB_RGB_COLORS, SRCCOPY);
     EXPECT_EQ(big.At(1, 1), RGB(0, 0, 255));
     EXPECT_EQ(big.At(5, 3), RGB(0, 0, 255));
     EXPECT_EQ(big.At(0, 3), RGB(255, 0, 0));
     DeleteObject(bm);
     // A header the decoder does not take is refused.
     info.h.biCompression = BI_RLE8;
-    EXPECT_FALSE(CreateDIBitmap(m.dc, &info.h, CBM_INIT, bits, reinterpret_cast<BITMAPINFO *>(&info),
-                                DIB_RGB_COLORS));
+    EXPECT_FALSE(CreateDIBitmap(m.dc, &info.h, CBM_INIT, bits, reinterpret_cast<BITMAPINFO *>(&info), DIB_RGB_COLORS));
 }
 
 } // namespace
 
 namespace {
 
-COLORREF TestSysColor(int index) {
-    return index == 5 ? RGB(1, 2, 3) : RGB(9, 9, 9);
-}
+COLORREF TestSysColor(int index) { return index == 5 ? RGB(1, 2, 3) : RGB(9, 9, 9); }
 
 TEST(GdiBlt, SystemColourBrushValuesOnceAProviderIsInstalled) {
     MemDc m(2, 1);

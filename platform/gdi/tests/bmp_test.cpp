@@ -61,9 +61,9 @@ TEST(Bmp, EveryDepthWrittenAndReadBackKeepsThePixels) {
 
 // A 2 x 2 file with the 12-byte core header and 3-byte colour entries, 8 bits.
 std::vector<uint8_t> CoreFile() {
-    std::vector<uint8_t> f = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 14 + 12 + 6, 0, 0, 0, // file header
-                              12, 0, 0, 0, 2, 0, 2, 0, 1, 0, 8, 0,                       // core header
-                              0, 0, 255, 255, 0, 0};                                      // red, blue
+    std::vector<uint8_t> f = {'B', 'M', 0,   0,   0, 0, 0, 0, 0, 0, 14 + 12 + 6, 0, 0, 0, // file header
+                              12,  0,   0,   0,   2, 0, 2, 0, 1, 0, 8,           0,       // core header
+                              0,   0,   255, 255, 0, 0};                                  // red, blue
     // Two colours in the table only when the count says so: core headers
     // always carry 2^bits entries, so this one is cut; the test widens it.
     f.resize(14 + 12 + 256 * 3, 0);

@@ -15,9 +15,9 @@ TEST(GdiMulDiv, RoundsHalvesAwayFromZeroAndFailsOnZeroOrOverflow) {
     const struct {
         int a, b, c, want;
     } cases[] = {
-        {10, 3, 2, 15},   {5, 1, 2, 3},          {-5, 1, 2, -3},         {5, -1, 2, -3},   {7, 1, 3, 2},
-        {8, 1, 3, 3},     {1440, 96, 1440, 96},  {100, 1440, 96, 1500},  {1, 1, 0, -1},
-        {0x40000000, 8, 2, -1}, {-7, -1, 2, 4},
+        {10, 3, 2, 15}, {5, 1, 2, 3},           {-5, 1, 2, -3},       {5, -1, 2, -3},
+        {7, 1, 3, 2},   {8, 1, 3, 3},           {1440, 96, 1440, 96}, {100, 1440, 96, 1500},
+        {1, 1, 0, -1},  {0x40000000, 8, 2, -1}, {-7, -1, 2, 4},
     };
     for (const auto &c : cases)
         EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.want) << c.a << "*" << c.b << "/" << c.c;
@@ -30,10 +30,9 @@ TEST(GdiMapping, FixedModesUseTheDevicesPixelsPerInch) {
         POINT logical;
         POINT device;
     } cases[] = {
-        {MM_TEXT, {10, 20}, {10, 20}},         {MM_TWIPS, {1440, -1440}, {96, 96}},
-        {MM_TWIPS, {7, 0}, {0, 0}},            {MM_TWIPS, {8, 0}, {1, 0}},
-        {MM_LOMETRIC, {254, -508}, {96, 192}}, {MM_HIMETRIC, {2540, 0}, {96, 0}},
-        {MM_LOENGLISH, {100, -50}, {96, 48}},  {MM_HIENGLISH, {1000, 0}, {96, 0}},
+        {MM_TEXT, {10, 20}, {10, 20}},        {MM_TWIPS, {1440, -1440}, {96, 96}},   {MM_TWIPS, {7, 0}, {0, 0}},
+        {MM_TWIPS, {8, 0}, {1, 0}},           {MM_LOMETRIC, {254, -508}, {96, 192}}, {MM_HIMETRIC, {2540, 0}, {96, 0}},
+        {MM_LOENGLISH, {100, -50}, {96, 48}}, {MM_HIENGLISH, {1000, 0}, {96, 0}},
     };
     for (const auto &c : cases) {
         SetMapMode(m.dc, c.mode);

@@ -21,9 +21,7 @@ std::string TempPath(const char *name) {
     return std::string(dir ? dir : "/tmp") + "/" + name;
 }
 
-std::string DataPath(const char *name) {
-    return std::string(KST_GDI_TEST_DATA) + "/" + name;
-}
+std::string DataPath(const char *name) { return std::string(KST_GDI_TEST_DATA) + "/" + name; }
 
 // A picture that uses most of what callers record: mapping, pens, brushes,
 // a pattern brush, shapes, text, a blit from a bitmap and a DIB.
@@ -136,7 +134,7 @@ TEST(Metafile, BitsCopiesAndFilesRoundTrip) {
     HMETAFILE mf = Record(DrawPicture);
     std::vector<uint8_t> bits = Bits(mf);
     ASSERT_GT(bits.size(), 18u);
-    EXPECT_EQ(bits[0], 1); // a memory metafile
+    EXPECT_EQ(bits[0], 1);                                // a memory metafile
     EXPECT_EQ(GetMetaFileBitsEx(mf, 4, bits.data()), 0u); // too small a buffer
     HMETAFILE again = SetMetaFileBitsEx(static_cast<UINT>(bits.size()), bits.data());
     ASSERT_TRUE(again);
@@ -192,7 +190,8 @@ TEST(Metafile, EnumeratesRecordsInOrderAndPlaysThemOneByOne) {
     EXPECT_EQ(seen.functions.front(), META_SETWINDOWORG);
     EXPECT_EQ(seen.functions[6], META_RECTANGLE);
     // Stopping early reports it.
-    EXPECT_FALSE(EnumMetaFile(out.dc, mf, [](HDC, HANDLETABLE *, METARECORD *, INT, LPARAM) -> INT { return 0; }, 0));
+    EXPECT_FALSE(EnumMetaFile(
+        out.dc, mf, [](HDC, HANDLETABLE *, METARECORD *, INT, LPARAM) -> INT { return 0; }, 0));
     DeleteMetaFile(mf);
 }
 
@@ -206,10 +205,10 @@ TEST(Metafile, HandBuiltFileFromAnotherProgramPlays) {
     SetMapMode(out.dc, MM_ANISOTROPIC);
     SetViewportExtEx(out.dc, 40, 40, nullptr);
     ASSERT_TRUE(PlayMetaFile(out.dc, mf));
-    EXPECT_EQ(out.At(0, 5), RGB(0, 0, 255));  // the rectangle's pen
-    EXPECT_EQ(out.At(10, 5), RGB(255, 0, 0)); // its red inside
+    EXPECT_EQ(out.At(0, 5), RGB(0, 0, 255));   // the rectangle's pen
+    EXPECT_EQ(out.At(10, 5), RGB(255, 0, 0));  // its red inside
     EXPECT_EQ(out.At(30, 30), RGB(0, 255, 0)); // the ellipse
-    int diagonal = 0; // the line from the bottom left to the top right
+    int diagonal = 0;                          // the line from the bottom left to the top right
     for (int x = 21; x < 40; ++x)
         for (int y = 0; y < 20; ++y)
             diagonal += out.At(x, y) == RGB(0, 0, 0);
@@ -245,7 +244,7 @@ TEST(Metafile, MalformedBitsAreRefused) {
     ASSERT_TRUE(SetMetaFileBitsEx(static_cast<UINT>(good.size()), good.data()));
     struct Case {
         const char *what;
-        size_t at;     // byte to change, or SIZE_MAX to cut the bits to `value` bytes
+        size_t at; // byte to change, or SIZE_MAX to cut the bits to `value` bytes
         uint32_t value;
     };
     const Case cases[] = {
@@ -284,11 +283,11 @@ TEST(Metafile, RecordsWithShortParametersPlayAsNothing) {
             bits.push_back(static_cast<uint8_t>(w >> 8));
         }
     };
-    add(META_POLYGON, {500, 1, 1});           // 500 points announced, one given
-    add(META_TEXTOUT, {400, 0x4141});         // 400 characters announced
-    add(META_EXTTEXTOUT, {1, 1, 300, 0});     // likewise
+    add(META_POLYGON, {500, 1, 1});                                       // 500 points announced, one given
+    add(META_TEXTOUT, {400, 0x4141});                                     // 400 characters announced
+    add(META_EXTTEXTOUT, {1, 1, 300, 0});                                 // likewise
     add(META_STRETCHDIB, {0x20, 0xCC, 0, 1, 1, 0, 0, 1, 1, 0, 0, 40, 0}); // a DIB header cut short
-    add(META_SELECTOBJECT, {9});              // no such slot
+    add(META_SELECTOBJECT, {9});                                          // no such slot
     add(META_DELETEOBJECT, {0xFFFF});
     add(META_RECTANGLE, {10});
     add(META_EOF, {});

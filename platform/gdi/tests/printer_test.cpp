@@ -24,9 +24,7 @@ std::string Temp() {
     return dir ? dir : "/tmp";
 }
 
-bool Exists(const std::string &path) {
-    return access(path.c_str(), F_OK) == 0;
-}
+bool Exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
 
 // A page rendered by pdftoppm: width, height and RGB bytes.
 struct Image {
@@ -237,8 +235,8 @@ TEST(Printer, EscapesAndCancelling) {
         int escape;
         int supported;
     };
-    for (Query q : {Query{NEWFRAME, 1}, Query{SETCOPYCOUNT, 1}, Query{GETPRINTINGOFFSET, 1},
-                    Query{DRAWPATTERNRECT, 0}, Query{35, 0}}) {
+    for (Query q : {Query{NEWFRAME, 1}, Query{SETCOPYCOUNT, 1}, Query{GETPRINTINGOFFSET, 1}, Query{DRAWPATTERNRECT, 0},
+                    Query{35, 0}}) {
         int32_t code = q.escape;
         EXPECT_EQ(Escape(dc, QUERYESCSUPPORT, sizeof code, reinterpret_cast<LPCSTR>(&code), nullptr), q.supported)
             << q.escape;

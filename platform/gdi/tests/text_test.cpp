@@ -51,8 +51,8 @@ TEST(GdiFonts, MetricsAndExtentsArePinnedForTheStandInFaces) {
         LONG tm_height, ascent, descent, avg;
         LONG hello; // width of "Hello, World"
     } cases[] = {
-        {"MS Sans Serif", -11, 13, 10, 3, 5, 57}, {"Helv", -11, 13, 10, 3, 5, 57},
-        {"Arial", -13, 15, 12, 3, 6, 71},         {"Arial", 16, 16, 13, 3, 6, 76},
+        {"MS Sans Serif", -11, 13, 10, 3, 5, 57},   {"Helv", -11, 13, 10, 3, 5, 57},
+        {"Arial", -13, 15, 12, 3, 6, 71},           {"Arial", 16, 16, 13, 3, 6, 76},
         {"Times New Roman", -12, 14, 11, 3, 5, 62}, {"Courier New", -13, 15, 11, 4, 8, 96},
     };
     MemDc m(4, 4);
@@ -75,8 +75,7 @@ TEST(GdiFonts, MetricsAndExtentsArePinnedForTheStandInFaces) {
         INT widths[12];
         LONG sum = 0;
         for (int i = 0; i < 12; ++i) {
-            GetCharWidthA(m.dc, static_cast<UINT>("Hello, World"[i]), static_cast<UINT>("Hello, World"[i]),
-                          &widths[i]);
+            GetCharWidthA(m.dc, static_cast<UINT>("Hello, World"[i]), static_cast<UINT>("Hello, World"[i]), &widths[i]);
             sum += widths[i];
         }
         EXPECT_EQ(sum, c.hello);

@@ -108,13 +108,11 @@ TEST(File, ShareModesConflictWith32) {
         DWORD access1, share1, access2, share2;
         bool second_opens;
     } cases[] = {
-        {R, SR, R, SR, true},
-        {R, SRW, R, SRW, true},
-        {R, SR, W, SRW, false},  // the first refuses writers
-        {RW, 0, R, SRW, false},  // exclusive
-        {R, SRW, RW, SR, true},  // the second refuses writers; the first reads only
-        {W, SRW, R, SR, false},  // the second refuses writers; the first writes
-        {R, SRW, R, SW, false},  // the second refuses readers
+        {R, SR, R, SR, true},   {R, SRW, R, SRW, true}, {R, SR, W, SRW, false}, // the first refuses writers
+        {RW, 0, R, SRW, false},                                                 // exclusive
+        {R, SRW, RW, SR, true}, // the second refuses writers; the first reads only
+        {W, SRW, R, SR, false}, // the second refuses writers; the first writes
+        {R, SRW, R, SW, false}, // the second refuses readers
         {W, SW, W, SW, true},
     };
     const std::string path = Tmp("shared.dat");

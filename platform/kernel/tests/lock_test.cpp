@@ -27,9 +27,9 @@ TEST(LockFile, TwoHandlesOfOneProcess) {
         bool ok;
     } cases[] = {
         {b, 100, 10, false}, {b, 109, 5, false}, {b, 90, 11, false}, // overlaps
-        {b, 110, 10, true},  {b, 90, 10, true},                     // next to it
-        {a, 105, 1, false},                                         // the same handle overlapping itself
-        {a, 0, 0, true},                                            // nothing to lock
+        {b, 110, 10, true},  {b, 90, 10, true},                      // next to it
+        {a, 105, 1, false},                                          // the same handle overlapping itself
+        {a, 0, 0, true},                                             // nothing to lock
     };
     for (const Case &c : cases) {
         SetLastError(0);

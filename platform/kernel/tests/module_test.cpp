@@ -165,15 +165,19 @@ TEST(ModuleNames, MapBothWays) {
     struct {
         const char *module;
         const char *stem;
-    } to_stem[] = {{"DBWTAB.DLL", "dbwtab"}, {"dbwtab", "dbwtab"}, {"C:\\X\\Zglo11.Dll", "zglo11"},
-                   {"TX.FLT", "tx.flt"}};
+    } to_stem[] = {
+        {"DBWTAB.DLL", "dbwtab"}, {"dbwtab", "dbwtab"}, {"C:\\X\\Zglo11.Dll", "zglo11"}, {"TX.FLT", "tx.flt"}};
     for (const auto &c : to_stem)
         EXPECT_EQ(KstModuleFileStem(c.module), c.stem) << c.module;
     struct {
         const char *file;
         const char *module;
-    } to_name[] = {{"dbwtab.so", "DBWTAB.DLL"}, {"dbwtab.res", "DBWTAB.DLL"}, {"tx.flt.so", "TX.FLT"},
-                   {"readme.txt", ""}, {".so", ""}, {"/a/b/DbMotr01.SO", "DBMOTR01.DLL"}};
+    } to_name[] = {{"dbwtab.so", "DBWTAB.DLL"},
+                   {"dbwtab.res", "DBWTAB.DLL"},
+                   {"tx.flt.so", "TX.FLT"},
+                   {"readme.txt", ""},
+                   {".so", ""},
+                   {"/a/b/DbMotr01.SO", "DBMOTR01.DLL"}};
     for (const auto &c : to_name)
         EXPECT_EQ(KstModuleNameOfFile(c.file), c.module) << c.file;
 }

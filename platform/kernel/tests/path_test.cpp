@@ -21,12 +21,12 @@ TEST(PathMap, SeparatorsDrivesAndCaseFallback) {
     struct Case {
         std::string in, out;
     } cases[] = {
-        {t + "/Data/Sub/File.TXT", t + "/Data/Sub/File.TXT"},  // exact
+        {t + "/Data/Sub/File.TXT", t + "/Data/Sub/File.TXT"},    // exact
         {t + "\\data\\SUB\\file.txt", t + "/Data/Sub/File.TXT"}, // backslashes, other case
         {t + "//Data/./x/../Sub//File.TXT", t + "/Data/Sub/File.TXT"},
-        {t + "/DATA/sub/New.Txt", t + "/Data/Sub/New.Txt"},     // a new name keeps its spelling
+        {t + "/DATA/sub/New.Txt", t + "/Data/Sub/New.Txt"}, // a new name keeps its spelling
         {t + "/data/Missing/File.TXT", t + "/Data/Missing/File.TXT"},
-        {"C:\\DATA\\Sub\\FILE.TXT", t + "/Data/Sub/File.TXT"},  // the drive root
+        {"C:\\DATA\\Sub\\FILE.TXT", t + "/Data/Sub/File.TXT"}, // the drive root
         {"c:data/sub", t + "/Data/Sub"},
     };
     for (const Case &c : cases)

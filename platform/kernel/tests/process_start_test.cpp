@@ -25,7 +25,8 @@ void PlaceProgram(const std::string &dir, const std::string &name) {
 
 // Starts a program, waits for it, and gives back what it wrote: its working
 // directory, then its arguments.
-std::vector<std::string> RunAndRead(const char *app, const char *line, const char *cwd = nullptr, DWORD *exitCode = nullptr) {
+std::vector<std::string> RunAndRead(const char *app, const char *line, const char *cwd = nullptr,
+                                    DWORD *exitCode = nullptr) {
     std::string out = KstTempDir() + "/argecho.out";
     unlink(out.c_str());
     setenv("KST_ARGECHO_OUT", out.c_str(), 1);
@@ -33,8 +34,8 @@ std::vector<std::string> RunAndRead(const char *app, const char *line, const cha
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
-    BOOL ok = CreateProcessA(app, line ? copy.data() : nullptr, nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
-                             nullptr, cwd, &si, &pi);
+    BOOL ok = CreateProcessA(app, line ? copy.data() : nullptr, nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
+                             cwd, &si, &pi);
     EXPECT_TRUE(ok) << GetLastError();
     if (!ok)
         return {};
@@ -60,9 +61,9 @@ TEST(ProcessStart, ArgumentsReachTheProgramAsWordsWithoutAShell) {
     // Quotes group, backslashes before quotes halve, shell syntax is text.
     std::vector<std::string> got =
         RunAndRead((dir + "\\HELPER.EXE").c_str(),
-            "HELPER.EXE /lENU \"b c\" d\\\"e \\\\\"f g\\\\\" a\\b ; $(touch x) `id` > out", dir.c_str());
-    std::vector<std::string> want = {dir,   dir + "/helper", "/lENU", "b c",  "d\"e", "\\f g\\", "a\\b",
-                                     ";",   "$(touch",       "x)",    "`id`", ">",    "out"};
+                   "HELPER.EXE /lENU \"b c\" d\\\"e \\\\\"f g\\\\\" a\\b ; $(touch x) `id` > out", dir.c_str());
+    std::vector<std::string> want = {dir, dir + "/helper", "/lENU", "b c",  "d\"e", "\\f g\\", "a\\b",
+                                     ";", "$(touch",       "x)",    "`id`", ">",    "out"};
     EXPECT_EQ(got, want);
     EXPECT_NE(access((dir + "/out").c_str(), F_OK), 0);
 }
@@ -123,8 +124,8 @@ TEST(ProcessStart, Errors) {
     for (const Case &c : cases) {
         PROCESS_INFORMATION pi = {};
         SetLastError(0);
-        EXPECT_FALSE(CreateProcessA(c.app, nullptr, nullptr, nullptr, FALSE, c.flags, c.environment, c.cwd, nullptr,
-                                    &pi))
+        EXPECT_FALSE(
+            CreateProcessA(c.app, nullptr, nullptr, nullptr, FALSE, c.flags, c.environment, c.cwd, nullptr, &pi))
             << (c.app ? c.app : "(null)");
         EXPECT_EQ(GetLastError(), c.error) << (c.app ? c.app : "(null)");
         EXPECT_EQ(pi.hProcess, nullptr);

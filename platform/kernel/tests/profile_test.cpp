@@ -32,11 +32,11 @@ std::vector<std::string> List(const char *buf, DWORD n) {
 TEST(Profile, FreshSettingsDirectoryHasWinIniAndSystemIni) {
     struct Case {
         const char *key, *value;
-    } intl[] = {{"iCountry", "1"},     {"sLanguage", "enu"},   {"iMeasure", "1"},   {"sList", ","},
-                {"sDecimal", "."},     {"sThousand", ","},     {"sCurrency", "$"},  {"iCurrency", "0"},
-                {"iCurrDigits", "2"},  {"iNegCurr", "0"},      {"sDate", "/"},      {"iDate", "0"},
-                {"sShortDate", "M/d/yy"}, {"sTime", ":"},      {"iTime", "0"},      {"iTLZero", "0"},
-                {"s1159", "AM"},       {"s2359", "PM"},        {"iDigits", "2"},    {"iLZero", "0"}};
+    } intl[] = {{"iCountry", "1"},        {"sLanguage", "enu"}, {"iMeasure", "1"},  {"sList", ","},
+                {"sDecimal", "."},        {"sThousand", ","},   {"sCurrency", "$"}, {"iCurrency", "0"},
+                {"iCurrDigits", "2"},     {"iNegCurr", "0"},    {"sDate", "/"},     {"iDate", "0"},
+                {"sShortDate", "M/d/yy"}, {"sTime", ":"},       {"iTime", "0"},     {"iTLZero", "0"},
+                {"s1159", "AM"},          {"s2359", "PM"},      {"iDigits", "2"},   {"iLZero", "0"}};
     for (const Case &c : intl) {
         char buf[64];
         GetProfileStringA("intl", c.key, "missing", buf, sizeof buf);
@@ -121,8 +121,8 @@ TEST(Profile, IntegersAndOddLines) {
     struct Case {
         const char *key;
         UINT value;
-    } cases[] = {{"dec", 42},  {"neg", static_cast<UINT>(-7)}, {"hex", 31}, {"text", 0},
-                 {"mixed", 12}, {"empty", 5},                  {"none", 5}};
+    } cases[] = {{"dec", 42}, {"neg", static_cast<UINT>(-7)}, {"hex", 31}, {"text", 0}, {"mixed", 12}, {"empty", 5},
+                 {"none", 5}};
     for (const Case &c : cases)
         EXPECT_EQ(GetPrivateProfileIntA("numbers", c.key, 5, "odd.ini"), c.value) << c.key;
     EXPECT_EQ(Get("Numbers", "a line without equals", "odd.ini"), "?");

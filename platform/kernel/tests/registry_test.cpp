@@ -86,8 +86,7 @@ TEST(Registry, ValuesRoundTripThroughTheFile) {
               ERROR_SUCCESS);
     EXPECT_EQ(disp, static_cast<DWORD>(REG_CREATED_NEW_KEY));
     for (const Case &c : cases)
-        ASSERT_EQ(RegSetValueExA(k, c.name, 0, c.type, c.data.data(), static_cast<DWORD>(c.data.size())),
-                  ERROR_SUCCESS)
+        ASSERT_EQ(RegSetValueExA(k, c.name, 0, c.type, c.data.data(), static_cast<DWORD>(c.data.size())), ERROR_SUCCESS)
             << c.name;
     RegCloseKey(k);
 

@@ -240,17 +240,20 @@ TEST(CfbDamaged, AreRefusedWithAStorageError) {
         {"cut short", [](Damaged &d) { d.bytes.resize(d.bytes.size() / 2); }},
         {"allocation table count", [](Damaged &d) { d.Put32(44, 0x7FFFFFFF); }},
         {"allocation table outside", [](Damaged &d) { d.Put32(76, 0x00FFFFFF); }},
-        {"chain loops", [](Damaged &d) { d.Put32(d.FatEntry(d.U32(d.Entry("Big") + 116) + 3), d.U32(d.Entry("Big") + 116)); }},
+        {"chain loops",
+         [](Damaged &d) { d.Put32(d.FatEntry(d.U32(d.Entry("Big") + 116) + 3), d.U32(d.Entry("Big") + 116)); }},
         {"chain ends early", [](Damaged &d) { d.Put32(d.FatEntry(d.U32(d.Entry("Big") + 116) + 3), 0xFFFFFFFE); }},
         {"chain runs out of the file", [](Damaged &d) { d.Put32(d.Entry("Big") + 116, 0x00FFFFFF); }},
         {"size larger than the chain", [](Damaged &d) { d.Put32(d.Entry("Big") + 120, 100000); }},
         {"directory chain loops", [](Damaged &d) { d.Put32(d.FatEntry(d.U32(48)), d.U32(48)); }},
-        {"mini chain loops", [](Damaged &d) { d.Put32(d.MiniFatEntry(d.U32(d.Entry("Mini") + 116)), d.U32(d.Entry("Mini") + 116)); }},
+        {"mini chain loops",
+         [](Damaged &d) { d.Put32(d.MiniFatEntry(d.U32(d.Entry("Mini") + 116)), d.U32(d.Entry("Mini") + 116)); }},
         {"mini stream start outside", [](Damaged &d) { d.Put32(d.Entry("Mini") + 116, 5000); }},
         {"root child outside", [](Damaged &d) { d.Put32(d.Entry("Root Entry") + 76, 1000); }},
         {"sibling outside", [](Damaged &d) { d.Put32(d.Entry("Mini") + 68, 77); }},
         {"tree cycle", [](Damaged &d) { d.Put32(d.Entry("Mini") + 72, d.U32(d.Entry("Root Entry") + 76)); }},
-        {"storage is its own child", [](Damaged &d) {
+        {"storage is its own child",
+         [](Damaged &d) {
              size_t sub = d.Entry("Sub");
              d.Put32(sub + 76, static_cast<uint32_t>((sub - d.Sector(d.U32(48))) / 128));
          }},

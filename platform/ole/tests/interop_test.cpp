@@ -93,8 +93,8 @@ TEST(CfbInterop, OlefileReadsWhatWeWrite) {
     std::string out = testkit::TempDir() + "/olefile";
     ASSERT_EQ(0, mkdir(out.c_str(), 0777));
     int status = 0;
-    std::string listing = RunCommand("/usr/bin/python3 " + std::string(KST_OLE_TEST_DATA) +
-                                         "/../olefile_dump.py '" + path + "' '" + out + "' 2>&1",
+    std::string listing = RunCommand("/usr/bin/python3 " + std::string(KST_OLE_TEST_DATA) + "/../olefile_dump.py '" +
+                                         path + "' '" + out + "' 2>&1",
                                      &status);
     ASSERT_EQ(0, status) << listing;
     std::string want;

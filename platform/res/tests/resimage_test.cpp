@@ -84,10 +84,10 @@ TEST_F(ResImage, LanguageFallsBackToPrimaryThenNeutral) {
         const char *want;
     };
     const Case cases[] = {
-        {300, 9 | (1 << 10), "en-us"},           // exact
-        {300, 7 | (1 << 10), "de"},              // primary language, neutral sub-language
-        {301, 9 | (1 << 10), "neutral"},         // neutral language
-        {300, kst::res::kAnyLanguage, "de"},     // no neutral entry: the first one
+        {300, 9 | (1 << 10), "en-us"},       // exact
+        {300, 7 | (1 << 10), "de"},          // primary language, neutral sub-language
+        {301, 9 | (1 << 10), "neutral"},     // neutral language
+        {300, kst::res::kAnyLanguage, "de"}, // no neutral entry: the first one
         {301, kst::res::kAnyLanguage, "neutral"},
     };
     for (const Case &c : cases) {
@@ -109,9 +109,9 @@ TEST_F(ResImage, StringsByIdIncludingBlockEdges) {
         {IDS_ACCENTED, 0, "Caf\xE9 cr\xE8me"},
         {IDS_JOINED, 0, "one, two"},
         {IDS_LAST, 0, "last"},
-        {0, ERROR_RESOURCE_NAME_NOT_FOUND, ""},      // empty slot of a present block
-        {16, ERROR_RESOURCE_NAME_NOT_FOUND, ""},     // empty slot of the block of 17
-        {40000, ERROR_RESOURCE_NAME_NOT_FOUND, ""},  // no such block
+        {0, ERROR_RESOURCE_NAME_NOT_FOUND, ""},       // empty slot of a present block
+        {16, ERROR_RESOURCE_NAME_NOT_FOUND, ""},      // empty slot of the block of 17
+        {40000, ERROR_RESOURCE_NAME_NOT_FOUND, ""},   // no such block
         {0x10001, ERROR_RESOURCE_NAME_NOT_FOUND, ""}, // beyond 16 bits
     };
     for (const Case &c : cases) {
@@ -131,8 +131,7 @@ TEST_F(ResImage, EveryTruncationIsRefused) {
         ASSERT_EQ(kst::res::CheckImage(cut.data(), cut.size()), ERROR_BAD_FORMAT) << n;
         const uint8_t *text;
         size_t length;
-        ASSERT_EQ(kst::res::StringFromImage(cut.data(), cut.size(), IDS_HELLO, &text, &length), ERROR_BAD_FORMAT)
-            << n;
+        ASSERT_EQ(kst::res::StringFromImage(cut.data(), cut.size(), IDS_HELLO, &text, &length), ERROR_BAD_FORMAT) << n;
     }
 }
 
@@ -167,8 +166,8 @@ TEST_F(ResImage, DamagedFieldsAreRefused) {
         kst::StoreLE32(bad.data() + c.at, c.value);
         EXPECT_EQ(kst::res::CheckImage(bad.data(), bad.size()), ERROR_BAD_FORMAT) << c.what;
         ResourceSpan span;
-        EXPECT_EQ(kst::res::FindInImage(bad.data(), bad.size(), Ordinal(10), Ordinal(IDR_WORDS),
-                                        kst::res::kAnyLanguage, &span),
+        EXPECT_EQ(kst::res::FindInImage(bad.data(), bad.size(), Ordinal(10), Ordinal(IDR_WORDS), kst::res::kAnyLanguage,
+                                        &span),
                   ERROR_BAD_FORMAT)
             << c.what;
     }
@@ -177,9 +176,8 @@ TEST_F(ResImage, DamagedFieldsAreRefused) {
 TEST_F(ResImage, DamagedStringBlockIsRefused) {
     // A string block whose first count claims more bytes than the block has.
     ResourceSpan span;
-    ASSERT_EQ(kst::res::FindInImage(image_.data(), image_.size(), Ordinal(6), Ordinal(1), kst::res::kAnyLanguage,
-                                    &span),
-              0u);
+    ASSERT_EQ(
+        kst::res::FindInImage(image_.data(), image_.size(), Ordinal(6), Ordinal(1), kst::res::kAnyLanguage, &span), 0u);
     kst::StoreLE16(image_.data() + span.offset, 0xFFFF);
     const uint8_t *text;
     size_t length;

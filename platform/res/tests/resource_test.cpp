@@ -53,7 +53,7 @@ TEST_F(Resources, LoadStringFollowsTheBufferRules) {
         {IDS_HELLO, 6, 5, "Hello"}, // exactly room for the zero
         {IDS_HELLO, 5, 4, "Hell"},  // cut, still zero-terminated
         {IDS_HELLO, 2, 1, "H"},
-        {IDS_HELLO, 1, 0, ""},      // room for the zero only
+        {IDS_HELLO, 1, 0, ""}, // room for the zero only
         {IDS_ACCENTED, 64, 10, "Caf\xE9 cr\xE8me"},
         {IDS_LAST, 64, 4, "last"},
     };

@@ -63,13 +63,18 @@ void UncheckGroup(HWND h) {
 
 void Clicked(HWND h, Button &b) {
     switch (Type(h)) {
-    case BS_AUTOCHECKBOX: SetCheck(h, b, b.check ? BST_UNCHECKED : BST_CHECKED); break;
-    case BS_AUTO3STATE: SetCheck(h, b, (b.check + 1) % 3); break;
+    case BS_AUTOCHECKBOX:
+        SetCheck(h, b, b.check ? BST_UNCHECKED : BST_CHECKED);
+        break;
+    case BS_AUTO3STATE:
+        SetCheck(h, b, (b.check + 1) % 3);
+        break;
     case BS_AUTORADIOBUTTON:
         SetCheck(h, b, BST_CHECKED);
         UncheckGroup(h);
         break;
-    default: break;
+    default:
+        break;
     }
     Notify(h, BN_CLICKED);
 }
@@ -197,7 +202,8 @@ void PaintOwner(HWND h, Button &b, HDC dc, RECT rc, UINT action) {
     di.CtlType = ODT_BUTTON;
     di.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
     di.itemAction = action;
-    di.itemState = (b.pushed ? ODS_SELECTED : 0) | (b.focused ? ODS_FOCUS : 0) | (IsWindowEnabled(h) ? 0 : ODS_DISABLED);
+    di.itemState =
+        (b.pushed ? ODS_SELECTED : 0) | (b.focused ? ODS_FOCUS : 0) | (IsWindowEnabled(h) ? 0 : ODS_DISABLED);
     di.hwndItem = h;
     di.hDC = dc;
     di.rcItem = rc;
@@ -239,18 +245,24 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_GETDLGCODE:
         switch (t) {
-        case BS_PUSHBUTTON: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-        case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+        case BS_PUSHBUTTON:
+            return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+        case BS_DEFPUSHBUTTON:
+            return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
         case BS_RADIOBUTTON:
-        case BS_AUTORADIOBUTTON: return DLGC_BUTTON | DLGC_RADIOBUTTON;
-        case BS_GROUPBOX: return DLGC_STATIC;
-        default: return DLGC_BUTTON;
+        case BS_AUTORADIOBUTTON:
+            return DLGC_BUTTON | DLGC_RADIOBUTTON;
+        case BS_GROUPBOX:
+            return DLGC_STATIC;
+        default:
+            return DLGC_BUTTON;
         }
     case WM_NCHITTEST:
         if (t == BS_GROUPBOX)
             return HTTRANSPARENT;
         return DefWindowProcA(h, msg, wp, lp);
-    case WM_ERASEBKGND: return 1;
+    case WM_ERASEBKGND:
+        return 1;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(h, &ps);
@@ -263,18 +275,24 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (LOWORD(lp))
             InvalidateRect(h, nullptr, TRUE);
         return 0;
-    case WM_GETFONT: return static_cast<LRESULT>(b->font.Value());
+    case WM_GETFONT:
+        return static_cast<LRESULT>(b->font.Value());
     case WM_SETTEXT:
     case WM_ENABLE: {
         LRESULT r = DefWindowProcA(h, msg, wp, lp);
         InvalidateRect(h, nullptr, TRUE);
         return r;
     }
-    case BM_GETCHECK: return IsCheckType(t) ? b->check : 0;
-    case BM_SETCHECK: SetCheck(h, *b, static_cast<UINT>(wp)); return 0;
+    case BM_GETCHECK:
+        return IsCheckType(t) ? b->check : 0;
+    case BM_SETCHECK:
+        SetCheck(h, *b, static_cast<UINT>(wp));
+        return 0;
     case BM_GETSTATE:
         return (IsCheckType(t) ? b->check : 0) | (b->pushed ? BST_PUSHED : 0) | (b->focused ? BST_FOCUS : 0);
-    case BM_SETSTATE: SetPushed(h, *b, wp != 0); return 0;
+    case BM_SETSTATE:
+        SetPushed(h, *b, wp != 0);
+        return 0;
     case BM_SETSTYLE: {
         DWORD s = (StyleOf(h) & ~static_cast<DWORD>(BS_TYPEMASK)) | (static_cast<DWORD>(wp) & BS_TYPEMASK);
         SetWindowLongA(h, GWL_STYLE, static_cast<LONG>(s));
@@ -282,7 +300,8 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             InvalidateRect(h, nullptr, TRUE);
         return 0;
     }
-    case BM_GETIMAGE: return wp == b->image_type ? static_cast<LRESULT>(b->image.Value()) : 0;
+    case BM_GETIMAGE:
+        return wp == b->image_type ? static_cast<LRESULT>(b->image.Value()) : 0;
     case BM_SETIMAGE: {
         if (wp != IMAGE_BITMAP && wp != IMAGE_ICON)
             return 0;
@@ -368,7 +387,8 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (StyleOf(h) & BS_NOTIFY)
             Notify(h, BN_KILLFOCUS);
         return 0;
-    default: return DefWindowProcA(h, msg, wp, lp);
+    default:
+        return DefWindowProcA(h, msg, wp, lp);
     }
 }
 

@@ -103,8 +103,7 @@ void Drop(HWND h, Combo &c) {
     c.dropped = true;
     RECT r;
     ListRect(h, c, &r);
-    SetWindowPos(c.list, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                 SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    SetWindowPos(c.list, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE | SWP_SHOWWINDOW);
     int i = CurSel(c);
     if (i >= 0)
         SendMessageA(c.list, LB_SETTOPINDEX, static_cast<WPARAM>(i), 0);
@@ -185,7 +184,8 @@ LRESULT CALLBACK EditSubclass(HWND e, UINT msg, WPARAM wp, LPARAM lp) {
         if (c->dropped && (wp == '\r' || wp == 0x1B))
             return 0;
         break;
-    default: break;
+    default:
+        break;
     }
     return CallWindowProcA(proc, e, msg, wp, lp);
 }
@@ -222,11 +222,13 @@ void PaintField(HWND h, Combo &c, HDC dc) {
         di.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
         di.itemID = static_cast<UINT>(i);
         di.itemAction = ODA_DRAWENTIRE;
-        di.itemState = ODS_COMBOBOXEDIT | (focus ? ODS_SELECTED | ODS_FOCUS : 0) | (IsWindowEnabled(h) ? 0 : ODS_DISABLED);
+        di.itemState =
+            ODS_COMBOBOXEDIT | (focus ? ODS_SELECTED | ODS_FOCUS : 0) | (IsWindowEnabled(h) ? 0 : ODS_DISABLED);
         di.hwndItem = h;
         di.hDC = dc;
         di.rcItem = field;
-        di.itemData = i >= 0 ? static_cast<ULONG_PTR>(SendMessageA(c.list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0)) : 0;
+        di.itemData =
+            i >= 0 ? static_cast<ULONG_PTR>(SendMessageA(c.list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0)) : 0;
         SendMessageA(GetParent(h), WM_DRAWITEM, di.CtlID, reinterpret_cast<LPARAM>(&di));
     } else {
         CtlColor(h, dc, WM_CTLCOLOREDIT);
@@ -312,23 +314,40 @@ void Create(HWND h, Combo &c, const CREATESTRUCTA *cs) {
 // The combo box's messages that go on to its list as LB_* messages.
 UINT ListMessage(UINT msg) {
     switch (msg) {
-    case CB_ADDSTRING: return LB_ADDSTRING;
-    case CB_INSERTSTRING: return LB_INSERTSTRING;
-    case CB_DELETESTRING: return LB_DELETESTRING;
-    case CB_GETCOUNT: return LB_GETCOUNT;
-    case CB_GETLBTEXT: return LB_GETTEXT;
-    case CB_GETLBTEXTLEN: return LB_GETTEXTLEN;
-    case CB_FINDSTRING: return LB_FINDSTRING;
-    case CB_FINDSTRINGEXACT: return LB_FINDSTRINGEXACT;
-    case CB_GETITEMDATA: return LB_GETITEMDATA;
-    case CB_SETITEMDATA: return LB_SETITEMDATA;
-    case CB_GETTOPINDEX: return LB_GETTOPINDEX;
-    case CB_SETTOPINDEX: return LB_SETTOPINDEX;
-    case CB_INITSTORAGE: return LB_INITSTORAGE;
-    case CB_GETHORIZONTALEXTENT: return LB_GETHORIZONTALEXTENT;
-    case CB_SETHORIZONTALEXTENT: return LB_SETHORIZONTALEXTENT;
-    case CB_DIR: return LB_DIR;
-    default: return 0;
+    case CB_ADDSTRING:
+        return LB_ADDSTRING;
+    case CB_INSERTSTRING:
+        return LB_INSERTSTRING;
+    case CB_DELETESTRING:
+        return LB_DELETESTRING;
+    case CB_GETCOUNT:
+        return LB_GETCOUNT;
+    case CB_GETLBTEXT:
+        return LB_GETTEXT;
+    case CB_GETLBTEXTLEN:
+        return LB_GETTEXTLEN;
+    case CB_FINDSTRING:
+        return LB_FINDSTRING;
+    case CB_FINDSTRINGEXACT:
+        return LB_FINDSTRINGEXACT;
+    case CB_GETITEMDATA:
+        return LB_GETITEMDATA;
+    case CB_SETITEMDATA:
+        return LB_SETITEMDATA;
+    case CB_GETTOPINDEX:
+        return LB_GETTOPINDEX;
+    case CB_SETTOPINDEX:
+        return LB_SETTOPINDEX;
+    case CB_INITSTORAGE:
+        return LB_INITSTORAGE;
+    case CB_GETHORIZONTALEXTENT:
+        return LB_GETHORIZONTALEXTENT;
+    case CB_SETHORIZONTALEXTENT:
+        return LB_SETHORIZONTALEXTENT;
+    case CB_DIR:
+        return LB_DIR;
+    default:
+        return 0;
     }
 }
 
@@ -360,7 +379,9 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         return r;
     }
     switch (msg) {
-    case WM_CREATE: Create(h, c, reinterpret_cast<const CREATESTRUCTA *>(lp)); return 0;
+    case WM_CREATE:
+        Create(h, c, reinterpret_cast<const CREATESTRUCTA *>(lp));
+        return 0;
     case WM_DESTROY:
         if (c.list && IsWindow(c.list))
             DestroyWindow(c.list);
@@ -377,7 +398,9 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             code |= DLGC_WANTALLKEYS;
         return code;
     }
-    case WM_SIZE: Layout(h, c); return 0;
+    case WM_SIZE:
+        Layout(h, c);
+        return 0;
     case WM_SETFONT:
         c.font = HFONT::FromValue(static_cast<uint32_t>(wp));
         if (c.edit)
@@ -396,8 +419,10 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (LOWORD(lp))
             InvalidateRect(h, nullptr, TRUE);
         return 0;
-    case WM_GETFONT: return static_cast<LRESULT>(c.font.Value());
-    case WM_ERASEBKGND: return 1;
+    case WM_GETFONT:
+        return static_cast<LRESULT>(c.font.Value());
+    case WM_ERASEBKGND:
+        return 1;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(h, &ps);
@@ -504,7 +529,8 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                 if (!c.quiet_edit)
                     NotifyCb(h, CBN_EDITUPDATE);
                 break;
-            default: break;
+            default:
+                break;
             }
             return 0;
         }
@@ -514,7 +540,9 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                 ShowSelection(h, c);
                 NotifyCb(h, CBN_SELCHANGE);
                 break;
-            case LBN_DBLCLK: NotifyCb(h, CBN_DBLCLK); break;
+            case LBN_DBLCLK:
+                NotifyCb(h, CBN_DBLCLK);
+                break;
             case KST_LBN_COMBO_CHOSEN:
                 if (c.dropped) {
                     RollUp(h, c, true);
@@ -522,8 +550,11 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                         SetFocus(c.edit);
                 }
                 break;
-            case KST_LBN_COMBO_CANCEL: RollUp(h, c, false); break;
-            default: break;
+            case KST_LBN_COMBO_CANCEL:
+                RollUp(h, c, false);
+                break;
+            default:
+                break;
             }
         }
         return 0;
@@ -554,7 +585,8 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             SendMessageA(c.list, WM_CHAR, wp, lp); // reports through LBN_SELCHANGE
         }
         return 0;
-    case CB_GETCURSEL: return CurSel(c);
+    case CB_GETCURSEL:
+        return CurSel(c);
     case CB_SETCURSEL: {
         LRESULT r = SendMessageA(c.list, LB_SETCURSEL, wp, 0);
         ShowSelection(h, c);
@@ -578,7 +610,8 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         else
             RollUp(h, c, false);
         return TRUE;
-    case CB_GETDROPPEDSTATE: return c.dropped;
+    case CB_GETDROPPEDSTATE:
+        return c.dropped;
     case CB_GETDROPPEDCONTROLRECT: {
         if (!lp)
             return CB_ERR;
@@ -588,7 +621,9 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         *reinterpret_cast<RECT *>(lp) = RECT{wr.left, wr.top, r.right, r.bottom};
         return CB_OKAY;
     }
-    case CB_SETDROPPEDWIDTH: c.drop_width = static_cast<int>(wp); return c.drop_width;
+    case CB_SETDROPPEDWIDTH:
+        c.drop_width = static_cast<int>(wp);
+        return c.drop_width;
     case CB_GETDROPPEDWIDTH: {
         RECT wr;
         GetWindowRect(h, &wr);
@@ -626,9 +661,13 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return CB_OKAY;
         }
         return SendMessageA(c.list, LB_SETITEMHEIGHT, wp, lp);
-    case CB_SETEXTENDEDUI: c.extended_ui = wp != 0; return CB_OKAY;
-    case CB_GETEXTENDEDUI: return c.extended_ui;
-    default: return DefWindowProcA(h, msg, wp, lp);
+    case CB_SETEXTENDEDUI:
+        c.extended_ui = wp != 0;
+        return CB_OKAY;
+    case CB_GETEXTENDEDUI:
+        return c.extended_ui;
+    default:
+        return DefWindowProcA(h, msg, wp, lp);
     }
 }
 

@@ -325,10 +325,8 @@
 #define ODT_BUTTON 4
 #define ODT_STATIC 5
 
-
 #define ODS_DEFAULT 0x0020
 #define ODS_COMBOBOXEDIT 0x1000
-
 
 typedef struct tagCOMPAREITEMSTRUCT {
     UINT CtlType;

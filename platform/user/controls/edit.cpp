@@ -40,8 +40,8 @@ struct Edit {
     bool rect_set = false;
     RECT fmt{};
     int margin_left = 1, margin_right = 1;
-    int first_line = 0; // multi-line: the top line shown
-    int x_offset = 0;   // pixels scrolled to the left
+    int first_line = 0;    // multi-line: the top line shown
+    int x_offset = 0;      // pixels scrolled to the left
     std::vector<int> tabs; // tab stops in dialog units (empty: every 32)
     bool caret_made = false;
 };
@@ -220,8 +220,13 @@ size_t CharAt(HWND h, Edit &e, POINT p) {
 void UpdateScrollBars(HWND h, Edit &e) {
     DWORD s = StyleOf(h);
     if (s & WS_VSCROLL) {
-        SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, static_cast<int>(e.lines.size()) - 1,
-                      static_cast<UINT>(VisibleLines(h, e)), e.first_line, 0};
+        SCROLLINFO si{sizeof si,
+                      SIF_RANGE | SIF_PAGE | SIF_POS,
+                      0,
+                      static_cast<int>(e.lines.size()) - 1,
+                      static_cast<UINT>(VisibleLines(h, e)),
+                      e.first_line,
+                      0};
         SetScrollInfo(h, SB_VERT, &si, TRUE);
     }
 }
@@ -374,7 +379,9 @@ void Undo(HWND h, Edit &e) {
     Changed(h, e, true);
 }
 
-bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0xC0; }
+bool IsWordChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0xC0;
+}
 
 size_t WordLeft(const Edit &e, size_t p) {
     while (p > 0 && !IsWordChar(e.text[p - 1]))
@@ -434,8 +441,12 @@ bool KeyDown(HWND h, Edit &e, WPARAM vk) {
     case VK_RIGHT:
         to = ctrl ? WordRight(e, e.caret) : (!shift && e.anchor != e.caret ? SelEnd(e) : StepRight(e, e.caret));
         break;
-    case VK_HOME: to = ctrl ? 0 : l.start; break;
-    case VK_END: to = ctrl ? e.text.size() : l.start + l.len; break;
+    case VK_HOME:
+        to = ctrl ? 0 : l.start;
+        break;
+    case VK_END:
+        to = ctrl ? e.text.size() : l.start + l.len;
+        break;
     case VK_UP:
         if (!Multi(h))
             return KeyDown(h, e, VK_LEFT);
@@ -473,7 +484,8 @@ bool KeyDown(HWND h, Edit &e, WPARAM vk) {
         else if (shift)
             Paste(h, e);
         return true;
-    default: return false;
+    default:
+        return false;
     }
     SetSel(h, e, shift ? e.anchor : to, to);
     return true;
@@ -483,16 +495,23 @@ void Char(HWND h, Edit &e, WPARAM wp) {
     unsigned char c = static_cast<unsigned char>(wp);
     DWORD style = StyleOf(h);
     switch (c) {
-    case 0x03: Copy(h, e); return;                                    // ^C
-    case 0x16: Paste(h, e); return;                                   // ^V
-    case 0x1A: Undo(h, e); return;                                    // ^Z
-    case 0x18:                                                         // ^X
+    case 0x03:
+        Copy(h, e);
+        return; // ^C
+    case 0x16:
+        Paste(h, e);
+        return; // ^V
+    case 0x1A:
+        Undo(h, e);
+        return; // ^Z
+    case 0x18:  // ^X
         if (!ReadOnly(h) && !e.password) {
             Copy(h, e);
             Replace(h, e, "", true, false);
         }
         return;
-    default: break;
+    default:
+        break;
     }
     if (ReadOnly(h)) {
         if (c >= 0x20 || c == 8)
@@ -577,7 +596,8 @@ void Paint(HWND h, Edit &e, HDC dc) {
                 if (k == s.size() || s[k] == '\t') {
                     if (k > seg) {
                         int xs = p.x + Measure(dc, e, l.start, a + seg);
-                        ExtTextOutA(dc, xs, p.y, ETO_CLIPPED, &clip, s.data() + seg, static_cast<UINT>(k - seg), nullptr);
+                        ExtTextOutA(dc, xs, p.y, ETO_CLIPPED, &clip, s.data() + seg, static_cast<UINT>(k - seg),
+                                    nullptr);
                     }
                     seg = k + 1;
                 }
@@ -643,7 +663,8 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
         if (Multi(h)) {
             code |= DLGC_WANTALLKEYS;
-            if (auto *m = reinterpret_cast<const MSG *>(lp); m && m->message == WM_KEYDOWN &&
+            if (auto *m = reinterpret_cast<const MSG *>(lp);
+                m && m->message == WM_KEYDOWN &&
                 ((m->wParam == VK_RETURN && !(StyleOf(h) & ES_WANTRETURN)) || m->wParam == VK_ESCAPE))
                 code &= ~static_cast<LRESULT>(DLGC_WANTALLKEYS);
         }
@@ -653,7 +674,9 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         Layout(h, *e);
         ShowCaretPos(h, *e);
         return 0;
-    case WM_SETTEXT: SetText(h, *e, reinterpret_cast<LPCSTR>(lp)); return TRUE;
+    case WM_SETTEXT:
+        SetText(h, *e, reinterpret_cast<LPCSTR>(lp));
+        return TRUE;
     case WM_GETTEXT: {
         if (!lp || wp == 0)
             return 0;
@@ -662,7 +685,8 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         reinterpret_cast<char *>(lp)[n] = 0;
         return static_cast<LRESULT>(n);
     }
-    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(e->text.size());
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(e->text.size());
     case WM_SETFONT:
         e->font = HFONT::FromValue(static_cast<uint32_t>(wp));
         Layout(h, *e);
@@ -674,8 +698,10 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (LOWORD(lp))
             InvalidateRect(h, nullptr, TRUE);
         return 0;
-    case WM_GETFONT: return static_cast<LRESULT>(e->font.Value());
-    case WM_ERASEBKGND: return 1;
+    case WM_GETFONT:
+        return static_cast<LRESULT>(e->font.Value());
+    case WM_ERASEBKGND:
+        return 1;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(h, &ps);
@@ -683,7 +709,9 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         EndPaint(h, &ps);
         return 0;
     }
-    case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
+    case WM_ENABLE:
+        InvalidateRect(h, nullptr, TRUE);
+        return 0;
     case WM_SETFOCUS:
         e->focused = true;
         CreateCaret(h, HBITMAP(), 1, LineHeight(h, *e));
@@ -699,8 +727,11 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         InvalidateRect(h, nullptr, TRUE);
         Notify(h, EN_KILLFOCUS);
         return 0;
-    case WM_KEYDOWN: return KeyDown(h, *e, wp) ? 0 : DefWindowProcA(h, msg, wp, lp);
-    case WM_CHAR: Char(h, *e, wp); return 0;
+    case WM_KEYDOWN:
+        return KeyDown(h, *e, wp) ? 0 : DefWindowProcA(h, msg, wp, lp);
+    case WM_CHAR:
+        Char(h, *e, wp);
+        return 0;
     case WM_LBUTTONDOWN: {
         if (GetFocus() != h)
             SetFocus(h);
@@ -720,7 +751,9 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             ReleaseCapture();
         }
         return 0;
-    case WM_CAPTURECHANGED: e->tracking = false; return 0;
+    case WM_CAPTURECHANGED:
+        e->tracking = false;
+        return 0;
     case WM_LBUTTONDBLCLK: {
         size_t at = CharAt(h, *e, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
         size_t a = at, b = at;
@@ -737,16 +770,26 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             Replace(h, *e, "", true, false);
         }
         return 0;
-    case WM_COPY: Copy(h, *e); return 0;
-    case WM_PASTE: Paste(h, *e); return 0;
+    case WM_COPY:
+        Copy(h, *e);
+        return 0;
+    case WM_PASTE:
+        Paste(h, *e);
+        return 0;
     case WM_CLEAR:
         if (!ReadOnly(h))
             Replace(h, *e, "", true, false);
         return 0;
     case WM_UNDO:
-    case EM_UNDO: Undo(h, *e); return e->can_undo;
-    case EM_CANUNDO: return e->can_undo;
-    case EM_EMPTYUNDOBUFFER: e->can_undo = false; e->typing = false; return 0;
+    case EM_UNDO:
+        Undo(h, *e);
+        return e->can_undo;
+    case EM_CANUNDO:
+        return e->can_undo;
+    case EM_EMPTYUNDOBUFFER:
+        e->can_undo = false;
+        e->typing = false;
+        return 0;
     case EM_GETSEL: {
         DWORD a = static_cast<DWORD>(SelStart(*e)), b = static_cast<DWORD>(SelEnd(*e));
         if (wp)
@@ -772,8 +815,11 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         Replace(h, *e, s ? s : "", wp != 0, false);
         return 0;
     }
-    case EM_GETMODIFY: return e->modified;
-    case EM_SETMODIFY: e->modified = wp != 0; return 0;
+    case EM_GETMODIFY:
+        return e->modified;
+    case EM_SETMODIFY:
+        e->modified = wp != 0;
+        return 0;
     case EM_SETREADONLY: {
         DWORD s = wp ? (StyleOf(h) | ES_READONLY) : (StyleOf(h) & ~static_cast<DWORD>(ES_READONLY));
         SetWindowLongA(h, GWL_STYLE, static_cast<LONG>(s));
@@ -786,10 +832,15 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         e->password = static_cast<char>(wp);
         InvalidateRect(h, nullptr, TRUE);
         return 0;
-    case EM_GETPASSWORDCHAR: return static_cast<unsigned char>(e->password);
-    case EM_LIMITTEXT: e->limit = wp ? static_cast<size_t>(wp) : 0x7FFFFFFE; return 0;
-    case EM_GETLIMITTEXT: return static_cast<LRESULT>(e->limit);
-    case EM_GETLINECOUNT: return Multi(h) ? static_cast<LRESULT>(e->lines.size()) : 1;
+    case EM_GETPASSWORDCHAR:
+        return static_cast<unsigned char>(e->password);
+    case EM_LIMITTEXT:
+        e->limit = wp ? static_cast<size_t>(wp) : 0x7FFFFFFE;
+        return 0;
+    case EM_GETLIMITTEXT:
+        return static_cast<LRESULT>(e->limit);
+    case EM_GETLINECOUNT:
+        return Multi(h) ? static_cast<LRESULT>(e->lines.size()) : 1;
     case EM_LINEINDEX: {
         int li = static_cast<int>(wp) == -1 ? LineOf(*e, e->caret) : static_cast<int>(wp);
         if (li < 0 || li >= static_cast<int>(e->lines.size()))
@@ -819,11 +870,13 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         std::memcpy(buf, e->text.data() + l.start, n); // not terminated, as documented
         return static_cast<LRESULT>(n);
     }
-    case EM_GETFIRSTVISIBLELINE: return Multi(h) ? e->first_line : static_cast<LRESULT>(CharAt(h, *e, POINT{FormatRect(h, *e).left, 0}));
+    case EM_GETFIRSTVISIBLELINE:
+        return Multi(h) ? e->first_line : static_cast<LRESULT>(CharAt(h, *e, POINT{FormatRect(h, *e).left, 0}));
     case EM_LINESCROLL: {
         if (!Multi(h))
             return FALSE;
-        int to = std::clamp(e->first_line + static_cast<int>(lp), 0, std::max(0, static_cast<int>(e->lines.size()) - 1));
+        int to =
+            std::clamp(e->first_line + static_cast<int>(lp), 0, std::max(0, static_cast<int>(e->lines.size()) - 1));
         e->x_offset = std::max(0, e->x_offset + static_cast<int>(wp) * 8);
         e->first_line = to;
         InvalidateRect(h, nullptr, TRUE);
@@ -834,8 +887,11 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case EM_SCROLL: {
         if (!Multi(h))
             return FALSE;
-        int delta = wp == SB_LINEUP ? -1 : wp == SB_LINEDOWN ? 1 : wp == SB_PAGEUP ? -VisibleLines(h, *e)
-                                                                 : wp == SB_PAGEDOWN ? VisibleLines(h, *e) : 0;
+        int delta = wp == SB_LINEUP     ? -1
+                    : wp == SB_LINEDOWN ? 1
+                    : wp == SB_PAGEUP   ? -VisibleLines(h, *e)
+                    : wp == SB_PAGEDOWN ? VisibleLines(h, *e)
+                                        : 0;
         int before = e->first_line;
         SendMessageA(h, EM_LINESCROLL, 0, delta);
         return MAKELRESULT(e->first_line - before, TRUE);
@@ -853,7 +909,9 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         Notify(h, EN_VSCROLL);
         return 0;
     }
-    case EM_SCROLLCARET: ShowCaretPos(h, *e); return TRUE;
+    case EM_SCROLLCARET:
+        ShowCaretPos(h, *e);
+        return TRUE;
     case EM_GETRECT:
         if (lp)
             *reinterpret_cast<RECT *>(lp) = FormatRect(h, *e);
@@ -878,7 +936,8 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         Layout(h, *e);
         InvalidateRect(h, nullptr, TRUE);
         return 0;
-    case EM_GETMARGINS: return MAKELRESULT(e->margin_left, e->margin_right);
+    case EM_GETMARGINS:
+        return MAKELRESULT(e->margin_left, e->margin_right);
     case EM_SETTABSTOPS:
         e->tabs.clear();
         if (wp && lp)
@@ -898,8 +957,10 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         size_t c = CharAt(h, *e, p);
         return MAKELRESULT(c, LineOf(*e, c));
     }
-    case EM_FMTLINES: return wp != 0;
-    default: return DefWindowProcA(h, msg, wp, lp);
+    case EM_FMTLINES:
+        return wp != 0;
+    default:
+        return DefWindowProcA(h, msg, wp, lp);
     }
 }
 

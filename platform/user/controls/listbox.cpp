@@ -177,15 +177,25 @@ void UpdateScroll(HWND h, ListBox &l) {
     if (Style(h) & LBS_MULTICOLUMN) {
         if (Style(h) & WS_HSCROLL) {
             int rows = RowsShown(h, l);
-            SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, (Count(l) + rows - 1) / rows - 1,
-                          static_cast<UINT>(Columns(h, l)), l.top / rows, 0};
+            SCROLLINFO si{sizeof si,
+                          SIF_RANGE | SIF_PAGE | SIF_POS,
+                          0,
+                          (Count(l) + rows - 1) / rows - 1,
+                          static_cast<UINT>(Columns(h, l)),
+                          l.top / rows,
+                          0};
             SetScrollInfo(h, SB_HORZ, &si, l.redraw);
         }
         return;
     }
     if (Style(h) & WS_VSCROLL) {
-        SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, Count(l) - 1),
-                      static_cast<UINT>(PageItems(h, l)), l.top, 0};
+        SCROLLINFO si{sizeof si,
+                      SIF_RANGE | SIF_PAGE | SIF_POS,
+                      0,
+                      std::max(0, Count(l) - 1),
+                      static_cast<UINT>(PageItems(h, l)),
+                      l.top,
+                      0};
         if (Style(h) & LBS_DISABLENOSCROLL)
             si.fMask |= SIF_DISABLENOSCROLL;
         SetScrollInfo(h, SB_VERT, &si, l.redraw);
@@ -344,8 +354,8 @@ int Find(HWND h, ListBox &l, int after, const char *s, bool exact) {
         }
         size_t len = std::strlen(s);
         if (exact ? lstrcmpiA(it.text.c_str(), s) == 0
-                  : (it.text.size() >= len && CompareStringA(0, NORM_IGNORECASE, it.text.c_str(),
-                                                             static_cast<int>(len), s, static_cast<int>(len)) == 2))
+                  : (it.text.size() >= len && CompareStringA(0, NORM_IGNORECASE, it.text.c_str(), static_cast<int>(len),
+                                                             s, static_cast<int>(len)) == 2))
             return i;
     }
     return LB_ERR;
@@ -543,21 +553,38 @@ bool KeyDown(HWND h, ListBox &l, WPARAM vk) {
     bool multicol = (Style(h) & LBS_MULTICOLUMN) != 0;
     int rows = multicol ? RowsShown(h, l) : 1;
     switch (vk) {
-    case VK_UP: to = from - 1; break;
-    case VK_DOWN: to = from + 1; break;
-    case VK_LEFT: to = multicol ? from - rows : from - 1; break;
-    case VK_RIGHT: to = multicol ? from + rows : from + 1; break;
-    case VK_PRIOR: to = from - page; break;
-    case VK_NEXT: to = from + page; break;
-    case VK_HOME: to = 0; break;
-    case VK_END: to = n - 1; break;
+    case VK_UP:
+        to = from - 1;
+        break;
+    case VK_DOWN:
+        to = from + 1;
+        break;
+    case VK_LEFT:
+        to = multicol ? from - rows : from - 1;
+        break;
+    case VK_RIGHT:
+        to = multicol ? from + rows : from + 1;
+        break;
+    case VK_PRIOR:
+        to = from - page;
+        break;
+    case VK_NEXT:
+        to = from + page;
+        break;
+    case VK_HOME:
+        to = 0;
+        break;
+    case VK_END:
+        to = n - 1;
+        break;
     case VK_SPACE:
         if (Style(h) & LBS_MULTIPLESEL)
             UserSelect(h, l, from < 0 ? 0 : from, false, false, true);
         else if ((Style(h) & LBS_EXTENDEDSEL) && from >= 0)
             UserSelect(h, l, from, shift, true, true);
         return true;
-    default: return false;
+    default:
+        return false;
     }
     if (from < 0)
         to = 0;
@@ -601,7 +628,8 @@ LRESULT ListBoxMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool in_combo) {
         g_lists.Drop(h);
         return r;
     }
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFONT:
         l.font = HFONT::FromValue(static_cast<uint32_t>(wp));
         if (!OwnerDraw(h))
@@ -610,7 +638,8 @@ LRESULT ListBoxMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool in_combo) {
         if (LOWORD(lp))
             InvalidateRect(h, nullptr, TRUE);
         return 0;
-    case WM_GETFONT: return static_cast<LRESULT>(l.font.Value());
+    case WM_GETFONT:
+        return static_cast<LRESULT>(l.font.Value());
     case WM_SETREDRAW:
         l.redraw = wp != 0;
         if (l.redraw) {
@@ -618,8 +647,11 @@ LRESULT ListBoxMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool in_combo) {
             InvalidateRect(h, nullptr, TRUE);
         }
         return 0;
-    case WM_SIZE: SetTop(h, l, l.top); return 0;
-    case WM_ERASEBKGND: return 1;
+    case WM_SIZE:
+        SetTop(h, l, l.top);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(h, &ps);
@@ -627,7 +659,9 @@ LRESULT ListBoxMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool in_combo) {
         EndPaint(h, &ps);
         return 0;
     }
-    case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
+    case WM_ENABLE:
+        InvalidateRect(h, nullptr, TRUE);
+        return 0;
     case WM_SETFOCUS:
         l.focused = true;
         if (l.caret < 0 && Count(l) > 0)
@@ -682,7 +716,9 @@ LRESULT ListBoxMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool in_combo) {
                 SendMessageA(l.combo, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(h), KST_LBN_COMBO_CHOSEN), L(h));
         }
         return 0;
-    case WM_CAPTURECHANGED: l.tracking = false; return 0;
+    case WM_CAPTURECHANGED:
+        l.tracking = false;
+        return 0;
     case WM_KEYDOWN: {
         if ((Style(h) & LBS_WANTKEYBOARDINPUT) && !l.combo) {
             LRESULT r = SendMessageA(GetParent(h), WM_VKEYTOITEM, MAKEWPARAM(wp, l.caret), L(h));
@@ -715,23 +751,44 @@ LRESULT ListBoxMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool in_combo) {
         int step = (Style(h) & LBS_MULTICOLUMN) ? RowsShown(h, l) : 1;
         int page = PageItems(h, l);
         switch (LOWORD(wp)) {
-        case SB_LINEUP: SetTop(h, l, l.top - step); break;
-        case SB_LINEDOWN: SetTop(h, l, l.top + step); break;
-        case SB_PAGEUP: SetTop(h, l, l.top - page); break;
-        case SB_PAGEDOWN: SetTop(h, l, l.top + page); break;
-        case SB_TOP: SetTop(h, l, 0); break;
-        case SB_BOTTOM: SetTop(h, l, Count(l)); break;
+        case SB_LINEUP:
+            SetTop(h, l, l.top - step);
+            break;
+        case SB_LINEDOWN:
+            SetTop(h, l, l.top + step);
+            break;
+        case SB_PAGEUP:
+            SetTop(h, l, l.top - page);
+            break;
+        case SB_PAGEDOWN:
+            SetTop(h, l, l.top + page);
+            break;
+        case SB_TOP:
+            SetTop(h, l, 0);
+            break;
+        case SB_BOTTOM:
+            SetTop(h, l, Count(l));
+            break;
         case SB_THUMBPOSITION:
-        case SB_THUMBTRACK: SetTop(h, l, static_cast<int>(HIWORD(wp)) * step); break;
-        default: break;
+        case SB_THUMBTRACK:
+            SetTop(h, l, static_cast<int>(HIWORD(wp)) * step);
+            break;
+        default:
+            break;
         }
         return 0;
     }
-    case LB_ADDSTRING: return Insert(h, l, -1, lp, (Style(h) & LBS_SORT) != 0);
-    case LB_INSERTSTRING: return Insert(h, l, static_cast<int>(wp), lp, false);
-    case LB_DELETESTRING: return Delete(h, l, static_cast<int>(wp));
-    case LB_RESETCONTENT: Reset(h, l); return 0;
-    case LB_GETCOUNT: return Count(l);
+    case LB_ADDSTRING:
+        return Insert(h, l, -1, lp, (Style(h) & LBS_SORT) != 0);
+    case LB_INSERTSTRING:
+        return Insert(h, l, static_cast<int>(wp), lp, false);
+    case LB_DELETESTRING:
+        return Delete(h, l, static_cast<int>(wp));
+    case LB_RESETCONTENT:
+        Reset(h, l);
+        return 0;
+    case LB_GETCOUNT:
+        return Count(l);
     case LB_GETTEXT: {
         int i = static_cast<int>(wp);
         if (i < 0 || i >= Count(l) || !lp)
@@ -779,7 +836,8 @@ LRESULT ListBoxMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool in_combo) {
         }
         return i;
     }
-    case LB_GETCURSEL: return MultiSel(h) ? l.caret : l.cur;
+    case LB_GETCURSEL:
+        return MultiSel(h) ? l.caret : l.cur;
     case LB_SETSEL: {
         if (!MultiSel(h))
             return LB_ERR;
@@ -842,7 +900,8 @@ LRESULT ListBoxMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool in_combo) {
         ShowItem(h, l, i);
         return i;
     }
-    case LB_GETTOPINDEX: return l.top;
+    case LB_GETTOPINDEX:
+        return l.top;
     case LB_SETTOPINDEX:
         if (static_cast<int>(wp) < 0 || static_cast<int>(wp) >= std::max(1, Count(l)))
             return LB_ERR;
@@ -882,13 +941,15 @@ LRESULT ListBoxMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool in_combo) {
         if (!LOWORD(lp))
             ShowItem(h, l, l.caret);
         return 0;
-    case LB_GETCARETINDEX: return l.caret;
+    case LB_GETCARETINDEX:
+        return l.caret;
     case LB_SETANCHORINDEX:
         if (static_cast<int>(wp) < 0 || static_cast<int>(wp) >= Count(l))
             return LB_ERR;
         l.anchor = static_cast<int>(wp);
         return 0;
-    case LB_GETANCHORINDEX: return l.anchor;
+    case LB_GETANCHORINDEX:
+        return l.anchor;
     case LB_SETTABSTOPS:
         l.tabs.clear();
         if (wp && lp)
@@ -899,8 +960,11 @@ LRESULT ListBoxMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool in_combo) {
         l.column_width = static_cast<int>(wp);
         Redraw(h, l);
         return 0;
-    case LB_GETHORIZONTALEXTENT: return l.h_extent;
-    case LB_SETHORIZONTALEXTENT: l.h_extent = static_cast<int>(wp); return 0;
+    case LB_GETHORIZONTALEXTENT:
+        return l.h_extent;
+    case LB_SETHORIZONTALEXTENT:
+        l.h_extent = static_cast<int>(wp);
+        return 0;
     case LB_ITEMFROMPOINT: {
         bool outside;
         int i = ItemAt(h, l, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}, &outside);
@@ -909,9 +973,12 @@ LRESULT ListBoxMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool in_combo) {
     case LB_INITSTORAGE:
         l.items.reserve(l.items.size() + std::min<size_t>(static_cast<size_t>(wp), 100000));
         return Count(l);
-    case LB_DIR: return Dir(h, l, static_cast<UINT>(wp), reinterpret_cast<const char *>(lp));
-    case LB_ADDFILE: return Insert(h, l, -1, lp, (Style(h) & LBS_SORT) != 0);
-    default: return DefWindowProcA(h, msg, wp, lp);
+    case LB_DIR:
+        return Dir(h, l, static_cast<UINT>(wp), reinterpret_cast<const char *>(lp));
+    case LB_ADDFILE:
+        return Insert(h, l, -1, lp, (Style(h) & LBS_SORT) != 0);
+    default:
+        return DefWindowProcA(h, msg, wp, lp);
     }
 }
 

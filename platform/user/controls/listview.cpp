@@ -96,8 +96,13 @@ void Redraw(HWND h) { InvalidateRect(h, nullptr, TRUE); }
 void UpdateScroll(HWND h, ListView &v) {
     if (Style(h) & LVS_NOSCROLL)
         return;
-    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, Count(v) - 1),
-                  static_cast<UINT>(PerPage(h, v)), v.top, 0};
+    SCROLLINFO si{sizeof si,
+                  SIF_RANGE | SIF_PAGE | SIF_POS,
+                  0,
+                  std::max(0, Count(v) - 1),
+                  static_cast<UINT>(PerPage(h, v)),
+                  v.top,
+                  0};
     if (Count(v) > PerPage(h, v) || v.top > 0)
         SetScrollInfo(h, SB_VERT, &si, TRUE);
 }
@@ -270,8 +275,7 @@ void Paint(HWND h, ListView &v, HDC dc) {
             }
             RECT t = cell;
             t.left += 2;
-            DrawTextA(dc, s.c_str(), static_cast<int>(s.size()), &t,
-                      DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+            DrawTextA(dc, s.c_str(), static_cast<int>(s.size()), &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
             cx += width;
         }
         if (v.focused && (it.state & LVIS_FOCUSED))
@@ -447,7 +451,8 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         g_views.Drop(h);
         return r;
     }
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFONT:
         v.font = HFONT::FromValue(static_cast<uint32_t>(wp));
         if (!(Style(h) & LVS_OWNERDRAWFIXED)) {
@@ -462,8 +467,10 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (LOWORD(lp))
             Redraw(h);
         return 0;
-    case WM_GETFONT: return static_cast<LRESULT>(v.font.Value());
-    case WM_ERASEBKGND: return 1;
+    case WM_GETFONT:
+        return static_cast<LRESULT>(v.font.Value());
+    case WM_ERASEBKGND:
+        return 1;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(h, &ps);
@@ -521,18 +528,31 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         Notify(h, &k.hdr, LVN_KEYDOWN);
         int f = Focused(v), to = f;
         switch (wp) {
-        case VK_UP: to = f - 1; break;
-        case VK_DOWN: to = f + 1; break;
-        case VK_HOME: to = 0; break;
-        case VK_END: to = Count(v) - 1; break;
-        case VK_PRIOR: to = f - PerPage(h, v); break;
-        case VK_NEXT: to = f + PerPage(h, v); break;
+        case VK_UP:
+            to = f - 1;
+            break;
+        case VK_DOWN:
+            to = f + 1;
+            break;
+        case VK_HOME:
+            to = 0;
+            break;
+        case VK_END:
+            to = Count(v) - 1;
+            break;
+        case VK_PRIOR:
+            to = f - PerPage(h, v);
+            break;
+        case VK_NEXT:
+            to = f + PerPage(h, v);
+            break;
         case VK_RETURN: {
             NMHDR hdr{};
             Notify(h, &hdr, NM_RETURN);
             return 0;
         }
-        default: return DefWindowProcA(h, msg, wp, lp);
+        default:
+            return DefWindowProcA(h, msg, wp, lp);
         }
         if (Count(v) == 0)
             return 0;
@@ -544,28 +564,56 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_VSCROLL: {
         int page = PerPage(h, v), top = v.top;
         switch (LOWORD(wp)) {
-        case SB_LINEUP: --top; break;
-        case SB_LINEDOWN: ++top; break;
-        case SB_PAGEUP: top -= page; break;
-        case SB_PAGEDOWN: top += page; break;
-        case SB_TOP: top = 0; break;
-        case SB_BOTTOM: top = Count(v); break;
+        case SB_LINEUP:
+            --top;
+            break;
+        case SB_LINEDOWN:
+            ++top;
+            break;
+        case SB_PAGEUP:
+            top -= page;
+            break;
+        case SB_PAGEDOWN:
+            top += page;
+            break;
+        case SB_TOP:
+            top = 0;
+            break;
+        case SB_BOTTOM:
+            top = Count(v);
+            break;
         case SB_THUMBPOSITION:
-        case SB_THUMBTRACK: top = HIWORD(wp); break;
-        default: break;
+        case SB_THUMBTRACK:
+            top = HIWORD(wp);
+            break;
+        default:
+            break;
         }
         v.top = std::clamp(top, 0, std::max(0, Count(v) - page));
         UpdateScroll(h, v);
         Redraw(h);
         return 0;
     }
-    case LVM_GETBKCOLOR: return v.bk != ListView::CLR_INVALID_LV ? v.bk : GetSysColor(COLOR_WINDOW);
-    case LVM_SETBKCOLOR: v.bk = static_cast<COLORREF>(lp); Redraw(h); return TRUE;
-    case LVM_GETTEXTCOLOR: return v.text != ListView::CLR_INVALID_LV ? v.text : GetSysColor(COLOR_WINDOWTEXT);
-    case LVM_SETTEXTCOLOR: v.text = static_cast<COLORREF>(lp); Redraw(h); return TRUE;
-    case LVM_GETTEXTBKCOLOR: return v.text_bk;
-    case LVM_SETTEXTBKCOLOR: v.text_bk = static_cast<COLORREF>(lp); Redraw(h); return TRUE;
-    case LVM_GETIMAGELIST: return wp <= LVSIL_STATE ? reinterpret_cast<LRESULT>(v.images[wp]) : 0;
+    case LVM_GETBKCOLOR:
+        return v.bk != ListView::CLR_INVALID_LV ? v.bk : GetSysColor(COLOR_WINDOW);
+    case LVM_SETBKCOLOR:
+        v.bk = static_cast<COLORREF>(lp);
+        Redraw(h);
+        return TRUE;
+    case LVM_GETTEXTCOLOR:
+        return v.text != ListView::CLR_INVALID_LV ? v.text : GetSysColor(COLOR_WINDOWTEXT);
+    case LVM_SETTEXTCOLOR:
+        v.text = static_cast<COLORREF>(lp);
+        Redraw(h);
+        return TRUE;
+    case LVM_GETTEXTBKCOLOR:
+        return v.text_bk;
+    case LVM_SETTEXTBKCOLOR:
+        v.text_bk = static_cast<COLORREF>(lp);
+        Redraw(h);
+        return TRUE;
+    case LVM_GETIMAGELIST:
+        return wp <= LVSIL_STATE ? reinterpret_cast<LRESULT>(v.images[wp]) : 0;
     case LVM_SETIMAGELIST: {
         if (wp > LVSIL_STATE)
             return 0;
@@ -574,11 +622,16 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         Redraw(h);
         return reinterpret_cast<LRESULT>(old);
     }
-    case LVM_GETITEMCOUNT: return Count(v);
-    case LVM_GETITEMA: return GetItem(v, reinterpret_cast<LVITEMA *>(lp));
-    case LVM_SETITEMA: return SetItem(h, v, reinterpret_cast<const LVITEMA *>(lp));
-    case LVM_INSERTITEMA: return Insert(h, v, reinterpret_cast<const LVITEMA *>(lp));
-    case LVM_DELETEITEM: return Delete(h, v, static_cast<int>(wp));
+    case LVM_GETITEMCOUNT:
+        return Count(v);
+    case LVM_GETITEMA:
+        return GetItem(v, reinterpret_cast<LVITEMA *>(lp));
+    case LVM_SETITEMA:
+        return SetItem(h, v, reinterpret_cast<const LVITEMA *>(lp));
+    case LVM_INSERTITEMA:
+        return Insert(h, v, reinterpret_cast<const LVITEMA *>(lp));
+    case LVM_DELETEITEM:
+        return Delete(h, v, static_cast<int>(wp));
     case LVM_DELETEALLITEMS: {
         NMHDR hdr{};
         // A nonzero answer asks for no LVN_DELETEITEM per item.
@@ -625,7 +678,9 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         hi->iSubItem = 0;
         return hi->iItem;
     }
-    case LVM_ENSUREVISIBLE: EnsureVisible(h, v, static_cast<int>(wp)); return TRUE;
+    case LVM_ENSUREVISIBLE:
+        EnsureVisible(h, v, static_cast<int>(wp));
+        return TRUE;
     case LVM_INSERTCOLUMNA: {
         auto *c = reinterpret_cast<const LVCOLUMNA *>(lp);
         if (!c)
@@ -691,16 +746,18 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case LVM_SETCOLUMNWIDTH:
         if (wp >= v.columns.size())
             return FALSE;
-    {
-        int cx = static_cast<int16_t>(LOWORD(lp));
-        if (cx == LVSCW_AUTOSIZE || cx == LVSCW_AUTOSIZE_USEHEADER)
-            cx = AutoWidth(h, v, wp, cx == LVSCW_AUTOSIZE_USEHEADER);
-        v.columns[wp].cx = std::max(0, cx);
-    }
+        {
+            int cx = static_cast<int16_t>(LOWORD(lp));
+            if (cx == LVSCW_AUTOSIZE || cx == LVSCW_AUTOSIZE_USEHEADER)
+                cx = AutoWidth(h, v, wp, cx == LVSCW_AUTOSIZE_USEHEADER);
+            v.columns[wp].cx = std::max(0, cx);
+        }
         Redraw(h);
         return TRUE;
-    case LVM_GETTOPINDEX: return v.top;
-    case LVM_GETCOUNTPERPAGE: return PerPage(h, v);
+    case LVM_GETTOPINDEX:
+        return v.top;
+    case LVM_GETCOUNTPERPAGE:
+        return PerPage(h, v);
     case LVM_SETITEMSTATE: {
         auto *it = reinterpret_cast<const LVITEMA *>(lp);
         return it ? SetState(h, v, static_cast<int>(wp), it->state, it->stateMask) : FALSE;
@@ -715,9 +772,12 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (!it || i < 0 || i >= Count(v))
             return 0;
         const auto &t = v.items[static_cast<size_t>(i)].text;
-        std::string s = it->iSubItem >= 0 && static_cast<size_t>(it->iSubItem) < t.size() ? t[static_cast<size_t>(it->iSubItem)] : "";
+        std::string s = it->iSubItem >= 0 && static_cast<size_t>(it->iSubItem) < t.size()
+                            ? t[static_cast<size_t>(it->iSubItem)]
+                            : "";
         CopyOut(s, it->pszText, it->cchTextMax);
-        return static_cast<LRESULT>(std::min<size_t>(s.size(), it->cchTextMax > 0 ? static_cast<size_t>(it->cchTextMax) - 1 : 0));
+        return static_cast<LRESULT>(
+            std::min<size_t>(s.size(), it->cchTextMax > 0 ? static_cast<size_t>(it->cchTextMax) - 1 : 0));
     }
     case LVM_SETITEMTEXTA: {
         auto *it = reinterpret_cast<const LVITEMA *>(lp);
@@ -729,7 +789,8 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         return SetItem(h, v, &copy);
     }
     case LVM_GETSELECTEDCOUNT:
-        return std::count_if(v.items.begin(), v.items.end(), [](const LvItem &it) { return (it.state & LVIS_SELECTED) != 0; });
+        return std::count_if(v.items.begin(), v.items.end(),
+                             [](const LvItem &it) { return (it.state & LVIS_SELECTED) != 0; });
     case LVM_SETEXTENDEDLISTVIEWSTYLE: {
         DWORD old = v.ex_style;
         DWORD mask = wp ? static_cast<DWORD>(wp) : 0xFFFFFFFFu;
@@ -737,13 +798,16 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         Redraw(h);
         return old;
     }
-    case LVM_GETEXTENDEDLISTVIEWSTYLE: return v.ex_style;
+    case LVM_GETEXTENDEDLISTVIEWSTYLE:
+        return v.ex_style;
     case LVM_GETSTRINGWIDTHA: {
         auto *s = reinterpret_cast<LPCSTR>(lp);
         return s ? TextWidth(h, v, s) : 0;
     }
-    case LVM_GETLISTSTYLE: return static_cast<LRESULT>(Style(h));
-    default: return DefWindowProcA(h, msg, wp, lp);
+    case LVM_GETLISTSTYLE:
+        return static_cast<LRESULT>(Style(h));
+    default:
+        return DefWindowProcA(h, msg, wp, lp);
     }
 }
 

@@ -21,8 +21,7 @@ struct Registrar {
         RegisterControlClass("Static", StaticProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW);
         RegisterControlClass("Edit", EditProc, CS_DBLCLKS | CS_PARENTDC, IDC_IBEAM);
         RegisterControlClass("ListBox", ListBoxProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW);
-        RegisterControlClass("ComboBox", ComboBoxProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW,
-                             IDC_ARROW);
+        RegisterControlClass("ComboBox", ComboBoxProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW, IDC_ARROW);
         RegisterControlClass("ComboLBox", ComboListProc, CS_DBLCLKS | CS_SAVEBITS, IDC_ARROW);
         RegisterControlClass("SysListView32", ListViewProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, IDC_ARROW);
     }

@@ -35,15 +35,33 @@ void Paint(HWND h, Static &s, HDC dc) {
     DWORD style = StyleOf(h);
     UINT t = Type(h);
     switch (t) {
-    case SS_BLACKRECT: FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOWFRAME)); return;
-    case SS_GRAYRECT: FillRect(dc, &rc, GetSysColorBrush(COLOR_BTNSHADOW)); return;
-    case SS_WHITERECT: FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOW)); return;
-    case SS_BLACKFRAME: FrameRect(dc, &rc, GetSysColorBrush(COLOR_WINDOWFRAME)); return;
-    case SS_GRAYFRAME: FrameRect(dc, &rc, GetSysColorBrush(COLOR_BTNSHADOW)); return;
-    case SS_WHITEFRAME: FrameRect(dc, &rc, GetSysColorBrush(COLOR_WINDOW)); return;
-    case SS_ETCHEDHORZ: DrawEdge(dc, &rc, EDGE_ETCHED, BF_TOP); return;
-    case SS_ETCHEDVERT: DrawEdge(dc, &rc, EDGE_ETCHED, BF_LEFT); return;
-    case SS_ETCHEDFRAME: DrawEdge(dc, &rc, EDGE_ETCHED, BF_RECT); return;
+    case SS_BLACKRECT:
+        FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOWFRAME));
+        return;
+    case SS_GRAYRECT:
+        FillRect(dc, &rc, GetSysColorBrush(COLOR_BTNSHADOW));
+        return;
+    case SS_WHITERECT:
+        FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOW));
+        return;
+    case SS_BLACKFRAME:
+        FrameRect(dc, &rc, GetSysColorBrush(COLOR_WINDOWFRAME));
+        return;
+    case SS_GRAYFRAME:
+        FrameRect(dc, &rc, GetSysColorBrush(COLOR_BTNSHADOW));
+        return;
+    case SS_WHITEFRAME:
+        FrameRect(dc, &rc, GetSysColorBrush(COLOR_WINDOW));
+        return;
+    case SS_ETCHEDHORZ:
+        DrawEdge(dc, &rc, EDGE_ETCHED, BF_TOP);
+        return;
+    case SS_ETCHEDVERT:
+        DrawEdge(dc, &rc, EDGE_ETCHED, BF_LEFT);
+        return;
+    case SS_ETCHEDFRAME:
+        DrawEdge(dc, &rc, EDGE_ETCHED, BF_RECT);
+        return;
     case SS_OWNERDRAW: {
         DRAWITEMSTRUCT di{};
         di.CtlType = ODT_STATIC;
@@ -56,7 +74,8 @@ void Paint(HWND h, Static &s, HDC dc) {
         SendMessageA(GetParent(h), WM_DRAWITEM, di.CtlID, reinterpret_cast<LPARAM>(&di));
         return;
     }
-    default: break;
+    default:
+        break;
     }
     HBRUSH br = CtlColor(h, dc, WM_CTLCOLORSTATIC);
     if (br)
@@ -68,11 +87,20 @@ void Paint(HWND h, Static &s, HDC dc) {
     std::string text = TextOf(h);
     UINT format = DT_EXPANDTABS;
     switch (t) {
-    case SS_CENTER: format |= DT_CENTER | DT_WORDBREAK; break;
-    case SS_RIGHT: format |= DT_RIGHT | DT_WORDBREAK; break;
-    case SS_SIMPLE: format |= DT_SINGLELINE; break;
-    case SS_LEFTNOWORDWRAP: break;
-    default: format |= DT_WORDBREAK; break;
+    case SS_CENTER:
+        format |= DT_CENTER | DT_WORDBREAK;
+        break;
+    case SS_RIGHT:
+        format |= DT_RIGHT | DT_WORDBREAK;
+        break;
+    case SS_SIMPLE:
+        format |= DT_SINGLELINE;
+        break;
+    case SS_LEFTNOWORDWRAP:
+        break;
+    default:
+        format |= DT_WORDBREAK;
+        break;
     }
     if (style & SS_NOPREFIX)
         format |= DT_NOPREFIX;
@@ -113,7 +141,8 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         g_statics.Drop(h);
         return r;
     }
-    case WM_GETDLGCODE: return DLGC_STATIC;
+    case WM_GETDLGCODE:
+        return DLGC_STATIC;
     case WM_NCHITTEST:
         return (StyleOf(h) & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
     case WM_LBUTTONDOWN:
@@ -124,7 +153,8 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (StyleOf(h) & SS_NOTIFY)
             Notify(h, STN_DBLCLK);
         return 0;
-    case WM_ERASEBKGND: return 1;
+    case WM_ERASEBKGND:
+        return 1;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(h, &ps);
@@ -137,7 +167,8 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (LOWORD(lp))
             InvalidateRect(h, nullptr, TRUE);
         return 0;
-    case WM_GETFONT: return static_cast<LRESULT>(s->font.Value());
+    case WM_GETFONT:
+        return static_cast<LRESULT>(s->font.Value());
     case WM_SETTEXT:
     case WM_ENABLE: {
         LRESULT r = DefWindowProcA(h, msg, wp, lp);
@@ -152,8 +183,10 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         return static_cast<LRESULT>(old.Value());
     }
     case STM_GETICON:
-    case STM_GETIMAGE: return static_cast<LRESULT>(s->image.Value());
-    default: return DefWindowProcA(h, msg, wp, lp);
+    case STM_GETIMAGE:
+        return static_cast<LRESULT>(s->image.Value());
+    default:
+        return DefWindowProcA(h, msg, wp, lp);
     }
 }
 

@@ -173,7 +173,10 @@ TEST_F(Clipboard, DelayedRenderingAsksTheOwnerOnce) {
         }
     });
     std::atomic<bool> done{false};
-    std::thread waiter([&] { reader.join(); done = true; });
+    std::thread waiter([&] {
+        reader.join();
+        done = true;
+    });
     while (!done) {
         testkit::PumpUntilIdle();
         std::this_thread::yield();

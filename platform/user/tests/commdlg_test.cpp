@@ -165,8 +165,8 @@ UINT_PTR CALLBACK OpenHook(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     static UINT fileok = RegisterWindowMessageA(FILEOKSTRINGA);
     static UINT lbsel = RegisterWindowMessageA(LBSELCHSTRINGA);
     if (msg == WM_INITDIALOG) {
-        g_hook->init_got_ofn = reinterpret_cast<LPOPENFILENAMEA>(lp) == g_ofn &&
-                               reinterpret_cast<LPOPENFILENAMEA>(lp)->lCustData == 99;
+        g_hook->init_got_ofn =
+            reinterpret_cast<LPOPENFILENAMEA>(lp) == g_ofn && reinterpret_cast<LPOPENFILENAMEA>(lp)->lCustData == 99;
         return TRUE;
     }
     if (msg == fileok) {

@@ -44,8 +44,7 @@ std::string Clipboard() {
 
 TEST(EditControl, MultiLineSelectionClipboardAndUndo) {
     HWND host = MakeHost();
-    HWND e = MakeControl(host, "Edit", "", ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER, 10, 10, 10, 200,
-                         80);
+    HWND e = MakeControl(host, "Edit", "", ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER, 10, 10, 10, 200, 80);
     SetFocus(e);
     testkit::TypeText("first line\nsecond");
     testkit::PumpUntilIdle();
@@ -171,11 +170,8 @@ TEST(EditControl, LimitsPasswordReadOnlyAndStyles) {
         const char *text;
     };
     const Case cases[] = {
-        {ES_UPPERCASE, "Abc", "ABC"},
-        {ES_LOWERCASE, "AbC", "abc"},
-        {ES_NUMBER, "1a2", "12"},
-        {ES_READONLY, "xyz", "start"},
-        {0, "line\nbreak", "linebreak"}, // a single-line edit ignores Enter
+        {ES_UPPERCASE, "Abc", "ABC"},  {ES_LOWERCASE, "AbC", "abc"},    {ES_NUMBER, "1a2", "12"},
+        {ES_READONLY, "xyz", "start"}, {0, "line\nbreak", "linebreak"}, // a single-line edit ignores Enter
     };
     for (const Case &c : cases) {
         HWND e = MakeControl(host, "Edit", c.style == ES_READONLY ? "start" : "", c.style, 20, 10, 10, 150, 20);

@@ -19,7 +19,9 @@ namespace {
 
 LRESULT CALLBACK HostProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_COMMAND: Host().commands.emplace_back(LOWORD(wp), static_cast<int>(static_cast<int16_t>(HIWORD(wp)))); return 0;
+    case WM_COMMAND:
+        Host().commands.emplace_back(LOWORD(wp), static_cast<int>(static_cast<int16_t>(HIWORD(wp))));
+        return 0;
     case WM_DRAWITEM: {
         auto *di = reinterpret_cast<DRAWITEMSTRUCT *>(lp);
         Host().draws.push_back(*di);
@@ -50,8 +52,11 @@ LRESULT CALLBACK HostProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             Host().list_notes.push_back(*reinterpret_cast<NMLISTVIEW *>(lp));
         return 0;
     }
-    case WM_DELETEITEM: Host().deletes.push_back(*reinterpret_cast<DELETEITEMSTRUCT *>(lp)); return TRUE;
-    default: return DefWindowProcA(h, msg, wp, lp);
+    case WM_DELETEITEM:
+        Host().deletes.push_back(*reinterpret_cast<DELETEITEMSTRUCT *>(lp));
+        return TRUE;
+    default:
+        return DefWindowProcA(h, msg, wp, lp);
     }
 }
 

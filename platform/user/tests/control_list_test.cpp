@@ -324,7 +324,8 @@ TEST(ListBoxControl, ControlDestroyedByItsOwnNotification) {
     HWND lb = MakeControl(host, "ListBox", "", LBS_NOTIFY, 35, 10, 10, 120, 100);
     HWND b = MakeControl(host, "Button", "x", BS_AUTOCHECKBOX, 36, 150, 10, 80, 20);
     SendMessageA(lb, LB_ADDSTRING, 0, S("one"));
-    g_host_proc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(host, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&DestroyingHost)));
+    g_host_proc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(host, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&DestroyingHost)));
     testkit::DoubleClick(lb, 5, 5);
     testkit::Click(b, 5, 5);
     testkit::PumpUntilIdle();
@@ -340,7 +341,8 @@ namespace {
 
 TEST(ListBoxControl, MultipleColumnsAndTabStops) {
     HWND host = MakeHost();
-    HWND lb = MakeControl(host, "ListBox", "", LBS_NOTIFY | LBS_MULTICOLUMN | LBS_NOINTEGRALHEIGHT, 37, 10, 10, 200, 60);
+    HWND lb =
+        MakeControl(host, "ListBox", "", LBS_NOTIFY | LBS_MULTICOLUMN | LBS_NOINTEGRALHEIGHT, 37, 10, 10, 200, 60);
     SendMessageA(lb, LB_SETCOLUMNWIDTH, 50, 0);
     for (int i = 0; i < 20; ++i) {
         std::string s = std::string("i") + static_cast<char>('a' + i);

@@ -109,7 +109,8 @@ TEST(ListViewControl, ItemsSelectionNotificationsAndHitTests) {
     EXPECT_EQ(-1, SendMessageA(lv, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hi)));
 
     // The parent may refuse a change.
-    g_host_proc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(host, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&RefusingHost)));
+    g_host_proc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(host, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&RefusingHost)));
     LVITEMA st{};
     st.state = LVIS_SELECTED;
     st.stateMask = LVIS_SELECTED;
@@ -145,16 +146,15 @@ TEST(ListViewControl, OwnerDrawnRowsAndImageLists) {
 
     // Images come from the image-list module through its hooks.
     static std::vector<int> drawn;
-    static const KstImageListHooks hooks = {
-        [](HIMAGELIST, int i, HDC, int, int, UINT) -> BOOL {
-            drawn.push_back(i);
-            return TRUE;
-        },
-        [](HIMAGELIST, int *cx, int *cy) -> BOOL {
-            *cx = 16;
-            *cy = 16;
-            return TRUE;
-        }};
+    static const KstImageListHooks hooks = {[](HIMAGELIST, int i, HDC, int, int, UINT) -> BOOL {
+                                                drawn.push_back(i);
+                                                return TRUE;
+                                            },
+                                            [](HIMAGELIST, int *cx, int *cy) -> BOOL {
+                                                *cx = 16;
+                                                *cy = 16;
+                                                return TRUE;
+                                            }};
     KstUserSetImageListHooks(&hooks);
     HWND plain = MakeReport(host, 0);
     HIMAGELIST list = reinterpret_cast<HIMAGELIST>(static_cast<uintptr_t>(0x1234));

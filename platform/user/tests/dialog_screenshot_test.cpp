@@ -35,7 +35,9 @@ INT_PTR CALLBACK Fill(HWND dlg, UINT msg, WPARAM, LPARAM) {
 struct Shot {
     int w = 0, h = 0;
     std::vector<uint32_t> px;
-    uint32_t At(int x, int y) const { return px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)]; }
+    uint32_t At(int x, int y) const {
+        return px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+    }
 };
 
 uint32_t Rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }

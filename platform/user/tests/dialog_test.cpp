@@ -63,7 +63,8 @@ INT_PTR CALLBACK TestDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_HELP:
         g_help = *reinterpret_cast<HELPINFO *>(lp);
         return TRUE;
-    default: return FALSE;
+    default:
+        return FALSE;
     }
 }
 
@@ -133,7 +134,7 @@ TEST(Dialogs, ModalFromResourceAnsweredByTheResponder) {
     testkit::Respond("type a name", [&] {
         dlg = testkit::ActiveDialog();
         EXPECT_FALSE(IsWindowEnabled(owner)); // the owner is disabled while the dialog runs
-        EXPECT_EQ(IDC_NAME, FocusId());        // WM_INITDIALOG answered TRUE: the first tab stop
+        EXPECT_EQ(IDC_NAME, FocusId());       // WM_INITDIALOG answered TRUE: the first tab stop
         testkit::TypeText("Ada");
     });
     testkit::Respond("choose and press OK", [&] {
@@ -170,8 +171,8 @@ TEST(Dialogs, EnterIdleReachesTheOwnerAndEscapeCancels) {
     wc.lpfnWndProc = Owner::Proc;
     wc.lpszClassName = "IdleOwner";
     RegisterClassA(&wc);
-    HWND owner = CreateWindowExA(0, "IdleOwner", "o", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, HWND(),
-                                 HMENU(), HINSTANCE(), nullptr);
+    HWND owner = CreateWindowExA(0, "IdleOwner", "o", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, HWND(), HMENU(),
+                                 HINSTANCE(), nullptr);
     idle = 0;
     testkit::Respond("escape", [] { testkit::KeyPress(VK_ESCAPE); });
     EXPECT_EQ(IDCANCEL, DialogBoxParamA(HINSTANCE(), MAKEINTRESOURCEA(IDD_SMALL), owner, TestDlgProc, 0));
@@ -273,9 +274,15 @@ TEST(Dialogs, ProcedureProtocolAndItemCalls) {
         BOOL ok;
     };
     const IntCase cases[] = {
-        {"123", FALSE, 123, TRUE},   {" 42 ", FALSE, 42, TRUE},          {"-5", TRUE, static_cast<UINT>(-5), TRUE},
-        {"-5", FALSE, 0, FALSE},     {"12a", FALSE, 0, FALSE},           {"", FALSE, 0, FALSE},
-        {"4294967295", FALSE, 0xFFFFFFFFu, TRUE}, {"4294967296", FALSE, 0, FALSE}, {"2147483648", TRUE, 0, FALSE},
+        {"123", FALSE, 123, TRUE},
+        {" 42 ", FALSE, 42, TRUE},
+        {"-5", TRUE, static_cast<UINT>(-5), TRUE},
+        {"-5", FALSE, 0, FALSE},
+        {"12a", FALSE, 0, FALSE},
+        {"", FALSE, 0, FALSE},
+        {"4294967295", FALSE, 0xFFFFFFFFu, TRUE},
+        {"4294967296", FALSE, 0, FALSE},
+        {"2147483648", TRUE, 0, FALSE},
     };
     for (const IntCase &c : cases) {
         SetDlgItemTextA(dlg, IDC_COUNT, c.text);
@@ -341,8 +348,8 @@ TEST(Dialogs, MemoryTemplateAndBadTemplates) {
     d(0);
     t.insert(t.end(), {5, 5, 40, 14, IDOK, 0xFFFF, 0x80, 'G', 'o', 0, 0});
     testkit::Respond("enter", [] { testkit::KeyPress(VK_RETURN); });
-    EXPECT_EQ(101, DialogBoxIndirectParamA(HINSTANCE(), reinterpret_cast<LPCDLGTEMPLATEA>(t.data()), HWND(),
-                                           TestDlgProc, 0));
+    EXPECT_EQ(
+        101, DialogBoxIndirectParamA(HINSTANCE(), reinterpret_cast<LPCDLGTEMPLATEA>(t.data()), HWND(), TestDlgProc, 0));
 
     // Ended while it starts: no loop runs, nothing is shown.
     auto ends_at_once = [](HWND dlg, UINT msg, WPARAM, LPARAM) -> INT_PTR {
@@ -350,8 +357,8 @@ TEST(Dialogs, MemoryTemplateAndBadTemplates) {
             EndDialog(dlg, -7);
         return msg == WM_INITDIALOG;
     };
-    EXPECT_EQ(-7, DialogBoxIndirectParamA(HINSTANCE(), reinterpret_cast<LPCDLGTEMPLATEA>(t.data()), HWND(),
-                                          ends_at_once, 0));
+    EXPECT_EQ(
+        -7, DialogBoxIndirectParamA(HINSTANCE(), reinterpret_cast<LPCDLGTEMPLATEA>(t.data()), HWND(), ends_at_once, 0));
     EXPECT_EQ(0u, testkit::PendingResponses());
 
     EXPECT_EQ(-1, DialogBoxParamA(HINSTANCE(), MAKEINTRESOURCEA(9999), HWND(), TestDlgProc, 0));
@@ -364,8 +371,8 @@ TEST(Dialogs, MemoryTemplateAndBadTemplates) {
             u[i + 1] = 0x99;
             break;
         }
-    EXPECT_FALSE(CreateDialogIndirectParamA(HINSTANCE(), reinterpret_cast<LPCDLGTEMPLATEA>(u.data()), HWND(),
-                                            TestDlgProc, 0));
+    EXPECT_FALSE(
+        CreateDialogIndirectParamA(HINSTANCE(), reinterpret_cast<LPCDLGTEMPLATEA>(u.data()), HWND(), TestDlgProc, 0));
 }
 
 int g_class_proc_calls = 0;

@@ -97,10 +97,8 @@ TEST(Icon, DrawIconExSizesMaskAndBackground) {
         UINT flags;
     };
     const Bad bad[] = {
-        {cv.dc, HICON(), 0, DI_NORMAL},
-        {cv.dc, HICON::FromValue(0x00012345u), 0, DI_NORMAL},
-        {HDC(), hand, 0, DI_NORMAL},
-        {cv.dc, hand, 0, DI_DEFAULTSIZE},
+        {cv.dc, HICON(), 0, DI_NORMAL}, {cv.dc, HICON::FromValue(0x00012345u), 0, DI_NORMAL},
+        {HDC(), hand, 0, DI_NORMAL},    {cv.dc, hand, 0, DI_DEFAULTSIZE},
         {cv.dc, hand, -5, DI_NORMAL},
     };
     for (const Bad &b : bad) {
@@ -122,8 +120,7 @@ TEST(Icon, StaticsAndButtonsShowTheirImages) {
     testkit::PumpUntilIdle();
     HDC dc = GetDC(st);
     EXPECT_EQ(RGB(192, 0, 0), GetPixel(dc, 16, 4));
-    EXPECT_EQ(static_cast<LRESULT>(hand.Value()),
-              SendMessageA(st, STM_SETICON, static_cast<WPARAM>(excl.Value()), 0));
+    EXPECT_EQ(static_cast<LRESULT>(hand.Value()), SendMessageA(st, STM_SETICON, static_cast<WPARAM>(excl.Value()), 0));
     EXPECT_EQ(static_cast<LRESULT>(excl.Value()), SendMessageA(st, STM_GETICON, 0, 0));
     testkit::PumpUntilIdle();
     EXPECT_EQ(RGB(255, 255, 0), GetPixel(dc, 10, 25));

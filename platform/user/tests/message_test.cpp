@@ -130,7 +130,7 @@ TEST(Queue, PostedMessagesInOrderWithFiltersPeekAndQuit) {
     ASSERT_TRUE(PeekMessageA(&m, HWND(), WM_USER + 2, WM_USER + 3, PM_NOREMOVE));
     EXPECT_EQ(m.message, static_cast<UINT>(WM_USER + 2));
     ASSERT_TRUE(PeekMessageA(&m, HWND(), 0, 0, PM_NOREMOVE));
-    EXPECT_EQ(m.message, static_cast<UINT>(WM_USER + 1)); // still there
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_USER + 1));                         // still there
     ASSERT_TRUE(PeekMessageA(&m, HWND::FromValue(0xFFFFFFFFu), 0, 0, PM_REMOVE)); // thread messages only
     EXPECT_EQ(m.message, static_cast<UINT>(WM_USER + 3));
     EXPECT_FALSE(m.hwnd);
@@ -279,7 +279,8 @@ TEST(Hooks, SeeTheMessagesTheyShould) {
     testkit::KeyDown('A');
     testkit::PumpUntilIdle();
     EXPECT_TRUE(CallMsgFilterA(&m, MSGF_DIALOGBOX));
-    EXPECT_EQ(g_hooked, (Seq{"callwnd 2", "getmsg 0", "getmsg 1", "kbd 88 down", "kbd 88 up", "kbd 65 down", "filter 0"}));
+    EXPECT_EQ(g_hooked,
+              (Seq{"callwnd 2", "getmsg 0", "getmsg 1", "kbd 88 down", "kbd 88 up", "kbd 65 down", "filter 0"}));
     ASSERT_EQ(Log().size(), 2u); // the swallowed key never reached the window
     EXPECT_EQ(Log()[0].msg, static_cast<UINT>(WM_USER + 5));
     EXPECT_EQ(Log()[0].wp, 99u);

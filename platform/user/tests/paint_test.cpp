@@ -46,8 +46,8 @@ HWND MakeClassWindow(const char *cls, WNDPROC proc, UINT style, HBRUSH bg, DWORD
 }
 
 TEST(Paint, UpdateRegionClipsThePaintAndAccumulates) {
-    HWND h = MakeClassWindow("Black", BlackProc, 0, HBRUSH::FromValue(COLOR_WINDOW + 1), WS_POPUP | WS_VISIBLE,
-                             HWND(), 0, 0, 100, 100);
+    HWND h = MakeClassWindow("Black", BlackProc, 0, HBRUSH::FromValue(COLOR_WINDOW + 1), WS_POPUP | WS_VISIBLE, HWND(),
+                             0, 0, 100, 100);
     testkit::PumpUntilIdle();
     HDC dc = GetDC(h);
     RECT all{0, 0, 100, 100};
@@ -129,8 +129,8 @@ TEST(Paint, LockWindowUpdateHoldsBackDrawingUntilUnlocked) {
 }
 
 TEST(Paint, OwnDcWindowsKeepTheirDc) {
-    HWND h = MakeClassWindow("Own", RecordingProc, CS_OWNDC, HBRUSH::FromValue(COLOR_WINDOW + 1),
-                             WS_POPUP | WS_VISIBLE, HWND(), 0, 0, 50, 50);
+    HWND h = MakeClassWindow("Own", RecordingProc, CS_OWNDC, HBRUSH::FromValue(COLOR_WINDOW + 1), WS_POPUP | WS_VISIBLE,
+                             HWND(), 0, 0, 50, 50);
     testkit::PumpUntilIdle();
     HDC a = GetDC(h);
     SetTextColor(a, RGB(1, 2, 3));
@@ -148,8 +148,8 @@ TEST(Paint, OwnDcWindowsKeepTheirDc) {
 }
 
 TEST(Paint, ScrollWindowExMovesBitsAndInvalidatesWhatItUncovers) {
-    HWND h = MakeClassWindow("Scrolled", RecordingProc, 0, HBRUSH::FromValue(COLOR_WINDOW + 1),
-                             WS_POPUP | WS_VISIBLE, HWND(), 0, 0, 100, 60);
+    HWND h = MakeClassWindow("Scrolled", RecordingProc, 0, HBRUSH::FromValue(COLOR_WINDOW + 1), WS_POPUP | WS_VISIBLE,
+                             HWND(), 0, 0, 100, 60);
     testkit::PumpUntilIdle();
     HDC dc = GetDC(h);
     RECT mark{0, 0, 10, 10};
@@ -174,8 +174,8 @@ TEST(Paint, ScreenshotOfAWindowTreeWithOverlappingChildren) {
     HWND top = MakeTop("Tree", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 260, 200);
     HWND a = MakeClassWindow("RedChild", RecordingProc, 0, red, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, top, 10, 10,
                              120, 90);
-    HWND b = MakeClassWindow("BlueChild", RecordingProc, 0, blue, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, top, 60,
-                             50, 120, 90);
+    HWND b = MakeClassWindow("BlueChild", RecordingProc, 0, blue, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, top, 60, 50,
+                             120, 90);
     ASSERT_TRUE(a && b);
     testkit::PumpUntilIdle();
     // Repainting the lower child alone must not paint over the upper one.
@@ -264,8 +264,7 @@ TEST(ScrollBars, RangesClampShowTheBarAndClicksScroll) {
     std::vector<std::pair<int, int>> got;
     for (const Rec &r : Log())
         got.emplace_back(LOWORD(r.wp), HIWORD(r.wp));
-    EXPECT_EQ(got, (std::vector<std::pair<int, int>>{
-                       {SB_THUMBTRACK, 3}, {SB_THUMBPOSITION, 5}, {SB_ENDSCROLL, 0}}));
+    EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{SB_THUMBTRACK, 3}, {SB_THUMBPOSITION, 5}, {SB_ENDSCROLL, 0}}));
     EXPECT_FALSE(GetCapture());
 
     // A scroll-bar control tells its parent, naming itself.
@@ -286,8 +285,8 @@ TEST(ScrollBars, RangesClampShowTheBarAndClicksScroll) {
 TEST(System, ClassicMetricsColoursAndBeeps) {
     struct {
         int index, value;
-    } metrics[] = {{SM_CXSCREEN, 1024}, {SM_CYSCREEN, 768}, {SM_CYCAPTION, 19}, {SM_CXBORDER, 1},
-                   {SM_CXFRAME, 4},     {SM_CXDLGFRAME, 3}, {SM_CXVSCROLL, 16}, {SM_CYHSCROLL, 16},
+    } metrics[] = {{SM_CXSCREEN, 1024}, {SM_CYSCREEN, 768},  {SM_CYCAPTION, 19}, {SM_CXBORDER, 1},
+                   {SM_CXFRAME, 4},     {SM_CXDLGFRAME, 3},  {SM_CXVSCROLL, 16}, {SM_CYHSCROLL, 16},
                    {SM_CYMENU, 19},     {SM_CXDOUBLECLK, 4}, {SM_CXEDGE, 2},     {SM_DBCSENABLED, 0}};
     for (auto m : metrics)
         EXPECT_EQ(GetSystemMetrics(m.index), m.value) << "metric " << m.index;

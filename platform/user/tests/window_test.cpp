@@ -15,16 +15,16 @@ namespace {
 
 TEST(WindowLife, MessageOrderOnCreateShowSizeAndDestroy) {
     RegisterClasses();
-    Watch() = {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW,
-               WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE,
-               WM_SETFOCUS, WM_KILLFOCUS, WM_DESTROY, WM_NCDESTROY, WM_PARENTNOTIFY};
+    Watch() = {WM_GETMINMAXINFO, WM_NCCREATE,          WM_NCCALCSIZE,       WM_CREATE,      WM_SIZE,        WM_MOVE,
+               WM_SHOWWINDOW,    WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_ACTIVATEAPP, WM_NCACTIVATE,  WM_ACTIVATE,
+               WM_SETFOCUS,      WM_KILLFOCUS,         WM_DESTROY,          WM_NCDESTROY,   WM_PARENTNOTIFY};
     Log().clear();
     HWND top = MakeTop();
     ASSERT_TRUE(top);
     Tag(top, "top");
     EXPECT_EQ(Names(), (Seq{"WM_GETMINMAXINFO", "WM_NCCREATE", "WM_NCCALCSIZE", "WM_CREATE", "WM_SIZE", "WM_MOVE",
-                            "WM_SHOWWINDOW", "WM_WINDOWPOSCHANGING", "WM_ACTIVATEAPP", "WM_NCACTIVATE",
-                            "WM_ACTIVATE", "WM_SETFOCUS", "WM_WINDOWPOSCHANGED"}));
+                            "WM_SHOWWINDOW", "WM_WINDOWPOSCHANGING", "WM_ACTIVATEAPP", "WM_NCACTIVATE", "WM_ACTIVATE",
+                            "WM_SETFOCUS", "WM_WINDOWPOSCHANGED"}));
     EXPECT_EQ(GetActiveWindow(), top);
     EXPECT_EQ(GetFocus(), top);
 
@@ -53,8 +53,8 @@ TEST(WindowLife, MessageOrderOnCreateShowSizeAndDestroy) {
     Log().clear();
     EXPECT_TRUE(DestroyWindow(top));
     EXPECT_EQ(Names(true), (Seq{"WM_WINDOWPOSCHANGING@top", "WM_NCACTIVATE@top", "WM_ACTIVATE@top",
-                                "WM_ACTIVATEAPP@top", "WM_KILLFOCUS@top", "WM_WINDOWPOSCHANGED@top",
-                                "WM_DESTROY@top", "WM_DESTROY@child", "WM_NCDESTROY@child", "WM_NCDESTROY@top"}));
+                                "WM_ACTIVATEAPP@top", "WM_KILLFOCUS@top", "WM_WINDOWPOSCHANGED@top", "WM_DESTROY@top",
+                                "WM_DESTROY@child", "WM_NCDESTROY@child", "WM_NCDESTROY@top"}));
     EXPECT_FALSE(IsWindow(top));
     EXPECT_FALSE(IsWindow(child));
     EXPECT_FALSE(GetActiveWindow());
@@ -208,8 +208,8 @@ TEST(WindowProps, NameAndAtomReachTheSamePropertyAndDestroyRemovesThem) {
     EXPECT_EQ(GlobalFindAtomA("VARIRido"), 0); // its atom use went with it
     EXPECT_FALSE(GetPropA(h, "Missing"));
     DestroyWindow(h);
-    EXPECT_EQ(g_prop_at_ncdestroy.Value(), 43u);  // still there during WM_NCDESTROY
-    EXPECT_EQ(GlobalFindAtomA("ZIVEXhwd"), 0);    // and gone after it
+    EXPECT_EQ(g_prop_at_ncdestroy.Value(), 43u); // still there during WM_NCDESTROY
+    EXPECT_EQ(GlobalFindAtomA("ZIVEXhwd"), 0);   // and gone after it
 }
 
 TEST(WindowTree, ParentsOwnersZOrderAndPointMapping) {
@@ -265,8 +265,9 @@ TEST(WindowTree, ParentsOwnersZOrderAndPointMapping) {
     EXPECT_EQ(FindWindowA(nullptr, "nothing"), HWND());
 
     int count = 0;
-    EnumChildWindows(top, [](HWND, LPARAM lp) -> BOOL { return ++*reinterpret_cast<int *>(lp) < 100; },
-                     reinterpret_cast<LPARAM>(&count));
+    EnumChildWindows(
+        top, [](HWND, LPARAM lp) -> BOOL { return ++*reinterpret_cast<int *>(lp) < 100; },
+        reinterpret_cast<LPARAM>(&count));
     EXPECT_EQ(count, 2);
     EXPECT_EQ(SetParent(b, a), top);
     EXPECT_EQ(GetParent(b), a);

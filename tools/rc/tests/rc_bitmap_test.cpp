@@ -40,9 +40,7 @@ std::string SmallBmp() {
     return b;
 }
 
-void Write(const std::string &path, const std::string &bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void Write(const std::string &path, const std::string &bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::string Bitmap(const rc::Result &r, uint16_t id) {
     kst::res::ResKey t, i;

@@ -75,12 +75,12 @@ TEST(Rc, MenusAreLevelsOfItems) {
     rc::Result r = Compile("3 MENU { POPUP \"&F\" { MENUITEM \"&O\", 0x101, CHECKED GRAYED\n MENUITEM SEPARATOR }\n"
                            " MENUITEM \"H\", 2, HELP }\n");
     ASSERT_TRUE(r.ok) << r.error;
-    const uint8_t want[] = {2,    0,                                 // two items
-                            0x10, 0, 0, 0, 2, 0, '&', 'F',           // POPUP "&F"
-                            2,    0,                                 //   two items
-                            0x09, 0, 1, 1, 2, 0, '&', 'O',           //   checked, grayed, 0x101
-                            0x00, 8, 0, 0, 0, 0,                     //   separator
-                            0x00, 0x40, 2, 0, 1, 0, 'H'};            // help item 2
+    const uint8_t want[] = {2,    0,                          // two items
+                            0x10, 0,    0, 0, 2, 0, '&', 'F', // POPUP "&F"
+                            2,    0,                          //   two items
+                            0x09, 0,    1, 1, 2, 0, '&', 'O', //   checked, grayed, 0x101
+                            0x00, 8,    0, 0, 0, 0,           //   separator
+                            0x00, 0x40, 2, 0, 1, 0, 'H'};     // help item 2
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(want), sizeof want), Data(r, 4, 3));
 }
 
@@ -176,8 +176,7 @@ TEST(Rc, ErrorsInIncludedFilesNameThatFile) {
     ASSERT_TRUE(testkit::WriteFile(testkit::TempDir() + "/bad.h", "#define A 1\n#define B (\n"));
     rc::Result r = Compile("#include \"bad.h\"\n1 RCDATA { B }\n");
     ASSERT_FALSE(r.ok);
-    EXPECT_NE(r.error.find("test.rc:2: error: expected a number but found '}'"), std::string::npos)
-        << r.error;
+    EXPECT_NE(r.error.find("test.rc:2: error: expected a number but found '}'"), std::string::npos) << r.error;
     ASSERT_TRUE(testkit::WriteFile(testkit::TempDir() + "/bad2.h", "\n\n#if\n#endif\n"));
     r = Compile("#include \"bad2.h\"\n");
     EXPECT_NE(r.error.find("bad2.h:3: error: #if without an expression"), std::string::npos) << r.error;

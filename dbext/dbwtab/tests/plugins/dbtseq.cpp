@@ -260,8 +260,8 @@ int32_t ListNext(TableHandle *table, void *, const void *, const void *last, int
     return ListFrom(table, static_cast<const char *>(last), count, items);
 }
 
-int32_t SeqSearchStart(TableHandle *table, DrvArg, DrvArg key, DrvArg type, DrvArg count, DrvArg room,
-                       DrvArg buffers, DrvArg handle) {
+int32_t SeqSearchStart(TableHandle *table, DrvArg, DrvArg key, DrvArg type, DrvArg count, DrvArg room, DrvArg buffers,
+                       DrvArg handle) {
     Count(kSlotSeqSearchStart);
     SeqTable &t = T(table);
     auto *seq = new (std::nothrow) Sequence{};

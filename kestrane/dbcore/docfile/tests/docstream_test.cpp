@@ -105,7 +105,7 @@ TEST(DocStream, LengthsAreBoundedByTheRecord) {
     // the failed one still reads.
     std::vector<uint8_t> body;
     kst::ByteWriter w(&body);
-    w.U16(0xFFFF); // string / sub-block length
+    w.U16(0xFFFF);     // string / sub-block length
     w.U32(0x7FFFFFFF); // global block / value list length
     w.U16(3);
     w.Bytes("abc", 3);
@@ -387,8 +387,8 @@ TEST_F(TypedArchive, ValuesAndObjectsRoundTrip) {
     measure.WriteValue(&point);
     measure.WriteValue(nullptr);
     EXPECT_EQ(measure.Count(), ATypedArchive::StringStoredSize("short") +
-                                   ATypedArchive::StringStoredSize(longText.c_str()) + kDrawStyleStoredSize +
-                                   2 + 8 + 2 + ATypedArchive::StringStoredSize("label") + 2);
+                                   ATypedArchive::StringStoredSize(longText.c_str()) + kDrawStyleStoredSize + 2 + 8 +
+                                   2 + ATypedArchive::StringStoredSize("label") + 2);
     EXPECT_EQ(ATypedArchive::StringStoredSize(longText.c_str()), 303u); // 255, u16 length, bytes
 
     Stream w(DocStreamCreateWriter());

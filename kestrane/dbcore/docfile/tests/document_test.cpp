@@ -169,9 +169,9 @@ class DocumentTest : public ::testing::Test {
     void CreateTable(const std::string &path, const std::vector<FieldDescriptor> &fields) {
         OpenOptions o{};
         TableHandle *t = nullptr;
-        ASSERT_EQ(XCreateTable(driver_, nullptr, path.c_str(), static_cast<int32_t>(fields.size()), fields.data(), &t,
-                               &o),
-                  0);
+        ASSERT_EQ(
+            XCreateTable(driver_, nullptr, path.c_str(), static_cast<int32_t>(fields.size()), fields.data(), &t, &o),
+            0);
         XCloseTable(t);
     }
     void AddTable(AJoin *join, TableID id, const std::string &path) {
@@ -185,9 +185,8 @@ class DocumentTest : public ::testing::Test {
     ADocumentFile *MakeDocument(const std::string &dir) {
         CreateTable(dir + "/Customers.dbf",
                     {Field("Id", kFieldNumber, 8, 0), Field("Name", kFieldText, 20), Field("City", kFieldText, 20)});
-        CreateTable(dir + "/Orders.dbf",
-                    {Field("Id", kFieldNumber, 8, 0), Field("CustId", kFieldNumber, 8, 0),
-                     Field("Total", kFieldNumber, 10, 2)});
+        CreateTable(dir + "/Orders.dbf", {Field("Id", kFieldNumber, 8, 0), Field("CustId", kFieldNumber, 8, 0),
+                                          Field("Total", kFieldNumber, 10, 2)});
         ADocumentFile *doc = NewDocumentFile();
         EXPECT_NE(doc, nullptr);
         AJoin *j = doc->join;
@@ -254,8 +253,8 @@ class DocumentTest : public ::testing::Test {
         o << "tables " << JoinGetTableCount(j) << "\n";
         for (TableID t = 1; t <= JoinGetTableCount(j); ++t) {
             ATableDescriptor *d = JoinGetTable(j, t);
-            o << d->name << " at " << d->canvasX << "," << d->canvasY << " ["
-              << (d->aliasText ? d->aliasText : "") << "|" << (d->sqlText ? d->sqlText : "") << "]:";
+            o << d->name << " at " << d->canvasX << "," << d->canvasY << " [" << (d->aliasText ? d->aliasText : "")
+              << "|" << (d->sqlText ? d->sqlText : "") << "]:";
             for (uint16_t f = 0; f < d->fieldCount; ++f)
                 o << " " << d->fields[f].desc.name << "/" << d->fields[f].desc.type;
             o << "\n";
@@ -276,8 +275,8 @@ class DocumentTest : public ::testing::Test {
             o << "alias " << std::hex << j->aliases[a].realField << std::dec << " owner " << j->aliases[a].owner
               << " context " << int(j->aliases[a].context[5]) << "\n";
         o << "words " << (j->flags & ~kJoinFlagDisplayWait) << " " << j->optionWord << " " << j->optionDword << " "
-          << int(j->optionByte) << " " << j->viewWord << " " << j->viewCounters[2] << " " << j->worksheetCounter
-          << " " << int(j->formatByte) << "\n";
+          << int(j->optionByte) << " " << j->viewWord << " " << j->viewCounters[2] << " " << j->worksheetCounter << " "
+          << int(j->formatByte) << "\n";
         o << "save " << doc->settings.saveOptionWord << " view " << doc->settings.currentView << "\n";
         if (PrivilegeSet *set = JoinPrivilegeSet(j, false))
             for (const PrivilegeEntry *e : set->entries) {

@@ -22,16 +22,55 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         bool was_ok = r.ok();
         bool got = false;
         switch (ops[i] % 6) {
-        case 0: { uint8_t v; got = r.U8(&v); if (got) w.U8(v); else if (v) abort(); break; }
-        case 1: { uint16_t v; got = r.U16(&v); if (got) w.U16(v); else if (v) abort(); break; }
-        case 2: { uint32_t v; got = r.U32(&v); if (got) w.U32(v); else if (v) abort(); break; }
-        case 3: { uint64_t v; got = r.U64(&v); if (got) w.U64(v); else if (v) abort(); break; }
-        case 4: { double v; got = r.Double(&v); if (got) w.Double(v); break; }
+        case 0: {
+            uint8_t v;
+            got = r.U8(&v);
+            if (got)
+                w.U8(v);
+            else if (v)
+                abort();
+            break;
+        }
+        case 1: {
+            uint16_t v;
+            got = r.U16(&v);
+            if (got)
+                w.U16(v);
+            else if (v)
+                abort();
+            break;
+        }
+        case 2: {
+            uint32_t v;
+            got = r.U32(&v);
+            if (got)
+                w.U32(v);
+            else if (v)
+                abort();
+            break;
+        }
+        case 3: {
+            uint64_t v;
+            got = r.U64(&v);
+            if (got)
+                w.U64(v);
+            else if (v)
+                abort();
+            break;
+        }
+        case 4: {
+            double v;
+            got = r.Double(&v);
+            if (got)
+                w.Double(v);
+            break;
+        }
         case 5: {
             uint8_t buf[16];
             size_t n = ops[i] % 17;
             got = r.Bytes(buf, n);
-            if (got) w.Bytes(buf, n);
+            if (got)
+                w.Bytes(buf, n);
             break;
         }
         }

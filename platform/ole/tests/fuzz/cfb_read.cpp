@@ -105,8 +105,7 @@ void Walk(IStorage *stg, int depth) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     auto *lb = new FuzzLockBytes(data, size);
     IStorage *root = nullptr;
-    if (SUCCEEDED(StgOpenStorageOnILockBytes(lb, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0,
-                                             &root))) {
+    if (SUCCEEDED(StgOpenStorageOnILockBytes(lb, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root))) {
         Walk(root, 0);
         // What was read is written out again, and must read back.
         root->SetStateBits(0, 0); // nothing changes, but the tree is written out

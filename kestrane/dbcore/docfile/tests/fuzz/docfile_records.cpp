@@ -50,10 +50,18 @@ int32_t ReadArchiveRecord(DocLoadContext *ctx, uint16_t, uint32_t, void *) {
         void *block = nullptr;
         uint32_t length = 0;
         switch (kind % 6) {
-        case 4: rc = ReadFieldBoxSubBlock(ctx->main, ctx->doc->join->subHeap, 0, &block, &length, 16); break;
-        case 5: rc = ReadCheckBoxSubBlock(ctx->main, ctx->doc->join->subHeap, 0, &block, &length, 16); break;
-        case 0: rc = ar.ReadString(&s); break;
-        case 1: rc = ar.ReadDrawStyle(&style); break;
+        case 4:
+            rc = ReadFieldBoxSubBlock(ctx->main, ctx->doc->join->subHeap, 0, &block, &length, 16);
+            break;
+        case 5:
+            rc = ReadCheckBoxSubBlock(ctx->main, ctx->doc->join->subHeap, 0, &block, &length, 16);
+            break;
+        case 0:
+            rc = ar.ReadString(&s);
+            break;
+        case 1:
+            rc = ar.ReadDrawStyle(&style);
+            break;
         case 3:
             // A compiled expression, which is then typed and displayed.
             rc = StreamReadCompiledExpression(ctx->main, &expr);
