@@ -409,3 +409,33 @@ KST_API LONG RegEnumKeyA(HKEY hKey, DWORD dwIndex, LPSTR lpName, DWORD cchName) 
     DWORD cch = cchName;
     return RegEnumKeyExA(hKey, dwIndex, lpName, &cch, nullptr, nullptr, nullptr, nullptr);
 }
+
+KST_API LONG RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName, LPDWORD /*lpReserved*/,
+                           LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
+    std::lock_guard<std::mutex> lock(State().mu);
+    std::unique_ptr<Key> top;
+    Key *key;
+    if (LONG err = Locate(hKey, &top, &key))
+        return err;
+    if (dwIndex >= key->values.size())
+        return ERROR_NO_MORE_ITEMS;
+    const Value &v = key->values[dwIndex];
+    if (LONG err = CopyName(v.name, lpValueName, lpcchValueName))
+        return err;
+    return CopyData(v, lpType, lpData, lpcbData);
+}
+
+KST_API LONG RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
+    std::string name = lpValueName ? lpValueName : "";
+    std::lock_guard<std::mutex> lock(State().mu);
+    return Mutate(hKey, [&](Key *, Key *key, OpenKey *, bool *changed) -> LONG {
+        for (auto it = key->values.begin(); it != key->values.end(); ++it) {
+            if (!NoCaseLess()(it->name, name) && !NoCaseLess()(name, it->name)) {
+                key->values.erase(it);
+                *changed = true;
+                return ERROR_SUCCESS;
+            }
+        }
+        return ERROR_FILE_NOT_FOUND;
+    });
+}

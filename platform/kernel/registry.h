@@ -102,3 +102,12 @@ KST_API LONG RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey);
 KST_API LONG RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved, LPSTR lpClass,
                            LPDWORD lpcchClass, FILETIME *lpftLastWriteTime);
 KST_API LONG RegEnumKeyA(HKEY hKey, DWORD dwIndex, LPSTR lpName, DWORD cchName);
+// The value number dwIndex of a key (in the order values were first set):
+// its name as RegEnumKeyExA gives a name (*lpcchValueName in, the buffer's
+// size; out, the length), then its type and data as RegQueryValueExA gives
+// them. ERROR_NO_MORE_ITEMS past the last.
+KST_API LONG RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName, LPDWORD lpReserved,
+                           LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData);
+// Deletes a value (a null or empty name: the default value);
+// ERROR_FILE_NOT_FOUND when there is none.
+KST_API LONG RegDeleteValueA(HKEY hKey, LPCSTR lpValueName);

@@ -228,3 +228,36 @@ TEST(Registry, AFileCutShortKeepsOnlyWholeLines) {
     EXPECT_EQ(Query(HKEY_CURRENT_USER, "Software\\Zorva", "Bin", &type, &data), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(Query(HKEY_CURRENT_USER, "Software\\Zorva\\Y2K", "Range", &type, &data), ERROR_FILE_NOT_FOUND);
 }
+
+TEST(Registry, ValuesEnumerateInOrderAndDelete) {
+    HKEY k;
+    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Zorva\\List", &k), ERROR_SUCCESS);
+    DWORD n = 7;
+    ASSERT_EQ(RegSetValueExA(k, "Zeta", 0, REG_SZ, reinterpret_cast<const BYTE *>("z"), 2), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(k, "alpha", 0, REG_DWORD, reinterpret_cast<BYTE *>(&n), 4), ERROR_SUCCESS);
+    std::vector<std::string> names;
+    std::vector<DWORD> types;
+    char name[8];
+    for (DWORD i = 0;; ++i) {
+        DWORD cch = sizeof name, type = 0;
+        LONG err = RegEnumValueA(k, i, name, &cch, nullptr, &type, nullptr, nullptr);
+        if (err == ERROR_NO_MORE_ITEMS)
+            break;
+        ASSERT_EQ(err, ERROR_SUCCESS);
+        EXPECT_EQ(cch, strlen(name));
+        names.emplace_back(name);
+        types.push_back(type);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Zeta", "alpha"})); // the order they were set
+    EXPECT_EQ(types, (std::vector<DWORD>{REG_SZ, REG_DWORD}));
+    char tiny[3];
+    DWORD cch = sizeof tiny;
+    EXPECT_EQ(RegEnumValueA(k, 1, tiny, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+
+    EXPECT_EQ(RegDeleteValueA(k, "ZETA"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteValueA(k, "zeta"), ERROR_FILE_NOT_FOUND);
+    cch = sizeof name;
+    ASSERT_EQ(RegEnumValueA(k, 0, name, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    EXPECT_STREQ(name, "alpha");
+    RegCloseKey(k);
+}
