@@ -1,0 +1,206 @@
+// Message boxes, the progress box, timers, lists, dialog fields, help and
+// telephony, on the test kit's windows.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/kernel/module.h"
+#include "platform/testkit/testkit.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
+#include "platform/user/input.h"
+#include "platform/user/messages.h"
+#include "platform/user/window.h"
+#include "vyiso32/vyiso32.h"
+
+namespace {
+
+HMODULE Language() {
+    EXPECT_TRUE(testkit::CopyFromBuild("vytesten.res"));
+    return LoadLibraryA("VYTESTEN.DLL");
+}
+
+HWND Frame() {
+    return CreateWindowExA(0, "Static", "Book", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, HWND{}, HMENU{},
+                           HINSTANCE{}, nullptr);
+}
+
+} // namespace
+
+TEST(Messages, ABoxByStringIdAnswersTheButton) {
+    HMODULE lang = Language();
+    ASSERT_TRUE(lang);
+    HWND w = Frame();
+    std::string text;
+    testkit::Respond("answer Yes", [&] {
+        text = testkit::ControlText(0xFFFF);
+        testkit::PressButton(IDYES);
+    });
+    EXPECT_EQ(PlMessageBox(w, lang, "Almerind", 100, MB_YESNO, "Calendar"), IDYES);
+    EXPECT_EQ(text, "Delete the section Calendar?");
+
+    // A text without an argument keeps its conversion as it stands.
+    testkit::Respond("answer No", [&] {
+        text = testkit::ControlText(0xFFFF);
+        testkit::PressButton(IDNO);
+    });
+    EXPECT_EQ(PlMessageBox(w, lang, "Almerind", 100, MB_YESNO, nullptr), IDNO);
+    EXPECT_EQ(text, "Delete the section %s?");
+
+    PlClearError();
+    EXPECT_EQ(PlMessageBox(w, lang, "Almerind", 999, MB_OK, nullptr), 0);
+    EXPECT_EQ(PlGetPendingError(), PL_ERROR_NO_STRING);
+    PlClearError();
+
+    testkit::Respond("close the failure", [] { testkit::PressButton(IDOK); });
+    EXPECT_EQ(PlReportFailedOperation(lang, 101), IDOK);
+    DestroyWindow(w);
+    FreeLibrary(lang);
+}
+
+TEST(Messages, TheWaitCursorNests) {
+    HCURSOR arrow = LoadCursorA(HINSTANCE{}, IDC_ARROW), wait = LoadCursorA(HINSTANCE{}, IDC_WAIT);
+    SetCursor(arrow);
+    PlBeginWait();
+    PlBeginWait();
+    EXPECT_EQ(GetCursor(), wait);
+    PlEndWait();
+    SetCursor(arrow); // something else changed it meanwhile
+    PlStepWait(0);
+    EXPECT_EQ(GetCursor(), wait);
+    PlEndWait();
+    EXPECT_EQ(GetCursor(), arrow);
+    PlEndWait(); // one too many does nothing
+    EXPECT_EQ(GetCursor(), arrow);
+}
+
+TEST(Progress, CancelIsSeenOnTheNextQuestion) {
+    HWND w = Frame();
+    HPLPROGRESS p = PlOpenProgress(w, "Converting", 0, 200, TRUE);
+    ASSERT_NE(p, 0u);
+    testkit::PumpUntilIdle();
+    EXPECT_FALSE(IsWindowEnabled(w));
+    ASSERT_TRUE(PlSetProgress(p, 50));
+    HWND box = testkit::ActiveDialog();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(testkit::ControlText(101), "25%");
+    EXPECT_FALSE(PlIsProgressCancelled(p));
+    testkit::PressButton(IDCANCEL);
+    EXPECT_TRUE(PlIsProgressCancelled(p));
+    EXPECT_TRUE(PlCloseProgress(p));
+    EXPECT_FALSE(IsWindow(box));
+    EXPECT_TRUE(IsWindowEnabled(w));
+    EXPECT_FALSE(PlCloseProgress(p));
+    PlClearError();
+    DestroyWindow(w);
+}
+
+namespace {
+int gTicks;
+LRESULT CALLBACK TimerProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_TIMER && wp == 100)
+        ++gTicks;
+    return DefWindowProcA(w, msg, wp, lp);
+}
+} // namespace
+
+TEST(Timers, RunOnTheVirtualClock) {
+    testkit::VirtualClock clock;
+    clock.SetAutoStep(0);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = TimerProc;
+    wc.lpszClassName = "VyTimerTest";
+    ASSERT_TRUE(RegisterClassA(&wc));
+    HWND w = CreateWindowExA(0, "VyTimerTest", "", WS_OVERLAPPED, 0, 0, 10, 10, HWND{}, HMENU{}, HINSTANCE{}, nullptr);
+    gTicks = 0;
+    ASSERT_TRUE(PlStartTimer(w, 100, 1000));
+    testkit::AdvanceAndPump(clock, 999);
+    EXPECT_EQ(gTicks, 0);
+    testkit::AdvanceAndPump(clock, 2001);
+    EXPECT_EQ(gTicks, 3);
+    EXPECT_TRUE(PlStopTimer(w, 100));
+    testkit::AdvanceAndPump(clock, 5000);
+    EXPECT_EQ(gTicks, 3);
+    DestroyWindow(w);
+}
+
+namespace {
+struct Item {
+    PLLISTLINK link;
+    int id;
+};
+BOOL CALLBACK Gather(PLLISTLINK *item, void *data) {
+    static_cast<std::vector<int> *>(data)->push_back(reinterpret_cast<Item *>(item)->id);
+    return TRUE;
+}
+} // namespace
+
+TEST(Lists, InsertWalkChildrenAndMisuse) {
+    Item a{{}, 1}, b{{}, 2}, c{{}, 3}, sub{{}, 4};
+    PLLISTLINK *root = nullptr;
+    ASSERT_TRUE(PlListInsertAfter(&root, nullptr, &a.link));
+    ASSERT_TRUE(PlListInsertAfter(&root, &a.link, &c.link));
+    ASSERT_TRUE(PlListInsertAfter(&root, &a.link, &b.link));
+    ASSERT_TRUE(PlListAddChild(&b.link, nullptr, &sub.link));
+    std::vector<int> seen;
+    ASSERT_TRUE(PlListWalk(root, 0, Gather, &seen));
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+    seen.clear();
+    ASSERT_TRUE(PlListWalk(root, 1, Gather, &seen));
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 4, 3}));
+
+    PlClearError();
+    EXPECT_FALSE(PlListInsertAfter(&root, &a.link, &b.link)); // already linked
+    EXPECT_EQ(PlGetPendingError(), PL_ERROR_LIST);
+    Item stray{{}, 9};
+    EXPECT_FALSE(PlListInsertAfter(&root, &stray.link, &stray.link));
+    PlClearError();
+
+    ASSERT_TRUE(PlListDetach(&root, &b.link));
+    EXPECT_FALSE(PlListDetach(&root, &b.link)); // not in the list any more
+    PlClearError();
+    seen.clear();
+    ASSERT_TRUE(PlListWalk(root, 1, Gather, &seen));
+    EXPECT_EQ(seen, (std::vector<int>{1, 3}));
+    ASSERT_TRUE(PlListDetach(&root, &a.link));
+    EXPECT_EQ(root, &c.link);
+}
+
+TEST(DialogServices, LengthsRadiosHelpAndTelephony) {
+    HWND w = Frame();
+    HWND edit = CreateWindowExA(0, "Edit", "", WS_CHILD, 0, 0, 80, 20, w, HMENU::FromValue(200), HINSTANCE{}, nullptr);
+    ASSERT_TRUE(edit);
+    ASSERT_TRUE(PlSetMetricField(w, 200, 254, FALSE));
+    char text[16];
+    GetWindowTextA(edit, text, sizeof text);
+    EXPECT_STREQ(text, "1.00");
+    EXPECT_EQ(PlGetMetricField(w, 200, FALSE), 254);
+    SetWindowTextA(edit, " 2.5 ");
+    EXPECT_EQ(PlGetMetricField(w, 200, TRUE), 250);
+    SetWindowTextA(edit, "2,5cm");
+    EXPECT_EQ(PlGetMetricField(w, 200, TRUE), -1);
+
+    for (int id = 102; id <= 103; ++id)
+        CreateWindowExA(0, "Button", "", WS_CHILD | BS_AUTORADIOBUTTON, 0, 0, 10, 10, w,
+                        HMENU::FromValue(static_cast<uint32_t>(id)), HINSTANCE{}, nullptr);
+    EXPECT_EQ(PlGetCheckedRadio(w, 102, 103), 0);
+    CheckRadioButton(w, 102, 103, 103);
+    EXPECT_EQ(PlGetCheckedRadio(w, 102, 103), 103);
+
+    PLHELPREQUEST r;
+    EXPECT_FALSE(PlGetLastHelpRequest(&r));
+    EXPECT_TRUE(PlShowHelpTopic(w, PL_HELP_CONTEXT, 1060));
+    ASSERT_TRUE(PlGetLastHelpRequest(&r));
+    EXPECT_EQ(r.window, w);
+    EXPECT_EQ(r.context, 1060u);
+    EXPECT_EQ(r.count, 1u);
+
+    EXPECT_FALSE(PlHasTelephony());
+    PlClearError();
+    EXPECT_FALSE(PlStartTelephony(w));
+    EXPECT_EQ(PlGetPendingError(), PL_ERROR_NO_TELEPHONY);
+    PlClearError();
+    DestroyWindow(w);
+}
