@@ -84,3 +84,58 @@
 
 // Data.
 #define IDR_CURRENCY_LOCALES 26986
+
+// The application shell's windows.
+#define IDS_CHILD_TITLE 16          // title of a new document window (at most 80 characters)
+#define IDS_FRAME_TITLE 29908       // own: the main frame's title
+#define IDS_RESOURCE_DAMAGED 32769  // a resource is missing or damaged
+#define IDS_CANNOT_OPEN 29909       // own: "%s" = a file that could not be opened
+#define IDS_NOT_A_DOCUMENT 29910    // own: "%s" = a file that is no document of this program
+#define IDS_PASSWORD_DOCUMENT 29911 // own: "%s" = a document protected by a password
+#define IDS_BAD_SWITCH 29912        // own: "%s" = an unknown command-line switch
+#define IDS_PATH_TOO_LONG 29913     // own: a command-line path longer than the program takes
+#define IDS_START_FAILED 29914      // own: "%d" = the data-access library's status at start
+#define IDS_RECENT_ENTRY 29915      // own: "&%d %s", a recent file's menu entry
+#define IDM_MAIN_MENU 28992         // the main frame's menu bar
+#define IDR_VIEW_PALETTE 26985      // data: the view palette (16-bit count, three 16-bit components each)
+#define IDR_VIEW_VALUES 26992       // data: 32-bit count, then the values (at most 272)
+
+// View settings of a new document window (section 323).
+#define IDK_VIEW_SHOW_BOUNDARIES 319
+#define IDK_VIEW_SHOW_MARGINS 583
+#define IDK_VIEW_SHOW_RULERS 584
+#define IDK_VIEW_SHOW_FRAMES 585
+#define IDK_VIEW_SNAP_TO_GRID 586
+#define IDK_VIEW_DESIGN_DATA 587
+
+// Commands of the main menu (own ids unless the comment says otherwise).
+#define IDM_FILE_OPEN 1001
+#define IDM_FILE_CLOSE 1002
+#define IDM_FILE_SAVE 1003
+#define IDM_FILE_PRINT 941 // the program's print command
+#define IDM_FILE_EXIT 1005
+#define IDM_RECENT_FIRST 1050 // 1050-1054: the recent files
+#define IDM_RECENT_LAST 1054
+#define IDM_EDIT_UNDO 1101
+#define IDM_EDIT_CUT 1102
+#define IDM_EDIT_COPY 1103
+#define IDM_EDIT_PASTE 1104
+#define IDM_EDIT_CLEAR 1105
+#define IDM_EDIT_SELECT_ALL 1106
+#define IDM_VIEW_BROWSE 1201
+#define IDM_VIEW_DESIGN 1202
+#define IDM_VIEW_FIND 1203
+#define IDM_VIEW_STATUS_BAR 1529 // the program's status-bar command
+#define IDM_SCRIPT_RUN 1301
+#define IDM_SCRIPT_STEP 1302
+#define IDM_SCRIPT_STEP_OVER 1303
+#define IDM_SCRIPT_STOP 1304
+#define IDM_SCRIPT_BREAKPOINT 1305
+#define IDM_SCRIPT_CLEAR_BREAKPOINTS 1306
+#define IDM_SCRIPT_WATCH 1307
+#define IDM_SCRIPT_CALLS 1308
+#define IDM_SCRIPT_RECORD 1309
+#define IDM_SCRIPT_MACROS 1310
+#define IDM_WINDOW_CASCADE 1401
+#define IDM_WINDOW_TILE 1402
+#define IDM_WINDOW_ARRANGE 1403

@@ -75,6 +75,7 @@ struct AppStateBlock {
     HDC measuringDC;                // 372
     HDC alternateDC;                // 373
     HWND currentViewWindow;         // 374
+    uintptr_t controlBrushes[3];    // 375, 378, 379: control brushes
     int32_t twipsPerPixel;          // 377
     int32_t waitCursorDepth;        // 380
     uintptr_t drawingCache[16];     // 381-396
@@ -98,6 +99,7 @@ struct AppStateBlock {
     uint32_t timerEventPending;
     uint32_t documentWriting;
     int32_t charWidthUnit;
+    RECT selectionHandle; // the selection-handle square of the object procedures, device units
     char scratchBuffer[kScratchBufferSize];
 
     // Further process-wide words.

@@ -69,6 +69,12 @@ int CallMessageBox(const char *text, UINT style) {
 
 // Shows a formatted message with the wait cursor suspended.
 int ShowText(const char *text, UINT style) {
+    if (g_hooks.setWaitCursorDepth) {
+        int32_t depth = g_hooks.setWaitCursorDepth(0);
+        int answer = CallMessageBox(text, style);
+        g_hooks.setWaitCursorDepth(depth);
+        return answer;
+    }
     AppStateBlock &st = AppState();
     int32_t depth = st.waitCursorDepth;
     st.waitCursorDepth = 0;

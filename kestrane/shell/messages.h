@@ -81,6 +81,9 @@ struct ShellMessageHooks {
     // The names of the record's field and table (from its join). False
     // leaves the names the record carries.
     bool (*errorNames)(const DbErrorRecord &record, char *field, size_t fieldSize, char *table, size_t tableSize);
+    // Sets the wait-cursor depth and shows the cursor for it; answers the
+    // previous depth (default: the depth word alone).
+    int32_t (*setWaitCursorDepth)(int32_t depth);
 };
 ShellMessageHooks &MessageHooks();
 

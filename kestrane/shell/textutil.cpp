@@ -391,11 +391,3 @@ int32_t GetFieldTypeStringId(bool isFormula, bool isVariable, int32_t type) {
         return IDS_TYPE_VARIABLE;
     return FieldTypeToStringId(type);
 }
-
-int DeleteDocumentFile(const char *path, bool quiet) {
-    if (!path || !*path)
-        return -1;
-    if (!quiet && ShowMessageById(IDS_CONFIRM_DELETE, MB_YESNO | MB_ICONQUESTION, path) != IDYES)
-        return 1;
-    return DeleteFileA(path) ? 0 : -1;
-}

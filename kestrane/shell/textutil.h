@@ -96,6 +96,5 @@ int32_t StringIdToFieldType(int32_t id, uint16_t *type, uint32_t *flags);
 // The type-name id of a field: 150 formula, 152 variable, else by type.
 int32_t GetFieldTypeStringId(bool isFormula, bool isVariable, int32_t type);
 
-// Deletes a document file (companion files: none), asking first unless
-// quiet. 0 when deleted; 1 when the user declined; -1 when it failed.
-int DeleteDocumentFile(const char *path, bool quiet);
+// Deleting a document file with its companions is the document core's
+// DeleteDocumentFile (kestrane/dbcore/docfile/docfile.h).

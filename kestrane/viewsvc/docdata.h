@@ -1,0 +1,144 @@
+// Document data and view data: the per-window state of an open document
+// (DocumentData) and the per-view state of its layout (ViewData).
+//
+// Both live in movable global blocks reached by handle. A document window
+// carries its DocumentData handle as the window property "VARIRido"; the
+// handle is also in the program's open-document list (AppState()
+// .openDocuments, word 224). A frame whose view window is another window
+// names that window with the property "ZIVEXhwd".
+//
+// The records are native structures: the join and the found set are
+// pointers, handles are the window system's 32-bit handles. The words that
+// later subsystems keep (form view, selection, undo, rendering) have their
+// places here so those subsystems find them zero at first.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+struct AJoin;
+
+// Property names on document windows.
+constexpr const char *kDocumentDataProperty = "VARIRido";
+constexpr const char *kViewWindowProperty = "ZIVEXhwd";
+
+// Values of DocumentData::modeWord.
+enum : uint16_t {
+    kModeDesign = 0x0001,
+    kModeRecordsShown = 0x0002, // alone: browse mode
+    kModeFind = 0x0004,
+    kModeTabOrder = 0x0008,
+    kModeNoMacroRecording = 0x0010,
+    kModeListLayout = 0x0020,
+    kModePreview = 0x0040,
+};
+
+// Values of DocumentData::displayFlags.
+enum : uint16_t {
+    kDisplayRulers = 0x0001,
+    kDisplayTemporaryTables = 0x0008,
+    kDisplayPreviewCommand = 0x0010,
+    kDisplayRedrawSuspended = 0x0020,
+    kDisplayDesignWithoutData = 0x0040,
+    kDisplayRootContainerData = 0x0080,
+    kDisplaySnapToGrid = 0x0100,
+    kDisplaySetting319 = 0x0200,
+    kDisplaySetting583 = 0x0400,
+    kDisplaySetting585 = 0x0800,
+    kDisplayPaletteReopen = 0x1000,
+};
+
+constexpr int32_t kZoomHundredPercent = 16; // document units per device unit at 100 %
+constexpr int32_t kInitialGridSpacing = 1920;
+constexpr uint16_t kInitialScrollPages = 5;
+constexpr uint16_t kMeasureUnitMask = 0xF000;
+constexpr uint16_t kMeasureUnitInches = 0x1000;
+
+// The state handed to an edited object (object messages 15 and 18-20).
+struct DocumentEditState {
+    void *record;             // the window's composite record (program heap)
+    int32_t recordState[4];   // kept by the form view: 32, 16, 32, 32 bits
+    uint16_t editObjectIndex; // object being edited in place; 0 when none
+    uintptr_t activeEditor;   // open editor of a text object; 0 when none
+};
+
+struct DocumentData {
+    AJoin *join;
+    HWND window;
+    HGLOBAL currentView;
+    int32_t zoomDivisor;
+    int32_t scrollOriginX, scrollOriginY;
+    int32_t windowOffsetX, windowOffsetY;
+    uint16_t currentPage;      // first member of the 12-byte page position
+    uint16_t pagePositionWord; // 0 for the program's own positions
+    int32_t pageOffsetX, pageOffsetY;
+    DocumentEditState editState;
+    uintptr_t formViewWords1[3];
+    int32_t scrollLimitX;
+    int32_t clientWidth;
+    int32_t scrollLimitY;
+    int32_t clientHeight;
+    uint16_t modeWord;
+    uint16_t currentFormPage;
+    void *foundSet;
+    uint16_t displayFlags;
+    int32_t gridSpacingX, gridSpacingY;
+    int32_t rulerMarkX, rulerMarkY;
+    int32_t rulerMark2X, rulerMark2Y;
+    uint16_t scrollPages;
+    int16_t preparedFirst, preparedLast;
+    uint16_t undoKind;
+    uintptr_t undoWords[2];
+    uintptr_t formViewWords2[8];
+    uint16_t objectOrderCount;
+    uint16_t *objectOrder; // entries begin with the object's 16-bit index
+    void *recordCache;
+    HANDLE pendingUpdateRgn;
+    uintptr_t formViewWords3[3];
+    uint32_t windowFlags; // 0x02: renders for an outside container
+    uintptr_t selectionWord;
+    int16_t printCopies;
+    void *formatPainter;
+    HWND fieldDragList;
+    uint16_t formViewWord4;
+    uintptr_t renderWord;
+};
+
+// The fields of a view's record that the view services use; the form view
+// makes and frees the block (and owns the fields not named here).
+struct ViewData {
+    char name[64];
+    int32_t screenDpiX, screenDpiY;
+    RECT pageRect;
+    RECT bodyRect;
+    int32_t browsePageWidth;
+    int32_t pageHeight;
+    RECT areaRect[4];
+    uint16_t viewFlags;
+    uint32_t viewFlags2;
+    uint16_t pageCount;
+    uint16_t enterMacro;
+    uint16_t leaveMacro;
+    uint16_t measureFlags; // bits 12-15 unit (0 cm), bits 0-11 grid divisions
+    void *rootContainer;
+    uintptr_t objectTable[4];
+    AJoin *join;
+    int32_t columnCount;
+    uint16_t savedFormPage;
+};
+
+// Window-list steps of FindDocumentWindow (GetWindow's).
+enum : uint32_t { kStepNext = 2, kStepPrevious = 3, kStepLast = 1, kStepChild = 5 };
+
+HGLOBAL CreateDocumentData(HWND window);
+void FreeDocumentData(HGLOBAL handle);
+HGLOBAL GetWindowDocumentData(HWND window);
+int WindowHasDocumentView(HWND window);
+HGLOBAL CreateSecondDocumentData(HGLOBAL source, HWND window);
+void BindDocumentData(AJoin *join, HWND window, HGLOBAL view, HGLOBAL handle);
+HGLOBAL FindDocumentOfView(HGLOBAL view);
+HWND FindDocumentWindow(HWND window, uint32_t direction);
+uint16_t GetViewMeasureUnit(HWND window);
+uint16_t FindObjectOrderIndex(uint16_t objectIndex);
+int IsMainViewWindow(HWND window);

@@ -1,0 +1,48 @@
+// What the view services ask of later subsystems (the form view, the
+// rendering code, the chrome, the script model, OLE, printing, the style
+// code). An empty slot does the least: nothing is made, nothing drawn, no
+// window is a grid window, the printer reference DC is a screen context.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+struct AJoin;
+
+struct ViewServiceHooks {
+    // Script model: a document window's script object and its removal.
+    void (*createWindowScriptObject)(HWND window, HGLOBAL data, AJoin *join);
+    void (*releaseWindowScriptObject)(HWND window, HGLOBAL data);
+    void (*assignWindowScriptName)(HWND window);
+    // Form view: a view's page becomes current (loads its object table);
+    // the window's title from the view.
+    void (*selectViewPage)(HGLOBAL view, uint16_t page);
+    void (*setTitleFromView)(HWND window, HGLOBAL view);
+    // Found sets: a second window rebuilds its found set.
+    void (*rebuildFoundSet)(HGLOBAL data);
+    // Rendering: grid and table-object windows.
+    bool (*isGridWindow)(HWND window);
+    bool (*isTableObjectWindow)(HWND window);
+    // OLE: the container window of an in-place active document (0: none);
+    // a document window's drop target.
+    HWND (*inPlaceContainerWindow)(HWND window);
+    void (*registerDropTarget)(HWND window);
+    // Drawing cache: drops every cached drawing object.
+    void (*resetDrawingObjects)();
+    // Printing: the printer state (3: the text-only driver) and the
+    // printer reference DC (made on demand).
+    int (*printerState)();
+    HDC (*printerReferenceDC)();
+    // Chrome: the menu bar and the status bar.
+    void (*rebuildMenuBar)();
+    bool (*isStatusBarMissing)();
+    void (*createStatusBar)();
+    // The shared text control's palette (message 2033).
+    HWND (*sharedTextControl)();
+    // The running progress gauge's window (0: none).
+    HWND (*progressGaugeWindow)();
+    // A document frame closed; join is the document's (null when none).
+    void (*documentWindowClosed)(HWND frame, AJoin *join);
+};
+ViewServiceHooks &ViewServices();

@@ -1,0 +1,129 @@
+// Opening a document into a window.
+#include "kestrane/winmgr/docopen.h"
+
+#include <algorithm>
+
+#include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dbcore/join_document.h"
+#include "kestrane/res/kestrane_ids.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/shell/settings.h"
+#include "kestrane/winmgr/winmgr_private.h"
+#include "platform/user/dialog.h"
+#include "platform/user/user.h"
+
+namespace {
+
+constexpr int kViewWindowId = 666;
+
+// Frees a document whose window could not be made.
+void Discard(ADocumentFile *doc) { FreeDocumentFile(doc); }
+
+int32_t MessageForStatus(int32_t status) {
+    switch (status) {
+    case kDocFileNotDocument:
+    case kDocFileTooNew:
+        return IDS_NOT_A_DOCUMENT;
+    default:
+        return IDS_CANNOT_OPEN;
+    }
+}
+
+class WaitCursor {
+  public:
+    WaitCursor() {
+        if (WindowHooks().waitCursorOn)
+            WindowHooks().waitCursorOn();
+    }
+    ~WaitCursor() {
+        if (WindowHooks().waitCursorOff)
+            WindowHooks().waitCursorOff();
+    }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+} // namespace
+
+ShellWindowHooks &WindowHooks() { return WinMgr().windowHooks; }
+
+HWND OpenDocumentFile(const char *path) {
+    if (!path || !*path)
+        return HWND();
+    const ShellWindowHooks &h = WindowHooks();
+    ADocumentFile *doc = nullptr;
+    {
+        WaitCursor wait;
+        int32_t status = LoadDocumentFile(path, &doc);
+        if (status != 0 || !doc) {
+            ShowMessageById(MessageForStatus(status), MB_ICONEXCLAMATION, path);
+            return HWND();
+        }
+    }
+    // The password dialog is not there yet: a protected document is never
+    // opened unchecked.
+    if (JoinDocumentPart *part = JoinDocument(doc->join); part && !part->password.encoded.empty()) {
+        Discard(doc);
+        ShowMessageById(IDS_PASSWORD_DOCUMENT, MB_ICONEXCLAMATION, path);
+        return HWND();
+    }
+    if (!h.createDocumentFrame || !h.createDocumentData || !h.bindDocumentData) {
+        Discard(doc);
+        ShowMessageById(IDS_CANNOT_OPEN, MB_ICONEXCLAMATION, path);
+        return HWND();
+    }
+    HWND frame = h.createDocumentFrame(1);
+    if (!frame) {
+        Discard(doc);
+        return HWND();
+    }
+    HWND view = GetDlgItem(frame, kViewWindowId);
+    HGLOBAL data = h.createDocumentData(view ? view : frame);
+    if (!data) {
+        Discard(doc);
+        DestroyWindow(frame);
+        ShowMessageById(IDS_CANNOT_OPEN, MB_ICONEXCLAMATION, path);
+        return HWND();
+    }
+    WinMgr().documents.push_back(doc);
+    h.bindDocumentData(doc->join, view ? view : frame, HGLOBAL(), data);
+    AddRecentFileEntry(doc->path.empty() ? path : doc->path.c_str());
+    if (HWND main = AppState().mainFrame)
+        RefreshRecentFileEntries(GetMenu(main));
+    ShowWindow(frame, SW_SHOW);
+    if (h.activateDocumentWindow)
+        h.activateDocumentWindow(frame);
+    AppState().userControl = 1;
+    return frame;
+}
+
+ADocumentFile *FindOpenDocument(AJoin *join) {
+    for (ADocumentFile *doc : WinMgr().documents) {
+        if (doc->join == join)
+            return doc;
+    }
+    return nullptr;
+}
+
+int OpenDocumentCount() { return int(WinMgr().documents.size()); }
+
+void DocumentWindowClosed(HWND, AJoin *join) {
+    auto &docs = WinMgr().documents;
+    auto it = std::find_if(docs.begin(), docs.end(), [join](ADocumentFile *d) { return d->join == join; });
+    if (it == docs.end())
+        return;
+    ADocumentFile *doc = *it;
+    docs.erase(it);
+    if (AppState().currentJoin == join)
+        AppState().currentJoin = nullptr;
+    FreeDocumentFile(doc);
+}
+
+void CloseAllDocuments() {
+    auto docs = std::move(WinMgr().documents);
+    WinMgr().documents.clear();
+    for (ADocumentFile *doc : docs)
+        FreeDocumentFile(doc);
+    AppState().currentJoin = nullptr;
+}

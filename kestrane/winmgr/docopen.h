@@ -1,0 +1,27 @@
+// Opening a document into a window.
+//
+// OpenDocumentFile loads the document file (the document core), makes a
+// document child frame, its document data on the frame's view window, and
+// binds the join to it. Until the password dialog comes, a document with a
+// password is refused with a message (never opened unchecked); a file that
+// is no document of this program is refused too.
+//
+// The program keeps every open document here; closing its window frees it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+struct AJoin;
+struct ADocumentFile;
+
+// The document's frame window, or null after a message.
+HWND OpenDocumentFile(const char *path);
+// The open document whose join this is (null when none).
+ADocumentFile *FindOpenDocument(AJoin *join);
+int OpenDocumentCount();
+// A document window closed: its document is freed.
+void DocumentWindowClosed(HWND frame, AJoin *join);
+// Frees every open document (shut-down).
+void CloseAllDocuments();

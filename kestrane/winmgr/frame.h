@@ -1,0 +1,80 @@
+// The main frame: an MDI frame whose commands go through the command
+// registry (commands.h).
+//
+// Messages of its own:
+//   0x402 (0, path)             opens the document; nonzero when opened
+//   0x402 (0x40000, request)    opens request->path; the document window,
+//                               0 when it failed, 1 when it was cancelled
+//   0x404 (0, 0)                enables the frame again and processes the
+//                               command line (posted after the frame shows)
+//   1058 (code << 16 | 1540, palette child)  the main frame command
+//   1062                        runs the queued macros
+// WM_INITMENUPOPUP gives each entry of the opening popup its marks from
+// the registry (entries that open popups: enabled when the popup has an
+// enabled command).
+//
+// Window words (cbWndExtra 16): word 0 the value list of the view colours,
+// word 8 the view palette (both set when the first document window opens).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/fw/mdi.h"
+
+constexpr UINT kMsgOpenDocument = 0x402; // 1026
+constexpr UINT kMsgStartupDone = 0x404;
+constexpr WPARAM kOpenRequestCode = 0x40000;
+constexpr UINT kMsgMainFrameCommand = 1058;
+constexpr UINT kMsgRunQueuedMacros = 1062;
+constexpr UINT kMainFrameCommandId = 1540;
+constexpr UINT kLastMarkedCommand = 65000; // ids from here on get no marks
+constexpr UINT kPromptTimerId = 2;
+constexpr const char *kMainFrameClass = "KestraneFrame";
+
+// The open request of message 0x402.
+struct OpenDocumentRequest {
+    const char *path;
+    int32_t type;
+    int16_t visible;
+    const char *password;
+};
+
+// What the main frame leaves to later subsystems (each may be null).
+struct MainFrameHooks {
+    // The palette command (1058): code and the palette's child window.
+    void (*mainFrameCommand)(uint16_t code, HWND paletteChild);
+    void (*runQueuedMacros)(HWND activeView);
+    void (*clearCommandPrompt)();
+    void (*userTimer)(UINT id);
+};
+MainFrameHooks &FrameHooks();
+
+class CFrame : public FwMDIFrameWnd {
+    FW_DECLARE_RUNTIME_CLASS(CFrame)
+  public:
+    CFrame() = default;
+
+    // Creates the frame window with the main menu (hidden until shown).
+    BOOL CreateMainFrame();
+
+    LRESULT OnMessage(UINT message, WPARAM wParam, FwMsgRecord *record) override;
+    BOOL OnCmdMsg(UINT id, int code, void *extra) override;
+
+  private:
+    void MarkPopup(HMENU popup);
+};
+
+// Registers the main frame's class (16 bytes of window words); false when
+// it cannot.
+bool RegisterMainFrameClass();
+
+// Gives a popup its enable and check marks; true when one of its commands
+// (or of its sub-popups) is enabled.
+bool MarkMenuPopup(HMENU popup);
+bool MenuHasEnabledCommand(HMENU popup);
+
+// The File popup of the menu bar (the popup that holds Exit).
+HMENU FilePopup(HMENU bar);
+// The recent files in the File menu (ids 1050-1054, "&n path", a separator
+// after them), rebuilt from the settings.
+void RefreshRecentFileEntries(HMENU menuBar);

@@ -1,0 +1,93 @@
+// Window helpers of the shell.
+#include "kestrane/winmgr/helpers.h"
+
+#include <cstring>
+
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/winmgr/winhooks.h"
+#include "platform/user/dialog.h"
+#include "platform/user/user.h"
+
+namespace {
+
+bool IsShownWindow(HWND w) { return w && IsWindow(w) && IsWindowVisible(w); }
+
+int BoxThroughPlatform(HWND owner, const char *text, const char *caption, UINT style) {
+    return MessageBoxA(owner, text, caption, style);
+}
+
+} // namespace
+
+HWND GetMessageParentWindow() {
+    const AppStateBlock &st = AppState();
+    HWND active = GetActiveWindow();
+    if (active && IsWindow(active) && active != st.mainFrame && active != st.secondTopLevelWindow)
+        return active;
+    if (st.activeViewWindow && IsWindow(st.activeViewWindow))
+        return st.activeViewWindow;
+    return st.mainFrame && IsWindow(st.mainFrame) ? st.mainFrame : HWND();
+}
+
+void CenterWindowOver(HWND window, HWND other) {
+    if (!window || !IsWindow(window))
+        return;
+    while (other && !IsShownWindow(other))
+        other = GetParent(other);
+    RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    RECT over = screen;
+    if (other)
+        GetWindowRect(other, &over);
+    RECT self{};
+    GetWindowRect(window, &self);
+    int width = self.right - self.left, height = self.bottom - self.top;
+    int x = over.left + ((over.right - over.left) - width) / 2;
+    int y = over.top + ((over.bottom - over.top) - height) / 2;
+    if (x + width > screen.right)
+        x = screen.right - width;
+    if (y + height > screen.bottom)
+        y = screen.bottom - height;
+    if (x < screen.left)
+        x = screen.left;
+    if (y < screen.top)
+        y = screen.top;
+    if (HWND parent = GetParent(window); parent && (GetWindowLongA(window, GWL_STYLE) & WS_CHILD)) {
+        POINT p{x, y};
+        ScreenToClient(parent, &p);
+        x = p.x;
+        y = p.y;
+    }
+    SetWindowPos(window, HWND(), x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MapPointsBetweenWindows(HWND from, HWND to, POINT *points, uint16_t count) {
+    if (points && count)
+        MapWindowPoints(from, to, points, count);
+}
+void MapPointsFromScreen(HWND to, POINT *points, uint16_t count) { MapPointsBetweenWindows(HWND(), to, points, count); }
+void MapPointsToScreen(HWND from, POINT *points, uint16_t count) {
+    MapPointsBetweenWindows(from, HWND(), points, count);
+}
+
+bool ResetWindowTextIfDiffers(HWND window, const char *text) {
+    if (!window || !IsWindow(window) || !text)
+        return false;
+    char current[kWindowTextCompareMax + 1];
+    GetWindowTextA(window, current, sizeof current);
+    if (std::strncmp(current, text, kWindowTextCompareMax) == 0)
+        return false;
+    SetWindowTextA(window, text);
+    return true;
+}
+
+void InstallWindowedMessageHooks() {
+    ShellMessageHooks &h = MessageHooks();
+    h.messageBox = BoxThroughPlatform;
+    h.messageParentWindow = GetMessageParentWindow;
+}
+
+void RemoveWindowedMessageHooks() {
+    ShellMessageHooks &h = MessageHooks();
+    h.messageBox = nullptr;
+    h.messageParentWindow = nullptr;
+}

@@ -1,0 +1,34 @@
+// Window helpers of the shell: the owner of message boxes, centring,
+// mapping points, titles.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+// The owner of the program's message boxes: the active window unless it is
+// the main frame or the second kept top-level window, else the active view
+// window, else the main frame.
+HWND GetMessageParentWindow();
+
+// Centres window over other (or, when other is null or hidden, over its
+// first visible ancestor, else the screen), kept on the screen.
+void CenterWindowOver(HWND window, HWND other);
+inline void CenterWindow(HWND window, HWND other) { CenterWindowOver(window, other); }
+
+// Maps count points (a rectangle is two) between windows; null is the
+// screen.
+void MapPointsBetweenWindows(HWND from, HWND to, POINT *points, uint16_t count);
+void MapPointsFromScreen(HWND to, POINT *points, uint16_t count);
+void MapPointsToScreen(HWND from, POINT *points, uint16_t count);
+
+constexpr int kWindowTextCompareMax = 256;
+// Sets the window's text when it differs (case-sensitive; the first 256
+// characters compared). True when it was set.
+bool ResetWindowTextIfDiffers(HWND window, const char *text);
+
+// Message boxes through the platform's MessageBoxA over
+// GetMessageParentWindow, the wait cursor dropped meanwhile; undone by the
+// second call.
+void InstallWindowedMessageHooks();
+void RemoveWindowedMessageHooks();

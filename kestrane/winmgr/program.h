@@ -1,0 +1,7 @@
+// The program's assembly: connects the shell's windowed half to the view
+// services (and, as they come, the later subsystems) by filling the hook
+// tables. This is the one place where the shell meets the subsystems above
+// it; main and the tests call it before the start.
+#pragma once
+
+void InstallProgramHooks();

@@ -1,0 +1,61 @@
+// The program's start and end, in this order:
+//   1. switches, heap, language, command line, language module
+//   2. foundation: emergency texts, property atoms, marker names, line width
+//   3. framework and application: classes root, current-state reset,
+//      built-in formulas, window classes, menu system, splash
+//   4. data access: launch state, XInit with the host services; the driver
+//      table goes to the join
+//   5. script host
+//   6. sounds, the main window shown, 0x404 posted; the message loop
+//   7. shut-down, the reverse: desktop worker, sound, menu system, XExit,
+//      palette module, typefaces, classes root, formulas, net library,
+//      heap, language module
+// Each step is told to StartupHooks().record (tests log the order). A start
+// that fails gives a message and a non-zero exit after undoing what was
+// started, in reverse.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "kestrane/winmgr/cmdline.h"
+
+struct StartupHooks {
+    // Told every step by name.
+    void (*record)(const char *step);
+    // Later subsystems' parts of the start and end (each may be null; the
+    // script host then answers "running, no engine").
+    void (*openClassesRoot)();
+    void (*loadBuiltinFormulas)();
+    void (*initMenuSystem)();
+    bool (*startScriptHost)(bool inlineStart);
+    void (*registerSoundEvents)();
+    void (*playSoundEvent)(int event);
+    void (*stopDesktopWorker)();
+    void (*exitMenuSystem)();
+    void (*releasePaletteModule)();
+    void (*freeTypefaceTable)();
+    void (*closeClassesRoot)();
+    void (*freeBuiltinFormulas)();
+    void (*unloadNetLibrary)();
+};
+StartupHooks &StartHooks();
+
+constexpr int kSoundProgramStart = 9300;
+constexpr int kSoundProgramEnd = 9301;
+constexpr int kExitStartFailed = 1;
+
+// The command line the program was started with.
+const CommandLine &ProgramCommandLine();
+
+// Steps 1-6 up to the message loop; false (after a message, with what was
+// started undone) when the start failed.
+bool StartProgram(const std::vector<std::string> &args);
+// Step 7.
+void StopProgram();
+// The whole program: start, message loop, end; the exit code.
+int WinMain(const std::vector<std::string> &args);
+
+// Processes the command line (message 0x404): opens its documents, reports
+// a bad command line, marks the command line processed.
+void ProcessCommandLine();

@@ -1,0 +1,206 @@
+#!/usr/bin/python3
+"""End-to-end test of the real program on an X server of its own.
+
+Starts a private Xvfb, runs the built `kestrane` on it with the X11 backend,
+waits for the program's idle signal (KESTRANE_IDLE_FILE), looks at the
+screen with xwd and acts through the X server with xdotool, as a user would.
+
+    e2e_test.py PROGRAM FIXTURE_DIR
+
+Cases: the empty frame appears and File > Exit ends the program with exit
+code 0; a document given on the command line (a.ksr) opens into a document
+window, and the program again ends through File > Exit. A missing tool fails
+the test and names the package that brings it.
+"""
+
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+TOOLS = {"Xvfb": "xvfb", "xdotool": "xdotool", "xwd": "x11-apps", "xwdtopnm": "netpbm", "pnmtopng": "netpbm"}
+IDLE_TIMEOUT = 60
+EXIT_TIMEOUT = 10
+FRAME_TITLE = "Kestrane"
+
+
+def fail(message):
+    print("e2e: FAILED: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def check_tools():
+    for tool, package in TOOLS.items():
+        if shutil.which(tool) is None:
+            fail(f"the tool {tool} is missing; install the package {package} (scripts/deps)")
+
+
+def start_xvfb():
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                            pass_fds=[write_fd], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    number = b""
+    deadline = time.time() + 20
+    while not number.endswith(b"\n") and time.time() < deadline:
+        chunk = os.read(read_fd, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_fd)
+    if not number.strip():
+        xvfb.kill()
+        fail("Xvfb did not start")
+    return xvfb, ":" + number.decode().strip()
+
+
+def idle_count(path):
+    try:
+        with open(path) as f:
+            text = f.read().strip()
+        return int(text) if text else 0
+    except (OSError, ValueError):
+        return 0
+
+
+class Program:
+    def __init__(self, program, display, work, args):
+        self.idle_file = os.path.join(work, "idle")
+        self.stderr_path = os.path.join(work, "stderr.txt")
+        env = dict(os.environ, DISPLAY=display, KESTRANE_IDLE_FILE=self.idle_file,
+                   KESTRANE_SETTINGS_DIR=os.path.join(work, "settings"), KESTRANE_TEMP_DIR=os.path.join(work, "tmp"))
+        env.pop("KESTRANE_DISPLAY", None)
+        os.makedirs(env["KESTRANE_SETTINGS_DIR"], exist_ok=True)
+        os.makedirs(env["KESTRANE_TEMP_DIR"], exist_ok=True)
+        self.env = env
+        self.stderr = open(self.stderr_path, "w")
+        self.proc = subprocess.Popen([program] + args, env=env, cwd=work, stdout=subprocess.DEVNULL,
+                                     stderr=self.stderr)
+
+    def errors(self):
+        self.stderr.flush()
+        with open(self.stderr_path) as f:
+            return f.read()
+
+    def wait_idle(self, above=0):
+        deadline = time.time() + IDLE_TIMEOUT
+        while time.time() < deadline:
+            if self.proc.poll() is not None:
+                fail(f"the program ended early ({self.proc.returncode}):\n{self.errors()}")
+            if idle_count(self.idle_file) > above:
+                return idle_count(self.idle_file)
+            time.sleep(0.1)
+        self.proc.kill()
+        fail(f"no idle signal within {IDLE_TIMEOUT} s:\n{self.errors()}")
+
+    def wait_end(self):
+        try:
+            return self.proc.wait(EXIT_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            fail(f"the program did not end within {EXIT_TIMEOUT} s:\n{self.errors()}")
+
+
+def xdotool(display, *args):
+    out = subprocess.run(["xdotool"] + list(args), env=dict(os.environ, DISPLAY=display), capture_output=True,
+                         text=True)
+    return out.returncode, out.stdout.strip()
+
+
+def frame_window(display):
+    deadline = time.time() + IDLE_TIMEOUT
+    while time.time() < deadline:
+        code, out = xdotool(display, "search", "--onlyvisible", "--name", "^" + FRAME_TITLE)
+        if code == 0 and out:
+            return out.split()[0]
+        time.sleep(0.1)
+    fail("the main frame did not appear on the X server")
+
+
+def screenshot(display, window, png):
+    """The window's pixels as (width, height, rows of (r, g, b))."""
+    env = dict(os.environ, DISPLAY=display)
+    xwd = subprocess.run(["xwd", "-silent", "-id", window], env=env, capture_output=True, check=True).stdout
+    pnm = subprocess.run(["xwdtopnm"], input=xwd, capture_output=True, check=True).stdout
+    with open(png, "wb") as f:
+        f.write(subprocess.run(["pnmtopng"], input=pnm, capture_output=True, check=True).stdout)
+    # Binary PPM: "P6 width height maxval" then the pixels.
+    fields = []
+    pos = 0
+    while len(fields) < 4:
+        while pnm[pos:pos + 1].isspace():
+            pos += 1
+        start = pos
+        while not pnm[pos:pos + 1].isspace():
+            pos += 1
+        fields.append(pnm[start:pos])
+    pos += 1
+    if fields[0] != b"P6":
+        fail("xwdtopnm did not give a colour image")
+    width, height = int(fields[1]), int(fields[2])
+    return width, height, pnm[pos:pos + width * height * 3]
+
+
+def count_colour(pixels, rgb):
+    target = bytes(rgb)
+    return sum(1 for i in range(0, len(pixels), 3) if pixels[i:i + 3] == target)
+
+
+def exit_through_menu(display, window):
+    xdotool(display, "windowfocus", "--sync", window)
+    xdotool(display, "key", "--window", window, "alt+f")
+    time.sleep(0.3)
+    xdotool(display, "key", "--window", window, "x")
+
+
+def run_case(program, display, work, args, expect_document):
+    p = Program(program, display, work, args)
+    p.wait_idle()
+    window = frame_window(display)
+    png = os.path.join(work, "frame.png")
+    width, height, pixels = screenshot(display, window, png)
+    if width < 200 or height < 150:
+        fail(f"the main frame is only {width} x {height}")
+    white = count_colour(pixels, (255, 255, 255))
+    # The empty frame shows the grey workspace; a document window's view is
+    # white.
+    if expect_document and white < 5000:
+        fail(f"no document window on screen ({white} white pixels; see {png}):\n{p.errors()}")
+    if not expect_document and white > width * height // 4:
+        fail(f"the empty frame shows a document window ({white} white pixels; see {png})")
+    exit_through_menu(display, window)
+    code = p.wait_end()
+    if code != 0:
+        fail(f"the program ended with {code}:\n{p.errors()}")
+
+
+def main():
+    if len(sys.argv) != 3:
+        fail("usage: e2e_test.py PROGRAM FIXTURE_DIR")
+    program, fixtures = sys.argv[1], sys.argv[2]
+    check_tools()
+    xvfb, display = start_xvfb()
+    try:
+        with tempfile.TemporaryDirectory(prefix="kestrane-e2e-") as work:
+            empty = os.path.join(work, "empty")
+            os.makedirs(empty)
+            run_case(program, display, empty, [], expect_document=False)
+            docs = os.path.join(work, "document")
+            os.makedirs(docs)
+            for name in ("a.ksr", "Customers.dbf", "Orders.dbf"):
+                shutil.copy(os.path.join(fixtures, name), docs)
+            run_case(program, display, docs, [os.path.join(docs, "a.ksr")], expect_document=True)
+    finally:
+        xvfb.terminate()
+        try:
+            xvfb.wait(5)
+        except subprocess.TimeoutExpired:
+            xvfb.kill()
+    print("e2e: passed")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,152 @@
+// The main frame: command states, menu marks, File commands, documents.
+#include <filesystem>
+
+#include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dbcore/join_document.h"
+#include "kestrane/res/kestrane_ids.h"
+#include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/winmgr/commands.h"
+#include "kestrane/winmgr/docopen.h"
+#include "kestrane/winmgr/frame.h"
+#include "kestrane/winmgr/tests/winmgr_fixture.h"
+#include "platform/kernel/memory.h"
+#include "platform/user/dialog.h"
+
+using namespace winmgr_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The document core's protected Sales.ksr with its tables, in dir.
+void CopySales(const std::string &dir) {
+    for (const char *f : {"Sales.ksr", "Customers.dbf", "Orders.dbf"})
+        fs::copy_file(fs::path(KST_DOCUMENT_CORE_DATA) / f, fs::path(dir) / f, fs::copy_options::overwrite_existing);
+}
+
+// a.ksr: Sales.ksr saved without its password (the data access must run).
+std::string MakeOpenCopy(const std::string &dir) {
+    CopySales(dir);
+    ADocumentFile *doc = nullptr;
+    EXPECT_EQ(LoadDocumentFile((dir + "/Sales.ksr").c_str(), &doc), 0);
+    if (!doc)
+        return "";
+    JoinDocument(doc->join)->password = JoinPasswordHash{};
+    std::string path = dir + "/a.ksr";
+    EXPECT_EQ(SaveDocumentFile(doc, path.c_str()), 0);
+    FreeDocumentFile(doc);
+    return path;
+}
+
+HWND ActiveChild() { return HWND::FromValue(uint32_t(SendMessageA(AppState().mdiClient, WM_MDIGETACTIVE, 0, 0))); }
+
+} // namespace
+
+TEST_F(ProgramTest, UnknownCommandsAreGreyAndTheFileMenuIsMarked) {
+    Start({});
+    EXPECT_EQ(IsCommandAvailable(IDM_FILE_OPEN), 1);
+    EXPECT_EQ(IsCommandAvailable(IDM_FILE_SAVE), 0);  // no handler yet
+    EXPECT_EQ(IsCommandAvailable(IDM_FILE_CLOSE), 0); // no document window
+    EXPECT_EQ(IsCommandAvailable(IDM_EDIT_COPY), 0);
+    EXPECT_EQ(IsCommandAvailable(9000), 1); // outside 800-8000
+    EXPECT_EQ(IsCommandAvailable(500), 1);
+
+    HMENU bar = GetMenu(AppState().mainFrame);
+    ASSERT_TRUE(bar);
+    HMENU file = FilePopup(bar), edit = GetSubMenu(bar, 1), script = GetSubMenu(bar, 3);
+    ASSERT_TRUE(script);
+    EXPECT_GE(GetMenuItemCount(script), 10);
+    SendMessageA(AppState().mainFrame, WM_INITMENUPOPUP, WPARAM(file.Value()), 0);
+    SendMessageA(AppState().mainFrame, WM_INITMENUPOPUP, WPARAM(edit.Value()), 1);
+    EXPECT_FALSE(GetMenuState(file, IDM_FILE_OPEN, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(GetMenuState(file, IDM_FILE_EXIT, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_TRUE(GetMenuState(file, IDM_FILE_SAVE, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_TRUE(GetMenuState(edit, IDM_EDIT_PASTE, MF_BYCOMMAND) & MF_GRAYED);
+
+    // A registered check predicate shows.
+    RegisterCommand(IDM_VIEW_BROWSE, {[](UINT, LPARAM) {}, nullptr, [](UINT) { return true; }});
+    HMENU view = GetSubMenu(bar, 2);
+    SendMessageA(AppState().mainFrame, WM_INITMENUPOPUP, WPARAM(view.Value()), 2);
+    EXPECT_TRUE(GetMenuState(view, IDM_VIEW_BROWSE, MF_BYCOMMAND) & MF_CHECKED);
+    UnregisterCommand(IDM_VIEW_BROWSE);
+}
+
+TEST_F(ProgramTest, ExitClosesTheMainFrame) {
+    Start({});
+    HWND frame = AppState().mainFrame;
+    SendMessageA(frame, WM_COMMAND, IDM_FILE_EXIT, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_FALSE(IsWindow(frame));
+    EXPECT_FALSE(AppState().mainFrame);
+}
+
+TEST_F(ProgramTest, ADocumentOnTheCommandLineOpensIntoAChildFrame) {
+    Start({});
+    std::string a = MakeOpenCopy(testkit::TempDir());
+    ASSERT_FALSE(a.empty());
+    StopProgram();
+    started_ = false;
+    DestroyApplication();
+
+    Start({a});
+    EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
+    ASSERT_EQ(OpenDocumentCount(), 1);
+    HWND child = ActiveChild();
+    ASSERT_TRUE(child);
+    char title[100] = "";
+    GetWindowTextA(child, title, sizeof title);
+    EXPECT_STREQ(title, "Document");
+    HWND view = GetDlgItem(child, kViewWindowId);
+    ASSERT_TRUE(view);
+    HGLOBAL data = HGLOBAL(GetPropA(view, kDocumentDataProperty));
+    ASSERT_TRUE(data);
+    EXPECT_EQ(GetWindowDocumentData(child), data);
+    auto *d = static_cast<DocumentData *>(GlobalLock(data));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(FindOpenDocument(d->join)->join, d->join);
+    GlobalUnlock(data);
+    EXPECT_EQ(AppState().currentViewWindow, view); // the new window is current
+
+    // Recent files: the document heads the File menu's list.
+    HMENU file = FilePopup(GetMenu(AppState().mainFrame));
+    char entry[300] = "";
+    ASSERT_GT(GetMenuStringA(file, IDM_RECENT_FIRST, entry, sizeof entry, MF_BYCOMMAND), 0);
+    EXPECT_NE(std::string(entry).find("a.ksr"), std::string::npos);
+
+    // Closing the window frees the document.
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_FILE_CLOSE, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(OpenDocumentCount(), 0);
+    EXPECT_FALSE(ActiveChild());
+}
+
+TEST_F(ProgramTest, TheProtectedOriginalIsRefused) {
+    CopySales(testkit::TempDir());
+    Start({testkit::TempDir() + "/Sales.ksr"});
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("password"), std::string::npos);
+    EXPECT_EQ(OpenDocumentCount(), 0);
+    EXPECT_FALSE(ActiveChild());
+}
+
+TEST_F(ProgramTest, OtherFilesAreRefused) {
+    std::string path = testkit::TempDir() + "/table.txt";
+    ASSERT_TRUE(testkit::WriteFile(path, "a,b\n1,2\n"));
+    Start({path});
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(OpenDocumentCount(), 0);
+}
+
+// Writes the end-to-end fixture a.ksr (with its tables) into the folder
+// named by KST_WINMGR_WRITE_FIXTURE; skipped otherwise (see data/README.md).
+TEST_F(ProgramTest, WritesTheOpenCopyFixture) {
+    const char *dir = std::getenv("KST_WINMGR_WRITE_FIXTURE");
+    if (!dir)
+        GTEST_SKIP() << "KST_WINMGR_WRITE_FIXTURE not set";
+    Start({});
+    std::string work = testkit::TempDir() + "/fixture";
+    fs::create_directories(work);
+    ASSERT_FALSE(MakeOpenCopy(work).empty());
+    for (const char *f : {"a.ksr", "Customers.dbf", "Orders.dbf"})
+        fs::copy_file(fs::path(work) / f, fs::path(dir) / f, fs::copy_options::overwrite_existing);
+}

@@ -1,0 +1,177 @@
+// Start-up and shut-down, the command line, the idle work.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "kestrane/res/kestrane_ids.h"
+#include "kestrane/winmgr/cmdline.h"
+#include "kestrane/winmgr/tests/winmgr_fixture.h"
+
+using namespace winmgr_test;
+
+TEST(CommandLineTest, SwitchesAndFilesAreReadAndCheckedForLength) {
+    struct Case {
+        std::vector<std::string> args;
+        CommandLineError error;
+        std::string bad;
+    } cases[] = {
+        {{"-USER=ann", "/pwd=secret", "/INI=other.ini", "-L=ENG", "/Embedding", "-nologo", "a.ksr", "/tmp/b.ksr"},
+         CommandLineError::kNone,
+         ""},
+        {{"-X"}, CommandLineError::kUnknownSwitch, "-X"},
+        {{"-USER=" + std::string(65, 'u')}, CommandLineError::kTooLong, "-USER=" + std::string(65, 'u')},
+        {{std::string(300, 'p')}, CommandLineError::kTooLong, std::string(300, 'p')},
+        {{"/notaswitch"}, CommandLineError::kNone, ""}, // an absolute path
+    };
+    for (const Case &c : cases) {
+        CommandLine cl;
+        std::string bad;
+        EXPECT_EQ(ParseCommandLine(c.args, &cl, &bad), c.error) << c.args[0];
+        EXPECT_EQ(bad, c.bad);
+    }
+    CommandLine cl;
+    std::string bad;
+    ParseCommandLine(cases[0].args, &cl, &bad);
+    EXPECT_EQ(cl.userName, "ann");
+    EXPECT_EQ(cl.password, "secret");
+    EXPECT_EQ(cl.iniFile, "other.ini");
+    EXPECT_EQ(cl.language, "ENG");
+    EXPECT_TRUE(cl.embedding);
+    EXPECT_TRUE(cl.noLogo);
+    EXPECT_FALSE(cl.automation);
+    EXPECT_EQ(cl.files, (std::vector<std::string>{"a.ksr", "/tmp/b.ksr"}));
+}
+
+TEST_F(ProgramTest, StartsAndEndsInOrder) {
+    Start({});
+    EXPECT_TRUE(AppState().mainFrame);
+    EXPECT_TRUE(AppState().mdiClient);
+    EXPECT_TRUE(AppState().driverTable);
+    EXPECT_GT(AppState().driverCount, 0);
+    EXPECT_TRUE(IsWindowVisible(AppState().mainFrame));
+    StopProgram();
+    started_ = false;
+    const std::vector<std::string> expected = {
+        "switches",
+        "heap",
+        "command line",
+        "language",
+        "language module",
+        "foundation",
+        "framework",
+        "classes root",
+        "reset current state",
+        "formulas",
+        "window classes",
+        "menu system",
+        "data access",
+        "script host",
+        "sounds",
+        "main window",
+        "desktop worker",
+        "sound end",
+        "exit menu system",
+        "data access end",
+        "palette module",
+        "typefaces",
+        "classes root end",
+        "formulas end",
+        "net library",
+        "heap end",
+        "language module end",
+    };
+    EXPECT_EQ(Steps(), expected);
+    EXPECT_FALSE(AppState().driverTable);
+    EXPECT_FALSE(AppState().languageModule);
+}
+
+TEST_F(ProgramTest, AFailedScriptHostUndoesTheStartInReverse) {
+    StartHooks().startScriptHost = [](bool) { return false; };
+    ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+    EXPECT_FALSE(StartProgram({}));
+    ASSERT_GE(Steps().size(), 3u);
+    EXPECT_EQ(Steps().back(), "language module end");
+    EXPECT_NE(std::find(Steps().begin(), Steps().end(), "data access end"), Steps().end());
+    EXPECT_EQ(std::find(Steps().begin(), Steps().end(), "main window"), Steps().end());
+    EXPECT_FALSE(AppState().mainFrame);
+}
+
+TEST_F(ProgramTest, TheIniSwitchNamesTheSettingsFile) {
+    SetSettingsFileName("OTHER.INI");
+    ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+    // The settings need the key texts: write them with the module loaded.
+    ASSERT_TRUE(StartProgram({}));
+    SetSettingsFileName("OTHER.INI");
+    ASSERT_TRUE(WriteIniInt(IDK_VIEW_SHOW_RULERS, 7));
+    StopProgram();
+    SetSettingsFileName(nullptr);
+
+    Start({"/INI=OTHER.INI"});
+    EXPECT_EQ(ReadIniInt(IDK_VIEW_SHOW_RULERS, 0), 7);
+    StopProgram();
+    started_ = false;
+    SetSettingsFileName(nullptr);
+    Start({});
+    EXPECT_EQ(ReadIniInt(IDK_VIEW_SHOW_RULERS, 0), 0); // KESTRANE.INI has no such value
+}
+
+TEST_F(ProgramTest, ABadCommandLineGivesAMessageAndTheEmptyFrame) {
+    Start({"-BOGUS", "a.ksr"});
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("-BOGUS"), std::string::npos);
+    EXPECT_FALSE(GetWindow(AppState().mdiClient, GW_CHILD)); // nothing opened
+}
+
+TEST_F(ProgramTest, AMissingFileIsReportedAndTheFrameStaysEmpty) {
+    Start({"missing.ksr"});
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("missing.ksr"), std::string::npos);
+    EXPECT_FALSE(GetWindow(AppState().mdiClient, GW_CHILD));
+}
+
+namespace {
+std::vector<int> g_served;
+template <int N> void Serve() { g_served.push_back(N); }
+} // namespace
+
+TEST_F(ProgramTest, IdleServesOneRequestPerCallInItsOrder) {
+    g_served.clear();
+    ApplicationIdleHooks saved = IdleHooks();
+    IdleHooks().serve[0] = Serve<0>;
+    IdleHooks().serve[1] = Serve<1>;
+    IdleHooks().serve[4] = Serve<4>;
+    IdleHooks().serve[5] = Serve<5>;
+    IdleHooks().serve[7] = Serve<7>;
+    IdleHooks().serve[8] = Serve<8>;
+    AApplication *app = GetApplication();
+    app->RequestAddFieldListRefresh();
+    app->RequestStatusBarUpdate();
+    app->RequestPaletteRefresh();
+    app->RequestToolBarRestore();
+    app->RequestIconStateUpdate();
+    app->RequestViewBarUpdate();
+    LONG count = 0;
+    while (app->OnIdle(count++) && count < 20) {
+    }
+    EXPECT_EQ(g_served, (std::vector<int>{0, 1, 4, 5, 8, 7}));
+    EXPECT_EQ(app->PendingIdleRequests(), 0u);
+    IdleHooks() = saved;
+}
+
+TEST_F(ProgramTest, TheIdleFileCountsEachTimeTheLoopRunsOutOfWork) {
+    std::string file = testkit::TempDir() + "/idle";
+    DestroyApplication();
+    setenv("KESTRANE_IDLE_FILE", file.c_str(), 1);
+    Start({});
+    unsetenv("KESTRANE_IDLE_FILE");
+    AApplication *app = GetApplication();
+    for (int round = 1; round <= 2; ++round) {
+        LONG count = 0;
+        while (app->OnIdle(count++)) {
+        }
+        std::ifstream in(file);
+        int value = 0;
+        in >> value;
+        EXPECT_EQ(value, round);
+    }
+}

@@ -1,0 +1,27 @@
+// What the shell's windowed half asks of the view services and later
+// subsystems: filled by the program's assembly (program.cpp). An empty
+// slot does the least (no document window is made, the wait cursor does
+// nothing, a message box writes to standard error).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+struct AJoin;
+
+struct ShellWindowHooks {
+    // View services.
+    HWND (*createDocumentFrame)(int asMdiChild);
+    HGLOBAL (*createDocumentData)(HWND window);
+    void (*bindDocumentData)(AJoin *join, HWND window, HGLOBAL view, HGLOBAL data);
+    HGLOBAL (*windowDocumentData)(HWND window);
+    int (*activateDocumentWindow)(HWND window);
+    void (*resetCurrentState)();
+    void (*stopViewServices)();
+    HWND (*viewHostWindow)(HWND frame);
+    void (*waitCursorOn)();
+    void (*waitCursorOff)();
+    int32_t (*setWaitCursorDepth)(int32_t depth);
+};
+ShellWindowHooks &WindowHooks();
