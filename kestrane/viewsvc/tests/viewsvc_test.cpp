@@ -303,3 +303,21 @@ TEST_F(ViewServicesTest, AVisibleProgressGaugeTakesTheHourglassesPlace) {
     WaitCursorOff();
     DestroyWindow(gauge);
 }
+
+TEST_F(ViewServicesTest, DamagedColourResourcesAreReportedAndTheFrameIsNotMade) {
+    for (const char *code : {"Z1", "Z2"}) {
+        g_seen.boxes.clear();
+        FreeLanguageModule();
+        ASSERT_TRUE(testkit::CopyFromBuild(std::string("kestrane") + (code[1] == '1' ? "z1" : "z2") + ".res"));
+        SetLanguageCodes(code, nullptr, nullptr);
+        ASSERT_TRUE(LoadLanguageModule()) << code;
+        EXPECT_FALSE(CreateDocumentFrame(1)) << code;
+        ASSERT_EQ(g_seen.boxes.size(), 1u) << code;
+        EXPECT_EQ(g_seen.boxes[0], "Damaged resource");
+        EXPECT_EQ(GetWindowLongPtrA(AppState().mainFrame, kMainFrameValuesWord), 0);
+        EXPECT_FALSE(GetWindow(AppState().mdiClient, GW_CHILD)); // the frame was taken down again
+    }
+    FreeLanguageModule();
+    SetLanguageCodes("EN", nullptr, nullptr);
+    ASSERT_TRUE(LoadLanguageModule());
+}
