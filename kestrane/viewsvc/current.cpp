@@ -11,6 +11,7 @@
 #include "kestrane/viewsvc/childframe.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "outside/kstrdax/palette.h"
 #include "platform/fw/mdi.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/memory.h"
@@ -107,7 +108,7 @@ HPALETTE BuildViewPalette() {
         out.peBlue = BYTE(Word16(e + 4));
         out.peFlags = 0;
     }
-    return CreatePalette(pal);
+    return RP_CreatePalette(pal);
 }
 
 // The value list of data 26992 copied into a heap block of the same layout
@@ -142,8 +143,8 @@ bool LoadFrameColourResources(HDC viewDC) {
         ShowMessageById(IDS_RESOURCE_DAMAGED, MB_ICONSTOP);
         return false;
     }
-    SelectPalette(viewDC, palette, FALSE);
-    RealizePalette(viewDC);
+    RP_SelectPalette(viewDC, palette, FALSE);
+    RP_RealizePalette(viewDC);
     SetWindowLongPtrA(frame, kMainFramePaletteWord, LONG_PTR(palette.Value()));
     if (ViewServices().sharedTextControl) {
         if (HWND text = ViewServices().sharedTextControl())
@@ -345,7 +346,7 @@ void StopViewServices() {
             SetWindowLongPtrA(frame, kMainFrameValuesWord, 0);
         }
         if (LONG_PTR palette = GetWindowLongPtrA(frame, kMainFramePaletteWord)) {
-            DeleteObject(HGDIOBJ::FromValue(uint32_t(palette)));
+            RP_DeletePalette(HPALETTE::FromValue(uint32_t(palette)));
             SetWindowLongPtrA(frame, kMainFramePaletteWord, 0);
         }
     }

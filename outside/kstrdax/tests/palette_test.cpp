@@ -1,0 +1,31 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "outside/kstrdax/palette.h"
+#include "platform/gdi/gdi.h"
+
+TEST(KstrdaxPalette, MadeSelectedRealisedAndDeleted) {
+    std::vector<uint8_t> block(sizeof(LOGPALETTE) + 2 * sizeof(PALETTEENTRY));
+    auto *description = reinterpret_cast<LOGPALETTE *>(block.data());
+    description->palVersion = 0x300;
+    description->palNumEntries = 2;
+    description->palPalEntry[0] = {255, 0, 0, 0};
+    description->palPalEntry[1] = {0, 0, 255, 0};
+    HPALETTE palette = RP_CreatePalette(description);
+    ASSERT_TRUE(palette);
+    HDC dc = CreateCompatibleDC(HDC());
+    ASSERT_TRUE(dc);
+    EXPECT_TRUE(RP_SelectPalette(dc, palette, FALSE)); // the DC's default palette
+    RP_RealizePalette(dc);
+    SelectPalette(dc, HPALETTE(GetStockObject(DEFAULT_PALETTE)), FALSE);
+    DeleteDC(dc);
+    EXPECT_TRUE(RP_DeletePalette(palette));
+
+    description->palNumEntries = 0;
+    EXPECT_FALSE(RP_CreatePalette(description));
+    EXPECT_FALSE(RP_CreatePalette(nullptr));
+    EXPECT_FALSE(RP_SelectPalette(HDC(), HPALETTE(), FALSE));
+    EXPECT_EQ(RP_RealizePalette(HDC()), 0u);
+    EXPECT_FALSE(RP_DeletePalette(HPALETTE()));
+}
