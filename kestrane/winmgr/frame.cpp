@@ -24,6 +24,7 @@ constexpr int kFrameExtraBytes = 16; // window words 0 and 8
 constexpr int kRecentShown = IDM_RECENT_LAST - IDM_RECENT_FIRST + 1;
 constexpr int kRecentTextMax = 300;
 constexpr UINT kMenuFirstEntryNone = 0xFFFFFFFFu;
+constexpr WPARAM kFrameworkTimerId = 44; // never a script timer
 
 bool IsRecentId(UINT id) { return id >= IDM_RECENT_FIRST && id <= IDM_RECENT_LAST; }
 
@@ -128,6 +129,34 @@ LRESULT CFrame::OnMessage(UINT message, WPARAM wParam, FwMsgRecord *record) {
                 FrameHooks().clearCommandPrompt();
             record->handled = TRUE;
             return 0;
+        }
+        // Other timers (but the framework's 44) raise the script's timer
+        // event once until the script has taken it.
+        if (wParam != kFrameworkTimerId && !AppState().timerEventPending) {
+            if (FrameHooks().userTimer)
+                FrameHooks().userTimer(UINT(wParam));
+            AppState().timerEventPending = 1;
+        }
+        break;
+    case WM_MENUSELECT:
+        if (FrameHooks().menuSelect)
+            FrameHooks().menuSelect(LOWORD(wParam), HIWORD(wParam), HMENU::FromValue(uint32_t(record->lParam)));
+        break;
+    case WM_NCHITTEST: {
+        // The menu bar takes no clicks while it is about to be rebuilt.
+        LRESULT hit = FwMDIFrameWnd::OnMessage(message, wParam, record);
+        if (!record->handled)
+            hit = DefWindowProc(message, wParam, record->lParam);
+        record->handled = TRUE;
+        record->result = hit == HTMENU && GetApplication()->IsMenuBarRebuildPending() ? 0 : hit;
+        return record->result;
+    }
+    case WM_ACTIVATE:
+        // While a modal list pops up, losing the activation to it counts as
+        // keeping it.
+        if (LOWORD(wParam) == WA_INACTIVE && AppState().modalListOpen == 1) {
+            record->wParam = MAKEWPARAM(WA_ACTIVE, HIWORD(wParam));
+            return FwMDIFrameWnd::OnMessage(message, record->wParam, record);
         }
         break;
     case WM_INITMENUPOPUP:

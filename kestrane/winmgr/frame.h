@@ -9,6 +9,10 @@
 //                               command line (posted after the frame shows)
 //   1058 (code << 16 | 1540, palette child)  the main frame command
 //   1062                        runs the queued macros
+// WM_TIMER 2 clears the command prompt, other timers (not 44) raise the
+// script's timer event while none is pending; WM_NCHITTEST answers 0 over
+// the menu bar while its rebuild is pending; a deactivation while a modal
+// list is open counts as an activation.
 // WM_INITMENUPOPUP gives each entry of the opening popup its marks from
 // the registry (entries that open popups: enabled when the popup has an
 // enabled command).
@@ -45,7 +49,11 @@ struct MainFrameHooks {
     void (*mainFrameCommand)(uint16_t code, HWND paletteChild);
     void (*runQueuedMacros)(HWND activeView);
     void (*clearCommandPrompt)();
+    // A timer other than the prompt's: the script's timer event.
     void (*userTimer)(UINT id);
+    // WM_MENUSELECT: the command prompt of the item (flags 0xFFFF without
+    // a menu: the prompt is cleared).
+    void (*menuSelect)(UINT id, UINT flags, HMENU menu);
 };
 MainFrameHooks &FrameHooks();
 

@@ -1,6 +1,7 @@
 // Window helpers of the shell.
 #include "kestrane/winmgr/helpers.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "kestrane/shell/appstate.h"
@@ -90,4 +91,26 @@ void RemoveWindowedMessageHooks() {
     ShellMessageHooks &h = MessageHooks();
     h.messageBox = nullptr;
     h.messageParentWindow = nullptr;
+}
+
+LRESULT DefaultWindowProc(int kind, HWND window, UINT message, WPARAM wParam, LPARAM lParam, HWND client,
+                          WNDPROC previous) {
+    switch (kind) {
+    case kDefaultFrame:
+        return DefFrameProcA(window, client, message, wParam, lParam);
+    case kDefaultMdiChild:
+        return DefMDIChildProcA(window, message, wParam, lParam);
+    case kDefaultSubclassed:
+        if (previous)
+            return CallWindowProcA(previous, window, message, wParam, lParam);
+        return DefWindowProcA(window, message, wParam, lParam);
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+std::string GetDocumentChildClassName() {
+    char name[32];
+    std::snprintf(name, sizeof name, "FFchild%X", AppState().programInstance.Value());
+    return name;
 }

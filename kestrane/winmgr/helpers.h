@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/base/types.h"
+#include "platform/user/window.h"
 
 // The owner of the program's message boxes: the active window unless it is
 // the main frame or the second kept top-level window, else the active view
@@ -26,6 +28,19 @@ constexpr int kWindowTextCompareMax = 256;
 // Sets the window's text when it differs (case-sensitive; the first 256
 // characters compared). True when it was set.
 bool ResetWindowTextIfDiffers(HWND window, const char *text);
+
+// The default handling of a message for the kinds of the program's
+// windows: 1 a frame with an MDI client (DefFrameProcA over client), 2 an
+// MDI child (DefMDIChildProcA), 3 a subclassed window (its previous
+// procedure), 4 a plain window (DefWindowProcA; also for a kind 3 without a
+// previous procedure).
+enum : int { kDefaultFrame = 1, kDefaultMdiChild = 2, kDefaultSubclassed = 3, kDefaultPlain = 4 };
+LRESULT DefaultWindowProc(int kind, HWND window, UINT message, WPARAM wParam, LPARAM lParam, HWND client = HWND(),
+                          WNDPROC previous = nullptr);
+
+// The class name of the program's document child frames: "FFchild" and the
+// program instance's number in upper-case hexadecimal.
+std::string GetDocumentChildClassName();
 
 // Message boxes through the platform's MessageBoxA over
 // GetMessageParentWindow, the wait cursor dropped meanwhile; undone by the

@@ -9,6 +9,7 @@
 #include "kestrane/winmgr/commands.h"
 #include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/frame.h"
+#include "kestrane/winmgr/app.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/dialog.h"
@@ -149,4 +150,32 @@ TEST_F(ProgramTest, WritesTheOpenCopyFixture) {
     ASSERT_FALSE(MakeOpenCopy(work).empty());
     for (const char *f : {"a.ksr", "Customers.dbf", "Orders.dbf"})
         fs::copy_file(fs::path(work) / f, fs::path(dir) / f, fs::copy_options::overwrite_existing);
+}
+
+TEST_F(ProgramTest, TimersRaiseTheScriptEventOnceAndTheMenuBarWaitsForItsRebuild) {
+    static std::vector<UINT> timers;
+    timers.clear();
+    FrameHooks().userTimer = [](UINT id) { timers.push_back(id); };
+    Start({});
+    HWND frame = AppState().mainFrame;
+    SendMessageA(frame, WM_TIMER, 7, 0);
+    SendMessageA(frame, WM_TIMER, 8, 0); // the first is still pending
+    SendMessageA(frame, WM_TIMER, 44, 0);
+    EXPECT_EQ(timers, (std::vector<UINT>{7}));
+    AppState().timerEventPending = 0;
+    SendMessageA(frame, WM_TIMER, 44, 0); // the framework's own
+    SendMessageA(frame, WM_TIMER, 9, 0);
+    EXPECT_EQ(timers, (std::vector<UINT>{7, 9}));
+    AppState().timerEventPending = 0;
+    FrameHooks().userTimer = nullptr;
+
+    // A point on the menu bar: HTMENU, but 0 while a rebuild is pending.
+    RECT window{};
+    GetWindowRect(frame, &window);
+    POINT onBar{window.left + 40, window.top + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU) / 2 + 4};
+    LPARAM at = MAKELPARAM(onBar.x, onBar.y);
+    ASSERT_EQ(SendMessageA(frame, WM_NCHITTEST, 0, at), HTMENU);
+    GetApplication()->RequestViewBarUpdate();
+    EXPECT_EQ(SendMessageA(frame, WM_NCHITTEST, 0, at), 0);
+    GetApplication()->ClearMenuBarRequest();
 }

@@ -5,6 +5,7 @@
 
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/winmgr/cmdline.h"
+#include "kestrane/winmgr/helpers.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
 
 using namespace winmgr_test;
@@ -174,4 +175,28 @@ TEST_F(ProgramTest, TheIdleFileCountsEachTimeTheLoopRunsOutOfWork) {
         in >> value;
         EXPECT_EQ(value, round);
     }
+}
+
+namespace {
+int g_previousCalls = 0;
+LRESULT CALLBACK Previous(HWND, UINT, WPARAM, LPARAM) {
+    ++g_previousCalls;
+    return 42;
+}
+} // namespace
+
+TEST(WindowHelpersTest, DefaultProcedureByKindAndTheChildClassName) {
+    HWND w = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(DefaultWindowProc(kDefaultSubclassed, w, WM_USER, 0, 0, HWND(), Previous), 42);
+    EXPECT_EQ(g_previousCalls, 1);
+    EXPECT_EQ(DefaultWindowProc(kDefaultSubclassed, w, WM_USER, 0, 0), 0); // no previous: the plain default
+    EXPECT_EQ(DefaultWindowProc(kDefaultPlain, w, WM_USER, 0, 0), 0);
+    EXPECT_EQ(g_previousCalls, 1);
+    DestroyWindow(w);
+
+    HINSTANCE saved = AppState().programInstance;
+    AppState().programInstance = HINSTANCE::FromValue(0x2AF);
+    EXPECT_EQ(GetDocumentChildClassName(), "FFchild2AF");
+    AppState().programInstance = saved;
 }
