@@ -285,6 +285,9 @@ int WinMain(const std::vector<std::string> &args) {
 
 void ProcessCommandLine() {
     WinMgrState &w = WinMgr();
+    // From here on a wait for the user counts as idle: a message box that
+    // refuses a file of the command line is where the program waits.
+    GetApplication()->SetCommandLineProcessed();
     switch (w.commandLineError) {
     case CommandLineError::kUnknownSwitch:
         ShowMessageById(IDS_BAD_SWITCH, MB_ICONEXCLAMATION, w.badArgument.c_str());
@@ -298,5 +301,4 @@ void ProcessCommandLine() {
             OpenDocumentFile(file.c_str());
         break;
     }
-    GetApplication()->SetCommandLineProcessed();
 }
