@@ -1,0 +1,244 @@
+// The rendering services: binding and starting the shared services, the
+// library loader with its retry box, and the style manager's service object.
+#include <cstdio>
+#include <string>
+
+#include "graphics/zgl_hooks.h"
+#include "graphics/zgl_state.h"
+#include "platform/kernel/module.h"
+#include "platform/user/dialog.h"
+#include "zglo11/zglo11_services.h"
+
+namespace zgl {
+
+ZglState &State() {
+    static ZglState state;
+    return state;
+}
+
+void *BlkAlloc(uint32_t size, uint32_t flags) {
+    SharedServices &sam = State().sam;
+    return sam.BlkAlloc ? sam.BlkAlloc(0, size, flags) : nullptr;
+}
+
+void BlkFree(void *block) {
+    SharedServices &sam = State().sam;
+    if (block && sam.BlkFree)
+        sam.BlkFree(block);
+}
+
+void AssetSave(void *object, VKEAssetDestroy destroy, int32_t level) {
+    SharedServices &sam = State().sam;
+    if (sam.AssetSave)
+        sam.AssetSave(object, destroy, level);
+}
+
+} // namespace zgl
+
+namespace {
+
+using zgl::State;
+
+constexpr char kServicesLibrary[] = "ZVSSO31.DLL";
+constexpr char kBackgroundLibrary[] = "ZVBKGR.DLL";
+constexpr char kLibraryName[] = "ZGLO11.DLL";
+constexpr char kStyleHeapName[] = "Style Heap";
+constexpr uint32_t kStyleHeapLevel = 16;
+constexpr char kLoadFailureTitle[] = "WGL Load Library Failure";
+constexpr char kLoadFailureText[] = "The file %s can not be found.";
+constexpr uint32_t kServiceCodes[] = {VKE_SERVICE_MEM, VKE_SERVICE_SAM, VKE_SERVICE_CLS};
+constexpr uint32_t kRequestedVersionLimit = 2;
+constexpr int32_t kNoInterface = static_cast<int32_t>(0x80004002u);
+
+template <class Fn> bool Bind(HMODULE module, const char *name, Fn *out) {
+    *out = reinterpret_cast<Fn>(GetProcAddress(module, name));
+    return *out != nullptr;
+}
+
+bool BindServices(HMODULE m, zgl::SharedServices *s) {
+    bool ok = Bind(m, "VKEServiceInit", &s->ServiceInit) && Bind(m, "VKEServiceTerm", &s->ServiceTerm) &&
+              Bind(m, "VKEServiceGetRegistryString", &s->GetRegistryString) &&
+              Bind(m, "VKESAMHeapCreate", &s->HeapCreate) && Bind(m, "VKESAMHeapDestroy", &s->HeapDestroy) &&
+              Bind(m, "VKESAMBlkAlloc", &s->BlkAlloc) && Bind(m, "VKESAMBlkSize", &s->BlkSize) &&
+              Bind(m, "VKESAMBlkResize", &s->BlkResize) && Bind(m, "VKESAMBlkFree", &s->BlkFree) &&
+              Bind(m, "VKESAMHandlerBegin", &s->HandlerBegin) && Bind(m, "VKESAMHandlerEnd", &s->HandlerEnd) &&
+              Bind(m, "VKESAMSaveBegin", &s->SaveBegin) && Bind(m, "VKESAMSaveEnd", &s->SaveEnd) &&
+              Bind(m, "VKESAMAssetSave", &s->AssetSave) && Bind(m, "VKESAMException", &s->Exception);
+    if (!ok)
+        *s = zgl::SharedServices();
+    return ok;
+}
+
+// Undoes a start: whatever was started, made and loaded, in reverse.
+void ReleaseServices() {
+    zgl::ZglState &st = State();
+    if (st.heap_initialized && st.sam.HeapDestroy)
+        st.sam.HeapDestroy(st.style_heap);
+    st.style_heap = 0;
+    st.heap_initialized = 0;
+    if (st.sam.ServiceTerm) {
+        for (uint32_t code : kServiceCodes)
+            st.sam.ServiceTerm(code);
+    }
+    st.sam = zgl::SharedServices();
+    if (st.services_module)
+        FreeLibrary(st.services_module);
+    st.services_module = nullptr;
+    if (st.fontmap_module)
+        FreeLibrary(st.fontmap_module);
+    st.fontmap_module = nullptr;
+    if (st.background_module)
+        FreeLibrary(st.background_module);
+    st.background_module = nullptr;
+}
+
+int32_t FailStart() {
+    ReleaseServices();
+    State().service_uses = 0;
+    return WGL_SERVICES_FAILED;
+}
+
+} // namespace
+
+ZGL_API HMODULE doLoadLibrary(HMODULE module, const char *name) {
+    for (;;) {
+        if (HMODULE h = LoadLibraryA(name))
+            return h;
+        char file[MAX_PATH] = "";
+        DWORD n = GetModuleFileNameA(module, file, sizeof file);
+        std::string path = n > 0 && n < sizeof file ? std::string(file, n) : std::string();
+        size_t cut = path.rfind('\\');
+        path = (cut == std::string::npos ? std::string() : path.substr(0, cut + 1)) + name;
+        if (HMODULE h = LoadLibraryA(path.c_str()))
+            return h;
+        std::string text(sizeof kLoadFailureText + path.size(), '\0');
+        int len = std::snprintf(text.data(), text.size(), kLoadFailureText, path.c_str());
+        text.resize(len > 0 ? static_cast<size_t>(len) : 0);
+        if (MessageBoxA(nullptr, text.c_str(), kLoadFailureTitle, MB_ABORTRETRYIGNORE) != IDRETRY)
+            return nullptr;
+    }
+}
+
+ZGL_API int32_t RenderServiceInit(void) {
+    zgl::ZglState &st = State();
+    if (st.service_uses != 0) {
+        ++st.service_uses;
+        return WGL_SERVICES_OK;
+    }
+    st.service_uses = 1;
+    st.fontmap_state = zgl::kFontMapNotTried;
+    HMODULE self = GetModuleHandleA(kLibraryName);
+    st.services_module = doLoadLibrary(self, kServicesLibrary);
+    st.background_module = doLoadLibrary(self, kBackgroundLibrary);
+    // Nothing can be allocated or framed without the shared services.
+    if (!st.background_module || !st.services_module)
+        return FailStart();
+    if (!BindServices(st.services_module, &st.sam))
+        return FailStart();
+    for (uint32_t code : kServiceCodes)
+        st.sam.ServiceInit(code);
+    st.style_heap = st.sam.HeapCreate(0, kStyleHeapName, kStyleHeapLevel);
+    if (!st.style_heap)
+        return FailStart();
+    st.heap_initialized = 1;
+    return WGL_SERVICES_OK;
+}
+
+ZGL_API void RenderServiceTerm(void) {
+    zgl::ZglState &st = State();
+    if (st.service_uses <= 0)
+        return;
+    if (--st.service_uses == 0)
+        ReleaseServices();
+}
+
+// ---- The service object ------------------------------------------------------
+
+void *SRVroot::operator new(size_t size, ZSSMEMMGR *manager) noexcept {
+    if (!manager || size > UINT32_MAX - sizeof(ZSSMEMMGR *))
+        return nullptr;
+    auto *block = static_cast<ZSSMEMMGR **>(manager->Alloc(static_cast<uint32_t>(sizeof(ZSSMEMMGR *) + size)));
+    if (!block)
+        return nullptr;
+    block[0] = manager;
+    return block + 1;
+}
+
+void SRVroot::operator delete(void *object) noexcept {
+    if (!object)
+        return;
+    auto *block = static_cast<ZSSMEMMGR **>(object) - 1;
+    block[0]->Free(block);
+}
+
+void SRVroot::operator delete(void *object, ZSSMEMMGR *) noexcept { SRVroot::operator delete(object); }
+
+uint32_t ZSSiWSM::AddRef() { return ++refs_; }
+
+uint32_t ZSSiWSM::Release() {
+    if (refs_ > 0)
+        --refs_;
+    if (refs_ == 0) {
+        delete this;
+        return 0;
+    }
+    return refs_;
+}
+
+// The style operations come with the style pools; until then they answer 0.
+int32_t ZSSiWSM::WSMSInit(WSMStylePool **) { return 0; }
+int32_t ZSSiWSM::WSMSTerm(WSMStylePool *) { return 0; }
+int32_t ZSSiWSM::WSMSApply(WSMStylePool *, uint16_t, WSMsStyleData *) { return 0; }
+int32_t ZSSiWSM::WSMSCopy(uint16_t, WSMStylePool *, WSMStylePool *, uint16_t *, int16_t, int32_t) { return 1; }
+int32_t ZSSiWSM::WSMSElemQuery(WSMStylePool *, uint16_t, int16_t, uint32_t *) { return 0; }
+int32_t ZSSiWSM::WSMSElemSet(WSMStylePool *, uint16_t *, int16_t, uint32_t, uint32_t) { return 0; }
+int32_t ZSSiWSM::WSMSSubscribe(WSMStylePool *, uint16_t, int16_t) { return 0; }
+int32_t ZSSiWSM::WSMSUnsubscribe(WSMStylePool *, uint16_t, int16_t) { return 0; }
+WSMStylePool *ZSSiWSM::WSMSSGetGlobalPool() { return nullptr; }
+int32_t ZSSiWSM::WSMSWriteIt(WSMStylePool *, int32_t, WSMWriteCallback, void *) { return 0; }
+int32_t ZSSiWSM::WSMSWriteItByRevision(WSMStylePool *, int32_t, WSMWriteCallback, void *, uint32_t) { return 0; }
+int32_t ZSSiWSM::WSMSReadIt(WSMStylePool *, int32_t, WSMReadCallback, void *) { return 0; }
+int32_t ZSSiWSM::WSMSUsing(uint16_t) { return 0; }
+int32_t ZSSiWSM::WSMSClear(WSMStylePool *) { return 0; }
+int32_t ZSSiWSM::WSMSFinishResubscribe() { return 0; }
+int32_t ZSSiWSM::WSMSElemSetMulti(WSMStylePool *, uint16_t *, WSMMultiAttr *) { return 0; }
+
+int32_t ZSSiWSM::GetInterface(const void *, void **out) {
+    if (out)
+        *out = nullptr;
+    return kNoInterface;
+}
+
+ZGL_API ZSSServiceRecord *WSMCreateInstance(ZSSServiceRecord *record) {
+    if (record) {
+        record->version = WSM_SERVICE_VERSION;
+        record->proc = &WSM_MessageProc;
+    }
+    return record;
+}
+
+ZGL_API intptr_t WSM_MessageProc(uint32_t message, intptr_t parameter) {
+    switch (message) {
+    case WSM_MSG_QUERY_VERSION:
+        return parameter > static_cast<intptr_t>(kRequestedVersionLimit) ? 1 : 0;
+    case WSM_MSG_FILL_RECORD:
+        if (auto *record = reinterpret_cast<ZSSServiceRecord *>(parameter))
+            record->version = WSM_SERVICE_VERSION;
+        return 0;
+    case WSM_MSG_CREATE: {
+        auto *manager = reinterpret_cast<ZSSMEMMGR *>(parameter);
+        return reinterpret_cast<intptr_t>(new (manager) ZSSiWSM(manager));
+    }
+    default:
+        return -1;
+    }
+}
+
+namespace zgl {
+
+LibraryHooks &Hooks() {
+    static LibraryHooks hooks;
+    return hooks;
+}
+
+} // namespace zgl

@@ -1,0 +1,76 @@
+// The graphics library's process-wide state, in one record, and the shared
+// services it binds. Private to the library (and its tests).
+#pragma once
+
+#include <cstdint>
+
+#include "outside/zvsso31/zvsso31.h"
+#include "platform/base/types.h"
+
+struct WGLContext;
+
+namespace zgl {
+
+// The entries bound from the shared-services library.
+struct SharedServices {
+    VKEServiceInitFn ServiceInit = nullptr;
+    VKEServiceTermFn ServiceTerm = nullptr;
+    VKEServiceGetRegistryStringFn GetRegistryString = nullptr;
+    VKESAMHeapCreateFn HeapCreate = nullptr;
+    VKESAMHeapDestroyFn HeapDestroy = nullptr;
+    VKESAMBlkAllocFn BlkAlloc = nullptr;
+    VKESAMBlkSizeFn BlkSize = nullptr;
+    VKESAMBlkResizeFn BlkResize = nullptr;
+    VKESAMBlkFreeFn BlkFree = nullptr;
+    VKESAMFrameBeginFn HandlerBegin = nullptr;
+    VKESAMHandlerEndFn HandlerEnd = nullptr;
+    VKESAMFrameBeginFn SaveBegin = nullptr;
+    VKESAMSaveEndFn SaveEnd = nullptr;
+    VKESAMAssetSaveFn AssetSave = nullptr;
+    VKESAMExceptionFn Exception = nullptr;
+};
+
+// Font-mapping states.
+constexpr int32_t kFontMapNotTried = 1;
+constexpr int32_t kFontMapFailed = 2;
+constexpr int32_t kFontMapReady = 4;
+
+struct LibraryConfig; // startup.cpp
+
+struct ZglState {
+    // Rendering services.
+    int32_t service_uses = 0;
+    HMODULE services_module = nullptr;
+    HMODULE background_module = nullptr;
+    HMODULE fontmap_module = nullptr;
+    SharedServices sam;
+    VKEHeap style_heap = 0;
+    int16_t heap_initialized = 0;
+    int32_t fontmap_state = 0;
+
+    // Library start-up.
+    int16_t init_count = 0;
+    int32_t screen_dpi_x = 0; // LOGPIXELSX of the screen, read at start-up
+    int32_t screen_dpi_y = 0;
+    LibraryConfig *config = nullptr;
+    WGLContext *sys_context = nullptr; // on the desktop window, made at its first request
+    HMODULE module = nullptr;
+    HMODULE runtime_module = nullptr;
+};
+
+ZglState &State();
+
+// A zero-filled block of the shared services' default heap; null when the
+// services are not started or have no memory.
+void *BlkAlloc(uint32_t size, uint32_t flags);
+void BlkFree(void *block);
+// Registers an object with the innermost frame of the shared services.
+void AssetSave(void *object, VKEAssetDestroy destroy, int32_t level);
+
+// A failure inside the library, carried to the exported call that opened a
+// frame; never leaves the library.
+struct Failure {
+    int32_t code;
+};
+
+} // namespace zgl

@@ -1,0 +1,8 @@
+// ZGLO11, the graphics library: every family of its interface.
+#pragma once
+
+#include "zglo11/zglo11_context.h"
+#include "zglo11/zglo11_fixed.h"
+#include "zglo11/zglo11_mapping.h"
+#include "zglo11/zglo11_services.h"
+#include "zglo11/zglo11_startup.h"
