@@ -268,12 +268,22 @@ ExprTreeNode *Leaf(const std::string &s) {
 
 } // namespace
 
+// A tree of a long chain of ANDs or ORs is as deep as the chain is long, so it
+// is freed from a list of pending nodes, never by recursion.
 KSTREXPR_API void exprDestroyTree(ExprTreeNode *root) {
-    if (!root)
-        return;
-    exprDestroyTree(root->left);
-    exprDestroyTree(root->right);
-    delete root;
+    std::vector<ExprTreeNode *> pending;
+    if (root)
+        pending.push_back(root);
+    while (!pending.empty()) {
+        ExprTreeNode *n = pending.back();
+        pending.pop_back();
+        if (n->left)
+            pending.push_back(n->left);
+        if (n->right)
+            pending.push_back(n->right);
+        n->left = n->right = nullptr;
+        delete n;
+    }
 }
 
 KSTREXPR_API int32_t exprCreateTree(const uint8_t *code, ExprDisplayFieldCallback callback, void *context,

@@ -82,6 +82,13 @@ void EncodeCode(const std::vector<Instr> &in, std::vector<uint8_t> *out);
 // The full check of exprCheckCode.
 int32_t CheckCode(const uint8_t *code, size_t size, uint32_t *length);
 
+// Deepest nesting of groups, function calls and prefix operators (NOT, unary
+// minus) that a formula may have; the compiler refuses a deeper formula as a
+// syntax failure, as its bounded parse always has. The compiler's recursion
+// follows this nesting (and, within one level, at most one frame per
+// precedence level), so no formula text can exhaust the stack.
+constexpr int32_t kMaxNesting = 147;
+
 // Compiles a constant picture in place (functions 84 and 17): the text
 // constant at `at` becomes opcode 23 or 26 with its picture codes. Installed
 // by the picture module; without it the text constant stays as it is.

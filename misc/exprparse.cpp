@@ -9,6 +9,12 @@
 // its operand takes every following operator that binds tighter than it.
 // This is exactly how an LR parser with these precedences resolves the
 // formula grammar, so code, errors and the parsed length are the same.
+//
+// Nesting (groups, calls, prefix operators) deeper than kMaxNesting fails the
+// parse like any syntax failure: the result and the parsed length are those
+// of a parse that stopped at the opening that went too deep. A binary
+// operator's right operand recurses only to a tighter precedence level, so
+// the recursion is at most a few frames per nesting level.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -87,6 +93,14 @@ class Compiler {
     bool Primary(Phrase *out);
     bool Call(const Token &name, Phrase *out);
     bool FieldRef(int32_t tableSlot, int32_t nameSlot);
+    // One nesting level more; false (a syntax failure) past kMaxNesting.
+    bool Enter() {
+        if (nesting_ >= kMaxNesting)
+            return false;
+        ++nesting_;
+        return true;
+    }
+    void Leave() { --nesting_; }
     void Parsed(const Phrase &p) {
         if (p.first && status_ == 0)
             parsed_ = p.chars;
@@ -118,7 +132,8 @@ class Compiler {
     void *ctx_;
     Token tok_;
     bool firstPending_ = true;
-    int32_t depth_ = 0; // parenthesis depth seen by the scanner
+    int32_t depth_ = 0;   // parenthesis depth seen by the scanner
+    int32_t nesting_ = 0; // groups, calls and prefix operators open in the parse
     int32_t status_ = 0;
     int32_t parsed_ = 0;
     bool caseSensitive_ = false;
@@ -360,10 +375,13 @@ bool Compiler::Expr(int minLevel, Phrase *out) {
     Phrase left;
     if (tok_.code == T_NOT || tok_.code == T_MINUS) {
         const Token t = tok_;
+        if (!Enter())
+            return false;
         Next();
         Phrase operand;
         if (!Expr(t.code == T_NOT ? kLevelNot + 1 : kLevelNeg + 1, &operand))
             return false;
+        Leave();
         Emit1(t.code == T_NOT ? kOpNot : kOpNeg);
         left.start = operand.start;
         left.chars = t.chars + operand.chars;
@@ -470,12 +488,15 @@ bool Compiler::Primary(Phrase *out) {
         break;
     }
     case T_LPAREN: {
+        if (!Enter())
+            return false;
         Next();
         Phrase inner;
         if (!Expr(1, &inner))
             return false;
         if (tok_.code != T_RPAREN)
             return false;
+        Leave();
         ph.chars += inner.chars + tok_.chars;
         ph.start = inner.start;
         Next();
@@ -492,6 +513,10 @@ bool Compiler::Primary(Phrase *out) {
 
 bool Compiler::Call(const Token &name, Phrase *out) {
     // tok_ is "(".
+    if (!Enter()) {
+        PoolFreeSlot(name.slot);
+        return false;
+    }
     Phrase ph;
     ph.first = name.first;
     ph.chars = name.chars + tok_.chars;
@@ -529,6 +554,7 @@ bool Compiler::Call(const Token &name, Phrase *out) {
     }
     ph.chars += tok_.chars;
     ph.start = argsStart;
+    Leave();
     Next();
 
     // Look the name up among the function names (a leading byte 1 only hides

@@ -16,55 +16,70 @@
 
 namespace kx {
 
-namespace {
-
-char LowerChar(char c) {
-    LowerBuffer(&c, 1);
-    return c;
-}
-
-} // namespace
-
 // Wildcard matching of a counted text against a counted pattern: mode 0 "*"
 // "?" with "\" as escape, SQL mode "%" "_".
+//
+// The pattern reads left to right as a run of stars (any text, also none),
+// the one-character wildcard (exactly one character), or a literal (one
+// character, compared without case unless exactCase): in mode 0 a backslash
+// before "*", "?" or "\" makes that character a literal, and any other
+// backslash is a literal itself.
+//
+// The match goes forward only and remembers just the last run of stars: when
+// a later piece fails, that run takes one character more and the piece after
+// it is tried again from there. An earlier star never needs to take more,
+// because whatever an earlier run could absorb the last one can too. So a
+// match costs at most text length x pattern length steps, never an
+// exponential search.
 bool LikeMatch(const char *t, size_t tn, const char *p, size_t pn, bool sqlMode, bool exactCase) {
+    // Without case both sides are lowered once, byte by byte as the code
+    // page maps them; the wildcards are read from the pattern as given.
+    std::string lowText, lowPattern;
+    const char *ct = t, *cp = p;
+    if (!exactCase) {
+        lowText.assign(t, tn);
+        lowPattern.assign(p, pn);
+        LowerBuffer(lowText.data(), static_cast<uint32_t>(tn));
+        LowerBuffer(lowPattern.data(), static_cast<uint32_t>(pn));
+        ct = lowText.data();
+        cp = lowPattern.data();
+    }
     const char many = sqlMode ? '%' : '*';
     const char one = sqlMode ? '_' : '?';
+    constexpr size_t kNoStar = static_cast<size_t>(-1);
     size_t ti = 0, pi = 0;
-    while (ti < tn && pi < pn) {
-        char c = p[pi];
-        if (c == many) {
+    size_t starPi = kNoStar; // pattern position after the last run of stars
+    size_t starTi = 0;       // text position where that run's match ends now
+    while (ti < tn) {
+        if (pi < pn && p[pi] == many) {
             while (pi < pn && p[pi] == many)
                 ++pi;
             if (pi == pn)
                 return true;
-            for (size_t k = ti; k < tn; ++k)
-                if (LikeMatch(t + k, tn - k, p + pi, pn - pi, sqlMode, exactCase))
-                    return true;
-            return false;
-        }
-        if (c == one) {
-            ++ti;
-            ++pi;
+            starPi = pi;
+            starTi = ti;
             continue;
         }
-        if (!sqlMode && c == '\\' && pi + 1 < pn && (p[pi + 1] == '*' || p[pi + 1] == '?' || p[pi + 1] == '\\')) {
-            ++pi;
-            c = p[pi];
+        if (pi < pn) {
+            size_t at = pi, next = pi + 1;
+            if (!sqlMode && p[pi] == '\\' && next < pn && (p[next] == '*' || p[next] == '?' || p[next] == '\\'))
+                at = next++;
+            const bool same = p[pi] == one || ct[ti] == cp[at];
+            if (same) {
+                ++ti;
+                pi = next;
+                continue;
+            }
         }
-        const bool same = exactCase ? t[ti] == c : LowerChar(t[ti]) == LowerChar(c);
-        if (!same)
+        if (starPi == kNoStar)
             return false;
-        ++ti;
-        ++pi;
+        ti = ++starTi;
+        pi = starPi;
     }
-    if (ti == tn) {
-        for (; pi < pn; ++pi)
-            if (p[pi] != many)
-                return false;
-        return true;
-    }
-    return false;
+    for (; pi < pn; ++pi)
+        if (p[pi] != many)
+            return false;
+    return true;
 }
 
 namespace {

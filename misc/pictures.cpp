@@ -531,7 +531,10 @@ int32_t CompileConstantPicture(int32_t function, uint8_t *at) {
             return st;
         at[0] = kOpNumPicture;
     } else {
-        CompileDatePicture(at + 2, n, Loc().pictureLetters ? Loc().pictureLetters : "");
+        // Without letters from the host no character is a picture letter;
+        // the compiler always reads all 19 places.
+        static const char kNoLetters[19] = {};
+        CompileDatePicture(at + 2, n, Loc().pictureLetters ? Loc().pictureLetters : kNoLetters);
         at[0] = kOpDatePicture;
     }
     return 0;

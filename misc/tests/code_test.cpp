@@ -217,6 +217,41 @@ TEST(Display, ConditionTree) {
     exprDestroyTree(nullptr);
 }
 
+// A million ANDed terms compile; the tree of that chain is a million nodes
+// deep, and it is built, freed, evaluated, typed and shown without recursion.
+TEST(Display, MillionTermConditionTree) {
+    ASSERT_TRUE(Start());
+    constexpr int32_t kTerms = 1000000;
+    std::string text = "1";
+    text.reserve(static_cast<size_t>(kTerms) * 6);
+    for (int32_t i = 1; i < kTerms; ++i)
+        text += " AND 1";
+    std::vector<uint8_t> code(static_cast<size_t>(kTerms) * 10 + 16);
+    int32_t length = static_cast<int32_t>(code.size()), parsed = 0;
+    ASSERT_EQ(exprParse(text.c_str(), &length, code.data(), nullptr, nullptr, &parsed, nullptr), 0);
+    EXPECT_EQ(parsed, static_cast<int32_t>(text.size()));
+
+    ExprTreeNode *root = nullptr;
+    ASSERT_EQ(exprCreateTree(code.data(), Names, nullptr, &root), 0);
+    ASSERT_TRUE(root);
+    int32_t depth = 0;
+    for (const ExprTreeNode *n = root; n->left; n = n->left)
+        ++depth;
+    EXPECT_EQ(depth, kTerms - 1);
+    exprDestroyTree(root);
+
+    ExprResult r{};
+    ASSERT_EQ(exprEval(code.data(), &r, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(exprtest::Show(r), "B:1");
+    int32_t type = 0, size = 0;
+    EXPECT_EQ(exprType(code.data(), &type, &size), 0);
+    EXPECT_EQ(type, EXPR_BOOL);
+    std::vector<char> shown(text.size() + 16);
+    int32_t room = static_cast<int32_t>(shown.size());
+    ASSERT_EQ(exprDisplay(code.data(), &room, shown.data(), Names, nullptr), 0);
+    EXPECT_EQ(std::string(shown.data()).size(), text.size());
+}
+
 int32_t CountFields(uint8_t *operands, void *value) {
     ++*static_cast<int *>(value);
     return operands[0] == EXPR_DATE ? 5 : 0;

@@ -113,6 +113,76 @@ TEST(Compile, ErrorsAndParsedLength) {
     EXPECT_EQ(Parse("'" + std::string(255, 'x') + "'", &code, &parsed), 0);
 }
 
+// Nesting past the compiler's limit is a syntax failure with the result and
+// parsed length of a parse that stopped there; the deepest accepted formula
+// and the 20,000-deep ones a user might paste compile within the default
+// stack. Each row opens one nesting level per repetition; the last row holds
+// every precedence level open inside each level, the most stack per level.
+TEST(Compile, NestingLimit) {
+    ASSERT_TRUE(Start());
+    struct Case {
+        const char *open;
+        const char *close;
+        int32_t status; // one level too deep
+        int32_t parsed;
+    } cases[] = {
+        {"(", ")", EXPR_MSG_OPEN_PAREN, 0},
+        {"-", "", EXPR_ERR_SYNTAX, 0},
+        {"NOT ", "", EXPR_ERR_SYNTAX, 0},
+        {"Abs(", ")", EXPR_MSG_OPEN_PAREN, 0},
+        {"1 OR 1 AND 1 = 1 + 1 * (", ")", EXPR_MSG_OPEN_PAREN, 1},
+    };
+    auto nested = [](const Case &c, int32_t depth) {
+        std::string text;
+        for (int32_t i = 0; i < depth; ++i)
+            text += c.open;
+        text += "1";
+        for (int32_t i = 0; i < depth; ++i)
+            text += c.close;
+        return text;
+    };
+    for (const Case &c : cases) {
+        std::vector<uint8_t> code;
+        int32_t parsed = -1;
+        const std::string deepest = nested(c, kx::kMaxNesting);
+        EXPECT_EQ(Parse(deepest, &code, &parsed, nullptr, 1 << 16), 0) << c.open;
+        EXPECT_EQ(parsed, static_cast<int32_t>(deepest.size())) << c.open;
+        for (int32_t depth : {kx::kMaxNesting + 1, 20000}) {
+            parsed = -1;
+            EXPECT_EQ(Parse(nested(c, depth), &code, &parsed, nullptr, 1 << 16), c.status) << c.open << depth;
+            EXPECT_EQ(parsed, c.parsed) << c.open << depth;
+        }
+    }
+    // The limit counts open levels, not how many there are one after another.
+    std::string flat;
+    for (int32_t i = 0; i < 2 * kx::kMaxNesting; ++i)
+        flat += "(-1) + ";
+    flat += "1";
+    std::vector<uint8_t> code;
+    int32_t parsed = -1;
+    EXPECT_EQ(Parse(flat, &code, &parsed, nullptr, 1 << 16), 0);
+}
+
+// Without picture letters from the host a date picture compiles to itself:
+// no character is a letter, and the compiler reads no letters that are not
+// there.
+TEST(Compile, DatePictureWithoutLetters) {
+    ExprLocale *l = Start();
+    ASSERT_TRUE(l);
+    const char *letters = l->pictureLetters;
+    l->pictureLetters = nullptr;
+    std::vector<uint8_t> code;
+    int32_t parsed = 0;
+    const int32_t st = Parse("DateToText(Due, 'MM/DD')", &code, &parsed);
+    l->pictureLetters = letters;
+    ASSERT_EQ(st, 0);
+    std::vector<kx::Instr> in;
+    ASSERT_EQ(kx::DecodeCode(code.data(), code.size(), &in, nullptr), 0);
+    ASSERT_GE(in.size(), 3u);
+    EXPECT_EQ(in[2].op, kx::kOpDatePicture);
+    EXPECT_EQ(std::string(in[2].text.begin(), in[2].text.end()), "MM/DD");
+}
+
 TEST(Compile, CodeBufferLimits) {
     ASSERT_TRUE(Start());
     std::vector<uint8_t> code;

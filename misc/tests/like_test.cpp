@@ -1,0 +1,173 @@
+// Wildcard matching (Like, SqlLike, cmpLike): the same answers as the
+// matcher that came before, which tried every split at every star, on every
+// short text and pattern over a small alphabet; and patterns that made that
+// matcher search for minutes answer at once.
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "kstrexpr.h"
+#include "kstrexpr_text.h"
+#include "misc/exprplat.h"
+#include "misc/tests/test_support.h"
+
+using exprtest::Compile;
+using exprtest::Show;
+using exprtest::Start;
+
+namespace {
+
+char Lower(char c) {
+    kx::LowerBuffer(&c, 1);
+    return c;
+}
+
+// The earlier matcher, kept as the reference: at a run of stars it tries the
+// rest of the pattern at every later text position.
+bool ReferenceMatch(const char *t, size_t tn, const char *p, size_t pn, bool sqlMode, bool exactCase) {
+    const char many = sqlMode ? '%' : '*';
+    const char one = sqlMode ? '_' : '?';
+    size_t ti = 0, pi = 0;
+    while (ti < tn && pi < pn) {
+        char c = p[pi];
+        if (c == many) {
+            while (pi < pn && p[pi] == many)
+                ++pi;
+            if (pi == pn)
+                return true;
+            for (size_t k = ti; k < tn; ++k)
+                if (ReferenceMatch(t + k, tn - k, p + pi, pn - pi, sqlMode, exactCase))
+                    return true;
+            return false;
+        }
+        if (c == one) {
+            ++ti;
+            ++pi;
+            continue;
+        }
+        if (!sqlMode && c == '\\' && pi + 1 < pn && (p[pi + 1] == '*' || p[pi + 1] == '?' || p[pi + 1] == '\\')) {
+            ++pi;
+            c = p[pi];
+        }
+        if (exactCase ? t[ti] != c : Lower(t[ti]) != Lower(c))
+            return false;
+        ++ti;
+        ++pi;
+    }
+    if (ti == tn) {
+        for (; pi < pn; ++pi)
+            if (p[pi] != many)
+                return false;
+        return true;
+    }
+    return false;
+}
+
+// Every string over the alphabet up to maxLength characters.
+std::vector<std::string> AllStrings(const std::string &alphabet, size_t maxLength) {
+    std::vector<std::string> out{""};
+    for (size_t from = 0; from < out.size(); ++from)
+        if (out[from].size() < maxLength)
+            for (char c : alphabet)
+                out.push_back(out[from] + c);
+    return out;
+}
+
+TEST(Like, SameAnswersAsTheEarlierMatcherOnEveryShortPattern) {
+    ASSERT_TRUE(Start());
+    const std::vector<std::string> texts = AllStrings("aB*\\%", 4);
+    struct Mode {
+        int32_t sql;
+        const char *alphabet;
+    } modes[] = {{0, "Ab*?\\"}, {1, "Ab%_*"}};
+    size_t matches = 0, tried = 0;
+    for (const Mode &m : modes)
+        for (const std::string &pat : AllStrings(m.alphabet, 4))
+            for (const std::string &text : texts)
+                for (int32_t exact = 0; exact < 2; ++exact) {
+                    std::string t = text, p = pat;
+                    const bool want = ReferenceMatch(t.data(), t.size(), p.data(), p.size(), m.sql != 0, exact != 0);
+                    const int32_t got = cmpLike(t.data(), p.data(), m.sql, exact);
+                    ASSERT_EQ(got, want ? 1 : 0)
+                        << "text '" << text << "' pattern '" << pat << "' sql " << m.sql << " exact " << exact;
+                    matches += want;
+                    ++tried;
+                }
+    // Both answers occur often enough for the comparison to mean something.
+    EXPECT_GT(matches, tried / 50);
+    EXPECT_LT(matches, tried / 2);
+}
+
+TEST(Like, OrdinaryPatterns) {
+    ASSERT_TRUE(Start());
+    struct Case {
+        const char *text;
+        const char *pattern;
+        int32_t sql;
+        int32_t exact;
+        int32_t match;
+    } cases[] = {
+        {"Smithson", "smith*", 0, 0, 1},
+        {"Smithson", "smith*", 0, 1, 0},
+        {"Smithson", "*son", 0, 0, 1},
+        {"Smithson", "S*h*n", 0, 0, 1},
+        {"Smithson", "S*h*x", 0, 0, 0},
+        {"Smithson", "Sm?th*", 0, 0, 1},
+        {"Smithson", "?????????", 0, 0, 0},
+        {"Smithson", "********", 0, 0, 1},
+        {"", "*", 0, 0, 1},
+        {"", "?", 0, 0, 0},
+        {"", "", 0, 0, 1},
+        {"a", "", 0, 0, 0},
+        {"50% off", "50\\%*", 0, 0, 0},
+        {"50% off", "50%*", 0, 0, 1},
+        {"50% off", "50%", 1, 0, 1},
+        {"a?b", "a\\?b", 0, 0, 1},
+        {"axb", "a\\?b", 0, 0, 0},
+        {"a\\b", "a\\\\b", 0, 0, 1},
+        {"a\\b", "a\\b", 0, 0, 1},
+        {"a*", "a\\", 0, 0, 0},
+        {"mississippi", "*iss*ppi", 0, 0, 1},
+        {"mississippi", "*issi?ppi", 1, 0, 0},
+        {"mississippi", "%iss_ppi", 1, 0, 1},
+        {"abcabd", "*ab?", 0, 0, 1},
+    };
+    for (const Case &c : cases) {
+        std::string t = c.text, p = c.pattern;
+        EXPECT_EQ(cmpLike(t.data(), p.data(), c.sql, c.exact), c.match) << c.text << " / " << c.pattern;
+    }
+}
+
+// Patterns with many stars against long texts that almost match: each took
+// the earlier matcher time exponential in the number of stars.
+TEST(Like, AdversarialPatternsAnswerAtOnce) {
+    ASSERT_TRUE(Start());
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<uint8_t> code = Compile("Like(Fill('a', 40), '*a*a*a*a*a*a*a*a*a*a*b')");
+    ASSERT_FALSE(code.empty());
+    ExprResult r{};
+    ASSERT_EQ(exprEval(code.data(), &r, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(Show(r), "B:0");
+
+    std::string text(1000, 'a');
+    std::string stars;
+    for (int i = 0; i < 30; ++i)
+        stars += "*a";
+    std::string noMatch = stars + "*b", match = stars + "*", sqlNoMatch = noMatch;
+    for (char &c : sqlNoMatch)
+        if (c == '*')
+            c = '%';
+    EXPECT_EQ(cmpLike(text.data(), noMatch.data(), 0, 0), 0);
+    EXPECT_EQ(cmpLike(text.data(), match.data(), 0, 0), 1);
+    EXPECT_EQ(cmpLike(text.data(), sqlNoMatch.data(), 1, 1), 0);
+    std::string ends = text + "b";
+    EXPECT_EQ(cmpLike(ends.data(), noMatch.data(), 0, 0), 1);
+    // Far below the minutes the earlier matcher needed, even under the
+    // sanitizers on a busy machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+} // namespace
