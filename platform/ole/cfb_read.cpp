@@ -147,7 +147,9 @@ HRESULT Reader::FollowChain(uint32_t start, uint64_t count, std::vector<uint32_t
 
 HRESULT Reader::FollowMiniChain(uint32_t start, uint64_t count, std::vector<uint32_t> *out) {
     out->clear();
-    uint64_t limit = std::min<uint64_t>(minifat_.size(), ministream_size_ / kMiniSectorSize);
+    // The mini stream may end inside its last mini sector: that sector
+    // counts, and each stream's bytes are checked against the real size.
+    uint64_t limit = std::min<uint64_t>(minifat_.size(), (ministream_size_ + kMiniSectorSize - 1) / kMiniSectorSize);
     if (count > limit)
         return kCorrupt;
     std::vector<bool> &seen = used_mini_;
@@ -187,7 +189,7 @@ HRESULT Reader::StreamRuns(uint32_t start, uint64_t size, bool mini, std::vector
             if (it == ministream_.begin())
                 return kCorrupt;
             --it;
-            if (mpos + unit > it->stream_pos + it->length)
+            if (mpos + std::min(unit, size - pos) > it->stream_pos + it->length)
                 return kCorrupt;
             offset = it->medium_offset + (mpos - it->stream_pos);
         } else {
@@ -256,7 +258,9 @@ HRESULT Reader::MakeNode(uint32_t id, Node *parent, std::shared_ptr<Node> *out) 
     if (id != 0) {
         if (type != kTypeStorage && type != kTypeStream)
             return kCorrupt;
-        if (name_bytes < 4 || name_bytes > 64 || name_bytes % 2 != 0)
+        // An element may have an empty name (the terminator alone); a second
+        // element of that name is dropped below like any second of a name.
+        if (name_bytes < 2 || name_bytes > 64 || name_bytes % 2 != 0)
             return kCorrupt;
         for (uint32_t i = 0; i + 1 < name_bytes / 2u; ++i)
             node->name.push_back(static_cast<char16_t>(LoadLE16(e + kDeName + 2 * i)));

@@ -79,6 +79,8 @@ class EnumObj final : public ComObject<IEnumSTATSTG, &IID_IEnumSTATSTG> {
         for (; n < celt && pos_ < items_.size(); ++n, ++pos_) {
             const Item &it = items_[pos_];
             FillStat(&rgelt[n], *it.node, it.name, 0, STATFLAG_DEFAULT);
+            if (!rgelt[n].pwcsName && it.name.empty()) // an element read with an empty name
+                rgelt[n].pwcsName = DupOle(it.name);
             if (!rgelt[n].pwcsName) {
                 for (ULONG k = 0; k < n; ++k)
                     CoTaskMemFree(rgelt[k].pwcsName);

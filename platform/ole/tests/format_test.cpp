@@ -1,6 +1,7 @@
 // Reading files written by other programs, and refusing damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/base/byteio.h"
@@ -214,6 +215,88 @@ void ExpectRefused(const std::vector<uint8_t> &bytes, const std::string &what) {
     }
     EXPECT_TRUE(FAILED(hr)) << what;
     EXPECT_EQ(FACILITY_STORAGE, HRESULT_FACILITY(hr)) << what << ": " << std::hex << hr;
+    lb->Release();
+}
+
+// Opens bytes from memory; null (and a test failure) when refused.
+IStorage *OpenBytes(const std::vector<uint8_t> &bytes, VectorLockBytes **lb) {
+    *lb = new VectorLockBytes(bytes);
+    IStorage *root = nullptr;
+    EXPECT_EQ(S_OK, StgOpenStorageOnILockBytes(*lb, nullptr, kRead, nullptr, 0, &root));
+    return root;
+}
+
+// Names of a storage's elements, in enumeration order; every element has one.
+std::vector<std::string> ElementNames(IStorage *stg) {
+    std::vector<std::string> names;
+    IEnumSTATSTG *e = nullptr;
+    EXPECT_EQ(S_OK, stg->EnumElements(0, nullptr, 0, &e));
+    STATSTG st;
+    while (e && e->Next(1, &st, nullptr) == S_OK) {
+        EXPECT_TRUE(st.pwcsName);
+        names.push_back(Narrow(st.pwcsName));
+        CoTaskMemFree(st.pwcsName);
+    }
+    if (e)
+        e->Release();
+    return names;
+}
+
+// Other writers store the mini stream's real size, which need not fill its
+// last mini sector: a 10-byte stream in a 10-byte mini stream reads. A
+// stream that runs past the real size is still refused.
+TEST(CfbOtherWriters, MiniStreamEndingInsideItsLastMiniSector) {
+    auto *lb = new VectorLockBytes();
+    IStorage *root = nullptr;
+    ASSERT_EQ(S_OK, StgCreateDocfileOnILockBytes(lb, kCreate, 0, &root));
+    ASSERT_EQ(S_OK, WriteStream(root, "Ten", Pattern(10, 4)));
+    root->Release();
+    Damaged d{lb->bytes_};
+    lb->Release();
+    const size_t rootSize = d.Entry("Root Entry") + 120;
+    d.Put32(rootSize, 10);
+    VectorLockBytes *in = nullptr;
+    IStorage *opened = OpenBytes(d.bytes, &in);
+    ASSERT_TRUE(opened);
+    std::vector<uint8_t> data;
+    EXPECT_EQ(S_OK, ReadStream(opened, "Ten", &data));
+    EXPECT_EQ(data, Pattern(10, 4));
+    opened->Release();
+    in->Release();
+    d.Put32(rootSize, 9);
+    ExpectRefused(d.bytes, "stream past the mini stream's end");
+}
+
+// An element whose name is the terminator alone is read; it has the empty
+// name, and a second one under the same parent is dropped like any second
+// element of a name.
+TEST(CfbOtherWriters, ElementWithAnEmptyName) {
+    const std::vector<uint8_t> good = SmallFile();
+    for (const char *empty : {"Sub", "Mini"}) {
+        Damaged d{good};
+        d.bytes[d.Entry(empty) + 64] = 2;
+        VectorLockBytes *lb = nullptr;
+        IStorage *root = OpenBytes(d.bytes, &lb);
+        ASSERT_TRUE(root) << empty;
+        std::vector<std::string> want = {"", "Big", "Mini", "Sub"};
+        want.erase(std::find(want.begin(), want.end(), empty));
+        std::vector<std::string> got = ElementNames(root);
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, want) << empty;
+        std::vector<uint8_t> data;
+        EXPECT_EQ(S_OK, ReadStream(root, "Big", &data));
+        EXPECT_EQ(data, Pattern(10000, 1));
+        root->Release();
+        lb->Release();
+    }
+    Damaged d{good};
+    d.bytes[d.Entry("Sub") + 64] = 2;
+    d.bytes[d.Entry("Mini") + 64] = 2;
+    VectorLockBytes *lb = nullptr;
+    IStorage *root = OpenBytes(d.bytes, &lb);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(ElementNames(root).size(), 2u);
+    root->Release();
     lb->Release();
 }
 
