@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kestrane/dbcore/join.h"
+#include "zvsqry01/join.h"
 #include "kstrexpr_key.h"
 #include "kstrexpr_text.h"
 #include "platform/base/byteio.h"

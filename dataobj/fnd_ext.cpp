@@ -15,7 +15,7 @@
 #include "dataobj/state.h"
 #include "dataobj_fndexec.h"
 #include "dataobj_sort.h"
-#include "kestrane/dbcore/join.h"
+#include "zvsqry01/join.h"
 #include "kstrexpr_key.h"
 #include "xapi.h"
 

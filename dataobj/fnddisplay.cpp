@@ -5,7 +5,7 @@
 #include "dataobj/fnd_block.h"
 #include "dataobj/fnd_tokens.h"
 #include "dataobj_services.h"
-#include "kestrane/dbcore/join.h"
+#include "zvsqry01/join.h"
 
 namespace dataobj {
 

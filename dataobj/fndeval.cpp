@@ -10,7 +10,7 @@
 #include "dataobj/fnd_block.h"
 #include "dataobj/fnd_eval.h"
 #include "dataobj/fnd_expr.h"
-#include "kestrane/dbcore/join.h"
+#include "zvsqry01/join.h"
 #include "kstrexpr_key.h"
 #include "xapi.h"
 

@@ -16,7 +16,7 @@
 #include "dataobj_btree.h"
 #include "dataobj_fndlist.h"
 #include "dataobj_services.h"
-#include "kestrane/dbcore/join.h"
+#include "zvsqry01/join.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/kobject.h"
 #include "xapi.h"

@@ -7,7 +7,7 @@
 #include "dataobj/fnd_expr.h"
 #include "dataobj/fnd_tokens.h"
 #include "dataobj/state.h"
-#include "kestrane/dbcore/join.h"
+#include "zvsqry01/join.h"
 #include "platform/base/lstr.h"
 #include "platform/res/resource.h"
 

@@ -7,7 +7,7 @@
 #include "dataobj/fnd_block.h"
 #include "dataobj/fnd_expr.h"
 #include "dataobj/state.h"
-#include "kestrane/dbcore/join.h"
+#include "zvsqry01/join.h"
 
 namespace dataobj {
 

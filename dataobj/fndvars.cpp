@@ -4,7 +4,7 @@
 
 #include "dataobj/fnd_block.h"
 #include "dataobj/fnd_expr.h"
-#include "kestrane/dbcore/join.h"
+#include "zvsqry01/join.h"
 #include "xapi.h"
 
 using namespace dataobj;

@@ -18,7 +18,7 @@
 #include "dataobj_sort.h"
 #include "dataobj_sql.h"
 #include "dataobj_sqlparse.h"
-#include "kestrane/dbcore/join.h"
+#include "zvsqry01/join.h"
 #include "kstrexpr_code.h"
 #include "kstrexpr_key.h"
 #include "platform/base/byteio.h"

@@ -13,7 +13,7 @@
 #include "dataobj_fndexec.h"
 #include "dataobj_find.h"
 #include "dataobj_sort.h"
-#include "kestrane/dbcore/join.h"
+#include "zvsqry01/join.h"
 #include "kstrexpr_key.h"
 #include "platform/base/byteio.h"
 #include "platform/base/lstr.h"

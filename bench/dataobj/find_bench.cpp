@@ -24,7 +24,7 @@
 
 #include "dataobj_find.h"
 #include "dataobj_fndexec.h"
-#include "kestrane/dbcore/join.h"
+#include "zvsqry01/join.h"
 #include "kstrexpr.h"
 #include "platform/base/byteio.h"
 #include "xapi.h"

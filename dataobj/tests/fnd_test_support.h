@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dataobj_find.h"
-#include "kestrane/dbcore/join.h"
+#include "zvsqry01/join.h"
 #include "platform/testkit/testkit.h"
 #include "xapi.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "dataobj_find.h"
-#include "kestrane/dbcore/join.h"
+#include "zvsqry01/join.h"
 #include "kstrexpr_key.h"
 #include "platform/base/byteio.h"
 #include "platform/testkit/testkit.h"

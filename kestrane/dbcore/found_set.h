@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kestrane/dbcore/join.h"
+#include "zvsqry01/join.h"
 
 struct AFoundSet {
     AJoin *join = nullptr;

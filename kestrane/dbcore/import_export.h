@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kestrane/dbcore/join.h"
+#include "zvsqry01/join.h"
 
 // One field of a fixed-length text layout.
 struct FixedFieldLayout {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kestrane/dbcore/join.h"
+#include "zvsqry01/join.h"
 
 class AFieldIDArray {
   public:

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "kestrane/dbcore/join.h"
+#include "zvsqry01/join.h"
 
 // After a change of the join the old join's field entries carry, in their
 // mapping words (JoinSetFieldMapping), the FieldID that stands for them in

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "kestrane/dbcore/join.h"
+#include "zvsqry01/join.h"
 #include "kestrane/dbcore/join_passwords.h"
 #include "kestrane/shell/containers.h"
 

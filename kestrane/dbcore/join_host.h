@@ -9,7 +9,7 @@
 
 #include "dataobj_driverinfo.h"
 #include "dataobj_host.h"
-#include "kestrane/dbcore/join.h"
+#include "zvsqry01/join.h"
 
 struct JoinHostHooks {
     // The program's wait cursor and progress gauge (the same calls the

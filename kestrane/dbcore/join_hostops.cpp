@@ -8,7 +8,7 @@
 #include "kestrane/dbcore/join_host.h"
 #include <new>
 
-#include "kestrane/dbcore/join_internal.h"
+#include "dataobj/join/join_internal.h"
 #include "kestrane/dbcore/join_open.h"
 #include "kestrane/dbcore/privileges.h"
 #include "kestrane/dbcore/query_items.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "dataobj_types.h"
-#include "kestrane/dbcore/join.h"
+#include "zvsqry01/join.h"
 
 enum : int32_t { kJoinFieldsDiffer = -9906 };
 

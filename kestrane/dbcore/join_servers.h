@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "dataobj_connect.h"
-#include "kestrane/dbcore/join.h"
+#include "zvsqry01/join.h"
 
 // Table property 15: the driver writes its server-kind text (NUL-ended)
 // into a buffer of kServerKindRoom bytes at the value address; a driver

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "kestrane/dbcore/join.h"
+#include "zvsqry01/join.h"
 
 using JoinViewHandle = uintptr_t;
 

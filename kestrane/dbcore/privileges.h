@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kestrane/dbcore/join.h"
+#include "zvsqry01/join.h"
 #include "kestrane/dbcore/join_passwords.h"
 
 // PrivilegeEntry::flags.

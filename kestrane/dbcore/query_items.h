@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kestrane/dbcore/join.h"
+#include "zvsqry01/join.h"
 
 // Tags of the query-item classes.
 enum QueryItemTag : uint16_t {

@@ -14,7 +14,7 @@
 #include "dataobj/fnd_tokens.h"
 #include "dataobj_find.h"
 #include "dataobj_fndidx.h"
-#include "kestrane/dbcore/join.h"
+#include "zvsqry01/join.h"
 #include "xapi.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "kestrane/dbcore/docfile/docstream.h"
-#include "kestrane/dbcore/join.h"
+#include "zvsqry01/join.h"
 #include "platform/gdi/metafile.h"
 #include "platform/ole/storage.h"
 

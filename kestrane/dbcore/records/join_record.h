@@ -17,7 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kestrane/dbcore/join.h"
+#include "zvsqry01/join.h"
 
 struct AFoundSet;
 

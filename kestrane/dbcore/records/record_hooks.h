@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "kestrane/dbcore/join.h"
+#include "zvsqry01/join.h"
 
 struct AJoinRecord;
 struct AFoundSet;

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "kestrane/dbcore/import_export.h"
-#include "kestrane/dbcore/join.h"
+#include "zvsqry01/join.h"
 
 // What the structure code reaches in later subsystems. Empty hooks do the
 // least: nothing is shown, every field is kept.

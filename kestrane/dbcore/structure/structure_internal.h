@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dataobj_host.h"
-#include "kestrane/dbcore/join.h"
+#include "zvsqry01/join.h"
 
 namespace structure {
 

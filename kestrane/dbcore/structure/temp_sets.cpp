@@ -4,7 +4,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "kestrane/dbcore/join_internal.h"
+#include "dataobj/join/join_internal.h"
 #include "kestrane/dbcore/structure/structure.h"
 #include "xapi.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "kestrane/dbcore/join.h"
+#include "zvsqry01/join.h"
 #include "kestrane/dbcore/join_changes.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/join_servers.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "dataobj_connect.h"
-#include "kestrane/dbcore/join.h"
+#include "zvsqry01/join.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/join_open.h"
 #include "kestrane/dbcore/structure/structure.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kestrane/dbcore/join.h"
+#include "zvsqry01/join.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_arrays.h"
 #include "kestrane/dbcore/join_host.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kestrane/dbcore/found_set.h"
-#include "kestrane/dbcore/join.h"
+#include "zvsqry01/join.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/join_open.h"
 #include "kstrexpr_key.h"

@@ -10,7 +10,7 @@
 // This file tests the data-access library's build of the join module (its
 // exported C names); the other test files test the program's build.
 #undef KST_JOIN_HOST_BUILD
-#include "kestrane/dbcore/join.h"
+#include "zvsqry01/join.h"
 #include "kestrane/dbcore/tests/library_fixture.h"
 #include "platform/testkit/testkit.h"
 #include "kstrexpr_key.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kestrane/dbcore/join.h"
+#include "zvsqry01/join.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/join_open.h"
 #include "kestrane/dbcore/tests/library_fixture.h"

@@ -9,7 +9,8 @@
 // to the library. Seven operations are built differently per copy (creating
 // and freeing a join, setting up and closing one table, record buffers,
 // index building and the text of a variable's value); they live in
-// join_libops.cpp for the library and in join_hostops.cpp for the program.
+// join_libops.cpp for the library and in kestrane/dbcore/join_hostops.cpp
+// for the program.
 //
 // The records below are in-memory records with native pointers: nothing here
 // is a stored layout (the document file has its own coders).

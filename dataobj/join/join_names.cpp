@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "kestrane/dbcore/join_internal.h"
+#include "dataobj/join/join_internal.h"
 #include "kstrexpr_code.h"
 #include "kstrexpr_key.h"
 #include "xapi.h"

@@ -4,7 +4,7 @@
 // original), so freeing either never disturbs the other.
 #include <cstring>
 
-#include "kestrane/dbcore/join_internal.h"
+#include "dataobj/join/join_internal.h"
 
 using namespace joincore;
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "dataobj_services.h"
-#include "kestrane/dbcore/join_internal.h"
+#include "dataobj/join/join_internal.h"
 #include "kstrexpr_key.h"
 #include "xapi.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "kestrane/dbcore/join_internal.h"
+#include "dataobj/join/join_internal.h"
 #include "kstrexpr.h"
 #include "xapi.h"
 

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "kestrane/dbcore/join_internal.h"
+#include "dataobj/join/join_internal.h"
 
 using namespace joincore;
 

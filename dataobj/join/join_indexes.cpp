@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "kestrane/dbcore/join_internal.h"
+#include "dataobj/join/join_internal.h"
 #include "kstrexpr.h"
 #include "kstrexpr_key.h"
 #include "xapi.h"

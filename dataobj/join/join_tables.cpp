@@ -2,7 +2,7 @@
 // field arrays loaded from a driver or given directly, pseudo-tables.
 #include <cstring>
 
-#include "kestrane/dbcore/join_internal.h"
+#include "dataobj/join/join_internal.h"
 #include "kstrexpr.h"
 #include "kstrexpr_code.h"
 #include "dataobj_services.h"

@@ -4,7 +4,7 @@
 // of a variable field. The program builds these in join_hostops.cpp; the
 // bodies both share are in join_setup.cpp.
 #include "dataobj/state.h"
-#include "kestrane/dbcore/join_internal.h"
+#include "dataobj/join/join_internal.h"
 
 using namespace joincore;
 

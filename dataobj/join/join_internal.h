@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "dataobj_host.h"
-#include "kestrane/dbcore/join.h"
+#include "zvsqry01/join.h"
 
 namespace joincore {
 
