@@ -328,4 +328,12 @@ std::string ControlText(int id) {
     return std::string(buf, static_cast<size_t>(n > 0 ? n : 0));
 }
 
+void ChangeKeyboardLayout(HWND window, HKL layout, BYTE charset) {
+    if (!window)
+        window = GetFocus();
+    SendMessageA(window, WM_INPUTLANGCHANGEREQUEST, 0, (LPARAM)layout.Value());
+    KstUserSetKeyboardLayout(layout);
+    SendMessageA(window, WM_INPUTLANGCHANGE, charset, (LPARAM)layout.Value());
+}
+
 } // namespace testkit

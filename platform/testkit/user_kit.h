@@ -46,6 +46,11 @@ void KeyPress(UINT vk);
 // Key presses (with shift where needed) that type the text on a US keyboard.
 void TypeText(const std::string &text);
 
+// Switches the keyboard layout as a user would: sends window (the focus
+// window when null) WM_INPUTLANGCHANGEREQUEST with the layout, makes it the
+// current layout, then sends WM_INPUTLANGCHANGE with charset and the layout.
+void ChangeKeyboardLayout(HWND window, HKL layout, BYTE charset = 0);
+
 // Queues an answer for the next modal loop that goes idle. Answers are used
 // in order, one per idle moment; what describes it in failure reports.
 void Respond(const std::string &what, std::function<void()> action);

@@ -109,6 +109,12 @@ KST_API BOOL SetKeyboardState(LPBYTE lpKeyState);
 #define MAPVK_VK_TO_CHAR 2
 KST_API UINT MapVirtualKeyA(UINT uCode, UINT uMapType);
 KST_API SHORT VkKeyScanA(CHAR ch);
+// Keyboard layouts. A layout handle holds the language id in its low word
+// and the device in its high word; the thread's layout is US English
+// (0x04090409) until the test kit changes it (KstUserSetKeyboardLayout).
+KST_DECLARE_HANDLE(HKL, kst::NoParent);
+#define KST_HKL_US_ENGLISH 0x04090409u
+KST_API HKL GetKeyboardLayout(DWORD idThread);
 KST_API UINT GetDoubleClickTime(void);
 KST_API BOOL SetDoubleClickTime(UINT uInterval);
 

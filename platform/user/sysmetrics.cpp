@@ -210,6 +210,18 @@ int KstUserBeeps(UINT *last_type) {
     return S().beeps;
 }
 
+HKL GetKeyboardLayout(DWORD) {
+    Lock lock = Locked();
+    return S().keyboard_layout;
+}
+
+HKL KstUserSetKeyboardLayout(HKL layout) {
+    Lock lock = Locked();
+    HKL old = S().keyboard_layout;
+    S().keyboard_layout = layout;
+    return old;
+}
+
 // ---------------------------------------------------------------- rectangles
 
 BOOL SetRect(LPRECT r, int l, int t, int rt, int b) {

@@ -50,6 +50,10 @@ KST_EXPORT std::string KstUserDumpWindowTree();
 // How many times MessageBeep was called, and the type of the last one.
 KST_EXPORT int KstUserBeeps(UINT *last_type);
 
+// Makes layout the current keyboard layout (GetKeyboardLayout) and returns
+// the one before it. The test kit's ChangeKeyboardLayout also tells a window.
+KST_EXPORT HKL KstUserSetKeyboardLayout(HKL layout);
+
 // ---------------------------------------------------------------- later parts
 
 // System classes (buttons, edits, list boxes ... of the controls part) are

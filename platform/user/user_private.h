@@ -191,6 +191,7 @@ struct State {
     uint64_t last_click_time = 0;
     POINT last_click_pt{};
     int beeps = 0;
+    HKL keyboard_layout = HKL::FromValue(KST_HKL_US_ENGLISH);
     UINT last_beep = 0;
     KstUserIdleHook *idle = nullptr;
     KstUserMenuHooks menu_hooks{};

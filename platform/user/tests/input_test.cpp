@@ -155,6 +155,23 @@ TEST(Keys, CharactersKeyStateAndKeyFlags) {
     DestroyWindow(h);
 }
 
+TEST(Keys, KeyboardLayoutStartsUsAndTheKitChangesItWithBothMessages) {
+    EXPECT_EQ(GetKeyboardLayout(0).Value(), KST_HKL_US_ENGLISH);
+    HWND top = MakeTop();
+    Tag(top, "top");
+    Watch() = {WM_INPUTLANGCHANGEREQUEST, WM_INPUTLANGCHANGE};
+    Log().clear();
+    const HKL russian = HKL::FromValue(0x04190419u);
+    testkit::ChangeKeyboardLayout(top, russian, 204);
+    EXPECT_EQ(Names(true), (Seq{"WM_INPUTLANGCHANGEREQUEST@top", "WM_INPUTLANGCHANGE@top"}));
+    ASSERT_EQ(Log().size(), 2u);
+    EXPECT_EQ(static_cast<DWORD>(Log()[0].lp), 0x04190419u);
+    EXPECT_EQ(Log()[1].wp, 204u);
+    EXPECT_EQ(GetKeyboardLayout(0), russian);
+    KstUserSetKeyboardLayout(HKL::FromValue(KST_HKL_US_ENGLISH));
+    DestroyWindow(top);
+}
+
 TEST(Mouse, DoubleClicksOnlyForClassesThatAskAndOnlyInTime) {
     testkit::VirtualClock clock;
     clock.SetAutoStep(0);

@@ -49,6 +49,8 @@ std::string Name(UINT msg) {
                                                        {WM_KEYDOWN, "WM_KEYDOWN"},
                                                        {WM_KEYUP, "WM_KEYUP"},
                                                        {WM_CHAR, "WM_CHAR"},
+                                                       {WM_INPUTLANGCHANGEREQUEST, "WM_INPUTLANGCHANGEREQUEST"},
+                                                       {WM_INPUTLANGCHANGE, "WM_INPUTLANGCHANGE"},
                                                        {WM_TIMER, "WM_TIMER"},
                                                        {WM_LBUTTONDOWN, "WM_LBUTTONDOWN"},
                                                        {WM_LBUTTONUP, "WM_LBUTTONUP"},
