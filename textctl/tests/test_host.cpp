@@ -1,0 +1,133 @@
+// The test host (see test_host.h).
+#include "textctl/tests/test_host.h"
+
+#include <cstring>
+
+#include "platform/kernel/profile.h"
+#include "platform/testkit/testkit.h"
+#include "platform/testkit/user_kit.h"
+
+namespace txtest {
+
+namespace {
+
+constexpr const char *kParentClass = "TxTestParent";
+
+LRESULT CALLBACK ParentProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_COMMAND) {
+        Notifications().push_back({LOWORD(wp), HIWORD(wp)});
+        return 0;
+    }
+    return DefWindowProcA(w, msg, wp, lp);
+}
+
+} // namespace
+
+std::vector<Notification> &Notifications() {
+    static std::vector<Notification> list;
+    return list;
+}
+
+Locked::Locked(HWND control) : h_(tx::TxDataHandle(control)) {
+    if (h_)
+        cd_ = static_cast<tx::TXControlData *>(LocalLock(h_));
+}
+Locked::~Locked() {
+    if (cd_)
+        LocalUnlock(h_);
+}
+
+void TextControlTest::SetUp() {
+    WriteProfileStringA("windows", "device", nullptr);
+    ASSERT_TRUE(testkit::CopyFromBuild("kstrchfm.so"));
+    fm_ = LoadLibraryA(KSTRCHFM_MODULE_NAME);
+    ASSERT_TRUE(fm_);
+    fmTest_ = reinterpret_cast<KstrchfmTestFn>(GetProcAddress(fm_, KSTRCHFM_TEST_ENTRY_NAME));
+    ASSERT_TRUE(fmTest_);
+    Fm(KSTRCHFM_TEST_RESET);
+    ASSERT_TRUE(tx::TxLibraryInitTerm(GetModuleHandleA(nullptr), 0));
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = ParentProc;
+    wc.lpszClassName = kParentClass;
+    RegisterClassA(&wc);
+    parent_ = CreateWindowExA(0, kParentClass, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, HWND(),
+                              HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(parent_);
+    Notifications().clear();
+    GetErrorCode();
+}
+
+void TextControlTest::TearDown() {
+    if (parent_)
+        DestroyWindow(parent_);
+    testkit::PumpUntilIdle();
+    tx::TxLibraryInitTerm(GetModuleHandleA(nullptr), 1);
+    UnregisterClassA(kParentClass, HINSTANCE());
+    tx::TxFailAllocation(0);
+    if (fm_)
+        FreeLibrary(fm_);
+}
+
+HWND TextControlTest::Create(int x, int y, int w, int h, const BYTE *font, HWND source) {
+    RECT r{x, y, x + w, y + h};
+    return CreateTextControl(parent_, nextId_--, &r, font, source);
+}
+
+std::vector<BYTE> TextControlTest::FontBytes(const char *face, LONG height, LONG weight, BYTE charset) {
+    tx::TxFontRecord r{};
+    r.lf.lfHeight = height;
+    r.lf.lfWeight = weight;
+    r.lf.lfCharSet = charset;
+    std::strncpy(r.lf.lfFaceName, face, LF_FACESIZE - 1);
+    std::vector<BYTE> out(TX_FONTRECORD_SIZE);
+    tx::TxEncodeFontRecord(r, out.data());
+    return out;
+}
+
+std::vector<int> TextControlTest::FmJournal() {
+    std::vector<int> out;
+    LONG n = Fm(KSTRCHFM_TEST_JOURNAL_SIZE);
+    for (LONG i = 0; i < n; i++)
+        out.push_back(Fm(KSTRCHFM_TEST_JOURNAL_COMMAND, i));
+    return out;
+}
+
+std::string TextControlTest::Runs(HWND control) {
+    Locked cd(control);
+    std::string s;
+    for (const tx::TxCharRun &r : tx::TxReadRuns(cd.get())) {
+        if (!s.empty())
+            s += " ";
+        s += "(" + std::to_string(r.start) + "," + std::to_string(r.length) + ")";
+    }
+    return s;
+}
+
+std::string TextControlTest::ParaRuns(HWND control) {
+    Locked cd(control);
+    std::string s;
+    for (const tx::TxParaRun &r : tx::TxReadParaRuns(cd.get())) {
+        if (!s.empty())
+            s += " ";
+        s += "[" + std::to_string(r.first) + "," + std::to_string(r.last) + "]";
+    }
+    return s;
+}
+
+std::string TextControlTest::Text(HWND control) {
+    Locked cd(control);
+    return tx::TxReadText(cd.get());
+}
+
+uint16_t TextControlTest::Insert(HWND control, const std::string &text) {
+    Locked cd(control);
+    return tx::TxReplaceText(cd.get(), static_cast<int>(text.size()), text.data(), false);
+}
+
+void TextControlTest::Select(HWND control, uint16_t caret, uint16_t anchor) {
+    Locked cd(control);
+    cd->selCaret = caret;
+    cd->selAnchor = anchor;
+}
+
+} // namespace txtest

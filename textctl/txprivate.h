@@ -1,0 +1,398 @@
+// The formatted-text control's private interface: the per-control state
+// (TXControlData), the run records, the library-wide state and the routines
+// the source files share. Tests include it too.
+//
+// Conventions. A routine that can fail returns a 32-bit value whose high
+// word is an error code and whose low word is the result (MAKELONG(result,
+// error)); codes below 64 are informational. Character positions are
+// 1-based; the caret and anchor count the characters before them. Every
+// table lives in a movable block that is locked only for one operation.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kstrchtx/kstrchtx.h"
+#include "outside/kstrchfm/kstrchfm.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/memory.h"
+#include "platform/kernel/module.h"
+#include "platform/user/user.h"
+
+namespace tx {
+
+// ---------------------------------------------------------------- numbers
+
+constexpr int kTwipsPerInch = 1440;
+constexpr int kTwipsPerPoint = 20;
+constexpr int kVerticalFactor = 5; // a vertical unit is 5 twips outside twips mode
+constexpr int kMaxExtent = 32000;
+constexpr int kMinControlSize = 3;
+constexpr uint16_t kMaxText = 65534;
+constexpr uint16_t kInitialLineLimit = 65535;
+constexpr uint16_t kInitialStateFlags = 0x8000;
+constexpr int kZoomDefault = 100;
+constexpr int kMaxOffset = 960;
+constexpr int kDefaultFontHeight = 240; // twips: 12 points
+constexpr int kDefaultFontWeight = 400;
+constexpr uint8_t kDefaultFontQuality = 2;
+constexpr uint8_t kDefaultPitchFamily = 0x22;
+constexpr const char *kDefaultFace = "Helv";
+constexpr uint32_t kDlgCode = 0x89;
+constexpr int kPictureChildId = 100;
+constexpr int kLineRecordSize = 32; // room reserved per line record until line layout fills them
+constexpr int kInitialLineRecords = 2;
+constexpr uint16_t kMaxPoolRecords = 65535;
+
+// Text characters with a meaning of their own.
+constexpr char kTab = 9;
+constexpr char kParagraphEnd = 10;
+constexpr char kLineBreak = 11;
+constexpr char kGroupMark = 29;
+constexpr char kHyphenPoint = 30;
+constexpr char kOptionalHyphen = 31;
+
+// stateFlags bits set by editing.
+constexpr uint16_t kStateDeleted = 0x04;
+constexpr uint16_t kStateTypedOne = 0x10;
+constexpr uint16_t kStateOverwrote = 0x20;
+constexpr uint16_t kStateRunsDropped = 0x40;
+constexpr uint16_t kStateFormatsChanged = 0x2C0;
+constexpr uint16_t kStateKeepWindowRect = 0x1000;
+// styleFlags bits.
+constexpr uint16_t kStylePendingReflow = 0x100;
+constexpr uint16_t kOptionKeepSelection = 0x02;
+constexpr uint16_t kOptionOvertype = 0x04;
+constexpr uint16_t kOptionAutoGrow = 0x40;
+constexpr uint16_t kOptionMask = 0x7F;
+// editFlags bits.
+constexpr uint16_t kEditReadOnly = 0x01;
+
+// Error codes (the high word of a result).
+enum TxError : uint16_t {
+    kErrRunGrow = 64,
+    kErrNoRuns = 65,
+    kErrFontList = 66,
+    kErrSplit = 67,
+    kErrTypeNoText = 128,
+    kErrNoText = 129,
+    kErrTextGrow = 130,
+    kErrTextLock = 131,
+    kErrParaRefused = 132,
+    kErrDeleteLock = 133,
+    kErrFontLock = 320,
+    kErrNoMetricsRuns = 321,
+    kErrFontAlloc = 322,
+    kErrModuleCheck = 323,
+    kErrModuleAccept = 324,
+    kErrModulePrepare = 448,
+    kErrModuleFace = 449,
+    kErrModuleStyle = 450,
+    kErrApplyList = 451,
+    kErrModuleTransform = 452,
+    kErrCheckList = 453,
+    kErrModuleRefused = 454,
+    kErrModuleQuery = 455,
+    kErrSizeSmall = 640,
+    kErrSizeWide = 641,
+    kErrCreateWindow = 642,
+    kErrAllocRuns = 643,
+    kErrAllocText = 644,
+    kErrAllocParaRuns = 645,
+    kErrAllocLines = 646,
+    kErrPoolNoData = 832,
+    kErrPoolAlloc = 833,
+    kErrPoolLockNew = 834,
+    kErrPoolLock = 835,
+    kErrPoolGrow = 836,
+    kErrPoolLockGrown = 837,
+    kErrPoolNoId = 838,
+    kErrPoolMissing = 839,
+    kErrPoolReleaseLock = 840,
+    kErrParaFormatMissing = 1157,
+    kErrParaGrow = 1216,
+};
+constexpr uint16_t kFirstError = 64;
+
+inline uint32_t Result(uint16_t low, uint16_t error) { return static_cast<uint32_t>(MAKELONG(low, error)); }
+inline uint16_t ErrorOf(uint32_t r) { return HIWORD(r); }
+
+// ---------------------------------------------------------------- records
+
+// A character run: a stretch of text in one character format. The native
+// block writes it as 20 bytes, field by field.
+struct TxCharRun {
+    uint16_t font;   // index in the font table; the run holds one reference
+    uint16_t start;  // first position, 1-based
+    uint16_t length; // characters
+    int32_t offset;  // baseline offset in twips, positive raises
+    uint32_t color;  // RGB, or TX_COLOR_AUTOMATIC
+    uint16_t slot;   // input-language slot, 1-based
+    uint16_t hotSpot;
+    uint8_t hotFlags;
+};
+
+// Whether two runs may not stand side by side (hot-spot flags not compared).
+inline bool RunsAgree(const TxCharRun &a, const TxCharRun &b) {
+    return a.font == b.font && a.offset == b.offset && a.color == b.color && a.hotSpot == b.hotSpot && a.slot == b.slot;
+}
+
+// A paragraph run: the format and the first and last positions (the last
+// is the line feed, or the text end plus one for the last paragraph).
+struct TxParaRun {
+    uint16_t format;
+    uint16_t first;
+    uint16_t last;
+};
+
+// An input-language slot: a keyboard layout and the font typed text gets.
+struct TxLayoutSlot {
+    uint32_t layout;
+    uint16_t font;
+};
+constexpr int kLayoutRecords = 50; // records 1..50 in use, record 0 mirrors record 1
+constexpr int kCharsets = 256;
+
+// The host's hyphenation callback (set by TXM_SETCALLBACK).
+typedef LONG (*TxHyphenCallback)(HWND window, LPSTR word, int length, int caret);
+
+// The state of one control, in a movable local block whose handle is window
+// long 0. Handles are the platform's 32-bit handles.
+struct TXControlData {
+    HLOCAL charRuns; // TxCharRun[charRunCount]
+    uint16_t charRunCount;
+    HLOCAL paraRuns; // TxParaRun[paraRunCount]
+    uint16_t paraRunCount;
+    HLOCAL layoutSlots;  // TxLayoutSlot[kLayoutRecords + 1]
+    HLOCAL charsetFonts; // uint16_t[kCharsets]
+    uint16_t layoutSlotCount;
+    HGLOBAL text; // textLength characters and a zero
+    uint16_t textLength;
+    uint16_t textLimit;
+    uint16_t lineLimit;
+    HGLOBAL lines;
+    uint16_t lineCount;
+    uint16_t caretPara;
+    uint16_t caretLine;
+    uint16_t hotSpot;
+    uint16_t hotSpotCount;
+    uint16_t selCaret;
+    uint16_t selAnchor;
+    uint16_t keyboardSlot;
+    uint32_t langChangeRequested;
+    RECT formatRect;
+    int32_t caretLineTop;
+    int32_t caretHeight;
+    int32_t caretX;
+    int32_t caretOffset;
+    int32_t anchorX;
+    int32_t anchorLineTop;
+    uint16_t prevSelCaret;
+    uint16_t prevSelAnchor;
+    int32_t netChange;
+    int16_t transferEnd;
+    int16_t cachedLine;
+    uint16_t stateFlags;
+    uint16_t styleFlags;
+    uint16_t editFlags;
+    uint16_t zoom;
+    RECT windowRect;
+    int32_t maxWidth;
+    int32_t maxHeight;
+    TxHyphenCallback hyphenCallback;
+    uint16_t rotation;
+    HWND prevControl;
+    HWND nextControl;
+    char separator;
+    HGLOBAL pendingTransfer;
+    HPALETTE palette;
+    int32_t prevTextBottom;
+    // Ours: the window the block belongs to, for routines that report.
+    HWND window;
+};
+
+// ---------------------------------------------------------------- library state
+
+// Answers the size of the laid-out text in logical units; line layout fills
+// it in. Until then the empty text's extent: no width, one line of the first
+// font.
+typedef BOOL (*TxTextExtentFn)(HWND window, TXControlData *cd, HDC ref, SIZE *size);
+
+// Everything the library keeps for the process.
+struct TxLibState {
+    HMODULE module;
+    HMODULE runtimeModule; // ZVPLR30, held while the library is loaded
+    bool attached = false;
+    uint16_t errorWord = 0;
+    HDC refContext;
+    bool twipsMode = false;
+    HGLOBAL fontPool;
+    uint16_t fontCount = 0;
+    HGLOBAL advances; // 128 entries, made and freed with the font table
+    HGLOBAL paraPool;
+    uint16_t paraCount = 0;
+    HGLOBAL picturePool;
+    uint16_t pictureCount = 0;
+    UINT cfNative = 0;
+    UINT cfRtf = 0;
+    char decimalSeparator = ',';
+    HGLOBAL clearedBlock;
+    uint32_t pasteLength = 0;
+    HMODULE fontModule;
+    KstrchfmEntryFn fontEntry = nullptr;
+    TxTextExtentFn textExtent = nullptr;
+    // Tests: the allocation that fails (1 = the next one), 0 for none.
+    int failAllocation = 0;
+};
+TxLibState &TxState();
+
+// ---------------------------------------------------------------- memory (txstate.cpp)
+
+// The library's allocations, so that a test can make one of them fail.
+HGLOBAL TxGlobalAlloc(UINT flags, SIZE_T bytes);
+HGLOBAL TxGlobalReAlloc(HGLOBAL h, SIZE_T bytes, UINT flags);
+HLOCAL TxLocalAlloc(UINT flags, SIZE_T bytes);
+HLOCAL TxLocalReAlloc(HLOCAL h, SIZE_T bytes, UINT flags);
+// Tests: the n-th allocation from now fails (0: none).
+void TxFailAllocation(int n);
+
+// Error report: codes below 64, and any code while one is pending, are
+// dropped; otherwise stored for GetErrorCode and TXN_ERROR sent to the parent.
+void TxReportError(HWND window, uint16_t code);
+// Encodes an error word as GetErrorCode answers it.
+DWORD TxEncodeError(uint16_t e);
+
+// ---------------------------------------------------------------- pools (pool.cpp)
+
+// A pool: one block of fixed-size records (16-bit id, 16-bit count, data),
+// sorted by id, with the record count kept beside the handle.
+uint32_t TxPoolAdd(HGLOBAL *pool, uint16_t recordSize, uint16_t *count, const void *data, uint16_t dataSize,
+                   uint16_t id);
+uint32_t TxPoolRelease(HGLOBAL *pool, uint16_t recordSize, uint16_t *count, uint16_t id);
+int TxPoolIndex(const uint8_t *records, uint16_t recordSize, uint16_t count, uint16_t id);
+// The address of record id in a locked pool, or null.
+uint8_t *TxPoolFind(uint8_t *records, uint16_t recordSize, uint16_t count, uint16_t id);
+uint16_t TxPoolRefCount(HGLOBAL pool, uint16_t recordSize, uint16_t count, uint16_t id);
+
+// ---------------------------------------------------------------- units (units.cpp)
+
+int TxVerticalDivisor(); // 1 in twips mode, else 5
+HDC TxSetZoomMapping(HDC dc, int zoom);
+LONG TxLogicalToDevice(HDC dc, LONG length, int axis);
+LONG TxDeviceToLogical(HDC dc, LONG length, int axis);
+void TxPointsToParent(HWND window, POINT *points, int count);
+void TxWindowSizeForText(HDC dc, SIZE *size);
+LONG TxOnePixelX(HDC dc);
+LONG TxOnePixelY(HDC dc);
+RECT *TxScaleRect(RECT *r, LONG numerator, LONG denominator);
+void TxRotatePoint(int angle, LONG width, LONG height, POINT *p);
+void TxSwapForRotation(int angle, SIZE *size);
+int TxRunAtPosition(const TxCharRun *runs, uint32_t offset, uint16_t count);
+int TxParaAtPosition(const TxParaRun *runs, uint32_t offset, uint16_t count);
+int TxCountLineFeeds(const char *text, int length);
+DWORD TxModuleDirectory(HMODULE module, char *buffer, DWORD size);
+
+// ---------------------------------------------------------------- font records (fonttable.cpp)
+
+// The 61-byte font record, decoded. Faces are always terminated.
+struct TxFontRecord {
+    LOGFONTA lf;
+    BYTE effect;
+};
+void TxEncodeFontRecord(const TxFontRecord &r, uint8_t out[TX_FONTRECORD_SIZE]);
+TxFontRecord TxDecodeFontRecord(const uint8_t in[TX_FONTRECORD_SIZE]);
+TxFontRecord TxDefaultFontRecord(BYTE charset);
+
+// Font table: register a record (or add a reference to index), release.
+uint32_t TxRegisterFont(const TxFontRecord *record, uint16_t index, HDC measure);
+void TxReleaseFont(uint16_t index);
+HFONT TxDeviceFont(uint16_t index, int kind); // kind 1 display, 2 outline
+bool TxFontRecordOf(uint16_t index, TxFontRecord *out);
+bool TxFontWidths(uint16_t index, int32_t widths[256]);
+bool TxFontMetricsOf(uint16_t index, TEXTMETRICA *tm);
+uint16_t TxFontRefCount(uint16_t index);
+HFONT TxCreateDeviceFont(const TxFontRecord &r, int kind);
+constexpr int kFontDisplay = 1;
+constexpr int kFontOutline = 2;
+
+// ---------------------------------------------------------------- keyboard layouts (layouts.cpp)
+
+BYTE TxCharsetOfLayout(uint32_t layout);
+bool TxLayoutTableInit(TXControlData *cd, uint32_t layout, uint16_t font);
+uint32_t TxLayoutIndex(TXControlData *cd, uint32_t layout);
+uint32_t TxLayoutRecord(TXControlData *cd, uint16_t index, uint16_t *font);
+uint32_t TxLayoutForCharset(TXControlData *cd, BYTE charset);
+uint16_t TxLayoutForFont(TXControlData *cd, const TxFontRecord *record, uint16_t font, uint16_t index);
+void TxLayoutTableFree(TXControlData *cd);
+
+// ---------------------------------------------------------------- runs (runs.cpp, textstore.cpp)
+
+// Copies of a control's run tables, and writing them back (the block is
+// resized; a failed growth leaves the control as it was and answers false).
+std::vector<TxCharRun> TxReadRuns(const TXControlData *cd);
+bool TxWriteRuns(TXControlData *cd, const std::vector<TxCharRun> &runs);
+std::vector<TxParaRun> TxReadParaRuns(const TXControlData *cd);
+bool TxWriteParaRuns(TXControlData *cd, const std::vector<TxParaRun> &runs);
+std::string TxReadText(const TXControlData *cd);
+
+uint16_t TxReplaceText(TXControlData *cd, int n, const char *source, bool overwrite);
+uint16_t TxInsertRun(TXControlData *cd, uint16_t font, uint16_t start, uint16_t length, int32_t offset, uint32_t color,
+                     uint16_t hotSpot, uint8_t hotFlags, uint16_t slot);
+void TxRemoveRuns(std::vector<TxCharRun> &runs, size_t i, size_t j);
+uint16_t TxDropEmptyRuns(TXControlData *cd, uint16_t a, uint16_t b);
+uint16_t TxApplyCharFormat(TXControlData *cd, const TxFontRecord *records, int count, int32_t offset, uint32_t color,
+                           uint16_t hotSpot, HDC measure);
+uint16_t TxSetTypingFormat(TXControlData *cd, const TxFontRecord *record, int32_t offset, uint32_t color,
+                           uint16_t hotSpot, uint8_t hotFlags, uint16_t slot, HDC measure);
+uint32_t TxInsertChar(TXControlData *cd, char ch);
+bool TxCaretInFirstWord(const TXControlData *cd);
+// The distinct fonts of the selection's runs, in order of first appearance.
+std::vector<uint16_t> TxSelectionFonts(const TXControlData *cd);
+
+// ---------------------------------------------------------------- paragraph formats (paraformat.cpp)
+
+constexpr int kParaFormatSize = 66;
+constexpr int kParaRecordSize = 4 + kParaFormatSize;
+void TxDefaultParagraphFormat(uint8_t out[kParaFormatSize]);
+uint32_t TxRegisterParaFormat(const uint8_t format[kParaFormatSize], uint16_t id);
+void TxReleaseParaFormat(uint16_t id);
+bool TxParagraphFormatData(uint16_t id, uint8_t out[kParaFormatSize]);
+uint16_t TxParaRefCount(uint16_t id);
+uint32_t TxParaRunsOnInsert(std::vector<TxParaRun> &runs, int p, const TXControlData *cd, const char *text, int n);
+void TxParaRunsOnDelete(std::vector<TxParaRun> &runs, int f, int l, int d);
+
+// ---------------------------------------------------------------- control (control.cpp)
+
+bool TxReferenceContext();
+void TxDeleteReferenceContext();
+HDC TxMakeDeviceContext(int kind);
+uint32_t TxInitControl(HWND window, TXControlData *cd, const CREATESTRUCTA *cs, HDC dc, HDC ref);
+void TxReleaseControl(TXControlData *cd);
+HLOCAL TxDataHandle(HWND window);
+
+// ---------------------------------------------------------------- chains (chain.cpp)
+
+HWND TxChainQuery(HWND window, TXControlData *cd, int query, HWND other);
+constexpr int kChainFirst = 1, kChainLast = 2, kChainNext = 3, kChainPrev = 4, kChainSelFirst = 5, kChainSelLast = 6,
+              kChainTextEnd = 7, kChainIsBefore = 8, kChainIsAfter = 9, kChainCount = 10;
+
+// ---------------------------------------------------------------- handlers
+
+LRESULT TxOnDefault(HWND window, UINT message, WPARAM wParam, LPARAM lParam, TXControlData *cd);
+LRESULT TxOnCharFormatMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, TXControlData *cd);
+void TxOnInputLangChange(HWND window, TXControlData *cd, uint32_t layout);
+// Font module (fontmodule.cpp).
+LONG TxFontModule(UINT command, LPARAM arg1, LPARAM arg2);
+uint16_t TxAcceptFontRecord(HDC ref, TxFontRecord *record);
+uint16_t TxCheckSelectionFonts(TXControlData *cd);
+uint16_t TxApplyModuleFormat(TXControlData *cd, int32_t offset, uint32_t color, bool extent, uint16_t slot, HDC ref,
+                             SIZE *extentOut);
+
+// ---------------------------------------------------------------- library (attach.cpp)
+
+BOOL TxLibraryInitTerm(HMODULE module, int flag);
+bool TxLibraryAttach();
+bool TxLibraryDetach();
+
+} // namespace tx

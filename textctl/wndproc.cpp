@@ -1,0 +1,211 @@
+// TX_WndProc: the control's own pre-processing, WM_CREATE and WM_DESTROY,
+// and the dispatch of every message to the handler of its group.
+//
+// Groups whose handlers are not built yet hand their messages to the default
+// window procedure (so WM_PAINT validates).
+#include <new>
+
+#include "platform/user/controls/controls.h"
+#include "textctl/txprivate.h"
+
+namespace tx {
+
+namespace {
+
+constexpr UINT kTimerCaret = 1;
+constexpr UINT kVkMinus = 189;
+
+bool InList(UINT m, std::initializer_list<UINT> list) {
+    for (UINT x : list)
+        if (x == m)
+            return true;
+    return false;
+}
+
+bool IsCharFormatMessage(UINT m) {
+    return InList(m, {TXM_QUERYFONTMODULE, TXM_FONTMODULEREQUEST, TXM_APPLYMODULEFONT, TXM_SETOFFSET, TXM_SETFACE,
+                      TXM_SETCOLOR, TXM_FONTMODULEAPPLY, TXM_FONTDIALOG});
+}
+
+// Messages during which the focused control shows the wait cursor.
+bool WantsWaitCursor(UINT m, const TXControlData *cd) {
+    if (InList(m, {WM_CUT, WM_COPY, WM_PASTE, WM_CLEAR}))
+        return !(cd->editFlags & kEditReadOnly);
+    return InList(m, {1154, 1161, 1162, 1163, 1164, 1165, 1168, 1175, 1176, 1177,
+                      1178, 1182, 1185, 1186, 1187, 1193, 1229, 1326, 2026, 2029});
+}
+
+LRESULT OnCreate(HWND window, WPARAM wParam, LPARAM lParam) {
+    TxLibState &s = TxState();
+    if (!s.refContext) {
+        HCURSOR old = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+        bool ok = TxReferenceContext();
+        SetCursor(old);
+        if (!ok)
+            return 0;
+    }
+    HLOCAL h = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, sizeof(TXControlData));
+    if (!h)
+        return 0;
+    auto *cd = new (LocalLock(h)) TXControlData();
+    cd->zoom = kZoomDefault;
+    cd->window = window;
+    SetWindowLongA(window, 0, static_cast<LONG>(h.Value()));
+    TxOnDefault(window, WM_CREATE, wParam, lParam, cd);
+    LocalUnlock(h);
+    return 0;
+}
+
+void OnDestroyed(HWND window, HLOCAL h, TXControlData *cd) {
+    TxReleaseControl(cd);
+    cd->~TXControlData();
+    LocalUnlock(h);
+    LocalFree(h);
+    SetWindowLongA(window, 0, 0);
+    TxLibState &s = TxState();
+    if (s.fontCount == 0) {
+        TxFontModule(KSTRCHFM_CLOSE, 0, 0);
+        TxDeleteReferenceContext();
+        if (s.clearedBlock)
+            GlobalFree(s.clearedBlock);
+        s.clearedBlock = nullptr;
+    }
+}
+
+LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, HLOCAL h, TXControlData *cd) {
+    if (message == TXM_GETPASTESIZE)
+        return TxState().pasteLength;
+    const bool readOnly = cd->editFlags & kEditReadOnly;
+    if (InList(message, {WM_KEYDOWN, WM_CHAR, WM_TIMER, WM_LBUTTONUP, WM_CLEAR}) && readOnly)
+        return 0;
+    if (InList(message, {WM_CUT, WM_COPY, WM_PASTE}) && readOnly)
+        return 0;
+    if (IsCharFormatMessage(message))
+        return TxOnCharFormatMessage(window, message, wParam, lParam, cd);
+    if (message == TXM_CHAINQUERY)
+        return static_cast<LRESULT>(
+            TxChainQuery(window, cd, static_cast<int>(wParam), HWND::FromValue(static_cast<uint32_t>(lParam))).Value());
+    if (message == WM_DESTROY) {
+        OnDestroyed(window, h, cd);
+        return 0;
+    }
+    if (message == WM_GETMINMAXINFO || message == WM_CREATE)
+        return TxOnDefault(window, message, wParam, lParam, cd);
+    // Keyboard and mouse, paragraph formats, pictures, chains, filters, hot
+    // spots, painting, printing, queries and the rest of the default handler
+    // come with their parts.
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+} // namespace
+
+} // namespace tx
+
+LRESULT TX_WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    using namespace tx;
+    if (message == WM_CREATE)
+        return OnCreate(window, wParam, lParam);
+    HLOCAL h = TxDataHandle(window);
+    if (!h)
+        return DefWindowProcA(window, message, wParam, lParam);
+    const bool focused = GetFocus() == window;
+    switch (message) {
+    case WM_CHAR:
+    case WM_KEYDOWN:
+    case WM_CUT:
+    case WM_COPY:
+    case WM_PASTE:
+        if (!focused)
+            return DefWindowProcA(window, message, wParam, lParam);
+        break;
+    case WM_TIMER:
+        if (!focused || wParam != kTimerCaret)
+            return DefWindowProcA(window, message, wParam, lParam);
+        break;
+    case WM_COMMAND:
+        if (!lParam || GetDlgCtrlID(HWND::FromValue(static_cast<uint32_t>(lParam))) != kPictureChildId)
+            return 0;
+        break;
+    case WM_ERASEBKGND:
+        return 0;
+    case WM_ACTIVATEAPP:
+        if (wParam)
+            TxReferenceContext();
+        else
+            TxDeleteReferenceContext();
+        return 0;
+    case WM_GETDLGCODE:
+        return kDlgCode;
+    case EM_SETSEL:
+        return SendMessageA(window, TXM_SETSEL, wParam, lParam);
+    case WM_RBUTTONDOWN:
+        SendMessageA(GetParent(window), message, wParam, lParam);
+        return 0;
+    case WM_INPUTLANGCHANGEREQUEST: {
+        auto *cd = static_cast<TXControlData *>(LocalLock(h));
+        if (cd)
+            cd->langChangeRequested = 1;
+        LocalUnlock(h);
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    case WM_INPUTLANGCHANGE: {
+        auto *cd = static_cast<TXControlData *>(LocalLock(h));
+        if (cd && cd->langChangeRequested) {
+            TxOnInputLangChange(window, cd, static_cast<uint32_t>(lParam));
+            cd->langChangeRequested = 0;
+        }
+        LocalUnlock(h);
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    default:
+        break;
+    }
+    if (message == WM_KEYDOWN) {
+        const bool ctrl = GetKeyState(VK_CONTROL) & 0x8000, shift = GetKeyState(VK_SHIFT) & 0x8000;
+        switch (wParam) {
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_UP:
+        case VK_DOWN:
+        case VK_HOME:
+        case VK_END:
+            break;
+        case VK_INSERT:
+            if (ctrl)
+                return SendMessageA(window, WM_COPY, 0, 0);
+            if (shift)
+                return SendMessageA(window, WM_PASTE, 0, 0);
+            return 0;
+        case VK_DELETE:
+            return SendMessageA(window, shift ? WM_CUT : WM_CLEAR, 0, 0);
+        case kVkMinus:
+            if (ctrl)
+                return SendMessageA(window, WM_CHAR, '-', 0);
+            return 0;
+        default:
+            return DefWindowProcA(window, message, wParam, lParam);
+        }
+    }
+    // The state block stays locked for the handler. WM_DESTROY frees it.
+    auto *cd = static_cast<TXControlData *>(LocalLock(h));
+    if (!cd)
+        return DefWindowProcA(window, message, wParam, lParam);
+    HCURSOR previous;
+    const bool wait = focused && WantsWaitCursor(message, cd);
+    if (wait)
+        previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    const bool destroying = message == WM_DESTROY;
+    LRESULT r = Dispatch(window, message, wParam, lParam, h, cd);
+    if (wait && message != TXM_FONTDIALOG && message != TXM_PARAFORMATDIALOG)
+        SetCursor(previous);
+    if (!destroying)
+        LocalUnlock(h);
+    const bool input =
+        InList(message, {WM_KEYDOWN, WM_CHAR, WM_TIMER, WM_LBUTTONUP, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK});
+    TxLibState &s = TxState();
+    if (input && s.clearedBlock) {
+        GlobalFree(s.clearedBlock);
+        s.clearedBlock = nullptr;
+    }
+    return r;
+}
