@@ -18,22 +18,12 @@ BOOL EmptyTextExtent(HWND, TXControlData *cd, HDC, SIZE *size) {
     return TRUE;
 }
 
-// The widest sum of the three horizontal measures and the tallest of the two
-// vertical ones over all paragraphs, the latter in vertical units.
-SIZE ParagraphMargins(const TXControlData *cd) {
-    SIZE m{0, 0};
-    for (const TxParaRun &p : TxReadParaRuns(cd)) {
-        uint8_t f[kParaFormatSize];
-        if (!TxParagraphFormatData(p.format, f))
-            continue;
-        auto v = [&](int at) { return static_cast<int32_t>(kst::LoadLE32(f + at)); };
-        m.cx = std::max(m.cx, v(2) + v(6) + v(10));
-        m.cy = std::max(m.cy, (v(14) + v(18)) / TxVerticalDivisor());
-    }
-    return m;
-}
-
 } // namespace
+
+BOOL TxTextExtent(HWND window, TXControlData *cd, HDC ref, SIZE *size) {
+    TxTextExtentFn fn = TxState().textExtent ? TxState().textExtent : EmptyTextExtent;
+    return fn(window, cd, ref, size);
+}
 
 LRESULT TxOnDefault(HWND window, UINT message, WPARAM, LPARAM lParam, TXControlData *cd) {
     TxLibState &s = TxState();
@@ -51,12 +41,11 @@ LRESULT TxOnDefault(HWND window, UINT message, WPARAM, LPARAM lParam, TXControlD
     case WM_GETMINMAXINFO: {
         auto *mmi = reinterpret_cast<MINMAXINFO *>(lParam);
         SIZE extent{};
-        TxTextExtentFn fn = s.textExtent ? s.textExtent : EmptyTextExtent;
-        if (!mmi || !fn(window, cd, ref, &extent)) {
+        if (!mmi || !TxTextExtent(window, cd, ref, &extent)) {
             result = 0;
             break;
         }
-        SIZE margins = ParagraphMargins(cd);
+        SIZE margins = TxParagraphMargins(cd);
         POINT p[2] = {{0, 0}, {extent.cx + margins.cx, extent.cy + margins.cy}};
         LPtoDP(dc, p, 2);
         mmi->ptMinTrackSize.x = p[1].x - p[0].x + 2 * GetSystemMetrics(SM_CXBORDER) + 3;

@@ -59,6 +59,8 @@ constexpr uint16_t kStateTypedOne = 0x10;
 constexpr uint16_t kStateOverwrote = 0x20;
 constexpr uint16_t kStateRunsDropped = 0x40;
 constexpr uint16_t kStateFormatsChanged = 0x2C0;
+constexpr uint16_t kStateRelayAll = 0x100;
+constexpr uint16_t kStateRelayFormats = 0x400;
 constexpr uint16_t kStateKeepWindowRect = 0x1000;
 // styleFlags bits.
 constexpr uint16_t kStylePendingReflow = 0x100;
@@ -110,6 +112,9 @@ enum TxError : uint16_t {
     kErrPoolNoId = 838,
     kErrPoolMissing = 839,
     kErrPoolReleaseLock = 840,
+    kErrParaMissing = 1154,
+    kErrParaTabsMissing = 1155,
+    kErrParaPicture = 1156,
     kErrParaFormatMissing = 1157,
     kErrParaGrow = 1216,
 };
@@ -359,6 +364,25 @@ uint32_t TxRegisterParaFormat(const uint8_t format[kParaFormatSize], uint16_t id
 void TxReleaseParaFormat(uint16_t id);
 bool TxParagraphFormatData(uint16_t id, uint8_t out[kParaFormatSize]);
 uint16_t TxParaRefCount(uint16_t id);
+// The paragraph exchange record of queries, the dialog and the set
+// operation; 41 bytes when it crosses to the font module.
+constexpr int kParaExchangeSize = 41;
+struct TxParaExchange {
+    uint16_t alignment;  // 0..3; 0x8000 differs (query) or keep (set)
+    int32_t measures[5]; // left, right, first-line indent, space before, after; 0x8000 keep
+    uint16_t spacing;    // 0 differs or keep
+    uint8_t mask;        // query: bit i+1 when measure i differs
+    RECT bounds;         // set: the rectangle the measures must fit
+};
+TxParaExchange TxDecodeParaExchange(const uint8_t in[kParaExchangeSize]);
+void TxEncodeParaExchange(const TxParaExchange &x, uint8_t out[kParaExchangeSize]);
+// Change kinds (value: alignment 1..4, 42 tab bytes, a TxParaExchange, a
+// picture id) and query kinds.
+constexpr int kParaKindQueryAlignment = 1, kParaKindAlignment = 2, kParaKindQueryTabs = 3, kParaKindTabs = 4,
+              kParaKindQueryExchange = 5, kParaKindExchange = 6, kParaKindQuerySpacing = 7, kParaKindPicture = 8;
+uint32_t TxApplyParagraphFormat(TXControlData *cd, int kind, const void *value, uint32_t number);
+uint32_t TxQueryParagraphFormat(const std::vector<TXControlData *> &controls, int kind, HDC ref, void *out);
+SIZE TxParagraphMargins(const TXControlData *cd);
 uint32_t TxParaRunsOnInsert(std::vector<TxParaRun> &runs, int p, const TXControlData *cd, const char *text, int n);
 void TxParaRunsOnDelete(std::vector<TxParaRun> &runs, int f, int l, int d);
 
@@ -380,6 +404,9 @@ constexpr int kChainFirst = 1, kChainLast = 2, kChainNext = 3, kChainPrev = 4, k
 // ---------------------------------------------------------------- handlers
 
 LRESULT TxOnDefault(HWND window, UINT message, WPARAM wParam, LPARAM lParam, TXControlData *cd);
+LRESULT TxOnParagraphMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, TXControlData *cd);
+// The laid-out text's size in logical units (the hook, or the empty text's).
+BOOL TxTextExtent(HWND window, TXControlData *cd, HDC ref, SIZE *size);
 LRESULT TxOnCharFormatMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, TXControlData *cd);
 void TxOnInputLangChange(HWND window, TXControlData *cd, uint32_t layout);
 // Font module (fontmodule.cpp).

@@ -80,6 +80,9 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, HLOCAL
         return 0;
     if (InList(message, {WM_CUT, WM_COPY, WM_PASTE}) && readOnly)
         return 0;
+    if (InList(message, {TXM_GETTABS, TXM_GETLINESPACING, TXM_GETINDENTS, TXM_SETALIGNMENT, TXM_SETTABS,
+                         TXM_SETLINESPACING, TXM_SETINDENTS, TXM_PARAFORMATDIALOG}))
+        return TxOnParagraphMessage(window, message, wParam, lParam, cd);
     if (IsCharFormatMessage(message))
         return TxOnCharFormatMessage(window, message, wParam, lParam, cd);
     if (message == TXM_CHAINQUERY)
@@ -91,7 +94,7 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, HLOCAL
     }
     if (message == WM_GETMINMAXINFO || message == WM_CREATE)
         return TxOnDefault(window, message, wParam, lParam, cd);
-    // Keyboard and mouse, paragraph formats, pictures, chains, filters, hot
+    // Keyboard and mouse, pictures, chains, filters, hot
     // spots, painting, printing, queries and the rest of the default handler
     // come with their parts.
     return DefWindowProcA(window, message, wParam, lParam);
