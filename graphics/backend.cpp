@@ -10,6 +10,7 @@
 #include "platform/user/paint.h"
 #include "platform/user/window.h"
 #include "zglo11/zglo11_context.h"
+#include "zglo11/zglo11_regions.h"
 
 namespace {
 
@@ -25,8 +26,6 @@ void TakeNative(WGLDCData *d, HDC native) {
     zgl::Hooks().SelectPalette(d);
     wgpiInvalidateDCShadow(&d->shadow);
 }
-
-int32_t SetClipRgnHook(WGLContext *, HRGN) { return 0; }
 
 void SetDrawMode(WGLContext *c, uint32_t mode) {
     WGLDCData *d = Current(c);
@@ -94,6 +93,14 @@ void EndRenderOp(WGLContext *c) {
         return;
     if (!OwnsNative(d) && d->kind != WGLDC_INFO)
         zgl::Hooks().FlushDC(d);
+    WGLDCData *off = c->device->slots[WGL_SLOT_OFFSCREEN];
+    if ((c->flags & WGL_CTX_OSR_ACTIVE) && off && off->native && d->native) {
+        // Show the drawing: the window's clip box, from the bitmap at the same place.
+        RECT box = {0, 0, 0, 0};
+        GetClipBox(d->native, &box);
+        BitBlt(d->native, box.left, box.top, box.right - box.left, box.bottom - box.top, off->native, box.left, box.top,
+               SRCCOPY);
+    }
     if (d->render_nesting == 0) {
         wgpiInvalidateDCShadow(&d->shadow);
         if (d->kind != WGLDC_METAFILE && d->native)
@@ -106,8 +113,9 @@ void EndRenderOp(WGLContext *c) {
 void SetFGColorOp(WGLContext *, int32_t) {}
 
 const WGLScreenOps kScreenOps = {
-    wgpCreateDCData, wgpDestroyDCData, SetClipRgnHook, SetDrawMode, SetPolyFillModeOp, SetTextAlignOp,
-    GetDeviceCapsOp, SetBGModeOp,      BeginRenderOp,  EndRenderOp, SetFGColorOp,
+    wgpCreateDCData, wgpDestroyDCData, wgpSetClipRgn, SetDrawMode,  SetPolyFillModeOp, SetTextAlignOp, GetDeviceCapsOp,
+    wgpCreateRgn,    wgpResetRgn,      wgpCombineRgn, wgpOffsetRgn, wgpGetRgnBounds,   wgpEqualRgn,    wgpEmptyRgn,
+    wgpPtInRgn,      SetBGModeOp,      BeginRenderOp, EndRenderOp,  SetFGColorOp,
 };
 
 } // namespace

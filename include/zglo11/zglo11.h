@@ -4,5 +4,7 @@
 #include "zglo11/zglo11_context.h"
 #include "zglo11/zglo11_fixed.h"
 #include "zglo11/zglo11_mapping.h"
+#include "zglo11/zglo11_regions.h"
+#include "zglo11/zglo11_render.h"
 #include "zglo11/zglo11_services.h"
 #include "zglo11/zglo11_startup.h"

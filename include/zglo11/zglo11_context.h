@@ -111,6 +111,14 @@ struct WGLScreenOps {
     void (*SetPolyFillMode)(WGLContext *, int16_t mode);                                            // 4
     void (*SetTextAlign)(WGLContext *, uint32_t align);                                             // 5
     int32_t (*GetDeviceCaps)(WGLDCData *, uint16_t count, const int32_t *indexes, int32_t *values); // 23
+    HRGN (*CreateRgn)(WGLContext *, const WGLRect *);                                               // 25
+    void (*ResetRgn)(WGLContext *, HRGN, const WGLRect *);                                          // 26
+    int32_t (*CombineRgn)(WGLContext *, HRGN, HRGN, int16_t mode, HRGN dst);                        // 27
+    void (*OffsetRgn)(WGLContext *, HRGN, int32_t dx, int32_t dy);                                  // 28
+    void (*GetRgnBounds)(WGLContext *, HRGN, WGLRect *);                                            // 29
+    int32_t (*EqualRgn)(WGLContext *, HRGN, HRGN);                                                  // 30
+    int32_t (*EmptyRgn)(WGLContext *, HRGN);                                                        // 31
+    int32_t (*PtInRgn)(WGLContext *, HRGN, const WGLPoint *);                                       // 32
     void (*SetBGMode)(WGLContext *, int16_t mode);                                                  // 34
     void (*BeginRender)(WGLContext *);                                                              // 42
     void (*EndRender)(WGLContext *);                                                                // 43
