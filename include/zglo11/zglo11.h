@@ -1,6 +1,7 @@
 // ZGLO11, the graphics library: every family of its interface.
 #pragma once
 
+#include "zglo11/zglo11_colors.h"
 #include "zglo11/zglo11_context.h"
 #include "zglo11/zglo11_fixed.h"
 #include "zglo11/zglo11_mapping.h"
