@@ -9,10 +9,23 @@
 #include "platform/gdi/metafile.h"
 #include "platform/user/paint.h"
 #include "platform/user/window.h"
+#include "zglo11/zglo11_colors.h"
 #include "zglo11/zglo11_context.h"
 #include "zglo11/zglo11_regions.h"
 
 namespace {
+
+// Print-preview passes open now, and whether the previewed printer is black
+// and white.
+struct PreviewState {
+    int32_t passes = 0;
+    bool black_and_white = false;
+};
+
+PreviewState &Preview() {
+    static PreviewState state;
+    return state;
+}
 
 WGLDCData *Current(WGLContext *c) { return c && c->device ? c->device->current : nullptr; }
 
@@ -83,14 +96,30 @@ void SetBGModeOp(WGLContext *c, int16_t mode) {
 // native context at the end of the outermost pass.
 void BeginRenderOp(WGLContext *c) {
     WGLDCData *d = Current(c);
-    if (d && d->render_nesting == 0)
+    if (!d)
+        return;
+    if (d->render_nesting == 0)
         wgpiInvalidateDCShadow(&d->shadow);
+    PreviewState &p = Preview();
+    if (d->kind == WGLDC_PREVIEW) {
+        ++p.passes;
+        p.black_and_white = wgpiIsBlackAndWhitePrinter(c) != 0;
+    }
+    if (p.passes > 0)
+        wgpiSetPrintPreviewColorMap(c, p.black_and_white ? 1 : 0);
 }
 
 void EndRenderOp(WGLContext *c) {
     WGLDCData *d = Current(c);
     if (!d)
         return;
+    PreviewState &p = Preview();
+    if (d->kind != WGLDC_PREVIEW) {
+        if (p.passes > 0)
+            wgpiSetPrintPreviewColorMap(c, 0);
+    } else if (p.passes > 0 && --p.passes == 0) {
+        wgpiSetPrintPreviewColorMap(c, 0);
+    }
     if (!OwnsNative(d) && d->kind != WGLDC_INFO)
         zgl::Hooks().FlushDC(d);
     WGLDCData *off = c->device->slots[WGL_SLOT_OFFSCREEN];

@@ -82,6 +82,10 @@ TEST_F(GraphicsTest, APreviewOfABlackAndWhitePrinterTurnsTheGreyMapOn) {
     uint32_t grey = WGLGetColorRef(c, 49, 0);
     EXPECT_EQ(grey & 0xFF, (grey >> 8) & 0xFF); // a grey
     EXPECT_NE(grey, WGLGetColorRef(nullptr, 49, 0));
+    WGLBeginRender(c); // a preview pass of a black-and-white printer: grey
+    EXPECT_TRUE(preview->current->flags & WGL_DATA_GREY_PREVIEW);
+    WGLEndRender(c); // its end: off
+    EXPECT_FALSE(preview->current->flags & WGL_DATA_GREY_PREVIEW);
     EXPECT_EQ(wgpiSetPrintPreviewColorMap(c, 0) & (WGL_DATA_GREY_PREVIEW | WGL_DATA_COLOUR_PALETTE),
               WGL_DATA_COLOUR_PALETTE);
     EXPECT_EQ(WGLGetColorRef(c, 49, 0), WGLGetColorRef(nullptr, 49, 0));
