@@ -110,6 +110,39 @@ int32_t MulRkEntries(const Record &r, uint16_t column, uint32_t *entries) {
 
 int32_t VersionOfBof(uint16_t type) { return type == kRecBof3 ? 3 : type == kRecBof4 ? 4 : 5; }
 
+// Past a substream nested in the sheet (an embedded chart's beginning-of-file
+// ... end-of-file block, whose beginning was just read): 1 with readPos on
+// the record behind its end, 0 when the stream ends inside it, or
+// kBiffReadFailed. Its records (a chart's cached series values among them)
+// are none of the sheet's.
+int32_t SkipSubstream(WorkbookTable *t) {
+    uint32_t depth = 1;
+    Record r;
+    int32_t s;
+    while ((s = NextRecord(t, &r)) == 1) {
+        if (IsBof(r.type) || r.type == kRecBof2)
+            ++depth;
+        else if (r.type == kRecEof && --depth == 0)
+            return 1;
+    }
+    return s;
+}
+
+// A beginning-of-file record inside the sheet that starts at sheetOffset:
+// every one but the sheet's own opens a nested substream.
+bool NestedBof(const WorkbookTable *t, const Record &r) {
+    return (IsBof(r.type) || r.type == kRecBof2) && r.at != t->sheetOffset;
+}
+
+// Whether a beginning-of-file record opens a workbook's global part, whose
+// sheets may follow inside it (version 4 workbooks) or after it.
+bool OpensWorkbookGlobals(const Record &r) {
+    if (r.length < 4)
+        return false;
+    const uint16_t kind = kst::LoadLE16(r.data + 2);
+    return kind == kBofWorkbookGlobals || kind == kBofWorkbook4;
+}
+
 // The system's OEM code page as the settings of "system.ini" name it.
 uint32_t SystemOemCodePage() {
     char text[8] = {};
@@ -358,6 +391,11 @@ int32_t HeaderPass(WorkbookTable *t, FieldBuilder &b) {
     while ((s = NextRecord(t, &r)) == 1) {
         if (r.type == kRecEof)
             break; // the sheet ends here: the next sheet's labels are not its names
+        if (NestedBof(t, r)) {
+            if ((s = SkipSubstream(t)) != 1)
+                break;
+            continue;
+        }
         if (r.type == kRecCodePage) {
             TakeCodePage(t, r);
             continue;
@@ -404,6 +442,11 @@ int32_t TypePass(WorkbookTable *t, FieldBuilder &b) {
         case kRecBof3:
         case kRecBof4:
         case kRecBof5:
+            if (NestedBof(t, r)) {
+                if ((s = SkipSubstream(t)) != 1)
+                    return s;
+                continue;
+            }
             t->version = VersionOfBof(r.type);
             t->worksheetSeen = 1;
             continue;
@@ -748,12 +791,19 @@ int32_t LocateSheet(WorkbookTable *t) {
     int64_t chosen = -1;
     Record r;
     int32_t s;
+    bool inGlobals = false; // sheetStart is a workbook's global part
     while (chosen < 0 && (s = NextRecord(t, &r)) == 1) {
-        if (IsBof(r.type)) {
+        if (IsBof(r.type) && sheetStart >= 0 && !inGlobals) {
+            // A substream nested in a sheet: its cells are none of the sheet's.
+            if ((s = SkipSubstream(t)) != 1)
+                break;
+        } else if (IsBof(r.type)) {
             sheetStart = r.at;
+            inGlobals = OpensWorkbookGlobals(r);
             t->version = VersionOfBof(r.type);
         } else if (r.type == kRecEof) {
             sheetStart = -1;
+            inGlobals = false;
         } else if (r.type == kRecFormat3 || r.type == kRecFormat4) {
             if (int32_t e = TakeFormat(t, r))
                 return e;
@@ -809,6 +859,20 @@ int32_t BuildFields(WorkbookTable *t) {
 
 namespace {
 
+// The driver reads versions 3 to 5. A stream that begins as a version 2 or a
+// version 8 workbook is refused when it is opened, whatever is asked of the
+// table afterwards.
+int32_t CheckVersion(const WorkbookTable *t) {
+    if (t->size < 4)
+        return 0;
+    const uint16_t type = kst::LoadLE16(t->memory), length = kst::LoadLE16(t->memory + 2);
+    if (type == kRecBof2)
+        return kBiffNotWorkbook;
+    if (type == kRecBof5 && length >= 2 && t->size >= 6 && kst::LoadLE16(t->memory + 4) >= kBofVersion8)
+        return kBiffNotWorkbook;
+    return 0;
+}
+
 // Reads the plain file whole into global memory.
 int32_t LoadPlainFile(WorkbookTable *t, const char *path) {
     if (int32_t r = text::OpenFileForReading(path, &t->file); r != 0)
@@ -833,7 +897,7 @@ int32_t LoadPlainFile(WorkbookTable *t, const char *path) {
     uint16_t first = kst::LoadLE16(t->memory);
     if (!IsBof(first) && first != kRecBof2)
         return kBiffNotWorkbook;
-    return 0;
+    return CheckVersion(t);
 }
 
 int32_t MapStorageError(HRESULT hr) {
@@ -883,6 +947,8 @@ int32_t LoadCompoundFile(WorkbookTable *t, const WCHAR *wide) {
     t->memory = static_cast<uint8_t *>(GlobalLock(memory));
     if (!t->memory && t->size)
         return kDbNoMemory;
+    if (int32_t e = CheckVersion(t))
+        return e;
     return LocateSheet(t);
 }
 
@@ -951,6 +1017,15 @@ int32_t ReadNext(TableHandle *table, DrvArg, const void *, const void *, int32_t
             if (s == 0 || r.type == kRecEof) {
                 t->endReached = 1;
                 break;
+            }
+            if (NestedBof(t, r)) {
+                if ((s = SkipSubstream(t)) < 0)
+                    return s;
+                if (s == 0) {
+                    t->endReached = 1;
+                    break;
+                }
+                continue;
             }
             int32_t row = 0;
             uint16_t column = 0;

@@ -55,6 +55,13 @@ enum : uint16_t {
     kRecBof5 = 2057,
 };
 
+// Substream kinds of a beginning-of-file record (its second word) that open
+// a workbook's global part.
+enum : uint16_t { kBofWorkbookGlobals = 0x0005, kBofWorkbook4 = 0x0100 };
+// The version word of a version 8 beginning-of-file record (record 2057, as
+// version 5): a version the driver does not read.
+constexpr uint16_t kBofVersion8 = 0x0600;
+
 // Kinds of number formats.
 enum : uint16_t { kKindNone = 0, kKindDate = 1, kKindTime = 2, kKindDateTime = 3 };
 

@@ -141,6 +141,8 @@ int32_t HeaderPass(WorksheetTable *t) {
     Seek(t, 0);
     Record r;
     int32_t got = NextRecord(t, &r);
+    if (got == kWksReadFailed)
+        return kWksBadFile; // a first record running past the end: no worksheet either
     if (got < 0)
         return got;
     if (got == 0 || r.type != kRecBof)
@@ -451,7 +453,15 @@ int32_t CellStyle(WorksheetTable *t, const uint32_t wanted[3], uint32_t *style) 
         case kRecLevelRun: {
             if (r.type == kRecLevelOpen)
                 ++level;
-            if (level < 0 || level > 2 || r.length < 2)
+            if (level < 0 || level > 2)
+                return kWksBadFile;
+            if (r.type == kRecLevelOpen && r.length < 2) {
+                // A level opened without a run of its own covers nothing
+                // until its runs follow.
+                flag[level] = false;
+                break;
+            }
+            if (r.length < 2)
                 return kWksBadFile;
             const uint32_t n = kst::LoadLE16(r.data);
             count[level] += n;

@@ -281,6 +281,81 @@ TEST_F(WorkbookDriver, OpenFailures) {
     EXPECT_EQ(Open(DataFile("biff4_types.xls"), &t), -999);
 }
 
+std::string Rec(uint16_t type, const std::string &data) {
+    std::string r(4, '\0');
+    kst::StoreLE16(reinterpret_cast<uint8_t *>(r.data()), type);
+    kst::StoreLE16(reinterpret_cast<uint8_t *>(r.data()) + 2, static_cast<uint16_t>(data.size()));
+    return r + data;
+}
+
+// An embedded chart's substream inside the sheet (beginning-of-file, its
+// cached series values as number cells, end-of-file) is none of the sheet:
+// wherever it stands, the table has the same fields and rows.
+TEST_F(WorkbookDriver, NestedSubstreamsAreSkipped) {
+    const std::string full = ReadAll(DataFile("biff4_types.xls"));
+    TableHandle *t = nullptr;
+    std::vector<std::string> names[2];
+    Rows rows[2];
+    for (int32_t header : {0, 1}) {
+        asker_.header = header;
+        ASSERT_EQ(Open(DataFile("biff4_types.xls"), &t), 0);
+        names[header] = Names(t);
+        rows[header] = ReadRows(t);
+        EXPECT_EQ(XCloseTable(t), 0);
+    }
+
+    std::string chart = Rec(1033, std::string("\0\0\x20\0", 4)); // version 4, chart
+    for (uint16_t row = 0; row < 8; ++row) {
+        std::string number(14, '\0');
+        kst::StoreLE16(reinterpret_cast<uint8_t *>(number.data()), row);
+        kst::StoreLEDouble(reinterpret_cast<uint8_t *>(number.data()) + 6, 100.0 + row);
+        chart += Rec(515, number);
+    }
+    chart += Rec(10, "");
+    const size_t firstCell = full.find(std::string("\x04\x02", 2));
+    ASSERT_NE(firstCell, std::string::npos);
+    ASSERT_EQ(full.substr(full.size() - 4), std::string("\x0A\0\0\0", 4));
+    for (size_t at : {firstCell, full.size() - 4}) {
+        std::string with = full;
+        with.insert(at, chart);
+        ASSERT_TRUE(testkit::WriteFile(Path("chart.xls"), with));
+        for (int32_t header : {0, 1}) {
+            asker_.header = header;
+            ASSERT_EQ(Open(Path("chart.xls"), &t), 0) << at;
+            EXPECT_EQ(Names(t), names[header]) << at;
+            EXPECT_EQ(ReadRows(t), rows[header]) << at;
+            EXPECT_EQ(XCloseTable(t), 0);
+        }
+    }
+}
+
+// A version 8 stream in a compound file, under the stream name "BOOK": a
+// version the driver does not read, refused at open whether or not the
+// table is opened without its fields.
+TEST_F(WorkbookDriver, Version8StreamIsRefusedAtOpen) {
+    std::string book = ReadAll(DataFile("biff5_gnumeric.xls"));
+    const size_t name = book.find(std::string("B\0o\0o\0k\0", 8));
+    ASSERT_NE(name, std::string::npos);
+    book.replace(name, 8, std::string("B\0O\0O\0K\0", 8));
+    std::string upper = book;
+    const size_t bof = book.find(std::string("\x09\x08\x08\x00\x00\x05\x05\x00", 8));
+    ASSERT_NE(bof, std::string::npos);
+    book[bof + 5] = 0x06;
+    ASSERT_TRUE(testkit::WriteFile(Path("upper.xls"), upper));
+    ASSERT_TRUE(testkit::WriteFile(Path("biff8.xls"), book));
+    TableHandle *t = nullptr;
+    ASSERT_EQ(Open(Path("upper.xls"), &t), 0); // the stream name's case does not matter
+    EXPECT_EQ(XCloseTable(t), 0);
+    EXPECT_EQ(Open(Path("biff8.xls"), &t), -5005);
+    EXPECT_EQ(t, nullptr);
+    OpenOptions bare{};
+    bare.word[0] = 0x20; // without asking for the names row or reading the fields
+    EXPECT_EQ(XOpenTable(driver_, nullptr, Path("biff8.xls").c_str(), &t, &bare), -5005);
+    EXPECT_EQ(t, nullptr);
+    EXPECT_EQ(XOpenTable(driver_, nullptr, DataFile("biff2.xls").c_str(), &t, &bare), -5005);
+    EXPECT_EQ(t, nullptr);
+}
+
 TEST_F(WorkbookDriver, WrittenTablesReadBackTheSameValues) {
     std::string path = Path("people.xls");
     std::vector<FieldDescriptor> fields = {Field("Name", kFieldText, 20), Field("Amount", kFieldNumber),

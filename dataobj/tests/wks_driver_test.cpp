@@ -166,6 +166,27 @@ TEST_F(WorksheetDriver, Wk4NumbersAndDateStylesAndProtectedWk3) {
     EXPECT_EQ(Open(Path("missing.wk1"), &t), -1001);
 }
 
+std::string Rec(uint16_t type, const std::string &data);
+
+// A style area whose level record has no data: it opens a level without a
+// run of its own, so the lookup finds no style and the column stays a number.
+// Without the names row the column is text and no lookup is made.
+TEST_F(WorksheetDriver, Wk4LevelRecordWithoutData) {
+    std::string bof4(26, '\0');
+    bof4[0] = 0x04;
+    bof4[1] = 0x10;
+    const std::string file = Rec(0, bof4) + Rec(260, "") + Rec(22, std::string("\0\0\0\0'A\0", 7)) +
+                             Rec(39, std::string("\x01\0\0\0", 4) + std::string(8, '\0')) + Rec(659, "") +
+                             Rec(2052, "") + Rec(262, "") + Rec(659, "") + Rec(1, "");
+    ASSERT_TRUE(testkit::WriteFile(Path("level.wk4"), file));
+    TableHandle *t = nullptr;
+    ASSERT_EQ(Open(Path("level.wk4"), &t), 0);
+    EXPECT_EQ(Names(t), (std::vector<std::string>{"A"}));
+    EXPECT_EQ(Types(t), (std::vector<uint32_t>{kFieldNumber}));
+    EXPECT_EQ(ReadRows(t), (Rows{{"0"}}));
+    EXPECT_EQ(XCloseTable(t), 0);
+}
+
 std::string Rec(uint16_t type, const std::string &data) {
     std::string r(4, '\0');
     kst::StoreLE16(reinterpret_cast<uint8_t *>(r.data()), type);
@@ -192,6 +213,11 @@ TEST_F(WorksheetDriver, DamagedFilesAreErrors) {
         {"unknown version", Rec(0, std::string("\x07\x04", 2)), -5005},
         {"beginning record of odd length", Rec(0, "abc"), -5005},
         {"record past the end of the file", wk1 + std::string("\x0F\0\x40\0\xFF", 5), -4101},
+        // Not a worksheet at all, whether or not the first record's length
+        // runs past the end of the file.
+        {"text whose first record runs past the end", "Name,City\r\nAnn,Rome\r\n", -5005},
+        {"first record past the end", std::string("\0\0\x1A\0\x06", 5), -5005},
+        {"shorter than a record head", "ab", -5005},
         {"number cell too short", wk1 + Rec(15, std::string("\xFF\0\0\0\0'N\0", 8)) + Rec(14, "ab"), -5005},
         {"no label for the header", wk1 + Rec(14, std::string(13, '\0')) + Rec(1, ""), -1025},
         {"WK4 styles nested too deep",
