@@ -186,7 +186,7 @@ int32_t AlterTable(TableHandle **tablePtr, int32_t count, FieldDescriptor *descr
                 if (r == kDbOk)
                     r = s.memo.Read(kst::LoadLE32(v), &text);
                 if (r == kDbOk && !text.empty())
-                    r = newMemo.Write(0, text, &block);
+                    r = newMemo.Write(text, &block);
                 value.resize(4);
                 kst::StoreLE32(value.data(), block);
             } else if (!Convert(o, v, s.header.fields[source[i]], newFields[i], &value)) {

@@ -12,14 +12,40 @@ namespace dbx {
 
 namespace {
 
+// The version bytes of the layouts read here.
 bool IsKnownVersion(uint8_t v) {
     switch (v) {
     case 0x03:
-    case 0x04:
     case 0x05:
     case 0x83:
     case 0x8B:
     case 0x0B:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Version bytes of sound tables this driver does not read: dBASE level 7
+// (other descriptors), the FoxBASE, FoxPro and Visual FoxPro families, the
+// dBASE IV SQL files, Visual Objects and the Clipper SMT memo form.
+bool IsOtherKnownKind(uint8_t v) {
+    switch (v) {
+    case 0x02:
+    case 0x04:
+    case 0x07:
+    case 0x30:
+    case 0x31:
+    case 0x32:
+    case 0x43:
+    case 0x63:
+    case 0x87:
+    case 0x8C:
+    case 0xB3:
+    case 0xCB:
+    case 0xE5:
+    case 0xF5:
+    case 0xFB:
         return true;
     default:
         return false;
@@ -91,27 +117,67 @@ uint8_t LanguageOfCodePage(uint32_t page) {
 
 void CodePageMap::Set(uint32_t codePage) {
     page = codePage;
-    for (int i = 0; i < 256; ++i)
+    for (int i = 0; i < 256; ++i) {
         toAnsi[i] = toTable[i] = static_cast<uint8_t>(i);
+        exactAnsi[i] = exactTable[i] = true;
+    }
     if (codePage == 1252)
         return;
-    // Each byte through UTF-16; bytes the other page lacks take their best fit.
+    // Both pages through UTF-16: a character found in both maps exactly;
+    // a table byte 1252 lacks shows as its best fit.
+    WCHAR tableChar[256] = {}, ansiChar[256] = {};
     for (int i = 1; i < 256; ++i) {
-        char c = static_cast<char>(i), out = '?';
-        WCHAR w = 0;
-        if (MultiByteToWideChar(codePage, 0, &c, 1, &w, 1) == 1 &&
-            WideCharToMultiByte(1252, 0, &w, 1, &out, 1, nullptr, nullptr) == 1)
-            toAnsi[i] = static_cast<uint8_t>(out);
-        out = '?';
-        if (MultiByteToWideChar(1252, 0, &c, 1, &w, 1) == 1 &&
-            WideCharToMultiByte(codePage, 0, &w, 1, &out, 1, nullptr, nullptr) == 1)
-            toTable[i] = static_cast<uint8_t>(out);
+        char c = static_cast<char>(i);
+        if (MultiByteToWideChar(codePage, 0, &c, 1, &tableChar[i], 1) != 1)
+            tableChar[i] = 0;
+        if (MultiByteToWideChar(1252, 0, &c, 1, &ansiChar[i], 1) != 1)
+            ansiChar[i] = 0;
+    }
+    for (int i = 1; i < 256; ++i) {
+        exactAnsi[i] = exactTable[i] = false;
+        toTable[i] = '?';
+        for (int j = 1; j < 256; ++j) {
+            if (ansiChar[i] != 0 && tableChar[j] == ansiChar[i]) {
+                toTable[i] = static_cast<uint8_t>(j), exactTable[i] = true;
+                break;
+            }
+        }
+        for (int j = 1; j < 256; ++j) {
+            if (tableChar[i] != 0 && ansiChar[j] == tableChar[i]) {
+                toAnsi[i] = static_cast<uint8_t>(j), exactAnsi[i] = true;
+                break;
+            }
+        }
+        if (!exactAnsi[i]) {
+            char out = '?';
+            if (tableChar[i] != 0 && WideCharToMultiByte(1252, 0, &tableChar[i], 1, &out, 1, nullptr, nullptr) == 1 &&
+                out != 0)
+                toAnsi[i] = static_cast<uint8_t>(out);
+            else
+                toAnsi[i] = '?';
+        }
     }
 }
 
+int32_t EncodeText(const CodePageMap &cp, const uint8_t *text, size_t size, const uint8_t *old, size_t oldSize,
+                   uint8_t *out) {
+    for (size_t k = 0; k < size; ++k) {
+        const uint8_t c = text[k];
+        if (old != nullptr && k < oldSize && !cp.exactAnsi[old[k]] && cp.toAnsi[old[k]] == c)
+            out[k] = old[k]; // the stored character 1252 only shows: it stays
+        else if (cp.exactTable[c])
+            out[k] = cp.toTable[c];
+        else
+            return kDbxNotEncodable;
+    }
+    return kDbOk;
+}
+
 int32_t ParseHeaderPrefix(const uint8_t *data, size_t size, DbfHeader *h) {
-    if (size < kHeaderPrefixSize || !IsKnownVersion(data[0]))
+    if (size < kHeaderPrefixSize)
         return kDbxDamaged;
+    if (!IsKnownVersion(data[0]))
+        return IsOtherKnownKind(data[0]) ? kDbxNotSupported : kDbxDamaged;
     h->version = data[0];
     h->year = data[1], h->month = data[2], h->day = data[3];
     h->recordCount = kst::LoadLE32(data + 4);
@@ -119,7 +185,7 @@ int32_t ParseHeaderPrefix(const uint8_t *data, size_t size, DbfHeader *h) {
     h->recordLength = kst::LoadLE16(data + 10);
     h->language = data[29];
     if (data[15] != 0)
-        return kDbxDamaged; // an encrypted table: its records cannot be read as text
+        return kDbxNotSupported; // an encrypted table: its records cannot be read as text
     if (h->headerLength < kHeaderPrefixSize + kDescriptorSize + 1 || h->recordLength < 2)
         return kDbxDamaged;
     return kDbOk;
@@ -143,9 +209,9 @@ int32_t ParseDescriptors(const uint8_t *data, size_t size, uint64_t fileSize, Db
         const uint8_t *d = data + at;
         DbfField f;
         size_t n = 0;
-        while (n < 11 && d[n] != 0)
+        while (n < kStoredNameLength && d[n] != 0)
             ++n;
-        if (n == 0 || n == 11)
+        if (n == 0)
             return kDbxDamaged;
         for (size_t i = 0; i < n; ++i)
             f.name.push_back(static_cast<char>(cp.toAnsi[d[i]]));
@@ -155,9 +221,13 @@ int32_t ParseDescriptors(const uint8_t *data, size_t size, uint64_t fileSize, Db
         f.length = d[16];
         f.decimals = d[17];
         f.offset = offset;
+        if (f.type == 'C') { // a character field has no decimals: that byte is the length's high byte
+            f.length = static_cast<uint16_t>(d[16] | d[17] << 8);
+            f.decimals = 0;
+        }
         if (f.type != 'C' && f.type != 'N' && f.type != 'F' && f.type != 'D' && f.type != 'L' && f.type != 'M')
             return kDbxDamaged;
-        if (f.length == 0 || (f.type != 'N' && f.type != 'F' && f.decimals != 0 && f.type != 'C'))
+        if (f.length == 0 || (f.type != 'N' && f.type != 'F' && f.decimals != 0))
             return kDbxDamaged;
         if ((f.type == 'N' || f.type == 'F') && f.decimals >= f.length)
             return kDbxDamaged;
@@ -167,7 +237,9 @@ int32_t ParseDescriptors(const uint8_t *data, size_t size, uint64_t fileSize, Db
         h->fields.push_back(std::move(f));
         at += kDescriptorSize;
     }
-    if (h->fields.empty() || offset > h->recordLength)
+    // Bytes no field claims would read as nothing and be written over as
+    // nothing: such a table is not what its header says.
+    if (h->fields.empty() || offset != h->recordLength)
         return kDbxDamaged;
     // Records must lie inside the file: the count cannot claim more than is there.
     uint64_t needed = static_cast<uint64_t>(h->headerLength) + static_cast<uint64_t>(h->recordCount) * h->recordLength;
@@ -194,11 +266,11 @@ void EncodeHeader(const DbfHeader &h, std::vector<uint8_t> *out) {
     size_t at = kHeaderPrefixSize;
     for (const DbfField &f : h.fields) {
         uint8_t *d = out->data() + at;
-        for (size_t i = 0; i < f.name.size() && i < kMaxNameLength; ++i)
+        for (size_t i = 0; i < f.name.size() && i < kStoredNameLength; ++i)
             d[i] = cp.toTable[static_cast<uint8_t>(f.name[i])];
         d[11] = static_cast<uint8_t>(f.type);
-        d[16] = f.length;
-        d[17] = f.decimals;
+        d[16] = static_cast<uint8_t>(f.length & 0xFF);
+        d[17] = f.type == 'C' ? static_cast<uint8_t>(f.length >> 8) : f.decimals;
         at += kDescriptorSize;
     }
     (*out)[at] = kDescriptorEnd;
@@ -465,44 +537,103 @@ void DecodeRecord(const DbfHeader &h, const CodePageMap &cp, const std::vector<F
     kst::StoreLE32(buffer, b.used);
 }
 
+int32_t FormatNumber(double value, const DbfField &f, std::string *out) {
+    out->clear();
+    if (!std::isfinite(value))
+        return kDbxValueTooWide; // no text of the layout stands for it
+    char text[400];
+    // The shortest text that reads back as the value.
+    auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    if (r.ec != std::errc())
+        return kDbxValueTooWide;
+    std::string s(text, r.ptr);
+    const size_t point = s.find('.');
+    const size_t decimals = point == std::string::npos ? 0 : s.size() - point - 1;
+    if (decimals > f.decimals) {
+        // More digits than the field keeps: rounded to its decimals.
+        r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, f.decimals);
+        if (r.ec != std::errc())
+            return kDbxValueTooWide;
+        s.assign(text, r.ptr);
+    } else if (decimals < f.decimals) {
+        // The field's column of decimals where it has room for them.
+        std::string padded = s + (point == std::string::npos ? "." : "") + std::string(f.decimals - decimals, '0');
+        if (padded.size() <= f.length)
+            s = std::move(padded);
+    }
+    if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos)
+        s.erase(0, 1); // "-0" after rounding
+    if (s.size() > f.length)
+        return kDbxValueTooWide;
+    *out = std::move(s);
+    return kDbOk;
+}
+
+namespace {
+
+// Whether the value in a record buffer is the one the decoded stored record
+// holds: both absent, or the same bytes (text up to its end).
+bool SameValue(const FieldDescriptor &d, const uint8_t *now, size_t nowRoom, const uint8_t *was) {
+    if (now == nullptr || was == nullptr)
+        return now == was;
+    if (d.type == kFieldText) {
+        size_t n = strnlen(reinterpret_cast<const char *>(now), nowRoom);
+        if (n > static_cast<size_t>(d.width))
+            n = static_cast<size_t>(d.width); // the field keeps only its width
+        while (n > 0 && now[n - 1] == ' ')
+            --n; // trailing blanks are not stored apart from the padding
+        const size_t m = std::strlen(reinterpret_cast<const char *>(was));
+        return n == m && std::memcmp(now, was, n) == 0;
+    }
+    const size_t size = d.type == kFieldNumber ? 8 : d.type == kFieldBool ? 2 : 4;
+    if (nowRoom < size)
+        return false;
+    if (d.type == kFieldBool)
+        return (kst::LoadLE16(now) != 0) == (kst::LoadLE16(was) != 0);
+    return std::memcmp(now, was, size) == 0;
+}
+
+} // namespace
+
 int32_t EncodeRecord(const DbfHeader &h, const CodePageMap &cp, const std::vector<FieldDescriptor> &fields,
-                     const uint8_t *buffer, uint8_t *record) {
+                     const uint8_t *buffer, uint8_t *record, const uint8_t *old) {
     const uint32_t used = kst::LoadLE32(buffer);
     const uint32_t n = kst::LoadLE16(buffer + 6);
+    std::vector<uint8_t> decodedOld;
+    if (old != nullptr) {
+        decodedOld.resize(RecordBufferSize(fields));
+        DecodeRecord(h, cp, fields, old, 0, decodedOld.data());
+    }
     for (size_t i = 0; i < h.fields.size(); ++i) {
         const DbfField &f = h.fields[i];
         uint8_t *p = record + f.offset;
-        std::memset(p, ' ', f.length);
         uint32_t slot = static_cast<uint32_t>(fields[i].fieldIndex);
-        if (slot >= n)
+        const uint8_t *v = slot < n ? BufferValue(buffer, slot) : nullptr;
+        const size_t room = v ? used - static_cast<size_t>(v - buffer) : 0;
+        if (old != nullptr && SameValue(fields[i], v, room, BufferValue(decodedOld.data(), static_cast<uint32_t>(i)))) {
+            std::memcpy(p, old + f.offset, f.length); // unchanged: the stored bytes stay as they are
             continue;
-        const uint8_t *v = BufferValue(buffer, slot);
+        }
+        std::memset(p, ' ', f.length);
         if (v == nullptr)
             continue;
-        const size_t room = used - static_cast<size_t>(v - buffer);
         switch (f.type) {
         case 'C': {
-            for (size_t k = 0; k < f.length && k < room && v[k] != 0; ++k)
-                p[k] = cp.toTable[v[k]];
+            size_t len = 0;
+            while (len < f.length && len < room && v[len] != 0)
+                ++len;
+            if (int32_t r = EncodeText(cp, v, len, old ? old + f.offset : nullptr, f.length, p); r != kDbOk)
+                return r;
             break;
         }
         case 'N':
         case 'F': {
             if (room < 8)
                 return kDbxDamaged;
-            double d = kst::LoadLEDouble(v);
-            if (!std::isfinite(d))
-                return kDbxValueTooWide; // no text of the layout stands for it
-            char text[64];
-            auto r = std::to_chars(text, text + sizeof text, d, std::chars_format::fixed, f.decimals);
-            if (r.ec != std::errc())
-                return kDbxValueTooWide;
-            size_t len = static_cast<size_t>(r.ptr - text);
-            if (len == 2 && text[0] == '-' && text[1] == '0')
-                text[0] = '0', len = 1; // "-0" after rounding
-            if (len > f.length)
-                return kDbxValueTooWide;
-            std::memcpy(p + (f.length - len), text, len);
+            std::string text;
+            if (int32_t r = FormatNumber(kst::LoadLEDouble(v), f, &text); r != kDbOk)
+                return r;
+            std::memcpy(p + (f.length - text.size()), text.data(), text.size());
             break;
         }
         case 'D': {

@@ -3,7 +3,7 @@
 //
 // File layout (little-endian):
 //   0      1   version byte: 0x03 plain, 0x83 with a dBASE III memo file,
-//              0x8B with a dBASE IV memo file (0x04, 0x05 and 0x0B are read too)
+//              0x8B with a dBASE IV memo file (0x05 and 0x0B are read too)
 //   1      3   last update: year - 1900, month, day
 //   4      4   record count
 //   8      2   header length (records start here)
@@ -12,15 +12,28 @@
 //   32     32n field descriptors: name (11 bytes, NUL-padded), type letter,
 //              4 reserved, length, decimals, 14 reserved
 //   32+32n 1   0x0D ends the descriptors; the header may hold more bytes
+//   A name fills all 11 bytes when it has no terminating zero. A character
+//   field longer than 255 is stored as length + 256 x decimals (several
+//   writers do so); the field lengths add up to the record length.
 //   then the records: a flag byte (' ' live, '*' deleted) and the fields as
 //   text; after the last record the end-of-file byte 0x1A.
 //
 // Every length, count and offset read from a file is checked against the
-// file before use; a header that does not add up is kDbxDamaged.
+// file before use; a header that does not add up is kDbxDamaged. A sound
+// table of a kind this driver does not read (a later dBASE level, the other
+// xBase families, encrypted records) is kDbxNotSupported.
 //
 // Text crosses the driver's edge in code page 1252: the table's code page
 // (850, 437 or 1252, from the language-driver byte) is converted on reading
-// and writing, field names included.
+// and writing, field names included. A table byte without a counterpart in
+// 1252 reads as its nearest form; written back unchanged, the table's own
+// byte stays. New text that the table's page cannot hold is refused
+// (kDbxNotEncodable), never replaced.
+//
+// A record written over an older one keeps the stored bytes of every field
+// whose value did not change (numbers are not re-formatted, a logical keeps
+// its letter); a changed number is written as the shortest text that reads
+// back as the same value.
 #pragma once
 
 #include <cstddef>
@@ -41,6 +54,10 @@ constexpr int32_t kDbxValueTooWide = -5008; // a number does not fit its field's
 constexpr int32_t kDbxNoRecord = -5011;     // the record number is not in the table, or the record is deleted
 constexpr int32_t kDbxBadPassword = -5000;  // the table has a password and the one given does not match
 constexpr int32_t kDbxLockFailed = -5013;   // the platform refused a lock for another reason than a conflict
+// "table format not supported": a sound table of a kind (version, family, encryption) not read here
+constexpr int32_t kDbxNotSupported = -5019;
+// "text not in the table's character set": new text has a character the table's code page cannot hold
+constexpr int32_t kDbxNotEncodable = -5020;
 
 constexpr uint32_t kHeaderPrefixSize = 32;
 constexpr uint32_t kDescriptorSize = 32;
@@ -49,7 +66,9 @@ constexpr uint8_t kEndOfFile = 0x1A;
 constexpr uint8_t kLiveFlag = ' ';
 constexpr uint8_t kDeletedFlag = '*';
 constexpr uint32_t kMaxFields = 255;
-constexpr size_t kMaxNameLength = 10;
+constexpr size_t kMaxNameLength = 10;     // names this driver writes
+constexpr size_t kStoredNameLength = 11;  // names it reads: all 11 bytes when no zero ends them
+constexpr uint32_t kMaxShortLength = 255; // a longer character field keeps its high byte in the decimals byte
 
 // Language-driver bytes we write and understand.
 constexpr uint8_t kLanguage437 = 0x01;
@@ -60,9 +79,9 @@ constexpr uint8_t kLanguage1252Alt = 0x57;
 enum class MemoForm { None, Dbase3, Dbase4 };
 
 struct DbfField {
-    std::string name; // in code page 1252
-    char type = 'C';  // C, N, F, D, L, M
-    uint8_t length = 0;
+    std::string name;    // in code page 1252
+    char type = 'C';     // C, N, F, D, L, M
+    uint16_t length = 0; // character fields of other writers may be longer than 255
     uint8_t decimals = 0;
     uint32_t offset = 0; // from the start of the record (the flag byte is at 0)
 };
@@ -79,12 +98,24 @@ struct DbfHeader {
 };
 
 // Code-page conversion between the table's page and 1252, one byte at a time.
+// toAnsi gives the nearest 1252 form of every table byte; exactAnsi says
+// whether that form is the same character. toTable is only meaningful where
+// exactTable says the 1252 character has a counterpart in the table's page.
 struct CodePageMap {
     uint32_t page = 1252;
     uint8_t toAnsi[256];
     uint8_t toTable[256];
+    bool exactAnsi[256];
+    bool exactTable[256];
     void Set(uint32_t codePage);
 };
+// Encodes 1252 text into the table's page. Where old (the stored bytes the
+// text replaces, oldSize of them) holds at the same place a byte that reads
+// as the same character, that byte is kept, so text read and written back
+// keeps the characters 1252 has no counterpart for. kDbxNotEncodable when a
+// new character has none in the table's page.
+int32_t EncodeText(const CodePageMap &cp, const uint8_t *text, size_t size, const uint8_t *old, size_t oldSize,
+                   uint8_t *out);
 uint32_t CodePageOfLanguage(uint8_t language); // 850, 437 or 1252 (unknown bytes: 1252)
 uint8_t LanguageOfCodePage(uint32_t page);
 
@@ -118,9 +149,15 @@ uint32_t RecordBufferSize(const std::vector<FieldDescriptor> &fields);
 void DecodeRecord(const DbfHeader &header, const CodePageMap &cp, const std::vector<FieldDescriptor> &fields,
                   const uint8_t *record, uint32_t recordNumber, uint8_t *buffer);
 // Writes the fields of a record buffer into record bytes (the flag byte is
-// left alone). An absent value is written blank.
+// left alone). An absent value is written blank. With old (the record's
+// stored bytes, recordLength of them), every field whose value is the one
+// old holds keeps old's bytes.
 int32_t EncodeRecord(const DbfHeader &header, const CodePageMap &cp, const std::vector<FieldDescriptor> &fields,
-                     const uint8_t *buffer, uint8_t *record);
+                     const uint8_t *buffer, uint8_t *record, const uint8_t *old = nullptr);
+// The text a number is stored as in a field: the shortest that reads back as
+// the same value, with the field's decimals where it has room for them.
+// kDbxValueTooWide when no such text fits.
+int32_t FormatNumber(double value, const DbfField &field, std::string *out);
 
 // Day numbers (day 1 = 1 January of year 1) to and from calendar dates.
 uint32_t DayNumber(int32_t year, int32_t month, int32_t day); // 0 for an invalid date

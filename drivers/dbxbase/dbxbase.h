@@ -31,7 +31,8 @@
 // Changes
 //   InsertRecord appends the record and writes its new record ID into the
 //   buffer's record-ID area. ModifyRecord rewrites the record named by the
-//   buffer's record ID; DeleteRecord sets the deleted flag of each record.
+//   buffer's record ID, writing only the bytes of fields whose values
+//   changed; DeleteRecord sets the deleted flag of each record.
 //   The record is always written before the header count that covers it;
 //   Flush makes both durable.
 //
@@ -41,9 +42,19 @@
 //   the memo at *reference (when 0, the one the record's field names) is
 //   copied into block, at most *room bytes; *length receives its whole length
 //   (so a short block can be asked again), *info 0. WriteMemo(table, recordId,
-//   field, &reference, data, length) stores the text and sets *reference to
-//   its block (the old block when it fits there); the caller puts that
-//   reference into the record and modifies or inserts it.
+//   field, &reference, data, length) stores the text in a new block and sets
+//   *reference to it; the caller puts that reference into the record and
+//   modifies or inserts it. The memo *reference named before is never
+//   written over, so a record that is then not written (refused, locked by
+//   another program, the program killed) keeps its memo as it was. Text
+//   that reads as the memo *reference names leaves *reference unchanged.
+//   Text the table's code page cannot hold: kDbxNotEncodable (-5020).
+//
+// Statuses of its own, with their message texts: kDbxDamaged (-5005, "table
+// damaged") for a file whose bytes do not add up; kDbxNotSupported (-5019,
+// "table format not supported") for a sound table of a kind not read here
+// (dBASE level 7, the FoxBASE and FoxPro families, encrypted records);
+// kDbxNotEncodable (-5020, "text not in the table's character set").
 //
 // Shared use
 //   Locks are byte ranges taken through the library's flock (which waits

@@ -89,7 +89,8 @@ int32_t MemoFile::Read(uint32_t block, std::string *out) {
         out->resize(length - kDbase4BlockHead);
         return file_.ReadExact(start + kDbase4BlockHead, out->data(), out->size());
     }
-    // dBASE III: up to the first 0x1A, or the end of the file.
+    // dBASE III: up to the first 0x1A; the end of the file before it means
+    // the file was cut in the middle of the memo.
     std::vector<uint8_t> chunk(blockSize_ * 8);
     uint64_t at = start;
     for (;;) {
@@ -101,23 +102,15 @@ int32_t MemoFile::Read(uint32_t block, std::string *out) {
         if (out->size() + take > kMaxMemoLength)
             return kDbxDamaged;
         out->append(reinterpret_cast<const char *>(chunk.data()), take);
-        if (end != nullptr || got < chunk.size())
+        if (end != nullptr)
             return kDbOk;
+        if (got < chunk.size())
+            return kDbxDamaged;
         at += got;
     }
 }
 
-int32_t MemoFile::Blocks(uint32_t block, uint32_t *count) {
-    std::string old;
-    int32_t r = Read(block, &old);
-    if (r != kDbOk)
-        return r;
-    uint64_t bytes = form_ == MemoForm::Dbase4 ? old.size() + kDbase4BlockHead : old.size() + 1;
-    *count = static_cast<uint32_t>((bytes + blockSize_ - 1) / blockSize_);
-    return kDbOk;
-}
-
-int32_t MemoFile::Write(uint32_t oldBlock, const std::string &data, uint32_t *block) {
+int32_t MemoFile::Write(const std::string &data, uint32_t *block) {
     *block = 0;
     if (file_.ReadOnly())
         return kDbNoAccess;
@@ -143,14 +136,6 @@ int32_t MemoFile::Write(uint32_t oldBlock, const std::string &data, uint32_t *bl
     const uint32_t needed = static_cast<uint32_t>((bytes.size() + blockSize_ - 1) / blockSize_);
     // Pad to whole blocks so that the next append starts on a block of its own.
     bytes.resize(static_cast<size_t>(needed) * blockSize_, 0);
-
-    uint32_t oldCount = 0;
-    if (oldBlock != 0 && Blocks(oldBlock, &oldCount) == kDbOk && oldCount >= needed) {
-        int32_t r = file_.WriteAt(static_cast<uint64_t>(oldBlock) * blockSize_, bytes.data(), bytes.size());
-        if (r == kDbOk)
-            *block = oldBlock;
-        return r;
-    }
 
     int32_t r = LockResult(flock(file_.Handle(), kMemoLockOffset, 1));
     if (r != kDbOk)

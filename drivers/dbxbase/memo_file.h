@@ -3,7 +3,8 @@
 //
 //   dBASE III: block 0 holds the next free block number (bytes 0-3); blocks
 //     are 512 bytes; a memo starts at its block and ends at the byte 0x1A
-//     (written as 0x1A 0x1A).
+//     (written as 0x1A 0x1A); a memo that runs to the end of the file
+//     without it was cut short and reads as damaged.
 //   dBASE IV: block 0 holds the next free block (0-3), the table's base name
 //     (8-15) and the block length (20-21, 512 when 0); a memo block starts
 //     with FF FF 08 00 and a 32-bit length that counts those 8 bytes.
@@ -36,14 +37,14 @@ class MemoFile {
 
     // The bytes of the memo at block (in the table's code page).
     int32_t Read(uint32_t block, std::string *out);
-    // Writes a memo and gives its block: in place over oldBlock (0: none)
-    // when the new text fits the blocks the old one took, else appended.
-    // Appending takes the memo file's append lock (kDbBusy when another
-    // program holds it).
-    int32_t Write(uint32_t oldBlock, const std::string &data, uint32_t *block);
+    // Writes a memo at the end of the file and gives its block. A memo is
+    // never written over another: the record that names the old one goes on
+    // naming it until the record itself is written, so a change that is
+    // refused or cut short leaves every stored memo as it was. Takes the
+    // memo file's append lock (kDbBusy when another program holds it).
+    int32_t Write(const std::string &data, uint32_t *block);
 
   private:
-    int32_t Blocks(uint32_t block, uint32_t *count); // blocks the memo at block occupies
     DiskFile file_;
     MemoForm form_ = MemoForm::Dbase3;
     uint32_t blockSize_ = kMemoBlockSize;

@@ -76,11 +76,28 @@ int32_t WriteMemo(TableHandle *table, const void *, int32_t field, uint32_t *ref
     }
     if (s.memoMissing || !s.memo.IsOpen())
         return kDbxNotFound;
-    std::string text(static_cast<const char *>(data), length);
-    for (char &c : text)
-        c = static_cast<char>(s.cp.toTable[static_cast<uint8_t>(c)]);
+    // The memo the reference names now: text that reads as it does stays
+    // as it is stored, and its characters 1252 only shows are kept.
+    std::string old;
+    if (*reference != 0 && s.memo.Read(*reference, &old) != kDbOk)
+        old.clear();
+    const auto *bytes = static_cast<const uint8_t *>(data);
+    if (*reference != 0 && old.size() == length) {
+        size_t k = 0;
+        while (k < length && s.cp.toAnsi[static_cast<uint8_t>(old[k])] == bytes[k])
+            ++k;
+        if (k == length)
+            return kDbOk; // unchanged: the same reference
+    }
+    std::string text(length, '\0');
+    int32_t r = EncodeText(s.cp, bytes, length, reinterpret_cast<const uint8_t *>(old.data()), old.size(),
+                           reinterpret_cast<uint8_t *>(text.data()));
+    if (r != kDbOk)
+        return r;
+    // Always a new block: the record goes on naming the old memo until the
+    // record itself is written with the new reference.
     uint32_t block = 0;
-    int32_t r = s.memo.Write(*reference, text, &block);
+    r = s.memo.Write(text, &block);
     if (r == kDbOk)
         *reference = block;
     return r;

@@ -240,23 +240,31 @@ int32_t ModifyRecord(TableHandle *table, void *buffer, int32_t) {
     int32_t r = CheckNumber(s, number);
     if (r != kDbOk)
         return r;
-    std::vector<uint8_t> rec(s.header.recordLength);
-    if ((r = EncodeRecord(s.header, s.cp, s.fields, static_cast<const uint8_t *>(buffer), rec.data())) != kDbOk)
-        return r;
-    rec[0] = kLiveFlag;
     if ((r = PrepareIndexes(s)) != kDbOk)
         return r;
     bool took = false;
     if ((r = LockRecord(s, number, &took)) != kDbOk)
         return r;
-    std::vector<uint8_t> old(s.header.recordLength), oldKeys, newKeys;
+    // The new bytes are made from the stored ones under the record lock:
+    // fields whose values did not change keep their bytes.
+    std::vector<uint8_t> old(s.header.recordLength), rec(s.header.recordLength), oldKeys, newKeys;
     r = s.dbf.ReadExact(RecordOffset(s, number), old.data(), old.size());
     if (r == kDbOk && old[0] == kDeletedFlag)
         r = kDbxNoRecord;
+    if (r == kDbOk)
+        r = EncodeRecord(s.header, s.cp, s.fields, static_cast<const uint8_t *>(buffer), rec.data(), old.data());
+    rec[0] = kLiveFlag;
     if (r == kDbOk && HasIndexes(s) && (r = RecordKeys(s, old.data(), number, &oldKeys)) == kDbOk)
         r = RecordKeys(s, rec.data(), number, &newKeys);
-    if (r == kDbOk)
-        r = s.dbf.WriteAt(RecordOffset(s, number) + 1, rec.data() + 1, rec.size() - 1);
+    // Only the bytes that differ are written: the run from the first to the
+    // last changed byte.
+    size_t first = 1, last = rec.size();
+    while (first < last && rec[first] == old[first])
+        ++first;
+    while (last > first && rec[last - 1] == old[last - 1])
+        --last;
+    if (r == kDbOk && first < last)
+        r = s.dbf.WriteAt(RecordOffset(s, number) + first, rec.data() + first, last - first);
     if (r == kDbOk && HasIndexes(s))
         r = UpdateIndexes(s, number, &oldKeys, &newKeys);
     if (took)

@@ -15,262 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "dataobj_intl.h"
-#include "platform/base/byteio.h"
-#include "platform/base/codepage.h"
-#include "platform/testkit/testkit.h"
-#include "xapi.h"
+#include "dbx_fixture.h"
 
 namespace {
 
-constexpr uint32_t kKindDbase = 7;
-
-int g_retries = 0;
-int32_t g_retryAnswer = 1;
-int32_t RetryCallback(const char *) {
-    ++g_retries;
-    return g_retryAnswer;
-}
-
-std::string ReadAll(const std::string &path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-void WriteAll(const std::string &path, const std::string &bytes) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f << bytes;
-}
-
-std::string RunCommand(const std::string &command) {
-    std::string out;
-    FILE *p = popen(command.c_str(), "r");
-    if (p == nullptr)
-        return "popen failed";
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    int status = pclose(p);
-    if (status != 0)
-        out += "\n(exit " + std::to_string(status) + ")";
-    return out;
-}
-
-std::string Script() { return std::string(KESTRANE_DBXBASE_TESTS) + "/dbf_readers.py"; }
-std::string DataFile(const char *name) { return std::string(KESTRANE_DBXBASE_TESTS) + "/data/" + name; }
-
-// Text of code page 1252 as UTF-8, for comparing with the readers' output.
-std::string Utf8(const std::string &ansi) {
-    std::string out;
-    for (unsigned char c : ansi) {
-        WCHAR w = 0;
-        char b = static_cast<char>(c);
-        MultiByteToWideChar(1252, 0, &b, 1, &w, 1);
-        if (w < 0x80) {
-            out.push_back(static_cast<char>(w));
-        } else if (w < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (w >> 6)));
-            out.push_back(static_cast<char>(0x80 | (w & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xE0 | (w >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((w >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (w & 0x3F)));
-        }
-    }
-    return out;
-}
-
-FieldDescriptor Field(const char *name, uint32_t type, int32_t width, int32_t decimals = -1, int32_t letter = 0) {
-    FieldDescriptor d{};
-    d.type = type;
-    d.width = width;
-    d.decimals = decimals;
-    std::strncpy(d.name, name, sizeof d.name - 1);
-    d.driverWord = letter;
-    return d;
-}
-
-// Values of one record, by field, as the tests write them.
-struct Value {
-    enum Kind { None, Text, Number, Date, Bool, Memo } kind = None;
-    std::string text;
-    double number = 0;
-    uint32_t word = 0;
-};
-Value None() { return Value{}; }
-Value Text(const std::string &t) { return Value{Value::Text, t, 0, 0}; }
-Value Num(double d) { return Value{Value::Number, "", d, 0}; }
-Value DateOf(uint32_t day) { return Value{Value::Date, "", 0, day}; }
-Value Flag(bool b) { return Value{Value::Bool, "", 0, b ? 1u : 0u}; }
-Value MemoText(const std::string &t) { return Value{Value::Memo, t, 0, 0}; }
-
-// Day numbers of the dates used (day 1 = 1 January of year 1).
-constexpr uint32_t k2020_02_29 = 737484;
-constexpr uint32_t k1999_12_31 = 730119;
-
-class DbxTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
-        ASSERT_TRUE(testkit::CopyFromBuild("expresen.res"));
-        ASSERT_TRUE(testkit::CopyFromBuild("dbxbase.so"));
-        g_retries = 0;
-        g_retryAnswer = 1;
-        host_.busyRetry = RetryCallback;
-        ASSERT_EQ(XInit(&drivers_, &count_, nullptr, nullptr, &host_, &intl_, &locale_, "EN", user_, password_), 0);
-        for (int32_t i = 0; i < count_; ++i)
-            if (drivers_[i].kind == kKindDbase)
-                driver_ = i;
-        ASSERT_GE(driver_, 0);
-    }
-    void TearDown() override { XExit(); }
-
-    std::string Path(const char *name) { return testkit::TempDir() + "/" + name; }
-
-    TableHandle *Open(const std::string &path, int32_t *result = nullptr, uint32_t flags = 0) {
-        OpenOptions o{};
-        o.word[0] = flags;
-        TableHandle *t = nullptr;
-        int32_t r = XOpenTable(driver_, nullptr, path.c_str(), &t, &o);
-        if (result)
-            *result = r;
-        else
-            EXPECT_EQ(r, 0) << path;
-        return r == 0 ? t : nullptr;
-    }
-
-    TableHandle *Create(const std::string &path, const std::vector<FieldDescriptor> &fields, uint32_t flags = 0) {
-        OpenOptions o{};
-        o.word[0] = flags;
-        TableHandle *t = nullptr;
-        EXPECT_EQ(
-            XCreateTable(driver_, nullptr, path.c_str(), static_cast<int32_t>(fields.size()), fields.data(), &t, &o),
-            0);
-        return t;
-    }
-
-    // A record buffer of the table filled with values (memos written first).
-    std::vector<uint8_t> Record(TableHandle *t, const std::vector<Value> &values) {
-        std::vector<uint8_t> buf(t->recordSize);
-        DataBuffInit(static_cast<int32_t>(t->fieldCount), t->recordIdSize, buf.data());
-        for (uint32_t i = 0; i < t->fieldCount && i < values.size(); ++i) {
-            const FieldDescriptor &d = t->fields[i];
-            const Value &v = values[i];
-            uint8_t raw[8];
-            const void *p = raw;
-            switch (v.kind) {
-            case Value::None:
-                continue;
-            case Value::Text:
-                p = v.text.c_str();
-                break;
-            case Value::Number:
-                kst::StoreLE64(raw, std::bit_cast<uint64_t>(v.number));
-                break;
-            case Value::Date:
-                kst::StoreLE32(raw, v.word);
-                break;
-            case Value::Bool:
-                kst::StoreLE16(raw, static_cast<uint16_t>(v.word));
-                break;
-            case Value::Memo: {
-                uint32_t ref = 0;
-                EXPECT_EQ(XWriteMemo(t, nullptr, static_cast<int32_t>(i), &ref, v.text.data(),
-                                     static_cast<uint32_t>(v.text.size())),
-                          0);
-                kst::StoreLE32(raw, ref);
-                break;
-            }
-            }
-            EXPECT_EQ(DataBuffSetValue(&d, buf.data(), static_cast<uint32_t>(buf.size()), p), 0u);
-        }
-        return buf;
-    }
-
-    uint32_t Insert(TableHandle *t, const std::vector<Value> &values) {
-        std::vector<uint8_t> buf = Record(t, values);
-        EXPECT_EQ(XInsertRecord(t, buf.data(), 0), 0);
-        return RecordId(t, buf.data());
-    }
-
-    static uint32_t RecordId(TableHandle *t, const uint8_t *buf) { return kst::LoadLE32(buf + 9 + 4 * t->fieldCount); }
-
-    std::string Memo(TableHandle *t, const uint8_t *buf, int32_t field) {
-        const void *v = DataBuffGetValuePtr(&t->fields[field], buf);
-        uint32_t ref = v ? kst::LoadLE32(static_cast<const uint8_t *>(v)) : 0;
-        uint32_t room = 0, length = 0, info = 0;
-        EXPECT_EQ(XReadMemo(t, nullptr, field, &ref, &room, nullptr, &length, &info), 0);
-        std::string text(length, '\0');
-        room = length;
-        EXPECT_EQ(XReadMemo(t, nullptr, field, &ref, &room, text.data(), &length, &info), 0);
-        return text;
-    }
-
-    // One record in the readers' canonical form (see dbf_readers.py).
-    std::string Line(TableHandle *t, const uint8_t *buf) {
-        std::string line = "R 0 ";
-        for (uint32_t i = 0; i < t->fieldCount; ++i) {
-            const FieldDescriptor &d = t->fields[i];
-            const auto *v = static_cast<const uint8_t *>(DataBuffGetValuePtr(&d, buf));
-            if (i)
-                line += " | ";
-            char text[64];
-            if (d.type == kFieldMemo) {
-                line += Utf8(Memo(t, buf, static_cast<int32_t>(i)));
-            } else if (v == nullptr) {
-                line += "~";
-            } else if (d.type == kFieldText) {
-                line += Utf8(reinterpret_cast<const char *>(v));
-            } else if (d.type == kFieldNumber) {
-                std::snprintf(text, sizeof text, "%.4f", std::bit_cast<double>(kst::LoadLE64(v)));
-                line += text;
-            } else if (d.type == kFieldDate) {
-                line += std::to_string(kst::LoadLE32(v)); // compared as day numbers below
-            } else if (d.type == kFieldBool) {
-                line += kst::LoadLE16(v) ? "T" : "F";
-            }
-        }
-        return line;
-    }
-
-    // Every live record through ReadFirst and ReadNext, batch by batch.
-    std::vector<std::vector<uint8_t>> ReadAllRecords(TableHandle *t, int32_t batch = 2) {
-        std::vector<std::vector<uint8_t>> out;
-        std::vector<uint8_t> area(static_cast<size_t>(t->recordSize) * batch);
-        int32_t count = batch;
-        EXPECT_EQ(XReadFirst(t, 0, &count, static_cast<uint32_t>(area.size()), area.data()), 0);
-        while (count > 0) {
-            // Record buffers follow one another by their used sizes.
-            for (int32_t i = 0, at = 0; i < count; ++i) {
-                const int32_t used = static_cast<int32_t>(kst::LoadLE32(area.data() + at));
-                out.emplace_back(area.begin() + at, area.begin() + at + used);
-                out.back().resize(t->recordSize);
-                at += used;
-            }
-            uint8_t last[4];
-            kst::StoreLE32(last, RecordId(t, out.back().data()));
-            count = batch;
-            EXPECT_EQ(XReadNext(t, 0, nullptr, last, &count, static_cast<uint32_t>(area.size()), area.data()), 0);
-        }
-        return out;
-    }
-
-    std::string Readers(const char *reader, const std::string &path) {
-        return RunCommand("/usr/bin/python3 " + Script() + " dump " + reader + " '" + path + "'");
-    }
-
-    HostServices host_{};
-    DriverInfo *drivers_ = nullptr;
-    int32_t count_ = 0;
-    int32_t driver_ = -1;
-    uint8_t *intl_ = nullptr;
-    ExprLocale *locale_ = nullptr;
-    char user_[64] = {};
-    char password_[64] = {};
-};
+using namespace dbxtest;
 
 std::vector<FieldDescriptor> MixedFields() {
     return {
@@ -387,8 +136,9 @@ TEST_F(DbxTest, ReadsAndWritesDbase4Memos) {
     EXPECT_EQ(Line(t, records[1].data()), "R 0 Second | 300.0000 | " + Utf8(longMemo));
     EXPECT_EQ(Line(t, records[2].data()), "R 0 Third | ~ | ");
 
-    // A longer memo than the first block holds moves to the end of the file;
-    // a short one stays in its block.
+    // A changed memo goes to a new block at the end of the file; the record
+    // names it only once the record is written, and the old memo stays as it
+    // was until then. Text that reads as the stored memo keeps its block.
     std::vector<uint8_t> buf = records[0];
     uint32_t ref = 1;
     const std::string grown(900, 'g');
@@ -396,9 +146,16 @@ TEST_F(DbxTest, ReadsAndWritesDbase4Memos) {
     EXPECT_EQ(ref, 4u);
     ASSERT_EQ(DataBuffSetValue(&t->fields[2], buf.data(), t->recordSize, &ref), 0u);
     ASSERT_EQ(XModifyRecord(t, buf.data(), 0), 0);
-    uint32_t same = 2;
-    ASSERT_EQ(XWriteMemo(t, nullptr, 2, &same, "tiny", 4), 0);
-    EXPECT_EQ(same, 2u);
+    uint32_t same = 4;
+    ASSERT_EQ(XWriteMemo(t, nullptr, 2, &same, grown.data(), static_cast<uint32_t>(grown.size())), 0);
+    EXPECT_EQ(same, 4u);
+    uint32_t tiny = 2;
+    ASSERT_EQ(XWriteMemo(t, nullptr, 2, &tiny, "tiny", 4), 0);
+    EXPECT_EQ(tiny, 6u);
+    EXPECT_EQ(Line(t, ReadAllRecords(t, 10)[1].data()), "R 0 Second | 300.0000 | " + Utf8(longMemo));
+    buf = records[1];
+    ASSERT_EQ(DataBuffSetValue(&t->fields[2], buf.data(), t->recordSize, &tiny), 0u);
+    ASSERT_EQ(XModifyRecord(t, buf.data(), 0), 0);
     ASSERT_EQ(XCloseTable(t), 0);
     EXPECT_EQ(Readers("dbfread", path), "F TITLE C 20 0\nF PAGES N 5 0\nF NOTE M 10 0\nR 0 First | 12.0000 | " + grown +
                                             "\nR 0 Second | 300.0000 | tiny\nR 0 Third | ~ | \n");
@@ -691,6 +448,8 @@ TEST_F(DbxTest, TablePasswordsAreStoredAsHashesAndChecked) {
 } // namespace
 
 namespace {
+
+using namespace dbxtest;
 
 TEST_F(DbxTest, AlterTableKeepsValuesByNameAndColumn) {
     const std::string path = Path("alter.dbf");
