@@ -72,19 +72,65 @@ int32_t StoreFromSource(WorkTable &t, const uint8_t *buffer, bool memosInInner, 
     return r;
 }
 
-bool FindByInnerId(WorkTable &p, const uint8_t *innerId, uint32_t *pos) {
+namespace {
+
+bool HoldsInnerId(const WorkTable &t, uint32_t length) { return length >= t.innerIdPos + t.innerIdSize; }
+
+std::string InnerIdOf(const WorkTable &t, const uint8_t *img) {
+    return std::string(reinterpret_cast<const char *>(img + t.innerIdPos), t.innerIdSize);
+}
+
+// One walk of the chain over the records stored so far.
+bool BuildRidIndex(WorkTable &p) {
+    p.ridIndex.clear();
+    p.ridIndexBuilt = false;
     uint32_t at = p.first;
     for (uint32_t guard = p.count + 1; at != kNone && at < p.end && guard > 0; --guard) {
         uint32_t length = 0;
         if (ReadStoredRecord(p, at, 0, false, &length) != kDbOk)
             return false;
-        if (std::memcmp(p.image.data() + p.innerIdPos, innerId, p.innerIdSize) == 0) {
-            *pos = at;
-            return true;
-        }
+        if (HoldsInnerId(p, length))
+            p.ridIndex.emplace(InnerIdOf(p, p.image.data()), at);
         if (at == p.last)
             break;
         at = NextOf(p.image.data());
+    }
+    p.ridIndexBuilt = true;
+    return true;
+}
+
+} // namespace
+
+void RidIndexAdd(WorkTable &t, const uint8_t *img, uint32_t length, uint32_t pos) {
+    if (t.ridIndexBuilt && t.innerIdSize != 0 && HoldsInnerId(t, length))
+        t.ridIndex.emplace(InnerIdOf(t, img), pos);
+}
+
+void RidIndexRemove(WorkTable &t, const uint8_t *img, uint32_t length, uint32_t pos) {
+    if (!t.ridIndexBuilt || t.innerIdSize == 0 || !HoldsInnerId(t, length))
+        return;
+    auto [from, to] = t.ridIndex.equal_range(InnerIdOf(t, img));
+    for (auto it = from; it != to; ++it) {
+        if (it->second == pos) {
+            t.ridIndex.erase(it);
+            return;
+        }
+    }
+}
+
+bool FindByInnerId(WorkTable &p, const uint8_t *innerId, uint32_t *pos) {
+    if (p.innerIdSize == 0 || (!p.ridIndexBuilt && !BuildRidIndex(p)))
+        return false;
+    const std::string id(reinterpret_cast<const char *>(innerId), p.innerIdSize);
+    auto [from, to] = p.ridIndex.equal_range(id);
+    for (auto it = from; it != to; ++it) {
+        uint32_t length = 0;
+        // The record itself confirms the entry (its image is left in p.image).
+        if (ReadStoredRecord(p, it->second, 0, false, &length) == kDbOk && HoldsInnerId(p, length) &&
+            std::memcmp(p.image.data() + p.innerIdPos, innerId, p.innerIdSize) == 0) {
+            *pos = it->second;
+            return true;
+        }
     }
     return false;
 }

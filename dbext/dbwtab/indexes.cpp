@@ -3,6 +3,7 @@
 // engine, and keeping every active index current through inserts, changes
 // and deletes. Keys are the expression library's key buffers (B-tree key
 // type 8); the record entry stored with a key is {position, length}.
+#include <algorithm>
 #include <cstring>
 
 #include "dataobj_sort.h"
@@ -226,10 +227,78 @@ int32_t BuildInto(WorkTable &t, IndexEntry &ix) {
 }
 
 void DropIndex(IndexEntry &ix) {
-    // Its pages stay in the file until all indexes go (the file is temporary).
     ix.state = IndexEntry::kInvalid;
     ix.cursor.root = -1;
     ix.cursor.entry = -1;
+}
+
+// Drops one index and gives its pages to the file's free lists: the nodes
+// level by level from the root, then the leaves along their chain (a leaf
+// may hold only the continuation of a key, named by no node). A tree whose
+// pages do not add up keeps them: they are only lost room, never reused
+// while something may still point at them.
+void DropIndexFreeingPages(WorkTable &t, IndexEntry &ix) {
+    const int32_t root = ix.cursor.root;
+    if (root == -1 || OpenIndexFile(t) != kDbOk || ix.cursor.root == -1) {
+        DropIndex(ix);
+        return;
+    }
+    BtCursor &c = ix.cursor;
+    const int32_t limit = t.bt.pagesInUse;
+    const uint32_t keySize = static_cast<uint32_t>(c.keySize);
+    std::vector<int32_t> nodes{root}, leaves;
+    std::set<int32_t> seen{root};
+    int32_t firstLeaf = -1;
+    bool sound = root >= 0 && root < limit;
+    for (size_t i = 0; sound && i < nodes.size(); ++i) {
+        if (direadNode(&c, nodes[i]) != 0) {
+            sound = false;
+            break;
+        }
+        const uint32_t n = LoadLE16(c.node);
+        const bool leafLevel = LoadLE16(c.node + 2) != 0;
+        if (n == 0 || 4 + static_cast<uint64_t>(n) * (keySize + 4) > static_cast<uint64_t>(kIndexNodeSize)) {
+            sound = false;
+            break;
+        }
+        for (uint32_t k = 0; k < n; ++k) {
+            const auto child = static_cast<int32_t>(LoadLE32(c.node + 4 + k * (keySize + 4) + keySize));
+            if (child < 0 || child >= limit) {
+                sound = false;
+                break;
+            }
+            if (leafLevel) {
+                if (firstLeaf == -1)
+                    firstLeaf = child;
+            } else if (seen.insert(child).second) {
+                nodes.push_back(child);
+            } else {
+                sound = false;
+                break;
+            }
+        }
+    }
+    for (int32_t leaf = firstLeaf; sound && leaf != -1;) {
+        if (leaf < 0 || leaf >= limit || !seen.insert(leaf).second || direadLeaf(&c, leaf) != 0) {
+            sound = false;
+            break;
+        }
+        leaves.push_back(leaf);
+        leaf = static_cast<int32_t>(LoadLE32(c.leaf + 8));
+    }
+    DropIndex(ix);
+    if (!sound)
+        return;
+    // From the highest page down, so that runs at the end shorten the file.
+    std::vector<std::pair<int32_t, int32_t>> pages; // page, kind (0 leaf, 1 node)
+    for (int32_t p : nodes)
+        pages.push_back({p, 1});
+    for (int32_t p : leaves)
+        pages.push_back({p, 0});
+    std::sort(pages.begin(), pages.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (const auto &[page, kind] : pages)
+        if (dpageRelease(&c, page, 1, kind) != 0)
+            break;
 }
 
 } // namespace
@@ -446,7 +515,7 @@ int32_t DeleteIndex(TableHandle *table, void *index) {
         return kWtNoIndex;
     IndexEntry &ix = *t.indexes[static_cast<size_t>(n - 1)];
     if (ix.state == IndexEntry::kActive)
-        DropIndex(ix);
+        DropIndexFreeingPages(t, ix);
     return kDbOk;
 }
 

@@ -568,8 +568,12 @@ int32_t RelativeRead(TableHandle *table, DrvArg index, DrvArg key, DrvArg rid, D
             else if (r == kBtNotFound)
                 r = dbottom_index(&ix->cursor, &entry);
         } else {
+            // The record is gone (or its key changed): the entry next to the
+            // place it held, in the direction of the steps, is the first step.
             bool onIt = false;
-            r = PositionAt(t, *ix, reinterpret_cast<const uint8_t *>(key), pos, true, &onIt, &entry);
+            r = PositionAt(t, *ix, reinterpret_cast<const uint8_t *>(key), pos, want >= 0, &onIt, &entry);
+            if (r == kDbOk && moves > 0)
+                moved = 1;
         }
     } else {
         r = dtop_index(&ix->cursor, &entry);

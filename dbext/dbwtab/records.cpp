@@ -530,6 +530,7 @@ int32_t StoreNewRecord(WorkTable &t, uint32_t length, uint32_t *pos) {
     t.lastNext = t.end;
     *pos = at;
     IndexInsert(t, img, length, at, length);
+    RidIndexAdd(t, img, length, at);
     return kDbOk;
 }
 
@@ -537,16 +538,19 @@ int32_t RewriteRecord(WorkTable &t, uint32_t length, uint32_t *pos, uint32_t *st
     const uint32_t at = *pos & kPositionMask;
     if (at == kNone || at >= t.end)
         return kWtNoRecord;
-    // The old version: its links and length (and its keys, when indexed).
+    // The old version: its links and length (and its keys and inner record
+    // ID, when indexed).
     const bool indexed = HasActiveIndexes(t);
+    const bool ridKept = t.ridIndexBuilt;
     std::vector<uint8_t> newImage(t.image.begin(), t.image.begin() + length);
     uint32_t oldLength = 0;
-    int32_t r = ReadStoredRecord(t, at, 0, !indexed, &oldLength);
+    int32_t r = ReadStoredRecord(t, at, 0, !indexed && !ridKept, &oldLength);
     if (r != kDbOk)
         return r;
     const uint32_t oldNext = NextOf(t.image.data()), oldPrev = PrevOf(t.image.data());
-    if (indexed)
+    if (indexed || ridKept)
         t.image2.assign(t.image.begin(), t.image.begin() + oldLength);
+    t.ridIndexBuilt = false; // until the rewrite is through: a failure leaves it to be built again
     std::memcpy(t.image.data(), newImage.data(), length);
     uint8_t *img = t.image.data();
     StoreLE32(img, oldNext);
@@ -600,6 +604,11 @@ int32_t RewriteRecord(WorkTable &t, uint32_t length, uint32_t *pos, uint32_t *st
         IndexRemove(t, t.image2.data(), static_cast<uint32_t>(t.image2.size()), at);
         IndexInsert(t, img, length, newPos, length);
     }
+    if (ridKept) {
+        t.ridIndexBuilt = true;
+        RidIndexRemove(t, t.image2.data(), static_cast<uint32_t>(t.image2.size()), at);
+        RidIndexAdd(t, img, length, newPos);
+    }
     *pos = newPos;
     *storedLength = length;
     return kDbOk;
@@ -623,6 +632,7 @@ int32_t RemoveStoredRecord(WorkTable &t, uint32_t pos) {
     }
     // Keys first: the image is still the record's.
     std::vector<uint8_t> copy(img, img + length);
+    RidIndexRemove(t, copy.data(), length, pos);
     const bool nextValid = next != kNone && next < t.end && pos != t.last;
     const bool prevValid = prev != kNone && prev < t.end && pos != t.first;
     if (prevValid) {
@@ -653,6 +663,8 @@ int32_t RemoveStoredRecord(WorkTable &t, uint32_t pos) {
 
 void ResetWorkTable(WorkTable &t) {
     DropAllIndexes(t);
+    t.ridIndex.clear();
+    t.ridIndexBuilt = false;
     t.first = t.last = t.freeHead = t.lastNext = kNone;
     t.firstLength = t.lastLength = 0;
     t.aheadForward = t.aheadBackward = kNone;
@@ -683,6 +695,8 @@ void SwapContents(WorkTable &a, WorkTable &b) {
     std::swap(a.aheadBackward, b.aheadBackward);
     std::swap(a.aheadBackwardPrev, b.aheadBackwardPrev);
     std::swap(a.indexes, b.indexes);
+    std::swap(a.ridIndex, b.ridIndex);
+    std::swap(a.ridIndexBuilt, b.ridIndexBuilt);
     std::swap(a.bt, b.bt);
     std::swap(a.lastId, b.lastId);
     std::swap(a.memoHead, b.memoHead);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -163,6 +164,13 @@ struct WorkTable {
         int32_t index = 0; // 0: entry free
     };
     std::vector<InnerCursor> innerCursors;
+    // The record-ID index: stored positions by inner record ID, so that
+    // deletes and changes mirrored from siblings and delivered search
+    // results find their record without a walk of the chain. Built on first
+    // use from the records stored so far; every store, rewrite and removal
+    // keeps it while built.
+    std::multimap<std::string, uint32_t> ridIndex;
+    bool ridIndexBuilt = false;
     WorkTable *alternate = nullptr; // records of keyed searches (types 18, 21), detached
     WorkTable *setAside = nullptr;  // the alternate table put aside by Hold kind 2
 
@@ -292,8 +300,13 @@ constexpr int32_t kPlaceholderRun = 10;
 constexpr int32_t kWtNoMatch = -1005; // a fetched record matches no placeholder
 bool IsPlaceholder(WorkTable &t, uint32_t pos);
 int32_t FillPlaceholders(WorkTable &t, uint32_t *pos, bool forward, int32_t limit);
-// The stored record whose inner record ID is innerId (its image in t.image).
+// The stored record whose inner record ID is innerId (its image in t.image),
+// through the record-ID index.
 bool FindByInnerId(WorkTable &t, const uint8_t *innerId, uint32_t *pos);
+// Keep the record-ID index (while built) as the record image img (length
+// bytes) is stored at or removed from pos.
+void RidIndexAdd(WorkTable &t, const uint8_t *img, uint32_t length, uint32_t pos);
+void RidIndexRemove(WorkTable &t, const uint8_t *img, uint32_t length, uint32_t pos);
 // Frees the keyed-expression list, the inner cursors, and the alternate and
 // set-aside tables of a cache.
 void FreeCacheExtras(WorkTable &t);

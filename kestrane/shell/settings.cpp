@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kestrane/res/kestrane_ids.h"
@@ -33,6 +34,13 @@ struct Store {
     std::string iniName = kDefaultIni;
     bool cachedFlagRead = false;
     int32_t cachedFlag = 0;
+    // The section EnumSettingValues walks: read whole at index 0 (or for
+    // another section or file), then served from here by index.
+    struct {
+        std::string section, path;
+        std::vector<std::pair<std::string, std::string>> values;
+        bool valid = false;
+    } enumeration;
 };
 
 Store &S() {
@@ -237,26 +245,41 @@ int EnumSettingValues(int32_t sectionId, int index, char *name, size_t size, int
     const std::string &ini = S().iniName;
     bool hasDir = ini.find_first_of("\\/") != std::string::npos || (ini.size() >= 2 && ini[1] == ':');
     std::string path = hasDir ? ini : KstProgramDir() + "/" + ini;
-    std::vector<char> lines(32768);
-    DWORD n = GetPrivateProfileSectionA(section.c_str(), lines.data(), static_cast<DWORD>(lines.size()), path.c_str());
-    int i = 0;
-    for (size_t at = 0; at < n && lines[at];) {
-        const char *line = lines.data() + at;
-        size_t len = std::strlen(line);
-        const char *eq = std::strchr(line, '=');
-        if (eq) {
-            if (i == index) {
-                CopyOut(std::string(line, static_cast<size_t>(eq - line)), name, size);
-                int32_t v = 0;
-                if (value)
-                    *value = ParseInt(eq + 1, &v) ? v : 0;
-                return index;
-            }
-            ++i;
+    auto &e = S().enumeration;
+    if (index == 0 || !e.valid || e.section != section || e.path != path) {
+        // The whole section, however long: the buffer grows until the
+        // section fits (a section that fills it comes back cut short).
+        constexpr size_t kFirstSize = 32768, kMostSize = 64u << 20;
+        std::vector<char> lines(kFirstSize);
+        DWORD n = 0;
+        for (;;) {
+            n = GetPrivateProfileSectionA(section.c_str(), lines.data(), static_cast<DWORD>(lines.size()),
+                                          path.c_str());
+            if (n + 2 < lines.size() || lines.size() >= kMostSize)
+                break;
+            lines.assign(lines.size() * 2, 0);
         }
-        at += len + 1;
+        e.values.clear();
+        for (size_t at = 0; at < n && lines[at];) {
+            const char *line = lines.data() + at;
+            const size_t len = strnlen(line, n - at);
+            if (const char *eq = static_cast<const char *>(std::memchr(line, '=', len)))
+                e.values.emplace_back(std::string(line, static_cast<size_t>(eq - line)),
+                                      std::string(eq + 1, line + len));
+            at += len + 1;
+        }
+        e.section = section;
+        e.path = path;
+        e.valid = true;
     }
-    return -1;
+    if (static_cast<size_t>(index) >= e.values.size())
+        return -1;
+    const auto &[key, text] = e.values[static_cast<size_t>(index)];
+    CopyOut(key, name, size);
+    int32_t v = 0;
+    if (value)
+        *value = ParseInt(text.c_str(), &v) ? v : 0;
+    return index;
 }
 
 int ReadRegistryString(int32_t sectionId, const char *valueName, const char *def, char *buffer, size_t size) {

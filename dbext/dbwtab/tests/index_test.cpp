@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <random>
 
@@ -367,6 +368,59 @@ TEST_F(WtabIndex, DroppedIndexesAreRebuiltOnlyWhenKept) {
     ASSERT_EQ(XCloseTable(table_), 0);
     table_ = nullptr;
     EXPECT_FALSE(FileExists(xxx));
+}
+
+} // namespace
+
+namespace {
+
+using namespace wtabtest;
+
+TEST_F(WtabIndex, RelativeReadCountsStepsFromWhereADeletedRecordStood) {
+    std::vector<std::vector<uint8_t>> rids;
+    for (int i = 0; i < 8; ++i)
+        rids.push_back(Add({std::string(1, static_cast<char>('a' + i)), static_cast<double>(i)}));
+    const uint32_t byName = IndexOf(byName_);
+    const std::vector<uint8_t> gone = rids[4], goneKey = KeyOf(byName_, {"e", 4});
+    ASSERT_EQ(XDeleteRecord(table_, 1, gone.data()), 0);
+    const struct {
+        int32_t steps;
+        const char *lands;
+        int32_t moved;
+    } cases[] = {{1, "f", 1}, {2, "g", 2}, {-1, "d", -1}, {-2, "c", -2}, {9, "h", 3}};
+    std::vector<uint8_t> batch(table_->recordSize);
+    for (const auto &c : cases) {
+        int32_t steps = c.steps, count = 1;
+        ASSERT_EQ(XRelativeRead(table_, byName, reinterpret_cast<DrvArg>(goneKey.data()),
+                                reinterpret_cast<DrvArg>(gone.data()), reinterpret_cast<DrvArg>(&steps), &count,
+                                static_cast<DrvArg>(batch.size()), reinterpret_cast<DrvArg>(batch.data())),
+                  0)
+            << c.steps;
+        ASSERT_EQ(count, 1) << c.steps;
+        EXPECT_EQ(TextOf(table_, batch.data(), 0), c.lands) << c.steps;
+        EXPECT_EQ(steps, c.moved) << c.steps;
+    }
+}
+
+TEST_F(WtabIndex, DroppedIndexesGiveTheirPagesBack) {
+    for (int i = 0; i < 3000; ++i)
+        Add({"name" + std::to_string(i * 7919 % 3000), static_cast<double>(i % 97)});
+    const std::string indexFile = [&] {
+        std::string p = table_->tableName;
+        return p.substr(0, p.size() - 3) + "XXX";
+    }();
+    auto sizeOf = [&] { return std::ifstream(indexFile, std::ios::binary | std::ios::ate).tellg(); };
+    std::streamoff first = 0;
+    for (int round = 0; round < 10; ++round) {
+        const uint32_t a = IndexOf(byQtyName_, 3), b = IndexOf(byName_, 3);
+        EXPECT_EQ(ReadAll(a, true).size(), 3000u);
+        if (round == 0)
+            first = sizeOf();
+        ASSERT_GT(first, 0);
+        EXPECT_LE(sizeOf(), first) << "round " << round;
+        ASSERT_EQ(XDeleteIndex(table_, reinterpret_cast<void *>(uintptr_t{a})), 0);
+        ASSERT_EQ(XDeleteIndex(table_, reinterpret_cast<void *>(uintptr_t{b})), 0);
+    }
 }
 
 } // namespace

@@ -476,3 +476,80 @@ TEST_F(WtabTest, AWrappedTableIsHandedBackInACacheOfThisDriver) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace wtabtest;
+
+// Two caches of one inner table: what one deletes and changes reaches the
+// other through its record-ID index, also after records moved in it.
+TEST_F(WtabTest, SiblingCachesFollowEachOthersChanges) {
+    const std::string dbf = Path("shared.dbf");
+    std::vector<FieldDescriptor> fields = {Field("NAME", kFieldText, 40)};
+    TableHandle *inner = nullptr;
+    OpenOptions o{};
+    ASSERT_EQ(XCreateTable(dbase_, nullptr, dbf.c_str(), 1, fields.data(), &inner, &o), 0);
+    constexpr int kRows = 300;
+    for (int i = 0; i < kRows; ++i) {
+        std::vector<uint8_t> b = Record(inner, {Value::T("r" + std::to_string(i))});
+        ASSERT_EQ(XInsertRecord(inner, b.data(), 0), 0);
+    }
+    CacheSource source{};
+    source.recordIdSize = inner->recordIdSize;
+    source.directTable = 1;
+    source.table = inner;
+    TableHandle *a = nullptr, *b = nullptr;
+    ASSERT_EQ(XCreateCache(1, inner->fields, &source, &a, nullptr), 0);
+    ASSERT_EQ(XCreateCache(1, inner->fields, &source, &b, nullptr), 0);
+    auto readAll = [](TableHandle *cache, std::vector<std::vector<uint8_t>> *rids) {
+        std::vector<std::string> names;
+        std::vector<uint8_t> batch(16 * cache->recordSize);
+        int32_t count = 16;
+        EXPECT_EQ(XReadFirst(cache, 0, &count, static_cast<uint32_t>(batch.size()), batch.data()), 0);
+        std::vector<uint8_t> last;
+        while (count > 0) {
+            for (const uint8_t *r : Split(batch, count)) {
+                names.push_back(TextOf(cache, r, 0));
+                last = RidOf(cache, r);
+                if (rids)
+                    rids->push_back(last);
+            }
+            count = 16;
+            EXPECT_EQ(
+                XReadNext(cache, 0, nullptr, last.data(), &count, static_cast<uint32_t>(batch.size()), batch.data()),
+                0);
+        }
+        return names;
+    };
+    std::vector<std::vector<uint8_t>> rids;
+    ASSERT_EQ(readAll(a, &rids).size(), static_cast<size_t>(kRows));
+    ASSERT_EQ(readAll(b, nullptr).size(), static_cast<size_t>(kRows));
+    std::vector<std::string> expected;
+    for (int i = 0; i < kRows; ++i)
+        expected.push_back("r" + std::to_string(i));
+    // Two rounds of longer names (the records move in both caches), then
+    // every third record deleted.
+    for (int round = 1; round <= 2; ++round) {
+        for (int i = 0; i < kRows; i += 2) {
+            expected[static_cast<size_t>(i)] = std::string(static_cast<size_t>(8 * round), 'x') + std::to_string(i);
+            std::vector<uint8_t> buf = Record(a, {Value::T(expected[static_cast<size_t>(i)])});
+            std::memcpy(RecordBufferRecordId(buf.data(), 1), rids[static_cast<size_t>(i)].data(),
+                        rids[static_cast<size_t>(i)].size());
+            ASSERT_EQ(XModifyRecord(a, buf.data(), 0), 0);
+            rids[static_cast<size_t>(i)] = RidOf(a, buf.data());
+        }
+    }
+    for (int i = kRows - 1; i >= 0; --i) {
+        if (i % 3 != 0)
+            continue;
+        ASSERT_EQ(XDeleteRecord(a, 1, rids[static_cast<size_t>(i)].data()), 0);
+        expected.erase(expected.begin() + i);
+    }
+    EXPECT_EQ(readAll(b, nullptr), expected);
+    EXPECT_EQ(readAll(a, nullptr), expected);
+    ASSERT_EQ(XCloseTable(a), 0);
+    ASSERT_EQ(XCloseTable(b), 0);
+    ASSERT_EQ(XCloseTable(inner), 0);
+}
+
+} // namespace

@@ -295,16 +295,15 @@ int32_t ReadDocumentRecords(DocLoadContext *ctx) {
             return rc;
         if (!StreamInRecord(ds))
             break;
-        if (IsJoinRecordTag(tag) && !state.finished) {
+        if (IsJoinRecordTag(tag)) {
+            // A join record after the join was completed would be lost: the
+            // document is not laid out as it must be.
+            if (state.finished)
+                return kDocFormatError;
             if (int32_t rc = ReadJoinRecord(ctx, &state, tag, length))
                 return rc;
             continue;
         }
-        // The join's records come first; everything after them sees a
-        // complete join. A join record that turns up later is skipped.
-        if (!state.finished)
-            if (int32_t rc = FinishJoinRecords(ctx, &state))
-                return rc;
         DocumentRecordReader reader = nullptr;
         void *context = nullptr;
         {
@@ -316,9 +315,17 @@ int32_t ReadDocumentRecords(DocLoadContext *ctx) {
                 context = it->second.second;
             }
         }
-        if (reader)
-            if (int32_t rc = reader(ctx, tag, length, context))
+        // A record no reader knows is skipped by its own length; the join's
+        // records read on after it.
+        if (!reader)
+            continue;
+        // The join's records come first; everything after them sees a
+        // complete join.
+        if (!state.finished)
+            if (int32_t rc = FinishJoinRecords(ctx, &state))
                 return rc;
+        if (int32_t rc = reader(ctx, tag, length, context))
+            return rc;
     }
     return state.finished ? kDocOk : FinishJoinRecords(ctx, &state);
 }
@@ -460,12 +467,18 @@ static std::u16string WidePath(const char *path) {
     return out;
 }
 
+// Removes the new files that saves of the document at path left behind
+// unfinished (a save killed before its rename); files of saves still
+// running are kept.
+static void RemoveStaleSaveFiles(const char *path);
+
 int32_t SaveDocumentFile(ADocumentFile *doc, const char *path) {
     if (!doc || !doc->join)
         return kDocShortWrite;
     const std::string target = path ? path : doc->path;
     if (target.empty() || target.size() > MAX_PATH)
         return kDocFileCannotWrite;
+    RemoveStaleSaveFiles(target.c_str());
     // Transacted: nothing reaches the disk before Commit, which writes the
     // whole new file beside the old one and renames it into place.
     IStorage *root = nullptr;
@@ -563,6 +576,7 @@ int32_t LoadDocumentFile(const char *path, ADocumentFile **out, HRESULT *hrOut) 
         *hrOut = S_OK;
     if (!path || !*path)
         return kDocFileNotFound;
+    RemoveStaleSaveFiles(path);
     IStorage *root = nullptr;
     const std::u16string wide = WidePath(path);
     // Others may read and replace the file while the document keeps it open
@@ -601,6 +615,30 @@ bool IsSaveLeftover(const char *name, const std::string &file) {
 
 } // namespace
 
+static void RemoveStaleSaveFiles(const char *path) {
+    if (!path || !*path)
+        return;
+    const std::string full(path);
+    const size_t cut = full.find_last_of("\\/");
+    const std::string folder = cut == std::string::npos ? std::string() : full.substr(0, cut + 1);
+    const std::string file = cut == std::string::npos ? full : full.substr(cut + 1);
+    WIN32_FIND_DATAA found{};
+    const std::string pattern = folder + "." + file + ".*";
+    HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    std::vector<std::string> leftovers;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsSaveLeftover(found.cFileName, file))
+            leftovers.push_back(folder + found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    // A save still writing its new file holds it against deletion: only
+    // the files of saves that ended without finishing go.
+    for (const std::string &name : leftovers)
+        DeleteFileA(name.c_str());
+}
+
 int32_t DeleteDocumentFile(const char *path, bool quiet) {
     if (!path || !*path || std::strlen(path) > MAX_PATH)
         return kDocFileNotFound;
@@ -627,22 +665,6 @@ int32_t DeleteDocumentFile(const char *path, bool quiet) {
         return GetLastError() == ERROR_SHARING_VIOLATION ? kDocFileInUse : kDocFileDeleteFailed;
 
     // Companions: the leftovers of interrupted saves beside it.
-    const std::string full(path);
-    const size_t cut = full.find_last_of("\\/");
-    const std::string folder = cut == std::string::npos ? std::string() : full.substr(0, cut + 1);
-    const std::string file = cut == std::string::npos ? full : full.substr(cut + 1);
-    WIN32_FIND_DATAA found{};
-    const std::string pattern = folder + "." + file + ".*";
-    HANDLE search = FindFirstFileA(pattern.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return kDocOk;
-    std::vector<std::string> leftovers;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsSaveLeftover(found.cFileName, file))
-            leftovers.push_back(folder + found.cFileName);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    for (const std::string &name : leftovers)
-        DeleteFileA(name.c_str());
+    RemoveStaleSaveFiles(path);
     return kDocOk;
 }

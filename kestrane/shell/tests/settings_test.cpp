@@ -92,6 +92,20 @@ TEST_F(SettingsTest, AnotherIniFileAndSectionEnumeration) {
     EXPECT_STREQ(name, "PrintProgressTop");
     EXPECT_EQ(value, 20);
     EXPECT_LT(EnumSettingValues(IDS_SECTION_PRINTER, 2, name, sizeof name, &value), 0);
+
+    // A section far longer than 32 KB: every key is found, the last too.
+    std::string text = ReadFileText(other);
+    for (int i = 0; i < 4000; ++i)
+        text += "LongSectionKey" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    testkit::WriteFile(other, text);
+    int found = 0;
+    for (int i = 0; EnumSettingValues(IDS_SECTION_PRINTER, i, name, sizeof name, &value) == i; ++i)
+        ++found;
+    EXPECT_EQ(found, 4002);
+    EXPECT_STREQ(name, "LongSectionKey3999");
+    EXPECT_EQ(value, 3999);
+    EXPECT_EQ(EnumSettingValues(IDS_SECTION_PRINTER, 3001, name, sizeof name, &value), 3001);
+    EXPECT_STREQ(name, "LongSectionKey2999");
     SetSettingsFileName(nullptr);
 }
 

@@ -413,6 +413,60 @@ TEST_F(DocumentTest, DamagedDocumentsAreRefused) {
     EXPECT_EQ(LoadDocumentFile(Path("Plain.ksr").c_str(), &back), kDocFileNotDocument);
 }
 
+// A record no reader knows, amid the join's records, is skipped by its own
+// length and the join reads on; a join record that would come after the
+// join was completed fails the open instead of being dropped.
+TEST_F(DocumentTest, UnknownRecordsAmidTheJoinNeverCutItShort) {
+    ASSERT_EQ(RegisterDocumentReader(30, Read30, nullptr), 0);
+    ADocumentFile *doc = MakeDocument(testkit::TempDir());
+    const std::string file = Path("Join.ksr");
+    ASSERT_EQ(SaveDocumentFile(doc, file.c_str()), 0);
+    const std::string before = Describe(doc);
+    FreeDocumentFile(doc);
+    const std::vector<uint8_t> main = GetStream(file, "DOCUMENT");
+    const std::vector<RecordAt> records = Records(main);
+    size_t link = 0;
+    for (size_t i = 0; i < records.size() && link == 0; ++i)
+        if (records[i].tag == kTagLink)
+            link = i;
+    ASSERT_GT(link, 0u);
+    auto record = [](uint16_t tag, std::vector<uint8_t> body) {
+        std::vector<uint8_t> r(6);
+        kst::StoreLE32(r.data(), static_cast<uint32_t>(6 + body.size()));
+        kst::StoreLE16(r.data() + 4, tag);
+        r.insert(r.end(), body.begin(), body.end());
+        return r;
+    };
+    auto at = [&](size_t i) { return main.begin() + static_cast<long>(records[i].at); };
+
+    // Unknown records after the header and before the first link.
+    std::vector<uint8_t> b(main.begin(), at(1));
+    for (const auto &r : {record(29999, {1, 2, 3, 4, 5}), record(0x7FFF, {})})
+        b.insert(b.end(), r.begin(), r.end());
+    b.insert(b.end(), at(1), at(link));
+    const std::vector<uint8_t> unknown = record(31001, std::vector<uint8_t>(40, 0xEE));
+    b.insert(b.end(), unknown.begin(), unknown.end());
+    b.insert(b.end(), at(link), main.end());
+    const std::string copy = Path("Unknown.ksr");
+    CopyFile(file, copy);
+    PutStream(copy, "DOCUMENT", b);
+    ADocumentFile *back = nullptr;
+    ASSERT_EQ(LoadDocumentFile(copy.c_str(), &back), 0);
+    EXPECT_EQ(Describe(back), before);
+    FreeDocumentFile(back);
+
+    // A known record of another subsystem before the links: the links would
+    // be lost, so the document is refused.
+    b.assign(main.begin(), at(link));
+    const std::vector<uint8_t> known = record(30, {0x92, 0x10, 0, 0});
+    b.insert(b.end(), known.begin(), known.end());
+    b.insert(b.end(), at(link), main.end());
+    PutStream(copy, "DOCUMENT", b);
+    back = reinterpret_cast<ADocumentFile *>(1);
+    EXPECT_EQ(LoadDocumentFile(copy.c_str(), &back), kDocFormatError);
+    EXPECT_EQ(back, nullptr);
+}
+
 TEST_F(DocumentTest, FailedSaveKeepsTheOldFile) {
     ADocumentFile *doc = MakeDocument(testkit::TempDir());
     const std::string file = Path("Keep.ksr");
@@ -955,8 +1009,6 @@ TEST_F(DocumentTest, DeleteDocumentFileWithItsCompanions) {
     const std::vector<std::string> companions = {Path(".Gone.ksr.Ab12Cd"), Path(".GONE.KSR.zzzzzz")};
     const std::vector<std::string> others = {Path(".Gone.ksr.Ab12C"), Path(".Gone.ksr.Ab12Cd7"), Path("Gone.ksr.bak"),
                                              Path(".Gone.ksr.a-b_cd"), Path("Customers.dbf")};
-    for (const std::string &f : companions)
-        testkit::WriteFile(f, "left by a save");
     for (const std::string &f : others)
         if (!Exists(f))
             testkit::WriteFile(f, "not the document's");
@@ -971,6 +1023,8 @@ TEST_F(DocumentTest, DeleteDocumentFileWithItsCompanions) {
     ASSERT_EQ(LoadDocumentFile(file.c_str(), &open), 0);
     EXPECT_EQ(DeleteDocumentFile(file.c_str(), true), kDocFileInUse);
     FreeDocumentFile(open);
+    for (const std::string &f : companions) // after the open, which would remove them
+        testkit::WriteFile(f, "left by a save");
     EXPECT_EQ(DeleteDocumentFile(file.c_str(), false), kDocFileCancelled);
     DocumentFileHooks hooks{};
     hooks.confirmDelete = ConfirmDelete;
@@ -992,6 +1046,33 @@ TEST_F(DocumentTest, DeleteDocumentFileWithItsCompanions) {
     for (const std::string &f : others)
         EXPECT_TRUE(Exists(f)) << f;
     EXPECT_EQ(DeleteDocumentFile(file.c_str(), true), kDocFileNotFound);
+}
+
+// The new files of saves killed before they finished go at the next save or
+// open of the document; the file of a save still writing stays.
+TEST_F(DocumentTest, StaleSaveFilesGoAtTheNextSaveOrOpen) {
+    ADocumentFile *doc = MakeDocument(testkit::TempDir());
+    const std::string file = Path("Kept.ksr");
+    ASSERT_EQ(SaveDocumentFile(doc, file.c_str()), 0);
+    const std::string stale = Path(".Kept.ksr.Ab12Cd"), live = Path(".Kept.ksr.Zz98Yx"), other = Path(".Kept.ksr.bak");
+    testkit::WriteFile(stale, "left by a killed save");
+    testkit::WriteFile(other, "not a save's");
+    CopyFile(file, live);
+    IStorage *writing = nullptr; // holds the file as a running save does
+    ASSERT_EQ(StgOpenStorage(Ole(Wide(live)), nullptr, STGM_READ | STGM_SHARE_DENY_NONE, nullptr, 0, &writing), S_OK);
+    ADocumentFile *back = nullptr;
+    ASSERT_EQ(LoadDocumentFile(file.c_str(), &back), 0);
+    FreeDocumentFile(back);
+    EXPECT_FALSE(Exists(stale));
+    EXPECT_TRUE(Exists(live));
+    EXPECT_TRUE(Exists(other));
+    writing->Release();
+    testkit::WriteFile(stale, "left by another killed save");
+    ASSERT_EQ(SaveDocumentFile(doc, file.c_str()), 0);
+    FreeDocumentFile(doc);
+    EXPECT_FALSE(Exists(stale));
+    EXPECT_FALSE(Exists(live));
+    EXPECT_TRUE(Exists(other));
 }
 
 // Tables without a driver behind them keep their fields as stored. The

@@ -1,0 +1,267 @@
+// Cache tables over one inner dBASE-style table: 1,000 deletes through one
+// cache while a sibling cache holds all rows (each delete is mirrored into
+// the sibling, which finds the record by its inner record ID), and 1,000
+// searches whose results the cache finds in its copy by inner record ID,
+// at 25,000, 50,000 and 100,000 rows. The time per operation should stay
+// flat as the table grows (the record-ID index makes each lookup
+// logarithmic); sqlite3 doing the same deletes by rowid and searches by an
+// indexed key on the same rows is the peer. Prints each time per operation,
+// the ratio (ours / peer's) and the growth from the smallest size.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <sqlite3.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "kstrexpr_key.h"
+#include "platform/base/byteio.h"
+#include "xapi.h"
+
+namespace {
+
+constexpr uint32_t kKindDbase = 7;
+constexpr int kOperations = 1000;
+constexpr int kNameWidth = 20;
+const int kSizes[] = {25000, 50000, 100000};
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+std::string NameOf(int row) { return "row" + std::to_string(row); }
+
+// The table in the dBASE III layout: NAME C 20, code page 1252.
+bool WriteDbf(const std::string &path, int rows) {
+    const uint16_t headerLength = 32 + 32 + 1, recordLength = 1 + kNameWidth;
+    std::vector<uint8_t> out(headerLength + static_cast<size_t>(recordLength) * rows + 1, ' ');
+    std::memset(out.data(), 0, headerLength);
+    out[0] = 0x03, out[1] = 124, out[2] = 1, out[3] = 1;
+    kst::StoreLE32(&out[4], static_cast<uint32_t>(rows));
+    kst::StoreLE16(&out[8], headerLength);
+    kst::StoreLE16(&out[10], recordLength);
+    out[29] = 0x57;
+    std::memcpy(&out[32], "NAME", 4);
+    out[32 + 11] = 'C';
+    out[32 + 16] = kNameWidth;
+    out[headerLength - 1] = 0x0D;
+    for (int i = 0; i < rows; ++i) {
+        const std::string n = NameOf(i);
+        std::memcpy(&out[headerLength + static_cast<size_t>(i) * recordLength + 1], n.data(), n.size());
+    }
+    out.back() = 0x1A;
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr)
+        return false;
+    const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+int32_t FieldNames(const char *, const char *field, uint32_t *fieldId, int32_t *type, int32_t *size, int32_t *caseFlag,
+                   void *) {
+    if (strcasecmp(field, "NAME") != 0)
+        return -1;
+    *fieldId = 0, *type = EXPR_TEXT, *size = kNameWidth, *caseFlag = 0;
+    return 0;
+}
+
+int32_t NameValue(uint32_t, void **value, int32_t *blank, void *context) {
+    *blank = 0;
+    *value = context;
+    return 0;
+}
+
+KeyExpression *ByName() {
+    KeyExpression *k = nullptr;
+    std::vector<uint8_t> code(256);
+    int32_t length = static_cast<int32_t>(code.size()), parsed = 0, type = 0, size = 0;
+    if (exprCreateS(&k) != 0 || exprParse("NAME", &length, code.data(), FieldNames, nullptr, &parsed, nullptr) != 0 ||
+        exprType(code.data(), &type, &size) != 0 || exprAddS(code.data(), length, type, size + 1, 1, &k) != 0)
+        return nullptr;
+    return k;
+}
+
+// Every record of a cache read once (which loads it), with the record IDs.
+bool ReadAll(TableHandle *cache, std::vector<std::vector<uint8_t>> *rids) {
+    std::vector<uint8_t> batch(500 * static_cast<size_t>(cache->recordSize));
+    int32_t count = 500;
+    if (XReadFirst(cache, 0, &count, static_cast<uint32_t>(batch.size()), batch.data()) != 0)
+        return false;
+    const uint32_t n = cache->fieldCount;
+    std::vector<uint8_t> last;
+    while (count > 0) {
+        size_t at = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            const uint8_t *rec = batch.data() + at;
+            const uint8_t *rid = RecordBufferRecordId(const_cast<uint8_t *>(rec), n);
+            last.assign(rid, rid + cache->recordIdSize);
+            if (rids)
+                rids->push_back(last);
+            at += kst::LoadLE32(rec);
+        }
+        count = 500;
+        if (XReadNext(cache, 0, nullptr, last.data(), &count, static_cast<uint32_t>(batch.size()), batch.data()) != 0)
+            return false;
+    }
+    return true;
+}
+
+struct Times {
+    double deletes = 0, searches = 0; // seconds per operation
+};
+
+bool Ours(int32_t driver, const std::string &dbf, int rows, const std::vector<int> &victims,
+          const std::vector<int> &sought, Times *out) {
+    TableHandle *inner = nullptr, *a = nullptr, *b = nullptr;
+    OpenOptions o{};
+    if (XOpenTable(driver, nullptr, dbf.c_str(), &inner, &o) != 0)
+        return false;
+    CacheSource source{};
+    source.recordIdSize = inner->recordIdSize;
+    source.directTable = 1;
+    source.table = inner;
+    if (XCreateCache(1, inner->fields, &source, &a, nullptr) != 0 ||
+        XCreateCache(1, inner->fields, &source, &b, nullptr) != 0)
+        return false;
+    std::vector<std::vector<uint8_t>> rids;
+    if (!ReadAll(a, &rids) || !ReadAll(b, nullptr) || static_cast<int>(rids.size()) != rows)
+        return false;
+    auto start = std::chrono::steady_clock::now();
+    for (int v : victims)
+        if (XDeleteRecord(a, 1, rids[static_cast<size_t>(v)].data()) != 0)
+            return false;
+    out->deletes = Seconds(start) / static_cast<double>(victims.size());
+
+    KeyExpression *byName = ByName();
+    uint8_t handle[4] = {};
+    if (byName == nullptr || XIndex(b, byName, handle, 1, 0) != 0)
+        return false;
+    std::vector<uint8_t> buffer(b->recordSize);
+    start = std::chrono::steady_clock::now();
+    for (int s : sought) {
+        std::string name = NameOf(s);
+        uint8_t *key = nullptr;
+        if (exprEvalS(byName, NameValue, name.data(), &key) != 0)
+            return false;
+        int32_t count = 1;
+        if (XSearch(b, reinterpret_cast<void *>(static_cast<uintptr_t>(kst::LoadLE32(handle))), key, 18, &count,
+                    static_cast<uint32_t>(buffer.size()), buffer.data()) != 0 ||
+            count != 1)
+            return false;
+    }
+    out->searches = Seconds(start) / static_cast<double>(sought.size());
+    exprDelS(byName);
+    return XCloseTable(a) == 0 && XCloseTable(b) == 0 && XCloseTable(inner) == 0;
+}
+
+bool Peer(const std::string &path, int rows, const std::vector<int> &victims, const std::vector<int> &sought,
+          Times *out) {
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK)
+        return false;
+    sqlite3_exec(db, "CREATE TABLE t(name TEXT); CREATE INDEX byname ON t(name); BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *ins = nullptr, *del = nullptr, *find = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO t(rowid, name) VALUES(?, ?)", -1, &ins, nullptr);
+    for (int i = 0; i < rows; ++i) {
+        const std::string n = NameOf(i);
+        sqlite3_bind_int(ins, 1, i + 1);
+        sqlite3_bind_text(ins, 2, n.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(ins);
+        sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_prepare_v2(db, "DELETE FROM t WHERE rowid = ?", -1, &del, nullptr);
+    auto start = std::chrono::steady_clock::now();
+    for (int v : victims) {
+        sqlite3_bind_int(del, 1, v + 1);
+        sqlite3_step(del);
+        sqlite3_reset(del);
+    }
+    out->deletes = Seconds(start) / static_cast<double>(victims.size());
+    sqlite3_finalize(del);
+    sqlite3_prepare_v2(db, "SELECT rowid FROM t WHERE name = ?", -1, &find, nullptr);
+    start = std::chrono::steady_clock::now();
+    int found = 0;
+    for (int s : sought) {
+        const std::string n = NameOf(s);
+        sqlite3_bind_text(find, 1, n.c_str(), -1, SQLITE_TRANSIENT);
+        found += sqlite3_step(find) == SQLITE_ROW;
+        sqlite3_reset(find);
+    }
+    out->searches = Seconds(start) / static_cast<double>(sought.size());
+    sqlite3_finalize(find);
+    sqlite3_close(db);
+    return found == static_cast<int>(sought.size());
+}
+
+} // namespace
+
+int main() {
+    const std::string dir = std::string(P_tmpdir) + "/kst_cache_bench_" + std::to_string(getpid());
+    const std::string settings = dir + "/settings";
+    mkdir(dir.c_str(), 0700);
+    mkdir(settings.c_str(), 0700);
+    setenv("TMPDIR", dir.c_str(), 1);
+    setenv("KESTRANE_TEMP_DIR", dir.c_str(), 1);
+    setenv("KESTRANE_SETTINGS_DIR", settings.c_str(), 1);
+    setenv("KESTRANE_PROGRAM_DIR", KESTRANE_BENCH_BIN_DIR, 1);
+
+    HostServices host{};
+    DriverInfo *drivers = nullptr;
+    int32_t count = 0, driver = -1;
+    uint8_t *intl = nullptr;
+    ExprLocale *locale = nullptr;
+    char user[64] = {}, password[64] = {};
+    if (XInit(&drivers, &count, nullptr, nullptr, &host, &intl, &locale, "EN", user, password) != 0) {
+        std::fprintf(stderr, "XInit failed\n");
+        return 1;
+    }
+    for (int32_t i = 0; i < count; ++i)
+        if (drivers[i].kind == kKindDbase)
+            driver = i;
+    if (driver < 0) {
+        std::fprintf(stderr, "no DBXBASE driver\n");
+        return 1;
+    }
+    std::printf("%8s %14s %14s %8s %14s %14s %8s\n", "rows", "delete us/op", "sqlite us/op", "ratio", "search us/op",
+                "sqlite us/op", "ratio");
+    Times first{}, last{};
+    for (int rows : kSizes) {
+        std::mt19937 rng(static_cast<uint32_t>(rows));
+        std::vector<int> all(static_cast<size_t>(rows));
+        for (int i = 0; i < rows; ++i)
+            all[static_cast<size_t>(i)] = i;
+        std::shuffle(all.begin(), all.end(), rng);
+        const std::vector<int> victims(all.begin(), all.begin() + kOperations);
+        const std::vector<int> sought(all.begin() + kOperations, all.begin() + 2 * kOperations);
+        const std::string dbf = dir + "/cache" + std::to_string(rows) + ".dbf";
+        Times ours{}, peer{};
+        if (!WriteDbf(dbf, rows) || !Ours(driver, dbf, rows, victims, sought, &ours)) {
+            std::fprintf(stderr, "the cache run failed at %d rows\n", rows);
+            return 1;
+        }
+        if (!Peer(dir + "/peer" + std::to_string(rows) + ".db", rows, victims, sought, &peer)) {
+            std::fprintf(stderr, "the sqlite3 run failed at %d rows\n", rows);
+            return 1;
+        }
+        if (rows == kSizes[0])
+            first = ours;
+        last = ours;
+        std::printf("%8d %14.2f %14.2f %8.2f %14.2f %14.2f %8.2f\n", rows, ours.deletes * 1e6, peer.deletes * 1e6,
+                    ours.deletes / peer.deletes, ours.searches * 1e6, peer.searches * 1e6,
+                    ours.searches / peer.searches);
+    }
+    std::printf("per-operation growth from %d to %d rows: deletes x%.2f, searches x%.2f (flat: about 1)\n", kSizes[0],
+                kSizes[2], last.deletes / first.deletes, last.searches / first.searches);
+    XExit();
+    std::string cleanup = "rm -rf '" + dir + "'";
+    return std::system(cleanup.c_str()) == 0 ? 0 : 1;
+}
