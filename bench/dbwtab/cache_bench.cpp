@@ -119,16 +119,20 @@ struct Times {
 
 bool Ours(int32_t driver, const std::string &dbf, int rows, const std::vector<int> &victims,
           const std::vector<int> &sought, Times *out) {
-    TableHandle *inner = nullptr, *a = nullptr, *b = nullptr;
+    // Each cache owns (and closes) its inner table: two handles of the file.
+    TableHandle *innerA = nullptr, *innerB = nullptr, *a = nullptr, *b = nullptr;
     OpenOptions o{};
-    if (XOpenTable(driver, nullptr, dbf.c_str(), &inner, &o) != 0)
+    if (XOpenTable(driver, nullptr, dbf.c_str(), &innerA, &o) != 0 ||
+        XOpenTable(driver, nullptr, dbf.c_str(), &innerB, &o) != 0)
         return false;
     CacheSource source{};
-    source.recordIdSize = inner->recordIdSize;
+    source.recordIdSize = innerA->recordIdSize;
     source.directTable = 1;
-    source.table = inner;
-    if (XCreateCache(1, inner->fields, &source, &a, nullptr) != 0 ||
-        XCreateCache(1, inner->fields, &source, &b, nullptr) != 0)
+    source.table = innerA;
+    if (XCreateCache(1, innerA->fields, &source, &a, nullptr) != 0)
+        return false;
+    source.table = innerB;
+    if (XCreateCache(1, innerB->fields, &source, &b, nullptr) != 0)
         return false;
     std::vector<std::vector<uint8_t>> rids;
     if (!ReadAll(a, &rids) || !ReadAll(b, nullptr) || static_cast<int>(rids.size()) != rows)
@@ -158,7 +162,7 @@ bool Ours(int32_t driver, const std::string &dbf, int rows, const std::vector<in
     }
     out->searches = Seconds(start) / static_cast<double>(sought.size());
     exprDelS(byName);
-    return XCloseTable(a) == 0 && XCloseTable(b) == 0 && XCloseTable(inner) == 0;
+    return XCloseTable(a) == 0 && XCloseTable(b) == 0;
 }
 
 bool Peer(const std::string &path, int rows, const std::vector<int> &victims, const std::vector<int> &sought,

@@ -494,13 +494,18 @@ TEST_F(WtabTest, SiblingCachesFollowEachOthersChanges) {
         std::vector<uint8_t> b = Record(inner, {Value::T("r" + std::to_string(i))});
         ASSERT_EQ(XInsertRecord(inner, b.data(), 0), 0);
     }
+    // Each cache owns its inner table (closing the cache closes it): two
+    // handles of the same file, which the caches know for siblings.
+    TableHandle *other = nullptr;
+    ASSERT_EQ(XOpenTable(dbase_, nullptr, dbf.c_str(), &other, &o), 0);
     CacheSource source{};
     source.recordIdSize = inner->recordIdSize;
     source.directTable = 1;
     source.table = inner;
     TableHandle *a = nullptr, *b = nullptr;
     ASSERT_EQ(XCreateCache(1, inner->fields, &source, &a, nullptr), 0);
-    ASSERT_EQ(XCreateCache(1, inner->fields, &source, &b, nullptr), 0);
+    source.table = other;
+    ASSERT_EQ(XCreateCache(1, other->fields, &source, &b, nullptr), 0);
     auto readAll = [](TableHandle *cache, std::vector<std::vector<uint8_t>> *rids) {
         std::vector<std::string> names;
         std::vector<uint8_t> batch(16 * cache->recordSize);
@@ -549,7 +554,6 @@ TEST_F(WtabTest, SiblingCachesFollowEachOthersChanges) {
     EXPECT_EQ(readAll(a, nullptr), expected);
     ASSERT_EQ(XCloseTable(a), 0);
     ASSERT_EQ(XCloseTable(b), 0);
-    ASSERT_EQ(XCloseTable(inner), 0);
 }
 
 } // namespace
