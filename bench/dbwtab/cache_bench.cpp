@@ -216,7 +216,18 @@ int main() {
     setenv("TMPDIR", dir.c_str(), 1);
     setenv("KESTRANE_TEMP_DIR", dir.c_str(), 1);
     setenv("KESTRANE_SETTINGS_DIR", settings.c_str(), 1);
-    setenv("KESTRANE_PROGRAM_DIR", KESTRANE_BENCH_BIN_DIR, 1);
+    // A program directory of its own with only the modules used here: the
+    // build's directory also holds test plug-ins that answer for caches.
+    const std::string program = dir + "/program";
+    mkdir(program.c_str(), 0700);
+    for (const char *module : {"dbxbase.so", "dbwtab.so", "zvqr1cen.res", "expresen.res"}) {
+        const std::string from = std::string(KESTRANE_BENCH_BIN_DIR) + "/" + module, to = program + "/" + module;
+        if (symlink(from.c_str(), to.c_str()) != 0) {
+            std::fprintf(stderr, "cannot link %s\n", from.c_str());
+            return 1;
+        }
+    }
+    setenv("KESTRANE_PROGRAM_DIR", program.c_str(), 1);
 
     HostServices host{};
     DriverInfo *drivers = nullptr;

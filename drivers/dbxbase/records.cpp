@@ -256,15 +256,8 @@ int32_t ModifyRecord(TableHandle *table, void *buffer, int32_t) {
     rec[0] = kLiveFlag;
     if (r == kDbOk && HasIndexes(s) && (r = RecordKeys(s, old.data(), number, &oldKeys)) == kDbOk)
         r = RecordKeys(s, rec.data(), number, &newKeys);
-    // Only the bytes that differ are written: the run from the first to the
-    // last changed byte.
-    size_t first = 1, last = rec.size();
-    while (first < last && rec[first] == old[first])
-        ++first;
-    while (last > first && rec[last - 1] == old[last - 1])
-        --last;
-    if (r == kDbOk && first < last)
-        r = s.dbf.WriteAt(RecordOffset(s, number) + first, rec.data() + first, last - first);
+    if (r == kDbOk)
+        r = s.dbf.WriteAt(RecordOffset(s, number) + 1, rec.data() + 1, rec.size() - 1);
     if (r == kDbOk && HasIndexes(s))
         r = UpdateIndexes(s, number, &oldKeys, &newKeys);
     if (took)
