@@ -16,6 +16,7 @@
 #include "dataobj_intl.h"
 #include "platform/base/byteio.h"
 #include "platform/base/codepage.h"
+#include "platform/testkit/programs.h"
 #include "platform/testkit/testkit.h"
 #include "xapi.h"
 
@@ -258,6 +259,7 @@ class DbxTest : public ::testing::Test {
     }
 
     std::string Readers(const char *reader, const std::string &path) {
+        EXPECT_TRUE(testkit::RequirePythonModule(reader, std::string("python3-") + reader));
         return RunCommand("/usr/bin/python3 " + Script() + " dump " + reader + " '" + path + "'");
     }
 

@@ -90,6 +90,7 @@ TEST_F(DbxTest, WrittenTableReadsBackThroughDriverAndBothReaders) {
 
 TEST_F(DbxTest, ReadsTablesOtherProgramsWrote) {
     const std::string path = Path("pyfix.dbf");
+    ASSERT_TRUE(testkit::RequirePythonModule("dbf", "python3-dbf"));
     ASSERT_EQ(RunCommand("/usr/bin/python3 " + Script() + " make '" + path + "'"), "");
     TableHandle *t = Open(path);
     ASSERT_NE(t, nullptr);

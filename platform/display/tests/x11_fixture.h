@@ -18,7 +18,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <sstream>
+#include <utility>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +28,7 @@
 #include "platform/display/display.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/memory.h"
+#include "platform/testkit/programs.h"
 #include "platform/testkit/screenshot.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
@@ -44,16 +45,6 @@
 #endif
 
 namespace x11test {
-
-inline bool HaveTool(const std::string &name) {
-    const char *path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':'))
-        if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0)
-            return true;
-    return false;
-}
 
 // What the test windows saw.
 struct Seen {
@@ -170,10 +161,13 @@ inline LRESULT CALLBACK TopProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 class X11Test : public testing::Test {
   protected:
     void SetUp() override {
-        for (const char *tool : {"Xvfb", "xdotool", "xclip", "xwd", "xwdtopnm", "pnmtopng"})
-            if (!HaveTool(tool))
-                GTEST_SKIP() << tool << " is not installed (packages xvfb, xdotool, xclip, x11-apps, netpbm): "
-                             << "the X11 backend is tested only under Xvfb";
+        // The X server, input, clipboard and screenshot tools the tests start.
+        static const std::pair<const char *, const char *> kTools[] = {
+            {"Xvfb", "xvfb"},       {"xdotool", "xdotool"}, {"xclip", "xclip"},       {"xwd", "x11-apps"},
+            {"xwdtopnm", "netpbm"}, {"pnmtopng", "netpbm"}, {"timeout", "coreutils"},
+        };
+        for (const auto &[program, package] : kTools)
+            ASSERT_TRUE(testkit::RequireProgram(program, package));
         ASSERT_TRUE(StartXvfb());
         ASSERT_TRUE(KstDisplayX11Start(display_.c_str()));
         ASSERT_STREQ(KstDisplayBackendName(), "x11");

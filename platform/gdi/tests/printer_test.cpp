@@ -16,6 +16,7 @@
 #include "platform/gdi/printer.h"
 #include "platform/gdi/text.h"
 #include "platform/kernel/profile.h"
+#include "platform/testkit/programs.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ void FillBox(HDC dc, int l, int t, int r, int b, COLORREF c) {
 }
 
 TEST(Printer, TwoPageDocumentRendersToTheExpectedPages) {
+    ASSERT_TRUE(testkit::RequireProgram("pdftoppm", "poppler-utils"));
     HDC dc = CreateDCA(nullptr, "PDF Printer", nullptr, nullptr);
     ASSERT_TRUE(dc);
     EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_RASPRINTER);

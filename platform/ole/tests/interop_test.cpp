@@ -8,6 +8,7 @@
 
 #include "platform/base/byteio.h"
 #include "platform/ole/tests/ole_test_util.h"
+#include "platform/testkit/programs.h"
 #include "platform/testkit/testkit.h"
 
 using namespace oletest;
@@ -86,6 +87,7 @@ TEST(CfbInterop, WeReadItBack) {
 }
 
 TEST(CfbInterop, OlefileReadsWhatWeWrite) {
+    ASSERT_TRUE(testkit::RequirePythonModule("olefile", "python3-olefile"));
     std::string path = testkit::TempDir() + "/big.cfb";
     Expected expected;
     std::vector<std::string> storages;
@@ -115,6 +117,7 @@ TEST(CfbInterop, OlefileReadsWhatWeWrite) {
 }
 
 TEST(CfbInterop, GsfListsAndExtractsWhatWeWrite) {
+    ASSERT_TRUE(testkit::RequireProgram("gsf", "libgsf-bin"));
     std::string path = testkit::TempDir() + "/big.cfb";
     Expected expected;
     std::vector<std::string> storages;

@@ -1,0 +1,26 @@
+// Installed programs that tests start: an X server and its tools, other
+// readers of the file formats we write, a PDF renderer.
+//
+// Every such program is installed by scripts/deps. A test that needs one
+// checks for it first and FAILS when it is missing, naming the package to
+// install: a machine without the program must not pass by skipping.
+//
+//   ASSERT_TRUE(testkit::RequireProgram("Xvfb", "xvfb"));
+//   ASSERT_TRUE(testkit::RequirePythonModule("olefile", "python3-olefile"));
+#pragma once
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace testkit {
+
+// The program is found: a path with a slash is taken as it stands, a bare
+// name is looked up along PATH. Otherwise a failure naming the package.
+testing::AssertionResult RequireProgram(const std::string &program, const std::string &package);
+
+// The distribution's Python (/usr/bin/python3) imports the module. Otherwise
+// a failure naming the package.
+testing::AssertionResult RequirePythonModule(const std::string &module, const std::string &package);
+
+} // namespace testkit
