@@ -151,10 +151,12 @@ std::string RandomName(std::mt19937 &rng) {
 
 // Another process holding the table's locks (the two-process test) makes a
 // call busy for a moment: wait a little and try again, as a user would, for
-// at most about twenty seconds.
+// at most about twenty seconds in each test (the count starts again in
+// SetUp, so one test's waits never shorten another's).
+constexpr int kMaxBusyTries = 20000;
+int g_busyTries = 0;
 int32_t WaitAndRetry(const char *) {
-    static int tries = 0;
-    if (++tries > 20000)
+    if (++g_busyTries > kMaxBusyTries)
         return 0;
     usleep(1000);
     return 1;
@@ -163,6 +165,7 @@ int32_t WaitAndRetry(const char *) {
 class DbxIndex : public ::testing::Test {
   protected:
     void SetUp() override {
+        g_busyTries = 0;
         host_.busyRetry = WaitAndRetry;
         ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
         ASSERT_TRUE(testkit::CopyFromBuild("expresen.res"));

@@ -4,6 +4,7 @@
 // own X connection as a window manager would.
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
 #include "platform/display/tests/x11_fixture.h"
 #include "platform/testkit/screenshot.h"
@@ -13,7 +14,27 @@
 
 namespace {
 
+// How long a window manager may take to start on a loaded machine.
+constexpr int kWindowManagerStartSeconds = 20;
+// How long an event the X server owes may take to arrive.
+constexpr int kEventWaitSeconds = 20;
+
 using namespace x11test;
+
+// Waits for the last exposure of a series on a window the connection asked
+// exposures of, for a time no loaded machine needs.
+bool WaitForExposure(Display *d, Window w) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kEventWaitSeconds);
+    while (std::chrono::steady_clock::now() < until) {
+        XEvent ev;
+        while (XCheckTypedWindowEvent(d, w, Expose, &ev))
+            if (ev.xexpose.count == 0)
+                return true;
+        pollfd p{ConnectionNumber(d), POLLIN, 0};
+        poll(&p, 1, 100);
+    }
+    return false;
+}
 
 TEST_F(X11Test, KeysAndMouseFromTheXServerReachTheWindows) {
     OpenPad();
@@ -174,6 +195,10 @@ TEST_F(X11Test, TheXServerShowsTheWindowsOwnPixels) {
     ASSERT_TRUE(KstDisplayX11Sync(2000));
     // Another client's window covers it for a moment: the exposure is
     // painted again.
+    // The test's connection hears the exposure too; once it has, the server
+    // has sent it to the backend, and a whole cycle of the backend after that
+    // has read it and painted.
+    XSelectInput(wm_, xwin_, ExposureMask);
     XSetWindowAttributes a{};
     a.override_redirect = True;
     a.background_pixel = BlackPixel(wm_, DefaultScreen(wm_));
@@ -183,7 +208,8 @@ TEST_F(X11Test, TheXServerShowsTheWindowsOwnPixels) {
     XSync(wm_, False);
     XDestroyWindow(wm_, cover);
     XSync(wm_, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(WaitForExposure(wm_, xwin_)) << "the X server sent no exposure when the cover went";
+    XSelectInput(wm_, xwin_, NoEventMask);
     ASSERT_TRUE(KstDisplayX11Sync(2000));
     std::string dir = testkit::TempDir();
     char cmd[512];
@@ -451,29 +477,75 @@ TEST_F(X11Test, TheWindowsCursorShows) {
 class X11ManagedTest : public X11Test {
   protected:
     void SetUp() override {
-        if (!HaveTool("twm"))
-            GTEST_SKIP() << "twm is not installed: the test under a window manager needs it";
+        ASSERT_TRUE(testkit::RequireProgram("twm", "twm"));
         X11Test::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        if (HasFatalFailure())
             return;
+        StartWindowManager();
+    }
+
+    // Starts twm and waits until it has framed a window of the test's own:
+    // only then has it read its settings and fonts and taken the screen. A
+    // manager that exits on the way fails the set-up with what it said.
+    void StartWindowManager() {
+        const std::string log = testkit::TempDir() + "/twm.log";
         twm_ = fork();
         if (twm_ == 0) {
             int null = open("/dev/null", O_WRONLY);
+            int err = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(null, 1);
-            dup2(null, 2);
+            dup2(err >= 0 ? err : null, 2);
             execlp("twm", "twm", static_cast<char *>(nullptr));
             _exit(127);
         }
         ASSERT_GT(twm_, 0);
-        auto managed = [&] {
-            XWindowAttributes wa;
-            return XGetWindowAttributes(wm_, DefaultRootWindow(wm_), &wa) &&
-                   (wa.all_event_masks & SubstructureRedirectMask);
+        // Placed by its program, so that the manager frames it without
+        // asking the user where.
+        Window probe = XCreateSimpleWindow(wm_, DefaultRootWindow(wm_), 5, 5, 20, 20, 0, 0, 0);
+        XSizeHints hints{};
+        hints.flags = USPosition | USSize;
+        hints.x = hints.y = 5;
+        hints.width = hints.height = 20;
+        XSetWMNormalHints(wm_, probe, &hints);
+        XMapWindow(wm_, probe);
+        XFlush(wm_);
+        auto framed = [&] {
+            Window root, parent, *children = nullptr;
+            unsigned int n;
+            if (!XQueryTree(wm_, probe, &root, &parent, &children, &n))
+                return false;
+            if (children)
+                XFree(children);
+            return parent != root;
         };
-        for (int i = 0; i < 500 && !managed(); ++i)
+        std::string died;
+        bool ready = false;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kWindowManagerStartSeconds);
+        while (std::chrono::steady_clock::now() < until) {
+            int status = 0;
+            if (waitpid(twm_, &status, WNOHANG) == twm_) {
+                twm_ = -1;
+                died = WIFEXITED(status) ? "exited with status " + std::to_string(WEXITSTATUS(status))
+                                         : "was killed by signal " + std::to_string(WTERMSIG(status));
+                break;
+            }
+            if (framed()) {
+                ready = true;
+                break;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_TRUE(managed()) << "twm did not start";
+        }
+        XDestroyWindow(wm_, probe);
+        XSync(wm_, False);
+        std::ifstream in(log);
+        std::stringstream said;
+        said << in.rdbuf();
+        ASSERT_TRUE(died.empty()) << "the window manager twm " << died << " at start; it said:\n" << said.str();
+        ASSERT_TRUE(ready) << "the window manager twm did not frame a window within " << kWindowManagerStartSeconds
+                           << " s; it said:\n"
+                           << said.str();
     }
+
     void TearDown() override {
         if (twm_ > 0) {
             kill(twm_, SIGTERM);

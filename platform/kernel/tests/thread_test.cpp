@@ -180,15 +180,23 @@ TEST(Thread, BadHandlesAndPseudoHandles) {
 namespace {
 
 TEST(Process, WaitEndsWhenTheProcessEnds) {
+    // The child runs until the parent closes the pipe, so it is surely
+    // still running when first asked about.
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        usleep(150 * 1000);
+        close(go[1]);
+        char b;
+        (void)!read(go[0], &b, 1);
         _exit(0);
     }
+    close(go[0]);
     HANDLE p = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, static_cast<DWORD>(child));
     ASSERT_TRUE(p);
     EXPECT_EQ(WaitForSingleObject(p, 0), WAIT_TIMEOUT);
+    close(go[1]);
     EXPECT_EQ(WaitForSingleObject(p, INFINITE), WAIT_OBJECT_0); // a zombie counts as ended
     int status = 0;
     waitpid(child, &status, 0);
