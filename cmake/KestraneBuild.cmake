@@ -138,8 +138,11 @@ function(kestrane_test name)
     if(A_DEPENDS)
         add_dependencies(${name} ${A_DEPENDS})
     endif()
+    # Listing the tests starts the program under the sanitizers; on a loaded
+    # machine that takes longer than CMake's default of 5 s.
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                          WORKING_DIRECTORY "${KESTRANE_TEST_BIN_DIR}"
+                         DISCOVERY_TIMEOUT 120
                          PROPERTIES TIMEOUT 300)
 endfunction()
 
