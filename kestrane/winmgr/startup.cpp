@@ -18,8 +18,8 @@
 #include "kestrane/winmgr/helpers.h"
 #include "kestrane/winmgr/winclasses.h"
 #include "kestrane/winmgr/winmgr_private.h"
-#include "platform/display/x11_backend.h"
 #include "platform/user/user.h"
+#include "platform/x11/x11_backend.h"
 #include "xapi.h"
 
 namespace {

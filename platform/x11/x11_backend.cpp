@@ -1,7 +1,7 @@
 // The X11 backend: the thread that owns the X connection, the X windows that
 // mirror the window system's top-level windows, their pixels, and what the
 // window manager does to them.
-#include "platform/display/x11_backend.h"
+#include "platform/x11/x11_backend.h"
 
 #include <cairo.h>
 #include <fcntl.h>
@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/display/x11_private.h"
-#include "platform/display/x11_text.h"
+#include "platform/x11/x11_private.h"
+#include "platform/x11/x11_text.h"
 
 #include <X11/cursorfont.h>
 

@@ -21,8 +21,8 @@
 #include <thread>
 
 #include "platform/base/error.h"
-#include "platform/display/x11_private.h"
-#include "platform/display/x11_text.h"
+#include "platform/x11/x11_private.h"
+#include "platform/x11/x11_text.h"
 #include "platform/kernel/memory.h"
 
 #include <X11/extensions/Xfixes.h>

@@ -7,7 +7,7 @@
 // WM_CHAR with its code-page-1252 character instead. The third-level shift
 // (AltGr) is no key of its own here: only the characters it makes arrive.
 #include "platform/base/codepage.h"
-#include "platform/display/x11_private.h"
+#include "platform/x11/x11_private.h"
 
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>

@@ -1,5 +1,5 @@
 // Text conversions of the X11 clipboard.
-#include "platform/display/x11_text.h"
+#include "platform/x11/x11_text.h"
 
 #include <cstdint>
 #include <vector>

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/display/tests/x11_fixture.h"
+#include "platform/x11/tests/x11_fixture.h"
 #include "platform/testkit/screenshot.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"

@@ -3,7 +3,7 @@
 // with a field to send input to.
 #pragma once
 
-#include "platform/display/x11_backend.h"
+#include "platform/x11/x11_backend.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/display/tests/x11_fixture.h"
+#include "platform/x11/tests/x11_fixture.h"
 #include "platform/testkit/screenshot.h"
 
 #include <X11/cursorfont.h>

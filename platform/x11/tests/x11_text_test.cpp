@@ -1,5 +1,5 @@
 // Clipboard text between code page 1252 inside and UTF-8 outside.
-#include "platform/display/x11_text.h"
+#include "platform/x11/x11_text.h"
 
 #include <gtest/gtest.h>
 
