@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -344,6 +345,52 @@ KST_API BOOL DeleteFileA(LPCSTR lpFileName) {
     }
     if (unlink(path.c_str()) != 0)
         return Fail(KstErrnoToError(errno, path));
+    return TRUE;
+}
+
+KST_API BOOL MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName) {
+    if (!lpExistingFileName || !*lpExistingFileName || !lpNewFileName || !*lpNewFileName)
+        return Fail(ERROR_PATH_NOT_FOUND);
+    std::string from = KstMapPath(lpExistingFileName);
+    std::string to = KstMapPath(lpNewFileName);
+    struct stat st;
+    if (lstat(from.c_str(), &st) != 0)
+        return Fail(KstErrnoToError(errno, from));
+    struct stat existing;
+    if (lstat(to.c_str(), &existing) == 0)
+        return Fail(ERROR_ALREADY_EXISTS);
+    if (S_ISREG(st.st_mode)) {
+        int fd = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd >= 0) {
+            bool in_use = ShareByteTaken(fd, kDenyDelete);
+            close(fd);
+            if (in_use)
+                return Fail(ERROR_SHARING_VIOLATION);
+        }
+    }
+    // renameat2 with RENAME_NOREPLACE would close the window between the test
+    // above and the rename; link + unlink does the same for files everywhere.
+    if (S_ISREG(st.st_mode)) {
+        if (link(from.c_str(), to.c_str()) == 0) {
+            if (unlink(from.c_str()) != 0) {
+                DWORD err = KstErrnoToError(errno, from);
+                unlink(to.c_str());
+                return Fail(err);
+            }
+            return TRUE;
+        }
+        if (errno == EEXIST)
+            return Fail(ERROR_ALREADY_EXISTS);
+        if (errno == EXDEV) {
+            if (!CopyFileA(lpExistingFileName, lpNewFileName, TRUE))
+                return FALSE;
+            return DeleteFileA(lpExistingFileName);
+        }
+        if (errno != EPERM && errno != EMLINK && errno != ENOTSUP)
+            return Fail(KstErrnoToError(errno, to));
+    }
+    if (rename(from.c_str(), to.c_str()) != 0)
+        return Fail(errno == EXDEV ? ERROR_NOT_SAME_DEVICE : KstErrnoToError(errno, to));
     return TRUE;
 }
 

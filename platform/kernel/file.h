@@ -198,6 +198,17 @@ KST_API BOOL DeleteFileA(LPCSTR lpFileName);
 // ERROR_FILE_EXISTS. A failed copy leaves no partial destination.
 KST_API BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists);
 
+#ifndef ERROR_NOT_SAME_DEVICE
+#define ERROR_NOT_SAME_DEVICE 17L
+#endif
+
+// Moves or renames a file or a directory. An existing destination fails with
+// ERROR_ALREADY_EXISTS; a file that a handle holds open without
+// FILE_SHARE_DELETE fails with ERROR_SHARING_VIOLATION. A file moved to
+// another file system is copied and then deleted (a failed copy leaves no
+// partial destination); a directory cannot be (ERROR_NOT_SAME_DEVICE).
+KST_API BOOL MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName);
+
 // The 16-bit-era open call. uStyle: OF_READ / OF_WRITE / OF_READWRITE, one
 // OF_SHARE_* mode (compatibility mode shares reading and writing), and
 // OF_CREATE (create or truncate), OF_EXIST (test, then close: returns 1),

@@ -191,6 +191,28 @@ TEST(File, CopyFile) {
     EXPECT_EQ(Slurp(src), "short");
 }
 
+TEST(File, MoveFile) {
+    const std::string src = Tmp("book.al4"), dst = Tmp("moved.al4"), other = Tmp("other.al4");
+    ASSERT_TRUE(testkit::WriteFile(src, "pages"));
+    ASSERT_TRUE(testkit::WriteFile(other, "keep"));
+    EXPECT_FALSE(MoveFileA(src.c_str(), other.c_str())); // never over an existing file
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    EXPECT_EQ(Slurp(other), "keep");
+    HANDLE h = Open(src, R, SR, OPEN_EXISTING);
+    EXPECT_FALSE(MoveFileA(src.c_str(), dst.c_str())); // held open without FILE_SHARE_DELETE
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    CloseHandle(h);
+    EXPECT_TRUE(MoveFileA(src.c_str(), dst.c_str()));
+    EXPECT_FALSE(Exists(src));
+    EXPECT_EQ(Slurp(dst), "pages");
+    EXPECT_FALSE(MoveFileA(src.c_str(), Tmp("again").c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    // Directories move too, and names are mapped as everywhere.
+    ASSERT_TRUE(testkit::WriteFile(Tmp("dir/a.txt"), "a"));
+    EXPECT_TRUE(MoveFileA(Tmp("DIR").c_str(), Tmp("dir2").c_str()));
+    EXPECT_EQ(Slurp(Tmp("dir2/a.txt")), "a");
+}
+
 TEST(File, OpenFileStyles) {
     const std::string path = Tmp("Q.QRY");
     OFSTRUCT of;
