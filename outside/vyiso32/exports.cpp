@@ -1,6 +1,7 @@
 // The layer's ordinal table: the book binds these entries by number.
 #include "platform/kernel/module.h"
 #include "vyiso32/vyiso32.h"
+#include "vyiso32/vyiso32_picture.h"
 
 #define PL_ORDINAL(n, name)                                                                                            \
     { n, #name, reinterpret_cast<void *>(&name) }
@@ -24,6 +25,10 @@ KST_MODULE_ORDINALS(
     PL_ORDINAL(2230, PlComparePrefix), PL_ORDINAL(3218, PlOpenProgress), PL_ORDINAL(3219, PlCloseProgress),
     PL_ORDINAL(3220, PlSetProgress), PL_ORDINAL(3226, PlTextToLong), PL_ORDINAL(3229, PlTextToUnsigned),
     PL_ORDINAL(3232, PlTidyText), PL_ORDINAL(3268, PlGetMetricField), PL_ORDINAL(3269, PlSetMetricField),
-    PL_ORDINAL(3270, PlGetCheckedRadio), PL_ORDINAL(3310, PlParseNumber), PL_ORDINAL(7000, PlScanText),
-    PL_ORDINAL(7101, PlShowHelpTopic), PL_ORDINAL(7102, PlShowContextHelp), PL_ORDINAL(7211, PlReadProfileString),
+    PL_ORDINAL(3270, PlGetCheckedRadio), PL_ORDINAL(3275, PlDrawTransparentBitmap), PL_ORDINAL(3290, PlBitmapFromField),
+    PL_ORDINAL(3291, PlMetafileFromField), PL_ORDINAL(3292, PlGetBitmapSize), PL_ORDINAL(3293, PlGetMetafileSize),
+    PL_ORDINAL(3294, PlCreateBitmapPalette), PL_ORDINAL(3295, PlPlayMetafile), PL_ORDINAL(3296, PlStretchBitmap),
+    PL_ORDINAL(3297, PlFreeMetafile), PL_ORDINAL(3298, PlFreeBitmap), PL_ORDINAL(3310, PlParseNumber),
+    PL_ORDINAL(7000, PlScanText), PL_ORDINAL(7101, PlShowHelpTopic), PL_ORDINAL(7102, PlShowContextHelp),
+    PL_ORDINAL(7112, PlGetLanguageModule), PL_ORDINAL(7113, PlLoadBitmap), PL_ORDINAL(7211, PlReadProfileString),
     PL_ORDINAL(7212, PlGetOdbcIniPath));
