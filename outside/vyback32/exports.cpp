@@ -1,0 +1,16 @@
+// The record store's ordinal table.
+#include "platform/kernel/module.h"
+#include "vyback32/vyback32.h"
+
+#define RS_ORDINAL(n, name)                                                                                            \
+    { n, #name, reinterpret_cast<void *>(&name) }
+
+KST_MODULE_ORDINALS(RS_ORDINAL(1106, RsFlushFile), RS_ORDINAL(1129, RsEndFileUpdate),
+                    RS_ORDINAL(1130, RsBeginFileUpdate), RS_ORDINAL(1141, RsOpenTable), RS_ORDINAL(1142, RsCloseTable),
+                    RS_ORDINAL(1143, RsCreateTable), RS_ORDINAL(1160, RsGetTableFile), RS_ORDINAL(1168, RsNewRecord),
+                    RS_ORDINAL(1169, RsFetchRecord), RS_ORDINAL(1170, RsReleaseRecord), RS_ORDINAL(1171, RsWriteRecord),
+                    RS_ORDINAL(1172, RsLockRecord), RS_ORDINAL(1177, RsGetRecordTable), RS_ORDINAL(1178, RsFindRecord),
+                    RS_ORDINAL(1180, RsDeleteRecord), RS_ORDINAL(1181, RsAddRecordRef), RS_ORDINAL(1201, RsGetField),
+                    RS_ORDINAL(1202, RsSetField), RS_ORDINAL(1203, RsGetFieldSize), RS_ORDINAL(1204, RsDefineFields),
+                    RS_ORDINAL(1206, RsGetFieldType), RS_ORDINAL(1210, RsCompareIds), RS_ORDINAL(1219, RsCountRecords),
+                    RS_ORDINAL(1246, RsGetFileLevel), RS_ORDINAL(8014, RsGetStorageMode));

@@ -1,0 +1,298 @@
+// Records: new, fetch by position in a field's order, find by value, lock,
+// write, delete, hold and release; field values checked against their types.
+#include <cstring>
+#include <string>
+
+#include "outside/vyback32/store.h"
+#include "platform/base/byteio.h"
+#include "vyiso32/vyiso32.h"
+
+using namespace vyback;
+
+namespace {
+
+constexpr uint32_t kIdSize = 8;
+
+MEMREC *Make(MEMTABLE *table, int64_t id) {
+    auto *r = new MEMREC;
+    r->table = table;
+    r->id = id;
+    r->idBytes.assign(kIdSize, 0);
+    kst::StoreLE64(r->idBytes.data(), static_cast<uint64_t>(id));
+    return r;
+}
+
+// Reads a stored record's values; each is checked against its field.
+MEMREC *Load(MEMTABLE *table, int64_t id) {
+    sqlite3 *db = table->file->db;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT field, value FROM rs_values WHERE record_id = ?", -1, &st, nullptr) != SQLITE_OK)
+        return Fail(db, sqlite3_errcode(db)), RS_FAILED_RECORD;
+    sqlite3_bind_int64(st, 1, id);
+    MEMREC *r = Make(table, id);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        int64_t field = sqlite3_column_int64(st, 0);
+        const uint8_t *data = static_cast<const uint8_t *>(sqlite3_column_blob(st, 1));
+        int size = sqlite3_column_bytes(st, 1);
+        auto def = table->fields.find(static_cast<uint32_t>(field));
+        if (field <= 0 || def == table->fields.end() || sqlite3_column_type(st, 1) != SQLITE_BLOB || size <= 0 ||
+            !ValueFits(def->second.type, data, static_cast<size_t>(size))) {
+            sqlite3_finalize(st);
+            delete r;
+            PlReportError(RS_ERROR_BAD_VALUE);
+            return RS_FAILED_RECORD;
+        }
+        r->values[static_cast<uint32_t>(field)].assign(data, data + size);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) {
+        delete r;
+        return Fail(db, rc), RS_FAILED_RECORD;
+    }
+    return r;
+}
+
+bool Writable(MEMREC *r) {
+    if (!r || r->refs <= 0)
+        return PlReportError(RS_ERROR_FAILED), false;
+    if (r->table->file->readOnly)
+        return PlReportError(RS_ERROR_READ_ONLY), false;
+    return true;
+}
+
+bool Step(sqlite3 *db, sqlite3_stmt *st) {
+    int rc = sqlite3_step(st);
+    return rc == SQLITE_DONE || Fail(db, rc);
+}
+
+} // namespace
+
+MEMREC *RsNewRecord(MEMTABLE *table) {
+    if (!table)
+        return PlReportError(RS_ERROR_FAILED), nullptr;
+    if (table->file->readOnly)
+        return PlReportError(RS_ERROR_READ_ONLY), nullptr;
+    MEMREC *r = Make(table, 0);
+    r->locked = true; // a new record is being written
+    return r;
+}
+
+MEMREC *RsFetchRecord(MEMTABLE *table, uint32_t orderField, int32_t position) {
+    if (!table || position < RS_FETCH_NEXT)
+        return PlReportError(RS_ERROR_FAILED), RS_FAILED_RECORD;
+    int32_t at = position == RS_FETCH_FIRST ? 0 : position == RS_FETCH_NEXT ? table->cursor + 1 : position;
+    if (position == RS_FETCH_NEXT && orderField != table->cursorOrder)
+        at = 0;
+    sqlite3 *db = table->file->db;
+    // The order of a field's stored bytes, records without a value first,
+    // ties by id.
+    sqlite3_stmt *st = nullptr;
+    const char *sql = "SELECT r.id FROM rs_records r LEFT JOIN rs_values v ON v.record_id = r.id AND v.field = ?"
+                      " WHERE r.table_id = ? ORDER BY v.value, r.id LIMIT 1 OFFSET ?";
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+        return Fail(db, sqlite3_errcode(db)), RS_FAILED_RECORD;
+    sqlite3_bind_int64(st, 1, orderField);
+    sqlite3_bind_int64(st, 2, table->id);
+    sqlite3_bind_int64(st, 3, at);
+    int rc = sqlite3_step(st);
+    int64_t id = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+    sqlite3_finalize(st);
+    if (rc == SQLITE_DONE)
+        return nullptr;
+    if (rc != SQLITE_ROW)
+        return Fail(db, rc), RS_FAILED_RECORD;
+    table->cursor = at;
+    table->cursorOrder = orderField;
+    return Load(table, id);
+}
+
+MEMREC *RsFindRecord(MEMTABLE *table, uint32_t field, const void *value, uint32_t size) {
+    if (!table || !value)
+        return PlReportError(RS_ERROR_FAILED), RS_FAILED_RECORD;
+    sqlite3 *db = table->file->db;
+    sqlite3_stmt *st = nullptr;
+    const char *sql = "SELECT r.id FROM rs_records r JOIN rs_values v ON v.record_id = r.id"
+                      " WHERE r.table_id = ? AND v.field = ? AND v.value = ? ORDER BY r.id LIMIT 1";
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+        return Fail(db, sqlite3_errcode(db)), RS_FAILED_RECORD;
+    sqlite3_bind_int64(st, 1, table->id);
+    sqlite3_bind_int64(st, 2, field);
+    sqlite3_bind_blob(st, 3, value, static_cast<int>(size), SQLITE_TRANSIENT);
+    int rc = sqlite3_step(st);
+    int64_t id = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+    sqlite3_finalize(st);
+    if (rc == SQLITE_DONE)
+        return nullptr;
+    if (rc != SQLITE_ROW)
+        return Fail(db, rc), RS_FAILED_RECORD;
+    return Load(table, id);
+}
+
+int32_t RsCountRecords(MEMTABLE *table) {
+    if (!table)
+        return PlReportError(RS_ERROR_FAILED), -1;
+    sqlite3_stmt *st = nullptr;
+    sqlite3 *db = table->file->db;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM rs_records WHERE table_id = ?", -1, &st, nullptr) != SQLITE_OK)
+        return Fail(db, sqlite3_errcode(db)), -1;
+    sqlite3_bind_int64(st, 1, table->id);
+    int32_t n = sqlite3_step(st) == SQLITE_ROW ? static_cast<int32_t>(sqlite3_column_int64(st, 0)) : -1;
+    sqlite3_finalize(st);
+    return n;
+}
+
+int32_t RsLockRecord(MEMREC *record) {
+    if (!Writable(record))
+        return 0;
+    record->locked = true;
+    return 1;
+}
+
+BOOL RsUnlockRecord(MEMREC *record) {
+    if (!record || !record->locked)
+        return PlReportError(RS_ERROR_FAILED);
+    if (record->id) { // a stored record gets its stored values back
+        MEMREC *fresh = Load(record->table, record->id);
+        if (fresh == RS_FAILED_RECORD)
+            return FALSE;
+        record->values = std::move(fresh->values);
+        delete fresh;
+    }
+    record->locked = false;
+    return TRUE;
+}
+
+BOOL RsWriteRecord(MEMREC *record) {
+    if (!Writable(record))
+        return FALSE;
+    if (!record->locked)
+        return PlReportError(RS_ERROR_FAILED);
+    MEMFILE *f = record->table->file;
+    sqlite3 *db = f->db;
+    if (!Exec(f, "SAVEPOINT rs_write"))
+        return FALSE;
+    bool ok = true;
+    sqlite3_stmt *st = nullptr;
+    if (!record->id) {
+        ok = sqlite3_prepare_v2(db, "INSERT INTO rs_records(table_id) VALUES(?)", -1, &st, nullptr) == SQLITE_OK;
+        if (ok) {
+            sqlite3_bind_int64(st, 1, record->table->id);
+            ok = Step(db, st);
+        }
+        sqlite3_finalize(st);
+        if (ok) {
+            record->id = sqlite3_last_insert_rowid(db);
+            kst::StoreLE64(record->idBytes.data(), static_cast<uint64_t>(record->id));
+        }
+    }
+    if (ok) {
+        ok = sqlite3_prepare_v2(db, "DELETE FROM rs_values WHERE record_id = ?", -1, &st, nullptr) == SQLITE_OK;
+        if (ok) {
+            sqlite3_bind_int64(st, 1, record->id);
+            ok = Step(db, st);
+        }
+        sqlite3_finalize(st);
+    }
+    if (ok)
+        ok = sqlite3_prepare_v2(db, "INSERT INTO rs_values VALUES(?, ?, ?)", -1, &st, nullptr) == SQLITE_OK;
+    for (auto it = record->values.begin(); ok && it != record->values.end(); ++it) {
+        sqlite3_reset(st);
+        sqlite3_bind_int64(st, 1, record->id);
+        sqlite3_bind_int64(st, 2, it->first);
+        sqlite3_bind_blob(st, 3, it->second.data(), static_cast<int>(it->second.size()), SQLITE_TRANSIENT);
+        ok = Step(db, st);
+    }
+    sqlite3_finalize(st);
+    if (!ok) {
+        sqlite3_exec(db, "ROLLBACK TO rs_write; RELEASE rs_write", nullptr, nullptr, nullptr);
+        if (!PlIsErrorPending())
+            PlReportError(RS_ERROR_FAILED);
+        return FALSE;
+    }
+    if (!Exec(f, "RELEASE rs_write"))
+        return FALSE;
+    f->changed = true;
+    record->locked = false;
+    return TRUE;
+}
+
+BOOL RsDeleteRecord(MEMREC *record) {
+    if (!Writable(record))
+        return FALSE;
+    if (!record->id)
+        return TRUE;
+    sqlite3 *db = record->table->file->db;
+    std::string sql = "DELETE FROM rs_values WHERE record_id = " + std::to_string(record->id) +
+                      "; DELETE FROM rs_records WHERE id = " + std::to_string(record->id) + ";";
+    if (!Exec(record->table->file, ("SAVEPOINT rs_delete; " + sql + " RELEASE rs_delete;").c_str())) {
+        sqlite3_exec(db, "ROLLBACK TO rs_delete; RELEASE rs_delete", nullptr, nullptr, nullptr);
+        return FALSE;
+    }
+    record->table->file->changed = true;
+    record->id = 0;
+    record->locked = false;
+    return TRUE;
+}
+
+BOOL RsAddRecordRef(MEMREC *record) {
+    if (!record || record->refs <= 0)
+        return PlReportError(RS_ERROR_FAILED);
+    ++record->refs;
+    return TRUE;
+}
+
+BOOL RsReleaseRecord(MEMREC *record, uint32_t) {
+    if (!record || record == RS_FAILED_RECORD || record->refs <= 0)
+        return PlReportError(RS_ERROR_FAILED);
+    if (--record->refs == 0)
+        delete record;
+    return TRUE;
+}
+
+MEMTABLE *RsGetRecordTable(MEMREC *record) { return record ? record->table : nullptr; }
+BOOL RsIsRecordStored(MEMREC *record) { return record && record->id != 0; }
+
+const void *RsGetField(MEMREC *record, uint32_t field) {
+    if (!record)
+        return PlReportError(RS_ERROR_FAILED), nullptr;
+    if (field == 0)
+        return record->id ? record->idBytes.data() : nullptr;
+    auto it = record->values.find(field);
+    return it == record->values.end() ? nullptr : it->second.data();
+}
+
+int32_t RsGetFieldSize(MEMREC *record, uint32_t field) {
+    if (!record)
+        return PlReportError(RS_ERROR_FAILED), -1;
+    if (field == 0)
+        return record->id ? static_cast<int32_t>(kIdSize) : 0;
+    auto it = record->values.find(field);
+    return it == record->values.end() ? 0 : static_cast<int32_t>(it->second.size());
+}
+
+BOOL RsSetField(MEMREC *record, uint32_t field, const void *value, int32_t size) {
+    if (!record || !record->locked || field == 0)
+        return PlReportError(RS_ERROR_FAILED);
+    auto def = record->table->fields.find(field);
+    if (def == record->table->fields.end())
+        return PlReportError(RS_ERROR_FAILED);
+    if (!value) { // no value
+        record->values.erase(field);
+        return TRUE;
+    }
+    size_t n = size == -1 ? strlen(static_cast<const char *>(value)) + 1 : static_cast<size_t>(size);
+    if (size < -1 || n == 0)
+        return PlReportError(RS_ERROR_FAILED);
+    const uint8_t *bytes = static_cast<const uint8_t *>(value);
+    if (!ValueFits(def->second.type, bytes, n))
+        return PlReportError(RS_ERROR_BAD_VALUE);
+    record->values[field].assign(bytes, bytes + n);
+    return TRUE;
+}
+
+int32_t RsCompareIds(MEMREC *a, MEMREC *b) {
+    if (!a || !b)
+        return 1;
+    return a->id == b->id ? 0 : a->id < b->id ? -1 : 1;
+}
