@@ -47,6 +47,7 @@ const char *KindsOf(uint8_t code) {
 }
 
 void Record(uint8_t code, const char *file, const void *virtualFile, va_list args) {
+    DWORD native = GetLastError(); // before anything here can change it
     FormatArg parsed[kMaxArgs];
     size_t count = 0;
     for (const char *k = KindsOf(code); *k && count < kMaxArgs; ++k, ++count) {
@@ -65,7 +66,6 @@ void Record(uint8_t code, const char *file, const void *virtualFile, va_list arg
     State &g = G();
     std::lock_guard<std::mutex> lock(g.mu);
     PLERRORRECORD &r = g.pending;
-    DWORD native = GetLastError();
     memset(&r, 0, sizeof r);
     r.code = code;
     r.kind = file || virtualFile ? 2 : 0;

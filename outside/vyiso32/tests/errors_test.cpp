@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/base/error.h"
 #include "platform/kernel/module.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
@@ -39,12 +40,14 @@ class PendingError : public ::testing::Test {
 } // namespace
 
 TEST_F(PendingError, AReportFormatsItsArgumentsIntoTheRecord) {
+    SetLastError(8);
     EXPECT_EQ(PlReportError(PL_ERROR_NO_MEMORY, 512u), 0);
     EXPECT_EQ(PlGetPendingError(), PL_ERROR_NO_MEMORY);
     EXPECT_TRUE(PlIsErrorPending());
     PLERRORRECORD r;
     ASSERT_TRUE(PlGetErrorRecord(&r));
     EXPECT_EQ(r.code, PL_ERROR_NO_MEMORY);
+    EXPECT_EQ(r.native, 8); // the platform's error at the time of the report
     EXPECT_NE(std::string(r.message).find("512"), std::string::npos) << r.message;
 
     // The code is the low byte; a text argument goes where its code says.
