@@ -180,6 +180,7 @@ function(kestrane_bench name)
 endfunction()
 
 # Include roots: the source tree ("platform/base/byteio.h") and the shared
-# interface headers ("include/"), which are included by their bare names.
+# interface headers ("include/"), included by their library's directory
+# ("zvsqry01/xapi.h").
 include_directories("${PROJECT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/include")
 include(KestraneResources)

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kstrexpr.h"
+#include "kstrexpr/kstrexpr.h"
 #include "platform/base/byteio.h"
 
 namespace kx {

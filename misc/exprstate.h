@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "kstrexpr.h"
+#include "kstrexpr/kstrexpr.h"
 #include "platform/base/byteio.h"
 
 namespace kx {

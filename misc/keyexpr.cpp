@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "kstrexpr_key.h"
+#include "kstrexpr/key.h"
 #include "misc/exprcode.h"
 #include "misc/exprplat.h"
 #include "misc/funcs.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "kstrexpr_code.h"
-#include "kstrexpr_text.h"
+#include "kstrexpr/code.h"
+#include "kstrexpr/text.h"
 #include "misc/exprcode.h"
 #include "misc/exprplat.h"
 #include "misc/funcs.h"

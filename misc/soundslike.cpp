@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "kstrexpr_text.h"
+#include "kstrexpr/text.h"
 #include "misc/exprplat.h"
 #include "misc/funcs.h"
 

@@ -16,7 +16,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "kstrexpr_code.h"
+#include "kstrexpr/code.h"
 #include "misc/exprcode.h"
 #include "misc/funcs.h"
 

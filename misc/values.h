@@ -1,10 +1,10 @@
 // Calendar, clock and value/text conversions shared inside the library (the
-// exported names in kstrexpr.h are thin wrappers over these).
+// exported names in kstrexpr/kstrexpr.h are thin wrappers over these).
 #pragma once
 
 #include <cstdint>
 
-#include "kstrexpr.h"
+#include "kstrexpr/kstrexpr.h"
 
 namespace kx {
 

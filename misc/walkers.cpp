@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "kstrexpr_code.h"
+#include "kstrexpr/code.h"
 #include "misc/exprcode.h"
 #include "misc/funcs.h"
 

@@ -19,9 +19,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "dataobj_btree.h"
-#include "dataobj_sort.h"
-#include "kstrexpr.h"
+#include "zvsqry01/btree.h"
+#include "zvsqry01/sort.h"
+#include "kstrexpr/kstrexpr.h"
 #include "platform/base/byteio.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/kobject.h"

@@ -22,12 +22,12 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include "dataobj_find.h"
-#include "dataobj_fndexec.h"
+#include "zvsqry01/find.h"
+#include "zvsqry01/find_execution.h"
 #include "zvsqry01/join.h"
-#include "kstrexpr.h"
+#include "kstrexpr/kstrexpr.h"
 #include "platform/base/byteio.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 

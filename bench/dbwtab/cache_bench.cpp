@@ -21,9 +21,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "kstrexpr_key.h"
+#include "kstrexpr/key.h"
 #include "platform/base/byteio.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <unistd.h>
 
 #include "platform/base/byteio.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <sqlite3.h>
 
-#include "kstrexpr.h"
+#include "kstrexpr/kstrexpr.h"
 #include "misc/exprcode.h"
 #include "misc/exprstate.h"
 

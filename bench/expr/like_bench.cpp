@@ -12,8 +12,8 @@
 
 #include <sqlite3.h>
 
-#include "kstrexpr.h"
-#include "kstrexpr_text.h"
+#include "kstrexpr/kstrexpr.h"
+#include "kstrexpr/text.h"
 #include "misc/exprcode.h"
 #include "misc/exprstate.h"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "dataobj/join/join_internal.h"
-#include "kstrexpr.h"
-#include "xapi.h"
+#include "kstrexpr/kstrexpr.h"
+#include "zvsqry01/xapi.h"
 
 using namespace joincore;
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "dataobj/join/join_internal.h"
-#include "kstrexpr.h"
-#include "kstrexpr_key.h"
-#include "xapi.h"
+#include "kstrexpr/kstrexpr.h"
+#include "kstrexpr/key.h"
+#include "zvsqry01/xapi.h"
 
 using namespace joincore;
 

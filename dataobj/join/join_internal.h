@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dataobj_host.h"
+#include "zvsqry01/host.h"
 #include "zvsqry01/join.h"
 
 namespace joincore {

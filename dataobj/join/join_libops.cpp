@@ -3,7 +3,7 @@
 // buffers, index building with the host's progress callbacks, and the value
 // of a variable field. The program builds these in join_hostops.cpp; the
 // bodies both share are in join_setup.cpp.
-#include "dataobj/state.h"
+#include "dataobj/core/state.h"
 #include "dataobj/join/join_internal.h"
 
 using namespace joincore;

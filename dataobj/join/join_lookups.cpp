@@ -6,8 +6,8 @@
 #include <string>
 
 #include "dataobj/join/join_internal.h"
-#include "kstrexpr_code.h"
-#include "xapi.h"
+#include "kstrexpr/code.h"
+#include "zvsqry01/xapi.h"
 
 using namespace joincore;
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "dataobj/join/join_internal.h"
-#include "kstrexpr_code.h"
-#include "kstrexpr_key.h"
-#include "xapi.h"
+#include "kstrexpr/code.h"
+#include "kstrexpr/key.h"
+#include "zvsqry01/xapi.h"
 
 namespace joincore {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "dataobj/join/join_internal.h"
-#include "kstrexpr_code.h"
-#include "kstrexpr_key.h"
+#include "kstrexpr/code.h"
+#include "kstrexpr/key.h"
 
 using namespace joincore;
 

@@ -5,10 +5,10 @@
 // for the program) wraps these with its services and its extra steps.
 #include <cstring>
 
-#include "dataobj_services.h"
+#include "zvsqry01/services.h"
 #include "dataobj/join/join_internal.h"
-#include "kstrexpr_key.h"
-#include "xapi.h"
+#include "kstrexpr/key.h"
+#include "zvsqry01/xapi.h"
 
 namespace joincore {
 

@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "dataobj/join/join_internal.h"
-#include "kstrexpr.h"
-#include "kstrexpr_code.h"
-#include "dataobj_services.h"
+#include "kstrexpr/kstrexpr.h"
+#include "kstrexpr/code.h"
+#include "zvsqry01/services.h"
 #include "outside/sh30os2/heappool.h"
 #include "platform/base/lstr.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace joincore {
 

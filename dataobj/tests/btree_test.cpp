@@ -13,12 +13,12 @@
 #include <utility>
 #include <vector>
 
-#include "dataobj_btree.h"
+#include "zvsqry01/btree.h"
 #include "platform/base/byteio.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/kobject.h"
 #include "platform/testkit/testkit.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // passwords, numbering of repeated names, logging out idle connections, the
 // host's login with its retry, data-source names, and refused inputs.
 #include "dataobj/tests/mem_tables.h"
-#include "dataobj_connect.h"
+#include "zvsqry01/connect.h"
 
 using namespace memtest;
 

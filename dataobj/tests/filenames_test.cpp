@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "dataobj_services.h"
+#include "zvsqry01/services.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/file.h"
 #include "platform/testkit/testkit.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 

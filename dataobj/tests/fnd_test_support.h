@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "dataobj_find.h"
+#include "zvsqry01/find.h"
 #include "zvsqry01/join.h"
 #include "platform/testkit/testkit.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace fndtest {
 

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "dataobj/tests/mem_tables.h"
-#include "dataobj_fndexec.h"
-#include "dataobj_sort.h"
+#include "zvsqry01/find_execution.h"
+#include "zvsqry01/sort.h"
 
 using namespace memtest;
 

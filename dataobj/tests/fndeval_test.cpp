@@ -1,7 +1,7 @@
 // Testing records against finds: chains left to right, requests, calculated
 // fields, linked tables, blanks, errors from value sources, find results.
 #include "dataobj/tests/fnd_test_support.h"
-#include "kstrexpr.h"
+#include "kstrexpr/kstrexpr.h"
 
 using namespace fndtest;
 

@@ -6,10 +6,10 @@
 #include <set>
 
 #include "dataobj/tests/mem_tables.h"
-#include "dataobj_fndexec.h"
-#include "dataobj_fndidx.h"
-#include "dataobj_fndlist.h"
-#include "dataobj_sort.h"
+#include "zvsqry01/find_execution.h"
+#include "zvsqry01/find_index.h"
+#include "zvsqry01/find_list.h"
+#include "zvsqry01/sort.h"
 
 using namespace memtest;
 

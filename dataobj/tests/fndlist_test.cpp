@@ -10,7 +10,7 @@
 #include <set>
 
 #include "dataobj/tests/mem_tables.h"
-#include "dataobj_fndlist.h"
+#include "zvsqry01/find_list.h"
 #include "platform/kernel/file.h"
 
 using namespace memtest;

@@ -1,8 +1,8 @@
 // Criteria text: parsing into parts and connectors, display back, errors,
 // and the condition written for drivers.
 #include "dataobj/tests/fnd_test_support.h"
-#include "kstrexpr.h"
-#include "kstrexpr_key.h"
+#include "kstrexpr/kstrexpr.h"
+#include "kstrexpr/key.h"
 
 using namespace fndtest;
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "dataobj_find.h"
+#include "zvsqry01/find.h"
 #include "zvsqry01/join.h"
-#include "kstrexpr_key.h"
+#include "kstrexpr/key.h"
 #include "platform/base/byteio.h"
 #include "platform/testkit/testkit.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace memtest {
 

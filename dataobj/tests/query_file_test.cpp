@@ -9,10 +9,10 @@
 #include <sstream>
 #include <string>
 
-#include "dataobj_sql.h"
+#include "zvsqry01/sql.h"
 #include "platform/kernel/module.h"
 #include "platform/testkit/testkit.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 

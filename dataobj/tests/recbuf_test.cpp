@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/base/byteio.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 

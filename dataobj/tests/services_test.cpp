@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "dataobj_services.h"
-#include "dataobj_types.h"
+#include "zvsqry01/services.h"
+#include "zvsqry01/types.h"
 #include "platform/base/error.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/kobject.h"

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "dataobj/tests/sheet_driver_fixture.h"
-#include "dataobj_sheetask.h"
+#include "zvsqry01/sheetask.h"
 #include "platform/base/byteio.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/user.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 

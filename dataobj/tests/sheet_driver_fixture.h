@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "dataobj_sheetask.h"
+#include "zvsqry01/sheetask.h"
 #include "platform/base/byteio.h"
 #include "platform/testkit/testkit.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace sheet_test {
 

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "dataobj_services.h"
-#include "dataobj_sort.h"
+#include "zvsqry01/services.h"
+#include "zvsqry01/sort.h"
 #include "platform/base/byteio.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/kobject.h"
 #include "platform/testkit/testkit.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <set>
 
 #include "dataobj/tests/mem_tables.h"
-#include "dataobj_connect.h"
-#include "dataobj_fndexec.h"
-#include "dataobj_sql.h"
+#include "zvsqry01/connect.h"
+#include "zvsqry01/find_execution.h"
+#include "zvsqry01/sql.h"
 #include "platform/kernel/module.h"
 
 using namespace memtest;

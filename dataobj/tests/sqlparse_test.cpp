@@ -5,12 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include "dataobj_sqlparse.h"
-#include "kstrexpr.h"
-#include "kstrexpr_key.h"
+#include "zvsqry01/sqlparse.h"
+#include "kstrexpr/kstrexpr.h"
+#include "kstrexpr/key.h"
 #include "platform/base/byteio.h"
 #include "platform/testkit/testkit.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 

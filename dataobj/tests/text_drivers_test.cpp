@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "dataobj_text.h"
+#include "zvsqry01/text.h"
 #include "platform/base/byteio.h"
 #include "platform/kernel/memory.h"
 #include "platform/testkit/testkit.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 

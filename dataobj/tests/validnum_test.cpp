@@ -1,7 +1,7 @@
 // Number validation of typed texts.
 #include <gtest/gtest.h>
 
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 

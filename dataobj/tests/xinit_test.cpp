@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "dataobj_intl.h"
+#include "zvsqry01/intl.h"
 #include "platform/base/byteio.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/profile.h"
 #include "platform/testkit/testkit.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 

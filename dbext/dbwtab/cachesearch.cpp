@@ -16,7 +16,7 @@
 #include "cache.h"
 #include "platform/base/byteio.h"
 #include "worktable.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace wtab {
 

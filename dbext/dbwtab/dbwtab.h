@@ -1,6 +1,6 @@
 // DBWTAB: the work-table driver (driver kind 16), a plug-in module found by
 // the data-access library as "DBWTAB.DLL". It exports DBInfo, GetFuncVec and
-// its entries by name (dbplugin.h).
+// its entries by name (zvsqry01/dbplugin.h).
 //
 // Work tables are temporary: the data file ("ZZZ"), the memo file ("MMM") and
 // the index file ("XXX") exist only while the table is open and are deleted

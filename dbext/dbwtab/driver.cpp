@@ -4,11 +4,11 @@
 // passes on to its inner table.
 #include <cstring>
 
-#include "dbplugin.h"
+#include "zvsqry01/dbplugin.h"
 #include "platform/base/byteio.h"
 #include "platform/base/lstr.h"
 #include "worktable.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace wtab {
 

@@ -1,7 +1,7 @@
 // The driver's entries exported by their entry names as well, for a loader
 // that looks them up one by one instead of taking the vector (GetFuncVec).
 // IsLocal is reached only through the vector.
-#include "dbplugin.h"
+#include "zvsqry01/dbplugin.h"
 #include "worktable.h"
 
 KST_DRIVER_EXPORT int32_t InitDB(void) { return wtab::TheVector().InitDB(); }

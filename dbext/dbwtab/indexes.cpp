@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "dataobj_sort.h"
-#include "kstrexpr_code.h"
+#include "zvsqry01/sort.h"
+#include "kstrexpr/code.h"
 #include "platform/base/byteio.h"
 #include "platform/base/error.h"
 #include "platform/kernel/file.h"
 #include "worktable.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace wtab {
 

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "kstrexpr_key.h"
+#include "kstrexpr/key.h"
 #include "platform/base/byteio.h"
 #include "worktable.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace wtab {
 

@@ -11,7 +11,7 @@
 #include "platform/kernel/file.h"
 #include "platform/kernel/kobject.h"
 #include "worktable.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace wtab {
 

@@ -17,12 +17,12 @@
 #include <utility>
 #include <vector>
 
-#include "dataobj_btree.h"
-#include "dataobj_cache.h"
-#include "dataobj_types.h"
-#include "driver_vector.h"
+#include "zvsqry01/btree.h"
+#include "zvsqry01/cache.h"
+#include "zvsqry01/types.h"
+#include "zvsqry01/driver_vector.h"
 #include "dbwtab.h"
-#include "kstrexpr_key.h"
+#include "kstrexpr/key.h"
 
 namespace wtab {
 

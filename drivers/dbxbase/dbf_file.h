@@ -41,7 +41,7 @@
 #include <string>
 #include <vector>
 
-#include "dataobj_types.h"
+#include "zvsqry01/types.h"
 
 namespace dbx {
 

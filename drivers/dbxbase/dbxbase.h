@@ -1,8 +1,8 @@
 // DBXBASE: the driver of dBASE-style tables (".DBF", memos in ".DBT"), driver
 // kind 7, found by the data-access library as the plug-in module
-// "DBXBASE.DLL". It exports DBInfo and GetFuncVec (dbplugin.h).
+// "DBXBASE.DLL". It exports DBInfo and GetFuncVec (zvsqry01/dbplugin.h).
 //
-// What callers can rely on, entry by entry (slot numbers of driver_vector.h):
+// What callers can rely on, entry by entry (slot numbers of zvsqry01/driver_vector.h):
 //
 // Records and IDs
 //   Record IDs are 4 bytes: the record number, 1 for the first record of the
@@ -68,7 +68,7 @@
 //   header again whenever another program's change counter shows there.
 //
 // Indexes
-//   An index is a key expression (kstrexpr_key.h) whose field references
+//   An index is a key expression (kstrexpr/key.h) whose field references
 //   are 0-based field numbers of the table (the FieldID's low 16 bits), of
 //   parts of value types 0-3 and 5 with a key buffer of at most 240 bytes;
 //   each field reference must name a field of that type (no memos). Keys are
@@ -100,7 +100,7 @@
 //   does not keep these indexes), whose header does not check, or whose pages
 //   are found damaged while reading is rebuilt from the table's records.
 //
-// Search modes (driver_vector.h; handle = an index handle)
+// Search modes (zvsqry01/driver_vector.h; handle = an index handle)
 //   SearchIdx(table, handle, key, mode, &count, buffer) and SearchNextIdx(...,
 //   key, lastKey, lastRecordId, mode, &count, buffer) deliver index entries:
 //   the 4-byte record ID, then the key buffer; at most count of them.

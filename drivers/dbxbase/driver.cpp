@@ -3,7 +3,7 @@
 // memos.cpp.
 #include <cstring>
 
-#include "dbplugin.h"
+#include "zvsqry01/dbplugin.h"
 #include "dbxbase.h"
 #include "platform/kernel/file.h"
 #include "indexes.h"

@@ -1,7 +1,7 @@
 // Index files of the DBXBASE driver: the ".KDX" companion with the table's own
 // indexes, and external index files attached with SetExtIdx. Each is one
-// B-tree index file of the data-access library (dataobj_btree.h) holding
-// several indexes; the key of an index is a key expression (kstrexpr_key.h)
+// B-tree index file of the data-access library (zvsqry01/btree.h) holding
+// several indexes; the key of an index is a key expression (kstrexpr/key.h)
 // whose field references are 0-based field numbers of the table, its keys are
 // the expression's key buffers, and their order is the expression library's
 // key comparison (B-tree key type 8).
@@ -38,10 +38,10 @@
 #include <string>
 #include <vector>
 
-#include "dataobj_btree.h"
-#include "dataobj_types.h"
+#include "zvsqry01/btree.h"
+#include "zvsqry01/types.h"
 #include "disk_file.h"
-#include "kstrexpr_key.h"
+#include "kstrexpr/key.h"
 
 namespace dbx {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "indexes.h"
-#include "kstrexpr_code.h"
+#include "kstrexpr/code.h"
 #include "platform/base/byteio.h"
 #include "platform/kernel/file.h"
 

@@ -2,7 +2,7 @@
 // index files of index_file.h), and the index and search entries.
 #pragma once
 
-#include "driver_vector.h"
+#include "zvsqry01/driver_vector.h"
 #include "table.h"
 
 namespace dbx {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "dataobj_services.h"
+#include "zvsqry01/services.h"
 #include "platform/base/byteio.h"
 #include "platform/base/error.h"
 

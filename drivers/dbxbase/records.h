@@ -2,7 +2,7 @@
 // each promises).
 #pragma once
 
-#include "driver_vector.h"
+#include "zvsqry01/driver_vector.h"
 #include "table.h"
 
 namespace dbx {

@@ -8,7 +8,7 @@
 // lock of the companion, so two programs never draw the same value.
 #include <cstring>
 
-#include "dataobj_services.h"
+#include "zvsqry01/services.h"
 #include "platform/base/byteio.h"
 #include "platform/base/error.h"
 #include "records.h"

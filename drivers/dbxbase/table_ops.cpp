@@ -2,7 +2,7 @@
 #include <cstring>
 #include <new>
 
-#include "dataobj_services.h"
+#include "zvsqry01/services.h"
 #include "platform/base/byteio.h"
 #include "platform/base/error.h"
 #include "platform/kernel/file.h"

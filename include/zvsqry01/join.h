@@ -19,8 +19,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dataobj_types.h"
-#include "kstrexpr.h"
+#include "zvsqry01/types.h"
+#include "kstrexpr/kstrexpr.h"
 #include "platform/base/api.h"
 
 // In the program's copy the join functions stay inside the program; in the
@@ -34,7 +34,7 @@
 #define JOIN_API KST_API
 #endif
 
-struct KeyExpression; // kstrexpr_key.h
+struct KeyExpression; // kstrexpr/key.h
 
 typedef uint32_t FieldID; // table number in the high 16 bits, 1-based field number in the low 16
 typedef uint16_t TableID; // 1..255 real tables; the pseudo-tables below

@@ -6,7 +6,7 @@
 
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/records/join_record.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 FoundSetHooks &FoundSetHooksTable() {
     static FoundSetHooks hooks{};

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kestrane/dbcore/join_host.h"
-#include "kstrexpr_code.h"
+#include "kstrexpr/code.h"
 
 FieldID MapFieldIdAfterJoinChange(AJoin *oldJoin, FieldID field) {
     if (field == kFieldNone || !oldJoin)

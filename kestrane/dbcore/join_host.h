@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "dataobj_driverinfo.h"
-#include "dataobj_host.h"
+#include "zvsqry01/driverinfo.h"
+#include "zvsqry01/host.h"
 #include "zvsqry01/join.h"
 
 struct JoinHostHooks {

@@ -14,7 +14,7 @@
 #include "kestrane/dbcore/query_items.h"
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/dbcore/structure/structure.h"
-#include "dataobj_connect.h"
+#include "zvsqry01/connect.h"
 
 using namespace joincore;
 

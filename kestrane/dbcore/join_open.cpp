@@ -6,8 +6,8 @@
 
 #include "kestrane/dbcore/join_host.h"
 #include "dataobj/join/join_internal.h"
-#include "dataobj_connect.h"
-#include "xapi.h"
+#include "zvsqry01/connect.h"
+#include "zvsqry01/xapi.h"
 
 using namespace joincore;
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "dataobj_types.h"
+#include "zvsqry01/types.h"
 #include "zvsqry01/join.h"
 
 enum : int32_t { kJoinFieldsDiffer = -9906 };

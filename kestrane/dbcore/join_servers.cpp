@@ -5,7 +5,7 @@
 
 #include "kestrane/dbcore/join_host.h"
 #include "platform/base/lstr.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 void TableServerKind(const ATableDescriptor *table, char *out, int32_t room) {
     if (!out || room <= 0)

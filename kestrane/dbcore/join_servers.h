@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "dataobj_connect.h"
+#include "zvsqry01/connect.h"
 #include "zvsqry01/join.h"
 
 // Table property 15: the driver writes its server-kind text (NUL-ended)

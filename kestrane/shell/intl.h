@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dataobj_intl.h"
+#include "zvsqry01/intl.h"
 #include "platform/base/types.h"
 
 // The international settings record: the [intl] values decoded from the

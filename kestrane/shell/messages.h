@@ -17,7 +17,7 @@
 #include <initializer_list>
 #include <type_traits>
 
-#include "dataobj_types.h"
+#include "zvsqry01/types.h"
 #include "platform/base/types.h"
 
 #ifndef MB_OK

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "kestrane/res/kestrane_ids.h"
-#include "dataobj_driverinfo.h"
+#include "zvsqry01/driverinfo.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/containers.h"
 #include "kestrane/shell/heap.h"

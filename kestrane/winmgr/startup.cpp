@@ -20,7 +20,7 @@
 #include "kestrane/winmgr/winmgr_private.h"
 #include "platform/user/user.h"
 #include "platform/x11/x11_backend.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "kstrexpr.h"
-#include "kstrexpr_code.h"
-#include "kstrexpr_text.h"
+#include "kstrexpr/kstrexpr.h"
+#include "kstrexpr/code.h"
+#include "kstrexpr/text.h"
 #include "misc/exprstate.h"
 #include "misc/tests/test_support.h"
 

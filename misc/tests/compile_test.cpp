@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kstrexpr.h"
+#include "kstrexpr/kstrexpr.h"
 #include "misc/exprcode.h"
 #include "misc/exprstate.h"
 #include "misc/tests/test_support.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kstrexpr.h"
+#include "kstrexpr/kstrexpr.h"
 #include "misc/exprcode.h"
 #include "misc/exprplat.h"
 #include "misc/exprstate.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kstrexpr.h"
+#include "kstrexpr/kstrexpr.h"
 #include "misc/exprstate.h"
 #include "misc/tests/test_support.h"
 #include "platform/testkit/testkit.h"

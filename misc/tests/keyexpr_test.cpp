@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "kstrexpr.h"
-#include "kstrexpr_key.h"
+#include "kstrexpr/kstrexpr.h"
+#include "kstrexpr/key.h"
 #include "misc/exprstate.h"
 #include "misc/tests/test_support.h"
 

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "kstrexpr.h"
-#include "kstrexpr_text.h"
+#include "kstrexpr/kstrexpr.h"
+#include "kstrexpr/text.h"
 #include "misc/exprplat.h"
 #include "misc/tests/test_support.h"
 

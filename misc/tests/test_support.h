@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kstrexpr.h"
+#include "kstrexpr/kstrexpr.h"
 
 namespace exprtest {
 

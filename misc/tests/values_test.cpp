@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kstrexpr.h"
+#include "kstrexpr/kstrexpr.h"
 #include "misc/exprplat.h"
 #include "misc/exprstate.h"
 #include "misc/tests/test_support.h"

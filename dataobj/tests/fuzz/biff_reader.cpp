@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "dataobj/biff_table.h"
+#include "dataobj/sheets/biff_table.h"
 #include "platform/kernel/memory.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace b = dataobj::biff;
 

@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "dataobj_btree.h"
+#include "zvsqry01/btree.h"
 #include "platform/base/byteio.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/kobject.h"

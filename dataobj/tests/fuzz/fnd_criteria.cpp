@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "dataobj/fnd_tokens.h"
-#include "dataobj_find.h"
-#include "dataobj_fndidx.h"
+#include "dataobj/find/fnd_tokens.h"
+#include "zvsqry01/find.h"
+#include "zvsqry01/find_index.h"
 #include "zvsqry01/join.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 

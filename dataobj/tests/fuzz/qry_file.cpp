@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "dataobj/query_file.h"
+#include "dataobj/sql/query_file.h"
 
 namespace {
 

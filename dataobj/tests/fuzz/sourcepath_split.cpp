@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "dataobj/drivers.h"
-#include "dataobj/state.h"
-#include "dataobj_services.h"
+#include "dataobj/core/drivers.h"
+#include "dataobj/core/state.h"
+#include "zvsqry01/services.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const uint32_t kKinds[] = {4, 14, 17, 18, 19, 299};

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "dataobj_sqlparse.h"
-#include "kstrexpr.h"
-#include "kstrexpr_key.h"
+#include "zvsqry01/sqlparse.h"
+#include "kstrexpr/kstrexpr.h"
+#include "kstrexpr/key.h"
 #include "platform/base/byteio.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "dataobj/text_table.h"
-#include "dataobj_text.h"
-#include "xapi.h"
+#include "dataobj/text/text_table.h"
+#include "zvsqry01/text.h"
+#include "zvsqry01/xapi.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 2)

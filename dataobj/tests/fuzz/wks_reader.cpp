@@ -7,13 +7,13 @@
 #include <unistd.h>
 #include <vector>
 
-#include "dataobj/state.h"
-#include "dataobj/wks_table.h"
-#include "dataobj_sheetask.h"
+#include "dataobj/core/state.h"
+#include "dataobj/sheets/wks_table.h"
+#include "zvsqry01/sheetask.h"
 #include "platform/base/byteio.h"
 #include "platform/kernel/module.h"
 #include "platform/res/resformat.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 

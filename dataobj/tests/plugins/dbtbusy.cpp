@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "dbplugin.h"
+#include "zvsqry01/dbplugin.h"
 #include "marker.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <new>
 
-#include "dataobj_cache.h"
-#include "dbplugin.h"
+#include "zvsqry01/cache.h"
+#include "zvsqry01/dbplugin.h"
 #include "marker.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 

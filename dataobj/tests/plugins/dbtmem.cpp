@@ -11,7 +11,7 @@
 //              are ordered by exprCmpValS, record IDs ascending within a key.
 //              Search / SearchNext (whole records) and SearchIdx /
 //              SearchNextIdx (entries: record ID, then the key buffer) in the
-//              modes 1 2 3 4 5 6 18 of driver_vector.h; mode 7 answers -2008.
+//              modes 1 2 3 4 5 6 18 of zvsqry01/driver_vector.h; mode 7 answers -2008.
 //              SearchIdx in modes 16 and 17 reads an index as a selection of
 //              every record (see Selection below).
 //   Memos      a memo field's value is a 32-bit reference (0: none).
@@ -22,7 +22,7 @@
 //              kMemPropCase (1001) makes text comparisons case-sensitive,
 //              kMemPropNoIndex (1002) makes Index refuse (-3001).
 //   Direct     DirectInit / DirectInc / DirectConvFld / DirectClose as
-//              driver_vector.h describes them; a direct record is the
+//              zvsqry01/driver_vector.h describes them; a direct record is the
 //              driver's own row (not a record buffer), so a caller that reads
 //              it without DirectConvFld sees nonsense.
 //   Kind       DBInfo answers kind 301, or the number in the environment
@@ -30,7 +30,7 @@
 //   Counters   the property numbers 2000+slot answer how often the entry of
 //              that slot was called (the tests check which way a find went);
 //              property 3000 answers the number of live selections.
-//   Queries    the extended-query entries as include/dataobj_fndexec.h
+//   Queries    the extended-query entries as include/zvsqry01/find_execution.h
 //              describes them, evaluated here over the rows: conditions,
 //              order, grouping (the first record of each group), unions of
 //              selections of one table, and restriction by a selection of
@@ -51,12 +51,12 @@
 #include <string>
 #include <vector>
 
-#include "dataobj_fndexec.h"
-#include "dbplugin.h"
-#include "kstrexpr_key.h"
+#include "zvsqry01/find_execution.h"
+#include "zvsqry01/dbplugin.h"
+#include "kstrexpr/key.h"
 #include "marker.h"
 #include "platform/base/byteio.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "dbplugin.h"
+#include "zvsqry01/dbplugin.h"
 #include "marker.h"
 #include "platform/base/byteio.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "../worktable.h"
 #include "platform/testkit/testkit.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 

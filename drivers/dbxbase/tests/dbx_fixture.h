@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "dataobj_intl.h"
+#include "zvsqry01/intl.h"
 #include "platform/base/byteio.h"
 #include "platform/base/codepage.h"
 #include "platform/testkit/programs.h"
 #include "platform/testkit/testkit.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace dbxtest {
 

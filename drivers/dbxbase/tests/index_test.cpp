@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "kstrexpr_key.h"
+#include "kstrexpr/key.h"
 #include "platform/base/byteio.h"
 #include "platform/testkit/testkit.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 

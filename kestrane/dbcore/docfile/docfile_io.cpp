@@ -12,7 +12,7 @@
 #include "kestrane/dbcore/docfile/join_records.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/shell/appstate.h"
-#include "dataobj_connect.h"
+#include "zvsqry01/connect.h"
 #include "platform/base/byteio.h"
 #include "platform/base/codepage.h"
 #include "platform/base/lstr.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dataobj_services.h"
+#include "zvsqry01/services.h"
 #include "outside/kstrdax/charmap.h"
 #include "platform/base/byteio.h"
 #include "platform/kernel/memory.h"

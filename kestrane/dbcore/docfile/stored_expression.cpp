@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "kestrane/dbcore/docfile/docfile.h"
-#include "kstrexpr.h"
+#include "kstrexpr/kstrexpr.h"
 
 uint32_t CompiledExpressionStoredSize(const CompiledExpressionRecord *record) {
     return 12 + (record && record->code ? record->codeLength : 0);

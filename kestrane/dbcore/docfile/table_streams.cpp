@@ -18,8 +18,8 @@
 #include "kestrane/dbcore/privileges.h"
 #include "kestrane/dbcore/query_items.h"
 #include "kestrane/dbcore/stored_bodies.h"
-#include "dataobj_connect.h"
-#include "xapi.h"
+#include "zvsqry01/connect.h"
+#include "zvsqry01/xapi.h"
 
 namespace docfile {
 

@@ -7,8 +7,8 @@
 #include "kestrane/dbcore/records/record_internal.h"
 #include "kestrane/dbcore/records/record_read.h"
 #include "kestrane/shell/appstate.h"
-#include "kstrexpr.h"
-#include "xapi.h"
+#include "kstrexpr/kstrexpr.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 

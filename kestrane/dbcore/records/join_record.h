@@ -5,7 +5,7 @@
 // holds no pointer into itself and owns no other block, so a record is
 // copied with memcpy and two records of one layout compare byte for byte.
 // Each part starts with a JoinRecordPartHead; in a full record the table's
-// record buffer (the shared RecordBuffer layout of xapi.h, recordSize bytes)
+// record buffer (the shared RecordBuffer layout of zvsqry01/xapi.h, recordSize bytes)
 // follows the head and its changed-field bits. A key record keeps only the
 // heads: where each table's row is, not its values.
 //

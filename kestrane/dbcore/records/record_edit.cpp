@@ -15,7 +15,7 @@
 #include "kestrane/shell/appstate.h"
 #include "platform/base/byteio.h"
 #include "platform/kernel/memory.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace records {
 

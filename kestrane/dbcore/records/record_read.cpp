@@ -9,10 +9,10 @@
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/records/record_hooks.h"
 #include "kestrane/dbcore/records/record_internal.h"
-#include "kstrexpr_key.h"
+#include "kstrexpr/key.h"
 #include "platform/base/byteio.h"
 #include "platform/kernel/memory.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 RecordHooks &RecordHooksTable() {
     static RecordHooks hooks{};

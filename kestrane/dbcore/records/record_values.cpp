@@ -9,7 +9,7 @@
 #include "kestrane/dbcore/records/record_read.h"
 #include "platform/base/byteio.h"
 #include "platform/kernel/memory.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 using namespace records;
 

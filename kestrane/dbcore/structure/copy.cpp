@@ -13,7 +13,7 @@
 #include "platform/kernel/file.h"
 #include "platform/kernel/kobject.h"
 #include "platform/kernel/memory.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 using namespace joincore;
 using namespace structure;

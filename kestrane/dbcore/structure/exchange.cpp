@@ -9,7 +9,7 @@
 #include "kestrane/dbcore/join_open.h"
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dbcore/structure/structure_internal.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 using namespace joincore;
 using namespace structure;

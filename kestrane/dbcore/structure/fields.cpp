@@ -6,8 +6,8 @@
 #include "dataobj/join/join_internal.h"
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dbcore/structure/structure_internal.h"
-#include "kstrexpr.h"
-#include "xapi.h"
+#include "kstrexpr/kstrexpr.h"
+#include "zvsqry01/xapi.h"
 
 using namespace joincore;
 

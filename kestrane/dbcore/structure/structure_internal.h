@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "dataobj_host.h"
+#include "zvsqry01/host.h"
 #include "zvsqry01/join.h"
 
 namespace structure {

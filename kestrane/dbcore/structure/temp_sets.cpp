@@ -6,7 +6,7 @@
 
 #include "dataobj/join/join_internal.h"
 #include "kestrane/dbcore/structure/structure.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 using namespace joincore;
 

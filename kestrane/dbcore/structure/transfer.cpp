@@ -10,7 +10,7 @@
 #include "kestrane/dbcore/structure/structure_internal.h"
 #include "platform/base/byteio.h"
 #include "platform/kernel/memory.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace structure {
 

@@ -13,7 +13,7 @@
 #include "kestrane/dbcore/join_servers.h"
 #include "kestrane/dbcore/tests/library_fixture.h"
 #include "platform/testkit/testkit.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 // table added while a temporary table set is in force is closed with it.
 #include <gtest/gtest.h>
 
-#include "dataobj_connect.h"
+#include "zvsqry01/connect.h"
 #include "zvsqry01/join.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/join_open.h"
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dbcore/tests/library_fixture.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "kestrane/dbcore/query_items.h"
 #include "kestrane/dbcore/tests/library_fixture.h"
 #include "platform/testkit/testkit.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "zvsqry01/join.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/join_open.h"
-#include "kstrexpr_key.h"
+#include "kstrexpr/key.h"
 #include "kestrane/dbcore/tests/library_fixture.h"
 #include "platform/testkit/testkit.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 

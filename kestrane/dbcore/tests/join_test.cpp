@@ -13,8 +13,8 @@
 #include "zvsqry01/join.h"
 #include "kestrane/dbcore/tests/library_fixture.h"
 #include "platform/testkit/testkit.h"
-#include "kstrexpr_key.h"
-#include "xapi.h"
+#include "kstrexpr/key.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 

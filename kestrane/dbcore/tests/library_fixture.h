@@ -8,9 +8,9 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "kstrexpr.h"
+#include "kstrexpr/kstrexpr.h"
 #include "platform/testkit/testkit.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace dbcore_test {
 

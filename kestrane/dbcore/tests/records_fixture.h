@@ -23,7 +23,7 @@
 #include "kestrane/dbcore/tests/library_fixture.h"
 #include "platform/base/byteio.h"
 #include "platform/testkit/testkit.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace records_test {
 

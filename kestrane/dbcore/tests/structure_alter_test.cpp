@@ -7,7 +7,7 @@
 
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dbcore/tests/structure_tables.h"
-#include "kstrexpr.h"
+#include "kstrexpr/kstrexpr.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dbcore/tests/structure_tables.h"
-#include "kstrexpr_key.h"
+#include "kstrexpr/key.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/base/byteio.h"
 #include "platform/kernel/file.h"
 #include "platform/testkit/testkit.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace structure_test {
 

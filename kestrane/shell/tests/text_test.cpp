@@ -6,7 +6,7 @@
 #include "kestrane/shell/measure.h"
 #include "kestrane/shell/tests/shell_fixture.h"
 #include "kestrane/shell/textutil.h"
-#include "dataobj_driverinfo.h"
+#include "zvsqry01/driverinfo.h"
 #include "platform/kernel/file.h"
 
 namespace {

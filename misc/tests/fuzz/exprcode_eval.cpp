@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "kstrexpr.h"
+#include "kstrexpr/kstrexpr.h"
 #include "misc/exprcode.h"
 #include "misc/exprstate.h"
 

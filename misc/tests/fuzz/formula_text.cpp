@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "kstrexpr.h"
-#include "kstrexpr_code.h"
-#include "kstrexpr_text.h"
+#include "kstrexpr/kstrexpr.h"
+#include "kstrexpr/code.h"
+#include "kstrexpr/text.h"
 #include "misc/exprcode.h"
 #include "misc/exprstate.h"
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "kstrexpr.h"
-#include "kstrexpr_key.h"
+#include "kstrexpr/kstrexpr.h"
+#include "kstrexpr/key.h"
 #include "misc/exprstate.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "../../worktable.h"
 #include "platform/base/byteio.h"
 #include "platform/kernel/file.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 using namespace wtab;
 

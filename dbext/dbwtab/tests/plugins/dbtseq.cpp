@@ -30,9 +30,9 @@
 #include <strings.h>
 #include <vector>
 
-#include "dbplugin.h"
+#include "zvsqry01/dbplugin.h"
 #include "platform/base/byteio.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 

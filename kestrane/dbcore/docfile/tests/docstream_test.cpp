@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dataobj_services.h"
+#include "zvsqry01/services.h"
 #include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/dbcore/docfile/typed_archive.h"
 #include "platform/base/byteio.h"

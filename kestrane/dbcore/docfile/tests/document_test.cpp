@@ -19,12 +19,12 @@
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/privileges.h"
 #include "kestrane/dbcore/query_items.h"
-#include "dataobj_connect.h"
+#include "zvsqry01/connect.h"
 #include "kestrane/shell/appstate.h"
 #include "platform/base/byteio.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testkit/testkit.h"
-#include "xapi.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 

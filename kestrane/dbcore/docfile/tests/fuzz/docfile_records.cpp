@@ -12,7 +12,7 @@
 
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/docfile/typed_archive.h"
-#include "kstrexpr.h"
+#include "kstrexpr/kstrexpr.h"
 
 namespace {
 

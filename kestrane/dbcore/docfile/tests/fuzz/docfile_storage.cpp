@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "kestrane/dbcore/docfile/docfile.h"
-#include "kstrexpr.h"
+#include "kstrexpr/kstrexpr.h"
 #include "platform/kernel/memory.h"
 #include "platform/ole/hglobal.h"
 

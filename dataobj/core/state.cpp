@@ -1,0 +1,10 @@
+#include "dataobj/core/state.h"
+
+namespace dataobj {
+
+LibraryState &State() {
+    static LibraryState state;
+    return state;
+}
+
+} // namespace dataobj

@@ -1,0 +1,114 @@
+// Private helpers of the find engine: the FindBlock's header words, parts,
+// operands and value records (layout in include/zvsqry01/find.h), and the
+// scratch blocks that a block names by id.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "zvsqry01/find.h"
+#include "platform/base/byteio.h"
+
+struct KeyExpression;
+
+struct AJoin;
+
+namespace dataobj {
+
+// Header offsets.
+inline constexpr uint32_t kFbSize = 0;
+inline constexpr uint32_t kFbKind = 4;
+inline constexpr uint32_t kFbMemo = 8;
+inline constexpr uint32_t kFbTempFiles = 172;
+inline constexpr uint32_t kFbCalcSize = 240;
+inline constexpr uint32_t kFbCalcBuffer = 244;
+inline constexpr uint32_t kFbParts = 252;
+inline constexpr uint32_t kFbRequests = 254;
+inline constexpr uint32_t kFbRows = 256;
+inline constexpr uint32_t kFbTables = 258;
+inline constexpr uint32_t kFbGrid = 260;
+inline constexpr uint32_t kFbValueTop = 264;
+inline constexpr uint32_t kFbFlags = 268;
+inline constexpr uint32_t kFbListCount = 270;
+inline constexpr uint32_t kFbListStack = 272;
+inline constexpr uint32_t kFbExprSortKey = 248;
+inline constexpr uint32_t kFbExprCode = 252;
+inline constexpr uint32_t kFbExprCodeLength = 256;
+// Part offsets.
+inline constexpr uint32_t kFpOp = 0;
+inline constexpr uint32_t kFpCase = 1;
+inline constexpr uint32_t kFpConnector = 2;
+inline constexpr uint32_t kFpField = 4;
+inline constexpr uint32_t kFpTable = 6;
+inline constexpr uint32_t kFpOperand1 = 8;
+inline constexpr uint32_t kFpOperand2 = 20;
+// Operand offsets.
+inline constexpr uint32_t kFoType = 0;
+inline constexpr uint32_t kFoMark = 2;
+inline constexpr uint32_t kFoBlank = 3;
+inline constexpr uint32_t kFoValue = 4;
+
+inline uint32_t Rd32(const uint8_t *b, uint32_t at) { return kst::LoadLE32(b + at); }
+inline uint16_t Rd16(const uint8_t *b, uint32_t at) { return kst::LoadLE16(b + at); }
+inline void Wr32(uint8_t *b, uint32_t at, uint32_t v) { kst::StoreLE32(b + at, v); }
+inline void Wr16(uint8_t *b, uint32_t at, uint16_t v) { kst::StoreLE16(b + at, v); }
+
+inline uint8_t *PartAt(uint8_t *b, uint32_t n) { return b + kFndHeaderSize + kFndPartSize * n; }
+inline const uint8_t *PartAt(const uint8_t *b, uint32_t n) { return b + kFndHeaderSize + kFndPartSize * n; }
+// The number of a part pointer, or -1 when it is not a part of the block.
+int32_t PartNumber(const uint8_t *block, const uint8_t *part);
+
+// Operand types whose value is a record in the value area.
+inline bool HasRecord(uint16_t type) { return type == 1 || type == 4 || type == kFndOperandExpr; }
+
+// Cheap checks every entry point makes: the header's offsets are in order
+// and inside the size. A block that fails is refused, never walked.
+bool CriteriaHeaderOk(const uint8_t *block);
+bool IsCriteriaFind(const uint8_t *block);
+bool IsExpressionFind(const uint8_t *block);
+
+// Full check of a criteria find: every part, operand record and grid cell.
+bool CriteriaBlockOk(const uint8_t *block, uint32_t length);
+
+// The text of a text operand (its record's characters), or null when the
+// record does not lie inside the value area.
+const char *OperandText(const uint8_t *block, const uint8_t *operand);
+// The expression record of an operand: code and its header words; false
+// when damaged.
+struct ExprOperand {
+    const uint8_t *code;
+    uint32_t codeLength;
+    int32_t resultType;
+    int32_t resultSize;
+    int32_t wantedType;
+};
+bool OperandExpr(const uint8_t *block, const uint8_t *operand, ExprOperand *out);
+
+// The formula text of an expression operand, as the join shows it; false
+// when the operand is damaged or cannot be shown.
+bool OperandExprText(const uint8_t *block, const uint8_t *operand, AJoin *join, std::string *out);
+
+// Grows the block so that at least n bytes of free room exist (part and
+// value room), moving the value area, list stack and grid up; offsets in
+// pending (null or 12-byte operands not yet in the block) are raised too.
+// 0 or -1000 (block unchanged).
+int32_t GrowForRoom(uint8_t **block, uint32_t n, uint8_t *pending1, uint8_t *pending2);
+uint32_t FreeRoom(const uint8_t *block);
+
+// Scratch blocks named by 32-bit ids inside FindBlocks.
+struct Scratch {
+    std::vector<uint8_t> bytes;
+    KeyExpression *key = nullptr; // a sort key owned by an expression find
+    ~Scratch();
+};
+uint32_t ScratchNew(size_t size);
+std::shared_ptr<Scratch> ScratchGet(uint32_t id);
+void ScratchFree(uint32_t id);
+uint32_t ScratchKeep(KeyExpression *key);
+
+// Frees the block's memo-cache buffers and empties the cache.
+void MemoCacheRelease(uint8_t *block);
+
+} // namespace dataobj

@@ -1,0 +1,68 @@
+// Private part of record evaluation shared by the record test (fndeval.cpp)
+// and the find results (fndresults.cpp): the composite record and reading
+// one field of a table's current record, whether that record is a record
+// buffer or a record of the driver's direct read.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "zvsqry01/find.h"
+
+struct AFieldEntry;
+struct AJoin;
+struct KeyExpression;
+struct FoundSetList;
+struct FindExecution;
+struct ATableDescriptor;
+
+struct FindCompositeRecord {
+    struct Entry {
+        uint16_t table = 0;
+        uint8_t *current = nullptr;  // a RecordBuffer, a direct-read record, or null
+        std::vector<uint8_t> buffer; // batch buffer owned by the entry
+        uint32_t capacity = 0;
+        uint32_t recordSize = 0;
+        bool direct = false;       // current is the driver's own record (XDirectConvFld)
+        uint8_t directId[16] = {}; // the direct record's record ID
+    };
+    std::vector<Entry> entries;
+};
+
+namespace dataobj {
+
+FindCompositeRecord::Entry *EntryOf(FindCompositeRecord *c, uint16_t table);
+
+// The record ID of an entry's current record (null when it has none).
+const uint8_t *CurrentRecordId(const FindCompositeRecord::Entry &e, const ATableDescriptor &t);
+
+// The value of field f of table t in record rec (direct: through
+// XDirectConvFld into scratch): *value points at it in the form a record
+// buffer keeps it, *blank is set. 0 or a driver error.
+int32_t RecordFieldValue(const ATableDescriptor &t, const AFieldEntry &f, const uint8_t *rec, bool direct,
+                         std::vector<uint8_t> *scratch, const uint8_t **value, bool *blank);
+
+// The key expression of a field for indexes and link values: the one the
+// query context keeps, or (owned set) a new one-part key of the field. Such
+// keys read their table's fields by 0-based number in the driver's list.
+KeyExpression *FieldLinkKey(AJoin *join, uint32_t field, bool *owned);
+// Evaluates such a key over one record of the table (a record buffer, or a
+// direct-read record); *out is the expression library's key buffer.
+int32_t EvalRecordKey(const KeyExpression *key, const ATableDescriptor &table, const uint8_t *record, bool direct,
+                      uint8_t **out);
+
+// Evaluates a sort key over the composite record with the default value
+// source (fields by their FieldID in the query context) into *out.
+int32_t EvalCompositeKey(const KeyExpression *key, FindCompositeRecord *composite, uint8_t *find, uint16_t mainTable,
+                         AJoin *join, std::vector<uint8_t> *out);
+
+// Tests one criteria part against a value of its field (in the form a record
+// buffer keeps it): 1 holds, 0 not, negative an error.
+int32_t TestPartOnValue(uint8_t *find, const uint8_t *part, const uint8_t *value, bool blank, bool caseSensitive,
+                        AJoin *join);
+
+// A FindExecution of kind 1 reading a found set (the execution owns it), or
+// of kind 0 (finished, count records) without a list.
+struct FindExecution *MakeListExecution(FoundSetList *list, uint8_t *find, int32_t sortArea, int32_t count);
+
+} // namespace dataobj

@@ -1,0 +1,75 @@
+// KSTREXPR: working with compiled code without running it.
+//
+// Walkers answer questions about ExprCode (which fields it reads, whether it
+// compares with case, whether it holds a summary function); the display
+// shows code as formula text again, or as a condition tree; the summary
+// accumulators aggregate the argument of a formula's summary function over
+// records.
+//
+// Code handed to these functions comes from exprParse or has passed
+// exprCheckCode: every walker steps over each instruction by its length.
+#pragma once
+
+#include <cstdint>
+
+#include "kstrexpr/kstrexpr.h"
+
+// ---------------------------------------------------------------------------
+// Walkers.
+
+// The callbacks ExprFieldCallback and ExprCaseCallback are declared in
+// kstrexpr/kstrexpr.h.
+
+KSTREXPR_API int32_t exprFindFld(uint8_t *code, ExprFieldCallback callback, void *value);
+KSTREXPR_API int32_t exprUsesFld(const uint8_t *code, uint32_t fieldId);
+// 0 and the FieldID when the code is exactly one field reference; else -3001.
+KSTREXPR_API int32_t GetExprField(const uint8_t *code, uint32_t *fieldId);
+// 1 case-sensitive marker, 0 case-insensitive, -1 no marker.
+KSTREXPR_API int32_t exprIsCaseSens(const uint8_t *code);
+KSTREXPR_API int32_t exprSetCase(uint8_t *code, ExprCaseCallback callback, void *value);
+// The function number of the first summary call (61 to 68), or 0.
+KSTREXPR_API int32_t exprGetSummaryFunction(const uint8_t *code);
+// As exprFindFld; the first call of a function whose value depends on more
+// than the record (42, 54, 61 to 68, 78, 85) ends the walk with its number.
+KSTREXPR_API int32_t exprFindFldSpecial(uint8_t *code, ExprFieldCallback callback, void *value);
+// Prepares the format pictures of code read back from storage; oldPictures
+// nonzero leaves compiled number pictures alone. Returns 0.
+KSTREXPR_API int32_t exprFmtCvt(uint8_t *code, int32_t oldPictures);
+
+// ---------------------------------------------------------------------------
+// Display.
+
+// Writes the display name of a field at `at`, NUL-terminated, in at most
+// *room bytes; a nonzero result is returned by the display.
+typedef int32_t (*ExprDisplayFieldCallback)(uint32_t fieldId, int32_t *room, char *at, void *context);
+
+// Writes the formula text of code into buffer. room: in, the bytes
+// available; out, the bytes still free after the text. 0; -2000 out of room
+// (or more than 40 pending items); -2003 malformed code; a callback's result.
+KSTREXPR_API int32_t exprDisplay(const uint8_t *code, int32_t *room, char *buffer, ExprDisplayFieldCallback callback,
+                                 void *context);
+
+// A node of a condition tree: operators (kind 1 OR, 2 AND, 3 =, 4 <>, 5 >,
+// 6 >=, 7 <, 8 <=) over leaves of text (kind 0).
+struct ExprTreeNode {
+    virtual ~ExprTreeNode() { delete[] text; }
+    uint8_t kind = 0;
+    char *text = nullptr; // leaf text; in an operator node only after parentheses
+    ExprTreeNode *left = nullptr;
+    ExprTreeNode *right = nullptr;
+};
+
+KSTREXPR_API int32_t exprCreateTree(const uint8_t *code, ExprDisplayFieldCallback callback, void *context,
+                                    ExprTreeNode **tree);
+KSTREXPR_API void exprDestroyTree(ExprTreeNode *root);
+
+// ---------------------------------------------------------------------------
+// Summary accumulators. The area is the caller's; each summary call of the
+// code keeps its accumulator at the offset in its instruction (sizes in
+// ExprLocale summarySizeTable). The field callback and data are exprEval's.
+KSTREXPR_API int32_t exprSumInit(const uint8_t *code, void *area);
+KSTREXPR_API int32_t exprSumInc(const uint8_t *code, FieldValueCallback fieldCallback, void *area, void *data);
+KSTREXPR_API int32_t exprSumDec(const uint8_t *code, FieldValueCallback fieldCallback, void *area, void *data);
+
+#define EXPR_ERR_SUMMARY (-2007)   // summary call misplaced in the code
+#define EXPR_ERR_MALFORMED (-2003) // display: code does not end with one item
