@@ -139,3 +139,34 @@
 #define IDM_WINDOW_CASCADE 1401
 #define IDM_WINDOW_TILE 1402
 #define IDM_WINDOW_ARRANGE 1403
+
+// Drawing styles, typefaces and printers.
+#define IDS_FACE_SWISS_1 8200 // preferred faces of family 0x20 (8200 also the default face)
+#define IDS_FACE_SWISS_2 8201
+#define IDS_FACE_SWISS_3 8202
+#define IDS_FACE_ROMAN_1 8210 // preferred faces of family 0x10
+#define IDS_FACE_ROMAN_2 8211
+#define IDS_FACE_ROMAN_3 8212
+#define IDS_FACE_MODERN_1 8214 // preferred faces of family 0x30
+#define IDS_FACE_MODERN_2 8215
+#define IDS_FACE_MODERN_3 8216
+#define IDS_ZOOM_FORMAT 8292          // "%d" = the zoom percentage
+#define IDS_BAD_DATA_FONT_SIZE 33170  // the default data font size is out of range
+#define IDS_BAD_LABEL_FONT_SIZE 33171 // the default label font size is out of range
+#define IDS_LIB_PRINTER 29916         // own: the printer-access library's name for 33357
+#define IDK_DEFAULT_FILL_COLOUR 335
+#define IDK_DEFAULT_LINE_COLOUR 336
+#define IDK_DEFAULT_TEXT_COLOUR 337
+#define IDK_DEFAULT_SHADOW_COLOUR 338
+#define IDK_DEFAULT_FONT_FLAGS 341
+#define IDK_DEFAULT_FONT_SIZE 342
+#define IDK_DEFAULT_LABEL_TYPEFACE 343
+#define IDK_DEFAULT_LABEL_FLAGS 344
+#define IDK_DEFAULT_LABEL_SIZE 345
+#define IDK_DEFAULTS_WORD 346
+#define IDK_DEFAULTS_1 347
+#define IDK_DEFAULTS_2 348
+#define IDK_DEFAULTS_3 349
+#define IDK_DEFAULTS_4 350
+#define IDK_DEFAULTS_5 351
+#define IDK_DEFAULTS_6 352

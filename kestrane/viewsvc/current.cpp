@@ -10,7 +10,9 @@
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/childframe.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/printer.h"
 #include "outside/kstrdax/palette.h"
 #include "platform/fw/mdi.h"
 #include "platform/gdi/gdi.h"
@@ -23,7 +25,6 @@ namespace {
 
 // What the view services keep for the process.
 struct ViewServiceState {
-    HDC screenReference; // stands for the printer reference DC until printing comes
     ViewServiceHooks hooks;
 };
 ViewServiceState &State() {
@@ -36,24 +37,18 @@ constexpr int kSelectionHandleHalf = 40;
 constexpr uint32_t kNoColour = 0xFFFFFFFFu;
 constexpr int kDrawingCacheColourWords = 4; // words 381-384: cached colours
 
+// The font reference DC: the printer reference context (a hook may stand
+// for it).
 HDC PrinterReferenceDC() {
     if (ViewServices().printerReferenceDC)
         return ViewServices().printerReferenceDC();
-    ViewServiceState &s = State();
-    if (!s.screenReference)
-        s.screenReference = CreateICA("DISPLAY", nullptr, nullptr, nullptr);
-    return s.screenReference;
-}
-
-void ResetDrawingObjects() {
-    if (ViewServices().resetDrawingObjects)
-        ViewServices().resetDrawingObjects();
+    return GetPrinterInfoDC();
 }
 
 // Step 9 of making a window current: fonts are made for the view DC itself
 // with the text-only printer, else for the printer reference DC.
 void ChooseFontReferenceDC(HDC viewDC) {
-    int printerState = ViewServices().printerState ? ViewServices().printerState() : 0;
+    int printerState = ViewServices().printerState ? ViewServices().printerState() : GetPrinterState();
     HDC reference = printerState == kPrinterStateTextOnly ? viewDC : PrinterReferenceDC();
     AppStateBlock &st = AppState();
     if (reference != st.measuringDC) {
@@ -335,11 +330,7 @@ void RepaintOwnerlessChildren() {
 }
 
 void StopViewServices() {
-    ViewServiceState &s = State();
-    if (s.screenReference) {
-        DeleteDC(s.screenReference);
-        s.screenReference = HDC();
-    }
+    StopPrinterServices();
     if (HWND frame = AppState().mainFrame; frame && IsWindow(frame)) {
         if (LONG_PTR values = GetWindowLongPtrA(frame, kMainFrameValuesWord)) {
             GlobalFree(HGLOBAL::FromValue(uint32_t(values)));

@@ -126,6 +126,7 @@ struct ViewData {
     AJoin *join;
     int32_t columnCount;
     uint16_t savedFormPage;
+    HGLOBAL printerSetup; // the view's page set-up: a device mode block (or none)
 };
 
 // Window-list steps of FindDocumentWindow (GetWindow's).

@@ -4,6 +4,7 @@
 // window is a grid window, the printer reference DC is a screen context.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/base/types.h"
@@ -44,5 +45,26 @@ struct ViewServiceHooks {
     HWND (*progressGaugeWindow)();
     // A document frame closed; join is the document's (null when none).
     void (*documentWindowClosed)(HWND frame, AJoin *join);
+
+    // Form view: the column mapping of multi-column layouts (document
+    // units, in place); the tracking mode; snapping to the grid; the view
+    // area under a point (its code, 0 for none; its rectangle into area).
+    void (*mapDocRectToColumns)(RECT *rect);
+    int (*trackingMode)();
+    void (*snapPointToGrid)(POINT *point);
+    int (*hitTestViewAreas)(POINT point, RECT *area);
+    // Form view: applies a style change (CopyStyleAttributes mask) to the
+    // selected areas or objects; false when nothing is selected.
+    bool (*applyStyleToSelection)(const struct ObjectDrawStyle &style, uint16_t mask);
+    // Form view: recomputes the current view's page metrics; rebuilds the
+    // display of the current document.
+    void (*updateViewPageMetrics)();
+    void (*refreshViewDisplay)();
+    // Form view: every object of every page of every view of the current
+    // join, in list order (the view made current around its objects).
+    void (*forEachJoinObject)(void (*visit)(struct DesignObject *object, void *context), void *context);
+    // View storage: writes the typeface map record of the document being
+    // saved; 1 when written.
+    int (*writeTypefaceMap)(const uint8_t *bytes, size_t size);
 };
 ViewServiceHooks &ViewServices();

@@ -45,6 +45,7 @@ constexpr Paper kPapers[] = {
     {DMPAPER_ENV_10, "Envelope #10", 1048, 2413},
 };
 constexpr int kMinExtent = 254, kMaxExtent = 5588; // custom sizes, 0.1 mm
+constexpr const char *kUserPaperName = "User-defined size";
 
 const Paper *FindPaper(int code) {
     for (const Paper &p : kPapers)
@@ -529,25 +530,27 @@ INT DeviceCapabilitiesA(LPCSTR device, LPCSTR, WORD cap, LPSTR out, const DEVMOD
     switch (cap) {
     case DC_FIELDS:
         return static_cast<INT>(m.dmFields);
+    // The lists end with the user-defined size (code 256), whose size is
+    // the largest the printer takes.
     case DC_PAPERS:
-        for (int i = 0; i < n; ++i) {
-            WORD code = static_cast<WORD>(kPapers[i].code);
+        for (int i = 0; i <= n; ++i) {
+            WORD code = static_cast<WORD>(i < n ? kPapers[i].code : DMPAPER_USER);
             put(&code, sizeof code, static_cast<size_t>(i) * sizeof code);
         }
-        return n;
+        return n + 1;
     case DC_PAPERSIZE:
-        for (int i = 0; i < n; ++i) {
-            POINT pt{kPapers[i].w, kPapers[i].h};
+        for (int i = 0; i <= n; ++i) {
+            POINT pt = i < n ? POINT{kPapers[i].w, kPapers[i].h} : POINT{kMaxExtent, kMaxExtent};
             put(&pt, sizeof pt, static_cast<size_t>(i) * sizeof pt);
         }
-        return n;
+        return n + 1;
     case DC_PAPERNAMES:
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i <= n; ++i) {
             char name[64] = {};
-            std::strncpy(name, kPapers[i].name, sizeof name - 1);
+            std::strncpy(name, i < n ? kPapers[i].name : kUserPaperName, sizeof name - 1);
             put(name, sizeof name, static_cast<size_t>(i) * sizeof name);
         }
-        return n;
+        return n + 1;
     case DC_MINEXTENT:
     case DC_MAXEXTENT: {
         int v = cap == DC_MINEXTENT ? kMinExtent : kMaxExtent;

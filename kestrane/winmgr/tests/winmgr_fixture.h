@@ -39,7 +39,7 @@ class ProgramTest : public ::testing::Test {
     void SetUp() override {
         Steps().clear();
         Boxes().clear();
-        for (const char *f : {"kestraneen.res", "zvqr1cen.res", "expresen.res", "dbxbase.so"})
+        for (const char *f : {"kestraneen.res", "zvqr1cen.res", "expresen.res", "dbxbase.so", "zvcprr10.so"})
             ASSERT_TRUE(testkit::CopyFromBuild(f)) << f;
         InstallProgramHooks();
         StartHooks() = StartupHooks{};

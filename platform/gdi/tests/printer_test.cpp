@@ -200,6 +200,10 @@ TEST(Printer, DeviceModeChoosesPaperOrientationAndResolution) {
             EXPECT_STREQ(&names[static_cast<size_t>(i) * 64], "A4");
         }
     EXPECT_TRUE(a4);
+    // The user-defined size ends the lists.
+    EXPECT_EQ(papers.back(), DMPAPER_USER);
+    EXPECT_EQ(sizes.back().x, 5588);
+    EXPECT_STREQ(&names[static_cast<size_t>(n - 1) * 64], "User-defined size");
     EXPECT_EQ(DeviceCapabilitiesA("PDF Printer", "PDF:", DC_SIZE, nullptr, nullptr),
               static_cast<INT>(sizeof(DEVMODEA)));
 }

@@ -1,0 +1,157 @@
+// The design-object record and the object messages.
+//
+// Every object on a view page is a DesignObject in the page's object table,
+// addressed by its 16-bit index (0 = none). A record has no class: its proc
+// is the procedure of its kind, and every operation is a numbered message
+// sent to it. A kind handles what it cares about and passes the rest to the
+// layer below; DefaultObjectProc is the last layer and answers 0 to what it
+// does not know.
+//
+// Message data is pointer-sized: a message that carries a record passes its
+// address; results are pointer-sized for the one message that answers a
+// pointer (120, the name).
+#pragma once
+
+#include <cstdint>
+
+#include "kestrane/viewsvc/drawstyle.h"
+#include "platform/base/types.h"
+
+struct DesignObject;
+struct PanelContainer;
+
+using ObjectResult = intptr_t;
+using ObjectProc = ObjectResult (*)(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data);
+
+// The area an object stands in: its code and the panel container.
+struct AreaRef {
+    uint16_t code;
+    PanelContainer *container;
+};
+constexpr uint16_t kAreaBody = 5;
+constexpr uint16_t kAreaContainerBody = 16;
+constexpr uint16_t kAreaRowBlock = 17;
+
+constexpr int32_t kNoStyleRef = -1;
+constexpr int32_t kDefaultStyleRef = 0x00010000; // style 0 of array 1
+constexpr uint32_t kStyleRefFromArea = 0x40000000u;
+
+struct DesignObject {
+    ObjectProc proc;    // 0 marks a free slot
+    uintptr_t kindData; // the kind's own data (handle or pointer)
+    RECT rect;          // document units, relative to the area origin
+    ObjectDrawStyle style;
+    uint16_t flags; // bits 0-11 the kind's, 12-15 the common attributes
+    uint32_t flags2;
+    uint16_t macroSlot[3]; // 0 none, else macro number + 1
+    char *name;            // own block of the program heap, or null
+    int32_t styleRef;      // AStyleRef; -1 none
+    uint8_t kindWords[8];  // run-time only
+    uint16_t nextObject;   // drawing order, back to front; 0 last
+    uint16_t prevObject;   // 0 first
+    uint16_t nextTab;      // 0 last
+    uint16_t prevTab;      // 0xFFFF not in the tab order
+    int32_t selected;
+    AreaRef area;
+    uint16_t areaWord; // stored area word's high byte while a page is read; bit 15 a layout mark
+};
+
+constexpr uint16_t kNotInTabOrder = 0xFFFF;
+
+// Common attribute bits of flags.
+enum : uint16_t {
+    kObjOutputExcluded = 0x8000,
+    kObjAttr4000 = 0x4000,
+    kObjAttr2000 = 0x2000,
+    kObjAttr1000 = 0x1000,
+    kObjAltOriginBits = 0x7000,
+    kObjBorderBits = 0x000F,
+};
+
+// Bits of flags2.
+enum : uint32_t {
+    kObj2PreviewShown = 0x80000000u,
+    kObj2FieldBound = 0x40000000u,
+    kObj2NoHandles = 0x20000000u,
+    kObj2BrowseHidden = 0x10000000u,
+    kObj2NoTabOrder = 0x08000000u,
+    kObj2Mark = 0x04000000u,
+    kObj2Disabled = 0x00800000u,
+};
+
+// Message flag conventions.
+enum : uint32_t {
+    kMsgQuery = 0x4000,
+    kMsgSet = 0x2000,
+    kMsgClear = 0x1000,
+    kMsgSetVariant = 0x8000,
+};
+
+// Object messages.
+enum ObjectMessage : uint16_t {
+    ObjMsgCreate = 1,
+    ObjMsgDestroy = 2,
+    ObjMsgPaint = 3,
+    ObjMsgHitTest = 4,
+    ObjMsgGetBounds = 5,
+    ObjMsgTrackMove = 6,
+    ObjMsgDrawStyle = 7,
+    ObjMsgTrackCreate = 8,
+    ObjMsgTrackResize = 9,
+    ObjMsgInvalidate = 10,
+    ObjMsgDrawHandles = 11,
+    ObjMsgHitHandle = 12,
+    ObjMsgDrawOutline = 13,
+    ObjMsgSetRect = 14,
+    ObjMsgEdit = 15,
+    ObjMsgFieldRef = 17,
+    ObjMsgActivate = 22,
+    ObjMsgGetKind = 25,
+    ObjMsgLoad = 26,
+    ObjMsgSave = 27,
+    ObjMsgStoredSize = 28,
+    ObjMsgPlaceInArea = 29,
+    ObjMsgIsTransparent = 30,
+    ObjMsgAlign = 31,
+    ObjMsgWrite = 34,
+    ObjMsgRead = 35,
+    ObjMsgRunMacro = 36,
+    ObjMsgDrawFocus = 37,
+    ObjMsgMacroSlot = 38,
+    ObjMsgCommandState = 39,
+    ObjMsgFlags = 40,
+    ObjMsgSubfieldA = 41,
+    ObjMsgLabelBits = 42,
+    ObjMsgTabStop = 44,
+    ObjMsgOutputExcluded = 47,
+    ObjMsgFont = 48,
+    ObjMsgAttr4000 = 50,
+    ObjMsgAttr2000 = 51,
+    ObjMsgAttr1000 = 52,
+    ObjMsgGetFlags = 54,
+    ObjMsgRemapTypeface = 55,
+    ObjMsgCountTypeface = 56,
+    ObjMsgTabOrder = 58,
+    ObjMsgOffset = 59,
+    ObjMsgMinimumSize = 61,
+    ObjMsgResolveContainer = 62,
+    ObjMsgStyleRef = 77,
+    ObjMsgColours = 78,
+    ObjMsgLine = 79,
+    ObjMsgDoubleFontHeight = 84,
+    ObjMsgRectAdjust = 90,
+    ObjMsgFlags2 = 97,
+    ObjMsgApplyStyle = 105,
+    ObjMsgAreaRef = 106,
+    ObjMsgTabExclusion = 111,
+    ObjMsgToggleMark = 114,
+    ObjMsgTestMark = 115,
+    ObjMsgName = 120,
+    ObjMsgChangeKind = 123,
+    ObjMsgEnabled = 124,
+};
+
+// Sends a message to an object through its procedure; 0 for a free slot.
+inline ObjectResult SendObjectMessage(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data) {
+    return object && object->proc ? object->proc(object, message, flags, data) : 0;
+}

@@ -1,0 +1,54 @@
+// The printer the program lays out for: its names from the profile
+// ("windows"/"device" = "device,driver,port"), the printer state, the
+// printer-access library (zvcprr10.dll), the printer reference information
+// context that fonts are made for, and the device contexts and device modes
+// of views. Every context is in the twips mapping (1440 per inch).
+//
+// Without the printer-access library, set-up reports it once (message 33357
+// naming it) and goes on as "no printer": screen-compatible contexts and
+// printer state 0.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+#include "platform/gdi/printer.h"
+
+constexpr int kPrinterDeviceSize = 160;
+constexpr const char *kPrinterAccessLibrary = "zvcprr10.dll";
+
+enum : int32_t {
+    kPrinterStateUnknown = 0, // the device-mode query failed or was not asked
+    kPrinterStateNoDevMode = 1,
+    kPrinterStateReady = 2,
+    kPrinterStateTTY = 3, // ready; the text-only driver: fonts for the screen
+};
+
+// The lock that printer set-up and FreeTypefaceTable share.
+class PrinterLockGuard {
+  public:
+    PrinterLockGuard();
+    ~PrinterLockGuard();
+    PrinterLockGuard(const PrinterLockGuard &) = delete;
+    PrinterLockGuard &operator=(const PrinterLockGuard &) = delete;
+};
+
+int SetUpPrinterDC(int reread);
+int SetUpPrinterDCAgain(int reread);
+// The printer reference information context; set up on first use.
+HDC GetPrinterInfoDC();
+int32_t GetPrinterState();
+const char *GetPrinterDevice();
+const char *GetPrinterDriverName();
+const char *GetPrinterPort();
+int PrinterChanged();
+// In/out: a view's device mode block (or null); the new one or null.
+HGLOBAL GetPrinterDevMode(HGLOBAL *devMode);
+HDC CreateViewDeviceContext(HGLOBAL *devMode, int full);
+int GetViewOrientation(int *hasOrientation, HGLOBAL devMode);
+int SetViewOrientation(int landscape, HGLOBAL devMode, int relayout);
+int SetDevModePaperSize(DEVMODEA *mode, int16_t code, int32_t width, int32_t height);
+int PaperSizeFromDriver(const DEVMODEA *mode, RECT *page, int swap);
+void RelayoutAllDocuments(HGLOBAL typefaceMap);
+// Frees the reference context and the library (program end, tests).
+void StopPrinterServices();
