@@ -170,3 +170,24 @@
 #define IDK_DEFAULTS_4 350
 #define IDK_DEFAULTS_5 351
 #define IDK_DEFAULTS_6 352
+
+// Dialog framework: message boxes (controls 101 text, 102 note, 103 icon;
+// buttons 1-7 and Help 11), the number entry dialogs (edit 101).
+#define IDD_BOX_OK 32605
+#define IDD_BOX_ABORT_RETRY_IGNORE 32610
+#define IDD_BOX_OK_HELP 32611
+#define IDD_BOX_RETRY_CANCEL 32612
+#define IDD_BOX_YES_NO_CANCEL 32613
+#define IDD_BOX_YES_NO 32614
+#define IDD_BOX_OK_CANCEL 32615
+#define IDD_NUMBER_WITHOUT_MAXIMUM 32699
+#define IDD_NUMBER_WITH_MAXIMUM 32700
+#define IDC_BOX_TEXT 101
+#define IDC_BOX_NOTE 102
+#define IDC_BOX_ICON 103
+#define IDC_NUMBER_EDIT 101
+#define IDC_HELP_BUTTON 11
+#define IDS_LINE_WIDTH_FIRST 395 // 395-404: the line widths of the palette
+#define IDS_NUMBER_ABOVE_MAXIMUM 33154
+#define IDS_NUMBER_NO_MAXIMUM 33156
+#define IDS_MENU_MODEL_MISSING 32770

@@ -60,9 +60,13 @@ int DefaultMessageBox(HWND, const char *text, const char *caption, UINT style) {
 }
 
 ShellMessageHooks g_hooks = {};
+// The help id of the box being shown: the text's id (its low 16 bits).
+uint32_t g_helpId = 0;
 
 int CallMessageBox(const char *text, UINT style) {
     HWND owner = g_hooks.messageParentWindow ? g_hooks.messageParentWindow() : HWND();
+    if (g_hooks.messageBoxWithHelp)
+        return g_hooks.messageBoxWithHelp(owner, text, g_caption, style, g_helpId);
     auto box = g_hooks.messageBox ? g_hooks.messageBox : DefaultMessageBox;
     return box(owner, text, g_caption, style);
 }
@@ -92,7 +96,11 @@ int ShowFormatted(int32_t id, const char *fallback, UINT style, const MsgArg *ar
     }
     char message[kMessageSize];
     FormatMessageText(text, args, count, message, sizeof message);
-    return ShowText(message, style);
+    uint32_t outerHelpId = g_helpId;
+    g_helpId = uint32_t(id) & 0xFFFF;
+    int answer = ShowText(message, style);
+    g_helpId = outerHelpId;
+    return answer;
 }
 
 } // namespace
@@ -269,6 +277,7 @@ int ReportDbError(DbErrorRecord *record) {
     case -5501:
         textId = 32936;
         break;
+    case 33154: // a number above the maximum: the maximum is the argument
     case 33619:
     case 33620:
     case 33621:

@@ -76,6 +76,9 @@ struct DbErrorRecord;
 struct ShellMessageHooks {
     // Shows a message box; answers the button (IDOK ...).
     int (*messageBox)(HWND owner, const char *text, const char *caption, UINT style);
+    // The same with the help id of the message (its text id); used instead
+    // of messageBox when set.
+    int (*messageBoxWithHelp)(HWND owner, const char *text, const char *caption, UINT style, uint32_t helpId);
     // The owner of message boxes (default: none).
     HWND (*messageParentWindow)();
     // The names of the record's field and table (from its join). False

@@ -53,6 +53,10 @@ ApplicationIdleHooks &IdleHooks();
 
 constexpr UINT kToolBarRestoreCommand = 1542;
 
+// Bits of AApplication::lookFlags (nothing sets them yet).
+constexpr uint32_t kLookNewShell = 1u << 0;
+constexpr uint32_t kLookDirectoryListing = 1u << 1;
+
 class AApplication : public FwApp {
     FW_DECLARE_RUNTIME_CLASS(AApplication)
   public:

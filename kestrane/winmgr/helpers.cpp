@@ -7,6 +7,9 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/winmgr/winhooks.h"
+#include "platform/gdi/gdi.h"
+#include "platform/base/lstr.h"
+#include "platform/gdi/text.h"
 #include "platform/user/dialog.h"
 #include "platform/user/user.h"
 
@@ -84,12 +87,14 @@ bool ResetWindowTextIfDiffers(HWND window, const char *text) {
 void InstallWindowedMessageHooks() {
     ShellMessageHooks &h = MessageHooks();
     h.messageBox = BoxThroughPlatform;
+    h.messageBoxWithHelp = WindowHooks().messageBox; // the program's own box when there is one
     h.messageParentWindow = GetMessageParentWindow;
 }
 
 void RemoveWindowedMessageHooks() {
     ShellMessageHooks &h = MessageHooks();
     h.messageBox = nullptr;
+    h.messageBoxWithHelp = nullptr;
     h.messageParentWindow = nullptr;
 }
 
@@ -113,4 +118,48 @@ std::string GetDocumentChildClassName() {
     char name[32];
     std::snprintf(name, sizeof name, "FFchild%X", AppState().programInstance.Value());
     return name;
+}
+
+HWND FindComboEditChild(HWND combo) {
+    if (!combo || !IsWindow(combo))
+        return HWND();
+    for (HWND child = GetWindow(combo, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char name[16] = {};
+        GetClassNameA(child, name, sizeof name);
+        if (lstrcmpiA(name, "Edit") == 0)
+            return child;
+    }
+    return HWND();
+}
+
+bool WaitForMessageFlags(const volatile uint32_t *flags, uint32_t bits, uint32_t wanted) {
+    MSG msg;
+    while ((*flags & bits) != wanted) {
+        if (!GetMessageA(&msg, HWND(), 0, 0)) {
+            PostQuitMessage(int(msg.wParam));
+            return false;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return true;
+}
+
+void DrawGrayedText(HDC dc, const char *text, int length, const RECT *rc, COLORREF background) {
+    if (!dc || !rc)
+        return;
+    HBRUSH brush = CreateSolidBrush(background);
+    FillRect(dc, rc, brush);
+    DeleteObject(brush);
+    if (!text)
+        return;
+    COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
+    if (grey == background)
+        grey = kLightGrayTextColor;
+    int oldMode = SetBkMode(dc, TRANSPARENT);
+    COLORREF oldColor = SetTextColor(dc, grey);
+    RECT box = *rc;
+    DrawTextA(dc, text, length, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    SetTextColor(dc, oldColor);
+    SetBkMode(dc, oldMode);
 }

@@ -47,3 +47,17 @@ std::string GetDocumentChildClassName();
 // second call.
 void InstallWindowedMessageHooks();
 void RemoveWindowedMessageHooks();
+
+// The edit child of a combo box (the platform's edit class "Edit"), or 0.
+HWND FindComboEditChild(HWND combo);
+
+// Dispatches messages until (*flags & bits) == wanted. Answers false when a
+// WM_QUIT ended the wait first (it is posted again for the outer loop).
+bool WaitForMessageFlags(const volatile uint32_t *flags, uint32_t bits, uint32_t wanted);
+
+// Fills rc with background and draws the text (one line, centred) in the
+// system grey-text colour, or light grey when that equals the background:
+// the label of a disabled button.
+constexpr COLORREF kGrayTextColor = 0x808080;
+constexpr COLORREF kLightGrayTextColor = 0xC0C0C0;
+void DrawGrayedText(HDC dc, const char *text, int length, const RECT *rc, COLORREF background);

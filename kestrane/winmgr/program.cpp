@@ -1,18 +1,31 @@
 // The program's assembly.
 #include "kestrane/winmgr/program.h"
 
+#include "kestrane/dialogs/dialog_procs.h"
+#include "kestrane/dialogs/help.h"
+#include "kestrane/dialogs/message_box.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/waitcursor.h"
 #include "kestrane/winmgr/docopen.h"
+#include "kestrane/winmgr/startup.h"
 #include "kestrane/winmgr/winhooks.h"
 
 namespace {
 
 void WaitOn() { WaitCursorOn(); }
 void WaitOff() { WaitCursorOff(); }
+
+// The framework's part of the menu system's start: the help command and
+// the outside combo class the dialogs know.
+void InitMenuSystemHook() {
+    RegisterHelpCommand();
+    RegisterForeignComboClass();
+}
+
+void ExitMenuSystemHook() { ReleaseHelpModule(); }
 
 } // namespace
 
@@ -31,4 +44,7 @@ void InstallProgramHooks() {
     w.setWaitCursorDepth = SetWaitCursorDepth;
     MessageHooks().setWaitCursorDepth = SetWaitCursorDepth;
     ViewServices().documentWindowClosed = DocumentWindowClosed;
+    w.messageBox = ShowAppMessageBox;
+    StartHooks().initMenuSystem = InitMenuSystemHook;
+    StartHooks().exitMenuSystem = ExitMenuSystemHook;
 }

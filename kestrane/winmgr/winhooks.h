@@ -23,5 +23,11 @@ struct ShellWindowHooks {
     void (*waitCursorOn)();
     void (*waitCursorOff)();
     int32_t (*setWaitCursorDepth)(int32_t depth);
+    // The program's message box (help id: the message's text id); null:
+    // the platform's.
+    int (*messageBox)(HWND owner, const char *text, const char *caption, UINT style, uint32_t helpId);
+    // The menu bar of the current view: served for the idle menu-bar
+    // request, and at the first showing of the frame.
+    void (*rebuildMenuBar)();
 };
 ShellWindowHooks &WindowHooks();

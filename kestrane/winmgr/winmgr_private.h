@@ -2,10 +2,13 @@
 #pragma once
 
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "kestrane/winmgr/app.h"
+#include "kestrane/winmgr/app_services.h"
 #include "kestrane/winmgr/cmdline.h"
 #include "kestrane/winmgr/commands.h"
 #include "kestrane/winmgr/frame.h"
@@ -28,5 +31,10 @@ struct WinMgrState {
     // How far the start got (StopProgram undoes that much).
     int startedSteps = 0;
     bool dataAccessStarted = false;
+    // The application's kept services (app_services.h).
+    ADialogHelperMessages dialogHelperMessages;
+    std::optional<std::string> datePatterns[3];
+    std::set<std::string> nameMap;
+    bool skipWelcomeOnce = false;
 };
 WinMgrState &WinMgr();

@@ -55,6 +55,7 @@ class ProgramTest : public ::testing::Test {
         }
         StartHooks() = StartupHooks{};
         MessageHooks().messageBox = nullptr;
+        MessageHooks().messageBoxWithHelp = nullptr;
         SetSettingsFileName(nullptr);
     }
     // Starts the program with args and processes its command line.
@@ -62,6 +63,7 @@ class ProgramTest : public ::testing::Test {
         ASSERT_TRUE(StartProgram(args));
         started_ = true;
         MessageHooks().messageBox = RecordBox;
+        MessageHooks().messageBoxWithHelp = nullptr;
         testkit::PumpUntilIdle();
         ASSERT_TRUE(GetApplication()->CommandLineProcessed());
     }

@@ -1,0 +1,21 @@
+// Help: the main frame's help command 2007 and context help, through the
+// help module (optional module 19). A missing module leaves help off
+// (LoadHelperDll reports it once per try).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+// The general topic: what the help shows for an id without a topic.
+constexpr uint32_t kGeneralHelpTopic = 65535;
+constexpr const char *kHelpFileName = "KESTRANE.HLP";
+
+// Shows help for the context id; false when the help module is missing.
+bool ShowContextHelp(uint32_t context);
+
+// The help command: the active dialog's help context (message 1997), else
+// the main frame's help-context property; registered as command 2007.
+void RunHelpCommand(UINT id, LPARAM lParam);
+void RegisterHelpCommand();
+void ReleaseHelpModule();

@@ -1,0 +1,36 @@
+// What the dialog framework asks of the subsystems above it (the palette,
+// the icon bars, the add-field window, OLE, help). Filled by the program's
+// assembly; an empty slot does the least: no palette window, icon-bar
+// state "none", no add-field window, OLE told nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+struct DialogHooks {
+    // The floating properties-palette window (null: none).
+    HWND (*paletteWindow)();
+    // Enables (state nonzero) or disables icon-bar set 0 or 1; answers the
+    // set's former state.
+    int32_t (*enableIconBars)(int set, int32_t state);
+    // The add-field window of the current document (null: none).
+    HWND (*addFieldWindow)();
+    // The OLE items on the current document's forms: a modal dialog begins
+    // (1) or ends (0).
+    void (*notifyOleItemsModal)(int on);
+    // The explorer-style setting: the message box then shows system icons.
+    bool (*useExplorerFileDialog)();
+    // The current view's scale (pixels per inch; null: the screen's).
+    int32_t (*currentViewScale)();
+    // Fills the list with the current document's macros (item data: the
+    // macro number); -1 when the document has no macro list. Null: none.
+    int (*fillMacroList)(HWND list);
+    // Runs macro n of the current document.
+    void (*runMacro)(int number);
+};
+DialogHooks &DialogHooksTable();
+
+// The OLE application object's modal state: a counter until OLE exists.
+void OleSetModalState(int on);
+int OleModalDepth();

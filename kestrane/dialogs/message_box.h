@@ -1,0 +1,34 @@
+// The program's message box: a modal dialog of the language module laid
+// out at run time to fit the text, with the program's icons, a Help button
+// leading to the message's topic, and optional labels for the Yes/No (or
+// OK) buttons. Results are the system message box's button ids.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/base/types.h"
+
+// A help id that means "no Help button".
+constexpr uint32_t kNoHelpId = 55675;
+
+// Templates by buttons.
+constexpr uint16_t kBoxOk = 32605, kBoxOkHelp = 32611, kBoxAbortRetryIgnore = 32610, kBoxRetryCancel = 32612,
+                   kBoxYesNoCancel = 32613, kBoxYesNo = 32614, kBoxOkCancel = 32615;
+// Controls: 101 the text, 102 a full-width note, 103 the icon.
+constexpr int kBoxText = 101, kBoxNote = 102, kBoxIcon = 103;
+// The module's own icons (information, stop, exclamation, question).
+constexpr uint16_t kIconInformation = 29981, kIconStop = 29982, kIconExclamation = 29983, kIconQuestion = 29984;
+
+int ShowAppMessageBox(HWND owner, const char *text, const char *caption, UINT style, uint32_t helpId);
+int RunMessageDialog(HWND owner, const char *text, const char *caption, UINT style, uint32_t helpId,
+                     const char *firstLabel, const char *secondLabel, bool helpAllowed);
+INT_PTR CALLBACK MessageDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The template the box uses for a style and help flag.
+uint16_t MessageBoxTemplate(UINT style, bool help);
+// The help-context answer for a help id: the id when it has a topic of its
+// own, else the general topic.
+uint32_t MessageBoxHelpAnswer(uint32_t helpId);
+// The text with every "&" doubled.
+std::string DoubleAmpersands(const char *text);

@@ -1,0 +1,23 @@
+/* Window, dialog and control styles the program's dialogs use, with their
+   published values (a resource script cannot read the C headers). */
+#pragma once
+#define WS_POPUP 0x80000000L
+#define WS_CHILD 0x40000000L
+#define WS_VISIBLE 0x10000000L
+#define WS_CAPTION 0x00C00000L
+#define WS_BORDER 0x00800000L
+#define WS_SYSMENU 0x00080000L
+#define WS_GROUP 0x00020000L
+#define WS_TABSTOP 0x00010000L
+#define DS_MODALFRAME 0x80L
+#define ES_AUTOHSCROLL 0x0080L
+#define SS_ICON 0x0003L
+#define SS_NOPREFIX 0x0080L
+#define IDOK 1
+#define IDCANCEL 2
+#define IDABORT 3
+#define IDRETRY 4
+#define IDIGNORE 5
+#define IDYES 6
+#define IDNO 7
+#define VIRTKEY_F1 0x70

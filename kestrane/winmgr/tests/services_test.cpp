@@ -1,0 +1,126 @@
+// What the application keeps for the subsystems, and the small window and
+// drawing helpers.
+#include <atomic>
+
+#include "kestrane/winmgr/app_services.h"
+#include "kestrane/winmgr/helpers.h"
+#include "kestrane/winmgr/tests/winmgr_fixture.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/controls/controls.h"
+
+namespace {
+
+using winmgr_test::ProgramTest;
+
+std::string IniPath() { return testkit::ProgramDir() + "/KESTRANE.INI"; }
+
+TEST_F(ProgramTest, DatePatternsAreReadOnceAndKept) {
+    ASSERT_TRUE(testkit::WriteFile(IniPath(), "[Preferences]\nShortDatePattern= dd.MM.yy\nLongDatePattern=  \n"));
+    Start({});
+    ResetDatePatterns();
+    ASSERT_NE(GetShortDatePattern(), nullptr);
+    EXPECT_STREQ(GetShortDatePattern(), "dd.MM.yy");
+    EXPECT_EQ(DefaultDatePattern1(), GetShortDatePattern());
+    EXPECT_EQ(GetLongDatePattern(), nullptr); // blank and no international module: none
+
+    // Kept: a changed setting is seen only after the patterns are forgotten.
+    ASSERT_TRUE(testkit::WriteFile(IniPath(), "[Preferences]\nShortDatePattern=yyyy-MM-dd\n"));
+    EXPECT_STREQ(GetShortDatePattern(), "dd.MM.yy");
+    ResetDatePatterns();
+    EXPECT_STREQ(GetShortDatePattern(), "yyyy-MM-dd");
+    ResetDatePatterns();
+}
+
+TEST(ApplicationServices, NameMapIgnoresCaseAndWelcomeFlagIsOneShot) {
+    ClearNameMap();
+    EXPECT_FALSE(IsNameRegistered("Work"));
+    RegisterName("Work");
+    RegisterName("");
+    for (const char *name : {"WORK", "work", "WoRk"})
+        EXPECT_TRUE(IsNameRegistered(name)) << name;
+    for (const char *name : {"Works", "", static_cast<const char *>(nullptr)})
+        EXPECT_FALSE(IsNameRegistered(name));
+    ClearNameMap();
+    EXPECT_FALSE(IsNameRegistered("work"));
+
+    TakeSkipWelcomeOnce();
+    EXPECT_FALSE(SuppressNextWelcome());
+    EXPECT_TRUE(SuppressNextWelcome());
+    EXPECT_TRUE(GetSkipWelcomeOnce());
+    EXPECT_TRUE(TakeSkipWelcomeOnce());
+    EXPECT_FALSE(TakeSkipWelcomeOnce());
+    EXPECT_FALSE(GetSkipWelcomeOnce());
+
+    const ADialogHelperMessages &m = GetDialogHelperMessages();
+    EXPECT_EQ(m.help, RegisterWindowMessageA("ZVSDLG_HELP"));
+    EXPECT_EQ(m.setFont, RegisterWindowMessageA("zvsdlg_setfont"));
+    EXPECT_NE(m.subclassWindow, m.setFont);
+}
+
+TEST_F(ProgramTest, ComboEditChildAndWaitingOnFlags) {
+    Start({});
+    HWND frame = AppState().mainFrame;
+    HWND dropDown = CreateWindowExA(0, "ComboBox", "", WS_CHILD | CBS_DROPDOWN, 0, 0, 100, 120, frame, HMENU(1),
+                                    HINSTANCE(), nullptr);
+    HWND dropList = CreateWindowExA(0, "ComboBox", "", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 100, 120, frame, HMENU(2),
+                                    HINSTANCE(), nullptr);
+    HWND edit = FindComboEditChild(dropDown);
+    ASSERT_TRUE(edit);
+    char name[16] = {};
+    GetClassNameA(edit, name, sizeof name);
+    EXPECT_STREQ(name, "Edit");
+    EXPECT_FALSE(FindComboEditChild(dropList));
+    EXPECT_FALSE(FindComboEditChild(HWND()));
+    DestroyWindow(dropDown);
+    DestroyWindow(dropList);
+
+    // The flag is set by a message that is still queued: the wait dispatches
+    // it and stops there.
+    static volatile uint32_t flags = 0;
+    flags = 0x10;
+    static UINT seen = 0;
+    seen = 0;
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = [](HWND w, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == WM_APP) {
+            ++seen;
+            flags = flags | 0x3;
+            return 0;
+        }
+        return DefWindowProcA(w, message, wParam, lParam);
+    };
+    wc.lpszClassName = "WaitFlagsTest";
+    RegisterClassA(&wc);
+    HWND target = CreateWindowExA(0, "WaitFlagsTest", "", WS_CHILD, 0, 0, 1, 1, frame, HMENU(3), HINSTANCE(), nullptr);
+    PostMessageA(target, WM_APP, 0, 0);
+    EXPECT_TRUE(WaitForMessageFlags(&flags, 0x3, 0x3));
+    EXPECT_EQ(seen, 1u);
+    EXPECT_TRUE(WaitForMessageFlags(&flags, 0x10, 0x10)); // already so: no wait
+    DestroyWindow(target);
+}
+
+TEST(WindowHelpers, GrayedTextFillsAndAvoidsTheBackgroundColour) {
+    HDC screen = GetDC(HWND());
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 80, 20);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT rc{0, 0, 80, 20};
+    struct Case {
+        COLORREF background, text;
+    } cases[] = {{RGB(255, 255, 255), kGrayTextColor}, {kGrayTextColor, kLightGrayTextColor}};
+    for (const Case &c : cases) {
+        DrawGrayedText(dc, "WWWW", 4, &rc, c.background);
+        EXPECT_EQ(GetPixel(dc, 0, 0), c.background);
+        bool textSeen = false;
+        for (int x = 0; x < 80 && !textSeen; ++x)
+            for (int y = 0; y < 20 && !textSeen; ++y)
+                textSeen = GetPixel(dc, x, y) == c.text;
+        EXPECT_TRUE(textSeen) << std::hex << c.background;
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(HWND(), screen);
+}
+
+} // namespace

@@ -1,0 +1,29 @@
+// The help module's stand-in: records the last request.
+#include "outside/zvhlpo11/zvhlpo11.h"
+
+namespace {
+
+struct HelpState {
+    uint32_t command = 0;
+    uint32_t data = 0;
+    uint32_t requests = 0;
+};
+
+HelpState &State() {
+    static HelpState state;
+    return state;
+}
+
+} // namespace
+
+KST_API int32_t WinHelpX(uint32_t, const char *, uint32_t command, uint32_t data) {
+    HelpState &s = State();
+    s.command = command;
+    s.data = data;
+    ++s.requests;
+    return 1;
+}
+
+KST_API uint32_t HelpLastCommand() { return State().command; }
+KST_API uint32_t HelpLastData() { return State().data; }
+KST_API uint32_t HelpRequestCount() { return State().requests; }
