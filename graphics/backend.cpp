@@ -142,9 +142,10 @@ void EndRenderOp(WGLContext *c) {
 void SetFGColorOp(WGLContext *, int32_t) {}
 
 const WGLScreenOps kScreenOps = {
-    wgpCreateDCData, wgpDestroyDCData, wgpSetClipRgn, SetDrawMode,  SetPolyFillModeOp, SetTextAlignOp, GetDeviceCapsOp,
-    wgpCreateRgn,    wgpResetRgn,      wgpCombineRgn, wgpOffsetRgn, wgpGetRgnBounds,   wgpEqualRgn,    wgpEmptyRgn,
-    wgpPtInRgn,      SetBGModeOp,      BeginRenderOp, EndRenderOp,  SetFGColorOp,
+    wgpCreateDCData, wgpDestroyDCData, wgpSetClipRgn,        SetDrawMode,   SetPolyFillModeOp, SetTextAlignOp,
+    GetDeviceCapsOp, wgpCreateRgn,     wgpResetRgn,          wgpCombineRgn, wgpOffsetRgn,      wgpGetRgnBounds,
+    wgpEqualRgn,     wgpEmptyRgn,      wgpPtInRgn,           SetBGModeOp,   BeginRenderOp,     EndRenderOp,
+    SetFGColorOp,    wgpCreatePolyRgn, wgpCreateFastPolyRgn,
 };
 
 } // namespace

@@ -460,7 +460,7 @@ ZGL_API int32_t WGLMapGRULogRel(WGLContext *c, int32_t value, uint32_t flags) {
         return value;
     const bool x_axis = (flags & kAxisX) != 0;
     int32_t units_per_inch;
-    if (c->options & 0x04) {
+    if (c->options & WGL_OPT_UNITS_PER_INCH) {
         units_per_inch = static_cast<int32_t>(c->options >> 16);
     } else {
         int32_t ux = 0, uy = 0;

@@ -1,6 +1,7 @@
 // Regions and clipping: the front end in logical and device coordinates,
 // and the back end's region slots on the platform's regions.
 #include <cstdint>
+#include <vector>
 
 #include "graphics/zgl_state.h"
 #include "platform/gdi/gdi.h"
@@ -91,15 +92,36 @@ ZGL_API int32_t wgpPtInRgn(WGLContext *, HRGN region, const WGLPoint *p) {
     return PtInRegion(region, p->x, p->y) ? 1 : 0;
 }
 
-ZGL_API int32_t wgpSetClipRgn(WGLContext *c, HRGN region) {
+namespace {
+
+bool ClipsToBounds(WGLContext *c) { return (c->options & WGL_OPT_CLIP_TO_BOUNDS) != 0; }
+
+// Copies (or, clipping to the bounds, intersects) a region into the data's
+// clip region and selects the result into the native context.
+int32_t SetClip(WGLContext *c, HRGN region, bool intersect_bounds) {
     WGLDCData *d = Current(c);
     if (!d)
         return 0;
     HRGN selected = nullptr;
+    const bool bounds = ClipsToBounds(c);
     if (region) {
         if (!d->clip)
             d->clip = CreateRectRgn(0, 0, 0, 0);
-        CombineRgn(d->clip, region, nullptr, WGL_RGN_COPY);
+        if (bounds && intersect_bounds) {
+            ScratchFrame frame;
+            HRGN box = WGLCreateRgnRaw(c, &c->win_bounds, 1);
+            CombineRgn(d->clip, region, box, WGL_RGN_AND);
+            if (!frame.open())
+                wgpiDestroyRgn(box);
+        } else {
+            CombineRgn(d->clip, region, nullptr, WGL_RGN_COPY);
+        }
+        selected = d->clip;
+    } else if (bounds) {
+        if (d->clip)
+            SetRectRgn(d->clip, c->win_bounds.left, c->win_bounds.top, c->win_bounds.right, c->win_bounds.bottom);
+        else
+            d->clip = CreateRectRgn(c->win_bounds.left, c->win_bounds.top, c->win_bounds.right, c->win_bounds.bottom);
         selected = d->clip;
     }
     if (d->kind != WGLDC_METAFILE && d->native)
@@ -107,7 +129,40 @@ ZGL_API int32_t wgpSetClipRgn(WGLContext *c, HRGN region) {
     return 1;
 }
 
-ZGL_API void wgpSetClipRgnRaw(WGLContext *c, HRGN region) { wgpSetClipRgn(c, region); }
+} // namespace
+
+ZGL_API int32_t wgpSetClipRgn(WGLContext *c, HRGN region) { return SetClip(c, region, true); }
+
+ZGL_API void wgpSetClipRgnRaw(WGLContext *c, HRGN region) { SetClip(c, region, false); }
+
+ZGL_API HRGN wgpCreatePolyRgn(WGLContext *c, const WGLPolyline *line) {
+    // The polyline's points: the start, then each running sum of the steps,
+    // mapped to device units.
+    std::vector<POINT> pts;
+    pts.reserve(static_cast<size_t>(line->count) + 1);
+    WGLPoint at = {line->x, line->y};
+    for (uint32_t i = 0;; ++i) {
+        WGLPoint dev = at;
+        WGLMapPoint(c, &dev, WGL_TO_DEVICE_OFFSET);
+        pts.push_back({dev.x, dev.y});
+        if (i == line->count)
+            break;
+        at.x += line->steps[i].x;
+        at.y += line->steps[i].y;
+    }
+    return CreatePolygonRgn(pts.data(), static_cast<INT>(pts.size()), WGL_POLY_ALTERNATE);
+}
+
+ZGL_API HRGN wgpCreateFastPolyRgn(WGLContext *c, const WGLPointList *list) {
+    std::vector<POINT> pts;
+    pts.reserve(list->count);
+    for (uint32_t i = 0; i < list->count; ++i) {
+        WGLPoint dev = list->points[i];
+        WGLMapPoint(c, &dev, WGL_TO_DEVICE_OFFSET);
+        pts.push_back({dev.x, dev.y});
+    }
+    return CreatePolygonRgn(pts.data(), static_cast<INT>(pts.size()), WGL_POLY_ALTERNATE);
+}
 
 ZGL_API void wgpiDestroyRgn(HRGN region) {
     if (region)
@@ -125,6 +180,18 @@ ZGL_API HRGN WGLCreateRgn(WGLContext *c, const WGLRect *r, int32_t temporary) {
         return WGLCreateRgnRaw(c, nullptr, temporary);
     WGLRect d = ToDevice(c, r);
     return WGLCreateRgnRaw(c, &d, temporary);
+}
+
+ZGL_API HRGN WGLCreatePolyRgn(WGLContext *c, const WGLPolyline *line, int32_t temporary) {
+    if (!line)
+        return WGLCreateRgnRaw(c, nullptr, temporary);
+    return Register(Ops(c)->CreatePolyRgn(c, line), temporary);
+}
+
+ZGL_API HRGN WGLCreateFastPolyRgn(WGLContext *c, const WGLPointList *list, int32_t temporary) {
+    if (!list)
+        return WGLCreateRgnRaw(c, nullptr, temporary);
+    return Register(Ops(c)->CreateFastPolyRgn(c, list), temporary);
 }
 
 ZGL_API void WGLDestroyRgn(WGLContext *, HRGN region) { wgpiDestroyRgn(region); }
@@ -243,4 +310,30 @@ ZGL_API void WGLGetClipRect(WGLContext *c, WGLRect *r) {
     }
     *r = c->win_bounds;
     WGLMapRect(c, r, WGL_TO_LOGICAL_OFFSET);
+}
+
+namespace {
+
+// Moves the clip region (made from the bounds when there is none) by a
+// device offset and selects it again.
+void OffsetClip(WGLContext *c, int32_t dx, int32_t dy) {
+    WGLDCData *d = Current(c);
+    if (!d)
+        return;
+    if (!d->clip)
+        d->clip = Ops(c)->CreateRgn(c, &c->win_bounds);
+    if (!d->clip)
+        return;
+    Ops(c)->OffsetRgn(c, d->clip, dx, dy);
+    Ops(c)->SetClipRgn(c, d->clip);
+}
+
+} // namespace
+
+ZGL_API void WGLOffsetClipRgnRaw(WGLContext *c, int32_t dx, int32_t dy) { OffsetClip(c, dx, dy); }
+
+ZGL_API void WGLOffsetClipRgn(WGLContext *c, int32_t dx, int32_t dy) {
+    WGLPoint v = {dx, dy};
+    WGLMapRelPts(c, &v, &v, 1, 0);
+    OffsetClip(c, v.x, v.y);
 }

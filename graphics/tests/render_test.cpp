@@ -59,6 +59,75 @@ TEST_F(GraphicsTest, AClipLimitsWhatALaterFillLeaves) {
     EXPECT_EQ(memory->current->clip, nullptr); // the outermost end removes the clip
 }
 
+TEST_F(GraphicsTest, PolygonRegionsFromRelativeAndAbsolutePoints) {
+    // A triangle 0,0 - 20,0 - 0,20 both ways; null lists give empty regions.
+    const WGLPoint steps[] = {{20, 0}, {-20, 20}};
+    WGLPolyline line = {0, 0, 2, steps};
+    const WGLPoint abs[] = {{0, 0}, {20, 0}, {0, 20}};
+    WGLPointList list = {3, abs};
+    HRGN regions[] = {WGLCreatePolyRgn(context, &line, 0), WGLCreateFastPolyRgn(context, &list, 0)};
+    for (HRGN region : regions) {
+        ASSERT_TRUE(region);
+        WGLPoint in = {3, 3}, out = {15, 15};
+        EXPECT_EQ(WGLPtInRgn(context, region, &in), 1);
+        EXPECT_EQ(WGLPtInRgn(context, region, &out), 0);
+    }
+    EXPECT_EQ(WGLEqualRgn(context, regions[0], regions[1]), 1);
+    for (HRGN region : regions)
+        WGLDestroyRgn(nullptr, region);
+    HRGN empty = WGLCreatePolyRgn(context, nullptr, 0);
+    EXPECT_EQ(WGLEmptyRgn(context, empty), 1);
+    WGLDestroyRgn(nullptr, empty);
+}
+
+TEST_F(GraphicsTest, AContextClippingToItsBoundsNeverClipsPastThem) {
+    WGLRect bounds = {0, 0, 30, 20};
+    WGLSetWinBounds(context, &bounds);
+    WGLSetContextOptions(context, WGL_OPT_CLIP_TO_BOUNDS);
+    WGLRect wide = {10, 10, 60, 40}, got;
+
+    WGLSetClipRect(context, &wide); // intersected with the bounds
+    WGLGetClipRect(context, &got);
+    EXPECT_EQ(got.left, 10);
+    EXPECT_EQ(got.right, 30);
+    EXPECT_EQ(got.bottom, 20);
+
+    WGLSetClipRect(context, nullptr); // only the bounds remain
+    WGLGetClipRect(context, &got);
+    EXPECT_EQ(got.left, 0);
+    EXPECT_EQ(got.right, 30);
+
+    HRGN region = WGLCreateRgn(context, &wide, 0); // the raw setter copies
+    wgpSetClipRgnRaw(context, region);
+    WGLGetClipRect(context, &got);
+    EXPECT_EQ(got.right, 60);
+    WGLDestroyRgn(nullptr, region);
+
+    WGLSetContextOptions(context, 0); // without the option, null removes the clip
+    WGLSetClipRect(context, nullptr);
+    HDC dc = memory->current->native;
+    Fill(dc, 0, 0, kWidth, kHeight);
+    EXPECT_EQ(GetPixel(dc, 50, 40), kRed);
+}
+
+TEST_F(GraphicsTest, OffsettingTheClipMovesItOrTheBounds) {
+    WGLRect bounds = {0, 0, 10, 10}, got;
+    WGLSetWinBounds(context, &bounds);
+    WGLOffsetClipRgn(context, 5, 5); // no clip yet: the bounds move
+    WGLGetClipRect(context, &got);
+    EXPECT_EQ(got.left, 5);
+    EXPECT_EQ(got.right, 15);
+    WGLOffsetClipRgnRaw(context, -5, 0);
+    WGLGetClipRect(context, &got);
+    EXPECT_EQ(got.left, 0);
+    EXPECT_EQ(got.top, 5);
+    HDC dc = memory->current->native;
+    Fill(dc, 0, 0, kWidth, kHeight);
+    EXPECT_EQ(GetPixel(dc, 2, 7), kRed);
+    EXPECT_NE(GetPixel(dc, 12, 7), kRed);
+    EXPECT_NE(GetPixel(dc, 2, 2), kRed);
+}
+
 TEST_F(GraphicsTest, NestedPassesSaveAndRestoreTheClipOnce) {
     WGLDCData *d = memory->current;
     WGLRect outer = {0, 0, 30, 30}, inner = {0, 0, 5, 5};

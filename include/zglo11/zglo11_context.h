@@ -40,6 +40,9 @@
 // Port flags.
 #define WGL_PORT_OWNS_NATIVE 0x08
 #define WGL_PORT_NO_PALETTE 0x04
+// Context options.
+#define WGL_OPT_CLIP_TO_BOUNDS 0x01 // the clip never reaches past the window bounds
+#define WGL_OPT_UNITS_PER_INCH 0x04 // the high 16 bits give the units per inch of point sizes
 // Device-data flags.
 #define WGL_DATA_BLACK_PALETTE 0x01
 #define WGL_DATA_GREY_PREVIEW 0x02
@@ -123,6 +126,8 @@ struct WGLScreenOps {
     void (*BeginRender)(WGLContext *);                                                              // 42
     void (*EndRender)(WGLContext *);                                                                // 43
     void (*SetFGColor)(WGLContext *, int32_t index);                                                // 47
+    HRGN (*CreatePolyRgn)(WGLContext *, const WGLPolyline *);                                       // 54
+    HRGN (*CreateFastPolyRgn)(WGLContext *, const WGLPointList *);                                  // 57
 };
 ZGL_API const WGLScreenOps *wgpGetScreenOps(void);
 

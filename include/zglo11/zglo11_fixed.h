@@ -28,6 +28,18 @@ struct WGLRect {
 struct WGLBox {
     int32_t x, y, width, height;
 };
+// A relative polyline: the start, then count steps; it names count + 1
+// points, the start and each running sum of the steps.
+struct WGLPolyline {
+    int32_t x, y;
+    uint16_t count;
+    const WGLPoint *steps;
+};
+// Absolute points.
+struct WGLPointList {
+    uint16_t count;
+    const WGLPoint *points;
+};
 typedef WGLBox WGLBBox;
 typedef WGLBox WGLCSBox;
 

@@ -25,10 +25,16 @@
 #define WGL_RECT_INSIDE 1
 #define WGL_RECT_PARTLY 2
 
+// Fill mode of polygon regions (alternate).
+#define WGL_POLY_ALTERNATE 1
+
 // Creation: temporary 1 ends the region with the shared services' innermost
 // frame; 0 keeps it until WGLDestroyRgn (or until that frame fails).
 ZGL_API HRGN WGLCreateRgn(WGLContext *context, const WGLRect *rect, int32_t temporary);
 ZGL_API HRGN WGLCreateRgnRaw(WGLContext *context, const WGLRect *rect, int32_t temporary);
+// Polygon regions from logical points; a null list gives an empty region.
+ZGL_API HRGN WGLCreatePolyRgn(WGLContext *context, const WGLPolyline *line, int32_t temporary);
+ZGL_API HRGN WGLCreateFastPolyRgn(WGLContext *context, const WGLPointList *list, int32_t temporary);
 ZGL_API void WGLDestroyRgn(WGLContext *ignored, HRGN region);
 ZGL_API void wgpiDestroyRgn(HRGN region);
 
@@ -51,6 +57,10 @@ ZGL_API void WGLSetClipRect(WGLContext *context, const WGLRect *rect);
 ZGL_API void WGLSetClipRgn(WGLContext *context, HRGN region);
 ZGL_API HRGN WGLGetClipRgn(WGLContext *context, int32_t temporary);
 ZGL_API void WGLGetClipRect(WGLContext *context, WGLRect *rect);
+// Moves the clip region (the bounds when there is none) and selects it again.
+ZGL_API void WGLOffsetClipRgn(WGLContext *context, int32_t dx, int32_t dy);
+ZGL_API void WGLOffsetClipRgnRaw(WGLContext *context, int32_t dx, int32_t dy);
+// As slot 2, but never intersected with the bounds.
 ZGL_API void wgpSetClipRgnRaw(WGLContext *context, HRGN region);
 
 // The back end's region slots.
@@ -63,3 +73,5 @@ ZGL_API void wgpGetRgnBounds(WGLContext *context, HRGN region, WGLRect *rect);
 ZGL_API int32_t wgpEqualRgn(WGLContext *context, HRGN a, HRGN b);
 ZGL_API int32_t wgpEmptyRgn(WGLContext *context, HRGN region);
 ZGL_API int32_t wgpPtInRgn(WGLContext *context, HRGN region, const WGLPoint *point);
+ZGL_API HRGN wgpCreatePolyRgn(WGLContext *context, const WGLPolyline *line);
+ZGL_API HRGN wgpCreateFastPolyRgn(WGLContext *context, const WGLPointList *list);
