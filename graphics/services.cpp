@@ -5,9 +5,13 @@
 
 #include "graphics/zgl_hooks.h"
 #include "graphics/zgl_state.h"
+#include "outside/zfmo11/zfmo11.h"
 #include "platform/kernel/module.h"
 #include "platform/user/dialog.h"
+#include "zglo11/zglo11_elements.h"
+#include "zglo11/zglo11_fonts.h"
 #include "zglo11/zglo11_services.h"
+#include "zglo11/zglo11_stream.h"
 
 namespace zgl {
 
@@ -41,6 +45,8 @@ using zgl::State;
 
 constexpr char kServicesLibrary[] = "ZVSSO31.DLL";
 constexpr char kBackgroundLibrary[] = "ZVBKGR.DLL";
+constexpr char kFontMapLibrary[] = "ZFMO11.DLL";
+constexpr char kFontMapDefaultFace[] = "Arial";
 constexpr char kLibraryName[] = "ZGLO11.DLL";
 constexpr char kStyleHeapName[] = "Style Heap";
 constexpr uint32_t kStyleHeapLevel = 16;
@@ -48,6 +54,7 @@ constexpr char kLoadFailureTitle[] = "WGL Load Library Failure";
 constexpr char kLoadFailureText[] = "The file %s can not be found.";
 constexpr uint32_t kServiceCodes[] = {VKE_SERVICE_MEM, VKE_SERVICE_SAM, VKE_SERVICE_CLS};
 constexpr uint32_t kRequestedVersionLimit = 2;
+constexpr uint32_t kCloseSessionCode = 18;
 constexpr int32_t kNoInterface = static_cast<int32_t>(0x80004002u);
 
 template <class Fn> bool Bind(HMODULE module, const char *name, Fn *out) {
@@ -72,6 +79,7 @@ bool BindServices(HMODULE m, zgl::SharedServices *s) {
 // Undoes a start: whatever was started, made and loaded, in reverse.
 void ReleaseServices() {
     zgl::ZglState &st = State();
+    WSMFreeFontLists(); // no pool is left to hold a font ID
     if (st.heap_initialized && st.sam.HeapDestroy)
         st.sam.HeapDestroy(st.style_heap);
     st.style_heap = 0;
@@ -84,9 +92,15 @@ void ReleaseServices() {
     if (st.services_module)
         FreeLibrary(st.services_module);
     st.services_module = nullptr;
-    if (st.fontmap_module)
+    if (st.fontmap_module) {
+        auto close =
+            reinterpret_cast<rcMAICloseMappingSessionFn>(GetProcAddress(st.fontmap_module, "rcMAICloseMappingSession"));
+        if (close && st.fontmap_session)
+            close(st.fontmap_session, kCloseSessionCode);
         FreeLibrary(st.fontmap_module);
+    }
     st.fontmap_module = nullptr;
+    st.fontmap_session = nullptr;
     if (st.background_module)
         FreeLibrary(st.background_module);
     st.background_module = nullptr;
@@ -185,23 +199,52 @@ uint32_t ZSSiWSM::Release() {
     return refs_;
 }
 
-// The style operations come with the style pools; until then they answer 0.
-int32_t ZSSiWSM::WSMSInit(WSMStylePool **) { return 0; }
-int32_t ZSSiWSM::WSMSTerm(WSMStylePool *) { return 0; }
-int32_t ZSSiWSM::WSMSApply(WSMStylePool *, uint16_t, WSMsStyleData *) { return 0; }
-int32_t ZSSiWSM::WSMSCopy(uint16_t, WSMStylePool *, WSMStylePool *, uint16_t *, int16_t, int32_t) { return 1; }
-int32_t ZSSiWSM::WSMSElemQuery(WSMStylePool *, uint16_t, int16_t, uint32_t *) { return 0; }
-int32_t ZSSiWSM::WSMSElemSet(WSMStylePool *, uint16_t *, int16_t, uint32_t, uint32_t) { return 0; }
-int32_t ZSSiWSM::WSMSSubscribe(WSMStylePool *, uint16_t, int16_t) { return 0; }
-int32_t ZSSiWSM::WSMSUnsubscribe(WSMStylePool *, uint16_t, int16_t) { return 0; }
-WSMStylePool *ZSSiWSM::WSMSSGetGlobalPool() { return nullptr; }
-int32_t ZSSiWSM::WSMSWriteIt(WSMStylePool *, int32_t, WSMWriteCallback, void *) { return 0; }
-int32_t ZSSiWSM::WSMSWriteItByRevision(WSMStylePool *, int32_t, WSMWriteCallback, void *, uint32_t) { return 0; }
-int32_t ZSSiWSM::WSMSReadIt(WSMStylePool *, int32_t, WSMReadCallback, void *) { return 0; }
-int32_t ZSSiWSM::WSMSUsing(uint16_t) { return 0; }
-int32_t ZSSiWSM::WSMSClear(WSMStylePool *) { return 0; }
-int32_t ZSSiWSM::WSMSFinishResubscribe() { return 0; }
-int32_t ZSSiWSM::WSMSElemSetMulti(WSMStylePool *, uint16_t *, WSMMultiAttr *) { return 0; }
+// The style operations, called directly (no exception frame).
+int32_t ZSSiWSM::WSMSInit(WSMStylePool **pool) { return ::WSMSInit(pool); }
+int32_t ZSSiWSM::WSMSTerm(WSMStylePool *pool) {
+    WSMTerm(pool ? pool : ::WSMSGetGlobalPool());
+    return 0;
+}
+int32_t ZSSiWSM::WSMSApply(WSMStylePool *pool, uint16_t id, WSMsStyleData *data) { return ::WSMSApply(pool, id, data); }
+int32_t ZSSiWSM::WSMSCopy(uint16_t id, WSMStylePool *src, WSMStylePool *dst, uint16_t *out, int16_t count,
+                          int32_t mode) {
+    WSMCopy(id, src, dst, out, count, mode);
+    return 1;
+}
+int32_t ZSSiWSM::WSMSElemQuery(WSMStylePool *pool, uint16_t id, int16_t element, uintptr_t *out) {
+    WSMStylePool *p = pool ? pool : ::WSMSGetGlobalPool();
+    return p ? WSMElemQuery(p, id, element, out) : WSM_ERR_ELEMENT;
+}
+int32_t ZSSiWSM::WSMSElemSet(WSMStylePool *pool, uint16_t *id, int16_t element, uintptr_t value, uint32_t count) {
+    WSMStylePool *p = pool ? pool : ::WSMSGetGlobalPool();
+    return p ? WSMElemSet(p, id, element, value, count) : WSM_ERR_ELEMENT;
+}
+int32_t ZSSiWSM::WSMSSubscribe(WSMStylePool *pool, uint16_t id, int16_t count) {
+    return ::WSMSSubscribe(pool, id, count);
+}
+int32_t ZSSiWSM::WSMSUnsubscribe(WSMStylePool *pool, uint16_t id, int16_t count) {
+    return ::WSMSUnsubscribe(pool, id, count);
+}
+WSMStylePool *ZSSiWSM::WSMSSGetGlobalPool() { return ::WSMSSGetGlobalPool(); }
+int32_t ZSSiWSM::WSMSWriteIt(WSMStylePool *pool, int32_t channel, WSMWriteCallback write, void *user) {
+    return ::WSMSWrite(pool, channel, write, user);
+}
+int32_t ZSSiWSM::WSMSWriteItByRevision(WSMStylePool *pool, int32_t channel, WSMWriteCallback write, void *user,
+                                       uint32_t index) {
+    return ::WSMSWriteByRevision(pool, channel, write, user, index);
+}
+int32_t ZSSiWSM::WSMSReadIt(WSMStylePool *pool, int32_t channel, WSMReadCallback read, void *user) {
+    return ::WSMSRead(pool, channel, read, user);
+}
+int32_t ZSSiWSM::WSMSUsing(uint16_t id) { return ::WSMSUsing(id); }
+int32_t ZSSiWSM::WSMSClear(WSMStylePool *pool) { return ::WSMSClear(pool); }
+int32_t ZSSiWSM::WSMSFinishResubscribe() { return ::WSMSFinishResubscribe(); }
+int32_t ZSSiWSM::WSMSElemSetMulti(WSMStylePool *pool, uint16_t *id, WSMMultiAttr *attrs) {
+    WSMStylePool *p = pool ? pool : ::WSMSGetGlobalPool();
+    if (p)
+        WSMElemSetMulti(p, id, attrs);
+    return 0;
+}
 
 int32_t ZSSiWSM::GetInterface(const void *, void **out) {
     if (out)
@@ -242,3 +285,28 @@ LibraryHooks &Hooks() {
 }
 
 } // namespace zgl
+
+// ---- The font-mapping library ------------------------------------------------
+
+ZGL_API int32_t RenderPanoseInit(void) {
+    zgl::ZglState &st = State();
+    if (st.fontmap_state != zgl::kFontMapNotTried)
+        return st.fontmap_state == zgl::kFontMapReady ? 1 : 0;
+    st.fontmap_state = zgl::kFontMapFailed;
+    st.fontmap_module = doLoadLibrary(GetModuleHandleA(kLibraryName), kFontMapLibrary);
+    if (!st.fontmap_module)
+        return 0;
+    rcMAIOpenMappingSessionFn open = nullptr;
+    bool bound = Bind(st.fontmap_module, "rcMAIOpenMappingSession", &open);
+    for (const char *name :
+         {"rcMAICloseMappingSession", "hMAIMapRequest", "rcMAIPackList", "wMAIUnpackList", "rcMAIFreeList"})
+        bound = bound && GetProcAddress(st.fontmap_module, name) != nullptr;
+    if (!bound)
+        return 0;
+    void *session = nullptr;
+    if (open(&session, 0, 0, kFontMapDefaultFace, 0, 0) == ZFM_ERR_NO_TABLES)
+        return 0;
+    st.fontmap_session = session;
+    st.fontmap_state = zgl::kFontMapReady;
+    return 1;
+}

@@ -3,11 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "outside/zvsso31/zvsso31.h"
 #include "platform/base/types.h"
+#include "platform/gdi/text.h"
 
 struct WGLContext;
+struct WSMStylePool;
+struct WFMInstalledFont;
+struct WFMFontEntry;
 
 namespace zgl {
 
@@ -36,6 +41,24 @@ constexpr int32_t kFontMapFailed = 2;
 constexpr int32_t kFontMapReady = 4;
 
 struct LibraryConfig; // startup.cpp
+struct WGPCache;      // cache.cpp
+
+// The font tables (fonts.cpp): the installed-font list and its derived
+// lists, and the font-ID table, which only grows.
+struct FontLists {
+    std::vector<WFMInstalledFont *> installed;
+    bool built = false;
+    std::vector<WFMInstalledFont *> ui_list;
+    std::vector<WFMInstalledFont *> font_list;
+    std::vector<char *> name_list;
+    int32_t ui_count = 0, font_count = 0; // counted during enumeration
+    int32_t screen_res = 0, device_res = 0;
+    std::vector<WFMFontEntry *> ids;
+    bool expanding = false;
+    // The window system's enumeration (null: EnumFontFamiliesA); tests
+    // put synthetic faces in its place.
+    int32_t (*enumerate)(HDC, const char *family, FONTENUMPROCA, LPARAM) = nullptr;
+};
 
 struct ZglState {
     // Rendering services.
@@ -56,6 +79,15 @@ struct ZglState {
     WGLContext *sys_context = nullptr; // on the desktop window, made at its first request
     HMODULE module = nullptr;
     HMODULE runtime_module = nullptr;
+
+    // Style manager.
+    WSMStylePool *style_pool = nullptr;    // the global pool
+    uint16_t named_transitions[4096] = {}; // named-style transition table
+    FontLists fonts;
+    void *fontmap_session = nullptr;
+    // Pen and brush caches.
+    WGPCache *pen_cache = nullptr;
+    WGPCache *brush_cache = nullptr;
 };
 
 ZglState &State();

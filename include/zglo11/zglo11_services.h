@@ -65,8 +65,8 @@ class KST_EXPORT ZSSiWSM : public SRVroot {
     virtual int32_t WSMSApply(WSMStylePool *pool, uint16_t id, WSMsStyleData *data);
     virtual int32_t WSMSCopy(uint16_t id, WSMStylePool *src, WSMStylePool *dst, uint16_t *out, int16_t count,
                              int32_t mode);
-    virtual int32_t WSMSElemQuery(WSMStylePool *pool, uint16_t id, int16_t element, uint32_t *out);
-    virtual int32_t WSMSElemSet(WSMStylePool *pool, uint16_t *id, int16_t element, uint32_t value, uint32_t count);
+    virtual int32_t WSMSElemQuery(WSMStylePool *pool, uint16_t id, int16_t element, uintptr_t *out);
+    virtual int32_t WSMSElemSet(WSMStylePool *pool, uint16_t *id, int16_t element, uintptr_t value, uint32_t count);
     virtual int32_t WSMSSubscribe(WSMStylePool *pool, uint16_t id, int16_t count);
     virtual int32_t WSMSUnsubscribe(WSMStylePool *pool, uint16_t id, int16_t count);
     virtual WSMStylePool *WSMSSGetGlobalPool();
