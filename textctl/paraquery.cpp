@@ -20,7 +20,6 @@ constexpr int kMeasuresAt = 2;
 constexpr int kSpacingAt = 22;
 constexpr int kTabsAt = 24;
 constexpr int kTabBytes = 42;
-constexpr uint16_t kAlignMask = 0xC000;
 constexpr int kAlignShift = 14;
 constexpr uint16_t kPictureMask = 0x3FFF;
 

@@ -147,6 +147,8 @@ uint16_t TxReplaceText(TXControlData *cd, int n, const char *source, bool overwr
     if (n == 0)
         return 0;
     const uint16_t caret = cd->selCaret;
+    if (caret > cd->textLength)
+        return kErrNoText;
     if (n < 0) {
         const int d = -n;
         if (d > cd->textLength || d > caret)

@@ -41,8 +41,8 @@ constexpr uint8_t kDefaultPitchFamily = 0x22;
 constexpr const char *kDefaultFace = "Helv";
 constexpr uint32_t kDlgCode = 0x89;
 constexpr int kPictureChildId = 100;
-constexpr int kLineRecordSize = 32; // room reserved per line record until line layout fills them
-constexpr int kInitialLineRecords = 2;
+constexpr int kLineRecordSize = 34;
+constexpr int kInitialLineRecords = 2; // one line and the end record
 constexpr uint16_t kMaxPoolRecords = 65535;
 
 // Text characters with a meaning of their own.
@@ -103,6 +103,9 @@ enum TxError : uint16_t {
     kErrAllocText = 644,
     kErrAllocParaRuns = 645,
     kErrAllocLines = 646,
+    kErrAdvanceGrow = 384,
+    kErrAdvanceLock = 385,
+    kErrLineFormat = 386,
     kErrPoolNoData = 832,
     kErrPoolAlloc = 833,
     kErrPoolLockNew = 834,
@@ -117,6 +120,19 @@ enum TxError : uint16_t {
     kErrParaPicture = 1156,
     kErrParaFormatMissing = 1157,
     kErrParaGrow = 1216,
+    kErrLinesGrow = 960,
+    kErrLinesLock = 961,
+    kErrLinesShrink = 962,
+    kErrFontRef = 1024,
+    kErrFontDraw = 1025,
+    kErrFontLater = 1026,
+    kErrStoreLine = 1027,
+    kErrPaintLine = 1028,
+    kErrNoStore = 1029,
+    kErrNothingValid = 1030,
+    kErrLockPositions = 1031,
+    kErrLockLines = 1032,
+    kErrLockText = 1033,
 };
 constexpr uint16_t kFirstError = 64;
 
@@ -247,6 +263,16 @@ struct TxLibState {
     HMODULE fontModule;
     KstrchfmEntryFn fontEntry = nullptr;
     TxTextExtentFn textExtent = nullptr;
+    // Drawing state shared by every control: the per-character advances of
+    // the line being drawn (TxAdvanceCount entries), the cached background
+    // of a transparent control and the window whose painting is skipped.
+    uint32_t advanceCount = 0;
+    HBITMAP cachedBackground;
+    HWND skipPaint;
+    int32_t goalX = -1;    // the caret's goal x for vertical moves, -1 unset
+    bool resizing = false; // an auto-grow resize is running
+    // Tests: told which lines each pass laid out, stored and drew.
+    void (*lineJournal)(HWND window, int event, int line) = nullptr;
     // Tests: the allocation that fails (1 = the next one), 0 for none.
     int failAllocation = 0;
 };
@@ -421,5 +447,142 @@ uint16_t TxApplyModuleFormat(TXControlData *cd, int32_t offset, uint32_t color, 
 BOOL TxLibraryInitTerm(HMODULE module, int flag);
 bool TxLibraryAttach();
 bool TxLibraryDetach();
+
+// ---------------------------------------------------------------- line layout (linelayout.cpp)
+
+// The stores of a control, copied for one pass.
+struct TxStores {
+    std::string text;
+    std::vector<TxCharRun> runs;
+    std::vector<TxParaRun> paras;
+};
+bool TxReadStores(const TXControlData *cd, TxStores *st);
+
+// One laid-out line. Offsets are 0-based; the line is [first, end) and
+// holds its break character (line feed, line break, or the tab or spaces
+// the line broke at); [visFirst, visEnd) is the shown part.
+struct TxLine {
+    uint16_t para = 1; // 1-based paragraph run
+    uint16_t first = 0, end = 0;
+    uint16_t visFirst = 0, visEnd = 0;
+    int32_t xStart = 0;    // after alignment
+    int32_t available = 0; // format width less indents
+    int32_t width = 0;     // width used (trailing blanks left out)
+    int32_t ascent = 0, descent = 0, leading = 0;
+    int32_t top = 0, baseline = 0, height = 0; // vertical units
+    uint16_t flags = 0;                        // kLineHasTab and the number of spaces
+    uint16_t clip = 0;                         // alignment bits over the hidden count
+    uint16_t firstRun = 1, lastRun = 1;
+    uint16_t picture = 0;
+    int32_t overhang = 0; // of a clipped word
+    bool ended = false;   // ends in a line feed or line break
+};
+constexpr uint16_t kLineHasTab = 0x8000;
+constexpr uint16_t kHiddenMask = 0x3FFF;
+constexpr uint16_t kAlignMask = 0xC000;
+constexpr uint16_t kAlignLeft = 0, kAlignRight = 0x4000, kAlignCentre = 0x8000, kAlignJustify = 0xC000;
+constexpr int kMaxHidden = 4095;
+constexpr int kTabStops = 14;
+
+// Lays out the line starting at s: the low word 1 on success, 0 on failure;
+// the high word the overhang of a clipped word.
+uint32_t TxLayoutLine(TXControlData *cd, const TxStores &st, HDC ref, uint16_t s, TxLine *line);
+// Fills the shared advance array for the shown part of a laid-out line;
+// 0 or an error (384, 385, 386).
+uint16_t TxLineAdvances(TXControlData *cd, const TxStores &st, HDC ref, const TxLine &line,
+                        std::vector<int32_t> *advances);
+// The format width less the indents of a line starting at s.
+int32_t TxAvailableWidth(const TXControlData *cd, const TxStores &st, uint16_t s);
+// Hidden characters at the start and end of a line.
+void TxHiddenSplit(const TxStores &st, const TxLine &line, int *atStart, int *atEnd);
+// The x of caret position p on a line (p within the shown part).
+int32_t TxXOfPosition(const TxLine &line, const std::vector<int32_t> &advances, uint16_t p);
+// The caret position on a line nearest x.
+uint16_t TxPositionAtX(const TxLine &line, const std::vector<int32_t> &advances, int32_t x);
+// The largest caret position a line holds.
+uint16_t TxLineLastPosition(const TxStores &st, const TxLine &line);
+
+// ---------------------------------------------------------------- line table (linetable.cpp)
+
+// The end record's states.
+constexpr uint16_t kEndText = 1, kEndBottom = 2, kEndNext = 3;
+// The line table, decoded: lineCount lines and the end record.
+struct TxLineTable {
+    std::vector<TxLine> lines;
+    TxLine endRecord;
+};
+bool TxReadLineTable(const TXControlData *cd, const TxStores &st, TxLineTable *t);
+uint16_t TxWriteLineTable(TXControlData *cd, const TxLineTable &t);
+void TxEncodeLine(const TxLine &line, uint8_t out[kLineRecordSize]);
+TxLine TxDecodeLine(const uint8_t in[kLineRecordSize]);
+
+// ---------------------------------------------------------------- update driver (update.cpp)
+
+constexpr int kModeCaret = 0, kModeChanged = 1, kModePaint = 2, kModeHidden = 3, kModeTransfer = 5;
+// Line journal events.
+constexpr int kJournalLaidOut = 1, kJournalStored = 2, kJournalDrawn = 3;
+// stateFlags bits of the driver and of caret motion.
+constexpr uint16_t kStateColourPrint = 0x02;
+constexpr uint16_t kStateMarkErased = 0x08;
+constexpr uint16_t kStateReportCaret = 0x80;
+constexpr uint16_t kStateLineBack = 0x200;
+constexpr uint16_t kStateAnchorToEnd = 0x800;
+constexpr uint16_t kStateWordSelection = 0x1000;
+constexpr uint16_t kStateGoalExtend = 0x2000;
+constexpr uint16_t kStateGoalPlace = 0x4000;
+constexpr uint16_t kStatePointPlace = 0x8000;
+// styleFlags bits.
+constexpr uint16_t kOptionOpaque = 0x01;
+constexpr uint16_t kOptionMarks = 0x10;
+constexpr uint16_t kOptionShowSelection = 0x20;
+constexpr uint16_t kStyleHyphenate = 0x200;
+constexpr uint16_t kStyleContinues = 0x400;
+constexpr uint16_t kStyleOwnResize = 0x800;
+constexpr uint16_t kStyleOverflowShown = 0x2000;
+constexpr uint16_t kStyleLineSelection = 0x4000;
+constexpr uint16_t kStyleWordSelection = 0x8000;
+
+uint32_t TxUpdate(HWND window, HDC target, HDC metrics, HDC ref, RECT *rect, TXControlData *cd, int mode);
+// Lays the control out again from caretLine and draws what changed (mode 1
+// when visible, else 3), with the window's own contexts.
+uint32_t TxRelayout(HWND window, TXControlData *cd, int mode = -1);
+LRESULT TxOnPaint(HWND window, TXControlData *cd);
+LRESULT TxDrawToDC(HWND window, TXControlData *cd, HDC dc, const LONG *record);
+LRESULT TxOnChainReflow(HWND window, TXControlData *cd, WPARAM stop);
+// Motions 32 and 33 over the stored lines: the widest line and the bottom.
+int32_t TxWidestLine(const TXControlData *cd);
+int32_t TxTextBottom(const TXControlData *cd);
+
+// ---------------------------------------------------------------- painting (paint.cpp, caret.cpp)
+
+struct TxPaintLine {
+    const TxLine *line;
+    const std::vector<int32_t> *advances;
+};
+bool TxPaintLineBuffered(HWND window, HDC target, HDC metrics, HDC memory, const TxStores &st, const TxLine &line,
+                         const std::vector<int32_t> &advances, TXControlData *cd, int32_t xFrom);
+void TxDrawLineText(HDC dc, HDC metrics, const TxStores &st, const TxLine &line, const std::vector<int32_t> &advances,
+                    TXControlData *cd, int32_t xFrom, int targetKind, int32_t yShift);
+BOOL TxTextOutEffect(HDC dc, int x, int y, UINT options, const RECT *clip, const char *text, int count,
+                     const INT *positions, int effect);
+BOOL TxTextExtentEffect(HDC dc, const char *text, int count, SIZE *size, int effect);
+constexpr int kMarkSeamLeft = 1, kMarkSeamRight = 2, kMarkOverflow = 3, kMarkHyphen = 4;
+void TxDrawMark(HWND window, HDC dc, TXControlData *cd, int32_t x, int32_t y, int32_t height, int type, int effect);
+HBRUSH TxBackgroundBrush(HWND window, HDC dc, TXControlData *cd);
+void TxEraseBelowText(HWND window, HDC dc, TXControlData *cd, const RECT &r);
+int TxInvalidate(HWND window, TXControlData *cd);
+// The display copy of a line's characters.
+std::string TxDisplayText(const TxStores &st, const TxLine &line, const TXControlData *cd, bool screen);
+
+void TxInvertSpan(HDC dc, TXControlData *cd, const TxLineTable &t, int32_t x1, int32_t top1, int32_t x2, int32_t top2);
+void TxInvertLineSelection(HDC dc, TXControlData *cd, const TxStores &st, const TxLine &line,
+                           const std::vector<int32_t> &advances);
+void TxPlaceCaret(HWND window, HDC dc, int mode, TXControlData *cd);
+void TxReportCaretOutside(HWND window, TXControlData *cd, HDC dc);
+void TxNotify(HWND window, WORD code, bool post = false);
+
+// ---------------------------------------------------------------- caret motion (motion.cpp)
+
+uint32_t TxMoveCaret(HWND window, TXControlData *cd, const POINT *point, int code);
 
 } // namespace tx

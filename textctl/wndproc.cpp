@@ -92,8 +92,21 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, HLOCAL
         OnDestroyed(window, h, cd);
         return 0;
     }
-    if (message == WM_GETMINMAXINFO || message == WM_CREATE)
+    if (message == WM_GETMINMAXINFO || message == WM_CREATE || message == WM_SIZE)
         return TxOnDefault(window, message, wParam, lParam, cd);
+    if (message == WM_PAINT)
+        return TxOnPaint(window, cd);
+    if (message == TXM_DRAWTODC)
+        return TxDrawToDC(window, cd, HDC::FromValue(static_cast<uint32_t>(wParam)),
+                          reinterpret_cast<const LONG *>(lParam));
+    if (message == TXM_CHAINREFLOW)
+        return TxOnChainReflow(window, cd, wParam);
+    if (message == TXM_SHOWCARETAT) {
+        CreateCaret(window, HBITMAP(), LOWORD(wParam), HIWORD(wParam));
+        SetCaretPos(static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)));
+        ShowCaret(window);
+        return 0;
+    }
     // Keyboard and mouse, pictures, chains, filters, hot
     // spots, painting, printing, queries and the rest of the default handler
     // come with their parts.

@@ -13,7 +13,11 @@ namespace {
 
 constexpr const char *kParentClass = "TxTestParent";
 
+void RecordLine(HWND, int event, int line) { LineJournal().push_back({event, line}); }
+
 LRESULT CALLBACK ParentProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_CTLCOLOREDIT)
+        return static_cast<LRESULT>(ParentBrush().Value());
     if (msg == WM_COMMAND) {
         Notifications().push_back({LOWORD(wp), HIWORD(wp)});
         return 0;
@@ -25,6 +29,23 @@ LRESULT CALLBACK ParentProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 
 std::vector<Notification> &Notifications() {
     static std::vector<Notification> list;
+    return list;
+}
+
+bool Notified(WORD code) {
+    for (const Notification &n : Notifications())
+        if (n.code == code)
+            return true;
+    return false;
+}
+
+HBRUSH &ParentBrush() {
+    static HBRUSH brush;
+    return brush;
+}
+
+std::vector<std::pair<int, int>> &LineJournal() {
+    static std::vector<std::pair<int, int>> list;
     return list;
 }
 
@@ -54,6 +75,9 @@ void TextControlTest::SetUp() {
                               HMENU(), HINSTANCE(), nullptr);
     ASSERT_TRUE(parent_);
     Notifications().clear();
+    LineJournal().clear();
+    ParentBrush() = HBRUSH();
+    tx::TxState().lineJournal = RecordLine;
     GetErrorCode();
 }
 
@@ -64,6 +88,7 @@ void TextControlTest::TearDown() {
     tx::TxLibraryInitTerm(GetModuleHandleA(nullptr), 1);
     UnregisterClassA(kParentClass, HINSTANCE());
     tx::TxFailAllocation(0);
+    tx::TxState().lineJournal = nullptr;
     if (fm_)
         FreeLibrary(fm_);
 }
@@ -128,6 +153,59 @@ void TextControlTest::Select(HWND control, uint16_t caret, uint16_t anchor) {
     Locked cd(control);
     cd->selCaret = caret;
     cd->selAnchor = anchor;
+}
+
+void TextControlTest::Relayout(HWND control, int mode) {
+    Locked cd(control);
+    tx::TxRelayout(control, cd.get(), mode);
+}
+
+tx::TxLineTable TextControlTest::Lines(HWND control, tx::TxStores *stores) {
+    Locked cd(control);
+    tx::TxStores st;
+    tx::TxLineTable t;
+    EXPECT_TRUE(tx::TxReadStores(cd.get(), &st));
+    EXPECT_TRUE(tx::TxReadLineTable(cd.get(), st, &t));
+    if (stores)
+        *stores = st;
+    return t;
+}
+
+std::vector<std::string> TextControlTest::LineTexts(HWND control) {
+    tx::TxStores st;
+    tx::TxLineTable t = Lines(control, &st);
+    std::vector<std::string> out;
+    for (const tx::TxLine &l : t.lines)
+        out.push_back(st.text.substr(l.first, static_cast<size_t>(l.end - l.first)));
+    return out;
+}
+
+void TextControlTest::SetTabs(HWND control, const std::vector<std::pair<int, int>> &stops) {
+    uint8_t tabs[42] = {};
+    for (size_t i = 0; i < stops.size() && i < 14; i++) {
+        tabs[3 * i] = static_cast<uint8_t>(stops[i].first);
+        tabs[3 * i + 1] = static_cast<uint8_t>(stops[i].second & 0xFF);
+        tabs[3 * i + 2] = static_cast<uint8_t>(stops[i].second >> 8);
+    }
+    Locked cd(control);
+    uint16_t caret = cd->selCaret, anchor = cd->selAnchor;
+    cd->selAnchor = 0;
+    cd->selCaret = cd->textLength;
+    tx::TxApplyParagraphFormat(cd.get(), tx::kParaKindTabs, tabs, 0);
+    cd->selCaret = caret;
+    cd->selAnchor = anchor;
+    cd->caretLine = 1;
+    cd->stateFlags |= tx::kStateRelayAll;
+}
+
+void TextControlTest::Type(HWND control, const std::string &text) {
+    for (char c : text) {
+        {
+            Locked cd(control);
+            tx::TxInsertChar(cd.get(), c);
+        }
+        Relayout(control);
+    }
 }
 
 } // namespace txtest

@@ -53,6 +53,17 @@ class TextControlTest : public ::testing::Test {
     // Puts text in at the caret through the text store.
     static uint16_t Insert(HWND control, const std::string &text);
     static void Select(HWND control, uint16_t caret, uint16_t anchor);
+    // Runs the update driver (mode 1 when visible, else 3, unless given)
+    // from caretLine.
+    static void Relayout(HWND control, int mode = -1);
+    // The stored lines and the text they index.
+    static tx::TxLineTable Lines(HWND control, tx::TxStores *stores = nullptr);
+    // Each line's text, trailing break characters included.
+    static std::vector<std::string> LineTexts(HWND control);
+    // Sets the tab stops of the control's paragraphs (twips).
+    static void SetTabs(HWND control, const std::vector<std::pair<int, int>> &stops);
+    // Types characters one by one through the text store and lays out.
+    static void Type(HWND control, const std::string &text);
 
     HWND parent_;
     WORD nextId_ = 11111;
@@ -60,7 +71,12 @@ class TextControlTest : public ::testing::Test {
     KstrchfmTestFn fmTest_ = nullptr;
 };
 
-// Every WM_COMMAND the parent received, in order.
+// Every WM_COMMAND the parent received, in order, and whether one arrived.
 std::vector<Notification> &Notifications();
+bool Notified(WORD code);
+// The brush the parent answers WM_CTLCOLOREDIT with (none by default).
+HBRUSH &ParentBrush();
+// The line journal: (event, line) of every pass since the last clear.
+std::vector<std::pair<int, int>> &LineJournal();
 
 } // namespace txtest
