@@ -10,7 +10,9 @@
 #include "platform/user/paint.h"
 #include "platform/user/window.h"
 #include "zglo11/zglo11_colors.h"
+#include "zglo11/zglo11_attrs.h"
 #include "zglo11/zglo11_context.h"
+#include "zglo11/zglo11_fonts.h"
 #include "zglo11/zglo11_regions.h"
 
 namespace {
@@ -142,10 +144,10 @@ void EndRenderOp(WGLContext *c) {
 void SetFGColorOp(WGLContext *, int32_t) {}
 
 const WGLScreenOps kScreenOps = {
-    wgpCreateDCData, wgpDestroyDCData, wgpSetClipRgn,        SetDrawMode,   SetPolyFillModeOp, SetTextAlignOp,
-    GetDeviceCapsOp, wgpCreateRgn,     wgpResetRgn,          wgpCombineRgn, wgpOffsetRgn,      wgpGetRgnBounds,
-    wgpEqualRgn,     wgpEmptyRgn,      wgpPtInRgn,           SetBGModeOp,   BeginRenderOp,     EndRenderOp,
-    SetFGColorOp,    wgpCreatePolyRgn, wgpCreateFastPolyRgn,
+    wgpCreateDCData, wgpDestroyDCData, wgpSetClipRgn,    SetDrawMode,          SetPolyFillModeOp, SetTextAlignOp,
+    GetDeviceCapsOp, wgpCreateRgn,     wgpResetRgn,      wgpCombineRgn,        wgpOffsetRgn,      wgpGetRgnBounds,
+    wgpEqualRgn,     wgpEmptyRgn,      wgpPtInRgn,       wgpDrawRgn,           SetBGModeOp,       BeginRenderOp,
+    EndRenderOp,     SetFGColorOp,     wgpCreatePolyRgn, wgpCreateFastPolyRgn,
 };
 
 } // namespace
@@ -194,6 +196,7 @@ ZGL_API int32_t wgpCreateDCData(WGLDCData *d, WGLMemDCSize *size, WGLDeviceSpec 
         TakeNative(d, dc);
         d->port.flags = WGL_PORT_OWNS_NATIVE;
         wgpiSetPrinterLineScale(d);
+        WSMSynchFontList(dc); // the printer's faces join the installed list
         break;
     }
     case WGLDC_INFO: {

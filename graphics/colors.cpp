@@ -289,7 +289,9 @@ ZGL_API int32_t wgpiIsBlackAndWhitePrinterDC(WGLDC *record) {
     HDC native = d->printer_ic ? d->printer_ic : d->native;
     if (!native)
         return 1;
-    return GetDeviceCaps(native, NUMCOLORS) < kBlackAndWhiteColors ? 1 : 0;
+    // A device of more colours than a palette holds answers -1: colour.
+    const int32_t colours = GetDeviceCaps(native, NUMCOLORS);
+    return colours >= 0 && colours < kBlackAndWhiteColors ? 1 : 0;
 }
 
 ZGL_API int32_t wgpiIsBlackAndWhitePrinter(WGLContext *context) {
@@ -299,6 +301,7 @@ ZGL_API int32_t wgpiIsBlackAndWhitePrinter(WGLContext *context) {
 ZGL_API void wgpiFlushDC(WGLDCData *d) {
     if (!d || !d->native)
         return;
+    zgl::ReleaseSelections(d);
     SelectObject(d->native, GetStockObject(BLACK_PEN));
     SelectObject(d->native, GetStockObject(WHITE_BRUSH));
     SelectObject(d->native, GetStockObject(SYSTEM_FONT));

@@ -6,6 +6,7 @@
 #include "graphics/zgl_state.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/paint.h"
+#include "zglo11/zglo11_attrs.h"
 #include "zglo11/zglo11_context.h"
 #include "zglo11/zglo11_mapping.h"
 
@@ -169,7 +170,9 @@ ZGL_API WGLContext *WGLCreateContext(WGLDC *record, uint16_t flags, int32_t leve
         context->draw_mode = WGL_DEFAULT_DRAW_MODE;
         context->flags = flags;
         WGLiInitMapping(context);
-        context->render_data = nullptr; // the default render data comes with the style elements
+        context->render_data = WGLiDefaultRenderData();
+        for (uint16_t &cur : context->render_data->current)
+            cur = WSM_ID_NONE;
     }
     zgl::AssetSave(context, DestroyContextAsset, level);
     context->map_stamp = 0;

@@ -9,6 +9,7 @@
 #include "zglo11/zglo11_context.h"
 #include "zglo11/zglo11_mapping.h"
 #include "zglo11/zglo11_services.h"
+#include "zglo11/zglo11_attrs.h"
 #include "zglo11/zglo11_startup.h"
 
 namespace zgl {
@@ -178,7 +179,7 @@ ZGL_API WGLContext *WGLGetSysContext(WSMStylePool *pool) {
             return nullptr;
         }
     }
-    st.sys_context->style_pool = pool; // binding its render data comes with the style pools
+    WGLSetStyleMgr(st.sys_context, pool);
     WGLiInitMapping(st.sys_context);
     return st.sys_context;
 }

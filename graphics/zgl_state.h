@@ -8,9 +8,12 @@
 #include "outside/zvsso31/zvsso31.h"
 #include "platform/base/types.h"
 #include "platform/gdi/text.h"
+#include "zglo11/zglo11_styles.h"
 
 struct WGLContext;
+struct WGLDCData;
 struct WSMStylePool;
+struct WGPCache;
 struct WFMInstalledFont;
 struct WFMFontEntry;
 
@@ -41,7 +44,6 @@ constexpr int32_t kFontMapFailed = 2;
 constexpr int32_t kFontMapReady = 4;
 
 struct LibraryConfig; // startup.cpp
-struct WGPCache;      // cache.cpp
 
 // The font tables (fonts.cpp): the installed-font list and its derived
 // lists, and the font-ID table, which only grows.
@@ -88,6 +90,7 @@ struct ZglState {
     // Pen and brush caches.
     WGPCache *pen_cache = nullptr;
     WGPCache *brush_cache = nullptr;
+    WSMsStyleData default_render{}; // the render data of contexts without a pool
 };
 
 ZglState &State();
@@ -98,6 +101,9 @@ void *BlkAlloc(uint32_t size, uint32_t flags);
 void BlkFree(void *block);
 // Registers an object with the innermost frame of the shared services.
 void AssetSave(void *object, VKEAssetDestroy destroy, int32_t level);
+
+// Releases a device data's selected pen and brush to their caches.
+void ReleaseSelections(WGLDCData *data);
 
 // A failure inside the library, carried to the exported call that opened a
 // frame; never leaves the library.

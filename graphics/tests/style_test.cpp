@@ -260,3 +260,27 @@ TEST_F(StyleTest, TraitsMapToElements) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GraphicsTest, TheServiceObjectAndTheFramedExportsWorkOnTheGlobalPool) {
+    WSMStylePool *global = nullptr;
+    ASSERT_EQ(WSMSInit(&global), 0);
+    EXPECT_EQ(WSMSGetGlobalPool(), global);
+    uint16_t id = 0x1000;
+    EXPECT_EQ(WSMSElemSet(nullptr, &id, SE_EDGE_WIDTH, 6, 1), 0);
+    EXPECT_NE(id, 0x1000);
+    uintptr_t width = 0;
+    EXPECT_EQ(WSMSElemQuery(nullptr, id, SE_EDGE_WIDTH, &width), 0); // the closing call's result
+    EXPECT_EQ(width, 6u);
+    uint16_t copy = 0;
+    EXPECT_EQ(WSMSCopy(id, global, global, &copy, 1, WSM_COPY_INTERN), 0);
+    EXPECT_EQ(copy, id);
+    EXPECT_EQ(smSlotOf(global, id)->uses, 2);
+    EXPECT_EQ(WSMSTerm(nullptr), 0);
+    EXPECT_EQ(WSMSGetGlobalPool(), nullptr); // no framed call reads the freed pool
+    EXPECT_EQ(WSMSElemQuery(nullptr, id, SE_EDGE_WIDTH, &width), WSM_ERR_ELEMENT);
+    EXPECT_EQ(zgl::State().service_uses, 1); // the library's own start is left
+}
+
+} // namespace

@@ -1,6 +1,8 @@
 // ZGLO11, the graphics library: every family of its interface.
 #pragma once
 
+#include "zglo11/zglo11_attrs.h"
+#include "zglo11/zglo11_cache.h"
 #include "zglo11/zglo11_colors.h"
 #include "zglo11/zglo11_context.h"
 #include "zglo11/zglo11_elements.h"

@@ -122,6 +122,7 @@ struct WGLScreenOps {
     int32_t (*EqualRgn)(WGLContext *, HRGN, HRGN);                                                  // 30
     int32_t (*EmptyRgn)(WGLContext *, HRGN);                                                        // 31
     int32_t (*PtInRgn)(WGLContext *, HRGN, const WGLPoint *);                                       // 32
+    void (*DrawRgn)(WGLContext *, HRGN, uint16_t style);                                            // 33
     void (*SetBGMode)(WGLContext *, int16_t mode);                                                  // 34
     void (*BeginRender)(WGLContext *);                                                              // 42
     void (*EndRender)(WGLContext *);                                                                // 43
