@@ -153,6 +153,7 @@
 #define IDS_ZOOM_FORMAT 8292          // "%d" = the zoom percentage
 #define IDS_BAD_DATA_FONT_SIZE 33170  // the default data font size is out of range
 #define IDS_BAD_LABEL_FONT_SIZE 33171 // the default label font size is out of range
+#define IDS_PAGE_FULL 29917           // own: "%d" = the most objects a page holds
 #define IDS_LIB_PRINTER 29916         // own: the printer-access library's name for 33357
 #define IDK_DEFAULT_FILL_COLOUR 335
 #define IDK_DEFAULT_LINE_COLOUR 336

@@ -122,7 +122,8 @@ struct ViewData {
     uint16_t leaveMacro;
     uint16_t measureFlags; // bits 12-15 unit (0 cm), bits 0-11 grid divisions
     void *rootContainer;
-    uintptr_t objectTable[4];
+    struct ObjectTableDescriptor *objectTable; // the current page's object table (the form view's)
+    uint16_t selectionCount;                   // selected objects of the current page
     AJoin *join;
     int32_t columnCount;
     uint16_t savedFormPage;

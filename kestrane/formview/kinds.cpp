@@ -1,0 +1,134 @@
+// The kind table and the drawing tools.
+//
+// Until a kind's own procedure exists, its objects get a placeholder that
+// answers the kind to message 25 and is drawn, stored and moved by the
+// default procedure. The shapes (7-10) store only the common part, so they
+// load and save whole; every other placeholder refuses message 26, so a page
+// loader stops safely instead of misreading the kind's own bytes that
+// follow the common part.
+#include "kestrane/formview/kinds.h"
+
+#include "kestrane/formview/objtable.h"
+#include "kestrane/objects/defproc.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+
+namespace {
+
+constexpr uint16_t kModeGrid = 0x20;
+constexpr uint16_t kCommandMask = 0x7FFF;
+
+template <uint16_t Kind, bool StoresCommonPartOnly>
+ObjectResult PlaceholderProc(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (message == ObjMsgGetKind)
+        return Kind;
+    if (message == ObjMsgLoad && !StoresCommonPartOnly)
+        return 0;
+    return DefaultObjectProc(object, message, flags, data);
+}
+
+struct KindRow {
+    uint16_t kind;
+    ObjectProc proc;
+    int32_t flagWord; // -1: unchanged
+};
+
+const KindRow kKinds[] = {
+    {ObjText, PlaceholderProc<ObjText, false>, -1},
+    {ObjRect, PlaceholderProc<ObjRect, true>, -1},
+    {ObjEllipse, PlaceholderProc<ObjEllipse, true>, -1},
+    {ObjRoundRect, PlaceholderProc<ObjRoundRect, true>, -1},
+    {ObjLine, PlaceholderProc<ObjLine, true>, -1},
+    {ObjChart, PlaceholderProc<ObjChart, false>, -1},
+    {ObjField, PlaceholderProc<ObjField, false>, -1},
+    {ObjCheckBox, PlaceholderProc<ObjCheckBox, false>, -1},
+    {ObjPictPlus, PlaceholderProc<ObjPictPlus, false>, -1},
+    {ObjButton, PlaceholderProc<ObjButton, false>, -1},
+    {ObjPageButton, PlaceholderProc<ObjPageButton, false>, -1},
+    {ObjContinuedText, PlaceholderProc<ObjContinuedText, false>, -1},
+    {ObjPicture, PlaceholderProc<ObjPicture, false>, -1},
+    {ObjOleObj, PlaceholderProc<ObjOleObj, false>, -1},
+    {ObjGroup, PlaceholderProc<ObjGroup, false>, 0},
+    {ObjCheckGroup, PlaceholderProc<ObjCheckGroup, false>, 2},
+    {ObjTable, PlaceholderProc<ObjTable, false>, 0},
+    {ObjTableField, PlaceholderProc<ObjTableField, false>, 0},
+    {ObjOleCtl, PlaceholderProc<ObjOleCtl, false>, -1},
+};
+
+struct ToolRow {
+    uint16_t commands[4];
+    uint16_t kind;
+};
+const ToolRow kTools[] = {
+    {{3411, 3420, 3441, 3450}, ObjText},     {{3412, 3442, 0, 0}, ObjRect},
+    {{3413, 3443, 0, 0}, ObjEllipse},        {{3414, 3444, 0, 0}, ObjRoundRect},
+    {{3415, 3445, 0, 0}, ObjLine},           {{3416, 3422, 3446, 3452}, ObjField},
+    {{3417, 3423, 3447, 3453}, ObjCheckBox}, {{3418, 3448, 0, 0}, ObjButton},
+    {{3419, 3421, 3449, 3451}, ObjPictPlus}, {{3424, 3454, 0, 0}, ObjChart},
+    {{3425, 3455, 0, 0}, ObjRadioTool},      {{3426, 3456, 0, 0}, ObjOleCtl},
+};
+
+// Tools that place a field box when a field is dragged from the field list.
+bool PlacesFieldBox(uint16_t command) {
+    switch (command) {
+    case 3410:
+    case 3411:
+    case 3412:
+    case 3413:
+    case 3414:
+    case 3415:
+    case 3418:
+    case 3419:
+    case 3426:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+ObjectProc ObjectKindProc(uint16_t kind) {
+    for (const KindRow &row : kKinds)
+        if (row.kind == kind)
+            return row.proc;
+    return DefaultObjectProc;
+}
+
+DesignObject *SetObjectKindProc(uint16_t kind, DesignObject *templ) {
+    if (!templ)
+        return templ;
+    templ->kindData = 0;
+    templ->proc = DefaultObjectProc;
+    for (const KindRow &row : kKinds)
+        if (row.kind == kind) {
+            templ->proc = row.proc;
+            if (row.flagWord >= 0)
+                templ->flags = uint16_t(row.flagWord);
+        }
+    return templ;
+}
+
+uint16_t GetToolObjectKind(uint16_t command) {
+    auto *doc = static_cast<DocumentData *>(AppState().currentDocumentData);
+    if (doc && (doc->modeWord & kModeGrid))
+        return ObjSelection;
+    uint16_t tool = command & kCommandMask;
+    if (tool == 0 && FormViewServices().currentTool)
+        tool = FormViewServices().currentTool();
+    uint16_t kind = ObjSelection;
+    for (const ToolRow &row : kTools)
+        for (uint16_t c : row.commands)
+            if (c && c == tool)
+                kind = row.kind;
+    if (kind == ObjText)
+        return kind;
+    if (command & kToolFromFieldList) {
+        int type = FormViewServices().draggedFieldType ? FormViewServices().draggedFieldType() : 0;
+        if (type == kFieldTypePicture)
+            return ObjPictPlus;
+        if (PlacesFieldBox(tool))
+            return ObjField;
+    }
+    return kind;
+}

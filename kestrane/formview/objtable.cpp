@@ -1,0 +1,376 @@
+// The object table of a view page.
+#include "kestrane/formview/objtable.h"
+
+#include <new>
+
+#include "kestrane/formview/kinds.h"
+#include "kestrane/objects/hooks.h"
+#include "kestrane/res/kestrane_ids.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/heap.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/viewsvc/docdata.h"
+
+namespace {
+
+constexpr uint32_t kPaintFlags = 8;
+constexpr uint32_t kPaintFlagsOutput = 40;
+constexpr uint16_t kDisplayOutputLook = 0x02;
+constexpr uint32_t kInvalidateOuter = 0x100;
+constexpr uint32_t kTabAppend = 1, kTabRemove = 4;
+constexpr uint16_t kCalculatedTable = 0x7FFF, kAliasTable = 0x7FFD;
+
+struct FormViewState {
+    FormViewHooks hooks{};
+};
+FormViewState &State() {
+    static FormViewState state;
+    return state;
+}
+
+ObjectTableDescriptor *Table() { return CurrentObjectTable(); }
+
+DesignObject *At(ObjectTableDescriptor *t, uint16_t i) {
+    return t && i && i < t->records.size() ? &t->records[i] : nullptr;
+}
+
+// Grows the records by 199 (one spare record always lies beyond the highest
+// index); false leaves the table whole.
+bool Grow(ObjectTableDescriptor *t) {
+    const void *old = t->records.data();
+    size_t oldSize = t->records.size() * sizeof(DesignObject);
+    try {
+        t->records.resize(size_t(t->highestIndex) + kObjectTableGrowth + 2);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    if (t->records.data() != old && State().hooks.recordsMoved)
+        State().hooks.recordsMoved(old, t->records.data(), oldSize);
+    t->highestIndex = uint16_t(t->highestIndex + kObjectTableGrowth);
+    return true;
+}
+
+void Unlink(ObjectTableDescriptor *t, uint16_t i) {
+    DesignObject *o = At(t, i);
+    if (DesignObject *prev = At(t, o->prevObject))
+        prev->nextObject = o->nextObject;
+    else
+        t->firstObject = o->nextObject;
+    if (DesignObject *next = At(t, o->nextObject))
+        next->prevObject = o->prevObject;
+    else
+        t->lastObject = o->prevObject;
+    o->nextObject = o->prevObject = 0;
+}
+
+void LinkAfterLast(ObjectTableDescriptor *t, uint16_t i) {
+    DesignObject *o = At(t, i);
+    o->prevObject = t->lastObject;
+    o->nextObject = 0;
+    if (DesignObject *last = At(t, t->lastObject))
+        last->nextObject = i;
+    else
+        t->firstObject = i;
+    t->lastObject = i;
+}
+
+void LinkBeforeFirst(ObjectTableDescriptor *t, uint16_t i) {
+    DesignObject *o = At(t, i);
+    o->nextObject = t->firstObject;
+    o->prevObject = 0;
+    if (DesignObject *first = At(t, t->firstObject))
+        first->prevObject = i;
+    else
+        t->lastObject = i;
+    t->firstObject = i;
+}
+
+void AfterChange() {
+    const FormViewHooks &h = State().hooks;
+    if (h.requestCommandStateUpdate)
+        h.requestCommandStateUpdate();
+    if (h.markJoinChanged)
+        h.markJoinChanged();
+}
+
+bool EntersTabOrderByKind(DesignObject *o) {
+    switch (SendObjectMessage(o, ObjMsgGetKind, 0, 0)) {
+    case ObjCheckBox:
+    case ObjPictPlus:
+    case ObjButton:
+    case ObjRadioTool:
+        return true;
+    case ObjField: {
+        auto ref = uint32_t(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0));
+        uint16_t table = uint16_t(ref >> 16) & 0x7FFF;
+        return ref != 0 && table != kCalculatedTable && table != kAliasTable;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+FormViewHooks &FormViewServices() { return State().hooks; }
+
+ObjectTableDescriptor *CreateObjectTable(uint16_t count) {
+    auto *t = new (std::nothrow) ObjectTableDescriptor;
+    if (!t)
+        return nullptr;
+    if (count < 2)
+        count = 2;
+    t->records.resize(count);
+    t->highestIndex = uint16_t(count - 1);
+    return t;
+}
+
+void FreeObjectTable(ObjectTableDescriptor *t) {
+    if (!t)
+        return;
+    for (size_t i = 1; i < t->records.size(); ++i)
+        if (t->records[i].proc)
+            SendObjectMessage(&t->records[i], ObjMsgDestroy, kMsgClear, 0);
+    delete t;
+}
+
+ObjectTableDescriptor *CurrentObjectTable() {
+    auto *view = static_cast<ViewData *>(AppState().currentViewData);
+    return view ? view->objectTable : nullptr;
+}
+
+DesignObject *ObjectAt(uint16_t index) { return At(Table(), index); }
+
+uint16_t FindFreeObjectSlot() {
+    ObjectTableDescriptor *t = Table();
+    if (!t || t->freeHint == 0)
+        return 0;
+    uint16_t i = t->freeHint;
+    if (!(i < t->records.size() && !t->records[i].proc)) {
+        for (;;) {
+            if (i >= kMaxObjectsPerPage)
+                return 0;
+            if (i >= t->highestIndex && !Grow(t))
+                return 0;
+            ++i;
+            if (!t->records[i].proc)
+                break;
+        }
+    }
+    t->freeHint = i;
+    while (t->freeHint <= t->highestIndex && t->records[t->freeHint].proc)
+        ++t->freeHint;
+    return i;
+}
+
+int NextViewObjectIndex(uint16_t *index) {
+    ObjectTableDescriptor *t = Table();
+    if (!t || !index)
+        return 0;
+    if (uint32_t(*index) + 1 >= t->highestIndex && !Grow(t))
+        return 0;
+    ++*index;
+    return 1;
+}
+
+uint16_t AddDesignObject(const DesignObject &templ, uint32_t flags, const AreaRef &area) {
+    ObjectTableDescriptor *t = Table();
+    uint16_t i = FindFreeObjectSlot();
+    if (!i) {
+        if (t)
+            ShowMessageById(IDS_PAGE_FULL, MB_OK | MB_ICONEXCLAMATION, int(kMaxObjectsPerPage));
+        return 0;
+    }
+    DesignObject &o = t->records[i];
+    o = DesignObject{};
+    o.proc = templ.proc;
+    o.kindData = templ.kindData;
+    o.rect = templ.rect;
+    o.style = templ.style;
+    o.flags = templ.flags;
+    o.flags2 = templ.flags2;
+    for (int k = 0; k < 3; ++k)
+        o.macroSlot[k] = templ.macroSlot[k];
+    o.name = templ.name;
+    o.styleRef = templ.styleRef;
+    for (int k = 0; k < 8; ++k)
+        o.kindWords[k] = templ.kindWords[k];
+    o.prevTab = kNotInTabOrder;
+    LinkAfterLast(t, i);
+    o.selected = 0;
+    o.area = area;
+
+    if (flags & kAddTabByObject) {
+        if (!(o.flags2 & kObj2NoTabOrder))
+            SendObjectMessage(&t->records[i], ObjMsgTabOrder, kTabAppend, i);
+    } else if (!(flags & kAddNoTabByKind) && EntersTabOrderByKind(&t->records[i])) {
+        SendObjectMessage(&t->records[i], ObjMsgTabOrder, kTabAppend, i);
+    }
+    const FormViewHooks &h = State().hooks;
+    if (flags & kAddPaint) {
+        if (ObjectServices().setAreaOriginFromRef)
+            ObjectServices().setAreaOriginFromRef(area);
+        auto *doc = static_cast<DocumentData *>(AppState().currentDocumentData);
+        uint32_t paint = doc && (doc->displayFlags & kDisplayOutputLook) ? kPaintFlagsOutput : kPaintFlags;
+        SendObjectMessage(&t->records[i], ObjMsgPaint, paint, 0);
+    }
+    if (h.createScriptObject)
+        h.createScriptObject(i);
+    AfterChange();
+    if (h.rebuildSlideList && !(h.isDesignDrawing && h.isDesignDrawing()))
+        h.rebuildSlideList();
+    return i;
+}
+
+void DeleteDesignObject(uint16_t index, int redraw, int destroy) {
+    ObjectTableDescriptor *t = Table();
+    DesignObject *o = At(t, index);
+    if (!o || !o->proc)
+        return;
+    const FormViewHooks &h = State().hooks;
+    if (SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjChart && h.isChartLocked && h.isChartLocked(o)) {
+        AfterChange();
+        return;
+    }
+    if (destroy)
+        SendObjectMessage(o, ObjMsgTabOrder, kTabRemove, index);
+    if (redraw) {
+        if (ObjectServices().setAreaOriginFromRef)
+            ObjectServices().setAreaOriginFromRef(o->area);
+        SendObjectMessage(o, ObjMsgInvalidate, kInvalidateOuter, 0);
+    }
+    Unlink(t, index);
+    RemoveFromTabOrder(index);
+    if (destroy) {
+        if (h.releaseScriptObject)
+            h.releaseScriptObject(index);
+        SendObjectMessage(o, ObjMsgDestroy, kMsgClear, 0);
+        FreeHeapBlock(o->name);
+        o->proc = nullptr; // a kind that kept its slot still frees it
+        o->name = nullptr;
+        o->area = AreaRef{};
+        if (t->freeHint == 0 || t->freeHint > index)
+            t->freeHint = index;
+    }
+    if (h.rebuildSlideList && !(h.isDesignDrawing && h.isDesignDrawing()))
+        h.rebuildSlideList();
+    AfterChange();
+}
+
+void DeleteObjectsOfArea(const AreaRef *area, PanelContainer *container) {
+    ObjectTableDescriptor *t = Table();
+    if (!t)
+        return;
+    for (uint16_t i = t->firstObject; i;) {
+        DesignObject *o = At(t, i);
+        uint16_t next = o->nextObject;
+        bool match = area ? (o->area.code == area->code && o->area.container == area->container)
+                          : o->area.container == container;
+        if (match)
+            DeleteDesignObject(i, 0, 1);
+        i = next;
+    }
+}
+
+int BringObjectToFront(uint16_t index) {
+    ObjectTableDescriptor *t = Table();
+    if (!At(t, index) || t->lastObject == index)
+        return 0;
+    Unlink(t, index);
+    LinkAfterLast(t, index);
+    return 1;
+}
+
+int SendObjectToBack(uint16_t index) {
+    ObjectTableDescriptor *t = Table();
+    if (!At(t, index) || t->firstObject == index)
+        return 0;
+    Unlink(t, index);
+    LinkBeforeFirst(t, index);
+    return 1;
+}
+
+int MoveObjectForward(uint16_t index) {
+    ObjectTableDescriptor *t = Table();
+    DesignObject *o = At(t, index);
+    if (!o || t->lastObject == index)
+        return 0;
+    uint16_t next = o->nextObject;
+    Unlink(t, index);
+    // Insert after the old next neighbour.
+    DesignObject *n = At(t, next);
+    o->prevObject = next;
+    o->nextObject = n->nextObject;
+    if (DesignObject *after = At(t, n->nextObject))
+        after->prevObject = index;
+    else
+        t->lastObject = index;
+    n->nextObject = index;
+    return 1;
+}
+
+int MoveObjectBackward(uint16_t index) {
+    ObjectTableDescriptor *t = Table();
+    DesignObject *o = At(t, index);
+    if (!o || t->firstObject == index)
+        return 0;
+    uint16_t prev = o->prevObject;
+    Unlink(t, index);
+    DesignObject *p = At(t, prev);
+    o->nextObject = prev;
+    o->prevObject = p->prevObject;
+    if (DesignObject *before = At(t, p->prevObject))
+        before->nextObject = index;
+    else
+        t->firstObject = index;
+    p->prevObject = index;
+    return 1;
+}
+
+bool IsContainerFlowObject(uint16_t index) {
+    DesignObject *o = ObjectAt(index);
+    return o && ((o->areaWord & kFlowObjectBit) || o->area.code == kAreaContainerBody);
+}
+
+void AppendToTabOrder(uint16_t index) {
+    ObjectTableDescriptor *t = Table();
+    DesignObject *o = At(t, index);
+    if (!o || o->prevTab != kNotInTabOrder)
+        return;
+    o->prevTab = t->tabLast;
+    o->nextTab = 0;
+    if (DesignObject *last = At(t, t->tabLast))
+        last->nextTab = index;
+    else
+        t->tabFirst = index;
+    t->tabLast = index;
+}
+
+void RemoveFromTabOrder(uint16_t index) {
+    ObjectTableDescriptor *t = Table();
+    DesignObject *o = At(t, index);
+    if (!o || o->prevTab == kNotInTabOrder)
+        return;
+    if (DesignObject *prev = At(t, o->prevTab))
+        prev->nextTab = o->nextTab;
+    else
+        t->tabFirst = o->nextTab;
+    if (DesignObject *next = At(t, o->nextTab))
+        next->prevTab = o->prevTab;
+    else
+        t->tabLast = o->prevTab;
+    o->nextTab = 0;
+    o->prevTab = kNotInTabOrder;
+}
+
+void InstallObjectTableServices() {
+    ObjectServiceHooks &h = ObjectServices();
+    h.objectAt = ObjectAt;
+    h.inCurrentTable = [](const DesignObject *o) {
+        ObjectTableDescriptor *t = CurrentObjectTable();
+        return t && !t->records.empty() && o > &t->records[0] && o < t->records.data() + t->records.size();
+    };
+    h.kindProc = ObjectKindProc;
+    h.appendToTabOrder = AppendToTabOrder;
+    h.removeFromTabOrder = RemoveFromTabOrder;
+}

@@ -1,0 +1,89 @@
+// The object table of a view page: DesignObject records addressed by their
+// 16-bit index (0 never an object, at most 642 per page), chained in
+// drawing order from the back-most (first) to the front-most (last) object,
+// with the tab order threaded through them.
+//
+// The records live in one vector that grows by 199 records at a time; a
+// growth moves them, so no code keeps a record's address across a call that
+// may add objects, and the script model is told of the move. A growth that
+// fails leaves the table as it was.
+//
+// The calls work on the current view's table (ViewData::objectTable).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "kestrane/objects/object.h"
+
+constexpr uint16_t kMaxObjectsPerPage = 642;
+constexpr uint16_t kInitialObjectRecords = 200;
+constexpr uint16_t kObjectTableGrowth = 199;
+constexpr uint16_t kFlowObjectBit = 0x8000; // in DesignObject::areaWord
+
+struct ObjectTableDescriptor {
+    std::vector<DesignObject> records; // records[0] is never used
+    uint16_t lastObject = 0;           // front-most; 0 on an empty page
+    uint16_t firstObject = 0;          // back-most
+    uint16_t freeHint = 1;             // 0: no free slot can be found
+    uint16_t highestIndex = 0;         // records.size() - 1
+    uint16_t tabFirst = 0;
+    uint16_t tabLast = 0;
+    char *pageName = nullptr;
+};
+
+// AddDesignObject flags.
+enum : uint32_t {
+    kAddPaint = 0x80,
+    kAddNoTabByKind = 0x1000,
+    kAddTabByObject = 0x2000,
+};
+
+// A new table of count records (highest index count - 1).
+ObjectTableDescriptor *CreateObjectTable(uint16_t count = kInitialObjectRecords);
+// Destroys every object (message 2) and frees the table.
+void FreeObjectTable(ObjectTableDescriptor *table);
+// The current view's table; null without one.
+ObjectTableDescriptor *CurrentObjectTable();
+// The record of an index of the current table; null for 0, a free slot's
+// index is a record (its proc is 0), null beyond the table.
+DesignObject *ObjectAt(uint16_t index);
+
+uint16_t FindFreeObjectSlot();
+int NextViewObjectIndex(uint16_t *index);
+uint16_t AddDesignObject(const DesignObject &templ, uint32_t flags, const AreaRef &area);
+void DeleteDesignObject(uint16_t index, int redraw, int destroy);
+void DeleteObjectsOfArea(const AreaRef *area, PanelContainer *container);
+int BringObjectToFront(uint16_t index);
+int SendObjectToBack(uint16_t index);
+int MoveObjectForward(uint16_t index);
+int MoveObjectBackward(uint16_t index);
+bool IsContainerFlowObject(uint16_t index);
+
+// The tab order (object message 58 reaches these).
+void AppendToTabOrder(uint16_t index);
+void RemoveFromTabOrder(uint16_t index);
+
+// What the object table asks of the script model, the chrome and the rest
+// of the form view; empty slots do nothing.
+struct FormViewHooks {
+    void (*createScriptObject)(uint16_t index);
+    void (*releaseScriptObject)(uint16_t index);
+    // The records moved: old and new address, the old table's byte size.
+    void (*recordsMoved)(const void *oldAddress, const void *newAddress, size_t oldSize);
+    void (*requestCommandStateUpdate)();
+    void (*markJoinChanged)();
+    void (*rebuildSlideList)();
+    bool (*isDesignDrawing)();
+    // A chart whose component reports itself locked.
+    bool (*isChartLocked)(DesignObject *object);
+    // The current tool of the tool bar; the type of the field being
+    // dragged from the field list (0 none).
+    uint16_t (*currentTool)();
+    int (*draggedFieldType)();
+};
+FormViewHooks &FormViewServices();
+// Fills the object code's hooks that the object table answers (records by
+// index, the current table, the tab order, the kind table).
+void InstallObjectTableServices();

@@ -1,0 +1,51 @@
+// What the design-object code asks of the form view, the areas and panels,
+// the trackers, the styles and the script model. An empty slot does the
+// least: no area is found, nothing is tracked, no style applies, no script
+// object exists, the record counts as one of the current table.
+#pragma once
+
+#include <cstdint>
+
+#include "kestrane/objects/object.h"
+#include "platform/base/types.h"
+
+struct ObjectServiceHooks {
+    // Form view: the record of an index of the current table (null when
+    // none); whether a record lies in the current table; the procedure of a
+    // kind (the kind table); tab-order maintenance.
+    DesignObject *(*objectAt)(uint16_t index);
+    bool (*inCurrentTable)(const DesignObject *object);
+    ObjectProc (*kindProc)(uint16_t kind);
+    void (*appendToTabOrder)(uint16_t index);
+    void (*removeFromTabOrder)(uint16_t index);
+    // Form view: the column mapping of GetObjectRect (word 288 set; adjust
+    // is the object's answer to message 90), the paging shift (word 286).
+    void (*mapObjectRectToColumns)(RECT *rect, ObjectResult adjust);
+    void (*shiftToViewBody)(RECT *rect);
+    // Form view: an object's rectangle against the record-data origin.
+    RECT (*recordDataObjectRect)(DesignObject *object);
+    // Areas and panels: the area under a point (its code, 0 none); making an
+    // area's origin current; the style reference of an area's container;
+    // placing a rectangle that spans a row block (message 29, steps 4-5:
+    // true when the reference was changed and its origin made current).
+    uint16_t (*hitTestViewAreas)(POINT point, AreaRef *area);
+    void (*setAreaOriginFromRef)(const AreaRef &area);
+    int32_t (*areaStyleRef)(const AreaRef &area);
+    bool (*placeInContainer)(const RECT &rect, AreaRef *area);
+    // Trackers: rubber band (fills the create record), move and resize. The
+    // result is the phase-4 rectangle's address, or 0.
+    ObjectResult (*trackRubberBand)(DesignObject *object, uint32_t phase, uintptr_t request);
+    ObjectResult (*trackMove)(DesignObject *object, uint32_t phase, uintptr_t request, const RECT &start);
+    ObjectResult (*trackResize)(DesignObject *object, uint32_t phase, uintptr_t request);
+    void (*snapPointToGridAlways)(POINT *point);
+    // Styles: applies style ref (with a style object, or the object's named
+    // style when null) to the object.
+    void (*applyStyle)(DesignObject *object, int32_t styleRef, void *styleObject);
+    // Script model: releases an object's script wrapper; tells the engine
+    // that the object was activated; queues a macro of the join.
+    void (*releaseScriptObject)(DesignObject *object);
+    void (*activateScriptObject)(DesignObject *object);
+    void (*queueMacroRun)(void *join, uint16_t macro, void *editRecord);
+    void (*moveScriptObjectToArea)(DesignObject *object, const AreaRef &from, const AreaRef &to);
+};
+ObjectServiceHooks &ObjectServices();
