@@ -1,0 +1,75 @@
+// The book module's process-wide record `g`, exported by name. Program
+// start-up fills it and every part of the book reads it; fields keep the
+// order the section-type libraries expect. Handles and pointers have their
+// native width.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/api.h"
+#include "platform/base/types.h"
+
+#define BOOK_LAYOUT_METRICS 20
+#define BOOK_CLIPBOARD_FORMATS 10
+#define BOOK_ODBC_LIBRARIES 2
+#define BOOK_ODBC_ENTRIES 22
+#define BOOK_SYSTEM_TABLE_NAMES 6
+#define BOOK_STARTUP_STRINGS 10
+#define BOOK_BITMAP_SIZES 3
+#define BOOK_REGISTRY_KEYS 13
+#define BOOK_MORE_CLIPBOARD_FORMATS 4
+#define BOOK_ODBC_SETUP_ENTRIES 2
+#define BOOK_DEFAULT_PAINT_MODE 2
+
+struct _tagPUMPWINDOW;
+
+// The multimedia entry points, null when their libraries are missing.
+typedef uint32_t(CALLBACK *BOOKMCIPLAYFILE)(HWND window, LPCSTR file, uint32_t flags);
+typedef uint32_t(CALLBACK *BOOKMCISENDSTRING)(LPCSTR command, LPSTR answer, uint32_t size, HWND callback,
+                                              uint32_t user);
+
+typedef struct _tagBOOKGLOBALS {
+    HINSTANCE hInstance;   // the book module's instance
+    HINSTANCE hResources;  // the language resource module
+    LPSTR pszIniFile;      // the settings INI file of the portability layer
+    LPSTR pszAppName;      // captions, the private clipboard format
+    LPSTR pszSettingsKey;  // the registry key of the settings
+    LPSTR pszImportExport; // "Import_Export"
+    LPSTR pszOdbcText;     // the ODBC text
+    char szEmpty[1];       // the empty text passed as a default
+    int32_t layoutMetrics[BOOK_LAYOUT_METRICS];
+    int32_t layoutComputed[BOOK_LAYOUT_METRICS];
+    HACCEL hMainAccel; // accelerator table 2
+    int32_t fAnimatedPageTurn;
+    LPSTR pszLinkDescription; // "Alternate Link Description"
+    uint32_t clipboardFormats[BOOK_CLIPBOARD_FORMATS];
+    LPSTR pszWindowClass; // "VoDoza"
+    uint32_t helpMessage; // registered "WM_ALM_HELP"
+    HMODULE odbcLibraries[BOOK_ODBC_LIBRARIES];
+    uint32_t dialogHelpMessage; // registered "commdlg_help"
+    int32_t refreshBase, refreshSpread;
+    void *odbcEntries[BOOK_ODBC_ENTRIES];
+    uint8_t paintMode;                     // "PaintMode": how the object tree is painted
+    struct _tagPUMPWINDOW *windowRegistry; // head of the event engine's window registry
+    // Start-up texts.
+    LPSTR pszStartupText;
+    LPSTR systemTableNames[BOOK_SYSTEM_TABLE_NAMES];
+    int32_t conversionWords[2];
+    int32_t conversionNameCounts[2];
+    // Start-up resources.
+    LPSTR startupStrings[BOOK_STARTUP_STRINGS];
+    uint32_t addAttendeeMessage; // registered "WM_ALM_ADDATTENDEE"
+    LPSTR pszAddressOptions;     // "Address Options"
+    SIZE bitmapSizes[BOOK_BITMAP_SIZES];
+    HACCEL hEditAccel; // accelerator table 3
+    LPSTR registryKeys[BOOK_REGISTRY_KEYS];
+    uint32_t moreClipboardFormats[BOOK_MORE_CLIPBOARD_FORMATS];
+    void *odbcSetupEntries[BOOK_ODBC_SETUP_ENTRIES];
+    HMODULE hExtraLibrary;
+    int32_t fAdministratorMigration;
+    int32_t StorageKind; // 1 groupware databases, 2 platform files
+    BOOKMCIPLAYFILE mciPlayFile;
+    BOOKMCISENDSTRING mciSendString;
+} BOOKGLOBALS;
+
+extern "C" KST_EXPORT BOOKGLOBALS g;
