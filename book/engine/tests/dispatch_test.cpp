@@ -371,6 +371,24 @@ TEST_F(BookDispatch, DestroyFromInsideAHandlerFinishesWhenItReturns) {
     EXPECT_EQ(SendMessageA(window_, WM_USER + 9, 0, 0), 0);
 }
 
+std::vector<std::string> g_mci;
+
+uint32_t CALLBACK FakeMci(LPCSTR command, LPSTR, uint32_t, HWND, uint32_t) {
+    g_mci.emplace_back(command);
+    return 0;
+}
+
+TEST_F(BookDispatch, SoundCompletionClosesTheDeviceOnlyWhenTheEntryIsSet) {
+    AddNamed(window_, PUMP_MSG_MCINOTIFY, "never");
+    EXPECT_EQ(SendMessageA(window_, PUMP_MSG_MCINOTIFY, 1, 2), 0); // no entry: nothing else happens
+    g.mciSendString = FakeMci;
+    EXPECT_EQ(SendMessageA(window_, PUMP_MSG_MCINOTIFY, 1, 2), 0);
+    g.mciSendString = nullptr;
+    EXPECT_EQ(g_mci, std::vector<std::string>{"close wav1"});
+    EXPECT_TRUE(g_calls.empty());
+    EXPECT_TRUE(HostLog().empty());
+}
+
 int g_depth_reached;
 
 int32_t CALLBACK RaiseAgain(PEVENTPARMBLOCK b, PSTATICEVENTDATA) {

@@ -235,6 +235,27 @@ TEST_F(BookObjects, RemovalInsideAHandlerWaitsForTheDispatch) {
     g_victim = nullptr;
 }
 
+POBJECTTREE g_parent;
+
+// Removes the parent's first child while it is held, then asks for the
+// parent's first child.
+int32_t CALLBACK RemoveFirstChild(PEVENTPARMBLOCK b, POBJECTTREE node, POBJECTDATA) {
+    PumpRemoveObjectTree(b->hwnd, node);
+    EXPECT_NE(PumpGetObject(b->hwnd, g_parent, PUMP_REL_FIRSTCHILD), node);
+    g_seen.push_back(std::to_string(PumpObjectAttributes(PumpGetObject(b->hwnd, g_parent, PUMP_REL_FIRSTCHILD))->id));
+    return PUMP_CONTINUE;
+}
+
+TEST_F(BookObjects, RelationsSkipObjectsMarkedForRemoval) {
+    g_parent = Add(root_, 1, {0, 0, 50, 50});
+    POBJECTTREE first = Add(g_parent, 2, {0, 0, 50, 50});
+    Add(g_parent, 3, {0, 0, 50, 50});
+    PumpAddObjectEvent(window_, first, PUMP_LIST_A, PUMP_POS_END, kEvent, RemoveFirstChild);
+    EXPECT_EQ(PumpPerformObjectEvent(window_, kEvent, 0, 0, first, nullptr), PUMP_CONTINUE);
+    EXPECT_EQ(g_seen, std::vector<std::string>{"3"});
+    EXPECT_EQ(PumpGetObjectFromID(window_, 2), nullptr);
+}
+
 BOOL CALLBACK EnumRemoving(HWND w, POBJECTTREE node, void *) {
     POBJECTDATA d = PumpObjectAttributes(node);
     g_seen.push_back(std::to_string(d->id));
