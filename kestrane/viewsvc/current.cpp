@@ -11,6 +11,7 @@
 #include "kestrane/viewsvc/childframe.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
+#include "kestrane/viewsvc/fonts.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/printer.h"
 #include "outside/kstrdax/palette.h"
@@ -330,6 +331,8 @@ void RepaintOwnerlessChildren() {
 }
 
 void StopViewServices() {
+    ResetDrawingObjects();
+    FreeTypefaceTable();
     StopPrinterServices();
     if (HWND frame = AppState().mainFrame; frame && IsWindow(frame)) {
         if (LONG_PTR values = GetWindowLongPtrA(frame, kMainFrameValuesWord)) {

@@ -45,6 +45,6 @@ void RepaintOwnerlessChildren();
 // in-place active document (OLE hook), else null.
 HWND GetViewHostWindow(HWND frame);
 
-// Frees what the view services keep for the process (the screen context
-// standing for the printer reference DC, the main frame's value list).
+// Frees what the view services keep for the process (the drawing cache, the
+// typeface table and font cache, the printer, the main frame's value list).
 void StopViewServices();
