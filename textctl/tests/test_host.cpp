@@ -198,6 +198,16 @@ void TextControlTest::SetTabs(HWND control, const std::vector<std::pair<int, int
     cd->stateFlags |= tx::kStateRelayAll;
 }
 
+uint32_t TextControlTest::Move(HWND control, int code, POINT *point) {
+    uint32_t r;
+    {
+        Locked cd(control);
+        r = tx::TxMoveCaret(control, cd.get(), point, code);
+    }
+    Relayout(control, tx::kModeCaret);
+    return r;
+}
+
 void TextControlTest::Type(HWND control, const std::string &text) {
     for (char c : text) {
         {

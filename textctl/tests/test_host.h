@@ -62,6 +62,9 @@ class TextControlTest : public ::testing::Test {
     static std::vector<std::string> LineTexts(HWND control);
     // Sets the tab stops of the control's paragraphs (twips).
     static void SetTabs(HWND control, const std::vector<std::pair<int, int>> &stops);
+    // A caret motion (code of the motion routine, point in logical units),
+    // then the update that places the caret; the motion's result.
+    static uint32_t Move(HWND control, int code, POINT *point = nullptr);
     // Types characters one by one through the text store and lays out.
     static void Type(HWND control, const std::string &text);
 
