@@ -416,4 +416,108 @@ TEST_F(BookObjects, PaintModesDrawInTheSameOrderAndTheSamePixels) {
     g.paintMode = savedMode;
 }
 
+// The window's update rectangle, after which it is validated again.
+RECT TakeUpdate(HWND w) {
+    RECT r{};
+    GetUpdateRect(w, &r, FALSE);
+    ValidateRect(w, nullptr);
+    return r;
+}
+
+TEST_F(BookObjects, InvalidationFollowsVisibility) {
+    POBJECTTREE parent = Add(root_, 1, {10, 10, 60, 60});
+    POBJECTTREE child = Add(parent, 2, {20, 20, 40, 40});
+    TakeUpdate(window_);
+    EXPECT_TRUE(PumpInvalidateObject(window_, child));
+    RECT r = TakeUpdate(window_);
+    EXPECT_EQ(r.left, 20);
+    EXPECT_EQ(r.right, 40);
+    // Once per paint: the mark holds it back, also for descendants.
+    EXPECT_TRUE(PumpInvalidateObject(window_, parent));
+    TakeUpdate(window_);
+    EXPECT_TRUE(PumpInvalidateObject(window_, child));
+    EXPECT_TRUE(PumpInvalidateObject(window_, parent));
+    EXPECT_EQ(TakeUpdate(window_).right, 0);
+    EXPECT_TRUE(PumpResetDirtyFlags(window_, nullptr));
+    EXPECT_TRUE(PumpMoveObjectTree(window_, parent, 100, 0, TRUE));
+    r = TakeUpdate(window_);
+    EXPECT_EQ(r.left, 10);   // the old place
+    EXPECT_EQ(r.right, 160); // and the new one
+    // A hidden subtree moves without invalidating anything.
+    EXPECT_TRUE(PumpHideObject(window_, parent));
+    TakeUpdate(window_);
+    EXPECT_TRUE(PumpMoveObjectTree(window_, parent, -100, 0, TRUE));
+    EXPECT_EQ(TakeUpdate(window_).right, 0);
+    EXPECT_EQ(PumpObjectAttributes(child)->rect.left, 20);
+    EXPECT_FALSE(PumpIsObjectVisible(child));
+    PumpResetDirtyFlags(window_, nullptr); // a paint came between
+    EXPECT_TRUE(PumpShowObject(window_, parent));
+    EXPECT_TRUE(PumpIsObjectVisible(child));
+    EXPECT_EQ(TakeUpdate(window_).right, 60);
+}
+
+std::vector<std::string> g_fast;
+
+// Fast paint: journals its calls; for a shape query answers a 20 x 20
+// region at the object's corner.
+uintptr_t CALLBACK JournalFast(HWND, HDC, POBJECTTREE, POBJECTDATA d, uint32_t what) {
+    if (what == 0 && (d->flags & OBJ_SHAPED))
+        return CreateRectRgn(0, 0, 20, 20).Value();
+    g_fast.push_back(std::to_string(d->id) + ":" + std::to_string(what) + ":" +
+                     std::to_string((d->flags & (OBJ_SELECTED | OBJ_FOCUSED)) != 0));
+    return 1;
+}
+
+TEST_F(BookObjects, FeedbackIsPaintedAtOnceOnlyAfterTheFirstPaint) {
+    OBJECTDATA d = Data(kPlain, 1, {10, 10, 50, 50}, OBJ_SELECTBYRECORD);
+    POBJECTTREE n = PumpAppendChildObject(window_, root_, &d, FillPaint, JournalFast);
+    g_fast.clear();
+    EXPECT_TRUE(PumpFocusObject(window_, n));
+    EXPECT_TRUE(g_fast.empty()); // never painted: nothing to take back
+    PumpSetResetNeverPainted(window_, TRUE);
+    HDC dc = GetDC(window_);
+    EXPECT_TRUE(PumpPaintObjectTreeIntoDC(window_, dc, root_)); // no paint pass: still never painted
+    EXPECT_TRUE(PumpPaintObjectTree(window_, dc, HRGN(), HRGN()));
+    ReleaseDC(window_, dc);
+    PumpSetResetNeverPainted(window_, FALSE);
+    EXPECT_EQ(g_fast, (std::vector<std::string>{"1:0:1", "1:0:1"})); // after the children, each paint
+    g_fast.clear();
+    // Focus feedback is painted before the flag changes, both ways.
+    EXPECT_TRUE(PumpFocusObject(window_, nullptr));
+    EXPECT_TRUE(PumpFocusObject(window_, n));
+    EXPECT_EQ(g_fast, (std::vector<std::string>{"1:1048576:1", "1:1048576:0"}));
+    PumpFocusObject(window_, nullptr);
+}
+
+TEST_F(BookObjects, ShapedObjectsClipToTheirShapeInModeTwo) {
+    OBJECTDATA d = Data(kPlain, 1, {10, 10, 50, 50}, OBJ_SHAPED);
+    d.owner9 = RGB(255, 0, 0);
+    ASSERT_NE(PumpAppendChildObject(window_, root_, &d, FillPaint, JournalFast), nullptr);
+    const uint8_t savedMode = g.paintMode;
+    struct Case {
+        uint8_t mode;
+        uint32_t inside, outside; // pixels at (15, 15) and (40, 40)
+    } cases[] = {{0, 0xFF0000u, 0xFF0000u}, {2, 0xFF0000u, 0u}, {4, 0xFF0000u, 0xFF0000u}};
+    for (const Case &c : cases) {
+        g.paintMode = c.mode;
+        HDC dc = GetDC(window_);
+        RECT all{0, 0, kHostWidth, kHostHeight};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        HRGN accumulation = CreateRectRgn(0, 0, 0, 0);
+        HRGN update = CreateRectRgn(0, 0, kHostWidth, kHostHeight);
+        g_fast.clear();
+        EXPECT_TRUE(PumpPaintObjectTree(window_, dc, accumulation, update));
+        EXPECT_TRUE(g_fast.empty()) << int(c.mode); // shaped: no call after the children
+        int w = 0, h = 0;
+        std::vector<uint32_t> pixels;
+        ASSERT_TRUE(KstGdiCopyPixels(dc, &w, &h, &pixels));
+        EXPECT_EQ(pixels[15 * w + 15], c.inside) << int(c.mode);
+        EXPECT_EQ(pixels[40 * w + 40], c.outside) << int(c.mode);
+        DeleteObject(accumulation);
+        DeleteObject(update);
+        ReleaseDC(window_, dc);
+    }
+    g.paintMode = savedMode;
+}
+
 } // namespace
