@@ -124,10 +124,15 @@ void SetTwipsMapping(HDC dc) {
     SetViewportExtEx(dc, GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY), nullptr);
 }
 
+// A new reference context replaces the old one everywhere: the drawing
+// cache made for the old one is dropped before it is deleted.
 void SetReferenceDC(PrinterState &s, HDC dc) {
     if (s.referenceDC && s.referenceDC != dc) {
-        if (AppState().measuringDC == s.referenceDC)
+        AppStateBlock &st = AppState();
+        if (st.measuringDC == s.referenceDC) {
             ResetDrawingObjects();
+            st.measuringDC = dc;
+        }
         DeleteDC(s.referenceDC);
     }
     s.referenceDC = dc;

@@ -94,6 +94,34 @@ TEST_F(ShapesTest, RaisedFramesNeedMoreThanFivePixels) {
     EXPECT_EQ(GetPixel(dc_, 29, 20), 0x00000000u); // none: black for the dark edge
 }
 
+TEST_F(ShapesTest, ShadowsFollowThePenAndNoneDrawsNothing) {
+    DesignObject o{};
+    o.style.shadowColour = kColourNone;
+    SetDrawingCacheWord(kWordPenWidth, 4);
+    RECT r{10, 10, 20, 20};
+    AddObjectShadowToRect(&o, &r);
+    EXPECT_EQ(r.right, 20);
+    SetDrawingCacheWord(kWordShadowBrush, 0);
+    DrawObjectShadow(&o, &Rectangle, r);
+    EXPECT_EQ(GetPixel(dc_, 25, 25), 0x00FFFFFFu);
+    o.style.shadowColour = 0x00000000;
+    AddObjectShadowToRect(&o, &r);
+    EXPECT_EQ(r.right, 20 + 4 / 2 + 5); // w/2 + 5 pixel units
+    EXPECT_EQ(r.bottom, 27);
+    HBRUSH shadow = CreateSolidBrush(0x00FF0000);
+    SetDrawingCacheWord(kWordShadowBrush, shadow.Value());
+    HDC kept = AppState().viewDC;
+    AppState().viewDC = dc_;
+    DrawObjectShadow(&o, &Rectangle, RECT{10, 10, 20, 20});
+    EXPECT_EQ(GetPixel(dc_, 25, 25), 0x00FF0000u); // moved right and down by 7
+    EXPECT_EQ(GetPixel(dc_, 12, 12), 0x00FFFFFFu);
+    EXPECT_EQ(GetCurrentObject(dc_, OBJ_PEN), HGDIOBJ(pen_)); // restored
+    AppState().viewDC = kept;
+    SetDrawingCacheWord(kWordShadowBrush, 0);
+    SetDrawingCacheWord(kWordPenWidth, 0);
+    DeleteObject(shadow);
+}
+
 TEST_F(ShapesTest, DoubleFramesAreTwoPixelsApart) {
     DrawRectWithStyle(dc_, 10, 10, 15, 15, Style(kLineDouble));
     EXPECT_EQ(GetPixel(dc_, 9, 12), 0x00008000u);

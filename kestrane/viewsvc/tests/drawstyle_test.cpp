@@ -80,6 +80,18 @@ TEST_F(DrawStyleTest, ChangingTheDrawingOrReferenceDCDropsTheCache) {
     EXPECT_EQ(DrawingCacheWord(kWordFillColour), 0xFFFFFFFFu);
 }
 
+TEST_F(DrawStyleTest, ANewPrinterReferenceContextDropsTheCache) {
+    OpenDocument();
+    HDC before = AppState().measuringDC;
+    ASSERT_EQ(before, GetPrinterInfoDC());
+    SelectDrawStyle(Style(0x000000FF, 0x00FFFFFF, 0, kLineSolid), kSelectFont);
+    ASSERT_NE(DrawingCacheWord(kWordFont), 0u);
+    SetUpPrinterDC(1);
+    EXPECT_EQ(DrawingCacheWord(kWordFont), 0u);
+    EXPECT_EQ(AppState().measuringDC, GetPrinterInfoDC()); // never the deleted one
+    EXPECT_NE(AppState().measuringDC, before);
+}
+
 TEST_F(DrawStyleTest, TheStockPenCannotOutliveAReset) {
     // Without a document the zoom memo does not force a new pen: the reset
     // must forget the colour, so the same red style gets a red pen again.
