@@ -543,8 +543,10 @@ BOOL PumpObjectSelectFlush(HWND window, PSELECTSTACK stack) {
     if (!inst || !StackOf(inst, stack))
         return PlReportError(PUMP_ERR_ARGUMENT, "PumpObjectSelectFlush");
     InstanceUse use(inst);
-    bool ok = Flush(inst, StackOf(inst, stack));
-    if (!stack)
+    PSELECTSTACK s = StackOf(inst, stack);
+    bool frozen = s->frozen;
+    bool ok = Flush(inst, s);
+    if (!stack && !frozen)
         PumpRaise(inst, PE_SELCHANGED);
     return ok;
 }

@@ -243,4 +243,31 @@ TEST_F(BookSelection, FocusComesBackToARebuiltObject) {
     EXPECT_EQ(PumpGetFocusObject(window_)->object, c);
 }
 
+TEST_F(BookSelection, BackwardQueriesStopAtTheFreezeBoundary) {
+    PumpSelectRecord(window_, records_[0], 0);
+    PumpSelectRecord(window_, records_[1], 0);
+    PumpFreezeObjectSelectStack(window_, nullptr);
+    PumpSelectRecord(window_, records_[2], 0); // newer than the boundary
+    PSELECTENTRY cursor = nullptr;
+    EXPECT_EQ(PumpQueryObjectSelectFirstEx(window_, nullptr, &cursor)->record, records_[2]);
+    EXPECT_EQ(PumpQueryObjectSelectNextEx(window_, nullptr, &cursor)->record, records_[1]);
+    EXPECT_EQ(PumpQueryObjectSelectNextEx(window_, nullptr, &cursor)->record, records_[0]);
+    EXPECT_EQ(PumpQueryObjectSelectNextEx(window_, nullptr, &cursor), nullptr);
+    EXPECT_EQ(PumpQueryObjectSelectLast(window_, nullptr)->record, records_[0]);
+    EXPECT_EQ(PumpQueryObjectSelectPrev(window_, nullptr)->record, records_[1]); // the boundary
+    EXPECT_EQ(PumpQueryObjectSelectPrev(window_, nullptr), nullptr);
+    // A frozen flush of the current stack marks and says nothing.
+    g_events.clear();
+    EXPECT_TRUE(PumpObjectSelectFlush(window_, nullptr));
+    EXPECT_EQ(Count("13723"), 0);
+    EXPECT_EQ(PumpCountSelectedObjects(window_), 1);
+    // A frozen stack that goes away lets go of every record (LeakSanitizer
+    // would see a record left held).
+    PSELECTSTACK other = PumpCreateObjectStack(window_);
+    PSELECTSTACK frozen = PumpSwapCurrentSelectStack(window_, other);
+    ASSERT_NE(frozen, nullptr);
+    EXPECT_TRUE(PumpDestroyObjectStack(window_, frozen));
+    EXPECT_EQ(TraceLines("Close selection record").size(), 3u);
+}
+
 } // namespace
