@@ -27,11 +27,17 @@
 
 // Error codes left in the portability layer.
 #define RS_ERROR_FAILED 1
-#define RS_ERROR_NO_FILE 18    // the book file is missing
+#define RS_ERROR_NO_FILE 18    // the book file cannot be opened (not a file, no permission)
 #define RS_ERROR_IN_USE 21     // the book is open elsewhere (sub-code 32)
+#define RS_ERROR_READ_ONLY 44  // access too low for the change
 #define RS_ERROR_NOT_A_BOOK 45 // not a book file, or a version not accepted (the version)
 #define RS_ERROR_BAD_VALUE 54  // a stored value does not match its field
-#define RS_ERROR_READ_ONLY 44  // access too low for the change
+#define RS_ERROR_BAD_ARGUMENT 86
+#define RS_ERROR_WRITE 89      // the disk refused a write (full, or an input/output error)
+#define RS_ERROR_DAMAGED 99    // the book file is damaged
+#define RS_ERROR_MISSING 102   // there is no book at that place, or the post-open check refused it
+#define RS_ERROR_NO_ACCESS 118 // the user has no access to the book
+#define RS_ERROR_PASSWORD 120  // the password does not open the book
 #define RS_SUBCODE_SHARING 32
 
 // Field types (the low byte of a type word).
@@ -49,12 +55,34 @@
 #define RS_FETCH_FIRST (-1)
 #define RS_FETCH_NEXT (-2)
 
-// Names a book: its path as the system writes it.
-#define RS_PATH_SIZE 260
+// Names a book. Three words: the kind (RS_VF_KIND once constructed), a
+// movable global block holding the descriptor's bytes (kept locked while it
+// is set; releasing the descriptor unlocks and frees it) and that block's
+// size. The bytes are the store's own; callers read them through the calls
+// below only.
+#define RS_VF_KIND 255
 typedef struct _tagVIRTUALFILE {
-    char path[RS_PATH_SIZE];
+    uint32_t kind;
+    HGLOBAL data;
+    uint32_t size;
 } VIRTUALFILE;
+#define RS_PATH_SIZE 260
 
+// Components of a descriptor (RsGetNamePart / RsSetNamePart).
+#define RS_PART_PATH 0       // the text form: the whole path
+#define RS_PART_DRIVE 7      // the drive letter, without ":"
+#define RS_PART_DIRECTORY 8  // the folders between the drive and the name
+#define RS_PART_NAME 9       // the name without its extension
+#define RS_PART_EXTENSION 10 // the extension, without "."
+#define RS_PART_SERVER 12    // the groupware server (books here are platform files: none)
+#define RS_PART_ARGUMENTS 13 // arguments that go with a linked file
+#define RS_PART_DISPLAY 15   // the name shown to the user
+#define RS_PART_TITLE 16     // the groupware title (none)
+#define RS_PART_LAST 16
+#define RS_PART_ERROR ((LPCSTR)-1)
+
+typedef struct _tagSESSION SESSION;
+typedef struct _tagDIRCACHE DIRCACHE;
 typedef struct _tagMEMFILE MEMFILE;
 typedef struct _tagMEMTABLE MEMTABLE;
 typedef struct _tagMEMREC MEMREC;
@@ -70,24 +98,132 @@ typedef struct _tagFIELDDEF {
     uint32_t count;
 } FIELDDEF;
 
-// #4300 and kin: the text form of a name.
-RS_API BOOL RsSetFileNameText(VIRTUALFILE *file, LPCSTR text);
-RS_API int32_t RsGetFileNameText(const VIRTUALFILE *file, LPSTR buffer, uint32_t size);
+// ---- Descriptors (VIRTUALFILE) ------------------------------------------------
 
-// Books.
-RS_API BOOL RsCreateFile(const VIRTUALFILE *file, uint32_t version);
-// Opens a book whose version is one of accepted (count of them; 0 accepts
-// the current only).
-RS_API MEMFILE *RsOpenFile(HWND window, const VIRTUALFILE *file, const uint32_t *accepted, uint32_t count);
+// #4300. Sets the descriptor from a text form (a path; the cache may be
+// null). The old block is released first.
+RS_API BOOL RsSetFileNameText(VIRTUALFILE *file, DIRCACHE *cache, LPCSTR text);
+// The text form into buffer (size bytes with the zero); its length, -1 when
+// the descriptor is empty or damaged or the text does not fit.
+RS_API int32_t RsGetFileNameText(const VIRTUALFILE *file, LPSTR buffer, uint32_t size);
+// #4301. Index 0: the full path; 1: the display name (the path when there
+// is none). Into a buffer of RS_PATH_SIZE bytes; FALSE with an error.
+RS_API BOOL RsGetFileFullName(const VIRTUALFILE *file, uint32_t index, LPSTR buffer);
+// #4305. A component: its text (valid until the descriptor changes), null
+// when the descriptor has none, RS_PART_ERROR for an error.
+RS_API LPCSTR RsGetNamePart(const VIRTUALFILE *file, uint32_t part);
+// #4307. Replaces a component (null or "" clears it); the text form follows.
+RS_API BOOL RsSetNamePart(VIRTUALFILE *file, uint32_t part, LPCSTR text);
+// Whether two descriptors name one book: *result 0 the same, 1 different.
+RS_API BOOL RsCompareFiles(const VIRTUALFILE *a, DIRCACHE *cache, const VIRTUALFILE *b, int32_t *result);
+// Whether the descriptor names a groupware database: *flag 0 (books here are
+// always platform files).
+RS_API BOOL RsIsDatabaseFile(const VIRTUALFILE *file, int32_t *flag);
+// Releases a descriptor the store filled (unlocks and frees its block).
+RS_API void RsReleaseFileName(VIRTUALFILE *file);
+
+// ---- Sessions and directory caches -----------------------------------------------
+
+// Makes sure a window has a session: creates one into *slot when it holds
+// none. The session belongs to the window until RsFreeSession.
+RS_API BOOL RsMakeSureSession(HWND window, SESSION **slot);
+RS_API BOOL RsFreeSession(SESSION *session);
+// Log-on of a window (always granted for platform files) and log-off.
+RS_API BOOL RsLogOn(HWND window, uint32_t flags);
+RS_API BOOL RsLogOff(HWND window);
+// The session's directory cache, taken and released around each operation
+// (also called the session object). Takes nest: each take needs a release.
+RS_API DIRCACHE *RsNewSessionObject(SESSION *session);
+RS_API BOOL RsReleaseSessionObject(DIRCACHE *cache);
+// The current user's name from the cache into buffer; its length, -1 when
+// it does not fit.
+RS_API int32_t RsGetUserName(DIRCACHE *cache, LPSTR buffer, uint32_t size);
+// The session's lock test: 1 the session may go on (always, for platform
+// files).
+RS_API BOOL RsIsSessionUsable(SESSION *session);
+// Tells the session which book its window has open (null: none).
+RS_API BOOL RsSetSessionFile(SESSION *session, MEMFILE *file);
+RS_API MEMFILE *RsGetSessionFile(SESSION *session);
+
+// What the installation offers. Books are platform files (StorageKind 2):
+// capabilities 1, 5, 6 and 7 are not offered, no two books are replicas and
+// no book is a convertible older file.
+#define RS_STORAGE_PLATFORM 2
+RS_API BOOL RsQueryCapability(uint32_t capability);
+RS_API BOOL RsAreReplicas(MEMFILE *a, MEMFILE *b);
+RS_API BOOL RsIsConvertibleFile(const VIRTUALFILE *file, uint32_t version);
+// Importing into a groupware database: not available (FALSE, error 1).
+RS_API BOOL RsImportIntoDatabase(MEMFILE *file, const VIRTUALFILE *target);
+
+// ---- Books -------------------------------------------------------------------------
+
+// Creates a book (refusing to overwrite anything); session and cache may be null.
+RS_API BOOL RsCreateFile(const VIRTUALFILE *file, uint32_t version, SESSION *session, DIRCACHE *cache);
+// Opens a book whose version is in accepted (a zero-ended list; null
+// accepts the current only). Mode RS_OPEN_MODE and share RS_OPEN_SHARE are
+// the ones used; password is the open password (up to RS_PASSWORD_SIZE
+// characters; null or "" for none).
+#define RS_OPEN_MODE 5
+#define RS_OPEN_SHARE 2
+#define RS_PASSWORD_SIZE 32
+RS_API MEMFILE *RsOpenFile(HWND window, const VIRTUALFILE *file, const uint32_t *accepted, SESSION *session,
+                           DIRCACHE *cache, uint32_t mode, uint32_t share, LPCSTR password);
+// The check after an open: TRUE with *refusal 0 when the book is sound, a
+// non-zero refusal code otherwise (RS_REFUSE_*); FALSE when the check could
+// not run.
+#define RS_REFUSE_DAMAGED 1     // the database's own check failed
+#define RS_REFUSE_DEFINITIONS 2 // a table or field definition is not sound
+RS_API BOOL RsCheckOpenFile(MEMFILE *file, int32_t *refusal);
 RS_API uint32_t RsGetFileVersion(MEMFILE *file);
-RS_API uint32_t RsGetFileLevel(MEMFILE *file); // 0 none, 1-2 read only, 5 everything
-RS_API BOOL RsFlushFile(MEMFILE *file);        // commits the unsaved changes
+// #1246. The user's access: 0 none, 1-2 read only, 3 entries may be added,
+// 4 customisation, 5 archive and merge.
+RS_API uint32_t RsGetFileLevel(MEMFILE *file);
+RS_API BOOL RsIsFileReadOnly(MEMFILE *file);
+RS_API BOOL RsFlushFile(MEMFILE *file); // commits the unsaved changes
 RS_API BOOL RsIsFileChanged(MEMFILE *file);
-RS_API BOOL RsAbandonFile(MEMFILE *file); // drops the unsaved changes and closes
-RS_API BOOL RsCloseFile(MEMFILE *file);   // commits and closes
+RS_API BOOL RsDiscardChanges(MEMFILE *file); // drops the unsaved changes, stays open
+RS_API BOOL RsAbandonFile(MEMFILE *file);    // drops the unsaved changes and closes
+RS_API BOOL RsCloseFile(MEMFILE *file);      // commits and closes
+// With immediate write on, the end of each outermost update batch commits.
+RS_API BOOL RsSetImmediateWrite(MEMFILE *file, BOOL on);
 RS_API BOOL RsBeginFileUpdate(MEMFILE *file, uint32_t flags);
 RS_API BOOL RsEndFileUpdate(MEMFILE *file, BOOL keep);
+RS_API BOOL RsBeginTableRead(MEMTABLE *table);
+RS_API BOOL RsEndTableRead(MEMTABLE *table);
 RS_API int32_t RsGetStorageMode(void); // 2: books are platform files
+
+// The per-user access levels a book keeps (level 5 needed to change them).
+// A user the book does not list has level 5.
+RS_API BOOL RsSetUserAccess(MEMFILE *file, LPCSTR user, uint32_t level);
+
+// The file option flag and the three protection texts (read, write, edit
+// dialog; each up to RS_PASSWORD_SIZE characters). A book keeps only
+// verifiers of the texts, never the texts: reading answers "" for a text
+// that is not set and RS_PROTECTION_KEPT for one that is, and setting
+// RS_PROTECTION_KEPT leaves that text as it stands.
+#define RS_PROTECT_READ 0
+#define RS_PROTECT_WRITE 1
+#define RS_PROTECT_EDIT 2
+#define RS_PROTECT_COUNT 3
+#define RS_PROTECTION_KEPT "\x01"
+RS_API BOOL RsGetFileOption(MEMFILE *file, uint32_t *flag);
+RS_API BOOL RsSetFileOption(MEMFILE *file, uint32_t flag);
+// texts: RS_PROTECT_COUNT buffers of RS_PASSWORD_SIZE + 1 bytes.
+RS_API BOOL RsGetProtectionTexts(MEMFILE *file, char texts[][RS_PASSWORD_SIZE + 1]);
+RS_API BOOL RsSetProtectionTexts(MEMFILE *file, const char *const texts[]);
+// Whether text is the protection text of kind (an empty text matches a
+// kind that is not set).
+RS_API BOOL RsCheckProtectionText(MEMFILE *file, uint32_t kind, LPCSTR text);
+
+// Platform files of books: #4204 exists, #4203 delete, #4205 move, and a
+// copy. A book open in this process, or held by another, is neither
+// deleted nor moved (21, sub-code 32). A copy of an open book holds its
+// unsaved changes; the target must not exist.
+RS_API BOOL RsPlatformFileExists(const VIRTUALFILE *file);
+RS_API BOOL RsDeletePlatformFile(const VIRTUALFILE *file);
+RS_API BOOL RsMovePlatformFile(const VIRTUALFILE *from, const VIRTUALFILE *to);
+RS_API BOOL RsCopyFile(MEMFILE *file, const VIRTUALFILE *target);
+RS_API BOOL RsCopyPlatformFile(const VIRTUALFILE *from, const VIRTUALFILE *to);
 
 // Tables.
 RS_API BOOL RsCreateTable(MEMFILE *file, LPCSTR name, uint32_t type);
@@ -97,6 +233,12 @@ RS_API int32_t RsDefineFields(MEMTABLE *table, const FIELDDEF *defs, uint32_t co
 RS_API int32_t RsGetFieldType(MEMTABLE *table, uint32_t field);                       // -1 no such field
 RS_API MEMFILE *RsGetTableFile(MEMTABLE *table);
 RS_API int32_t RsCountRecords(MEMTABLE *table);
+RS_API uint32_t RsGetTableAccess(MEMTABLE *table); // the user's access level (RsGetFileLevel)
+// Called after a record of the table was written or deleted through another
+// handle of the same table (never for changes through this handle); answers 0.
+typedef int32_t(CALLBACK *RSCHANGECALLBACK)(HWND window, MEMTABLE *changed);
+// Sets (null: removes) the handle's change callback; -1 on failure.
+RS_API int32_t RsSetTableChangeCallback(MEMTABLE *table, HWND window, RSCHANGECALLBACK callback);
 
 // Records.
 RS_API MEMREC *RsNewRecord(MEMTABLE *table);
@@ -120,3 +262,4 @@ RS_API int32_t RsGetFieldSize(MEMREC *record, uint32_t field);
 // size -1: a zero-ended text.
 RS_API BOOL RsSetField(MEMREC *record, uint32_t field, const void *value, int32_t size);
 RS_API int32_t RsCompareIds(MEMREC *a, MEMREC *b); // 0 equal
+RS_API uint32_t RsGetRecordAccess(MEMREC *record); // the user's access level

@@ -1,11 +1,11 @@
-// Books and tables: create, open (held exclusively), flush, abandon, close,
-// update batches; tables and their field definitions.
+// Books: create, open (held exclusively), flush, discard, abandon, close,
+// update and read batches, immediate write.
 #include <cstring>
 #include <string>
 
 #include "outside/vyback32/store.h"
 #include "platform/base/error.h"
-#include "platform/kernel/path.h"
+#include "platform/kernel/file.h"
 #include "vyiso32/vyiso32.h"
 
 namespace vyback {
@@ -20,11 +20,65 @@ constexpr char kSchema[] = "CREATE TABLE rs_info(key TEXT PRIMARY KEY, value INT
                            "CREATE TABLE rs_records(id INTEGER PRIMARY KEY, table_id INTEGER NOT NULL);"
                            "CREATE INDEX rs_records_table ON rs_records(table_id);"
                            "CREATE TABLE rs_values(record_id INTEGER NOT NULL, field INTEGER NOT NULL, value BLOB,"
-                           " PRIMARY KEY(record_id, field));";
-constexpr const char *kTables[] = {"rs_info", "rs_tables", "rs_fields", "rs_records", "rs_values"};
+                           " PRIMARY KEY(record_id, field));"
+                           "CREATE INDEX rs_values_field ON rs_values(field, value);"
+                           "CREATE TABLE rs_access(user TEXT PRIMARY KEY COLLATE NOCASE, level INTEGER NOT NULL);"
+                           "CREATE TABLE rs_protect(kind INTEGER PRIMARY KEY, verifier TEXT NOT NULL);"
+                           "CREATE TABLE rs_storage(record_id INTEGER PRIMARY KEY, bytes BLOB NOT NULL);";
+constexpr const char *kTables[] = {"rs_info",   "rs_tables", "rs_fields",  "rs_records",
+                                   "rs_values", "rs_access", "rs_protect", "rs_storage"};
 constexpr int kBusyTimeoutMs = 0;
 
-// Opens a connection with the defensive settings a file from outside needs.
+bool ExecDb(sqlite3 *db, const char *sql) {
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK || Fail(db, rc);
+}
+
+void CloseDb(MEMFILE *f) {
+    if (f->db)
+        sqlite3_close_v2(f->db);
+    f->db = nullptr;
+}
+
+// Takes a book out of the list of open books and out of every session.
+void Forget(MEMFILE *f) {
+    State &s = Global();
+    std::lock_guard<std::recursive_mutex> hold(s.lock);
+    for (auto it = s.open.begin(); it != s.open.end(); ++it) {
+        if (*it == f) {
+            s.open.erase(it);
+            break;
+        }
+    }
+    for (auto &session : s.sessions)
+        if (session->file == f)
+            session->file = nullptr;
+}
+
+const char *BeginSql(const MEMFILE *f) { return f->readOnlyFile ? "BEGIN" : "BEGIN EXCLUSIVE"; }
+
+// Why a book cannot be opened at a path that SQLite refused: 102 nothing
+// there, 18 something that is not a readable file.
+uint32_t MissingCode(const VIRTUALFILE *file) {
+    char text[RS_PATH_SIZE];
+    if (RsGetFileNameText(file, text, sizeof text) < 0)
+        return RS_ERROR_NO_FILE;
+    DWORD attributes = GetFileAttributesA(text);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        DWORD e = GetLastError();
+        return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? RS_ERROR_MISSING : RS_ERROR_NO_FILE;
+    }
+    return RS_ERROR_NO_FILE;
+}
+
+MEMFILE *Refuse(std::unique_ptr<MEMFILE> &f, uint32_t code) {
+    CloseDb(f.get());
+    PlReportError(code);
+    return nullptr;
+}
+
+} // namespace
+
 sqlite3 *Connect(const std::string &path, int flags) {
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
@@ -40,11 +94,6 @@ sqlite3 *Connect(const std::string &path, int flags) {
     return db;
 }
 
-bool ExecDb(sqlite3 *db, const char *sql) {
-    int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-    return rc == SQLITE_OK || Fail(db, rc);
-}
-
 int64_t QueryInt(sqlite3 *db, const char *sql, int64_t fallback) {
     sqlite3_stmt *st = nullptr;
     int64_t v = fallback;
@@ -55,145 +104,108 @@ int64_t QueryInt(sqlite3 *db, const char *sql, int64_t fallback) {
     return v;
 }
 
-std::string LinuxPath(const VIRTUALFILE *file) { return KstMapPath(file->path); }
-
-void CloseDb(MEMFILE *f) {
-    if (f->db)
-        sqlite3_close_v2(f->db);
-    f->db = nullptr;
-}
-
-} // namespace
-
 bool Fail(sqlite3 *db, int rc) {
     int code = rc & 0xff;
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
         SetLastError(RS_SUBCODE_SHARING); // the record's native code carries the sub-code
         PlReportError(RS_ERROR_IN_USE);
-    } else if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) {
+    } else if (code == SQLITE_NOTADB) {
         PlReportError(RS_ERROR_NOT_A_BOOK, 0u);
+    } else if (code == SQLITE_CORRUPT) {
+        PlReportError(RS_ERROR_DAMAGED);
+    } else if (code == SQLITE_FULL || code == SQLITE_IOERR) {
+        PlReportError(RS_ERROR_WRITE);
+    } else if (code == SQLITE_READONLY) {
+        PlReportError(RS_ERROR_READ_ONLY);
     } else
-        PlReportError(86, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        PlReportError(RS_ERROR_BAD_ARGUMENT, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     return false;
 }
 
 bool Exec(MEMFILE *file, const char *sql) { return ExecDb(file->db, sql); }
 
-uint32_t FixedSize(uint32_t type) {
-    switch (type & 0xff) {
-    case RS_FIELD_BYTE:
-        return 1;
-    case RS_FIELD_WORD:
-    case RS_FIELD_BOOL:
-        return 2;
-    case RS_FIELD_DWORD:
-    case RS_FIELD_COLOUR:
-        return 4;
-    case RS_FIELD_DATETIME:
-        return 8;
-    default:
-        return 0;
-    }
+bool CanChange(MEMFILE *file, uint32_t level) {
+    if (!file)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "book"), false;
+    if (file->level < level)
+        return PlReportError(RS_ERROR_READ_ONLY), false;
+    return true;
 }
 
-bool ValueFits(uint32_t type, const uint8_t *data, size_t size) {
-    if (type & RS_FIELD_LIST) // items of zero-ended texts, the last one closed
-        return size == 0 || data[size - 1] == 0;
-    if ((type & 0xff) == RS_FIELD_TEXT)
-        return size > 0 && memchr(data, 0, size) == data + size - 1;
-    uint32_t fixed = FixedSize(type);
-    return fixed == 0 || size == fixed;
-}
-
-bool LoadFields(MEMTABLE *t) {
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(t->file->db, "SELECT number, name, type, count FROM rs_fields WHERE table_id = ?", -1, &st,
-                           nullptr) != SQLITE_OK)
-        return Fail(t->file->db, sqlite3_errcode(t->file->db));
-    sqlite3_bind_int64(st, 1, t->id);
-    t->fields.clear();
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        const unsigned char *name = sqlite3_column_text(st, 1);
-        int64_t number = sqlite3_column_int64(st, 0), type = sqlite3_column_int64(st, 2);
-        if (number <= 0 || number > UINT16_MAX || type < 0 || type > UINT16_MAX || !name) {
-            sqlite3_finalize(st);
-            PlReportError(RS_ERROR_NOT_A_BOOK, 0u);
-            return false;
-        }
-        t->fields[static_cast<uint32_t>(number)] =
-            FieldInfo{reinterpret_cast<const char *>(name), static_cast<uint32_t>(type),
-                      static_cast<uint32_t>(sqlite3_column_int64(st, 3))};
-    }
-    sqlite3_finalize(st);
-    return rc == SQLITE_DONE || Fail(t->file->db, rc);
+bool Commit(MEMFILE *file) {
+    if (!Exec(file, "COMMIT") || !Exec(file, BeginSql(file)))
+        return false;
+    file->changed = false;
+    return true;
 }
 
 } // namespace vyback
 
 using namespace vyback;
 
-BOOL RsSetFileNameText(VIRTUALFILE *file, LPCSTR text) {
-    if (!file || !text || strlen(text) >= sizeof file->path)
-        return PlReportError(RS_ERROR_FAILED);
-    strcpy(file->path, text);
-    return TRUE;
-}
-
-int32_t RsGetFileNameText(const VIRTUALFILE *file, LPSTR buffer, uint32_t size) {
-    if (!file)
-        return PlReportError(RS_ERROR_FAILED), -1;
-    size_t n = strnlen(file->path, sizeof file->path);
-    if (n == sizeof file->path || !buffer || n >= size)
-        return PlReportError(PL_ERROR_TOO_LONG, size), -1;
-    memcpy(buffer, file->path, n + 1);
-    return static_cast<int32_t>(n);
-}
-
-BOOL RsCreateFile(const VIRTUALFILE *file, uint32_t version) {
-    if (!file || !file->path[0])
-        return PlReportError(RS_ERROR_FAILED);
-    std::string path = LinuxPath(file);
-    sqlite3 *db = Connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE);
-    if (!db)
-        return PlReportError(RS_ERROR_FAILED);
-    // A book that exists already is never overwritten.
-    if (QueryInt(db, "SELECT count(*) FROM sqlite_master", 0) != 0 || QueryInt(db, "PRAGMA application_id", 0) != 0) {
-        sqlite3_close_v2(db);
+BOOL RsCreateFile(const VIRTUALFILE *file, uint32_t version, SESSION *, DIRCACHE *) {
+    std::string path;
+    if (!VfPath(file, &path))
+        return FALSE;
+    if (OpenBookAt(path)) {
+        SetLastError(RS_SUBCODE_SHARING);
         return PlReportError(RS_ERROR_IN_USE);
     }
-    std::string sql =
-        "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA application_id=" + std::to_string(kApplicationId) +
-        "; BEGIN; " + kSchema + " INSERT INTO rs_info VALUES('version', " + std::to_string(version) + "); COMMIT;";
+    sqlite3 *db = Connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (!db)
+        return PlReportError(MissingCode(file));
+    // A book or file that exists already is never overwritten.
+    if (!ExecDb(db, "PRAGMA synchronous=FULL") || !ExecDb(db, "BEGIN EXCLUSIVE")) {
+        sqlite3_close_v2(db);
+        return FALSE;
+    }
+    // (A new or empty file has at most the one page the lock just made.)
+    if (QueryInt(db, "PRAGMA page_count", -1) > 1 || QueryInt(db, "SELECT count(*) FROM sqlite_master", -1) != 0 ||
+        QueryInt(db, "PRAGMA application_id", -1) != 0) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db);
+        SetLastError(ERROR_ALREADY_EXISTS);
+        return PlReportError(RS_ERROR_FAILED);
+    }
+    std::string sql = "PRAGMA application_id=" + std::to_string(kApplicationId) + "; " + kSchema +
+                      " INSERT INTO rs_info VALUES('version', " + std::to_string(version) +
+                      "); INSERT INTO rs_info VALUES('option', 0); COMMIT;";
     bool ok = ExecDb(db, sql.c_str());
+    if (!ok)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db);
     return ok;
 }
 
-MEMFILE *RsOpenFile(HWND, const VIRTUALFILE *file, const uint32_t *accepted, uint32_t count) {
-    if (!file || !file->path[0])
-        return PlReportError(RS_ERROR_FAILED), nullptr;
-    std::string path = LinuxPath(file);
+MEMFILE *RsOpenFile(HWND, const VIRTUALFILE *file, const uint32_t *accepted, SESSION *, DIRCACHE *, uint32_t, uint32_t,
+                    LPCSTR password) {
     auto f = std::make_unique<MEMFILE>();
-    f->path = path;
-    f->db = Connect(path, SQLITE_OPEN_READWRITE);
+    if (!VfPath(file, &f->path))
+        return nullptr;
+    if (OpenBookAt(f->path)) {
+        SetLastError(RS_SUBCODE_SHARING);
+        return Refuse(f, RS_ERROR_IN_USE);
+    }
+    f->db = Connect(f->path, SQLITE_OPEN_READWRITE);
     if (!f->db) {
-        f->db = Connect(path, SQLITE_OPEN_READONLY);
-        f->readOnly = f->db != nullptr;
+        f->db = Connect(f->path, SQLITE_OPEN_READONLY);
+        f->readOnlyFile = f->db != nullptr;
     }
     if (!f->db)
-        return PlReportError(RS_ERROR_NO_FILE), nullptr;
+        return Refuse(f, MissingCode(file));
     // Held exclusively while open: a second opener finds the book busy.
     if (!Exec(f.get(), "PRAGMA locking_mode=EXCLUSIVE; PRAGMA synchronous=FULL;") ||
-        !Exec(f.get(), f->readOnly ? "BEGIN" : "BEGIN EXCLUSIVE")) {
+        !Exec(f.get(), BeginSql(f.get()))) {
         CloseDb(f.get());
         return nullptr;
     }
     // Not ours, or damaged: refused before anything else is read.
     int64_t appId = QueryInt(f->db, "PRAGMA application_id", -1);
-    if (appId == -1 && sqlite3_errcode(f->db) == SQLITE_BUSY) {
+    int err = sqlite3_errcode(f->db);
+    if (appId == -1 && err != SQLITE_OK && err != SQLITE_ROW && err != SQLITE_DONE) {
+        Fail(f->db, err);
         CloseDb(f.get());
-        return PlReportError(RS_ERROR_IN_USE), nullptr;
+        return nullptr;
     }
     bool sound = appId == kApplicationId;
     for (const char *t : kTables) {
@@ -205,36 +217,57 @@ MEMFILE *RsOpenFile(HWND, const VIRTUALFILE *file, const uint32_t *accepted, uin
         CloseDb(f.get());
         return PlReportError(RS_ERROR_NOT_A_BOOK, 0u), nullptr;
     }
-    bool ok = count == 0 ? version == RS_VERSION_CURRENT : false;
-    for (uint32_t i = 0; accepted && i < count; ++i)
-        ok = ok || accepted[i] == version;
+    bool ok = false;
+    if (!accepted)
+        ok = version == RS_VERSION_CURRENT;
+    for (const uint32_t *v = accepted; v && *v; ++v)
+        ok = ok || *v == version;
     if (!ok) {
         CloseDb(f.get());
         return PlReportError(RS_ERROR_NOT_A_BOOK, static_cast<uint32_t>(version)), nullptr;
     }
     f->version = static_cast<uint32_t>(version);
+    uint32_t refusal = 0;
+    if (!OpenAccess(f.get(), password, &refusal)) {
+        if (refusal)
+            return Refuse(f, refusal);
+        CloseDb(f.get());
+        return nullptr;
+    }
+    State &s = Global();
+    std::lock_guard<std::recursive_mutex> hold(s.lock);
+    s.open.push_back(f.get());
     return f.release();
 }
 
 uint32_t RsGetFileVersion(MEMFILE *file) { return file ? file->version : 0; }
-uint32_t RsGetFileLevel(MEMFILE *file) { return !file ? 0 : file->readOnly ? 2 : 5; }
+uint32_t RsGetFileLevel(MEMFILE *file) { return file ? file->level : 0; }
+BOOL RsIsFileReadOnly(MEMFILE *file) { return !file || file->level < kLevelAddEntries; }
 BOOL RsIsFileChanged(MEMFILE *file) { return file && file->changed; }
-int32_t RsGetStorageMode(void) { return 2; }
 
 BOOL RsFlushFile(MEMFILE *file) {
-    if (!file)
-        return PlReportError(RS_ERROR_FAILED);
-    if (file->batchDepth > 0)
-        return PlReportError(RS_ERROR_FAILED);
-    if (!Exec(file, "COMMIT") || !Exec(file, file->readOnly ? "BEGIN" : "BEGIN EXCLUSIVE"))
+    if (!file || file->batchDepth > 0)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "book");
+    return Commit(file);
+}
+
+BOOL RsDiscardChanges(MEMFILE *file) {
+    if (!file || file->batchDepth > 0)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "book");
+    if (!Exec(file, "ROLLBACK") || !Exec(file, BeginSql(file)))
         return FALSE;
     file->changed = false;
+    // Field definitions made since the last flush are gone with the rest.
+    for (auto &t : file->tables)
+        if (!LoadFields(t.get()))
+            return FALSE;
     return TRUE;
 }
 
 BOOL RsAbandonFile(MEMFILE *file) {
     if (!file)
-        return PlReportError(RS_ERROR_FAILED);
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "book");
+    Forget(file);
     sqlite3_exec(file->db, "ROLLBACK", nullptr, nullptr, nullptr);
     CloseDb(file);
     delete file;
@@ -243,7 +276,8 @@ BOOL RsAbandonFile(MEMFILE *file) {
 
 BOOL RsCloseFile(MEMFILE *file) {
     if (!file)
-        return PlReportError(RS_ERROR_FAILED);
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "book");
+    Forget(file);
     BOOL ok = file->batchDepth == 0 && Exec(file, "COMMIT");
     if (!ok)
         sqlite3_exec(file->db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -252,9 +286,16 @@ BOOL RsCloseFile(MEMFILE *file) {
     return ok;
 }
 
+BOOL RsSetImmediateWrite(MEMFILE *file, BOOL on) {
+    if (!file)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "book");
+    file->immediate = on != FALSE;
+    return TRUE;
+}
+
 BOOL RsBeginFileUpdate(MEMFILE *file, uint32_t) {
-    if (!file || file->readOnly)
-        return PlReportError(file ? RS_ERROR_READ_ONLY : RS_ERROR_FAILED);
+    if (!CanChange(file, kLevelAddEntries))
+        return FALSE;
     if (!Exec(file, "SAVEPOINT rs_batch"))
         return FALSE;
     ++file->batchDepth;
@@ -263,109 +304,31 @@ BOOL RsBeginFileUpdate(MEMFILE *file, uint32_t) {
 
 BOOL RsEndFileUpdate(MEMFILE *file, BOOL keep) {
     if (!file || file->batchDepth == 0)
-        return PlReportError(RS_ERROR_FAILED);
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "book");
     --file->batchDepth;
-    if (keep)
-        return Exec(file, "RELEASE rs_batch");
-    return Exec(file, "ROLLBACK TO rs_batch") && Exec(file, "RELEASE rs_batch");
+    if (!keep) {
+        if (!Exec(file, "ROLLBACK TO rs_batch") || !Exec(file, "RELEASE rs_batch"))
+            return FALSE;
+        for (auto &t : file->tables)
+            if (!LoadFields(t.get()))
+                return FALSE;
+        return TRUE;
+    }
+    if (!Exec(file, "RELEASE rs_batch"))
+        return FALSE;
+    return file->batchDepth > 0 || !file->immediate || Commit(file);
 }
 
-BOOL RsCreateTable(MEMFILE *file, LPCSTR name, uint32_t type) {
-    if (!file || !name || !*name)
-        return PlReportError(RS_ERROR_FAILED);
-    if (file->readOnly)
-        return PlReportError(RS_ERROR_READ_ONLY);
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(file->db, "INSERT INTO rs_tables(name, type) VALUES(?, ?)", -1, &st, nullptr) != SQLITE_OK)
-        return Fail(file->db, sqlite3_errcode(file->db));
-    sqlite3_bind_text(st, 1, name, -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int64(st, 2, type);
-    int rc = sqlite3_step(st);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE)
-        return Fail(file->db, rc);
-    file->changed = true;
+BOOL RsBeginTableRead(MEMTABLE *table) {
+    if (!table)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "table");
+    ++table->readDepth; // reads see one consistent state already: the book is held
     return TRUE;
 }
 
-MEMTABLE *RsOpenTable(MEMFILE *file, LPCSTR name) {
-    if (!file || !name)
-        return PlReportError(RS_ERROR_FAILED), RS_FAILED_TABLE;
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(file->db, "SELECT id FROM rs_tables WHERE name = ?", -1, &st, nullptr) != SQLITE_OK)
-        return Fail(file->db, sqlite3_errcode(file->db)), RS_FAILED_TABLE;
-    sqlite3_bind_text(st, 1, name, -1, SQLITE_TRANSIENT);
-    int rc = sqlite3_step(st);
-    int64_t id = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
-    sqlite3_finalize(st);
-    if (rc == SQLITE_DONE)
-        return nullptr;
-    if (rc != SQLITE_ROW)
-        return Fail(file->db, rc), RS_FAILED_TABLE;
-    auto t = std::make_unique<MEMTABLE>();
-    t->file = file;
-    t->id = id;
-    t->name = name;
-    if (!LoadFields(t.get()))
-        return RS_FAILED_TABLE;
-    file->tables.push_back(std::move(t));
-    return file->tables.back().get();
+BOOL RsEndTableRead(MEMTABLE *table) {
+    if (!table || table->readDepth == 0)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "table");
+    --table->readDepth;
+    return TRUE;
 }
-
-BOOL RsCloseTable(MEMTABLE *table, uint32_t) {
-    if (!table)
-        return PlReportError(RS_ERROR_FAILED);
-    auto &list = table->file->tables;
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        if (it->get() == table) {
-            list.erase(it);
-            return TRUE;
-        }
-    }
-    return PlReportError(RS_ERROR_FAILED);
-}
-
-int32_t RsDefineFields(MEMTABLE *table, const FIELDDEF *defs, uint32_t count) {
-    if (!table || (!defs && count))
-        return PlReportError(RS_ERROR_FAILED), -1;
-    if (table->file->readOnly)
-        return PlReportError(RS_ERROR_READ_ONLY), -1;
-    for (uint32_t i = 0; i < count; ++i) {
-        const FIELDDEF &d = defs[i];
-        if (d.number == 0 || d.number > UINT16_MAX || !d.name || (d.type & 0xff) == 0 || d.type > UINT16_MAX)
-            return PlReportError(RS_ERROR_FAILED), -1;
-    }
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(table->file->db, "INSERT OR REPLACE INTO rs_fields VALUES(?, ?, ?, ?, ?)", -1, &st,
-                           nullptr) != SQLITE_OK)
-        return Fail(table->file->db, sqlite3_errcode(table->file->db)), -1;
-    for (uint32_t i = 0; i < count; ++i) {
-        sqlite3_reset(st);
-        sqlite3_bind_int64(st, 1, table->id);
-        sqlite3_bind_int64(st, 2, defs[i].number);
-        sqlite3_bind_text(st, 3, defs[i].name, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int64(st, 4, defs[i].type);
-        sqlite3_bind_int64(st, 5, defs[i].count);
-        int rc = sqlite3_step(st);
-        if (rc != SQLITE_DONE) {
-            sqlite3_finalize(st);
-            return Fail(table->file->db, rc), -1;
-        }
-    }
-    sqlite3_finalize(st);
-    table->file->changed = true;
-    if (!LoadFields(table))
-        return -1;
-    return static_cast<int32_t>(count);
-}
-
-int32_t RsGetFieldType(MEMTABLE *table, uint32_t field) {
-    if (!table)
-        return -1;
-    if (field == 0)
-        return 0;
-    auto it = table->fields.find(field);
-    return it == table->fields.end() ? -1 : static_cast<int32_t>(it->second.type);
-}
-
-MEMFILE *RsGetTableFile(MEMTABLE *table) { return table ? table->file : nullptr; }

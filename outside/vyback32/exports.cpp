@@ -13,4 +13,8 @@ KST_MODULE_ORDINALS(RS_ORDINAL(1106, RsFlushFile), RS_ORDINAL(1129, RsEndFileUpd
                     RS_ORDINAL(1180, RsDeleteRecord), RS_ORDINAL(1181, RsAddRecordRef), RS_ORDINAL(1201, RsGetField),
                     RS_ORDINAL(1202, RsSetField), RS_ORDINAL(1203, RsGetFieldSize), RS_ORDINAL(1204, RsDefineFields),
                     RS_ORDINAL(1206, RsGetFieldType), RS_ORDINAL(1210, RsCompareIds), RS_ORDINAL(1219, RsCountRecords),
-                    RS_ORDINAL(1246, RsGetFileLevel), RS_ORDINAL(8014, RsGetStorageMode));
+                    RS_ORDINAL(1246, RsGetFileLevel), RS_ORDINAL(8014, RsGetStorageMode),
+                    RS_ORDINAL(4300, RsSetFileNameText), RS_ORDINAL(4301, RsGetFileFullName),
+                    RS_ORDINAL(4305, RsGetNamePart), RS_ORDINAL(4307, RsSetNamePart),
+                    RS_ORDINAL(4204, RsPlatformFileExists), RS_ORDINAL(4203, RsDeletePlatformFile),
+                    RS_ORDINAL(4205, RsMovePlatformFile));

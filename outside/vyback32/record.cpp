@@ -54,11 +54,9 @@ MEMREC *Load(MEMTABLE *table, int64_t id) {
 }
 
 bool Writable(MEMREC *r) {
-    if (!r || r->refs <= 0)
-        return PlReportError(RS_ERROR_FAILED), false;
-    if (r->table->file->readOnly)
-        return PlReportError(RS_ERROR_READ_ONLY), false;
-    return true;
+    if (!r || r == RS_FAILED_RECORD || r->refs <= 0)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "record"), false;
+    return CanChange(r->table->file, kLevelAddEntries);
 }
 
 bool Step(sqlite3 *db, sqlite3_stmt *st) {
@@ -70,9 +68,9 @@ bool Step(sqlite3 *db, sqlite3_stmt *st) {
 
 MEMREC *RsNewRecord(MEMTABLE *table) {
     if (!table)
-        return PlReportError(RS_ERROR_FAILED), nullptr;
-    if (table->file->readOnly)
-        return PlReportError(RS_ERROR_READ_ONLY), nullptr;
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "table"), nullptr;
+    if (!CanChange(table->file, kLevelAddEntries))
+        return nullptr;
     MEMREC *r = Make(table, 0);
     r->locked = true; // a new record is being written
     return r;
@@ -214,6 +212,7 @@ BOOL RsWriteRecord(MEMREC *record) {
         return FALSE;
     f->changed = true;
     record->locked = false;
+    NotifyChange(record->table);
     return TRUE;
 }
 
@@ -224,6 +223,7 @@ BOOL RsDeleteRecord(MEMREC *record) {
         return TRUE;
     sqlite3 *db = record->table->file->db;
     std::string sql = "DELETE FROM rs_values WHERE record_id = " + std::to_string(record->id) +
+                      "; DELETE FROM rs_storage WHERE record_id = " + std::to_string(record->id) +
                       "; DELETE FROM rs_records WHERE id = " + std::to_string(record->id) + ";";
     if (!Exec(record->table->file, ("SAVEPOINT rs_delete; " + sql + " RELEASE rs_delete;").c_str())) {
         sqlite3_exec(db, "ROLLBACK TO rs_delete; RELEASE rs_delete", nullptr, nullptr, nullptr);
@@ -232,6 +232,7 @@ BOOL RsDeleteRecord(MEMREC *record) {
     record->table->file->changed = true;
     record->id = 0;
     record->locked = false;
+    NotifyChange(record->table);
     return TRUE;
 }
 
@@ -295,4 +296,8 @@ int32_t RsCompareIds(MEMREC *a, MEMREC *b) {
     if (!a || !b)
         return 1;
     return a->id == b->id ? 0 : a->id < b->id ? -1 : 1;
+}
+
+uint32_t RsGetRecordAccess(MEMREC *record) {
+    return record && record != RS_FAILED_RECORD ? record->table->file->level : 0;
 }

@@ -7,6 +7,10 @@
 //   rs_fields(table_id, number, name, type, count; PRIMARY KEY(table_id, number))
 //   rs_records(id INTEGER PRIMARY KEY, table_id INTEGER)  the 8-byte ids
 //   rs_values(record_id, field, value BLOB; PRIMARY KEY(record_id, field))
+//   rs_access(user TEXT PRIMARY KEY COLLATE NOCASE, level INTEGER)
+//   rs_protect(kind INTEGER PRIMARY KEY, verifier TEXT)  password verifiers
+//   rs_storage(record_id INTEGER PRIMARY KEY, bytes BLOB)  per-record OLE storage
+// rs_info also keeps "option", the file option flag.
 // Values are kept as the bytes callers pass, checked against the field's
 // type on every read.
 #pragma once
@@ -14,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,12 +28,25 @@
 
 struct _tagMEMFILE {
     sqlite3 *db = nullptr;
-    std::string path;
+    std::string path; // the Linux path
     uint32_t version = 0;
-    bool readOnly = false;
+    bool readOnlyFile = false; // the file itself may not be written
+    uint32_t level = 5;        // the user's access (RsGetFileLevel)
     bool changed = false;
+    bool immediate = false; // each outermost batch end commits
     int32_t batchDepth = 0;
     std::vector<std::unique_ptr<_tagMEMTABLE>> tables;
+};
+
+struct _tagDIRCACHE {
+    _tagSESSION *session = nullptr;
+    int32_t takes = 0;
+};
+
+struct _tagSESSION {
+    HWND window{};
+    MEMFILE *file = nullptr;
+    _tagDIRCACHE cache;
 };
 
 struct FieldInfo {
@@ -44,6 +62,9 @@ struct _tagMEMTABLE {
     std::map<uint32_t, FieldInfo> fields;
     int32_t cursor = -1; // the position RS_FETCH_NEXT goes on from
     uint32_t cursorOrder = 0;
+    int32_t readDepth = 0;
+    RSCHANGECALLBACK callback = nullptr; // changes made through other handles of the table
+    HWND callbackWindow{};
 };
 
 struct _tagMEMREC {
@@ -58,13 +79,59 @@ struct _tagMEMREC {
 namespace vyback {
 
 constexpr int32_t kApplicationId = 0x4b535442; // "KSTB"
+constexpr uint32_t kLevelFull = 5;
+constexpr uint32_t kLevelAddEntries = 3;
+constexpr uint32_t kLevelCustomise = 4;
+constexpr uint32_t kLevelReadOnly = 2;
+
+// The library's process-wide state.
+struct State {
+    std::recursive_mutex lock;
+    std::vector<std::unique_ptr<_tagSESSION>> sessions;
+    std::vector<MEMFILE *> open; // the books open in this process
+};
+State &Global();
+
+// A descriptor's kept texts, in slot order (path, drive, directory, name,
+// extension, arguments, display name), and where each starts in the block.
+struct VfParts {
+    std::string text[7];
+    size_t offset[7] = {};
+    bool rooted = false;
+};
+// Reads a descriptor's block, checked; false when empty or damaged.
+bool ReadVf(const VIRTUALFILE *file, VfParts *parts);
+// Replaces a descriptor's block; false with the pending error left.
+bool WriteVf(VIRTUALFILE *file, const VfParts &parts);
+// The Linux path a descriptor names; false with error 86 left.
+bool VfPath(const VIRTUALFILE *file, std::string *linuxPath);
+// The book open in this process at a Linux path, or null.
+MEMFILE *OpenBookAt(const std::string &linuxPath);
+// Opens a connection with the defensive settings a file from outside needs.
+sqlite3 *Connect(const std::string &path, int flags);
+// The name of the user of this process.
+std::string CurrentUser();
 
 // Runs SQL without results; false with the pending error left.
 bool Exec(MEMFILE *file, const char *sql);
+// The first column of the first row as an integer, or fallback.
+int64_t QueryInt(sqlite3 *db, const char *sql, int64_t fallback);
+// Whether the user's access allows a change needing level; error 44 if not.
+bool CanChange(MEMFILE *file, uint32_t level);
+// Commits the unsaved changes and begins again.
+bool Commit(MEMFILE *file);
+// Checks the open password and sets the user's access level. False with
+// *refusal the error code to report (0: the pending error is left).
+bool OpenAccess(MEMFILE *file, const char *password, uint32_t *refusal);
+// Calls the change callbacks of the other handles of a table after a change
+// through this one.
+void NotifyChange(MEMTABLE *table);
 // Reports a failure of SQLite as error 1 (or 21/32 when the book is busy).
 bool Fail(sqlite3 *db, int rc);
 // The size a value of this type must have (0: any, text checked apart).
 uint32_t FixedSize(uint32_t type);
+// Whether a type word is one the store knows.
+bool TypeSound(uint64_t type);
 // Whether bytes are a sound value of the type.
 bool ValueFits(uint32_t type, const uint8_t *data, size_t size);
 // Loads a table's field definitions.

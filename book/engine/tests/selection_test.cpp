@@ -37,9 +37,9 @@ class BookSelection : public EngineTest {
     void SetUp() override {
         EngineTest::SetUp();
         std::string path = testkit::TempDir() + "/sel.al4";
-        ASSERT_TRUE(RsSetFileNameText(&file_, path.c_str()));
-        ASSERT_TRUE(RsCreateFile(&file_, RS_VERSION_CURRENT));
-        book_ = RsOpenFile(HWND{}, &file_, nullptr, 0);
+        ASSERT_TRUE(RsSetFileNameText(&file_, nullptr, path.c_str()));
+        ASSERT_TRUE(RsCreateFile(&file_, RS_VERSION_CURRENT, nullptr, nullptr));
+        book_ = RsOpenFile(HWND{}, &file_, nullptr, nullptr, nullptr, RS_OPEN_MODE, RS_OPEN_SHARE, nullptr);
         ASSERT_TRUE(book_);
         ASSERT_TRUE(RsCreateTable(book_, "Entries", 0x100));
         table_ = RsOpenTable(book_, "Entries");
@@ -65,6 +65,7 @@ class BookSelection : public EngineTest {
             EXPECT_TRUE(RsReleaseRecord(r, 0));
         RsCloseTable(table_, 0);
         RsCloseFile(book_);
+        RsReleaseFileName(&file_);
     }
     // An object showing record k (from 0), selectable by record.
     POBJECTTREE Show(int k, uint32_t id, MEMREC *handle = nullptr) {
@@ -79,7 +80,7 @@ class BookSelection : public EngineTest {
             n += e == event;
         return n;
     }
-    VIRTUALFILE file_{};
+    VIRTUALFILE file_{RS_VF_KIND, HGLOBAL{}, 0};
     MEMFILE *book_ = nullptr;
     MEMTABLE *table_ = nullptr;
     std::vector<MEMREC *> records_;

@@ -1,0 +1,194 @@
+// Tables: create, open, close, field definitions and types, access, and the
+// change callbacks of other handles of a table.
+#include <cstring>
+#include <string>
+
+#include "outside/vyback32/store.h"
+#include "vyiso32/vyiso32.h"
+
+namespace vyback {
+
+uint32_t FixedSize(uint32_t type) {
+    switch (type & 0xff) {
+    case RS_FIELD_BYTE:
+        return 1;
+    case RS_FIELD_WORD:
+    case RS_FIELD_BOOL:
+        return 2;
+    case RS_FIELD_DWORD:
+    case RS_FIELD_COLOUR:
+        return 4;
+    case RS_FIELD_DATETIME:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+bool TypeSound(uint64_t type) {
+    return (type & 0xff) != 0 && (type & ~static_cast<uint64_t>(0xff | RS_FIELD_LIST | RS_FIELD_ORDERED_KEY)) == 0;
+}
+
+bool ValueFits(uint32_t type, const uint8_t *data, size_t size) {
+    if (type & RS_FIELD_LIST) // items of zero-ended texts, the last one closed
+        return size == 0 || data[size - 1] == 0;
+    if ((type & 0xff) == RS_FIELD_TEXT)
+        return size > 0 && memchr(data, 0, size) == data + size - 1;
+    uint32_t fixed = FixedSize(type);
+    return fixed == 0 || size == fixed;
+}
+
+bool LoadFields(MEMTABLE *t) {
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(t->file->db, "SELECT number, name, type, count FROM rs_fields WHERE table_id = ?", -1, &st,
+                           nullptr) != SQLITE_OK)
+        return Fail(t->file->db, sqlite3_errcode(t->file->db));
+    sqlite3_bind_int64(st, 1, t->id);
+    t->fields.clear();
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const unsigned char *name = sqlite3_column_text(st, 1);
+        int64_t number = sqlite3_column_int64(st, 0), type = sqlite3_column_int64(st, 2),
+                count = sqlite3_column_int64(st, 3);
+        if (number <= 0 || number > UINT16_MAX || type < 0 || !TypeSound(static_cast<uint64_t>(type)) || !name ||
+            count < 0 || count > UINT16_MAX) {
+            sqlite3_finalize(st);
+            PlReportError(RS_ERROR_NOT_A_BOOK, 0u);
+            return false;
+        }
+        t->fields[static_cast<uint32_t>(number)] =
+            FieldInfo{reinterpret_cast<const char *>(name), static_cast<uint32_t>(type), static_cast<uint32_t>(count)};
+    }
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE || Fail(t->file->db, rc);
+}
+
+void NotifyChange(MEMTABLE *table) {
+    MEMFILE *f = table->file;
+    std::vector<MEMTABLE *> others;
+    for (auto &t : f->tables)
+        if (t.get() != table && t->id == table->id && t->callback)
+            others.push_back(t.get());
+    for (MEMTABLE *t : others) {
+        // A callback may close tables: call only handles still open.
+        bool open = false;
+        for (auto &k : f->tables)
+            open = open || k.get() == t;
+        if (open && t->callback)
+            t->callback(t->callbackWindow, t);
+    }
+}
+
+} // namespace vyback
+
+using namespace vyback;
+
+BOOL RsCreateTable(MEMFILE *file, LPCSTR name, uint32_t type) {
+    if (!name || !*name)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "table");
+    if (!CanChange(file, kLevelCustomise))
+        return FALSE;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(file->db, "INSERT INTO rs_tables(name, type) VALUES(?, ?)", -1, &st, nullptr) != SQLITE_OK)
+        return Fail(file->db, sqlite3_errcode(file->db));
+    sqlite3_bind_text(st, 1, name, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(st, 2, type);
+    int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        return Fail(file->db, rc);
+    file->changed = true;
+    return TRUE;
+}
+
+MEMTABLE *RsOpenTable(MEMFILE *file, LPCSTR name) {
+    if (!file || !name)
+        return PlReportError(RS_ERROR_FAILED), RS_FAILED_TABLE;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(file->db, "SELECT id FROM rs_tables WHERE name = ?", -1, &st, nullptr) != SQLITE_OK)
+        return Fail(file->db, sqlite3_errcode(file->db)), RS_FAILED_TABLE;
+    sqlite3_bind_text(st, 1, name, -1, SQLITE_TRANSIENT);
+    int rc = sqlite3_step(st);
+    int64_t id = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+    sqlite3_finalize(st);
+    if (rc == SQLITE_DONE)
+        return nullptr;
+    if (rc != SQLITE_ROW)
+        return Fail(file->db, rc), RS_FAILED_TABLE;
+    auto t = std::make_unique<MEMTABLE>();
+    t->file = file;
+    t->id = id;
+    t->name = name;
+    if (!LoadFields(t.get()))
+        return RS_FAILED_TABLE;
+    file->tables.push_back(std::move(t));
+    return file->tables.back().get();
+}
+
+BOOL RsCloseTable(MEMTABLE *table, uint32_t) {
+    if (!table)
+        return PlReportError(RS_ERROR_FAILED);
+    auto &list = table->file->tables;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->get() == table) {
+            list.erase(it);
+            return TRUE;
+        }
+    }
+    return PlReportError(RS_ERROR_FAILED);
+}
+
+int32_t RsDefineFields(MEMTABLE *table, const FIELDDEF *defs, uint32_t count) {
+    if (!table || (!defs && count))
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "fields"), -1;
+    if (!CanChange(table->file, kLevelCustomise))
+        return -1;
+    for (uint32_t i = 0; i < count; ++i) {
+        const FIELDDEF &d = defs[i];
+        if (d.number == 0 || d.number > UINT16_MAX || !d.name || !TypeSound(d.type))
+            return PlReportError(RS_ERROR_BAD_ARGUMENT, "fields"), -1;
+    }
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(table->file->db, "INSERT OR REPLACE INTO rs_fields VALUES(?, ?, ?, ?, ?)", -1, &st,
+                           nullptr) != SQLITE_OK)
+        return Fail(table->file->db, sqlite3_errcode(table->file->db)), -1;
+    for (uint32_t i = 0; i < count; ++i) {
+        sqlite3_reset(st);
+        sqlite3_bind_int64(st, 1, table->id);
+        sqlite3_bind_int64(st, 2, defs[i].number);
+        sqlite3_bind_text(st, 3, defs[i].name, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(st, 4, defs[i].type);
+        sqlite3_bind_int64(st, 5, defs[i].count);
+        int rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE) {
+            sqlite3_finalize(st);
+            return Fail(table->file->db, rc), -1;
+        }
+    }
+    sqlite3_finalize(st);
+    table->file->changed = true;
+    if (!LoadFields(table))
+        return -1;
+    return static_cast<int32_t>(count);
+}
+
+int32_t RsGetFieldType(MEMTABLE *table, uint32_t field) {
+    if (!table)
+        return -1;
+    if (field == 0)
+        return 0;
+    auto it = table->fields.find(field);
+    return it == table->fields.end() ? -1 : static_cast<int32_t>(it->second.type);
+}
+
+MEMFILE *RsGetTableFile(MEMTABLE *table) { return table ? table->file : nullptr; }
+
+uint32_t RsGetTableAccess(MEMTABLE *table) { return table ? table->file->level : 0; }
+
+int32_t RsSetTableChangeCallback(MEMTABLE *table, HWND window, RSCHANGECALLBACK callback) {
+    if (!table)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "table"), -1;
+    table->callback = callback;
+    table->callbackWindow = window;
+    return 1;
+}
