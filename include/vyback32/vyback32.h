@@ -263,3 +263,44 @@ RS_API int32_t RsGetFieldSize(MEMREC *record, uint32_t field);
 RS_API BOOL RsSetField(MEMREC *record, uint32_t field, const void *value, int32_t size);
 RS_API int32_t RsCompareIds(MEMREC *a, MEMREC *b); // 0 equal
 RS_API uint32_t RsGetRecordAccess(MEMREC *record); // the user's access level
+
+// ---- Serialised records ------------------------------------------------------------
+
+// A record as bytes: "KRS1", the 8-byte id, a 16-bit count of values, then
+// per value its 16-bit field number (ascending) and 32-bit size and the
+// bytes; little-endian throughout.
+//
+// The record's bytes into buffer; the size they take (buffer null: only
+// the size), -1 when they do not fit or on error.
+RS_API int32_t RsSerializeRecord(MEMREC *record, void *buffer, uint32_t size);
+// A new, unwritten record of table holding the values of serialised bytes
+// (a new id is given when it is written); null with error 54 when the bytes
+// are not sound for the table.
+RS_API MEMREC *RsDeserializeRecord(MEMTABLE *table, const void *bytes, uint32_t size);
+
+// ---- Per-record OLE storage ------------------------------------------------------------
+
+struct IStorage;
+// #5005. The compound-file storage kept with a stored record; with create
+// set, a new empty one when the record has none (null otherwise). The
+// record owns it until RsCloseRecordStorage.
+RS_API IStorage *RsGetRecordStorage(MEMREC *record, BOOL create);
+// #5006. Closes the record's storage; keep writes its changes into the book
+// (an unsaved change, like a record write).
+RS_API BOOL RsCloseRecordStorage(MEMREC *record, BOOL keep);
+
+// ---- Threads ---------------------------------------------------------------------
+
+// #2116. Admits the calling thread to the store: a non-zero token, 0 when
+// it may not use the store (all places taken). A thread admitted again gets
+// its token back; each admission is released (#2117) by the same thread.
+RS_API uint32_t RsAdmitThread(void);
+RS_API BOOL RsReleaseThread(uint32_t token);
+// #8351. Posts message (wParam the token, lParam) to window and suspends the
+// calling thread until #8350 resumes it; FALSE at once when the window is
+// gone or goes before the thread is resumed. Handles of the store are used
+// by one thread at a time: this hand-over is how a worker lets the window's
+// thread do the work.
+RS_API BOOL RsPostAndSuspend(uint32_t token, HWND window, UINT message, LPARAM lParam);
+// #8350. Resumes the thread suspended with token.
+RS_API BOOL RsResumeThread(uint32_t token);

@@ -35,6 +35,10 @@ bool ExecDb(sqlite3 *db, const char *sql) {
 }
 
 void CloseDb(MEMFILE *f) {
+    f->tables.clear();
+    for (auto &[sql, st] : f->statements)
+        sqlite3_finalize(st);
+    f->statements.clear();
     if (f->db)
         sqlite3_close_v2(f->db);
     f->db = nullptr;
@@ -124,6 +128,22 @@ bool Fail(sqlite3 *db, int rc) {
 
 bool Exec(MEMFILE *file, const char *sql) { return ExecDb(file->db, sql); }
 
+sqlite3_stmt *Statement(MEMFILE *file, const char *sql) {
+    auto it = file->statements.find(sql);
+    if (it != file->statements.end()) {
+        sqlite3_reset(it->second);
+        sqlite3_clear_bindings(it->second);
+        return it->second;
+    }
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v3(file->db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+        Fail(file->db, sqlite3_errcode(file->db));
+        return nullptr;
+    }
+    file->statements.emplace(sql, st);
+    return st;
+}
+
 bool CanChange(MEMFILE *file, uint32_t level) {
     if (!file)
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "book"), false;
@@ -132,7 +152,15 @@ bool CanChange(MEMFILE *file, uint32_t level) {
     return true;
 }
 
+void StopWalks(MEMFILE *file) {
+    ++file->generation;
+    for (auto &t : file->tables)
+        if (t->walk)
+            sqlite3_reset(t->walk);
+}
+
 bool Commit(MEMFILE *file) {
+    StopWalks(file);
     if (!Exec(file, "COMMIT") || !Exec(file, BeginSql(file)))
         return false;
     file->changed = false;
@@ -254,6 +282,7 @@ BOOL RsFlushFile(MEMFILE *file) {
 BOOL RsDiscardChanges(MEMFILE *file) {
     if (!file || file->batchDepth > 0)
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "book");
+    StopWalks(file);
     if (!Exec(file, "ROLLBACK") || !Exec(file, BeginSql(file)))
         return FALSE;
     file->changed = false;
@@ -278,6 +307,7 @@ BOOL RsCloseFile(MEMFILE *file) {
     if (!file)
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "book");
     Forget(file);
+    StopWalks(file);
     BOOL ok = file->batchDepth == 0 && Exec(file, "COMMIT");
     if (!ok)
         sqlite3_exec(file->db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -307,6 +337,7 @@ BOOL RsEndFileUpdate(MEMFILE *file, BOOL keep) {
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "book");
     --file->batchDepth;
     if (!keep) {
+        StopWalks(file);
         if (!Exec(file, "ROLLBACK TO rs_batch") || !Exec(file, "RELEASE rs_batch"))
             return FALSE;
         for (auto &t : file->tables)

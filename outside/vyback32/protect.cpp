@@ -12,8 +12,12 @@
 namespace vyback {
 namespace {
 
+bool Ready();
+
 // The verifier of a protection text, "" when the text is not set.
 bool ReadVerifier(MEMFILE *f, uint32_t kind, std::string *verifier) {
+    if (!Ready())
+        return PlReportError(RS_ERROR_FAILED), false;
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare_v2(f->db, "SELECT verifier FROM rs_protect WHERE kind = ?", -1, &st, nullptr) != SQLITE_OK)
         return Fail(f->db, sqlite3_errcode(f->db));
@@ -27,7 +31,11 @@ bool ReadVerifier(MEMFILE *f, uint32_t kind, std::string *verifier) {
         ok = v && n > 0 && n < static_cast<int>(crypto_pwhash_STRBYTES);
         if (ok)
             verifier->assign(reinterpret_cast<const char *>(v), static_cast<size_t>(n));
-        else
+        // A verifier names its own cost; one that is not exactly ours could
+        // make an open take any amount of memory and time.
+        ok = ok && crypto_pwhash_str_needs_rehash(verifier->c_str(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                                  crypto_pwhash_MEMLIMIT_INTERACTIVE) == 0;
+        if (!ok)
             PlReportError(RS_ERROR_DAMAGED);
     } else if (!ok)
         Fail(f->db, rc);

@@ -25,9 +25,9 @@ MEMREC *Make(MEMTABLE *table, int64_t id) {
 // Reads a stored record's values; each is checked against its field.
 MEMREC *Load(MEMTABLE *table, int64_t id) {
     sqlite3 *db = table->file->db;
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT field, value FROM rs_values WHERE record_id = ?", -1, &st, nullptr) != SQLITE_OK)
-        return Fail(db, sqlite3_errcode(db)), RS_FAILED_RECORD;
+    sqlite3_stmt *st = Statement(table->file, "SELECT field, value FROM rs_values WHERE record_id = ?");
+    if (!st)
+        return RS_FAILED_RECORD;
     sqlite3_bind_int64(st, 1, id);
     MEMREC *r = Make(table, id);
     int rc;
@@ -38,14 +38,14 @@ MEMREC *Load(MEMTABLE *table, int64_t id) {
         auto def = table->fields.find(static_cast<uint32_t>(field));
         if (field <= 0 || def == table->fields.end() || sqlite3_column_type(st, 1) != SQLITE_BLOB || size <= 0 ||
             !ValueFits(def->second.type, data, static_cast<size_t>(size))) {
-            sqlite3_finalize(st);
+            sqlite3_reset(st);
             delete r;
             PlReportError(RS_ERROR_BAD_VALUE);
             return RS_FAILED_RECORD;
         }
         r->values[static_cast<uint32_t>(field)].assign(data, data + size);
     }
-    sqlite3_finalize(st);
+    sqlite3_reset(st);
     if (rc != SQLITE_DONE) {
         delete r;
         return Fail(db, rc), RS_FAILED_RECORD;
@@ -78,24 +78,34 @@ MEMREC *RsNewRecord(MEMTABLE *table) {
 
 MEMREC *RsFetchRecord(MEMTABLE *table, uint32_t orderField, int32_t position) {
     if (!table || position < RS_FETCH_NEXT)
-        return PlReportError(RS_ERROR_FAILED), RS_FAILED_RECORD;
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "position"), RS_FAILED_RECORD;
     int32_t at = position == RS_FETCH_FIRST ? 0 : position == RS_FETCH_NEXT ? table->cursor + 1 : position;
     if (position == RS_FETCH_NEXT && orderField != table->cursorOrder)
         at = 0;
-    sqlite3 *db = table->file->db;
+    MEMFILE *f = table->file;
+    sqlite3 *db = f->db;
     // The order of a field's stored bytes, records without a value first,
-    // ties by id.
-    sqlite3_stmt *st = nullptr;
-    const char *sql = "SELECT r.id FROM rs_records r LEFT JOIN rs_values v ON v.record_id = r.id AND v.field = ?"
-                      " WHERE r.table_id = ? ORDER BY v.value, r.id LIMIT 1 OFFSET ?";
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
-        return Fail(db, sqlite3_errcode(db)), RS_FAILED_RECORD;
-    sqlite3_bind_int64(st, 1, orderField);
-    sqlite3_bind_int64(st, 2, table->id);
-    sqlite3_bind_int64(st, 3, at);
-    int rc = sqlite3_step(st);
-    int64_t id = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
-    sqlite3_finalize(st);
+    // ties by id. A walk goes on stepping one statement while nothing has
+    // changed since; otherwise it starts again at the position.
+    bool resume = position == RS_FETCH_NEXT && table->walk && table->walkGeneration == f->generation &&
+                  orderField == table->cursorOrder && at == table->cursor + 1;
+    if (!resume) {
+        if (!table->walk) {
+            const char *sql = "SELECT r.id FROM rs_records r LEFT JOIN rs_values v ON v.record_id = r.id"
+                              " AND v.field = ? WHERE r.table_id = ? ORDER BY v.value, r.id LIMIT -1 OFFSET ?";
+            if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &table->walk, nullptr) != SQLITE_OK)
+                return Fail(db, sqlite3_errcode(db)), RS_FAILED_RECORD;
+        }
+        sqlite3_reset(table->walk);
+        sqlite3_bind_int64(table->walk, 1, orderField);
+        sqlite3_bind_int64(table->walk, 2, table->id);
+        sqlite3_bind_int64(table->walk, 3, at);
+        table->walkGeneration = f->generation;
+    }
+    int rc = sqlite3_step(table->walk);
+    int64_t id = rc == SQLITE_ROW ? sqlite3_column_int64(table->walk, 0) : 0;
+    if (rc != SQLITE_ROW)
+        sqlite3_reset(table->walk);
     if (rc == SQLITE_DONE)
         return nullptr;
     if (rc != SQLITE_ROW)
@@ -109,17 +119,17 @@ MEMREC *RsFindRecord(MEMTABLE *table, uint32_t field, const void *value, uint32_
     if (!table || !value)
         return PlReportError(RS_ERROR_FAILED), RS_FAILED_RECORD;
     sqlite3 *db = table->file->db;
-    sqlite3_stmt *st = nullptr;
-    const char *sql = "SELECT r.id FROM rs_records r JOIN rs_values v ON v.record_id = r.id"
-                      " WHERE r.table_id = ? AND v.field = ? AND v.value = ? ORDER BY r.id LIMIT 1";
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
-        return Fail(db, sqlite3_errcode(db)), RS_FAILED_RECORD;
-    sqlite3_bind_int64(st, 1, table->id);
-    sqlite3_bind_int64(st, 2, field);
-    sqlite3_bind_blob(st, 3, value, static_cast<int>(size), SQLITE_TRANSIENT);
+    sqlite3_stmt *st = Statement(table->file, "SELECT r.id FROM rs_values v JOIN rs_records r ON r.id = v.record_id"
+                                              " WHERE v.field = ? AND v.value = ? AND r.table_id = ?"
+                                              " ORDER BY r.id LIMIT 1");
+    if (!st)
+        return RS_FAILED_RECORD;
+    sqlite3_bind_int64(st, 1, field);
+    sqlite3_bind_blob(st, 2, value, static_cast<int>(size), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(st, 3, table->id);
     int rc = sqlite3_step(st);
     int64_t id = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
-    sqlite3_finalize(st);
+    sqlite3_reset(st);
     if (rc == SQLITE_DONE)
         return nullptr;
     if (rc != SQLITE_ROW)
@@ -170,40 +180,45 @@ BOOL RsWriteRecord(MEMREC *record) {
     sqlite3 *db = f->db;
     if (!Exec(f, "SAVEPOINT rs_write"))
         return FALSE;
-    bool ok = true;
+    ++f->generation;
+    bool ok = true, wasNew = record->id == 0;
     sqlite3_stmt *st = nullptr;
-    if (!record->id) {
-        ok = sqlite3_prepare_v2(db, "INSERT INTO rs_records(table_id) VALUES(?)", -1, &st, nullptr) == SQLITE_OK;
+    if (wasNew) {
+        ok = (st = Statement(f, "INSERT INTO rs_records(table_id) VALUES(?)")) != nullptr;
         if (ok) {
             sqlite3_bind_int64(st, 1, record->table->id);
             ok = Step(db, st);
+            sqlite3_reset(st);
         }
-        sqlite3_finalize(st);
         if (ok) {
             record->id = sqlite3_last_insert_rowid(db);
             kst::StoreLE64(record->idBytes.data(), static_cast<uint64_t>(record->id));
         }
-    }
-    if (ok) {
-        ok = sqlite3_prepare_v2(db, "DELETE FROM rs_values WHERE record_id = ?", -1, &st, nullptr) == SQLITE_OK;
+    } else {
+        ok = (st = Statement(f, "DELETE FROM rs_values WHERE record_id = ?")) != nullptr;
         if (ok) {
             sqlite3_bind_int64(st, 1, record->id);
             ok = Step(db, st);
+            sqlite3_reset(st);
         }
-        sqlite3_finalize(st);
     }
     if (ok)
-        ok = sqlite3_prepare_v2(db, "INSERT INTO rs_values VALUES(?, ?, ?)", -1, &st, nullptr) == SQLITE_OK;
+        ok = (st = Statement(f, "INSERT INTO rs_values VALUES(?, ?, ?)")) != nullptr;
     for (auto it = record->values.begin(); ok && it != record->values.end(); ++it) {
         sqlite3_reset(st);
         sqlite3_bind_int64(st, 1, record->id);
         sqlite3_bind_int64(st, 2, it->first);
-        sqlite3_bind_blob(st, 3, it->second.data(), static_cast<int>(it->second.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_blob(st, 3, it->second.data(), static_cast<int>(it->second.size()), SQLITE_STATIC);
         ok = Step(db, st);
     }
-    sqlite3_finalize(st);
+    if (st)
+        sqlite3_reset(st);
     if (!ok) {
         sqlite3_exec(db, "ROLLBACK TO rs_write; RELEASE rs_write", nullptr, nullptr, nullptr);
+        if (wasNew) { // the id given went with the rollback
+            record->id = 0;
+            kst::StoreLE64(record->idBytes.data(), 0);
+        }
         if (!PlIsErrorPending())
             PlReportError(RS_ERROR_FAILED);
         return FALSE;
@@ -222,6 +237,7 @@ BOOL RsDeleteRecord(MEMREC *record) {
     if (!record->id)
         return TRUE;
     sqlite3 *db = record->table->file->db;
+    ++record->table->file->generation;
     std::string sql = "DELETE FROM rs_values WHERE record_id = " + std::to_string(record->id) +
                       "; DELETE FROM rs_storage WHERE record_id = " + std::to_string(record->id) +
                       "; DELETE FROM rs_records WHERE id = " + std::to_string(record->id) + ";";
@@ -246,8 +262,11 @@ BOOL RsAddRecordRef(MEMREC *record) {
 BOOL RsReleaseRecord(MEMREC *record, uint32_t) {
     if (!record || record == RS_FAILED_RECORD || record->refs <= 0)
         return PlReportError(RS_ERROR_FAILED);
-    if (--record->refs == 0)
+    if (--record->refs == 0) {
+        if (record->storage) // a storage left open is closed without its changes
+            RsCloseRecordStorage(record, FALSE);
         delete record;
+    }
     return TRUE;
 }
 

@@ -35,6 +35,8 @@ struct _tagMEMFILE {
     bool changed = false;
     bool immediate = false; // each outermost batch end commits
     int32_t batchDepth = 0;
+    uint64_t generation = 0; // raised by every change of records, so that walks know they are stale
+    std::map<std::string, sqlite3_stmt *> statements; // prepared once, kept while open
     std::vector<std::unique_ptr<_tagMEMTABLE>> tables;
 };
 
@@ -63,9 +65,14 @@ struct _tagMEMTABLE {
     int32_t cursor = -1; // the position RS_FETCH_NEXT goes on from
     uint32_t cursorOrder = 0;
     int32_t readDepth = 0;
+    sqlite3_stmt *walk = nullptr; // the walk RS_FETCH_NEXT steps on, while walkGeneration is current
+    uint64_t walkGeneration = 0;
+    ~_tagMEMTABLE() { sqlite3_finalize(walk); }
     RSCHANGECALLBACK callback = nullptr; // changes made through other handles of the table
     HWND callbackWindow{};
 };
+
+struct ILockBytes;
 
 struct _tagMEMREC {
     MEMTABLE *table = nullptr;
@@ -74,6 +81,8 @@ struct _tagMEMREC {
     int32_t refs = 1;
     std::map<uint32_t, std::vector<uint8_t>> values; // field 0 is never kept here
     std::vector<uint8_t> idBytes;                    // field 0, little-endian
+    IStorage *storage = nullptr;                     // the record's OLE storage while open
+    ILockBytes *lockBytes = nullptr;
 };
 
 namespace vyback {
@@ -84,11 +93,17 @@ constexpr uint32_t kLevelAddEntries = 3;
 constexpr uint32_t kLevelCustomise = 4;
 constexpr uint32_t kLevelReadOnly = 2;
 
+struct ThreadSlot;
+constexpr size_t kMaxThreads = 64; // threads admitted at once
+
 // The library's process-wide state.
 struct State {
+    State();
+    ~State();
     std::recursive_mutex lock;
     std::vector<std::unique_ptr<_tagSESSION>> sessions;
-    std::vector<MEMFILE *> open; // the books open in this process
+    std::vector<MEMFILE *> open;                      // the books open in this process
+    std::vector<std::unique_ptr<ThreadSlot>> threads; // token k is threads[k - 1]
 };
 State &Global();
 
@@ -112,12 +127,17 @@ sqlite3 *Connect(const std::string &path, int flags);
 // The name of the user of this process.
 std::string CurrentUser();
 
+// A prepared statement of the book, reset and unbound; null with the
+// pending error left.
+sqlite3_stmt *Statement(MEMFILE *file, const char *sql);
 // Runs SQL without results; false with the pending error left.
 bool Exec(MEMFILE *file, const char *sql);
 // The first column of the first row as an integer, or fallback.
 int64_t QueryInt(sqlite3 *db, const char *sql, int64_t fallback);
 // Whether the user's access allows a change needing level; error 44 if not.
 bool CanChange(MEMFILE *file, uint32_t level);
+// Ends the walks of every table (their next step starts afresh).
+void StopWalks(MEMFILE *file);
 // Commits the unsaved changes and begins again.
 bool Commit(MEMFILE *file);
 // Checks the open password and sets the user's access level. False with
