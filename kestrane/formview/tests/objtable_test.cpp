@@ -116,6 +116,22 @@ TEST_F(ObjectTableTest, APageHolds642Objects) {
     EXPECT_EQ(Add(), 300);
 }
 
+TEST_F(ObjectTableTest, GrowingTellsTheScriptModelAndKeepsIndices) {
+    static std::vector<size_t> moves;
+    moves.clear();
+    FormViewServices().recordsMoved = [](const void *, const void *, size_t oldSize) { moves.push_back(oldSize); };
+    std::vector<uint16_t> added;
+    for (int n = 0; n < kInitialObjectRecords + 5; ++n)
+        added.push_back(Add());
+    EXPECT_EQ(CurrentObjectTable()->highestIndex, kInitialObjectRecords - 1 + kObjectTableGrowth);
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(moves[0], size_t(kInitialObjectRecords) * sizeof(DesignObject));
+    EXPECT_EQ(Chain(), added); // indices 1..205 in order, the chain whole
+    uint16_t index = 7;
+    EXPECT_EQ(NextViewObjectIndex(&index), 1);
+    EXPECT_EQ(index, 8);
+}
+
 TEST_F(ObjectTableTest, FieldBoxesEnterTheTabOrderOnlyForRealTables) {
     DesignObject templ{};
     templ.proc = FieldProc;
