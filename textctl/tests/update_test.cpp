@@ -265,3 +265,68 @@ TEST_F(TextControlTest, CaretNoticesFollowTheClipBox) {
 
 } // namespace
 } // namespace txtest
+
+namespace txtest {
+namespace {
+
+TEST_F(TextControlTest, AutoGrowMakesRoomAndItsOwnResizeLaysNothingOut) {
+    HWND c = Create(0, 0, 200, 60);
+    ASSERT_TRUE(c);
+    ShowWindow(c, SW_SHOWNA);
+    {
+        Locked cd(c);
+        cd->styleFlags |= tx::kOptionAutoGrow;
+    }
+    Insert(c, "one\ntwo\nthree");
+    Relayout(c);
+    RECT before{};
+    GetWindowRect(c, &before);
+    Notifications().clear();
+    Type(c, "\rfour");
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(Text(c), "one\ntwo\nthree\nfour");
+    EXPECT_TRUE(Notified(TXN_HEIGHTGROWN));
+    EXPECT_FALSE(Notified(TXN_FULL));
+    RECT after{};
+    GetWindowRect(c, &after);
+    EXPECT_GT(after.bottom - after.top, before.bottom - before.top);
+    EXPECT_EQ(Lines(c).endRecord.clip, tx::kEndText);
+    // A resize the control makes itself does not lay the text out again.
+    LineJournal().clear();
+    {
+        Locked cd(c);
+        cd->styleFlags |= tx::kStyleOwnResize;
+    }
+    SetWindowPos(c, HWND(), 0, 0, 200, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(LineJournal().empty());
+    {
+        Locked cd(c);
+        cd->styleFlags &= static_cast<uint16_t>(~tx::kStyleOwnResize);
+    }
+    SetWindowPos(c, HWND(), 0, 0, 200, 310, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_FALSE(LineJournal().empty());
+}
+
+TEST_F(TextControlTest, DrawingIntoAContextWithZeroSizesDrawsNothing) {
+    HWND c = Create(0, 0, 200, 60);
+    ASSERT_TRUE(c);
+    Insert(c, "text");
+    Relayout(c);
+    HDC dc = CreateCompatibleDC(HDC());
+    HBITMAP bmp = CreateCompatibleBitmap(GetDC(HWND()), 200, 60);
+    SelectObject(dc, bmp);
+    testkit::DcJournal journal;
+    const LONG zero[][6] = {
+        {0, 60, 0, 0, 200, 60}, {200, 0, 0, 0, 200, 60}, {200, 60, 5, 0, 5, 60}, {200, 60, 0, 9, 200, 9}};
+    for (const auto &rec : zero)
+        EXPECT_EQ(SendMessageA(c, TXM_DRAWTODC, static_cast<WPARAM>(dc.Value()), reinterpret_cast<LPARAM>(rec)), 0);
+    EXPECT_TRUE(journal.Texts().empty());
+    const LONG whole[6] = {200, 60, 0, 0, 200, 60};
+    EXPECT_EQ(SendMessageA(c, TXM_DRAWTODC, static_cast<WPARAM>(dc.Value()), reinterpret_cast<LPARAM>(whole)), 1);
+    EXPECT_EQ(journal.Texts(), std::vector<std::string>{"text"});
+    DeleteDC(dc);
+    DeleteObject(bmp);
+}
+
+} // namespace
+} // namespace txtest
