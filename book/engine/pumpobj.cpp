@@ -326,6 +326,7 @@ int32_t PumpDispatchToObject(PPUMPINST inst, POBJECTTREE node, PEVENTPARMBLOCK b
 int32_t PumpRunObjectTree(PPUMPINST inst, POBJECTTREE node, PEVENTPARMBLOCK block, BOOL descend) {
     if (!inst || !node || !block)
         return PUMP_CONTINUE;
+    InstanceUse use(inst);
     // Each node is held from before its turn until its lower sibling is
     // held, so no handler can free the node the walk goes on from.
     PumpHoldNode(node);

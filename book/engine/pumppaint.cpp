@@ -372,5 +372,6 @@ BOOL IntersectObjectRect(HWND window, HDC dc, POBJECTTREE node, HRGN accumulatio
     PPUMPINST inst = PumpFindInstance(window);
     if (!inst || !dc || !node)
         return PlReportError(PUMP_ERR_ARGUMENT, "IntersectObjectRect");
+    InstanceUse use(inst); // a shaped object's procedure runs
     return PumpIntersectObjectRect(inst, dc, node, accumulation, update);
 }
