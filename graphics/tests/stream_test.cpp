@@ -220,3 +220,78 @@ TEST_F(StreamTest, MalformedStreamsEndTheReadWithOne) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StreamTest, AMarkingPassWritesTheMarkCountsAndEndsWithTheWrite) {
+    uint16_t text = 0x0000;
+    ASSERT_EQ(WSMElemSet(pool, &text, SE_FONT_NAME, reinterpret_cast<uintptr_t>("Courier"), 1), 0);
+    const uint16_t font = static_cast<uint16_t>(0x3000 + smSlotOf(pool, text)->record[WSM_TEXT_FONT]);
+    uint16_t unmarked = 0x1000;
+    ASSERT_EQ(WSMElemSet(pool, &unmarked, SE_EDGE_WIDTH, 3, 1), 0);
+    WSMInitMark(pool);
+    EXPECT_EQ(smSlotOf(pool, 0x5001)->marks, 2); // once for each named default standing for it
+    WSMMark(pool, text, 2);                      // and what the text refers to
+    EXPECT_EQ(smSlotOf(pool, font)->marks, 2);
+    Bytes out = Write(pool, WSM_LAYOUT_NEWEST);
+    EXPECT_EQ(pool->mark_mode, 0);
+    WSMStylePool *back = nullptr;
+    ASSERT_EQ(Read(out, &back), 0);
+    EXPECT_EQ(smSlotOf(back, text)->marks, 2);
+    EXPECT_FALSE(smIsStyleID(unmarked, &back->chunks[WSM_CHUNK_EDGE])); // used, but not marked
+    WSMTerm(back);
+}
+
+TEST_F(StreamTest, AReadInMapModeFillsALoadPoolWhoseStylesMapIn) {
+    WSMStylePool *source = nullptr;
+    ASSERT_EQ(WSMInit(&source), 0);
+    uint16_t edge = 0x1000;
+    ASSERT_EQ(WSMElemSet(source, &edge, SE_EDGE_WIDTH, 11, 1), 0);
+    Bytes stream;
+    ASSERT_EQ(WSMSWrite(source, 0, Collect, &stream), 0);
+    WSMTerm(source);
+
+    uint16_t local = 0x1000; // the receiving pool already holds other styles
+    ASSERT_EQ(WSMElemSet(pool, &local, SE_EDGE_WIDTH, 4, 1), 0);
+    WSMInitMap(pool);
+    Source src{stream};
+    ASSERT_EQ(WSMSRead(pool, 0, Feed, &src), 0);
+    ASSERT_NE(pool->load_pool, nullptr);
+    EXPECT_EQ(smSlotOf(pool, local)->record[5], 4); // untouched
+    const uint16_t mapped = WSMMapID(pool, edge, 1);
+    EXPECT_EQ(smSlotOf(pool, mapped)->record[5], 11);
+    EXPECT_EQ(WSMMapID(pool, edge, 1), mapped); // interned: the same ID again
+    WSMReset(pool);
+    EXPECT_EQ(pool->load_pool, nullptr);
+    EXPECT_EQ(WSMMapID(pool, edge, 1), edge); // out of map mode the ID stays
+}
+
+TEST_F(StreamTest, SeveralElementsAtOnceAndANewDefaultStyle) {
+    uint16_t cell = 0x5001;
+    WSMMultiAttr list[] = {
+        {SE_TEXT_COLOR, 12}, {SE_FONT_NAME, reinterpret_cast<uintptr_t>("Courier")}, {SE_FILL_FG_COLOR, 33}, {-1, 0}};
+    ASSERT_EQ(WSMElemSetMulti(pool, &cell, list), 0);
+    EXPECT_EQ(list[1].element, SE_TEXT_FONT); // rewritten to the new font slot
+    uintptr_t v = 0;
+    WSMElemQuery(pool, cell, SE_TEXT_COLOR, &v);
+    EXPECT_EQ(v, 12u);
+    WSMElemQuery(pool, cell, SE_FILL_FG_COLOR, &v);
+    EXPECT_EQ(v, 33u);
+    const WFMFontEntry *face = nullptr;
+    WSMElemQuery(pool, cell, SE_FONT_NAME, &v);
+    face = reinterpret_cast<const WFMFontEntry *>(v);
+    ASSERT_NE(face, nullptr);
+    EXPECT_STREQ(face->face, "Courier");
+
+    WSMsStyleData *data = WSMGetStylePoolRSD(pool);
+    WSMApply(pool, 0x1001, data);
+    WSMRegisterDefaultStyle(pool, cell);
+    EXPECT_EQ(pool->chunks[WSM_CHUNK_CELL].default_id, cell);
+    EXPECT_EQ(pool->chunks[WSM_CHUNK_CELL].default_record, smSlotOf(pool, cell)->record);
+    EXPECT_EQ(data->current[WSM_CHUNK_EDGE], WSM_ID_NONE); // the render data lets go
+    uint16_t plain = 0x5001;                               // unset colours now inherit from the new default
+    WSMElemQuery(pool, plain, SE_TEXT_COLOR, &v);
+    EXPECT_EQ(v, 12u);
+}
+
+} // namespace
