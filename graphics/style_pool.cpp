@@ -606,22 +606,32 @@ ZGL_API void WSMInitMark(WSMStylePool *pool) {
             WSMMark(pool, Rd16(smSlotOf(pool, named)->record, 0), 1);
 }
 
-ZGL_API void WSMMark(WSMStylePool *pool, uint16_t id, int16_t count) {
+namespace {
+
+// References nest at most named -> cell -> named -> cell -> font; a stored
+// pool can make them circular, so the walk stops below this depth.
+constexpr int kMarkDepth = 8;
+
+void Mark(WSMStylePool *pool, uint16_t id, int16_t count, int depth) {
     StyleSlot *s = smSlotOf(pool, id);
     if (!s)
         return;
     smSubscribe(pool, id, count);
-    if (id > 0x6FFF)
+    if (id > 0x6FFF || depth >= kMarkDepth)
         return;
     const uint8_t *r = s->record;
     uint16_t chunk = static_cast<uint16_t>(id >> 12);
     if ((chunk == WSM_CHUNK_TEXT || chunk == WSM_CHUNK_CELL) && r[WSM_TEXT_FONT] != kUnsetByte)
-        WSMMark(pool, static_cast<uint16_t>(0x3000 + r[WSM_TEXT_FONT]), count);
+        Mark(pool, static_cast<uint16_t>(kFontBase + r[WSM_TEXT_FONT]), count, depth + 1);
     if (chunk == WSM_CHUNK_CELL && Rd16(r, WSM_CELL_NAMED))
-        WSMMark(pool, Rd16(r, WSM_CELL_NAMED), count);
-    if (chunk == WSM_CHUNK_NAMED && Rd16(r, 0) && Rd16(r, 0) != id)
-        WSMMark(pool, Rd16(r, 0), count);
+        Mark(pool, Rd16(r, WSM_CELL_NAMED), count, depth + 1);
+    if (chunk == WSM_CHUNK_NAMED && Rd16(r, 0))
+        Mark(pool, Rd16(r, 0), count, depth + 1);
 }
+
+} // namespace
+
+ZGL_API void WSMMark(WSMStylePool *pool, uint16_t id, int16_t count) { Mark(pool, id, count, 0); }
 
 // ---- Record access ---------------------------------------------------------------
 

@@ -284,3 +284,19 @@ TEST_F(GraphicsTest, TheServiceObjectAndTheFramedExportsWorkOnTheGlobalPool) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StyleTest, MarkingACircularNamedStyleEnds) {
+    // A stored pool can name a cell whose named style stands for the cell.
+    uint16_t named = 0;
+    ASSERT_EQ(WSMCreateNamedStyle(pool, &named, 0, 1), 0);
+    uint16_t cell = Set(0x5001, SE_CELL_NAMED, named);
+    zgl::Wr16(smSlotOf(pool, named)->record, 0, cell);
+    WSMInitMark(pool);
+    WSMMark(pool, cell, 1);
+    EXPECT_GT(smSlotOf(pool, cell)->marks, 1);
+    EXPECT_GT(smSlotOf(pool, named)->marks, 0);
+}
+
+} // namespace
