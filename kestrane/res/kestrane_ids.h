@@ -192,3 +192,23 @@
 #define IDS_NUMBER_ABOVE_MAXIMUM 33154
 #define IDS_NUMBER_NO_MAXIMUM 33156
 #define IDS_MENU_MODEL_MISSING 32770
+
+// Menus: menu models (type 874, written by menu_models.py), the program's
+// keys, the texts of the menu code.
+#define IDR_MENU_DEFAULT 26450
+#define IDR_MENU_ALTERNATE 26449
+#define IDR_CONTEXT_NO_VIEW 26433
+#define IDR_CONTEXT_FORM_OBJECT 26432
+#define IDR_CONTEXT_GRID 26431
+#define IDA_PROGRAM_KEYS 30000
+#define IDM_HELP_COMMAND 2007
+#define IDS_MENU_DEFAULT_NAME 309
+#define IDS_MENU_ALTERNATE_NAME 177
+#define IDS_CONTEXT_ENTRY_FIRST 174 // 174-176: the entries 4202-4204 of context menus
+#define IDS_MACRO_PLACEHOLDER 8444
+#define IDS_KEY_NAME_FIRST 433 // 433-444: "F1".."F12" (321 + key code)
+#define IDS_COPY_OBJECTS 638
+#define IDS_COPY_RECORD 639
+#define IDS_FIND_LABEL_FIRST 9660 // 9660-9669: the find command by view
+#define IDS_CONTEXT_MANY_TITLE 9882
+#define IDS_CONTEXT_MANY_LABEL 9897

@@ -84,6 +84,7 @@ struct AppStateBlock {
     // Words without numbers.
     HWND secondTopLevelWindow;
     uintptr_t installedMenu;
+    void *activeJoin; // the join of the active view's document
     HWND splashWindow;
     uintptr_t splashProcedure;
     uint32_t helpContext;

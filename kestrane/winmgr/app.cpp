@@ -8,6 +8,7 @@
 #include "kestrane/winmgr/winmgr_private.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/kobject.h"
+#include "platform/user/accel.h"
 #include "platform/user/user.h"
 
 FW_IMPLEMENT_RUNTIME_CLASS(AApplication, FwApp, 0xFFFF, FW_NOT_CREATABLE)
@@ -127,6 +128,11 @@ void AApplication::SignalIdle() {
 BOOL AApplication::PreTranslateMessage(MSG *msg) {
     if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && IdleHooks().inPlaceKey &&
         IdleHooks().inPlaceKey(msg))
+        return TRUE;
+    // The program's keys (accelerator table 30000) belong to the main frame.
+    const AppStateBlock &st = AppState();
+    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && st.currentAccelerators && st.mainFrame &&
+        IsWindow(st.mainFrame) && TranslateAcceleratorA(st.mainFrame, st.currentAccelerators, msg))
         return TRUE;
     return FwApp::PreTranslateMessage(msg);
 }

@@ -48,6 +48,54 @@ class WaitCursor {
 
 ShellWindowHooks &WindowHooks() { return WinMgr().windowHooks; }
 
+namespace {
+
+// Until the view windows of their own come, the program watches the stand-in
+// document windows for what the chrome needs: the activation of a document
+// window and the right button in its view.
+LRESULT CALLBACK WatchedViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto &previous = WinMgr().watchedProcs;
+    auto it = previous.find(window);
+    WNDPROC next = it != previous.end() ? it->second : DefWindowProcA;
+    if (message == WM_RBUTTONUP && WindowHooks().showViewContextMenu) {
+        if (WindowHooks().activateViewWindow && AppState().activeViewWindow != window)
+            WindowHooks().activateViewWindow(window, 0, 1);
+        WindowHooks().showViewContextMenu();
+        return 0;
+    }
+    if (message == WM_NCDESTROY)
+        previous.erase(window);
+    return CallWindowProcA(next, window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK WatchedFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto &previous = WinMgr().watchedProcs;
+    auto it = previous.find(window);
+    WNDPROC next = it != previous.end() ? it->second : DefWindowProcA;
+    if (message == WM_NCDESTROY)
+        previous.erase(window);
+    LRESULT result = CallWindowProcA(next, window, message, wParam, lParam);
+    if (message == WM_MDIACTIVATE && HWND::FromValue(uint32_t(lParam)) == window && WindowHooks().activateViewWindow) {
+        HWND view = GetDlgItem(window, kViewWindowId);
+        WindowHooks().activateViewWindow(view ? view : window, 0, 1);
+    }
+    return result;
+}
+
+void Watch(HWND window, WNDPROC proc) {
+    if (!window)
+        return;
+    auto previous = WNDPROC(SetWindowLongPtrA(window, GWLP_WNDPROC, LONG_PTR(proc)));
+    WinMgr().watchedProcs[window] = previous;
+}
+
+} // namespace
+
+void WatchDocumentWindow(HWND frame, HWND view) {
+    Watch(frame, WatchedFrameProc);
+    Watch(view, WatchedViewProc);
+}
+
 HWND OpenDocumentFile(const char *path) {
     if (!path || !*path)
         return HWND();
@@ -94,6 +142,9 @@ HWND OpenDocumentFile(const char *path) {
     ShowWindow(frame, SW_SHOW);
     if (h.activateDocumentWindow)
         h.activateDocumentWindow(frame);
+    WatchDocumentWindow(frame, view);
+    if (h.activateViewWindow && view)
+        h.activateViewWindow(view, 0, 1);
     AppState().userControl = 1;
     return frame;
 }
@@ -108,7 +159,13 @@ ADocumentFile *FindOpenDocument(AJoin *join) {
 
 int OpenDocumentCount() { return int(WinMgr().documents.size()); }
 
-void DocumentWindowClosed(HWND, AJoin *join) {
+void DocumentWindowClosed(HWND frame, AJoin *join) {
+    HWND active = AppState().activeViewWindow;
+    if (active && (!IsWindow(active) || active == frame || IsChild(frame, active))) {
+        AppState().activeViewWindow = HWND();
+        if (WindowHooks().activateViewWindow)
+            WindowHooks().activateViewWindow(HWND(), 0, 0);
+    }
     auto &docs = WinMgr().documents;
     auto it = std::find_if(docs.begin(), docs.end(), [join](ADocumentFile *d) { return d->join == join; });
     if (it == docs.end())

@@ -25,3 +25,7 @@ int OpenDocumentCount();
 void DocumentWindowClosed(HWND frame, AJoin *join);
 // Frees every open document (shut-down).
 void CloseAllDocuments();
+
+// Watches a document window for its activation and the right button in its
+// view (told to WindowHooks()).
+void WatchDocumentWindow(HWND frame, HWND view);

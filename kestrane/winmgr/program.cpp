@@ -1,6 +1,8 @@
 // The program's assembly.
 #include "kestrane/winmgr/program.h"
 
+#include "kestrane/chrome/menu_bar.h"
+#include "kestrane/chrome/menu_list.h"
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dialogs/help.h"
 #include "kestrane/dialogs/message_box.h"
@@ -9,6 +11,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/waitcursor.h"
+#include "kestrane/winmgr/app.h"
 #include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/startup.h"
 #include "kestrane/winmgr/winhooks.h"
@@ -21,11 +24,21 @@ void WaitOff() { WaitCursorOff(); }
 // The framework's part of the menu system's start: the help command and
 // the outside combo class the dialogs know.
 void InitMenuSystemHook() {
+    InitMenuSystem();
+    RegisterDocumentMenuRecords();
     RegisterHelpCommand();
     RegisterForeignComboClass();
+    // The first idle moment installs the menu bar of "no view".
+    GetApplication()->RequestViewBarUpdate();
 }
 
-void ExitMenuSystemHook() { ReleaseHelpModule(); }
+void ExitMenuSystemHook() {
+    UnregisterDocumentMenuRecords();
+    ExitMenuSystem();
+    ReleaseHelpModule();
+}
+
+void ShowContextMenuHook() { ShowViewContextMenu(); }
 
 } // namespace
 
@@ -47,4 +60,8 @@ void InstallProgramHooks() {
     w.messageBox = ShowAppMessageBox;
     StartHooks().initMenuSystem = InitMenuSystemHook;
     StartHooks().exitMenuSystem = ExitMenuSystemHook;
+    IdleHooks().serve[0] = RebuildMenuBar; // kIdleMenuBar
+    ViewServices().rebuildMenuBar = RebuildMenuBar;
+    w.activateViewWindow = ActivateViewWindow;
+    w.showViewContextMenu = ShowContextMenuHook;
 }

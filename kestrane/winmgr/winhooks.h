@@ -26,8 +26,9 @@ struct ShellWindowHooks {
     // The program's message box (help id: the message's text id); null:
     // the platform's.
     int (*messageBox)(HWND owner, const char *text, const char *caption, UINT style, uint32_t helpId);
-    // The menu bar of the current view: served for the idle menu-bar
-    // request, and at the first showing of the frame.
-    void (*rebuildMenuBar)();
+    // The chrome: a view window became active (0: none); the right button
+    // in a view window.
+    void (*activateViewWindow)(HWND window, int redraw, int force);
+    void (*showViewContextMenu)();
 };
 ShellWindowHooks &WindowHooks();

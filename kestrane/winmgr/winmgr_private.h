@@ -36,5 +36,7 @@ struct WinMgrState {
     std::optional<std::string> datePatterns[3];
     std::set<std::string> nameMap;
     bool skipWelcomeOnce = false;
+    // The procedures the watched document windows had (docopen.cpp).
+    std::map<HWND, WNDPROC> watchedProcs;
 };
 WinMgrState &WinMgr();

@@ -171,6 +171,23 @@ def run_case(program, display, work, args, expect_document):
         fail(f"no document window on screen ({white} white pixels; see {png}):\n{p.errors()}")
     if not expect_document and white > width * height // 4:
         fail(f"the empty frame shows a document window ({white} white pixels; see {png})")
+    # F1 asks the help module for a topic and changes nothing on screen.
+    seen = idle_count(p.idle_file)
+    xdotool(display, "windowfocus", "--sync", window)
+    xdotool(display, "key", "--window", window, "F1")
+    p.wait_idle(seen)
+    if expect_document:
+        # The right button in the document window opens its context menu,
+        # which waits for the user (the idle signal rises); Escape closes it.
+        seen = idle_count(p.idle_file)
+        xdotool(display, "mousemove", "--window", window, str(width // 2), str(height // 2))
+        xdotool(display, "click", "3")
+        p.wait_idle(seen)
+        after_w, after_h, after = screenshot(display, window, os.path.join(work, "context.png"))
+        if after == pixels:
+            fail(f"the right button showed nothing (see {os.path.join(work, 'context.png')})")
+        xdotool(display, "key", "Escape")
+        time.sleep(0.3)
     exit_through_menu(display, window)
     code = p.wait_end()
     if code != 0:

@@ -1,0 +1,49 @@
+// What the menu code asks of the views, documents, OLE and macros. Filled
+// by the program's assembly as those subsystems come (tests fill them to
+// stand in for views); an empty slot answers "no view", "no selection",
+// "not embedded", "no macros".
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/base/types.h"
+
+struct ChromeHooks {
+    // The current view: its kind word masked with 0xd970 (-1: no current
+    // view) and its document's view-mode word.
+    int32_t (*currentViewKind)();
+    uint32_t (*viewModeWord)();
+    // The view record's menu name (null: the view has none).
+    std::string *(*currentViewMenuName)();
+    // The current document's views in view-list order: the count, and the
+    // name and hidden flag of view i; the current view's index (-1 none).
+    int (*viewCount)();
+    bool (*viewInfo)(int index, std::string *name, bool *hidden);
+    int (*currentViewIndex)();
+    // Selection of the current view: the count, the kind (object message
+    // 25) and flag word of the single selected object, whether the view has
+    // a selected area.
+    int (*selectedObjectCount)();
+    int (*selectedObjectKind)();
+    uint32_t (*selectedObjectFlags)();
+    // The document's active object kind (-1: none).
+    int (*activeObjectKind)();
+    // The readiness check of the current view's data (mode 0 or 2).
+    bool (*viewDataReady)(int mode);
+    // OLE: in-place editing holds the frame's menus; the object-verb entry.
+    bool (*inPlaceHoldsFrame)();
+    void (*forgetVerbItem)();
+    // The routing service: its popup (0 none) and whether the document has
+    // a routing entry.
+    HMENU (*routingPopup)();
+    bool (*hasRoutingEntry)();
+    // The macro recorder is recording.
+    bool (*macroRecording)();
+    // Activation: the view's chrome (icon set, status bar, action bar,
+    // palette refresh); each may be null.
+    void (*selectIconSet)(uint32_t viewModeWord);
+    void (*showStatusBar)(int on);
+    void (*showActionBar)(int on);
+};
+ChromeHooks &ChromeHooksTable();

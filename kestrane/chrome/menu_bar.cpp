@@ -1,0 +1,275 @@
+// View activation, the menu bar and the context menus.
+#include "kestrane/chrome/menu_bar.h"
+
+#include <cstring>
+#include <memory>
+
+#include "kestrane/chrome/chrome_private.h"
+#include "kestrane/chrome/menu_list.h"
+#include "kestrane/dbcore/join_document.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/resources.h"
+#include "kestrane/winmgr/app.h"
+#include "kestrane/winmgr/commands.h"
+#include "kestrane/winmgr/frame.h"
+#include "kestrane/winmgr/winhooks.h"
+#include "platform/user/mdi.h"
+#include "platform/user/user.h"
+
+namespace {
+
+constexpr uint32_t kViewModeDesign = 0x01, kViewModeForm = 0x02, kViewModeNoTitles = 0x20;
+constexpr uint32_t kJoinStatusBar = 0x40;
+constexpr int kKindActiveForm = 15;
+constexpr int kContextEntryTextRoom = 30;
+constexpr int kSelectionRenameText = 9899;
+constexpr int kManyObjectsTitle = 9882, kManyObjectsLabel = 9897, kDefaultObjectTitle = 207;
+
+const ChromeHooks &Hooks() { return Chrome().hooks; }
+int32_t ViewKind() { return Hooks().currentViewKind ? Hooks().currentViewKind() : -1; }
+uint32_t ViewMode() { return Hooks().viewModeWord ? Hooks().viewModeWord() : 0; }
+int SelectedCount() { return Hooks().selectedObjectCount ? Hooks().selectedObjectCount() : 0; }
+int SelectedKind() { return Hooks().selectedObjectKind ? Hooks().selectedObjectKind() : 0; }
+uint32_t SelectedFlags() { return Hooks().selectedObjectFlags ? Hooks().selectedObjectFlags() : 0; }
+int ActiveObjectKind() { return Hooks().activeObjectKind ? Hooks().activeObjectKind() : -1; }
+
+bool SelectionShown(uint16_t id) {
+    return id != 26429 && id != 26441 && (ViewMode() & kViewModeDesign) && !(ViewMode() & kViewModeNoTitles) &&
+           SelectedCount() > 0;
+}
+
+int TitleIdForKind(int kind, uint32_t flags) {
+    switch (kind) {
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+        return 9870 + (kind - 6);
+    case 12:
+        return 9875;
+    case 13:
+        return 9876;
+    case 14:
+        return (flags & 0x01) ? 9877 : 9879;
+    case 15:
+        return 9878;
+    case 18:
+        return 9880;
+    case 19:
+        return 9879;
+    case 102:
+        return (flags & 0x06) ? 9883 : 9837;
+    default:
+        return kDefaultObjectTitle;
+    }
+}
+
+int LabelIdForKind(int kind, uint32_t flags) {
+    static constexpr struct {
+        int kind, id;
+    } kLabels[] = {{6, 9885},  {7, 9886},  {8, 9887},  {9, 9888},  {10, 9889}, {12, 9890},
+                   {13, 9891}, {14, 9892}, {15, 9893}, {18, 9895}, {19, 9894}, {103, 9896}};
+    if (kind == 102)
+        return (flags & 0x02) ? 9896 : (flags & 0x06) ? 9884 : 9836;
+    for (const auto &l : kLabels)
+        if (l.kind == kind)
+            return l.id;
+    return 0;
+}
+
+} // namespace
+
+int InvalidateMenuBar(int) {
+    AApplication *app = GetApplication();
+    app->RequestViewBarUpdate();
+    app->RequestIconStateUpdate();
+    return 0;
+}
+
+bool IsMenuBarRebuildPending() { return GetApplication()->IsMenuBarRebuildPending(); }
+
+void ActivateViewWindow(HWND window, int redraw, int force) {
+    AppStateBlock &st = AppState();
+    if (window && IsWindow(window)) {
+        HWND parent = GetParent(window);
+        if (parent != st.mdiClient && parent != st.mainFrame)
+            window = HWND::FromValue(GetPropA(window, kOwnerWindowProperty).Value());
+    }
+    if (window && !IsWindow(window))
+        window = HWND();
+    st.activeViewWindow = window;
+    const ChromeHooks &h = Hooks();
+    if (window) {
+        if (WindowHooks().activateDocumentWindow)
+            WindowHooks().activateDocumentWindow(window);
+        SetFocus(window);
+        InvalidateMenuBar();
+        if (st.currentJoin != st.activeJoin || force)
+            st.activeJoin = st.currentJoin;
+        GetApplication()->RequestPaletteRefresh();
+        if (h.selectIconSet)
+            h.selectIconSet(ViewMode());
+        auto *join = static_cast<AJoin *>(st.currentJoin);
+        if (h.showStatusBar)
+            h.showStatusBar(join && (join->optionWord & kJoinStatusBar) ? 1 : 0);
+        if (h.showActionBar)
+            h.showActionBar(0); // the join's option double word has no action-bar bit set yet
+    } else {
+        InvalidateMenuBar();
+        st.activeJoin = nullptr;
+    }
+    if (redraw && st.mainFrame)
+        DrawMenuBar(st.mainFrame);
+}
+
+LRESULT RestoreMainMenuAfterPrompt() {
+    const ChromeState &c = Chrome();
+    HWND client = AppState().mdiClient;
+    if (!client)
+        return 0;
+    return SendMessageA(client, WM_MDISETMENU, WPARAM(c.savedFrameMenu.Value()), LPARAM(c.savedWindowMenu.Value()));
+}
+
+void RebuildMenuBar() {
+    AppStateBlock &st = AppState();
+    const ChromeHooks &h = Hooks();
+    if (!(h.inPlaceHoldsFrame && h.inPlaceHoldsFrame())) {
+        if (st.activeViewWindow && WindowHooks().activateDocumentWindow)
+            WindowHooks().activateDocumentWindow(st.activeViewWindow);
+        if (h.forgetVerbItem)
+            h.forgetVerbItem();
+        if (st.installedMenu)
+            RestoreMainMenuAfterPrompt();
+        if (AMenuList *list = GetViewMenuList()) {
+            HMENU bar = list->BuildMenu(true);
+            // The recent files of the File popup.
+            RefreshRecentFileEntries(bar);
+            if (st.mdiClient)
+                SendMessageA(st.mdiClient, WM_MDISETMENU, WPARAM(bar.Value()), 0);
+            st.installedMenu = bar.Value();
+            list->UpdateMenuStates(0);
+        }
+        if (st.mainFrame)
+            DrawMenuBar(st.mainFrame);
+    }
+    GetApplication()->ClearMenuBarRequest();
+}
+
+uint16_t ContextMenuIdForView() {
+    int32_t k = ViewKind();
+    if (k < 0)
+        return kContextNoView;
+    if (k == 2048)
+        return kContextGrid;
+    if (k == 6144)
+        return kContextWorksheet;
+    uint32_t mode = ViewMode();
+    if (!(mode & kViewModeDesign))
+        return (mode & kViewModeForm) && ActiveObjectKind() == kKindActiveForm ? kContextFormObject : kContextNoView;
+    if (SelectedCount() > 0) {
+        if (SelectedCount() == 1 && SelectedKind() == 12 && (k == 16416 || k == 32))
+            return 26423;
+        switch (k) {
+        case 32:
+            return 26443; // the selection in a container area needs the area query
+        case 64:
+            return 26439;
+        case 272:
+            return 26428;
+        case 16416:
+            return 26434;
+        case 32784:
+            return 26426;
+        default:
+            return 26447;
+        }
+    }
+    switch (k) {
+    case 16:
+        return 26448;
+    case 64:
+        return 26440;
+    case 272:
+        return 26437;
+    case 16416:
+        return 26435;
+    case 32784:
+        return 26427;
+    default:
+        return 26444;
+    }
+}
+
+int ContextMenuTitle(char *buffer, size_t size, uint16_t id) {
+    if (!buffer || size == 0 || ViewKind() < 0)
+        return 0;
+    buffer[0] = '\0';
+    if (!SelectionShown(id))
+        return 0;
+    int textId = SelectedCount() >= 2 ? kManyObjectsTitle : TitleIdForKind(SelectedKind(), SelectedFlags());
+    std::string text = LoadTextString(textId);
+    std::snprintf(buffer, size, "%s", text.c_str());
+    return int(std::strlen(buffer));
+}
+
+int SelectionEntryLabel(std::string *label, uint16_t id) {
+    if (!label || ViewKind() < 0)
+        return 0;
+    label->clear();
+    if (!SelectionShown(id))
+        return 0;
+    int textId = SelectedCount() >= 2 ? kManyObjectsLabel : LabelIdForKind(SelectedKind(), SelectedFlags());
+    if (textId)
+        *label = LoadTextString(textId);
+    return int(label->size());
+}
+
+AMenuList *BuildViewContextMenuList(bool rename) {
+    uint16_t id = ContextMenuIdForView();
+    char title[kContextTitleRoom] = {};
+    ContextMenuTitle(title, sizeof title, id);
+    AMenuList *cached = CachedContextMenuList(id);
+    if (title[0])
+        cached->name = title;
+    std::string label;
+    SelectionEntryLabel(&label, id);
+    int entry = cached->FindSelectionEntry();
+    if (entry >= 0 && !label.empty()) {
+        AMenuItem *item = cached->FindIndex(size_t(entry));
+        if (rename)
+            item->name = label;
+        else
+            item->name = LoadTextString(kSelectionRenameText);
+    }
+    return new AMenuList(*cached);
+}
+
+void ShowViewContextMenu() {
+    const ChromeHooks &h = Hooks();
+    if (ViewKind() >= 0 && h.viewDataReady && !h.viewDataReady(0))
+        return;
+    std::unique_ptr<AMenuList> list(BuildViewContextMenuList(true));
+    HMENU popup = list->BuildMenu(false);
+    list->UpdateMenuStates(0);
+    int pos = list->ContextInsertPosition();
+    if (pos < 0)
+        pos = 0;
+    InsertMenuA(popup, UINT(pos), MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        std::string text = LoadTextString(kContextEntryTextFirst + 2 - i);
+        if (text.size() > size_t(kContextEntryTextRoom))
+            text.resize(kContextEntryTextRoom);
+        UINT command = UINT(kContextEntryFirst + 2 - i);
+        InsertMenuA(popup, UINT(pos), MF_BYPOSITION | (IsCommandEnabled(command) ? MF_ENABLED : MF_GRAYED), command,
+                    text.c_str());
+    }
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    MSG msg;
+    for (int i = 0; i < kMaxMessagesBeforeTrack && PeekMessageA(&msg, HWND(), 0, 0, PM_REMOVE); ++i) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    TrackPopupMenu(popup, TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, AppState().mainFrame, nullptr);
+}

@@ -1,0 +1,34 @@
+// View activation, the idle-time menu bar and the context menus of views.
+//
+// Activating a view window records it as the active view and asks for the
+// menu bar of its view; the idle step then runs RebuildMenuBar, which
+// installs the view's menu list through WM_MDISETMENU. The right button in
+// a view shows the context menu chosen by the view's kind, mode and
+// selection.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/base/types.h"
+
+class AMenuList;
+
+constexpr const char *kOwnerWindowProperty = "ZIVEXhwd";
+constexpr uint16_t kContextNoView = 26433, kContextFormObject = 26432, kContextGrid = 26431, kContextWorksheet = 26430;
+constexpr int kContextTitleRoom = 32;
+constexpr int kContextEntryFirst = 4202; // 4202-4204: strings 174-176
+constexpr int kContextEntryTextFirst = 174;
+constexpr int kMaxMessagesBeforeTrack = 75;
+
+void ActivateViewWindow(HWND window, int redraw, int force);
+int InvalidateMenuBar(int ignored = 0);
+bool IsMenuBarRebuildPending();
+void RebuildMenuBar();
+LRESULT RestoreMainMenuAfterPrompt();
+void ShowViewContextMenu();
+AMenuList *BuildViewContextMenuList(bool rename);
+uint16_t ContextMenuIdForView();
+int ContextMenuTitle(char *buffer, size_t size, uint16_t id);
+int SelectionEntryLabel(std::string *label, uint16_t id);

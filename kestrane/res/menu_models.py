@@ -1,0 +1,71 @@
+#!/usr/bin/python3
+"""Writes kestrane_menus.rc, the program's menu models (resource type 874),
+from the tables below. Run from this directory:
+
+    /usr/bin/python3 menu_models.py > kestrane_menus.rc
+
+A model is the list's name (text and NUL) followed by item records: u32
+flags (0x0010 opens a submenu, 0x0080 ends its level, 0x0800 a separator),
+u16 command id, the entry text and NUL."""
+
+SUBMENU, LAST, SEPARATOR = 0x0010, 0x0080, 0x0800
+
+FILE = ("&File", 0, [
+    ("&Open...\\tCtrl+O", 1001), ("&Close", 1002), ("&Save\\tCtrl+S", 1003), None,
+    ("&Print...\\tCtrl+P", 941), None, ("E&xit", 1005)])
+RECORDS = ("&Records", 0, [
+    ("&New Record", 4409), ("D&uplicate Record", 4410), ("&Delete Record", 4411), None,
+    ("&Go to Record...", 4412), ("Delete &Found Records", 4413), None,
+    ("Ne&xt Record", 4405), ("&Previous Record", 4406), None, ("&Refresh", 3403)])
+FIND = ("F&ind", 0, [("&Find", 4401), ("Find &All", 4403), ("&Omit Record", 4404)])
+SORT = ("&Sort", 0, [("&Sort...", 4408), ("Sort &Ascending", 4398), ("Sort &Descending", 4399)])
+VIEW = ("&View", 0, [
+    ("&Views", 799, []), None, ("&Browse", 4322), ("&Design", 4321), None,
+    ("&Table", 4326), ("Page &Preview", 4327), ("&Zoom", 4328), None, ("&Status Bar", 4520)])
+
+MODELS = [
+    ("IDR_MENU_DEFAULT", "Default", [FILE, RECORDS, FIND, SORT, VIEW]),
+    ("IDR_MENU_ALTERNATE", "Data Source", [FILE, RECORDS, FIND, SORT, VIEW]),
+    ("IDR_CONTEXT_NO_VIEW", "Document", [
+        ("&New Record", 4409), ("&Delete Record", 4411), None, ("&Go to Record...", 4412)]),
+    ("IDR_CONTEXT_FORM_OBJECT", "Object", [("&Go to Record...", 4412)]),
+    ("IDR_CONTEXT_GRID", "Table", [
+        ("&New Record", 4409), ("&Delete Record", 4411), None, ("Sort &Ascending", 4398),
+        ("Sort &Descending", 4399)]),
+]
+
+
+def quote(text):
+    return '"' + text + '\\0"'
+
+
+def records(items, out, indent):
+    for i, item in enumerate(items):
+        last = LAST if i == len(items) - 1 else 0
+        if item is None:
+            out.append("%sDWORD 0x%04X, WORD 0, \"\\0\"," % (indent, SEPARATOR | last))
+        elif len(item) == 3:
+            text, command, sub = item
+            out.append("%sDWORD 0x%04X, WORD %d, %s," % (indent, SUBMENU | last, command, quote(text)))
+            records(sub if sub else [("(None)", 0)], out, indent + "    ")
+        else:
+            text, command = item
+            out.append("%sDWORD 0x%04X, WORD %d, %s," % (indent, last, command, quote(text)))
+
+
+def main():
+    print("// The program's menu models (type 874), written by menu_models.py:")
+    print("//     /usr/bin/python3 menu_models.py > kestrane_menus.rc")
+    print("// Edit the tables there, not this file.")
+    for ident, name, items in MODELS:
+        out = []
+        records(items, out, "    ")
+        out[-1] = out[-1].rstrip(",")
+        print()
+        print("%s 874 {" % ident)
+        print("    %s," % quote(name))
+        print("\n".join(out))
+        print("}")
+
+
+main()
