@@ -371,6 +371,22 @@ TEST_F(BookDispatch, DestroyFromInsideAHandlerFinishesWhenItReturns) {
     EXPECT_EQ(SendMessageA(window_, WM_USER + 9, 0, 0), 0);
 }
 
+TEST_F(BookDispatch, DestroyOfTheWindowLetsGoOfItsProcedure) {
+    AddNamed(window_, WM_DESTROY, "never"); // WM_DESTROY never reaches registrations
+    AddNamed(window_, WM_USER + 4, "user");
+    HWND w = window_;
+    EXPECT_TRUE(PumpDisengage(w));
+    SendMessageA(w, WM_USER + 4, 0, 0); // straight to the window's own procedure
+    EXPECT_TRUE(g_calls.empty());
+    EXPECT_EQ(HostLog().size(), 1u);
+    EXPECT_TRUE(PumpEngage(w));
+    HostLog().clear();
+    DestroyWindow(w);
+    EXPECT_TRUE(g_calls.empty());
+    ASSERT_EQ(HostLog().size(), 1u);
+    EXPECT_EQ(HostLog()[0].msg, static_cast<UINT>(WM_DESTROY));
+}
+
 std::vector<std::string> g_mci;
 
 uint32_t CALLBACK FakeMci(LPCSTR command, LPSTR, uint32_t, HWND, uint32_t) {

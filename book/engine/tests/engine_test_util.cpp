@@ -9,6 +9,8 @@ namespace {
 constexpr char kHostClass[] = "EngineHost";
 
 LRESULT CALLBACK HostProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_DESTROY)
+        HostLog().push_back({msg, wp, lp});
     if (msg >= WM_USER || msg == WM_COMMAND || msg == WM_NOTIFY || msg == WM_SETCURSOR) {
         HostLog().push_back({msg, wp, lp});
         return kHostAnswer;

@@ -416,6 +416,28 @@ TEST_F(BookObjects, PaintModesDrawInTheSameOrderAndTheSamePixels) {
     g.paintMode = savedMode;
 }
 
+int32_t CALLBACK DestroyEngine(PEVENTPARMBLOCK b, POBJECTTREE, POBJECTDATA d) {
+    g_seen.push_back("destroy" + std::to_string(d->id));
+    EXPECT_TRUE(PumpDestroy(b->hwnd));
+    return PUMP_CONTINUE;
+}
+
+TEST_F(BookObjects, DestroyFromAnObjectHandlerWaitsForTheWalk) {
+    POBJECTTREE a = Add(root_, 1, {0, 0, 100, 100});
+    POBJECTTREE a1 = Add(a, 11, {0, 0, 50, 50});
+    Add(root_, 2, {0, 0, 100, 100});
+    PumpAddObjectEvent(window_, a1, PUMP_LIST_A, PUMP_POS_END, kEvent, DestroyEngine);
+    PumpAddObjectEvent(window_, a1, PUMP_LIST_B, PUMP_POS_END, kEvent, SeeB);
+    PumpAddObjectEvent(window_, a, PUMP_LIST_B, PUMP_POS_END, kEvent, SeeB);
+    PumpAddObjectClassEvent(window_, kPlain, PUMP_POS_END, PE_OBJECTPURGE, SeeClass);
+    POINT pt{5, 5};
+    PumpRaiseObjectEvent(window_, kEvent, 0, 0, &pt, nullptr);
+    // The held path finished its lists; the class handlers went with the
+    // registrations, the tree and the engine when the walk let go.
+    EXPECT_EQ(g_seen, (std::vector<std::string>{"destroy11", "B11", "B1"}));
+    EXPECT_EQ(PumpGetInstance(window_), nullptr);
+}
+
 // The window's update rectangle, after which it is validated again.
 RECT TakeUpdate(HWND w) {
     RECT r{};
