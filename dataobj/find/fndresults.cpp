@@ -146,8 +146,8 @@ int32_t OneFieldName(const char *, const char *, uint32_t *fieldId, int32_t *typ
     return 0;
 }
 
-// A one-part ascending key over a field (what an index on that field is
-// built from); null when the field cannot be a key.
+// A one-part ascending key over a field of a pseudo-table (no case rule of a
+// driver applies); null when the field cannot be a key.
 KeyExpression *FieldKey(const AFieldEntry &f) {
     const int32_t type = ExprTypeOf(f.desc.type);
     if (type < 0)
@@ -178,6 +178,11 @@ KeyExpression *FieldLinkKey(AJoin *join, uint32_t field, bool *owned) {
     if (f->key)
         return f->key;
     *owned = true;
+    // The key the document core makes for the field's index, so that a find
+    // uses the index that exists (and one it makes serves the document too);
+    // the join module makes none for pseudo-table fields.
+    if (KeyExpression *k = JoinFieldKeyExpression(join, field))
+        return k;
     return FieldKey(*f);
 }
 

@@ -12,8 +12,13 @@ using namespace joincore;
 
 namespace {
 
-// Appends to *key a part reading field of table as the driver numbers its
-// fields (the form XIndex evaluates). 0 or a status.
+constexpr int32_t kKeyAscending = 1; // exprAddS direction: 0 sorts descending
+
+// Appends to *key an ascending part reading field of table as the driver
+// numbers its fields (the form XIndex evaluates), comparing text by the
+// table's case rule. The find engine asks for a field's index with this same
+// key (JoinFieldKeyExpression), so an index made for a document serves its
+// finds and no second index of the field is built. 0 or a status.
 int32_t AddFieldPart(AJoin *join, TableID table, FieldID field, KeyExpression **key) {
     if (FieldTable(field) != table)
         return kJoinNameNotFound;
@@ -33,7 +38,7 @@ int32_t AddFieldPart(AJoin *join, TableID table, FieldID field, KeyExpression **
     int32_t type = 0, valueSize = 0;
     if ((rc = exprType(code.data(), &type, &valueSize)) != 0)
         return rc;
-    return exprAddS(code.data(), length, type, valueSize, 0, key);
+    return exprAddS(code.data(), length, type, valueSize, kKeyAscending, key);
 }
 
 } // namespace

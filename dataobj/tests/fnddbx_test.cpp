@@ -56,12 +56,15 @@ TEST_F(DbaseFindTest, ScanAndIndexesFindTheRecords) {
             want.insert(static_cast<uint32_t>(i + 1));
     ASSERT_FALSE(want.empty());
     // The indexes (the driver builds them on request), then the scan for a
-    // criterion no index answers.
+    // criterion no index answers. Text compares by case in these tables,
+    // whichever way the find goes.
     struct Case {
         std::vector<CellText> cells;
         int32_t strategy;
         size_t count;
-    } cases[] = {{{{{0, "=gamma"}, {1, "<40"}}}, 2, want.size()}, {{{{1, "<>1000"}}}, 4, rows.size()}};
+    } cases[] = {{{{{0, "=GAMMA"}, {1, "<40"}}}, 2, want.size()},
+                 {{{{0, "=gamma"}, {1, "<40"}}}, 2, 0},
+                 {{{{1, "<>1000"}}}, 4, rows.size()}};
     for (const Case &c : cases) {
         uint8_t *block = FndAlloc(1, 1);
         Column(&block, 1, c.cells);
@@ -80,7 +83,7 @@ TEST_F(DbaseFindTest, ScanAndIndexesFindTheRecords) {
         dsortFree(area);
         EXPECT_EQ(strategy, c.strategy);
         EXPECT_EQ(found.size(), c.count);
-        if (c.strategy == 2) {
+        if (c.strategy == 2 && c.count != 0) {
             EXPECT_EQ(found, want);
         }
     }
@@ -125,7 +128,7 @@ TEST_F(DbaseFindTest, JoinedTablesAndIndexOrder) {
     ASSERT_EQ(JoinBuildPathTable(join_), 0);
     uint8_t *block = FndAlloc(1, 2);
     Column(&block, 1, {{{1, ">=50"}}});
-    Column(&block, 2, {{{1, "=east"}}});
+    Column(&block, 2, {{{1, "=EAST"}}});
     std::set<uint32_t> found;
     FindExecution *x = nullptr;
     int32_t area = 0, strategy = -1;
