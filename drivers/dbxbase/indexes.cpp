@@ -7,6 +7,7 @@
 #include "kstrexpr/code.h"
 #include "platform/base/byteio.h"
 #include "platform/kernel/file.h"
+#include "zvsqry01/sort.h"
 
 namespace dbx {
 
@@ -15,20 +16,19 @@ int32_t CurrentStamp(TableState &s, TableStamp *out) {
     int32_t r = s.dbf.Size(&out->fileSize);
     if (r != kDbOk)
         return r;
-    WIN32_FIND_DATAA fd{};
-    HANDLE h = FindFirstFileA(s.path.c_str(), &fd);
+    // Through the open handle: a search by name would list the directory at
+    // every change of an indexed table.
+    FILETIME written{};
     out->writeTime = 0;
-    if (h != INVALID_HANDLE_VALUE) {
-        out->writeTime =
-            (static_cast<uint64_t>(fd.ftLastWriteTime.dwHighDateTime) << 32) | fd.ftLastWriteTime.dwLowDateTime;
-        FindClose(h);
-    }
+    if (GetFileTime(s.dbf.Handle(), nullptr, nullptr, &written))
+        out->writeTime = (static_cast<uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime;
     return kDbOk;
 }
 
 namespace {
 
 constexpr size_t kChunkBytes = 256 * 1024;
+constexpr int32_t kSortKeyExpression = -1; // usortInit: keys are the key expression's buffers
 
 int32_t CompareRid(const uint8_t *stored, const void *wanted) {
     const uint32_t a = kst::LoadLE32(stored), b = kst::LoadLE32(static_cast<const uint8_t *>(wanted));
@@ -278,32 +278,53 @@ std::vector<IndexFile *> AllFiles(TableState &s) {
     return out;
 }
 
-// Adds every live record's keys to the file's indexes.
-int32_t AddAllKeys(TableState &s, IndexFile &f) {
-    int32_t r = kDbOk;
+// Builds one empty index of the file from every live record in bulk: the
+// keys, with their record numbers, go through the library's sort engine and
+// come out as full leaves written bottom-up, their nodes above them; pages
+// are taken from the file's allocator like any others. Equal keys keep
+// record order, as key-by-key inserts leave them.
+int32_t BulkLoad(TableState &s, IndexFile &f, OpenIndex &ix) {
+    const int32_t keySize = ix.cursor.keySize;
+    SortState *sort = nullptr;
+    int32_t r = usortInit(nullptr, keySize, keySize + static_cast<int32_t>(kRecordIdSize),
+                          static_cast<int32_t>(std::min<uint32_t>(s.header.recordCount, INT32_MAX)), ix.expr,
+                          kSortKeyExpression, kSortKeyExpression, &sort, &f.bt);
+    if (r != 0)
+        return r;
     const uint32_t recLen = s.header.recordLength;
     const uint32_t perChunk = static_cast<uint32_t>(std::max<size_t>(1, kChunkBytes / recLen));
     std::vector<uint8_t> chunk, decoded(RecordBufferSize(s.fields)), key(kMaxKeySize);
-    for (uint32_t number = 1; number <= s.header.recordCount;) {
+    uint8_t rid[kRecordIdSize];
+    for (uint32_t number = 1; r == kDbOk && number <= s.header.recordCount;) {
         const uint32_t n = std::min(perChunk, s.header.recordCount - number + 1);
         chunk.resize(static_cast<size_t>(n) * recLen);
         if ((r = s.dbf.ReadExact(RecordOffset(s, number), chunk.data(), chunk.size())) != kDbOk)
-            return r;
-        for (uint32_t k = 0; k < n; ++k) {
+            break;
+        for (uint32_t k = 0; r == kDbOk && k < n; ++k) {
             const uint8_t *rec = chunk.data() + static_cast<size_t>(k) * recLen;
             if (rec[0] == kDeletedFlag)
                 continue;
             DecodeRecord(s.header, s.cp, s.fields, rec, number + k, decoded.data());
-            for (auto &ix : f.indexes) {
-                if ((r = EvalKey(s, *ix, decoded.data(), key.data())) != kDbOk)
-                    return r;
-                if ((r = AddKey(*ix, key.data(), number + k)) != kDbOk)
-                    return r;
+            if ((r = EvalKey(s, ix, decoded.data(), key.data())) == kDbOk) {
+                kst::StoreLE32(rid, number + k);
+                r = usortAdd(sort, key.data(), rid);
             }
         }
         number += n;
     }
-    return kDbOk;
+    if (r == kDbOk)
+        r = usort_it(sort);
+    if (r != kDbOk) {
+        usortFree(sort);
+        return r;
+    }
+    // uvartoindex frees the sort. The pages went to the file past the page
+    // cache: what it kept of reused pages is stale.
+    r = uvartoindex(sort, &ix.cursor, &f.bt.pagesInUse, &f.bt.freeNodes, &f.bt.freeLeaves);
+    dcacheDrop(f.file.Handle());
+    ix.cursor.entry = -1;
+    ix.cursor.depth = 0;
+    return r;
 }
 
 // Fills the file's indexes from every live record of the table; the file
@@ -325,17 +346,28 @@ int32_t Rebuild(TableState &s, IndexFile &f) {
     if (!f.indexes.empty()) {
         if ((r = RefreshHeader(s)) != kDbOk)
             return r;
-        // Every key descends the trees being built: their pages stay in
-        // memory and reach the file once, at the end.
-        dcacheBegin(f.file.Handle(), 1);
-        r = AddAllKeys(s, f);
-        const int32_t flushed = dcacheEnd(f.file.Handle());
-        if (r == kDbOk && flushed != 0)
-            r = kDbxIoFailed;
-        if (r != kDbOk)
-            return r;
+        for (auto &ix : f.indexes)
+            if ((r = BulkLoad(s, f, *ix)) != kDbOk)
+                return r;
     }
     if ((r = CurrentStamp(s, &f.stamp)) != kDbOk)
+        return r;
+    return WriteIndexHeader(f);
+}
+
+// Builds the file's newest index (still empty) and writes the header; the
+// other indexes stay as they are when the file matched the table, else the
+// whole file is built again.
+int32_t AddNewest(TableState &s, IndexFile &f) {
+    int32_t r = RefreshHeader(s);
+    TableStamp now;
+    if (r == kDbOk)
+        r = CurrentStamp(s, &now);
+    if (r != kDbOk)
+        return r;
+    if (!(now == f.stamp))
+        return Rebuild(s, f);
+    if ((r = BulkLoad(s, f, *f.indexes.back())) != kDbOk)
         return r;
     return WriteIndexHeader(f);
 }
@@ -627,7 +659,7 @@ int32_t Index(TableHandle *table, void *key, void *indexOut, int32_t, int32_t) {
         std::vector<uint8_t> probe;
         r = EncodeIndexHeader(ImageOf(f), &probe);
         if (r == kDbOk)
-            r = Rebuild(s, f);
+            r = AddNewest(s, f);
         if (r != kDbOk) {
             f.indexes.pop_back();
             Rebuild(s, f);

@@ -316,6 +316,23 @@ KST_API DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
     return static_cast<DWORD>(size);
 }
 
+KST_API BOOL GetFileTime(HANDLE hFile, LPFILETIME lpCreationTime, LPFILETIME lpLastAccessTime,
+                         LPFILETIME lpLastWriteTime) {
+    auto f = GetFile(hFile);
+    if (!f)
+        return FALSE;
+    struct stat st;
+    if (fstat(f->fd, &st) != 0)
+        return Fail(KstErrnoToError(errno));
+    if (lpCreationTime)
+        *lpCreationTime = kst::files::ToFileTime(st.st_ctim.tv_sec, st.st_ctim.tv_nsec);
+    if (lpLastAccessTime)
+        *lpLastAccessTime = kst::files::ToFileTime(st.st_atim.tv_sec, st.st_atim.tv_nsec);
+    if (lpLastWriteTime)
+        *lpLastWriteTime = kst::files::ToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    return TRUE;
+}
+
 KST_API BOOL FlushFileBuffers(HANDLE hFile) {
     auto f = GetFile(hFile);
     if (!f)

@@ -188,6 +188,11 @@ KST_API BOOL SetEndOfFile(HANDLE hFile);
 // INVALID_FILE_SIZE with the error set on failure (NO_ERROR on success).
 KST_API DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh);
 
+// The file's creation (status change here), last access and last write
+// times, as FindFirstFileA reports them; any pointer may be null.
+KST_API BOOL GetFileTime(HANDLE hFile, LPFILETIME lpCreationTime, LPFILETIME lpLastAccessTime,
+                         LPFILETIME lpLastWriteTime);
+
 // Writes the file's data to the disk.
 KST_API BOOL FlushFileBuffers(HANDLE hFile);
 
