@@ -428,11 +428,13 @@ bool ReadStyle(Reading &rd, const uint8_t *body, uint32_t len) {
     uint8_t work[WSM_MAX_RECORD] = {};
     if (!ReadData(work, body + head, length, entries, prefix))
         return false;
-    Convert(rd, inner, work, font21);
     const uint16_t id = inner == kFont ? static_cast<uint16_t>(kFontBase | (stored >> 8)) : stored;
     StyleChunk *c = smPoolFromStyleID(pool, id);
+    if (!c || id >= c->limit)
+        return false; // before the conversion subscribes anything
+    Convert(rd, inner, work, font21);
     uint8_t *record = nullptr;
-    if (!c || smGetSpecificID(c, id, &record) != WSM_OK)
+    if (smGetSpecificID(c, id, &record) != WSM_OK)
         return false;
     std::memcpy(record, work, c->record_size);
     StyleSlot *s = smSlotOf(pool, id);

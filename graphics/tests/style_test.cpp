@@ -300,3 +300,19 @@ TEST_F(StyleTest, MarkingACircularNamedStyleEnds) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StyleTest, AFreedCellLetsGoOfItsNamedStyle) {
+    Reclaim();
+    uint16_t named = 0;
+    ASSERT_EQ(WSMCreateNamedStyle(pool, &named, 0x5001, 1), 0);
+    const int32_t named_uses = Uses(named);
+    uint16_t cell = Set(0x5001, SE_CELL_NAMED, named);
+    EXPECT_EQ(Uses(named), named_uses + 1);
+    WSMUnsubscribe(pool, cell, 1);
+    EXPECT_EQ(Uses(named), named_uses);
+    EXPECT_EQ(zgl::Rd16(smSlotOf(pool, cell)->record, WSM_CELL_NAMED), 0); // the reference is cleared
+}
+
+} // namespace
