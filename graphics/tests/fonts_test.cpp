@@ -10,6 +10,8 @@
 #include "graphics/style_private.h"
 #include "graphics/tests/fixture.h"
 #include "platform/gdi/gdi.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/dialog.h"
 
 namespace {
 
@@ -164,7 +166,11 @@ TEST_F(FontTest, AFaceInstalledLaterGetsItsKindOnTheNextRebuild) {
 
 TEST_F(FontTest, TheFontMappingStandInLeavesTheStateFailed) {
     ASSERT_TRUE(testkit::CopyFromBuild("zfmo11.so"));
+    // A box would take this answer; the library found is loaded without one.
+    testkit::Respond("no box expected", [] { testkit::PressButton(IDABORT); });
     EXPECT_EQ(RenderPanoseInit(), 0);
+    EXPECT_EQ(testkit::PendingResponses(), 1u);
+    testkit::ClearResponses();
     EXPECT_EQ(zgl::State().fontmap_state, zgl::kFontMapFailed);
     EXPECT_NE(zgl::State().fontmap_module, nullptr); // loaded without asking anyone
     EXPECT_EQ(RenderPanoseInit(), 0);                // not tried again
