@@ -186,3 +186,75 @@ TEST(Book, StoredValuesOfTheWrongSizeAreRefusedOnRead) {
     PlClearError();
     RsCloseFile(book);
 }
+
+TEST(Book, SectionsTableKeepsItsNineteenDefinitions) {
+    // The definitions every book's sections table gets.
+    const FIELDDEF defs[] = {
+        {2, "Table Name", 6, 1},         {3, "Page Color", 13, 1},     {4, "Section Type", 3, 1},
+        {5, "Sequence", 0x4003, 1},      {6, "User Name", 6, 1},       {7, "Header Color", 13, 1},
+        {8, "Footer Color", 13, 1},      {9, "Secondary Table", 6, 1}, {10, "Associated Type", 3, 1},
+        {11, "Heuristics", 3, 1},        {12, "Front Bitmap", 9, 1},   {13, "Back Bitmap", 9, 1},
+        {14, "Front metafile", 10, 1},   {15, "Back metafile", 10, 1}, {16, "Front details", 3, 1},
+        {17, "Back details", 3, 1},      {18, "Divider Text", 6, 1},   {19, "Import Record ID", 14, 1},
+        {20, "Export Record ID", 14, 1},
+    };
+    const uint32_t kSectionsType = 0xfeffffffu;
+    Vf f;
+    SetBook(f, "sections.al4");
+    ASSERT_TRUE(RsCreateFile(&f, RS_VERSION_CURRENT, nullptr, nullptr));
+    MEMFILE *book = Open(f);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(RsGetFileVersion(book), RS_VERSION_CURRENT);
+    ASSERT_TRUE(RsCreateTable(book, "__SECTIONS", kSectionsType));
+    MEMTABLE *t = RsOpenTable(book, "__SECTIONS");
+    ASSERT_TRUE(t && t != RS_FAILED_TABLE);
+    ASSERT_EQ(RsDefineFields(t, defs, 19), 19);
+    // Three sections written out of sequence order, each with a picture.
+    for (uint32_t sequence : {3u, 1u, 2u}) {
+        MEMREC *r = RsNewRecord(t);
+        ASSERT_TRUE(r);
+        std::string name = "Table " + std::to_string(sequence);
+        uint32_t colour = 0x00c0c0c0, type = 256;
+        const uint8_t picture[5] = {'B', 'M', 1, 2, static_cast<uint8_t>(sequence)};
+        ASSERT_TRUE(RsSetField(r, 2, name.c_str(), -1));
+        ASSERT_TRUE(RsSetField(r, 3, &colour, 4));
+        ASSERT_TRUE(RsSetField(r, 4, &type, 4));
+        ASSERT_TRUE(RsSetField(r, 5, &sequence, 4));
+        ASSERT_TRUE(RsSetField(r, 12, picture, sizeof picture));
+        ASSERT_TRUE(RsWriteRecord(r));
+        RsReleaseRecord(r, 0);
+    }
+    ASSERT_TRUE(RsCloseTable(t, 0));
+    ASSERT_TRUE(RsCloseFile(book));
+
+    book = Open(f);
+    t = RsOpenTable(book, "__sections");
+    ASSERT_TRUE(t && t != RS_FAILED_TABLE);
+    for (const FIELDDEF &d : defs)
+        EXPECT_EQ(RsGetFieldType(t, d.number), static_cast<int32_t>(d.type)) << d.name;
+    EXPECT_EQ(RsGetFieldType(t, 21), -1);
+    std::vector<std::string> order;
+    for (MEMREC *r = RsFetchRecord(t, 5, RS_FETCH_FIRST); r && r != RS_FAILED_RECORD;
+         r = RsFetchRecord(t, 5, RS_FETCH_NEXT)) {
+        order.emplace_back(static_cast<const char *>(RsGetField(r, 2)));
+        EXPECT_EQ(RsGetFieldSize(r, 12), 5);
+        RsReleaseRecord(r, 0);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"Table 1", "Table 2", "Table 3"}));
+    // Positions count in the order as it stands: a walk that meets a change
+    // goes on at the next position of the changed order.
+    MEMREC *first = RsFetchRecord(t, 5, RS_FETCH_FIRST);
+    ASSERT_TRUE(first && first != RS_FAILED_RECORD);
+    MEMREC *gone = RsFindRecord(t, 2, "Table 2", 8);
+    ASSERT_TRUE(gone && gone != RS_FAILED_RECORD);
+    ASSERT_TRUE(RsDeleteRecord(gone));
+    RsReleaseRecord(gone, 0);
+    MEMREC *next = RsFetchRecord(t, 5, RS_FETCH_NEXT);
+    ASSERT_TRUE(next && next != RS_FAILED_RECORD);
+    EXPECT_STREQ(static_cast<const char *>(RsGetField(next, 2)), "Table 3");
+    EXPECT_EQ(RsFetchRecord(t, 5, RS_FETCH_NEXT), nullptr);
+    RsReleaseRecord(next, 0);
+    RsReleaseRecord(first, 0);
+    ASSERT_TRUE(RsAbandonFile(book));
+    EXPECT_EQ(IntegrityCheck(f.path), "ok");
+}
