@@ -110,6 +110,10 @@ ZGL_API int32_t WSMNamedStylesIdentical(WSMStylePool *pool_a, uint16_t id_a, WSM
 }
 
 ZGL_API int32_t WSMCopy(uint16_t id, WSMStylePool *src, WSMStylePool *dst, uint16_t *out, int16_t count, int32_t mode) {
+    if (!src || !dst) {
+        *out = WSM_ID_NEW;
+        return WSM_ERR_LIMIT;
+    }
     StyleChunk *sc = smPoolFromStyleID(src, id);
     StyleChunk *dc = smPoolFromStyleID(dst, id);
     if (!sc || !dc) {

@@ -539,11 +539,13 @@ ZGL_API int32_t WSMUnsubscribe(WSMStylePool *pool, uint16_t id, int16_t count) {
 }
 
 ZGL_API int32_t WSMSSubscribe(WSMStylePool *pool, uint16_t id, int16_t count) {
-    return WSMSubscribe(pool ? pool : State().style_pool, id, count);
+    WSMStylePool *p = pool ? pool : State().style_pool;
+    return p ? WSMSubscribe(p, id, count) : 0;
 }
 
 ZGL_API int32_t WSMSUnsubscribe(WSMStylePool *pool, uint16_t id, int16_t count) {
-    return WSMUnsubscribe(pool ? pool : State().style_pool, id, count);
+    WSMStylePool *p = pool ? pool : State().style_pool;
+    return p ? WSMUnsubscribe(p, id, count) : 0;
 }
 
 ZGL_API int32_t *WSMUsing(WSMStylePool *pool, uint16_t id) {

@@ -280,6 +280,8 @@ TEST_F(GraphicsTest, TheServiceObjectAndTheFramedExportsWorkOnTheGlobalPool) {
     EXPECT_EQ(WSMSTerm(nullptr), 0);
     EXPECT_EQ(WSMSGetGlobalPool(), nullptr); // no framed call reads the freed pool
     EXPECT_EQ(WSMSElemQuery(nullptr, id, SE_EDGE_WIDTH, &width), WSM_ERR_ELEMENT);
+    EXPECT_EQ(WSMSSubscribe(nullptr, id, 1), 0); // no pool: nothing to count
+    EXPECT_EQ(WSMSCopy(id, nullptr, nullptr, &copy, 1, WSM_COPY_INTERN), WSM_ERR_LIMIT);
     EXPECT_EQ(zgl::State().service_uses, 1); // the library's own start is left
 }
 
