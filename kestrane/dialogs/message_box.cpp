@@ -24,7 +24,7 @@ constexpr int kFontAtom = 1, kIconAtom = 17, kHelpIdAtom = 18;
 
 constexpr UINT kButtonMask = 0x0F, kIconMask = 0xF0, kDefaultMask = 0xF00;
 constexpr UINT kDefaultSecond = 0x100, kDefaultThird = 0x200;
-constexpr UINT kIconStopBits = 0x10, kIconQuestionBits = 0x20, kIconExclamationBits = 0x30, kIconInformationBits = 0x40;
+constexpr UINT kIconQuestionBits = 0x20, kIconExclamationBits = 0x30, kIconInformationBits = 0x40;
 
 constexpr int kMinimumTextHeight = 40;
 constexpr int kTextLeft = 52;

@@ -194,7 +194,10 @@ TEST_F(DialogsTest, ModalStateDisablesTheFrameAndNestsTheHelpContext) {
     EXPECT_EQ(MainFrameHelpContext(), 0u);
     EXPECT_EQ(OleModalDepth(), 0);
 
-    // A runner: disabled and named while the box is up, restored after.
+    // A runner: disabled and named while the box is up, restored after,
+    // and the focus back where it was.
+    SetFocus(AppState().mdiClient);
+    HWND focus = GetFocus();
     bool disabled = false;
     uint32_t context = 0;
     testkit::Respond("look", [&] {
@@ -206,6 +209,8 @@ TEST_F(DialogsTest, ModalStateDisablesTheFrameAndNestsTheHelpContext) {
     EXPECT_TRUE(disabled);
     EXPECT_EQ(context, uint32_t(kBoxOk));
     EXPECT_TRUE(IsWindowEnabled(frame_));
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(GetFocus(), focus);
     EXPECT_EQ(MainFrameHelpContext(), 0u);
     // A failed template still restores everything.
     EXPECT_EQ(RunModalDialogBoxParam(AppState().languageModule, MAKEINTRESOURCEA(4711), frame_, DefaultDialogProc, 0),
@@ -347,6 +352,7 @@ class NavigationTest : public DialogsTest {
         DialogsTest::SetUp();
         constexpr uint16_t kButton = 0x80, kEdit = 0x81, kStatic = 0x82;
         hostTemplate_ = BuildTemplate(WS_POPUP | WS_VISIBLE, {{kEdit, "", 10, WS_TABSTOP},
+                                                              {kEdit, "", 40, WS_TABSTOP},
                                                               {kButton, "&Salt && Pepper", 30, WS_TABSTOP},
                                                               {kStatic, "&&Not a key", 31, 0}});
         pageTemplate_ = BuildTemplate(WS_CHILD | WS_VISIBLE | DS_CONTROL,
@@ -359,6 +365,7 @@ class NavigationTest : public DialogsTest {
         ASSERT_TRUE(page_);
         a_ = GetDlgItem(host_, 10);
         d_ = GetDlgItem(host_, 30);
+        f_ = GetDlgItem(host_, 40);
         b_ = GetDlgItem(page_, 21);
         c_ = GetDlgItem(page_, 22);
         // The page stands between the entry field and the button.
@@ -380,7 +387,7 @@ class NavigationTest : public DialogsTest {
     }
     ASuperDialog super_{0, nullptr, HWND()};
     ASubDialog page{0, nullptr, HWND()};
-    HWND host_, page_, a_, b_, c_, d_;
+    HWND host_, page_, a_, b_, c_, d_, f_;
 };
 
 TEST_F(NavigationTest, TabWalksIntoAndOutOfNestedPagesAndWraps) {
@@ -398,7 +405,16 @@ TEST_F(NavigationTest, TabWalksIntoAndOutOfNestedPagesAndWraps) {
         return &m;
     }()));
     testkit::PumpUntilIdle();
-    EXPECT_NE(GetFocus(), c_);
+    EXPECT_EQ(GetFocus(), f_);
+
+    // Shift+Tab into the page lands on its last tab stop.
+    SetFocus(f_);
+    testkit::KeyDown(VK_SHIFT);
+    testkit::PumpUntilIdle();
+    Key(VK_TAB);
+    testkit::KeyUp(VK_SHIFT);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(GetFocus(), c_);
 
     // Shift+Tab from the host's first entry field wraps to the end.
     SetFocus(a_);
