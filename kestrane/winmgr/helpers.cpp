@@ -163,3 +163,38 @@ void DrawGrayedText(HDC dc, const char *text, int length, const RECT *rc, COLORR
     SetTextColor(dc, oldColor);
     SetBkMode(dc, oldMode);
 }
+
+void DrawTransparentBitmapCell(HDC dc, HBITMAP bitmap, int x, int y, int width, int height, COLORREF transparent,
+                               int cellX, int cellY, int cellWidth, int cellHeight) {
+    if (!dc || !bitmap || width <= 0 || height <= 0 || cellWidth <= 0 || cellHeight <= 0)
+        return;
+    HDC source = CreateCompatibleDC(dc);
+    HDC stretched = CreateCompatibleDC(dc);
+    HBITMAP scratch = CreateCompatibleBitmap(dc, width, height);
+    if (!source || !stretched || !scratch) {
+        if (scratch)
+            DeleteObject(scratch);
+        if (stretched)
+            DeleteDC(stretched);
+        if (source)
+            DeleteDC(source);
+        return;
+    }
+    HGDIOBJ oldSource = SelectObject(source, bitmap);
+    HGDIOBJ oldStretched = SelectObject(stretched, scratch);
+    // The cell at the target's size first, then every pixel that is not the
+    // transparent colour.
+    SetStretchBltMode(stretched, COLORONCOLOR);
+    StretchBlt(stretched, 0, 0, width, height, source, cellX, cellY, cellWidth, cellHeight, SRCCOPY);
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column) {
+            COLORREF pixel = GetPixel(stretched, column, row);
+            if (pixel != transparent && pixel != CLR_INVALID)
+                SetPixel(dc, x + column, y + row, pixel);
+        }
+    SelectObject(stretched, oldStretched);
+    SelectObject(source, oldSource);
+    DeleteObject(scratch);
+    DeleteDC(stretched);
+    DeleteDC(source);
+}

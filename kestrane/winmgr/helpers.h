@@ -61,3 +61,9 @@ bool WaitForMessageFlags(const volatile uint32_t *flags, uint32_t bits, uint32_t
 constexpr COLORREF kGrayTextColor = 0x808080;
 constexpr COLORREF kLightGrayTextColor = 0xC0C0C0;
 void DrawGrayedText(HDC dc, const char *text, int length, const RECT *rc, COLORREF background);
+
+// Draws cell (cellX, cellY, cellWidth, cellHeight) of bitmap stretched into
+// (x, y, width, height) of dc, leaving the pixels of the transparent colour
+// out (the check-box faces use 0x808000).
+void DrawTransparentBitmapCell(HDC dc, HBITMAP bitmap, int x, int y, int width, int height, COLORREF transparent,
+                               int cellX, int cellY, int cellWidth, int cellHeight);

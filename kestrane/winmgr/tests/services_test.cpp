@@ -123,4 +123,38 @@ TEST(WindowHelpers, GrayedTextFillsAndAvoidsTheBackgroundColour) {
     ReleaseDC(HWND(), screen);
 }
 
+TEST(WindowHelpers, TransparentBitmapCellLeavesTheTransparentColourOut) {
+    HDC screen = GetDC(HWND());
+    // A strip of two 4x4 cells: cell 1 is red with a transparent centre.
+    HDC source = CreateCompatibleDC(screen);
+    HBITMAP strip = CreateCompatibleBitmap(screen, 8, 4);
+    HGDIOBJ oldStrip = SelectObject(source, strip);
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 4; ++y)
+            SetPixel(source, x, y, x < 4 ? RGB(0, 0, 255) : RGB(255, 0, 0));
+    constexpr COLORREF kClear = RGB(0, 128, 128); // 0x808000
+    for (int x = 5; x < 7; ++x)
+        for (int y = 1; y < 3; ++y)
+            SetPixel(source, x, y, kClear);
+    SelectObject(source, oldStrip);
+    DeleteDC(source);
+
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP target = CreateCompatibleBitmap(screen, 20, 20);
+    HGDIOBJ old = SelectObject(dc, target);
+    RECT all{0, 0, 20, 20};
+    FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+    DrawTransparentBitmapCell(dc, strip, 2, 2, 8, 8, kClear, 4, 0, 4, 4); // cell 1 at twice its size
+    EXPECT_EQ(GetPixel(dc, 2, 2), RGB(255, 0, 0));                        // the cell's corner, red
+    EXPECT_EQ(GetPixel(dc, 9, 9), RGB(255, 0, 0));                        // its far corner
+    EXPECT_EQ(GetPixel(dc, 6, 6), RGB(255, 255, 255));                    // the centre let through
+    EXPECT_EQ(GetPixel(dc, 10, 10), RGB(255, 255, 255));                  // nothing outside
+    EXPECT_EQ(GetPixel(dc, 1, 1), RGB(255, 255, 255));
+    SelectObject(dc, old);
+    DeleteObject(target);
+    DeleteObject(strip);
+    DeleteDC(dc);
+    ReleaseDC(HWND(), screen);
+}
+
 } // namespace
