@@ -177,3 +177,42 @@ TEST_F(FontTest, TheFontMappingStandInLeavesTheStateFailed) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FontTest, FamiliesAndFontFlagsComeFromTheInstalledList) {
+    Faces() = {{"Roman", WFM_KIND_SCALABLE, false, 0, 0}, {"Swiss", WFM_KIND_SCALABLE, false, 0, 0}};
+    WSMSynchFontList(nullptr);
+    int16_t family = -1;
+    EXPECT_EQ(WSMGetFontFamily("Swiss", &family), 1);
+    EXPECT_EQ(family, 2); // bits 4-7 of pitch and family 0x22
+    EXPECT_EQ(WSMGetFontFamily("Nothing", &family), 0);
+    EXPECT_EQ(family, 0);
+    EXPECT_EQ(WSMGetFontFamily(nullptr, &family), -1);
+    char name[WFM_FACE_MAX + 1] = {};
+    EXPECT_EQ(WSMGetFontNameFromFamily(name, 2), 1);
+    EXPECT_STREQ(name, "Roman"); // the first in list order
+    EXPECT_EQ(WSMGetFontNameFromFamily(name, 5), 0);
+    int32_t platform = 7;
+    WSMGetFontPlaformData("Nothing", &platform);
+    EXPECT_EQ(platform, 7);
+    WSMGetFontPlaformData("Swiss", &platform);
+    EXPECT_EQ(platform, 0x22);
+    const char *names[] = {"Arial", "Swiss", nullptr};
+    EXPECT_EQ(WSMFindMatchingName("Swiss", names), 1);
+    EXPECT_EQ(WSMFindMatchingName("swiss", names), -1);
+
+    // A pool's font styles take their IDs and flags from their names.
+    WSMStylePool *pool = nullptr;
+    ASSERT_EQ(WSMInit(&pool), 0);
+    WSMSubscribe(pool, 0, 0);
+    uint8_t *record = smSlotOf(pool, 0x3000)->record;
+    std::memcpy(record + WSM_FONT_NAME, "Arial\0\0\0\0\0", 10);
+    WSMSetAllFontFlags(pool);
+    const int32_t id = static_cast<int32_t>(zgl::Rd32(record, WSM_FONT_ID));
+    EXPECT_STREQ(WFMGetFontPtr(id)->face, "Arial");
+    EXPECT_EQ(zgl::Rd32(record, WSM_FONT_FLAGS), static_cast<uint32_t>(WFM_FLAG_SANS));
+    WSMTerm(pool);
+}
+
+} // namespace

@@ -318,3 +318,32 @@ TEST_F(StyleTest, AFreedCellLetsGoOfItsNamedStyle) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StyleTest, NamedStylesAreIdenticalWhenTheirCellsAre) {
+    uint16_t cell = Set(0x5001, SE_TEXT_COLOR, 40);
+    uint16_t a = 0, b = 0;
+    ASSERT_EQ(WSMCreateNamedStyle(pool, &a, cell, 1), 0);
+    ASSERT_EQ(WSMCreateNamedStyle(pool, &b, cell, 1), 0);
+    uint16_t out = 0;
+    EXPECT_EQ(WSMNamedStylesIdentical(pool, a, pool, b, &out), 1);
+    EXPECT_EQ(out, WSM_ID_NEW); // the same pool: nothing copied
+    EXPECT_EQ(WSMNamedStylesIdentical(pool, a, pool, 0x6000, &out), 0);
+    EXPECT_EQ(WSMNamedStylesIdentical(pool, cell, pool, b, &out), 0); // not a named style
+
+    WSMStylePool *other = nullptr;
+    ASSERT_EQ(WSMInit(&other), 0);
+    WSMSubscribe(other, 0, 0);
+    uint16_t there = 0;
+    {
+        uint16_t c = 0x5001;
+        ASSERT_EQ(WSMElemSet(other, &c, SE_TEXT_COLOR, 40, 1), 0);
+        ASSERT_EQ(WSMCreateNamedStyle(other, &there, c, 1), 0);
+    }
+    EXPECT_EQ(WSMNamedStylesIdentical(pool, a, other, there, &out), 1); // the copy interns onto its cell
+    EXPECT_EQ(WSMNamedStylesIdentical(pool, 0x6000, other, there, &out), 0);
+    WSMTerm(other);
+}
+
+} // namespace
