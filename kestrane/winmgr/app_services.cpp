@@ -3,11 +3,18 @@
 #include "kestrane/winmgr/app_services.h"
 
 #include <cctype>
+#include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
 
+#include "kestrane/res/kestrane_ids.h"
+#include "kestrane/shell/appstate.h"
 #include "kestrane/shell/intl.h"
+#include "kestrane/shell/resources.h"
+#include "platform/base/byteio.h"
+#include "platform/res/resource.h"
 #include "kestrane/winmgr/winmgr_private.h"
 #include "platform/user/user.h"
 
@@ -84,3 +91,67 @@ bool TakeSkipWelcomeOnce() {
 }
 
 bool GetSkipWelcomeOnce() { return WinMgr().skipWelcomeOnce; }
+
+CurrencyHooks &CurrencyTableHooks() { return WinMgr().currencyHooks; }
+
+int LoadCurrencyTable() {
+    WinMgrState &s = WinMgr();
+    HMODULE module = AppState().languageModule;
+    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(IDR_CURRENCY_LOCALES), RT_RCDATA);
+    HGLOBAL loaded = found ? LoadResource(module, found) : HGLOBAL();
+    const auto *data = static_cast<const uint8_t *>(loaded ? LockResource(loaded) : nullptr);
+    if (!data)
+        return 0;
+    size_t size = SizeofResource(module, found);
+    int read = 0;
+    // Read by the resource's size: a list without its end mark stops there.
+    for (size_t at = 0; at + 2 <= size; at += 2) {
+        uint16_t locale = kst::LoadLE16(data + at);
+        if (locale == kCurrencyListEnd)
+            break;
+        s.currencies[locale];
+        ++read;
+    }
+    std::string text = LoadTextString(kDisplayLanguageText);
+    unsigned long language = text.empty() ? 0 : std::strtoul(text.c_str(), nullptr, 0);
+    uint16_t display = language > 0 && language < 0x10000 ? uint16_t(language) : kDefaultDisplayLanguage;
+    for (auto it = s.currencies.begin(); it != s.currencies.end();) {
+        auto fill = s.currencyHooks.fillEntry;
+        if (fill && fill(it->first, &it->second, display))
+            ++it;
+        else
+            it = s.currencies.erase(it);
+    }
+    return read;
+}
+
+uint32_t CurrencyTableStart() {
+    const auto &table = WinMgr().currencies;
+    return table.empty() ? 0 : uint32_t(table.begin()->first) + 1;
+}
+
+const CurrencyEntry *CurrencyTableNext(uint32_t *position, uint16_t *locale) {
+    auto &table = WinMgr().currencies;
+    if (!position || *position == 0)
+        return nullptr;
+    auto it = table.find(uint16_t(*position - 1));
+    if (it == table.end()) {
+        *position = 0;
+        return nullptr;
+    }
+    if (locale)
+        *locale = it->first;
+    auto next = std::next(it);
+    *position = next == table.end() ? 0 : uint32_t(next->first) + 1;
+    return &it->second;
+}
+
+const CurrencyEntry *LookupCurrencyEntry(uint16_t locale) {
+    auto &table = WinMgr().currencies;
+    auto it = table.find(locale);
+    return it == table.end() ? nullptr : &it->second;
+}
+
+int RemoveCurrencyEntry(uint16_t locale) { return WinMgr().currencies.erase(locale) ? 1 : 0; }
+
+void ClearCurrencyTable() { WinMgr().currencies.clear(); }

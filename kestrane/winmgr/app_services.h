@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/base/types.h"
 
@@ -44,3 +45,33 @@ void ClearNameMap();
 bool SuppressNextWelcome(); // sets it; the old value
 bool TakeSkipWelcomeOnce(); // answers it and clears it
 bool GetSkipWelcomeOnce();  // answers it
+
+// The currency table: 16-bit locales (resource 26986 of the language
+// module, ended by 0xFFFF) with a display name and a currency picture each.
+// The names are made by a later subsystem (hook fillEntry); a locale left
+// without a name is removed. Positions run from CurrencyTableStart through
+// CurrencyTableNext until 0.
+struct CurrencyEntry {
+    std::string name;
+    std::string picture;
+};
+struct CurrencyHooks {
+    // Fills entry's name and picture for locale in the display language; 0
+    // when the name cannot be made.
+    int (*fillEntry)(uint16_t locale, CurrencyEntry *entry, uint16_t displayLanguage);
+};
+CurrencyHooks &CurrencyTableHooks();
+
+constexpr uint16_t kCurrencyListEnd = 0xFFFF;
+constexpr uint16_t kDefaultDisplayLanguage = 0x409;
+constexpr int kDisplayLanguageText = 361;
+
+// The number of locales read (those without a name are removed after).
+int LoadCurrencyTable();
+uint32_t CurrencyTableStart();
+// The entry at *position (null when none) with its locale; *position moves
+// to the next entry (0 after the last).
+const CurrencyEntry *CurrencyTableNext(uint32_t *position, uint16_t *locale);
+const CurrencyEntry *LookupCurrencyEntry(uint16_t locale);
+int RemoveCurrencyEntry(uint16_t locale); // 0 when absent
+void ClearCurrencyTable();

@@ -36,6 +36,8 @@ struct WinMgrState {
     std::optional<std::string> datePatterns[3];
     std::set<std::string> nameMap;
     bool skipWelcomeOnce = false;
+    std::map<uint16_t, CurrencyEntry> currencies;
+    CurrencyHooks currencyHooks{};
     // The procedures the watched document windows had (docopen.cpp).
     std::map<HWND, WNDPROC> watchedProcs;
 };

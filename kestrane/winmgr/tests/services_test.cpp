@@ -31,6 +31,41 @@ TEST_F(ProgramTest, DatePatternsAreReadOnceAndKept) {
     ResetDatePatterns();
 }
 
+TEST_F(ProgramTest, CurrencyTableKeepsTheLocalesThatGetAName) {
+    Start({});
+    static std::vector<uint16_t> displayLanguages;
+    displayLanguages.clear();
+    CurrencyTableHooks().fillEntry = [](uint16_t locale, CurrencyEntry *entry, uint16_t display) {
+        displayLanguages.push_back(display);
+        if (locale == 0x040C)
+            return 0; // no name: removed
+        entry->name = "L" + std::to_string(locale);
+        entry->picture = "#,##0.00";
+        return 1;
+    };
+    ClearCurrencyTable();
+    EXPECT_EQ(LoadCurrencyTable(), 5);
+    EXPECT_EQ(displayLanguages, std::vector<uint16_t>(5, kDefaultDisplayLanguage));
+    std::vector<uint16_t> seen;
+    uint32_t position = CurrencyTableStart();
+    uint16_t locale = 0;
+    while (position) {
+        const CurrencyEntry *entry = CurrencyTableNext(&position, &locale);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->name, "L" + std::to_string(locale));
+        seen.push_back(locale);
+    }
+    EXPECT_EQ(seen, (std::vector<uint16_t>{0x0407, 0x0409, 0x0410, 0x0809}));
+    EXPECT_FALSE(LookupCurrencyEntry(0x040C));
+    EXPECT_EQ(RemoveCurrencyEntry(0x0407), 1);
+    EXPECT_EQ(RemoveCurrencyEntry(0x0407), 0);
+    // Without the naming service every locale goes.
+    CurrencyTableHooks() = CurrencyHooks{};
+    ClearCurrencyTable();
+    EXPECT_EQ(LoadCurrencyTable(), 5);
+    EXPECT_EQ(CurrencyTableStart(), 0u);
+}
+
 TEST(ApplicationServices, NameMapIgnoresCaseAndWelcomeFlagIsOneShot) {
     ClearNameMap();
     EXPECT_FALSE(IsNameRegistered("Work"));
