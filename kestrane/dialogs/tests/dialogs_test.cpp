@@ -471,4 +471,34 @@ TEST_F(NavigationTest, EnterClicksTheFocusedButtonAndMnemonicsSkipDoubledAmpersa
     }()));
 }
 
+TEST_F(NavigationTest, BaseLayerTakesOnlyPlainOkAndCancelAndPostsTheDropDownNotice) {
+    RegisterForeignComboClass();
+    HWND foreign = CreateWindowExA(0, kForeignComboClass, "", WS_CHILD | CBS_DROPDOWN, 0, 0, 50, 80, host_, HMENU(50),
+                                   HINSTANCE(), nullptr);
+    HWND plain = CreateWindowExA(0, "ComboBox", "", WS_CHILD | CBS_DROPDOWN, 0, 0, 50, 80, host_, HMENU(51),
+                                 HINSTANCE(), nullptr);
+    ASSERT_TRUE(foreign);
+    MSG msg;
+    while (PeekMessageA(&msg, HWND(), kMsgComboDropped, kMsgComboDropped, PM_REMOVE)) {
+    }
+    constexpr WORD kDropDown = 7;
+    BaseDialogProc(host_, WM_COMMAND, MAKEWPARAM(50, kDropDown), LPARAM(foreign.Value()));
+    BaseDialogProc(host_, WM_COMMAND, MAKEWPARAM(51, kDropDown), LPARAM(plain.Value()));
+    std::vector<HWND> noticed;
+    while (PeekMessageA(&msg, HWND(), kMsgComboDropped, kMsgComboDropped, PM_REMOVE))
+        noticed.push_back(msg.hwnd);
+    EXPECT_EQ(noticed, std::vector<HWND>{foreign});
+
+    // Id 1 or 2 with another notification is not OK or Cancel.
+    EXPECT_EQ(BaseDialogProc(host_, WM_COMMAND, MAKEWPARAM(IDOK, 5), 0), 0);
+    EXPECT_EQ(BaseDialogProc(host_, WM_COMMAND, MAKEWPARAM(IDCANCEL, 5), 0), 0);
+    EXPECT_EQ(super_.ended, 0u);
+    // The Help button counts only with notification 0.
+    EXPECT_EQ(HelpDialogProc(host_, WM_COMMAND, MAKEWPARAM(kHelpButtonId, 5), 0), 0);
+    // 1063 ends the dialog with 0 and answers 0.
+    EXPECT_EQ(BaseDialogProc(host_, kMsgEndDialogZero, 0, 0), 0);
+    EXPECT_EQ(super_.ended, 1u);
+    EXPECT_EQ(super_.result, 0);
+}
+
 } // namespace
