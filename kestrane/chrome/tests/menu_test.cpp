@@ -3,6 +3,8 @@
 // choice of context menus.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -250,6 +252,31 @@ TEST_F(MenuTest, DocumentMenusRoundTripAndDamagedRecordsFail) {
         }
         DocStreamFree(r);
     }
+}
+
+// The stored form is fixed: a record written once by hand (the fuzz seed)
+// still reads as the list it describes.
+TEST_F(MenuTest, StoredDocumentMenuRecordReads) {
+    std::ifstream in(std::string(KST_CHROME_SEEDS) + "/document_menu", std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 7u);
+    DocStream *reader = DocStreamOpenMemory(bytes.data() + 1, bytes.size() - 1);
+    uint32_t length = 0;
+    uint16_t tag = 0;
+    ASSERT_EQ(StreamReadRecordHeader(reader, &length, &tag), 0);
+    EXPECT_EQ(tag, 17);
+    AMenuListMap map;
+    EXPECT_EQ(LoadDocumentMenu(&map, reader), 0);
+    DocStreamFree(reader);
+    AMenuList *list = FindMenuList(&map, "Mine");
+    ASSERT_TRUE(list);
+    std::vector<uint16_t> kinds;
+    for (AMenuItem *item : list->items)
+        kinds.push_back(item->GetKind());
+    EXPECT_EQ(kinds, (std::vector<uint16_t>{514, 516, 518, 520, 519}));
+    EXPECT_EQ(dynamic_cast<AMacroCommand *>(list->FindIndex(2))->macro, -1);
+    for (auto &e : map)
+        delete e.second;
 }
 
 TEST_F(MenuTest, IdleRebuildInstallsTheDefaultBarAndGreysWhatCannotRun) {
