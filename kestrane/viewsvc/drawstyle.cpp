@@ -343,9 +343,14 @@ void ApplyLineWidthOrStyle(ObjectDrawStyle *viewDefault, int32_t value, int isSt
         change.lineWidth = uint16_t(value);
         mask = kCopyLineWidth;
     }
-    bool applied = ViewServices().applyStyleToSelection && ViewServices().applyStyleToSelection(change, mask);
+    const ViewServiceHooks &h = ViewServices();
+    bool applied = h.applyStyleToSelection && h.applyStyleToSelection(change, mask);
     if (!applied && viewDefault)
         CopyStyleAttributes(viewDefault, change, mask);
+    if (h.requestCommandStateUpdate)
+        h.requestCommandStateUpdate();
+    if (h.markJoinChanged)
+        h.markJoinChanged();
 }
 
 namespace {

@@ -56,6 +56,10 @@ struct ViewServiceHooks {
     // Form view: applies a style change (CopyStyleAttributes mask) to the
     // selected areas or objects; false when nothing is selected.
     bool (*applyStyleToSelection)(const struct ObjectDrawStyle &style, uint16_t mask);
+    // Shell and document core: the command states are brought up to date
+    // at the next idle time; the current join is marked changed.
+    void (*requestCommandStateUpdate)();
+    void (*markJoinChanged)();
     // Form view: recomputes the current view's page metrics; rebuilds the
     // display of the current document.
     void (*updateViewPageMetrics)();

@@ -152,6 +152,31 @@ TEST_F(DrawStyleTest, CopiesTakeOnlyTheMaskedParts) {
     EXPECT_EQ(t.lineColour, kColourNone & kColourMask);
 }
 
+TEST_F(DrawStyleTest, LineWidthOrStyleGoesToTheSelectionElseToTheViewDefault) {
+    static int selectionCalls, updates, changes;
+    static bool selected;
+    selectionCalls = updates = changes = 0;
+    selected = false;
+    ViewServices().applyStyleToSelection = [](const ObjectDrawStyle &style, uint16_t mask) {
+        ++selectionCalls;
+        EXPECT_TRUE(mask == kCopyLineStyle || (mask == kCopyLineWidth && style.lineWidth == 640));
+        return selected;
+    };
+    ViewServices().requestCommandStateUpdate = [] { ++updates; };
+    ViewServices().markJoinChanged = [] { ++changes; };
+    ObjectDrawStyle viewDefault = Style(0, 0, 20, 0);
+    ApplyLineWidthOrStyle(&viewDefault, -3, 1); // -3: line style 3
+    EXPECT_EQ(viewDefault.lineStyle, 3);
+    ApplyLineWidthOrStyle(&viewDefault, -9, 1); // out of range: solid
+    EXPECT_EQ(viewDefault.lineStyle, 0);
+    selected = true;
+    ApplyLineWidthOrStyle(&viewDefault, 640, 0);
+    EXPECT_EQ(viewDefault.lineWidth, 20); // the selection took it
+    EXPECT_EQ(selectionCalls, 3);
+    EXPECT_EQ(updates, 3);
+    EXPECT_EQ(changes, 3);
+}
+
 TEST_F(DrawStyleTest, AnOutOfRangeFontSizeIsReportedOnceAndRewritten) {
     ASSERT_TRUE(WriteIniInt(IDK_DEFAULT_FONT_SIZE, 0));
     ASSERT_TRUE(WriteIniInt(IDK_DEFAULT_LABEL_SIZE, 401));
