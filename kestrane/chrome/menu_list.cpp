@@ -471,6 +471,8 @@ void InitMenuSystem() {
 
 void ExitMenuSystem() {
     ChromeState &c = Chrome();
+    // The bar installed from a list goes with the lists.
+    AppState().installedMenu = 0;
     FreeMenuListMap(c.processMap);
     c.processMap = nullptr;
     for (auto &entry : c.contextCache)
