@@ -247,6 +247,9 @@ RS_API MEMREC *RsNewRecord(MEMTABLE *table);
 RS_API MEMREC *RsFetchRecord(MEMTABLE *table, uint32_t orderField, int32_t position);
 // The first record whose field holds exactly value (size bytes).
 RS_API MEMREC *RsFindRecord(MEMTABLE *table, uint32_t field, const void *value, uint32_t size);
+// The stored record's position in the order of field orderField (as
+// RsFetchRecord walks it), counted from 1; 0 on failure.
+RS_API int32_t RsGetRecordPosition(MEMREC *record, uint32_t orderField);
 RS_API int32_t RsLockRecord(MEMREC *record); // 1 locked
 RS_API BOOL RsUnlockRecord(MEMREC *record);  // drops the changes
 RS_API BOOL RsWriteRecord(MEMREC *record);

@@ -137,6 +137,33 @@ MEMREC *RsFindRecord(MEMTABLE *table, uint32_t field, const void *value, uint32_
     return Load(table, id);
 }
 
+int32_t RsGetRecordPosition(MEMREC *record, uint32_t orderField) {
+    if (!record || record == RS_FAILED_RECORD || !record->id)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "record"), 0;
+    MEMFILE *f = record->table->file;
+    // The records before it in the walk's order: no value first, then by
+    // the value's bytes, ties by id.
+    sqlite3_stmt *st = Statement(
+        f, "SELECT count(*) FROM rs_records r LEFT JOIN rs_values v ON v.record_id = r.id AND v.field = ?1"
+           " WHERE r.table_id = ?2 AND CASE WHEN (SELECT value FROM rs_values WHERE record_id = ?3 AND field = ?1)"
+           " IS NULL THEN v.value IS NULL AND r.id < ?3 ELSE v.value IS NULL OR v.value <"
+           " (SELECT value FROM rs_values WHERE record_id = ?3 AND field = ?1) OR (v.value ="
+           " (SELECT value FROM rs_values WHERE record_id = ?3 AND field = ?1) AND r.id < ?3) END");
+    if (!st)
+        return 0;
+    sqlite3_bind_int64(st, 1, orderField);
+    sqlite3_bind_int64(st, 2, record->table->id);
+    sqlite3_bind_int64(st, 3, record->id);
+    int rc = sqlite3_step(st);
+    int64_t before = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+    sqlite3_reset(st);
+    if (rc != SQLITE_ROW)
+        return Fail(f->db, rc), 0;
+    if (before >= INT32_MAX)
+        return PlReportError(RS_ERROR_FAILED), 0;
+    return static_cast<int32_t>(before + 1);
+}
+
 int32_t RsCountRecords(MEMTABLE *table) {
     if (!table)
         return PlReportError(RS_ERROR_FAILED), -1;

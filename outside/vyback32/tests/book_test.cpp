@@ -241,6 +241,17 @@ TEST(Book, SectionsTableKeepsItsNineteenDefinitions) {
         RsReleaseRecord(r, 0);
     }
     EXPECT_EQ(order, (std::vector<std::string>{"Table 1", "Table 2", "Table 3"}));
+    // Each record's position, in the sequence's order and in the ids'.
+    for (int32_t k = 0; k < 3; ++k) {
+        MEMREC *r = RsFetchRecord(t, 5, k);
+        ASSERT_TRUE(r && r != RS_FAILED_RECORD);
+        EXPECT_EQ(RsGetRecordPosition(r, 5), k + 1);
+        RsReleaseRecord(r, 0);
+        r = RsFetchRecord(t, 0, k);
+        EXPECT_EQ(RsGetRecordPosition(r, 0), k + 1);
+        EXPECT_EQ(RsGetRecordPosition(r, 6), k + 1); // no values: by id
+        RsReleaseRecord(r, 0);
+    }
     // Positions count in the order as it stands: a walk that meets a change
     // goes on at the next position of the changed order.
     MEMREC *first = RsFetchRecord(t, 5, RS_FETCH_FIRST);

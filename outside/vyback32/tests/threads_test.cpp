@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "outside/vyback32/tests/fixture.h"
+#include "platform/kernel/module.h"
 #include "platform/user/messages.h"
 #include "platform/user/window.h"
 
@@ -122,4 +123,21 @@ TEST(Threads, AdmissionIsBounded) {
     uint32_t token = RsAdmitThread(); // places come back when released
     EXPECT_NE(token, 0u);
     EXPECT_TRUE(RsReleaseThread(token));
+}
+
+TEST(Exports, EntriesByOrdinal) {
+    HMODULE module = GetModuleHandleA("VYBACK32.DLL");
+    ASSERT_TRUE(module);
+    struct Entry {
+        WORD ordinal;
+        void *proc;
+    } const entries[] = {
+        {1169, reinterpret_cast<void *>(&RsFetchRecord)},      {1246, reinterpret_cast<void *>(&RsGetFileLevel)},
+        {4300, reinterpret_cast<void *>(&RsSetFileNameText)},  {4205, reinterpret_cast<void *>(&RsMovePlatformFile)},
+        {5005, reinterpret_cast<void *>(&RsGetRecordStorage)}, {2116, reinterpret_cast<void *>(&RsAdmitThread)},
+        {8351, reinterpret_cast<void *>(&RsPostAndSuspend)},   {8350, reinterpret_cast<void *>(&RsResumeThread)},
+    };
+    for (const Entry &e : entries)
+        EXPECT_EQ(reinterpret_cast<void *>(GetProcAddress(module, MAKEINTRESOURCEA(e.ordinal))), e.proc) << e.ordinal;
+    EXPECT_EQ(GetProcAddress(module, MAKEINTRESOURCEA(1)), nullptr);
 }
