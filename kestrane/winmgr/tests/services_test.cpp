@@ -3,7 +3,9 @@
 #include <atomic>
 
 #include "kestrane/winmgr/app_services.h"
+#include "kestrane/viewsvc/fonts.h"
 #include "kestrane/winmgr/helpers.h"
+#include "kestrane/winmgr/relief_text.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/controls/controls.h"
@@ -188,6 +190,48 @@ TEST(WindowHelpers, TransparentBitmapCellLeavesTheTransparentColourOut) {
     SelectObject(dc, old);
     DeleteObject(target);
     DeleteObject(strip);
+    DeleteDC(dc);
+    ReleaseDC(HWND(), screen);
+}
+
+TEST(WindowHelpers, ReliefTextDrawsLightAndDarkCopiesOnlyForReliefFonts) {
+    HDC screen = GetDC(HWND());
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 60, 30);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const COLORREF grey = RGB(128, 128, 128), blue = RGB(0, 0, 255);
+    auto draw = [&](uint16_t flags) {
+        RECT all{0, 0, 60, 30};
+        HBRUSH brush = CreateSolidBrush(grey);
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+        SetTextColor(dc, blue);
+        SetBkColor(dc, grey);
+        FontSpec font{-1, kNoTypeface, flags};
+        EXPECT_TRUE(ExtTextOutWithRelief(dc, &font, 10, 5, ETO_CLIPPED, &all, "WWW", 3));
+        EXPECT_EQ(GetTextColor(dc), blue); // the text colour is put back
+        int counts[3] = {};
+        for (int x = 0; x < 60; ++x)
+            for (int y = 0; y < 30; ++y) {
+                COLORREF p = GetPixel(dc, x, y);
+                counts[0] += p == RGB(255, 255, 255);
+                counts[1] += p == RGB(0, 0, 0);
+                counts[2] += p == blue;
+            }
+        return std::vector<int>(counts, counts + 3);
+    };
+    std::vector<int> plain = draw(0);
+    EXPECT_EQ(plain[0], 0);
+    EXPECT_EQ(plain[1], 0);
+    EXPECT_GT(plain[2], 0);
+    for (uint16_t flags : {kReliefRaised, kReliefSunken}) {
+        std::vector<int> relief = draw(flags);
+        EXPECT_GT(relief[0], 0) << flags;
+        EXPECT_GT(relief[1], 0) << flags;
+        EXPECT_GT(relief[2], 0) << flags;
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
     DeleteDC(dc);
     ReleaseDC(HWND(), screen);
 }
