@@ -3,6 +3,7 @@
 
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/zoom.h"
 
 namespace {
@@ -143,6 +144,33 @@ TEST_F(ZoomTest, MovesAreClampedIntoTheirBounds) {
     ConstrainMoveOffset(&free, -50, 5000, nullptr);
     EXPECT_EQ(free.left, -50);
     EXPECT_EQ(free.top, 5000);
+}
+
+TEST_F(ZoomTest, SnappedMovesArePushedBackIntoTheirAreaByAtMost4800) {
+    ViewServices().snapPointToGrid = [](POINT *p) {
+        p->x = p->x / 100 * 100;
+        p->y = p->y / 100 * 100;
+    };
+    ViewServices().trackingMode = [] { return 6; };
+    ViewServices().hitTestViewAreas = [](POINT, RECT *area) {
+        *area = RECT{0, 0, 20000, 3000};
+        return 3;
+    };
+    RECT bounds{0, 0, 30000, 30000};
+    RECT r{1000, 1000, 2000, 2000};
+    ConstrainMoveOffset(&r, 1234, 0, &bounds);
+    EXPECT_EQ(r.left, 2200); // snapped to the grid
+    RECT low{100, 2500, 1100, 3500};
+    ConstrainMoveOffset(&low, 0, 8000, &bounds); // to 11500, 8500 below the area's bottom
+    EXPECT_EQ(low.bottom, 11500 - 4800);         // pushed back by at most 4800
+    RECT edge{29000, 0, 30000, 1000};
+    ConstrainMoveOffset(&edge, 555, 0, &bounds); // at the right bound: clamped, not snapped
+    EXPECT_EQ(edge.right, 30000 - 4800);         // then pushed toward the area
+    ViewServices().trackingMode = [] { return 0; };
+    RECT free{29000, 0, 30000, 1000};
+    ConstrainMoveOffset(&free, -555, 0, &bounds); // moving away: snapped, no push
+    EXPECT_EQ(free.left, 28400);
+    ViewServices() = ViewServiceHooks{};
 }
 
 } // namespace
