@@ -155,9 +155,29 @@ ObjectResult ChangeKind(DesignObject *o, uint32_t flags) {
     return made ? 1 : 0;
 }
 
+// Messages whose data is a record: without one they are refused.
+bool NeedsRecord(uint16_t message, uint32_t flags) {
+    switch (message) {
+    case ObjMsgLine:
+    case ObjMsgRemapTypeface:
+    case ObjMsgCountTypeface:
+        return true;
+    case ObjMsgDrawStyle:
+        return true;
+    case ObjMsgFont:
+        return (flags & (kMsgQuery | kMsgSet)) && !(flags & kFontRefused);
+    case ObjMsgColours:
+        return !(flags & kMsgSet);
+    default:
+        return false;
+    }
+}
+
 ObjectResult LifeAndStyleMessage(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data, bool *handled) {
     *handled = true;
     const ObjectServiceHooks &h = ObjectServices();
+    if (!data && NeedsRecord(message, flags))
+        return 0;
     switch (message) {
     case ObjMsgCreate: {
         const auto *record = reinterpret_cast<const CreateRecord *>(data);

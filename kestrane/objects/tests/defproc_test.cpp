@@ -279,6 +279,11 @@ TEST_F(DefaultProcTest, FlagsSlotsNamesAndCommandStates) {
     std::strcpy(taken, "Mine");
     SendObjectMessage(o, ObjMsgName, kMsgSet, reinterpret_cast<uintptr_t>(taken));
     EXPECT_EQ(reinterpret_cast<char *>(SendObjectMessage(o, ObjMsgName, 0, 0)), taken); // freed with the object
+    // Messages that need a record refuse to run without one.
+    for (uint16_t m : {ObjMsgDrawStyle, ObjMsgLine, ObjMsgRemapTypeface, ObjMsgCountTypeface})
+        EXPECT_EQ(SendObjectMessage(o, m, 0, 0), 0) << m;
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgFont, kMsgSet, 0), 0);
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgColours, 1, 0), 0);
     SendObjectMessage(o, ObjMsgToggleMark, 0, 0);
     EXPECT_NE(SendObjectMessage(o, ObjMsgTestMark, 0, 0), 0);
     SendObjectMessage(o, ObjMsgTabExclusion, 0, 0);
