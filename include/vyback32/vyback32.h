@@ -188,6 +188,9 @@ RS_API BOOL RsCloseFile(MEMFILE *file);      // commits and closes
 RS_API BOOL RsSetImmediateWrite(MEMFILE *file, BOOL on);
 RS_API BOOL RsBeginFileUpdate(MEMFILE *file, uint32_t flags);
 RS_API BOOL RsEndFileUpdate(MEMFILE *file, BOOL keep);
+// An update batch of the table's book.
+RS_API BOOL RsBeginTableUpdate(MEMTABLE *table, uint32_t flags);
+RS_API BOOL RsEndTableUpdate(MEMTABLE *table, BOOL keep);
 RS_API BOOL RsBeginTableRead(MEMTABLE *table);
 RS_API BOOL RsEndTableRead(MEMTABLE *table);
 RS_API int32_t RsGetStorageMode(void); // 2: books are platform files

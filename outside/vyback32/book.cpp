@@ -350,6 +350,18 @@ BOOL RsEndFileUpdate(MEMFILE *file, BOOL keep) {
     return file->batchDepth > 0 || !file->immediate || Commit(file);
 }
 
+BOOL RsBeginTableUpdate(MEMTABLE *table, uint32_t flags) {
+    if (!table)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "table");
+    return RsBeginFileUpdate(table->file, flags);
+}
+
+BOOL RsEndTableUpdate(MEMTABLE *table, BOOL keep) {
+    if (!table)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "table");
+    return RsEndFileUpdate(table->file, keep);
+}
+
 BOOL RsBeginTableRead(MEMTABLE *table) {
     if (!table)
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "table");

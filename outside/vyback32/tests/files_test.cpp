@@ -280,9 +280,9 @@ TEST(Files, ImmediateWriteAndDiscard) {
 
     ASSERT_TRUE(RsSetImmediateWrite(book, TRUE));
     ASSERT_TRUE(RsBeginFileUpdate(book, 1));
-    ASSERT_TRUE(RsBeginFileUpdate(book, 1));
+    ASSERT_TRUE(RsBeginTableUpdate(t, 1)); // a table's batch is its book's
     ASSERT_TRUE(AddEntry(t, "kept", 3));
-    ASSERT_TRUE(RsEndFileUpdate(book, TRUE));
+    ASSERT_TRUE(RsEndTableUpdate(t, TRUE));
     EXPECT_TRUE(RsIsFileChanged(book)); // an inner batch end does not commit
     ASSERT_TRUE(RsEndFileUpdate(book, TRUE));
     EXPECT_FALSE(RsIsFileChanged(book));
