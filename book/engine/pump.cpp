@@ -362,8 +362,6 @@ BOOL PumpCreate(HWND window, uint32_t flags) {
     return TRUE;
 }
 
-BOOL PumpAddFoundationEvents(HWND, uint32_t) { return TRUE; }
-
 BOOL PumpEngage(HWND window) {
     PPUMPINST inst = PumpFindInstance(window);
     if (!inst)

@@ -185,7 +185,8 @@ PUMP_API BOOL PumpIsDebugOn(void);
 PUMP_API PEVENTHASHLIST PumpGetEventHash(PPUMPINST inst, uint32_t event);
 PUMP_API PEVENTHASHLIST PumpNewHashElement(PPUMPINST inst, uint32_t event);
 PUMP_API BOOL PumpPurgeHashElement(PPUMPINST inst, PEVENTHASHLIST entry);
-// The foundation's events; a slot that answers 1 until the foundation exists.
+// Installs the foundation's stock behaviour for the creation flags (FM_*,
+// foundation.h); PumpCreate calls it.
 PUMP_API BOOL PumpAddFoundationEvents(HWND window, uint32_t flags);
 PUMP_API void PumpSetTraceProc(PUMPTRACEPROC proc);
 // The instance of a window, or null.
