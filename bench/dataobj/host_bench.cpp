@@ -387,9 +387,8 @@ uint32_t IndexOurs(uint16_t field) {
 }
 
 void DropIndexOurs(uint32_t index) {
-    uint8_t handle[4];
-    kst::StoreLE32(handle, index);
-    if (XDeleteIndex(g_ours.table, handle) != 0)
+    // The index handle travels as the pointer-sized argument itself.
+    if (XDeleteIndex(g_ours.table, reinterpret_cast<void *>(static_cast<uintptr_t>(index))) != 0)
         Die("the index could not be deleted");
 }
 
@@ -409,7 +408,9 @@ std::vector<uint32_t> FindOurs(uint16_t field, const char *criteria) {
     std::vector<uint32_t> found;
     FindExecution *x = nullptr;
     int32_t area = 0, strategy = -1;
-    if (FndExecStart(&b, &x, Collect, &found, 0, &area, nullptr, nullptr, nullptr, &strategy, 1, g_ours.join) != 0)
+    // The records found go into a sort area, as a host has them (a found set
+    // read without one hands out nothing).
+    if (FndExecStart(&b, &x, Collect, &found, 1, &area, nullptr, nullptr, nullptr, &strategy, 1, g_ours.join) != 0)
         Die("the find failed");
     int32_t more = 0;
     while (x && FndExecKind(x) == kFndExecList) {
@@ -421,6 +422,10 @@ std::vector<uint32_t> FindOurs(uint16_t field, const char *criteria) {
     }
     FndResultFree(x);
     FndFree(b);
+    if (dsortCount(area) != static_cast<int32_t>(found.size()))
+        Die("the sort area does not hold the records found");
+    CloseSort(area);
+    dsortFree(area);
     return found;
 }
 

@@ -449,6 +449,18 @@ TEST_F(DbxIndex, BulkBuildEqualsKeyByKeyInserts) {
             std::reverse(backward.begin(), backward.end());
             EXPECT_TRUE(Same(backward, Rids(a)));
         }
+        // Searches descend through the node levels: every name found alike.
+        std::vector<std::string> names;
+        for (auto &[rid, row] : rows)
+            names.push_back(row.name);
+        std::sort(names.begin(), names.end());
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+        for (const std::string &name : names) {
+            const std::vector<uint8_t> key = KeyOf(byName_, Row{name, 0});
+            const auto a = Rids(Entries(step, stepName, kSearchEqual, key, nameKey, 50));
+            EXPECT_FALSE(a.empty()) << name;
+            EXPECT_TRUE(Same(Rids(Entries(bulk, bulkName, kSearchEqual, key, nameKey, 50)), a)) << name;
+        }
     };
     compare("built");
 
