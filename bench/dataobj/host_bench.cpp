@@ -10,7 +10,8 @@
 // side added during its runs, and whether both sides gave the same result
 // (counts, sums, a hash of the record order). A difference fails the run.
 //
-// KESTRANE_BENCH_ROWS sets the number of records (default 1,000,000).
+// KESTRANE_BENCH_ROWS sets the number of records (default 1,000,000);
+// KESTRANE_BENCH_ONLY runs only the operations whose names contain it.
 #include <algorithm>
 #include <bit>
 #include <chrono>
@@ -166,7 +167,16 @@ Sample Once(const Side &s) {
 
 int g_failures = 0;
 
+// KESTRANE_BENCH_ONLY: only the operations whose names contain it (the
+// inserts always run: they make the tables).
+bool Wanted(const char *what) {
+    const char *only = std::getenv("KESTRANE_BENCH_ONLY");
+    return !only || std::strstr(what, only) || std::strstr(what, "insert");
+}
+
 void Measure(const char *what, const Side &ours, const Side &peer) {
+    if (!Wanted(what))
+        return;
     std::vector<Sample> a, b;
     for (int i = 0; i < kRuns; ++i) {
         a.push_back(Once(ours));
