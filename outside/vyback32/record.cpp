@@ -119,16 +119,20 @@ MEMREC *RsFindRecord(MEMTABLE *table, uint32_t field, const void *value, uint32_
     if (!table || !value)
         return PlReportError(RS_ERROR_FAILED), RS_FAILED_RECORD;
     sqlite3 *db = table->file->db;
-    sqlite3_stmt *st = Statement(table->file, "SELECT r.id FROM rs_values v JOIN rs_records r ON r.id = v.record_id"
-                                              " WHERE v.field = ? AND v.value = ? AND r.table_id = ?"
-                                              " ORDER BY r.id LIMIT 1");
+    // The value index finds the candidates; the lowest id wins. (An ORDER BY
+    // on the id would lead the planner to walk every record instead.)
+    sqlite3_stmt *st = Statement(table->file, "SELECT min(v.record_id) FROM rs_values v JOIN rs_records r"
+                                              " ON r.id = v.record_id WHERE v.field = ? AND v.value = ?"
+                                              " AND r.table_id = ?");
     if (!st)
         return RS_FAILED_RECORD;
     sqlite3_bind_int64(st, 1, field);
     sqlite3_bind_blob(st, 2, value, static_cast<int>(size), SQLITE_TRANSIENT);
     sqlite3_bind_int64(st, 3, table->id);
     int rc = sqlite3_step(st);
-    int64_t id = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+    int64_t id = rc == SQLITE_ROW && sqlite3_column_type(st, 0) == SQLITE_INTEGER ? sqlite3_column_int64(st, 0) : 0;
+    if (rc == SQLITE_ROW && id == 0)
+        rc = SQLITE_DONE; // no record holds the value
     sqlite3_reset(st);
     if (rc == SQLITE_DONE)
         return nullptr;
