@@ -8,6 +8,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/printer.h"
 #include "kestrane/viewsvc/zoom.h"
+#include "kestrane/winmgr/relief_text.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/dialog.h"
 #include "platform/user/sysmetrics.h"
@@ -158,7 +159,7 @@ uint16_t LayOutPlainText(const char *text, const RECT &rect, RECT *measure, uint
                         clip.right = x + w > clip.left ? x + w : clip.right;
                     if (smallScreen && drawnLength && text[p] == 'I')
                         x += pixel;
-                    ExtTextOutA(dc, x, line.top, passOn, &clip, text + p, UINT(drawnLength), nullptr);
+                    ExtTextOutWithRelief(dc, &style.font, x, line.top, passOn, &clip, text + p, UINT(drawnLength));
                     ++drawn;
                 } else {
                     wholeText = false;
