@@ -151,6 +151,74 @@ class Measurer {
     uint16_t font_ = 0;
 };
 
+// Asks the host's callback for a break inside the word [i, j) of a line
+// starting at s, where `fits` of its characters fit; inserts the marker (or
+// the respelling) it asks for. True when the text changed.
+bool HyphenateWord(TXControlData *cd, const TxStores &st, uint16_t s, uint16_t i, uint16_t j, int fits) {
+    const char *text = st.text.data();
+    const uint16_t len = static_cast<uint16_t>(st.text.size());
+    uint16_t ws = i, we = j;
+    while (ws > 0 && !IsBlank(text[ws - 1u]))
+        ws--;
+    while (we < len && !IsBlank(text[we]))
+        we++;
+    std::string word;
+    std::vector<uint16_t> at; // text offset of each word character
+    int before = 0;           // characters of the word on earlier lines
+    for (uint16_t o = ws; o < we; o++) {
+        if (IsMarker(text[o]))
+            continue;
+        if (o < s)
+            before++;
+        word += text[o];
+        at.push_back(o);
+    }
+    if (word.empty() || static_cast<int>(word.size()) > kHyphenWordMax)
+        return false;
+    int k = 0;
+    for (uint16_t o = ws; o < i; o++)
+        k += !IsMarker(text[o]);
+    k += fits;
+    char buffer[kHyphenWordMax + 1] = {};
+    char out[kHyphenOutSize] = {};
+    std::memcpy(buffer, word.data(), word.size());
+    LONG h = cd->hyphenCallback(buffer, k, static_cast<int>(word.size()), out, 0);
+    out[kHyphenOutSize - 1] = 0;
+    if (h <= before || h > k || h >= static_cast<LONG>(word.size()))
+        return false;
+    const size_t outLen = std::strlen(out);
+    uint16_t p = at[static_cast<size_t>(h)];
+    std::string insert;
+    int removed = 0;
+    if (outLen == 0) {
+        insert.assign(1, kHyphenPoint);
+    } else {
+        // The respelled word, with a group mark after its first h characters,
+        // replaces the word from its first character on this line; what an
+        // earlier line shows must stay as it is.
+        if (outLen <= static_cast<size_t>(h) || word.compare(0, static_cast<size_t>(before), out, before) != 0)
+            return false;
+        p = at[static_cast<size_t>(before)];
+        insert.assign(out + before, static_cast<size_t>(h - before));
+        insert += kGroupMark;
+        insert.append(out + h, outLen - static_cast<size_t>(h));
+        removed = we - p;
+    }
+    if (cd->textLength - removed + static_cast<int>(insert.size()) > cd->textLimit)
+        return false;
+    const uint16_t caret = cd->selCaret, anchor = cd->selAnchor;
+    cd->selCaret = cd->selAnchor = static_cast<uint16_t>(p + removed);
+    if (removed && TxReplaceText(cd, -removed, nullptr, false))
+        return false;
+    if (TxReplaceText(cd, static_cast<int>(insert.size()), insert.data(), false))
+        return false;
+    const int shift = static_cast<int>(insert.size()) - removed;
+    auto moved = [&](uint16_t q) { return static_cast<uint16_t>(q > p ? std::max<int>(p, q + shift) : q); };
+    cd->selCaret = moved(caret);
+    cd->selAnchor = moved(anchor);
+    return true;
+}
+
 } // namespace
 
 bool TxReadStores(const TXControlData *cd, TxStores *st) {
@@ -268,6 +336,23 @@ uint32_t TxLayoutLine(TXControlData *cd, const TxStores &st, HDC ref, uint16_t s
         const bool tooWide = wordX + ww + hy > avail;
         const bool tooMany = j - s > cd->lineLimit;
         if (tooWide || tooMany) {
+            // A marker of this word already on the line gives the break.
+            bool markerOnLine = false;
+            for (uint16_t q = i; q > s && !IsBlank(text[q - 1u]) && !markerOnLine; q--)
+                markerOnLine = IsMarker(text[q - 1u]);
+            if (cd->hyphenCallback && (cd->styleFlags & kStyleHyphenate) && !markerEnd && !markerOnLine) {
+                // How many of the word's characters fit before a hyphen.
+                int fits = 0;
+                int32_t room = avail - wordX - m.CharWidth(i, '-');
+                for (uint16_t q = i; q < j && fits < cd->lineLimit; q++) {
+                    room -= m.CharWidth(q, text[q]);
+                    if (room < 0)
+                        break;
+                    fits++;
+                }
+                if (HyphenateWord(cd, st, s, i, j, fits))
+                    return Result(kLayoutTextChanged, 0);
+            }
             if (i > s) {
                 // The line ends before the word; its spaces stay on it.
                 line.width = textWidth + breakHyphen;

@@ -175,8 +175,14 @@ struct TxLayoutSlot {
 constexpr int kLayoutRecords = 50; // records 1..50 in use, record 0 mirrors record 1
 constexpr int kCharsets = 256;
 
-// The host's hyphenation callback (set by TXM_SETCALLBACK).
-typedef LONG (*TxHyphenCallback)(HWND window, LPSTR word, int length, int caret);
+// The host's hyphenation callback (set by TXM_SETCALLBACK): the word (at
+// most 80 characters, no markers), a count of its characters, its length,
+// an output buffer of kHyphenOutSize bytes (zeroed; read back up to its
+// zero) and the mode (0 break request, 1 restore request). A break request
+// answers the number of the word's characters before the hyphen.
+typedef LONG (*TxHyphenCallback)(LPSTR word, int count, int length, LPSTR out, int mode);
+constexpr int kHyphenWordMax = 80;
+constexpr int kHyphenOutSize = kHyphenWordMax + 1;
 
 // The state of one control, in a movable local block whose handle is window
 // long 0. Handles are the platform's 32-bit handles.
@@ -486,6 +492,9 @@ constexpr int kTabStops = 14;
 
 // Lays out the line starting at s: the low word 1 on success, 0 on failure;
 // the high word the overhang of a clipped word.
+// A low word of kLayoutTextChanged: the hyphenation callback changed the
+// text; the stores must be read again and the line laid out anew.
+constexpr uint16_t kLayoutTextChanged = 2;
 uint32_t TxLayoutLine(TXControlData *cd, const TxStores &st, HDC ref, uint16_t s, TxLine *line);
 // Fills the shared advance array for the shown part of a laid-out line;
 // 0 or an error (384, 385, 386).

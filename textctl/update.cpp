@@ -262,7 +262,8 @@ uint32_t TxUpdate(HWND window, HDC target, HDC metrics, HDC ref, RECT *rect, TXC
         size_t first = cd->caretLine - 1u;
         if (first > 0)
             first--;
-        const bool mayStop = !(cd->stateFlags & (kStateRunsDropped | kStateRelayAll)) && first < old.lines.size();
+        bool mayStop = !(cd->stateFlags & (kStateRunsDropped | kStateRelayAll)) && first < old.lines.size();
+        int retries = 0;
         t.lines.assign(old.lines.begin(), old.lines.begin() + static_cast<long>(first));
         uint16_t start = first < old.lines.size() ? old.lines[first].first : 0;
         if (first > 0)
@@ -276,7 +277,19 @@ uint32_t TxUpdate(HWND window, HDC target, HDC metrics, HDC ref, RECT *rect, TXC
             }
             TxLine line;
             uint32_t r = TxLayoutLine(cd, st, ref, start, &line);
-            if (LOWORD(r) == 0) {
+            if (LOWORD(r) == kLayoutTextChanged && retries++ < 2) {
+                // The hyphenation callback changed the text: the stores are
+                // read again, and stored offsets no longer say what is in step.
+                mayStop = false;
+                if (!TxReadStores(cd, &st)) {
+                    error = kErrNoStore;
+                    break;
+                }
+                i--;
+                continue;
+            }
+            retries = 0;
+            if (LOWORD(r) != 1) {
                 pass.refused = true;
                 break;
             }

@@ -99,6 +99,21 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, HLOCAL
     if (message == TXM_DRAWTODC)
         return TxDrawToDC(window, cd, HDC::FromValue(static_cast<uint32_t>(wParam)),
                           reinterpret_cast<const LONG *>(lParam));
+    if (message == TXM_SETCALLBACK) {
+        cd->hyphenCallback = reinterpret_cast<TxHyphenCallback>(lParam);
+        cd->styleFlags &= static_cast<uint16_t>(~kStyleHyphenate);
+        if (wParam) {
+            // Laid out again from the line before the selection's start.
+            uint32_t line = TxMoveCaret(window, cd, nullptr, 28);
+            cd->caretLine = static_cast<uint16_t>(line > 1 ? line - 1 : 1);
+            cd->cachedLine = 0;
+            cd->styleFlags |= kStyleHyphenate;
+            cd->stateFlags |= kStateRelayAll;
+            TxRelayout(window, cd);
+            TxNotify(window, TXN_CHANGE, true);
+        }
+        return 2;
+    }
     if (message == TXM_CHAINREFLOW)
         return TxOnChainReflow(window, cd, wParam);
     if (message == TXM_SHOWCARETAT) {

@@ -233,3 +233,59 @@ TEST_F(TextControlTest, LineRecordsRoundTripFieldByField) {
 
 } // namespace
 } // namespace txtest
+
+namespace txtest {
+namespace {
+
+struct HyphenCall {
+    std::string word;
+    int count, length, mode;
+};
+std::vector<HyphenCall> &HyphenCalls() {
+    static std::vector<HyphenCall> calls;
+    return calls;
+}
+LONG BreakAfterFour(LPSTR word, int count, int length, LPSTR out, int mode) {
+    HyphenCalls().push_back({std::string(word, static_cast<size_t>(length)), count, length, mode});
+    EXPECT_EQ(out[0], 0);
+    return 4;
+}
+
+TEST_F(TextControlTest, TheHyphenationCallbackIsAskedOnlyWithTheOptionAndCleanWords) {
+    HyphenCalls().clear();
+    HWND c = Create(0, 0, 90, 300);
+    ASSERT_TRUE(c);
+    const std::string marked = std::string("abc\x1F") + "defghijklmnopqrstuvwxyzdefghij";
+    Insert(c, "aa hyphenation " + marked + " " + std::string(100, 'x'));
+    Relayout(c);
+    // Stored without the option: not called.
+    EXPECT_EQ(SendMessageA(c, TXM_SETCALLBACK, 0, reinterpret_cast<LPARAM>(&BreakAfterFour)), 2);
+    Relayout(c);
+    EXPECT_TRUE(HyphenCalls().empty());
+    // With the option, laid out again from the line before the selection's.
+    Select(c, 0, 0);
+    Relayout(c, tx::kModeCaret);
+    EXPECT_EQ(SendMessageA(c, TXM_SETCALLBACK, 1, reinterpret_cast<LPARAM>(&BreakAfterFour)), 2);
+    ASSERT_FALSE(HyphenCalls().empty());
+    bool sawMarked = false;
+    for (const HyphenCall &k : HyphenCalls()) {
+        EXPECT_LE(k.length, 80);
+        EXPECT_EQ(k.word.find_first_of("\x1D\x1E\x1F"), std::string::npos) << k.word;
+        EXPECT_EQ(k.mode, 0);
+        sawMarked |= k.word == "abcdefghijklmnopqrstuvwxyzdefghij";
+    }
+    EXPECT_EQ(HyphenCalls()[0].word, "hyphenation");
+    EXPECT_TRUE(sawMarked); // passed without its optional hyphen
+    // The break after four characters became a hyphen point where the line
+    // now ends, shown as a hyphen.
+    EXPECT_EQ(Text(c).substr(0, 15), "aa hyph\x1E"
+                                     "enation");
+    tx::TxStores st;
+    tx::TxLineTable t = Lines(c, &st);
+    EXPECT_EQ(st.text.substr(t.lines[0].first, t.lines[0].end - t.lines[0].first), "aa hyph\x1E");
+    Locked cd(c);
+    EXPECT_EQ(tx::TxDisplayText(st, t.lines[0], cd.get(), true).back(), '-');
+}
+
+} // namespace
+} // namespace txtest
