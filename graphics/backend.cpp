@@ -9,9 +9,10 @@
 #include "platform/gdi/metafile.h"
 #include "platform/user/paint.h"
 #include "platform/user/window.h"
-#include "zglo11/zglo11_colors.h"
 #include "zglo11/zglo11_attrs.h"
+#include "zglo11/zglo11_colors.h"
 #include "zglo11/zglo11_context.h"
+#include "zglo11/zglo11_draw.h"
 #include "zglo11/zglo11_fonts.h"
 #include "zglo11/zglo11_regions.h"
 
@@ -144,10 +145,44 @@ void EndRenderOp(WGLContext *c) {
 void SetFGColorOp(WGLContext *, int32_t) {}
 
 const WGLScreenOps kScreenOps = {
-    wgpCreateDCData, wgpDestroyDCData, wgpSetClipRgn,    SetDrawMode,          SetPolyFillModeOp, SetTextAlignOp,
-    GetDeviceCapsOp, wgpCreateRgn,     wgpResetRgn,      wgpCombineRgn,        wgpOffsetRgn,      wgpGetRgnBounds,
-    wgpEqualRgn,     wgpEmptyRgn,      wgpPtInRgn,       wgpDrawRgn,           SetBGModeOp,       BeginRenderOp,
-    EndRenderOp,     SetFGColorOp,     wgpCreatePolyRgn, wgpCreateFastPolyRgn,
+    .CreateDCData = wgpCreateDCData,
+    .DestroyDCData = wgpDestroyDCData,
+    .SetClipRgn = wgpSetClipRgn,
+    .SetDrawMode = SetDrawMode,
+    .SetPolyFillMode = SetPolyFillModeOp,
+    .SetTextAlign = SetTextAlignOp,
+    .MoveTo = wgpMoveTo,
+    .LineTo = wgpLineTo,
+    .Line = wgpLine,
+    .Polyline = wgpPolyline,
+    .SetBrushOrigin = wgpSetBrushOrigin,
+    .Rect = wgpRect,
+    .RoundRect = wgpRoundRect,
+    .Polygon = wgpPolygon,
+    .Ellipse = wgpEllipse,
+    .Arc = wgpArc,
+    .Slice = wgpSlice,
+    .GetDeviceCaps = GetDeviceCapsOp,
+    .CreateRgn = wgpCreateRgn,
+    .ResetRgn = wgpResetRgn,
+    .CombineRgn = wgpCombineRgn,
+    .OffsetRgn = wgpOffsetRgn,
+    .GetRgnBounds = wgpGetRgnBounds,
+    .EqualRgn = wgpEqualRgn,
+    .EmptyRgn = wgpEmptyRgn,
+    .PtInRgn = wgpPtInRgn,
+    .DrawRgn = wgpDrawRgn,
+    .SetBGMode = SetBGModeOp,
+    .BeginRender = BeginRenderOp,
+    .EndRender = EndRenderOp,
+    .GridLines = wgpGridLines,
+    .SetFGColor = SetFGColorOp,
+    .CreatePolyRgn = wgpCreatePolyRgn,
+    .FastPolyline = wgpFastPolyline,
+    .FastPolygon = wgpFastPolygon,
+    .CreateFastPolyRgn = wgpCreateFastPolyRgn,
+    .PolyPolygon = wgpPolyPolygon,
+    .PolyPolyline = wgpPolyPolyline,
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "zglo11/zglo11_cache.h"
 #include "zglo11/zglo11_colors.h"
 #include "zglo11/zglo11_context.h"
+#include "zglo11/zglo11_draw.h"
 #include "zglo11/zglo11_elements.h"
 #include "zglo11/zglo11_fixed.h"
 #include "zglo11/zglo11_fonts.h"

@@ -107,12 +107,24 @@ struct WSMsStyleData;
 // they serve; the table keeps its order.
 struct WGLScreenOps {
     int32_t (*CreateDCData)(WGLDCData *, WGLMemDCSize *, WGLDeviceSpec *, int32_t kind, WGLDC *templ,
-                            const WGLRenderPort *);                                                 // 0
-    void (*DestroyDCData)(WGLDCData *);                                                             // 1
-    int32_t (*SetClipRgn)(WGLContext *, HRGN);                                                      // 2
-    void (*SetDrawMode)(WGLContext *, uint32_t mode);                                               // 3
-    void (*SetPolyFillMode)(WGLContext *, int16_t mode);                                            // 4
-    void (*SetTextAlign)(WGLContext *, uint32_t align);                                             // 5
+                            const WGLRenderPort *);                                               // 0
+    void (*DestroyDCData)(WGLDCData *);                                                           // 1
+    int32_t (*SetClipRgn)(WGLContext *, HRGN);                                                    // 2
+    void (*SetDrawMode)(WGLContext *, uint32_t mode);                                             // 3
+    void (*SetPolyFillMode)(WGLContext *, int16_t mode);                                          // 4
+    void (*SetTextAlign)(WGLContext *, uint32_t align);                                           // 5
+    void (*MoveTo)(WGLContext *, const WGLPoint *);                                               // 6
+    void (*LineTo)(WGLContext *, const WGLPoint *, uint16_t flags);                               // 7
+    void (*Line)(WGLContext *, const WGLPoint *, const WGLPoint *, uint16_t flags, int32_t mode); // 8
+    void (*Polyline)(WGLContext *, const WGLPolyline *, uint16_t flags);                          // 9
+    void (*SetBrushOrigin)(WGLContext *, const WGLPoint *);                                       // 10
+    void (*Rect)(WGLContext *, const WGLRect *, uint16_t flags);                                  // 11
+    void (*RoundRect)(WGLContext *, const WGLRect *, const WGLPoint *corner, uint16_t flags);     // 12
+    void (*Polygon)(WGLContext *, const WGLPolyline *, uint16_t flags);                           // 13
+    void (*Ellipse)(WGLContext *, const WGLRect *, uint16_t flags);                               // 14
+    void (*Arc)(WGLContext *, const WGLRect *, int16_t start, int16_t sweep, int32_t adjust);     // 15
+    void (*Slice)(WGLContext *, const WGLRect *, int16_t start, int16_t sweep, uint16_t flags,
+                  int32_t adjust);                                                                  // 16
     int32_t (*GetDeviceCaps)(WGLDCData *, uint16_t count, const int32_t *indexes, int32_t *values); // 23
     HRGN (*CreateRgn)(WGLContext *, const WGLRect *);                                               // 25
     void (*ResetRgn)(WGLContext *, HRGN, const WGLRect *);                                          // 26
@@ -126,9 +138,17 @@ struct WGLScreenOps {
     void (*SetBGMode)(WGLContext *, int16_t mode);                                                  // 34
     void (*BeginRender)(WGLContext *);                                                              // 42
     void (*EndRender)(WGLContext *);                                                                // 43
-    void (*SetFGColor)(WGLContext *, int32_t index);                                                // 47
-    HRGN (*CreatePolyRgn)(WGLContext *, const WGLPolyline *);                                       // 54
-    HRGN (*CreateFastPolyRgn)(WGLContext *, const WGLPointList *);                                  // 57
+    void (*GridLines)(WGLContext *, const WGLRect *, const int32_t *rows, int32_t row_count, const int32_t *columns,
+                      int32_t column_count, int32_t offset);                  // 44
+    void (*SetFGColor)(WGLContext *, int32_t index);                          // 47
+    HRGN (*CreatePolyRgn)(WGLContext *, const WGLPolyline *);                 // 54
+    void (*FastPolyline)(WGLContext *, const WGLPointList *, uint16_t flags); // 55
+    void (*FastPolygon)(WGLContext *, const WGLPointList *, uint16_t flags);  // 56
+    HRGN (*CreateFastPolyRgn)(WGLContext *, const WGLPointList *);            // 57
+    void (*PolyPolygon)(WGLContext *, const WGLPoint *, const int32_t *counts, int32_t figures,
+                        uint16_t flags); // 58
+    void (*PolyPolyline)(WGLContext *, const WGLPoint *, const int32_t *counts, int32_t figures,
+                         uint16_t flags); // 59
 };
 ZGL_API const WGLScreenOps *wgpGetScreenOps(void);
 
