@@ -1,0 +1,82 @@
+// The book instance of a book window and the book's drawing and settings
+// services that every part of the book (and the section libraries) use:
+// numbered stock drawing objects cached per book window, the font factory,
+// the colour table, text and layout metrics, settings that announce their
+// writes, the module directory and the search for the book window.
+//
+// The book instance belongs to window word 4 of the book window (and of any
+// window that acts for it). Window words hold 32 bits, so the word holds a
+// handle: 1 + the instance's slot in the module's instance table
+// (BookAttachInstance); the book window class has 8 extra bytes.
+#pragma once
+
+#include <cstdint>
+
+#include "alm32b/pump.h"
+#include "platform/gdi/text.h"
+
+#define BOOK_API KST_API
+
+#define BOOK_WINDOW_INSTANCE_OFFSET 4
+#define BOOK_WINDOW_EXTRA_BYTES 8
+
+#define BOOK_STOCK_OBJECTS 229
+#define BOOK_FONT_FIRST 48
+#define BOOK_FONT_LAST 77
+#define BOOK_FONT_COUNT (BOOK_FONT_LAST - BOOK_FONT_FIRST + 1)
+#define BOOK_COLORS 20
+#define BOOK_FACE_SIZE 32
+
+// BookCreateFont style bits.
+#define BOOK_FONT_BOLD 0x1u
+#define BOOK_FONT_ITALIC 0x2u
+#define BOOK_FONT_UNDERLINE 0x4u
+#define BOOK_FONT_STRIKEOUT 0x8u
+
+struct _tagSECTIONINST;
+
+// The fields of the book instance that the drawing and settings services own;
+// the book window's start-up adds the rest.
+typedef struct _tagBOOKINST {
+    HGDIOBJ stockObjects[BOOK_STOCK_OBJECTS]; // 0: not created
+    TEXTMETRICA textMetrics[BOOK_FONT_COUNT]; // one per stock font; tmHeight 0: empty
+    HDC compatibleDC;                         // made on first use
+    COLORREF colors[BOOK_COLORS];
+    int32_t fontSizeSetting; // 0 small, 1 medium, 2 large
+    int32_t scaleFonts;      // non-zero: text fonts grow with the window
+    struct _tagSECTIONINST *frontCover;
+    struct _tagSECTIONINST *backCover;
+} BOOKINST, *PBOOKINST;
+
+// Puts the instance's handle into window word 4 (a window acting for the
+// book window gets the book window's handle the same way); false when the
+// window has no room for it.
+BOOK_API BOOL BookAttachInstance(HWND window, PBOOKINST inst);
+// Frees the instance's slot and clears the window word.
+BOOK_API void BookDetachInstance(HWND window);
+// The instance whose handle window word 4 holds, or null.
+BOOK_API PBOOKINST BookGetInstance(HWND window);
+// The face of the book's text fonts (process-wide).
+BOOK_API void BookSetBookFont(LPCSTR face);
+BOOK_API LPCSTR BookGetBookFont(void);
+
+BOOK_API HGDIOBJ BookGetStockObject(HWND window, uint32_t index);
+BOOK_API int32_t BookPurgeStockObject(HWND window, uint32_t index);
+BOOK_API void BookFlushStockObjects(HWND window, BOOL all);
+BOOK_API void BookFlushStockFonts(HWND window);
+// Fonts are made on the UI thread only (the font description being built is
+// process-wide): from any other thread the answer is null with error 86.
+BOOK_API HFONT BookCreateFont(HDC dc, LPCSTR face, int32_t size, uint32_t style, BOOL rotated);
+BOOK_API COLORREF BookGetColor(HWND window, uint32_t index);
+BOOK_API BOOL BookFillColor(HWND window);
+BOOK_API const TEXTMETRICA *BookGetTextMetrics(HWND window, uint32_t index);
+BOOK_API int32_t BookGetSystemMetrics(uint32_t index);
+BOOK_API HDC BookGetCompatibleDC(HWND window);
+BOOK_API int32_t BookGetProfileString(LPCSTR key, LPCSTR value, LPCSTR defaultText, LPSTR buffer, uint32_t size,
+                                      uint32_t where);
+BOOK_API int32_t BookGetProfileInt(LPCSTR key, LPCSTR value, int32_t defaultValue, uint32_t where);
+BOOK_API int32_t BookWriteProfileString(HWND window, LPCSTR key, LPCSTR value, LPCSTR text, uint32_t where);
+BOOK_API int32_t BookWriteProfileInt(HWND window, LPCSTR key, LPCSTR value, int32_t number, uint32_t where);
+BOOK_API uint32_t BookGetDirectory(LPSTR buffer, uint32_t size);
+BOOK_API uint32_t BookGetSystemDirectory(LPSTR buffer, uint32_t size);
+BOOK_API HWND BookGetBookWindow(HWND window);
