@@ -594,4 +594,8 @@ void TxNotify(HWND window, WORD code, bool post = false);
 
 uint32_t TxMoveCaret(HWND window, TXControlData *cd, const POINT *point, int code);
 
+// ---------------------------------------------------------------- input (input.cpp)
+
+LRESULT TxOnInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, TXControlData *cd);
+
 } // namespace tx

@@ -80,6 +80,8 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, HLOCAL
         return 0;
     if (InList(message, {WM_CUT, WM_COPY, WM_PASTE}) && readOnly)
         return 0;
+    if (InList(message, {WM_KEYDOWN, WM_CHAR, WM_LBUTTONUP, WM_CLEAR, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}))
+        return TxOnInput(window, message, wParam, lParam, cd);
     if (InList(message, {TXM_GETTABS, TXM_GETLINESPACING, TXM_GETINDENTS, TXM_SETALIGNMENT, TXM_SETTABS,
                          TXM_SETLINESPACING, TXM_SETINDENTS, TXM_PARAFORMATDIALOG}))
         return TxOnParagraphMessage(window, message, wParam, lParam, cd);

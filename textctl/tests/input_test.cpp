@@ -1,0 +1,93 @@
+// Keyboard and mouse input through the window system's queue: typing,
+// cursor keys with Shift and Ctrl, clicks, drags, double clicks and Delete.
+#include "platform/testkit/user_kit.h"
+#include "textctl/tests/test_host.h"
+
+namespace txtest {
+namespace {
+
+struct Sel {
+    uint16_t caret, anchor;
+    bool operator==(const Sel &o) const { return caret == o.caret && anchor == o.anchor; }
+};
+std::ostream &operator<<(std::ostream &os, const Sel &s) { return os << s.caret << "/" << s.anchor; }
+Sel SelOf(HWND c) {
+    Locked cd(c);
+    return Sel{cd->selCaret, cd->selAnchor};
+}
+
+TEST_F(TextControlTest, TypedKeysEditAndMoveTheCaret) {
+    HWND c = Create(10, 10, 300, 120);
+    ASSERT_TRUE(c);
+    ShowWindow(c, SW_SHOWNA);
+    SetFocus(c);
+    testkit::PumpUntilIdle();
+    Notifications().clear();
+    testkit::TypeText("one two");
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(Text(c), "one two");
+    EXPECT_TRUE(Notified(TXN_CHANGE));
+    struct Case {
+        std::vector<UINT> keys; // pressed in order, modifiers held while the last is pressed
+        Sel to;
+    };
+    const std::vector<Case> cases = {
+        {{VK_HOME}, {0, 0}},
+        {{VK_RIGHT}, {1, 1}},
+        {{VK_SHIFT, VK_RIGHT}, {2, 1}},
+        {{VK_CONTROL, VK_RIGHT}, {4, 4}},
+        {{VK_SHIFT, VK_CONTROL, VK_END}, {7, 4}},
+        {{VK_LEFT}, {6, 6}},
+        {{VK_CONTROL, VK_HOME}, {0, 0}},
+    };
+    for (const Case &k : cases) {
+        for (size_t i = 0; i + 1 < k.keys.size(); i++)
+            testkit::KeyDown(k.keys[i]);
+        testkit::KeyPress(k.keys.back());
+        for (size_t i = k.keys.size() - 1; i-- > 0;)
+            testkit::KeyUp(k.keys[i]);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(SelOf(c), k.to) << k.keys.back();
+    }
+    // Delete removes the character after the caret; Backspace the one before.
+    testkit::KeyPress(VK_DELETE);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(Text(c), "ne two");
+    testkit::KeyPress(VK_END);
+    testkit::KeyPress(VK_BACK);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(Text(c), "ne tw");
+}
+
+TEST_F(TextControlTest, ClicksDragsAndDoubleClicksSelect) {
+    HWND c = Create(10, 10, 300, 120);
+    ASSERT_TRUE(c);
+    ShowWindow(c, SW_SHOWNA);
+    Insert(c, "alpha beta gamma");
+    Relayout(c);
+    testkit::PumpUntilIdle();
+    // A click far right of the text puts the caret at the end of the line.
+    testkit::Click(c, 280, 8);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(GetFocus(), c);
+    EXPECT_EQ(SelOf(c), (Sel{16, 16}));
+    // A click at the left edge, then a drag to the right extends.
+    POINT from{1, 8}, to{290, 8};
+    ClientToScreen(c, &from);
+    ClientToScreen(c, &to);
+    testkit::MouseDown(from.x, from.y);
+    testkit::MouseMove(to.x, to.y);
+    testkit::MouseUp(to.x, to.y);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(SelOf(c), (Sel{16, 0}));
+    // A double click on "beta" selects it without its spaces.
+    Select(c, 8, 8);
+    Relayout(c, tx::kModeCaret);
+    const int x = Locked(c)->caretX / 15;
+    testkit::DoubleClick(c, x, 8);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(SelOf(c), (Sel{10, 6}));
+}
+
+} // namespace
+} // namespace txtest
