@@ -20,7 +20,7 @@ constexpr char kSchema[] = "CREATE TABLE rs_info(key TEXT PRIMARY KEY, value INT
                            "CREATE TABLE rs_records(id INTEGER PRIMARY KEY, table_id INTEGER NOT NULL);"
                            "CREATE INDEX rs_records_table ON rs_records(table_id);"
                            "CREATE TABLE rs_values(record_id INTEGER NOT NULL, field INTEGER NOT NULL, value BLOB,"
-                           " PRIMARY KEY(record_id, field));"
+                           " PRIMARY KEY(record_id, field)) WITHOUT ROWID;"
                            "CREATE INDEX rs_values_field ON rs_values(field, value);"
                            "CREATE TABLE rs_access(user TEXT PRIMARY KEY COLLATE NOCASE, level INTEGER NOT NULL);"
                            "CREATE TABLE rs_protect(kind INTEGER PRIMARY KEY, verifier TEXT NOT NULL);"
@@ -28,6 +28,7 @@ constexpr char kSchema[] = "CREATE TABLE rs_info(key TEXT PRIMARY KEY, value INT
 constexpr const char *kTables[] = {"rs_info",   "rs_tables", "rs_fields",  "rs_records",
                                    "rs_values", "rs_access", "rs_protect", "rs_storage"};
 constexpr int kBusyTimeoutMs = 0;
+constexpr char kCachePragma[] = "PRAGMA cache_size=-8192"; // KiB of page cache for an open book
 
 bool ExecDb(sqlite3 *db, const char *sql) {
     int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
@@ -222,7 +223,7 @@ MEMFILE *RsOpenFile(HWND, const VIRTUALFILE *file, const uint32_t *accepted, SES
     if (!f->db)
         return Refuse(f, MissingCode(file));
     // Held exclusively while open: a second opener finds the book busy.
-    if (!Exec(f.get(), "PRAGMA locking_mode=EXCLUSIVE; PRAGMA synchronous=FULL;") ||
+    if (!Exec(f.get(), "PRAGMA locking_mode=EXCLUSIVE; PRAGMA synchronous=FULL;") || !Exec(f.get(), kCachePragma) ||
         !Exec(f.get(), BeginSql(f.get()))) {
         CloseDb(f.get());
         return nullptr;

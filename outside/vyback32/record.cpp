@@ -64,6 +64,16 @@ bool Step(sqlite3 *db, sqlite3_stmt *st) {
     return rc == SQLITE_DONE || Fail(db, rc);
 }
 
+// Runs one kept statement without results.
+bool Run(MEMFILE *f, const char *sql) {
+    sqlite3_stmt *st = Statement(f, sql);
+    if (!st)
+        return false;
+    bool ok = Step(f->db, st);
+    sqlite3_reset(st);
+    return ok;
+}
+
 } // namespace
 
 MEMREC *RsNewRecord(MEMTABLE *table) {
@@ -209,7 +219,7 @@ BOOL RsWriteRecord(MEMREC *record) {
         return PlReportError(RS_ERROR_FAILED);
     MEMFILE *f = record->table->file;
     sqlite3 *db = f->db;
-    if (!Exec(f, "SAVEPOINT rs_write"))
+    if (!Run(f, "SAVEPOINT rs_write"))
         return FALSE;
     ++f->generation;
     bool ok = true, wasNew = record->id == 0;
@@ -254,7 +264,7 @@ BOOL RsWriteRecord(MEMREC *record) {
             PlReportError(RS_ERROR_FAILED);
         return FALSE;
     }
-    if (!Exec(f, "RELEASE rs_write"))
+    if (!Run(f, "RELEASE rs_write"))
         return FALSE;
     f->changed = true;
     record->locked = false;

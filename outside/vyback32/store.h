@@ -7,6 +7,7 @@
 //   rs_fields(table_id, number, name, type, count; PRIMARY KEY(table_id, number))
 //   rs_records(id INTEGER PRIMARY KEY, table_id INTEGER)  the 8-byte ids
 //   rs_values(record_id, field, value BLOB; PRIMARY KEY(record_id, field))
+//             WITHOUT ROWID, indexed by (field, value)
 //   rs_access(user TEXT PRIMARY KEY COLLATE NOCASE, level INTEGER)
 //   rs_protect(kind INTEGER PRIMARY KEY, verifier TEXT)  password verifiers
 //   rs_storage(record_id INTEGER PRIMARY KEY, bytes BLOB)  per-record OLE storage

@@ -17,7 +17,7 @@ CREATE TABLE rs_fields(table_id INTEGER NOT NULL, number INTEGER NOT NULL, name 
 CREATE TABLE rs_records(id INTEGER PRIMARY KEY, table_id INTEGER NOT NULL);
 CREATE INDEX rs_records_table ON rs_records(table_id);
 CREATE TABLE rs_values(record_id INTEGER NOT NULL, field INTEGER NOT NULL, value BLOB,
-  PRIMARY KEY(record_id, field));
+  PRIMARY KEY(record_id, field)) WITHOUT ROWID;
 CREATE INDEX rs_values_field ON rs_values(field, value);
 CREATE TABLE rs_access(user TEXT PRIMARY KEY COLLATE NOCASE, level INTEGER NOT NULL);
 CREATE TABLE rs_protect(kind INTEGER PRIMARY KEY, verifier TEXT NOT NULL);
