@@ -14,6 +14,7 @@ struct WGLContext;
 struct WGLDCData;
 struct WSMStylePool;
 struct WGPCache;
+struct WGPFontCache;
 struct WFMInstalledFont;
 struct WFMFontEntry;
 
@@ -90,6 +91,10 @@ struct ZglState {
     // Pen and brush caches.
     WGPCache *pen_cache = nullptr;
     WGPCache *brush_cache = nullptr;
+    // The font cache shared by every non-printer device data, and whether
+    // "fontmap.log" existed when it was made.
+    WGPFontCache *font_cache = nullptr;
+    bool font_trace = false;
     WSMsStyleData default_render{}; // the render data of contexts without a pool
 };
 

@@ -9,6 +9,7 @@
 #include "zglo11/zglo11_elements.h"
 #include "zglo11/zglo11_fixed.h"
 #include "zglo11/zglo11_fonts.h"
+#include "zglo11/zglo11_fontsel.h"
 #include "zglo11/zglo11_mapping.h"
 #include "zglo11/zglo11_regions.h"
 #include "zglo11/zglo11_render.h"
