@@ -204,6 +204,8 @@ bool Install(HWND window, uint32_t flags) {
         return false;
     if ((flags & FM_DRAGGERS) && !FmInstallDraggers(window))
         return false;
+    if ((flags & FM_SELECTION) && !FmInstallSelection(window))
+        return false;
     if ((flags & FM_COMMANDS) && !FmInstallCommands(window))
         return false;
     return true;

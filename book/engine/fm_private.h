@@ -40,6 +40,7 @@ uint32_t FmPack(int32_t x, int32_t y);
 BOOL FmInstallButtons(HWND window, uint32_t flags);
 BOOL FmInstallDraggers(HWND window);
 BOOL FmInstallCommands(HWND window);
+BOOL FmInstallSelection(HWND window);
 int32_t CALLBACK FmButtonMouseDown(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 int32_t CALLBACK FmDraggyMouseDown(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 int32_t CALLBACK FmDraggerMouseDown(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);

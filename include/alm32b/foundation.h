@@ -121,4 +121,7 @@ PUMP_API uintptr_t CALLBACK PumpFMFilmButtonFastPaint(HWND window, HDC dc, POBJE
                                                       uint32_t change);
 PUMP_API uintptr_t CALLBACK PumpFMFastSelectPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data,
                                                   uint32_t change);
+// Moves the focus to the object (none: deselect all), extending the
+// selection with Shift and adding the object's record with Ctrl.
+PUMP_API BOOL PumpFMFocusObject(HWND window, POBJECTTREE node, BOOL shift, BOOL ctrl);
 PUMP_API BOOL PumpFMObjectRespondedToDrop(HWND window, POBJECTTREE target, PSTATICEVENTDATA context, BOOL on);
