@@ -212,3 +212,13 @@
 #define IDS_FIND_LABEL_FIRST 9660 // 9660-9669: the find command by view
 #define IDS_CONTEXT_MANY_TITLE 9882
 #define IDS_CONTEXT_MANY_LABEL 9897
+
+// Styles: the built-in style entries, texts and the keys of the settings
+// that seed a document's default style (section 323).
+#define IDR_BUILTIN_STYLES 26300 // data: 186-byte style entries, ended by an empty name
+#define IDS_STYLE_NONE 161
+#define IDS_STYLE_DEFAULT_DESCRIPTION 303
+#define IDS_STYLE_DEFAULT_NAME 307
+#define IDS_STYLE_NEW_BASE 317
+#define IDS_STYLE_NAME_COLON 33395
+#define IDS_STYLE_NAME_IN_USE 33397
