@@ -218,7 +218,7 @@ int32_t InsertRecord(TableHandle *table, void *buffer, int32_t) {
         r = s.dbf.WriteAt(RecordOffset(s, number), rec.data(), rec.size());
     if (r == kDbOk) {
         s.header.recordCount = number;
-        r = WriteHeaderPrefix(s);
+        r = WriteHeaderPrefix(s, true); // re-read above, under the append lock
         if (r != kDbOk)
             s.header.recordCount = number - 1;
     }

@@ -37,6 +37,9 @@ struct TableState {
     std::vector<std::unique_ptr<IndexFile>> extIndexes;
     std::vector<std::string> extNames;
     uint32_t nextIndexHandle = 1;
+    // Header bytes 28-29 (production-index flag, language) as the file
+    // held them when RefreshHeader last read it.
+    uint8_t storedFlagBytes[2] = {0, 0};
     // The live-record count last taken, with what it was taken against.
     struct {
         bool valid = false;
@@ -69,8 +72,10 @@ bool SameName(const std::string &a, const std::string &b); // ignoring ASCII cas
 // Re-reads the header prefix (record count, language) another program may
 // have changed. A changed layout is kDbxDamaged.
 int32_t RefreshHeader(TableState &s);
-// Writes the header prefix with today's date.
-int32_t WriteHeaderPrefix(TableState &s);
+// Writes the header prefix with today's date. refreshed: the header was
+// re-read under the append lock since the last write, so the production-index
+// flag and language bytes are written only when they change.
+int32_t WriteHeaderPrefix(TableState &s, bool refreshed = false);
 
 // Locks: 0, kDbBusy or kDbxLockFailed.
 int32_t LockRange(TableState &s, uint32_t offset, uint32_t length);

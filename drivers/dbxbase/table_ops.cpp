@@ -12,6 +12,11 @@
 
 namespace dbx {
 
+// Header bytes a change of the table writes: 0-11 (version, date, record
+// count, lengths) and the two at 28 (production-index flag, language).
+constexpr uint32_t kCountBytesEnd = 12;
+constexpr uint32_t kFlagBytesOffset = 28;
+
 std::string CompanionPath(const std::string &dbfPath, const char *ext) {
     size_t slash = dbfPath.find_last_of("\\/");
     size_t dot = dbfPath.find_last_of('.');
@@ -260,6 +265,7 @@ int32_t RefreshHeader(TableState &s) {
         return kDbxDamaged;
     s.header.recordCount = fresh.recordCount;
     s.header.year = fresh.year, s.header.month = fresh.month, s.header.day = fresh.day;
+    std::memcpy(s.storedFlagBytes, prefix + kFlagBytesOffset, sizeof s.storedFlagBytes);
     if (fresh.language != s.header.language) {
         s.header.language = fresh.language;
         s.cp.Set(CodePageOfLanguage(fresh.language));
@@ -267,7 +273,7 @@ int32_t RefreshHeader(TableState &s) {
     return kDbOk;
 }
 
-int32_t WriteHeaderPrefix(TableState &s) {
+int32_t WriteHeaderPrefix(TableState &s, bool refreshed) {
     SYSTEMTIME now{};
     GetLocalTime(&now);
     s.header.year = static_cast<uint8_t>(now.wYear - 1900);
@@ -279,9 +285,12 @@ int32_t WriteHeaderPrefix(TableState &s) {
     // date: other programs then do not trust a stale one.
     uint8_t prefix[kHeaderPrefixSize];
     EncodeHeaderPrefix(s.header, prefix);
-    int32_t r = s.dbf.WriteAt(0, prefix, 12);
+    int32_t r = s.dbf.WriteAt(0, prefix, kCountBytesEnd);
+    const bool same = refreshed && std::memcmp(s.storedFlagBytes, prefix + kFlagBytesOffset, 2) == 0;
+    if (r == kDbOk && !same)
+        r = s.dbf.WriteAt(kFlagBytesOffset, prefix + kFlagBytesOffset, 2);
     if (r == kDbOk)
-        r = s.dbf.WriteAt(28, prefix + 28, 2);
+        std::memcpy(s.storedFlagBytes, prefix + kFlagBytesOffset, sizeof s.storedFlagBytes);
     return r;
 }
 

@@ -88,6 +88,30 @@ TEST_F(DbxTest, WrittenTableReadsBackThroughDriverAndBothReaders) {
     EXPECT_EQ(Readers("dbf", path), expected);
 }
 
+// Each insert leaves the production-index flag (header byte 28) clear, even
+// when another program set it between two inserts; the byte is written only
+// when it changes, and the count covers every record.
+TEST_F(DbxTest, InsertsKeepTheProductionIndexFlagClear) {
+    const std::string path = Path("flag.dbf");
+    TableHandle *t = Create(path, {Field("NAME", kFieldText, 8)});
+    ASSERT_NE(t, nullptr);
+    const auto setFlag = [&path](char value) {
+        std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(28);
+        f.put(value);
+    };
+    for (int round = 0; round < 3; ++round) {
+        if (round == 1)
+            setFlag(1); // another program's production index
+        Insert(t, {Text("row" + std::to_string(round))});
+        const std::string bytes = ReadAll(path);
+        ASSERT_GT(bytes.size(), 32u);
+        EXPECT_EQ(bytes[28], 0) << round;
+        EXPECT_EQ(kst::LoadLE32(reinterpret_cast<const uint8_t *>(bytes.data()) + 4), static_cast<uint32_t>(round + 1));
+    }
+    ASSERT_EQ(XCloseTable(t), 0);
+}
+
 TEST_F(DbxTest, ReadsTablesOtherProgramsWrote) {
     const std::string path = Path("pyfix.dbf");
     ASSERT_TRUE(testkit::RequirePythonModule("dbf", "python3-dbf"));
