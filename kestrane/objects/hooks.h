@@ -32,6 +32,11 @@ struct ObjectServiceHooks {
     void (*setAreaOriginFromRef)(const AreaRef &area);
     int32_t (*areaStyleRef)(const AreaRef &area);
     bool (*placeInContainer)(const RECT &rect, AreaRef *area);
+    // Panels: the height of one text line in document units (side-panel
+    // labels take it; empty: none); the current view's content rectangle
+    // (false when there is none: a container is then not limited).
+    int32_t (*panelLabelLineHeight)();
+    bool (*viewContentRect)(RECT *out);
     // Trackers: rubber band (fills the create record), move and resize. The
     // result is the phase-4 rectangle's address, or 0.
     ObjectResult (*trackRubberBand)(DesignObject *object, uint32_t phase, uintptr_t request);

@@ -128,6 +128,15 @@ struct ViewData {
     int32_t columnCount;
     uint16_t savedFormPage;
     HGLOBAL printerSetup; // the view's page set-up: a device mode block (or none)
+    // The selectable areas of the page (kept by the design objects).
+    struct ViewAreaList *areaList;
+    uint16_t areaCount;
+    uint16_t selectedArea; // 1-based; 0 none
+    POINT selectionOrigin;
+    int32_t selectionPlacement[3]; // page, x, y at the time of selection
+    uint16_t columnLines;          // columns = value + 1; at most 9
+    int32_t columnStarts[10];
+    struct PanelContainer *areaContainers; // the own containers of strips 1-4 (four records)
 };
 
 // Window-list steps of FindDocumentWindow (GetWindow's).

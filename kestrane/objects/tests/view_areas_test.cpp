@@ -1,0 +1,211 @@
+// The area list, the content rectangles and the design layout of panels.
+#include <gtest/gtest.h>
+
+#include "kestrane/objects/containers.h"
+#include "kestrane/objects/panel_layout.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+
+namespace {
+
+// A view with strips and a body, made current with its document.
+class ViewAreas : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        view.bodyRect = RECT{600, 1000, 12600, 15000};
+        view.areaRect[0] = RECT{600, 0, 12600, 1000};
+        view.areaRect[1] = RECT{600, 15000, 12600, 16000};
+        view.areaRect[2] = RECT{600, 0, 12600, 500};
+        view.areaRect[3] = RECT{600, 15500, 12600, 16000};
+        doc.currentFormPage = 1;
+        RECT r{600, 1000, 12600, 15000};
+        root = CreateContainerObject(1, kLayoutMadeByProgram, nullptr, &r);
+        root->pageNumber = 1;
+        view.rootContainer = root;
+        savedDoc = AppState().currentDocumentData;
+        savedView = AppState().currentViewData;
+        AppState().currentDocumentData = &doc;
+        AppState().currentViewData = &view;
+    }
+    void TearDown() override {
+        AppState().currentDocumentData = savedDoc;
+        AppState().currentViewData = savedView;
+        FreeViewAreaList(&view);
+        DestroyContainer(root);
+    }
+    std::vector<uint16_t> Codes() {
+        std::vector<uint16_t> codes;
+        for (uint16_t i = 0; const ViewAreaEntry *e = ViewAreaAt(&view, i); i++)
+            codes.push_back(e->code);
+        return codes;
+    }
+    ViewData view{};
+    DocumentData doc{};
+    PanelContainer *root = nullptr;
+    void *savedDoc = nullptr, *savedView = nullptr;
+};
+
+TEST_F(ViewAreas, OrderPerModeAndViewKind) {
+    struct Case {
+        uint16_t viewFlags, mode;
+        std::vector<uint16_t> codes;
+    } cases[] = {
+        {kViewStripPair2, kModeRecordsShown, {5, 3, 4, 1, 2, 16}}, // browse: both pairs
+        {kViewStripPair2, kModeDesign, {5, 3, 4, 16}},             // design without records
+        {0, kModeDesign, {5, 1, 2, 16}},
+        {kViewNoStrips, kModeRecordsShown, {5, 16}},
+    };
+    for (const Case &k : cases) {
+        view.viewFlags = k.viewFlags;
+        doc.modeWord = k.mode;
+        RecomputeViewLayout(&view);
+        EXPECT_EQ(Codes(), k.codes) << k.viewFlags << "/" << k.mode;
+        EXPECT_EQ(view.areaCount, k.codes.size());
+    }
+    EXPECT_EQ(ViewAreaAt(&view, 1)->edges, kEdgesAll); // root body without strips
+    view.viewFlags = 0;
+    RecomputeViewLayout(&view);
+    EXPECT_EQ(ViewAreaAt(&view, 3)->edges, kEdgeBottom);
+}
+
+TEST_F(ViewAreas, ContainersPanelsAndHitTests) {
+    RECT r{1000, 2000, 7000, 6000};
+    PanelContainer *child = CreateContainerObject(2, kLayoutRepeating | 2, root, &r);
+    child->pageNumber = 2;
+    AreaRef ref{kAreaContainerBody, child};
+    PanelEntry band{};
+    band.flags = kPanelTop;
+    band.size = 400;
+    ASSERT_EQ(InsertContainerPanel(&ref, &band), 1);
+    doc.modeWord = kModeDesign;
+    RecomputeViewLayout(&view);
+    EXPECT_EQ(Codes(), (std::vector<uint16_t>{5, 1, 2, 16, 17, 16, 257}));
+    // Far more areas than any fixed list: the list grows.
+    for (int i = 0; i < 9; i++) {
+        PanelContainer *c = CreateContainerObject(3, 0, root, &r);
+        for (int j = 0; j < 5; j++) {
+            AreaRef cr{kAreaContainerBody, c};
+            ASSERT_EQ(InsertContainerPanel(&cr, &band), 1);
+        }
+    }
+    RecomputeViewLayout(&view);
+    EXPECT_EQ(view.areaCount, 7 + 9 * 6);
+    for (int i = 0; i < 9; i++)
+        DestroyContainer(root->children[1]);
+    RecomputeViewLayout(&view);
+
+    AreaRef hit{};
+    doc.currentFormPage = 2;
+    EXPECT_EQ(HitTestViewAreas(POINT{1500, 2100}, &hit), 7u); // the band, last in the list
+    EXPECT_EQ(hit.code, 257);
+    EXPECT_EQ(hit.container, child);
+    doc.currentFormPage = 1; // the child is on page 2: the root body answers
+    EXPECT_EQ(HitTestViewAreas(POINT{1500, 2100}, &hit), 4u);
+    EXPECT_EQ(hit.container, root);
+    EXPECT_EQ(FindViewAreaEntry(&view, AreaRef{kAreaRowBlock, child}), 4);
+    EXPECT_EQ(FindViewAreaEntry(&view, AreaRef{300, child}), 0);
+    EXPECT_EQ(FindViewAreaEntry(&view, AreaRef{kAreaBody, nullptr}), 0);
+
+    // The selection survives a rebuild through its reference.
+    SelectViewAreaEntry(&view, 6, 1);
+    AreaRef selected = GetSelectedAreaRef();
+    EXPECT_EQ(selected.code, 257);
+    view.viewFlags = kViewNoStrips;
+    RecomputeViewLayout(&view);
+    EXPECT_EQ(view.selectedArea, 5);
+    EXPECT_EQ(GetSelectedAreaRef().code, 257);
+    SelectViewAreaEntry(&view, 0, 0);
+    EXPECT_EQ(GetSelectedAreaRef().code, kAreaContainerBody);
+    EXPECT_EQ(GetAreaRect(AreaRef{kAreaContainerBody, child}).top, 2400);
+    EXPECT_EQ(GetAreaRect(AreaRef{kAreaContainerBody, child}).bottom, 4400); // one of two rows
+}
+
+TEST_F(ViewAreas, ColumnsAndContentRect) {
+    view.bodyRect = RECT{600, 1000, 12600, 15000};
+    ASSERT_EQ(SetViewColumns(&view, 3), 1);
+    EXPECT_EQ(view.columnStarts[0], 600);
+    EXPECT_EQ(view.columnStarts[1], 3600);
+    EXPECT_EQ(view.columnStarts[3], 9600);
+    EXPECT_EQ(SetViewColumns(&view, 10), 0); // would write past the ten starts
+    EXPECT_EQ(view.columnLines, 3);
+    RECT content{};
+    GetViewContentRect(0, &content);
+    EXPECT_EQ(content.top, 1000);
+    EXPECT_EQ(content.bottom, 15000);
+    view.viewFlags = kViewStripPair2;
+    GetViewContentRect(0, &content);
+    EXPECT_EQ(content.top, 500);
+    EXPECT_EQ(content.bottom, 15500);
+}
+
+TEST(PanelLayout, BandsRowsAndThresholds) {
+    RECT r{0, 0, 6000, 4000};
+    PanelContainer *c = CreateContainerObject(1, 0, nullptr, &r);
+    AreaRef ref{kAreaContainerBody, c};
+    PanelEntry top{}, bottom{};
+    top.flags = kPanelTop;
+    top.size = 600;
+    bottom.flags = kPanelBottom;
+    bottom.size = 400;
+    ASSERT_EQ(InsertContainerPanel(&ref, &top), 1);
+    ASSERT_EQ(InsertContainerPanel(&ref, &bottom), 1);
+    c->rect = RECT{0, 0, 6000, 4000}; // insertion grew it; take the stated size
+    struct Case {
+        uint32_t mask;
+        uint16_t code;
+        int32_t top, bottom;
+    } cases[] = {
+        {255, 16, 600, 3600}, {255, 258, 3600, 4000}, {255, 257, 0, 600}, {254, 16, 0, 3000}, {254, 258, 3000, 3400},
+    };
+    for (const Case &k : cases) {
+        RECT io = c->rect;
+        GetPanelRect(c, k.code, k.mask, &io);
+        EXPECT_EQ(io.top, k.top) << k.mask << "/" << k.code;
+        EXPECT_EQ(io.bottom, k.bottom) << k.mask << "/" << k.code;
+    }
+    // A body 640 wide or less does not count: the bottom band moves up.
+    c->rect.right = 600;
+    RECT io = c->rect;
+    GetPanelRect(c, 258, 255, &io);
+    EXPECT_EQ(io.top, 600);
+    EXPECT_EQ(io.bottom, 1000);
+    io = c->rect;
+    GetContainerRowRect(c, 255, &io);
+    EXPECT_EQ(io.bottom, 1000);
+    DestroyContainer(c);
+
+    RECT block{0, 0, 1000, 8000};
+    for (uint32_t rows : {4u, 0u}) {
+        PanelContainer *rep = CreateContainerObject(2, kLayoutRepeating | rows, nullptr, &block);
+        RECT a = rep->rect, b = rep->rect;
+        GetPanelRect(rep, kAreaContainerBody, 255, &a);
+        GetPanelRect(rep, kAreaRowBlock, 255, &b);
+        EXPECT_EQ(a.bottom, rows ? 2000 : 8000); // a row count of 0 reads as 1
+        EXPECT_EQ(b.bottom, 8000);
+        DestroyContainer(rep);
+    }
+}
+
+TEST(PanelLayout, RootFitsItsSpanAndScalesBands) {
+    RECT r{0, 0, 1000, 4000};
+    PanelContainer *root = CreateContainerObject(1, 0, nullptr, &r);
+    root->panelCount = 2;
+    root->panels[0].flags = kPanelTop;
+    root->panels[0].size = 1000;
+    root->panels[1].flags = kPanelBottom;
+    root->panels[1].size = 3000;
+    RECT childRect{0, 3000, 1000, 4000};
+    PanelContainer *child = CreateContainerObject(2, 0, root, &childRect);
+    FitRootContainer(root, RECT{100, 500, 900, 2500}, RECT{0, 0, 1000, 4000});
+    EXPECT_EQ(root->rect.top, 500);
+    EXPECT_EQ(root->rect.bottom, 2500); // it filled the old span: it fills the new one
+    EXPECT_EQ(root->panels[0].size, 500);
+    EXPECT_EQ(root->panels[1].size, 1500);
+    EXPECT_EQ(child->rect.top, 3500);
+    EXPECT_EQ(child->rect.bottom, 2500); // clipped to the container
+    EXPECT_EQ(child->rect.right, 900);
+    DestroyContainer(root);
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+// The selectable areas of a view's page: the body, the fixed strips 1-4,
+// every container's body and row block, and every panel, in one flat list
+// rebuilt whenever the layout changes. The list serves hit testing (from
+// the last entry to the first), the selection of one area and the look-ups
+// that turn an area reference into a rectangle or a drawing origin.
+//
+// The list grows with the page (a body, four strips and, per container, its
+// body, its panels and its row block): it is never cut short.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kestrane/objects/object.h"
+#include "platform/base/types.h"
+
+struct ViewData;
+
+// Edges of an entry that can be dragged.
+enum : uint16_t { kEdgeTop = 1, kEdgeBottom = 2, kEdgeLeft = 4, kEdgeRight = 8, kEdgesAll = 15 };
+
+// Bits of ViewData::viewFlags read here.
+enum : uint16_t {
+    kViewStripPair1 = 0x0001,
+    kViewStripPair2 = 0x0002,
+    kViewNoStrips = 0x0010,
+    kViewRedrawOnResize1 = 0x0020,
+    kViewRedrawOnResize2 = 0x0040,
+    kViewNoAreas = 0x0800,
+    kViewWholePageMask = 0x0850,
+};
+
+constexpr uint16_t kColumnLinesMax = 9;
+
+struct ViewAreaEntry {
+    RECT rect;
+    uint16_t edges;
+    uint16_t code;
+    PanelContainer *container; // null for codes 1-5
+};
+
+struct ViewAreaList {
+    std::vector<ViewAreaEntry> entries;
+};
+
+// Null view: the current view.
+void RecomputeViewLayout(ViewData *view);
+void RecomputeViewLayoutAllStrips(ViewData *view);
+int AppendViewAreaEntry(ViewData *view, const RECT &rect, uint16_t edges, uint16_t code);
+void AppendContainerAreas(ViewData *view, PanelContainer *container);
+const ViewAreaEntry *ViewAreaAt(const ViewData *view, uint16_t position); // 0-based
+void FreeViewAreaList(ViewData *view);
+
+// 0-based position of the last entry with the reference's code and
+// container; 0 when absent (also the body's position).
+uint16_t FindViewAreaEntry(const ViewData *view, const AreaRef &ref);
+uint16_t FindCurrentViewAreaEntry(const AreaRef &ref);
+AreaRef GetSelectedAreaRef();
+uint16_t GetOrSelectCurrentArea(AreaRef *out, int select);
+uint16_t GetSelectedAreaFitFlags();
+void SelectViewAreaEntry(ViewData *view, uint16_t n, int select);
+void SelectCurrentViewAreaEntry(uint16_t n, int select);
+
+// Hit tests: 1-based position of the area under a document point, 0 none.
+uint16_t HitTestViewAreas(POINT point, AreaRef *out);
+uint16_t HitTestViewAreasPreferring(POINT point, AreaRef *ref);
+uint16_t HitTestViewAreasFrom(POINT point, AreaRef *out, uint16_t start);
+
+void SetAreaOriginFromRef(const AreaRef &ref);
+// The area's rectangle (the body for a reference not found).
+RECT GetAreaRect(const AreaRef &ref);
+// The page part between the top and the bottom strip, and the same widened
+// over the columns. Selector 0, 1 or 2 chooses the strip pair (see .cpp).
+void ComputeViewContentRect(const ViewData *view, int selector, RECT *out);
+void GetViewContentRect(int selector, RECT *out);
+void ComputeViewContentSpan(const ViewData *view, int selector, RECT *out);
+void GetViewContentSpan(int selector, RECT *out);
+// Sets the column lines and spaces the starts evenly; more than
+// kColumnLinesMax lines are refused (0).
+int SetViewColumns(ViewData *view, uint16_t lines);
+
+// Fills the object services' area slots (hit test, origin, style reference,
+// content rectangle) with the functions here.
+void InstallViewAreaServices();
