@@ -598,4 +598,10 @@ uint32_t TxMoveCaret(HWND window, TXControlData *cd, const POINT *point, int cod
 
 LRESULT TxOnInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, TXControlData *cd);
 
+// ---------------------------------------------------------------- default rows (defmessages.cpp)
+
+LRESULT TxOnFocus(HWND window, TXControlData *cd, bool gained);
+LRESULT TxOnSetText(HWND window, TXControlData *cd, const char *text);
+LRESULT TxOnSetSel(HWND window, TXControlData *cd, LPARAM lParam);
+
 } // namespace tx

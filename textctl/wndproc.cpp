@@ -101,6 +101,12 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, HLOCAL
     if (message == TXM_DRAWTODC)
         return TxDrawToDC(window, cd, HDC::FromValue(static_cast<uint32_t>(wParam)),
                           reinterpret_cast<const LONG *>(lParam));
+    if (message == WM_SETFOCUS || message == WM_KILLFOCUS)
+        return TxOnFocus(window, cd, message == WM_SETFOCUS);
+    if (message == WM_SETTEXT)
+        return TxOnSetText(window, cd, reinterpret_cast<const char *>(lParam));
+    if (message == TXM_SETSEL)
+        return TxOnSetSel(window, cd, lParam);
     if (message == TXM_SETCALLBACK) {
         cd->hyphenCallback = reinterpret_cast<TxHyphenCallback>(lParam);
         cd->styleFlags &= static_cast<uint16_t>(~kStyleHyphenate);

@@ -91,3 +91,39 @@ TEST_F(TextControlTest, ClicksDragsAndDoubleClicksSelect) {
 
 } // namespace
 } // namespace txtest
+
+namespace txtest {
+namespace {
+
+TEST_F(TextControlTest, SetTextFocusAndSetSelection) {
+    HWND c = Create(10, 10, 300, 120);
+    ASSERT_TRUE(c);
+    ShowWindow(c, SW_SHOWNA);
+    EXPECT_EQ(SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("a\r\nb")), 2);
+    EXPECT_EQ(Text(c), "a\nb");
+    EXPECT_EQ(ParaRuns(c), "[1,2] [3,4]");
+    EXPECT_EQ(Runs(c), "(1,3)");
+    EXPECT_EQ(Lines(c).lines.size(), 2u);
+    // A text over the limit keeps the old one.
+    Locked(c)->textLimit = 4;
+    EXPECT_EQ(SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("too long")), 1);
+    EXPECT_EQ(Text(c), "a\nb");
+    EXPECT_EQ(SendMessageA(c, WM_SETTEXT, 0, 0), 0);
+    // Selecting all: 0 and 0xFFFF, the anchor clamped to the text.
+    EXPECT_EQ(SendMessageA(c, TXM_SETSEL, 0, MAKELPARAM(0, 0xFFFF)), 1);
+    EXPECT_EQ(Locked(c)->selCaret, 0);
+    EXPECT_EQ(Locked(c)->selAnchor, 3);
+    // Focus changes are told to the parent.
+    Notifications().clear();
+    SetFocus(c);
+    SetFocus(parent_);
+    testkit::PumpUntilIdle();
+    std::vector<WORD> got;
+    for (const Notification &n : Notifications())
+        if (n.code == TXN_SETFOCUS || n.code == TXN_KILLFOCUS)
+            got.push_back(n.code);
+    EXPECT_EQ(got, (std::vector<WORD>{TXN_SETFOCUS, TXN_KILLFOCUS}));
+}
+
+} // namespace
+} // namespace txtest
