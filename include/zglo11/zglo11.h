@@ -3,6 +3,7 @@
 
 #include "zglo11/zglo11_attrs.h"
 #include "zglo11/zglo11_cache.h"
+#include "zglo11/zglo11_chart.h"
 #include "zglo11/zglo11_colors.h"
 #include "zglo11/zglo11_context.h"
 #include "zglo11/zglo11_draw.h"

@@ -1,0 +1,80 @@
+// ZGLO11 chart-facing calls: the front end wrapped so that a chart can hand
+// in its own native contexts and one global style pool; drawing calls run
+// inside a shared-services frame and end quietly when it fails.
+#pragma once
+
+#include <cstdint>
+
+#include "zglo11/zglo11_context.h"
+
+struct WSMStylePool;
+struct WSMsStyleData;
+
+// A chart's point list.
+struct WGLSPointList {
+    uint16_t count;
+    const WGLPoint *points;
+};
+
+#define WGLS_KEEP_STYLE 0xFFFCu // WGLSTextRotated: keep the current style
+#define WGLS_HANDLE_SIZE 6
+
+// State.
+ZGL_API uint32_t WGLSSetDrawMode(WGLContext *context, uint32_t mode);
+ZGL_API int32_t WGLSSetStyle(WGLContext *context, uint16_t style);
+ZGL_API WSMsStyleData *WGLSSetStyleMgr(WGLContext *context, WSMStylePool *pool);
+ZGL_API WSMStylePool *WGLSGetStyleMgr(WGLContext *context);
+ZGL_API WSMsStyleData *WGLSGetStyleData(WGLContext *context);
+ZGL_API uint32_t WGLSGetColorRef(WGLContext *context, uint16_t index, uint16_t shift);
+ZGL_API void WGLSSetGradFillFrame(WGLContext *context, const WGLRect *rect);
+ZGL_API void WGLSBeginRender(WGLContext *context);
+ZGL_API void WGLSEndRender(WGLContext *context);
+
+// Mapping, resolution, text scale.
+ZGL_API int32_t WGLSSetMapMode(void);
+ZGL_API int32_t WGLSSetResolution(WGLContext *context, int32_t ignored, int32_t resolution);
+ZGL_API void WGLSGetResolution(WGLContext *context, int32_t *first, int32_t *second);
+ZGL_API void WGLSSetTextScale(WGLContext *context, FXP scale);
+ZGL_API FXP WGLSGetTextScale(WGLContext *context);
+ZGL_API int32_t WGLSGetScaledTextSize(WGLContext *context, int32_t size);
+ZGL_API int32_t WGLSGetUnScaledTextSize(WGLContext *context, int32_t size);
+
+// Drawing.
+ZGL_API void WGLSMoveTo(WGLContext *context, int32_t x, int32_t y);
+ZGL_API void WGLSLineTo(WGLContext *context, int32_t x, int32_t y, uint16_t flags, uint16_t style);
+ZGL_API void WGLSLine(WGLContext *context, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t flags,
+                      uint16_t style);
+ZGL_API void WGLSRectangle(WGLContext *context, const WGLRect *rect, uint16_t flags, uint16_t style);
+ZGL_API void WGLSRoundRectangle(WGLContext *context, const WGLRect *rect, int32_t corner_w, int32_t corner_h,
+                                uint16_t flags, uint16_t style);
+ZGL_API void WGLSEllipse(WGLContext *context, const WGLRect *rect, uint16_t flags, uint16_t style);
+ZGL_API void WGLSPolyline(WGLContext *context, const WGLSPointList *list, uint16_t flags, uint16_t style);
+ZGL_API void WGLSPolygon(WGLContext *context, const WGLSPointList *list, uint16_t flags, uint16_t style);
+ZGL_API void WGLSPolyPolyline(WGLContext *context, const WGLPoint *points, const int32_t *counts, int32_t figures,
+                              uint16_t flags, uint16_t style);
+ZGL_API void WGLSPolyPolygon(WGLContext *context, const WGLPoint *points, const int32_t *counts, int32_t figures,
+                             uint16_t flags, uint16_t style);
+ZGL_API void WGLSArc(WGLContext *context, const WGLRect *rect, int16_t start, int16_t sweep, uint16_t flags,
+                     uint16_t style);
+ZGL_API void WGLSSlice(WGLContext *context, const WGLRect *rect, int16_t start, int16_t sweep, uint16_t flags,
+                       uint16_t style);
+// The angles WGLSSlice hands the back end.
+ZGL_API void wgpsSliceAngles(WGLContext *context, int16_t *start, int16_t *sweep);
+ZGL_API void WGLSRectHandles(WGLContext *context, const WGLRect *rect);
+ZGL_API void WGLSOneHandle(WGLContext *context, int32_t x, int32_t y);
+ZGL_API void wgpsRectHandles(WGLContext *context, int32_t left, int32_t top, int32_t right, int32_t bottom);
+
+// Metafiles: not built yet; they answer 0 or null.
+ZGL_API void *WGLSBeginMetafile(WGLContext *context, const void *spec, const WGLRect *rect);
+ZGL_API void *WGLSEndMetafile(WGLContext *context);
+ZGL_API int32_t WGLSPlayMetafile(WGLContext *context, void *metafile, const WGLRect *rect);
+ZGL_API int32_t WGLSReleaseMetafile(void *metafile);
+
+// Calls that do nothing.
+ZGL_API void WGLSDummy(void);
+ZGL_API void WGLSlice3D(void);
+ZGL_API int32_t WGLSMetafileComment(void);
+ZGL_API int32_t WGLSEnableMetafileComments(void);
+ZGL_API int32_t WGLSSetClipRect(void);
+ZGL_API int32_t WGLSRestoreClip(void);
+ZGL_API int32_t wgpsGetColorRef(void);
