@@ -9,6 +9,7 @@
 #include "kestrane/shell/containers.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/shell/settings.h"
+#include "kestrane/styles/style_settings.h"
 #include "kestrane/styles/builtin_styles.h"
 
 namespace {
@@ -23,29 +24,29 @@ std::string Text(int32_t id) {
 
 // Program settings MakeDefaultStyleArray reads (key text ids, defaults).
 struct DefaultStyleSettings {
-    int32_t fill1 = ReadIniInt(335, 0xFFFFFF);
-    int32_t line1 = ReadIniInt(336, 0);
-    int32_t text1 = ReadIniInt(337, line1);
-    int32_t shadow1 = ReadIniInt(338, static_cast<int32_t>(0xFF000000u));
-    int32_t width1 = ReadIniInt(339, kDefaultLineWidth);
-    int32_t fontFlags1 = ReadIniInt(341, 16);
-    int32_t size1 = ReadIniInt(342, 10);
-    int32_t fontFlags2 = ReadIniInt(344, 16);
-    int32_t size2 = ReadIniInt(345, 8);
-    int32_t sides1 = ReadIniInt(346, 15);
-    int32_t labelFlags = ReadIniInt(347, 32);
-    int32_t optionFlags = ReadIniInt(349, 4);
-    int32_t option1 = ReadIniInt(351, 0);
-    int32_t lineStyle1 = ReadIniInt(9750, 2);
-    int32_t lineStyle2 = ReadIniInt(9751, 0);
-    int32_t fill2 = ReadIniInt(9752, 0xC0C0C0);
-    int32_t line2 = ReadIniInt(9753, 0);
-    int32_t shadow2 = ReadIniInt(9754, static_cast<int32_t>(0xFF000000u));
-    int32_t width2 = ReadIniInt(9755, kDefaultLineWidth);
-    int32_t sides2 = ReadIniInt(9756, 0);
-    int32_t text2 = ReadIniInt(9757, line1);
-    int32_t objectOption1 = ReadIniInt(9758, 1);
-    int32_t objectOption2 = ReadIniInt(9759, 2);
+    int32_t fill1 = ReadIniInt(kSetFill1, 0xFFFFFF);
+    int32_t line1 = ReadIniInt(kSetLine1, 0);
+    int32_t text1 = ReadIniInt(kSetText1, line1);
+    int32_t shadow1 = ReadIniInt(kSetShadow1, static_cast<int32_t>(0xFF000000u));
+    int32_t width1 = ReadIniInt(kSetWidth1, kDefaultLineWidth);
+    int32_t fontFlags1 = ReadIniInt(kSetFontFlags1, 16);
+    int32_t size1 = ReadIniInt(kSetSize1, 10);
+    int32_t fontFlags2 = ReadIniInt(kSetFontFlags2, 16);
+    int32_t size2 = ReadIniInt(kSetSize2, 8);
+    int32_t sides1 = ReadIniInt(kSetSides1, 15);
+    int32_t labelFlags = ReadIniInt(kSetLabelFlags, 32);
+    int32_t optionFlags = ReadIniInt(kSetOptionFlags, 4);
+    int32_t option1 = ReadIniInt(kSetOption1, 0);
+    int32_t lineStyle1 = ReadIniInt(kSetLineStyle1, 2);
+    int32_t lineStyle2 = ReadIniInt(kSetLineStyle2, 0);
+    int32_t fill2 = ReadIniInt(kSetFill2, 0xC0C0C0);
+    int32_t line2 = ReadIniInt(kSetLine2, 0);
+    int32_t shadow2 = ReadIniInt(kSetShadow2, static_cast<int32_t>(0xFF000000u));
+    int32_t width2 = ReadIniInt(kSetWidth2, kDefaultLineWidth);
+    int32_t sides2 = ReadIniInt(kSetSides2, 0);
+    int32_t text2 = ReadIniInt(kSetText2, line1);
+    int32_t objectOption1 = ReadIniInt(kSetObjectOption1, 1);
+    int32_t objectOption2 = ReadIniInt(kSetObjectOption2, 2);
 };
 
 AObjectStyle MakeObjectStyle(int32_t fill, int32_t line, int32_t shadow, int32_t width, int32_t sides,

@@ -2,12 +2,11 @@
 
 #include "kestrane/dbcore/docfile/typed_archive.h"
 #include "kestrane/shell/settings.h"
+#include "kestrane/styles/style_settings.h"
 #include "kestrane/viewsvc/fonts.h"
 
 namespace {
 
-constexpr int32_t kSettingFace1 = 340;
-constexpr int32_t kSettingFace2 = 343;
 constexpr uint32_t kFoldPrime = 31;
 
 uint32_t Fold(uint32_t h, uint32_t v) { return h * kFoldPrime + v; }
@@ -45,9 +44,9 @@ AStyleSheet::AStyleSheet(const std::string &n, const std::string &d, AStyleRef b
     options[2] = styleOptionFlags & kStyleOption3 ? ThreeState::On : ThreeState::Off;
     options[3] = styleOptionFlags & kStyleOption4 ? ThreeState::On : ThreeState::Off;
     if (typeface1 == -1)
-        typeface1 = FaceFromSetting(kSettingFace1);
+        typeface1 = FaceFromSetting(kSetFace1);
     if (typeface2 == -1)
-        typeface2 = FaceFromSetting(kSettingFace2);
+        typeface2 = FaceFromSetting(kSetFace2);
     if (size1 < 1 || size1 > kMaxFontPoints)
         size1 = kDefaultFont1Points;
     if (size2 < 1 || size2 > kMaxFontPoints)

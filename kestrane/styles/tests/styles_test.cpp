@@ -13,9 +13,14 @@
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/dbcore/docfile/typed_archive.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/resources.h"
+#include "kestrane/shell/settings.h"
 #include "kestrane/styles/builtin_styles.h"
+#include "kestrane/styles/style_services.h"
 #include "kestrane/styles/style_store.h"
 #include "kestrane/viewsvc/fonts.h"
+#include "platform/testkit/testkit.h"
 
 namespace {
 
@@ -396,6 +401,61 @@ TEST_F(StoredStyles, JoinArraysTravelAsRecordTag20) {
     EXPECT_EQ(*read->StyleAt(0), *own->StyleAt(0));
     EXPECT_EQ(*read->StyleAt(1), *own->StyleAt(1));
     EXPECT_EQ(back->GetArrayAt(kBuiltInArray), nullptr) << "array 0 is never stored";
+}
+
+} // namespace
+
+namespace {
+
+// With the language module: the built-in styles of data 26300 and the
+// default style saved into the settings and made again from them.
+class StylesWithTexts : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+        ASSERT_TRUE(LoadLanguageModule());
+        SetSettingsFileName((testkit::TempDir() + "/STYLES.INI").c_str());
+        doc_.reset(NewDocumentFile());
+        ASSERT_NE(doc_, nullptr);
+        AppState().currentJoin = doc_->join;
+    }
+    void TearDown() override {
+        AppState().currentJoin = nullptr;
+        doc_.reset();
+        SetSettingsFileName(nullptr);
+        FreeLanguageModule();
+    }
+    std::unique_ptr<ADocumentFile, DocumentDeleter> doc_;
+};
+
+TEST_F(StylesWithTexts, BuiltInArrayAndSavedDefaults) {
+    AStyleArray *builtIn = GetStyleArray(0, doc_->join, true);
+    ASSERT_NE(builtIn, nullptr);
+    AStyleArrayArray *arrays = JoinStyleArrays(doc_->join, false);
+    AStyleRef title = StyleRefFromName(arrays, ":Title");
+    ASSERT_EQ(title.array, kBuiltInArray);
+    EXPECT_EQ(builtIn->StyleAt(title.index)->font1.size, 18);
+    EXPECT_EQ(builtIn->StyleAt(title.index)->font1.style.weight, kWeightBold);
+    EXPECT_EQ(IsStyleBasedOn({0, kDocumentArray}, title, arrays), 1) << "Title, Standard, the document's default";
+    AStyleRef own = StyleRefFromName(arrays, "Default");
+    EXPECT_EQ(own, (AStyleRef{0, kDocumentArray}));
+    EXPECT_EQ(StyleRefFromName(arrays, ":Default"), (AStyleRef{0, kBuiltInArray}));
+    EXPECT_EQ(builtIn->StyleAt(0)->basedOn, own);
+    EXPECT_EQ(AddStyleCopyNamed(doc_->join, *builtIn->StyleAt(title.index), "Default"), kMsgStyleNameInUse);
+    EXPECT_EQ(AddStyleCopyNamed(doc_->join, *builtIn->StyleAt(title.index), "My title"), 0);
+
+    AStyleSheet changed = *GetStyleArray(1, doc_->join, false)->StyleAt(0);
+    changed.font1 = AFont(changed.font1.typeface, 14, kFontItalic | kFontJustify2);
+    changed.object1.fill = 0x123456;
+    changed.object2.sides.sides = 5;
+    changed.options[1] = ThreeState::Off;
+    changed.options[3] = ThreeState::On;
+    changed.label = ALabelPos(0xC0 | kLabelShow);
+    ASSERT_EQ(GetStyleArray(1, doc_->join, false)->UpdateStyle(0, changed), 0);
+    ASSERT_TRUE(SaveDefaultStyleSettings());
+    std::unique_ptr<AStyleArray> again = MakeDefaultStyleArray();
+    EXPECT_EQ(*again->StyleAt(0), changed);
+    EXPECT_EQ(again->StyleAt(0)->name, "Default");
 }
 
 } // namespace

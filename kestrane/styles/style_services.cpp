@@ -1,0 +1,113 @@
+#include "kestrane/styles/style_services.h"
+
+#include <cstring>
+
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/resources.h"
+#include "kestrane/shell/settings.h"
+#include "kestrane/styles/style_settings.h"
+#include "kestrane/styles/style_settings.h"
+#include "kestrane/viewsvc/fonts.h"
+#include "platform/user/controls/controls.h"
+
+namespace {
+
+constexpr int kClassRoom = 64;
+
+int32_t OnOff(ThreeState s) { return s == ThreeState::On ? 1 : 0; }
+
+// The font's face, flags and size as a font record makes them. A font of
+// the default face (-1) writes an empty face name, which reads back as the
+// default face.
+void SaveFont(const AFont &font, int32_t faceKey, int32_t flagsKey, int32_t sizeKey) {
+    FontSpec spec{0, kNoTypeface, 0};
+    font.FillFontRecord(&spec);
+    const char *face = spec.typeface == kNoTypeface ? nullptr : GetFaceName(spec.typeface);
+    WriteIniString(faceKey, face ? face : "");
+    WriteIniInt(flagsKey, spec.fontFlags);
+    WriteIniInt(sizeKey, spec.height / 20);
+}
+
+} // namespace
+
+int32_t FillStyleListControl(HWND control, int32_t selector) {
+    int32_t number = selector == -1 ? -1 : selector & ~kStyleListAddNone;
+    AStyleArray *array = GetStyleArray(number, static_cast<AJoin *>(AppState().currentJoin), true);
+    char cls[kClassRoom] = {};
+    GetClassNameA(control, cls, sizeof cls);
+    bool combo = strcasecmp(cls, "COMBOBOX") == 0;
+    if (!combo && strcasecmp(cls, "LISTBOX") != 0 && strcasecmp(cls, "ZORVA_HLISTBOX_01") != 0)
+        return -1;
+    UINT reset = combo ? CB_RESETCONTENT : LB_RESETCONTENT, add = combo ? CB_ADDSTRING : LB_ADDSTRING,
+         data = combo ? CB_SETITEMDATA : LB_SETITEMDATA, count = combo ? CB_GETCOUNT : LB_GETCOUNT;
+    SendMessageA(control, reset, 0, 0);
+    int32_t answer = -1;
+    if (array && array->Count() > 0) {
+        for (int32_t i = 0; i < array->Count(); ++i) {
+            const AStyleSheet *s = array->StyleAt(i);
+            if (!s || s->name.empty())
+                continue;
+            LRESULT at = SendMessageA(control, add, 0, reinterpret_cast<LPARAM>(s->name.c_str()));
+            if (at >= 0)
+                SendMessageA(control, data, static_cast<WPARAM>(at), MakeStyleRef(i, array->number));
+        }
+        answer = static_cast<int32_t>(SendMessageA(control, count, 0, 0));
+    }
+    if (selector != -1 && (selector & kStyleListAddNone)) {
+        char none[256] = {};
+        LoadResString(kStrNoStyle, none, sizeof none);
+        LRESULT at = SendMessageA(control, add, 0, reinterpret_cast<LPARAM>(none));
+        if (at >= 0)
+            SendMessageA(control, data, static_cast<WPARAM>(at), static_cast<LPARAM>(kNoStyle));
+    }
+    return answer;
+}
+
+int32_t AddStyleCopyNamed(AJoin *join, const AStyleSheet &style, const std::string &name) {
+    AStyleArray *own = GetStyleArray(kDocumentArray, join, true);
+    if (!own)
+        return -1;
+    if (int32_t message = own->ValidateNewStyleName(name))
+        return message;
+    AStyleSheet copy = style;
+    copy.name = name;
+    return own->AddStyle(copy) < 0 ? -1 : 0;
+}
+
+bool SaveDefaultStyleSettings() {
+    AStyleArray *own = GetStyleArray(kDocumentArray, static_cast<AJoin *>(AppState().currentJoin), false);
+    const AStyleSheet *s = own ? own->StyleAt(0) : nullptr;
+    if (!s)
+        return false;
+    const AObjectStyle &a = s->object1, &b = s->object2;
+    auto put = [](int32_t key, uint32_t value) { WriteIniInt(key, static_cast<int32_t>(value)); };
+    put(kSetFill1, a.fill);
+    put(kSetLine1, a.line);
+    put(kSetShadow1, a.shadow);
+    put(kSetWidth1, a.border.width);
+    put(kSetLineStyle1, static_cast<uint32_t>(a.border.lineStyle));
+    put(kSetText1, a.text);
+    put(kSetText2, a.text2);
+    put(kSetSides1, a.sides.sides & ABorder::kMask);
+    put(kSetObjectOption1, static_cast<uint32_t>(OnOff(a.option1)));
+    put(kSetObjectOption2, static_cast<uint32_t>(OnOff(a.option2)));
+    put(kSetFill2, b.fill);
+    put(kSetLine2, b.line);
+    put(kSetShadow2, b.shadow);
+    put(kSetWidth2, b.border.width);
+    put(kSetLineStyle2, static_cast<uint32_t>(b.border.lineStyle));
+    put(kSetSides2, b.sides.sides & ABorder::kMask);
+    SaveFont(s->font1, kSetFace1, kSetFontFlags1, kSetSize1);
+    SaveFont(s->font2, kSetFace2, kSetFontFlags2, kSetSize2);
+    put(kSetLabelFlags, s->label.Flags());
+    uint32_t options = s->picture.Flags();
+    if (s->options[1] == ThreeState::On)
+        options |= kStyleOption2;
+    if (s->options[2] == ThreeState::On)
+        options |= kStyleOption3;
+    if (s->options[3] == ThreeState::On)
+        options |= kStyleOption4;
+    put(kSetOptionFlags, options);
+    put(kSetOption1, static_cast<uint32_t>(OnOff(s->options[0])));
+    return true;
+}

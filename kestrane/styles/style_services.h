@@ -1,0 +1,26 @@
+// What dialogs and commands do with styles: style lists in controls, new
+// styles named by the user, and the document's default style saved as the
+// program's settings. They work on the current view's join
+// (AppState().currentJoin).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "kestrane/styles/style_arrays.h"
+#include "platform/user/window.h"
+
+// Selector bit asking for one extra "no style" entry (text 161, data -1).
+constexpr int32_t kStyleListAddNone = 0x8000;
+
+// Fills a combo box or list box ("COMBOBOX", "LISTBOX", "ZORVA_HLISTBOX_01")
+// with the named styles of array 0 (selector 0) or 1 (any other), item data
+// array number x 65536 + index. The entry count; -1 for another class or an
+// array without styles.
+int32_t FillStyleListControl(HWND control, int32_t selector);
+// A copy of style named name, added to array 1 of join: 0, or the message id
+// of the name check.
+int32_t AddStyleCopyNamed(AJoin *join, const AStyleSheet &style, const std::string &name);
+// Writes style 0 of array 1 of the current join into the settings from which
+// a new document's default style is made. false when there is none.
+bool SaveDefaultStyleSettings();
