@@ -204,9 +204,11 @@ bool Install(HWND window, uint32_t flags) {
         return false;
     if ((flags & FM_DRAGGERS) && !FmInstallDraggers(window))
         return false;
-    if ((flags & FM_SELECTION) && !FmInstallSelection(window))
+    if ((flags & FM_SELECTION) && (!FmInstallSizeSelect(window) || !FmInstallSelection(window)))
         return false;
     if ((flags & FM_COMMANDS) && !FmInstallCommands(window))
+        return false;
+    if ((flags & FM_SIZING) && !PumpAddSizedFoundationEvents(window))
         return false;
     return true;
 }

@@ -18,6 +18,8 @@ struct FmState {
     int32_t paintReported; // a paint failure was shown since the last good paint
     int32_t invertRead;    // "InvertOnSelection" has been read
     int32_t invertOnSelection;
+    POBJECTTREE selectPressed; // the object pressed for selection
+    int32_t selectShift, selectCtrl;
 };
 FmState &FmGlobals();
 
@@ -41,6 +43,7 @@ BOOL FmInstallButtons(HWND window, uint32_t flags);
 BOOL FmInstallDraggers(HWND window);
 BOOL FmInstallCommands(HWND window);
 BOOL FmInstallSelection(HWND window);
+BOOL FmInstallSizeSelect(HWND window);
 int32_t CALLBACK FmButtonMouseDown(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 int32_t CALLBACK FmDraggyMouseDown(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 int32_t CALLBACK FmDraggerMouseDown(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);

@@ -58,10 +58,53 @@
 #define FM_CURSOR_MULTIDRAG 11u
 #define FM_CURSOR_HAND_SWAPPED 21u
 #define FM_CURSOR_HAND 22u
+#define FM_CURSOR_SIZEWE 31u
 
 // Quick-repaint change flags.
 #define FM_CHANGE_PRESS 256u
 #define FM_CHANGE_RADIO 512u
+
+// Edge bits: in an object's flags the edges it may be sized by; also the
+// edges under the pointer.
+#define SZ_TOP 0x100u
+#define SZ_BOTTOM 0x200u
+#define SZ_RIGHT 0x400u
+#define SZ_LEFT 0x800u
+#define SZ_EDGES (SZ_TOP | SZ_BOTTOM | SZ_RIGHT | SZ_LEFT)
+
+// What PE_SIZETRACK and PE_SIZEEND carry as lParam.
+typedef struct _tagFMSIZENOTICE {
+    uint32_t edges;
+    POBJECTTREE object;
+    POBJECTDATA data;
+    POBJECTTREE container;
+    int32_t x, y; // the tracking point
+    HDC dc;       // for feedback drawing, held from the press to the release
+    RECT rect;    // the rectangle being tracked
+} FMSIZENOTICE, *PFMSIZENOTICE;
+
+// One sizing gesture.
+typedef struct _tagFMSIZEREC {
+    int32_t pressX, pressY;
+    int32_t grabDx, grabDy;
+    FMSIZENOTICE notice;
+} FMSIZEREC, *PFMSIZEREC;
+
+// One rubber band: what PE_BANDTRACK and PE_BANDEND carry as lParam.
+typedef struct _tagFMBAND {
+    POBJECTTREE container;
+    POBJECTDATA containerData;
+    int32_t anchorX, anchorY;
+    POBJECTTREE current;
+    POBJECTDATA currentData;
+    int32_t currentX, currentY;
+    HDC dc;
+    RECT band;
+} FMBAND, *PFMBAND;
+
+// The edges of a point in a rectangle: a border band of at most 4 pixels,
+// with corner zones up to 12 pixels along each edge.
+PUMP_API uint32_t PumpFMEdgeZones(const RECT *rect, int32_t x, int32_t y);
 
 // What a film button owns.
 typedef struct _tagFMFILM {
@@ -121,6 +164,12 @@ PUMP_API uintptr_t CALLBACK PumpFMFilmButtonFastPaint(HWND window, HDC dc, POBJE
                                                       uint32_t change);
 PUMP_API uintptr_t CALLBACK PumpFMFastSelectPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data,
                                                   uint32_t change);
+PUMP_API int32_t CALLBACK PumpFMStopChain(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+PUMP_API int32_t CALLBACK PumpFMObjectStopChain(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+PUMP_API int32_t CALLBACK PumpFMHandQueryCursor(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+PUMP_API int32_t CALLBACK PumpFMIBeamQueryCursor(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+PUMP_API int32_t CALLBACK PumpFMSizeQueryCursor(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+PUMP_API BOOL PumpAddSizedFoundationEvents(HWND window);
 // Moves the focus to the object (none: deselect all), extending the
 // selection with Shift and adding the object's record with Ctrl.
 PUMP_API BOOL PumpFMFocusObject(HWND window, POBJECTTREE node, BOOL shift, BOOL ctrl);
