@@ -288,13 +288,13 @@ int GetAreaAttributes(AreaRef *ref, PanelContainer *out) {
         CopyStyleFields(out, p->style, p->frameSides, p->styleRef);
         return 1;
     }
-    // The strips' own containers (codes 1-4) live with the view's areas;
-    // until those are here the strips answer as areas without a container.
-    if (ref->code == kAreaBody && !ref->container) {
-        auto *view = static_cast<ViewData *>(AppState().currentViewData);
+    auto *view = static_cast<ViewData *>(AppState().currentViewData);
+    if (ref->code >= 1 && ref->code <= 4)
+        ref->container = StripContainer(view, ref->code);
+    else if (ref->code == kAreaBody && !ref->container)
         ref->container = view ? static_cast<PanelContainer *>(view->rootContainer) : nullptr;
-    }
-    bool known = ref->code == kAreaBody || ref->code == kAreaContainerBody || ref->code == kAreaRowBlock;
+    bool known = ref->code <= kAreaBody || ref->code == kAreaContainerBody || ref->code == kAreaRowBlock;
+    known = known && ref->code != 0;
     if (!known || !ref->container)
         return 0;
     CopyStyleFields(out, ref->container->style, ref->container->frameSides, ref->container->styleRef);
@@ -311,11 +311,19 @@ void SetAreaAttributes(AreaRef *ref, const PanelContainer *in) {
         }
         return;
     }
-    bool known = ref->code == kAreaBody || ref->code == kAreaContainerBody || ref->code == kAreaRowBlock;
-    if (known && ref->container) {
+    if (ref->code >= 1 && ref->code <= 4)
+        ref->container = StripContainer(static_cast<ViewData *>(AppState().currentViewData), ref->code);
+    bool known = ref->code <= kAreaBody || ref->code == kAreaContainerBody || ref->code == kAreaRowBlock;
+    if (known && ref->code != 0 && ref->container) {
         ref->container->style = in->style;
         ref->container->frameSides = in->frameSides;
     }
+}
+
+PanelContainer *StripContainer(const ViewData *view, uint16_t code) {
+    if (!view || !view->areaContainers || code < 1 || code > 4)
+        return nullptr;
+    return &view->areaContainers[code - 1];
 }
 
 int SetContainerName(PanelContainer *container, const char *name) {

@@ -129,6 +129,9 @@ uint16_t GetAreaFitFlags(const AreaRef *ref);
 int GetAreaAttributes(AreaRef *ref, PanelContainer *out);
 void SetAreaAttributes(AreaRef *ref, const PanelContainer *in);
 
+// The own container of strip 1-4 of a view (null when the view has none).
+PanelContainer *StripContainer(const ViewData *view, uint16_t code);
+
 // Names.
 int SetContainerName(PanelContainer *container, const char *name);
 int SetPanelName(PanelEntry *entry, const char *name);

@@ -37,6 +37,9 @@ struct ObjectServiceHooks {
     // (false when there is none: a container is then not limited).
     int32_t (*panelLabelLineHeight)();
     bool (*viewContentRect)(RECT *out);
+    // Area painter: repaints an area whose style changed (its drag limits,
+    // erased).
+    void (*invalidateArea)(const AreaRef &area);
     // Trackers: rubber band (fills the create record), move and resize. The
     // result is the phase-4 rectangle's address, or 0.
     ObjectResult (*trackRubberBand)(DesignObject *object, uint32_t phase, uintptr_t request);

@@ -10,6 +10,7 @@
 #include "kestrane/objects/panel_layout.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewsvc/zoom.h"
 
 namespace {
@@ -376,6 +377,60 @@ int SetViewColumns(ViewData *view, uint16_t lines) {
     for (uint16_t i = 0; i <= lines; i++)
         view->columnStarts[i] = content.left + i * step;
     return 1;
+}
+
+namespace {
+
+// The record whose style part an area uses: the container for its body and
+// row block, the panel for a panel, the strip's own container for 1-4.
+AreaStyle *StylePart(const AreaRef &ref, uint16_t **frameSides) {
+    PanelContainer *c = ref.container;
+    if (ref.code >= 1 && ref.code <= 4)
+        c = StripContainer(CurrentView(), ref.code);
+    if (ref.code & kPanelCodeBit) {
+        PanelEntry *p = FindContainerPanel(ref.container, ref.code);
+        if (frameSides && p)
+            *frameSides = &p->frameSides;
+        return p ? &p->style : nullptr;
+    }
+    bool styled = (ref.code >= 1 && ref.code <= 4) || ref.code == kAreaContainerBody || ref.code == kAreaRowBlock;
+    return styled && c ? &c->style : nullptr;
+}
+
+} // namespace
+
+int GetSelectedAreaStyle(AreaStyle *out) {
+    AreaRef ref{};
+    if (!GetOrSelectCurrentArea(&ref, 0))
+        return 1;
+    const AreaStyle *style = StylePart(ref, nullptr);
+    if (!style)
+        return 0;
+    if (out)
+        *out = *style;
+    return 1;
+}
+
+void ApplyStyleToSelectedAreas(const ObjectDrawStyle &style, uint16_t mask) {
+    AreaRef ref{};
+    if (!GetOrSelectCurrentArea(&ref, 0))
+        return;
+    AreaStyle *part = StylePart(ref, nullptr);
+    if (!part)
+        return;
+    ObjectDrawStyle copy{};
+    copy.lineColour = part->lineColour;
+    copy.fillColour = part->fillColour;
+    copy.textColour = part->textColour;
+    copy.shadowColour = part->shadowColour;
+    copy.lineWidth = part->lineWidth;
+    copy.lineStyle = part->lineStyle;
+    CopyStyleAttributes(&copy, style, mask);
+    *part =
+        AreaStyle{copy.lineColour, copy.fillColour, copy.textColour, copy.shadowColour, copy.lineWidth, copy.lineStyle};
+    // Repainting the area goes through the area painter's hook.
+    if (ObjectServices().invalidateArea)
+        ObjectServices().invalidateArea(ref);
 }
 
 namespace {

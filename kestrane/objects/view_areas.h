@@ -79,6 +79,12 @@ void GetViewContentSpan(int selector, RECT *out);
 // kColumnLinesMax lines are refused (0).
 int SetViewColumns(ViewData *view, uint16_t lines);
 
+// The style part of the selected area: 1 (also with nothing selected, when
+// nothing is copied), 0 for an area without one (the page body).
+int GetSelectedAreaStyle(struct AreaStyle *out);
+// Changes the selected area's style part by mask and asks for its repaint.
+void ApplyStyleToSelectedAreas(const ObjectDrawStyle &style, uint16_t mask);
+
 // Fills the object services' area slots (hit test, origin, style reference,
 // content rectangle) with the functions here.
 void InstallViewAreaServices();

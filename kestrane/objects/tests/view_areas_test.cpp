@@ -209,3 +209,33 @@ TEST(PanelLayout, RootFitsItsSpanAndScalesBands) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ViewAreas, StripAndPanelStylesOfTheSelection) {
+    PanelContainer strips[4] = {};
+    view.areaContainers = strips;
+    doc.modeWord = kModeDesign;
+    RecomputeViewLayout(&view);
+    AreaStyle style{};
+    EXPECT_EQ(GetSelectedAreaStyle(&style), 1); // nothing selected: nothing copied
+    SelectViewAreaEntry(&view, 0, 1);           // the page body has no style part
+    EXPECT_EQ(GetSelectedAreaStyle(&style), 0);
+    SelectViewAreaEntry(&view, 1, 1); // strip 1
+    ObjectDrawStyle red{};
+    red.lineColour = 0x0000FF;
+    red.fillColour = 0x00FF00;
+    ApplyStyleToSelectedAreas(red, kCopyFillColour);
+    EXPECT_EQ(strips[0].style.fillColour, 0x00FF00u);
+    EXPECT_EQ(strips[0].style.lineColour, 0u);
+    ASSERT_EQ(GetSelectedAreaStyle(&style), 1);
+    EXPECT_EQ(style.fillColour, 0x00FF00u);
+    AreaRef strip{1, nullptr};
+    PanelContainer attributes{};
+    ASSERT_EQ(GetAreaAttributes(&strip, &attributes), 1);
+    EXPECT_EQ(strip.container, &strips[0]);
+    EXPECT_EQ(attributes.style.fillColour, 0x00FF00u);
+    view.areaContainers = nullptr;
+}
+
+} // namespace
