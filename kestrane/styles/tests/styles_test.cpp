@@ -17,6 +17,7 @@
 #include "kestrane/shell/resources.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/styles/builtin_styles.h"
+#include "kestrane/styles/style_apply.h"
 #include "kestrane/styles/style_services.h"
 #include "kestrane/styles/style_store.h"
 #include "kestrane/viewsvc/fonts.h"
@@ -456,6 +457,58 @@ TEST_F(StylesWithTexts, BuiltInArrayAndSavedDefaults) {
     std::unique_ptr<AStyleArray> again = MakeDefaultStyleArray();
     EXPECT_EQ(*again->StyleAt(0), changed);
     EXPECT_EQ(again->StyleAt(0)->name, "Default");
+}
+
+} // namespace
+
+namespace {
+
+// Applying styles to a panel's drawing fields.
+TEST(ApplyStyles, OnlyWhatTheOldStyleGaveFollows) {
+    std::unique_ptr<ADocumentFile, DocumentDeleter> doc(NewDocumentFile());
+    ASSERT_NE(doc, nullptr);
+    AStyleArray *own = GetStyleArray(1, doc->join, true);
+    AStyleSheet a = Named("A"), b = Named("B");
+    a.object2 = AObjectStyle(0x10, 0x20, 0x30, 40, 15, 0, 0, 0, ThreeState::Mixed, ThreeState::Mixed);
+    b.object2 = AObjectStyle(0x11, 0x21, 0x31, 41, 3, 4, 0, 0, ThreeState::Mixed, ThreeState::Mixed);
+    AStyleSheet open = b; // leaves the line open
+    open.object2.defined = static_cast<uint8_t>(open.object2.defined & ~AObjectStyle::kLineWidth);
+    int32_t refA = MakeStyleRef(own->AddStyle(a), 1), refB = MakeStyleRef(own->AddStyle(b), 1);
+    int32_t refOpen = MakeStyleRef(own->AddStyle(open), 1);
+
+    StyleDrawFields f;
+    EXPECT_EQ(*ApplyStyleToFields(refA, &f, doc->join), refA);
+    EXPECT_EQ(f.fill, 0x10u) << "without a style every defined member is taken";
+    EXPECT_EQ(f.lineWidth, 40);
+    EXPECT_EQ(f.sides, 15);
+
+    f.fill = 0x99; // the user's own fill
+    ApplyStyleToFields(refB, &f, doc->join);
+    EXPECT_EQ(f.fill, 0x99u);
+    EXPECT_EQ(f.line, 0x21u);
+    EXPECT_EQ(f.lineWidth, 41);
+    EXPECT_EQ(f.lineStyle, 4);
+    EXPECT_EQ(f.sides, 3);
+
+    ApplyStyleToFields(refA, &f, doc->join);
+    ApplyStyleToFields(refOpen, &f, doc->join);
+    EXPECT_EQ(f.lineWidth, 40) << "a style without a line never changes it";
+    EXPECT_EQ(f.line, 0x21u);
+
+    // A local variant is stored without changing anything; applying over a
+    // local variant takes the plain style as the old one.
+    StyleDrawFields g = f;
+    int32_t variantA = MakeStyleRef((refA & 0xFFFF) | 0x8000, 1);
+    ApplyStyleToFields(variantA, &g, doc->join);
+    EXPECT_EQ(g.styleRef, variantA);
+    EXPECT_EQ(g.fill, f.fill);
+    g.fill = 0x10;
+    g.line = 0x20;
+    g.shadow = 0x77; // not what A gave
+    ApplyStyleToFields(refB, &g, doc->join);
+    EXPECT_EQ(g.fill, 0x11u);
+    EXPECT_EQ(g.line, 0x21u);
+    EXPECT_EQ(g.shadow, 0x77u) << "the plain style A served as the old one";
 }
 
 } // namespace

@@ -1,0 +1,35 @@
+// Applying a style to the drawing fields of a panel entry or container: a
+// member changes only when the new and the old style both define it and the
+// target still shows the old style's value; a target without a style gets a
+// temporary old style made from itself, so every member the new style
+// defines is taken. Panels and containers copy their fields in and out.
+#pragma once
+
+#include <cstdint>
+
+#include "kestrane/styles/style_sheet.h"
+
+struct AJoin;
+
+struct StyleDrawFields {
+    uint32_t fill = 0, line = 0, shadow = 0;
+    uint16_t lineWidth = kDefaultLineWidth;
+    int32_t lineStyle = 0;
+    uint16_t sides = 0; // bits 0-4
+    int32_t styleRef = kNoStyle;
+};
+
+// The object style of the fields: fill, line, shadow, line and border sides
+// defined, options mixed.
+AObjectStyle ObjectStyleFromFields(const StyleDrawFields &f);
+// A style made from the fields (based on their reference), its second
+// object style from them.
+AStyleSheet StyleFromFields(const StyleDrawFields &f);
+// The second object style of next over the fields, old being what they had.
+void ApplyObjectStyleToFields(const AObjectStyle &next, const AObjectStyle &old, StyleDrawFields *f);
+// Applies style ref of join's arrays to the fields and sets their reference
+// to ref (also when nothing is applied: a local variant or no style). A
+// current reference that is a local variant (index with bit 15) takes the
+// style with bit 15 cleared as the old one, else the fields themselves.
+// The address of the fields' reference.
+int32_t *ApplyStyleToFields(int32_t ref, StyleDrawFields *f, AJoin *join);
