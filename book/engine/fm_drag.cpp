@@ -313,6 +313,18 @@ int32_t CALLBACK DraggerAnswer(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTD
     return PUMP_CONTINUE;
 }
 
+// More than one object selected: the selection drag shows the multiple-drag
+// cursor instead of the one answered.
+int32_t CALLBACK MultiSelectOverride(PEVENTPARMBLOCK block, POBJECTTREE, POBJECTDATA) {
+    if (!block->result || PumpCountSelectedObjects(block->hwnd) <= 1)
+        return PUMP_CONTINUE;
+    HCURSOR cursor = LoadCursorA(g.hResources, MAKEINTRESOURCEA(FM_CURSOR_MULTIDRAG));
+    if (!cursor)
+        return PlReportError(PUMP_ERR_NO_DC, "cursor");
+    block->result = static_cast<LRESULT>(cursor.Value());
+    return PUMP_CONTINUE;
+}
+
 int32_t CALLBACK DraggerCreate(PEVENTPARMBLOCK, POBJECTTREE, POBJECTDATA) { return PUMP_CONTINUE; }
 
 // A press looking for something to drag: ctx word 2 the data, word 4 the object.
@@ -368,6 +380,11 @@ int32_t CALLBACK FmDraggerMouseDown(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     if (!FmTransient(block->hwnd, PE_LBUTTONUP, DraggerMouseUp, PE_LBUTTONUP))
         return PUMP_FAILED;
     return HitAndWatch(block, PE_DRAGGERHITTEST, kOffsetDragger);
+}
+
+BOOL FmInstallMultiSelectOverride(HWND window) {
+    return PumpAddObjectClassEvent(window, PUMP_CLASS_PLAIN, PUMP_POS_END, PE_QUERYDRAG, MultiSelectOverride) !=
+           nullptr;
 }
 
 BOOL FmInstallDraggers(HWND window) {

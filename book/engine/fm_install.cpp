@@ -204,7 +204,8 @@ bool Install(HWND window, uint32_t flags) {
         return false;
     if ((flags & FM_DRAGGERS) && !FmInstallDraggers(window))
         return false;
-    if ((flags & FM_SELECTION) && (!FmInstallSizeSelect(window) || !FmInstallSelection(window)))
+    if ((flags & FM_SELECTION) &&
+        (!FmInstallMultiSelectOverride(window) || !FmInstallSizeSelect(window) || !FmInstallSelection(window)))
         return false;
     if ((flags & FM_COMMANDS) && !FmInstallCommands(window))
         return false;

@@ -44,6 +44,7 @@ BOOL FmInstallDraggers(HWND window);
 BOOL FmInstallCommands(HWND window);
 BOOL FmInstallSelection(HWND window);
 BOOL FmInstallSizeSelect(HWND window);
+BOOL FmInstallMultiSelectOverride(HWND window);
 int32_t CALLBACK FmButtonMouseDown(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 int32_t CALLBACK FmDraggyMouseDown(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 int32_t CALLBACK FmDraggerMouseDown(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);

@@ -167,4 +167,38 @@ TEST_F(BookDrag, ADraggyButtonIsPutBackInsideTheWindow) {
     EXPECT_EQ(GetCapture(), HWND());
 }
 
+int32_t CALLBACK SelectHit(PEVENTPARMBLOCK b, POBJECTTREE n, POBJECTDATA) {
+    b->result = reinterpret_cast<LRESULT>(n);
+    return PUMP_CONTINUE;
+}
+
+class BookSelectionDrag : public BookDrag {
+  protected:
+    void SetUp() override {
+        flags_ = FM_SELECTION;
+        EngineTest::SetUp();
+        g_seen.clear();
+        g_dragCursor = LoadCursorA(HINSTANCE(), IDC_CROSS);
+        testkit::PumpUntilIdle();
+    }
+};
+
+TEST_F(BookSelectionDrag, APressedSelectableObjectDragsOntoATarget) {
+    POBJECTTREE source = Add(PUMP_CLASS_PLAIN, 1, RECT{10, 10, 40, 40});
+    POBJECTTREE target = Add(PUMP_CLASS_PLAIN, 2, RECT{100, 10, 150, 60});
+    ASSERT_TRUE(source && target);
+    ASSERT_TRUE(PumpAddObjectEvent(window_, source, PUMP_LIST_A, PUMP_POS_END, PE_SELECTHITTEST, SelectHit));
+    ASSERT_TRUE(PumpAddObjectEvent(window_, source, PUMP_LIST_A, PUMP_POS_END, PE_QUERYDRAG, AnswerCursor));
+    ASSERT_TRUE(PumpAddObjectEvent(window_, target, PUMP_LIST_A, PUMP_POS_END, PE_QUERYDROP, AnswerTarget));
+    for (uint32_t e : {PE_DROPFEEDBACK, PE_DROP})
+        ASSERT_TRUE(PumpAddObjectEvent(window_, target, PUMP_LIST_A, PUMP_POS_END, e, See));
+    Input(Down, 20, 20);
+    Input(Move, 24, 20);
+    // One object or none selected: the answered cursor stays.
+    EXPECT_EQ(GetCursor(), g_dragCursor);
+    Input(Move, 110, 20);
+    Input(Up, 110, 20);
+    EXPECT_EQ(Events(), (std::vector<uint32_t>{PE_QUERYDRAG, PE_QUERYDROP, kFeedbackOn, kFeedbackOff, PE_DROP}));
+}
+
 } // namespace
