@@ -298,6 +298,59 @@ uint16_t HitTestViewAreasFrom(POINT point, AreaRef *out, uint16_t start) {
     return 0;
 }
 
+namespace {
+
+const ViewAreaEntry *BodyEntryOf(const ViewData *view, const PanelContainer *c) {
+    for (const ViewAreaEntry &e : view->areaList->entries)
+        if (e.container == c && e.code == kAreaContainerBody)
+            return &e;
+    return nullptr;
+}
+
+} // namespace
+
+uint16_t FindContainerBodyEntry(const ViewAreaEntry *entry, RECT *outRect) {
+    const ViewData *view = CurrentView();
+    if (!view || !view->areaList || !(view->viewFlags & kViewNoStrips))
+        return 0;
+    if (!entry && view->selectedArea)
+        entry = ViewAreaAt(view, uint16_t(view->selectedArea - 1));
+    if (!entry || !entry->container)
+        return 0;
+    const uint16_t page = entry->container->pageNumber;
+    if (page && Doc() && page != Doc()->currentFormPage)
+        return 0;
+    const ViewAreaEntry *body = BodyEntryOf(view, entry->container);
+    if (!body)
+        return 0;
+    if (outRect)
+        *outRect = body->rect;
+    return 1;
+}
+
+uint16_t HitTestContainerFrame(POINT devicePoint, AreaRef *out) {
+    const ViewData *view = CurrentView();
+    if (!view || !view->areaList || (Display() & kDisplayDesignWithoutData))
+        return 0;
+    const POINT p = DevicePointToDoc(devicePoint.x, devicePoint.y);
+    AreaRef selected{};
+    const bool hasSelection = GetOrSelectCurrentArea(&selected, 0) != 0;
+    const std::vector<ViewAreaEntry> &entries = view->areaList->entries;
+    for (size_t i = entries.size(); i-- > 0;) {
+        const ViewAreaEntry &e = entries[i];
+        if (!e.container || OnOtherPage(e) || !Contains(e.rect, p))
+            continue;
+        const bool isSelected = hasSelection && e.code == selected.code && e.container == selected.container &&
+                                (e.container->parent || (e.code & kPanelCodeBit));
+        if (e.code != kAreaRowBlock && !isSelected)
+            continue;
+        const ViewAreaEntry *body = BodyEntryOf(view, e.container);
+        if (body && !Contains(body->rect, p))
+            return ReportHit(view, uint16_t(i), out) ? 1 : 0;
+    }
+    return 0;
+}
+
 RECT GetAreaRect(const AreaRef &ref) {
     const ViewData *view = CurrentView();
     if (!view)

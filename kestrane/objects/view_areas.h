@@ -65,6 +65,12 @@ void SelectCurrentViewAreaEntry(uint16_t n, int select);
 uint16_t HitTestViewAreas(POINT point, AreaRef *out);
 uint16_t HitTestViewAreasPreferring(POINT point, AreaRef *ref);
 uint16_t HitTestViewAreasFrom(POINT point, AreaRef *out, uint16_t start);
+// A repeating container's frame (its row block, or the selected nested
+// area or panel) outside its body: 1 and the area, else 0.
+uint16_t HitTestContainerFrame(POINT devicePoint, AreaRef *out);
+// Views without strips: the body rectangle of the entry's (or the selected
+// entry's) container; 0 when it lies on another form page or has none.
+uint16_t FindContainerBodyEntry(const ViewAreaEntry *entry, RECT *outRect);
 
 void SetAreaOriginFromRef(const AreaRef &ref);
 // The area's rectangle (the body for a reference not found).

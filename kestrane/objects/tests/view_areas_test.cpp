@@ -239,3 +239,31 @@ TEST_F(ViewAreas, StripAndPanelStylesOfTheSelection) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ViewAreas, ContainerFramesOutsideTheirBody) {
+    RECT r{1000, 2000, 7000, 6000};
+    PanelContainer *child = CreateContainerObject(2, kLayoutRepeating | 2, root, &r);
+    child->pageNumber = 1;
+    AreaRef ref{kAreaContainerBody, child};
+    PanelEntry band{};
+    band.flags = kPanelTop;
+    band.size = 400;
+    ASSERT_EQ(InsertContainerPanel(&ref, &band), 1); // rows of 2000 below a 400 band
+    view.viewFlags = kViewNoStrips;
+    doc.zoomDivisor = 16;
+    RecomputeViewLayout(&view);
+    AreaRef hit{};
+    // Device points at 100 %: one pixel is 16 document units.
+    EXPECT_EQ(HitTestContainerFrame(POINT{1500 / 16, 6000 / 16}, &hit), 1u); // second row: outside the body row
+    EXPECT_EQ(hit.code, kAreaRowBlock);
+    EXPECT_EQ(HitTestContainerFrame(POINT{1500 / 16, 3000 / 16}, &hit), 0u); // inside the body row
+    RECT body{};
+    EXPECT_EQ(FindContainerBodyEntry(ViewAreaAt(&view, 2), &body), 1u);
+    EXPECT_EQ(body.top, 2400);
+    doc.currentFormPage = 2;
+    EXPECT_EQ(FindContainerBodyEntry(ViewAreaAt(&view, 2), &body), 0u);
+}
+
+} // namespace
