@@ -464,6 +464,13 @@ int GetSelectedAreaStyle(AreaStyle *out) {
     return 1;
 }
 
+int GetSelectedAreaAttributes(PanelContainer *out) {
+    AreaRef ref{};
+    if (!GetOrSelectCurrentArea(&ref, 0))
+        return 0;
+    return GetAreaAttributes(&ref, out);
+}
+
 void ApplyStyleToSelectedAreas(const ObjectDrawStyle &style, uint16_t mask) {
     AreaRef ref{};
     if (!GetOrSelectCurrentArea(&ref, 0))

@@ -88,6 +88,8 @@ int SetViewColumns(ViewData *view, uint16_t lines);
 // The style part of the selected area: 1 (also with nothing selected, when
 // nothing is copied), 0 for an area without one (the page body).
 int GetSelectedAreaStyle(struct AreaStyle *out);
+// GetAreaAttributes of the selected area; 0 when nothing is selected.
+int GetSelectedAreaAttributes(PanelContainer *out);
 // Changes the selected area's style part by mask and asks for its repaint.
 void ApplyStyleToSelectedAreas(const ObjectDrawStyle &style, uint16_t mask);
 

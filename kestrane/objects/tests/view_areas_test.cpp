@@ -219,7 +219,9 @@ TEST_F(ViewAreas, StripAndPanelStylesOfTheSelection) {
     RecomputeViewLayout(&view);
     AreaStyle style{};
     EXPECT_EQ(GetSelectedAreaStyle(&style), 1); // nothing selected: nothing copied
-    SelectViewAreaEntry(&view, 0, 1);           // the page body has no style part
+    PanelContainer attributes{};
+    EXPECT_EQ(GetSelectedAreaAttributes(&attributes), 0);
+    SelectViewAreaEntry(&view, 0, 1); // the page body has no style part
     EXPECT_EQ(GetSelectedAreaStyle(&style), 0);
     SelectViewAreaEntry(&view, 1, 1); // strip 1
     ObjectDrawStyle red{};
@@ -231,7 +233,9 @@ TEST_F(ViewAreas, StripAndPanelStylesOfTheSelection) {
     ASSERT_EQ(GetSelectedAreaStyle(&style), 1);
     EXPECT_EQ(style.fillColour, 0x00FF00u);
     AreaRef strip{1, nullptr};
-    PanelContainer attributes{};
+    ASSERT_EQ(GetSelectedAreaAttributes(&attributes), 1);
+    EXPECT_EQ(attributes.style.fillColour, 0x00FF00u);
+    attributes = PanelContainer{};
     ASSERT_EQ(GetAreaAttributes(&strip, &attributes), 1);
     EXPECT_EQ(strip.container, &strips[0]);
     EXPECT_EQ(attributes.style.fillColour, 0x00FF00u);
