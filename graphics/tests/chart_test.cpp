@@ -4,6 +4,7 @@
 
 #include "graphics/tests/fixture.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/metafile.h"
 #include "platform/testkit/dc_journal.h"
 
 namespace {
@@ -84,6 +85,41 @@ TEST_F(ChartTest, PointListsTooShortDrawNothing) {
     EXPECT_EQ(drawn[2].y, 10);
     EXPECT_EQ(WGLSBeginMetafile(context, nullptr, nullptr), nullptr);
     EXPECT_EQ(WGLSMetafileComment(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChartTest, ContextsOnTheChartsNativeContexts) {
+    HDC screen = CreateCompatibleDC(nullptr);
+    ASSERT_TRUE(screen);
+    WGLContext *c = WGLSCreateContext(screen);
+    ASSERT_NE(c, nullptr);
+    WGLSSetNativeContext(c, screen); // bound for each paint
+    EXPECT_EQ(WGLGetNativeContext(c), screen);
+    EXPECT_EQ(c->device->screen_ic, nullptr);
+    EXPECT_EQ(WGLSGetStyleMgr(c), WSMSGetGlobalPool());
+    EXPECT_EQ(WGLSIsPrinting(c), 0);
+
+    HDC meta = CreateMetaFileA(nullptr);
+    ASSERT_TRUE(meta);
+    WGLSSetNativeContext(c, meta);
+    WGLDCData *data = c->device->slots[WGL_SLOT_METAFILE];
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(c->device->current_slot, WGL_SLOT_METAFILE);
+    EXPECT_EQ(data->native, meta);
+    WGLSSetNativeContext(c, meta); // the same metafile again: no new data
+    EXPECT_EQ(c->device->slots[WGL_SLOT_METAFILE], data);
+
+    WGLSSetOffset(c, 0x10005, -3); // taken as 16-bit values
+    int32_t x = 0, y = 0;
+    WGLGetGlobalOffset(c, &x, &y);
+    EXPECT_EQ(x, 5);
+    EXPECT_EQ(y, -3);
+    WGLSDestroyContext(c);
+    DeleteMetaFile(CloseMetaFile(meta));
+    DeleteDC(screen);
 }
 
 } // namespace

@@ -78,3 +78,14 @@ ZGL_API int32_t WGLSEnableMetafileComments(void);
 ZGL_API int32_t WGLSSetClipRect(void);
 ZGL_API int32_t WGLSRestoreClip(void);
 ZGL_API int32_t wgpsGetColorRef(void);
+
+// Contexts on the chart's own native contexts.
+#define WGLS_CREATE_ATTEMPTS 3 // creation is tried again after a failure, at most this often
+ZGL_API WGLContext *WGLSCreateContext(HDC native);
+ZGL_API void WGLSDestroyContext(WGLContext *context);
+ZGL_API void WGLSSetNativeContext(WGLContext *context, HDC native);
+ZGL_API void WGLSResetNativeContext(WGLContext *context);
+ZGL_API int32_t WGLSIsPrinting(WGLContext *context);
+ZGL_API int32_t WGLSSetMapping(WGLContext *context, const WGLRect *logical, const WGLRect *device, int32_t which);
+// The values become the global offset, as WGLSSetMapping sets it.
+ZGL_API void WGLSSetOffset(WGLContext *context, int32_t x, int32_t y);
