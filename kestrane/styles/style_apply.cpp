@@ -1,5 +1,8 @@
 #include "kestrane/styles/style_apply.h"
 
+#include <memory>
+
+#include "kestrane/objects/containers.h"
 #include "kestrane/styles/style_arrays.h"
 
 AObjectStyle ObjectStyleFromFields(const StyleDrawFields &f) {
@@ -60,4 +63,59 @@ int32_t *ApplyStyleToFields(int32_t ref, StyleDrawFields *f, AJoin *join) {
     }
     f->styleRef = ref;
     return &f->styleRef;
+}
+
+namespace {
+
+StyleDrawFields FieldsOf(const AreaStyle &s, uint16_t sides, int32_t ref) {
+    StyleDrawFields f;
+    f.fill = s.fillColour;
+    f.line = s.lineColour;
+    f.shadow = s.shadowColour;
+    f.lineWidth = s.lineWidth;
+    f.lineStyle = s.lineStyle;
+    f.sides = sides;
+    f.styleRef = ref;
+    return f;
+}
+
+void PutFields(const StyleDrawFields &f, AreaStyle *s, uint16_t *sides, int32_t *ref) {
+    s->fillColour = f.fill;
+    s->lineColour = f.line;
+    s->shadowColour = f.shadow;
+    s->lineWidth = f.lineWidth;
+    s->lineStyle = f.lineStyle;
+    *sides = f.sides;
+    *ref = f.styleRef;
+}
+
+} // namespace
+
+int32_t *ApplyStyleToObject(int32_t ref, PanelEntry *entry, AJoin *join) {
+    StyleDrawFields f = FieldsOf(entry->style, entry->frameSides, entry->styleRef);
+    ApplyStyleToFields(ref, &f, join);
+    PutFields(f, &entry->style, &entry->frameSides, &entry->styleRef);
+    return &entry->styleRef;
+}
+
+int32_t *ApplyStyleToContainer(int32_t ref, PanelContainer *container, AJoin *join) {
+    StyleDrawFields f = FieldsOf(container->style, container->frameSides, container->styleRef);
+    ApplyStyleToFields(ref, &f, join);
+    PutFields(f, &container->style, &container->frameSides, &container->styleRef);
+    return &container->styleRef;
+}
+
+int32_t AddStyleFromArea(AJoin *join, AreaRef *area, const std::string &name) {
+    AStyleArray *own = GetStyleArray(kDocumentArray, join, true);
+    if (!own)
+        return -1;
+    if (int32_t message = own->ValidateNewStyleName(name))
+        return message;
+    auto record = std::make_unique<PanelContainer>();
+    *record = PanelContainer{};
+    if (!GetAreaAttributes(area, record.get()))
+        return -1;
+    AStyleSheet style = StyleFromFields(FieldsOf(record->style, record->frameSides, record->styleRef));
+    style.name = name;
+    return own->AddStyle(style) < 0 ? -1 : 0;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "kestrane/styles/style_sheet.h"
 
@@ -33,3 +34,15 @@ void ApplyObjectStyleToFields(const AObjectStyle &next, const AObjectStyle &old,
 // style with bit 15 cleared as the old one, else the fields themselves.
 // The address of the fields' reference.
 int32_t *ApplyStyleToFields(int32_t ref, StyleDrawFields *f, AJoin *join);
+
+struct PanelEntry;
+struct PanelContainer;
+struct AreaRef;
+
+// The same for a panel entry and a container (their style fields, frame
+// sides and reference). The address of the record's reference.
+int32_t *ApplyStyleToObject(int32_t ref, PanelEntry *entry, AJoin *join);
+int32_t *ApplyStyleToContainer(int32_t ref, PanelContainer *container, AJoin *join);
+// A style made from an area's attributes, named name, added to array 1:
+// 0, the message id of the name check, or -1 when the area has none.
+int32_t AddStyleFromArea(AJoin *join, AreaRef *area, const std::string &name);

@@ -13,6 +13,7 @@
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/dbcore/docfile/typed_archive.h"
+#include "kestrane/objects/containers.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/shell/settings.h"
@@ -509,6 +510,33 @@ TEST(ApplyStyles, OnlyWhatTheOldStyleGaveFollows) {
     EXPECT_EQ(g.fill, 0x11u);
     EXPECT_EQ(g.line, 0x21u);
     EXPECT_EQ(g.shadow, 0x77u) << "the plain style A served as the old one";
+
+    // Panel entries and containers go through the same rule.
+    PanelEntry entry{};
+    entry.styleRef = kNoStyle;
+    entry.style.fillColour = 0x99;
+    auto container = std::make_unique<PanelContainer>();
+    container->styleRef = refA;
+    container->style.fillColour = 0x10;
+    container->style.lineColour = 0x55; // not A's
+    container->style.lineWidth = 40;
+    EXPECT_EQ(*ApplyStyleToObject(refB, &entry, doc->join), refB);
+    EXPECT_EQ(entry.style.fillColour, 0x11u);
+    EXPECT_EQ(entry.frameSides, 3);
+    EXPECT_EQ(*ApplyStyleToContainer(refB, container.get(), doc->join), refB);
+    EXPECT_EQ(container->style.fillColour, 0x11u);
+    EXPECT_EQ(container->style.lineColour, 0x55u);
+    EXPECT_EQ(container->style.lineWidth, 41);
+
+    AreaRef area{kAreaContainerBody, container.get()}, nowhere{kAreaContainerBody, nullptr};
+    EXPECT_EQ(AddStyleFromArea(doc->join, &area, "B"), kMsgStyleNameInUse);
+    EXPECT_EQ(AddStyleFromArea(doc->join, &nowhere, "From nowhere"), -1);
+    ASSERT_EQ(AddStyleFromArea(doc->join, &area, "From area"), 0);
+    const AStyleSheet *made = own->StyleAt(own->FindStyleByName("From area"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->object2.fill, 0x11u);
+    EXPECT_EQ(made->object2.line, 0x55u);
+    EXPECT_EQ(made->basedOn, StyleRefFromLong(refB));
 }
 
 } // namespace
