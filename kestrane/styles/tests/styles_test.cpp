@@ -23,6 +23,7 @@
 #include "kestrane/styles/style_store.h"
 #include "kestrane/viewsvc/fonts.h"
 #include "platform/testkit/testkit.h"
+#include "platform/user/controls/controls.h"
 
 namespace {
 
@@ -537,6 +538,30 @@ TEST(ApplyStyles, OnlyWhatTheOldStyleGaveFollows) {
     EXPECT_EQ(made->object2.fill, 0x11u);
     EXPECT_EQ(made->object2.line, 0x55u);
     EXPECT_EQ(made->basedOn, StyleRefFromLong(refB));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StylesWithTexts, StyleListsSkipDeletedStylesAndAddNone) {
+    AStyleArray *own = GetStyleArray(1, doc_->join, true);
+    own->AddStyle(Named("Gone"));
+    own->AddStyle(Named("Kept"));
+    own->DeleteStyle(own->FindStyleByName("Gone"));
+    HWND list = CreateWindowExA(0, "LISTBOX", "", WS_POPUP, 0, 0, 100, 100, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(FillStyleListControl(list, 1 | kStyleListAddNone), 2);
+    ASSERT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 3);
+    char text[64] = {};
+    SendMessageA(list, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, "Kept");
+    EXPECT_EQ(SendMessageA(list, LB_GETITEMDATA, 1, 0), MakeStyleRef(2, 1));
+    EXPECT_EQ(static_cast<int32_t>(SendMessageA(list, LB_GETITEMDATA, 2, 0)), kNoStyle);
+    DestroyWindow(list);
+    HWND other = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+    EXPECT_EQ(FillStyleListControl(other, 1), -1);
+    DestroyWindow(other);
 }
 
 } // namespace
