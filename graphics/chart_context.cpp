@@ -127,3 +127,16 @@ ZGL_API void WGLSSetOffset(WGLContext *c, int32_t x, int32_t y) {
     if (c)
         WGLSetGlobalOffset(c, static_cast<int16_t>(x), static_cast<int16_t>(y));
 }
+
+ZGL_API void WGLSSetAFIDDeviceInfo(WGLContext *c, const WGLSDeviceInfo *info) {
+    if (!info)
+        return;
+    zgl::ZglState &s = zgl::State();
+    s.chart_screen_ic = info->screen_ic;
+    s.chart_kept = info->kept;
+    s.chart_printer_ic = info->printer_ic;
+    if (c && c->device) {
+        c->device->screen_ic = info->screen_ic;
+        c->device->printer_ic = info->printer_ic;
+    }
+}

@@ -95,6 +95,10 @@ struct ZglState {
     // "fontmap.log" existed when it was made.
     WGPFontCache *font_cache = nullptr;
     bool font_trace = false;
+    // The host's information contexts last handed to the chart calls.
+    HDC chart_screen_ic = nullptr;
+    uint32_t chart_kept = 0;
+    HDC chart_printer_ic = nullptr;
     WSMsStyleData default_render{}; // the render data of contexts without a pool
 };
 

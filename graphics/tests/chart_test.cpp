@@ -112,12 +112,19 @@ TEST_F(ChartTest, ContextsOnTheChartsNativeContexts) {
     WGLSSetNativeContext(c, meta); // the same metafile again: no new data
     EXPECT_EQ(c->device->slots[WGL_SLOT_METAFILE], data);
 
+    HDC info = CreateCompatibleDC(nullptr);
+    const WGLSDeviceInfo device_info = {info, 7, nullptr};
+    WGLSSetAFIDDeviceInfo(c, &device_info);
+    EXPECT_EQ(c->device->screen_ic, info);
+    EXPECT_EQ(zgl::State().chart_kept, 7u);
+
     WGLSSetOffset(c, 0x10005, -3); // taken as 16-bit values
     int32_t x = 0, y = 0;
     WGLGetGlobalOffset(c, &x, &y);
     EXPECT_EQ(x, 5);
     EXPECT_EQ(y, -3);
-    WGLSDestroyContext(c);
+    WGLSDestroyContext(c); // the host's information context is left alone
+    EXPECT_TRUE(DeleteDC(info));
     DeleteMetaFile(CloseMetaFile(meta));
     DeleteDC(screen);
 }

@@ -89,3 +89,11 @@ ZGL_API int32_t WGLSIsPrinting(WGLContext *context);
 ZGL_API int32_t WGLSSetMapping(WGLContext *context, const WGLRect *logical, const WGLRect *device, int32_t which);
 // The values become the global offset, as WGLSSetMapping sets it.
 ZGL_API void WGLSSetOffset(WGLContext *context, int32_t x, int32_t y);
+
+// The host's information contexts for a chart's device record.
+struct WGLSDeviceInfo {
+    HDC screen_ic;
+    uint32_t kept; // kept, not used
+    HDC printer_ic;
+};
+ZGL_API void WGLSSetAFIDDeviceInfo(WGLContext *context, const WGLSDeviceInfo *info);
