@@ -282,3 +282,25 @@ TEST_F(DrawTest, ShapesReachThePlatform) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DrawTest, BorderLinesMoveAcrossByWholePoints) {
+    Edge(0, 1);
+    const int32_t unit = WGLMapGRULogRel(context, 256, 0);
+    struct Row {
+        uint16_t border;
+        int32_t dy;
+    } rows[] = {{0x01, 0}, {0x01 | (4 << 2), 1}, {0x01 | (1 << 2), -1}, {0x01 | (2 << 2), 0}};
+    for (const Row &r : rows) {
+        testkit::DcJournal journal;
+        WGLBorderLine(context, 2, 10, 30, 10, WGL_DRAW_EDGE | kKeep, 0, r.border);
+        const auto lines = Shapes(journal, KstJournalKind::Line);
+        ASSERT_EQ(lines.size(), 1u) << r.border;
+        EXPECT_EQ(lines[0].at(0).y, 10 + r.dy * (unit ? unit : 1)) << r.border;
+        EXPECT_EQ(lines[0].at(1).x, 31) << r.border; // a thin line grows by one pixel along itself
+    }
+    EXPECT_EQ(context->cur_x, 30);
+}
+
+} // namespace
