@@ -7,6 +7,7 @@
 #include "kestrane/dialogs/help.h"
 #include "kestrane/dialogs/message_box.h"
 #include "kestrane/shell/messages.h"
+#include "kestrane/styles/style_store.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
@@ -26,6 +27,7 @@ void WaitOff() { WaitCursorOff(); }
 void InitMenuSystemHook() {
     InitMenuSystem();
     RegisterDocumentMenuRecords();
+    RegisterStyleRecords();
     RegisterHelpCommand();
     RegisterForeignComboClass();
     // The first idle moment installs the menu bar of "no view".
@@ -33,6 +35,7 @@ void InitMenuSystemHook() {
 }
 
 void ExitMenuSystemHook() {
+    UnregisterStyleRecords();
     UnregisterDocumentMenuRecords();
     ExitMenuSystem();
     ReleaseHelpModule();
