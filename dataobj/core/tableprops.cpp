@@ -5,9 +5,8 @@
 namespace dataobj {
 
 bool TableProperty9Set(TableHandle *table) {
-    constexpr int32_t kPropertyOemNames = 9;
     int32_t value = 0;
-    int32_t r = XGetTableProperty(table, kPropertyOemNames, &value);
+    int32_t r = XGetTableProperty(table, kTablePropOemCharset, &value);
     return r == kDbNotOffered || (r == 0 && value == 1);
 }
 

@@ -16,10 +16,6 @@ using namespace dataobj;
 
 namespace {
 
-constexpr int32_t kPropertyForwardOnly = 8;
-constexpr int32_t kPropertyWantsCache = 11;
-constexpr int32_t kPropertyWantsSelect = 22;
-
 // Kinds whose open-options block belongs to the driver.
 bool OwnsOptions(uint32_t kind) {
     return kind == kDriverKindDelimited || kind == kDriverKindFixedLength || kind == kDriverKindWorkTable;
@@ -101,9 +97,9 @@ KST_API int32_t XOpenTable(int32_t driver, void *connection, const char *path, T
     bool driverBit10 = options && (options->word[0] & kOpenDriverBit10);
     if (r == 0) {
         AdoptHandle(driver, *table);
-        if (!noWrap && Property(*table, kPropertyWantsCache) != 0) {
+        if (!noWrap && Property(*table, kTablePropWantsCache) != 0) {
             r = WrapInCache(*table, options, table);
-        } else if (!noWrap && Property(*table, kPropertyWantsSelect) != 0) {
+        } else if (!noWrap && Property(*table, kTablePropWantsSelect) != 0) {
             // Reading through a driver select comes with the SQL result
             // tables; until then the table is used as opened.
         }
@@ -129,7 +125,7 @@ KST_API int32_t XCreateTable(int32_t driver, void *connection, const char *path,
     });
     if (r == 0 || (r >= kDbCreatedRemarkFirst && r <= kDbCreatedRemarkLast)) {
         AdoptHandle(driver, *table);
-        if (Property(*table, kPropertyWantsCache) != 0)
+        if (Property(*table, kTablePropWantsCache) != 0)
             r = WrapInCache(*table, options, table);
     }
     return r;
@@ -147,7 +143,7 @@ KST_API int32_t XCreateCache(int32_t fieldCount, const FieldDescriptor *fields, 
     if (r != 0)
         return r;
     if (openInfo) {
-        openInfo->word[0] = Property(*table, kPropertyForwardOnly) != 0 ? 1 : 0;
+        openInfo->word[0] = Property(*table, kTablePropForwardOnly) != 0 ? 1 : 0;
         openInfo->word[1] = kDriverKindWorkTable;
     }
     return 0;

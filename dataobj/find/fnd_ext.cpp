@@ -22,7 +22,6 @@
 namespace dataobj {
 namespace {
 
-constexpr int32_t kExtQueriesProperty = 12; // nonzero: the driver evaluates queries itself
 constexpr uint32_t kBatchBytes = 65535;
 
 const HostServices &Host() { return State().host; }
@@ -275,7 +274,7 @@ KST_API int32_t FndExtQueryStart(const uint8_t *condition, uint32_t conditionLen
         return -1;
     TableHandle *h = t->handle;
     int32_t offered = 0;
-    if (XGetTableProperty(h, kExtQueriesProperty, &offered) != 0 || offered == 0)
+    if (XGetTableProperty(h, kTablePropDriverQueries, &offered) != 0 || offered == 0)
         return -1;
     // The condition: the compiled one, or the criteria's.
     uint8_t *built = nullptr;

@@ -29,7 +29,6 @@ constexpr int32_t kCancelEvery = 50;
 constexpr uint32_t kBatchBytes = 65535;
 constexpr uint32_t kSlotCurrentWord = 236;
 constexpr uint32_t kSlotHandleWord = 220;
-constexpr int32_t kExtQueriesProperty = 12;
 
 const HostServices &Host() { return State().host; }
 
@@ -88,7 +87,7 @@ JoinLinkEnd *EndOn(JoinRun &r, uint16_t t, uint16_t other) {
 
 bool OffersQueries(const ATableDescriptor *t) {
     int32_t v = 0;
-    return t && XGetTableProperty(t->handle, kExtQueriesProperty, &v) == 0 && v != 0;
+    return t && XGetTableProperty(t->handle, kTablePropDriverQueries, &v) == 0 && v != 0;
 }
 
 void FreeTop(JoinRun &r, size_t n) {

@@ -278,7 +278,7 @@ bool BlankTestOnPlainTable(const uint8_t *find, uint16_t mainTable, AJoin *join)
             continue;
         const ATableDescriptor *d = JoinGetTable(join, t);
         int32_t offered = 0;
-        if (d && d->handle && XGetTableProperty(d->handle, 12, &offered) == 0 && offered) {
+        if (d && d->handle && XGetTableProperty(d->handle, kTablePropDriverQueries, &offered) == 0 && offered) {
             queries.push_back(t);
             continue;
         }

@@ -162,11 +162,11 @@ bool CriteriaBlockOk(const uint8_t *b, uint32_t length) {
         for (uint32_t o : {kFpOperand1, kFpOperand2}) {
             const uint8_t *op = p + o;
             const uint16_t type = Rd16(op, kFoType);
-            if (type > 5 && type != kFndOperandExpr)
+            if (type > kFieldLastValueType && type != kFndOperandExpr)
                 return false;
             if (o == kFpOperand2 && p[kFpOp] != kFndRange && p[kFpOp] != kFndWildcard)
                 continue; // unused second operand
-            if ((type == 1 || type == 4) && (op[kFoBlank] & kFndBlank) == 0 && !OperandText(b, op))
+            if ((type == kFieldText || type == kFieldMemo) && (op[kFoBlank] & kFndBlank) == 0 && !OperandText(b, op))
                 return false;
             if (type == kFndOperandExpr) {
                 ExprOperand e;
@@ -560,17 +560,18 @@ KST_API int32_t FndConvertValue(uint8_t **block, uint8_t *part, int32_t which, c
     const int32_t n = PartNumber(*block, part);
     uint8_t *op = part + (which == 1 ? kFpOperand1 : kFpOperand2);
     const uint16_t type = Rd16(op, kFoType);
-    const bool textTarget = target->type == 1 || target->type == 4;
-    if ((type == 1 || type == 4) && textTarget) {
+    const bool textTarget = target->type == kFieldText || target->type == kFieldMemo;
+    if ((type == kFieldText || type == kFieldMemo) && textTarget) {
         Wr16(op, kFoType, static_cast<uint16_t>(target->type));
         return 1;
     }
-    if (type > 5 || target->type < 0 || target->type > 5 || target->type == 4)
+    if (type > kFieldLastValueType || target->type < 0 || target->type > kFieldLastValueType ||
+        target->type == kFieldMemo)
         return 0;
     // The literal as the conversion reads it.
     ValueDesc src{type, 0, -1};
     std::vector<uint8_t> value(8, 0);
-    if (type == 1 || type == 4) {
+    if (type == kFieldText || type == kFieldMemo) {
         src.type = 1;
         const char *t = OperandText(*block, op);
         if (!t)
@@ -584,13 +585,13 @@ KST_API int32_t FndConvertValue(uint8_t **block, uint8_t *part, int32_t which, c
         return 0;
     std::vector<uint8_t> out(textTarget ? 300 : 16, 0);
     ValueDesc dst = *target;
-    if (dst.type == 1 && (dst.size <= 0 || dst.size > 255))
+    if (dst.type == kFieldText && (dst.size <= 0 || dst.size > 255))
         dst.size = 255;
     int32_t error = 0;
     ConvertVal(&src, 0, value.data(), &dst, &error, out.data());
     if (error != 0)
         return 0;
-    if (dst.type == 1) {
+    if (dst.type == kFieldText) {
         const uint32_t len = static_cast<uint32_t>(strnlen(reinterpret_cast<char *>(out.data()), 255));
         if (len == 0)
             return 0;
@@ -606,10 +607,10 @@ KST_API int32_t FndConvertValue(uint8_t **block, uint8_t *part, int32_t which, c
         Wr32(op, kFoValue, at);
     } else {
         // Blank results of the conversion leave the operand as it was.
-        if (dst.type == 2 && kst::LoadLE32(out.data()) == EXPR_BLANK_DATE)
+        if (dst.type == kFieldDate && kst::LoadLE32(out.data()) == EXPR_BLANK_DATE)
             return 0;
         std::memset(op + kFoValue, 0, 8);
-        const uint32_t width = dst.type == 0 ? 8 : dst.type == 5 ? 2 : 4;
+        const uint32_t width = exprFixedSize(dst.type);
         std::memcpy(op + kFoValue, out.data(), width);
     }
     Wr16(op, kFoType, static_cast<uint16_t>(dst.type));

@@ -91,20 +91,20 @@ bool OperandValue(const uint8_t *b, const uint8_t *op, bool afterCondition, AJoi
     char buf[64] = {};
     int32_t error = 0;
     switch (Rd16(op, kFoType)) {
-    case 0:
+    case kFieldNumber:
         doubletoa(kst::LoadLEDouble(op + kFoValue), sizeof buf - 1, buf);
         break;
-    case 2:
+    case kFieldDate:
         datetoa(Rd32(op, kFoValue), sizeof buf - 1, buf, &error, 1);
         break;
-    case 3:
+    case kFieldTime:
         timetoa(Rd32(op, kFoValue), sizeof buf - 1, 2, buf, &error);
         break;
-    case 5:
+    case kFieldBool:
         booltoa(Rd16(op, kFoValue), buf, sizeof buf - 1);
         break;
-    case 1:
-    case 4: {
+    case kFieldText:
+    case kFieldMemo: {
         const char *s = OperandText(b, op);
         if (!s)
             return false;
@@ -180,7 +180,7 @@ KST_API int32_t FndDisplay(const uint8_t *b, int32_t request, uint16_t field, ui
             case kFndEqual:
                 if (p[kFpOperand1 + kFoBlank] & kFndBlank)
                     part += OperatorToken(kFndEqual);
-                else if (type == 1 || type == 4)
+                else if (type == kFieldText || type == kFieldMemo)
                     part += OperatorToken(kFndEqual) + " " + v1;
                 else
                     part += v1;

@@ -177,27 +177,14 @@ int32_t ExprField(uint32_t fieldId, void **value, int32_t *blank, void *context)
             *value = const_cast<char *>("");
         return 0;
     }
-    switch (v.type) {
-    case EXPR_NUMBER:
-        std::memcpy(*value, v.data, 8);
-        break;
-    case EXPR_DATE:
-    case EXPR_TIME:
-        std::memcpy(*value, v.data, 4);
-        break;
-    case EXPR_BOOL:
-        std::memcpy(*value, v.data, 2);
-        break;
-    case EXPR_LONGTEXT: {
+    if (v.type == EXPR_LONGTEXT) {
         auto *lt = static_cast<ExprLongText *>(*value);
         lt->text = reinterpret_cast<const char *>(v.data);
         lt->length = static_cast<uint32_t>(std::strlen(lt->text));
-        break;
+        return 0;
     }
-    default:
+    if (!exprPutFieldValue(v.type, v.data, value))
         *value = const_cast<uint8_t *>(v.data);
-        break;
-    }
     return 0;
 }
 
@@ -222,7 +209,7 @@ int32_t EvalCode(Eval &ev, const uint8_t *code, Value *out) {
         bytes.assign(s, s + n);
         bytes.push_back(0);
     } else {
-        const size_t n = r.type == EXPR_NUMBER ? 8 : r.type == EXPR_BOOL ? 2 : 4;
+        const size_t n = exprFixedSize(r.type);
         bytes.assign(static_cast<const uint8_t *>(r.value), static_cast<const uint8_t *>(r.value) + n);
     }
     out->data = bytes.data();
@@ -409,7 +396,7 @@ int32_t OperandValue(Eval &ev, const uint8_t *op, int32_t wanted, Value *out) {
         return 0;
     }
     out->blank = false;
-    if (type == 1 || type == 4) {
+    if (type == kFieldText || type == kFieldMemo) {
         const char *s = OperandText(ev.find, op);
         if (!s)
             return kDbSyntax;
@@ -417,7 +404,7 @@ int32_t OperandValue(Eval &ev, const uint8_t *op, int32_t wanted, Value *out) {
         out->data = reinterpret_cast<const uint8_t *>(s);
         return 0;
     }
-    if (type > 5)
+    if (type > kFieldLastValueType)
         return kDbSyntax;
     out->type = type;
     out->data = op + kFoValue;

@@ -59,7 +59,7 @@ OpValue ValueOf(const uint8_t *b, const uint8_t *op) {
         return v;
     v.blank = (op[kFoBlank] & kFndBlank) != 0;
     const uint16_t type = Rd16(op, kFoType);
-    if (type == 1 || type == 4) {
+    if (type == kFieldText || type == kFieldMemo) {
         const char *s = OperandText(b, op);
         v.data = reinterpret_cast<const uint8_t *>(s ? s : "");
         if (s && !*s)
@@ -67,7 +67,7 @@ OpValue ValueOf(const uint8_t *b, const uint8_t *op) {
     } else {
         v.data = op + kFoValue;
     }
-    if (v.blank && (type == 1 || type == 4))
+    if (v.blank && (type == kFieldText || type == kFieldMemo))
         v.data = reinterpret_cast<const uint8_t *>("");
     return v;
 }
@@ -897,7 +897,7 @@ int32_t OrderedRead(uint8_t *find, FoundSetList *found, FindExecution **executio
     uint32_t count = 0;
     int32_t highest = 0;
     FndListCount(found, &count);
-    if (count == 0 || XGetTableProperty(t.handle, 6, &highest) != 0 || highest <= 0)
+    if (count == 0 || XGetTableProperty(t.handle, kTablePropHighestRecord, &highest) != 0 || highest <= 0)
         return kFndIdxDeclined;
     // More than one record in 20 of the record numbers.
     if (static_cast<uint64_t>(highest) * 100 / count >= 2000)
@@ -1095,7 +1095,7 @@ KST_API int32_t FndIdxBitmapStart(uint8_t *find, const uint8_t *firstPart, FindE
     if (incoming && count)
         ++count;
     int32_t numbered = 0;
-    if (XGetTableProperty(t->handle, 5, &numbered) != 0)
+    if (XGetTableProperty(t->handle, kTablePropRecordNumbers, &numbered) != 0)
         numbered = 0;
     if (count == 0)
         return kFndIdxDeclined;

@@ -455,8 +455,8 @@ KST_API int32_t FndListCreate(uint8_t *findBlock, int16_t tablePosition, int32_t
     }
     if (mode == kFndListModeRecords) {
         int32_t numbered = 0, highest = 0;
-        if (XGetTableProperty(t->handle, 5, &numbered) == 0 && numbered &&
-            XGetTableProperty(t->handle, 6, &highest) == 0 && highest >= 0) {
+        if (XGetTableProperty(t->handle, kTablePropRecordNumbers, &numbered) == 0 && numbered &&
+            XGetTableProperty(t->handle, kTablePropHighestRecord, &highest) == 0 && highest >= 0) {
             const int32_t rc = FndListAllocBitmap(list, static_cast<uint32_t>(highest));
             if (rc == 0) {
                 (*list)->table = t->handle;

@@ -14,6 +14,7 @@
 #include "dataobj/find/fnd_block.h"
 #include "dataobj/find/fnd_eval.h"
 #include "dataobj/find/fnd_expr.h"
+#include "kstrexpr/kstrexpr.h"
 #include "zvsqry01/join.h"
 #include "kstrexpr/key.h"
 #include "zvsqry01/xapi.h"
@@ -107,27 +108,8 @@ int32_t LinkField(uint32_t fieldId, void **value, int32_t *blank, void *context)
         return rc;
     }
     *blank = isBlank ? 1 : 0;
-    switch (f->desc.type) {
-    case kFieldText:
-        *value = const_cast<uint8_t *>(v ? v : reinterpret_cast<const uint8_t *>(""));
-        break;
-    case kFieldNumber:
-        if (v)
-            std::memcpy(*value, v, 8);
-        break;
-    case kFieldDate:
-    case kFieldTime:
-        if (v)
-            std::memcpy(*value, v, 4);
-        break;
-    case kFieldBool:
-        if (v)
-            std::memcpy(*value, v, 2);
-        break;
-    default:
-        *blank = 1;
-        break; // memos are no key material
-    }
+    if (!exprPutFieldValue(static_cast<int32_t>(f->desc.type), v, value))
+        *blank = 1; // memos are no key material
     return 0;
 }
 

@@ -78,21 +78,21 @@ bool Writer::Value(const uint8_t *op, std::string *out) {
     char buf[64] = {};
     int32_t error = 0;
     switch (Rd16(op, kFoType)) {
-    case 0:
+    case kFieldNumber:
         doubletoa(kst::LoadLEDouble(op + kFoValue), sizeof buf - 1, buf);
         *out = buf;
         return true;
-    case 2:
+    case kFieldDate:
         datetoa(Rd32(op, kFoValue), sizeof buf - 1, buf, &error, 1);
         break;
-    case 3:
+    case kFieldTime:
         timetoa(Rd32(op, kFoValue), sizeof buf - 1, 3, buf, &error);
         break;
-    case 5:
+    case kFieldBool:
         booltoa(Rd16(op, kFoValue), buf, sizeof buf - 1);
         break;
-    case 1:
-    case 4: {
+    case kFieldText:
+    case kFieldMemo: {
         const char *s = OperandText(b_, op);
         if (!s)
             return false;

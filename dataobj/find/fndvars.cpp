@@ -4,6 +4,7 @@
 
 #include "dataobj/find/fnd_block.h"
 #include "dataobj/find/fnd_expr.h"
+#include "kstrexpr/kstrexpr.h"
 #include "zvsqry01/join.h"
 #include "zvsqry01/xapi.h"
 
@@ -57,7 +58,7 @@ KST_API int32_t FndResolveVariables(uint8_t **find, int32_t partNumber, int32_t 
         Wr32(b, kFbValueTop, at);
         Wr32(operand, kFoValue, at);
     } else {
-        const uint32_t width = type == kFieldNumber ? 8 : type == kFieldBool ? 2 : 4;
+        const uint32_t width = exprFixedSize(static_cast<int32_t>(type));
         std::memcpy(operand + kFoValue, value, width);
     }
     std::memcpy(*find + opAt, operand, kFndOperandSize);

@@ -75,14 +75,14 @@ uint32_t KeyLen(const SortState *s, const uint8_t *key) {
     if (key[0] & KEY_BLANK_FLAG)
         return 1;
     switch (s->keyType) {
-    case 0:
+    case kFieldNumber:
         return 9;
-    case 1: {
+    case kFieldText: {
         const void *z = std::memchr(key + 1, 0, std::max<uint32_t>(s->keySize, 2) - 1);
         return z ? static_cast<uint32_t>(static_cast<const uint8_t *>(z) - key) + 1 : s->keySize;
     }
-    case 2:
-    case 3:
+    case kFieldDate:
+    case kFieldTime:
         return 5;
     default:
         return 3;
@@ -228,7 +228,7 @@ struct IndexBuilder {
     bool text;
 
     explicit IndexBuilder(SortState *state) : s(state) {
-        text = s->kind == KeyKind::Value && s->keyType == 1;
+        text = s->kind == KeyKind::Value && s->keyType == kFieldText;
         storedKeySize = s->keySize;
         ridSize = s->partSize;
         nodeLimit = static_cast<uint32_t>(s->header.nodeSize) - 10;
@@ -623,7 +623,8 @@ KST_API int32_t usortInit(SortWorkArea *area, int32_t keySize, int32_t recordSiz
     s->partSize = static_cast<uint32_t>(recordSize - keySize);
     s->expected = expected;
     if (keySource != -1) {
-        if (keyType != 0 && keyType != 1 && keyType != 2 && keyType != 3 && keyType != 5) {
+        if (keyType != kFieldNumber && keyType != kFieldText && keyType != kFieldDate && keyType != kFieldTime &&
+            keyType != kFieldBool) {
             delete s;
             return kDbNotAvailable;
         }
@@ -643,7 +644,7 @@ KST_API int32_t usortInit(SortWorkArea *area, int32_t keySize, int32_t recordSiz
     }
     if (s->indexMode) {
         s->header = *header;
-        const int32_t nodeEntry = keySize + (s->kind == KeyKind::Value && keyType == 1 ? 10 : 4);
+        const int32_t nodeEntry = keySize + (s->kind == KeyKind::Value && keyType == kFieldText ? 10 : 4);
         if (header->nodeSize < 64 || header->leafSize < header->nodeSize || header->leafSize > 65535 ||
             header->leafSize % header->nodeSize != 0 || header->nodeSize - 10 < 2 * nodeEntry ||
             header->leafSize - 12 < recordSize + 4) {

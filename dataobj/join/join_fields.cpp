@@ -76,7 +76,7 @@ static uint16_t AppendPseudoField(ATableDescriptor *t, const char *name, uint32_
 
 JOIN_API FieldID JoinAddCalculatedField(AJoin *join, const char *name, CompiledExpressionRecord *record, int32_t flag1,
                                         int32_t flag2) {
-    if (!join || !name || !*name || !record || record->resultType < 0 || record->resultType > 5)
+    if (!join || !name || !*name || !record || record->resultType < 0 || record->resultType > kFieldLastValueType)
         return 0;
     ATableDescriptor *t = JoinGetTable(join, kTableCalc);
     uint32_t size = static_cast<uint32_t>(record->resultSize);
@@ -322,7 +322,8 @@ JOIN_API int32_t JoinRemoveCalculatedField(AJoin *join, FieldID field) {
 }
 
 JOIN_API int32_t JoinReplaceCalcExpression(AJoin *join, FieldID field, CompiledExpressionRecord *record) {
-    if (!record || FieldTable(field) != kTableCalc || record->resultType < 0 || record->resultType > 5)
+    if (!record || FieldTable(field) != kTableCalc || record->resultType < 0 ||
+        record->resultType > kFieldLastValueType)
         return 0;
     AFieldEntry *e = JoinGetField(join, field);
     if (!e || !e->desc.name[0])
@@ -393,7 +394,7 @@ JOIN_API int32_t CopyVariableDefinition(AFieldEntry *dst, const AFieldEntry *src
 }
 
 JOIN_API int32_t JoinSetVariableDefinition(AJoin *join, FieldID field, int32_t type, const char *initial) {
-    if (FieldTable(field) != kTableVars || type < 0 || type > 5 || type == kFieldMemo)
+    if (FieldTable(field) != kTableVars || type < 0 || type > kFieldLastValueType || type == kFieldMemo)
         return -1;
     AFieldEntry *e = JoinGetField(join, field);
     if (!e)

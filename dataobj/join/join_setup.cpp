@@ -275,7 +275,7 @@ int32_t ValueAsTextCore(AJoin *join, FieldID field, uint8_t *valueRecord, uint32
         std::memcpy(out, value, n);
         return 0;
     }
-    if (type == 4 || type > 5 || type < 0) {
+    if (type == kFieldMemo || type > kFieldLastValueType || type < 0) {
         valueRecord[0] |= 0x80;
         return -1;
     }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "dataobj/sql/sql_open_source.h"
+#include "kstrexpr/kstrexpr.h"
 #include "zvsqry01/find_execution.h"
 #include "zvsqry01/find.h"
 #include "zvsqry01/sort.h"
@@ -28,8 +29,6 @@ constexpr uint32_t kMemoGrowth = 1024;
 constexpr uint32_t kMemoReferenceSize = 256;
 constexpr uint8_t kMemoReferenceFlag = 0x80;
 constexpr int32_t kNoRecordAtPlace = -1020;
-constexpr int32_t kPropertyResultFlag = 9;
-constexpr int32_t kPropertyResultTable = 10;
 constexpr int32_t kChangeRefused = kDbNoAccess; // a change on a source without record IDs
 constexpr uint8_t kKeyBlank = 0x80;
 
@@ -325,23 +324,9 @@ int32_t EvalField(uint32_t fieldId, void **value, int32_t *blank, void *context)
     const FieldDescriptor &d = r.main->fields[number - 1];
     const void *v = DataBuffGetValuePtr(&d, r.record);
     *blank = v ? 0 : 1;
+    if (exprPutFieldValue(static_cast<int32_t>(d.type), v, value))
+        return 0;
     switch (d.type) {
-    case kFieldText:
-        *value = const_cast<char *>(v ? static_cast<const char *>(v) : "");
-        break;
-    case kFieldNumber:
-        if (v)
-            std::memcpy(*value, v, 8);
-        break;
-    case kFieldDate:
-    case kFieldTime:
-        if (v)
-            std::memcpy(*value, v, 4);
-        break;
-    case kFieldBool:
-        if (v)
-            std::memcpy(*value, v, 2);
-        break;
     case kFieldMemo:
     case kFieldMemo2: {
         std::string &text = e.memoText[e.next];
@@ -811,8 +796,8 @@ void FillLocalSource(SqlResult *r, CacheSource *source) {
     source->erase = LocalDelete;
     source->writeMemo = LocalWriteMemo;
     int32_t value = 1;
-    source->flag = XGetTableProperty(r->main, kPropertyResultFlag, &value) == 0 && value == 0 ? 0 : 1;
-    XSetTableProperty(r->main, kPropertyResultTable, 1);
+    source->flag = XGetTableProperty(r->main, kTablePropOemCharset, &value) == 0 && value == 0 ? 0 : 1;
+    XSetTableProperty(r->main, kTablePropInUse, 1);
 }
 
 int32_t CloseLocalSource(int32_t keep, void *context) {

@@ -32,8 +32,6 @@ using kst::StoreLE32;
 
 namespace {
 
-constexpr int32_t kPropertyRecordIds = 13;
-
 WorkTable::KeyedExpression *FindKeyed(WorkTable &t, int32_t inner) {
     for (auto &k : t.keyed)
         if (k.inner == inner)
@@ -280,7 +278,7 @@ int32_t InnerIdSearch(WorkTable &t, DrvArg index, bool continuing, int32_t type,
         return r;
     }
     int32_t recordIds = 0;
-    if (type != 20 || t.innerIdSize == 0 || XGetTableProperty(inner, kPropertyRecordIds, &recordIds) != kDbOk ||
+    if (type != 20 || t.innerIdSize == 0 || XGetTableProperty(inner, kTablePropDriverSummaries, &recordIds) != kDbOk ||
         recordIds != 1)
         return kDbOk;
     // Type 20: the records are fetched, ten at a time, and the entries get

@@ -194,37 +194,37 @@ int32_t GetTableProperty(TableHandle *table, int32_t property, int32_t *value) {
     if (value == nullptr)
         return kWtNotOffered;
     switch (property) {
-    case 2:
+    case kTablePropBaseTable:
         // The handle underneath cannot travel in 32 bits; the inner table
         // answers for itself.
-    case 12:
-    case 13:
-    case 15:
+    case kTablePropDriverQueries:
+    case kTablePropDriverSummaries:
+    case kTablePropServerKind:
         return LiveInner(t) ? XGetTableProperty(t.source.table, property, value) : kWtNotOffered;
-    case 8:
+    case kTablePropForwardOnly:
         *value = t.cache && t.readOnly ? 1 : 0;
         return kDbOk;
-    case 9:
+    case kTablePropOemCharset:
         if (!t.cache)
             return kWtNotOffered;
         if (InnerPresent(t))
-            return XGetTableProperty(t.source.table, 9, value);
+            return XGetTableProperty(t.source.table, kTablePropOemCharset, value);
         *value = static_cast<int32_t>(t.source.flag);
         return kDbOk;
-    case 14:
+    case kTablePropKeepsSource:
         *value = InnerPresent(t) ? 1 : 0;
         return kDbOk;
-    case 16:
+    case kTablePropTypesChangeable:
         if (!t.cache)
             return kWtNotOffered;
         *value = InnerPresent(t) ? 1 : 0;
         return kDbOk;
-    case 18:
-    case 19:
-    case 23:
+    case kTablePropDriver18:
+    case kTablePropDriver19:
+    case kTablePropDriver23:
         return InnerPresent(t) ? XGetTableProperty(t.source.table, property, value) : kWtNotOffered;
     default:
-        return kWtNotOffered; // 5 and 6 among them: found sets of work tables are index lists
+        return kWtNotOffered; // record numbers among them: found sets of work tables are index lists
     }
 }
 

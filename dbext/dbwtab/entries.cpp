@@ -16,7 +16,6 @@ using kst::StoreLE32;
 
 namespace {
 
-constexpr int32_t kPropertyInnerMode = 1;
 constexpr int32_t kInnerModeCached = 8;
 constexpr uint32_t kKindWorkTable = 16;
 
@@ -169,7 +168,7 @@ int32_t CreateTable(void *, const char *name, int32_t fieldCount, const FieldDes
         return r;
     if (LiveInner(*t)) {
         // A driver that has no such property is not asked twice.
-        r = XSetTableProperty(t->source.table, kPropertyInnerMode, kInnerModeCached);
+        r = XSetTableProperty(t->source.table, kTablePropInnerMode, kInnerModeCached);
         if (r != kDbOk && r != kDbNotOffered) {
             t->detached = true; // the inner table stays the caller's
             FreeWorkTable(t);

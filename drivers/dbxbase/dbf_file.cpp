@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "kstrexpr/kstrexpr.h"
 #include "platform/base/byteio.h"
 #include "platform/base/codepage.h"
 
@@ -585,7 +586,7 @@ bool SameValue(const FieldDescriptor &d, const uint8_t *now, size_t nowRoom, con
         const size_t m = std::strlen(reinterpret_cast<const char *>(was));
         return n == m && std::memcmp(now, was, n) == 0;
     }
-    const size_t size = d.type == kFieldNumber ? 8 : d.type == kFieldBool ? 2 : 4;
+    const size_t size = exprFixedSize(static_cast<int32_t>(d.type));
     if (nowRoom < size)
         return false;
     if (d.type == kFieldBool)

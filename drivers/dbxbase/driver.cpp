@@ -16,10 +16,6 @@ namespace {
 constexpr uint32_t kKindDbase = 7;
 constexpr uint32_t kNoLimit = 0xFFFF;
 constexpr uint32_t kNoLength = 0xFFFFFFFFu;
-constexpr int32_t kPropertyBitmaps = 5;
-constexpr int32_t kPropertyHighestRecord = 6;
-constexpr int32_t kPropertyForwardOnly = 8;
-constexpr int32_t kPropertyOem = 9;
 constexpr uint32_t kOpenOemText = 0x40; // open flag: new tables keep their text in the OEM page
 
 void SetLimits(DriverTypeLimits *t, uint32_t maxLength, uint32_t maxDecimals) {
@@ -99,20 +95,20 @@ int32_t GetTableProperty(TableHandle *table, int32_t property, int32_t *value) {
         return kDbxBadField;
     TableState &s = StateOf(table);
     switch (property) {
-    case kPropertyBitmaps:
+    case kTablePropRecordNumbers:
         *value = 1;
         return kDbOk;
-    case kPropertyHighestRecord: {
+    case kTablePropHighestRecord: {
         int32_t r = RefreshHeader(s);
         if (r != kDbOk)
             return r;
         *value = static_cast<int32_t>(s.header.recordCount > 0x7FFFFFFFu ? 0x7FFFFFFFu : s.header.recordCount);
         return kDbOk;
     }
-    case kPropertyForwardOnly:
+    case kTablePropForwardOnly:
         *value = 0;
         return kDbOk;
-    case kPropertyOem:
+    case kTablePropOemCharset:
         *value = s.cp.page != 1252 ? 1 : 0;
         return kDbOk;
     default:
@@ -121,7 +117,7 @@ int32_t GetTableProperty(TableHandle *table, int32_t property, int32_t *value) {
 }
 
 int32_t SetTableProperty(TableHandle *table, int32_t property, int32_t value) {
-    if (property != kPropertyOem)
+    if (property != kTablePropOemCharset)
         return kDbNotOffered;
     TableState &s = StateOf(table);
     if (s.dbf.ReadOnly())

@@ -210,26 +210,8 @@ int32_t KeyField(uint32_t fieldId, void **value, int32_t *blank, void *context) 
     const FieldDescriptor &d = src.s->fields[field];
     const uint8_t *v = d.type == kFieldMemo ? nullptr : BufferValue(src.buffer, static_cast<uint32_t>(d.fieldIndex));
     *blank = v == nullptr ? 1 : 0;
-    switch (d.type) {
-    case kFieldText:
-        *value = const_cast<uint8_t *>(v ? v : reinterpret_cast<const uint8_t *>(""));
-        break;
-    case kFieldNumber:
-        if (v)
-            std::memcpy(*value, v, 8);
-        break;
-    case kFieldDate:
-    case kFieldTime:
-        if (v)
-            std::memcpy(*value, v, 4);
-        break;
-    case kFieldBool:
-        if (v)
-            std::memcpy(*value, v, 2);
-        break;
-    default:
-        break; // memos are not key material: blank
-    }
+    if (!exprPutFieldValue(static_cast<int32_t>(d.type), v, value))
+        *blank = 1; // memos are not key material
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/base/types.h"
 
@@ -187,6 +188,34 @@ struct ExprLongText {
     const char *text;
     uint32_t length;
 };
+
+// The size of a value of a fixed-size type in a record buffer or on the
+// stack: 8 for a number, 2 for true/false, 4 for a date or a time.
+inline uint32_t exprFixedSize(int32_t type) { return type == EXPR_NUMBER ? 8 : type == EXPR_BOOL ? 2 : 4; }
+
+// Hands one field's value over from a FieldValueCallback: data is the value
+// in its record-buffer form (the value types are the field types), null when
+// the field is blank. A text is pointed to (the empty text when blank); a
+// number, date, time or true/false value is copied into the entry *value
+// leads to, and nothing is copied when blank. Returns false for the types it
+// does not hand over (memos and long texts): the caller decides those.
+inline bool exprPutFieldValue(int32_t type, const void *data, void **value) {
+    static const char kEmptyText[1] = {0};
+    switch (type) {
+    case EXPR_TEXT:
+        *value = const_cast<void *>(data ? data : kEmptyText);
+        return true;
+    case EXPR_NUMBER:
+    case EXPR_DATE:
+    case EXPR_TIME:
+    case EXPR_BOOL:
+        if (data)
+            std::memcpy(*value, data, exprFixedSize(type));
+        return true;
+    default:
+        return false;
+    }
+}
 
 struct ExprResult {
     int32_t size;      // 8 number, text length, 4 date/time, 2 true/false, 0 blank

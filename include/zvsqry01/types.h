@@ -40,6 +40,33 @@ enum : int32_t { kDbOpenUnusual = -3006, kDbOpenUnusual2 = -1021 };
 enum : int32_t { kDbCreatedRemarkFirst = -5536, kDbCreatedRemarkLast = -5516 };
 
 // ---------------------------------------------------------------------------
+// Table properties: the property numbers of XGetTableProperty and
+// XSetTableProperty (and of the drivers' GetTableProperty and
+// SetTableProperty). A driver answers kDbNotOffered for a property it does
+// not know; what a value means beyond the uses named here is the driver's.
+enum TableProperty : int32_t {
+    kTablePropInnerMode = 1,        // set on a cache's inner table when the cache is made
+    kTablePropBaseTable = 2,        // the table handle that field references of this table resolve to
+    kTablePropRecordNumbers = 5,    // nonzero: records are identified by 32-bit record numbers
+    kTablePropHighestRecord = 6,    // the highest record number
+    kTablePropAliasText = 7,        // the table's alias in SQL statements
+    kTablePropForwardOnly = 8,      // nonzero: the table reads only forward
+    kTablePropOemCharset = 9,       // 1: text and field names are in the OEM character set
+    kTablePropInUse = 10,           // set: the fields of the table are needed by a view or result
+    kTablePropWantsCache = 11,      // nonzero: the driver wants its tables read through a local cache
+    kTablePropDriverQueries = 12,   // nonzero: the driver evaluates extended queries itself
+    kTablePropDriverSummaries = 13, // answered: the driver delivers grouped rows (1: no index search needed)
+    kTablePropKeepsSource = 14,     // nonzero: the table keeps the source it was opened from
+    kTablePropServerKind = 15,      // the name of the server kind behind the table
+    kTablePropTypesChangeable = 16, // 0: the field types of the stored table cannot be changed
+    kTablePropHostFormName = 17,    // the name of the form a host query brings along
+    kTablePropDriver18 = 18,        // 18, 19 and 23: the driver's own, passed on by caches
+    kTablePropDriver19 = 19,
+    kTablePropWantsSelect = 22, // nonzero: the driver wants its tables read through a select
+    kTablePropDriver23 = 23,
+};
+
+// ---------------------------------------------------------------------------
 // Value type codes (FieldTypeCode): the first word of a field descriptor.
 enum FieldTypeCode : uint32_t {
     kFieldNumber = 0,   // 8-byte IEEE double
@@ -51,6 +78,9 @@ enum FieldTypeCode : uint32_t {
     kFieldMemo2 = 6,    // a second memo-stored kind: 32-bit reference
     kFieldVariable = 9, // variable length: declared length bytes
 };
+// The value types run from kFieldNumber to this one (kFieldBool); checks of a
+// signed type word compare with it.
+constexpr int32_t kFieldLastValueType = 5;
 
 // ---------------------------------------------------------------------------
 // Field descriptor. Arrays of them travel between the host, the library and

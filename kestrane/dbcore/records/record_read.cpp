@@ -65,28 +65,8 @@ int32_t BufferField(uint32_t fieldId, void **value, int32_t *blank, void *contex
         return EXPR_ERR_FIELD;
     const auto *v = static_cast<const uint8_t *>(DataBuffGetValuePtr(&f->desc, s.buffer));
     *blank = v ? 0 : 1;
-    static const char empty[1] = {0};
-    switch (f->desc.type) {
-    case kFieldText:
-        *value = const_cast<char *>(v ? reinterpret_cast<const char *>(v) : empty);
-        break;
-    case kFieldNumber:
-        if (v)
-            std::memcpy(*value, v, 8);
-        break;
-    case kFieldDate:
-    case kFieldTime:
-        if (v)
-            std::memcpy(*value, v, 4);
-        break;
-    case kFieldBool:
-        if (v)
-            std::memcpy(*value, v, 2);
-        break;
-    default:
-        *blank = 1;
-        break; // memos are no key material
-    }
+    if (!exprPutFieldValue(static_cast<int32_t>(f->desc.type), v, value))
+        *blank = 1; // memos are no key material
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "kestrane/dbcore/records/record_hooks.h"
 #include "kestrane/dbcore/records/record_internal.h"
 #include "kestrane/dbcore/records/record_read.h"
+#include "kstrexpr/kstrexpr.h"
 #include "platform/base/byteio.h"
 #include "platform/kernel/memory.h"
 #include "zvsqry01/xapi.h"
@@ -48,28 +49,8 @@ int32_t CalcField(uint32_t fieldId, void **value, int32_t *blank, void *context)
         return EXPR_ERR_FIELD;
     const auto *v = static_cast<const uint8_t *>(GetRecordFieldValue(fieldId, c.record));
     *blank = v ? 0 : 1;
-    static const char empty[1] = {0};
-    switch (type) {
-    case kFieldText:
-        *value = const_cast<char *>(v ? reinterpret_cast<const char *>(v) : empty);
-        break;
-    case kFieldNumber:
-        if (v)
-            std::memcpy(*value, v, 8);
-        break;
-    case kFieldDate:
-    case kFieldTime:
-        if (v)
-            std::memcpy(*value, v, 4);
-        break;
-    case kFieldBool:
-        if (v)
-            std::memcpy(*value, v, 2);
-        break;
-    default:
+    if (!exprPutFieldValue(type, v, value))
         *blank = 1;
-        break;
-    }
     return 0;
 }
 
