@@ -52,32 +52,32 @@ template <typename W> void ProduceText(StackValue *sv, uint32_t want, bool useWh
     uint32_t room = want;
     if (PoolEnsureRoom(want) != 0) {
         if (!useWhatIsLeft || !PoolReady()) {
-            g.poolStatus = EXPR_ERR_FULL;
+            gExprLibrary.poolStatus = EXPR_ERR_FULL;
             sv->blank = 1;
             return;
         }
-        room = g.poolCap - g.poolUsed;
+        room = gExprLibrary.poolCap - gExprLibrary.poolUsed;
         if (room > 32767)
             room = 32767;
         if (room < 2) {
-            g.poolStatus = EXPR_ERR_FULL;
+            gExprLibrary.poolStatus = EXPR_ERR_FULL;
             sv->blank = 1;
             return;
         }
     }
-    char *at = g.pool + g.poolUsed;
+    char *at = gExprLibrary.pool + gExprLibrary.poolUsed;
     if (!write(at, room)) {
         sv->blank = 1;
         return;
     }
     int32_t slot = PoolNewSlot();
     if (slot < 0) {
-        g.poolStatus = EXPR_ERR_FULL;
+        gExprLibrary.poolStatus = EXPR_ERR_FULL;
         sv->blank = 1;
         return;
     }
     uint32_t len = static_cast<uint32_t>(strnlen(at, room));
-    g.poolUsed += len + 1;
+    gExprLibrary.poolUsed += len + 1;
     sv->slot = slot;
     sv->text = at;
     sv->textLength = len;
@@ -243,7 +243,7 @@ StackValue *ToText(StackValue *sv) {
     case EXPR_TIME: {
         const uint32_t u = sv->v.u32;
         ProduceText(sv, 14, false, [u](char *at, uint32_t) {
-            uint32_t room = g.poolCap - g.poolUsed;
+            uint32_t room = gExprLibrary.poolCap - gExprLibrary.poolUsed;
             if (room > 32767)
                 room = 32767;
             int32_t err = 0;

@@ -18,12 +18,12 @@
 namespace kx {
 
 StackValue *Push(int32_t type) {
-    if (!g.stack || g.depth >= kStackEntries) {
-        if (g.evalStatus == 0)
-            g.evalStatus = EXPR_ERR_STACK;
+    if (!gExprLibrary.stack || gExprLibrary.depth >= kStackEntries) {
+        if (gExprLibrary.evalStatus == 0)
+            gExprLibrary.evalStatus = EXPR_ERR_STACK;
         return nullptr;
     }
-    StackValue *sv = &g.stack[g.depth++];
+    StackValue *sv = &gExprLibrary.stack[gExprLibrary.depth++];
     std::memset(sv, 0, sizeof *sv);
     sv->type = type;
     sv->slot = -1;
@@ -38,10 +38,10 @@ void ReleaseText(StackValue *sv) {
 }
 
 void PopRelease() {
-    if (g.depth <= 0)
+    if (gExprLibrary.depth <= 0)
         return;
-    ReleaseText(&g.stack[g.depth - 1]);
-    --g.depth;
+    ReleaseText(&gExprLibrary.stack[gExprLibrary.depth - 1]);
+    --gExprLibrary.depth;
 }
 
 namespace {
@@ -51,7 +51,7 @@ constexpr int32_t kSummaryMisplaced = -2007;
 int32_t Sign(double d) { return d < 0 ? -1 : d > 0 ? 1 : 0; }
 
 int32_t CompareTexts(const StackValue *a, const StackValue *b) {
-    if (!g.caseFlag)
+    if (!gExprLibrary.caseFlag)
         return Sign(
             CompareNoCaseN(a->text, static_cast<int32_t>(a->textLength), b->text, static_cast<int32_t>(b->textLength)));
     // With case: both in the OEM code page, byte by byte, shorter first on a tie.
@@ -148,8 +148,8 @@ int32_t CompareValues(StackValue *a, StackValue *b) {
         ToNumber(b);
         return CompareSame(a, b, EXPR_NUMBER);
     default:
-        if (g.evalStatus == 0)
-            g.evalStatus = EXPR_ERR_SYNTAX;
+        if (gExprLibrary.evalStatus == 0)
+            gExprLibrary.evalStatus = EXPR_ERR_SYNTAX;
         return 0;
     }
 }
@@ -237,26 +237,26 @@ int32_t Run(const uint8_t *code, size_t size, size_t start, size_t stop, ExprRes
             void *summaryArea, void *context, bool argument) {
     if (!code || (!result && !argument))
         return EXPR_ERR_SYNTAX;
-    if (!g.stack || !PoolReady())
+    if (!gExprLibrary.stack || !PoolReady())
         return EXPR_ERR_STACK;
-    const int32_t entryDepth = g.depth;
-    const int32_t outerStatus = g.evalStatus;
-    const int32_t outerCase = g.caseFlag;
-    void *const outerContext = g.evalContext;
-    g.evalStatus = 0;
-    g.caseFlag = 0;
-    g.evalContext = context;
-    auto avail = [&] { return g.depth - entryDepth; };
+    const int32_t entryDepth = gExprLibrary.depth;
+    const int32_t outerStatus = gExprLibrary.evalStatus;
+    const int32_t outerCase = gExprLibrary.caseFlag;
+    void *const outerContext = gExprLibrary.evalContext;
+    gExprLibrary.evalStatus = 0;
+    gExprLibrary.caseFlag = 0;
+    gExprLibrary.evalContext = context;
+    auto avail = [&] { return gExprLibrary.depth - entryDepth; };
     auto fail = [&](int32_t st) {
-        if (g.evalStatus == 0)
-            g.evalStatus = st;
+        if (gExprLibrary.evalStatus == 0)
+            gExprLibrary.evalStatus = st;
     };
 
     size_t pos = start;
     bool done = false;
     if (argument)
-        g.caseFlag = code[0] == kCaseSensitive ? 1 : 0;
-    while (!done && g.evalStatus == 0) {
+        gExprLibrary.caseFlag = code[0] == kCaseSensitive ? 1 : 0;
+    while (!done && gExprLibrary.evalStatus == 0) {
         if (argument && pos >= stop)
             break;
         uint32_t len = InstrLength(code, size, pos);
@@ -275,7 +275,7 @@ int32_t Run(const uint8_t *code, size_t size, size_t start, size_t stop, ExprRes
                 fail(EXPR_ERR_SYNTAX);
                 break;
             }
-            StackValue *top = &g.stack[g.depth - 1];
+            StackValue *top = &gExprLibrary.stack[gExprLibrary.depth - 1];
             result->type = top->type;
             result->blank = top->blank ? 1 : 0;
             switch (top->type) {
@@ -311,8 +311,8 @@ int32_t Run(const uint8_t *code, size_t size, size_t start, size_t stop, ExprRes
                 fail(EXPR_ERR_SYNTAX);
                 break;
             }
-            StackValue *b = &g.stack[g.depth - 1];
-            StackValue *a = &g.stack[g.depth - 2];
+            StackValue *b = &gExprLibrary.stack[gExprLibrary.depth - 1];
+            StackValue *a = &gExprLibrary.stack[gExprLibrary.depth - 2];
             int32_t c = CompareValues(a, b);
             bool v = false;
             switch (in[0]) {
@@ -344,7 +344,7 @@ int32_t Run(const uint8_t *code, size_t size, size_t start, size_t stop, ExprRes
                 fail(EXPR_ERR_SYNTAX);
                 break;
             }
-            StackValue *a = ToBool(&g.stack[g.depth - 1]);
+            StackValue *a = ToBool(&gExprLibrary.stack[gExprLibrary.depth - 1]);
             SetBool(a, a->blank ? true : a->v.b == 0);
             break;
         }
@@ -354,8 +354,8 @@ int32_t Run(const uint8_t *code, size_t size, size_t start, size_t stop, ExprRes
                 fail(EXPR_ERR_SYNTAX);
                 break;
             }
-            StackValue *b = ToBool(&g.stack[g.depth - 1]);
-            StackValue *a = ToBool(&g.stack[g.depth - 2]);
+            StackValue *b = ToBool(&gExprLibrary.stack[gExprLibrary.depth - 1]);
+            StackValue *a = ToBool(&gExprLibrary.stack[gExprLibrary.depth - 2]);
             bool av = a->v.b != 0, bv = b->v.b != 0, r;
             if (in[0] == kOpAnd)
                 r = !a->blank && !b->blank && av && bv;
@@ -379,8 +379,8 @@ int32_t Run(const uint8_t *code, size_t size, size_t start, size_t stop, ExprRes
                 fail(EXPR_ERR_SYNTAX);
                 break;
             }
-            StackValue *b = &g.stack[g.depth - 1];
-            StackValue *a = &g.stack[g.depth - 2];
+            StackValue *b = &gExprLibrary.stack[gExprLibrary.depth - 1];
+            StackValue *a = &gExprLibrary.stack[gExprLibrary.depth - 2];
             if (in[0] == kOpAdd || in[0] == kOpSub) {
                 AddSub(a, b, in[0] == kOpSub);
             } else {
@@ -403,7 +403,7 @@ int32_t Run(const uint8_t *code, size_t size, size_t start, size_t stop, ExprRes
                 fail(EXPR_ERR_SYNTAX);
                 break;
             }
-            StackValue *a = ToNumber(&g.stack[g.depth - 1]);
+            StackValue *a = ToNumber(&gExprLibrary.stack[gExprLibrary.depth - 1]);
             SetNumber(a, a->blank ? 0.0 : -a->v.num);
             break;
         }
@@ -423,9 +423,9 @@ int32_t Run(const uint8_t *code, size_t size, size_t start, size_t stop, ExprRes
                     fail(EXPR_ERR_NOSUMMARY);
                     break;
                 }
-                const int32_t before = g.depth;
+                const int32_t before = gExprLibrary.depth;
                 gSummaryResult(fn, static_cast<const uint8_t *>(summaryArea) + LoadLE16(in + 5));
-                if (g.evalStatus == 0 && g.depth != before + 1)
+                if (gExprLibrary.evalStatus == 0 && gExprLibrary.depth != before + 1)
                     fail(EXPR_ERR_SYNTAX);
                 break;
             }
@@ -433,13 +433,13 @@ int32_t Run(const uint8_t *code, size_t size, size_t start, size_t stop, ExprRes
                 fail(EXPR_ERR_SYNTAX);
                 break;
             }
-            const int32_t before = g.depth;
+            const int32_t before = gExprLibrary.depth;
             if (!CallFunction(fn, argc, context)) {
                 fail(EXPR_ERR_NOTOFFERED);
                 break;
             }
             const bool local = !((fn >= 86 && fn <= 105) || fn > 110);
-            if (g.evalStatus == 0 && local && g.depth != before - argc + 1)
+            if (gExprLibrary.evalStatus == 0 && local && gExprLibrary.depth != before - argc + 1)
                 fail(EXPR_ERR_SYNTAX);
             break;
         }
@@ -464,17 +464,17 @@ int32_t Run(const uint8_t *code, size_t size, size_t start, size_t stop, ExprRes
             const int32_t type = in[1];
             const uint32_t id = LoadLE32(in + 2);
             const uint32_t fsize = LoadLE16(in + 6);
-            if (type > 5 || type < 0) {
+            if (type > EXPR_BOOL || type < 0) {
                 fail(EXPR_ERR_FIELD);
                 break;
             }
             StackValue *sv = Push(type == EXPR_LONGTEXT ? EXPR_TEXT : type);
             if (!sv)
                 break;
-            const int32_t idx = g.depth - 1;
+            const int32_t idx = gExprLibrary.depth - 1;
             int32_t blank = 0;
             int32_t r;
-            const uint32_t compactions = g.compactions;
+            const uint32_t compactions = gExprLibrary.compactions;
             if (type == EXPR_TEXT) {
                 int32_t slot = -1;
                 if (PoolEnsureRoom(fsize + 1) != 0 || (slot = PoolNewSlot()) < 0) {
@@ -482,17 +482,17 @@ int32_t Run(const uint8_t *code, size_t size, size_t start, size_t stop, ExprRes
                     fail(EXPR_ERR_FULL);
                     break;
                 }
-                char *buf = g.pool + g.poolUsed;
+                char *buf = gExprLibrary.pool + gExprLibrary.poolUsed;
                 std::memset(buf, 'A', fsize);
                 buf[fsize] = 0;
-                g.poolUsed += fsize + 1;
+                gExprLibrary.poolUsed += fsize + 1;
                 sv->slot = slot;
                 sv->text = buf;
                 char *given = buf;
                 void *vp = &given;
                 r = cb ? cb(id, reinterpret_cast<void **>(vp), &blank, context) : -1;
-                sv = &g.stack[idx];
-                if (g.compactions != compactions)
+                sv = &gExprLibrary.stack[idx];
+                if (gExprLibrary.compactions != compactions)
                     RepointStackTexts();
                 const char *own = PoolSlotText(slot);
                 if (given != buf || !own) {
@@ -510,7 +510,7 @@ int32_t Run(const uint8_t *code, size_t size, size_t start, size_t stop, ExprRes
                 ExprLongText lt{nullptr, 0};
                 void *vp = &lt;
                 r = cb ? cb(id, &vp, &blank, context) : -1;
-                sv = &g.stack[idx];
+                sv = &gExprLibrary.stack[idx];
                 if (r == 0 && lt.length > 65535) {
                     fail(EXPR_ERR_FIELD);
                     break;
@@ -526,8 +526,8 @@ int32_t Run(const uint8_t *code, size_t size, size_t start, size_t stop, ExprRes
             } else {
                 void *vp = &sv->v;
                 r = cb ? cb(id, &vp, &blank, context) : -1;
-                sv = &g.stack[idx];
-                if (g.compactions != compactions)
+                sv = &gExprLibrary.stack[idx];
+                if (gExprLibrary.compactions != compactions)
                     RepointStackTexts();
             }
             sv->blank = blank ? 1 : 0;
@@ -556,7 +556,7 @@ int32_t Run(const uint8_t *code, size_t size, size_t start, size_t stop, ExprRes
             break;
         }
         case kCaseSensitive:
-            g.caseFlag = 1;
+            gExprLibrary.caseFlag = 1;
             break;
         default:
             break; // 18, 19, 20, 25 and unknown opcodes: nothing
@@ -564,16 +564,16 @@ int32_t Run(const uint8_t *code, size_t size, size_t start, size_t stop, ExprRes
         if (!done)
             pos += len;
     }
-    int32_t status = g.evalStatus;
+    int32_t status = gExprLibrary.evalStatus;
     // Pop what this run pushed. The result entry's value stays readable: the
     // stack array is not cleared, and a text result's slot is given up. An
     // argument run that succeeded leaves its values for the caller.
     if (!argument || status != 0)
-        while (g.depth > entryDepth)
+        while (gExprLibrary.depth > entryDepth)
             PopRelease();
-    g.evalStatus = outerStatus;
-    g.caseFlag = outerCase;
-    g.evalContext = outerContext;
+    gExprLibrary.evalStatus = outerStatus;
+    gExprLibrary.caseFlag = outerCase;
+    gExprLibrary.evalContext = outerContext;
     return status;
 }
 

@@ -8,7 +8,7 @@
 
 namespace kx {
 
-State g;
+ExprLibraryState gExprLibrary;
 
 namespace {
 
@@ -60,7 +60,7 @@ FixedHeader *HeaderOf(void *block, uint32_t magic) {
 
 const ExprLocale &Loc() {
     static const ExprLocale defaults = MakeDefaultLocale();
-    return g.locale ? *g.locale : defaults;
+    return gExprLibrary.locale ? *gExprLibrary.locale : defaults;
 }
 
 uint32_t FixedBlockHandle(void *block) {
@@ -68,8 +68,8 @@ uint32_t FixedBlockHandle(void *block) {
     return h ? h->handle : 0;
 }
 
-void SetYearWindow(int32_t window) { g.yearWindow = window; }
-int32_t YearWindow() { return g.yearWindow; }
+void SetYearWindow(int32_t window) { gExprLibrary.yearWindow = window; }
+int32_t YearWindow() { return gExprLibrary.yearWindow; }
 
 namespace {
 
@@ -192,13 +192,13 @@ int32_t InitScratch() {
     }
     for (int32_t i = 0; i < kPoolSlots; ++i)
         slots[i] = -1;
-    g.slots = slots;
-    g.stack = stack;
-    g.pool = pool;
-    g.poolCap = kPoolStart;
-    g.poolUsed = 0;
-    g.poolStatus = 0;
-    g.depth = 0;
+    gExprLibrary.slots = slots;
+    gExprLibrary.stack = stack;
+    gExprLibrary.pool = pool;
+    gExprLibrary.poolCap = kPoolStart;
+    gExprLibrary.poolUsed = 0;
+    gExprLibrary.poolStatus = 0;
+    gExprLibrary.depth = 0;
     return 0;
 }
 
@@ -353,9 +353,9 @@ KSTREXPR_API int32_t ExprInit(HMODULE module, ExprLocale **localeOut, ExprHostHo
         return EXPR_ERR_NOMEM;
 
     // 3. Resource library.
-    if (!g.resourceLibrary)
-        g.resourceLibrary = FindResourceLibrary(SafeLanguage(language));
-    HMODULE res = g.resourceLibrary;
+    if (!gExprLibrary.resourceLibrary)
+        gExprLibrary.resourceLibrary = FindResourceLibrary(SafeLanguage(language));
+    HMODULE res = gExprLibrary.resourceLibrary;
     if (!res) {
         dfreeGFixed(loc);
         return EXPR_ERR_NORESOURCE;
@@ -390,7 +390,7 @@ KSTREXPR_API int32_t ExprInit(HMODULE module, ExprLocale **localeOut, ExprHostHo
 
     // 5. Keywords of the scanner.
     for (int i = 0; i < 3; ++i)
-        g.keywords[i] = loc->keywordTexts[i];
+        gExprLibrary.keywords[i] = loc->keywordTexts[i];
 
     // 6. Function information words (bounded by the resource's size).
     uint32_t infoSize = 0;
@@ -436,8 +436,8 @@ KSTREXPR_API int32_t ExprInit(HMODULE module, ExprLocale **localeOut, ExprHostHo
         dfreeGFixed(loc);
         return EXPR_ERR_NOMEM;
     }
-    g.keyScratch = scratch;
-    g.keyScratchSize = kKeyScratch;
+    gExprLibrary.keyScratch = scratch;
+    gExprLibrary.keyScratchSize = kKeyScratch;
 
     // 11, 12. Picture letters and the compiler's tables.
     for (uint32_t i = 0; i < 19; ++i) {
@@ -483,8 +483,8 @@ KSTREXPR_API int32_t ExprInit(HMODULE module, ExprLocale **localeOut, ExprHostHo
 
     // 16. Outputs.
     loc->resourceLibrary = res;
-    g.locale = loc;
-    g.hooks = hooks;
+    gExprLibrary.locale = loc;
+    gExprLibrary.hooks = hooks;
     if (localeOut)
         *localeOut = loc;
     if (hooksOut)
@@ -496,8 +496,8 @@ KSTREXPR_API int32_t ExprExit(void) { return 0; }
 
 // Process detach: the resource library is released with the library.
 __attribute__((destructor)) static void ExprDetach() {
-    if (g.resourceLibrary) {
-        FreeResourceModule(g.resourceLibrary);
-        g.resourceLibrary = nullptr;
+    if (gExprLibrary.resourceLibrary) {
+        FreeResourceModule(gExprLibrary.resourceLibrary);
+        gExprLibrary.resourceLibrary = nullptr;
     }
 }

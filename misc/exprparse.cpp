@@ -188,7 +188,7 @@ void Compiler::ScanQuoted(char quote) {
     if (keep)
         PoolAppendChar('"');
     PoolAppendChar(0);
-    if (g.poolStatus != 0)
+    if (gExprLibrary.poolStatus != 0)
         ActionStatus(EXPR_ERR_FULL);
     tok_.code = keep ? T_NAME : T_TEXT;
     tok_.slot = slot;
@@ -211,14 +211,15 @@ void Compiler::ScanName(const char *start) {
     if (p_ == b) // a delimiter of names only (cannot happen for a digit start)
         PoolAppendChar(*p_++);
     PoolAppendChar(0);
-    if (g.poolStatus != 0)
+    if (gExprLibrary.poolStatus != 0)
         ActionStatus(EXPR_ERR_FULL);
     tok_.code = T_NAME;
     tok_.slot = slot;
     const char *name = PoolSlotText(slot);
     static const int32_t kw[3] = {T_AND, T_NOT, T_OR};
     for (int i = 0; i < 3 && name; ++i)
-        if (g.keywords[i] && g.keywords[i][0] && CompareNoCase(name, g.keywords[i]) == 0) {
+        if (gExprLibrary.keywords[i] && gExprLibrary.keywords[i][0] &&
+            CompareNoCase(name, gExprLibrary.keywords[i]) == 0) {
             PoolFreeSlot(slot);
             tok_.code = kw[i];
             tok_.slot = -1;
@@ -665,15 +666,15 @@ KSTREXPR_API int32_t exprParse(const char *text, int32_t *codeLength, uint8_t *c
     bool inUse[kPoolSlots] = {};
     if (PoolReady())
         for (int32_t i = 0; i < kPoolSlots; ++i)
-            inUse[i] = g.slots[i] >= 0;
-    const int32_t poolStatus = g.poolStatus;
-    g.poolStatus = 0;
+            inUse[i] = gExprLibrary.slots[i] >= 0;
+    const int32_t poolStatus = gExprLibrary.poolStatus;
+    gExprLibrary.poolStatus = 0;
     Compiler c(text, code, static_cast<uint32_t>(*codeLength), fieldCallback, summarySize != nullptr, context);
     int32_t st = c.Run(codeLength, summarySize, parsedLength);
     if (PoolReady())
         for (int32_t i = 0; i < kPoolSlots; ++i)
             if (!inUse[i])
-                g.slots[i] = -1;
-    g.poolStatus = poolStatus;
+                gExprLibrary.slots[i] = -1;
+    gExprLibrary.poolStatus = poolStatus;
     return st;
 }

@@ -9,7 +9,17 @@
 
 namespace kx {
 
-using namespace kst; // the little-endian coders
+// The little-endian coders, by name.
+using kst::ByteReader;
+using kst::ByteWriter;
+using kst::LoadLE16;
+using kst::LoadLE32;
+using kst::LoadLE64;
+using kst::LoadLEDouble;
+using kst::StoreLE16;
+using kst::StoreLE32;
+using kst::StoreLE64;
+using kst::StoreLEDouble;
 
 constexpr int32_t kStackEntries = 220; // value stack depth
 constexpr int32_t kPoolSlots = 180;    // string-pool slots
@@ -31,7 +41,7 @@ struct StackValue {
     int32_t size;        // the type check's byte size
 };
 
-struct State {
+struct ExprLibraryState {
     ExprLocale *locale = nullptr;
     ExprHostHooks *hooks = nullptr;
 
@@ -60,7 +70,7 @@ struct State {
     void *evalContext = nullptr;
 };
 
-extern State g;
+extern ExprLibraryState gExprLibrary;
 
 // The locale in force: the ExprLocale block once the library started, before
 // that a block of fixed US defaults, so conversions never read a null block.

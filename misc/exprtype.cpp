@@ -115,17 +115,17 @@ void FunctionResult(int32_t fn, StackValue *args, int32_t n) {
 } // namespace
 
 int32_t TypeOf(const uint8_t *code, size_t size, int32_t *type, int32_t *typeSize) {
-    if (!code || !g.stack)
+    if (!code || !gExprLibrary.stack)
         return EXPR_ERR_SYNTAX;
-    const int32_t entryDepth = g.depth;
+    const int32_t entryDepth = gExprLibrary.depth;
     int32_t status = 0;
-    auto avail = [&] { return g.depth - entryDepth; };
+    auto avail = [&] { return gExprLibrary.depth - entryDepth; };
     auto push = [&](int32_t t, int32_t s) {
-        if (g.depth >= kStackEntries) {
+        if (gExprLibrary.depth >= kStackEntries) {
             status = EXPR_ERR_STACK;
             return;
         }
-        StackValue &e = g.stack[g.depth++];
+        StackValue &e = gExprLibrary.stack[gExprLibrary.depth++];
         e = StackValue{};
         e.slot = -1;
         Set(e, t, s);
@@ -145,8 +145,8 @@ int32_t TypeOf(const uint8_t *code, size_t size, int32_t *type, int32_t *typeSiz
                 status = EXPR_ERR_SYNTAX;
                 break;
             }
-            *type = g.stack[g.depth - 1].type;
-            *typeSize = g.stack[g.depth - 1].size;
+            *type = gExprLibrary.stack[gExprLibrary.depth - 1].type;
+            *typeSize = gExprLibrary.stack[gExprLibrary.depth - 1].size;
             done = true;
             break;
         case kOpLt:
@@ -165,8 +165,8 @@ int32_t TypeOf(const uint8_t *code, size_t size, int32_t *type, int32_t *typeSiz
                 status = EXPR_ERR_SYNTAX;
                 break;
             }
-            StackValue b = g.stack[--g.depth];
-            StackValue &a = g.stack[g.depth - 1];
+            StackValue b = gExprLibrary.stack[--gExprLibrary.depth];
+            StackValue &a = gExprLibrary.stack[gExprLibrary.depth - 1];
             if (in[0] == kOpAdd) {
                 if (b.type == EXPR_DATE || (b.type != EXPR_TIME && a.type == EXPR_DATE))
                     Set(a, EXPR_DATE, 4);
@@ -197,9 +197,9 @@ int32_t TypeOf(const uint8_t *code, size_t size, int32_t *type, int32_t *typeSiz
                 break;
             }
             if (in[0] == kOpNot)
-                Set(g.stack[g.depth - 1], EXPR_BOOL, 2);
+                Set(gExprLibrary.stack[gExprLibrary.depth - 1], EXPR_BOOL, 2);
             else
-                Set(g.stack[g.depth - 1], EXPR_NUMBER, 8);
+                Set(gExprLibrary.stack[gExprLibrary.depth - 1], EXPR_NUMBER, 8);
             break;
         case kOpCall: {
             const int32_t fn = LoadLE16(in + 1);
@@ -213,12 +213,12 @@ int32_t TypeOf(const uint8_t *code, size_t size, int32_t *type, int32_t *typeSiz
             if (argc == 0) {
                 push(EXPR_NUMBER, 8);
                 if (status == 0)
-                    FunctionResult(fn, &g.stack[g.depth - 1], 0);
+                    FunctionResult(fn, &gExprLibrary.stack[gExprLibrary.depth - 1], 0);
                 break;
             }
-            StackValue *args = &g.stack[g.depth - argc];
+            StackValue *args = &gExprLibrary.stack[gExprLibrary.depth - argc];
             FunctionResult(fn, args, argc);
-            g.depth -= argc - 1;
+            gExprLibrary.depth -= argc - 1;
             break;
         }
         case kOpNumber:
@@ -250,7 +250,7 @@ int32_t TypeOf(const uint8_t *code, size_t size, int32_t *type, int32_t *typeSiz
         }
         pos += len;
     }
-    g.depth = entryDepth;
+    gExprLibrary.depth = entryDepth;
     return status;
 }
 

@@ -17,7 +17,7 @@
 namespace kx {
 
 // Entry i (0 = first argument) of a call with argc arguments.
-inline StackValue *Arg(int32_t argc, int32_t i) { return &g.stack[g.depth - argc + i]; }
+inline StackValue *Arg(int32_t argc, int32_t i) { return &gExprLibrary.stack[gExprLibrary.depth - argc + i]; }
 
 // Pops every argument but the first and returns the first, which will hold
 // the result. A call without arguments pushes a fresh entry (null when the

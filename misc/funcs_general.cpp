@@ -22,7 +22,7 @@ StackValue *ResultEntry(int32_t argc) {
         PopRelease();
         --argc;
     }
-    return &g.stack[g.depth - 1];
+    return &gExprLibrary.stack[gExprLibrary.depth - 1];
 }
 
 StackValue *KeepArg(int32_t argc, int32_t index) {
@@ -37,7 +37,7 @@ StackValue *KeepArg(int32_t argc, int32_t index) {
     }
     for (int32_t i = 1; i < argc; ++i)
         PopRelease();
-    return &g.stack[g.depth - 1];
+    return &gExprLibrary.stack[gExprLibrary.depth - 1];
 }
 
 void SetNumberResult(StackValue *sv, double d) {
@@ -99,16 +99,16 @@ void SetTextResult(StackValue *sv, const char *s, size_t n) {
     int32_t slot = -1;
     if (copy.size() > 0x7FFFFFF0u || PoolEnsureRoom(static_cast<uint32_t>(copy.size() + 1)) != 0 ||
         (slot = PoolNewSlot()) < 0) {
-        if (g.evalStatus == 0)
-            g.evalStatus = EXPR_ERR_FULL;
+        if (gExprLibrary.evalStatus == 0)
+            gExprLibrary.evalStatus = EXPR_ERR_FULL;
         sv->blank = 1;
         sv->text = nullptr;
         return;
     }
-    char *at = g.pool + g.poolUsed;
+    char *at = gExprLibrary.pool + gExprLibrary.poolUsed;
     std::memcpy(at, copy.data(), copy.size());
     at[copy.size()] = 0;
-    g.poolUsed += static_cast<uint32_t>(copy.size() + 1);
+    gExprLibrary.poolUsed += static_cast<uint32_t>(copy.size() + 1);
     sv->slot = slot;
     sv->text = at;
     sv->textLength = static_cast<uint32_t>(copy.size());
@@ -183,7 +183,7 @@ void FnRecordTest(int32_t argc, void *context) {
     StackValue *r = ResultEntry(argc);
     if (!r)
         return;
-    RecordTestHook hook = g.hooks ? g.hooks->recordTest : nullptr;
+    RecordTestHook hook = gExprLibrary.hooks ? gExprLibrary.hooks->recordTest : nullptr;
     SetBoolResult(r, hook ? hook(context) != 0 : false);
 }
 
@@ -192,7 +192,7 @@ void FnIn(int32_t argc, void *) {
     bool found = false;
     if (argc > 0) {
         StackValue *v = Arg(argc, 0);
-        for (int32_t i = argc - 1; i >= 1 && !found && g.evalStatus == 0; --i)
+        for (int32_t i = argc - 1; i >= 1 && !found && gExprLibrary.evalStatus == 0; --i)
             found = CompareValues(v, Arg(argc, i)) == 0;
     }
     StackValue *r = ResultEntry(argc);

@@ -270,7 +270,7 @@ void FnPrefix(int32_t argc, void *) {
     if (ab || bb)
         r = ab && bb;
     else
-        r = PrefixOf(a.data(), a.size(), b.data(), b.size(), g.caseFlag != 0);
+        r = PrefixOf(a.data(), a.size(), b.data(), b.size(), gExprLibrary.caseFlag != 0);
     SetBoolResult(ResultEntry(argc), r);
 }
 

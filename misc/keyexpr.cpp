@@ -127,9 +127,9 @@ bool BlockOk(const uint8_t *p, uint32_t size) {
 
 // The key scratch buffer holds at least `need` bytes (new bytes zero).
 int32_t EnsureScratch(uint32_t need) {
-    if (g.keyScratch && g.keyScratchSize >= need)
+    if (gExprLibrary.keyScratch && gExprLibrary.keyScratchSize >= need)
         return 0;
-    void *p = g.keyScratch;
+    void *p = gExprLibrary.keyScratch;
     if (!p) {
         p = dallocGFixed(need);
         if (!p)
@@ -137,9 +137,10 @@ int32_t EnsureScratch(uint32_t need) {
     } else if (dreallocGFixed(&p, need) != 0) {
         return EXPR_ERR_NOMEM;
     }
-    g.keyScratch = static_cast<uint8_t *>(p);
-    std::memset(g.keyScratch + g.keyScratchSize, 0, need - std::min(need, g.keyScratchSize));
-    g.keyScratchSize = need;
+    gExprLibrary.keyScratch = static_cast<uint8_t *>(p);
+    std::memset(gExprLibrary.keyScratch + gExprLibrary.keyScratchSize, 0,
+                need - std::min(need, gExprLibrary.keyScratchSize));
+    gExprLibrary.keyScratchSize = need;
     return 0;
 }
 
@@ -331,7 +332,7 @@ int32_t ExtractTest(uint8_t *operands, void *value) {
     const uint32_t id = LoadLE32(operands + 1);
     const uint16_t t = static_cast<uint16_t>(id >> 16);
     if (t == 0x7FFF || t == 0x7FFD) {
-        CalcFieldCodeHook hook = g.hooks ? g.hooks->calcFieldCode : nullptr;
+        CalcFieldCodeHook hook = gExprLibrary.hooks ? gExprLibrary.hooks->calcFieldCode : nullptr;
         const uint8_t *code = hook ? hook(id, x->join) : nullptr;
         return code ? WalkForExtract(code, x) : 0;
     }
@@ -341,7 +342,7 @@ int32_t ExtractTest(uint8_t *operands, void *value) {
             return 0;
         }
         uint16_t linked = t;
-        TableLinkHook hook = g.hooks ? g.hooks->tableLink : nullptr;
+        TableLinkHook hook = gExprLibrary.hooks ? gExprLibrary.hooks->tableLink : nullptr;
         if (hook && hook(x->table, id, &linked) == 0)
             return kReject;
         x->foreign = true;
@@ -479,8 +480,8 @@ KSTREXPR_API int32_t exprEvalS(const KeyExpression *expr, FieldValueCallback cal
     const uint8_t *p = B(expr);
     const uint32_t n = CountOf(p);
     const uint32_t full = static_cast<uint32_t>(exprSizeS(expr));
-    if (g.keyScratch)
-        std::memset(g.keyScratch, 0, g.keyScratchSize);
+    if (gExprLibrary.keyScratch)
+        std::memset(gExprLibrary.keyScratch, 0, gExprLibrary.keyScratchSize);
     uint32_t pos = 0;
     for (uint32_t i = 0; i < n; ++i) {
         const Part part = PartAt(p, i);
@@ -496,21 +497,21 @@ KSTREXPR_API int32_t exprEvalS(const KeyExpression *expr, FieldValueCallback cal
             else if (int32_t s2 = EnsureScratch(pos + static_cast<uint32_t>(r.size) + 2); s2 != 0)
                 return s2;
         }
-        uint8_t *v = g.keyScratch + pos;
+        uint8_t *v = gExprLibrary.keyScratch + pos;
         StoreValue(part, r, v);
         pos += part.type == EXPR_LONGTEXT ? (r.blank ? 1 : static_cast<uint32_t>(r.size) + 2) : part.size + 1;
     }
-    if (g.keyScratchSize > 2048 && pos + 1024 < g.keyScratchSize) {
-        void *q = g.keyScratch;
+    if (gExprLibrary.keyScratchSize > 2048 && pos + 1024 < gExprLibrary.keyScratchSize) {
+        void *q = gExprLibrary.keyScratch;
         const uint32_t to = std::max<uint32_t>(pos, 512);
         if (dreallocGFixed(&q, to) == 0) {
-            g.keyScratch = static_cast<uint8_t *>(q);
-            g.keyScratchSize = to;
+            gExprLibrary.keyScratch = static_cast<uint8_t *>(q);
+            gExprLibrary.keyScratchSize = to;
         }
     }
-    if (!g.keyScratch && EnsureScratch(512) != 0)
+    if (!gExprLibrary.keyScratch && EnsureScratch(512) != 0)
         return EXPR_ERR_NOMEM;
-    *key = g.keyScratch;
+    *key = gExprLibrary.keyScratch;
     return 0;
 }
 

@@ -297,7 +297,7 @@ int32_t FormatDatePicture(const uint8_t *pic, size_t length, uint32_t date, size
     out->clear();
     uint32_t y, m, d;
     if (SplitDate(date, &y, &m, &d) != 0)
-        return -2003;
+        return EXPR_ERR_MALFORMED;
     if (size == 0)
         return EXPR_ERR_FULL;
     const size_t room = size - 1;

@@ -29,32 +29,15 @@ constexpr uint32_t kDateMark = 1u << 30;
 constexpr uint32_t kTimeMark = 1u << 31;
 constexpr uint32_t kCountMask = ~(kDateMark | kTimeMark);
 
-void Init(uint32_t fn, uint8_t *a) {
-    switch (fn) {
-    case 61:
-    case 68:
-        std::memset(a, 0, 12);
-        break;
-    case 62:
-    case 63:
-        std::memset(a, 0, 8);
-        break;
-    case 64:
-    case 65:
-        std::memset(a, 0, 12);
-        break;
-    default: // 66, 67
-        std::memset(a, 0, 20);
-        break;
-    }
-}
+// A summary function's accumulator starts as zeros over its summary size.
+void Init(uint32_t fn, uint8_t *a) { std::memset(a, 0, static_cast<size_t>(kSummarySizes[fn])); }
 
 bool IsDateOrTime(const StackValue *v) { return v->type == EXPR_DATE || v->type == EXPR_TIME; }
 
 // Updates the accumulator of function fn from the values on top of the
 // stack (one, or two for 68: value and rate).
 void Update(uint32_t fn, uint8_t *a, bool inc, int32_t argc) {
-    StackValue *v = &g.stack[g.depth - argc];
+    StackValue *v = &gExprLibrary.stack[gExprLibrary.depth - argc];
     if (v->blank)
         return;
     switch (fn) {
@@ -148,7 +131,7 @@ void Update(uint32_t fn, uint8_t *a, bool inc, int32_t argc) {
     default: { // 68: value, rate
         if (!inc || argc < 2)
             return;
-        StackValue *rate = &g.stack[g.depth - argc + 1];
+        StackValue *rate = &gExprLibrary.stack[gExprLibrary.depth - argc + 1];
         ToNumber(v);
         ToNumber(rate);
         if (v->blank)
@@ -165,10 +148,10 @@ void Update(uint32_t fn, uint8_t *a, bool inc, int32_t argc) {
 int32_t Accumulate(const uint8_t *code, FieldValueCallback cb, void *area, void *data, bool inc) {
     if (!code || !area)
         return EXPR_ERR_SUMMARY;
-    if (!g.stack || !PoolReady())
+    if (!gExprLibrary.stack || !PoolReady())
         return EXPR_ERR_STACK;
-    const int32_t entryDepth = g.depth;
-    const int32_t outerStatus = g.evalStatus, outerCase = g.caseFlag;
+    const int32_t entryDepth = gExprLibrary.depth;
+    const int32_t outerStatus = gExprLibrary.evalStatus, outerCase = gExprLibrary.caseFlag;
     int32_t status = 0;
     for (size_t pos = 0; status == 0;) {
         const uint32_t len = InstrLength(code, kUnbounded, pos);
@@ -190,23 +173,23 @@ int32_t Accumulate(const uint8_t *code, FieldValueCallback cb, void *area, void 
         }
         const uint32_t fn = LoadLE16(code + to + 1);
         const int32_t argc = LoadLE16(code + to + 3);
-        g.evalStatus = 0;
+        gExprLibrary.evalStatus = 0;
         status = EvaluateArgument(code, kUnbounded, from, to, cb, data);
-        if (status == 0 && g.depth - entryDepth != argc)
+        if (status == 0 && gExprLibrary.depth - entryDepth != argc)
             status = EXPR_ERR_SUMMARY;
         if (status == 0 && argc > 0) {
             Update(fn, static_cast<uint8_t *>(area) + LoadLE16(code + to + 5), inc, argc);
-            if (g.evalStatus != 0)
-                status = g.evalStatus;
+            if (gExprLibrary.evalStatus != 0)
+                status = gExprLibrary.evalStatus;
         }
-        while (g.depth > entryDepth)
+        while (gExprLibrary.depth > entryDepth)
             PopRelease();
         pos = to + callLen;
     }
-    while (g.depth > entryDepth)
+    while (gExprLibrary.depth > entryDepth)
         PopRelease();
-    g.evalStatus = outerStatus;
-    g.caseFlag = outerCase;
+    gExprLibrary.evalStatus = outerStatus;
+    gExprLibrary.caseFlag = outerCase;
     return status;
 }
 

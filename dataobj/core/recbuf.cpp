@@ -8,6 +8,7 @@
 
 #include "dataobj/core/text_compare.h"
 #include "platform/base/byteio.h"
+#include "platform/base/check.h"
 #include "zvsqry01/xapi.h"
 
 namespace {
@@ -27,8 +28,15 @@ const uint8_t *Bytes(const void *p) { return static_cast<const uint8_t *>(p); }
 
 uint32_t UsedSize(const uint8_t *buf) { return LoadLE32(buf + kUsedOffset); }
 uint16_t FieldCount(const uint8_t *buf) { return LoadLE16(buf + kCountOffset); }
-uint32_t SlotOffset(const uint8_t *buf, uint32_t slot) { return LoadLE32(buf + kSlotsOffset + 4 * slot); }
-void SetSlotOffset(uint8_t *buf, uint32_t slot, uint32_t offset) { StoreLE32(buf + kSlotsOffset + 4 * slot, offset); }
+// A slot's value offset (0: blank); callers stay below the field count.
+uint32_t SlotOffset(const uint8_t *buf, uint32_t slot) {
+    KST_ASSERT(slot < FieldCount(buf));
+    return LoadLE32(buf + kSlotsOffset + 4 * slot);
+}
+void SetSlotOffset(uint8_t *buf, uint32_t slot, uint32_t offset) {
+    KST_ASSERT(slot < FieldCount(buf));
+    StoreLE32(buf + kSlotsOffset + 4 * slot, offset);
+}
 
 // The field's slot, or -1 when the descriptor names no slot of this buffer.
 int64_t SlotOf(const FieldDescriptor *desc, const uint8_t *buf) {
@@ -42,6 +50,7 @@ int64_t SlotOf(const FieldDescriptor *desc, const uint8_t *buf) {
 // slot being changed and is left alone).
 void RemoveBytes(uint8_t *buf, uint32_t p, uint32_t k) {
     uint32_t used = UsedSize(buf);
+    KST_ASSERT(static_cast<uint64_t>(p) + k <= used);
     std::memmove(buf + p, buf + p + k, used - (p + k));
     StoreLE32(buf + kUsedOffset, used - k);
     uint32_t n = FieldCount(buf);
@@ -151,6 +160,8 @@ KST_API uint32_t DataBuffSetValue(const FieldDescriptor *desc, void *bufp, uint3
         RemoveBytes(buf, offset + newSize, oldSize - newSize);
     }
     // The value may lie inside this very buffer (a copy between slots).
+    KST_ASSERT(offset >= kSlotsOffset + 4 * FieldCount(buf) &&
+               static_cast<uint64_t>(offset) + newSize <= UsedSize(buf));
     std::memmove(buf + offset, value, newSize);
     return 0;
 }

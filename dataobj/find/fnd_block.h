@@ -10,6 +10,7 @@
 
 #include "zvsqry01/find.h"
 #include "platform/base/byteio.h"
+#include "platform/base/check.h"
 
 struct KeyExpression;
 
@@ -55,13 +56,19 @@ inline uint16_t Rd16(const uint8_t *b, uint32_t at) { return kst::LoadLE16(b + a
 inline void Wr32(uint8_t *b, uint32_t at, uint32_t v) { kst::StoreLE32(b + at, v); }
 inline void Wr16(uint8_t *b, uint32_t at, uint16_t v) { kst::StoreLE16(b + at, v); }
 
-inline uint8_t *PartAt(uint8_t *b, uint32_t n) { return b + kFndHeaderSize + kFndPartSize * n; }
-inline const uint8_t *PartAt(const uint8_t *b, uint32_t n) { return b + kFndHeaderSize + kFndPartSize * n; }
+// Part n of a criteria find; the part lies inside the block.
+inline const uint8_t *PartAt(const uint8_t *b, uint32_t n) {
+    KST_ASSERT(kFndHeaderSize + kFndPartSize * (static_cast<uint64_t>(n) + 1) <= Rd32(b, kFbSize));
+    return b + kFndHeaderSize + kFndPartSize * n;
+}
+inline uint8_t *PartAt(uint8_t *b, uint32_t n) {
+    return const_cast<uint8_t *>(PartAt(static_cast<const uint8_t *>(b), n));
+}
 // The number of a part pointer, or -1 when it is not a part of the block.
 int32_t PartNumber(const uint8_t *block, const uint8_t *part);
 
 // Operand types whose value is a record in the value area.
-inline bool HasRecord(uint16_t type) { return type == 1 || type == 4 || type == kFndOperandExpr; }
+inline bool HasRecord(uint16_t type) { return type == kFieldText || type == kFieldMemo || type == kFndOperandExpr; }
 
 // Cheap checks every entry point makes: the header's offsets are in order
 // and inside the size. A block that fails is refused, never walked.

@@ -14,7 +14,9 @@
 
 #include "kstrexpr/kstrexpr.h"
 #include "platform/base/byteio.h"
+#include "platform/base/check.h"
 #include "platform/kernel/file.h"
+#include "zvsqry01/types.h"
 
 namespace {
 
@@ -24,9 +26,6 @@ using kst::StoreLE16;
 using kst::StoreLE32;
 
 constexpr int kMaxLevels = 64;
-
-// The leaf page reached by the last descent of dseek.
-int32_t g_lastSeekLeaf = -1;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -49,7 +48,7 @@ struct Node {
     std::vector<NodeEntry> e;
 };
 
-bool TextKeys(const BtCursor *c) { return c->keyType == 1; }
+bool TextKeys(const BtCursor *c) { return c->keyType == kFieldText; }
 uint32_t LeafSize(const BtCursor *c) { return static_cast<uint32_t>(c->header->leafSize); }
 uint32_t NodeSize(const BtCursor *c) { return static_cast<uint32_t>(c->header->nodeSize); }
 uint32_t RidSize(const BtCursor *c) { return static_cast<uint32_t>(c->recordIdSize); }
@@ -274,8 +273,15 @@ uint32_t LN(const uint8_t *b) { return LoadLE16(b); }
 uint16_t LFlags(const uint8_t *b) { return LoadLE16(b + 2); }
 int32_t LPrev(const uint8_t *b) { return static_cast<int32_t>(LoadLE32(b + 4)); }
 int32_t LNext(const uint8_t *b) { return static_cast<int32_t>(LoadLE32(b + 8)); }
-uint32_t LCount(const uint8_t *b, uint32_t i) { return LoadLE16(b + 12 + 4 * i); }
-uint32_t LOff(const uint8_t *b, uint32_t i) { return LoadLE16(b + 14 + 4 * i); }
+// Entry i of a leaf's directory; callers stay below the leaf's entry count.
+uint32_t LCount(const uint8_t *b, uint32_t i) {
+    KST_ASSERT(i < LN(b));
+    return LoadLE16(b + 12 + 4 * i);
+}
+uint32_t LOff(const uint8_t *b, uint32_t i) {
+    KST_ASSERT(i < LN(b));
+    return LoadLE16(b + 14 + 4 * i);
+}
 
 // Checks a leaf page's directory and data; 0 or kBtIo.
 int32_t CheckLeaf(const BtCursor *c, const uint8_t *b) {
@@ -303,7 +309,10 @@ uint32_t LKeyLen(const BtCursor *c, const uint8_t *b, uint32_t i) {
 }
 const uint8_t *LKey(const uint8_t *b, uint32_t i) { return b + LOff(b, i); }
 uint8_t *LRid(const BtCursor *c, uint8_t *b, uint32_t i, uint32_t j) {
-    return b + LOff(b, i) + LKeyLen(c, b, i) + j * RidSize(c);
+    KST_ASSERT(j < LCount(b, i));
+    const uint32_t at = LOff(b, i) + LKeyLen(c, b, i) + j * RidSize(c);
+    KST_ASSERT(at + RidSize(c) <= LeafSize(c));
+    return b + at;
 }
 
 Leaf DecodeLeaf(const BtCursor *c, const uint8_t *b) {
@@ -378,11 +387,13 @@ int32_t CheckNode(const BtCursor *c, const uint8_t *b) {
 }
 
 const uint8_t *NKey(const BtCursor *c, const uint8_t *b, uint32_t i) {
+    KST_ASSERT(i < NN(b));
     if (TextKeys(c))
         return b + LoadLE16(b + 4 + 6 * i);
     return b + 4 + i * (static_cast<uint32_t>(c->keySize) + 4);
 }
 int32_t NChild(const BtCursor *c, const uint8_t *b, uint32_t i) {
+    KST_ASSERT(i < NN(b));
     if (TextKeys(c))
         return static_cast<int32_t>(LoadLE32(b + 4 + 6 * i + 2));
     return static_cast<int32_t>(LoadLE32(b + 4 + i * (static_cast<uint32_t>(c->keySize) + 4) + c->keySize));
@@ -472,6 +483,7 @@ int32_t PushPath(BtCursor *c, int32_t page) {
         path = more;
         cap = grown;
     }
+    KST_ASSERT(c->depth >= 0 && c->depth < cap);
     path[c->depth++] = page;
     return 0;
 }
@@ -1037,13 +1049,16 @@ KST_API int32_t dcmpIdxVal(BtCursor *c, const uint8_t *search, const uint8_t *st
     return r < 0 ? -1 : r > 0 ? 1 : 0;
 }
 
-KST_API int32_t dseek(BtCursor *c, const uint8_t *key, uint8_t **rid) {
+namespace {
+
+// dseek, and the leaf page its descent reached in *leafPage (-1 when the
+// descent failed) for callers that go on from that page.
+int32_t SeekKey(BtCursor *c, const uint8_t *key, uint8_t **rid, int32_t *leafPage) {
+    *leafPage = -1;
     if (!CursorUsable(c))
         return kBtNoCursor;
-    int32_t leaf = -1;
-    if (int32_t r = Descend(c, key, Way::ByKey, &leaf, true))
+    if (int32_t r = Descend(c, key, Way::ByKey, leafPage, true))
         return Unposition(c, r);
-    g_lastSeekLeaf = leaf;
     uint32_t i = LeafLowerBound(c, c->leaf, key);
     int32_t cmp = Compare(c, key, LKey(c->leaf, i));
     c->entry = static_cast<int32_t>(i);
@@ -1054,6 +1069,13 @@ KST_API int32_t dseek(BtCursor *c, const uint8_t *key, uint8_t **rid) {
             return Unposition(c, r);
     SetRid(c, rid);
     return result;
+}
+
+} // namespace
+
+KST_API int32_t dseek(BtCursor *c, const uint8_t *key, uint8_t **rid) {
+    int32_t leaf = -1;
+    return SeekKey(c, key, rid, &leaf);
 }
 
 KST_API int32_t dcmp_index(BtCursor *c, const uint8_t *key) {
@@ -1262,9 +1284,10 @@ KST_API int32_t dfindExact(BtCursor *c, const uint8_t *key, const void *recordId
 }
 
 KST_API int32_t dfindLast(BtCursor *c, const uint8_t *key, const void *recordId, int32_t *leafPage) {
-    int32_t r = dseek(c, key, nullptr);
+    int32_t leaf = -1;
+    int32_t r = SeekKey(c, key, nullptr, &leaf);
     if (leafPage)
-        *leafPage = g_lastSeekLeaf;
+        *leafPage = leaf;
     if (r != 0)
         return r;
     bool equal = false;

@@ -104,34 +104,33 @@ inline void GetWords(const uint8_t *&p, uint32_t *w, size_t n) {
 
 // Writes the 715-byte image of d (address words as 0).
 inline void EncodeDriverInfo(const DriverInfo &d, uint8_t *out) {
-    using namespace dataobj_detail;
     uint8_t *p = out;
     for (const DriverTypeLimits &t : d.types) {
         const uint32_t w[7] = {t.maxLength, t.maxDecimals, t.thirdLimit, t.maxNameLength, t.one, t.supported, t.last};
-        PutWords(p, w, 7);
+        dataobj_detail::PutWords(p, w, 7);
     }
     const uint32_t head[5] = {d.kind, d.module, d.vectorIndex, d.openCount, d.options};
-    PutWords(p, head, 5);
-    PutWords(p, d.hostWords, 25);
+    dataobj_detail::PutWords(p, head, 5);
+    dataobj_detail::PutWords(p, d.hostWords, 25);
     const uint32_t mid[2] = {d.textOptionsKind, d.loadKind};
-    PutWords(p, mid, 2);
-    PutWords(p, d.driverWords, 8);
-    PutWords(p, &d.hostStamp, 1);
+    dataobj_detail::PutWords(p, mid, 2);
+    dataobj_detail::PutWords(p, d.driverWords, 8);
+    dataobj_detail::PutWords(p, &d.hostStamp, 1);
     std::memcpy(p, d.cleared, 21), p += 21;
     std::memcpy(p, d.moduleName, 13), p += 13;
     std::memcpy(p, d.displayName, 64), p += 64;
     const uint32_t zero = 0;
-    PutWords(p, &zero, 1); // 486 extension-list reference
+    dataobj_detail::PutWords(p, &zero, 1); // 486 extension-list reference
     std::memcpy(p, d.inlineExtension, 4), p += 4;
-    PutWords(p, &d.word494, 1);
-    PutWords(p, &zero, 1); // 498 connection
+    dataobj_detail::PutWords(p, &d.word494, 1);
+    dataobj_detail::PutWords(p, &zero, 1); // 498 connection
     std::memcpy(p, d.filter, 80), p += 80;
     std::memcpy(p, d.driverBytes, 68), p += 68;
-    PutWords(p, &zero, 1); // 650 third-text reference
-    PutWords(p, d.version, 2);
-    PutWords(p, d.writeTime, 2);
-    PutWords(p, &d.fileSize, 1);
-    PutWords(p, &zero, 1); // 674 second-text reference
+    dataobj_detail::PutWords(p, &zero, 1); // 650 third-text reference
+    dataobj_detail::PutWords(p, d.version, 2);
+    dataobj_detail::PutWords(p, d.writeTime, 2);
+    dataobj_detail::PutWords(p, &d.fileSize, 1);
+    dataobj_detail::PutWords(p, &zero, 1); // 674 second-text reference
     std::memcpy(p, d.capabilities, kDriverCapabilityBytes), p += kDriverCapabilityBytes;
     std::memcpy(p, d.tail, 5);
 }
@@ -139,35 +138,34 @@ inline void EncodeDriverInfo(const DriverInfo &d, uint8_t *out) {
 // Reads a 715-byte image into d; the native pointers become null and the
 // text members are NUL-terminated within their fields.
 inline void DecodeDriverInfo(const uint8_t *in, DriverInfo *d) {
-    using namespace dataobj_detail;
     *d = DriverInfo{};
     const uint8_t *p = in;
     for (DriverTypeLimits &t : d->types) {
         uint32_t w[7];
-        GetWords(p, w, 7);
+        dataobj_detail::GetWords(p, w, 7);
         t = DriverTypeLimits{w[0], w[1], w[2], w[3], w[4], w[5], w[6]};
     }
     uint32_t head[5];
-    GetWords(p, head, 5);
+    dataobj_detail::GetWords(p, head, 5);
     d->kind = head[0], d->module = head[1], d->vectorIndex = head[2], d->openCount = head[3], d->options = head[4];
-    GetWords(p, d->hostWords, 25);
-    GetWords(p, &d->textOptionsKind, 1);
-    GetWords(p, &d->loadKind, 1);
-    GetWords(p, d->driverWords, 8);
-    GetWords(p, &d->hostStamp, 1);
+    dataobj_detail::GetWords(p, d->hostWords, 25);
+    dataobj_detail::GetWords(p, &d->textOptionsKind, 1);
+    dataobj_detail::GetWords(p, &d->loadKind, 1);
+    dataobj_detail::GetWords(p, d->driverWords, 8);
+    dataobj_detail::GetWords(p, &d->hostStamp, 1);
     std::memcpy(d->cleared, p, 21), p += 21;
     std::memcpy(d->moduleName, p, 13), p += 13;
     std::memcpy(d->displayName, p, 64), p += 64;
     p += 4; // extension-list reference
     std::memcpy(d->inlineExtension, p, 4), p += 4;
-    GetWords(p, &d->word494, 1);
+    dataobj_detail::GetWords(p, &d->word494, 1);
     p += 4; // connection
     std::memcpy(d->filter, p, 80), p += 80;
     std::memcpy(d->driverBytes, p, 68), p += 68;
     p += 4; // third-text reference
-    GetWords(p, d->version, 2);
-    GetWords(p, d->writeTime, 2);
-    GetWords(p, &d->fileSize, 1);
+    dataobj_detail::GetWords(p, d->version, 2);
+    dataobj_detail::GetWords(p, d->writeTime, 2);
+    dataobj_detail::GetWords(p, &d->fileSize, 1);
     p += 4; // second-text reference
     std::memcpy(d->capabilities, p, kDriverCapabilityBytes), p += kDriverCapabilityBytes;
     std::memcpy(d->tail, p, 5);
