@@ -17,8 +17,18 @@
 #include "platform/testkit/testkit.h"
 #include "sheet_driver_fixture.h"
 #include "zvsqry01/xapi.h"
+#include "dataobj/sheets/biff_table.h"
+#include "dataobj/text/text_table.h"
 
 namespace {
+
+using dataobj::biff::kBiffBadType;
+using dataobj::biff::kBiffNoFields;
+using dataobj::biff::kBiffNotWorkbook;
+using dataobj::biff::kBiffOpenFailed;
+using dataobj::biff::kBiffTooManyRows;
+using dataobj::text::kTxtBadType;
+using dataobj::text::kTxtNoSuchField;
 
 using namespace sheet_test;
 
@@ -118,7 +128,7 @@ class WorkbookDriver : public SheetDriverTest {
 };
 
 TEST_F(WorkbookDriver, DescribesItselfAsTheExcelDriver) {
-    const DriverInfo &d = table_[driver_];
+    const DriverInfo &d = drivers_[driver_];
     EXPECT_STREQ(d.displayName, "Excel");
     EXPECT_EQ(d.types[kFieldText].maxLength, 255u);
     for (int32_t slot : {kSlotOpenTable, kSlotCreateTable, kSlotCloseTable, kSlotDeleteTable, kSlotAlterTable,
@@ -161,7 +171,7 @@ TEST_F(WorkbookDriver, TheFirstSheetWithCellsIsTheTable) {
     EXPECT_EQ(ReadRows(t), (Rows{{"1", "2"}, {"3", "4.5"}}));
     EXPECT_EQ(XCloseTable(t), 0);
     asker_.header = 1;
-    EXPECT_EQ(Open(DataFile("biff5_two_sheets.xls"), &t), -1025);
+    EXPECT_EQ(Open(DataFile("biff5_two_sheets.xls"), &t), kBiffNoFields);
 }
 
 TEST_F(WorkbookDriver, Biff4FormatsResultsAndCellKinds) {
@@ -278,7 +288,7 @@ TEST_F(WorkbookDriver, OpenFailures) {
     }
     asker_.cancel = true;
     TableHandle *t = nullptr;
-    EXPECT_EQ(Open(DataFile("biff4_types.xls"), &t), -999);
+    EXPECT_EQ(Open(DataFile("biff4_types.xls"), &t), kDbDeclined);
 }
 
 std::string Rec(uint16_t type, const std::string &data) {
@@ -346,13 +356,13 @@ TEST_F(WorkbookDriver, Version8StreamIsRefusedAtOpen) {
     TableHandle *t = nullptr;
     ASSERT_EQ(Open(Path("upper.xls"), &t), 0); // the stream name's case does not matter
     EXPECT_EQ(XCloseTable(t), 0);
-    EXPECT_EQ(Open(Path("biff8.xls"), &t), -5005);
+    EXPECT_EQ(Open(Path("biff8.xls"), &t), kBiffNotWorkbook);
     EXPECT_EQ(t, nullptr);
     OpenOptions bare{};
     bare.word[0] = 0x20; // without asking for the names row or reading the fields
-    EXPECT_EQ(XOpenTable(driver_, nullptr, Path("biff8.xls").c_str(), &t, &bare), -5005);
+    EXPECT_EQ(XOpenTable(driver_, nullptr, Path("biff8.xls").c_str(), &t, &bare), kBiffNotWorkbook);
     EXPECT_EQ(t, nullptr);
-    EXPECT_EQ(XOpenTable(driver_, nullptr, DataFile("biff2.xls").c_str(), &t, &bare), -5005);
+    EXPECT_EQ(XOpenTable(driver_, nullptr, DataFile("biff2.xls").c_str(), &t, &bare), kBiffNotWorkbook);
     EXPECT_EQ(t, nullptr);
 }
 
@@ -431,17 +441,17 @@ TEST_F(WorkbookDriver, WritingAndReadingTablesRefuseTheOtherOperation) {
     ASSERT_EQ(XCreateTable(driver_, nullptr, path.c_str(), 1, fields.data(), &t, &o), 0);
     std::vector<uint8_t> buf(t->recordSize * 2);
     int32_t n = 1;
-    EXPECT_EQ(XReadFirst(t, 0, &n, static_cast<uint32_t>(buf.size()), buf.data()), -3001);
+    EXPECT_EQ(XReadFirst(t, 0, &n, static_cast<uint32_t>(buf.size()), buf.data()), kDbNotOffered);
     // A file that exists already is not replaced.
     TableHandle *again = nullptr;
-    EXPECT_EQ(XCreateTable(driver_, nullptr, path.c_str(), 1, fields.data(), &again, &o), -5009);
+    EXPECT_EQ(XCreateTable(driver_, nullptr, path.c_str(), 1, fields.data(), &again, &o), kBiffOpenFailed);
     EXPECT_EQ(XCloseTable(t), 0);
 
-    ASSERT_EQ(Open(path, &t), -1025); // names only, no data
+    ASSERT_EQ(Open(path, &t), kBiffNoFields); // names only, no data
     ASSERT_EQ(Open(DataFile("biff4_types.xls"), &t), 0);
     std::vector<uint8_t> rec(t->recordSize);
     DataBuffInit(static_cast<int32_t>(t->fieldCount), 0, rec.data());
-    EXPECT_EQ(XInsertRecord(t, rec.data(), 0), -3001);
+    EXPECT_EQ(XInsertRecord(t, rec.data(), 0), kDbNotOffered);
     EXPECT_EQ(XCloseTable(t), 0);
 }
 
@@ -450,10 +460,10 @@ TEST_F(WorkbookDriver, CreateFailuresLeaveNoFileBehind) {
     std::string path = Path("bad.xls");
     TableHandle *t = nullptr;
     OpenOptions o{};
-    EXPECT_EQ(XCreateTable(driver_, nullptr, path.c_str(), 2, bad.data(), &t, &o), -1038);
+    EXPECT_EQ(XCreateTable(driver_, nullptr, path.c_str(), 2, bad.data(), &t, &o), kBiffBadType);
     EXPECT_FALSE(Exists(path));
     asker_.cancel = true;
-    EXPECT_EQ(XCreateTable(driver_, nullptr, path.c_str(), 1, bad.data(), &t, &o), -999);
+    EXPECT_EQ(XCreateTable(driver_, nullptr, path.c_str(), 1, bad.data(), &t, &o), kDbDeclined);
     EXPECT_FALSE(Exists(path));
     std::vector<FieldDescriptor> wide(257, Field("N", kFieldNumber));
     asker_.cancel = false;
@@ -471,7 +481,7 @@ TEST_F(WorkbookDriver, RowsEndAtTheSheetsLastRow) {
     std::vector<uint8_t> rec = Record(t, {"T"});
     for (int32_t row = 0; row <= 16383; ++row)
         ASSERT_EQ(XInsertRecord(t, rec.data(), 0), 0) << row;
-    EXPECT_EQ(XInsertRecord(t, rec.data(), 0), -1010);
+    EXPECT_EQ(XInsertRecord(t, rec.data(), 0), kBiffTooManyRows);
     EXPECT_EQ(XCloseTable(t), 0);
     std::string bytes = ReadAll(path);
     EXPECT_EQ(kst::LoadLE16(reinterpret_cast<const uint8_t *>(bytes.data()) + 1169), 16384);
@@ -504,9 +514,9 @@ TEST_F(WorkbookDriver, AlterTableChangesTypesByColumn) {
     FieldDescriptor missing = Field("", kFieldNumber);
     missing.column = 9;
     FieldDescriptor all[] = {change, missing};
-    EXPECT_EQ(XAlterTable(&t, 2, all), -1027);
+    EXPECT_EQ(XAlterTable(&t, 2, all), kTxtNoSuchField);
     EXPECT_EQ(t->fields[0].width, 40);
-    EXPECT_EQ(XAlterTable(&t, 1, &memo), -1038); // no memos in workbooks
+    EXPECT_EQ(XAlterTable(&t, 1, &memo), kTxtBadType); // no memos in workbooks
     EXPECT_EQ(t->fields[0].type, kFieldText);
     EXPECT_EQ(XCloseTable(t), 0);
 }
@@ -523,7 +533,7 @@ TEST_F(WorkbookDriver, DamagedFilesGiveErrors) {
         if (r == 0) {
             int32_t status = 0;
             ReadRows(t, &status);
-            EXPECT_TRUE(status == 0 || status == -4101 || status == -5005) << n;
+            EXPECT_TRUE(status == 0 || status == -4101 || status == kBiffNotWorkbook) << n;
             XCloseTable(t);
         } else {
             EXPECT_TRUE(r == -4101 || r == -5005 || r == -1025) << n << " " << r;
@@ -546,7 +556,7 @@ TEST_F(WorkbookDriver, DamagedFilesGiveErrors) {
         bad.replace(p.at, p.bytes.size(), p.bytes);
         ASSERT_TRUE(testkit::WriteFile(path, bad));
         TableHandle *t = nullptr;
-        EXPECT_EQ(Open(path, &t), -5005) << p.at;
+        EXPECT_EQ(Open(path, &t), kBiffNotWorkbook) << p.at;
     }
 }
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "dataobj/tests/library_fixture.h"
 #include "zvsqry01/btree.h"
 #include "platform/base/byteio.h"
 #include "platform/kernel/file.h"
@@ -98,24 +99,13 @@ struct Index {
     int32_t capacity_ = 0;
 };
 
-class BTree : public ::testing::Test {
+class BTree : public zvsqry01_test::LibraryTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
-        ASSERT_TRUE(testkit::CopyFromBuild("expresen.res"));
-        ASSERT_EQ(XInit(&table_, &count_, nullptr, nullptr, &host_, &intl_, &locale_, "EN", user_, password_), 0);
+        StartLibrary();
         g_rootCalls = 0;
     }
-    void TearDown() override { XExit(); }
     std::string Path(const char *name) { return testkit::TempDir() + "/" + name; }
-
-    HostServices host_{};
-    DriverInfo *table_ = nullptr;
-    int32_t count_ = 0;
-    uint8_t *intl_ = nullptr;
-    ExprLocale *locale_ = nullptr;
-    char user_[64] = {};
-    char password_[64] = {};
 };
 
 // Number keys: flag byte and an 8-byte double.
@@ -192,7 +182,7 @@ TEST_F(BTree, RandomOperationsMatchAnOrderedSet) {
         EXPECT_EQ(ix.c.root, -1);
         EXPECT_GT(g_rootCalls, before);
         uint8_t *rid = nullptr;
-        EXPECT_EQ(dtop_index(&ix.c, &rid), -1025);
+        EXPECT_EQ(dtop_index(&ix.c, &rid), kBtNotFound);
     }
 }
 
@@ -223,14 +213,14 @@ TEST_F(BTree, LongRunOfOneKeySpansLeaves) {
         ASSERT_EQ(dfindExact(&ix.c, NumberKey(5).data(), want), 0);
         EXPECT_EQ(kst::LoadLE32(ix.c.leaf + 12 + 4 * ix.c.entry + 2) != 0, true);
         kst::StoreLE32(want, n + 50);
-        EXPECT_EQ(dfindExact(&ix.c, NumberKey(5).data(), want), -1025);
+        EXPECT_EQ(dfindExact(&ix.c, NumberKey(5).data(), want), kBtNotFound);
 
         // Above every key: 2, on the last record ID.
         EXPECT_EQ(dseek(&ix.c, NumberKey(100).data(), &rid), 2);
         EXPECT_EQ(kst::LoadLE32(rid), n + 1);
-        EXPECT_EQ(dnext_index(&ix.c, &rid), -1025);
+        EXPECT_EQ(dnext_index(&ix.c, &rid), kBtNotFound);
         uint8_t key[16];
-        EXPECT_EQ(dgetCurKey(&ix.c, key), -1025);
+        EXPECT_EQ(dgetCurKey(&ix.c, key), kBtNotFound);
         ASSERT_EQ(dbottom_index(&ix.c, &rid), 0);
         EXPECT_EQ(kst::LoadLE32(rid), n + 1);
         ASSERT_EQ(dprev_index(&ix.c, &rid), 0);
@@ -339,8 +329,8 @@ TEST_F(BTree, DamagedPagesGiveErrors) {
         SetFilePointer(ix.file, p * 1024, nullptr, FILE_BEGIN);
         WriteFile(ix.file, saved.data(), 1024, &got, nullptr);
     }
-    EXPECT_EQ(direadLeaf(&ix.c, -1), -1025);
-    EXPECT_EQ(dseek(nullptr, NumberKey(1).data(), nullptr), -1021);
+    EXPECT_EQ(direadLeaf(&ix.c, -1), kBtNotFound);
+    EXPECT_EQ(dseek(nullptr, NumberKey(1).data(), nullptr), kBtNoCursor);
 }
 
 } // namespace

@@ -47,15 +47,15 @@ TEST_F(ConnectTest, SharedByLoginIgnoringCase) {
     EXPECT_STREQ(c->name, "1.Ann@Sales");
     // A refused password makes nothing.
     ConnectionRecord *d = reinterpret_cast<ConnectionRecord *>(1);
-    EXPECT_EQ(MakeConnection(kKindMemory, "Sales", nullptr, "Ann", 0, "wrong", 0, &d), -5000);
+    EXPECT_EQ(MakeConnection(kKindMemory, "Sales", nullptr, "Ann", 0, "wrong", 0, &d), kMemBadPassword);
     EXPECT_EQ(d, nullptr);
     // Fields that would be cut are refused.
     const std::string longPassword(40, 'x');
-    EXPECT_EQ(MakeConnection(kKindMemory, "Sales", nullptr, "Bob", 0, longPassword.c_str(), 0, &d), -2008);
-    EXPECT_EQ(MakeConnection(kKindMemory, std::string(300, 's').c_str(), nullptr, "Bob", 0, "", 0, &d), -2008);
+    EXPECT_EQ(MakeConnection(kKindMemory, "Sales", nullptr, "Bob", 0, longPassword.c_str(), 0, &d), kConnTooLong);
+    EXPECT_EQ(MakeConnection(kKindMemory, std::string(300, 's').c_str(), nullptr, "Bob", 0, "", 0, &d), kConnTooLong);
     EXPECT_EQ(d, nullptr);
     // No driver of the kind.
-    EXPECT_EQ(MakeConnection(999, "Sales", nullptr, "Bob", 0, "", 0, &d), -500);
+    EXPECT_EQ(MakeConnection(999, "Sales", nullptr, "Bob", 0, "", 0, &d), kConnNoDriver);
 }
 
 TEST_F(ConnectTest, RepeatedNamesAreNumbered) {
@@ -142,14 +142,11 @@ namespace {
 
 // The memory-table plug-in standing in for a driver of kind 7, whose
 // connection defaults are a login with a login text and no password.
-class ConnectDefaultsTest : public ::testing::Test {
+class ConnectDefaultsTest : public zvsqry01_test::LibraryTest {
   protected:
     void SetUp() override {
         setenv("DBTMEM_KIND", "7", 1);
-        ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
-        ASSERT_TRUE(testkit::CopyFromBuild("expresen.res"));
-        ASSERT_TRUE(testkit::CopyFromBuild("dbtmem.so"));
-        ASSERT_EQ(XInit(&drivers_, &count_, nullptr, nullptr, &host_, &intl_, &locale_, "EN", user_, pass_), 0);
+        StartLibrary({"dbtmem.so"});
         for (int32_t i = 0; i < count_; ++i)
             if (std::strcmp(drivers_[i].displayName, "Memory tables") == 0)
                 driver_ = i;
@@ -157,7 +154,7 @@ class ConnectDefaultsTest : public ::testing::Test {
         ASSERT_EQ(drivers_[driver_].kind, 7u);
     }
     void TearDown() override {
-        XExit();
+        StopLibrary();
         unsetenv("DBTMEM_KIND");
     }
     int32_t Property(int32_t p) {
@@ -165,12 +162,7 @@ class ConnectDefaultsTest : public ::testing::Test {
         EXPECT_EQ(XGetPKProperty(driver_, 0, p, &v), 0);
         return v;
     }
-    DriverInfo *drivers_ = nullptr;
-    int32_t count_ = 0, driver_ = -1;
-    HostServices host_{};
-    uint8_t *intl_ = nullptr;
-    ExprLocale *locale_ = nullptr;
-    char user_[64] = "", pass_[64] = "";
+    int32_t driver_ = -1;
 };
 
 TEST_F(ConnectDefaultsTest, OnceAndWithoutAPassword) {

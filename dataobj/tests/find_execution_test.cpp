@@ -239,7 +239,7 @@ TEST_F(ExecTest, ProtocolEdges) {
 
 TEST_F(ExecTest, ScanNarrowsAList) {
     Items(300);
-    ASSERT_EQ(XSetTableProperty(items_, 5, 1), 0);
+    ASSERT_EQ(XSetTableProperty(items_, kTablePropRecordNumbers, 1), 0);
     block_ = FndAlloc(1, 1);
     Criteria(0, 1, 2, "<30");
     // Without a list: the scan makes one of the records found.

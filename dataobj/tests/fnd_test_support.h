@@ -10,29 +10,21 @@
 
 #include "zvsqry01/find.h"
 #include "zvsqry01/join.h"
+#include "dataobj/tests/library_fixture.h"
 #include "platform/testkit/testkit.h"
 #include "zvsqry01/xapi.h"
 
 namespace fndtest {
 
-inline FieldDescriptor Field(const char *name, uint32_t type, int32_t width = 0) {
-    FieldDescriptor d{};
-    std::strncpy(d.name, name, 32);
-    d.type = type;
-    d.width = width;
-    d.decimals = type == kFieldNumber ? 2 : -1;
-    return d;
-}
+using zvsqry01_test::Field;
 
 // Table 1 People: Id (number), Name (text 30), City (text 20), Born (date),
 // Notes (memo), Active (true/false). Table 2 Visits: PersonId (number),
 // Place (text 20), linked People.Id = Visits.PersonId.
-class FindTest : public ::testing::Test {
+class FindTest : public zvsqry01_test::LibraryTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
-        ASSERT_TRUE(testkit::CopyFromBuild("expresen.res"));
-        ASSERT_EQ(XInit(&drivers_, &count_, nullptr, nullptr, &host_, &intl_, &locale_, "EN", user_, pass_), 0);
+        StartLibrary();
         locale_->listSeparator = ';';
         locale_->decimalSeparator = '.';
         locale_->thousandsSeparator = ',';
@@ -45,7 +37,7 @@ class FindTest : public ::testing::Test {
     }
     void TearDown() override {
         JoinFree(join_, 1);
-        XExit();
+        StopLibrary();
     }
     void Table(TableID id, const char *path, const std::vector<FieldDescriptor> &fields) {
         ATableDescriptor *t = JoinGetTable(join_, id);
@@ -56,12 +48,6 @@ class FindTest : public ::testing::Test {
         ASSERT_EQ(JoinAllocRecordBuffers(t), 1);
     }
 
-    DriverInfo *drivers_ = nullptr;
-    int32_t count_ = 0;
-    HostServices host_{};
-    uint8_t *intl_ = nullptr;
-    ExprLocale *locale_ = nullptr;
-    char user_[64] = "", pass_[64] = "";
     AJoin *join_ = nullptr;
 };
 

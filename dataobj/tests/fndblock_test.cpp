@@ -185,10 +185,10 @@ TEST(FindBlock, StoredBlocksAreChecked) {
         std::vector<uint8_t> bad = bytes;
         std::memcpy(bad.data() + d.at, &d.value, static_cast<size_t>(d.width));
         uint8_t *out = reinterpret_cast<uint8_t *>(1);
-        EXPECT_EQ(FndLoadList(bad.data(), size, &out), -2002) << d.at;
+        EXPECT_EQ(FndLoadList(bad.data(), size, &out), kDbSyntax) << d.at;
         EXPECT_EQ(out, nullptr);
     }
-    EXPECT_EQ(FndLoadList(bytes.data(), 100, &loaded), -2002);
+    EXPECT_EQ(FndLoadList(bytes.data(), 100, &loaded), kDbSyntax);
 }
 
 } // namespace

@@ -179,7 +179,7 @@ TEST_F(EvalTest, CalculatedFields) {
     // A field that may not stand in criteria.
     rec->flags |= kCalcNoWalk;
     int32_t first = -1;
-    EXPECT_EQ(FndParse("?=Twice > 1", &block_, 1, 0, &first, join_), -2004);
+    EXPECT_EQ(FndParse("?=Twice > 1", &block_, 1, 0, &first, join_), kFndCalcNotAllowed);
 }
 
 TEST_F(EvalTest, LinkedTables) {
@@ -190,7 +190,7 @@ TEST_F(EvalTest, LinkedTables) {
     Criteria(0, 2, 1, "Rome");
     FindResults *results = nullptr;
     // Visits' link field has no index: the find cannot reach the table.
-    EXPECT_EQ(FndCriteriaResults(block_, 1, &results, 1, join_), -1021);
+    EXPECT_EQ(FndCriteriaResults(block_, 1, &results, 1, join_), kFndNoLinkIndex);
     EXPECT_EQ(results, nullptr);
 
     JoinLinkEndBetween(join_, 2, 1)->index = 3;
@@ -213,7 +213,7 @@ TEST_F(EvalTest, LinkedTables) {
     EXPECT_EQ(bytes, (16384 / recordSize) * recordSize);
     EXPECT_EQ(FndCompositePosition(fresh, 2, 0), 0);
     EXPECT_EQ(FndCompositeRecord(fresh, 2), FndCompositeBuffer(fresh, 2, nullptr));
-    EXPECT_EQ(FndCompositePosition(fresh, 2, 100000), -2002);
+    EXPECT_EQ(FndCompositePosition(fresh, 2, 100000), kDbSyntax);
     FndCompositeFree(fresh);
     FndResultsFree(results);
 

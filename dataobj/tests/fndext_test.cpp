@@ -16,7 +16,6 @@ using namespace memtest;
 
 namespace {
 
-constexpr int32_t kPropExtQueries = 12;
 constexpr int32_t kPropNoJoin = 1003;
 constexpr int32_t kPropExtFail = 1004;
 constexpr int32_t kPropSelections = 3000;
@@ -55,7 +54,7 @@ class ExtTest : public MemTest {
             Insert(items_, {i, rows_.back().name.c_str(), rows_.back().qty});
         }
         Attach(1, "items", items_);
-        ASSERT_EQ(XSetTableProperty(items_, kPropExtQueries, 1), 0);
+        ASSERT_EQ(XSetTableProperty(items_, kTablePropDriverQueries, 1), 0);
     }
     void TearDown() override {
         FndResultFree(exec_);
@@ -231,7 +230,7 @@ TEST_F(ExtTest, FailedDriverQueriesFallBackAndReleaseTheSelection) {
             want.insert(static_cast<uint32_t>(i + 1));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.offered);
-        ASSERT_EQ(XSetTableProperty(items_, kPropExtQueries, c.offered), 0);
+        ASSERT_EQ(XSetTableProperty(items_, kTablePropDriverQueries, c.offered), 0);
         ASSERT_EQ(XSetTableProperty(items_, kPropExtFail, c.fail), 0);
         ResetCalls(items_);
         FndFree(block_);
@@ -309,7 +308,7 @@ TEST_F(ExtTest, ASortAcrossAJoinTheDriverCannotMakeIsDoneHere) {
 }
 
 TEST_F(ExtTest, ASortWithoutAFindReadsTheIndexInOrder) {
-    ASSERT_EQ(XSetTableProperty(items_, kPropExtQueries, 0), 0);
+    ASSERT_EQ(XSetTableProperty(items_, kTablePropDriverQueries, 0), 0);
     IndexOn(items_, 2);
     for (int32_t direction : {1, 0}) {
         for (int32_t count : {0, 11}) {
@@ -343,13 +342,13 @@ TEST_F(ExtTest, ASortWithoutAFindReadsTheIndexInOrder) {
     EXPECT_EQ(Calls(items_, kSlotReadCache), 1);
     EXPECT_EQ(Calls(items_, kSlotCloseCache), 1);
     g_cancelAt = 2;
-    EXPECT_EQ(Start(Key("Name")), -999);
+    EXPECT_EQ(Start(Key("Name")), kDbDeclined);
     EXPECT_EQ(exec_, nullptr);
     EXPECT_EQ(Calls(items_, kSlotCloseCache), 2);
 }
 
 TEST_F(ExtTest, ALongerSortKeySortsEachRunOfTheIndexHere) {
-    ASSERT_EQ(XSetTableProperty(items_, kPropExtQueries, 0), 0);
+    ASSERT_EQ(XSetTableProperty(items_, kTablePropDriverQueries, 0), 0);
     IndexOn(items_, 1);
     // By name (the index), then quantity descending (sorted here, run by run).
     KeyExpression *key = Key("Name");

@@ -116,7 +116,7 @@ TEST_F(IndexFindTest, CasesAgainstTheRecords) {
         {{{{1, "ap"}}, {{2, "<>5"}}}, [](const Row &r) { return Begins(r.name, "ap") || r.qty != 5; }, 4},
     };
     for (bool bitmap : {true, false}) {
-        ASSERT_EQ(XSetTableProperty(items_, 5, bitmap ? 1 : 0), 0);
+        ASSERT_EQ(XSetTableProperty(items_, kTablePropRecordNumbers, bitmap ? 1 : 0), 0);
         for (size_t i = 0; i < cases.size(); ++i) {
             SCOPED_TRACE(std::string(bitmap ? "bitmap, case " : "index list, case ") + std::to_string(i));
             FndFree(block_);
@@ -137,7 +137,7 @@ TEST_F(IndexFindTest, CasesAgainstTheRecords) {
 }
 
 TEST_F(IndexFindTest, MarksAndDeclines) {
-    ASSERT_EQ(XSetTableProperty(items_, 5, 1), 0);
+    ASSERT_EQ(XSetTableProperty(items_, kTablePropRecordNumbers, 1), 0);
     block_ = FndAlloc(1, 1);
     Column(&block_, 1, {{{2, ">=5 & >=7"}}});
     int32_t single = 0;
@@ -169,7 +169,7 @@ TEST_F(IndexFindTest, MarksAndDeclines) {
     int32_t first = -1;
     if (FndParse(text.c_str(), &block_, 1, 2, &first, join_) == 0) {
         ASSERT_EQ(FndAddTblPtr(&block_, 0, 1, first), 0);
-        EXPECT_EQ(FndIdxCountFields(block_, 0, 0, &single, 1, join_), -1046);
+        EXPECT_EQ(FndIdxCountFields(block_, 0, 0, &single, 1, join_), kFndIdxOtherTable);
     }
 }
 
@@ -180,7 +180,7 @@ namespace {
 // List mode: the found set comes back as a list; records that fail the
 // second test against the whole find are gone from it and from its count.
 TEST_F(IndexFindTest, ListModeDropsRecordsThatFailTheRecheck) {
-    ASSERT_EQ(XSetTableProperty(items_, 5, 1), 0);
+    ASSERT_EQ(XSetTableProperty(items_, kTablePropRecordNumbers, 1), 0);
     block_ = FndAlloc(1, 1);
     Column(&block_, 1, {{{1, "ap"}, {2, "<>50 & <>51"}}});
     FoundSetList *list = nullptr;
@@ -213,7 +213,7 @@ int32_t CollectInOrder(const uint8_t *recordRef, const uint8_t **key, void *user
 }
 
 TEST_F(IndexFindTest, DenseBitmapsSortedByAnIndexedFieldAreReadInIndexOrder) {
-    ASSERT_EQ(XSetTableProperty(items_, 5, 1), 0);
+    ASSERT_EQ(XSetTableProperty(items_, kTablePropRecordNumbers, 1), 0);
     IndexOn(items_, 2);
     KeyExpression *byQty = JoinKey("Qty", 1);
     struct Case {
@@ -262,7 +262,7 @@ TEST_F(IndexFindTest, DenseBitmapsSortedByAnIndexedFieldAreReadInIndexOrder) {
 }
 
 TEST_F(IndexFindTest, DenseBitmapsWithALongerSortKeySortEachRunHere) {
-    ASSERT_EQ(XSetTableProperty(items_, 5, 1), 0);
+    ASSERT_EQ(XSetTableProperty(items_, kTablePropRecordNumbers, 1), 0);
     IndexOn(items_, 2);
     // By quantity (the index), then by name descending within a quantity.
     KeyExpression *key = JoinKey("Qty", 1), *byName = JoinKey("Name", 1);

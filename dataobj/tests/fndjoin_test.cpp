@@ -16,7 +16,6 @@ using namespace memtest;
 
 namespace {
 
-constexpr int32_t kPropExtQueries = 12;
 constexpr int32_t kPropSelections = 3000;
 
 int32_t g_cancelAt = 0, g_cancelCalls = 0;
@@ -107,8 +106,8 @@ class ShopTreeTest : public JoinFindTest {
     }
     void Tables(int32_t queries, int32_t numbered) {
         for (TableHandle *t : {items_, orders_, shops_}) {
-            ASSERT_EQ(XSetTableProperty(t, kPropExtQueries, queries), 0);
-            ASSERT_EQ(XSetTableProperty(t, 5, numbered), 0);
+            ASSERT_EQ(XSetTableProperty(t, kTablePropDriverQueries, queries), 0);
+            ASSERT_EQ(XSetTableProperty(t, kTablePropRecordNumbers, numbered), 0);
         }
     }
     // Request 0: Qty > 40 and an order from a shop of region east;
@@ -230,7 +229,7 @@ TEST_F(ShopTreeTest, ACancelEndsTheFindAndReleasesEverything) {
         g_cancelAt = 3;
         int32_t rc = 0, strategy = -1;
         Run(&rc, &strategy);
-        EXPECT_EQ(rc, -999);
+        EXPECT_EQ(rc, kDbDeclined);
         EXPECT_EQ(exec_, nullptr);
         int32_t live = -1;
         ASSERT_EQ(XGetTableProperty(items_, kPropSelections, &live), 0);
@@ -248,7 +247,7 @@ TEST_F(ShopTreeTest, AParentWithoutALinkIndexFails) {
     JoinGetLinkBetween(join_, 1, 2)->ends[0].index = 0;
     int32_t rc = 0, strategy = -1;
     Run(&rc, &strategy);
-    EXPECT_EQ(rc, -1021);
+    EXPECT_EQ(rc, kFndNoLinkIndex);
     EXPECT_EQ(exec_, nullptr);
 }
 
@@ -295,8 +294,8 @@ TEST_F(JoinFindTest, FullWidthTextLinkValuesJoinExactly) {
     // Neither table, both, or only the linked one on the driver.
     for (int32_t mode : {0, 1, 2}) {
         SCOPED_TRACE(mode);
-        ASSERT_EQ(XSetTableProperty(items, kPropExtQueries, mode == 1), 0);
-        ASSERT_EQ(XSetTableProperty(shops, kPropExtQueries, mode != 0), 0);
+        ASSERT_EQ(XSetTableProperty(items, kTablePropDriverQueries, mode == 1), 0);
+        ASSERT_EQ(XSetTableProperty(shops, kTablePropDriverQueries, mode != 0), 0);
         FndFree(block_);
         block_ = FndAlloc(1, 2);
         Column(&block_, 1, {{{0, ">0"}}});
@@ -321,7 +320,7 @@ TEST_F(JoinFindTest, AChainLongerThanTheJoinPairsKeepsEveryJoin) {
         TableHandle *t = Create(name.c_str(), {Field("K", kFieldNumber)});
         for (int k = 1; k <= (i == 1 ? 4 : 3); ++k)
             Insert(t, {k});
-        ASSERT_EQ(XSetTableProperty(t, kPropExtQueries, 1), 0);
+        ASSERT_EQ(XSetTableProperty(t, kTablePropDriverQueries, 1), 0);
         indexes.push_back(IndexOn(t, 0));
         Attach(static_cast<TableID>(i), name.c_str(), t);
         tables.push_back(t);

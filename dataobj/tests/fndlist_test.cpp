@@ -87,7 +87,7 @@ class ListTest : public MemTest {
 TEST_F(ListTest, UnionAndIntersectionAgainstSets) {
     for (bool bitmap : {true, false}) {
         SCOPED_TRACE(bitmap ? "bitmap" : "index list");
-        ASSERT_EQ(XSetTableProperty(table_, 5, bitmap ? 1 : 0), 0);
+        ASSERT_EQ(XSetTableProperty(table_, kTablePropRecordNumbers, bitmap ? 1 : 0), 0);
         std::mt19937 rng(bitmap ? 1 : 2);
         for (int round = 0; round < 4; ++round) {
             FoundSetList *a = Make(), *b = Make(), *empty = Make();
@@ -118,7 +118,7 @@ TEST_F(ListTest, UnionAndIntersectionAgainstSets) {
 TEST_F(ListTest, DeletingWhileReading) {
     for (bool bitmap : {true, false}) {
         SCOPED_TRACE(bitmap ? "bitmap" : "index list");
-        ASSERT_EQ(XSetTableProperty(table_, 5, bitmap ? 1 : 0), 0);
+        ASSERT_EQ(XSetTableProperty(table_, kTablePropRecordNumbers, bitmap ? 1 : 0), 0);
         FoundSetList *l = Make();
         for (uint32_t v : {3u, 9u, 10u, 11u, 250u})
             Add(l, v);
@@ -142,7 +142,7 @@ TEST_F(ListTest, DeletingWhileReading) {
             EXPECT_TRUE(v == seen[1] || v == seen[3]) << v;
     }
     // A bitmap never hands out record number 0.
-    ASSERT_EQ(XSetTableProperty(table_, 5, 1), 0);
+    ASSERT_EQ(XSetTableProperty(table_, kTablePropRecordNumbers, 1), 0);
     FoundSetList *z = Make();
     Add(z, 0);
     Add(z, 1);
@@ -213,7 +213,7 @@ namespace {
 
 // A damaged temporary index file gives an error, never a crash or a loop.
 TEST_F(ListTest, DamagedTemporaryFileIsAnError) {
-    ASSERT_EQ(XSetTableProperty(table_, 5, 0), 0);
+    ASSERT_EQ(XSetTableProperty(table_, kTablePropRecordNumbers, 0), 0);
     FoundSetList *l = Make();
     ASSERT_NE(l, nullptr);
     for (uint32_t v = 1; v <= 300; ++v)

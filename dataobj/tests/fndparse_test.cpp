@@ -121,15 +121,15 @@ TEST_F(CriteriaTest, Errors) {
     EXPECT_EQ(Parse("   ", 2, &first), 0);
     EXPECT_EQ(first, -1);
     EXPECT_EQ(U16(block_, 252), 0);
-    EXPECT_EQ(Parse("x", 0, &first, 0xAAAA), -2008);
-    EXPECT_EQ(Parse("x", 0, &first, 0x7FFE), -2008);
+    EXPECT_EQ(Parse("x", 0, &first, 0xAAAA), kDbNotAvailable);
+    EXPECT_EQ(Parse("x", 0, &first, 0x7FFE), kDbNotAvailable);
 
     // A field with no criteria in the cell, and an expression find.
     char *text = reinterpret_cast<char *>(1);
     EXPECT_EQ(FndDisplay(block_, 0, 2, 1, &text, join_), 0);
     EXPECT_EQ(text, nullptr);
     uint8_t *e = FndAllocExpr(nullptr, 0, nullptr);
-    EXPECT_EQ(FndDisplay(e, 0, 2, 1, &text, join_), -3001);
+    EXPECT_EQ(FndDisplay(e, 0, 2, 1, &text, join_), kDbNotOffered);
     FndFree(e);
 }
 

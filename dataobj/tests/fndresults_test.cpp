@@ -177,7 +177,7 @@ TEST_F(ResultsTest, MissingIndexAndSortSteps) {
     JoinLinkEndBetween(join_, 3, 2)->index = 0;
     block_ = FndAlloc(1, 3);
     Criteria(0, 3, 1, "Italy");
-    EXPECT_EQ(FndCriteriaResults(block_, 1, &results_, 1, join_), -1021);
+    EXPECT_EQ(FndCriteriaResults(block_, 1, &results_, 1, join_), kFndNoLinkIndex);
     EXPECT_EQ(results_, nullptr);
     JoinLinkEndBetween(join_, 3, 2)->index = placeIndex_;
 

@@ -18,7 +18,6 @@ using namespace memtest;
 namespace {
 
 const int kRecords = std::getenv("KESTRANE_LONG_TESTS") && *std::getenv("KESTRANE_LONG_TESTS") == '1' ? 100000 : 10000;
-constexpr int32_t kPropExtQueries = 12;
 
 int32_t Collect(const uint8_t *recordRef, const uint8_t **key, void *userData) {
     static_cast<std::set<uint32_t> *>(userData)->insert(kst::LoadLE32(recordRef));
@@ -215,9 +214,9 @@ TEST_F(SqlCompareTest, EveryStrategyFindsWhatSqliteFinds) {
         sizes.insert(want.size());
         for (const Mode &m : modes) {
             SCOPED_TRACE(std::string(m.name) + ": " + where);
-            ASSERT_EQ(XSetTableProperty(items_, 5, m.numbered), 0);
+            ASSERT_EQ(XSetTableProperty(items_, kTablePropRecordNumbers, m.numbered), 0);
             ASSERT_EQ(XSetTableProperty(items_, kPropNoIndex, m.noIndex), 0);
-            ASSERT_EQ(XSetTableProperty(items_, kPropExtQueries, m.queries), 0);
+            ASSERT_EQ(XSetTableProperty(items_, kTablePropDriverQueries, m.queries), 0);
             uint8_t *block = FndAlloc(requests, 1);
             Column(&block, 1, cells);
             int32_t strategy = -1;
@@ -305,8 +304,8 @@ TEST_F(SqlCompareTest, MultiTableFindsWhatSqliteFinds) {
         for (const Mode &m : modes) {
             SCOPED_TRACE(std::string(m.name) + ": " + where);
             for (TableHandle *t : {items_, orders}) {
-                ASSERT_EQ(XSetTableProperty(t, 5, m.numbered), 0);
-                ASSERT_EQ(XSetTableProperty(t, kPropExtQueries, m.queries), 0);
+                ASSERT_EQ(XSetTableProperty(t, kTablePropRecordNumbers, m.numbered), 0);
+                ASSERT_EQ(XSetTableProperty(t, kTablePropDriverQueries, m.queries), 0);
             }
             uint8_t *block = FndAlloc(requests, 2);
             Column(&block, 1, itemCells);

@@ -15,24 +15,19 @@
 #include "zvsqry01/join.h"
 #include "kstrexpr/key.h"
 #include "platform/base/byteio.h"
+#include "dataobj/tests/library_fixture.h"
 #include "platform/testkit/testkit.h"
 #include "zvsqry01/xapi.h"
 
 namespace memtest {
 
 constexpr uint32_t kKindMemory = 301;
-constexpr int32_t kPropDirect = 1000;  // the plug-in offers the direct read
-constexpr int32_t kPropNoIndex = 1002; // the plug-in refuses to build indexes
-constexpr int32_t kPropCalls = 2000;   // + slot: how often that entry was called
+constexpr int32_t kPropDirect = 1000;      // the plug-in offers the direct read
+constexpr int32_t kPropNoIndex = 1002;     // the plug-in refuses to build indexes
+constexpr int32_t kPropCalls = 2000;       // + slot: how often that entry was called
+constexpr int32_t kMemBadPassword = -5000; // the plug-in refuses a login with a wrong password
 
-inline FieldDescriptor Field(const char *name, uint32_t type, int32_t width = 0) {
-    FieldDescriptor d{};
-    std::strncpy(d.name, name, 32);
-    d.type = type;
-    d.width = type == kFieldText ? width : 0;
-    d.decimals = type == kFieldNumber ? 2 : -1;
-    return d;
-}
+using zvsqry01_test::Field;
 
 // A value for one field of a new record: a number, a text or blank.
 struct Cell {
@@ -45,26 +40,21 @@ struct Cell {
     Cell(const char *s) : kind(kText), text(s) {}
 };
 
-class MemTest : public ::testing::Test {
+class MemTest : public zvsqry01_test::LibraryTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
-        ASSERT_TRUE(testkit::CopyFromBuild("expresen.res"));
-        ASSERT_TRUE(testkit::CopyFromBuild("dbtmem.so"));
-        ASSERT_EQ(XInit(&drivers_, &count_, nullptr, nullptr, &host_, &intl_, &locale_, "EN", user_, pass_), 0);
+        StartLibrary({"dbtmem.so"});
         locale_->listSeparator = ';';
         locale_->decimalSeparator = '.';
         locale_->thousandsSeparator = ',';
-        for (int32_t i = 0; i < count_; ++i)
-            if (drivers_[i].kind == kKindMemory)
-                driver_ = i;
+        driver_ = DriverOfKind(kKindMemory);
         ASSERT_GE(driver_, 0);
         join_ = JoinCreate("memory finds", 0);
         ASSERT_NE(join_, nullptr);
     }
     void TearDown() override {
         JoinFree(join_, 1);
-        XExit();
+        StopLibrary();
     }
 
     TableHandle *Create(const char *path, const std::vector<FieldDescriptor> &fields) {
@@ -188,13 +178,7 @@ class MemTest : public ::testing::Test {
         return k;
     }
 
-    DriverInfo *drivers_ = nullptr;
-    int32_t count_ = 0;
     int32_t driver_ = -1;
-    HostServices host_{};
-    uint8_t *intl_ = nullptr;
-    ExprLocale *locale_ = nullptr;
-    char user_[64] = "", pass_[64] = "";
     AJoin *join_ = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "dataobj/tests/library_fixture.h"
 #include "zvsqry01/sql.h"
 #include "platform/kernel/module.h"
 #include "platform/testkit/testkit.h"
@@ -16,18 +17,13 @@
 
 namespace {
 
-class QueryFileTest : public ::testing::Test {
+class QueryFileTest : public zvsqry01_test::LibraryTest {
   protected:
     void SetUp() override {
-        for (const char *f : {"zvqr1cen.res", "expresen.res", "dbtsql.so", "dbwtab.so"})
-            ASSERT_TRUE(testkit::CopyFromBuild(f)) << f;
-        ASSERT_EQ(XInit(&drivers_, &count_, nullptr, nullptr, &host_, &intl_, &locale_, "EN", user_, pass_), 0);
-        for (int32_t i = 0; i < count_; ++i)
-            if (drivers_[i].kind == 10)
-                queryDriver_ = i;
+        StartLibrary({"dbtsql.so", "dbwtab.so"});
+        queryDriver_ = DriverOfKind(10);
         ASSERT_GE(queryDriver_, 0);
     }
-    void TearDown() override { XExit(); }
 
     std::string Path(const std::string &name) { return testkit::TempDir() + "/" + name; }
     void Write(const std::string &name, const std::string &text) { ASSERT_TRUE(testkit::WriteFile(Path(name), text)); }
@@ -42,13 +38,7 @@ class QueryFileTest : public ::testing::Test {
         return f ? f() : "<no plug-in>";
     }
 
-    DriverInfo *drivers_ = nullptr;
-    int32_t count_ = 0;
     int32_t queryDriver_ = -1;
-    HostServices host_{};
-    uint8_t *intl_ = nullptr;
-    ExprLocale *locale_ = nullptr;
-    char user_[64] = "", pass_[64] = "";
 };
 
 TEST_F(QueryFileTest, HeaderErrors) {
@@ -155,7 +145,7 @@ TEST_F(QueryFileTest, CopyQuery) {
     EXPECT_EQ(CopyQuery(Path("nothere").c_str(), Path("dest2").c_str()), kSqlNoFile);
     EXPECT_EQ(Read(Path("dest2.QRY")), "");
     // A copy onto itself is refused rather than truncating the file.
-    EXPECT_EQ(CopyQuery(Path("src").c_str(), Path("src.QRY").c_str()), -1010);
+    EXPECT_EQ(CopyQuery(Path("src").c_str(), Path("src.QRY").c_str()), kDbNoNames);
     EXPECT_EQ(Read(Path("src.QRY")), body);
 }
 

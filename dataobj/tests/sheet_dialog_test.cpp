@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dataobj/tests/library_fixture.h"
 #include "dataobj/tests/sheet_driver_fixture.h"
 #include "zvsqry01/sheetask.h"
 #include "platform/base/byteio.h"
@@ -49,11 +50,9 @@ Shown Look() {
     return s;
 }
 
-class SheetDialogs : public ::testing::Test {
+class SheetDialogs : public zvsqry01_test::LibraryTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
-        ASSERT_TRUE(testkit::CopyFromBuild("expresen.res"));
         WNDCLASSA wc{};
         wc.lpfnWndProc = DefWindowProcA;
         wc.lpszClassName = "SheetOwner";
@@ -61,15 +60,15 @@ class SheetDialogs : public ::testing::Test {
         g_owner = CreateWindowExA(0, "SheetOwner", "o", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, HWND(),
                                   HMENU(), HINSTANCE(), nullptr);
         host_.parentWindow = OwnerWindow;
-        ASSERT_EQ(XInit(&table_, &count_, nullptr, nullptr, &host_, &intl_, &locale_, "EN", user_, password_), 0);
+        StartLibrary();
         for (int32_t i = 0; i < count_; ++i)
-            if (table_[i].kind == kDriverKindWorksheet)
+            if (drivers_[i].kind == kDriverKindWorksheet)
                 driver_ = i;
         ASSERT_GE(driver_, 0);
         XSetSheetAsk(nullptr, nullptr); // the library's own dialogs
     }
     void TearDown() override {
-        XExit();
+        StopLibrary();
         testkit::ClearResponses();
         DestroyWindow(g_owner);
         UnregisterClassA("SheetOwner", HINSTANCE());
@@ -111,13 +110,6 @@ class SheetDialogs : public ::testing::Test {
         return rows;
     }
 
-    HostServices host_{};
-    DriverInfo *table_ = nullptr;
-    int32_t count_ = 0;
-    uint8_t *intl_ = nullptr;
-    ExprLocale *locale_ = nullptr;
-    char user_[64] = {};
-    char password_[64] = {};
     int32_t driver_ = -1;
 };
 
@@ -192,14 +184,14 @@ TEST_F(SheetDialogs, CancelFailsTheOpenAndLeavesNoTable) {
         SCOPED_TRACE(file);
         testkit::Respond("cancel", [] { testkit::PressButton(IDCANCEL); });
         TableHandle *t = reinterpret_cast<TableHandle *>(&files); // must be cleared
-        EXPECT_EQ(Open(file, &t), -999);
+        EXPECT_EQ(Open(file, &t), kDbDeclined);
         EXPECT_EQ(t, nullptr);
         EXPECT_EQ(testkit::PendingResponses(), 0u);
     }
     // Escape cancels too.
     TableHandle *t = nullptr;
     testkit::Respond("escape", [] { testkit::KeyPress(VK_ESCAPE); });
-    EXPECT_EQ(Open("wks_header.wk1", &t), -999);
+    EXPECT_EQ(Open("wks_header.wk1", &t), kDbDeclined);
     EXPECT_EQ(t, nullptr);
 }
 
@@ -226,7 +218,7 @@ TEST_F(SheetDialogs, HelpPostsToTheHostsMainWindow) {
         testkit::PressButton(IDCANCEL);
     });
     TableHandle *t = nullptr;
-    EXPECT_EQ(Open("wks_header.wk1", &t), -999);
+    EXPECT_EQ(Open("wks_header.wk1", &t), kDbDeclined);
     testkit::PumpUntilIdle();
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].first, MAKEWPARAM(2007, SHEETASK_HEADER_DIALOG));

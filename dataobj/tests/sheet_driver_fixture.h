@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dataobj/tests/library_fixture.h"
 #include "zvsqry01/sheetask.h"
 #include "platform/base/byteio.h"
 #include "platform/testkit/testkit.h"
@@ -82,20 +83,18 @@ inline Rows ReadRows(TableHandle *t, OtherValueText other, int32_t *status = nul
 
 // Starts the data layer (with its resource files) for each test and finds
 // the driver of one kind; the sheet question callback is cleared after.
-class SheetDriverTest : public ::testing::Test {
+class SheetDriverTest : public zvsqry01_test::LibraryTest {
   protected:
     void StartDriver(uint32_t kind) {
-        ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
-        ASSERT_TRUE(testkit::CopyFromBuild("expresen.res"));
-        ASSERT_EQ(XInit(&table_, &count_, nullptr, nullptr, &host_, &intl_, &locale_, "EN", user_, password_), 0);
+        StartLibrary();
         for (int32_t i = 0; i < count_; ++i)
-            if (table_[i].kind == kind)
+            if (drivers_[i].kind == kind)
                 driver_ = i;
         ASSERT_GE(driver_, 0);
     }
     void TearDown() override {
         XSetSheetAsk(nullptr, nullptr);
-        XExit();
+        StopLibrary();
     }
 
     std::string Path(const char *name) { return testkit::TempDir() + "/" + name; }
@@ -119,13 +118,6 @@ class SheetDriverTest : public ::testing::Test {
         return types;
     }
 
-    HostServices host_{};
-    DriverInfo *table_ = nullptr;
-    int32_t count_ = 0;
-    uint8_t *intl_ = nullptr;
-    ExprLocale *locale_ = nullptr;
-    char user_[64] = {};
-    char password_[64] = {};
     int32_t driver_ = -1;
 };
 

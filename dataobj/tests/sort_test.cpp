@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dataobj/tests/library_fixture.h"
 #include "zvsqry01/services.h"
 #include "zvsqry01/sort.h"
 #include "platform/base/byteio.h"
@@ -43,25 +44,14 @@ int32_t CompareRid(const uint8_t *stored, const void *wanted) {
     return a < b ? -1 : a > b ? 1 : 0;
 }
 
-class Sorting : public ::testing::Test {
+class Sorting : public zvsqry01_test::LibraryTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
-        ASSERT_TRUE(testkit::CopyFromBuild("expresen.res"));
-        ASSERT_EQ(XInit(&table_, &count_, nullptr, nullptr, &host_, &intl_, &locale_, "EN", user_, password_), 0);
-    }
+    void SetUp() override { StartLibrary(); }
     void TearDown() override {
         ShutdownSort();
         unsetenv("KESTRANE_MEMORY_CAP");
-        XExit();
+        StopLibrary();
     }
-    HostServices host_{};
-    DriverInfo *table_ = nullptr;
-    int32_t count_ = 0;
-    uint8_t *intl_ = nullptr;
-    ExprLocale *locale_ = nullptr;
-    char user_[64] = {};
-    char password_[64] = {};
 };
 
 struct Rec {
@@ -134,7 +124,7 @@ int32_t CancelNow(int32_t) {
 TEST_F(Sorting, TheHostCancelsDuringTheMerge) {
     XExit();
     host_.progressStep = CancelNow;
-    ASSERT_EQ(XInit(&table_, &count_, nullptr, nullptr, &host_, &intl_, &locale_, "EN", user_, password_), 0);
+    ASSERT_EQ(InitLibrary(), 0);
     int32_t n = 0;
     ASSERT_EQ(dsortAlloc(&n, nullptr), 0);
     SortState *s = nullptr;
@@ -144,7 +134,7 @@ TEST_F(Sorting, TheHostCancelsDuringTheMerge) {
         kst::StoreLE32(seq, i);
         ASSERT_EQ(usortAdd(s, NumberKey(i % 97).data(), seq), 0);
     }
-    EXPECT_EQ(usort_it(s), -999);
+    EXPECT_EQ(usort_it(s), kDbDeclined);
     EXPECT_EQ(g_cancelAsked, 1);
     EXPECT_EQ(usortFree(s), 0);
     dsortFree(n);

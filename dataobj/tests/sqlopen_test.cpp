@@ -392,7 +392,7 @@ TEST_F(SqlOpenTest, PassThroughReadOnlyFollowsTheStatement) {
     EXPECT_EQ(stored(), 6); // the three updatable statements each added a row
     EXPECT_EQ(open(), 0);
     TableHandle *t = nullptr;
-    EXPECT_EQ(OpenSql("SELECT REFUSE FROM t", &t, server_), -5000);
+    EXPECT_EQ(OpenSql("SELECT REFUSE FROM t", &t, server_), kSqlOpenShare);
     EXPECT_EQ(t, nullptr);
     EXPECT_EQ(open(), 0);
 }

@@ -9,13 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "dataobj/tests/library_fixture.h"
 #include "zvsqry01/text.h"
 #include "platform/base/byteio.h"
 #include "platform/kernel/memory.h"
 #include "platform/testkit/testkit.h"
 #include "zvsqry01/xapi.h"
+#include "dataobj/text/text_table.h"
 
 namespace {
+
+using dataobj::text::kTxtNoFields;
+using dataobj::text::kTxtNoLineEnd;
+using dataobj::text::kTxtNoSuchField;
+using dataobj::text::kTxtOpenFailed;
 
 std::string ReadAll(const std::string &path) {
     std::ifstream f(path, std::ios::binary);
@@ -24,22 +31,19 @@ std::string ReadAll(const std::string &path) {
     return s.str();
 }
 
-class TextDrivers : public ::testing::Test {
+class TextDrivers : public zvsqry01_test::LibraryTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
-        ASSERT_TRUE(testkit::CopyFromBuild("expresen.res"));
-        ASSERT_EQ(XInit(&table_, &count_, nullptr, nullptr, &host_, &intl_, &locale_, "EN", user_, password_), 0);
+        StartLibrary();
         for (int32_t i = 0; i < count_; ++i) {
-            if (table_[i].kind == kDriverKindDelimited)
+            if (drivers_[i].kind == kDriverKindDelimited)
                 delimited_ = i;
-            if (table_[i].kind == kDriverKindFixedLength)
+            if (drivers_[i].kind == kDriverKindFixedLength)
                 fixed_ = i;
         }
         ASSERT_GE(delimited_, 0);
         ASSERT_GE(fixed_, 0);
     }
-    void TearDown() override { XExit(); }
 
     std::string Path(const char *name) { return testkit::TempDir() + "/" + name; }
 
@@ -80,13 +84,6 @@ class TextDrivers : public ::testing::Test {
         return rows;
     }
 
-    HostServices host_{};
-    DriverInfo *table_ = nullptr;
-    int32_t count_ = 0;
-    uint8_t *intl_ = nullptr;
-    ExprLocale *locale_ = nullptr;
-    char user_[64] = {};
-    char password_[64] = {};
     int32_t delimited_ = -1, fixed_ = -1;
 };
 
@@ -152,7 +149,7 @@ TEST_F(TextDrivers, DelimitedWithoutHeaderNamesAndCountsColumns) {
     OpenOptions o{};
     SetDelimitedOptions(&o, ',', 0, 0);
     TableHandle *t = nullptr;
-    EXPECT_EQ(XOpenTable(delimited_, nullptr, path.c_str(), &t, &o), -1025);
+    EXPECT_EQ(XOpenTable(delimited_, nullptr, path.c_str(), &t, &o), kTxtNoFields);
 }
 
 TEST_F(TextDrivers, DelimitedCreateAndInsertWriteExactBytes) {
@@ -184,7 +181,7 @@ TEST_F(TextDrivers, DelimitedCreateAndInsertWriteExactBytes) {
     EXPECT_EQ(ReadAll(path), "\"A \"\"x\"\"\";\"N\";\"C\"\r\n\"say \"\"hi\"\"\";42;\r\n;;\r\n");
 
     t = nullptr;
-    EXPECT_EQ(XCreateTable(delimited_, nullptr, path.c_str(), 3, f, &t, &o), -5009);
+    EXPECT_EQ(XCreateTable(delimited_, nullptr, path.c_str(), 3, f, &t, &o), kTxtOpenFailed);
 }
 
 TEST_F(TextDrivers, AlterTableConvertsAColumnAndReportsMissingOnes) {
@@ -199,7 +196,7 @@ TEST_F(TextDrivers, AlterTableConvertsAColumnAndReportsMissingOnes) {
     want[0].column = 0;
     want[1].type = kFieldText;
     want[1].column = 9;
-    EXPECT_EQ(XAlterTable(&t, 2, want), -1027);
+    EXPECT_EQ(XAlterTable(&t, 2, want), kTxtNoSuchField);
     EXPECT_EQ(t->fields[0].type, kFieldNumber);
     Rows want_rows = {{"12", "ab"}, {"7", "cd"}};
     EXPECT_EQ(ReadRows(t), want_rows);
@@ -241,7 +238,7 @@ TEST_F(TextDrivers, FixedLayoutProposedThenRead) {
     FreeFixedLengthFieldInfo(entries);
 
     ASSERT_TRUE(testkit::WriteFile(path, std::string(40000, 'x')));
-    EXPECT_EQ(ExtGetFixedFields(path.c_str(), &set), -5514);
+    EXPECT_EQ(ExtGetFixedFields(path.c_str(), &set), kTxtNoLineEnd);
 }
 
 TEST_F(TextDrivers, FixedCreateInsertPadsCutsAndNamesWithUnderscores) {

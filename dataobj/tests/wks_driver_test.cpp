@@ -14,8 +14,16 @@
 #include "platform/testkit/testkit.h"
 #include "sheet_driver_fixture.h"
 #include "zvsqry01/xapi.h"
+#include "dataobj/sheets/wks_table.h"
 
 namespace {
+
+using dataobj::wks::kWksBadFile;
+using dataobj::wks::kWksBadType;
+using dataobj::wks::kWksNoFields;
+using dataobj::wks::kWksNotFound;
+using dataobj::wks::kWksOpenFailed;
+using dataobj::wks::kWksTooManyRows;
 
 using namespace sheet_test;
 
@@ -88,7 +96,7 @@ TEST_F(WorksheetDriver, Wk1HeaderRowNamesFieldsAndCellsGiveTypedValues) {
     changes[0].type = kFieldText;
     changes[0].width = 12;
     changes[1].type = kFieldMemo;
-    EXPECT_EQ(XAlterTable(&t, 2, changes), -1038);
+    EXPECT_EQ(XAlterTable(&t, 2, changes), kWksBadType);
     EXPECT_EQ(Types(t), (std::vector<uint32_t>{kFieldText, kFieldDate, kFieldText}));
     EXPECT_EQ(t->fields[0].width, 255);
     Rows altered = ReadRows(t);
@@ -146,11 +154,11 @@ TEST_F(WorksheetDriver, Wk3SheetsAndRangesAreOfferedAndChosen) {
     // A range with a header but no label in it; an entry never offered; a
     // cancelled question.
     asker.header = 1;
-    EXPECT_EQ(Open(DataFile("wks_sheets.wk3"), &t), -1025);
+    EXPECT_EQ(Open(DataFile("wks_sheets.wk3"), &t), kWksNoFields);
     asker.choose = 7;
-    EXPECT_EQ(Open(DataFile("wks_sheets.wk3"), &t), -999);
+    EXPECT_EQ(Open(DataFile("wks_sheets.wk3"), &t), kDbDeclined);
     asker.cancel = true;
-    EXPECT_EQ(Open(DataFile("wks_sheets.wk3"), &t), -999);
+    EXPECT_EQ(Open(DataFile("wks_sheets.wk3"), &t), kDbDeclined);
     EXPECT_EQ(t, nullptr);
 }
 
@@ -163,7 +171,7 @@ TEST_F(WorksheetDriver, Wk4NumbersAndDateStylesAndProtectedWk3) {
     EXPECT_EQ(XCloseTable(t), 0);
 
     EXPECT_EQ(Open(DataFile("wks_password.wk3"), &t), -6);
-    EXPECT_EQ(Open(Path("missing.wk1"), &t), -1001);
+    EXPECT_EQ(Open(Path("missing.wk1"), &t), kWksNotFound);
 }
 
 std::string Rec(uint16_t type, const std::string &data);
@@ -241,7 +249,7 @@ TEST_F(WorksheetDriver, DamagedFilesAreErrors) {
                        Rec(19, std::string("\0\0\x01\0\xFF\0", 6)) + Rec(1, "");
     ASSERT_TRUE(testkit::WriteFile(Path("bad.wk3"), bad3));
     TableHandle *t = nullptr;
-    EXPECT_EQ(Open(Path("bad.wk3"), &t), -5005);
+    EXPECT_EQ(Open(Path("bad.wk3"), &t), kWksBadFile);
 
     // Every cut of the good fixtures opens and reads or fails cleanly.
     for (const char *name : {"wks_sheets.wk3", "wks_styles.wk4"}) {
@@ -428,7 +436,7 @@ TEST_F(WorksheetWriter, QuestionRowLimitRefusalsAndDelete) {
     // With the names row, rows 1-8191 take data.
     for (int row = 1; row <= 8191; ++row)
         ASSERT_EQ(Insert(w, {{0, static_cast<double>(row), 0, ""}}), 0) << row;
-    EXPECT_EQ(Insert(w, {{0, 1, 0, ""}}), -1010);
+    EXPECT_EQ(Insert(w, {{0, 1, 0, ""}}), kWksTooManyRows);
     EXPECT_EQ(XCloseTable(w), 0);
     // Without it, rows 0-8191: a WK1 sheet has no row 8192.
     asker.header = 0;
@@ -436,21 +444,21 @@ TEST_F(WorksheetWriter, QuestionRowLimitRefusalsAndDelete) {
     EXPECT_EQ(asker.calls, 2);
     for (int row = 0; row <= 8191; ++row)
         ASSERT_EQ(Insert(w, {{0, static_cast<double>(row), 0, ""}}), 0) << row;
-    EXPECT_EQ(Insert(w, {{0, 1, 0, ""}}), -1010);
+    EXPECT_EQ(Insert(w, {{0, 1, 0, ""}}), kWksTooManyRows);
     EXPECT_EQ(XCloseTable(w), 0);
     asker.header = 1;
 
     // Without a fresh answer the question is asked; a cancel creates nothing.
     asker.cancel = true;
-    EXPECT_EQ(XCreateTable(driver_, nullptr, Path("b.wk1").c_str(), 1, &one, &w, nullptr), -999);
+    EXPECT_EQ(XCreateTable(driver_, nullptr, Path("b.wk1").c_str(), 1, &one, &w, nullptr), kDbDeclined);
     EXPECT_EQ(asker.calls, 3);
     EXPECT_TRUE(ReadAll(Path("b.wk1")).empty());
     asker.cancel = false;
 
     FieldDescriptor bad = one;
     bad.type = 7;
-    EXPECT_EQ(XCreateTable(driver_, nullptr, Path("c.wk1").c_str(), 1, &bad, &w, nullptr), -1038);
-    EXPECT_EQ(XCreateTable(driver_, nullptr, Path("a.wk1").c_str(), 1, &one, &w, nullptr), -5009); // exists
+    EXPECT_EQ(XCreateTable(driver_, nullptr, Path("c.wk1").c_str(), 1, &bad, &w, nullptr), kWksBadType);
+    EXPECT_EQ(XCreateTable(driver_, nullptr, Path("a.wk1").c_str(), 1, &one, &w, nullptr), kWksOpenFailed); // exists
 
     // The table records the name with ".WK1"; deleting removes the file made.
     const std::string other = Path("sheet.dat");

@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "dataobj/tests/library_fixture.h"
 #include "zvsqry01/intl.h"
 #include "platform/base/byteio.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/profile.h"
 #include "platform/testkit/testkit.h"
 #include "zvsqry01/xapi.h"
+#include "zvsqry01/join.h"
 
 namespace {
 
@@ -43,7 +45,7 @@ int32_t RetryCallback(const char *name) {
     return g_retryAnswer;
 }
 
-class DriverManager : public ::testing::Test {
+class DriverManager : public zvsqry01_test::LibraryTest {
   protected:
     void SetUp() override {
         ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
@@ -52,28 +54,13 @@ class DriverManager : public ::testing::Test {
         g_retryAnswer = 1;
         host_.busyRetry = RetryCallback;
     }
-    void TearDown() override { XExit(); }
-
     void CopyPlugins() {
         ASSERT_TRUE(testkit::CopyFromBuild("dbtbusy.so"));
         ASSERT_TRUE(testkit::CopyFromBuild("dbtcache.so"));
     }
 
-    int32_t Start(const char *language = "EN") {
-        return XInit(&table_, &count_, nullptr, nullptr, &host_, &intl_, &locale_, language, user_, password_);
-    }
-    void Restart() {
-        XExit();
-        ASSERT_EQ(Start(), 0);
-    }
-
-    HostServices host_{};
-    DriverInfo *table_ = nullptr;
-    int32_t count_ = 0;
-    uint8_t *intl_ = nullptr;
-    ExprLocale *locale_ = nullptr;
-    char user_[64] = {};
-    char password_[64] = {};
+    int32_t Start(const char *language = "EN") { return InitLibrary(language); }
+    void Restart() { RestartLibrary(); }
 };
 
 TEST_F(DriverManager, RegistersPluginsThenBuiltinsInOrder) {
@@ -93,7 +80,7 @@ TEST_F(DriverManager, RegistersPluginsThenBuiltinsInOrder) {
                     {5, "excel", kLoadBuiltin, "xls"},
                     {6, "zorva", kLoadBuiltin, "wk1;wks;wrk;wr1;wk3;wk4;Cellix"}};
     for (int i = 0; i < 7; ++i) {
-        const DriverInfo &d = table_[i];
+        const DriverInfo &d = drivers_[i];
         EXPECT_EQ(d.kind, expected[i].kind) << i;
         EXPECT_STREQ(d.moduleName, expected[i].name) << i;
         EXPECT_EQ(d.loadKind, expected[i].loadKind) << i;
@@ -101,16 +88,16 @@ TEST_F(DriverManager, RegistersPluginsThenBuiltinsInOrder) {
         EXPECT_STREQ(d.extensionList, expected[i].extensions) << i;
     }
     // The module's second driver shares the first one's vector.
-    EXPECT_EQ(table_[1].module, 0u);
-    EXPECT_EQ(table_[1].vectorIndex, table_[0].vectorIndex);
-    EXPECT_EQ(table_[2].extensionList, table_[2].inlineExtension);
-    EXPECT_EQ(table_[3].module, kDriverModuleBuiltin);
-    EXPECT_EQ(table_[6].textOptionsKind, 0u);
-    EXPECT_EQ(table_[3].textOptionsKind, 2u);
-    EXPECT_EQ(table_[4].types[kFieldNumber].maxLength, 30u);
-    EXPECT_EQ(table_[5].types[kFieldNumber].maxLength, 0xFFFFu);
-    EXPECT_EQ(std::string(reinterpret_cast<const char *>(table_[3].filter)), "Delimited Text (*.txt)|*.txt|");
-    ASSERT_NE(table_[6].secondText, nullptr);
+    EXPECT_EQ(drivers_[1].module, 0u);
+    EXPECT_EQ(drivers_[1].vectorIndex, drivers_[0].vectorIndex);
+    EXPECT_EQ(drivers_[2].extensionList, drivers_[2].inlineExtension);
+    EXPECT_EQ(drivers_[3].module, kDriverModuleBuiltin);
+    EXPECT_EQ(drivers_[6].textOptionsKind, 0u);
+    EXPECT_EQ(drivers_[3].textOptionsKind, 2u);
+    EXPECT_EQ(drivers_[4].types[kFieldNumber].maxLength, 30u);
+    EXPECT_EQ(drivers_[5].types[kFieldNumber].maxLength, 0xFFFFu);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(drivers_[3].filter)), "Delimited Text (*.txt)|*.txt|");
+    ASSERT_NE(drivers_[6].secondText, nullptr);
     EXPECT_EQ(LoadedModules(), (std::vector<std::string>{"DBTBUSY.DLL", "DBTCACHE.DLL"}));
 
     // Capabilities are exactly the filled entries: found by name for the
@@ -137,8 +124,8 @@ TEST_F(DriverManager, RegistersPluginsThenBuiltinsInOrder) {
     // A second call hands back the same table.
     DriverInfo *again = nullptr;
     int32_t n = 0;
-    EXPECT_EQ(XInit(&again, &n, nullptr, nullptr, &host_, nullptr, nullptr, "EN", user_, password_), 0);
-    EXPECT_EQ(again, table_);
+    EXPECT_EQ(XInit(&again, &n, nullptr, nullptr, &host_, nullptr, nullptr, "EN", user_, pass_), 0);
+    EXPECT_EQ(again, drivers_);
     EXPECT_EQ(n, 7);
 }
 
@@ -160,7 +147,7 @@ TEST_F(DriverManager, RegistryFileIsWrittenByteExactly) {
             EXPECT_EQ(rec[i], 0) << r;
         // The image is the table entry's, its address words zero.
         uint8_t image[kDriverInfoImageSize];
-        DriverInfo copy = table_[r];
+        DriverInfo copy = drivers_[r];
         if (copy.moduleName[0])
             copy.module = 0;
         EncodeDriverInfo(copy, image);
@@ -189,11 +176,11 @@ TEST_F(DriverManager, SecondStartReusesRegistryWithoutLoading) {
     Restart();
     EXPECT_TRUE(LoadedModules().empty());
     ASSERT_EQ(count_, 7);
-    EXPECT_EQ(table_[0].vectorIndex, kDriverNotLoaded);
-    EXPECT_EQ(table_[1].vectorIndex, kDriverNotLoaded);
-    EXPECT_EQ(table_[1].module, 0u); // the driver number of the module's first driver
-    EXPECT_STREQ(table_[1].extensionList, "bs3");
-    EXPECT_EQ(table_[2].extensionList, table_[2].inlineExtension);
+    EXPECT_EQ(drivers_[0].vectorIndex, kDriverNotLoaded);
+    EXPECT_EQ(drivers_[1].vectorIndex, kDriverNotLoaded);
+    EXPECT_EQ(drivers_[1].module, 0u); // the driver number of the module's first driver
+    EXPECT_STREQ(drivers_[1].extensionList, "bs3");
+    EXPECT_EQ(drivers_[2].extensionList, drivers_[2].inlineExtension);
     EXPECT_EQ(ReadAll(testkit::ProgramDir() + "/plugvane.dat"), before);
 
     // First use of the module's second driver loads the module once.
@@ -201,13 +188,13 @@ TEST_F(DriverManager, SecondStartReusesRegistryWithoutLoading) {
     OpenOptions options{};
     ASSERT_EQ(XOpenTable(1, nullptr, "orders", &t, &options), 0);
     EXPECT_EQ(LoadedModules(), std::vector<std::string>{"DBTBUSY.DLL"});
-    EXPECT_EQ(table_[0].vectorIndex, table_[1].vectorIndex);
-    EXPECT_NE(table_[0].vectorIndex, kDriverNotLoaded);
-    EXPECT_EQ(t->vectorIndex, table_[1].vectorIndex);
+    EXPECT_EQ(drivers_[0].vectorIndex, drivers_[1].vectorIndex);
+    EXPECT_NE(drivers_[0].vectorIndex, kDriverNotLoaded);
+    EXPECT_EQ(t->vectorIndex, drivers_[1].vectorIndex);
     EXPECT_TRUE(t->libraryInstance);
     EXPECT_EQ(t->libraryInstance, GetModuleHandleA("ZVSQRY01.DLL"));
     EXPECT_EQ(options.word[1], 203u); // the kind, written for the driver
-    EXPECT_EQ(table_[1].openCount, 1u);
+    EXPECT_EQ(drivers_[1].openCount, 1u);
     EXPECT_EQ(XGetType(t), 0);
     EXPECT_STREQ(XTableName(t), "orders");
     EXPECT_EQ(XCloseTable(t), 0);
@@ -237,8 +224,8 @@ TEST_F(DriverManager, ChangedModuleIsDescribedAgain) {
     }
     Restart();
     EXPECT_EQ(LoadedModules(), std::vector<std::string>{"DBTCACHE.DLL"});
-    EXPECT_EQ(table_[0].vectorIndex, kDriverNotLoaded);
-    EXPECT_NE(table_[2].vectorIndex, kDriverNotLoaded);
+    EXPECT_EQ(drivers_[0].vectorIndex, kDriverNotLoaded);
+    EXPECT_NE(drivers_[2].vectorIndex, kDriverNotLoaded);
     ForgetLoads();
     Restart(); // and the rewritten file is reused again
     EXPECT_TRUE(LoadedModules().empty());
@@ -292,12 +279,12 @@ TEST_F(DriverManager, RegistryOfAnotherLanguageIsIgnored) {
 
 TEST_F(DriverManager, StartFailsCleanlyWithoutResourceModule) {
     std::remove((testkit::ProgramDir() + "/zvqr1cen.res").c_str());
-    table_ = reinterpret_cast<DriverInfo *>(1);
+    drivers_ = reinterpret_cast<DriverInfo *>(1);
     count_ = 99;
     intl_ = reinterpret_cast<uint8_t *>(1);
     locale_ = reinterpret_cast<ExprLocale *>(1);
     EXPECT_EQ(Start(), kDbNoResource);
-    EXPECT_EQ(table_, nullptr);
+    EXPECT_EQ(drivers_, nullptr);
     EXPECT_EQ(count_, 0);
     EXPECT_EQ(intl_, nullptr);
     EXPECT_EQ(locale_, nullptr);
@@ -308,7 +295,7 @@ TEST_F(DriverManager, StartFailsCleanlyWhenTheExpressionLibraryCannotStart) {
     std::remove((testkit::ProgramDir() + "/expresen.res").c_str());
     count_ = 99;
     EXPECT_LT(Start(), 0);
-    EXPECT_EQ(table_, nullptr);
+    EXPECT_EQ(drivers_, nullptr);
     EXPECT_EQ(count_, 0);
     EXPECT_EQ(intl_, nullptr);
     EXPECT_EQ(locale_, nullptr);
@@ -390,7 +377,7 @@ TEST_F(DriverManager, FieldNameRulesWithoutDriverEntries) {
     char name[64] = "Amount";
     EXPECT_EQ(XChkFldName(0, 0, 1, name, 0, 0), 0);
     std::strcpy(name, "a+b");
-    EXPECT_EQ(XChkFldName(0, 0, 0, name, 0, 0), -5014);
+    EXPECT_EQ(XChkFldName(0, 0, 0, name, 0, 0), kJoinNameBadChar);
 }
 
 TEST_F(DriverManager, ModulesSkippedByNameOrMissingClient) {
@@ -408,7 +395,7 @@ TEST_F(DriverManager, ModulesSkippedByNameOrMissingClient) {
         ASSERT_TRUE(testkit::WriteFile(testkit::ProgramDir() + "/" + c.file, busy));
     ASSERT_EQ(Start(), 0);
     EXPECT_EQ(count_, 2 + 4);
-    EXPECT_STREQ(table_[0].moduleName, "DBOTHER.DLL");
+    EXPECT_STREQ(drivers_[0].moduleName, "DBOTHER.DLL");
     EXPECT_EQ(LoadedModules().size(), 1u);
 }
 
@@ -428,10 +415,10 @@ TEST_F(DriverManager, OdbcModuleComesLastWhenItsClientIsInstalled) {
     ASSERT_TRUE(testkit::WriteFile(testkit::ProgramDir() + "/KESTRANE.INI", "[Directories]\n4=" + client + "\n"));
     ASSERT_EQ(Start(), 0);
     ASSERT_EQ(count_, 5 + 4);
-    EXPECT_STREQ(table_[0].moduleName, "DBTBUSY.DLL");
-    EXPECT_STREQ(table_[2].moduleName, "DBTCACHE.DLL");
-    EXPECT_STREQ(table_[3].moduleName, "DBQUILL.DLL");
-    EXPECT_EQ(table_[5].kind, kDriverKindDelimited);
+    EXPECT_STREQ(drivers_[0].moduleName, "DBTBUSY.DLL");
+    EXPECT_STREQ(drivers_[2].moduleName, "DBTCACHE.DLL");
+    EXPECT_STREQ(drivers_[3].moduleName, "DBQUILL.DLL");
+    EXPECT_EQ(drivers_[5].kind, kDriverKindDelimited);
 }
 
 TEST_F(DriverManager, OpenTableResults) {
@@ -441,22 +428,22 @@ TEST_F(DriverManager, OpenTableResults) {
     OpenOptions options{};
     // A table the driver cannot open in the ordinary way: its own code comes
     // back, for the host's error report.
-    EXPECT_EQ(XOpenTable(0, nullptr, "unusual", &t, &options), -3006);
+    EXPECT_EQ(XOpenTable(0, nullptr, "unusual", &t, &options), kDbOpenUnusual);
     EXPECT_TRUE(g_retryNames.empty());
-    EXPECT_EQ(table_[0].openCount, 0u);
+    EXPECT_EQ(drivers_[0].openCount, 0u);
 
     // A table whose driver asks for a cache is handed back inside a cache
     // table of the work-table driver, unless wrapping is switched off.
     ASSERT_EQ(XOpenTable(0, nullptr, "wrapme", &t, &options), 0);
-    EXPECT_EQ(t->vectorIndex, table_[2].vectorIndex);
+    EXPECT_EQ(t->vectorIndex, drivers_[2].vectorIndex);
     EXPECT_EQ(options.word[1], 16u);
-    EXPECT_EQ(table_[0].openCount, 1u);
-    EXPECT_EQ(table_[2].openCount, 1u);
+    EXPECT_EQ(drivers_[0].openCount, 1u);
+    EXPECT_EQ(drivers_[2].openCount, 1u);
     EXPECT_EQ(XCloseTable(t), 0); // closes the wrapped table too
     OpenOptions noWrap{};
     noWrap.word[0] = kOpenNoWrap;
     ASSERT_EQ(XOpenTable(0, nullptr, "wrapme", &t, &noWrap), 0);
-    EXPECT_EQ(t->vectorIndex, table_[0].vectorIndex);
+    EXPECT_EQ(t->vectorIndex, drivers_[0].vectorIndex);
     EXPECT_EQ(noWrap.word[1], 300u);
     EXPECT_EQ(XCloseTable(t), 0);
 }
@@ -522,7 +509,7 @@ TEST_F(DriverManager, CreateCacheFillsAWorkTableFromItsSource) {
     int32_t n = 0;
     EXPECT_EQ(XRecordCount(cache, &n, 1), 0);
     EXPECT_EQ(n, 3);
-    EXPECT_EQ(table_[2].openCount, 1u);
+    EXPECT_EQ(drivers_[2].openCount, 1u);
     EXPECT_EQ(XCloseTable(cache), 0);
     EXPECT_EQ(rows.closed, 1);
     EXPECT_EQ(rows.keepFlag, 1);

@@ -102,7 +102,7 @@ TEST(Pictures, CompileAndTurnBack) {
 
     // Date pictures: letters to codes, a literal between double quotes, and
     // back again.
-    const char *letters = kx::g.hooks->pictureLetters;
+    const char *letters = kx::gExprLibrary.hooks->pictureLetters;
     char date[] = "MMM dd, yyyy \"Q\"\"Q\" q";
     EXPECT_EQ(ConvDateFmtTo(date, letters), 0);
     EXPECT_EQ(std::string(date),
@@ -125,7 +125,7 @@ TEST(Pictures, DateFormat) {
     EXPECT_STREQ(out, "fourth 3rd second Saturday");
     EXPECT_EQ(DateFormat(Bytes({8, 'o', '\'', 9, 'c', 8, 3, 3}).c_str(), christmas, sizeof out, out), 0);
     EXPECT_STREQ(out, "o'c99");
-    EXPECT_EQ(DateFormat(pic.c_str(), EXPR_BLANK_DATE, sizeof out, out), -2003);
+    EXPECT_EQ(DateFormat(pic.c_str(), EXPR_BLANK_DATE, sizeof out, out), EXPR_ERR_MALFORMED);
     EXPECT_EQ(DateFormat(Bytes({3, 3, 3, 3}).c_str(), christmas, 3, out), EXPR_ERR_FULL);
 }
 
@@ -292,8 +292,8 @@ TEST(Walkers, FieldsSummariesAndCase) {
 TEST(Walkers, StoredPicturesPrepared) {
     ASSERT_TRUE(Start());
     // A document's number picture with "." and "," becomes the locale's.
-    kx::g.locale->decimalSeparator = ',';
-    kx::g.locale->thousandsSeparator = '.';
+    kx::gExprLibrary.locale->decimalSeparator = ',';
+    kx::gExprLibrary.locale->thousandsSeparator = '.';
     const uint8_t stored[] = {25, 16, 0, 0, 0, 0, 0, 0, 0, 0, 17, 4, '0', '.', '0', '0', 0, 19, 15, 84, 0, 2, 0, 0};
     std::vector<uint8_t> code(stored, stored + sizeof stored);
     EXPECT_EQ(exprFmtCvt(code.data(), 0), 0);
@@ -437,7 +437,7 @@ TEST(Summaries, DecrementsAndDates) {
     // A summary call without its argument marker is misplaced.
     const uint8_t bad[] = {25, 16, 0, 0, 0, 0, 0, 0, 0, 0, 15, 63, 0, 1, 0, 0, 0, 0};
     EXPECT_EQ(exprSumInc(bad, FieldValues, sum.area.data(), &five), EXPR_ERR_SUMMARY);
-    EXPECT_EQ(kx::g.depth, 0);
+    EXPECT_EQ(kx::gExprLibrary.depth, 0);
 }
 
 } // namespace

@@ -293,11 +293,11 @@ namespace {
 TEST(Compile, RepeatedCompilationsReuseThePool) {
     ASSERT_TRUE(Start());
     Compile("Note = 'warm up' AND Price > 1");
-    const uint32_t cap = kx::g.poolCap;
+    const uint32_t cap = kx::gExprLibrary.poolCap;
     for (int i = 0; i < 3000; ++i)
         Compile("Note = 'some text constant' AND \"Unit Price\" > Price");
-    EXPECT_LE(kx::g.poolCap, cap + 256);
-    EXPECT_EQ(kx::g.poolStatus, 0);
+    EXPECT_LE(kx::gExprLibrary.poolCap, cap + 256);
+    EXPECT_EQ(kx::gExprLibrary.poolStatus, 0);
 }
 
 } // namespace

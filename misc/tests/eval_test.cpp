@@ -25,9 +25,9 @@ std::string Eval(const std::string &formula, const Record &rec) {
     if (code.empty())
         return "compile failed";
     ExprResult r{};
-    const int32_t depth = kx::g.depth;
+    const int32_t depth = kx::gExprLibrary.depth;
     int32_t st = exprEval(code.data(), &r, FieldValues, nullptr, const_cast<Record *>(&rec));
-    EXPECT_EQ(kx::g.depth, depth) << formula;
+    EXPECT_EQ(kx::gExprLibrary.depth, depth) << formula;
     if (st != 0)
         return "status " + std::to_string(st);
     return Show(r);
@@ -146,7 +146,7 @@ TEST(Evaluate, FieldCallbackForms) {
     ASSERT_EQ(exprEval(code.data(), &r, OwnText, nullptr, nullptr), 0);
     EXPECT_EQ(Show(r), "T:elsewhere");
     EXPECT_EQ(exprEval(code.data(), &r, Failing, nullptr, nullptr), EXPR_ERR_FIELD);
-    EXPECT_EQ(kx::g.depth, 0);
+    EXPECT_EQ(kx::gExprLibrary.depth, 0);
     // A field type above 5 in stored code fails without a call.
     const uint8_t bad[] = {25, 21, 7, 1, 0, 0, 0, 4, 0, 0};
     EXPECT_EQ(exprEval(bad, &r, FieldValues, nullptr, nullptr), EXPR_ERR_FIELD);
@@ -175,7 +175,8 @@ int32_t Nesting(uint32_t id, void **value, int32_t *blank, void *context) {
     // Whatever the inner run did, move every text down and spoil the space
     // they left: the outer run must follow its texts to their new place.
     kx::PoolCompact();
-    std::memset(kx::g.pool + kx::g.poolUsed, 'X', kx::g.poolCap - kx::g.poolUsed);
+    std::memset(kx::gExprLibrary.pool + kx::gExprLibrary.poolUsed, 'X',
+                kx::gExprLibrary.poolCap - kx::gExprLibrary.poolUsed);
     double d = 7;
     std::memcpy(*value, &d, 8);
     return 0;
@@ -187,7 +188,7 @@ TEST(Evaluate, NestedEvaluationKeepsOuterEntries) {
     // The inner formula reads Code with a size of 4000 (hand-made code).
     n.inner = {25, 21, 1, 103, 0, 0, 0, 0xA0, 0x0F, 17, 1, 'z', 0, 2, 0};
     ExprResult r{};
-    uint32_t before = kx::g.compactions;
+    uint32_t before = kx::gExprLibrary.compactions;
     // A freed text at the pool's start leaves a hole for the compaction.
     int32_t hole = kx::PoolNewSlot();
     for (char c : std::string("hole"))
@@ -202,7 +203,7 @@ TEST(Evaluate, NestedEvaluationKeepsOuterEntries) {
     std::vector<uint8_t> keep = Compile("Note > Price");
     ASSERT_EQ(exprEval(keep.data(), &r, Nesting, nullptr, &n), 0);
     EXPECT_EQ(Show(r), "B:1"); // "outer" after "7" as texts
-    EXPECT_GT(kx::g.compactions, before);
+    EXPECT_GT(kx::gExprLibrary.compactions, before);
 }
 
 TEST(Evaluate, StoredCodeRoundTrip) {
@@ -242,7 +243,7 @@ TEST(Evaluate, ValueStackOverflow) {
     code.push_back(0);
     ExprResult r{};
     EXPECT_EQ(exprEval(code.data(), &r, FieldValues, nullptr, nullptr), EXPR_ERR_STACK);
-    EXPECT_EQ(kx::g.depth, 0);
+    EXPECT_EQ(kx::gExprLibrary.depth, 0);
     int32_t t, s;
     EXPECT_EQ(exprType(code.data(), &t, &s), EXPR_ERR_STACK);
 }
@@ -336,7 +337,7 @@ TEST(Coercion, EveryPairOfTypes) {
     EXPECT_EQ(sv->v.num, 12);
     EXPECT_EQ(PoolSlotText(slot), nullptr);
     PopRelease();
-    EXPECT_EQ(g.depth, 0);
+    EXPECT_EQ(gExprLibrary.depth, 0);
 }
 
 TEST(Typing, ResultTypeAndSize) {
@@ -380,12 +381,12 @@ TEST(Typing, ResultTypeAndSize) {
         ASSERT_EQ(exprType(code.data(), &t, &s), 0) << c.formula;
         EXPECT_EQ(t, c.type) << c.formula;
         EXPECT_EQ(s, c.size) << c.formula;
-        EXPECT_EQ(kx::g.depth, 0);
+        EXPECT_EQ(kx::gExprLibrary.depth, 0);
     }
     const uint8_t sixth[] = {25, 16, 0, 0, 0, 0, 0, 0, 0, 0, 21, 6, 1, 0, 0, 0, 4, 0, 8, 0};
     int32_t t, s;
     EXPECT_EQ(exprType(sixth, &t, &s), EXPR_ERR_FIELDTYPE);
-    EXPECT_EQ(kx::g.depth, 0);
+    EXPECT_EQ(kx::gExprLibrary.depth, 0);
 }
 
 } // namespace

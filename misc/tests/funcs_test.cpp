@@ -24,9 +24,9 @@ std::string Eval(const std::string &formula, const Record &rec = Record()) {
     if (code.empty())
         return "compile failed";
     ExprResult r{};
-    const int32_t depth = kx::g.depth;
+    const int32_t depth = kx::gExprLibrary.depth;
     int32_t st = exprEval(code.data(), &r, FieldValues, nullptr, const_cast<Record *>(&rec));
-    EXPECT_EQ(kx::g.depth, depth) << formula;
+    EXPECT_EQ(kx::gExprLibrary.depth, depth) << formula;
     if (st != 0)
         return "status " + std::to_string(st);
     return Show(r);

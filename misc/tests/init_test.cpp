@@ -12,7 +12,7 @@
 
 namespace {
 
-bool Fresh() { return !kx::g.resourceLibrary; }
+bool Fresh() { return !kx::gExprLibrary.resourceLibrary; }
 
 TEST(Start, FailsWithDefinedOutputsWithoutResourceLibrary) {
     if (!Fresh())

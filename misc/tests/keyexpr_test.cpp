@@ -157,10 +157,10 @@ TEST(KeyExpressions, EditingParts) {
     // Value type 4, a size that does not fit the type, an index outside the
     // parts: refused, nothing changed.
     const std::vector<uint8_t> before = Block(k);
-    EXPECT_EQ(exprInsPartS(&k, 0, due.data(), static_cast<int32_t>(due.size()), EXPR_LONGTEXT, 4, 1), -2008);
-    EXPECT_EQ(exprInsPartS(&k, 0, due.data(), static_cast<int32_t>(due.size()), EXPR_NUMBER, 4, 1), -2008);
-    EXPECT_EQ(exprDelPartS(k, 3), -2008);
-    EXPECT_EQ(exprDelPartS(k, -1), -2008);
+    EXPECT_EQ(exprInsPartS(&k, 0, due.data(), static_cast<int32_t>(due.size()), EXPR_LONGTEXT, 4, 1), EXPR_ERR_NOFUNC);
+    EXPECT_EQ(exprInsPartS(&k, 0, due.data(), static_cast<int32_t>(due.size()), EXPR_NUMBER, 4, 1), EXPR_ERR_NOFUNC);
+    EXPECT_EQ(exprDelPartS(k, 3), EXPR_ERR_NOFUNC);
+    EXPECT_EQ(exprDelPartS(k, -1), EXPR_ERR_NOFUNC);
     EXPECT_EQ(Block(k), before);
     // Deleting keeps the size; re-adding the same part makes it differ.
     KeyExpression *copy = nullptr;
@@ -263,7 +263,7 @@ TEST(KeyExpressions, ConvertBuffersAndExtract) {
 TEST(KeyExpressions, ExtractFollowsTablesAndCalculatedFields) {
     ExprLocale *l = Start();
     ASSERT_TRUE(l);
-    ExprHostHooks *hooks = kx::g.hooks;
+    ExprHostHooks *hooks = kx::gExprLibrary.hooks;
     ASSERT_TRUE(hooks);
     // Parts on table 2, table 3 (linked to 2 only through the hook) and a
     // calculated field whose code reads table 3.

@@ -456,8 +456,8 @@ TEST(Library, StringPoolSlotsAndMoves) {
     sv->text = PoolSlotText(slot);
     sv->textLength = 8;
     ASSERT_EQ(PoolEnsureRoom(64 * 1024), 0);
-    EXPECT_EQ(std::string(g.stack[g.depth - 1].text, 8), "survivor");
-    EXPECT_EQ(g.stack[g.depth - 1].text, PoolSlotText(slot));
+    EXPECT_EQ(std::string(gExprLibrary.stack[gExprLibrary.depth - 1].text, 8), "survivor");
+    EXPECT_EQ(gExprLibrary.stack[gExprLibrary.depth - 1].text, PoolSlotText(slot));
     PopRelease();
     EXPECT_EQ(PoolSlotText(slot), nullptr);
 }

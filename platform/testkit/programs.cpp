@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -70,6 +71,22 @@ testing::AssertionResult RequirePythonModule(const std::string &module, const st
     if (Imports(module))
         return testing::AssertionSuccess();
     return Missing("the Python module " + module, package);
+}
+
+std::string RunCommand(const std::string &command, int *status) {
+    std::string out;
+    FILE *p = popen(command.c_str(), "r");
+    if (!p) {
+        *status = -1;
+        return out;
+    }
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    const int rc = pclose(p);
+    *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return out;
 }
 
 } // namespace testkit

@@ -23,4 +23,9 @@ testing::AssertionResult RequireProgram(const std::string &program, const std::s
 // a failure naming the package.
 testing::AssertionResult RequirePythonModule(const std::string &module, const std::string &package);
 
+// Runs a command through the shell and gives back what it wrote to its
+// standard output; its exit status in *status (-1 when it could not be
+// started or did not exit by itself).
+std::string RunCommand(const std::string &command, int *status);
+
 } // namespace testkit

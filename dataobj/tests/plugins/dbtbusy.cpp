@@ -83,7 +83,7 @@ KST_DRIVER_EXPORT int32_t Index(TableHandle *, void *, void *, int32_t, int32_t)
 }
 
 KST_DRIVER_EXPORT int32_t GetTableProperty(TableHandle *table, int32_t property, int32_t *value) {
-    if (property == 11 && std::strcmp(table->tableName, "wrapme") == 0) {
+    if (property == kTablePropWantsCache && std::strcmp(table->tableName, "wrapme") == 0) {
         *value = 1;
         return 0;
     }

@@ -65,8 +65,8 @@ int32_t RecordCount(TableHandle *table, int32_t *count, int32_t) {
 }
 
 int32_t GetTableProperty(TableHandle *, int32_t property, int32_t *value) {
-    if (property != 8)
-        return -3001;
+    if (property != kTablePropForwardOnly)
+        return kDbNotOffered;
     *value = 1;
     return 0;
 }

@@ -153,27 +153,8 @@ int32_t KeyField(uint32_t fieldId, void **value, int32_t *blank, void *context) 
     const FieldDescriptor &d = s.t->fields[field];
     const auto *v = static_cast<const uint8_t *>(DataBuffGetValuePtr(&d, s.buf));
     *blank = v ? 0 : 1;
-    switch (d.type) {
-    case kFieldText:
-        *value = const_cast<uint8_t *>(v ? v : reinterpret_cast<const uint8_t *>(""));
-        break;
-    case kFieldNumber:
-        if (v)
-            std::memcpy(*value, v, 8);
-        break;
-    case kFieldDate:
-    case kFieldTime:
-        if (v)
-            std::memcpy(*value, v, 4);
-        break;
-    case kFieldBool:
-        if (v)
-            std::memcpy(*value, v, 2);
-        break;
-    default:
+    if (!exprPutFieldValue(static_cast<int32_t>(d.type), v, value))
         *blank = 1;
-        break;
-    }
     return 0;
 }
 
@@ -1186,7 +1167,8 @@ int32_t GetTableProperty(TableHandle *table, int32_t property, int32_t *value) {
         *value = g_calls[property - kMemPropCalls];
         return 0;
     }
-    if (property == 6 && t.props.count(5) && !t.props.count(6)) {
+    if (property == kTablePropHighestRecord && t.props.count(kTablePropRecordNumbers) &&
+        !t.props.count(kTablePropHighestRecord)) {
         *value = static_cast<int32_t>(t.rows.size());
         return 0;
     }

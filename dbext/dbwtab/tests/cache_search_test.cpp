@@ -228,7 +228,7 @@ TEST_F(WtabCacheSearch, IndexSearchesReturnRecordIdsFromTheInnerTable) {
     EXPECT_EQ(Calls(kSlotSeqMoreIdx), 1);
     // Type 20 over an inner table with record IDs (property 13): the records
     // are fetched and stored, and the entries hold local record IDs.
-    ASSERT_EQ(XSetTableProperty(inner_, 13, 1), 0);
+    ASSERT_EQ(XSetTableProperty(inner_, kTablePropDriverSummaries, 1), 0);
     count = 10;
     ASSERT_EQ(XSearchIdx(cache_, byName, nullptr, 20, &count, area.data()), 0);
     ASSERT_EQ(count, 6);
@@ -337,7 +337,7 @@ namespace {
 TEST_F(WtabTest, MemosOfPlaceholdersComeFromTheInnerTableOnce) {
     ASSERT_TRUE(testkit::CopyFromBuild("dbtseq.so"));
     XExit();
-    ASSERT_EQ(XInit(&drivers_, &count_, nullptr, nullptr, &host_, &intl_, &locale_, "EN", user_, password_), 0);
+    ASSERT_EQ(InitLibrary(), 0);
     int32_t seq = -1;
     for (int32_t i = 0; i < count_; ++i)
         if (drivers_[i].kind == kKindSeq)

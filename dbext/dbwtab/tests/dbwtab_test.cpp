@@ -8,6 +8,7 @@
 
 #include "platform/kernel/module.h"
 #include "wtab_support.h"
+#include "dbext/dbwtab/dbwtab.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ TEST_F(WtabTest, DescribesItselfAndFillsTheVectorItPromises) {
     int32_t v = 0;
     EXPECT_EQ(XGetPKProperty(wtab_, 0, 4, &v), 0);
     EXPECT_EQ(v, 1);
-    EXPECT_EQ(XGetPKProperty(wtab_, 0, 3, &v), -3001);
+    EXPECT_EQ(XGetPKProperty(wtab_, 0, 3, &v), kDbNotOffered);
 }
 
 TEST_F(WtabTest, NameChecksNormaliseOrRefuse) {
@@ -81,7 +82,7 @@ TEST_F(WtabTest, NameChecksNormaliseOrRefuse) {
     std::string table(260, 'x');
     EXPECT_EQ(XChkFldName(wtab_, 0, 0, table.data(), 0xFFFF, 0), 0);
     table += 'x';
-    EXPECT_EQ(XChkFldName(wtab_, 0, 0, table.data(), 0xFFFF, 0), -5500);
+    EXPECT_EQ(XChkFldName(wtab_, 0, 0, table.data(), 0xFFFF, 0), wtab::kWtLongTableName);
     EXPECT_EQ(XCmpFldNm(wtab_, 0, "Amount", "AMOUNT"), 1);
     EXPECT_EQ(XCmpFldNm(wtab_, 0, "Amount", "Amounts"), 0);
 }
@@ -105,7 +106,7 @@ TEST_F(WtabTest, RecordsRoundTripAndTheFilesGoWithTheLastHandle) {
     EXPECT_EQ(second, t);
     EXPECT_EQ(info.word[1], 16u);
     TableHandle *none = nullptr;
-    EXPECT_EQ(XOpenTable(wtab_, nullptr, (base + ".zzz").c_str(), &none, &info), -1001);
+    EXPECT_EQ(XOpenTable(wtab_, nullptr, (base + ".zzz").c_str(), &none, &info), wtab::kWtNoOpenTable);
 
     std::vector<std::vector<uint8_t>> rids;
     rids.push_back(Insert(t, {Value::T("alpha"), Value::N(1.5), Value::W(730000), Value::B(true)}));
@@ -154,7 +155,8 @@ TEST_F(WtabTest, RecordsRoundTripAndTheFilesGoWithTheLastHandle) {
     EXPECT_EQ(TextOf(t, recs[1], 0), "beta, now longer");
     // A deleted record is gone.
     count = 1;
-    EXPECT_EQ(XReadRecord(t, &count, rids[1].data(), static_cast<uint32_t>(batch.size()), batch.data(), 0), -1013);
+    EXPECT_EQ(XReadRecord(t, &count, rids[1].data(), static_cast<uint32_t>(batch.size()), batch.data(), 0),
+              wtab::kWtNoRecord);
 
     XCloseTable(second);
     EXPECT_TRUE(FileExists(base + ".ZZZ"));
@@ -378,7 +380,7 @@ TEST_F(WtabTest, MemosAreWrittenReadAndGivenBack) {
     EXPECT_GE(before, second * 32);
     // Deleting a record gives its memos back too; a bad field is refused.
     ASSERT_EQ(XDeleteRecord(t, 1, rid.data()), 0);
-    EXPECT_EQ(XWriteMemo(t, rid2.data(), 7, reinterpret_cast<uint32_t *>(bref), bin.data(), 4), -1027);
+    EXPECT_EQ(XWriteMemo(t, rid2.data(), 7, reinterpret_cast<uint32_t *>(bref), bin.data(), 4), wtab::kWtBadField);
     ASSERT_EQ(XCloseTable(t), 0);
     EXPECT_FALSE(FileExists(memoPath));
 }

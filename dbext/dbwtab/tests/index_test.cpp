@@ -11,6 +11,7 @@
 #include <random>
 
 #include "wtab_support.h"
+#include "dbext/dbwtab/dbwtab.h"
 
 namespace {
 
@@ -345,14 +346,15 @@ TEST_F(WtabIndex, DroppedIndexesAreRebuiltOnlyWhenKept) {
     EXPECT_EQ(ReadAll(kept, true).size(), 21u); // rebuilt, with the new record
     std::vector<uint8_t> batch(table_->recordSize);
     int32_t count = 1;
-    EXPECT_EQ(XReadFirst(table_, temporary, &count, static_cast<uint32_t>(batch.size()), batch.data()), -1021);
-    EXPECT_EQ(XDeleteIndex(table_, reinterpret_cast<void *>(uintptr_t{9})), -1021);
+    EXPECT_EQ(XReadFirst(table_, temporary, &count, static_cast<uint32_t>(batch.size()), batch.data()),
+              wtab::kWtNoIndex);
+    EXPECT_EQ(XDeleteIndex(table_, reinterpret_cast<void *>(uintptr_t{9})), wtab::kWtNoIndex);
     // Asking for the temporary key again builds it afresh.
     EXPECT_EQ(ReadAll(IndexOf(byQtyName_, 3), true).front().second, 99);
     // Keys over memos, or fields of another type than the expression expects.
     KeyExpression *memo = Key({{"NOTE", true}});
     uint8_t out[4];
-    EXPECT_EQ(XIndex(table_, memo, out, 1, 0), -1038);
+    EXPECT_EQ(XIndex(table_, memo, out, 1, 0), wtab::kWtMemoKey);
     exprDelS(memo);
     // An empty index reads nothing.
     TableHandle *empty = Create(nullptr, {Field("Name", kFieldText, kNameWidth), Field("Qty", kFieldNumber)});

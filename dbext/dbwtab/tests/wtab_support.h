@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dataobj/tests/library_fixture.h"
 #include "kstrexpr/key.h"
 #include "platform/base/byteio.h"
 #include "platform/testkit/testkit.h"
@@ -105,14 +106,10 @@ inline std::vector<uint8_t> RidOf(TableHandle *t, const uint8_t *buf) {
 
 inline bool FileExists(const std::string &path) { return ::access(path.c_str(), F_OK) == 0; }
 
-class WtabTest : public ::testing::Test {
+class WtabTest : public zvsqry01_test::LibraryTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
-        ASSERT_TRUE(testkit::CopyFromBuild("expresen.res"));
-        ASSERT_TRUE(testkit::CopyFromBuild("dbwtab.so"));
-        ASSERT_TRUE(testkit::CopyFromBuild("dbxbase.so"));
-        ASSERT_EQ(XInit(&drivers_, &count_, nullptr, nullptr, &host_, &intl_, &locale_, "EN", user_, password_), 0);
+        StartLibrary({"dbwtab.so", "dbxbase.so"});
         for (int32_t i = 0; i < count_; ++i) {
             if (drivers_[i].kind == kKindWorkTable)
                 wtab_ = i;
@@ -122,7 +119,6 @@ class WtabTest : public ::testing::Test {
         ASSERT_GE(wtab_, 0);
         ASSERT_GE(dbase_, 0);
     }
-    void TearDown() override { XExit(); }
 
     std::string Path(const char *name) { return testkit::TempDir() + "/" + name; }
 
@@ -143,14 +139,7 @@ class WtabTest : public ::testing::Test {
         return RidOf(t, buf.data());
     }
 
-    DriverInfo *drivers_ = nullptr;
-    int32_t count_ = 0;
     int32_t wtab_ = -1, dbase_ = -1;
-    HostServices host_{};
-    uint8_t *intl_ = nullptr;
-    ExprLocale *locale_ = nullptr;
-    char user_[64] = {};
-    char password_[64] = {};
 };
 
 } // namespace wtabtest

@@ -9,6 +9,7 @@
 
 #include "platform/kernel/file.h"
 #include "wtab_support.h"
+#include "dbext/dbwtab/dbwtab.h"
 
 namespace {
 
@@ -154,11 +155,11 @@ TEST_F(WtabTest, CreateCacheWithoutWorkTableDriver) {
     XExit();
     std::remove((testkit::ProgramDir() + "/dbwtab.so").c_str());
     std::remove((testkit::ProgramDir() + "/plugvane.dat").c_str());
-    ASSERT_EQ(XInit(&drivers_, &count_, nullptr, nullptr, &host_, &intl_, &locale_, "EN", user_, password_), 0);
+    ASSERT_EQ(InitLibrary(), 0);
     FieldDescriptor field{};
     CacheSource source{};
     TableHandle *cache = nullptr;
-    EXPECT_EQ(XCreateCache(1, &field, &source, &cache, nullptr), -2008);
+    EXPECT_EQ(XCreateCache(1, &field, &source, &cache, nullptr), wtab::kWtNotThisWay);
 }
 
 TEST_F(WtabTest, CacheTablesPullRowsAsReadsNeedThem) {
@@ -181,19 +182,20 @@ TEST_F(WtabTest, CacheTablesPullRowsAsReadsNeedThem) {
     EXPECT_EQ(kst::LoadLE32(RidOf(cache, recs[1]).data()), 1u); // the inner record ID leads
     // Counting without reading everything is not possible: the source says so.
     int32_t n = 0;
-    EXPECT_EQ(XRecordCount(cache, &n, 0), -2008);
+    EXPECT_EQ(XRecordCount(cache, &n, 0), wtab::kWtNotThisWay);
     EXPECT_EQ(s.pulls, 2);
     ASSERT_EQ(XRecordCount(cache, &n, 1), 0);
     EXPECT_EQ(n, 12);
     EXPECT_EQ(s.pulls, 13); // every row, then the 1000
     // Properties: read-only, the source's flag; no bitmaps, nothing above 23.
     int32_t v = -1;
-    ASSERT_EQ(XGetTableProperty(cache, 8, &v), 0);
+    ASSERT_EQ(XGetTableProperty(cache, kTablePropForwardOnly, &v), 0);
     EXPECT_EQ(v, 1);
-    ASSERT_EQ(XGetTableProperty(cache, 9, &v), 0);
+    ASSERT_EQ(XGetTableProperty(cache, kTablePropOemCharset, &v), 0);
     EXPECT_EQ(v, 1);
-    for (int32_t p : {2, 5, 6, 12, 13, 15, 24, 30})
-        EXPECT_EQ(XGetTableProperty(cache, p, &v), -3001) << p;
+    for (int32_t p : {kTablePropBaseTable, kTablePropRecordNumbers, kTablePropHighestRecord, kTablePropDriverQueries,
+                      kTablePropDriverSummaries, kTablePropServerKind, 24, 30})
+        EXPECT_EQ(XGetTableProperty(cache, p, &v), kDbNotOffered) << p;
     // Changes to a read-only cache are refused and store nothing.
     std::vector<uint8_t> buf = Record(cache, {Value::T("new")});
     EXPECT_EQ(XInsertRecord(cache, buf.data(), 0), -6);
@@ -277,7 +279,7 @@ TEST_F(WtabTest, CacheOverAnInnerTableReadsAndWritesThroughIt) {
         std::vector<uint8_t> b = Record(inner, {Value::T("n" + std::to_string(i)), Value::N(i)});
         ASSERT_EQ(XInsertRecord(inner, b.data(), 0), 0);
     }
-    const int32_t passed[3] = {12, 13, 15};
+    const int32_t passed[3] = {kTablePropDriverQueries, kTablePropDriverSummaries, kTablePropServerKind};
     int32_t innerAnswer[3], innerValue = 0;
     for (int i = 0; i < 3; ++i)
         innerAnswer[i] = XGetTableProperty(inner, passed[i], &innerValue);
@@ -291,9 +293,9 @@ TEST_F(WtabTest, CacheOverAnInnerTableReadsAndWritesThroughIt) {
     int32_t v = 0;
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(XGetTableProperty(cache, passed[i], &v), innerAnswer[i]);
-    ASSERT_EQ(XGetTableProperty(cache, 14, &v), 0);
+    ASSERT_EQ(XGetTableProperty(cache, kTablePropKeepsSource, &v), 0);
     EXPECT_EQ(v, 1);
-    ASSERT_EQ(XGetTableProperty(cache, 8, &v), 0);
+    ASSERT_EQ(XGetTableProperty(cache, kTablePropForwardOnly, &v), 0);
     EXPECT_EQ(v, 0);
     int32_t n = 0;
     ASSERT_EQ(XRecordCount(cache, &n, 1), 0);
@@ -445,8 +447,8 @@ TEST_F(WtabTest, HoldSetsTheLocalCopyAsideUntilFlushDecides) {
     ASSERT_EQ(XFlush(cache, 4), 0);
     EXPECT_EQ(workFiles(), 1);
     EXPECT_EQ(names().size(), 6u); // the inner table has both new rows now
-    EXPECT_EQ(XHold(cache, 7), -2008);
-    EXPECT_EQ(XFlush(cache, 9), -2008);
+    EXPECT_EQ(XHold(cache, 7), wtab::kWtNotThisWay);
+    EXPECT_EQ(XFlush(cache, 9), wtab::kWtNotThisWay);
     ASSERT_EQ(XCloseTable(cache), 0);
     EXPECT_EQ(workFiles(), 0);
 }
@@ -456,7 +458,7 @@ TEST_F(WtabTest, AWrappedTableIsHandedBackInACacheOfThisDriver) {
         GTEST_SKIP() << "the library's test plug-in is not built";
     XExit();
     std::remove((testkit::ProgramDir() + "/plugvane.dat").c_str());
-    ASSERT_EQ(XInit(&drivers_, &count_, nullptr, nullptr, &host_, &intl_, &locale_, "EN", user_, password_), 0);
+    ASSERT_EQ(InitLibrary(), 0);
     int32_t busy = -1;
     for (int32_t i = 0; i < count_; ++i) {
         if (drivers_[i].kind == 300)

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "dataobj/tests/library_fixture.h"
 #include "zvsqry01/intl.h"
 #include "platform/base/byteio.h"
 #include "platform/base/codepage.h"
@@ -43,16 +44,10 @@ inline void WriteAll(const std::string &path, const std::string &bytes) {
     f << bytes;
 }
 
+// What the command wrote, with its exit status added when it failed.
 inline std::string RunCommand(const std::string &command) {
-    std::string out;
-    FILE *p = popen(command.c_str(), "r");
-    if (p == nullptr)
-        return "popen failed";
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    int status = pclose(p);
+    int status = 0;
+    std::string out = testkit::RunCommand(command, &status);
     if (status != 0)
         out += "\n(exit " + std::to_string(status) + ")";
     return out;
@@ -111,22 +106,18 @@ inline Value MemoText(const std::string &t) { return Value{Value::Memo, t, 0, 0}
 constexpr uint32_t k2020_02_29 = 737484;
 constexpr uint32_t k1999_12_31 = 730119;
 
-class DbxTest : public ::testing::Test {
+class DbxTest : public zvsqry01_test::LibraryTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
-        ASSERT_TRUE(testkit::CopyFromBuild("expresen.res"));
-        ASSERT_TRUE(testkit::CopyFromBuild("dbxbase.so"));
         g_retries = 0;
         g_retryAnswer = 1;
         host_.busyRetry = RetryCallback;
-        ASSERT_EQ(XInit(&drivers_, &count_, nullptr, nullptr, &host_, &intl_, &locale_, "EN", user_, password_), 0);
+        StartLibrary({"dbxbase.so"});
         for (int32_t i = 0; i < count_; ++i)
             if (drivers_[i].kind == kKindDbase)
                 driver_ = i;
         ASSERT_GE(driver_, 0);
     }
-    void TearDown() override { XExit(); }
 
     std::string Path(const char *name) { return testkit::TempDir() + "/" + name; }
 
@@ -263,14 +254,7 @@ class DbxTest : public ::testing::Test {
         return RunCommand("/usr/bin/python3 " + Script() + " dump " + reader + " '" + path + "'");
     }
 
-    HostServices host_{};
-    DriverInfo *drivers_ = nullptr;
-    int32_t count_ = 0;
     int32_t driver_ = -1;
-    uint8_t *intl_ = nullptr;
-    ExprLocale *locale_ = nullptr;
-    char user_[64] = {};
-    char password_[64] = {};
 };
 
 } // namespace dbxtest

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dbx_fixture.h"
+#include "drivers/dbxbase/dbf_file.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST_F(DbxTest, WrittenTableReadsBackThroughDriverAndBothReaders) {
     kst::StoreLE32(id, gone);
     ASSERT_EQ(XDeleteRecord(t, 1, id), 0);
     int32_t value = -1;
-    EXPECT_EQ(XGetTableProperty(t, 9, &value), 0);
+    EXPECT_EQ(XGetTableProperty(t, kTablePropOemCharset, &value), 0);
     EXPECT_EQ(value, 1);
     ASSERT_EQ(XCloseTable(t), 0);
 
@@ -73,7 +74,7 @@ TEST_F(DbxTest, WrittenTableReadsBackThroughDriverAndBothReaders) {
     // The deleted record is not read by ID either.
     int32_t count = 1;
     std::vector<uint8_t> one(t->recordSize);
-    EXPECT_EQ(XReadRecord(t, &count, id, t->recordSize, one.data(), 0), -5011);
+    EXPECT_EQ(XReadRecord(t, &count, id, t->recordSize, one.data(), 0), dbx::kDbxNoRecord);
     ASSERT_EQ(XCloseTable(t), 0);
 
     const std::string expected =
@@ -119,12 +120,12 @@ TEST_F(DbxTest, ReadsTablesOtherProgramsWrote) {
     TableHandle *t = Open(path);
     ASSERT_NE(t, nullptr);
     int32_t value = -1;
-    EXPECT_EQ(XGetTableProperty(t, 9, &value), 0);
+    EXPECT_EQ(XGetTableProperty(t, kTablePropOemCharset, &value), 0);
     EXPECT_EQ(value, 1); // python3-dbf wrote code page 850
-    EXPECT_EQ(XGetTableProperty(t, 6, &value), 0);
+    EXPECT_EQ(XGetTableProperty(t, kTablePropHighestRecord, &value), 0);
     EXPECT_EQ(value, 4);
-    EXPECT_EQ(XGetTableProperty(t, 11, &value), kDbNotOffered);
-    EXPECT_EQ(XGetTableProperty(t, 22, &value), kDbNotOffered);
+    EXPECT_EQ(XGetTableProperty(t, kTablePropWantsCache, &value), kDbNotOffered);
+    EXPECT_EQ(XGetTableProperty(t, kTablePropWantsSelect, &value), kDbNotOffered);
     auto records = ReadAllRecords(t, 3);
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(Line(t, records[0].data()),
@@ -235,7 +236,7 @@ TEST_F(DbxTest, DamagedFilesGiveErrors) {
     for (uint32_t ref : {9999u, 0xFFFFFFFFu}) {
         uint32_t room = 16, length = 0, info = 0;
         char out[16];
-        EXPECT_EQ(XReadMemo(t, nullptr, 1, &ref, &room, out, &length, &info), -5005) << ref;
+        EXPECT_EQ(XReadMemo(t, nullptr, 1, &ref, &room, out, &length, &info), dbx::kDbxDamaged) << ref;
     }
     ASSERT_EQ(XCloseTable(t), 0);
 
@@ -248,7 +249,7 @@ TEST_F(DbxTest, DamagedFilesGiveErrors) {
     ASSERT_NE(t, nullptr);
     for (uint32_t ref : {1u, 2u}) {
         uint32_t room = 0, length = 0, info = 0;
-        EXPECT_EQ(XReadMemo(t, nullptr, 2, &ref, &room, nullptr, &length, &info), -5005) << ref;
+        EXPECT_EQ(XReadMemo(t, nullptr, 2, &ref, &room, nullptr, &length, &info), dbx::kDbxDamaged) << ref;
     }
     EXPECT_EQ(ReadAllRecords(t, 4).size(), 3u); // the records themselves still read
     ASSERT_EQ(XCloseTable(t), 0);
@@ -276,9 +277,9 @@ TEST_F(DbxTest, RefusesFieldsTheLayoutCannotHold) {
     TableHandle *t = Create(Path("narrow.dbf"), {Field("N", kFieldNumber, 4, 1)});
     ASSERT_NE(t, nullptr);
     std::vector<uint8_t> buf = Record(t, {Num(123.4)});
-    EXPECT_EQ(XInsertRecord(t, buf.data(), 0), -5008);
+    EXPECT_EQ(XInsertRecord(t, buf.data(), 0), dbx::kDbxValueTooWide);
     buf = Record(t, {Num(std::numeric_limits<double>::infinity())});
-    EXPECT_EQ(XInsertRecord(t, buf.data(), 0), -5008);
+    EXPECT_EQ(XInsertRecord(t, buf.data(), 0), dbx::kDbxValueTooWide);
     buf = Record(t, {Num(99.9)});
     EXPECT_EQ(XInsertRecord(t, buf.data(), 0), 0);
     XCloseTable(t);
@@ -300,7 +301,7 @@ TEST_F(DbxTest, CompactionPacksOutDeletedRecords) {
     ASSERT_EQ(XDeleteRecord(t, static_cast<int32_t>(ids.size() / 4), ids.data()), 0);
     ASSERT_EQ(XCompactTable(t), 0);
     int32_t highest = 0, live = 0;
-    EXPECT_EQ(XGetTableProperty(t, 6, &highest), 0);
+    EXPECT_EQ(XGetTableProperty(t, kTablePropHighestRecord, &highest), 0);
     EXPECT_EQ(XRecordCount(t, &live, 0), 0);
     EXPECT_EQ(highest, 34);
     EXPECT_EQ(live, 34);
@@ -348,7 +349,8 @@ TEST_F(DbxTest, TwoProcessesUpdatingOneTableLoseNothing) {
     EXPECT_EQ(g_retries, 1);
     // Nor can the table be packed or its character set changed meanwhile.
     EXPECT_EQ(XCompactTable(other), kDbDeclined);
-    EXPECT_EQ(XSetTableProperty(other, 9, 1), kDbBusy); // no retry here: the driver's answer comes straight back
+    EXPECT_EQ(XSetTableProperty(other, kTablePropOemCharset, 1),
+              kDbBusy); // no retry here: the driver's answer comes straight back
     ASSERT_EQ(XUnlockRecord(t), 0);
     count = 1;
     EXPECT_EQ(XReadRecord(other, &count, idBytes, other->recordSize, otherBuf.data(), 1), 0);
@@ -406,11 +408,11 @@ TEST_F(DbxTest, CharacterSetPropertyFollowsTheLanguageByte) {
     TableHandle *t = Create(path, {Field("NAME", kFieldText, 6)});
     ASSERT_NE(t, nullptr);
     int32_t value = -1;
-    EXPECT_EQ(XGetTableProperty(t, 9, &value), 0);
+    EXPECT_EQ(XGetTableProperty(t, kTablePropOemCharset, &value), 0);
     EXPECT_EQ(value, 0);
     Insert(t, {Text("caf\xE9")});
-    ASSERT_EQ(XSetTableProperty(t, 9, 1), 0);
-    EXPECT_EQ(XGetTableProperty(t, 9, &value), 0);
+    ASSERT_EQ(XSetTableProperty(t, kTablePropOemCharset, 1), 0);
+    EXPECT_EQ(XGetTableProperty(t, kTablePropOemCharset, &value), 0);
     EXPECT_EQ(value, 1);
     ASSERT_EQ(XCloseTable(t), 0);
     EXPECT_EQ(static_cast<uint8_t>(ReadAll(path)[29]), 0x02);
@@ -445,7 +447,7 @@ TEST_F(DbxTest, TablePasswordsAreStoredAsHashesAndChecked) {
 
     int32_t r = 0;
     EXPECT_EQ(Open(path, &r), nullptr);
-    EXPECT_EQ(r, -5000);
+    EXPECT_EQ(r, dbx::kDbxBadPassword);
     // The connection defaults log in without a table: their password and
     // name words are numbers, never read as texts.
     EXPECT_EQ(XDBLogin(driver_, "ANSI", reinterpret_cast<const char *>(1), nullptr, reinterpret_cast<const char *>(1),
@@ -455,7 +457,7 @@ TEST_F(DbxTest, TablePasswordsAreStoredAsHashesAndChecked) {
     void *login = nullptr;
     ASSERT_EQ(XDBLogin(driver_, "", reinterpret_cast<const char *>(wrong), path.c_str(), nullptr, &login), 0);
     EXPECT_EQ(Open(path, &r), nullptr);
-    EXPECT_EQ(r, -5000);
+    EXPECT_EQ(r, dbx::kDbxBadPassword);
     ASSERT_EQ(XDBLogout(driver_, login), 0);
     ASSERT_EQ(XDBLogin(driver_, "", reinterpret_cast<const char *>(primary), path.c_str(), nullptr, &login), 0);
     t = Open(path);

@@ -16,10 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "dataobj/tests/library_fixture.h"
 #include "kstrexpr/key.h"
 #include "platform/base/byteio.h"
 #include "platform/testkit/testkit.h"
 #include "zvsqry01/xapi.h"
+#include "drivers/dbxbase/index_file.h"
 
 namespace {
 
@@ -162,15 +164,12 @@ int32_t WaitAndRetry(const char *) {
     return 1;
 }
 
-class DbxIndex : public ::testing::Test {
+class DbxIndex : public zvsqry01_test::LibraryTest {
   protected:
     void SetUp() override {
         g_busyTries = 0;
         host_.busyRetry = WaitAndRetry;
-        ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
-        ASSERT_TRUE(testkit::CopyFromBuild("expresen.res"));
-        ASSERT_TRUE(testkit::CopyFromBuild("dbxbase.so"));
-        ASSERT_EQ(XInit(&drivers_, &count_, nullptr, nullptr, &host_, &intl_, &locale_, "EN", user_, password_), 0);
+        StartLibrary({"dbxbase.so"});
         for (int32_t i = 0; i < count_; ++i)
             if (drivers_[i].kind == kKindDbase)
                 driver_ = i;
@@ -181,7 +180,7 @@ class DbxIndex : public ::testing::Test {
     void TearDown() override {
         exprDelS(byName_);
         exprDelS(byQtyName_);
-        XExit();
+        StopLibrary();
     }
 
     std::string Path(const char *name) { return testkit::TempDir() + "/" + name; }
@@ -279,14 +278,7 @@ class DbxIndex : public ::testing::Test {
         return out;
     }
 
-    HostServices host_{};
-    DriverInfo *drivers_ = nullptr;
-    int32_t count_ = 0;
     int32_t driver_ = -1;
-    uint8_t *intl_ = nullptr;
-    ExprLocale *locale_ = nullptr;
-    char user_[64] = {};
-    char password_[64] = {};
     KeyExpression *byName_ = nullptr;
     KeyExpression *byQtyName_ = nullptr;
 };
@@ -594,11 +586,11 @@ TEST_F(DbxIndex, SearchModesReturnTheRightEntries) {
     // Modes the driver does not offer, and a prefix over a number-first key.
     count = 5;
     std::vector<uint8_t> entries(64 * 5);
-    EXPECT_EQ(XSearchIdx(t, index, nullptr, kSearchSelection, &count, entries.data()), -2008);
+    EXPECT_EQ(XSearchIdx(t, index, nullptr, kSearchSelection, &count, entries.data()), kDbNotAvailable);
     const uint32_t byQty = IndexOf(t, byQtyName_);
     std::vector<uint8_t> qtyKey = KeyOf(byQtyName_, Row{"a", 1});
     count = 5;
-    EXPECT_EQ(XSearchIdx(t, byQty, qtyKey.data(), kSearchPrefix, &count, entries.data()), -2008);
+    EXPECT_EQ(XSearchIdx(t, byQty, qtyKey.data(), kSearchPrefix, &count, entries.data()), kDbNotAvailable);
     count = 5;
     EXPECT_NE(XSearchIdx(t, 999, key.data(), kSearchEqual, &count, entries.data()), 0);
 
@@ -727,7 +719,7 @@ TEST_F(DbxIndex, AlteredTablesKeepTheIndexesThatStillFit) {
     ASSERT_EQ(XGetIndexes(t, reinterpret_cast<DrvArg>(flags)), 0);
     EXPECT_EQ(flags[0], 1);
     uint32_t handle = 0;
-    EXPECT_EQ(XIndex(t, byQtyName_, &handle, 1, 0), -5017);
+    EXPECT_EQ(XIndex(t, byQtyName_, &handle, 1, 0), dbx::kDbxBadIndex);
     const uint32_t byName = IndexOf(t, byName_);
     std::vector<uint8_t> buf(t->recordSize);
     DataBuffInit(static_cast<int32_t>(t->fieldCount), t->recordIdSize, buf.data());

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "dataobj/tests/library_fixture.h"
 #include "kstrexpr/kstrexpr.h"
 #include "platform/testkit/testkit.h"
 #include "zvsqry01/xapi.h"
@@ -15,14 +16,7 @@
 namespace dbcore_test {
 
 // A field of a table definition: numbers with two decimals, others none.
-inline FieldDescriptor Field(const char *name, uint32_t type, int32_t width = 0) {
-    FieldDescriptor d{};
-    std::strncpy(d.name, name, 32);
-    d.type = type;
-    d.width = width;
-    d.decimals = type == kFieldNumber ? 2 : -1;
-    return d;
-}
+using zvsqry01_test::Field;
 
 class LibraryTest : public ::testing::Test {
   protected:

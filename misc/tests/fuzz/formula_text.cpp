@@ -53,10 +53,10 @@ bool Started() {
         static ExprLocale locale = kx::Loc();
         SetNames(&locale, kNames, 0);
         SetNames(&locale, kSqlNames, kFirstSqlName);
-        kx::g.locale = &locale;
-        kx::g.keywords[0] = "AND";
-        kx::g.keywords[1] = "NOT";
-        kx::g.keywords[2] = "OR";
+        kx::gExprLibrary.locale = &locale;
+        kx::gExprLibrary.keywords[0] = "AND";
+        kx::gExprLibrary.keywords[1] = "NOT";
+        kx::gExprLibrary.keywords[2] = "OR";
         return true;
     }();
     return ok;

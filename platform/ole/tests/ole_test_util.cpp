@@ -1,5 +1,7 @@
 #include "platform/ole/tests/ole_test_util.h"
 
+#include "platform/testkit/programs.h"
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -165,21 +167,7 @@ bool WriteFileBytes(const std::string &path, const std::vector<uint8_t> &bytes) 
     return static_cast<bool>(out);
 }
 
-std::string RunCommand(const std::string &command, int *status) {
-    std::string out;
-    FILE *p = popen(command.c_str(), "r");
-    if (!p) {
-        *status = -1;
-        return out;
-    }
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    int rc = pclose(p);
-    *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
-}
+std::string RunCommand(const std::string &command, int *status) { return testkit::RunCommand(command, status); }
 
 std::string DataPath(const std::string &name) { return std::string(KST_OLE_TEST_DATA) + "/" + name; }
 

@@ -26,4 +26,21 @@ TEST(RequirePythonModule, ImportsTheModuleOrNamesThePackage) {
         << missing.message();
 }
 
+TEST(RunCommand, GivesTheOutputAndTheExitStatus) {
+    struct Case {
+        const char *command;
+        const char *output;
+        int status;
+    } cases[] = {
+        {"printf 'one\\ntwo'", "one\ntwo", 0},
+        {"printf out; printf err >&2; exit 3", "out", 3},
+        {"kill -9 $$", "", -1}, // ended by a signal: no exit status
+    };
+    for (const Case &c : cases) {
+        int status = 99;
+        EXPECT_EQ(testkit::RunCommand(c.command, &status), c.output) << c.command;
+        EXPECT_EQ(status, c.status) << c.command;
+    }
+}
+
 } // namespace

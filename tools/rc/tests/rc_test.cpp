@@ -12,6 +12,7 @@
 
 #include "platform/base/error.h"
 #include "platform/res/resimage.h"
+#include "platform/testkit/programs.h"
 #include "platform/testkit/testkit.h"
 
 namespace {
@@ -184,16 +185,9 @@ TEST(Rc, ErrorsInIncludedFilesNameThatFile) {
 
 // Runs the compiler program; its exit status, with stderr in *output.
 int RunKstrc(const std::string &args, std::string *output) {
-    std::string cmd = std::string(KSTRC_PATH) + " " + args + " 2>&1";
-    FILE *p = popen(cmd.c_str(), "r");
-    if (!p)
-        return -1;
-    char buf[512];
-    output->clear();
-    while (size_t n = fread(buf, 1, sizeof buf, p))
-        output->append(buf, n);
-    int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    int status = -1;
+    *output = testkit::RunCommand(std::string(KSTRC_PATH) + " " + args + " 2>&1", &status);
+    return status;
 }
 
 TEST(RcProgram, ExitsNonZeroWithMessageAndLeavesNoOutput) {
