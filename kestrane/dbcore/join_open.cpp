@@ -194,7 +194,7 @@ int32_t ReopenJoinTables(AJoin *join) {
         if (!t || !t->handle || t->tableKind != 16)
             continue;
         int32_t kept = 0;
-        if (XGetTableProperty(t->handle, 14, &kept) == 0 && kept != 0)
+        if (XGetTableProperty(t->handle, kTablePropKeepsSource, &kept) == 0 && kept != 0)
             continue;
         CloseTableHandle(t);
         if (JoinOpenTable(join, id, 0, nullptr) == 0)

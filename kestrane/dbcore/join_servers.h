@@ -8,10 +8,10 @@
 #include "zvsqry01/connect.h"
 #include "zvsqry01/join.h"
 
-// Table property 15: the driver writes its server-kind text (NUL-ended)
+// kTablePropServerKind: the driver writes its server-kind text (NUL-ended)
 // into a buffer of kServerKindRoom bytes at the value address; a driver
 // without a server kind answers an error.
-enum : int32_t { kTablePropServerKind = 15, kServerKindRoom = 64 };
+enum : int32_t { kServerKindRoom = 64 };
 
 // The server kind of an open table ("" when the driver reports none or the
 // table is not open); at most room - 1 characters.

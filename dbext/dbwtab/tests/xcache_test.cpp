@@ -193,8 +193,9 @@ TEST_F(WtabTest, CacheTablesPullRowsAsReadsNeedThem) {
     EXPECT_EQ(v, 1);
     ASSERT_EQ(XGetTableProperty(cache, kTablePropOemCharset, &v), 0);
     EXPECT_EQ(v, 1);
-    for (int32_t p : {kTablePropBaseTable, kTablePropRecordNumbers, kTablePropHighestRecord, kTablePropDriverQueries,
-                      kTablePropDriverSummaries, kTablePropServerKind, 24, 30})
+    for (int32_t p : std::initializer_list<int32_t>{kTablePropBaseTable, kTablePropRecordNumbers,
+                                                    kTablePropHighestRecord, kTablePropDriverQueries,
+                                                    kTablePropDriverSummaries, kTablePropServerKind, 24, 30})
         EXPECT_EQ(XGetTableProperty(cache, p, &v), kDbNotOffered) << p;
     // Changes to a read-only cache are refused and store nothing.
     std::vector<uint8_t> buf = Record(cache, {Value::T("new")});
