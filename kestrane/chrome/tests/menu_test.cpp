@@ -19,6 +19,7 @@
 #include "kestrane/winmgr/frame.h"
 #include "kestrane/winmgr/program.h"
 #include "kestrane/winmgr/startup.h"
+#include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/user.h"
@@ -70,32 +71,20 @@ int RecordBox(HWND, const char *text, const char *, UINT, uint32_t) {
     return IDOK;
 }
 
-class MenuTest : public ::testing::Test {
+class MenuTest : public winmgr_test::RunningProgramTest {
   protected:
     void SetUp() override {
-        for (const char *f : {"kestraneen.res", "zvqr1cen.res", "expresen.res", "dbxbase.so", "zvhlpo11.so"})
-            ASSERT_TRUE(testkit::CopyFromBuild(f)) << f;
         g_views = FakeViews{};
         g_boxes.clear();
-        InstallProgramHooks();
-        ASSERT_TRUE(StartProgram({}));
-        MessageHooks().messageBoxWithHelp = RecordBox;
-        RunIdle();
-        frame_ = AppState().mainFrame;
-        ASSERT_TRUE(frame_);
+        RunningProgramTest::SetUp();
+        if (!HasFatalFailure())
+            RunIdle();
     }
+    void Started() override { MessageHooks().messageBoxWithHelp = RecordBox; }
     void TearDown() override {
-        StopProgram();
-        DestroyApplication();
-        testkit::PumpUntilIdle();
-        MSG msg;
-        while (PeekMessageA(&msg, HWND(), 0, 0, PM_REMOVE)) {
-        }
-        StartHooks() = StartupHooks{};
-        MessageHooks() = ShellMessageHooks{};
+        RunningProgramTest::TearDown();
         ChromeHooksTable() = ChromeHooks{};
     }
-    HWND frame_;
 };
 
 std::string MenuText(HMENU menu, UINT position) {

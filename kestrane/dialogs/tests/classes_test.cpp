@@ -12,6 +12,7 @@
 #include "kestrane/winmgr/app.h"
 #include "kestrane/winmgr/program.h"
 #include "kestrane/winmgr/startup.h"
+#include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
@@ -19,28 +20,7 @@
 
 namespace {
 
-class ClassesTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        for (const char *f : {"kestraneen.res", "zvqr1cen.res", "expresen.res", "dbxbase.so", "zvhlpo11.so"})
-            ASSERT_TRUE(testkit::CopyFromBuild(f)) << f;
-        InstallProgramHooks();
-        ASSERT_TRUE(StartProgram({}));
-        testkit::PumpUntilIdle();
-        frame_ = AppState().mainFrame;
-    }
-    void TearDown() override {
-        StopProgram();
-        DestroyApplication();
-        testkit::PumpUntilIdle();
-        MSG msg;
-        while (PeekMessageA(&msg, HWND(), 0, 0, PM_REMOVE)) {
-        }
-        StartHooks() = StartupHooks{};
-        MessageHooks() = ShellMessageHooks{};
-    }
-    HWND frame_;
-};
+using ClassesTest = winmgr_test::RunningProgramTest;
 
 // A dialog that refuses its first OK.
 class Picky : public AModalDialog {

@@ -18,6 +18,7 @@
 #include "kestrane/winmgr/app.h"
 #include "kestrane/winmgr/program.h"
 #include "kestrane/winmgr/startup.h"
+#include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/module.h"
 #include "platform/testkit/testkit.h"
@@ -29,27 +30,8 @@ namespace {
 
 typedef uint32_t (*HelpQuery)();
 
-class DialogsTest : public ::testing::Test {
+class DialogsTest : public winmgr_test::RunningProgramTest {
   protected:
-    void SetUp() override {
-        for (const char *f : {"kestraneen.res", "zvqr1cen.res", "expresen.res", "dbxbase.so", "zvhlpo11.so"})
-            ASSERT_TRUE(testkit::CopyFromBuild(f)) << f;
-        InstallProgramHooks();
-        ASSERT_TRUE(StartProgram({}));
-        testkit::PumpUntilIdle();
-        frame_ = AppState().mainFrame;
-        ASSERT_TRUE(frame_);
-    }
-    void TearDown() override {
-        StopProgram();
-        DestroyApplication();
-        testkit::PumpUntilIdle();
-        MSG msg;
-        while (PeekMessageA(&msg, HWND(), 0, 0, PM_REMOVE)) {
-        }
-        StartHooks() = StartupHooks{};
-        MessageHooks() = ShellMessageHooks{};
-    }
     // The help module's record of the last topic.
     static uint32_t LastHelpTopic() {
         HMODULE help = LoadLibraryA("ZVHLPO11.DLL");
@@ -58,7 +40,6 @@ class DialogsTest : public ::testing::Test {
         FreeLibrary(help);
         return topic;
     }
-    HWND frame_;
 };
 
 // What a box showed, read while it is up.

@@ -1,6 +1,8 @@
 // What the windowed shell's tests share: the program's modules copied into
 // the test's program directory, the program's hooks, a recording start-up
 // hook and message box, and the start and end of the program (headless).
+// RunningProgramTest is the program already started, for the tests of what
+// runs inside it (dialogs, menus).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -34,6 +36,19 @@ inline int RecordBox(HWND, const char *text, const char *, UINT) {
     return IDOK;
 }
 
+// Ends the program (when started) and clears what it left behind: the
+// application, its windows' messages and the start-up hooks.
+inline void EndProgram(bool started) {
+    if (started)
+        StopProgram();
+    DestroyApplication();
+    testkit::PumpUntilIdle();
+    MSG msg;
+    while (PeekMessageA(&msg, HWND(), 0, 0, PM_REMOVE)) {
+    }
+    StartHooks() = StartupHooks{};
+}
+
 class ProgramTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -46,14 +61,7 @@ class ProgramTest : public ::testing::Test {
         StartHooks().record = RecordStep;
     }
     void TearDown() override {
-        if (started_)
-            StopProgram();
-        DestroyApplication();
-        testkit::PumpUntilIdle();
-        MSG msg;
-        while (PeekMessageA(&msg, HWND(), 0, 0, PM_REMOVE)) {
-        }
-        StartHooks() = StartupHooks{};
+        EndProgram(started_);
         MessageHooks().messageBox = nullptr;
         MessageHooks().messageBoxWithHelp = nullptr;
         SetSettingsFileName(nullptr);
@@ -69,6 +77,30 @@ class ProgramTest : public ::testing::Test {
     }
 
     bool started_ = false;
+};
+
+// The program started with no arguments and idle, its main frame in frame_.
+class RunningProgramTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char *f : {"kestraneen.res", "zvqr1cen.res", "expresen.res", "dbxbase.so", "zvhlpo11.so"})
+            ASSERT_TRUE(testkit::CopyFromBuild(f)) << f;
+        InstallProgramHooks();
+        ASSERT_TRUE(StartProgram({}));
+        Started();
+        testkit::PumpUntilIdle();
+        frame_ = AppState().mainFrame;
+        ASSERT_TRUE(frame_);
+    }
+    void TearDown() override {
+        EndProgram(true);
+        MessageHooks() = ShellMessageHooks{};
+    }
+    // Called once the program has started, before the first messages run:
+    // where a test puts its own hooks over the program's.
+    virtual void Started() {}
+
+    HWND frame_ = HWND();
 };
 
 } // namespace winmgr_test
