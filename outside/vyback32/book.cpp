@@ -145,6 +145,20 @@ sqlite3_stmt *Statement(MEMFILE *file, const char *sql) {
     return st;
 }
 
+bool RunChange(MEMFILE *file, const char *sql, const char *text, int64_t number) {
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(file->db, sql, -1, &st, nullptr) != SQLITE_OK)
+        return Fail(file->db, sqlite3_errcode(file->db));
+    sqlite3_bind_text(st, 1, text, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(st, 2, number);
+    int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        return Fail(file->db, rc);
+    file->changed = true;
+    return true;
+}
+
 bool CanChange(MEMFILE *file, uint32_t level) {
     if (!file)
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "book"), false;

@@ -107,17 +107,7 @@ BOOL RsSetUserAccess(MEMFILE *file, LPCSTR user, uint32_t level) {
         return FALSE;
     if (!user || !*user || level > kLevelFull)
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "access");
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(file->db, "INSERT OR REPLACE INTO rs_access VALUES(?, ?)", -1, &st, nullptr) != SQLITE_OK)
-        return Fail(file->db, sqlite3_errcode(file->db));
-    sqlite3_bind_text(st, 1, user, -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int64(st, 2, level);
-    int rc = sqlite3_step(st);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE)
-        return Fail(file->db, rc);
-    file->changed = true;
-    return TRUE;
+    return RunChange(file, "INSERT OR REPLACE INTO rs_access VALUES(?, ?)", user, level) ? TRUE : FALSE;
 }
 
 BOOL RsGetFileOption(MEMFILE *file, uint32_t *flag) {

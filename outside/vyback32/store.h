@@ -131,6 +131,9 @@ std::string CurrentUser();
 // A prepared statement of the book, reset and unbound; null with the
 // pending error left.
 sqlite3_stmt *Statement(MEMFILE *file, const char *sql);
+// Runs a one-off change whose first parameter is text and second a number,
+// and marks the book changed; false with the pending error left.
+bool RunChange(MEMFILE *file, const char *sql, const char *text, int64_t number);
 // Runs SQL without results; false with the pending error left.
 bool Exec(MEMFILE *file, const char *sql);
 // The first column of the first row as an integer, or fallback.

@@ -88,17 +88,7 @@ BOOL RsCreateTable(MEMFILE *file, LPCSTR name, uint32_t type) {
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "table");
     if (!CanChange(file, kLevelCustomise))
         return FALSE;
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(file->db, "INSERT INTO rs_tables(name, type) VALUES(?, ?)", -1, &st, nullptr) != SQLITE_OK)
-        return Fail(file->db, sqlite3_errcode(file->db));
-    sqlite3_bind_text(st, 1, name, -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int64(st, 2, type);
-    int rc = sqlite3_step(st);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE)
-        return Fail(file->db, rc);
-    file->changed = true;
-    return TRUE;
+    return RunChange(file, "INSERT INTO rs_tables(name, type) VALUES(?, ?)", name, type) ? TRUE : FALSE;
 }
 
 MEMTABLE *RsOpenTable(MEMFILE *file, LPCSTR name) {
