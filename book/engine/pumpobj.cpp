@@ -142,26 +142,25 @@ bool FinishCreation(PPUMPINST inst, POBJECTTREE node) {
     return !Marked(node);
 }
 
-POBJECTTREE FindById(POBJECTTREE first, uint32_t id) {
+// The first live object that matches, among these siblings before any of
+// their descendants.
+template <typename Match> POBJECTTREE FindWhere(POBJECTTREE first, const Match &match) {
     for (POBJECTTREE n = first; n; n = n->next)
-        if (!Marked(n) && n->data->id == id)
+        if (!Marked(n) && match(n))
             return n;
     for (POBJECTTREE n = first; n; n = n->next)
         if (!Marked(n))
-            if (POBJECTTREE found = FindById(n->firstChild, id))
+            if (POBJECTTREE found = FindWhere(n->firstChild, match))
                 return found;
     return nullptr;
 }
 
+POBJECTTREE FindById(POBJECTTREE first, uint32_t id) {
+    return FindWhere(first, [id](POBJECTTREE n) { return n->data->id == id; });
+}
+
 POBJECTTREE FindByHeading(POBJECTTREE first, PHEADING heading) {
-    for (POBJECTTREE n = first; n; n = n->next)
-        if (!Marked(n) && n->data->heading == heading)
-            return n;
-    for (POBJECTTREE n = first; n; n = n->next)
-        if (!Marked(n))
-            if (POBJECTTREE found = FindByHeading(n->firstChild, heading))
-                return found;
-    return nullptr;
+    return FindWhere(first, [heading](POBJECTTREE n) { return n->data->heading == heading; });
 }
 
 } // namespace
