@@ -37,10 +37,13 @@ bool Flush(HWND window) {
 }
 
 int32_t CALLBACK FocusMouseDown(PEVENTPARMBLOCK block, PSTATICEVENTDATA);
+int32_t CALLBACK FocusMouseUp(PEVENTPARMBLOCK block, PSTATICEVENTDATA);
 
-int32_t CALLBACK FocusMouseUp(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+// Arms the other half of the press, then focuses the object under the mouse
+// when its selection is the one this half acts on.
+int32_t FocusPressHalf(PEVENTPARMBLOCK block, uint32_t next, PUMPEVENTPROC handler, bool wantSelected) {
     HWND window = block->hwnd;
-    if (!FmTransient(window, PE_LBUTTONDOWN, FocusMouseDown, PE_LBUTTONDOWN))
+    if (!FmTransient(window, next, handler, next))
         return PUMP_FAILED;
     EVENTPARMBLOCK hit{};
     if (FmRaiseAt(window, PE_FOCUSHITTEST, POINT{block->x, block->y}, &hit) == PUMP_FAILED) {
@@ -49,25 +52,17 @@ int32_t CALLBACK FocusMouseUp(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     }
     auto node = reinterpret_cast<POBJECTTREE>(hit.result);
     POBJECTDATA d = node ? PumpObjectAttributes(node) : nullptr;
-    if (d && (d->flags & FMF_SELECTED))
+    if (d && ((d->flags & FMF_SELECTED) != 0) == wantSelected)
         return PumpFMFocusObject(window, node, ShiftDown(), CtrlDown()) ? PUMP_CONTINUE : PUMP_FAILED;
     return PUMP_CONTINUE;
 }
 
+int32_t CALLBACK FocusMouseUp(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    return FocusPressHalf(block, PE_LBUTTONDOWN, FocusMouseDown, true);
+}
+
 int32_t CALLBACK FocusMouseDown(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
-    HWND window = block->hwnd;
-    if (!FmTransient(window, PE_LBUTTONUP, FocusMouseUp, PE_LBUTTONUP))
-        return PUMP_FAILED;
-    EVENTPARMBLOCK hit{};
-    if (FmRaiseAt(window, PE_FOCUSHITTEST, POINT{block->x, block->y}, &hit) == PUMP_FAILED) {
-        FmReport(window);
-        return PUMP_CONTINUE;
-    }
-    auto node = reinterpret_cast<POBJECTTREE>(hit.result);
-    POBJECTDATA d = node ? PumpObjectAttributes(node) : nullptr;
-    if (d && !(d->flags & FMF_SELECTED))
-        return PumpFMFocusObject(window, node, ShiftDown(), CtrlDown()) ? PUMP_CONTINUE : PUMP_FAILED;
-    return PUMP_CONTINUE;
+    return FocusPressHalf(block, PE_LBUTTONUP, FocusMouseUp, false);
 }
 
 int32_t CALLBACK OnKeyDown(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
