@@ -1,20 +1,11 @@
 // Keyboard and mouse input through the window system's queue: typing,
 // cursor keys with Shift and Ctrl, clicks, drags, double clicks and Delete.
 #include "platform/testkit/user_kit.h"
+#include "textctl/tests/selection_fixture.h"
 #include "textctl/tests/test_host.h"
 
 namespace txtest {
 namespace {
-
-struct Sel {
-    uint16_t caret, anchor;
-    bool operator==(const Sel &o) const { return caret == o.caret && anchor == o.anchor; }
-};
-std::ostream &operator<<(std::ostream &os, const Sel &s) { return os << s.caret << "/" << s.anchor; }
-Sel SelOf(HWND c) {
-    Locked cd(c);
-    return Sel{cd->selCaret, cd->selAnchor};
-}
 
 TEST_F(TextControlTest, TypedKeysEditAndMoveTheCaret) {
     HWND c = Create(10, 10, 300, 120);

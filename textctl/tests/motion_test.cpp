@@ -1,20 +1,10 @@
 // Caret motion over the stored lines: steps, goal x, clicks, word and line
 // selection, and the hidden part of a clipped word.
+#include "textctl/tests/selection_fixture.h"
 #include "textctl/tests/test_host.h"
 
 namespace txtest {
 namespace {
-
-struct Sel {
-    uint16_t caret, anchor;
-    bool operator==(const Sel &o) const { return caret == o.caret && anchor == o.anchor; }
-};
-std::ostream &operator<<(std::ostream &os, const Sel &s) { return os << s.caret << "/" << s.anchor; }
-
-Sel SelOf(HWND c) {
-    Locked cd(c);
-    return Sel{cd->selCaret, cd->selAnchor};
-}
 
 TEST_F(TextControlTest, CharacterWordAndLineEndStepsMoveOrExtend) {
     HWND c = Create(0, 0, 300, 200);
