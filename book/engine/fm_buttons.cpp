@@ -39,18 +39,32 @@ bool ArmRepeatTimer(HWND window, uint32_t ms) {
     return true;
 }
 
-int32_t CALLBACK ClickUpDisable(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
-    HWND window = block->hwnd;
+// Ends the button's transient handlers, then shows the pressed button
+// pressed or released and tells its handlers; null when none is pressed.
+// *shown (if given) receives the button's node.
+POBJECTDATA ShowPressed(HWND window, bool pressed, POBJECTTREE *shown = nullptr) {
     if (FmRaise(window, PE_ENDBUTTON) == PUMP_FAILED)
-        return PUMP_FAILED;
+        return nullptr;
     POBJECTTREE node = FmGlobals().pressed;
     POBJECTDATA d = node ? PumpObjectAttributes(node) : nullptr;
     if (!d)
-        return PUMP_FAILED;
-    d->flags &= ~FMF_PRESSED;
-    if (FmRaiseAt(window, PE_BUTTONRELEASED, TopLeft(d), nullptr) == PUMP_FAILED)
+        return nullptr;
+    if (shown)
+        *shown = node;
+    if (pressed)
+        d->flags |= FMF_PRESSED;
+    else
+        d->flags &= ~FMF_PRESSED;
+    if (FmRaiseAt(window, pressed ? PE_BUTTONPRESSED : PE_BUTTONRELEASED, TopLeft(d), nullptr) == PUMP_FAILED)
         FmReport(window);
     PumpObjectFastSelect(window, node, FM_CHANGE_PRESS);
+    return d;
+}
+
+int32_t CALLBACK ClickUpDisable(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    HWND window = block->hwnd;
+    if (!ShowPressed(window, false))
+        return PUMP_FAILED;
     return FmTransient(window, PE_BUTTONREENTER, ClickDownEnable, PE_ENDBUTTON) ? PUMP_CONTINUE : PUMP_FAILED;
 }
 
@@ -105,16 +119,10 @@ int32_t CALLBACK ClickDelayOver(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
 
 int32_t CALLBACK ClickDownEnable(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     HWND window = block->hwnd;
-    if (FmRaise(window, PE_ENDBUTTON) == PUMP_FAILED)
-        return PUMP_FAILED;
-    POBJECTTREE node = FmGlobals().pressed;
-    POBJECTDATA d = node ? PumpObjectAttributes(node) : nullptr;
+    POBJECTTREE node = nullptr;
+    POBJECTDATA d = ShowPressed(window, true, &node);
     if (!d)
         return PUMP_FAILED;
-    d->flags |= FMF_PRESSED;
-    if (FmRaiseAt(window, PE_BUTTONPRESSED, TopLeft(d), nullptr) == PUMP_FAILED)
-        FmReport(window);
-    PumpObjectFastSelect(window, node, FM_CHANGE_PRESS);
     if (!FmTransient(window, PE_BUTTONLEAVE, ClickUpDisable, PE_ENDBUTTON) ||
         !FmTransient(window, PE_LBUTTONUP, Click, PE_ENDBUTTON))
         return PUMP_FAILED;
