@@ -327,8 +327,10 @@ int32_t CALLBACK MultiSelectOverride(PEVENTPARMBLOCK block, POBJECTTREE, POBJECT
 
 int32_t CALLBACK DraggerCreate(PEVENTPARMBLOCK, POBJECTTREE, POBJECTDATA) { return PUMP_CONTINUE; }
 
-// A press looking for something to drag: ctx word 2 the data, word 4 the object.
-int32_t HitAndWatch(PEVENTPARMBLOCK block, uint32_t hitEvent, uint32_t k) {
+// Asks which object lies under a press. PUMP_CONTINUE with *node null when
+// none does (or the question failed and was reported); PUMP_FAILED when the
+// object has no data.
+int32_t HitObject(PEVENTPARMBLOCK block, uint32_t hitEvent, POBJECTTREE *node, POBJECTDATA *d) {
     HWND window = block->hwnd;
     EVENTPARMBLOCK hit{};
     if (FmRaiseAt(window, hitEvent, POINT{block->x, block->y}, &hit) == PUMP_FAILED) {
@@ -337,10 +339,22 @@ int32_t HitAndWatch(PEVENTPARMBLOCK block, uint32_t hitEvent, uint32_t k) {
     }
     if (!hit.result)
         return PUMP_CONTINUE;
-    auto node = reinterpret_cast<POBJECTTREE>(hit.result);
-    POBJECTDATA d = PumpObjectAttributes(node);
-    if (!d)
+    auto found = reinterpret_cast<POBJECTTREE>(hit.result);
+    *d = PumpObjectAttributes(found);
+    if (!*d)
         return PUMP_FAILED;
+    *node = found;
+    return PUMP_CONTINUE;
+}
+
+// A press looking for something to drag: ctx word 2 the data, word 4 the object.
+int32_t HitAndWatch(PEVENTPARMBLOCK block, uint32_t hitEvent, uint32_t k) {
+    HWND window = block->hwnd;
+    POBJECTTREE node = nullptr;
+    POBJECTDATA d = nullptr;
+    int32_t found = HitObject(block, hitEvent, &node, &d);
+    if (found == PUMP_FAILED || !node)
+        return found;
     return FmStartPendingDrag(window, node, d, k) ? PUMP_CONTINUE : PUMP_FAILED;
 }
 
@@ -358,17 +372,11 @@ int32_t CALLBACK FmDraggyMouseDown(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     HWND window = block->hwnd;
     if (!FmTransient(window, PE_LBUTTONUP, DraggyMouseUp, PE_LBUTTONUP))
         return PUMP_FAILED;
-    EVENTPARMBLOCK hit{};
-    if (FmRaiseAt(window, PE_DRAGGYHITTEST, POINT{block->x, block->y}, &hit) == PUMP_FAILED) {
-        FmReport(window);
-        return PUMP_CONTINUE;
-    }
-    if (!hit.result)
-        return PUMP_CONTINUE;
-    auto node = reinterpret_cast<POBJECTTREE>(hit.result);
-    POBJECTDATA d = PumpObjectAttributes(node);
-    if (!d)
-        return PUMP_FAILED;
+    POBJECTTREE node = nullptr;
+    POBJECTDATA d = nullptr;
+    int32_t found = HitObject(block, PE_DRAGGYHITTEST, &node, &d);
+    if (found == PUMP_FAILED || !node)
+        return found;
     STATICEVENTDATA ctx{};
     ctx.word2 = reinterpret_cast<uintptr_t>(d);
     ctx.word4 = reinterpret_cast<uintptr_t>(node);
