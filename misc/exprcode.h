@@ -11,21 +11,9 @@
 #include <vector>
 
 #include "kstrexpr/kstrexpr.h"
-#include "platform/base/byteio.h"
+#include "misc/exprbytes.h"
 
 namespace kx {
-
-// The little-endian coders, by name.
-using kst::ByteReader;
-using kst::ByteWriter;
-using kst::LoadLE16;
-using kst::LoadLE32;
-using kst::LoadLE64;
-using kst::LoadLEDouble;
-using kst::StoreLE16;
-using kst::StoreLE32;
-using kst::StoreLE64;
-using kst::StoreLEDouble;
 
 enum Opcode : uint8_t {
     kOpEnd = 0,

@@ -5,7 +5,7 @@
 // matters) and memory tables with either rule.
 #include <set>
 
-#include "dataobj/tests/mem_tables.h"
+#include "dataobj/tests/dbase_find_fixture.h"
 #include "zvsqry01/find_execution.h"
 #include "zvsqry01/find_index.h"
 #include "zvsqry01/sort.h"
@@ -14,7 +14,6 @@ using namespace memtest;
 
 namespace {
 
-constexpr uint32_t kKindDbase = 7;
 constexpr int32_t kPropCase = 1001; // the memory tables' switch: text compares by case
 
 int32_t Collect(const uint8_t *recordRef, const uint8_t **key, void *userData) {
@@ -25,17 +24,8 @@ int32_t Collect(const uint8_t *recordRef, const uint8_t **key, void *userData) {
 
 const char *const kNames[] = {"abc", "aBc", "ABC", "abcd", "ABCD", "abd", "Abd", "b", "B", "bz", "{x", "a", "abC"};
 
-class FindCaseTest : public MemTest {
+class FindCaseTest : public DbaseFindTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(testkit::CopyFromBuild("dbxbase.so"));
-        MemTest::SetUp();
-        for (int32_t i = 0; i < count_; ++i)
-            if (drivers_[i].kind == kKindDbase)
-                dbase_ = i;
-        ASSERT_GE(dbase_, 0);
-    }
-
     // The table at position 1 of a fresh query context (the last one closes
     // its table).
     void Use(const std::string &path, TableHandle *t, int32_t driver, uint32_t kind) {
@@ -118,8 +108,6 @@ class FindCaseTest : public MemTest {
                 out.insert(static_cast<uint32_t>(i + 1));
         return out;
     }
-
-    int32_t dbase_ = -1;
 };
 
 TEST_F(FindCaseTest, EveryStrategyAppliesTheTablesCaseRule) {

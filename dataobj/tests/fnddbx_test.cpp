@@ -4,7 +4,7 @@
 #include <random>
 #include <set>
 
-#include "dataobj/tests/mem_tables.h"
+#include "dataobj/tests/dbase_find_fixture.h"
 #include "zvsqry01/find_execution.h"
 #include "zvsqry01/sort.h"
 
@@ -12,26 +12,11 @@ using namespace memtest;
 
 namespace {
 
-constexpr uint32_t kKindDbase = 7;
-
 int32_t Collect(const uint8_t *recordRef, const uint8_t **key, void *userData) {
     static_cast<std::set<uint32_t> *>(userData)->insert(kst::LoadLE32(recordRef));
     *key = recordRef;
     return 0;
 }
-
-class DbaseFindTest : public MemTest {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(testkit::CopyFromBuild("dbxbase.so"));
-        MemTest::SetUp();
-        for (int32_t i = 0; i < count_; ++i)
-            if (drivers_[i].kind == kKindDbase)
-                dbase_ = i;
-        ASSERT_GE(dbase_, 0);
-    }
-    int32_t dbase_ = -1;
-};
 
 TEST_F(DbaseFindTest, ScanAndIndexesFindTheRecords) {
     FieldDescriptor f[2] = {Field("NAME", kFieldText, 10), Field("QTY", kFieldNumber)};
