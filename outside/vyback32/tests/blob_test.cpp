@@ -28,16 +28,11 @@ std::vector<uint8_t> Serialise(MEMREC *r) {
 // The name of a storage element.
 const OLECHAR kContents[] = {'C', 'o', 'n', 't', 'e', 'n', 't', 's', 0};
 
+// What a command of the shell wrote; its status does not matter here, the
+// checks read the output.
 std::string Shell(const std::string &command) {
-    std::string out;
-    if (FILE *p = popen(command.c_str(), "r")) {
-        char chunk[256];
-        size_t n;
-        while ((n = fread(chunk, 1, sizeof chunk, p)) > 0)
-            out.append(chunk, n);
-        pclose(p);
-    }
-    return out;
+    int status = 0;
+    return testkit::RunCommand(command, &status);
 }
 
 } // namespace
