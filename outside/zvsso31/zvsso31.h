@@ -161,3 +161,54 @@ struct ZSSServiceRecord {
     uint32_t version;
     VKEServiceMessageProc proc;
 };
+
+// ---- The "MEM " interface -------------------------------------------------------
+//
+// The heap as an interface object, for callers that reach services by
+// four-character tag: the object's first word points to a table of entries,
+// each a function and an adjustment added to the object's address before the
+// call (the function receives the adjusted address first). Slots that the
+// interface answers (others are null):
+//
+//   7   allocate (heap, byte count, flags) -> zero-filled block or null
+//   8   size (block) -> bytes, 0 for an unknown block
+//   9   reallocate (block, byte count, flags) -> new block or null (old kept)
+//   10  free (block)
+//   18  debug set-up (0, level, and four values recorded only): a nonzero
+//       level turns the checks on, 0 off
+//   21  set error handler (handler, context)
+//
+// With the checks on, a block that the heap never handed out (or already
+// took back) given to size, reallocate or free is a heap error: the error
+// handler, when set, is called with (heap 0, the block, VKE_ERR_BAD_ARGUMENT),
+// and the call then does nothing (size answers 0, reallocate null).
+struct VKEInterfaceEntry {
+    void (*proc)(void); // cast to the slot's type below
+    intptr_t adjust;
+};
+struct VKEInterface {
+    const VKEInterfaceEntry *table;
+};
+
+constexpr int VKE_MEM_SLOT_ALLOC = 7;
+constexpr int VKE_MEM_SLOT_SIZE = 8;
+constexpr int VKE_MEM_SLOT_REALLOC = 9;
+constexpr int VKE_MEM_SLOT_FREE = 10;
+constexpr int VKE_MEM_SLOT_DEBUG = 18;
+constexpr int VKE_MEM_SLOT_ERROR_HANDLER = 21;
+constexpr int VKE_MEM_SLOT_COUNT = 22;
+
+typedef int32_t (*VKEHeapErrorHandler)(uint32_t heap, const void *block, int32_t error);
+typedef void *(*VKEMemAllocFn)(VKEInterface *self, VKEHeap heap, uint32_t size, uint32_t flags);
+typedef uint32_t (*VKEMemSizeFn)(VKEInterface *self, const void *block);
+typedef void *(*VKEMemReallocFn)(VKEInterface *self, void *block, uint32_t size, uint32_t flags);
+typedef void (*VKEMemFreeFn)(VKEInterface *self, void *block);
+typedef void (*VKEMemDebugFn)(VKEInterface *self, uint32_t zero, uint32_t level, uint32_t a, uint32_t b, uint32_t c,
+                              uint32_t d);
+typedef void (*VKEMemErrorHandlerFn)(VKEInterface *self, VKEHeapErrorHandler handler, void *context);
+
+// The interface object of a service by code: "MEM " gives the heap
+// interface above; every other code null. The object lives as long as the
+// module.
+KST_API VKEInterface *VKEServiceInterface(uint32_t code);
+typedef VKEInterface *(*VKEServiceInterfaceFn)(uint32_t);
