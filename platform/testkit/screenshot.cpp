@@ -17,9 +17,13 @@ struct FileCloser {
     void operator()(FILE *f) const { std::fclose(f); }
 };
 
+} // namespace
+
 bool WritePng(const std::string &path, int w, int h, const std::vector<uint32_t> &px) {
+    if (w <= 0 || h <= 0 || px.size() < static_cast<size_t>(w) * static_cast<size_t>(h))
+        return false;
     std::unique_ptr<FILE, FileCloser> f(std::fopen(path.c_str(), "wb"));
-    if (!f || w <= 0 || h <= 0)
+    if (!f)
         return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -49,8 +53,6 @@ bool WritePng(const std::string &path, int w, int h, const std::vector<uint32_t>
     png_destroy_write_struct(&png, &info);
     return true;
 }
-
-} // namespace
 
 bool Screenshot(HDC dc, const std::string &png_path) {
     int w = 0, h = 0;

@@ -17,6 +17,9 @@ bool Screenshot(HDC dc, const std::string &png_path);
 // while no window system is installed).
 bool Screenshot(HWND window, const std::string &png_path);
 
+// Writes 0x00RRGGBB pixels (row by row) as an 8-bit RGB PNG.
+bool WritePng(const std::string &png_path, int width, int height, const std::vector<uint32_t> &pixels);
+
 // Reads an 8-bit RGB or RGBA PNG back as 0x00RRGGBB pixels.
 bool ReadPng(const std::string &png_path, int *width, int *height, std::vector<uint32_t> *pixels);
 

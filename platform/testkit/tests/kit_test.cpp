@@ -7,6 +7,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/time.h"
 #include "platform/testkit/dc_journal.h"
+#include "platform/testkit/golden.h"
 #include "platform/testkit/screenshot.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/virtual_clock.h"
@@ -82,6 +83,34 @@ TEST(Screenshot, WritesWhatTheDcShowsAsPng) {
     HDC ic = CreateICA("DISPLAY", nullptr, nullptr, nullptr);
     EXPECT_FALSE(testkit::Screenshot(ic, path)); // no pixels
     DeleteDC(ic);
+}
+
+// A 4 x 3 golden (tests/data/golden_kit.png, written by this test with
+// KESTRANE_UPDATE_GOLDENS=1): white with a red corner and a blue one.
+TEST(Golden, MatchesWithinTheToleranceAndWritesTheActualImage) {
+    const std::string golden = std::string(KST_TESTKIT_TEST_DATA) + "/golden_kit.png";
+    MemDc m(4, 3);
+    SetPixel(m.dc, 0, 0, RGB(255, 0, 0));
+    SetPixel(m.dc, 3, 2, RGB(0, 0, 255));
+    EXPECT_TRUE(testkit::MatchesGolden(m.dc, golden));
+    if (testkit::UpdatingGoldens())
+        return;
+    SetPixel(m.dc, 1, 1, RGB(250, 250, 250)); // within 8 per channel
+    EXPECT_TRUE(testkit::MatchesGolden(m.dc, golden));
+    SetPixel(m.dc, 2, 1, RGB(0, 0, 0));
+    ::testing::AssertionResult r = testkit::MatchesGolden(m.dc, golden);
+    EXPECT_FALSE(r);
+    EXPECT_NE(std::string(r.message()).find("1 pixels differ"), std::string::npos) << r.message();
+    int w = 0, h = 0;
+    std::vector<uint32_t> px;
+    ASSERT_TRUE(testkit::ReadPng(testkit::TempDir() + "/golden_kit.actual.png", &w, &h, &px));
+    EXPECT_EQ(px[6], 0u);
+    EXPECT_TRUE(testkit::MatchesGolden(m.dc, golden, {8, 1}));  // one pixel allowed
+    EXPECT_FALSE(testkit::MatchesGolden(m.dc, golden, {0, 1})); // the near-white one counts too
+    MemDc wider(5, 3);
+    EXPECT_FALSE(testkit::MatchesGolden(wider.dc, golden));
+    EXPECT_FALSE(testkit::MatchesGolden(m.dc, testkit::TempDir() + "/none.png"));
+    EXPECT_FALSE(testkit::MatchesGolden(2, 2, std::vector<uint32_t>(3), golden));
 }
 
 // A window system of one window at (100, 50), 100 x 70, whose lower part is
