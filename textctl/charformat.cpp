@@ -223,4 +223,8 @@ LRESULT TxOnCharFormatMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
     return HIWORD(result) >= kFirstError ? 0 : LOWORD(result);
 }
 
+void TxCommonCharFormat(HWND window, TXControlData *cd, int32_t *offset, uint32_t *color) {
+    CommonFormat(window, cd, offset, color);
+}
+
 } // namespace tx

@@ -62,7 +62,7 @@ LRESULT TxOnDefault(HWND window, UINT message, WPARAM wParam, LPARAM lParam, TXC
     }
     case WM_SIZE: {
         result = 1;
-        if (wParam != SIZE_RESTORED)
+        if (wParam != SIZE_RESTORED || (cd->styleFlags & kStyleZooming))
             break;
         POINT p[2] = {{0, 0}, {LOWORD(lParam), HIWORD(lParam)}};
         DPtoLP(dc, p, 2);

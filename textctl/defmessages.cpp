@@ -10,19 +10,8 @@ namespace tx {
 namespace {
 
 constexpr uint16_t kErrSetTextAlloc = 898;
+constexpr int kCaretLineQuery = 29;
 constexpr uint16_t kErrSetTextNull = 1280, kErrSetTextStores = 1281, kErrSetTextLock = 1282;
-
-void InvertSelection(HWND window, TXControlData *cd) {
-    if (cd->selCaret == cd->selAnchor)
-        return;
-    TxStores st;
-    TxLineTable t;
-    if (!TxReadStores(cd, &st) || !TxReadLineTable(cd, st, &t))
-        return;
-    HDC dc = TxSetZoomMapping(GetDC(window), cd->zoom);
-    TxInvertSpan(dc, cd, t, cd->anchorX, cd->anchorLineTop, cd->caretX, cd->caretLineTop);
-    ReleaseDC(window, dc);
-}
 
 // The block becomes the text store: runs merge into the first, paragraphs
 // split at each line feed. The caller's block stays its own on failure.
@@ -92,6 +81,18 @@ uint32_t SetText(TXControlData *cd, HGLOBAL block) {
 
 } // namespace
 
+void TxInvertSelection(HWND window, TXControlData *cd) {
+    if (cd->selCaret == cd->selAnchor)
+        return;
+    TxStores st;
+    TxLineTable t;
+    if (!TxReadStores(cd, &st) || !TxReadLineTable(cd, st, &t))
+        return;
+    HDC dc = TxSetZoomMapping(GetDC(window), cd->zoom);
+    TxInvertSpan(dc, cd, t, cd->anchorX, cd->anchorLineTop, cd->caretX, cd->caretLineTop);
+    ReleaseDC(window, dc);
+}
+
 LRESULT TxOnFocus(HWND window, TXControlData *cd, bool gained) {
     TxNotify(window, gained ? TXN_SETFOCUS : TXN_KILLFOCUS);
     cd->cachedLine = 0;
@@ -105,7 +106,7 @@ LRESULT TxOnFocus(HWND window, TXControlData *cd, bool gained) {
         }
     }
     if (!(cd->styleFlags & kOptionShowSelection))
-        InvertSelection(window, cd);
+        TxInvertSelection(window, cd);
     return 1;
 }
 
@@ -141,11 +142,48 @@ LRESULT TxOnSetText(HWND window, TXControlData *cd, const char *text) {
     return LOWORD(r);
 }
 
+LRESULT TxOnSetTextHandle(HWND window, TXControlData *cd, HGLOBAL block) {
+    uint32_t r = SetText(cd, block);
+    if (ErrorOf(r)) {
+        TxReportError(window, ErrorOf(r));
+        return 0;
+    }
+    if (LOWORD(r) == 2) {
+        cd->cachedLine = 0;
+        cd->stateFlags |= kStateRelayAll;
+        TxRelayout(window, cd);
+    }
+    return LOWORD(r);
+}
+
 LRESULT TxOnSetSel(HWND window, TXControlData *cd, LPARAM lParam) {
     const uint16_t low = LOWORD(lParam), high = HIWORD(lParam);
     cd->selCaret = std::min(low, cd->textLength);
     cd->selAnchor = std::min(high, cd->textLength);
-    cd->stateFlags |= kStateReportCaret;
+    if (high <= cd->textLength || low != 0) {
+        // Both ends into the shown part of their lines, the anchor first.
+        if (!(cd->styleFlags & kOptionAutoGrow)) {
+            const uint16_t caret = cd->selCaret;
+            cd->selCaret = cd->selAnchor;
+            TxClampCaretIntoLine(window, cd);
+            const uint16_t anchor = cd->selCaret;
+            cd->selCaret = caret;
+            TxClampCaretIntoLine(window, cd);
+            cd->selAnchor = anchor;
+            const uint32_t line = TxMoveCaret(window, cd, nullptr, kCaretLineQuery);
+            if (line)
+                cd->caretLine = static_cast<uint16_t>(line);
+        }
+        cd->stateFlags |= kStateReportCaret;
+    } else {
+        // Select all from the start: the anchor's point is the text's end,
+        // and the view stays where it is.
+        cd->stateFlags |= kStateAnchorToEnd;
+        cd->caretLine = 1;
+        const uint16_t anchor = cd->selAnchor;
+        TxClampCaretIntoLine(window, cd);
+        cd->selAnchor = anchor;
+    }
     TxState().goalX = -1;
     TxRelayout(window, cd, kModeCaret);
     return 1;

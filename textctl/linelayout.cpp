@@ -221,6 +221,100 @@ bool HyphenateWord(TXControlData *cd, const TxStores &st, uint16_t s, uint16_t i
 
 } // namespace
 
+namespace {
+
+// Deletes the character at offset o; caret and anchor follow.
+void DeleteAt(TXControlData *cd, uint16_t o) {
+    const uint16_t caret = cd->selCaret, anchor = cd->selAnchor;
+    cd->selCaret = cd->selAnchor = static_cast<uint16_t>(o + 1);
+    if (TxReplaceText(cd, -1, nullptr, false)) {
+        cd->selCaret = caret;
+        cd->selAnchor = anchor;
+        return;
+    }
+    cd->selCaret = static_cast<uint16_t>(caret > o ? caret - 1 : caret);
+    cd->selAnchor = static_cast<uint16_t>(anchor > o ? anchor - 1 : anchor);
+}
+
+// The word [ws, we) around a caret position.
+void WordAround(const std::string &text, uint16_t p, uint16_t *ws, uint16_t *we) {
+    *ws = *we = std::min<uint16_t>(p, static_cast<uint16_t>(text.size()));
+    while (*ws > 0 && !IsBlank(text[*ws - 1u]))
+        (*ws)--;
+    while (*we < text.size() && !IsBlank(text[*we]))
+        (*we)++;
+}
+
+// A restore request for the group mark at g in the word [ws, we): the host
+// writes the word's unhyphenated form, which replaces the word; without an
+// answer only the mark goes.
+void RestoreGroup(TXControlData *cd, const std::string &text, uint16_t ws, uint16_t we, uint16_t g) {
+    std::string word;
+    int count = 0;
+    for (uint16_t o = ws; o < we; o++) {
+        if (IsMarker(text[o]))
+            continue;
+        word += text[o];
+        if (o < g)
+            count++;
+    }
+    char out[kHyphenOutSize] = {};
+    if (!word.empty() && static_cast<int>(word.size()) <= kHyphenWordMax) {
+        char buffer[kHyphenWordMax + 1] = {};
+        std::memcpy(buffer, word.data(), word.size());
+        cd->hyphenCallback(buffer, count, static_cast<int>(word.size()), out, 1);
+        out[kHyphenOutSize - 1] = 0;
+    }
+    const size_t outLen = std::strlen(out);
+    const int grow = static_cast<int>(outLen) - (we - ws);
+    if (outLen == 0 || cd->textLength + grow > cd->textLimit) {
+        DeleteAt(cd, g);
+        return;
+    }
+    // Characters of the word before the caret stay before it.
+    auto follow = [&](uint16_t q) -> uint16_t {
+        if (q >= we)
+            return static_cast<uint16_t>(q + grow);
+        if (q <= ws)
+            return q;
+        int before = 0;
+        for (uint16_t o = ws; o < q; o++)
+            before += !IsMarker(text[o]);
+        return static_cast<uint16_t>(ws + std::min<int>(before, static_cast<int>(outLen)));
+    };
+    const uint16_t caret = follow(cd->selCaret), anchor = follow(cd->selAnchor);
+    cd->selAnchor = ws;
+    cd->selCaret = we;
+    if (!(TxReplaceSelection(cd->window, cd, out, false) & 0xFFFF))
+        return;
+    cd->selCaret = caret;
+    cd->selAnchor = anchor;
+}
+
+} // namespace
+
+void TxCleanHyphenWord(TXControlData *cd) {
+    if (!cd->hyphenCallback || !cd->text)
+        return;
+    std::string text = TxReadText(cd);
+    uint16_t ws = 0, we = 0;
+    WordAround(text, cd->selCaret, &ws, &we);
+    for (uint16_t o = we; o-- > ws;)
+        if (text[o] == kHyphenPoint)
+            DeleteAt(cd, o);
+    // Each group the host respelled goes back to the word's plain form.
+    for (int guard = 0; guard < kHyphenWordMax; guard++) {
+        text = TxReadText(cd);
+        WordAround(text, cd->selCaret, &ws, &we);
+        uint16_t g = ws;
+        while (g < we && text[g] != kGroupMark)
+            g++;
+        if (g >= we)
+            break;
+        RestoreGroup(cd, text, ws, we, g);
+    }
+}
+
 bool TxReadStores(const TXControlData *cd, TxStores *st) {
     if (!cd->text || !cd->charRuns || !cd->paraRuns)
         return false;

@@ -293,9 +293,42 @@ uint16_t TxSetTypingFormat(TXControlData *cd, const TxFontRecord *record, int32_
     return e;
 }
 
-// Typing one character (from the keyboard, or a picture's insertion).
-// Hot-spot protection, the keyboard-queue batch and the hyphenation
-// callback's word clean-up come with their parts.
+namespace {
+
+constexpr size_t kTypingBatch = 10;
+
+// Keyboard messages already queued for the focused control join the typed
+// character: up to ten characters go in as one edit.
+void CollectQueued(HWND window, std::string *chars) {
+    if (!window || GetFocus() != window)
+        return;
+    MSG msg;
+    while (chars->size() < kTypingBatch &&
+           PeekMessageA(&msg, window, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE | PM_NOYIELD)) {
+        TranslateMessage(&msg);
+        if (msg.message != WM_CHAR)
+            continue; // taken out, and goes no further
+        char c = static_cast<char>(msg.wParam);
+        if (c == kBackspace) {
+            if (!chars->empty())
+                chars->pop_back();
+            break;
+        }
+        if (c == kEnter)
+            c = (GetKeyState(VK_SHIFT) & 0x8000) ? kLineBreak : kParagraphEnd;
+        else if (c == '-' && (GetKeyState(VK_CONTROL) & 0x8000))
+            c = kOptionalHyphen;
+        else if (static_cast<unsigned char>(c) < ' ' && c != kTab)
+            continue;
+        chars->push_back(c);
+    }
+}
+
+} // namespace
+
+// Typing one character (from the keyboard, or a picture's insertion), with
+// the characters queued behind it. Hot-spot protection is the input
+// handler's.
 uint32_t TxInsertChar(TXControlData *cd, char ch) {
     if (!cd->text)
         return Result(0, kErrTypeNoText);
@@ -341,16 +374,38 @@ uint32_t TxInsertChar(TXControlData *cd, char ch) {
         if (mark(caret) || mark(caret - 1))
             return 0;
     }
-    bool overtype = (cd->styleFlags & kOptionOvertype) && caret < cd->textLength && text[caret] != kParagraphEnd &&
-                    text[caret] != kLineBreak && ch != kParagraphEnd && ch != kLineBreak;
-    if (!overtype && cd->textLength + 1 > cd->textLimit) {
-        MessageBeep(0);
+    std::string chars(1, ch);
+    CollectQueued(cd->window, &chars);
+    if (chars.empty())
         return 0;
+    TxCleanHyphenWord(cd);
+    const uint16_t at = cd->selCaret;
+    text = TxReadText(cd);
+    const int n = static_cast<int>(chars.size());
+    bool overtype = (cd->styleFlags & kOptionOvertype) && at < cd->textLength && text[at] != kParagraphEnd &&
+                    text[at] != kLineBreak && chars.find_first_of("\n\v") == std::string::npos;
+    if (overtype && at + n > cd->textLength) {
+        // What lies before the end is overwritten, the rest inserted.
+        const int room = cd->textLength - at;
+        if (cd->textLength + (n - room) > cd->textLimit) {
+            MessageBeep(0);
+            return 0;
+        }
+        uint16_t e = TxReplaceText(cd, room, chars.data(), true);
+        if (!e)
+            e = TxReplaceText(cd, n - room, chars.data() + room, false);
+        if (e)
+            return Result(0, e);
+    } else {
+        if (!overtype && cd->textLength + n > cd->textLimit) {
+            MessageBeep(0);
+            return 0;
+        }
+        uint16_t e = TxReplaceText(cd, n, chars.data(), overtype);
+        if (e)
+            return Result(0, e);
     }
-    uint16_t e = TxReplaceText(cd, 1, &ch, overtype);
-    if (e)
-        return Result(0, e);
-    if (ch != ' ' && ch != kTab && ch != kParagraphEnd && ch != kLineBreak)
+    if (n == 1 && ch != ' ' && ch != kTab && ch != kParagraphEnd && ch != kLineBreak)
         cd->stateFlags |= kStateTypedOne;
     return 2;
 }

@@ -61,7 +61,6 @@ constexpr uint16_t kStateRunsDropped = 0x40;
 constexpr uint16_t kStateFormatsChanged = 0x2C0;
 constexpr uint16_t kStateRelayAll = 0x100;
 constexpr uint16_t kStateRelayFormats = 0x400;
-constexpr uint16_t kStateKeepWindowRect = 0x1000;
 // styleFlags bits.
 constexpr uint16_t kStylePendingReflow = 0x100;
 constexpr uint16_t kOptionKeepSelection = 0x02;
@@ -275,8 +274,13 @@ struct TxLibState {
     uint32_t advanceCount = 0;
     HBITMAP cachedBackground;
     HWND skipPaint;
-    int32_t goalX = -1;    // the caret's goal x for vertical moves, -1 unset
-    bool resizing = false; // an auto-grow resize is running
+    int32_t goalX = -1; // the caret's goal x for vertical moves, -1 unset
+    // The double-click window: open from a double click until timer 1
+    // fires; a button-down inside it is a triple click.
+    bool doubleClickOpen = false;
+    bool tripleSeen = false;
+    POINT doubleClickPoint{}; // logical units
+    bool resizing = false;    // an auto-grow resize is running
     // Tests: told which lines each pass laid out, stored and drew.
     void (*lineJournal)(HWND window, int event, int line) = nullptr;
     // Tests: the allocation that fails (1 = the next one), 0 for none.
@@ -440,6 +444,12 @@ LRESULT TxOnParagraphMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
 // The laid-out text's size in logical units (the hook, or the empty text's).
 BOOL TxTextExtent(HWND window, TXControlData *cd, HDC ref, SIZE *size);
 LRESULT TxOnCharFormatMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, TXControlData *cd);
+// The common baseline offset (0x7FFF / -0x7FFF all raised / lowered by
+// different amounts, -0x8000 mixed) and colour (TX_COLOR_UNCHANGED mixed) of
+// the chain's selection.
+void TxCommonCharFormat(HWND window, TXControlData *cd, int32_t *offset, uint32_t *color);
+// Queries, the text and small setters (query.cpp).
+LRESULT TxOnQuery(HWND window, UINT message, WPARAM wParam, LPARAM lParam, TXControlData *cd);
 void TxOnInputLangChange(HWND window, TXControlData *cd, uint32_t layout);
 // Font module (fontmodule.cpp).
 LONG TxFontModule(UINT command, LPARAM arg1, LPARAM arg2);
@@ -496,6 +506,10 @@ constexpr int kTabStops = 14;
 // text; the stores must be read again and the line laid out anew.
 constexpr uint16_t kLayoutTextChanged = 2;
 uint32_t TxLayoutLine(TXControlData *cd, const TxStores &st, HDC ref, uint16_t s, TxLine *line);
+// Typing with a hyphenation callback: in the word around the caret every
+// hyphen point goes and each respelled group is restored through the
+// callback's restore request; caret and anchor follow.
+void TxCleanHyphenWord(TXControlData *cd);
 // Fills the shared advance array for the shown part of a laid-out line;
 // 0 or an error (384, 385, 386).
 uint16_t TxLineAdvances(TXControlData *cd, const TxStores &st, HDC ref, const TxLine &line,
@@ -542,11 +556,16 @@ constexpr uint16_t kStateGoalPlace = 0x4000;
 constexpr uint16_t kStatePointPlace = 0x8000;
 // styleFlags bits.
 constexpr uint16_t kOptionOpaque = 0x01;
+constexpr uint16_t kOptionSystemFrame = 0x08;
 constexpr uint16_t kOptionMarks = 0x10;
 constexpr uint16_t kOptionShowSelection = 0x20;
 constexpr uint16_t kStyleHyphenate = 0x200;
 constexpr uint16_t kStyleContinues = 0x400;
 constexpr uint16_t kStyleOwnResize = 0x800;
+// A zoom change is moving the window: WM_SIZE and WM_MOVE leave the
+// rectangles alone. (A styleFlags bit: stateFlags 0x1000 marks a word
+// selection.)
+constexpr uint16_t kStyleZooming = 0x1000;
 constexpr uint16_t kStyleOverflowShown = 0x2000;
 constexpr uint16_t kStyleLineSelection = 0x4000;
 constexpr uint16_t kStyleWordSelection = 0x8000;
@@ -597,11 +616,57 @@ uint32_t TxMoveCaret(HWND window, TXControlData *cd, const POINT *point, int cod
 // ---------------------------------------------------------------- input (input.cpp)
 
 LRESULT TxOnInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, TXControlData *cd);
+// Moves the caret into the previous or next control of the chain for a
+// motion that met this control's edge; 1 handled, 2 moved here first.
+uint32_t TxMoveIntoNeighbour(HWND window, TXControlData *cd, int code, LPARAM keyData);
+// A Shift-click in a chained control extends the focused control's
+// selection across the controls between.
+void TxShiftClickAcrossChain(HWND window, TXControlData *cd, HWND focus);
+constexpr UINT kTimerDoubleClick = 1;
+constexpr UINT kDoubleClickMs = 250;
+constexpr WPARAM kSyntheticClick = 0x8000; // a click the chain sends: bit 15 of wParam
+constexpr uint16_t kStyleClearInChain = 0x80;
+
+// ---------------------------------------------------------------- hot spots (hotspot.cpp)
+
+// Flags of a hot spot's runs.
+constexpr uint8_t kHotProtectWhole = 0x01; // may not be deleted as a whole
+constexpr uint8_t kHotProtectText = 0x02;  // its text may not change
+// The 1-based range of a hot spot; false for id 0 or an id no run carries.
+bool TxHotSpotRange(const std::vector<TxCharRun> &runs, uint16_t id, uint16_t *first, uint16_t *last);
+bool TxHotSpotExists(const TXControlData *cd, uint16_t id);
+// Lists every hot spot's id once; false (a refusal) when deleting the
+// positions first..last (1-based; first > last deletes nothing) would touch
+// a hot spot protected against change, or take one protected as a whole.
+bool TxProtectedRangeTest(const TXControlData *cd, uint16_t first, uint16_t last, std::vector<uint16_t> *ids);
+// Reports each listed hot spot that no run carries any more.
+void TxReportDeletedHotSpots(HWND window, TXControlData *cd, const std::vector<uint16_t> &ids);
+// The id and flags (high word) of the run holding the caret; 0 when the
+// caret ends that run, unless before is asked.
+uint32_t TxHotSpotAtCaret(const TXControlData *cd, bool before);
+// The id of the hot spot under a point in device units, 0 for none.
+uint16_t TxHotSpotAtPoint(HWND window, TXControlData *cd, POINT device);
+// The smallest id no control of the chain uses.
+uint16_t TxNextHotSpotId(HWND window, TXControlData *cd);
+// Replaces the selection by text (CRs dropped); the text takes the format of
+// the first replaced character. 2 when changed; 0 after a refusal (beep).
+uint32_t TxReplaceSelection(HWND window, TXControlData *cd, const char *text, bool protect);
+LRESULT TxOnHotSpotMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, TXControlData *cd);
 
 // ---------------------------------------------------------------- default rows (defmessages.cpp)
 
 LRESULT TxOnFocus(HWND window, TXControlData *cd, bool gained);
 LRESULT TxOnSetText(HWND window, TXControlData *cd, const char *text);
 LRESULT TxOnSetSel(HWND window, TXControlData *cd, LPARAM lParam);
+// TXM_SETTEXTHANDLE: the block becomes the text store; refused blocks stay
+// the caller's.
+LRESULT TxOnSetTextHandle(HWND window, TXControlData *cd, HGLOBAL block);
+// Inverts the highlight between caret and anchor from their stored places.
+void TxInvertSelection(HWND window, TXControlData *cd);
+// Options, zoom, rotation, read-only, line limit, editable range, extent,
+// caret and line queries (defoptions.cpp); 0 for rows not built.
+LRESULT TxOnDefaultRow(HWND window, UINT message, WPARAM wParam, LPARAM lParam, TXControlData *cd);
+// Motion 30: the caret into the shown part of its line.
+void TxClampCaretIntoLine(HWND window, TXControlData *cd);
 
 } // namespace tx

@@ -255,6 +255,13 @@ uint32_t TxUpdate(HWND window, HDC target, HDC metrics, HDC ref, RECT *rect, TXC
                     TxInvertLineSelection(target, cd, st, line, adv);
             }
         }
+        if (!error && mode == kModeCaret && (cd->stateFlags & kStateAnchorToEnd) && !t.lines.empty()) {
+            // Everything selected: the anchor stands at the end of the last
+            // stored line, also when text lies below the bottom.
+            const TxLine &last = t.lines.back();
+            cd->anchorX = last.xStart + last.width;
+            cd->anchorLineTop = last.top;
+        }
         endState = t.endRecord.clip ? t.endRecord.clip : kEndText;
         reachedBottom = endState != kEndText;
     } else if (!error) {

@@ -27,6 +27,42 @@ bool IsCharFormatMessage(UINT m) {
                       TXM_SETCOLOR, TXM_FONTMODULEAPPLY, TXM_FONTDIALOG});
 }
 
+bool IsQuery(UINT m) {
+    return InList(m, {WM_MOVE,           WM_GETTEXT,           WM_GETTEXTLENGTH, WM_NCPAINT,        TXM_GETALIGNMENT,
+                      TXM_GETTEXTHANDLE, TXM_GETCARETLINECOL,  TXM_GETOPTIONS,   TXM_GETWINDOWRECT, TXM_GETSEL,
+                      TXM_GETLIMITS,     TXM_GETTEXTLENGTH,    TXM_GETOFFSET,    TXM_GETLINECOUNT,  TXM_LINEINDEX,
+                      TXM_LINEFROMCHAR,  TXM_GETCHILDCARETPOS, TXM_GETROTATION,  TXM_GETZOOM,       TXM_GETLINERECT,
+                      TXM_GETSELCOLOR,   TXM_GETREADONLY,      TXM_GETTEXTCOLOR, TXM_SETLIMITTEXT,  TXM_SETPALETTE});
+}
+
+// Rows of the default handler; those that need native blocks or the
+// clipboard answer 0 until they exist.
+bool IsDefaultRow(UINT m) {
+    return InList(m, {TXM_SETOPTIONS,
+                      TXM_SETZOOM,
+                      TXM_SETROTATION,
+                      TXM_SETREADONLY,
+                      TXM_SETLINELIMIT,
+                      TXM_QUERYRANGE,
+                      TXM_GETEXTENT,
+                      TXM_LINEFROMPOINT,
+                      TXM_GETCARETHEIGHT,
+                      TXM_GETCARETSCREENPOS,
+                      TXM_SETTEXTHANDLE,
+                      WM_CUT,
+                      WM_COPY,
+                      WM_PASTE,
+                      TXM_REPLACESEL,
+                      TXM_LOADFILE,
+                      TXM_LOADMEMORY,
+                      TXM_DEVICECHANGED,
+                      TXM_REINSERTCLEARED,
+                      TXM_CLIPBOARDDEVICECHANGED,
+                      TXM_SAVEMEMORY,
+                      TXM_GETSAVESIZE,
+                      TXM_SAVEFILE});
+}
+
 // Messages during which the focused control shows the wait cursor.
 bool WantsWaitCursor(UINT m, const TXControlData *cd) {
     if (InList(m, {WM_CUT, WM_COPY, WM_PASTE, WM_CLEAR}))
@@ -58,6 +94,10 @@ LRESULT OnCreate(HWND window, WPARAM wParam, LPARAM lParam) {
 
 void OnDestroyed(HWND window, HLOCAL h, TXControlData *cd) {
     TxReleaseControl(cd);
+    // A double-click window this control opened closes with it.
+    TxLibState &state = TxState();
+    if (state.doubleClickOpen && KillTimer(window, kTimerDoubleClick))
+        state.doubleClickOpen = state.tripleSeen = false;
     cd->~TXControlData();
     LocalUnlock(h);
     LocalFree(h);
@@ -80,7 +120,8 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, HLOCAL
         return 0;
     if (InList(message, {WM_CUT, WM_COPY, WM_PASTE}) && readOnly)
         return 0;
-    if (InList(message, {WM_KEYDOWN, WM_CHAR, WM_LBUTTONUP, WM_CLEAR, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}))
+    if (InList(message,
+               {WM_KEYDOWN, WM_CHAR, WM_TIMER, WM_LBUTTONUP, WM_CLEAR, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}))
         return TxOnInput(window, message, wParam, lParam, cd);
     if (InList(message, {TXM_GETTABS, TXM_GETLINESPACING, TXM_GETINDENTS, TXM_SETALIGNMENT, TXM_SETTABS,
                          TXM_SETLINESPACING, TXM_SETINDENTS, TXM_PARAFORMATDIALOG}))
@@ -124,15 +165,19 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, HLOCAL
     }
     if (message == TXM_CHAINREFLOW)
         return TxOnChainReflow(window, cd, wParam);
+    if (message >= TXM_SETHOTSPOTTEXT && message <= TXM_SETHOTSPOTFLAGS)
+        return TxOnHotSpotMessage(window, message, wParam, lParam, cd);
+    if (IsQuery(message))
+        return TxOnQuery(window, message, wParam, lParam, cd);
+    if (IsDefaultRow(message))
+        return TxOnDefaultRow(window, message, wParam, lParam, cd);
     if (message == TXM_SHOWCARETAT) {
         CreateCaret(window, HBITMAP(), LOWORD(wParam), HIWORD(wParam));
         SetCaretPos(static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)));
         ShowCaret(window);
         return 0;
     }
-    // Keyboard and mouse, pictures, chains, filters, hot
-    // spots, painting, printing, queries and the rest of the default handler
-    // come with their parts.
+    // Pictures, chains, filters and printing come with their parts.
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
