@@ -360,9 +360,14 @@ HFONT BookCreateFont(HDC dc, LPCSTR face, int32_t size, uint32_t style, BOOL rot
     bool ownDC = !dc;
     if (ownDC)
         dc = GetDC(HWND());
+    // The face is taken before the description is cleared: a caller may
+    // pass a face that lives in process-wide state (the book font).
+    LPCSTR source = face ? face : st.bookFont;
+    char faceName[LF_FACESIZE] = {};
+    std::memcpy(faceName, source, strnlen(source, sizeof faceName - 1));
     LOGFONTA &lf = st.building;
     lf = LOGFONTA{};
-    std::strncpy(lf.lfFaceName, face ? face : st.bookFont, sizeof lf.lfFaceName - 1);
+    std::memcpy(lf.lfFaceName, faceName, sizeof faceName);
     lf.lfCharSet =
         std::strcmp(lf.lfFaceName, kSymbolFace) == 0 ? SYMBOL_CHARSET : CharsetOfCodePage(PlGetCodePage(FALSE));
     if (dc)

@@ -44,7 +44,7 @@ void EngineTest::SetUp() {
     WNDCLASSA wc{};
     wc.lpfnWndProc = HostProc;
     wc.lpszClassName = kHostClass;
-    RegisterClassA(&wc);
+    ASSERT_TRUE(RegisterClassA(&wc));
     window_ = CreateWindowExA(0, kHostClass, "", WS_POPUP | WS_VISIBLE, 0, 0, kHostWidth, kHostHeight, HWND(), HMENU(),
                               HINSTANCE(), nullptr);
     ASSERT_TRUE(window_);
@@ -60,6 +60,9 @@ void EngineTest::TearDown() {
     // its procedure on WM_DESTROY, and the instance goes after.
     DestroyWindow(window_);
     EXPECT_TRUE(PumpDestroy(window_));
+    // A test may change the class (the double-click style): each test
+    // registers it afresh, so nothing carries over to the next.
+    EXPECT_TRUE(UnregisterClassA(kHostClass, HINSTANCE()));
     EXPECT_EQ(PumpGetInstance(window_), nullptr);
     PumpSetTraceProc(nullptr);
     PlClearError();

@@ -4,6 +4,7 @@
 // themselves, the module directory and the search for the book window.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -145,9 +146,12 @@ TEST_F(BookStock, AProfileWriteAnnouncesItsKey) {
     EXPECT_STREQ(text, "abc");
 }
 
-TEST_F(BookStock, TheMinimumFontSizeRaisesSmallPointSizesOnly) {
-    // Read once per process, at the first font.
-    ASSERT_TRUE(PlWriteSettingInt("Software\\Zorva\\Almerind\\97.1\\UserSetup", "Grief", 12, g.pszIniFile, 1));
+// The minimum is read once per process, at the first font made: earlier tests
+// of this program have made fonts already, so the case runs in a fresh copy
+// of the program (a re-executed child that runs only this test).
+bool MinimumRaisesSmallSizesOnly() {
+    if (!PlWriteSettingInt("Software\\Zorva\\Almerind\\97.1\\UserSetup", "Grief", 12, g.pszIniFile, 1))
+        return false;
     HDC dc = GetDC(HWND());
     int dpi = GetDeviceCaps(dc, LOGPIXELSY);
     ReleaseDC(HWND(), dc);
@@ -155,16 +159,25 @@ TEST_F(BookStock, TheMinimumFontSizeRaisesSmallPointSizesOnly) {
         int32_t size;
         LONG height;
     } cases[] = {{8, -MulDiv(12, dpi, 72)}, {14, -MulDiv(14, dpi, 72)}, {-20, -20}};
+    bool ok = true;
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.size);
         HFONT font = BookCreateFont(HDC(), "DejaVu Sans", c.size, 0, FALSE);
-        ASSERT_TRUE(font);
         LOGFONTA lf{};
-        GetObjectA(font, sizeof lf, &lf);
-        EXPECT_EQ(lf.lfHeight, c.height);
+        ok = ok && font && GetObjectA(font, sizeof lf, &lf) && lf.lfHeight == c.height;
         DeleteObject(font);
     }
-    PlWriteSetting("Software\\Zorva\\Almerind\\97.1\\UserSetup", "Grief", nullptr, g.pszIniFile, 1);
+    // Read once: a later change of the setting is not seen in this process.
+    PlWriteSettingInt("Software\\Zorva\\Almerind\\97.1\\UserSetup", "Grief", 0, g.pszIniFile, 1);
+    HFONT font = BookCreateFont(HDC(), "DejaVu Sans", 8, 0, FALSE);
+    LOGFONTA lf{};
+    ok = ok && font && GetObjectA(font, sizeof lf, &lf) && lf.lfHeight == -MulDiv(12, dpi, 72);
+    DeleteObject(font);
+    return ok;
+}
+
+TEST_F(BookStock, TheMinimumFontSizeRaisesSmallPointSizesOnly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(MinimumRaisesSmallSizesOnly() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(BookStock, TheBookWindowIsFoundFromItsDialogsButNotFromAnotherThread) {
