@@ -85,8 +85,19 @@ uint16_t Apply(HWND window, TXControlData *cd, int32_t offset, uint32_t color, b
         TxFontModule(KSTRCHFM_CLOSE, 0, 0);
         return e;
     }
-    // The chain is laid out again from here.
+    // The chain is laid out again from here, in the ordinary units: the
+    // font module's twips mode would measure lines five times too small.
+    TxLibState &s = TxState();
+    const bool twips = s.twipsMode;
+    s.twipsMode = false;
+    for (HDC dc : {ref, s.refContext})
+        if (dc)
+            TxSetZoomMapping(dc, kZoomDefault);
     SendMessageA(window, TXM_CHAINREFLOW, 0, 0);
+    s.twipsMode = twips;
+    for (HDC dc : {ref, s.refContext})
+        if (dc)
+            TxSetZoomMapping(dc, kZoomDefault);
     return 0;
 }
 

@@ -174,7 +174,11 @@ uint32_t TxRegisterFont(const TxFontRecord *record, uint16_t index, HDC measure)
     uint16_t id = HIWORD(r);
     if (s.fontCount == before)
         return Result(id, 0); // an existing entry took the reference
-    // A new entry: its device fonts and widths.
+    // A new entry: its device fonts and widths, always in the ordinary
+    // vertical unit that drawing and layout use, also when a font-module
+    // operation (twips mode) registers it.
+    const bool wasTwips = s.twipsMode;
+    s.twipsMode = false;
     HFONT outline = TxCreateDeviceFont(*record, kFontOutline);
     HFONT display = TxCreateDeviceFont(*record, kFontDisplay);
     HDC dc = measure ? measure : s.refContext;
@@ -183,12 +187,17 @@ uint32_t TxRegisterFont(const TxFontRecord *record, uint16_t index, HDC measure)
         dc = TxMakeDeviceContext(3);
         temp = true;
     }
+    if (dc && wasTwips)
+        TxSetZoomMapping(dc, kZoomDefault);
     WithEntry(id, [&](uint8_t *e) {
         Put32(e + kOutlineAt, outline.Value());
         Put32(e + kDisplayAt, display.Value());
         if (dc)
             Measure(dc, display, e + kWidthsAt);
     });
+    s.twipsMode = wasTwips;
+    if (dc && wasTwips && !temp)
+        TxSetZoomMapping(dc, kZoomDefault);
     if (temp && dc)
         DeleteDC(dc);
     return Result(id, 0);

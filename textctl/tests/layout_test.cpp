@@ -1,5 +1,7 @@
 // Line layout and the line table: breaks, tabs, spacing, clipped words,
 // the line limit and hyphen marks.
+#include <cstring>
+
 #include "textctl/tests/test_host.h"
 
 namespace txtest {
@@ -285,6 +287,51 @@ TEST_F(TextControlTest, TheHyphenationCallbackIsAskedOnlyWithTheOptionAndCleanWo
     EXPECT_EQ(st.text.substr(t.lines[0].first, t.lines[0].end - t.lines[0].first), "aa hyph\x1E");
     Locked cd(c);
     EXPECT_EQ(tx::TxDisplayText(st, t.lines[0], cd.get(), true).back(), '-');
+}
+
+// The host's plain form of a respelled word: "xyyzw" for "xyzw", nothing
+// for any other.
+LONG Unhyphenate(LPSTR word, int count, int length, LPSTR out, int mode) {
+    HyphenCalls().push_back({std::string(word, static_cast<size_t>(length)), count, length, mode});
+    if (std::string(word) == "xyzw")
+        std::strcpy(out, "xyyzw");
+    return 0;
+}
+
+TEST_F(TextControlTest, TypingIntoAHyphenatedWordRestoresItsPlainForm) {
+    HyphenCalls().clear();
+    HWND c = Create(0, 0, 300, 100);
+    ASSERT_TRUE(c);
+    Insert(c, std::string("ab xy\x1Dzw hy\x1E"
+                          "phen\x1F"
+                          "ated q\x1Dr"));
+    ShowWindow(c, SW_SHOWNA);
+    SetFocus(c); // typed characters reach the focused control only
+    Relayout(c);
+    Locked(c)->hyphenCallback = &Unhyphenate;
+    // Into the respelled word: the callback's form replaces it, the caret
+    // keeps its three letters before it.
+    Select(c, 7, 7);
+    SendMessageA(c, WM_CHAR, 'k', 0);
+    EXPECT_EQ(Text(c), std::string("ab xyykzw hy\x1E"
+                                   "phen\x1F"
+                                   "ated q\x1Dr"));
+    ASSERT_EQ(HyphenCalls().size(), 1u);
+    EXPECT_EQ(HyphenCalls()[0].word, "xyzw");
+    EXPECT_EQ(HyphenCalls()[0].count, 2);
+    EXPECT_EQ(HyphenCalls()[0].mode, 1);
+    // A hyphen point goes without a call; the optional hyphen stays.
+    Select(c, 15, 15);
+    SendMessageA(c, WM_CHAR, 's', 0);
+    EXPECT_EQ(Text(c), std::string("ab xyykzw hyphsen\x1F"
+                                   "ated q\x1Dr"));
+    EXPECT_EQ(HyphenCalls().size(), 1u);
+    // An empty answer only takes the group mark out.
+    Select(c, static_cast<uint16_t>(Text(c).size()), static_cast<uint16_t>(Text(c).size()));
+    SendMessageA(c, WM_CHAR, 's', 0);
+    EXPECT_EQ(Text(c), std::string("ab xyykzw hyphsen\x1F"
+                                   "ated qrs"));
+    EXPECT_EQ(HyphenCalls().size(), 2u);
 }
 
 } // namespace
