@@ -1,0 +1,80 @@
+// Requests to the host: the callback, the services request and the device
+// context exchange.
+#include <cstring>
+
+#include "chart/host/engine.h"
+
+intptr_t chCallHost(ChtInstance *chart, uint16_t code, intptr_t a, intptr_t b) {
+    if (!chart || !chart->host_callback)
+        return 0;
+    return chart->host_callback(chart->host_value, code, a, b);
+}
+
+bool chRequestServices(ChtInstance *chart, const uint32_t *numbers, ChtHostServiceFn *out) {
+    size_t n = 0;
+    while (numbers[n])
+        ++n;
+    for (size_t i = 0; i < n; ++i)
+        out[i] = nullptr;
+    chCallHost(chart, CHT_HOST_SERVICES, reinterpret_cast<intptr_t>(numbers), reinterpret_cast<intptr_t>(out));
+    for (size_t i = 0; i < n; ++i)
+        if (!out[i])
+            return false;
+    return true;
+}
+
+bool chHostName(ChtInstance *chart, char name[CHT_HOST_NAME_BYTES]) {
+    std::memset(name, 0, CHT_HOST_NAME_BYTES);
+    const bool answered = chCallHost(chart, CHT_HOST_NAME, reinterpret_cast<intptr_t>(name), 0) != 0;
+    name[CHT_HOST_NAME_BYTES - 1] = 0;
+    return answered;
+}
+
+void chAcquireHostDC(ChtInstance *chart) {
+    intptr_t dc = 0, second = 0;
+    chart->host_dc[0] = chart->host_dc[1] = 0;
+    if (chCallHost(chart, CHT_HOST_GET_DC, reinterpret_cast<intptr_t>(&dc), 0)) {
+        chart->host_dc[0] = dc;
+        chart->host_dc[1] = dc;
+    }
+    chart->second_host_handle = 0;
+    if (chCallHost(chart, CHT_HOST_SECOND_HANDLE, reinterpret_cast<intptr_t>(&second), 0))
+        chart->second_host_handle = second;
+}
+
+void chReleaseHostDC(ChtInstance *chart) {
+    chCallHost(chart, CHT_HOST_RELEASE_DC, reinterpret_cast<intptr_t>(&chart->host_dc[1]), 0);
+    chCallHost(chart, CHT_HOST_END_DC, reinterpret_cast<intptr_t>(&chart->host_dc[0]), 0);
+}
+
+void chSetHostKind(ChtInstance *chart) {
+    char name[CHT_HOST_NAME_BYTES];
+    if (!chHostName(chart, name)) {
+        chart->host_kind = CHT_HOST_KIND_NONE;
+        return;
+    }
+    if (std::strcmp(name, "Scrivane") == 0)
+        chart->host_kind = CHT_HOST_KIND_SCRIVANE;
+    else if (std::strcmp(name, "Kestrane") == 0)
+        chart->host_kind = CHT_HOST_KIND_KESTRANE;
+    else if (name[0] == 0 || std::strcmp(name, "Cellix") == 0)
+        chart->host_kind = CHT_HOST_KIND_NONE;
+    else
+        chart->host_kind = CHT_HOST_KIND_OTHER; // "Folianto" and any other name
+}
+
+void chInitInstanceFields(ChtInstance *chart, uintptr_t host_value) {
+    chart->open_mode = 0;
+    chart->activation_words[1] = 1;
+    chart->second_window = 0;
+    chart->extent[0] = chart->extent[1] = 0;
+    for (uint32_t &flag : chart->change_flags)
+        flag = 1;
+    chart->host_value = host_value;
+    chart->palette_registration = -1;
+    chart->host_window_class[0] = 0;
+    for (int32_t &scale : chart->metric_scale)
+        scale = 1;
+    chart->change_counter = 1;
+    chart->final_word = CHT_FINAL_WORD;
+}

@@ -1,0 +1,171 @@
+// The chart instance: one per embedded chart, zero-filled at creation, and
+// the records inside it that the host interface and the layout's start-up
+// use. Fields that belong to later parts of the engine join this record as
+// those parts are built; the instance block is always sizeof(ChtInstance).
+#pragma once
+
+#include <cstdint>
+
+#include "chart/host/containers.h"
+#include "zvcher22/chart_component.h"
+
+struct WGLContext;
+struct WSMStylePool;
+struct ChtDataSheet;
+
+// Chart kinds and the values a new chart starts with.
+constexpr uint8_t CHT_KIND_NEW = 1;
+constexpr uint8_t CHT_KIND_PIE = 4;
+constexpr uint8_t CHT_KIND_RADAR = 10;
+constexpr uint8_t CHT_KIND_NUMBER_GRID = 11;
+
+constexpr int CHT_AXIS_COUNT = 3; // category, value, second value
+constexpr int CHT_SERIES_SLOTS = 31;
+constexpr int CHT_SERIES_COUNT = 30;
+constexpr uint32_t CHT_FRAME_UNITS = 32767; // layout units across the chart frame
+
+struct ChtPoint32 {
+    int32_t x, y;
+};
+
+struct ChtAxisRecord {
+    uint8_t number;
+    uint16_t code;
+    uint8_t attr[2];
+    double cross_value;
+    int32_t cross_position; // 0..32767
+    uint8_t scale_kind;     // 1 category, 0 linear
+    uint16_t field_a, field_b;
+    uint8_t flag_a, flag_b;
+    uint16_t field_14;
+    uint8_t byte_0;
+    uint16_t field_2;
+    uint16_t field_1;
+    uint16_t field_0;
+    uint8_t byte_16;
+};
+
+struct ChtSeriesRecord {
+    uint16_t number; // i
+    uint16_t next;   // i + 1
+    uint8_t attrs[3];
+    uint8_t in_use;
+    uint16_t reserved[4];
+};
+
+struct ChtLabelRecord {
+    uint16_t words[2];
+    uint16_t style;
+    uint16_t reserved;
+};
+
+struct ChtItemRecord {
+    uint32_t id;
+    uint32_t flags;
+    void *data;
+};
+
+struct ChtElementList {
+    ChtRect32 frame; // device coordinates
+    uint32_t count;
+    uint32_t current;
+};
+
+// The instance states and flags of the host interface.
+constexpr uint16_t CHT_IFLAG_POOL_NOT_OWNED = 0x0002;
+constexpr uint16_t CHT_IFLAG_PALETTE_FROM_HOST = 0x0004;
+constexpr uint8_t CHT_SHEET_OWN_DATA = 0x01;
+constexpr uint8_t CHT_SHEET_LAYOUT_DECIDED = 0x04;
+constexpr uint8_t CHT_SHEET_HOST_LAYOUT = 0x08;
+constexpr uint16_t CHT_RANGES_WANTED = 0x0001;
+constexpr uint16_t CHT_RANGES_CREATED = 0x0002;
+constexpr uint16_t CHT_RANGES_WHOLE_HELD = 0x0008;
+
+constexpr uint32_t CHT_HOST_KIND_NONE = 0;
+constexpr uint32_t CHT_HOST_KIND_SCRIVANE = 0x10000;
+constexpr uint32_t CHT_HOST_KIND_KESTRANE = 0x20000;
+constexpr uint32_t CHT_HOST_KIND_OTHER = 0x100000;
+
+constexpr uint32_t CHT_FINAL_WORD = 9;
+constexpr int CHT_CLASS_NAME_BYTES = 32;
+constexpr int CHT_STYLE_SETTINGS_BYTES = 598;
+
+struct ChtInstance {
+    // Layout and chart settings.
+    uint8_t kind;
+    uint16_t variant;
+    uint16_t style_flags;
+    uint8_t label_margin;
+    uint16_t option_word;
+    uint8_t option_byte2;
+    uint8_t option_byte3;
+    uint8_t axis_shown[CHT_AXIS_COUNT];
+    uint8_t frame_flags;
+    ChtPoint32 frame_origin;
+    ChtPoint32 frame_extent;
+    uint8_t title_placement, note_placement, legend_placement;
+    uint8_t axis_draw_state[6];
+    ChtAxisRecord axes[CHT_AXIS_COUNT];
+    uint8_t table_flags;
+    ChtArray series;
+    ChtArray labels_a;
+    ChtArray labels_b;
+    ChtArray small_records;
+    ChtArray item_table;
+    void *text_store;
+    uint8_t text_store_flags;
+    void *view3d;
+    void *radar_data;
+    void *pie_settings;
+    ChtElementList element_list;
+    ChtDataSheet *data_sheet;
+    uint16_t styles_created;
+    void *layout_scratch;
+    uint16_t scratch_word;
+    intptr_t (*notify_callback)(uintptr_t host);
+
+    // The host interface.
+    uint32_t activated;
+    uint32_t opened;
+    uint16_t open_mode;
+    uint32_t activation_words[2];
+    uint32_t second_window;
+    uint16_t in_place;
+    uint32_t change_flags[4];
+    uint32_t needs_layout;
+    uint32_t creating_ranges;
+    ChtRect32 chart_rect;
+    ChtRect32 previous_rect;
+    int32_t extent[2];
+    ChtRect32 paint_rect;
+    uint16_t device_technology;
+    uint16_t range_counts[3];
+    uint16_t range_flags;
+    uint8_t sheet_flags;
+    uintptr_t host_value;
+    ChtHostCallback host_callback;
+    uint32_t host_menu;
+    intptr_t host_dc[2];
+    intptr_t second_host_handle;
+    WGLContext *drawing_context;
+    WSMStylePool *style_pool;
+    uint16_t instance_flags;
+    intptr_t host_storage;
+    uint32_t host_kind;
+    int16_t palette_registration;
+    uintptr_t memory_handle;
+    uint32_t host_window;
+    int32_t metric_scale[4];
+    char host_window_class[CHT_CLASS_NAME_BYTES + 1];
+    uint16_t change_counter;
+    uint8_t palette_flags[2];
+    uint16_t selection[3];
+    uint16_t deferred_count;
+    uint16_t deferred_id;
+    uint32_t deferred_designator;
+    char style_settings[CHT_STYLE_SETTINGS_BYTES];
+    uint32_t dialog_window;
+    uint32_t text_in_unicode;
+    ChtSvcAbortFn abort_check;
+    uint32_t final_word;
+};

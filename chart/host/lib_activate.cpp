@@ -1,0 +1,304 @@
+// The instance's states: activation (new, stored, from host data), opening,
+// closing and termination.
+#include <cstring>
+
+#include "chart/host/activation.h"
+#include "chart/host/engine.h"
+#include "chart/host/seam_data.h"
+#include "chart/host/seam_layout.h"
+#include "chart/host/seam_model.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/dialog.h"
+#include "platform/user/input.h"
+#include "zglo11/zglo11_chart.h"
+#include "zglo11/zglo11_styles.h"
+
+namespace {
+
+constexpr uint32_t kReadServices[] = {CHT_SVC_OPEN_READ, CHT_SVC_READ, CHT_SVC_CLOSE, CHT_SVC_SEEK, 0};
+constexpr uint32_t kWholeRangeItem = 255;
+constexpr int kFormatNameBytes = 64;
+constexpr uint32_t kAttrOwnerWindow = 0xF00C;
+
+// A host attribute request record {id, size, value}.
+struct HostAttribute {
+    uint32_t id;
+    uint32_t size;
+    intptr_t value;
+};
+
+// Sample data of the default instance: columns 1 to 4, rows 1 to 3.
+constexpr double kSampleValues[3][4] = {{20, 10, 15, 12}, {30, 25, 27, 29}, {25, 15, 21, 17}};
+
+INT_PTR CALLBACK ChartTypeDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+    if (message == WM_INITDIALOG)
+        return TRUE;
+    if (message == WM_COMMAND && (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL)) {
+        EndDialog(dialog, LOWORD(wparam));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// The chart-type dialog of a new chart; true unless cancelled.
+bool RunChartTypeDialog(ChtInstance *chart) {
+    HWND owner = HWND(chart->host_window);
+    if (!owner) {
+        HostAttribute attribute = {kAttrOwnerWindow, sizeof(uint32_t), 0};
+        if (chCallHost(chart, CHT_HOST_ATTRIBUTE, reinterpret_cast<intptr_t>(&attribute), 0))
+            owner = HWND(uint32_t(attribute.value));
+        else
+            owner = GetActiveWindow();
+    }
+    chCallHost(chart, CHT_HOST_DIALOG_OPENING, 0, 0);
+    const INT_PTR answer = DialogBoxParamA(chModule().language_library, MAKEINTRESOURCEA(CHT_DIALOG_CHART_TYPE), owner,
+                                           &ChartTypeDlgProc, 0);
+    chCallHost(chart, CHT_HOST_DIALOG_CLOSED, 0, 0);
+    return answer == IDOK;
+}
+
+int32_t StreamRead(intptr_t user, intptr_t handle, void *buffer, int32_t count);
+int32_t StreamSeek(intptr_t user, intptr_t handle, int32_t offset, int32_t origin);
+
+// The host's read functions for the time of one load.
+struct ReadServices {
+    ChtHostServiceFn fns[4];
+};
+ReadServices *g_read = nullptr;
+
+int32_t StreamRead(intptr_t user, intptr_t handle, void *buffer, int32_t count) {
+    return reinterpret_cast<ChtSvcReadFn>(g_read->fns[1])(uintptr_t(user), handle, buffer, count);
+}
+
+int32_t StreamSeek(intptr_t user, intptr_t handle, int32_t offset, int32_t origin) {
+    return reinterpret_cast<ChtSvcSeekFn>(g_read->fns[3])(uintptr_t(user), handle, offset, origin);
+}
+
+// Reads the stored chart through the host's read stream.
+int32_t ReadFromHost(ChtInstance *chart) {
+    ReadServices services = {};
+    if (!chRequestServices(chart, kReadServices, services.fns))
+        return CHT_LIB_NO_RESOURCE;
+    const intptr_t token = reinterpret_cast<ChtSvcOpenFn>(services.fns[0])(chart->host_value);
+    if (token <= 0)
+        return CHT_LIB_CANNOT_READ;
+    ReadServices *outer = g_read;
+    g_read = &services;
+    ChtStream stream = {&StreamRead, nullptr, &StreamSeek, intptr_t(chart->host_value), token};
+    const int32_t result = chReadChart(chart, &stream);
+    g_read = outer;
+    reinterpret_cast<ChtSvcCloseFn>(services.fns[2])(chart->host_value, token);
+    return result;
+}
+
+void PrepareDataCoupling(ChtInstance *chart) {
+    if (chart->sheet_flags & CHT_SHEET_LAYOUT_DECIDED)
+        return;
+    if (!chart->data_sheet)
+        chSheetCreate(&chart->data_sheet);
+}
+
+int32_t ActivateStored(ChtInstance *chart) {
+    chart->change_counter = 1;
+    PrepareDataCoupling(chart);
+    if (chCallHost(chart, CHT_HOST_HOLDS_RANGE, 0, kWholeRangeItem))
+        chart->sheet_flags &= uint8_t(~CHT_SHEET_OWN_DATA);
+    else
+        chart->sheet_flags |= CHT_SHEET_OWN_DATA;
+    int32_t result = ReadFromHost(chart);
+    chart->range_flags |= CHT_RANGES_CREATED;
+    if (result == CHT_OK && (chart->sheet_flags & CHT_SHEET_OWN_DATA)) {
+        chart->creating_ranges = 1;
+        chCreateRanges(chart);
+        chart->creating_ranges = 0;
+        chart->sheet_flags |= CHT_SHEET_LAYOUT_DECIDED;
+    }
+    return result;
+}
+
+int32_t ActivateFromData(ChtInstance *chart) {
+    PrepareDataCoupling(chart);
+    chart->sheet_flags |= CHT_SHEET_OWN_DATA;
+    char format[kFormatNameBytes] = "";
+    if (!chCallHost(chart, CHT_HOST_FORMAT_NAME, reinterpret_cast<intptr_t>(format), 0) || !format[0])
+        std::memcpy(format, chModule().native_format_name, kFormatNameBytes);
+    format[kFormatNameBytes - 1] = 0;
+    if (!chCallHost(chart, CHT_HOST_OPEN_FORMAT_READ, reinterpret_cast<intptr_t>(format), 0))
+        return 1;
+    const int32_t result = ReadFromHost(chart);
+    chCallHost(chart, 65434, 0, 0); // reading host data of a named format has ended
+    return result;
+}
+
+int32_t ActivateNew(ChtInstance *chart) {
+    const bool defines_whole = chCallHost(chart, CHT_HOST_DEFINES_RANGE, 0, kWholeRangeItem) != 0;
+    bool holds_whole = false;
+    if (defines_whole) {
+        holds_whole = chCallHost(chart, CHT_HOST_HOLDS_RANGE, 0, kWholeRangeItem) != 0;
+        if (holds_whole)
+            chart->range_flags |= CHT_RANGES_WHOLE_HELD;
+    }
+    const bool host_data = chCallHost(chart, CHT_HOST_HAS_NEW_DATA, 0, 0) != 0;
+    if (host_data || holds_whole) {
+        chart->sheet_flags |= CHT_SHEET_LAYOUT_DECIDED;
+    } else if (!RunChartTypeDialog(chart)) {
+        return CHT_LIB_CANCELLED;
+    }
+    int32_t result = chCreateDefaultContents(chart);
+    if (result == CHT_OK)
+        result = chDecideRanges(chart);
+    return result;
+}
+
+} // namespace
+
+int32_t chCreateDrawingState(ChtInstance *chart) {
+    ChtModuleState &m = chModule();
+    WSMStylePool *pool = nullptr;
+    if (WSMSInit(&pool) != 0 || !pool)
+        return CHT_LIB_NO_RESOURCE;
+    chart->style_pool = pool;
+    m.engine.style_pool = pool;
+    if (chGraphicsStart() != 0)
+        return CHT_LIB_NO_RESOURCE;
+    chConfigureGraphics(1);
+    chart->drawing_context = WGLSCreateContext(HDC(uint32_t(chart->host_dc[0])));
+    if (!chart->drawing_context) {
+        chConfigureGraphics(0);
+        chGraphicsEnd();
+        return CHT_LIB_NO_RESOURCE;
+    }
+    m.engine.drawing_context = chart->drawing_context;
+    WGLSSetStyleMgr(chart->drawing_context, pool);
+    // The arrays, defaults and default element styles of the chart.
+    return chInitChart(1, 0);
+}
+
+int32_t chActivateDefaultInstance(ChtInstance *chart) {
+    ChtChartScope scope(chart);
+    chart->activated = 1;
+    int32_t result = chCreateDrawingState(chart);
+    if (result != CHT_OK)
+        return result;
+    ChtPropertyRecord kind = {CHT_PROP_CHART_KIND, 0, 0, 0, 0};
+    chPropertySet(chart, &kind, CHT_DESIGNATOR_SELECTION, 1);
+    chart->sheet_flags |= CHT_SHEET_LAYOUT_DECIDED | CHT_SHEET_OWN_DATA;
+
+    // The sample block, then the series names and the category labels.
+    ChtParamPropertyRecord records[3 * 4 + 4 + 3 + 1] = {};
+    char names[7][64] = {};
+    int n = 0;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 4; ++column) {
+            ChtParamPropertyRecord &r = records[n++];
+            r.id = CHT_PROP_SAMPLE_DATA;
+            r.value = intptr_t(kSampleValues[row][column]);
+            r.parameter = 1;
+            r.parameter2 = (row + 1) | ((column + 1) << 16);
+        }
+    for (int i = 0; i < 7; ++i) {
+        chLoadResString(CHT_STR_SAMPLE_SERIES + uint32_t(i), names[i], sizeof names[i]);
+        ChtParamPropertyRecord &r = records[n++];
+        r.id = CHT_PROP_SAMPLE_DATA;
+        r.size = uint16_t(sizeof names[i]);
+        r.value = reinterpret_cast<intptr_t>(names[i]);
+        r.parameter = i < 4 ? 2 : 3;
+        r.parameter2 = i < 4 ? i + 1 : i - 3;
+    }
+    LibParamPropertySet(chart, records);
+    return CHT_OK;
+}
+
+KST_API int32_t LibActivate(ChtInstance *chart, int32_t mode) {
+    if (!chart)
+        return CHT_LIB_NO_INSTANCE;
+    ChtChartScope scope(chart);
+    if (chart->activated)
+        return CHT_LIB_WRONG_STATE;
+    chAcquireHostDC(chart);
+    chart->activation_words[0] = chart->activation_words[1] = 0;
+    chart->activated = 1;
+    int32_t result = chCreateDrawingState(chart);
+    if (result == CHT_OK) {
+        if (mode == CHT_ACTIVATE_STORED)
+            result = ActivateStored(chart);
+        else if (mode == CHT_ACTIVATE_FROM_DATA)
+            result = ActivateFromData(chart);
+        else
+            result = ActivateNew(chart);
+        if (result == CHT_OK) {
+            chart->creating_ranges = 1;
+            chCreateRanges(chart);
+            chart->creating_ranges = 0;
+        }
+    }
+    chReleaseHostDC(chart);
+    return result & 0xFF;
+}
+
+KST_API int32_t LibOpen(ChtInstance *chart, const uint32_t windows[2], const ChtDeviceInfo *device,
+                        const ChtGeometry *geometry, int32_t mode) {
+    if (!chart)
+        return CHT_LIB_NO_INSTANCE;
+    ChtChartScope scope(chart);
+    if (!chart->activated || (chart->opened && chart->open_mode == uint16_t(mode)))
+        return CHT_LIB_WRONG_STATE;
+    chart->opened = 1;
+    chart->open_mode = uint16_t(mode);
+    chart->in_place = mode == 0 ? 1 : 0;
+    chart->host_window = windows ? windows[0] : 0;
+    chart->second_window = windows ? windows[1] : 0;
+    if (device && device->output_dc)
+        chart->device_technology = uint16_t(GetDeviceCaps(HDC(device->output_dc), TECHNOLOGY));
+    chCallHost(chart, CHT_HOST_COMMAND_HOOK, reinterpret_cast<intptr_t>(&chCommandHook),
+               reinterpret_cast<intptr_t>(chart));
+    if (mode == 0)
+        chSetupGeometry(chart, device, geometry);
+    return CHT_LIB_OK;
+}
+
+KST_API int32_t LibClose(ChtInstance *chart, const uint32_t *close_record, const ChtDeviceInfo *device, intptr_t) {
+    if (!chart)
+        return CHT_LIB_NO_INSTANCE;
+    ChtChartScope scope(chart);
+    if (!chart->activated || !chart->opened)
+        return CHT_LIB_WRONG_STATE;
+    chCommitTextEdit(chart);
+    if (chart->open_mode == 0) {
+        chWithdrawMenus(chart);
+        if (chart->in_place && close_record && close_record[1])
+            chLayoutWithDevice(chart, device);
+        chPaletteUnregister(chart, (chart->instance_flags & CHT_IFLAG_PALETTE_FROM_HOST) ? 0 : 1);
+    }
+    chCallHost(chart, CHT_HOST_COMMAND_HOOK, 0, 0);
+    chart->opened = 0;
+    return CHT_LIB_OK;
+}
+
+KST_API int32_t LibTerminate(ChtInstance *chart) {
+    if (!chart)
+        return CHT_LIB_NO_INSTANCE;
+    ChtChartScope scope(chart);
+    if (!chart->activated)
+        return CHT_LIB_WRONG_STATE;
+    if (chart->opened)
+        LibClose(chart, nullptr, nullptr, 0);
+    chart->activated = 0;
+    chTerminateLayout();
+    chDestroyChart();
+    ChtModuleState &m = chModule();
+    if (chart->drawing_context) {
+        WGLSDestroyContext(chart->drawing_context);
+        if (m.engine.drawing_context == chart->drawing_context)
+            m.engine.drawing_context = nullptr;
+        chart->drawing_context = nullptr;
+        chConfigureGraphics(0);
+        chGraphicsEnd();
+    }
+    if (chart->style_pool && !(chart->instance_flags & CHT_IFLAG_POOL_NOT_OWNED))
+        WSMSTerm(chart->style_pool);
+    if (m.engine.style_pool == chart->style_pool)
+        m.engine.style_pool = nullptr;
+    chart->style_pool = nullptr;
+    return CHT_LIB_OK;
+}

@@ -1,0 +1,325 @@
+// The component entries other than the instance's life: size, paint,
+// duplicate, properties, messages, data, undo, general-purpose requests, and
+// the module's further exports.
+#include <cstring>
+
+#include "chart/host/engine.h"
+#include "chart/host/seam_layout.h"
+#include "chart/host/seam_model.h"
+
+namespace {
+
+constexpr char kVersionText[] = "2.2.9810.1400";
+constexpr uint16_t kVersionBytes = sizeof kVersionText; // 14, with the terminator
+constexpr ChtRect32 kDefaultRect = {0, 0, 6480, 5040};  // 4.5 by 3.5 inches in twips
+constexpr int32_t kUndoClassRequest = 2006;
+constexpr UINT kTimerMessage = 275;
+
+constexpr uint16_t kClassPropOne[] = {2, 4, 5, 6, 8, 9, 37};
+constexpr uint16_t kClassPropZero[] = {3, 7, 35};
+constexpr uint16_t kClassPropTextFirst = 15, kClassPropTextLast = 18;
+constexpr uint16_t kClassPropVersion = 19;
+
+// The window messages LibMessage takes.
+bool TakesMessage(uint32_t message) {
+    switch (message) {
+    case 5:   // size
+    case 6:   // activate
+    case 8:   // focus lost
+    case 26:  // settings changed
+    case 256: // key down
+    case 258: // character
+    case 273: // command
+    case 276: // horizontal scroll
+    case 277: // vertical scroll
+    case 279: // menu pop-up
+        return true;
+    default:
+        return message >= 512 && message <= 517; // mouse moves and buttons
+    }
+}
+
+template <size_t N> bool In(const uint16_t (&ids)[N], uint16_t id) {
+    for (uint16_t v : ids)
+        if (v == id)
+            return true;
+    return false;
+}
+
+void ClassProperty(ChtPropertyRecord *record) {
+    const uint16_t id = record->id;
+    if (In(kClassPropOne, id) || In(kClassPropZero, id)) {
+        record->value = In(kClassPropOne, id) ? 1 : 0;
+        record->state = CHT_STATE_DONE;
+    } else if (id >= kClassPropTextFirst && id <= kClassPropTextLast) {
+        chClassText(id, record, chModule().host_language);
+    } else if (id == kClassPropVersion) {
+        const uint16_t given = record->size;
+        record->size = kVersionBytes;
+        if (!record->value)
+            record->state = CHT_STATE_NO_BUFFER;
+        else if (given < kVersionBytes)
+            record->state = CHT_STATE_TOO_SMALL;
+        else {
+            std::memcpy(reinterpret_cast<char *>(record->value), kVersionText, kVersionBytes);
+            record->state = CHT_STATE_DONE;
+        }
+    } else {
+        record->state = CHT_STATE_UNKNOWN;
+    }
+}
+
+} // namespace
+
+KST_API int32_t LibSize(ChtInstance *chart, uint32_t, ChtRect32 *rect, int32_t extent[2]) {
+    if (!chart)
+        return CHT_LIB_NO_INSTANCE;
+    ChtChartScope scope(chart);
+    ChtRect32 r = chart->chart_rect;
+    int32_t e[2] = {chart->extent[0], chart->extent[1]};
+    if (r.bottom - r.top == 0 || (chart->host_kind & CHT_HOST_KIND_SCRIVANE)) {
+        r = kDefaultRect;
+        e[0] = e[1] = 0;
+    }
+    if (rect)
+        *rect = r;
+    if (extent) {
+        extent[0] = e[0];
+        extent[1] = e[1];
+    }
+    return CHT_LIB_OK;
+}
+
+KST_API int32_t LibFullSize(void) { return CHT_LIB_OK; }
+
+KST_API int32_t LibPaint(ChtInstance *chart, const ChtDeviceInfo *device, const ChtGeometry *geometry, int32_t kind) {
+    if (!chart)
+        return CHT_LIB_NO_INSTANCE;
+    return chPaint(chart, device, geometry, kind, 0);
+}
+
+KST_API int32_t LibDuplicate(ChtInstance *chart, intptr_t *out, int32_t mode) {
+    if (!chart)
+        return CHT_LIB_NO_INSTANCE;
+    ChtChartScope scope(chart);
+    if (out)
+        *out = 0;
+    if (!chart->activated)
+        return CHT_LIB_WRONG_STATE;
+    if (mode != 1 && mode != 2)
+        return CHT_LIB_OK;
+    chAcquireHostDC(chart);
+    const uint32_t open = chart->host_storage ? CHT_SVC_OPEN_WRITE : CHT_SVC_OPEN_READ;
+    const uint32_t numbers[] = {open, CHT_SVC_WRITE, CHT_SVC_CLOSE, 0};
+    ChtHostServiceFn fns[3] = {};
+    int32_t result = CHT_LIB_NO_RESOURCE;
+    if (chRequestServices(chart, numbers, fns)) {
+        const intptr_t token = reinterpret_cast<ChtSvcOpenFn>(fns[0])(chart->host_value);
+        if (token <= 0) {
+            result = CHT_LIB_CANNOT_WRITE;
+        } else {
+            static ChtHostServiceFn s_write;
+            s_write = fns[1];
+            ChtStream stream = {nullptr,
+                                [](intptr_t user, intptr_t handle, const void *buffer, int32_t count) {
+                                    return reinterpret_cast<ChtSvcWriteFn>(s_write)(uintptr_t(user), handle, buffer,
+                                                                                    count);
+                                },
+                                nullptr, intptr_t(chart->host_value), token};
+            result = chWriteChart(chart, &stream);
+            reinterpret_cast<ChtSvcCloseFn>(fns[2])(chart->host_value, token);
+        }
+    }
+    chReleaseHostDC(chart);
+    return result;
+}
+
+KST_API int32_t LibProperty(ChtInstance *chart, ChtPropertyRecord *list) {
+    if (!list)
+        return CHT_LIB_WRONG_STATE;
+    if (!chart) {
+        for (ChtPropertyRecord *r = list; r->id; ++r)
+            ClassProperty(r);
+        return CHT_LIB_OK;
+    }
+    ChtChartScope scope(chart);
+    if (!chart->activated)
+        return CHT_LIB_OK;
+    const uint32_t unicode = chart->text_in_unicode;
+    chart->text_in_unicode = 0;
+    for (ChtPropertyRecord *r = list; r->id; ++r)
+        chPropertyGet(chart, r, CHT_DESIGNATOR_SELECTION);
+    chart->text_in_unicode = unicode;
+    return CHT_LIB_OK;
+}
+
+KST_API int32_t LibPropertySet(ChtInstance *chart, ChtPropertyRecord *record) {
+    if (!chart)
+        return CHT_LIB_NO_INSTANCE;
+    if (!record)
+        return CHT_LIB_WRONG_STATE;
+    ChtChartScope scope(chart);
+    if (!chart->activated)
+        return CHT_LIB_WRONG_STATE;
+    uint32_t designator = CHT_DESIGNATOR_SELECTION;
+    if (record->id == CHT_PROP_DEFERRED) {
+        record->id = chart->deferred_id;
+        designator = chart->deferred_designator;
+        if (chart->deferred_count > 0)
+            chart->deferred_count -= 1;
+    }
+    const uint32_t unicode = chart->text_in_unicode;
+    chart->text_in_unicode = 0;
+    chPropertySet(chart, record, designator, 1);
+    chart->text_in_unicode = unicode;
+    return CHT_LIB_OK;
+}
+
+KST_API int32_t LibMessage(ChtInstance *chart, const ChtMessageRecord *message, const ChtDeviceInfo *device,
+                           const ChtGeometry *geometry) {
+    if (!message || !TakesMessage(message->message))
+        return 0;
+    if (!chart)
+        return CHT_LIB_NO_INSTANCE;
+    ChtChartScope scope(chart);
+    if (!chart->activated)
+        return CHT_LIB_WRONG_STATE;
+    return chHandleMessage(chart, message, device, geometry);
+}
+
+KST_API int32_t LibData(ChtInstance *chart, const void *change, int32_t kind) {
+    if (!chart)
+        return CHT_LIB_NO_INSTANCE;
+    if (!change)
+        return CHT_LIB_WRONG_STATE;
+    ChtChartScope scope(chart);
+    if (!chart->activated)
+        return CHT_LIB_WRONG_STATE;
+    return chDataChanged(chart, change, kind);
+}
+
+KST_API int32_t LibUndo(ChtInstance *chart, void *undo) {
+    if (!undo)
+        return CHT_LIB_WRONG_STATE;
+    if (!chart)
+        return CHT_LIB_NO_INSTANCE;
+    ChtChartScope scope(chart);
+    if (!chart->activated)
+        return CHT_LIB_OK;
+    if (!chUndoIsLive(undo))
+        return CHT_LIB_WRONG_STATE;
+    return chApplyUndo(chart, undo);
+}
+
+KST_API int32_t LibFreeUndo(ChtInstance *chart, void *undo) {
+    if (!undo)
+        return CHT_LIB_WRONG_STATE;
+    if (!chart)
+        return CHT_LIB_NO_INSTANCE;
+    ChtChartScope scope(chart);
+    if (!chart->activated)
+        return CHT_LIB_OK;
+    if (!chUndoIsLive(undo))
+        return CHT_LIB_WRONG_STATE;
+    return chFreeUndoRecord(chart, undo);
+}
+
+KST_API int32_t LibGenPurpose(ChtInstance *chart, void *record1, void *record2, void *record3, int32_t code,
+                              intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t a5, intptr_t *result) {
+    if (!chart)
+        return CHT_LIB_NO_INSTANCE;
+    ChtChartScope scope(chart);
+    void *records[3] = {record1, record2, record3};
+    const intptr_t args[5] = {a1, a2, a3, a4, a5};
+    return chGenPurpose(chart, records, code, args, result);
+}
+
+KST_API int32_t LibClassGenPurpose(int32_t code, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t a5) {
+    if (code == kUndoClassRequest && !chUndoIsLive(reinterpret_cast<const void *>(a1)))
+        return CHT_LIB_WRONG_STATE;
+    const intptr_t args[5] = {a1, a2, a3, a4, a5};
+    return chClassGenPurpose(code, args);
+}
+
+KST_API int32_t LibPropertyType(ChtInstance *, ChtPropertyRecord *list) {
+    if (!list)
+        return CHT_LIB_WRONG_STATE;
+    for (ChtPropertyRecord *r = list; r->id; ++r) {
+        const int32_t type = chPropertyType(r->id);
+        if (type < 0) {
+            r->state = CHT_STATE_UNKNOWN;
+        } else {
+            r->value = type;
+            r->state = CHT_STATE_DONE;
+        }
+    }
+    return CHT_LIB_OK;
+}
+
+KST_API int32_t LibPropertyOptions(ChtInstance *chart, void *request) {
+    if (!chart)
+        return CHT_LIB_NO_INSTANCE;
+    if (!request)
+        return CHT_LIB_WRONG_STATE;
+    ChtChartScope scope(chart);
+    if (!chart->activated)
+        return CHT_LIB_OK;
+    return chPropertyOptions(chart, request);
+}
+
+KST_API int32_t LibParamProperty(ChtInstance *chart, ChtParamPropertyRecord *list) {
+    if (!list)
+        return CHT_LIB_WRONG_STATE;
+    if (!chart)
+        return CHT_LIB_NO_INSTANCE;
+    ChtChartScope scope(chart);
+    chAcquireHostDC(chart);
+    for (ChtParamPropertyRecord *r = list; r->id; ++r)
+        chParamProperty(chart, r);
+    chReleaseHostDC(chart);
+    return CHT_LIB_OK;
+}
+
+KST_API int32_t LibParamPropertySet(ChtInstance *chart, ChtParamPropertyRecord *list) {
+    if (!chart)
+        return CHT_LIB_NO_INSTANCE;
+    if (!list)
+        return CHT_LIB_WRONG_STATE;
+    ChtChartScope scope(chart);
+    chAcquireHostDC(chart);
+    for (ChtParamPropertyRecord *r = list; r->id; ++r)
+        chParamPropertySet(chart, r);
+    chReleaseHostDC(chart);
+    return CHT_LIB_OK;
+}
+
+KST_API int32_t LibGetAFIDInstance(ChtInstance *chart, uintptr_t *out) {
+    if (!chart || !out)
+        return CHT_LIB_NO_INSTANCE;
+    ChtChartScope scope(chart);
+    *out = chart->host_value;
+    return CHT_LIB_OK;
+}
+
+// The delayed palette unregistration's timer procedure.
+KST_API uint32_t chCloseOpenTimerProc(uint32_t, uint32_t message, uintptr_t, uint32_t) {
+    if (message == kTimerMessage)
+        chPaletteUnregister(nullptr, 0);
+    return 0;
+}
+
+// ---- Module exports -------------------------------------------------------------
+
+KST_API ChtInstance *ch_access_pch(void) { return chModule().engine.current_chart; }
+KST_API uint32_t ch_access_hResDLL(void) { return chModule().language_library.Value(); }
+KST_API uint32_t ch_access_ghChartInst(void) { return chModule().own_module.Value(); }
+KST_API char *ch_access_gHostLanguage(void) { return chModule().host_language; }
+KST_API uint32_t ch_access_hUnicodeEditControl(void) { return chModule().unicode_edit_library.Value(); }
+
+KST_API int32_t dw_notinuse(ChtInstance *chart) { return chart && !(chart->sheet_flags & CHT_SHEET_OWN_DATA) ? 1 : 0; }
+
+KST_API uint32_t loadDLL(uint32_t module, const char *name) { return chLoadDLL(HMODULE(module), name).Value(); }
+
+// The engine's assertion hooks report nothing.
+KST_API void AssertFunc(const char *, const char *, int32_t) {}
+KST_API void ChartAssertFunc(const char *, const char *, int32_t) {}

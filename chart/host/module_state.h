@@ -1,0 +1,108 @@
+// The chart engine's process-wide state: one struct, zero at load.
+//
+// It holds the engine state block of the layout (current and active chart
+// and the pointers loaded on activation), the current-chart stack, and the
+// module words of the host interface: language library, shared services,
+// default instance, code-page state and the rest. Unguarded: the engine
+// serves one chart operation at a time on the host's thread.
+#pragma once
+
+#include <cstdint>
+
+#include "chart/host/instance.h"
+#include "platform/base/types.h"
+
+struct ChtCodePageState;
+
+constexpr int CHT_STACK_SLOTS = 6;
+
+struct ChtEngineState {
+    void *series_table;
+    ChtInstance *current_chart;
+    void *layout_scratch;
+    ChtInstance *active_chart;
+    uint16_t scratch_word;
+    void *pending_object;
+    ChtElementList *element_list;
+    uint8_t output_mode;
+    uint16_t current_element_index;
+    uint8_t layout_pending;
+    WGLContext *drawing_context;
+    WSMStylePool *style_pool;
+    int32_t last_alloc_error;
+};
+
+struct ChtChartStack {
+    ChtInstance *charts[CHT_STACK_SLOTS];
+    int32_t counts[CHT_STACK_SLOTS];
+    int32_t top; // -1 when empty
+};
+
+// The interface table of the shared services: tags and interfaces.
+constexpr int CHT_SERVICE_SLOTS = 2; // "MEM ", "INFO"
+struct ChtServiceTable {
+    uint32_t tags[CHT_SERVICE_SLOTS + 1]; // zero-ended
+    void *interfaces[CHT_SERVICE_SLOTS];
+};
+
+// The engine's own palette object: table pointer and reference count.
+struct ChtOwnPalette {
+    const ChtInterfaceEntry *table;
+    int16_t references;
+};
+
+struct ChtModuleState {
+    ChtEngineState engine;
+    ChtChartStack stack;
+
+    // Module start.
+    HMODULE runtime_module;
+    HMODULE own_module;
+    HMODULE window_owner;
+    uint16_t window_class_atom;
+    uint32_t stack_check_bytes;
+    uint8_t *stack_fill_start;
+
+    // Default instance.
+    ChtInstance *default_instance;
+    HGLOBAL default_instance_memory;
+    uint16_t default_instance_flag;
+
+    // Shared services and heap.
+    ChtServiceTable services;
+    ChtOwnPalette own_palette;
+    uint16_t palette_from_host;
+    HMODULE shared_services_module;
+    void *service_entry;
+    uint32_t heap_error_reports;
+    uint32_t debug_value;
+    uint16_t debug_flag;
+    uint16_t debug_read;
+    bool shareable_allocations;
+
+    HMODULE language_library;
+    HMODULE unicode_edit_library;
+    HMODULE ui_library;
+    void *ui_request;
+    uint16_t first_instance_steps[2];
+    uint32_t native_clipboard_format;
+    char native_format_name[64];
+    char picture_format_name[64];
+
+    int32_t graphics_config_count;
+    uint16_t instance_count;
+    char host_language[3];
+
+    // Code pages.
+    ChtCodePageState *code_pages;
+    HMODULE conversion_library;
+    uint16_t country_code;
+    char language_text[256];
+    bool intl_read;
+    int32_t language_class; // 0 until computed
+};
+
+ChtModuleState &chModule();
+// Resets the whole state to its values at load (tests of the engine's parts
+// compiled into a test program use it between tests).
+void chResetModuleState();

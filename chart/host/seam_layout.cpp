@@ -1,0 +1,26 @@
+// Neutral answers of the layout and drawing operations (seam_layout.h).
+#include "chart/host/seam_layout.h"
+
+int32_t chEnsureDefaultStyles(ChtInstance *) { return 0; }
+int32_t chCreateDefaultContents(ChtInstance *) { return 0; }
+int32_t chFreeItemTableData(ChtInstance *, int32_t) { return 0; }
+
+void chFreeTextStore(ChtInstance *chart) {
+    if (chart)
+        chart->text_store = nullptr;
+}
+
+void chFreeRadarData(ChtInstance *chart) {
+    if (chart)
+        chart->radar_data = nullptr;
+}
+
+void chTerminateLayout(void) {}
+
+int32_t chPaint(ChtInstance *chart, const ChtDeviceInfo *, const ChtGeometry *, int32_t, int32_t) {
+    return chart ? 0 : CHT_LIB_NO_INSTANCE;
+}
+
+void chLayoutWithDevice(ChtInstance *, const ChtDeviceInfo *) {}
+void chSetupGeometry(ChtInstance *, const ChtDeviceInfo *, const ChtGeometry *) {}
+void chInvalidate(ChtInstance *, int32_t) {}

@@ -1,0 +1,57 @@
+// What the host interface uses of the chart object model, persistence and
+// the rest of the host entries owned elsewhere: property dispatch, the
+// record stream, undo, menus, messages, general-purpose requests, ranges,
+// dialogs. Until those parts are built each operation answers its neutral
+// value (seam_model.cpp); the parts that own them replace those bodies.
+#pragma once
+
+#include <cstdint>
+
+#include "chart/host/instance.h"
+
+// The designator of the current selection.
+constexpr uint32_t CHT_DESIGNATOR_SELECTION = 255;
+// Property ids the host interface names.
+constexpr uint16_t CHT_PROP_DEFERRED = 48;
+constexpr uint16_t CHT_PROP_SAMPLE_DATA = 51;
+constexpr uint16_t CHT_PROP_CHART_KIND = 0xA00E;
+
+// Property get and set for a designator; each writes the record's state.
+int32_t chPropertyGet(ChtInstance *chart, ChtPropertyRecord *record, uint32_t designator);
+int32_t chPropertySet(ChtInstance *chart, ChtPropertyRecord *record, uint32_t designator, int32_t ansi);
+// The property type table: the type of a property id, or -1 when unknown.
+int32_t chPropertyType(uint16_t id);
+int32_t chPropertyOptions(ChtInstance *chart, void *request);
+int32_t chParamProperty(ChtInstance *chart, ChtParamPropertyRecord *record);
+int32_t chParamPropertySet(ChtInstance *chart, ChtParamPropertyRecord *record);
+// The help and text requests behind class properties 15 to 18.
+int32_t chClassText(uint16_t id, ChtPropertyRecord *record, const char *language);
+
+// The record stream.
+int32_t chReadChart(ChtInstance *chart, ChtStream *stream);
+int32_t chWriteChart(ChtInstance *chart, ChtStream *stream);
+
+// Undo records that the engine handed out: applying and freeing one that is
+// live; the set of live records is kept by the undo part.
+bool chUndoIsLive(const void *undo);
+int32_t chApplyUndo(ChtInstance *chart, void *undo);
+int32_t chFreeUndoRecord(ChtInstance *chart, void *undo);
+
+// Messages, menus, palette, ranges, general-purpose requests.
+int32_t chHandleMessage(ChtInstance *chart, const ChtMessageRecord *message, const ChtDeviceInfo *device,
+                        const ChtGeometry *geometry);
+void chCommitTextEdit(ChtInstance *chart);
+void chCancelTextEdit(ChtInstance *chart);
+void chWithdrawMenus(ChtInstance *chart);
+void chPaletteUnregister(ChtInstance *chart, int32_t delayed);
+int32_t chCreateRanges(ChtInstance *chart);
+int32_t chDecideRanges(ChtInstance *chart);
+int32_t chDataChanged(ChtInstance *chart, const void *change, int32_t kind);
+int32_t chGenPurpose(ChtInstance *chart, void *records[3], int32_t code, const intptr_t args[5], intptr_t *result);
+// A class request other than the undo-record request; 14 when unknown.
+int32_t chClassGenPurpose(int32_t code, const intptr_t args[5]);
+void chFreeTextPairs(ChtInstance *chart);
+void chCloseHelpWindow(void);
+void chFreeFontList(void);
+// The chart command hook the host installs at LibOpen.
+intptr_t chCommandHook(uintptr_t instance, uint32_t command, intptr_t argument);

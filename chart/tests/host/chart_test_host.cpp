@@ -1,0 +1,351 @@
+// The chart test host (chart_test_host.h).
+#include "chart/tests/host/chart_test_host.h"
+
+#include <cstring>
+
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/memory.h"
+#include "platform/kernel/module.h"
+#include "platform/testkit/testkit.h"
+
+namespace charttest {
+
+namespace {
+
+constexpr intptr_t kReadToken = 1;
+constexpr intptr_t kWriteToken = 2;
+constexpr uint32_t kAttrDefaultRect = 0xF005;
+
+ChartTestHost *Host(uintptr_t host) { return reinterpret_cast<ChartTestHost *>(host); }
+
+struct HostAttribute {
+    uint32_t id;
+    uint32_t size;
+    intptr_t value;
+};
+
+// The streams.
+struct StreamState {
+    static size_t &Position(ChartTestHost *h) {
+        static std::map<ChartTestHost *, size_t> positions;
+        return positions[h];
+    }
+};
+
+intptr_t OpenRead(uintptr_t host) {
+    StreamState::Position(Host(host)) = 0;
+    return Host(host)->stored.empty() ? 0 : kReadToken;
+}
+
+intptr_t OpenWrite(uintptr_t host) {
+    Host(host)->written.clear();
+    return kWriteToken;
+}
+
+int32_t Read(uintptr_t host, intptr_t token, void *buffer, int32_t count) {
+    ChartTestHost *h = Host(host);
+    size_t &pos = StreamState::Position(h);
+    if (token != kReadToken || count <= 0 || !buffer)
+        return 0;
+    const size_t n = std::min(size_t(count), h->stored.size() - std::min(pos, h->stored.size()));
+    std::memcpy(buffer, h->stored.data() + pos, n);
+    pos += n;
+    return int32_t(n);
+}
+
+int32_t Write(uintptr_t host, intptr_t token, const void *buffer, int32_t count) {
+    if (token != kWriteToken || count <= 0 || !buffer)
+        return 0;
+    const uint8_t *p = static_cast<const uint8_t *>(buffer);
+    Host(host)->written.insert(Host(host)->written.end(), p, p + count);
+    return count;
+}
+
+int32_t Seek(uintptr_t host, intptr_t token, int32_t offset, int32_t origin) {
+    ChartTestHost *h = Host(host);
+    size_t &pos = StreamState::Position(h);
+    if (token != kReadToken)
+        return -1;
+    int64_t base = origin == 0 ? 0 : origin == 1 ? int64_t(pos) : int64_t(h->stored.size());
+    const int64_t target = base + offset;
+    if (target < 0 || target > int64_t(h->stored.size()))
+        return -1;
+    pos = size_t(target);
+    return int32_t(target);
+}
+
+void Close(uintptr_t, intptr_t) {}
+
+uintptr_t Alloc(uintptr_t, uint32_t bytes) {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+    return h.Value();
+}
+void *Lock(uintptr_t, uintptr_t handle) { return GlobalLock(HGLOBAL(uint32_t(handle))); }
+void Unlock(uintptr_t, uintptr_t handle, int32_t) { GlobalUnlock(HGLOBAL(uint32_t(handle))); }
+void Free(uintptr_t, uintptr_t handle) { GlobalFree(HGLOBAL(uint32_t(handle))); }
+int32_t AbortCheck(uintptr_t host) { return Host(host)->abort ? 1 : 0; }
+
+template <typename Fn> ChtHostServiceFn Svc(Fn fn) { return reinterpret_cast<ChtHostServiceFn>(fn); }
+
+// The host's "INFO" interface.
+ChartTestHost *g_info_owner = nullptr;
+intptr_t InfoRequest(ChtInterface *, int32_t code, intptr_t argument) {
+    if (g_info_owner)
+        g_info_owner->info_requests.push_back({code, argument});
+    return 0;
+}
+const ChtInterfaceEntry kInfoTable[] = {
+    {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {reinterpret_cast<void (*)(void)>(&InfoRequest), 0}};
+
+template <typename T> void Bind(HMODULE module, const char *name, T *out, int *bound) {
+    *out = reinterpret_cast<T>(GetProcAddress(module, name));
+    if (*out)
+        ++*bound;
+}
+
+} // namespace
+
+bool CopyEngineFiles(const EngineFiles &files) {
+    bool ok = testkit::CopyFromBuild("zvcher22.so");
+    if (files.shared_services)
+        ok = ok && testkit::CopyFromBuild("zvsso31.so");
+    if (files.conversion)
+        ok = ok && testkit::CopyFromBuild("zvscmo10.so");
+    if (files.ui_library)
+        ok = ok && testkit::CopyFromBuild("zvuir21.so");
+    if (files.language)
+        ok = ok && testkit::CopyFromBuild("zchr22en.res");
+    if (files.second_language)
+        ok = ok && testkit::CopyFromBuild("zchn22en.res");
+    return ok;
+}
+
+HeadlessDevice::HeadlessDevice(int width, int height) {
+    dc = CreateCompatibleDC(HDC());
+    bitmap = CreateCompatibleBitmap(dc, width, height);
+    old = SelectObject(dc, bitmap);
+    device.output_dc = dc.Value();
+    device.reference_dc = 0;
+    geometry.object = {0, 0, width, height};
+    geometry.visible = geometry.object;
+    geometry.window = geometry.object;
+    geometry.extent_x = width;
+    geometry.extent_y = height;
+    geometry.resolution_x = 96;
+    geometry.resolution_y = 96;
+}
+
+HeadlessDevice::~HeadlessDevice() {
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
+ChartTestHost::ChartTestHost() { info_.table = kInfoTable; }
+
+ChartTestHost::~ChartTestHost() {
+    Unload();
+    for (uintptr_t block : host_blocks_)
+        GlobalFree(HGLOBAL(uint32_t(block)));
+    if (g_info_owner == this)
+        g_info_owner = nullptr;
+}
+
+bool ChartTestHost::Load() {
+    module_ = LoadLibraryA("ZVCHER22.DLL");
+    if (!module_)
+        return false;
+    int *req = &lib_.required_bound;
+    int *opt = &lib_.optional_bound;
+    Bind(module_, "LibCreate", &lib_.LibCreate, req);
+    Bind(module_, "LibDestroy", &lib_.LibDestroy, req);
+    Bind(module_, "LibActivate", &lib_.LibActivate, req);
+    Bind(module_, "LibSize", &lib_.LibSize, req);
+    Bind(module_, "LibPaint", &lib_.LibPaint, req);
+    Bind(module_, "LibDuplicate", &lib_.LibDuplicate, req);
+    Bind(module_, "LibOpen", &lib_.LibOpen, req);
+    Bind(module_, "LibTerminate", &lib_.LibTerminate, req);
+    Bind(module_, "LibProperty", &lib_.LibProperty, req);
+    Bind(module_, "LibPropertySet", &lib_.LibPropertySet, req);
+    Bind(module_, "LibMessage", &lib_.LibMessage, req);
+    Bind(module_, "LibClose", &lib_.LibClose, req);
+    Bind(module_, "LibFullSize", &lib_.LibFullSize, opt);
+    Bind(module_, "LibGenPurpose", &lib_.LibGenPurpose, opt);
+    Bind(module_, "LibClassGenPurpose", &lib_.LibClassGenPurpose, opt);
+    Bind(module_, "LibData", &lib_.LibData, opt);
+    Bind(module_, "LibUndo", &lib_.LibUndo, opt);
+    Bind(module_, "LibFreeUndo", &lib_.LibFreeUndo, opt);
+    Bind(module_, "LibPropertyType", &lib_.LibPropertyType, opt);
+    Bind(module_, "LibPropertyOptions", &lib_.LibPropertyOptions, opt);
+    Bind(module_, "LibParamProperty", &lib_.LibParamProperty, opt);
+    Bind(module_, "LibParamPropertySet", &lib_.LibParamPropertySet, opt);
+    return lib_.required_bound == 12;
+}
+
+void ChartTestHost::Unload() {
+    if (module_)
+        FreeLibrary(module_);
+    module_ = HMODULE();
+    lib_ = ChartEntries();
+}
+
+uintptr_t ChartTestHost::Create() {
+    if (supply_info)
+        g_info_owner = this;
+    return lib_.LibCreate ? lib_.LibCreate(0, reinterpret_cast<uintptr_t>(this), &ChartTestHost::Callback) : 0;
+}
+
+ChtInstance *ChartTestHost::Lock(uintptr_t handle) {
+    return static_cast<ChtInstance *>(GlobalLock(HGLOBAL(uint32_t(handle))));
+}
+
+void ChartTestHost::Release(uintptr_t handle, bool free_it) {
+    GlobalUnlock(HGLOBAL(uint32_t(handle)));
+    if (free_it) {
+        GlobalFree(HGLOBAL(uint32_t(handle)));
+        host_blocks_.erase(handle);
+    }
+}
+
+ChtInstance *ChartTestHost::CreateLocked(uintptr_t *handle) {
+    *handle = Create();
+    return *handle ? Lock(*handle) : nullptr;
+}
+
+void ChartTestHost::Destroy(uintptr_t handle, ChtInstance *instance) {
+    lib_.LibDestroy(instance);
+    Release(handle, true);
+}
+
+int ChartTestHost::count(uint16_t code) const {
+    auto it = counts.find(code);
+    return it == counts.end() ? 0 : it->second;
+}
+
+intptr_t ChartTestHost::Callback(uintptr_t host, uint16_t code, intptr_t a, intptr_t b) {
+    return Host(host)->Answer(code, a, b);
+}
+
+void ChartTestHost::FillServices(const uint32_t *numbers, ChtHostServiceFn *out) {
+    for (size_t i = 0; numbers[i]; ++i) {
+        if (!services.count(numbers[i]))
+            continue;
+        switch (numbers[i]) {
+        case CHT_SVC_OPEN_READ:
+            out[i] = Svc(&OpenRead);
+            break;
+        case CHT_SVC_OPEN_WRITE:
+            out[i] = Svc(&OpenWrite);
+            break;
+        case CHT_SVC_READ:
+            out[i] = Svc(&Read);
+            break;
+        case CHT_SVC_WRITE:
+            out[i] = Svc(&Write);
+            break;
+        case CHT_SVC_SEEK:
+            out[i] = Svc(&Seek);
+            break;
+        case CHT_SVC_CLOSE:
+            out[i] = Svc(&Close);
+            break;
+        case CHT_SVC_ALLOC:
+            out[i] = Svc(&Alloc);
+            break;
+        case CHT_SVC_LOCK:
+            out[i] = Svc(&charttest::Lock);
+            break;
+        case CHT_SVC_UNLOCK:
+            out[i] = Svc(&Unlock);
+            break;
+        case CHT_SVC_FREE:
+            out[i] = Svc(&Free);
+            break;
+        case CHT_SVC_ABORT_CHECK:
+            out[i] = Svc(&AbortCheck);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+intptr_t ChartTestHost::Answer(uint16_t code, intptr_t a, intptr_t b) {
+    codes.push_back(code);
+    counts[code] += 1;
+    switch (code) {
+    case CHT_HOST_LANGUAGE: {
+        if (b < 0 || size_t(b) >= languages.size() || languages[size_t(b)].size() < 2)
+            return 0;
+        char *letters = reinterpret_cast<char *>(a);
+        letters[0] = languages[size_t(b)][0];
+        letters[1] = languages[size_t(b)][1];
+        return 1;
+    }
+    case CHT_HOST_NAME: {
+        if (!answer_name)
+            return 0;
+        char *buffer = reinterpret_cast<char *>(a);
+        std::strncpy(buffer, name.c_str(), 63);
+        buffer[63] = 0;
+        return 1;
+    }
+    case CHT_HOST_SERVICES:
+        FillServices(reinterpret_cast<const uint32_t *>(a), reinterpret_cast<ChtHostServiceFn *>(b));
+        return 1;
+    case CHT_HOST_INTERFACES: {
+        const uint32_t *tags = reinterpret_cast<const uint32_t *>(a);
+        void **out = reinterpret_cast<void **>(b);
+        for (size_t i = 0; tags[i]; ++i)
+            if (tags[i] == CHT_TAG_INFO && supply_info)
+                out[i] = &info_;
+        return 1;
+    }
+    case CHT_HOST_STORAGE:
+        return storage;
+    case CHT_HOST_HAS_NEW_DATA:
+        return has_new_data;
+    case CHT_HOST_GET_DC:
+        if (!device_dc)
+            return 0;
+        *reinterpret_cast<intptr_t *>(a) = intptr_t(device_dc.Value());
+        return 1;
+    case CHT_HOST_SECOND_HANDLE:
+    case CHT_HOST_INPLACE_RECT:
+    case CHT_HOST_OBJECT_RECT:
+    case CHT_HOST_CLIP_RECT:
+        return 0;
+    case CHT_HOST_ATTRIBUTE: {
+        auto *attribute = reinterpret_cast<HostAttribute *>(a);
+        if (attribute->id == kAttrDefaultRect && answer_default_rect) {
+            std::memcpy(reinterpret_cast<void *>(attribute->value), &default_rect, sizeof default_rect);
+            return 1;
+        }
+        return 0;
+    }
+    case CHT_HOST_COMMAND_HOOK:
+        hooks.push_back({a, b});
+        return 0;
+    case CHT_HOST_INVALIDATE:
+        if (b)
+            invalidated.push_back(*reinterpret_cast<const ChtRect32 *>(b));
+        return 0;
+    case CHT_HOST_RELEASE_DC:
+    case CHT_HOST_END_DC:
+    case CHT_HOST_CHANGED:
+    case CHT_HOST_TAKE_UNDO:
+    case CHT_HOST_MENUS:
+    case CHT_HOST_DIALOG_OPENING:
+    case CHT_HOST_DIALOG_CLOSED:
+    case CHT_HOST_DEFINES_RANGE:
+    case CHT_HOST_HOLDS_RANGE:
+    case CHT_HOST_FORMAT_NAME:
+    case CHT_HOST_OPEN_FORMAT_READ:
+        return 0;
+    default:
+        unexpected.push_back(code);
+        return 0;
+    }
+}
+
+} // namespace charttest

@@ -1,0 +1,149 @@
+// The chart test host: loads the chart engine by name, binds its entries and
+// answers the host callback from a table a test can change.
+//
+// What the host answers (everything else answers 0 and is logged in
+// unexpected(), so that a test may fail on a request it did not plan for):
+//   65421  the languages of `languages`, one per index; 0 past the end
+//   65487  `name` ("Kestrane" by default); nothing when `answer_name` is false
+//   65514  the services of `services` over streams kept in std::vector and
+//          platform global memory, with an abort check that answers `abort`
+//   65511  an "INFO" interface when `supply_info` is set, "MEM " never
+//   65500  `storage`; 64768 `has_new_data`
+//   65432/65430 the DC of the headless device, 65431/65429 recorded,
+//   65440/65438/65428 `in_place` rectangles, 65528 attribute 0xF005 `default_rect`
+//   65530, 65527, 65516, 65436, 65515, 65407, 65406: recorded, 0
+//
+// Memory. A host named "" or "Cellix" gets instances in the engine's global
+// memory; every other host gets them from its own allocator (services 7, 9,
+// 10, 12), which here is platform global memory too. Lock() turns LibCreate's
+// handle into the instance pointer either way; Release() unlocks it and,
+// after LibDestroy, frees it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/base/types.h"
+#include "zvcher22/chart_component.h"
+
+namespace charttest {
+
+// The module files a test copies into its program directory.
+struct EngineFiles {
+    bool shared_services = true; // zvsso31.so
+    bool conversion = true;      // zvscmo10.so
+    bool ui_library = true;      // zvuir21.so
+    bool language = true;        // zchr22en.res
+    bool second_language = true; // zchn22en.res
+};
+
+// Copies the engine and the chosen modules into the test's program directory.
+bool CopyEngineFiles(const EngineFiles &files = EngineFiles());
+
+// The engine's entries, bound by name.
+struct ChartEntries {
+    LibCreateFn LibCreate = nullptr;
+    LibDestroyFn LibDestroy = nullptr;
+    LibActivateFn LibActivate = nullptr;
+    LibSizeFn LibSize = nullptr;
+    LibPaintFn LibPaint = nullptr;
+    LibDuplicateFn LibDuplicate = nullptr;
+    LibOpenFn LibOpen = nullptr;
+    LibTerminateFn LibTerminate = nullptr;
+    LibPropertyFn LibProperty = nullptr;
+    LibPropertySetFn LibPropertySet = nullptr;
+    LibMessageFn LibMessage = nullptr;
+    LibCloseFn LibClose = nullptr;
+    LibFullSizeFn LibFullSize = nullptr;
+    LibGenPurposeFn LibGenPurpose = nullptr;
+    LibClassGenPurposeFn LibClassGenPurpose = nullptr;
+    LibDataFn LibData = nullptr;
+    LibUndoFn LibUndo = nullptr;
+    LibFreeUndoFn LibFreeUndo = nullptr;
+    LibPropertyTypeFn LibPropertyType = nullptr;
+    LibPropertyOptionsFn LibPropertyOptions = nullptr;
+    LibParamPropertyFn LibParamProperty = nullptr;
+    LibParamPropertySetFn LibParamPropertySet = nullptr;
+    int required_bound = 0;
+    int optional_bound = 0;
+};
+
+// A headless device: a memory DC with a bitmap, and the device and geometry
+// records over it.
+struct HeadlessDevice {
+    HDC dc{};
+    HBITMAP bitmap{};
+    HGDIOBJ old{};
+    ChtDeviceInfo device = {};
+    ChtGeometry geometry = {};
+    HeadlessDevice(int width = 400, int height = 300);
+    ~HeadlessDevice();
+    HeadlessDevice(const HeadlessDevice &) = delete;
+    HeadlessDevice &operator=(const HeadlessDevice &) = delete;
+};
+
+class ChartTestHost {
+  public:
+    ChartTestHost();
+    ~ChartTestHost();
+
+    // Loads "ZVCHER22.DLL" and binds the entries; false when it cannot.
+    bool Load();
+    void Unload();
+    HMODULE module() const { return module_; }
+    const ChartEntries &lib() const { return lib_; }
+
+    // LibCreate with this host; the handle, 0 on failure.
+    uintptr_t Create();
+    ChtInstance *Lock(uintptr_t handle);
+    // Unlocks the handle, and frees it when the engine is done with it.
+    void Release(uintptr_t handle, bool free_it);
+    // Create + Lock; null on failure.
+    ChtInstance *CreateLocked(uintptr_t *handle);
+    // LibDestroy and Release.
+    void Destroy(uintptr_t handle, ChtInstance *instance);
+
+    // The callback table.
+    std::vector<std::string> languages = {"EN"};
+    std::string name = "Kestrane";
+    bool answer_name = true;
+    std::set<uint32_t> services = {1, 2, 3, 4, 5, 6, 7, 9, 10, 12, 13};
+    bool supply_info = false;
+    intptr_t storage = 1;
+    intptr_t has_new_data = 0;
+    bool abort = false;
+    ChtRect32 default_rect = {0, 0, 0, 0};
+    bool answer_default_rect = false;
+    HDC device_dc{};
+
+    // Streams: the chart stored for reading, what a write produced.
+    std::vector<uint8_t> stored;
+    std::vector<uint8_t> written;
+
+    // What the host saw.
+    std::vector<uint16_t> codes;                      // every request, in order
+    std::map<uint16_t, int> counts;                   // requests by code
+    std::vector<uint16_t> unexpected;                 // codes the table does not know
+    std::vector<std::pair<intptr_t, intptr_t>> hooks; // 65436 arguments
+    std::vector<ChtRect32> invalidated;               // 65530 rectangles
+    int count(uint16_t code) const;
+
+    // The host's "INFO" interface: its request entry's calls.
+    std::vector<std::pair<int32_t, intptr_t>> info_requests;
+
+  private:
+    static intptr_t Callback(uintptr_t host, uint16_t code, intptr_t a, intptr_t b);
+    intptr_t Answer(uint16_t code, intptr_t a, intptr_t b);
+    void FillServices(const uint32_t *numbers, ChtHostServiceFn *out);
+
+    HMODULE module_{};
+    ChartEntries lib_;
+    std::set<uintptr_t> host_blocks_;
+    size_t read_position_ = 0;
+    ChtInterface info_ = {};
+};
+
+} // namespace charttest
