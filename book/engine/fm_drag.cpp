@@ -9,6 +9,7 @@
 #include "book/engine/fm_private.h"
 #include "book/engine/pump_private.h"
 #include "platform/gdi/gdi.h"
+#include "platform/pm/keyboard.h"
 #include "platform/user/input.h"
 #include "platform/user/paint.h"
 #include "platform/user/window.h"
@@ -187,15 +188,17 @@ int32_t CALLBACK OnDropKey(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
         return PUMP_FAILED;
     // The target's feedback goes under the old modifier state: the key reads
     // as it did before this message while the leave runs.
-    BYTE keys[256];
-    GetKeyboardState(keys);
+    // The key's new state goes back whatever the leave answered, so that
+    // the key never keeps reading wrong after this message.
+    BYTE keys[kKstPmKeyTableSize];
+    WinSetKeyboardStateTable(HWND_DESKTOP, keys, FALSE);
     BYTE now = keys[key];
     keys[key] = block->event == WM_KEYDOWN ? static_cast<BYTE>(now & ~kKeyDown) : static_cast<BYTE>(now | kKeyDown);
-    SetKeyboardState(keys);
+    WinSetKeyboardStateTable(HWND_DESKTOP, keys, TRUE);
     int32_t left = FmRaise(window, PE_DROPTARGETLEAVE);
-    GetKeyboardState(keys);
+    WinSetKeyboardStateTable(HWND_DESKTOP, keys, FALSE);
     keys[key] = now;
-    SetKeyboardState(keys);
+    WinSetKeyboardStateTable(HWND_DESKTOP, keys, TRUE);
     if (left != PUMP_FAILED) {
         POINT pt{};
         GetCursorPos(&pt);
