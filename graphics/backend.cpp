@@ -14,6 +14,8 @@
 #include "zglo11/zglo11_context.h"
 #include "zglo11/zglo11_draw.h"
 #include "zglo11/zglo11_fonts.h"
+#include "zglo11/zglo11_fontsel.h"
+#include "zglo11/zglo11_text.h"
 #include "zglo11/zglo11_regions.h"
 
 namespace {
@@ -162,6 +164,11 @@ const WGLScreenOps kScreenOps = {
     .Ellipse = wgpEllipse,
     .Arc = wgpArc,
     .Slice = wgpSlice,
+    .TextAt = wgpTextAt,
+    .TextZone = wgpTextZone,
+    .GetTextExtent = wgpGetTextExtent,
+    .GetTextMetrics = wgpGetTextMetrics,
+    .GetFontHandle = wgpGetFontHandle,
     .GetDeviceCaps = GetDeviceCapsOp,
     .CreateRgn = wgpCreateRgn,
     .ResetRgn = wgpResetRgn,
@@ -177,6 +184,7 @@ const WGLScreenOps kScreenOps = {
     .EndRender = EndRenderOp,
     .GridLines = wgpGridLines,
     .SetFGColor = SetFGColorOp,
+    .DrawText = wgpDrawText,
     .CreatePolyRgn = wgpCreatePolyRgn,
     .FastPolyline = wgpFastPolyline,
     .FastPolygon = wgpFastPolygon,
@@ -188,6 +196,8 @@ const WGLScreenOps kScreenOps = {
 } // namespace
 
 ZGL_API const WGLScreenOps *wgpGetScreenOps(void) { return &kScreenOps; }
+
+ZGL_API int32_t wgpIsPreview(void) { return Preview().passes > 0 ? 1 : 0; }
 
 ZGL_API int32_t wgpNoOp(void) { return 0; }
 

@@ -38,10 +38,13 @@ int32_t Enumerate(HDC dc, const char *family, FONTENUMPROCA proc, LPARAM data) {
     return EnumFontFamiliesA(dc, family, proc, data);
 }
 
+// Copies at most WFM_FACE_MAX characters and zero-fills the rest (memmove:
+// a caller may hand in a name that already lives in dst).
 void CopyFace(char *dst, const char *src) {
-    std::memset(dst, 0, WFM_FACE_MAX + 1);
-    if (src)
-        std::strncpy(dst, src, WFM_FACE_MAX);
+    const size_t n = src ? strnlen(src, WFM_FACE_MAX) : 0;
+    if (n)
+        std::memmove(dst, src, n);
+    std::memset(dst + n, 0, WFM_FACE_MAX + 1 - n);
 }
 
 bool InList(const char *name, const char *const *list, size_t count) {

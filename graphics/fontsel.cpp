@@ -14,8 +14,10 @@
 #include "platform/kernel/file.h"
 #include "platform/user/paint.h"
 #include "zglo11/zglo11_colors.h"
+#include "zglo11/zglo11_elements.h"
 #include "zglo11/zglo11_fontsel.h"
 #include "zglo11/zglo11_styles.h"
+#include "zglo11/zglo11_text.h"
 
 namespace {
 
@@ -285,7 +287,10 @@ ZGL_API HFONT wgpSelectText(WGLContext *c, const WSMsStyleData *a, uint32_t flag
     uint16_t bits = static_cast<uint16_t>(a->text_face & ~kSlot4Dropped);
     if (!slot4)
         bits = static_cast<uint16_t>(bits & ~kDrawnByText);
-    int32_t rotation = (flags & WGP_TEXT_NO_ROTATION) ? 0 : static_cast<int32_t>(a->text_angle % 360) * 10;
+    // The rotation follows the orientation (the angle counts only for text at
+    // an angle), turned over when the mapping mirrors one axis.
+    const bool mirrored = (c->units.x_scale < 0) != (c->units.y_scale < 0);
+    int32_t rotation = (flags & WGP_TEXT_NO_ROTATION) ? 0 : (smGetRotation(a, mirrored ? 1 : 0) % 360) * 10;
     rotation %= kFullCircle;
     uint16_t key[4] = {static_cast<uint16_t>((a->font_key & kIdMask) | (printer_like ? WGP_KEY_PRINTER : 0) |
                                              (rotation ? WGP_KEY_ROTATED : 0)),
@@ -329,6 +334,14 @@ ZGL_API HFONT wgpSelectText(WGLContext *c, const WSMsStyleData *a, uint32_t flag
     }
     if (flags & WGP_TEXT_MEASURE)
         return font;
+    if (!(flags & WGP_TEXT_NO_ALIGN) && d->native) {
+        const uint32_t align = wgpTextAlignFlags(a->text_align, a->text_code_d, a->text_orientation);
+        if (d->shadow.text_align_h != align || d->shadow.text_align_v != 0) {
+            SetTextAlign(d->native, align);
+            d->shadow.text_align_h = static_cast<uint16_t>(align);
+            d->shadow.text_align_v = 0;
+        }
+    }
     if (!(flags & WGP_TEXT_NO_COLOUR) && d->native) {
         const uint32_t colour = WGLGetColorRef(c, static_cast<uint16_t>(a->text_color), 0);
         if (d->shadow.text_color != colour) {

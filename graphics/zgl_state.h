@@ -99,7 +99,8 @@ struct ZglState {
     HDC chart_screen_ic = nullptr;
     uint32_t chart_kept = 0;
     HDC chart_printer_ic = nullptr;
-    WSMsStyleData default_render{}; // the render data of contexts without a pool
+    WGLContext *chart_global = nullptr; // WGLSGetGlobalContext's screen context
+    WSMsStyleData default_render{};     // the render data of contexts without a pool
 };
 
 ZglState &State();

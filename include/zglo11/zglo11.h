@@ -18,3 +18,4 @@
 #include "zglo11/zglo11_startup.h"
 #include "zglo11/zglo11_stream.h"
 #include "zglo11/zglo11_styles.h"
+#include "zglo11/zglo11_text.h"

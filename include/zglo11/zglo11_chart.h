@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/gdi/text.h"
 #include "zglo11/zglo11_context.h"
 
 struct WSMStylePool;
@@ -97,3 +98,22 @@ struct WGLSDeviceInfo {
     HDC printer_ic;
 };
 ZGL_API void WGLSSetAFIDDeviceInfo(WGLContext *context, const WGLSDeviceInfo *info);
+
+// Start and end; the global screen context.
+ZGL_API int32_t WGLSInit(void);
+ZGL_API int32_t WGLSTerm(void);
+ZGL_API WGLContext *WGLSGetGlobalContext(void);
+ZGL_API int32_t WGLSIsPreview(void);
+// The host colour table every colour lookup uses (size bytes; null: the
+// built-in table). Returns the table stored.
+ZGL_API const uint8_t *WGLSSetColorTab(WGLContext *context, const uint8_t *table, uint32_t size);
+
+// Text. Angles in tenths of a degree.
+ZGL_API void WGLSTextRotated(WGLContext *context, const char *text, int32_t x, int32_t y, uint16_t style,
+                             int16_t angle);
+ZGL_API void WGLSTextAt(WGLContext *context, const char *text, int32_t x, int32_t y, uint16_t style);
+ZGL_API uint32_t WGLSGetTextExtent(WGLContext *context, const char *text, int32_t length, uint16_t style);
+ZGL_API int32_t WGLSGetTextMetrics(WGLContext *context, uint16_t style, TEXTMETRICA *metrics);
+ZGL_API HFONT WGLSGetFontHandle(WGLContext *context, uint16_t style);
+ZGL_API HFONT wgpsGetFontID(WGLContext *context);
+ZGL_API void WGLSReleaseFontHandle(void);

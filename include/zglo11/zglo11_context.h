@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "platform/base/types.h"
+#include "platform/gdi/text.h"
 #include "zglo11/zglo11_fixed.h"
 
 // Kinds of device data: the high byte is the class, the low byte the variant.
@@ -124,27 +125,33 @@ struct WGLScreenOps {
     void (*Ellipse)(WGLContext *, const WGLRect *, uint16_t flags);                               // 14
     void (*Arc)(WGLContext *, const WGLRect *, int16_t start, int16_t sweep, int32_t adjust);     // 15
     void (*Slice)(WGLContext *, const WGLRect *, int16_t start, int16_t sweep, uint16_t flags,
-                  int32_t adjust);                                                                  // 16
-    int32_t (*GetDeviceCaps)(WGLDCData *, uint16_t count, const int32_t *indexes, int32_t *values); // 23
-    HRGN (*CreateRgn)(WGLContext *, const WGLRect *);                                               // 25
-    void (*ResetRgn)(WGLContext *, HRGN, const WGLRect *);                                          // 26
-    int32_t (*CombineRgn)(WGLContext *, HRGN, HRGN, int16_t mode, HRGN dst);                        // 27
-    void (*OffsetRgn)(WGLContext *, HRGN, int32_t dx, int32_t dy);                                  // 28
-    void (*GetRgnBounds)(WGLContext *, HRGN, WGLRect *);                                            // 29
-    int32_t (*EqualRgn)(WGLContext *, HRGN, HRGN);                                                  // 30
-    int32_t (*EmptyRgn)(WGLContext *, HRGN);                                                        // 31
-    int32_t (*PtInRgn)(WGLContext *, HRGN, const WGLPoint *);                                       // 32
-    void (*DrawRgn)(WGLContext *, HRGN, uint16_t style);                                            // 33
-    void (*SetBGMode)(WGLContext *, int16_t mode);                                                  // 34
-    void (*BeginRender)(WGLContext *);                                                              // 42
-    void (*EndRender)(WGLContext *);                                                                // 43
+                  int32_t adjust);                                                                     // 16
+    void (*TextAt)(WGLContext *, const char *text, const WGLPoint *);                                  // 18
+    void (*TextZone)(WGLContext *, const char *text, int32_t length, const WGLRect *, uint16_t flags); // 19
+    uint32_t (*GetTextExtent)(WGLContext *, const char *text, int32_t length);                         // 20
+    int32_t (*GetTextMetrics)(WGLContext *, const WSMsStyleData *, TEXTMETRICA *, uint32_t which);     // 21
+    HFONT (*GetFontHandle)(WGLContext *);                                                              // 22
+    int32_t (*GetDeviceCaps)(WGLDCData *, uint16_t count, const int32_t *indexes, int32_t *values);    // 23
+    HRGN (*CreateRgn)(WGLContext *, const WGLRect *);                                                  // 25
+    void (*ResetRgn)(WGLContext *, HRGN, const WGLRect *);                                             // 26
+    int32_t (*CombineRgn)(WGLContext *, HRGN, HRGN, int16_t mode, HRGN dst);                           // 27
+    void (*OffsetRgn)(WGLContext *, HRGN, int32_t dx, int32_t dy);                                     // 28
+    void (*GetRgnBounds)(WGLContext *, HRGN, WGLRect *);                                               // 29
+    int32_t (*EqualRgn)(WGLContext *, HRGN, HRGN);                                                     // 30
+    int32_t (*EmptyRgn)(WGLContext *, HRGN);                                                           // 31
+    int32_t (*PtInRgn)(WGLContext *, HRGN, const WGLPoint *);                                          // 32
+    void (*DrawRgn)(WGLContext *, HRGN, uint16_t style);                                               // 33
+    void (*SetBGMode)(WGLContext *, int16_t mode);                                                     // 34
+    void (*BeginRender)(WGLContext *);                                                                 // 42
+    void (*EndRender)(WGLContext *);                                                                   // 43
     void (*GridLines)(WGLContext *, const WGLRect *, const int32_t *rows, int32_t row_count, const int32_t *columns,
-                      int32_t column_count, int32_t offset);                  // 44
-    void (*SetFGColor)(WGLContext *, int32_t index);                          // 47
-    HRGN (*CreatePolyRgn)(WGLContext *, const WGLPolyline *);                 // 54
-    void (*FastPolyline)(WGLContext *, const WGLPointList *, uint16_t flags); // 55
-    void (*FastPolygon)(WGLContext *, const WGLPointList *, uint16_t flags);  // 56
-    HRGN (*CreateFastPolyRgn)(WGLContext *, const WGLPointList *);            // 57
+                      int32_t column_count, int32_t offset);                                        // 44
+    void (*SetFGColor)(WGLContext *, int32_t index);                                                // 47
+    int32_t (*DrawText)(WGLContext *, const char *text, int32_t length, WGLRect *, uint16_t flags); // 48
+    HRGN (*CreatePolyRgn)(WGLContext *, const WGLPolyline *);                                       // 54
+    void (*FastPolyline)(WGLContext *, const WGLPointList *, uint16_t flags);                       // 55
+    void (*FastPolygon)(WGLContext *, const WGLPointList *, uint16_t flags);                        // 56
+    HRGN (*CreateFastPolyRgn)(WGLContext *, const WGLPointList *);                                  // 57
     void (*PolyPolygon)(WGLContext *, const WGLPoint *, const int32_t *counts, int32_t figures,
                         uint16_t flags); // 58
     void (*PolyPolyline)(WGLContext *, const WGLPoint *, const int32_t *counts, int32_t figures,

@@ -15,3 +15,6 @@ ZGL_API void WGLiPopDC(WGLContext *context);
 ZGL_API void WGLiSetRenderAttribs(WGLContext *context);
 ZGL_API void WGLSetRenderAttribs(WGLContext *context);
 ZGL_API void wgpiPrepDC(WGLContext *context);
+
+// 1 while a print-preview pass runs.
+ZGL_API int32_t wgpIsPreview(void);
