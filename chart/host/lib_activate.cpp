@@ -7,6 +7,7 @@
 #include "chart/host/seam_data.h"
 #include "chart/host/seam_layout.h"
 #include "chart/host/seam_model.h"
+#include "chart/support/numeric.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/dialog.h"
 #include "platform/user/input.h"
@@ -192,7 +193,7 @@ int32_t chActivateDefaultInstance(ChtInstance *chart) {
         for (int column = 0; column < 4; ++column) {
             ChtParamPropertyRecord &r = records[n++];
             r.id = CHT_PROP_SAMPLE_DATA;
-            r.value = intptr_t(kSampleValues[row][column]);
+            r.value = intptr_t(chDoubleToInteger(kSampleValues[row][column]));
             r.parameter = 1;
             r.parameter2 = (row + 1) | ((column + 1) << 16);
         }

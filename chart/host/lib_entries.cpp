@@ -39,6 +39,25 @@ bool TakesMessage(uint32_t message) {
     }
 }
 
+// The host device-context exchange round an entry's work, when the instance
+// is opened.
+class DCBracket {
+  public:
+    explicit DCBracket(ChtInstance *chart) : chart_(chart->opened ? chart : nullptr) {
+        if (chart_)
+            chAcquireHostDC(chart_);
+    }
+    ~DCBracket() {
+        if (chart_)
+            chReleaseHostDC(chart_);
+    }
+    DCBracket(const DCBracket &) = delete;
+    DCBracket &operator=(const DCBracket &) = delete;
+
+  private:
+    ChtInstance *chart_;
+};
+
 template <size_t N> bool In(const uint16_t (&ids)[N], uint16_t id) {
     for (uint16_t v : ids)
         if (v == id)
@@ -108,7 +127,7 @@ KST_API int32_t LibDuplicate(ChtInstance *chart, intptr_t *out, int32_t mode) {
         return CHT_LIB_WRONG_STATE;
     if (mode != 1 && mode != 2)
         return CHT_LIB_OK;
-    chAcquireHostDC(chart);
+    DCBracket dc(chart);
     const uint32_t open = chart->host_storage ? CHT_SVC_OPEN_WRITE : CHT_SVC_OPEN_READ;
     const uint32_t numbers[] = {open, CHT_SVC_WRITE, CHT_SVC_CLOSE, 0};
     ChtHostServiceFn fns[3] = {};
@@ -130,7 +149,6 @@ KST_API int32_t LibDuplicate(ChtInstance *chart, intptr_t *out, int32_t mode) {
             reinterpret_cast<ChtSvcCloseFn>(fns[2])(chart->host_value, token);
         }
     }
-    chReleaseHostDC(chart);
     return result;
 }
 
@@ -159,6 +177,7 @@ KST_API int32_t LibPropertySet(ChtInstance *chart, ChtPropertyRecord *record) {
     if (!record)
         return CHT_LIB_WRONG_STATE;
     ChtChartScope scope(chart);
+    DCBracket dc(chart);
     if (!chart->activated)
         return CHT_LIB_WRONG_STATE;
     uint32_t designator = CHT_DESIGNATOR_SELECTION;
@@ -193,6 +212,7 @@ KST_API int32_t LibData(ChtInstance *chart, const void *change, int32_t kind) {
     if (!change)
         return CHT_LIB_WRONG_STATE;
     ChtChartScope scope(chart);
+    DCBracket dc(chart);
     if (!chart->activated)
         return CHT_LIB_WRONG_STATE;
     return chDataChanged(chart, change, kind);
@@ -204,6 +224,7 @@ KST_API int32_t LibUndo(ChtInstance *chart, void *undo) {
     if (!chart)
         return CHT_LIB_NO_INSTANCE;
     ChtChartScope scope(chart);
+    DCBracket dc(chart);
     if (!chart->activated)
         return CHT_LIB_OK;
     if (!chUndoIsLive(undo))
@@ -217,6 +238,7 @@ KST_API int32_t LibFreeUndo(ChtInstance *chart, void *undo) {
     if (!chart)
         return CHT_LIB_NO_INSTANCE;
     ChtChartScope scope(chart);
+    DCBracket dc(chart);
     if (!chart->activated)
         return CHT_LIB_OK;
     if (!chUndoIsLive(undo))
@@ -262,6 +284,7 @@ KST_API int32_t LibPropertyOptions(ChtInstance *chart, void *request) {
     if (!request)
         return CHT_LIB_WRONG_STATE;
     ChtChartScope scope(chart);
+    DCBracket dc(chart);
     if (!chart->activated)
         return CHT_LIB_OK;
     return chPropertyOptions(chart, request);
@@ -273,10 +296,9 @@ KST_API int32_t LibParamProperty(ChtInstance *chart, ChtParamPropertyRecord *lis
     if (!chart)
         return CHT_LIB_NO_INSTANCE;
     ChtChartScope scope(chart);
-    chAcquireHostDC(chart);
+    DCBracket dc(chart);
     for (ChtParamPropertyRecord *r = list; r->id; ++r)
         chParamProperty(chart, r);
-    chReleaseHostDC(chart);
     return CHT_LIB_OK;
 }
 
@@ -286,10 +308,9 @@ KST_API int32_t LibParamPropertySet(ChtInstance *chart, ChtParamPropertyRecord *
     if (!list)
         return CHT_LIB_WRONG_STATE;
     ChtChartScope scope(chart);
-    chAcquireHostDC(chart);
+    DCBracket dc(chart);
     for (ChtParamPropertyRecord *r = list; r->id; ++r)
         chParamPropertySet(chart, r);
-    chReleaseHostDC(chart);
     return CHT_LIB_OK;
 }
 
