@@ -31,6 +31,11 @@ bool SamePlace(VPos *a, VPos *b) {
 
 } // namespace
 
+VCellRange::~VCellRange() {
+    if (ownsItems)
+        FreeCellItems();
+}
+
 VCellRangeBase *VCellRange::Clone() const {
     auto *c = new VCellRange();
     c->anchor.first = anchor.first ? anchor.first->Clone() : nullptr;
@@ -226,6 +231,7 @@ int32_t VCellRange::Read(ATypedArchive &ar, VCellRange **out) {
     auto made = std::unique_ptr<VCellRange>(new (std::nothrow) VCellRange());
     if (!made)
         return kDocNoMemory;
+    made->ownsItems = true;
     uint16_t count = 0;
     if (int32_t rc = ar.ReadWord(&count))
         return rc;
@@ -282,6 +288,21 @@ void VCellRange::Reseat(VAxis *columns, VAxis *rows) {
         ++cell;
     }
     stored_.clear();
+}
+
+VCellRange *VCellRange::CopyOnto(VAxis *columns, VAxis *rows) const {
+    auto *copy = new VCellRange();
+    copy->ownsItems = true;
+    for (VDisplayItem *item : cellItems) {
+        if (!item)
+            continue;
+        VCellFormat *f = item->format ? item->format->Clone() : nullptr;
+        copy->cellItems.push_back(new VDisplayItem(nullptr, nullptr, f));
+        copy->stored_.push_back(StoredCell{item->ownColumn ? item->ownColumn->GetIndex() : -1,
+                                           item->ownRow ? item->ownRow->GetIndex() : -1});
+    }
+    copy->Reseat(columns, rows);
+    return copy;
 }
 
 void VCellRange::FreeCellItems() {

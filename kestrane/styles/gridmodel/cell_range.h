@@ -42,7 +42,9 @@ class VCellRange : public VCellRangeBase {
   public:
     VCellRange() = default;
     VCellRange(const VPos *x, const VPos *y) : VCellRangeBase(x, y) {}
-    ~VCellRange() override = default;
+    // Frees the display items only when it made them itself (read or
+    // copied onto other axes) and nobody took them over.
+    ~VCellRange() override;
 
     VCellRangeBase *Clone() const override;
     VDisplayItem *SharedDisplayItem() override { return &sharedItem; }
@@ -64,9 +66,17 @@ class VCellRange : public VCellRangeBase {
     void Reseat(VAxis *columns, VAxis *rows);
     // Frees the display items (for the owner of the range's source).
     void FreeCellItems();
+    // A new range over other axes holding its own copies of this range's
+    // display items (formats cloned, positions re-made by index): for a
+    // deep copy of a grid, whose copy must not share items with the source.
+    VCellRange *CopyOnto(VAxis *columns, VAxis *rows) const;
 
-    std::list<VDisplayItem *> cellItems; // not owned
+    std::list<VDisplayItem *> cellItems; // not owned (see above)
     VDisplayItem sharedItem;
+    // Set by Read and CopyOnto: the items are this range's until its owner
+    // frees them (FreeCellItems), so a range dropped on a reading error
+    // leaves nothing behind.
+    bool ownsItems = false;
 
   private:
     struct StoredCell {

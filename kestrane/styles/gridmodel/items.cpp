@@ -151,8 +151,10 @@ int32_t VColumnList::Write(ATypedArchive &ar) const {
     ar.WriteDword(listFlags);
     for (FieldID f : fields)
         ar.WriteDword(f);
-    // A nonzero word tells that a block follows.
-    ar.WriteDword(values ? values.Value() : 0);
+    // A nonzero word tells that a block follows. (It once held the block's
+    // handle; a run-time handle would make equal grids store different
+    // bytes, so 1 stands for "present".)
+    ar.WriteDword(values ? 1u : 0u);
     if (values) {
         const uint32_t n = static_cast<uint32_t>(GlobalSize(values));
         ar.WriteDword(n);
