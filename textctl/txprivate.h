@@ -653,6 +653,26 @@ uint16_t TxNextHotSpotId(HWND window, TXControlData *cd);
 uint32_t TxReplaceSelection(HWND window, TXControlData *cd, const char *text, bool protect);
 LRESULT TxOnHotSpotMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, TXControlData *cd);
 
+// ---------------------------------------------------------------- native blocks (native.cpp)
+
+} // namespace tx
+namespace txnative {
+struct Section;
+}
+namespace tx {
+// The format section of the characters [a, b) (0-based); 0 or 706-718.
+uint16_t TxWriteFormatSection(TXControlData *cd, uint16_t a, uint16_t b, bool paragraphs, bool separator,
+                              txnative::Section *out);
+// Applies a section to the n characters just inserted at offset c; 0 or
+// 1, 64, 712-717 (checked before anything changes).
+uint16_t TxApplyFormatSection(HWND window, TXControlData *cd, const txnative::Section &s, uint16_t c, uint16_t n,
+                              bool accept, HDC ref);
+// The saved stream of the whole text; low word 1, or the error.
+uint32_t TxSaveStream(TXControlData *cd, std::vector<uint8_t> *out);
+// Loads a stream at the selection; low word 1 and the bytes used, or the error.
+uint32_t TxLoadStream(HWND window, TXControlData *cd, const uint8_t *data, size_t size, size_t *used);
+LRESULT TxOnNativeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, TXControlData *cd);
+
 // ---------------------------------------------------------------- default rows (defmessages.cpp)
 
 LRESULT TxOnFocus(HWND window, TXControlData *cd, bool gained);

@@ -1,0 +1,370 @@
+// Native text blocks: the format section of a range (runs, fonts, slots,
+// paragraphs), applying a section to text just inserted, and the save and
+// load messages over the stream of include/kstrchtx/txnative.h. Every count,
+// index and position read is checked before the control changes.
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "kstrchtx/txnative.h"
+#include "textctl/txprivate.h"
+
+namespace tx {
+
+namespace {
+
+constexpr uint16_t kErrNoCharRuns = 706, kErrFontMissing = 707, kErrNoParaRuns = 708, kErrFormatMissing = 709;
+constexpr uint16_t kErrSectionLong = 718;
+constexpr uint16_t kErrApplyNoRuns = 712, kErrFontIndex = 713, kErrApplyNoParas = 714, kErrFormatIndex = 715,
+                   kErrTooManyParas = 716, kErrPictureWindow = 717;
+constexpr uint16_t kErrTooManySlots = 1;
+constexpr uint16_t kErrSaveText = 262;
+constexpr uint16_t kPictureMask = 0x3FFF;
+
+// The hot spots of a run table: separate sequences of runs with an id.
+uint16_t CountHotSpots(const std::vector<TxCharRun> &runs) {
+    uint16_t n = 0, last = 0;
+    for (const TxCharRun &r : runs) {
+        if (r.length == 0)
+            continue;
+        if (r.hotSpot && r.hotSpot != last)
+            n++;
+        last = r.hotSpot;
+    }
+    return n;
+}
+
+void MergeAgreeing(std::vector<TxCharRun> &runs) {
+    for (size_t i = 1; i < runs.size();) {
+        if (RunsAgree(runs[i - 1], runs[i])) {
+            runs[i - 1].length = static_cast<uint16_t>(runs[i - 1].length + runs[i].length);
+            TxReleaseFont(runs[i].font);
+            runs.erase(runs.begin() + static_cast<long>(i));
+        } else {
+            i++;
+        }
+    }
+    uint16_t start = 1;
+    for (TxCharRun &r : runs) {
+        r.start = start;
+        start = static_cast<uint16_t>(start + r.length);
+    }
+}
+
+// Checks a section against the n characters it formats and the control
+// that receives it at offset c: 0 or the refusal's code.
+uint16_t CheckSection(const TXControlData *cd, const txnative::Section &s, uint16_t c, uint16_t n) {
+    if (s.runs.empty())
+        return kErrApplyNoRuns;
+    uint32_t next = 1;
+    for (const txnative::Run &r : s.runs) {
+        if (r.font < 1 || r.font > s.fonts.size())
+            return kErrFontIndex;
+        const uint32_t start = r.start ? r.start : 1;
+        if (start != next)
+            return kErrApplyNoRuns; // the runs must partition the text
+        next = start + r.length;
+    }
+    if (next != n + 1u)
+        return kErrApplyNoRuns;
+    if (s.slots.size() > static_cast<size_t>(kLayoutRecords))
+        return kErrTooManySlots;
+    uint32_t para = 1;
+    for (const txnative::ParaRun &p : s.paras) {
+        if (p.format < 1 || p.format > s.formats.size())
+            return kErrFormatIndex;
+        if (p.first != para || p.last < p.first || p.last > n + 1u)
+            return kErrApplyNoParas;
+        para = p.last + 1u;
+    }
+    if (!s.paras.empty()) {
+        const std::vector<TxParaRun> paras = TxReadParaRuns(cd);
+        if (paras.empty())
+            return kErrApplyNoParas;
+        const int p0 = TxParaAtPosition(paras.data(), c, static_cast<uint16_t>(paras.size()));
+        if (p0 - 1 + s.paras.size() > paras.size())
+            return kErrTooManyParas;
+    }
+    if (!s.pictures.empty())
+        return kErrPictureWindow; // no picture windows can be made here
+    return 0;
+}
+
+} // namespace
+
+uint16_t TxWriteFormatSection(TXControlData *cd, uint16_t a, uint16_t b, bool paragraphs, bool separator,
+                              txnative::Section *out) {
+    *out = txnative::Section{};
+    const std::vector<TxCharRun> runs = TxReadRuns(cd);
+    if (runs.empty())
+        return kErrNoCharRuns;
+    std::map<uint16_t, uint16_t> fontIndex; // table index -> 1-based list index
+    for (const TxCharRun &r : runs) {
+        const int first = std::max<int>(r.start, a + 1), last = std::min<int>(r.start + r.length - 1, b);
+        if (last < first && !(r.length == 0 && a == b && runs.size() == 1))
+            continue;
+        txnative::Run k;
+        auto f = fontIndex.find(r.font);
+        if (f == fontIndex.end()) {
+            TxFontRecord rec;
+            if (!TxFontRecordOf(r.font, &rec))
+                return kErrFontMissing;
+            std::array<uint8_t, txnative::kFontSize> bytes{};
+            TxEncodeFontRecord(rec, bytes.data());
+            out->fonts.push_back(bytes);
+            f = fontIndex.emplace(r.font, static_cast<uint16_t>(out->fonts.size())).first;
+        }
+        k.font = f->second;
+        k.start = static_cast<uint16_t>(first - a);
+        k.length = static_cast<uint16_t>(std::max(0, last - first + 1));
+        k.offset = r.offset;
+        k.color = r.color;
+        k.slot = r.slot;
+        k.hotSpot = r.hotSpot;
+        k.hotFlags = r.hotFlags;
+        out->runs.push_back(k);
+    }
+    for (uint16_t i = 1; i <= cd->layoutSlotCount && i <= kLayoutRecords; i++) {
+        uint16_t unused = 0;
+        txnative::Slot slot;
+        slot.layout = TxLayoutRecord(cd, i, &unused);
+        for (const txnative::Run &k : out->runs)
+            if (k.slot == i)
+                slot.font = k.font;
+        out->slots.push_back(slot);
+    }
+    if (paragraphs) {
+        const std::vector<TxParaRun> paras = TxReadParaRuns(cd);
+        if (paras.empty())
+            return kErrNoParaRuns;
+        std::map<uint16_t, uint16_t> formatIndex;
+        for (const TxParaRun &p : paras) {
+            if (p.last < a + 1 || p.first > b + 1)
+                continue;
+            auto f = formatIndex.find(p.format);
+            if (f == formatIndex.end()) {
+                std::array<uint8_t, txnative::kFormatSize> data{};
+                if (!TxParagraphFormatData(p.format, data.data()))
+                    return kErrFormatMissing;
+                // No picture windows exist here: the picture field is 0.
+                const uint16_t word = static_cast<uint16_t>(data[0] | (data[1] << 8)) & ~kPictureMask;
+                data[0] = static_cast<uint8_t>(word);
+                data[1] = static_cast<uint8_t>(word >> 8);
+                out->formats.push_back(data);
+                f = formatIndex.emplace(p.format, static_cast<uint16_t>(out->formats.size())).first;
+            }
+            txnative::ParaRun k;
+            k.format = f->second;
+            k.first = static_cast<uint16_t>(std::max<int>(p.first, a + 1) - a);
+            k.last = static_cast<uint16_t>(std::min<int>(p.last, b + 1) - a);
+            out->paras.push_back(k);
+        }
+    }
+    if (separator)
+        out->separator = static_cast<uint8_t>(cd->separator);
+    if (txnative::SectionLength(*out) >= txnative::kSectionLimit)
+        return kErrSectionLong;
+    return 0;
+}
+
+uint16_t TxApplyFormatSection(HWND window, TXControlData *cd, const txnative::Section &s, uint16_t c, uint16_t n,
+                              bool accept, HDC ref) {
+    uint16_t e = CheckSection(cd, s, c, n);
+    if (e)
+        return e;
+    // Fonts: registered once per run that uses them (each run holds one).
+    std::vector<TxFontRecord> records;
+    for (const auto &bytes : s.fonts) {
+        TxFontRecord rec = TxDecodeFontRecord(bytes.data());
+        if (accept) {
+            e = TxAcceptFontRecord(ref, &rec);
+            if (e)
+                return e;
+        }
+        records.push_back(rec);
+    }
+    std::vector<TxCharRun> incoming;
+    for (const txnative::Run &r : s.runs) {
+        if (r.length == 0)
+            continue;
+        const uint32_t reg = TxRegisterFont(&records[r.font - 1u], 0, ref);
+        if (ErrorOf(reg)) {
+            for (const TxCharRun &k : incoming)
+                TxReleaseFont(k.font);
+            return ErrorOf(reg);
+        }
+        TxCharRun k{};
+        k.font = LOWORD(reg);
+        k.length = r.length;
+        k.offset = r.offset;
+        k.color = r.color;
+        k.slot = 1;
+        if (r.slot >= 1 && r.slot <= s.slots.size()) {
+            const uint16_t mapped = HIWORD(TxLayoutIndex(cd, s.slots[r.slot - 1u].layout));
+            if (mapped)
+                k.slot = mapped;
+        }
+        k.hotSpot = r.hotSpot;
+        k.hotFlags = r.hotFlags;
+        incoming.push_back(k);
+    }
+    // The control's runs around [c, c + n) keep their parts outside it.
+    const std::vector<TxCharRun> old = TxReadRuns(cd);
+    std::vector<TxCharRun> before, after;
+    std::vector<uint16_t> releases, extra;
+    for (const TxCharRun &r : old) {
+        const int first = r.start - 1, end = r.start - 1 + r.length; // 0-based [first, end)
+        TxCharRun left = r, right = r;
+        left.length = static_cast<uint16_t>(std::max(0, std::min(end, static_cast<int>(c)) - first));
+        right.length = static_cast<uint16_t>(std::max(0, end - std::max(first, c + n)));
+        const int pieces = (left.length > 0) + (right.length > 0);
+        if (left.length)
+            before.push_back(left);
+        if (right.length)
+            after.push_back(right);
+        if (pieces == 0)
+            releases.push_back(r.font);
+        else if (pieces == 2)
+            extra.push_back(r.font);
+    }
+    std::vector<TxCharRun> runs = before;
+    runs.insert(runs.end(), incoming.begin(), incoming.end());
+    runs.insert(runs.end(), after.begin(), after.end());
+    for (uint16_t f : extra)
+        TxRegisterFont(nullptr, f, nullptr);
+    MergeAgreeing(runs);
+    if (runs.empty() || !TxWriteRuns(cd, runs)) {
+        for (const TxCharRun &k : incoming)
+            TxReleaseFont(k.font);
+        for (uint16_t f : extra)
+            TxReleaseFont(f);
+        return kErrRunGrow;
+    }
+    for (uint16_t f : releases)
+        TxReleaseFont(f);
+    cd->hotSpotCount = CountHotSpots(runs);
+    // Paragraphs from the one holding c on take the incoming formats; the
+    // first keeps its own when c lies inside it.
+    if (!s.paras.empty()) {
+        std::vector<TxParaRun> paras = TxReadParaRuns(cd);
+        const int p0 = TxParaAtPosition(paras.data(), c, static_cast<uint16_t>(paras.size())) - 1;
+        for (size_t k = 0; k < s.paras.size(); k++) {
+            TxParaRun &target = paras[static_cast<size_t>(p0) + k];
+            if (k == 0 && target.first != c + 1u)
+                continue;
+            const uint32_t reg = TxRegisterParaFormat(s.formats[s.paras[k].format - 1u].data(), 0);
+            if (ErrorOf(reg))
+                return ErrorOf(reg);
+            TxReleaseParaFormat(target.format);
+            target.format = LOWORD(reg);
+        }
+        TxWriteParaRuns(cd, paras); // same size
+    }
+    if (s.separator)
+        cd->separator = static_cast<char>(s.separator);
+    cd->stateFlags |= kStateFormatsChanged;
+    (void)window;
+    return 0;
+}
+
+uint32_t TxSaveStream(TXControlData *cd, std::vector<uint8_t> *out) {
+    if (!cd->text)
+        return Result(0, kErrSaveText);
+    txnative::Section s;
+    const uint16_t e = TxWriteFormatSection(cd, 0, cd->textLength, true, true, &s);
+    if (e)
+        return Result(0, e);
+    std::vector<uint8_t> section;
+    txnative::EncodeSection(s, &section);
+    txnative::EncodeStream(TxReadText(cd), section, out);
+    return 1;
+}
+
+uint32_t TxLoadStream(HWND window, TXControlData *cd, const uint8_t *data, size_t size, size_t *used) {
+    txnative::Stream st;
+    uint16_t e = txnative::DecodeStream(data, size, &st);
+    if (e)
+        return Result(0, e);
+    txnative::Section s;
+    const bool formats = st.version != txnative::kVersion211;
+    if (formats && !txnative::DecodeSection(st.section.data(), st.section.size(), st.version, &s))
+        return Result(0, txnative::kErrOldVersion);
+    const uint16_t n = static_cast<uint16_t>(st.text.size());
+    const uint16_t c = std::min(cd->selCaret, cd->selAnchor);
+    if (formats) {
+        // Checked before anything changes: the text the runs format is the
+        // text about to be inserted.
+        e = CheckSection(cd, s, c, n);
+        if (e && e != kErrTooManyParas && e != kErrPictureWindow)
+            return Result(0, e);
+    }
+    const uint32_t r = TxReplaceSelection(window, cd, st.text.c_str(), false);
+    if (ErrorOf(r))
+        return r;
+    if (LOWORD(r) != 2)
+        return Result(0, kErrTextGrow);
+    if (formats) {
+        HDC ref = TxState().refContext;
+        e = TxApplyFormatSection(window, cd, s, c, n, true, ref);
+        if (e)
+            return Result(0, e);
+    }
+    cd->selCaret = cd->selAnchor = 0;
+    *used = st.end;
+    return 1;
+}
+
+LRESULT TxOnNativeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, TXControlData *cd) {
+    switch (message) {
+    case TXM_GETSAVESIZE:
+    case TXM_SAVEMEMORY: {
+        std::vector<uint8_t> bytes;
+        const uint32_t r = TxSaveStream(cd, &bytes);
+        if (ErrorOf(r)) {
+            TxReportError(window, ErrorOf(r));
+            return 0;
+        }
+        if (message == TXM_GETSAVESIZE)
+            return static_cast<LRESULT>(bytes.size());
+        auto *out = reinterpret_cast<uint8_t *>(lParam);
+        if (!out)
+            return 0;
+        std::memcpy(out, bytes.data(), bytes.size());
+        return lParam + static_cast<LPARAM>(bytes.size());
+    }
+    case TXM_LOADMEMORY: {
+        // wParam: the bytes available at lParam; 0: lParam is a global
+        // block of the host's, read within its size.
+        const uint8_t *in = nullptr;
+        size_t available = static_cast<size_t>(wParam);
+        HGLOBAL block;
+        if (wParam) {
+            in = reinterpret_cast<const uint8_t *>(lParam);
+        } else {
+            block = HGLOBAL::FromValue(static_cast<uint32_t>(lParam));
+            in = block ? static_cast<const uint8_t *>(GlobalLock(block)) : nullptr;
+            available = in ? GlobalSize(block) : 0;
+        }
+        if (!in)
+            return 0;
+        size_t used = 0;
+        const uint32_t r = TxLoadStream(window, cd, in, available, &used);
+        if (block)
+            GlobalUnlock(block);
+        cd->cachedLine = 0;
+        cd->caretLine = 1;
+        cd->stateFlags |= kStateRelayAll;
+        TxRelayout(window, cd, kModeHidden);
+        InvalidateRect(window, nullptr, FALSE);
+        if (ErrorOf(r)) {
+            TxReportError(window, ErrorOf(r));
+            return 0;
+        }
+        return block ? static_cast<LRESULT>(used) : lParam + static_cast<LPARAM>(used);
+    }
+    default:
+        return 0;
+    }
+}
+
+} // namespace tx

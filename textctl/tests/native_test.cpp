@@ -1,0 +1,127 @@
+// Native text blocks: the saved stream against the independently encoded
+// golden (tests/data/make_native_streams.py), save-load-save, older
+// versions, and damaged or refused streams that change nothing.
+#include <fstream>
+#include <iterator>
+
+#include "kstrchtx/txnative.h"
+#include "platform/testkit/user_kit.h"
+#include "textctl/tests/test_host.h"
+
+namespace txtest {
+namespace {
+
+std::vector<uint8_t> ReadData(const std::string &name) {
+    std::ifstream f(std::string(KST_TEXTCTL_TEST_DATA) + "/" + name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+}
+
+std::vector<uint8_t> Save(HWND c) {
+    const LRESULT size = SendMessageA(c, TXM_GETSAVESIZE, 0, 0);
+    std::vector<uint8_t> out(static_cast<size_t>(size) + 8, 0xEE);
+    const LRESULT end = SendMessageA(c, TXM_SAVEMEMORY, 0, reinterpret_cast<LPARAM>(out.data()));
+    EXPECT_EQ(end - reinterpret_cast<LPARAM>(out.data()), size);
+    EXPECT_EQ(out[static_cast<size_t>(size)], 0xEE); // nothing past what it said
+    out.resize(static_cast<size_t>(size));
+    return out;
+}
+
+LRESULT Load(HWND c, const std::vector<uint8_t> &bytes) {
+    return SendMessageA(c, TXM_LOADMEMORY, bytes.size(), reinterpret_cast<LPARAM>(bytes.data()));
+}
+
+TEST_F(TextControlTest, SavingAbcWritesTheGoldenStreamAndLoadsBackTheSame) {
+    HWND c = Create(10, 10, 300, 100);
+    ASSERT_TRUE(c);
+    Insert(c, "abc");
+    Relayout(c);
+    const std::vector<uint8_t> saved = Save(c);
+    EXPECT_EQ(saved, ReadData("abc_301.bin"));
+    // Save, load into a fresh control, save: the same bytes.
+    HWND d = Create(10, 200, 300, 100);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(Load(d, saved), static_cast<LRESULT>(saved.size()) + reinterpret_cast<LPARAM>(saved.data()));
+    EXPECT_EQ(Text(d), "abc");
+    EXPECT_EQ(Save(d), saved);
+    // A formatted text with paragraphs round-trips too.
+    SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("red and\nplain"));
+    Select(c, 3, 0);
+    SendMessageA(c, TXM_SETCOLOR, 0, RGB(200, 0, 0));
+    SendMessageA(c, TXM_SETALIGNMENT, 2, 0);
+    const std::vector<uint8_t> formatted = Save(c);
+    HWND e = Create(320, 10, 300, 100);
+    ASSERT_TRUE(e);
+    EXPECT_NE(Load(e, formatted), 0);
+    EXPECT_EQ(Text(e), "red and\nplain");
+    EXPECT_EQ(Runs(e), Runs(c));
+    EXPECT_EQ(Save(e), formatted);
+}
+
+TEST_F(TextControlTest, OlderVersionsLoad) {
+    struct Case {
+        const char *file;
+        bool coloured; // the runs keep their colours
+    };
+    for (const Case &k : {Case{"old_205.bin", false}, Case{"old_206.bin", false}, Case{"old_210.bin", false},
+                          Case{"old_300.bin", true}}) {
+        HWND c = Create(10, 10, 300, 100);
+        ASSERT_TRUE(c);
+        const std::vector<uint8_t> bytes = ReadData(k.file);
+        ASSERT_FALSE(bytes.empty()) << k.file;
+        EXPECT_NE(Load(c, bytes), 0) << k.file;
+        EXPECT_EQ(Text(c), "one two") << k.file;
+        std::vector<tx::TxCharRun> runs = tx::TxReadRuns(Locked(c).get());
+        ASSERT_EQ(runs.size(), 2u) << k.file;
+        EXPECT_EQ(runs[0].length, 3);
+        EXPECT_EQ(runs[0].color, k.coloured ? 0x0000FFu : TX_COLOR_AUTOMATIC) << k.file;
+        tx::TxFontRecord bold{};
+        tx::TxFontRecordOf(runs[1].font, &bold);
+        EXPECT_EQ(bold.lf.lfWeight, 700) << k.file;
+        DestroyWindow(c);
+    }
+    // 211: the text alone, in the control's formats.
+    HWND c = Create(10, 10, 300, 100);
+    EXPECT_NE(Load(c, ReadData("old_211.bin")), 0);
+    EXPECT_EQ(Text(c), "one two");
+    EXPECT_EQ(Runs(c), "(1,7)");
+}
+
+TEST_F(TextControlTest, RefusedStreamsChangeNothing) {
+    HWND c = Create(10, 10, 300, 100);
+    ASSERT_TRUE(c);
+    Insert(c, "keep");
+    Relayout(c);
+    const std::vector<uint8_t> good = ReadData("abc_301.bin");
+    auto with = [&](size_t at, std::vector<uint8_t> patch) {
+        std::vector<uint8_t> b = good;
+        std::copy(patch.begin(), patch.end(), b.begin() + static_cast<long>(at));
+        return b;
+    };
+    struct Case {
+        const char *what;
+        std::vector<uint8_t> bytes;
+        uint16_t code;
+    };
+    const size_t section = 2 + 4 + 4 + 4; // version, length, "abc" and zero, section length
+    const std::vector<Case> cases = {
+        {"version 302", with(0, {0x2E, 0x01}), 264},
+        {"version 250", with(0, {0xFA, 0x00}), 264},
+        {"text of 65535", with(2, {0xFF, 0xFF, 0, 0}), 256},
+        {"cut short", std::vector<uint8_t>(good.begin(), good.begin() + 20), 261},
+        {"section of 64 KB", with(10, {0, 0, 1, 0}), 719},
+        {"font index 2 of 1", with(section + 20, {2, 0}), 713},
+        {"runs not covering the text", with(section + 24, {2, 0}), 712},
+        {"format index 0", with(section + 20 + 20 + 61 + 6, {0, 0}), 715},
+        {"more runs than bytes", with(section, {0xFF, 0x00}), 264},
+    };
+    for (const Case &k : cases) {
+        GetErrorCode();
+        EXPECT_EQ(Load(c, k.bytes), 0) << k.what;
+        EXPECT_EQ(GetErrorCode(), tx::TxEncodeError(k.code)) << k.what;
+        EXPECT_EQ(Text(c), "keep") << k.what;
+        EXPECT_EQ(Runs(c), "(1,4)") << k.what;
+    }
+}
+
+} // namespace
+} // namespace txtest
