@@ -12,6 +12,7 @@
 #include "zglo11/zglo11_cache.h"
 #include "zglo11/zglo11_colors.h"
 #include "zglo11/zglo11_draw.h"
+#include "zglo11/zglo11_wysiwyg.h"
 #include "zglo11/zglo11_elements.h"
 #include "zglo11/zglo11_mapping.h"
 #include "zglo11/zglo11_styles.h"
@@ -469,6 +470,11 @@ ZGL_API void wgpRenderPolygon(WGLContext *c, int32_t count, const WGLPoint *dev,
         }
         return;
     }
+    if (wgpiWysiwygWanted(c, flags)) {
+        const uint16_t drawn = outline ? flags : static_cast<uint16_t>(flags & ~WGL_DRAW_EDGE);
+        wgpW_FillBackGround(c, WGP_FILL_POLYGON, dev, nullptr, count, 0, drawn);
+        return;
+    }
     wgpSelectFill(c, flags & WGL_DRAW_SHADE);
     wgpSelectEdge(c, outline ? 0 : WGP_EDGE_FLAG_NONE);
     const bool hollow = !(flags & WGL_DRAW_FILL) || pattern == WGL_FILL_HOLLOW;
@@ -541,6 +547,10 @@ ZGL_API void wgpPolyPolygon(WGLContext *c, const WGLPoint *points, const int32_t
         }
         return;
     }
+    if (wgpiWysiwygWanted(c, flags)) {
+        wgpW_FillBackGround(c, WGP_FILL_POLY_POLYGON, dev.data(), counts, figures, 0, flags);
+        return;
+    }
     wgpSelectFill(c, flags & WGL_DRAW_SHADE);
     wgpSelectEdge(c, (flags & WGL_DRAW_EDGE) ? 0 : WGP_EDGE_FLAG_NONE);
     draw();
@@ -584,17 +594,24 @@ ZGL_API void wgpRect(WGLContext *c, const WGLRect *rect, uint16_t flags) {
         r.top += 1;
     if (flags & WGL_DRAW_DEV_LEFT)
         r.left += 1;
-    wgpSelectFill(c, flags & WGL_DRAW_SHADE);
-    if ((flags & WGL_DRAW_EDGE) || plain) {
-        uint32_t edge = 0;
-        if (!(flags & WGL_DRAW_EDGE))
-            edge = slot == WGL_SLOT_METAFILE ? (WGP_EDGE_FLAG_NONE | WGP_EDGE_FLAG_FILL_COLOUR) : WGP_EDGE_FLAG_NONE;
-        wgpSelectEdge(c, edge);
-        Rectangle(d->native, r.left, r.top, r.right, r.bottom);
-    } else if (!(r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0) && r.right != r.left &&
-               r.bottom != r.top) {
-        const uint32_t mode = d->shadow.draw_mode == WGL_SHADOW_INVALID ? c->draw_mode : d->shadow.draw_mode;
-        PatBlt(d->native, r.left, r.top, r.right - r.left, r.bottom - r.top, wgpTransROP(mode));
+    if (wgpiWysiwygWanted(c, flags)) {
+        const WGLPoint corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+        wgpW_FillBackGround(c, (flags & WGL_DRAW_EDGE) ? WGP_FILL_RECT : WGP_FILL_RECT_ONLY, corners, nullptr, 2, 0,
+                            flags);
+    } else {
+        wgpSelectFill(c, flags & WGL_DRAW_SHADE);
+        if ((flags & WGL_DRAW_EDGE) || plain) {
+            uint32_t edge = 0;
+            if (!(flags & WGL_DRAW_EDGE))
+                edge =
+                    slot == WGL_SLOT_METAFILE ? (WGP_EDGE_FLAG_NONE | WGP_EDGE_FLAG_FILL_COLOUR) : WGP_EDGE_FLAG_NONE;
+            wgpSelectEdge(c, edge);
+            Rectangle(d->native, r.left, r.top, r.right, r.bottom);
+        } else if (!(r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0) && r.right != r.left &&
+                   r.bottom != r.top) {
+            const uint32_t mode = d->shadow.draw_mode == WGL_SHADOW_INVALID ? c->draw_mode : d->shadow.draw_mode;
+            PatBlt(d->native, r.left, r.top, r.right - r.left, r.bottom - r.top, wgpTransROP(mode));
+        }
     }
     if (rd->kinds & WSM_KIND_SHADOW) {
         const int32_t w = static_cast<int32_t>(rd->edge_width & 0xFF);
@@ -634,8 +651,14 @@ void ArcPoints(const WGLRect &r, int16_t start, int16_t sweep, int32_t adjust, W
 
 ZGL_API void wgpEllipse(WGLContext *c, const WGLRect *rect, uint16_t flags) {
     WGLRect r;
-    if (Prepare(c, rect, flags, &r))
-        Ellipse(zgl::CurrentData(c)->native, r.left, r.top, r.right, r.bottom);
+    if (!Prepare(c, rect, flags, &r))
+        return;
+    if (wgpiWysiwygWanted(c, flags)) {
+        const WGLPoint corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+        wgpW_FillBackGround(c, WGP_FILL_ELLIPSE, corners, nullptr, 2, 0, flags);
+        return;
+    }
+    Ellipse(zgl::CurrentData(c)->native, r.left, r.top, r.right, r.bottom);
 }
 
 ZGL_API void wgpRoundRect(WGLContext *c, const WGLRect *rect, const WGLPoint *corner, uint16_t flags) {
@@ -644,6 +667,12 @@ ZGL_API void wgpRoundRect(WGLContext *c, const WGLRect *rect, const WGLPoint *co
         return;
     WGLPoint k = *corner;
     WGLMapRelPts(c, &k, &k, 1, 0);
+    if (wgpiWysiwygWanted(c, flags)) {
+        const WGLPoint corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+        const int32_t size[2] = {k.x, k.y};
+        wgpW_FillBackGround(c, WGP_FILL_ROUND_RECT, corners, size, 2, 0, flags);
+        return;
+    }
     RoundRect(zgl::CurrentData(c)->native, r.left, r.top, r.right, r.bottom, k.x, k.y);
 }
 
@@ -666,6 +695,12 @@ ZGL_API void wgpSlice(WGLContext *c, const WGLRect *rect, int16_t start, int16_t
         return;
     WGLPoint a, b;
     ArcPoints(r, start, sweep, adjust, &a, &b);
+    if (wgpiWysiwygWanted(c, flags)) {
+        const WGLPoint corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+        const int32_t rays[4] = {a.x, a.y, b.x, b.y};
+        wgpW_FillBackGround(c, WGP_FILL_PIE, corners, rays, 2, 0, flags);
+        return;
+    }
     Pie(zgl::CurrentData(c)->native, r.left, r.top, r.right, r.bottom, a.x, a.y, b.x, b.y);
 }
 

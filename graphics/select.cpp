@@ -1,6 +1,7 @@
 // Selecting the render data's pen, brush and drop-shadow brush into the
 // current device data's native context through the caches; black-and-white
 // printer colours; releasing the selections to the caches.
+#include "outside/zvbkgr/zvbkgr_patterns.h"
 #include "graphics/zgl_hooks.h"
 #include "graphics/zgl_state.h"
 #include "platform/gdi/gdi.h"
@@ -112,44 +113,8 @@ ZGL_API void wgpiPrinterHackBrushColors(WGLContext *c, uint32_t *fg, uint32_t *b
 }
 
 ZGL_API void wgpiPatternBits(int32_t pattern, uint8_t rows[8]) {
-    // The pictures are ours: hatches by the pattern number's low three
-    // bits, denser as the number grows.
-    const int32_t family = pattern & 7, spacing = 4 - ((pattern >> 3) & 3);
-    for (int32_t y = 0; y < kPatternSize; ++y) {
-        uint8_t row = 0;
-        for (int32_t x = 0; x < kPatternSize; ++x) {
-            bool on = false;
-            switch (family) {
-            case 0:
-                on = y % spacing == 0;
-                break;
-            case 1:
-                on = x % spacing == 0;
-                break;
-            case 2:
-                on = (x + y) % spacing == 0;
-                break;
-            case 3:
-                on = (x - y + kPatternSize) % spacing == 0;
-                break;
-            case 4:
-                on = x % spacing == 0 || y % spacing == 0;
-                break;
-            case 5:
-                on = (x + y) % spacing == 0 || (x - y + kPatternSize) % spacing == 0;
-                break;
-            case 6:
-                on = (x + y) % 2 == 0;
-                break;
-            default:
-                on = x % spacing == 0 && y % spacing == 0;
-                break;
-            }
-            if (on)
-                row = static_cast<uint8_t>(row | (0x80 >> x));
-        }
-        rows[y] = row;
-    }
+    // The background library's pictures, so the screen shows what printers show.
+    zvbkgr::ScreenPattern(pattern, rows);
 }
 
 ZGL_API void wgpSelectEdge(WGLContext *c, uint32_t flags) {

@@ -19,3 +19,4 @@
 #include "zglo11/zglo11_stream.h"
 #include "zglo11/zglo11_styles.h"
 #include "zglo11/zglo11_text.h"
+#include "zglo11/zglo11_wysiwyg.h"
