@@ -134,8 +134,10 @@ int32_t chSetSeriesDefaults(ChtInstance *chart, int32_t default_texts) {
         series->attrs[0] = 2;
         series->attrs[1] = 34;
         series->attrs[2] = 4;
+        // An empty text empties the name cell; the sheet answers 1 for a done write.
         if (default_texts)
-            result = chSheetSetCellText(chart->data_sheet, CHT_ITEM_SERIES_NAME_BASE + i, 0, "", 1);
+            result = chSheetSetCellText(chart->data_sheet, CHT_ITEM_SERIES_NAME_BASE + i, 0, "", 1) ? CHT_OK
+                                                                                                    : CHT_ERR_NO_MEMORY;
     }
     return result;
 }

@@ -7,7 +7,7 @@
 #include "chart/host/seam_data.h"
 #include "chart/host/seam_layout.h"
 #include "chart/host/seam_model.h"
-#include "chart/support/numeric.h"
+#include "chart/model/param_props.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/dialog.h"
 #include "platform/user/input.h"
@@ -29,7 +29,10 @@ struct HostAttribute {
 };
 
 // Sample data of the default instance: columns 1 to 4, rows 1 to 3.
-constexpr double kSampleValues[3][4] = {{20, 10, 15, 12}, {30, 25, 27, 29}, {25, 15, 21, 17}};
+constexpr int kSampleRows = 3;
+constexpr int kSampleColumns = 4;
+constexpr int kSampleTextBytes = 64;
+constexpr double kSampleValues[kSampleRows][kSampleColumns] = {{20, 10, 15, 12}, {30, 25, 27, 29}, {25, 15, 21, 17}};
 
 INT_PTR CALLBACK ChartTypeDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
     if (message == WM_INITDIALOG)
@@ -186,25 +189,26 @@ int32_t chActivateDefaultInstance(ChtInstance *chart) {
     chart->sheet_flags |= CHT_SHEET_LAYOUT_DECIDED | CHT_SHEET_OWN_DATA;
 
     // The sample block, then the series names and the category labels.
-    ChtParamPropertyRecord records[3 * 4 + 4 + 3 + 1] = {};
-    char names[7][64] = {};
-    int n = 0;
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 4; ++column) {
-            ChtParamPropertyRecord &r = records[n++];
-            r.id = CHT_PROP_SAMPLE_DATA;
-            r.value = intptr_t(chDoubleToInteger(kSampleValues[row][column]));
-            r.parameter = 1;
-            r.parameter2 = (row + 1) | ((column + 1) << 16);
-        }
-    for (int i = 0; i < 7; ++i) {
-        chLoadResString(CHT_STR_SAMPLE_SERIES + uint32_t(i), names[i], sizeof names[i]);
-        ChtParamPropertyRecord &r = records[n++];
-        r.id = CHT_PROP_SAMPLE_DATA;
-        r.size = uint16_t(sizeof names[i]);
-        r.value = reinterpret_cast<intptr_t>(names[i]);
-        r.parameter = i < 4 ? 2 : 3;
-        r.parameter2 = i < 4 ? i + 1 : i - 3;
+    double values[kSampleRows * kSampleColumns];
+    for (int row = 0; row < kSampleRows; ++row)
+        for (int column = 0; column < kSampleColumns; ++column)
+            values[row * kSampleColumns + column] = kSampleValues[row][column];
+    ChtDataBlockRequest block = {1, 1, kSampleColumns, kSampleRows, values};
+    char texts[kSampleColumns + kSampleRows][kSampleTextBytes] = {};
+    ChtDataLabelRequest labels[kSampleColumns + kSampleRows] = {};
+    ChtParamPropertyRecord records[1 + kSampleColumns + kSampleRows + 1] = {};
+    records[0] = {CHT_PARAM_DATA, 0, 0, 0, reinterpret_cast<intptr_t>(&block), CHT_DATA_BLOCK, 0};
+    for (int i = 0; i < kSampleColumns + kSampleRows; ++i) {
+        chLoadResString(CHT_STR_SAMPLE_SERIES + uint32_t(i), texts[i], kSampleTextBytes);
+        const bool series = i < kSampleColumns;
+        labels[i] = {uint16_t(series ? i + 1 : i - kSampleColumns + 1), 0, texts[i]};
+        records[1 + i] = {CHT_PARAM_DATA,
+                          0,
+                          0,
+                          0,
+                          reinterpret_cast<intptr_t>(&labels[i]),
+                          series ? CHT_DATA_SERIES_LABEL : CHT_DATA_OTHER_LABEL,
+                          0};
     }
     LibParamPropertySet(chart, records);
     return CHT_OK;

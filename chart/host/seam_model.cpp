@@ -14,16 +14,6 @@ int32_t chPropertySet(ChtInstance *, ChtPropertyRecord *record, uint32_t, int32_
 int32_t chPropertyType(uint16_t) { return -1; }
 int32_t chPropertyOptions(ChtInstance *, void *) { return 0; }
 
-int32_t chParamProperty(ChtInstance *, ChtParamPropertyRecord *record) {
-    record->state = CHT_STATE_UNKNOWN;
-    return 0;
-}
-
-int32_t chParamPropertySet(ChtInstance *, ChtParamPropertyRecord *record) {
-    record->state = CHT_STATE_UNKNOWN;
-    return 0;
-}
-
 int32_t chClassText(uint16_t, ChtPropertyRecord *record, const char *) {
     record->state = CHT_STATE_UNKNOWN;
     return 0;

@@ -2,6 +2,7 @@
 // program, where the module state can be looked at.
 #include <cstring>
 
+#include "chart/data/data_sheet.h"
 #include "chart/tests/engine_fixture.h"
 #include "platform/kernel/memory.h"
 
@@ -43,6 +44,18 @@ TEST_F(Create, TheFirstInstanceBringsTheDefaultInstanceAndTheLastTakesItAway) {
     EXPECT_NE(m.native_clipboard_format, 0u);
     EXPECT_NE(m.code_pages, nullptr);
     EXPECT_EQ(m.stack.top, -1);
+    // The default instance holds the sample data and its names.
+    ChtDataSheet *sample = m.default_instance->data_sheet;
+    EXPECT_EQ(chSheetQuery(sample, CHT_SQ_SERIES), 4);
+    EXPECT_EQ(chSheetQuery(sample, CHT_SQ_POINTS), 3);
+    EXPECT_EQ(chSheetGetGridNumber(sample, 4, 2), 29.0);
+    char text[64], expected[64];
+    chSheetGetGridText(sample, 1, 0, text, sizeof text);
+    chLoadResString(13000, expected, sizeof expected);
+    EXPECT_STREQ(text, expected);
+    chSheetGetGridText(sample, 0, 3, text, sizeof text);
+    chLoadResString(13006, expected, sizeof expected);
+    EXPECT_STREQ(text, expected);
 
     auto *chart = static_cast<ChtInstance *>(GlobalLock(HGLOBAL(uint32_t(handle))));
     ASSERT_NE(chart, nullptr);

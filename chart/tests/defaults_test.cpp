@@ -68,7 +68,7 @@ TEST_F(NewChart, DefaultTextsComeFromTheLanguageLibrary) {
     EXPECT_EQ(Cell(231), String(CHT_STR_DEFAULT_AXIS1));
     EXPECT_EQ(Cell(235), String(CHT_STR_DEFAULT_AXIS2));
     EXPECT_FALSE(Cell(211).empty());
-    EXPECT_TRUE(chSheetHasCell(chart->data_sheet, 216, 0));
+    EXPECT_FALSE(chSheetHasCell(chart->data_sheet, 216, 0)); // an empty text empties the cell
     EXPECT_EQ(chart->option_word & 0x0e00, 0x0e00);
 }
 

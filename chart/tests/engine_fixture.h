@@ -23,6 +23,9 @@ class EngineParts : public ::testing::Test {
         ASSERT_TRUE(bool(m.language_library));
         if (bind_services) {
             ASSERT_EQ(chBindSharedServices(0, &chNullHostCallback), 1);
+            if (init_code_pages) {
+                ASSERT_EQ(UNIInitCodePages(), 1);
+            }
         }
     }
     void TearDown() override {
@@ -35,6 +38,7 @@ class EngineParts : public ::testing::Test {
 
     EngineFiles files;
     bool bind_services = true;
+    bool init_code_pages = true;
 };
 
 } // namespace charttest

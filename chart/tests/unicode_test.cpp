@@ -13,6 +13,7 @@ namespace {
 
 class Unicode : public EngineParts {
   protected:
+    Unicode() { init_code_pages = false; }
     uint32_t OpenSets() {
         auto count =
             reinterpret_cast<uint32_t (*)(void)>(GetProcAddress(chModule().conversion_library, "CSMOpenSetCount"));

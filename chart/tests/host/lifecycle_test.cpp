@@ -211,3 +211,43 @@ TEST_F(ChartHostTest, UndoRecordsTheEngineNeverHandedOutAreRefused) {
     EXPECT_EQ(extent[0], 0);
     host.Destroy(handle, chart);
 }
+
+TEST_F(ChartHostTest, TheHostFillsAndReadsTheSampleBlock) {
+    host.has_new_data = 1;
+    uintptr_t handle = 0;
+    ChtInstance *chart = host.CreateLocked(&handle);
+    ASSERT_NE(chart, nullptr);
+    const auto &lib = host.lib();
+    uint16_t extents[4] = {9, 9, 9, 9};
+    ChtParamPropertyRecord read_extents[] = {{51, 0, 0, 0, reinterpret_cast<intptr_t>(extents), 3, 0}, {}};
+    EXPECT_EQ(lib.LibParamProperty(chart, read_extents), CHT_LIB_OK);
+    EXPECT_EQ(read_extents[0].state, CHT_STATE_DONE);
+    EXPECT_EQ(extents[0], 1);
+    EXPECT_EQ(extents[1], 1);
+    EXPECT_EQ(extents[2], 0);
+    EXPECT_EQ(extents[3], 0);
+
+    double values[12] = {20, 10, 15, 12, 30, 25, 27, 29, 25, 15, 21, 17};
+    struct {
+        uint16_t c1, r1, c2, r2;
+        double *values;
+    } block = {1, 1, 4, 3, values};
+    ChtParamPropertyRecord write[] = {{51, 0, 0, 0, reinterpret_cast<intptr_t>(&block), 2, 0}, {}};
+    EXPECT_EQ(lib.LibParamPropertySet(chart, write), CHT_LIB_OK);
+    EXPECT_EQ(write[0].state, CHT_STATE_DONE);
+    EXPECT_EQ(lib.LibParamProperty(chart, read_extents), CHT_LIB_OK);
+    EXPECT_EQ(extents[2], 4);
+    EXPECT_EQ(extents[3], 3);
+
+    double back[12] = {};
+    block.values = back;
+    ChtParamPropertyRecord read[] = {{51, 0, 0, 0, reinterpret_cast<intptr_t>(&block), 2, 0}, {}};
+    EXPECT_EQ(lib.LibParamProperty(chart, read), CHT_LIB_OK);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(back[i], values[i]) << i;
+    // Ids the data access does not know answer state 1.
+    ChtParamPropertyRecord other[] = {{517, 0, 0, 0, 0, 0, 0}, {}};
+    lib.LibParamProperty(chart, other);
+    EXPECT_EQ(other[0].state, CHT_STATE_UNKNOWN);
+    host.Destroy(handle, chart);
+}
