@@ -267,6 +267,14 @@ uint32_t OnClear(HWND window, TXControlData *cd) {
             return kHandled;
         }
     }
+    // The cleared text is kept for TXM_REINSERTCLEARED until the next key or
+    // mouse message.
+    TxLibState &s = TxState();
+    if (!s.clearedBlock && cd->selCaret != cd->selAnchor) {
+        uint16_t e = 0;
+        s.clearedBlock =
+            TxBuildNativeBlock(cd, std::min(cd->selCaret, cd->selAnchor), std::max(cd->selCaret, cd->selAnchor), &e);
+    }
     const bool inChain = GetFocus() != window;
     if (inChain)
         cd->styleFlags |= kStyleClearInChain;

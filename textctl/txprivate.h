@@ -673,6 +673,19 @@ uint32_t TxSaveStream(TXControlData *cd, std::vector<uint8_t> *out);
 uint32_t TxLoadStream(HWND window, TXControlData *cd, const uint8_t *data, size_t size, size_t *used);
 LRESULT TxOnNativeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, TXControlData *cd);
 
+// ---------------------------------------------------------------- clipboard (clipboard.cpp)
+
+// Calls entry 1 (import) or 2 (export) of a filter library; 0, or 1728
+// (no library), 1729 (no entry) or the filter's status | 0x740 in the high
+// word. The cell receives the filter's block (import, or second == -1).
+uint32_t TxRunFilter(const std::string &library, uint32_t first, LPARAM second, bool import, uint32_t *cell);
+// A "TX Format" block of one piece: the characters [lo, hi) and their
+// formats; null with the error set on failure.
+HGLOBAL TxBuildNativeBlock(TXControlData *cd, uint16_t lo, uint16_t hi, uint16_t *error);
+// Inserts a "TX Format" block at the selection, read within its size.
+uint32_t TxInsertNativeBlock(HWND window, TXControlData *cd, HGLOBAL block, bool *otherVersion);
+LRESULT TxOnClipboardMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, TXControlData *cd);
+
 // ---------------------------------------------------------------- default rows (defmessages.cpp)
 
 LRESULT TxOnFocus(HWND window, TXControlData *cd, bool gained);

@@ -169,6 +169,8 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, HLOCAL
         return TxOnHotSpotMessage(window, message, wParam, lParam, cd);
     if (IsQuery(message))
         return TxOnQuery(window, message, wParam, lParam, cd);
+    if (InList(message, {WM_CUT, WM_COPY, WM_PASTE, TXM_REPLACESEL, TXM_REINSERTCLEARED}))
+        return TxOnClipboardMessage(window, message, wParam, lParam, cd);
     if (message == TXM_SAVEMEMORY || message == TXM_GETSAVESIZE || message == TXM_LOADMEMORY)
         return TxOnNativeMessage(window, message, wParam, lParam, cd);
     if (IsDefaultRow(message))

@@ -252,4 +252,44 @@ inline void EncodeStream(const std::string &text, const std::vector<uint8_t> &se
     w.Bytes(section.data(), section.size());
 }
 
+// One piece of a clipboard block ("TX Format"): a control's text and its
+// section.
+struct Piece {
+    std::string text;
+    Section section;
+};
+
+// Reads a clipboard block (version 301, piece count, per piece the text
+// length, the text and a zero, the section length and the section) within
+// its size; false when anything lies outside it, a text holds a zero, or a
+// section does not decode.
+inline bool DecodeClipboardBlock(const uint8_t *data, size_t size, std::vector<Piece> *pieces) {
+    pieces->clear();
+    kst::ByteReader r(data, size);
+    uint16_t version = 0, count = 0;
+    r.U16(&version);
+    r.U16(&count);
+    if (!r.ok() || version != kVersion)
+        return false;
+    for (uint16_t i = 0; i < count; i++) {
+        uint32_t n = 0, f = 0;
+        r.U32(&n);
+        if (!r.ok() || n >= kTextLimit)
+            return false;
+        const uint8_t *text = r.View(n + 1u);
+        r.U32(&f);
+        if (!r.ok() || !text || f >= kSectionLimit)
+            return false;
+        const uint8_t *section = r.View(f);
+        if (!section && f)
+            return false;
+        Piece p;
+        p.text.assign(reinterpret_cast<const char *>(text), n);
+        if (p.text.find('\0') != std::string::npos || !DecodeSection(section, f, kVersion, &p.section))
+            return false;
+        pieces->push_back(std::move(p));
+    }
+    return r.ok();
+}
+
 } // namespace txnative

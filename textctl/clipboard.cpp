@@ -1,0 +1,392 @@
+// The clipboard: copying and cutting the selection as plain text, as the
+// native "TX Format" block and, through the RTF filter, as "Rich Text
+// Format"; pasting the best of them; TXM_REPLACESEL; the cleared block that
+// TXM_REINSERTCLEARED puts back; and the filter call protocol. One control:
+// pieces of a chain come with linking.
+#include <algorithm>
+#include <cstring>
+
+#include "kstrchtx/txnative.h"
+#include "textctl/txprivate.h"
+
+namespace tx {
+
+namespace {
+
+constexpr uint16_t kErrFilterLoad = 1728, kErrFilterEntry = 1729, kFilterStatusBits = 0x740;
+constexpr uint16_t kErrNativeAlloc = 1792;
+constexpr uint16_t kErrCopyOpen = 1426, kErrCopyEmpty = 1408, kErrCopyText = 1409, kErrCopyNative = 1410;
+constexpr uint16_t kErrPasteOpen = 1411, kErrPasteLock = 1412, kErrReplaceDelete = 1419, kErrPasteOther = 1425;
+constexpr uint16_t kErrTextAlloc = 1422;
+constexpr uint16_t kEditPasting = 0x8000;
+constexpr uint16_t kDefaultLimit = 65534;
+constexpr const char *kRtfFilter = "TX_RTF.DLL";
+constexpr int kImportEntry = 1, kExportEntry = 2;
+constexpr LPARAM kThroughCell = -1;
+
+typedef uint16_t (*TxFilterEntry)(uint32_t first, LPARAM second, uint32_t *cell);
+
+HGLOBAL BlockOf(const std::vector<uint8_t> &bytes) {
+    HGLOBAL h = TxGlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes.size());
+    auto *p = h ? static_cast<uint8_t *>(GlobalLock(h)) : nullptr;
+    if (!p) {
+        if (h)
+            GlobalFree(h);
+        return HGLOBAL();
+    }
+    std::memcpy(p, bytes.data(), bytes.size());
+    GlobalUnlock(h);
+    return h;
+}
+
+// The selected text for CF_TEXT: line feeds and line breaks as CR LF, tabs
+// kept, other control characters dropped.
+std::string PlainText(const std::string &text) {
+    std::string out;
+    for (char ch : text) {
+        const auto u = static_cast<unsigned char>(ch);
+        if (ch == kParagraphEnd || ch == kLineBreak)
+            out += "\r\n";
+        else if (u >= ' ' || ch == kTab)
+            out += ch;
+    }
+    return out;
+}
+
+// The characters a plain-text paste inserts.
+std::string PastedText(const char *text, size_t size) {
+    std::string out;
+    for (size_t i = 0; i < size && text[i]; i++) {
+        const auto u = static_cast<unsigned char>(text[i]);
+        if (u >= ' ' || text[i] == kTab || text[i] == kParagraphEnd || text[i] == kLineBreak)
+            out += text[i];
+    }
+    return out;
+}
+
+std::string FilterPath(HWND window) {
+    char path[MAX_PATH] = {};
+    HMODULE module = HMODULE::FromValue(static_cast<uint32_t>(GetClassLongA(window, GCL_HMODULE)));
+    DWORD n = GetModuleFileNameA(module, path, sizeof path);
+    std::string p(path, std::min<DWORD>(n, sizeof path));
+    const size_t cut = p.find_last_of("/\\");
+    return (cut == std::string::npos ? std::string() : p.substr(0, cut + 1)) + kRtfFilter;
+}
+
+} // namespace
+
+uint32_t TxRunFilter(const std::string &library, uint32_t first, LPARAM second, bool import, uint32_t *cell) {
+    if (cell)
+        *cell = 0;
+    HMODULE module = LoadLibraryA(library.c_str());
+    if (!module)
+        return Result(0, kErrFilterLoad);
+    auto entry =
+        reinterpret_cast<TxFilterEntry>(GetProcAddress(module, MAKEINTRESOURCEA(import ? kImportEntry : kExportEntry)));
+    if (!entry) {
+        FreeLibrary(module);
+        return Result(0, kErrFilterEntry);
+    }
+    uint32_t out = 0;
+    const uint16_t status = entry(first, second, &out);
+    FreeLibrary(module);
+    if (status)
+        return Result(0, static_cast<uint16_t>(status | kFilterStatusBits));
+    if (cell)
+        *cell = (import || second == kThroughCell) ? out : 1;
+    return 0;
+}
+
+HGLOBAL TxBuildNativeBlock(TXControlData *cd, uint16_t lo, uint16_t hi, uint16_t *error) {
+    *error = 0;
+    txnative::Section s;
+    const uint16_t e = TxWriteFormatSection(cd, lo, hi, true, false, &s);
+    if (e) {
+        *error = e;
+        return HGLOBAL();
+    }
+    std::vector<uint8_t> section, bytes;
+    txnative::EncodeSection(s, &section);
+    const std::string text = TxReadText(cd).substr(lo, static_cast<size_t>(hi - lo));
+    kst::ByteWriter w(&bytes);
+    w.U16(txnative::kVersion);
+    w.U16(1);
+    w.U32(static_cast<uint32_t>(text.size()));
+    w.Bytes(text.data(), text.size());
+    w.U8(0);
+    w.U32(static_cast<uint32_t>(section.size()));
+    w.Bytes(section.data(), section.size());
+    HGLOBAL h = BlockOf(bytes);
+    if (!h)
+        *error = kErrNativeAlloc;
+    return h;
+}
+
+uint32_t TxInsertNativeBlock(HWND window, TXControlData *cd, HGLOBAL block, bool *otherVersion) {
+    if (otherVersion)
+        *otherVersion = false;
+    const auto *p = static_cast<const uint8_t *>(GlobalLock(block));
+    if (!p)
+        return Result(0, kErrPasteLock);
+    const size_t size = GlobalSize(block);
+    std::vector<txnative::Piece> pieces;
+    const bool ok = txnative::DecodeClipboardBlock(p, size, &pieces);
+    const uint16_t version = size >= 2 ? kst::LoadLE16(p) : 0;
+    GlobalUnlock(block);
+    if (!ok) {
+        if (otherVersion && version != txnative::kVersion)
+            *otherVersion = true;
+        return Result(0, txnative::kErrOldVersion);
+    }
+    TxLibState &s = TxState();
+    uint32_t result = 1;
+    for (const txnative::Piece &piece : pieces) {
+        const uint16_t n = static_cast<uint16_t>(piece.text.size());
+        s.pasteLength = n;
+        TxNotify(window, TXN_BEFOREPASTE);
+        const uint16_t lo = std::min(cd->selCaret, cd->selAnchor), hi = std::max(cd->selCaret, cd->selAnchor);
+        if (cd->textLength - (hi - lo) + n > cd->textLimit) {
+            // No next control takes the rest: refused, the clipboard keeps it.
+            MessageBeep(0);
+            return result;
+        }
+        uint32_t r = TxReplaceSelection(window, cd, piece.text.c_str(), false);
+        if (ErrorOf(r))
+            return r;
+        if (n) {
+            const uint16_t e = TxApplyFormatSection(window, cd, piece.section, lo, n, true, s.refContext);
+            if (e)
+                return Result(2, e);
+        }
+        cd->selCaret = cd->selAnchor = static_cast<uint16_t>(lo + n);
+        result = 2;
+    }
+    return result;
+}
+
+uint32_t TxInsertPlainText(HWND window, TXControlData *cd, const char *text, size_t size) {
+    const std::string t = PastedText(text, size);
+    TxState().pasteLength = static_cast<uint32_t>(t.size());
+    TxNotify(window, TXN_BEFOREPASTE);
+    const uint16_t lo = std::min(cd->selCaret, cd->selAnchor), hi = std::max(cd->selCaret, cd->selAnchor);
+    if (cd->textLength - (hi - lo) + t.size() > std::min<uint16_t>(cd->textLimit, kDefaultLimit)) {
+        MessageBeep(0);
+        return 1;
+    }
+    const uint32_t r = TxReplaceSelection(window, cd, t.c_str(), false);
+    return ErrorOf(r) ? r : 2;
+}
+
+uint32_t TxCopy(HWND window, UINT message, TXControlData *cd) {
+    const uint16_t lo = std::min(cd->selCaret, cd->selAnchor), hi = std::max(cd->selCaret, cd->selAnchor);
+    if (lo == hi)
+        return 1;
+    const std::string plain = PlainText(TxReadText(cd).substr(lo, static_cast<size_t>(hi - lo)));
+    std::vector<uint8_t> bytes(plain.begin(), plain.end());
+    bytes.push_back(0);
+    HGLOBAL text = BlockOf(bytes);
+    if (!text)
+        return Result(0, kErrTextAlloc);
+    uint16_t e = 0;
+    HGLOBAL native = TxBuildNativeBlock(cd, lo, hi, &e);
+    if (!native) {
+        GlobalFree(text);
+        return Result(0, e ? e : kErrNativeAlloc);
+    }
+    uint32_t rtf = 0;
+    if (ErrorOf(TxRunFilter(FilterPath(window), native.Value(), kThroughCell, false, &rtf)))
+        rtf = 0; // no RTF is no error for the copy
+    HGLOBAL rtfBlock = HGLOBAL::FromValue(rtf);
+    if (!OpenClipboard(window)) {
+        GlobalFree(text);
+        GlobalFree(native);
+        if (rtfBlock)
+            GlobalFree(rtfBlock);
+        return Result(0, kErrCopyOpen);
+    }
+    uint16_t error = 0;
+    if (!EmptyClipboard())
+        error = kErrCopyEmpty;
+    else if (!SetClipboardData(CF_TEXT, text))
+        error = kErrCopyText;
+    else
+        text = HGLOBAL();
+    if (!error && !SetClipboardData(TxState().cfNative, native))
+        error = kErrCopyNative;
+    else if (!error)
+        native = HGLOBAL();
+    if (!error && rtfBlock && SetClipboardData(TxState().cfRtf, rtfBlock))
+        rtfBlock = HGLOBAL();
+    CloseClipboard();
+    for (HGLOBAL h : {text, native, rtfBlock})
+        if (h)
+            GlobalFree(h);
+    if (error)
+        return Result(0, error);
+    if (message == WM_CUT)
+        PostMessageA(window, WM_CLEAR, 0, 0);
+    return 1;
+}
+
+// Native block from the clipboard's "Rich Text Format" through the filter.
+HGLOBAL RtfFromClipboard(HWND window) {
+    HANDLE data = GetClipboardData(TxState().cfRtf);
+    if (!data)
+        return HGLOBAL();
+    uint32_t cell = 0;
+    if (ErrorOf(TxRunFilter(FilterPath(window), data.Value(), kThroughCell, true, &cell)))
+        return HGLOBAL();
+    return HGLOBAL::FromValue(cell);
+}
+
+uint32_t TxPaste(HWND window, TXControlData *cd) {
+    if (cd->hotSpotCount) {
+        const uint32_t at = TxHotSpotAtCaret(cd, false);
+        if (LOWORD(at)) {
+            MessageBeep(0);
+            return 0;
+        }
+    }
+    const uint16_t lo = std::min(cd->selCaret, cd->selAnchor), hi = std::max(cd->selCaret, cd->selAnchor);
+    if (lo != hi) {
+        if (cd->styleFlags & kOptionKeepSelection) {
+            cd->selAnchor = cd->selCaret;
+        } else {
+            std::vector<uint16_t> ids;
+            if (cd->hotSpotCount && !TxProtectedRangeTest(cd, static_cast<uint16_t>(lo + 1), hi, &ids)) {
+                MessageBeep(0);
+                return 0;
+            }
+            cd->selCaret = hi;
+            cd->selAnchor = hi;
+            if (TxReplaceText(cd, -(hi - lo), nullptr, false))
+                return Result(0, kErrReplaceDelete);
+            cd->stateFlags |= kStateRunsDropped | kStateDeleted;
+            TxReportDeletedHotSpots(window, cd, ids);
+        }
+    }
+    if (!OpenClipboard(window))
+        return Result(0, kErrPasteOpen);
+    uint32_t r = 1;
+    bool otherVersion = false;
+    HANDLE native = GetClipboardData(TxState().cfNative);
+    HGLOBAL converted;
+    if (!native)
+        native = converted = RtfFromClipboard(window);
+    if (native) {
+        r = TxInsertNativeBlock(window, cd, HGLOBAL::FromValue(native.Value()), &otherVersion);
+        if (converted)
+            GlobalFree(converted);
+    }
+    if (!native || otherVersion) {
+        HANDLE plain = GetClipboardData(CF_TEXT);
+        if (plain) {
+            HGLOBAL h = HGLOBAL::FromValue(plain.Value());
+            const char *t = static_cast<const char *>(GlobalLock(h));
+            r = t ? TxInsertPlainText(window, cd, t, GlobalSize(h)) : Result(0, kErrPasteLock);
+            if (t)
+                GlobalUnlock(h);
+        } else if (otherVersion) {
+            r = Result(0, kErrPasteOther);
+        }
+    }
+    CloseClipboard();
+    return r;
+}
+
+uint32_t TxReplaceSel(HWND window, TXControlData *cd, const char *text) {
+    std::string t;
+    for (const char *p = text; *p; p++)
+        if (*p != '\r')
+            t += *p;
+    const uint16_t lo = std::min(cd->selCaret, cd->selAnchor), hi = std::max(cd->selCaret, cd->selAnchor);
+    std::vector<uint16_t> ids;
+    if (cd->hotSpotCount) {
+        if (HIWORD(TxHotSpotAtCaret(cd, false)) & kHotProtectText) {
+            MessageBeep(0);
+            return 0;
+        }
+        if (!TxProtectedRangeTest(cd, static_cast<uint16_t>(lo + 1), hi, &ids)) {
+            MessageBeep(0);
+            return 0;
+        }
+    }
+    if (cd->textLength - (hi - lo) + t.size() > cd->textLimit) {
+        MessageBeep(0);
+        return 0;
+    }
+    // Inserted at the selection's end, then the selection deleted.
+    cd->selCaret = cd->selAnchor = hi;
+    if (!t.empty()) {
+        const uint16_t e = TxReplaceText(cd, static_cast<int>(t.size()), t.data(), false);
+        if (e)
+            return Result(0, e);
+    }
+    if (hi > lo) {
+        cd->selCaret = cd->selAnchor = hi;
+        if (TxReplaceText(cd, -(hi - lo), nullptr, false))
+            return Result(0, kErrReplaceDelete);
+        cd->stateFlags |= kStateRunsDropped | kStateDeleted;
+    }
+    cd->selCaret = cd->selAnchor = static_cast<uint16_t>(lo + t.size());
+    TxReportDeletedHotSpots(window, cd, ids);
+    return 2;
+}
+
+LRESULT TxOnClipboardMessage(HWND window, UINT message, WPARAM, LPARAM lParam, TXControlData *cd) {
+    uint32_t r = 0;
+    switch (message) {
+    case WM_COPY:
+    case WM_CUT:
+        r = TxCopy(window, message, cd);
+        break;
+    case WM_PASTE:
+        cd->editFlags |= kEditPasting;
+        r = TxPaste(window, cd);
+        cd->editFlags &= static_cast<uint16_t>(~kEditPasting);
+        if (LOWORD(r) == 2) {
+            if (!(cd->styleFlags & kOptionAutoGrow) && !cd->nextControl)
+                cd->stateFlags |= kStateRelayAll;
+            cd->stateFlags |= kStateReportCaret;
+            TxRelayout(window, cd);
+            TxNotify(window, TXN_CHANGE, true);
+            TxNotify(window, TXN_PASTE, true);
+        }
+        break;
+    case TXM_REPLACESEL: {
+        const char *text = reinterpret_cast<const char *>(lParam);
+        if (!text)
+            return 0;
+        r = TxReplaceSel(window, cd, text);
+        if (LOWORD(r) == 2) {
+            cd->stateFlags |= kStateReportCaret;
+            TxRelayout(window, cd);
+            TxNotify(window, TXN_CHANGE, true);
+        }
+        break;
+    }
+    case TXM_REINSERTCLEARED: {
+        TxLibState &s = TxState();
+        if (!s.clearedBlock)
+            return 0;
+        HGLOBAL block = s.clearedBlock;
+        s.clearedBlock = HGLOBAL();
+        cd->selAnchor = cd->selCaret;
+        r = TxInsertNativeBlock(window, cd, block, nullptr);
+        GlobalFree(block);
+        if (LOWORD(r) == 2) {
+            cd->stateFlags |= kStateReportCaret;
+            TxRelayout(window, cd);
+            TxNotify(window, TXN_CHANGE, true);
+        }
+        TxReportError(window, ErrorOf(r));
+        return 0;
+    }
+    default:
+        return 0;
+    }
+    TxReportError(window, ErrorOf(r));
+    return ErrorOf(r) ? 0 : LOWORD(r);
+}
+
+} // namespace tx
