@@ -7,6 +7,7 @@
 #include <map>
 
 #include "kstrchtx/txnative.h"
+#include "platform/kernel/file.h"
 #include "textctl/txprivate.h"
 
 namespace tx {
@@ -20,6 +21,44 @@ constexpr uint16_t kErrApplyNoRuns = 712, kErrFontIndex = 713, kErrApplyNoParas 
 constexpr uint16_t kErrTooManySlots = 1;
 constexpr uint16_t kErrSaveText = 262;
 constexpr uint16_t kPictureMask = 0x3FFF;
+constexpr uint16_t kErrShortWrite = 263;
+constexpr DWORD kFileChunk = 32767; // a file is written in pieces of at most this
+
+// Reads exactly n bytes from a file, appending them; false on a short read.
+bool ReadExactly(HANDLE file, size_t n, std::vector<uint8_t> *out) {
+    const size_t at = out->size();
+    out->resize(at + n);
+    DWORD got = 0;
+    return n == 0 || (ReadFile(file, out->data() + at, static_cast<DWORD>(n), &got, nullptr) && got == n);
+}
+
+// One saved stream read from a file's current position, its fields' sizes
+// taken from its version; 0 or 256, 261, 264, 719.
+uint16_t ReadStreamFromFile(HANDLE file, std::vector<uint8_t> *bytes) {
+    if (!ReadExactly(file, 2, bytes))
+        return txnative::kErrShortRead;
+    const uint16_t version = kst::LoadLE16(bytes->data());
+    if (!txnative::KnownVersion(version))
+        return txnative::kErrOldVersion;
+    const size_t width = version <= txnative::kVersionShortLengths ? 2 : 4;
+    auto length = [&](uint32_t *out) {
+        if (!ReadExactly(file, width, bytes))
+            return false;
+        const uint8_t *p = bytes->data() + bytes->size() - width;
+        *out = width == 2 ? kst::LoadLE16(p) : kst::LoadLE32(p);
+        return true;
+    };
+    uint32_t n = 0, f = 0;
+    if (!length(&n))
+        return txnative::kErrShortRead;
+    if (n >= txnative::kTextLimit)
+        return txnative::kErrTextTooLong;
+    if (!ReadExactly(file, n + 1u, bytes) || !length(&f))
+        return txnative::kErrShortRead;
+    if (f >= txnative::kSectionLimit)
+        return txnative::kErrSectionTooLong;
+    return ReadExactly(file, f, bytes) ? 0 : txnative::kErrShortRead;
+}
 
 // The hot spots of a run table: separate sequences of runs with an id.
 uint16_t CountHotSpots(const std::vector<TxCharRun> &runs) {
@@ -331,6 +370,45 @@ LRESULT TxOnNativeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             return 0;
         std::memcpy(out, bytes.data(), bytes.size());
         return lParam + static_cast<LPARAM>(bytes.size());
+    }
+    case TXM_SAVEFILE: {
+        std::vector<uint8_t> bytes;
+        uint32_t r = TxSaveStream(cd, &bytes);
+        HANDLE file = HANDLE::FromValue(static_cast<uint32_t>(wParam));
+        for (size_t at = 0; !ErrorOf(r) && at < bytes.size();) {
+            const DWORD n = static_cast<DWORD>(std::min<size_t>(kFileChunk, bytes.size() - at));
+            DWORD written = 0;
+            if (!WriteFile(file, bytes.data() + at, n, &written, nullptr) || written != n)
+                r = Result(0, kErrShortWrite);
+            at += n;
+        }
+        if (ErrorOf(r)) {
+            TxReportError(window, ErrorOf(r));
+            return 0;
+        }
+        return 1;
+    }
+    case TXM_LOADFILE: {
+        HANDLE file = HANDLE::FromValue(static_cast<uint32_t>(wParam));
+        const DWORD start = SetFilePointer(file, 0, nullptr, FILE_CURRENT);
+        std::vector<uint8_t> bytes;
+        uint16_t e = ReadStreamFromFile(file, &bytes);
+        size_t used = 0;
+        uint32_t r = e ? Result(0, e) : TxLoadStream(window, cd, bytes.data(), bytes.size(), &used);
+        if (auto *size = reinterpret_cast<SIZE *>(lParam))
+            *size = SIZE{0, 0};
+        if (ErrorOf(r))
+            SetFilePointer(file, static_cast<LONG>(start), nullptr, FILE_BEGIN); // put back
+        cd->cachedLine = 0;
+        cd->caretLine = 1;
+        cd->stateFlags |= kStateRelayAll;
+        TxRelayout(window, cd, kModeHidden);
+        InvalidateRect(window, nullptr, FALSE);
+        if (ErrorOf(r)) {
+            TxReportError(window, ErrorOf(r));
+            return 0;
+        }
+        return 1;
     }
     case TXM_LOADMEMORY: {
         // wParam: the bytes available at lParam; 0: lParam is a global

@@ -171,7 +171,7 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, HLOCAL
         return TxOnQuery(window, message, wParam, lParam, cd);
     if (InList(message, {WM_CUT, WM_COPY, WM_PASTE, TXM_REPLACESEL, TXM_REINSERTCLEARED}))
         return TxOnClipboardMessage(window, message, wParam, lParam, cd);
-    if (message == TXM_SAVEMEMORY || message == TXM_GETSAVESIZE || message == TXM_LOADMEMORY)
+    if (InList(message, {TXM_SAVEMEMORY, TXM_GETSAVESIZE, TXM_LOADMEMORY, TXM_SAVEFILE, TXM_LOADFILE}))
         return TxOnNativeMessage(window, message, wParam, lParam, cd);
     if (IsDefaultRow(message))
         return TxOnDefaultRow(window, message, wParam, lParam, cd);

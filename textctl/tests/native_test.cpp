@@ -5,6 +5,8 @@
 #include <iterator>
 
 #include "kstrchtx/txnative.h"
+#include "platform/kernel/file.h"
+#include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 #include "textctl/tests/test_host.h"
 
@@ -121,6 +123,39 @@ TEST_F(TextControlTest, RefusedStreamsChangeNothing) {
         EXPECT_EQ(Text(c), "keep") << k.what;
         EXPECT_EQ(Runs(c), "(1,4)") << k.what;
     }
+}
+
+} // namespace
+} // namespace txtest
+
+namespace txtest {
+namespace {
+
+TEST_F(TextControlTest, SavingToAFileAndLoadingFromItsPosition) {
+    HWND c = Create(10, 10, 300, 100);
+    ASSERT_TRUE(c);
+    SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("in a file"));
+    const std::string path = testkit::TempDir() + "/saved.bin";
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, HANDLE());
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(f, "HEAD", 4, &written, nullptr);
+    EXPECT_EQ(SendMessageA(c, TXM_SAVEFILE, static_cast<WPARAM>(f.Value()), 0), 1);
+    const DWORD end = SetFilePointer(f, 0, nullptr, FILE_CURRENT);
+    EXPECT_EQ(end, 4u + static_cast<DWORD>(SendMessageA(c, TXM_GETSAVESIZE, 0, 0)));
+    // Loaded from where the stream starts.
+    HWND d = Create(10, 200, 300, 100);
+    SetFilePointer(f, 4, nullptr, FILE_BEGIN);
+    SIZE size{7, 7};
+    EXPECT_EQ(SendMessageA(d, TXM_LOADFILE, static_cast<WPARAM>(f.Value()), reinterpret_cast<LPARAM>(&size)), 1);
+    EXPECT_EQ(Text(d), "in a file");
+    EXPECT_EQ(SetFilePointer(f, 0, nullptr, FILE_CURRENT), end);
+    // A short stream: the position is put back and nothing changes.
+    SetFilePointer(f, 0, nullptr, FILE_BEGIN);
+    EXPECT_EQ(SendMessageA(d, TXM_LOADFILE, static_cast<WPARAM>(f.Value()), 0), 0);
+    EXPECT_EQ(SetFilePointer(f, 0, nullptr, FILE_CURRENT), 0u);
+    EXPECT_EQ(Text(d), "in a file");
+    CloseHandle(f);
 }
 
 } // namespace
