@@ -201,7 +201,7 @@ ZGL_API int32_t wgpPaintGradFillDivision(WGLContext *c, HRGN clip, const WGLGrad
     const WSMsStyleData *rd = c ? c->render_data : nullptr;
     if (!dc || !rd || g->band_count < 2)
         return 0;
-    const INT saved = SaveDC(dc);
+    SaveDC(dc);
     if (clip)
         ExtSelectClipRgn(dc, clip, RGN_AND);
     const uint32_t a = WGLGetColorRef(c, static_cast<uint16_t>(rd->fill_fg), shift);
@@ -242,7 +242,7 @@ ZGL_API int32_t wgpPaintGradFillDivision(WGLContext *c, HRGN clip, const WGLGrad
         SelectObject(dc, old_pen);
     if (null_pen)
         DeleteObject(null_pen);
-    RestoreDC(dc, saved);
+    RestoreDC(dc, -1); // relative: a recorded metafile restores only its own level when played
     return result;
 }
 
@@ -269,7 +269,7 @@ void GradFill(WGLContext *c, const WGLPoint *points, int32_t total, WGLRect *bou
                       static_cast<long>(rd->fill_bg), static_cast<int>(rd->edge_dashed),
                       static_cast<int>(rd->edge_width), static_cast<long>(rd->edge_fg));
         Annotate(dc, start);
-        const INT saved = SaveDC(dc);
+        SaveDC(dc);
         WGLRect b = bounds ? *bounds : local;
         WGLUnNormalizeRect(c, &b);
         IntersectClipRect(dc, b.left, b.top, b.right, b.bottom);
@@ -281,7 +281,7 @@ void GradFill(WGLContext *c, const WGLPoint *points, int32_t total, WGLRect *bou
         draw(dc);
         SetROP2(dc, R2_XORPEN);
         wgpPaintGradFillDivision(c, nullptr, &g, shift);
-        RestoreDC(dc, saved);
+        RestoreDC(dc, -1); // relative: a recorded metafile restores only its own level when played
         char end[kEndBuffer];
         std::snprintf(end, sizeof end, "TMW_GFE %d", kEndMarker);
         Annotate(dc, end);

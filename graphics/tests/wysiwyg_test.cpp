@@ -8,6 +8,7 @@
 #include "graphics/tests/fixture.h"
 #include "outside/zvbkgr/zvbkgr_patterns.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/metafile.h"
 #include "platform/testkit/dc_journal.h"
 
 namespace {
@@ -206,6 +207,82 @@ TEST_F(WysiwygTest, ThePieRegionIsTheNativePie) {
         EXPECT_LE(differ, 2 * ray_rows) << ray.start.x << "," << ray.start.y << " to " << ray.end.x << "," << ray.end.y
                                         << ": " << differ << " of " << inked;
     }
+}
+
+} // namespace
+
+namespace {
+
+struct Recorded {
+    WORD function;
+    std::string text; // escapes: the comment
+    WORD value;       // SETROP2: the mode; RESTOREDC: the level
+};
+
+INT Collect(HDC, HANDLETABLE *, METARECORD *record, INT, LPARAM data) {
+    auto *out = reinterpret_cast<std::vector<Recorded> *>(data);
+    Recorded r{record->rdFunction, {}, 0};
+    const DWORD words = record->rdSize;
+    if (r.function == META_ESCAPE && words >= 5) {
+        const WORD count = record->rdParm[1];
+        const size_t room = (static_cast<size_t>(words) - 5) * 2;
+        r.text.assign(reinterpret_cast<const char *>(&record->rdParm[2]), std::min<size_t>(count, room));
+    } else if ((r.function == META_SETROP2 || r.function == META_RESTOREDC) && words >= 4) {
+        r.value = record->rdParm[0];
+    }
+    out->push_back(r);
+    return 1;
+}
+
+// On a metafile a gradient polygon is bracketed by its comments around
+// two XOR passes over a black polygon, inside a saved state.
+TEST_F(WysiwygTest, AGradientPolygonOnAMetafileRecordsItsMaskedForm) {
+    WGLDC *meta = WGLCreateDC(nullptr, nullptr, WGLDC_METAFILE, nullptr, nullptr, VKE_LEVEL_OWNED);
+    ASSERT_NE(meta, nullptr);
+    WGLContext *mc = WGLCreateContext(meta, 0, VKE_LEVEL_OWNED);
+    ASSERT_NE(mc, nullptr);
+    WSMsStyleData *rd = mc->render_data;
+    rd->fill_pattern = 64;
+    rd->fill_fg = 5;
+    rd->fill_bg = 9;
+    rd->edge_width = 1;
+    rd->edge_dashed = 0;
+    rd->kinds = 0;
+    const WGLPoint tri[3] = {{0, 0}, {400, 0}, {200, 300}};
+    const WGLPointList list = {3, tri};
+    WGLFastPolygon(mc, &list, WGL_DRAW_FILL | WGL_DRAW_KEEP_STYLE, 0);
+    WGLDCData *data = meta->current;
+    HMETAFILE mf = CloseMetaFile(data->native);
+    data->native = data->port.native = nullptr;
+    ASSERT_TRUE(mf);
+    std::vector<Recorded> records;
+    HDC screen = CreateCompatibleDC(nullptr);
+    EnumMetaFile(screen, mf, Collect, reinterpret_cast<LPARAM>(&records));
+    DeleteDC(screen);
+    DeleteMetaFile(mf);
+    WGLDestroyContext(mc);
+
+    std::vector<std::string> got;
+    for (const Recorded &r : records) {
+        if (r.function == META_ESCAPE)
+            got.push_back(r.text.substr(0, 12));
+        else if (got.empty())
+            continue; // selections before the start comment
+        else if (r.function == META_SAVEDC)
+            got.push_back("save");
+        else if (r.function == META_RESTOREDC)
+            got.push_back(static_cast<int16_t>(r.value) == -1 ? "restore" : "restore absolute");
+        else if (r.function == META_SETROP2 && r.value == R2_XORPEN)
+            got.push_back("xor");
+        else if (r.function == META_SETROP2 && r.value == R2_COPYPEN)
+            got.push_back("copy");
+        else if (r.function == META_POLYGON && got.back() == "copy")
+            got.push_back("polygon");
+    }
+    // Each gradient pass saves and restores its own clip inside the bracket.
+    const std::vector<std::string> want = {"TMW_GFS 7099", "save", "xor",  "save",    "restore", "copy",
+                                           "polygon",      "xor",  "save", "restore", "restore", "TMW_GFE 7100"};
+    EXPECT_EQ(got, want);
 }
 
 } // namespace

@@ -84,7 +84,9 @@ int main(int argc, char **argv) {
         zvbkgr::BasePattern(p, rows);
         for (int c = 0; c < zvbkgr::kClassCount; ++c) {
             const int id = zvbkgr::ResourceNumber(p, c);
-            const std::string name = "p" + std::to_string(id) + ".bmp";
+            char file[32];
+            std::snprintf(file, sizeof file, "p%d.bmp", id);
+            const std::string name = file;
             if (!Write(dir + "/" + name, Bmp(rows, zvbkgr::kClassScale[c]))) {
                 std::fprintf(stderr, "zvbkgr_gen: cannot write %s\n", name.c_str());
                 return 1;
