@@ -6,6 +6,8 @@
 #include "kestrane/dbcore/join_arrays.h"
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/styles/gridmodel/tests/grid_fixture.h"
+#include "platform/gdi/gdi.h"
+#include "platform/testkit/dc_journal.h"
 
 namespace grid_test {
 namespace {
@@ -353,6 +355,58 @@ TEST(CellRanges, WholeAxisFormatChangesDefaultsAndOwnFormatsOnly) {
     const uint32_t line = columns->headerFormat.style.lineColour;
     ApplyAxisSelectionFormat(columns.get(), &view, source, FontChanges{}, kChangeHeader | kChangeLine);
     EXPECT_EQ(columns->headerFormat.style.lineColour, line);
+}
+
+} // namespace
+} // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+using CellPainting = GridDocumentTest;
+
+TEST_F(CellPainting, NumbersRightTabsOnSeveralLinesTextOutput) {
+    VListAxis columns(std::vector<FieldID>{kNum, kName});
+    for (VItem *c : columns.items)
+        c->SetSize(3000);
+    VRecordAxis rows(600);
+    FakeView view;
+    view.columns = &columns;
+    view.rows = &rows;
+    rows.position.Next(); // Bob: "2.5" and "Bob\tTab"
+    VDisplayItem display;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 400, 100);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    {
+        testkit::DcJournal journal;
+        EXPECT_EQ(display.Paint(dc, &view, 0, 0, &rows.recordItem, columns.FirstItem()), 1);
+        EXPECT_EQ(display.Paint(dc, &view, 0, 0, &rows.recordItem, columns.LastItem()), 1);
+        int32_t numberX = -1, textRuns = 0;
+        for (const KstJournalEntry &e : journal.Entries(dc)) {
+            if (e.text == "2.5" && !e.points.empty())
+                numberX = e.points[0].x;
+            if (e.text.find("Bob") != std::string::npos)
+                ++textRuns;
+        }
+        // Right-aligned: the run starts past the middle of the cell.
+        EXPECT_GT(numberX, 1500);
+        EXPECT_GE(textRuns, 1);
+    }
+    // Text output: the cell's text goes to the view, nothing is drawn.
+    view.render = kRenderTextOutput;
+    {
+        testkit::DcJournal journal;
+        display.Paint(dc, &view, 0, 0, &rows.recordItem, columns.FirstItem());
+        EXPECT_TRUE(journal.Texts().empty());
+    }
+    EXPECT_EQ(view.output, (std::vector<std::string>{"2.5"}));
+    // Changed-cells pass: a cell without a pending change answers 0.
+    view.render = kRenderChangedCells;
+    EXPECT_EQ(display.Paint(dc, &view, 0, 0, &rows.recordItem, columns.FirstItem()), 0);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
 }
 
 } // namespace
