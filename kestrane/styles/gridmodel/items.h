@@ -84,6 +84,12 @@ class VItem : public VObject, public ATypedObject {
     virtual void SetText(char *) {}
     virtual const char *GetText() const { return nullptr; }
     virtual void Notify(int32_t, void *) {}
+    // Paints the header cell rect: the heading, then a plain separator
+    // (plain headers or another device) or an outline. orientation 1: a
+    // column header band, else a row header band. With text output the
+    // heading goes to the view and nothing is drawn.
+    virtual int32_t PaintHeader(HDC dc, const RECT &rect, VAxis *axis, GridViewHost *view, int32_t orientation,
+                                VPos *position);
 
     // Reads the item part (after the tag). 0 or a status.
     int32_t ReadItemPart(ATypedArchive &ar);
@@ -160,6 +166,8 @@ class VRecordItem : public VItem {
     explicit VRecordItem(int32_t itemSize = 0) : VItem(itemSize) {}
     uint16_t Kind() const override { return kKindRecordItem; }
     AJoinRecord *GetRecordBuffer() override;
+    // Record rows have no header of their own.
+    int32_t PaintHeader(HDC, const RECT &, VAxis *, GridViewHost *, int32_t, VPos *) override { return 0; }
 
     VRecordPos *position = nullptr; // the record axis's position (set by the axis)
 };

@@ -411,3 +411,41 @@ TEST_F(CellPainting, NumbersRightTabsOnSeveralLinesTextOutput) {
 
 } // namespace
 } // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+TEST(HeaderPainting, HeadingThenSeparatorOrOutline) {
+    VListAxis columns;
+    auto *column = new VColumn(kNoFieldId, "Total", 3000);
+    columns.AppendOutermost(column);
+    FakeView view;
+    view.columns = &columns;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 400, 100);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const RECT cell{0, 0, 3000, 600};
+    {
+        testkit::DcJournal journal;
+        column->PaintHeader(dc, cell, &columns, &view, 1, nullptr);
+        EXPECT_EQ(journal.Texts(), (std::vector<std::string>{"Total"}));
+        EXPECT_GE(journal.Count(KstJournalKind::Line), 4u); // the raised outline
+    }
+    view.render = kRenderTextOutput;
+    {
+        testkit::DcJournal journal;
+        column->PaintHeader(dc, cell, &columns, &view, 1, nullptr);
+        EXPECT_TRUE(journal.Texts().empty());
+    }
+    EXPECT_EQ(view.output, (std::vector<std::string>{"Total"}));
+    // Record rows have no header.
+    VRecordItem row(300);
+    view.render = 0;
+    EXPECT_EQ(row.PaintHeader(dc, cell, &columns, &view, 0, nullptr), 0);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
+} // namespace
+} // namespace grid_test
