@@ -165,6 +165,31 @@ TEST_F(StoredGrids, EveryPartReadsBackEqual) {
     EXPECT_EQ(Stored(copy.get()), bytes);
 }
 
+TEST_F(StoredGrids, EveryTagAloneReadsBackEqual) {
+    VRecordItem recordItem(450);
+    recordItem.SetCellFormat(new VCellFormat());
+    VCellFormatEx ex(true);
+    ex.SetPriority(kPrioLine, 9);
+    const FieldID f[4] = {kNum, 0, kNoFieldId, kName};
+    VColumnList list(f, nullptr, 0);
+    VColumn column(kName, "Name", 1500);
+    VRecordAxis rows(300);
+    AGridSummaryCell cell;
+    cell.breakFields = {kNum};
+    VCellRangeBase base;
+    std::unique_ptr<VListAxis> columns(new VListAxis());
+    columns->AppendOutermost(new VColumn(kNum, "N", 900));
+    const ATypedObject *objects[] = {&recordItem, &ex, &list, &column, &rows, &cell, &base, columns.get()};
+    for (const ATypedObject *o : objects) {
+        const std::vector<uint8_t> bytes = Stored(o);
+        std::unique_ptr<ATypedObject> back;
+        ASSERT_EQ(ReadBack(bytes, kDocFormatCurrent, &back), 0) << o->TypedTag();
+        ASSERT_NE(back, nullptr) << o->TypedTag();
+        EXPECT_EQ(back->TypedTag(), o->TypedTag());
+        EXPECT_EQ(Stored(back.get()), bytes) << o->TypedTag();
+    }
+}
+
 TEST_F(StoredGrids, OlderVersionsAndTheOldMatrix) {
     // Parts that read alike at every version (no columns, no own cells),
     // then an old tail written by hand.
