@@ -449,3 +449,59 @@ TEST(HeaderPainting, HeadingThenSeparatorOrOutline) {
 
 } // namespace
 } // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+using RowHeights = GridDocumentTest;
+
+TEST_F(RowHeights, FromTheTallestFontAndNotForResizedRows) {
+    // Fonts are measured on the drawing and reference contexts.
+    HDC dc = CreateCompatibleDC(nullptr);
+    AppState().viewDC = dc;
+    AppState().measuringDC = dc;
+    VListAxis columns(std::vector<FieldID>{kNum, kName});
+    VListAxis rows;
+    auto *plain = new VItem(10);
+    auto *resized = new VItem(10);
+    resized->flags |= kItemResized;
+    rows.AppendOutermost(plain);
+    rows.AppendOutermost(resized);
+    FakeView view;
+    view.columns = &columns;
+    view.rows = &rows;
+    FitItemSizes(&rows, &view);
+    const int32_t small = plain->size;
+    EXPECT_GT(small, 10);
+    EXPECT_EQ(small % ZoomDivisor(), 0);
+    EXPECT_EQ(resized->size, 10);
+    // A taller font in one column's cells makes the row taller.
+    columns.FirstItem()->SetCellFormat(new VCellFormat());
+    columns.FirstItem()->GetCellFormat()->style.font.height = 600;
+    FitItemSizes(&rows, &view);
+    EXPECT_GT(plain->size, small);
+    // The view's own column axis is left alone.
+    const int32_t width = columns.FirstItem()->size;
+    FitItemSizes(&columns, &view);
+    EXPECT_EQ(columns.FirstItem()->size, width);
+    ResetDrawingObjects();
+    AppState().viewDC = nullptr;
+    AppState().measuringDC = nullptr;
+    DeleteDC(dc);
+}
+
+TEST_F(RowHeights, ResetReseatsTheRecordAxis) {
+    VRecordAxis rows(300);
+    rows.position.Next();
+    rows.position.Next();
+    rows.span.start.reset(rows.position.Clone());
+    rows.Reset();
+    EXPECT_EQ(rows.position.index, 0);
+    EXPECT_TRUE(rows.position.AtStart());
+    EXPECT_EQ(rows.span.start, nullptr);
+    EXPECT_TRUE(rows.CountIsKnown());
+    EXPECT_EQ(rows.CellCount(), 3);
+}
+
+} // namespace
+} // namespace grid_test

@@ -169,3 +169,34 @@ TEST_F(WindowTreeTest, ObjectDrawingDoesNotNest) {
 }
 
 } // namespace
+
+namespace {
+
+class Hosting : public mmChildWin {
+  public:
+    using mmChildWin::mmChildWin;
+    intptr_t HostedControlMessage(MessageRecord &r) override { return r.message == WM_USER ? 42 : 7; }
+};
+
+TEST_F(WindowTreeTest, HostedControlsAndCursors) {
+    auto *h = new Hosting(root_, new RECT{0, 0, 10, 10});
+    HWND control = CreateWindowExA(0, "M12TreeHost", "", WS_CHILD, 0, 0, 10, 10, host_, nullptr, nullptr, nullptr);
+    RegisterHostedControl(control, h);
+    EXPECT_EQ(HostedControlWndProc(control, WM_USER, 0, 0), 42);
+    UnregisterHostedControl(control);
+    EXPECT_EQ(HostedControlWndProc(control, WM_USER, 0, 0), 0);
+    DestroyWindow(control);
+
+    // The parent's cursor only where no child lies under the pointer.
+    HCURSOR cross = LoadCursorA(nullptr, IDC_CROSS);
+    root_->SetCursorHandle(cross);
+    MessageRecord overChild = Mouse(WM_MOUSEMOVE, 5, 5);
+    SetCursor(nullptr);
+    root_->HandleMessage(overChild);
+    EXPECT_NE(GetCursor(), cross);
+    MessageRecord outside = Mouse(WM_MOUSEMOVE, 50, 50);
+    root_->HandleMessage(outside);
+    EXPECT_EQ(GetCursor(), cross);
+}
+
+} // namespace
