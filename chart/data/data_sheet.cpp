@@ -1,5 +1,6 @@
 // The data sheet and its cell interface (data_sheet.h, seam_data.h).
 #include "chart/data/data_sheet.h"
+#include "chart/data/number_text.h"
 
 #include <cmath>
 #include <cstdio>
@@ -95,9 +96,13 @@ int32_t GetText(const ChtSheetPlace &p, char *buffer, uint32_t size) {
 double GetNumber(const ChtSheetPlace &p) {
     ChtCellValue v = {CHT_CELL_EMPTY, 0.0, nullptr};
     chCellStoreGetCell(p.store, p.column, p.row, &v, 0);
-    // Texts become numbers through the number-text reader of the data
-    // window's text exchange; until it exists a text cell has no number.
-    return v.type == CHT_CELL_NUMBER ? v.number : CHT_NO_NUMBER;
+    if (v.type == CHT_CELL_NUMBER)
+        return v.number;
+    if (v.type != CHT_CELL_TEXT)
+        return CHT_NO_NUMBER;
+    // A text cell is a number when the number-text reader says so.
+    char text[kConvertBytes];
+    return GetText(p, text, sizeof text) ? chTextNumber(text) : CHT_NO_NUMBER;
 }
 
 } // namespace

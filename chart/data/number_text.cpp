@@ -1,0 +1,169 @@
+// The number-text reader (number_text.h).
+#include "chart/data/number_text.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "chart/data/data_sheet.h"
+#include "platform/kernel/profile.h"
+
+namespace {
+
+constexpr uint32_t kExponentTail = 10; // an exponent is read only this close to the end
+constexpr uint32_t kExponentWidth = 15;
+constexpr int kSeparatorBytes = 8;
+constexpr int kMaxExponent = 400;
+
+struct Separators {
+    char decimal = '.';
+    char thousands = ',';
+    char currency[kSeparatorBytes] = "$";
+};
+
+Separators ReadSeparators() {
+    Separators s;
+    char text[kSeparatorBytes];
+    if (GetProfileStringA("intl", "sDecimal", ".", text, sizeof text) > 0 && text[0])
+        s.decimal = text[0];
+    if (GetProfileStringA("intl", "sThousand", ",", text, sizeof text) > 0 && text[0])
+        s.thousands = text[0];
+    GetProfileStringA("intl", "sCurrency", "$", s.currency, sizeof s.currency);
+    return s;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+} // namespace
+
+void chNumberToText(double value, char *buffer, uint32_t size, uint32_t width) {
+    if (!buffer || size == 0)
+        return;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    const uint32_t limit = width + 1 < size ? width + 1 : size;
+    std::snprintf(buffer, limit, "%s", text);
+}
+
+int32_t chReadNumberText(const char *input, char *plain, uint32_t plain_size) {
+    if (plain && plain_size > 0)
+        plain[0] = 0;
+    if (!input)
+        return 0;
+    const std::string text(input, strnlen(input, CHT_NUMBER_TEXT_LIMIT));
+    const Separators sep = ReadSeparators();
+    const size_t currency_length = std::strlen(sep.currency);
+
+    std::string collected;
+    bool negative = false, percent = false, decimal_seen = false, thousands_seen = false;
+    bool counting = true;
+    int digits = 0, group = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (currency_length && text.compare(i, currency_length, sep.currency) == 0) {
+            i += currency_length;
+            continue;
+        }
+        if ((c == 'e' || c == 'E') && text.size() - i < kExponentTail) {
+            const size_t after = i + 1;
+            if (after < text.size() && (text[after] == '+' || text[after] == '-' || IsDigit(text[after]))) {
+                const bool divide = text[after] == '-';
+                const size_t start = IsDigit(text[after]) ? after : after + 1;
+                int k = 0;
+                for (size_t j = start; j < text.size(); ++j) {
+                    if (!IsDigit(text[j]))
+                        return 0;
+                    k = k * 10 + (text[j] - '0');
+                    if (k > kMaxExponent)
+                        return 0;
+                }
+                double v = std::strtod(collected.c_str(), nullptr);
+                v = divide ? v / std::pow(10.0, k) : v * std::pow(10.0, k);
+                char number[64];
+                chNumberToText(v, number, sizeof number, kExponentWidth);
+                collected = number;
+                if (std::strchr(number, 'e') || std::strchr(number, 'E'))
+                    return 0;
+                if (collected[0] == '-') {
+                    negative = !negative;
+                    collected.erase(0, 1);
+                }
+                if (!digits)
+                    digits = 1;
+                break;
+            }
+            ++i;
+            continue;
+        }
+        if (IsLetter(c))
+            return 0;
+        if (c == '-') {
+            if (negative)
+                return 0;
+            if (digits && i + 1 < text.size()) {
+                counting = false;
+                digits = 0;
+            } else {
+                negative = true;
+            }
+        } else if (c == '(' || c == ' ') {
+        } else if (c == ')') {
+            negative = true;
+        } else if (c == '%') {
+            percent = true;
+        } else if (c == '/' || c == '\\') {
+            return 0;
+        } else if (c == sep.decimal) {
+            if (decimal_seen)
+                return 0;
+            if (thousands_seen && group != 3)
+                return 0;
+            decimal_seen = true;
+            thousands_seen = false;
+            collected += '.';
+        } else if (c == sep.thousands) {
+            if (decimal_seen)
+                return 0;
+            if (thousands_seen && group != 3)
+                return 0;
+            thousands_seen = true;
+            group = 0;
+        } else if (IsDigit(c)) {
+            collected += c;
+            if (counting)
+                ++digits;
+            if (thousands_seen && !decimal_seen)
+                ++group;
+        } else {
+            return 0;
+        }
+        ++i;
+    }
+    if (!digits) {
+        for (char c : text)
+            if (c != ' ')
+                return 0;
+    }
+    if (thousands_seen && group != 3)
+        return 0;
+    std::string result = (negative ? "-" : "") + collected;
+    if (percent && digits) {
+        char number[CHT_NUMBER_TEXT_LIMIT + 1];
+        chNumberToText(std::strtod(result.c_str(), nullptr) * 0.01, number, sizeof number, CHT_NUMBER_TEXT_LIMIT);
+        result = number;
+    }
+    if (plain && plain_size > 0)
+        std::snprintf(plain, plain_size, "%s", result.c_str());
+    return 1;
+}
+
+double chTextNumber(const char *text) {
+    char plain[CHT_NUMBER_PLAIN_BYTES];
+    if (!chReadNumberText(text, plain, sizeof plain) || !plain[0] || std::strcmp(plain, "-") == 0)
+        return CHT_NO_NUMBER;
+    return std::strtod(plain, nullptr);
+}

@@ -1,0 +1,20 @@
+// Reading numbers typed as text: currency symbols, thousands separators in
+// groups of three, a decimal separator, a sign as "-", "(...)" or a trailing
+// "-", a percent sign and a short exponent. The reader answers whether the
+// text is a number and its plain form ("-", digits, at most one ".").
+#pragma once
+
+#include <cstdint>
+
+// The longest text the reader looks at; longer texts are cut.
+constexpr uint32_t CHT_NUMBER_TEXT_LIMIT = 511;
+// Room of the plain form the reader writes (the cut text and a sign).
+constexpr uint32_t CHT_NUMBER_PLAIN_BYTES = 1024;
+
+// 1 when text reads as a number, else 0; plain (when given, plain_size
+// bytes) receives the plain form, for a percentage the value / 100.
+int32_t chReadNumberText(const char *text, char *plain, uint32_t plain_size);
+// Writes value in the general form into buffer (at most width characters).
+void chNumberToText(double value, char *buffer, uint32_t size, uint32_t width);
+// The text as a number, or the sheet's no-number value.
+double chTextNumber(const char *text);

@@ -1,0 +1,57 @@
+// The number-text reader.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "chart/data/data_sheet.h"
+#include "chart/data/number_text.h"
+#include "chart/tests/engine_fixture.h"
+
+TEST(ChartNumberText, ReadsTheFormsPeopleType) {
+    struct Case {
+        const char *text;
+        bool number;
+        double value;
+    };
+    const Case cases[] = {
+        {"$1,234.50", true, 1234.5}, {"1,234", true, 1234},  {"(12)", true, -12},   {"12-", true, -12},
+        {"-12", true, -12},          {"50%", true, 0.5},     {"1.5e3", true, 1500}, {"2E-2", true, 0.02},
+        {"1,23", false, 0},          {"1,234,56", false, 0}, {"--12", false, 0},    {"12-3", false, 0},
+        {"12/5", false, 0},          {"A1", false, 0},       {"1.2.3", false, 0},   {"1.5,000", false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        char plain[CHT_NUMBER_PLAIN_BYTES];
+        EXPECT_EQ(chReadNumberText(c.text, plain, sizeof plain), c.number ? 1 : 0);
+        if (c.number) {
+            EXPECT_DOUBLE_EQ(chTextNumber(c.text), c.value);
+        } else {
+            EXPECT_EQ(chTextNumber(c.text), CHT_NO_NUMBER);
+        }
+    }
+    // Blanks and the empty text read as numbers without digits: no value.
+    EXPECT_EQ(chReadNumberText("  ", nullptr, 0), 1);
+    EXPECT_EQ(chTextNumber(""), CHT_NO_NUMBER);
+    // A text beyond the limit is cut, never overrun.
+    const std::string digits(2000, '7');
+    char small[8];
+    EXPECT_EQ(chReadNumberText(digits.c_str(), small, sizeof small), 1);
+    EXPECT_EQ(std::string(small), "7777777");
+}
+
+namespace {
+class SheetNumbers : public charttest::EngineParts {};
+} // namespace
+
+TEST_F(SheetNumbers, TextCellsReadAsNumbersThroughTheReader) {
+    ChtDataSheet *sheet = nullptr;
+    ASSERT_EQ(chSheetCreate(&sheet), 1);
+    chSheetSetGridText(sheet, 1, 1, "1,234");
+    chSheetSetGridText(sheet, 1, 2, "abc");
+    EXPECT_EQ(chSheetGetGridNumber(sheet, 1, 1), 1234.0);
+    EXPECT_EQ(chSheetGetCellInteger(sheet, 1, 1), 1234);
+    EXPECT_EQ(chSheetGetGridNumber(sheet, 1, 2), CHT_NO_NUMBER);
+    EXPECT_EQ(chSheetGetGridNumber(sheet, 1, 3), CHT_NO_NUMBER);
+    EXPECT_EQ(chSheetGetCellInteger(sheet, 1, 3), 0);
+    chSheetRelease(sheet);
+}
