@@ -6,6 +6,7 @@
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dialogs/help.h"
 #include "kestrane/dialogs/message_box.h"
+#include "kestrane/render/griddata/grid_data.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/styles/style_store.h"
 #include "kestrane/viewsvc/current.h"
@@ -28,6 +29,8 @@ void InitMenuSystemHook() {
     InitMenuSystem();
     RegisterDocumentMenuRecords();
     RegisterStyleRecords();
+    // Grids stored in documents (table grids and their parts).
+    RegisterGridDataRecords();
     RegisterHelpCommand();
     RegisterForeignComboClass();
     // The first idle moment installs the menu bar of "no view".
