@@ -686,6 +686,11 @@ HGLOBAL TxBuildNativeBlock(TXControlData *cd, uint16_t lo, uint16_t hi, uint16_t
 uint32_t TxInsertNativeBlock(HWND window, TXControlData *cd, HGLOBAL block, bool *otherVersion);
 LRESULT TxOnClipboardMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, TXControlData *cd);
 
+// ---------------------------------------------------------------- printing (print.cpp)
+
+// TXM_PRINT: the height drawn in millimetres low, 1 high.
+LRESULT TxPrint(HWND window, TXControlData *cd, HDC dc, const LONG *page);
+
 // ---------------------------------------------------------------- default rows (defmessages.cpp)
 
 LRESULT TxOnFocus(HWND window, TXControlData *cd, bool gained);

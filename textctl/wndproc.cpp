@@ -163,6 +163,9 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, HLOCAL
         }
         return 2;
     }
+    if (message == TXM_PRINT)
+        return TxPrint(window, cd, HDC::FromValue(static_cast<uint32_t>(wParam)),
+                       reinterpret_cast<const LONG *>(lParam));
     if (message == TXM_CHAINREFLOW)
         return TxOnChainReflow(window, cd, wParam);
     if (message >= TXM_SETHOTSPOTTEXT && message <= TXM_SETHOTSPOTFLAGS)

@@ -5,7 +5,9 @@
 #include <iterator>
 
 #include "kstrchtx/txnative.h"
+#include "platform/gdi/printer.h"
 #include "platform/kernel/file.h"
+#include "platform/testkit/dc_journal.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 #include "textctl/tests/test_host.h"
@@ -156,6 +158,44 @@ TEST_F(TextControlTest, SavingToAFileAndLoadingFromItsPosition) {
     EXPECT_EQ(SetFilePointer(f, 0, nullptr, FILE_CURRENT), 0u);
     EXPECT_EQ(Text(d), "in a file");
     CloseHandle(f);
+}
+
+} // namespace
+} // namespace txtest
+
+namespace txtest {
+namespace {
+
+TEST_F(TextControlTest, PrintingDrawsTheTextWithoutMarksAndAnswersMillimetres) {
+    HWND c = Create(10, 10, 300, 100);
+    ASSERT_TRUE(c);
+    SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("a b\nsecond"));
+    SendMessageA(c, TXM_SETOPTIONS, 0x0010, 0); // marks on screen
+    HDC dc = CreateDCA(nullptr, "PDF Printer", nullptr, nullptr);
+    ASSERT_TRUE(dc);
+    const std::string pdf = testkit::TempDir() + "/print.pdf";
+    DOCINFOA di{sizeof(DOCINFOA), "Text", pdf.c_str(), nullptr, 0};
+    ASSERT_GT(StartDocA(dc, &di), 0);
+    StartPage(dc);
+    testkit::DcJournal journal;
+    const LRESULT r = SendMessageA(c, TXM_PRINT, static_cast<WPARAM>(dc.Value()), 0);
+    EXPECT_EQ(HIWORD(r), 1);
+    const tx::TxLineTable t = Lines(c);
+    ASSERT_EQ(t.lines.size(), 2u);
+    const int bottom = t.lines[1].top + t.lines[1].height;
+    EXPECT_EQ(LOWORD(r), bottom * 254 / 2880);
+    // No marks (183, 182): the paragraph end prints as a blank.
+    EXPECT_EQ(journal.Texts(), (std::vector<std::string>{"a b ", "second"}));
+    // A page record whose area holds one line only: the second is left.
+    journal.Clear();
+    const int oneLine = (t.lines[0].height * 254 + 2879) / 2880 + 1;
+    const LONG record[9] = {10, 10, 100, 10 + oneLine, 0, 10, 200, 200, 0};
+    const LRESULT one = SendMessageA(c, TXM_PRINT, static_cast<WPARAM>(dc.Value()), reinterpret_cast<LPARAM>(record));
+    EXPECT_EQ(journal.Texts(), std::vector<std::string>{"a b "});
+    EXPECT_LT(LOWORD(one), LOWORD(r));
+    EndPage(dc);
+    EndDoc(dc);
+    DeleteDC(dc);
 }
 
 } // namespace
