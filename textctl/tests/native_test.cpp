@@ -200,3 +200,38 @@ TEST_F(TextControlTest, PrintingDrawsTheTextWithoutMarksAndAnswersMillimetres) {
 
 } // namespace
 } // namespace txtest
+
+namespace txtest {
+namespace {
+
+// The main program's scratch control: a stored field is loaded, changed
+// through messages alone and stored again.
+TEST_F(TextControlTest, AScratchControlRoundTripsAStoredField) {
+    HWND source = Create(10, 10, 300, 100);
+    ASSERT_TRUE(source);
+    SendMessageA(source, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Name: old"));
+    const std::vector<uint8_t> field = Save(source);
+    HWND scratch = Create(10, 200, 300, 100);
+    ASSERT_TRUE(scratch);
+    EXPECT_EQ(SendMessageA(scratch, TXM_SETROTATION, 0, 0), 1);
+    EXPECT_NE(Load(scratch, field), 0);
+    const LRESULT length = SendMessageA(scratch, TXM_GETTEXTLENGTH, 0, 0);
+    EXPECT_EQ(length, 9);
+    EXPECT_EQ(SendMessageA(scratch, TXM_GETLINECOUNT, 0, 0), 1);
+    SendMessageA(scratch, TXM_SETSEL, 0, MAKELPARAM(length, 6));
+    SendMessageA(scratch, TXM_SETCOLOR, 0, RGB(0, 128, 0));
+    EXPECT_EQ(SendMessageA(scratch, TXM_REPLACESEL, 0, reinterpret_cast<LPARAM>("new value")), 2);
+    const std::vector<uint8_t> stored = Save(scratch);
+    HWND check = Create(320, 200, 300, 100);
+    ASSERT_TRUE(check);
+    EXPECT_NE(Load(check, stored), 0);
+    EXPECT_EQ(Text(check), "Name: new value");
+    std::vector<tx::TxCharRun> runs = tx::TxReadRuns(Locked(check).get());
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[1].color, RGB(0, 128, 0));
+    EXPECT_EQ(runs[1].length, 9);
+    EXPECT_EQ(Save(check), stored);
+}
+
+} // namespace
+} // namespace txtest
