@@ -133,5 +133,5 @@ struct ChtPictureState {
 ChtPictureState *chResetPictureState(ChtPictureState *state);
 
 // The engine's own texts, carried by the engine module.
-constexpr uint32_t CHT_OWN_STR_ERROR_CAPTION = 1;
-constexpr uint32_t CHT_OWN_STR_HEAP_ERROR = 2;
+constexpr uint32_t CHT_OWN_STR_FALLBACK_TEXT = 1;
+constexpr uint32_t CHT_OWN_STR_ERROR_CAPTION = 2;

@@ -51,6 +51,25 @@ struct ChtOwnPalette {
     int16_t references;
 };
 
+// The error queue of the data sheet and its readers: up to eight errors,
+// oldest first, with their texts in one 1024-byte area.
+constexpr int CHT_ERROR_SLOTS = 8;
+constexpr int CHT_ERROR_TEXTS = 4;
+constexpr uint32_t CHT_ERROR_AREA_BYTES = 1024;
+struct ChtErrorEntry {
+    uint16_t kind; // only the high byte is kept
+    uint16_t id;
+    uint8_t text_count;
+    uint16_t texts[CHT_ERROR_TEXTS]; // offsets into the text area
+};
+struct ChtErrorQueue {
+    uint16_t count;
+    ChtErrorEntry entries[CHT_ERROR_SLOTS];
+    char area[CHT_ERROR_AREA_BYTES];
+    uint16_t fill;
+    uint32_t (*owner_hook)(void);
+};
+
 struct ChtModuleState {
     ChtEngineState engine;
     ChtChartStack stack;
@@ -92,6 +111,8 @@ struct ChtModuleState {
     int32_t graphics_config_count;
     uint16_t instance_count;
     char host_language[3];
+
+    ChtErrorQueue errors;
 
     // Code pages.
     ChtCodePageState *code_pages;

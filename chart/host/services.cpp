@@ -158,13 +158,8 @@ void chFreeSharedServices(void) {
 
 int32_t chHeapErrorReport(uint32_t heap, const void *block, int32_t error) {
     ChtModuleState &m = chModule();
-    // The report's format and caption are the engine's own strings; the
-    // format is used only when it is the one the engine was built with.
-    char format[kReportBytes] = "";
+    // The caption is one of the engine's own strings.
     char caption[kReportBytes] = "";
-    if (LoadStringA(m.own_module, CHT_OWN_STR_HEAP_ERROR, format, sizeof format) == 0 ||
-        std::strcmp(format, kHeapErrorFormat) != 0)
-        std::strcpy(format, kHeapErrorFormat);
     if (LoadStringA(m.own_module, CHT_OWN_STR_ERROR_CAPTION, caption, sizeof caption) == 0)
         std::strcpy(caption, kErrorCaption);
     char text[kReportBytes];
