@@ -8,6 +8,7 @@
 #include <string>
 
 #include "chart/data/data_sheet.h"
+#include "chart/data/error_queue.h"
 #include "platform/kernel/profile.h"
 
 namespace {
@@ -166,4 +167,70 @@ double chTextNumber(const char *text) {
     if (!chReadNumberText(text, plain, sizeof plain) || !plain[0] || std::strcmp(plain, "-") == 0)
         return CHT_NO_NUMBER;
     return std::strtod(plain, nullptr);
+}
+
+int32_t chTextToSheet(const char *text, ChtSheetRange *out) {
+    constexpr uint16_t kErrorNoMemory = 1;
+    if (out)
+        *out = ChtSheetRange{};
+    ChtDataSheet *sheet = nullptr;
+    if (!chSheetCreate(&sheet))
+        return chErrorQueue(0, kErrorNoMemory);
+    const std::string t = text ? text : "";
+    // The first line's field count.
+    uint32_t fields = 1;
+    for (size_t p = 0; p < t.size() && t[p] != '\r' && t[p] != '\f'; ++p)
+        if (t[p] == '\t')
+            ++fields;
+
+    uint32_t line = 0, field = 1, line_ends = 0;
+    size_t i = 0;
+    bool ended_after_field = false;
+    while (i < t.size()) {
+        // One field: up to a tab, a carriage return, a form feed or the limit.
+        const size_t start = i;
+        while (i < t.size() && t[i] != '\t' && t[i] != '\r' && t[i] != '\f' && i - start < CHT_PASTE_FIELD_LIMIT)
+            ++i;
+        if (line < CHT_SHEET_MAX_INDEX && field < CHT_SHEET_MAX_INDEX)
+            chSheetSetGridText(sheet, uint16_t(field), uint16_t(line), t.substr(start, i - start).c_str());
+        if (i >= t.size()) {
+            ended_after_field = true;
+            break;
+        }
+        if (t[i] == '\t') {
+            ++field;
+            ++i;
+            // A tab at the very end leaves an empty last field.
+            ended_after_field = i >= t.size();
+            continue;
+        }
+        // A line end, and what it skips.
+        ++line_ends;
+        ++line;
+        field = 1;
+        if (t.compare(i, 3, "\r\n\f") == 0) {
+            i += 3;
+            if (t.compare(i, 2, "\r\n") == 0 || t.compare(i, 2, "\n\r") == 0)
+                i += 2;
+        } else if (t.compare(i, 2, "\r\n") == 0 || t.compare(i, 2, "\n\r") == 0) {
+            i += 2;
+        } else {
+            i += 1;
+        }
+    }
+    uint32_t end_row = line_ends + (ended_after_field ? 1 : 0);
+    if (t.empty() || t.back() == '\t')
+        end_row += 1;
+    if (out) {
+        out->sheet = sheet;
+        out->first_column = 1;
+        out->first_row = 0;
+        out->end_column = uint16_t(fields + 1 > UINT16_MAX ? UINT16_MAX : fields + 1);
+        out->end_row = uint16_t(end_row > UINT16_MAX ? UINT16_MAX : end_row);
+        out->zero = 0;
+        out->flag = 1;
+    } else {
+        chSheetRelease(sheet);
+    }
+    return 0;
 }

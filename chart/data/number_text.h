@@ -18,3 +18,25 @@ int32_t chReadNumberText(const char *text, char *plain, uint32_t plain_size);
 void chNumberToText(double value, char *buffer, uint32_t size, uint32_t width);
 // The text as a number, or the sheet's no-number value.
 double chTextNumber(const char *text);
+
+// A block of the data sheet's grid: the sheet, the first column and row, the
+// column and row just past the block, and two further words.
+struct ChtDataSheet;
+struct ChtSheetRange {
+    ChtDataSheet *sheet;
+    uint16_t first_column;
+    uint16_t first_row;
+    uint16_t end_column;
+    uint16_t end_row;
+    uint32_t zero;
+    uint32_t flag;
+};
+
+// The longest field of pasted text; a longer one is cut and its rest starts
+// a new line.
+constexpr uint32_t CHT_PASTE_FIELD_LIMIT = 511;
+
+// Pastes tab-separated lines into a new sheet: field n of line m goes to
+// column n (from 1), row m (from 0). 0, or the error queued when no sheet
+// can be made; out describes the block.
+int32_t chTextToSheet(const char *text, ChtSheetRange *out);

@@ -55,3 +55,45 @@ TEST_F(SheetNumbers, TextCellsReadAsNumbersThroughTheReader) {
     EXPECT_EQ(chSheetGetCellInteger(sheet, 1, 3), 0);
     chSheetRelease(sheet);
 }
+
+TEST_F(SheetNumbers, PastedLinesFillTheGridFromColumnOne) {
+    struct Case {
+        const char *text;
+        uint16_t end_column, end_row;
+    };
+    const Case cases[] = {
+        {"a\tb\tc\r\n1\t2\t3\r\n", 4, 2}, // two full lines
+        {"a\tb\tc\r\n1\t2\t3", 4, 2},     // the last line without its end still counts
+        {"", 2, 1},
+        {"x\t", 3, 2},
+        {"p\r\n\fq", 2, 2}, // a page break is one line end
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        ChtSheetRange range = {};
+        ASSERT_EQ(chTextToSheet(c.text, &range), 0);
+        ASSERT_NE(range.sheet, nullptr);
+        EXPECT_EQ(range.first_column, 1);
+        EXPECT_EQ(range.end_column, c.end_column);
+        EXPECT_EQ(range.end_row, c.end_row);
+        chSheetRelease(range.sheet);
+    }
+    ChtSheetRange range = {};
+    ASSERT_EQ(chTextToSheet("a\tb\tc\r\n1\t2\t3", &range), 0);
+    char text[16];
+    chSheetGetGridText(range.sheet, 3, 1, text, sizeof text);
+    EXPECT_STREQ(text, "3");
+    EXPECT_EQ(chSheetGetGridNumber(range.sheet, 2, 1), 2.0);
+    chSheetGetGridText(range.sheet, 1, 0, text, sizeof text);
+    EXPECT_STREQ(text, "a");
+    chSheetRelease(range.sheet);
+    // An overlong field is cut at 511 characters; its rest starts a new line.
+    const std::string longer(600, 'z');
+    ASSERT_EQ(chTextToSheet(longer.c_str(), &range), 0);
+    char big[1024];
+    chSheetGetGridText(range.sheet, 1, 0, big, sizeof big);
+    EXPECT_EQ(std::string(big).size(), 511u);
+    chSheetGetGridText(range.sheet, 1, 1, big, sizeof big);
+    EXPECT_EQ(std::string(big).size(), 88u);
+    chSheetRelease(range.sheet);
+}
