@@ -251,3 +251,14 @@ TEST_F(ChartHostTest, TheHostFillsAndReadsTheSampleBlock) {
     EXPECT_EQ(other[0].state, CHT_STATE_UNKNOWN);
     host.Destroy(handle, chart);
 }
+
+TEST_F(ChartHostTest, DataOfANamedFormatThatTheHostCannotOpenGivesOne) {
+    uintptr_t handle = 0;
+    ChtInstance *chart = host.CreateLocked(&handle);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(host.lib().LibActivate(chart, CHT_ACTIVATE_FROM_DATA), 1);
+    EXPECT_EQ(host.count(CHT_HOST_FORMAT_NAME), 1);
+    EXPECT_EQ(host.count(CHT_HOST_OPEN_FORMAT_READ), 1);
+    host.Destroy(handle, chart);
+    EXPECT_TRUE(host.unexpected.empty());
+}
