@@ -5,6 +5,7 @@
 #include "chart/host/activation.h"
 #include "chart/host/engine.h"
 #include "platform/res/resource.h"
+#include "zglo11/zglo11_chart.h"
 #include "zglo11/zglo11_startup.h"
 
 namespace {
@@ -14,10 +15,9 @@ constexpr const char *kCharacterSetName = "default_character_set";
 constexpr const char *kCharacterSetType = "RT_RCDATA";
 } // namespace
 
-// The chart-facing start and end of the graphics library (WGLSInit and
-// WGLSTerm) wrap these calls.
-int32_t chGraphicsStart(void) { return WGLInit(); }
-void chGraphicsEnd(void) { WGLTerminate(); }
+// The graphics library's chart-facing start and end.
+int32_t chGraphicsStart(void) { return WGLSInit(); }
+void chGraphicsEnd(void) { WGLSTerm(); }
 
 int32_t chConfigureGraphics(int32_t acquire) {
     ChtModuleState &m = chModule();
