@@ -9,6 +9,7 @@
 
 #include "chart/data/data_sheet.h"
 #include "chart/data/error_queue.h"
+#include "platform/kernel/memory.h"
 #include "platform/kernel/profile.h"
 
 namespace {
@@ -233,4 +234,31 @@ int32_t chTextToSheet(const char *text, ChtSheetRange *out) {
         chSheetRelease(sheet);
     }
     return 0;
+}
+
+uint32_t chSheetRangeToText(const ChtSheetRange *range) {
+    if (!range || !range->sheet)
+        return 0;
+    std::string text;
+    char cell[CHT_PASTE_FIELD_LIMIT * 2 + 2];
+    for (uint32_t row = range->first_row; row < range->end_row; ++row) {
+        for (uint32_t column = range->first_column; column < range->end_column; ++column) {
+            if (column != range->first_column)
+                text += '\t';
+            chSheetGetGridText(range->sheet, uint16_t(column), uint16_t(row), cell, sizeof cell);
+            text += cell;
+        }
+        text += "\r\n";
+    }
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, text.size() + 1);
+    if (!block)
+        return 0;
+    char *p = static_cast<char *>(GlobalLock(block));
+    if (!p) {
+        GlobalFree(block);
+        return 0;
+    }
+    std::memcpy(p, text.c_str(), text.size() + 1);
+    GlobalUnlock(block);
+    return block.Value();
 }

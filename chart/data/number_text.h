@@ -40,3 +40,9 @@ constexpr uint32_t CHT_PASTE_FIELD_LIMIT = 511;
 // column n (from 1), row m (from 0). 0, or the error queued when no sheet
 // can be made; out describes the block.
 int32_t chTextToSheet(const char *text, ChtSheetRange *out);
+
+// The cells of range (series-store grid, ends exclusive) as text: one line
+// per row, cells separated by tabs, lines ended by carriage return and line
+// feed, a zero byte at the end, in a global memory block (its handle value,
+// 0 when it cannot be made). The caller frees it.
+uint32_t chSheetRangeToText(const ChtSheetRange *range);

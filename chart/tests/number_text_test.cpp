@@ -6,6 +6,7 @@
 #include "chart/data/data_sheet.h"
 #include "chart/data/number_text.h"
 #include "chart/tests/engine_fixture.h"
+#include "platform/kernel/memory.h"
 
 TEST(ChartNumberText, ReadsTheFormsPeopleType) {
     struct Case {
@@ -96,4 +97,37 @@ TEST_F(SheetNumbers, PastedLinesFillTheGridFromColumnOne) {
     chSheetGetGridText(range.sheet, 1, 1, big, sizeof big);
     EXPECT_EQ(std::string(big).size(), 88u);
     chSheetRelease(range.sheet);
+}
+
+TEST_F(SheetNumbers, ARangeCopiedAsTextPastesBackTheSame) {
+    ChtDataSheet *sheet = nullptr;
+    ASSERT_EQ(chSheetCreate(&sheet), 1);
+    chSheetSetGridText(sheet, 1, 0, "Name");
+    chSheetSetGridNumber(sheet, 2, 0, 1.5);
+    chSheetSetGridNumber(sheet, 3, 0, -2);
+    chSheetSetGridText(sheet, 1, 1, "x y");
+    chSheetSetGridNumber(sheet, 3, 1, 1e6);
+    const ChtSheetRange range = {sheet, 1, 0, 4, 2, 0, 0};
+    const uint32_t handle = chSheetRangeToText(&range);
+    ASSERT_NE(handle, 0u);
+    const char *text = static_cast<const char *>(GlobalLock(HGLOBAL(handle)));
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "Name\t1.5\t-2\r\nx y\t\t1000000\r\n");
+
+    ChtSheetRange pasted = {};
+    ASSERT_EQ(chTextToSheet(text, &pasted), 0);
+    GlobalUnlock(HGLOBAL(handle));
+    GlobalFree(HGLOBAL(handle));
+    EXPECT_EQ(pasted.end_column, 4);
+    EXPECT_EQ(pasted.end_row, 2);
+    for (uint16_t row = 0; row < 2; ++row)
+        for (uint16_t column = 1; column < 4; ++column) {
+            char a[64], b[64];
+            chSheetGetGridText(sheet, column, row, a, sizeof a);
+            chSheetGetGridText(pasted.sheet, column, row, b, sizeof b);
+            EXPECT_STREQ(a, b) << column << "," << row;
+            EXPECT_EQ(chSheetGetGridNumber(sheet, column, row), chSheetGetGridNumber(pasted.sheet, column, row));
+        }
+    chSheetRelease(pasted.sheet);
+    chSheetRelease(sheet);
 }
