@@ -30,6 +30,23 @@ std::string ToAnsi(const std::string &linux_path) {
 
 } // namespace
 
+namespace {
+
+// The attributes GetFileAttributesA reports for a file that stat found.
+DWORD AttributesOf(const std::string &path, const struct stat &st) {
+    DWORD attr = 0;
+    if (S_ISDIR(st.st_mode))
+        attr |= FILE_ATTRIBUTE_DIRECTORY;
+    if (access(path.c_str(), W_OK) != 0)
+        attr |= FILE_ATTRIBUTE_READONLY;
+    size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash + 1 < path.size() && path[slash + 1] == '.')
+        attr |= FILE_ATTRIBUTE_HIDDEN;
+    return attr ? attr : FILE_ATTRIBUTE_NORMAL;
+}
+
+} // namespace
+
 KST_API DWORD GetFileAttributesA(LPCSTR lpFileName) {
     if (!lpFileName || !*lpFileName) {
         SetLastError(ERROR_PATH_NOT_FOUND);
@@ -41,15 +58,27 @@ KST_API DWORD GetFileAttributesA(LPCSTR lpFileName) {
         SetLastError(KstErrnoToError(errno, path));
         return INVALID_FILE_ATTRIBUTES;
     }
-    DWORD attr = 0;
-    if (S_ISDIR(st.st_mode))
-        attr |= FILE_ATTRIBUTE_DIRECTORY;
-    if (access(path.c_str(), W_OK) != 0)
-        attr |= FILE_ATTRIBUTE_READONLY;
-    size_t slash = path.rfind('/');
-    if (slash != std::string::npos && slash + 1 < path.size() && path[slash + 1] == '.')
-        attr |= FILE_ATTRIBUTE_HIDDEN;
-    return attr ? attr : FILE_ATTRIBUTE_NORMAL;
+    return AttributesOf(path, st);
+}
+
+KST_API BOOL GetFileAttributesExA(LPCSTR lpFileName, GET_FILEEX_INFO_LEVELS fInfoLevelId, LPVOID lpFileInformation) {
+    if (fInfoLevelId != GetFileExInfoStandard || !lpFileInformation)
+        return Fail(ERROR_INVALID_PARAMETER);
+    if (!lpFileName || !*lpFileName)
+        return Fail(ERROR_PATH_NOT_FOUND);
+    std::string path = KstMapPath(lpFileName);
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return Fail(KstErrnoToError(errno, path));
+    auto *data = static_cast<WIN32_FILE_ATTRIBUTE_DATA *>(lpFileInformation);
+    data->dwFileAttributes = AttributesOf(path, st);
+    data->ftCreationTime = ToFileTime(st.st_ctim.tv_sec, st.st_ctim.tv_nsec);
+    data->ftLastAccessTime = ToFileTime(st.st_atim.tv_sec, st.st_atim.tv_nsec);
+    data->ftLastWriteTime = ToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    const uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+    data->nFileSizeHigh = static_cast<DWORD>(size >> 32);
+    data->nFileSizeLow = static_cast<DWORD>(size);
+    return TRUE;
 }
 
 KST_API DWORD GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, LPSTR *lpFilePart) {

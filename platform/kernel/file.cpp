@@ -184,6 +184,24 @@ KST_API HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwSha
     return h;
 }
 
+namespace {
+
+// Where a transfer starts: the OVERLAPPED's offset, else the file pointer.
+// False when the offset is past what the file layer may address.
+bool TransferStart(const kst::files::FileObject &f, const OVERLAPPED *ov, int64_t *at) {
+    if (!ov) {
+        *at = f.pos.load();
+        return true;
+    }
+    const uint64_t offset = (static_cast<uint64_t>(ov->OffsetHigh) << 32) | ov->Offset;
+    if (offset >= static_cast<uint64_t>(kShareLockBase))
+        return false;
+    *at = static_cast<int64_t>(offset);
+    return true;
+}
+
+} // namespace
+
 KST_API BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
                       LPOVERLAPPED lpOverlapped) {
     if (lpNumberOfBytesRead)
@@ -191,17 +209,19 @@ KST_API BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
     auto f = GetFile(hFile);
     if (!f)
         return FALSE;
-    if (lpOverlapped || (!lpBuffer && nNumberOfBytesToRead))
+    int64_t at = 0;
+    if ((!lpBuffer && nNumberOfBytesToRead) || !TransferStart(*f, lpOverlapped, &at))
         return Fail(ERROR_INVALID_PARAMETER);
     if (!f->can_read)
         return Fail(ERROR_ACCESS_DENIED);
     char *p = static_cast<char *>(lpBuffer);
     DWORD done = 0;
     while (done < nNumberOfBytesToRead) {
-        ssize_t n = read(f->fd, p + done, nNumberOfBytesToRead - done);
+        ssize_t n = pread(f->fd, p + done, nNumberOfBytesToRead - done, static_cast<off_t>(at + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
+            f->pos = at + done;
             if (lpNumberOfBytesRead)
                 *lpNumberOfBytesRead = done;
             return Fail(KstErrnoToError(errno));
@@ -210,6 +230,7 @@ KST_API BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
             break;
         done += static_cast<DWORD>(n);
     }
+    f->pos = at + done;
     if (lpNumberOfBytesRead)
         *lpNumberOfBytesRead = done;
     return TRUE;
@@ -222,23 +243,26 @@ KST_API BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWri
     auto f = GetFile(hFile);
     if (!f)
         return FALSE;
-    if (lpOverlapped || (!lpBuffer && nNumberOfBytesToWrite))
+    int64_t at = 0;
+    if ((!lpBuffer && nNumberOfBytesToWrite) || !TransferStart(*f, lpOverlapped, &at))
         return Fail(ERROR_INVALID_PARAMETER);
     if (!f->can_write || !f->fd_writable)
         return Fail(ERROR_ACCESS_DENIED);
     const char *p = static_cast<const char *>(lpBuffer);
     DWORD done = 0;
     while (done < nNumberOfBytesToWrite) {
-        ssize_t n = write(f->fd, p + done, nNumberOfBytesToWrite - done);
+        ssize_t n = pwrite(f->fd, p + done, nNumberOfBytesToWrite - done, static_cast<off_t>(at + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
+            f->pos = at + done;
             if (lpNumberOfBytesWritten)
                 *lpNumberOfBytesWritten = done;
             return Fail(n == 0 ? ERROR_HANDLE_DISK_FULL : KstErrnoToError(errno));
         }
         done += static_cast<DWORD>(n);
     }
+    f->pos = at + done;
     if (lpNumberOfBytesWritten)
         *lpNumberOfBytesWritten = done;
     return TRUE;
@@ -257,7 +281,7 @@ KST_API DWORD SetFilePointer(HANDLE hFile, LONG lDistanceToMove, LONG *lpDistanc
     if (dwMoveMethod == FILE_BEGIN) {
         base = 0;
     } else if (dwMoveMethod == FILE_CURRENT) {
-        base = lseek(f->fd, 0, SEEK_CUR);
+        base = f->pos.load();
     } else if (dwMoveMethod == FILE_END) {
         struct stat st;
         base = fstat(f->fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
@@ -278,10 +302,7 @@ KST_API DWORD SetFilePointer(HANDLE hFile, LONG lDistanceToMove, LONG *lpDistanc
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_SET_FILE_POINTER;
     }
-    if (lseek(f->fd, pos, SEEK_SET) < 0) {
-        SetLastError(KstErrnoToError(errno));
-        return INVALID_SET_FILE_POINTER;
-    }
+    f->pos = pos;
     if (lpDistanceToMoveHigh)
         *lpDistanceToMoveHigh = static_cast<LONG>(static_cast<uint64_t>(pos) >> 32);
     SetLastError(ERROR_SUCCESS);
@@ -294,8 +315,7 @@ KST_API BOOL SetEndOfFile(HANDLE hFile) {
         return FALSE;
     if (!f->can_write || !f->fd_writable)
         return Fail(ERROR_ACCESS_DENIED);
-    off_t pos = lseek(f->fd, 0, SEEK_CUR);
-    if (pos < 0 || ftruncate(f->fd, pos) != 0)
+    if (ftruncate(f->fd, static_cast<off_t>(f->pos.load())) != 0)
         return Fail(KstErrnoToError(errno));
     return TRUE;
 }

@@ -41,7 +41,9 @@ typedef struct _SECURITY_ATTRIBUTES {
 
 #ifndef KST_OVERLAPPED_DEFINED
 #define KST_OVERLAPPED_DEFINED
-// Asynchronous I/O is not offered: the calls here require a null OVERLAPPED.
+// Asynchronous I/O is not offered. ReadFile and WriteFile take an OVERLAPPED
+// only for its Offset / OffsetHigh, as on a handle opened without
+// FILE_FLAG_OVERLAPPED: the transfer happens there before the call returns.
 typedef struct _OVERLAPPED {
     ULONG_PTR Internal;
     ULONG_PTR InternalHigh;
@@ -163,13 +165,17 @@ KST_API HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwSha
                            LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
                            DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
 
-// Reads up to nNumberOfBytesToRead bytes at the file pointer; at the end of
-// the file TRUE with 0 bytes read. The handle needs GENERIC_READ.
+// Reads up to nNumberOfBytesToRead bytes at the file pointer, or at the
+// offset of lpOverlapped when given; at the end of the file TRUE with 0 bytes
+// read. Either way the file pointer ends past the bytes read. The handle
+// needs GENERIC_READ.
 KST_API BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
                       LPOVERLAPPED lpOverlapped);
 
-// Writes at the file pointer. The handle needs GENERIC_WRITE. A disk that
-// fills gives FALSE with ERROR_HANDLE_DISK_FULL and the count written.
+// Writes at the file pointer, or at the offset of lpOverlapped when given;
+// the file pointer ends past the bytes written. The handle needs
+// GENERIC_WRITE. A disk that fills gives FALSE with ERROR_HANDLE_DISK_FULL
+// and the count written.
 KST_API BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten,
                        LPOVERLAPPED lpOverlapped);
 
@@ -243,6 +249,22 @@ KST_API BOOL FindClose(HANDLE hFindFile);
 // _HIDDEN (a name starting with "."), else _NORMAL; INVALID_FILE_ATTRIBUTES
 // with ERROR_FILE_NOT_FOUND / ERROR_PATH_NOT_FOUND when missing.
 KST_API DWORD GetFileAttributesA(LPCSTR lpFileName);
+
+// The attributes (as GetFileAttributesA gives them), times (as GetFileTime)
+// and size of a file or directory, without opening it. fInfoLevelId must be
+// GetFileExInfoStandard; lpFileInformation receives a
+// WIN32_FILE_ATTRIBUTE_DATA. FALSE with ERROR_FILE_NOT_FOUND /
+// ERROR_PATH_NOT_FOUND when missing.
+typedef enum _GET_FILEEX_INFO_LEVELS { GetFileExInfoStandard, GetFileExMaxInfoLevel } GET_FILEEX_INFO_LEVELS;
+typedef struct _WIN32_FILE_ATTRIBUTE_DATA {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+} WIN32_FILE_ATTRIBUTE_DATA, *LPWIN32_FILE_ATTRIBUTE_DATA;
+KST_API BOOL GetFileAttributesExA(LPCSTR lpFileName, GET_FILEEX_INFO_LEVELS fInfoLevelId, LPVOID lpFileInformation);
 
 // The absolute path of lpFileName as this layer sees it ("/" separators,
 // "." and ".." resolved; no file is looked at). Returns the length without

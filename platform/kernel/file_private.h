@@ -2,6 +2,7 @@
 // sources of this directory.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -24,6 +25,10 @@ class FileObject : public KernelObject {
     bool fd_writable = false; // the descriptor itself allows writing (exclusive locks)
     bool write_through = false;
     bool delete_on_close = false;
+    // The handle's file pointer. It is kept here rather than in the
+    // descriptor so that every read and write is one positioned call and a
+    // seek costs no system call.
+    std::atomic<int64_t> pos{0};
     std::string path; // Linux path it was opened under
     dev_t dev = 0;
     ino_t ino = 0;

@@ -52,6 +52,66 @@ TEST(File, ReadWriteSeekSizeTruncate) {
     EXPECT_EQ(Slurp(Tmp("a.dat")), "hello");
 }
 
+// An OVERLAPPED names where a transfer happens; the file pointer then ends
+// past it, and a read or write without one goes on from there.
+TEST(File, PositionedReadsAndWritesMoveThePointer) {
+    HANDLE h = Open(Tmp("pos.dat"), RW, 0, CREATE_NEW);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD n = 0;
+    ASSERT_TRUE(WriteFile(h, "0123456789", 10, &n, nullptr));
+    OVERLAPPED at{};
+    at.Offset = 2;
+    ASSERT_TRUE(WriteFile(h, "ab", 2, &n, &at));
+    EXPECT_EQ(SetFilePointer(h, 0, nullptr, FILE_CURRENT), 4u);
+    ASSERT_TRUE(WriteFile(h, "c", 1, &n, nullptr));
+    char buf[16] = {};
+    at.Offset = 1;
+    ASSERT_TRUE(ReadFile(h, buf, 5, &n, &at));
+    EXPECT_EQ(std::string(buf, n), "1abc5");
+    EXPECT_EQ(SetFilePointer(h, 0, nullptr, FILE_CURRENT), 6u);
+    ASSERT_TRUE(ReadFile(h, buf, sizeof buf, &n, nullptr));
+    EXPECT_EQ(std::string(buf, n), "6789");
+    at.Offset = 20; // past the end: nothing read, the pointer there
+    ASSERT_TRUE(ReadFile(h, buf, 4, &n, &at));
+    EXPECT_EQ(n, 0u);
+    EXPECT_EQ(SetFilePointer(h, 0, nullptr, FILE_CURRENT), 20u);
+    at.Offset = 0xFFFFFFFFu; // beyond what the layer addresses
+    at.OffsetHigh = 0xFFFFFFFFu;
+    EXPECT_FALSE(ReadFile(h, buf, 4, &n, &at));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    // Truncation happens at the pointer the last transfer left.
+    at.Offset = 3;
+    at.OffsetHigh = 0;
+    ASSERT_TRUE(ReadFile(h, buf, 2, &n, &at));
+    ASSERT_TRUE(SetEndOfFile(h));
+    EXPECT_TRUE(CloseHandle(h));
+    EXPECT_EQ(Slurp(Tmp("pos.dat")), "01abc");
+}
+
+TEST(File, AttributesWithTimesAndSize) {
+    const std::string path = Tmp("attrex.dat");
+    HANDLE h = Open(path, RW, 0, CREATE_NEW);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD n = 0;
+    ASSERT_TRUE(WriteFile(h, "abcdef", 6, &n, nullptr));
+    FILETIME written{};
+    ASSERT_TRUE(GetFileTime(h, nullptr, nullptr, &written));
+    WIN32_FILE_ATTRIBUTE_DATA d{};
+    ASSERT_TRUE(GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &d));
+    EXPECT_EQ(d.dwFileAttributes, GetFileAttributesA(path.c_str()));
+    EXPECT_EQ(d.nFileSizeLow, 6u);
+    EXPECT_EQ(d.nFileSizeHigh, 0u);
+    EXPECT_EQ(d.ftLastWriteTime.dwLowDateTime, written.dwLowDateTime);
+    EXPECT_EQ(d.ftLastWriteTime.dwHighDateTime, written.dwHighDateTime);
+    EXPECT_TRUE(CloseHandle(h));
+    ASSERT_TRUE(GetFileAttributesExA(testkit::TempDir().c_str(), GetFileExInfoStandard, &d));
+    EXPECT_NE(d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_FALSE(GetFileAttributesExA(Tmp("missing.dat").c_str(), GetFileExInfoStandard, &d));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_FALSE(GetFileAttributesExA(path.c_str(), GetFileExMaxInfoLevel, &d));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
 TEST(File, Dispositions) {
     struct Case {
         DWORD disposition;
