@@ -441,7 +441,7 @@ void CalendarDate(uint32_t dayNumber, int32_t *year, int32_t *month, int32_t *da
 }
 
 void DecodeRecord(const DbfHeader &h, const CodePageMap &cp, const std::vector<FieldDescriptor> &fields,
-                  const uint8_t *record, uint32_t recordNumber, uint8_t *buffer) {
+                  const uint8_t *record, uint32_t recordNumber, uint8_t *buffer, const uint8_t *only) {
     const uint32_t n = static_cast<uint32_t>(fields.size());
     const uint32_t head = BufferHeaderSize(n);
     std::memset(buffer, 0, head);
@@ -449,6 +449,8 @@ void DecodeRecord(const DbfHeader &h, const CodePageMap &cp, const std::vector<F
     kst::StoreLE32(buffer + 9 + 4 * n, recordNumber);
     BufferBuilder b{buffer, head};
     for (uint32_t i = 0; i < n; ++i) {
+        if (only && !only[i])
+            continue;
         const DbfField &f = h.fields[i];
         const uint8_t *p = record + f.offset;
         switch (f.type) {

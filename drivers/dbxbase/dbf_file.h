@@ -145,9 +145,10 @@ uint32_t RecordBufferSize(const std::vector<FieldDescriptor> &fields);
 // Builds a record buffer of the record bytes (recordLength of them): values
 // for every field whose text parses; blank or unreadable values are absent.
 // recordNumber goes into the record-ID area. capacity must be at least
-// RecordBufferSize.
+// RecordBufferSize. only (one byte per field, in buffer order; null: all)
+// names the fields to decode; the others are left absent.
 void DecodeRecord(const DbfHeader &header, const CodePageMap &cp, const std::vector<FieldDescriptor> &fields,
-                  const uint8_t *record, uint32_t recordNumber, uint8_t *buffer);
+                  const uint8_t *record, uint32_t recordNumber, uint8_t *buffer, const uint8_t *only = nullptr);
 // Writes the fields of a record buffer into record bytes (the flag byte is
 // left alone). An absent value is written blank. With old (the record's
 // stored bytes, recordLength of them), every field whose value is the one

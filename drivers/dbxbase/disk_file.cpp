@@ -75,16 +75,26 @@ int32_t DiskFile::Seek(uint64_t offset) {
     return kDbOk;
 }
 
+namespace {
+
+// A transfer at offset: one positioned call, no seek before it.
+OVERLAPPED At(uint64_t offset) {
+    OVERLAPPED o{};
+    o.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+    o.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return o;
+}
+
+} // namespace
+
 int32_t DiskFile::ReadAt(uint64_t offset, void *data, size_t size, size_t *got) {
     *got = 0;
-    int32_t r = Seek(offset);
-    if (r != kDbOk)
-        return r;
     auto *p = static_cast<uint8_t *>(data);
     while (*got < size) {
         DWORD chunk = static_cast<DWORD>(size - *got > 0x40000000u ? 0x40000000u : size - *got);
         DWORD n = 0;
-        if (!ReadFile(handle_, p + *got, chunk, &n, nullptr))
+        OVERLAPPED at = At(offset + *got);
+        if (!ReadFile(handle_, p + *got, chunk, &n, &at))
             return kDbxIoFailed;
         if (n == 0)
             break;
@@ -105,15 +115,13 @@ int32_t DiskFile::WriteAt(uint64_t offset, const void *data, size_t size) {
     if (readOnly_)
         return kDbNoAccess;
     ++writes_;
-    int32_t r = Seek(offset);
-    if (r != kDbOk)
-        return r;
     const auto *p = static_cast<const uint8_t *>(data);
     size_t done = 0;
     while (done < size) {
         DWORD chunk = static_cast<DWORD>(size - done > 0x40000000u ? 0x40000000u : size - done);
         DWORD n = 0;
-        if (!WriteFile(handle_, p + done, chunk, &n, nullptr) || n == 0)
+        OVERLAPPED at = At(offset + done);
+        if (!WriteFile(handle_, p + done, chunk, &n, &at) || n == 0)
             return LastFileError();
         done += n;
     }

@@ -272,14 +272,13 @@ int32_t Batch(TableHandle *table, uint32_t handle, int32_t mode, const void *key
 
 uint32_t Handle(DrvArg index) { return static_cast<uint32_t>(index); }
 
-// Reads the records of a batch of entries into record buffers.
+// Reads the records of a batch of entries into record buffers, in runs of
+// nearby records.
 int32_t DeliverRecords(TableHandle *table, const std::vector<uint8_t> &entries, size_t entrySize, int32_t *count,
                        void *buffer) {
     TableState &s = StateOf(table);
-    std::vector<uint8_t> rec(s.header.recordLength);
-    auto *out = static_cast<uint8_t *>(buffer);
-    int32_t delivered = 0;
-    size_t used = 0; // record buffers follow one another by their used sizes
+    std::vector<uint32_t> numbers;
+    numbers.reserve(entries.size() / entrySize);
     for (size_t at = 0; at < entries.size(); at += entrySize) {
         const uint32_t number = kst::LoadLE32(entries.data() + at);
         if (number < 1 || number > s.header.recordCount) {
@@ -288,13 +287,21 @@ int32_t DeliverRecords(TableHandle *table, const std::vector<uint8_t> &entries, 
             if (number < 1 || number > s.header.recordCount)
                 continue; // the index names a record the table no longer has
         }
-        int32_t r = s.dbf.ReadExact(s.header.headerLength + static_cast<uint64_t>(number - 1) * s.header.recordLength,
-                                    rec.data(), rec.size());
-        if (r != kDbOk)
-            return r;
+        numbers.push_back(number);
+    }
+    const size_t recLen = s.header.recordLength;
+    std::vector<uint8_t> &raw = s.picked;
+    raw.resize(numbers.size() * recLen);
+    if (int32_t r = ReadStoredRecords(s, numbers.data(), numbers.size(), raw.data()); r != kDbOk)
+        return r;
+    auto *out = static_cast<uint8_t *>(buffer);
+    int32_t delivered = 0;
+    size_t used = 0; // record buffers follow one another by their used sizes
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        const uint8_t *rec = raw.data() + i * recLen;
         if (rec[0] == kDeletedFlag)
             continue;
-        DecodeRecord(s.header, s.cp, s.fields, rec.data(), number, out + used);
+        DecodeRecord(s.header, s.cp, s.fields, rec, numbers[i], out + used);
         used += kst::LoadLE32(out + used);
         ++delivered;
     }

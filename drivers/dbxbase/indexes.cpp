@@ -265,6 +265,39 @@ std::vector<IndexFile *> AllFiles(TableState &s) {
 // come out as full leaves written bottom-up, their nodes above them; pages
 // are taken from the file's allocator like any others. Equal keys keep
 // record order, as key-by-key inserts leave them.
+// The fields a key reads, one byte per field in record-buffer order; false
+// when a reference cannot be placed (then every field is decoded).
+struct KeyFieldSet {
+    const TableState *s;
+    std::vector<uint8_t> wanted;
+    bool known = true;
+};
+
+int32_t NoteKeyField(uint8_t *operands, void *value) {
+    auto &set = *static_cast<KeyFieldSet *>(value);
+    const uint32_t field = kst::LoadLE32(operands + 1) & 0xFFFFu;
+    const uint32_t at = field < set.s->fields.size() ? static_cast<uint32_t>(set.s->fields[field].fieldIndex) : ~0u;
+    if (at < set.wanted.size())
+        set.wanted[at] = 1;
+    else
+        set.known = false;
+    return 0;
+}
+
+bool KeyFields(const TableState &s, const OpenIndex &ix, std::vector<uint8_t> *wanted) {
+    KeyFieldSet set{&s, std::vector<uint8_t>(s.fields.size(), 0)};
+    for (uint32_t i = 0; set.known && i < exprPartCountS(ix.expr); ++i) {
+        const uint8_t *code = nullptr;
+        int32_t codeLength = 0, type = 0, size = 0, direction = 0;
+        if (exprPartS(ix.expr, i, &code, &codeLength, &type, &size, &direction) != 0 || code == nullptr)
+            return false;
+        // The walk only reads the code.
+        exprFindFld(const_cast<uint8_t *>(code), NoteKeyField, &set);
+    }
+    *wanted = std::move(set.wanted);
+    return set.known;
+}
+
 int32_t BulkLoad(TableState &s, IndexFile &f, OpenIndex &ix) {
     const int32_t keySize = ix.cursor.keySize;
     SortState *sort = nullptr;
@@ -275,7 +308,10 @@ int32_t BulkLoad(TableState &s, IndexFile &f, OpenIndex &ix) {
         return r;
     const uint32_t recLen = s.header.recordLength;
     const uint32_t perChunk = static_cast<uint32_t>(std::max<size_t>(1, kChunkBytes / recLen));
-    std::vector<uint8_t> chunk, decoded(RecordBufferSize(s.fields)), key(kMaxKeySize);
+    std::vector<uint8_t> chunk, decoded(RecordBufferSize(s.fields)), key(kMaxKeySize), wanted;
+    // Only the fields the key reads are decoded (numbers and dates cost a
+    // parse each).
+    const uint8_t *only = KeyFields(s, ix, &wanted) ? wanted.data() : nullptr;
     uint8_t rid[kRecordIdSize];
     for (uint32_t number = 1; r == kDbOk && number <= s.header.recordCount;) {
         const uint32_t n = std::min(perChunk, s.header.recordCount - number + 1);
@@ -286,7 +322,7 @@ int32_t BulkLoad(TableState &s, IndexFile &f, OpenIndex &ix) {
             const uint8_t *rec = chunk.data() + static_cast<size_t>(k) * recLen;
             if (rec[0] == kDeletedFlag)
                 continue;
-            DecodeRecord(s.header, s.cp, s.fields, rec, number + k, decoded.data());
+            DecodeRecord(s.header, s.cp, s.fields, rec, number + k, decoded.data(), only);
             if ((r = EvalKey(s, ix, decoded.data(), key.data())) == kDbOk) {
                 kst::StoreLE32(rid, number + k);
                 r = usortAdd(sort, key.data(), rid);
@@ -439,14 +475,54 @@ int32_t OpenOwnIndexes(TableState &s) {
     return OpenIndexFile(s, path, false, &s.ownIndex);
 }
 
+namespace {
+
+// A look for a file that another handle or program may make at any time
+// costs a directory listing when the name is missing (names match without
+// regard to case). It is saved while the directory's write time stays what
+// it was before the last look that found nothing. That time is trusted only
+// when it lies further behind the table's own write time (the same file
+// system's clock, read before the look) than the coarsest time step of a
+// file system: a file made after the look then gives the directory a later
+// time, whatever the clock's granularity.
+constexpr uint64_t kDirectoryTimeMargin = 3 * 10000000ull; // 3 s in 100 ns units
+
+uint64_t TimeOf(const FILETIME &t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
+
+// The directory part of a path ("." for a bare name).
+std::string DirectoryOf(const std::string &path) {
+    const size_t slash = path.find_last_of("\\/");
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+}
+
+// True when the table has no ".KDX" companion.
+bool NoIndexFile(TableState &s) {
+    const std::string path = CompanionPath(s.path, "KDX");
+    WIN32_FILE_ATTRIBUTE_DATA dir{};
+    const bool dated = GetFileAttributesExA(DirectoryOf(path).c_str(), GetFileExInfoStandard, &dir) != FALSE;
+    const uint64_t dirTime = dated ? TimeOf(dir.ftLastWriteTime) : 0;
+    if (dated && s.noIndexSeen.valid && s.noIndexSeen.directoryTime == dirTime)
+        return true;
+    s.noIndexSeen.valid = false;
+    FILETIME written{};
+    const bool settled = dated && GetFileTime(s.dbf.Handle(), nullptr, nullptr, &written) &&
+                         TimeOf(written) > dirTime + kDirectoryTimeMargin;
+    if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return false;
+    s.noIndexSeen.valid = settled;
+    s.noIndexSeen.directoryTime = dirTime;
+    return true;
+}
+
+} // namespace
+
 int32_t PrepareIndexes(TableState &s) {
     if (s.dbf.ReadOnly())
         return kDbOk;
-    if (!s.ownIndex && s.extIndexes.empty()) {
-        const std::string path = CompanionPath(s.path, "KDX");
-        if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
-            return kDbOk; // no indexes: nothing to take in
-    }
+    if (!s.ownIndex && s.extIndexes.empty() && NoIndexFile(s))
+        return kDbOk; // no indexes: nothing to take in
     // Opening or syncing may rebuild a file: under the index lock.
     int32_t r = LockRange(s, kIndexLock, 1);
     if (r != kDbOk)

@@ -2,6 +2,7 @@
 // modify, delete, locks, counts and compaction (see dbxbase.h).
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 
 #include "platform/base/byteio.h"
 #include "indexes.h"
@@ -12,6 +13,11 @@ namespace dbx {
 namespace {
 
 constexpr size_t kChunkBytes = 256 * 1024;
+// Records read together: a gap of unwanted bytes up to this size is read
+// through rather than paying a call for the next record (a call costs about
+// as much as copying this many bytes), and one read covers at most
+// kChunkBytes.
+constexpr uint64_t kRunGapBytes = 16 * 1024;
 
 uint64_t RecordOffset(const TableState &s, uint32_t number) {
     return static_cast<uint64_t>(s.header.headerLength) + static_cast<uint64_t>(number - 1) * s.header.recordLength;
@@ -147,6 +153,67 @@ int32_t ReadPrev(TableHandle *table, DrvArg index, const void *key, const void *
     return Scan(table, std::min(last - 1, s.header.recordCount), -1, count, room, buffer);
 }
 
+namespace {
+
+// ReadRecord for a batch read without record locks: the records are read in
+// runs first, then handed out in the order asked for, stopping at the first
+// one that is missing, as the one-by-one read does.
+int32_t ReadRecordsInRuns(TableState &s, uint32_t wanted, const void *recordIds, void *buffer, int32_t *count) {
+    std::vector<uint32_t> numbers;
+    numbers.reserve(wanted);
+    int32_t failure = kDbOk;
+    for (uint32_t i = 0; i < wanted; ++i) {
+        const uint32_t number = IdOf(static_cast<const uint8_t *>(recordIds) + 4 * i);
+        if ((failure = CheckNumber(s, number)) != kDbOk)
+            break;
+        numbers.push_back(number);
+    }
+    const uint32_t recLen = s.header.recordLength;
+    std::vector<uint8_t> &raw = s.picked;
+    raw.resize(numbers.size() * static_cast<size_t>(recLen));
+    if (int32_t r = ReadStoredRecords(s, numbers.data(), numbers.size(), raw.data()); r != kDbOk)
+        return r;
+    size_t used = 0; // record buffers follow one another by their used sizes
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        const uint8_t *rec = raw.data() + i * recLen;
+        if (rec[0] == kDeletedFlag)
+            return kDbxNoRecord;
+        uint8_t *at = static_cast<uint8_t *>(buffer) + used;
+        DecodeRecord(s.header, s.cp, s.fields, rec, numbers[i], at);
+        used += kst::LoadLE32(at);
+        *count = static_cast<int32_t>(i + 1);
+    }
+    return failure;
+}
+
+} // namespace
+
+int32_t ReadStoredRecords(TableState &s, const uint32_t *numbers, size_t n, uint8_t *out) {
+    const uint64_t recLen = s.header.recordLength;
+    std::vector<size_t> order(n);
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::sort(order.begin(), order.end(), [numbers](size_t a, size_t b) { return numbers[a] < numbers[b]; });
+    for (size_t i = 0; i < n;) {
+        const uint32_t first = numbers[order[i]];
+        uint32_t last = first;
+        size_t j = i + 1;
+        for (; j < n; ++j) {
+            const uint32_t next = numbers[order[j]];
+            if (next != last &&
+                ((next - last - 1) * recLen > kRunGapBytes || (uint64_t{next} - first + 1) * recLen > kChunkBytes))
+                break;
+            last = next;
+        }
+        s.chunk.resize(static_cast<size_t>((uint64_t{last} - first + 1) * recLen));
+        if (int32_t r = s.dbf.ReadExact(RecordOffset(s, first), s.chunk.data(), s.chunk.size()); r != kDbOk)
+            return r;
+        for (size_t k = i; k < j; ++k)
+            std::memcpy(out + order[k] * recLen, s.chunk.data() + (numbers[order[k]] - first) * recLen, recLen);
+        i = j;
+    }
+    return kDbOk;
+}
+
 int32_t ReadRecord(TableHandle *table, int32_t *count, const void *recordIds, uint32_t room, void *buffer,
                    int32_t flag) {
     TableState &s = StateOf(table);
@@ -157,6 +224,8 @@ int32_t ReadRecord(TableHandle *table, int32_t *count, const void *recordIds, ui
     if (wanted > room / stride)
         return kDbxRoomTooSmall;
     *count = 0;
+    if (wanted > 1 && (flag == 0 || s.dbf.ReadOnly()))
+        return ReadRecordsInRuns(s, wanted, recordIds, buffer, count);
     s.chunk.resize(s.header.recordLength);
     size_t used = 0; // record buffers follow one another by their used sizes
     for (uint32_t i = 0; i < wanted; ++i) {

@@ -25,6 +25,12 @@ int32_t UnlockRecord(TableHandle *table);
 int32_t RecordCount(TableHandle *table, int32_t *count, int32_t mayCount);
 int32_t CompactTable(TableHandle *table);
 
+// Reads the stored bytes of records (numbers in any order, each within the
+// file's record count) into out, recordLength bytes each in the order given.
+// Records lying near one another are read in one call: runs of wanted
+// records with gaps of up to kRunGapBytes between them.
+int32_t ReadStoredRecords(TableState &s, const uint32_t *numbers, size_t n, uint8_t *out);
+
 // memos.cpp
 int32_t ReadMemo(TableHandle *table, const void *recordId, int32_t field, uint32_t *reference, uint32_t *room,
                  void *block, uint32_t *length, uint32_t *info);

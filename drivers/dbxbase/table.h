@@ -31,6 +31,7 @@ struct TableState {
     std::vector<FieldDescriptor> fields;
     std::vector<uint32_t> heldLocks; // records this handle keeps locked
     std::vector<uint8_t> chunk;      // raw records of a batch
+    std::vector<uint8_t> picked;     // raw records read by number, in the order asked for
     // Indexes: the ".KDX" companion (null until the first index) and the
     // external index files SetExtIdx attached, with the names as given.
     std::unique_ptr<IndexFile> ownIndex;
@@ -40,6 +41,14 @@ struct TableState {
     // Header bytes 28-29 (production-index flag, language) as the file
     // held them when RefreshHeader last read it.
     uint8_t storedFlagBytes[2] = {0, 0};
+    // The last look for a ".KDX" that found none, with the write time the
+    // table's directory had before it: while the directory keeps that time,
+    // no file has been made in it since, and the look need not be repeated
+    // (see PrepareIndexes for when the time can be trusted).
+    struct {
+        bool valid = false;
+        uint64_t directoryTime = 0;
+    } noIndexSeen;
     // The live-record count last taken, with what it was taken against.
     struct {
         bool valid = false;

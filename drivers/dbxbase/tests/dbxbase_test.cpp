@@ -43,6 +43,49 @@ TEST_F(DbxTest, DescribesItself) {
     EXPECT_EQ(XIsSupported(driver_, kSlotExtCreate), 0); // no driver-side selections
 }
 
+// Several records by ID at once come in the order asked for (records near
+// one another are read together, over more than one read's worth of file);
+// a missing or deleted record ends the batch after the records before it.
+TEST_F(DbxTest, RecordsByIdComeInTheOrderAsked) {
+    TableHandle *t = Create(Path("byid.dbf"), {Field("NAME", kFieldText, 100), Field("QTY", kFieldNumber, 6, 0)});
+    ASSERT_NE(t, nullptr);
+    constexpr uint32_t kRecords = 4000; // about 440 KB of records
+    for (uint32_t i = 1; i <= kRecords; ++i)
+        Insert(t, {Text("r" + std::to_string(i)), Num(i)});
+    uint8_t gone[4];
+    kst::StoreLE32(gone, 1500);
+    ASSERT_EQ(XDeleteRecord(t, 1, gone), 0);
+    struct Case {
+        std::vector<uint32_t> ids;
+        int32_t result;
+        int32_t count; // records delivered
+    } cases[] = {
+        {{3999, 2, 2, 3000, 1, kRecords, 17, 2600}, 0, 8},
+        {{10, 1500, 11}, dbx::kDbxNoRecord, 1},
+        {{10, kRecords + 1, 11}, dbx::kDbxNoRecord, 1},
+        {{1500}, dbx::kDbxNoRecord, 0},
+    };
+    for (const Case &c : cases) {
+        std::vector<uint8_t> ids(4 * c.ids.size()), area(static_cast<size_t>(t->recordSize) * c.ids.size());
+        for (size_t i = 0; i < c.ids.size(); ++i)
+            kst::StoreLE32(ids.data() + 4 * i, c.ids[i]);
+        int32_t count = static_cast<int32_t>(c.ids.size());
+        EXPECT_EQ(XReadRecord(t, &count, ids.data(), static_cast<uint32_t>(area.size()), area.data(), 0), c.result);
+        ASSERT_EQ(count, c.count);
+        size_t at = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            const uint8_t *rec = area.data() + at;
+            EXPECT_EQ(RecordId(t, rec), c.ids[static_cast<size_t>(i)]);
+            const void *name = DataBuffGetValuePtr(&t->fields[0], rec);
+            ASSERT_NE(name, nullptr);
+            EXPECT_EQ(std::string(static_cast<const char *>(name)),
+                      "r" + std::to_string(c.ids[static_cast<size_t>(i)]));
+            at += kst::LoadLE32(rec);
+        }
+    }
+    ASSERT_EQ(XCloseTable(t), 0);
+}
+
 TEST_F(DbxTest, WrittenTableReadsBackThroughDriverAndBothReaders) {
     const std::string path = Path("mixed.dbf");
     TableHandle *t = Create(path, MixedFields(), 0x40 /* OEM text: code page 850 */);

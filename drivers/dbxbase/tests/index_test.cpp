@@ -3,6 +3,8 @@
 // expression library's key comparison, close and reopen, stale and damaged
 // ".KDX" files, external index files, and the search modes.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -751,6 +753,34 @@ TEST_F(DbxIndex, HandlesShareTheIndexFile) {
     buf = Buffer(a, Row{"zucchini", 4}, 1);
     ASSERT_EQ(XModifyRecord(a, buf.data(), 0), 0);
     EXPECT_EQ(Rids(Entries(b, indexB, kSearchIndexAscending, {}, keySize)), (std::vector<uint32_t>{added, 1}));
+    ASSERT_EQ(XCloseTable(b), 0);
+    ASSERT_EQ(XCloseTable(a), 0);
+}
+
+// An insert saves its look for a ".KDX" while the table's directory keeps
+// its write time; an index another handle makes changes that time, and the
+// next insert reaches the new index. The directory is made old so that its
+// time is trusted.
+TEST_F(DbxIndex, InsertsSeeAnIndexMadeInAnOldDirectory) {
+    const std::string dir = Path("olddir");
+    ASSERT_EQ(mkdir(dir.c_str(), 0777), 0);
+    const std::string path = dir + "/kept.dbf";
+    TableHandle *a = Create(path);
+    ASSERT_NE(a, nullptr);
+    struct timespec old[2];
+    ASSERT_EQ(clock_gettime(CLOCK_REALTIME, &old[0]), 0);
+    old[0].tv_sec -= 3600;
+    old[1] = old[0];
+    ASSERT_EQ(utimensat(AT_FDCWD, dir.c_str(), old, 0), 0);
+    const uint32_t first = Insert(a, Row{"pear", 1}); // looks, and keeps the answer
+    const uint32_t second = Insert(a, Row{"fig", 2}); // need not look again
+    TableHandle *b = Open(path);
+    ASSERT_NE(b, nullptr);
+    const uint32_t indexB = IndexOf(b, byName_);
+    const uint32_t third = Insert(a, Row{"lime", 3});
+    const size_t keySize = 1 + kNameWidth + 1;
+    EXPECT_EQ(Rids(Entries(b, indexB, kSearchIndexAscending, {}, keySize)),
+              (std::vector<uint32_t>{second, third, first}));
     ASSERT_EQ(XCloseTable(b), 0);
     ASSERT_EQ(XCloseTable(a), 0);
 }
