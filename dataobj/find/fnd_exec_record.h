@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "zvsqry01/find_execution.h"
@@ -31,9 +32,17 @@ struct FindExecution {
     const ATableDescriptor *tableDesc = nullptr; // for the continuation key's fields
     std::vector<uint8_t> batch;                  // own batch of entries (capacity entries)
     uint32_t capacity = 0;
-    std::vector<uint8_t> point;     // continuation point: record ID, then the key value
-    uint32_t entrySize = 0;         // record-ID size + the continuation key's value size
-    int32_t readMode = 0;           // 16, 20, 5 or 6 (zvsqry01/driver_vector.h)
+    std::vector<uint8_t> point; // continuation point: record ID, then the key value
+    uint32_t entrySize = 0;     // record-ID size + the continuation key's value size
+    int32_t readMode = 0;       // 16, 20, 5 or 6 (zvsqry01/driver_vector.h)
+    // Kind 3 in index order (modes 5 and 6): records read ahead of the
+    // caller in growing batches (the driver reads nearby records together),
+    // handed out from aheadAt on; aheadLeft of them remain.
+    std::unique_ptr<uint8_t[]> ahead; // not cleared: the driver fills what is read
+    size_t aheadSize = 0;
+    size_t aheadAt = 0;
+    int32_t aheadLeft = 0;
+    uint32_t aheadCapacity = 0;
     FoundSetList *filter = nullptr; // only its records are delivered; owned
     // Kind 4: an index-order read whose runs of equal first-field values are
     // sorted by the rest of the sort key (also uses table, search, readMode

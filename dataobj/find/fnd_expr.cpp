@@ -64,8 +64,8 @@ bool BeginsWith(const char *prefix, int32_t prefixBlank, const char *text, int32
 }
 
 bool MatchesPattern(const char *text, const char *pattern, int32_t exactCase) {
-    std::string t = text ? text : "", p = pattern ? pattern : "";
-    return cmpLike(t.data(), p.data(), 0, exactCase) != 0;
+    // cmpLike only reads its texts.
+    return cmpLike(const_cast<char *>(text ? text : ""), const_cast<char *>(pattern ? pattern : ""), 0, exactCase) != 0;
 }
 
 namespace {

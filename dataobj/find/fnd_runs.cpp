@@ -17,6 +17,14 @@
 #include "kstrexpr/key.h"
 #include "zvsqry01/xapi.h"
 
+// Entries of the first batch: as many as fit the classic 64 KB batch. Each
+// later batch doubles, up to kMostBatchBytes of record buffers, so that a
+// reader that stops early reads little, and one that reads on gets the
+// records of a batch with few calls (the driver reads nearby records
+// together).
+constexpr uint32_t kFirstBatchBytes = 65534;
+constexpr size_t kMostBatchBytes = 16u << 20;
+
 struct IndexRuns {
     const ATableDescriptor *table = nullptr;
     uint16_t position = 0;
@@ -27,9 +35,16 @@ struct IndexRuns {
     KeyExpression *rest = nullptr;     // the sort key without its first part
     FindResults *results = nullptr;    // toward the other tables the rest reads
     FindCompositeRecord *composite = nullptr;
+    FoundSetList *filter = nullptr;
     uint32_t idSize = 0, entrySize = 0;
-    uint32_t capacity = 0; // entries per batch
-    std::vector<uint8_t> batch, last, record;
+    uint32_t capacity = 0, mostCapacity = 0; // entries in this batch, and in the largest
+    std::vector<uint8_t> batch, last;
+    // The records of the batch's entries, read when the batch is: where
+    // each entry's record buffer starts in records (kNoRecord: the filter
+    // drops the entry), or the error reading it gave.
+    std::vector<uint8_t> records;
+    std::vector<size_t> recordAt;
+    std::vector<int32_t> recordError;
     int32_t inBatch = 0, at = 0;
     bool first = true, ended = false;
     ~IndexRuns() {
@@ -45,12 +60,62 @@ struct IndexRuns {
 namespace dataobj {
 namespace {
 
-// The next index entry (record ID, first-field value), or null at the end.
-int32_t NextEntry(IndexRuns &r, const uint8_t **entry) {
+constexpr size_t kNoRecord = SIZE_MAX;
+
+// Reads the records of the batch's entries (those the filter keeps) in one
+// call.
+int32_t ReadBatchRecords(IndexRuns &r) {
+    TableHandle *t = r.table->handle;
+    const size_t n = static_cast<size_t>(r.inBatch);
+    r.recordAt.assign(n, kNoRecord);
+    r.recordError.assign(n, 0);
+    std::vector<uint8_t> ids;
+    std::vector<size_t> whose;
+    ids.reserve(n * r.idSize);
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t *e = r.batch.data() + i * r.entrySize;
+        if (r.filter && FndListTest(r.filter, Rd32(e, 0)) != 1)
+            continue;
+        ids.insert(ids.end(), e, e + r.idSize);
+        whose.push_back(i);
+    }
+    if (whose.empty())
+        return 0;
+    const uint32_t stride = std::max<uint32_t>(DataBuffRecSize(t), t->recordSize);
+    r.records.resize(whose.size() * stride);
+    int32_t got = static_cast<int32_t>(whose.size());
+    int32_t rc = XReadRecord(t, &got, ids.data(), static_cast<uint32_t>(r.records.size()), r.records.data(), 0);
+    if (rc == 0 && got != static_cast<int32_t>(whose.size()))
+        rc = kDbNotAvailable;
+    got = std::clamp<int32_t>(got, 0, static_cast<int32_t>(whose.size()));
+    size_t offset = 0;
+    for (int32_t k = 0; k < got; ++k) {
+        if (offset + 4 > r.records.size())
+            return kDbSyntax;
+        const uint32_t used = Rd32(r.records.data(), static_cast<uint32_t>(offset));
+        if (used == 0 || used > r.records.size() - offset)
+            return kDbSyntax; // the driver's buffers cannot be trusted
+        r.recordAt[whose[static_cast<size_t>(k)]] = offset;
+        offset += used;
+    }
+    // The entry that could not be read fails when it is reached, as a read
+    // of it alone would have.
+    for (size_t k = static_cast<size_t>(got); k < whose.size(); ++k)
+        r.recordError[whose[k]] = rc;
+    return 0;
+}
+
+// The next index entry (record ID, first-field value) with its record
+// (null: the filter drops it), or a null entry at the end.
+int32_t NextEntry(IndexRuns &r, const uint8_t **entry, uint8_t **record) {
     *entry = nullptr;
+    *record = nullptr;
     if (r.ended)
         return 0;
     if (r.at >= r.inBatch) {
+        if (!r.first)
+            r.capacity = std::min(r.mostCapacity, r.capacity * 2);
+        r.batch.resize(static_cast<size_t>(r.capacity) * r.entrySize);
         int32_t n = static_cast<int32_t>(r.capacity);
         const int32_t rc = r.first ? XSearchIdx(r.table->handle, r.index, nullptr, r.mode, &n, r.batch.data())
                                    : XSearchNextIdx(r.table->handle, r.index, nullptr, r.last.data() + r.idSize,
@@ -68,8 +133,15 @@ int32_t NextEntry(IndexRuns &r, const uint8_t **entry) {
         r.at = 0;
         const uint8_t *e = r.batch.data() + static_cast<size_t>(n - 1) * r.entrySize;
         r.last.assign(e, e + r.entrySize);
+        if (int32_t rc2 = ReadBatchRecords(r))
+            return rc2;
     }
-    *entry = r.batch.data() + static_cast<size_t>(r.at++) * r.entrySize;
+    const size_t i = static_cast<size_t>(r.at++);
+    if (r.recordError[i] != 0)
+        return r.recordError[i];
+    *entry = r.batch.data() + i * r.entrySize;
+    if (r.recordAt[i] != kNoRecord)
+        *record = r.records.data() + r.recordAt[i];
     return 0;
 }
 
@@ -98,7 +170,10 @@ FindExecution *MakeIndexRunsExecution(int32_t sortArea, const ATableDescriptor *
     bool ok = runs->indexKey && runs->rest && runs->idSize > 0 && exprDelPartS(runs->rest, 0) == 0;
     if (ok) {
         runs->entrySize = runs->idSize + static_cast<uint32_t>(exprSizeS(runs->indexKey));
-        runs->capacity = 65534 / runs->entrySize - 1;
+        runs->capacity = kFirstBatchBytes / runs->entrySize - 1;
+        const uint32_t recordBytes =
+            std::max<uint32_t>({DataBuffRecSize(table->handle), table->handle->recordSize, 1u});
+        runs->mostCapacity = std::max<uint32_t>(runs->capacity, static_cast<uint32_t>(kMostBatchBytes / recordBytes));
         KeyExpression *tableKey = nullptr;
         ok = runs->capacity > 0 && FndSortResults(runs->rest, position, &tableKey, &runs->results, position, join) == 0;
         if (tableKey)
@@ -110,7 +185,6 @@ FindExecution *MakeIndexRunsExecution(int32_t sortArea, const ATableDescriptor *
     if (ok) {
         try {
             runs->batch.assign(static_cast<size_t>(runs->capacity) * runs->entrySize, 0);
-            runs->record.assign(std::max<uint32_t>(DataBuffRecSize(table->handle), table->handle->recordSize), 0);
         } catch (...) {
             ok = false;
         }
@@ -128,6 +202,7 @@ FindExecution *MakeIndexRunsExecution(int32_t sortArea, const ATableDescriptor *
     x->search = reinterpret_cast<void *>(static_cast<uintptr_t>(index));
     x->readMode = mode;
     x->filter = filter;
+    runs->filter = filter;
     x->runs = runs;
     return x;
 }
@@ -143,12 +218,13 @@ int32_t MoreIndexRuns(FindExecution *x, FndRecordCallback callback, void *userDa
     std::vector<uint8_t> value;
     for (;;) {
         const uint8_t *e = nullptr;
-        if (int32_t rc = NextEntry(r, &e))
+        uint8_t *record = nullptr;
+        if (int32_t rc = NextEntry(r, &e, &record))
             return rc;
         if (!e)
             break;
-        if (x->filter && FndListTest(x->filter, Rd32(e, 0)) != 1)
-            continue;
+        if (!record)
+            continue; // dropped by the filter
         if (!value.empty() && exprCmpValS(value.data(), e + r.idSize, r.indexKey) != 0) {
             --r.at; // the next run starts here
             break;
@@ -157,13 +233,7 @@ int32_t MoreIndexRuns(FindExecution *x, FndRecordCallback callback, void *userDa
             value.assign(e + r.idSize, e + r.entrySize);
         Member m;
         m.id.assign(e, e + r.idSize);
-        int32_t one = 1;
-        int32_t rc =
-            XReadRecord(r.table->handle, &one, m.id.data(), static_cast<uint32_t>(r.record.size()), r.record.data(), 0);
-        if (rc == 0 && one != 1)
-            rc = kDbNotAvailable;
-        if (rc == 0)
-            rc = FndCompositeSetRecord(r.composite, r.position, r.record.data());
+        int32_t rc = FndCompositeSetRecord(r.composite, r.position, record);
         if (rc == 0 && r.results)
             rc = FndResultsApplySort(r.composite, r.results, r.join);
         if (rc == 0)

@@ -322,11 +322,113 @@ int32_t Deliver(FindExecution *x, const uint8_t *recordId, FndRecordCallback cal
     return AppendSort(x->sortArea, &number, kept);
 }
 
+// The record buffers a driver batch holds, checked: null when one lies
+// outside the batch.
+const uint8_t *LastRecordOf(const TableHandle *t, const uint8_t *batch, size_t size, int32_t n) {
+    const uint32_t header = RecordBufferHeaderSize(t->fieldCount, t->recordIdSize);
+    size_t offset = 0;
+    const uint8_t *last = nullptr;
+    for (int32_t i = 0; i < n; ++i) {
+        if (offset + 4 > size)
+            return nullptr;
+        const uint32_t used = Rd32(batch, static_cast<uint32_t>(offset));
+        if (used < header || used > size - offset)
+            return nullptr;
+        last = batch + offset;
+        offset += used;
+    }
+    return last;
+}
+
+// The continuation point after a batch: its last record's ID and key value.
+int32_t SetContinuation(FindExecution *x, const uint8_t *last) {
+    TableHandle *t = x->table;
+    const uint8_t *lastId = RecordBufferRecordId(const_cast<uint8_t *>(last), t->fieldCount);
+    x->point.assign(lastId, lastId + t->recordIdSize);
+    if (x->continuationKey && x->tableDesc) {
+        uint8_t *key = nullptr;
+        if (int32_t e = EvalRecordKey(x->continuationKey, *x->tableDesc, last, false, &key))
+            return e;
+        x->point.insert(x->point.end(), key, key + exprSizeS(x->continuationKey));
+    }
+    return 0;
+}
+
+// Records read ahead in index order: the first batch is what the caller
+// asks for; each later one doubles, up to kMostAheadBytes.
+constexpr size_t kMostAheadBytes = 16u << 20;
+
+// Kind 3 in index order: the caller's records come from the read-ahead
+// batch, which is read again when it is used up.
+int32_t MoreDriverRecordsAhead(FindExecution *x, FndRecordCallback callback, void *userData, int32_t wanted,
+                               int32_t *count, uint32_t bufferSize, uint8_t *buffer) {
+    TableHandle *t = x->table;
+    const uint32_t stride = std::max<uint32_t>(t->recordSize, 1);
+    const uint32_t fits = std::min<uint32_t>(static_cast<uint32_t>(wanted), bufferSize / stride);
+    if (x->aheadLeft == 0) {
+        const uint32_t most = std::max<uint32_t>(fits, static_cast<uint32_t>(kMostAheadBytes / stride));
+        const uint32_t capacity =
+            x->aheadCapacity == 0 ? fits : std::min<uint32_t>(most, std::max(fits, x->aheadCapacity * 2));
+        const size_t room = static_cast<size_t>(capacity) * stride;
+        if (x->aheadSize < room) {
+            x->ahead.reset(new (std::nothrow) uint8_t[room]);
+            x->aheadSize = x->ahead ? room : 0;
+            if (!x->ahead)
+                return kDbNoMemory;
+        }
+        int32_t n = static_cast<int32_t>(capacity);
+        int32_t rc;
+        if (x->firstBatch) {
+            rc = XSearch(t, x->search, nullptr, x->readMode, &n, static_cast<uint32_t>(room), x->ahead.get());
+        } else {
+            const uint8_t *key = x->point.size() > t->recordIdSize ? x->point.data() + t->recordIdSize : nullptr;
+            rc = XSearchNext(t, x->search, nullptr, key, x->point.data(), x->readMode, &n, static_cast<uint32_t>(room),
+                             x->ahead.get());
+        }
+        if (rc != 0)
+            return rc;
+        if (n <= 0)
+            return kDbNoMore;
+        if (static_cast<uint32_t>(n) > capacity)
+            return kDbSyntax; // more than asked: the batch cannot be trusted
+        const uint8_t *last = LastRecordOf(t, x->ahead.get(), room, n);
+        if (!last)
+            return kDbSyntax;
+        x->firstBatch = false;
+        if (int32_t e = SetContinuation(x, last))
+            return e;
+        x->aheadAt = 0;
+        x->aheadLeft = n;
+        x->aheadCapacity = capacity;
+    }
+    // As many as the caller asked for and its buffer holds.
+    size_t out = 0;
+    int32_t n = 0;
+    while (x->aheadLeft > 0 && static_cast<uint32_t>(n) < fits) {
+        const uint8_t *record = x->ahead.get() + x->aheadAt;
+        const uint32_t used = Rd32(record, 0);
+        if (used > bufferSize - out)
+            break;
+        std::memcpy(buffer + out, record, used);
+        if (int32_t e = Deliver(x, RecordBufferRecordId(buffer + out, t->fieldCount), callback, userData))
+            return e;
+        out += used;
+        x->aheadAt += used;
+        --x->aheadLeft;
+        ++n;
+    }
+    *count = n;
+    return 0;
+}
+
 // Kind 3, whole records: the driver fills the caller's buffer with record
 // buffers; one batch per call.
 int32_t MoreDriverRecords(FindExecution *x, FndRecordCallback callback, void *userData, int32_t wanted, int32_t *count,
                           uint32_t bufferSize, uint8_t *buffer) {
     TableHandle *t = x->table;
+    if ((x->readMode == kSearchIndexAscending || x->readMode == kSearchIndexDescending) && wanted > 0 &&
+        bufferSize >= t->recordSize)
+        return MoreDriverRecordsAhead(x, callback, userData, wanted, count, bufferSize, buffer);
     const uint32_t idSize = t->recordIdSize;
     int32_t n = wanted;
     int32_t rc;
@@ -358,15 +460,8 @@ int32_t MoreDriverRecords(FindExecution *x, FndRecordCallback callback, void *us
         last = record;
         offset += used;
     }
-    // The continuation point: the last record's ID and its key value.
-    const uint8_t *lastId = RecordBufferRecordId(const_cast<uint8_t *>(last), t->fieldCount);
-    x->point.assign(lastId, lastId + idSize);
-    if (x->continuationKey && x->tableDesc) {
-        uint8_t *key = nullptr;
-        if (int32_t e = EvalRecordKey(x->continuationKey, *x->tableDesc, last, false, &key))
-            return e;
-        x->point.insert(x->point.end(), key, key + exprSizeS(x->continuationKey));
-    }
+    if (int32_t e = SetContinuation(x, last))
+        return e;
     *count = n;
     return 0;
 }

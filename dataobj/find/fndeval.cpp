@@ -356,6 +356,17 @@ std::string AsText(const Value &v, bool *blank) {
     return out;
 }
 
+// As AsText, without a copy when the value is text already: the text stays
+// where the value lies; other values are converted into spill.
+const char *TextOf(const Value &v, bool *blank, std::string *spill) {
+    if (!v.blank && (v.type == EXPR_TEXT || v.type == EXPR_LONGTEXT)) {
+        *blank = false;
+        return reinterpret_cast<const char *>(v.data);
+    }
+    *spill = AsText(v, blank);
+    return spill->c_str();
+}
+
 // Brings v to type (when it differs); false when it cannot be had.
 bool Coerce(Eval &ev, Value *v, int32_t type) {
     if (v->blank || v->type == type || (type == EXPR_TEXT && v->type == EXPR_LONGTEXT) ||
@@ -456,11 +467,12 @@ int32_t TestPart(Eval &ev, const uint8_t *p, bool caseSensitive) {
         return rc;
     if (op == kFndBegins || op == kFndSoundsLike || op == kFndWildcard) {
         bool vb = false, ob = false;
-        const std::string text = AsText(v, &vb), operand = AsText(op1, &ob);
+        std::string textSpill, operandSpill;
+        const char *text = TextOf(v, &vb, &textSpill), *operand = TextOf(op1, &ob, &operandSpill);
         if (op == kFndBegins)
-            return BeginsWith(operand.c_str(), ob, text.c_str(), vb, cs) ? 1 : 0;
+            return BeginsWith(operand, ob, text, vb, cs) ? 1 : 0;
         if (op == kFndWildcard)
-            return MatchesPattern(text.c_str(), operand.c_str(), cs) ? 1 : 0;
+            return MatchesPattern(text, operand, cs) ? 1 : 0;
         return Alike(text, vb, operand, ob) ? 1 : 0;
     }
     // Compare in the value's type; an operand that cannot be brought to it

@@ -1,8 +1,10 @@
 // Finds over a table of the dBASE-style driver DBXBASE: the sequential scan
 // reads its batches (records laid out at its record size) and the index
 // strategies use its indexes; the records found are those computed directly.
+#include <algorithm>
 #include <random>
 #include <set>
+#include <tuple>
 
 #include "dataobj/tests/dbase_find_fixture.h"
 #include "zvsqry01/find_execution.h"
@@ -154,6 +156,116 @@ TEST_F(DbaseFindTest, JoinedTablesAndIndexOrder) {
     CloseSort(area);
     dsortFree(area);
     exprDelS(byQty);
+}
+
+// A key of parts (field text, ascending) over table 1 of a join.
+KeyExpression *PartsKey(AJoin *join, const std::vector<std::pair<const char *, bool>> &parts) {
+    KeyExpression *k = nullptr;
+    EXPECT_EQ(exprCreateS(&k), 0);
+    for (const auto &[text, ascending] : parts) {
+        JoinResolver r{join, 1, 0};
+        uint8_t code[256];
+        int32_t length = sizeof code, parsed = 0, type = 0, size = 0;
+        EXPECT_EQ(exprParse(text, &length, code, JoinResolveFieldName, nullptr, &parsed, &r), 0) << text;
+        EXPECT_EQ(exprType(code, &type, &size), 0);
+        EXPECT_EQ(exprAddS(code, length, type, type == EXPR_TEXT ? size + 1 : size, ascending ? 1 : 0, &k), 0);
+    }
+    return k;
+}
+
+// Sorts without a find over more records than one batch holds: read in the
+// order of the first field's index, records fetched ahead in growing batches
+// (one part: whole records to the caller, a few at a time) or with a batch
+// of entries at once (two parts: runs of equal first values sorted by the
+// rest). Every live record once, in the key's order, with its own values.
+TEST_F(DbaseFindTest, SortsReadInIndexOrderInBatches) {
+    FieldDescriptor f[2] = {Field("NAME", kFieldText, 10), Field("QTY", kFieldNumber)};
+    f[1].width = 8;
+    f[1].decimals = 0;
+    const std::string path = testkit::TempDir() + "/many.dbf";
+    OpenOptions o{};
+    TableHandle *t = nullptr;
+    ASSERT_EQ(XCreateTable(dbase_, nullptr, path.c_str(), 2, f, &t, &o), 0);
+    std::mt19937 rng(11);
+    struct Row {
+        std::string name;
+        int qty;
+        bool live = true;
+    };
+    std::vector<Row> rows;
+    for (int i = 0; i < 6000; ++i) {
+        rows.push_back({"N" + std::to_string(rng() % 40), static_cast<int>(rng() % 300)});
+        Insert(t, {rows.back().name.c_str(), rows.back().qty});
+    }
+    for (uint32_t rid = 5; rid <= rows.size(); rid += 97) {
+        uint8_t id[4];
+        kst::StoreLE32(id, rid);
+        ASSERT_EQ(XDeleteRecord(t, 1, id), 0);
+        rows[rid - 1].live = false;
+    }
+    const uint32_t openInfo[2] = {0, kKindDbase};
+    ASSERT_EQ(JoinSetupTable(join_, 1, path.c_str(), t, dbase_, nullptr, 0, 0, openInfo, 0), 1);
+    // The expected orders: index ties go by record number.
+    std::vector<uint32_t> byQty, byQtyThenNameDown;
+    for (uint32_t rid = 1; rid <= rows.size(); ++rid)
+        if (rows[rid - 1].live)
+            byQty.push_back(rid);
+    byQtyThenNameDown = byQty;
+    std::stable_sort(byQty.begin(), byQty.end(),
+                     [&](uint32_t a, uint32_t b) { return rows[a - 1].qty < rows[b - 1].qty; });
+    std::stable_sort(byQtyThenNameDown.begin(), byQtyThenNameDown.end(), [&](uint32_t a, uint32_t b) {
+        const Row &x = rows[a - 1], &y = rows[b - 1];
+        return std::make_tuple(x.qty, y.name) < std::make_tuple(y.qty, x.name);
+    });
+    struct Case {
+        std::vector<std::pair<const char *, bool>> parts;
+        int32_t kind;
+        const std::vector<uint32_t> &want;
+    } cases[] = {{{{"QTY", true}}, 3, byQty}, {{{"QTY", true}, {"NAME", false}}, 4, byQtyThenNameDown}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        KeyExpression *key = PartsKey(join_, c.parts);
+        FindExecution *x = nullptr;
+        int32_t area = 0, strategy = -1;
+        ASSERT_EQ(FndExecStart(nullptr, &x, nullptr, nullptr, 1, &area, key, nullptr, nullptr, &strategy, 1, join_), 0);
+        EXPECT_EQ(FndExecKind(x), c.kind);
+        // Room for exactly seven records of the table.
+        std::vector<uint8_t> buffer(static_cast<size_t>(t->recordSize) * 7);
+        std::vector<uint32_t> delivered;
+        for (;;) {
+            int32_t count = 7;
+            if (FndExecMore(x, nullptr, nullptr, &count, static_cast<uint32_t>(buffer.size()), buffer.data(), join_) !=
+                0)
+                break;
+            if (c.kind != 3)
+                continue;
+            ASSERT_LE(count, 7);
+            size_t at = 0;
+            for (int32_t i = 0; i < count; ++i) {
+                const uint8_t *rec = buffer.data() + at;
+                const uint32_t rid = kst::LoadLE32(RecordBufferRecordId(const_cast<uint8_t *>(rec), t->fieldCount));
+                ASSERT_TRUE(rid >= 1 && rid <= rows.size());
+                EXPECT_EQ(Text(t->fields[0], rec), rows[rid - 1].name);
+                EXPECT_EQ(Number(t->fields[1], rec), rows[rid - 1].qty);
+                delivered.push_back(rid);
+                at += kst::LoadLE32(rec);
+            }
+        }
+        FndResultFree(x);
+        std::vector<uint32_t> sorted;
+        for (int32_t i = 1; i <= dsortCount(area); ++i) {
+            uint8_t rid[4] = {};
+            ASSERT_EQ(ReadSort(area, i, rid), 0);
+            sorted.push_back(kst::LoadLE32(rid));
+        }
+        EXPECT_EQ(sorted, c.want);
+        if (c.kind == 3) {
+            EXPECT_EQ(delivered, c.want);
+        }
+        CloseSort(area);
+        dsortFree(area);
+        exprDelS(key);
+    }
 }
 
 } // namespace
