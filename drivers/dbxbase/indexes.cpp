@@ -230,6 +230,12 @@ int32_t AddKey(OpenIndex &ix, const uint8_t *key, uint32_t number) {
     kst::StoreLE32(rid, number);
     if (ix.cursor.root == -1)
         return dadd_first(&ix.cursor, key, rid);
+    // Another program that builds the index again between this program's
+    // write of a record and the update of its key (a table opened while an
+    // insert is under way finds the index behind the table) has put the
+    // entry in already: a record has one entry per index.
+    if (int32_t there = dfindExact(&ix.cursor, key, rid); there != kBtNotFound)
+        return there == 0 ? kDbOk : there;
     int32_t leafPage = -1;
     int32_t found = dfindLast(&ix.cursor, key, rid, &leafPage);
     if (found < 0)
