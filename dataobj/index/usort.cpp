@@ -13,8 +13,10 @@
 #include "dataobj/core/state.h"
 #include "zvsqry01/sort.h"
 #include "zvsqry01/types.h"
+#include "kstrexpr/key.h"
 #include "kstrexpr/kstrexpr.h"
 #include "platform/base/byteio.h"
+#include "platform/base/codepage.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/kobject.h"
 #include "platform/kernel/memory.h"
@@ -148,16 +150,85 @@ int32_t ReadBlockAt(SortState *s, int f, uint64_t block, uint8_t *b) {
     return 0;
 }
 
+// An order-keeping 64-bit prefix of a key's first part, for the key
+// expressions whose first part compares exactly as bytes do: text compared
+// by case (its characters in the OEM page, byte by byte) and dates. Keys
+// whose prefixes differ compare as their prefixes do; equal prefixes leave
+// the decision to the full comparison. A blank value sorts first (0).
+struct FirstPartPrefix {
+    enum class Kind { None, Text, Date } kind = Kind::None;
+    bool descending = false;
+    uint32_t size = 0;  // bytes of the part's value after its flag byte
+    uint8_t oem[256]{}; // OEM byte of each character
+};
+
+FirstPartPrefix PrefixRule(const SortState *s) {
+    FirstPartPrefix rule;
+    if (s->kind != KeyKind::Expression || !s->expr || exprPartCountS(s->expr) == 0)
+        return rule;
+    const uint8_t *code = nullptr;
+    int32_t codeLength = 0, type = 0, size = 0, direction = 0;
+    if (exprPartS(s->expr, 0, &code, &codeLength, &type, &size, &direction) != 0 || size <= 0)
+        return rule;
+    rule.descending = direction == 0;
+    rule.size = static_cast<uint32_t>(size);
+    constexpr uint8_t kCaseSensitiveCode = 24; // a part comparing text by case starts so
+    if (type == EXPR_TEXT && codeLength > 0 && code[0] == kCaseSensitiveCode) {
+        char all[256];
+        for (int c = 0; c < 256; ++c)
+            all[c] = static_cast<char>(c);
+        CharToOemBuffA(all + 1, all + 1, 255);
+        std::memcpy(rule.oem, all, sizeof rule.oem);
+        rule.oem[0] = 0;
+        rule.kind = FirstPartPrefix::Kind::Text;
+    } else if (type == EXPR_DATE && size >= 4) {
+        rule.kind = FirstPartPrefix::Kind::Date;
+    }
+    return rule;
+}
+
+uint64_t PrefixOf(const FirstPartPrefix &rule, const uint8_t *key) {
+    uint64_t p = 0;
+    if (!(key[0] & KEY_BLANK_FLAG)) {
+        p = uint64_t{1} << 56;
+        if (rule.kind == FirstPartPrefix::Kind::Date) {
+            p |= LoadLE32(key + 1);
+        } else {
+            const uint32_t n = std::min<uint32_t>(7, rule.size);
+            // The comparison ends at the first zero byte of either text,
+            // as converted.
+            for (uint32_t i = 0; i < n && rule.oem[key[1 + i]] != 0; ++i)
+                p |= uint64_t{rule.oem[key[1 + i]]} << (8 * (6 - i));
+        }
+    }
+    return rule.descending ? ~p : p;
+}
+
 // Sorts the run buffer into the sort buffer, one entry per distinct key with
 // its records in the order they were added.
 void SortRun(SortState *s) {
     const uint8_t *in = s->runBuf;
     const uint32_t n = BlockEntries(in);
     std::vector<uint32_t> order(n);
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        return CompareKeys(s, in + EntryOffset(in, a), in + EntryOffset(in, b)) < 0;
-    });
+    const FirstPartPrefix rule = PrefixRule(s);
+    if (rule.kind != FirstPartPrefix::Kind::None) {
+        // Most comparisons end at the prefixes.
+        std::vector<std::pair<uint64_t, uint32_t>> keyed(n);
+        for (uint32_t i = 0; i < n; ++i)
+            keyed[i] = {PrefixOf(rule, in + EntryOffset(in, i)), i};
+        std::stable_sort(keyed.begin(), keyed.end(), [&](const auto &a, const auto &b) {
+            if (a.first != b.first)
+                return a.first < b.first;
+            return CompareKeys(s, in + EntryOffset(in, a.second), in + EntryOffset(in, b.second)) < 0;
+        });
+        for (uint32_t i = 0; i < n; ++i)
+            order[i] = keyed[i].second;
+    } else {
+        std::iota(order.begin(), order.end(), 0u);
+        std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+            return CompareKeys(s, in + EntryOffset(in, a), in + EntryOffset(in, b)) < 0;
+        });
+    }
     uint8_t *out = s->sortBuf;
     StoreLE32(out + 4, 0);
     uint32_t low = s->blockSize, m = 0;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "platform/kernel/kobject.h"
 #include "platform/testkit/testkit.h"
 #include "zvsqry01/xapi.h"
+#include "kstrexpr/key.h"
 
 namespace {
 
@@ -87,6 +89,102 @@ TEST_F(Sorting, ManyRunsUnderASmallBudgetEqualAStableSort) {
     }
     EXPECT_EQ(CloseSort(n), 0);
     EXPECT_EQ(CountTempFiles(), 0);
+}
+
+// Rows for key expressions over a text field NAME (compared by case) and a
+// date field BORN; field IDs 0 and 1.
+struct Person {
+    std::string name; // empty: blank
+    uint32_t born;    // 0: blank
+};
+
+int32_t PersonFields(const char *, const char *field, uint32_t *fieldId, int32_t *type, int32_t *size,
+                     int32_t *caseFlag, void *) {
+    const bool name = std::strcmp(field, "NAME") == 0;
+    *fieldId = name ? 0 : 1;
+    *type = name ? EXPR_TEXT : EXPR_DATE;
+    *size = name ? 16 : 4;
+    *caseFlag = name ? 1 : 0;
+    return 0;
+}
+
+int32_t PersonValue(uint32_t fieldId, void **value, int32_t *blank, void *context) {
+    const Person &p = *static_cast<const Person *>(context);
+    uint8_t born[4];
+    kst::StoreLE32(born, p.born);
+    const bool none = fieldId == 0 ? p.name.empty() : p.born == 0;
+    *blank = none ? 1 : 0;
+    const void *data = none ? nullptr : fieldId == 0 ? static_cast<const void *>(p.name.c_str()) : born;
+    exprPutFieldValue(fieldId == 0 ? EXPR_TEXT : EXPR_DATE, data, value);
+    return 0;
+}
+
+KeyExpression *PersonKey(const std::vector<std::pair<const char *, int32_t>> &parts) {
+    KeyExpression *k = nullptr;
+    EXPECT_EQ(exprCreateS(&k), 0);
+    for (const auto &[field, direction] : parts) {
+        uint8_t code[64];
+        int32_t length = sizeof code, parsed = 0, type = 0, size = 0;
+        EXPECT_EQ(exprParse(field, &length, code, PersonFields, nullptr, &parsed, nullptr), 0);
+        EXPECT_EQ(exprType(code, &type, &size), 0);
+        EXPECT_EQ(exprAddS(code, length, type, type == EXPR_TEXT ? size + 1 : size, direction, &k), 0);
+    }
+    return k;
+}
+
+// Key expressions whose first part is text compared by case or a date sort
+// by a prefix of that part first: the order is the key comparison's, over
+// runs and merges, with texts that share long beginnings, accented letters,
+// blanks and ties kept in the order added.
+TEST_F(Sorting, KeyExpressionsSortAsTheirComparisonOrders) {
+    setenv("KESTRANE_MEMORY_CAP", "600K", 1);
+    std::mt19937 rng(5);
+    static const char *const kStems[] = {"",         "a",  "A",         "abcdefg",   "abcdefgh",
+                                         "abcdefgz", "Zz", "\xE9t\xE9", "\xC9T\xC9", "~~~~~~~~"};
+    std::vector<Person> people(20000);
+    for (Person &p : people) {
+        p.name = kStems[rng() % 10];
+        if (!p.name.empty() && rng() % 2)
+            p.name += static_cast<char>('a' + rng() % 3);
+        p.born = rng() % 7 == 0 ? 0 : 700000 + rng() % 20;
+    }
+    const std::vector<std::vector<std::pair<const char *, int32_t>>> keys = {
+        {{"NAME", 1}, {"BORN", 0}}, {{"NAME", 0}}, {{"BORN", 0}, {"NAME", 1}}, {{"BORN", 1}}};
+    for (const auto &parts : keys) {
+        KeyExpression *k = PersonKey(parts);
+        const int32_t keySize = exprSizeS(k);
+        std::vector<std::vector<uint8_t>> built;
+        for (Person &p : people) {
+            uint8_t *key = nullptr;
+            ASSERT_EQ(exprEvalS(k, PersonValue, &p, &key), 0);
+            built.emplace_back(key, key + keySize);
+        }
+        int32_t n = 0;
+        SortWorkArea *area = nullptr;
+        ASSERT_EQ(dsortAlloc(&n, &area), 0);
+        SortState *s = nullptr;
+        ASSERT_EQ(usortInit(area, keySize, keySize + 4, static_cast<int32_t>(people.size()), k, -1, -1, &s, nullptr),
+                  0);
+        for (uint32_t i = 0; i < built.size(); ++i) {
+            uint8_t seq[4];
+            kst::StoreLE32(seq, i);
+            ASSERT_EQ(usortAdd(s, built[i].data(), seq), 0);
+        }
+        ASSERT_EQ(usort_it(s), 0);
+        ASSERT_EQ(usortDone(s, &GetsortStruct()[n - 1]), 0);
+        std::vector<uint32_t> want(built.size());
+        std::iota(want.begin(), want.end(), 0u);
+        std::stable_sort(want.begin(), want.end(),
+                         [&](uint32_t a, uint32_t b) { return exprCmpValS(built[a].data(), built[b].data(), k) < 0; });
+        ASSERT_EQ(dsortCount(n), static_cast<int32_t>(want.size()));
+        for (int32_t i = 1; i <= dsortCount(n); ++i) {
+            uint8_t seq[4];
+            ASSERT_EQ(ReadSort(n, i, seq), 0);
+            ASSERT_EQ(kst::LoadLE32(seq), want[static_cast<size_t>(i) - 1]) << parts[0].first << " at " << i;
+        }
+        EXPECT_EQ(CloseSort(n), 0);
+        exprDelS(k);
+    }
 }
 
 TEST_F(Sorting, MoreRecordsThanExpectedMergeOverManyPasses) {
