@@ -36,6 +36,17 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # -Wextra's "maybe uninitialized" family is noisy under -O1 with sanitizers.
     add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-maybe-uninitialized>)
 endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # With the inlining of an optimised build, GCC 12 reports overlaps and
+    # out-of-bounds copies inside the standard library's own string and
+    # vector code that cannot happen (GCC bug 105651 and its kin): a string
+    # built as "x" + s, a vector grown by insert or resize, a set of byte
+    # vectors. About sixty correct lines warn. Only the optimised builds drop
+    # these four warnings; the check build keeps them, with -Werror.
+    set(_kestrane_optimised "$<AND:$<COMPILE_LANGUAGE:CXX>,$<CONFIG:Release,RelWithDebInfo,MinSizeRel>>")
+    add_compile_options($<${_kestrane_optimised}:-Wno-restrict> $<${_kestrane_optimised}:-Wno-array-bounds>
+                        $<${_kestrane_optimised}:-Wno-stringop-overflow> $<${_kestrane_optimised}:-Wno-stringop-overread>)
+endif()
 
 # The project's assertion macro (platform/base/check.h) checks invariants in
 # the check and fuzz builds; a release build compiles the checks out. A

@@ -282,10 +282,8 @@ struct FieldBuilder {
         f.type = kUntyped;
         f.column = column;
         f.decimals = 0;
-        if (name) {
-            std::strncpy(f.name, name, kNameLimit);
-            f.name[kNameLimit] = 0;
-        }
+        if (name) // a longer heading is cut to the field-name limit
+            std::memcpy(f.name, name, strnlen(name, kNameLimit));
         fields.insert(fields.begin() + static_cast<std::ptrdiff_t>(at), f);
         return static_cast<int32_t>(at);
     }

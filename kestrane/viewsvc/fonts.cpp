@@ -14,6 +14,7 @@
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/printer.h"
 #include "kestrane/viewsvc/zoom.h"
+#include "platform/base/lstr.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/memory.h"
 #include "zvsqry01/intl.h"
@@ -75,7 +76,7 @@ int CALLBACK CollectFace(const LOGFONTA *lf, const TEXTMETRICA *, DWORD fontType
         s.faces.push_back(Face{});
     Face &f = s.faces[s.filled++];
     std::memset(f.name, 0, sizeof f.name);
-    std::strncpy(f.name, lf->lfFaceName, kFaceNameSize - 1);
+    lstrcpynA(f.name, lf->lfFaceName, kFaceNameSize);
     f.charset = lf->lfCharSet;
     f.pitch = lf->lfPitchAndFamily;
     return 1;

@@ -16,6 +16,7 @@
 #include "kestrane/viewsvc/fonts.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "outside/zvcprr10/zvcprr10.h"
+#include "platform/base/lstr.h"
 #include "platform/fw/exception.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/memory.h"
@@ -248,7 +249,8 @@ HGLOBAL GetPrinterDevMode(HGLOBAL *handle) {
     LONG filled = s.lib->documentProperties(AppState().mainFrame, HANDLE(), s.device, m, nullptr, DM_OUT_BUFFER);
     if (filled >= 0) {
         std::memset(m->dmDeviceName, 0, CCHDEVICENAME);
-        std::strncpy(reinterpret_cast<char *>(m->dmDeviceName), s.device, CCHDEVICENAME - 1);
+        // The record holds the first characters of a longer device name.
+        lstrcpynA(reinterpret_cast<char *>(m->dmDeviceName), s.device, CCHDEVICENAME);
         if (hadOrientation) {
             m->dmOrientation = orientation;
             m->dmFields |= DM_ORIENTATION;

@@ -493,8 +493,12 @@ KST_API HFILE OpenFile(LPCSTR lpFileName, LPOFSTRUCT lpReOpenBuff, UINT uStyle) 
     DWORD n = GetFullPathNameA(name.c_str(), sizeof full, full, nullptr);
     if (n == 0 || n >= sizeof full)
         full[0] = '\0';
+    // A path too long for the record is not kept at all: a cut one would
+    // make OF_REOPEN open some other file.
     std::memset(lpReOpenBuff->szPathName, 0, sizeof lpReOpenBuff->szPathName);
-    std::strncpy(lpReOpenBuff->szPathName, full, sizeof lpReOpenBuff->szPathName - 1);
+    size_t kept = std::strlen(full);
+    if (kept < sizeof lpReOpenBuff->szPathName)
+        std::memcpy(lpReOpenBuff->szPathName, full, kept);
 
     auto fail = [&](DWORD err) {
         lpReOpenBuff->nErrCode = static_cast<WORD>(err);

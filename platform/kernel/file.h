@@ -64,7 +64,7 @@ typedef struct _OFSTRUCT {
     WORD nErrCode;   // the error number when OpenFile fails
     WORD Reserved1;
     WORD Reserved2;
-    CHAR szPathName[OFS_MAXPATHNAME]; // the full path, cut to fit
+    CHAR szPathName[OFS_MAXPATHNAME]; // the full path; empty when it does not fit
 } OFSTRUCT, *LPOFSTRUCT, *POFSTRUCT;
 
 typedef struct _WIN32_FIND_DATAA {

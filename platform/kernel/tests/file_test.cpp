@@ -307,6 +307,22 @@ TEST(File, OpenFileStyles) {
     EXPECT_EQ(of.nErrCode, ERROR_FILE_NOT_FOUND);
 }
 
+// The record keeps OFS_MAXPATHNAME characters. A longer path still opens,
+// but the record keeps no cut name that OF_REOPEN would open instead: here
+// the cut name is another file that exists.
+TEST(File, OpenFileKeepsNoCutPath) {
+    const std::string dir = Tmp(std::string(150, 'd').c_str());
+    const std::string path = dir + "/long.dat";
+    ASSERT_TRUE(testkit::WriteFile(path, "long"));
+    const std::string cut = path.substr(0, OFS_MAXPATHNAME - 1);
+    ASSERT_TRUE(testkit::WriteFile(cut, "cut"));
+
+    OFSTRUCT of;
+    EXPECT_EQ(OpenFile(path.c_str(), &of, OF_EXIST), 1);
+    EXPECT_EQ(of.szPathName[0], '\0');
+    EXPECT_EQ(OpenFile(nullptr, &of, OF_REOPEN | OF_READ), HFILE_ERROR);
+}
+
 TEST(File, BadHandlesGive6) {
     HANDLE closed = Open(Tmp("c"), RW, 0, CREATE_NEW);
     ASSERT_NE(closed, INVALID_HANDLE_VALUE);
