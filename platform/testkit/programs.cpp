@@ -1,5 +1,6 @@
 // Checks for the installed programs that tests start.
 #include "platform/testkit/programs.h"
+#include "platform/testkit/testkit_private.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -87,6 +89,27 @@ std::string RunCommand(const std::string &command, int *status) {
     const int rc = pclose(p);
     *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     return out;
+}
+
+bool RanInFreshProcess() {
+    const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
+    // The first test of a process finds it as it was at start.
+    if (!test || TestsStarted() <= 1)
+        return false;
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) {
+        ADD_FAILURE() << "the test program's own path is not known";
+        return true;
+    }
+    self[n] = 0;
+    // Test names are identifiers: single quotes are enough.
+    const std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    int status = -1;
+    const std::string out =
+        RunCommand(std::string("'") + self + "' --gtest_filter='" + name + "' --gtest_color=no 2>&1", &status);
+    EXPECT_EQ(status, 0) << name << " failed when run alone in a new process:\n" << out;
+    return true;
 }
 
 } // namespace testkit

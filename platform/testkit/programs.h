@@ -1,5 +1,6 @@
 // Installed programs that tests start: an X server and its tools, other
-// readers of the file formats we write, a PDF renderer.
+// readers of the file formats we write, a PDF renderer; and the test
+// program itself, for a test that needs a fresh process.
 //
 // Every such program is installed by scripts/deps. A test that needs one
 // checks for it first and FAILS when it is missing, naming the package to
@@ -27,5 +28,16 @@ testing::AssertionResult RequirePythonModule(const std::string &module, const st
 // standard output; its exit status in *status (-1 when it could not be
 // started or did not exit by itself).
 std::string RunCommand(const std::string &command, int *status);
+
+// For a test that needs the process as it was at start (nothing loaded or
+// started by an earlier test of the same program run). When earlier tests
+// ran in this process, runs the current test again alone in a new process
+// of the test program, records a failure with that run's output if it
+// fails, and returns true: the test is done. Returns false when this
+// process is fresh already (the test's body goes on):
+//
+//   if (testkit::RanInFreshProcess())
+//       return;
+bool RanInFreshProcess();
 
 } // namespace testkit

@@ -92,4 +92,6 @@ bool WriteFile(const std::string &path, const std::string &contents) {
     return static_cast<bool>(out);
 }
 
+unsigned TestsStarted() { return State().serial; }
+
 } // namespace testkit

@@ -1,3 +1,4 @@
+#include "platform/testkit/programs.h"
 #include "platform/testkit/testkit.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,19 @@ TEST(TestKitIsolation, SecondTestSeesNothingOfTheFirst) {
             EXPECT_FALSE(fs::exists(dir)) << dir << " outlived its test";
         }
     }
+}
+
+// Process-wide state an earlier test leaves behind (a library it started).
+int g_leftOver = 0;
+
+TEST(TestKitIsolation, ATestLeavesProcessState) { g_leftOver = 1; }
+
+// In the one-process run the test above ran first in this process; the body
+// below must still find the process as it was at start.
+TEST(TestKitIsolation, AFreshProcessSeesNothingOfEarlierTests) {
+    if (testkit::RanInFreshProcess())
+        return;
+    EXPECT_EQ(g_leftOver, 0);
 }
 
 TEST(TestKitIsolation, CopyFromBuildReportsMissingFiles) {
