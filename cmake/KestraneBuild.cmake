@@ -48,14 +48,9 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
                         $<${_kestrane_optimised}:-Wno-stringop-overflow> $<${_kestrane_optimised}:-Wno-stringop-overread>)
 endif()
 
-# The project's assertion macro (platform/base/check.h) checks invariants in
-# the check and fuzz builds; a release build compiles the checks out. A
-# directory whose code asserts adds these definitions to its targets
-# (kestrane_assertions below).
-set(KESTRANE_ASSERTION_DEFINITIONS)
-if(KESTRANE_SANITIZE OR KESTRANE_FUZZ)
-    set(KESTRANE_ASSERTION_DEFINITIONS KESTRANE_ASSERTIONS)
-endif()
+# The project's assertion macro (platform/base/check.h) is on wherever the
+# code is built with AddressSanitizer (the check and fuzz builds, every
+# target) and compiled out in release; it needs no definition here.
 if(KESTRANE_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                         -fno-omit-frame-pointer)
@@ -97,15 +92,6 @@ function(kestrane_no_undefined name)
     if(NOT KESTRANE_FUZZ)
         target_link_options(${name} PRIVATE "-Wl,--no-undefined")
     endif()
-endfunction()
-
-# kestrane_assertions(TARGET...)
-#   Turns the project's assertion macro on for the targets in the builds that
-#   check invariants (KESTRANE_ASSERTION_DEFINITIONS above).
-function(kestrane_assertions)
-    foreach(t IN LISTS ARGN)
-        target_compile_definitions(${t} PRIVATE ${KESTRANE_ASSERTION_DEFINITIONS})
-    endforeach()
 endfunction()
 
 # kestrane_shared_library(NAME [OUTPUT_NAME n] [EXPORT_MAP file] SOURCES ... [LIBS ...])

@@ -2,17 +2,25 @@
 //
 // KST_ASSERT(condition) stops the process with the file, line and condition
 // when an invariant of the code itself does not hold: a cursor past its page,
-// an offset outside its record buffer. It is compiled in only where
-// KESTRANE_ASSERTIONS is defined: in the check and fuzz builds, for the
-// targets that ask with kestrane_assertions() (cmake/KestraneBuild.cmake). In
-// a release build the condition is not even evaluated, so it must have no
-// side effect.
+// an offset outside its record buffer. It is compiled in wherever the code is
+// built with AddressSanitizer, which the compiler announces: the check and
+// fuzz builds, for every library and program alike. KESTRANE_ASSERTIONS turns
+// it on in any other build. In a release build the condition is not even
+// evaluated, so it must have no side effect.
 //
 // It is never the answer to bad outside input: bytes read from a file or a
 // document are checked and refused with an error status, whatever the build.
 #pragma once
 
-#ifdef KESTRANE_ASSERTIONS
+#if defined(KESTRANE_ASSERTIONS) || defined(__SANITIZE_ADDRESS__)
+#define KST_ASSERTIONS_ON 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KST_ASSERTIONS_ON 1
+#endif
+#endif
+
+#ifdef KST_ASSERTIONS_ON
 
 #include <cstdio>
 #include <cstdlib>
