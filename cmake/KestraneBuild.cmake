@@ -94,6 +94,13 @@ function(kestrane_no_undefined name)
     endif()
 endfunction()
 
+# kestrane_assertions(TARGET...)
+#   Does nothing now: the assertion macro is on in every target of the check
+#   and fuzz builds without it (platform/base/check.h). Kept so that a
+#   directory that still asks keeps configuring.
+function(kestrane_assertions)
+endfunction()
+
 # kestrane_shared_library(NAME [OUTPUT_NAME n] [EXPORT_MAP file] SOURCES ... [LIBS ...])
 #   A shared library in the program directory. EXPORT_MAP names a linker
 #   version script that lists exactly what the library exports.
