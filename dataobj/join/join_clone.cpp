@@ -93,7 +93,7 @@ bool CopyTable(ATableDescriptor *dst, const ATableDescriptor *src) {
 JOIN_API AJoin *JoinClone(AJoin *join, int32_t withFields, int32_t) {
     if (!join)
         return nullptr;
-    AJoin *copy = JoinCreate(join->name, 0);
+    AJoin *copy = JoinCreateDocument(join->name, 0, join->documentHooks);
     if (!copy)
         return nullptr;
     bool ok = true;

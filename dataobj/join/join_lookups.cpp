@@ -459,10 +459,9 @@ JOIN_API void ResetTableEditMarks(AJoin *join) {
     for (TableID d = 1; d <= join->tableCount; ++d)
         if (ATableDescriptor *t = JoinGetTable(join, d))
             t->stateByte &= static_cast<uint8_t>(~1u);
-#ifdef KST_JOIN_HOST_BUILD
-    // The program's active view redraws its marks (message 1065, 27).
-    AfterTableEditMarksReset(join);
-#endif
+    // A document's active view redraws its marks.
+    if (join->documentHooks && join->documentHooks->editMarksReset)
+        join->documentHooks->editMarksReset(join);
 }
 
 JOIN_API int32_t JoinGetTablePosition(AJoin *join, TableID table, int32_t *x, int32_t *y) {

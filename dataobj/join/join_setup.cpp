@@ -1,8 +1,6 @@
-// The parts of the seven build-specific operations that both builds share:
-// making and freeing the join record, setting up and closing a table, the
-// record-buffer layout, index building and a variable's value. Each build's
-// own file (join_libops.cpp for the data-access library, join_hostops.cpp
-// for the program) wraps these with its services and its extra steps.
+// The bodies of making and freeing the join record, setting up and closing
+// a table, the record-buffer layout, index building and a variable's value.
+// join_ops.cpp wraps them with the services to use and a document's steps.
 #include <cstring>
 
 #include "zvsqry01/services.h"
@@ -14,10 +12,11 @@ namespace joincore {
 
 namespace {
 
-ATableDescriptor *NewPseudo(uint16_t heap, TableID id) {
-    auto *t = static_cast<ATableDescriptor *>(HeapAlloc(heap, sizeof(ATableDescriptor)));
+ATableDescriptor *NewPseudo(const AJoin *join, TableID id) {
+    auto *t = static_cast<ATableDescriptor *>(HeapAlloc(join->subHeap, sizeof(ATableDescriptor)));
     if (!t)
         return nullptr;
+    t->documentHooks = join->documentHooks;
     t->id = id;
     t->pseudo = true;
     t->recordCount = -1;
@@ -51,7 +50,7 @@ void FreeLink(JoinLink *l) {
 
 } // namespace
 
-AJoin *CreateJoinCore(const char *name, uint16_t subHeap) {
+AJoin *CreateJoinCore(const char *name, uint16_t subHeap, const JoinDocumentHooks *hooks) {
     const bool ownHeap = subHeap == 0;
     if (ownHeap)
         subHeap = AllocSubSeg(0, 10240);
@@ -65,11 +64,12 @@ AJoin *CreateJoinCore(const char *name, uint16_t subHeap) {
     }
     join->subHeap = subHeap;
     join->ownsHeap = ownHeap;
+    join->documentHooks = hooks;
     CopyText(join->name, sizeof join->name, name ? name : "");
     join->createdWord = 1;
     bool ok = GrowJoinTableArray(join) == 1;
-    join->calcTable = ok ? NewPseudo(subHeap, kTableCalc) : nullptr;
-    join->varTable = ok ? NewPseudo(subHeap, kTableVars) : nullptr;
+    join->calcTable = ok ? NewPseudo(join, kTableCalc) : nullptr;
+    join->varTable = ok ? NewPseudo(join, kTableVars) : nullptr;
     ok = ok && join->calcTable && join->varTable && JoinInitPseudoTable(join, kTableCalc) &&
          JoinInitPseudoTable(join, kTableVars);
     join->changed = 0;
@@ -169,6 +169,7 @@ int32_t SetupTableCore(AJoin *join, TableID table, const char *path, TableHandle
 void CloseTableCore(ATableDescriptor *t) {
     const TableID id = t->id;
     const bool pseudo = t->pseudo;
+    const JoinDocumentHooks *hooks = t->documentHooks;
     FreeFields(t);
     if (t->handle)
         XCloseTable(t->handle);
@@ -181,6 +182,7 @@ void CloseTableCore(ATableDescriptor *t) {
     std::memset(static_cast<void *>(t), 0, sizeof *t);
     t->id = id;
     t->pseudo = pseudo;
+    t->documentHooks = hooks;
     t->recordCount = -1;
 }
 

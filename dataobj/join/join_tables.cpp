@@ -190,6 +190,7 @@ JOIN_API TableID GrowJoinTableArray(AJoin *join) {
     if (!t)
         return 0;
     t->id = static_cast<TableID>(join->tableCount + 1);
+    t->documentHooks = join->documentHooks;
     t->recordCount = -1;
     t->canvasX = t->canvasY = -1;
     join->tables[join->tableCount++] = t;

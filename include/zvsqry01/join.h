@@ -2,15 +2,13 @@
 // fields, the links between tables, calculated, variable and alias fields)
 // and the lookups every layer makes on it.
 //
-// One set of sources is compiled twice: into the data-access library, where
-// the join record is the query context of finds and SQL result sets, and into
-// the main program, where it is the document's join. Both copies lay the
-// records out the same way, so a join made by the program passes unchanged
-// to the library. Seven operations are built differently per copy (creating
-// and freeing a join, setting up and closing one table, record buffers,
-// index building and the text of a variable's value); they live in
-// join_libops.cpp for the library and in kestrane/dbcore/join_hostops.cpp
-// for the program.
+// It is built once, into the data-access library, where a join is the query
+// context of finds and SQL result sets. The main program's document core
+// makes its documents' joins with JoinCreateDocument: such a join carries
+// the program's JoinDocumentHooks, which creating and freeing it, setting up
+// and closing its tables, index building and ResetTableEditMarks call for
+// the document's own steps. The library's query contexts (JoinCreate) never
+// reach them.
 //
 // The records below are in-memory records with native pointers: nothing here
 // is a stored layout (the document file has its own coders).
@@ -23,18 +21,12 @@
 #include "kstrexpr/kstrexpr.h"
 #include "platform/base/api.h"
 
-// In the program's copy the join functions stay inside the program; in the
-// data-access library they are exported, so that its extension modules and
-// tests can build query contexts. The program's copy keeps C++ linkage: its
-// names are then distinct from the library's exported C names, so a program
-// (or test) that links both never binds one copy's call to the other's body.
-#ifdef KST_JOIN_HOST_BUILD
-#define JOIN_API
-#else
+// The join functions are exported by the data-access library.
 #define JOIN_API KST_API
-#endif
 
 struct KeyExpression; // kstrexpr/key.h
+struct HostServices;  // zvsqry01/host.h
+struct JoinDocumentHooks;
 
 typedef uint32_t FieldID; // table number in the high 16 bits, 1-based field number in the low 16
 typedef uint16_t TableID; // 1..255 real tables; the pseudo-tables below
@@ -164,6 +156,9 @@ struct ATableDescriptor {
     uint8_t copyFlags;        // MarkTableCopy
     uint8_t stateByte;        // bit 0: edit mark (ResetTableEditMarks)
     uint8_t changeMark;       // MarkTableChanged
+    // Its join's document hooks (null in a query context); kept when the
+    // table closes, since closing runs them.
+    const JoinDocumentHooks *documentHooks;
 };
 
 // An alias entry: the real field it stands for.
@@ -255,6 +250,9 @@ struct AJoin {
     uint8_t renameFlag;
     uint16_t foundSetTable;     // the found set's table
     JoinDocumentPart *document; // the program's part; null in a query context
+    // JoinCreateDocument's hooks: the join is a document. Null in a query
+    // context.
+    const JoinDocumentHooks *documentHooks;
     // The path table is to be built again (RebuildJoinPaths clears it). Not
     // a bit of flags, whose bit 3 belongs to the field display order.
     bool rebuildPaths;
@@ -270,9 +268,37 @@ struct JoinResolver {
 };
 
 // ---------------------------------------------------------------------------
-// The seven operations each copy builds in its own way.
+// Making and freeing joins, setting up and closing their tables.
 
+// The steps a document adds (the main program's document core fills them).
+// A join made by JoinCreateDocument keeps a pointer to them, and so does
+// each of its tables; a null member is a step left out.
+struct JoinDocumentHooks {
+    // The join was just made: its document part is attached
+    // (AJoin::document). false when that failed: the join is freed again.
+    bool (*created)(AJoin *join);
+    // JoinFree, before anything of the join is freed.
+    void (*freeing)(AJoin *join);
+    // JoinSetupTable set the table up.
+    void (*tableSetUp)(AJoin *join, TableID table);
+    // CloseTableDescriptor: before the table closes, and after it closed
+    // with the connection of the driver table that was open (only when
+    // there was one).
+    void (*tableClosing)(ATableDescriptor *table);
+    void (*tableClosed)(void *connection);
+    // ResetTableEditMarks cleared the marks.
+    void (*editMarksReset)(AJoin *join);
+    // The kind of a driver, recorded by JoinSetupTable.
+    uint16_t (*driverKind)(int32_t driverIndex);
+    // The wait cursor and progress gauge of set-up and index building.
+    const HostServices *(*services)();
+};
+
+// A query context (no document hooks).
 JOIN_API AJoin *JoinCreate(const char *name, uint16_t subHeap);
+// A document's join: as JoinCreate, then hooks->created. Null hooks make a
+// query context.
+JOIN_API AJoin *JoinCreateDocument(const char *name, uint16_t subHeap, const JoinDocumentHooks *hooks);
 JOIN_API int32_t JoinFree(AJoin *join, int32_t disposeHeap);
 // openInfo: word 0 flags (bit 0 read-only; bits 1, 2 mark 0x40), word 1 the
 // table kind. options bit 2: do not count the records. 1 / 0.
@@ -422,7 +448,8 @@ JOIN_API void ShortTableName(const char *name, char *out, int32_t room);
 // Sets the join's mark word; the old one.
 JOIN_API uint16_t JoinSetMark(AJoin *join, uint16_t mark);
 // A copy of the join (tables unopened: the copy shares no driver table, key
-// or connection use) in a sub-heap of its own; null when memory is short.
+// or connection use) in a sub-heap of its own, a document when the join is
+// one (with its hooks); null when memory is short.
 JOIN_API AJoin *JoinClone(AJoin *join, int32_t withFields, int32_t reserved);
 
 // ---------------------------------------------------------------------------

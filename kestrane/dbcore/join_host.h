@@ -54,3 +54,8 @@ enum : uint32_t { kViewMessageEditMarks = 1065, kEditMarksReset = 27 };
 
 // The hooks of the program's join module; fill them at start-up.
 JoinHostHooks &JoinHooks();
+
+// A new document's join: the data-access library's JoinCreateDocument with
+// the document's steps (join_hostops.cpp). JoinFree, JoinSetupTable,
+// CloseTableDescriptor and the rest then take those steps for it.
+AJoin *CreateDocumentJoin(const char *name, uint16_t subHeap);

@@ -1,22 +1,19 @@
-// The program's build of the seven join operations. Beside what the
-// library's build does, the program's join is a document: it carries the
-// document part (views, privileges, password, the per-document objects of
-// later subsystems made through JoinHooks()), tables set up in it get their
-// script objects, and waiting and progress go through the program's own
-// wait cursor and gauge.
+// The document's steps in the join module (the data-access library's
+// JoinDocumentHooks): a document's join carries the document part (views,
+// privileges, password, the per-document objects of later subsystems made
+// through JoinHooks()), tables set up in it hold a use of their connection
+// and get their script objects, and waiting and progress go through the
+// program's own wait cursor and gauge.
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_host.h"
 #include <new>
 
-#include "dataobj/join/join_internal.h"
 #include "kestrane/dbcore/join_open.h"
 #include "kestrane/dbcore/privileges.h"
 #include "kestrane/dbcore/query_items.h"
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/dbcore/structure/structure.h"
 #include "zvsqry01/connect.h"
-
-using namespace joincore;
 
 static_assert(sizeof(JoinHostHooks::freeSlot) / sizeof(JoinHostHooks::freeSlot[0]) == kJoinDocumentSlotCount,
               "one release per document slot");
@@ -28,7 +25,7 @@ JoinHostHooks &JoinHooks() {
 
 namespace {
 
-uint16_t DriverKind(int32_t driverIndex) {
+uint16_t DocumentDriverKind(int32_t driverIndex) {
     const JoinHostHooks &h = JoinHooks();
     if (!h.drivers || driverIndex < 0 || driverIndex >= h.driverCount)
         return 0;
@@ -60,17 +57,10 @@ void FreeDocumentPart(AJoin *join) {
     join->document = nullptr;
 }
 
-} // namespace
-
-AJoin *JoinCreate(const char *name, uint16_t subHeap) {
-    AJoin *join = CreateJoinCore(name, subHeap);
-    if (!join)
-        return nullptr;
+bool DocumentCreated(AJoin *join) {
     auto *doc = new (std::nothrow) JoinDocumentPart;
-    if (!doc) {
-        FreeJoinCore(join, join->ownsHeap ? 1 : 0);
-        return nullptr;
-    }
+    if (!doc)
+        return false;
     join->document = doc;
     const JoinHostHooks &h = JoinHooks();
     if (h.createDocumentInfo)
@@ -79,12 +69,10 @@ AJoin *JoinCreate(const char *name, uint16_t subHeap) {
         doc->macroArray = h.createMacroArray(join);
     if (h.createMenuListMap)
         doc->menuListMap = h.createMenuListMap(join);
-    return join;
+    return true;
 }
 
-int32_t JoinFree(AJoin *join, int32_t disposeHeap) {
-    if (!join)
-        return 1;
+void DocumentFreeing(AJoin *join) {
     // A document working on temporary copies deletes them with the join.
     if (join->flags & kJoinFlagTemporaryCopies)
         join->flagByte |= kJoinTemporaryTables;
@@ -93,49 +81,37 @@ int32_t JoinFree(AJoin *join, int32_t disposeHeap) {
     // A temporary table set still in force gives the join its own tables back.
     EndTemporaryTableSet(join);
     FreeDocumentPart(join);
-    FreeJoinCore(join, disposeHeap);
-    return 1;
 }
 
-int32_t JoinSetupTable(AJoin *join, TableID table, const char *path, TableHandle *handle, int32_t driverIndex,
-                       void *connection, int32_t value1, int32_t value2, const uint32_t *openInfo, uint32_t options) {
-    const int32_t ok = SetupTableCore(join, table, path, handle, driverIndex, DriverKind(driverIndex), connection,
-                                      value1, value2, openInfo, options, JoinHooks().services);
+void DocumentTableSetUp(AJoin *join, TableID table) {
     // The table holds one use of its connection until it is closed.
-    if (ok)
-        TakeTableConnectionUse(JoinGetTable(join, table));
-    if (ok && JoinHooks().createTableScriptObject)
+    TakeTableConnectionUse(JoinGetTable(join, table));
+    if (JoinHooks().createTableScriptObject)
         JoinHooks().createTableScriptObject(join, table);
-    return ok;
 }
 
-int32_t CloseTableDescriptor(ATableDescriptor *t) {
-    if (!t)
-        return 0;
+void DocumentTableClosing(ATableDescriptor *t) {
     DeleteQueryItem(static_cast<AQueryItem *>(t->queryItem));
     t->queryItem = nullptr;
-    // The use of the connection its open driver table held goes with it.
-    auto *connection = t->handle ? static_cast<ConnectionRecord *>(t->connection) : nullptr;
-    CloseTableCore(t);
-    if (connection)
-        UnuseConnection(connection);
-    return 0;
 }
 
-namespace joincore {
-void AfterTableEditMarksReset(AJoin *join) {
-    if (join && JoinHooks().postToActiveView)
+// The use of the connection its open driver table held goes with it.
+void DocumentTableClosed(void *connection) { UnuseConnection(static_cast<ConnectionRecord *>(connection)); }
+
+void DocumentEditMarksReset(AJoin *join) {
+    if (JoinHooks().postToActiveView)
         JoinHooks().postToActiveView(join, kViewMessageEditMarks, kEditMarksReset);
 }
-} // namespace joincore
 
-int32_t JoinAllocRecordBuffers(ATableDescriptor *t) { return t ? AllocRecordBuffersCore(t) : 0; }
+const HostServices *DocumentServices() { return &JoinHooks().services; }
 
-int32_t JoinCreateIndex(AJoin *join, TableID table, JoinKeyRecord *keyRecord, FieldID field, int32_t option1,
-                        int32_t option2) {
-    return CreateIndexCore(join, table, keyRecord, field, option1, option2, JoinHooks().services);
-}
+const JoinDocumentHooks kDocumentHooks = {
+    DocumentCreated,     DocumentFreeing,        DocumentTableSetUp, DocumentTableClosing,
+    DocumentTableClosed, DocumentEditMarksReset, DocumentDriverKind, DocumentServices,
+};
 
-int32_t GetFieldValueAsText(AJoin *join, FieldID field, uint8_t *valueRecord, uint32_t room, int32_t type) {
-    return ValueAsTextCore(join, field, valueRecord, room, type);
+} // namespace
+
+AJoin *CreateDocumentJoin(const char *name, uint16_t subHeap) {
+    return JoinCreateDocument(name, subHeap, &kDocumentHooks);
 }

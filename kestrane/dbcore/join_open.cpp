@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "kestrane/dbcore/join_host.h"
-#include "dataobj/join/join_internal.h"
+#include "zvsqry01/join_support.h"
 #include "zvsqry01/connect.h"
 #include "zvsqry01/xapi.h"
 

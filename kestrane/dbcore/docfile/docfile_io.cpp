@@ -11,6 +11,7 @@
 #include "kestrane/dbcore/docfile/docfile_state.h"
 #include "kestrane/dbcore/docfile/join_records.h"
 #include "kestrane/dbcore/join_document.h"
+#include "kestrane/dbcore/join_host.h"
 #include "kestrane/shell/appstate.h"
 #include "zvsqry01/connect.h"
 #include "platform/base/byteio.h"
@@ -146,7 +147,7 @@ ADocumentFile *NewDocumentFile() {
     auto *doc = new (std::nothrow) ADocumentFile;
     if (!doc)
         return nullptr;
-    doc->join = JoinCreate("", 0);
+    doc->join = CreateDocumentJoin("", 0);
     if (!doc->join) {
         delete doc;
         return nullptr;

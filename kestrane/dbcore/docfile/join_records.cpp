@@ -9,7 +9,7 @@
 
 #include "kestrane/dbcore/docfile/join_records.h"
 #include "kestrane/dbcore/join_document.h"
-#include "dataobj/join/join_internal.h"
+#include "zvsqry01/join_support.h"
 
 namespace docfile {
 

@@ -13,7 +13,7 @@
 #include "platform/base/byteio.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_host.h"
-#include "dataobj/join/join_internal.h"
+#include "zvsqry01/join_support.h"
 #include "kestrane/dbcore/join_servers.h"
 #include "kestrane/dbcore/privileges.h"
 #include "kestrane/dbcore/query_items.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "kestrane/dbcore/join_host.h"
-#include "dataobj/join/join_internal.h"
+#include "zvsqry01/join_support.h"
 #include "kestrane/dbcore/join_open.h"
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dbcore/structure/structure_internal.h"

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "dataobj/join/join_internal.h"
+#include "zvsqry01/join_support.h"
 #include "kestrane/dbcore/structure/structure.h"
 #include "zvsqry01/xapi.h"
 
@@ -31,6 +31,7 @@ ATableDescriptor *MakeSetTable(AJoin *join, const ATableDescriptor *src) {
     std::memcpy(t->path, src->path, sizeof t->path);
     std::memcpy(t->name, src->name, sizeof t->name);
     t->id = src->id;
+    t->documentHooks = src->documentHooks;
     t->handle = src->handle;
     t->driverIndex = src->driverIndex;
     t->driverKind = src->driverKind;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "dataobj/join/join_internal.h"
+#include "zvsqry01/join_support.h"
 #include "kestrane/dbcore/structure/structure_internal.h"
 #include "platform/base/byteio.h"
 #include "platform/kernel/memory.h"

@@ -20,7 +20,7 @@ namespace {
 using dbcore_test::Field;
 
 AJoin *MakeJoin(const char *name, bool withPhone) {
-    AJoin *join = JoinCreate(name, 0);
+    AJoin *join = CreateDocumentJoin(name, 0);
     if (!join)
         return nullptr;
     std::vector<FieldDescriptor> customers{Field("Id", kFieldNumber), Field("Name", kFieldText, 20),
@@ -166,7 +166,7 @@ TEST_F(HostChangesTest, ResettingEditMarksTellsTheActiveView) {
 
 TEST_F(HostChangesTest, ReferencesFollowAJoinChange) {
     // The changed join has the customers second and a new field in them.
-    AJoin *changed = JoinCreate("/docs/Sales.ksr", 0);
+    AJoin *changed = CreateDocumentJoin("/docs/Sales.ksr", 0);
     ASSERT_NE(changed, nullptr);
     const FieldDescriptor orders[3] = {Field("Id", kFieldNumber), Field("CustId", kFieldNumber),
                                        Field("Total", kFieldNumber)};

@@ -49,7 +49,7 @@ class HostConnectionsTest : public dbcore_test::LibraryTest {
 };
 
 TEST_F(HostConnectionsTest, OpenTablesHoldOneUseOfTheirConnection) {
-    AJoin *join = JoinCreate("Server", 0);
+    AJoin *join = CreateDocumentJoin("Server", 0);
     ASSERT_NE(join, nullptr);
     EXPECT_EQ(connection_->useCount, 0);
 
@@ -77,7 +77,7 @@ TEST_F(HostConnectionsTest, OpenTablesHoldOneUseOfTheirConnection) {
 }
 
 TEST_F(HostConnectionsTest, TableAddedDuringATemporarySetIsClosedWithIt) {
-    AJoin *join = JoinCreate("Server", 0);
+    AJoin *join = CreateDocumentJoin("Server", 0);
     ASSERT_NE(join, nullptr);
     ASSERT_NO_FATAL_FAILURE(SetUpOrders(join, 1));
     ASSERT_EQ(BeginTemporaryTableSet(join, 1, 0), 0);

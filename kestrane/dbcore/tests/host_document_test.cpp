@@ -38,7 +38,7 @@ class HostDocumentTest : public dbcore_test::LibraryTest {
         };
         h.attachViewScriptObject = [](AJoin *, uintptr_t v) { g_calls.push_back("attach " + std::to_string(v)); };
         h.detachViewScriptObject = [](AJoin *, uintptr_t v) { g_calls.push_back("detach " + std::to_string(v)); };
-        join_ = JoinCreate("doc", 0);
+        join_ = CreateDocumentJoin("doc", 0);
         ASSERT_NE(join_, nullptr);
         const FieldDescriptor f{};
         ASSERT_EQ(JoinAddTableDefinition(join_, "a.dbf", "", 0, 1, &f, 0), 1);

@@ -41,7 +41,7 @@ class HostOpenTest : public dbcore_test::LibraryTest {
         orders_ = {Field("ID", kFieldNumber, 8), Field("CUSTID", kFieldNumber, 8), Field("TOTAL", kFieldNumber, 10, 2)};
         Create("cust.dbf", customers_);
         Create("ord.dbf", orders_);
-        join_ = JoinCreate("doc", 0);
+        join_ = CreateDocumentJoin("doc", 0);
         ASSERT_NE(join_, nullptr);
     }
     void TearDown() override {

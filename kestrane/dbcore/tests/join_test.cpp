@@ -1,15 +1,13 @@
-// The join module as the data-access library builds it: query contexts with
+// The join module in the data-access library: query contexts with
 // tables given by field lists, name checks and resolution, calculated and
 // variable fields, links and the path table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
-// This file tests the data-access library's build of the join module (its
-// exported C names); the other test files test the program's build.
-#undef KST_JOIN_HOST_BUILD
 #include "zvsqry01/join.h"
 #include "kestrane/dbcore/tests/library_fixture.h"
 #include "platform/testkit/testkit.h"
@@ -311,6 +309,92 @@ TEST(JoinSetup, DriverTableBecomesJoinTable) {
     EXPECT_EQ(JoinFindTableByName(join, "cache"), 1);
     JoinFree(join, 1);
     EXPECT_EQ(rows.closed, 1); // freeing the join closed the driver table
+    XExit();
+}
+
+// A document's join takes the steps its hooks give; a query context, made
+// in the same process, never does.
+std::vector<std::string> g_steps;
+const HostServices *StepServices() {
+    static HostServices none{};
+    g_steps.push_back("services");
+    return &none;
+}
+const JoinDocumentHooks kStepHooks = {
+    [](AJoin *) {
+        g_steps.push_back("created");
+        return true;
+    },
+    [](AJoin *) { g_steps.push_back("freeing"); },
+    [](AJoin *, TableID t) { g_steps.push_back("set up " + std::to_string(t)); },
+    [](ATableDescriptor *t) { g_steps.push_back("closing " + std::to_string(t->id)); },
+    [](void *c) { g_steps.push_back(std::string("closed ") + static_cast<const char *>(c)); },
+    [](AJoin *) { g_steps.push_back("marks"); },
+    [](int32_t) -> uint16_t { return 77; },
+    StepServices,
+};
+
+TEST(JoinSetup, OnlyADocumentsJoinTakesItsSteps) {
+    ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
+    ASSERT_TRUE(testkit::CopyFromBuild("expresen.res"));
+    ASSERT_TRUE(testkit::CopyFromBuild("dbtcache.so"));
+    DriverInfo *drivers = nullptr;
+    int32_t count = 0;
+    HostServices host{};
+    char user[8] = "", pass[8] = "";
+    ASSERT_EQ(XInit(&drivers, &count, nullptr, nullptr, &host, nullptr, nullptr, "EN", user, pass), 0);
+    FieldDescriptor field{};
+    field.type = kFieldText;
+    field.width = 10;
+    std::strcpy(field.name, "Word");
+    Rows rows;
+    char connection[] = "server";
+    auto setUp = [&](AJoin *join) {
+        CacheSource source{};
+        source.context = &rows;
+        source.readOnly = 1;
+        source.readNext = NoRows;
+        source.close = CloseRows;
+        source.flag = 1;
+        TableHandle *cache = nullptr;
+        OpenOptions info{};
+        ASSERT_EQ(XCreateCache(1, &field, &source, &cache, &info), 0);
+        const uint32_t openInfo[2] = {info.word[0], info.word[1]};
+        ASSERT_EQ(JoinSetupTable(join, 1, "cache", cache, 0, connection, 0, 0, openInfo, 4), 1);
+    };
+
+    g_steps.clear();
+    AJoin *query = JoinCreate("query", 0);
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(query->documentHooks, nullptr);
+    ASSERT_NO_FATAL_FAILURE(setUp(query));
+    ResetTableEditMarks(query);
+    JoinFree(query, 1);
+    EXPECT_TRUE(g_steps.empty()) << g_steps.size() << " steps";
+
+    AJoin *doc = JoinCreateDocument("doc", 0, &kStepHooks);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NO_FATAL_FAILURE(setUp(doc));
+    EXPECT_EQ(JoinGetTable(doc, 1)->driverKind, 77);
+    ResetTableEditMarks(doc);
+    const std::vector<std::string> made = {"created", "services", "set up 1", "marks"};
+    EXPECT_EQ(g_steps, made);
+
+    // A copy of a document is a document; its tables are not open.
+    g_steps.clear();
+    AJoin *copy = JoinClone(doc, 1, 0);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->documentHooks, &kStepHooks);
+    JoinFree(copy, 1);
+    EXPECT_EQ(g_steps.front(), "created");
+    EXPECT_EQ(std::count(g_steps.begin(), g_steps.end(), "freeing"), 1);
+
+    // Closing the open table hands its connection back once.
+    g_steps.clear();
+    JoinFree(doc, 1);
+    const std::vector<std::string> freed = {"freeing", "closing 1", "closed server", "closing 32767", "closing 32766"};
+    EXPECT_EQ(g_steps, freed);
+    EXPECT_EQ(rows.closed, 2);
     XExit();
 }
 

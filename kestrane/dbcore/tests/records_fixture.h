@@ -130,7 +130,7 @@ class RecordsTest : public dbcore_test::LibraryTest {
     // The document: both tables from their definitions, the link, its
     // indexes, the found set of every customer and a record on it.
     void OpenDocument() {
-        join_ = JoinCreate("Sales", 0);
+        join_ = CreateDocumentJoin("Sales", 0);
         ASSERT_NE(join_, nullptr);
         ASSERT_EQ(
             JoinAddTableDefinition(join_, Path("cust.dbf").c_str(), "", driver_, kKindDbase, customers_.data(), 3),

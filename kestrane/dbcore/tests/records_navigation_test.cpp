@@ -121,7 +121,7 @@ TEST_F(RecordsNavigationTest, CopiesCompareAndCountTheirDistance) {
     FreeIfSet(wider);
 
     // Another join's record is of another layout.
-    AJoin *other = JoinCreate("other", 0);
+    AJoin *other = CreateDocumentJoin("other", 0);
     AJoinRecord *foreign = AllocJoinRecord(other, kJoinRecordFull);
     ASSERT_NE(foreign, nullptr);
     EXPECT_EQ(CopyJoinRecordBody(foreign, record_), 0u);

@@ -34,7 +34,7 @@ class StructureAlterTest : public structure_test::TablesTest {
             {{{"ID", "1"}, {"NAME", "Ames"}, {"CITY", "Oslo"}},
              {{"ID", "2"}, {"NAME", "Bell"}, {"CITY", "Rome"}},
              {{"ID", "3"}, {"NAME", "Cole"}, {"CITY", ""}}}));
-        join_ = JoinCreate("doc", 0);
+        join_ = CreateDocumentJoin("doc", 0);
         ASSERT_NE(join_, nullptr);
         ASSERT_EQ(AddTable("cust.dbf"), 1);
     }

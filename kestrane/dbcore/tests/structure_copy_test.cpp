@@ -40,7 +40,7 @@ class StructureCopyTest : public structure_test::TablesTest {
         ASSERT_NO_FATAL_FAILURE(Create(
             "ord.dbf", {Column("ID", kFieldNumber, 8), Column("CUSTID", kFieldNumber, 8)},
             {{{"ID", "10"}, {"CUSTID", "1"}}, {{"ID", "11"}, {"CUSTID", "2"}}, {{"ID", "12"}, {"CUSTID", "1"}}}));
-        join_ = JoinCreate(Path("doc.ksr").c_str(), 0);
+        join_ = CreateDocumentJoin(Path("doc.ksr").c_str(), 0);
         ASSERT_NE(join_, nullptr);
         ASSERT_EQ(AddTable("cust.dbf"), 1);
         ASSERT_EQ(AddTable("ord.dbf"), 2);

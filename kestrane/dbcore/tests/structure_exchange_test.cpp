@@ -31,7 +31,7 @@ class StructureExchangeTest : public structure_test::TablesTest {
         ASSERT_NO_FATAL_FAILURE(Create(
             "cust.dbf", {Column("ID", kFieldNumber, 8), Column("NAME", kFieldText, 20), Column("CITY", kFieldText, 20)},
             {{{"ID", "1"}, {"NAME", "Ames"}, {"CITY", "Oslo"}}, {{"ID", "2"}, {"NAME", "Bell"}, {"CITY", "Rome"}}}));
-        join_ = JoinCreate("doc", 0);
+        join_ = CreateDocumentJoin("doc", 0);
         ASSERT_NE(join_, nullptr);
         ASSERT_EQ(AddTable("cust.dbf"), 1);
     }

@@ -18,7 +18,7 @@ TEST_F(StructureRebindTest, FieldsKeepTheirIdsAndReadTheMappedSource) {
         {{{"ID", "1"}, {"NAME", "Ames"}, {"CITY", "Oslo"}}}));
     ASSERT_NO_FATAL_FAILURE(Create("result.dbf", {Column("LABEL", kFieldText, 30), Column("CODE", kFieldNumber, 8)},
                                    {{{"LABEL", "Zeta"}, {"CODE", "42"}}}));
-    join_ = JoinCreate("doc", 0);
+    join_ = CreateDocumentJoin("doc", 0);
     ASSERT_NE(join_, nullptr);
     ASSERT_EQ(AddTable("cust.dbf"), 1);
     JoinGetField(join_, MakeFieldID(1, 2))->mapping = 5; // the join's own part stays
