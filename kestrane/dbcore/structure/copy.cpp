@@ -309,9 +309,10 @@ int32_t SwapTableDescriptors(ATableDescriptor *cloneTable, ATableDescriptor *joi
         return -1;
     if (!((cloneTable->copyFlags | joinTable->copyFlags) & kCopyDone))
         return 0; // the same table on both sides
-    // Each keeps its TableID and the blocks sub-allocated in its own join's
-    // heap (they go with that heap).
+    // Each keeps its TableID, its join's document hooks and the blocks
+    // sub-allocated in its own join's heap (they go with that heap).
     const TableID a = cloneTable->id, b = joinTable->id;
+    const JoinDocumentHooks *hooksA = cloneTable->documentHooks, *hooksB = joinTable->documentHooks;
     void *blocksA[3], *blocksB[3];
     std::memcpy(blocksA, cloneTable->blocks, sizeof blocksA);
     std::memcpy(blocksB, joinTable->blocks, sizeof blocksB);
@@ -321,6 +322,8 @@ int32_t SwapTableDescriptors(ATableDescriptor *cloneTable, ATableDescriptor *joi
     std::memcpy(static_cast<void *>(joinTable), &tmp, sizeof tmp);
     cloneTable->id = a;
     joinTable->id = b;
+    cloneTable->documentHooks = hooksA;
+    joinTable->documentHooks = hooksB;
     std::memcpy(cloneTable->blocks, blocksA, sizeof blocksA);
     std::memcpy(joinTable->blocks, blocksB, sizeof blocksB);
     // Back in the document, its own table is an ordinary table again.
