@@ -26,7 +26,7 @@ class HostJoinTest : public dbcore_test::LibraryTest {
   protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(StartLibrary());
-        join_ = JoinCreate("C:\\docs\\Sales.ksr", 0);
+        join_ = CreateDocumentJoin("C:\\docs\\Sales.ksr", 0);
         ASSERT_NE(join_, nullptr);
         const std::vector<FieldDescriptor> customers{Field("Id", kFieldNumber), Field("Name", kFieldText, 20),
                                                      Field("City", kFieldText, 20)};
@@ -417,7 +417,7 @@ TEST_F(HostJoinTest, DefinitionsCopyIntoAnotherJoinByName) {
     ASSERT_EQ(JoinLinkAddFieldPair(join_, 1, MakeFieldID(1, 1), MakeFieldID(2, 2)), 0);
 
     // The target holds the same tables the other way round, and no CustId.
-    AJoin *target = JoinCreate("other", 0);
+    AJoin *target = CreateDocumentJoin("other", 0);
     ASSERT_NE(target, nullptr);
     const FieldDescriptor orders[3] = {Field("Total", kFieldNumber), Field("Id", kFieldNumber),
                                        Field("CustId", kFieldNumber)};
