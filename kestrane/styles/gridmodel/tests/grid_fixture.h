@@ -108,7 +108,7 @@ class GridDocumentTest : public dbcore_test::LibraryTest {
     }
 
     void OpenDocument() {
-        join_ = JoinCreate("Grid", 0);
+        join_ = CreateDocumentJoin("Grid", 0);
         ASSERT_NE(join_, nullptr);
         const std::string path = testkit::TempDir() + "/all.dbf";
         ASSERT_EQ(JoinAddTableDefinition(join_, path.c_str(), "", driver_, kKindDbase, fields_.data(),
