@@ -134,6 +134,12 @@ PanelContainer *StripContainer(const ViewData *view, uint16_t code);
 
 // Names.
 int SetContainerName(PanelContainer *container, const char *name);
+// Display names (out holds kAreaNameMax + 1 bytes): a panel's from its break
+// kind, a container body's, a strip's or the page body's. 1 when a name was
+// made, else 0 and an empty text.
+constexpr int kAreaNameMax = 80;
+int GetAreaName(const ViewData *view, const AreaRef &ref, char *out);
+int GetPanelName(const ViewData *view, const AreaRef &ref, char *out);
 int SetPanelName(PanelEntry *entry, const char *name);
 
 // The stored form. SaveContainer answers the last write's status (0 ok).

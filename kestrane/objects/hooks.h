@@ -55,5 +55,23 @@ struct ObjectServiceHooks {
     void (*activateScriptObject)(DesignObject *object);
     void (*queueMacroRun)(void *join, uint16_t macro, void *editRecord);
     void (*moveScriptObjectToArea)(DesignObject *object, const AreaRef &from, const AreaRef &to);
+    // Form view, for SetAreaRect: hides (false) and shows (true) the
+    // selection highlighting of the selected objects; the strips follow the
+    // selection's extent (wide views); clears the object selection; moves
+    // objects back inside their panels; the tracking mode (1002: an edge
+    // drag); redraws an area's selection marks; commits the current record
+    // and rebuilds the display.
+    void (*showObjectSelection)(bool show);
+    void (*applySelectionScrollRatio)(struct ViewData *view);
+    void (*deselectAllObjects)();
+    void (*keepObjectsInsidePanels)();
+    int (*trackingMode)();
+    void (*redrawAreaMarks)(const AreaRef &area);
+    void (*leaveRecordAndRefresh)();
+    // Record pages: slides a row's objects for a record (fills the
+    // document's objectOrder entries); the group order of two panels of a
+    // container (> 0: a is on an outer level, < 0 inner, 0 same or none).
+    void (*slideRowObjects)(PanelContainer *container, void *record, uint32_t rowMask);
+    int (*comparePanelLevels)(PanelContainer *container, uint16_t a, uint16_t b);
 };
 ObjectServiceHooks &ObjectServices();

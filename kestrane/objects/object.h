@@ -113,6 +113,7 @@ enum ObjectMessage : uint16_t {
     ObjMsgPlaceInArea = 29,
     ObjMsgIsTransparent = 30,
     ObjMsgAlign = 31,
+    ObjMsgEnterPage = 32, // flags 0x08 entering the page's objects, 0x10 leaving
     ObjMsgWrite = 34,
     ObjMsgRead = 35,
     ObjMsgRunMacro = 36,

@@ -13,6 +13,7 @@
 #include "platform/base/types.h"
 
 struct PanelContainer;
+struct AreaRef;
 
 constexpr uint32_t kDesignRowMask = 255;
 constexpr int32_t kBodyThreshold = 640;
@@ -33,3 +34,12 @@ void ScalePanelsToFit(const RECT &previousSpan);
 // The same for a given root and span (what ScalePanelsToFit does once it
 // has them).
 void FitRootContainer(PanelContainer *root, const RECT &span, const RECT &previousSpan);
+
+// Rendered layout: the same with the content of the record being laid out
+// (the document's objectOrder as the record pages left it). Without an
+// order (and outside find mode) the row is the design row.
+void GetRenderedRowRect(PanelContainer *container, uint32_t rowMask, RECT *io, void *record);
+void GetRenderedPanelRect(PanelContainer *container, uint16_t code, uint32_t rowMask, RECT *io);
+// The content extent of an area (document units): 0 when it neither grows
+// nor shrinks, in views without growth, or without an order.
+int32_t GetAreaContentExtent(const AreaRef &ref, int designFlag);

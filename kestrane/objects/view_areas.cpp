@@ -380,6 +380,17 @@ void SetAreaOriginFromRef(const AreaRef &ref) {
     SetAreaOrigin(&origin);
 }
 
+void SetAreaOriginScrolled(const AreaRef &ref) {
+    SetAreaOriginFromRef(ref);
+    DocumentData *d = Doc();
+    if (!d || !IsAreaOriginSet())
+        return;
+    POINT origin = *GetAreaOrigin();
+    origin.x -= d->scrollOriginX;
+    origin.y -= d->scrollOriginY;
+    SetAreaOrigin(&origin);
+}
+
 void ComputeViewContentRect(const ViewData *view, int selector, RECT *out) {
     if (!view || !out)
         return;

@@ -43,6 +43,8 @@ struct ViewAreaList {
     std::vector<ViewAreaEntry> entries;
 };
 
+constexpr int kTrackEdgeDrag = 1002; // the tracking mode of an edge drag
+
 // Null view: the current view.
 void RecomputeViewLayout(ViewData *view);
 void RecomputeViewLayoutAllStrips(ViewData *view);
@@ -73,8 +75,14 @@ uint16_t HitTestContainerFrame(POINT devicePoint, AreaRef *out);
 uint16_t FindContainerBodyEntry(const ViewAreaEntry *entry, RECT *outRect);
 
 void SetAreaOriginFromRef(const AreaRef &ref);
+// The same shifted by the document's scroll origin.
+void SetAreaOriginScrolled(const AreaRef &ref);
 // The area's rectangle (the body for a reference not found).
 RECT GetAreaRect(const AreaRef &ref);
+// Gives an area of the current view a new rectangle (document units) and
+// lays the view out again: a strip, the body (the strips follow it), a
+// container's row block or body, or a panel.
+void SetAreaRect(const AreaRef &ref, const RECT &rect);
 // The page part between the top and the bottom strip, and the same widened
 // over the columns. Selector 0, 1 or 2 chooses the strip pair (see .cpp).
 void ComputeViewContentRect(const ViewData *view, int selector, RECT *out);

@@ -226,3 +226,20 @@
 // Grids: the marker painted in a cell whose column could not be defined
 // (at most three characters: it is loaded into a 4-byte buffer).
 #define IDS_GRID_CELL_ERROR 33585
+
+// Views, areas and panels: names, the default paper, the deletion of a
+// view. Panel names 84-86 (and 87-89 of trailing bands): a numbered break
+// ("%d"), a break by field ("%s") and a fixed band.
+#define IDS_PANEL_NUMBERED 84
+#define IDS_PANEL_BY_FIELD 85
+#define IDS_PANEL_FIXED 86
+#define IDS_PANEL_TRAILING_NUMBERED 87
+#define IDS_PANEL_TRAILING_BY_FIELD 88
+#define IDS_PANEL_TRAILING_FIXED 89
+#define IDS_AREA_CONTAINER 592         // a nested container's body
+#define IDS_AREA_ROOT 595              // the root container's body; 596-600 areas 1-5
+#define IDS_VIEW_COPY_NAME 308         // "%s" = the source view's name
+#define IDS_VIEW_COPY_NAME_COUNTED 510 // "%d" the counter, "%s" the source's name
+#define IDS_DEFAULT_PAPER 560          // a number: 1 Letter, else A4
+#define IDS_DELETE_VIEW 32916          // "%s" = the view's name
+#define IDS_DELETE_VIEW_MACRO 32920

@@ -216,7 +216,7 @@ uint16_t FindObjectOrderIndex(uint16_t objectIndex) {
     if (!d || !d->objectOrder)
         return 0;
     uint16_t i = 0;
-    while (i < d->objectOrderCount && d->objectOrder[i] != objectIndex)
+    while (i < d->objectOrderCount && d->objectOrder[i].index != objectIndex)
         ++i;
     return i;
 }

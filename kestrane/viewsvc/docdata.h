@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/base/types.h"
 
@@ -92,7 +93,7 @@ struct DocumentData {
     uintptr_t undoWords[2];
     uintptr_t formViewWords2[8];
     uint16_t objectOrderCount;
-    uint16_t *objectOrder; // entries begin with the object's 16-bit index
+    struct ObjectOrderEntry *objectOrder; // the page's objects in reading order; null when not built
     void *recordCache;
     HANDLE pendingUpdateRgn;
     uintptr_t formViewWords3[3];
@@ -103,29 +104,59 @@ struct DocumentData {
     HWND fieldDragList;
     uint16_t formViewWord4;
     uintptr_t renderWord;
+    uint16_t stateFlags; // the form view's state (kState*)
 };
 
-// The fields of a view's record that the view services use; the form view
-// makes and frees the block (and owns the fields not named here).
+// One object of DocumentData::objectOrder, as the record pages leave it for
+// the record being laid out.
+struct ObjectOrderEntry {
+    uint16_t index; // the object's index in the page's table
+    uint16_t slid;  // non-zero: moved by a slide for this record
+    RECT device;    // the object's rectangle, device units
+    RECT rendered;  // its rendered rectangle, document units (no width: none)
+};
+
+// Values of DocumentData::stateFlags.
+enum : uint16_t {
+    kStateDesignDrawing = 0x0040, // the design surface is painted by the design painter
+    kStateGridShown = 0x0800,
+};
+
+constexpr int kViewNameSize = 80; // a view name: at most 79 characters
+constexpr uint16_t kViewPageMax = 5;
+
+// The record of one view. The form view makes and frees the block
+// (CreateViewData, DestroyViewData); the view services, the areas and the
+// design objects read and write the fields they need.
 struct ViewData {
-    char name[64];
+    char name[kViewNameSize];
     int32_t screenDpiX, screenDpiY;
+    int32_t printerDpiX, printerDpiY; // of the page's device
     RECT pageRect;
     RECT bodyRect;
-    int32_t browsePageWidth;
-    int32_t pageHeight;
+    RECT printableRect;
+    int32_t browsePageWidth; // the page extent: page right + 4800
+    int32_t pageHeight;      // and page bottom + 4800
     RECT areaRect[4];
     uint16_t viewFlags;
     uint32_t viewFlags2;
+    uint8_t viewFlags3; // 0x01: a label sheet of labels narrower than high
     uint16_t pageCount;
     uint16_t enterMacro;
     uint16_t leaveMacro;
     uint16_t measureFlags; // bits 12-15 unit (0 cm), bits 0-11 grid divisions
+    uint16_t gridSetting;  // the design grid the view starts with
     void *rootContainer;
     struct ObjectTableDescriptor *objectTable; // the current page's object table (the form view's)
-    uint16_t selectionCount;                   // selected objects of the current page
+    // The object tables of pages 1-5 (null: none yet); objectTable is the
+    // current page's; pageStored is non-zero while page n is still unread
+    // in the document.
+    struct ObjectTableDescriptor *pageTables[kViewPageMax];
+    uint32_t pageStored[kViewPageMax];
+    uint16_t currentPage;    // 0 none selected yet
+    uint16_t selectionCount; // selected objects of the current page
     AJoin *join;
-    int32_t columnCount;
+    int32_t columnCount; // extra body widths shown side by side
     uint16_t savedFormPage;
     HGLOBAL printerSetup; // the view's page set-up: a device mode block (or none)
     // The selectable areas of the page (kept by the design objects).
@@ -137,6 +168,17 @@ struct ViewData {
     uint16_t columnLines;          // columns = value + 1; at most 9
     int32_t columnStarts[10];
     struct PanelContainer *areaContainers; // the own containers of strips 1-4 (four records)
+    uint16_t counterWord;
+    uint32_t markerWord;
+    void *gridObject; // the grid of a worksheet-type view (0x0800/0x1000); null otherwise
+    // The menu list's name and the view's second text (own objects).
+    std::string *menuName;
+    std::string *secondText;
+    // A label sheet's paper code and label geometry (document units).
+    uint16_t labelPaperKind;
+    int32_t labelWidth, labelHeight, labelGapX, labelGapY;
+    uint16_t flagWord;
+    void *ownedFieldList; // a chart or crosstab view's own field list; null otherwise
 };
 
 // Window-list steps of FindDocumentWindow (GetWindow's).

@@ -6,6 +6,7 @@
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dialogs/help.h"
 #include "kestrane/dialogs/message_box.h"
+#include "kestrane/formview/services.h"
 #include "kestrane/render/griddata/grid_data.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/styles/style_store.h"
@@ -70,4 +71,5 @@ void InstallProgramHooks() {
     ViewServices().rebuildMenuBar = RebuildMenuBar;
     w.activateViewWindow = ActivateViewWindow;
     w.showViewContextMenu = ShowContextMenuHook;
+    InstallFormViewServices();
 }

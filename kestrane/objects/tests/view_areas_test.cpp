@@ -271,3 +271,53 @@ TEST_F(ViewAreas, ContainerFramesOutsideTheirBody) {
 }
 
 } // namespace
+
+namespace {
+
+// Rendered layout without a built object order is the design layout; with
+// an order, panels and the body follow their content's extent.
+TEST_F(ViewAreas, RenderedLayoutFollowsTheDesignWithoutAnOrder) {
+    RECT r{0, 0, 6000, 4000};
+    PanelContainer *c = CreateContainerObject(2, 0, root, &r);
+    AreaRef ref{kAreaContainerBody, c};
+    PanelEntry top{}, bottom{};
+    top.flags = kPanelTop;
+    top.size = 600;
+    bottom.flags = kPanelBottom;
+    bottom.size = 400;
+    ASSERT_EQ(InsertContainerPanel(&ref, &top), 1);
+    const uint16_t topCode = ref.code;
+    ref.code = kAreaContainerBody;
+    ASSERT_EQ(InsertContainerPanel(&ref, &bottom), 1);
+    const uint16_t bottomCode = ref.code;
+    c->rect = r;
+    RECT design{0, 0, 0, 0}, rendered{0, 0, 0, 0};
+    GetContainerRowRect(c, kDesignRowMask, &design);
+    GetRenderedRowRect(c, kDesignRowMask, &rendered, nullptr);
+    EXPECT_EQ(rendered.bottom, design.bottom);
+    EXPECT_EQ(rendered.right, design.right);
+    for (uint16_t code : {uint16_t(kAreaContainerBody), topCode, bottomCode}) {
+        RECT a{0, 0, 0, 0}, b{0, 0, 0, 0};
+        GetPanelRect(c, code, kDesignRowMask, &a);
+        GetRenderedPanelRect(c, code, kDesignRowMask, &b);
+        EXPECT_EQ(b.top, a.top) << code;
+        EXPECT_EQ(b.bottom, a.bottom) << code;
+    }
+    RECT body{0, 0, 0, 0};
+    GetRenderedPanelRect(c, kAreaContainerBody, kDesignRowMask, &body);
+    EXPECT_EQ(body.top, 600);
+    EXPECT_EQ(body.bottom, 3600);
+    EXPECT_EQ(GetAreaContentExtent(AreaRef{topCode, c}, 0), 0);
+
+    // With an order but no objects in the areas nothing grows: the rendered
+    // row is the design row.
+    ObjectOrderEntry none{};
+    doc.objectOrder = &none;
+    doc.objectOrderCount = 0;
+    RECT row{0, 0, 0, 0};
+    GetRenderedRowRect(c, kDesignRowMask, &row, nullptr);
+    EXPECT_EQ(row.bottom, design.bottom);
+    doc.objectOrder = nullptr;
+}
+
+} // namespace

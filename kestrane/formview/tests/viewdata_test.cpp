@@ -1,0 +1,468 @@
+// View records, their page geometry and pages: CreateViewData with the PDF
+// printer and without a printer, label set-ups, duplicate names, deleting
+// views, page switches, entering objects, writing a page, ending an edit.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kestrane/dbcore/docfile/docstream.h"
+#include "kestrane/dbcore/join_views.h"
+#include "kestrane/formview/kinds.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/formview/pagemetrics.h"
+#include "kestrane/formview/services.h"
+#include "kestrane/formview/view_hooks.h"
+#include "kestrane/formview/viewdata.h"
+#include "kestrane/formview/viewpages.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/objects/defproc.h"
+#include "kestrane/objects/hooks.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/containers.h"
+#include "kestrane/shell/foundation.h"
+#include "kestrane/shell/intl.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/shell/resources.h"
+#include "kestrane/shell/settings.h"
+#include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/printer.h"
+#include "platform/fw/mdi.h"
+#include "platform/kernel/memory.h"
+#include "platform/kernel/profile.h"
+#include "platform/testkit/testkit.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/dialog.h"
+#include "platform/user/user.h"
+
+namespace {
+
+constexpr int32_t kInch = kDocUnitsPerInch;
+
+std::vector<std::string> &Boxes() {
+    static std::vector<std::string> boxes;
+    return boxes;
+}
+int g_answer = IDYES;
+
+struct Calls {
+    int loads = 0;
+    std::vector<uint32_t> enterFlags;
+    int refuseSave = 0;
+};
+Calls g_calls;
+
+// An object that records message 32 and writes a 4-byte record.
+ObjectResult RecordingProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    switch (message) {
+    case ObjMsgGetKind:
+        return ObjRect;
+    case ObjMsgEnterPage:
+        g_calls.enterFlags.push_back(flags);
+        return 0;
+    case ObjMsgStoredSize:
+        return 4;
+    case ObjMsgSave:
+        if (g_calls.refuseSave)
+            return 0;
+        return StreamWriteDword(reinterpret_cast<DocStream *>(data), 0xA1B2C3D4u) == 0 ? 1 : 0;
+    default:
+        return DefaultObjectProc(o, message, flags, data);
+    }
+}
+
+// A text object whose edit ends refused.
+ObjectResult RefusingTextProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (message == ObjMsgGetKind)
+        return ObjText;
+    if (message == ObjMsgEdit)
+        return flags == 9 ? 1 : 0;
+    return DefaultObjectProc(o, message, flags, data);
+}
+
+class ViewDataTest : public ::testing::Test {
+  protected:
+    void Start(const char *device) {
+        Boxes().clear();
+        g_calls = Calls{};
+        g_answer = IDYES;
+        ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+        ASSERT_TRUE(testkit::CopyFromBuild("zvcprr10.so"));
+        ASSERT_TRUE(WriteProfileStringA("windows", "device", device));
+        ASSERT_TRUE(LoadLanguageModule());
+        StartShellFoundation();
+        MessageHooks() = ShellMessageHooks{};
+        MessageHooks().messageBox = [](HWND, const char *text, const char *, UINT) {
+            Boxes().push_back(text ? text : "");
+            return g_answer;
+        };
+        ViewServices() = ViewServiceHooks{};
+        ObjectServices() = ObjectServiceHooks{};
+        FormViewServices() = FormViewHooks{};
+        ViewLifeServices() = ViewLifeHooks{};
+        ViewLifeServices().uniqueViewName = [](AJoin *, uint16_t, char *buffer) { std::strcpy(buffer, "Form 1"); };
+        InstallFormViewServices();
+        ResetCurrentState();
+        RefreshIntlSettings();
+        SetUpPrinterDC(1);
+
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.cbWndExtra = kMainFrameExtraBytes;
+        wc.lpszClassName = "ViewDataTestFrame";
+        RegisterClassA(&wc);
+        frame_ = new FwMDIFrameWnd;
+        RECT r{0, 0, 800, 600};
+        ASSERT_TRUE(frame_->Create("ViewDataTestFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, r));
+        AppState().mainFrame = frame_->GetSafeHwnd();
+        AppState().mdiClient = frame_->GetClientWindow();
+        testkit::PumpUntilIdle();
+        join_ = JoinCreate("/docs/Sales.ksr", 0);
+        ASSERT_NE(join_, nullptr);
+        AppState().currentJoin = join_;
+    }
+    void SetUp() override { Start("PDF Printer,KSTPDF,PDF:"); }
+    void TearDown() override {
+        if (window_) {
+            ReleaseCurrentDocument();
+            if (HGLOBAL data = GetWindowDocumentData(window_))
+                FreeDocumentData(data);
+        }
+        AppState().currentViewData = nullptr;
+        AppState().currentViewDataHandle = HGLOBAL();
+        while (JoinGetViewCount(join_) > 0) {
+            JoinViewHandle v = JoinGetView(join_, 1);
+            if (JoinGetViewCount(join_) > 1)
+                JoinRemoveView(join_, v);
+            else
+                break;
+            DestroyViewData(HGLOBAL::FromValue(uint32_t(v)));
+        }
+        if (JoinGetViewCount(join_) == 1)
+            DestroyViewData(HGLOBAL::FromValue(uint32_t(JoinGetView(join_, 1))));
+        JoinFree(join_, 1);
+        AppState().currentJoin = nullptr;
+        StopViewServices();
+        if (IsWindow(AppState().mainFrame))
+            DestroyWindow(AppState().mainFrame);
+        testkit::PumpUntilIdle();
+        AppState().mainFrame = HWND();
+        AppState().mdiClient = HWND();
+        delete AppState().openDocuments;
+        AppState().openDocuments = nullptr;
+        ViewServices() = ViewServiceHooks{};
+        ObjectServices() = ObjectServiceHooks{};
+        ViewLifeServices() = ViewLifeHooks{};
+        MessageHooks() = ShellMessageHooks{};
+        StopShellFoundation();
+        CloseSettings();
+        FreeLanguageModule();
+    }
+
+    // A document window showing the view, made current.
+    void OpenWindow(HGLOBAL view) {
+        HWND frame = CreateDocumentFrame(1);
+        ASSERT_TRUE(frame);
+        window_ = GetDlgItem(frame, kViewWindowId);
+        HGLOBAL data = CreateDocumentData(window_);
+        BindDocumentData(join_, window_, view, data);
+        testkit::PumpUntilIdle();
+        ASSERT_EQ(ActivateDocumentWindow(frame), 1);
+        ASSERT_NE(AppState().currentViewData, nullptr);
+    }
+    ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
+    DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
+    std::string NameOf(JoinViewHandle v) {
+        HGLOBAL h = HGLOBAL::FromValue(uint32_t(v));
+        auto *view = static_cast<ViewData *>(GlobalLock(h));
+        std::string name = view ? view->name : "";
+        GlobalUnlock(h);
+        return name;
+    }
+    uint16_t AddObject(ObjectProc proc) {
+        DesignObject templ{};
+        SetObjectKindProc(ObjRect, &templ);
+        templ.proc = proc;
+        templ.rect = RECT{0, 0, 1000, 1000};
+        return AddDesignObject(templ, 0, AreaRef{kAreaBody, nullptr});
+    }
+
+    FwMDIFrameWnd *frame_ = nullptr;
+    AJoin *join_ = nullptr;
+    HWND window_{};
+};
+
+TEST_F(ViewDataTest, AFormTakesItsPageFromThePrinterAndStartsOnPageOne) {
+    HGLOBAL handle = CreateViewData(join_, kViewKindForm, nullptr);
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(JoinGetViewCount(join_), 1);
+    auto *v = static_cast<ViewData *>(GlobalLock(handle));
+    // The PDF printer's Letter page, without unprintable margins.
+    EXPECT_EQ(v->pageRect.left, kPageLeftMargin);
+    EXPECT_EQ(v->pageRect.top, 0);
+    EXPECT_EQ(v->pageRect.right - v->pageRect.left, kInch * 17 / 2);
+    EXPECT_EQ(v->pageRect.bottom, kInch * 11);
+    EXPECT_EQ(v->printableRect.right, v->pageRect.right);
+    EXPECT_EQ(v->browsePageWidth, v->pageRect.right + kPageExtentMargin);
+    EXPECT_EQ(v->pageHeight, v->pageRect.bottom + kPageExtentMargin);
+    EXPECT_EQ(v->bodyRect.left, v->pageRect.left);
+    EXPECT_EQ(v->bodyRect.bottom, v->pageRect.bottom);
+    // The strips start without height at the body's edges.
+    EXPECT_EQ(v->areaRect[0].top, v->bodyRect.top);
+    EXPECT_EQ(v->areaRect[0].bottom, v->bodyRect.top);
+    EXPECT_EQ(v->areaRect[3].top, v->bodyRect.bottom);
+    EXPECT_EQ(v->areaRect[3].bottom, v->bodyRect.bottom);
+    auto *root = static_cast<PanelContainer *>(v->rootContainer);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->rect.right, v->bodyRect.right);
+    EXPECT_EQ(root->layout, uint32_t(kLayoutMadeByProgram));
+    ASSERT_NE(v->areaContainers, nullptr);
+    EXPECT_EQ(v->areaContainers[2].style.lineColour, root->style.lineColour);
+    EXPECT_EQ(v->pageCount, 1);
+    EXPECT_EQ(v->currentPage, 1);
+    ASSERT_NE(v->objectTable, nullptr);
+    EXPECT_EQ(v->objectTable->records.size(), 200u);
+    EXPECT_EQ(v->gridSetting, IntlSettings().MeasuringSystem() ? kGridInches : kGridMetric);
+    EXPECT_EQ(v->viewFlags2 & 0x01u, 0x01u);
+    EXPECT_STREQ(v->name, "Form 1");
+    ASSERT_NE(v->menuName, nullptr);
+    EXPECT_TRUE(v->printerSetup);
+    EXPECT_GT(v->areaCount, 0);
+    GlobalUnlock(handle);
+}
+
+TEST_F(ViewDataTest, TheDefaultPaperIsLetterByText560) {
+    POINT size{};
+    GetDefaultPaperPixels(POINT{96, 96}, &size);
+    EXPECT_EQ(size.x, 816);
+    EXPECT_EQ(size.y, 1056);
+}
+
+TEST_F(ViewDataTest, ALabelSetUpGivesThePageOfItsLabels) {
+    LabelLayout setup{};
+    setup.columnsLess1 = 2;
+    setup.rows = 10;
+    setup.kind = kLabelKindWholePage;
+    setup.unit = 5; // thousandths of an inch
+    setup.labelWidth = 2625;
+    setup.labelHeight = 1000;
+    setup.leftMargin = 500;
+    setup.topMargin = 250;
+    setup.gapX = 125;
+    setup.gapY = 0;
+    HGLOBAL handle = CreateViewData(join_, kViewKindForm, &setup);
+    ASSERT_TRUE(handle);
+    auto *v = static_cast<ViewData *>(GlobalLock(handle));
+    EXPECT_EQ(v->pageRect.left, kInch / 2);
+    EXPECT_EQ(v->pageRect.top, kInch / 4);
+    EXPECT_EQ(v->pageRect.right, kInch / 2 + 3 * (kInch * 11 / 4));
+    EXPECT_EQ(v->pageRect.bottom, kInch / 4 + 10 * kInch);
+    EXPECT_TRUE(v->viewFlags & kViewKeepPage);
+    GlobalUnlock(handle);
+}
+
+TEST_F(ViewDataTest, DuplicatesAreNamedCopyOfThenCounted) {
+    HGLOBAL first = CreateViewData(join_, kViewKindForm, nullptr);
+    OpenWindow(first);
+    HGLOBAL a = DuplicateView(HGLOBAL(), 0, 1);
+    HGLOBAL b = DuplicateView(HGLOBAL(), 0, 1);
+    HGLOBAL c = DuplicateView(HGLOBAL(), 0, 0);
+    ASSERT_TRUE(a && b && c);
+    ASSERT_EQ(JoinGetViewCount(join_), 4);
+    EXPECT_EQ(NameOf(a.Value()), "Copy of Form 1");
+    EXPECT_EQ(NameOf(b.Value()), "Copy (2) of Form 1");
+    EXPECT_EQ(NameOf(c.Value()), "Copy (3) of Form 1");
+    EXPECT_EQ(FindViewIndexByName("Copy (2) of Form 1"), 2);
+    EXPECT_EQ(FindViewIndexByName("Form 1"), 0);
+    EXPECT_EQ(FindViewIndexByName("Nothing"), 0);
+    char name[kViewNameSize] = "  Copy of Form 1 ";
+    EXPECT_EQ(IsNewViewNameAvailable(name), 0);
+    EXPECT_STREQ(name, "Copy of Form 1");
+    char fresh[kViewNameSize] = " Summary";
+    EXPECT_EQ(IsNewViewNameAvailable(fresh), 1);
+    // The copy owns its own parts: the source is still current and whole.
+    EXPECT_EQ(AppState().currentViewDataHandle, first);
+    auto *copy = static_cast<ViewData *>(GlobalLock(c));
+    EXPECT_NE(copy->rootContainer, View()->rootContainer);
+    EXPECT_NE(copy->areaContainers, View()->areaContainers);
+    EXPECT_NE(copy->menuName, View()->menuName);
+    EXPECT_EQ(copy->pageTables[0] != nullptr, true);
+    EXPECT_NE(copy->pageTables[0], View()->pageTables[0]);
+    GlobalUnlock(c);
+    EXPECT_STREQ(GetViewCaption(first, "", 1), "Sales.ksr:Form 1");
+}
+
+TEST_F(ViewDataTest, TheLastViewCannotBeDeleted) {
+    HGLOBAL first = CreateViewData(join_, kViewKindForm, nullptr);
+    OpenWindow(first);
+    EXPECT_EQ(DeleteCurrentView(), 0);
+    EXPECT_EQ(JoinGetViewCount(join_), 1);
+    HGLOBAL copy = DuplicateView(HGLOBAL(), 0, 1);
+    ASSERT_TRUE(copy);
+    g_answer = IDNO;
+    EXPECT_EQ(ConfirmDeleteView(), 0);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], "Delete the view Form 1?");
+    EXPECT_EQ(JoinGetViewCount(join_), 2);
+    g_answer = IDYES;
+    EXPECT_EQ(ConfirmDeleteView(), 1);
+    EXPECT_EQ(JoinGetViewCount(join_), 1);
+    EXPECT_EQ(AppState().currentViewDataHandle, copy);
+    EXPECT_EQ(Doc()->currentView, copy);
+}
+
+TEST_F(ViewDataTest, PageSwitchesLoadEachStoredPageOnce) {
+    HGLOBAL first = CreateViewData(join_, kViewKindForm, nullptr);
+    OpenWindow(first);
+    ViewLifeServices().loadViewPage = [](ViewData *, uint16_t page, int) {
+        g_calls.loads++;
+        return int(page);
+    };
+    ViewData *v = View();
+    v->pageCount = 2;
+    v->pageStored[1] = 1;
+    ObjectTableDescriptor *one = v->objectTable;
+    EXPECT_EQ(SelectViewPage(v, 2), 2);
+    EXPECT_EQ(g_calls.loads, 1);
+    EXPECT_NE(v->objectTable, one);
+    EXPECT_EQ(v->objectTable, v->pageTables[1]);
+    EXPECT_EQ(SelectViewPage(v, 2), 0); // the same page again: nothing
+    EXPECT_EQ(SelectViewPage(v, 1), 0);
+    EXPECT_EQ(v->objectTable, one);
+    EXPECT_EQ(SelectViewPage(v, 2), 0); // its table exists: not read again
+    EXPECT_EQ(g_calls.loads, 1);
+    EXPECT_EQ(SelectViewPage(v, kViewPageMax + 1), 0);
+    SelectViewPage(v, 1);
+    static std::vector<uint16_t> events;
+    events.clear();
+    ViewLifeServices().raisePageEvent = [](HGLOBAL, uint16_t from, uint16_t to) {
+        events.push_back(from);
+        events.push_back(to);
+    };
+    GoToViewPage(Doc(), v, 2); // browse: the script hears of it
+    EXPECT_EQ(Doc()->currentFormPage, 2);
+    EXPECT_EQ(v->currentPage, 2);
+    EXPECT_EQ(events, (std::vector<uint16_t>{1, 2}));
+    Doc()->modeWord = kModeDesign;
+    GoToViewPage(Doc(), v, 1); // design: switched without the event
+    EXPECT_EQ(v->currentPage, 1);
+    EXPECT_EQ(events.size(), 2u);
+}
+
+TEST_F(ViewDataTest, ObjectsAreEnteredAndLeftOnce) {
+    HGLOBAL first = CreateViewData(join_, kViewKindForm, nullptr);
+    OpenWindow(first);
+    AddObject(RecordingProc);
+    AddObject(RecordingProc);
+    BroadcastObjectsEnter(1);
+    BroadcastObjectsEnter(1);
+    EXPECT_EQ(g_calls.enterFlags, (std::vector<uint32_t>{kEnterFlag, kEnterFlag}));
+    BroadcastObjectsLeave(1);
+    BroadcastObjectsLeave(1);
+    EXPECT_EQ(g_calls.enterFlags.size(), 4u);
+    EXPECT_EQ(g_calls.enterFlags.back(), kLeaveFlag);
+    EXPECT_FALSE(View()->viewFlags & kViewObjectsEntered);
+    NthObjectRequest request{1, ObjMsgGetKind, 0, 0, 0};
+    EXPECT_EQ(SendToNthObject(&request), 1);
+    EXPECT_EQ(request.result, ObjRect);
+    request.count = 3;
+    EXPECT_EQ(SendToNthObject(&request), 0);
+}
+
+TEST_F(ViewDataTest, APageIsWrittenAsOneRecordAndARefusalFailsIt) {
+    HGLOBAL first = CreateViewData(join_, kViewKindForm, nullptr);
+    OpenWindow(first);
+    DocStream *w = DocStreamCreateWriter();
+    ASSERT_EQ(SaveViewPage(w, 1), 1); // an empty page: its head and name
+    ASSERT_EQ(DocStreamFinish(w), kDocOk);
+    size_t size = 0;
+    const uint8_t *data = DocStreamData(w, &size);
+    const std::vector<uint8_t> empty{14, 0, 0, 0, 4, 0, 4, 0, 0, 0, 66, 0, 0, 0};
+    ASSERT_GE(size, empty.size());
+    EXPECT_EQ(std::vector<uint8_t>(data, data + empty.size()), empty);
+    DocStreamFree(w);
+
+    AddObject(RecordingProc);
+    w = DocStreamCreateWriter();
+    ASSERT_EQ(SaveViewPage(w, 1), 1);
+    ASSERT_EQ(DocStreamFinish(w), kDocOk);
+    data = DocStreamData(w, &size);
+    ASSERT_GE(size, 6u + 8u + 8u + 4u);
+    EXPECT_EQ(data[0], 6 + 8 + 8 + 4); // the record's length
+    EXPECT_EQ(data[8], 1);             // one object
+    EXPECT_EQ(data[14], ObjRect);      // its kind
+    EXPECT_EQ(data[16], 0);            // not in the tab order
+    EXPECT_EQ(data[18], 1);            // the root container, position 1
+    EXPECT_EQ(data[20], kAreaBody);    // its area
+    EXPECT_EQ(data[22], 0xD4);         // its own record
+    DocStreamFree(w);
+
+    g_calls.refuseSave = 1;
+    w = DocStreamCreateWriter();
+    EXPECT_EQ(SaveViewPage(w, 1), 0);
+    DocStreamFree(w);
+}
+
+TEST_F(ViewDataTest, EndingARefusedTextEditDeletesTheObject) {
+    HGLOBAL first = CreateViewData(join_, kViewKindForm, nullptr);
+    OpenWindow(first);
+    uint16_t text = AddObject(RefusingTextProc);
+    ASSERT_NE(text, 0);
+    EXPECT_EQ(BeginObjectEdit(text), 1);
+    EXPECT_EQ(Doc()->editState.editObjectIndex, text);
+    Doc()->editState.activeEditor = 1;
+    EXPECT_EQ(EndActiveObjectEdit(), 0);
+    EXPECT_EQ(Doc()->editState.editObjectIndex, 0);
+    EXPECT_EQ(ObjectAt(text)->proc, nullptr);
+}
+
+TEST_F(ViewDataTest, SettingTheBodyMovesTheStripsWithIt) {
+    HGLOBAL first = CreateViewData(join_, kViewKindForm, nullptr);
+    OpenWindow(first);
+    ViewData *v = View();
+    v->areaRect[0].top -= 1000; // a top strip 1000 high
+    RECT body{v->bodyRect.left + 500, v->bodyRect.top + 2000, v->bodyRect.right - 500, v->bodyRect.bottom - 2000};
+    SetAreaRect(AreaRef{kAreaBody, nullptr}, body);
+    EXPECT_EQ(v->bodyRect.top, body.top);
+    EXPECT_EQ(v->areaRect[0].bottom, body.top);
+    EXPECT_EQ(v->areaRect[0].top, body.top - 1000);
+    EXPECT_EQ(v->areaRect[1].top, body.bottom);
+    EXPECT_EQ(v->areaRect[1].left, body.left);
+    EXPECT_EQ(v->columnCount, 0);
+}
+
+TEST_F(ViewDataTest, WideViewsAddBodyWidthsToTheirStrips) {
+    HGLOBAL first = CreateViewData(join_, kViewKindWide, nullptr);
+    OpenWindow(first);
+    ViewData *v = View();
+    const int32_t w = v->bodyRect.right - v->bodyRect.left;
+    AddExtraWidth(v);
+    EXPECT_EQ(v->columnCount, 1);
+    EXPECT_EQ(v->areaRect[2].right, v->areaRect[2].left + 2 * w);
+    // No selection: back to one body width.
+    ApplySelectionScrollRatio(v);
+    EXPECT_EQ(v->columnCount, 0);
+    EXPECT_EQ(v->areaRect[2].right, v->areaRect[2].left + w);
+}
+
+class NoPrinterTest : public ViewDataTest {
+  protected:
+    void SetUp() override { Start(""); }
+};
+
+TEST_F(NoPrinterTest, TheDefaultPaperStandsInAtTheScreenResolution) {
+    HGLOBAL handle = CreateViewData(join_, kViewKindForm, nullptr);
+    ASSERT_TRUE(handle);
+    auto *v = static_cast<ViewData *>(GlobalLock(handle));
+    EXPECT_EQ(v->printerDpiX, v->screenDpiX);
+    EXPECT_EQ(v->pageRect.right - v->pageRect.left, kInch * 17 / 2);
+    EXPECT_EQ(v->pageRect.bottom, kInch * 11);
+    EXPECT_FALSE(v->printerSetup);
+    GlobalUnlock(handle);
+}
+
+} // namespace

@@ -1,0 +1,73 @@
+// What the life of views and their pages asks of later subsystems: view
+// storage (reading a page from the document), the script model (view and
+// part script objects, page events), the view switcher, the selection, the
+// object walk of painting, the grid, the chrome and OLE. An empty slot does
+// the least: no page is read, no script object exists, nothing is drawn, no
+// macro refers to a view, the copy of a page's objects is not made.
+#pragma once
+
+#include <cstdint>
+
+#include "kestrane/objects/object.h"
+#include "platform/base/types.h"
+
+struct ViewData;
+struct DocumentData;
+struct DocStream;
+
+struct ViewLifeHooks {
+    // View names: a unique default name of a view kind into buffer (80
+    // bytes); empty: the name stays empty.
+    void (*uniqueViewName)(struct AJoin *join, uint16_t kind, char *buffer);
+    // View storage: reads page n of the view from the document (the
+    // result is SelectViewPage's); whether page switches wait for the
+    // deferred read of the document (the join's deferred-read words).
+    int (*loadViewPage)(ViewData *view, uint16_t page, int enter);
+    bool (*pageSwitchDeferred)(ViewData *view);
+    // Script model: the part script objects of a view (made after it
+    // joins its join); whether the view has a script object and, when it
+    // has, the name set through it; the view is told of its removal;
+    // releasing the part objects of an area; unregistering the view's own.
+    void (*createViewPartScriptObjects)(HGLOBAL view);
+    bool (*setViewScriptName)(HGLOBAL view, const char *name);
+    void (*viewRemoved)(HGLOBAL view);
+    void (*releaseAreaScriptObjects)(ViewData *view, const AreaRef &area);
+    void (*unregisterViewScriptObject)(HGLOBAL view);
+    // Script model: event 30500 (page change) on the document's view.
+    void (*raisePageEvent)(HGLOBAL view, uint16_t oldPage, uint16_t newPage);
+    // View switcher: shows another view of the current document.
+    void (*switchToView)(HGLOBAL view);
+    // Form view design: the first layout of a new view's objects.
+    void (*generateViewDesign)(uint16_t flags, int fieldCount, const void *fields);
+    // Clipboard transfer of a page's objects (the duplicate of a view):
+    // the serialised objects of the current page, pasted into the current
+    // page; the block is the caller's to free.
+    HGLOBAL (*copyPageObjects)();
+    void (*pastePageObjects)(HGLOBAL block);
+    // Macros: whether a macro names the view.
+    bool (*macroUsesView)(const char *name);
+    void (*notifyOleDocumentChanged)();
+    // Grid views: the grid's caption part, its edit's end, its destruction,
+    // its copy (a duplicate's).
+    void (*setGridTitle)(void *grid, const char *title);
+    void (*endGridEdit)(void *grid);
+    void (*destroyGrid)(void *grid);
+    void *(*copyGrid)(void *grid);
+    void (*destroyFieldList)(void *list);
+    void *(*copyFieldList)(void *list);
+    // Selection: clears it; the bounds of the selected objects (false
+    // with no selection).
+    void (*deselectAllObjects)();
+    bool (*selectionBounds)(uint32_t mode, RECT *out);
+    // Painting: the object walk over a rectangle (mode 16 or 32) calling
+    // visit for each object index it reaches; the design grid.
+    void (*paintViewObjects)(const RECT &rect, uint32_t mode, void (*visit)(uint16_t index, uintptr_t value));
+    void (*drawDesignGrid)(HDC dc, const RECT &origin, const RECT &clip);
+    // Chrome: the horizontal ruler follows an edit; the properties palette
+    // refreshes.
+    void (*updateRuler)(uintptr_t editHandle);
+    void (*refreshPropertiesPalette)();
+    // The view window's own commands (zoom out, redraw suspension).
+    void (*sendViewCommand)(uint32_t command, uintptr_t argument);
+};
+ViewLifeHooks &ViewLifeServices();
