@@ -303,4 +303,23 @@ TEST_F(DrawTest, BorderLinesMoveAcrossByWholePoints) {
     EXPECT_EQ(context->cur_x, 30);
 }
 
+TEST_F(DrawTest, FillsSelectHollowSolidOrPatternBrushes) {
+    struct Row {
+        uint32_t pattern;
+        int brush;
+    } rows[] = {{0, BS_NULL}, {1, BS_SOLID}, {2, BS_SOLID}, {3, BS_PATTERN}, {20, BS_PATTERN}, {65, BS_PATTERN}};
+    const WGLRect rect = {2, 2, 30, 20};
+    Edge(0, 3);
+    for (const Row &r : rows) {
+        context->render_data->fill_pattern = r.pattern;
+        testkit::DcJournal journal;
+        WGLEllipse(context, &rect, WGL_DRAW_EDGE | WGL_DRAW_FILL | kKeep, 0);
+        const auto entries = journal.Entries();
+        ASSERT_EQ(entries.size(), 1u) << r.pattern;
+        EXPECT_EQ(entries[0].brush_style, r.brush) << r.pattern;
+        EXPECT_EQ(entries[0].pen_style, PS_SOLID) << r.pattern;
+        EXPECT_EQ(entries[0].pen_width, 3) << r.pattern;
+    }
+}
+
 } // namespace

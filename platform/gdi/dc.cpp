@@ -127,6 +127,14 @@ void Journal(const Dc &dc, uint32_t hdc, KstJournalKind kind, std::vector<POINT>
     if (!sink)
         return;
     KstJournalEntry e{HDC::FromValue(hdc), HWND::FromValue(dc.hwnd), kind, std::move(pts), text, color, rop};
+    if (const Pen *pen = dc.st.pen.get()) {
+        e.pen_style = static_cast<int>(pen->Kind());
+        e.pen_width = pen->width;
+    }
+    if (const Brush *brush = dc.st.brush.get()) {
+        e.brush_style = static_cast<int>(brush->style);
+        e.brush_detail = brush->style == BS_PATTERN ? brush->pattern_bitmap : static_cast<uint32_t>(brush->hatch);
+    }
     sink->Record(e);
 }
 

@@ -80,6 +80,14 @@ struct KstJournalEntry {
     std::string text;          // the text run (code page 1252)
     COLORREF color;            // text colour, pen colour or brush colour
     DWORD rop;                 // raster operation of blits; ROP2 of shapes
+    // The pen and brush selected when it was drawn, so edge types and fills
+    // can be asserted on geometry: the pen's style (PS_*, -1 for none) and
+    // width, the brush's style (BS_*, -1 for none) and its hatch (BS_HATCHED)
+    // or pattern bitmap handle value (BS_PATTERN).
+    int pen_style = -1;
+    int pen_width = 0;
+    int brush_style = -1;
+    uint32_t brush_detail = 0;
 };
 
 class KST_EXPORT KstJournalSink {

@@ -2,6 +2,8 @@
 // MM_TEXT and in twips, and binary raster operations.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/gdi/tests/gdi_test_util.h"
 
 using gditest::Joined;
@@ -381,6 +383,45 @@ TEST(GdiBltLimits, HugeBlitsTouchOnlyTheSurfaces) {
     EXPECT_TRUE(DrawFocusRect(dst.dc, &huge));
     EXPECT_TRUE(ExtTextOutA(dst.dc, 0, 0, ETO_OPAQUE, &huge, "", 0, nullptr));
     EXPECT_EQ(dst.At(3, 3), RGB(255, 255, 255)); // the background colour
+}
+
+// The journal names the pen and brush each shape was drawn with.
+TEST(GdiJournal, EntriesNameTheirPenAndBrush) {
+    MemDc m(32, 32);
+    struct Recorder : KstJournalSink {
+        std::vector<KstJournalEntry> entries;
+        KstJournalSink *prev = KstGdiSetJournalSink(this);
+        ~Recorder() override { KstGdiSetJournalSink(prev); }
+        void Record(const KstJournalEntry &e) override { entries.push_back(e); }
+    } journal;
+    HPEN dashed = CreatePen(PS_DASH, 1, RGB(0, 0, 0)), wide = CreatePen(PS_SOLID, 3, RGB(0, 0, 0));
+    HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, RGB(0, 0, 0));
+    HBITMAP bits = CreateBitmap(8, 8, 1, 1, nullptr);
+    HBRUSH pattern = CreatePatternBrush(bits);
+    HGDIOBJ old_pen = SelectObject(m.dc, dashed), old_brush = SelectObject(m.dc, hatch);
+    Rectangle(m.dc, 1, 1, 10, 10);
+    SelectObject(m.dc, wide);
+    SelectObject(m.dc, pattern);
+    Ellipse(m.dc, 1, 1, 10, 10);
+    SelectObject(m.dc, GetStockObject(NULL_PEN));
+    SelectObject(m.dc, GetStockObject(NULL_BRUSH));
+    Rectangle(m.dc, 1, 1, 10, 10);
+    SelectObject(m.dc, old_pen);
+    SelectObject(m.dc, old_brush);
+    ASSERT_EQ(journal.entries.size(), 3u);
+    const KstJournalEntry &a = journal.entries[0], &b = journal.entries[1], &c = journal.entries[2];
+    EXPECT_EQ(a.pen_style, PS_DASH);
+    EXPECT_EQ(a.pen_width, 1);
+    EXPECT_EQ(a.brush_style, BS_HATCHED);
+    EXPECT_EQ(a.brush_detail, static_cast<uint32_t>(HS_DIAGCROSS));
+    EXPECT_EQ(b.pen_style, PS_SOLID);
+    EXPECT_EQ(b.pen_width, 3);
+    EXPECT_EQ(b.brush_style, BS_PATTERN);
+    EXPECT_EQ(b.brush_detail, bits.Value());
+    EXPECT_EQ(c.pen_style, PS_NULL);
+    EXPECT_EQ(c.brush_style, BS_NULL);
+    for (HGDIOBJ o : {HGDIOBJ(dashed), HGDIOBJ(wide), HGDIOBJ(hatch), HGDIOBJ(pattern), HGDIOBJ(bits)})
+        DeleteObject(o);
 }
 
 } // namespace
