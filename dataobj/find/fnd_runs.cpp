@@ -23,7 +23,7 @@
 // records of a batch with few calls (the driver reads nearby records
 // together).
 constexpr uint32_t kFirstBatchBytes = 65534;
-constexpr size_t kMostBatchBytes = 16u << 20;
+constexpr size_t kMostBatchBytes = 8u << 20;
 
 struct IndexRuns {
     const ATableDescriptor *table = nullptr;

@@ -356,7 +356,7 @@ int32_t SetContinuation(FindExecution *x, const uint8_t *last) {
 
 // Records read ahead in index order: the first batch is what the caller
 // asks for; each later one doubles, up to kMostAheadBytes.
-constexpr size_t kMostAheadBytes = 16u << 20;
+constexpr size_t kMostAheadBytes = 8u << 20;
 
 // Kind 3 in index order: the caller's records come from the read-ahead
 // batch, which is read again when it is used up.
