@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kestrane/dbcore/docfile/docstream.h"
+#include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
@@ -121,7 +122,7 @@ class ViewDataTest : public ::testing::Test {
         AppState().mainFrame = frame_->GetSafeHwnd();
         AppState().mdiClient = frame_->GetClientWindow();
         testkit::PumpUntilIdle();
-        join_ = JoinCreate("/docs/Sales.ksr", 0);
+        join_ = CreateDocumentJoin("/docs/Sales.ksr", 0);
         ASSERT_NE(join_, nullptr);
         AppState().currentJoin = join_;
     }
