@@ -6,32 +6,21 @@ namespace tx {
 
 namespace {
 
-// Runs f on the locked state of a control; false when it has none.
-template <class F> bool WithData(HWND w, F f) {
-    HLOCAL h = w ? TxDataHandle(w) : HLOCAL();
-    auto *cd = h ? static_cast<TXControlData *>(LocalLock(h)) : nullptr;
-    if (!cd)
-        return false;
-    f(cd);
-    LocalUnlock(h);
-    return true;
-}
-
 HWND Neighbour(HWND w, bool next) {
     HWND n;
-    WithData(w, [&](TXControlData *cd) { n = next ? cd->nextControl : cd->prevControl; });
+    TxWithData(w, [&](TXControlData *cd) { n = next ? cd->nextControl : cd->prevControl; });
     return n;
 }
 
 bool HasSelection(HWND w) {
     bool sel = false;
-    WithData(w, [&](TXControlData *cd) { sel = cd->selCaret != cd->selAnchor; });
+    TxWithData(w, [&](TXControlData *cd) { sel = cd->selCaret != cd->selAnchor; });
     return sel;
 }
 
 bool HasText(HWND w) {
     bool text = false;
-    WithData(w, [&](TXControlData *cd) { text = cd->textLength > 0; });
+    TxWithData(w, [&](TXControlData *cd) { text = cd->textLength > 0; });
     return text;
 }
 

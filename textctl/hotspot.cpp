@@ -15,17 +15,6 @@ constexpr int kCaretLineQuery = 29;
 constexpr uint16_t kFlagsClearWhole = 0x8000, kFlagsClearText = 0x4000;
 constexpr LRESULT kHotSpotTextSet = 2;
 
-// Runs f on the locked state of another control of the chain.
-template <class F> bool WithData(HWND w, F f) {
-    HLOCAL h = w ? TxDataHandle(w) : HLOCAL();
-    auto *cd = h ? static_cast<TXControlData *>(LocalLock(h)) : nullptr;
-    if (!cd)
-        return false;
-    f(cd);
-    LocalUnlock(h);
-    return true;
-}
-
 void AddIdsOf(const TXControlData *cd, std::vector<bool> *used) {
     for (const TxCharRun &r : TxReadRuns(cd))
         if (r.hotSpot && r.length)
@@ -174,7 +163,7 @@ uint16_t TxNextHotSpotId(HWND window, TXControlData *cd) {
         HWND next;
         if (w == window)
             next = cd->nextControl;
-        else if (!WithData(w, [&](TXControlData *o) {
+        else if (!TxWithData(w, [&](TXControlData *o) {
                      AddIdsOf(o, &used);
                      next = o->nextControl;
                  }))

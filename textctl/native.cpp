@@ -73,23 +73,6 @@ uint16_t CountHotSpots(const std::vector<TxCharRun> &runs) {
     return n;
 }
 
-void MergeAgreeing(std::vector<TxCharRun> &runs) {
-    for (size_t i = 1; i < runs.size();) {
-        if (RunsAgree(runs[i - 1], runs[i])) {
-            runs[i - 1].length = static_cast<uint16_t>(runs[i - 1].length + runs[i].length);
-            TxReleaseFont(runs[i].font);
-            runs.erase(runs.begin() + static_cast<long>(i));
-        } else {
-            i++;
-        }
-    }
-    uint16_t start = 1;
-    for (TxCharRun &r : runs) {
-        r.start = start;
-        start = static_cast<uint16_t>(start + r.length);
-    }
-}
-
 // Checks a section against the n characters it formats and the control
 // that receives it at offset c: 0 or the refusal's code.
 uint16_t CheckSection(const TXControlData *cd, const txnative::Section &s, uint16_t c, uint16_t n) {
@@ -127,6 +110,21 @@ uint16_t CheckSection(const TXControlData *cd, const txnative::Section &s, uint1
     if (!s.pictures.empty())
         return kErrPictureWindow; // no picture windows can be made here
     return 0;
+}
+
+// After a load, failed or not, the view is laid out afresh from the top;
+// a failure is reported. False when the load failed.
+bool RelayoutAfterLoad(HWND window, TXControlData *cd, uint32_t r) {
+    cd->cachedLine = 0;
+    cd->caretLine = 1;
+    cd->stateFlags |= kStateRelayAll;
+    TxRelayout(window, cd, kModeHidden);
+    InvalidateRect(window, nullptr, FALSE);
+    if (ErrorOf(r)) {
+        TxReportError(window, ErrorOf(r));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -271,7 +269,7 @@ uint16_t TxApplyFormatSection(HWND window, TXControlData *cd, const txnative::Se
     runs.insert(runs.end(), after.begin(), after.end());
     for (uint16_t f : extra)
         TxRegisterFont(nullptr, f, nullptr);
-    MergeAgreeing(runs);
+    TxMergeRuns(runs);
     if (runs.empty() || !TxWriteRuns(cd, runs)) {
         for (const TxCharRun &k : incoming)
             TxReleaseFont(k.font);
@@ -399,15 +397,8 @@ LRESULT TxOnNativeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             *size = SIZE{0, 0};
         if (ErrorOf(r))
             SetFilePointer(file, static_cast<LONG>(start), nullptr, FILE_BEGIN); // put back
-        cd->cachedLine = 0;
-        cd->caretLine = 1;
-        cd->stateFlags |= kStateRelayAll;
-        TxRelayout(window, cd, kModeHidden);
-        InvalidateRect(window, nullptr, FALSE);
-        if (ErrorOf(r)) {
-            TxReportError(window, ErrorOf(r));
+        if (!RelayoutAfterLoad(window, cd, r))
             return 0;
-        }
         return 1;
     }
     case TXM_LOADMEMORY: {
@@ -429,15 +420,8 @@ LRESULT TxOnNativeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         const uint32_t r = TxLoadStream(window, cd, in, available, &used);
         if (block)
             GlobalUnlock(block);
-        cd->cachedLine = 0;
-        cd->caretLine = 1;
-        cd->stateFlags |= kStateRelayAll;
-        TxRelayout(window, cd, kModeHidden);
-        InvalidateRect(window, nullptr, FALSE);
-        if (ErrorOf(r)) {
-            TxReportError(window, ErrorOf(r));
+        if (!RelayoutAfterLoad(window, cd, r))
             return 0;
-        }
         return block ? static_cast<LRESULT>(used) : lParam + static_cast<LPARAM>(used);
     }
     default:

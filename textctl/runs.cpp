@@ -13,18 +13,6 @@ namespace {
 constexpr char kBackspace = 8;
 constexpr char kEnter = 13;
 
-void MergeAll(std::vector<TxCharRun> &runs) {
-    for (size_t i = 1; i < runs.size();) {
-        if (RunsAgree(runs[i - 1], runs[i])) {
-            runs[i - 1].length = static_cast<uint16_t>(runs[i - 1].length + runs[i].length);
-            TxReleaseFont(runs[i].font);
-            runs.erase(runs.begin() + static_cast<long>(i));
-        } else {
-            i++;
-        }
-    }
-}
-
 // The attributes given for a new run; "unchanged" ones come from from.
 void TakeAttributes(TxCharRun &r, const TxCharRun &from, int32_t offset, uint32_t color, uint16_t hotSpot,
                     uint8_t hotFlags, uint16_t slot) {
@@ -253,12 +241,7 @@ uint16_t TxApplyCharFormat(TXControlData *cd, const TxFontRecord *records, int c
             }
         }
     }
-    MergeAll(split);
-    uint16_t pos = 1;
-    for (TxCharRun &r : split) {
-        r.start = pos;
-        pos = static_cast<uint16_t>(pos + r.length);
-    }
+    TxMergeRuns(split);
     TxWriteRuns(cd, split); // never larger than the split table
     return error;
 }

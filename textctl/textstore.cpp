@@ -47,24 +47,6 @@ template <class T> bool WriteBlock(HLOCAL *h, uint16_t *count, const std::vector
     return true;
 }
 
-// Merges every pair of agreeing neighbours and renumbers the starts.
-void Normalise(std::vector<TxCharRun> &runs) {
-    for (size_t i = 1; i < runs.size();) {
-        if (RunsAgree(runs[i - 1], runs[i])) {
-            runs[i - 1].length = static_cast<uint16_t>(runs[i - 1].length + runs[i].length);
-            TxReleaseFont(runs[i].font);
-            runs.erase(runs.begin() + static_cast<long>(i));
-        } else {
-            i++;
-        }
-    }
-    uint16_t start = 1;
-    for (TxCharRun &r : runs) {
-        r.start = start;
-        start = static_cast<uint16_t>(start + r.length);
-    }
-}
-
 void AdjustRunsInsert(std::vector<TxCharRun> &runs, uint16_t caret, int n) {
     if (runs.size() == 1) {
         runs[0].length = static_cast<uint16_t>(runs[0].length + n);
@@ -114,10 +96,27 @@ void AdjustRunsDelete(TXControlData *cd, std::vector<TxCharRun> &runs, uint16_t 
         out.push_back(k);
     }
     runs.swap(out);
-    Normalise(runs);
+    TxMergeRuns(runs);
 }
 
 } // namespace
+
+void TxMergeRuns(std::vector<TxCharRun> &runs) {
+    for (size_t i = 1; i < runs.size();) {
+        if (RunsAgree(runs[i - 1], runs[i])) {
+            runs[i - 1].length = static_cast<uint16_t>(runs[i - 1].length + runs[i].length);
+            TxReleaseFont(runs[i].font);
+            runs.erase(runs.begin() + static_cast<long>(i));
+        } else {
+            i++;
+        }
+    }
+    uint16_t start = 1;
+    for (TxCharRun &r : runs) {
+        r.start = start;
+        start = static_cast<uint16_t>(start + r.length);
+    }
+}
 
 std::vector<TxCharRun> TxReadRuns(const TXControlData *cd) {
     return ReadBlock<TxCharRun>(cd->charRuns, cd->charRunCount);

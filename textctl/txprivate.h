@@ -381,6 +381,9 @@ uint16_t TxReplaceText(TXControlData *cd, int n, const char *source, bool overwr
 uint16_t TxInsertRun(TXControlData *cd, uint16_t font, uint16_t start, uint16_t length, int32_t offset, uint32_t color,
                      uint16_t hotSpot, uint8_t hotFlags, uint16_t slot);
 void TxRemoveRuns(std::vector<TxCharRun> &runs, size_t i, size_t j);
+// Merges every pair of agreeing neighbours (the dropped run's font reference
+// is released) and renumbers the starts from 1.
+void TxMergeRuns(std::vector<TxCharRun> &runs);
 uint16_t TxDropEmptyRuns(TXControlData *cd, uint16_t a, uint16_t b);
 uint16_t TxApplyCharFormat(TXControlData *cd, const TxFontRecord *records, int count, int32_t offset, uint32_t color,
                            uint16_t hotSpot, HDC measure);
@@ -430,6 +433,17 @@ HDC TxMakeDeviceContext(int kind);
 uint32_t TxInitControl(HWND window, TXControlData *cd, const CREATESTRUCTA *cs, HDC dc, HDC ref);
 void TxReleaseControl(TXControlData *cd);
 HLOCAL TxDataHandle(HWND window);
+// Runs f on the locked state of a control (another of a chain, say); false
+// when it has none.
+template <class F> bool TxWithData(HWND w, F f) {
+    HLOCAL h = w ? TxDataHandle(w) : HLOCAL();
+    auto *cd = h ? static_cast<TXControlData *>(LocalLock(h)) : nullptr;
+    if (!cd)
+        return false;
+    f(cd);
+    LocalUnlock(h);
+    return true;
+}
 
 // ---------------------------------------------------------------- chains (chain.cpp)
 
