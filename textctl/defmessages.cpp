@@ -79,6 +79,21 @@ uint32_t SetText(TXControlData *cd, HGLOBAL block) {
     return 2;
 }
 
+// The answer to a set-text message from SetText's result: a failure is
+// reported, a new text is laid out afresh.
+LRESULT FinishSetText(HWND window, TXControlData *cd, uint32_t r) {
+    if (ErrorOf(r)) {
+        TxReportError(window, ErrorOf(r));
+        return 0;
+    }
+    if (LOWORD(r) == 2) {
+        cd->cachedLine = 0;
+        cd->stateFlags |= kStateRelayAll;
+        TxRelayout(window, cd);
+    }
+    return LOWORD(r);
+}
+
 } // namespace
 
 void TxInvertSelection(HWND window, TXControlData *cd) {
@@ -130,30 +145,12 @@ LRESULT TxOnSetText(HWND window, TXControlData *cd, const char *text) {
     uint32_t r = SetText(cd, block);
     if (LOWORD(r) != 2)
         GlobalFree(block);
-    if (ErrorOf(r)) {
-        TxReportError(window, ErrorOf(r));
-        return 0;
-    }
-    if (LOWORD(r) == 2) {
-        cd->cachedLine = 0;
-        cd->stateFlags |= kStateRelayAll;
-        TxRelayout(window, cd);
-    }
-    return LOWORD(r);
+    return FinishSetText(window, cd, r);
 }
 
 LRESULT TxOnSetTextHandle(HWND window, TXControlData *cd, HGLOBAL block) {
     uint32_t r = SetText(cd, block);
-    if (ErrorOf(r)) {
-        TxReportError(window, ErrorOf(r));
-        return 0;
-    }
-    if (LOWORD(r) == 2) {
-        cd->cachedLine = 0;
-        cd->stateFlags |= kStateRelayAll;
-        TxRelayout(window, cd);
-    }
-    return LOWORD(r);
+    return FinishSetText(window, cd, r);
 }
 
 LRESULT TxOnSetSel(HWND window, TXControlData *cd, LPARAM lParam) {
