@@ -36,24 +36,28 @@ HGLOBAL CopyBlock(HGLOBAL source) {
     return copy;
 }
 
-// Reads a typed format value into slot: only the two format classes (or
-// none) are accepted there.
-int32_t ReadFormatValue(ATypedArchive &ar, std::unique_ptr<VCellFormat> *slot) {
+// Reads a typed value that may be absent into out: none leaves out empty, an
+// object of another class than T is a format error (out untouched).
+template <class T> int32_t ReadOptionalValue(ATypedArchive &ar, std::unique_ptr<T> *out) {
     ATypedObject *object = nullptr;
     if (int32_t rc = ar.ReadValue(&object))
         return rc;
     std::unique_ptr<ATypedObject> owned(object);
     if (!object) {
-        slot->reset();
+        out->reset();
         return kDocOk;
     }
-    auto *format = dynamic_cast<VCellFormat *>(object);
-    if (!format)
+    auto *typed = dynamic_cast<T *>(object);
+    if (!typed)
         return kDocFormatError;
     owned.release();
-    slot->reset(format);
+    out->reset(typed);
     return kDocOk;
 }
+
+// Reads a typed format value into slot: only the two format classes (or
+// none) are accepted there.
+int32_t ReadFormatValue(ATypedArchive &ar, std::unique_ptr<VCellFormat> *slot) { return ReadOptionalValue(ar, slot); }
 
 } // namespace
 
@@ -237,18 +241,13 @@ namespace {
 
 // Reads a typed string value (tag 1) or none into slot.
 int32_t ReadStringValue(ATypedArchive &ar, std::unique_ptr<std::string> *slot) {
-    ATypedObject *object = nullptr;
-    if (int32_t rc = ar.ReadValue(&object))
+    std::unique_ptr<ATypedString> s;
+    if (int32_t rc = ReadOptionalValue(ar, &s))
         return rc;
-    std::unique_ptr<ATypedObject> owned(object);
-    if (!object) {
+    if (s)
+        *slot = std::make_unique<std::string>(std::move(s->text));
+    else
         slot->reset();
-        return kDocOk;
-    }
-    auto *s = dynamic_cast<ATypedString *>(object);
-    if (!s)
-        return kDocFormatError;
-    *slot = std::make_unique<std::string>(std::move(s->text));
     return kDocOk;
 }
 
