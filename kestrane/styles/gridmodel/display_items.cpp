@@ -190,6 +190,25 @@ bool CellTextOnOneLine(const char *text, bool textBlock, uint32_t renderFlags) {
     return !textBlock && !std::strpbrk(text ? text : "", "\r\n\t");
 }
 
+WrappedText PlaceWrappedText(HDC dc, const char *text, int length, const RECT &cell, uint16_t align, int32_t inset,
+                             int32_t pixel) {
+    WrappedText w{cell, DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS, 0};
+    if (align & kAlignLeft)
+        w.block.left += inset;
+    else if (align & kAlignRight)
+        w.block.right -= inset, w.format |= DT_RIGHT;
+    else
+        w.format |= DT_CENTER;
+    RECT measured = w.block;
+    DrawTextA(dc, text, length, &measured, w.format | DT_CALCRECT);
+    w.spare = (cell.bottom - cell.top) - (measured.bottom - measured.top) - pixel;
+    if (align & kAlignBottom)
+        OffsetRect(&w.block, 0, w.spare);
+    else if (align & kAlignMiddle)
+        OffsetRect(&w.block, 0, w.spare / 2);
+    return w;
+}
+
 int32_t VDisplayItem::Paint(HDC dc, GridViewHost *view, int32_t x, int32_t y, VItem *rowItem, VItem *columnItem) {
     if (!dc || !view || !rowItem || !columnItem)
         return 0;
@@ -273,27 +292,13 @@ int32_t VDisplayItem::Paint(HDC dc, GridViewHost *view, int32_t x, int32_t y, VI
         return 1;
     }
     // Several lines.
-    UINT dt = DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS;
-    RECT block = cell;
-    if (align & kAlignLeft)
-        block.left += inset;
-    else if (align & kAlignRight)
-        block.right -= inset, dt |= DT_RIGHT;
-    else
-        dt |= DT_CENTER;
-    RECT measured = block;
-    DrawTextA(dc, text.c_str(), -1, &measured, dt | DT_CALCRECT);
-    int32_t spare = (cell.bottom - cell.top) - (measured.bottom - measured.top) - pixel;
+    WrappedText wrapped = PlaceWrappedText(dc, text.c_str(), -1, cell, align, inset, pixel);
     const bool vertical = align & (kAlignMiddle | kAlignBottom);
     const int saved = SaveDC(dc);
-    if (spare < 0 && vertical)
+    if (wrapped.spare < 0 && vertical)
         IntersectClipRect(dc, cell.left, cell.top, cell.right, cell.bottom);
-    if (align & kAlignBottom)
-        OffsetRect(&block, 0, spare);
-    else if (align & kAlignMiddle)
-        OffsetRect(&block, 0, spare / 2);
     ExtTextOutA(dc, cell.left, cell.top, ETO_OPAQUE | ETO_CLIPPED, &cell, "", 0, nullptr);
-    DrawTextA(dc, text.c_str(), -1, &block, dt);
+    DrawTextA(dc, text.c_str(), -1, &wrapped.block, wrapped.format);
     RestoreDC(dc, saved);
     if (textBlock)
         DropTextBlock();

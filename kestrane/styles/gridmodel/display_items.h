@@ -92,3 +92,15 @@ uint16_t CellAlignment(const VCellFormat &format, VItem *columnItem, bool errorC
 // copies always, else text that is not a text block and holds no carriage
 // return, line feed or tab.
 bool CellTextOnOneLine(const char *text, bool textBlock, uint32_t renderFlags);
+
+// Text wrapped over several lines in a cell: the rectangle it is drawn in
+// (inset at the aligned side, moved down for middle and bottom alignment),
+// the DrawText format, and the height left over (negative when the text is
+// taller than the cell).
+struct WrappedText {
+    RECT block;
+    UINT format;
+    int32_t spare;
+};
+WrappedText PlaceWrappedText(HDC dc, const char *text, int length, const RECT &cell, uint16_t align, int32_t inset,
+                             int32_t pixel);

@@ -4,6 +4,7 @@
 
 #include "kestrane/shell/appstate.h"
 #include "kestrane/styles/gridmodel/axes.h"
+#include "kestrane/styles/gridmodel/display_items.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
 #include "platform/user/sysmetrics.h"
@@ -71,22 +72,8 @@ int32_t VItem::PaintHeader(HDC dc, const RECT &rect, VAxis *axis, GridViewHost *
     const int32_t inset = kHeaderInsetPixels * pixel;
     if (extent.cx > cellWidth && cellHeight * kWrapHeightDenominator > line * kWrapHeightNumerator) {
         ExtTextOutA(dc, rect.left, rect.top, ETO_OPAQUE | ETO_CLIPPED, &rect, "", 0, nullptr);
-        UINT dt = DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS;
-        RECT block = rect;
-        if (fontFlags & kAlignLeft)
-            block.left += inset;
-        else if (fontFlags & kAlignRight)
-            block.right -= inset, dt |= DT_RIGHT;
-        else
-            dt |= DT_CENTER;
-        RECT measured = block;
-        DrawTextA(dc, heading, length, &measured, dt | DT_CALCRECT);
-        const int32_t spare = cellHeight - (measured.bottom - measured.top) - pixel;
-        if (fontFlags & kAlignBottom)
-            OffsetRect(&block, 0, spare);
-        else if (fontFlags & kAlignMiddle)
-            OffsetRect(&block, 0, spare / 2);
-        DrawTextA(dc, heading, length, &block, dt);
+        WrappedText wrapped = PlaceWrappedText(dc, heading, length, rect, fontFlags, inset, pixel);
+        DrawTextA(dc, heading, length, &wrapped.block, wrapped.format);
     } else {
         int32_t x = rect.left + inset;
         if (fontFlags & kAlignCentre)
