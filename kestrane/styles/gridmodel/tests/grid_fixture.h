@@ -32,14 +32,7 @@ constexpr TableID kTable = 1;
 constexpr FieldID kNum = MakeFieldID(kTable, 1), kName = MakeFieldID(kTable, 2), kBorn = MakeFieldID(kTable, 3),
                   kNotes = MakeFieldID(kTable, 4), kOk = MakeFieldID(kTable, 5);
 
-inline FieldDescriptor Field(const char *name, uint32_t type, int32_t width, int32_t decimals = -1) {
-    FieldDescriptor d{};
-    std::strncpy(d.name, name, 32);
-    d.type = type;
-    d.width = width;
-    d.decimals = decimals;
-    return d;
-}
+using dbcore_test::Field;
 
 // A view that answers with what the test gives it.
 class FakeView : public GridViewHost {

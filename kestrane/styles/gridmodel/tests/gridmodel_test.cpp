@@ -363,6 +363,24 @@ TEST(CellRanges, WholeAxisFormatChangesDefaultsAndOwnFormatsOnly) {
 namespace grid_test {
 namespace {
 
+// A memory context with a small bitmap selected, freed at the end of a test.
+struct BitmapDc {
+    BitmapDc() : dc(CreateCompatibleDC(nullptr)), bitmap(CreateCompatibleBitmap(dc, 400, 100)) {
+        old = SelectObject(dc, bitmap);
+    }
+    ~BitmapDc() {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    BitmapDc(const BitmapDc &) = delete;
+    BitmapDc &operator=(const BitmapDc &) = delete;
+
+    HDC dc;
+    HBITMAP bitmap;
+    HGDIOBJ old;
+};
+
 using CellPainting = GridDocumentTest;
 
 TEST_F(CellPainting, NumbersRightTabsOnSeveralLinesTextOutput) {
@@ -375,9 +393,8 @@ TEST_F(CellPainting, NumbersRightTabsOnSeveralLinesTextOutput) {
     view.rows = &rows;
     rows.position.Next(); // Bob: "2.5" and "Bob\tTab"
     VDisplayItem display;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, 400, 100);
-    HGDIOBJ old = SelectObject(dc, bitmap);
+    BitmapDc bitmapDc;
+    HDC dc = bitmapDc.dc;
     {
         testkit::DcJournal journal;
         EXPECT_EQ(display.Paint(dc, &view, 0, 0, &rows.recordItem, columns.FirstItem()), 1);
@@ -404,9 +421,6 @@ TEST_F(CellPainting, NumbersRightTabsOnSeveralLinesTextOutput) {
     // Changed-cells pass: a cell without a pending change answers 0.
     view.render = kRenderChangedCells;
     EXPECT_EQ(display.Paint(dc, &view, 0, 0, &rows.recordItem, columns.FirstItem()), 0);
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
 }
 
 } // namespace
@@ -421,9 +435,8 @@ TEST(HeaderPainting, HeadingThenSeparatorOrOutline) {
     columns.AppendOutermost(column);
     FakeView view;
     view.columns = &columns;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, 400, 100);
-    HGDIOBJ old = SelectObject(dc, bitmap);
+    BitmapDc bitmapDc;
+    HDC dc = bitmapDc.dc;
     const RECT cell{0, 0, 3000, 600};
     {
         testkit::DcJournal journal;
@@ -442,9 +455,6 @@ TEST(HeaderPainting, HeadingThenSeparatorOrOutline) {
     VRecordItem row(300);
     view.render = 0;
     EXPECT_EQ(row.PaintHeader(dc, cell, &columns, &view, 0, nullptr), 0);
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
 }
 
 } // namespace
