@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "kestrane/objects/containers.h"
+#include "kestrane/shell/appstate.h"
 #include "kestrane/styles/style_arrays.h"
+#include "kestrane/viewsvc/docdata.h"
 
 AObjectStyle ObjectStyleFromFields(const StyleDrawFields &f) {
     AObjectStyle s;
@@ -102,6 +104,10 @@ int32_t *ApplyStyleToContainer(int32_t ref, PanelContainer *container, AJoin *jo
     StyleDrawFields f = FieldsOf(container->style, container->frameSides, container->styleRef);
     ApplyStyleToFields(ref, &f, join);
     PutFields(f, &container->style, &container->frameSides, &container->styleRef);
+    // The root of a form view whose strips take its style hands it on.
+    auto *view = static_cast<ViewData *>(AppState().currentViewData);
+    if (view && view->rootContainer == container && (view->viewFlags & kRootStyleToAreas) == kRootStyleToAreas)
+        ApplyRootStyleToAreas(ref, join);
     return &container->styleRef;
 }
 

@@ -43,6 +43,11 @@ struct AreaRef;
 // sides and reference). The address of the record's reference.
 int32_t *ApplyStyleToObject(int32_t ref, PanelEntry *entry, AJoin *join);
 int32_t *ApplyStyleToContainer(int32_t ref, PanelContainer *container, AJoin *join);
+// View flags with which the root container's style goes on to the strips.
+constexpr uint16_t kRootStyleToAreas = 0x0110;
+// The current view's strips 4 to 1 take style ref (their own containers);
+// the view window is repainted.
+void ApplyRootStyleToAreas(int32_t ref, AJoin *join);
 // A style made from an area's attributes, named name, added to array 1:
 // 0, the message id of the name check, or -1 when the area has none.
 int32_t AddStyleFromArea(AJoin *join, AreaRef *area, const std::string &name);
