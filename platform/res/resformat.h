@@ -47,6 +47,11 @@
 //       u16 command id, u16 text length and that many bytes of text; an item
 //       with kMenuPopup is followed by its own level. At most kMenuMaxDepth
 //       levels deep.
+//     RT_CURSOR: u16 hot spot x, u16 hot spot y, then a device-independent
+//       bitmap as a cursor file holds its image: a 40-byte information
+//       header whose height is twice the cursor's, the colour table, the
+//       colour rows and then the 1-bit mask rows (bottom row first, each row
+//       padded to 4 bytes). One image per cursor (the first of its file).
 //   New resource kinds (dialogs, bitmaps) are further
 //   entries of their own type numbers; the directory does not change.
 #pragma once
@@ -80,6 +85,9 @@ constexpr uint16_t kAccelShift = 0x04;
 constexpr uint16_t kAccelControl = 0x08;
 constexpr uint16_t kAccelAlt = 0x10;
 constexpr uint32_t kAccelEntrySize = 6;
+
+// The compiled cursor: the hot spot in front of the bitmap.
+constexpr uint32_t kCursorHotSpotSize = 4;
 
 // Menu item flags (the values of the window system's MF_* flags).
 constexpr uint16_t kMenuGrayed = 0x0001;

@@ -75,6 +75,9 @@
 //
 //   id BITMAP [options] "picture.bmp"   (found beside the script, then in the -I
 //          directories; stored without the BMP file's 14-byte header)
+//   id CURSOR [options] "pointer.cur"   (found as BITMAP files are; the first
+//          image of the file is stored as its hot spot and bitmap, see
+//          platform/res/resformat.h)
 //
 // ICON, MENUEX and the other standard kinds are recognised and
 // refused for now; each will be one more entry type of the compiled image

@@ -155,14 +155,14 @@ class ExprParser {
 };
 
 // Keywords that start a standard resource kind not compiled yet.
-const char *const kLaterKinds[] = {"MENUEX", "ICON", "CURSOR", "FONT", "VERSIONINFO", "MESSAGETABLE"};
+const char *const kLaterKinds[] = {"MENUEX", "ICON", "FONT", "VERSIONINFO", "MESSAGETABLE"};
 const char *const kMemoryFlags[] = {"PRELOAD", "LOADONCALL", "FIXED",  "MOVEABLE", "DISCARDABLE",
                                     "PURE",    "IMPURE",     "SHARED", "NONSHARED"};
 
 bool IsKeyword(const std::string &w) {
     if (w == "RCDATA" || w == "STRINGTABLE" || w == "ACCELERATORS" || w == "MENU" || w == "LANGUAGE" || w == "BEGIN" ||
         w == "END" || w == "BYTE" || w == "WORD" || w == "DWORD" || w == "DIALOG" || w == "DIALOGEX" || w == "NOT" ||
-        w == "BITMAP")
+        w == "BITMAP" || w == "CURSOR")
         return true;
     for (const char *k : kLaterKinds)
         if (w == k)
@@ -316,6 +316,14 @@ class ScriptParser {
             out_.push_back(std::move(r));
             return;
         }
+        if (IsWord(Cur(), "CURSOR")) {
+            ++pos_;
+            r.type = Key{false, fmt::kTypeCursor, ""};
+            r.language = Options();
+            Cursor(&r.data);
+            out_.push_back(std::move(r));
+            return;
+        }
         r.type = Type();
         r.language = Options();
         if (Cur().kind == Tok::String)
@@ -344,6 +352,42 @@ class ScriptParser {
         if (bytes.size() - kFileHeader > 0x7FFFFFFFu)
             Fail(t.loc, "\"" + t.text + "\" is too large");
         out->assign(bytes.begin() + kFileHeader, bytes.end());
+    }
+
+    // CURSOR "file.cur": the first image of the cursor file as the compiled
+    // cursor layout: its hot spot (two u16) and its device-independent
+    // bitmap (colour image over the mask, as the file holds it).
+    void Cursor(std::vector<uint8_t> *out) {
+        const Token &t = Cur();
+        if (t.kind != Tok::String || t.text.empty())
+            Fail(t.loc, "CURSOR needs a file name in quotes: id CURSOR \"pointer.cur\"");
+        ++pos_;
+        std::string bytes = ReadDataFile(t);
+        auto at = [&bytes](size_t off, int width) {
+            uint32_t v = 0;
+            for (int i = width - 1; i >= 0; --i)
+                v = (v << 8) | static_cast<uint8_t>(bytes[off + static_cast<size_t>(i)]);
+            return v;
+        };
+        const size_t kDirHeader = 6, kDirEntry = 16, kInfoHeader = 40;
+        const uint32_t kCursorFile = 2;
+        bool ok = bytes.size() >= kDirHeader + kDirEntry && at(0, 2) == 0 && at(2, 2) == kCursorFile && at(4, 2) >= 1;
+        uint32_t hot_x = 0, hot_y = 0, size = 0, offset = 0;
+        if (ok) {
+            hot_x = at(kDirHeader + 4, 2);
+            hot_y = at(kDirHeader + 6, 2);
+            size = at(kDirHeader + 8, 4);
+            offset = at(kDirHeader + 12, 4);
+            ok = offset <= bytes.size() && size <= bytes.size() - offset && size >= kInfoHeader &&
+                 at(offset, 4) == kInfoHeader;
+        }
+        if (!ok)
+            Fail(t.loc, "\"" + t.text + "\" is not a cursor file");
+        out->push_back(static_cast<uint8_t>(hot_x & 0xFF));
+        out->push_back(static_cast<uint8_t>(hot_x >> 8));
+        out->push_back(static_cast<uint8_t>(hot_y & 0xFF));
+        out->push_back(static_cast<uint8_t>(hot_y >> 8));
+        out->insert(out->end(), bytes.begin() + offset, bytes.begin() + offset + size);
     }
 
     std::string ReadDataFile(const Token &t) {

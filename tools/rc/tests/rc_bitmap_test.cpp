@@ -1,6 +1,7 @@
-// BITMAP statements: the named file, found beside the script or in an
+// BITMAP and CURSOR statements. BITMAP: the named file, found beside the script or in an
 // include directory, stored without its 14-byte file header; bad files and
-// missing files are errors naming the line.
+// missing files are errors naming the line. CURSOR: the first image of the
+// cursor file behind its hot spot.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,6 +88,76 @@ TEST(RcBitmap, BadOrMissingFilesAreErrors) {
         EXPECT_FALSE(r.ok) << c.script;
         EXPECT_NE(std::string::npos, r.error.find(c.message)) << r.error;
     }
+}
+
+// A cursor file of one 1-bit 8 by 8 image with hot spot (3, 5): directory
+// header, one entry, the image (info header, two colours, 8 colour rows and 8
+// mask rows of 4 bytes).
+std::string SmallCursor() {
+    std::string image;
+    auto put = [](std::string &s, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    put(image, 40, 4);
+    put(image, 8, 4);
+    put(image, 16, 4);
+    put(image, 1, 2);
+    put(image, 1, 2);
+    for (int i = 0; i < 6; ++i)
+        put(image, 0, 4);
+    put(image, 0, 4);
+    put(image, 0xFFFFFF, 4);
+    for (int row = 0; row < 16; ++row)
+        put(image, row < 8 ? 0x55 : 0x0F, 4);
+    std::string file;
+    put(file, 0, 2);
+    put(file, 2, 2);
+    put(file, 1, 2);
+    file += std::string("\x08\x08\x02\x00", 4);
+    put(file, 3, 2);
+    put(file, 5, 2);
+    put(file, static_cast<uint32_t>(image.size()), 4);
+    put(file, 22, 4);
+    return file + image;
+}
+
+std::string Entry(const rc::Result &r, uint16_t type, uint16_t id) {
+    kst::res::ResKey t, i;
+    t.ordinal = type;
+    i.ordinal = id;
+    kst::res::ResourceSpan span;
+    if (kst::res::FindInImage(r.image.data(), r.image.size(), t, i, kst::res::kAnyLanguage, &span) != 0)
+        return "<missing>";
+    return std::string(reinterpret_cast<const char *>(r.image.data() + span.offset), span.size);
+}
+
+TEST(RcCursor, StoresTheHotSpotAndTheFirstImage) {
+    std::string dir = testkit::TempDir();
+    Write(dir + "/arrow.cur", SmallCursor());
+    rc::Result r =
+        rc::CompileText("#define IDC_ARROW2 31\nIDC_ARROW2 CURSOR \"arrow.cur\"\n", dir + "/a.rc", rc::Options{});
+    ASSERT_TRUE(r.ok) << r.error;
+    std::string expected = std::string("\x03\x00\x05\x00", 4) + SmallCursor().substr(22);
+    EXPECT_EQ(Entry(r, 1, 31), expected);
+}
+
+TEST(RcCursor, FilesThatAreNoCursorsAreErrors) {
+    std::string dir = testkit::TempDir();
+    Write(dir + "/pic.bmp", SmallBmp());
+    std::string cut = SmallCursor();
+    cut.resize(cut.size() - 1);
+    Write(dir + "/cut.cur", cut);
+    std::string icon = SmallCursor();
+    icon[2] = 1; // an icon file
+    Write(dir + "/icon.cur", icon);
+    for (const char *name : {"pic.bmp", "cut.cur", "icon.cur"}) {
+        rc::Result r = rc::CompileText(std::string("1 CURSOR \"") + name + "\"\n", dir + "/a.rc", rc::Options{});
+        EXPECT_FALSE(r.ok) << name;
+        EXPECT_NE(std::string::npos, r.error.find(std::string("\"") + name + "\" is not a cursor file")) << r.error;
+    }
+    rc::Result r = rc::CompileText("1 CURSOR 5\n", dir + "/a.rc", rc::Options{});
+    EXPECT_NE(std::string::npos, r.error.find("CURSOR needs a file name in quotes")) << r.error;
 }
 
 } // namespace

@@ -9,3 +9,5 @@
 #define IDR_WORDS 25110
 #define IDR_BITCOUNT 26996
 #define RT_TABLE 500
+#define IDC_BOX 40
+#define IDC_PLUS 41
