@@ -321,7 +321,7 @@ int32_t CALLBACK DraggerAnswer(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTD
 int32_t CALLBACK MultiSelectOverride(PEVENTPARMBLOCK block, POBJECTTREE, POBJECTDATA) {
     if (!block->result || PumpCountSelectedObjects(block->hwnd) <= 1)
         return PUMP_CONTINUE;
-    HCURSOR cursor = LoadCursorA(g.hResources, MAKEINTRESOURCEA(FM_CURSOR_MULTIDRAG));
+    HCURSOR cursor = AlmeronLoadCursor(g.hResources, FM_CURSOR_MULTIDRAG);
     if (!cursor)
         return PlReportError(PUMP_ERR_NO_DC, "cursor");
     block->result = static_cast<LRESULT>(cursor.Value());

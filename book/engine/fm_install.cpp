@@ -254,9 +254,9 @@ BOOL PumpAddFoundationEvents(HWND window, uint32_t flags) {
 
 BOOL PumpAddFoundationEventsCursors(HWND) {
     FmState &st = FmGlobals();
-    st.noDrop = LoadCursorA(g.hResources, MAKEINTRESOURCEA(FM_CURSOR_NODROP));
-    st.hand = LoadCursorA(g.hResources,
-                          MAKEINTRESOURCEA(GetSystemMetrics(SM_SWAPBUTTON) ? FM_CURSOR_HAND_SWAPPED : FM_CURSOR_HAND));
+    st.noDrop = AlmeronLoadCursor(g.hResources, FM_CURSOR_NODROP);
+    st.hand =
+        AlmeronLoadCursor(g.hResources, GetSystemMetrics(SM_SWAPBUTTON) ? FM_CURSOR_HAND_SWAPPED : FM_CURSOR_HAND);
     if (!st.noDrop)
         return PlReportError(PUMP_ERR_NO_DC, "cursor");
     return TRUE;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "alm32b/book.h"
 #include "alm32b/foundation.h"
 
 // The gesture state: one set for all engine windows of the process; a gesture

@@ -347,7 +347,7 @@ BOOL PumpAddSizedFoundationEvents(HWND) {
     c.nwse = LoadCursorA(HINSTANCE(), IDC_SIZENWSE);
     c.nesw = LoadCursorA(HINSTANCE(), IDC_SIZENESW);
     c.vertical = LoadCursorA(HINSTANCE(), IDC_SIZENS);
-    c.horizontal = LoadCursorA(g.hResources, MAKEINTRESOURCEA(FM_CURSOR_SIZEWE));
+    c.horizontal = AlmeronLoadCursor(g.hResources, FM_CURSOR_SIZEWE);
     if (!c.horizontal)
         c.horizontal = LoadCursorA(HINSTANCE(), IDC_SIZEWE);
     if (!c.nwse || !c.nesw || !c.vertical || !c.horizontal)

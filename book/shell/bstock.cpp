@@ -7,6 +7,7 @@
 #include "alm32b/book.h"
 #include "alm32b/events.h"
 #include "alm32b/globals.h"
+#include "book/shell/shell_private.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/thread.h"
@@ -15,6 +16,7 @@
 #include "platform/user/sysmetrics.h"
 #include "platform/user/window.h"
 #include "vyiso32/vyiso32.h"
+#include "vyiso32/vyiso32_picture.h"
 
 namespace {
 
@@ -24,6 +26,11 @@ constexpr uint32_t kBrushFirst = 17, kBrushLast = 28;
 constexpr uint32_t kFlushFirst = 17;
 constexpr uint32_t kBitmapFirst = 79, kBitmapLast = 204;
 constexpr uint32_t kRegionPage = 219, kRegionPage3 = 222;
+// Regions cut from stock bitmaps: the ring shape (220) and the hole (221).
+constexpr uint32_t kRegionRing = 220, kRegionHole = 221;
+constexpr uint32_t kBitmapRing = 174, kBitmapHole = 173;
+// The portability layer's region takes this colour as the clear one.
+constexpr COLORREF kRegionClearColor = static_cast<COLORREF>(-1);
 constexpr uint32_t kObjectPage = 0x800002C0u, kObjectPage3 = 0x800002C1u;
 constexpr int kBlackBrush = 4, kSystemFont = 13;
 constexpr int kPointsPerInch = 72, kScaleBase = 324;
@@ -228,6 +235,8 @@ std::vector<PBOOKINST> &Instances() {
 
 } // namespace
 
+LPCSTR ShellUserSetupKey() { return g.registryKeys[1] ? g.registryKeys[1] : kUserSetupKey; }
+
 BOOL BookAttachInstance(HWND window, PBOOKINST inst) {
     if (!window || !inst)
         return PlReportError(kErrThread, "BookAttachInstance");
@@ -290,6 +299,9 @@ HGDIOBJ BookGetStockObject(HWND window, uint32_t index) {
         made = LoadBitmapA(g.hResources, MAKEINTRESOURCEA(BitmapIdOf(index)));
     } else if (index == kRegionPage || index == kRegionPage3) {
         made = MakeRegion(window, index);
+    } else if (index == kRegionRing || index == kRegionHole) {
+        HGDIOBJ bitmap = BookGetStockObject(window, index == kRegionRing ? kBitmapRing : kBitmapHole);
+        made = bitmap ? PlRegionFromBitmap(HBITMAP(bitmap), kRegionClearColor) : HGDIOBJ();
     } else {
         known = false;
     }
@@ -351,8 +363,7 @@ HFONT BookCreateFont(HDC dc, LPCSTR face, int32_t size, uint32_t style, BOOL rot
         return HFONT();
     }
     if (st.minimumSize == 0) {
-        LPCSTR key = g.registryKeys[1] ? g.registryKeys[1] : kUserSetupKey;
-        int32_t grief = PlReadSettingInt(key, kGriefValue, 0, g.pszIniFile, kGriefWhere);
+        int32_t grief = PlReadSettingInt(ShellUserSetupKey(), kGriefValue, 0, g.pszIniFile, kGriefWhere);
         st.minimumSize = grief ? grief : -1;
     }
     if (st.minimumSize > 0 && static_cast<uint32_t>(size) < static_cast<uint32_t>(st.minimumSize))

@@ -80,3 +80,8 @@ BOOK_API int32_t BookWriteProfileInt(HWND window, LPCSTR key, LPCSTR value, int3
 BOOK_API uint32_t BookGetDirectory(LPSTR buffer, uint32_t size);
 BOOK_API uint32_t BookGetSystemDirectory(LPSTR buffer, uint32_t size);
 BOOK_API HWND BookGetBookWindow(HWND window);
+
+// Loads cursor id of the user's cursor set from a module: resource
+// id + 1000 x the setting "Cursor State" (user set-up, default 1), as a
+// 16-bit id. Null when the module cannot give it.
+BOOK_API HCURSOR AlmeronLoadCursor(HINSTANCE module, uint32_t id);

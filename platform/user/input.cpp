@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "platform/base/error.h"
+#include "platform/res/resource.h"
+#include "platform/user/cursor_image.h"
 #include "platform/user/user_private.h"
 
 using namespace kst::user;
@@ -470,6 +472,24 @@ HCURSOR LoadCursorA(HINSTANCE inst, LPCSTR name) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return HCURSOR();
     }
+    {
+        Lock lock = Locked();
+        auto it = S().loaded_cursors.find(key);
+        if (it != S().loaded_cursors.end())
+            return it->second;
+    }
+    // A module's cursor resource gives the picture; a module without one
+    // still gets a handle of its own (drawn as the arrow), as callers expect.
+    kst::res::CursorImage image;
+    bool pictured = false;
+    if (inst) {
+        DWORD error = GetLastError();
+        if (HRSRC r = FindResourceA(inst, name, RT_CURSOR)) {
+            const auto *bytes = static_cast<const uint8_t *>(LockResource(LoadResource(inst, r)));
+            pictured = bytes && kst::res::DecodeCursor(bytes, SizeofResource(inst, r), &image) == 0;
+        }
+        SetLastError(error);
+    }
     Lock lock = Locked();
     State &s = S();
     auto it = s.loaded_cursors.find(key);
@@ -478,7 +498,19 @@ HCURSOR LoadCursorA(HINSTANCE inst, LPCSTR name) {
     // Cursor handles never meet a table: they only name a shape.
     HCURSOR c = HCURSOR::FromValue(0x7E000000u | s.next_cursor++);
     s.loaded_cursors[key] = c;
+    if (pictured)
+        s.cursor_images[c.Value()] = std::move(image);
     return c;
+}
+
+bool KstUserGetCursorImage(HCURSOR cursor, kst::res::CursorImage *out) {
+    Lock lock = Locked();
+    auto it = S().cursor_images.find(cursor.Value());
+    if (it == S().cursor_images.end())
+        return false;
+    if (out)
+        *out = it->second;
+    return true;
 }
 
 HICON LoadIconA(HINSTANCE inst, LPCSTR name) { return LoadCursorA(inst, name); }

@@ -143,6 +143,8 @@ KST_API BOOL SetDoubleClickTime(UINT uInterval);
 
 // The system cursors for a null module; a module's own cursor or icon by
 // name or id gets a handle of its own (the same handle for the same name).
+// A module's CURSOR resource of that name gives the cursor its picture
+// (KstUserGetCursorImage); without one the cursor shows as the arrow.
 KST_API HCURSOR LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName);
 KST_API HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName);
 KST_API HCURSOR SetCursor(HCURSOR hCursor);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/base/handle_table.h"
+#include "platform/res/rescursor.h"
 #include "platform/user/user.h"
 #include "platform/user/user_hooks.h"
 
@@ -197,6 +198,8 @@ struct State {
     KstUserMenuHooks menu_hooks{};
     HWND lock_update;
     std::map<std::string, HCURSOR> loaded_cursors;
+    // The pictures of cursors read from a module's resources, by handle.
+    std::map<uint32_t, kst::res::CursorImage> cursor_images;
     uint32_t next_cursor = 1;
     std::vector<std::pair<WNDPROC, uint32_t>> proc_ids;
     int cascade = 0;

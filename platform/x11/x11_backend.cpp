@@ -16,6 +16,7 @@
 
 #include "platform/x11/x11_private.h"
 #include "platform/x11/x11_text.h"
+#include "platform/user/cursor_image.h"
 
 #include <X11/cursorfont.h>
 
@@ -33,6 +34,9 @@ constexpr uint64_t kRequestLifeMs = 2000;
 // How long the window system may take to follow the manager's minimising
 // or restoring before its own state counts again.
 constexpr uint64_t kAwaitMs = 1000;
+// A cursor pixel whose red, green and blue add up to less than this shows
+// black, else white.
+constexpr uint32_t kLightThreshold = 3 * 128;
 
 class X11Backend final : public KstDisplayBackend {
   public:
@@ -283,6 +287,39 @@ unsigned int FontCursorOf(HCURSOR c) {
     return XC_left_ptr; // a program's own cursor: shown as the arrow
 }
 
+// A module's cursor picture as a two-colour X cursor: dark pixels black,
+// light ones white, clear ones not shown (the core protocol's cursors have
+// two colours and a mask; the module cursors are drawn so).
+Cursor PictureCursor(const kst::res::CursorImage &img) {
+    X11State &s = St();
+    const size_t stride = (static_cast<size_t>(img.width) + 7) / 8;
+    std::vector<char> source(stride * static_cast<size_t>(img.height)), mask(source.size());
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            uint32_t px = img.argb[static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)];
+            if (!(px >> 24))
+                continue;
+            uint32_t light = ((px >> 16) & 0xFF) + ((px >> 8) & 0xFF) + (px & 0xFF);
+            // Bitmap data puts the leftmost pixel in the lowest bit.
+            char bit = static_cast<char>(1 << (x % 8));
+            size_t at = static_cast<size_t>(y) * stride + static_cast<size_t>(x) / 8;
+            mask[at] = static_cast<char>(mask[at] | bit);
+            if (light < kLightThreshold)
+                source[at] = static_cast<char>(source[at] | bit);
+        }
+    Pixmap src = XCreateBitmapFromData(s.dpy, s.root, source.data(), static_cast<unsigned>(img.width),
+                                       static_cast<unsigned>(img.height));
+    Pixmap msk = XCreateBitmapFromData(s.dpy, s.root, mask.data(), static_cast<unsigned>(img.width),
+                                       static_cast<unsigned>(img.height));
+    XColor black{}, white{};
+    white.red = white.green = white.blue = 0xFFFF;
+    Cursor xc = XCreatePixmapCursor(s.dpy, src, msk, &black, &white, static_cast<unsigned>(img.hot_x),
+                                    static_cast<unsigned>(img.hot_y));
+    XFreePixmap(s.dpy, src);
+    XFreePixmap(s.dpy, msk);
+    return xc;
+}
+
 // The cursor of the window system, on every X window of ours.
 void UpdateCursor() {
     X11State &s = St();
@@ -301,6 +338,8 @@ void UpdateCursor() {
         XColor black{};
         xc = XCreatePixmapCursor(s.dpy, p, p, &black, &black, 0, 0);
         XFreePixmap(s.dpy, p);
+    } else if (kst::res::CursorImage img; KstUserGetCursorImage(c, &img)) {
+        xc = PictureCursor(img);
     } else {
         xc = XCreateFontCursor(s.dpy, FontCursorOf(c));
     }

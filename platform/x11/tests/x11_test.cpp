@@ -7,7 +7,10 @@
 #include <sstream>
 
 #include "platform/x11/tests/x11_fixture.h"
+#include "platform/kernel/module.h"
+#include "platform/user/cursor_image.h"
 #include "platform/testkit/screenshot.h"
+#include "platform/testkit/testkit.h"
 
 #include <X11/cursorfont.h>
 #include <X11/extensions/Xfixes.h>
@@ -471,6 +474,50 @@ TEST_F(X11Test, TheWindowsCursorShows) {
     }));
     ShowCursor(TRUE);
     DestroyWindow(cross);
+}
+
+TEST_F(X11Test, AModuleCursorShowsItsPicture) {
+    int event_base, error_base;
+    if (!XFixesQueryExtension(wm_, &event_base, &error_base))
+        GTEST_SKIP() << "the X server has no XFIXES extension to read the cursor with";
+    ASSERT_TRUE(testkit::CopyFromBuild("restesten.res"));
+    HMODULE module = LoadLibraryA("RESTESTEN.DLL");
+    ASSERT_TRUE(module);
+    constexpr UINT kBoxCursor = 40; // IDC_BOX of the resource test module
+    HCURSOR box = LoadCursorA(module, MAKEINTRESOURCEA(kBoxCursor));
+    kst::res::CursorImage img;
+    ASSERT_TRUE(KstUserGetCursorImage(box, &img));
+    // An id the module lacks keeps a handle of its own, drawn as the arrow.
+    HCURSOR missing = LoadCursorA(module, MAKEINTRESOURCEA(kBoxCursor + 500));
+    EXPECT_TRUE(missing);
+    EXPECT_FALSE(KstUserGetCursorImage(missing, nullptr));
+
+    OpenPad();
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = TopProc;
+    wc.lpszClassName = "KstX11TestBox";
+    wc.hCursor = box;
+    RegisterClassA(&wc);
+    HWND boxed = CreateWindowExA(0, "KstX11TestBox", "Box", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 420, 300, 200, 150,
+                                 HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(boxed);
+    ASSERT_TRUE(PumpUntil([&] { return KstDisplayX11WindowOf(boxed) != 0; }));
+    std::vector<unsigned long> expected(img.argb.begin(), img.argb.end());
+    expected.push_back(static_cast<unsigned long>(img.hot_x) << 16 | static_cast<unsigned long>(img.hot_y));
+    POINT p{30, 30};
+    ClientToScreen(boxed, &p);
+    XWarpPointer(wm_, 0, DefaultRootWindow(wm_), 0, 0, 0, 0, p.x, p.y);
+    XFlush(wm_);
+    // The pixels come as longs, sign-extended beyond their 32 bits.
+    auto shown = [&] {
+        std::vector<unsigned long> px = ShownCursor(wm_);
+        for (unsigned long &p : px)
+            p &= 0xFFFFFFFFul;
+        return px;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return shown() == expected; }));
+    DestroyWindow(boxed);
+    FreeLibrary(module);
 }
 
 // Under a real (reparenting) window manager.
