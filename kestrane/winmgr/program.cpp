@@ -9,6 +9,7 @@
 #include "kestrane/formview/services.h"
 #include "kestrane/render/griddata/grid_data.h"
 #include "kestrane/shell/messages.h"
+#include "kestrane/styles/style_object.h"
 #include "kestrane/styles/style_store.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -72,4 +73,6 @@ void InstallProgramHooks() {
     w.activateViewWindow = ActivateViewWindow;
     w.showViewContextMenu = ShowContextMenuHook;
     InstallFormViewServices();
+    // Design objects take their styles through the style records.
+    InstallStyleObjectServices();
 }
