@@ -78,7 +78,9 @@ class ByteReader {
             std::memset(out, 0, n);
             return false;
         }
-        std::memcpy(out, data_ + pos_, n);
+        // An empty copy may name an empty vector's null buffer.
+        if (n != 0)
+            std::memcpy(out, data_ + pos_, n);
         pos_ += n;
         return true;
     }
