@@ -46,8 +46,11 @@ void chNumberToText(double value, char *buffer, uint32_t size, uint32_t width) {
         return;
     char text[64];
     std::snprintf(text, sizeof text, "%.15g", value);
-    const uint32_t limit = width + 1 < size ? width + 1 : size;
-    std::snprintf(buffer, limit, "%s", text);
+    // The text is cut to the width (and the buffer) on purpose.
+    const size_t limit = width < size - 1 ? width : size - 1;
+    const size_t length = strnlen(text, limit);
+    std::memcpy(buffer, text, length);
+    buffer[length] = 0;
 }
 
 int32_t chReadNumberText(const char *input, char *plain, uint32_t plain_size) {

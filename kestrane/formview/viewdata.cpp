@@ -76,8 +76,10 @@ class LockedView {
 };
 
 void CopyName(char *to, const char *from) {
-    std::strncpy(to, from ? from : "", kViewNameSize - 1);
-    to[kViewNameSize - 1] = 0;
+    const char *name = from ? from : "";
+    const size_t length = strnlen(name, kViewNameSize - 1);
+    std::memset(to, 0, kViewNameSize);
+    std::memcpy(to, name, length);
 }
 
 // The current join's view of that name; null when none.
