@@ -282,6 +282,9 @@ ZGL_API void WSMFreeFontLists(void) {
     l.ids.clear();
     l.built = false;
     l.enumerate = nullptr;
+    l.bitmap_sizes_read = false;
+    l.bitmap_sans = zgl::BitmapFaceSizes();
+    l.bitmap_serif = zgl::BitmapFaceSizes();
 }
 
 ZGL_API WFMInstalledFont **WSMInstalledFonts(int32_t *count) {
@@ -510,4 +513,54 @@ ZGL_API void WSMResolveFontName(const char *name, int32_t size, int32_t flag, ch
     std::strncpy(out, name, WFM_FACE_MAX);
     out[WFM_FACE_MAX] = '\0';
     *kind = sized >= 0 ? sized : plain;
+}
+
+// ---- Bitmap substitution ----------------------------------------------------
+
+namespace {
+
+constexpr const char *kSansBitmapFace = "Helvetica";
+constexpr const char *kSerifBitmapFace = "Times New Roman";
+
+void ReadBitmapSizes(const char *face, zgl::BitmapFaceSizes *out) {
+    SizeScan scan{WFM_KIND_RASTER, {}, 0, 0};
+    HDC dc = GetDC(nullptr);
+    Enumerate(dc, face, CollectSize, reinterpret_cast<LPARAM>(&scan));
+    ReleaseDC(nullptr, dc);
+    out->count = scan.count;
+    std::copy(scan.sizes, scan.sizes + scan.count, out->sizes);
+    out->family = scan.family;
+}
+
+} // namespace
+
+ZGL_API uint32_t WSMTranslateFont(WSMsStyleData *record, int32_t size) {
+    if (!record)
+        return 0;
+    FontLists &l = Lists();
+    if (!l.bitmap_sizes_read) {
+        ReadBitmapSizes(kSansBitmapFace, &l.bitmap_sans);
+        ReadBitmapSizes(kSerifBitmapFace, &l.bitmap_serif);
+        l.bitmap_sizes_read = true;
+    }
+    const uint32_t classes = record->font_key >> 16;
+    const char *face = nullptr;
+    const zgl::BitmapFaceSizes *sizes = nullptr;
+    if (classes & WFM_FLAG_SANS) {
+        face = kSansBitmapFace;
+        sizes = &l.bitmap_sans;
+    } else if (classes & WFM_FLAG_SERIF) {
+        face = kSerifBitmapFace;
+        sizes = &l.bitmap_serif;
+    }
+    if (!sizes || (sizes->family >> 8) != ((record->family >> 8) & 0xFF) ||
+        std::find(sizes->sizes, sizes->sizes + sizes->count, size) == sizes->sizes + sizes->count)
+        return 0;
+    static_assert(WSM_FACE_LEN == WFM_FACE_MAX + 1, "face fields agree");
+    CopyFace(record->face, face);
+    record->family = sizes->family;
+    int32_t id_flags = 0;
+    const int32_t id = WFMGetFontID(face, &id_flags);
+    record->font_key = (static_cast<uint32_t>(id_flags) << 16) | (static_cast<uint32_t>(id) & 0xFFFF);
+    return record->font_key >> 16;
 }

@@ -15,6 +15,7 @@
 #include "platform/user/paint.h"
 #include "zglo11/zglo11_colors.h"
 #include "zglo11/zglo11_elements.h"
+#include "zglo11/zglo11_fonts.h"
 #include "zglo11/zglo11_fontsel.h"
 #include "zglo11/zglo11_styles.h"
 #include "zglo11/zglo11_text.h"
@@ -27,14 +28,17 @@ constexpr uint16_t kSlot4Dropped = 0x0300;
 constexpr uint16_t kDrawnByText = WGP_ATTR_UNDERLINE | WGP_ATTR_STRIKEOUT;
 constexpr int32_t kBoldWeight = 700;
 constexpr int32_t kNormalWeight = 400;
-constexpr int32_t kRotatedClass = 7;
-constexpr int32_t kPrinterClass = 4;
+constexpr int32_t kOutPrecisionBits = 7; // OR'd into every class
+constexpr uint32_t kTranslatable = WFM_FLAG_SANS | WFM_FLAG_SERIF | 0x40;
+constexpr int32_t kDeviceRaster = WFM_KIND_DEVICE | WFM_KIND_RASTER;
 constexpr int32_t kFullCircle = 3600;
 constexpr int32_t kCharCount = 256;
 constexpr int32_t kErrInvalidParameter = 87;
 constexpr int32_t kErrNoMemory = 8;
 constexpr const char *kTraceFile = "fontmap.log";
 constexpr const char *kDefaultFace = "Arial";
+constexpr uint32_t kPreExtentFlags =
+    WGP_TEXT_NO_ALIGN | WGP_TEXT_NO_COLOUR | WGP_TEXT_MEASURE | WGP_TEXT_NO_ROTATION; // 27
 
 struct NamePair {
     const char *from, *to;
@@ -111,15 +115,6 @@ void ReadMetrics(WGLContext *c, HFONT font, TEXTMETRICA *tm) {
         ReleaseDC(nullptr, ic);
 }
 
-HFONT Create(int32_t height, int32_t rotation, uint16_t bits, bool slot4, int32_t precision, uint32_t platform,
-             const char *face) {
-    return CreateFontA(-height, 0, rotation, rotation, (bits & WGP_ATTR_BOLD) ? kBoldWeight : kNormalWeight,
-                       (bits & WGP_ATTR_ITALIC) ? 1 : 0, slot4 && (bits & WGP_ATTR_UNDERLINE) ? 1 : 0,
-                       slot4 && (bits & WGP_ATTR_STRIKEOUT) ? 1 : 0, (platform >> 8) & 0xFF,
-                       static_cast<DWORD>(precision | 7), rotation ? CLIP_LH_ANGLES : 0, PROOF_QUALITY, platform & 0xFF,
-                       face);
-}
-
 struct InstallHooks {
     InstallHooks() {
         zgl::LibraryHooks &h = zgl::Hooks();
@@ -127,6 +122,7 @@ struct InstallHooks {
         h.TermFontCache = [](WGLDCData *d) {
             WGPTermFontCache(static_cast<WGPFontCache *>(d->font_cache));
             d->font_cache = nullptr;
+            wgpiDCFreeFontShortCuts(d);
         };
     }
 } install_hooks;
@@ -276,13 +272,110 @@ ZGL_API const char *wgpiPrinterFontName(const char *name) {
     return Lookup(kPrinterNames, sizeof kPrinterNames / sizeof *kPrinterNames, name);
 }
 
+namespace {
+
+// Orientations whose text may take a bitmap face (horizontal ones).
+bool BitmapOrientation(uint32_t orientation) { return orientation == 1 || orientation == 2 || orientation == 5; }
+
+// The bitmap-face substitution of step one of a selection; true when the
+// record now names a bitmap face.
+bool Translate(WGLContext *c, const WGLDCData *d, WSMsStyleData *text, int32_t height) {
+    const uint32_t classes = text->font_key >> 16;
+    if (!(classes & kTranslatable) || PrinterLike(d) || (c->device->flags & WGP_DC_NO_BITMAP_FACES) ||
+        !BitmapOrientation(text->text_orientation))
+        return false;
+    return WSMTranslateFont(text, height) != 0;
+}
+
+void SetFace(WSMsStyleData *text, const char *face) {
+    const size_t n = strnlen(face, WSM_FACE_LEN - 1);
+    std::memmove(text->face, face, n);
+    std::memset(text->face + n, 0, WSM_FACE_LEN - n);
+}
+
+// The face and precision class of a font that is not in the cache: what the
+// device lacks is resolved, printer and system names replaced.
+int32_t ChooseFace(WGLContext *c, WGLDCData *d, WSMsStyleData *text, int32_t height, bool translated, int32_t precision,
+                   int32_t *platform) {
+    if (translated)
+        return precision;
+    if (!text->face[0])
+        SetFace(text, kDefaultFace);
+    // The record's font ID, or the face's own when the record's names another.
+    int32_t id = static_cast<int32_t>(text->font_key & 0xFFFF);
+    const WFMFontEntry *entry = WFMGetFontPtr(id);
+    if (!entry || std::strncmp(entry->face, text->face, WSM_FACE_LEN - 1) != 0) {
+        int32_t id_flags = 0;
+        id = WFMGetFontID(text->face, &id_flags);
+    }
+    char face[WSM_FACE_LEN];
+    int32_t kind = 0;
+    if (d->kind == WGLDC_PRINTER) {
+        if (WSMFontInstalled(id, height, WFM_KIND_DEVICE) || WSMFontInstalled(id, height, kDeviceRaster)) {
+            precision = WGP_CLASS_DEFAULT;
+        } else if (!WSMFontInstalled(id, 0, WFM_KIND_SCALABLE)) {
+            if (wgpiResolveFaceName(c, 1, text->face, face, platform))
+                SetFace(text, face);
+            WSMResolveFontName(text->face, height, 1, face, &kind);
+            SetFace(text, face);
+            precision = kind == WFM_KIND_SCALABLE ? WGP_CLASS_EXACT : WGP_CLASS_PRINTER_SCALABLE;
+        }
+    } else if (!WSMFontInstalled(id, height, WFM_KIND_RASTER) && !WSMFontInstalled(id, 0, WFM_KIND_SCALABLE)) {
+        if (wgpiResolveFaceName(c, 1, text->face, face, platform))
+            SetFace(text, face);
+        if (wgpiResolveFaceName(c, 0, text->face, face, platform))
+            SetFace(text, face);
+        WSMResolveFontName(text->face, height, 0, face, &kind);
+        SetFace(text, face);
+    }
+    if (const char *replaced = wgpiPrinterFontName(text->face)) {
+        SetFace(text, replaced);
+        int32_t id_flags = 0;
+        const int32_t new_id = WFMGetFontID(text->face, &id_flags);
+        text->font_key = (static_cast<uint32_t>(id_flags) << 16) | (static_cast<uint32_t>(new_id) & 0xFFFF);
+        if (const WFMFontEntry *e = WFMGetFontPtr(new_id))
+            *platform = e->family;
+        if (!Translate(c, d, text, height))
+            precision = WGP_CLASS_PRINTER;
+        else
+            *platform = static_cast<int32_t>(text->family & 0xFFFF);
+    }
+    return precision;
+}
+
+HFONT CreateNative(int32_t height, int32_t rotation, uint16_t bits, bool slot4, int32_t precision, uint32_t platform,
+                   const char *face) {
+    LOGFONTA lf{};
+    lf.lfHeight = -height;
+    lf.lfEscapement = rotation;
+    lf.lfOrientation = rotation;
+    lf.lfWeight = (bits & WGP_ATTR_BOLD) ? kBoldWeight : kNormalWeight;
+    lf.lfItalic = (bits & WGP_ATTR_ITALIC) ? 1 : 0;
+    lf.lfUnderline = slot4 && (bits & WGP_ATTR_UNDERLINE) ? 1 : 0;
+    lf.lfStrikeOut = slot4 && (bits & WGP_ATTR_STRIKEOUT) ? 1 : 0;
+    lf.lfCharSet = static_cast<BYTE>((platform >> 8) & 0xFF);
+    lf.lfOutPrecision = static_cast<BYTE>(precision | kOutPrecisionBits);
+    lf.lfClipPrecision = static_cast<BYTE>(rotation ? CLIP_LH_ANGLES : 0);
+    lf.lfQuality = PROOF_QUALITY;
+    lf.lfPitchAndFamily = static_cast<BYTE>(platform & 0xFF);
+    const size_t n = strnlen(face, LF_FACESIZE - 1);
+    std::memcpy(lf.lfFaceName, face, n);
+    auto create = zgl::State().create_font;
+    return create ? create(&lf) : CreateFontIndirectA(&lf);
+}
+
+} // namespace
+
 ZGL_API HFONT wgpSelectText(WGLContext *c, const WSMsStyleData *a, uint32_t flags) {
     WGLDCData *d = zgl::CurrentData(c);
     if (!d || !a)
         return nullptr;
     WGPFontCache *cache = CacheOf(d);
+    WSMsStyleData text = *a;
     const bool printer_like = PrinterLike(d);
     const bool slot4 = zgl::CurrentSlot(c) == WGL_SLOT_METAFILE;
+    const bool no_translation = (c->options & WGP_CTX_NO_TRANSLATE) ||
+                                (printer_like && (c->options & WGP_CTX_PRINTER_MEASURE) && (flags & WGP_TEXT_MEASURE));
     const int32_t height = wgpiFontPixelHeight(c, a->text_size, flags);
     uint16_t bits = static_cast<uint16_t>(a->text_face & ~kSlot4Dropped);
     if (!slot4)
@@ -292,26 +385,25 @@ ZGL_API HFONT wgpSelectText(WGLContext *c, const WSMsStyleData *a, uint32_t flag
     const bool mirrored = (c->units.x_scale < 0) != (c->units.y_scale < 0);
     int32_t rotation = (flags & WGP_TEXT_NO_ROTATION) ? 0 : (smGetRotation(a, mirrored ? 1 : 0) % 360) * 10;
     rotation %= kFullCircle;
-    uint16_t key[4] = {static_cast<uint16_t>((a->font_key & kIdMask) | (printer_like ? WGP_KEY_PRINTER : 0) |
-                                             (rotation ? WGP_KEY_ROTATED : 0)),
+    const bool translated = !no_translation && rotation == 0 && Translate(c, d, &text, height);
+    uint16_t key[4] = {static_cast<uint16_t>((text.font_key & kIdMask) | (translated ? WGP_KEY_TRANSLATED : 0) |
+                                             (printer_like ? WGP_KEY_PRINTER : 0) | (rotation ? WGP_KEY_ROTATED : 0)),
                        bits, static_cast<uint16_t>(height), static_cast<uint16_t>(rotation)};
     HFONT font = nullptr;
     bool stock = false;
     for (int32_t attempt = 1; attempt <= WGP_FONT_ATTEMPTS; ++attempt) {
         font = WGPFindFontMatch(cache, key);
-        const int32_t precision = (key[0] & WGP_KEY_ROTATED)   ? kRotatedClass
-                                  : (key[0] & WGP_KEY_PRINTER) ? kPrinterClass
-                                                               : 0;
+        int32_t precision = (key[0] & WGP_KEY_ROTATED)   ? WGP_CLASS_EXACT
+                            : (key[0] & WGP_KEY_PRINTER) ? WGP_CLASS_PRINTER
+                                                         : WGP_CLASS_DEFAULT;
         if (!font) {
-            const char *face = a->face[0] ? a->face : kDefaultFace;
-            if (const char *wk3 = wgpWK3FontNameMatch(face))
-                face = wk3;
-            if (const char *replaced = wgpiPrinterFontName(face))
-                face = replaced;
-            uint32_t platform = 0;
+            WSMsStyleData chosen = text;
+            int32_t platform = static_cast<int32_t>(text.family & 0xFFFF);
+            precision = ChooseFace(c, d, &chosen, height, translated, precision, &platform);
             for (int32_t tries = 0; !font && tries < WGP_FONT_ATTEMPTS; ++tries) {
-                font = Create(height, rotation, bits, slot4, precision, platform, face);
-                if (!font)
+                font = CreateNative(height, rotation, bits, slot4, precision, static_cast<uint32_t>(platform),
+                                    chosen.face);
+                if (!font && tries + 1 < WGP_FONT_ATTEMPTS)
                     WGPFindFontDel(cache);
             }
             stock = !font;
@@ -321,11 +413,11 @@ ZGL_API HFONT wgpSelectText(WGLContext *c, const WSMsStyleData *a, uint32_t flag
             ReadMetrics(c, font, &tm);
             WGPAddFontValue(cache, key, font, stock ? WGP_FONT_STOCK : 0, &tm);
             if (zgl::State().font_trace)
-                Trace(d, a->face, face, a->text_size, height);
+                Trace(d, a->face, chosen.face, a->text_size, height);
         }
         const WGPFontEntry *e = cache->current >= 0 ? &cache->entries[cache->current] : nullptr;
         const bool stock_font = stock || (e && e->font == font && (e->flags & WGP_FONT_STOCK));
-        if (!stock_font && attempt < WGP_FONT_ATTEMPTS && precision != kRotatedClass && e && e->font == font &&
+        if (!stock_font && attempt < WGP_FONT_ATTEMPTS && precision != WGP_CLASS_EXACT && e && e->font == font &&
             e->metrics.tmAscent > height) {
             key[0] |= WGP_KEY_ROTATED; // ask again for a character-height match
             continue;
@@ -365,7 +457,18 @@ ZGL_API HFONT wgpSelectText(WGLContext *c, const WSMsStyleData *a, uint32_t flag
 ZGL_API HFONT wgpGetFontHandle(WGLContext *c) {
     if (!c || !c->render_data)
         return nullptr;
-    return wgpSelectText(c, c->render_data, WGP_TEXT_NO_ALIGN | WGP_TEXT_NO_COLOUR | WGP_TEXT_MEASURE);
+    const uint32_t options = c->options;
+    c->options &= ~static_cast<uint32_t>(WGP_CTX_PRINTER_MEASURE);
+    HFONT font = wgpSelectText(c, c->render_data, WGP_TEXT_NO_ALIGN | WGP_TEXT_NO_COLOUR | WGP_TEXT_MEASURE);
+    c->options = options;
+    return font;
+}
+
+ZGL_API HDC wgpWinPreExtent(WGLContext *c, const WSMsStyleData *a, HFONT *font) {
+    HFONT f = wgpSelectText(c, a, kPreExtentFlags);
+    if (font)
+        *font = f;
+    return f ? wgpGetSafeIC(c) : nullptr;
 }
 
 namespace {

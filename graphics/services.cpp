@@ -101,6 +101,7 @@ void ReleaseServices() {
     }
     st.fontmap_module = nullptr;
     st.fontmap_session = nullptr;
+    st.fontmap = zgl::FontMapEntries();
     if (st.background_module)
         FreeLibrary(st.background_module);
     st.background_module = nullptr;
@@ -114,15 +115,32 @@ int32_t FailStart() {
 
 } // namespace
 
+namespace {
+
+// The path of a library beside the given module.
+std::string BesideModule(HMODULE module, const char *name) {
+    char file[MAX_PATH] = "";
+    DWORD n = GetModuleFileNameA(module, file, sizeof file);
+    std::string path = n > 0 && n < sizeof file ? std::string(file, n) : std::string();
+    size_t cut = path.rfind('\\');
+    return (cut == std::string::npos ? std::string() : path.substr(0, cut + 1)) + name;
+}
+
+// Loads an optional library by name or from beside the module; null, without
+// asking anyone, when it is not there.
+HMODULE LoadOptional(HMODULE module, const char *name) {
+    if (HMODULE h = LoadLibraryA(name))
+        return h;
+    return LoadLibraryA(BesideModule(module, name).c_str());
+}
+
+} // namespace
+
 ZGL_API HMODULE doLoadLibrary(HMODULE module, const char *name) {
     for (;;) {
         if (HMODULE h = LoadLibraryA(name))
             return h;
-        char file[MAX_PATH] = "";
-        DWORD n = GetModuleFileNameA(module, file, sizeof file);
-        std::string path = n > 0 && n < sizeof file ? std::string(file, n) : std::string();
-        size_t cut = path.rfind('\\');
-        path = (cut == std::string::npos ? std::string() : path.substr(0, cut + 1)) + name;
+        const std::string path = BesideModule(module, name);
         if (HMODULE h = LoadLibraryA(path.c_str()))
             return h;
         std::string text(sizeof kLoadFailureText + path.size(), '\0');
@@ -293,20 +311,27 @@ ZGL_API int32_t RenderPanoseInit(void) {
     if (st.fontmap_state != zgl::kFontMapNotTried)
         return st.fontmap_state == zgl::kFontMapReady ? 1 : 0;
     st.fontmap_state = zgl::kFontMapFailed;
-    st.fontmap_module = doLoadLibrary(GetModuleHandleA(kLibraryName), kFontMapLibrary);
+    // Font selection asks for the mapping library in the middle of drawing,
+    // and every lookup works without it: a missing one is not asked about.
+    st.fontmap_module = LoadOptional(GetModuleHandleA(kLibraryName), kFontMapLibrary);
     if (!st.fontmap_module)
         return 0;
     rcMAIOpenMappingSessionFn open = nullptr;
-    bool bound = Bind(st.fontmap_module, "rcMAIOpenMappingSession", &open);
-    for (const char *name :
-         {"rcMAICloseMappingSession", "hMAIMapRequest", "rcMAIPackList", "wMAIUnpackList", "rcMAIFreeList"})
-        bound = bound && GetProcAddress(st.fontmap_module, name) != nullptr;
+    rcMAICloseMappingSessionFn close = nullptr;
+    zgl::FontMapEntries e;
+    const bool bound = Bind(st.fontmap_module, "rcMAIOpenMappingSession", &open) &&
+                       Bind(st.fontmap_module, "rcMAICloseMappingSession", &close) &&
+                       Bind(st.fontmap_module, "hMAIMapRequest", &e.MapRequest) &&
+                       Bind(st.fontmap_module, "rcMAIPackList", &e.PackList) &&
+                       Bind(st.fontmap_module, "wMAIUnpackList", &e.UnpackList) &&
+                       Bind(st.fontmap_module, "rcMAIFreeList", &e.FreeList);
     if (!bound)
         return 0;
     void *session = nullptr;
     if (open(&session, 0, 0, kFontMapDefaultFace, 0, 0) == ZFM_ERR_NO_TABLES)
         return 0;
     st.fontmap_session = session;
+    st.fontmap = e;
     st.fontmap_state = zgl::kFontMapReady;
     return 1;
 }

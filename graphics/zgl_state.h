@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "outside/zfmo11/zfmo11.h"
 #include "outside/zvsso31/zvsso31.h"
 #include "platform/base/types.h"
 #include "platform/gdi/text.h"
+#include "zglo11/zglo11_fonts.h"
 #include "zglo11/zglo11_styles.h"
 
 struct WGLContext;
@@ -48,6 +50,13 @@ struct LibraryConfig; // startup.cpp
 
 // The font tables (fonts.cpp): the installed-font list and its derived
 // lists, and the font-ID table, which only grows.
+// Pixel sizes one bitmap face offers on the screen.
+struct BitmapFaceSizes {
+    int32_t count = 0;
+    int32_t sizes[WFM_MAX_RASTER_SIZES] = {};
+    uint16_t family = 0;
+};
+
 struct FontLists {
     std::vector<WFMInstalledFont *> installed;
     bool built = false;
@@ -61,6 +70,17 @@ struct FontLists {
     // The window system's enumeration (null: EnumFontFamiliesA); tests
     // put synthetic faces in its place.
     int32_t (*enumerate)(HDC, const char *family, FONTENUMPROCA, LPARAM) = nullptr;
+    // The screen's raster sizes of the two bitmap faces, read once.
+    bool bitmap_sizes_read = false;
+    BitmapFaceSizes bitmap_sans, bitmap_serif;
+};
+
+// The font-mapping library's entries beside the session calls.
+struct FontMapEntries {
+    rcMAIPackListFn PackList = nullptr;
+    hMAIMapRequestFn MapRequest = nullptr;
+    wMAIUnpackListFn UnpackList = nullptr;
+    rcMAIFreeListFn FreeList = nullptr;
 };
 
 struct ZglState {
@@ -88,6 +108,7 @@ struct ZglState {
     uint16_t named_transitions[4096] = {}; // named-style transition table
     FontLists fonts;
     void *fontmap_session = nullptr;
+    FontMapEntries fontmap; // bound when the session opened
     // Pen and brush caches.
     WGPCache *pen_cache = nullptr;
     WGPCache *brush_cache = nullptr;
@@ -95,6 +116,8 @@ struct ZglState {
     // "fontmap.log" existed when it was made.
     WGPFontCache *font_cache = nullptr;
     bool font_trace = false;
+    // Native font creation (null: CreateFontIndirectA); tests make it fail.
+    HFONT (*create_font)(const LOGFONTA *) = nullptr;
     // The host's information contexts last handed to the chart calls.
     HDC chart_screen_ic = nullptr;
     uint32_t chart_kept = 0;

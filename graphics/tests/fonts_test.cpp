@@ -164,16 +164,26 @@ TEST_F(FontTest, AFaceInstalledLaterGetsItsKindOnTheNextRebuild) {
     EXPECT_EQ(WSMFontInstalled(courier, 0, WFM_KIND_DEVICE), 0);
 }
 
-TEST_F(FontTest, TheFontMappingStandInLeavesTheStateFailed) {
+TEST_F(FontTest, TheFontMappingStandInOpensOneSession) {
     ASSERT_TRUE(testkit::CopyFromBuild("zfmo11.so"));
-    // A box would take this answer; the library found is loaded without one.
+    // A box would take this answer; the library is loaded without one.
+    testkit::Respond("no box expected", [] { testkit::PressButton(IDABORT); });
+    EXPECT_EQ(RenderPanoseInit(), 1);
+    EXPECT_EQ(testkit::PendingResponses(), 1u);
+    testkit::ClearResponses();
+    EXPECT_EQ(zgl::State().fontmap_state, zgl::kFontMapReady);
+    EXPECT_NE(zgl::State().fontmap_session, nullptr);
+    EXPECT_NE(zgl::State().fontmap.MapRequest, nullptr);
+    EXPECT_EQ(RenderPanoseInit(), 1); // not opened again
+}
+
+TEST_F(FontTest, WithoutTheMappingLibraryTheStateIsFailedWithoutABox) {
     testkit::Respond("no box expected", [] { testkit::PressButton(IDABORT); });
     EXPECT_EQ(RenderPanoseInit(), 0);
     EXPECT_EQ(testkit::PendingResponses(), 1u);
     testkit::ClearResponses();
     EXPECT_EQ(zgl::State().fontmap_state, zgl::kFontMapFailed);
-    EXPECT_NE(zgl::State().fontmap_module, nullptr); // loaded without asking anyone
-    EXPECT_EQ(RenderPanoseInit(), 0);                // not tried again
+    EXPECT_EQ(RenderPanoseInit(), 0); // not tried again
 }
 
 } // namespace

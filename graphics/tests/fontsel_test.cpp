@@ -1,13 +1,18 @@
-// Font selection: pixel heights, face-name replacement, the font cache's
-// replacement rule, the trace file, character widths and extents.
+// Font selection: pixel heights, face-name replacement and resolution, the
+// bitmap faces, the font cache's replacement rule, the fallback to the stock
+// font, the trace file, character widths and extents.
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "graphics/tests/fixture.h"
+#include "graphics/zgl_state.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/file.h"
+#include "platform/testkit/testkit.h"
+#include "zglo11/zglo11_fonts.h"
 
 namespace {
 
@@ -92,7 +97,13 @@ TEST_F(FontSelTest, SelectionCachesAndTraces) {
     // context's cache, put the file in place and start again.
     WGLDestroyContext(context);
     context = nullptr;
-    { std::ofstream("fontmap.log").put('\n'); }
+    // In this process's own directory: other test programs running beside
+    // this one would trace into a shared one.
+    char previous[MAX_PATH] = {};
+    GetCurrentDirectoryA(sizeof previous, previous);
+    ASSERT_TRUE(SetCurrentDirectoryA(testkit::TempDir().c_str()));
+    const std::string trace = testkit::TempDir() + "/fontmap.log";
+    { std::ofstream(trace).put('\n'); }
     WGLMemDCSize size = {kWidth, kHeight, 0, 0};
     memory = WGLCreateDC(&size, nullptr, WGLDC_MEMORY, nullptr, nullptr, VKE_LEVEL_OWNED);
     ASSERT_NE(memory, nullptr);
@@ -108,14 +119,15 @@ TEST_F(FontSelTest, SelectionCachesAndTraces) {
     EXPECT_EQ(Cache()->used, used);
     EXPECT_NE(wgpSelectText(context, Attrs("Arial MT", 640), 0), first);
 
-    std::ifstream log("fontmap.log");
+    std::ifstream log(trace);
     std::vector<std::string> lines;
     for (std::string line; std::getline(log, line);)
         if (!line.empty())
             lines.push_back(line);
     ASSERT_EQ(lines.size(), static_cast<size_t>(Cache()->used)); // one line a created font
     EXPECT_EQ(lines[0].rfind("2 Arial MT --> Arial   10.0000 pts (13)", 0), 0u) << lines[0];
-    std::remove("fontmap.log");
+    std::remove(trace.c_str());
+    SetCurrentDirectoryA(previous);
 }
 
 TEST_F(FontSelTest, WidthsAndExtents) {
@@ -157,6 +169,162 @@ TEST_F(FontSelTest, WidthsAndExtents) {
     wgpWinGetTextExtentExPoint(context, a, "Hello", 5, 100000, &fit, positions, &part);
     EXPECT_EQ(fit, 5);
     EXPECT_EQ(part.cx, whole.cx);
+}
+
+} // namespace
+
+// Faces a test installs in place of the window system's, and the fonts
+// selection asks the platform for.
+namespace {
+
+struct TestFace {
+    const char *name;
+    uint32_t kind;
+    int32_t height; // raster faces: the pixel size
+};
+
+std::vector<TestFace> &TestFaces() {
+    static std::vector<TestFace> faces;
+    return faces;
+}
+
+int32_t EnumerateTestFaces(HDC, const char *family, FONTENUMPROCA proc, LPARAM data) {
+    for (const TestFace &f : TestFaces()) {
+        if (family && std::strcmp(family, f.name) != 0)
+            continue;
+        LOGFONTA lf{};
+        TEXTMETRICA tm{};
+        std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", f.name);
+        lf.lfHeight = -f.height;
+        lf.lfPitchAndFamily = 0x22;
+        if (!proc(&lf, &tm, f.kind, data))
+            return 0;
+    }
+    return 1;
+}
+
+std::vector<LOGFONTA> &Created() {
+    static std::vector<LOGFONTA> created;
+    return created;
+}
+
+HFONT RecordCreation(const LOGFONTA *lf) {
+    Created().push_back(*lf);
+    return CreateFontIndirectA(lf);
+}
+
+HFONT FailCreation(const LOGFONTA *lf) {
+    Created().push_back(*lf);
+    return nullptr;
+}
+
+class FaceChoiceTest : public FontSelTest {
+  protected:
+    void SetUp() override {
+        FontSelTest::SetUp();
+        WSMFreeFontLists();
+        TestFaces() = {{"Arial", WFM_KIND_SCALABLE, 0},
+                       {"Courier New", WFM_KIND_SCALABLE, 0},
+                       {"Times New Roman", WFM_KIND_SCALABLE, 0},
+                       {"Helvetica", WFM_KIND_RASTER, 13},
+                       {"Helvetica", WFM_KIND_RASTER, 16}};
+        zgl::State().fonts.enumerate = EnumerateTestFaces;
+        zgl::State().create_font = RecordCreation;
+        Created().clear();
+        memory->current->device_resolution = 960;
+    }
+    void TearDown() override {
+        zgl::State().create_font = nullptr;
+        WSMFreeFontLists();
+        FontSelTest::TearDown();
+    }
+    // Selects a face as styles give it (font ID and its flags in the key).
+    std::string Select(const char *face, uint32_t size, uint32_t orientation = 0) {
+        WSMsStyleData *a = Attrs(face, size);
+        int32_t id_flags = 0;
+        const int32_t id = WFMGetFontID(face, &id_flags);
+        a->font_key = (static_cast<uint32_t>(id_flags) << 16) | static_cast<uint32_t>(id);
+        a->family = 0x22;
+        a->text_orientation = orientation;
+        const size_t before = Created().size();
+        if (!wgpSelectText(context, a, WGP_TEXT_NO_ROTATION))
+            return "(no font)";
+        return Created().size() > before ? std::string(Created().back().lfFaceName) : "(cached)";
+    }
+};
+
+TEST_F(FaceChoiceTest, FacesTheDeviceLacksResolveThroughTheMappingLibrary) {
+    ASSERT_TRUE(testkit::CopyFromBuild("zfmo11.so"));
+    struct Row {
+        const char *requested, *used;
+    } rows[] = {{"Times New Roman", "Times New Roman"}, // installed: as it stands
+                {"Courier New", "Courier"},             // installed, then the printer and system table
+                {"SWISS", "Arial"},                     // mapped as its old spreadsheet name
+                {"DUTCH", "Arial"},                     // "Tms Rmn" is not installed here
+                {"Nothing", "Arial"}};                  // no real match: the default face
+    for (const Row &r : rows)
+        EXPECT_EQ(Select(r.requested, 320), r.used) << r.requested;
+    EXPECT_EQ(zgl::State().fontmap_state, zgl::kFontMapReady);
+    // Each resolved name is kept on the device data, in name order.
+    int32_t platform = -1;
+    const char *known = wgpiDCFindFontShortCut(memory->current, "SWISS", &platform);
+    ASSERT_NE(known, nullptr);
+    EXPECT_STREQ(known, "Arial");
+    EXPECT_EQ(platform, 0x22);
+    EXPECT_EQ(wgpiDCFindFontShortCut(memory->current, "Times New Roman", &platform), nullptr);
+    wgpiDCAddFontShortCut(memory->current, "SWISS", "Other", 0);
+    EXPECT_STREQ(wgpiDCFindFontShortCut(memory->current, "SWISS", &platform), "Arial"); // the first stays
+    // A shortcut answers without the library.
+    wgpiDCAddFontShortCut(memory->current, "Mine", "Courier New", 0);
+    EXPECT_EQ(Select("Mine", 320), "Courier");
+}
+
+TEST_F(FaceChoiceTest, WithoutTheMappingLibraryUnknownFacesAreArial) {
+    EXPECT_EQ(Select("Nothing", 320), "Arial");
+    EXPECT_EQ(zgl::State().fontmap_state, zgl::kFontMapFailed);
+}
+
+TEST_F(FaceChoiceTest, SmallHorizontalSansTextTakesTheBitmapFace) {
+    // 10 points at 96 dpi is 13 pixels, a raster "Helvetica" size.
+    EXPECT_EQ(Select("Arial", 320, 1), "Helvetica");
+    EXPECT_TRUE(Cache()->entries[Cache()->current].key[0] & WGP_KEY_TRANSLATED);
+    EXPECT_EQ(Select("Arial", 352, 1), "Arial");         // 14 pixels: no such size
+    EXPECT_EQ(Select("Arial", 320, 3), "Arial");         // not a horizontal orientation
+    EXPECT_EQ(Select("Courier New", 320, 1), "Courier"); // neither sans-serif nor serif
+    // Either switch keeps the face: the untranslated font made above answers.
+    auto translated = [this] { return (Cache()->entries[Cache()->current].key[0] & WGP_KEY_TRANSLATED) != 0; };
+    context->options |= WGP_CTX_NO_TRANSLATE;
+    EXPECT_EQ(Select("Arial", 320, 2), "(cached)");
+    EXPECT_FALSE(translated());
+    context->options = 0;
+    memory->flags |= WGP_DC_NO_BITMAP_FACES;
+    EXPECT_EQ(Select("Arial", 320, 5), "(cached)");
+    EXPECT_FALSE(translated());
+    memory->flags = 0;
+    EXPECT_EQ(Select("Arial", 320, 5), "(cached)");
+    EXPECT_TRUE(translated());
+}
+
+TEST_F(FaceChoiceTest, FiveFailedCreationsFallBackToTheStockFont) {
+    zgl::State().create_font = FailCreation;
+    WSMsStyleData *a = Attrs("Arial", 320);
+    HFONT font = wgpSelectText(context, a, 0);
+    EXPECT_EQ(Created().size(), static_cast<size_t>(WGP_FONT_ATTEMPTS));
+    EXPECT_EQ(font.Value(), GetStockObject(SYSTEM_FONT).Value());
+    const WGPFontEntry &e = Cache()->entries[Cache()->current];
+    EXPECT_EQ(e.font, font);
+    EXPECT_TRUE(e.flags & WGP_FONT_STOCK);
+    EXPECT_EQ(memory->current->shadow.font, font.Value());
+}
+
+TEST_F(FaceChoiceTest, PreExtentSelectsForMeasuringOnTheInformationContext) {
+    WSMsStyleData *a = Attrs("Arial", 320);
+    const uint32_t before = memory->current->shadow.font;
+    HFONT font = nullptr;
+    HDC ic = wgpWinPreExtent(context, a, &font);
+    EXPECT_TRUE(font);
+    EXPECT_EQ(ic, wgpGetSafeIC(context));
+    EXPECT_EQ(memory->current->shadow.font, before); // measuring selects nothing on the DC
 }
 
 } // namespace

@@ -67,6 +67,11 @@ ZGL_API void WSMGetFontPlaformData(const char *name, int32_t *out);
 ZGL_API int32_t WSMFindMatchingName(const char *name, const char *const *list);
 ZGL_API int32_t WSMFontInstalled(int32_t id, int32_t size, int32_t kind);
 ZGL_API void WSMResolveFontName(const char *name, int32_t size, int32_t flag, char *out, int32_t *kind);
+// Bitmap substitution: a sans-serif or serif record whose pixel size the
+// screen's raster "Helvetica" or "Times New Roman" offers becomes that face;
+// answers the new font key's high half (0: unchanged).
+struct WSMsStyleData;
+ZGL_API uint32_t WSMTranslateFont(WSMsStyleData *record, int32_t size);
 ZGL_API int32_t smFontSizeInPoints(const WFMInstalledFont *entry, int32_t size);
 ZGL_API int32_t smFindInstalledFontByName(const char *name);
 // Binds the font-mapping library once; 1 when a mapping session is open.

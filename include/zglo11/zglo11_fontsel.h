@@ -29,6 +29,18 @@
 #define WGP_TEXT_MEASURE 0x08
 #define WGP_TEXT_NO_ROTATION 0x10
 
+// Context options of font selection (WGLSetContextOptions).
+#define WGP_CTX_NO_TRANSLATE 0x01    // never substitute bitmap faces
+#define WGP_CTX_PRINTER_MEASURE 0x02 // a printer-like device measures untranslated
+// Device record option (WGLDC flags): no bitmap faces on this device.
+#define WGP_DC_NO_BITMAP_FACES 0x01
+
+// Precision classes of font creation.
+#define WGP_CLASS_DEFAULT 0
+#define WGP_CLASS_PRINTER 4
+#define WGP_CLASS_PRINTER_SCALABLE 5
+#define WGP_CLASS_EXACT 7
+
 // Text attribute bits.
 #define WGP_ATTR_BOLD 0x0001
 #define WGP_ATTR_ITALIC 0x0002
@@ -73,6 +85,19 @@ ZGL_API const char *wgpiPrinterFontName(const char *name);
 // Chooses and selects the render data's font; returns the font.
 ZGL_API HFONT wgpSelectText(WGLContext *context, const WSMsStyleData *attrs, uint32_t flags);
 ZGL_API HFONT wgpGetFontHandle(WGLContext *context);
+// Selects for measuring; answers the information context and the font.
+ZGL_API HDC wgpWinPreExtent(WGLContext *context, const WSMsStyleData *attrs, HFONT *font);
+
+// Name shortcuts of one device data: a face resolved once answers at once.
+ZGL_API const char *wgpiDCFindFontShortCut(WGLDCData *data, const char *name, int32_t *platform);
+ZGL_API void wgpiDCAddFontShortCut(WGLDCData *data, const char *name, const char *resolved, int32_t platform);
+ZGL_API void wgpiDCFreeFontShortCuts(WGLDCData *data);
+// Resolves a face for the device's printer data (printer != 0; 0 when the
+// device has none) or the current data, through the shortcuts and the
+// font-mapping library; out gets WSM_FACE_LEN bytes. *platform (character set
+// and pitch) is replaced when the mapped face's is known.
+ZGL_API int32_t wgpiResolveFaceName(WGLContext *context, int32_t printer, const char *name, char *out,
+                                    int32_t *platform);
 ZGL_API const TEXTMETRICA *WGPFontMetric(WGLContext *context);
 ZGL_API const int32_t *WGPCharwidths(WGLContext *context);
 ZGL_API int32_t wgpWinGetTextExtentPoint(WGLContext *context, const WSMsStyleData *attrs, const char *text,
