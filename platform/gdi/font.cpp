@@ -27,10 +27,20 @@ const struct {
     const char *name;
     const char *family;
 } kFaceMap[] = {
-    {"MS Sans Serif", "Liberation Sans"},    {"Helv", "Liberation Sans"},         {"Arial", "Liberation Sans"},
-    {"System", "Liberation Sans"},           {"MS Shell Dlg", "Liberation Sans"}, {"Helvetica", "Liberation Sans"},
-    {"Times New Roman", "Liberation Serif"}, {"Tms Rmn", "Liberation Serif"},     {"Times", "Liberation Serif"},
-    {"Courier New", "Liberation Mono"},      {"Courier", "Liberation Mono"},      {"Fixedsys", "Liberation Mono"},
+    {"MS Sans Serif", "Liberation Sans"},
+    {"Helv", "Liberation Sans"},
+    {"Arial", "Liberation Sans"},
+    {"System", "Liberation Sans"},
+    {"MS Shell Dlg", "Liberation Sans"},
+    {"Helvetica", "Liberation Sans"},
+    {"Times New Roman", "Liberation Serif"},
+    {"Tms Rmn", "Liberation Serif"},
+    {"Times", "Liberation Serif"},
+    {"Courier New", "Liberation Mono"},
+    {"Courier", "Liberation Mono"},
+    {"Fixedsys", "Liberation Mono"},
+    // a symbol face: its character codes 0x21-0xFE are pictures
+    {"Wingbats", "D050000L"},
 };
 
 } // namespace

@@ -117,6 +117,34 @@ TEST_F(BookStock, FontSizesFollowTheSizeSetting) {
     }
 }
 
+TEST_F(BookStock, TheSymbolFontDrawsPicturesNotLetters) {
+    HGDIOBJ symbol = BookGetStockObject(window_, 62);
+    ASSERT_TRUE(symbol);
+    LOGFONTA lf{};
+    GetObjectA(symbol, sizeof lf, &lf);
+    EXPECT_STREQ(lf.lfFaceName, "Wingbats");
+    HDC dc = GetDC(window_);
+    HGDIOBJ old = SelectObject(dc, symbol);
+    char face[LF_FACESIZE] = {};
+    GetTextFaceA(dc, sizeof face, face);
+    // The face stands in for the name (an unknown name answers the family
+    // fontconfig fell back to), and its narrow "i" is a picture as wide as
+    // the others.
+    EXPECT_STREQ(face, "Wingbats");
+    SIZE pictureI{}, letterI{};
+    GetTextExtentPoint32A(dc, "iiii", 4, &pictureI);
+    LOGFONTA text = lf;
+    std::strcpy(text.lfFaceName, "DejaVu Sans");
+    text.lfCharSet = ANSI_CHARSET;
+    HFONT letters = CreateFontIndirectA(&text);
+    SelectObject(dc, letters);
+    GetTextExtentPoint32A(dc, "iiii", 4, &letterI);
+    EXPECT_GT(pictureI.cx, 2 * letterI.cx);
+    SelectObject(dc, old);
+    DeleteObject(letters);
+    ReleaseDC(window_, dc);
+}
+
 TEST_F(BookStock, ScaledFontsGrowWithTheWindow) {
     HDC dc = GetDC(HWND());
     int dpi = GetDeviceCaps(dc, LOGPIXELSY);
