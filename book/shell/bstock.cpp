@@ -235,7 +235,9 @@ std::vector<PBOOKINST> &Instances() {
 
 } // namespace
 
-LPCSTR ShellUserSetupKey() { return g.registryKeys[1] ? g.registryKeys[1] : kUserSetupKey; }
+LPCSTR ShellUserSetupKey() {
+    return g.registryKeys[BOOK_KEY_USERSETUP] ? g.registryKeys[BOOK_KEY_USERSETUP] : kUserSetupKey;
+}
 
 BOOL BookAttachInstance(HWND window, PBOOKINST inst) {
     if (!window || !inst)

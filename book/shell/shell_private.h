@@ -1,8 +1,47 @@
 // What the book shell's sources share and nothing outside them needs.
 #pragma once
 
+#include "alm32b/pump.h"
 #include "platform/base/types.h"
+#include "vyiso32/vyiso32.h"
 
 // The settings key of the user set-up ("Grief", "Cursor State"): the one
 // the module's record names, else the product's own.
 LPCSTR ShellUserSetupKey();
+
+// The command line WinMain was given (the "/L" language test reads it).
+LPCSTR ShellCommandLine();
+void ShellSetCommandLine(LPCSTR line);
+
+// True when the stage is the one BookSetFailStage named; it then records
+// pending error 6 with the stage's name, as a failing platform call would.
+bool ShellStageFails(const char *stage);
+
+// Services other parts of the book bring answer 1 here until they exist.
+BOOL ShellSlot(const char *name);
+
+// The book window of the running start (null when none).
+HWND ShellBookWindow();
+bool ShellLoopRunning();
+
+// Whether the start-up command (event 5353) ran since the start began.
+void ShellResetStartupCommand();
+void ShellNoteStartupCommand();
+bool ShellStartupCommandRan();
+// The loop is about to wait: once the start-up command ran, the idle file
+// named by KESTRANE_IDLE_FILE gets a rising count.
+void ShellNoteIdle();
+
+// The keyboard hooks of the UI thread.
+struct KeyboardHookNode;
+KeyboardHookNode *ShellAddKeyboardHookNode();
+void ShellFreeKeyboardHookNode(KeyboardHookNode *node);
+BOOL ShellInstallKeyboardHook(KeyboardHookNode *node, HINSTANCE instance);
+void ShellRemoveKeyboardHook(KeyboardHookNode *node);
+
+// The window's handlers and callbacks.
+LRESULT CALLBACK Book_KeyboardHookProc(int code, WPARAM key, LPARAM data);
+int32_t CALLBACK Book_OnFatalError(HWND window, PLERRORRECORD *record);
+int32_t CALLBACK Book_OnError(HWND window, PLERRORRECORD *record);
+// Fills the client area until the book's layout paints it.
+BOOL CALLBACK Book_MainWndPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);

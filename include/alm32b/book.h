@@ -34,18 +34,61 @@
 #define BOOK_FONT_STRIKEOUT 0x8u
 
 struct _tagSECTIONINST;
+struct _tagSECTIONTYPE;
+struct _tagSESSION;
+struct _tagMEMFILE;
+struct _tagMEMTABLE;
 
-// The fields of the book instance that the drawing and settings services own;
-// the book window's start-up adds the rest.
+// The book instance of a book window: made at the window's creation, freed
+// at its destruction. Fields keep the order the section libraries know;
+// groups that later parts of the book fill are reserved where they stand.
 typedef struct _tagBOOKINST {
     HGDIOBJ stockObjects[BOOK_STOCK_OBJECTS]; // 0: not created
     TEXTMETRICA textMetrics[BOOK_FONT_COUNT]; // one per stock font; tmHeight 0: empty
     HDC compatibleDC;                         // made on first use
-    COLORREF colors[BOOK_COLORS];
-    int32_t fontSizeSetting; // 0 small, 1 medium, 2 large
-    int32_t scaleFonts;      // non-zero: text fonts grow with the window
+    HWND hwndNextViewer;                      // next window of the clipboard-viewer chain
+    int32_t fLayerAttached;                   // the portability layer's services are attached
+    struct _tagMEMFILE *hFile;                // the open book; null when none
+    struct _tagMEMTABLE *hSectionsTable;
+    struct {
+        uint32_t kind;
+        HGLOBAL data;
+        uint32_t size;
+    } vfOpen, vfRequested; // laid out as the record store's VIRTUALFILE
+    int32_t fUntitled;
+    HANDLE hServiceThread;
+    struct _tagSESSION *pSession;
+    struct _tagSECTIONTYPE *pSectionTypes; // registration order
+    struct _tagSECTIONINST *pFirstSection;
+    struct _tagSECTIONINST *pLeftSection;
+    int32_t nLeftPage;
+    struct _tagSECTIONINST *pRightSection;
+    int32_t nRightPage;
     struct _tagSECTIONINST *frontCover;
     struct _tagSECTIONINST *backCover;
+    void *pLeftPageObject, *pLeftClient, *pRightPageObject, *pRightClient;
+    int32_t hPool; // the nominal pool: -1
+    COLORREF colors[BOOK_COLORS];
+    int32_t fMinuteTimer;    // the clock runs on the minute timer
+    int32_t fontSizeSetting; // 0 small, 1 medium, 2 large
+    int32_t scaleFonts;      // non-zero: text fonts grow with the window
+    int32_t fObjectMenu;
+    HMENU hObjectMenu;
+    int32_t fTextMenu;
+    HMENU hTextMenu;
+    int32_t fSpeedSearchTimer; // timer 88 runs
+    int32_t fMenuBar;          // the book's own menu bar and tool strip are in use
+    int32_t nFoldState;        // 0 both pages, 1 left alone, 2 right alone
+    int32_t fAddInMode;
+    uintptr_t hSessionOpen; // the session's handle opened at start
+    int32_t fLoggedOn;
+    int32_t nFindScope;    // the find dialog's scope button, 2000 or 2001
+    int32_t undoFlags[3];  // one per undo list, and undoing added links
+    int32_t nRefreshTicks; // one-second ticks since the last refresh
+    int32_t nRefreshDue;
+    int32_t fStarted;  // the deferred initialisation is complete
+    HACCEL hEditAccel; // used instead of the main table while set
+    int32_t fLocked;
 } BOOKINST, *PBOOKINST;
 
 // Puts the instance's handle into window word 4 (a window acting for the

@@ -21,6 +21,21 @@
 #define BOOK_ODBC_SETUP_ENTRIES 2
 #define BOOK_DEFAULT_PAINT_MODE 2
 
+// registryKeys, in the order the section libraries read them.
+#define BOOK_KEY_SCHEDULING 0
+#define BOOK_KEY_ICON_PALETTE 1
+#define BOOK_KEY_AUTODIALLER 2
+#define BOOK_KEY_PAPER_TYPES 3
+#define BOOK_KEY_SECTIONS 4
+#define BOOK_KEY_MAKER 5
+#define BOOK_KEY_USERSETUP 6
+#define BOOK_KEY_PATHS 7
+#define BOOK_KEY_SETTINGS2 8
+#define BOOK_KEY_FAVOURED_REPORTS 9
+#define BOOK_KEY_TUNES 10
+#define BOOK_KEY_MULTIMEDIA 11
+#define BOOK_KEY_FREETIME 12
+
 struct _tagPUMPWINDOW;
 
 // The multimedia entry points, null when their libraries are missing.

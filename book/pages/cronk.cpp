@@ -1,0 +1,119 @@
+// The fallback section type: it takes the sections no library can show
+// (type number DBID_FALLBACK) and the sections marked changed, gives them
+// two pages and writes an explanation on the right one.
+#include <cstdio>
+#include <cstring>
+
+#include "alm32b/globals.h"
+#include "alm32b/shell.h"
+#include "book/pages/pages_private.h"
+#include "platform/gdi/text.h"
+#include "platform/res/resource.h"
+#include "platform/user/paint.h"
+#include "vyiso32/vyiso32.h"
+
+namespace {
+
+constexpr uint32_t kNewEntryBitmap = 121;
+constexpr int32_t kPages = 2;
+constexpr UINT kStrChanged = 8023, kStrReady = 8021, kStrReadyOther = 8022;
+constexpr UINT kStrFailed[] = {8020, 8031, 8032, 8033};
+constexpr uint32_t kFieldFlags = 11, kFlagReady = 8;
+constexpr size_t kTextSize = 1000;
+constexpr UINT kDrawFormat = 0x810; // word breaks, no prefix processing
+
+int32_t CALLBACK OnOpenSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+
+int32_t CALLBACK OnRemoveSection(PEVENTPARMBLOCK, PSTATICEVENTDATA) { return PUMP_CONTINUE; }
+
+// The text of a fallback section's right page, or false when there is none.
+bool PageText(PSECTIONINST s, char *text, size_t size) {
+    text[0] = '\0';
+    if (s->changed)
+        return LoadStringA(g.hResources, kStrChanged, text, static_cast<int>(size)) > 0;
+    if (s->file) {
+        const void *field = s->record ? RsGetField(s->record, kFieldFlags) : nullptr;
+        if (!field || RsGetFieldSize(s->record, kFieldFlags) < static_cast<int32_t>(sizeof(uint32_t)))
+            return false;
+        uint32_t flags = 0;
+        std::memcpy(&flags, field, sizeof flags);
+        return LoadStringA(g.hResources, (flags & kFlagReady) ? kStrReady : kStrReadyOther, text,
+                           static_cast<int>(size)) > 0;
+    }
+    size_t used = 0;
+    for (UINT id : kStrFailed) {
+        int n = LoadStringA(g.hResources, id, text + used, static_cast<int>(size - used));
+        if (n <= 0) {
+            text[0] = '\0';
+            return false;
+        }
+        used += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool Fill(HWND, PSECTIONTYPE type) {
+    type->dwSectionType = DBID_FALLBACK;
+    type->newEntryBitmap = kNewEntryBitmap;
+    type->hidden = 1;
+    return true;
+}
+
+bool Register(HWND window, const STATICEVENTDATA *context) {
+    return PumpAddEventEvent(window, BE_ADDSECTION, PUMP_POS_END, context, Cronk_OnAddSection, nullptr) != nullptr;
+}
+
+} // namespace
+
+int32_t CALLBACK Cronk_OnAddSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    auto *s = reinterpret_cast<PSECTIONINST>(block->lParam);
+    auto *type = reinterpret_cast<PSECTIONTYPE>(data->word5);
+    if (!s || s->fDivider)
+        return PUMP_CONTINUE;
+    if (!s->changed && s->dwSectionType != DBID_FALLBACK)
+        return PUMP_CONTINUE;
+    HWND window = block->hwnd;
+    if (!PumpPrepareForStateChange(window))
+        return PUMP_FAILED;
+    s->pageCount = kPages;
+    STATICEVENTDATA context{};
+    context.word5 = reinterpret_cast<uintptr_t>(s);
+    bool ok = PumpAddTransientEventEvent(window, BE_OPENSECTION, PUMP_POS_END, &context, OnOpenSection, nullptr,
+                                         BE_REMOVESECTIONS) &&
+              PumpAddTransientEventEvent(window, BE_REMOVESECTIONS, PUMP_POS_END, &context, OnRemoveSection, nullptr,
+                                         BE_REMOVESECTIONS) &&
+              ShellBindSection(s, type) == PUMP_HANDLED;
+    PumpFinishedStateChange(window, ok);
+    return ok ? PUMP_HANDLED : PUMP_FAILED;
+}
+
+namespace {
+
+int32_t CALLBACK OnOpenSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    if (static_cast<uintptr_t>(block->lParam) != data->word5)
+        return PUMP_CONTINUE;
+    HWND window = block->hwnd;
+    if (!PumpPrepareForStateChange(window))
+        return PUMP_FAILED;
+    // The page handlers join when the page view's page-open requests exist.
+    bool ok = PumpAddTransientEventEvent(window, BE_CLOSESECTIONS, PUMP_POS_END, data, PagesGoOn, nullptr,
+                                         BE_CLOSESECTIONS) != 0;
+    PumpFinishedStateChange(window, ok);
+    return ok ? PUMP_CONTINUE : PUMP_FAILED;
+}
+
+} // namespace
+
+int32_t CronkStart(HWND window) { return PagesStartType(window, Fill, Register); }
+
+BOOL CALLBACK CronkPaint(HWND, HDC dc, POBJECTTREE, POBJECTDATA data) {
+    auto *s = PagesObjectSection(data);
+    if (!s)
+        return FALSE;
+    char text[kTextSize];
+    if (!PageText(s, text, sizeof text))
+        return FALSE;
+    RECT r = data->rect;
+    DrawTextA(dc, text, -1, &r, kDrawFormat);
+    return TRUE;
+}

@@ -1,0 +1,149 @@
+// The deferred initialisation: the first event the book window's loop
+// dispatches (5348). It registers the book's handlers with the engine,
+// starts the services, logs on to the record store, starts the clock and
+// refresh timers, and posts the start-up command (5353) and the splash
+// clear (5393). Rows of the handler tables join as their handlers exist.
+#include <cstring>
+
+#include "alm32b/foundation.h"
+#include "alm32b/globals.h"
+#include "alm32b/shell.h"
+#include "book/shell/shell_private.h"
+#include "platform/kernel/module.h"
+#include "platform/kernel/time.h"
+#include "platform/user/clipboard.h"
+#include "platform/user/messages.h"
+#include "vyback32/vyback32.h"
+#include "vyiso32/vyiso32.h"
+
+namespace {
+
+constexpr uint32_t kErrNoEntry = 0x56;
+constexpr UINT kFailedStartMessage = 13997;
+constexpr uint32_t kLeftButtonTranslation = 5372;
+constexpr UINT kCommandFileExit = 1019;
+constexpr UINT kSecondTimer = 25740, kRefreshTimer = 25741, kTimerPeriod = 1000;
+constexpr uint32_t kAdministratorLogOn = 0x20;
+constexpr int32_t kFindScopeFirst = 2000;
+constexpr uint32_t kAddinEntryOrdinal = 10;
+constexpr uint32_t kErrSessionEnded = 11;
+
+typedef int32_t(CALLBACK *ADDINENTRY)(HWND window);
+
+// Object classes whose stock answers come from the foundation.
+struct ClassRow {
+    uint32_t dwClass;
+    uint32_t event;
+    PUMPOBJEVENTPROC handler;
+};
+const ClassRow kClassRows[] = {
+    {11, PE_BUTTONHITTEST, PumpFMObjectReturn},      {11, PE_QUERYCURSOR, PumpFMHandQueryCursor},
+    {7, BE_QUERYRIGHTMOUSEMENU, PumpFMObjectReturn}, {8, BE_QUERYRIGHTMOUSEMENU, PumpFMObjectReturn},
+    {12, PE_BUTTONHITTEST, PumpFMObjectReturn},      {20, PE_BUTTONHITTEST, PumpFMObjectReturn},
+    {20, PE_QUERYCURSOR, PumpFMHandQueryCursor},     {23, PE_BUTTONHITTEST, PumpFMObjectReturn},
+    {23, PE_QUERYCURSOR, PumpFMHandQueryCursor},
+};
+constexpr uint32_t kContainedClass = 14, kLinkClass = 19, kFoldClass = 23;
+
+int32_t CALLBACK OnSplashClear(PEVENTPARMBLOCK, PSTATICEVENTDATA) { return PUMP_CONTINUE; }
+
+bool RegisterHandlers(HWND window, PBOOKINST inst) {
+    STATICEVENTDATA ctx{};
+    ctx.word2 = reinterpret_cast<uintptr_t>(&inst->vfRequested);
+    ctx.word3 = kLeftButtonTranslation;
+    if (!PumpAddEventEvent(window, WM_LBUTTONDOWN, PUMP_POS_FRONT, &ctx, PumpFMTranslateEvent, nullptr))
+        return false;
+    if (!IsAdministratorMigration() &&
+        !PumpAddEventEvent(window, BE_STARTUPCOMMAND, PUMP_POS_END, nullptr, Startup_CommandHandler, nullptr))
+        return false;
+    PlStepWait(0);
+    if (!PumpAddCommandEvent(window, kCommandFileExit, PUMP_POS_END, nullptr, Book_OnFileExit, nullptr))
+        return false;
+    for (const ClassRow &r : kClassRows) {
+        if (r.dwClass == kFoldClass && !PumpDeriveClass(window, kContainedClass, kFoldClass))
+            return false;
+        if (!PumpAddObjectClassEvent(window, r.dwClass, PUMP_POS_END, r.event, r.handler))
+            return false;
+    }
+    return PumpDeriveClass(window, kContainedClass, kLinkClass) != 0;
+}
+
+bool LogOn(HWND window, PBOOKINST inst) {
+    for (;;) {
+        if (!RsLogOn(window, IsAdministratorMigration() ? kAdministratorLogOn : 0))
+            return false;
+        PlStepWait(0);
+        if (!RsMakeSureSession(window, &inst->pSession))
+            return false;
+        inst->fLoggedOn = 1;
+        inst->hSessionOpen = reinterpret_cast<uintptr_t>(RsNewSessionObject(inst->pSession));
+        if (inst->hSessionOpen)
+            return true;
+        if (PlGetPendingError() != kErrSessionEnded)
+            return false;
+        RsLogOff(window);
+    }
+}
+
+bool Run(PEVENTPARMBLOCK block) {
+    HWND window = block->hwnd;
+    PBOOKINST inst = BookGetInstance(window);
+    if (!inst)
+        return false;
+    inst->fMenuBar = 1;
+    if (ShellStageFails("Book_OnDeferredInit.handlers") || !RegisterHandlers(window, inst))
+        return false;
+    if (!ShellSlot("Tessaly_InstallHandlers") || !ShellSlot("RTF_InstallHandlers"))
+        return false;
+    if (ShellStageFails("Book_OnDeferredInit.timers") || !PlStartTimer(window, kSecondTimer, kTimerPeriod) ||
+        !PlStartTimer(window, kRefreshTimer, kTimerPeriod))
+        return false;
+    inst->nRefreshTicks = 0;
+    inst->nRefreshDue =
+        static_cast<int32_t>(GetTickCount() % static_cast<uint32_t>(g.refreshSpread > 0 ? g.refreshSpread : 1)) +
+        g.refreshBase;
+    PlStepWait(0);
+    inst->fLayerAttached = 1;
+    if (ShellStageFails("Book_OnDeferredInit.logon") || !LogOn(window, inst))
+        return false;
+    PlStepWait(0);
+    BookFillColor(window);
+    if (!ShellSlot("PrintEngineStart"))
+        return false;
+    inst->hwndNextViewer = SetClipboardViewer(window);
+    inst->nFindScope = kFindScopeFirst;
+    if (inst->fAddInMode) {
+        HMODULE addIn = GetModuleHandleA("ALMADDIN");
+        if (addIn) {
+            auto entry = reinterpret_cast<ADDINENTRY>(GetProcAddress(addIn, MAKEINTRESOURCEA(kAddinEntryOrdinal)));
+            if (!entry)
+                return PlReportError(kErrNoEntry, "ALMADDIN") != 0;
+            entry(window);
+        }
+    }
+    if (!ShellSlot("GlyphbarStart") || !ShellSlot("Book_BubbleInit") || !ShellSlot("Extend_Init"))
+        return false;
+    inst->fStarted = 1;
+    ShellSlot("BookReconstructWindow");
+    if (!PostMessageA(window, BE_STARTUPCOMMAND, block->wParam, block->lParam))
+        return false;
+    if (!PumpAddTransientEventEvent(window, BE_SPLASHCLEAR, PUMP_POS_END, nullptr, OnSplashClear, nullptr,
+                                    BE_SPLASHCLEAR) ||
+        !PostMessageA(window, BE_SPLASHCLEAR, 0, 0))
+        return false;
+    return !ShellStageFails("Book_OnDeferredInit.mail") && ShellSlot("SendMailStart");
+}
+
+} // namespace
+
+int32_t CALLBACK Book_OnDeferredInit(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    PlBeginWait();
+    bool ok = Run(block);
+    if (!ok) {
+        PlReportFailedOperation(g.hResources, kFailedStartMessage);
+        PlShowPendingError(block->hwnd);
+        PostQuitMessage(0);
+    }
+    PlEndWait();
+    return ok ? PUMP_CONTINUE : PUMP_FAILED;
+}

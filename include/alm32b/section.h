@@ -1,0 +1,105 @@
+// Section instances, section-type descriptors and divider data: the records
+// through which the book and the section-type libraries meet. Words are
+// named members of native width; the magic words tell a section instance
+// (BOOK_SECTION_CHECK) from a descriptor (BOOK_SECTION_TYPE_MAGIC) where a
+// list or combo box holds either as item data.
+#pragma once
+
+#include <cstdint>
+
+#include "alm32b/book.h"
+#include "alm32b/events.h"
+#include "vyback32/vyback32.h"
+
+#define BOOK_SECTION_CHECK 0x87654321u
+#define BOOK_SECTION_TYPE_MAGIC 0x12345678u
+
+// Section type numbers the book itself handles.
+#define DBID_FRONTCOVER 0xFEFFFFFEu
+#define DBID_BACKCOVER 0xFEFFFFFDu
+#define DBID_DIVIDER 0xFEFFFFFCu
+#define DBID_FALLBACK 0xFEFFFFEFu
+
+// A section type's start entry: fills the descriptor and may register its
+// own handlers; nonzero when the type set itself up.
+typedef int32_t(CALLBACK *SECTIONSTARTPROC)(HWND window, struct _tagSECTIONTYPE *type);
+
+typedef struct _tagSECTIONTYPE {
+    struct _tagSECTIONTYPE *previous;
+    struct _tagSECTIONTYPE *next;
+    uint32_t magic; // BOOK_SECTION_TYPE_MAGIC
+    uint32_t dwSectionType;
+    LPSTR name;              // a heap copy, freed with the descriptor
+    HMODULE module;          // the add-in library giving the type; 0 for built-in types
+    HINSTANCE hResources;    // cursors, bitmaps and texts of the type
+    uintptr_t typeWord7;     // the type's own
+    uint32_t newEntryBitmap; // its mask is id + 3000
+    uintptr_t typeWord9;     // the type's own
+    int32_t hidden;          // left out of the type lists
+    uint32_t dropCursors[4];
+    uint32_t magnetCursors[4];
+    uint32_t clipboardHelp[2];
+    uint32_t clipboardBitmaps[2];
+} SECTIONTYPE, *PSECTIONTYPE;
+
+typedef struct _tagSECTIONINST {
+    struct _tagSECTIONINST *previous;
+    struct _tagSECTIONINST *next;
+    uint32_t check; // BOOK_SECTION_CHECK
+    uint32_t dwSectionType;
+    uint8_t uniqueId[8];
+    int32_t pageCount; // -1: not yet counted
+    MEMREC *record;    // the section's record in "__SECTIONS"
+    void *typeData;    // the type's own data (dividers: DIVIDERDATA)
+    PSECTIONTYPE type; // the descriptor that took the section
+    int32_t fDivider;
+    MEMTABLE *mainTable;
+    MEMFILE *file;
+    SESSION *session;
+    MEMTABLE *secondTable;
+    int32_t lastViewedPage; // -1 at creation
+    MEMREC *showThrough;    // RS_FAILED_RECORD until looked up, null when none
+    int32_t changed;
+} SECTIONINST, *PSECTIONINST;
+
+// The type data of a divider section.
+typedef struct _tagDIVIDERDATA {
+    uint32_t createCommand; // 4100 + n
+    uint32_t turnToCommand; // 5100 + n
+    uintptr_t reserved2;
+    void *leftTab;
+    void *rightTab;
+    PSECTIONTYPE dividedType;
+    PSECTIONINST divided;
+    int32_t insertShown;
+    int32_t notInMenu;
+} DIVIDERDATA, *PDIVIDERDATA;
+
+// The divider a section belongs to (the section itself when it is one):
+// null for none, for a null section and for the covers.
+BOOK_API PSECTIONINST BookGetDividerFromSection(HWND window, PSECTIONINST section);
+// The format version of the book holding the section's main table; 0 when
+// the section has none.
+BOOK_API uint32_t BookGetFileVersion(PSECTIONINST section);
+
+// Registers a section type: allocates its descriptor, calls the start entry
+// and, when it accepts, binds the descriptor to the add, purge and type-list
+// events. An entry that declines shows its pending errors and counts as
+// registered.
+BOOK_API int32_t BookRegisterSectionType(HWND window, SECTIONSTARTPROC start, LPCSTR name, HMODULE module);
+// The library types and the add-in section libraries named in the registry.
+BOOK_API int32_t BookStartSectionTypes(HWND window);
+// Appends a descriptor to the book instance's list; error 69 when it is
+// already the last one.
+BOOK_API BOOL BookAppendSectionType(HWND window, PSECTIONTYPE type);
+
+// The built-in types: fallback, front and back covers, dividers.
+BOOK_API int32_t CronkStart(HWND window);
+BOOK_API int32_t FrontCoverStart(HWND window);
+BOOK_API int32_t BackCoverStart(HWND window);
+BOOK_API int32_t DividerStart(HWND window);
+
+// Handlers every section type binds: event 5333 (add section) takes the
+// section for the context's descriptor; event 5329 (purge) frees it.
+BOOK_API int32_t CALLBACK Book_OnAddSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Book_OnPurgeDLL(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);

@@ -1,0 +1,55 @@
+// The book as a program: the exported WinMain that the launcher calls, the
+// book instance's start and stop, the book window's procedure and message
+// loop, the deferred initialisation and the start-up settings.
+//
+// Every set-up sequence counts its finished stages and, when a stage fails,
+// undoes exactly those in reverse. BookSetFailStage names a stage that is to
+// fail (tests use it to walk every unwinding path).
+#pragma once
+
+#include <cstdint>
+
+#include "alm32b/book.h"
+#include "alm32b/events.h"
+#include "platform/user/messages.h"
+
+// Private messages of the book window.
+#define BOOK_MSG_PING 1550
+#define BOOK_MSG_DROPFILES 1552
+#define BOOK_MSG_PRINT 1553
+#define BOOK_MSG_RESTORE 1554
+
+// Window class of the book window.
+#define BOOK_CLASS_STYLE 0x2b
+#define BOOK_WINDOW_FLAGS 0x3171u // the engine's creation flags
+
+BOOK_API int32_t WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int32_t show);
+BOOK_API int32_t BookInstanceStart(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int32_t show);
+BOOK_API int32_t BookInstanceStop(HINSTANCE instance);
+BOOK_API BOOL BookMgrInit(void);
+BOOK_API int32_t BookMgrUninit(void);
+BOOK_API BOOL OSTest2CharacterLanguageString(LPSTR buffer);
+// A resource string as an exact-size heap copy the caller frees with
+// BookFreeString; null with error 0x29 when the module lacks it.
+BOOK_API LPSTR BookLoadString(HINSTANCE module, UINT id);
+BOOK_API void BookFreeString(LPSTR text);
+BOOK_API int32_t SetAdministratorFlag(int32_t flag);
+BOOK_API int32_t IsAdministratorMigration(void);
+
+BOOK_API LRESULT CALLBACK BookWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOK_API LRESULT BookHandleMessage(HWND window, MSG *message);
+BOOK_API BOOL BookAddModelessDialog(HWND dialog, uint32_t value, uintptr_t object);
+BOOK_API BOOL BookRemoveModelessDialog(HWND dialog);
+BOOK_API BOOL BookModelessDialogCheck(void);
+BOOK_API BOOL Book_FindEditingRecord(HWND window, uintptr_t object);
+
+BOOK_API int32_t CALLBACK Book_OnDeferredInit(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Book_OnFileExit(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Startup_CommandHandler(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API BOOL Startup_GetSettings(uint32_t *style, int32_t *maximised, int32_t *x, int32_t *y, int32_t *width,
+                                  int32_t *height);
+BOOK_API BOOL Startup_SaveSettings(HWND window);
+
+// Names the stage that is to fail next ("" or null: none). Stage names are
+// listed in book/shell/README.md.
+BOOK_API void BookSetFailStage(LPCSTR stage);
