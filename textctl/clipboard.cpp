@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "kstrchtx/txnative.h"
+#include "outside/tx_rtf/txnative.h"
 #include "textctl/txprivate.h"
 
 namespace tx {
@@ -239,12 +239,18 @@ HGLOBAL RtfFromClipboard(HWND window) {
     return HGLOBAL::FromValue(cell);
 }
 
-uint32_t TxPaste(HWND window, TXControlData *cd) {
+namespace {
+
+// Before a paste or a filter import: a hot spot at the caret refuses it
+// (beep, false); a selection collapses to the caret under the keep-selection
+// option or is deleted. False with *r set when nothing may be inserted.
+bool PrepareInsert(HWND window, TXControlData *cd, uint32_t *r) {
+    *r = 0;
     if (cd->hotSpotCount) {
         const uint32_t at = TxHotSpotAtCaret(cd, false);
         if (LOWORD(at)) {
             MessageBeep(0);
-            return 0;
+            return false;
         }
     }
     const uint16_t lo = std::min(cd->selCaret, cd->selAnchor), hi = std::max(cd->selCaret, cd->selAnchor);
@@ -255,16 +261,68 @@ uint32_t TxPaste(HWND window, TXControlData *cd) {
             std::vector<uint16_t> ids;
             if (cd->hotSpotCount && !TxProtectedRangeTest(cd, static_cast<uint16_t>(lo + 1), hi, &ids)) {
                 MessageBeep(0);
-                return 0;
+                return false;
             }
             cd->selCaret = hi;
             cd->selAnchor = hi;
-            if (TxReplaceText(cd, -(hi - lo), nullptr, false))
-                return Result(0, kErrReplaceDelete);
+            if (TxReplaceText(cd, -(hi - lo), nullptr, false)) {
+                *r = Result(0, kErrReplaceDelete);
+                return false;
+            }
             cd->stateFlags |= kStateRunsDropped | kStateDeleted;
             TxReportDeletedHotSpots(window, cd, ids);
         }
     }
+    return true;
+}
+
+// TXM_IMPORTFILTERDATA (wParam: the caller's data block), TXM_IMPORTFILTERSOURCE
+// (wParam: a value for the filter, such as a file handle) and
+// TXM_EXPORTFILTER (wParam: the destination value); lParam is the filter
+// library's path, loaded as given.
+uint32_t FilterMessage(HWND window, UINT message, WPARAM wParam, const char *library, TXControlData *cd) {
+    if (!library)
+        return Result(0, kErrFilterLoad);
+    if (message == TXM_EXPORTFILTER) {
+        const uint16_t lo = std::min(cd->selCaret, cd->selAnchor), hi = std::max(cd->selCaret, cd->selAnchor);
+        if (lo == hi)
+            return 0;
+        uint16_t e = 0;
+        HGLOBAL native = TxBuildNativeBlock(cd, lo, hi, &e);
+        if (!native)
+            return Result(0, e ? e : kErrNativeAlloc);
+        const uint32_t r = TxRunFilter(library, native.Value(), static_cast<LPARAM>(wParam), false, nullptr);
+        GlobalFree(native);
+        return ErrorOf(r) ? r : 1;
+    }
+    const bool data = message == TXM_IMPORTFILTERDATA;
+    uint32_t cell = 0;
+    const uint32_t f = TxRunFilter(library, data ? static_cast<uint32_t>(wParam) : 0,
+                                   data ? kThroughCell : static_cast<LPARAM>(wParam), true, &cell);
+    if (ErrorOf(f))
+        return f;
+    HGLOBAL block = HGLOBAL::FromValue(cell);
+    uint32_t r = 0;
+    cd->editFlags |= kEditPasting;
+    if (PrepareInsert(window, cd, &r))
+        r = TxInsertNativeBlock(window, cd, block, nullptr);
+    cd->editFlags &= static_cast<uint16_t>(~kEditPasting);
+    GlobalFree(block);
+    if (LOWORD(r) == 2) {
+        cd->cachedLine = 0;
+        cd->stateFlags |= kStateReportCaret;
+        TxRelayout(window, cd, IsWindowVisible(window) ? kModeChanged : kModeHidden);
+        TxNotify(window, TXN_CHANGE, true);
+    }
+    return r;
+}
+
+} // namespace
+
+uint32_t TxPaste(HWND window, TXControlData *cd) {
+    uint32_t prepared = 0;
+    if (!PrepareInsert(window, cd, &prepared))
+        return prepared;
     if (!OpenClipboard(window))
         return Result(0, kErrPasteOpen);
     uint32_t r = 1;
@@ -333,7 +391,7 @@ uint32_t TxReplaceSel(HWND window, TXControlData *cd, const char *text) {
     return 2;
 }
 
-LRESULT TxOnClipboardMessage(HWND window, UINT message, WPARAM, LPARAM lParam, TXControlData *cd) {
+LRESULT TxOnClipboardMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, TXControlData *cd) {
     uint32_t r = 0;
     switch (message) {
     case WM_COPY:
@@ -365,6 +423,11 @@ LRESULT TxOnClipboardMessage(HWND window, UINT message, WPARAM, LPARAM lParam, T
         }
         break;
     }
+    case TXM_IMPORTFILTERDATA:
+    case TXM_IMPORTFILTERSOURCE:
+    case TXM_EXPORTFILTER:
+        r = FilterMessage(window, message, wParam, reinterpret_cast<const char *>(lParam), cd);
+        break;
     case TXM_REINSERTCLEARED: {
         TxLibState &s = TxState();
         if (!s.clearedBlock)

@@ -246,6 +246,21 @@ bool TxFontMetricsOf(uint16_t index, TEXTMETRICA *tm) {
     return WithEntry(index, [&](uint8_t *e) { std::memcpy(tm, e + kMetricsAt, sizeof *tm); });
 }
 
+void TxRemeasureFonts(HDC measure) {
+    TxLibState &s = TxState();
+    if (!s.fontPool || !measure)
+        return;
+    auto *records = static_cast<uint8_t *>(GlobalLock(s.fontPool));
+    if (!records)
+        return;
+    for (uint16_t i = 0; i < s.fontCount; i++) {
+        uint8_t *e = records + static_cast<size_t>(i) * kEntrySize;
+        if (HFONT display = HFONT::FromValue(Get32(e + kDisplayAt)))
+            Measure(measure, display, e + kWidthsAt);
+    }
+    GlobalUnlock(s.fontPool);
+}
+
 uint16_t TxFontRefCount(uint16_t index) {
     TxLibState &s = TxState();
     return TxPoolRefCount(s.fontPool, kEntrySize, s.fontCount, index);

@@ -1,12 +1,12 @@
 // Native text blocks: the format section of a range (runs, fonts, slots,
 // paragraphs), applying a section to text just inserted, and the save and
-// load messages over the stream of include/kstrchtx/txnative.h. Every count,
+// load messages over the stream of outside/tx_rtf/txnative.h. Every count,
 // index and position read is checked before the control changes.
 #include <algorithm>
 #include <cstring>
 #include <map>
 
-#include "kstrchtx/txnative.h"
+#include "outside/tx_rtf/txnative.h"
 #include "platform/kernel/file.h"
 #include "textctl/txprivate.h"
 

@@ -353,6 +353,9 @@ bool TxFontRecordOf(uint16_t index, TxFontRecord *out);
 bool TxFontWidths(uint16_t index, int32_t widths[256]);
 bool TxFontMetricsOf(uint16_t index, TEXTMETRICA *tm);
 uint16_t TxFontRefCount(uint16_t index);
+// Measures every entry's widths and metrics again on a context (a new
+// reference device); its device fonts stay.
+void TxRemeasureFonts(HDC measure);
 HFONT TxCreateDeviceFont(const TxFontRecord &r, int kind);
 constexpr int kFontDisplay = 1;
 constexpr int kFontOutline = 2;
@@ -704,6 +707,17 @@ LRESULT TxOnClipboardMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
 
 // TXM_PRINT: the height drawn in millimetres low, 1 high.
 LRESULT TxPrint(HWND window, TXControlData *cd, HDC dc, const LONG *page);
+
+// ---------------------------------------------------------------- a new reference device (device.cpp)
+
+// TXM_DEVICECHANGED: the text formatted again for the reference device
+// (size, when given, is set to 0, 0); 1, or 0 with the error reported.
+uint32_t TxOnDeviceChanged(HWND window, TXControlData *cd, SIZE *size);
+// TXM_CLIPBOARDDEVICECHANGED: the clipboard's native block with its font
+// records bound to the reference device; 1, or the error (1283-1287).
+uint32_t TxRebindClipboard(HWND window);
+// Remakes the reference context, then one of the two above.
+LRESULT TxOnDeviceMessage(HWND window, UINT message, LPARAM lParam, TXControlData *cd);
 
 // ---------------------------------------------------------------- default rows (defmessages.cpp)
 

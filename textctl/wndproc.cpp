@@ -172,10 +172,13 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, HLOCAL
         return TxOnHotSpotMessage(window, message, wParam, lParam, cd);
     if (IsQuery(message))
         return TxOnQuery(window, message, wParam, lParam, cd);
-    if (InList(message, {WM_CUT, WM_COPY, WM_PASTE, TXM_REPLACESEL, TXM_REINSERTCLEARED}))
+    if (InList(message, {WM_CUT, WM_COPY, WM_PASTE, TXM_REPLACESEL, TXM_REINSERTCLEARED, TXM_IMPORTFILTERDATA,
+                         TXM_IMPORTFILTERSOURCE, TXM_EXPORTFILTER}))
         return TxOnClipboardMessage(window, message, wParam, lParam, cd);
     if (InList(message, {TXM_SAVEMEMORY, TXM_GETSAVESIZE, TXM_LOADMEMORY, TXM_SAVEFILE, TXM_LOADFILE}))
         return TxOnNativeMessage(window, message, wParam, lParam, cd);
+    if (message == TXM_DEVICECHANGED || message == TXM_CLIPBOARDDEVICECHANGED)
+        return TxOnDeviceMessage(window, message, lParam, cd);
     if (IsDefaultRow(message))
         return TxOnDefaultRow(window, message, wParam, lParam, cd);
     if (message == TXM_SHOWCARETAT) {

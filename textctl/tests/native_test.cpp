@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "kstrchtx/txnative.h"
+#include "outside/tx_rtf/txnative.h"
 #include "platform/gdi/printer.h"
 #include "platform/kernel/file.h"
 #include "platform/testkit/dc_journal.h"

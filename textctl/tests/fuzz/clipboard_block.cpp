@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "kstrchtx/txnative.h"
+#include "outside/tx_rtf/txnative.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::vector<txnative::Piece> pieces;

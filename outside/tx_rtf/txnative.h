@@ -1,7 +1,8 @@
 // The formatted-text control's native layout: the format section, the saved
 // stream and their older versions, encoded and decoded field by field with
 // bounded little-endian readers. Header-only, so that a reader of saved text
-// need not link the control.
+// need not link the control: the control and its RTF filter both use it (it
+// stands beside the filter, below the control's layer).
 //
 // Saved stream: version (2), text length (4; 2 up to version 205), the text
 // and a zero, section length (4; 2 up to 205), the section.
@@ -26,6 +27,10 @@ constexpr uint16_t kVersion300 = 300, kVersion211 = 211, kVersion210 = 210, kVer
 constexpr size_t kHeaderSize = 20, kShortHeaderSize = 12;
 constexpr size_t kRunSize = 20, kRunSize300 = 18, kRunSize210 = 14;
 constexpr size_t kFontSize = 61, kSlotSize = 6, kParaRunSize = 6, kFormatSize = 66, kPictureRecordSize = 26;
+// Fields of the 61-byte font record: a LOGFONT image with the height in
+// twips, then the text effect.
+constexpr size_t kFontHeight = 0, kFontWeight = 16, kFontItalic = 20, kFontUnderline = 21, kFontStrikeOut = 22,
+                 kFontCharset = 23, kFontQuality = 26, kFontPitchFamily = 27, kFontFace = 28, kFontFaceSize = 32;
 constexpr size_t kSectionLimit = 65536; // a section must stay below this
 constexpr uint32_t kTextLimit = 65535;  // a saved text must stay below this
 constexpr uint32_t kAutomaticColour = 0x40000000u;
@@ -290,6 +295,22 @@ inline bool DecodeClipboardBlock(const uint8_t *data, size_t size, std::vector<P
         pieces->push_back(std::move(p));
     }
     return r.ok();
+}
+
+// Writes a clipboard block of the pieces, in order.
+inline void EncodeClipboardBlock(const std::vector<Piece> &pieces, std::vector<uint8_t> *out) {
+    kst::ByteWriter w(out);
+    w.U16(kVersion);
+    w.U16(static_cast<uint16_t>(pieces.size()));
+    for (const Piece &p : pieces) {
+        std::vector<uint8_t> section;
+        EncodeSection(p.section, &section);
+        w.U32(static_cast<uint32_t>(p.text.size()));
+        w.Bytes(p.text.data(), p.text.size());
+        w.U8(0);
+        w.U32(static_cast<uint32_t>(section.size()));
+        w.Bytes(section.data(), section.size());
+    }
 }
 
 } // namespace txnative
