@@ -7,6 +7,7 @@
 
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
+#include "book/shell/cmdline.h"
 #include "book/shell/shell_private.h"
 #include "platform/base/lstr.h"
 #include "platform/kernel/module.h"
@@ -32,7 +33,6 @@ constexpr UINT kStrTitle = 34, kStrCaption = 33;
 constexpr UINT kMainMenu = 1, kIcon = 2401;
 constexpr DWORD kErrorFileNotFound = 2, kErrorBadKey = 1010;
 constexpr char kMutexName[] = "Vaqnzzaw NXZKLW QBQG Llrhjammy";
-constexpr int kRestartDigits = 32; // the number after "-restart:" fits 33 bytes
 constexpr size_t kModulePath = 260;
 constexpr int32_t kStorageGroupware = 1;
 constexpr uint32_t kAddinEntryOrdinal = 10;
@@ -41,17 +41,6 @@ constexpr uint32_t kAddinEntryOrdinal = 10;
 constexpr UINT kGroupwareDeleted[] = {1001, 1003, 1004, 1005, 1021, 1007, 1010, 1013};
 constexpr UINT kPlatformDeleted[] = {1014, 1020, 1230};
 constexpr UINT kGroupwareDeletedPosition = 6;
-
-struct Switch {
-    const char *text;
-    size_t length;
-    enum { AddIn, Administrator, NoSplash, Print, Restart } kind;
-};
-constexpr Switch kSwitches[] = {
-    {"-ADDIN", 6, Switch::AddIn},       {"-addin", 6, Switch::AddIn}, {"-alxtoqkf", 9, Switch::Administrator},
-    {"-nosplash", 9, Switch::NoSplash}, {"-print", 6, Switch::Print}, {"-PRINT", 6, Switch::Print},
-    {"-restart:", 9, Switch::Restart},
-};
 
 typedef int32_t(CALLBACK *ADDINENTRY)(HWND window);
 
@@ -110,47 +99,31 @@ struct Options {
 
 bool ReadSwitches(LPSTR line, Options *o) {
     o->tail = line ? line : const_cast<LPSTR>("");
-    if (*o->tail != '-')
+    BookCommandLine c = BookReadCommandLine(o->tail);
+    if (c.refused) // the number after "-restart:" does not fit its buffer
+        return PlReportError(kErrBadArgument, "-restart:") != 0;
+    switch (c.kind) {
+    case BookSwitch::None:
         return true;
-    for (const Switch &s : kSwitches) {
-        if (std::strncmp(o->tail, s.text, s.length) != 0)
-            continue;
-        LPSTR p = o->tail + s.length;
-        switch (s.kind) {
-        case Switch::AddIn:
-            o->addIn = true;
-            break;
-        case Switch::Administrator:
-            SetAdministratorFlag(1);
-            S().noSplash = true;
-            break;
-        case Switch::NoSplash:
-            S().noSplash = true;
-            break;
-        case Switch::Print:
-            o->print = true;
-            break;
-        case Switch::Restart: {
-            S().noSplash = true;
-            char number[kRestartDigits + 1] = "";
-            int n = 0;
-            while (p[n] && p[n] != ' ') {
-                // A longer token does not fit the number's buffer: refused.
-                if (n == kRestartDigits)
-                    return PlReportError(kErrBadArgument, "-restart:") != 0;
-                number[n] = p[n];
-                ++n;
-            }
-            p += n;
-            PlTextToLong(number, &o->restart);
-            break;
-        }
-        }
-        while (*p == ' ')
-            ++p;
-        o->tail = p;
+    case BookSwitch::AddIn:
+        o->addIn = true;
+        break;
+    case BookSwitch::Administrator:
+        SetAdministratorFlag(1);
+        S().noSplash = true;
+        break;
+    case BookSwitch::NoSplash:
+        S().noSplash = true;
+        break;
+    case BookSwitch::Print:
+        o->print = true;
+        break;
+    case BookSwitch::Restart:
+        S().noSplash = true;
+        o->restart = c.restart;
         break;
     }
+    o->tail += c.tailOffset;
     return true;
 }
 

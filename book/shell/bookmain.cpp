@@ -8,6 +8,7 @@
 
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
+#include "book/shell/cmdline.h"
 #include "book/shell/shell_private.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/module.h"
@@ -127,6 +128,16 @@ void MakeKey(char *out, const char *language, const char *leaf) {
     std::snprintf(out, kKeyBuffer, "%s%s%s%s", kRoot, language, *language ? "\\" : "", leaf);
 }
 
+// Strings 1 and 9 live to the end of the process or until the module is
+// unloaded, whichever comes first.
+struct KeptStrings {
+    ~KeptStrings() {
+        BookFreeString(g.pszAppName);
+        BookFreeString(g.pszIniFile);
+        g.pszAppName = g.pszIniFile = nullptr;
+    }
+} g_keptStrings;
+
 } // namespace
 
 LPCSTR ShellCommandLine() { return M().commandLine; }
@@ -173,19 +184,11 @@ BOOL OSTest2CharacterLanguageString(LPSTR) {
     PlReadSettingRoot(HKEY_LOCAL_MACHINE, kLanguagesKey, "Default", "", installed, sizeof installed, "ZORVA.INI",
                       PL_STORE_USER);
     CharUpperA(installed);
-    // The command line as the launcher gave it to WinMain.
-    const char *line = ShellCommandLine();
-    const char *at = std::strstr(line, "/L");
-    if (!at)
-        at = std::strstr(line, "/l");
+    // The command line as the launcher gave it to WinMain; without "/L" the
+    // language is the installed one.
     char given[3] = "";
-    if (at) {
-        at += 2;
-        for (int i = 0; i < 2 && at[i] && at[i] != ' '; ++i)
-            given[i] = at[i];
-    } else {
+    if (!BookCommandLineLanguage(ShellCommandLine(), given))
         std::memcpy(given, installed, sizeof given - 1);
-    }
     CharUpperA(given);
     return lstrcmpiA(given, installed) != 0;
 }

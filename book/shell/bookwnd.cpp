@@ -24,6 +24,7 @@
 #include "platform/user/menu.h"
 #include "platform/user/messages.h"
 #include "platform/user/paint.h"
+#include "platform/user/sysmetrics.h"
 #include "platform/user/window.h"
 #include "vyback32/vyback32.h"
 #include "vyiso32/vyiso32.h"
@@ -228,7 +229,7 @@ void ShellNoteIdle() {
 BOOL CALLBACK Book_MainWndPaint(HWND window, HDC dc, POBJECTTREE, POBJECTDATA) {
     RECT client{};
     GetClientRect(window, &client);
-    return FillRect(dc, &client, static_cast<HBRUSH>(BookGetStockObject(window, 17))) != 0;
+    return FillRect(dc, &client, GetSysColorBrush(COLOR_APPWORKSPACE)) != 0;
 }
 
 LRESULT CALLBACK BookWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -6,6 +6,7 @@
 
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
+#include "book/shell/cmdline.h"
 #include "book/shell/shell_private.h"
 #include "platform/user/input.h"
 #include "platform/user/messages.h"
@@ -81,25 +82,16 @@ int32_t CALLBACK Startup_CommandHandler(PEVENTPARMBLOCK block, PSTATICEVENTDATA 
     const char *tail = reinterpret_cast<const char *>(block->lParam);
     if (!tail)
         tail = "";
-    const char *language = std::strstr(tail, "/L");
-    if (!language)
-        language = std::strstr(tail, "/l");
     bool reset = std::strstr(tail, "/RESETOWNERNAME") != nullptr;
     int32_t kind = g.StorageKind;
     char name[kFileSize + 1] = "";
     int32_t startNew = 0;
-    if (!*tail || tail == language || (reset && kind == kStorageGroupware)) {
+    // Longer names are cut to the buffer.
+    BookStartupName(tail, name, sizeof name);
+    if (!name[0] || (reset && kind == kStorageGroupware)) {
         // Groupware books are not offered here: only platform files.
         BookGetProfileString(ShellUserSetupKey(), "OpenFile", "", name, sizeof name, PL_STORE_USER);
         startNew = BookGetProfileInt(ShellUserSetupKey(), "Start With New Almerind", 1, PL_STORE_USER);
-    } else {
-        size_t length = language ? static_cast<size_t>(language - tail) : std::strlen(tail);
-        if (language && length > 0)
-            --length; // the blank before "/L"
-        if (length > kFileSize)
-            length = kFileSize; // longer names are cut to the buffer
-        std::memcpy(name, tail, length);
-        name[length] = '\0';
     }
     if (name[0] && name[0] != '-' && !startNew)
         return SubCommand(block, data, name) ? PUMP_CONTINUE : PUMP_FAILED;

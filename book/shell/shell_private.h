@@ -43,5 +43,6 @@ void ShellRemoveKeyboardHook(KeyboardHookNode *node);
 LRESULT CALLBACK Book_KeyboardHookProc(int code, WPARAM key, LPARAM data);
 int32_t CALLBACK Book_OnFatalError(HWND window, PLERRORRECORD *record);
 int32_t CALLBACK Book_OnError(HWND window, PLERRORRECORD *record);
-// Fills the client area until the book's layout paints it.
+// Fills the client area with the desktop's work-space colour until the
+// book's layout paints it.
 BOOL CALLBACK Book_MainWndPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);

@@ -1,0 +1,169 @@
+#!/usr/bin/python3
+"""End-to-end test of the book program on an X server of its own.
+
+Starts a private Xvfb, runs the built `almerind` launcher on it with the X11
+backend, waits for the book's idle signal (KESTRANE_IDLE_FILE, written when
+the loop would wait after the start-up command ran), looks at the screen
+with xwd and ends the book through File > Exit with xdotool, as a user
+would. The exit code must be 0.
+
+    e2e_test.py LAUNCHER
+
+A missing tool fails the test and names the package that brings it.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+TOOLS = {"Xvfb": "xvfb", "xdotool": "xdotool", "xwd": "x11-apps", "xwdtopnm": "netpbm", "pnmtopng": "netpbm"}
+IDLE_TIMEOUT = 60
+EXIT_TIMEOUT = 10
+TITLE = "Almerind"
+FRAME = 4
+MENU_TEXT = {bytes((0, 0, 0)), bytes((192, 192, 192))}  # black menu text on the menu colour
+MENU_ROWS = 4  # at least this many rows of menu text under the caption
+
+
+def fail(message):
+    print("e2e: FAILED: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def check_tools():
+    for tool, package in TOOLS.items():
+        if shutil.which(tool) is None:
+            fail(f"the tool {tool} is missing; install the package {package} (scripts/deps)")
+
+
+def start_xvfb():
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                            pass_fds=[write_fd], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    number = b""
+    deadline = time.time() + 20
+    while not number.endswith(b"\n") and time.time() < deadline:
+        chunk = os.read(read_fd, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_fd)
+    if not number.strip():
+        xvfb.kill()
+        fail("Xvfb did not start")
+    return xvfb, ":" + number.decode().strip()
+
+
+def idle_count(path):
+    try:
+        with open(path) as f:
+            text = f.read().strip()
+        return int(text) if text else 0
+    except (OSError, ValueError):
+        return 0
+
+
+def xdotool(display, *args):
+    out = subprocess.run(["xdotool"] + list(args), env=dict(os.environ, DISPLAY=display), capture_output=True,
+                         text=True)
+    return out.returncode, out.stdout.strip()
+
+
+def screenshot(display, window, png):
+    """Writes the window to png; its (width, height, pixels)."""
+    env = dict(os.environ, DISPLAY=display)
+    xwd = subprocess.run(["xwd", "-silent", "-id", window], env=env, capture_output=True, check=True).stdout
+    pnm = subprocess.run(["xwdtopnm"], input=xwd, capture_output=True, check=True).stdout
+    with open(png, "wb") as f:
+        f.write(subprocess.run(["pnmtopng"], input=pnm, capture_output=True, check=True).stdout)
+    fields = []
+    pos = 0
+    while len(fields) < 4:
+        while pnm[pos:pos + 1].isspace():
+            pos += 1
+        start = pos
+        while not pnm[pos:pos + 1].isspace():
+            pos += 1
+        fields.append(pnm[start:pos])
+    pos += 1
+    if fields[0] != b"P6":
+        fail("xwdtopnm did not give a colour image")
+    width, height = int(fields[1]), int(fields[2])
+    return width, height, pnm[pos:pos + width * height * 3]
+
+
+def row_colours(pixels, width, y):
+    """The colours of a row inside the window's frame (4 pixels each side)."""
+    row = pixels[(y * width + FRAME) * 3:((y + 1) * width - FRAME) * 3]
+    return {row[i:i + 3] for i in range(0, len(row), 3)}
+
+
+def main():
+    if len(sys.argv) != 2:
+        fail("usage: e2e_test.py LAUNCHER")
+    launcher = sys.argv[1]
+    check_tools()
+    work = tempfile.mkdtemp(prefix="almerind-e2e-")
+    xvfb, display = start_xvfb()
+    proc = None
+    try:
+        idle = os.path.join(work, "idle")
+        env = dict(os.environ, DISPLAY=display, KESTRANE_IDLE_FILE=idle,
+                   KESTRANE_SETTINGS_DIR=os.path.join(work, "settings"), KESTRANE_TEMP_DIR=os.path.join(work, "tmp"))
+        env.pop("KESTRANE_DISPLAY", None)
+        for d in ("settings", "tmp"):
+            os.makedirs(os.path.join(work, d), exist_ok=True)
+        errors = os.path.join(work, "stderr.txt")
+        with open(errors, "w") as err:
+            proc = subprocess.Popen([launcher], env=env, cwd=work, stdout=subprocess.DEVNULL, stderr=err)
+
+        def text():
+            with open(errors) as f:
+                return f.read()
+
+        deadline = time.time() + IDLE_TIMEOUT
+        while idle_count(idle) == 0:
+            if proc.poll() is not None:
+                fail(f"almerind ended early ({proc.returncode}):\n{text()}")
+            if time.time() > deadline:
+                fail(f"no idle signal within {IDLE_TIMEOUT} s:\n{text()}")
+            time.sleep(0.1)
+        code, out = xdotool(display, "search", "--onlyvisible", "--name", "^" + TITLE)
+        if code != 0 or not out:
+            fail("the book window is not on the screen")
+        window = out.split()[0]
+        png = os.path.join(work, "book.png")
+        width, height, pixels = screenshot(display, window, png)
+        if width < 400 or height < 300:
+            fail(f"the book window is only {width} x {height} (see {png})")
+        # The menu bar: rows near the top holding black text on the menu
+        # colour and nothing else (the caption above has its own colour).
+        bar = [y for y in range(min(60, height)) if row_colours(pixels, width, y) == MENU_TEXT]
+        if len(bar) < MENU_ROWS:
+            fail(f"no menu bar on the book window (see {png})")
+        xdotool(display, "windowfocus", "--sync", window)
+        xdotool(display, "key", "--window", window, "alt+f")
+        time.sleep(0.3)
+        xdotool(display, "key", "--window", window, "x")
+        try:
+            code = proc.wait(EXIT_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            fail(f"almerind did not end within {EXIT_TIMEOUT} s after File > Exit:\n{text()}")
+        if code != 0:
+            fail(f"almerind ended with {code}:\n{text()}")
+        print("e2e: passed")
+    finally:
+        if proc and proc.poll() is None:
+            proc.kill()
+        xvfb.kill()
+        xvfb.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
