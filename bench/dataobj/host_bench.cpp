@@ -282,6 +282,11 @@ Check InsertOurs() {
     std::vector<uint8_t> buf(t->recordSize);
     Row r{};
     Check c;
+    // One declared batch, as sqlite3 gets one transaction (a driver that
+    // offers none answers kDbNotOffered and inserts one by one).
+    const int32_t batch = XBeginInsert(t);
+    if (batch != 0 && batch != kDbNotOffered)
+        Die("the insert batch could not start");
     for (int64_t i = 0; i < g_rows; ++i) {
         RowOf(i, &r);
         DataBuffInit(static_cast<int32_t>(t->fieldCount), t->recordIdSize, buf.data());
@@ -298,6 +303,8 @@ Check InsertOurs() {
         if (XInsertRecord(t, buf.data(), 0) != 0)
             Die("an insert failed");
     }
+    if (batch == 0 && XEndInsert(t) != 0)
+        Die("the insert batch failed");
     if (XFlush(t, 0) != 0)
         Die("the flush failed");
     XGetCaseSensitivity(t, &g_caseSensitive);

@@ -35,6 +35,17 @@
 //   changed; DeleteRecord sets the deleted flag of each record.
 //   The record is always written before the header count that covers it;
 //   Flush makes both durable.
+//   BeginInsert / EndInsert declare a batch of inserts (calls nest; the
+//   outermost pair counts). In between the handle holds the append lock, so
+//   other programs' inserts and header changes wait (kDbBusy) while their
+//   reads go on, and inserts cost no file call: records and their keys wait
+//   in memory and are written in runs of about 1 MB, records before the
+//   count that covers them, then the keys; also at EndInsert, Flush,
+//   CloseTable and before any entry of this handle that reads the table, so
+//   the handle sees its own inserts. A program killed inside a batch loses
+//   the records not yet written, and no count ever covers a record that is
+//   not on file. A write that fails is reported by the entry that made it
+//   (EndInsert, Flush, a read), and the records that waited are dropped.
 //
 // Memos
 //   A memo field's value is a 32-bit block number (0: no memo).

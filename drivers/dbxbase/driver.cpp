@@ -72,8 +72,9 @@ int32_t CreateTable(void *, const char *path, int32_t fieldCount, const FieldDes
 }
 
 int32_t CloseTable(TableHandle *table) {
+    const int32_t r = table != nullptr ? WritePending(StateOf(table)) : kDbOk;
     FreeTable(table);
-    return kDbOk;
+    return r;
 }
 
 int32_t DeleteTable(TableHandle *table) {
@@ -218,7 +219,9 @@ int32_t CmpFldNm(int32_t, DrvArg, const char *a, const char *b) {
 
 int32_t Flush(TableHandle *table, int32_t) {
     TableState &s = StateOf(table);
-    int32_t r = s.dbf.Flush();
+    int32_t r = WritePending(s);
+    if (r == kDbOk)
+        r = s.dbf.Flush();
     if (r == kDbOk && s.memo.IsOpen())
         r = s.memo.File().Flush();
     if (r == kDbOk)
@@ -246,6 +249,8 @@ DriverVector MakeVector() {
     v.DeleteRecord = DeleteRecord;
     v.ModifyRecord = ModifyRecord;
     v.InsertRecord = InsertRecord;
+    v.BeginInsert = BeginInsert;
+    v.EndInsert = EndInsert;
     v.ReadMemo = ReadMemo;
     v.WriteMemo = WriteMemo;
     v.DBLogin = DBLogin;

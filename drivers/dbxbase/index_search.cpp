@@ -212,6 +212,8 @@ int32_t BatchOnce(TableHandle *table, uint32_t handle, int32_t mode, const void 
                   const void *lastKey, const void *lastRecordId, uint32_t capacity, std::vector<uint8_t> *entries,
                   size_t *entrySize) {
     TableState &s = StateOf(table);
+    if (int32_t r = WritePending(s); r != kDbOk) // this handle's waiting inserts are in its indexes first
+        return r;
     IndexFile *f = nullptr;
     OpenIndex *ix = IndexOfHandle(s, handle, &f);
     if (ix == nullptr)

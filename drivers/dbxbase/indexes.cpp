@@ -527,6 +527,8 @@ bool NoIndexFile(TableState &s) {
 int32_t PrepareIndexes(TableState &s) {
     if (s.dbf.ReadOnly())
         return kDbOk;
+    if (int32_t r = WritePending(s); r != kDbOk)
+        return r;
     if (!s.ownIndex && s.extIndexes.empty() && NoIndexFile(s))
         return kDbOk; // no indexes: nothing to take in
     // Opening or syncing may rebuild a file: under the index lock.
@@ -540,6 +542,13 @@ int32_t PrepareIndexes(TableState &s) {
             r = Sync(s, *f);
     UnlockRange(s, kIndexLock, 1);
     return r;
+}
+
+IndexLayout LayoutOf(TableState &s) {
+    IndexLayout out;
+    for (IndexFile *f : AllFiles(s))
+        out.emplace_back(f, f->indexes.size());
+    return out;
 }
 
 int32_t RecordKeys(TableState &s, const uint8_t *record, uint32_t number, std::vector<uint8_t> *keys) {

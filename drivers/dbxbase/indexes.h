@@ -26,6 +26,10 @@ int32_t PrepareIndexes(TableState &s);
 // cannot be evaluated.
 int32_t RecordKeys(TableState &s, const uint8_t *record, uint32_t number, std::vector<uint8_t> *keys);
 bool HasIndexes(const TableState &s);
+// The files and index counts RecordKeys lays keys out by: keys made under
+// one layout fit UpdateIndexes only while the layout stays the same.
+using IndexLayout = std::vector<std::pair<const void *, size_t>>;
+IndexLayout LayoutOf(TableState &s);
 // Maintenance after the table file was changed: oldKeys / newKeys from
 // RecordKeys (null: the record was not there / is gone).
 int32_t UpdateIndexes(TableState &s, uint32_t number, const std::vector<uint8_t> *oldKeys,

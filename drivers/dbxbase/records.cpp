@@ -258,12 +258,134 @@ int32_t ReadRecord(TableHandle *table, int32_t *count, const void *recordIds, ui
     return kDbOk;
 }
 
+namespace {
+
+// A declared batch writes its records once this many bytes wait.
+constexpr size_t kPendingBytes = 1024 * 1024;
+
+// An insert inside a declared batch: the record and its keys wait in
+// memory; nothing is read or written per record.
+int32_t InsertPending(TableState &s, uint8_t *buffer) {
+    const uint64_t number = static_cast<uint64_t>(s.header.recordCount) + s.batch.count + 1;
+    if (number > 0xFFFFFFFFu)
+        return kDbxValueTooWide;
+    const size_t recLen = s.header.recordLength;
+    const size_t at = s.batch.pending.size();
+    s.batch.pending.resize(at + recLen);
+    uint8_t *rec = s.batch.pending.data() + at;
+    rec[0] = kLiveFlag;
+    int32_t r = EncodeRecord(s.header, s.cp, s.fields, buffer, rec);
+    if (s.batch.count == 0)
+        s.batch.layout = LayoutOf(s);
+    if (r == kDbOk && HasIndexes(s)) {
+        std::vector<uint8_t> keys;
+        if ((r = RecordKeys(s, rec, static_cast<uint32_t>(number), &keys)) == kDbOk) {
+            if (s.batch.count == 0)
+                s.batch.keyLength = keys.size();
+            // The indexes this handle knows change only through entries
+            // that write the batch first, so every record's keys line up.
+            if (keys.size() != s.batch.keyLength)
+                r = kDbxBadIndex;
+            else
+                s.batch.keys.insert(s.batch.keys.end(), keys.begin(), keys.end());
+        }
+    }
+    if (r != kDbOk) {
+        s.batch.pending.resize(at);
+        return r;
+    }
+    ++s.batch.count;
+    SetBufferRecordId(buffer, static_cast<uint32_t>(number));
+    if (s.batch.pending.size() >= kPendingBytes)
+        return WritePending(s);
+    return kDbOk;
+}
+
+} // namespace
+
+int32_t WritePending(TableState &s) {
+    if (s.batch.count == 0)
+        return kDbOk;
+    // Taken out first: the index work below reads the table through
+    // entries that call back here.
+    std::vector<uint8_t> pending = std::move(s.batch.pending), keys = std::move(s.batch.keys);
+    const uint32_t count = s.batch.count;
+    const size_t keyLength = s.batch.keyLength;
+    const IndexLayout layout = std::move(s.batch.layout);
+    s.batch.pending.clear(), s.batch.keys.clear(), s.batch.layout.clear(), s.batch.count = 0, s.batch.keyLength = 0;
+    const uint32_t first = s.header.recordCount + 1;
+    // The records (and the end byte after them) first, then the count that covers them.
+    pending.push_back(kEndOfFile);
+    int32_t r = s.dbf.WriteAt(RecordOffset(s, first), pending.data(), pending.size());
+    if (r == kDbOk) {
+        s.header.recordCount = first - 1 + count;
+        r = WriteHeaderPrefix(s, true); // the append lock has been held since the header was read
+        if (r != kDbOk)
+            s.header.recordCount = first - 1;
+    }
+    if (r != kDbOk)
+        return r;
+    // Then the keys. An index file another program made meanwhile was built
+    // from the records then on file: opening it finds its stamp behind the
+    // table's and builds it again, with these records. Indexes another
+    // program added or dropped meanwhile no longer fit the keys made at the
+    // inserts: then every index is built again from the table, which now
+    // holds these records. (Files first opened just now were checked
+    // against the table's stamp as they opened.)
+    if ((r = PrepareIndexes(s)) != kDbOk)
+        return r;
+    std::vector<uint8_t> one;
+    for (uint32_t i = 0; r == kDbOk && i < count && HasIndexes(s); ++i) {
+        if (LayoutOf(s) != layout)
+            return layout.empty() ? kDbOk : RebuildAllIndexes(s);
+        one.assign(keys.begin() + static_cast<ptrdiff_t>(i * keyLength),
+                   keys.begin() + static_cast<ptrdiff_t>((i + 1) * keyLength));
+        r = UpdateIndexes(s, first + i, nullptr, &one);
+    }
+    return r;
+}
+
+int32_t BeginInsert(TableHandle *table) {
+    TableState &s = StateOf(table);
+    if (s.dbf.ReadOnly())
+        return kDbNoAccess;
+    if (s.batch.depth > 0) {
+        ++s.batch.depth;
+        return kDbOk;
+    }
+    int32_t r = PrepareIndexes(s);
+    if (r == kDbOk && (r = LockRange(s, kLockBase, 1)) == kDbOk) {
+        if ((r = RefreshHeader(s)) != kDbOk) {
+            UnlockRange(s, kLockBase, 1);
+            return r;
+        }
+        s.batch.depth = 1;
+    }
+    return r;
+}
+
+int32_t EndInsert(TableHandle *table) {
+    TableState &s = StateOf(table);
+    if (s.batch.depth == 0)
+        return kDbOk;
+    if (--s.batch.depth > 0)
+        return kDbOk;
+    const int32_t r = WritePending(s);
+    // A failed write drops the records that waited: the count on file never
+    // covers them, and the caller hears of it here.
+    s.batch.pending.clear(), s.batch.keys.clear(), s.batch.count = 0;
+    UnlockRange(s, kLockBase, 1);
+    return r;
+}
+
 int32_t InsertRecord(TableHandle *table, void *buffer, int32_t) {
     TableState &s = StateOf(table);
     if (buffer == nullptr)
         return kDbxBadField;
     if (s.dbf.ReadOnly())
         return kDbNoAccess;
+    if (s.batch.depth > 0)
+        return InsertPending(s, static_cast<uint8_t *>(buffer));
     std::vector<uint8_t> rec(static_cast<size_t>(s.header.recordLength) + 1);
     rec[0] = kLiveFlag;
     int32_t r = EncodeRecord(s.header, s.cp, s.fields, static_cast<const uint8_t *>(buffer), rec.data());

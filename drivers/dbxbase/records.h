@@ -19,6 +19,9 @@ int32_t ReadPrev(TableHandle *table, DrvArg index, const void *key, const void *
 int32_t ReadRecord(TableHandle *table, int32_t *count, const void *recordIds, uint32_t room, void *buffer,
                    int32_t flag);
 int32_t InsertRecord(TableHandle *table, void *buffer, int32_t flag);
+// A batch of inserts declared by the host (see dbxbase.h); calls nest.
+int32_t BeginInsert(TableHandle *table);
+int32_t EndInsert(TableHandle *table);
 int32_t ModifyRecord(TableHandle *table, void *buffer, int32_t flag);
 int32_t DeleteRecord(TableHandle *table, int32_t count, const void *recordIds);
 int32_t UnlockRecord(TableHandle *table);

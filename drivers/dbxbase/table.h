@@ -49,6 +49,20 @@ struct TableState {
         bool valid = false;
         uint64_t directoryTime = 0;
     } noIndexSeen;
+    // A batch of inserts the host declared (BeginInsert .. EndInsert): the
+    // handle keeps the append lock throughout, and the records it inserts
+    // wait in pending (stored bytes, one after the other) with the keys of
+    // the indexes known when they came (keyLength bytes a record), until
+    // WritePending puts them after the file's records and then the count
+    // that covers them. header.recordCount stays the count on file.
+    struct {
+        int depth = 0; // BeginInsert calls not yet ended
+        std::vector<uint8_t> pending;
+        std::vector<uint8_t> keys;
+        size_t keyLength = 0;
+        std::vector<std::pair<const void *, size_t>> layout; // the index layout of the keys (LayoutOf)
+        uint32_t count = 0;                                  // records in pending
+    } batch;
     // The live-record count last taken, with what it was taken against.
     struct {
         bool valid = false;
@@ -86,7 +100,14 @@ int32_t RefreshHeader(TableState &s);
 // flag and language bytes are written only when they change.
 int32_t WriteHeaderPrefix(TableState &s, bool refreshed = false);
 
-// Locks: 0, kDbBusy or kDbxLockFailed.
+// Writes the records of a declared batch that wait in memory: the records
+// (and the end byte) first, then the header count, then their keys. Every
+// entry that reads the file or its count calls it first (through
+// RefreshHeader and PrepareIndexes), so the handle sees its own inserts.
+int32_t WritePending(TableState &s);
+
+// Locks: 0, kDbBusy or kDbxLockFailed. While a declared batch holds the
+// append lock, an unlock of a range that starts with it leaves it held.
 int32_t LockRange(TableState &s, uint32_t offset, uint32_t length);
 void UnlockRange(TableState &s, uint32_t offset, uint32_t length);
 

@@ -240,6 +240,11 @@ void FreeTable(TableHandle *table) {
         return;
     auto *t = reinterpret_cast<DbxTable *>(table);
     TableState *s = t->state;
+    if (s->batch.depth > 0) { // a batch the host did not end: its records are kept
+        WritePending(*s);
+        s->batch.depth = 0;
+        UnlockRange(*s, kLockBase, 1);
+    }
     SettleIndexes(*s);
     for (uint32_t n : s->heldLocks)
         fulock(s->dbf.Handle(), kLockBase + n, 1);
@@ -248,8 +253,11 @@ void FreeTable(TableHandle *table) {
 }
 
 int32_t RefreshHeader(TableState &s) {
+    int32_t r = WritePending(s);
+    if (r != kDbOk)
+        return r;
     uint8_t prefix[kHeaderPrefixSize];
-    int32_t r = s.dbf.ReadExact(0, prefix, sizeof prefix);
+    r = s.dbf.ReadExact(0, prefix, sizeof prefix);
     if (r != kDbOk)
         return r;
     DbfHeader fresh;
@@ -301,6 +309,14 @@ int32_t LockRange(TableState &s, uint32_t offset, uint32_t length) {
     return r == ERROR_LOCK_VIOLATION ? kDbBusy : kDbxLockFailed;
 }
 
-void UnlockRange(TableState &s, uint32_t offset, uint32_t length) { fulock(s.dbf.Handle(), offset, length); }
+void UnlockRange(TableState &s, uint32_t offset, uint32_t length) {
+    if (s.batch.depth > 0 && offset == kLockBase) {
+        // The declared batch keeps its append lock (the first byte).
+        if (length > 1)
+            fulock(s.dbf.Handle(), offset + 1, length - 1);
+        return;
+    }
+    fulock(s.dbf.Handle(), offset, length);
+}
 
 } // namespace dbx

@@ -833,4 +833,72 @@ TEST_F(DbxIndex, TwoProcessesKeepOneIndex) {
     ASSERT_EQ(XCloseTable(t), 0);
 }
 
+// Inserts of a declared batch reach every index: one the table had, one
+// another handle adds to the same file while records wait in memory, and a
+// ".KDX" another handle makes while the batch runs (built from the records
+// then on file, so it must be built again once the batch is written).
+TEST_F(DbxIndex, BatchedInsertsReachEveryIndex) {
+    const size_t nameKey = 1 + kNameWidth + 1, qtyNameKey = 1 + 8 + nameKey;
+    // The expected entries of an index, from the records as they are.
+    auto expected = [&](TableHandle *t, KeyExpression *k) {
+        Model m{KeyLess{k}};
+        std::vector<uint8_t> area(static_cast<size_t>(t->recordSize) * 500);
+        int32_t count = 500;
+        EXPECT_EQ(XReadFirst(t, 0, &count, static_cast<uint32_t>(area.size()), area.data()), 0);
+        for (const uint8_t *rec : Buffers(area, count)) {
+            const auto *name = static_cast<const char *>(DataBuffGetValuePtr(&t->fields[0], rec));
+            const void *q = DataBuffGetValuePtr(&t->fields[1], rec);
+            const double qty = q ? std::bit_cast<double>(kst::LoadLE64(static_cast<const uint8_t *>(q))) : 0;
+            m.emplace(KeyOf(k, Row{name ? name : "", qty}), kst::LoadLE32(rec + 9 + 4 * t->fieldCount));
+        }
+        return Rids(Expected(m));
+    };
+    auto row = [](int i) { return Row{"n" + std::to_string(i % 7), static_cast<double>(i % 5)}; };
+
+    const std::string path = Path("batched.dbf");
+    TableHandle *t = Create(path);
+    ASSERT_NE(t, nullptr);
+    for (int i = 0; i < 3; ++i)
+        Insert(t, row(i));
+    const uint32_t byName = IndexOf(t, byName_);
+    ASSERT_EQ(XBeginInsert(t), 0);
+    for (int i = 3; i < 43; ++i)
+        Insert(t, row(i));
+    EXPECT_EQ(Entries(t, byName, kSearchIndexAscending, {}, nameKey).size(), 43u) << "the handle's own view";
+    for (int i = 43; i < 83; ++i)
+        Insert(t, row(i));
+    TableHandle *b = Open(path);
+    ASSERT_NE(b, nullptr);
+    const uint32_t byQtyName = IndexOf(b, byQtyName_); // made from the 43 records on file
+    for (int i = 83; i < 123; ++i)
+        Insert(t, row(i));
+    ASSERT_EQ(XEndInsert(t), 0);
+    EXPECT_TRUE(Same(Rids(Entries(b, byQtyName, kSearchIndexAscending, {}, qtyNameKey)), expected(b, byQtyName_)));
+    EXPECT_TRUE(Same(Rids(Entries(t, byName, kSearchIndexAscending, {}, nameKey)), expected(b, byName_)));
+    EXPECT_EQ(expected(b, byName_).size(), 123u);
+    ASSERT_EQ(XCloseTable(b), 0);
+    ASSERT_EQ(XCloseTable(t), 0);
+
+    const std::string fresh = Path("batched2.dbf");
+    t = Create(fresh);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(XBeginInsert(t), 0);
+    for (int i = 0; i < 30; ++i)
+        Insert(t, row(i));
+    ASSERT_EQ(XFlush(t, 0), 0); // 30 on file
+    for (int i = 30; i < 60; ++i)
+        Insert(t, row(i));
+    b = Open(fresh);
+    ASSERT_NE(b, nullptr);
+    const uint32_t made = IndexOf(b, byName_); // the first ".KDX", from 30 records
+    for (int i = 60; i < 90; ++i)
+        Insert(t, row(i));
+    ASSERT_EQ(XEndInsert(t), 0);
+    const std::vector<uint32_t> want = expected(b, byName_);
+    EXPECT_EQ(want.size(), 90u);
+    EXPECT_TRUE(Same(Rids(Entries(b, made, kSearchIndexAscending, {}, nameKey)), want));
+    ASSERT_EQ(XCloseTable(b), 0);
+    ASSERT_EQ(XCloseTable(t), 0);
+}
+
 } // namespace
