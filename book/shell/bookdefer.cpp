@@ -4,6 +4,7 @@
 // refresh timers, and posts the start-up command (5353) and the splash
 // clear (5393). Rows of the handler tables join as their handlers exist.
 #include <cstring>
+#include <iterator>
 
 #include "alm32b/foundation.h"
 #include "alm32b/globals.h"
@@ -21,7 +22,7 @@ namespace {
 constexpr uint32_t kErrNoEntry = 0x56;
 constexpr UINT kFailedStartMessage = 13997;
 constexpr uint32_t kLeftButtonTranslation = 5372;
-constexpr UINT kCommandFileExit = 1019;
+constexpr UINT kCommandFileExit = 1019, kCommandRefresh = 13043, kCommandHelpTopics = 9001;
 constexpr UINT kSecondTimer = 25740, kRefreshTimer = 25741, kTimerPeriod = 1000;
 constexpr uint32_t kAdministratorLogOn = 0x20;
 constexpr int32_t kFindScopeFirst = 2000;
@@ -45,19 +46,58 @@ const ClassRow kClassRows[] = {
 };
 constexpr uint32_t kContainedClass = 14, kLinkClass = 19, kFoldClass = 23;
 
-int32_t CALLBACK OnSplashClear(PEVENTPARMBLOCK, PSTATICEVENTDATA) { return PUMP_CONTINUE; }
+// A row of the event table: an event at the end of its chain.
+struct EventRow {
+    uint32_t event; // 0: the registered message the function gives
+    UINT (*message)();
+    PUMPEVENTPROC handler;
+};
+
+UINT HelpMessage() { return g.helpMessage; }
+
+bool AddEvents(HWND window, const EventRow *rows, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t event = rows[i].message ? rows[i].message() : rows[i].event;
+        if (event && !PumpAddEventEvent(window, event, PUMP_POS_END, nullptr, rows[i].handler, nullptr))
+            return false;
+    }
+    return true;
+}
 
 bool RegisterHandlers(HWND window, PBOOKINST inst) {
+    // Window messages and book events, in the table's order.
+    static const EventRow kBefore[] = {
+        {0, ShellOleDialogEntry, Book_OnOpenTessalyDialog},
+        {0, ShellOleDialogExit, Book_OnCloseTessalyDialog},
+    };
+    if (!AddEvents(window, kBefore, std::size(kBefore)))
+        return false;
     STATICEVENTDATA ctx{};
     ctx.word2 = reinterpret_cast<uintptr_t>(&inst->vfRequested);
     ctx.word3 = kLeftButtonTranslation;
     if (!PumpAddEventEvent(window, WM_LBUTTONDOWN, PUMP_POS_FRONT, &ctx, PumpFMTranslateEvent, nullptr))
         return false;
+    static const EventRow kHelp[] = {{0, HelpMessage, Book_OnHelpMessage}};
+    if (!AddEvents(window, kHelp, std::size(kHelp)))
+        return false;
     if (!IsAdministratorMigration() &&
         !PumpAddEventEvent(window, BE_STARTUPCOMMAND, PUMP_POS_END, nullptr, Startup_CommandHandler, nullptr))
         return false;
+    static const EventRow kTimers[] = {
+        {WM_TIMER, nullptr, Book_MinuteSync},
+        {WM_TIMER, nullptr, Book_ClockRepaint},
+        {WM_TIMER, nullptr, Book_RefreshTimer},
+    };
+    if (!AddEvents(window, kTimers, std::size(kTimers)))
+        return false;
     PlStepWait(0);
-    if (!PumpAddCommandEvent(window, kCommandFileExit, PUMP_POS_END, nullptr, Book_OnFileExit, nullptr))
+    // Commands and file events.
+    ctx = STATICEVENTDATA{};
+    ctx.word2 = reinterpret_cast<uintptr_t>(&inst->vfRequested);
+    if (!PumpAddCommandEvent(window, kCommandRefresh, PUMP_POS_END, nullptr, Book_PerformRefresh, nullptr) ||
+        !PumpAddEventEvent(window, PUMP_MSG_CONFLICT, PUMP_POS_END, &ctx, Book_CheckForConflicts, nullptr) ||
+        !PumpAddCommandEvent(window, kCommandFileExit, PUMP_POS_END, nullptr, Book_OnFileExit, nullptr) ||
+        !PumpAddCommandEvent(window, kCommandHelpTopics, PUMP_POS_END, nullptr, Book_OnHelpTopics, nullptr))
         return false;
     for (const ClassRow &r : kClassRows) {
         if (r.dwClass == kFoldClass && !PumpDeriveClass(window, kContainedClass, kFoldClass))
@@ -108,7 +148,8 @@ bool Run(PEVENTPARMBLOCK block) {
         return false;
     PlStepWait(0);
     BookFillColor(window);
-    if (!ShellSlot("PrintEngineStart"))
+    if (!ShellSlot("PrintEngineStart") ||
+        !PumpAddEventEvent(window, WM_WININICHANGE, PUMP_POS_END, nullptr, Book_OnWinIniChange, nullptr))
         return false;
     inst->hwndNextViewer = SetClipboardViewer(window);
     inst->nFindScope = kFindScopeFirst;
@@ -127,7 +168,7 @@ bool Run(PEVENTPARMBLOCK block) {
     ShellSlot("BookReconstructWindow");
     if (!PostMessageA(window, BE_STARTUPCOMMAND, block->wParam, block->lParam))
         return false;
-    if (!PumpAddTransientEventEvent(window, BE_SPLASHCLEAR, PUMP_POS_END, nullptr, OnSplashClear, nullptr,
+    if (!PumpAddTransientEventEvent(window, BE_SPLASHCLEAR, PUMP_POS_END, nullptr, Book_OnSplashClear, nullptr,
                                     BE_SPLASHCLEAR) ||
         !PostMessageA(window, BE_SPLASHCLEAR, 0, 0))
         return false;

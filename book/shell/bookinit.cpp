@@ -190,6 +190,8 @@ int PrintModeWait(HWND window) {
 
 HWND ShellBookWindow() { return S().window; }
 bool ShellLoopRunning() { return S().loopRunning; }
+UINT ShellOleDialogEntry() { return S().oleDialogEntry; }
+UINT ShellOleDialogExit() { return S().oleDialogExit; }
 
 int32_t BookInstanceStart(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int32_t show) {
     InitState &s = S();

@@ -46,3 +46,21 @@ int32_t CALLBACK Book_OnError(HWND window, PLERRORRECORD *record);
 // Fills the client area with the desktop's work-space colour until the
 // book's layout paints it.
 BOOL CALLBACK Book_MainWndPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+
+// The registered messages of the OLE container dialogs (entry, exit, help).
+UINT ShellOleDialogEntry();
+UINT ShellOleDialogExit();
+
+// Handlers of the clock, refresh and help (bclock.cpp).
+int32_t CALLBACK Book_OnWinIniChange(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+int32_t CALLBACK Book_MinuteSync(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+int32_t CALLBACK Book_ClockRepaint(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+int32_t CALLBACK Book_RefreshTimer(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+int32_t CALLBACK Book_PerformRefresh(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+int32_t CALLBACK Book_CheckForConflicts(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+int32_t CALLBACK Book_OnHelpMessage(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+int32_t CALLBACK Book_OnHelpTopics(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+int32_t CALLBACK Book_OnOpenTessalyDialog(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+int32_t CALLBACK Book_OnCloseTessalyDialog(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+int32_t CALLBACK Book_OnSplashClear(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOL CALLBACK Bubble_FreeLibrary(HWND window, PSTATICEVENTDATA data);

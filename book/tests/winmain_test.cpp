@@ -13,6 +13,7 @@
 #include "platform/kernel/registry.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
+#include "platform/testkit/virtual_clock.h"
 #include "platform/user/input.h"
 #include "platform/user/menu.h"
 #include "platform/user/messages.h"
@@ -180,6 +181,108 @@ TEST_F(BookProgram, AnAddInThatCannotLoadIsReportedAndSkipped) {
     EXPECT_EQ(WinMain(HINSTANCE(), HINSTANCE(), line, SW_SHOWNORMAL), 1);
     EXPECT_NE(shown.find("Evil"), std::string::npos) << shown;
     RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\Zorva\\Almerind\\97.1\\Sections");
+}
+
+TEST_F(BookProgram, TheClockMovesToTheMinuteTimerOnceAligned) {
+    testkit::VirtualClock clock(testkit::VirtualClock::kDefaultStartUtcMs + 30 * 1000);
+    clock.SetAutoStep(0);
+    int32_t before = -1, after = -1;
+    testkit::Respond("let 25 seconds pass", [&] { clock.Advance(25 * 1000); });
+    testkit::Respond("at 09:00:55 the clock still ticks by the second", [&] {
+        before = BookGetInstance(BookWindow())->fMinuteTimer;
+        clock.Advance(6 * 1000);
+    });
+    testkit::Respond("at 09:01:01 it ticks by the minute", [&] {
+        after = BookGetInstance(BookWindow())->fMinuteTimer;
+        PostMessageA(BookWindow(), WM_CLOSE, 0, 0);
+    });
+    char line[] = "";
+    EXPECT_EQ(WinMain(HINSTANCE(), HINSTANCE(), line, SW_SHOWNORMAL), 1);
+    EXPECT_EQ(before, 0);
+    EXPECT_EQ(after, 1);
+}
+
+TEST_F(BookProgram, TheHelpRequestIsAnsweredByTheSectionOnShow) {
+    struct Request {
+        HINSTANCE module;
+        uint32_t number;
+    };
+    LRESULT none = -1, typed = -1;
+    Request request{};
+    HINSTANCE resources{};
+    testkit::Respond("ask for help", [&] {
+        HWND window = BookWindow();
+        resources = g.hResources;
+        PBOOKINST inst = BookGetInstance(window);
+        none = SendMessageA(window, g.helpMessage, 0, reinterpret_cast<LPARAM>(&request));
+        // A divider on the left and a section of type 512 on the right.
+        SECTIONINST divider{}, right{};
+        divider.dwSectionType = DBID_DIVIDER;
+        right.dwSectionType = 512;
+        inst->pLeftSection = &divider;
+        inst->pRightSection = &right;
+        typed = SendMessageA(window, g.helpMessage, 0, reinterpret_cast<LPARAM>(&request));
+        inst->pLeftSection = inst->pRightSection = nullptr;
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    });
+    char line[] = "";
+    EXPECT_EQ(WinMain(HINSTANCE(), HINSTANCE(), line, SW_SHOWNORMAL), 1);
+    EXPECT_EQ(none, 0);
+    EXPECT_EQ(typed, 70);
+    EXPECT_EQ(request.number, 31u);
+    EXPECT_EQ(request.module, resources);
+}
+
+TEST_F(BookProgram, BuiltInTypesTakeTheirSections) {
+    testkit::Respond("add sections", [&] {
+        HWND window = BookWindow();
+        PBOOKINST inst = BookGetInstance(window);
+        SECTIONINST front{}, divider{}, lost{}, changed{}, plain{};
+        front.dwSectionType = DBID_FRONTCOVER;
+        divider.dwSectionType = DBID_DIVIDER;
+        lost.dwSectionType = DBID_FALLBACK;
+        changed.dwSectionType = 512;
+        changed.changed = 1;
+        plain.dwSectionType = 512;
+        // front, divider, lost, changed, plain in the book's order.
+        SECTIONINST *chain[] = {&front, &divider, &lost, &changed, &plain};
+        for (int i = 0; i < 5; ++i) {
+            chain[i]->check = BOOK_SECTION_CHECK;
+            chain[i]->previous = i ? chain[i - 1] : nullptr;
+            chain[i]->next = i < 4 ? chain[i + 1] : nullptr;
+        }
+        for (SECTIONINST *s : {&front, &lost, &changed, &plain})
+            PumpRaiseObjectEvent(window, BE_ADDSECTION, 0, reinterpret_cast<LPARAM>(s), nullptr, nullptr);
+        ASSERT_TRUE(front.type);
+        EXPECT_EQ(front.type->dwSectionType, DBID_FRONTCOVER);
+        EXPECT_EQ(inst->frontCover, &front);
+        EXPECT_EQ(front.pageCount, 2);
+        ASSERT_TRUE(lost.type);
+        EXPECT_EQ(lost.type->dwSectionType, DBID_FALLBACK);
+        EXPECT_EQ(lost.pageCount, 2);
+        ASSERT_TRUE(changed.type);
+        EXPECT_EQ(changed.type->dwSectionType, DBID_FALLBACK);
+        EXPECT_EQ(plain.type, nullptr); // no library type takes 512 here
+        // Divider data comes and goes with the section instance.
+        PumpRaiseObjectEvent(window, BE_SECTIONCREATED, 0, reinterpret_cast<LPARAM>(&divider), nullptr, nullptr);
+        EXPECT_TRUE(divider.typeData);
+        divider.fDivider = 1;
+        EXPECT_EQ(BookGetDividerFromSection(window, &plain), &divider);
+        EXPECT_EQ(BookGetDividerFromSection(window, &divider), &divider);
+        EXPECT_EQ(BookGetDividerFromSection(window, &front), nullptr);
+        EXPECT_EQ(BookGetDividerFromSection(window, nullptr), nullptr);
+        divider.fDivider = 0;
+        EXPECT_EQ(BookGetDividerFromSection(window, &plain), nullptr);
+        EXPECT_EQ(BookGetFileVersion(&plain), 0u);
+        PumpRaiseObjectEvent(window, BE_SECTIONFREED, 0, reinterpret_cast<LPARAM>(&divider), nullptr, nullptr);
+        EXPECT_EQ(divider.typeData, nullptr);
+        // Removing the sections lets the cover go.
+        PumpRaiseObjectEvent(window, BE_REMOVESECTIONS, 0, 0, nullptr, nullptr);
+        EXPECT_EQ(inst->frontCover, nullptr);
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    });
+    char line[] = "";
+    EXPECT_EQ(WinMain(HINSTANCE(), HINSTANCE(), line, SW_SHOWNORMAL), 1);
 }
 
 } // namespace
