@@ -91,6 +91,8 @@ uint32_t TxOnDeviceChanged(HWND window, TXControlData *cd, SIZE *size) {
         TxReportError(window, e);
         return 0;
     }
+    if (size)
+        TxTextNeedsLargerWindow(window, cd, size); // the size the text now needs
     cd->caretLine = 1;
     cd->cachedLine = 0;
     cd->stateFlags |= kStateRelayAll;

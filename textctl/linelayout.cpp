@@ -739,4 +739,39 @@ uint16_t TxLineLastPosition(const TxStores &st, const TxLine &line) {
     return line.end > line.first ? static_cast<uint16_t>(line.end - 1) : line.end;
 }
 
+bool TxFullTextExtent(TXControlData *cd, HDC ref, SIZE *size) {
+    *size = SIZE{0, 0};
+    TxStores st;
+    if (!TxReadStores(cd, &st))
+        return false;
+    int32_t height = 0, width = 0;
+    uint16_t start = 0;
+    int retries = 0;
+    // Every line but the last takes at least one character, so the text's
+    // length bounds the lines.
+    for (size_t lines = 0; lines <= st.text.size() + 1; lines++) {
+        TxLine line;
+        const uint32_t r = TxLayoutLine(cd, st, ref, start, &line);
+        if (LOWORD(r) == kLayoutTextChanged && retries++ < 2) {
+            if (!TxReadStores(cd, &st))
+                return false;
+            lines--;
+            continue;
+        }
+        if (LOWORD(r) != 1)
+            return false;
+        height += line.height;
+        width = std::max<int32_t>(width, line.xStart - cd->formatRect.left + line.width + line.overhang);
+        const uint16_t len = static_cast<uint16_t>(st.text.size());
+        if (line.end <= start && line.end < len)
+            return false; // no progress
+        start = line.end;
+        if (start >= len && !line.ended)
+            break;
+    }
+    size->cx = width;
+    size->cy = height;
+    return true;
+}
+
 } // namespace tx

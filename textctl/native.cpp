@@ -19,6 +19,7 @@ constexpr uint16_t kErrSectionLong = 718;
 constexpr uint16_t kErrApplyNoRuns = 712, kErrFontIndex = 713, kErrApplyNoParas = 714, kErrFormatIndex = 715,
                    kErrTooManyParas = 716, kErrPictureWindow = 717;
 constexpr uint16_t kErrTooManySlots = 1;
+constexpr uint16_t kInfoWindowTooSmall = 10; // informational, never recorded
 constexpr uint16_t kErrSaveText = 262;
 constexpr uint16_t kPictureMask = 0x3FFF;
 constexpr uint16_t kErrShortWrite = 263;
@@ -317,7 +318,26 @@ uint32_t TxSaveStream(TXControlData *cd, std::vector<uint8_t> *out) {
     return 1;
 }
 
-uint32_t TxLoadStream(HWND window, TXControlData *cd, const uint8_t *data, size_t size, size_t *used) {
+bool TxTextNeedsLargerWindow(HWND window, TXControlData *cd, SIZE *needed) {
+    *needed = SIZE{0, 0};
+    SIZE text{};
+    if (!TxFullTextExtent(cd, TxState().refContext, &text))
+        return false;
+    HDC dc = GetDC(window);
+    if (!dc)
+        return false;
+    TxSetZoomMapping(dc, cd->zoom);
+    *needed = text;
+    TxWindowSizeForText(dc, needed);
+    ReleaseDC(window, dc);
+    RECT wr{};
+    GetWindowRect(window, &wr);
+    return needed->cx > wr.right - wr.left || needed->cy > wr.bottom - wr.top;
+}
+
+uint32_t TxLoadStream(HWND window, TXControlData *cd, const uint8_t *data, size_t size, size_t *used, SIZE *extent) {
+    if (extent)
+        *extent = SIZE{0, 0};
     txnative::Stream st;
     uint16_t e = txnative::DecodeStream(data, size, &st);
     if (e)
@@ -335,17 +355,50 @@ uint32_t TxLoadStream(HWND window, TXControlData *cd, const uint8_t *data, size_
         if (e && e != kErrTooManyParas && e != kErrPictureWindow)
             return Result(0, e);
     }
+    // An extent request may take the text back out: the paragraphs' formats
+    // are held so that those the section replaced can be put back.
+    std::vector<TxParaRun> held;
+    if (extent) {
+        held = TxReadParaRuns(cd);
+        for (const TxParaRun &p : held)
+            TxRegisterParaFormat(nullptr, p.format);
+    }
+    auto release = [&held] {
+        for (const TxParaRun &p : held)
+            TxReleaseParaFormat(p.format);
+        held.clear();
+    };
     const uint32_t r = TxReplaceSelection(window, cd, st.text.c_str(), false);
-    if (ErrorOf(r))
-        return r;
-    if (LOWORD(r) != 2)
-        return Result(0, kErrTextGrow);
+    if (ErrorOf(r) || LOWORD(r) != 2) {
+        release();
+        return ErrorOf(r) ? r : Result(0, kErrTextGrow);
+    }
     if (formats) {
         HDC ref = TxState().refContext;
         e = TxApplyFormatSection(window, cd, s, c, n, true, ref);
-        if (e)
+        if (e) {
+            release();
             return Result(0, e);
+        }
     }
+    if (extent && TxTextNeedsLargerWindow(window, cd, extent)) {
+        // Too large for the window: the text goes again, the paragraphs
+        // take their old formats back.
+        cd->selCaret = cd->selAnchor = static_cast<uint16_t>(c + n);
+        if (n && TxReplaceText(cd, -static_cast<int>(n), nullptr, false) == 0) {
+            cd->stateFlags |= kStateRunsDropped | kStateDeleted;
+            std::vector<TxParaRun> paras = TxReadParaRuns(cd);
+            if (paras.size() == held.size()) {
+                for (size_t i = 0; i < paras.size(); i++)
+                    std::swap(paras[i].format, held[i].format);
+                TxWriteParaRuns(cd, paras);
+            }
+        }
+        release();
+        cd->selCaret = cd->selAnchor = c;
+        return Result(0, kInfoWindowTooSmall);
+    }
+    release();
     cd->selCaret = cd->selAnchor = 0;
     *used = st.end;
     return 1;
@@ -392,9 +445,8 @@ LRESULT TxOnNativeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         std::vector<uint8_t> bytes;
         uint16_t e = ReadStreamFromFile(file, &bytes);
         size_t used = 0;
-        uint32_t r = e ? Result(0, e) : TxLoadStream(window, cd, bytes.data(), bytes.size(), &used);
-        if (auto *size = reinterpret_cast<SIZE *>(lParam))
-            *size = SIZE{0, 0};
+        uint32_t r = e ? Result(0, e)
+                       : TxLoadStream(window, cd, bytes.data(), bytes.size(), &used, reinterpret_cast<SIZE *>(lParam));
         if (ErrorOf(r))
             SetFilePointer(file, static_cast<LONG>(start), nullptr, FILE_BEGIN); // put back
         if (!RelayoutAfterLoad(window, cd, r))

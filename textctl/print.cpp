@@ -2,6 +2,15 @@
 // logical mapping for zoom 100, into the control's own area or a page
 // record's area (millimetres) clipped to its second rectangle; without
 // formatting marks, in colour only when the record asks for it.
+//
+// A text longer than one page prints in slices: the answer is where the
+// slice stopped (the bottom of the last line it reached, in millimetres
+// from the area's top), and the host asks for the next page with the area
+// moved up by that much over the next page's clip rectangle. Lines above
+// the clip rectangle were printed on an earlier page and are left out;
+// the first line that passes the area's or the clip's bottom ends the
+// slice. Offsets are whole millimetres, so a line counts as above the clip
+// only when its top lies more than a millimetre above it.
 #include <algorithm>
 
 #include "textctl/txprivate.h"
@@ -63,23 +72,27 @@ LRESULT TxPrint(HWND window, TXControlData *cd, HDC dc, const LONG *page) {
     SetWindowOrgEx(dc, -area.left, -area.top, nullptr);
     SetBkMode(dc, TRANSPARENT);
     SetTextAlign(dc, TA_BASELINE);
-    const int32_t height = area.bottom - area.top;
-    int32_t drawn = 0;
+    // Both limits relative to the area's top, where the lines start.
+    const int32_t bottom = std::min(area.bottom, clip.bottom) - area.top;
+    const int32_t above = clip.top - area.top - MmToY(1);
+    int32_t reached = 0;
     for (const TxLine &line : t.lines) {
-        if (line.top + line.height > height)
+        if (line.top + line.height > bottom)
             break;
-        std::vector<int32_t> adv;
-        if (TxLineAdvances(cd, st, ref, line, &adv))
-            break;
-        TxDrawLineText(dc, dc, st, line, adv, cd, 0, kPrintTarget, 0);
-        drawn = line.top + line.height;
+        if (line.top >= above) {
+            std::vector<int32_t> adv;
+            if (TxLineAdvances(cd, st, ref, line, &adv))
+                break;
+            TxDrawLineText(dc, dc, st, line, adv, cd, 0, kPrintTarget, 0);
+        }
+        reached = line.top + line.height;
     }
     cd->stateFlags &= static_cast<uint16_t>(~kStateColourPrint);
     RestoreDC(dc, -1);
     if (tempRef && ref)
         DeleteDC(ref);
     (void)window;
-    return MAKELONG(static_cast<uint16_t>(YToMm(drawn)), 1);
+    return MAKELONG(static_cast<uint16_t>(YToMm(reached)), 1);
 }
 
 } // namespace tx

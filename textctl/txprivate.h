@@ -531,6 +531,10 @@ void TxCleanHyphenWord(TXControlData *cd);
 // 0 or an error (384, 385, 386).
 uint16_t TxLineAdvances(TXControlData *cd, const TxStores &st, HDC ref, const TxLine &line,
                         std::vector<int32_t> *advances);
+// The extent of the whole text laid out at the control's width with no
+// bottom (logical units: widest line, total height); false when a line
+// cannot be laid out.
+bool TxFullTextExtent(TXControlData *cd, HDC ref, SIZE *size);
 // The format width less the indents of a line starting at s.
 int32_t TxAvailableWidth(const TXControlData *cd, const TxStores &st, uint16_t s);
 // Hidden characters at the start and end of a line.
@@ -686,9 +690,15 @@ uint16_t TxApplyFormatSection(HWND window, TXControlData *cd, const txnative::Se
                               bool accept, HDC ref);
 // The saved stream of the whole text; low word 1, or the error.
 uint32_t TxSaveStream(TXControlData *cd, std::vector<uint8_t> *out);
-// Loads a stream at the selection; low word 1 and the bytes used, or the error.
-uint32_t TxLoadStream(HWND window, TXControlData *cd, const uint8_t *data, size_t size, size_t *used);
+// Loads a stream at the selection; low word 1 and the bytes used, or the
+// error. With an extent request the needed window size goes there, and a
+// window too small for the text takes nothing back: the informational 10.
+uint32_t TxLoadStream(HWND window, TXControlData *cd, const uint8_t *data, size_t size, size_t *used,
+                      SIZE *extent = nullptr);
 LRESULT TxOnNativeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, TXControlData *cd);
+// The window size (device units at the control's zoom, borders included)
+// the whole text needs; true when the control's window is smaller.
+bool TxTextNeedsLargerWindow(HWND window, TXControlData *cd, SIZE *needed);
 
 // ---------------------------------------------------------------- clipboard (clipboard.cpp)
 
@@ -711,7 +721,8 @@ LRESULT TxPrint(HWND window, TXControlData *cd, HDC dc, const LONG *page);
 // ---------------------------------------------------------------- a new reference device (device.cpp)
 
 // TXM_DEVICECHANGED: the text formatted again for the reference device
-// (size, when given, is set to 0, 0); 1, or 0 with the error reported.
+// (size, when given, receives the window size it now needs); 1, or 0 with
+// the error reported.
 uint32_t TxOnDeviceChanged(HWND window, TXControlData *cd, SIZE *size);
 // TXM_CLIPBOARDDEVICECHANGED: the clipboard's native block with its font
 // records bound to the reference device; 1, or the error (1283-1287).

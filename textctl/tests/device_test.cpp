@@ -44,8 +44,9 @@ TEST_F(TextControlTest, ANewReferenceDeviceMeasuresTheFontsAgainAndRelaysTheText
     LineJournal().clear();
     SIZE size{5, 5};
     EXPECT_EQ(SendMessageA(c, TXM_DEVICECHANGED, 0, reinterpret_cast<LPARAM>(&size)), 1);
-    EXPECT_EQ(size.cx, 0);
-    EXPECT_EQ(size.cy, 0);
+    EXPECT_GT(size.cx, 0); // the window size the text needs
+    EXPECT_GT(size.cy, 0);
+    EXPECT_LT(size.cy, 100);
     EXPECT_EQ(GetDeviceCaps(tx::TxState().refContext, LOGPIXELSX), 300);
     const std::vector<int32_t> printer = WidthsOfFirstRun(c);
     EXPECT_NE(printer, screen); // whole pixels of another size

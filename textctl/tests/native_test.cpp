@@ -152,11 +152,48 @@ TEST_F(TextControlTest, SavingToAFileAndLoadingFromItsPosition) {
     EXPECT_EQ(SendMessageA(d, TXM_LOADFILE, static_cast<WPARAM>(f.Value()), reinterpret_cast<LPARAM>(&size)), 1);
     EXPECT_EQ(Text(d), "in a file");
     EXPECT_EQ(SetFilePointer(f, 0, nullptr, FILE_CURRENT), end);
+    // The extent request answers the window size the text needs.
+    EXPECT_GT(size.cx, 0);
+    EXPECT_GT(size.cy, 0);
+    EXPECT_LE(size.cy, 100);
     // A short stream: the position is put back and nothing changes.
     SetFilePointer(f, 0, nullptr, FILE_BEGIN);
     EXPECT_EQ(SendMessageA(d, TXM_LOADFILE, static_cast<WPARAM>(f.Value()), 0), 0);
     EXPECT_EQ(SetFilePointer(f, 0, nullptr, FILE_CURRENT), 0u);
     EXPECT_EQ(Text(d), "in a file");
+    CloseHandle(f);
+}
+
+TEST_F(TextControlTest, ALoadTooTallForTheWindowTakesNothingWithAnExtentRequest) {
+    HWND c = Create(10, 10, 300, 300);
+    ASSERT_TRUE(c);
+    SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("one\ntwo\nthree\nfour\nfive\nsix"));
+    Select(c, 0, 0);
+    SendMessageA(c, TXM_SETALIGNMENT, 4, 0); // the first paragraph justified
+    const std::string path = testkit::TempDir() + "/tall.bin";
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, HANDLE());
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(SendMessageA(c, TXM_SAVEFILE, static_cast<WPARAM>(f.Value()), 0), 1);
+    // A window two lines high, its one paragraph centred, the caret at
+    // its start (where the loaded formats would begin).
+    HWND small = Create(320, 10, 300, 40);
+    ASSERT_TRUE(small);
+    SendMessageA(small, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("keep"));
+    SendMessageA(small, TXM_SETALIGNMENT, 3, 0);
+    Select(small, 0, 0);
+    const LRESULT alignment = SendMessageA(small, TXM_GETALIGNMENT, 0, 0);
+    const std::string runs = Runs(small);
+    SetFilePointer(f, 0, nullptr, FILE_BEGIN);
+    SIZE size{};
+    EXPECT_EQ(SendMessageA(small, TXM_LOADFILE, static_cast<WPARAM>(f.Value()), reinterpret_cast<LPARAM>(&size)), 0);
+    EXPECT_GT(size.cy, 40);
+    EXPECT_EQ(Text(small), "keep");
+    EXPECT_EQ(Runs(small), runs);
+    EXPECT_EQ(SendMessageA(small, TXM_GETALIGNMENT, 0, 0), alignment);
+    EXPECT_EQ(SetFilePointer(f, 0, nullptr, FILE_CURRENT), 0u); // put back
+    // Without the request it loads, whatever the window.
+    EXPECT_EQ(SendMessageA(small, TXM_LOADFILE, static_cast<WPARAM>(f.Value()), 0), 1);
+    EXPECT_EQ(Text(small), "one\ntwo\nthree\nfour\nfive\nsixkeep");
     CloseHandle(f);
 }
 
@@ -196,6 +233,50 @@ TEST_F(TextControlTest, PrintingDrawsTheTextWithoutMarksAndAnswersMillimetres) {
     EndPage(dc);
     EndDoc(dc);
     DeleteDC(dc);
+}
+
+TEST_F(TextControlTest, ALongTextPrintsPageByPageEachLineOnce) {
+    HWND c = Create(10, 10, 300, 400);
+    ASSERT_TRUE(c);
+    std::string text;
+    for (int i = 1; i <= 8; i++)
+        text += "line " + std::to_string(i) + (i < 8 ? "\n" : "");
+    SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    ASSERT_EQ(Lines(c).lines.size(), 8u);
+    HDC dc = CreateDCA(nullptr, "PDF Printer", nullptr, nullptr);
+    ASSERT_TRUE(dc);
+    const std::string pdf = testkit::TempDir() + "/pages.pdf";
+    DOCINFOA di{sizeof(DOCINFOA), "Pages", pdf.c_str(), nullptr, 0};
+    ASSERT_GT(StartDocA(dc, &di), 0);
+    // Pages of 12 mm from 20 mm down: the area moves up by where the last
+    // slice stopped.
+    std::vector<std::string> printed;
+    int pages = 0;
+    LONG stopped = 0;
+    for (; pages < 20; pages++) {
+        StartPage(dc);
+        testkit::DcJournal journal;
+        const LONG record[9] = {10, 20 - stopped, 100, 420 - stopped, 10, 20, 100, 32, 0};
+        const LRESULT r = SendMessageA(c, TXM_PRINT, static_cast<WPARAM>(dc.Value()), reinterpret_cast<LPARAM>(record));
+        EndPage(dc);
+        EXPECT_EQ(HIWORD(r), 1);
+        for (std::string t : journal.Texts()) {
+            while (!t.empty() && t.back() == ' ')
+                t.pop_back();
+            printed.push_back(t);
+        }
+        if (LOWORD(r) == stopped)
+            break; // nothing further
+        stopped = LOWORD(r);
+    }
+    EndDoc(dc);
+    DeleteDC(dc);
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 8; i++)
+        lines.push_back("line " + std::to_string(i));
+    EXPECT_EQ(printed, lines);
+    EXPECT_GE(pages, 3);
+    EXPECT_LT(pages, 20);
 }
 
 } // namespace
