@@ -16,6 +16,7 @@
 #include "zglo11/zglo11_fonts.h"
 #include "zglo11/zglo11_fontsel.h"
 #include "zglo11/zglo11_text.h"
+#include "zglo11/zglo11_pixmap.h"
 #include "zglo11/zglo11_regions.h"
 
 namespace {
@@ -170,6 +171,7 @@ const WGLScreenOps kScreenOps = {
     .GetTextMetrics = wgpGetTextMetrics,
     .GetFontHandle = wgpGetFontHandle,
     .GetDeviceCaps = GetDeviceCapsOp,
+    .BitBlt = wgpBitBlt,
     .CreateRgn = wgpCreateRgn,
     .ResetRgn = wgpResetRgn,
     .CombineRgn = wgpCombineRgn,
@@ -180,9 +182,16 @@ const WGLScreenOps kScreenOps = {
     .PtInRgn = wgpPtInRgn,
     .DrawRgn = wgpDrawRgn,
     .SetBGMode = SetBGModeOp,
+    .RenderBMPPixmap = wgpRenderBMPPixmap,
+    .RenderPixmap = wgpRenderPixmap,
+    .LoadBMPPixmap = wgpLoadBMPPixmap,
+    .SetStretchBltMode = wgpSetStretchBltMode,
+    .SetMemPixmapBits = wgpSetMemPixmapBits,
+    .HitTest = wgpHitTest,
     .BeginRender = BeginRenderOp,
     .EndRender = EndRenderOp,
     .GridLines = wgpGridLines,
+    .PatBlt = wgpPatBlt,
     .SetFGColor = SetFGColorOp,
     .DrawText = wgpDrawText,
     .CreatePolyRgn = wgpCreatePolyRgn,

@@ -132,6 +132,7 @@ struct WGLScreenOps {
     int32_t (*GetTextMetrics)(WGLContext *, const WSMsStyleData *, TEXTMETRICA *, uint32_t which);     // 21
     HFONT (*GetFontHandle)(WGLContext *);                                                              // 22
     int32_t (*GetDeviceCaps)(WGLDCData *, uint16_t count, const int32_t *indexes, int32_t *values);    // 23
+    int32_t (*BitBlt)(WGLContext *dst, WGLContext *src, const WGLBox *, const WGLBox *, uint32_t rop); // 24
     HRGN (*CreateRgn)(WGLContext *, const WGLRect *);                                                  // 25
     void (*ResetRgn)(WGLContext *, HRGN, const WGLRect *);                                             // 26
     int32_t (*CombineRgn)(WGLContext *, HRGN, HRGN, int16_t mode, HRGN dst);                           // 27
@@ -142,10 +143,18 @@ struct WGLScreenOps {
     int32_t (*PtInRgn)(WGLContext *, HRGN, const WGLPoint *);                                          // 32
     void (*DrawRgn)(WGLContext *, HRGN, uint16_t style);                                               // 33
     void (*SetBGMode)(WGLContext *, int16_t mode);                                                     // 34
-    void (*BeginRender)(WGLContext *);                                                                 // 42
-    void (*EndRender)(WGLContext *);                                                                   // 43
+    int32_t (*RenderBMPPixmap)(WGLContext *, const char *file, const WGLBox *dst, const WGLBox *src,
+                               uint32_t rop);                                                           // 36
+    int32_t (*RenderPixmap)(WGLContext *, HBITMAP, const WGLBox *src, const WGLBox *dst, uint32_t rop); // 37
+    HBITMAP (*LoadBMPPixmap)(WGLContext *, const char *file);                                           // 38
+    void (*SetStretchBltMode)(WGLContext *, int32_t mode);                                              // 39
+    int32_t (*SetMemPixmapBits)(WGLContext *, const void *bits, uint32_t count);                        // 40
+    int32_t (*HitTest)(WGLContext *);                                                                   // 41
+    void (*BeginRender)(WGLContext *);                                                                  // 42
+    void (*EndRender)(WGLContext *);                                                                    // 43
     void (*GridLines)(WGLContext *, const WGLRect *, const int32_t *rows, int32_t row_count, const int32_t *columns,
                       int32_t column_count, int32_t offset);                                        // 44
+    int32_t (*PatBlt)(WGLContext *, const WGLBox *, uint32_t rop);                                  // 45
     void (*SetFGColor)(WGLContext *, int32_t index);                                                // 47
     int32_t (*DrawText)(WGLContext *, const char *text, int32_t length, WGLRect *, uint16_t flags); // 48
     HRGN (*CreatePolyRgn)(WGLContext *, const WGLPolyline *);                                       // 54
