@@ -7,6 +7,7 @@
 #include "alm32b/globals.h"
 #include "alm32b/section.h"
 #include "alm32b/shell.h"
+#include "book/pages/splash.h"
 #include "book/shell/shell_private.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/time.h"
@@ -174,7 +175,7 @@ int32_t CALLBACK Book_OnCloseTessalyDialog(PEVENTPARMBLOCK, PSTATICEVENTDATA) {
 }
 
 int32_t CALLBACK Book_OnSplashClear(PEVENTPARMBLOCK, PSTATICEVENTDATA) {
-    ShellSlot("SplashClear");
+    SplashClear();
     return PUMP_CONTINUE;
 }
 

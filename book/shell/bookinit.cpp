@@ -7,6 +7,7 @@
 
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
+#include "book/pages/splash.h"
 #include "book/shell/cmdline.h"
 #include "book/shell/shell_private.h"
 #include "platform/base/lstr.h"
@@ -36,6 +37,7 @@ constexpr char kMutexName[] = "Vaqnzzaw NXZKLW QBQG Llrhjammy";
 constexpr size_t kModulePath = 260;
 constexpr int32_t kStorageGroupware = 1;
 constexpr uint32_t kAddinEntryOrdinal = 10;
+constexpr UINT kNoMoveSizeRedraw = 0x0b; // SWP_NOSIZE | SWP_NOMOVE | SWP_NOREDRAW
 
 // The file menu commands that one kind of storage does not offer.
 constexpr UINT kGroupwareDeleted[] = {1001, 1003, 1004, 1005, 1021, 1007, 1010, 1013};
@@ -205,6 +207,7 @@ int32_t BookInstanceStart(HINSTANCE instance, HINSTANCE previous, LPSTR commandL
     KeyboardHookNode *hookNode = nullptr;
     Options options;
     bool classRegistered = false, servicesStarted = false;
+    HWND splash{};
     PlBeginWait();
     PlSetFatalErrorCallback(Book_OnFatalError);
 
@@ -228,7 +231,9 @@ int32_t BookInstanceStart(HINSTANCE instance, HINSTANCE previous, LPSTR commandL
         if (!ShellSlot("Tessaly_Setup"))
             return;
         counter = 2;
-        // The splash screen is not built yet: none is shown.
+        // The desktop's logo time is not kept here: its default (1) stands.
+        if (!options.addIn && !s.noSplash)
+            splash = SplashStart(instance, previous);
         counter = 3;
         if (ShellStageFails("BookInstanceStart.instance") || !PlStartInstance(previous, instance))
             return;
@@ -295,11 +300,15 @@ int32_t BookInstanceStart(HINSTANCE instance, HINSTANCE previous, LPSTR commandL
         counter = 9;
         if (PBOOKINST inst = BookGetInstance(window))
             inst->fAddInMode = options.addIn ? 1 : 0;
+        if (splash && IsWindow(splash))
+            SetWindowPos(splash, HWND_TOPMOST, 0, 0, 0, 0, kNoMoveSizeRedraw);
         int shown = show & 0xF;
         if (shown != SW_HIDE && shown != SW_SHOWMINIMIZED && shown != SW_SHOWMINNOACTIVE && shown != SW_SHOWNA)
             shown = maximised ? SW_SHOWMAXIMIZED : show;
         ShowWindow(window, shown);
         UpdateWindow(window);
+        if (splash && IsWindow(splash))
+            SetWindowPos(splash, HWND_NOTOPMOST, 0, 0, 0, 0, kNoMoveSizeRedraw);
         if (!PostMessageA(window, BE_DEFERREDINIT, static_cast<WPARAM>(show), reinterpret_cast<LPARAM>(options.tail)))
             return;
         counter = 10;
@@ -376,7 +385,9 @@ int32_t BookInstanceStart(HINSTANCE instance, HINSTANCE previous, LPSTR commandL
             PlEndInstance();
             break;
         case 3:
-            break; // no splash was started
+            if (splash)
+                SplashClear();
+            break;
         case 2:
             if (options.addIn)
                 if (HMODULE addIn = GetModuleHandleA("ALMADDIN"))

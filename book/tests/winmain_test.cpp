@@ -68,6 +68,7 @@ TEST_F(BookProgram, StartsRunsTheDeferredInitialisationAndEndsAtClose) {
         HWND window = BookWindow();
         ASSERT_TRUE(window);
         EXPECT_TRUE(IsWindowVisible(window));
+        EXPECT_FALSE(FindWindowA("__VYSplash", nullptr)); // shown at the start, gone at 5393
         HMENU menu = GetMenu(window);
         ASSERT_TRUE(menu);
         EXPECT_GE(GetMenuItemCount(menu), 4);

@@ -44,12 +44,22 @@ def ring(size):
     return bmp(size, size, pixel)
 
 
+def splash(width, height):
+    """The splash picture: a book's cover with a ring binding on the left."""
+    def pixel(x, y):
+        if x in (0, width - 1) or y in (0, height - 1):
+            return INK
+        if x < 24:
+            return (0x60, 0x30, 0x20) if (y // 6) % 4 else (0xC0, 0xC0, 0xC0)
+        return (0xE8, 0xE0, 0xC8)
+    return bmp(width, height, pixel)
+
+
 PICTURES = {
     "tool_large.bmp": framed(32, 24),   # 1000
     "tool_medium.bmp": framed(24, 20),  # 1001
     "tool_small.bmp": framed(16, 16),   # 1002
-    "tab_master.bmp": framed(40, 18),   # 90
-    "tab_corner.bmp": framed(8, 8),     # 94, 95
+    "splash.bmp": splash(240, 150),     # 90, 94, 95
     "ring.bmp": ring(12),
 }
 
