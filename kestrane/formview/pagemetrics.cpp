@@ -332,6 +332,8 @@ void ApplySelectionScrollRatio(ViewData *view) {
     SetExtraWidths(view, n > 0 ? n : 0);
 }
 
+int LayoutChartView(uint32_t) { return 0; }
+
 void SetViewContentScaling(int on) {
     ViewData *view = CurrentView();
     if (!view || bool(view->viewFlags & kViewContentScaled) == bool(on))

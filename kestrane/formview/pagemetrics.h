@@ -67,6 +67,10 @@ void SetExtraWidths(ViewData *view, int32_t n);
 void AddExtraWidth(ViewData *view);
 void ApplySelectionScrollRatio(ViewData *view);
 void SetViewContentScaling(int on);
+// The first layout of a new chart view (its panel and chart object). Chart
+// views are not available yet: answers 0 and leaves the current view as it
+// is, so a caller keeps the plain page CreateViewData made.
+int LayoutChartView(uint32_t flags);
 
 // Paints the page's frame, its shadow and the surroundings of the current
 // view (update in device units, origin offset in document units).

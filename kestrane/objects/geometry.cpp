@@ -23,6 +23,7 @@ struct ObjectState {
     bool noArea = false;
     CreateRecord create{{0, 0, 0, 0}, {0, 0}, {0, 0}, 0, {0, 0, 0, 0, 0}, kNoStyleRef};
     ObjectServiceHooks hooks{};
+    AreaTrackingRecord tracking{};
 };
 ObjectState &State() {
     static ObjectState state;
@@ -35,6 +36,11 @@ int32_t PixelUnit() { return AppState().twipsPerPixel > 0 ? AppState().twipsPerP
 
 ObjectServiceHooks &ObjectServices() { return State().hooks; }
 CreateRecord &ProcessCreateRecord() { return State().create; }
+POINT TrackingOrigin() {
+    const CreateRecord &c = State().create;
+    return POINT{c.tracking[kTrackingOriginX], c.tracking[kTrackingOriginY]};
+}
+AreaTrackingRecord &AreaTracking() { return State().tracking; }
 
 const POINT *SetAreaOrigin(const POINT *point) {
     if (!point) {

@@ -22,6 +22,21 @@ struct CreateRecord {
     int32_t styleRef;
 };
 CreateRecord &ProcessCreateRecord();
+// The tracking origin point: the create record's second and third tracking
+// words, the area origin while an area is tracked.
+constexpr int kTrackingOriginX = 1;
+constexpr int kTrackingOriginY = 2;
+POINT TrackingOrigin();
+
+// What the area trackers share with the area hit tests: the area being
+// tracked (the selected one, read by the frame hit test) and the limit
+// rectangle, which also receives the rectangle of the area a hit test last
+// found.
+struct AreaTrackingRecord {
+    AreaRef trackedArea;
+    RECT limitRect;
+};
+AreaTrackingRecord &AreaTracking();
 
 const POINT *SetAreaOrigin(const POINT *point);
 bool IsAreaOriginSet();

@@ -40,8 +40,10 @@ bool OnOtherPage(const ViewAreaEntry &e) {
     return e.container->pageNumber != Doc()->currentFormPage;
 }
 
+// A hit: the area's rectangle becomes the hit-area (limit) rectangle.
 uint16_t ReportHit(const ViewData *view, uint16_t index, AreaRef *out) {
     const ViewAreaEntry &e = view->areaList->entries[index];
+    AreaTracking().limitRect = e.rect;
     if (out)
         *out = AreaRef{e.code, e.container};
     return uint16_t(index + 1);
@@ -226,7 +228,7 @@ void SelectViewAreaEntry(ViewData *view, uint16_t n, int select) {
             return;
         view->selectedArea = uint16_t(n + 1);
         if (!(Display() & kDisplayDesignWithoutData)) {
-            view->selectionOrigin = *GetAreaOrigin();
+            view->selectionOrigin = TrackingOrigin();
             if (DocumentData *doc = Doc()) {
                 view->selectionPlacement[0] = doc->currentPage;
                 view->selectionPlacement[1] = doc->pageOffsetX;
@@ -335,6 +337,8 @@ uint16_t HitTestContainerFrame(POINT devicePoint, AreaRef *out) {
     const POINT p = DevicePointToDoc(devicePoint.x, devicePoint.y);
     AreaRef selected{};
     const bool hasSelection = GetOrSelectCurrentArea(&selected, 0) != 0;
+    if (hasSelection)
+        AreaTracking().trackedArea = selected;
     const std::vector<ViewAreaEntry> &entries = view->areaList->entries;
     for (size_t i = entries.size(); i-- > 0;) {
         const ViewAreaEntry &e = entries[i];
@@ -366,6 +370,13 @@ void SetAreaOriginFromRef(const AreaRef &ref) {
     const ViewData *view = CurrentView();
     if (!view)
         return;
+    // While an area is tracked, every area's origin is the tracking origin.
+    const ObjectServiceHooks &h = ObjectServices();
+    if (h.trackingMode && h.trackingMode() != 0 && !(Display() & kDisplayDesignWithoutData)) {
+        const POINT origin = TrackingOrigin();
+        SetAreaOrigin(&origin);
+        return;
+    }
     const uint16_t mode = Mode();
     if (ref.code >= 1 && ref.code <= 4) {
         const bool pair2 = view->viewFlags & kViewStripPair2;

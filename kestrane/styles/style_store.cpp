@@ -9,6 +9,7 @@
 #include "kestrane/dbcore/docfile/typed_archive.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_host.h"
+#include "kestrane/styles/style_values.h"
 
 namespace {
 
@@ -209,6 +210,14 @@ int32_t ReadTag20(DocLoadContext *ctx, uint16_t, uint32_t, void *) {
 
 } // namespace
 
+uint32_t StyleReadVersion() { return State().readVersion; }
+
+uint32_t SetStyleReadVersion(uint32_t version) {
+    const uint32_t saved = State().readVersion;
+    State().readVersion = version;
+    return saved;
+}
+
 int32_t WriteStyleArrays(ATypedArchive &ar, const AStyleArrayArray &arrays) {
     StoredArrays stored;
     stored.view = &arrays;
@@ -279,6 +288,7 @@ void RegisterStyleRecords() {
     RegisterTypedFactory(kTypedStyleArray, ReadArray);
     RegisterTypedFactory(kTypedStyleSheet, ReadStyle);
     RegisterTypedFactory(kTypedStyleArrayArray, ReadArrays);
+    RegisterStyleAttributeFactories();
     RegisterDocumentWriter(kWriteOrderStyles, WriteTag20, nullptr);
     RegisterDocumentReader(kTagStyles, ReadTag20, nullptr);
     st.registered = true;
@@ -291,6 +301,7 @@ void UnregisterStyleRecords() {
     UnregisterTypedFactory(kTypedStyleArray);
     UnregisterTypedFactory(kTypedStyleSheet);
     UnregisterTypedFactory(kTypedStyleArrayArray);
+    UnregisterStyleAttributeFactories();
     UnregisterDocumentWriter(WriteTag20);
     UnregisterDocumentReader(kTagStyles);
     st.registered = false;

@@ -35,7 +35,13 @@ int32_t SaveDocumentStyles(AJoin *join, DocStream *stream);
 // (*status set when given).
 std::unique_ptr<AStyleArrayArray> LoadDocumentStyles(DocStream *stream, int32_t *status = nullptr);
 
-// Registers the stored-object kinds and the tag-20 writer and reader of the
+// The format version the stored-object factories read with (the
+// document's while a style value is read); setting it answers the one it
+// replaces.
+uint32_t StyleReadVersion();
+uint32_t SetStyleReadVersion(uint32_t version);
+
+// Registers the stored-object kinds (tags 769-779) and the tag-20 writer and reader of the
 // document file (idempotent), and undoes it.
 void RegisterStyleRecords();
 void UnregisterStyleRecords();

@@ -42,6 +42,8 @@
 
 namespace {
 
+constexpr uint16_t kChartViewKind = 0x4020;
+
 constexpr int32_t kInch = kDocUnitsPerInch;
 
 std::vector<std::string> &Boxes() {
@@ -233,6 +235,24 @@ TEST_F(ViewDataTest, AFormTakesItsPageFromThePrinterAndStartsOnPageOne) {
     ASSERT_NE(v->menuName, nullptr);
     EXPECT_TRUE(v->printerSetup);
     EXPECT_GT(v->areaCount, 0);
+    GlobalUnlock(handle);
+}
+
+// Chart views are not available yet: their layout answers 0 and the view
+// made for one keeps its plain page.
+TEST_F(ViewDataTest, AChartViewsLayoutIsNotAvailable) {
+    HGLOBAL handle = CreateViewData(join_, kChartViewKind, nullptr);
+    ASSERT_TRUE(handle);
+    auto *v = static_cast<ViewData *>(GlobalLock(handle));
+    const RECT body = v->bodyRect;
+    const uint16_t flags = v->viewFlags;
+    ViewData *kept = static_cast<ViewData *>(AppState().currentViewData);
+    AppState().currentViewData = v;
+    EXPECT_EQ(LayoutChartView(0), 0);
+    AppState().currentViewData = kept;
+    EXPECT_EQ(v->viewFlags, flags);
+    EXPECT_TRUE(EqualRect(&v->bodyRect, &body));
+    EXPECT_EQ(v->objectTable->firstObject, 0) << "no chart object";
     GlobalUnlock(handle);
 }
 

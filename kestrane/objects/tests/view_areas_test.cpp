@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "kestrane/objects/containers.h"
+#include "kestrane/objects/geometry.h"
+#include "kestrane/objects/hooks.h"
 #include "kestrane/objects/panel_layout.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/zoom.h"
+#include "platform/user/sysmetrics.h"
 
 namespace {
 
@@ -99,6 +103,7 @@ TEST_F(ViewAreas, ContainersPanelsAndHitTests) {
     doc.currentFormPage = 2;
     EXPECT_EQ(HitTestViewAreas(POINT{1500, 2100}, &hit), 7u); // the band, last in the list
     EXPECT_EQ(hit.code, 257);
+    EXPECT_TRUE(EqualRect(&AreaTracking().limitRect, &ViewAreaAt(&view, 6)->rect)) << "the hit-area rectangle";
     EXPECT_EQ(hit.container, child);
     doc.currentFormPage = 1; // the child is on page 2: the root body answers
     EXPECT_EQ(HitTestViewAreas(POINT{1500, 2100}, &hit), 4u);
@@ -262,7 +267,28 @@ TEST_F(ViewAreas, ContainerFramesOutsideTheirBody) {
     // Device points at 100 %: one pixel is 16 document units.
     EXPECT_EQ(HitTestContainerFrame(POINT{1500 / 16, 6000 / 16}, &hit), 1u); // second row: outside the body row
     EXPECT_EQ(hit.code, kAreaRowBlock);
+    const ViewAreaEntry *block = ViewAreaAt(&view, FindViewAreaEntry(&view, AreaRef{kAreaRowBlock, child}));
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(EqualRect(&AreaTracking().limitRect, &block->rect)) << "the row block's rectangle is the hit area";
     EXPECT_EQ(HitTestContainerFrame(POINT{1500 / 16, 3000 / 16}, &hit), 0u); // inside the body row
+    // With an area selected, the frame test reads it into the tracked area.
+    SelectViewAreaEntry(&view, 2, 1);
+    AreaTracking().trackedArea = AreaRef{};
+    HitTestContainerFrame(POINT{1500 / 16, 6000 / 16}, &hit);
+    EXPECT_EQ(AreaTracking().trackedArea.container, ViewAreaAt(&view, 2)->container);
+    EXPECT_EQ(AreaTracking().trackedArea.code, ViewAreaAt(&view, 2)->code);
+    SelectViewAreaEntry(&view, 0, 0);
+
+    // While an area is tracked, every area's origin is the tracking origin.
+    ProcessCreateRecord().tracking[kTrackingOriginX] = 123;
+    ProcessCreateRecord().tracking[kTrackingOriginY] = 456;
+    ObjectServices().trackingMode = [] { return 1001; };
+    SetAreaOriginFromRef(AreaRef{kAreaRowBlock, child});
+    EXPECT_EQ(GetAreaOrigin()->x, 123);
+    EXPECT_EQ(GetAreaOrigin()->y, 456);
+    ObjectServices().trackingMode = nullptr;
+    SetAreaOriginFromRef(AreaRef{kAreaRowBlock, child});
+    EXPECT_EQ(GetAreaOrigin()->x, 1000);
     RECT body{};
     EXPECT_EQ(FindContainerBodyEntry(ViewAreaAt(&view, 2), &body), 1u);
     EXPECT_EQ(body.top, 2400);

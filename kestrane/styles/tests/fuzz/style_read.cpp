@@ -1,5 +1,7 @@
 // The stored style arrays read from outside bytes: the first byte chooses
-// the format version, the rest is the typed value of a style record.
+// the format version (its low bits) and what is read (bit 7 set: any style
+// value, the small classes stored on their own included), the rest is the
+// typed value.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -7,10 +9,44 @@
 #include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/dbcore/docfile/typed_archive.h"
 #include "kestrane/styles/style_store.h"
+#include "kestrane/styles/style_values.h"
 
 namespace {
 
 constexpr uint32_t kVersions[] = {0x80000030, 0x80000040, 0x80000104, 0x80000105, 0x8000012B, kDocFormatCurrent};
+
+constexpr uint8_t kAnyValueBit = 0x80;
+
+// A small class read once is in its normal form: writing it and reading it
+// again must give an equal value.
+void CheckRoundTrip(const ATypedObject &object) {
+    // The arrays keep what they read for the join, not for writing back.
+    if (object.TypedTag() < kTypedStyleSheet || object.TypedTag() > kTypedObjectStyle)
+        return;
+    ATypedArchive out;
+    if (out.WriteValue(&object) != 0)
+        __builtin_trap();
+    DocStream *ds = DocStreamOpenMemory(out.Buffer().data(), out.Buffer().size());
+    if (!ds)
+        return;
+    {
+        ATypedArchive in(ds);
+        std::unique_ptr<ATypedObject> again;
+        if (ReadStyleValue(in, kDocFormatCurrent, &again) != 0 || !again)
+            __builtin_trap();
+        if (object.TypedTag() >= kTypedFont && object.TypedTag() <= kTypedObjectStyle &&
+            !StyleAttributesEqual(object, *again))
+            __builtin_trap();
+    }
+    DocStreamFree(ds);
+}
+
+void ReadAnyValue(DocStream *ds, uint32_t version) {
+    ATypedArchive ar(ds);
+    std::unique_ptr<ATypedObject> object;
+    if (ReadStyleValue(ar, version, &object) == 0 && object)
+        CheckRoundTrip(*object);
+}
 
 } // namespace
 
@@ -18,11 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1)
         return 0;
     RegisterStyleRecords();
-    uint32_t version = kVersions[data[0] % (sizeof kVersions / sizeof kVersions[0])];
+    uint32_t version = kVersions[(data[0] & ~kAnyValueBit) % (sizeof kVersions / sizeof kVersions[0])];
     DocStream *ds = DocStreamOpenMemory(data + 1, size - 1);
     if (!ds)
         return 0;
     DocStreamSetVersion(ds, version);
+    if (data[0] & kAnyValueBit) {
+        ReadAnyValue(ds, version);
+        DocStreamFree(ds);
+        return 0;
+    }
     {
         ATypedArchive ar(ds);
         std::unique_ptr<AStyleArrayArray> arrays;
