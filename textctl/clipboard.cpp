@@ -1,8 +1,8 @@
 // The clipboard: copying and cutting the selection as plain text, as the
 // native "TX Format" block and, through the RTF filter, as "Rich Text
 // Format"; pasting the best of them; TXM_REPLACESEL; the cleared block that
-// TXM_REINSERTCLEARED puts back; and the filter call protocol. One control:
-// pieces of a chain come with linking.
+// TXM_REINSERTCLEARED puts back; and the filter call protocol. A copy takes
+// one piece per control of the chain's selection run.
 #include <algorithm>
 #include <cstring>
 
@@ -23,6 +23,7 @@ constexpr uint16_t kDefaultLimit = 65534;
 constexpr const char *kRtfFilter = "TX_RTF.DLL";
 constexpr int kImportEntry = 1, kExportEntry = 2;
 constexpr LPARAM kThroughCell = -1;
+constexpr int kMaxRunControls = 4096; // a damaged chain that loops cannot hang a copy
 
 typedef uint16_t (*TxFilterEntry)(uint32_t first, LPARAM second, uint32_t *cell);
 
@@ -71,6 +72,74 @@ std::string FilterPath(HWND window) {
     std::string p(path, std::min<DWORD>(n, sizeof path));
     const size_t cut = p.find_last_of("/\\");
     return (cut == std::string::npos ? std::string() : p.substr(0, cut + 1)) + kRtfFilter;
+}
+
+// A control's separator appended to its piece, formatted as the last
+// character before it: a line feed ends the last paragraph there and
+// starts an empty one in the same format.
+void AppendSeparator(char separator, txnative::Piece *p) {
+    p->text += separator;
+    const uint16_t n = static_cast<uint16_t>(p->text.size());
+    if (!p->section.runs.empty())
+        p->section.runs.back().length++;
+    if (p->section.paras.empty())
+        return;
+    txnative::ParaRun &last = p->section.paras.back();
+    if (separator == kParagraphEnd) {
+        last.last = n;
+        txnative::ParaRun next = last;
+        next.first = next.last = static_cast<uint16_t>(n + 1);
+        p->section.paras.push_back(next);
+    } else {
+        last.last = static_cast<uint16_t>(n + 1);
+    }
+}
+
+// The selection run, from its first control to its last (one control when
+// unchained): per control its selected text and their formats, every
+// control but the last adding its separator; the plain text of the run,
+// each part converted and the separators joining them unconverted.
+uint16_t CollectSelectionRun(HWND window, TXControlData *cd, std::vector<txnative::Piece> *pieces, std::string *plain) {
+    pieces->clear();
+    plain->clear();
+    const HWND first = TxChainQuery(window, cd, kChainSelFirst, HWND()),
+               last = TxChainQuery(window, cd, kChainSelLast, HWND());
+    uint16_t error = 0;
+    HWND w = first;
+    for (int steps = 0; w && !error && steps < kMaxRunControls; steps++) {
+        HWND next;
+        auto one = [&](TXControlData *d) {
+            const uint16_t lo = std::min(d->selCaret, d->selAnchor), hi = std::max(d->selCaret, d->selAnchor);
+            txnative::Piece p;
+            error = TxWriteFormatSection(d, lo, hi, true, false, &p.section);
+            if (error)
+                return;
+            p.text = TxReadText(d).substr(lo, static_cast<size_t>(hi - lo));
+            *plain += PlainText(p.text);
+            if (w != last) {
+                if (d->separator) {
+                    AppendSeparator(d->separator, &p);
+                    *plain += d->separator;
+                }
+                next = d->nextControl;
+            }
+            pieces->push_back(std::move(p));
+        };
+        if (w == window)
+            one(cd);
+        else if (!TxWithData(w, one))
+            error = kErrNativeAlloc;
+        if (w == last)
+            break;
+        w = next;
+    }
+    return error;
+}
+
+HGLOBAL NativeBlockOf(const std::vector<txnative::Piece> &pieces) {
+    std::vector<uint8_t> bytes;
+    txnative::EncodeClipboardBlock(pieces, &bytes);
+    return BlockOf(bytes);
 }
 
 } // namespace
@@ -178,20 +247,22 @@ uint32_t TxInsertPlainText(HWND window, TXControlData *cd, const char *text, siz
 }
 
 uint32_t TxCopy(HWND window, UINT message, TXControlData *cd) {
-    const uint16_t lo = std::min(cd->selCaret, cd->selAnchor), hi = std::max(cd->selCaret, cd->selAnchor);
-    if (lo == hi)
+    if (cd->selCaret == cd->selAnchor)
         return 1;
-    const std::string plain = PlainText(TxReadText(cd).substr(lo, static_cast<size_t>(hi - lo)));
+    std::vector<txnative::Piece> pieces;
+    std::string plain;
+    const uint16_t e = CollectSelectionRun(window, cd, &pieces, &plain);
+    if (e)
+        return Result(0, e);
     std::vector<uint8_t> bytes(plain.begin(), plain.end());
     bytes.push_back(0);
     HGLOBAL text = BlockOf(bytes);
     if (!text)
         return Result(0, kErrTextAlloc);
-    uint16_t e = 0;
-    HGLOBAL native = TxBuildNativeBlock(cd, lo, hi, &e);
+    HGLOBAL native = NativeBlockOf(pieces);
     if (!native) {
         GlobalFree(text);
-        return Result(0, e ? e : kErrNativeAlloc);
+        return Result(0, kErrNativeAlloc);
     }
     uint32_t rtf = 0;
     if (ErrorOf(TxRunFilter(FilterPath(window), native.Value(), kThroughCell, false, &rtf)))
@@ -223,8 +294,8 @@ uint32_t TxCopy(HWND window, UINT message, TXControlData *cd) {
             GlobalFree(h);
     if (error)
         return Result(0, error);
-    if (message == WM_CUT)
-        PostMessageA(window, WM_CLEAR, 0, 0);
+    if (message == WM_CUT) // the first control deletes the selection across the chain
+        PostMessageA(TxChainQuery(window, cd, kChainSelFirst, HWND()), WM_CLEAR, 0, 0);
     return 1;
 }
 
@@ -284,13 +355,16 @@ uint32_t FilterMessage(HWND window, UINT message, WPARAM wParam, const char *lib
     if (!library)
         return Result(0, kErrFilterLoad);
     if (message == TXM_EXPORTFILTER) {
-        const uint16_t lo = std::min(cd->selCaret, cd->selAnchor), hi = std::max(cd->selCaret, cd->selAnchor);
-        if (lo == hi)
+        if (cd->selCaret == cd->selAnchor)
             return 0;
-        uint16_t e = 0;
-        HGLOBAL native = TxBuildNativeBlock(cd, lo, hi, &e);
+        std::vector<txnative::Piece> pieces;
+        std::string plain;
+        const uint16_t e = CollectSelectionRun(window, cd, &pieces, &plain);
+        if (e)
+            return Result(0, e);
+        HGLOBAL native = NativeBlockOf(pieces);
         if (!native)
-            return Result(0, e ? e : kErrNativeAlloc);
+            return Result(0, kErrNativeAlloc);
         const uint32_t r = TxRunFilter(library, native.Value(), static_cast<LPARAM>(wParam), false, nullptr);
         GlobalFree(native);
         return ErrorOf(r) ? r : 1;

@@ -40,35 +40,19 @@ HGLOBAL NewBlock(const std::vector<uint8_t> &bytes) {
     return h;
 }
 
-// Re-binds, in place, the font records of every piece of a native block of
-// size bytes: each piece's text length, text and zero, section length and
-// section; in a section, the fonts follow the 20-byte header and the runs.
-// Every position is checked against the block first; 0 or 1287.
+// Re-binds, in place, the font records of every piece of a native block
+// (every position checked against the block first); 0 or 1287.
 uint16_t RebindPieces(uint8_t *block, size_t size, HDC ref) {
-    kst::ByteReader r(block, size);
-    uint16_t version = 0, count = 0;
-    r.U16(&version);
-    r.U16(&count);
-    for (uint16_t i = 0; i < count; i++) {
-        uint32_t n = 0, f = 0;
-        if (!r.U32(&n) || !r.View(static_cast<size_t>(n) + 1) || !r.U32(&f))
+    std::vector<size_t> offsets;
+    if (!txnative::ClipboardFontOffsets(block, size, &offsets))
+        return kErrRebindFonts;
+    for (size_t at : offsets) {
+        TxFontRecord font = TxDecodeFontRecord(block + at);
+        if (TxAcceptFontRecord(ref, &font))
             return kErrRebindFonts;
-        const size_t at = r.pos();
-        if (!r.View(f) || f < txnative::kHeaderSize)
-            return kErrRebindFonts;
-        const uint16_t runs = kst::LoadLE16(block + at), fonts = kst::LoadLE16(block + at + 2);
-        const size_t first = txnative::kHeaderSize + txnative::kRunSize * runs;
-        if (first + txnative::kFontSize * fonts > f)
-            return kErrRebindFonts;
-        for (uint16_t k = 0; k < fonts; k++) {
-            uint8_t *rec = block + at + first + txnative::kFontSize * k;
-            TxFontRecord font = TxDecodeFontRecord(rec);
-            if (TxAcceptFontRecord(ref, &font))
-                return kErrRebindFonts;
-            TxEncodeFontRecord(font, rec);
-        }
+        TxEncodeFontRecord(font, block + at);
     }
-    return r.ok() ? 0 : kErrRebindFonts;
+    return 0;
 }
 
 } // namespace

@@ -297,6 +297,34 @@ inline bool DecodeClipboardBlock(const uint8_t *data, size_t size, std::vector<P
     return r.ok();
 }
 
+// Where the font records of every piece of a clipboard block lie (of any
+// version from 301 on, whose sections put the fonts after the 20-byte
+// header and the 20-byte runs): their offsets in the block, for re-binding
+// them in place. False when a piece, a section or a font record would lie
+// outside the block.
+inline bool ClipboardFontOffsets(const uint8_t *data, size_t size, std::vector<size_t> *offsets) {
+    offsets->clear();
+    kst::ByteReader r(data, size);
+    uint16_t version = 0, count = 0;
+    r.U16(&version);
+    r.U16(&count);
+    for (uint16_t i = 0; i < count; i++) {
+        uint32_t n = 0, f = 0;
+        if (!r.U32(&n) || !r.View(static_cast<size_t>(n) + 1) || !r.U32(&f))
+            return false;
+        const size_t at = r.pos();
+        if (!r.View(f) || f < kHeaderSize)
+            return false;
+        const size_t runs = kst::LoadLE16(data + at), fonts = kst::LoadLE16(data + at + 2);
+        const size_t first = kHeaderSize + kRunSize * runs;
+        if (first + kFontSize * fonts > f)
+            return false;
+        for (size_t k = 0; k < fonts; k++)
+            offsets->push_back(at + first + kFontSize * k);
+    }
+    return r.ok();
+}
+
 // Writes a clipboard block of the pieces, in order.
 inline void EncodeClipboardBlock(const std::vector<Piece> &pieces, std::vector<uint8_t> *out) {
     kst::ByteWriter w(out);

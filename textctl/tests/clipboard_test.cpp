@@ -2,6 +2,7 @@
 // TXM_REPLACESEL and the cleared block.
 #include <cstring>
 
+#include "outside/tx_rtf/txnative.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/user_hooks.h"
 #include "textctl/tests/selection_fixture.h"
@@ -130,6 +131,60 @@ TEST_F(ClipboardTest, TheClearedBlockGoesBackWithItsFormats) {
     // Used once: nothing more to put back.
     SendMessageA(c, TXM_REINSERTCLEARED, 0, 0);
     EXPECT_EQ(Text(c), "keep gone");
+}
+
+// Two controls joined as a chain would join them (the links set directly:
+// linking itself is not this file's concern), the selection running from
+// the first into the second.
+TEST_F(ClipboardTest, ACopyAcrossAChainTakesOnePiecePerControl) {
+    for (char separator : {' ', '\n'}) {
+        HWND a = Focused("first part");
+        HWND b = Create(10, 120, 300, 100);
+        ASSERT_TRUE(b);
+        SendMessageA(b, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("second part"));
+        Select(b, 6, 0);
+        SendMessageA(b, TXM_SETCOLOR, 0, RGB(0, 90, 0));
+        {
+            Locked la(a), lb(b);
+            la->nextControl = b;
+            la->separator = separator;
+            lb->prevControl = a;
+        }
+        Select(a, 10, 6);
+        SetFocus(a);
+        ASSERT_EQ(SendMessageA(a, WM_COPY, 0, 0), 1);
+        ASSERT_TRUE(OpenClipboard(a));
+        HGLOBAL text = HGLOBAL::FromValue(GetClipboardData(CF_TEXT).Value());
+        HGLOBAL native = HGLOBAL::FromValue(GetClipboardData(tx::TxState().cfNative).Value());
+        // The separator joins the parts unconverted: a bare line feed.
+        EXPECT_EQ(std::string(static_cast<const char *>(GlobalLock(text))), std::string("part") + separator + "second");
+        GlobalUnlock(text);
+        std::vector<txnative::Piece> pieces;
+        const auto *p = static_cast<const uint8_t *>(GlobalLock(native));
+        EXPECT_TRUE(txnative::DecodeClipboardBlock(p, GlobalSize(native), &pieces));
+        GlobalUnlock(native);
+        CloseClipboard();
+        ASSERT_EQ(pieces.size(), 2u);
+        EXPECT_EQ(pieces[0].text, std::string("part") + separator);
+        EXPECT_EQ(pieces[1].text, "second");
+        // Pasted into an unchained control: the pieces one after the other,
+        // with their formats.
+        HWND d = Focused("");
+        EXPECT_EQ(SendMessageA(d, WM_PASTE, 0, 0), 2);
+        EXPECT_EQ(Text(d), std::string("part") + separator + "second");
+        const std::vector<tx::TxCharRun> runs = tx::TxReadRuns(Locked(d).get());
+        ASSERT_EQ(runs.size(), 2u);
+        EXPECT_EQ(runs[1].color, RGB(0, 90, 0));
+        EXPECT_EQ(runs[1].length, 6);
+        EXPECT_EQ(tx::TxReadParaRuns(Locked(d).get()).size(), separator == '\n' ? 2u : 1u);
+        {
+            Locked la(a), lb(b);
+            la->nextControl = lb->prevControl = HWND();
+            la->separator = 0;
+        }
+        for (HWND w : {a, b, d})
+            DestroyWindow(w);
+    }
 }
 
 } // namespace

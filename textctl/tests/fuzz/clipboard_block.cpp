@@ -1,4 +1,5 @@
-// Fuzz target: the reader of "TX Format" clipboard blocks on any bytes.
+// Fuzz target: the reader of "TX Format" clipboard blocks on any bytes, and
+// the walk to their font records that re-binding them to a device takes.
 #include <cstdint>
 #include <cstdlib>
 
@@ -13,5 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (total > size)
             std::abort(); // more was read than the block holds
     }
+    std::vector<size_t> fonts;
+    if (txnative::ClipboardFontOffsets(data, size, &fonts))
+        for (size_t at : fonts)
+            if (at + txnative::kFontSize > size)
+                std::abort();
     return 0;
 }
