@@ -6,10 +6,11 @@
 
 #include "alm32b/foundation.h"
 #include "book/engine/tests/engine_test_util.h"
+#include "platform/gdi/gdi.h"
 #include "platform/testkit/user_kit.h"
+#include "platform/user/paint.h"
 #include "platform/testkit/virtual_clock.h"
 #include "platform/user/menu.h"
-#include "platform/user/paint.h"
 #include "platform/user/window.h"
 #include "vyiso32/vyiso32.h"
 
@@ -249,6 +250,52 @@ TEST_F(BookFoundation, FilmsStepHoldAndLoopOrFinish) {
     PumpObjectAttributes(once)->flags &= ~FMF_FILMDONE;
     testkit::AdvanceAndPump(clock, FM_FILM_TICK_MS);
     EXPECT_EQ(frame(once), 0u);
+}
+
+// The film's paint copies the cell of the state: frame k is cell 3 + k of
+// a strip of fifteen cells (normal, pressed, disabled, twelve frames).
+TEST_F(BookFoundation, AFilmPaintsTheCellOfItsFrame) {
+    constexpr int kCell = 4, kCells = 15;
+    HDC screen = GetDC(HWND());
+    HBITMAP strip = CreateCompatibleBitmap(screen, kCell * kCells, kCell);
+    HDC mem = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(mem, strip);
+    auto colour = [](int cell) { return RGB(10 * cell, 255 - 10 * cell, 40); };
+    for (int c = 0; c < kCells; ++c) {
+        HBRUSH b = CreateSolidBrush(colour(c));
+        RECT r{c * kCell, 0, (c + 1) * kCell, kCell};
+        FillRect(mem, &r, b);
+        DeleteObject(b);
+    }
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    POBJECTTREE film = Add(FM_CLASS_FILMBUTTON, 1, RECT{0, 0, kCell, kCell});
+    ASSERT_TRUE(film);
+    POBJECTDATA d = PumpObjectAttributes(film);
+    FmSetBitmap(d, strip);
+    auto painted = [&] {
+        HDC target = CreateCompatibleDC(screen);
+        HBITMAP canvas = CreateCompatibleBitmap(screen, kCell, kCell);
+        HGDIOBJ was = SelectObject(target, canvas);
+        PumpFMFilmButtonFastPaint(window_, target, film, d, 0);
+        COLORREF c = GetPixel(target, 1, 1);
+        SelectObject(target, was);
+        DeleteObject(canvas);
+        DeleteDC(target);
+        return c;
+    };
+    EXPECT_EQ(painted(), colour(0)); // not running: the normal cell
+    d->flags |= FMF_CHECKED;
+    testkit::AdvanceAndPump(clock, FM_FILM_TICK_MS);
+    EXPECT_EQ(painted(), colour(3)); // frame 0
+    testkit::AdvanceAndPump(clock, 4 * FM_FILM_TICK_MS);
+    EXPECT_EQ(painted(), colour(7)); // frame 4
+    d->flags |= FMF_DISABLED;
+    EXPECT_EQ(painted(), colour(2));
+    d->flags &= ~(FMF_DISABLED | FMF_CHECKED);
+    FmSetBitmap(d, HBITMAP());
+    ReleaseDC(HWND(), screen);
+    DeleteObject(strip);
 }
 
 // A paint handler that runs a nested message loop while the window is

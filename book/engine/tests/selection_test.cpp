@@ -1,11 +1,16 @@
 // Selection stacks and focus over records of a real book: one entry per
 // record, freezing, swapping stacks, range extension by record position,
 // and focus coming back to rebuilt objects.
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "alm32b/foundation.h"
 #include "book/engine/tests/engine_test_util.h"
 #include "platform/testkit/testkit.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/input.h"
 #include "vyback32/vyback32.h"
 #include "vyiso32/vyiso32.h"
 
@@ -269,6 +274,88 @@ TEST_F(BookSelection, BackwardQueriesStopAtTheFreezeBoundary) {
     ASSERT_NE(frozen, nullptr);
     EXPECT_TRUE(PumpDestroyObjectStack(window_, frozen));
     EXPECT_EQ(TraceLines("Close selection record").size(), 3u);
+}
+
+// The focus keys over records: the foundation's selection behaviour on top.
+POBJECTTREE g_nextFocus;
+POBJECTTREE g_shown;
+std::function<POBJECTTREE()> g_showFocused;
+
+int32_t CALLBACK NextFocus(PEVENTPARMBLOCK b, POBJECTTREE, POBJECTDATA) {
+    g_events.push_back("next " + std::to_string(b->wParam));
+    b->result = reinterpret_cast<LRESULT>(g_nextFocus);
+    return PUMP_HANDLED;
+}
+
+int32_t CALLBACK ShowFocused(PEVENTPARMBLOCK b, PSTATICEVENTDATA) {
+    g_events.push_back(std::to_string(b->event));
+    g_shown = g_showFocused();
+    return PUMP_CONTINUE;
+}
+
+class BookRecordFocus : public BookSelection {
+  protected:
+    void SetUp() override {
+        flags_ = PUMP_CREATE_SELECT_STACK | FM_SELECTION;
+        BookSelection::SetUp();
+        PumpAddObjectClassEvent(window_, kEntryClass, PUMP_POS_END, PE_FINDNEXTFOCUS, NextFocus);
+        SetFocus(window_);
+        testkit::PumpUntilIdle();
+        g_events.clear();
+    }
+    void TearDown() override {
+        g_showFocused = nullptr;
+        BookSelection::TearDown();
+    }
+    POBJECTTREE Entry(int k, uint32_t id) {
+        OBJECTDATA d = Data(kEntryClass, id, {0, 10 * k, 100, 10 * k + 10}, OBJ_SELECTBYRECORD | OBJ_FOCUSABLE);
+        d.record = reinterpret_cast<uintptr_t>(records_[k]);
+        return PumpAppendChildObject(window_, PumpGetRootObject(window_), &d, nullptr, FastPaint);
+    }
+};
+
+TEST_F(BookRecordFocus, AFocusedRecordWithoutObjectIsShownBeforeTheKeyMoves) {
+    ASSERT_TRUE(PumpFocusRecord(window_, records_[2]));
+    ASSERT_EQ(PumpGetFocusObject(window_)->object, nullptr);
+    POBJECTTREE below = Entry(3, 4);
+    g_nextFocus = below;
+    // The page answers 13681 by showing the record; the key then moves on
+    // from the object that shows it.
+    g_showFocused = [&] { return Entry(2, 3); };
+    ASSERT_TRUE(PumpAddEventEvent(window_, PE_QUERYFOCUSOBJECT, PUMP_POS_END, nullptr, ShowFocused, nullptr));
+    g_events.clear();
+    testkit::KeyPress(VK_DOWN);
+    testkit::PumpUntilIdle();
+    ASSERT_GE(g_events.size(), 2u);
+    EXPECT_EQ(g_events[0], "13681");
+    EXPECT_NE(std::find(g_events.begin(), g_events.end(), "next 5"), g_events.end());
+    EXPECT_EQ(PumpGetFocusObject(window_)->object, below);
+}
+
+TEST_F(BookRecordFocus, ShiftDownExtendsTheSelectionAndTabDoesNot) {
+    std::vector<POBJECTTREE> entries;
+    for (int k = 0; k < kRecords; ++k)
+        entries.push_back(Entry(k, static_cast<uint32_t>(k + 1)));
+    ASSERT_TRUE(PumpFMFocusObject(window_, entries[1], FALSE, FALSE));
+    ASSERT_TRUE(PumpSelectRecord(window_, records_[1], 0));
+    g_nextFocus = entries[3];
+    testkit::KeyDown(VK_SHIFT);
+    testkit::KeyPress(VK_DOWN);
+    testkit::KeyUp(VK_SHIFT);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(PumpGetFocusObject(window_)->object, entries[3]);
+    for (int k = 0; k < kRecords; ++k)
+        EXPECT_EQ(PumpIsRecordSelected(window_, records_[k]), k >= 1 && k <= 3) << k;
+    // Shift+Tab moves the focus as a plain move: the new record alone is
+    // selected, nothing between is added.
+    g_nextFocus = entries[5];
+    testkit::KeyDown(VK_SHIFT);
+    testkit::KeyPress(VK_TAB);
+    testkit::KeyUp(VK_SHIFT);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(PumpGetFocusObject(window_)->object, entries[5]);
+    for (int k = 0; k < kRecords; ++k)
+        EXPECT_EQ(PumpIsRecordSelected(window_, records_[k]), k == 5) << k;
 }
 
 } // namespace
