@@ -9,6 +9,7 @@
 
 #include "chart/data/data_sheet.h"
 #include "chart/data/error_queue.h"
+#include "chart/data/number_text_internal.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/profile.h"
 
@@ -40,18 +41,6 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 } // namespace
-
-void chNumberToText(double value, char *buffer, uint32_t size, uint32_t width) {
-    if (!buffer || size == 0)
-        return;
-    char text[64];
-    std::snprintf(text, sizeof text, "%.15g", value);
-    // The text is cut to the width (and the buffer) on purpose.
-    const size_t limit = width < size - 1 ? width : size - 1;
-    const size_t length = strnlen(text, limit);
-    std::memcpy(buffer, text, length);
-    buffer[length] = 0;
-}
 
 int32_t chReadNumberText(const char *input, char *plain, uint32_t plain_size) {
     if (plain && plain_size > 0)
@@ -88,10 +77,8 @@ int32_t chReadNumberText(const char *input, char *plain, uint32_t plain_size) {
                 }
                 double v = std::strtod(collected.c_str(), nullptr);
                 v = divide ? v / std::pow(10.0, k) : v * std::pow(10.0, k);
-                char number[64];
-                chNumberToText(v, number, sizeof number, kExponentWidth);
-                collected = number;
-                if (std::strchr(number, 'e') || std::strchr(number, 'E'))
+                collected = chGeneralText(v, kExponentWidth, '.');
+                if (collected.empty() || collected.find('E') != std::string::npos)
                     return 0;
                 if (collected[0] == '-') {
                     negative = !negative;
@@ -157,9 +144,7 @@ int32_t chReadNumberText(const char *input, char *plain, uint32_t plain_size) {
         return 0;
     std::string result = (negative ? "-" : "") + collected;
     if (percent && digits) {
-        char number[CHT_NUMBER_TEXT_LIMIT + 1];
-        chNumberToText(std::strtod(result.c_str(), nullptr) * 0.01, number, sizeof number, CHT_NUMBER_TEXT_LIMIT);
-        result = number;
+        result = chGeneralText(std::strtod(result.c_str(), nullptr) * 0.01, CHT_NUMBER_TEXT_LIMIT, '.');
     }
     if (plain && plain_size > 0)
         std::snprintf(plain, plain_size, "%s", result.c_str());

@@ -12,12 +12,16 @@
 struct WGLContext;
 struct WSMStylePool;
 struct ChtDataSheet;
+struct ChtDataBlock;
 
 // Chart kinds and the values a new chart starts with.
 constexpr uint8_t CHT_KIND_NEW = 1;
+constexpr uint8_t CHT_KIND_SCATTER = 2;
 constexpr uint8_t CHT_KIND_PIE = 4;
 constexpr uint8_t CHT_KIND_RADAR = 10;
 constexpr uint8_t CHT_KIND_NUMBER_GRID = 11;
+
+constexpr uint16_t CHT_STACK_SEPARATE_X = 0x0004;
 
 constexpr int CHT_AXIS_COUNT = 3; // category, value, second value
 constexpr int CHT_SERIES_SLOTS = 31;
@@ -95,6 +99,7 @@ struct ChtInstance {
     uint8_t kind;
     uint16_t variant;
     uint16_t style_flags;
+    uint16_t stacking; // bit 2: a scatter chart's series have X values of their own
     uint8_t label_margin;
     uint16_t option_word;
     uint8_t option_byte2;
@@ -119,6 +124,13 @@ struct ChtInstance {
     void *pie_settings;
     ChtElementList element_list;
     ChtDataSheet *data_sheet;
+    ChtDataBlock *data_block;
+    uint16_t sheet_extents[2]; // the sheet's highest index in its two directions
+    uint16_t analysis_done;
+    uint16_t pending_notice;
+    uint8_t sheet_format;
+    uint8_t palette_request;
+    int32_t resolution[2]; // horizontal, vertical
     uint16_t styles_created;
     void *layout_scratch;
     uint16_t scratch_word;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "chart/host/activation.h"
+#include "chart/data/data_block.h"
 #include "chart/host/engine.h"
 #include "chart/host/seam_data.h"
 #include "chart/host/seam_model.h"
@@ -128,10 +129,14 @@ void CreateDefaultInstance(uintptr_t host_value) {
     chart->host_callback = &chNullHostCallback;
     chart->memory_handle = handle.Value();
     chSetHostKind(chart);
-    if (!chSheetCreate(&chart->data_sheet) || chActivateDefaultInstance(chart) != CHT_OK) {
+    if (chSheetCreate(&chart->data_sheet))
+        chart->data_block = chCreateDataBlock(chart);
+    if (!chart->data_sheet || chActivateDefaultInstance(chart) != CHT_OK) {
         ChtChartScope scope(chart);
         if (chart->activated)
             LibTerminate(chart);
+        chFreeDataBlock(chart->data_block, chart);
+        chart->data_block = nullptr;
         chSheetDiscard(chart->data_sheet);
         GlobalUnlock(handle);
         GlobalFree(handle);
@@ -149,6 +154,8 @@ void DestroyDefaultInstance() {
         return;
     {
         ChtChartScope scope(chart);
+        chFreeDataBlock(chart->data_block, chart);
+        chart->data_block = nullptr;
         chSheetDiscard(chart->data_sheet);
         chart->data_sheet = nullptr;
         LibTerminate(chart);
@@ -222,6 +229,9 @@ KST_API uintptr_t LibCreate(uintptr_t, uintptr_t host, ChtHostCallback callback)
             UndoModuleSetup(loaded_language);
             return 0;
         }
+        // Without a block the chart keeps its own sheet; the coupling then
+        // does nothing.
+        chart->data_block = chCreateDataBlock(chart);
         m.instance_count += 1;
         memory.Unlock(host, 1);
         CreateDefaultInstance(host);
@@ -235,6 +245,8 @@ KST_API int32_t LibDestroy(ChtInstance *chart) {
     ChtModuleState &m = chModule();
     {
         ChtChartScope scope(chart);
+        chFreeDataBlock(chart->data_block, chart);
+        chart->data_block = nullptr;
         chSheetDiscard(chart->data_sheet);
         chart->data_sheet = nullptr;
         chCancelTextEdit(chart);

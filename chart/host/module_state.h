@@ -70,6 +70,14 @@ struct ChtErrorQueue {
     uint32_t (*owner_hook)(void);
 };
 
+// The data sheet's service table: bound with the first data-sheet block,
+// unbound with the last; the link server's handle (0: no link server).
+struct ChtSheetServices {
+    int32_t bound;
+    int32_t use_count;
+    intptr_t link_server;
+};
+
 struct ChtModuleState {
     ChtEngineState engine;
     ChtChartStack stack;
@@ -113,6 +121,7 @@ struct ChtModuleState {
     char host_language[3];
 
     ChtErrorQueue errors;
+    ChtSheetServices sheet_services;
 
     // Code pages.
     ChtCodePageState *code_pages;

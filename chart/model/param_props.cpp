@@ -23,6 +23,86 @@ Grid ToGrid(ChtDataSheet *sheet, uint16_t column, uint16_t row) {
 
 uint32_t TextRoom(const ChtParamPropertyRecord *r) { return r->size ? r->size : CHT_DATA_TEXT_ROOM; }
 
+// The sheet items of a series request (parameter2: series in the high word,
+// from 0, point in the low word). With separate X values a scatter series
+// takes two items, its X values then its Y values; the first series' X
+// values are the category row.
+constexpr uint32_t kCategoryItem = 233;
+constexpr uint32_t kSeriesNameItem = 121;
+
+struct SeriesCell {
+    uint32_t y_item, x_item, name_item, point;
+    bool scatter;
+};
+
+SeriesCell SeriesOf(const ChtInstance *chart, int32_t packed) {
+    const uint32_t series = uint32_t(packed) >> 16;
+    const uint32_t point = uint32_t(packed) & 0xFFFF;
+    const bool scatter = chart->kind == CHT_KIND_SCATTER;
+    SeriesCell c = {series + 1, kCategoryItem, kSeriesNameItem + series, point, scatter};
+    if (scatter && (chart->stacking & CHT_STACK_SEPARATE_X)) {
+        c.y_item = 2 * series + 2;
+        c.x_item = series > 0 ? 2 * series + 1 : kCategoryItem;
+    }
+    return c;
+}
+
+bool SeriesInRange(const SeriesCell &c) { return c.y_item <= CHT_SERIES_COUNT && c.point < CHT_SHEET_MAX_INDEX; }
+
+// The series sub-requests 8-10 of a read or a write; false when the
+// sub-request is another.
+bool SeriesRequest(ChtInstance *chart, ChtParamPropertyRecord *r, bool write) {
+    if (r->parameter < CHT_DATA_SERIES_VALUE || r->parameter > CHT_DATA_SERIES_NAME)
+        return false;
+    ChtDataSheet *sheet = chart->data_sheet;
+    const SeriesCell c = SeriesOf(chart, r->parameter2);
+    void *block = reinterpret_cast<void *>(r->value);
+    if (!block) {
+        r->state = write ? CHT_STATE_UNKNOWN : CHT_STATE_NO_BUFFER;
+        return true;
+    }
+    if (!SeriesInRange(c)) {
+        r->state = CHT_STATE_UNKNOWN;
+        return true;
+    }
+    switch (r->parameter) {
+    case CHT_DATA_SERIES_VALUE: {
+        auto *v = static_cast<double *>(block);
+        if (write) {
+            if (!chSheetSetCellNumber(sheet, c.y_item, c.point, *v))
+                r->state = CHT_STATE_UNKNOWN;
+        } else {
+            *v = chSheetGetCellNumber(sheet, c.y_item, c.point);
+        }
+        return true;
+    }
+    case CHT_DATA_SERIES_X: {
+        auto *v = static_cast<double *>(block);
+        if (!c.scatter) {
+            r->state = CHT_STATE_UNKNOWN;
+            if (!write)
+                *v = CHT_NO_NUMBER;
+            return true;
+        }
+        if (write) {
+            if (!chSheetSetCellNumber(sheet, c.x_item, c.point, *v))
+                r->state = CHT_STATE_UNKNOWN;
+        } else {
+            *v = chSheetGetCellNumber(sheet, c.x_item, c.point);
+        }
+        return true;
+    }
+    default: {
+        auto *text = static_cast<char *>(block);
+        if (write)
+            chSheetSetCellText(sheet, c.name_item, 0, text, 1);
+        else
+            chSheetGetCellText(sheet, c.name_item, 0, text, TextRoom(r), 1);
+        return true;
+    }
+    }
+}
+
 void Read(ChtDataSheet *sheet, ChtParamPropertyRecord *r) {
     void *block = reinterpret_cast<void *>(r->value);
     if (!block && r->parameter != CHT_DATA_CLEAR) {
@@ -143,7 +223,8 @@ int32_t chParamProperty(ChtInstance *chart, ChtParamPropertyRecord *record) {
         record->state = CHT_STATE_UNKNOWN;
         return 0;
     }
-    Read(chart->data_sheet, record);
+    if (!SeriesRequest(chart, record, false))
+        Read(chart->data_sheet, record);
     return 0;
 }
 
@@ -153,6 +234,7 @@ int32_t chParamPropertySet(ChtInstance *chart, ChtParamPropertyRecord *record) {
         record->state = CHT_STATE_UNKNOWN;
         return 0;
     }
-    Write(chart->data_sheet, record);
+    if (!SeriesRequest(chart, record, true))
+        Write(chart->data_sheet, record);
     return 0;
 }

@@ -15,6 +15,9 @@ enum ChtDataSubRequest : int32_t {
     CHT_DATA_OTHER_LABEL = 5,
     CHT_DATA_CELL_TEXT = 6,
     CHT_DATA_CLEAR = 7,
+    CHT_DATA_SERIES_VALUE = 8, // parameter2: series << 16 | point; value -> double
+    CHT_DATA_SERIES_X = 9,     // as 8: a scatter chart's X value
+    CHT_DATA_SERIES_NAME = 10, // as 8: value -> the series name's text
 };
 
 // The blocks the record's value word points to.

@@ -245,6 +245,30 @@ TEST_F(ChartHostTest, TheHostFillsAndReadsTheSampleBlock) {
     EXPECT_EQ(lib.LibParamProperty(chart, read), CHT_LIB_OK);
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(back[i], values[i]) << i;
+
+    // By series and point: series 0 is the first column, series 3 the last.
+    double value = 0;
+    ChtParamPropertyRecord by_series[] = {{51, 0, 0, 0, reinterpret_cast<intptr_t>(&value), 8, 1}, {}};
+    EXPECT_EQ(lib.LibParamProperty(chart, by_series), CHT_LIB_OK);
+    EXPECT_EQ(by_series[0].state, CHT_STATE_DONE);
+    EXPECT_EQ(value, 20);
+    value = 99;
+    by_series[0].parameter2 = 3 << 16 | 3;
+    EXPECT_EQ(lib.LibParamPropertySet(chart, by_series), CHT_LIB_OK);
+    EXPECT_EQ(lib.LibParamProperty(chart, read), CHT_LIB_OK);
+    EXPECT_EQ(back[11], 99);
+    // X values belong to scatter charts only.
+    ChtParamPropertyRecord x_value[] = {{51, 0, 0, 0, reinterpret_cast<intptr_t>(&value), 9, 1}, {}};
+    EXPECT_EQ(lib.LibParamProperty(chart, x_value), CHT_LIB_OK);
+    EXPECT_EQ(x_value[0].state, CHT_STATE_UNKNOWN);
+    EXPECT_EQ(value, -1e308);
+    // Series names, written and read back.
+    char name[32] = "Sales";
+    ChtParamPropertyRecord series_name[] = {{51, 32, 0, 0, reinterpret_cast<intptr_t>(name), 10, 2 << 16}, {}};
+    EXPECT_EQ(lib.LibParamPropertySet(chart, series_name), CHT_LIB_OK);
+    name[0] = 0;
+    EXPECT_EQ(lib.LibParamProperty(chart, series_name), CHT_LIB_OK);
+    EXPECT_STREQ(name, "Sales");
     // Ids the data access does not know answer state 1.
     ChtParamPropertyRecord other[] = {{517, 0, 0, 0, 0, 0, 0}, {}};
     lib.LibParamProperty(chart, other);
