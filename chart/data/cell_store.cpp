@@ -2,8 +2,14 @@
 #include "chart/data/cell_store.h"
 
 #include <cstring>
+#include <new>
+#include <unordered_map>
 
 #include "chart/host/engine.h"
+
+struct ChtBlockIndex {
+    std::unordered_map<uint32_t, ChtCellBlock *> blocks;
+};
 
 namespace {
 
@@ -36,12 +42,50 @@ void InitBlock(ChtCellBlock *block, uint16_t column, uint16_t row) {
         c.type = CHT_CELL_EMPTY;
 }
 
+uint32_t Key(uint16_t base_column, uint16_t base_row) { return uint32_t(base_column) << 16 | base_row; }
+
+ChtCellBlock *Indexed(ChtCellStore *store, uint16_t base_column, uint16_t base_row) {
+    if (!store->index)
+        return nullptr;
+    auto it = store->index->blocks.find(Key(base_column, base_row));
+    return it == store->index->blocks.end() ? nullptr : it->second;
+}
+
+void DropIndex(ChtCellStore *store) {
+    delete store->index;
+    store->index = nullptr;
+}
+
+void IndexBlock(ChtCellStore *store, ChtCellBlock *block) {
+    if (!store->index)
+        return;
+    try {
+        store->index->blocks[Key(block->base_column, block->base_row)] = block;
+    } catch (...) {
+        DropIndex(store); // out of memory: lookups walk the chain from now on
+    }
+}
+
+void UnindexBlock(ChtCellStore *store, const ChtCellBlock *block) {
+    if (store->index)
+        store->index->blocks.erase(Key(block->base_column, block->base_row));
+}
+
 ChtCellBlock *Lookup(ChtCellStore *store, uint16_t column, uint16_t row) {
     const uint16_t bc = BaseOf(column), br = BaseOf(row);
     ChtCellBlock *found = store->last_found;
     if (found && found->base_column == bc && found->base_row == br)
         return found;
-    ChtCellBlock *walk = found && !After(found, bc, br) ? found : store->first;
+    if (ChtCellBlock *exact = Indexed(store, bc, br)) {
+        store->last_found = exact;
+        return exact;
+    }
+    // The block at or before the target. A target behind the cache is
+    // found by walking back from it (the first block, base (0, 0), is never
+    // after a target), which ends where a walk from the start would.
+    ChtCellBlock *walk = found ? found : store->first;
+    while (After(walk, bc, br) && walk->previous)
+        walk = walk->previous;
     while (walk->next && !After(walk->next, bc, br))
         walk = walk->next;
     store->last_found = walk;
@@ -84,6 +128,7 @@ bool EmptyCell(ChtCellStore *store, ChtCellBlock *block, int index) {
         store->row_extent_block = store->first;
     if (store->column_extent_block == block)
         store->column_extent_block = store->first;
+    UnindexBlock(store, block);
     chMEM_FREE(block);
     return false;
 }
@@ -104,6 +149,19 @@ int HighestRow(const ChtCellBlock *b) {
     return -1;
 }
 
+// The extents after (column, row) of block became non-empty: what a full
+// recompute gives, since no extent falls when a cell is filled.
+void RaiseExtents(ChtCellStore *store, ChtCellBlock *block, uint16_t column, uint16_t row) {
+    if (uint32_t(column) + 1 > store->column_extent) {
+        store->column_extent = uint16_t(column + 1);
+        store->column_extent_block = block;
+    }
+    if (uint32_t(row) + 1 > store->row_extent) {
+        store->row_extent = uint16_t(row + 1);
+        store->row_extent_block = block;
+    }
+}
+
 } // namespace
 
 ChtCellStore *chCellStoreCreate(void) {
@@ -116,7 +174,8 @@ ChtCellStore *chCellStoreCreate(void) {
     }
     InitBlock(first, 0, 0);
     first->used = 1;
-    *store = ChtCellStore{first, first, first, first, first, 0, 0};
+    *store = ChtCellStore{first, first, first, first, first, 0, 0, new (std::nothrow) ChtBlockIndex};
+    IndexBlock(store, first);
     return store;
 }
 
@@ -141,7 +200,12 @@ int32_t chCellStoreClear(ChtCellStore *store) {
     first->used = 1;
     first->high_column = first->high_row = 0;
     first->next = first->previous = nullptr;
-    *store = ChtCellStore{first, first, first, first, first, 0, 0};
+    ChtBlockIndex *index = store->index;
+    *store = ChtCellStore{first, first, first, first, first, 0, 0, index};
+    if (index) {
+        index->blocks.clear();
+        IndexBlock(store, first);
+    }
     return 1;
 }
 
@@ -149,6 +213,7 @@ void chCellStoreDestroy(ChtCellStore *store) {
     if (!store)
         return;
     chCellStoreClear(store);
+    DropIndex(store);
     chMEM_FREE(store->first);
     chMEM_FREE(store);
 }
@@ -193,6 +258,7 @@ int32_t chCellStoreSetCell(ChtCellStore *store, uint16_t column, uint16_t row, c
         block->next = fresh;
         store->walking = fresh;
         store->last_found = fresh;
+        IndexBlock(store, fresh);
         block = fresh;
     }
 
@@ -215,8 +281,14 @@ int32_t chCellStoreSetCell(ChtCellStore *store, uint16_t column, uint16_t row, c
         if (in_row > block->high_row)
             block->high_row = in_row;
     }
-    if (recompute == 1 && old_empty != new_empty)
-        chCellStoreRecalcExtents(store);
+    if (recompute == 1 && old_empty != new_empty) {
+        // A filled cell can only raise the extents: raise them in place
+        // rather than walk the chain; an emptied one may lower them.
+        if (new_empty)
+            chCellStoreRecalcExtents(store);
+        else
+            RaiseExtents(store, block, column, row);
+    }
     return 1;
 }
 

@@ -34,6 +34,10 @@ struct ChtCellBlock {
     ChtCellBlock *previous;
 };
 
+// A look-up index of the blocks by base (cell_store.cpp); the chain stays
+// the store's order, the index only finds an existing block at once.
+struct ChtBlockIndex;
+
 struct ChtCellStore {
     ChtCellBlock *first;
     ChtCellBlock *walking;
@@ -42,6 +46,7 @@ struct ChtCellStore {
     ChtCellBlock *column_extent_block;
     uint16_t row_extent;
     uint16_t column_extent;
+    ChtBlockIndex *index; // none when it could not be made: lookups walk
 };
 
 ChtCellStore *chCellStoreCreate(void);

@@ -83,6 +83,7 @@ constexpr uint8_t CHT_SHEET_LAYOUT_DECIDED = 0x04;
 constexpr uint8_t CHT_SHEET_HOST_LAYOUT = 0x08;
 constexpr uint16_t CHT_RANGES_WANTED = 0x0001;
 constexpr uint16_t CHT_RANGES_CREATED = 0x0002;
+constexpr uint16_t CHT_RANGES_HOST_DECIDES = 0x0004;
 constexpr uint16_t CHT_RANGES_WHOLE_HELD = 0x0008;
 
 constexpr uint32_t CHT_HOST_KIND_NONE = 0;

@@ -150,7 +150,7 @@ int32_t ActivateNew(ChtInstance *chart) {
     }
     int32_t result = chCreateDefaultContents(chart);
     if (result == CHT_OK)
-        result = chDecideRanges(chart);
+        chDecideRanges(chart);
     return result;
 }
 

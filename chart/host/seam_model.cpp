@@ -35,8 +35,6 @@ void chCommitTextEdit(ChtInstance *) {}
 void chCancelTextEdit(ChtInstance *) {}
 void chWithdrawMenus(ChtInstance *) {}
 void chPaletteUnregister(ChtInstance *, int32_t) {}
-int32_t chCreateRanges(ChtInstance *) { return 0; }
-int32_t chDecideRanges(ChtInstance *) { return 0; }
 int32_t chDataChanged(ChtInstance *, const void *, int32_t) { return 0; }
 
 int32_t chGenPurpose(ChtInstance *, void *[3], int32_t, const intptr_t[5], intptr_t *) { return 0; }

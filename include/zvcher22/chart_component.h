@@ -31,8 +31,10 @@ typedef intptr_t (*ChtHostCallback)(uintptr_t host, uint16_t code, intptr_t a, i
 
 // Request codes the engine sends (a and b as listed with each).
 enum ChtHostCode : uint16_t {
+    CHT_HOST_READ_BATCH = 65464,       // batch request, range handle
     CHT_HOST_HAS_NEW_DATA = 64768,     // 0, 0: nonzero = data for a new chart
     CHT_HOST_COLOR_BLOCK = 64770,      // word*, 0
+    CHT_HOST_SERIES_LAYOUT = 64773,    // ChtHostLayoutRecord*, 0
     CHT_HOST_RELEASE_COLORS = 64771,   // block, 0
     CHT_HOST_EXTENDED_COLORS = 64772,  // 0, 0
     CHT_HOST_DIALOG_CLOSED = 65406,    // 0, 0
@@ -52,14 +54,65 @@ enum ChtHostCode : uint16_t {
     CHT_HOST_NAME = 65487,             // char[64]*, 0
     CHT_HOST_STORAGE = 65500,          // 0, 0: nonzero = the host keeps the chart
     CHT_HOST_HOLDS_RANGE = 65507,      // 0, item
+    CHT_HOST_END_RANGE = 65508,        // 0, range handle
     CHT_HOST_INTERFACES = 65511,       // tag list, interface array
     CHT_HOST_SERVICES = 65514,         // service list, function array
     CHT_HOST_MENUS = 65515,            // menu request, menu record
     CHT_HOST_TAKE_UNDO = 65516,        // undo record, 0
-    CHT_HOST_DEFINES_RANGE = 65525,    // source item or text, target item
+    CHT_HOST_DROP_RANGE = 65517,       // 0, item
+    CHT_HOST_BEGIN_RANGE = 65518,      // 0, item: the range handle, 0 = none
+    CHT_HOST_PREPARE_RANGE = 65520,    // options (0x110001), item
+    CHT_HOST_READ_ONE = 65521,         // single request, range handle
+    CHT_HOST_SUB_RANGE = 65523,        // ChtSubRange*, target item
+    CHT_HOST_RANGE_QUERY = 65524,      // ChtRangeQuery*, item
+    CHT_HOST_DEFINES_RANGE = 65525,    // source item or UTF-16 text, target item | option
     CHT_HOST_CHANGED = 65527,          // 0, 0
     CHT_HOST_ATTRIBUTE = 65528,        // attribute record, 0
     CHT_HOST_INVALIDATE = 65530,       // 0, rect*
+};
+
+// Options of 65525 (high half of b) and of 65520 (a).
+constexpr uint32_t CHT_RANGE_FIRST_ROW = 0x10000;
+constexpr uint32_t CHT_RANGE_FIRST_COLUMN = 0x20000;
+constexpr uint32_t CHT_RANGE_FROM_TEXT = 0x40000;
+constexpr uint32_t CHT_RANGE_PREPARE_OPTIONS = 0x110001;
+
+// The range query of 65524: kind 1 the extent (the host fills the first and
+// last row, column and sheet), kind 4 the layout of the whole range (layout:
+// 3 the host decides the series layout, 1 series by rows), kind 8 the
+// range's text in UTF-16 into buffer (size bytes). result: 2 done, 7 buffer
+// too small (size set to the bytes needed), 1 the host does not know the item.
+constexpr uint16_t CHT_RANGE_QUERY_EXTENT = 1;
+constexpr uint16_t CHT_RANGE_QUERY_LAYOUT = 4;
+constexpr uint16_t CHT_RANGE_QUERY_TEXT = 8;
+constexpr int32_t CHT_RANGE_LAYOUT_HOST = 3;
+constexpr int32_t CHT_RANGE_LAYOUT_ROWS = 1;
+struct ChtRangeQuery {
+    uint16_t kind;
+    uint16_t size;
+    uint16_t *buffer;
+    int32_t result;
+    int32_t first_row, last_row;
+    int32_t first_column, last_column;
+    int32_t first_sheet, last_sheet;
+    int32_t layout;
+};
+
+// 65523: the target item's range carved from the source item's range: rows
+// x columns cells from (row offset, column offset) of the source.
+struct ChtSubRange {
+    uint32_t source;
+    uint16_t row_offset, column_offset;
+    uint16_t rows, columns;
+};
+
+// 64773: the chart's sub-kind and the layout flag (2 the host decides, 1
+// series by rows, 0 by columns); the host writes its rows and columns.
+struct ChtHostLayoutRecord {
+    uint16_t sub_kind;
+    uint16_t flag;
+    uint16_t rows;
+    uint16_t columns;
 };
 
 // Host services (request 65514): service numbers, asked as a zero-ended list

@@ -273,6 +273,8 @@ void ChartTestHost::FillServices(const uint32_t *numbers, ChtHostServiceFn *out)
 intptr_t ChartTestHost::Answer(uint16_t code, intptr_t a, intptr_t b) {
     codes.push_back(code);
     counts[code] += 1;
+    if (RangeTable::Handles(code))
+        return ranges.Answer(code, a, b);
     switch (code) {
     case CHT_HOST_LANGUAGE: {
         if (b < 0 || size_t(b) >= languages.size() || languages[size_t(b)].size() < 2)
@@ -337,8 +339,6 @@ intptr_t ChartTestHost::Answer(uint16_t code, intptr_t a, intptr_t b) {
     case CHT_HOST_MENUS:
     case CHT_HOST_DIALOG_OPENING:
     case CHT_HOST_DIALOG_CLOSED:
-    case CHT_HOST_DEFINES_RANGE:
-    case CHT_HOST_HOLDS_RANGE:
     case CHT_HOST_FORMAT_NAME:
     case CHT_HOST_OPEN_FORMAT_READ:
         return 0;

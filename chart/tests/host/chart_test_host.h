@@ -11,6 +11,7 @@
 //   65500  `storage`; 64768 `has_new_data`
 //   65432/65430 the DC of the headless device, 65431/65429 recorded,
 //   65440/65438/65428 `in_place` rectangles, 65528 attribute 0xF005 `default_rect`
+//   the range requests: `ranges` (range_table.h)
 //   65530, 65527, 65516, 65436, 65515, 65407, 65406: recorded, 0
 //
 // Memory. A host named "" or "Cellix" gets instances in the engine's global
@@ -26,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/tests/host/range_table.h"
 #include "platform/base/types.h"
 #include "zvcher22/chart_component.h"
 
@@ -118,6 +120,8 @@ class ChartTestHost {
     ChtRect32 default_rect = {0, 0, 0, 0};
     bool answer_default_rect = false;
     HDC device_dc{};
+    // The host's data ranges (range_table.h).
+    RangeTable ranges;
 
     // Streams: the chart stored for reading, what a write produced.
     std::vector<uint8_t> stored;
