@@ -17,6 +17,7 @@
 #include "platform/user/input.h"
 #include "platform/user/menu.h"
 #include "platform/user/messages.h"
+#include "platform/user/sysmetrics.h"
 #include "platform/user/window.h"
 #include "vyiso32/vyiso32.h"
 
@@ -284,6 +285,94 @@ TEST_F(BookProgram, BuiltInTypesTakeTheirSections) {
     });
     char line[] = "";
     EXPECT_EQ(WinMain(HINSTANCE(), HINSTANCE(), line, SW_SHOWNORMAL), 1);
+}
+
+TEST_F(BookProgram, PrintModeWithoutABookEndsInsteadOfWaiting) {
+    // The start-up command opens nothing here: print mode closes the book.
+    char line[] = "-print DIARY";
+    EXPECT_EQ(WinMain(HINSTANCE(), HINSTANCE(), line, SW_SHOWNORMAL), 1);
+}
+
+TEST_F(BookProgram, ModelessDialogsAreListedUntilTheyGo) {
+    testkit::Respond("list a dialog", [] {
+        HWND window = BookWindow();
+        PlClearError();
+        EXPECT_FALSE(BookAddModelessDialog(HWND::FromValue(0x7777), 1, 0));
+        EXPECT_EQ(PlGetPendingError(), 0x56u);
+        PlClearError();
+        HWND dialog = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, window, HMENU(), HINSTANCE(), nullptr);
+        ASSERT_TRUE(BookAddModelessDialog(dialog, 7, 0x1234));
+        EXPECT_TRUE(BookModelessDialogCheck());
+        EXPECT_TRUE(Book_FindEditingRecord(window, 0x1234));
+        EXPECT_FALSE(Book_FindEditingRecord(window, 0x9999));
+        // A dialog destroyed without being taken off the list is dropped by
+        // the next message.
+        DestroyWindow(dialog);
+        MSG msg{};
+        msg.hwnd = window;
+        msg.message = WM_NULL;
+        BookHandleMessage(window, &msg);
+        EXPECT_FALSE(BookModelessDialogCheck());
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    });
+    char line[] = "";
+    EXPECT_EQ(WinMain(HINSTANCE(), HINSTANCE(), line, SW_SHOWNORMAL), 1);
+}
+
+// The window's first place from the saved settings, and saving it again.
+class BookStartupSettings : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        g.pszSettingsKey = settings_;
+        g.pszIniFile = ini_;
+    }
+    void TearDown() override {
+        g.pszSettingsKey = nullptr;
+        g.pszIniFile = nullptr;
+        PlClearError();
+    }
+    char settings_[64] = "Software\\Zorva\\Almerind\\97.1\\Settings";
+    char ini_[16] = "ALMERIND.INI";
+};
+
+TEST_F(BookStartupSettings, SmallSavedSizesGrowUnlessGriefSaysNo) {
+    int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    ASSERT_TRUE(PlWriteSetting(g.pszSettingsKey, "LastPos", "10,10,300,200", g.pszIniFile, PL_STORE_INI));
+    uint32_t style = 0;
+    int32_t maximised = -1, x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(Startup_GetSettings(&style, &maximised, &x, &y, &w, &h));
+    EXPECT_EQ(maximised, 0);
+    EXPECT_EQ(x, 10);
+    EXPECT_EQ(y, 10);
+    EXPECT_EQ(w, std::min(screenWidth, 640));
+    EXPECT_EQ(h, std::min(screenHeight, 480));
+    ASSERT_TRUE(
+        PlWriteSettingInt("Software\\Zorva\\Almerind\\97.1\\UserSetup", "Grief", 1, g.pszIniFile, PL_STORE_USER));
+    ASSERT_TRUE(Startup_GetSettings(&style, &maximised, &x, &y, &w, &h));
+    EXPECT_EQ(w, 300);
+    EXPECT_EQ(h, 200);
+    PlWriteSettingInt("Software\\Zorva\\Almerind\\97.1\\UserSetup", "Grief", 0, g.pszIniFile, PL_STORE_USER);
+    // Nothing saved: centred at most 640 x 480.
+    ASSERT_TRUE(PlWriteSetting(g.pszSettingsKey, "LastPos", "", g.pszIniFile, PL_STORE_INI));
+    ASSERT_TRUE(Startup_GetSettings(&style, &maximised, &x, &y, &w, &h));
+    EXPECT_EQ(x, (screenWidth - w) / 2);
+}
+
+TEST_F(BookStartupSettings, AZoomedWindowSavesOnlyThatItWasMaximised) {
+    HWND window =
+        CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW, 20, 30, 500, 400, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(window);
+    ShowWindow(window, SW_SHOWNORMAL);
+    ASSERT_TRUE(Startup_SaveSettings(window));
+    char saved[64] = "";
+    PlReadSetting(g.pszSettingsKey, "LastPos", "", saved, sizeof saved, g.pszIniFile, PL_STORE_INI);
+    EXPECT_STREQ(saved, "20,30,500,400");
+    ShowWindow(window, SW_SHOWMAXIMIZED);
+    ASSERT_TRUE(Startup_SaveSettings(window));
+    EXPECT_EQ(PlReadSettingInt(g.pszSettingsKey, "Maximized", 0, g.pszIniFile, PL_STORE_INI), 1);
+    PlReadSetting(g.pszSettingsKey, "LastPos", "", saved, sizeof saved, g.pszIniFile, PL_STORE_INI);
+    EXPECT_STREQ(saved, "20,30,500,400");
+    DestroyWindow(window);
 }
 
 } // namespace
