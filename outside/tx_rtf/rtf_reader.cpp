@@ -20,6 +20,7 @@ constexpr int kMaxHalfPoints = 3200; // 32000 twips, the largest height the font
 constexpr int kTwipsPerHalfPoint = 10;
 constexpr int kSuperSubDivisor = 3;    // \super and \sub move by a third of the size
 constexpr int32_t kMaxMeasure = 31680; // 22 inches in twips
+constexpr int32_t kMaxOffset = 960;    // the largest baseline offset the control takes, twips
 constexpr int kWeightNormal = 400, kWeightBold = 700;
 constexpr uint8_t kDefaultQuality = 2;
 constexpr const char *kDefaultFace = "Helv";
@@ -417,7 +418,8 @@ class Reader {
             section_.fonts.push_back(record);
             index = static_cast<uint16_t>(section_.fonts.size());
         }
-        const int32_t offset = f.shift + f.superSub * (f.halfPoints * kTwipsPerHalfPoint / kSuperSubDivisor);
+        const int32_t offset = Clamp(f.shift + f.superSub * (f.halfPoints * kTwipsPerHalfPoint / kSuperSubDivisor),
+                                     -kMaxOffset, kMaxOffset);
         uint32_t colour = txnative::kAutomaticColour;
         if (f.colour > 0 && static_cast<size_t>(f.colour) < colours_.size() && colours_[f.colour].set) {
             const Colour &c = colours_[f.colour];

@@ -170,7 +170,13 @@ TEST_F(ClipboardTest, ACopyAcrossAChainTakesOnePiecePerControl) {
         // Pasted into an unchained control: the pieces one after the other,
         // with their formats.
         HWND d = Focused("");
+        Notifications().clear();
         EXPECT_EQ(SendMessageA(d, WM_PASTE, 0, 0), 2);
+        std::vector<LRESULT> sizes; // each piece's length, asked for while it is announced
+        for (const Notification &n : Notifications())
+            if (n.code == TXN_BEFOREPASTE)
+                sizes.push_back(n.pasteSize);
+        EXPECT_EQ(sizes, (std::vector<LRESULT>{5, 6}));
         EXPECT_EQ(Text(d), std::string("part") + separator + "second");
         const std::vector<tx::TxCharRun> runs = tx::TxReadRuns(Locked(d).get());
         ASSERT_EQ(runs.size(), 2u);

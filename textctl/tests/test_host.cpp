@@ -19,7 +19,10 @@ LRESULT CALLBACK ParentProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_CTLCOLOREDIT)
         return static_cast<LRESULT>(ParentBrush().Value());
     if (msg == WM_COMMAND) {
-        Notifications().push_back({LOWORD(wp), HIWORD(wp)});
+        const LRESULT paste = HIWORD(wp) == TXN_BEFOREPASTE
+                                  ? SendMessageA(HWND::FromValue(static_cast<uint32_t>(lp)), TXM_GETPASTESIZE, 0, 0)
+                                  : 0;
+        Notifications().push_back({LOWORD(wp), HIWORD(wp), paste});
         return 0;
     }
     return DefWindowProcA(w, msg, wp, lp);

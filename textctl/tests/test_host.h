@@ -16,6 +16,7 @@ namespace txtest {
 struct Notification {
     WORD id;
     WORD code;
+    LRESULT pasteSize; // TXN_BEFOREPASTE: what TXM_GETPASTESIZE answered then
 };
 
 // A control's state, locked while the lock lives.

@@ -69,8 +69,8 @@ TEST(RtfReader, CharacterFormats) {
         Read("{\\rtf1\\deff1{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}"
              "{\\f1\\fswiss\\fprq2 Arial;}}{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue128;}"
              "d{\\f0\\fs40\\b\\i\\ul\\strike B}{\\cf2 C}{\\super S}{\\fs20\\sub s}{\\up4 U}{\\dn3 D}"
-             "{\\b\\b0\\ul\\ulnone n}}");
-    ASSERT_EQ(p.text, "dBCSsUDn");
+             "{\\b\\b0\\ul\\ulnone n}{\\up400 h}}");
+    ASSERT_EQ(p.text, "dBCSsUDnh"); // the last raised only as far as the control goes
     const uint8_t *d = FontAt(p, 1);
     EXPECT_STREQ(reinterpret_cast<const char *>(d + txnative::kFontFace), "Arial"); // \deff1
     EXPECT_EQ(d[txnative::kFontPitchFamily], 0x22);
@@ -94,7 +94,7 @@ TEST(RtfReader, CharacterFormats) {
     const struct {
         size_t pos;
         int32_t offset;
-    } offsets[] = {{4, 80}, {5, -66}, {6, 40}, {7, -30}, {8, 0}};
+    } offsets[] = {{4, 80}, {5, -66}, {6, 40}, {7, -30}, {8, 0}, {9, 960}};
     for (const auto &o : offsets) {
         FontAt(p, o.pos, &r);
         EXPECT_EQ(r->offset, o.offset) << o.pos;
