@@ -18,6 +18,7 @@ constexpr uint32_t kCoreHeaderSize = 12;
 constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kLargestHeaderSize = 124; // the fifth version's
 constexpr uint32_t kNoCompression = 0;
+constexpr uint32_t kLargestTable = 256;
 constexpr size_t kLargestFile = 0x7FFFFFFF; // what one read of the kernel can give
 
 uint16_t U16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -30,13 +31,16 @@ bool DepthSupported(uint32_t bits) { return bits == 1 || bits == 4 || bits == 8 
 
 } // namespace
 
-ZGL_API uint32_t wgpiParseBMP(const uint8_t *data, size_t size, WGPBmpImage *image) {
-    if (!data || !image || size < kFileHeaderSize + 4 || U16(data) != kSignature)
-        return WGL_ERR_BMP_FILE;
+namespace {
+
+// The information header at info_at, its colour table and the bits: at
+// bits_at, or right after the table when there is no file header.
+uint32_t ParseInfo(const uint8_t *data, size_t size, size_t info_at, const uint32_t *bits_at, WGPBmpImage *image) {
     *image = WGPBmpImage{};
-    const uint32_t bits_at = U32(data + 10);
-    const uint8_t *h = data + kFileHeaderSize;
-    const size_t left = size - kFileHeaderSize;
+    if (info_at > size || size - info_at < 4)
+        return WGL_ERR_BMP_FILE;
+    const uint8_t *h = data + info_at;
+    const size_t left = size - info_at;
     const uint32_t header_size = U32(h);
     if (header_size > left || (header_size != kCoreHeaderSize && header_size < kInfoHeaderSize) ||
         header_size > kLargestHeaderSize)
@@ -63,18 +67,22 @@ ZGL_API uint32_t wgpiParseBMP(const uint8_t *data, size_t size, WGPBmpImage *ima
     if (width <= 0 || height == 0 || height == INT32_MIN || planes != 1 || !DepthSupported(depth) ||
         compression != kNoCompression)
         return WGL_ERR_BMP_FILE;
+    // Deeper pictures may carry a table too (kept, never used for pixels).
     const uint32_t full_table = depth <= 8 ? (1u << depth) : 0;
-    if (used > full_table)
+    if (used > (depth <= 8 ? full_table : kLargestTable))
         return WGL_ERR_BMP_FILE;
     const uint32_t colors = used ? used : full_table;
-    const size_t table_at = kFileHeaderSize + header_size;
+    const size_t table_at = info_at + header_size;
     const size_t table_size = colors * entry_size;
-    if (table_at + table_size > size || bits_at < table_at + table_size)
+    if (table_size > size - table_at)
+        return WGL_ERR_BMP_FILE;
+    const size_t bits = bits_at ? *bits_at : table_at + table_size;
+    if (bits < table_at + table_size || bits > size)
         return WGL_ERR_BMP_FILE;
     const uint64_t rows = static_cast<uint64_t>(height < 0 ? -height : height);
     const uint64_t stride = ((static_cast<uint64_t>(width) * depth + 31) / 32) * 4;
     const uint64_t image_size = stride * rows;
-    if (bits_at > size || image_size > size - bits_at)
+    if (image_size > size - bits)
         return WGL_ERR_BMP_FILE;
     for (uint32_t i = 0; i < colors; ++i) {
         const uint8_t *e = data + table_at + i * entry_size;
@@ -89,9 +97,24 @@ ZGL_API uint32_t wgpiParseBMP(const uint8_t *data, size_t size, WGPBmpImage *ima
     out.biCompression = kNoCompression;
     out.biSizeImage = static_cast<DWORD>(image_size);
     out.biClrUsed = colors;
-    image->bits_offset = bits_at;
+    image->bits_offset = bits;
     image->bits_size = static_cast<size_t>(image_size);
     return 0;
+}
+
+} // namespace
+
+ZGL_API uint32_t wgpiParseBMP(const uint8_t *data, size_t size, WGPBmpImage *image) {
+    if (!data || !image || size < kFileHeaderSize || U16(data) != kSignature)
+        return WGL_ERR_BMP_FILE;
+    const uint32_t bits_at = U32(data + 10);
+    return ParseInfo(data, size, kFileHeaderSize, &bits_at, image);
+}
+
+ZGL_API uint32_t wgpiParseDIB(const uint8_t *data, size_t size, WGPBmpImage *image) {
+    if (!data || !image)
+        return WGL_ERR_BMP_FILE;
+    return ParseInfo(data, size, 0, nullptr, image);
 }
 
 ZGL_API uint32_t wgpiReadBMPFile(const char *name, std::vector<uint8_t> *file, WGPBmpImage *image) {
@@ -140,6 +163,16 @@ ZGL_API HBITMAP wgpiBitmapFromBMP(HDC dc, const std::vector<uint8_t> &file, cons
         return nullptr;
     const DibInfo info = InfoOf(image);
     return CreateDIBitmap(dc, &info.header, CBM_INIT, file.data() + image.bits_offset, AsInfo(info), DIB_RGB_COLORS);
+}
+
+ZGL_API int32_t wgpiStretchDIB(HDC dc, const WGLBox &dst, const uint8_t *data, size_t size, const WGPBmpImage &image,
+                               uint32_t rop) {
+    if (!data || image.bits_offset > size || image.bits_size > size - image.bits_offset)
+        return 0;
+    const DibInfo info = InfoOf(image);
+    const int32_t height = image.header.biHeight < 0 ? -image.header.biHeight : image.header.biHeight;
+    return StretchDIBits(dc, dst.x, dst.y, dst.width, dst.height, 0, 0, image.header.biWidth, height,
+                         data + image.bits_offset, AsInfo(info), DIB_RGB_COLORS, rop) > 0;
 }
 
 ZGL_API HBITMAP wgpLoadBMPPixmap(WGLContext *c, const char *name) {

@@ -124,6 +124,8 @@ struct ZglState {
     HDC chart_printer_ic = nullptr;
     WGLContext *chart_global = nullptr; // WGLSGetGlobalContext's screen context
     WSMsStyleData default_render{};     // the render data of contexts without a pool
+    // The device rectangle of the metafile being recorded (size 0: none).
+    WGLBox metafile_frame{};
 };
 
 ZglState &State();

@@ -94,6 +94,12 @@ struct WGPBmpImage {
 // depth (1, 4, 8, 24, 32 bits, uncompressed), colour table, bits offset and
 // image size against the bytes there are; 0 or WGL_ERR_BMP_FILE.
 ZGL_API uint32_t wgpiParseBMP(const uint8_t *data, size_t size, WGPBmpImage *image);
+// Checks a packed device-independent bitmap (information header, colour
+// table, bits) as wgpiParseBMP checks a file.
+ZGL_API uint32_t wgpiParseDIB(const uint8_t *data, size_t size, WGPBmpImage *image);
+// Stretches checked bits (data and size as parsed) onto a device.
+ZGL_API int32_t wgpiStretchDIB(HDC dc, const WGLBox &dst, const uint8_t *data, size_t size, const WGPBmpImage &image,
+                               uint32_t rop);
 // Reads a BMP file whole (file holds every byte of it) and checks it.
 ZGL_API uint32_t wgpiReadBMPFile(const char *name, std::vector<uint8_t> *file, WGPBmpImage *image);
 // A bitmap compatible with dc from checked file bytes; null on failure.
