@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "chart/host/containers.h"
+#include "chart/layout/axis_scale.h"
 #include "zvcher22/chart_component.h"
 
 struct WGLContext;
@@ -47,6 +48,7 @@ struct ChtAxisRecord {
     uint16_t field_1;
     uint16_t field_0;
     uint8_t byte_16;
+    ChtAxisScale scale; // the scale settings and what the layout computed
 };
 
 struct ChtSeriesRecord {
@@ -113,6 +115,7 @@ struct ChtInstance {
     uint8_t axis_draw_state[6];
     ChtAxisRecord axes[CHT_AXIS_COUNT];
     uint8_t table_flags;
+    uint8_t layout_state; // bit 6: an axis scale failed
     ChtArray series;
     ChtArray labels_a;
     ChtArray labels_b;

@@ -1,0 +1,27 @@
+// The axis scale of a chart instance's axis (axis_scale.h): the chart's
+// settings the computation reads, and the failure bit.
+#include "chart/host/instance.h"
+#include "chart/layout/axis_scale.h"
+
+namespace {
+
+// Whether a radar chart gives each spoke a scale of its own: the radar
+// layout decides; until it exists no chart does.
+bool RadarIndependentScale(const ChtInstance *) { return false; }
+
+} // namespace
+
+void chComputeChartAxisScale(ChtInstance *chart, int axis, double data_minimum, double data_maximum, int32_t count) {
+    if (!chart || axis < 0 || axis >= CHT_AXIS_COUNT)
+        return;
+    ChtScaleChart c = {};
+    c.kind = chart->kind;
+    c.variant = chart->variant;
+    c.style_flags = chart->style_flags;
+    c.display_byte = chart->axis_shown[axis];
+    c.radar_independent = RadarIndependentScale(chart);
+    ChtAxisScale &scale = chart->axes[axis].scale;
+    scale.axis_number = uint32_t(axis);
+    if (!chComputeAxisScale(&scale, c, data_minimum, data_maximum, count))
+        chart->layout_state |= CHT_LAYOUT_SCALE_FAILED;
+}
