@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
@@ -37,6 +38,7 @@ constexpr char kMutexName[] = "Vaqnzzaw NXZKLW QBQG Llrhjammy";
 constexpr size_t kModulePath = 260;
 constexpr int32_t kStorageGroupware = 1;
 constexpr uint32_t kAddinEntryOrdinal = 10;
+constexpr uint32_t kHelpRegisterFiles = 9, kStrHelpTitle = 16856;
 constexpr UINT kNoMoveSizeRedraw = 0x0b; // SWP_NOSIZE | SWP_NOMOVE | SWP_NOREDRAW
 
 // The file menu commands that one kind of storage does not offer.
@@ -188,6 +190,22 @@ int PrintModeWait(HWND window) {
     return 1;
 }
 
+// The help files of the book for the current language, one blank between
+// names, registered with the help runtime (its command 9 with the list's
+// title, string 16856, given by id).
+void RegisterHelpFiles(HWND window) {
+    static const char *const kStems[] = {"zazo40", "za1o40", "cn1o11", "ty1o14", "rm1o97", "hx1o30"};
+    char language[4] = "";
+    PlGetLanguageCode(language, sizeof language);
+    std::string list;
+    for (const char *stem : kStems) {
+        if (!list.empty())
+            list += ' ';
+        list += std::string(stem) + language + ".hlp";
+    }
+    ShellWinHelp(window, list.c_str(), kHelpRegisterFiles, kStrHelpTitle);
+}
+
 } // namespace
 
 HWND ShellBookWindow() { return S().window; }
@@ -321,6 +339,7 @@ int32_t BookInstanceStart(HINSTANCE instance, HINSTANCE previous, LPSTR commandL
         counter = 12;
         PlEndWait();
         waitOn = false;
+        RegisterHelpFiles(window);
         s.loopRunning = true;
         if (options.print && !PrintModeWait(window)) {
             s.loopRunning = false;
@@ -424,6 +443,7 @@ int32_t BookInstanceStop(HINSTANCE) {
         s.mutex = HANDLE();
     }
     PlEndWindowServices();
+    ShellReleaseHelp();
     if (s.mainMenu) {
         DestroyMenu(s.mainMenu);
         s.mainMenu = HMENU();

@@ -15,6 +15,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/memory.h"
+#include "platform/kernel/module.h"
 #include "platform/kernel/thread.h"
 #include "platform/res/resource.h"
 #include "platform/user/accel.h"
@@ -41,6 +42,7 @@ constexpr UINT kPrintCommand = 1018;
 constexpr char kInternationalKey[] = "Software\\Zorva\\Almerind\\97.1\\International";
 constexpr char kBookFontValue[] = "Almerind Book Font";
 constexpr size_t kTitleSize = 260;
+constexpr uint32_t kHelpQuit = 2;
 
 // Fatal error codes with a message of their own.
 constexpr uint8_t kErrLimit = 0x64, kErrStoreMessage = 0x7B, kErrStoreText = 0x7C;
@@ -55,7 +57,11 @@ struct ModelessNode {
     HANDLE process;
 };
 
+typedef int32_t (*WINHELPX)(uint32_t window, const char *helpFile, uint32_t command, uint32_t data);
+
 struct WindowState {
+    HMODULE help{}; // the help runtime, bound by name on first use
+    WINHELPX winHelpX = nullptr;
     ModelessNode *dialogs = nullptr;
     KeyboardHookNode *hooks = nullptr;
     std::string failStage;
@@ -154,6 +160,7 @@ void OnDestroy(HWND window) {
             DestroyMenu(inst->hObjectMenu);
         if (inst->fTextMenu && inst->hTextMenu)
             DestroyMenu(inst->hTextMenu);
+        ShellWinHelp(window, "", kHelpQuit, 0);
         Startup_SaveSettings(window);
         // The section types release their descriptors and libraries (the
         // book's close raises it first when a book was open; a second purge
@@ -206,6 +213,24 @@ bool ShellStageFails(const char *stage) {
 void BookSetFailStage(LPCSTR stage) { W().failStage = stage ? stage : ""; }
 
 BOOL ShellSlot(const char *) { return TRUE; }
+
+int32_t ShellWinHelp(HWND window, const char *file, uint32_t command, uint32_t data) {
+    WindowState &w = W();
+    if (!w.help) {
+        w.help = LoadLibraryA("ZVHLPO11.DLL");
+        if (w.help)
+            w.winHelpX = reinterpret_cast<WINHELPX>(GetProcAddress(w.help, "WinHelpX"));
+    }
+    return w.winHelpX ? w.winHelpX(window.Value(), file, command, data) : 0;
+}
+
+void ShellReleaseHelp() {
+    WindowState &w = W();
+    if (w.help)
+        FreeLibrary(w.help);
+    w.help = HMODULE();
+    w.winHelpX = nullptr;
+}
 
 void ShellResetStartupCommand() { W().startupCommandRan = false; }
 void ShellNoteStartupCommand() { W().startupCommandRan = true; }

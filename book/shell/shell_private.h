@@ -64,3 +64,8 @@ int32_t CALLBACK Book_OnOpenTessalyDialog(PEVENTPARMBLOCK block, PSTATICEVENTDAT
 int32_t CALLBACK Book_OnCloseTessalyDialog(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 int32_t CALLBACK Book_OnSplashClear(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOL CALLBACK Bubble_FreeLibrary(HWND window, PSTATICEVENTDATA data);
+
+// The help runtime's WinHelpX, bound by name ("ZVHLPO11.DLL"); 0 when it is
+// missing. Released by BookInstanceStop.
+int32_t ShellWinHelp(HWND window, const char *file, uint32_t command, uint32_t data);
+void ShellReleaseHelp();

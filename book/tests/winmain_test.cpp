@@ -10,6 +10,7 @@
 #include "alm32b/globals.h"
 #include "alm32b/section.h"
 #include "alm32b/shell.h"
+#include "platform/kernel/module.h"
 #include "platform/kernel/registry.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
@@ -107,6 +108,28 @@ TEST_F(BookProgram, StartsRunsTheDeferredInitialisationAndEndsAtClose) {
     char line[] = "";
     EXPECT_EQ(WinMain(HINSTANCE(), HINSTANCE(), line, SW_SHOWNORMAL), 1);
     EXPECT_TRUE(checked);
+}
+
+TEST_F(BookProgram, TheHelpFilesAreRegisteredAndHelpQuitsAtTheEnd) {
+    ASSERT_TRUE(testkit::CopyFromBuild("zvhlpo11.so"));
+    HMODULE help = LoadLibraryA("ZVHLPO11.DLL");
+    ASSERT_TRUE(help);
+    typedef uint32_t (*Query)();
+    auto command = reinterpret_cast<Query>(GetProcAddress(help, "HelpLastCommand"));
+    auto data = reinterpret_cast<Query>(GetProcAddress(help, "HelpLastData"));
+    ASSERT_TRUE(command && data);
+    uint32_t atIdle = 0, dataAtIdle = 0;
+    testkit::Respond("see the help registration", [&] {
+        atIdle = command();
+        dataAtIdle = data();
+        PostMessageA(BookWindow(), WM_CLOSE, 0, 0);
+    });
+    char line[] = "";
+    EXPECT_EQ(WinMain(HINSTANCE(), HINSTANCE(), line, SW_SHOWNORMAL), 1);
+    EXPECT_EQ(atIdle, 9u);
+    EXPECT_EQ(dataAtIdle, 16856u);
+    EXPECT_EQ(command(), 2u); // HELP_QUIT from the window's destruction
+    FreeLibrary(help);
 }
 
 TEST_F(BookProgram, FileExitPostsTheCloseAndEndsTheBook) {
@@ -323,14 +346,17 @@ TEST_F(BookProgram, ModelessDialogsAreListedUntilTheyGo) {
 class BookStartupSettings : public ::testing::Test {
   protected:
     void SetUp() override {
+        savedKey_ = g.pszSettingsKey;
+        savedIni_ = g.pszIniFile;
         g.pszSettingsKey = settings_;
         g.pszIniFile = ini_;
     }
     void TearDown() override {
-        g.pszSettingsKey = nullptr;
-        g.pszIniFile = nullptr;
+        g.pszSettingsKey = savedKey_;
+        g.pszIniFile = savedIni_; // the module's own copy, freed when it unloads
         PlClearError();
     }
+    LPSTR savedKey_ = nullptr, savedIni_ = nullptr;
     char settings_[64] = "Software\\Zorva\\Almerind\\97.1\\Settings";
     char ini_[16] = "ALMERIND.INI";
 };
