@@ -189,6 +189,43 @@ TEST_F(BookProgram, ALongRestartNumberIsRefused) {
     EXPECT_EQ(WinMain(HINSTANCE(), HINSTANCE(), line, SW_SHOWNORMAL), 0);
 }
 
+TEST_F(BookProgram, AnAddInListedTwiceStartsTwiceBeforeTheBackCover) {
+    // The program directory holds the library; the book looks for add-ins in
+    // the directory of its module, here the library itself.
+    ASSERT_TRUE(testkit::CopyFromBuild("booktypes.so"));
+    HMODULE self = LoadLibraryA("BOOKTYPES.DLL");
+    ASSERT_TRUE(self);
+    HKEY key{};
+    ASSERT_EQ(RegCreateKeyA(HKEY_LOCAL_MACHINE, "Software\\Zorva\\Almerind\\97.1\\Sections", &key), 0);
+    const char value[] = "booktypes.dll";
+    for (const char *name : {"First", "Second"})
+        RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(value), sizeof value);
+    RegCloseKey(key);
+    std::vector<uint32_t> types;
+    std::vector<std::string> names;
+    testkit::Respond("look at the types, purge twice, close", [&] {
+        HWND window = BookWindow();
+        PBOOKINST inst = BookGetInstance(window);
+        for (PSECTIONTYPE t = inst->pSectionTypes; t; t = t->next) {
+            types.push_back(t->dwSectionType);
+            names.push_back(t->name ? t->name : "");
+        }
+        // A purge raised twice frees each descriptor once.
+        PumpRaiseObjectEvent(window, BE_PURGEDLL, 0, 0, nullptr, nullptr);
+        EXPECT_EQ(inst->pSectionTypes, nullptr);
+        PumpRaiseObjectEvent(window, BE_PURGEDLL, 0, 0, nullptr, nullptr);
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    });
+    char line[] = "";
+    EXPECT_EQ(WinMain(self, HINSTANCE(), line, SW_SHOWNORMAL), 1);
+    EXPECT_EQ(types, (std::vector<uint32_t>{DBID_FALLBACK, DBID_FRONTCOVER, DBID_DIVIDER, 768, 768, DBID_BACKCOVER}));
+    ASSERT_EQ(names.size(), 6u);
+    EXPECT_EQ(names[3], "First");
+    EXPECT_EQ(names[4], "Second");
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\Zorva\\Almerind\\97.1\\Sections");
+    FreeLibrary(self);
+}
+
 TEST_F(BookProgram, AnAddInThatCannotLoadIsReportedAndSkipped) {
     // A value with a path separator is refused like a missing library.
     HKEY key{};
