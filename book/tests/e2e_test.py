@@ -5,7 +5,7 @@ Starts a private Xvfb, runs the built `almerind` launcher on it with the X11
 backend, waits for the book's idle signal (KESTRANE_IDLE_FILE, written when
 the loop would wait after the start-up command ran), looks at the screen
 with xwd and ends the book through File > Exit with xdotool, as a user
-would. The exit code must be 0.
+would. The splash must be gone and the exit code must be 0.
 
     e2e_test.py LAUNCHER
 
@@ -136,6 +136,11 @@ def main():
         if code != 0 or not out:
             fail("the book window is not on the screen")
         window = out.split()[0]
+        # The splash went at the end of the start: the book window is the
+        # program's only window on screen.
+        code, shown = xdotool(display, "search", "--onlyvisible", "--class", "kestrane")
+        if len(shown.split()) != 1:
+            fail(f"windows on screen besides the book window: {shown.split()}")
         png = os.path.join(work, "book.png")
         width, height, pixels = screenshot(display, window, png)
         if width < 400 or height < 300:
