@@ -132,6 +132,57 @@ TEST_F(BookProgram, TheHelpFilesAreRegisteredAndHelpQuitsAtTheEnd) {
     FreeLibrary(help);
 }
 
+TEST_F(BookProgram, F1AsksForContextHelpUnlessCtrlIsDown) {
+    uint32_t before = 0, afterF1 = 0, afterCtrlF1 = 0;
+    HWND asked{};
+    auto count = [] {
+        PLHELPREQUEST r{};
+        PlGetLastHelpRequest(&r);
+        return r.count;
+    };
+    testkit::Respond("press F1, then Ctrl+F1", [&] {
+        HWND window = BookWindow();
+        SetActiveWindow(window);
+        SetFocus(window);
+        before = count();
+        testkit::KeyPress(VK_F1);
+        testkit::PumpUntilIdle();
+        afterF1 = count();
+        PLHELPREQUEST r{};
+        PlGetLastHelpRequest(&r);
+        asked = r.window;
+        testkit::KeyDown(VK_CONTROL);
+        testkit::KeyPress(VK_F1);
+        testkit::KeyUp(VK_CONTROL);
+        testkit::PumpUntilIdle();
+        afterCtrlF1 = count();
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    });
+    char line[] = "";
+    EXPECT_EQ(WinMain(HINSTANCE(), HINSTANCE(), line, SW_SHOWNORMAL), 1);
+    EXPECT_EQ(afterF1, before + 1);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(afterCtrlF1, afterF1);
+}
+
+TEST_F(BookProgram, TheWindowKeepsItsMinimumSizeUnlessGriefIsSet) {
+    MINMAXINFO plain{}, grief{};
+    testkit::Respond("ask for the tracking sizes", [&] {
+        HWND window = BookWindow();
+        SendMessageA(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&plain));
+        PlWriteSettingInt("Software\\Zorva\\Almerind\\97.1\\UserSetup", "Grief", 1, g.pszIniFile, PL_STORE_USER);
+        SendMessageA(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&grief));
+        PlWriteSettingInt("Software\\Zorva\\Almerind\\97.1\\UserSetup", "Grief", 0, g.pszIniFile, PL_STORE_USER);
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    });
+    char line[] = "";
+    EXPECT_EQ(WinMain(HINSTANCE(), HINSTANCE(), line, SW_SHOWNORMAL), 1);
+    EXPECT_EQ(plain.ptMinTrackSize.x, 542);
+    EXPECT_EQ(plain.ptMinTrackSize.y, 440);
+    EXPECT_EQ(plain.ptMaxTrackSize.x, 32000);
+    EXPECT_EQ(grief.ptMinTrackSize.x, 0); // left as the platform gave it
+}
+
 TEST_F(BookProgram, FileExitPostsTheCloseAndEndsTheBook) {
     testkit::Respond("choose File > Exit", [] { PostMessageA(BookWindow(), WM_COMMAND, 1019, 0); });
     char line[] = "";
