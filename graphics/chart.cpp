@@ -9,6 +9,7 @@
 #include "platform/gdi/gdi.h"
 #include "zglo11/zglo11_attrs.h"
 #include "zglo11/zglo11_chart.h"
+#include "zglo11/zglo11_metafile.h"
 #include "zglo11/zglo11_colors.h"
 #include "zglo11/zglo11_draw.h"
 #include "zglo11/zglo11_mapping.h"
@@ -241,12 +242,22 @@ ZGL_API void WGLSOneHandle(WGLContext *c, int32_t x, int32_t y) {
         SelectObject(d->native, old);
 }
 
-// ---- Metafiles (not built yet) and calls that do nothing -------------------------------
+// ---- Metafiles and calls that do nothing ------------------------------------------------
 
-ZGL_API void *WGLSBeginMetafile(WGLContext *, const void *, const WGLRect *) { return nullptr; }
-ZGL_API void *WGLSEndMetafile(WGLContext *) { return nullptr; }
-ZGL_API int32_t WGLSPlayMetafile(WGLContext *, void *, const WGLRect *) { return 0; }
-ZGL_API int32_t WGLSReleaseMetafile(void *) { return 0; }
+ZGL_API int32_t WGLSBeginMetafile(WGLContext *c, const char *file, const WGLRect *rect) {
+    return WGLCreateMetafile(c, file, rect);
+}
+ZGL_API WGLMetafile *WGLSEndMetafile(WGLContext *c) { return WGLCloseMetafile(c); }
+ZGL_API int32_t WGLSPlayMetafile(WGLContext *c, const WGLMetafile *metafile, const WGLRect *rect) {
+    if (!c || !metafile || !rect)
+        return 0;
+    WGLPlayMetafile(c, metafile, rect);
+    return 1;
+}
+ZGL_API int32_t WGLSReleaseMetafile(WGLMetafile *metafile) {
+    WGLDestroyMetafile(metafile);
+    return 1;
+}
 ZGL_API void WGLSDummy(void) {}
 ZGL_API void WGLSlice3D(void) {}
 ZGL_API int32_t WGLSMetafileComment(void) { return 1; }

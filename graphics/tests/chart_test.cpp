@@ -83,7 +83,7 @@ TEST_F(ChartTest, PointListsTooShortDrawNothing) {
     ASSERT_EQ(drawn.size(), 3u);
     EXPECT_EQ(drawn[2].x, 10);
     EXPECT_EQ(drawn[2].y, 10);
-    EXPECT_EQ(WGLSBeginMetafile(context, nullptr, nullptr), nullptr);
+    EXPECT_EQ(WGLSBeginMetafile(context, nullptr, nullptr), 0); // no rectangle
     EXPECT_EQ(WGLSMetafileComment(), 1);
 }
 

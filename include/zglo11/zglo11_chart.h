@@ -65,11 +65,12 @@ ZGL_API void WGLSRectHandles(WGLContext *context, const WGLRect *rect);
 ZGL_API void WGLSOneHandle(WGLContext *context, int32_t x, int32_t y);
 ZGL_API void wgpsRectHandles(WGLContext *context, int32_t left, int32_t top, int32_t right, int32_t bottom);
 
-// Metafiles: not built yet; they answer 0 or null.
-ZGL_API void *WGLSBeginMetafile(WGLContext *context, const void *spec, const WGLRect *rect);
-ZGL_API void *WGLSEndMetafile(WGLContext *context);
-ZGL_API int32_t WGLSPlayMetafile(WGLContext *context, void *metafile, const WGLRect *rect);
-ZGL_API int32_t WGLSReleaseMetafile(void *metafile);
+// Metafiles: recording (to a file, or in memory for null), playing, releasing.
+struct WGLMetafile;
+ZGL_API int32_t WGLSBeginMetafile(WGLContext *context, const char *file, const WGLRect *rect);
+ZGL_API WGLMetafile *WGLSEndMetafile(WGLContext *context);
+ZGL_API int32_t WGLSPlayMetafile(WGLContext *context, const WGLMetafile *metafile, const WGLRect *rect);
+ZGL_API int32_t WGLSReleaseMetafile(WGLMetafile *metafile);
 
 // Calls that do nothing.
 ZGL_API void WGLSDummy(void);
