@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "chart/host/instance.h"
+#include "chart/store/number_format.h"
 #include "platform/base/types.h"
 
 struct ChtCodePageState;
@@ -122,6 +123,7 @@ struct ChtModuleState {
 
     ChtErrorQueue errors;
     ChtSheetServices sheet_services;
+    ChtIntlCache intl;
 
     // Code pages.
     ChtCodePageState *code_pages;

@@ -113,6 +113,8 @@ bool CopyEngineFiles(const EngineFiles &files) {
         ok = ok && testkit::CopyFromBuild("zvscmo10.so");
     if (files.ui_library)
         ok = ok && testkit::CopyFromBuild("zvuir21.so");
+    if (files.intl)
+        ok = ok && testkit::CopyFromBuild("zvsiso11.so");
     if (files.language)
         ok = ok && testkit::CopyFromBuild("zchr22en.res");
     if (files.second_language)

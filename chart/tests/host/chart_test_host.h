@@ -38,6 +38,7 @@ struct EngineFiles {
     bool shared_services = true; // zvsso31.so
     bool conversion = true;      // zvscmo10.so
     bool ui_library = true;      // zvuir21.so
+    bool intl = true;            // zvsiso11.so
     bool language = true;        // zchr22en.res
     bool second_language = true; // zchn22en.res
 };
