@@ -273,7 +273,7 @@ LRESULT CALLBACK BookWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         return 0;
     case WM_CHANGECBCHAIN:
         if (PBOOKINST inst = BookGetInstance(window)) {
-            if (reinterpret_cast<HWND &>(wParam) == inst->hwndNextViewer)
+            if (HWND::FromValue(static_cast<uint32_t>(wParam)) == inst->hwndNextViewer)
                 inst->hwndNextViewer = HWND::FromValue(static_cast<uint32_t>(lParam));
             else if (IsWindow(inst->hwndNextViewer))
                 SendMessageA(inst->hwndNextViewer, message, wParam, lParam);

@@ -183,6 +183,26 @@ TEST_F(BookProgram, TheWindowKeepsItsMinimumSizeUnlessGriefIsSet) {
     EXPECT_EQ(grief.ptMinTrackSize.x, 0); // left as the platform gave it
 }
 
+TEST_F(BookProgram, TheClipboardChainTakesTheRemovedViewersSuccessor) {
+    HWND before{}, after{};
+    testkit::Respond("change the viewer chain", [&] {
+        HWND window = BookWindow();
+        PBOOKINST inst = BookGetInstance(window);
+        HWND next = inst->hwndNextViewer;
+        inst->hwndNextViewer = HWND::FromValue(0x4321);
+        SendMessageA(window, WM_CHANGECBCHAIN, 0x4321, 0x5678);
+        after = inst->hwndNextViewer;
+        SendMessageA(window, WM_CHANGECBCHAIN, 0x1111, 0x2222); // another window's removal
+        before = inst->hwndNextViewer;
+        inst->hwndNextViewer = next;
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    });
+    char line[] = "";
+    EXPECT_EQ(WinMain(HINSTANCE(), HINSTANCE(), line, SW_SHOWNORMAL), 1);
+    EXPECT_EQ(after, HWND::FromValue(0x5678));
+    EXPECT_EQ(before, HWND::FromValue(0x5678));
+}
+
 TEST_F(BookProgram, FileExitPostsTheCloseAndEndsTheBook) {
     testkit::Respond("choose File > Exit", [] { PostMessageA(BookWindow(), WM_COMMAND, 1019, 0); });
     char line[] = "";
