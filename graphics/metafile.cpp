@@ -266,3 +266,69 @@ ZGL_API WGLMetafile *WGLMetafileFromClipboard(HGLOBAL picture) {
     record->handle = CopyMetaFileA(source, nullptr);
     return record;
 }
+
+// ---- Metafiles as pixmaps --------------------------------------------------------------
+
+namespace {
+
+constexpr int64_t kGruPerInch = 18432;
+constexpr uint32_t kGruToLogicalX = 5, kGruToLogicalY = 9;
+
+} // namespace
+
+ZGL_API HBITMAP wgpMetafileToPixmap(WGLContext *c, const WGLMetafile *record, WGLRect *rect, uint32_t *flags) {
+    if (flags)
+        *flags = 0;
+    if (!c || !c->device || !record || !rect)
+        return nullptr;
+    if (rect->right == 0) {
+        // The picture's own size: hundredths of a millimetre to GRU, to
+        // logical units, to a device size at the origin, back to logical.
+        const int32_t gx =
+            static_cast<int32_t>(static_cast<int64_t>(record->width) * kGruPerInch / WGL_HUNDREDTHS_MM_PER_INCH);
+        const int32_t gy =
+            static_cast<int32_t>(static_cast<int64_t>(record->height) * kGruPerInch / WGL_HUNDREDTHS_MM_PER_INCH);
+        WGLRect r = {0, 0, WGLMapGRULogRel(c, gx, kGruToLogicalX), WGLMapGRULogRel(c, gy, kGruToLogicalY)};
+        WGLMapRect(c, &r, WGL_TO_DEVICE_OFFSET);
+        WGLRect size = {0, 0, std::abs(r.right - r.left), std::abs(r.bottom - r.top)};
+        WGLMapRect(c, &size, WGL_TO_LOGICAL_OFFSET);
+        *rect = size;
+    }
+    WGLRect device = *rect;
+    WGLMapRect(c, &device, WGL_TO_DEVICE_OFFSET);
+    const int32_t width = std::abs(device.right - device.left), height = std::abs(device.bottom - device.top);
+    const WGLBox box = {rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top};
+    HBITMAP pixmap = WGLCreatePixmap(c, &box, 0) ? WGLClosePixmap(c) : nullptr;
+    if (!pixmap) {
+        if (flags)
+            *flags = WGL_MEM_BITMAP_FAILED;
+        return nullptr;
+    }
+    WGLDCData *d = zgl::CurrentData(c);
+    HDC reference = d && d->kind == WGLDC_METAFILE ? nullptr : (d ? d->native : nullptr);
+    HDC mem = CreateCompatibleDC(reference);
+    if (mem) {
+        HGDIOBJ old = SelectObject(mem, pixmap);
+        SetMapMode(mem, MM_ANISOTROPIC);
+        SetViewportOrgEx(mem, 0, 0, nullptr);
+        SetViewportExtEx(mem, width, height, nullptr);
+        if (wgpGetMetafileType(record->handle) == WGL_MF_STANDARD)
+            PlayMetaFile(mem, record->handle);
+        SelectObject(mem, old);
+        DeleteDC(mem);
+    }
+    return pixmap;
+}
+
+ZGL_API uint32_t WGLMetafileToPixmap(WGLContext *c, const WGLMetafile *record, WGLRect *rect, int32_t make_dib,
+                                     uint32_t *flags) {
+    HBITMAP pixmap = wgpMetafileToPixmap(c, record, rect, flags);
+    if (!pixmap)
+        return 0;
+    if (!make_dib)
+        return pixmap.Value();
+    HGLOBAL dib = WGLDIBFromPixmap(c, pixmap);
+    if (!dib)
+        DeleteObject(pixmap);
+    return dib.Value();
+}

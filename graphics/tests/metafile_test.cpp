@@ -292,3 +292,47 @@ TEST_F(MetafileTest, ClipboardBitmapBlocksAreCheckedAgainstTheirSize) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MetafileTest, APictureBecomesAPixmapOfItsOwnSize) {
+    // One inch by half an inch, on a 96 dpi device one logical unit a pixel.
+    HDC rec = CreateMetaFileA(nullptr);
+    SetWindowOrgEx(rec, 0, 0, nullptr);
+    SetWindowExtEx(rec, 100, 100, nullptr);
+    HGDIOBJ old = SelectObject(rec, GetStockObject(BLACK_BRUSH));
+    Rectangle(rec, 0, 0, 50, 100); // the left half black, the right white
+    SelectObject(rec, GetStockObject(WHITE_BRUSH));
+    SelectObject(rec, GetStockObject(NULL_PEN));
+    Rectangle(rec, 50, 0, 101, 101);
+    SelectObject(rec, old);
+    WGLMetafile record{WGL_MF_MAP_MODE, WGL_HUNDREDTHS_MM_PER_INCH, WGL_HUNDREDTHS_MM_PER_INCH / 2, CloseMetaFile(rec)};
+    WGLRect rect = {0, 0, 0, 0};
+    uint32_t flags = 7;
+    HBITMAP pixmap = HBITMAP::FromValue(WGLMetafileToPixmap(context, &record, &rect, 0, &flags));
+    ASSERT_TRUE(pixmap);
+    EXPECT_EQ(flags, 0u);
+    int32_t info[3];
+    ASSERT_EQ(WGLGetPixmapInfo(pixmap, info), 1);
+    EXPECT_EQ(info[0], 96);
+    EXPECT_EQ(info[1], 48);
+    EXPECT_EQ(rect.right, 96);
+    EXPECT_EQ(rect.bottom, 48);
+    HDC dc = CreateCompatibleDC(memory->current->native);
+    HGDIOBJ was = SelectObject(dc, pixmap);
+    EXPECT_EQ(GetPixel(dc, 10, 24) & 0xFFFFFF, 0u); // played: the black half
+    EXPECT_EQ(GetPixel(dc, 80, 24) & 0xFFFFFF, 0xFFFFFFu);
+    SelectObject(dc, was);
+    DeleteDC(dc);
+    DeleteObject(pixmap);
+    // Asked for a device-independent bitmap: the pixmap goes, the block stays.
+    WGLRect given = {0, 0, 10, 5};
+    HGLOBAL dib = HGLOBAL::FromValue(WGLMetafileToPixmap(context, &record, &given, 1, &flags));
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(static_cast<const BITMAPINFOHEADER *>(GlobalLock(dib))->biWidth, 10);
+    GlobalUnlock(dib);
+    GlobalFree(dib);
+    DeleteMetaFile(record.handle);
+}
+
+} // namespace

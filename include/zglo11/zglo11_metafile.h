@@ -40,7 +40,15 @@ ZGL_API WGLMetafile *WGLMetafileFromClipboard(HGLOBAL picture);
 // description block) or any other (a device-independent bitmap block).
 ZGL_API WGLMetafile *WGLBMPPixmapFromClipboard(WGLContext *context, uint32_t data, uint32_t format);
 
+// A pixmap of the picture played into rect (logical; right 0: the picture's
+// own size, written back); with make_dib the pixmap becomes a packed DIB.
+// Answers the bitmap's or the DIB block's handle value, 0 on failure
+// (*flags 0x09 when no pixmap could be made).
+ZGL_API uint32_t WGLMetafileToPixmap(WGLContext *context, const WGLMetafile *record, WGLRect *rect, int32_t make_dib,
+                                     uint32_t *flags);
+
 // Back end.
+ZGL_API HBITMAP wgpMetafileToPixmap(WGLContext *context, const WGLMetafile *record, WGLRect *rect, uint32_t *flags);
 ZGL_API int32_t wgpGetMetafileType(HMETAFILE handle);
 ZGL_API int32_t wgpCreateMetafile(WGLContext *context, const WGLRect *device);
 ZGL_API void wgpPlayMetafile(WGLContext *context, const WGLMetafile *record, const WGLRect *device);
