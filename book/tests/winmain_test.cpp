@@ -203,6 +203,21 @@ TEST_F(BookProgram, TheClipboardChainTakesTheRemovedViewersSuccessor) {
     EXPECT_EQ(before, HWND::FromValue(0x5678));
 }
 
+TEST_F(BookProgram, AdministratorMigrationRegistersNoStartupCommand) {
+    int32_t administrator = 0;
+    testkit::Respond("close the book", [&] {
+        administrator = IsAdministratorMigration();
+        PostMessageA(BookWindow(), WM_CLOSE, 0, 0);
+    });
+    char line[] = "-alxtoqkf";
+    EXPECT_EQ(WinMain(HINSTANCE(), HINSTANCE(), line, SW_SHOWNORMAL), 1);
+    EXPECT_EQ(administrator, 1);
+    long deferred = Find("Add event 5348");
+    ASSERT_GE(deferred, 0);
+    EXPECT_GE(Find("Add event 513 ", deferred), 0);
+    EXPECT_EQ(Find("Add event 5353", deferred), -1); // posted, but nothing answers it
+}
+
 TEST_F(BookProgram, FileExitPostsTheCloseAndEndsTheBook) {
     testkit::Respond("choose File > Exit", [] { PostMessageA(BookWindow(), WM_COMMAND, 1019, 0); });
     char line[] = "";
