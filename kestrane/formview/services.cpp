@@ -1,15 +1,20 @@
 // The form view's hooks into the lower layers.
 #include "kestrane/formview/services.h"
 
+#include "kestrane/formview/frameops.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/pagemetrics.h"
+#include "kestrane/formview/view_hooks.h"
+#include "kestrane/formview/viewdata.h"
 #include "kestrane/formview/viewpages.h"
+#include "kestrane/formview/viewwindow.h"
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "platform/kernel/memory.h"
+#include "platform/user/user.h"
 
 namespace {
 
@@ -26,6 +31,30 @@ bool DesignDrawing() {
     return d && (d->stateFlags & kStateDesignDrawing);
 }
 
+// The frame's title: the document's file name and the view's name.
+void SetTitleFromView(HWND window, HGLOBAL view) {
+    HWND frame = HWND(GetPropA(window, kViewWindowProperty));
+    if (!frame)
+        frame = window;
+    SetWindowTextA(frame, GetViewCaption(view, "", 1));
+}
+
+void EndEdit() { EndActiveObjectEdit(); }
+
+void RecomputeCurrentLayout() { RecomputeViewLayout(nullptr); }
+
+void DeselectAll() {
+    if (ViewLifeServices().deselectAllObjects)
+        ViewLifeServices().deselectAllObjects();
+}
+
+// Until the record display comes, rebuilding the display paints the view
+// again.
+void RepaintCurrentView() {
+    if (HWND w = AppState().currentViewWindow)
+        InvalidateRect(w, nullptr, TRUE);
+}
+
 } // namespace
 
 void InstallFormViewServices() {
@@ -36,4 +65,15 @@ void InstallFormViewServices() {
     ViewServiceHooks &v = ViewServices();
     v.selectViewPage = SelectPageOfView;
     v.updateViewPageMetrics = UpdateViewPageMetrics;
+    v.viewChildProc = ViewChildWndProc;
+    v.frameProc = ChildFrameProc;
+    v.viewChildClosing = ViewChildClosing;
+    v.prepareViewSwitch = PrepareViewSwitch;
+    v.setTitleFromView = SetTitleFromView;
+    v.recomputeViewLayout = RecomputeCurrentLayout;
+    v.deselectAllObjects = DeselectAll;
+    v.endActiveObjectEdit = EndEdit;
+    v.broadcastObjectsEnter = BroadcastObjectsEnter;
+    if (!v.refreshViewDisplay)
+        v.refreshViewDisplay = RepaintCurrentView;
 }

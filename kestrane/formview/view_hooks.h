@@ -69,5 +69,12 @@ struct ViewLifeHooks {
     void (*refreshPropertiesPalette)();
     // The view window's own commands (zoom out, redraw suspension).
     void (*sendViewCommand)(uint32_t command, uintptr_t argument);
+    // Commands of form view windows (record commands and the rest of the
+    // view's own commands): non-zero when handled, the answer in *result.
+    int (*viewCommand)(HWND window, UINT id, HWND control, UINT code, LRESULT *result);
+    // The design view's dispatch (design mode): the same contract.
+    int (*designViewDispatch)(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result);
+    // Keys of form view windows: Escape cancels the record's edit.
+    void (*cancelRecordEdit)();
 };
 ViewLifeHooks &ViewLifeServices();

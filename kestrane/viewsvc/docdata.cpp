@@ -227,3 +227,18 @@ int IsMainViewWindow(HWND window) {
     HWND recorded = AppState().activeViewWindow;
     return recorded && recorded == window ? 1 : 0;
 }
+
+int CountDocumentsOfJoin(AJoin *join) {
+    if (!join)
+        return 0;
+    AHandleList &list = OpenDocuments();
+    list.ResetIteration();
+    int n = 0;
+    for (AHandleList::Item item = list.GetNext(); item; item = list.GetNext()) {
+        LockedData d(HandleOfItem(item));
+        if (d && d->join == join)
+            ++n;
+    }
+    list.ResetIteration();
+    return n;
+}

@@ -195,3 +195,5 @@ HWND FindDocumentWindow(HWND window, uint32_t direction);
 uint16_t GetViewMeasureUnit(HWND window);
 uint16_t FindObjectOrderIndex(uint16_t objectIndex);
 int IsMainViewWindow(HWND window);
+// The number of open document windows whose document data holds join.
+int CountDocumentsOfJoin(AJoin *join);

@@ -70,5 +70,47 @@ struct ViewServiceHooks {
     // View storage: writes the typeface map record of the document being
     // saved; 1 when written.
     int (*writeTypefaceMap)(const uint8_t *bytes, size_t size);
+
+    // Form view: the view child window's procedure and the frame's common
+    // pre-dispatch; each answers non-zero when it handled the message (the
+    // window then answers *result). Empty: default handling.
+    int (*viewChildProc)(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result);
+    int (*frameProc)(HWND frame, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result);
+    // Form view: the last step of a view window accepting a close; the
+    // switch to another view (6.158's steps through the view's frame).
+    void (*viewChildClosing)(HWND window);
+    // Data-source dialogs: the readiness check of a view's data (flags 1
+    // design, 3 save: passwords and tables); 1 ready. Empty: ready.
+    int (*checkDataReady)(HGLOBAL view, int flags);
+    // Form view records: commits the current record (1 done, 0 refused),
+    // leaves it; prepares a view switch (PrepareViewSwitch; 0 refused).
+    // Empty: done.
+    int (*commitCurrentRecord)(int how, int mode);
+    int (*leaveCurrentRecord)();
+    int (*prepareViewSwitch)(int mode, int a, int b);
+    // Form view design: refreshes the object windows; clears the undo
+    // state; lets the page's objects enter (mode 1); ends an in-place edit.
+    void (*refreshObjectWindows)();
+    void (*deselectAllObjects)();
+    void (*clearUndoState)();
+    void (*broadcastObjectsEnter)(int mode);
+    void (*endActiveObjectEdit)();
+    // Form view: the view's page becomes the current form page; the area
+    // list is rebuilt (design mode).
+    void (*goToViewPage)(uint16_t page);
+    void (*recomputeViewLayout)();
+    // Chrome: the icon set of a mode; the menu bar is to be rebuilt at the
+    // next idle time; a palette refresh; the view bar.
+    void (*selectIconSet)(uint32_t modeWord);
+    void (*requestMenuBarRebuild)();
+    void (*requestPaletteRefresh)();
+    void (*requestViewBarUpdate)();
+    // Document files: the open document of a join (an ADocumentFile; null
+    // none) and the head of the recent-file list.
+    struct ADocumentFile *(*documentFileOf)(AJoin *join);
+    void (*addRecentFile)(const char *path);
+    // The main frame's command availability (IsCommandAvailable); empty:
+    // available.
+    int (*isCommandAvailable)(UINT id);
 };
 ViewServiceHooks &ViewServices();

@@ -2,12 +2,16 @@
 #include "kestrane/winmgr/docopen.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/join_document.h"
+#include "kestrane/dbcore/join_views.h"
 #include "kestrane/res/kestrane_ids.h"
+#include "kestrane/res/kestrane_view_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
+#include "kestrane/shell/resources.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/winmgr/winmgr_private.h"
 #include "platform/user/dialog.h"
@@ -16,6 +20,8 @@
 namespace {
 
 constexpr int kViewWindowId = 666;
+constexpr int kOpenReadyFlags = 3;
+constexpr int kFirstViewNameMax = 79;
 
 // Frees a document whose window could not be made.
 void Discard(ADocumentFile *doc) { FreeDocumentFile(doc); }
@@ -96,6 +102,15 @@ void WatchDocumentWindow(HWND frame, HWND view) {
     Watch(view, WatchedViewProc);
 }
 
+// Opening a document, in this order: the document core reads the file (the
+// join, the view records through their tag readers); the readiness check
+// (passwords, tables) with flags 3; the document frame; the document data
+// on its view window, bound to the join; the stored current view (the
+// first view when the stored number names none), or a first form view for
+// a document without views; that view shown in the window and the window
+// made active; the recent-file entry. A failure undoes the steps made so
+// far in reverse (closing the frame frees the data and the document),
+// shows one message and leaves the file as it was: nothing is written.
 HWND OpenDocumentFile(const char *path) {
     if (!path || !*path)
         return HWND();
@@ -109,9 +124,14 @@ HWND OpenDocumentFile(const char *path) {
             return HWND();
         }
     }
-    // The password dialog is not there yet: a protected document is never
-    // opened unchecked.
-    if (JoinDocumentPart *part = JoinDocument(doc->join); part && !part->password.encoded.empty()) {
+    if (h.checkDataReady) {
+        if (!h.checkDataReady(doc->join, kOpenReadyFlags)) {
+            Discard(doc);
+            return HWND();
+        }
+    } else if (JoinDocumentPart *part = JoinDocument(doc->join); part && !part->password.encoded.empty()) {
+        // Without the password dialog a protected document is never opened
+        // unchecked.
         Discard(doc);
         ShowMessageById(IDS_PASSWORD_DOCUMENT, MB_ICONEXCLAMATION, path);
         return HWND();
@@ -127,24 +147,47 @@ HWND OpenDocumentFile(const char *path) {
         return HWND();
     }
     HWND view = GetDlgItem(frame, kViewWindowId);
-    HGLOBAL data = h.createDocumentData(view ? view : frame);
+    HWND target = view ? view : frame;
+    HGLOBAL data = h.createDocumentData(target);
     if (!data) {
         Discard(doc);
         DestroyWindow(frame);
         ShowMessageById(IDS_CANNOT_OPEN, MB_ICONEXCLAMATION, path);
         return HWND();
     }
+    // From here the window owns the document: closing it frees both.
     WinMgr().documents.push_back(doc);
-    h.bindDocumentData(doc->join, view ? view : frame, HGLOBAL(), data);
-    AddRecentFileEntry(doc->path.empty() ? path : doc->path.c_str());
-    if (HWND main = AppState().mainFrame)
-        RefreshRecentFileEntries(GetMenu(main));
-    ShowWindow(frame, SW_SHOW);
+    h.bindDocumentData(doc->join, target, HGLOBAL(), data);
     if (h.activateDocumentWindow)
-        h.activateDocumentWindow(frame);
+        h.activateDocumentWindow(target);
+    HGLOBAL shown;
+    if (const int32_t views = JoinGetViewCount(doc->join); views > 0) {
+        int32_t n = int32_t(doc->settings.currentView) + 1;
+        if (n > views)
+            n = 1;
+        shown = HGLOBAL::FromValue(uint32_t(JoinGetView(doc->join, n)));
+    } else if (h.createFirstView) {
+        char name[kFirstViewNameMax + 1] = "";
+        char format[kFirstViewNameMax + 1] = "";
+        if (LoadResString(IDS_FIRST_VIEW_NAME, format, sizeof format))
+            std::snprintf(name, sizeof name, format, 1);
+        // The view made for showing the document is no change of it.
+        const uint8_t changed = doc->join->changed;
+        shown = h.createFirstView(target, name);
+        doc->join->changed = changed;
+    }
+    if (!shown || (h.showDocumentView && !h.showDocumentView(target, data, shown))) {
+        DestroyWindow(frame);
+        ShowMessageById(IDS_CANNOT_OPEN, MB_ICONEXCLAMATION, path);
+        return HWND();
+    }
+    ShowWindow(frame, SW_SHOW);
     WatchDocumentWindow(frame, view);
     if (h.activateViewWindow && view)
         h.activateViewWindow(view, 0, 1);
+    AddRecentFileEntry(doc->path.empty() ? path : doc->path.c_str());
+    if (HWND main = AppState().mainFrame)
+        RefreshRecentFileEntries(GetMenu(main));
     AppState().userControl = 1;
     return frame;
 }

@@ -1,26 +1,41 @@
 // The program's assembly.
 #include "kestrane/winmgr/program.h"
 
+#include "kestrane/chrome/hooks.h"
 #include "kestrane/chrome/menu_bar.h"
 #include "kestrane/chrome/menu_list.h"
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dialogs/help.h"
 #include "kestrane/dialogs/message_box.h"
+#include "kestrane/dbcore/join_views.h"
 #include "kestrane/formview/services.h"
+#include "kestrane/formview/viewdata.h"
 #include "kestrane/render/griddata/grid_data.h"
+#include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/styles/style_object.h"
 #include "kestrane/styles/style_store.h"
+#include "kestrane/shell/settings.h"
+#include "kestrane/viewsvc/childframe.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/scrolling.h"
+#include "kestrane/viewsvc/viewmodes.h"
 #include "kestrane/viewsvc/waitcursor.h"
 #include "kestrane/winmgr/app.h"
+#include "kestrane/winmgr/commands.h"
 #include "kestrane/winmgr/docopen.h"
+#include "kestrane/winmgr/frame.h"
 #include "kestrane/winmgr/startup.h"
 #include "kestrane/winmgr/winhooks.h"
+#include "platform/kernel/memory.h"
+#include "platform/user/dialog.h"
+#include "platform/user/user.h"
 
 namespace {
+
+void RegisterViewCommands();
 
 void WaitOn() { WaitCursorOn(); }
 void WaitOff() { WaitCursorOff(); }
@@ -48,6 +63,101 @@ void ExitMenuSystemHook() {
 
 void ShowContextMenuHook() { ShowViewContextMenu(); }
 
+// Document windows: the first form view of a document without views, and
+// a view shown in its window.
+constexpr uint16_t kFirstViewKind = 0x10;
+
+HGLOBAL CreateFirstView(HWND view, const char *name) {
+    return CreateViewInWindow(view, name, kFirstViewKind, 0, nullptr);
+}
+
+int ShowDocumentView(HWND view, HGLOBAL data, HGLOBAL viewHandle) {
+    if (!SetDocumentView(data, viewHandle, 1))
+        return 0;
+    ActivateDocumentWindow(view);
+    UpdateViewScrollBars(1);
+    if (ViewServices().refreshViewDisplay)
+        ViewServices().refreshViewDisplay();
+    return 1;
+}
+
+ADocumentFile *DocumentFileOf(AJoin *join) { return FindOpenDocument(join); }
+
+void AddRecent(const char *path) {
+    AddRecentFileEntry(path);
+    if (HWND main = AppState().mainFrame)
+        RefreshRecentFileEntries(GetMenu(main));
+}
+
+void RequestMenuBar() { GetApplication()->RequestViewBarUpdate(); }
+void RequestPalette() { GetApplication()->RequestPaletteRefresh(); }
+void RequestCommandStates() { GetApplication()->RequestCommandStateUpdate(); }
+
+// The views of the current document, for the View menu.
+AJoin *CurrentJoin() { return static_cast<AJoin *>(AppState().currentJoin); }
+DocumentData *CurrentDocument() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
+
+int ViewCount() { return CurrentJoin() ? JoinGetViewCount(CurrentJoin()) : 0; }
+
+bool ViewInfo(int index, std::string *name, bool *hidden) {
+    AJoin *join = CurrentJoin();
+    HGLOBAL h = join ? HGLOBAL::FromValue(uint32_t(JoinGetView(join, index + 1))) : HGLOBAL();
+    auto *v = h ? static_cast<ViewData *>(GlobalLock(h)) : nullptr;
+    if (!v)
+        return false;
+    *name = v->name;
+    *hidden = false;
+    GlobalUnlock(h);
+    return true;
+}
+
+int CurrentViewIndex() {
+    DocumentData *d = CurrentDocument();
+    if (!d || !d->join || !d->currentView)
+        return -1;
+    return JoinGetViewIndex(d->join, d->currentView.Value()) - 1;
+}
+
+uint32_t ViewModeWord() { return CurrentDocument() ? CurrentDocument()->modeWord : 0; }
+
+int32_t CurrentViewKind() {
+    auto *v = static_cast<ViewData *>(AppState().currentViewData);
+    return v ? int32_t(v->viewFlags & 0xD970) : -1;
+}
+
+// View commands of the menus go to the active document's view window; the
+// next and previous view to its frame.
+constexpr UINT kZoomIn = 4326, kZoomOut = 4328, kZoomLevelFirst = 4350, kZoomLevelLast = 4355;
+constexpr UINT kNextView = 4625, kPreviousView = 4626, kViewBase = 4700, kViewLast = 4799;
+
+void SendToActiveView(UINT id, LPARAM lParam) {
+    HWND child = GetActiveChild();
+    if (!child)
+        return;
+    HWND target = (id == kNextView || id == kPreviousView) ? child : GetDlgItem(child, kViewWindowId);
+    if (target)
+        SendMessageA(target, WM_COMMAND, id, lParam);
+}
+
+bool HasDocumentWindow(UINT) {
+    HWND child = GetActiveChild();
+    return child && GetWindowDocumentData(child);
+}
+
+bool ViewCommandEnabled(UINT id) { return HasDocumentWindow(id) && int(id - kViewBase) <= ViewCount(); }
+bool ViewCommandChecked(UINT id) { return CurrentViewIndex() == int(id - kViewBase) - 1; }
+
+void RegisterViewCommands() {
+    for (UINT id = kZoomIn; id <= kZoomOut; ++id)
+        RegisterCommand(id, {SendToActiveView, HasDocumentWindow, nullptr});
+    for (UINT id = kZoomLevelFirst; id <= kZoomLevelLast; ++id)
+        RegisterCommand(id, {SendToActiveView, HasDocumentWindow, nullptr});
+    RegisterCommand(kNextView, {SendToActiveView, HasDocumentWindow, nullptr});
+    RegisterCommand(kPreviousView, {SendToActiveView, HasDocumentWindow, nullptr});
+    for (UINT id = kViewBase + 1; id <= kViewLast; ++id)
+        RegisterCommand(id, {SendToActiveView, ViewCommandEnabled, ViewCommandChecked});
+}
+
 } // namespace
 
 void InstallProgramHooks() {
@@ -72,6 +182,23 @@ void InstallProgramHooks() {
     ViewServices().rebuildMenuBar = RebuildMenuBar;
     w.activateViewWindow = ActivateViewWindow;
     w.showViewContextMenu = ShowContextMenuHook;
+    w.registerCommands = RegisterViewCommands;
+    w.createFirstView = CreateFirstView;
+    w.showDocumentView = ShowDocumentView;
+    ViewServiceHooks &v = ViewServices();
+    v.documentFileOf = DocumentFileOf;
+    v.addRecentFile = AddRecent;
+    v.isCommandAvailable = [](UINT id) { return IsCommandAvailable(id); };
+    v.requestMenuBarRebuild = RequestMenuBar;
+    v.requestViewBarUpdate = RequestMenuBar;
+    v.requestPaletteRefresh = RequestPalette;
+    v.requestCommandStateUpdate = RequestCommandStates;
+    ChromeHooks &c = ChromeHooksTable();
+    c.viewCount = ViewCount;
+    c.viewInfo = ViewInfo;
+    c.currentViewIndex = CurrentViewIndex;
+    c.viewModeWord = ViewModeWord;
+    c.currentViewKind = CurrentViewKind;
     InstallFormViewServices();
     // Design objects take their styles through the style records.
     InstallStyleObjectServices();

@@ -219,6 +219,7 @@ bool StartProgram(const std::vector<std::string> &args) {
     Record("menu system");
     Call(h.initMenuSystem);
     RegisterFileCommands();
+    Call(WindowHooks().registerCommands);
     w.startedSteps = kStepFramework;
 
     // 4. Data access.

@@ -30,5 +30,18 @@ struct ShellWindowHooks {
     // in a view window.
     void (*activateViewWindow)(HWND window, int redraw, int force);
     void (*showViewContextMenu)();
+    // The commands of later subsystems (registered after the File
+    // commands at start).
+    void (*registerCommands)();
+    // Data-source dialogs: the readiness check of a document being opened
+    // (flags 3: its passwords and tables); 1 ready, 0 refused (after a
+    // message, or cancelled). Empty: a document with a password is refused.
+    int (*checkDataReady)(AJoin *join, int flags);
+    // Form view: a first form view named name in the view window (null
+    // when it cannot be made); shows a view in its document window (the
+    // document's current view, the window current, its bars and display);
+    // 0 when it cannot be shown.
+    HGLOBAL (*createFirstView)(HWND view, const char *name);
+    int (*showDocumentView)(HWND view, HGLOBAL data, HGLOBAL viewHandle);
 };
 ShellWindowHooks &WindowHooks();

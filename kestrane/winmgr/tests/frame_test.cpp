@@ -96,7 +96,7 @@ TEST_F(ProgramTest, ADocumentOnTheCommandLineOpensIntoAChildFrame) {
     ASSERT_TRUE(child);
     char title[100] = "";
     GetWindowTextA(child, title, sizeof title);
-    EXPECT_STREQ(title, "Document");
+    EXPECT_STREQ(title, "a.ksr:Form 1"); // the file and its first form view
     HWND view = GetDlgItem(child, kViewWindowId);
     ASSERT_TRUE(view);
     HGLOBAL data = HGLOBAL(GetPropA(view, kDocumentDataProperty));

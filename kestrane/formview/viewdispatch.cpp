@@ -1,0 +1,180 @@
+// Common message handling of form view windows.
+#include "kestrane/formview/viewdispatch.h"
+
+#include <cstring>
+
+#include "kestrane/formview/view_hooks.h"
+#include "kestrane/formview/viewpages.h"
+#include "kestrane/formview/viewscroll.h"
+#include "kestrane/formview/viewwalk.h"
+#include "kestrane/objects/area_paint.h"
+#include "kestrane/ole/native_windows.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/childframe.h"
+#include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/docclose.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/scrolling.h"
+#include "kestrane/viewsvc/waitcursor.h"
+#include "kestrane/viewsvc/zoom.h"
+#include "outside/kstrdax/palette.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/memory.h"
+#include "platform/user/user.h"
+
+namespace {
+
+constexpr UINT kRedrawMessage = 1032;
+constexpr int kClassNameMax = 64;
+
+// The process-wide state of the view windows' dispatch.
+struct DispatchState {
+    int painting = 0;
+    HCURSOR arrow, wait;
+};
+DispatchState &State() {
+    static DispatchState state;
+    return state;
+}
+
+DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
+
+bool IsViewClass(HWND window) {
+    char name[kClassNameMax] = "";
+    GetClassNameA(window, name, sizeof name);
+    return std::strcmp(name, kViewWindowClass) == 0;
+}
+
+int SetViewCursor(HWND window, WPARAM wParam, LPARAM lParam) {
+    if (HWND::FromValue(uint32_t(wParam)) != window || LOWORD(lParam) != HTCLIENT)
+        return 0;
+    DispatchState &s = State();
+    if (!s.arrow)
+        s.arrow = LoadCursorA(HINSTANCE(), IDC_ARROW);
+    if (!s.wait)
+        s.wait = LoadCursorA(HINSTANCE(), IDC_WAIT);
+    SetCursor(ShouldShowWaitCursor() ? s.wait : s.arrow);
+    return 1;
+}
+
+void SizeView(HWND window, int32_t width, int32_t height) {
+    if (!IsViewClass(window))
+        return;
+    if (GetWindowDocumentData(window))
+        ActivateDocumentWindow(window);
+    LayoutViewScrollBars(window, width, height);
+    if (Doc() && AppState().currentViewData && AppState().currentViewWindow == window)
+        UpdateViewScrollBars(1);
+}
+
+} // namespace
+
+int ViewWindowPainting() { return State().painting; }
+
+void PaintViewWindow(HWND window) {
+    HGLOBAL handle = GetWindowDocumentData(window);
+    bool suspended = false;
+    if (auto *d = handle ? static_cast<DocumentData *>(GlobalLock(handle)) : nullptr) {
+        suspended = d->displayFlags & kDisplayRedrawSuspended;
+        GlobalUnlock(handle);
+    }
+    if (State().painting || suspended) {
+        AccumulateUpdateArea(window);
+        ValidateRect(window, nullptr);
+        return;
+    }
+    PAINTSTRUCT ps{};
+    BeginPaint(window, &ps);
+    BroadcastObjectsLeave(1);
+    ActivateDocumentWindow(window);
+    HDC dc = AppState().viewDC;
+    DocumentData *d = Doc();
+    if (dc && d && AppState().currentViewData && AppState().currentViewWindow == window) {
+        State().painting = 1;
+        HPALETTE previous;
+        HPALETTE palette;
+        if (HWND main = AppState().mainFrame)
+            palette = HPALETTE::FromValue(uint32_t(GetWindowLongPtrA(main, kMainFramePaletteWord)));
+        if (palette) {
+            previous = RP_SelectPalette(dc, palette, FALSE);
+            RP_RealizePalette(dc);
+        }
+        RECT r = ps.rcPaint;
+        DPtoLP(dc, reinterpret_cast<POINT *>(&r), 2);
+        PaintViewObjects(r, PaintObjectCallback, kWalkPaint, (d->modeWord & kModeDesign) ? 0 : 1);
+        d = Doc();
+        if (d && (d->modeWord & kModeDesign))
+            DrawSelectionMarks();
+        if (palette && previous)
+            RP_SelectPalette(dc, previous, FALSE);
+        State().painting = 0;
+    }
+    EndPaint(window, &ps);
+    if (d && d->pendingUpdateRgn && !(d->displayFlags & kDisplayRedrawSuspended))
+        PostMessageA(window, kRedrawMessage, 1, 0);
+}
+
+void InvalidateUncoveredMargin(HWND window) {
+    if (!Doc() || AppState().currentViewWindow != window)
+        return;
+    RECT client{};
+    GetClientRect(window, &client);
+    RECT usable{};
+    GetViewClientRect(&usable);
+    if (HDC dc = AppState().viewDC)
+        LPtoDP(dc, reinterpret_cast<POINT *>(&usable), 2);
+    if (EqualRect(&client, &usable))
+        return;
+    HRGN a = CreateRectRgnIndirect(&client), b = CreateRectRgnIndirect(&usable), x = CreateRectRgn(0, 0, 0, 0);
+    if (CombineRgn(x, a, b, RGN_XOR) != NULLREGION)
+        InvalidateRgn(window, x, TRUE);
+    DeleteObject(a);
+    DeleteObject(b);
+    DeleteObject(x);
+}
+
+int ViewWindowDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result) {
+    *result = 0;
+    BroadcastObjectsLeave(1);
+    switch (message) {
+    case WM_SIZE:
+        SizeView(window, LOWORD(lParam), HIWORD(lParam));
+        return 0;
+    case WM_PAINT:
+        PaintViewWindow(window);
+        return 1;
+    case WM_SETCURSOR:
+        if (SetViewCursor(window, wParam, lParam)) {
+            *result = 1;
+            return 1;
+        }
+        return 0;
+    case WM_WINDOWPOSCHANGING:
+    case WM_WINDOWPOSCHANGED:
+        if (const auto *pos = reinterpret_cast<const WINDOWPOS *>(lParam); pos && !(pos->flags & SWP_NOSIZE))
+            InvalidateUncoveredMargin(window);
+        return 0;
+    case WM_GETDLGCODE:
+        return 1;
+    case WM_CHAR:
+        if (wParam == VK_ESCAPE && ViewLifeServices().cancelRecordEdit)
+            ViewLifeServices().cancelRecordEdit();
+        return 0;
+    case WM_COMMAND:
+        if (ViewLifeServices().viewCommand)
+            return ViewLifeServices().viewCommand(window, LOWORD(wParam), HWND::FromValue(uint32_t(lParam)),
+                                                  HIWORD(wParam), result);
+        return 0;
+    case WM_HSCROLL:
+        HorizontalScrollView(LOWORD(wParam), int16_t(HIWORD(wParam)));
+        return 0;
+    case WM_VSCROLL:
+        VerticalScrollView(HWND::FromValue(uint32_t(lParam)), LOWORD(wParam), int16_t(HIWORD(wParam)));
+        return 0;
+    case kRedrawMessage:
+        EnableDocumentRedraw(window, int(wParam));
+        return 1;
+    default:
+        return 0;
+    }
+}

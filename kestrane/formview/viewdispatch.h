@@ -1,0 +1,19 @@
+// The common message handling of form view windows (ViewWindowDispatch):
+// painting, sizing, the cursor, scrolling, commands, erasing the margin a
+// resize uncovers. It answers whether it handled the message; the caller
+// returns the result then, or goes on with its own handling.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+int ViewWindowDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result);
+// Paints the view window (its page frame, areas and objects); while a
+// paint runs or painting is suspended, only collects the update area.
+void PaintViewWindow(HWND window);
+// Invalidates what lies in the window's client but not in the view's
+// usable client rectangle (and the reverse).
+void InvalidateUncoveredMargin(HWND window);
+// 1 while a view window paints.
+int ViewWindowPainting();

@@ -1,0 +1,145 @@
+// Walks over the shown objects of a view.
+#include "kestrane/formview/viewwalk.h"
+
+#include "kestrane/formview/objtable.h"
+#include "kestrane/formview/pagemetrics.h"
+#include "kestrane/objects/area_paint.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/objects/panel_layout.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/zoom.h"
+
+namespace {
+
+constexpr uint32_t kPaintFlags = 16, kPreviewPaintFlags = 48;
+constexpr uint32_t kHitTouchFlags = 1;
+constexpr uint32_t kInvalidateOuterFlags = 64;
+constexpr uint16_t kObjMsgVisit = 21;
+
+DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
+ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
+
+bool Preview(const DocumentData *d) { return d && (d->modeWord & kModePreview) && !(d->modeWord & kModeFind); }
+
+bool InContainer(const DesignObject &o, const PanelContainer *k, const PanelContainer *root) {
+    return o.area.container == k || (k == root && o.area.container == nullptr);
+}
+
+} // namespace
+
+POINT PlacementToViewPoint(const Placement &p) {
+    const DocumentData *d = Doc();
+    const ViewData *v = View();
+    const int32_t top = d ? d->currentPage : 1;
+    return POINT{p.x, p.y + (int32_t(p.page) - top) * (v ? v->pageHeight : 0)};
+}
+
+Placement ViewPointToPlacement(int32_t x, int32_t y) {
+    const DocumentData *d = Doc();
+    const ViewData *v = View();
+    const POINT doc = DevicePointToDoc(x, y);
+    Placement p{uint16_t(d ? d->currentPage : 1), 0, doc.x, doc.y};
+    const int32_t height = v ? v->pageHeight : 0;
+    while (height > 0 && p.y > height) {
+        p.y -= height;
+        ++p.page;
+    }
+    return p;
+}
+
+void PlacementToDevicePoint(POINT *out, const Placement &p) {
+    if (!out)
+        return;
+    const POINT view = PlacementToViewPoint(p);
+    *out = DocPointToDevice(view.x, view.y);
+}
+
+int PaintObjectCallback(uint16_t index, RecordInstance *visit) {
+    DesignObject *o = ObjectAt(index);
+    if (!o || !o->proc)
+        return 1;
+    SetAreaOriginFromRef(o->area);
+    SendObjectMessage(o, ObjMsgPaint, Preview(Doc()) ? kPreviewPaintFlags : kPaintFlags,
+                      reinterpret_cast<uintptr_t>(visit));
+    return 1;
+}
+
+int InvalidateObjectCallback(uint16_t index, RecordInstance *visit) {
+    DesignObject *o = ObjectAt(index);
+    if (!o || !o->proc)
+        return 1;
+    SetAreaOriginFromRef(o->area);
+    if (SendObjectMessage(o, kObjMsgVisit, 0, reinterpret_cast<uintptr_t>(visit)))
+        SendObjectMessage(o, ObjMsgInvalidate, kInvalidateOuterFlags, 0);
+    return 1;
+}
+
+int PaintContainerRecords(void *record, PanelContainer *k, const Placement &placement, const RECT &rect,
+                          uint32_t rowBits, uint32_t flags, WalkCallback callback) {
+    ViewData *v = View();
+    DocumentData *d = Doc();
+    if (!k || !v || !d)
+        return 1;
+    auto *root = static_cast<PanelContainer *>(v->rootContainer);
+    RECT row = k->rect;
+    GetRenderedPanelRect(k, kAreaContainerBody, rowBits ? rowBits : kDesignRowMask, &row);
+    RecordInstance visit{
+        record, k, placement, 0, 0, 0, flags & kWalkContinued, DocRectToDevice(row), kAreaContainerBody};
+    if (flags & kWalkPerRecord)
+        return callback ? callback(0, &visit) : 1;
+    ObjectTableDescriptor *table = CurrentObjectTable();
+    const RECT docRect = DeviceRectToDoc(rect);
+    if (table && callback) {
+        uint16_t i = (flags & kWalkReverse) ? table->lastObject : table->firstObject;
+        while (i) {
+            DesignObject *o = ObjectAt(i);
+            if (!o)
+                break;
+            const uint16_t next = (flags & kWalkReverse) ? o->prevObject : o->nextObject;
+            if (o->proc && InContainer(*o, k, root)) {
+                SetAreaOriginFromRef(o->area);
+                RECT r = docRect;
+                if ((flags & (kWalkNoHitTest | kWalkEverything)) ||
+                    SendObjectMessage(o, ObjMsgHitTest, kHitTouchFlags, reinterpret_cast<uintptr_t>(&r))) {
+                    visit.objectIndex = i;
+                    visit.areaCode = o->area.code;
+                    callback(i, &visit);
+                    // A callback may add objects: the table moves its records.
+                    table = CurrentObjectTable();
+                    if (!table)
+                        break;
+                }
+            }
+            i = next;
+        }
+    }
+    for (uint16_t c = 0; c < k->childCount; ++c) {
+        PanelContainer *child = k->children[c];
+        if (!child || (child->pageNumber != 0 && child->pageNumber != d->currentFormPage))
+            continue;
+        if (!PaintContainerRecords(record, child, placement, rect, rowBits, flags, callback))
+            return 0;
+    }
+    return 1;
+}
+
+int PaintViewObjects(const RECT &rect, WalkCallback callback, uint32_t flags, int secondPass) {
+    (void)secondPass; // the marked-record pass of reports comes with the record display
+    DocumentData *d = Doc();
+    ViewData *v = View();
+    if (!d || !v)
+        return 0;
+    if (flags & kWalkPaint) {
+        // The one page of a form: the surroundings to the right and below
+        // are filled to the window's edges.
+        PaintPageFrame(AppState().viewDC, rect, POINT{0, 0}, 1, 1);
+        PaintViewAreas();
+    }
+    RECT content{};
+    GetViewContentRect(0, &content);
+    const Placement top{1, 1, content.left, content.top};
+    return PaintContainerRecords(d->editState.record, static_cast<PanelContainer *>(v->rootContainer), top, rect, 0,
+                                 flags, callback);
+}

@@ -1,0 +1,66 @@
+// Walks over the shown objects of the current view: every object instance
+// that meets a rectangle is handed to a callback, in drawing order (or
+// topmost first), with the geometry of its record instance. Painting,
+// invalidation and hit tests go through the same walk.
+//
+// Until the record display comes, a form is walked once with the
+// document's record (none yet): every container shows one row, and the
+// objects draw their design.
+#pragma once
+
+#include <cstdint>
+
+#include "kestrane/viewsvc/scrolling.h"
+#include "platform/base/types.h"
+
+struct PanelContainer;
+
+// A position in a paged view: page (1-based), a word, x and y in document
+// units from the top of that page.
+using Placement = PagePosition;
+
+// One shown instance of an object (or of a record, in per-record walks).
+struct RecordInstance {
+    void *record;
+    PanelContainer *container; // null for strips
+    Placement placement;
+    uint16_t objectIndex;
+    uint32_t fieldId;
+    uint16_t row;
+    uint32_t flags; // kWalkContinued
+    RECT device;
+    uint16_t areaCode;
+};
+
+// A callback's answer stops a per-record walk when 0; otherwise ignored.
+using WalkCallback = int (*)(uint16_t index, RecordInstance *visit);
+
+// Walk flags.
+enum : uint32_t {
+    kWalkPaint = 0x01,
+    kWalkHitListed = 0x02,
+    kWalkPerRecord = 0x04,
+    kWalkNoHitTest = 0x08,
+    kWalkSingleColumn = 0x10,
+    kWalkFramePages = 0x40,
+    kWalkEverything = 0x80,
+    kWalkReverse = 0x100,
+    kWalkMarkedRecords = 0x200,
+    kWalkContinued = 0x400,
+    kWalkStrips = 0x800,
+};
+
+// rect: view-DC units. 1 unless a callback stopped the walk.
+int PaintViewObjects(const RECT &rect, WalkCallback callback, uint32_t flags, int secondPass);
+int PaintContainerRecords(void *record, PanelContainer *container, const Placement &placement, const RECT &rect,
+                          uint32_t rowBits, uint32_t flags, WalkCallback callback);
+
+POINT PlacementToViewPoint(const Placement &placement);
+// A view-DC point to its placement (page counted from the document's top).
+Placement ViewPointToPlacement(int32_t x, int32_t y);
+void PlacementToDevicePoint(POINT *out, const Placement &placement);
+
+// Standard callbacks: paint (message 3 with 16, or 48 in preview),
+// invalidate (messages 21 and 10).
+int PaintObjectCallback(uint16_t index, RecordInstance *visit);
+int InvalidateObjectCallback(uint16_t index, RecordInstance *visit);

@@ -1,0 +1,296 @@
+// The view frame's and the view child window's procedures.
+#include "kestrane/formview/viewwindow.h"
+
+#include <algorithm>
+
+#include "kestrane/formview/frameops.h"
+#include "kestrane/formview/pagemetrics.h"
+#include "kestrane/formview/view_hooks.h"
+#include "kestrane/formview/viewdata.h"
+#include "kestrane/formview/viewdispatch.h"
+#include "kestrane/formview/viewpages.h"
+#include "kestrane/formview/viewscroll.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/childframe.h"
+#include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/docclose.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/drawstyle.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/scrolling.h"
+#include "kestrane/viewsvc/viewmodes.h"
+#include "kestrane/viewsvc/waitcursor.h"
+#include "kestrane/viewsvc/zoom.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/dialog.h"
+#include "platform/user/user.h"
+
+namespace {
+
+constexpr uint32_t kViewFlags2Fill = 0x01;
+constexpr int kButtonFace = 15;
+
+DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
+ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
+
+bool Available(UINT id) { return !ViewServices().isCommandAvailable || ViewServices().isCommandAvailable(id); }
+
+// The window active at entry becomes current again on the way out, when it
+// still has document data.
+class KeepActive {
+  public:
+    KeepActive() : entry_(AppState().currentViewWindow) {}
+    ~KeepActive() {
+        if (entry_ && entry_ != AppState().currentViewWindow && IsWindow(entry_) && GetWindowDocumentData(entry_))
+            ActivateDocumentWindow(entry_);
+    }
+    KeepActive(const KeepActive &) = delete;
+    KeepActive &operator=(const KeepActive &) = delete;
+
+  private:
+    HWND entry_;
+};
+
+// The mode's dispatch: design to the design view, the rest to the common
+// handling of form views. Non-zero when it handled the message.
+int ModeDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result) {
+    DocumentData *d = Doc();
+    if (!d || !View() || AppState().currentViewWindow != window)
+        return 0;
+    if (d->modeWord & kModeListLayout)
+        return 0; // the grid window comes with the worksheet views
+    if (d->modeWord & kModeDesign)
+        return ViewLifeServices().designViewDispatch
+                   ? ViewLifeServices().designViewDispatch(window, message, wParam, lParam, result)
+                   : 0;
+    return ViewWindowDispatch(window, message, wParam, lParam, result);
+}
+
+} // namespace
+
+int PrepareViewSwitch(int mode, int a, int b) {
+    DocumentData *d = Doc();
+    ViewData *v = View();
+    if (d && (d->modeWord & kModeDesign) && !(v && (v->viewFlags & kViewGridObject))) {
+        if (ViewServices().refreshObjectWindows)
+            ViewServices().refreshObjectWindows();
+        EndActiveObjectEdit();
+        if (ViewServices().clearUndoState)
+            ViewServices().clearUndoState();
+        ApplySelectionScrollRatio(v);
+    }
+    if (mode == 1)
+        return ViewServices().commitCurrentRecord ? ViewServices().commitCurrentRecord(a, b) : 1;
+    if (ViewServices().leaveCurrentRecord && !ViewServices().leaveCurrentRecord())
+        return 0;
+    return 1;
+}
+
+int EraseViewBackground(HWND window, HDC dc) {
+    DocumentData *d = Doc();
+    ViewData *v = View();
+    if (!d || !v || AppState().currentViewWindow != window || !(v->viewFlags & kViewKindForm) || !v->rootContainer ||
+        !(v->viewFlags2 & kViewFlags2Fill) || (d->modeWord & (kModeDesign | kModePreview)))
+        return 0;
+    const auto *root = static_cast<const PanelContainer *>(v->rootContainer);
+    // The view's own DC is mapped: the client is filled in pixels.
+    RECT client{};
+    GetClientRect(window, &client);
+    const int saved = SaveDC(dc);
+    SetMapMode(dc, MM_TEXT);
+    SetWindowOrgEx(dc, 0, 0, nullptr);
+    SetViewportOrgEx(dc, 0, 0, nullptr);
+    const uint32_t fill =
+        IsColourNone(root->style.fillColour) ? GetSysColor(kButtonFace) : (root->style.fillColour & kColourMask);
+    HBRUSH brush = CreateSolidBrush(fill);
+    FillRect(dc, &client, brush);
+    RestoreDC(dc, saved);
+    DeleteObject(brush);
+    return 1;
+}
+
+void ApplyZoomScroll(POINT origin) {
+    DocumentData *d = Doc();
+    ViewData *v = View();
+    HWND window = AppState().currentViewWindow;
+    if (!d || !v)
+        return;
+    UpdateViewScrollBars(1);
+    d = Doc();
+    if (d->modeWord & kModeRecordsShown) {
+        if (v->pageRect.right < d->clientWidth)
+            origin.x = 0;
+        origin.x = std::clamp<int32_t>(origin.x, 0, std::max(d->scrollLimitX, 0));
+        ScrollViewTo(Placement{d->currentPage, d->pagePositionWord, origin.x, origin.y}, -1);
+    } else {
+        origin.x = std::clamp<int32_t>(origin.x, 0, std::max(d->scrollLimitX, 0));
+        origin.y = std::clamp<int32_t>(origin.y, 0, std::max(d->scrollLimitY, 0));
+        SetViewScrollOffset(&origin, 1);
+    }
+    if (window)
+        InvalidateRect(window, nullptr, TRUE);
+}
+
+void ZoomCommand(UINT id) {
+    DocumentData *d = Doc();
+    if (!d)
+        return;
+    if ((d->modeWord & (kModeDesign | kModeRecordsShown)) == kModeRecordsShown && ViewServices().commitCurrentRecord &&
+        !ViewServices().commitCurrentRecord(1, 0))
+        return;
+    if (HWND active = AppState().activeViewWindow; active && IsWindow(active))
+        ActivateDocumentWindow(active);
+    d = Doc();
+    if (!d)
+        return;
+    const int32_t old = d->zoomDivisor;
+    int32_t next;
+    if (id == kCmdZoomOut) {
+        if (IsSmallestZoom(old))
+            return;
+        next = NextZoomOutDivisor(old);
+    } else if (id == kCmdZoomIn) {
+        if (IsLargestZoom(old))
+            return;
+        next = NextZoomInDivisor(old);
+    } else {
+        const int level = id == kCmdZoomHundred ? kZoomStepHundred : int(id - kCmdZoomLevelFirst);
+        next = GetZoomDivisor(level);
+        if (next == old)
+            return;
+    }
+    POINT origin{d->pageOffsetX, d->pageOffsetY};
+    AdjustOriginForZoom(&origin, old, next, d->clientWidth, d->clientHeight);
+    d->zoomDivisor = next;
+    UpdateScrollOrigin();
+    ApplyZoomScroll(origin);
+}
+
+int ViewWindowCommand(HWND window, UINT id, LPARAM obj, LRESULT *result) {
+    *result = 0;
+    DocumentData *d = Doc();
+    switch (id) {
+    case kCmdDeleteView:
+        ConfirmDeleteView();
+        return 1;
+    case kCmdBrowseMode:
+    case kCmdBrowseMode2:
+        if (d && (d->modeWord & kModeFind)) {
+            if (HWND main = AppState().mainFrame)
+                SendMessageA(main, WM_COMMAND, kCmdEnterRecord, 0);
+        } else {
+            SetDocumentViewMode(kModeRecordsShown, 0);
+        }
+        return 1;
+    case kCmdZoomIn:
+    case kCmdZoomHundred:
+    case kCmdZoomOut:
+        ZoomCommand(id);
+        return 1;
+    case kCmdCountPageObjects:
+        *result = CountPageObjects();
+        return 1;
+    case kCmdNthObject:
+        *result = SendToNthObject(reinterpret_cast<NthObjectRequest *>(obj));
+        return 1;
+    default:
+        break;
+    }
+    if (id >= kCmdZoomLevelFirst && id <= kCmdZoomLevelLast) {
+        ZoomCommand(id);
+        return 1;
+    }
+    if (id > kCmdViewBase && id <= kCmdViewLast) {
+        *result = SwitchToView(int32_t(id - kCmdViewBase), HGLOBAL(), 1);
+        return 1;
+    }
+    (void)window;
+    // Design mode, preview and the pages of multi-page forms come with the
+    // design view and the previews: they are refused here.
+    return 0;
+}
+
+int ViewChildWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result) {
+    *result = 0;
+    KeepActive keep;
+    if (GetWindowDocumentData(window))
+        ActivateDocumentWindow(window);
+    if (ModeDispatch(window, message, wParam, lParam, result))
+        return 1;
+    switch (message) {
+    case WM_ERASEBKGND:
+        if (EraseViewBackground(window, HDC::FromValue(uint32_t(wParam)))) {
+            *result = 1;
+            return 1;
+        }
+        return 0;
+    case WM_SETCURSOR:
+        if (HWND::FromValue(uint32_t(wParam)) == window && ShouldShowWaitCursor()) {
+            SetCursor(LoadCursorA(HINSTANCE(), IDC_WAIT));
+            *result = 1;
+            return 1;
+        }
+        return 0;
+    case WM_CHAR:
+        if (wParam == VK_ESCAPE && Doc()) {
+            if (HWND main = AppState().mainFrame)
+                SendMessageA(main, WM_COMMAND, kCmdEscape, LPARAM(GetDlgItem(main, int(kCmdEscape)).Value()));
+            if (ViewServices().requestCommandStateUpdate)
+                ViewServices().requestCommandStateUpdate();
+            return 1;
+        }
+        return 0;
+    case WM_COMMAND: {
+        const UINT id = LOWORD(wParam);
+        if (!Available(id))
+            return 1;
+        return ViewWindowCommand(window, id, lParam, result);
+    }
+    case kShowViewMessage:
+        if (wParam == 1 && lParam == 1)
+            ShowWindow(window, SW_SHOW);
+        return 0;
+    case kFinishRenderingMessage:
+        return 0;
+    case kForwardToFrameMessage:
+        if (HWND main = AppState().mainFrame)
+            *result = SendMessageA(main, message, wParam, lParam);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int ChildFrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result) {
+    (void)lParam;
+    *result = 0;
+    if (message == kChar1065)
+        message = WM_CHAR;
+    if (message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK)
+        return 1;
+    KeepActive keep;
+    HWND view = GetDlgItem(frame, kViewWindowId);
+    if (view && GetWindowDocumentData(view))
+        ActivateDocumentWindow(view);
+    switch (message) {
+    case WM_COMMAND: {
+        const UINT id = LOWORD(wParam);
+        if (id == kCmdPreviewFromDesign || id == kCmdTogglePreview) {
+            BrowseFromDesignCommand();
+            return 1;
+        }
+        if (id == kCmdNextView || id == kCmdPreviousView) {
+            StepView(id);
+            return 1;
+        }
+        if (id >= kCmdFlowFirst && id <= kCmdFlowLast) {
+            SetPropA(frame, kFlowProperty, HANDLE::FromValue(id - kCmdFlowFirst));
+            return 1;
+        }
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}

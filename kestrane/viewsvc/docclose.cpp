@@ -1,0 +1,295 @@
+// Document window redraw, saving and closing.
+#include "kestrane/viewsvc/docclose.h"
+
+#include <strings.h>
+
+#include <cstring>
+#include <string>
+
+#include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dbcore/join_views.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/shell/resources.h"
+#include "kestrane/viewsvc/childframe.h"
+#include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/drawstyle.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/viewmodes.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/memory.h"
+#include "platform/user/commdlg.h"
+#include "platform/user/dialog.h"
+#include "platform/user/user.h"
+
+namespace {
+
+constexpr const char *kDocumentFilter = "Kestrane documents (*.KSR)\0*.KSR\0All files (*.*)\0*.*\0";
+constexpr const char *kDocumentExtension = "KSR";
+constexpr int kPropertyAtomA = 11, kPropertyAtomB = 24; // main-frame properties that keep 1550 back
+
+class Locked {
+  public:
+    explicit Locked(HGLOBAL h) : h_(h), d_(h ? static_cast<DocumentData *>(GlobalLock(h)) : nullptr) {}
+    ~Locked() {
+        if (d_)
+            GlobalUnlock(h_);
+    }
+    Locked(const Locked &) = delete;
+    Locked &operator=(const Locked &) = delete;
+    DocumentData *operator->() const { return d_; }
+    explicit operator bool() const { return d_ != nullptr; }
+
+  private:
+    HGLOBAL h_;
+    DocumentData *d_;
+};
+
+DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
+
+bool Ready(int flags) {
+    return !ViewServices().checkDataReady || ViewServices().checkDataReady(AppState().currentViewDataHandle, flags);
+}
+
+bool Prepare(int mode, int a, int b) {
+    return !ViewServices().prepareViewSwitch || ViewServices().prepareViewSwitch(mode, a, b);
+}
+
+// Dispatches messages until painting is no longer suspended, or the window
+// is gone.
+void WaitWhileSuspended(HWND window, HGLOBAL handle) {
+    for (;;) {
+        if (!IsWindow(window) || GetWindowDocumentData(window) != handle)
+            return;
+        {
+            Locked d(handle);
+            if (!d || !(d->displayFlags & kDisplayRedrawSuspended))
+                return;
+        }
+        MSG msg;
+        if (!GetMessageA(&msg, HWND(), 0, 0)) {
+            PostQuitMessage(int(msg.wParam));
+            return;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+void ReportError(int32_t code, const char *name) {
+    DbErrorRecord record;
+    record.code = code;
+    record.fieldName = name;
+    ReportDbError(&record);
+}
+
+bool OtherDocumentWindow(HWND frame) {
+    HWND client = AppState().mdiClient;
+    if (!client)
+        return false;
+    for (HWND child = GetWindow(client, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (child != frame && GetWindowDocumentData(child))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int EnableDocumentRedraw(HWND window, int enable) {
+    HGLOBAL handle = GetWindowDocumentData(window);
+    Locked d(handle);
+    if (!d)
+        return 0;
+    if (!enable) {
+        d->displayFlags |= kDisplayRedrawSuspended;
+        return 1;
+    }
+    d->displayFlags &= uint16_t(~kDisplayRedrawSuspended);
+    if (d->pendingUpdateRgn && AppState().collectUpdates == 0) {
+        HRGN region = HRGN::FromValue(d->pendingUpdateRgn.Value());
+        InvalidateRgn(window, region, TRUE);
+        DeleteObject(region);
+        d->pendingUpdateRgn = HANDLE();
+    }
+    return 1;
+}
+
+void AccumulateUpdateArea(HWND window) {
+    Locked d(GetWindowDocumentData(window));
+    if (!d)
+        return;
+    HRGN fetched = CreateRectRgn(0, 0, 0, 0);
+    if (!fetched)
+        return;
+    if (GetUpdateRgn(window, fetched, TRUE) == ERROR) {
+        DeleteObject(fetched);
+        return;
+    }
+    if (d->pendingUpdateRgn) {
+        HRGN pending = HRGN::FromValue(d->pendingUpdateRgn.Value());
+        HRGN both = CreateRectRgn(0, 0, 0, 0);
+        CombineRgn(both, pending, fetched, RGN_OR);
+        DeleteObject(pending);
+        DeleteObject(fetched);
+        d->pendingUpdateRgn = HANDLE::FromValue(both.Value());
+    } else {
+        d->pendingUpdateRgn = HANDLE::FromValue(fetched.Value());
+    }
+}
+
+int QueryCloseDocumentWindow(HWND window) {
+    HGLOBAL handle = GetWindowDocumentData(window);
+    AJoin *join = nullptr;
+    {
+        Locked d(handle);
+        if (d)
+            join = d->join;
+    }
+    if (handle && join) {
+        WaitWhileSuspended(window, handle);
+        if (!IsWindow(window))
+            return 0;
+        ActivateDocumentWindow(window);
+        if (!Prepare(1, 1, 0))
+            return 0;
+        if (join->changed && !(join->flags & kJoinFlagNoDeferredLoading)) {
+            const int answer = ShowMessageById(kSaveChangesMessage, MB_YESNOCANCEL | MB_ICONQUESTION,
+                                               static_cast<const char *>(join->name));
+            if (answer == IDCANCEL)
+                return 0;
+            if (answer == IDYES) {
+                const int saved = (join->flags & kJoinFlagTemporaryCopies) ? SaveDocumentWindowWithTables(window)
+                                                                           : SaveDocumentWindowAs(window);
+                if (!saved)
+                    return 0;
+            }
+        }
+    }
+    const int available =
+        ViewServices().isCommandAvailable ? ViewServices().isCommandAvailable(kCloseAcceptedCommand) : 1;
+    if (available && AppState().mainFrame)
+        SendMessageA(AppState().mainFrame, WM_COMMAND, kCloseAcceptedCommand, 0);
+    else if (ViewServices().selectIconSet)
+        ViewServices().selectIconSet(kIconSetNoView);
+    return 1;
+}
+
+int SaveDocumentWindowWithTables(HWND window) {
+    // The copy of the tables beside the document comes with the data-source
+    // dialogs' save; until then the document alone is saved.
+    return SaveDocumentWindowAs(window);
+}
+
+int SaveDocumentWindowAs(HWND window) {
+    ActivateDocumentWindow(window);
+    DocumentData *d = Doc();
+    if (!d || !d->join)
+        return 0;
+    AJoin *join = d->join;
+    if (!Ready(1))
+        return 0;
+    if ((d->modeWord & kModeDesign) && ViewServices().endActiveObjectEdit)
+        ViewServices().endActiveObjectEdit();
+    ADocumentFile *doc = ViewServices().documentFileOf ? ViewServices().documentFileOf(join) : nullptr;
+    if (!doc)
+        return 0;
+    std::string target = doc->path;
+    if (!(join->formatByte & 1) || join->renameFlag || target.empty()) {
+        char path[MAX_PATH + 1] = "";
+        std::snprintf(path, sizeof path, "%s", doc->path.c_str());
+        OPENFILENAMEA ofn{};
+        ofn.lStructSize = sizeof ofn;
+        ofn.hwndOwner = AppState().mainFrame;
+        ofn.lpstrFilter = kDocumentFilter;
+        ofn.lpstrFile = path;
+        ofn.nMaxFile = sizeof path;
+        ofn.lpstrDefExt = kDocumentExtension;
+        ofn.Flags = OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+        if (!GetSaveFileNameA(&ofn))
+            return 0;
+        if (join->renameFlag && strcasecmp(path, doc->path.c_str()) == 0) {
+            ReportError(kSameNameError, path);
+            return 0;
+        }
+        target = path;
+    }
+    if (ViewServices().addRecentFile)
+        ViewServices().addRecentFile(target.c_str());
+    HGLOBAL viewHandle = d->currentView;
+    if (auto *view = viewHandle ? static_cast<ViewData *>(GlobalLock(viewHandle)) : nullptr) {
+        view->savedFormPage = d->currentFormPage;
+        GlobalUnlock(viewHandle);
+    }
+    if (ViewServices().commitCurrentRecord && (d->modeWord & kModeFind))
+        ViewServices().commitCurrentRecord(1, 2);
+    // The current view is stored by its place in the join's list.
+    if (viewHandle) {
+        const int32_t index = JoinGetViewIndex(join, viewHandle.Value());
+        doc->settings.currentView = uint16_t(index > 0 ? index - 1 : 0);
+    }
+    const int32_t rc = SaveDocumentFile(doc, target.c_str());
+    if (rc == kDocFileInUse) {
+        ShowMessageById(kFileInUseMessage, MB_OK | MB_ICONHAND, target.c_str());
+        return 0;
+    }
+    if (rc != 0) {
+        ReportError(kCannotSaveError, target.c_str());
+        return 0;
+    }
+    HGLOBAL self = GetWindowDocumentData(window);
+    SetDocumentView(self, viewHandle, 1);
+    return 1;
+}
+
+int CloseDocumentWindow(HWND window) {
+    HWND main = AppState().mainFrame;
+    if (main)
+        SetPropA(main, kWindowGoingProperty, HANDLE(window.Value()));
+    HWND frame = FrameOfViewWindow(window);
+    if (!frame)
+        frame = window;
+    HGLOBAL handle = GetWindowDocumentData(window);
+    AJoin *join = nullptr;
+    if (handle) {
+        ActivateDocumentWindow(window);
+        if (WindowHasDocumentView(window) && !Prepare(2, 0, 0)) {
+            if (main)
+                RemovePropA(main, kWindowGoingProperty);
+            return 0;
+        }
+        Locked d(handle);
+        if (d)
+            join = d->join;
+    }
+    const bool last = join && CountDocumentsOfJoin(join) <= 1;
+    const bool others = OtherDocumentWindow(frame);
+    if (handle) {
+        if (AppState().activeViewWindow == window)
+            AppState().activeViewWindow = HWND();
+        ReleaseCurrentDocument();
+        FreeDocumentData(handle);
+    }
+    if (ViewServices().documentWindowClosed)
+        ViewServices().documentWindowClosed(frame, last ? join : nullptr);
+    if (others) {
+        if (ViewServices().requestMenuBarRebuild)
+            ViewServices().requestMenuBarRebuild();
+    } else if (main) {
+        if (ViewServices().selectIconSet)
+            ViewServices().selectIconSet(kIconSetNoView);
+        if (ViewServices().requestMenuBarRebuild)
+            ViewServices().requestMenuBarRebuild();
+        char title[kChildTitleMax + 1];
+        if (LoadResString(kNoDocumentTitle, title, sizeof title))
+            SetWindowTextA(main, title);
+    }
+    ResetDrawingObjects();
+    if (!others && main && !GetPropA(main, MAKEINTATOM(kPropertyAtomA)) && !GetPropA(main, MAKEINTATOM(kPropertyAtomB)))
+        PostMessageA(main, WM_COMMAND, kLastDocumentClosedCommand,
+                     LPARAM(GetDlgItem(main, int(kLastDocumentClosedCommand)).Value()));
+    if (main)
+        RemovePropA(main, kWindowGoingProperty);
+    return 1;
+}

@@ -1,0 +1,41 @@
+// Suspending and resuming the painting of a document window, saving it, and
+// closing it.
+//
+// Saving never deletes the chosen file first: the document core writes the
+// new file beside it and renames it over the old one only when everything
+// was written, so a failed save leaves the old file as it was.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+// Message ids of closing and saving.
+constexpr int32_t kSaveChangesMessage = 33040;    // "%s": the document; yes/no/cancel
+constexpr int32_t kStopRecorderMessage = 33043;   // the recorder records this document
+constexpr int32_t kFileInUseMessage = 32940;      // "%s": the chosen file
+constexpr int32_t kSameNameError = -9899;         // a renamed document saved under its old name
+constexpr int32_t kCannotSaveError = -9975;       // the document could not be written
+constexpr int32_t kNoDocumentTitle = 30000;       // the main frame's title without documents
+constexpr UINT kLastDocumentClosedCommand = 1550; // posted to the main frame
+constexpr UINT kCloseAcceptedCommand = 4322;      // sent to the main frame after a close was accepted
+constexpr uint32_t kIconSetNoView = 2;
+constexpr const char *kWindowGoingProperty = "WNDGOING";
+
+// Suspends (0) or resumes (non-zero) painting; resuming paints what was
+// collected meanwhile unless updates are only collected (word 236). 0
+// when the window has no document data.
+int EnableDocumentRedraw(HWND window, int enable);
+// Adds the window's update area to its document's pending area.
+void AccumulateUpdateArea(HWND window);
+// 1 when the window may close: asks 33040 for a changed document (yes
+// saves, no closes, cancel keeps it open).
+int QueryCloseDocumentWindow(HWND window);
+int SaveDocumentWindowWithTables(HWND window);
+// Asks a name when the document has none (or must be renamed) and writes
+// it; 1 when saved.
+int SaveDocumentWindowAs(HWND window);
+// Tears the document window down: frees its document data, the document
+// itself with its last window, and tells the main frame when no document
+// window is left (title 30000, command 1550). 1 when closed.
+int CloseDocumentWindow(HWND window);

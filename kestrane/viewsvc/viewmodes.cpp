@@ -1,0 +1,335 @@
+// View modes and view switching.
+#include "kestrane/viewsvc/viewmodes.h"
+
+#include <strings.h>
+
+#include "kestrane/dbcore/join_views.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/scrolling.h"
+#include "kestrane/viewsvc/waitcursor.h"
+#include "platform/kernel/memory.h"
+#include "platform/user/user.h"
+
+namespace {
+
+constexpr uint16_t kModeBrowseMask = 0x43; // design, records shown, preview
+constexpr uint16_t kModeRecordsOrFind = kModeRecordsShown | kModeFind;
+constexpr uint32_t kViewOpensAsDialog = 0x10; // viewFlags2
+constexpr uint16_t kViewListOrChart = 0x0060;
+constexpr int kRestoreBrowse = 2;
+constexpr uint16_t kModeRestoreDesign = 1;
+constexpr uint16_t kModeRestoreNoBrowse = 0x42;
+
+DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
+ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
+
+template <class T> class Locked {
+  public:
+    explicit Locked(HGLOBAL h) : h_(h), p_(h ? static_cast<T *>(GlobalLock(h)) : nullptr) {}
+    ~Locked() {
+        if (p_)
+            GlobalUnlock(h_);
+    }
+    Locked(const Locked &) = delete;
+    Locked &operator=(const Locked &) = delete;
+    T *operator->() const { return p_; }
+    T *get() const { return p_; }
+    explicit operator bool() const { return p_ != nullptr; }
+
+  private:
+    HGLOBAL h_;
+    T *p_;
+};
+
+bool Ready(HGLOBAL view, int flags) {
+    return !ViewServices().checkDataReady || ViewServices().checkDataReady(view, flags);
+}
+
+void SelectIcons(uint16_t mode) {
+    if (ViewServices().selectIconSet)
+        ViewServices().selectIconSet(mode);
+}
+
+void Call(void (*hook)()) {
+    if (hook)
+        hook();
+}
+
+uint16_t ViewFlagsOf(HGLOBAL view) {
+    Locked<ViewData> v(view);
+    return v ? v->viewFlags : 0;
+}
+
+bool HasLayoutKind(uint16_t viewFlags) { return viewFlags & kViewLayoutKinds; }
+
+// Reactivates window (the current one on entry) so that the application
+// state's current view is the document's current view again.
+void Reactivate(HWND window) {
+    ReleaseCurrentDocument();
+    if (window && IsWindow(window))
+        ActivateDocumentWindow(window);
+}
+
+// The first form view of the join that is no layout-kind view.
+HGLOBAL FirstFormView(AJoin *join) {
+    const int32_t n = JoinGetViewCount(join);
+    for (int32_t i = 1; i <= n; ++i) {
+        HGLOBAL h = HGLOBAL::FromValue(uint32_t(JoinGetView(join, i)));
+        const uint16_t flags = ViewFlagsOf(h);
+        if ((flags & kViewFormKind) && !HasLayoutKind(flags))
+            return h;
+    }
+    return HGLOBAL();
+}
+
+HGLOBAL ViewNamed(AJoin *join, const char *name) {
+    const int32_t n = JoinGetViewCount(join);
+    for (int32_t i = 1; i <= n; ++i) {
+        HGLOBAL h = HGLOBAL::FromValue(uint32_t(JoinGetView(join, i)));
+        Locked<ViewData> v(h);
+        if (v && strcasecmp(v->name, name) == 0)
+            return h;
+    }
+    return HGLOBAL();
+}
+
+} // namespace
+
+void ApplyViewGridSpacing(HGLOBAL document, int toggleSnap) {
+    Locked<DocumentData> d(document);
+    if (!d)
+        return;
+    Locked<ViewData> v(d->currentView);
+    const uint16_t measure = v ? v->measureFlags : 0;
+    int32_t unit = (measure & kMeasureUnitMask) ? kInchUnits : kCentimetreUnits;
+    if (const uint16_t divisions = measure & kGridDivisionMask)
+        unit /= divisions;
+    d->gridSpacingX = unit;
+    d->gridSpacingY = unit;
+    if (toggleSnap)
+        d->displayFlags ^= kDisplaySnapToGrid;
+    if (ViewServices().requestCommandStateUpdate)
+        ViewServices().requestCommandStateUpdate();
+}
+
+int SetDocumentView(HGLOBAL document, HGLOBAL view, int retitle) {
+    const HWND saved = AppState().currentViewWindow;
+    HWND window;
+    {
+        Locked<DocumentData> d(document);
+        if (!d)
+            return 0;
+        window = d->window;
+        uint16_t page = 1;
+        if (Locked<ViewData> v(view); v && v->savedFormPage)
+            page = v->savedFormPage;
+        d->currentFormPage = page;
+        d->currentView = view;
+    }
+    ApplyViewGridSpacing(document, 0);
+    if (retitle && view && ViewServices().setTitleFromView)
+        ViewServices().setTitleFromView(window, view);
+    if (retitle && ViewServices().requestViewBarUpdate)
+        ViewServices().requestViewBarUpdate();
+    AppState().chartSelected = 0;
+    if (HWND frame = HWND(GetPropA(window, kViewWindowProperty)))
+        if (HWND hidden = HWND(GetPropA(frame, "hIDE")); hidden && IsWindow(hidden))
+            SendMessageA(hidden, kHiddenWindowViewChanged, 0, 0);
+    // The current view's words (228/229) follow the document's new view.
+    Reactivate(saved ? saved : window);
+    return 1;
+}
+
+int SetDocumentViewMode(uint16_t mode, int force) {
+    const HWND entry = AppState().currentViewWindow;
+    DocumentData *d = Doc();
+    if (!d)
+        return 0;
+    const uint16_t old = d->modeWord;
+    const bool sameSide = (old & kModeDesign) == (mode & kModeDesign);
+    int result = 1;
+    bool ran = false;
+    if (!sameSide || force) {
+        bool refused = false;
+        if (!force) {
+            if ((mode & kModeDesign) && !(old & kModeDesign) && !Ready(AppState().currentViewDataHandle, 1))
+                refused = true;
+            if (!refused && (old & kModeRecordsOrFind) && ViewServices().commitCurrentRecord &&
+                !ViewServices().commitCurrentRecord(1, 2))
+                refused = true;
+        }
+        if (refused) {
+            result = 0;
+        } else {
+            ran = true;
+            WaitCursorOn();
+            const bool leavingDesign = (old & kModeDesign) && !(mode & kModeDesign);
+            if (leavingDesign) {
+                if (HWND main = AppState().mainFrame)
+                    SendMessageA(main, WM_CANCELMODE, 0, 0);
+                Call(ViewServices().refreshObjectWindows);
+                Call(ViewServices().deselectAllObjects);
+                Call(ViewServices().clearUndoState);
+            }
+            if ((old & kModeRecordsOrFind) && (old & kModeRecordsOrFind) != (mode & kModeRecordsOrFind) &&
+                ViewServices().leaveCurrentRecord)
+                ViewServices().leaveCurrentRecord();
+            d = Doc();
+            ViewData *v = View();
+            d->modeWord = mode;
+            if (v && HasLayoutKind(v->viewFlags))
+                d->modeWord |= kModeListLayout;
+            Call(ViewServices().requestViewBarUpdate);
+            if (!(mode & kModeDesign)) {
+                if (mode & kModePreview)
+                    d->zoomDivisor = kPreviewZoom;
+                if ((old & kModePreview) && !(mode & kModePreview) && (d->displayFlags & kDisplayPreviewCommand)) {
+                    if (HWND main = AppState().mainFrame)
+                        SendMessageA(main, WM_COMMAND, kLeavePreviewCommand, 0);
+                } else {
+                    if (!(mode & kModePreview))
+                        d->displayFlags &= uint16_t(~kDisplayTemporaryTables);
+                    if (v && HasLayoutKind(v->viewFlags)) {
+                        if (HWND w = AppState().currentViewWindow)
+                            SendMessageA(w, kProgramCommandMessage, kViewListCommand, 1);
+                    } else {
+                        Call(ViewServices().refreshViewDisplay);
+                    }
+                }
+            } else {
+                if (v)
+                    v->pageHeight = v->pageRect.bottom + kDesignPageExtra;
+                SetViewScrollOffset(nullptr, 1);
+                if (!(d->displayFlags & kDisplayDesignWithoutData))
+                    d->modeWord |= kModeRecordsShown;
+                Call(ViewServices().refreshViewDisplay);
+                if (d->displayFlags & kDisplayDesignWithoutData)
+                    d->displayFlags &= uint16_t(~kDisplayRootContainerData);
+                if (ViewServices().broadcastObjectsEnter)
+                    ViewServices().broadcastObjectsEnter(1);
+                Call(ViewServices().recomputeViewLayout);
+                d->modeWord &= uint16_t(~kModePreview);
+            }
+            WaitCursorOff();
+            if (HWND w = AppState().currentViewWindow)
+                InvalidateRect(w, nullptr, TRUE);
+            UpdateViewScrollBars(1);
+            Call(ViewServices().requestMenuBarRebuild);
+            SelectIcons(d->modeWord);
+        }
+    }
+    if (!ran) {
+        if (DocumentData *now = Doc())
+            SelectIcons(now->modeWord);
+    }
+    if (entry && entry != AppState().currentViewWindow)
+        Reactivate(entry);
+    Call(ViewServices().requestPaletteRefresh);
+    return result;
+}
+
+int SwitchToNamedView(const char *name) {
+    AJoin *join = static_cast<AJoin *>(AppState().currentJoin);
+    if (!join || !name)
+        return 1;
+    HGLOBAL view = ViewNamed(join, name);
+    if (!view)
+        return 1;
+    return SwitchToView(0, view, 0);
+}
+
+int SwitchToView(int32_t viewNumber, HGLOBAL view, int keepRecord) {
+    (void)keepRecord; // no record is shown before the record display comes
+    DocumentData *d = Doc();
+    AJoin *join = static_cast<AJoin *>(AppState().currentJoin);
+    if (!d || !View() || !join)
+        return 0;
+    if (!view) {
+        if (viewNumber < 1 || viewNumber > JoinGetViewCount(join))
+            return 0;
+        view = HGLOBAL::FromValue(uint32_t(JoinGetView(join, viewNumber)));
+    }
+    if (!view || JoinGetViewIndex(join, view.Value()) == 0)
+        return 0;
+    const HWND window = AppState().currentViewWindow;
+    const HGLOBAL document = GetWindowDocumentData(window);
+    if (!document)
+        return 0;
+    if (HasLayoutKind(ViewFlagsOf(view))) {
+        Locked<ViewData> target(view);
+        ShowMessageById(kLayoutViewNotShownMessage, MB_OK | MB_ICONINFORMATION,
+                        static_cast<const char *>(target ? target->name : ""));
+        view = FirstFormView(join);
+        if (!view)
+            return 0;
+    }
+    const bool quick = GetPropA(window, kQuickViewSwitchProperty).Value() != 0;
+    if (ViewServices().prepareViewSwitch && !ViewServices().prepareViewSwitch(2, 0, 0))
+        return 0;
+
+    d = Doc();
+    const HGLOBAL current = d->currentView;
+    const uint16_t targetFlags = ViewFlagsOf(view);
+    int restore = -1;
+    uint16_t noted = 0;
+    if (view != current && !(join->flags2 & 0x01) && !(d->modeWord & kModeNoMacroRecording)) {
+        if ((targetFlags & kViewListOrChart) && (d->modeWord & kModeBrowseMask) == kModeRecordsShown) {
+            SetPropA(window, kRestoreModeProperty, HANDLE::FromValue(kRestoreBrowse));
+            if (Ready(current, 0)) {
+                noted = kModeRestoreDesign;
+            } else {
+                noted = kModePreview;
+                SetPropA(window, kNoBrowseProperty, HANDLE::FromValue(1));
+            }
+        } else {
+            if (!(targetFlags & 0x0800)) {
+                if (HANDLE value = GetPropA(window, kRestoreModeProperty))
+                    restore = int(value.Value());
+                RemovePropA(window, kRestoreModeProperty);
+            }
+        }
+    }
+    if (!quick && current && current != view && JoinGetViewIndex(join, current.Value()) > 0) {
+        Locked<ViewData> left(current);
+        if (left)
+            left->savedFormPage = d->currentFormPage;
+    }
+    d->modeWord &= uint16_t(~kModeListLayout);
+    SetDocumentView(document, view, 1);
+    ActivateDocumentWindow(window);
+    d = Doc();
+    if (!d)
+        return 0;
+    if (restore >= 0) {
+        if ((d->displayFlags & kDisplayTemporaryTables) && restore == kRestoreBrowse && !(targetFlags & 0x1000))
+            d->displayFlags &= uint16_t(~kDisplayTemporaryTables);
+        if (restore == kRestoreBrowse || (targetFlags & 0x0800))
+            d->zoomDivisor = kZoomHundredPercent;
+        d->modeWord = uint16_t(restore);
+    } else if (noted == kModeRestoreDesign) {
+        d->modeWord = kModeDesign | ((d->displayFlags & kDisplayDesignWithoutData) ? 0 : kModeRecordsShown);
+    } else if (noted == kModePreview) {
+        d->modeWord = kModeRestoreNoBrowse;
+    }
+    if (!quick)
+        InvalidateRect(window, nullptr, TRUE);
+    if ((d->modeWord & kModeBrowseMask) == kModeRecordsShown)
+        Call(ViewServices().refreshViewDisplay);
+    if (restore >= 0) {
+        SetDocumentViewMode(d->modeWord, 1);
+    } else if (!(d->modeWord & kModeDesign)) {
+        Call(ViewServices().requestViewBarUpdate);
+    } else {
+        SetDocumentViewMode(kModeDesign, 1);
+    }
+    d = Doc();
+    if (d)
+        SelectIcons(d->modeWord);
+    UpdateViewScrollBars(1);
+    Call(ViewServices().requestMenuBarRebuild);
+    return 1;
+}

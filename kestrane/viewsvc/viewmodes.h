@@ -1,0 +1,43 @@
+// View modes and view switching of the current document window.
+//
+// A document window shows one view at a time in one mode (DocumentData::
+// modeWord: design, records shown, find, preview). SetDocumentViewMode
+// changes the mode, SwitchToView the view, SetDocumentView makes a view a
+// document's current one; each keeps what depends on the view or mode in
+// step (the record committed first, the scroll bars, the menus and icon
+// sets, the grid spacing) and leaves the window current as it found it.
+//
+// A view with a layout kind (worksheet, table view) is not shown by this
+// program yet: switching to one says so once and shows the first form view
+// instead.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+// Window properties kept on view windows between switches.
+constexpr const char *kRestoreModeProperty = "RestoreMode";
+constexpr const char *kNoBrowseProperty = "NoBrowse";
+constexpr const char *kQuickViewSwitchProperty = "QuickViewSwitch";
+constexpr UINT kHiddenWindowViewChanged = 1036; // to the "hIDE" window
+constexpr UINT kViewListCommand = 799;          // to a layout-kind view window (message 1058)
+constexpr UINT kProgramCommandMessage = 1058;
+constexpr UINT kLeavePreviewCommand = 4349;
+constexpr int32_t kInchUnits = 23040;
+constexpr int32_t kCentimetreUnits = 9071; // 23040 x 50 / 127, rounded
+constexpr uint16_t kGridDivisionMask = 0x0FFF;
+constexpr int32_t kPreviewZoom = 19;
+constexpr int32_t kDesignPageExtra = 4800;
+constexpr uint16_t kViewFormKind = 0x0010;
+constexpr uint16_t kViewLayoutKinds = 0x1800;         // worksheet 0x0800, table 0x1000
+constexpr int32_t kLayoutViewNotShownMessage = 29930; // own: "%s" = the view not shown
+
+int SetDocumentViewMode(uint16_t mode, int force);
+// Switches the current window to view (or, when 0, to the view numbered
+// viewNumber, 1-based, in the join's list); 1 when switched.
+int SwitchToView(int32_t viewNumber, HGLOBAL view, int keepRecord);
+// 1 without switching when no view has the name (case ignored).
+int SwitchToNamedView(const char *name);
+int SetDocumentView(HGLOBAL document, HGLOBAL view, int retitle);
+void ApplyViewGridSpacing(HGLOBAL document, int toggleSnap);

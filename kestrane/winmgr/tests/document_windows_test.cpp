@@ -1,0 +1,395 @@
+// Document windows in the running program: the frame and its view window,
+// scroll bars, zoom, view switching, modes, scrolling and closing.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dbcore/join_document.h"
+#include "kestrane/dbcore/join_views.h"
+#include "kestrane/formview/viewdata.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/ole/native_windows.h"
+#include "kestrane/res/kestrane_ids.h"
+#include "kestrane/res/kestrane_view_ids.h"
+#include "kestrane/viewsvc/childframe.h"
+#include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/docclose.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/zoom.h"
+#include "kestrane/viewsvc/scrolling.h"
+#include "kestrane/viewsvc/viewmodes.h"
+#include "kestrane/winmgr/commands.h"
+#include "kestrane/winmgr/docopen.h"
+#include "kestrane/winmgr/tests/winmgr_fixture.h"
+#include "platform/gdi/gdi.h"
+#include "platform/testkit/screenshot.h"
+#include "platform/kernel/memory.h"
+#include "platform/user/dialog.h"
+
+using namespace winmgr_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// a.ksr (Sales.ksr without its password) in dir.
+std::string MakeOpenCopy(const std::string &dir) {
+    for (const char *f : {"Sales.ksr", "Customers.dbf", "Orders.dbf"})
+        fs::copy_file(fs::path(KST_DOCUMENT_CORE_DATA) / f, fs::path(dir) / f, fs::copy_options::overwrite_existing);
+    ADocumentFile *doc = nullptr;
+    EXPECT_EQ(LoadDocumentFile((dir + "/Sales.ksr").c_str(), &doc), 0);
+    if (!doc)
+        return "";
+    JoinDocument(doc->join)->password = JoinPasswordHash{};
+    std::string path = dir + "/a.ksr";
+    EXPECT_EQ(SaveDocumentFile(doc, path.c_str()), 0);
+    FreeDocumentFile(doc);
+    return path;
+}
+
+std::string Bytes(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Answers of the program's message box, in turn; every text shown is kept.
+std::vector<int> &Answers() {
+    static std::vector<int> answers;
+    return answers;
+}
+int AnswerBox(HWND, const char *text, const char *, UINT) {
+    Boxes().push_back(text ? text : "");
+    if (Answers().empty())
+        return IDOK;
+    int a = Answers().front();
+    Answers().erase(Answers().begin());
+    return a;
+}
+
+std::vector<UINT> &Posted() {
+    static std::vector<UINT> posted;
+    return posted;
+}
+
+class DocumentWindowTest : public ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        Answers().clear();
+        Posted().clear();
+        Start({});
+        MessageHooks().messageBox = AnswerBox;
+        path_ = MakeOpenCopy(testkit::TempDir());
+        ASSERT_FALSE(path_.empty());
+        RegisterCommand(kLastDocumentClosedCommand,
+                        {[](UINT id, LPARAM) { Posted().push_back(id); }, nullptr, nullptr});
+        frame_ = OpenDocumentFile(path_.c_str());
+        ASSERT_TRUE(frame_);
+        testkit::PumpUntilIdle();
+        view_ = GetDlgItem(frame_, kViewWindowId);
+        ASSERT_TRUE(view_);
+    }
+    DocumentData *Doc() {
+        ActivateDocumentWindow(view_);
+        return static_cast<DocumentData *>(AppState().currentDocumentData);
+    }
+    ViewData *View() {
+        ActivateDocumentWindow(view_);
+        return static_cast<ViewData *>(AppState().currentViewData);
+    }
+    AJoin *Join() { return Doc()->join; }
+    void Command(UINT id) {
+        SendMessageA(AppState().mainFrame, WM_COMMAND, id, 0);
+        testkit::PumpUntilIdle();
+    }
+    bool BarShown(int id) { return IsWindowVisible(GetDlgItem(view_, id)) != 0; }
+    // A second form view of the document.
+    HGLOBAL AddView(const char *name) {
+        ActivateDocumentWindow(view_);
+        HGLOBAL v = CreateViewData(Join(), kViewFormKind, nullptr);
+        SetViewName(v, name);
+        return v;
+    }
+
+    std::string path_;
+    HWND frame_ = HWND(), view_ = HWND();
+};
+
+TEST_F(DocumentWindowTest, TheFrameHoldsTheViewWindowWithItsBarsAndAFirstFormView) {
+    EXPECT_EQ(HWND(GetPropA(view_, kViewWindowProperty)), frame_);
+    EXPECT_EQ(HWND(GetPropA(frame_, kViewWindowProperty)), view_);
+    for (int id : {kViewVerticalBarId, kViewHorizontalBarId, kViewSizeBoxId})
+        EXPECT_TRUE(GetDlgItem(view_, id)) << id;
+    // A document without views gets a first form view, shown in browse mode.
+    ASSERT_EQ(JoinGetViewCount(Join()), 1);
+    EXPECT_STREQ(View()->name, "Form 1");
+    EXPECT_EQ(Doc()->modeWord, kModeRecordsShown);
+    char title[200] = "";
+    GetWindowTextA(frame_, title, sizeof title);
+    EXPECT_NE(std::string(title).find("Form 1"), std::string::npos) << title;
+    // The view window fills the frame's client.
+    RECT fc{}, vc{};
+    GetClientRect(frame_, &fc);
+    GetClientRect(view_, &vc);
+    EXPECT_EQ(vc.right, fc.right);
+    EXPECT_EQ(vc.bottom, fc.bottom);
+}
+
+TEST_F(DocumentWindowTest, ThePageHasAFrameAndAShadowOnGreySurroundings) {
+    // Small enough that the whole page and its surroundings are seen.
+    Command(4328);
+    Command(4328);
+    Command(4328);
+    ASSERT_EQ(Doc()->zoomDivisor, 32);
+    InvalidateRect(view_, nullptr, TRUE);
+    UpdateWindow(view_);
+    ActivateDocumentWindow(view_);
+    POINT corner[1] = {{View()->pageRect.right, View()->pageRect.bottom}};
+    ActivateDocumentWindow(view_);
+    corner[0] = DocPointToDevice(corner[0].x, corner[0].y);
+    LPtoDP(AppState().viewDC, corner, 1);
+    const int x = corner[0].x, y = corner[0].y;
+    HDC dc = GetDC(view_); // the view's own DC: read in pixels
+    const int saved = SaveDC(dc);
+    SetMapMode(dc, MM_TEXT);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE) & 0xFFFFFF;
+    auto at = [&](int px, int py) { return GetPixel(dc, px, py) & 0xFFFFFF; };
+    // The frame's right edge and its shadow one pixel beside it, black.
+    EXPECT_EQ(at(x, y / 2), RGB(0, 0, 0));
+    EXPECT_EQ(at(x + 1, y / 2), RGB(0, 0, 0));
+    EXPECT_EQ(at(x / 2, y + 1), RGB(0, 0, 0));
+    // The surroundings, right of and below the page.
+    EXPECT_EQ(at(x + 40, y / 2), face);
+    EXPECT_EQ(at(x / 2, y + 40), face);
+    RestoreDC(dc, saved);
+    ReleaseDC(view_, dc);
+}
+
+TEST_F(DocumentWindowTest, ZoomStopsAtTwoHundredAndTwentyFivePercentAndBarsFollow) {
+    for (int i = 0; i < 8; ++i)
+        Command(4326);
+    EXPECT_EQ(Doc()->zoomDivisor, 8); // 200 %
+    EXPECT_TRUE(BarShown(kViewVerticalBarId));
+    EXPECT_TRUE(BarShown(kViewHorizontalBarId));
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(view_, kViewSizeBoxId)));
+    Command(4327);
+    EXPECT_EQ(Doc()->zoomDivisor, 16);
+    for (int i = 0; i < 8; ++i)
+        Command(4328);
+    EXPECT_EQ(Doc()->zoomDivisor, 64); // 25 %
+    // The page fits: both bars and the box are hidden, the offsets 0.
+    EXPECT_FALSE(BarShown(kViewVerticalBarId));
+    EXPECT_FALSE(BarShown(kViewHorizontalBarId));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(view_, kViewSizeBoxId)));
+    EXPECT_EQ(Doc()->pageOffsetX, 0);
+    EXPECT_EQ(Doc()->pageOffsetY, 0);
+    Command(4352); // level 2: 85 %
+    EXPECT_EQ(Doc()->zoomDivisor, 19);
+}
+
+TEST_F(DocumentWindowTest, ViewCommandsSwitchViewsAndTheMenuMarksTheCurrentOne) {
+    HGLOBAL first = Doc()->currentView;
+    HGLOBAL second = AddView("Second");
+    Command(4702);
+    EXPECT_EQ(Doc()->currentView, second);
+    EXPECT_EQ(IsCommandChecked(4702), 1);
+    EXPECT_EQ(IsCommandEnabled(4703), 0); // no third view
+    // 4700 and 4800 are no view commands.
+    SendMessageA(view_, WM_COMMAND, 4700, 0);
+    SendMessageA(view_, WM_COMMAND, 4800, 0);
+    EXPECT_EQ(Doc()->currentView, second);
+    // Next view from the last does nothing; previous goes back.
+    Command(4625);
+    EXPECT_EQ(Doc()->currentView, second);
+    Command(4626);
+    EXPECT_EQ(Doc()->currentView, first);
+    Command(4626);
+    EXPECT_EQ(Doc()->currentView, first);
+    // A name no view has: 1, nothing switched.
+    ActivateDocumentWindow(view_);
+    EXPECT_EQ(SwitchToNamedView("Nowhere"), 1);
+    EXPECT_EQ(Doc()->currentView, first);
+    EXPECT_EQ(SwitchToNamedView("second"), 1);
+    EXPECT_EQ(Doc()->currentView, second);
+}
+
+TEST_F(DocumentWindowTest, ALayoutKindViewIsNotShownTheFirstFormViewIs) {
+    HGLOBAL first = Doc()->currentView;
+    HGLOBAL sheet = AddView("Sheet");
+    {
+        auto *v = static_cast<ViewData *>(GlobalLock(sheet));
+        v->viewFlags = 0x0800;
+        GlobalUnlock(sheet);
+    }
+    AddView("Other");
+    Command(4703);
+    EXPECT_EQ(Doc()->currentView, HGLOBAL::FromValue(uint32_t(JoinGetView(Join(), 3))));
+    Boxes().clear();
+    Command(4702);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("Sheet"), std::string::npos);
+    EXPECT_EQ(Doc()->currentView, first);
+}
+
+TEST_F(DocumentWindowTest, GridSpacingFollowsTheMeasureUnit) {
+    HGLOBAL data = GetWindowDocumentData(view_);
+    struct Case {
+        uint16_t measure;
+        int32_t spacing;
+    } cases[] = {{0x1000 | 4, 5760}, {0, 9071}, {0x1000, 23040}, {2, 4535}};
+    for (const Case &c : cases) {
+        View()->measureFlags = c.measure;
+        ApplyViewGridSpacing(data, 0);
+        EXPECT_EQ(Doc()->gridSpacingX, c.spacing) << c.measure;
+        EXPECT_EQ(Doc()->gridSpacingY, c.spacing);
+    }
+    const uint16_t snap = Doc()->displayFlags & kDisplaySnapToGrid;
+    ApplyViewGridSpacing(data, 1);
+    EXPECT_EQ(Doc()->displayFlags & kDisplaySnapToGrid, snap ^ kDisplaySnapToGrid);
+}
+
+TEST_F(DocumentWindowTest, ModeChangesOnOneSideOnlyRefreshTheIcons) {
+    static std::vector<uint32_t> icons;
+    icons.clear();
+    ViewServices().selectIconSet = [](uint32_t m) { icons.push_back(m); };
+    ActivateDocumentWindow(view_);
+    EXPECT_EQ(SetDocumentViewMode(kModeRecordsShown, 0), 1);
+    EXPECT_EQ(icons.size(), 1u);
+    // Preview: zoom 85 %.
+    EXPECT_EQ(SetDocumentViewMode(kModeRecordsShown | kModePreview, 1), 1);
+    EXPECT_EQ(Doc()->zoomDivisor, 19);
+    // A refused commit refuses the change into design.
+    ViewServices().commitCurrentRecord = [](int, int) { return 0; };
+    ActivateDocumentWindow(view_);
+    EXPECT_EQ(SetDocumentViewMode(kModeDesign, 0), 0);
+    EXPECT_EQ(Doc()->modeWord & kModeDesign, 0);
+    ViewServices().commitCurrentRecord = nullptr;
+    ActivateDocumentWindow(view_);
+    EXPECT_EQ(SetDocumentViewMode(kModeDesign, 0), 1);
+    EXPECT_EQ(Doc()->modeWord, kModeDesign | kModeRecordsShown); // design with data
+    ViewServices().selectIconSet = nullptr;
+}
+
+TEST_F(DocumentWindowTest, DesignWithRulersMovesTheViewWindow) {
+    Doc()->modeWord = kModeDesign | kModeRecordsShown;
+    Doc()->displayFlags |= kDisplayRulers;
+    RECT fc{};
+    GetClientRect(frame_, &fc);
+    SendMessageA(frame_, WM_SIZE, SIZE_RESTORED, MAKELPARAM(fc.right, fc.bottom));
+    RECT r{};
+    GetWindowRect(view_, &r);
+    MapWindowPoints(HWND(), frame_, reinterpret_cast<POINT *>(&r), 2);
+    EXPECT_EQ(r.left, kRulerLeft);
+    EXPECT_EQ(r.top, kRulerTop);
+}
+
+// A bar that records the packed pairs it is sent.
+std::vector<uint32_t> &Pairs() {
+    static std::vector<uint32_t> pairs;
+    return pairs;
+}
+WNDPROC g_barProc;
+LRESULT CALLBACK PairRecorder(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == kPackedPairMessage)
+        Pairs().push_back(uint32_t(wp));
+    return CallWindowProcA(g_barProc, w, m, wp, lp);
+}
+
+TEST_F(DocumentWindowTest, BarPositionsAndThumbShares) {
+    ActivateDocumentWindow(view_);
+    DocumentData *d = Doc();
+    ViewData *v = View();
+    // A view whose records are paged: page 3 at offset 0 of 46080-unit pages.
+    const uint16_t flags = v->viewFlags;
+    v->viewFlags = 0;
+    v->pageHeight = 46080;
+    d->scrollPages = 5;
+    d->scrollLimitY = 1000000;
+    HWND vbar = GetDlgItem(view_, kViewVerticalBarId);
+    SetBarRange(vbar, 500, FALSE);
+    const PagePosition page3{3, 0, 0, 0};
+    ScrollViewToPage(&page3, 1, 0);
+    EXPECT_EQ(GetScrollPos(vbar, SB_CTL), 58);
+    // The end of the bar's range is reported.
+    POINT p{};
+    EXPECT_EQ(ScrollPosToPagePosition(&p, nullptr, 500, 0), 1);
+    EXPECT_EQ(ScrollPosToPagePosition(&p, nullptr, 10, 0), 0);
+    // A list-like view whose content is smaller than the window: share 30.
+    v->viewFlags = 0x0020;
+    v->pageRect = RECT{0, 0, 1000, 1000};
+    v->pageHeight = 1000;
+    d->modeWord = kModeRecordsShown | kModePreview;
+    Pairs().clear();
+    g_barProc = WNDPROC(SetWindowLongPtrA(vbar, GWLP_WNDPROC, LONG_PTR(PairRecorder)));
+    UpdateViewScrollBars(0);
+    SetWindowLongPtrA(vbar, GWLP_WNDPROC, LONG_PTR(g_barProc));
+    ASSERT_FALSE(Pairs().empty());
+    EXPECT_EQ(Pairs().back(), (1000u << 16) | 30u);
+    EXPECT_FALSE(IsWindowVisible(vbar));
+    v->viewFlags = flags;
+}
+
+TEST_F(DocumentWindowTest, AnUnchangedDocumentClosesWithoutAskingAndTheLastCloseTellsTheFrame) {
+    SetWindowTextA(AppState().mainFrame, "Something else");
+    Command(IDM_FILE_CLOSE);
+    EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
+    EXPECT_FALSE(IsWindow(frame_));
+    EXPECT_EQ(OpenDocumentCount(), 0);
+    char title[100] = "";
+    GetWindowTextA(AppState().mainFrame, title, sizeof title);
+    EXPECT_STREQ(title, "Kestrane");
+    ASSERT_EQ(Posted().size(), 1u);
+    EXPECT_EQ(Posted()[0], kLastDocumentClosedCommand);
+}
+
+TEST_F(DocumentWindowTest, AChangedDocumentAsksCancelKeepsNoLeavesTheFileYesSaves) {
+    const std::string before = Bytes(path_);
+    Join()->changed = 1;
+    Answers() = {IDCANCEL};
+    Command(IDM_FILE_CLOSE);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("save the changes"), std::string::npos);
+    EXPECT_TRUE(IsWindow(frame_));
+    EXPECT_TRUE(Posted().empty());
+
+    // Yes saves (beside the file, then over it) and closes.
+    const auto stamp = fs::last_write_time(path_);
+    Answers() = {IDYES};
+    Command(IDM_FILE_CLOSE);
+    EXPECT_FALSE(IsWindow(frame_));
+    EXPECT_NE(fs::last_write_time(path_), stamp);
+    ADocumentFile *again = nullptr;
+    ASSERT_EQ(LoadDocumentFile(path_.c_str(), &again), 0);
+    FreeDocumentFile(again);
+
+    // No closes and leaves the file as it was.
+    const std::string saved = Bytes(path_);
+    frame_ = OpenDocumentFile(path_.c_str());
+    ASSERT_TRUE(frame_);
+    view_ = GetDlgItem(frame_, kViewWindowId);
+    Join()->changed = 1;
+    Boxes().clear();
+    Answers() = {IDNO};
+    Command(IDM_FILE_CLOSE);
+    EXPECT_EQ(Boxes().size(), 1u);
+    EXPECT_FALSE(IsWindow(frame_));
+    EXPECT_EQ(Bytes(path_), saved);
+    (void)before;
+}
+
+TEST_F(DocumentWindowTest, SuspendedPaintingCollectsAndPaintsOnceWhenResumed) {
+    EXPECT_EQ(EnableDocumentRedraw(view_, 0), 1);
+    EXPECT_EQ(EnableDocumentRedraw(view_, 0), 1);
+    InvalidateRect(view_, nullptr, TRUE);
+    UpdateWindow(view_);
+    EXPECT_TRUE(Doc()->pendingUpdateRgn);
+    EXPECT_EQ(EnableDocumentRedraw(view_, 1), 1);
+    EXPECT_FALSE(Doc()->pendingUpdateRgn);
+    EXPECT_EQ(Doc()->displayFlags & kDisplayRedrawSuspended, 0);
+    RECT update{};
+    EXPECT_TRUE(GetUpdateRect(view_, &update, FALSE));
+    EXPECT_EQ(EnableDocumentRedraw(HWND(), 1), 0);
+}
+
+} // namespace
