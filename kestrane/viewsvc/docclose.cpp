@@ -251,8 +251,15 @@ int CloseDocumentWindow(HWND window) {
     if (!frame)
         frame = window;
     HGLOBAL handle = GetWindowDocumentData(window);
+    if (!handle) {
+        // A window that never held a document (one whose making failed)
+        // leaves the main frame as it is.
+        if (main)
+            RemovePropA(main, kWindowGoingProperty);
+        return 1;
+    }
     AJoin *join = nullptr;
-    if (handle) {
+    {
         ActivateDocumentWindow(window);
         if (WindowHasDocumentView(window) && !Prepare(2, 0, 0)) {
             if (main)

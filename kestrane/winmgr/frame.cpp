@@ -89,6 +89,25 @@ BOOL CFrame::OnCmdMsg(UINT id, int code, void *extra) {
 
 LRESULT CFrame::OnMessage(UINT message, WPARAM wParam, FwMsgRecord *record) {
     switch (message) {
+    case WM_CLOSE:
+        // Every document window is asked first (a changed document asks to
+        // be saved); one that stays open keeps the program running.
+        if (HWND client = GetClientWindow()) {
+            for (HWND child = GetWindow(client, GW_CHILD); child;) {
+                HWND next = GetWindow(child, GW_HWNDNEXT);
+                if (!GetWindow(child, GW_OWNER))
+                    ::SendMessageA(child, WM_CLOSE, 0, 0);
+                child = next;
+            }
+            for (HWND child = GetWindow(client, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+                if (!GetWindow(child, GW_OWNER) && ::IsWindowVisible(child)) {
+                    record->handled = TRUE;
+                    record->result = 0;
+                    return 0;
+                }
+            }
+        }
+        break;
     case kMsgStartupDone:
         ::EnableWindow(GetSafeHwnd(), TRUE);
         ProcessCommandLine();

@@ -174,7 +174,9 @@ class ViewDataTest : public ::testing::Test {
         HGLOBAL data = CreateDocumentData(window_);
         BindDocumentData(join_, window_, view, data);
         testkit::PumpUntilIdle();
-        ASSERT_EQ(ActivateDocumentWindow(frame), 1);
+        // Painting the new window may have made it current already.
+        ActivateDocumentWindow(frame);
+        ASSERT_EQ(AppState().currentViewWindow, window_);
         ASSERT_NE(AppState().currentViewData, nullptr);
     }
     ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }

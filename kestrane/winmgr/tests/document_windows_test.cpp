@@ -393,3 +393,23 @@ TEST_F(DocumentWindowTest, SuspendedPaintingCollectsAndPaintsOnceWhenResumed) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DocumentWindowTest, ExitAsksForAChangedDocumentAndCancelKeepsTheProgram) {
+    HWND main = AppState().mainFrame;
+    Join()->changed = 1;
+    Answers() = {IDCANCEL};
+    SendMessageA(main, WM_CLOSE, 0, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(Boxes().size(), 1u);
+    EXPECT_TRUE(IsWindow(main));
+    EXPECT_TRUE(IsWindow(frame_));
+    Answers() = {IDNO};
+    SendMessageA(main, WM_CLOSE, 0, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_FALSE(IsWindow(frame_));
+    EXPECT_FALSE(IsWindow(main));
+}
+
+} // namespace

@@ -165,10 +165,13 @@ def run_case(program, display, work, args, expect_document):
     if width < 200 or height < 150:
         fail(f"the main frame is only {width} x {height}")
     white = count_colour(pixels, (255, 255, 255))
-    # The empty frame shows the grey workspace; a document window's view is
-    # white.
-    if expect_document and white < 5000:
-        fail(f"no document window on screen ({white} white pixels; see {png}):\n{p.errors()}")
+    # The empty frame shows the workspace; a document window shows its form
+    # view: the page in its black frame with a shadow, on the button face.
+    if expect_document:
+        black = count_colour(pixels, (0, 0, 0))
+        face = count_colour(pixels, (192, 192, 192))
+        if black < 400 or face < width * height // 4:
+            fail(f"no page frame on screen ({black} black, {face} grey pixels; see {png}):\n{p.errors()}")
     if not expect_document and white > width * height // 4:
         fail(f"the empty frame shows a document window ({white} white pixels; see {png})")
     # F1 asks the help module for a topic and changes nothing on screen.
@@ -188,6 +191,23 @@ def run_case(program, display, work, args, expect_document):
             fail(f"the right button showed nothing (see {os.path.join(work, 'context.png')})")
         xdotool(display, "key", "Escape")
         time.sleep(0.3)
+        # The View menu: the first view from the Views submenu, then Zoom
+        # Out, which shows the page smaller.
+        before_w, before_h, before = screenshot(display, window, os.path.join(work, "before_zoom.png"))
+        for keys in (("alt+v", "v", "Return"), ("alt+v", "o")):
+            seen = idle_count(p.idle_file)
+            xdotool(display, "windowfocus", "--sync", window)
+            for key in keys:
+                xdotool(display, "key", "--window", window, key)
+                time.sleep(0.3)
+            p.wait_idle(seen)
+        time.sleep(0.5)
+        zoom_png = os.path.join(work, "zoomed.png")
+        zoom_w, zoom_h, zoomed = screenshot(display, window, zoom_png)
+        if zoomed == before:
+            fail(f"Zoom Out in the View menu changed nothing (see {zoom_png}):\n{p.errors()}")
+        if count_colour(zoomed, (0, 0, 0)) < 200:
+            fail(f"the zoomed page shows no frame (see {zoom_png}):\n{p.errors()}")
     exit_through_menu(display, window)
     code = p.wait_end()
     if code != 0:
