@@ -8,6 +8,7 @@
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/formview/viewdata.h"
+#include "kestrane/formview/viewscroll.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/ole/native_windows.h"
 #include "kestrane/res/kestrane_ids.h"
@@ -410,6 +411,40 @@ TEST_F(DocumentWindowTest, ExitAsksForAChangedDocumentAndCancelKeepsTheProgram) 
     testkit::PumpUntilIdle();
     EXPECT_FALSE(IsWindow(frame_));
     EXPECT_FALSE(IsWindow(main));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DocumentWindowTest, ScrollingKeepsAMarginAboveAPlacementAndMovesBySixths) {
+    Command(4326); // 200 %: the page is taller than the window
+    ActivateDocumentWindow(view_);
+    ASSERT_GT(Doc()->scrollLimitY, 2000);
+    EXPECT_EQ(ScrollViewToPlacement(Placement{1, 0, 0, 500}, nullptr, 0, 1), 1);
+    EXPECT_EQ(Doc()->pageOffsetY, 0);
+    ScrollViewToPlacement(Placement{1, 0, 0, 2000}, nullptr, 0, 1);
+    EXPECT_NEAR(Doc()->pageOffsetY, 1040, AppState().twipsPerPixel * 8); // whole device pixels
+    // A line down moves by a sixth of the visible height (less the margin).
+    ScrollViewToPlacement(Placement{1, 0, 0, 0}, nullptr, 0, 1);
+    const int32_t sixth = Doc()->clientHeight / 6;
+    SendMessageA(view_, WM_VSCROLL, SB_LINEDOWN, LPARAM(GetDlgItem(view_, kViewVerticalBarId).Value()));
+    ActivateDocumentWindow(view_);
+    EXPECT_NEAR(Doc()->pageOffsetY, sixth - kScrollMargin, AppState().twipsPerPixel * 8);
+    EXPECT_GT(GetScrollPos(GetDlgItem(view_, kViewVerticalBarId), SB_CTL), 0);
+}
+
+TEST_F(DocumentWindowTest, EscapeGoesToTheMainFrameAndAClosingWindowClosesItsHiddenOne) {
+    static std::vector<UINT> escapes;
+    escapes.clear();
+    RegisterCommand(5550, {[](UINT id, LPARAM) { escapes.push_back(id); }, nullptr, nullptr});
+    SendMessageA(view_, WM_CHAR, VK_ESCAPE, 0);
+    EXPECT_EQ(escapes.size(), 1u);
+    HWND hidden = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+    SetPropA(frame_, kHiddenWindowProperty, HANDLE(hidden.Value()));
+    Command(IDM_FILE_CLOSE);
+    EXPECT_FALSE(IsWindow(frame_));
+    EXPECT_FALSE(IsWindow(hidden));
 }
 
 } // namespace
