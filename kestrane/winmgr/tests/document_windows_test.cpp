@@ -448,3 +448,25 @@ TEST_F(DocumentWindowTest, EscapeGoesToTheMainFrameAndAClosingWindowClosesItsHid
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DocumentWindowTest, ZoomAtAPointAndPagingToAnX) {
+    ActivateDocumentWindow(view_);
+    ZoomAtPoint(8, POINT{0, 0}); // 200 % about the top-left corner
+    ActivateDocumentWindow(view_);
+    EXPECT_EQ(Doc()->zoomDivisor, 8);
+    EXPECT_EQ(Doc()->pageOffsetX, 0); // clamped at the page's start
+    EXPECT_EQ(Doc()->pageOffsetY, 0);
+    EXPECT_TRUE(BarShown(kViewHorizontalBarId));
+    // An x beyond the window pages right until it is seen.
+    const int32_t far = Doc()->clientWidth + Doc()->clientWidth / 2;
+    EXPECT_EQ(EnsureXVisible(far), 1);
+    ActivateDocumentWindow(view_);
+    EXPECT_GT(Doc()->pageOffsetX, 0);
+    EXPECT_EQ(EnsureXVisible(0), 1);
+    ActivateDocumentWindow(view_);
+    EXPECT_EQ(Doc()->pageOffsetX, 0);
+}
+
+} // namespace
