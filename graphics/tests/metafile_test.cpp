@@ -12,7 +12,10 @@
 #include "platform/gdi/metafile.h"
 #include "platform/kernel/memory.h"
 #include "zglo11/zglo11_metafile.h"
+#include "platform/testkit/testkit.h"
+#include "zglo11/zglo11_colors.h"
 #include "zglo11/zglo11_pixmap.h"
+#include "zglo11/zglo11_startup.h"
 
 namespace {
 
@@ -333,6 +336,25 @@ TEST_F(MetafileTest, APictureBecomesAPixmapOfItsOwnSize) {
     GlobalUnlock(dib);
     GlobalFree(dib);
     DeleteMetaFile(record.handle);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MetafileTest, EveryPictureKindAnswersThatNoFiltersAreThere) {
+    const std::string picture = testkit::TempDir() + "/picture.cgm";
+    { std::ofstream(picture) << "not a picture"; }
+    WGLConfig config{};
+    config.filter_directory = testkit::TempDir().c_str();
+    config.default_size = config.option1 = config.option2 = -1;
+    WGLConfigure(&config);
+    for (int32_t kind : {WGL_PICTURE_BMP, WGL_PICTURE_CGM, WGL_PICTURE_PIC, WGL_PICTURE_WMF, 4, -1}) {
+        int16_t error = 0;
+        EXPECT_EQ(WGLOpenPictureMetafile(context, picture.c_str(), kind, &error), nullptr) << kind;
+        EXPECT_EQ(error, WGL_ERR_NO_FILTERS) << kind;
+    }
+    EXPECT_EQ(WGLTranslateColor(RGB(10, 20, 30)), wgpTranslateColor(RGB(10, 20, 30)));
 }
 
 } // namespace

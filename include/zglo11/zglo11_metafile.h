@@ -47,6 +47,18 @@ ZGL_API WGLMetafile *WGLBMPPixmapFromClipboard(WGLContext *context, uint32_t dat
 ZGL_API uint32_t WGLMetafileToPixmap(WGLContext *context, const WGLMetafile *record, WGLRect *rect, int32_t make_dib,
                                      uint32_t *flags);
 
+// Picture files of other formats through the graphic filter libraries
+// (none ships: every kind answers WGL_ERR_NO_FILTERS in *error).
+#define WGL_PICTURE_BMP 0
+#define WGL_PICTURE_CGM 1
+#define WGL_PICTURE_PIC 2
+#define WGL_PICTURE_WMF 3
+#define WGL_ERR_NO_FILTERS 5318
+#define WGL_ERR_NO_METAFILE 5309
+ZGL_API WGLMetafile *WGLOpenPictureMetafile(WGLContext *context, const char *file, int32_t kind, int16_t *error);
+ZGL_API WGLMetafile *wgpOpenPictureMetafile(WGLContext *context, const char *file, int32_t kind, int16_t *error);
+ZGL_API uint32_t WGLTranslateColor(uint32_t color);
+
 // Back end.
 ZGL_API HBITMAP wgpMetafileToPixmap(WGLContext *context, const WGLMetafile *record, WGLRect *rect, uint32_t *flags);
 ZGL_API int32_t wgpGetMetafileType(HMETAFILE handle);
