@@ -524,4 +524,24 @@ TEST_F(BookStartupSettings, AZoomedWindowSavesOnlyThatItWasMaximised) {
     DestroyWindow(window);
 }
 
+TEST(BookSections, TheFileVersionIsTheBooksOfTheMainTable) {
+    VIRTUALFILE file{RS_VF_KIND, HGLOBAL{}, 0};
+    std::string path = testkit::TempDir() + "/version.al4";
+    ASSERT_TRUE(RsSetFileNameText(&file, nullptr, path.c_str()));
+    ASSERT_TRUE(RsCreateFile(&file, RS_VERSION_CURRENT, nullptr, nullptr));
+    MEMFILE *book = RsOpenFile(HWND{}, &file, nullptr, nullptr, nullptr, RS_OPEN_MODE, RS_OPEN_SHARE, nullptr);
+    ASSERT_TRUE(book);
+    ASSERT_TRUE(RsCreateTable(book, "Entries", 0x100));
+    MEMTABLE *table = RsOpenTable(book, "Entries");
+    ASSERT_TRUE(table && table != RS_FAILED_TABLE);
+    SECTIONINST section{};
+    EXPECT_EQ(BookGetFileVersion(&section), 0u); // no main table
+    section.mainTable = table;
+    EXPECT_EQ(BookGetFileVersion(&section), static_cast<uint32_t>(RS_VERSION_CURRENT));
+    EXPECT_EQ(BookGetFileVersion(nullptr), 0u);
+    RsCloseTable(table, 0);
+    RsCloseFile(book);
+    RsReleaseFileName(&file);
+}
+
 } // namespace
