@@ -5,6 +5,7 @@
 #include "chart/host/activation.h"
 #include "chart/data/data_block.h"
 #include "chart/host/engine.h"
+#include "chart/layout/composition_rules.h"
 #include "chart/host/seam_data.h"
 #include "chart/host/seam_model.h"
 #include "chart/support/unicode.h"
@@ -89,16 +90,23 @@ bool FirstInstanceSetup() {
     const int32_t was_shareable = chSetShareableAllocations(1);
     bool ok = true;
     if (!m.first_instance_steps[0]) {
-        // The layout engine's one-time tables are built by the layout parts.
-        m.first_instance_steps[0] = 1;
+        // The layout's composition rules: a chart cannot be laid out
+        // without them, so an instance is refused rather than made.
+        if (chBuildRuleTable() == 0) {
+            chSetRecipeTable();
+            m.first_instance_steps[0] = 1;
+        } else {
+            ok = false;
+        }
     }
     if (!m.first_instance_steps[1]) {
         chLoadResString(CHT_STR_NATIVE_FORMAT, m.native_format_name, kFormatNameBytes);
         chLoadResString(CHT_STR_PICTURE_FORMAT, m.picture_format_name, kFormatNameBytes);
         m.native_clipboard_format = m.native_format_name[0] ? RegisterClipboardFormatA(m.native_format_name) : 0;
-        ok = m.native_clipboard_format != 0;
-        if (ok)
+        if (m.native_clipboard_format != 0)
             m.first_instance_steps[1] = 1;
+        else
+            ok = false;
     }
     chSetShareableAllocations(was_shareable);
     return ok;
@@ -106,6 +114,8 @@ bool FirstInstanceSetup() {
 
 void UndoFirstInstanceSetup() {
     ChtModuleState &m = chModule();
+    if (m.first_instance_steps[0])
+        chFreeRuleTable();
     m.first_instance_steps[0] = 0;
     m.first_instance_steps[1] = 0;
     chFreeFontList();

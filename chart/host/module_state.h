@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "chart/host/instance.h"
+#include "chart/layout/composition_rules.h"
 #include "chart/store/number_format.h"
 #include "platform/base/types.h"
 
@@ -31,6 +32,9 @@ struct ChtEngineState {
     WGLContext *drawing_context;
     WSMStylePool *style_pool;
     int32_t last_alloc_error;
+    // The composition rules (built with the first instance) and recipes.
+    ChtCompositionRule *rule_table;
+    const uint8_t *recipe_table;
 };
 
 struct ChtChartStack {
