@@ -1,0 +1,27 @@
+// What field value text asks of the layers above it: the current join's
+// display-format table and the formula compiler and evaluator of display
+// formats. An empty slot answers "none": no table formats, no compiled
+// defaults, no formatted text (values are then shown by their type).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct AFieldEntry;
+
+struct FindHooks {
+    // The number of formats in the current join's display-format table.
+    int32_t (*displayFormatCount)();
+    // The compiled format with the 1-based number n of that table, or null.
+    const uint8_t *(*displayFormat)(int32_t n);
+    // Compiles a display-format formula into out (room bytes). Returns the
+    // compiled record's length (its first 16-bit word), 0 on failure.
+    uint32_t (*compileFormula)(const char *text, uint8_t *out, size_t room);
+    // Evaluates a compiled format over a value block of the field, writing at
+    // most size characters (NUL included) into destination.
+    void (*evaluateToText)(const uint8_t *format, const uint8_t *valueBlock, const AFieldEntry *field,
+                           char *destination, int32_t size);
+};
+
+// The program's one table of these hooks (zero-filled until filled).
+FindHooks &FindServices();
