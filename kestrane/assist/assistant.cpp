@@ -1,0 +1,112 @@
+// The assistant controller base, its part list and the part base class.
+#include "kestrane/assist/assistant.h"
+
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/exceptions.h"
+
+namespace {
+constexpr uint32_t kFirstRealTableField = 0xFFFF;   // FieldIDs of tables 1-255 lie strictly between
+constexpr uint32_t kPastRealTableField = 0x1000000; // these two
+} // namespace
+
+APartAssistant::APartAssistant(int32_t kind_, AAssistant *owner_, const RECT *rect, int32_t v1, int32_t v2, int32_t v3)
+    : owner(owner_), value1(v1), value2(v2), value3(v3), kind(kind_) {
+    if (rect)
+        gridRect = *rect;
+}
+
+std::unique_ptr<APartAssistant> APartAssistant::Clone() const { return std::make_unique<APartAssistant>(*this); }
+int32_t APartAssistant::Generate(int32_t, int32_t) { return 0; }
+int32_t APartAssistant::GetFieldIDs(int32_t, uint32_t *) const { return 0; }
+void APartAssistant::GetFieldData(int32_t, uint32_t *) const {}
+
+APartAssistantArray::APartAssistantArray(const APartAssistantArray &other) { *this = other; }
+
+APartAssistantArray &APartAssistantArray::operator=(const APartAssistantArray &other) {
+    if (this == &other)
+        return *this;
+    DeleteAll();
+    parts_.resize(other.parts_.size());
+    for (size_t i = other.parts_.size(); i-- > 0;)
+        parts_[i] = other.parts_[i] ? other.parts_[i]->Clone() : nullptr;
+    return *this;
+}
+
+APartAssistant *APartAssistantArray::GetAt(int32_t i) const {
+    if (i < 0 || i >= GetSize())
+        ThrowBoundaryException();
+    return parts_[static_cast<size_t>(i)].get();
+}
+
+int32_t APartAssistantArray::FindKind(int32_t kind, int32_t start) const {
+    int32_t i = start;
+    do {
+        APartAssistant *part = GetAt(i);
+        if (part && part->kind == kind)
+            return i;
+        i = i + 1 >= GetSize() ? 0 : i + 1;
+    } while (i != start);
+    return -1;
+}
+
+APartAssistant *APartAssistantArray::GetByKind(int32_t kind, int32_t start) const {
+    int32_t i = FindKind(kind, start);
+    if (i < 0)
+        ThrowBoundaryException();
+    return GetAt(i);
+}
+
+APartAssistant *APartAssistantArray::FindByKind(int32_t kind, int32_t start) const {
+    int32_t i = FindKind(kind, start);
+    return i < 0 ? nullptr : GetAt(i);
+}
+
+void APartAssistantArray::DeleteAll() {
+    while (!parts_.empty())
+        parts_.pop_back();
+}
+
+AAssistant::AAssistant(AJoin *join_) : join(join_) {
+    if (!join)
+        join = static_cast<AJoin *>(AppState().currentJoin);
+}
+
+AAssistant::AAssistant(const AAssistant &other) { Assign(other); }
+
+AAssistant &AAssistant::Assign(const AAssistant &other) {
+    if (this == &other)
+        return *this;
+    name = other.name;
+    menuName = other.menuName;
+    gridRect = other.gridRect;
+    parts = other.parts;
+    viewData = other.viewData;
+    join = other.join;
+    mainTable = other.mainTable;
+    tables = other.tables;
+    return *this;
+}
+
+std::unique_ptr<AAssistant> AAssistant::Clone() const { return std::make_unique<AAssistant>(*this); }
+
+void AAssistant::CollectTables(const std::vector<FieldID> &fields) {
+    for (FieldID id : fields) {
+        if (id <= kFirstRealTableField || id >= kPastRealTableField)
+            continue;
+        uint16_t table = static_cast<uint16_t>(id >> 16);
+        bool known = false;
+        for (uint16_t t : tables)
+            known = known || t == table;
+        if (!known)
+            tables.push_back(table);
+    }
+}
+
+void ComputeGridUnits(const RECT &body, const RECT &grid, int32_t *xUnit, int32_t *yUnit) {
+    int32_t gridWidth = grid.right - grid.left;
+    int32_t gridHeight = grid.bottom - grid.top;
+    int32_t x = gridWidth > 0 ? (body.right - body.left) / gridWidth : 0;
+    int32_t y = gridHeight > 0 ? (body.bottom - body.top) / gridHeight : 0;
+    *xUnit = x > 0 ? x : 1;
+    *yUnit = y > 0 ? y : 1;
+}
