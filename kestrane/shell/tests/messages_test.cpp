@@ -81,8 +81,8 @@ TEST_F(MessagesTest, ErrorCodesMapToTheirTexts) {
         {-9998, 0, "ORDERS.DBF", "ORDERS.DBF is not available."},
         {33620, 4, nullptr, "Only 4 fields could be placed."},
         {5, 0, nullptr, "The operating system reported error 5."},
-        {-4242, 0, nullptr, "The database reported error -4242."}, // no text of its own
-        {-5505, 0, nullptr, "The database reported error -5505."}, // mapped to 32939, not in this module
+        {-4242, 0, nullptr, "The database reported error -4242."},                       // no text of its own
+        {-5505, 0, nullptr, "This name is reserved for a device. Choose another name."}, // mapped to 32939
     };
     for (const Case &c : cases) {
         RecordedBoxes().clear();
