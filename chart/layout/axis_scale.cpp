@@ -2,9 +2,9 @@
 #include "chart/layout/axis_scale.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
-#include "chart/data/number_text.h"
 #include "chart/support/numeric.h"
 
 namespace {
@@ -332,7 +332,7 @@ bool chComputeAxisScale(ChtAxisScale *a, const ChtScaleChart &chart, double dmin
 }
 
 int32_t chAxisExponent(const ChtAxisScale &a, const ChtScaleChart &chart) {
-    if (a.scale_kind == CHT_SCALE_LOG || a.label_format_kind == CHT_FORMAT_DATE)
+    if (a.scale_kind == CHT_SCALE_LOG || a.label_format.kind == CHT_NF_DATE)
         return 0;
     if (a.axis_flags & CHT_AXIS_FIXED_EXPONENT)
         return chart.display_byte ? a.user_exponent : 0;
@@ -346,7 +346,7 @@ double chTickValue(const ChtAxisScale &a, const ChtScaleChart &chart, int32_t ti
     if (a.scale_kind == CHT_SCALE_CATEGORY)
         return double(tick) + 1;
     double value = double(tick) * a.major_step + start;
-    if (a.label_format_kind == CHT_FORMAT_GENERAL || a.label_format_kind == CHT_FORMAT_FIXED) {
+    if (a.label_format.kind == CHT_NF_GENERAL || a.label_format.kind == CHT_NF_NUMBER) {
         if (a.scale_kind == CHT_SCALE_LOG) {
             value = Pow10(value);
         } else {
@@ -367,7 +367,9 @@ int32_t chTickLabelText(const ChtAxisScale &a, const ChtScaleChart &chart, int32
                         double start) {
     if (!buffer || size == 0)
         return 0;
-    chNumberToText(chTickValue(a, chart, tick, start), buffer, size, kLabelTextWidth);
+    char text[kLabelTextWidth + 1];
+    chFormatNumber(chTickValue(a, chart, tick, start), a.label_format, text, kLabelTextWidth);
+    std::snprintf(buffer, size, "%s", text);
     return int32_t(std::strlen(buffer));
 }
 

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "chart/store/number_format.h"
+
 // Scale kinds of an axis.
 constexpr uint8_t CHT_SCALE_LINEAR = 0;
 constexpr uint8_t CHT_SCALE_CATEGORY = 1;
@@ -21,11 +23,6 @@ constexpr uint8_t CHT_AUTO_MAJOR = 0x04;
 constexpr uint8_t CHT_AUTO_MINOR = 0x08;
 constexpr uint8_t CHT_AUTO_ALL = 0x0F;
 constexpr uint8_t CHT_AXIS_FIXED_EXPONENT = 0x04;
-
-// Number-format kinds the tick labels care about.
-constexpr uint8_t CHT_FORMAT_GENERAL = 0;
-constexpr uint8_t CHT_FORMAT_FIXED = 1;
-constexpr uint8_t CHT_FORMAT_DATE = 3;
 
 // The scale settings and results of one axis.
 struct ChtAxisScale {
@@ -41,7 +38,7 @@ struct ChtAxisScale {
     double user_major_step;
     double major_step; // decades on a logarithmic axis
     int32_t major_tick_count;
-    uint8_t label_format_kind;
+    ChtNumberFormat label_format; // its kind decides the exponent and scaling
     int16_t user_exponent;
     double scale_minimum; // log10 on a logarithmic axis
     double scale_maximum;
@@ -84,7 +81,8 @@ int32_t chLogDecadeStep(double *minimum, double *maximum, bool minimum_fixed, bo
 int32_t chAxisExponent(const ChtAxisScale &axis, const ChtScaleChart &chart);
 // The value of major tick i (from start), as its label shows it.
 double chTickValue(const ChtAxisScale &axis, const ChtScaleChart &chart, int32_t tick, double start);
-// The label of major tick i in the general number text; its length.
+// The label of major tick i in the axis's label format (at most 30
+// characters); its length.
 int32_t chTickLabelText(const ChtAxisScale &axis, const ChtScaleChart &chart, int32_t tick, char *buffer, uint32_t size,
                         double start);
 // A value's place along the axis, 0..32767.

@@ -10,10 +10,10 @@
 #include "chart/data/data_block.h"
 #include "chart/data/data_sheet.h"
 #include "chart/data/error_queue.h"
-#include "chart/data/number_text.h"
 #include "chart/data/range_cursor.h"
 #include "chart/host/engine.h"
 #include "chart/host/seam_model.h"
+#include "chart/store/number_format.h"
 #include "chart/support/unicode.h"
 
 namespace {
@@ -129,7 +129,9 @@ int32_t chFirstCellText(uint32_t item, char *text, uint32_t size) {
         if (kind == CHT_CURSOR_KIND_TEXT) {
             std::snprintf(text, size, "%s", cursor.text ? cursor.text : "");
         } else {
-            chNumberToText(cursor.value, text, size, CHT_NUMBER_TEXT_LIMIT);
+            // The general number format, within the formatter's capacity.
+            const ChtNumberFormat general = {};
+            chFormatNumber(cursor.value, general, text, size < CHT_NF_TEXT_CAPACITY ? size : CHT_NF_TEXT_CAPACITY);
         }
         found = 1;
     }

@@ -180,6 +180,11 @@ TEST(ChartAxisScale, ExponentsLabelsAndPositions) {
     char text[32];
     chTickLabelText(t, Chart(false), 2, text, sizeof text, t.scale_minimum);
     EXPECT_EQ(std::string(text), "20");
+    // In the axis's label format: two decimals.
+    t.label_format.kind = CHT_NF_NUMBER;
+    t.label_format.decimals = 2;
+    EXPECT_EQ(chTickLabelText(t, Chart(false), 3, text, sizeof text, t.scale_minimum), 5);
+    EXPECT_EQ(std::string(text), "30.00");
     // Positions: the ends, the middle, clamped outside.
     EXPECT_EQ(chValueToPosition(t, t.scale_minimum), 0);
     EXPECT_EQ(chValueToPosition(t, t.scale_maximum), 32767);
