@@ -4,7 +4,6 @@
 // TXM_REINSERTCLEARED puts back; and the filter call protocol. A copy takes
 // one piece per control of the chain's selection run.
 #include <algorithm>
-#include <cstring>
 
 #include "outside/tx_rtf/txnative.h"
 #include "textctl/txprivate.h"
@@ -27,18 +26,8 @@ constexpr int kMaxRunControls = 4096; // a damaged chain that loops cannot hang 
 
 typedef uint16_t (*TxFilterEntry)(uint32_t first, LPARAM second, uint32_t *cell);
 
-HGLOBAL BlockOf(const std::vector<uint8_t> &bytes) {
-    HGLOBAL h = TxGlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes.size());
-    auto *p = h ? static_cast<uint8_t *>(GlobalLock(h)) : nullptr;
-    if (!p) {
-        if (h)
-            GlobalFree(h);
-        return HGLOBAL();
-    }
-    std::memcpy(p, bytes.data(), bytes.size());
-    GlobalUnlock(h);
-    return h;
-}
+// A clipboard block holding a copy of bytes, zero-filled first.
+HGLOBAL BlockOf(const std::vector<uint8_t> &bytes) { return TxBlockOf(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes); }
 
 // The selected text for CF_TEXT: line feeds and line breaks as CR LF, tabs
 // kept, other control characters dropped.

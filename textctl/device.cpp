@@ -3,7 +3,6 @@
 // font records of the clipboard's native block to it. The window procedure
 // remakes the reference context before either runs.
 #include <algorithm>
-#include <cstring>
 
 #include "outside/tx_rtf/txnative.h"
 #include "textctl/txprivate.h"
@@ -25,19 +24,6 @@ bool CopyBlock(HANDLE data, std::vector<uint8_t> *out) {
     out->push_back(0);
     GlobalUnlock(h);
     return true;
-}
-
-HGLOBAL NewBlock(const std::vector<uint8_t> &bytes) {
-    HGLOBAL h = TxGlobalAlloc(GMEM_MOVEABLE, bytes.size());
-    auto *p = h ? static_cast<uint8_t *>(GlobalLock(h)) : nullptr;
-    if (!p) {
-        if (h)
-            GlobalFree(h);
-        return HGLOBAL();
-    }
-    std::memcpy(p, bytes.data(), bytes.size());
-    GlobalUnlock(h);
-    return h;
 }
 
 // Re-binds, in place, the font records of every piece of a native block
@@ -109,7 +95,8 @@ uint32_t TxRebindClipboard(HWND window) {
     const uint16_t e = RebindPieces(native.data(), native.size(), s.refContext);
     if (e)
         return Result(0, e);
-    HGLOBAL nativeBlock = NewBlock(native), textBlock = textData ? NewBlock(text) : HGLOBAL();
+    HGLOBAL nativeBlock = TxBlockOf(GMEM_MOVEABLE, native),
+            textBlock = textData ? TxBlockOf(GMEM_MOVEABLE, text) : HGLOBAL();
     if (!nativeBlock || (textData && !textBlock)) {
         for (HGLOBAL h : {nativeBlock, textBlock})
             if (h)

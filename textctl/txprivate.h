@@ -295,6 +295,9 @@ HGLOBAL TxGlobalAlloc(UINT flags, SIZE_T bytes);
 HGLOBAL TxGlobalReAlloc(HGLOBAL h, SIZE_T bytes, UINT flags);
 HLOCAL TxLocalAlloc(UINT flags, SIZE_T bytes);
 HLOCAL TxLocalReAlloc(HLOCAL h, SIZE_T bytes, UINT flags);
+// A new global block (allocated with flags) holding a copy of bytes; a null
+// handle when it cannot be allocated or locked.
+HGLOBAL TxBlockOf(UINT flags, const std::vector<uint8_t> &bytes);
 // Tests: the n-th allocation from now fails (0: none).
 void TxFailAllocation(int n);
 

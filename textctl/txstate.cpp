@@ -1,4 +1,6 @@
 // The library-wide state, the allocation wrappers and the error report.
+#include <cstring>
+
 #include "textctl/txprivate.h"
 
 namespace tx {
@@ -27,6 +29,18 @@ HGLOBAL TxGlobalReAlloc(HGLOBAL h, SIZE_T bytes, UINT flags) {
 HLOCAL TxLocalAlloc(UINT flags, SIZE_T bytes) { return FailThisOne() ? HLOCAL() : LocalAlloc(flags, bytes); }
 HLOCAL TxLocalReAlloc(HLOCAL h, SIZE_T bytes, UINT flags) {
     return FailThisOne() ? HLOCAL() : LocalReAlloc(h, bytes, flags);
+}
+HGLOBAL TxBlockOf(UINT flags, const std::vector<uint8_t> &bytes) {
+    HGLOBAL h = TxGlobalAlloc(flags, bytes.size());
+    auto *p = h ? static_cast<uint8_t *>(GlobalLock(h)) : nullptr;
+    if (!p) {
+        if (h)
+            GlobalFree(h);
+        return HGLOBAL();
+    }
+    std::memcpy(p, bytes.data(), bytes.size());
+    GlobalUnlock(h);
+    return h;
 }
 void TxFailAllocation(int n) { TxState().failAllocation = n; }
 
