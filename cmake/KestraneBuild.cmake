@@ -16,6 +16,15 @@ set(CMAKE_C_VISIBILITY_PRESET hidden)
 set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 
 find_package(Threads REQUIRED)
+
+# lld links the sanitizer builds' large test programs several times faster
+# than the default linker (links are never cached, so they are much of a
+# warm build); the default linker stays where lld is missing.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=lld" KESTRANE_HAVE_LLD)
+if(KESTRANE_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+endif()
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
     set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
