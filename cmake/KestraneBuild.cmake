@@ -153,6 +153,12 @@ function(kestrane_plugin name)
     endif()
 endfunction()
 
+# The test programs' own sources (not the libraries they test) may be
+# compiled with another optimisation level: with the sanitizers, GoogleTest's
+# assertions make a test source several times dearer to compile than a
+# library source. scripts/test's lean build passes -Og; empty: as the rest.
+set(KESTRANE_TEST_OPTIMIZE "" CACHE STRING "Optimisation flag for the test programs' own sources")
+
 # kestrane_test(NAME SOURCES ... [LIBS ...] [DEPENDS targets...])
 #   One GoogleTest program per directory, built on the test kit's main so that
 #   every test runs with its own program, settings and temporary directories.
@@ -165,6 +171,9 @@ function(kestrane_test name)
     add_executable(${name} ${A_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KESTRANE_TEST_BIN_DIR}")
     target_link_libraries(${name} PRIVATE kst_testkit_main ${A_LIBS})
+    if(KESTRANE_TEST_OPTIMIZE)
+        target_compile_options(${name} PRIVATE ${KESTRANE_TEST_OPTIMIZE})
+    endif()
     if(A_DEPENDS)
         add_dependencies(${name} ${A_DEPENDS})
     endif()
