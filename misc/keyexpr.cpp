@@ -177,19 +177,34 @@ struct TextCopy {
     }
 };
 
+// One character through the OEM page.
+uint8_t OemByte(uint8_t c) {
+    char t = static_cast<char>(c);
+    ToOemBuffer(&t, 1);
+    return static_cast<uint8_t>(t);
+}
+
 int32_t CompareTexts(const uint8_t *a, const uint8_t *b, bool caseSensitive) {
-    TextCopy x(a), y(b);
     if (caseSensitive) {
-        ToOemBuffer(x.p, static_cast<uint32_t>(x.n));
-        ToOemBuffer(y.p, static_cast<uint32_t>(y.n));
+        // By the OEM page, character by character, in place: equal bytes map
+        // alike, so only where the texts differ are the two characters
+        // mapped (two may map alike, and the comparison goes on then).
         for (size_t i = 0;; ++i) {
-            const uint8_t ca = static_cast<uint8_t>(x.p[i]), cb = static_cast<uint8_t>(y.p[i]);
+            uint8_t ca = a[i], cb = b[i];
+            if (ca == cb) {
+                if (cb == 0)
+                    return 0;
+                continue;
+            }
+            ca = ca ? OemByte(ca) : 0;
+            cb = cb ? OemByte(cb) : 0;
             if (ca != cb)
                 return ca < cb ? -1 : 1;
             if (cb == 0)
                 return 0;
         }
     }
+    TextCopy x(a), y(b);
     UpperCase(x.p);
     UpperCase(y.p);
     int32_t r = Sign(CompareNoCaseN(x.p, static_cast<int32_t>(x.n), y.p, static_cast<int32_t>(y.n)));

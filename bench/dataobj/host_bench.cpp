@@ -11,7 +11,8 @@
 // (counts, sums, a hash of the record order). A difference fails the run.
 //
 // KESTRANE_BENCH_ROWS sets the number of records (default 1,000,000);
-// KESTRANE_BENCH_ONLY runs only the operations whose names contain it.
+// KESTRANE_BENCH_ONLY runs only the operations whose names contain it (or
+// one of several texts separated by '|').
 #include <algorithm>
 #include <bit>
 #include <chrono>
@@ -167,11 +168,23 @@ Sample Once(const Side &s) {
 
 int g_failures = 0;
 
-// KESTRANE_BENCH_ONLY: only the operations whose names contain it (the
-// inserts always run: they make the tables).
+// KESTRANE_BENCH_ONLY: only the operations whose names contain it, or one
+// of its texts separated by '|' (the inserts always run: they make the
+// tables).
 bool Wanted(const char *what) {
     const char *only = std::getenv("KESTRANE_BENCH_ONLY");
-    return !only || std::strstr(what, only) || std::strstr(what, "insert");
+    if (!only || std::strstr(what, "insert"))
+        return true;
+    std::string texts(only);
+    for (size_t at = 0; at <= texts.size();) {
+        size_t bar = texts.find('|', at);
+        if (bar == std::string::npos)
+            bar = texts.size();
+        if (bar > at && std::strstr(what, texts.substr(at, bar - at).c_str()))
+            return true;
+        at = bar + 1;
+    }
+    return false;
 }
 
 void Measure(const char *what, const Side &ours, const Side &peer) {

@@ -100,8 +100,16 @@ struct FoundSetList {
     int16_t tablePosition = 0;
     TableHandle *table = nullptr;
     uint32_t count = 0;
-    // Bitmap.
+    // Bitmap. While it holds few records it is kept as their sorted numbers
+    // (sparse, read from sparsePos): a find of a few records by an index
+    // costs what it finds, not a table-sized block to clear and walk. Past
+    // SparseLimit records it becomes the bitmap proper (bits, read from
+    // byte and bit). bitBytes is the bitmap's size either way.
     std::vector<uint8_t> bits;
+    std::vector<uint32_t> sparse;
+    bool dense = false;
+    size_t bitBytes = 0;
+    size_t sparsePos = 0;
     uint32_t bitCount = 0;
     uint32_t byte = 0, bit = 1;
     uint8_t current[4] = {};
@@ -174,7 +182,63 @@ int32_t SetUpIndex(FoundSetList *l, const std::shared_ptr<TempIndexFile> &file, 
 // The pointer next hands out for the cursor's current entry.
 const uint8_t *CurrentKey(FoundSetList *l) { return dgetCurKeyPtr(&l->cursor); }
 
+// Records a sparse bitmap holds at most: their numbers take an eighth of
+// the bitmap's bytes.
+size_t SparseLimit(const FoundSetList *l) { return std::max<size_t>(64, l->bitBytes / 32); }
+
+// The bitmap proper from the sorted numbers; the reading position stays
+// after the record last handed out.
+int32_t Densify(FoundSetList *l) {
+    if (l->dense)
+        return 0;
+    try {
+        l->bits.assign(l->bitBytes, 0);
+    } catch (...) {
+        return kDbNoMemory;
+    }
+    for (uint32_t n : l->sparse)
+        l->bits[n / 8] |= static_cast<uint8_t>(1u << (n % 8));
+    if (l->sparsePos == 0) {
+        l->byte = 0, l->bit = 1;
+    } else {
+        const uint32_t last = l->sparse[l->sparsePos - 1];
+        l->byte = last / 8, l->bit = last % 8 + 1;
+        if (l->bit == 8)
+            l->bit = 0, ++l->byte;
+    }
+    l->sparse.clear();
+    l->sparse.shrink_to_fit();
+    l->sparsePos = 0;
+    l->dense = true;
+    return 0;
+}
+
+// Back to the empty sparse form.
+void Sparsen(FoundSetList *l) {
+    l->bits.clear();
+    l->bits.shrink_to_fit();
+    l->dense = false;
+    l->sparse.clear();
+    l->sparsePos = 0;
+    l->count = 0;
+}
+
+uint32_t CountNumbers(const std::vector<uint32_t> &numbers) {
+    return static_cast<uint32_t>(numbers.size()) - (!numbers.empty() && numbers.front() == 0 ? 1u : 0u);
+}
+
 int32_t NextBitmap(FoundSetList *l, const uint8_t **out) {
+    if (!l->dense) {
+        while (l->sparsePos < l->sparse.size()) {
+            const uint32_t number = l->sparse[l->sparsePos++];
+            if (number == 0)
+                continue; // record number 0 is never handed out
+            kst::StoreLE32(l->current, number);
+            *out = l->current;
+            return 0;
+        }
+        return kDbNoMore;
+    }
     const uint32_t n = static_cast<uint32_t>(l->bits.size());
     while (l->byte < n) {
         const uint8_t b = l->bits[l->byte];
@@ -423,12 +487,7 @@ KST_API int32_t FndListAllocBitmap(FoundSetList **list, uint32_t highestRecordNu
     auto *l = new (std::nothrow) FoundSetList;
     if (!l)
         return kDbNoMemory;
-    try {
-        l->bits.assign(static_cast<size_t>(highestRecordNumber / 8) + 1, 0);
-    } catch (...) {
-        delete l;
-        return kDbNoMemory;
-    }
+    l->bitBytes = static_cast<size_t>(highestRecordNumber / 8) + 1; // sparse until it fills
     l->kind = kFndListBitmap;
     l->bitCount = highestRecordNumber;
     *list = l;
@@ -555,8 +614,7 @@ KST_API void FndListClear(FoundSetList *list) {
     if (!list)
         return;
     if (list->kind == kFndListBitmap) {
-        std::fill(list->bits.begin(), list->bits.end(), 0);
-        list->count = 0;
+        Sparsen(list);
     } else if (list->kind == kFndListIndex) {
         list->cursor.root = -1; // the pages stay in the file until it is rewound
         list->cursor.entry = -1;
@@ -572,6 +630,7 @@ KST_API int32_t FndListReset(FoundSetList *list) {
     case kFndListBitmap:
         list->byte = 0;
         list->bit = 1;
+        list->sparsePos = 0;
         return 0;
     case kFndListIndex: {
         list->deleted = false;
@@ -641,8 +700,23 @@ KST_API int32_t FndListAdd(FoundSetList *list, const uint8_t *item, int32_t eval
         if (!item)
             return kDbSyntax;
         const uint32_t n = kst::LoadLE32(item);
-        if (n / 8 >= list->bits.size())
+        if (n / 8 >= list->bitBytes)
             return kDbSyntax; // beyond the highest record number the table named
+        if (!list->dense) {
+            std::vector<uint32_t> &v = list->sparse;
+            if (v.empty() || n > v.back()) {
+                v.push_back(n); // an index's equal keys come in record order
+            } else {
+                auto at = std::lower_bound(v.begin(), v.end(), n);
+                if (*at == n)
+                    return 0;
+                if (static_cast<size_t>(at - v.begin()) < list->sparsePos)
+                    ++list->sparsePos; // the reading position stays on its record
+                v.insert(at, n);
+            }
+            ++list->count;
+            return v.size() > SparseLimit(list) ? Densify(list) : 0;
+        }
         uint8_t &b = list->bits[n / 8];
         const uint8_t mask = static_cast<uint8_t>(1u << (n % 8));
         if (!(b & mask)) {
@@ -669,6 +743,14 @@ KST_API int32_t FndListAdd(FoundSetList *list, const uint8_t *item, int32_t eval
 KST_API int32_t FndListDeleteCurrent(FoundSetList *list) {
     if (!list)
         return kDbSyntax;
+    if (list->kind == kFndListBitmap && !list->dense) {
+        if (list->sparsePos == 0)
+            return 0;
+        --list->sparsePos;
+        --list->count;
+        list->sparse.erase(list->sparse.begin() + static_cast<ptrdiff_t>(list->sparsePos));
+        return 0;
+    }
     if (list->kind == kFndListBitmap) {
         if (list->bit == 0) {
             if (list->byte == 0)
@@ -711,8 +793,10 @@ KST_API int32_t FndListCount(const FoundSetList *list, uint32_t *count) {
 }
 
 KST_API int32_t FndListTest(const FoundSetList *list, uint32_t recordNumber) {
-    if (!list || list->kind != kFndListBitmap || recordNumber / 8 >= list->bits.size())
+    if (!list || list->kind != kFndListBitmap || recordNumber / 8 >= list->bitBytes)
         return 0;
+    if (!list->dense)
+        return std::binary_search(list->sparse.begin(), list->sparse.end(), recordNumber) ? 1 : 0;
     return (list->bits[recordNumber / 8] >> (recordNumber % 8)) & 1;
 }
 
@@ -721,7 +805,30 @@ KST_API int32_t FndListKind(const FoundSetList *list) { return list ? list->kind
 KST_API int32_t FndListUnion(FoundSetList *target, FoundSetList *other) {
     if (!target || !other)
         return kDbSyntax;
+    if (target->kind == kFndListBitmap && other->kind == kFndListBitmap && !target->dense && !other->dense) {
+        std::vector<uint32_t> both;
+        try {
+            both.reserve(target->sparse.size() + other->sparse.size());
+        } catch (...) {
+            return kDbNoMemory;
+        }
+        for (uint32_t n : other->sparse)
+            if (n / 8 < target->bitBytes)
+                both.push_back(n);
+        const size_t mid = both.size();
+        both.insert(both.end(), target->sparse.begin(), target->sparse.end());
+        std::inplace_merge(both.begin(), both.begin() + static_cast<ptrdiff_t>(mid), both.end());
+        both.erase(std::unique(both.begin(), both.end()), both.end());
+        target->sparse.swap(both);
+        target->sparsePos = 0;
+        target->count = CountNumbers(target->sparse);
+        return target->sparse.size() > SparseLimit(target) ? Densify(target) : 0;
+    }
     if (target->kind == kFndListBitmap && other->kind == kFndListBitmap) {
+        if (int32_t rc = Densify(target))
+            return rc;
+        if (int32_t rc = Densify(other))
+            return rc;
         const size_t n = std::min(target->bits.size(), other->bits.size());
         for (size_t i = 0; i < n; ++i)
             target->bits[i] |= other->bits[i];
@@ -748,6 +855,19 @@ KST_API int32_t FndListUnion(FoundSetList *target, FoundSetList *other) {
 KST_API int32_t FndListIntersect(FoundSetList *target, FoundSetList *other) {
     if (!target || !other)
         return kDbSyntax;
+    if (target->kind == kFndListBitmap && other->kind == kFndListBitmap && (!target->dense || !other->dense)) {
+        // The sparse side's numbers that the other side holds: few, so sparse.
+        const FoundSetList *few = target->dense ? other : target;
+        const FoundSetList *test = target->dense ? target : other;
+        std::vector<uint32_t> kept;
+        for (uint32_t n : few->sparse)
+            if (FndListTest(test, n))
+                kept.push_back(n);
+        Sparsen(target);
+        target->sparse.swap(kept);
+        target->count = CountNumbers(target->sparse);
+        return 0;
+    }
     if (target->kind == kFndListBitmap && other->kind == kFndListBitmap) {
         for (size_t i = 0; i < target->bits.size(); ++i)
             target->bits[i] = i < other->bits.size() ? target->bits[i] & other->bits[i] : 0;

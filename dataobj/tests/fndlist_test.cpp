@@ -153,6 +153,68 @@ TEST_F(ListTest, DeletingWhileReading) {
     EXPECT_EQ(FndListNext(z, &id), 1000);
 }
 
+// A bitmap of few records is kept as their sorted numbers and becomes a
+// bitmap proper as it fills (past a sixty-fourth of the records here):
+// every mix of the two forms combines, reads and deletes alike.
+TEST_F(ListTest, SparseAndDenseBitmapsCombine) {
+    ASSERT_EQ(XSetTableProperty(table_, kTablePropRecordNumbers, 1), 0);
+    std::mt19937 rng(7);
+    const std::pair<int, int> sizes[] = {{5, 12}, {12, 200}, {200, 12}, {200, 200}, {40, 40}, {0, 30}};
+    for (auto [na, nb] : sizes) {
+        SCOPED_TRACE(std::to_string(na) + " and " + std::to_string(nb));
+        FoundSetList *a = Make(), *b = Make(), *c = Make(), *d = Make();
+        ASSERT_TRUE(a && b && c && d);
+        // Added out of order, with repeats, as several index ranges give them.
+        std::set<uint32_t> sa = Fill(a, rng, na), sb = Fill(b, rng, nb);
+        ASSERT_EQ(FndListUnion(c, a), 0);
+        ASSERT_EQ(FndListUnion(d, b), 0);
+        std::set<uint32_t> both, either = sa;
+        std::set_intersection(sa.begin(), sa.end(), sb.begin(), sb.end(), std::inserter(both, both.end()));
+        either.insert(sb.begin(), sb.end());
+        ASSERT_EQ(FndListUnion(c, b), 0);
+        EXPECT_EQ(Read(c), either);
+        ASSERT_EQ(FndListIntersect(a, b), 0);
+        EXPECT_EQ(Read(a), both);
+        ASSERT_EQ(FndListIntersect(d, c), 0); // the other way round
+        EXPECT_EQ(Read(d), sb);
+        for (uint32_t v = 0; v <= 301; ++v)
+            ASSERT_EQ(FndListTest(c, v), either.count(v) ? 1 : 0) << v;
+        // Every second record deleted as it is read; the rest stay.
+        ASSERT_EQ(FndListReset(c), 0);
+        const uint8_t *id = nullptr;
+        std::set<uint32_t> kept;
+        bool drop = true;
+        while (FndListNext(c, &id) == 0) {
+            if (!drop)
+                kept.insert(kst::LoadLE32(id));
+            else
+                ASSERT_EQ(FndListDeleteCurrent(c), 0);
+            drop = !drop;
+        }
+        EXPECT_EQ(Read(c), kept);
+        // Filling a list while it is read keeps its place.
+        FoundSetList *e = Make();
+        for (uint32_t v : {50u, 150u, 250u})
+            Add(e, v);
+        ASSERT_EQ(FndListReset(e), 0);
+        ASSERT_EQ(FndListNext(e, &id), 0);
+        ASSERT_EQ(kst::LoadLE32(id), 50u);
+        std::set<uint32_t> all = {50, 150, 250};
+        for (uint32_t v = 1; v <= 300; v += 3) {
+            Add(e, v);
+            all.insert(v);
+        }
+        ASSERT_EQ(FndListNext(e, &id), 0);
+        EXPECT_EQ(kst::LoadLE32(id), 52u);
+        EXPECT_EQ(Read(e), all);
+    }
+    // Beyond the table's highest record number: refused in either form.
+    FoundSetList *f = Make();
+    uint8_t far[4];
+    kst::StoreLE32(far, 100000);
+    EXPECT_NE(FndListAdd(f, far, 0, nullptr), 0);
+}
+
 int CountTempFiles() {
     int n = 0;
     if (DIR *d = opendir(testkit::TempDir().c_str())) {

@@ -74,7 +74,13 @@
 //   property changes. A lock held by another program gives kDbBusy (-3), so
 //   the library's busy retry runs. The header count is read again before
 //   every batch start, insert and count, so records other programs add are
-//   seen. Index files change under a lock byte of their own (kIndexLock,
+//   seen; ReadCache(table, size) turns on a read cache for a run of
+//   reads (a find's): the header, the table's stamp and the index files'
+//   change counters read once are trusted until the handle takes or
+//   releases a lock or CloseCache ends it, so other programs' changes show
+//   at the next window. ReadCache answers kDbNotAvailable when the cache
+//   was on already (the caller then leaves it to whoever turned it on).
+//   Index files change under a lock byte of their own (kIndexLock,
 //   just below the table lock's range), and a handle reads an index file's
 //   header again whenever another program's change counter shows there.
 //

@@ -229,6 +229,24 @@ int32_t Flush(TableHandle *table, int32_t) {
     return r;
 }
 
+// The read cache of a find's run: 0 when this call turned it on (the
+// caller turns it off with CloseCache), kDbNotAvailable when it was on.
+int32_t ReadCache(TableHandle *table, DrvArg) {
+    TableState &s = StateOf(table);
+    if (s.readCache.on)
+        return kDbNotAvailable;
+    s.readCache.on = true;
+    DropReadTrust(s); // a window of its own, nothing trusted yet
+    return kDbOk;
+}
+
+int32_t CloseCache(TableHandle *table) {
+    TableState &s = StateOf(table);
+    s.readCache.on = false;
+    DropReadTrust(s);
+    return kDbOk;
+}
+
 // Nothing is cached between calls, so holding a table keeps nothing extra.
 int32_t Hold(TableHandle *, int32_t) { return kDbOk; }
 
@@ -272,6 +290,8 @@ DriverVector MakeVector() {
     v.GetPassword = GetPassword;
     v.Flush = Flush;
     v.Hold = Hold;
+    v.ReadCache = ReadCache;
+    v.CloseCache = CloseCache;
     v.RecIdSz = RecIdSz;
     v.RecordSize = RecordSize;
     v.FieldList = FieldList;

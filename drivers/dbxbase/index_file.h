@@ -127,6 +127,9 @@ struct IndexFile {
     std::string path;
     DiskFile file;
     bool pagesKept = false;
+    // The read window (TableState::readCache) in which the header was last
+    // found current: within it the change counter is not read again.
+    uint64_t checkedInWindow = 0;
     BtFileHeader bt{};
     TableStamp stamp;
     uint32_t counter = 0;

@@ -12,6 +12,10 @@
 namespace dbx {
 
 int32_t CurrentStamp(TableState &s, TableStamp *out) {
+    if (s.readCache.on && s.readCache.stamped && s.readCache.stamp.recordCount == s.header.recordCount) {
+        *out = s.readCache.stamp;
+        return kDbOk;
+    }
     out->recordCount = s.header.recordCount;
     int32_t r = s.dbf.Size(&out->fileSize);
     if (r != kDbOk)
@@ -22,6 +26,10 @@ int32_t CurrentStamp(TableState &s, TableStamp *out) {
     out->writeTime = 0;
     if (GetFileTime(s.dbf.Handle(), nullptr, nullptr, &written))
         out->writeTime = (static_cast<uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime;
+    if (s.readCache.on) {
+        s.readCache.stamp = *out;
+        s.readCache.stamped = true;
+    }
     return kDbOk;
 }
 
@@ -398,13 +406,17 @@ int32_t AddNewest(TableState &s, IndexFile &f) {
 
 // Brings the open file up to date with what another program wrote to it.
 int32_t Sync(TableState &s, IndexFile &f) {
+    if (s.readCache.window != 0 && f.checkedInWindow == s.readCache.window)
+        return kDbOk; // found current in this window of the read cache
     uint8_t fixed[kIndexHeaderFixed];
     size_t got = 0;
     int32_t r = f.file.ReadAt(0, fixed, sizeof fixed, &got);
     if (r != kDbOk)
         return r;
-    if (got == sizeof fixed && kst::LoadLE32(fixed + 48) == f.counter)
+    if (got == sizeof fixed && kst::LoadLE32(fixed + 48) == f.counter) {
+        f.checkedInWindow = s.readCache.window;
         return kDbOk;
+    }
     dcacheDrop(f.file.Handle()); // another program changed the file
     IndexHeaderImage h;
     bool dropped = false;

@@ -323,6 +323,7 @@ int32_t WritePending(TableState &s) {
         if (r != kDbOk)
             s.header.recordCount = first - 1;
     }
+    DropReadTrust(s); // the file's size and time changed
     if (r != kDbOk)
         return r;
     // Then the keys. An index file another program made meanwhile was built

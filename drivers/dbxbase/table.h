@@ -63,6 +63,20 @@ struct TableState {
         std::vector<std::pair<const void *, size_t>> layout; // the index layout of the keys (LayoutOf)
         uint32_t count = 0;                                  // records in pending
     } batch;
+    // The read cache a find turns on for its run (ReadCache .. CloseCache):
+    // while it is on, what was read once of the table's header, its stamp
+    // and the index files' change counters is trusted again until this
+    // handle takes or releases a lock (every change does), so a find checks
+    // them once instead of at every call. window numbers the stretches of
+    // trust; 0 is none.
+    struct {
+        bool on = false;
+        uint64_t window = 0;
+        uint64_t nextWindow = 1;
+        bool headerRead = false;
+        bool stamped = false;
+        TableStamp stamp;
+    } readCache;
     // The live-record count last taken, with what it was taken against.
     struct {
         bool valid = false;
@@ -105,6 +119,10 @@ int32_t WriteHeaderPrefix(TableState &s, bool refreshed = false);
 // entry that reads the file or its count calls it first (through
 // RefreshHeader and PrepareIndexes), so the handle sees its own inserts.
 int32_t WritePending(TableState &s);
+
+// Ends the trust of the read cache (a lock taken or released: a change
+// may follow or has been made); a cache that is on starts a new window.
+void DropReadTrust(TableState &s);
 
 // Locks: 0, kDbBusy or kDbxLockFailed. While a declared batch holds the
 // append lock, an unlock of a range that starts with it leaves it held.

@@ -256,6 +256,8 @@ int32_t RefreshHeader(TableState &s) {
     int32_t r = WritePending(s);
     if (r != kDbOk)
         return r;
+    if (s.readCache.on && s.readCache.headerRead)
+        return kDbOk;
     uint8_t prefix[kHeaderPrefixSize];
     r = s.dbf.ReadExact(0, prefix, sizeof prefix);
     if (r != kDbOk)
@@ -278,6 +280,7 @@ int32_t RefreshHeader(TableState &s) {
         s.header.language = fresh.language;
         s.cp.Set(CodePageOfLanguage(fresh.language));
     }
+    s.readCache.headerRead = s.readCache.on;
     return kDbOk;
 }
 
@@ -302,7 +305,14 @@ int32_t WriteHeaderPrefix(TableState &s, bool refreshed) {
     return r;
 }
 
+void DropReadTrust(TableState &s) {
+    s.readCache.headerRead = false;
+    s.readCache.stamped = false;
+    s.readCache.window = s.readCache.on ? s.readCache.nextWindow++ : 0;
+}
+
 int32_t LockRange(TableState &s, uint32_t offset, uint32_t length) {
+    DropReadTrust(s);
     int32_t r = flock(s.dbf.Handle(), offset, length);
     if (r == 0)
         return kDbOk;
@@ -310,6 +320,7 @@ int32_t LockRange(TableState &s, uint32_t offset, uint32_t length) {
 }
 
 void UnlockRange(TableState &s, uint32_t offset, uint32_t length) {
+    DropReadTrust(s);
     if (s.batch.depth > 0 && offset == kLockBase) {
         // The declared batch keeps its append lock (the first byte).
         if (length > 1)

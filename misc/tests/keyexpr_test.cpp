@@ -2,6 +2,7 @@
 // first, direction, collation, case), editing the parts, and the current and
 // older stored layouts.
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "kstrexpr/key.h"
 #include "misc/exprstate.h"
 #include "misc/tests/test_support.h"
+#include "platform/base/codepage.h"
 
 using exprtest::Compile;
 using exprtest::FieldValues;
@@ -109,6 +111,36 @@ TEST(KeyExpressions, KeyOrder) {
         EXPECT_EQ(back < 0 ? -1 : back > 0 ? 1 : 0, -cases[i].expected) << "case " << i;
     }
     exprDelS(k);
+}
+
+// Texts compared by case: the order of their bytes after both are put
+// through the OEM page whole (random texts of plain, accented and
+// unmappable characters, prefixes of one another, empty).
+TEST(KeyExpressions, CaseSensitiveTextsFollowTheOemPage) {
+    ASSERT_TRUE(Start());
+    const uint8_t alphabet[] = {'a', 'B', 'z', 0xE9, 0xC9, 0x80, 0x81, 0x8D, 0x90, 0xA0, 0xFF};
+    std::mt19937 rng(11);
+    auto random = [&] {
+        std::vector<uint8_t> v(1, 0);
+        const size_t n = rng() % 5;
+        for (size_t i = 0; i < n; ++i)
+            v.push_back(alphabet[rng() % sizeof alphabet]);
+        v.push_back(0);
+        return v;
+    };
+    auto reference = [](const std::vector<uint8_t> &a, const std::vector<uint8_t> &b) {
+        std::string x(reinterpret_cast<const char *>(a.data() + 1)), y(reinterpret_cast<const char *>(b.data() + 1));
+        CharToOemBuffA(x.data(), x.data(), static_cast<DWORD>(x.size()));
+        CharToOemBuffA(y.data(), y.data(), static_cast<DWORD>(y.size()));
+        const int c = std::strcmp(x.c_str(), y.c_str());
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        std::vector<uint8_t> a = random(), b = i % 3 == 0 ? a : random();
+        if (i % 5 == 0 && b.size() > 2)
+            b.insert(b.end() - 1, alphabet[rng() % sizeof alphabet]); // a longer text with a as its start
+        ASSERT_EQ(CmpValues(a.data(), b.data(), EXPR_TEXT, 1), reference(a, b)) << i;
+    }
 }
 
 TEST(KeyExpressions, ValueComparisons) {

@@ -901,4 +901,42 @@ TEST_F(DbxIndex, BatchedInsertsReachEveryIndex) {
     ASSERT_EQ(XCloseTable(t), 0);
 }
 
+// A find's read cache: what the handle read once of the table and its
+// index file is trusted while the cache is on, until the handle changes
+// something itself; once it is off, other handles' changes show again.
+TEST_F(DbxIndex, ReadCacheTrustsWhatItReadUntilAChangeOrItsEnd) {
+    const std::string path = Path("cached.dbf");
+    TableHandle *a = Create(path);
+    ASSERT_NE(a, nullptr);
+    for (int i = 0; i < 5; ++i)
+        Insert(a, Row{"k" + std::to_string(i), 0});
+    const uint32_t index = IndexOf(a, byName_);
+    TableHandle *b = Open(path);
+    ASSERT_NE(b, nullptr);
+    const size_t keySize = 1 + kNameWidth + 1;
+    auto count = [](TableHandle *t) {
+        int32_t n = -1;
+        EXPECT_EQ(XRecordCount(t, &n, 0), 0);
+        return n;
+    };
+    ASSERT_EQ(XReadCache(a, 0), 0);
+    EXPECT_NE(XReadCache(a, 0), 0) << "on already: the caller must not turn it off";
+    EXPECT_EQ(Entries(a, index, kSearchIndexAscending, {}, keySize).size(), 5u);
+    EXPECT_EQ(count(a), 5);
+    Insert(b, Row{"other1", 0});
+    EXPECT_EQ(count(a), 5) << "trusted within the cache's window";
+    EXPECT_EQ(Entries(a, index, kSearchIndexAscending, {}, keySize).size(), 5u);
+    Insert(a, Row{"own", 0}); // a change of its own: everything is read again
+    EXPECT_EQ(count(a), 7);
+    EXPECT_EQ(Entries(a, index, kSearchIndexAscending, {}, keySize).size(), 7u);
+    Insert(b, Row{"other2", 0});
+    ASSERT_EQ(XCloseCache(a), 0);
+    EXPECT_EQ(count(a), 8);
+    const auto entries = Entries(a, index, kSearchIndexAscending, {}, keySize);
+    EXPECT_EQ(entries.size(), 8u);
+    EXPECT_EQ(ReadInOrder(a, index).size(), 8u);
+    ASSERT_EQ(XCloseTable(b), 0);
+    ASSERT_EQ(XCloseTable(a), 0);
+}
+
 } // namespace
