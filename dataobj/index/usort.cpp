@@ -587,15 +587,23 @@ int32_t Emit(RunWriter &writer, const uint8_t *key, const uint8_t *records, uint
 }
 
 // Merges two runs; into a run file (writer) or the output (sink).
+// Keys whose first-part prefixes differ are ordered by them, as in SortRun.
 template <class Out> int32_t MergePair(SortState *s, RunReader &a, RunReader &b, Out &out) {
+    const FirstPartPrefix rule = PrefixRule(s);
+    const bool prefixed = rule.kind != FirstPartPrefix::Kind::None;
     while (!a.done || !b.done) {
         RunReader *take;
-        if (a.done)
+        if (a.done) {
             take = &b;
-        else if (b.done)
+        } else if (b.done) {
             take = &a;
-        else
-            take = CompareKeys(s, b.Key(), a.Key()) < 0 ? &b : &a;
+        } else {
+            const uint64_t pa = prefixed ? PrefixOf(rule, a.Key()) : 0, pb = prefixed ? PrefixOf(rule, b.Key()) : 0;
+            if (pa != pb)
+                take = pb < pa ? &b : &a;
+            else
+                take = CompareKeys(s, b.Key(), a.Key()) < 0 ? &b : &a;
+        }
         int32_t r = Emit(out, take->Key(), take->Records(), take->Count());
         if (r)
             return r;
