@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "graphics/tests/fuzz/fuzz_services.h"
 #include "graphics/zgl_state.h"
 #include "outside/zvsso31/zvsso31.h"
 #include "platform/gdi/gdi.h"
@@ -18,17 +19,7 @@ void StartServices() {
     zgl::ZglState &st = zgl::State();
     if (st.service_uses)
         return;
-    zgl::SharedServices &s = st.sam;
-    s.ServiceInit = VKEServiceInit;
-    s.ServiceTerm = VKEServiceTerm;
-    s.HeapCreate = VKESAMHeapCreate;
-    s.HeapDestroy = VKESAMHeapDestroy;
-    s.BlkAlloc = VKESAMBlkAlloc;
-    s.BlkSize = VKESAMBlkSize;
-    s.BlkResize = VKESAMBlkResize;
-    s.BlkFree = VKESAMBlkFree;
-    for (uint32_t code : {VKE_SERVICE_MEM, VKE_SERVICE_SAM, VKE_SERVICE_CLS})
-        VKEServiceInit(code);
+    zgl_fuzz::BindMemoryServices(st.sam);
     st.screen_dpi_x = st.screen_dpi_y = 96;
     st.service_uses = 1; // held for the whole run
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "graphics/tests/fuzz/fuzz_services.h"
 #include "graphics/zgl_state.h"
 #include "outside/zvsso31/zvsso31.h"
 #include "zglo11/zglo11_elements.h"
@@ -31,23 +32,14 @@ void StartServices() {
     if (st.service_uses)
         return;
     zgl::SharedServices &s = st.sam;
-    s.ServiceInit = VKEServiceInit;
-    s.ServiceTerm = VKEServiceTerm;
     s.GetRegistryString = VKEServiceGetRegistryString;
-    s.HeapCreate = VKESAMHeapCreate;
-    s.HeapDestroy = VKESAMHeapDestroy;
-    s.BlkAlloc = VKESAMBlkAlloc;
-    s.BlkSize = VKESAMBlkSize;
-    s.BlkResize = VKESAMBlkResize;
-    s.BlkFree = VKESAMBlkFree;
     s.HandlerBegin = VKESAMHandlerBegin;
     s.HandlerEnd = VKESAMHandlerEnd;
     s.SaveBegin = VKESAMSaveBegin;
     s.SaveEnd = VKESAMSaveEnd;
     s.AssetSave = VKESAMAssetSave;
     s.Exception = VKESAMException;
-    for (uint32_t code : {VKE_SERVICE_MEM, VKE_SERVICE_SAM, VKE_SERVICE_CLS})
-        VKEServiceInit(code);
+    zgl_fuzz::BindMemoryServices(s);
     st.style_heap = VKESAMHeapCreate(0, "Style Heap", 16);
     st.heap_initialized = 1;
     st.fontmap_state = zgl::kFontMapFailed;
