@@ -19,81 +19,17 @@ import sys
 import tempfile
 import time
 
-TOOLS = {"Xvfb": "xvfb", "xdotool": "xdotool", "xwd": "x11-apps", "xwdtopnm": "netpbm", "pnmtopng": "netpbm"}
-IDLE_TIMEOUT = 60
-EXIT_TIMEOUT = 10
+# The shared end-to-end helpers live with the test kit; no bytecode is left
+# in the source tree.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "platform", "testkit", "e2e"))
+from xsession import (EXIT_TIMEOUT, IDLE_TIMEOUT, check_tools, fail, idle_count, screenshot,  # noqa: E402
+                      start_xvfb, xdotool)
+
 TITLE = "Almerind"
 FRAME = 4
 MENU_TEXT = {bytes((0, 0, 0)), bytes((192, 192, 192))}  # black menu text on the menu colour
 MENU_ROWS = 4  # at least this many rows of menu text under the caption
-
-
-def fail(message):
-    print("e2e: FAILED: " + message, file=sys.stderr)
-    sys.exit(1)
-
-
-def check_tools():
-    for tool, package in TOOLS.items():
-        if shutil.which(tool) is None:
-            fail(f"the tool {tool} is missing; install the package {package} (scripts/deps)")
-
-
-def start_xvfb():
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                            pass_fds=[write_fd], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    number = b""
-    deadline = time.time() + 20
-    while not number.endswith(b"\n") and time.time() < deadline:
-        chunk = os.read(read_fd, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(read_fd)
-    if not number.strip():
-        xvfb.kill()
-        fail("Xvfb did not start")
-    return xvfb, ":" + number.decode().strip()
-
-
-def idle_count(path):
-    try:
-        with open(path) as f:
-            text = f.read().strip()
-        return int(text) if text else 0
-    except (OSError, ValueError):
-        return 0
-
-
-def xdotool(display, *args):
-    out = subprocess.run(["xdotool"] + list(args), env=dict(os.environ, DISPLAY=display), capture_output=True,
-                         text=True)
-    return out.returncode, out.stdout.strip()
-
-
-def screenshot(display, window, png):
-    """Writes the window to png; its (width, height, pixels)."""
-    env = dict(os.environ, DISPLAY=display)
-    xwd = subprocess.run(["xwd", "-silent", "-id", window], env=env, capture_output=True, check=True).stdout
-    pnm = subprocess.run(["xwdtopnm"], input=xwd, capture_output=True, check=True).stdout
-    with open(png, "wb") as f:
-        f.write(subprocess.run(["pnmtopng"], input=pnm, capture_output=True, check=True).stdout)
-    fields = []
-    pos = 0
-    while len(fields) < 4:
-        while pnm[pos:pos + 1].isspace():
-            pos += 1
-        start = pos
-        while not pnm[pos:pos + 1].isspace():
-            pos += 1
-        fields.append(pnm[start:pos])
-    pos += 1
-    if fields[0] != b"P6":
-        fail("xwdtopnm did not give a colour image")
-    width, height = int(fields[1]), int(fields[2])
-    return width, height, pnm[pos:pos + width * height * 3]
 
 
 def row_colours(pixels, width, y):

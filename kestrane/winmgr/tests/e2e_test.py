@@ -21,49 +21,15 @@ import sys
 import tempfile
 import time
 
-TOOLS = {"Xvfb": "xvfb", "xdotool": "xdotool", "xwd": "x11-apps", "xwdtopnm": "netpbm", "pnmtopng": "netpbm"}
-IDLE_TIMEOUT = 60
-EXIT_TIMEOUT = 10
+# The shared end-to-end helpers live with the test kit; no bytecode is left
+# in the source tree.
+sys.dont_write_bytecode = True
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
+sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
+from xsession import (EXIT_TIMEOUT, IDLE_TIMEOUT, check_tools, fail, idle_count, screenshot,  # noqa: E402
+                      start_xvfb, xdotool)
+
 FRAME_TITLE = "Kestrane"
-
-
-def fail(message):
-    print("e2e: FAILED: " + message, file=sys.stderr)
-    sys.exit(1)
-
-
-def check_tools():
-    for tool, package in TOOLS.items():
-        if shutil.which(tool) is None:
-            fail(f"the tool {tool} is missing; install the package {package} (scripts/deps)")
-
-
-def start_xvfb():
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                            pass_fds=[write_fd], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    number = b""
-    deadline = time.time() + 20
-    while not number.endswith(b"\n") and time.time() < deadline:
-        chunk = os.read(read_fd, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(read_fd)
-    if not number.strip():
-        xvfb.kill()
-        fail("Xvfb did not start")
-    return xvfb, ":" + number.decode().strip()
-
-
-def idle_count(path):
-    try:
-        with open(path) as f:
-            text = f.read().strip()
-        return int(text) if text else 0
-    except (OSError, ValueError):
-        return 0
 
 
 class Program:
@@ -104,12 +70,6 @@ class Program:
             fail(f"the program did not end within {EXIT_TIMEOUT} s:\n{self.errors()}")
 
 
-def xdotool(display, *args):
-    out = subprocess.run(["xdotool"] + list(args), env=dict(os.environ, DISPLAY=display), capture_output=True,
-                         text=True)
-    return out.returncode, out.stdout.strip()
-
-
 def frame_window(display):
     deadline = time.time() + IDLE_TIMEOUT
     while time.time() < deadline:
@@ -118,30 +78,6 @@ def frame_window(display):
             return out.split()[0]
         time.sleep(0.1)
     fail("the main frame did not appear on the X server")
-
-
-def screenshot(display, window, png):
-    """The window's pixels as (width, height, rows of (r, g, b))."""
-    env = dict(os.environ, DISPLAY=display)
-    xwd = subprocess.run(["xwd", "-silent", "-id", window], env=env, capture_output=True, check=True).stdout
-    pnm = subprocess.run(["xwdtopnm"], input=xwd, capture_output=True, check=True).stdout
-    with open(png, "wb") as f:
-        f.write(subprocess.run(["pnmtopng"], input=pnm, capture_output=True, check=True).stdout)
-    # Binary PPM: "P6 width height maxval" then the pixels.
-    fields = []
-    pos = 0
-    while len(fields) < 4:
-        while pnm[pos:pos + 1].isspace():
-            pos += 1
-        start = pos
-        while not pnm[pos:pos + 1].isspace():
-            pos += 1
-        fields.append(pnm[start:pos])
-    pos += 1
-    if fields[0] != b"P6":
-        fail("xwdtopnm did not give a colour image")
-    width, height = int(fields[1]), int(fields[2])
-    return width, height, pnm[pos:pos + width * height * 3]
 
 
 def count_colour(pixels, rgb):

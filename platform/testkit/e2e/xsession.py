@@ -1,0 +1,86 @@
+"""Helpers of the end-to-end tests that run a built program on an X server of
+their own: a private Xvfb, the idle signal the program writes, xdotool to
+act as a user would, and xwd screenshots read back as pixels.
+
+A test script puts this directory on sys.path and imports the module.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+TOOLS = {"Xvfb": "xvfb", "xdotool": "xdotool", "xwd": "x11-apps", "xwdtopnm": "netpbm", "pnmtopng": "netpbm"}
+IDLE_TIMEOUT = 60
+EXIT_TIMEOUT = 10
+
+
+def fail(message):
+    print("e2e: FAILED: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def check_tools():
+    for tool, package in TOOLS.items():
+        if shutil.which(tool) is None:
+            fail(f"the tool {tool} is missing; install the package {package} (scripts/deps)")
+
+
+def start_xvfb():
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                            pass_fds=[write_fd], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    number = b""
+    deadline = time.time() + 20
+    while not number.endswith(b"\n") and time.time() < deadline:
+        chunk = os.read(read_fd, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_fd)
+    if not number.strip():
+        xvfb.kill()
+        fail("Xvfb did not start")
+    return xvfb, ":" + number.decode().strip()
+
+
+def idle_count(path):
+    try:
+        with open(path) as f:
+            text = f.read().strip()
+        return int(text) if text else 0
+    except (OSError, ValueError):
+        return 0
+
+
+def xdotool(display, *args):
+    out = subprocess.run(["xdotool"] + list(args), env=dict(os.environ, DISPLAY=display), capture_output=True,
+                         text=True)
+    return out.returncode, out.stdout.strip()
+
+
+def screenshot(display, window, png):
+    """Writes the window to png; its (width, height, pixels), the pixels as
+    (r, g, b) bytes row by row."""
+    env = dict(os.environ, DISPLAY=display)
+    xwd = subprocess.run(["xwd", "-silent", "-id", window], env=env, capture_output=True, check=True).stdout
+    pnm = subprocess.run(["xwdtopnm"], input=xwd, capture_output=True, check=True).stdout
+    with open(png, "wb") as f:
+        f.write(subprocess.run(["pnmtopng"], input=pnm, capture_output=True, check=True).stdout)
+    # Binary PPM: "P6 width height maxval" then the pixels.
+    fields = []
+    pos = 0
+    while len(fields) < 4:
+        while pnm[pos:pos + 1].isspace():
+            pos += 1
+        start = pos
+        while not pnm[pos:pos + 1].isspace():
+            pos += 1
+        fields.append(pnm[start:pos])
+    pos += 1
+    if fields[0] != b"P6":
+        fail("xwdtopnm did not give a colour image")
+    width, height = int(fields[1]), int(fields[2])
+    return width, height, pnm[pos:pos + width * height * 3]
