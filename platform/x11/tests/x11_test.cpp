@@ -71,7 +71,9 @@ TEST_F(X11Test, KeysAndMouseFromTheXServerReachTheWindows) {
     }
     ASSERT_EQ(bound, 2);
     XSync(wm_, False);
-    ASSERT_EQ(Run("xdotool type --delay 5 '\xc3\xa9\xe2\x82\xac'"), 0);
+    // xdotool reads the text in the locale's encoding, and a fresh system's
+    // POSIX locale has no multi-byte characters.
+    ASSERT_EQ(Run("LC_ALL=C.UTF-8 xdotool type --delay 5 '\xc3\xa9\xe2\x82\xac'"), 0);
     ASSERT_TRUE(PumpUntil([] { return g_seen.typed == "Hello, World\xe9\x80"; })) << g_seen.typed;
     char text[64];
     GetWindowTextA(field_, text, sizeof text);
