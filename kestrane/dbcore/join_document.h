@@ -38,6 +38,11 @@ struct JoinDocumentPart {
     void *macroArray = nullptr;
     void *menuListMap = nullptr;
     void *slots[kJoinDocumentSlotCount] = {};
+    // Parts of the document's file this program could not read (an object
+    // of a kind it does not know): the document refuses to be saved, so
+    // nothing of the file is lost; the user is told once.
+    uint32_t unreadParts = 0;
+    bool unreadReported = false;
 };
 
 // The document part of a join; null for a query context or null join.

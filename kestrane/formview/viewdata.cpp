@@ -199,12 +199,16 @@ void ReadScreenResolution(ViewData *view) {
     ReleaseDC(frame, dc);
 }
 
-uint16_t InitialGrid() {
+} // namespace
+
+uint16_t InitialViewGrid() {
     auto grid = uint16_t(ReadIniInt(IDK_DEFAULTS_6, 0));
     if (grid == 0)
         grid = IntlSettings().MeasuringSystem() ? kGridInches : kGridMetric;
     return grid;
 }
+
+namespace {
 
 // "Copy of <name>", then "Copy <n> of <name>" from 2 while taken.
 void NameCopy(const char *source, char *out) {
@@ -251,7 +255,7 @@ HGLOBAL CreateViewData(AJoin *join, uint16_t flags, const LabelLayout *setup, Vi
             return HGLOBAL();
         }
         ViewData *view = v.get();
-        view->gridSetting = InitialGrid();
+        view->gridSetting = InitialViewGrid();
         view->markerWord = 1;
         view->join = join;
         view->counterWord = 0;

@@ -26,6 +26,10 @@ enum class ViewListing {
     Unlisted, // neither (a view the caller keeps to itself)
 };
 
+// The design grid a view starts with: setting 352, else by the measuring
+// system.
+uint16_t InitialViewGrid();
+
 // A new, unlocked view block, or a null handle without memory. setup: a
 // label or page set-up, or null.
 HGLOBAL CreateViewData(AJoin *join, uint16_t flags, const LabelLayout *setup,

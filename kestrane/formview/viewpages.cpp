@@ -25,6 +25,8 @@
 
 namespace {
 
+constexpr uint16_t kStripAreaLast = 4; // area codes 1-4: the strips
+
 constexpr uint16_t kDefaultTableRecords = 200;
 constexpr int kPageLoadingGuardAtom = 10;
 constexpr int kEditGuardAtom = 14;
@@ -364,7 +366,15 @@ int SaveViewPage(DocStream *ds, uint16_t n) {
         SetAreaOriginFromRef(o->area);
         const auto kind = uint16_t(SendObjectMessage(o, ObjMsgGetKind, 0, 0));
         const uint16_t tab = o->prevTab != kNotInTabOrder ? TabOrderNumber(t, i) : 0;
-        const uint16_t container = uint16_t(FindContainerPosition(view, o->area.container) | o->areaWord);
+        // An object without container stands in the root's body; a
+        // container outside the view's tree (a strip's) is stored as 0.
+        const PanelContainer *in = o->area.container;
+        if (!in && o->area.code > kStripAreaLast)
+            in = static_cast<const PanelContainer *>(view->rootContainer);
+        uint16_t position = in ? FindContainerPosition(view, in) : 0;
+        if (position && GetNthContainer(view, position) != in)
+            position = 0;
+        const uint16_t container = uint16_t(position | o->areaWord);
         if (StreamWriteWord(ds, kind) != 0 || StreamWriteWord(ds, tab) != 0 || StreamWriteWord(ds, container) != 0 ||
             StreamWriteWord(ds, o->area.code) != 0)
             return 0;

@@ -299,6 +299,14 @@ PanelContainer *ReadContainer(PanelContainer *parent, DocStream *ds, uint32_t ve
     return c;
 }
 
+int32_t ReadAreaDrawColours(DocStream *ds, uint32_t version, AreaStyle *style) {
+    return ReadDrawColours(ds, version, style);
+}
+
+int32_t ReadAreaStyleRef(DocStream *ds, uint32_t version, int32_t *field, int32_t defaultRef) {
+    return ReadStyleRefWithDefault(ds, version, field, defaultRef);
+}
+
 void FreeContainerRowKeys(PanelContainer *container) {
     if (!container)
         return;

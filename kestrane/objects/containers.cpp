@@ -50,6 +50,8 @@ void CopyStyleFields(PanelContainer *out, const AreaStyle &style, uint16_t frame
 
 } // namespace
 
+int32_t WriteAreaDrawColours(DocStream *ds, const AreaStyle &style) { return WriteStyle(ds, style); }
+
 PanelContainer *CreateContainerObject(uint16_t tableNumber, uint32_t layout, PanelContainer *parent, const RECT *rect) {
     if (parent && parent->childCount >= kContainerChildMax)
         return nullptr;

@@ -159,5 +159,12 @@ PanelContainer *ReadContainer(PanelContainer *parent, DocStream *ds, uint32_t ve
                               uint16_t viewFlags, int32_t *status);
 int32_t ReadPanelEntry(PanelEntry *entry, DocStream *ds, uint32_t version, const PanelContainer *container,
                        uint16_t viewFlags);
+// Stored steps that view storage shares: the draw colours of an area
+// (line, fill, text, shadow colour, line width, line style: 22 bytes, older
+// versions converted on reading) and a style reference that older versions
+// replace by the default.
+int32_t WriteAreaDrawColours(DocStream *ds, const AreaStyle &style);
+int32_t ReadAreaDrawColours(DocStream *ds, uint32_t version, AreaStyle *style);
+int32_t ReadAreaStyleRef(DocStream *ds, uint32_t version, int32_t *field, int32_t defaultRef);
 // Frees the row keys of a tree the caller made (the tree keeps them otherwise).
 void FreeContainerRowKeys(PanelContainer *container);

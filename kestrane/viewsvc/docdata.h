@@ -124,6 +124,8 @@ enum : uint16_t {
 
 constexpr int kViewNameSize = 80; // a view name: at most 79 characters
 constexpr uint16_t kViewPageMax = 5;
+constexpr int kViewSourceNameSize = 260; // the outside form a view was built from
+constexpr int kViewReservedBytes = 10;
 
 // The record of one view. The form view makes and frees the block
 // (CreateViewData, DestroyViewData); the view services, the areas and the
@@ -171,7 +173,8 @@ struct ViewData {
     uint16_t counterWord;
     uint32_t markerWord;
     void *gridObject; // the grid of a worksheet-type view (0x0800/0x1000); null otherwise
-    // The menu list's name and the view's second text (own objects).
+    // The menu list's name and the view's second text, the name of the
+    // worksheet view that belongs to it (own objects).
     std::string *menuName;
     std::string *secondText;
     // A label sheet's paper code and label geometry (document units).
@@ -179,6 +182,17 @@ struct ViewData {
     int32_t labelWidth, labelHeight, labelGapX, labelGapY;
     uint16_t flagWord;
     void *ownedFieldList; // a chart or crosstab view's own field list; null otherwise
+    // Kept with the view in the document and otherwise left alone.
+    uint32_t formatWord;
+    uint8_t reservedBytes[kViewReservedBytes];
+    POINT repeatSize;       // one repeat cell of a body repeating in rows and columns
+    POINT repeatGap;        // the gaps between repeat cells
+    uint16_t paperSizeCode; // the view's own paper (256: by width and height)
+    // Pages read when first selected: their record's place in the
+    // document's stream and body length (pageStored marks them).
+    uint64_t pagePosition[kViewPageMax];
+    uint32_t pageLength[kViewPageMax];
+    char sourceName[kViewSourceNameSize]; // empty unless built from an outside form
 };
 
 // Window-list steps of FindDocumentWindow (GetWindow's).

@@ -13,7 +13,9 @@
 //   - writers, called in ascending order while "DOCUMENT" is written (the
 //     join's own records are written before every registered writer);
 //   - record readers, one per tag, called for each record of that tag while
-//     "DOCUMENT" is read. A record whose tag has no reader is skipped.
+//     "DOCUMENT" is read. A record whose tag has no reader is kept as it
+//     was read and written back after every writer's records, so a save
+//     never drops what this program does not read.
 // and through DocumentFileHooks for what runs at fixed points (document
 // information last, scripts after the other streams).
 //
@@ -69,6 +71,7 @@ enum : int32_t {
     kDocFileTableMissing = -8,  // a table of the document could not be opened
     kDocFileInUse = -9,         // the file is open (in this program or another)
     kDocFileDeleteFailed = -10, // the file could not be deleted
+    kDocFileIncomplete = -11,   // parts of the document could not be read: saving it would lose them
     kDocFileCancelled = -999,   // the user declined
     kDocFileNoMemory = -1000,
 };
@@ -90,6 +93,12 @@ struct DocumentSettings {
 // opens (an embedded document): nothing is left for later reading.
 constexpr uint16_t kJoinFlagNoDeferredLoading = 0x1000;
 
+// A record no reader took, kept for the save.
+struct KeptDocumentRecord {
+    uint16_t tag;
+    std::vector<uint8_t> body;
+};
+
 // An open document without windows.
 struct ADocumentFile {
     AJoin *join = nullptr;
@@ -100,7 +109,8 @@ struct ADocumentFile {
     // it) from the load until the document is freed, so that records can be
     // read later by their place; both null when everything was read at once.
     IStorage *storage = nullptr;
-    IStream *dataStream = nullptr; // "DOCUMENT" of storage
+    IStream *dataStream = nullptr;               // "DOCUMENT" of storage
+    std::vector<KeptDocumentRecord> keptRecords; // in the order they were read
 };
 
 // What writers and readers get.
@@ -210,6 +220,8 @@ void CloseStoredRecordImage(DocStream *image);
 int32_t DeleteDocumentFile(const char *path, bool quiet);
 
 // Writes the document into root (a storage of the caller, not committed).
+// A document with unread parts (JoinDocumentPart::unreadParts) is refused:
+// kDocFileIncomplete, nothing written.
 int32_t SaveDocumentData(ADocumentFile *doc, IStorage *root);
 // Writes the document to path (null: its own path): the whole new file first,
 // then it replaces the old one. On success the document's path is path.

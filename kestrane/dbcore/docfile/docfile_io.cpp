@@ -316,10 +316,18 @@ int32_t ReadDocumentRecords(DocLoadContext *ctx) {
                 context = it->second.second;
             }
         }
-        // A record no reader knows is skipped by its own length; the join's
+        // A record no reader knows is kept whole for the save; the join's
         // records read on after it.
-        if (!reader)
+        if (!reader) {
+            if (ctx->doc) {
+                KeptDocumentRecord kept{tag, std::vector<uint8_t>(length)};
+                if (length != 0)
+                    if (int32_t rc = StreamReadBytes(ds, kept.body.data(), length))
+                        return rc;
+                ctx->doc->keptRecords.push_back(std::move(kept));
+            }
             continue;
+        }
         // The join's records come first; everything after them sees a
         // complete join.
         if (!state.finished)
@@ -399,6 +407,8 @@ static int32_t WriteDocument(ADocumentFile *doc, IStorage *root);
 int32_t SaveDocumentData(ADocumentFile *doc, IStorage *root) {
     if (!doc || !doc->join || !root)
         return kDocShortWrite;
+    if (const JoinDocumentPart *part = JoinDocument(doc->join); part && part->unreadParts != 0)
+        return kDocFileIncomplete;
     // Other subsystems ask the application state whether a document is
     // being written.
     AppStateBlock &app = AppState();
@@ -433,6 +443,13 @@ static int32_t WriteDocument(ADocumentFile *doc, IStorage *root) {
             if (rc != kDocOk)
                 break;
         }
+    }
+    for (size_t i = 0; rc == kDocOk && i < doc->keptRecords.size(); ++i) {
+        const KeptDocumentRecord &kept = doc->keptRecords[i];
+        const auto size = static_cast<uint32_t>(kept.body.size());
+        rc = StreamBeginRecord(ds, size, kept.tag);
+        if (rc == kDocOk && size != 0)
+            rc = StreamWriteBytes(ds, kept.body.data(), size);
     }
     if (rc == kDocOk)
         rc = DocStreamFinish(ds);
