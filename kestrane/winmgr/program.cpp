@@ -10,6 +10,7 @@
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/formview/services.h"
 #include "kestrane/formview/viewdata.h"
+#include "kestrane/formview/viewstore.h"
 #include "kestrane/render/griddata/grid_data.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
@@ -200,6 +201,8 @@ void InstallProgramHooks() {
     c.viewModeWord = ViewModeWord;
     c.currentViewKind = CurrentViewKind;
     InstallFormViewServices();
+    // Views, pages and containers are stored in the document file.
+    RegisterViewRecords();
     // Design objects take their styles through the style records.
     InstallStyleObjectServices();
 }

@@ -470,3 +470,22 @@ TEST_F(DocumentWindowTest, ZoomAtAPointAndPagingToAnX) {
 }
 
 } // namespace
+
+// The program stores its views: a document saved with two form views reopens
+// with both, on the view that was current.
+TEST_F(DocumentWindowTest, TwoViewsAreSavedAndReopenWithTheCurrentOne) {
+    HGLOBAL second = AddView("Second");
+    Command(4702);
+    ASSERT_EQ(Doc()->currentView, second);
+    Join()->changed = 1;
+    Answers() = {IDYES};
+    Command(IDM_FILE_CLOSE);
+    ASSERT_FALSE(IsWindow(frame_));
+    frame_ = OpenDocumentFile(path_.c_str());
+    ASSERT_TRUE(frame_);
+    view_ = GetDlgItem(frame_, kViewWindowId);
+    ASSERT_EQ(JoinGetViewCount(Join()), 2);
+    EXPECT_STREQ(View()->name, "Second");
+    Command(4701);
+    EXPECT_STREQ(View()->name, "Form 1");
+}
