@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "chart/data/data_sheet.h"
+#include "chart/data/range_requests.h"
 #include "chart/host/engine.h"
 
 namespace {
@@ -25,27 +26,9 @@ constexpr uint32_t kCategoryItem = 233;
 constexpr double kTinyMagnitude = 2.24e-308;
 constexpr double kHugeMagnitude = 1.78e308;
 
-struct BatchEntry {
-    uint16_t type;
-    uint16_t reserved;
-    const void *value;
-    uint8_t host[8];
-};
-
-struct BatchRequest {
-    uint16_t one;
-    uint16_t five;
-    uint32_t capacity;
-    uint32_t count;
-    BatchEntry *entries;
-};
-
-struct SingleRequest {
-    uint16_t one;
-    uint16_t status;
-    uint16_t type;
-    const void *value;
-};
+using chrange::BatchEntry;
+using chrange::BatchRequest;
+using chrange::SingleRequest;
 
 char g_text[CHT_CURSOR_TEXT_BYTES];
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "chart/data/data_sheet.h"
+#include "chart/data/range_requests.h"
 #include "chart/data/range_cursor.h"
 #include "chart/tests/engine_fixture.h"
 
@@ -20,21 +21,9 @@ struct FakeRange {
 };
 FakeRange *g_range = nullptr;
 
-struct BatchEntry {
-    uint16_t type;
-    uint16_t reserved;
-    const void *value;
-    uint8_t host[8];
-};
-struct BatchRequest {
-    uint16_t one, five;
-    uint32_t capacity, count;
-    BatchEntry *entries;
-};
-struct SingleRequest {
-    uint16_t one, status, type;
-    const void *value;
-};
+using chrange::BatchEntry;
+using chrange::BatchRequest;
+using chrange::SingleRequest;
 
 intptr_t RangeHost(uintptr_t, uint16_t code, intptr_t a, intptr_t) {
     g_range->counts[code] += 1;

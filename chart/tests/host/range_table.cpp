@@ -1,6 +1,7 @@
 // The test host's range table (range_table.h).
 #include "chart/tests/host/range_table.h"
 
+#include "chart/data/range_requests.h"
 #include <cstdlib>
 #include <cstring>
 
@@ -14,21 +15,9 @@ constexpr uint32_t kWhole = 255;
 constexpr uint32_t kItemMask = 0xFFFF;
 constexpr int kBatch = 8;
 
-struct BatchEntry {
-    uint16_t type;
-    uint16_t reserved;
-    const void *value;
-    uint8_t host[8];
-};
-struct BatchRequest {
-    uint16_t one, five;
-    uint32_t capacity, count;
-    BatchEntry *entries;
-};
-struct SingleRequest {
-    uint16_t one, status, type;
-    const void *value;
-};
+using chrange::BatchEntry;
+using chrange::BatchRequest;
+using chrange::SingleRequest;
 
 std::string Narrow(const uint16_t *text) {
     std::string s;
