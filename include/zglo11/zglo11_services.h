@@ -84,5 +84,5 @@ class KST_EXPORT ZSSiWSM : public SRVroot {
 
   private:
     uint16_t refs_ = 0;
-    ZSSMEMMGR *manager_;
+    [[maybe_unused]] ZSSMEMMGR *manager_; // the pool it was made in
 };

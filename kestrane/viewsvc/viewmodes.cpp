@@ -18,7 +18,6 @@ namespace {
 
 constexpr uint16_t kModeBrowseMask = 0x43; // design, records shown, preview
 constexpr uint16_t kModeRecordsOrFind = kModeRecordsShown | kModeFind;
-constexpr uint32_t kViewOpensAsDialog = 0x10; // viewFlags2
 constexpr uint16_t kViewListOrChart = 0x0060;
 constexpr int kRestoreBrowse = 2;
 constexpr uint16_t kModeRestoreDesign = 1;

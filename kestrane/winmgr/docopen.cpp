@@ -7,7 +7,6 @@
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_views.h"
-#include "kestrane/formview/viewstore.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/res/kestrane_view_ids.h"
 #include "kestrane/shell/appstate.h"
@@ -187,7 +186,8 @@ HWND OpenDocumentFile(const char *path) {
     if (h.activateViewWindow && view)
         h.activateViewWindow(view, 0, 1);
     // What this build could not read is said once; such a document is not saved.
-    ReportUnreadDocumentParts(doc->join);
+    if (h.reportUnreadDocumentParts)
+        h.reportUnreadDocumentParts(doc->join);
     AddRecentFileEntry(doc->path.empty() ? path : doc->path.c_str());
     if (HWND main = AppState().mainFrame)
         RefreshRecentFileEntries(GetMenu(main));

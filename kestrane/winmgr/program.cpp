@@ -186,6 +186,7 @@ void InstallProgramHooks() {
     w.registerCommands = RegisterViewCommands;
     w.createFirstView = CreateFirstView;
     w.showDocumentView = ShowDocumentView;
+    w.reportUnreadDocumentParts = ReportUnreadDocumentParts;
     ViewServiceHooks &v = ViewServices();
     v.documentFileOf = DocumentFileOf;
     v.addRecentFile = AddRecent;

@@ -43,5 +43,7 @@ struct ShellWindowHooks {
     // 0 when it cannot be shown.
     HGLOBAL (*createFirstView)(HWND view, const char *name);
     int (*showDocumentView)(HWND view, HGLOBAL data, HGLOBAL viewHandle);
+    // Says once what of an opened document this build could not read.
+    int (*reportUnreadDocumentParts)(AJoin *join);
 };
 ShellWindowHooks &WindowHooks();
