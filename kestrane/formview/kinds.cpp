@@ -8,6 +8,7 @@
 // follow the common part.
 #include "kestrane/formview/kinds.h"
 
+#include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/shell/appstate.h"
@@ -40,7 +41,7 @@ const KindRow kKinds[] = {
     {ObjRoundRect, PlaceholderProc<ObjRoundRect, true>, -1},
     {ObjLine, PlaceholderProc<ObjLine, true>, -1},
     {ObjChart, PlaceholderProc<ObjChart, false>, -1},
-    {ObjField, PlaceholderProc<ObjField, false>, -1},
+    {ObjField, FieldBoxObjectProc, -1},
     {ObjCheckBox, PlaceholderProc<ObjCheckBox, false>, -1},
     {ObjPictPlus, PlaceholderProc<ObjPictPlus, false>, -1},
     {ObjButton, PlaceholderProc<ObjButton, false>, -1},

@@ -1,0 +1,140 @@
+// Field boxes (design-object kind 13) and the layer every field-bound kind
+// shares.
+//
+// A field-bound object's kindData is a block of the join's sub-heap: a
+// 16-byte run-time prefix (never stored) and then the stored part, whose
+// first six bytes are the field ID and the display-format word. A field
+// box's stored part is the FieldBoxData layout below; its words are read and
+// written little-endian through the accessors, never by overlaying a struct.
+//
+// Geometry of a field box: the object's rectangle holds the label and the
+// value. The inner rectangle (message 5, flags 2) is the value area, the
+// label rectangle (flags 4) the strip on the label's side, as wide (left,
+// right) or as high (above, below) as the measured label.
+#pragma once
+
+#include <cstdint>
+
+#include "kestrane/objects/object.h"
+#include "platform/base/types.h"
+
+typedef uint32_t FieldID;
+
+// The run-time prefix and the stored part's offsets (from the start of the
+// stored part).
+constexpr uint32_t kFieldDataPrefix = 16;
+constexpr uint32_t kPrefixControlWindow = 0;
+constexpr uint32_t kPrefixListBoxWindow = 12;
+enum : uint32_t {
+    kFbFieldId = 0,
+    kFbDisplayFormat = 4,
+    kFbLabelStyle = 6,
+    kFbValueList = 36,
+    kFbLabelWidth = 40,
+    kFbLabelHeight = 44,
+    kFbBaseline = 48,
+    kFbLineCount = 52,
+    kFbListFieldIds = 53,
+    kFbLabel = 69,
+};
+constexpr uint32_t kStoredStyleSize = 30;
+// Kind data of a new field box: the label's length plus this.
+constexpr uint32_t kFieldBoxDataExtra = 87;
+constexpr FieldID kNoField = 0xAAAAAAAAu;
+constexpr uint32_t kNewVariableField = 0xAAAABBBBu;
+
+// Kind bits of DesignObject::flags.
+enum : uint16_t {
+    kFieldFrameSides = 0x000F,
+    kFieldRuled = 0x0010,
+    kFieldLabelShown = 0x0020,
+    kFieldLabelPlace = 0x00C0,
+    kFieldLabelAbove = 0x0000,
+    kFieldLabelBelow = 0x0040,
+    kFieldLabelLeft = 0x0080,
+    kFieldLabelRight = 0x00C0,
+    kFieldListKind = 0x0300,
+    kFieldListCombo = 0x0100,
+    kFieldListBox = 0x0200,
+    kFieldValueBlock = 0x0400,
+    kFieldCounted = 0x0800,
+};
+// Bits of DesignObject::flags2 of field boxes.
+enum : uint32_t {
+    kField2FrameHasLabel = 0x00000002u,
+    kField2DropDown = 0x00000004u,
+    kField2ListFromField = 0x00000008u,
+};
+
+// Field-box messages beyond the common ones of object.h.
+enum : uint16_t {
+    ObjMsgChanged = 21,
+    ObjMsgControlColours = 23,
+    ObjMsgNotify = 24,
+    ObjMsgEditCommand = 33,
+    ObjMsgDisplayFormat = 46,
+    ObjMsgMeasureRecord = 53,
+    ObjMsgFieldScrollBar = 64,
+    ObjMsgHideControl = 65,
+    ObjMsgShowControl = 66,
+    ObjMsgListFields = 69,
+    ObjMsgRemapField = 70,
+    ObjMsgFieldBound = 71,
+    ObjMsgUsageCount = 72,
+    ObjMsgRemapFormat = 73,
+    ObjMsgLabelText = 63,
+    ObjMsgLabelStyle = 95,
+    ObjMsgFrameHasLabel = 96,
+    ObjMsgPaintHeading = 122,
+    ObjMsgHeadingHeight = 125,
+};
+
+// The create record of message 1 (flags: the value's width in characters;
+// 0 keeps the record's rectangle as it is).
+struct FieldBoxCreateSpec {
+    FieldID field = kNoField;
+    uint16_t formatWord = 0;     // the display-format word
+    const char *text = nullptr;  // the label; null: the field's display name
+    RECT rect{};                 // absolute document units
+    uint16_t flags = 0;          // the object's flags word
+    int32_t displayFormat = -1;  // the named style to take (message 77), -1 none
+    uint32_t labelBits = 0xFFFF; // label bits to set (message 42), 0xFFFF: leave
+};
+
+// Kind-data access (stored-part offsets; 0 for an object without kind data).
+uint8_t *FieldData(const DesignObject *object);
+uint32_t FieldDataWord(const DesignObject *object, uint32_t offset);
+void SetFieldDataWord(DesignObject *object, uint32_t offset, uint32_t value);
+uint16_t FieldDataShort(const DesignObject *object, uint32_t offset);
+void SetFieldDataShort(DesignObject *object, uint32_t offset, uint16_t value);
+const char *FieldBoxLabel(const DesignObject *object);
+// The label style, decoded from and encoded into its 30 stored bytes.
+ObjectDrawStyle FieldLabelStyle(const DesignObject *object);
+void SetFieldLabelStyle(DesignObject *object, const ObjectDrawStyle &style);
+// The run-time prefix words.
+uint32_t FieldPrefixWord(const DesignObject *object, uint32_t offset);
+void SetFieldPrefixWord(DesignObject *object, uint32_t offset, uint32_t value);
+
+// The shared procedure of field-bound kinds; then DefaultObjectProc.
+ObjectResult BoundFieldObjectProc(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data);
+// The procedure of kind 13.
+ObjectResult FieldBoxObjectProc(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data);
+
+// Measures the label into the kind data; the baseline (document units).
+int32_t MeasureFieldLabel(DesignObject *object, int countLines);
+// Fits rect (absolute) to a value of characters average characters, the
+// label added, the width rounded on the snap grid.
+void FitFieldBox(DesignObject *object, uint32_t characters, RECT *rect);
+// Message 1: makes the kind data from spec and sizes the object.
+ObjectResult CreateFieldBoxForField(DesignObject *object, uint32_t characters, const FieldBoxCreateSpec &spec);
+// The rectangle variants of message 5: 1 or 0x20 the whole object, 2 the
+// value area, 4 the label strip; with 0x40 in device units.
+RECT FieldBoxRect(DesignObject *object, uint32_t flags);
+// Message 3.
+ObjectResult PaintFieldBox(DesignObject *object, uint32_t flags, uintptr_t data);
+// The list kind: the flag bits 0x0300 when the object or its field has a
+// list (with 0x8000 when it comes from the field), else 0. Value lists of
+// fields are not kept yet, so only an object's own list counts.
+uint32_t GetFieldObjectListKind(DesignObject *object);
+// The next identifier of a field's scroll bar: 15001 ... 15100, 15000, ...
+int32_t NextFieldScrollBarId();

@@ -1,0 +1,155 @@
+// Painting field boxes: the value frame, the value text (the field's value
+// for a record, the field's name in design drawing), the dotted outline of
+// design drawing, ruled lines and the label.
+#include <cstring>
+
+#include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/viewwalk.h"
+#include "kestrane/objects/defproc.h"
+#include "kestrane/objects/geometry.h"
+#include "kestrane/objects/textlayout.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/drawstyle.h"
+#include "kestrane/viewsvc/zoom.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/user.h"
+#include "zvsqry01/join.h"
+
+namespace {
+
+constexpr uint32_t kPaintFrameOnly = 0x08, kPaintRecord = 0x10, kPaintOutput = 0x20;
+constexpr uint32_t kBoundsInner = 2, kBoundsLabel = 4, kBoundsDevice = 0x40, kBoundsWithLabel = 0x20;
+constexpr uint32_t kLayoutPlain = 0x04, kLayoutFill = 0x02, kLayoutGrow = 0x40, kLayoutOutputGrow = 0x20;
+constexpr uint16_t kGrowBits = 0x7000;
+constexpr uint16_t kModeBrowseOnly = 0x0002;
+constexpr int32_t kValueTextRoom = 256;
+constexpr int32_t kNameRoom = 80;
+
+DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
+AJoin *CurrentJoin() { return static_cast<AJoin *>(AppState().currentJoin); }
+
+void Line(HDC dc, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    MoveToEx(dc, x0, y0, nullptr);
+    LineTo(dc, x1, y1);
+}
+
+// The frame sides of flags bits 0x000F with the object's style, the value
+// area filled first when the style has a fill colour.
+void DrawFieldBoxFrame(DesignObject *o, HDC dc) {
+    const RECT r =
+        FieldBoxRect(o, (o->flags2 & kField2FrameHasLabel ? kBoundsWithLabel : kBoundsInner) | kBoundsDevice);
+    SelectDrawStyle(o->style, 0);
+    if (!IsColourNone(o->style.fillColour) && !(o->flags & kObjAttr1000)) {
+        HGDIOBJ pen = SelectObject(dc, GetStockObject(NULL_PEN));
+        Rectangle(dc, r.left, r.top, r.right + 1, r.bottom + 1);
+        SelectObject(dc, pen);
+    }
+    const uint16_t sides = o->flags & kFieldFrameSides;
+    if (!sides || IsColourNone(o->style.lineColour))
+        return;
+    if (sides & 0x1)
+        Line(dc, r.left, r.top, r.right, r.top);
+    if (sides & 0x2)
+        Line(dc, r.left, r.bottom - 1, r.right, r.bottom - 1);
+    if (sides & 0x4)
+        Line(dc, r.left, r.top, r.left, r.bottom);
+    if (sides & 0x8)
+        Line(dc, r.right - 1, r.top, r.right - 1, r.bottom);
+}
+
+void DrawDottedOutline(HDC dc, const RECT &r) {
+    HPEN pen = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Rectangle(dc, r.left, r.top, r.right, r.bottom);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+}
+
+void DrawRuledLines(DesignObject *o, HDC dc, const RECT &area) {
+    SelectDrawStyle(o->style, kSelectFont);
+    const TEXTMETRICA &tm = ReferenceFontMetrics();
+    const int32_t step = tm.tmHeight > 0 ? tm.tmHeight : 1;
+    HPEN pen = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+    HGDIOBJ old = SelectObject(dc, pen);
+    for (int32_t y = area.top + tm.tmHeight + tm.tmExternalLeading; y < area.bottom; y += step)
+        Line(dc, area.left, y, area.right, y);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
+// The label in its strip: aligned by the label font's flags, clipped to
+// the strip; beside the value its baseline meets the value's.
+void PaintFieldBoxLabel(DesignObject *o, HDC dc) {
+    const char *label = FieldBoxLabel(o);
+    if (!(o->flags & kFieldLabelShown) || !label || !*label)
+        return;
+    const ObjectDrawStyle style = FieldLabelStyle(o);
+    SelectDrawStyle(style, kSelectFont);
+    RECT r = FieldBoxRect(o, kBoundsLabel | kBoundsDevice);
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    const int n = int(std::strlen(label));
+    SIZE size{};
+    GetTextExtentPoint32A(dc, label, n, &size);
+    const int32_t pen = int32_t(DrawingCacheWord(kWordPenWidth));
+    int32_t offset = pen > 0 ? pen : 1;
+    if (style.font.fontFlags & kAlignCentre)
+        offset = (r.right - r.left - size.cx) / 2;
+    else if (style.font.fontFlags & kAlignRight)
+        offset = r.right - r.left - size.cx;
+    int32_t y = r.top;
+    if ((o->flags & kFieldLabelPlace) >= kFieldLabelLeft)
+        y = r.top + DocUnitsToDevice(int32_t(FieldDataWord(o, kFbBaseline))) - ReferenceFontMetrics().tmAscent;
+    ExtTextOutA(dc, r.left + offset, y, ETO_CLIPPED, &r, label, UINT(n), nullptr);
+    SetBkMode(dc, oldMode);
+}
+
+} // namespace
+
+ObjectResult PaintFieldBox(DesignObject *o, uint32_t flags, uintptr_t data) {
+    HDC dc = AppState().viewDC;
+    DocumentData *d = Doc();
+    if (!dc || !FieldData(o))
+        return 0;
+    if ((flags & kPaintOutput) && SendObjectMessage(o, ObjMsgOutputExcluded, kMsgQuery, 0))
+        return 0;
+    if ((o->flags2 & kObj2BrowseHidden) && d && d->modeWord == kModeBrowseOnly)
+        return 0;
+    // List boxes kept on the view are not made yet: such a field is drawn
+    // as a plain one.
+    DrawFieldBoxFrame(o, dc);
+    if (flags & kPaintFrameOnly)
+        return 0;
+    const FieldID field = FieldDataWord(o, kFbFieldId);
+    char text[kValueTextRoom] = "";
+    const auto *visit = reinterpret_cast<const RecordInstance *>(data);
+    const bool design = !(flags & (kPaintRecord | kPaintOutput));
+    if ((flags & kPaintRecord) && visit && visit->record) {
+        if (GetFieldText(text, sizeof text, field, 0, static_cast<AJoinRecord *>(visit->record)) < 0)
+            text[0] = 0;
+    } else if (design && CurrentJoin() && field != kNoField) {
+        char name[kNameRoom] = "";
+        if (JoinFieldDisplayName(CurrentJoin(), field, name, sizeof name, 0) > 0)
+            std::strcpy(text, name);
+    }
+    const RECT area = FieldBoxRect(o, kBoundsInner | kBoundsDevice);
+    uint32_t layout = kLayoutPlain;
+    if ((flags & kPaintOutput) && (o->flags & kGrowBits))
+        layout = kLayoutOutputGrow;
+    if (!IsColourNone(o->style.fillColour) && !(o->flags & kObjAttr1000))
+        layout |= kLayoutFill;
+    if (o->flags & kObjAttr1000)
+        layout |= kLayoutGrow;
+    if (*text)
+        LayOutPlainText(text, area, nullptr, layout, o->style, 0);
+    if (design)
+        DrawDottedOutline(dc, area);
+    if (o->flags & kFieldRuled)
+        DrawRuledLines(o, dc, area);
+    PaintFieldBoxLabel(o, dc);
+    SendObjectMessage(o, ObjMsgHideControl, 0, 0);
+    return 0;
+}

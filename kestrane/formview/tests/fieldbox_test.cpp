@@ -1,0 +1,191 @@
+// Field boxes: creation for a field, fitting on the grid, the label's
+// switch and rectangles, the transfer form, the scroll-bar identifiers and
+// what a field box draws in design and for a record.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/kinds.h"
+#include "kestrane/formview/memstream.h"
+#include "kestrane/formview/viewwalk.h"
+#include "kestrane/objects/geometry.h"
+#include "kestrane/objects/hooks.h"
+#include "kestrane/viewsvc/tests/drawing_fixture.h"
+#include "kestrane/viewsvc/zoom.h"
+#include "platform/testkit/dc_journal.h"
+#include "zvsqry01/join.h"
+
+namespace {
+
+using drawing_test::DrawingTest;
+
+class FieldBoxTest : public DrawingTest {
+  protected:
+    void SetUp() override {
+        DrawingTest::SetUp();
+        ObjectServices() = ObjectServiceHooks{};
+        OpenDocument();
+        doc_ = NewDocumentFile();
+        ASSERT_NE(doc_, nullptr);
+        AppState().currentJoin = doc_->join;
+        FieldDescriptor fields[3]{};
+        fields[0] = FieldDescriptor{0, 6, 0, "CUSTNO", 0, 0, 0, 0, 0};
+        fields[1] = FieldDescriptor{1, 28, -1, "NAME", 1, 1, 0, 0, 0};
+        fields[2] = FieldDescriptor{4, 10, -1, "NOTES", 2, 2, 0, 0, 0};
+        ASSERT_EQ(JoinSetTableFields(JoinGetTable(doc_->join, 1), fields, 3), 1);
+        view_.bodyRect = RECT{0, 0, 12000, 15000};
+        view_.pageRect = RECT{0, 0, 12000, 15000};
+        AppState().currentViewData = &view_;
+        Doc().gridSpacingX = Doc().gridSpacingY = 1920;
+        Doc().zoomDivisor = 16;
+        POINT origin{0, 0};
+        SetAreaOrigin(&origin);
+    }
+    void TearDown() override {
+        SetAreaOrigin(nullptr);
+        AppState().currentViewData = nullptr;
+        AppState().currentJoin = nullptr;
+        FreeDocumentFile(doc_);
+        DrawingTest::TearDown();
+    }
+    // A field box for field n of table 1, label on the left.
+    DesignObject Make(uint16_t n, uint32_t characters = 10, uint32_t labelBits = kFieldLabelShown | kFieldLabelLeft) {
+        DesignObject o{};
+        SetObjectKindProc(ObjField, &o);
+        FieldBoxCreateSpec spec;
+        spec.field = MakeFieldID(1, n);
+        spec.rect = RECT{3840, 960, 3840, 960};
+        spec.labelBits = labelBits;
+        EXPECT_EQ(SendObjectMessage(&o, ObjMsgCreate, characters, reinterpret_cast<uintptr_t>(&spec)), 1);
+        return o;
+    }
+    RECT Bounds(DesignObject &o, uint32_t flags) {
+        RECT r{};
+        SendObjectMessage(&o, ObjMsgGetBounds, flags, reinterpret_cast<uintptr_t>(&r));
+        return r;
+    }
+    ADocumentFile *doc_ = nullptr;
+    ViewData view_{};
+};
+
+TEST_F(FieldBoxTest, AFieldBoxIsMadeForItsFieldAndSizedOnTheGrid) {
+    DesignObject o = Make(2);
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgGetKind, 0, 0), 13);
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgFieldBound, 0, 0), 1);
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgFieldRef, kMsgQuery, 0), ObjectResult(MakeFieldID(1, 2)));
+    EXPECT_STREQ(FieldBoxLabel(&o), "NAME");
+    EXPECT_TRUE(o.flags2 & kObj2FieldBound);
+    EXPECT_EQ(o.rect.left, 3840);
+    EXPECT_EQ((o.rect.right - o.rect.left) % 1920, 0);
+    EXPECT_GE(o.rect.right - o.rect.left, 1920);
+    // The value area lies right of the label strip.
+    const RECT inner = Bounds(o, 2), label = Bounds(o, 4);
+    const int32_t labelWidth = int32_t(FieldDataWord(&o, kFbLabelWidth));
+    EXPECT_GT(labelWidth, 0);
+    EXPECT_EQ(label.left, o.rect.left);
+    EXPECT_EQ(label.right, o.rect.left + labelWidth);
+    EXPECT_EQ(inner.left, label.right);
+    EXPECT_EQ(inner.right, o.rect.right);
+    // A wider field gets a wider box.
+    DesignObject wide = Make(2, 29);
+    EXPECT_GT(wide.rect.right - wide.rect.left, o.rect.right - o.rect.left);
+    // The list bits are set, but without a list the flags word hides them.
+    EXPECT_EQ(o.flags & kFieldListKind, kFieldListKind);
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgFlags, 0, 0) & kFieldListKind, 0);
+}
+
+TEST_F(FieldBoxTest, FittingRoundsTheWidthToTheNearestGridStep) {
+    DesignObject o = Make(1, 10, 0);
+    // Without a label the value needs (characters + 1) average characters:
+    // find the character count whose width lands on each side of 1.5 steps.
+    SelectDrawStyle(o.style, kSelectFont);
+    const int32_t average = ReferenceFontMetrics().tmAveCharWidth * 16;
+    ASSERT_GT(average, 0);
+    for (uint32_t characters = 1; characters < 40; ++characters) {
+        RECT r{0, 0, 0, 0};
+        SendObjectMessage(&o, ObjMsgMinimumSize, characters, reinterpret_cast<uintptr_t>(&r));
+        const int32_t w = int32_t(characters + 1) * average;
+        const int32_t expected = w < 2880 ? 1920 : ((w + 960) / 1920) * 1920;
+        EXPECT_EQ(r.right, expected) << characters;
+    }
+}
+
+TEST_F(FieldBoxTest, TheLabelSwitchMovesTheBottom) {
+    DesignObject o = Make(2, 10, kFieldLabelShown | kFieldLabelAbove);
+    const int32_t height = o.rect.bottom - o.rect.top;
+    const int32_t labelHeight = int32_t(FieldDataWord(&o, kFbLabelHeight));
+    ASSERT_GT(labelHeight, 0);
+    uint16_t bits = 0;
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgLabelBits, kMsgQuery, reinterpret_cast<uintptr_t>(&bits)), 1);
+    EXPECT_EQ(bits, kFieldLabelShown | kFieldLabelAbove);
+    // Hiding a stacked label gives its line back; showing it takes it again.
+    SendObjectMessage(&o, ObjMsgLabelBits, kMsgSet, 0);
+    EXPECT_EQ(o.rect.bottom - o.rect.top, height - labelHeight);
+    SendObjectMessage(&o, ObjMsgLabelBits, kMsgSet, kFieldLabelShown | kFieldLabelAbove);
+    EXPECT_EQ(o.rect.bottom - o.rect.top, height);
+    // Above to below is no change of size.
+    SendObjectMessage(&o, ObjMsgLabelBits, kMsgSet, kFieldLabelShown | kFieldLabelBelow);
+    EXPECT_EQ(o.rect.bottom - o.rect.top, height);
+    EXPECT_EQ(Bounds(o, 4).bottom, o.rect.bottom);
+    // An empty rectangle changes nothing.
+    const RECT before = o.rect, empty{10, 10, 10, 10};
+    SendObjectMessage(&o, ObjMsgSetRect, 0, reinterpret_cast<uintptr_t>(&empty));
+    EXPECT_EQ(std::memcmp(&before, &o.rect, sizeof before), 0);
+}
+
+TEST_F(FieldBoxTest, LabelTextAndTheTransferFormKeepTheKindData) {
+    DesignObject o = Make(1);
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgLabelText, 0, 0), 7); // "CUSTNO" + 1
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgLabelText, kMsgSet, reinterpret_cast<uintptr_t>("Customer number")), 1);
+    EXPECT_STREQ(FieldBoxLabel(&o), "Customer number");
+    MemStream ms;
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgWrite, 0, reinterpret_cast<uintptr_t>(&ms)), 1);
+    ms.Rewind();
+    DesignObject copy{};
+    SetObjectKindProc(ObjField, &copy);
+    ASSERT_EQ(SendObjectMessage(&copy, ObjMsgRead, 0, reinterpret_cast<uintptr_t>(&ms)), 1);
+    EXPECT_EQ(std::memcmp(FieldData(&o), FieldData(&copy), kFbLabel + 16), 0);
+    EXPECT_EQ(std::memcmp(&o.rect, &copy.rect, sizeof o.rect), 0);
+    // A transfer block shorter than the fixed part is refused.
+    MemStream bad;
+    bad.WriteValue<uint32_t>(10);
+    bad.Write("0123456789", 10);
+    bad.Rewind();
+    DesignObject refused{};
+    SetObjectKindProc(ObjField, &refused);
+    EXPECT_EQ(SendObjectMessage(&refused, ObjMsgRead, 0, reinterpret_cast<uintptr_t>(&bad)), 0);
+    EXPECT_EQ(refused.kindData, 0u);
+}
+
+TEST_F(FieldBoxTest, ScrollBarIdentifiersRollOver) {
+    int32_t first = NextFieldScrollBarId();
+    // Run to the end of the range, wherever earlier tests left it.
+    while (first != 15100)
+        first = NextFieldScrollBarId();
+    EXPECT_EQ(NextFieldScrollBarId(), 15000);
+    EXPECT_EQ(NextFieldScrollBarId(), 15001);
+    for (int i = 0; i < 99; ++i)
+        NextFieldScrollBarId();
+    EXPECT_EQ(NextFieldScrollBarId(), 15000);
+}
+
+TEST_F(FieldBoxTest, DesignDrawsTheFieldNameAndBrowseTheRecordsValue) {
+    DesignObject o = Make(2);
+    {
+        testkit::DcJournal journal;
+        SendObjectMessage(&o, ObjMsgPaint, 0, 0);
+        const auto texts = journal.Texts();
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), "NAME"), 2) << "label and field name";
+    }
+    {
+        // Browse without a record: the label only.
+        testkit::DcJournal journal;
+        RecordInstance visit{};
+        SendObjectMessage(&o, ObjMsgPaint, 0x10, reinterpret_cast<uintptr_t>(&visit));
+        EXPECT_EQ(journal.Texts(), (std::vector<std::string>{"NAME"}));
+    }
+}
+
+} // namespace
