@@ -118,7 +118,13 @@ HWND OpenDocumentFile(const char *path) {
     ADocumentFile *doc = nullptr;
     {
         WaitCursor wait;
-        int32_t status = LoadDocumentFile(path, &doc);
+        // A table file opens as a new untitled document over the table.
+        constexpr int32_t kNotATable = 1;
+        int32_t status = h.openTableDocument ? h.openTableDocument(path, &doc) : kNotATable;
+        if (status == kNotATable)
+            status = LoadDocumentFile(path, &doc);
+        else if (status != 0 || !doc)
+            return HWND(); // the table source said why
         if (status != 0 || !doc) {
             ShowMessageById(MessageForStatus(status), MB_ICONEXCLAMATION, path);
             return HWND();

@@ -1,13 +1,16 @@
 // The program's assembly.
 #include "kestrane/winmgr/program.h"
 
+#include "kestrane/assist/designgen.h"
 #include "kestrane/chrome/hooks.h"
 #include "kestrane/chrome/menu_bar.h"
 #include "kestrane/chrome/menu_list.h"
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dialogs/help.h"
+#include "kestrane/datadlg/tabledoc.h"
 #include "kestrane/dialogs/message_box.h"
 #include "kestrane/dbcore/join_views.h"
+#include "kestrane/find/valuetext.h"
 #include "kestrane/formview/services.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/formview/viewstore.h"
@@ -51,6 +54,9 @@ void InitMenuSystemHook() {
     RegisterGridDataRecords();
     RegisterHelpCommand();
     RegisterForeignComboClass();
+    // The default display formats, from the settings (and the international
+    // services when they are there).
+    InitDefaultDisplayFormats();
     // The first idle moment installs the menu bar of "no view".
     GetApplication()->RequestViewBarUpdate();
 }
@@ -187,6 +193,9 @@ void InstallProgramHooks() {
     w.createFirstView = CreateFirstView;
     w.showDocumentView = ShowDocumentView;
     w.reportUnreadDocumentParts = ReportUnreadDocumentParts;
+    // Table files open as untitled documents whose first form is laid out.
+    w.openTableDocument = OpenTableDocument;
+    InstallDesignGeneration();
     ViewServiceHooks &v = ViewServices();
     v.documentFileOf = DocumentFileOf;
     v.addRecentFile = AddRecent;

@@ -9,6 +9,7 @@
 #include "platform/base/types.h"
 
 struct AJoin;
+struct ADocumentFile;
 
 struct ShellWindowHooks {
     // View services.
@@ -45,5 +46,9 @@ struct ShellWindowHooks {
     int (*showDocumentView)(HWND view, HGLOBAL data, HGLOBAL viewHandle);
     // Says once what of an opened document this build could not read.
     int (*reportUnreadDocumentParts)(AJoin *join);
+    // Table sources: a table file opened as a new untitled document (0 and
+    // *out, or a status after its message); 1 when the file is no table.
+    // Empty: every file is opened as a document.
+    int32_t (*openTableDocument)(const char *path, ADocumentFile **out);
 };
 ShellWindowHooks &WindowHooks();

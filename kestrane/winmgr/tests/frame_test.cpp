@@ -131,7 +131,9 @@ TEST_F(ProgramTest, TheProtectedOriginalIsRefused) {
 }
 
 TEST_F(ProgramTest, OtherFilesAreRefused) {
-    std::string path = testkit::TempDir() + "/table.txt";
+    // Neither a document nor a table of a loaded driver (a table opens as
+    // an untitled document).
+    std::string path = testkit::TempDir() + "/notes.abc";
     ASSERT_TRUE(testkit::WriteFile(path, "a,b\n1,2\n"));
     Start({path});
     ASSERT_EQ(Boxes().size(), 1u);

@@ -1,0 +1,92 @@
+// The form assistant's controller and the body part.
+#include "kestrane/assist/formassist.h"
+
+#include "kestrane/assist/designgen.h"
+#include "kestrane/assist/placement.h"
+#include "kestrane/dbcore/join_document.h"
+#include "kestrane/formview/viewdata.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "platform/kernel/memory.h"
+
+namespace {
+
+constexpr uint16_t kFormViewKind = 0x10;
+constexpr uint32_t kRootTableValue = 256;
+
+} // namespace
+
+AFormAssistant::AFormAssistant(AJoin *join) : AAssistant(join) {}
+
+std::unique_ptr<AAssistant> AFormAssistant::Clone() const { return std::make_unique<AFormAssistant>(*this); }
+
+int32_t AFormAssistant::CreateView() {
+    HGLOBAL handle = CreateViewData(join, kFormViewKind, nullptr);
+    if (!handle)
+        return 0;
+    viewData = handle;
+    SetViewName(handle, name.c_str());
+    HWND window = AppState().activeViewWindow;
+    if (HGLOBAL data = window ? GetWindowDocumentData(window) : HGLOBAL()) {
+        if (auto *d = static_cast<DocumentData *>(GlobalLock(data))) {
+            d->currentView = handle;
+            GlobalUnlock(data);
+        }
+        ReleaseCurrentDocument();
+        ActivateDocumentWindow(window);
+    }
+    auto *view = static_cast<ViewData *>(GlobalLock(handle));
+    if (!view)
+        return 0;
+    if (auto *root = static_cast<PanelContainer *>(view->rootContainer)) {
+        root->tableNumber = mainTable == 0xFFFF ? 1 : mainTable;
+        root->layout = kRootTableValue;
+    }
+    view->pageCount = 1;
+    view->viewFlags |= kFormViewKind;
+    GenerateParts(view);
+    GlobalUnlock(handle);
+    return int32_t(handle.Value());
+}
+
+void AFormAssistant::GenerateParts(ViewData *view) {
+    if (!view)
+        return;
+    int32_t xUnit = 1, yUnit = 1;
+    ComputeGridUnits(view->bodyRect, gridRect, &xUnit, &yUnit);
+    for (int32_t i = 0; i < parts.GetSize(); ++i)
+        parts.GetAt(i)->Generate(xUnit, yUnit);
+    RecomputeViewLayout(view);
+    if (join && join->designChanges < 0xFFFF)
+        ++join->designChanges;
+}
+
+ABodyPartAssistant::ABodyPartAssistant(int32_t kind, AAssistant *owner, const RECT *gridRect, int32_t value1,
+                                       int32_t value2, const AFieldIDArray *fields)
+    : APartAssistant(kind, owner, gridRect, value1, value2, 0) {
+    if (fields)
+        fieldIds = *fields;
+}
+
+std::unique_ptr<APartAssistant> ABodyPartAssistant::Clone() const {
+    return std::make_unique<ABodyPartAssistant>(*this);
+}
+
+int32_t ABodyPartAssistant::GetFieldIDs(int32_t count, uint32_t *out) const {
+    int32_t n = fieldIds.GetSize() < count ? fieldIds.GetSize() : count;
+    for (int32_t i = 0; out && i < n; ++i)
+        out[i] = fieldIds.GetAt(i);
+    return fieldIds.GetSize();
+}
+
+int32_t ABodyPartAssistant::Generate(int32_t xUnit, int32_t yUnit) {
+    auto *view = static_cast<ViewData *>(AppState().currentViewData);
+    if (!view || !owner)
+        return 0;
+    const RECT scaled = ScalePartRect(gridRect, xUnit, yUnit);
+    LayoutBodyFields(view, fieldIds, owner->GetOption1(), owner->GetOption2(), 0, &scaled, value1, value2);
+    return 0;
+}

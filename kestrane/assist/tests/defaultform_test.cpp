@@ -1,0 +1,242 @@
+// The default form of a table: the sample customers table (numbers, texts,
+// dates, a yes/no and a memo field, written by tools/samples/mkcustomers at
+// build time) opens as an untitled document whose first form has one
+// labelled field box per field; a table of 255 fields fills the page and
+// says how many fit; a saved form reads back equal. The design template
+// resource is walked within its bytes.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kestrane/assist/designgen.h"
+#include "kestrane/assist/formdesc.h"
+#include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/kinds.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/shell/exceptions.h"
+#include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/winmgr/docopen.h"
+#include "kestrane/winmgr/tests/winmgr_fixture.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/dialog.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using winmgr_test::Boxes;
+using winmgr_test::ProgramTest;
+
+constexpr int kViewWindowId = 666;
+
+// A dBASE III table of count text fields F001..Fnnn of width characters
+// and no records.
+std::string WriteWideTable(const std::string &path, int count, int width) {
+    std::string bytes(32, '\0');
+    const int header = 32 + 32 * count + 1;
+    const int record = 1 + count * width;
+    bytes[0] = 0x03;
+    bytes[1] = 126;
+    bytes[2] = 12;
+    bytes[3] = 14;
+    bytes[8] = char(header & 0xFF);
+    bytes[9] = char(header >> 8);
+    bytes[10] = char(record & 0xFF);
+    bytes[11] = char(record >> 8);
+    for (int i = 1; i <= count; ++i) {
+        std::string field(32, '\0');
+        char name[16];
+        std::snprintf(name, sizeof name, "F%03d", i % 1000);
+        std::memcpy(&field[0], name, std::strlen(name));
+        field[11] = 'C';
+        field[16] = char(width);
+        bytes += field;
+    }
+    bytes += '\r';
+    bytes += '\x1A';
+    EXPECT_TRUE(testkit::WriteFile(path, bytes));
+    return path;
+}
+
+struct ObjectImage {
+    uint32_t field;
+    RECT rect;
+    std::string label;
+    std::vector<uint8_t> kindData;
+};
+
+class DefaultFormTest : public ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        Start({});
+    }
+    std::string Sample() {
+        const std::string dir = testkit::TempDir() + "/sample";
+        fs::create_directories(dir);
+        for (const char *f : {"customers.dbf", "customers.dbt"})
+            fs::copy_file(fs::path(testkit::BuildBinDir()) / "samples" / f, fs::path(dir) / f,
+                          fs::copy_options::overwrite_existing);
+        return dir + "/customers.dbf";
+    }
+    // The field boxes of the current view, in index order.
+    std::vector<ObjectImage> Objects(HWND frame) {
+        ActivateDocumentWindow(GetDlgItem(frame, kViewWindowId));
+        std::vector<ObjectImage> out;
+        ObjectTableDescriptor *t = CurrentObjectTable();
+        for (uint16_t i = 1; t && i <= t->highestIndex; ++i) {
+            DesignObject *o = ObjectAt(i);
+            if (!o || !o->proc)
+                continue;
+            EXPECT_EQ(SendObjectMessage(o, ObjMsgGetKind, 0, 0), ObjField);
+            const char *label = FieldBoxLabel(o);
+            const uint8_t *data = FieldData(o);
+            out.push_back(ObjectImage{FieldDataWord(o, kFbFieldId), o->rect, label ? label : "",
+                                      data ? std::vector<uint8_t>(data, data + kFbLabel) : std::vector<uint8_t>{}});
+        }
+        return out;
+    }
+    AJoin *Join(HWND frame) {
+        ActivateDocumentWindow(GetDlgItem(frame, kViewWindowId));
+        auto *d = static_cast<DocumentData *>(AppState().currentDocumentData);
+        return d ? d->join : nullptr;
+    }
+};
+
+TEST_F(DefaultFormTest, ATableOpensAsAnUntitledDocumentWithOneLabelledBoxPerField) {
+    HWND frame = OpenDocumentFile(Sample().c_str());
+    ASSERT_TRUE(frame);
+    testkit::PumpUntilIdle();
+    AJoin *join = Join(frame);
+    ASSERT_NE(join, nullptr);
+    ADocumentFile *doc = FindOpenDocument(join);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->path.empty());
+    std::string proposed = join->name;
+    for (char &c : proposed)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_NE(proposed.find("/CUSTOMERS.KSR"), std::string::npos) << join->name;
+    const std::vector<ObjectImage> objects = Objects(frame);
+    const char *names[] = {"CUSTNO", "NAME", "TOWN", "SINCE", "ACTIVE", "NOTES"};
+    ASSERT_EQ(objects.size(), 6u);
+    EXPECT_EQ(objects[0].rect.left, 3840);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        EXPECT_EQ(objects[i].field, MakeFieldID(1, uint16_t(i + 1))) << i;
+        EXPECT_EQ(objects[i].label, names[i]);
+        if (i > 0) {
+            EXPECT_GT(objects[i].rect.top, objects[i - 1].rect.bottom) << "filled downwards";
+        }
+    }
+    // Wider fields get wider boxes: NAME (28) is wider than CUSTNO (6); the
+    // memo gets the widest box of 30 characters.
+    auto width = [&](size_t i) { return objects[i].rect.right - objects[i].rect.left; };
+    EXPECT_GT(width(1), width(0));
+    EXPECT_GE(width(5), width(1));
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(DefaultFormTest, TheMostFieldsATableHoldsStopAtThePageWithTheCount) {
+    const std::string path = WriteWideTable(testkit::TempDir() + "/wide.dbf", 255, 29);
+    HWND frame = OpenDocumentFile(path.c_str());
+    ASSERT_TRUE(frame);
+    testkit::PumpUntilIdle();
+    const size_t placed = Objects(frame).size();
+    EXPECT_GT(placed, 10u);
+    EXPECT_LT(placed, 255u);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], "Only " + std::to_string(placed) + " fields fit on the page.");
+}
+
+TEST_F(DefaultFormTest, ASavedFormReadsBackEqual) {
+    HWND frame = OpenDocumentFile(Sample().c_str());
+    ASSERT_TRUE(frame);
+    testkit::PumpUntilIdle();
+    const std::vector<ObjectImage> before = Objects(frame);
+    ASSERT_FALSE(before.empty());
+    const std::string saved = testkit::TempDir() + "/sample/customers.ksr";
+    ASSERT_EQ(SaveDocumentFile(FindOpenDocument(Join(frame)), saved.c_str()), 0);
+    HWND reopened = OpenDocumentFile(saved.c_str());
+    ASSERT_TRUE(reopened);
+    testkit::PumpUntilIdle();
+    const std::vector<ObjectImage> after = Objects(reopened);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i].field, before[i].field) << i;
+        EXPECT_EQ(std::memcmp(&after[i].rect, &before[i].rect, sizeof(RECT)), 0) << i;
+        EXPECT_EQ(after[i].label, before[i].label) << i;
+        EXPECT_EQ(after[i].kindData, before[i].kindData) << i;
+    }
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST(FormDescription, TemplatesAreWalkedWithinTheirBytes) {
+    // Two templates (the second the default), then the end.
+    std::vector<uint8_t> bytes;
+    auto put16 = [&](uint16_t v) {
+        bytes.push_back(uint8_t(v));
+        bytes.push_back(uint8_t(v >> 8));
+    };
+    auto put32 = [&](uint32_t v) {
+        put16(uint16_t(v));
+        put16(uint16_t(v >> 16));
+    };
+    auto head = [&](const char *name, uint16_t flags) {
+        std::string n(name);
+        n.resize(kTemplateNameSize, '\0');
+        bytes.insert(bytes.end(), n.begin(), n.end());
+        for (uint32_t v : {0u, 0u, 100u, 50u, 0u})
+            put32(v);
+        put16(flags);
+    };
+    auto part = [&](uint16_t code) {
+        put16(code);
+        for (int k = 0; k < 4; ++k)
+            put32(uint32_t(k));
+        put16(0);
+        put16(7);
+    };
+    head("First", 0);
+    part(2);
+    put16(0);
+    head("Second", kTemplateDefault | 1);
+    part(1);
+    part(21);
+    put16(0);
+    put16(0);
+    AFormDescriptionRes res;
+    res.SetBytes(bytes.data(), bytes.size());
+    EXPECT_EQ(res.Name(), "First");
+    EXPECT_FALSE(res.IsDefault());
+    res.Advance(1);
+    EXPECT_EQ(res.Name(), "Second");
+    EXPECT_TRUE(res.IsDefault());
+    EXPECT_EQ(res.Arrangement(), 1);
+    EXPECT_EQ(res.Rect().bottom, 50);
+    TemplatePart p{};
+    ASSERT_TRUE(res.Part(1, &p));
+    EXPECT_EQ(p.code, 21);
+    EXPECT_EQ(p.value, 7);
+    EXPECT_FALSE(res.Part(2, &p));
+    res.Advance(1);
+    EXPECT_TRUE(res.AtEnd());
+    // A template whose parts run past the end is an error, not a read past it.
+    for (size_t cut : {size_t(10), size_t(60), size_t(80), bytes.size() - 3}) {
+        AFormDescriptionRes shortRes;
+        shortRes.SetBytes(bytes.data(), cut);
+        EXPECT_THROW(
+            {
+                shortRes.Advance(1);
+                shortRes.Advance(1);
+                shortRes.Part(1, &p);
+            },
+            ABoundaryException)
+            << cut;
+    }
+}
+
+} // namespace
