@@ -9,7 +9,8 @@ screen with xwd and acts through the X server with xdotool, as a user would.
 
 Cases: the empty frame appears and File > Exit ends the program with exit
 code 0; a document given on the command line (a.ksr) opens into a document
-window, and the program again ends through File > Exit. A missing tool fails
+window, and the program again ends through File > Exit; the sample customers
+table opens as an untitled document showing its form. A missing tool fails
 the test and names the package that brings it.
 """
 
@@ -30,6 +31,7 @@ from xsession import (EXIT_TIMEOUT, IDLE_TIMEOUT, check_tools, fail, idle_count,
                       start_xvfb, xdotool)
 
 FRAME_TITLE = "Kestrane"
+MENU_BAR_BOTTOM = 70  # pixels of the main frame's title and menu bar
 
 
 class Program:
@@ -150,6 +152,29 @@ def run_case(program, display, work, args, expect_document):
         fail(f"the program ended with {code}:\n{p.errors()}")
 
 
+def run_table_case(program, display, work, table):
+    """A table opens as an untitled document whose form shows a labelled
+    field box per field, one below the other at the page's left: rows of
+    black label text in the form's upper left part (below the menu bar; a
+    frame line alone gives a row one or two pixels)."""
+    p = Program(program, display, work, [table])
+    p.wait_idle()
+    window = frame_window(display)
+    png = os.path.join(work, "table.png")
+    width, height, pixels = screenshot(display, window, png)
+    lines = 0
+    for y in range(MENU_BAR_BOTTOM, height // 3):
+        row = pixels[3 * y * width:3 * (y * width + width // 6)]
+        if count_colour(row, (0, 0, 0)) >= 3:
+            lines += 1
+    if lines < 30:
+        fail(f"the table's form shows no labelled fields ({lines} rows with text; see {png}):\n{p.errors()}")
+    exit_through_menu(display, window)
+    code = p.wait_end()
+    if code != 0:
+        fail(f"the program ended with {code}:\n{p.errors()}")
+
+
 def main():
     if len(sys.argv) != 3:
         fail("usage: e2e_test.py PROGRAM FIXTURE_DIR")
@@ -166,6 +191,13 @@ def main():
             for name in ("a.ksr", "Customers.dbf", "Orders.dbf"):
                 shutil.copy(os.path.join(fixtures, name), docs)
             run_case(program, display, docs, [os.path.join(docs, "a.ksr")], expect_document=True)
+            # The sample table the build writes beside the program.
+            tables = os.path.join(work, "table")
+            os.makedirs(tables)
+            samples = os.path.join(os.path.dirname(os.path.abspath(program)), "samples")
+            for name in ("customers.dbf", "customers.dbt"):
+                shutil.copy(os.path.join(samples, name), tables)
+            run_table_case(program, display, tables, os.path.join(tables, "customers.dbf"))
     finally:
         xvfb.terminate()
         try:
