@@ -1,0 +1,57 @@
+// A field box read from outside bytes: the first byte chooses the form
+// (even: the document stream at the current format version, odd: the
+// transfer form); the rest is the stored object.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "kestrane/dbcore/docfile/docstream.h"
+#include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/memstream.h"
+#include "kestrane/objects/defproc.h"
+#include "kestrane/shell/appstate.h"
+#include "zvsqry01/join.h"
+#include "zvsqry01/services.h"
+
+namespace {
+
+AJoin *Join() {
+    static AJoin *join = JoinCreate("fuzz", AllocSubSeg(1, 0));
+    return join;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size < 1 || !Join())
+        return 0;
+    AppState().currentJoin = Join();
+    DesignObject object{};
+    object.proc = FieldBoxObjectProc;
+    ObjectResult read = 0;
+    if (data[0] & 1) {
+        MemStream m(data + 1, size - 1);
+        read = FieldBoxObjectProc(&object, ObjMsgRead, 0, reinterpret_cast<uintptr_t>(&m));
+    } else {
+        DocStream *ds = DocStreamOpenMemory(data + 1, size - 1);
+        uint32_t length = 0;
+        uint16_t tag = 0;
+        if (ds && StreamReadRecordHeader(ds, &length, &tag) == kDocOk && length) {
+            ObjectLoadContext ctx{ds, kDocFormatCurrent, -1};
+            read = FieldBoxObjectProc(&object, ObjMsgLoad, 0, reinterpret_cast<uintptr_t>(&ctx));
+        }
+        DocStreamFree(ds);
+    }
+    if (read && FieldData(&object)) {
+        // What the rest of the program reads of a loaded box.
+        volatile size_t n = std::strlen(FieldBoxLabel(&object));
+        (void)n;
+        FieldBoxObjectProc(&object, ObjMsgFieldRef, kMsgQuery, 0);
+        FieldBoxObjectProc(&object, ObjMsgLabelText, 0, 0);
+        FieldBoxObjectProc(&object, ObjMsgFlags, 0, 0);
+        FieldLabelStyle(&object);
+    }
+    FieldBoxObjectProc(&object, ObjMsgDestroy, 0, 0);
+    AppState().currentJoin = nullptr;
+    return 0;
+}
