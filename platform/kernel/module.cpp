@@ -17,6 +17,7 @@
 #include "platform/base/handle_table.h"
 #include "platform/kernel/dirs.h"
 #include "platform/kernel/module_private.h"
+#include "platform/kernel/module_search.h"
 #include "platform/kernel/path.h"
 
 using namespace kst::modules;
@@ -53,6 +54,7 @@ struct LoaderState {
     std::recursive_mutex mu;
     kst::HandleTable<Module> table;
     uint32_t program_id = 0;
+    std::string search_prefix; // directories searched first, ";"-separated, as the system spells them
 };
 
 LoaderState &State() {
@@ -338,7 +340,35 @@ bool HasDirectory(std::string_view name) {
     return name.find_first_of("/\\") != std::string_view::npos || (name.size() >= 2 && name[1] == ':');
 }
 
+// The directories of a search prefix ("C:\A;D:\B;"), mapped as the file
+// layer maps paths; empty entries are skipped.
+std::vector<std::string> PrefixDirs(const std::string &prefix) {
+    std::vector<std::string> dirs;
+    size_t start = 0;
+    while (start <= prefix.size()) {
+        size_t end = prefix.find(';', start);
+        if (end == std::string::npos)
+            end = prefix.size();
+        if (end > start)
+            dirs.push_back(KstMapPath(prefix.substr(start, end - start).c_str()));
+        start = end + 1;
+    }
+    return dirs;
+}
+
 } // namespace
+
+KST_API void KstSetModuleSearchPrefix(const char *dirs) {
+    LoaderState &s = State();
+    std::lock_guard<std::recursive_mutex> lock(s.mu);
+    s.search_prefix = dirs ? dirs : "";
+}
+
+KST_EXPORT std::string KstModuleSearchPrefix() {
+    LoaderState &s = State();
+    std::lock_guard<std::recursive_mutex> lock(s.mu);
+    return s.search_prefix;
+}
 
 KST_API HMODULE LoadLibraryA(LPCSTR lpLibFileName) {
     if (!lpLibFileName || !*lpLibFileName) {
@@ -377,12 +407,22 @@ KST_API HMODULE LoadLibraryA(LPCSTR lpLibFileName) {
                 return HMODULE::FromValue(id);
             }
         }
-        std::string where = dir.empty() ? KstProgramDir() : dir;
         std::string file_stem = KstAnsiToUtf8(stem);
-        path = FindInDir(where, file_stem + ".so");
-        if (path.empty()) {
-            path = FindInDir(where, file_stem + ".res");
-            resource = !path.empty();
+        std::vector<std::string> where;
+        if (dir.empty()) {
+            where = PrefixDirs(s.search_prefix);
+            where.push_back(KstProgramDir());
+        } else {
+            where.push_back(dir);
+        }
+        for (const std::string &d : where) {
+            path = FindInDir(d, file_stem + ".so");
+            if (path.empty()) {
+                path = FindInDir(d, file_stem + ".res");
+                resource = !path.empty();
+            }
+            if (!path.empty())
+                break;
         }
     }
     if (path.empty()) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/kernel/module.h"
+#include "platform/kernel/module_search.h"
 
 namespace {
 
@@ -73,6 +74,23 @@ KST_API APIRET DosFreeModule(HMODULE hmod) {
     }
     if (!hmod || !FreeLibrary(hmod))
         return ERROR_INVALID_HANDLE;
+    return NO_ERROR;
+}
+
+KST_API APIRET SetBeginLibpath(PSZ path, ULONG size) {
+    if (!path || size == 0)
+        return ERROR_INVALID_PARAMETER;
+    const size_t limit = size < KST_PM_LIBPATH_MAX ? size : KST_PM_LIBPATH_MAX;
+    const size_t n = strnlen(path, limit);
+    if (n == limit)
+        return ERROR_FILENAME_EXCED_RANGE;
+    PmState &s = State();
+    std::lock_guard<std::mutex> lock(s.mu); // the swap is one step for every caller of this layer
+    const std::string previous = KstModuleSearchPrefix();
+    if (previous.size() >= size)
+        return ERROR_BUFFER_OVERFLOW;
+    KstSetModuleSearchPrefix(std::string(path, n).c_str());
+    std::memcpy(path, previous.c_str(), previous.size() + 1);
     return NO_ERROR;
 }
 

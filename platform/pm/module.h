@@ -39,6 +39,23 @@ KST_API APIRET DosLoadModule(PSZ pszName, ULONG cbName, PCSZ pszModname, PHMODUL
 // ended).
 KST_API APIRET DosFreeModule(HMODULE hmod);
 
+#ifndef ERROR_BUFFER_OVERFLOW
+#define ERROR_BUFFER_OVERFLOW 111L
+#endif
+
+// The longest begin part of the library path, its terminating zero
+// included.
+#define KST_PM_LIBPATH_MAX 1024
+
+// Puts path (";"-separated directories) in front of the library search path:
+// the module loader looks there first for a module named without a directory.
+// The previous begin part is copied into path (size bytes), so that a second
+// call with the same buffer restores it. ERROR_INVALID_PARAMETER for a null
+// path or size 0; ERROR_FILENAME_EXCED_RANGE for a path that is not
+// zero-terminated within size or KST_PM_LIBPATH_MAX; ERROR_BUFFER_OVERFLOW
+// when the previous value does not fit in size bytes (nothing changes then).
+KST_API APIRET SetBeginLibpath(PSZ path, ULONG size);
+
 // The Win32 layer's load and unload registration of a library module. Both
 // succeed (TRUE) and change nothing; reserved is 0.
 KST_API BOOL KstWin32RegisterModule(HMODULE hmod, ULONG reserved);

@@ -3,6 +3,7 @@
 // chain. Its own lock, never held while a message is sent.
 #include "platform/user/clipboard.h"
 
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/base/atom.h"
 #include "platform/base/error.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/metafile.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/later_private.h"
 #include "platform/user/user.h"
@@ -43,6 +45,22 @@ bool IsGdiFormat(UINT f) {
            (f >= CF_GDIOBJFIRST && f <= CF_GDIOBJLAST);
 }
 
+// A metafile picture block names a metafile the clipboard owns with it:
+// the metafile goes with the block. A block too small to hold the picture
+// names nothing.
+void DeletePictureMetafile(HGLOBAL block) {
+    if (GlobalSize(block) < sizeof(METAFILEPICT))
+        return;
+    const void *p = GlobalLock(block);
+    if (!p)
+        return;
+    METAFILEPICT pict;
+    std::memcpy(&pict, p, sizeof pict);
+    GlobalUnlock(block);
+    if (pict.hMF)
+        DeleteMetaFile(pict.hMF);
+}
+
 // Frees data the clipboard owns. Private formats (CF_PRIVATEFIRST..LAST)
 // stay the owner's, which frees them on WM_DESTROYCLIPBOARD.
 void FreeData(UINT f, HANDLE h) {
@@ -50,6 +68,8 @@ void FreeData(UINT f, HANDLE h) {
         return;
     if (f >= CF_PRIVATEFIRST && f <= CF_PRIVATELAST)
         return;
+    if (f == CF_METAFILEPICT)
+        DeletePictureMetafile(HGLOBAL::FromValue(h.Value()));
     if (IsGdiFormat(f))
         DeleteObject(HGDIOBJ::FromValue(h.Value()));
     else

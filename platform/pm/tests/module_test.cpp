@@ -2,9 +2,13 @@
 // pseudo-module, the failure-name buffer, the registration no-ops.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 #include "platform/kernel/module.h"
+#include "platform/kernel/module_search.h"
 #include "platform/pm/module.h"
 #include "platform/testkit/testkit.h"
 
@@ -66,6 +70,46 @@ TEST(PmModuleTest, Win32RegistrationSucceedsAndChangesNothing) {
     EXPECT_TRUE(KstWin32RegisterModule(rt, 0));
     EXPECT_TRUE(KstWin32DeregisterModule(rt, 0));
     EXPECT_EQ(DosFreeModule(rt), NO_ERROR);
+}
+
+// The begin part of the library path: searched first for a bare module
+// name, handed back through the buffer so that a second call restores it.
+TEST(PmModuleTest, BeginLibpathIsSearchedFirstAndTwoCallsRestoreIt) {
+    const std::string dir = testkit::TempDir() + "/mods";
+    ASSERT_TRUE(testkit::WriteFile(dir + "/.keep", ""));
+    {
+        std::ifstream in(testkit::BuildBinDir() + "/ktestmod.so", std::ios::binary);
+        std::ofstream out(dir + "/ktestmod.so", std::ios::binary);
+        out << in.rdbuf();
+        ASSERT_TRUE(in && out);
+    }
+    HMODULE h = nullptr;
+    EXPECT_EQ(DosLoadModule(nullptr, 0, "KTESTMOD", &h), static_cast<APIRET>(ERROR_FILE_NOT_FOUND));
+
+    char buffer[KST_PM_LIBPATH_MAX] = {};
+    std::snprintf(buffer, sizeof buffer, "%s;", dir.c_str());
+    ASSERT_EQ(SetBeginLibpath(buffer, sizeof buffer), NO_ERROR);
+    EXPECT_STREQ(buffer, ""); // nothing was set before
+    EXPECT_EQ(KstModuleSearchPrefix(), dir + ";");
+    ASSERT_EQ(DosLoadModule(nullptr, 0, "KTESTMOD", &h), NO_ERROR);
+    char file[512] = {};
+    ASSERT_GT(GetModuleFileNameA(h, file, sizeof file), 0u);
+    EXPECT_NE(std::string(file).find("mods"), std::string::npos) << file;
+    EXPECT_EQ(DosFreeModule(h), NO_ERROR);
+
+    // A buffer too small for the previous value changes nothing.
+    char tiny[4] = "x;";
+    EXPECT_EQ(SetBeginLibpath(tiny, sizeof tiny), static_cast<APIRET>(ERROR_BUFFER_OVERFLOW));
+    EXPECT_STREQ(tiny, "x;");
+    char unterminated[3] = {'a', 'b', 'c'};
+    EXPECT_EQ(SetBeginLibpath(unterminated, sizeof unterminated), static_cast<APIRET>(ERROR_FILENAME_EXCED_RANGE));
+    EXPECT_EQ(SetBeginLibpath(nullptr, 10), static_cast<APIRET>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(KstModuleSearchPrefix(), dir + ";");
+
+    ASSERT_EQ(SetBeginLibpath(buffer, sizeof buffer), NO_ERROR); // the same buffer again
+    EXPECT_EQ(KstModuleSearchPrefix(), "");
+    EXPECT_EQ(std::string(buffer), dir + ";");
+    EXPECT_EQ(DosLoadModule(nullptr, 0, "KTESTMOD", &h), static_cast<APIRET>(ERROR_FILE_NOT_FOUND));
 }
 
 } // namespace

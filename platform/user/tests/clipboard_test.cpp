@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/base/error.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/metafile.h"
 #include "platform/kernel/memory.h"
 #include "platform/testkit/user_kit.h"
 #include "test_util.h"
@@ -247,3 +249,41 @@ TEST_F(Clipboard, ViewerChainHearsOfChangesAndRemovals) {
 }
 
 } // namespace
+
+// A metafile picture on the clipboard owns its metafile: emptying the
+// clipboard (or replacing the picture) deletes it with the block.
+TEST_F(Clipboard, EmptyingDeletesTheMetafileOfAPicture) {
+    auto picture = [](HMETAFILE mf, SIZE_T size) {
+        HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, size);
+        METAFILEPICT pict{8, 100, 50, mf};
+        std::memcpy(GlobalLock(h), &pict, size < sizeof pict ? size : sizeof pict);
+        GlobalUnlock(h);
+        return HANDLE::FromValue(h.Value());
+    };
+    HMETAFILE first = CloseMetaFile(CreateMetaFileA(nullptr));
+    HMETAFILE second = CloseMetaFile(CreateMetaFileA(nullptr));
+    HMETAFILE kept = CloseMetaFile(CreateMetaFileA(nullptr));
+    ASSERT_EQ(GetObjectType(HGDIOBJ::FromValue(first.Value())), static_cast<DWORD>(OBJ_METAFILE));
+
+    ASSERT_TRUE(OpenClipboard(HWND()));
+    ASSERT_TRUE(EmptyClipboard());
+    ASSERT_TRUE(SetClipboardData(CF_METAFILEPICT, picture(first, sizeof(METAFILEPICT))));
+    // Replaced: the old picture's metafile goes.
+    ASSERT_TRUE(SetClipboardData(CF_METAFILEPICT, picture(second, sizeof(METAFILEPICT))));
+    EXPECT_EQ(GetObjectType(HGDIOBJ::FromValue(first.Value())), 0u);
+    EXPECT_EQ(GetObjectType(HGDIOBJ::FromValue(second.Value())), static_cast<DWORD>(OBJ_METAFILE));
+    // A private format's block names nothing the clipboard owns; a block too
+    // small for a picture is only freed.
+    HANDLE private_block = picture(kept, sizeof(METAFILEPICT));
+    ASSERT_TRUE(SetClipboardData(CF_PRIVATEFIRST, private_block));
+    ASSERT_TRUE(SetClipboardData(CF_TEXT, Text("x")));
+    ASSERT_TRUE(EmptyClipboard());
+    EXPECT_EQ(GetObjectType(HGDIOBJ::FromValue(second.Value())), 0u);
+    EXPECT_EQ(GetObjectType(HGDIOBJ::FromValue(kept.Value())), static_cast<DWORD>(OBJ_METAFILE));
+    ASSERT_TRUE(SetClipboardData(CF_METAFILEPICT, picture(kept, 4)));
+    ASSERT_TRUE(EmptyClipboard());
+    EXPECT_EQ(GetObjectType(HGDIOBJ::FromValue(kept.Value())), static_cast<DWORD>(OBJ_METAFILE));
+    CloseClipboard();
+    GlobalFree(HGLOBAL::FromValue(private_block.Value()));
+    DeleteMetaFile(kept);
+}
