@@ -130,7 +130,8 @@ ObjectResult PaintFieldBox(DesignObject *o, uint32_t flags, uintptr_t data) {
     if ((flags & kPaintRecord) && visit && visit->record) {
         if (GetFieldText(text, sizeof text, field, 0, static_cast<AJoinRecord *>(visit->record)) < 0)
             text[0] = 0;
-    } else if (design && CurrentJoin() && field != kNoField) {
+    } else if (CurrentJoin() && field != kNoField) {
+        // Without a record the field's name stands in, as design shows it.
         char name[kNameRoom] = "";
         if (JoinFieldDisplayName(CurrentJoin(), field, name, sizeof name, 0) > 0)
             std::strcpy(text, name);

@@ -15,14 +15,19 @@
 #include "kestrane/assist/designgen.h"
 #include "kestrane/assist/formdesc.h"
 #include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/dbcore/records/record_read.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/formview/viewwalk.h"
 #include "kestrane/shell/exceptions.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
+#include "platform/testkit/dc_journal.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/dialog.h"
 
@@ -138,6 +143,51 @@ TEST_F(DefaultFormTest, ATableOpensAsAnUntitledDocumentWithOneLabelledBoxPerFiel
     EXPECT_GT(width(1), width(0));
     EXPECT_GE(width(5), width(1));
     EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(DefaultFormTest, EachBoxDrawsRecordOnesValueAndItsLabel) {
+    HWND frame = OpenDocumentFile(Sample().c_str());
+    ASSERT_TRUE(frame);
+    testkit::PumpUntilIdle();
+    AJoin *join = Join(frame);
+    ASSERT_NE(join, nullptr);
+    // Record 1 of the found set of all records.
+    AJoinRecord *record = AllocJoinRecord(join, kJoinRecordFull);
+    AFoundSet *set = CreateFoundSet(join, 1);
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(FoundSetLoadAll(set), 0);
+    JoinRecordSetFoundSet(record, set);
+    ASSERT_NE(ReadFirstRecordForObject(record, 1), 0);
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    ASSERT_NE(t, nullptr);
+    int checked = 0;
+    for (uint16_t i = 1; i <= t->highestIndex; ++i) {
+        DesignObject *o = ObjectAt(i);
+        if (!o || !o->proc)
+            continue;
+        const FieldID field = FieldDataWord(o, kFbFieldId);
+        char value[256] = "";
+        ASSERT_GE(GetFieldText(value, sizeof value, field, 0, record), 0);
+        if (!*value)
+            continue; // a blank value draws nothing
+        RecordInstance visit{};
+        visit.record = record;
+        testkit::DcJournal journal;
+        SendObjectMessage(o, ObjMsgPaint, 0x10, reinterpret_cast<uintptr_t>(&visit));
+        std::string drawn;
+        for (const std::string &text : journal.Texts())
+            drawn += text + "|";
+        EXPECT_NE(drawn.find(FieldBoxLabel(o)), std::string::npos) << drawn;
+        // The value's first word: long texts wrap into lines.
+        const std::string first = std::string(value).substr(0, std::string(value).find(' '));
+        EXPECT_NE(drawn.find(first), std::string::npos) << value << " in " << drawn;
+        ++checked;
+    }
+    EXPECT_GE(checked, 5);
+    JoinRecordSetFoundSet(record, nullptr);
+    FreeIfSet(record);
+    FreeFoundSet(set);
 }
 
 TEST_F(DefaultFormTest, TheMostFieldsATableHoldsStopAtThePageWithTheCount) {

@@ -178,13 +178,17 @@ TEST_F(FieldBoxTest, DesignDrawsTheFieldNameAndBrowseTheRecordsValue) {
         SendObjectMessage(&o, ObjMsgPaint, 0, 0);
         const auto texts = journal.Texts();
         EXPECT_EQ(std::count(texts.begin(), texts.end(), "NAME"), 2) << "label and field name";
+        EXPECT_GE(journal.Count(KstJournalKind::Rectangle), 1u) << "the dotted outline";
     }
     {
-        // Browse without a record: the label only.
+        // Browse without a record: the field's name stands in, but no
+        // design outline is drawn.
         testkit::DcJournal journal;
         RecordInstance visit{};
         SendObjectMessage(&o, ObjMsgPaint, 0x10, reinterpret_cast<uintptr_t>(&visit));
-        EXPECT_EQ(journal.Texts(), (std::vector<std::string>{"NAME"}));
+        const auto texts = journal.Texts();
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), "NAME"), 2);
+        EXPECT_EQ(journal.Count(KstJournalKind::Rectangle), 0u);
     }
 }
 
