@@ -290,7 +290,21 @@ DWORD ReadResourceFile(Module &m) {
 
 using DllMainFn = BOOL (*)(HINSTANCE, DWORD, LPVOID);
 
+using InitTermFn = uint32_t (*)(HMODULE, uint32_t);
+constexpr uint32_t kInitTermLoad = 0, kInitTermUnload = 1;
+
 DllMainFn EntryOf(const Module &m) { return reinterpret_cast<DllMainFn>(OwnSymbol(m, "DllMain")); }
+InitTermFn InitTermOf(const Module &m) { return reinterpret_cast<InitTermFn>(OwnSymbol(m, "_DLL_InitTerm")); }
+
+// The module's attach (true) or detach call: _DLL_InitTerm when it has one,
+// else DllMain. False when the attach failed.
+bool CallEntry(const Module &m, HMODULE handle, bool attach) {
+    if (InitTermFn initTerm = InitTermOf(m))
+        return initTerm(handle, attach ? kInitTermLoad : kInitTermUnload) != 0;
+    if (DllMainFn entry = EntryOf(m))
+        return entry(handle, attach ? DLL_PROCESS_ATTACH : DLL_PROCESS_DETACH, nullptr) != FALSE;
+    return true;
+}
 
 // Loads the file at path as a new module named name. Its id, or 0 with the
 // last error set.
@@ -324,13 +338,11 @@ uint32_t LoadFileLocked(LoaderState &s, const std::string &name, const std::stri
         SetLastError(ERROR_OUTOFMEMORY);
         return 0;
     }
-    if (DllMainFn entry = EntryOf(*m)) {
-        if (!entry(HMODULE::FromValue(id), DLL_PROCESS_ATTACH, nullptr)) {
-            s.table.Remove(id);
-            dlclose(m->dl);
-            SetLastError(ERROR_DLL_INIT_FAILED);
-            return 0;
-        }
+    if (!CallEntry(*m, HMODULE::FromValue(id), true)) {
+        s.table.Remove(id);
+        dlclose(m->dl);
+        SetLastError(ERROR_DLL_INIT_FAILED);
+        return 0;
     }
     FindResourceImage(*m);
     return id;
@@ -451,8 +463,7 @@ KST_API BOOL FreeLibrary(HMODULE hLibModule) {
         return TRUE;
     if (--m->uses > 0)
         return TRUE;
-    if (DllMainFn entry = EntryOf(*m))
-        entry(hLibModule, DLL_PROCESS_DETACH, nullptr);
+    CallEntry(*m, hLibModule, false);
     s.table.Remove(hLibModule.Value());
     if (m->dl)
         dlclose(m->dl);

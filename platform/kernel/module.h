@@ -30,6 +30,10 @@
 //                    called with DLL_PROCESS_ATTACH after the module is
 //                    loaded (FALSE fails the load) and DLL_PROCESS_DETACH
 //                    before it is unloaded.
+//   _DLL_InitTerm    KST_API ULONG _DLL_InitTerm(HMODULE, ULONG flag), the
+//                    native window system's form: called instead of DllMain
+//                    (which it calls itself) with flag 0 after loading (0
+//                    fails the load) and flag 1 before unloading.
 //   ordinal table    KST_MODULE_ORDINALS(...) below: the entries that
 //                    GetProcAddress finds by ordinal.
 //   resource image   KST_MODULE_RESOURCE_SYMBOL below: the compiled resource

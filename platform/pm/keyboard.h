@@ -19,3 +19,11 @@ constexpr ULONG kKstPmKeyTableSize = 256;
 // over it (fSet TRUE). The window is the desktop (HWND_DESKTOP); the table
 // is the thread's whatever window is given. FALSE for a null table, else TRUE.
 KST_API BOOL WinSetKeyboardStateTable(HWND hwndDesktop, BYTE *pKeyStateTable, BOOL fSet);
+
+// The physical state of a key now, whatever messages are still queued: 0x8000
+// when it is down, else 0. The key is named by its code as the book's
+// callers give it: 17 (KST_PM_KEY_CTRL) the Ctrl key, 27 (KST_PM_KEY_ESC)
+// the Escape key; any other code reads as up.
+#define KST_PM_KEY_CTRL 17
+#define KST_PM_KEY_ESC 27
+KST_API SHORT WinGetPhysKeyState(HWND hwndDesktop, LONG sc);

@@ -18,8 +18,11 @@ struct PmState {
 };
 
 PmState &State() {
-    static auto *state = new PmState(); // modules stay loaded through exit
-    return *state;
+    // A plain static: this library can be unloaded with the last module that
+    // linked it (a launcher that loads the book by name does not link it), and
+    // a heap copy would then be left unreachable.
+    static PmState state;
+    return state;
 }
 
 bool IsRuntimeModule(const char *name) { return KstModuleFileStem(name) == KstModuleFileStem(KST_PM_RUNTIME_MODULE); }

@@ -207,3 +207,29 @@ TEST(ModuleLoad, RelativeAndDriveRootedPaths) {
 }
 
 } // namespace
+
+namespace {
+
+std::string InitTermJournal() {
+    std::ifstream in(testkit::TempDir() + "/kinitterm.log");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST(ModuleInitTerm, TheNativeEntryIsCalledInsteadOfDllMain) {
+    ASSERT_TRUE(testkit::CopyFromBuild("kinitterm.so"));
+    HMODULE m = LoadLibraryA("KINITTERM.DLL");
+    ASSERT_TRUE(m) << GetLastError();
+    EXPECT_EQ(InitTermJournal(), "initterm 0\n");
+    EXPECT_TRUE(FreeLibrary(m));
+    EXPECT_EQ(InitTermJournal(), "initterm 0\ninitterm 1\n");
+    // A refused load leaves no module behind.
+    std::ofstream(testkit::TempDir() + "/kinitterm.fail") << "x";
+    EXPECT_FALSE(LoadLibraryA("KINITTERM.DLL"));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_DLL_INIT_FAILED));
+    EXPECT_FALSE(GetModuleHandleA("KINITTERM.DLL"));
+    EXPECT_EQ(InitTermJournal(), "initterm 0\ninitterm 1\ninitterm-refused 0\n");
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+// The profile query, presentation parameters, the physical key state and the
+// error mode.
+#include <gtest/gtest.h>
+
+#include "platform/kernel/profile.h"
+#include "platform/pm/errormode.h"
+#include "platform/pm/keyboard.h"
+#include "platform/pm/presparam.h"
+#include "platform/pm/profile.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/input.h"
+#include "platform/user/user.h"
+
+namespace {
+
+TEST(PmProfile, TheUserProfileComesFirstAndAbsentKeysKeepTheDefault) {
+    const char app[] = "PM_ControlPanel", key[] = "LogoDisplayTime";
+    EXPECT_EQ(PrfQueryProfileInt(HINI_PROFILE, app, key, 1), 1);
+    ASSERT_TRUE(WritePrivateProfileStringA(app, key, "250", KST_PM_SYSTEM_PROFILE));
+    EXPECT_EQ(PrfQueryProfileInt(HINI_PROFILE, app, key, 1), 250);
+    EXPECT_EQ(PrfQueryProfileInt(HINI_USERPROFILE, app, key, 1), 1);
+    ASSERT_TRUE(WritePrivateProfileStringA(app, key, "0", KST_PM_USER_PROFILE));
+    EXPECT_EQ(PrfQueryProfileInt(HINI_PROFILE, app, key, 1), 0);
+    EXPECT_EQ(PrfQueryProfileInt(HINI_SYSTEMPROFILE, app, key, 1), 250);
+    ASSERT_TRUE(WritePrivateProfileStringA(app, key, "-12abc", KST_PM_USER_PROFILE));
+    EXPECT_EQ(PrfQueryProfileInt(HINI_USERPROFILE, app, key, 1), -12);
+    ASSERT_TRUE(WritePrivateProfileStringA(app, key, "none", KST_PM_USER_PROFILE));
+    EXPECT_EQ(PrfQueryProfileInt(HINI_USERPROFILE, app, key, 1), 0);
+    EXPECT_EQ(PrfQueryProfileInt(7, app, key, 5), 5);
+    EXPECT_EQ(PrfQueryProfileInt(HINI_PROFILE, nullptr, key, 5), 5);
+}
+
+TEST(PmPresParam, AValueIsKeptPerWindowUntilTheWindowGoes) {
+    HWND w = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 50, 50, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(w);
+    const char font[] = "8.Helv";
+    EXPECT_TRUE(WinSetPresParam(w, PP_FONTNAMESIZE, sizeof font, font));
+    EXPECT_EQ(KstPmPresParam(w, PP_FONTNAMESIZE), std::string(font, sizeof font));
+    EXPECT_EQ(KstPmPresParam(w, 1), "");
+    EXPECT_FALSE(WinSetPresParam(w, PP_FONTNAMESIZE, 0, font));
+    EXPECT_FALSE(WinSetPresParam(w, PP_FONTNAMESIZE, sizeof font, nullptr));
+    DestroyWindow(w);
+    EXPECT_EQ(KstPmPresParam(w, PP_FONTNAMESIZE), "");
+    EXPECT_FALSE(WinSetPresParam(w, PP_FONTNAMESIZE, sizeof font, font));
+}
+
+TEST(PmKeys, CtrlAndEscapeReadAsTheyArePhysicallyNow) {
+    HWND w =
+        CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(w);
+    SetFocus(w);
+    EXPECT_EQ(WinGetPhysKeyState(HWND_DESKTOP, KST_PM_KEY_CTRL), 0);
+    testkit::KeyDown(VK_CONTROL);
+    testkit::KeyDown(VK_ESCAPE);
+    // Before the messages are read: the physical state already says down.
+    EXPECT_NE(WinGetPhysKeyState(HWND_DESKTOP, KST_PM_KEY_CTRL) & 0x8000, 0);
+    EXPECT_NE(WinGetPhysKeyState(HWND_DESKTOP, KST_PM_KEY_ESC) & 0x8000, 0);
+    EXPECT_EQ(WinGetPhysKeyState(HWND_DESKTOP, 0x1D), 0);
+    testkit::KeyUp(VK_CONTROL);
+    testkit::KeyUp(VK_ESCAPE);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(WinGetPhysKeyState(HWND_DESKTOP, KST_PM_KEY_CTRL), 0);
+    EXPECT_EQ(WinGetPhysKeyState(HWND_DESKTOP, KST_PM_KEY_ESC), 0);
+    DestroyWindow(w);
+}
+
+TEST(PmErrorMode, TheModeIsKept) {
+    EXPECT_EQ(DosError(0x8001), 0u);
+    EXPECT_EQ(KstPmErrorMode(), 0x8001u);
+    EXPECT_EQ(DosError(FERR_DISABLEHARDERR), 0u);
+    EXPECT_EQ(KstPmErrorMode(), FERR_DISABLEHARDERR);
+}
+
+} // namespace
