@@ -1,0 +1,44 @@
+// ALM32S's start entries: each names its section type and hides it until
+// the type's pages exist.
+#include "outside/alm32s/alm32s.h"
+
+#include "platform/kernel/module.h"
+
+namespace {
+
+constexpr uint32_t kLinkedText = 1296, kDiary = 256, kAddressBook = 512, kSharedDiary = 258, kSharedAddressBook = 514,
+                   kNotepad = 768, kAnniversaries = 1792, kToDo = 1536, kPlanner = 1024;
+constexpr int32_t kHidden = 1;
+
+int32_t SetUp(AlsTypeHead *type, uint32_t number) {
+    if (!type)
+        return 0;
+    type->dwSectionType = number;
+    type->hidden = kHidden;
+    return 1;
+}
+
+} // namespace
+
+extern "C" {
+KST_EXPORT int32_t CALLBACK AlsLinkedTextStart(HWND, AlsTypeHead *type) { return SetUp(type, kLinkedText); }
+KST_EXPORT int32_t CALLBACK AlsDiaryStart(HWND, AlsTypeHead *type) { return SetUp(type, kDiary); }
+KST_EXPORT int32_t CALLBACK AlsAddressBookStart(HWND, AlsTypeHead *type) { return SetUp(type, kAddressBook); }
+KST_EXPORT int32_t CALLBACK AlsSharedDiaryStart(HWND, AlsTypeHead *type) { return SetUp(type, kSharedDiary); }
+KST_EXPORT int32_t CALLBACK AlsSharedAddressBookStart(HWND, AlsTypeHead *type) {
+    return SetUp(type, kSharedAddressBook);
+}
+KST_EXPORT int32_t CALLBACK AlsNotepadStart(HWND, AlsTypeHead *type) { return SetUp(type, kNotepad); }
+KST_EXPORT int32_t CALLBACK AlsAnniversariesStart(HWND, AlsTypeHead *type) { return SetUp(type, kAnniversaries); }
+KST_EXPORT int32_t CALLBACK AlsToDoStart(HWND, AlsTypeHead *type) { return SetUp(type, kToDo); }
+KST_EXPORT int32_t CALLBACK AlsPlannerStart(HWND, AlsTypeHead *type) { return SetUp(type, kPlanner); }
+}
+
+KST_MODULE_ORDINALS({1, "AlsLinkedTextStart", (void *)&AlsLinkedTextStart},
+                    {2, "AlsDiaryStart", (void *)&AlsDiaryStart},
+                    {3, "AlsAddressBookStart", (void *)&AlsAddressBookStart},
+                    {4, "AlsSharedDiaryStart", (void *)&AlsSharedDiaryStart},
+                    {5, "AlsSharedAddressBookStart", (void *)&AlsSharedAddressBookStart},
+                    {6, "AlsNotepadStart", (void *)&AlsNotepadStart},
+                    {7, "AlsAnniversariesStart", (void *)&AlsAnniversariesStart},
+                    {8, "AlsToDoStart", (void *)&AlsToDoStart}, {9, "AlsPlannerStart", (void *)&AlsPlannerStart});
