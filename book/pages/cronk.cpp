@@ -89,15 +89,88 @@ int32_t CALLBACK Cronk_OnAddSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data
 
 namespace {
 
+PSECTIONINST ContextSection(PSTATICEVENTDATA data) { return reinterpret_cast<PSECTIONINST>(data->word5); }
+
+void ClearObject(HWND window, uint32_t id) {
+    if (POBJECTTREE node = PumpGetObjectFromID(window, id))
+        PumpRemoveObjectChildren(window, node);
+}
+
+int32_t CALLBACK OnCloseLeftPage(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    ClearObject(block->hwnd, BOOK_OBJ_LEFTCLIENT);
+    return PUMP_CONTINUE;
+}
+
+int32_t CALLBACK OnCloseRightPage(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    POBJECTTREE node = PumpGetObjectFromID(block->hwnd, BOOK_OBJ_RIGHTCLIENT);
+    if (node && !PumpSetObjectPaintProc(block->hwnd, node, nullptr))
+        return PUMP_FAILED;
+    return PUMP_CONTINUE;
+}
+
+// The left page stays empty; a request to show it alone unfolds the book.
+int32_t CALLBACK OnOpenLeftPage(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    auto *request = reinterpret_cast<PPAGEREQUEST>(block->lParam);
+    if (!request || request->section != ContextSection(data))
+        return PUMP_CONTINUE;
+    HWND window = block->hwnd;
+    if (request->client)
+        PumpRemoveObjectChildren(window, request->client);
+    if (request->fold) {
+        request->fold = 0;
+        return PUMP_HANDLED;
+    }
+    if (!PumpPrepareForStateChange(window))
+        return PUMP_FAILED;
+    bool ok = PumpAddTransientEventEvent(window, BE_CLOSELEFTPAGE, PUMP_POS_END, data, OnCloseLeftPage, nullptr,
+                                         BE_CLOSELEFTPAGE) != 0;
+    PumpFinishedStateChange(window, ok);
+    return ok ? PUMP_HANDLED : PUMP_FAILED;
+}
+
+// The right page shows the explanation, painted by CronkPaint.
+int32_t CALLBACK OnOpenRightPage(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    auto *request = reinterpret_cast<PPAGEREQUEST>(block->lParam);
+    if (!request)
+        return PUMP_CONTINUE;
+    HWND window = block->hwnd;
+    // The right page is emptied for whichever section opens it.
+    if (request->client)
+        PumpRemoveObjectChildren(window, request->client);
+    PSECTIONINST s = ContextSection(data);
+    if (request->section != s)
+        return PUMP_CONTINUE;
+    if (request->fold) {
+        request->fold = 0;
+        return PUMP_HANDLED;
+    }
+    if (!PumpPrepareForStateChange(window))
+        return PUMP_FAILED;
+    POBJECTTREE client = PumpGetObjectFromID(window, BOOK_OBJ_RIGHTCLIENT);
+    int32_t result = PUMP_CONTINUE;
+    if (client) {
+        PumpObjectAttributes(client)->owner17 = reinterpret_cast<uintptr_t>(s);
+        bool ok = PumpAddTransientEventEvent(window, BE_CLOSERIGHTPAGE, PUMP_POS_END, data, OnCloseRightPage, nullptr,
+                                             BE_CLOSERIGHTPAGE) &&
+                  PumpSetObjectPaintProc(window, client, CronkPaint);
+        result = ok ? PUMP_HANDLED : PUMP_FAILED;
+    }
+    PumpFinishedStateChange(window, result != PUMP_FAILED);
+    return result;
+}
+
 int32_t CALLBACK OnOpenSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     if (static_cast<uintptr_t>(block->lParam) != data->word5)
         return PUMP_CONTINUE;
     HWND window = block->hwnd;
     if (!PumpPrepareForStateChange(window))
         return PUMP_FAILED;
-    // The page handlers join when the page view's page-open requests exist.
     bool ok = PumpAddTransientEventEvent(window, BE_CLOSESECTIONS, PUMP_POS_END, data, PagesGoOn, nullptr,
-                                         BE_CLOSESECTIONS) != 0;
+                                         BE_CLOSESECTIONS) &&
+              PumpAddTransientEventEvent(window, BE_OPENLEFTPAGE, PUMP_POS_FRONT, data, OnOpenLeftPage, nullptr,
+                                         BE_CLOSESECTIONS) &&
+              PumpAddTransientEventEvent(window, BE_OPENRIGHTPAGE, PUMP_POS_FRONT, data, OnOpenRightPage, nullptr,
+                                         BE_CLOSESECTIONS);
     PumpFinishedStateChange(window, ok);
     return ok ? PUMP_CONTINUE : PUMP_FAILED;
 }

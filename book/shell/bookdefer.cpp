@@ -23,6 +23,16 @@ constexpr uint32_t kErrNoEntry = 0x56;
 constexpr UINT kFailedStartMessage = 13997;
 constexpr uint32_t kLeftButtonTranslation = 5372;
 constexpr UINT kCommandFileExit = 1019, kCommandRefresh = 13043, kCommandHelpTopics = 9001;
+
+// The Help menu's web pages.
+struct CommandRow {
+    UINT command;
+    PUMPEVENTPROC handler;
+};
+const CommandRow kWebRows[] = {
+    {9005, Book_OnHelpInternetHome}, {9006, Book_OnHelpInternetSupport}, {9007, Book_OnHelpInternetFTPSite},
+    {9009, Book_OnHelpAlmanacPage},  {9010, Book_OnHelpInternetAlmPage},
+};
 constexpr UINT kSecondTimer = 25740, kRefreshTimer = 25741, kTimerPeriod = 1000;
 constexpr uint32_t kAdministratorLogOn = 0x20;
 constexpr int32_t kFindScopeFirst = 2000;
@@ -99,6 +109,9 @@ bool RegisterHandlers(HWND window, PBOOKINST inst) {
         !PumpAddCommandEvent(window, kCommandFileExit, PUMP_POS_END, nullptr, Book_OnFileExit, nullptr) ||
         !PumpAddCommandEvent(window, kCommandHelpTopics, PUMP_POS_END, nullptr, Book_OnHelpTopics, nullptr))
         return false;
+    for (const CommandRow &r : kWebRows)
+        if (!PumpAddCommandEvent(window, r.command, PUMP_POS_END, nullptr, r.handler, nullptr))
+            return false;
     for (const ClassRow &r : kClassRows) {
         if (r.dwClass == kFoldClass && !PumpDeriveClass(window, kContainedClass, kFoldClass))
             return false;

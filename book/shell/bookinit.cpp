@@ -11,6 +11,10 @@
 #include "book/pages/splash.h"
 #include "book/shell/cmdline.h"
 #include "book/shell/shell_private.h"
+#include "outside/ovrkswkr/ovrkswkr.h"
+#include "outside/zvcapo10/zvcapo10.h"
+#include "platform/pm/presparam.h"
+#include "platform/pm/profile.h"
 #include "platform/base/lstr.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/registry.h"
@@ -31,7 +35,15 @@ namespace {
 
 constexpr uint32_t kErrBadArgument = 86, kErrPlatform = 5, kErrRegistry = 0x4d;
 constexpr UINT kFailedStartMessage = 13997;
-constexpr UINT kStrTitle = 34, kStrCaption = 33;
+constexpr UINT kStrTitle = 34, kStrCaption = 33, kStrPresFont = 30156;
+constexpr int kPresFontSize = 32;
+// The desktop's logo time: 0 means no splash.
+constexpr char kLogoApp[] = "PM_ControlPanel", kLogoKey[] = "LogoDisplayTime";
+constexpr LONG kLogoDefault = 1;
+// The desktop-shell worker: the application's four-letter code "ALM4" as a
+// 32-bit word (first letter in the low byte), and the worker's class.
+constexpr uint32_t kWorkerApplication = 'A' | ('L' << 8) | ('M' << 16) | (uint32_t('4') << 24);
+constexpr char kWorkerClass[] = "OverrideAlWorkerEx";
 constexpr UINT kMainMenu = 1, kIcon = 2401;
 constexpr DWORD kErrorFileNotFound = 2, kErrorBadKey = 1010;
 constexpr char kMutexName[] = "Vaqnzzaw NXZKLW QBQG Llrhjammy";
@@ -226,6 +238,7 @@ int32_t BookInstanceStart(HINSTANCE instance, HINSTANCE previous, LPSTR commandL
     Options options;
     bool classRegistered = false, servicesStarted = false;
     HWND splash{};
+    uint32_t worker = 0;
     PlBeginWait();
     PlSetFatalErrorCallback(Book_OnFatalError);
 
@@ -249,7 +262,8 @@ int32_t BookInstanceStart(HINSTANCE instance, HINSTANCE previous, LPSTR commandL
         if (!ShellSlot("Tessaly_Setup"))
             return;
         counter = 2;
-        // The desktop's logo time is not kept here: its default (1) stands.
+        if (PrfQueryProfileInt(HINI_PROFILE, kLogoApp, kLogoKey, kLogoDefault) == 0)
+            s.noSplash = true;
         if (!options.addIn && !s.noSplash)
             splash = SplashStart(instance, previous);
         counter = 3;
@@ -306,10 +320,15 @@ int32_t BookInstanceStart(HINSTANCE instance, HINSTANCE previous, LPSTR commandL
         counter = 7;
         if (ShellStageFails("BookInstanceStart.window"))
             return;
+        char font[kPresFontSize] = "";
+        int fontLength = LoadStringA(g.hResources, kStrPresFont, font, sizeof font);
+        if (fontLength > 0)
+            WinSetPresParam(window, PP_FONTNAMESIZE, static_cast<ULONG>(fontLength) + 1, font);
         TrimFileMenu(GetMenu(window));
         caption = BookLoadString(g.hResources, kStrCaption);
         if (!caption)
             return;
+        CaptionInstall(window, caption);
         counter = 8;
         PlSetAppTitle(title);
         PlSetFatalErrorCallback(Book_OnFatalError);
@@ -340,6 +359,8 @@ int32_t BookInstanceStart(HINSTANCE instance, HINSTANCE previous, LPSTR commandL
         PlEndWait();
         waitOn = false;
         RegisterHelpFiles(window);
+        worker = StartWPCWorker(kWorkerApplication, kWorkerClass, window);
+        WPCEnableDragDrop(window);
         s.loopRunning = true;
         if (options.print && !PrintModeWait(window)) {
             s.loopRunning = false;
@@ -420,6 +441,7 @@ int32_t BookInstanceStart(HINSTANCE instance, HINSTANCE previous, LPSTR commandL
             break;
         }
     }
+    StopWPCWorker(window, worker);
     if (hookNode)
         ShellFreeKeyboardHookNode(hookNode);
     // The class goes with the instance, so that the book can start again in

@@ -10,6 +10,7 @@
 #include "alm32b/shell.h"
 #include "book/shell/cmdline.h"
 #include "book/shell/shell_private.h"
+#include "platform/pm/errormode.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/profile.h"
@@ -25,6 +26,8 @@
 #include "vyiso32/vyiso32_picture.h"
 
 namespace {
+
+constexpr ULONG kErrorMode = 0x8001;
 
 constexpr uint32_t kErrMemory = 3, kErrPlatform = 5, kErrNoString = 0x29;
 constexpr uint32_t kLoadBuffer = 512;
@@ -308,6 +311,8 @@ int32_t WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int32
         if (!BookMgrInit())
             return;
         counter = 2;
+        // Hard errors and exceptions come back as codes, never as pop-ups.
+        DosError(kErrorMode);
         if (!LoadStartup(71))
             return;
         counter = 3;

@@ -8,6 +8,7 @@
 #include "alm32b/shell.h"
 #include "book/shell/cmdline.h"
 #include "book/shell/shell_private.h"
+#include "platform/pm/keyboard.h"
 #include "platform/user/input.h"
 #include "platform/user/messages.h"
 #include "platform/user/sysmetrics.h"
@@ -26,7 +27,7 @@ constexpr int32_t kStorageGroupware = 1;
 int32_t Min(int32_t a, int32_t b) { return a < b ? a : b; }
 
 // The Ctrl key held at start or exit leaves the saved place alone.
-bool ControlHeld() { return GetKeyState(VK_CONTROL) < 0; }
+bool ControlHeld() { return WinGetPhysKeyState(HWND_DESKTOP, KST_PM_KEY_CTRL) < 0; }
 
 // Until book files can be opened here, the start-up open of a named book
 // opens nothing and answers 2.

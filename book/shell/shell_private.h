@@ -65,6 +65,13 @@ int32_t CALLBACK Book_OnCloseTessalyDialog(PEVENTPARMBLOCK block, PSTATICEVENTDA
 int32_t CALLBACK Book_OnSplashClear(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOL CALLBACK Bubble_FreeLibrary(HWND window, PSTATICEVENTDATA data);
 
+// The Help menu's web pages (bweb.cpp): commands 9005, 9006, 9007, 9009, 9010.
+int32_t CALLBACK Book_OnHelpInternetHome(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+int32_t CALLBACK Book_OnHelpInternetSupport(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+int32_t CALLBACK Book_OnHelpInternetFTPSite(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+int32_t CALLBACK Book_OnHelpAlmanacPage(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+int32_t CALLBACK Book_OnHelpInternetAlmPage(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+
 // The help runtime's WinHelpX, bound by name ("ZVHLPO11.DLL"); 0 when it is
 // missing. Released by BookInstanceStop.
 int32_t ShellWinHelp(HWND window, const char *file, uint32_t command, uint32_t data);

@@ -75,6 +75,23 @@ typedef struct _tagDIVIDERDATA {
     int32_t notInMenu;
 } DIVIDERDATA, *PDIVIDERDATA;
 
+// The page request: lParam of the page-open events (5432 left, 5434 right)
+// and of the page questions before them. Zeroed before use.
+typedef struct _tagPAGEREQUEST {
+    PSECTIONINST section;   // in: the section shown on the page
+    int32_t page;           // in: its page number within the section
+    int32_t canFold;        // out: nonzero offers the fold commands
+    int32_t fold;           // in/out: 1 when the book shows this page alone
+    int32_t foldInProgress; // in: the book's fold-in-progress word
+    POBJECTTREE client;     // in: the page's client container
+    POBJECTTREE header;     // in: the page's header object
+    POBJECTTREE footer;     // in: the page's footer object
+} PAGEREQUEST, *PPAGEREQUEST;
+
+// The client containers of the left and right page.
+#define BOOK_OBJ_LEFTCLIENT 0x80000222u
+#define BOOK_OBJ_RIGHTCLIENT 0x80000223u
+
 // The divider a section belongs to (the section itself when it is one):
 // null for none, for a null section and for the covers.
 BOOK_API PSECTIONINST BookGetDividerFromSection(HWND window, PSECTIONINST section);

@@ -23,6 +23,12 @@
 #define BOOK_CLASS_STYLE 0x2b
 #define BOOK_WINDOW_FLAGS 0x3171u // the engine's creation flags
 
+// The load and unload entries: _DLL_InitTerm (flag 0 load, 1 unload) holds
+// the language runtime module "ZVPLR30" while the library is loaded and calls
+// DllMain, which always answers 1.
+BOOK_API uint32_t _DLL_InitTerm(HMODULE module, uint32_t flag);
+BOOK_API BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved);
+
 BOOK_API int32_t WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int32_t show);
 BOOK_API int32_t BookInstanceStart(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int32_t show);
 BOOK_API int32_t BookInstanceStop(HINSTANCE instance);
@@ -53,3 +59,13 @@ BOOK_API BOOL Startup_SaveSettings(HWND window);
 // Names the stage that is to fail next ("" or null: none). Stage names are
 // listed in book/shell/README.md.
 BOOK_API void BookSetFailStage(LPCSTR stage);
+
+// The web browser's command from the classes root ("http\shell\open\command",
+// its default value cut before its first '%') into buffer (at least 250
+// bytes); 0 with pending error 0x18 when the key is missing. Read only: the
+// book never runs it (Book_OnCallInternet opens addresses through the
+// desktop opener).
+BOOK_API BOOL Book_GetHttpPath(LPSTR buffer);
+// Opens an address with the desktop opener, as one argument. http, https,
+// ftp and mailto addresses open at once; any other asks the user first. 1.
+BOOK_API int32_t Book_OnCallInternet(LPCSTR address);

@@ -1,0 +1,89 @@
+// The book with its outside modules: the section-types library's types start
+// between the dividers and the back cover, hidden; the caption library gets
+// the caption; the desktop-shell worker runs from the loop's start to the end.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "alm32b/globals.h"
+#include "alm32b/section.h"
+#include "alm32b/shell.h"
+#include "outside/alm32s/alm32s.h"
+#include "outside/ovrkswkr/ovrkswkr.h"
+#include "outside/zvcapo10/zvcapo10.h"
+#include "platform/kernel/module.h"
+#include "platform/testkit/testkit.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/messages.h"
+#include "platform/user/window.h"
+#include "vyiso32/vyiso32.h"
+
+namespace {
+
+// The library writes the descriptor through its own view of the leading
+// members: they must sit where the book's record has them.
+#define SAME_PLACE(member) static_assert(offsetof(AlsTypeHead, member) == offsetof(SECTIONTYPE, member), #member)
+SAME_PLACE(previous);
+SAME_PLACE(next);
+SAME_PLACE(magic);
+SAME_PLACE(dwSectionType);
+SAME_PLACE(name);
+SAME_PLACE(module);
+SAME_PLACE(hResources);
+SAME_PLACE(typeWord7);
+SAME_PLACE(newEntryBitmap);
+SAME_PLACE(typeWord9);
+SAME_PLACE(hidden);
+#undef SAME_PLACE
+
+HWND BookWindow() { return FindWindowA("VoDoza", nullptr); }
+
+struct SeenType {
+    uint32_t number;
+    std::string name;
+    int32_t hidden;
+    bool operator==(const SeenType &o) const { return number == o.number && name == o.name && hidden == o.hidden; }
+};
+
+TEST(BookOutside, LibraryTypesStartHiddenBeforeTheBackCoverWithCaptionAndWorker) {
+    ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
+    ASSERT_TRUE(testkit::CopyFromBuild("alm32s.so"));
+    WPCWorkerClearJournal();
+    std::vector<SeenType> types;
+    HWND seenWindow{};
+    std::string journalAtIdle;
+    testkit::Respond("list the types, then close", [&] {
+        HWND window = BookWindow();
+        seenWindow = window;
+        for (PSECTIONTYPE t = BookGetInstance(window)->pSectionTypes; t; t = t->next)
+            types.push_back({t->dwSectionType, t->name ? t->name : "", t->hidden});
+        journalAtIdle = WPCWorkerJournal();
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    });
+    char line[] = "";
+    EXPECT_EQ(WinMain(HINSTANCE(), HINSTANCE(), line, SW_SHOWNORMAL), 1);
+    // The shared types need a store capability the platform files lack.
+    std::vector<SeenType> expected = {
+        {DBID_FALLBACK, "", 1}, {DBID_FRONTCOVER, "", 0}, {DBID_DIVIDER, "", 0},   {1296, "", 1},
+        {256, "Diary", 1},      {512, "Address Book", 1}, {768, "Notepad", 1},     {1792, "Anniversaries", 1},
+        {1536, "To Do", 1},     {1024, "Planner", 1},     {DBID_BACKCOVER, "", 0},
+    };
+    ASSERT_EQ(types.size(), expected.size());
+    for (size_t i = 0; i < types.size(); ++i)
+        EXPECT_EQ(types[i].number, expected[i].number) << i;
+    for (size_t i = 3; i + 1 < types.size(); ++i)
+        EXPECT_EQ(types[i], expected[i]) << i;
+    EXPECT_EQ(CaptionLastWindow(), seenWindow);
+    EXPECT_STREQ(CaptionLastText(), "Almerind");
+    EXPECT_EQ(journalAtIdle, "start ALM4 OverrideAlWorkerEx\ndragdrop\n");
+    EXPECT_EQ(WPCWorkerJournal(), "start ALM4 OverrideAlWorkerEx\ndragdrop\nstop\n");
+    // The book keeps the library for the process; later tests start without it.
+    if (HMODULE library = GetModuleHandleA("ALM32S.DLL"))
+        FreeLibrary(library);
+    testkit::ClearResponses();
+    PlClearError();
+}
+
+} // namespace
