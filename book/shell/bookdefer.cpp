@@ -13,6 +13,7 @@
 #include "platform/kernel/module.h"
 #include "platform/kernel/time.h"
 #include "platform/user/clipboard.h"
+#include "platform/user/dropfiles.h"
 #include "platform/user/messages.h"
 #include "vyback32/vyback32.h"
 #include "vyiso32/vyiso32.h"
@@ -23,6 +24,8 @@ constexpr uint32_t kErrNoEntry = 0x56;
 constexpr UINT kFailedStartMessage = 13997;
 constexpr uint32_t kLeftButtonTranslation = 5372;
 constexpr UINT kCommandFileExit = 1019, kCommandRefresh = 13043, kCommandHelpTopics = 9001;
+constexpr UINT kCommandToday = 13020, kCommandHelpAbout = 9004;
+constexpr int32_t kStorageGroupware = 1;
 
 // The Help menu's web pages.
 struct CommandRow {
@@ -105,9 +108,13 @@ bool RegisterHandlers(HWND window, PBOOKINST inst) {
     ctx = STATICEVENTDATA{};
     ctx.word2 = reinterpret_cast<uintptr_t>(&inst->vfRequested);
     if (!PumpAddCommandEvent(window, kCommandRefresh, PUMP_POS_END, nullptr, Book_PerformRefresh, nullptr) ||
+        (g.StorageKind != kStorageGroupware &&
+         !PumpAddEventEvent(window, WM_DROPFILES, PUMP_POS_END, &ctx, Book_OnWM_DROPFILES, nullptr)) ||
         !PumpAddEventEvent(window, PUMP_MSG_CONFLICT, PUMP_POS_END, &ctx, Book_CheckForConflicts, nullptr) ||
         !PumpAddCommandEvent(window, kCommandFileExit, PUMP_POS_END, nullptr, Book_OnFileExit, nullptr) ||
-        !PumpAddCommandEvent(window, kCommandHelpTopics, PUMP_POS_END, nullptr, Book_OnHelpTopics, nullptr))
+        !PumpAddCommandEvent(window, kCommandToday, PUMP_POS_END, nullptr, Book_OnToolsToday, nullptr) ||
+        !PumpAddCommandEvent(window, kCommandHelpTopics, PUMP_POS_END, nullptr, Book_OnHelpTopics, nullptr) ||
+        !PumpAddCommandEvent(window, kCommandHelpAbout, PUMP_POS_END, nullptr, Book_OnHelpAbout, nullptr))
         return false;
     for (const CommandRow &r : kWebRows)
         if (!PumpAddCommandEvent(window, r.command, PUMP_POS_END, nullptr, r.handler, nullptr))
@@ -165,6 +172,7 @@ bool Run(PEVENTPARMBLOCK block) {
         !PumpAddEventEvent(window, WM_WININICHANGE, PUMP_POS_END, nullptr, Book_OnWinIniChange, nullptr))
         return false;
     inst->hwndNextViewer = SetClipboardViewer(window);
+    DragAcceptFiles(window, TRUE);
     inst->nFindScope = kFindScopeFirst;
     if (inst->fAddInMode) {
         HMODULE addIn = GetModuleHandleA("ALMADDIN");

@@ -282,7 +282,7 @@ LRESULT CALLBACK BookWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case BOOK_MSG_PING:
         return BOOK_MSG_PING;
     case BOOK_MSG_DROPFILES:
-        return PumpRaiseObjectEvent(window, WM_DROPFILES, wParam, 0, nullptr, nullptr);
+        return PumpRaiseObjectEvent(window, WM_DROPFILES, wParam, BOOK_DROP_TEXT, nullptr, nullptr);
     case BOOK_MSG_PRINT:
         PostMessageA(window, WM_COMMAND, kPrintCommand, 0);
         return DefWindowProcA(window, message, wParam, lParam);

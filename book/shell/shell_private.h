@@ -65,6 +65,11 @@ int32_t CALLBACK Book_OnCloseTessalyDialog(PEVENTPARMBLOCK block, PSTATICEVENTDA
 int32_t CALLBACK Book_OnSplashClear(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOL CALLBACK Bubble_FreeLibrary(HWND window, PSTATICEVENTDATA data);
 
+// The About box, Today and dropped files (btools.cpp).
+int32_t CALLBACK Book_OnHelpAbout(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+int32_t CALLBACK Book_OnToolsToday(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+int32_t CALLBACK Book_OnWM_DROPFILES(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+
 // The Help menu's web pages (bweb.cpp): commands 9005, 9006, 9007, 9009, 9010.
 int32_t CALLBACK Book_OnHelpInternetHome(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 int32_t CALLBACK Book_OnHelpInternetSupport(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);

@@ -4,8 +4,8 @@
 Starts a private Xvfb, runs the built `almerind` launcher on it with the X11
 backend, waits for the book's idle signal (KESTRANE_IDLE_FILE, written when
 the loop would wait after the start-up command ran), looks at the screen
-with xwd and ends the book through File > Exit with xdotool, as a user
-would. The splash must be gone and the exit code must be 0.
+with xwd, opens Help > About and closes it with Enter, and ends the book
+through File > Exit with xdotool, as a user would. The splash must be gone and the exit code must be 0.
 
     e2e_test.py LAUNCHER
 
@@ -36,6 +36,21 @@ def row_colours(pixels, width, y):
     """The colours of a row inside the window's frame (4 pixels each side)."""
     row = pixels[(y * width + FRAME) * 3:((y + 1) * width - FRAME) * 3]
     return {row[i:i + 3] for i in range(0, len(row), 3)}
+
+
+def wait_for_window(display, name, gone=False, timeout=10):
+    """The first visible window whose name matches (or True once none does,
+    with gone), or None at the time-out."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        code, out = xdotool(display, "search", "--onlyvisible", "--name", name)
+        found = out.split() if code == 0 else []
+        if gone and not found:
+            return True
+        if found and not gone:
+            return found[0]
+        time.sleep(0.2)
+    return None
 
 
 def main():
@@ -86,6 +101,21 @@ def main():
         bar = [y for y in range(min(60, height)) if row_colours(pixels, width, y) == MENU_TEXT]
         if len(bar) < MENU_ROWS:
             fail(f"no menu bar on the book window (see {png})")
+        xdotool(display, "windowfocus", "--sync", window)
+        # Help > About: the About box comes up and goes with Enter.
+        xdotool(display, "key", "--window", window, "alt+h")
+        time.sleep(0.3)
+        xdotool(display, "key", "--window", window, "a")
+        about = wait_for_window(display, "^About Almerind")
+        if not about:
+            fail(f"Help > About showed no About box:\n{text()}")
+        about_png = os.path.join(work, "about.png")
+        width, height, _ = screenshot(display, about, about_png)
+        if width < 200 or height < 120:
+            fail(f"the About box is only {width} x {height} (see {about_png})")
+        xdotool(display, "key", "--window", about, "Return")
+        if not wait_for_window(display, "^About Almerind", gone=True):
+            fail("the About box stayed after Enter")
         xdotool(display, "windowfocus", "--sync", window)
         xdotool(display, "key", "--window", window, "alt+f")
         time.sleep(0.3)

@@ -16,6 +16,9 @@
 // Private messages of the book window.
 #define BOOK_MSG_PING 1550
 #define BOOK_MSG_DROPFILES 1552
+// lParam of the WM_DROPFILES event raised for BOOK_MSG_DROPFILES: its wParam
+// is then a file name as text, not a drop handle.
+#define BOOK_DROP_TEXT 1552
 #define BOOK_MSG_PRINT 1553
 #define BOOK_MSG_RESTORE 1554
 

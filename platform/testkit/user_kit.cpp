@@ -1,5 +1,6 @@
 // The window part of the test kit.
 #include "platform/testkit/user_kit.h"
+#include "platform/testkit/drop_kit.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "platform/kernel/thread.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
+#include "platform/user/dropfiles.h"
 
 namespace testkit {
 
@@ -149,6 +151,19 @@ void DoubleClick(HWND window, int x, int y) {
 }
 
 void KeyDown(UINT vk) { KstUserInjectKey(vk, true); }
+
+bool DropFiles(HWND window, const std::vector<std::string> &names, POINT point) {
+    if (!IsWindow(window) || !(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES))
+        return false;
+    HDROP drop = KstMakeDrop(names, point, FALSE);
+    if (!drop)
+        return false;
+    if (!PostMessageA(window, WM_DROPFILES, static_cast<WPARAM>(drop.Value()), 0)) {
+        DragFinish(drop);
+        return false;
+    }
+    return true;
+}
 void KeyUp(UINT vk) { KstUserInjectKey(vk, false); }
 
 void KeyPress(UINT vk) {

@@ -1,0 +1,126 @@
+// The About box, Today and dropped files on the running book.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "alm32b/globals.h"
+#include "alm32b/shell.h"
+#include "platform/testkit/testkit.h"
+#include "platform/testkit/drop_kit.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/dialog.h"
+#include "platform/user/dropfiles.h"
+#include "platform/user/messages.h"
+#include "platform/user/window.h"
+#include "vyback32/vyback32.h"
+#include "vyiso32/vyiso32.h"
+
+namespace {
+
+HWND BookWindow() { return FindWindowA("VoDoza", nullptr); }
+
+struct Seen {
+    int count = 0;
+    WPARAM wParam = 0;
+    uint32_t flags = 99;
+    DATETIME date{};
+    std::string requested;
+};
+Seen g_seen;
+
+int32_t CALLBACK NoteTurn(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    ++g_seen.count;
+    g_seen.wParam = block->wParam;
+    const auto *p = reinterpret_cast<const uint8_t *>(block->lParam);
+    std::memcpy(&g_seen.flags, p, sizeof g_seen.flags);
+    std::memcpy(&g_seen.date, p + sizeof g_seen.flags, sizeof g_seen.date);
+    return PUMP_CONTINUE;
+}
+
+// Runs after the drop handler: what it left in the requested file.
+int32_t CALLBACK NoteRequested(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    char text[300] = "";
+    PBOOKINST inst = BookGetInstance(block->hwnd);
+    RsGetFileNameText(reinterpret_cast<const VIRTUALFILE *>(&inst->vfRequested), text, sizeof text);
+    g_seen.requested = text;
+    ++g_seen.count;
+    return PUMP_CONTINUE;
+}
+
+class BookTools : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
+        g_seen = Seen{};
+    }
+    void TearDown() override {
+        testkit::ClearResponses();
+        PlClearError();
+    }
+    static void RunBook(std::function<void(HWND)> action) {
+        testkit::Respond("use the book, then close it", [action] {
+            action(BookWindow());
+            PostMessageA(BookWindow(), WM_CLOSE, 0, 0);
+        });
+        char line[] = "";
+        EXPECT_EQ(WinMain(HINSTANCE(), HINSTANCE(), line, SW_SHOWNORMAL), 1);
+    }
+};
+
+TEST_F(BookTools, TheAboutBoxShowsItsPictureAndClosesWithOK) {
+    bool framed = false;
+    std::string caption;
+    RunBook([&](HWND window) {
+        testkit::Respond("look at the About box, press OK", [&] {
+            HWND dialog = testkit::ActiveDialog();
+            ASSERT_TRUE(dialog);
+            char text[64] = "";
+            GetWindowTextA(dialog, text, sizeof text);
+            caption = text;
+            framed = IsWindowVisible(GetDlgItem(dialog, 104));
+            testkit::PressButton(IDOK);
+        });
+        SendMessageA(window, WM_COMMAND, 9004, 0);
+    });
+    EXPECT_TRUE(framed);
+    EXPECT_NE(caption.find("Almerind"), std::string::npos) << caption;
+}
+
+TEST_F(BookTools, TodayTurnsToTheDateOfNow) {
+    RunBook([&](HWND window) {
+        PumpAddEventEvent(window, BE_TURNTODATE, PUMP_POS_END, nullptr, NoteTurn, nullptr);
+        SendMessageA(window, WM_COMMAND, 13020, 0);
+    });
+    EXPECT_EQ(g_seen.count, 1);
+    EXPECT_EQ(g_seen.wParam, 1u);
+    EXPECT_EQ(g_seen.flags, 0u);
+    DATETIME now{};
+    PlGetNow(&now);
+    EXPECT_EQ(g_seen.date.year, now.year);
+}
+
+TEST_F(BookTools, ADropNamesTheFirstFileToOpen) {
+    RunBook([&](HWND window) {
+        EXPECT_TRUE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+        PumpAddEventEvent(window, WM_DROPFILES, PUMP_POS_END, nullptr, NoteRequested, nullptr);
+        ASSERT_TRUE(testkit::DropFiles(window, {"C:\\Books\\First.AL4", "C:\\Books\\Second.AL4"}));
+        testkit::PumpUntilIdle();
+    });
+    EXPECT_EQ(g_seen.count, 1);
+    EXPECT_NE(g_seen.requested.find("First.AL4"), std::string::npos) << g_seen.requested;
+}
+
+TEST_F(BookTools, TheTextFormNamesAFileAndAnEmptyDropOpensNothing) {
+    RunBook([&](HWND window) {
+        PumpAddEventEvent(window, WM_DROPFILES, PUMP_POS_END, nullptr, NoteRequested, nullptr);
+        SendMessageA(window, BOOK_MSG_DROPFILES, reinterpret_cast<WPARAM>("C:\\Books\\Named.AL4"), 0);
+        ASSERT_TRUE(testkit::DropFiles(window, {}));
+        testkit::PumpUntilIdle();
+    });
+    EXPECT_EQ(g_seen.count, 1); // the empty drop stopped before the next handler
+    EXPECT_NE(g_seen.requested.find("Named.AL4"), std::string::npos) << g_seen.requested;
+}
+
+} // namespace
