@@ -75,6 +75,18 @@ bool LikeMatch(const char *t, size_t tn, const char *p, size_t pn, bool sqlMode,
             return false;
         ti = ++starTi;
         pi = starPi;
+        // When the piece after the stars starts with a literal, the run can
+        // only end where the text holds that character: go there at once.
+        if (p[pi] != one) {
+            const size_t at =
+                !sqlMode && p[pi] == '\\' && pi + 1 < pn && (p[pi + 1] == '*' || p[pi + 1] == '?' || p[pi + 1] == '\\')
+                    ? pi + 1
+                    : pi;
+            const void *hit = std::memchr(ct + ti, cp[at], tn - ti);
+            if (!hit)
+                return false;
+            ti = starTi = static_cast<size_t>(static_cast<const char *>(hit) - ct);
+        }
     }
     for (; pi < pn; ++pi)
         if (p[pi] != many)

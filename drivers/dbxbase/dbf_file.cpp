@@ -60,17 +60,6 @@ bool AllBlank(const uint8_t *p, size_t n) {
     return true;
 }
 
-// Appends a value to a record buffer being built; slot offsets are absolute.
-struct BufferBuilder {
-    uint8_t *buffer;
-    uint32_t used;
-    void Put(uint32_t slot, const void *value, uint32_t size) {
-        kst::StoreLE32(buffer + 8 + 4 * slot, used);
-        std::memcpy(buffer + used, value, size);
-        used += size;
-    }
-};
-
 bool ParseNumber(const uint8_t *p, size_t n, double *out) {
     size_t b = 0, e = n;
     while (b < e && (p[b] == ' ' || p[b] == 0))
@@ -122,6 +111,7 @@ void CodePageMap::Set(uint32_t codePage) {
         toAnsi[i] = toTable[i] = static_cast<uint8_t>(i);
         exactAnsi[i] = exactTable[i] = true;
     }
+    ansiAsStored = true;
     if (codePage == 1252)
         return;
     // Both pages through UTF-16: a character found in both maps exactly;
@@ -157,6 +147,8 @@ void CodePageMap::Set(uint32_t codePage) {
             else
                 toAnsi[i] = '?';
         }
+        if (toAnsi[i] != i)
+            ansiAsStored = false;
     }
 }
 
@@ -440,6 +432,89 @@ void CalendarDate(uint32_t dayNumber, int32_t *year, int32_t *month, int32_t *da
     *day = static_cast<int32_t>(d);
 }
 
+uint32_t DecodeField(const DbfField &f, const CodePageMap &cp, const uint8_t *record, uint8_t *out) {
+    const uint8_t *p = record + f.offset;
+    switch (f.type) {
+    case 'C': {
+        size_t len = f.length;
+        while (len > 0 && (p[len - 1] == ' ' || p[len - 1] == 0))
+            --len;
+        if (cp.ansiAsStored) {
+            // A copy, with any NUL inside the text read as a space.
+            std::memcpy(out, p, len);
+            uint8_t *z = out;
+            uint8_t *const end = out + len;
+            while ((z = static_cast<uint8_t *>(std::memchr(z, 0, static_cast<size_t>(end - z)))) != nullptr)
+                *z++ = ' ';
+        } else {
+            for (size_t k = 0; k < len; ++k)
+                out[k] = p[k] == 0 ? ' ' : cp.toAnsi[p[k]];
+        }
+        out[len] = 0;
+        return static_cast<uint32_t>(len) + 1;
+    }
+    case 'N':
+    case 'F': {
+        double v;
+        if (!ParseNumber(p, f.length, &v))
+            return 0;
+        std::memcpy(out, &v, 8); // the buffer is little-endian like the host
+        return 8;
+    }
+    case 'D': {
+        if (AllBlank(p, 8))
+            return 0;
+        int32_t ymd[3] = {0, 0, 0};
+        const int widths[3] = {4, 2, 2};
+        const uint8_t *q = p;
+        for (int k = 0; k < 3; ++k)
+            for (int j = 0; j < widths[k]; ++j, ++q) {
+                if (*q < '0' || *q > '9')
+                    return 0;
+                ymd[k] = ymd[k] * 10 + (*q - '0');
+            }
+        const uint32_t dn = DayNumber(ymd[0], ymd[1], ymd[2]);
+        if (dn == 0)
+            return 0;
+        kst::StoreLE32(out, dn);
+        return 4;
+    }
+    case 'L': {
+        const uint8_t c = p[0];
+        int16_t v;
+        if (c == 'T' || c == 't' || c == 'Y' || c == 'y')
+            v = 1;
+        else if (c == 'F' || c == 'f' || c == 'N' || c == 'n')
+            v = 0;
+        else
+            return 0;
+        kst::StoreLE16(out, static_cast<uint16_t>(v));
+        return 2;
+    }
+    default: { // M: the block number as decimal text
+        uint64_t block = 0;
+        bool digits = false;
+        for (size_t k = 0; k < f.length; ++k) {
+            if (p[k] == ' ' || p[k] == 0) {
+                if (digits)
+                    break;
+                continue;
+            }
+            if (p[k] < '0' || p[k] > '9')
+                return 0;
+            digits = true;
+            block = block * 10 + (p[k] - '0');
+            if (block > 0xFFFFFFFFull)
+                return 0;
+        }
+        if (block == 0)
+            return 0;
+        kst::StoreLE32(out, static_cast<uint32_t>(block));
+        return 4;
+    }
+    }
+}
+
 void DecodeRecord(const DbfHeader &h, const CodePageMap &cp, const std::vector<FieldDescriptor> &fields,
                   const uint8_t *record, uint32_t recordNumber, uint8_t *buffer, const uint8_t *only) {
     const uint32_t n = static_cast<uint32_t>(fields.size());
@@ -447,97 +522,18 @@ void DecodeRecord(const DbfHeader &h, const CodePageMap &cp, const std::vector<F
     std::memset(buffer, 0, head);
     kst::StoreLE16(buffer + 6, static_cast<uint16_t>(n));
     kst::StoreLE32(buffer + 9 + 4 * n, recordNumber);
-    BufferBuilder b{buffer, head};
+    uint32_t used = head;
     for (uint32_t i = 0; i < n; ++i) {
         if (only && !only[i])
             continue;
-        const DbfField &f = h.fields[i];
-        const uint8_t *p = record + f.offset;
-        switch (f.type) {
-        case 'C': {
-            size_t len = f.length;
-            while (len > 0 && (p[len - 1] == ' ' || p[len - 1] == 0))
-                --len;
-            uint8_t *out = buffer + b.used;
-            for (size_t k = 0; k < len; ++k)
-                out[k] = p[k] == 0 ? ' ' : cp.toAnsi[p[k]];
-            out[len] = 0;
-            kst::StoreLE32(buffer + 8 + 4 * i, b.used);
-            b.used += static_cast<uint32_t>(len) + 1;
-            break;
-        }
-        case 'N':
-        case 'F': {
-            double v;
-            if (ParseNumber(p, f.length, &v))
-                b.Put(i, &v, 8); // the buffer is little-endian like the host
-            break;
-        }
-        case 'D': {
-            if (AllBlank(p, 8))
-                break;
-            int32_t ymd[3] = {0, 0, 0};
-            const int widths[3] = {4, 2, 2};
-            const uint8_t *q = p;
-            bool ok = true;
-            for (int k = 0; k < 3 && ok; ++k)
-                for (int j = 0; j < widths[k]; ++j, ++q) {
-                    if (*q < '0' || *q > '9') {
-                        ok = false;
-                        break;
-                    }
-                    ymd[k] = ymd[k] * 10 + (*q - '0');
-                }
-            uint32_t dn = ok ? DayNumber(ymd[0], ymd[1], ymd[2]) : 0;
-            if (dn != 0) {
-                uint8_t v[4];
-                kst::StoreLE32(v, dn);
-                b.Put(i, v, 4);
-            }
-            break;
-        }
-        case 'L': {
-            uint8_t c = p[0];
-            int16_t v;
-            if (c == 'T' || c == 't' || c == 'Y' || c == 'y')
-                v = 1;
-            else if (c == 'F' || c == 'f' || c == 'N' || c == 'n')
-                v = 0;
-            else
-                break;
-            uint8_t bytes[2];
-            kst::StoreLE16(bytes, static_cast<uint16_t>(v));
-            b.Put(i, bytes, 2);
-            break;
-        }
-        default: { // M: the block number as decimal text
-            uint64_t block = 0;
-            bool digits = false, ok = true;
-            for (size_t k = 0; k < f.length; ++k) {
-                if (p[k] == ' ' || p[k] == 0) {
-                    if (digits)
-                        break;
-                    continue;
-                }
-                if (p[k] < '0' || p[k] > '9') {
-                    ok = false;
-                    break;
-                }
-                digits = true;
-                block = block * 10 + (p[k] - '0');
-                if (block > 0xFFFFFFFFull)
-                    ok = false;
-            }
-            if (ok && block != 0) {
-                uint8_t v[4];
-                kst::StoreLE32(v, static_cast<uint32_t>(block));
-                b.Put(i, v, 4);
-            }
-            break;
-        }
+        // An absent value keeps its slot offset 0.
+        const uint32_t size = DecodeField(h.fields[i], cp, record, buffer + used);
+        if (size != 0) {
+            kst::StoreLE32(buffer + 8 + 4 * i, used);
+            used += size;
         }
     }
-    kst::StoreLE32(buffer, b.used);
+    kst::StoreLE32(buffer, used);
 }
 
 int32_t FormatNumber(double value, const DbfField &f, std::string *out) {

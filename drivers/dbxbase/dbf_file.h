@@ -107,6 +107,7 @@ struct CodePageMap {
     uint8_t toTable[256];
     bool exactAnsi[256];
     bool exactTable[256];
+    bool ansiAsStored = true; // toAnsi leaves every byte but NUL as it is (1252 tables)
     void Set(uint32_t codePage);
 };
 // Encodes 1252 text into the table's page. Where old (the stored bytes the
@@ -142,6 +143,11 @@ void DescribeFields(const DbfHeader &header, std::vector<FieldDescriptor> *out);
 // The record-buffer size these descriptors need with a 4-byte record ID.
 uint32_t RecordBufferSize(const std::vector<FieldDescriptor> &fields);
 
+// One field's value of the record bytes in the form a record buffer keeps
+// it (number 8 bytes, text with its NUL, date 4, true/false 2, memo its
+// 4-byte block): its size, or 0 when the value is blank or unreadable. out
+// has room for the field's record-buffer value (a text field's width + 1).
+uint32_t DecodeField(const DbfField &field, const CodePageMap &cp, const uint8_t *record, uint8_t *out);
 // Builds a record buffer of the record bytes (recordLength of them): values
 // for every field whose text parses; blank or unreadable values are absent.
 // recordNumber goes into the record-ID area. capacity must be at least

@@ -28,6 +28,15 @@
 //   flag also locks each record for a later ModifyRecord (UnlockRecord
 //   releases them all); a deleted or missing record gives kDbxNoRecord.
 //
+// Direct read (DirectInit, DirectInc, DirectConvFld, DirectClose; slots
+// 103-106 as zvsqry01/driver_vector.h describes them)
+//   DirectInc hands out each live record's stored bytes in file order (valid
+//   until the next DirectInc or DirectClose) and its record ID; the count is
+//   read again at each run of records, so records added meanwhile are read
+//   too. DirectConvFld gives one field's value exactly as a batch's record
+//   buffer holds it (blank where the buffer has no value); a record pointer
+//   the current read did not hand out is kDbSyntax.
+//
 // Changes
 //   InsertRecord appends the record and writes its new record ID into the
 //   buffer's record-ID area. ModifyRecord rewrites the record named by the

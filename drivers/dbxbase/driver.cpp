@@ -291,6 +291,10 @@ DriverVector MakeVector() {
     v.Flush = Flush;
     v.Hold = Hold;
     v.ReadCache = ReadCache;
+    v.DirectInit = DirectInit;
+    v.DirectClose = DirectClose;
+    v.DirectInc = DirectInc;
+    v.DirectConvFld = DirectConvFld;
     v.CloseCache = CloseCache;
     v.RecIdSz = RecIdSz;
     v.RecordSize = RecordSize;

@@ -34,6 +34,13 @@ int32_t CompactTable(TableHandle *table);
 // records with gaps of up to kRunGapBytes between them.
 int32_t ReadStoredRecords(TableState &s, const uint32_t *numbers, size_t n, uint8_t *out);
 
+// direct.cpp: the direct read (see dbxbase.h)
+int32_t DirectInit(TableHandle *table, DrvArg);
+int32_t DirectClose(TableHandle *table, DrvArg);
+int32_t DirectInc(TableHandle *table, DrvArg recordOut, DrvArg recordIdOut, DrvArg);
+int32_t DirectConvFld(TableHandle *table, DrvArg record, DrvArg field, DrvArg valueOut, DrvArg room, DrvArg blankOut,
+                      DrvArg lengthOut, DrvArg);
+
 // memos.cpp
 int32_t ReadMemo(TableHandle *table, const void *recordId, int32_t field, uint32_t *reference, uint32_t *room,
                  void *block, uint32_t *length, uint32_t *info);

@@ -77,6 +77,16 @@ struct TableState {
         bool stamped = false;
         TableStamp stamp;
     } readCache;
+    // The direct read (direct.cpp): the stored bytes of records first ..
+    // first + count - 1 in file order, read a run at a time; next is the
+    // record number DirectInc looks at next; value is room for one field's
+    // converted value.
+    struct {
+        bool open = false;
+        uint32_t next = 1, first = 1, count = 0;
+        std::vector<uint8_t> records;
+        std::vector<uint8_t> value;
+    } direct;
     // The live-record count last taken, with what it was taken against.
     struct {
         bool valid = false;

@@ -1,0 +1,118 @@
+// The direct read of the DBXBASE driver: a sequential read that hands out
+// the stored bytes of each live record and converts a field only when the
+// caller asks for it. The find engine's scan tests one or two fields of a
+// record; decoding every field of every record into a record buffer (number
+// and date parsing included) cost it more than the test itself.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/base/byteio.h"
+#include "records.h"
+
+namespace dbx {
+
+namespace {
+
+constexpr size_t kDirectChunkBytes = 256 * 1024;
+
+uint64_t RecordOffset(const TableState &s, uint32_t number) {
+    return static_cast<uint64_t>(s.header.headerLength) + static_cast<uint64_t>(number - 1) * s.header.recordLength;
+}
+
+// The largest record-buffer value of the table's fields.
+size_t LargestValue(const DbfHeader &h) {
+    size_t most = 8;
+    for (const DbfField &f : h.fields)
+        most = std::max<size_t>(most, static_cast<size_t>(f.length) + 1);
+    return most;
+}
+
+} // namespace
+
+int32_t DirectInit(TableHandle *table, DrvArg) {
+    TableState &s = StateOf(table);
+    // The handle's own waiting inserts are written first (RefreshHeader).
+    if (int32_t r = RefreshHeader(s); r != kDbOk)
+        return r;
+    auto &d = s.direct;
+    d.open = true;
+    d.next = 1;
+    d.first = 1;
+    d.count = 0;
+    d.value.resize(LargestValue(s.header));
+    return kDbOk;
+}
+
+int32_t DirectClose(TableHandle *table, DrvArg) {
+    auto &d = StateOf(table).direct;
+    d.open = false;
+    d.count = 0;
+    d.records.clear();
+    d.records.shrink_to_fit();
+    return kDbOk;
+}
+
+int32_t DirectInc(TableHandle *table, DrvArg recordOut, DrvArg recordIdOut, DrvArg) {
+    TableState &s = StateOf(table);
+    auto &d = s.direct;
+    if (!d.open || recordOut == 0)
+        return kDbSyntax;
+    const uint32_t recLen = s.header.recordLength;
+    for (;;) {
+        if (d.next < d.first || d.next - d.first >= d.count) {
+            // The next run of records; the count is read again first, so
+            // records added since the read began are read too.
+            if (int32_t r = RefreshHeader(s); r != kDbOk)
+                return r;
+            if (d.next > s.header.recordCount)
+                return kDbNoMore;
+            const uint32_t perChunk = static_cast<uint32_t>(std::max<size_t>(1, kDirectChunkBytes / recLen));
+            const uint32_t n = std::min(perChunk, s.header.recordCount - d.next + 1);
+            d.records.resize(static_cast<size_t>(n) * recLen);
+            d.count = 0;
+            size_t got = 0;
+            if (int32_t r = s.dbf.ReadAt(RecordOffset(s, d.next), d.records.data(), d.records.size(), &got); r != kDbOk)
+                return r;
+            if (got < d.records.size())
+                return kDbxDamaged; // the file was cut under the count
+            d.first = d.next;
+            d.count = n;
+        }
+        const uint32_t number = d.next++;
+        const uint8_t *rec = d.records.data() + static_cast<size_t>(number - d.first) * recLen;
+        if (rec[0] == kDeletedFlag)
+            continue;
+        *reinterpret_cast<const void **>(recordOut) = rec;
+        if (recordIdOut)
+            kst::StoreLE32(reinterpret_cast<uint8_t *>(recordIdOut), number);
+        return kDbOk;
+    }
+}
+
+int32_t DirectConvFld(TableHandle *table, DrvArg record, DrvArg field, DrvArg valueOut, DrvArg room, DrvArg blankOut,
+                      DrvArg lengthOut, DrvArg) {
+    TableState &s = StateOf(table);
+    auto &d = s.direct;
+    const auto *rec = reinterpret_cast<const uint8_t *>(record);
+    const size_t recLen = s.header.recordLength;
+    // Only a record the current direct read handed out.
+    if (!d.open || rec == nullptr || d.count == 0 || rec < d.records.data())
+        return kDbSyntax;
+    const size_t at = static_cast<size_t>(rec - d.records.data());
+    if (at % recLen != 0 || at / recLen >= d.count)
+        return kDbSyntax;
+    if (field < 0 || static_cast<size_t>(field) >= s.header.fields.size() || blankOut == 0)
+        return kDbSyntax;
+    const uint32_t size = DecodeField(s.header.fields[static_cast<size_t>(field)], s.cp, rec, d.value.data());
+    *reinterpret_cast<int32_t *>(blankOut) = size == 0 ? 1 : 0;
+    if (lengthOut)
+        *reinterpret_cast<uint32_t *>(lengthOut) = size;
+    if (size == 0)
+        return kDbOk;
+    if (room < 0 || size > static_cast<uint64_t>(room) || valueOut == 0)
+        return kDbNotAvailable;
+    std::memcpy(reinterpret_cast<void *>(valueOut), d.value.data(), size);
+    return kDbOk;
+}
+
+} // namespace dbx

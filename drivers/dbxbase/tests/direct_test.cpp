@@ -1,0 +1,157 @@
+// The direct read (DirectInit / DirectInc / DirectConvFld / DirectClose):
+// every field of every live record converts to exactly what a batch read's
+// record buffer holds, across runs of records, deleted records, blank and
+// unreadable stored values; the caller's mistakes are refused.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dbx_fixture.h"
+
+namespace {
+
+using namespace dbxtest;
+
+std::vector<FieldDescriptor> MixedFields() {
+    return {
+        Field("NAME", kFieldText, 12), Field("AMOUNT", kFieldNumber, 10, 2), Field("RATE", kFieldNumber, 12, 4, 'F'),
+        Field("BORN", kFieldDate, 8),  Field("OK", kFieldBool, 1),           Field("NOTE", kFieldMemo, 10)};
+}
+
+struct DirectRecord {
+    uint32_t id = 0;
+    const void *record = nullptr;
+};
+
+class DbxDirect : public DbxTest {
+  protected:
+    // Every field of the direct record against the record buffer's value.
+    void ExpectSameValues(TableHandle *t, const void *record, const std::vector<uint8_t> &buf) {
+        for (uint32_t f = 0; f < t->fieldCount; ++f) {
+            const FieldDescriptor &d = t->fields[f];
+            const auto *want = static_cast<const uint8_t *>(DataBuffGetValuePtr(&d, buf.data()));
+            uint8_t value[64] = {};
+            int32_t blank = -1;
+            uint32_t length = 0;
+            ASSERT_EQ(XDirectConvFld(t, reinterpret_cast<DrvArg>(record), static_cast<DrvArg>(f),
+                                     reinterpret_cast<DrvArg>(value), static_cast<DrvArg>(sizeof value),
+                                     reinterpret_cast<DrvArg>(&blank), reinterpret_cast<DrvArg>(&length), 0),
+                      0);
+            ASSERT_EQ(blank != 0, want == nullptr) << "record " << RecordId(t, buf.data()) << " field " << f;
+            if (want == nullptr)
+                continue;
+            const uint32_t size = DataBuffValueSz(&d, want);
+            ASSERT_EQ(length, size) << "record " << RecordId(t, buf.data()) << " field " << f;
+            EXPECT_EQ(std::memcmp(value, want, size), 0) << "record " << RecordId(t, buf.data()) << " field " << f;
+        }
+    }
+};
+
+// Stored bytes written in place, as another program may leave them.
+void Poke(const std::string &path, uint32_t record, uint32_t offset, const std::string &bytes) {
+    std::string file = ReadAll(path);
+    const uint32_t header = kst::LoadLE16(reinterpret_cast<const uint8_t *>(file.data()) + 8);
+    const uint32_t length = kst::LoadLE16(reinterpret_cast<const uint8_t *>(file.data()) + 10);
+    file.replace(header + (record - 1) * length + offset, bytes.size(), bytes);
+    WriteAll(path, file);
+}
+
+TEST_F(DbxDirect, FieldsConvertAsBatchReadsDecodeThem) {
+    const std::string path = Path("direct.dbf");
+    TableHandle *t = Create(path, MixedFields());
+    ASSERT_NE(t, nullptr);
+    // Records of 54 bytes: 7,000 of them span two runs of the read.
+    constexpr uint32_t kRecords = 7000;
+    std::vector<uint32_t> doomed;
+    ASSERT_EQ(XBeginInsert(t), 0);
+    for (uint32_t i = 1; i <= kRecords; ++i) {
+        std::vector<Value> v;
+        v.push_back(i % 11 == 0 ? None() : Text(i % 7 == 0 ? "caf\xE9" : "n" + std::to_string(i)));
+        v.push_back(i % 13 == 0 ? None() : Num(static_cast<double>(i) * 1.25 - 3000.0));
+        v.push_back(i % 5 == 0 ? None() : Num(static_cast<double>(i) / 8.0));
+        v.push_back(i % 9 == 0 ? None() : DateOf(k1999_12_31 + i));
+        v.push_back(i % 4 == 0 ? None() : Flag(i % 3 == 0));
+        v.push_back(i % 500 == 1 ? MemoText("memo " + std::to_string(i)) : None());
+        Insert(t, v);
+        if (i % 17 == 0 || i == 1 || i == kRecords)
+            doomed.push_back(i);
+    }
+    ASSERT_EQ(XEndInsert(t), 0);
+    std::vector<uint8_t> ids(4 * doomed.size());
+    for (size_t k = 0; k < doomed.size(); ++k)
+        kst::StoreLE32(ids.data() + 4 * k, doomed[k]);
+    ASSERT_EQ(XDeleteRecord(t, static_cast<int32_t>(doomed.size()), ids.data()), 0);
+    ASSERT_EQ(XCloseTable(t), 0);
+    // Unreadable number and date, a NUL inside a text, blank-padded fields.
+    Poke(path, 2, 13, "12x4");
+    Poke(path, 3, 35, "20201341");
+    Poke(path, 4, 1, std::string("ab\0d", 4));
+    t = Open(path);
+    ASSERT_NE(t, nullptr);
+
+    const auto batches = ReadAllRecords(t, 300);
+    ASSERT_EQ(batches.size(), kRecords - doomed.size());
+    ASSERT_EQ(XDirectInit(t, 0), 0);
+    size_t n = 0;
+    DirectRecord r;
+    uint8_t rid[4];
+    while (XDirectInc(t, reinterpret_cast<DrvArg>(&r.record), reinterpret_cast<DrvArg>(rid), 0) == 0) {
+        ASSERT_LT(n, batches.size());
+        ASSERT_EQ(kst::LoadLE32(rid), RecordId(t, batches[n].data()));
+        ExpectSameValues(t, r.record, batches[n]);
+        if (HasFatalFailure())
+            return;
+        ++n;
+    }
+    EXPECT_EQ(n, batches.size());
+    ASSERT_EQ(XDirectClose(t, 0), 0);
+    EXPECT_EQ(XCloseTable(t), 0);
+}
+
+TEST_F(DbxDirect, RefusesWhatTheReadDidNotHandOut) {
+    const std::string path = Path("direct2.dbf");
+    TableHandle *t = Create(path, MixedFields());
+    ASSERT_NE(t, nullptr);
+    const void *record = nullptr;
+    uint8_t rid[4];
+    // Not started: nothing to hand out.
+    EXPECT_EQ(XDirectInc(t, reinterpret_cast<DrvArg>(&record), reinterpret_cast<DrvArg>(rid), 0), kDbSyntax);
+    // The handle's own inserts waiting in a declared batch are read.
+    ASSERT_EQ(XBeginInsert(t), 0);
+    Insert(t, {Text("a long name"), Num(1.5)});
+    Insert(t, {Text("b")});
+    ASSERT_EQ(XDirectInit(t, 0), 0);
+    ASSERT_EQ(XDirectInc(t, reinterpret_cast<DrvArg>(&record), reinterpret_cast<DrvArg>(rid), 0), 0);
+    EXPECT_EQ(kst::LoadLE32(rid), 1u);
+
+    char value[16] = {};
+    int32_t blank = -1;
+    uint32_t length = 0;
+    const auto conv = [&](const void *rec, DrvArg field, DrvArg room) {
+        return XDirectConvFld(t, reinterpret_cast<DrvArg>(rec), field, reinterpret_cast<DrvArg>(value), room,
+                              reinterpret_cast<DrvArg>(&blank), reinterpret_cast<DrvArg>(&length), 0);
+    };
+    // Too little room: the length needed, and kDbNotAvailable.
+    EXPECT_EQ(conv(record, 0, 4), kDbNotAvailable);
+    EXPECT_EQ(length, 12u);
+    EXPECT_EQ(conv(record, 0, sizeof value), 0);
+    EXPECT_STREQ(value, "a long name");
+    EXPECT_EQ(conv(record, 6, sizeof value), kDbSyntax);  // no such field
+    EXPECT_EQ(conv(record, -1, sizeof value), kDbSyntax); // no such field
+    const char elsewhere[64] = {};
+    EXPECT_EQ(conv(elsewhere, 0, sizeof value), kDbSyntax);
+    EXPECT_EQ(conv(static_cast<const uint8_t *>(record) + 1, 0, sizeof value), kDbSyntax);
+
+    ASSERT_EQ(XDirectInc(t, reinterpret_cast<DrvArg>(&record), reinterpret_cast<DrvArg>(rid), 0), 0);
+    EXPECT_EQ(kst::LoadLE32(rid), 2u);
+    EXPECT_EQ(conv(record, 1, sizeof value), 0);
+    EXPECT_EQ(blank, 1);
+    EXPECT_EQ(XDirectInc(t, reinterpret_cast<DrvArg>(&record), reinterpret_cast<DrvArg>(rid), 0), kDbNoMore);
+    ASSERT_EQ(XDirectClose(t, 0), 0);
+    EXPECT_EQ(conv(record, 0, sizeof value), kDbSyntax);
+    ASSERT_EQ(XEndInsert(t), 0);
+    EXPECT_EQ(XCloseTable(t), 0);
+}
+
+} // namespace
