@@ -210,12 +210,10 @@ FindExecution *MakeIndexRunsExecution(int32_t sortArea, const ATableDescriptor *
 int32_t MoreIndexRuns(FindExecution *x, FndRecordCallback callback, void *userData) {
     IndexRuns &r = *x->runs;
     // The run: entries (kept by the filter) whose first-field values equal
-    // the first one's.
-    struct Member {
-        std::vector<uint8_t> key, id;
-    };
-    std::vector<Member> run;
-    std::vector<uint8_t> value;
+    // the first one's, their record IDs and rest-of-key values side by side.
+    std::vector<uint8_t> ids, keys, key, value;
+    const size_t valueSize = r.entrySize - r.idSize;
+    size_t members = 0;
     for (;;) {
         const uint8_t *e = nullptr;
         uint8_t *record = nullptr;
@@ -225,32 +223,39 @@ int32_t MoreIndexRuns(FindExecution *x, FndRecordCallback callback, void *userDa
             break;
         if (!record)
             continue; // dropped by the filter
-        if (!value.empty() && exprCmpValS(value.data(), e + r.idSize, r.indexKey) != 0) {
+        // The same bytes are the same value; others are compared.
+        if (!value.empty() && std::memcmp(value.data(), e + r.idSize, valueSize) != 0 &&
+            exprCmpValS(value.data(), e + r.idSize, r.indexKey) != 0) {
             --r.at; // the next run starts here
             break;
         }
         if (value.empty())
             value.assign(e + r.idSize, e + r.entrySize);
-        Member m;
-        m.id.assign(e, e + r.idSize);
         int32_t rc = FndCompositeSetRecord(r.composite, r.position, record);
         if (rc == 0 && r.results)
             rc = FndResultsApplySort(r.composite, r.results, r.join);
         if (rc == 0)
-            rc = EvalCompositeKey(r.rest, r.composite, nullptr, r.position, r.join, &m.key);
+            rc = EvalCompositeKey(r.rest, r.composite, nullptr, r.position, r.join, &key);
         if (rc != 0)
             return rc;
-        run.push_back(std::move(m));
+        ids.insert(ids.end(), e, e + r.idSize);
+        keys.insert(keys.end(), key.begin(), key.end());
+        ++members;
     }
-    if (run.empty())
+    if (members == 0)
         return kDbNoMore;
     const KeyExpression *rest = r.rest;
-    std::stable_sort(run.begin(), run.end(), [rest](const Member &a, const Member &b) {
-        return exprCmpValS(a.key.data(), b.key.data(), rest) < 0;
+    const size_t keySize = key.size(); // the rest's size, alike for every member
+    std::vector<uint32_t> order(members);
+    for (size_t i = 0; i < members; ++i)
+        order[i] = static_cast<uint32_t>(i);
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        return exprCmpValS(keys.data() + a * keySize, keys.data() + b * keySize, rest) < 0;
     });
-    for (const Member &m : run) {
-        const uint8_t *kept = m.id.data();
-        if (int32_t rc = callback(m.id.data(), &kept, userData))
+    for (const uint32_t m : order) {
+        const uint8_t *id = ids.data() + static_cast<size_t>(m) * r.idSize;
+        const uint8_t *kept = id;
+        if (int32_t rc = callback(id, &kept, userData))
             return rc;
         if (x->sortArea) {
             int32_t number = 0;

@@ -158,8 +158,9 @@ int32_t ReadBlockAt(SortState *s, int f, uint64_t block, uint8_t *b) {
 struct FirstPartPrefix {
     enum class Kind { None, Text, Date } kind = Kind::None;
     bool descending = false;
-    uint32_t size = 0;  // bytes of the part's value after its flag byte
-    uint8_t oem[256]{}; // OEM byte of each character
+    bool onlyPart = false; // the key has this part alone
+    uint32_t size = 0;     // bytes of the part's value after its flag byte
+    uint8_t oem[256]{};    // OEM byte of each character
 };
 
 FirstPartPrefix PrefixRule(const SortState *s) {
@@ -172,6 +173,7 @@ FirstPartPrefix PrefixRule(const SortState *s) {
         return rule;
     rule.descending = direction == 0;
     rule.size = static_cast<uint32_t>(size);
+    rule.onlyPart = exprPartCountS(s->expr) == 1;
     constexpr uint8_t kCaseSensitiveCode = 24; // a part comparing text by case starts so
     if (type == EXPR_TEXT && codeLength > 0 && code[0] == kCaseSensitiveCode) {
         char all[256];
@@ -204,6 +206,18 @@ uint64_t PrefixOf(const FirstPartPrefix &rule, const uint8_t *key) {
     return rule.descending ? ~p : p;
 }
 
+// Whether a prefix holds all of its key: equal prefixes then mean equal
+// keys. So it is for a key of one part that is a date, or a text that ends
+// within the prefix (its last prefix byte is the end's zero; a blank's
+// prefix is all zero).
+bool PrefixIsWholeKey(const FirstPartPrefix &rule, uint64_t prefix) {
+    if (!rule.onlyPart)
+        return false;
+    if (rule.kind == FirstPartPrefix::Kind::Date)
+        return rule.size == 4;
+    return rule.kind == FirstPartPrefix::Kind::Text && ((rule.descending ? ~prefix : prefix) & 0xFF) == 0;
+}
+
 // Sorts the run buffer into the sort buffer, one entry per distinct key with
 // its records in the order they were added.
 void SortRun(SortState *s) {
@@ -211,15 +225,21 @@ void SortRun(SortState *s) {
     const uint32_t n = BlockEntries(in);
     std::vector<uint32_t> order(n);
     const FirstPartPrefix rule = PrefixRule(s);
+    std::vector<std::pair<uint64_t, uint32_t>> keyed;
     if (rule.kind != FirstPartPrefix::Kind::None) {
-        // Most comparisons end at the prefixes.
-        std::vector<std::pair<uint64_t, uint32_t>> keyed(n);
+        // Most comparisons end at the prefixes; equal keys keep the order
+        // they were added in (the entry numbers decide last), so a plain
+        // sort orders as a stable one would.
+        keyed.resize(n);
         for (uint32_t i = 0; i < n; ++i)
             keyed[i] = {PrefixOf(rule, in + EntryOffset(in, i)), i};
-        std::stable_sort(keyed.begin(), keyed.end(), [&](const auto &a, const auto &b) {
+        std::sort(keyed.begin(), keyed.end(), [&](const auto &a, const auto &b) {
             if (a.first != b.first)
                 return a.first < b.first;
-            return CompareKeys(s, in + EntryOffset(in, a.second), in + EntryOffset(in, b.second)) < 0;
+            if (!PrefixIsWholeKey(rule, a.first))
+                if (const int c = CompareKeys(s, in + EntryOffset(in, a.second), in + EntryOffset(in, b.second)))
+                    return c < 0;
+            return a.second < b.second;
         });
         for (uint32_t i = 0; i < n; ++i)
             order[i] = keyed[i].second;
@@ -235,8 +255,13 @@ void SortRun(SortState *s) {
     for (uint32_t i = 0; i < n;) {
         const uint8_t *key = in + EntryOffset(in, order[i]);
         uint32_t j = i + 1;
-        while (j < n && CompareKeys(s, key, in + EntryOffset(in, order[j])) == 0)
-            ++j;
+        if (!keyed.empty() && PrefixIsWholeKey(rule, keyed[i].first)) {
+            while (j < n && keyed[j].first == keyed[i].first)
+                ++j;
+        } else {
+            while (j < n && CompareKeys(s, key, in + EntryOffset(in, order[j])) == 0)
+                ++j;
+        }
         const uint32_t kl = KeyLen(s, key);
         low -= kl + (j - i) * s->partSize;
         std::memcpy(out + low, key, kl);
@@ -601,6 +626,8 @@ template <class Out> int32_t MergePair(SortState *s, RunReader &a, RunReader &b,
             const uint64_t pa = prefixed ? PrefixOf(rule, a.Key()) : 0, pb = prefixed ? PrefixOf(rule, b.Key()) : 0;
             if (pa != pb)
                 take = pb < pa ? &b : &a;
+            else if (prefixed && PrefixIsWholeKey(rule, pa))
+                take = &a; // equal keys: the earlier run's first
             else
                 take = CompareKeys(s, b.Key(), a.Key()) < 0 ? &b : &a;
         }
