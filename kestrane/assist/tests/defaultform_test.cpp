@@ -8,7 +8,9 @@
 
 #include <cctype>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,33 +41,56 @@ using winmgr_test::ProgramTest;
 
 constexpr int kViewWindowId = 666;
 
-// A dBASE III table of count text fields F001..Fnnn of width characters
-// and no records.
-std::string WriteWideTable(const std::string &path, int count, int width) {
-    std::string bytes(32, '\0');
+// A dBASE III table written by the test: its fields (name, type, width,
+// decimals) and its records (each the values side by side, without the
+// deletion mark).
+struct DbfField {
+    std::string name;
+    char type;
+    int width;
+    int decimals;
+};
+std::string WriteTable(const std::string &path, const std::vector<DbfField> &fields,
+                       const std::vector<std::string> &records) {
+    const int count = int(fields.size());
     const int header = 32 + 32 * count + 1;
-    const int record = 1 + count * width;
+    int record = 1;
+    for (const DbfField &f : fields)
+        record += f.width;
+    std::string bytes(32, '\0');
     bytes[0] = 0x03;
     bytes[1] = 126;
     bytes[2] = 12;
     bytes[3] = 14;
+    bytes[4] = char(records.size());
     bytes[8] = char(header & 0xFF);
     bytes[9] = char(header >> 8);
     bytes[10] = char(record & 0xFF);
     bytes[11] = char(record >> 8);
-    for (int i = 1; i <= count; ++i) {
+    for (const DbfField &f : fields) {
         std::string field(32, '\0');
-        char name[16];
-        std::snprintf(name, sizeof name, "F%03d", i % 1000);
-        std::memcpy(&field[0], name, std::strlen(name));
-        field[11] = 'C';
-        field[16] = char(width);
+        std::memcpy(&field[0], f.name.data(), std::min<size_t>(f.name.size(), 10));
+        field[11] = f.type;
+        field[16] = char(f.width);
+        field[17] = char(f.decimals);
         bytes += field;
     }
     bytes += '\r';
+    for (const std::string &r : records)
+        bytes += " " + r;
     bytes += '\x1A';
     EXPECT_TRUE(testkit::WriteFile(path, bytes));
     return path;
+}
+
+std::string WriteWideTable(const std::string &path, int count, int width) {
+    std::vector<DbfField> fields;
+    for (int i = 1; i <= count; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%03d", i % 1000);
+        fields.push_back(DbfField{name, 'C', width, 0});
+    }
+    return WriteTable(path, fields, {});
 }
 
 struct ObjectImage {
@@ -74,6 +99,13 @@ struct ObjectImage {
     std::string label;
     std::vector<uint8_t> kindData;
 };
+
+int32_t LeftmostEdge(const std::vector<ObjectImage> &objects) {
+    int32_t left = INT32_MAX;
+    for (const ObjectImage &o : objects)
+        left = std::min(left, int32_t(o.rect.left));
+    return left;
+}
 
 class DefaultFormTest : public ProgramTest {
   protected:
@@ -106,6 +138,47 @@ class DefaultFormTest : public ProgramTest {
         }
         return out;
     }
+    // What each box of the current view draws for record 1 of all records,
+    // its texts joined by "|", in index order.
+    std::vector<std::string> DrawnForRecordOne(AJoin *join) {
+        std::vector<std::string> out;
+        AJoinRecord *record = AllocJoinRecord(join, kJoinRecordFull);
+        AFoundSet *set = CreateFoundSet(join, 1);
+        if (!record || !set || FoundSetLoadAll(set) != 0)
+            return out;
+        JoinRecordSetFoundSet(record, set);
+        if (ReadFirstRecordForObject(record, 1)) {
+            ObjectTableDescriptor *t = CurrentObjectTable();
+            for (uint16_t i = 1; t && i <= t->highestIndex; ++i)
+                if (DesignObject *o = ObjectAt(i); o && o->proc) {
+                    RecordInstance visit{};
+                    visit.record = record;
+                    testkit::DcJournal journal;
+                    SendObjectMessage(o, ObjMsgPaint, 0x10, reinterpret_cast<uintptr_t>(&visit));
+                    std::string drawn;
+                    for (const std::string &text : journal.Texts())
+                        drawn += text + "|";
+                    out.push_back(drawn);
+                }
+        }
+        JoinRecordSetFoundSet(record, nullptr);
+        FreeIfSet(record);
+        FreeFoundSet(set);
+        return out;
+    }
+    // The distinct left edges of the value areas of the current view.
+    std::set<int32_t> InnerLefts(HWND frame) {
+        ActivateDocumentWindow(GetDlgItem(frame, kViewWindowId));
+        std::set<int32_t> lefts;
+        ObjectTableDescriptor *t = CurrentObjectTable();
+        for (uint16_t i = 1; t && i <= t->highestIndex; ++i)
+            if (DesignObject *o = ObjectAt(i); o && o->proc) {
+                RECT r{};
+                SendObjectMessage(o, ObjMsgGetBounds, 2, reinterpret_cast<uintptr_t>(&r));
+                lefts.insert(r.left);
+            }
+        return lefts;
+    }
     AJoin *Join(HWND frame) {
         ActivateDocumentWindow(GetDlgItem(frame, kViewWindowId));
         auto *d = static_cast<DocumentData *>(AppState().currentDocumentData);
@@ -129,7 +202,10 @@ TEST_F(DefaultFormTest, ATableOpensAsAnUntitledDocumentWithOneLabelledBoxPerFiel
     const std::vector<ObjectImage> objects = Objects(frame);
     const char *names[] = {"CUSTNO", "NAME", "TOWN", "SINCE", "ACTIVE", "NOTES"};
     ASSERT_EQ(objects.size(), 6u);
-    EXPECT_EQ(objects[0].rect.left, 3840);
+    // The column starts at 3840 (3200 rounded to the 1920 grid); boxes with
+    // shorter labels move right so that the value areas line up.
+    EXPECT_EQ(LeftmostEdge(objects), 3840);
+    EXPECT_EQ(InnerLefts(frame).size(), 1u);
     for (size_t i = 0; i < objects.size(); ++i) {
         EXPECT_EQ(objects[i].field, MakeFieldID(1, uint16_t(i + 1))) << i;
         EXPECT_EQ(objects[i].label, names[i]);
@@ -188,6 +264,40 @@ TEST_F(DefaultFormTest, EachBoxDrawsRecordOnesValueAndItsLabel) {
     JoinRecordSetFoundSet(record, nullptr);
     FreeIfSet(record);
     FreeFoundSet(set);
+}
+
+TEST_F(DefaultFormTest, EveryFieldTypeGetsABoxBoundToItsField) {
+    // Text, number, float, date and yes/no (the memo is the sample's).
+    const std::string path = WriteTable(
+        testkit::TempDir() + "/types.dbf",
+        {{"TEXT", 'C', 10, 0}, {"COUNT", 'N', 5, 0}, {"RATE", 'F', 8, 2}, {"DAY", 'D', 8, 0}, {"DONE", 'L', 1, 0}},
+        {"Alpha        42    3.5020260102T"});
+    HWND frame = OpenDocumentFile(path.c_str());
+    ASSERT_TRUE(frame);
+    testkit::PumpUntilIdle();
+    const std::vector<ObjectImage> objects = Objects(frame);
+    const char *names[] = {"TEXT", "COUNT", "RATE", "DAY", "DONE"};
+    ASSERT_EQ(objects.size(), 5u);
+    // The column starts at 3840 (3200 rounded to the 1920 grid); boxes with
+    // shorter labels move right so that the value areas line up.
+    EXPECT_EQ(LeftmostEdge(objects), 3840);
+    EXPECT_EQ(InnerLefts(frame).size(), 1u);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        EXPECT_EQ(objects[i].field, MakeFieldID(1, uint16_t(i + 1))) << i;
+        EXPECT_EQ(objects[i].label, names[i]);
+    }
+    // Record 1's values, each drawn in its box before its label.
+    const std::vector<std::string> drawn = DrawnForRecordOne(Join(frame));
+    ASSERT_EQ(drawn.size(), 5u);
+    const char *values[] = {"Alpha", "42", "3.5", "2026", ""};
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        const std::string label = std::string(names[i]) + "|";
+        ASSERT_GE(drawn[i].size(), label.size());
+        EXPECT_EQ(drawn[i].substr(drawn[i].size() - label.size()), label) << "the label last: " << drawn[i];
+        EXPECT_NE(drawn[i].find(values[i]), std::string::npos) << drawn[i];
+        EXPECT_GT(drawn[i].size(), std::strlen(names[i]) + 1) << "a value is drawn: " << drawn[i];
+    }
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(DefaultFormTest, TheMostFieldsATableHoldsStopAtThePageWithTheCount) {
