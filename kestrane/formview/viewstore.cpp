@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <string>
 #include <vector>
@@ -159,6 +160,11 @@ int32_t ReadRect(DocStream *ds, RECT *r) {
     *r = RECT{v[0], v[1], v[2], v[3]};
     return kDocOk;
 }
+int32_t ClampToLong(int64_t value) {
+    return int32_t(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
 int32_t ReadLongPair(DocStream *ds, int32_t *a, int32_t *b) {
     int32_t rc = StreamReadLong(ds, a);
     return rc ? rc : StreamReadLong(ds, b);
@@ -417,11 +423,14 @@ int32_t ReadViewBody(DocStream *ds, uint32_t version, ViewData *v, int32_t *defa
     if (rc != kDocOk)
         return rc;
     if (version < kVerRepeatGap && v->repeatSize.y != 0) {
-        const int32_t h = v->repeatSize.y, w = v->repeatSize.x;
-        const int32_t height = v->bodyRect.bottom - v->bodyRect.top, width = v->bodyRect.right - v->bodyRect.left;
-        const int32_t rows = height / h, columns = v->columnLines;
-        v->repeatGap.y = rows >= 2 ? (height % h) / (rows - 1) : 0;
-        v->repeatGap.x = columns >= 2 ? (width - (columns + 1) * w) / columns : 0;
+        // Stored rectangles and sizes are any 32-bit values: the gaps are
+        // worked out in 64 bits and kept within 32.
+        const int64_t h = v->repeatSize.y, w = v->repeatSize.x;
+        const int64_t height = int64_t(v->bodyRect.bottom) - v->bodyRect.top;
+        const int64_t width = int64_t(v->bodyRect.right) - v->bodyRect.left;
+        const int64_t rows = height / h, columns = v->columnLines;
+        v->repeatGap.y = ClampToLong(rows >= 2 ? (height % h) / (rows - 1) : 0);
+        v->repeatGap.x = ClampToLong(columns >= 2 ? (width - (columns + 1) * w) / columns : 0);
     }
     if (version >= kVerFlags2)
         rc = StreamReadDword(ds, &v->viewFlags2);

@@ -234,6 +234,11 @@ int SaveDocumentWindowAs(HWND window) {
         ShowMessageById(kFileInUseMessage, MB_OK | MB_ICONHAND, target.c_str());
         return 0;
     }
+    if (rc == kDocFileIncomplete && ViewServices().reportUnsavableDocument) {
+        // What could not be read would be lost: the document says why.
+        ViewServices().reportUnsavableDocument(join);
+        return 0;
+    }
     if (rc != 0) {
         ReportError(kCannotSaveError, target.c_str());
         return 0;

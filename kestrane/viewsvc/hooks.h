@@ -109,6 +109,9 @@ struct ViewServiceHooks {
     // none) and the head of the recent-file list.
     struct ADocumentFile *(*documentFileOf)(AJoin *join);
     void (*addRecentFile)(const char *path);
+    // View storage: why a document with parts this build could not read is
+    // not saved. Empty: the general "could not be saved" message.
+    void (*reportUnsavableDocument)(AJoin *join);
     // The main frame's command availability (IsCommandAvailable); empty:
     // available.
     int (*isCommandAvailable)(UINT id);

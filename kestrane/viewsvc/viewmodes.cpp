@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "kestrane/dbcore/join_views.h"
+#include "kestrane/dbcore/privileges.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/current.h"
@@ -251,6 +252,11 @@ int SwitchToView(int32_t viewNumber, HGLOBAL view, int keepRecord) {
         if (viewNumber < 1 || viewNumber > JoinGetViewCount(join))
             return 0;
         view = HGLOBAL::FromValue(uint32_t(JoinGetView(join, viewNumber)));
+    } else {
+        // A view named by the caller must be one the user may see.
+        Locked<ViewData> target(view);
+        if (!target || !CheckPrivilege(join, target->name))
+            return 0;
     }
     if (!view || JoinGetViewIndex(join, view.Value()) == 0)
         return 0;

@@ -5,12 +5,16 @@
 #include "kestrane/chrome/hooks.h"
 #include "kestrane/chrome/menu_bar.h"
 #include "kestrane/chrome/menu_list.h"
+#include "kestrane/datadlg/dataready.h"
+#include "kestrane/datadlg/passwords.h"
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dialogs/help.h"
 #include "kestrane/datadlg/tabledoc.h"
 #include "kestrane/dialogs/message_box.h"
+#include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/find/valuetext.h"
+#include "kestrane/dbcore/privileges.h"
 #include "kestrane/formview/services.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/formview/viewstore.h"
@@ -69,6 +73,19 @@ void ExitMenuSystemHook() {
 }
 
 void ShowContextMenuHook() { ShowViewContextMenu(); }
+
+// The readiness check of a document being opened (no view of it is current
+// yet) and of a view's data (mode switches, saving).
+int JoinReady(AJoin *join, int flags) { return CheckJoinDataReady(join, uint32_t(flags)); }
+
+int ViewReady(HGLOBAL view, int flags) {
+    auto *v = view ? static_cast<ViewData *>(GlobalLock(view)) : nullptr;
+    if (!v)
+        return 1;
+    const int ready = CheckDataReady(v, uint32_t(flags));
+    GlobalUnlock(view);
+    return ready;
+}
 
 // Document windows: the first form view of a document without views, and
 // a view shown in its window.
@@ -196,6 +213,7 @@ void InstallProgramHooks() {
     // Table files open as untitled documents whose first form is laid out.
     w.openTableDocument = OpenTableDocument;
     InstallDesignGeneration();
+    w.checkDataReady = JoinReady;
     ViewServiceHooks &v = ViewServices();
     v.documentFileOf = DocumentFileOf;
     v.addRecentFile = AddRecent;
@@ -204,6 +222,13 @@ void InstallProgramHooks() {
     v.requestViewBarUpdate = RequestMenuBar;
     v.requestPaletteRefresh = RequestPalette;
     v.requestCommandStateUpdate = RequestCommandStates;
+    v.checkDataReady = ViewReady;
+    v.reportUnsavableDocument = ReportUnsavableDocument;
+    // A protected table of a document asks its password when opened.
+    DocumentFileHooks files = DocumentHooks();
+    files.tablePassword = AskTablePasswordForDriver;
+    SetDocumentFileHooks(&files);
+    SetPrivilegePromptHook(PromptPrivilegeLogin);
     ChromeHooks &c = ChromeHooksTable();
     c.viewCount = ViewCount;
     c.viewInfo = ViewInfo;

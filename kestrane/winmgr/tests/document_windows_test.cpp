@@ -1,5 +1,6 @@
 // Document windows in the running program: the frame and its view window,
 // scroll bars, zoom, view switching, modes, scrolling and closing.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -7,6 +8,7 @@
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_views.h"
+#include "kestrane/dbcore/privileges.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/formview/viewscroll.h"
 #include "kestrane/objects/containers.h"
@@ -34,7 +36,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// a.ksr (Sales.ksr without its password) in dir.
+// a.ksr (Sales.ksr without its password and privilege set) in dir.
 std::string MakeOpenCopy(const std::string &dir) {
     for (const char *f : {"Sales.ksr", "Customers.dbf", "Orders.dbf"})
         fs::copy_file(fs::path(KST_DOCUMENT_CORE_DATA) / f, fs::path(dir) / f, fs::copy_options::overwrite_existing);
@@ -42,7 +44,10 @@ std::string MakeOpenCopy(const std::string &dir) {
     EXPECT_EQ(LoadDocumentFile((dir + "/Sales.ksr").c_str(), &doc), 0);
     if (!doc)
         return "";
-    JoinDocument(doc->join)->password = JoinPasswordHash{};
+    JoinDocumentPart *part = JoinDocument(doc->join);
+    part->password = JoinPasswordHash{};
+    ClearPrivilegeSet(part->privileges, 1);
+    part->privileges = nullptr;
     std::string path = dir + "/a.ksr";
     EXPECT_EQ(SaveDocumentFile(doc, path.c_str()), 0);
     FreeDocumentFile(doc);
@@ -488,4 +493,56 @@ TEST_F(DocumentWindowTest, TwoViewsAreSavedAndReopenWithTheCurrentOne) {
     EXPECT_STREQ(View()->name, "Second");
     Command(4701);
     EXPECT_STREQ(View()->name, "Form 1");
+}
+
+// Writes the end-to-end fixture two.ksr: a.ksr with a second form view
+// "Second", saved on its first view, into the folder named by
+// KST_WINMGR_WRITE_FIXTURE; skipped otherwise (see data/README.md).
+TEST_F(DocumentWindowTest, WritesTheTwoViewFixture) {
+    const char *dir = std::getenv("KST_WINMGR_WRITE_FIXTURE");
+    if (!dir)
+        GTEST_SKIP() << "KST_WINMGR_WRITE_FIXTURE not set";
+    AddView("Second");
+    ADocumentFile *doc = FindOpenDocument(Join());
+    ASSERT_NE(doc, nullptr);
+    doc->settings.currentView = 0;
+    const std::string path = testkit::TempDir() + "/two.ksr";
+    ASSERT_EQ(SaveDocumentFile(doc, path.c_str()), 0);
+    fs::copy_file(path, fs::path(dir) / "two.ksr", fs::copy_options::overwrite_existing);
+}
+
+// A view the logged-in user may not see is not switched to by name; once
+// allowed, it is.
+TEST_F(DocumentWindowTest, AViewTheUserMayNotSeeIsNotSwitchedTo) {
+    HGLOBAL second = AddView("Second");
+    PrivilegeSet *set = JoinPrivilegeSet(Join(), true);
+    ASSERT_NE(set, nullptr);
+    ASSERT_GE(AddPrivilegeEntry(set, "Clerk"), 0);
+    set->entries[0]->restrictedViews.push_back("SECOND");
+    set->user = new PrivilegeEntry(*set->entries[0]);
+    const HGLOBAL first = Doc()->currentView;
+    EXPECT_EQ(SwitchToView(0, second, 0), 0);
+    EXPECT_EQ(SwitchToNamedView("Second"), 0);
+    EXPECT_EQ(Doc()->currentView, first);
+    set->user->restrictedViews.clear();
+    EXPECT_EQ(SwitchToView(0, second, 0), 1);
+    EXPECT_EQ(Doc()->currentView, second);
+}
+
+// A document holding parts this build could not read is not saved: the
+// close's Yes says why (33061, naming the document), the window stays and
+// the file keeps its bytes.
+TEST_F(DocumentWindowTest, ADocumentWithUnreadPartsSaysWhyItIsNotSaved) {
+    const std::string before = Bytes(path_);
+    JoinDocument(Join())->unreadParts = 1;
+    Join()->changed = 1;
+    Answers() = {IDYES};
+    Command(IDM_FILE_CLOSE);
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_NE(Boxes()[1].find("cannot be saved without losing them"), std::string::npos) << Boxes()[1];
+    EXPECT_NE(Boxes()[1].find("a.ksr"), std::string::npos) << Boxes()[1];
+    EXPECT_TRUE(IsWindow(frame_));
+    EXPECT_EQ(Bytes(path_), before);
+    JoinDocument(Join())->unreadParts = 0;
+    Join()->changed = 0;
 }

@@ -10,8 +10,11 @@ screen with xwd and acts through the X server with xdotool, as a user would.
 Cases: the empty frame appears and File > Exit ends the program with exit
 code 0; a document given on the command line (a.ksr) opens into a document
 window, and the program again ends through File > Exit; the sample customers
-table opens as an untitled document showing its form. A missing tool fails
-the test and names the package that brings it.
+table opens as an untitled document showing its form; a document with two
+form views (two.ksr) opens on its stored view and the View menu's Views
+submenu switches to the second and back; a copy protected by its document
+password (p.ksr) asks it, the password is typed into the dialog, and it
+opens. A missing tool fails the test and names the package that brings it.
 """
 
 import os
@@ -175,6 +178,87 @@ def run_table_case(program, display, work, table):
         fail(f"the program ended with {code}:\n{p.errors()}")
 
 
+def wait_window(display, name, what):
+    deadline = time.time() + IDLE_TIMEOUT
+    while time.time() < deadline:
+        code, out = xdotool(display, "search", "--name", name)
+        if code == 0 and out:
+            return out.split()[0]
+        time.sleep(0.1)
+    fail(f"{what} did not appear on the X server")
+
+
+def expect_page_frame(display, window, png, p, wait=0):
+    """The document window's page frame on the button face, within wait
+    seconds."""
+    deadline = time.time() + wait
+    while True:
+        width, height, pixels = screenshot(display, window, png)
+        black = count_colour(pixels, (0, 0, 0))
+        face = count_colour(pixels, (192, 192, 192))
+        if black >= 400 and face >= width * height // 4:
+            return
+        if time.time() >= deadline:
+            fail(f"no page frame on screen ({black} black, {face} grey pixels; see {png}):\n{p.errors()}")
+        time.sleep(0.5)
+
+
+def choose_view(p, display, window, keys):
+    seen = idle_count(p.idle_file)
+    xdotool(display, "windowfocus", "--sync", window)
+    for key in ("alt+v", "v") + keys:
+        xdotool(display, "key", "--window", window, key)
+        time.sleep(0.3)
+    p.wait_idle(seen)
+    time.sleep(0.5)
+
+
+def run_views_case(program, display, work, document):
+    """two.ksr opens on its stored first view; View > Views > the second view
+    changes the document window (its title names the view), and the first
+    view again shows the window exactly as it opened."""
+    p = Program(program, display, work, [document])
+    p.wait_idle()
+    window = frame_window(display)
+    time.sleep(0.5)
+    first_png = os.path.join(work, "first.png")
+    expect_page_frame(display, window, first_png, p)
+    _, _, first = screenshot(display, window, first_png)
+    choose_view(p, display, window, ("Down", "Return"))
+    second_png = os.path.join(work, "second.png")
+    expect_page_frame(display, window, second_png, p)
+    _, _, second = screenshot(display, window, second_png)
+    if second == first:
+        fail(f"choosing the second view changed nothing (see {second_png}):\n{p.errors()}")
+    choose_view(p, display, window, ("Return",))
+    back_png = os.path.join(work, "back.png")
+    _, _, back = screenshot(display, window, back_png)
+    if back != first:
+        fail(f"the first view again does not show as it opened (see {back_png} and {first_png}):\n{p.errors()}")
+    exit_through_menu(display, window)
+    code = p.wait_end()
+    if code != 0:
+        fail(f"the program ended with {code}:\n{p.errors()}")
+
+
+def run_password_case(program, display, work, document, password):
+    """The protected document asks its password before it opens."""
+    p = Program(program, display, work, [document])
+    dialog = wait_window(display, "^Password$", "the password dialog")
+    xdotool(display, "windowfocus", "--sync", dialog)
+    xdotool(display, "type", "--window", dialog, password)
+    xdotool(display, "key", "--window", dialog, "Return")
+    # The password is checked (a slow hash on purpose), then the document
+    # opens.
+    window = frame_window(display)
+    expect_page_frame(display, window, os.path.join(work, "protected.png"), p, wait=IDLE_TIMEOUT)
+    p.wait_idle()
+    exit_through_menu(display, window)
+    code = p.wait_end()
+    if code != 0:
+        fail(f"the program ended with {code}:\n{p.errors()}")
+
+
 def main():
     if len(sys.argv) != 3:
         fail("usage: e2e_test.py PROGRAM FIXTURE_DIR")
@@ -198,6 +282,16 @@ def main():
             for name in ("customers.dbf", "customers.dbt"):
                 shutil.copy(os.path.join(samples, name), tables)
             run_table_case(program, display, tables, os.path.join(tables, "customers.dbf"))
+            views = os.path.join(work, "views")
+            os.makedirs(views)
+            for name in ("two.ksr", "Customers.dbf", "Orders.dbf"):
+                shutil.copy(os.path.join(fixtures, name), views)
+            run_views_case(program, display, views, os.path.join(views, "two.ksr"))
+            protected = os.path.join(work, "protected")
+            os.makedirs(protected)
+            for name in ("p.ksr", "Customers.dbf", "Orders.dbf"):
+                shutil.copy(os.path.join(fixtures, name), protected)
+            run_password_case(program, display, protected, os.path.join(protected, "p.ksr"), "opensesame")
     finally:
         xvfb.terminate()
         try:

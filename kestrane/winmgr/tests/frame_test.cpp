@@ -1,11 +1,15 @@
 // The main frame: command states, menu marks, File commands, documents.
 #include <filesystem>
 
+#include "kestrane/datadlg/dataready.h"
+#include "kestrane/datadlg/passwords.h"
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/join_document.h"
+#include "kestrane/dbcore/privileges.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "kestrane/winmgr/commands.h"
 #include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/frame.h"
@@ -25,15 +29,21 @@ void CopySales(const std::string &dir) {
         fs::copy_file(fs::path(KST_DOCUMENT_CORE_DATA) / f, fs::path(dir) / f, fs::copy_options::overwrite_existing);
 }
 
-// a.ksr: Sales.ksr saved without its password (the data access must run).
-std::string MakeOpenCopy(const std::string &dir) {
+// a.ksr: Sales.ksr saved without its password and privilege set (the data
+// access must run); p.ksr (keepPassword): without its privilege set only.
+std::string MakeOpenCopy(const std::string &dir, bool keepPassword = false) {
+    const char *name = keepPassword ? "p.ksr" : "a.ksr";
     CopySales(dir);
     ADocumentFile *doc = nullptr;
     EXPECT_EQ(LoadDocumentFile((dir + "/Sales.ksr").c_str(), &doc), 0);
     if (!doc)
         return "";
-    JoinDocument(doc->join)->password = JoinPasswordHash{};
-    std::string path = dir + "/a.ksr";
+    JoinDocumentPart *part = JoinDocument(doc->join);
+    if (!keepPassword)
+        part->password = JoinPasswordHash{};
+    ClearPrivilegeSet(part->privileges, 1);
+    part->privileges = nullptr;
+    std::string path = dir + "/" + name;
     EXPECT_EQ(SaveDocumentFile(doc, path.c_str()), 0);
     FreeDocumentFile(doc);
     return path;
@@ -121,13 +131,70 @@ TEST_F(ProgramTest, ADocumentOnTheCommandLineOpensIntoAChildFrame) {
     EXPECT_FALSE(ActiveChild());
 }
 
-TEST_F(ProgramTest, TheProtectedOriginalIsRefused) {
-    CopySales(testkit::TempDir());
-    Start({testkit::TempDir() + "/Sales.ksr"});
+namespace {
+
+// The next prompt gets text and then the button.
+void AnswerPrompt(const char *text, int button) {
+    testkit::Respond(std::string("password ") + text, [text, button] {
+        testkit::TypeInto(kPasswordEdit, text);
+        testkit::PressButton(button);
+    });
+}
+
+} // namespace
+
+// A copy protected by its document password (p.ksr) asks it (dialog 32712)
+// before anything of it is shown: Cancel opens nothing and says nothing, a
+// wrong password says so (33041), the password typed as it was set opens
+// the document, whose data are then ready without asking again.
+TEST_F(ProgramTest, AProtectedDocumentAsksItsPassword) {
+    Start({});
+    const std::string path = MakeOpenCopy(testkit::TempDir(), true);
+    ASSERT_FALSE(path.empty());
+    AnswerPrompt("opensesame", IDCANCEL);
+    EXPECT_FALSE(OpenDocumentFile(path.c_str()));
+    EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
+    EXPECT_EQ(OpenDocumentCount(), 0);
+
+    AnswerPrompt("open sesame", IDOK);
+    EXPECT_FALSE(OpenDocumentFile(path.c_str()));
     ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_NE(Boxes()[0].find("password"), std::string::npos);
+    EXPECT_NE(Boxes()[0].find("p.ksr"), std::string::npos) << Boxes()[0];
+    EXPECT_EQ(OpenDocumentCount(), 0);
+
+    AnswerPrompt("opensesame", IDOK);
+    HWND child = OpenDocumentFile(path.c_str());
+    ASSERT_TRUE(child);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(OpenDocumentCount(), 1);
+    auto *d = static_cast<DocumentData *>(GlobalLock(GetWindowDocumentData(child)));
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->join->docFlagByte & kJoinPasswordAccepted);
+    GlobalUnlock(GetWindowDocumentData(child));
+    EXPECT_EQ(ViewServices().checkDataReady(AppState().currentViewDataHandle, 3), 1);
+}
+
+// The original has a privilege set as well: its login decides (a user with
+// design rights), never the document password. A wrong login is said and
+// asked again; Cancel opens nothing.
+TEST_F(ProgramTest, TheOriginalAsksForALoginWithDesignRights) {
+    CopySales(testkit::TempDir());
+    const std::string path = testkit::TempDir() + "/Sales.ksr";
+    AnswerPrompt("opensesame", IDOK);
+    AnswerPrompt("", IDCANCEL);
+    Start({path});
     EXPECT_EQ(OpenDocumentCount(), 0);
     EXPECT_FALSE(ActiveChild());
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+
+    Boxes().clear();
+    AnswerPrompt("LetMeIn", IDOK);
+    AnswerPrompt("letmein", IDOK);
+    ASSERT_TRUE(OpenDocumentFile(path.c_str()));
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_EQ(Boxes().size(), 1u) << "the wrong login is said once";
+    EXPECT_EQ(OpenDocumentCount(), 1);
 }
 
 TEST_F(ProgramTest, OtherFilesAreRefused) {
@@ -140,7 +207,7 @@ TEST_F(ProgramTest, OtherFilesAreRefused) {
     EXPECT_EQ(OpenDocumentCount(), 0);
 }
 
-// Writes the end-to-end fixture a.ksr (with its tables) into the folder
+// Writes the end-to-end fixtures a.ksr and p.ksr (with their tables) into the folder
 // named by KST_WINMGR_WRITE_FIXTURE; skipped otherwise (see data/README.md).
 TEST_F(ProgramTest, WritesTheOpenCopyFixture) {
     const char *dir = std::getenv("KST_WINMGR_WRITE_FIXTURE");
@@ -150,7 +217,8 @@ TEST_F(ProgramTest, WritesTheOpenCopyFixture) {
     std::string work = testkit::TempDir() + "/fixture";
     fs::create_directories(work);
     ASSERT_FALSE(MakeOpenCopy(work).empty());
-    for (const char *f : {"a.ksr", "Customers.dbf", "Orders.dbf"})
+    ASSERT_FALSE(MakeOpenCopy(work, true).empty());
+    for (const char *f : {"a.ksr", "p.ksr", "Customers.dbf", "Orders.dbf"})
         fs::copy_file(fs::path(work) / f, fs::path(dir) / f, fs::copy_options::overwrite_existing);
 }
 
