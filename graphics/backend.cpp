@@ -15,6 +15,7 @@
 #include "zglo11/zglo11_draw.h"
 #include "zglo11/zglo11_fonts.h"
 #include "zglo11/zglo11_fontsel.h"
+#include "zglo11/zglo11_layout.h"
 #include "zglo11/zglo11_text.h"
 #include "zglo11/zglo11_pixmap.h"
 #include "zglo11/zglo11_regions.h"
@@ -192,8 +193,13 @@ const WGLScreenOps kScreenOps = {
     .EndRender = EndRenderOp,
     .GridLines = wgpGridLines,
     .PatBlt = wgpPatBlt,
+    .RenderLayout = wgpRenderLayout,
     .SetFGColor = SetFGColorOp,
     .DrawText = wgpDrawText,
+    .CreateLayout = wgpCreateLayout,
+    .DestroyLayout = wgpDestroyLayout,
+    .SetLayoutStyle = wgpSetLayoutStyle,
+    .PopulateLayout = wgpPopulateLayout,
     .CreatePolyRgn = wgpCreatePolyRgn,
     .FastPolyline = wgpFastPolyline,
     .FastPolygon = wgpFastPolygon,

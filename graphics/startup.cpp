@@ -91,6 +91,8 @@ ZGL_API int32_t WGLTerminate(void) {
     zgl::ZglState &st = State();
     if (st.init_count <= 0)
         return 0; // not started: nothing to end
+    if (st.init_count == 1)
+        zgl::Hooks().DestroySysLayout();
     if (st.init_count == 1 && st.sys_context) {
         WGLDestroyContext(st.sys_context);
         st.sys_context = nullptr;

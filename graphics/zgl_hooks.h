@@ -23,6 +23,8 @@ struct LibraryHooks {
     // Makes and ends a data's font cache and font shortcuts.
     void (*InitFontCache)(WGLDCData *) = [](WGLDCData *) {};
     void (*TermFontCache)(WGLDCData *) = [](WGLDCData *) {};
+    // Ends the system layout context at the library's last termination.
+    void (*DestroySysLayout)() = [] {};
 };
 
 LibraryHooks &Hooks();

@@ -99,7 +99,8 @@ struct ZglState {
     int32_t screen_dpi_x = 0; // LOGPIXELSX of the screen, read at start-up
     int32_t screen_dpi_y = 0;
     LibraryConfig *config = nullptr;
-    WGLContext *sys_context = nullptr; // on the desktop window, made at its first request
+    WGLContext *sys_context = nullptr;        // on the desktop window, made at its first request
+    WGLContext *sys_layout_context = nullptr; // the layouts' measuring context, made at its first request
     HMODULE module = nullptr;
     HMODULE runtime_module = nullptr;
 

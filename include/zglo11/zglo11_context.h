@@ -103,6 +103,7 @@ struct WGLDCData;
 struct WGLDC;
 struct WSMStylePool;
 struct WSMsStyleData;
+struct WGLLayout;
 
 // The back end's operations. The slots not listed yet come with the drawing
 // they serve; the table keeps its order.
@@ -153,14 +154,19 @@ struct WGLScreenOps {
     void (*BeginRender)(WGLContext *);                                                                  // 42
     void (*EndRender)(WGLContext *);                                                                    // 43
     void (*GridLines)(WGLContext *, const WGLRect *, const int32_t *rows, int32_t row_count, const int32_t *columns,
-                      int32_t column_count, int32_t offset);                                        // 44
-    int32_t (*PatBlt)(WGLContext *, const WGLBox *, uint32_t rop);                                  // 45
-    void (*SetFGColor)(WGLContext *, int32_t index);                                                // 47
-    int32_t (*DrawText)(WGLContext *, const char *text, int32_t length, WGLRect *, uint16_t flags); // 48
-    HRGN (*CreatePolyRgn)(WGLContext *, const WGLPolyline *);                                       // 54
-    void (*FastPolyline)(WGLContext *, const WGLPointList *, uint16_t flags);                       // 55
-    void (*FastPolygon)(WGLContext *, const WGLPointList *, uint16_t flags);                        // 56
-    HRGN (*CreateFastPolyRgn)(WGLContext *, const WGLPointList *);                                  // 57
+                      int32_t column_count, int32_t offset);                                            // 44
+    int32_t (*PatBlt)(WGLContext *, const WGLBox *, uint32_t rop);                                      // 45
+    void (*RenderLayout)(WGLLayout *);                                                                  // 46
+    void (*SetFGColor)(WGLContext *, int32_t index);                                                    // 47
+    int32_t (*DrawText)(WGLContext *, const char *text, int32_t length, WGLRect *, uint16_t flags);     // 48
+    int32_t (*CreateLayout)(WGLLayout *);                                                               // 49
+    void (*DestroyLayout)(WGLLayout *);                                                                 // 50
+    void (*SetLayoutStyle)(WGLLayout *);                                                                // 51
+    int32_t (*PopulateLayout)(WGLLayout *, const char *text, int32_t count, WGLRect *, uint16_t flags); // 52
+    HRGN (*CreatePolyRgn)(WGLContext *, const WGLPolyline *);                                           // 54
+    void (*FastPolyline)(WGLContext *, const WGLPointList *, uint16_t flags);                           // 55
+    void (*FastPolygon)(WGLContext *, const WGLPointList *, uint16_t flags);                            // 56
+    HRGN (*CreateFastPolyRgn)(WGLContext *, const WGLPointList *);                                      // 57
     void (*PolyPolygon)(WGLContext *, const WGLPoint *, const int32_t *counts, int32_t figures,
                         uint16_t flags); // 58
     void (*PolyPolyline)(WGLContext *, const WGLPoint *, const int32_t *counts, int32_t figures,
