@@ -9,6 +9,7 @@
 #include "graphics/tests/fixture.h"
 #include "graphics/zgl_state.h"
 #include "platform/gdi/gdi.h"
+#include "platform/testkit/dc_journal.h"
 #include "zglo11/zglo11_layout.h"
 #include "zglo11/zglo11_startup.h"
 #include "zglo11/zglo11_text.h"
@@ -135,6 +136,31 @@ TEST_F(LayoutObjectTest, BatchModeSelectsTheFirstFontOnlyOnTheFirstRender) {
     WGLRenderLayout(layout);
     EXPECT_EQ(GetCurrentObject(native, OBJ_FONT), stock); // not selected again
     EXPECT_EQ(layout->batch, 3);
+}
+
+TEST_F(LayoutObjectTest, RenderingWritesEachRunWhereItWasLaidOut) {
+    Line(WGL_LAYOUT_RIGHT);
+    const int32_t w = Width("abc");
+    WGLRect r{0, 0, w + 49, 30};
+    int32_t before = 0, fit = 0;
+    WGLPopulateLayout(layout, "abc", 3, &r, 0, &before, &fit);
+    WGLSetLayoutTxtClr(layout, 2); // a second run, same font
+    WGLRect second{200, 0, 400, 30};
+    WGLPopulateLayout(layout, "de", 2, &second, 0, &before, &fit);
+    ASSERT_EQ(layout->run, 1);
+    testkit::DcJournal journal;
+    WGLRenderLayout(layout);
+    std::vector<KstJournalEntry> texts;
+    for (const KstJournalEntry &e : journal.Entries(memory->current->native))
+        if (e.kind == KstJournalKind::Text)
+            texts.push_back(e);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, "abc");
+    ASSERT_FALSE(texts[0].points.empty());
+    EXPECT_EQ(texts[0].points[0].x, 50); // right-aligned in its rectangle
+    EXPECT_EQ(texts[1].text, "de");
+    EXPECT_EQ(texts[1].points[0].x, 400 + 1 - Width("de"));
+    EXPECT_NE(texts[1].color, texts[0].color);
 }
 
 TEST_F(LayoutObjectTest, PreviewAdvancesSumToThePrintersScaled) {
