@@ -550,6 +550,39 @@ void FreeBareView(HGLOBAL handle) {
     GlobalFree(handle);
 }
 
+// Stored coordinates are document units of a page: anything beyond this
+// (about 296 m) is a damaged record, refused before any layout adds or
+// subtracts them (32 panels of the largest size still fit in 32 bits).
+constexpr int32_t kStoredCoordinateMax = 1 << 24;
+
+bool InRange(int32_t value) { return value >= -kStoredCoordinateMax && value <= kStoredCoordinateMax; }
+bool InRange(const RECT &r) { return InRange(r.left) && InRange(r.top) && InRange(r.right) && InRange(r.bottom); }
+
+bool ViewGeometryInRange(const ViewData &v) {
+    bool ok = InRange(v.pageRect) && InRange(v.bodyRect) && InRange(v.printableRect) && InRange(v.browsePageWidth) &&
+              InRange(v.pageHeight) && InRange(v.repeatSize.x) && InRange(v.repeatSize.y) && InRange(v.repeatGap.x) &&
+              InRange(v.repeatGap.y);
+    for (const RECT &r : v.areaRect)
+        ok = ok && InRange(r);
+    for (int32_t c : v.columnStarts)
+        ok = ok && InRange(c);
+    return ok;
+}
+
+bool ContainerGeometryInRange(const PanelContainer *c) {
+    if (!c)
+        return true;
+    if (!InRange(c->rect))
+        return false;
+    for (uint16_t j = 0; j < c->panelCount && j < kContainerPanelMax; ++j)
+        if (!InRange(c->panels[j].size))
+            return false;
+    for (uint16_t i = 0; i < c->childCount && i < kContainerChildMax; ++i)
+        if (!ContainerGeometryInRange(c->children[i]))
+            return false;
+    return true;
+}
+
 int32_t LoadViewInto(DocStream *ds, uint32_t bodyLength, uint32_t version, HGLOBAL handle, ViewData *v, bool *owned) {
     AJoin *join = static_cast<AJoin *>(AppState().currentJoin);
     int32_t defaultStyle = kDefaultStyleRef;
@@ -564,6 +597,8 @@ int32_t LoadViewInto(DocStream *ds, uint32_t bodyLength, uint32_t version, HGLOB
             rc = ReadAreaStyle(ds, version, defaultStyle, &v->areaContainers[k]);
     if (rc == kDocOk)
         rc = ReadViewTail(ds, version, v);
+    if (rc == kDocOk && !ViewGeometryInRange(*v))
+        rc = kDocFormatError;
     if (rc != kDocOk)
         return rc;
     if (SingleViewJoin(join))
@@ -605,6 +640,8 @@ int32_t LoadViewInto(DocStream *ds, uint32_t bodyLength, uint32_t version, HGLOB
     if (!root)
         return rc ? rc : kDocFormatError;
     v->rootContainer = root;
+    if (!ContainerGeometryInRange(root))
+        return kDocFormatError;
     if (version < kVerAreaStyles)
         for (uint16_t k = 0; k < kStripCount; ++k) {
             v->areaContainers[k].style = root->style;

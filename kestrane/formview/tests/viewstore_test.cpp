@@ -3,10 +3,12 @@
 // not read.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kestrane/dbcore/docfile/docfile.h"
@@ -475,6 +477,46 @@ TEST_F(ViewStoreTest, NamesAreMadeUnique) {
     ASSERT_EQ(GetViewName(1, &got), 1);
     EXPECT_EQ(got, "Sales 2");
     EXPECT_EQ(GetViewName(5, &got), 0);
+}
+
+// Writes the seeds of the view_read fuzz target (the version byte of the
+// current format, then a view's records) into the folder named by
+// KST_FORMVIEW_WRITE_SEEDS; skipped otherwise (see tests/fuzz/README.md).
+TEST_F(ViewStoreTest, WritesTheViewReadSeeds) {
+    const char *dir = std::getenv("KST_FORMVIEW_WRITE_SEEDS");
+    if (!dir)
+        GTEST_SKIP() << "KST_FORMVIEW_WRITE_SEEDS not set";
+    constexpr uint8_t kCurrentVersionByte = 8; // the fuzz target's last version
+    ADocumentFile *doc = NewDocument();
+    HGLOBAL bare = CreateViewData(doc->join, kViewKindForm, nullptr);
+    HGLOBAL shapes = CreateViewData(doc->join, kViewKindForm, nullptr);
+    ASSERT_TRUE(bare && shapes);
+    {
+        auto *v = static_cast<ViewData *>(GlobalLock(shapes));
+        auto *root = static_cast<PanelContainer *>(v->rootContainer);
+        RECT child{2000, 2000, 6000, 5000};
+        PanelContainer *c = CreateContainerObject(2, 0, root, &child);
+        ASSERT_NE(c, nullptr);
+        AddShape(v, ObjRect, RECT{100, 200, 1100, 1200}, AreaRef{kAreaBody, root});
+        AddShape(v, ObjEllipse, RECT{10, 20, 300, 400}, AreaRef{kAreaContainerBody, c});
+        v->pageCount = 2;
+        SelectViewPage(v, 2);
+        AddShape(v, ObjLine, RECT{0, 0, 500, 0}, AreaRef{kAreaBody, root});
+        SelectViewPage(v, 1);
+        GlobalUnlock(shapes);
+    }
+    const std::pair<const char *, HGLOBAL> seeds[] = {{"bare_view", bare}, {"two_pages_and_a_container", shapes}};
+    for (const auto &[name, view] : seeds) {
+        DocStream *out = DocStreamCreateWriter();
+        ASSERT_EQ(SaveView(view, out), 0);
+        ASSERT_EQ(DocStreamFinish(out), 0);
+        size_t size = 0;
+        const uint8_t *data = DocStreamData(out, &size);
+        std::ofstream f(std::string(dir) + "/" + name, std::ios::binary);
+        f.put(char(kCurrentVersionByte));
+        f.write(reinterpret_cast<const char *>(data), std::streamsize(size));
+        DocStreamFree(out);
+    }
 }
 
 } // namespace
