@@ -29,6 +29,8 @@ constexpr uint8_t kLabelMarginNew = 20;
 constexpr uint8_t kTextStoreFlagsNew = 9;
 constexpr uint8_t kFrameFlagsNew = 243;
 constexpr uint8_t kValueAxisShownNew = 2;
+// Tick labels, title and caption of a new axis are shown.
+constexpr uint8_t kAxisTextsShown = 0x70;
 constexpr ChtRect32 kElementFrameNew = {60, 25, 435, 225};
 // At most this many bytes of the registry value are read.
 constexpr DWORD kConnectValueBytes = 8;
@@ -86,6 +88,7 @@ ChtInstance *chSetAxisDefaults(ChtInstance *chart) {
         a.field_1 = 1;
         a.field_0 = 0;
         a.byte_16 = 16;
+        a.layout.text_shown = kAxisTextsShown;
     }
     return chart;
 }

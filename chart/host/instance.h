@@ -33,6 +33,39 @@ struct ChtPoint32 {
     int32_t x, y;
 };
 
+// A rectangle as origin and extent in layout units of the chart frame.
+struct ChtUnitRect {
+    int32_t x, y, w, h;
+};
+
+// The style slots of an axis (ids of the chart's style pool).
+struct ChtAxisStyles {
+    uint16_t line;
+    uint16_t major_tick, minor_tick;
+    uint16_t major_grid, minor_grid;
+    uint16_t label_text;
+    uint16_t title_text;
+    uint16_t subtitle_text;
+    uint16_t frame;
+};
+
+// What the axis frame layout reads and writes of an axis (layout units).
+struct ChtAxisLayout {
+    ChtPoint32 title_extent;
+    ChtPoint32 caption_extent;
+    ChtPoint32 label_band;
+    ChtPoint32 first_overhang;
+    ChtPoint32 available_length;
+    ChtPoint32 data_length;
+    uint16_t user_label_skip; // 0 or 1: automatic
+    uint16_t label_char_width;
+    uint8_t label_orientation; // 0 flat, 1 staggered, 2 quarter turn, 4 slanted, 5 three quarters
+    int32_t widest_label;      // of the last measuring, 0: not known
+    uint8_t text_shown;        // bit 4 tick labels, bit 5 title, bit 6 caption
+    // The plot-dependent rectangles: axis frame, labels, caption, title.
+    ChtUnitRect frame_rect, label_rect, caption_rect, title_rect;
+};
+
 struct ChtAxisRecord {
     uint8_t number;
     uint16_t code;
@@ -47,8 +80,25 @@ struct ChtAxisRecord {
     uint16_t field_2;
     uint16_t field_1;
     uint16_t field_0;
-    uint8_t byte_16;
+    uint8_t byte_16;    // the placement byte: 16 own side, bit 5 opposite side, 48 both sides
     ChtAxisScale scale; // the scale settings and what the layout computed
+    ChtAxisStyles styles;
+    ChtAxisLayout layout;
+};
+
+// Plot kind codes of a series.
+constexpr uint8_t CHT_PLOT_LINE = 1;
+constexpr uint8_t CHT_PLOT_BAR = 2;
+constexpr uint8_t CHT_PLOT_AREA = 4;
+constexpr uint8_t CHT_PLOT_HIGH_LOW = 8;
+constexpr uint8_t CHT_SERIES_HIDDEN = 0x40;
+
+// A series' style block (style ids) and its default data settings.
+struct ChtSeriesStyles {
+    uint16_t line_edge, border_edge, fill, text;
+    uint16_t marker_edge, marker_fill;
+    uint8_t marker_symbol;
+    uint16_t label_text, label_work;
 };
 
 struct ChtSeriesRecord {
@@ -57,6 +107,35 @@ struct ChtSeriesRecord {
     uint8_t attrs[3];
     uint8_t in_use;
     uint16_t reserved[4];
+    uint16_t has_data; // a name or at least one number
+    uint8_t plot_kind;
+    uint8_t flags; // bit 6: hidden
+    uint8_t label_place;
+    uint8_t show_labels;
+    uint8_t value_axis; // 1 value axis, 2 second value axis
+    ChtSeriesStyles styles;
+    // Default data settings.
+    uint8_t setting_byte;
+    int32_t setting_words[2];
+    double limits[2]; // the missing value until set
+    uint16_t setting_short;
+    double setting_double;
+};
+
+// The chart-wide style slots.
+struct ChtChartStyles {
+    uint16_t title_text[3], title_work[3]; // lines 1-3 and their working copies
+    uint16_t note_text[3];
+    uint16_t legend_text;
+    uint16_t standalone_text;
+    uint8_t standalone_flags[2];
+    uint16_t chart_frame, title_frame, note_frame, legend_frame;
+    uint16_t plot_fill, plot_edge;
+    uint16_t stack_totals_text;
+    uint16_t extra_fill[2], extra_edge[2];
+    uint16_t grid_text[5], table_text[5];
+    uint16_t grid_lines[4], table_lines[4];
+    uint16_t grid_fill, grid_edge, table_fill, table_edge;
 };
 
 struct ChtLabelRecord {
@@ -115,7 +194,28 @@ struct ChtInstance {
     uint8_t axis_draw_state[6];
     ChtAxisRecord axes[CHT_AXIS_COUNT];
     uint8_t table_flags;
-    uint8_t layout_state; // bit 6: an axis scale failed
+    uint8_t layout_state; // bit 1: the last layout failed; bit 6: an axis scale failed
+    uint8_t layout_state_next[2];
+    uint8_t layout_flags;   // bit 0: compose the frame objects; bits 1-3 recompute
+    uint16_t layout_word;   // bit 0: missing-point options in use; bit 2: paired series
+    uint8_t plot_placement; // bit 4 manual, bit 5 keep the stored rectangle
+    uint8_t selected_kind;
+    uint8_t settings_3d;  // bit 0: the depth projection narrows the plot
+    uint8_t legend_order; // bit 0: legend in plot-kind groups
+    intptr_t host_data_handle;
+    // Frame objects in layout units: title, note, legend, plot, the plot's
+    // data area and the number table under the plot.
+    ChtUnitRect title_rect, note_rect, legend_rect, plot_rect, data_rect, table_rect;
+    ChtUnitRect manual_rects[4]; // stored places of title, note, legend, plot
+    uint8_t alignments[3];       // title, note, legend
+    // Category spacing (units of the data area).
+    int32_t category_count;
+    int32_t category_width, bar_width, first_category_pos, bars_across;
+    uint8_t bar_overlap, bar_gap; // percentages
+    int32_t category_margin;
+    uint8_t label_skip[CHT_AXIS_COUNT];
+    uint16_t overlap_counter, bar_count;
+    ChtChartStyles styles;
     ChtArray series;
     ChtArray labels_a;
     ChtArray labels_b;

@@ -11,6 +11,7 @@
 
 #include "chart/host/instance.h"
 #include "chart/layout/composition_rules.h"
+#include "chart/layout/layout_pass.h"
 #include "chart/store/number_format.h"
 #include "platform/base/types.h"
 
@@ -35,6 +36,11 @@ struct ChtEngineState {
     // The composition rules (built with the first instance) and recipes.
     ChtCompositionRule *rule_table;
     const uint8_t *recipe_table;
+    // The layout's measuring (zero sizes until the text code fills it).
+    ChtLayoutHooks layout_hooks;
+    // The scratch style of the drawing and its flag.
+    uint8_t style_cache_flag;
+    uint16_t scratch_style;
 };
 
 struct ChtChartStack {

@@ -1,0 +1,275 @@
+// Default styles of a new chart and of its series (default_styles.h).
+#include "chart/draw/default_styles.h"
+
+#include "chart/draw/element_styles.h"
+#include "chart/host/engine.h"
+#include "chart/host/seam_layout.h"
+#include "zglo11/zglo11_chart.h"
+#include "zglo11/zglo11_elements.h"
+#include "zglo11/zglo11_styles.h"
+
+namespace {
+
+constexpr uint16_t kGrey = 95;          // edge pattern and colour of plot edges and gridlines
+constexpr uint16_t kShadowPattern = 27; // the axis frame's shadow, grid lines
+constexpr uint16_t kGridBack = 8;
+constexpr uint16_t kShadowColour = 159;
+constexpr uintptr_t kFromDefaults = 0xFFFF;
+constexpr int32_t kMatte = 7;
+constexpr int32_t kBoxFrameFlags = 2;
+constexpr int32_t kSeriesLineWidth = 3;
+constexpr uint8_t kSeriesSettings[3] = {2, 0x22, 4};
+constexpr uint16_t kSeriesMask = 0x1FFF;
+
+void Set(WSMStylePool *pool, uint16_t *id, int16_t element, intptr_t value) {
+    WSMSElemSet(pool, id, element, uintptr_t(value), 1);
+}
+
+void Share(WSMStylePool *pool, uint16_t id, int16_t uses) {
+    if (uses > 0)
+        WSMSSubscribe(pool, id, uses);
+}
+
+// The chart frame's elements after the first; box frames share them.
+void FrameElements(WSMStylePool *pool, uint16_t *id, int32_t fill_pattern) {
+    Set(pool, id, CHT_ELEM_SHADOW_COLOUR, kShadowColour);
+    Set(pool, id, CHT_ELEM_SHADOW_BACK, intptr_t(kFromDefaults));
+    Set(pool, id, CHT_ELEM_SHADOW_PATTERN, CHT_FILL_SOLID);
+    Set(pool, id, CHT_ELEM_MATTE_X, kMatte);
+    Set(pool, id, CHT_ELEM_MATTE_Y, kMatte);
+    Set(pool, id, CHT_ELEM_FILL_COLOUR, 0);
+    Set(pool, id, CHT_ELEM_FILL_PATTERN, fill_pattern);
+}
+
+ChtSeriesRecord *SeriesAt(ChtInstance *chart, int32_t i) {
+    if (i < 0 || uint32_t(i) >= chart->series.count)
+        return nullptr;
+    return static_cast<ChtSeriesRecord *>(chArrayAt(&chart->series, uint32_t(i)));
+}
+
+void SetChartStyles(WSMStylePool *pool, ChtInstance *chart) {
+    ChtChartStyles &s = chart->styles;
+    ChtAxisRecord *axes = chart->axes;
+
+    uint16_t title = CHT_STYLE_TEXT;
+    chMakeTextStyle(pool, &title, 0, CHT_SIZE_TITLE);
+    s.title_text[0] = s.title_work[0] = title;
+    Share(pool, title, 1);
+
+    uint16_t medium = CHT_STYLE_TEXT;
+    chMakeTextStyle(pool, &medium, 0, CHT_SIZE_MEDIUM);
+    s.title_text[1] = s.title_text[2] = s.title_work[1] = s.title_work[2] = medium;
+    s.legend_text = s.standalone_text = medium;
+    for (int a = 0; a < CHT_AXIS_COUNT; ++a)
+        axes[a].styles.label_text = medium;
+    Share(pool, medium, 7);
+
+    uint16_t small = CHT_STYLE_TEXT;
+    chMakeTextStyle(pool, &small, 0, CHT_SIZE_SMALL);
+    for (uint16_t &slot : s.note_text)
+        slot = small;
+    for (int a = 0; a < CHT_AXIS_COUNT; ++a)
+        axes[a].styles.subtitle_text = small;
+    Share(pool, small, 5);
+
+    // The small bold text is made afresh so the small text keeps its uses.
+    uint16_t bold = CHT_STYLE_TEXT;
+    chMakeTextStyle(pool, &bold, 0, CHT_SIZE_SMALL);
+    Set(pool, &bold, CHT_ELEM_TEXT_BOLD, 1);
+    for (int a = 0; a < CHT_AXIS_COUNT; ++a)
+        axes[a].styles.title_text = bold;
+    s.stack_totals_text = bold;
+    Share(pool, bold, 3);
+
+    uint16_t frame = CHT_STYLE_FRAME;
+    FrameElements(pool, &frame, CHT_FILL_SOLID);
+    s.chart_frame = frame;
+    Share(pool, frame, 1);
+
+    uint16_t box = CHT_STYLE_FRAME;
+    Set(pool, &box, CHT_ELEM_FRAME_FLAGS, kBoxFrameFlags);
+    FrameElements(pool, &box, CHT_FILL_NONE);
+    s.title_frame = s.note_frame = s.legend_frame = box;
+    Share(pool, box, 3);
+
+    uint16_t plot_fill = CHT_STYLE_FILL;
+    Set(pool, &plot_fill, CHT_ELEM_FILL_PATTERN, CHT_FILL_NONE);
+    Set(pool, &plot_fill, CHT_ELEM_FILL_PATTERN, CHT_FILL_SOLID);
+    Set(pool, &plot_fill, CHT_ELEM_FILL_COLOUR, 0);
+    s.plot_fill = plot_fill;
+
+    uint16_t plot_edge = CHT_STYLE_EDGE;
+    Set(pool, &plot_edge, CHT_ELEM_EDGE_PATTERN, kGrey);
+    Set(pool, &plot_edge, CHT_ELEM_EDGE_COLOUR, kGrey);
+    s.plot_edge = plot_edge;
+
+    uint16_t axis_frame = CHT_STYLE_FRAME;
+    Set(pool, &axis_frame, CHT_ELEM_SHADOW_PATTERN, kShadowPattern);
+    Set(pool, &axis_frame, CHT_ELEM_MATTE_X, kMatte);
+    Set(pool, &axis_frame, CHT_ELEM_MATTE_Y, kMatte);
+    for (int a = 0; a < CHT_AXIS_COUNT; ++a)
+        axes[a].styles.frame = axis_frame;
+    Share(pool, axis_frame, 2);
+
+    uint16_t grid = CHT_STYLE_EDGE;
+    Set(pool, &grid, CHT_ELEM_EDGE_PATTERN, kGrey);
+    Set(pool, &grid, CHT_ELEM_EDGE_COLOUR, kGrey);
+    Set(pool, &grid, CHT_ELEM_BACK_COLOUR, kGridBack);
+    for (int a = 0; a < CHT_AXIS_COUNT; ++a)
+        axes[a].styles.major_grid = axes[a].styles.minor_grid = grid;
+    Share(pool, grid, 5);
+
+    uint16_t x_line = CHT_STYLE_EDGE;
+    Set(pool, &x_line, CHT_ELEM_EDGE_WIDTH, 1);
+    axes[0].styles.line = x_line;
+
+    uint16_t y_line = CHT_STYLE_EDGE;
+    Set(pool, &y_line, CHT_ELEM_EDGE_WIDTH, 1);
+    Set(pool, &y_line, CHT_ELEM_EDGE_PATTERN, kGrey);
+    Set(pool, &y_line, CHT_ELEM_EDGE_COLOUR, kGrey);
+    axes[1].styles.line = axes[2].styles.line = y_line;
+    Share(pool, y_line, 1);
+
+    uint16_t grid_text = CHT_STYLE_TEXT;
+    chMakeTextStyle(pool, &grid_text, 0, CHT_SIZE_MEDIUM);
+    for (int i = 0; i < 5; ++i)
+        s.grid_text[i] = s.table_text[i] = grid_text;
+    Share(pool, grid_text, 9);
+
+    uint16_t grid_lines = CHT_STYLE_EDGE;
+    Set(pool, &grid_lines, CHT_ELEM_EDGE_PATTERN, kShadowPattern);
+    for (int i = 0; i < 4; ++i)
+        s.grid_lines[i] = s.table_lines[i] = grid_lines;
+    Share(pool, grid_lines, 7);
+
+    for (uint16_t *fill : {&s.grid_fill, &s.table_fill}) {
+        *fill = CHT_STYLE_FILL;
+        Set(pool, fill, CHT_ELEM_FILL_PATTERN, CHT_FILL_SOLID);
+        Set(pool, fill, CHT_ELEM_FILL_COLOUR, 0);
+    }
+    for (uint16_t *edge : {&s.grid_edge, &s.table_edge}) {
+        *edge = CHT_STYLE_EDGE;
+        Set(pool, edge, CHT_ELEM_EDGE_PATTERN, kShadowPattern);
+    }
+}
+
+} // namespace
+
+WSMStylePool *chStylePool() { return chModule().engine.style_pool; }
+
+void chMakeTextStyle(WSMStylePool *pool, uint16_t *out, int32_t face, int32_t size) {
+    uint16_t id = CHT_STYLE_TEXT;
+    Set(pool, &id, CHT_ELEM_TEXT_FACE, face);
+    Set(pool, &id, CHT_ELEM_TEXT_SIZE, size);
+    *out = id;
+}
+
+void chSetSeriesStyle(WSMStylePool *pool, ChtSeriesRecord *series, int32_t index) {
+    ChtSeriesStyles &st = series->styles;
+    const uint16_t colour = chPaletteColour(index, true, true);
+    st.line_edge = CHT_STYLE_EDGE;
+    Set(pool, &st.line_edge, CHT_ELEM_EDGE_WIDTH, kSeriesLineWidth);
+    Set(pool, &st.line_edge, CHT_ELEM_EDGE_COLOUR, colour);
+    st.border_edge = CHT_STYLE_EDGE;
+    st.fill = CHT_STYLE_FILL;
+    Set(pool, &st.fill, CHT_ELEM_FILL_COLOUR, colour);
+    Set(pool, &st.fill, CHT_ELEM_FILL_PATTERN, CHT_FILL_SOLID);
+    chMakeTextStyle(pool, &st.text, 0, CHT_SIZE_SMALL);
+}
+
+int32_t chResetSeriesData(ChtInstance *chart, int32_t first, int32_t end) {
+    for (int32_t i = first; i < end; ++i) {
+        ChtSeriesRecord *s = SeriesAt(chart, i);
+        if (!s)
+            break;
+        for (int k = 0; k < 3; ++k)
+            s->attrs[k] = kSeriesSettings[k];
+        s->setting_byte = 0;
+        s->setting_words[0] = s->setting_words[1] = 0;
+        s->limits[0] = s->limits[1] = CHT_MISSING_VALUE;
+        s->setting_short = 0;
+    }
+    return CHT_OK;
+}
+
+int32_t chSetSeriesStyles(ChtInstance *chart, int32_t first, int32_t end) {
+    WSMStylePool *pool = chart->style_pool ? chart->style_pool : chStylePool();
+    for (int32_t i = first; i < end; ++i) {
+        ChtSeriesRecord *s = SeriesAt(chart, i);
+        if (!s)
+            break;
+        chSetSeriesStyle(pool, s, i);
+        ChtSeriesStyles &st = s->styles;
+        st.marker_symbol = uint8_t(chSeriesMarker(s->number));
+        st.marker_fill = st.fill;
+        Share(pool, st.fill, 1);
+        st.marker_edge = CHT_STYLE_EDGE;
+        Share(pool, st.marker_edge, 1);
+        chMakeTextStyle(pool, &st.label_text, 0, CHT_SIZE_SMALL);
+        st.label_work = st.label_text;
+        Share(pool, st.label_text, 1);
+        s->setting_double = 0.0;
+        s->setting_words[1] = 0;
+        s->setting_byte = 0;
+    }
+    return CHT_OK;
+}
+
+int32_t chSetDefaultStyles() {
+    ChtEngineState &e = chModule().engine;
+    if (e.drawing_context && e.style_pool)
+        WGLSSetStyleMgr(e.drawing_context, e.style_pool);
+    ChtInstance *chart = chCurrentChart();
+    if (!chart || chart->styles_created)
+        return CHT_OK;
+    WSMStylePool *pool = chart->style_pool ? chart->style_pool : e.style_pool;
+    // Without a pool there is nothing to set up in; a later call does it.
+    if (!pool)
+        return CHT_OK;
+    SetChartStyles(pool, chart);
+    chResetSeriesData(chart, 0, CHT_SERIES_COUNT);
+    chSetSeriesStyles(chart, 0, CHT_SERIES_COUNT);
+    ChtChartStyles &s = chart->styles;
+    s.extra_fill[0] = s.extra_fill[1] = CHT_STYLE_FILL;
+    s.extra_edge[0] = s.extra_edge[1] = CHT_STYLE_EDGE;
+    s.standalone_flags[0] = 0;
+    s.standalone_flags[1] = 1;
+    chart->styles_created = 1;
+    return CHT_OK;
+}
+
+int32_t chEnsureDefaultStyles(ChtInstance *chart) {
+    if (!chart)
+        return CHT_OK;
+    ChtChartScope scope(chart);
+    return chSetDefaultStyles();
+}
+
+void chSliceFillStyle(ChtInstance *chart, int32_t series, int32_t slice, int32_t colour, int32_t pattern,
+                      uint16_t *out) {
+    // Per-point styles: label records of the first array as (series, point, style).
+    const auto find = [&](uint16_t s) -> const ChtLabelRecord * {
+        for (uint32_t i = 0; i < chart->labels_a.count; ++i) {
+            const auto *r = static_cast<const ChtLabelRecord *>(chArrayAt(&chart->labels_a, i));
+            if (r->words[0] == s && r->words[1] == uint16_t(slice))
+                return r;
+        }
+        return nullptr;
+    };
+    const ChtLabelRecord *own = find(uint16_t(series));
+    if (!own && (uint16_t(series) & kSeriesMask) != kSeriesMask)
+        own = find(uint16_t(0xFFFF));
+    if (own) {
+        *out = own->style;
+        return;
+    }
+    WSMStylePool *pool = chart->style_pool ? chart->style_pool : chStylePool();
+    const ChtSeriesRecord *s = SeriesAt(chart, chSliceSeries(slice));
+    uint16_t id = s ? s->styles.fill : CHT_STYLE_FILL;
+    // A drawing-time copy: the series keeps its uses.
+    if (colour >= 0)
+        WSMSElemSet(pool, &id, CHT_ELEM_FILL_COLOUR, chPaletteColour(colour, true, true), 0);
+    if (pattern >= 0)
+        WSMSElemSet(pool, &id, CHT_ELEM_FILL_PATTERN, uintptr_t(chPalettePattern(pattern, true)), 0);
+    *out = id;
+}
