@@ -127,6 +127,7 @@ int32_t chSetNewChartDefaults(ChtInstance *chart, int32_t default_texts) {
 
     chart->option_byte3 |= kOptionByte3New;
     chart->axis_shown[1] = kValueAxisShownNew;
+    chart->y_axis_choice = 1;
     return CHT_OK;
 }
 

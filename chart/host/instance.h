@@ -19,6 +19,7 @@ struct ChtDataBlock;
 constexpr uint8_t CHT_KIND_NEW = 1;
 constexpr uint8_t CHT_KIND_SCATTER = 2;
 constexpr uint8_t CHT_KIND_PIE = 4;
+constexpr uint8_t CHT_KIND_COMBINATION = 5; // high-low with bars and lines
 constexpr uint8_t CHT_KIND_RADAR = 10;
 constexpr uint8_t CHT_KIND_NUMBER_GRID = 11;
 
@@ -214,6 +215,7 @@ struct ChtInstance {
     uint8_t bar_overlap, bar_gap; // percentages
     int32_t category_margin;
     uint8_t label_skip[CHT_AXIS_COUNT];
+    uint8_t y_axis_choice; // anchored values: 1 the value axis, 0 the second value axis
     uint16_t overlap_counter, bar_count;
     ChtChartStyles styles;
     ChtArray series;

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "chart/host/instance.h"
+#include "chart/draw/primitives.h"
 #include "chart/layout/composition_rules.h"
 #include "chart/layout/layout_pass.h"
 #include "chart/store/number_format.h"
@@ -91,6 +92,7 @@ struct ChtSheetServices {
 
 struct ChtModuleState {
     ChtEngineState engine;
+    ChtDrawState draw;
     ChtChartStack stack;
 
     // Module start.

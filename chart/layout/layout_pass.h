@@ -20,8 +20,6 @@ constexpr uint8_t CHT_LAYOUT_FAILED = 0x02;
 constexpr uint8_t CHT_PLACE_MANUAL = 0x10;
 constexpr uint8_t CHT_PLACE_KEEP = 0x20;
 constexpr uint8_t CHT_TABLE_UNDER_PLOT = 0x80;
-constexpr uint8_t CHT_KIND_COMBINATION = 5;
-constexpr uint8_t CHT_KIND_3D_SURFACE = 3;
 
 // The layout's measuring, filled by the text and legend code; without
 // them every measured size is 0 (layout units of the chart frame).

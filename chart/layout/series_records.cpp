@@ -8,7 +8,9 @@
 #include "chart/data/range_cursor.h"
 #include "chart/draw/default_styles.h"
 #include "chart/host/engine.h"
+#include "chart/data/data_sheet.h"
 #include "chart/host/seam_data.h"
+#include "chart/host/seam_layout.h"
 #include "chart/layout/layout_pass.h"
 #include "chart/model/host_ranges.h"
 
@@ -17,6 +19,7 @@ namespace {
 constexpr uint8_t kGroupFlags[4] = {0x20, 0x40, 0x80, 0};
 constexpr uint8_t kGroupKinds[3] = {CHT_PLOT_AREA, CHT_PLOT_BAR, CHT_PLOT_LINE};
 constexpr uint8_t kKindLegendOwnOrder = 7;
+constexpr uint32_t kSecondRanges = 31;
 // Values, and the own sheet read by item and point (empty cells: the missing value).
 constexpr uint32_t kReadValues = CHT_CURSOR_FLAG_VALUE | CHT_CURSOR_FLAG_DIRECT;
 
@@ -81,6 +84,52 @@ ChtSeriesRecord *chSetSeriesPlotType(ChtInstance *chart, int32_t series, uint8_t
         break;
     }
     return s;
+}
+
+bool chSeriesExists(ChtInstance *chart, int32_t series) {
+    const ChtSeriesRecord *s = chSeriesAt(chart, series);
+    if (!s || series >= CHT_SERIES_COUNT || !s->has_data)
+        return false;
+    return HostData(chart) ? chItemAvailable(chart, CHT_ITEM_SERIES_FIRST + uint32_t(series)) != 0 : true;
+}
+
+int32_t chEnableSeries(ChtInstance *chart, int32_t series, bool named, const char *name) {
+    ChtSeriesRecord *s = chSeriesAt(chart, series);
+    if (!s || series >= CHT_SERIES_COUNT)
+        return CHT_OK;
+    chEnsureDefaultStyles(chart);
+    s->number = uint16_t(series);
+    s->next = uint16_t(series + 1);
+    s->has_data = 1;
+    s->flags = 0;
+    s->show_labels = 0;
+    if (named && chart->data_sheet &&
+        !chSheetSetCellText(chart->data_sheet, CHT_ITEM_SERIES_NAMES + uint32_t(series), 0, name ? name : "", 1))
+        return CHT_ERR_NO_MEMORY;
+    return CHT_OK;
+}
+
+int32_t chDeleteSeries(ChtInstance *chart, int32_t series) {
+    if (!chSeriesExists(chart, series))
+        return CHT_OK;
+    chEnsureDefaultStyles(chart);
+    if (ChtDataSheet *sheet = chart->data_sheet) {
+        chSheetSetCellText(sheet, CHT_ITEM_SERIES_NAMES + uint32_t(series), 0, "", 1);
+        chSheetClearSeriesCells(sheet, CHT_ITEM_SERIES_FIRST + uint32_t(series));
+        chSheetClearSeriesCells(sheet, kSecondRanges + uint32_t(series));
+    }
+    chSeriesAt(chart, series)->has_data = 0;
+    return CHT_OK;
+}
+
+void chSetAxisNumberFormat(ChtInstance *chart, int32_t axis, const ChtNumberFormat &f) {
+    if (!chart || axis < 0 || axis >= CHT_AXIS_COUNT)
+        return;
+    const bool general = f.kind == CHT_NF_GENERAL;
+    const bool fixed_set =
+        f.kind == CHT_NF_NUMBER && (f.sub || f.thousands || f.parentheses || f.scientific || f.percent || f.decimals);
+    if (general || fixed_set)
+        chart->axes[axis].scale.label_format = f;
 }
 
 int32_t chCountSeriesData(ChtInstance *chart) {

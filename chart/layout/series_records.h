@@ -35,6 +35,16 @@ bool chLegendHasText(ChtInstance *chart);
 // stacked group reversed); their count.
 int32_t chBuildLegendOrder(ChtInstance *chart, int32_t order[CHT_SERIES_COUNT]);
 
+// Whether the series' data item can be had and it has data.
+bool chSeriesExists(ChtInstance *chart, int32_t series);
+// Makes series s a series with data (with the flag, named `name`); 0 or 333.
+int32_t chEnableSeries(ChtInstance *chart, int32_t series, bool named, const char *name);
+// Empties an existing series' name, values and second range; 0.
+int32_t chDeleteSeries(ChtInstance *chart, int32_t series);
+// An axis takes a range's number format when it is general, or fixed with
+// any of its other settings set.
+void chSetAxisNumberFormat(ChtInstance *chart, int32_t axis, const ChtNumberFormat &format);
+
 struct ChtSeriesIter {
     ChtInstance *chart;
     int32_t order[CHT_SERIES_COUNT];

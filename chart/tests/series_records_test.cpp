@@ -137,3 +137,28 @@ TEST_F(SeriesRecords, StackedRangesOfManyCategories) {
     ASSERT_TRUE(chStackRange(chart, 2, CHT_PLOT_BAR, true, false, &lo, &hi, &points));
     EXPECT_EQ(hi, 3.0);
 }
+
+TEST_F(SeriesRecords, EnablingAndDeletingSeries) {
+    EXPECT_EQ(chDeleteSeries(chart, 4), CHT_OK); // none there: nothing happens
+    ASSERT_EQ(chEnableSeries(chart, 4, true, "Costs"), CHT_OK);
+    EXPECT_TRUE(chSeriesExists(chart, 4));
+    char text[32];
+    EXPECT_EQ(chItemText(chart, CHT_ITEM_SERIES_NAMES + 4, text, sizeof text), 5);
+    chSheetSetCellNumber(chart->data_sheet, 5, 1, 2.5);
+    ASSERT_EQ(chDeleteSeries(chart, 4), CHT_OK);
+    EXPECT_FALSE(chSeriesExists(chart, 4));
+    EXPECT_EQ(chItemText(chart, CHT_ITEM_SERIES_NAMES + 4, text, sizeof text), 0);
+    ASSERT_EQ(chRefreshSeriesHasData(chart), CHT_OK);
+    EXPECT_FALSE(chSeriesAt(chart, 4)->has_data); // its values went too
+
+    ChtNumberFormat f = {};
+    f.kind = CHT_NF_NUMBER;
+    chSetAxisNumberFormat(chart, 1, f); // fixed with nothing set: not taken
+    EXPECT_EQ(chart->axes[1].scale.label_format.decimals, 0);
+    f.decimals = 2;
+    chSetAxisNumberFormat(chart, 1, f);
+    EXPECT_EQ(chart->axes[1].scale.label_format.decimals, 2);
+    f.kind = CHT_NF_DATE;
+    chSetAxisNumberFormat(chart, 1, f);
+    EXPECT_EQ(chart->axes[1].scale.label_format.kind, CHT_NF_NUMBER);
+}

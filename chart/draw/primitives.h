@@ -1,0 +1,83 @@
+// The drawing primitives every element drawer goes through: shapes on the
+// module's drawing context with their draw flags, the pen and the capture
+// of points into point lists, and rectangle and point arithmetic.
+#pragma once
+
+#include <cstdint>
+
+#include "zvcher22/chart_component.h"
+
+struct WGLContext;
+
+// Draw flags handed to the graphics library.
+constexpr uint16_t CHT_DRAW_EDGE = 0x01;
+constexpr uint16_t CHT_DRAW_FILL = 0x02;
+constexpr uint16_t CHT_DRAW_APPLIED = 0x08;
+constexpr uint16_t CHT_DRAW_FRAME = 0x400;
+constexpr uint16_t CHT_STYLE_APPLIED = 0xFFFB;
+constexpr uint16_t CHT_NO_STYLE = 0;
+constexpr uint16_t CHT_POINTS_DEFAULT = 500;
+constexpr uint16_t CHT_POINTS_SMALL = 20;
+
+struct ChtPoint {
+    int32_t x, y;
+};
+
+// A point list from the chart heap: count, bounding rectangle, points.
+struct ChtPointList {
+    uint16_t count;
+    uint16_t capacity;
+    ChtRect32 bounds;
+    ChtPoint points[1]; // capacity of them
+};
+
+// The module's drawing state.
+struct ChtDrawState {
+    WGLContext *context;
+    ChtPoint pen;
+    ChtPointList *capture;
+    bool painting; // gradients are drawn only while painting
+};
+ChtDrawState &chDrawState();
+int32_t chBindDrawingContext(WGLContext *context);
+
+// Shapes (a second style of 0: none).
+void chDrawEllipse(const ChtRect32 &box, uint16_t style, uint16_t second);
+void chFillEllipse(const ChtRect32 &box);
+void chDrawFrameRect(const ChtRect32 &box, uint16_t style, uint16_t second);
+void chOutlineRect(const ChtRect32 &box, uint16_t style);
+void chFilledRect(const ChtRect32 &box, uint16_t style);
+void chDrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t style);
+void chDrawSlice(const ChtRect32 &box, int16_t start, int16_t sweep, uint16_t style);
+void chDrawArc(const ChtRect32 &box, int16_t start, int16_t sweep, uint16_t style);
+void chDrawPolyline(const ChtPointList *list, uint16_t style);
+void chDrawPolygon(const ChtPointList *list, uint16_t style);
+void chOutlinePolygon(const ChtPointList *list);
+void chFillPolygon(const ChtPointList *list, uint16_t style, uint16_t second);
+void chDrawPointRange(const ChtPointList *list, int32_t first, int32_t last, uint16_t style);
+// The style a fill is drawn with: outside painting a gradient is flattened.
+uint16_t chPaintedFill(uint16_t style);
+
+// Pen and capture.
+void chMoveTo(int32_t x, int32_t y);
+void chLineTo(int32_t x, int32_t y);
+void chStartCapture(ChtPointList *list, uint16_t capacity);
+// Appends a point while the list has room; the count.
+int32_t chCapturePoint(int32_t x, int32_t y);
+// Ends the capture with the list's bounds computed; the list.
+ChtPointList *chEndCapture();
+void chOffsetPointList(ChtPointList *list, int32_t dx, int32_t dy);
+// A list of `capacity` points (0: the default), capturing; none and the
+// module error 333 when the heap has no room.
+ChtPointList *chNewPointList(uint16_t capacity, uint16_t fallback);
+void chFreePointList(ChtPointList *list);
+
+// Rectangle and point arithmetic.
+ChtRect32 chOffsetRect(const ChtRect32 &r, int32_t dx, int32_t dy);
+ChtRect32 chInsetRect(const ChtRect32 &r, int32_t dx, int32_t dy);
+// Grows away from the centre whatever the rectangle's orientation.
+ChtRect32 chGrowRect(const ChtRect32 &r, int32_t a, int32_t b);
+ChtRect32 chNormaliseRect(const ChtRect32 &r);
+ChtRect32 chUnionRect(const ChtRect32 &a, const ChtRect32 &b);
+// Right and bottom exclusive; with normalise the rectangle is normalised first.
+bool chPointInRect(const ChtRect32 &r, ChtPoint p, bool normalise);
