@@ -1,0 +1,31 @@
+// The values at which an axis gets tick marks and labels, the label step,
+// the box of a label by its orientation, and a label's text made to fit
+// its width.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "chart/host/instance.h"
+#include "chart/layout/chart_texts.h"
+
+constexpr uint8_t CHT_LABEL_SLANTED = 4;
+constexpr uint8_t CHT_LABEL_QUARTER = 2;
+constexpr uint8_t CHT_LABEL_THREE_QUARTERS = 5;
+constexpr double CHT_SLANT_FACTOR = 0.707;
+
+// The tick values of an axis: on a category or logarithmic axis the
+// positions 0..count-1, else from the scale minimum (or the first whole
+// step at or above it) step by step to the maximum; minor values on a major
+// step are left out when `skip_major` is given.
+std::vector<double> chTickValues(const ChtInstance *chart, const ChtAxisRecord &axis, bool major, bool skip_major,
+                                 bool fixed_minimum);
+// Every how many ticks a label is drawn (at least 1).
+int32_t chLabelStep(const ChtInstance *chart, const ChtAxisRecord &axis);
+// The box a label of width w and height h takes for an orientation.
+ChtPoint32 chLabelBox(uint8_t orientation, int32_t w, int32_t h);
+// Cuts text from its end until it measures at most width; a numeric label
+// of an axis with a fixed width that still does not fit becomes `stars`
+// asterisks. The length.
+int32_t chFitLabelText(char *text, uint32_t size, int32_t width, bool numeric, bool fixed_width, int32_t stars,
+                       ChtMeasureFn measure, void *context);
