@@ -224,13 +224,11 @@ int32_t LayoutBodyFields(ViewData *view, const AFieldIDArray &fields, int32_t ar
     }
     if (arrangeDown && !column.empty())
         RealignColumn(column);
-    if (!bodyGrows && fields.GetSize() > 0) {
+    // The body ends at the lowest box placed.
+    if (!bodyGrows && placed > 0) {
         RECT body = GetAreaRect(AreaRef{kAreaContainerBody, root});
-        const int32_t bottom = body.top + (lowest - bodyTop) + kFieldGap;
-        if (bottom > body.bottom) {
-            body.bottom = bottom;
-            SetAreaRect(AreaRef{kAreaContainerBody, root}, body);
-        }
+        body.bottom = body.top + (lowest - bodyTop);
+        SetAreaRect(AreaRef{kAreaContainerBody, root}, body);
     }
     (void)rightmost;
     if (placed < fields.GetSize())
