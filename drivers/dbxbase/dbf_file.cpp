@@ -60,6 +60,41 @@ bool AllBlank(const uint8_t *p, size_t n) {
     return true;
 }
 
+// The common stored form "-ddd.dd" with at most 15 digits, read without
+// from_chars: the digits make an integer a double holds exactly, and one
+// division by an exact power of ten rounds correctly, so the value is the
+// one from_chars gives. Other forms answer false (from_chars reads them).
+bool FastDecimal(const char *first, const char *last, double *out) {
+    static constexpr double kPowers[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr int kMostDigits = 15;
+    const bool negative = first < last && *first == '-';
+    const char *c = negative ? first + 1 : first;
+    uint64_t mantissa = 0;
+    int digits = 0, fraction = -1; // digits after the point; -1: no point
+    for (; c < last; ++c) {
+        if (*c >= '0' && *c <= '9') {
+            if (++digits > kMostDigits)
+                return false;
+            mantissa = mantissa * 10 + static_cast<uint64_t>(*c - '0');
+            if (fraction >= 0)
+                ++fraction;
+        } else if (*c == '.' && fraction < 0) {
+            fraction = 0;
+        } else {
+            return false;
+        }
+    }
+    // Digits on both sides of a point that is there: "5." and "." are left to from_chars.
+    if (digits == 0 || fraction == 0)
+        return false;
+    double v = static_cast<double>(mantissa);
+    if (fraction > 0)
+        v /= kPowers[fraction];
+    *out = negative ? -v : v;
+    return true;
+}
+
 bool ParseNumber(const uint8_t *p, size_t n, double *out) {
     size_t b = 0, e = n;
     while (b < e && (p[b] == ' ' || p[b] == 0))
@@ -72,6 +107,8 @@ bool ParseNumber(const uint8_t *p, size_t n, double *out) {
     const char *last = reinterpret_cast<const char *>(p + e);
     if (*first == '+')
         ++first;
+    if (FastDecimal(first, last, out))
+        return true;
     // A leading ".5" or "-.5" is written by some programs; from_chars takes both.
     auto r = std::from_chars(first, last, *out, std::chars_format::fixed);
     return r.ec == std::errc() && r.ptr == last;

@@ -1,9 +1,12 @@
 // The direct read (DirectInit / DirectInc / DirectConvFld / DirectClose):
 // every field of every live record converts to exactly what a batch read's
 // record buffer holds, across runs of records, deleted records, blank and
-// unreadable stored values; the caller's mistakes are refused.
+// unreadable stored values; the caller's mistakes are refused. Stored number
+// texts read as the correctly rounded value of their digits.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -151,6 +154,50 @@ TEST_F(DbxDirect, RefusesWhatTheReadDidNotHandOut) {
     ASSERT_EQ(XDirectClose(t, 0), 0);
     EXPECT_EQ(conv(record, 0, sizeof value), kDbSyntax);
     ASSERT_EQ(XEndInsert(t), 0);
+    EXPECT_EQ(XCloseTable(t), 0);
+}
+
+TEST_F(DbxDirect, StoredNumbersReadAsTheirDecimalValue) {
+    const std::string path = Path("numbers.dbf");
+    TableHandle *t = Create(path, {Field("AMT", kFieldNumber, 20, 5)});
+    ASSERT_NE(t, nullptr);
+    constexpr int kTexts = 3000;
+    for (int i = 0; i < kTexts; ++i)
+        Insert(t, {Num(0)});
+    ASSERT_EQ(XCloseTable(t), 0);
+    // Texts of every length up to the field's, with and without a point
+    // (also "5." and ".5"), signs, leading zeros and blanks around them.
+    std::mt19937 rng(31);
+    std::vector<std::string> texts;
+    std::string file = ReadAll(path);
+    const uint32_t header = kst::LoadLE16(reinterpret_cast<const uint8_t *>(file.data()) + 8);
+    for (int i = 0; i < kTexts; ++i) {
+        std::string digits;
+        const int n = 1 + static_cast<int>(rng() % 18);
+        for (int k = 0; k < n; ++k)
+            digits.push_back(static_cast<char>('0' + rng() % 10));
+        const int point = static_cast<int>(rng() % (n + 2)) - 1; // -1: none
+        std::string text = (rng() % 3 == 0   ? "-"
+                            : rng() % 7 == 0 ? "+"
+                                             : "") +
+                           (point < 0 ? digits : digits.substr(0, point) + "." + digits.substr(point));
+        text = std::string(rng() % (20 - text.size() + 1), ' ') + text;
+        text.resize(20, ' ');
+        texts.push_back(text);
+        file.replace(header + static_cast<size_t>(i) * 21 + 1, 20, text);
+    }
+    WriteAll(path, file);
+    t = Open(path);
+    ASSERT_NE(t, nullptr);
+    const auto records = ReadAllRecords(t, 500);
+    ASSERT_EQ(records.size(), texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const void *v = DataBuffGetValuePtr(&t->fields[0], records[i].data());
+        ASSERT_NE(v, nullptr) << texts[i];
+        const double want = std::strtod(texts[i].c_str(), nullptr);
+        EXPECT_EQ(std::bit_cast<uint64_t>(want), kst::LoadLE64(static_cast<const uint8_t *>(v)))
+            << "'" << texts[i] << "'";
+    }
     EXPECT_EQ(XCloseTable(t), 0);
 }
 
