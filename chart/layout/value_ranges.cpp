@@ -215,3 +215,35 @@ int32_t chStackedRange(ChtRangeScan *scan, int32_t axis, uint8_t key, bool singl
     }
     return 1;
 }
+
+void chRestartRangeCursor(ChtSeriesPlotTable *t, int32_t slot, bool reset) {
+    if (slot < 0 || slot >= CHT_PLOT_TABLE_SLOTS)
+        return;
+    if (reset)
+        t->points[slot] = 0;
+    if (!t->items[slot])
+        return;
+    if (t->open[slot])
+        end_range_cursor(&t->cursors[slot]);
+    t->open[slot] = init_range_cursor(t->items[slot], 0, 0, &t->cursors[slot]) != 0;
+}
+
+void chRestartAllRangeCursors(ChtSeriesPlotTable *t, bool reset) {
+    for (int32_t slot = 0; slot < CHT_PLOT_TABLE_SLOTS; ++slot)
+        chRestartRangeCursor(t, slot, reset);
+}
+
+void chCloseRangeCursors(ChtSeriesPlotTable *t) {
+    for (int32_t slot = 0; slot < CHT_PLOT_TABLE_SLOTS; ++slot)
+        if (t->open[slot]) {
+            end_range_cursor(&t->cursors[slot]);
+            t->open[slot] = false;
+        }
+}
+
+bool chCountPoint(ChtSeriesPlotTable *t, int32_t slot) {
+    if (slot < 0 || slot >= CHT_PLOT_TABLE_SLOTS || t->points[slot] >= CHT_POINT_COUNT_LIMIT)
+        return false;
+    ++t->points[slot];
+    return true;
+}

@@ -68,3 +68,20 @@ int32_t chCategoryExtremes(ChtInstance *chart, int32_t n, double *low, double *h
 // The stacked range of value axis `axis` for series of `key`: 1 and the
 // range, or 0 when none was found (only without the single flag).
 int32_t chStackedRange(ChtRangeScan *scan, int32_t axis, uint8_t key, bool single, double *high, double *low);
+
+// The series plot table's cursors: one slot per series (0-29) and slot 30
+// for the categories, each with its data item (0: none) and point counter.
+constexpr int32_t CHT_PLOT_TABLE_SLOTS = 31;
+constexpr uint16_t CHT_POINT_COUNT_LIMIT = 40;
+struct ChtSeriesPlotTable {
+    ChtRangeCursor cursors[CHT_PLOT_TABLE_SLOTS];
+    uint32_t items[CHT_PLOT_TABLE_SLOTS];
+    uint16_t points[CHT_PLOT_TABLE_SLOTS];
+    bool open[CHT_PLOT_TABLE_SLOTS];
+};
+// Starts a slot's cursor again (with reset, its point counter from 0).
+void chRestartRangeCursor(ChtSeriesPlotTable *table, int32_t slot, bool reset);
+void chRestartAllRangeCursors(ChtSeriesPlotTable *table, bool reset);
+void chCloseRangeCursors(ChtSeriesPlotTable *table);
+// Counts a point of the slot; false once it has counted 40.
+bool chCountPoint(ChtSeriesPlotTable *table, int32_t slot);

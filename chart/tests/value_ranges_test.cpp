@@ -130,3 +130,25 @@ TEST_F(ValueRanges, AnchoredPositions) {
     EXPECT_EQ(chCentreSpan(100, 20, 50), 85);
     EXPECT_EQ(chCentreSpan(10, 20, 50), 0);
 }
+
+TEST_F(ValueRanges, PlotTableCursorsRestartAndCount) {
+    Values(0, {1.0, 2.0});
+    ChtSeriesPlotTable table = {};
+    table.items[0] = 1;
+    chRestartAllRangeCursors(&table, true);
+    EXPECT_TRUE(table.open[0]);
+    EXPECT_FALSE(table.open[5]); // no data item: no cursor
+    uint32_t kind = 0;
+    ASSERT_EQ(get_next_cell(&table.cursors[0], &kind, CHT_CURSOR_FLAG_VALUE | CHT_CURSOR_FLAG_DIRECT), 1);
+    EXPECT_EQ(table.cursors[0].value, 1.0);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_TRUE(chCountPoint(&table, 0));
+    EXPECT_FALSE(chCountPoint(&table, 0)); // 40 counted
+    chRestartRangeCursor(&table, 0, true); // from the first point again
+    EXPECT_EQ(table.points[0], 0);
+    ASSERT_EQ(get_next_cell(&table.cursors[0], &kind, CHT_CURSOR_FLAG_VALUE | CHT_CURSOR_FLAG_DIRECT), 1);
+    EXPECT_EQ(table.cursors[0].value, 1.0);
+    EXPECT_FALSE(chCountPoint(&table, 31));
+    chCloseRangeCursors(&table);
+    EXPECT_FALSE(table.open[0]);
+}
