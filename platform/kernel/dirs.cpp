@@ -66,6 +66,20 @@ std::string KstSettingsDir() {
     return dir;
 }
 
+std::string KstDataDir() {
+    std::string dir = Env("KESTRANE_DATA_DIR");
+    if (dir.empty()) {
+        std::string data = Env("XDG_DATA_HOME");
+        if (data.empty() || data.front() != '/')
+            data = HomeDir() + "/.local/share";
+        dir = data + "/kestrane";
+    }
+    dir = Tidy(dir);
+    std::error_code ec;
+    fs::create_directories(dir, ec); // a failure shows when the caller opens a file there
+    return dir;
+}
+
 std::string KstTempDir() {
     std::string dir = Env("KESTRANE_TEMP_DIR");
     if (dir.empty())

@@ -9,8 +9,13 @@
 //   KstSettingsDir()  KESTRANE_SETTINGS_DIR, else $XDG_CONFIG_HOME/kestrane,
 //                     else ~/.config/kestrane. Created when missing.
 //   KstTempDir()      KESTRANE_TEMP_DIR, else $TMPDIR, else /tmp.
+//   KstDataDir()      KESTRANE_DATA_DIR, else $XDG_DATA_HOME/kestrane, else
+//                     ~/.local/share/kestrane. The user's own documents and
+//                     the folders the programs keep them in by default (never
+//                     the program directory, which an installation or a
+//                     build replaces). Created when missing.
 //
-// All three are absolute paths without a trailing slash (except "/" itself).
+// All four are absolute paths without a trailing slash (except "/" itself).
 #pragma once
 
 #include <string>
@@ -20,3 +25,4 @@
 KST_EXPORT std::string KstProgramDir();
 KST_EXPORT std::string KstSettingsDir();
 KST_EXPORT std::string KstTempDir();
+KST_EXPORT std::string KstDataDir();

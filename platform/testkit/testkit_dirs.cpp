@@ -16,6 +16,7 @@ struct DirState {
     std::string program;
     std::string settings;
     std::string temp;
+    std::string data;
     unsigned serial = 0;
 };
 
@@ -42,11 +43,13 @@ void BeginTestDirs() {
     s.program = (test_root / "program").string();
     s.settings = (test_root / "settings").string();
     s.temp = (test_root / "temp").string();
-    for (const std::string *dir : {&s.program, &s.settings, &s.temp})
+    s.data = (test_root / "data").string();
+    for (const std::string *dir : {&s.program, &s.settings, &s.temp, &s.data})
         fs::create_directories(*dir);
     setenv("KESTRANE_PROGRAM_DIR", s.program.c_str(), 1);
     setenv("KESTRANE_SETTINGS_DIR", s.settings.c_str(), 1);
     setenv("KESTRANE_TEMP_DIR", s.temp.c_str(), 1);
+    setenv("KESTRANE_DATA_DIR", s.data.c_str(), 1);
     setenv("TMPDIR", s.temp.c_str(), 1);
 }
 

@@ -107,6 +107,23 @@ TEST(Dirs, FollowTheEnvironmentAtEveryCall) {
     setenv("XDG_CONFIG_HOME", (testkit::TempDir() + "/xdg").c_str(), 1);
     EXPECT_EQ(KstSettingsDir(), testkit::TempDir() + "/xdg/kestrane");
 
+    // The data directory: the test's own, then the user's usual place.
+    EXPECT_EQ(KstDataDir(), testkit::TempDir().substr(0, testkit::TempDir().rfind('/')) + "/data");
+    unsetenv("KESTRANE_DATA_DIR");
+    setenv("XDG_DATA_HOME", (testkit::TempDir() + "/share").c_str(), 1);
+    EXPECT_EQ(KstDataDir(), testkit::TempDir() + "/share/kestrane");
+    EXPECT_TRUE(testkit::WriteFile(KstDataDir() + "/probe", "x"));
+    const char *home = std::getenv("HOME");
+    std::string savedHome = home ? home : "";
+    setenv("XDG_DATA_HOME", "relative", 1);
+    setenv("HOME", (testkit::TempDir() + "/home").c_str(), 1);
+    EXPECT_EQ(KstDataDir(), testkit::TempDir() + "/home/.local/share/kestrane");
+    if (home)
+        setenv("HOME", savedHome.c_str(), 1);
+    else
+        unsetenv("HOME");
+    unsetenv("XDG_DATA_HOME");
+
     unsetenv("KESTRANE_PROGRAM_DIR");
     EXPECT_EQ(KstProgramDir(), testkit::BuildBinDir().substr(0, testkit::BuildBinDir().rfind('/')) + "/tests");
 }
