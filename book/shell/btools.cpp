@@ -92,16 +92,26 @@ int32_t CALLBACK Book_OnToolsToday(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
 }
 
 int32_t CALLBACK Book_OnWM_DROPFILES(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    // A name that does not fit is refused, never cut: a cut name could name
+    // another book.
     char name[kNameSize] = "";
+    bool fits = true;
     if (block->lParam == BOOK_DROP_TEXT) {
-        // The private message names the file as text (bounded to a name).
-        if (const char *text = reinterpret_cast<const char *>(block->wParam))
-            lstrcpynA(name, text, sizeof name);
+        // The private message names the file as text.
+        if (const char *text = reinterpret_cast<const char *>(block->wParam)) {
+            fits = std::strlen(text) < sizeof name;
+            if (fits)
+                lstrcpynA(name, text, sizeof name);
+        }
     } else {
         HDROP drop = HDROP::FromValue(static_cast<uint32_t>(block->wParam));
-        DragQueryFileA(drop, 0, name, sizeof name);
+        fits = DragQueryFileA(drop, 0, nullptr, 0) < sizeof name;
+        if (fits)
+            DragQueryFileA(drop, 0, name, sizeof name);
         DragFinish(drop);
     }
+    if (!fits)
+        return PlReportError(PL_ERROR_TOO_LONG, kNameSize);
     if (!name[0])
         return PUMP_FAILED;
     auto *requested = reinterpret_cast<VIRTUALFILE *>(data->word2);

@@ -12,6 +12,7 @@
 #include "platform/testkit/user_kit.h"
 #include "platform/user/dialog.h"
 #include "platform/user/dropfiles.h"
+#include "platform/user/input.h"
 #include "platform/user/messages.h"
 #include "platform/user/window.h"
 #include "vyback32/vyback32.h"
@@ -121,6 +122,21 @@ TEST_F(BookTools, TheTextFormNamesAFileAndAnEmptyDropOpensNothing) {
     });
     EXPECT_EQ(g_seen.count, 1); // the empty drop stopped before the next handler
     EXPECT_NE(g_seen.requested.find("Named.AL4"), std::string::npos) << g_seen.requested;
+}
+
+TEST_F(BookTools, ANameTooLongForTheBookIsRefusedNotCut) {
+    std::string shown;
+    RunBook([&](HWND window) {
+        PumpAddEventEvent(window, WM_DROPFILES, PUMP_POS_END, nullptr, NoteRequested, nullptr);
+        testkit::Respond("read the refusal", [&] {
+            shown = testkit::ControlText(0xFFFF);
+            testkit::KeyPress(VK_RETURN);
+        });
+        ASSERT_TRUE(testkit::DropFiles(window, {"C:\\" + std::string(300, 'a') + ".AL4"}));
+        testkit::PumpUntilIdle();
+    });
+    EXPECT_EQ(g_seen.count, 0);
+    EXPECT_FALSE(shown.empty());
 }
 
 } // namespace
