@@ -2,11 +2,14 @@
 #include "chart/draw/default_styles.h"
 
 #include "chart/draw/element_styles.h"
+#include "chart/data/range_cursor.h"
 #include "chart/host/engine.h"
 #include "chart/host/seam_layout.h"
 #include "zglo11/zglo11_chart.h"
 #include "zglo11/zglo11_elements.h"
 #include "zglo11/zglo11_styles.h"
+
+#include <cmath>
 
 namespace {
 
@@ -272,4 +275,54 @@ void chSliceFillStyle(ChtInstance *chart, int32_t series, int32_t slice, int32_t
     if (pattern >= 0)
         WSMSElemSet(pool, &id, CHT_ELEM_FILL_PATTERN, uintptr_t(chPalettePattern(pattern, true)), 0);
     *out = id;
+}
+
+namespace {
+
+constexpr double kCodeModulus = 30000.0;
+constexpr int32_t kHighCodes = 100;
+constexpr uint16_t kFillFirst = 0x2000;
+constexpr uint16_t kFillLast = 0x2FFF;
+
+// The next number of a range as a code; -1 when the range gives none.
+int32_t NextCode(ChtRangeCursor *cursor, bool less_100, uint8_t *flags) {
+    uint32_t kind = 0;
+    if (!cursor || !get_next_cell(cursor, &kind, CHT_CURSOR_FLAG_VALUE | CHT_CURSOR_FLAG_DIRECT) ||
+        kind != CHT_CURSOR_KIND_NUMBER || cursor->value == CHT_MISSING_VALUE || !std::isfinite(cursor->value))
+        return -1;
+    int32_t code = int32_t(std::trunc(std::fmod(cursor->value, kCodeModulus)));
+    if (code >= kHighCodes) {
+        if (flags)
+            *flags |= CHT_POINT_CODE_HIGH;
+        if (less_100)
+            code -= kHighCodes;
+    }
+    return code;
+}
+
+} // namespace
+
+int32_t chPointStyleFromRanges(ChtInstance *chart, int32_t series, int32_t point, uint16_t *style,
+                               ChtRangeCursor *colour, ChtRangeCursor *pattern, bool less_100, uint8_t *flags) {
+    const int32_t c = NextCode(colour, less_100, flags);
+    const int32_t p = NextCode(pattern, less_100, flags);
+    for (uint32_t i = 0; i < chart->labels_a.count; ++i) {
+        const auto *r = static_cast<const ChtLabelRecord *>(chArrayAt(&chart->labels_a, i));
+        if (r->words[0] == uint16_t(series) && r->words[1] == uint16_t(point)) {
+            *style = r->style;
+            return CHT_OK;
+        }
+    }
+    if (c < 0 && p < 0)
+        return CHT_OK;
+    WSMStylePool *pool = chart->style_pool ? chart->style_pool : chStylePool();
+    uint16_t own = *style;
+    WSMSSubscribe(pool, own, 1);
+    const bool fill = own >= kFillFirst && own <= kFillLast;
+    if (c >= 0)
+        Set(pool, &own, fill ? CHT_ELEM_FILL_COLOUR : CHT_ELEM_EDGE_COLOUR, chPaletteColour(c, true, true));
+    if (p >= 0 && fill)
+        Set(pool, &own, CHT_ELEM_FILL_PATTERN, chPalettePattern(p, true));
+    *style = own;
+    return CHT_OK;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct ChtInstance;
+struct ChtRangeCursor;
 struct ChtSeriesStyles;
 struct ChtSeriesRecord;
 struct WSMStylePool;
@@ -52,5 +53,14 @@ void chMakeTextStyle(WSMStylePool *pool, uint16_t *out, int32_t face, int32_t si
 // numbers (each when 0 or more) applied; the id is written to *out.
 void chSliceFillStyle(ChtInstance *chart, int32_t series, int32_t slice, int32_t colour, int32_t pattern,
                       uint16_t *out);
+// A data point's style from the colour and pattern ranges: the next number
+// of each range (mod 30000, truncated; 100 and above set bit 6 of *flags and,
+// with `less_100`, count less 100) gives a colour and a pattern number; an
+// edge style (ids outside 0x2000..0x2FFF) takes the colour as its edge
+// colour, a fill its fill colour and pattern. The point's own style starts
+// from *style; a per-point style of the chart wins. 0.
+constexpr uint8_t CHT_POINT_CODE_HIGH = 0x40;
+int32_t chPointStyleFromRanges(ChtInstance *chart, int32_t series, int32_t point, uint16_t *style,
+                               ChtRangeCursor *colour, ChtRangeCursor *pattern, bool less_100, uint8_t *flags);
 // The module's style pool (the current chart's).
 WSMStylePool *chStylePool();

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "chart/data/data_sheet.h"
+#include "chart/data/range_cursor.h"
 #include "chart/draw/default_styles.h"
 #include "chart/draw/element_styles.h"
 #include "chart/draw/style_walk.h"
@@ -151,4 +153,32 @@ TEST_F(DefaultStyles, TheWalkVisitsEveryPlaceOnlyWithDefaults) {
     EXPECT_EQ(chLoadTextSizes(&fit, pool, three), CHT_SIZE_SMALL);
     EXPECT_EQ(fit.sizes[0], CHT_SIZE_TITLE);
     WSMSTerm(other);
+}
+
+TEST_F(DefaultStyles, PointStylesFromColourAndPatternRanges) {
+    ASSERT_EQ(chSetDefaultStyles(), CHT_OK);
+    ASSERT_EQ(chSheetCreate(&chart->data_sheet), 1);
+    chart->sheet_flags = CHT_SHEET_OWN_DATA;
+    chSheetSetCellNumber(chart->data_sheet, 1, 1, 11.0);
+    chSheetSetCellNumber(chart->data_sheet, 1, 2, 30111.0); // 111 after the modulus: a high code
+    chSheetSetCellNumber(chart->data_sheet, 2, 1, 7.0);
+    ChtRangeCursor colours, patterns;
+    ASSERT_EQ(init_range_cursor(1, 0, 0, &colours), 1);
+    ASSERT_EQ(init_range_cursor(2, 0, 0, &patterns), 1);
+    const uint16_t fill = chSeriesAt(chart, 0)->styles.fill;
+    uint16_t style = fill;
+    uint8_t flags = 0;
+    chPointStyleFromRanges(chart, 0, 0, &style, &colours, &patterns, true, &flags);
+    EXPECT_NE(style, fill); // the point's own style; the series keeps its fill
+    EXPECT_EQ(Query(style, CHT_ELEM_FILL_COLOUR), 132u);
+    EXPECT_EQ(Query(style, CHT_ELEM_FILL_PATTERN), 27u);
+    EXPECT_EQ(flags, 0);
+    uint16_t edge = chSeriesAt(chart, 0)->styles.line_edge;
+    chPointStyleFromRanges(chart, 0, 1, &edge, &colours, &patterns, true, &flags);
+    EXPECT_EQ(flags, CHT_POINT_CODE_HIGH);
+    EXPECT_EQ(Query(edge, CHT_ELEM_EDGE_COLOUR), 132u); // 111 - 100 = 11
+    end_range_cursor(&colours);
+    end_range_cursor(&patterns);
+    chSheetRelease(chart->data_sheet);
+    chart->data_sheet = nullptr;
 }
