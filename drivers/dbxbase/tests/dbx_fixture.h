@@ -257,4 +257,11 @@ class DbxTest : public zvsqry01_test::LibraryTest {
     int32_t driver_ = -1;
 };
 
+// One field of each kind, a memo last.
+inline std::vector<FieldDescriptor> MixedFields() {
+    return {
+        Field("NAME", kFieldText, 12), Field("AMOUNT", kFieldNumber, 10, 2), Field("RATE", kFieldNumber, 12, 4, 'F'),
+        Field("BORN", kFieldDate, 8),  Field("OK", kFieldBool, 1),           Field("NOTE", kFieldMemo, 10)};
+}
+
 } // namespace dbxtest

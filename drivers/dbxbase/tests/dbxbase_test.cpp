@@ -22,12 +22,6 @@ namespace {
 
 using namespace dbxtest;
 
-std::vector<FieldDescriptor> MixedFields() {
-    return {
-        Field("NAME", kFieldText, 12), Field("AMOUNT", kFieldNumber, 10, 2), Field("RATE", kFieldNumber, 12, 4, 'F'),
-        Field("BORN", kFieldDate, 8),  Field("OK", kFieldBool, 1),           Field("NOTE", kFieldMemo, 10)};
-}
-
 TEST_F(DbxTest, DescribesItself) {
     const DriverInfo &d = drivers_[driver_];
     EXPECT_STREQ(d.extensionList, "DBF");

@@ -16,12 +16,6 @@ namespace {
 
 using namespace dbxtest;
 
-std::vector<FieldDescriptor> MixedFields() {
-    return {
-        Field("NAME", kFieldText, 12), Field("AMOUNT", kFieldNumber, 10, 2), Field("RATE", kFieldNumber, 12, 4, 'F'),
-        Field("BORN", kFieldDate, 8),  Field("OK", kFieldBool, 1),           Field("NOTE", kFieldMemo, 10)};
-}
-
 struct DirectRecord {
     uint32_t id = 0;
     const void *record = nullptr;

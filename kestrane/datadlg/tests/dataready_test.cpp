@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kestrane/datadlg/dataready.h"
+#include "kestrane/shell/tests/box_texts.h"
 #include "kestrane/datadlg/passwords.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_host.h"
@@ -24,11 +25,6 @@
 
 namespace {
 
-std::vector<std::string> &Boxes() {
-    static std::vector<std::string> boxes;
-    return boxes;
-}
-
 class DataReadyTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -37,10 +33,7 @@ class DataReadyTest : public ::testing::Test {
         ASSERT_TRUE(LoadLanguageModule());
         StartShellFoundation();
         MessageHooks() = ShellMessageHooks{};
-        MessageHooks().messageBox = [](HWND, const char *text, const char *, UINT) {
-            Boxes().push_back(text ? text : "");
-            return IDOK;
-        };
+        MessageHooks().messageBox = RecordBox;
         join_ = CreateDocumentJoin("/docs/Protected.ksr", 0);
         ASSERT_NE(join_, nullptr);
         view_.join = join_;

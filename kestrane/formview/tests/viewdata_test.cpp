@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kestrane/dbcore/docfile/docstream.h"
+#include "kestrane/shell/tests/box_texts.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/formview/kinds.h"
@@ -46,10 +47,6 @@ constexpr uint16_t kChartViewKind = 0x4020;
 
 constexpr int32_t kInch = kDocUnitsPerInch;
 
-std::vector<std::string> &Boxes() {
-    static std::vector<std::string> boxes;
-    return boxes;
-}
 int g_answer = IDYES;
 
 struct Calls {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/shell/tests/box_texts.h"
 #include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_views.h"
@@ -46,11 +47,6 @@
 
 namespace {
 
-std::vector<std::string> &Boxes() {
-    static std::vector<std::string> boxes;
-    return boxes;
-}
-
 std::vector<uint8_t> FileBytes(const std::string &path) {
     std::ifstream f(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
@@ -66,10 +62,7 @@ class ViewStoreTest : public ::testing::Test {
         ASSERT_TRUE(LoadLanguageModule());
         StartShellFoundation();
         MessageHooks() = ShellMessageHooks{};
-        MessageHooks().messageBox = [](HWND, const char *text, const char *, UINT) {
-            Boxes().push_back(text ? text : "");
-            return IDOK;
-        };
+        MessageHooks().messageBox = RecordBox;
         ViewServices() = ViewServiceHooks{};
         ObjectServices() = ObjectServiceHooks{};
         FormViewServices() = FormViewHooks{};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/tests/box_texts.h"
 #include "kestrane/shell/containers.h"
 #include "kestrane/shell/foundation.h"
 #include "kestrane/shell/messages.h"
@@ -29,15 +30,8 @@
 
 namespace drawing_test {
 
-inline std::vector<std::string> &Boxes() {
-    static std::vector<std::string> boxes;
-    return boxes;
-}
-
-inline int RecordBox(HWND, const char *text, const char *, UINT) {
-    Boxes().push_back(text ? text : "");
-    return IDOK;
-}
+using ::Boxes;
+using ::RecordBox;
 
 class DrawingTest : public ::testing::Test {
   protected:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/tests/box_texts.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/winmgr/app.h"
@@ -22,20 +23,14 @@
 
 namespace winmgr_test {
 
+using ::Boxes;
+using ::RecordBox;
+
 inline std::vector<std::string> &Steps() {
     static std::vector<std::string> steps;
     return steps;
 }
-inline std::vector<std::string> &Boxes() {
-    static std::vector<std::string> boxes;
-    return boxes;
-}
 inline void RecordStep(const char *step) { Steps().push_back(step); }
-inline int RecordBox(HWND, const char *text, const char *, UINT) {
-    Boxes().push_back(text ? text : "");
-    return IDOK;
-}
-
 // Ends the program (when started) and clears what it left behind: the
 // application, its windows' messages and the start-up hooks.
 inline void EndProgram(bool started) {
