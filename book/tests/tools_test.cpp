@@ -7,6 +7,7 @@
 
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
+#include "book/tests/book_run.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/drop_kit.h"
 #include "platform/testkit/user_kit.h"
@@ -20,7 +21,8 @@
 
 namespace {
 
-HWND BookWindow() { return FindWindowA("VoDoza", nullptr); }
+using booktest::BookWindow;
+using booktest::RunBook;
 
 struct Seen {
     int count = 0;
@@ -59,14 +61,6 @@ class BookTools : public ::testing::Test {
     void TearDown() override {
         testkit::ClearResponses();
         PlClearError();
-    }
-    static void RunBook(std::function<void(HWND)> action) {
-        testkit::Respond("use the book, then close it", [action] {
-            action(BookWindow());
-            PostMessageA(BookWindow(), WM_CLOSE, 0, 0);
-        });
-        char line[] = "";
-        EXPECT_EQ(WinMain(HINSTANCE(), HINSTANCE(), line, SW_SHOWNORMAL), 1);
     }
 };
 

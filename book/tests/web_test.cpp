@@ -9,6 +9,7 @@
 
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
+#include "book/tests/book_run.h"
 #include "platform/kernel/registry.h"
 #include "platform/kernel/shell_open.h"
 #include "platform/testkit/testkit.h"
@@ -21,11 +22,12 @@
 
 namespace {
 
+using booktest::BookWindow;
+using booktest::RunBook;
+
 std::vector<std::string> g_opened;
 
 void Record(const char *argument, void *) { g_opened.emplace_back(argument); }
-
-HWND BookWindow() { return FindWindowA("VoDoza", nullptr); }
 
 class BookWeb : public ::testing::Test {
   protected:
@@ -38,15 +40,6 @@ class BookWeb : public ::testing::Test {
         KstSetShellOpenRecorder(nullptr, nullptr);
         testkit::ClearResponses();
         PlClearError();
-    }
-    // Runs the book; action runs at its first idle moment, then it closes.
-    static void RunBook(std::function<void(HWND)> action) {
-        testkit::Respond("use the book, then close it", [action] {
-            action(BookWindow());
-            PostMessageA(BookWindow(), WM_CLOSE, 0, 0);
-        });
-        char line[] = "";
-        EXPECT_EQ(WinMain(HINSTANCE(), HINSTANCE(), line, SW_SHOWNORMAL), 1);
     }
 };
 

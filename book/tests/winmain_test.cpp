@@ -10,6 +10,7 @@
 #include "alm32b/globals.h"
 #include "alm32b/section.h"
 #include "alm32b/shell.h"
+#include "book/tests/book_run.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/registry.h"
 #include "platform/testkit/testkit.h"
@@ -24,6 +25,8 @@
 
 namespace {
 
+using booktest::BookWindow;
+
 std::vector<std::string> g_journal;
 
 void Journal(const char *line) { g_journal.emplace_back(line); }
@@ -37,8 +40,6 @@ long Find(const std::string &text, long from = 0) {
                            [&](const std::string &l) { return l.rfind(text, 0) == 0; });
     return it == g_journal.end() ? -1 : it - g_journal.begin();
 }
-
-HWND BookWindow() { return FindWindowA("VoDoza", nullptr); }
 
 class BookProgram : public ::testing::Test {
   protected:

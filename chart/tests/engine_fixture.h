@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "chart/data/data_sheet.h"
 #include "chart/host/engine.h"
+#include "chart/host/seam_data.h"
 #include "chart/support/unicode.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "platform/testkit/testkit.h"
@@ -40,5 +42,32 @@ class EngineParts : public ::testing::Test {
     bool bind_services = true;
     bool init_code_pages = true;
 };
+
+// A new chart with default axes and its own data sheet, as a chart stands
+// before anything is set in it; null when it cannot be made.
+inline ChtInstance *MakeOwnDataChart() {
+    auto *chart = new ChtInstance();
+    if (chCreateChartArrays(chart) != CHT_OK) {
+        delete chart;
+        return nullptr;
+    }
+    if (chSheetCreate(&chart->data_sheet) != 1) {
+        chFreeChartArrays(chart);
+        delete chart;
+        return nullptr;
+    }
+    chSetAxisDefaults(chart);
+    chart->sheet_flags = CHT_SHEET_OWN_DATA;
+    chart->kind = CHT_KIND_NEW;
+    return chart;
+}
+
+inline void FreeOwnDataChart(ChtInstance *chart) {
+    if (!chart)
+        return;
+    chFreeChartArrays(chart);
+    chSheetRelease(chart->data_sheet);
+    delete chart;
+}
 
 } // namespace charttest

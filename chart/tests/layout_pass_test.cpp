@@ -27,12 +27,8 @@ class LayoutPass : public charttest::EngineParts {
     void SetUp() override {
         EngineParts::SetUp();
         ASSERT_EQ(chBuildRuleTable(), 0);
-        chart = new ChtInstance();
-        ASSERT_EQ(chCreateChartArrays(chart), CHT_OK);
-        ASSERT_EQ(chSheetCreate(&chart->data_sheet), 1);
-        chSetAxisDefaults(chart);
-        chart->sheet_flags = CHT_SHEET_OWN_DATA;
-        chart->kind = CHT_KIND_NEW;
+        chart = charttest::MakeOwnDataChart();
+        ASSERT_TRUE(chart);
         chart->element_list.frame = {0, 0, 500, 375};
         chart->frame_extent = {CHT_UNITS, CHT_UNITS};
         chart->frame_flags = 0x3E; // title, note, legend, plot, data area
@@ -46,9 +42,7 @@ class LayoutPass : public charttest::EngineParts {
         h.size_legend = &Legend;
     }
     void TearDown() override {
-        chFreeChartArrays(chart);
-        chSheetRelease(chart->data_sheet);
-        delete chart;
+        charttest::FreeOwnDataChart(chart);
         chFreeRuleTable();
         EngineParts::TearDown();
     }

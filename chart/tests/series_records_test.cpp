@@ -15,19 +15,13 @@ class SeriesRecords : public charttest::EngineParts {
   protected:
     void SetUp() override {
         EngineParts::SetUp();
-        chart = new ChtInstance();
-        ASSERT_EQ(chCreateChartArrays(chart), CHT_OK);
-        ASSERT_EQ(chSheetCreate(&chart->data_sheet), 1);
-        chSetAxisDefaults(chart);
-        chart->sheet_flags = CHT_SHEET_OWN_DATA;
-        chart->kind = CHT_KIND_NEW;
+        chart = charttest::MakeOwnDataChart();
+        ASSERT_TRUE(chart);
         ASSERT_EQ(chPushChart(chart), CHT_OK);
     }
     void TearDown() override {
         chPopChart();
-        chFreeChartArrays(chart);
-        chSheetRelease(chart->data_sheet);
-        delete chart;
+        charttest::FreeOwnDataChart(chart);
         EngineParts::TearDown();
     }
     void Series(int32_t s, uint8_t kind, const char *name) {

@@ -1,0 +1,27 @@
+// Running the real book in a test: its window, and a run in which an action
+// takes place at the book's first idle moment before the book is closed.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "alm32b/shell.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/messages.h"
+#include "platform/user/window.h"
+
+namespace booktest {
+
+inline HWND BookWindow() { return FindWindowA("VoDoza", nullptr); }
+
+inline void RunBook(std::function<void(HWND)> action) {
+    testkit::Respond("use the book, then close it", [action] {
+        action(BookWindow());
+        PostMessageA(BookWindow(), WM_CLOSE, 0, 0);
+    });
+    char line[] = "";
+    EXPECT_EQ(WinMain(HINSTANCE(), HINSTANCE(), line, SW_SHOWNORMAL), 1);
+}
+
+} // namespace booktest
