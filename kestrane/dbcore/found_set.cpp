@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/records/join_record.h"
 #include "zvsqry01/xapi.h"
@@ -30,6 +31,18 @@ void FreeFoundSet(AFoundSet *set) {
     if (set->findSortState && FoundSetHooksTable().freeState)
         FoundSetHooksTable().freeState(set, set->findSortState);
     delete set;
+}
+
+AFoundSet *DocumentFoundSet(AJoin *join, TableID mainTable) {
+    JoinDocumentPart *doc = JoinDocument(join);
+    if (!doc)
+        return nullptr;
+    if (!doc->foundSet) {
+        doc->foundSet = CreateFoundSet(join, mainTable);
+        if (doc->foundSet)
+            FoundSetLoadAll(doc->foundSet); // a failed listing is tried again on the first move
+    }
+    return doc->foundSet;
 }
 
 int32_t GetFoundSetCount(AFoundSet *set, int32_t *out, int32_t flag) {

@@ -36,6 +36,10 @@ FoundSetHooks &FoundSetHooksTable();
 
 AFoundSet *CreateFoundSet(AJoin *join, TableID mainTable);
 void FreeFoundSet(AFoundSet *set);
+// The found set of a document's join (JoinDocumentPart::foundSet), made
+// over mainTable with every record listed when the join has none yet; null
+// for a join without a document part or without that table.
+AFoundSet *DocumentFoundSet(AJoin *join, TableID mainTable);
 // The found set's record count in *out (the largest seen; -1 unknown);
 // 1 when it is exact. flag: count again.
 int32_t GetFoundSetCount(AFoundSet *set, int32_t *out, int32_t flag);

@@ -38,6 +38,9 @@ struct JoinDocumentPart {
     void *macroArray = nullptr;
     void *menuListMap = nullptr;
     void *slots[kJoinDocumentSlotCount] = {};
+    // The found set the document's windows show (DocumentFoundSet makes it
+    // on first use); freed with the join.
+    struct AFoundSet *foundSet = nullptr;
     // Parts of the document's file this program could not read (an object
     // of a kind it does not know): the document refuses to be saved, so
     // nothing of the file is lost; the user is told once.

@@ -48,6 +48,9 @@ struct JoinHostHooks {
     // be null): runs until the user is connected (the connected record) or
     // cancels (null).
     ConnectionRecord *(*connectDialog)(ConnectionRecord *record, int32_t driver);
+    // The document's join is about to be freed: what still refers to it
+    // (the records its windows show) lets go first.
+    void (*documentFreeing)(AJoin *join);
 };
 
 enum : uint32_t { kViewMessageEditMarks = 1065, kEditMarksReset = 27 };

@@ -8,6 +8,7 @@
 #include "kestrane/dbcore/join_host.h"
 #include <new>
 
+#include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/join_open.h"
 #include "kestrane/dbcore/privileges.h"
 #include "kestrane/dbcore/query_items.h"
@@ -37,6 +38,8 @@ void FreeDocumentPart(AJoin *join) {
     if (!doc)
         return;
     const JoinHostHooks &h = JoinHooks();
+    if (h.documentFreeing)
+        h.documentFreeing(join);
     // Every view's script object is detached; the views themselves belong
     // to their windows.
     if (h.detachViewScriptObject)
@@ -53,6 +56,7 @@ void FreeDocumentPart(AJoin *join) {
         h.freeDocumentInfo(join, doc->documentInfo);
     if (doc->privileges)
         ClearPrivilegeSet(doc->privileges, 1);
+    FreeFoundSet(doc->foundSet);
     delete doc;
     join->document = nullptr;
 }

@@ -4,6 +4,7 @@
 #include "kestrane/formview/frameops.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/pagemetrics.h"
+#include "kestrane/formview/recordview.h"
 #include "kestrane/formview/view_hooks.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/formview/viewpages.h"
@@ -48,13 +49,6 @@ void DeselectAll() {
         ViewLifeServices().deselectAllObjects();
 }
 
-// Until the record display comes, rebuilding the display paints the view
-// again.
-void RepaintCurrentView() {
-    if (HWND w = AppState().currentViewWindow)
-        InvalidateRect(w, nullptr, TRUE);
-}
-
 } // namespace
 
 void InstallFormViewServices() {
@@ -74,6 +68,8 @@ void InstallFormViewServices() {
     v.deselectAllObjects = DeselectAll;
     v.endActiveObjectEdit = EndEdit;
     v.broadcastObjectsEnter = BroadcastObjectsEnter;
-    if (!v.refreshViewDisplay)
-        v.refreshViewDisplay = RepaintCurrentView;
+    v.refreshViewDisplay = RefreshViewDisplay;
+    v.commitCurrentRecord = CommitCurrentRecord;
+    v.leaveCurrentRecord = LeaveCurrentRecord;
+    ViewLifeServices().viewCommand = ViewCommand;
 }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "kestrane/formview/recordview.h"
 #include "kestrane/formview/view_hooks.h"
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/formview/viewscroll.h"
@@ -26,6 +27,7 @@ namespace {
 
 constexpr UINT kRedrawMessage = 1032;
 constexpr int kClassNameMax = 64;
+constexpr WPARAM kKeyLineFeed = 10;
 
 // The process-wide state of the view windows' dispatch.
 struct DispatchState {
@@ -35,6 +37,14 @@ struct DispatchState {
 DispatchState &State() {
     static DispatchState state;
     return state;
+}
+
+// Tab, Enter and Space act only at 100 % and outside preview (find mode
+// excepted).
+bool KeysActive() {
+    const auto *d = static_cast<const DocumentData *>(AppState().currentDocumentData);
+    return d && d->zoomDivisor == kZoomHundredPercent &&
+           (!((d->stateFlags & kStatePreview) || (d->modeWord & kModePreview)) || (d->modeWord & kModeFind));
 }
 
 DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
@@ -159,6 +169,10 @@ int ViewWindowDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
     case WM_CHAR:
         if (wParam == VK_ESCAPE && ViewLifeServices().cancelRecordEdit)
             ViewLifeServices().cancelRecordEdit();
+        if ((wParam == kKeyLineFeed || wParam == VK_RETURN) && KeysActive()) {
+            ViewEnterKey(window, lParam);
+            return 1;
+        }
         return 0;
     case WM_COMMAND:
         if (ViewLifeServices().viewCommand)

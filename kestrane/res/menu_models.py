@@ -14,10 +14,11 @@ FILE = ("&File", 0, [
     ("&Open...\\tCtrl+O", 1001), ("&Close", 1002), ("&Save\\tCtrl+S", 1003), None,
     ("&Print...\\tCtrl+P", 941), None, ("E&xit", 1005)])
 RECORDS = ("&Records", 0, [
-    ("&New Record", 4409), ("D&uplicate Record", 4410), ("&Delete Record", 4411), None,
-    ("&Go to Record...", 4412), ("Delete &Found Records", 4413), None,
-    ("Ne&xt Record", 4405), ("&Previous Record", 4406), None, ("&Refresh", 3403)])
-FIND = ("F&ind", 0, [("&Find", 4401), ("Find &All", 4403), ("&Omit Record", 4404)])
+    ("&First Record\\tCtrl+Home", 4411), ("&Previous Record\\tCtrl+PgUp", 4410),
+    ("Ne&xt Record\\tCtrl+PgDn", 4409), ("&Last Record\\tCtrl+End", 4412), ("&Go to Record...", 4413), None,
+    ("&New Record", 4405), ("D&uplicate Record", 4416), ("&Delete Record", 4406),
+    ("Delete &Found Records", 4417), None, ("&Enter Record", 3403), ("&Refresh", 4404)])
+FIND = ("F&ind", 0, [("&Find", 4401), ("Show &All Records", 4403)])
 SORT = ("&Sort", 0, [("&Sort...", 4408), ("Sort &Ascending", 4398), ("Sort &Descending", 4399)])
 VIEW = ("&View", 0, [
     ("&Views", 799, []), None, ("&Browse", 4322), ("&Design", 4321), None,

@@ -85,6 +85,7 @@ HGLOBAL CreateDocumentData(HWND window) {
         d->currentFormPage = 1;
         d->scrollPages = kInitialScrollPages;
         d->printCopies = 1;
+        d->shownRecordNumber = -1;
     }
     SetPropA(window, kDocumentDataProperty, HANDLE(handle));
     OpenDocuments().AddTail(handle.Value());

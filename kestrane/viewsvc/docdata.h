@@ -105,6 +105,11 @@ struct DocumentData {
     uint16_t formViewWord4;
     uintptr_t renderWord;
     uint16_t stateFlags; // the form view's state (kState*)
+    // The record display: the number of the shown record in the found set
+    // (1-based; -1 not counted yet) and the field object that has the focus
+    // (its index; 0 none).
+    int32_t shownRecordNumber;
+    uint16_t focusObject;
 };
 
 // One object of DocumentData::objectOrder, as the record pages leave it for
@@ -118,7 +123,9 @@ struct ObjectOrderEntry {
 
 // Values of DocumentData::stateFlags.
 enum : uint16_t {
-    kStateDesignDrawing = 0x0040, // the design surface is painted by the design painter
+    kStatePreview = 0x0008,
+    kStateRecordNumberShown = 0x0010, // the display was rebuilt; the shown number is kept
+    kStateDesignDrawing = 0x0040,     // the design surface is painted by the design painter
     kStateGridShown = 0x0800,
 };
 

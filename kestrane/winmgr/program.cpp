@@ -12,9 +12,13 @@
 #include "kestrane/datadlg/tabledoc.h"
 #include "kestrane/dialogs/message_box.h"
 #include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dialogs/small_dialogs.h"
+#include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/join_views.h"
-#include "kestrane/find/valuetext.h"
 #include "kestrane/dbcore/privileges.h"
+#include "kestrane/find/valuetext.h"
+#include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/recordview.h"
 #include "kestrane/formview/services.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/formview/viewstore.h"
@@ -168,6 +172,12 @@ bool HasDocumentWindow(UINT) {
     return child && GetWindowDocumentData(child);
 }
 
+// Record commands of form views (enter, show all, refresh, the moves, go
+// to) go to the active document's view window.
+constexpr UINT kRecordCommands[] = {kCmdEnterRecordCommand, kCmdShowAllRecords, kCmdRefreshData, kCmdNextRecord,
+                                    kCmdPreviousRecord,     kCmdFirstRecord,    kCmdLastRecord,  kCmdGoToRecord};
+bool RecordCommandState(UINT id) { return HasDocumentWindow(id) && RecordCommandEnabled(id); }
+
 bool ViewCommandEnabled(UINT id) { return HasDocumentWindow(id) && int(id - kViewBase) <= ViewCount(); }
 bool ViewCommandChecked(UINT id) { return CurrentViewIndex() == int(id - kViewBase) - 1; }
 
@@ -180,6 +190,8 @@ void RegisterViewCommands() {
     RegisterCommand(kPreviousView, {SendToActiveView, HasDocumentWindow, nullptr});
     for (UINT id = kViewBase + 1; id <= kViewLast; ++id)
         RegisterCommand(id, {SendToActiveView, ViewCommandEnabled, ViewCommandChecked});
+    for (UINT id : kRecordCommands)
+        RegisterCommand(id, {SendToActiveView, RecordCommandState, nullptr});
 }
 
 } // namespace
@@ -236,6 +248,8 @@ void InstallProgramHooks() {
     c.viewModeWord = ViewModeWord;
     c.currentViewKind = CurrentViewKind;
     InstallFormViewServices();
+    RecordViewServices().runNumberDialog = RunFieldChoiceDialog;
+    JoinHooks().documentFreeing = ReleaseRecordsOfJoin;
     // Views, pages and containers are stored in the document file.
     RegisterViewRecords();
     // Design objects take their styles through the style records.

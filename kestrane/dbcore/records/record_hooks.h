@@ -62,6 +62,10 @@ struct RecordHooks {
     void (*updateStatusBar)(AJoin *join);
     // Runs the find of a found set again after its records were deleted.
     void (*rerunFind)(AFoundSet *set);
+    // The table of the container holding the current view's focus object
+    // (a repeating panel's table); 0 when there is no focus object, which
+    // moves the record's main table.
+    TableID (*focusTable)(AJoinRecord *record);
 };
 
 RecordHooks &RecordHooksTable();

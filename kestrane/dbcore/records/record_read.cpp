@@ -358,6 +358,20 @@ int32_t ReadNextRecordForObject(AJoinRecord *record, TableID table) { return Ste
 int32_t ReadPrevRecordForObject(AJoinRecord *record, TableID table) { return StepTable(record, table, Step::Prev); }
 int32_t ReadLastRecordForObject(AJoinRecord *record, TableID table) { return StepTable(record, table, Step::Last); }
 
+namespace {
+TableID FocusTable(AJoinRecord *record) {
+    const TableID t = RecordHooksTable().focusTable ? RecordHooksTable().focusTable(record) : 0;
+    return t && JoinRecordPart(record, t) ? t : record->mainTable;
+}
+} // namespace
+
+int32_t ReadPrevRecordForFocus(AJoinRecord *record) {
+    return record ? StepTable(record, FocusTable(record), Step::Prev) : 0;
+}
+int32_t ReadLastRecordForFocus(AJoinRecord *record) {
+    return record ? StepTable(record, FocusTable(record), Step::Last) : 0;
+}
+
 int32_t ReadNextRecord(AJoinRecord *record, TableID table, int32_t) { return StepTable(record, table, Step::Next); }
 
 int32_t ReadNextAlongChain(AJoinRecord *record, TableID start, TableID table, int32_t) {

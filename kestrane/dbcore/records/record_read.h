@@ -48,6 +48,11 @@ int32_t ReadFirstRecordForObject(AJoinRecord *record, TableID table);
 int32_t ReadNextRecordForObject(AJoinRecord *record, TableID table);
 int32_t ReadPrevRecordForObject(AJoinRecord *record, TableID table);
 int32_t ReadLastRecordForObject(AJoinRecord *record, TableID table);
+// Previous and last record for the container of the current view's focus
+// object (the focus-table hook; the main table without one), as the
+// *ForObject calls.
+int32_t ReadPrevRecordForFocus(AJoinRecord *record);
+int32_t ReadLastRecordForFocus(AJoinRecord *record);
 // Moves by up to distance records (negative: back); the distance moved.
 int32_t MoveRecords(AJoinRecord *record, TableID table, int32_t distance);
 // Reads a loaded part again (another program may have changed it); a

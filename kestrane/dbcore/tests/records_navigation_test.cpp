@@ -180,4 +180,31 @@ TEST_F(RecordsNavigationTest, MemoTextsAndLinkValues) {
     EXPECT_EQ(GetRowFormName(join_, nullptr, nullptr), -1);
 }
 
+// The focus reads move the focus object's table: the main table without a
+// focus object, a repeating panel's table when the hook names it.
+TableID g_focusTable = 0;
+
+TEST_F(RecordsNavigationTest, FocusReadsMoveTheFocusTable) {
+    using P = std::pair<int, int>;
+    ASSERT_EQ(ReadFirstRecordForObject(record_, kCustomers), 1);
+    EXPECT_EQ(ReadLastRecordForFocus(record_), 1); // no hook: the main table
+    EXPECT_EQ(Row(), P(3, -1));
+    EXPECT_EQ(ReadPrevRecordForFocus(record_), 1);
+    EXPECT_EQ(Row(), P(2, 11));
+    ASSERT_EQ(ReadFirstRecordForObject(record_, kCustomers), 1);
+    EXPECT_EQ(ReadPrevRecordForFocus(record_), 0); // before the first: unchanged
+    EXPECT_EQ(Row(), P(1, 10));
+
+    RecordHooksTable().focusTable = [](AJoinRecord *) { return g_focusTable; };
+    g_focusTable = kOrders;
+    EXPECT_EQ(ReadLastRecordForFocus(record_), 1);
+    EXPECT_EQ(Row(), P(1, 13)); // the customer stays
+    EXPECT_EQ(ReadPrevRecordForFocus(record_), 1);
+    EXPECT_EQ(Row(), P(1, 12));
+    g_focusTable = 99; // a table the record has no part of: the main table
+    EXPECT_EQ(ReadLastRecordForFocus(record_), 1);
+    EXPECT_EQ(Row(), P(3, -1));
+    EXPECT_EQ(ReadLastRecordForFocus(nullptr), 0);
+}
+
 } // namespace

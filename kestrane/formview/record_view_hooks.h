@@ -1,0 +1,43 @@
+// What the record display of form views asks of other subsystems: the
+// record caches and the summaries of the find subsystem, the focus field's
+// edit, the status bar, OLE items, the macro recorder and the number dialog.
+// An empty slot does the least: no cache to keep, no summaries, the focus
+// field's edit ends at once, no pane, nothing recorded, no dialog (0).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+struct AJoinRecord;
+struct DocumentData;
+
+struct RecordViewHooks {
+    // Record caches: the record's place in the cache of the main chain (-1
+    // not cached); reloading the caches around a record; releasing the pins
+    // of the main chain before / after a record; discarding a document's
+    // caches.
+    int32_t (*cachePosition)(AJoinRecord *record);
+    void (*cacheReload)(AJoinRecord *record);
+    void (*releaseCachedBefore)(AJoinRecord *record);
+    void (*releaseCachedAfter)(AJoinRecord *record);
+    void (*discardRecordCache)(DocumentData *document);
+    // Summaries: computes them for the record; whether showing a record
+    // with these DisplayRecord flags needs the walk from the first record.
+    void (*computeSummaries)(AJoinRecord *record);
+    bool (*needsSummaryPass)(int32_t flags);
+    // Field editing: ends the focus field's edit (drop: its changes thrown
+    // away); 0 when it refuses.
+    int (*endFocusFieldEdit)(int drop);
+    // The status bar: refreshes a pane.
+    void (*updateStatusPane)(int pane);
+    // OLE items of the view are told of the current record.
+    void (*notifyOleItems)(AJoinRecord *record);
+    // The macro recorder: whether it records, and an event.
+    bool (*isMacroRecording)();
+    void (*recordMacroEvent)(uint32_t kind, uint32_t command, int32_t number);
+    // The number dialog (template 32700 with maximum, 32699 with -1): the
+    // chosen number, 0 when cancelled.
+    uint32_t (*runNumberDialog)(uint32_t maximum, uint16_t templateId);
+};
+RecordViewHooks &RecordViewServices();

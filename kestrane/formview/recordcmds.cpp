@@ -1,0 +1,219 @@
+// The record commands of form view windows and the view's command handler.
+#include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/join_open.h"
+#include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/formview/pagemetrics.h"
+#include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/recordview.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/settings.h"
+#include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "platform/user/dialog.h"
+#include "platform/user/user.h"
+
+namespace {
+
+constexpr uint16_t kNumberWithMaximum = 32700;
+// Setting 817: Enter moves to the next field instead of entering the record.
+constexpr int32_t kSettingEnterMovesOn = 817;
+constexpr uint16_t kModeCallerRepaints = kModeNoMacroRecording;
+
+DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
+ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
+bool IsFormView(const ViewData *v) { return v && (v->viewFlags & kViewKindForm) && !(v->viewFlags & kViewGridObject); }
+
+void RequestRefreshes() {
+    if (ViewServices().requestPaletteRefresh)
+        ViewServices().requestPaletteRefresh();
+    if (ViewServices().requestMenuBarRebuild)
+        ViewServices().requestMenuBarRebuild();
+}
+
+void InvalidateView() {
+    if (HWND w = AppState().currentViewWindow)
+        InvalidateRect(w, nullptr, TRUE);
+}
+
+bool Available(UINT id) { return !ViewServices().isCommandAvailable || ViewServices().isCommandAvailable(id); }
+
+} // namespace
+
+int EnterRecordCommand(HWND) {
+    DocumentData *d = Doc();
+    if (!d)
+        return 0;
+    // Find mode comes with the find subsystem: there Enter runs the find.
+    if (!CommitCurrentRecord(0, 0)) {
+        RequestRefreshes();
+        return 0;
+    }
+    if (AJoinRecord *current = CurrentRecord(); current && RecordViewServices().notifyOleItems)
+        RecordViewServices().notifyOleItems(current);
+    RequestRefreshes();
+    return 0;
+}
+
+int ShowAllRecordsCommand(HWND) {
+    DocumentData *d = Doc();
+    if (!d)
+        return 0;
+    if (!CommitCurrentRecord(1, 2))
+        return 0;
+    // The record on screen (written by now) is shown again among all.
+    AJoinRecord *kept = CopyOfRecord(CurrentRecord());
+    d = Doc();
+    if (auto *set = static_cast<AFoundSet *>(d->foundSet))
+        FoundSetLoadAll(set);
+    RefreshViewDisplay();
+    InvalidateView();
+    if (kept && IsFormView(View()) && DisplayRecord(kept, 0))
+        if (DocumentData *now = Doc())
+            now->shownRecordNumber = -1;
+    FreeIfSet(kept);
+    return 0;
+}
+
+int RefreshDataCommand(HWND) {
+    DocumentData *d = Doc();
+    if (!d)
+        return 0;
+    AJoinRecord *kept = nullptr;
+    const bool browse = !(d->modeWord & (kModeDesign | kModeFind));
+    if (browse && CurrentRecord()) {
+        kept = CopyOfRecord(CurrentRecord());
+        if (IsFormView(View()) && !JoinRecordIsNew(CurrentRecord()))
+            CountShownRecordNumber();
+    }
+    if (!LeaveCurrentRecord()) {
+        FreeIfSet(kept);
+        return 0;
+    }
+    d = Doc();
+    if (d && d->join)
+        ReopenJoinTables(d->join);
+    RefreshViewDisplay();
+    InvalidateView();
+    if (kept && RereadCurrentRecord(kept)) {
+        DisplayRecord(kept, 0);
+        if (IsFormView(View())) {
+            int32_t n = GetCurrentRecordNumber(kept);
+            int32_t count = -1;
+            GetFoundSetCount(kept->foundSet, &count, 0);
+            if (count >= 0 && count < n)
+                n = -1;
+            SetShownRecordNumber(n != 0 && n != -1 ? n : -1);
+        }
+    } else if (kept) {
+        // The record can no longer be read: the rebuilt display stands, its
+        // number unknown.
+        SetShownRecordNumber(-1);
+    }
+    FreeIfSet(kept);
+    return 0;
+}
+
+int GoToRecordCommand(HWND) {
+    DocumentData *d = Doc();
+    if (!d || (d->modeWord & (kModeCallerRepaints | kModeFind)))
+        return 0;
+    if (!IsFormView(View()))
+        return 0; // the page number of a page view's preview comes with the page views
+    int32_t count = -1;
+    if (AJoinRecord *current = CurrentRecord())
+        GetFoundSetCount(current->foundSet, &count, 0);
+    else if (d->foundSet)
+        GetFoundSetCount(static_cast<AFoundSet *>(d->foundSet), &count, 0);
+    if (!RecordViewServices().runNumberDialog)
+        return 0;
+    const uint32_t n = RecordViewServices().runNumberDialog(uint32_t(count), kNumberWithMaximum);
+    if (n && n <= 0x7FFFFFFFu)
+        MoveToRecordNumber(int32_t(n));
+    return 0;
+}
+
+int ViewCommand(HWND window, UINT id, HWND, UINT, LRESULT *result) {
+    *result = 0;
+    switch (id) {
+    case kCmdEnterRecordCommand:
+    case kCmdShowAllRecords:
+    case kCmdShowAllRecords2:
+    case kCmdRefreshData:
+    case kCmdNextRecord:
+    case kCmdPreviousRecord:
+    case kCmdFirstRecord:
+    case kCmdLastRecord:
+    case kCmdGoToRecord:
+        break;
+    default:
+        return 0; // not a record command: the view window's own handling
+    }
+    if (!Available(id)) {
+        if (ViewServices().requestPaletteRefresh)
+            ViewServices().requestPaletteRefresh();
+        return 1;
+    }
+    if (id >= kCmdNextRecord && id <= kCmdLastRecord)
+        if (HWND active = AppState().activeViewWindow; active && IsWindow(active))
+            ActivateDocumentWindow(active);
+    switch (id) {
+    case kCmdEnterRecordCommand:
+        EnterRecordCommand(window);
+        break;
+    case kCmdShowAllRecords:
+    case kCmdShowAllRecords2:
+        ShowAllRecordsCommand(window);
+        break;
+    case kCmdRefreshData:
+        RefreshDataCommand(window);
+        break;
+    case kCmdNextRecord:
+        *result = GoToNextRecord();
+        break;
+    case kCmdPreviousRecord:
+        *result = GoToPreviousRecord();
+        break;
+    case kCmdFirstRecord:
+        *result = GoToFirstRecord();
+        break;
+    case kCmdLastRecord:
+        *result = GoToLastRecord();
+        break;
+    case kCmdGoToRecord:
+        GoToRecordCommand(window);
+        break;
+    default:
+        break;
+    }
+    if (ViewServices().requestPaletteRefresh)
+        ViewServices().requestPaletteRefresh();
+    return 1;
+}
+
+void ViewEnterKey(HWND window, LPARAM lParam) {
+    const bool control = GetKeyState(VK_CONTROL) < 0;
+    if (!control && ReadSettingInt(kSettingEnterMovesOn, 0) != 0) {
+        SendMessageA(window, WM_CHAR, '\t', lParam);
+        return;
+    }
+    HWND child = GetDlgItem(window, int(kCmdEnterRecordCommand));
+    SendMessageA(window, WM_COMMAND, kCmdEnterRecordCommand, LPARAM(child.Value()));
+}
+
+int RecordCommandEnabled(UINT id) {
+    DocumentData *d = Doc();
+    if (!d || !IsFormView(View()) || (d->modeWord & kModeDesign))
+        return 0;
+    switch (id) {
+    case kCmdNextRecord:
+    case kCmdPreviousRecord:
+    case kCmdFirstRecord:
+    case kCmdLastRecord:
+    case kCmdGoToRecord:
+        return CurrentRecord() ? 1 : 0;
+    default:
+        return 1;
+    }
+}

@@ -1,0 +1,118 @@
+// Committing and leaving the current record.
+#include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/formview/pagemetrics.h"
+#include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/recordview.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/scrolling.h"
+#include "platform/user/user.h"
+
+namespace {
+
+constexpr uint16_t kKindFieldBox = 13;
+constexpr uint16_t kMsgEndEditing = 65;
+constexpr uint32_t kFlagEndEditing = 4;
+constexpr uint16_t kModeCallerRepaints = kModeNoMacroRecording;
+
+DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
+ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
+
+void Pane(int pane) {
+    if (RecordViewServices().updateStatusPane)
+        RecordViewServices().updateStatusPane(pane);
+}
+
+// Field boxes are told that editing ends, from the last object backwards.
+void EndFieldBoxEditing() {
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    if (!t)
+        return;
+    const auto record = reinterpret_cast<uintptr_t>(CurrentRecord());
+    for (uint16_t i = t->highestIndex; i >= 1; --i)
+        if (DesignObject *o = ObjectAt(i); o && o->proc && SendObjectMessage(o, ObjMsgGetKind, 0, 0) == kKindFieldBox)
+            SendObjectMessage(o, kMsgEndEditing, kFlagEndEditing, record);
+}
+
+} // namespace
+
+int CommitCurrentRecord(int leaving, int how) {
+    DocumentData *d = Doc();
+    ViewData *v = View();
+    const bool find = d && (d->modeWord & kModeFind);
+    const bool drop = how == 2 && find;
+    if (v && (v->viewFlags & kViewGridObject))
+        return 1; // the grid commits its own rows
+    Pane(kPaneMarked);
+    AJoinRecord *current = CurrentRecord();
+    if (!d || !current)
+        return 1;
+    if (d->focusObject && RecordViewServices().endFocusFieldEdit && !RecordViewServices().endFocusFieldEdit(drop) &&
+        !drop)
+        return 0;
+    if (how == 1 && !(d->modeWord & kModeCallerRepaints) && AppState().currentViewWindow)
+        UpdateWindow(AppState().currentViewWindow);
+    current = CurrentRecord();
+    if (!current)
+        return 1;
+    if (find && how == 2) {
+        int32_t reverted = 0;
+        RevertRecord(current, &reverted);
+    }
+    // The record to show when a new record is written: its neighbour in the
+    // cache of the main chain, else the record itself once written.
+    const TableID main = ViewMainTable();
+    AJoinRecord *neighbour = CopyOfRecord(current);
+    if (!neighbour)
+        return 0; // short of memory: nothing written, the record stays
+    bool moved = false, hadPrevious = false;
+    if (!find && RecordViewServices().cachePosition && RecordViewServices().cachePosition(current) != -1) {
+        hadPrevious = ReadPrevRecordForObject(neighbour, main) != 0;
+        moved = hadPrevious || ReadNextRecordForObject(neighbour, main) != 0;
+    }
+    const bool wasNew = JoinRecordIsNew(current);
+    int32_t wroteNew = 0, status = 0;
+    if (!CommitRecord(current, &wroteNew, &status) && !drop) {
+        // The join has reported why; the record and its edits stay.
+        FreeIfSet(neighbour);
+        return 0;
+    }
+    if (wroteNew) {
+        d = Doc();
+        if (d && d->shownRecordNumber != -1 && !find && wasNew && hadPrevious)
+            --d->shownRecordNumber;
+        if (!moved)
+            CopyJoinRecordBody(neighbour, CurrentRecord());
+        SetViewCurrentRecord(neighbour, 1);
+        FreeIfSet(neighbour);
+        return wasNew ? 2 : 1;
+    }
+    FreeIfSet(neighbour);
+    // Repeating panels keep no scroll state yet; field boxes end editing
+    // when the record is left.
+    if (leaving)
+        EndFieldBoxEditing();
+    return 1;
+}
+
+int LeaveCurrentRecord() {
+    Pane(kPaneMarked);
+    ViewData *v = View();
+    if (v && (v->viewFlags & kViewGridObject))
+        return 1;
+    if (!CommitCurrentRecord(1, 2))
+        return 0;
+    DocumentData *d = Doc();
+    if (!d)
+        return 1;
+    d->editState.record = FreeIfSet(d->editState.record);
+    d->focusObject = 0;
+    if (RecordViewServices().discardRecordCache)
+        RecordViewServices().discardRecordCache(d);
+    d->stateFlags &= uint16_t(~kStateRecordNumberShown);
+    SetDocumentWindowOffset(0, 0);
+    return 1;
+}

@@ -1,0 +1,143 @@
+// Record navigation: first, previous, next, last and go to a record number.
+//
+// Each move commits the current record first and moves a copy of it; the
+// copy is then installed (SetViewCurrentRecord). Page views (reports,
+// labels) lay their records out on pages of a page cache that is not built
+// yet: their moves answer 0.
+#include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/formview/pagemetrics.h"
+#include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/recordview.h"
+#include "kestrane/formview/viewpages.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+
+namespace {
+
+constexpr uint16_t kViewMultiPageBit = 0x0100;
+
+DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
+ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
+
+void RecordMacro(uint32_t command, int32_t number) {
+    const RecordViewHooks &h = RecordViewServices();
+    if (h.isMacroRecording && h.recordMacroEvent && h.isMacroRecording())
+        h.recordMacroEvent(kMacroEventCommand, command, number);
+}
+
+bool IsFormView(const ViewData *v) { return v && (v->viewFlags & kViewKindForm) && !(v->viewFlags & kViewGridObject); }
+
+int32_t FoundSetCount(AJoinRecord *record) {
+    int32_t n = -1;
+    GetFoundSetCount(record ? record->foundSet : nullptr, &n, 0);
+    return n;
+}
+
+enum class Move { Next, Previous, First, Last };
+
+int MoveFormRecord(Move move, uint32_t macroCommand) {
+    RecordMacro(macroCommand, 0);
+    const int committed = CommitCurrentRecord(0, 0);
+    if (!committed)
+        return 0;
+    AJoinRecord *current = CurrentRecord();
+    if (!current)
+        return 1; // nothing to move
+    DocumentData *d = Doc();
+    ViewData *v = View();
+    if (!IsFormView(v))
+        return 0;
+    if ((v->viewFlags & kViewMultiPageBit) && d->currentFormPage != 1)
+        GoToViewPage(d, v, 1);
+    AJoinRecord *copy = CopyOfRecord(current);
+    if (!copy)
+        return 0;
+    const TableID main = ViewMainTable();
+    const bool find = d->modeWord & kModeFind;
+    int ok = 1;
+    switch (move) {
+    case Move::Next:
+        ok = ReadNextRecordForObject(copy, main);
+        if (ok && d->shownRecordNumber != -1 && !find)
+            ++d->shownRecordNumber;
+        break;
+    case Move::Previous:
+        if (committed == 2) {
+            // A new record was just stored: the view stays on it.
+            FreeIfSet(copy);
+            return 1;
+        }
+        ok = ReadPrevRecordForFocus(copy);
+        if (!ok)
+            SetShownRecordNumber(1);
+        else if (d->shownRecordNumber != -1 && !find)
+            --d->shownRecordNumber;
+        break;
+    case Move::First:
+        ok = ReadFirstRecordForObject(copy, main);
+        if (ok && !find)
+            d->shownRecordNumber = 1;
+        break;
+    case Move::Last:
+        ok = ReadLastRecordForFocus(copy);
+        if (ok && !find)
+            d->shownRecordNumber = FoundSetCount(copy);
+        break;
+    }
+    if (ok) {
+        SetRecordMoved();
+        SetViewCurrentRecord(copy, 1);
+    }
+    FreeIfSet(copy);
+    return ok ? 1 : 0;
+}
+
+} // namespace
+
+int GoToNextRecord() { return MoveFormRecord(Move::Next, kMacroNextRecord); }
+int GoToPreviousRecord() { return MoveFormRecord(Move::Previous, kMacroPreviousRecord); }
+int GoToFirstRecord() { return MoveFormRecord(Move::First, kMacroFirstRecord); }
+int GoToLastRecord() { return MoveFormRecord(Move::Last, kMacroLastRecord); }
+
+int MoveToRecordNumber(int32_t n) {
+    RecordMacro(kMacroGoToRecord, n);
+    DocumentData *d = Doc();
+    if (!d)
+        return 0;
+    const int32_t count = FoundSetCount(CurrentRecord());
+    // Beyond the found set (or before it): nothing is committed or moved.
+    if (n < 1 || (count >= 0 && n > count))
+        return 0;
+    if (!CommitCurrentRecord(0, 0))
+        return 0;
+    AJoinRecord *current = CurrentRecord();
+    if (!current || !IsFormView(View()))
+        return 0;
+    d = Doc();
+    if (d->shownRecordNumber == -1)
+        CountShownRecordNumber();
+    const int32_t shown = d->shownRecordNumber;
+    if (shown < 1 || n == shown)
+        return 0;
+    AJoinRecord *copy = CopyOfRecord(current);
+    if (!copy)
+        return 0;
+    const int32_t moved = MoveRecords(copy, ViewMainTable(), n - shown);
+    d->shownRecordNumber = shown + moved;
+    SetRecordMoved();
+    SetViewCurrentRecord(copy, 1);
+    FreeIfSet(copy);
+    return 1;
+}
+
+int GoToRecordNumber(int32_t n, int32_t offset) {
+    (void)offset; // an offset on a page: page views only
+    DocumentData *d = Doc();
+    if (!d)
+        return 0;
+    if (!CommitCurrentRecord(0, 0) || !CurrentRecord())
+        return 0;
+    return IsFormView(View()) ? MoveToRecordNumber(n) : 0;
+}

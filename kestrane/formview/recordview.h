@@ -1,0 +1,124 @@
+// The record shown in a form view: displaying a record and keeping the
+// shown record number, rebuilding the display, committing and leaving the
+// current record, moving through the found set, and the record commands of
+// form view windows.
+//
+// Everything works on the current document and view of the app-state
+// block. The document's current record (DocumentData::editState.record) is
+// the document's own composite record: records are copied into it, never
+// put in its place. Page views (reports, labels) and grid-shown views are
+// not laid out here yet: their record display answers 0.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+struct AJoinRecord;
+
+// Record commands of form view windows.
+enum : UINT {
+    kCmdEnterRecordCommand = 3403,
+    kCmdShowAllRecords = 4403,
+    kCmdRefreshData = 4404,
+    kCmdNextRecord = 4409,
+    kCmdPreviousRecord = 4410,
+    kCmdFirstRecord = 4411,
+    kCmdLastRecord = 4412,
+    kCmdGoToRecord = 4413,
+    kCmdShowAllRecords2 = 4424,
+};
+
+// Macro commands recorded for the moves (event kind 15).
+enum : uint32_t {
+    kMacroEventCommand = 15,
+    kMacroNextRecord = 510,
+    kMacroPreviousRecord = 520,
+    kMacroGoToRecord = 540,
+    kMacroFirstRecord = 550,
+    kMacroLastRecord = 560,
+};
+
+// Status panes the record code refreshes.
+enum : int { kPaneMarked = 3, kPaneFind = 11, kPaneRecordNumber = 12 };
+
+// DisplayRecord flags.
+enum : int32_t {
+    kDisplayAllowSummaryWalk = 0x0001,
+    kDisplaySummaryNegative = 0x8000,
+};
+// Reads per round of the summary walk before the caches follow.
+constexpr int32_t kSummaryWalkRound = 100;
+
+// ---------------------------------------------------------------------------
+// Record display (recorddisplay.cpp)
+
+// Makes record the current record of the view (a copy goes into the
+// document's record). 1 when shown; 0 when it could not be re-read, lies
+// past the end of a summary walk, or the view is not a form.
+int DisplayRecord(AJoinRecord *record, int32_t flags);
+// full 1: installs record (caches, field objects invalidated, copied into
+// the document); 0: only the summaries for it. Field boxes get message 66.
+int SetViewCurrentRecord(AJoinRecord *record, int full);
+// The shown record number (not written in find mode); pane 12 refreshed.
+void SetShownRecordNumber(int32_t n);
+// The shown record number; 0 when the view shows none.
+int32_t GetShownRecordNumber();
+// Counts the current record's number when it is unknown: 1 when it was
+// known or there is no record, else 0 after counting (-1 when the walk
+// did not reach the record).
+int CountShownRecordNumber();
+
+// Rebuilds the display of the current view: fresh state, the first record
+// of the found set, scroll bars, the whole window invalidated.
+void RefreshViewDisplay();
+// The document window's offset for the view's kind.
+void SetViewScrollOrigin();
+
+// The view's main table (the root container's first word; 1 without one).
+uint16_t ViewMainTable();
+// The document's current record; null when none.
+AJoinRecord *CurrentRecord();
+// A new copy of record (same join, kind and layout); null without memory.
+AJoinRecord *CopyOfRecord(AJoinRecord *record);
+// Before join is freed: every open document of it lets go of its record
+// and found set and forgets the join (its windows close without a record).
+void ReleaseRecordsOfJoin(struct AJoin *join);
+// Marks that the record moved (the idle-time refresh of menus and panes
+// reads and clears it).
+void SetRecordMoved();
+bool TakeRecordMoved();
+
+// ---------------------------------------------------------------------------
+// Committing (recordcommit.cpp)
+
+// how: 0 plain, 1 (find mode) run the find, 2 (find mode) drop the request.
+// 0 refused (stay), 2 a new record was stored, 1 otherwise.
+int CommitCurrentRecord(int leaving, int how);
+// Commits, then lets go of the record on screen. 1 left, 0 refused.
+int LeaveCurrentRecord();
+
+// ---------------------------------------------------------------------------
+// Navigation and commands (recordnav.cpp, recordcmds.cpp)
+
+int GoToNextRecord();
+int GoToPreviousRecord();
+int GoToFirstRecord();
+int GoToLastRecord();
+// Moves to record n of the found set (1-based). 0 when n is the shown
+// number, beyond the count (nothing committed), or the commit is refused.
+int MoveToRecordNumber(int32_t n);
+int GoToRecordNumber(int32_t n, int32_t offset);
+
+int EnterRecordCommand(HWND window);
+int ShowAllRecordsCommand(HWND window);
+int RefreshDataCommand(HWND window);
+int GoToRecordCommand(HWND window);
+// The WM_COMMAND handler of form view windows (the record commands):
+// non-zero when the command was the view's, the answer in *result.
+int ViewCommand(HWND window, UINT id, HWND control, UINT code, LRESULT *result);
+// Enter in a form view window: command 3403, or Tab when setting 817 asks.
+void ViewEnterKey(HWND window, LPARAM lParam);
+// Whether a record command can run now (the menus' command state): a form
+// view outside design mode, the moves only with a record on screen.
+int RecordCommandEnabled(UINT id);

@@ -1,0 +1,223 @@
+// The record shown in a form view of the running program: the Records
+// menu's moves and go to, committing before a move, show all and refresh.
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/join_document.h"
+#include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/dbcore/records/record_hooks.h"
+#include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/recordview.h"
+#include "kestrane/res/kestrane_view_ids.h"
+#include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/winmgr/commands.h"
+#include "kestrane/winmgr/docopen.h"
+#include "kestrane/winmgr/tests/winmgr_fixture.h"
+#include "platform/kernel/memory.h"
+#include "platform/user/dialog.h"
+#include "zvsqry01/xapi.h"
+
+using namespace winmgr_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char *const kNames[] = {"Ada", "Bob", "Cy", "Dee", "Eve"};
+constexpr int kCustomerCount = 5;
+
+uint32_t g_chosenNumber = 0;
+int32_t g_refuseWrite = 0;
+
+class RecordDisplayTest : public ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        Start({});
+        const std::string dir = testkit::TempDir();
+        for (const char *f : {"Sales.ksr", "Customers.dbf", "Orders.dbf"})
+            fs::copy_file(fs::path(KST_DOCUMENT_CORE_DATA) / f, fs::path(dir) / f,
+                          fs::copy_options::overwrite_existing);
+        ADocumentFile *doc = nullptr;
+        ASSERT_EQ(LoadDocumentFile((dir + "/Sales.ksr").c_str(), &doc), 0);
+        JoinDocument(doc->join)->password = JoinPasswordHash{};
+        path_ = dir + "/r.ksr";
+        ASSERT_EQ(SaveDocumentFile(doc, path_.c_str()), 0);
+        FreeDocumentFile(doc);
+        frame_ = OpenDocumentFile(path_.c_str());
+        ASSERT_TRUE(frame_);
+        testkit::PumpUntilIdle();
+        view_ = GetDlgItem(frame_, kViewWindowId);
+        ASSERT_TRUE(view_);
+        g_chosenNumber = 0;
+        g_refuseWrite = 0;
+        RecordViewServices().runNumberDialog = [](uint32_t, uint16_t) { return g_chosenNumber; };
+        RecordHooksTable().beforeWrite = [](AJoinRecord *, TableID, bool) { return g_refuseWrite; };
+        // The fixture's tables are empty: five customers, then all shown.
+        TableHandle *t = Table();
+        ASSERT_TRUE(t);
+        for (int i = 0; i < kCustomerCount; ++i)
+            ASSERT_NO_FATAL_FAILURE(Insert(t, i + 1, kNames[i]));
+        Command(kCmdShowAllRecords);
+    }
+    void TearDown() override {
+        RecordHooksTable().beforeWrite = nullptr;
+        RecordViewServices().runNumberDialog = nullptr;
+        ProgramTest::TearDown();
+    }
+
+    DocumentData *Doc() {
+        ActivateDocumentWindow(view_);
+        return static_cast<DocumentData *>(AppState().currentDocumentData);
+    }
+    TableHandle *Table() {
+        ATableDescriptor *d = JoinGetTable(Doc()->join, 1);
+        return d ? d->handle : nullptr;
+    }
+    void Insert(TableHandle *t, double id, const char *name) {
+        std::vector<uint8_t> buf(t->recordSize);
+        DataBuffInit(static_cast<int32_t>(t->fieldCount), t->recordIdSize, buf.data());
+        DataBuffSetValue(&t->fields[0], buf.data(), t->recordSize, &id);
+        DataBuffSetValue(&t->fields[1], buf.data(), t->recordSize, name);
+        ASSERT_EQ(XInsertRecord(t, buf.data(), 0), 0);
+    }
+    void Command(UINT id) {
+        SendMessageA(AppState().mainFrame, WM_COMMAND, id, 0);
+        testkit::PumpUntilIdle();
+    }
+    FieldID Field(const char *name) { return JoinFindFieldByName(Doc()->join, name, 1); }
+    // The Name shown (empty without a record).
+    std::string Shown() {
+        AJoinRecord *r = static_cast<AJoinRecord *>(Doc()->editState.record);
+        char buf[64] = "";
+        if (!r || GetFieldText(buf, sizeof buf, Field("Name"), 0, r) < 0)
+            return "";
+        return buf;
+    }
+    int32_t Number() {
+        Doc();
+        return GetShownRecordNumber();
+    }
+    // Changes the Name of the record on screen (a pending change).
+    void Edit(const char *text) {
+        auto *r = static_cast<AJoinRecord *>(Doc()->editState.record);
+        ASSERT_TRUE(r);
+        int32_t status = 0;
+        ASSERT_TRUE(PrepareFieldChange(r, Field("Name"), nullptr, nullptr, &status));
+        FieldConversion conv{};
+        ASSERT_EQ(SetRecordFieldValue(r, Field("Name"), text, &conv, 0), 0);
+    }
+
+    std::string path_;
+    HWND frame_ = HWND(), view_ = HWND();
+};
+
+TEST_F(RecordDisplayTest, TheRecordsMenuMovesThroughTheFoundSet) {
+    EXPECT_EQ(Shown(), "Ada");
+    EXPECT_EQ(Number(), 1);
+    Command(kCmdNextRecord);
+    EXPECT_EQ(Shown(), "Bob");
+    EXPECT_EQ(Number(), 2);
+    Command(kCmdLastRecord);
+    EXPECT_EQ(Shown(), "Eve");
+    EXPECT_EQ(Number(), 5);
+    Command(kCmdNextRecord); // past the end: the record stays
+    EXPECT_EQ(Shown(), "Eve");
+    EXPECT_EQ(Number(), 5);
+    Command(kCmdPreviousRecord);
+    EXPECT_EQ(Shown(), "Dee");
+    EXPECT_EQ(Number(), 4);
+    Command(kCmdFirstRecord);
+    EXPECT_EQ(Shown(), "Ada");
+    Doc();
+    EXPECT_EQ(GoToPreviousRecord(), 0);
+    EXPECT_EQ(Number(), 1);
+    EXPECT_TRUE(IsCommandEnabled(kCmdNextRecord));
+
+    // Go to: the number chosen in the dialog; the shown number and beyond
+    // the count do nothing.
+    g_chosenNumber = 3;
+    Command(kCmdGoToRecord);
+    EXPECT_EQ(Shown(), "Cy");
+    EXPECT_EQ(Number(), 3);
+    Doc();
+    EXPECT_EQ(MoveToRecordNumber(3), 0);
+    EXPECT_EQ(MoveToRecordNumber(kCustomerCount + 1), 0);
+    EXPECT_EQ(MoveToRecordNumber(0), 0);
+    EXPECT_EQ(Shown(), "Cy");
+    EXPECT_EQ(MoveToRecordNumber(1), 1);
+    EXPECT_EQ(Shown(), "Ada");
+    EXPECT_EQ(Number(), 1);
+}
+
+TEST_F(RecordDisplayTest, AMoveCommitsFirstAndARefusedWriteKeepsTheEdit) {
+    Edit("Ann");
+    // Beyond the count: no commit, the edit stays pending.
+    Doc();
+    EXPECT_EQ(MoveToRecordNumber(kCustomerCount + 1), 0);
+    EXPECT_TRUE(IsFieldChanged(static_cast<AJoinRecord *>(Doc()->editState.record), Field("Name")));
+    // The join refuses the write: no move, the edit is kept.
+    g_refuseWrite = -1;
+    Doc();
+    EXPECT_EQ(GoToNextRecord(), 0);
+    EXPECT_EQ(Shown(), "Ann");
+    EXPECT_TRUE(IsFieldChanged(static_cast<AJoinRecord *>(Doc()->editState.record), Field("Name")));
+    // Written now: the move goes on and the value is stored.
+    g_refuseWrite = 0;
+    Command(kCmdNextRecord);
+    EXPECT_EQ(Shown(), "Bob");
+    Command(kCmdPreviousRecord);
+    EXPECT_EQ(Shown(), "Ann");
+
+    // Enter commits the edit and stays.
+    Edit("Anne");
+    SendMessageA(view_, WM_CHAR, '\r', 0);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(Shown(), "Anne");
+    EXPECT_FALSE(IsFieldChanged(static_cast<AJoinRecord *>(Doc()->editState.record), Field("Name")));
+
+    // No current record: a commit has nothing to do.
+    Doc()->editState.record = FreeIfSet(Doc()->editState.record);
+    EXPECT_EQ(CommitCurrentRecord(0, 0), 1);
+}
+
+TEST_F(RecordDisplayTest, ShowAllKeepsTheRecordAndRefreshReadsAgain) {
+    Command(kCmdNextRecord);
+    Command(kCmdNextRecord);
+    ASSERT_EQ(Shown(), "Cy");
+    // Another record joins the table; show all lists it and keeps Cy, whose
+    // number is counted when asked for.
+    Insert(Table(), 6, "Fay");
+    Command(kCmdShowAllRecords);
+    EXPECT_EQ(Shown(), "Cy");
+    EXPECT_EQ(Number(), -1);
+    EXPECT_EQ(CountShownRecordNumber(), 0);
+    EXPECT_EQ(Number(), 3);
+    EXPECT_EQ(CountShownRecordNumber(), 1); // known now
+    Command(kCmdLastRecord);
+    EXPECT_EQ(Shown(), "Fay");
+    EXPECT_EQ(Number(), 6);
+
+    // Another handle changes the record on screen: refresh shows it.
+    Command(kCmdFirstRecord);
+    ATableDescriptor *d = JoinGetTable(Doc()->join, 1);
+    OpenOptions o{};
+    TableHandle *other = nullptr;
+    ASSERT_EQ(XOpenTable(d->driverIndex, nullptr, d->path, &other, &o), 0);
+    std::vector<uint8_t> buf(other->recordSize);
+    int32_t count = 1;
+    ASSERT_EQ(XReadFirst(other, 0, &count, uint32_t(buf.size()), buf.data()), 0);
+    DataBuffSetValue(&other->fields[1], buf.data(), other->recordSize, "Ada Lovelace");
+    ASSERT_EQ(XModifyRecord(other, buf.data(), 0), 0);
+    XCloseTable(other);
+    Command(kCmdRefreshData);
+    EXPECT_EQ(Shown(), "Ada Lovelace");
+    EXPECT_EQ(Number(), 1);
+}
+
+} // namespace
