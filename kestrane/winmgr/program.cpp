@@ -13,9 +13,11 @@
 #include "kestrane/dialogs/message_box.h"
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dialogs/small_dialogs.h"
+#include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/dbcore/privileges.h"
+#include "kestrane/find/record_cache.h"
 #include "kestrane/find/valuetext.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
@@ -250,6 +252,12 @@ void InstallProgramHooks() {
     InstallFormViewServices();
     RecordViewServices().runNumberDialog = RunFieldChoiceDialog;
     JoinHooks().documentFreeing = ReleaseRecordsOfJoin;
+    // Found sets keep the records they read (the find subsystem's caches).
+    InstallRecordCaches();
+    RecordViewServices().discardRecordCache = [](DocumentData *d) {
+        ResetRecordCaches(static_cast<AFoundSet *>(d->foundSet));
+    };
+    RecordViewServices().cacheReload = [](AJoinRecord *record) { RecordCacheReload(record); };
     // Views, pages and containers are stored in the document file.
     RegisterViewRecords();
     // Design objects take their styles through the style records.

@@ -200,6 +200,8 @@ int32_t ReadPartFromDriver(AJoinRecord *record, TableID table, const uint8_t *id
     p->state = kPartLoaded;
     p->flags = readMode == kReadLock ? kPartLocked : 0;
     std::memset(JoinRecordPartChangedBits(p), 0, (p->fieldCount + 7u) / 8u);
+    if (RecordHooksTable().cacheStore)
+        RecordHooksTable().cacheStore(record, table);
     return 0;
 }
 

@@ -14,7 +14,8 @@ table opens as an untitled document showing its form; a document with two
 form views (two.ksr) opens on its stored view and the View menu's Views
 submenu switches to the second and back; a copy protected by its document
 password (p.ksr) asks it, the password is typed into the dialog, and it
-opens. A missing tool fails the test and names the package that brings it.
+opens; the sample table's Records menu and its keys move through its
+customers. A missing tool fails the test and names the package that brings it.
 """
 
 import os
@@ -259,6 +260,64 @@ def run_password_case(program, display, work, document, password):
         fail(f"the program ended with {code}:\n{p.errors()}")
 
 
+def run_record_case(program, display, work, table):
+    """The sample table's records through the Records menu and its keys: the
+    next customer (Ctrl+Page Down) and the last (Records > Last) show other
+    values; Go to record 1 (Records > Go to, dialog 32700, the number typed)
+    and the first (Ctrl+Home) show the first customer exactly as at the
+    start."""
+    p = Program(program, display, work, [table])
+    p.wait_idle()
+    window = frame_window(display)
+
+    def shot(name):
+        time.sleep(0.5)
+        return screenshot(display, window, os.path.join(work, name + ".png"))[2]
+
+    def act(*keys):
+        seen = idle_count(p.idle_file)
+        xdotool(display, "windowfocus", "--sync", window)
+        for key in keys:
+            xdotool(display, "key", "--window", window, key)
+            time.sleep(0.3)
+        p.wait_idle(seen)
+
+    first = shot("first")
+    act("ctrl+Next")
+    second = shot("second")
+    if second == first:
+        fail(f"Ctrl+Page Down showed no other record (see {work}/second.png):\n{p.errors()}")
+    act("alt+r", "l")
+    last = shot("last")
+    if last in (first, second):
+        fail(f"Records > Last showed no other record (see {work}/last.png):\n{p.errors()}")
+    # Go to: the number dialog is modal; the idle signal rises while it waits.
+    seen = idle_count(p.idle_file)
+    xdotool(display, "windowfocus", "--sync", window)
+    xdotool(display, "key", "--window", window, "alt+r")
+    time.sleep(0.3)
+    xdotool(display, "key", "--window", window, "g")
+    p.wait_idle(seen)
+    time.sleep(0.5)
+    seen = idle_count(p.idle_file)
+    xdotool(display, "type", "1")
+    xdotool(display, "key", "Return")
+    p.wait_idle(seen)
+    chosen = shot("chosen")
+    if chosen != first:
+        fail(f"Go to record 1 did not show the first customer (see {work}/chosen.png):\n{p.errors()}")
+    act("ctrl+End")
+    if shot("end") != last:
+        fail(f"Ctrl+End did not show the last customer again (see {work}/end.png):\n{p.errors()}")
+    act("ctrl+Home")
+    if shot("home") != first:
+        fail(f"Ctrl+Home did not show the first customer (see {work}/home.png):\n{p.errors()}")
+    exit_through_menu(display, window)
+    code = p.wait_end()
+    if code != 0:
+        fail(f"the program ended with {code}:\n{p.errors()}")
+
+
 def main():
     if len(sys.argv) != 3:
         fail("usage: e2e_test.py PROGRAM FIXTURE_DIR")
@@ -292,6 +351,11 @@ def main():
             for name in ("p.ksr", "Customers.dbf", "Orders.dbf"):
                 shutil.copy(os.path.join(fixtures, name), protected)
             run_password_case(program, display, protected, os.path.join(protected, "p.ksr"), "opensesame")
+            records = os.path.join(work, "records")
+            os.makedirs(records)
+            for name in ("customers.dbf", "customers.dbt"):
+                shutil.copy(os.path.join(samples, name), records)
+            run_record_case(program, display, records, os.path.join(records, "customers.dbf"))
     finally:
         xvfb.terminate()
         try:

@@ -1,0 +1,48 @@
+// Record caches of the found set: per table of a document's join, the
+// record buffers already read, found by their record ID through a balanced
+// tree, so that moving back and forth reads each record from the driver
+// once. A table keeps at most kCacheSlots buffers in memory; the least
+// recently used one is then written to the table's paging file (a
+// temporary file, deleted with the caches) and read back when asked for.
+//
+// The caches hang on the found set (its find/sort state) and are filled
+// through the document core's record hooks (InstallRecordCaches): a read
+// asks the cache first, a driver read is stored, a written or deleted
+// record is forgotten so that it is read again.
+#pragma once
+
+#include <cstdint>
+
+#include "zvsqry01/join.h"
+
+struct AFoundSet;
+struct AJoinRecord;
+
+constexpr int32_t kCacheSlots = 100;
+// An out-of-memory answer of a read that wanted a cache node.
+constexpr int32_t kCacheNoMemory = -1000;
+
+// What the caches of a found set did (tests and the status of a walk).
+struct RecordCacheCounters {
+    uint32_t stored;   // records stored after a driver read
+    uint32_t hits;     // reads answered from the cache
+    uint32_t pagedOut; // buffers written to a paging file
+    uint32_t pagedIn;  // buffers read back
+    uint32_t dropped;  // nodes freed because their buffer could not be paged
+};
+
+// Fills the record hooks of the document core (lookup, store, notify) and
+// the found set's state release.
+void InstallRecordCaches();
+// Frees the caches of a found set (paging files closed and deleted); they
+// are made again on the next read.
+void ResetRecordCaches(AFoundSet *set);
+// Forgets every cached record of the found set and reads the main table's
+// record of record again (through the driver, then cached).
+int32_t RecordCacheReload(AJoinRecord *record);
+// Whether the table's record of record is cached (its ID); 0 or 1.
+int32_t IsRecordCached(AJoinRecord *record, TableID table);
+// The counters of a found set's caches (zero when it has none).
+RecordCacheCounters GetRecordCacheCounters(AFoundSet *set);
+// The paging file's name of a table (empty while it has none).
+const char *RecordCachePagingFile(AFoundSet *set, TableID table);

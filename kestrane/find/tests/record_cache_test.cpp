@@ -1,0 +1,138 @@
+// The record caches over the document core's two linked tables: a walk
+// reads each record from the driver once, child records are kept per
+// parent, the 101st record pages the least recently used one out and it
+// comes back from the paging file, and a written record is read again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+
+#include "kestrane/dbcore/tests/records_fixture.h"
+#include "kestrane/find/record_cache.h"
+
+namespace {
+
+using namespace records_test;
+
+class RecordCacheTest : public RecordsTest {
+  protected:
+    void SetUp() override {
+        RecordsTest::SetUp();
+        InstallRecordCaches();
+    }
+    void TearDown() override {
+        RecordsTest::TearDown();
+        FoundSetHooksTable() = FoundSetHooks{};
+    }
+    RecordCacheCounters Counters() { return GetRecordCacheCounters(set_); }
+};
+
+TEST_F(RecordCacheTest, AWalkReadsEachRecordFromTheDriverOnce) {
+    ASSERT_EQ(ReadFirstRecordForObject(record_, kCustomers), 1);
+    EXPECT_EQ(Number(kCustId), 1);
+    ASSERT_EQ(ReadNextRecordForObject(record_, kCustomers), 1);
+    ASSERT_EQ(ReadNextRecordForObject(record_, kCustomers), 1);
+    EXPECT_EQ(ReadNextRecordForObject(record_, kCustomers), 0); // past the last: no read
+    ASSERT_EQ(ReadPrevRecordForObject(record_, kCustomers), 1);
+    EXPECT_EQ(Text(kCustName), "Bob");
+    ASSERT_EQ(ReadFirstRecordForObject(record_, kCustomers), 1);
+    EXPECT_EQ(Text(kCustName), "Ada");
+    ASSERT_EQ(ReadLastRecordForObject(record_, kCustomers), 1);
+    EXPECT_EQ(Text(kCustName), "Cy");
+    RecordCacheCounters c = Counters();
+    EXPECT_EQ(c.stored, 3u);
+    EXPECT_EQ(c.hits, 3u);
+    EXPECT_EQ(IsRecordCached(record_, kCustomers), 1);
+    // Forgotten with the caches: the next read goes to the driver again.
+    ResetRecordCaches(set_);
+    EXPECT_EQ(IsRecordCached(record_, kCustomers), 0);
+    ASSERT_EQ(ReadFirstRecordForObject(record_, kCustomers), 1);
+    EXPECT_EQ(Counters().stored, 1u);
+}
+
+TEST_F(RecordCacheTest, ChildRecordsAreCachedPerParent) {
+    using P = std::pair<int, int>;
+    auto row = [this] { return P(int(Number(kCustId)), int(Number(kOrderId))); };
+    ASSERT_EQ(ReadFirstRecordForObject(record_, kCustomers), 1);
+    EXPECT_EQ(row(), P(1, 10));
+    ASSERT_EQ(ReadNextRecordForObject(record_, kOrders), 1);
+    ASSERT_EQ(ReadNextRecordForObject(record_, kOrders), 1);
+    EXPECT_EQ(row(), P(1, 13));
+    ASSERT_EQ(ReadNextRecordForObject(record_, kCustomers), 1);
+    EXPECT_EQ(row(), P(2, 11));
+    const uint32_t read = Counters().stored;
+    EXPECT_EQ(read, 6u); // two customers, four orders
+    // Back to the first customer: its orders come from the cache.
+    ASSERT_EQ(ReadPrevRecordForObject(record_, kCustomers), 1);
+    EXPECT_EQ(row(), P(1, 10));
+    ASSERT_EQ(ReadLastRecordForObject(record_, kOrders), 1);
+    EXPECT_EQ(row(), P(1, 13));
+    EXPECT_EQ(Counters().stored, read);
+    EXPECT_GE(Counters().hits, 3u);
+}
+
+TEST_F(RecordCacheTest, The101stRecordPagesOutAndComesBack) {
+    TableHandle *c = OpenTable("cust.dbf");
+    ASSERT_NE(c, nullptr);
+    for (int i = 4; i <= 150; ++i)
+        ASSERT_NO_FATAL_FAILURE(Insert(c, i, ("N" + std::to_string(i)).c_str(), nullptr));
+    XCloseTable(c);
+    Reopen();
+    InstallRecordCaches();
+    ASSERT_EQ(ReadFirstRecordForObject(record_, kCustomers), 1);
+    int n = 1;
+    while (ReadNextRecordForObject(record_, kCustomers))
+        ++n;
+    ASSERT_EQ(n, 150);
+    RecordCacheCounters k = Counters();
+    EXPECT_EQ(k.stored, 150u);
+    EXPECT_EQ(k.pagedOut, 50u);
+    const std::string file = RecordCachePagingFile(set_, kCustomers);
+    ASSERT_FALSE(file.empty());
+    EXPECT_TRUE(std::filesystem::exists(file));
+    // The first record was paged out; it comes back with its values and
+    // without another driver read.
+    ASSERT_EQ(ReadFirstRecordForObject(record_, kCustomers), 1);
+    EXPECT_EQ(Text(kCustName), "Ada");
+    ASSERT_EQ(ReadNextRecordForObject(record_, kCustomers), 1);
+    EXPECT_EQ(Text(kCustName), "Bob");
+    k = Counters();
+    EXPECT_EQ(k.stored, 150u);
+    EXPECT_EQ(k.pagedIn, 2u);
+    EXPECT_EQ(k.dropped, 0u);
+    ResetRecordCaches(set_);
+    EXPECT_FALSE(std::filesystem::exists(file)); // deleted with the caches
+}
+
+TEST_F(RecordCacheTest, AWrittenRecordIsReadAgain) {
+    ASSERT_EQ(ReadFirstRecordForObject(record_, kCustomers), 1);
+    ASSERT_EQ(ReadNextRecordForObject(record_, kCustomers), 1);
+    FieldConversion conv{};
+    ASSERT_EQ(SetRecordFieldValue(record_, kCustName, "Bea", &conv, 0), 0);
+    int32_t wroteNew = 0;
+    ASSERT_EQ(CommitRecord(record_, &wroteNew), 1);
+    ASSERT_EQ(ReadFirstRecordForObject(record_, kCustomers), 1);
+    ASSERT_EQ(ReadNextRecordForObject(record_, kCustomers), 1);
+    EXPECT_EQ(Text(kCustName), "Bea"); // never the copy from before the write
+
+    // Another handle changes the first record: reading it again (refresh)
+    // shows the change and the cache keeps the new values.
+    TableHandle *c = OpenTable("cust.dbf");
+    ASSERT_NE(c, nullptr);
+    std::vector<uint8_t> buf(c->recordSize);
+    int32_t count = 1;
+    ASSERT_EQ(XReadFirst(c, 0, &count, uint32_t(buf.size()), buf.data()), 0);
+    DataBuffSetValue(&c->fields[1], buf.data(), c->recordSize, "Ada L");
+    ASSERT_EQ(XModifyRecord(c, buf.data(), 0), 0);
+    XCloseTable(c);
+    ASSERT_EQ(ReadFirstRecordForObject(record_, kCustomers), 1);
+    EXPECT_EQ(Text(kCustName), "Ada"); // the cached copy
+    ASSERT_EQ(RereadCurrentRecord(record_), 1);
+    EXPECT_EQ(Text(kCustName), "Ada L");
+    ASSERT_EQ(ReadNextRecordForObject(record_, kCustomers), 1);
+    ASSERT_EQ(ReadPrevRecordForObject(record_, kCustomers), 1);
+    EXPECT_EQ(Text(kCustName), "Ada L");
+}
+
+} // namespace
