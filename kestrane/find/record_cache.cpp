@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "kestrane/dbcore/found_set.h"
-#include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_hooks.h"
 #include "kestrane/dbcore/records/record_read.h"
@@ -60,9 +59,20 @@ struct TableCache {
 
 // The find subsystem's state on a found set: its record caches.
 struct FindSortState {
+    AFoundSet *set = nullptr;
     std::vector<std::unique_ptr<TableCache>> tables; // table t at t - 1
     RecordCacheCounters counters{};
 };
+
+// The caches of every found set that has some (a change written through
+// any record of a join reaches all of them).
+struct RecordCacheRegistry {
+    std::vector<FindSortState *> states;
+};
+RecordCacheRegistry &Registry() {
+    static RecordCacheRegistry registry;
+    return registry;
+}
 
 constexpr char kPagingPrefix[] = "FSCF";
 // A paging file is made for this many buffers at once.
@@ -81,12 +91,31 @@ int CompareId(const void *key, const TreeNode *node) {
 FindSortState *StateOf(AFoundSet *set, bool make) {
     if (!set)
         return nullptr;
-    if (!set->findSortState && make)
-        set->findSortState = new (std::nothrow) FindSortState;
+    if (!set->findSortState && make) {
+        auto *state = new (std::nothrow) FindSortState;
+        if (!state)
+            return nullptr;
+        try {
+            Registry().states.push_back(state);
+        } catch (...) {
+            delete state;
+            return nullptr;
+        }
+        state->set = set;
+        set->findSortState = state;
+    }
     return static_cast<FindSortState *>(set->findSortState);
 }
 
-void FreeState(AFoundSet *, void *state) { delete static_cast<FindSortState *>(state); }
+void FreeState(AFoundSet *, void *state) {
+    auto &states = Registry().states;
+    for (size_t i = 0; i < states.size(); ++i)
+        if (states[i] == state) {
+            states.erase(states.begin() + long(i));
+            break;
+        }
+    delete static_cast<FindSortState *>(state);
+}
 
 // The cache of a table for parts of this layout (a cache of another layout,
 // left from before a change of the join, is dropped).
@@ -308,16 +337,16 @@ void Store(AJoinRecord *record, TableID table) {
 }
 
 void Notify(AJoin *join, TableID table, const uint8_t *recordId, RecordCacheEvent event) {
-    JoinDocumentPart *doc = JoinDocument(join);
-    FindSortState *s = StateOf(doc ? doc->foundSet : nullptr, false);
-    if (!s || !recordId || table < 1 || s->tables.size() < table || !s->tables[table - 1])
-        return;
-    if (event == kCacheInserted)
+    if (!recordId || table < 1 || event == kCacheInserted)
         return; // a new record is read (and cached) when it is first shown
-    TableCache &c = *s->tables[table - 1];
-    IdKey key{recordId, c.idSize};
-    if (auto *node = reinterpret_cast<CacheNode *>(TreeFind(c.root, CompareId, &key)))
-        FreeNode(c, node); // read again from the driver next time
+    for (FindSortState *s : Registry().states) {
+        if (!s->set || s->set->join != join || s->tables.size() < table || !s->tables[table - 1])
+            continue;
+        TableCache &c = *s->tables[table - 1];
+        IdKey key{recordId, c.idSize};
+        if (auto *node = reinterpret_cast<CacheNode *>(TreeFind(c.root, CompareId, &key)))
+            FreeNode(c, node); // read again from the driver next time
+    }
 }
 
 } // namespace

@@ -40,7 +40,10 @@ constexpr uint16_t kKindFieldBox = 13;
 constexpr uint16_t kMsgShowRecord = 66;
 constexpr uint32_t kFlagShowRecord = 0x1000;
 constexpr uint32_t kFieldQueryFlags = 0x4040;
-constexpr uint32_t kInvalidateFlag = 64;
+// Message 10's flags: the record changed (64), and the object's outer
+// bounds are invalidated (0x100), which the common object procedure needs
+// to repaint the whole box.
+constexpr uint32_t kInvalidateFlag = 64 | 0x100;
 constexpr const char *kNoBrowseProperty = "NoBrowse";
 // Mode bit 0x10: the caller updates the window after a record change.
 constexpr uint16_t kModeCallerRepaints = kModeNoMacroRecording;

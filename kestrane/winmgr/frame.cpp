@@ -181,6 +181,14 @@ LRESULT CFrame::OnMessage(UINT message, WPARAM wParam, FwMsgRecord *record) {
     case WM_INITMENUPOPUP:
         MarkPopup(HMENU::FromValue(uint32_t(wParam)));
         break;
+    case WM_INITMENU:
+        // A key of the accelerator table asks before it sends its command:
+        // the items' states must be those of now, not of the last popup.
+        if (HMENU bar = HMENU::FromValue(uint32_t(wParam)))
+            for (int i = 0, n = GetMenuItemCount(bar); i < n; ++i)
+                if (HMENU sub = GetSubMenu(bar, i))
+                    MarkPopup(sub);
+        break;
     case WM_ENTERIDLE:
         // A modal loop of the frame (a message box, a menu) waits for the
         // user: that is idle too.

@@ -105,6 +105,9 @@ int ShowDocumentView(HWND view, HGLOBAL data, HGLOBAL viewHandle) {
     if (!SetDocumentView(data, viewHandle, 1))
         return 0;
     ActivateDocumentWindow(view);
+    // The keys go to the shown view (Enter, and the program's keys, which
+    // need a window of the program to have the focus).
+    SetFocus(view);
     UpdateViewScrollBars(1);
     if (ViewServices().refreshViewDisplay)
         ViewServices().refreshViewDisplay();
@@ -178,7 +181,16 @@ bool HasDocumentWindow(UINT) {
 // to) go to the active document's view window.
 constexpr UINT kRecordCommands[] = {kCmdEnterRecordCommand, kCmdShowAllRecords, kCmdRefreshData, kCmdNextRecord,
                                     kCmdPreviousRecord,     kCmdFirstRecord,    kCmdLastRecord,  kCmdGoToRecord};
-bool RecordCommandState(UINT id) { return HasDocumentWindow(id) && RecordCommandEnabled(id); }
+// The state is the active document window's: its document is made current
+// first (a key may come before anything else made it so).
+bool RecordCommandState(UINT id) {
+    HWND child = GetActiveChild();
+    HWND view = child ? GetDlgItem(child, kViewWindowId) : HWND();
+    if (!view || !GetWindowDocumentData(view))
+        return false;
+    ActivateDocumentWindow(view);
+    return RecordCommandEnabled(id);
+}
 
 bool ViewCommandEnabled(UINT id) { return HasDocumentWindow(id) && int(id - kViewBase) <= ViewCount(); }
 bool ViewCommandChecked(UINT id) { return CurrentViewIndex() == int(id - kViewBase) - 1; }

@@ -279,7 +279,10 @@ BOOL FwWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
         if (child && child->OnChildNotify(WM_COMMAND, wParam, lParam, &answer))
             return TRUE;
     }
-    return OnCmdMsg(LOWORD(wParam), static_cast<int>(HIWORD(wParam)), nullptr);
+    // Without a control the high word says where the command came from (0 a
+    // menu, 1 an accelerator): either way it is a command to run.
+    const int code = control ? static_cast<int>(HIWORD(wParam)) : FW_CN_COMMAND;
+    return OnCmdMsg(LOWORD(wParam), code, nullptr);
 }
 
 BOOL FwWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT *result) {

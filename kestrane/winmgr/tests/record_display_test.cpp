@@ -16,10 +16,12 @@
 #include "kestrane/res/kestrane_view_ids.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/winmgr/app.h"
 #include "kestrane/winmgr/commands.h"
 #include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "platform/kernel/memory.h"
+#include "platform/testkit/user_kit.h"
 #include "platform/user/dialog.h"
 #include "zvsqry01/xapi.h"
 
@@ -153,6 +155,41 @@ TEST_F(RecordDisplayTest, TheRecordsMenuMovesThroughTheFoundSet) {
     EXPECT_EQ(MoveToRecordNumber(1), 1);
     EXPECT_EQ(Shown(), "Ada");
     EXPECT_EQ(Number(), 1);
+}
+
+TEST_F(RecordDisplayTest, TheKeysOfTheRecordsMenuMove) {
+    SetFocus(view_);
+    // The program's own loop: the application sees each message first
+    // (its keys are the main frame's accelerators).
+    auto pump = [] {
+        MSG m;
+        while (PeekMessageA(&m, HWND(), 0, 0, PM_REMOVE))
+            if (!GetApplication()->PreTranslateMessage(&m)) {
+                TranslateMessage(&m);
+                DispatchMessageA(&m);
+            }
+    };
+    auto press = [&pump](UINT vk) {
+        testkit::KeyDown(VK_CONTROL);
+        pump();
+        testkit::KeyPress(vk);
+        pump();
+        testkit::KeyUp(VK_CONTROL);
+        pump();
+    };
+    // The program's keys (the menu system's start loads them; this
+    // fixture starts without it).
+    if (!AppState().currentAccelerators)
+        AppState().currentAccelerators = LoadAcceleratorsA(AppState().languageModule, MAKEINTRESOURCEA(30000));
+    ASSERT_TRUE(AppState().currentAccelerators);
+    press(VK_NEXT);
+    EXPECT_EQ(Shown(), "Bob");
+    press(VK_END);
+    EXPECT_EQ(Shown(), "Eve");
+    press(VK_PRIOR);
+    EXPECT_EQ(Shown(), "Dee");
+    press(VK_HOME);
+    EXPECT_EQ(Shown(), "Ada");
 }
 
 TEST_F(RecordDisplayTest, AMoveCommitsFirstAndARefusedWriteKeepsTheEdit) {
