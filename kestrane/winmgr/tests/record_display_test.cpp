@@ -8,6 +8,7 @@
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/join_document.h"
+#include "kestrane/dbcore/privileges.h"
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/dbcore/records/record_hooks.h"
 #include "kestrane/dbcore/records/record_read.h"
@@ -47,7 +48,11 @@ class RecordDisplayTest : public ProgramTest {
                           fs::copy_options::overwrite_existing);
         ADocumentFile *doc = nullptr;
         ASSERT_EQ(LoadDocumentFile((dir + "/Sales.ksr").c_str(), &doc), 0);
-        JoinDocument(doc->join)->password = JoinPasswordHash{};
+        // Without its password and privilege set (they ask before opening).
+        JoinDocumentPart *part = JoinDocument(doc->join);
+        part->password = JoinPasswordHash{};
+        ClearPrivilegeSet(part->privileges, 1);
+        part->privileges = nullptr;
         path_ = dir + "/r.ksr";
         ASSERT_EQ(SaveDocumentFile(doc, path_.c_str()), 0);
         FreeDocumentFile(doc);
