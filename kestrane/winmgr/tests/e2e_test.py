@@ -36,6 +36,7 @@ from xsession import (EXIT_TIMEOUT, IDLE_TIMEOUT, check_tools, fail, idle_count,
 
 FRAME_TITLE = "Kestrane"
 MENU_BAR_BOTTOM = 70  # pixels of the main frame's title and menu bar
+SETTLE_SECONDS = 10  # a loaded machine may repaint well after the idle signal
 
 
 class Program:
@@ -84,6 +85,17 @@ def frame_window(display):
             return out.split()[0]
         time.sleep(0.1)
     fail("the main frame did not appear on the X server")
+
+
+def shot_until(display, window, png, wanted):
+    """The window's pixels once wanted(pixels) holds, or the last ones taken
+    when it has not within SETTLE_SECONDS."""
+    deadline = time.time() + SETTLE_SECONDS
+    while True:
+        pixels = screenshot(display, window, png)[2]
+        if wanted(pixels) or time.time() >= deadline:
+            return pixels
+        time.sleep(0.3)
 
 
 def count_colour(pixels, rgb):
@@ -228,12 +240,12 @@ def run_views_case(program, display, work, document):
     choose_view(p, display, window, ("Down", "Return"))
     second_png = os.path.join(work, "second.png")
     expect_page_frame(display, window, second_png, p)
-    _, _, second = screenshot(display, window, second_png)
+    second = shot_until(display, window, second_png, lambda shown: shown != first)
     if second == first:
         fail(f"choosing the second view changed nothing (see {second_png}):\n{p.errors()}")
     choose_view(p, display, window, ("Return",))
     back_png = os.path.join(work, "back.png")
-    _, _, back = screenshot(display, window, back_png)
+    back = shot_until(display, window, back_png, lambda shown: shown == first)
     if back != first:
         fail(f"the first view again does not show as it opened (see {back_png} and {first_png}):\n{p.errors()}")
     exit_through_menu(display, window)
@@ -270,9 +282,9 @@ def run_record_case(program, display, work, table):
     p.wait_idle()
     window = frame_window(display)
 
-    def shot(name):
+    def shot(name, wanted=lambda shown: True):
         time.sleep(0.5)
-        return screenshot(display, window, os.path.join(work, name + ".png"))[2]
+        return shot_until(display, window, os.path.join(work, name + ".png"), wanted)
 
     def act(*keys):
         seen = idle_count(p.idle_file)
@@ -284,11 +296,11 @@ def run_record_case(program, display, work, table):
 
     first = shot("first")
     act("ctrl+Next")
-    second = shot("second")
+    second = shot("second", lambda shown: shown != first)
     if second == first:
         fail(f"Ctrl+Page Down showed no other record (see {work}/second.png):\n{p.errors()}")
     act("alt+r", "l")
-    last = shot("last")
+    last = shot("last", lambda shown: shown not in (first, second))
     if last in (first, second):
         fail(f"Records > Last showed no other record (see {work}/last.png):\n{p.errors()}")
     # Go to: the number dialog is modal; the idle signal rises while it waits.
@@ -303,14 +315,14 @@ def run_record_case(program, display, work, table):
     xdotool(display, "type", "1")
     xdotool(display, "key", "Return")
     p.wait_idle(seen)
-    chosen = shot("chosen")
+    chosen = shot("chosen", lambda shown: shown == first)
     if chosen != first:
         fail(f"Go to record 1 did not show the first customer (see {work}/chosen.png):\n{p.errors()}")
     act("ctrl+End")
-    if shot("end") != last:
+    if shot("end", lambda shown: shown == last) != last:
         fail(f"Ctrl+End did not show the last customer again (see {work}/end.png):\n{p.errors()}")
     act("ctrl+Home")
-    if shot("home") != first:
+    if shot("home", lambda shown: shown == first) != first:
         fail(f"Ctrl+Home did not show the first customer (see {work}/home.png):\n{p.errors()}")
     exit_through_menu(display, window)
     code = p.wait_end()
