@@ -70,4 +70,23 @@ inline void FreeOwnDataChart(ChtInstance *chart) {
     delete chart;
 }
 
+// The engine's parts with a new own-data chart made the current one.
+class CurrentOwnDataChart : public EngineParts {
+  protected:
+    void SetUp() override {
+        EngineParts::SetUp();
+        chart = MakeOwnDataChart();
+        ASSERT_TRUE(chart);
+        ASSERT_EQ(chPushChart(chart), CHT_OK);
+    }
+    void TearDown() override {
+        if (chart)
+            chPopChart();
+        FreeOwnDataChart(chart);
+        EngineParts::TearDown();
+    }
+
+    ChtInstance *chart = nullptr;
+};
+
 } // namespace charttest

@@ -11,19 +11,8 @@
 
 namespace {
 
-class SeriesRecords : public charttest::EngineParts {
+class SeriesRecords : public charttest::CurrentOwnDataChart {
   protected:
-    void SetUp() override {
-        EngineParts::SetUp();
-        chart = charttest::MakeOwnDataChart();
-        ASSERT_TRUE(chart);
-        ASSERT_EQ(chPushChart(chart), CHT_OK);
-    }
-    void TearDown() override {
-        chPopChart();
-        charttest::FreeOwnDataChart(chart);
-        EngineParts::TearDown();
-    }
     void Series(int32_t s, uint8_t kind, const char *name) {
         chSetSeriesPlotType(chart, s, kind);
         chSheetSetCellText(chart->data_sheet, CHT_ITEM_SERIES_NAMES + uint32_t(s), 0, name, 1);
@@ -40,7 +29,6 @@ class SeriesRecords : public charttest::EngineParts {
         chIterEnd(&it);
         return seen;
     }
-    ChtInstance *chart = nullptr;
 };
 
 } // namespace

@@ -10,19 +10,8 @@
 
 namespace {
 
-class ValueRanges : public charttest::EngineParts {
+class ValueRanges : public charttest::CurrentOwnDataChart {
   protected:
-    void SetUp() override {
-        EngineParts::SetUp();
-        chart = charttest::MakeOwnDataChart();
-        ASSERT_TRUE(chart);
-        ASSERT_EQ(chPushChart(chart), CHT_OK);
-    }
-    void TearDown() override {
-        chPopChart();
-        charttest::FreeOwnDataChart(chart);
-        EngineParts::TearDown();
-    }
     // Series s with values by category (NaN: an empty cell).
     void Values(int32_t s, std::initializer_list<double> values) {
         uint32_t p = 1;
@@ -33,7 +22,6 @@ class ValueRanges : public charttest::EngineParts {
         }
         chSeriesAt(chart, s)->has_data = 1;
     }
-    ChtInstance *chart = nullptr;
 };
 
 constexpr double kEmpty = __builtin_nan("");
