@@ -169,6 +169,8 @@ int32_t chFreeChartArrays(ChtInstance *chart) {
     chArrayFree(&chart->labels_a);
     chArrayFree(&chart->labels_b);
     chArrayFree(&chart->small_records);
+    chArrayFree(&chart->element_list.elements);
+    chart->element_list.count = 0;
     const int32_t result = chFreeItemTableData(chart, 1);
     chArrayFree(&chart->item_table);
     return result;

@@ -151,10 +151,13 @@ struct ChtItemRecord {
     void *data;
 };
 
+// The chart's frame and its selected elements (chart/draw/element_list.h).
 struct ChtElementList {
     ChtRect32 frame; // device coordinates
-    uint32_t count;
+    uint32_t count;  // equal to elements.count
     uint32_t current;
+    uint8_t redraw_busy; // 1 while an element is drawn again
+    ChtArray elements;   // ChtElementRecord, oldest first
 };
 
 // The instance states and flags of the host interface.

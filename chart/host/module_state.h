@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "chart/host/instance.h"
+#include "chart/draw/element_walk.h"
 #include "chart/draw/primitives.h"
 #include "chart/layout/composition_rules.h"
 #include "chart/layout/layout_pass.h"
@@ -93,6 +94,7 @@ struct ChtSheetServices {
 struct ChtModuleState {
     ChtEngineState engine;
     ChtDrawState draw;
+    ChtWalkState walk;
     ChtChartStack stack;
 
     // Module start.

@@ -1,0 +1,721 @@
+// The element list and the selection (element_list.h).
+#include "chart/draw/element_list.h"
+
+#include <cstring>
+
+#include "chart/draw/element_clip.h"
+#include "chart/draw/element_walk.h"
+#include "chart/draw/primitives.h"
+#include "chart/host/engine.h"
+#include "chart/layout/layout_pass.h"
+#include "chart/layout/series_records.h"
+#include "zglo11/zglo11_context.h"
+
+namespace {
+
+constexpr uint8_t kOutputDirect = 2;
+constexpr uint8_t kOutputRecord = 3;
+constexpr uint16_t kThreeD = 0x03;
+constexpr uint32_t kListGrowth = 8;
+// Modes of the plot drawing entry when one series is drawn again.
+constexpr uint8_t kPlotLines = 1;
+constexpr uint8_t kPlotMarkers = 2;
+constexpr uint8_t kPlotAreas = 4;
+constexpr uint8_t kPlotLabels = 8;
+constexpr uint8_t kPlotTotals = 16;
+constexpr uint8_t kScatterMode = 7;
+constexpr uint16_t kLayoutPairedSeries = 0x0004;
+
+// The attribute words of kinds 17 to 92.
+uint32_t AttributeOf(uint8_t k) {
+    switch (k) {
+    case 20:
+        return 0x700;
+    case 21:
+    case 25:
+        return 0x1800400;
+    case 26:
+    case 27:
+    case 28:
+        return 0x400000;
+    case 29:
+        return 0x800400;
+    case 30:
+        return 0x1;
+    case 31:
+        return 0x41000;
+    case 32:
+        return 0x3001;
+    case 33:
+        return 0x75186;
+    case 34:
+        return 0x5005;
+    case 35:
+        return 0xb5186;
+    case 36:
+        return 0xe2d84;
+    case 37:
+        return 0xa880;
+    case 38:
+    case 39:
+    case 40:
+    case 41:
+        return 0x4700;
+    case 42:
+        return 0x4500;
+    case 44:
+        return 0x900011;
+    case 45:
+        return 0x100021;
+    case 46:
+        return 0x900021;
+    case 47:
+        return 0x800052;
+    case 48:
+        return 0x62;
+    case 49:
+        return 0x800062;
+    case 53:
+    case 54:
+    case 55:
+        return 0x400;
+    case 56:
+        return 0x800020;
+    case 57:
+        return 0x18;
+    case 58:
+        return 0x800010;
+    case 59:
+    case 62:
+        return 0x800011;
+    case 60:
+    case 63:
+        return 0x800029;
+    case 61:
+    case 64:
+        return 0x800021;
+    case 65:
+        return 0x2000;
+    case 66:
+        return 0x9;
+    case 67:
+        return 0x1;
+    case 68:
+    case 69:
+    case 70:
+        return 0x200000;
+    case 74:
+    case 75:
+    case 76:
+        return 0x1;
+    case 77:
+        return 0x501;
+    case 78:
+    case 79:
+    case 80:
+    case 81:
+        return 0x800001;
+    case 82:
+    case 83:
+    case 84:
+        return 0x1;
+    case 85:
+        return 0x800;
+    case 86:
+    case 87:
+    case 88:
+        return 0xa880;
+    case 89:
+    case 90:
+        return 0x2800;
+    case 91:
+        return 0x2001;
+    default:
+        return 0;
+    }
+}
+
+// The kind of style an element is drawn with: a line through its bounds, a
+// line of text, a filled and edged area, or another.
+uint8_t ShapeOf(uint8_t k) {
+    if (AttributeOf(k) & (CHT_KA_LINE_VERTICAL | CHT_KA_LINE_HORIZONTAL))
+        return CHT_SHAPE_LINE;
+    if ((k >= 22 && k <= 24) || (k >= 26 && k <= 28) || (k >= 53 && k <= 55))
+        return CHT_SHAPE_TEXT_LINE;
+    if (k == 20 || k == 21 || k == 25 || k == 29 || k == 35 || k == 36 || (k >= 38 && k <= 43) ||
+        (k >= 50 && k <= 52) || k == 77 || k == 85)
+        return CHT_SHAPE_AREA;
+    return 0;
+}
+
+// The selected object of a kind: object type and part.
+struct SelectedObject {
+    uint8_t type;
+    uint8_t part;
+};
+
+constexpr uint8_t kNoPart = 255;
+
+SelectedObject SelectedObjectOf(uint8_t k) {
+    // Axis kinds come in triples (category, value, second value axis).
+    struct AxisRow {
+        uint8_t first, part;
+    };
+    static const AxisRow kAxisRows[] = {{44, 7}, {47, 5}, {50, 0}, {53, 0}, {56, 2},
+                                        {59, 6}, {62, 4}, {65, 3}, {71, 1}};
+    for (const AxisRow &row : kAxisRows)
+        if (k >= row.first && k < row.first + 3)
+            return {uint8_t(3 + k - row.first), row.part};
+    if (k == 20)
+        return {8, kNoPart};
+    if (k >= 21 && k <= 24)
+        return {1, uint8_t(k - 21)};
+    if (k >= 25 && k <= 28)
+        return {9, uint8_t(k - 25)};
+    if (k == 29 || k == 30)
+        return {2, uint8_t(k - 29)};
+    if (k >= 31 && k <= 35)
+        return {uint8_t(k == 32 ? 7 : 6), kNoPart};
+    if (k == 36)
+        return {23, kNoPart};
+    if (k == 37)
+        return {13, kNoPart};
+    if (k >= 38 && k <= 42)
+        return {8, uint8_t(k - 37)};
+    if (k == 43)
+        return {8, 0};
+    if (k == 74 || k == 75)
+        return {17, uint8_t(k - 74)};
+    if (k == 77)
+        return {19, kNoPart};
+    if (k >= 78 && k <= 81)
+        return {18, uint8_t(k - 78)};
+    if (k == 82 || k == 83)
+        return {20, uint8_t(k - 82)};
+    if (k == 84)
+        return {16, kNoPart};
+    if (k == 85)
+        return {24, kNoPart};
+    if (k >= 86 && k <= 88)
+        return {uint8_t(10 + k - 86), kNoPart};
+    if (k == 89 || k == 90)
+        return {25, uint8_t(k - 89)};
+    if (k == 91)
+        return {21, kNoPart};
+    if (k == 92)
+        return {22, kNoPart};
+    return {0, kNoPart};
+}
+
+ChtInstance *Chart() { return chCurrentChart(); }
+
+ChtElementList *List() {
+    ChtInstance *chart = Chart();
+    return chart ? &chart->element_list : nullptr;
+}
+
+ChtElementRecord *Records(ChtElementList *list) { return reinterpret_cast<ChtElementRecord *>(list->elements.data); }
+
+bool EnsureArray(ChtElementList *list) {
+    if (list->elements.item_size == sizeof(ChtElementRecord))
+        return true;
+    return chArrayInit(&list->elements, sizeof(ChtElementRecord), -1, kListGrowth, kListGrowth) == CHT_OK;
+}
+
+// Whether a radar chart gives each spoke a scale of its own: the radar
+// layout decides; until it exists no chart does.
+bool RadarOwnScales(const ChtInstance *) { return false; }
+
+bool ThreeD(const ChtInstance *chart) { return chart->option_word & kThreeD; }
+
+void RemoveAt(ChtElementList *list, uint32_t n) {
+    chArrayDelete(&list->elements, n - 1);
+    list->count = list->elements.count;
+}
+
+int32_t SelectLocked(bool remove, const ChtObjectRecord &record) {
+    ChtInstance *chart = Chart();
+    ChtElementList *list = List();
+    if (!chart || !list || !EnsureArray(list))
+        return CHT_OK;
+    const uint8_t k = record.kind;
+    const uint32_t attributes = chKindAttributes(k);
+    int32_t item = record.item;
+    if (!remove) {
+        if (!(chart->kind == CHT_KIND_RADAR && RadarOwnScales(chart)) && (attributes & CHT_KA_WHOLE_OBJECT)) {
+            item = CHT_ITEM_WHOLE;
+        } else if (item == CHT_ITEM_WHOLE && (attributes & CHT_KA_REPLACES_ITEMS)) {
+            for (uint32_t n = list->count; n >= 1; --n) {
+                const ChtElementRecord &e = Records(list)[n - 1];
+                if (e.kind != k || e.ref != record.index || e.item == CHT_ITEM_WHOLE)
+                    continue;
+                chRedrawElement(n);
+                RemoveAt(list, n);
+            }
+        }
+    }
+    ChtObjectRecord probe = record;
+    probe.item = int16_t(item);
+    if (chFindElement(probe))
+        return CHT_OK;
+    if (k == 31) {
+        // A legend entry stands for its series, which is selected first.
+        const int32_t selected = chSelectSeries(record.index, CHT_ITEM_WHOLE, 1);
+        if (selected != CHT_OK)
+            return selected;
+    }
+    auto *e = static_cast<ChtElementRecord *>(chArrayAppend(&list->elements));
+    if (!e)
+        return CHT_ERR_NO_MEMORY;
+    list->count = list->elements.count;
+    e->style_shape = ShapeOf(k);
+    e->bounds = record.bounds;
+    e->anchor = record.second;
+    e->kind = k;
+    e->item = item;
+    e->ref = record.index;
+    e->style_shape2 = 8;
+    const SelectedObject object = SelectedObjectOf(k);
+    chart->selected_kind = object.type;
+    chart->selection[0] = object.part;
+    if (chart->kind == CHT_KIND_PIE && k == 31) {
+        chart->selected_kind = 23;
+        chart->selection[0] = uint16_t(record.index);
+    }
+    const uint8_t output = chModule().engine.output_mode;
+    if ((attributes & CHT_KA_REDRAW_AT_ONCE) && !list->redraw_busy && output == kOutputDirect)
+        chRedrawElement(list->count);
+    if (output == kOutputRecord && !chElementShown(*e))
+        RemoveAt(list, list->count);
+    return CHT_OK;
+}
+
+constexpr uint8_t kFrameTitle = 0x02;
+constexpr uint8_t kFrameNote = 0x04;
+constexpr uint8_t kFrameLegend = 0x08;
+constexpr uint16_t kVariantBarLines = 39;
+constexpr uint32_t kTitleCell = 211;
+constexpr uint32_t kNoteCell = 214;
+constexpr uint32_t kAxisTitleCell = 231;
+constexpr int32_t kWholePie = 255;
+constexpr int32_t kHandleReach = 3;
+constexpr int32_t kHandleLeftTop = 17;
+constexpr int32_t kHandleLeftBottom = 18;
+constexpr int32_t kHandleRightTop = 33;
+constexpr int32_t kHandleRightBottom = 34;
+// Bits of an axis's flags word that show its parts.
+constexpr uint16_t kAxisMajorTicks = 0x0001;
+constexpr uint16_t kAxisMinorTicks = 0x0002;
+constexpr uint16_t kAxisTickLabels = 0x0010;
+constexpr uint16_t kAxisTitleFrame = 0x0020;
+constexpr uint16_t kAxisScaleLabel = 0x0040;
+constexpr uint16_t kAxisLine = 0x0080;
+constexpr uint16_t kAxisTitle = 0x0100;
+// The category axis's attribute byte: categories along the bottom, ticks
+// drawn a second time.
+constexpr uint8_t kCategoriesFlat = 0x01;
+constexpr uint8_t kSecondTickPass = 0x08;
+constexpr uint16_t kOptionNoSeriesLines = 0x8000;
+
+bool CellHasText(ChtInstance *chart, uint32_t cell) {
+    char text[CHT_ITEM_TEXT_BYTES];
+    return chItemText(chart, cell, text, sizeof text) > 0;
+}
+
+bool AxisKindShown(ChtInstance *chart, uint8_t k, int32_t axis) {
+    if (axis < 0 || axis >= CHT_AXIS_COUNT || !chart->axis_shown[axis])
+        return false;
+    const uint16_t flags = chart->axes[axis].code;
+    if (k <= 49)
+        return true;
+    if (k <= 52)
+        return flags & kAxisTitleFrame;
+    if (k <= 55)
+        return flags & kAxisTitle;
+    if (k <= 58)
+        return flags & kAxisLine;
+    if (k <= 61)
+        return flags & kAxisMinorTicks;
+    if (k <= 64)
+        return flags & kAxisMajorTicks;
+    if (k <= 67)
+        return flags & kAxisTickLabels;
+    if (k <= 70)
+        return true;
+    return flags & kAxisScaleLabel;
+}
+
+HDC NativeDc() {
+    WGLContext *c = chDrawState().context;
+    return c ? WGLGetNativeContext(c) : HDC();
+}
+
+int32_t Axis(const ChtElementRecord &e, uint8_t first) { return e.kind - first; }
+
+void RedrawRadar(ChtInstance *chart, const ChtElementRecord &e) {
+    const ChtRedrawHooks &h = chRedrawHooks();
+    const int32_t spoke = e.item == CHT_ITEM_WHOLE ? -1 : (e.item <= 10 ? 0 : e.item - 10);
+    switch (e.kind) {
+    case 33:
+    case 34:
+    case 35:
+        if (e.item != CHT_ITEM_WHOLE) {
+            chDrawElementHandles(e);
+            return;
+        }
+        [[fallthrough]];
+    case 32:
+    case 45:
+    case 48:
+    case 57:
+    case 60:
+    case 63:
+    case 65:
+    case 66:
+        if (h.radar_part)
+            h.radar_part(chart, e, spoke);
+        return;
+    default:
+        return;
+    }
+}
+
+// The series of a scatter chart's element: [ref, ref + 1), in pairs when
+// the chart pairs its series.
+void ScatterRange(ChtInstance *chart, const ChtElementRecord &e) {
+    if (const auto range = chRedrawHooks().series_range) {
+        const bool paired = chart->layout_word & kLayoutPairedSeries;
+        range(chart, kScatterMode, e.ref, paired ? 2 * e.ref + 1 : e.ref + 1);
+    }
+}
+
+void Plot(ChtInstance *chart, uint8_t mode, int32_t series) {
+    if (const auto plot = chRedrawHooks().plot)
+        plot(chart, mode, series);
+}
+
+void TextObjects(ChtInstance *chart, uint32_t text_class) {
+    if (const auto text = chRedrawHooks().text_objects)
+        text(chart, text_class);
+}
+
+void TickMarks(ChtInstance *chart, const ChtElementRecord &e, uint8_t first, bool major) {
+    const auto ticks = chRedrawHooks().tick_marks;
+    if (!ticks)
+        return;
+    const int32_t axis = Axis(e, first);
+    ticks(chart, axis, major, false, 0);
+    const uint8_t category = chart->axes[0].attr[0];
+    if (axis == 0 && (category & kSecondTickPass)) {
+        const ChtRect32 &frame = chart->element_list.frame;
+        ticks(chart, axis, major, true, (category & kCategoriesFlat) ? frame.top : frame.left + chart->category_margin);
+    }
+}
+
+void RedrawWhole(ChtInstance *chart, const ChtElementRecord &e) {
+    const ChtRedrawHooks &h = chRedrawHooks();
+    const bool three_d = ThreeD(chart);
+    const uint8_t k = e.kind;
+    if (k == 30) {
+        if (h.legend)
+            h.legend(chart);
+    } else if (k == 31) {
+        chDrawElementHandles(e);
+    } else if (k == 32 || k == 33) {
+        if (chart->kind == CHT_KIND_SCATTER)
+            ScatterRange(chart, e);
+        else
+            Plot(chart, k == 32 ? kPlotLabels : kPlotMarkers, e.ref);
+    } else if (k == 34) {
+        Plot(chart, kPlotLines, e.ref);
+    } else if (k == 35) {
+        const ChtSeriesRecord *s = chSeriesAt(chart, e.ref);
+        const bool line = s && chSeriesPlotKind(chart, s) == CHT_PLOT_LINE;
+        Plot(chart, line && three_d && !(chart->option_word & kOptionNoSeriesLines) ? kPlotLines : kPlotAreas, e.ref);
+    } else if (k == 36) {
+        TextObjects(chart, 1);
+    } else if (k == 37) {
+        TextObjects(chart, 28);
+    } else if (k >= 44 && k <= 49) {
+        const bool major = k >= 47;
+        if (three_d) {
+            if (h.three_d_part)
+                h.three_d_part(chart, e, 0);
+        } else {
+            const int32_t axis = Axis(e, major ? 47 : 44);
+            if (h.grid_lines)
+                h.grid_lines(chart, axis, major);
+            if (major && h.ref_lines)
+                h.ref_lines(chart, axis);
+        }
+    } else if (k >= 59 && k <= 64) {
+        TickMarks(chart, e, k >= 62 ? 62 : 59, k >= 62);
+    } else if (k >= 65 && k <= 67) {
+        const int32_t axis = Axis(e, 65);
+        if (h.tick_labels)
+            h.tick_labels(chart, axis, chart->axes[axis].byte_16);
+        if (h.ref_line_labels)
+            h.ref_line_labels(chart, axis);
+    } else if (k >= 74 && k <= 84) {
+        if (h.table_part)
+            h.table_part(chart, e);
+    } else if (k >= 86 && k <= 90) {
+        TextObjects(chart, 4u << (k - 86));
+    } else if (k == 91) {
+        Plot(chart, kPlotTotals, e.ref);
+    }
+}
+
+void RedrawItem(ChtInstance *chart, const ChtElementRecord &e) {
+    const ChtRedrawHooks &h = chRedrawHooks();
+    const uint32_t attributes = chKindAttributes(e.kind);
+    const bool three_d = ThreeD(chart);
+    if (e.style_shape == CHT_SHAPE_LINE) {
+        if (three_d && (attributes & (CHT_KA_3D_GRIDLINE | CHT_KA_3D_GRIDLINE_2))) {
+            if (h.three_d_part) {
+                h.three_d_part(chart, e, 0);
+                h.three_d_part(chart, e, 1);
+            }
+            return;
+        }
+        // A line along one axis direction is marked on its middle line.
+        ChtRect32 b = e.bounds, a = e.anchor;
+        const int32_t orientation = chLineOrientation(e.kind);
+        const bool anchored = e.kind == 56 && (chart->axes[0].attr[0] & kSecondTickPass);
+        if (orientation == 1) {
+            b.top = b.bottom = (b.top + b.bottom) / 2;
+            a.top = a.bottom = (a.top + a.bottom) / 2;
+        } else if (orientation == 2) {
+            b.left = b.right = (b.left + b.right) / 2;
+            a.left = a.right = (a.left + a.right) / 2;
+        }
+        if (h.line_handles) {
+            h.line_handles(b.left, b.top, b.right, b.bottom);
+            if (anchored)
+                h.line_handles(a.left, a.top, a.right, a.bottom);
+        }
+        return;
+    }
+    if (e.style_shape == CHT_SHAPE_TEXT_LINE && e.kind != 31 && e.item != CHT_ITEM_WHOLE) {
+        if (chart->text_store && !chart->text_store_flags && h.four_handles)
+            h.four_handles(e.bounds, e.kind);
+        return;
+    }
+    if (three_d && ((attributes & CHT_KA_3D_DRAWING) || e.kind == 92)) {
+        if (h.three_d_part)
+            h.three_d_part(chart, e, 0);
+        return;
+    }
+    chDrawElementHandles(e);
+}
+
+} // namespace
+
+uint32_t chKindAttributes(uint8_t kind) { return AttributeOf(kind); }
+
+int32_t chLineOrientation(uint8_t kind) {
+    ChtInstance *chart = Chart();
+    if (!chart || ThreeD(chart) || chart->kind == CHT_KIND_PIE)
+        return 0;
+    const uint32_t a = chKindAttributes(kind);
+    int32_t o = (a & CHT_KA_LINE_VERTICAL) ? 2 : (a & CHT_KA_LINE_HORIZONTAL) ? 1 : 0;
+    if (o && !(chart->axes[0].attr[0] & 1))
+        o = 3 - o;
+    return o;
+}
+
+uint32_t chElementCount(void) {
+    ChtElementList *list = List();
+    return list ? list->count : 0;
+}
+
+ChtElementRecord *chElementAt(uint32_t n) {
+    ChtElementList *list = List();
+    if (!list || n == 0 || n > list->count || !list->elements.data)
+        return nullptr;
+    return &Records(list)[n - 1];
+}
+
+uint32_t chFindElement(const ChtObjectRecord &record) {
+    ChtElementList *list = List();
+    if (!list || !list->elements.data)
+        return 0;
+    for (uint32_t n = list->count; n >= 1; --n) {
+        const ChtElementRecord &e = Records(list)[n - 1];
+        if (e.kind == record.kind && e.ref == record.index && (e.item == record.item || record.kind == 30))
+            return n;
+    }
+    return 0;
+}
+
+void chUpdateElementBounds(const ChtObjectRecord &record) {
+    if (ChtElementRecord *e = chElementAt(chFindElement(record))) {
+        e->bounds = record.bounds;
+        e->anchor = record.second;
+        e->ref = record.index;
+    }
+}
+
+int32_t chSelectElement(bool remove, const ChtObjectRecord &record) {
+    const uint8_t k = record.kind;
+    if (k < CHT_KIND_FIRST || k > CHT_KIND_LAST || (chKindAttributes(k) & CHT_KA_NEVER_RECORDED))
+        return CHT_OK;
+    const bool push = chModule().engine.output_mode != kOutputRecord;
+    if (push && chPushChart(Chart()) != CHT_OK)
+        return CHT_OK;
+    const int32_t result = SelectLocked(remove, record);
+    if (push)
+        chPopChart();
+    return result;
+}
+
+int32_t chSelectSeries(int32_t series, int32_t item, int32_t) {
+    ChtInstance *chart = Chart();
+    if (!chart)
+        return CHT_OK;
+    ChtObjectRecord record = {};
+    record.index = series;
+    record.item = int16_t(item);
+    if (chart->kind == CHT_KIND_PIE) {
+        if (!chart->text_store)
+            return CHT_OK;
+        record.kind = 36;
+        return chSelectElement(false, record);
+    }
+    const ChtSeriesRecord *s = chSeriesAt(chart, series);
+    const uint8_t plot = s ? chSeriesPlotKind(chart, s) : CHT_PLOT_BAR;
+    if ((plot & (CHT_PLOT_BAR | CHT_PLOT_AREA)) || ThreeD(chart)) {
+        record.kind = 35;
+        return chSelectElement(false, record);
+    }
+    record.kind = 34;
+    const int32_t result = chSelectElement(false, record);
+    if (result != CHT_OK)
+        return result;
+    record.kind = 33;
+    return chSelectElement(false, record);
+}
+
+void chClearElementList(ChtInstance *chart) {
+    if (!chart)
+        return;
+    chart->element_list.elements.count = 0;
+    chart->element_list.count = 0;
+}
+
+bool chElementShown(const ChtElementRecord &e) {
+    ChtInstance *chart = Chart();
+    if (!chart)
+        return false;
+    const uint8_t k = e.kind;
+    const uint32_t attributes = chKindAttributes(k);
+    const bool pie = chart->kind == CHT_KIND_PIE;
+    if (pie && !chart->text_store)
+        return false;
+    if (attributes & CHT_KA_SERIES) {
+        const ChtSeriesRecord *s = chSeriesAt(chart, e.ref);
+        if (!s || !s->in_use || (s->flags & CHT_SERIES_HIDDEN))
+            return false;
+    }
+    const ChtSeriesRecord *series = chSeriesAt(chart, e.ref);
+    const uint8_t plot = series ? chSeriesPlotKind(chart, series) : 0;
+    const bool three_d = ThreeD(chart);
+    bool shown = false;
+    if (k == 20)
+        shown = true;
+    else if (k >= 21 && k <= 24)
+        shown = chart->frame_flags & kFrameTitle;
+    else if (k >= 25 && k <= 28)
+        shown = chart->frame_flags & kFrameNote;
+    else if (k >= 29 && k <= 31)
+        shown = (chart->frame_flags & kFrameLegend) && (k != 31 || e.ref == e.item);
+    else if (k == 32)
+        shown = !pie && series && series->show_labels;
+    else if (k == 33 || k == 34)
+        shown = !three_d && !pie && (plot & (CHT_PLOT_LINE | CHT_PLOT_HIGH_LOW));
+    else if (k == 35)
+        shown = !pie && (three_d ? (plot & (CHT_PLOT_LINE | CHT_PLOT_BAR | CHT_PLOT_AREA))
+                                 : ((plot & (CHT_PLOT_BAR | CHT_PLOT_AREA)) || chart->variant == kVariantBarLines));
+    else if (k == 36 || k == 37 || (k >= 86 && k <= 90))
+        shown = pie;
+    else if ((k >= 38 && k <= 42) || k == 92)
+        shown = three_d;
+    else if (k >= 44 && k <= 73)
+        shown = AxisKindShown(chart, k, e.ref);
+    else if (k >= 74 && k <= 84)
+        shown = chart->kind == CHT_KIND_NUMBER_GRID ||
+                (chart->kind != CHT_KIND_SCATTER && !pie && chart->kind != CHT_KIND_COMBINATION &&
+                 chart->kind != CHT_KIND_RADAR && (chart->table_flags & CHT_TABLE_UNDER_PLOT));
+    if (!shown)
+        return false;
+    // A title, note or axis title line needs its text.
+    if (k >= 22 && k <= 24)
+        return CellHasText(chart, kTitleCell + (k - 22));
+    if (k >= 26 && k <= 28)
+        return CellHasText(chart, kNoteCell + (k - 26));
+    if (k >= 50 && k <= 55)
+        return CellHasText(chart, kAxisTitleCell + 4 * uint32_t((k - 50) % 3));
+    return true;
+}
+
+int32_t chRedrawSelection(int32_t, int32_t) {
+    ChtInstance *chart = Chart();
+    if (!chart)
+        return CHT_OK;
+    ChtChartScope scope(chart);
+    if (chart->layout_state > 1)
+        return CHT_OK;
+    for (uint32_t n = 1; n <= chElementCount(); ++n)
+        chRedrawElement(n);
+    return CHT_OK;
+}
+
+int32_t chRedrawElement(uint32_t n) {
+    ChtElementRecord *e = chElementAt(n);
+    if (!e || !chElementShown(*e))
+        return CHT_OK;
+    chModule().engine.current_element_index = uint16_t(n);
+    chDrawElementByKind();
+    return CHT_OK;
+}
+
+void chDrawElementByKind(void) {
+    ChtInstance *chart = Chart();
+    ChtElementRecord *found = chElementAt(chModule().engine.current_element_index);
+    if (!chart || !found)
+        return;
+    const ChtElementRecord e = *found; // a hook may change the list
+    ChtElementList &list = chart->element_list;
+    ChtClipState clip = {};
+    const bool direct = chModule().engine.output_mode == kOutputDirect;
+    if (direct && chBeginElementClip(intptr_t(NativeDc().Value()), &clip, list.frame) != CHT_OK)
+        return;
+    list.redraw_busy = 1;
+    if (chart->kind == CHT_KIND_RADAR)
+        RedrawRadar(chart, e);
+    else if ((chart->kind == CHT_KIND_PIE && (e.ref & 0xFF) == kWholePie) || e.item == CHT_ITEM_WHOLE ||
+             (chKindAttributes(e.kind) & CHT_KA_REDRAW_WHOLE))
+        RedrawWhole(chart, e);
+    else
+        RedrawItem(chart, e);
+    list.redraw_busy = 0;
+    if (direct)
+        chEndElementClip(&clip);
+}
+
+void chDrawElementHandles(const ChtElementRecord &e) {
+    ChtRect32 r = e.bounds;
+    r.left += 1;
+    r.top += 1;
+    const bool resizable = e.kind == 20 || e.kind == 21 || e.kind == 25 || e.kind == 29 || e.kind == 77 || e.kind == 85;
+    chDrawHandle(r.left, r.top, 1, 1, e.kind, resizable ? kHandleLeftTop : 0);
+    chDrawHandle(r.left, r.bottom, 1, -1, e.kind, resizable ? kHandleLeftBottom : 0);
+    chDrawHandle(r.right, r.top, -1, 1, e.kind, resizable ? kHandleRightTop : 0);
+    chDrawHandle(r.right, r.bottom, -1, -1, e.kind, resizable ? kHandleRightBottom : 0);
+}
+
+void chDrawHandle(int32_t x, int32_t y, int32_t dx, int32_t dy, uint8_t kind, int32_t code) {
+    const ChtRect32 box = chGrowRect(chNormaliseRect({x, y, x + dx, y + dy}), kHandleReach, kHandleReach);
+    if (const auto handle = chRedrawHooks().handle)
+        handle(box, kind, code);
+}

@@ -1,0 +1,117 @@
+// The element list of a chart: the elements that are currently selected,
+// what each element kind is (the per-kind attribute table), adding to the
+// selection, and the selection drawn again.
+//
+// Selected elements keep their device bounds; the paint and outline walks
+// refresh them (chUpdateElementBounds) as the layout moves them.
+#pragma once
+
+#include <cstdint>
+
+#include "zvcher22/chart_component.h"
+
+struct ChtInstance;
+struct ChtObjectRecord;
+
+constexpr uint8_t CHT_KIND_FIRST = 17;
+constexpr uint8_t CHT_KIND_LAST = 92;
+constexpr int32_t CHT_ITEM_WHOLE = -1; // the element stands for its whole object
+
+// Attribute bits of an element kind.
+constexpr uint32_t CHT_KA_WHOLE_OBJECT = 1u << 0;   // recorded with item -1
+constexpr uint32_t CHT_KA_REPLACES_ITEMS = 1u << 1; // whole object removes the items
+constexpr uint32_t CHT_KA_REDRAW_AT_ONCE = 1u << 2;
+constexpr uint32_t CHT_KA_RADAR_SPOKE = 1u << 3;
+constexpr uint32_t CHT_KA_LINE_VERTICAL = 1u << 4; // a line along one axis direction
+constexpr uint32_t CHT_KA_LINE_HORIZONTAL = 1u << 5;
+constexpr uint32_t CHT_KA_3D_GRIDLINE = 1u << 6;
+constexpr uint32_t CHT_KA_HIT_HANDLES = 1u << 10;
+constexpr uint32_t CHT_KA_SERIES = 1u << 12;
+constexpr uint32_t CHT_KA_REDRAW_WHOLE = 1u << 13;
+constexpr uint32_t CHT_KA_3D_DRAWING = 1u << 14;
+constexpr uint32_t CHT_KA_3D_GRIDLINE_2 = 1u << 20;
+constexpr uint32_t CHT_KA_NEVER_RECORDED = 1u << 21;
+constexpr uint32_t CHT_KA_RECT_HIT = 1u << 23; // hit-tested by its bounds, not its pixels
+
+// Style shapes of a record.
+constexpr uint8_t CHT_SHAPE_LINE = 1;
+constexpr uint8_t CHT_SHAPE_TEXT_LINE = 4;
+constexpr uint8_t CHT_SHAPE_AREA = 5;
+
+// One selected element.
+struct ChtElementRecord {
+    uint32_t style_ref; // where the element's style number is kept
+    uint8_t style_source;
+    uint8_t style_shape;
+    ChtRect32 bounds;
+    ChtRect32 anchor;
+    uint8_t kind;
+    int32_t item; // -1: the whole object
+    int32_t ref;  // the object: series, axis, text object
+    uint32_t style_ref2;
+    uint8_t style_source2;
+    uint8_t style_shape2;
+};
+
+// What the selection redraw calls to draw an element kind again, filled by
+// the parts that draw those kinds; an empty slot draws nothing. Axes are
+// numbered 0 category, 1 value, 2 second value.
+struct ChtRedrawHooks {
+    void (*grid_lines)(ChtInstance *chart, int32_t axis, bool major);
+    void (*ref_lines)(ChtInstance *chart, int32_t axis);
+    // The category axis's ticks may be drawn a second time at an offset.
+    void (*tick_marks)(ChtInstance *chart, int32_t axis, bool major, bool second_pass, int32_t offset);
+    void (*tick_labels)(ChtInstance *chart, int32_t axis, uint8_t side);
+    void (*ref_line_labels)(ChtInstance *chart, int32_t axis);
+    void (*legend)(ChtInstance *chart);
+    // The plot drawing entry in a mode for a series; a scatter chart's
+    // series range [first, end).
+    void (*plot)(ChtInstance *chart, uint8_t mode, int32_t series);
+    void (*series_range)(ChtInstance *chart, uint8_t mode, int32_t first, int32_t end);
+    void (*text_objects)(ChtInstance *chart, uint32_t text_class);
+    void (*table_part)(ChtInstance *chart, const ChtElementRecord &element);
+    // Radar kinds (spoke -1: every spoke) and three-dimensional parts.
+    void (*radar_part)(ChtInstance *chart, const ChtElementRecord &element, int32_t spoke);
+    void (*three_d_part)(ChtInstance *chart, const ChtElementRecord &element, int32_t pass);
+    // Selection handles: both ends of a line, the four corners of a text
+    // line, one handle box (emitted as an element or drawn inverted).
+    void (*line_handles)(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void (*four_handles)(const ChtRect32 &box, uint8_t kind);
+    void (*handle)(const ChtRect32 &box, uint8_t kind, int32_t code);
+};
+
+// The attribute word of an element kind; 0 outside 17 to 92.
+uint32_t chKindAttributes(uint8_t kind);
+// 0 none, 1 a horizontal line (its y is the middle), 2 a vertical line.
+int32_t chLineOrientation(uint8_t kind);
+
+// The selected elements of the current chart (1-based numbers).
+uint32_t chElementCount(void);
+ChtElementRecord *chElementAt(uint32_t n);
+// The newest selected element of the record's kind, object and item (kind
+// 30 matches any item); 0 when none.
+uint32_t chFindElement(const ChtObjectRecord &record);
+// When the record's element is selected, its bounds, anchor and object
+// become the record's.
+void chUpdateElementBounds(const ChtObjectRecord &record);
+// Adds the element of a walk record to the selection; 0, or 333 when the
+// element array is full (the selection is left as it was).
+int32_t chSelectElement(bool remove, const ChtObjectRecord &record);
+// Selects a whole series as kind 36 (pies), 35 (bars, areas, 3D) or 34 and
+// 33 (lines); its selected points give way.
+int32_t chSelectSeries(int32_t series, int32_t item, int32_t flag);
+// Empties the selection.
+void chClearElementList(ChtInstance *chart);
+
+// Whether the element's kind is shown in the current chart.
+bool chElementShown(const ChtElementRecord &element);
+// Draws every selected element of the current chart again; nothing after a
+// failed layout. 0.
+int32_t chRedrawSelection(int32_t resolve, int32_t style_flag);
+int32_t chRedrawElement(uint32_t n);
+void chDrawElementByKind(void);
+
+// The selection handles of an element; handles draw nothing until the
+// selection marks are built.
+void chDrawElementHandles(const ChtElementRecord &element);
+void chDrawHandle(int32_t x, int32_t y, int32_t dx, int32_t dy, uint8_t kind, int32_t code);

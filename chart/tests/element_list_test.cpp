@@ -1,0 +1,172 @@
+// The element list: selecting elements, whole series, a full array, and the
+// selection drawn again by kind.
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+#include "chart/draw/element_list.h"
+#include "chart/draw/element_walk.h"
+#include "chart/layout/layout_pass.h"
+#include "chart/tests/engine_fixture.h"
+
+namespace {
+
+ChtObjectRecord Element(uint8_t kind, int32_t object, int16_t item, ChtRect32 bounds = {10, 20, 30, 40}) {
+    ChtObjectRecord r = {};
+    r.kind = kind;
+    r.index = object;
+    r.item = item;
+    r.bounds = bounds;
+    return r;
+}
+
+// What the redraw hooks were called with.
+std::vector<std::vector<int32_t>> g_calls;
+
+class ElementList : public charttest::CurrentOwnDataChart {
+  protected:
+    void SetUp() override {
+        CurrentOwnDataChart::SetUp();
+        g_calls.clear();
+        ChtRedrawHooks &h = chRedrawHooks();
+        h.line_handles = [](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+            g_calls.push_back({'L', x1, y1, x2, y2});
+        };
+        h.handle = [](const ChtRect32 &b, uint8_t kind, int32_t code) {
+            g_calls.push_back({'H', b.left, b.top, b.right, b.bottom, kind, code});
+        };
+        h.grid_lines = [](ChtInstance *, int32_t axis, bool major) { g_calls.push_back({'G', axis, major}); };
+        h.ref_lines = [](ChtInstance *, int32_t axis) { g_calls.push_back({'R', axis}); };
+        h.tick_marks = [](ChtInstance *, int32_t axis, bool major, bool second, int32_t) {
+            g_calls.push_back({'T', axis, major, second});
+        };
+        h.tick_labels = [](ChtInstance *, int32_t axis, uint8_t) { g_calls.push_back({'B', axis}); };
+        h.plot = [](ChtInstance *, uint8_t mode, int32_t series) { g_calls.push_back({'P', mode, series}); };
+        chart->axis_shown[0] = chart->axis_shown[1] = 1;
+    }
+};
+
+TEST_F(ElementList, SelectingAnElementTwiceKeepsOneRecord) {
+    const ChtObjectRecord title = Element(21, 0, 1);
+    EXPECT_EQ(chSelectElement(false, title), 0);
+    EXPECT_EQ(chSelectElement(false, title), 0);
+    EXPECT_EQ(chElementCount(), 1u);
+    EXPECT_EQ(chFindElement(title), 1u);
+    EXPECT_EQ(chart->selected_kind, 1); // the title
+    // Another item of the same kind is another element; a kind that stands
+    // for its whole object is kept once with item -1.
+    EXPECT_EQ(chSelectElement(false, Element(21, 0, 2)), 0);
+    EXPECT_EQ(chSelectElement(false, Element(67, 2, 3)), 0);
+    EXPECT_EQ(chSelectElement(false, Element(67, 2, 4)), 0);
+    EXPECT_EQ(chElementCount(), 3u);
+    EXPECT_EQ(chElementAt(3)->item, -1);
+    // Kinds that are never recorded, or not element kinds, change nothing.
+    EXPECT_EQ(chSelectElement(false, Element(68, 0, 0)), 0);
+    EXPECT_EQ(chSelectElement(false, Element(12, 0, 0)), 0);
+    EXPECT_EQ(chElementCount(), 3u);
+}
+
+TEST_F(ElementList, AWholeSeriesReplacesItsPoints) {
+    EXPECT_EQ(chSelectElement(false, Element(35, 2, 0)), 0);
+    EXPECT_EQ(chSelectElement(false, Element(35, 2, 1)), 0);
+    EXPECT_EQ(chSelectElement(false, Element(35, 3, 0)), 0); // another series
+    ASSERT_EQ(chElementCount(), 3u);
+    EXPECT_EQ(chSelectSeries(2, -1, 0), 0);
+    ASSERT_EQ(chElementCount(), 2u);
+    EXPECT_EQ(chElementAt(1)->ref, 3);
+    EXPECT_EQ(chElementAt(2)->ref, 2);
+    EXPECT_EQ(chElementAt(2)->item, -1);
+    EXPECT_EQ(chElementAt(2)->kind, 35);
+    EXPECT_EQ(chart->selected_kind, 6); // a series
+}
+
+TEST_F(ElementList, AFullElementArrayAnswers333AndKeepsTheSelection) {
+    uint32_t n = 0;
+    do {
+        ASSERT_EQ(chSelectElement(false, Element(35, 1, int16_t(n))), 0);
+        ++n;
+    } while (chElementCount() < chArrayCapacity(&chart->element_list.elements));
+    void *&mem = chModule().services.interfaces[0];
+    void *kept = mem;
+    mem = nullptr; // the heap has no more room
+    EXPECT_EQ(chSelectElement(false, Element(35, 1, int16_t(n))), 333);
+    mem = kept;
+    EXPECT_EQ(chElementCount(), n);
+    EXPECT_EQ(chart->element_list.elements.count, n);
+    EXPECT_EQ(chElementAt(n)->item, int32_t(n - 1));
+    EXPECT_EQ(chFindElement(Element(35, 1, int16_t(n))), 0u);
+}
+
+TEST_F(ElementList, AnAxisLineCollapsesToItsMiddle) {
+    chart->axes[0].attr[0] = 0x01; // categories along the bottom, ticks drawn once
+    ASSERT_EQ(chSelectElement(false, Element(56, 0, 0, {10, 100, 200, 110})), 0);
+    EXPECT_EQ(chRedrawSelection(0, 0), 0);
+    ASSERT_EQ(g_calls.size(), 1u);
+    EXPECT_EQ(g_calls[0], (std::vector<int32_t>{'L', 10, 105, 200, 105}));
+    // Categories up the side: the same kind is a vertical line.
+    chart->axes[0].attr[0] &= uint8_t(~1u);
+    g_calls.clear();
+    chElementAt(1)->bounds = {100, 10, 110, 200};
+    EXPECT_EQ(chRedrawSelection(0, 0), 0);
+    ASSERT_EQ(g_calls.size(), 1u);
+    EXPECT_EQ(g_calls[0], (std::vector<int32_t>{'L', 105, 10, 105, 200}));
+    // A hidden axis line is not drawn again.
+    chart->axes[0].code = 0;
+    g_calls.clear();
+    EXPECT_EQ(chRedrawSelection(0, 0), 0);
+    EXPECT_TRUE(g_calls.empty());
+}
+
+TEST_F(ElementList, AFailedLayoutSuppressesTheSelectionRedraw) {
+    chart->axes[0].attr[0] = 0x01;
+    ASSERT_EQ(chSelectElement(false, Element(56, 0, 0, {10, 100, 200, 110})), 0);
+    chart->layout_state = CHT_LAYOUT_FAILED;
+    EXPECT_EQ(chRedrawSelection(0, 0), 0);
+    EXPECT_TRUE(g_calls.empty());
+    chart->layout_state = 1; // bit 0 alone is not a failure
+    EXPECT_EQ(chRedrawSelection(0, 0), 0);
+    EXPECT_EQ(g_calls.size(), 1u);
+}
+
+TEST_F(ElementList, WholeObjectsAreDrawnAgainByTheirKind) {
+    struct Case {
+        uint8_t kind;
+        int32_t object;
+        std::vector<std::vector<int32_t>> calls;
+    };
+    chart->axes[1].code = 0x00FF; // every part of the value axis shown
+    const Case cases[] = {
+        {47, 0, {{'G', 0, 1}, {'R', 0}}}, // major gridlines and reference lines
+        {45, 1, {{'G', 1, 0}}},           // minor gridlines
+        {63, 1, {{'T', 1, 1, 0}}},        // major tick marks
+        {66, 1, {{'B', 1}}},              // tick labels
+    };
+    for (const Case &c : cases) {
+        chClearElementList(chart);
+        g_calls.clear();
+        ASSERT_EQ(chSelectElement(false, Element(c.kind, c.object, -1)), 0);
+        chRedrawSelection(0, 0);
+        EXPECT_EQ(g_calls, c.calls) << int(c.kind);
+    }
+}
+
+TEST_F(ElementList, HandlesOfFrameObjectsCarryTheCornerCodes) {
+    ChtElementRecord e = {};
+    e.kind = 21;
+    e.bounds = {9, 19, 100, 50};
+    chDrawElementHandles(e);
+    ASSERT_EQ(g_calls.size(), 4u);
+    EXPECT_EQ(g_calls[0], (std::vector<int32_t>{'H', 7, 17, 14, 24, 21, 17})); // 7 x 7 round (10, 20)
+    EXPECT_EQ(g_calls[1][6], 18);
+    EXPECT_EQ(g_calls[2][6], 33);
+    EXPECT_EQ(g_calls[3], (std::vector<int32_t>{'H', 96, 46, 103, 53, 21, 34}));
+    g_calls.clear();
+    e.kind = 65;
+    chDrawElementHandles(e);
+    ASSERT_EQ(g_calls.size(), 4u);
+    for (const auto &call : g_calls)
+        EXPECT_EQ(call[6], 0);
+}
+
+} // namespace

@@ -1,0 +1,346 @@
+// The element walk: the record stack, the modes' hooks, hit testing, the
+// top-level walk of a chart and stopping on the host's request.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "chart/draw/element_walk.h"
+#include "chart/layout/layout_pass.h"
+#include "chart/tests/engine_fixture.h"
+#include "platform/gdi/gdi.h"
+
+namespace {
+
+constexpr uint8_t kTitleKind = 21; // hit-tested by its bounds
+constexpr uint8_t kLineKind = 34;  // hit-tested by its pixels
+
+class ElementWalk : public charttest::CurrentOwnDataChart {
+  protected:
+    void SetUp() override {
+        CurrentOwnDataChart::SetUp();
+        chWalkInit();
+        chart->element_list.frame = {0, 0, 500, 375};
+        chart->axes[1].scale.scale_maximum = 10; // the value axis has a scale
+        chart->frame_flags = 0;
+    }
+    void TearDown() override {
+        chWalkFree();
+        CurrentOwnDataChart::TearDown();
+    }
+};
+
+// A hit test of one point over a list of elements, each through the hooks.
+const ChtObjectRecord *HitAmong(int32_t x, int32_t y, const std::vector<ChtElementSpec> &elements) {
+    ChtWalkState &w = chWalkState();
+    w.hit_x = x;
+    w.hit_y = y;
+    chWalkBegin(CHT_WALK_HIT);
+    for (const ChtElementSpec &e : elements)
+        chWalkElement(e, nullptr, nullptr);
+    chWalkEnd();
+    return chHitElement();
+}
+
+ChtElementSpec Box(ChtRect32 bounds, int32_t index = 0, uint8_t kind = kTitleKind) {
+    ChtElementSpec s;
+    s.kind = kind;
+    s.index = index;
+    s.bounds = bounds;
+    s.bounds_test = 1;
+    return s;
+}
+
+TEST_F(ElementWalk, APointOnTheEdgeOrThreeOutHitsFourOutMisses) {
+    const ChtRect32 r = {100, 100, 140, 120};
+    struct Case {
+        int32_t x, y;
+        bool hit;
+    };
+    const Case cases[] = {
+        {100, 110, true}, {140, 110, true},  {120, 100, true}, {120, 120, true},  // edges
+        {97, 110, true},  {143, 110, true},  {120, 97, true},  {120, 123, true},  // 3 out
+        {96, 110, false}, {144, 110, false}, {120, 96, false}, {120, 124, false}, // 4 out
+        {143, 123, true}, {144, 123, false},                                      // corners
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(HitAmong(c.x, c.y, {Box(r)}) != nullptr, c.hit) << c.x << "," << c.y;
+    }
+    // A rectangle given the other way round is grown outward all the same.
+    EXPECT_NE(HitAmong(143, 110, {Box({140, 120, 100, 100})}), nullptr);
+    EXPECT_EQ(HitAmong(144, 110, {Box({140, 120, 100, 100})}), nullptr);
+    EXPECT_NE(HitAmong(120, 110, {Box({140, 120, 100, 100})}), nullptr);
+    EXPECT_EQ(chWalkState().best_distance, 1);
+}
+
+TEST_F(ElementWalk, EqualDistancesGoToTheLaterElement) {
+    const ChtObjectRecord *hit = HitAmong(98, 110, {Box({100, 100, 140, 120}, 1), Box({100, 90, 130, 130}, 2)});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->index, 2);
+    // A nearer earlier element keeps the hit.
+    hit = HitAmong(99, 110, {Box({100, 100, 140, 120}, 1), Box({96, 100, 97, 130}, 2)});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->index, 1);
+    EXPECT_EQ(chWalkState().best_distance, 1);
+}
+
+TEST_F(ElementWalk, UnselectableElementsAreNeverHit) {
+    ChtElementSpec plot = Box({0, 0, 300, 300});
+    plot.selectable = 0;
+    EXPECT_EQ(HitAmong(50, 50, {plot}), nullptr);
+    const ChtObjectRecord *hit = HitAmong(50, 50, {Box({40, 40, 60, 60}, 7), plot});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->index, 7);
+}
+
+// Draws a vertical line into the hit bitmap, dx device units right of the
+// hit point.
+int32_t DrawLineAt(void *dx) {
+    const ChtWalkState &w = chWalkState();
+    const int32_t x = w.hit_x + *static_cast<int32_t *>(dx);
+    MoveToEx(w.memory_dc, x, w.hit_y - 10, nullptr);
+    LineTo(w.memory_dc, x, w.hit_y + 10);
+    return 0;
+}
+
+TEST_F(ElementWalk, ARectangleHitAtDistanceZeroCountsOneSoANearPixelWins) {
+    ChtWalkState &w = chWalkState();
+    EXPECT_EQ(GetROP2(w.memory_dc), R2_BLACK);
+    w.hit_x = 50;
+    w.hit_y = 50;
+    chWalkBegin(CHT_WALK_HIT);
+    chWalkElement(Box({40, 40, 60, 60}, 1), nullptr, nullptr);
+    EXPECT_EQ(w.best_distance, 1);
+    ChtElementSpec line = Box({51, 40, 51, 60}, 2, kLineKind);
+    line.bounds_test = 0; // the kind decides: drawn into the bitmap
+    int32_t dx = 1;
+    chWalkElement(line, DrawLineAt, &dx);
+    ASSERT_NE(chHitElement(), nullptr);
+    EXPECT_EQ(chHitElement()->index, 2);
+    EXPECT_EQ(w.best_distance, 1);
+    // A line two pixels away no longer beats distance 1.
+    line.index = 3;
+    dx = 2;
+    chWalkElement(line, DrawLineAt, &dx);
+    EXPECT_EQ(chHitElement()->index, 2);
+    // Right on the point: distance 0.
+    line.index = 4;
+    dx = 0;
+    chWalkElement(line, DrawLineAt, &dx);
+    EXPECT_EQ(chHitElement()->index, 4);
+    EXPECT_EQ(w.best_distance, 0);
+    chWalkEnd();
+    EXPECT_EQ(w.mode, CHT_WALK_NONE);
+}
+
+TEST_F(ElementWalk, APixelTestedElementOutsideTheSquareIsNotHit) {
+    ChtElementSpec line = Box({40, 40, 60, 60}, 2, kLineKind);
+    line.bounds_test = 0;
+    ChtWalkState &w = chWalkState();
+    w.hit_x = 50;
+    w.hit_y = 50;
+    chWalkBegin(CHT_WALK_HIT);
+    int32_t dx = 4;
+    chWalkElement(line, DrawLineAt, &dx);
+    EXPECT_EQ(chHitElement(), nullptr);
+    chWalkEnd();
+}
+
+TEST_F(ElementWalk, TheStackHoldsNineNestedRecordsAndRefusesATenth) {
+    chWalkBegin(CHT_WALK_PAINT);
+    chWalkState().clip = {0, 0, 500, 375};
+    std::vector<ChtObjectRecord *> pushed;
+    for (int i = 1; i <= 9; ++i) {
+        pushed.push_back(chPushElement());
+        chSetElementKind(uint8_t(20 + i));
+        EXPECT_EQ(chWalkEnter(), 1);
+    }
+    EXPECT_EQ(chWalkState().stack.count, 9);
+    ChtObjectRecord *tenth = chPushElement();
+    EXPECT_EQ(chWalkState().stack.count, 9);
+    chSetElementKind(99);
+    chSetElementBounds({1, 2, 3, 4});
+    EXPECT_EQ(chWalkEnter(), 0);
+    EXPECT_EQ(chWalkDraw(), 0);
+    EXPECT_NE(tenth, pushed.back());
+    EXPECT_EQ(pushed.back()->kind, 29); // the ninth is untouched
+    EXPECT_EQ(chWalkState().error, CHT_ERR_WALK_TOO_DEEP);
+    chPopElement(); // the refused push
+    EXPECT_EQ(chWalkState().stack.count, 9);
+    EXPECT_EQ(chTopElement()->kind, 29);
+    for (int i = 0; i < 9; ++i)
+        chPopElement();
+    EXPECT_EQ(chWalkState().stack.count, 0);
+    chPopElement(); // the base record stays
+    EXPECT_EQ(chWalkState().stack.count, 0);
+    chWalkEnd();
+}
+
+TEST_F(ElementWalk, AReusedRecordIsPoppedOnlyWhenItsCountRunsOut) {
+    chWalkBegin(CHT_WALK_PAINT);
+    chPushElement()->reuse = 2;
+    chPopElement();
+    chPopElement();
+    EXPECT_EQ(chWalkState().stack.count, 1);
+    chPopElement();
+    EXPECT_EQ(chWalkState().stack.count, 0);
+    chWalkEnd();
+}
+
+int32_t NestTen(ChtInstance *) {
+    for (int i = 0; i < 10; ++i) {
+        chPushElement();
+        chSetElementBounds({0, 0, 10, 10});
+        chWalkEnter();
+    }
+    for (int i = 0; i < 10; ++i)
+        chPopElement();
+    return 0;
+}
+
+TEST_F(ElementWalk, NestingTooDeepStopsTheWalkWithAnError) {
+    chWalkDrawers().plot_2d = NestTen;
+    EXPECT_EQ(chPaintElements(chart, {0, 0, 500, 375}), CHT_ERR_WALK_TOO_DEEP);
+    EXPECT_EQ(chart->layout_state & CHT_LAYOUT_FAILED, CHT_LAYOUT_FAILED);
+}
+
+// Which of the chart's objects a walk reached.
+std::vector<char> g_walked;
+int32_t Plot(ChtInstance *) {
+    g_walked.push_back('p');
+    return 0;
+}
+int32_t Title(ChtInstance *, const ChtRect32 &, uint16_t, uint8_t) {
+    g_walked.push_back('t');
+    return 0;
+}
+int32_t Note(ChtInstance *, const ChtRect32 &, uint16_t, uint8_t) {
+    g_walked.push_back('n');
+    return 0;
+}
+int32_t Legend(ChtInstance *, const ChtRect32 &, uint16_t, uint8_t, uint8_t) {
+    g_walked.push_back('l');
+    return 0;
+}
+
+TEST_F(ElementWalk, HiddenTitleNoteAndLegendLeaveOnlyThePlot) {
+    ChtWalkDrawers &d = chWalkDrawers();
+    d.plot_2d = Plot;
+    d.title = Title;
+    d.note = Note;
+    d.legend = Legend;
+    g_walked.clear();
+    EXPECT_EQ(chPaintElements(chart, {0, 0, 500, 375}), 0);
+    EXPECT_EQ(g_walked, std::vector<char>{'p'});
+    chart->frame_flags = 0x02 | 0x04; // title and note shown
+    g_walked.clear();
+    EXPECT_EQ(chPaintElements(chart, {0, 0, 500, 375}), 0);
+    EXPECT_EQ(g_walked, (std::vector<char>{'p', 'n', 't'}));
+    // The plot is outside the clip: not entered, its contents not walked.
+    g_walked.clear();
+    chart->plot_rect = {1000, 1000, 1000, 1000};
+    EXPECT_EQ(chPaintElements(chart, {400, 300, 500, 375}), 0);
+    EXPECT_EQ(g_walked, (std::vector<char>{'n', 't'}));
+}
+
+TEST_F(ElementWalk, AValueAxisWithoutScaleOrAFailedLayoutWalksNothing) {
+    chWalkDrawers().plot_2d = Plot;
+    g_walked.clear();
+    chart->layout_state = CHT_LAYOUT_FAILED;
+    EXPECT_EQ(chPaintElements(chart, {0, 0, 500, 375}), 0);
+    chart->layout_state = 0;
+    chart->axes[1].scale.scale_maximum = 0;
+    EXPECT_EQ(chPaintElements(chart, {0, 0, 500, 375}), CHT_ERR_GENERIC);
+    EXPECT_TRUE(g_walked.empty());
+    chart->kind = CHT_KIND_PIE; // pies have no value axis
+    chWalkDrawers().pies = [](ChtInstance *, uint8_t parts, int32_t pie, int32_t slice) -> int32_t {
+        EXPECT_EQ(parts, 255);
+        EXPECT_EQ(pie, -1);
+        EXPECT_EQ(slice, -1);
+        g_walked.push_back('q');
+        return 0;
+    };
+    EXPECT_EQ(chPaintElements(chart, {0, 0, 500, 375}), 0);
+    EXPECT_EQ(g_walked, std::vector<char>{'q'});
+}
+
+// A plot of five items that polls the host between them.
+int g_items = 0;
+int g_polls = 0;
+int32_t FiveItems(ChtInstance *chart) {
+    for (int i = 0; i < 5; ++i) {
+        ChtElementSpec s;
+        s.kind = 47;
+        s.bounds = {10 * i, 0, 10 * i + 5, 5};
+        chWalkElementWith(s, [] {
+            ++g_items;
+            return 0;
+        });
+        if (const int32_t stop = chWalkPoll(chart))
+            return stop;
+    }
+    return 0;
+}
+int32_t AbortOnThird(uintptr_t) { return ++g_polls >= 3 ? 1 : 0; }
+
+TEST_F(ElementWalk, TheHostsStopPassesThroughWithoutMarkingTheLayout) {
+    chWalkDrawers().plot_2d = FiveItems;
+    chWalkDrawers().title = Title;
+    chart->frame_flags = 0x02;
+    chart->abort_check = AbortOnThird;
+    g_items = g_polls = 0;
+    g_walked.clear();
+    EXPECT_EQ(chPaintElements(chart, {0, 0, 500, 375}), CHT_ERR_STOPPED);
+    EXPECT_EQ(g_items, 3);
+    EXPECT_TRUE(g_walked.empty()); // the title is not walked after a stop
+    EXPECT_EQ(chart->layout_state, 0);
+    EXPECT_EQ(chWalkState().mode, CHT_WALK_NONE);
+    EXPECT_EQ(chDrawState().painting, false);
+    chart->abort_check = nullptr;
+    g_items = 0;
+    EXPECT_EQ(chPaintElements(chart, {0, 0, 500, 375}), 0);
+    EXPECT_EQ(g_items, 5);
+}
+
+TEST_F(ElementWalk, OutlineStoresBoundsWithoutDrawing) {
+    ChtObjectRecord selected = {};
+    selected.kind = kTitleKind;
+    selected.bounds = {1, 1, 2, 2};
+    ASSERT_EQ(chSelectElement(false, selected), 0);
+    ASSERT_EQ(chElementCount(), 1u);
+    chWalkDrawers().plot_2d = [](ChtInstance *) -> int32_t {
+        ChtElementSpec s;
+        s.kind = kTitleKind;
+        s.bounds = {20, 30, 120, 60};
+        s.second = {5, 6, 7, 8};
+        return chWalkElementWith(s, [] {
+            ++g_items;
+            return 0;
+        });
+    };
+    g_items = 0;
+    EXPECT_EQ(chOutlineElements(chart, {0, 0, 500, 375}), 0);
+    EXPECT_EQ(g_items, 0);
+    const ChtElementRecord *e = chElementAt(1);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->bounds.left, 20);
+    EXPECT_EQ(e->bounds.bottom, 60);
+    EXPECT_EQ(e->anchor.right, 7);
+    // Painting draws it, and stores the bounds as well.
+    EXPECT_EQ(chPaintElements(chart, {0, 0, 500, 375}), 0);
+    EXPECT_EQ(g_items, 1);
+}
+
+TEST_F(ElementWalk, TheContainmentModeTestsBothCorners) {
+    chWalkBegin(CHT_WALK_CONTAIN);
+    chWalkState().rect = {0, 0, 100, 100};
+    chPushElement();
+    chSetElementBounds({10, 10, 100, 100});
+    EXPECT_EQ(chWalkEnter(), 0); // mode 3 looks at nothing
+    EXPECT_EQ(chWalkLeave(), 1);
+    chSetElementBounds({10, 10, 101, 100});
+    EXPECT_EQ(chWalkLeave(), 0);
+    chPopElement();
+    chWalkEnd();
+}
+
+} // namespace
