@@ -79,14 +79,15 @@ Times Ours(const std::string &dir, int run) {
             RsBeginFileUpdate(book, 1);
         MEMREC *r = RsNewRecord(table);
         uint32_t key = KeyOf(i), code = CodeOf(i), colour = i & 0xffffff;
-        uint16_t flag = i & 1, word = static_cast<uint16_t>(i);
+        uint32_t flag = i & 1;
+        uint16_t word = static_cast<uint16_t>(i);
         uint8_t small = static_cast<uint8_t>(i);
         RsSetField(r, 1, NameOf(i).c_str(), -1);
         RsSetField(r, 2, &key, 4);
         RsSetField(r, 3, &code, 4);
         RsSetField(r, 4, NoteOf(i).c_str(), -1);
         RsSetField(r, 5, kWhen, 8);
-        RsSetField(r, 6, &flag, 2);
+        RsSetField(r, 6, &flag, 4);
         RsSetField(r, 7, &small, 1);
         RsSetField(r, 8, &word, 2);
         RsSetField(r, 9, &colour, 4);

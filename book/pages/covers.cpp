@@ -1,8 +1,9 @@
-// The front and back covers as section types: their descriptors, taking
-// their sections (kept in the book instance's cover words) and letting them
-// go when the sections are removed. Pages, pictures and the records of a new
-// book come with the page view.
+// The front and back covers as section types: their descriptors, their
+// records in a new book, taking their sections (kept in the book instance's
+// cover words) and letting them go when the sections are removed. Pages and
+// pictures come with the page view.
 #include "alm32b/globals.h"
+#include "alm32b/tables.h"
 #include "book/pages/pages_private.h"
 
 namespace {
@@ -53,13 +54,61 @@ template <bool Front> bool Fill(HWND, PSECTIONTYPE type) {
     return true;
 }
 
+// A cover's record in the sections table; the front cover also gets its
+// table. The counter moves on by 2 for each cover.
+template <bool Front> int32_t CreateCover(MEMFILE *file, MEMTABLE *sections, int32_t *counter, MEMREC **recordOut) {
+    static constexpr char kName[] = "__FRONTCOVER__", kBackName[] = "__BACKCOVER__";
+    const uint32_t color = BOOK_COVER_COLOR, type = Front ? DBID_FRONTCOVER : DBID_BACKCOVER;
+    const int32_t sequence = Front ? 0 : BOOK_BACK_COVER_SEQUENCE;
+    if (!sections || !counter)
+        return 0;
+    MEMREC *r = RsNewRecord(sections);
+    if (!r)
+        return 0;
+    bool ok = RsSetField(r, BOOK_SECTION_FIELD_NAME, Front ? kName : kBackName, -1) &&
+              RsSetField(r, BOOK_SECTION_FIELD_COLOR, &color, 1) && RsSetField(r, BOOK_SECTION_FIELD_TYPE, &type, 1) &&
+              RsSetField(r, BOOK_SECTION_FIELD_SEQUENCE, &sequence, 1) && RsWriteRecord(r);
+    if (ok) {
+        *counter += 2;
+        ok = !Front || RsCreateTable(file, kName, DBID_FRONTCOVER);
+    }
+    if (ok && recordOut)
+        *recordOut = r;
+    else
+        RsReleaseRecord(r, 0);
+    return ok ? 1 : 0;
+}
+
+template <bool Front> int32_t CALLBACK OnDefaultNew(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    auto *info = reinterpret_cast<PDEFAULTNEWINFO>(block->lParam);
+    if (!info || !RsBeginFileUpdate(info->file, 0))
+        return PUMP_FAILED;
+    int32_t result = CreateCover<Front>(info->file, info->sections, &info->sequence, nullptr);
+    RsEndFileUpdate(info->file, result == 1);
+    return result;
+}
+
 template <bool Front> bool Register(HWND window, const STATICEVENTDATA *context) {
-    // The records of a new book (5331) come with the page view.
-    return PumpAddEventEvent(window, BE_ADDSECTION, PUMP_POS_END, context, OnAddSection<Front>, nullptr) &&
+    return PumpAddEventEvent(window, BE_DEFAULTNEW, PUMP_POS_END, nullptr,
+                             Front ? FrontCover_OnDefaultNew : BackCover_OnDefaultNew, nullptr) &&
+           PumpAddEventEvent(window, BE_ADDSECTION, PUMP_POS_END, context, OnAddSection<Front>, nullptr) &&
            PumpAddEventEvent(window, BE_ADDSECTION, PUMP_POS_END, context, Book_OnAddSection, nullptr);
 }
 
 } // namespace
+
+int32_t FrontCover_CreateTable(MEMFILE *file, MEMTABLE *sections, int32_t *counter, MEMREC **record) {
+    return CreateCover<true>(file, sections, counter, record);
+}
+int32_t BackCover_CreateTable(MEMFILE *file, MEMTABLE *sections, int32_t *counter) {
+    return CreateCover<false>(file, sections, counter, nullptr);
+}
+int32_t CALLBACK FrontCover_OnDefaultNew(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    return OnDefaultNew<true>(block, data);
+}
+int32_t CALLBACK BackCover_OnDefaultNew(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    return OnDefaultNew<false>(block, data);
+}
 
 int32_t FrontCoverStart(HWND window) { return PagesStartType(window, Fill<true>, Register<true>); }
 int32_t BackCoverStart(HWND window) { return PagesStartType(window, Fill<false>, Register<false>); }

@@ -9,6 +9,7 @@
 #include "alm32b/foundation.h"
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
+#include "alm32b/tables.h"
 #include "book/shell/shell_private.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/time.h"
@@ -95,6 +96,15 @@ bool RegisterHandlers(HWND window, PBOOKINST inst) {
         return false;
     if (!IsAdministratorMigration() &&
         !PumpAddEventEvent(window, BE_STARTUPCOMMAND, PUMP_POS_END, nullptr, Startup_CommandHandler, nullptr))
+        return false;
+    // The system tables: made in a new book (5331), opened with a book (5339).
+    static const EventRow kTables[] = {
+        {BE_DEFAULTNEW, nullptr, Comcat_CatagoryStart},   {BE_FILEOPENED, nullptr, Comcat_OnFileOpen},
+        {BE_DEFAULTNEW, nullptr, CostCode_CostCodeStart}, {BE_FILEOPENED, nullptr, CostCode_OnFileOpen},
+        {BE_DEFAULTNEW, nullptr, Reminder_ReminderStart}, {BE_DEFAULTNEW, nullptr, Filter_FilterStart},
+        {BE_FILEOPENED, nullptr, Filter_OnFileOpen},      {BE_DEFAULTNEW, nullptr, UserSetup_UserSetupStart},
+    };
+    if (!AddEvents(window, kTables, std::size(kTables)))
         return false;
     static const EventRow kTimers[] = {
         {WM_TIMER, nullptr, Book_MinuteSync},

@@ -39,6 +39,48 @@ struct _tagSESSION;
 struct _tagMEMFILE;
 struct _tagMEMTABLE;
 
+// The system tables of the open book (include/alm32b/tables.h): null while
+// no book is open.
+struct _tagMEMREC;
+struct _tagREPEATSTORE;
+typedef struct _tagBOOKTABLES {
+    struct _tagMEMTABLE *book;       // "__BOOK"
+    struct _tagMEMREC *bookSettings; // its settings record, held unlocked while open
+    struct _tagMEMTABLE *userSetup;  // "__USERSETUP"
+    struct _tagMEMTABLE *categories; // "__CATEGORIES"
+    struct _tagMEMTABLE *costCodes;  // "__COSTCODE"
+    struct _tagMEMTABLE *customers;  // "__COSTCOST"
+    struct _tagMEMTABLE *filters;    // "__FILTER"
+    struct _tagMEMTABLE *showThru;   // "__SHOWTHRU"
+    struct _tagREPEATSTORE *repeats; // the repeat store
+} BOOKTABLES;
+
+// The user's settings, loaded when a book opens: the book's own from
+// "__USERSETUP", the user's from the profile (the "UserSetup" key) and the
+// six folders (the "Paths" key).
+#define BOOK_USER_FOLDERS 6
+#define BOOK_FOLDER_SIZE 260
+typedef struct _tagUSERSETTINGS {
+    uint8_t openToType;     // start page: 0 Today's page, 1 the page last open, 2 a chosen section
+    uint8_t openTo[8];      // the chosen section's id
+    uint8_t lastSection[8]; // the section last shown on the right page
+    int32_t lastRightPage;  // and its page
+    int32_t saveMinutes;    // "SaveMinutes" (a stored 0 reads as 15)
+    int32_t confirmSave;    // "ConfirmSave"
+    int32_t createBackup;   // "CreateBackup"
+    int32_t saveMode;       // "SaveRadioButtons": 0 each change at once, 1 every saveMinutes, 2 on request
+    int32_t missedAlarms;   // "MissedAlarms"
+    char openFile[BOOK_FOLDER_SIZE];
+    char alarmTune[BOOK_FOLDER_SIZE]; // "Favourite Alarm Tune"
+    int32_t cursorState;              // "Cursor State"
+    int32_t clockTodaysDate;          // "ClockTodaysDate"
+    int32_t animatedPageTurn;         // "AnimatedPageTurn"
+    int32_t speedGoto;                // "Speed Goto"
+    int32_t muteSounds;               // "Mute Almerind Sounds"
+    char folders[BOOK_USER_FOLDERS][BOOK_FOLDER_SIZE];
+    PPUMPHANDLER saveTimer; // the automatic-save handler while registered
+} USERSETTINGS;
+
 // The book instance of a book window: made at the window's creation, freed
 // at its destruction. Fields keep the order the section libraries know;
 // groups that later parts of the book fill are reserved where they stand.
@@ -89,6 +131,8 @@ typedef struct _tagBOOKINST {
     int32_t fStarted;  // the deferred initialisation is complete
     HACCEL hEditAccel; // used instead of the main table while set
     int32_t fLocked;
+    BOOKTABLES tables;
+    USERSETTINGS user;
 } BOOKINST, *PBOOKINST;
 
 // Puts the instance's handle into window word 4 (a window acting for the

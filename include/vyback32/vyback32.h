@@ -47,7 +47,12 @@
 #define RS_FIELD_BOOL 5
 #define RS_FIELD_TEXT 6
 #define RS_FIELD_DATETIME 8
+#define RS_FIELD_BITMAP 9
+#define RS_FIELD_METAFILE 10
 #define RS_FIELD_COLOUR 13
+#define RS_FIELD_ID 14 // an 8-byte record id
+// A list: texts each ended by a zero; of a fixed-size type, its values one
+// after the other.
 #define RS_FIELD_LIST 0x400
 #define RS_FIELD_ORDERED_KEY 0x4000
 
@@ -265,10 +270,43 @@ RS_API BOOL RsIsRecordStored(MEMREC *record);
 // held and unchanged), null when it has none.
 RS_API const void *RsGetField(MEMREC *record, uint32_t field);
 RS_API int32_t RsGetFieldSize(MEMREC *record, uint32_t field);
-// size -1: a zero-ended text.
+// size -1: a zero-ended text; for a field of a fixed-size type other than
+// a byte, 1 means one value (4 bytes for RS_FIELD_DWORD); otherwise the
+// size in bytes. A null value removes the field's value.
 RS_API BOOL RsSetField(MEMREC *record, uint32_t field, const void *value, int32_t size);
 RS_API int32_t RsCompareIds(MEMREC *a, MEMREC *b); // 0 equal
 RS_API uint32_t RsGetRecordAccess(MEMREC *record); // the user's access level
+
+// ---- The alarm table and the repeat store ---------------------------------------------
+
+// The alarm table: a table of the store's own layout (the fields below),
+// created under the caller's name and type, opened (null none, -1 a failure
+// already reported) and closed like a table.
+#define RS_ALARM_ENTRY 1   // text: the entry's field 1
+#define RS_ALARM_TIME 2    // date and time
+#define RS_ALARM_OFF 3     // 32-bit: 1 rung and dismissed, or switched off
+#define RS_ALARM_LEAD 4    // 16-bit: lead time in minutes
+#define RS_ALARM_BEFORE 5  // 32-bit: 1 the lead is before the time
+#define RS_ALARM_TUNE 6    // text
+#define RS_ALARM_MESSAGE 7 // text
+#define RS_ALARM_PROGRAM 8 // text
+#define RS_ALARM_SHOW 9    // 32-bit: 1 show the message
+RS_API BOOL RsCreateAlarmTable(MEMFILE *file, LPCSTR name, uint32_t type);
+RS_API MEMTABLE *RsOpenAlarmTable(MEMFILE *file, LPCSTR name);
+RS_API BOOL RsCloseAlarmTable(MEMTABLE *table, uint32_t flags);
+
+// The repeat store of a book: one repeat record per repeating entry (fields
+// 2 kind, 3 detail, 4 chosen items (16-bit list), 5 start, 6 end, 7 end
+// rule, 8 duration, 9 its unit, 10 choice, 11 custom dates (date list)).
+// Open answers the store, null when the book has none, RS_FAILED_REPEATS
+// for a failure already reported.
+typedef struct _tagREPEATSTORE REPEATSTORE;
+#define RS_FAILED_REPEATS ((REPEATSTORE *)-1)
+RS_API BOOL RsCreateRepeatStore(MEMFILE *file);
+RS_API REPEATSTORE *RsOpenRepeatStore(MEMFILE *file);
+RS_API BOOL RsCloseRepeatStore(REPEATSTORE *store);
+// The table holding the repeat records (null for no store).
+RS_API MEMTABLE *RsGetRepeatTable(REPEATSTORE *store);
 
 // ---- Serialised records ------------------------------------------------------------
 

@@ -343,6 +343,9 @@ BOOL RsSetField(MEMREC *record, uint32_t field, const void *value, int32_t size)
         return TRUE;
     }
     size_t n = size == -1 ? strlen(static_cast<const char *>(value)) + 1 : static_cast<size_t>(size);
+    uint32_t fixed = FixedSize(def->second.type);
+    if (size == 1 && fixed > 1 && !(def->second.type & RS_FIELD_LIST)) // one value of the field's type
+        n = fixed;
     if (size < -1 || n == 0)
         return PlReportError(RS_ERROR_FAILED);
     const uint8_t *bytes = static_cast<const uint8_t *>(value);

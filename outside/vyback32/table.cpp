@@ -13,12 +13,13 @@ uint32_t FixedSize(uint32_t type) {
     case RS_FIELD_BYTE:
         return 1;
     case RS_FIELD_WORD:
-    case RS_FIELD_BOOL:
         return 2;
     case RS_FIELD_DWORD:
+    case RS_FIELD_BOOL:
     case RS_FIELD_COLOUR:
         return 4;
     case RS_FIELD_DATETIME:
+    case RS_FIELD_ID:
         return 8;
     default:
         return 0;
@@ -30,11 +31,11 @@ bool TypeSound(uint64_t type) {
 }
 
 bool ValueFits(uint32_t type, const uint8_t *data, size_t size) {
-    if (type & RS_FIELD_LIST) // items of zero-ended texts, the last one closed
-        return size == 0 || data[size - 1] == 0;
+    uint32_t fixed = FixedSize(type);
+    if (type & RS_FIELD_LIST) // values of a fixed size one after the other, or zero-ended items
+        return fixed ? size % fixed == 0 : size == 0 || data[size - 1] == 0;
     if ((type & 0xff) == RS_FIELD_TEXT)
         return size > 0 && memchr(data, 0, size) == data + size - 1;
-    uint32_t fixed = FixedSize(type);
     return fixed == 0 || size == fixed;
 }
 

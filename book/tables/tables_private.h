@@ -1,0 +1,35 @@
+// What the system tables' sources share.
+#pragma once
+
+#include <cstdint>
+
+#include "alm32b/tables.h"
+
+// Creates a system table, opens it and defines its fields. The open table,
+// or null: -1 from the open is taken as already reported; a table that
+// cannot be opened, or fields that are not all accepted, report
+// missingError. A table opened here and failing later is closed again.
+MEMTABLE *TablesCreate(MEMFILE *file, LPCSTR name, uint32_t type, const FIELDDEF *fields, uint32_t count,
+                       uint32_t missingError);
+// Creates and closes at once; 1 or 0.
+int32_t TablesCreateClosed(MEMFILE *file, LPCSTR name, uint32_t type, const FIELDDEF *fields, uint32_t count,
+                           uint32_t missingError);
+// Opens a system table of a book into *slot. 1; 0 with *slot null when the
+// open failed (-1: already reported; none: missingError reported).
+int32_t TablesOpen(MEMFILE *file, LPCSTR name, uint32_t missingError, MEMTABLE **slot);
+// Closes *slot when it holds a table (a -1 left by a failed open is only
+// cleared) and clears it.
+void TablesClose(MEMTABLE **slot);
+
+// The default-new frame: runs create on the new file of the block's
+// DEFAULTNEWINFO inside an update batch ended with its result.
+int32_t TablesDefaultNew(PEVENTPARMBLOCK block, int32_t (*create)(MEMFILE *file));
+
+// The book instance of a window (the book window's, for a window acting for
+// it), or null.
+PBOOKINST TablesInstance(HWND window);
+
+// Error codes of the portability layer these sources report.
+constexpr uint32_t kTablesErrFailed = 1;
+constexpr uint32_t kTablesErrMemory = 3;
+constexpr uint32_t kTablesErrMissing = 86;

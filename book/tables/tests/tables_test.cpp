@@ -1,0 +1,538 @@
+// The system tables of a book on a headless book window: what a new book
+// gets (directly and through event 5331, each area in its own batch), the
+// open and close hooks, the user's settings and folders, and the automatic
+// save on the minute timer.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "alm32b/book.h"
+#include "alm32b/events.h"
+#include "alm32b/globals.h"
+#include "alm32b/section.h"
+#include "alm32b/shell.h"
+#include "alm32b/tables.h"
+#include "platform/kernel/dirs.h"
+#include "platform/kernel/module.h"
+#include "platform/testkit/testkit.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/dialog.h"
+#include "platform/user/messages.h"
+#include "platform/user/window.h"
+#include "vyiso32/vyiso32.h"
+
+namespace {
+
+char g_className[] = "VoDoza";
+constexpr uint32_t kBookFlags = 0x3171;
+char g_userSetupKey[] = "Software\\Zorva\\Almerind\\97.1\\UserSetup";
+char g_pathsKey[] = "Software\\Zorva\\Almerind\\97.1\\Paths";
+
+// The system tables every new book has, with their type numbers.
+struct SystemTable {
+    const char *name;
+};
+const SystemTable kAreaTables[] = {{"__BOOK"},     {"__USERSETUP"},   {"__CATEGORIES"}, {"__COSTCODE"},
+                                   {"__COSTCOST"}, {"__REMINDER"},    {"__FILTER"},     {"__SHOWTHRU"},
+                                   {"__SECTIONS"}, {"__FRONTCOVER__"}};
+
+int g_saves = 0;
+int32_t CALLBACK CountSave(PEVENTPARMBLOCK, PSTATICEVENTDATA) {
+    ++g_saves;
+    return PUMP_CONTINUE;
+}
+
+class BookTables : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        PlClearError();
+        ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
+        resources_ = LoadLibraryA("ALM32BEN.DLL");
+        ASSERT_TRUE(resources_);
+        g.hResources = resources_;
+        g.pszWindowClass = g_className;
+        g.registryKeys[BOOK_KEY_USERSETUP] = g_userSetupKey;
+        g.registryKeys[BOOK_KEY_PATHS] = g_pathsKey;
+        g.StorageKind = RS_STORAGE_PLATFORM;
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.lpszClassName = g_className;
+        wc.cbWndExtra = BOOK_WINDOW_EXTRA_BYTES;
+        RegisterClassA(&wc);
+        window_ = CreateWindowExA(0, g_className, "", WS_POPUP, 0, 0, 400, 300, HWND(), HMENU(), HINSTANCE(), nullptr);
+        ASSERT_TRUE(window_);
+        ASSERT_TRUE(BookAttachInstance(window_, &inst_));
+        ASSERT_TRUE(PumpCreate(window_, kBookFlags));
+        path_ = KstTempDir() + "/tables.al4";
+        ASSERT_TRUE(RsSetFileNameText(&vf_, nullptr, path_.c_str()));
+    }
+    void TearDown() override {
+        CloseBook();
+        RsReleaseFileName(&vf_);
+        BookDetachInstance(window_);
+        DestroyWindow(window_);
+        PumpDestroy(window_);
+        g.hResources = HINSTANCE();
+        if (resources_)
+            FreeLibrary(resources_);
+        PlClearError();
+    }
+    // A new, empty book file, open in inst_.hFile.
+    void NewBook() {
+        ASSERT_TRUE(RsCreateFile(&vf_, RS_VERSION_CURRENT, nullptr, nullptr));
+        OpenBook();
+    }
+    void OpenBook() {
+        inst_.hFile = RsOpenFile(window_, &vf_, nullptr, nullptr, nullptr, RS_OPEN_MODE, RS_OPEN_SHARE, nullptr);
+        ASSERT_TRUE(inst_.hFile && inst_.hFile != RS_FAILED_FILE);
+    }
+    void CloseBook() {
+        if (inst_.hFile)
+            RsCloseFile(inst_.hFile);
+        inst_.hFile = nullptr;
+    }
+    // Everything File New makes without the section types, as the shell's
+    // direct path does; the sections table stays open in sections_.
+    void MakeSystemTables() {
+        MEMFILE *f = inst_.hFile;
+        ASSERT_EQ(Custom_OnDefaultNew(window_, f), 1);
+        ASSERT_EQ(Repeat_OnDefaultNew(window_, f), 1);
+        ASSERT_EQ(ShowThru_OnDefaultNew(window_, f), 1);
+        sections_ = Book_CreateSectionTable(f);
+        ASSERT_TRUE(sections_);
+        int32_t counter = 1;
+        ASSERT_EQ(Comcat_CreateCategoryTable(f), 1);
+        ASSERT_EQ(CostCode_CreateTables(f), 1);
+        ASSERT_EQ(Reminder_CreateTable(f), 1);
+        ASSERT_EQ(Filter_CreateTable(f), 1);
+        ASSERT_EQ(UserSetup_CreateTable(f), 1);
+        ASSERT_EQ(FrontCover_CreateTable(f, sections_, &counter, nullptr), 1);
+        ASSERT_EQ(BackCover_CreateTable(f, sections_, &counter), 1);
+        EXPECT_EQ(counter, 5);
+        RsCloseTable(sections_, 0);
+        sections_ = nullptr;
+    }
+    MEMTABLE *Open(const char *name) {
+        MEMTABLE *t = RsOpenTable(inst_.hFile, name);
+        return t == RS_FAILED_TABLE ? nullptr : t;
+    }
+    template <typename T> static T Value(MEMREC *r, uint32_t field) {
+        T v{};
+        const void *p = RsGetField(r, field);
+        if (p)
+            memcpy(&v, p, sizeof v);
+        return v;
+    }
+    // Checks the tables a new book holds, closed, as the creators leave them.
+    void ExpectNewBook() {
+        for (const SystemTable &t : kAreaTables) {
+            MEMTABLE *table = Open(t.name);
+            EXPECT_TRUE(table) << t.name;
+            if (table)
+                RsCloseTable(table, 0);
+        }
+        EXPECT_FALSE(Open("__BACKCOVER__"));
+        REPEATSTORE *repeats = RsOpenRepeatStore(inst_.hFile);
+        ASSERT_TRUE(repeats && repeats != RS_FAILED_REPEATS);
+        RsCloseRepeatStore(repeats);
+
+        // The covers: front first, back last, both light grey.
+        MEMTABLE *s = Open("__SECTIONS");
+        ASSERT_TRUE(s);
+        std::vector<std::string> names;
+        std::vector<int32_t> sequences;
+        for (MEMREC *r = RsFetchRecord(s, BOOK_SECTION_FIELD_SEQUENCE, RS_FETCH_FIRST); r && r != RS_FAILED_RECORD;
+             r = RsFetchRecord(s, BOOK_SECTION_FIELD_SEQUENCE, RS_FETCH_NEXT)) {
+            names.emplace_back(static_cast<const char *>(RsGetField(r, BOOK_SECTION_FIELD_NAME)));
+            sequences.push_back(Value<int32_t>(r, BOOK_SECTION_FIELD_SEQUENCE));
+            EXPECT_EQ(Value<uint32_t>(r, BOOK_SECTION_FIELD_COLOR), BOOK_COVER_COLOR);
+            EXPECT_EQ(Value<uint32_t>(r, BOOK_SECTION_FIELD_TYPE),
+                      names.back() == "__FRONTCOVER__" ? DBID_FRONTCOVER : DBID_BACKCOVER);
+            RsReleaseRecord(r, 0);
+        }
+        EXPECT_EQ(names, (std::vector<std::string>{"__FRONTCOVER__", "__BACKCOVER__"}));
+        EXPECT_EQ(sequences, (std::vector<int32_t>{0, BOOK_BACK_COVER_SEQUENCE}));
+        RsCloseTable(s, 0);
+
+        // The binder and tab defaults; the texture is left unwritten.
+        MEMTABLE *b = Open("__BOOK");
+        ASSERT_TRUE(b);
+        EXPECT_EQ(RsCountRecords(b), 1);
+        MEMREC *r = RsFetchRecord(b, 0, RS_FETCH_FIRST);
+        ASSERT_TRUE(r && r != RS_FAILED_RECORD);
+        EXPECT_EQ(Value<uint32_t>(r, 2), 0x808080u);
+        EXPECT_EQ(RsGetField(r, 3), nullptr);
+        EXPECT_EQ(Value<uint32_t>(r, 4), 1u);
+        EXPECT_EQ(Value<uint32_t>(r, 5), 1u);
+        EXPECT_EQ(Value<uint16_t>(r, 6), 15);
+        EXPECT_EQ(Value<uint16_t>(r, 7), 1);
+        RsReleaseRecord(r, 0);
+        RsCloseTable(b, 0);
+
+        // The user set-up record: start page and size empty, no scaling.
+        MEMTABLE *u = Open("__USERSETUP");
+        ASSERT_TRUE(u);
+        r = RsFetchRecord(u, 0, RS_FETCH_FIRST);
+        ASSERT_TRUE(r && r != RS_FAILED_RECORD);
+        EXPECT_EQ(RsGetField(r, 2), nullptr);
+        EXPECT_EQ(RsGetField(r, 4), nullptr);
+        EXPECT_EQ(RsGetFieldSize(r, 5), 4);
+        EXPECT_EQ(Value<uint32_t>(r, 5), 0u);
+        RsReleaseRecord(r, 0);
+        RsCloseTable(u, 0);
+
+        // Thirteen categories in the order of the defaults, each with its symbol.
+        const uint16_t symbols[] = {16, 12, 13, 15, 11, 65, 14, 2, 3, 21, 30, 26, 28};
+        MEMTABLE *c = Open("__CATEGORIES");
+        ASSERT_TRUE(c);
+        size_t k = 0;
+        for (r = RsFetchRecord(c, 0, RS_FETCH_FIRST); r && r != RS_FAILED_RECORD;
+             r = RsFetchRecord(c, 0, RS_FETCH_NEXT), ++k) {
+            if (k < std::size(symbols)) {
+                LPSTR name = BookLoadString(g.hResources, static_cast<UINT>(1530 + k));
+                ASSERT_TRUE(name);
+                EXPECT_STREQ(static_cast<const char *>(RsGetField(r, 2)), name);
+                EXPECT_EQ(Value<uint16_t>(r, 3), symbols[k]);
+                BookFreeString(name);
+            }
+            RsReleaseRecord(r, 0);
+        }
+        EXPECT_EQ(k, std::size(symbols));
+        RsCloseTable(c, 0);
+    }
+
+    HMODULE resources_{};
+    HWND window_{};
+    BOOKINST inst_{};
+    VIRTUALFILE vf_{RS_VF_KIND, HGLOBAL{}, 0};
+    std::string path_;
+    MEMTABLE *sections_ = nullptr;
+};
+
+TEST_F(BookTables, ANewBookGetsEverySystemTable) {
+    NewBook();
+    MakeSystemTables();
+    ExpectNewBook();
+}
+
+TEST_F(BookTables, TheSectionsTableHasItsNineteenFields) {
+    NewBook();
+    MEMTABLE *s = Book_CreateSectionTable(inst_.hFile);
+    ASSERT_TRUE(s);
+    const uint32_t types[] = {6, 13, 3, 0x4003, 6, 13, 13, 6, 3, 3, 9, 9, 10, 10, 3, 3, 6, 14, 14};
+    for (uint32_t f = 2; f <= 20; ++f)
+        EXPECT_EQ(RsGetFieldType(s, f), static_cast<int32_t>(types[f - 2])) << f;
+    RsCloseTable(s, 0);
+    // A second one cannot be made: nothing is returned.
+    EXPECT_EQ(Book_CreateSectionTable(inst_.hFile), nullptr);
+}
+
+TEST_F(BookTables, TheFrontCoverRecordGoesToTheCallerWhenAsked) {
+    NewBook();
+    MEMTABLE *s = Book_CreateSectionTable(inst_.hFile);
+    ASSERT_TRUE(s);
+    int32_t counter = 7;
+    MEMREC *front = nullptr;
+    ASSERT_EQ(FrontCover_CreateTable(inst_.hFile, s, &counter, &front), 1);
+    ASSERT_TRUE(front);
+    EXPECT_EQ(counter, 9);
+    EXPECT_TRUE(RsIsRecordStored(front));
+    EXPECT_STREQ(static_cast<const char *>(RsGetField(front, BOOK_SECTION_FIELD_NAME)), "__FRONTCOVER__");
+    RsReleaseRecord(front, 0);
+    RsCloseTable(s, 0);
+}
+
+// Event 5331 through the engine: each area's handler makes its table in a
+// batch of its own, and the covers take their sequence numbers from the block.
+TEST_F(BookTables, DefaultNewEventMakesEveryTable) {
+    NewBook();
+    ASSERT_EQ(Custom_OnDefaultNew(window_, inst_.hFile), 1);
+    ASSERT_EQ(Repeat_OnDefaultNew(window_, inst_.hFile), 1);
+    ASSERT_EQ(ShowThru_OnDefaultNew(window_, inst_.hFile), 1);
+    const PUMPEVENTPROC handlers[] = {Comcat_CatagoryStart,  CostCode_CostCodeStart,   Reminder_ReminderStart,
+                                      Filter_FilterStart,    UserSetup_UserSetupStart, FrontCover_OnDefaultNew,
+                                      BackCover_OnDefaultNew};
+    for (PUMPEVENTPROC h : handlers)
+        ASSERT_TRUE(PumpAddEventEvent(window_, BE_DEFAULTNEW, PUMP_POS_END, nullptr, h, nullptr));
+    DEFAULTNEWINFO info{};
+    info.file = inst_.hFile;
+    info.sections = Book_CreateSectionTable(inst_.hFile);
+    ASSERT_TRUE(info.sections);
+    info.sequence = 1;
+    EXPECT_EQ(PumpRaiseObjectEvent(window_, BE_DEFAULTNEW, 0, reinterpret_cast<LPARAM>(&info), nullptr, nullptr),
+              PUMP_CONTINUE);
+    EXPECT_EQ(info.sequence, 5);
+    RsCloseTable(info.sections, 0);
+    ExpectNewBook();
+}
+
+// A category name that cannot be loaded fails the category handler, and its
+// batch takes the half-made table away again.
+TEST_F(BookTables, AMissingCategoryNameDropsTheTable) {
+    NewBook();
+    g.hResources = HINSTANCE(); // no language module: no names
+    DEFAULTNEWINFO info{};
+    info.file = inst_.hFile;
+    EVENTPARMBLOCK block{};
+    block.hwnd = window_;
+    block.lParam = reinterpret_cast<LPARAM>(&info);
+    EXPECT_EQ(Comcat_CatagoryStart(&block, nullptr), 0);
+    EXPECT_TRUE(PlIsErrorPending());
+    PlClearError();
+    g.hResources = resources_;
+    EXPECT_FALSE(Open("__CATEGORIES"));
+    // The batch is closed: a new one can begin and end.
+    ASSERT_TRUE(RsBeginFileUpdate(inst_.hFile, 0));
+    EXPECT_TRUE(RsEndFileUpdate(inst_.hFile, TRUE));
+}
+
+TEST_F(BookTables, OpenHooksHoldTheTablesUntilTheCloseHooks) {
+    NewBook();
+    MakeSystemTables();
+    EVENTPARMBLOCK block{};
+    block.hwnd = window_;
+    ASSERT_EQ(Custom_OnFileOpen(window_, inst_.hFile), 1);
+    ASSERT_EQ(Repeat_OnFileOpen(window_, inst_.hFile), 1);
+    ASSERT_EQ(ShowThru_OnFileOpen(window_, inst_.hFile), 1);
+    ASSERT_EQ(Comcat_OnFileOpen(&block, nullptr), 1);
+    ASSERT_EQ(CostCode_OnFileOpen(&block, nullptr), 1);
+    ASSERT_EQ(Filter_OnFileOpen(&block, nullptr), 1);
+    ASSERT_EQ(Reminder_OnFileOpen(&block, nullptr), 1);
+    const BOOKTABLES &t = inst_.tables;
+    EXPECT_TRUE(t.book && t.bookSettings && t.categories && t.costCodes && t.customers && t.filters && t.showThru &&
+                t.repeats);
+    EXPECT_EQ(Value<uint32_t>(t.bookSettings, 2), 0x808080u);
+
+    EXPECT_EQ(Reminder_OnFileClose(&block, nullptr), 1);
+    EXPECT_EQ(Filter_OnFileClose(&block, nullptr), 1);
+    EXPECT_EQ(CostCode_OnFileClose(&block, nullptr), 1);
+    EXPECT_EQ(Comcat_OnFileClose(&block, nullptr), 1);
+    EXPECT_EQ(ShowThru_OnFileClose(window_, inst_.hFile), 1);
+    EXPECT_EQ(Repeat_OnFileClose(window_, inst_.hFile), 1);
+    EXPECT_EQ(Custom_OnFileClose(window_, inst_.hFile), 1);
+    EXPECT_EQ(UserSetup_OnFileClose(window_, inst_.hFile), 1);
+    const BOOKTABLES none{};
+    EXPECT_EQ(memcmp(&t, &none, sizeof none), 0);
+    // Closing again, with nothing open, does nothing.
+    EXPECT_EQ(Custom_OnFileClose(window_, inst_.hFile), 1);
+    EXPECT_EQ(Reminder_OnFileClose(&block, nullptr), 1);
+    EXPECT_FALSE(PlIsErrorPending());
+}
+
+// A book whose "__BOOK" is missing, or holds no record, cannot be opened:
+// error 86 is reported and the hook answers 0.
+TEST_F(BookTables, BookSettingsMustExistWithTheirRecord) {
+    NewBook();
+    EXPECT_EQ(Custom_OnFileOpen(window_, inst_.hFile), 0);
+    EXPECT_EQ(PlGetPendingError(), 86u);
+    PlClearError();
+    Custom_OnFileClose(window_, inst_.hFile);
+    ASSERT_TRUE(RsCreateTable(inst_.hFile, "__BOOK", BOOK_TABLE_BOOK));
+    EXPECT_EQ(Custom_OnFileOpen(window_, inst_.hFile), 0);
+    EXPECT_EQ(PlGetPendingError(), 86u);
+    PlClearError();
+    EXPECT_EQ(Custom_OnFileClose(window_, inst_.hFile), 1);
+    EXPECT_FALSE(inst_.tables.book);
+}
+
+TEST_F(BookTables, MissingAreaTablesAreReported) {
+    NewBook();
+    EVENTPARMBLOCK block{};
+    block.hwnd = window_;
+    struct Case {
+        const char *what;
+        std::function<int32_t()> open;
+    };
+    const Case cases[] = {
+        {"categories", [&] { return Comcat_OnFileOpen(&block, nullptr); }},
+        {"cost codes", [&] { return CostCode_OnFileOpen(&block, nullptr); }},
+        {"filters", [&] { return Filter_OnFileOpen(&block, nullptr); }},
+        {"reminders", [&] { return Reminder_OnFileOpen(&block, nullptr); }},
+        {"show-through", [&] { return ShowThru_OnFileOpen(window_, inst_.hFile); }},
+        {"repeats", [&] { return Repeat_OnFileOpen(window_, inst_.hFile); }},
+        {"user set-up", [&] { return UserSetup_OnFileOpen(&block, nullptr); }},
+    };
+    for (const Case &c : cases) {
+        PlClearError();
+        EXPECT_EQ(c.open(), 0) << c.what;
+        EXPECT_EQ(PlGetPendingError(), 1u) << c.what;
+    }
+    PlClearError();
+}
+
+// The folders: a subfolder each of the user's data directory unless set; the
+// book-files folder is read afresh, the others as loaded at the open.
+TEST_F(BookTables, FoldersDefaultToTheDataDirectory) {
+    const char *names[] = {"/Books", "/Samples", "/Layouts", "/Meeting Notices", "/Backups", "/Icons"};
+    int32_t (*queries[])(HWND, LPSTR) = {UserSetup_GetAlmFilesPath, UserSetup_GetSamplesPath,
+                                         UserSetup_GetLayoutsPath,  UserSetup_GetMeetingNoticesPath,
+                                         UserSetup_GetBackupPath,   UserSetup_GetGlyphbarsPath};
+    // Nothing loaded: the data directory itself, but the book files.
+    char buffer[RS_PATH_SIZE];
+    ASSERT_EQ(UserSetup_GetAlmFilesPath(window_, buffer), 1);
+    EXPECT_EQ(std::string(buffer), KstDataDir() + "/Books");
+    ASSERT_EQ(UserSetup_GetBackupPath(window_, buffer), 1);
+    EXPECT_EQ(std::string(buffer), KstDataDir());
+
+    NewBook();
+    MakeSystemTables();
+    ASSERT_TRUE(PlWriteSetting(g_pathsKey, "LayoutsPath", "/srv/layouts", g.pszIniFile, PL_STORE_USER));
+    EVENTPARMBLOCK block{};
+    block.hwnd = window_;
+    ASSERT_EQ(UserSetup_OnFileOpen(&block, nullptr), 1);
+    for (size_t i = 0; i < std::size(queries); ++i) {
+        ASSERT_EQ(queries[i](window_, buffer), 1) << i;
+        EXPECT_EQ(std::string(buffer), i == 2 ? "/srv/layouts" : KstDataDir() + names[i]) << i;
+    }
+    // The book-files folder follows the profile at once; the others wait
+    // for the next open.
+    ASSERT_TRUE(PlWriteSetting(g_pathsKey, "AlmFilesPath", "/srv/books", g.pszIniFile, PL_STORE_USER));
+    ASSERT_TRUE(PlWriteSetting(g_pathsKey, "SamplesPath", "/srv/samples", g.pszIniFile, PL_STORE_USER));
+    UserSetup_GetAlmFilesPath(window_, buffer);
+    EXPECT_STREQ(buffer, "/srv/books");
+    UserSetup_GetSamplesPath(window_, buffer);
+    EXPECT_EQ(std::string(buffer), KstDataDir() + "/Samples");
+    UserSetup_OnFileClose(window_, inst_.hFile);
+}
+
+TEST_F(BookTables, ProfileSettingsAndTheirDefaults) {
+    NewBook();
+    MakeSystemTables();
+    EVENTPARMBLOCK block{};
+    block.hwnd = window_;
+    ASSERT_EQ(UserSetup_OnFileOpen(&block, nullptr), 1);
+    const USERSETTINGS &u = inst_.user;
+    EXPECT_EQ(u.saveMinutes, 15);
+    EXPECT_EQ(u.confirmSave, 0);
+    EXPECT_EQ(u.createBackup, 1);
+    EXPECT_EQ(u.saveMode, 0); // capability 6 is not offered
+    EXPECT_EQ(u.missedAlarms, 1);
+    EXPECT_EQ(u.cursorState, 1);
+    EXPECT_EQ(u.animatedPageTurn, 1);
+    EXPECT_EQ(u.openToType, 0);
+    EXPECT_EQ(inst_.fontSizeSetting, 0);
+    EXPECT_FALSE(u.saveTimer);
+    UserSetup_OnFileClose(window_, inst_.hFile);
+
+    // A stored 0 minutes reads as 15.
+    ASSERT_TRUE(PlWriteSettingInt(g_userSetupKey, "SaveMinutes", 0, g.pszIniFile, PL_STORE_USER));
+    ASSERT_TRUE(PlWriteSettingInt(g_userSetupKey, "AnimatedPageTurn", 0, g.pszIniFile, PL_STORE_USER));
+    ASSERT_EQ(UserSetup_OnFileOpen(&block, nullptr), 1);
+    EXPECT_EQ(u.saveMinutes, 15);
+    EXPECT_EQ(g.fAnimatedPageTurn, 0);
+    UserSetup_OnFileClose(window_, inst_.hFile);
+}
+
+// Save mode 0 writes every change at once: the end of each batch commits.
+TEST_F(BookTables, SaveModeZeroWritesEachChangeAtOnce) {
+    NewBook();
+    MakeSystemTables();
+    RsFlushFile(inst_.hFile);
+    EVENTPARMBLOCK block{};
+    block.hwnd = window_;
+    ASSERT_EQ(UserSetup_OnFileOpen(&block, nullptr), 1);
+    ASSERT_EQ(Comcat_OnFileOpen(&block, nullptr), 1);
+    ASSERT_TRUE(RsBeginFileUpdate(inst_.hFile, 0));
+    MEMREC *r = RsNewRecord(inst_.tables.categories);
+    ASSERT_TRUE(r);
+    ASSERT_TRUE(RsSetField(r, 2, "Garden", -1));
+    ASSERT_TRUE(RsWriteRecord(r));
+    RsReleaseRecord(r, 0);
+    ASSERT_TRUE(RsEndFileUpdate(inst_.hFile, TRUE));
+    EXPECT_FALSE(RsIsFileChanged(inst_.hFile));
+    Comcat_OnFileClose(&block, nullptr);
+    UserSetup_OnFileClose(window_, inst_.hFile);
+}
+
+// Save mode 1: the minute timer's fifteenth tick saves a changed book, asking
+// first when "ConfirmSave" is set; other timers pass by.
+TEST_F(BookTables, SaveModeOneSavesAtTheSetMinute) {
+    NewBook();
+    MakeSystemTables();
+    RsFlushFile(inst_.hFile);
+    ASSERT_TRUE(PlWriteSettingInt(g_userSetupKey, "SaveRadioButtons", 1, g.pszIniFile, PL_STORE_USER));
+    ASSERT_TRUE(PumpAddCommandEvent(window_, 1004, PUMP_POS_END, nullptr, CountSave, nullptr));
+    EVENTPARMBLOCK block{};
+    block.hwnd = window_;
+    ASSERT_EQ(UserSetup_OnFileOpen(&block, nullptr), 1);
+    ASSERT_TRUE(inst_.user.saveTimer);
+    auto tick = [this](WPARAM id) {
+        EVENTPARMBLOCK b{};
+        PumpRaiseObjectEvent(window_, WM_TIMER, id, 0, nullptr, &b);
+        return b.callDefault;
+    };
+    auto change = [this] {
+        ASSERT_TRUE(RsBeginFileUpdate(inst_.hFile, 0));
+        ASSERT_TRUE(RsCreateTable(inst_.hFile, "Changed", 1));
+        ASSERT_TRUE(RsEndFileUpdate(inst_.hFile, TRUE));
+    };
+    g_saves = 0;
+    // Unchanged: the fifteenth minute saves nothing.
+    for (int i = 0; i < 15; ++i)
+        tick(25739);
+    EXPECT_EQ(g_saves, 0);
+    change();
+    for (int i = 0; i < 14; ++i)
+        tick(25739);
+    EXPECT_EQ(g_saves, 0);
+    EXPECT_NE(tick(25740), 0); // another timer: passed on, not counted
+    EXPECT_EQ(g_saves, 0);
+    tick(25739);
+    EXPECT_EQ(g_saves, 1);
+
+    // Asking first: No saves nothing and counting starts again; Yes saves.
+    inst_.user.confirmSave = 1;
+    for (int i = 0; i < 14; ++i)
+        tick(25739);
+    testkit::Respond("no", [] { testkit::PressButton(IDNO); });
+    tick(25739);
+    EXPECT_EQ(g_saves, 1);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    for (int i = 0; i < 14; ++i)
+        tick(25739);
+    testkit::Respond("yes", [] { testkit::PressButton(IDYES); });
+    tick(25739);
+    EXPECT_EQ(g_saves, 2);
+
+    // Another save mode removes the handler.
+    inst_.user.saveMode = 2;
+    UserSetup_OnFileClose(window_, inst_.hFile);
+    ASSERT_TRUE(PlWriteSettingInt(g_userSetupKey, "SaveRadioButtons", 2, g.pszIniFile, PL_STORE_USER));
+    ASSERT_EQ(UserSetup_OnFileOpen(&block, nullptr), 1);
+    EXPECT_FALSE(inst_.user.saveTimer);
+    UserSetup_OnFileClose(window_, inst_.hFile);
+}
+
+// The last-opened position is stored only for start-page choice 1 on a book
+// that may take entries.
+TEST_F(BookTables, TheSaveStoresTheLastPositionWhenAsked) {
+    NewBook();
+    MakeSystemTables();
+    EVENTPARMBLOCK block{};
+    block.hwnd = window_;
+    ASSERT_EQ(UserSetup_OnFileOpen(&block, nullptr), 1);
+    SECTIONINST right{};
+    right.uniqueId[0] = 7;
+    inst_.pRightSection = &right;
+    inst_.nRightPage = 3;
+    auto stored = [this] {
+        MEMREC *r = RsFetchRecord(inst_.tables.userSetup, 0, RS_FETCH_FIRST);
+        int32_t page = r && r != RS_FAILED_RECORD ? Value<int32_t>(r, 7) : -1;
+        if (r && r != RS_FAILED_RECORD)
+            RsReleaseRecord(r, 0);
+        return page;
+    };
+    EXPECT_EQ(UserSetup_OnFileSave(window_, inst_.hFile), 1);
+    EXPECT_EQ(stored(), 0);
+    inst_.user.openToType = 1;
+    EXPECT_EQ(UserSetup_OnFileSave(window_, inst_.hFile), 1);
+    EXPECT_EQ(stored(), 3);
+    inst_.pRightSection = nullptr;
+    UserSetup_OnFileClose(window_, inst_.hFile);
+}
+
+} // namespace

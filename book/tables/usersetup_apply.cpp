@@ -1,0 +1,122 @@
+// Applying the user's settings when a book opens: the page-turn animation
+// and cursors, the save mode (writing at once, the automatic-save timer, or
+// saving on request), the page-text size, and the start page.
+#include "alm32b/foundation.h"
+#include "alm32b/globals.h"
+#include "alm32b/shell.h"
+#include "book/shell/shell_private.h"
+#include "book/tables/tables_private.h"
+#include "book/tables/usersetup_private.h"
+#include "platform/user/dialog.h"
+#include "platform/user/input.h"
+#include "platform/user/messages.h"
+#include "platform/user/window.h"
+#include "vyiso32/vyiso32.h"
+
+namespace {
+
+constexpr int32_t kStorageGroupware = 1;
+constexpr uint32_t kMetricBook = 0;
+
+// A tick is never handled while an earlier one is (its question may still
+// be open).
+bool g_timerBusy = false;
+
+bool IsGroupware() { return g.StorageKind == kStorageGroupware; }
+
+// Asks 27150 with the book's name; IDYES, IDNO or 0 when the box failed.
+int32_t AskConfirmSave(HWND window) {
+    char name[RS_PATH_SIZE] = "";
+    PBOOKINST inst = TablesInstance(window);
+    if (inst)
+        RsGetFileNameText(reinterpret_cast<const VIRTUALFILE *>(&inst->vfOpen), name, sizeof name);
+    return PlMessageBox(window, g.hResources, g.pszAppName, kConfirmSaveMessage, MB_YESNO | MB_ICONQUESTION, name);
+}
+
+// One minute of the automatic save: counts, and at the set number of
+// minutes saves a changed book (asking first when the user wants that).
+int32_t MinuteTick(HWND window, PBOOKINST inst, PSTATICEVENTDATA data) {
+    MEMFILE *file = inst->hFile;
+    if (inst->user.saveMode != kSaveEveryMinutes || IsGroupware() || RsIsFileReadOnly(file))
+        return 1;
+    if (static_cast<int32_t>(++data->word4) < inst->user.saveMinutes)
+        return 1;
+    data->word4 = 0;
+    if (!RsIsFileChanged(file))
+        return 1;
+    if (inst->user.confirmSave) {
+        int32_t answer = AskConfirmSave(window);
+        if (!answer)
+            return 0;
+        if (answer != IDYES)
+            return 1;
+    }
+    PumpRaiseObjectEvent(window, WM_COMMAND, kCommandSave, 0, nullptr, nullptr);
+    return 1;
+}
+
+} // namespace
+
+int32_t CALLBACK UserSetupOnTimer(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    if (block->wParam != kMinuteTimer) {
+        block->callDefault = 1;
+        return 1;
+    }
+    PBOOKINST inst = TablesInstance(block->hwnd);
+    if (!inst || !inst->hFile || g_timerBusy)
+        return 1;
+    g_timerBusy = true;
+    int32_t result = MinuteTick(block->hwnd, inst, data);
+    g_timerBusy = false;
+    return result;
+}
+
+int32_t UserSetup_ApplyEnvironment(HWND window) {
+    PBOOKINST inst = TablesInstance(window);
+    if (!inst)
+        return 0;
+    g.fAnimatedPageTurn = inst->user.animatedPageTurn;
+    g.layoutComputed[kMetricBook] = 0;
+    // The cursor set may have changed: the cursor handlers load it again.
+    PumpAddFoundationEventsCursors(window);
+    PumpAddSizedFoundationEvents(window);
+    return 1;
+}
+
+int32_t Customize_UserSetup_ApplySettings(HWND window) {
+    PBOOKINST inst = TablesInstance(window);
+    if (!inst)
+        return 0;
+    USERSETTINGS &u = inst->user;
+    if (u.saveMode == kSaveEveryMinutes) {
+        if (!u.saveTimer &&
+            !(u.saveTimer = PumpAddEventEvent(window, WM_TIMER, PUMP_POS_END, nullptr, UserSetupOnTimer, nullptr)))
+            return 0;
+    } else if (u.saveTimer && PumpRemoveEventEvent(window, WM_TIMER, u.saveTimer)) {
+        u.saveTimer = nullptr;
+    }
+    if (inst->hFile) {
+        if (!RsSetImmediateWrite(inst->hFile, FALSE))
+            return 0;
+        if (!IsGroupware() && u.saveMode == kSaveAtOnce &&
+            (!RsSetImmediateWrite(inst->hFile, TRUE) || !RsFlushFile(inst->hFile)))
+            return 0;
+    }
+    // The page-text size and scaling take effect with the rebuilt window.
+    BookFlushStockFonts(window);
+    RECT client{};
+    GetClientRect(window, &client);
+    SendMessageA(window, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom));
+    ShellSlot("BookReconstructWindow");
+    return 1;
+}
+
+int32_t UserSetup_OpenToStartPage(HWND window) {
+    PBOOKINST inst = TablesInstance(window);
+    if (!inst)
+        return 0;
+    if (inst->user.openToType == kOpenToToday)
+        return PumpRaiseObjectEvent(window, WM_COMMAND, kCommandToday, 0, nullptr, nullptr) ? 1 : 0;
+    // Turning to the last page or a chosen section comes with the page view.
+    return PumpRaiseObjectEvent(window, BE_CUSTOMIZEQUERY, 0, 0, nullptr, nullptr) ? 1 : 0;
+}

@@ -1,0 +1,138 @@
+// The system tables every book file holds, and the settings kept in them:
+// what File New creates ("__SECTIONS", the covers, "__BOOK",
+// "__USERSETUP", "__CATEGORIES", "__COSTCODE" and "__COSTCOST",
+// "__REMINDER", "__FILTER", "__SHOWTHRU" and the repeat store), the hooks
+// that open and close them with the book, and the user's settings that the
+// user set-up table and the profile hold.
+//
+// Results are 1 for success and 0 for failure (reported through the
+// portability layer) unless said otherwise. Creators take the new book file
+// and leave every table they made closed; open hooks keep the open tables
+// in the book instance (BOOKINST::tables) until the close hooks release
+// them. Close hooks always answer 1 and may be called when nothing was
+// opened.
+#pragma once
+
+#include <cstdint>
+
+#include "alm32b/book.h"
+#include "alm32b/pump.h"
+#include "vyback32/vyback32.h"
+
+// The block handed to every default-new handler (lParam of event 5331) and
+// to CallAllOnDefaultNewExceptSections; the companion-section request (event
+// 5349) uses it too. Zero-filled by its raiser, which keeps it for the length
+// of the event.
+typedef struct _tagDEFAULTNEWINFO {
+    MEMFILE *file;          // the new book file
+    MEMTABLE *sections;     // its open "__SECTIONS" table
+    int32_t sequence;       // the next free sequence number: 1 from File New; each cover adds 2
+    uint32_t sectionType;   // 0 from File New
+    LPCSTR tableName;       // none from File New
+    LPSTR userName;         // the current user's name (80 characters from File New)
+    VIRTUALFILE *vf;        // the new book
+    LPSTR path;             // its platform path (260 characters)
+    DIRCACHE *cache;        // the session's directory cache
+    uint32_t reserved;      // 0
+    LPCSTR secondTableName; // none from File New
+} DEFAULTNEWINFO, *PDEFAULTNEWINFO;
+
+// Table type numbers of the system tables.
+#define BOOK_TABLE_SECTIONS 0xFEFFFFFFu
+#define BOOK_TABLE_BOOK 0xFEFFFFF8u
+#define BOOK_TABLE_SHOWTHRU 0xFEFFFFF7u
+#define BOOK_TABLE_CATEGORIES 0xFEFFFFF6u
+#define BOOK_TABLE_REMINDER 0xFEFFFFF5u
+#define BOOK_TABLE_COSTCODE 0xFEFFFFF4u
+#define BOOK_TABLE_CUSTOMER 0xFEFFFFF3u
+#define BOOK_TABLE_FILTER 0xFEFFFFF1u
+#define BOOK_TABLE_USERSETUP 0xFEFFFFF0u
+
+// Fields of a section's record in "__SECTIONS".
+#define BOOK_SECTION_FIELD_NAME 2
+#define BOOK_SECTION_FIELD_COLOR 3
+#define BOOK_SECTION_FIELD_TYPE 4
+#define BOOK_SECTION_FIELD_SEQUENCE 5
+#define BOOK_SECTION_FIELD_HEURISTICS 11
+#define BOOK_SECTION_FIELD_DETAILS 18
+#define BOOK_SECTION_FIELDS 19
+#define BOOK_COVER_COLOR 0xC0C0C0u // light grey
+#define BOOK_BACK_COVER_SEQUENCE 0x7FFFFFFF
+
+// ---- File New: the book file being made ------------------------------------------
+
+// "__SECTIONS" with its 19 fields: the reopened, open table (the caller
+// closes it), or null (error 86 reported when it cannot be opened or its
+// fields cannot all be defined).
+BOOK_API MEMTABLE *Book_CreateSectionTable(MEMFILE *file);
+// The front cover's record (sequence 0) in the sections table and the table
+// "__FRONTCOVER__"; adds 2 to *counter. With record non-null the record is
+// handed to the caller (who releases it), else released.
+BOOK_API int32_t FrontCover_CreateTable(MEMFILE *file, MEMTABLE *sections, int32_t *counter, MEMREC **record);
+// The back cover's record (sequence 0x7FFFFFFF); adds 2 to *counter.
+BOOK_API int32_t BackCover_CreateTable(MEMFILE *file, MEMTABLE *sections, int32_t *counter);
+BOOK_API int32_t Custom_OnDefaultNew(HWND window, MEMFILE *file);   // "__BOOK" and its settings record
+BOOK_API int32_t Repeat_OnDefaultNew(HWND window, MEMFILE *file);   // the repeat store
+BOOK_API int32_t ShowThru_OnDefaultNew(HWND window, MEMFILE *file); // "__SHOWTHRU"
+BOOK_API int32_t Comcat_CreateCategoryTable(MEMFILE *file);         // with the thirteen default categories
+BOOK_API int32_t CostCode_CreateTables(MEMFILE *file);              // "__COSTCODE" and "__COSTCOST"
+BOOK_API int32_t Reminder_CreateTable(MEMFILE *file);               // "__REMINDER"
+BOOK_API int32_t Filter_CreateTable(MEMFILE *file);                 // "__FILTER"
+BOOK_API int32_t UserSetup_CreateTable(MEMFILE *file);              // "__USERSETUP" with its record
+// The default settings of a new book once it is open (show-through of the
+// first section of type 256); always 1.
+BOOK_API int32_t ShowThru_CreateDefault(HWND window);
+
+// Handlers of event 5331 (lParam a PDEFAULTNEWINFO): each runs its creator
+// inside an update batch of the new file, ended with its result. The covers'
+// handlers are registered by FrontCoverStart and BackCoverStart, the others
+// by the deferred initialisation.
+BOOK_API int32_t CALLBACK FrontCover_OnDefaultNew(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK BackCover_OnDefaultNew(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Comcat_CatagoryStart(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK CostCode_CostCodeStart(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Reminder_ReminderStart(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Filter_FilterStart(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK UserSetup_UserSetupStart(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+
+// ---- Open and close ------------------------------------------------------------------
+
+// Hooks of the open (after "__SECTIONS" is open, in this order) and of its
+// unwinding and the close.
+BOOK_API int32_t Custom_OnFileOpen(HWND window, MEMFILE *file);
+BOOK_API int32_t Repeat_OnFileOpen(HWND window, MEMFILE *file);
+BOOK_API int32_t ShowThru_OnFileOpen(HWND window, MEMFILE *file);
+BOOK_API int32_t Custom_OnFileClose(HWND window, MEMFILE *file);
+BOOK_API int32_t Repeat_OnFileClose(HWND window, MEMFILE *file);
+BOOK_API int32_t ShowThru_OnFileClose(HWND window, MEMFILE *file);
+BOOK_API int32_t UserSetup_OnFileClose(HWND window, MEMFILE *file);
+// Stores the last-opened position when the settings ask for it (the save).
+BOOK_API int32_t UserSetup_OnFileSave(HWND window, MEMFILE *file);
+// Parameter block of the open (its window is block->hwnd) and its static
+// data: loads and applies the user's settings; 0 only when "__USERSETUP"
+// cannot be opened.
+BOOK_API int32_t UserSetup_OnFileOpen(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// "__REMINDER" opened after event 5361, closed by the close and a failed open.
+BOOK_API int32_t Reminder_OnFileOpen(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t Reminder_OnFileClose(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// Handlers of event 5339 (file opened), registered by the deferred
+// initialisation, and the close hooks the close calls with its parameter
+// block and static data.
+BOOK_API int32_t CALLBACK Comcat_OnFileOpen(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK CostCode_OnFileOpen(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Filter_OnFileOpen(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t Comcat_OnFileClose(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CostCode_OnFileClose(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t Filter_OnFileClose(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+
+// ---- The user's folders -------------------------------------------------------------
+
+// Into a buffer of RS_PATH_SIZE bytes. The book-files folder is read from
+// the profile afresh; the others come from the settings loaded at the open
+// (KstDataDir's subfolder of each when nothing is loaded or set).
+BOOK_API int32_t UserSetup_GetAlmFilesPath(HWND window, LPSTR buffer);
+BOOK_API int32_t UserSetup_GetSamplesPath(HWND window, LPSTR buffer);
+BOOK_API int32_t UserSetup_GetLayoutsPath(HWND window, LPSTR buffer);
+BOOK_API int32_t UserSetup_GetMeetingNoticesPath(HWND window, LPSTR buffer);
+BOOK_API int32_t UserSetup_GetBackupPath(HWND window, LPSTR buffer);
+BOOK_API int32_t UserSetup_GetGlyphbarsPath(HWND window, LPSTR buffer);
