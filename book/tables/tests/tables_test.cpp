@@ -253,11 +253,13 @@ TEST_F(BookTables, DefaultNewEventMakesEveryTable) {
     ASSERT_EQ(Custom_OnDefaultNew(window_, inst_.hFile), 1);
     ASSERT_EQ(Repeat_OnDefaultNew(window_, inst_.hFile), 1);
     ASSERT_EQ(ShowThru_OnDefaultNew(window_, inst_.hFile), 1);
-    const PUMPEVENTPROC handlers[] = {Comcat_CatagoryStart,  CostCode_CostCodeStart,   Reminder_ReminderStart,
-                                      Filter_FilterStart,    UserSetup_UserSetupStart, FrontCover_OnDefaultNew,
-                                      BackCover_OnDefaultNew};
+    // The areas' rows of the deferred initialisation, then the covers' own.
+    const PUMPEVENTPROC handlers[] = {Comcat_CatagoryStart, CostCode_CostCodeStart, Reminder_ReminderStart,
+                                      Filter_FilterStart, UserSetup_UserSetupStart};
     for (PUMPEVENTPROC h : handlers)
         ASSERT_TRUE(PumpAddEventEvent(window_, BE_DEFAULTNEW, PUMP_POS_END, nullptr, h, nullptr));
+    ASSERT_EQ(FrontCoverStart(window_), 1);
+    ASSERT_EQ(BackCoverStart(window_), 1);
     DEFAULTNEWINFO info{};
     info.file = inst_.hFile;
     info.sections = Book_CreateSectionTable(inst_.hFile);
@@ -268,6 +270,7 @@ TEST_F(BookTables, DefaultNewEventMakesEveryTable) {
     EXPECT_EQ(info.sequence, 5);
     RsCloseTable(info.sections, 0);
     ExpectNewBook();
+    PumpRaiseObjectEvent(window_, BE_PURGEDLL, 0, 0, nullptr, nullptr); // frees the covers' descriptors
 }
 
 // A category name that cannot be loaded fails the category handler, and its
