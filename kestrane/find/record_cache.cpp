@@ -11,6 +11,7 @@
 #include "kestrane/dbcore/records/record_hooks.h"
 #include "kestrane/dbcore/records/record_read.h"
 #include "kestrane/find/balanced_tree.h"
+#include "kestrane/find/findsort_state.h"
 #include "platform/kernel/file.h"
 
 namespace {
@@ -22,6 +23,8 @@ struct CacheNode {
     int32_t slot;     // its buffer's slot; -1 while paged out
     uint32_t filePos; // where its buffer is paged (onFile)
     bool onFile;
+    bool inUse;   // false while on the free list
+    int32_t pins; // a pinned node is kept when the cache is trimmed
 };
 
 struct CacheSlot {
@@ -38,6 +41,10 @@ struct TableCache {
     std::vector<CacheNode *> freeNodes;
     std::vector<CacheSlot> slots;
     uint64_t clock = 0;
+    uint32_t nodeLimit = 0; // 0: as memory allows
+    // The node count at which the cache is trimmed next (doubled when a
+    // trim frees nothing, so that a walk over pinned records stays linear).
+    size_t trimAt = size_t(kCacheSlots);
     HANDLE file = INVALID_HANDLE_VALUE;
     char fileName[MAX_PATH] = "";
     uint32_t nextFilePos = 0;
@@ -57,27 +64,30 @@ struct TableCache {
     }
 };
 
-// The find subsystem's state on a found set: its record caches.
-struct FindSortState {
-    AFoundSet *set = nullptr;
-    std::vector<std::unique_ptr<TableCache>> tables; // table t at t - 1
+} // namespace
+
+// The record caches of a found set: per table of its join (table t at t - 1).
+struct RecordCaches {
+    std::vector<std::unique_ptr<TableCache>> tables;
     RecordCacheCounters counters{};
 };
 
-// The caches of every found set that has some (a change written through
-// any record of a join reaches all of them).
-struct RecordCacheRegistry {
-    std::vector<FindSortState *> states;
-};
-RecordCacheRegistry &Registry() {
-    static RecordCacheRegistry registry;
-    return registry;
+void FreeRecordCaches(FindSortState *state) {
+    if (!state)
+        return;
+    delete state->caches;
+    state->caches = nullptr;
 }
+
+namespace {
 
 constexpr char kPagingPrefix[] = "FSCF";
 // A paging file is made for this many buffers at once.
 constexpr uint32_t kPagingFileBuffers = 100;
 constexpr uint64_t kPagingFileLimit = 0xFFFFFFFFull; // positions are 32-bit
+// Below this many pinned nodes a release looks each one up in the found
+// set; with more it walks the found set's range instead.
+constexpr size_t kFewPinned = 32;
 
 struct IdKey {
     const uint8_t *id;
@@ -88,44 +98,28 @@ int CompareId(const void *key, const TreeNode *node) {
     return std::memcmp(k->id, reinterpret_cast<const CacheNode *>(node)->id, k->size);
 }
 
-FindSortState *StateOf(AFoundSet *set, bool make) {
-    if (!set)
+RecordCaches *CachesOf(AFoundSet *set, bool make) {
+    FindSortState *state = FindSortStateOf(set, make);
+    if (!state)
         return nullptr;
-    if (!set->findSortState && make) {
-        auto *state = new (std::nothrow) FindSortState;
-        if (!state)
-            return nullptr;
-        try {
-            Registry().states.push_back(state);
-        } catch (...) {
-            delete state;
-            return nullptr;
-        }
-        state->set = set;
-        set->findSortState = state;
-    }
-    return static_cast<FindSortState *>(set->findSortState);
-}
-
-void FreeState(AFoundSet *, void *state) {
-    auto &states = Registry().states;
-    for (size_t i = 0; i < states.size(); ++i)
-        if (states[i] == state) {
-            states.erase(states.begin() + long(i));
-            break;
-        }
-    delete static_cast<FindSortState *>(state);
+    if (!state->caches && make)
+        state->caches = new (std::nothrow) RecordCaches;
+    return state->caches;
 }
 
 // The cache of a table for parts of this layout (a cache of another layout,
 // left from before a change of the join, is dropped).
-TableCache *CacheOf(FindSortState *s, TableID table, const JoinRecordPartHead *p, bool make) {
+TableCache *CacheOf(RecordCaches *s, TableID table, const JoinRecordPartHead *p, bool make) {
     if (!s || !p || table < 1 || p->bufferSize == 0 || p->idSize == 0 || p->idSize > kJoinRecordIdRoom)
         return nullptr;
     if (s->tables.size() < table) {
         if (!make)
             return nullptr;
-        s->tables.resize(table);
+        try {
+            s->tables.resize(table);
+        } catch (...) {
+            return nullptr;
+        }
     }
     std::unique_ptr<TableCache> &c = s->tables[table - 1];
     if (c && (c->bufferSize != p->bufferSize || c->idSize != p->idSize))
@@ -140,6 +134,18 @@ TableCache *CacheOf(FindSortState *s, TableID table, const JoinRecordPartHead *p
     return c.get();
 }
 
+TableCache *CacheOfTable(AFoundSet *set, TableID table) {
+    RecordCaches *s = CachesOf(set, false);
+    if (!s || table < 1 || s->tables.size() < table)
+        return nullptr;
+    return s->tables[table - 1].get();
+}
+
+CacheNode *FindNode(TableCache &c, const uint8_t *id) {
+    IdKey key{id, c.idSize};
+    return reinterpret_cast<CacheNode *>(TreeFind(c.root, CompareId, &key));
+}
+
 void Touch(TableCache &c, int32_t slot) { c.slots[size_t(slot)].lastUse = ++c.clock; }
 
 void FreeNode(TableCache &c, CacheNode *node) {
@@ -149,7 +155,16 @@ void FreeNode(TableCache &c, CacheNode *node) {
         c.slots[size_t(node->slot)].owner = nullptr;
     node->slot = -1;
     node->onFile = false; // its file place is not used again
+    node->inUse = false;
+    node->pins = 0;
     c.freeNodes.push_back(node);
+}
+
+// Frees every node without pins (its record is read again when asked for).
+void Trim(TableCache &c) {
+    for (const std::unique_ptr<CacheNode> &n : c.nodes)
+        if (n->inUse && n->pins == 0)
+            FreeNode(c, n.get());
 }
 
 bool OpenPagingFile(TableCache &c) {
@@ -262,12 +277,24 @@ bool PageIn(TableCache &c, CacheNode *node, RecordCacheCounters &counters) {
     return true;
 }
 
+// A node for a new record: a free one; without one, once the first nodes
+// are made the cache is trimmed first; then a new one. Null when none can
+// be had (every node pinned at the limit, or no memory).
 CacheNode *NewNode(TableCache &c, const uint8_t *id) {
+    if (c.freeNodes.empty() && c.nodes.size() >= c.trimAt) {
+        Trim(c);
+        if (c.freeNodes.empty())
+            c.trimAt = c.nodes.size() * 2;
+    }
+    if (c.freeNodes.empty() && c.nodeLimit && c.nodes.size() >= c.nodeLimit)
+        Trim(c);
     CacheNode *node = nullptr;
     if (!c.freeNodes.empty()) {
         node = c.freeNodes.back();
         c.freeNodes.pop_back();
     } else {
+        if (c.nodeLimit && c.nodes.size() >= c.nodeLimit)
+            return nullptr;
         auto made = std::unique_ptr<CacheNode>(new (std::nothrow) CacheNode);
         if (!made)
             return nullptr;
@@ -281,22 +308,30 @@ CacheNode *NewNode(TableCache &c, const uint8_t *id) {
     std::memset(node, 0, sizeof *node);
     std::memcpy(node->id, id, c.idSize);
     node->slot = -1;
+    node->inUse = true;
     IdKey key{node->id, c.idSize};
     TreeInsert(&c.root, &node->links, CompareId, &key);
     return node;
+}
+
+// A record of the main table read for a composite record is pinned once
+// (not while a find plan runs).
+void PinOnRead(AJoinRecord *record, TableID table, CacheNode *node) {
+    const FindSortState *state = FindSortStateOf(record->foundSet, false);
+    if (table == record->mainTable && node->pins == 0 && !(state && (state->flags & kFindPlanRunning)))
+        node->pins = 1;
 }
 
 // The record hooks of the document core.
 
 int32_t Lookup(AJoinRecord *record, TableID table, const uint8_t *recordId, int32_t) {
     JoinRecordPartHead *p = JoinRecordPart(record, table);
-    FindSortState *s = StateOf(record ? record->foundSet : nullptr, false);
+    RecordCaches *s = CachesOf(record ? record->foundSet : nullptr, false);
     TableCache *c = CacheOf(s, table, p, false);
     uint8_t *buffer = p ? JoinRecordPartBuffer(p) : nullptr;
     if (!c || !buffer || !recordId)
         return 0;
-    IdKey key{recordId, c->idSize};
-    auto *node = reinterpret_cast<CacheNode *>(TreeFind(c->root, CompareId, &key));
+    CacheNode *node = FindNode(*c, recordId);
     if (!node || (node->slot < 0 && !PageIn(*c, node, s->counters)))
         return 0;
     std::memcpy(buffer, c->slots[size_t(node->slot)].buffer.data(), c->bufferSize);
@@ -305,48 +340,91 @@ int32_t Lookup(AJoinRecord *record, TableID table, const uint8_t *recordId, int3
     p->flags = 0;
     std::memset(JoinRecordPartChangedBits(p), 0, (p->fieldCount + 7u) / 8u);
     Touch(*c, node->slot);
+    PinOnRead(record, table, node);
     ++s->counters.hits;
     return 1;
 }
 
-void Store(AJoinRecord *record, TableID table) {
+int32_t Store(AJoinRecord *record, TableID table, const uint8_t *buffer, const uint8_t *recordId) {
     JoinRecordPartHead *p = JoinRecordPart(record, table);
-    if (!p || p->state != kPartLoaded || (p->flags & kPartChanged))
-        return;
-    FindSortState *s = StateOf(record->foundSet, true);
+    if (!p || !buffer || !recordId)
+        return 0;
+    RecordCaches *s = CachesOf(record->foundSet, true);
     TableCache *c = CacheOf(s, table, p, true);
-    const uint8_t *buffer = JoinRecordPartBuffer(p);
-    if (!c || !buffer)
-        return;
-    IdKey key{p->recordId, c->idSize};
-    auto *node = reinterpret_cast<CacheNode *>(TreeFind(c->root, CompareId, &key));
-    if (!node && !(node = NewNode(*c, p->recordId)))
-        return;
+    if (!c)
+        return record->foundSet ? kCacheNoMemory : 0; // without a found set nothing is cached
+    CacheNode *node = FindNode(*c, recordId);
+    if (!node && !(node = NewNode(*c, recordId)))
+        return kCacheNoMemory;
     if (node->slot < 0) {
         const int32_t slot = TakeSlot(*c, s->counters);
         if (slot < 0) {
             FreeNode(*c, node);
-            return;
+            return kCacheNoMemory;
         }
         node->slot = slot;
         c->slots[size_t(slot)].owner = node;
     }
     std::memcpy(c->slots[size_t(node->slot)].buffer.data(), buffer, c->bufferSize);
     Touch(*c, node->slot);
+    PinOnRead(record, table, node);
     ++s->counters.stored;
+    return 0;
 }
 
 void Notify(AJoin *join, TableID table, const uint8_t *recordId, RecordCacheEvent event) {
     if (!recordId || table < 1 || event == kCacheInserted)
         return; // a new record is read (and cached) when it is first shown
-    for (FindSortState *s : Registry().states) {
-        if (!s->set || s->set->join != join || s->tables.size() < table || !s->tables[table - 1])
+    for (FindSortState *state : AllFindSortStates()) {
+        RecordCaches *s = state->caches;
+        if (!s || !state->set || state->set->join != join || s->tables.size() < table || !s->tables[table - 1])
             continue;
         TableCache &c = *s->tables[table - 1];
-        IdKey key{recordId, c.idSize};
-        if (auto *node = reinterpret_cast<CacheNode *>(TreeFind(c.root, CompareId, &key)))
+        if (CacheNode *node = FindNode(c, recordId))
             FreeNode(c, node); // read again from the driver next time
     }
+}
+
+// The main table's node of record (its cache in *cache).
+CacheNode *MainNode(AJoinRecord *record, TableCache **cache) {
+    JoinRecordPartHead *p = record ? JoinRecordPart(record, record->mainTable) : nullptr;
+    TableCache *c =
+        CacheOf(CachesOf(record ? record->foundSet : nullptr, false), record ? record->mainTable : 0, p, false);
+    *cache = c;
+    if (!c || p->state != kPartLoaded)
+        return nullptr;
+    return FindNode(*c, p->recordId);
+}
+
+// Takes the pins of the main table's nodes that lie before (after) record
+// in its found set.
+void ReleaseAround(AJoinRecord *record, bool before) {
+    TableCache *c = nullptr;
+    CacheNode *here = MainNode(record, &c);
+    AFoundSet *set = record ? record->foundSet : nullptr;
+    if (!c || !here || !set || !set->listed)
+        return;
+    const int32_t at = FoundSetIndexOf(set, here->id);
+    if (at < 0)
+        return;
+    std::vector<CacheNode *> pinned;
+    for (const std::unique_ptr<CacheNode> &n : c->nodes)
+        if (n->inUse && n->pins != 0 && n.get() != here)
+            pinned.push_back(n.get());
+    if (pinned.empty())
+        return;
+    const int32_t from = before ? 0 : at + 1, to = before ? at : FoundSetRecordCount(set);
+    if (pinned.size() < kFewPinned) {
+        for (CacheNode *n : pinned) {
+            const int32_t place = FoundSetIndexOf(set, n->id);
+            if (place >= from && place < to)
+                n->pins = 0;
+        }
+        return;
+    }
+    for (int32_t i = from; i < to; ++i)
+        if (CacheNode *n = FindNode(*c, FoundSetRecordId(set, i)))
+            n->pins = 0;
 }
 
 } // namespace
@@ -356,15 +434,10 @@ void InstallRecordCaches() {
     h.cacheLookup = Lookup;
     h.cacheStore = Store;
     h.cacheNotify = Notify;
-    FoundSetHooksTable().freeState = FreeState;
+    InstallFindSortStateRelease();
 }
 
-void ResetRecordCaches(AFoundSet *set) {
-    if (!set || !set->findSortState)
-        return;
-    FreeState(set, set->findSortState);
-    set->findSortState = nullptr;
-}
+void ResetRecordCaches(AFoundSet *set) { FreeRecordCaches(FindSortStateOf(set, false)); }
 
 int32_t RecordCacheReload(AJoinRecord *record) {
     if (!record)
@@ -380,22 +453,59 @@ int32_t RecordCacheReload(AJoinRecord *record) {
 
 int32_t IsRecordCached(AJoinRecord *record, TableID table) {
     JoinRecordPartHead *p = JoinRecordPart(record, table);
-    FindSortState *s = StateOf(record ? record->foundSet : nullptr, false);
-    TableCache *c = CacheOf(s, table, p, false);
-    if (!c)
+    TableCache *c = CacheOf(CachesOf(record ? record->foundSet : nullptr, false), table, p, false);
+    return c && FindNode(*c, p->recordId) ? 1 : 0;
+}
+
+int32_t RecordCachePosition(AJoinRecord *record) {
+    JoinRecordPartHead *p = record ? JoinRecordPart(record, record->mainTable) : nullptr;
+    if (p && p->state == kPartNew && record->foundSet && record->foundSet->listed)
+        return FoundSetRecordCount(record->foundSet); // a new record comes after the last
+    TableCache *c = nullptr;
+    CacheNode *node = MainNode(record, &c);
+    return node && record->foundSet->listed ? FoundSetIndexOf(record->foundSet, node->id) : -1;
+}
+
+void ReleaseCachedBefore(AJoinRecord *record) { ReleaseAround(record, true); }
+void ReleaseCachedAfter(AJoinRecord *record) { ReleaseAround(record, false); }
+
+int32_t PinRecord(AJoinRecord *record, TableID table, int32_t delta) {
+    JoinRecordPartHead *p = JoinRecordPart(record, table);
+    TableCache *c = CacheOf(CachesOf(record ? record->foundSet : nullptr, false), table, p, false);
+    CacheNode *node = c && p->state == kPartLoaded ? FindNode(*c, p->recordId) : nullptr;
+    if (!node)
         return 0;
-    IdKey key{p->recordId, c->idSize};
-    return TreeFind(c->root, CompareId, &key) ? 1 : 0;
+    if (delta == 0)
+        node->pins = node->pins ? node->pins : 1;
+    else
+        node->pins = node->pins + delta < 0 ? 0 : node->pins + delta;
+    return node->pins;
+}
+
+int32_t RecordPinCount(AJoinRecord *record, TableID table) {
+    JoinRecordPartHead *p = JoinRecordPart(record, table);
+    TableCache *c = CacheOf(CachesOf(record ? record->foundSet : nullptr, false), table, p, false);
+    CacheNode *node = c && p->state == kPartLoaded ? FindNode(*c, p->recordId) : nullptr;
+    return node ? node->pins : 0;
+}
+
+void UnpinTable(AFoundSet *set, TableID table) {
+    if (TableCache *c = CacheOfTable(set, table))
+        for (const std::unique_ptr<CacheNode> &n : c->nodes)
+            n->pins = 0;
+}
+
+void SetRecordCacheNodeLimit(AFoundSet *set, TableID table, uint32_t limit) {
+    if (TableCache *c = CacheOfTable(set, table))
+        c->nodeLimit = limit;
 }
 
 RecordCacheCounters GetRecordCacheCounters(AFoundSet *set) {
-    FindSortState *s = StateOf(set, false);
+    RecordCaches *s = CachesOf(set, false);
     return s ? s->counters : RecordCacheCounters{};
 }
 
 const char *RecordCachePagingFile(AFoundSet *set, TableID table) {
-    FindSortState *s = StateOf(set, false);
-    if (!s || table < 1 || s->tables.size() < table || !s->tables[table - 1])
-        return "";
-    return s->tables[table - 1]->fileName;
+    TableCache *c = CacheOfTable(set, table);
+    return c ? c->fileName : "";
 }

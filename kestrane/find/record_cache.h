@@ -19,7 +19,8 @@ struct AFoundSet;
 struct AJoinRecord;
 
 constexpr int32_t kCacheSlots = 100;
-// An out-of-memory answer of a read that wanted a cache node.
+// An out-of-memory answer of a read that wanted a cache node: the read
+// fails and the record stays as it was.
 constexpr int32_t kCacheNoMemory = -1000;
 
 // What the caches of a found set did (tests and the status of a walk).
@@ -31,6 +32,13 @@ struct RecordCacheCounters {
     uint32_t dropped;  // nodes freed because their buffer could not be paged
 };
 
+// Pins: a record of the main table read for a composite record is pinned
+// once (not while a find plan runs); the display releases the pins of the
+// records before and after the one it shows. When a table's cache has made
+// kCacheSlots nodes and needs another, the nodes without pins are freed
+// first (their records are read again when asked for); a read that finds
+// no node for its record fails with kCacheNoMemory.
+
 // Fills the record hooks of the document core (lookup, store, notify) and
 // the found set's state release.
 void InstallRecordCaches();
@@ -40,6 +48,24 @@ void ResetRecordCaches(AFoundSet *set);
 // Forgets every cached record of the found set and reads the main table's
 // record of record again (through the driver, then cached).
 int32_t RecordCacheReload(AJoinRecord *record);
+// The place (0-based) of the record's main-table record in its found set
+// when that record is cached (a new record: the place after the last),
+// else -1.
+int32_t RecordCachePosition(AJoinRecord *record);
+// Take all pins from the main table's cached records before (after) the
+// record in the found set.
+void ReleaseCachedBefore(AJoinRecord *record);
+void ReleaseCachedAfter(AJoinRecord *record);
+// Adds delta pins to the table's cached record of record (0: one pin when
+// it has none; never below 0). The pins afterwards; 0 when not cached.
+int32_t PinRecord(AJoinRecord *record, TableID table, int32_t delta);
+// The pins of the table's cached record of record (0 when not cached).
+int32_t RecordPinCount(AJoinRecord *record, TableID table);
+// Takes all pins from the table's cached records.
+void UnpinTable(AFoundSet *set, TableID table);
+// The most nodes the table's cache (made by a first read) may hold; 0 as
+// memory allows. Tests use it to run a cache out of memory.
+void SetRecordCacheNodeLimit(AFoundSet *set, TableID table, uint32_t limit);
 // Whether the table's record of record is cached (its ID); 0 or 1.
 int32_t IsRecordCached(AJoinRecord *record, TableID table);
 // The counters of a found set's caches (zero when it has none).

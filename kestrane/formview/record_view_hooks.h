@@ -1,8 +1,9 @@
 // What the record display of form views asks of other subsystems: the
 // record caches and the summaries of the find subsystem, the focus field's
-// edit, the status bar, OLE items, the macro recorder and the number dialog.
-// An empty slot does the least: no cache to keep, no summaries, the focus
-// field's edit ends at once, no pane, nothing recorded, no dialog (0).
+// edit, the status bar, OLE items, find mode, script records, the macro
+// recorder and the number dialog. An empty slot does the least: no cache to
+// keep, no summaries, the focus field's edit ends at once, no pane, no find
+// to run, nothing recorded, no dialog (0).
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,9 @@ struct RecordViewHooks {
     void (*releaseCachedBefore)(AJoinRecord *record);
     void (*releaseCachedAfter)(AJoinRecord *record);
     void (*discardRecordCache)(DocumentData *document);
+    // The found set of the current document changed (made, or all records
+    // listed again): its derived data (caches, summary plan) is rebuilt.
+    void (*rebuildFoundSet)();
     // Summaries: computes them for the record; whether showing a record
     // with these DisplayRecord flags needs the walk from the first record.
     void (*computeSummaries)(AJoinRecord *record);
@@ -36,6 +40,14 @@ struct RecordViewHooks {
     // The macro recorder: whether it records, and an event.
     bool (*isMacroRecording)();
     void (*recordMacroEvent)(uint32_t kind, uint32_t command, int32_t number);
+    // Find mode (the find subsystem): ends the request being edited and
+    // runs the find (0 when refused; empty: nothing to run, 1); the mode
+    // word saved when find mode began (empty: 0); the view's mode changed.
+    int32_t (*commitFindRequest)(AJoinRecord *request);
+    uint16_t (*savedModeWord)();
+    void (*notifyViewModeChange)(uint16_t modeWord, HWND window);
+    // Script records of the join that hold before now hold current.
+    void (*replaceScriptRecord)(AJoinRecord *before, AJoinRecord *current);
     // The number dialog (template 32700 with maximum, 32699 with -1): the
     // chosen number, 0 when cancelled.
     uint32_t (*runNumberDialog)(uint32_t maximum, uint16_t templateId);

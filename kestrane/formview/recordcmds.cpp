@@ -11,6 +11,7 @@
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/zoom.h"
 #include "platform/user/dialog.h"
 #include "platform/user/user.h"
 
@@ -20,6 +21,8 @@ constexpr uint16_t kNumberWithMaximum = 32700;
 // Setting 817: Enter moves to the next field instead of entering the record.
 constexpr int32_t kSettingEnterMovesOn = 817;
 constexpr uint16_t kModeCallerRepaints = kModeNoMacroRecording;
+// The zoom step a find run from preview goes back to (divisor 19).
+constexpr int kZoomStepPreview = 2;
 
 DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
 ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
@@ -41,32 +44,69 @@ bool Available(UINT id) { return !ViewServices().isCommandAvailable || ViewServi
 
 } // namespace
 
-int EnterRecordCommand(HWND) {
+namespace {
+
+// Find mode: the request is committed with its find run and left; a view
+// that was in preview before the find goes back to preview.
+void EnterFindRequest(HWND window) {
+    if (!CommitCurrentRecord(1, 1) || !LeaveCurrentRecord())
+        return;
+    DocumentData *d = Doc();
+    if (!d)
+        return;
+    const RecordViewHooks &h = RecordViewServices();
+    const uint16_t saved = h.savedModeWord ? h.savedModeWord() : 0;
+    if (saved & kModePreview) {
+        d->zoomDivisor = GetZoomDivisor(kZoomStepPreview);
+        d->modeWord |= kModePreview;
+    }
+    RefreshViewDisplay();
+    InvalidateView();
+    d = Doc();
+    const uint16_t mode = d ? d->modeWord : 0;
+    if (ViewServices().selectIconSet)
+        ViewServices().selectIconSet(mode);
+    if (h.notifyViewModeChange)
+        h.notifyViewModeChange(mode, window);
+}
+
+// Every record of the main table becomes the found set again, and the
+// found set's derived data is rebuilt.
+void ListAllRecords(DocumentData *d) {
+    if (auto *set = static_cast<AFoundSet *>(d->foundSet))
+        FoundSetLoadAll(set);
+    if (RecordViewServices().rebuildFoundSet)
+        RecordViewServices().rebuildFoundSet();
+}
+
+} // namespace
+
+int EnterRecordCommand(HWND window) {
     DocumentData *d = Doc();
     if (!d)
         return 0;
-    // Find mode comes with the find subsystem: there Enter runs the find.
-    if (!CommitCurrentRecord(0, 0)) {
-        RequestRefreshes();
-        return 0;
+    if (d->modeWord & kModeFind) {
+        EnterFindRequest(window);
+    } else if (CommitCurrentRecord(0, 0)) {
+        if (AJoinRecord *current = CurrentRecord(); current && RecordViewServices().notifyOleItems)
+            RecordViewServices().notifyOleItems(current);
     }
-    if (AJoinRecord *current = CurrentRecord(); current && RecordViewServices().notifyOleItems)
-        RecordViewServices().notifyOleItems(current);
     RequestRefreshes();
     return 0;
 }
 
-int ShowAllRecordsCommand(HWND) {
+int ShowAllRecordsCommand(HWND window) {
     DocumentData *d = Doc();
     if (!d)
         return 0;
-    if (!CommitCurrentRecord(1, 2))
+    if ((d->modeWord & kModeFind) && window)
+        SendMessageA(window, WM_CHAR, VK_ESCAPE, 0); // the request being edited is dropped
+    d = Doc();
+    if (!d || !CommitCurrentRecord(1, 2))
         return 0;
     // The record on screen (written by now) is shown again among all.
     AJoinRecord *kept = CopyOfRecord(CurrentRecord());
-    d = Doc();
-    if (auto *set = static_cast<AFoundSet *>(d->foundSet))
-        FoundSetLoadAll(set);
+    ListAllRecords(Doc());
     RefreshViewDisplay();
     InvalidateView();
     if (kept && IsFormView(View()) && DisplayRecord(kept, 0))

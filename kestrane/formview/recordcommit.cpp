@@ -50,34 +50,52 @@ int CommitCurrentRecord(int leaving, int how) {
     AJoinRecord *current = CurrentRecord();
     if (!d || !current)
         return 1;
-    if (d->focusObject && RecordViewServices().endFocusFieldEdit && !RecordViewServices().endFocusFieldEdit(drop) &&
-        !drop)
+    const RecordViewHooks &h = RecordViewServices();
+    if (d->focusObject && h.endFocusFieldEdit && !h.endFocusFieldEdit(drop) && !drop)
         return 0;
     if (how == 1 && !(d->modeWord & kModeCallerRepaints) && AppState().currentViewWindow)
         UpdateWindow(AppState().currentViewWindow);
     current = CurrentRecord();
     if (!current)
         return 1;
-    if (find && how == 2) {
+    AJoinRecord *before = CopyOfRecord(current);
+    if (!before)
+        return 0; // short of memory: nothing written, the record stays
+    // Find mode: the request ends with its find run, or is dropped.
+    int32_t ok = 1;
+    if (find && how == 1) {
+        ok = h.commitFindRequest ? h.commitFindRequest(current) : 1;
+        Pane(kPaneMarked);
+        Pane(kPaneFind);
+    } else if (drop) {
         int32_t reverted = 0;
         RevertRecord(current, &reverted);
+    }
+    current = CurrentRecord();
+    if (!current) {
+        FreeIfSet(before);
+        return ok ? 1 : 0;
     }
     // The record to show when a new record is written: its neighbour in the
     // cache of the main chain, else the record itself once written.
     const TableID main = ViewMainTable();
     AJoinRecord *neighbour = CopyOfRecord(current);
-    if (!neighbour)
-        return 0; // short of memory: nothing written, the record stays
+    if (!neighbour) {
+        FreeIfSet(before);
+        return 0;
+    }
     bool moved = false, hadPrevious = false;
-    if (!find && RecordViewServices().cachePosition && RecordViewServices().cachePosition(current) != -1) {
+    if (ok && !find && h.cachePosition && h.cachePosition(current) != -1) {
         hadPrevious = ReadPrevRecordForObject(neighbour, main) != 0;
         moved = hadPrevious || ReadNextRecordForObject(neighbour, main) != 0;
     }
     const bool wasNew = JoinRecordIsNew(current);
     int32_t wroteNew = 0, status = 0;
-    if (!CommitRecord(current, &wroteNew, &status) && !drop) {
-        // The join has reported why; the record and its edits stay.
+    if (!ok || (!CommitRecord(current, &wroteNew, &status) && !drop)) {
+        // The join (or the find) has reported why; the record and its edits
+        // stay.
         FreeIfSet(neighbour);
+        FreeIfSet(before);
         return 0;
     }
     if (wroteNew) {
@@ -88,9 +106,13 @@ int CommitCurrentRecord(int leaving, int how) {
             CopyJoinRecordBody(neighbour, CurrentRecord());
         SetViewCurrentRecord(neighbour, 1);
         FreeIfSet(neighbour);
+        FreeIfSet(before);
         return wasNew ? 2 : 1;
     }
     FreeIfSet(neighbour);
+    if (AJoinRecord *now = CurrentRecord(); now && h.replaceScriptRecord && !JoinRecordsEqual(before, now, main))
+        h.replaceScriptRecord(before, now);
+    FreeIfSet(before);
     // Repeating panels keep no scroll state yet; field boxes end editing
     // when the record is left.
     if (leaving)
@@ -108,6 +130,8 @@ int LeaveCurrentRecord() {
     DocumentData *d = Doc();
     if (!d)
         return 1;
+    if (RecordViewServices().notifyViewModeChange)
+        RecordViewServices().notifyViewModeChange(d->modeWord, AppState().activeViewWindow);
     d->editState.record = FreeIfSet(d->editState.record);
     d->focusObject = 0;
     if (RecordViewServices().discardRecordCache)

@@ -334,8 +334,12 @@ void RefreshViewDisplay() {
     // The found set of the document (all records of the main table until a
     // find makes another).
     const TableID main = ViewMainTable();
-    if (!d->foundSet)
+    if (!d->foundSet) {
         d->foundSet = DocumentFoundSet(d->join, main);
+        if (d->foundSet && RecordViewServices().rebuildFoundSet)
+            RecordViewServices().rebuildFoundSet();
+        d = Doc();
+    }
     d->editState.record = FreeIfSet(d->editState.record);
     d->currentPage = 1;
     d->focusObject = 0;

@@ -17,7 +17,7 @@
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/dbcore/privileges.h"
-#include "kestrane/find/record_cache.h"
+#include "kestrane/find/found_set_services.h"
 #include "kestrane/find/valuetext.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
@@ -264,12 +264,9 @@ void InstallProgramHooks() {
     InstallFormViewServices();
     RecordViewServices().runNumberDialog = RunFieldChoiceDialog;
     JoinHooks().documentFreeing = ReleaseRecordsOfJoin;
-    // Found sets keep the records they read (the find subsystem's caches).
-    InstallRecordCaches();
-    RecordViewServices().discardRecordCache = [](DocumentData *d) {
-        ResetRecordCaches(static_cast<AFoundSet *>(d->foundSet));
-    };
-    RecordViewServices().cacheReload = [](AJoinRecord *record) { RecordCacheReload(record); };
+    // Found sets keep the records they read and the summary plan of their
+    // view (the find subsystem).
+    InstallFindServices();
     // Views, pages and containers are stored in the document file.
     RegisterViewRecords();
     // Design objects take their styles through the style records.

@@ -39,8 +39,11 @@ struct RecordHooks {
     // (readMode as ReadRecordIntoPart). 1 when the cache filled it, 0 to
     // read through the driver.
     int32_t (*cacheLookup)(AJoinRecord *record, TableID table, const uint8_t *recordId, int32_t readMode);
-    // The table's part of record was just read from the driver.
-    void (*cacheStore)(AJoinRecord *record, TableID table);
+    // The table's record buffer (its record ID given) was just read from
+    // the driver for record, not yet put into its part: 0 to take it; a
+    // status (-1000: no memory to cache it) fails the read and leaves the
+    // part as it was.
+    int32_t (*cacheStore)(AJoinRecord *record, TableID table, const uint8_t *buffer, const uint8_t *recordId);
     void (*cacheNotify)(AJoin *join, TableID table, const uint8_t *recordId, RecordCacheEvent event);
     // A calculated or summary field's value for the record: 1 and *value /
     // *type (valid until the next call) when the hook computed it, 0 to

@@ -194,14 +194,18 @@ int32_t ReadPartFromDriver(AJoinRecord *record, TableID table, const uint8_t *id
     if (used < RecordBufferHeaderSize(p->fieldCount, p->idSize) || used > room ||
         kst::LoadLE16(scratch.data() + 6) != p->fieldCount)
         return kDbSyntax;
+    if (RecordHooksTable().cacheStore) {
+        const int32_t stored = RecordHooksTable().cacheStore(record, table, scratch.data(),
+                                                             RecordBufferRecordId(scratch.data(), p->fieldCount));
+        if (stored != 0)
+            return stored;
+    }
     if (uint8_t *buf = JoinRecordPartBuffer(p))
         std::memcpy(buf, scratch.data(), room);
     std::memcpy(p->recordId, RecordBufferRecordId(scratch.data(), p->fieldCount), p->idSize);
     p->state = kPartLoaded;
     p->flags = readMode == kReadLock ? kPartLocked : 0;
     std::memset(JoinRecordPartChangedBits(p), 0, (p->fieldCount + 7u) / 8u);
-    if (RecordHooksTable().cacheStore)
-        RecordHooksTable().cacheStore(record, table);
     return 0;
 }
 
@@ -308,6 +312,8 @@ int32_t ReadRecordIntoPart(AJoinRecord *record, const uint8_t *reference, TableI
     const int32_t rc = ReadPartFromDriver(record, table, reference, readMode);
     if (status)
         *status = rc;
+    if (rc == kDbNoMemory && h.reportError)
+        h.reportError(record->join, table, rc); // the record stays as it was
     if (rc != 0)
         return 0;
     InvalidateDependentParts(record, table);

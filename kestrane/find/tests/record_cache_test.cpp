@@ -1,7 +1,9 @@
 // The record caches over the document core's two linked tables: a walk
 // reads each record from the driver once, child records are kept per
 // parent, the 101st record pages the least recently used one out and it
-// comes back from the paging file, and a written record is read again.
+// comes back from the paging file, a written record is read again, pinned
+// records stay while the rest is trimmed, and a cache out of nodes fails
+// the read with -1000 and keeps the record.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -133,6 +135,92 @@ TEST_F(RecordCacheTest, AWrittenRecordIsReadAgain) {
     ASSERT_EQ(ReadNextRecordForObject(record_, kCustomers), 1);
     ASSERT_EQ(ReadPrevRecordForObject(record_, kCustomers), 1);
     EXPECT_EQ(Text(kCustName), "Ada L");
+}
+
+TEST_F(RecordCacheTest, PinnedRecordsStayWhenTheCacheIsTrimmed) {
+    TableHandle *c = OpenTable("cust.dbf");
+    ASSERT_NE(c, nullptr);
+    for (int i = 4; i <= 150; ++i)
+        ASSERT_NO_FATAL_FAILURE(Insert(c, i, ("N" + std::to_string(i)).c_str(), nullptr));
+    XCloseTable(c);
+    Reopen();
+    InstallRecordCaches();
+    // Each record read is pinned; the display lets go of those before it.
+    ASSERT_EQ(ReadFirstRecordForObject(record_, kCustomers), 1);
+    EXPECT_EQ(RecordPinCount(record_, kCustomers), 1);
+    EXPECT_EQ(RecordCachePosition(record_), 0);
+    AJoinRecord *first = AllocJoinRecord(join_, kJoinRecordFull);
+    ASSERT_NE(first, nullptr);
+    JoinRecordSetFoundSet(first, set_);
+    ASSERT_EQ(ReadFirstRecordForObject(first, kCustomers), 1);
+    EXPECT_EQ(PinRecord(first, kCustomers, 1), 2); // kept by a second holder
+    for (int n = 2; n <= 150; ++n) {
+        ASSERT_EQ(ReadNextRecordForObject(record_, kCustomers), 1);
+        ReleaseCachedBefore(record_);
+        ReleaseCachedAfter(record_);
+    }
+    EXPECT_EQ(RecordCachePosition(record_), 149);
+    // Its second pin went with the release: trimmed like the rest.
+    EXPECT_EQ(IsRecordCached(first, kCustomers), 0);
+    EXPECT_EQ(PinRecord(first, kCustomers, 1), 0);
+    EXPECT_EQ(PinRecord(record_, kCustomers, 0), 1); // one pin when it has some
+    EXPECT_EQ(PinRecord(record_, kCustomers, 2), 3);
+    EXPECT_EQ(PinRecord(record_, kCustomers, -5), 0); // never below none
+    EXPECT_EQ(PinRecord(record_, kCustomers, 0), 1);
+    RecordCacheCounters k = Counters();
+    EXPECT_EQ(k.stored, 150u);
+    EXPECT_EQ(k.pagedOut, 0u); // trimmed, not paged: nothing held them
+    // The first record was trimmed away: read from the driver again.
+    ASSERT_EQ(ReadFirstRecordForObject(record_, kCustomers), 1);
+    EXPECT_EQ(Counters().stored, 151u);
+    // The last one is pinned by now and still cached.
+    ASSERT_EQ(ReadLastRecordForObject(record_, kCustomers), 1);
+    EXPECT_EQ(Counters().stored, 151u);
+    UnpinTable(set_, kCustomers);
+    EXPECT_EQ(RecordPinCount(record_, kCustomers), 0);
+    FreeIfSet(first);
+}
+
+TEST_F(RecordCacheTest, NoNodeForARecordFailsTheReadAndKeepsTheRecord) {
+    std::vector<int32_t> reported;
+    static std::vector<int32_t> *sink;
+    sink = &reported;
+    RecordHooksTable().reportError = [](AJoin *, TableID, int32_t status) { sink->push_back(status); };
+    ASSERT_EQ(ReadFirstRecordForObject(record_, kCustomers), 1);
+    SetRecordCacheNodeLimit(set_, kCustomers, 2);
+    ASSERT_EQ(ReadNextRecordForObject(record_, kCustomers), 1);
+    // Both nodes hold pinned records: the third has none.
+    EXPECT_EQ(ReadNextRecordForObject(record_, kCustomers), 0);
+    EXPECT_EQ(Text(kCustName), "Bob");
+    EXPECT_EQ(reported, std::vector<int32_t>{kCacheNoMemory});
+    // Once the first is let go, its node takes the third record.
+    ReleaseCachedBefore(record_);
+    ASSERT_EQ(ReadNextRecordForObject(record_, kCustomers), 1);
+    EXPECT_EQ(Text(kCustName), "Cy");
+    EXPECT_EQ(reported.size(), 1u);
+}
+
+TEST_F(RecordCacheTest, AnInsertMovesTheEndOfTheMainChain) {
+    ASSERT_EQ(ReadLastRecordForObject(record_, kCustomers), 1);
+    const uint32_t read = Counters().stored;
+    EXPECT_EQ(ReadNextRecordForObject(record_, kCustomers), 0);
+    EXPECT_EQ(Counters().stored, read); // the end is known: no driver read
+    // A new record written through the document ends the found set now.
+    AJoinRecord *fresh = AllocJoinRecord(join_, kJoinRecordFull);
+    ASSERT_NE(fresh, nullptr);
+    JoinRecordSetFoundSet(fresh, set_);
+    int32_t status = 0;
+    ASSERT_NE(PrepareFieldChange(fresh, kCustName, nullptr, nullptr, &status), 0);
+    FieldConversion conv{};
+    ASSERT_EQ(SetRecordFieldValue(fresh, kCustName, "Dee", &conv, 0), 0);
+    int32_t wroteNew = 0;
+    ASSERT_EQ(CommitRecord(fresh, &wroteNew), 1);
+    EXPECT_EQ(wroteNew, 1);
+    FreeIfSet(fresh);
+    ASSERT_EQ(ReadFirstRecordForObject(record_, kCustomers), 1);
+    ASSERT_EQ(ReadLastRecordForObject(record_, kCustomers), 1);
+    EXPECT_EQ(Text(kCustName), "Dee");
+    EXPECT_EQ(RecordCachePosition(record_), 3);
 }
 
 } // namespace

@@ -262,4 +262,62 @@ TEST_F(RecordDisplayTest, ShowAllKeepsTheRecordAndRefreshReadsAgain) {
     EXPECT_EQ(Number(), 1);
 }
 
+// Showing a record in a form preview whose summaries need a pass reads the
+// found set from its start in rounds of 100, the caches following between
+// rounds; without leave to walk nothing is shown.
+TEST_F(RecordDisplayTest, ASummaryWalkReadsInRoundsOfAHundred) {
+    static int summaries, releases;
+    static void (*release)(AJoinRecord *);
+    summaries = releases = 0;
+    release = RecordViewServices().releaseCachedBefore;
+    RecordViewHooks saved = RecordViewServices();
+    RecordViewServices().needsSummaryPass = [](int32_t flags) { return !(flags & kDisplaySummaryNegative); };
+    RecordViewServices().computeSummaries = [](AJoinRecord *) { ++summaries; };
+    RecordViewServices().releaseCachedBefore = [](AJoinRecord *r) {
+        ++releases;
+        if (release)
+            release(r);
+    };
+    TableHandle *t = Table();
+    for (int i = kCustomerCount; i < 251; ++i)
+        ASSERT_NO_FATAL_FAILURE(Insert(t, i + 1, ("N" + std::to_string(i + 1)).c_str()));
+    Command(kCmdShowAllRecords);
+    Command(kCmdLastRecord);
+    ASSERT_EQ(Shown(), "N251");
+    AJoinRecord *last = CopyOfRecord(static_cast<AJoinRecord *>(Doc()->editState.record));
+    ASSERT_TRUE(last);
+    Command(kCmdFirstRecord);
+    Doc()->stateFlags |= kStatePreview;
+    summaries = releases = 0;
+    EXPECT_EQ(DisplayRecord(last, 0), 0); // a walk is needed and not allowed
+    EXPECT_EQ(summaries, 0);
+    EXPECT_EQ(Shown(), "Ada");
+    Doc();
+    EXPECT_EQ(DisplayRecord(last, kDisplayAllowSummaryWalk), 1);
+    // 250 reads after the first record: rounds of 100, 100 and 50, the
+    // caches told twice; then the shown record's own summaries and release.
+    EXPECT_EQ(summaries, 251 + 1);
+    EXPECT_EQ(releases, 2 + 1);
+    EXPECT_EQ(Shown(), "N251");
+    EXPECT_EQ(Number(), -1); // counted when asked for
+    // The first record needs no read at all.
+    summaries = releases = 0;
+    AJoinRecord *first = CopyOfRecord(static_cast<AJoinRecord *>(Doc()->editState.record));
+    ASSERT_TRUE(first);
+    Doc();
+    ASSERT_EQ(ReadFirstRecordForObject(first, 1), 1);
+    EXPECT_EQ(DisplayRecord(first, kDisplayAllowSummaryWalk), 1);
+    EXPECT_EQ(summaries, 1 + 1);
+    EXPECT_EQ(Shown(), "Ada");
+    // Flag 0x8000 turns the summary test around: no walk.
+    summaries = 0;
+    Doc();
+    EXPECT_EQ(DisplayRecord(last, kDisplaySummaryNegative), 1);
+    EXPECT_EQ(summaries, 1);
+    Doc()->stateFlags &= uint16_t(~kStatePreview);
+    RecordViewServices() = saved;
+    FreeIfSet(first);
+    FreeIfSet(last);
+}
+
 } // namespace

@@ -1,0 +1,52 @@
+// The find subsystem's state on a found set (AFoundSet::findSortState):
+// the record caches of its tables, the summary plan of the view showing it
+// and the flags that last from one rebuild to the next. Made on first need
+// and freed with the found set through the document core's hook.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <vector>
+
+#include "kestrane/find/summary_plan.h"
+
+struct AFoundSet;
+struct KeyExpression;
+struct RecordCaches; // record_cache.cpp
+
+// FindSortState::flags.
+enum : uint16_t {
+    kFindPlanRunning = 0x0001,     // a find plan runs: records read are not pinned
+    kFindDriverSummaries = 0x0002, // the driver may deliver summaries
+    kFindNoRefind = 0x0040,        // no find is to be performed again
+    kFindResortAdded = 0x0800,     // added records: sort again
+    kFindNoSortQuestion = 0x2000,  // the sort question is not asked again
+    kFindResort = 0x8000,          // the found set is to be sorted again
+};
+
+struct FindSortState {
+    AFoundSet *set = nullptr;
+    uint16_t flags = 0;
+    RecordCaches *caches = nullptr;
+    SummaryPlan plan;
+    // The order of the found set (owned); null: the table's own order.
+    KeyExpression *sortKey = nullptr;
+    // Tables whose fields the view needs (bit t for table t).
+    std::bitset<256> tablesInUse;
+
+    FindSortState() = default;
+    FindSortState(const FindSortState &) = delete;
+    FindSortState &operator=(const FindSortState &) = delete;
+    ~FindSortState();
+};
+
+// The state of a found set (made when make is set and it has none; null
+// without memory).
+FindSortState *FindSortStateOf(AFoundSet *set, bool make);
+// Every state that exists (a change written through any record of a join
+// reaches the caches of all its found sets).
+const std::vector<FindSortState *> &AllFindSortStates();
+// Installs the found set's release of its state (the document core's hook).
+void InstallFindSortStateRelease();
+// Frees the record caches of a state (record_cache.cpp).
+void FreeRecordCaches(FindSortState *state);

@@ -1,0 +1,59 @@
+// The find subsystem's services to the record display (see
+// found_set_services.h).
+#include "kestrane/find/found_set_services.h"
+
+#include <vector>
+
+#include "kestrane/dbcore/found_set.h"
+#include "kestrane/find/findsort_state.h"
+#include "kestrane/find/record_cache.h"
+#include "kestrane/find/summary_plan.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/recordview.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+
+int RebuildFoundSet() {
+    auto *d = static_cast<DocumentData *>(AppState().currentDocumentData);
+    auto *v = static_cast<ViewData *>(AppState().currentViewData);
+    auto *set = d ? static_cast<AFoundSet *>(d->foundSet) : nullptr;
+    if (!v || !set || !d->join)
+        return 0;
+    FindSortState *state = FindSortStateOf(set, true);
+    if (!state)
+        return 0;
+    FreeRecordCaches(state); // made again, empty, on the next read
+    // The fields the view's objects show.
+    std::vector<FieldID> fields;
+    if (ObjectTableDescriptor *t = CurrentObjectTable())
+        for (uint16_t i = 1; i <= t->highestIndex; ++i)
+            if (DesignObject *o = ObjectAt(i); o && o->proc)
+                if (const auto field = FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0)); field != 0) {
+                    try {
+                        fields.push_back(field);
+                    } catch (...) {
+                        return 0;
+                    }
+                }
+    SummaryPlanSource source{};
+    source.join = d->join;
+    source.mainTable = ViewMainTable();
+    source.root = static_cast<PanelContainer *>(v->rootContainer);
+    source.fields = fields.data();
+    source.fieldCount = fields.size();
+    source.findMode = d->modeWord & kModeFind;
+    source.answerSortQuestion = d->modeWord & kModeNoMacroRecording;
+    return RebuildSummaryPlan(state, source);
+}
+
+void InstallFindServices() {
+    InstallRecordCaches();
+    RecordViewHooks &h = RecordViewServices();
+    h.cachePosition = RecordCachePosition;
+    h.cacheReload = [](AJoinRecord *record) { RecordCacheReload(record); };
+    h.releaseCachedBefore = ReleaseCachedBefore;
+    h.releaseCachedAfter = ReleaseCachedAfter;
+    h.discardRecordCache = [](DocumentData *d) { ResetRecordCaches(static_cast<AFoundSet *>(d->foundSet)); };
+    h.rebuildFoundSet = [] { RebuildFoundSet(); };
+}

@@ -1,0 +1,14 @@
+// What the find subsystem does for the record display of views: rebuilding
+// the derived data of the current document's found set (its record caches
+// and the summary plan of the current view) and the record-cache services
+// the display asks for.
+#pragma once
+
+// Rebuilds the derived data of the current document's found set for the
+// current view: new, empty record caches, the tables the view needs marked
+// in use and the view's summary plan. 1 when a summary plan was built.
+int RebuildFoundSet();
+
+// Installs the record caches (the document core's record hooks) and fills
+// the record display's slots for the caches and the rebuild.
+void InstallFindServices();

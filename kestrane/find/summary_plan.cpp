@@ -1,0 +1,412 @@
+// The summary plan of a view (see summary_plan.h).
+#include "kestrane/find/summary_plan.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "kestrane/find/findsort_state.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/shell/messages.h"
+#include "kstrexpr/code.h"
+#include "kstrexpr/key.h"
+#include "platform/base/byteio.h"
+#include "zvsqry01/xapi.h"
+
+namespace {
+
+constexpr int32_t kSortQuestionMessage = 55593;
+constexpr UINT kYesNoQuestion = 0x24; // Yes and No, question mark
+constexpr int kAnswerYes = 6;
+// Formulas reading formulas: deeper than this is a cycle.
+constexpr int kFormulaDepthMax = 32;
+
+// The FieldID of a field reference's operands (type byte, FieldID, size).
+FieldID OperandField(const uint8_t *operands) { return kst::LoadLE32(operands + 1); }
+
+template <typename Visit> struct FieldWalk {
+    Visit *visit;
+    static int32_t Call(uint8_t *operands, void *context) {
+        (*static_cast<FieldWalk *>(context)->visit)(OperandField(operands));
+        return 0;
+    }
+};
+// Calls visit for every field reference of compiled code.
+template <typename Visit> void ForEachReference(uint8_t *code, Visit visit) {
+    if (!code)
+        return;
+    FieldWalk<Visit> walk{&visit};
+    exprFindFld(code, FieldWalk<Visit>::Call, &walk);
+}
+
+// The formula of a calculated field that may be walked; null otherwise.
+CompiledExpressionRecord *WalkableFormula(AJoin *join, FieldID field) {
+    if (FieldTable(field) != kTableCalc)
+        return nullptr;
+    CompiledExpressionRecord *calc = JoinGetCalcFieldInfo(join, field);
+    return calc && calc->code && !(calc->flags & kCalcNoWalk) ? calc : nullptr;
+}
+
+bool IsSummaryField(AJoin *join, FieldID field) {
+    CompiledExpressionRecord *calc = WalkableFormula(join, field);
+    return calc && exprGetSummaryFunction(calc->code) != 0;
+}
+
+// -1 no summary field, -2 nested too deep, else the level.
+int32_t LevelOf(AJoin *join, FieldID field, int depth) {
+    if (!IsSummaryField(join, field))
+        return -1;
+    if (depth >= kSummaryLevelMax)
+        return -2;
+    int32_t highest = -1;
+    bool tooDeep = false;
+    ForEachReference(WalkableFormula(join, field)->code, [&](FieldID ref) {
+        if (tooDeep || ref == field)
+            return;
+        const int32_t level = LevelOf(join, ref, depth + 1);
+        if (level == -2)
+            tooDeep = true;
+        highest = std::max(highest, level);
+    });
+    if (tooDeep)
+        return -2;
+    return highest < 0 ? 0 : highest + 1;
+}
+
+void MarkInUse(FindSortState *state, AJoin *join, FieldID field, int depth) {
+    if (depth > kFormulaDepthMax)
+        return;
+    const TableID table = FieldTable(field);
+    AFieldEntry *entry = JoinGetField(join, field);
+    if (!entry)
+        return;
+    if (table >= 1 && table <= kJoinMaxTables) {
+        if (entry->options & kFieldOptNoTableUse)
+            return;
+        if (state)
+            state->tablesInUse.set(table);
+        if (ATableDescriptor *t = JoinGetTable(join, table); t && t->handle)
+            XSetTableProperty(t->handle, kTablePropInUse, 1);
+        return;
+    }
+    if (table == kTableAlias) {
+        if (entry->aliasTarget != field)
+            MarkInUse(state, join, entry->aliasTarget, depth + 1);
+        return;
+    }
+    if (CompiledExpressionRecord *calc = WalkableFormula(join, field))
+        ForEachReference(calc->code, [&](FieldID ref) {
+            if (ref != field)
+                MarkInUse(state, join, ref, depth + 1);
+        });
+}
+
+// The table before table on the link path from the main table (0 for the
+// main table and tables not linked to it).
+TableID TableBefore(AJoin *join, TableID main, TableID table) {
+    if (table == main || table == 0)
+        return 0;
+    const TableID next = JoinNextTableOnPath(join, main, table);
+    return next == table || next > kJoinMaxTables ? 0 : next;
+}
+
+struct PlanBuild {
+    FindSortState *state;
+    const SummaryPlanSource *source;
+    bool failed = false;
+};
+
+SummaryEntry *AppendEntry(SummaryPlan &plan) {
+    try {
+        plan.entries.push_back(SummaryEntry{});
+    } catch (...) {
+        plan.Drop();
+        return nullptr;
+    }
+    return &plan.entries.back();
+}
+
+SummaryEntry *FindEntry(SummaryPlan &plan, const PanelContainer *container, uint16_t kind, uint32_t key,
+                        uint16_t table) {
+    for (size_t i = 1; i < plan.entries.size(); ++i)
+        if (EntryMatches(plan.entries[i], container, kind, key) && plan.entries[i].table == table)
+            return &plan.entries[i];
+    return nullptr;
+}
+
+// A panel's group becomes an entry (one entry per definition and table).
+int AddPanelSummaryEntry(PanelContainer *container, PanelEntry *panel, void *context) {
+    auto &b = *static_cast<PlanBuild *>(context);
+    const uint16_t kind = PanelGroupKind(panel->flags);
+    if (kind == kGroupNone)
+        return 1;
+    const SummaryPlanSource &s = *b.source;
+    const TableID table = container->tableNumber ? container->tableNumber : s.mainTable;
+    PanelContainer *owner = kind == kGroupByTable ? nullptr : container;
+    uint32_t key = 0;
+    switch (kind) {
+    case kGroupByField:
+        key = uint32_t(panel->breakKey);
+        break;
+    case kGroupEveryN:
+        key = uint16_t(panel->breakKey);
+        break;
+    default:
+        key = TableBefore(s.join, s.mainTable, table);
+        break;
+    }
+    SummaryPlan &plan = b.state->plan;
+    SummaryEntry *entry = FindEntry(plan, owner, kind, key, table);
+    if (!entry) {
+        entry = AppendEntry(plan);
+        if (!entry) {
+            b.failed = true;
+            return 0;
+        }
+        entry->container = owner;
+        entry->panelCode = panel->code;
+        entry->table = table;
+        entry->kind = kind;
+        entry->key = key;
+    }
+    entry->use |= (panel->flags & kPanelTrailing) ? kSummaryUseTrailing : kSummaryUseLeading;
+    return 1;
+}
+
+// A summary field shown by the view is computed in the main table's group
+// at its level. False when the plan must be dropped.
+bool CollectSummaryField(PlanBuild &b, FieldID field) {
+    const SummaryPlanSource &s = *b.source;
+    const int32_t level = LevelOf(s.join, field, 0);
+    if (level == -1)
+        return true;
+    SummaryPlan &plan = b.state->plan;
+    if (level < 0 || level >= kSummaryLevelMax) {
+        plan.Drop(); // nested deeper than the plan has room for
+        return false;
+    }
+    SummaryEntry *entry = FindEntry(plan, nullptr, kGroupByTable, 0, s.mainTable);
+    if (!entry) {
+        entry = AppendEntry(plan);
+        if (!entry)
+            return false;
+        entry->kind = kGroupByTable;
+        entry->table = s.mainTable;
+        entry->use = kSummaryUseForField;
+    }
+    ++entry->fieldCapacity;
+    entry->takesPart[level] = 1;
+    plan.levelCount = std::max<uint16_t>(plan.levelCount, uint16_t(level + 1));
+    return true;
+}
+
+struct GroupFinder {
+    bool found = false;
+};
+int FindGroup(PanelContainer *, PanelEntry *panel, void *context) {
+    if (PanelGroupKind(panel->flags) == kGroupNone)
+        return 1;
+    static_cast<GroupFinder *>(context)->found = true;
+    return 0;
+}
+
+struct PanelNumbering {
+    AJoin *join;
+    uint32_t next;
+};
+int NumberPanelField(PanelContainer *, PanelEntry *panel, void *context) {
+    auto &n = *static_cast<PanelNumbering *>(context);
+    if (PanelGroupKind(panel->flags) != kGroupByField)
+        return 1;
+    const auto field = FieldID(panel->breakKey);
+    if (JoinGetField(n.join, field) && JoinGetFieldMapping(n.join, field) == 0)
+        JoinSetFieldMapping(n.join, field, ++n.next);
+    return 1;
+}
+
+struct UnsortedPanel {
+    AJoin *join;
+    FieldID field = kFieldNone;
+};
+int FindUnsortedPanel(PanelContainer *, PanelEntry *panel, void *context) {
+    auto &u = *static_cast<UnsortedPanel *>(context);
+    if (PanelGroupKind(panel->flags) != kGroupByField)
+        return 1;
+    const auto field = FieldID(panel->breakKey);
+    if (!JoinGetField(u.join, field) || JoinGetFieldMapping(u.join, field) != 0)
+        return 1;
+    u.field = field;
+    return 0;
+}
+
+struct KeyNumbering {
+    AJoin *join;
+    uint32_t next;
+};
+int32_t NumberKeyField(uint8_t *operands, void *context) {
+    auto &n = *static_cast<KeyNumbering *>(context);
+    FieldID field = OperandField(operands);
+    if (FieldTable(field) == kTableAlias)
+        if (AFieldEntry *alias = JoinGetField(n.join, field))
+            field = alias->aliasTarget;
+    if (JoinGetField(n.join, field) && JoinGetFieldMapping(n.join, field) == 0)
+        JoinSetFieldMapping(n.join, field, ++n.next);
+    return 0;
+}
+
+bool AskSortQuestion(const SummaryPlanSource &s, FieldID field) {
+    if (s.answerSortQuestion)
+        return true;
+    char name[64] = "";
+    JoinFieldDisplayName(s.join, field, name, sizeof name, 0);
+    if (s.askSortQuestion)
+        return s.askSortQuestion(name);
+    return ShowMessageById(kSortQuestionMessage, kYesNoQuestion, static_cast<const char *>(name)) == kAnswerYes;
+}
+
+} // namespace
+
+bool SummaryPlan::Start() {
+    Drop();
+    try {
+        entries.assign(1, SummaryEntry{});
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+void SummaryPlan::Drop() {
+    entries.clear();
+    entries.shrink_to_fit();
+    levelCount = 1;
+    levelsDone = 0;
+    for (SummaryLevel &l : levels)
+        l = SummaryLevel{};
+}
+
+uint16_t PanelGroupKind(uint16_t panelFlags) {
+    switch (panelFlags & kPanelBreakKindMask) {
+    case kPanelNumberedBreak:
+        return kGroupEveryN;
+    case kPanelFieldBreak:
+        return kGroupByField;
+    case kPanelFixedBand:
+        return kGroupByTable;
+    default:
+        return kGroupNone;
+    }
+}
+
+int EnumeratePanels(PanelContainer *container, PanelVisit visit, void *context) {
+    if (!container)
+        return 1;
+    for (uint16_t i = 0; i < container->panelCount && i < kContainerPanelMax; ++i)
+        if (!visit(container, &container->panels[i], context))
+            return 0;
+    for (uint16_t i = 0; i < container->childCount && i < kContainerChildMax; ++i)
+        if (!EnumeratePanels(container->children[i], visit, context))
+            return 0;
+    return 1;
+}
+
+bool EntryMatches(const SummaryEntry &entry, const PanelContainer *container, uint16_t kind, uint32_t key) {
+    if (entry.container != container || entry.kind != kind)
+        return false;
+    return kind == kGroupByField ? entry.key == key : uint16_t(entry.key) == uint16_t(key);
+}
+
+void MarkFieldTableInUse(FindSortState *state, AJoin *join, FieldID field) { MarkInUse(state, join, field, 0); }
+
+int32_t SummaryFieldLevel(AJoin *join, FieldID field) {
+    const int32_t level = LevelOf(join, field, 0);
+    return level < 0 || level >= kSummaryLevelMax ? -1 : level;
+}
+
+void NumberSortFields(FindSortState *state, const SummaryPlanSource &s) {
+    JoinClearFieldMappings(s.join);
+    bool byPanels = !state->sortKey;
+    if (state->sortKey) {
+        KeyNumbering n{s.join, 0};
+        exprFindFldS(state->sortKey, NumberKeyField, &n);
+        if (!(state->flags & kFindNoSortQuestion)) {
+            UnsortedPanel u{s.join};
+            EnumeratePanels(s.root, FindUnsortedPanel, &u);
+            if (u.field != kFieldNone) {
+                if (AskSortQuestion(s, u.field)) {
+                    exprDelS(state->sortKey);
+                    state->sortKey = nullptr;
+                    byPanels = true;
+                } else {
+                    state->flags |= kFindNoSortQuestion;
+                }
+            }
+        }
+    }
+    if (byPanels) {
+        JoinClearFieldMappings(s.join);
+        PanelNumbering n{s.join, 0};
+        EnumeratePanels(s.root, NumberPanelField, &n);
+    }
+}
+
+int RebuildSummaryPlan(FindSortState *state, const SummaryPlanSource &s) {
+    if (!state || !s.join)
+        return 0;
+    state->plan.Drop();
+    state->tablesInUse.reset();
+    const uint16_t tables = JoinGetTableCount(s.join);
+    for (TableID t = 1; t <= tables && t <= kJoinMaxTables; ++t)
+        if (ATableDescriptor *d = JoinGetTable(s.join, t); d && !d->pseudo && d->handle)
+            XSetTableProperty(d->handle, kTablePropInUse, 0);
+
+    GroupFinder groups;
+    EnumeratePanels(s.root, FindGroup, &groups);
+    bool summaries = false;
+    for (size_t i = 0; i < s.fieldCount && !summaries; ++i)
+        summaries = IsSummaryField(s.join, s.fields[i]);
+    if (s.findMode || (!groups.found && !summaries)) {
+        for (size_t i = 0; i < s.fieldCount; ++i)
+            MarkFieldTableInUse(state, s.join, s.fields[i]);
+        return 0;
+    }
+
+    SummaryPlan &plan = state->plan;
+    if (!plan.Start())
+        return 0;
+    PlanBuild b{state, &s};
+    if (!EnumeratePanels(s.root, AddPanelSummaryEntry, &b) || b.failed)
+        return 0;
+    NumberSortFields(state, s);
+    for (size_t i = 0; i < s.fieldCount; ++i)
+        MarkFieldTableInUse(state, s.join, s.fields[i]);
+    for (size_t i = 0; i < s.fieldCount; ++i)
+        if (!CollectSummaryField(b, s.fields[i]))
+            return 0;
+    if (plan.Empty()) {
+        plan.Drop();
+        return 0;
+    }
+    return 1;
+}
+
+const SummaryPlan *FoundSetSummaryPlan(AFoundSet *set) {
+    FindSortState *state = FindSortStateOf(set, false);
+    return state ? &state->plan : nullptr;
+}
+
+bool IsTableMarkedInUse(AFoundSet *set, TableID table) {
+    FindSortState *state = FindSortStateOf(set, false);
+    return state && table < state->tablesInUse.size() && state->tablesInUse.test(table);
+}
+
+void SetFoundSetSortKey(AFoundSet *set, KeyExpression *key) {
+    FindSortState *state = FindSortStateOf(set, true);
+    if (!state) {
+        if (key)
+            exprDelS(key);
+        return;
+    }
+    if (state->sortKey && state->sortKey != key)
+        exprDelS(state->sortKey);
+    state->sortKey = key;
+}

@@ -1,0 +1,137 @@
+// The summary plan of a view: which groups its sub-summary panels and
+// summary fields need, in which nesting, and at which level each summary
+// is computed. It is rebuilt after every find or sort (RebuildFoundSet) and
+// kept in the found set's find/sort state. A view without sub-summary
+// panels and without summary fields gets no plan at all; the tables whose
+// fields its objects show are still marked in use.
+//
+// The plan has room for kSummaryLevelMax levels: a view whose summaries
+// nest deeper gets no plan (its summaries are not shown).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "zvsqry01/join.h"
+
+struct AFoundSet;
+struct PanelContainer;
+struct PanelEntry;
+struct FindSortState;
+
+// Kinds of group.
+enum SummaryGroupKind : uint16_t {
+    kGroupNone = 0,
+    kGroupByField = 1, // key: a FieldID
+    kGroupByTable = 2, // key: a table number
+    kGroupEveryN = 3,  // key: a record count
+};
+// SummaryEntry::use bits; 0 inactive.
+enum : uint16_t {
+    kSummaryUseLeading = 1,
+    kSummaryUseTrailing = 2,
+    kSummaryUseForField = 4, // made for a summary field rather than for a panel
+};
+constexpr int kSummaryLevelMax = 8;
+// A field key that is not known (or a group formula).
+constexpr uint32_t kSummaryKeyUnknown = 0xAAAAAAAAu;
+
+struct SummaryEntry {
+    uint16_t kind;
+    uint16_t use;
+    uint32_t nested; // 1: other entries nest inside this one
+    // Per level: the group is open at this level (while computing), and the
+    // entry takes part in this level (the plan).
+    uint32_t groupOpen[kSummaryLevelMax];
+    uint32_t takesPart[kSummaryLevelMax];
+    PanelContainer *container; // none for table groups
+    uint16_t panelCode;
+    uint16_t table;           // the table the group runs over
+    uint16_t recordCopyTable; // non-zero: break where records differ from this table on
+    uint32_t key;             // count, FieldID or table, by kind
+    uint16_t caseMode;        // text keys: 0 not known, 1 with case, 2 without
+    uint16_t slotOffset;
+    uint16_t fieldCapacity; // summary fields the entry computes
+};
+
+struct SummaryLevel {
+    int32_t lastPosition = -1;
+    int16_t drivingEntry = -1;
+    uint32_t groupOpen = 0;
+};
+
+struct SummaryPlan {
+    // Entry 0 is never used; no entries at all: no plan.
+    std::vector<SummaryEntry> entries;
+    uint16_t levelCount = 1;
+    SummaryLevel levels[kSummaryLevelMax];
+    uint16_t levelsDone = 0;
+
+    bool Empty() const { return entries.size() <= 1; }
+    // A fresh plan: entry 0 only, one level, every level record cleared.
+    bool Start();
+    // No plan: the entries freed, one level.
+    void Drop();
+};
+
+// The group kind of a panel (from the low three bits of its flags).
+uint16_t PanelGroupKind(uint16_t panelFlags);
+
+// Calls visit for each panel of container, then for the panels of each
+// child container in order. 0 as soon as a visit answers 0, else 1.
+using PanelVisit = int (*)(PanelContainer *container, PanelEntry *panel, void *context);
+int EnumeratePanels(PanelContainer *container, PanelVisit visit, void *context);
+
+// Whether the entry has this definition: same container, kind and key (16
+// bits of the key for table and count groups).
+bool EntryMatches(const SummaryEntry &entry, const PanelContainer *container, uint16_t kind, uint32_t key);
+
+// What a plan is built from: the view's join, main table and root
+// container, the fields its objects show, and the document's mode.
+struct SummaryPlanSource {
+    AJoin *join;
+    TableID mainTable;
+    PanelContainer *root;
+    const FieldID *fields;
+    size_t fieldCount;
+    bool findMode;
+    // The document's mode bit 0x10: the sort question is answered yes.
+    bool answerSortQuestion;
+    // Asks the sort question for a field (its display name): true for yes.
+    // Null: message 55593 with Yes and No.
+    bool (*askSortQuestion)(const char *fieldName);
+};
+
+// Rebuilds the plan of state's found set for the view source describes:
+// every table marked unused, then those the view's fields need marked in
+// use; in find mode or for a view without groups and summary fields no plan
+// is built. Otherwise the panels' groups and the summary fields become the
+// entries and the fields are numbered by the sort. 1 when a plan was built,
+// 0 without one (none needed, or dropped: short of memory or nested too
+// deep).
+int RebuildSummaryPlan(FindSortState *state, const SummaryPlanSource &source);
+
+// Marks the table of a real field in use (table property 10 set to 1),
+// unless the field is kept out of table use; for a calculated field or an
+// alias, every field its formula reads.
+void MarkFieldTableInUse(FindSortState *state, AJoin *join, FieldID field);
+
+// Numbers the fields by their first place in the sort key (the join's
+// field mapping words hold 1, 2, 3 ...). A field panel grouping by a field
+// the sort does not contain asks the sort question once: yes drops the sort
+// key, no is remembered for the state. Without a sort key the fields of the
+// view's field panels are numbered in container order.
+void NumberSortFields(FindSortState *state, const SummaryPlanSource &source);
+
+// The summary level of a summary field: 0 when it reads no summary field,
+// else one above the highest level of those it reads. -1 for a field that
+// is no summary field, or nesting deeper than kSummaryLevelMax levels.
+int32_t SummaryFieldLevel(AJoin *join, FieldID field);
+
+// Queries for tests and the record display.
+const SummaryPlan *FoundSetSummaryPlan(AFoundSet *set);
+bool IsTableMarkedInUse(AFoundSet *set, TableID table);
+// Gives the found set an order (the key is owned by the state from then
+// on; null: the table's own order).
+void SetFoundSetSortKey(AFoundSet *set, struct KeyExpression *key);
