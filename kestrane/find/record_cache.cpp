@@ -2,6 +2,7 @@
 #include "kestrane/find/record_cache.h"
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <new>
 #include <vector>
@@ -45,6 +46,10 @@ struct TableCache {
     // The node count at which the cache is trimmed next (doubled when a
     // trim frees nothing, so that a walk over pinned records stays linear).
     size_t trimAt = size_t(kCacheSlots);
+    // The records of this table related to each cached parent record (the
+    // parent's record ID to the related record IDs, in index order).
+    std::map<std::vector<uint8_t>, std::vector<uint8_t>> chains;
+    uint32_t chainIdSize = 0;
     HANDLE file = INVALID_HANDLE_VALUE;
     char fileName[MAX_PATH] = "";
     uint32_t nextFilePos = 0;
@@ -88,6 +93,9 @@ constexpr uint64_t kPagingFileLimit = 0xFFFFFFFFull; // positions are 32-bit
 // Below this many pinned nodes a release looks each one up in the found
 // set; with more it walks the found set's range instead.
 constexpr size_t kFewPinned = 32;
+// Chains of related records kept per table; beyond, they are forgotten and
+// the index is searched again.
+constexpr size_t kChainsKept = 1000;
 
 struct IdKey {
     const uint8_t *id;
@@ -373,16 +381,77 @@ int32_t Store(AJoinRecord *record, TableID table, const uint8_t *buffer, const u
 }
 
 void Notify(AJoin *join, TableID table, const uint8_t *recordId, RecordCacheEvent event) {
-    if (!recordId || table < 1 || event == kCacheInserted)
-        return; // a new record is read (and cached) when it is first shown
+    if (!recordId || table < 1)
+        return;
     for (FindSortState *state : AllFindSortStates()) {
         RecordCaches *s = state->caches;
-        if (!s || !state->set || state->set->join != join || s->tables.size() < table || !s->tables[table - 1])
+        if (!s || !state->set || state->set->join != join)
             continue;
+        // Which records belong to which parent may have changed anywhere.
+        for (const std::unique_ptr<TableCache> &c : s->tables)
+            if (c)
+                c->chains.clear();
+        if (event == kCacheInserted || s->tables.size() < table || !s->tables[table - 1])
+            continue; // a new record is read (and cached) when it is first shown
         TableCache &c = *s->tables[table - 1];
         if (CacheNode *node = FindNode(c, recordId))
             FreeNode(c, node); // read again from the driver next time
     }
+}
+
+// The chain of a child table under a parent record: the cache of the
+// child table and the parent's ID as the key.
+TableCache *ChainOf(AJoinRecord *record, TableID table, const uint8_t *parentId, bool make, std::vector<uint8_t> *key) {
+    JoinRecordPartHead *p = JoinRecordPart(record, table);
+    JoinRecordPartHead *pp = JoinRecordPart(record, JoinRecordParentTable(record, table));
+    if (!p || !pp || !parentId || pp->idSize == 0 || pp->idSize > kJoinRecordIdRoom)
+        return nullptr;
+    TableCache *c = CacheOf(CachesOf(record->foundSet, make), table, p, make);
+    if (!c)
+        return nullptr;
+    try {
+        key->assign(parentId, parentId + pp->idSize);
+    } catch (...) {
+        return nullptr;
+    }
+    return c;
+}
+
+int32_t ChainLookup(AJoinRecord *record, TableID table, const uint8_t *parentId, std::vector<uint8_t> *ids,
+                    uint32_t *idSize) {
+    std::vector<uint8_t> key;
+    TableCache *c = record && record->foundSet ? ChainOf(record, table, parentId, false, &key) : nullptr;
+    if (!c)
+        return 0;
+    auto it = c->chains.find(key);
+    if (it == c->chains.end())
+        return 0;
+    try {
+        *ids = it->second;
+    } catch (...) {
+        return 0;
+    }
+    *idSize = c->chainIdSize;
+    ++CachesOf(record->foundSet, false)->counters.chainHits;
+    return 1;
+}
+
+void ChainStore(AJoinRecord *record, TableID table, const uint8_t *parentId, const std::vector<uint8_t> &ids,
+                uint32_t idSize) {
+    std::vector<uint8_t> key;
+    TableCache *c = record && record->foundSet ? ChainOf(record, table, parentId, true, &key) : nullptr;
+    if (!c || idSize == 0)
+        return;
+    if (c->chainIdSize != idSize || c->chains.size() >= kChainsKept)
+        c->chains.clear();
+    c->chainIdSize = idSize;
+    try {
+        c->chains[std::move(key)] = ids;
+    } catch (...) {
+        c->chains.clear(); // short of memory: the index is searched again
+        return;
+    }
+    ++CachesOf(record->foundSet, false)->counters.chainsStored;
 }
 
 // The main table's node of record (its cache in *cache).
@@ -434,6 +503,8 @@ void InstallRecordCaches() {
     h.cacheLookup = Lookup;
     h.cacheStore = Store;
     h.cacheNotify = Notify;
+    h.chainLookup = ChainLookup;
+    h.chainStore = ChainStore;
     InstallFindSortStateRelease();
 }
 

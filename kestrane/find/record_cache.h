@@ -1,7 +1,10 @@
 // Record caches of the found set: per table of a document's join, the
 // record buffers already read, found by their record ID through a balanced
 // tree, so that moving back and forth reads each record from the driver
-// once. A table keeps at most kCacheSlots buffers in memory; the least
+// once; the records of a child table related to each parent record are
+// kept per parent, so that moving through them searches the index once. A
+// written record (any table) makes every such list be searched again. A
+// table keeps at most kCacheSlots buffers in memory; the least
 // recently used one is then written to the table's paging file (a
 // temporary file, deleted with the caches) and read back when asked for.
 //
@@ -25,11 +28,13 @@ constexpr int32_t kCacheNoMemory = -1000;
 
 // What the caches of a found set did (tests and the status of a walk).
 struct RecordCacheCounters {
-    uint32_t stored;   // records stored after a driver read
-    uint32_t hits;     // reads answered from the cache
-    uint32_t pagedOut; // buffers written to a paging file
-    uint32_t pagedIn;  // buffers read back
-    uint32_t dropped;  // nodes freed because their buffer could not be paged
+    uint32_t stored;       // records stored after a driver read
+    uint32_t hits;         // reads answered from the cache
+    uint32_t pagedOut;     // buffers written to a paging file
+    uint32_t pagedIn;      // buffers read back
+    uint32_t dropped;      // nodes freed because their buffer could not be paged
+    uint32_t chainsStored; // related-record lists stored after an index search
+    uint32_t chainHits;    // related-record lists answered from the cache
 };
 
 // Pins: a record of the main table read for a composite record is pinned

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "zvsqry01/join.h"
 
@@ -45,6 +46,14 @@ struct RecordHooks {
     // part as it was.
     int32_t (*cacheStore)(AJoinRecord *record, TableID table, const uint8_t *buffer, const uint8_t *recordId);
     void (*cacheNotify)(AJoin *join, TableID table, const uint8_t *recordId, RecordCacheEvent event);
+    // The record IDs of the table's records related to the parent record
+    // whose ID is parentId (idSize bytes each, in index order): 1 and *ids,
+    // *idSize filled when the caches know them, else 0; and storing them
+    // after the index was searched.
+    int32_t (*chainLookup)(AJoinRecord *record, TableID table, const uint8_t *parentId, std::vector<uint8_t> *ids,
+                           uint32_t *idSize);
+    void (*chainStore)(AJoinRecord *record, TableID table, const uint8_t *parentId, const std::vector<uint8_t> &ids,
+                       uint32_t idSize);
     // A calculated or summary field's value for the record: 1 and *value /
     // *type (valid until the next call) when the hook computed it, 0 to
     // evaluate the formula here.

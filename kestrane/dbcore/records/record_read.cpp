@@ -222,6 +222,10 @@ int32_t RelatedRecordIds(AJoinRecord *record, TableID table, std::vector<uint8_t
     const uint8_t *parentBuffer = JoinRecordPartBuffer(pp);
     if ((pp->state != kPartLoaded && pp->state != kPartNew) || !parentBuffer)
         return 0; // no row above: nothing related
+    const RecordHooks &h = RecordHooksTable();
+    const bool storedParent = pp->state == kPartLoaded;
+    if (storedParent && h.chainLookup && h.chainLookup(record, table, pp->recordId, ids, idSize))
+        return 0;
     JoinLinkEnd *childEnd = JoinLinkEndBetween(join, table, parent);
     JoinLinkEnd *parentEnd = JoinLinkEndBetween(join, parent, table);
     if (!childEnd || !parentEnd)
@@ -282,6 +286,8 @@ int32_t RelatedRecordIds(AJoinRecord *record, TableID table, std::vector<uint8_t
             break;
     }
     *idSize = rid;
+    if (storedParent && h.chainStore)
+        h.chainStore(record, table, pp->recordId, *ids, rid);
     return 0;
 }
 

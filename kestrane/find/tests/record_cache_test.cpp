@@ -72,6 +72,24 @@ TEST_F(RecordCacheTest, ChildRecordsAreCachedPerParent) {
     EXPECT_EQ(row(), P(1, 13));
     EXPECT_EQ(Counters().stored, read);
     EXPECT_GE(Counters().hits, 3u);
+    // Two parents, two lists of their orders: the index was searched once
+    // for each, and going back to the first used its list.
+    EXPECT_EQ(Counters().chainsStored, 2u);
+    EXPECT_GE(Counters().chainHits, 2u);
+
+    // The third customer has no orders (an empty list is kept too); a new
+    // order written for it makes the lists be searched again.
+    ASSERT_TRUE(GoToCustomer(3));
+    EXPECT_EQ(ReadFirstRecordForObject(record_, kOrders), 0);
+    int32_t status = 0;
+    ASSERT_NE(PrepareFieldChange(record_, kOrderItem, nullptr, nullptr, &status), 0);
+    FieldConversion conv{};
+    ASSERT_EQ(SetRecordFieldValue(record_, kOrderItem, "nib", &conv, 0), 0);
+    int32_t wroteNew = 0;
+    ASSERT_EQ(CommitRecord(record_, &wroteNew), 1);
+    ASSERT_TRUE(GoToCustomer(3));
+    ASSERT_EQ(ReadFirstRecordForObject(record_, kOrders), 1);
+    EXPECT_EQ(Text(kOrderItem), "nib");
 }
 
 TEST_F(RecordCacheTest, The101stRecordPagesOutAndComesBack) {
