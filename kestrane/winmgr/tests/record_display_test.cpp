@@ -12,8 +12,11 @@
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/dbcore/records/record_hooks.h"
 #include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/formview/fieldhit.h"
+#include "kestrane/formview/objtable.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
+#include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_view_ids.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -318,6 +321,69 @@ TEST_F(RecordDisplayTest, ASummaryWalkReadsInRoundsOfAHundred) {
     RecordViewServices() = saved;
     FreeIfSet(first);
     FreeIfSet(last);
+}
+
+// A click's point finds the field box under it with the record shown; with
+// two boxes one over the other the topmost comes first, and asking again
+// from it finds the one below.
+TEST_F(RecordDisplayTest, ThePointOfAClickFindsItsField) {
+    Command(kCmdNextRecord);
+    ASSERT_EQ(Shown(), "Bob");
+    Doc();
+    auto boxOf = [this](FieldID field) -> uint16_t {
+        ObjectTableDescriptor *t = CurrentObjectTable();
+        for (uint16_t i = 1; t && i <= t->highestIndex; ++i)
+            if (DesignObject *o = ObjectAt(i);
+                o && o->proc && FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0)) == field)
+                return i;
+        return 0;
+    };
+    const uint16_t name = boxOf(Field("Name")), id = boxOf(Field("ID"));
+    ASSERT_NE(name, 0);
+    ASSERT_NE(id, 0);
+    // The middle of the Name box's value, in device units.
+    DesignObject *box = ObjectAt(name);
+    SetAreaOriginFromRef(box->area);
+    RECT inner{};
+    SendObjectMessage(box, ObjMsgGetBounds, 2 | 0x40, reinterpret_cast<uintptr_t>(&inner));
+    const int32_t x = (inner.left + inner.right) / 2, y = (inner.top + inner.bottom) / 2;
+    RecordInstance hit{};
+    hit.objectIndex = kHitFromTop;
+    ASSERT_EQ(HitTestFieldAt(view_, x, y, &hit, nullptr), 1);
+    EXPECT_EQ(hit.objectIndex, name);
+    EXPECT_EQ(hit.fieldId, Field("Name"));
+    EXPECT_EQ(hit.areaCode, kAreaContainerBody);
+    ASSERT_TRUE(hit.record);
+    char text[64] = "";
+    GetFieldText(text, sizeof text, Field("Name"), 0, static_cast<AJoinRecord *>(hit.record));
+    EXPECT_STREQ(text, "Bob");
+    EXPECT_NE(hit.record, Doc()->editState.record); // a copy of its own
+    FreeIfSet(hit.record);
+    // Nothing else lies under that point.
+    hit.record = nullptr;
+    EXPECT_EQ(HitTestFieldAt(view_, x, y, &hit, nullptr), 0);
+    // Far outside every box: nothing.
+    RecordInstance none{};
+    none.objectIndex = kHitFromTop;
+    EXPECT_EQ(HitTestFieldAt(view_, 5000, 5000, &none, nullptr), 0);
+
+    // The ID box moved over the Name box: the topmost first, then the other.
+    ObjectAt(id)->rect = ObjectAt(name)->rect;
+    ObjectAt(id)->area = ObjectAt(name)->area;
+    uint16_t topmost = 0;
+    for (uint16_t i = CurrentObjectTable()->lastObject; i && !topmost; i = ObjectAt(i)->prevObject)
+        if (i == id || i == name)
+            topmost = i;
+    RecordInstance first{};
+    first.objectIndex = kHitFromTop;
+    ASSERT_EQ(HitTestFieldAt(view_, x, y, &first, nullptr), 1);
+    EXPECT_EQ(first.objectIndex, topmost);
+    FreeIfSet(first.record);
+    RecordInstance second = first;
+    second.record = nullptr;
+    ASSERT_EQ(HitTestFieldAt(view_, x, y, &second, nullptr), 1);
+    EXPECT_EQ(second.objectIndex, topmost == id ? name : id);
+    FreeIfSet(second.record);
 }
 
 } // namespace

@@ -1,0 +1,96 @@
+// Finding the field under a window point (see fieldhit.h).
+#include "kestrane/formview/fieldhit.h"
+
+#include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/formview/pagemetrics.h"
+#include "kestrane/formview/recordview.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "platform/kernel/memory.h"
+
+namespace {
+
+// Message 4's point test: the device point packed in the data word.
+constexpr uint32_t kHitPointFlags = 0;
+
+DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
+ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
+
+uintptr_t PackPoint(int32_t x, int32_t y) {
+    return uintptr_t(uint16_t(int16_t(x))) | uintptr_t(uint16_t(int16_t(y))) << 16;
+}
+
+bool InBody(const DesignObject &o, const PanelContainer *k, const PanelContainer *root) {
+    const bool inK = o.area.container == k || (k == root && o.area.container == nullptr);
+    return inK && o.area.code == kAreaContainerBody;
+}
+
+} // namespace
+
+int HitFieldCallback(AJoinRecord *record, PanelContainer *k, const Placement &placement, int32_t x, int32_t y,
+                     RecordInstance *hit) {
+    ViewData *v = View();
+    DocumentData *d = Doc();
+    if (!k || !v || !d || !hit)
+        return 0;
+    POINT top{};
+    PlacementToDevicePoint(&top, placement);
+    if (y < top.y)
+        return 0; // above the row
+    // Child containers first: they lie over their parent's body.
+    for (uint16_t c = 0; c < k->childCount && c < kContainerChildMax; ++c) {
+        PanelContainer *child = k->children[c];
+        if (!child || (child->pageNumber != 0 && child->pageNumber != d->currentFormPage))
+            continue;
+        if (HitFieldCallback(record, child, placement, x, y, hit))
+            return 1;
+    }
+    ObjectTableDescriptor *table = CurrentObjectTable();
+    if (!table)
+        return 0;
+    auto *root = static_cast<PanelContainer *>(v->rootContainer);
+    uint16_t i = table->lastObject;
+    if (hit->objectIndex != kHitFromTop) {
+        const DesignObject *previous = ObjectAt(hit->objectIndex);
+        i = previous && previous->proc ? previous->prevObject : 0;
+    }
+    // A form shows one row of each container: only that row is tried.
+    for (; i; i = ObjectAt(i) ? ObjectAt(i)->prevObject : 0) {
+        DesignObject *o = ObjectAt(i);
+        if (!o || !o->proc || !InBody(*o, k, root))
+            continue;
+        SetAreaOriginFromRef(o->area);
+        if (!SendObjectMessage(o, ObjMsgHitTest, kHitPointFlags, PackPoint(x, y)))
+            continue;
+        AJoinRecord *copy = nullptr;
+        if (record && !(copy = CopyOfRecord(record)))
+            return 0; // short of memory: no hit rather than a hit without its record
+        hit->record = copy;
+        hit->container = k;
+        hit->placement = placement;
+        hit->objectIndex = i;
+        hit->fieldId = uint32_t(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0));
+        hit->row = 0;
+        hit->areaCode = o->area.code;
+        return 1;
+    }
+    return 0;
+}
+
+int HitTestFieldAt(HWND window, int32_t x, int32_t y, RecordInstance *hit, FieldHitCallback callback) {
+    (void)window; // the strips of page views are found through it
+    DocumentData *d = Doc();
+    ViewData *v = View();
+    if (!d || !v || !hit)
+        return 0;
+    if (!(v->viewFlags & kViewKindForm) || (v->viewFlags & kViewGridObject))
+        return 0; // page views locate records on their pages (not built yet)
+    RECT content{};
+    GetViewContentRect(0, &content);
+    const Placement placement{1, 1, content.left, content.top};
+    return (callback ? callback : HitFieldCallback)(CurrentRecord(), static_cast<PanelContainer *>(v->rootContainer),
+                                                    placement, x, y, hit);
+}
