@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kestrane/dbcore/found_set.h"
+#include "kestrane/find/display_formats.h"
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/record_cache.h"
 #include "kestrane/find/summary_plan.h"
@@ -49,6 +50,7 @@ int RebuildFoundSet() {
 
 void InstallFindServices() {
     InstallRecordCaches();
+    InstallDisplayFormatTable();
     RecordViewHooks &h = RecordViewServices();
     h.cachePosition = RecordCachePosition;
     h.cacheReload = [](AJoinRecord *record) { RecordCacheReload(record); };

@@ -9,6 +9,7 @@
 // in use and the view's summary plan. 1 when a summary plan was built.
 int RebuildFoundSet();
 
-// Installs the record caches (the document core's record hooks) and fills
-// the record display's slots for the caches and the rebuild.
+// Installs the record caches (the document core's record hooks), the
+// display-format table (the document's tag-9 records) and fills the record
+// display's slots for the caches and the rebuild.
 void InstallFindServices();
