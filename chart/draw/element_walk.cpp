@@ -148,6 +148,9 @@ void HitBegin() {
     if (c) {
         WGLSResetNativeContext(c);
         WGLSSetNativeContext(c, w.memory_dc);
+        // Binding applies the context's own draw mode to the bitmap's DC;
+        // drawing black makes every drawn pixel count whatever its colour.
+        w.saved_draw_mode = WGLSSetDrawMode(c, R2_BLACK);
     }
     SetMapMode(w.memory_dc, w.saved_dc ? GetMapMode(w.saved_dc) : MM_TEXT);
     SetWindowOrgEx(w.memory_dc, w.rect.left, w.rect.top, nullptr);
@@ -157,6 +160,8 @@ void HitBegin() {
 void HitEnd() {
     ChtWalkState &w = W();
     WGLContext *c = Context();
+    if (c)
+        WGLSSetDrawMode(c, w.saved_draw_mode);
     if (c && w.saved_dc) {
         WGLSResetNativeContext(c);
         WGLSSetNativeContext(c, w.saved_dc);

@@ -130,7 +130,8 @@ struct ChtWalkState {
     HDC memory_dc;
     HBITMAP bitmap; // 7 x 7, one bit per pixel; a clear bit is a drawn pixel
     HGDIOBJ old_bitmap;
-    bool debug_outline; // outline every drawn element's bounds
+    uint32_t saved_draw_mode; // the drawing context's, while a hit test draws black
+    bool debug_outline;       // outline every drawn element's bounds
     uint16_t debug_style;
     uint8_t selection_flags[3]; // title, note, legend
     ChtWalkDrawers drawers;

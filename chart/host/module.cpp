@@ -118,11 +118,14 @@ KST_API BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
             wc.lpszClassName = kWindowClass;
             m.window_class_atom = RegisterClassA(&wc);
             result = m.window_class_atom != 0;
+            if (result)
+                chWalkInit();
         }
     } else if (reason == DLL_PROCESS_DETACH) {
         if (m.stack_check_bytes && m.stack_fill_start)
             WriteStackLog(chStackScan(m.stack_fill_start, m.stack_check_bytes));
         UnregisterClassA(kWindowClass, instance);
+        chWalkFree();
         chFreeSharedServices();
         if (m.runtime_module) {
             KstWin32DeregisterModule(instance, 0);

@@ -6,6 +6,7 @@
 
 #include "chart/draw/element_walk.h"
 #include "chart/layout/layout_pass.h"
+#include "chart/tests/drawing_fixture.h"
 #include "chart/tests/engine_fixture.h"
 #include "platform/gdi/gdi.h"
 
@@ -341,6 +342,63 @@ TEST_F(ElementWalk, TheContainmentModeTestsBothCorners) {
     EXPECT_EQ(chWalkLeave(), 0);
     chPopElement();
     chWalkEnd();
+}
+
+// Hit tests of elements drawn through the module's drawing context.
+class DrawnHits : public charttest::ChartOnMemoryDc {
+  protected:
+    void SetUp() override {
+        ChartOnMemoryDc::SetUp();
+        chWalkInit();
+        chart->element_list.frame = {0, 0, kWidth, kHeight};
+        chart->plot_rect = {0, 0, 32767, 32767};
+        chart->axes[1].scale.scale_maximum = 10;
+        chart->frame_flags = 0;
+    }
+    void TearDown() override {
+        chWalkFree();
+        ChartOnMemoryDc::TearDown();
+    }
+};
+
+int32_t g_line_x = 0;
+int32_t VerticalLine(ChtInstance *chart) {
+    ChtElementSpec s;
+    s.kind = kLineKind;
+    s.bounds = {g_line_x, 50, g_line_x, 150};
+    return chWalkElementWith(s, [chart] {
+        chDrawLine(g_line_x, 50, g_line_x, 150, chart->styles.plot_edge);
+        return 0;
+    });
+}
+
+TEST_F(DrawnHits, ALineIsHitByItsPixelsAndTheChartsContextComesBack) {
+    chWalkDrawers().plot_2d = VerticalLine;
+    struct Case {
+        int32_t line_x;
+        int32_t distance; // -1: no hit
+    };
+    const Case cases[] = {{100, 0}, {102, 2}, {97, 3}, {104, -1}};
+    for (const Case &c : cases) {
+        g_line_x = c.line_x;
+        EXPECT_EQ(chHitTestElements(chart, 100, 100), 0);
+        const ChtObjectRecord *hit = chHitElement();
+        if (c.distance < 0) {
+            EXPECT_EQ(hit, nullptr) << c.line_x;
+        } else {
+            ASSERT_NE(hit, nullptr) << c.line_x;
+            EXPECT_EQ(hit->kind, kLineKind);
+            EXPECT_EQ(chWalkState().best_distance, c.distance) << c.line_x;
+            // The plot area's record lies below it on the copied stack.
+            EXPECT_EQ(chBestHitStack()->count, 2);
+            EXPECT_EQ(chBestHitStack()->records[1].kind, CHT_KIND_PLOT_AREA);
+        }
+        EXPECT_EQ(WGLGetNativeContext(context), dc);
+    }
+    // Painting draws the line on the chart's own DC.
+    g_line_x = 100;
+    EXPECT_EQ(chPaintElements(chart, {0, 0, kWidth, kHeight}), 0);
+    EXPECT_NE(GetPixel(dc, 100, 100) & 0xFFFFFF, GetPixel(dc, 300, 100) & 0xFFFFFF);
 }
 
 } // namespace

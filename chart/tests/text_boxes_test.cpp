@@ -5,15 +5,10 @@
 
 #include <vector>
 
-#include "chart/draw/default_styles.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/text_boxes.h"
-#include "chart/tests/engine_fixture.h"
-#include "platform/gdi/gdi.h"
+#include "chart/tests/drawing_fixture.h"
 #include "platform/testkit/dc_journal.h"
-#include "zglo11/zglo11_chart.h"
-#include "zglo11/zglo11_context.h"
-#include "zglo11/zglo11_styles.h"
 
 namespace {
 
@@ -29,40 +24,12 @@ int32_t RecordDrawn() {
     return 0;
 }
 
-class TextBoxes : public charttest::CurrentOwnDataChart {
+class TextBoxes : public charttest::ChartOnMemoryDc {
   protected:
     void SetUp() override {
-        CurrentOwnDataChart::SetUp();
-        ASSERT_EQ(WGLSInit(), 0);
-        ASSERT_EQ(WSMSInit(&pool), 0);
-        chart->style_pool = pool;
-        chActivateChart();
-        ASSERT_EQ(chSetDefaultStyles(), CHT_OK);
-        dc = CreateCompatibleDC(HDC());
-        bitmap = CreateCompatibleBitmap(dc, 500, 375);
-        old = SelectObject(dc, bitmap);
-        context = WGLSCreateContext(dc);
-        ASSERT_NE(context, nullptr);
-        WGLSSetStyleMgr(context, pool);
-        WGLSSetNativeContext(context, dc);
-        WGLSBeginRender(context);
-        chBindDrawingContext(context);
+        ChartOnMemoryDc::SetUp();
         style = chart->styles.title_text[0];
         g_drawn.clear();
-    }
-    void TearDown() override {
-        chBindDrawingContext(nullptr);
-        if (context) {
-            WGLSEndRender(context);
-            WGLSDestroyContext(context);
-        }
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-        chart->style_pool = nullptr;
-        WSMSTerm(pool);
-        WGLSTerm();
-        CurrentOwnDataChart::TearDown();
     }
     // A paint walk whose after-draw hook records each drawn element.
     void Begin() {
@@ -76,11 +43,6 @@ class TextBoxes : public charttest::CurrentOwnDataChart {
         return m;
     }
 
-    WSMStylePool *pool = nullptr;
-    HDC dc{};
-    HBITMAP bitmap{};
-    HGDIOBJ old{};
-    WGLContext *context = nullptr;
     uint16_t style = 0;
 };
 
@@ -104,6 +66,7 @@ TEST_F(TextBoxes, MeasuringAnEmptyTextAsksNothing) {
 TEST_F(TextBoxes, TheBlockHasAGapBetweenPresentLinesOnly) {
     const ChtTextMeasure a = Measure("Alpha"), c = Measure("Gamma");
     const int32_t gap = std::max(a.leading, c.leading);
+    ASSERT_GT(gap, 0); // else the cases cannot be told apart
     const ChtRect32 box = {100, 100, 400, 300};
     struct Case {
         const char *texts[3];
@@ -184,8 +147,8 @@ TEST_F(TextBoxes, ASingleTextIsPlacedByItsAlignments) {
         int32_t x, y;
     };
     const Case cases[] = {
-        {0, 0, 100, 50}, {1, 1, 100 + (200 - 40) / 2, 50 + (100 - 20) / 2}, {2, 2, 300 - 40, 150 - 20},
-        {3, 0, 0, 50},   {0, 7, 100, 0}, // any other code: 0 on that axis
+        {0, 0, 100, 50}, {1, 1, 100 + (200 - 40) / 2, 50 + (100 - 20) / 2}, {2, 2, 300 - 40, 150 - 20}, {3, 0, 0, 50},
+        {0, 7, 100, 0}, // any other code: 0 on that axis
     };
     for (const Case &c : cases) {
         Begin();
@@ -211,8 +174,8 @@ TEST_F(TextBoxes, TurnedTextsAreAnchoredByTheirDirection) {
 TEST_F(TextBoxes, AFramedTextSitsInsideItsFrame) {
     const ChtRect32 box = {10, 10, 210, 110};
     Begin();
-    chDrawFramedText(box, chart->styles.title_frame, true, "Note", style, false, 0, CHT_ALIGN_NEAR, CHT_ALIGN_NEAR,
-                     0, 25, 26);
+    chDrawFramedText(box, chart->styles.title_frame, true, "Note", style, false, 0, CHT_ALIGN_NEAR, CHT_ALIGN_NEAR, 0,
+                     25, 26);
     chWalkEnd();
     ASSERT_EQ(g_drawn.size(), 2u);
     EXPECT_EQ(g_drawn[0].kind, 25);
