@@ -1,7 +1,8 @@
-// What field value text asks of the layers above it: the current join's
-// display-format table and the formula compiler and evaluator of display
-// formats. An empty slot answers "none": no table formats, no compiled
-// defaults, no formatted text (values are then shown by their type).
+// What the find subsystem asks of the layers above it: the formula compiler
+// and evaluator of display formats, the display-format table's reads, and
+// sorting a found set. An empty slot answers "none": no table formats, no
+// compiled defaults, no formatted text (values are then shown by their
+// type), no sort.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +22,10 @@ struct FindHooks {
     // most size characters (NUL included) into destination.
     void (*evaluateToText)(const uint8_t *format, const uint8_t *valueBlock, const AFieldEntry *field,
                            char *destination, int32_t size);
+    // Puts the found set in the order of key (the find again with the key):
+    // 0 when sorted (the key then orders the set), else a status (the order
+    // stays). Empty: no sorting yet.
+    int32_t (*sortFoundSet)(struct AFoundSet *set, struct KeyExpression *key);
 };
 
 // The program's one table of these hooks (zero-filled until filled).

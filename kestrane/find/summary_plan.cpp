@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kestrane/find/findsort_state.h"
+#include "kestrane/find/hooks.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/shell/messages.h"
 #include "kstrexpr/code.h"
@@ -349,6 +350,49 @@ void NumberSortFields(FindSortState *state, const SummaryPlanSource &s) {
     }
 }
 
+namespace {
+
+struct PanelKey {
+    AJoin *join;
+    KeyExpression *key;
+    uint32_t next;
+    bool failed;
+};
+int AddPanelKeyPart(PanelContainer *, PanelEntry *panel, void *context) {
+    auto &k = *static_cast<PanelKey *>(context);
+    if (PanelGroupKind(panel->flags) != kGroupByField)
+        return 1;
+    const auto field = FieldID(panel->breakKey);
+    if (!JoinGetField(k.join, field) || JoinGetFieldMapping(k.join, field) != 0)
+        return 1; // unknown, or in the key already
+    CompiledExpressionRecord *code = JoinCompileFieldExpression(k.join, field, 0);
+    if (!code)
+        return 1;
+    const int32_t rc = exprAddS(code->code, int32_t(code->codeLength), code->resultType, code->resultSize, 1, &k.key);
+    FreeCompiledExpression(code);
+    if (rc != 0) {
+        k.failed = true;
+        return 0;
+    }
+    JoinSetFieldMapping(k.join, field, ++k.next);
+    return 1;
+}
+
+} // namespace
+
+KeyExpression *SortKeyFromPanels(AJoin *join, PanelContainer *root) {
+    PanelKey k{join, nullptr, 0, false};
+    if (!join || exprCreateS(&k.key) != 0 || !k.key)
+        return nullptr;
+    JoinClearFieldMappings(join);
+    EnumeratePanels(root, AddPanelKeyPart, &k);
+    if (k.failed || exprPartCountS(k.key) == 0) {
+        exprDelS(k.key);
+        return nullptr;
+    }
+    return k.key;
+}
+
 int RebuildSummaryPlan(FindSortState *state, const SummaryPlanSource &s) {
     if (!state || !s.join)
         return 0;
@@ -386,6 +430,16 @@ int RebuildSummaryPlan(FindSortState *state, const SummaryPlanSource &s) {
         plan.Drop();
         return 0;
     }
+    // A found set in no order is sorted by the view's groups (the find
+    // subsystem's sort; without it the order stays).
+    if (!state->sortKey && !(state->flags & kFindNoRefind) && FindServices().sortFoundSet)
+        if (KeyExpression *key = SortKeyFromPanels(s.join, s.root)) {
+            if (FindServices().sortFoundSet(state->set, key) == 0)
+                state->sortKey = key;
+            else
+                exprDelS(key);
+        }
+    state->flags &= uint16_t(~(kFindResort | kFindResortAdded));
     return 1;
 }
 

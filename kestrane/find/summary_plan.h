@@ -124,6 +124,11 @@ void MarkFieldTableInUse(FindSortState *state, AJoin *join, FieldID field);
 // view's field panels are numbered in container order.
 void NumberSortFields(FindSortState *state, const SummaryPlanSource &source);
 
+// A new sort key with one ascending part per field panel of the view (in
+// container order, each field once), the fields numbered as they are
+// added; null when the view groups by no field (or short of memory).
+struct KeyExpression *SortKeyFromPanels(AJoin *join, PanelContainer *root);
+
 // The summary level of a summary field: 0 when it reads no summary field,
 // else one above the highest level of those it reads. -1 for a field that
 // is no summary field, or nesting deeper than kSummaryLevelMax levels.

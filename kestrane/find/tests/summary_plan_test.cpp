@@ -11,6 +11,7 @@
 
 #include "kestrane/dbcore/tests/records_fixture.h"
 #include "kestrane/find/findsort_state.h"
+#include "kestrane/find/hooks.h"
 #include "kestrane/find/summary_plan.h"
 #include "kestrane/objects/containers.h"
 #include "kstrexpr/key.h"
@@ -225,6 +226,49 @@ TEST_F(SummaryPlanTest, SummaryLevelsNestUpToTheRoomOfThePlan) {
     EXPECT_EQ(Rebuild({total, kCustName}, true), 0);
     EXPECT_TRUE(Plan().entries.empty());
     EXPECT_TRUE(IsTableMarkedInUse(set_, kCustomers));
+}
+
+// A plan over a found set in no order sorts it by the view's field groups
+// (through the find subsystem's sort); a set that has an order keeps it.
+TEST_F(SummaryPlanTest, AnUnsortedSetIsSortedByTheGroups) {
+    NestOrders();
+    AddPanel(root_, kPanelFieldBreak, int32_t(kCustName));
+    AddPanel(orders_box_, kPanelFieldBreak, int32_t(kOrderItem));
+    AddPanel(root_, kPanelFieldBreak | kPanelTrailing, int32_t(kCustName)); // once only
+    KeyExpression *key = SortKeyFromPanels(join_, &root_);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(exprPartCountS(key), 2u);
+    uint32_t field = 0;
+    int32_t direction = 0;
+    ASSERT_EQ(GetSortField(key, &field, &direction, 0), 0);
+    EXPECT_EQ(field, kCustName);
+    EXPECT_NE(direction, 0); // ascending
+    ASSERT_EQ(GetSortField(key, &field, &direction, 1), 0);
+    EXPECT_EQ(field, kOrderItem);
+    EXPECT_EQ(JoinGetFieldMapping(join_, kOrderItem), 2u);
+    exprDelS(key);
+    PanelContainer plain{};
+    EXPECT_EQ(SortKeyFromPanels(join_, &plain), nullptr);
+
+    static int sorts;
+    static int32_t answer;
+    sorts = 0;
+    answer = 0;
+    FindServices().sortFoundSet = [](AFoundSet *, KeyExpression *) {
+        ++sorts;
+        return answer;
+    };
+    answer = -1; // refused: the order stays, the key is not kept
+    EXPECT_EQ(Rebuild({kCustName}), 1);
+    EXPECT_EQ(sorts, 1);
+    EXPECT_EQ(State()->sortKey, nullptr);
+    answer = 0;
+    EXPECT_EQ(Rebuild({kCustName}), 1);
+    EXPECT_EQ(sorts, 2);
+    ASSERT_NE(State()->sortKey, nullptr); // the set's order now
+    EXPECT_EQ(Rebuild({kCustName}), 1);
+    EXPECT_EQ(sorts, 2); // in order already
+    FindServices().sortFoundSet = nullptr;
 }
 
 TEST_F(SummaryPlanTest, PanelsAreVisitedContainerByContainerAndAZeroStops) {
