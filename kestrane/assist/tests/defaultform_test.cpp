@@ -179,6 +179,19 @@ class DefaultFormTest : public ProgramTest {
             }
         return lefts;
     }
+    // One box per field in field order, labelled with the field's name, in
+    // one column that starts at 3840 (3200 rounded to the 1920 grid); boxes
+    // with shorter labels move right so that the value areas line up.
+    void ExpectOneAlignedColumn(HWND frame, const std::vector<ObjectImage> &objects,
+                                const std::vector<std::string> &names) {
+        ASSERT_EQ(objects.size(), names.size());
+        EXPECT_EQ(LeftmostEdge(objects), 3840);
+        EXPECT_EQ(InnerLefts(frame).size(), 1u);
+        for (size_t i = 0; i < objects.size(); ++i) {
+            EXPECT_EQ(objects[i].field, MakeFieldID(1, uint16_t(i + 1))) << i;
+            EXPECT_EQ(objects[i].label, names[i]);
+        }
+    }
     AJoin *Join(HWND frame) {
         ActivateDocumentWindow(GetDlgItem(frame, kViewWindowId));
         auto *d = static_cast<DocumentData *>(AppState().currentDocumentData);
@@ -200,15 +213,8 @@ TEST_F(DefaultFormTest, ATableOpensAsAnUntitledDocumentWithOneLabelledBoxPerFiel
         c = char(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_NE(proposed.find("/CUSTOMERS.KSR"), std::string::npos) << join->name;
     const std::vector<ObjectImage> objects = Objects(frame);
-    const char *names[] = {"CUSTNO", "NAME", "TOWN", "SINCE", "ACTIVE", "NOTES"};
-    ASSERT_EQ(objects.size(), 6u);
-    // The column starts at 3840 (3200 rounded to the 1920 grid); boxes with
-    // shorter labels move right so that the value areas line up.
-    EXPECT_EQ(LeftmostEdge(objects), 3840);
-    EXPECT_EQ(InnerLefts(frame).size(), 1u);
+    ExpectOneAlignedColumn(frame, objects, {"CUSTNO", "NAME", "TOWN", "SINCE", "ACTIVE", "NOTES"});
     for (size_t i = 0; i < objects.size(); ++i) {
-        EXPECT_EQ(objects[i].field, MakeFieldID(1, uint16_t(i + 1))) << i;
-        EXPECT_EQ(objects[i].label, names[i]);
         if (i > 0) {
             EXPECT_GT(objects[i].rect.top, objects[i - 1].rect.bottom) << "filled downwards";
         }
@@ -276,26 +282,18 @@ TEST_F(DefaultFormTest, EveryFieldTypeGetsABoxBoundToItsField) {
     ASSERT_TRUE(frame);
     testkit::PumpUntilIdle();
     const std::vector<ObjectImage> objects = Objects(frame);
-    const char *names[] = {"TEXT", "COUNT", "RATE", "DAY", "DONE"};
-    ASSERT_EQ(objects.size(), 5u);
-    // The column starts at 3840 (3200 rounded to the 1920 grid); boxes with
-    // shorter labels move right so that the value areas line up.
-    EXPECT_EQ(LeftmostEdge(objects), 3840);
-    EXPECT_EQ(InnerLefts(frame).size(), 1u);
-    for (size_t i = 0; i < objects.size(); ++i) {
-        EXPECT_EQ(objects[i].field, MakeFieldID(1, uint16_t(i + 1))) << i;
-        EXPECT_EQ(objects[i].label, names[i]);
-    }
+    const std::vector<std::string> names = {"TEXT", "COUNT", "RATE", "DAY", "DONE"};
+    ExpectOneAlignedColumn(frame, objects, names);
     // Record 1's values, each drawn in its box before its label.
     const std::vector<std::string> drawn = DrawnForRecordOne(Join(frame));
     ASSERT_EQ(drawn.size(), 5u);
     const char *values[] = {"Alpha", "42", "3.5", "2026", ""};
     for (size_t i = 0; i < drawn.size(); ++i) {
-        const std::string label = std::string(names[i]) + "|";
+        const std::string label = names[i] + "|";
         ASSERT_GE(drawn[i].size(), label.size());
         EXPECT_EQ(drawn[i].substr(drawn[i].size() - label.size()), label) << "the label last: " << drawn[i];
         EXPECT_NE(drawn[i].find(values[i]), std::string::npos) << drawn[i];
-        EXPECT_GT(drawn[i].size(), std::strlen(names[i]) + 1) << "a value is drawn: " << drawn[i];
+        EXPECT_GT(drawn[i].size(), names[i].size() + 1) << "a value is drawn: " << drawn[i];
     }
     EXPECT_TRUE(Boxes().empty());
 }
