@@ -454,15 +454,19 @@ void ChainStore(AJoinRecord *record, TableID table, const uint8_t *parentId, con
     ++CachesOf(record->foundSet, false)->counters.chainsStored;
 }
 
+// The node of the table's record of record (its cache in *cache when
+// given); null when that part holds no record or it is not cached.
+CacheNode *NodeOf(AJoinRecord *record, TableID table, TableCache **cache = nullptr) {
+    JoinRecordPartHead *p = record ? JoinRecordPart(record, table) : nullptr;
+    TableCache *c = CacheOf(CachesOf(record ? record->foundSet : nullptr, false), table, p, false);
+    if (cache)
+        *cache = c;
+    return c && p->state == kPartLoaded ? FindNode(*c, p->recordId) : nullptr;
+}
+
 // The main table's node of record (its cache in *cache).
 CacheNode *MainNode(AJoinRecord *record, TableCache **cache) {
-    JoinRecordPartHead *p = record ? JoinRecordPart(record, record->mainTable) : nullptr;
-    TableCache *c =
-        CacheOf(CachesOf(record ? record->foundSet : nullptr, false), record ? record->mainTable : 0, p, false);
-    *cache = c;
-    if (!c || p->state != kPartLoaded)
-        return nullptr;
-    return FindNode(*c, p->recordId);
+    return NodeOf(record, record ? record->mainTable : 0, cache);
 }
 
 // Takes the pins of the main table's nodes that lie before (after) record
@@ -522,11 +526,7 @@ int32_t RecordCacheReload(AJoinRecord *record) {
     return ReadRecordIntoPart(record, id, record->mainTable, kReadPlain, nullptr);
 }
 
-int32_t IsRecordCached(AJoinRecord *record, TableID table) {
-    JoinRecordPartHead *p = JoinRecordPart(record, table);
-    TableCache *c = CacheOf(CachesOf(record ? record->foundSet : nullptr, false), table, p, false);
-    return c && FindNode(*c, p->recordId) ? 1 : 0;
-}
+int32_t IsRecordCached(AJoinRecord *record, TableID table) { return NodeOf(record, table) ? 1 : 0; }
 
 int32_t RecordCachePosition(AJoinRecord *record) {
     JoinRecordPartHead *p = record ? JoinRecordPart(record, record->mainTable) : nullptr;
@@ -541,9 +541,7 @@ void ReleaseCachedBefore(AJoinRecord *record) { ReleaseAround(record, true); }
 void ReleaseCachedAfter(AJoinRecord *record) { ReleaseAround(record, false); }
 
 int32_t PinRecord(AJoinRecord *record, TableID table, int32_t delta) {
-    JoinRecordPartHead *p = JoinRecordPart(record, table);
-    TableCache *c = CacheOf(CachesOf(record ? record->foundSet : nullptr, false), table, p, false);
-    CacheNode *node = c && p->state == kPartLoaded ? FindNode(*c, p->recordId) : nullptr;
+    CacheNode *node = NodeOf(record, table);
     if (!node)
         return 0;
     if (delta == 0)
@@ -554,9 +552,7 @@ int32_t PinRecord(AJoinRecord *record, TableID table, int32_t delta) {
 }
 
 int32_t RecordPinCount(AJoinRecord *record, TableID table) {
-    JoinRecordPartHead *p = JoinRecordPart(record, table);
-    TableCache *c = CacheOf(CachesOf(record ? record->foundSet : nullptr, false), table, p, false);
-    CacheNode *node = c && p->state == kPartLoaded ? FindNode(*c, p->recordId) : nullptr;
+    const CacheNode *node = NodeOf(record, table);
     return node ? node->pins : 0;
 }
 

@@ -71,7 +71,8 @@ void UnpinTable(AFoundSet *set, TableID table);
 // The most nodes the table's cache (made by a first read) may hold; 0 as
 // memory allows. Tests use it to run a cache out of memory.
 void SetRecordCacheNodeLimit(AFoundSet *set, TableID table, uint32_t limit);
-// Whether the table's record of record is cached (its ID); 0 or 1.
+// Whether the table's record of record (a record it holds) is cached; 0
+// or 1.
 int32_t IsRecordCached(AJoinRecord *record, TableID table);
 // The counters of a found set's caches (zero when it has none).
 RecordCacheCounters GetRecordCacheCounters(AFoundSet *set);

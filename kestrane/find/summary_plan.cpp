@@ -210,17 +210,33 @@ int FindGroup(PanelContainer *, PanelEntry *panel, void *context) {
     return 0;
 }
 
-struct PanelNumbering {
+// The fields' sort numbers (the join's field mapping words), given 1, 2,
+// 3 ... in the order fields are met.
+struct FieldNumbering {
     AJoin *join;
     uint32_t next;
+    // Numbers a known field that has no number yet; false otherwise.
+    bool Number(FieldID field) {
+        if (!JoinGetField(join, field) || JoinGetFieldMapping(join, field) != 0)
+            return false;
+        JoinSetFieldMapping(join, field, ++next);
+        return true;
+    }
 };
-int NumberPanelField(PanelContainer *, PanelEntry *panel, void *context) {
-    auto &n = *static_cast<PanelNumbering *>(context);
+
+// The field a field panel groups by when it is known and has no sort
+// number yet; kFieldNone otherwise.
+FieldID UnnumberedPanelField(AJoin *join, const PanelEntry *panel) {
     if (PanelGroupKind(panel->flags) != kGroupByField)
-        return 1;
+        return kFieldNone;
     const auto field = FieldID(panel->breakKey);
-    if (JoinGetField(n.join, field) && JoinGetFieldMapping(n.join, field) == 0)
-        JoinSetFieldMapping(n.join, field, ++n.next);
+    return JoinGetField(join, field) && JoinGetFieldMapping(join, field) == 0 ? field : kFieldNone;
+}
+
+int NumberPanelField(PanelContainer *, PanelEntry *panel, void *context) {
+    auto &n = *static_cast<FieldNumbering *>(context);
+    if (const FieldID field = UnnumberedPanelField(n.join, panel); field != kFieldNone)
+        n.Number(field);
     return 1;
 }
 
@@ -230,27 +246,17 @@ struct UnsortedPanel {
 };
 int FindUnsortedPanel(PanelContainer *, PanelEntry *panel, void *context) {
     auto &u = *static_cast<UnsortedPanel *>(context);
-    if (PanelGroupKind(panel->flags) != kGroupByField)
-        return 1;
-    const auto field = FieldID(panel->breakKey);
-    if (!JoinGetField(u.join, field) || JoinGetFieldMapping(u.join, field) != 0)
-        return 1;
-    u.field = field;
-    return 0;
+    u.field = UnnumberedPanelField(u.join, panel);
+    return u.field == kFieldNone ? 1 : 0;
 }
 
-struct KeyNumbering {
-    AJoin *join;
-    uint32_t next;
-};
 int32_t NumberKeyField(uint8_t *operands, void *context) {
-    auto &n = *static_cast<KeyNumbering *>(context);
+    auto &n = *static_cast<FieldNumbering *>(context);
     FieldID field = OperandField(operands);
     if (FieldTable(field) == kTableAlias)
         if (AFieldEntry *alias = JoinGetField(n.join, field))
             field = alias->aliasTarget;
-    if (JoinGetField(n.join, field) && JoinGetFieldMapping(n.join, field) == 0)
-        JoinSetFieldMapping(n.join, field, ++n.next);
+    n.Number(field);
     return 0;
 }
 
@@ -327,7 +333,7 @@ void NumberSortFields(FindSortState *state, const SummaryPlanSource &s) {
     JoinClearFieldMappings(s.join);
     bool byPanels = !state->sortKey;
     if (state->sortKey) {
-        KeyNumbering n{s.join, 0};
+        FieldNumbering n{s.join, 0};
         exprFindFldS(state->sortKey, NumberKeyField, &n);
         if (!(state->flags & kFindNoSortQuestion)) {
             UnsortedPanel u{s.join};
@@ -345,7 +351,7 @@ void NumberSortFields(FindSortState *state, const SummaryPlanSource &s) {
     }
     if (byPanels) {
         JoinClearFieldMappings(s.join);
-        PanelNumbering n{s.join, 0};
+        FieldNumbering n{s.join, 0};
         EnumeratePanels(s.root, NumberPanelField, &n);
     }
 }
@@ -353,19 +359,16 @@ void NumberSortFields(FindSortState *state, const SummaryPlanSource &s) {
 namespace {
 
 struct PanelKey {
-    AJoin *join;
+    FieldNumbering numbers;
     KeyExpression *key;
-    uint32_t next;
     bool failed;
 };
 int AddPanelKeyPart(PanelContainer *, PanelEntry *panel, void *context) {
     auto &k = *static_cast<PanelKey *>(context);
-    if (PanelGroupKind(panel->flags) != kGroupByField)
-        return 1;
-    const auto field = FieldID(panel->breakKey);
-    if (!JoinGetField(k.join, field) || JoinGetFieldMapping(k.join, field) != 0)
-        return 1; // unknown, or in the key already
-    CompiledExpressionRecord *code = JoinCompileFieldExpression(k.join, field, 0);
+    const FieldID field = UnnumberedPanelField(k.numbers.join, panel);
+    if (field == kFieldNone)
+        return 1; // no field group, or its field is in the key already
+    CompiledExpressionRecord *code = JoinCompileFieldExpression(k.numbers.join, field, 0);
     if (!code)
         return 1;
     const int32_t rc = exprAddS(code->code, int32_t(code->codeLength), code->resultType, code->resultSize, 1, &k.key);
@@ -374,14 +377,14 @@ int AddPanelKeyPart(PanelContainer *, PanelEntry *panel, void *context) {
         k.failed = true;
         return 0;
     }
-    JoinSetFieldMapping(k.join, field, ++k.next);
+    k.numbers.Number(field);
     return 1;
 }
 
 } // namespace
 
 KeyExpression *SortKeyFromPanels(AJoin *join, PanelContainer *root) {
-    PanelKey k{join, nullptr, 0, false};
+    PanelKey k{{join, 0}, nullptr, false};
     if (!join || exprCreateS(&k.key) != 0 || !k.key)
         return nullptr;
     JoinClearFieldMappings(join);
