@@ -82,7 +82,7 @@ int32_t CALLBACK Cronk_OnAddSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data
                                          BE_REMOVESECTIONS) &&
               PumpAddTransientEventEvent(window, BE_REMOVESECTIONS, PUMP_POS_END, &context, OnRemoveSection, nullptr,
                                          BE_REMOVESECTIONS) &&
-              ShellBindSection(s, type) == PUMP_HANDLED;
+              ShellBindSection(window, s, type) == PUMP_HANDLED;
     PumpFinishedStateChange(window, ok);
     return ok ? PUMP_HANDLED : PUMP_FAILED;
 }

@@ -3,8 +3,10 @@
 
 #include "alm32b/section.h"
 
-// Binds a section to a descriptor (the shell's add-section step).
-int32_t ShellBindSection(PSECTIONINST section, PSECTIONTYPE type);
+// Binds a section to a descriptor (the shell's add-section step: the
+// per-section handlers and the divider before it), inside the caller's
+// state change.
+int32_t ShellBindSection(HWND window, PSECTIONINST section, PSECTIONTYPE type);
 
 // Registers one built-in type: allocates its zero-filled descriptor, lets
 // fill set its words, and inside one state change registers what register

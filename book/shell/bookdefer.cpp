@@ -10,6 +10,7 @@
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
 #include "alm32b/tables.h"
+#include "book/shell/file_private.h"
 #include "book/shell/shell_private.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/time.h"
@@ -26,7 +27,6 @@ constexpr UINT kFailedStartMessage = 13997;
 constexpr uint32_t kLeftButtonTranslation = 5372;
 constexpr UINT kCommandFileExit = 1019, kCommandRefresh = 13043, kCommandHelpTopics = 9001;
 constexpr UINT kCommandToday = 13020, kCommandHelpAbout = 9004;
-constexpr int32_t kStorageGroupware = 1;
 
 // The Help menu's web pages.
 struct CommandRow {
@@ -116,10 +116,11 @@ bool RegisterHandlers(HWND window, PBOOKINST inst) {
     PlStepWait(0);
     // Commands and file events.
     ctx = STATICEVENTDATA{};
-    ctx.word2 = reinterpret_cast<uintptr_t>(&inst->vfRequested);
+    ctx.word3 = reinterpret_cast<uintptr_t>(&inst->vfRequested);
     if (!PumpAddCommandEvent(window, kCommandRefresh, PUMP_POS_END, nullptr, Book_PerformRefresh, nullptr) ||
         (g.StorageKind != kStorageGroupware &&
          !PumpAddEventEvent(window, WM_DROPFILES, PUMP_POS_END, &ctx, Book_OnWM_DROPFILES, nullptr)) ||
+        !ShellRegisterFileHandlers(window, inst) ||
         !PumpAddEventEvent(window, PUMP_MSG_CONFLICT, PUMP_POS_END, &ctx, Book_CheckForConflicts, nullptr) ||
         !PumpAddCommandEvent(window, kCommandFileExit, PUMP_POS_END, nullptr, Book_OnFileExit, nullptr) ||
         !PumpAddCommandEvent(window, kCommandToday, PUMP_POS_END, nullptr, Book_OnToolsToday, nullptr) ||

@@ -155,6 +155,12 @@ BOOL OnCreate(HWND window) {
 
 void OnDestroy(HWND window) {
     PBOOKINST inst = BookGetInstance(window);
+    if (inst && inst->hFile) {
+        // A window that goes without its close (WM_CLOSE) still closes its
+        // book, without the save check.
+        PumpRaiseObjectEvent(window, BE_FILECLOSE, 1, 0, nullptr, nullptr);
+        PlClearError();
+    }
     if (inst) {
         if (inst->fObjectMenu && inst->hObjectMenu)
             DestroyMenu(inst->hObjectMenu);

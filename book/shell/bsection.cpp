@@ -95,21 +95,6 @@ int32_t CALLBACK Book_OnPurgeDLL(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     return PUMP_CONTINUE;
 }
 
-int32_t ShellBindSection(PSECTIONINST section, PSECTIONTYPE type) {
-    if (!section || !type)
-        return PUMP_FAILED;
-    section->type = type;
-    return PUMP_HANDLED;
-}
-
-int32_t CALLBACK Book_OnAddSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
-    auto *section = reinterpret_cast<PSECTIONINST>(block->lParam);
-    auto *type = reinterpret_cast<PSECTIONTYPE>(data->word5);
-    if (!section || !type || section->type || section->dwSectionType != type->dwSectionType)
-        return PUMP_CONTINUE;
-    return ShellBindSection(section, type);
-}
-
 int32_t BookRegisterSectionType(HWND window, SECTIONSTARTPROC start, LPCSTR name, HMODULE module) {
     auto *type = static_cast<PSECTIONTYPE>(std::calloc(1, sizeof(SECTIONTYPE)));
     if (!type)

@@ -7,6 +7,7 @@
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
 #include "book/shell/cmdline.h"
+#include "book/shell/file_private.h"
 #include "book/shell/shell_private.h"
 #include "platform/pm/keyboard.h"
 #include "platform/user/input.h"
@@ -22,16 +23,25 @@ constexpr int32_t kSmallestWidth = 500, kSmallestHeight = 330;
 constexpr uint32_t kPositionSize = 256;
 constexpr uint32_t kFileSize = 260;
 constexpr UINT kCommandFileNew = 1001;
-constexpr int32_t kStorageGroupware = 1;
 
 int32_t Min(int32_t a, int32_t b) { return a < b ? a : b; }
 
 // The Ctrl key held at start or exit leaves the saved place alone.
 bool ControlHeld() { return WinGetPhysKeyState(HWND_DESKTOP, KST_PM_KEY_CTRL) < 0; }
 
-// Until book files can be opened here, the start-up open of a named book
-// opens nothing and answers 2.
-int32_t SubCommand(PEVENTPARMBLOCK, PSTATICEVENTDATA, const char *) { return PUMP_HANDLED; }
+// Opens the named book of the start (as code, not as a command: it does not
+// join the recent-file list by itself).
+int32_t SubCommand(PEVENTPARMBLOCK block, PSTATICEVENTDATA, const char *name) {
+    PBOOKINST inst = BookGetInstance(block->hwnd);
+    if (!inst || !RsSetFileNameText(ShellRequestedFile(inst), nullptr, name))
+        return PUMP_FAILED;
+    EVENTPARMBLOCK open = *block;
+    open.wParam = 0;
+    open.lParam = 0;
+    STATICEVENTDATA data{};
+    data.word3 = reinterpret_cast<uintptr_t>(ShellRequestedFile(inst));
+    return Book_OnFileOpen(&open, &data);
+}
 
 } // namespace
 

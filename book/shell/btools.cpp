@@ -114,6 +114,6 @@ int32_t CALLBACK Book_OnWM_DROPFILES(PEVENTPARMBLOCK block, PSTATICEVENTDATA dat
         return PlReportError(PL_ERROR_TOO_LONG, kNameSize);
     if (!name[0])
         return PUMP_FAILED;
-    auto *requested = reinterpret_cast<VIRTUALFILE *>(data->word2);
+    auto *requested = reinterpret_cast<VIRTUALFILE *>(data->word3);
     return requested && RsSetFileNameText(requested, nullptr, name) ? PUMP_CONTINUE : PUMP_FAILED;
 }

@@ -96,26 +96,37 @@ TEST_F(BookTools, TodayTurnsToTheDateOfNow) {
     EXPECT_EQ(g_seen.date.year, now.year);
 }
 
-TEST_F(BookTools, ADropNamesTheFirstFileToOpen) {
+TEST_F(BookTools, ADropOpensTheFirstFile) {
+    std::string asked;
     RunBook([&](HWND window) {
         EXPECT_TRUE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
-        PumpAddEventEvent(window, WM_DROPFILES, PUMP_POS_END, nullptr, NoteRequested, nullptr);
+        testkit::Respond("the dropped book is missing: make none", [&] {
+            asked = testkit::ControlText(0xFFFF);
+            testkit::PressButton(IDNO);
+        });
         ASSERT_TRUE(testkit::DropFiles(window, {"C:\\Books\\First.AL4", "C:\\Books\\Second.AL4"}));
         testkit::PumpUntilIdle();
     });
-    EXPECT_EQ(g_seen.count, 1);
-    EXPECT_NE(g_seen.requested.find("First.AL4"), std::string::npos) << g_seen.requested;
+    EXPECT_NE(asked.find("First.AL4"), std::string::npos) << asked;
+    EXPECT_EQ(asked.find("Second.AL4"), std::string::npos) << asked;
 }
 
 TEST_F(BookTools, TheTextFormNamesAFileAndAnEmptyDropOpensNothing) {
+    std::string asked;
     RunBook([&](HWND window) {
         PumpAddEventEvent(window, WM_DROPFILES, PUMP_POS_END, nullptr, NoteRequested, nullptr);
+        testkit::Respond("the named book is missing: make none", [&] {
+            asked = testkit::ControlText(0xFFFF);
+            testkit::PressButton(IDNO);
+        });
         SendMessageA(window, BOOK_MSG_DROPFILES, reinterpret_cast<WPARAM>("C:\\Books\\Named.AL4"), 0);
         ASSERT_TRUE(testkit::DropFiles(window, {}));
         testkit::PumpUntilIdle();
     });
-    EXPECT_EQ(g_seen.count, 1); // the empty drop stopped before the next handler
-    EXPECT_NE(g_seen.requested.find("Named.AL4"), std::string::npos) << g_seen.requested;
+    // The open answered the named file; the empty drop stopped before it.
+    EXPECT_NE(asked.find("Named.AL4"), std::string::npos) << asked;
+    EXPECT_EQ(g_seen.count, 0);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
 }
 
 TEST_F(BookTools, ANameTooLongForTheBookIsRefusedNotCut) {

@@ -16,6 +16,7 @@
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/testkit/virtual_clock.h"
+#include "platform/user/dialog.h"
 #include "platform/user/input.h"
 #include "platform/user/menu.h"
 #include "platform/user/messages.h"
@@ -435,9 +436,16 @@ TEST_F(BookProgram, BuiltInTypesTakeTheirSections) {
 }
 
 TEST_F(BookProgram, PrintModeWithoutABookEndsInsteadOfWaiting) {
-    // The start-up command opens nothing here: print mode closes the book.
+    // The book to print is not there and none is made: print mode closes
+    // the book.
+    std::string asked;
+    testkit::Respond("make no book to print", [&] {
+        asked = testkit::ControlText(0xFFFF);
+        testkit::PressButton(IDNO);
+    });
     char line[] = "-print DIARY";
     EXPECT_EQ(WinMain(HINSTANCE(), HINSTANCE(), line, SW_SHOWNORMAL), 1);
+    EXPECT_NE(asked.find("DIARY"), std::string::npos) << asked;
 }
 
 TEST_F(BookProgram, ModelessDialogsAreListedUntilTheyGo) {

@@ -133,6 +133,7 @@ typedef struct _tagBOOKINST {
     int32_t fLocked;
     BOOKTABLES tables;
     USERSETTINGS user;
+    int32_t fIgnoreTableChanges; // the record store's change callbacks return at once
 } BOOKINST, *PBOOKINST;
 
 // Puts the instance's handle into window word 4 (a window acting for the

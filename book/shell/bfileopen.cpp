@@ -1,0 +1,210 @@
+// File Open: the record store's open of the named book, every way it can
+// fail worded as its own message (a missing book may be created there, the
+// others fall back to an untitled book), the read-only notice, and the
+// hand-over to the binding of the open book.
+//
+// A failed open never harms the book that was asked for: "no book there"
+// (102) is the only failure that offers to create one, and a book refused
+// by the check after the open is left exactly as it is.
+#include <cstring>
+
+#include "alm32b/globals.h"
+#include "alm32b/shell.h"
+#include "book/shell/file_private.h"
+#include "book/shell/shell_private.h"
+#include "vyiso32/vyiso32.h"
+
+namespace {
+
+constexpr UINT kMsgOpenFailed = 13002, kMsgUnreported = 13061;
+constexpr UINT kMsgNoFile = 8000, kMsgNotABook = 8003, kMsgReadOnlyAccess = 8006;
+constexpr UINT kMsgReadOnly = 8007, kMsgInUse = 8008, kMsgCannotConvert = 8010, kMsgNoAccess = 11047;
+constexpr UINT kMsgCreate = 11307, kMsgRefused = 52003;
+constexpr UINT kStyleExclamation = 0x30, kStyleStop = 0x10, kStyleInformation = 0x40;
+constexpr UINT kStyleYesNoExclamation = 0x34;
+constexpr int32_t kYes = 6;
+
+const uint32_t kAccepted[] = {RS_VERSION_620, RS_VERSION_622, RS_VERSION_630, RS_VERSION_CURRENT, 0};
+
+// What the open failure table decided.
+enum class Outcome { Fail, FallBack, Created };
+
+// An untitled book in place of the one that did not open; an untitled
+// book that itself failed to open has nothing to fall back to.
+int32_t FallBack(PEVENTPARMBLOCK block, PSTATICEVENTDATA data, VIRTUALFILE *file) {
+    if (g.StorageKind == kStorageGroupware)
+        return PUMP_HANDLED;
+    if (data->word4)
+        return 0;
+    EVENTPARMBLOCK copy = *block;
+    copy.wParam = BOOK_CMD_FILENEW;
+    copy.lParam = reinterpret_cast<LPARAM>(file);
+    STATICEVENTDATA fresh{};
+    return Book_OnFileNew(&copy, &fresh) ? PUMP_HANDLED : 0;
+}
+
+Outcome CreateHere(PEVENTPARMBLOCK block, VIRTUALFILE *file, const char *path) {
+    if (!IsAdministratorMigration() && ShellMessage(block->hwnd, kMsgCreate, kStyleYesNoExclamation, path) != kYes)
+        return Outcome::FallBack;
+    EVENTPARMBLOCK copy = *block;
+    copy.wParam = 0;
+    copy.lParam = reinterpret_cast<LPARAM>(file);
+    STATICEVENTDATA fresh{};
+    return Book_OnFileNew(&copy, &fresh) ? Outcome::Created : Outcome::Fail;
+}
+
+// The failure table: the pending error of an open that gave no book.
+Outcome OpenFailed(PEVENTPARMBLOCK block, VIRTUALFILE *file) {
+    HWND window = block->hwnd;
+    char path[kFileNameSize] = "";
+    ShellFileText(file, path);
+    uint32_t code = PlGetPendingError();
+    PLERRORRECORD record{};
+    PlGetErrorRecord(&record);
+    if (IsAdministratorMigration() && code != RS_ERROR_MISSING) {
+        PlClearError();
+        return Outcome::Fail;
+    }
+    switch (code) {
+    case RS_ERROR_NO_FILE:
+        PlClearError();
+        ShellMessage(window, kMsgNoFile, kStyleExclamation, path);
+        return Outcome::FallBack;
+    case RS_ERROR_MISSING:
+        PlClearError();
+        return CreateHere(block, file, path);
+    case RS_ERROR_PASSWORD:
+    case BOOK_ERROR_REFUSED:
+        PlClearError();
+        ShellMessage(window, kMsgRefused, kStyleInformation, path);
+        return Outcome::FallBack;
+    case RS_ERROR_BAD_VALUE:
+        // Books here are platform files: no conversion is offered.
+        PlClearError();
+        ShellMessage(window, kMsgCannotConvert, kStyleExclamation, path);
+        return Outcome::FallBack;
+    case RS_ERROR_NOT_A_BOOK:
+        // Every version of the book line is opened as it is; what is refused
+        // here is not a book.
+        PlClearError();
+        ShellMessage(window, kMsgNotABook, kStyleStop, path);
+        return Outcome::FallBack;
+    case RS_ERROR_READ_ONLY:
+        PlClearError();
+        ShellMessage(window, kMsgReadOnlyAccess, kStyleStop, path);
+        return Outcome::FallBack;
+    case RS_ERROR_WRITE:
+        PlClearError();
+        ShellMessage(window, g.StorageKind == kStorageGroupware ? kMsgReadOnlyAccess : kMsgInUse, kStyleStop, path);
+        return Outcome::FallBack;
+    case RS_ERROR_NO_ACCESS:
+        PlClearError();
+        ShellMessage(window, kMsgNoAccess, kStyleStop, path);
+        return Outcome::FallBack;
+    case RS_ERROR_IN_USE:
+        if (record.native != RS_SUBCODE_SHARING)
+            return Outcome::Fail;
+        PlClearError();
+        ShellMessage(window, kMsgInUse, kStyleStop, path);
+        return Outcome::FallBack;
+    default:
+        if (!PlIsErrorPending())
+            PlReportError(PL_ERROR_INTERNAL, 0u);
+        PlReportErrorWithContext(g.hResources, kMsgUnreported);
+        PlShowPendingError(window);
+        return Outcome::FallBack;
+    }
+}
+
+// Opens the book into the instance; the post-open check's refusal closes
+// it again and records a refusal of its own.
+bool OpenBook(HWND window, PBOOKINST inst, DIRCACHE *cache, VIRTUALFILE *file, const char *password) {
+    QuietErrors quiet({RS_ERROR_NO_FILE, RS_ERROR_MISSING, RS_ERROR_PASSWORD, RS_ERROR_BAD_VALUE, RS_ERROR_NOT_A_BOOK,
+                       RS_ERROR_READ_ONLY, RS_ERROR_IN_USE});
+    inst->hFile = RsOpenFile(window, file, kAccepted, inst->pSession, cache, RS_OPEN_MODE, RS_OPEN_SHARE, password);
+    if (!inst->hFile)
+        return false;
+    int32_t refusal = 0;
+    bool checked = RsCheckOpenFile(inst->hFile, &refusal) != 0;
+    if (checked && refusal == 0)
+        return true;
+    RsAbandonFile(inst->hFile);
+    inst->hFile = nullptr;
+    if (checked) {
+        PlClearError();
+        PlReportError(BOOK_ERROR_REFUSED, static_cast<uint32_t>(refusal));
+    }
+    return false;
+}
+
+int32_t Open(PEVENTPARMBLOCK block, PSTATICEVENTDATA data, DIRCACHE **cache) {
+    HWND window = block->hwnd;
+    PBOOKINST inst = BookGetInstance(window);
+    VIRTUALFILE *file = ShellFileWord(data->word3);
+    if (!inst || !file)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "Book_OnFileOpen");
+    int32_t closed = PumpRaiseObjectEvent(window, BE_FILECLOSE, 0, 0, nullptr, nullptr);
+    if (closed != PUMP_CONTINUE)
+        return closed;
+    if (!RsMakeSureSession(window, &inst->pSession) || !(*cache = RsNewSessionObject(inst->pSession)))
+        return 0;
+    // The password goes with every open call; one that does not fit is
+    // refused, never cut.
+    char password[RS_PASSWORD_SIZE + 1] = "";
+    if (const char *given = reinterpret_cast<const char *>(data->word5)) {
+        if (std::strlen(given) > RS_PASSWORD_SIZE)
+            return PlReportError(PL_ERROR_TOO_LONG, static_cast<uint32_t>(RS_PASSWORD_SIZE));
+        std::strcpy(password, given);
+    }
+    if (!OpenBook(window, inst, *cache, file, password)) {
+        if (data->word4)
+            return 0; // a new untitled book that does not open: nothing to fall back to
+        switch (OpenFailed(block, file)) {
+        case Outcome::Fail:
+            return 0;
+        case Outcome::Created:
+            return PUMP_HANDLED;
+        case Outcome::FallBack:
+            return FallBack(block, data, file);
+        }
+    }
+    char path[kFileNameSize] = "";
+    ShellFileText(file, path);
+    uint32_t level = RsGetFileLevel(inst->hFile);
+    if (level == 0)
+        return PlIsErrorPending() ? 0 : PlReportError(RS_ERROR_NO_ACCESS);
+    if (level < 3)
+        ShellMessage(window, kMsgReadOnly, kStyleExclamation, path);
+    if (!RsSetSessionFile(inst->pSession, inst->hFile))
+        return 0;
+    if (!Book_Open(block, data))
+        return 0;
+    if (!ShellIsTemporaryName(path))
+        ShellSlot("WPCWorkerNotifyOpen");
+    return PUMP_CONTINUE;
+}
+
+} // namespace
+
+int32_t CALLBACK Book_OnFileOpen(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    PBOOKINST inst = BookGetInstance(block->hwnd);
+    STATICEVENTDATA none{};
+    if (!data)
+        data = &none;
+    PlBeginWait();
+    DIRCACHE *cache = nullptr;
+    MEMFILE *before = inst ? inst->hFile : nullptr;
+    int32_t result = Open(block, data, &cache);
+    // A book this call opened but did not bind is closed again.
+    if (result != PUMP_CONTINUE && inst && inst->hFile && inst->hFile != before && !inst->hSectionsTable) {
+        RsSetSessionFile(inst->pSession, nullptr);
+        RsAbandonFile(inst->hFile);
+        inst->hFile = nullptr;
+    }
+    if (cache)
+        RsReleaseSessionObject(cache);
+    PlEndWait();
+    if (result == 0)
+        ShellFrameFailure(kMsgOpenFailed);
+    return result;
+}

@@ -1,0 +1,101 @@
+// Book files in the book window: making, opening, binding, saving and
+// closing books, the file dialogs and the recent-file list, the deferred
+// rebuild list and the record-to-section lookups.
+//
+// The file-open road hands a static data record between its handlers:
+// word3 points at the VIRTUALFILE to open, word4 is 1 for a new untitled
+// book, word5 points at an open password (at most RS_PASSWORD_SIZE
+// characters; a longer one is refused, never cut).
+#pragma once
+
+#include <cstdint>
+
+#include "alm32b/book.h"
+#include "alm32b/section.h"
+#include "alm32b/tables.h"
+#include "vyback32/vyback32.h"
+
+// Commands of the file menu.
+#define BOOK_CMD_FILENEW 1001
+#define BOOK_CMD_FILEOPEN 1002
+#define BOOK_CMD_FILENEW2 1003
+#define BOOK_CMD_FILESAVE 1004
+#define BOOK_CMD_FILESAVEAS 1005
+#define BOOK_CMD_FILEACCESS 1013
+#define BOOK_CMD_RECENT_FIRST 1101 // the recent-file entries, 1101 (newest) to 1105
+#define BOOK_RECENT_COUNT 5
+
+// The open was refused by the record store's check after the open (the
+// book is left as it is; handled like a wrong password).
+#define BOOK_ERROR_REFUSED 121
+
+// The save record: what the Save dialog fills for the save handler.
+typedef struct _tagBOOKSAVERECORD {
+    PBOOKINST inst;
+    int32_t forSave;                                    // 1 when the dialog ran for Save (1004)
+    uint32_t option;                                    // the file option flag the saved book is to get
+    char texts[RS_PROTECT_COUNT][RS_PASSWORD_SIZE + 1]; // protection texts
+    VIRTUALFILE *target;
+} BOOKSAVERECORD;
+
+
+// ---- File new, open, close and save --------------------------------------------
+
+BOOK_API int32_t CALLBACK Book_OnFileNew(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API BOOL CallAllOnDefaultNewExceptSections(void *unused, PDEFAULTNEWINFO info);
+// 1 the template was copied, 2 there is no usable template, 0 failure.
+BOOK_API int32_t Book_CopyDefaultNewFile(HWND window, VIRTUALFILE *target);
+
+BOOK_API int32_t CALLBACK Book_OnFileOpen(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t Book_Open(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t Book_OnSubFileOpen(HWND window, MEMTABLE *sections, BOOL check);
+BOOK_API PSECTIONINST Book_AddNewSection(HWND window, MEMREC *record, PSECTIONINST before);
+BOOK_API int32_t CALLBACK Book_SectionTableChangeCallback(HWND window, MEMTABLE *changed);
+
+BOOK_API int32_t CALLBACK Book_OnFileClose(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t Book_Close(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Book_OnFileSave(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API BOOL Book_StoreFrontCoverText(HWND window);
+BOOK_API BOOL Book_OnFileAccess(HWND window);
+BOOK_API int32_t CALLBACK Book_OnMenuFileAccess(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Book_OnCompacting(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+
+// ---- Dialogs and the recent-file list ---------------------------------------------
+
+BOOK_API int32_t CALLBACK Book_ShowFileOpenDialog(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Book_ShowFileSaveDialog(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API UINT_PTR CALLBACK CommonFileOpenHookProcNoNames(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOK_API UINT_PTR CALLBACK CommonFileOpenHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOK_API UINT_PTR CALLBACK CommonFileSaveHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Puts name (none: only rebuilds) at the head of the list; always 1.
+BOOK_API int32_t Book_UpdateFileOpenCacheMenu(HWND window, PBOOKINST inst, LPCSTR name);
+BOOK_API BOOL Book_CachedPlatformFileToVirtualFile(HWND window, DIRCACHE *cache, LPCSTR name, VIRTUALFILE *file,
+                                                   int32_t *cached);
+BOOK_API BOOL Book_CachedVirtualFileCompare(DIRCACHE *cache, const VIRTUALFILE *a, const VIRTUALFILE *b,
+                                            int32_t *result);
+
+// ---- Deferred rebuilds and record lookups ---------------------------------------
+
+BOOK_API BOOL Book_AddPageToDeferredRebuildList(HWND window, PSECTIONINST section, int32_t page);
+BOOK_API BOOL Book_AddPageToDeferredRebuildListEx(HWND window, PSECTIONINST section, int32_t page, uint16_t flags);
+BOOK_API BOOL Book_AddSectionToDeferredRebuildList(HWND window, PSECTIONINST section);
+BOOK_API BOOL Book_AddSectionToDeferredRebuildListEx(HWND window, PSECTIONINST section, uint16_t flags);
+BOOK_API BOOL Book_PurgeRebuildList(HWND window, PSECTIONINST section);
+BOOK_API int32_t CALLBACK Book_OnRebuildSections(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Book_OnContentsChanged(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API PSECTIONINST Book_GetSectionFromRecord(HWND window, MEMREC *record);
+
+// ---- Page turns (until page turning exists) ---------------------------------------
+
+// A turn request: kind, section (or none), page and side. Until the page
+// view turns pages, the request is kept and answers 1.
+typedef struct _tagBOOKTURN {
+    uint32_t kind;
+    PSECTIONINST section;
+    int32_t page;
+    int32_t side;
+} BOOKTURN;
+BOOK_API BOOL Book_TurnTo(HWND window, uint32_t kind, PSECTIONINST section, int32_t page, int32_t side);
+// The turns asked for since the last call (oldest first, at most max);
+// their count. Forgets them.
+BOOK_API uint32_t Book_TakeTurns(BOOKTURN *turns, uint32_t max);
