@@ -12,6 +12,7 @@
 #include "book/shell/file_private.h"
 #include "book/shell/shell_private.h"
 #include "platform/base/lstr.h"
+#include "platform/kernel/file.h"
 #include "platform/user/messages.h"
 #include "vyiso32/vyiso32.h"
 
@@ -159,6 +160,9 @@ bool BackupOnOpen(HWND window, PBOOKINST inst, const char *path) {
     char folder[kFileNameSize] = "";
     if (name == RS_PART_ERROR || extension == RS_PART_ERROR || !name || !ShellBackupFolder(window, folder))
         return false;
+    // The backup folder is made on its first use.
+    if (GetFileAttributesA(folder) == INVALID_FILE_ATTRIBUTES)
+        CreateDirectoryA(folder, nullptr);
     std::string target = folder;
     if (!target.empty() && target.back() != '\\' && target.back() != '/')
         target += "/";
@@ -225,9 +229,13 @@ void Unwind(Binding &b, PEVENTPARMBLOCK block, PSTATICEVENTDATA data, bool ok) {
         PumpFinishedStateChange(b.window, TRUE);
     if (!ok) {
         // The close of the failed book runs while the instance still names
-        // it; only then does the instance get its former name back.
+        // it; only then does the instance get its former name back. The
+        // close clears the pending error: the failure is reported again.
+        uint32_t code = PlGetPendingError();
         PumpRaiseObjectEvent(b.window, BE_FILECLOSE, 1, 0, nullptr, nullptr);
         ShellCopyFileName(ShellOpenFile(inst), &b.saved);
+        if (code && !PlIsErrorPending())
+            PlReportFileError(code, nullptr, nullptr);
     }
     RsReleaseFileName(&b.saved);
 }

@@ -73,7 +73,9 @@ bool Sql(const std::string &path, const char *sql) {
 }
 
 // A named book with its sections table, written by the record store.
-std::string MakeBook(const std::string &name, const std::function<void(MEMFILE *)> &more = nullptr) {
+// (Inside a run: the system tables take their texts from the book's
+// language module.)
+std::string MakeBook(const std::string &name) {
     std::string path = testkit::TempDir() + "/" + name;
     VIRTUALFILE vf{};
     EXPECT_TRUE(RsSetFileNameText(&vf, nullptr, path.c_str()));
@@ -90,11 +92,12 @@ std::string MakeBook(const std::string &name, const std::function<void(MEMFILE *
         info.sequence = 1;
         EXPECT_TRUE(Custom_OnDefaultNew(HWND(), file) && Repeat_OnDefaultNew(HWND(), file) &&
                     ShowThru_OnDefaultNew(HWND(), file));
-        EXPECT_TRUE(CallAllOnDefaultNewExceptSections(nullptr, &info));
+        char detail[512] = "";
+        bool made = CallAllOnDefaultNewExceptSections(nullptr, &info);
+        PlGetErrorDetail(detail, sizeof detail);
+        EXPECT_TRUE(made) << detail << " " << PlGetPendingError();
         if (sections)
             RsCloseTable(sections, 0);
-        if (more)
-            more(file);
         RsCloseFile(file);
     }
     RsReleaseFileName(&vf);
@@ -200,6 +203,66 @@ TEST_F(BookFiles, FileNewGivesAnUntitledTemporaryBook) {
     EXPECT_FALSE(Exists(second));
 }
 
+TEST_F(BookFiles, ANewBookHasItsSystemTablesAndCovers) {
+    std::vector<std::string> missing;
+    int32_t categories = -1, frontSequence = -1, backSequence = -1;
+    uint32_t frontColor = 0;
+    RunBook([&](HWND window) {
+        PBOOKINST inst = Inst(window);
+        for (const char *name : {"__SECTIONS", "__BOOK", "__USERSETUP", "__CATEGORIES", "__COSTCODE", "__COSTCOST",
+                                 "__REMINDER", "__FILTER", "__SHOWTHRU"}) {
+            MEMTABLE *t = RsOpenTable(inst->hFile, name);
+            if (!t || t == RS_FAILED_TABLE) {
+                missing.push_back(name);
+                PlClearError();
+                continue;
+            }
+            if (std::strcmp(name, "__CATEGORIES") == 0)
+                categories = RsCountRecords(t);
+            RsCloseTable(t, 0);
+        }
+        ASSERT_TRUE(inst->frontCover && inst->backCover);
+        std::memcpy(&frontSequence, RsGetField(inst->frontCover->record, 5), sizeof frontSequence);
+        std::memcpy(&backSequence, RsGetField(inst->backCover->record, 5), sizeof backSequence);
+        std::memcpy(&frontColor, RsGetField(inst->frontCover->record, 3), sizeof frontColor);
+    });
+    EXPECT_TRUE(missing.empty()) << missing.front();
+    EXPECT_EQ(categories, 13);
+    EXPECT_EQ(frontSequence, 0);
+    EXPECT_EQ(backSequence, 0x7FFFFFFF);
+    EXPECT_EQ(frontColor, 0xC0C0C0u);
+}
+
+int g_defaultNews = 0;
+int32_t CALLBACK CountDefaultNew(PEVENTPARMBLOCK, PSTATICEVENTDATA) {
+    ++g_defaultNews;
+    return PUMP_CONTINUE;
+}
+
+TEST_F(BookFiles, ATemplateBookIsCopiedForANewBook) {
+    g_defaultNews = 0;
+    std::string source, before, made;
+    int32_t templateSections = 0, newSections = 0;
+    RunBook([&](HWND window) {
+        source = MakeBook("template.AL4");
+        templateSections = CountSections(source);
+        before = Bytes(source);
+        BookWriteProfileString(window, g.pszSettingsKey, "DefaultNewFile", source.c_str(), PL_STORE_USER);
+        PumpAddEventEvent(window, BE_DEFAULTNEW, PUMP_POS_FRONT, nullptr, CountDefaultNew, nullptr);
+        SendMessageA(window, WM_COMMAND, BOOK_CMD_FILENEW2, 0);
+        made = OpenPath(window);
+        newSections = RsCountRecords(Inst(window)->hSectionsTable);
+        // A template that is not there: an empty book is made instead.
+        BookWriteProfileString(window, g.pszSettingsKey, "DefaultNewFile", (source + ".gone").c_str(), PL_STORE_USER);
+        SendMessageA(window, WM_COMMAND, BOOK_CMD_FILENEW, 0);
+        EXPECT_TRUE(Inst(window)->hFile);
+    });
+    EXPECT_NE(made, source);
+    EXPECT_EQ(newSections, templateSections);
+    EXPECT_EQ(g_defaultNews, 1); // only the book made without the template
+    EXPECT_EQ(Bytes(source), before);
+}
+
 TEST_F(BookFiles, SaveAsWritesANamedBookReopensItAndTurnsToItsPage) {
     std::string untitled, saved, title;
     std::vector<BOOKTURN> turns(8);
@@ -247,11 +310,12 @@ TEST_F(BookFiles, TheSaveCheckOffersYesNoAndCancel) {
     int n = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.button);
-        std::string path = MakeBook("check" + std::to_string(n++) + ".AL4");
-        int32_t base = CountSections(path);
-        std::string asked;
+        std::string path, asked;
+        int32_t base = 0;
         bool kept = false;
         RunBook([&](HWND window) {
+            path = MakeBook("check" + std::to_string(n++) + ".AL4");
+            base = CountSections(path);
             DropOpen(window, path);
             PBOOKINST inst = Inst(window);
             ASSERT_EQ(OpenPath(window), path);
@@ -298,10 +362,10 @@ TEST_F(BookFiles, OpeningAMissingBookAsksToMakeIt) {
 
 TEST_F(BookFiles, AReadOnlyBookOpensAfterItsNoticeWithoutSave) {
     char user[80] = "";
-    std::string path = MakeBook("readonly.AL4", [&](MEMFILE *) {});
-    std::string told;
+    std::string path, told;
     bool save = true, saveAs = true;
     RunBook([&](HWND window) {
+        path = MakeBook("readonly.AL4");
         DIRCACHE *cache = RsNewSessionObject(Inst(window)->pSession);
         RsGetUserName(cache, user, sizeof user);
         RsReleaseSessionObject(cache);
@@ -333,20 +397,21 @@ TEST_F(BookFiles, ARefusedOrLockedBookIsToldAndLeftAlone) {
     } cases[] = {{"refused", "did not pass the check"}, {"locked", "open elsewhere"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        std::string path = MakeBook(std::string(c.what) + ".AL4");
+        std::string path, before, told;
         MEMFILE *holder = nullptr;
-        if (std::strcmp(c.what, "refused") == 0) {
-            ASSERT_TRUE(Sql(path, "UPDATE rs_fields SET type = 65542 WHERE number = 2"));
-        } else {
-            VIRTUALFILE vf{};
-            RsSetFileNameText(&vf, nullptr, path.c_str());
-            holder = RsOpenFile(HWND(), &vf, nullptr, nullptr, nullptr, RS_OPEN_MODE, RS_OPEN_SHARE, nullptr);
-            RsReleaseFileName(&vf);
-            ASSERT_TRUE(holder);
-        }
-        std::string before = Bytes(path), told;
         bool untitled = false;
         RunBook([&](HWND window) {
+            path = MakeBook(std::string(c.what) + ".AL4");
+            if (std::strcmp(c.what, "refused") == 0) {
+                ASSERT_TRUE(Sql(path, "UPDATE rs_fields SET type = 65542 WHERE number = 2"));
+            } else {
+                VIRTUALFILE vf{};
+                RsSetFileNameText(&vf, nullptr, path.c_str());
+                holder = RsOpenFile(HWND(), &vf, nullptr, nullptr, nullptr, RS_OPEN_MODE, RS_OPEN_SHARE, nullptr);
+                RsReleaseFileName(&vf);
+                ASSERT_TRUE(holder);
+            }
+            before = Bytes(path);
             testkit::Respond("read why the book did not open", [&] {
                 told = testkit::ControlText(kBoxText);
                 testkit::PressButton(IDOK);
@@ -367,8 +432,6 @@ TEST_F(BookFiles, ARefusedOrLockedBookIsToldAndLeftAlone) {
 
 TEST_F(BookFiles, TheRecentListKeepsTheFiveNewestAndDropsAChosenOne) {
     std::vector<std::string> books;
-    for (int i = 1; i <= 6; ++i)
-        books.push_back(MakeBook("book" + std::to_string(i) + ".AL4"));
     std::vector<std::string> afterSix, afterReopen, afterRemove, menu;
     auto values = [] {
         std::vector<std::string> v;
@@ -377,6 +440,8 @@ TEST_F(BookFiles, TheRecentListKeepsTheFiveNewestAndDropsAChosenOne) {
         return v;
     };
     RunBook([&](HWND window) {
+        for (int i = 1; i <= 6; ++i)
+            books.push_back(MakeBook("book" + std::to_string(i) + ".AL4"));
         for (const std::string &b : books)
             DropOpen(window, b);
         afterSix = values();
@@ -402,9 +467,10 @@ TEST_F(BookFiles, TheRecentListKeepsTheFiveNewestAndDropsAChosenOne) {
 }
 
 TEST_F(BookFiles, ARecentEntryOpensItsBook) {
-    std::string first = MakeBook("first.AL4"), second = MakeBook("second.AL4");
-    std::string opened;
+    std::string first, second, opened;
     RunBook([&](HWND window) {
+        first = MakeBook("first.AL4");
+        second = MakeBook("second.AL4");
         DropOpen(window, first);
         DropOpen(window, second);
         SendMessageA(window, WM_COMMAND, BOOK_CMD_RECENT_FIRST + 1, 0);
@@ -524,9 +590,9 @@ TEST_F(BookFiles, TheDeferredRebuildMergesRequestsForASection) {
 }
 
 TEST_F(BookFiles, AnOpenPasswordLongerThanItsBufferIsRefused) {
-    std::string path = MakeBook("secret.AL4");
     int32_t result = -1;
     RunBook([&](HWND window) {
+        std::string path = MakeBook("secret.AL4");
         PBOOKINST inst = Inst(window);
         RsSetFileNameText(reinterpret_cast<VIRTUALFILE *>(&inst->vfRequested), nullptr, path.c_str());
         std::string password(RS_PASSWORD_SIZE + 1, 'x');

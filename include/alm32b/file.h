@@ -38,7 +38,6 @@ typedef struct _tagBOOKSAVERECORD {
     VIRTUALFILE *target;
 } BOOKSAVERECORD;
 
-
 // ---- File new, open, close and save --------------------------------------------
 
 BOOK_API int32_t CALLBACK Book_OnFileNew(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
