@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "zvsqry01/find.h"
@@ -55,6 +56,30 @@ int32_t EvalRecordKey(const KeyExpression *key, const ATableDescriptor &table, c
 // source (fields by their FieldID in the query context) into *out.
 int32_t EvalCompositeKey(const KeyExpression *key, FindCompositeRecord *composite, uint8_t *find, uint16_t mainTable,
                          AJoin *join, std::vector<uint8_t> *out);
+
+// A sort key whose every part is a field of one real table, of the part's
+// own type and not a memo: its key is made from the fields' values directly,
+// byte for byte the key EvalCompositeKey makes, without running the parts'
+// code (the sort of a whole table evaluates it once per record).
+class FieldKeyReader {
+  public:
+    // Null when a part is anything else (the caller evaluates the key).
+    static std::unique_ptr<FieldKeyReader> For(const KeyExpression *key, uint16_t table, AJoin *join);
+    // The key of the table's current record in the composite into *out.
+    int32_t Read(FindCompositeRecord *composite, std::vector<uint8_t> *out);
+
+  private:
+    struct Part {
+        const AFieldEntry *field;
+        int32_t type;
+        uint32_t size; // value bytes after the flag byte
+    };
+    const ATableDescriptor *table_ = nullptr;
+    uint16_t position_ = 0;
+    uint32_t keySize_ = 0;
+    std::vector<Part> parts_;
+    std::vector<uint8_t> scratch_;
+};
 
 // Tests one criteria part against a value of its field (in the form a record
 // buffer keeps it): 1 holds, 0 not, negative an error.

@@ -2,7 +2,7 @@
 // find) handed to a driver that evaluates queries itself through its
 // extended-query entries, read back as a driver selection; and the sort of
 // every record of a table, by its index when the sort key's first part has
-// one, else by reading the table in batches into the sort.
+// one, else by the scan feeding every record into the sort engine.
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -175,6 +175,18 @@ int32_t RegisterEmptySort(const TableHandle *table, int32_t sortArea, int32_t *s
     if (!sortArea || !sortHandle)
         return 0;
     return NoSort(nullptr, nullptr, 0, 0, static_cast<int32_t>(std::max<uint32_t>(table->recordIdSize, 1)), sortHandle);
+}
+
+// Whether the driver reports an index on the field (FieldID) among the
+// table's; a driver that cannot tell has none to offer.
+bool FieldHasIndex(AJoin *join, TableHandle *h, uint32_t field) {
+    const AFieldEntry *f = JoinGetField(join, field);
+    if (!f || f->driverFieldNumber < 0 || static_cast<uint32_t>(f->driverFieldNumber) >= h->fieldCount)
+        return false;
+    std::vector<uint8_t> flags(std::max<uint32_t>(h->fieldCount, 1), 0);
+    if (XGetIndexes(h, reinterpret_cast<DrvArg>(flags.data())) != 0)
+        return false;
+    return flags[static_cast<size_t>(f->driverFieldNumber)] != 0;
 }
 
 bool PseudoTable(uint16_t position) {
@@ -386,11 +398,13 @@ KST_API int32_t FndSortAllStart(FindExecution **execution, FndRecordCallback rec
     if (!execution || !t || !t->handle)
         return kDbSyntax;
     TableHandle *h = t->handle;
-    // A one-part key on a field of this table: read the table in the
-    // order of that field's index, nothing read now.
+    // A key whose first part is an indexed field of this table: the table
+    // is read in the order of that field's index later, nothing read now
+    // (runs of equal first values sorted by the rest of the key).
     uint32_t field = 0;
     int32_t direction = 1;
-    if (sortKey && GetSortField(sortKey, &field, &direction, 0) == 0 && (field >> 16) == table) {
+    if (sortKey && GetSortField(sortKey, &field, &direction, 0) == 0 && (field >> 16) == table &&
+        FieldHasIndex(context, h, field)) {
         bool owned = false;
         KeyExpression *k = FieldLinkKey(context, field, &owned);
         if (k) {
@@ -441,37 +455,15 @@ KST_API int32_t FndSortAllStart(FindExecution **execution, FndRecordCallback rec
             }
         }
     }
-    // Every record of the table, in batches, into the sort.
-    auto *x = new (std::nothrow) FindExecution;
-    if (!x)
-        return kDbNoMemory;
-    x->sortArea = sortArea;
-    BatchRead r;
-    r.table = h;
-    r.position = table;
-    r.join = context;
-    r.callback = recordCallback ? recordCallback : DefaultCallback;
-    r.userData = userData;
-    r.sortKey = sortKey;
-    r.results = results;
-    int32_t rc = SetUpBatchRead(r, 50);
-    const bool cacheOn = rc == 0 && XReadCache(h, 65534) == 0;
-    if (rc == 0) {
-        int32_t count = 0;
-        if (XRecordCount(h, &count, 1) != 0 || count < 0)
-            count = 1000;
-        ProgressStart(count / 100 + count / std::max(r.capacity, 1) + 2);
-        rc = FeedSort(r, sortArea, sortHandle);
-    }
+    // Otherwise the sort engine takes every record of the table with its
+    // key: no index is made for a sort that can do without one. The scan
+    // reads the records directly when the driver offers it (only the key's
+    // fields are converted), else in batches, the driver's read cache on
+    // meanwhile.
+    const bool cacheOn = XReadCache(h, 65534) == 0;
+    const int32_t rc = FndScanStart(nullptr, nullptr, nullptr, execution, recordCallback, userData, sortArea,
+                                    sortHandle, sortKey, results, nullptr, nullptr, 0, 0, table, context);
     if (cacheOn)
         XCloseCache(h);
-    FndCompositeFree(r.composite);
-    if (rc != 0) {
-        delete x;
-        return rc;
-    }
-    x->kind = kFndExecFinished;
-    x->count = static_cast<int32_t>(r.found);
-    *execution = x;
-    return 0;
+    return rc;
 }

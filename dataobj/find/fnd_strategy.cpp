@@ -3,6 +3,7 @@
 // it, with the linked tables' records brought in for multi-table finds).
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "dataobj/find/fnd_eval.h"
 #include "dataobj/find/fnd_exec_record.h"
 #include "dataobj/core/state.h"
+#include "dataobj/index/sort_expecting.h"
 #include "zvsqry01/find_execution.h"
 #include "zvsqry01/find_index.h"
 #include "zvsqry01/find_list.h"
@@ -97,6 +99,7 @@ struct Scan {
     FndRecordCallback callback = nullptr;
     void *userData = nullptr;
     const KeyExpression *sortKey = nullptr;
+    std::unique_ptr<FieldKeyReader> keyReader; // the sort key read from the fields, when it is only fields
     bool direct = false, directOpen = false;
     uint32_t inBatch = 0, position = 0;
     size_t offset = 0; // the current record's offset in the batch
@@ -253,7 +256,9 @@ int32_t ScanNext(void *data, const uint8_t **keyOut, const uint8_t **recordOut) 
             if (s.sortKey) {
                 if (int32_t rc = FndResultsApplySort(s.composite, s.results, s.join))
                     return rc;
-                if (int32_t rc = EvalCompositeKey(s.sortKey, s.composite, s.find, s.mainTable, s.join, &s.key))
+                if (int32_t rc = s.keyReader
+                                     ? s.keyReader->Read(s.composite, &s.key)
+                                     : EvalCompositeKey(s.sortKey, s.composite, s.find, s.mainTable, s.join, &s.key))
                     return rc;
                 *keyOut = s.key.data();
             } else {
@@ -588,6 +593,7 @@ KST_API int32_t FndScanStart(uint8_t *find, const uint8_t *condition, const uint
     s.join = context;
     s.results = s.multi || sortKey ? findResults : nullptr;
     s.sortKey = sortKey;
+    s.keyReader = FieldKeyReader::For(sortKey, table, context);
     s.userData = userData;
     if (s.chain) {
         if (!IsCriteriaFind(find))
@@ -687,8 +693,10 @@ KST_API int32_t FndScanStart(uint8_t *find, const uint8_t *condition, const uint
         FndListCount(s.narrow, &n);
         examine = static_cast<int32_t>(n);
     } else if (XRecordCount(s.t->handle, &examine, 1) != 0) {
-        examine = 50;
+        examine = -1;
     }
+    const int32_t counted = examine;
+    examine = std::max(examine, 50);
     Steps(std::max(examine / kCancelEvery, 2));
 
     int32_t rc = 0;
@@ -698,9 +706,14 @@ KST_API int32_t FndScanStart(uint8_t *find, const uint8_t *condition, const uint
     uint32_t idSize = 0;
     XRecIdSize(s.t->handle, &idSize);
     if (sortArea && sortHandle) {
+        // The sort engine sizes its run for the records examined (at most
+        // that many are found), so that a sort of a whole table runs in
+        // memory instead of merging runs sized for the default count.
+        constexpr int32_t kFewest = 1000, kUnknown = 50000;
+        const int32_t expected = counted >= 0 ? std::max(counted, kFewest) : kUnknown;
         if (sortKey)
-            rc = Sort(ScanNext, &s, 0, keySize, static_cast<int32_t>(std::max<uint32_t>(idSize, 1)), sortHandle,
-                      sortKey);
+            rc = SortExpecting(ScanNext, &s, expected, keySize, static_cast<int32_t>(std::max<uint32_t>(idSize, 1)),
+                               sortHandle, sortKey);
         else
             rc = NoSort(ScanNext, &s, 0, 0, static_cast<int32_t>(std::max<uint32_t>(idSize, 1)), sortHandle);
     } else {

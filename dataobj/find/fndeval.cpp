@@ -4,6 +4,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -809,6 +810,64 @@ int32_t EvalCompositeKey(const KeyExpression *key, FindCompositeRecord *composit
     if (size < 0)
         return kDbSyntax;
     out->assign(k, k + size);
+    return 0;
+}
+
+std::unique_ptr<FieldKeyReader> FieldKeyReader::For(const KeyExpression *key, uint16_t table, AJoin *join) {
+    const ATableDescriptor *t = JoinGetTable(join, table);
+    const uint32_t count = key ? exprPartCountS(key) : 0;
+    if (!t || !t->handle || table < 1 || table > 255 || count == 0)
+        return nullptr;
+    auto reader = std::unique_ptr<FieldKeyReader>(new (std::nothrow) FieldKeyReader);
+    if (!reader)
+        return nullptr;
+    reader->table_ = t;
+    reader->position_ = table;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t *code = nullptr;
+        int32_t length = 0, type = 0, size = 0, direction = 0, codeType = -1, codeSize = 0;
+        uint32_t id = 0;
+        if (exprPartS(key, i, &code, &length, &type, &size, &direction) != 0 ||
+            GetSortField(key, &id, nullptr, static_cast<int32_t>(i)) != 0 || (id >> 16) != table ||
+            exprType(code, &codeType, &codeSize) != 0)
+            return nullptr;
+        const AFieldEntry *f = JoinGetField(join, id);
+        // The value goes into the part as it is: the part, its code and the
+        // field agree on the type, and a fixed-size value fills the part.
+        const bool text = type == EXPR_TEXT && size > 1; // room for a character
+        const bool fixed = (type == EXPR_NUMBER || type == EXPR_DATE || type == EXPR_TIME || type == EXPR_BOOL) &&
+                           static_cast<size_t>(size) == exprFixedSize(type);
+        if (!f || codeType != type || static_cast<int32_t>(f->desc.type & 0xFFFF) != type || !(text || fixed))
+            return nullptr;
+        reader->parts_.push_back({f, type, static_cast<uint32_t>(size)});
+        reader->keySize_ += static_cast<uint32_t>(size) + 1;
+    }
+    if (static_cast<int32_t>(reader->keySize_) != exprSizeS(key))
+        return nullptr;
+    return reader;
+}
+
+int32_t FieldKeyReader::Read(FindCompositeRecord *composite, std::vector<uint8_t> *out) {
+    out->assign(keySize_, 0);
+    const FindCompositeRecord::Entry *e = EntryOf(composite, position_);
+    const uint8_t *rec = e ? e->current : nullptr;
+    uint8_t *v = out->data();
+    for (const Part &p : parts_) {
+        const uint8_t *value = nullptr;
+        bool blank = true;
+        if (rec)
+            if (const int32_t rc = RecordFieldValue(*table_, *p.field, rec, e->direct, &scratch_, &value, &blank))
+                return rc;
+        // As the evaluation stores a value: an empty text is blank, a
+        // longer one is cut to the part's size.
+        const size_t length =
+            blank || p.type != EXPR_TEXT ? 0 : strnlen(reinterpret_cast<const char *>(value), p.size - 1);
+        if (blank || (p.type == EXPR_TEXT && length == 0))
+            v[0] = KEY_BLANK_FLAG;
+        else
+            std::memcpy(v + 1, value, p.type == EXPR_TEXT ? length : p.size);
+        v += p.size + 1;
+    }
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "dataobj/index/sort_expecting.h"
 #include "dataobj/index/sort_temp.h"
 #include "zvsqry01/services.h"
 #include "zvsqry01/types.h"
@@ -226,6 +227,11 @@ KST_API int32_t dsortCount(int32_t n) {
 
 KST_API int32_t Sort(SortProducer producer, void *data, int32_t, int32_t keySize, int32_t recordSize, int32_t *out,
                      const KeyExpression *expr) {
+    return dataobj::SortExpecting(producer, data, 50000, keySize, recordSize, out, expr);
+}
+
+int32_t dataobj::SortExpecting(SortProducer producer, void *data, int32_t expected, int32_t keySize, int32_t recordSize,
+                               int32_t *out, const KeyExpression *expr) {
     if (!out || keySize < 0 || recordSize <= 0)
         return kDbNotAvailable;
     int32_t n = 0;
@@ -234,7 +240,7 @@ KST_API int32_t Sort(SortProducer producer, void *data, int32_t, int32_t keySize
         return r;
     a->file = INVALID_HANDLE_VALUE;
     SortState *s = nullptr;
-    int32_t r = usortInit(a, keySize, keySize + recordSize, 50000, expr, -1, -1, &s, nullptr);
+    int32_t r = usortInit(a, keySize, keySize + recordSize, expected, expr, -1, -1, &s, nullptr);
     while (r == 0 && producer) {
         const uint8_t *key = nullptr, *record = nullptr;
         int32_t p = producer(data, &key, &record);

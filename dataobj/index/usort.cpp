@@ -2,6 +2,8 @@
 // files merged pairwise pass by pass, and delivery into a sort work area's
 // result or, in index mode, into the pages of a B-tree index file.
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -44,6 +46,14 @@ struct SortState {
     SortWorkArea *area = nullptr;
     KeyKind kind = KeyKind::Value;
     const KeyExpression *expr = nullptr;
+    // The expression's parts as a comparison walks them, read once (empty
+    // when a part's value has no fixed size: exprCmpValS compares then).
+    struct PartRule {
+        int32_t type;
+        uint32_t span; // flag byte and value
+        bool descending, caseSensitive;
+    };
+    std::vector<PartRule> parts;
     int32_t keySource = 0, keyType = 0;
     uint32_t recordSize = 0, partSize = 0, keySize = 0;
     int32_t expected = 0;
@@ -93,14 +103,39 @@ uint32_t KeyLen(const SortState *s, const uint8_t *key) {
 
 int32_t CompareKeys(const SortState *s, const uint8_t *a, const uint8_t *b) {
     switch (s->kind) {
-    case KeyKind::Expression:
-        return exprCmpValS(a, b, s->expr);
+    case KeyKind::Expression: {
+        if (s->parts.empty())
+            return exprCmpValS(a, b, s->expr);
+        uint32_t at = 0;
+        for (const SortState::PartRule &p : s->parts) {
+            if (const int32_t r = CmpValues(a + at, b + at, p.type, p.caseSensitive ? 1 : 0))
+                return p.descending ? -r : r;
+            at += p.span;
+        }
+        return 0;
+    }
     case KeyKind::Binary: {
         int r = std::memcmp(a, b, s->keySize);
         return r < 0 ? -1 : r > 0 ? 1 : 0;
     }
     default:
         return CmpValues(a, b, s->keyType, 0);
+    }
+}
+
+constexpr uint8_t kCaseSensitiveCode = 24; // a part comparing text by case starts so
+
+void ReadPartRules(SortState *s) {
+    const uint32_t count = exprPartCountS(s->expr);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t *code = nullptr;
+        int32_t length = 0, type = 0, size = 0, direction = 0;
+        if (exprPartS(s->expr, i, &code, &length, &type, &size, &direction) != 0 || type == EXPR_LONGTEXT || size < 0) {
+            s->parts.clear();
+            return;
+        }
+        s->parts.push_back(
+            {type, static_cast<uint32_t>(size) + 1, direction == 0, length > 0 && code[0] == kCaseSensitiveCode});
     }
 }
 
@@ -150,104 +185,246 @@ int32_t ReadBlockAt(SortState *s, int f, uint64_t block, uint8_t *b) {
     return 0;
 }
 
-// An order-keeping 64-bit prefix of a key's first part, for the key
-// expressions whose first part compares exactly as bytes do: text compared
-// by case (its characters in the OEM page, byte by byte) and dates. Keys
-// whose prefixes differ compare as their prefixes do; equal prefixes leave
-// the decision to the full comparison. A blank value sorts first (0).
-struct FirstPartPrefix {
-    enum class Kind { None, Text, Date } kind = Kind::None;
-    bool descending = false;
-    bool onlyPart = false; // the key has this part alone
-    uint32_t size = 0;     // bytes of the part's value after its flag byte
-    uint8_t oem[256]{};    // OEM byte of each character
+// An order-keeping 64-bit prefix of a key: its leading parts, each as a
+// segment of bits (a flag bit, 0 for a blank value, then the value; all of
+// it inverted for a descending part), the first part in the highest bits.
+// Segments: a date or time (32 bits, exact); a text compared by case (its
+// characters in the OEM page, byte by byte, up to the first zero), last
+// unless all its characters fit; a number (the highest bits of its order-
+// keeping image), always last, and deciding only when the two numbers lie
+// farther apart than the comparison's tolerance. Keys whose prefixes differ
+// compare as their prefixes do (but for that tolerance); equal prefixes
+// leave the decision to the full comparison unless the prefix holds the
+// whole key.
+struct KeyPrefix {
+    enum class Kind { Text, Date, Number };
+    struct Segment {
+        Kind kind;
+        bool descending;
+        uint32_t offset; // of the part's flag byte in the key
+        uint32_t size;   // value bytes after the flag byte
+        uint32_t shift;  // lowest bit of the segment in the prefix
+        uint32_t bits;   // flag bit included
+        uint32_t chars;  // text: characters held
+    };
+    Segment segments[4];
+    uint32_t count = 0;
+    // Every part of the key has a segment holding all of it, but for a text
+    // in the last segment that holds the value when it ends within it.
+    bool complete = false;
+    bool lastTextCut = false;
+    uint8_t oem[256]{}; // OEM byte of each character
+    bool Used() const { return count > 0; }
 };
 
-FirstPartPrefix PrefixRule(const SortState *s) {
-    FirstPartPrefix rule;
-    if (s->kind != KeyKind::Expression || !s->expr || exprPartCountS(s->expr) == 0)
+KeyPrefix PrefixRule(const SortState *s) {
+    KeyPrefix rule;
+    if (s->kind != KeyKind::Expression || !s->expr)
         return rule;
-    const uint8_t *code = nullptr;
-    int32_t codeLength = 0, type = 0, size = 0, direction = 0;
-    if (exprPartS(s->expr, 0, &code, &codeLength, &type, &size, &direction) != 0 || size <= 0)
-        return rule;
-    rule.descending = direction == 0;
-    rule.size = static_cast<uint32_t>(size);
-    rule.onlyPart = exprPartCountS(s->expr) == 1;
-    constexpr uint8_t kCaseSensitiveCode = 24; // a part comparing text by case starts so
-    if (type == EXPR_TEXT && codeLength > 0 && code[0] == kCaseSensitiveCode) {
-        char all[256];
-        for (int c = 0; c < 256; ++c)
-            all[c] = static_cast<char>(c);
-        CharToOemBuffA(all + 1, all + 1, 255);
-        std::memcpy(rule.oem, all, sizeof rule.oem);
-        rule.oem[0] = 0;
-        rule.kind = FirstPartPrefix::Kind::Text;
-    } else if (type == EXPR_DATE && size >= 4) {
-        rule.kind = FirstPartPrefix::Kind::Date;
+    const uint32_t parts = exprPartCountS(s->expr);
+    // Part offsets are known while parts have fixed sizes (all of them when
+    // the comparison's part rules were read, else the first).
+    const uint32_t known = s->parts.empty() ? std::min<uint32_t>(parts, 1) : parts;
+    uint32_t offset = 0, free = 64;
+    bool oemMade = false, complete = true;
+    for (uint32_t i = 0; i < known && rule.count < 4; ++i) {
+        const uint8_t *code = nullptr;
+        int32_t codeLength = 0, type = 0, size = 0, direction = 0;
+        if (exprPartS(s->expr, i, &code, &codeLength, &type, &size, &direction) != 0 || size <= 0) {
+            complete = false;
+            break;
+        }
+        KeyPrefix::Segment g{KeyPrefix::Kind::Date, direction == 0, offset, static_cast<uint32_t>(size), 0, 0, 0};
+        bool last = false, exact = true;
+        if (type == EXPR_TEXT && codeLength > 0 && code[0] == kCaseSensitiveCode && free >= 9) {
+            g.kind = KeyPrefix::Kind::Text;
+            const uint32_t room = g.size > 0 ? g.size - 1 : 0; // characters before the closing zero
+            g.chars = std::min(room, (free - 1) / 8);
+            g.bits = 1 + 8 * g.chars;
+            last = g.chars < room;
+            rule.lastTextCut = last;
+            if (!oemMade) {
+                char all[256];
+                for (int c = 0; c < 256; ++c)
+                    all[c] = static_cast<char>(c);
+                CharToOemBuffA(all + 1, all + 1, 255);
+                std::memcpy(rule.oem, all, sizeof rule.oem);
+                rule.oem[0] = 0;
+                oemMade = true;
+            }
+        } else if ((type == EXPR_DATE || type == EXPR_TIME) && size == 4 && free >= 33) {
+            g.bits = 33;
+        } else if (type == EXPR_NUMBER && size == 8 && free >= 9) {
+            g.kind = KeyPrefix::Kind::Number;
+            g.bits = free;
+            exact = false;
+            last = true;
+        } else {
+            complete = false;
+            break;
+        }
+        free -= g.bits;
+        g.shift = free;
+        rule.segments[rule.count++] = g;
+        complete = complete && exact;
+        offset += g.size + 1;
+        if (last)
+            break;
     }
+    rule.complete = complete && rule.count == parts;
     return rule;
 }
 
-uint64_t PrefixOf(const FirstPartPrefix &rule, const uint8_t *key) {
+uint64_t OrderedImage(double d) {
+    const uint64_t bits = std::bit_cast<uint64_t>(d);
+    return bits >> 63 ? ~bits : bits | (uint64_t{1} << 63);
+}
+
+uint64_t PrefixOf(const KeyPrefix &rule, const uint8_t *key) {
     uint64_t p = 0;
-    if (!(key[0] & KEY_BLANK_FLAG)) {
-        p = uint64_t{1} << 56;
-        if (rule.kind == FirstPartPrefix::Kind::Date) {
-            p |= LoadLE32(key + 1);
-        } else {
-            const uint32_t n = std::min<uint32_t>(7, rule.size);
-            // The comparison ends at the first zero byte of either text,
-            // as converted.
-            for (uint32_t i = 0; i < n && rule.oem[key[1 + i]] != 0; ++i)
-                p |= uint64_t{rule.oem[key[1 + i]]} << (8 * (6 - i));
+    for (uint32_t k = 0; k < rule.count; ++k) {
+        const KeyPrefix::Segment &g = rule.segments[k];
+        const uint8_t *v = key + g.offset;
+        const uint32_t valueBits = g.bits - 1;
+        uint64_t code = 0;
+        if (!(v[0] & KEY_BLANK_FLAG)) {
+            code = uint64_t{1} << valueBits;
+            if (g.kind == KeyPrefix::Kind::Date) {
+                code |= LoadLE32(v + 1);
+            } else if (g.kind == KeyPrefix::Kind::Number) {
+                code |= OrderedImage(kst::LoadLEDouble(v + 1)) >> (64 - valueBits);
+            } else {
+                // The comparison ends at the first zero byte of either
+                // text, as converted.
+                for (uint32_t i = 0; i < g.chars && rule.oem[v[1 + i]] != 0; ++i)
+                    code |= uint64_t{rule.oem[v[1 + i]]} << (8 * (g.chars - 1 - i));
+            }
         }
+        const uint64_t mask = g.bits == 64 ? ~uint64_t{0} : (uint64_t{1} << g.bits) - 1;
+        if (g.descending)
+            code = ~code & mask;
+        p |= code << g.shift;
     }
-    return rule.descending ? ~p : p;
+    return p;
 }
 
-// Whether a prefix holds all of its key: equal prefixes then mean equal
-// keys. So it is for a key of one part that is a date, or a text that ends
-// within the prefix (its last prefix byte is the end's zero; a blank's
-// prefix is all zero).
-bool PrefixIsWholeKey(const FirstPartPrefix &rule, uint64_t prefix) {
-    if (!rule.onlyPart)
+// Whether equal prefixes mean equal keys: every part is in the prefix whole
+// (a text cut in the last segment ends within it: its last character held
+// is the end's zero).
+bool PrefixIsWholeKey(const KeyPrefix &rule, uint64_t prefix) {
+    if (!rule.complete)
         return false;
-    if (rule.kind == FirstPartPrefix::Kind::Date)
-        return rule.size == 4;
-    return rule.kind == FirstPartPrefix::Kind::Text && ((rule.descending ? ~prefix : prefix) & 0xFF) == 0;
+    if (!rule.lastTextCut)
+        return true;
+    const KeyPrefix::Segment &g = rule.segments[rule.count - 1];
+    return (((g.descending ? ~prefix : prefix) >> g.shift) & 0xFF) == 0;
 }
 
-// Sorts the run buffer into the sort buffer, one entry per distinct key with
-// its records in the order they were added.
-void SortRun(SortState *s) {
+double ValueOfImage(uint64_t image) {
+    return std::bit_cast<double>(image >> 63 ? image & ~(uint64_t{1} << 63) : ~image);
+}
+
+// Whether keys with prefixes pa <= pb may compare otherwise than their
+// prefixes do: equal prefixes that do not hold the whole keys, or numbers in
+// the last segment whose prefixes leave room for values closer than the
+// comparison's tolerance (the smallest gap between the two prefixes'
+// ranges of values is no larger than it).
+bool MaySortTogether(const KeyPrefix &rule, uint64_t pa, uint64_t pb) {
+    if (pa == pb)
+        return !PrefixIsWholeKey(rule, pa);
+    const KeyPrefix::Segment &g = rule.segments[rule.count - 1];
+    const uint32_t valueBits = g.bits - 1;
+    if (g.kind != KeyPrefix::Kind::Number || ((pa ^ pb) >> g.shift) >> valueBits != 0)
+        return false; // told apart above the number's value (a blank number included)
+    const uint64_t mask = (uint64_t{1} << valueBits) - 1;
+    uint64_t ca = (pa >> g.shift) & mask, cb = (pb >> g.shift) & mask;
+    if (g.descending) {
+        ca = ~ca & mask;
+        cb = ~cb & mask;
+    }
+    const uint64_t low = std::min(ca, cb), high = std::max(ca, cb);
+    const uint32_t dropped = 64 - valueBits; // image bits the prefix leaves out
+    const double gap = ValueOfImage(high << dropped) - ValueOfImage((low << dropped) | ((uint64_t{1} << dropped) - 1));
+    return !(gap > 1e-10);
+}
+
+// Keys a and b (entries i < j of the order they were added in) by their
+// prefixes pa, pb: negative when a goes first, positive when b does.
+int32_t ComparePrefixed(const SortState *s, const KeyPrefix &rule, uint64_t pa, uint64_t pb, const uint8_t *a,
+                        const uint8_t *b) {
+    if (pa != pb) {
+        const KeyPrefix::Segment &g = rule.segments[rule.count - 1];
+        // Decided within a number's bits: only when the numbers lie farther
+        // apart than the comparison's tolerance (or one is blank).
+        const bool inNumber = g.kind == KeyPrefix::Kind::Number && ((pa ^ pb) >> g.shift) >> (g.bits - 1) == 0;
+        if (!inNumber || ((a[g.offset] | b[g.offset]) & KEY_BLANK_FLAG) != 0 ||
+            std::fabs(kst::LoadLEDouble(a + g.offset + 1) - kst::LoadLEDouble(b + g.offset + 1)) > 1e-10)
+            return pa < pb ? -1 : 1;
+    } else if (PrefixIsWholeKey(rule, pa)) {
+        return 0;
+    }
+    return CompareKeys(s, a, b);
+}
+
+// The run buffer's entries in key order, equal keys in the order they were
+// added: with a prefix rule as (prefix, entry number) pairs in keyed (order
+// stays empty), else as entry numbers in order.
+void OrderRun(const SortState *s, std::vector<std::pair<uint64_t, uint32_t>> &keyed, std::vector<uint32_t> &order) {
     const uint8_t *in = s->runBuf;
     const uint32_t n = BlockEntries(in);
-    std::vector<uint32_t> order(n);
-    const FirstPartPrefix rule = PrefixRule(s);
-    std::vector<std::pair<uint64_t, uint32_t>> keyed;
-    if (rule.kind != FirstPartPrefix::Kind::None) {
-        // Most comparisons end at the prefixes; equal keys keep the order
-        // they were added in (the entry numbers decide last), so a plain
-        // sort orders as a stable one would.
+    const KeyPrefix rule = PrefixRule(s);
+    if (rule.Used()) {
+        // Sorted by prefix and entry number (the order added) alone; then
+        // each run of neighbours the prefixes cannot tell apart is sorted
+        // by the full comparison, equal keys in the order added. Keys whose
+        // prefixes differ otherwise compare as the prefixes do.
         keyed.resize(n);
         for (uint32_t i = 0; i < n; ++i)
             keyed[i] = {PrefixOf(rule, in + EntryOffset(in, i)), i};
-        std::sort(keyed.begin(), keyed.end(), [&](const auto &a, const auto &b) {
-            if (a.first != b.first)
-                return a.first < b.first;
-            if (!PrefixIsWholeKey(rule, a.first))
-                if (const int c = CompareKeys(s, in + EntryOffset(in, a.second), in + EntryOffset(in, b.second)))
-                    return c < 0;
-            return a.second < b.second;
-        });
+        std::sort(keyed.begin(), keyed.end());
+        if (rule.complete && !rule.lastTextCut)
+            return; // equal prefixes are equal keys
+        for (size_t i = 0; i < n;) {
+            size_t j = i + 1;
+            while (j < n && MaySortTogether(rule, keyed[j - 1].first, keyed[j].first))
+                ++j;
+            if (j - i > 1)
+                std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(i),
+                          keyed.begin() + static_cast<std::ptrdiff_t>(j), [&](const auto &a, const auto &b) {
+                              if (const int32_t c =
+                                      CompareKeys(s, in + EntryOffset(in, a.second), in + EntryOffset(in, b.second)))
+                                  return c < 0;
+                              return a.second < b.second;
+                          });
+            i = j;
+        }
+        return;
+    }
+    order.resize(n);
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        return CompareKeys(s, in + EntryOffset(in, a), in + EntryOffset(in, b)) < 0;
+    });
+}
+
+// Sorts the run buffer into the sort buffer (made on first use), one entry
+// per distinct key with its records in the order they were added.
+int32_t SortRun(SortState *s) {
+    if (!s->sortBuf) {
+        s->sortBuf = static_cast<uint8_t *>(dallocGFixed(s->blockSize));
+        if (!s->sortBuf)
+            return kDbNoMemory;
+    }
+    const uint8_t *in = s->runBuf;
+    const uint32_t n = BlockEntries(in);
+    const KeyPrefix rule = PrefixRule(s);
+    std::vector<std::pair<uint64_t, uint32_t>> keyed;
+    std::vector<uint32_t> order;
+    OrderRun(s, keyed, order);
+    if (!keyed.empty()) {
+        order.resize(n);
         for (uint32_t i = 0; i < n; ++i)
             order[i] = keyed[i].second;
-    } else {
-        std::iota(order.begin(), order.end(), 0u);
-        std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-            return CompareKeys(s, in + EntryOffset(in, a), in + EntryOffset(in, b)) < 0;
-        });
     }
     uint8_t *out = s->sortBuf;
     StoreLE32(out + 4, 0);
@@ -277,10 +454,12 @@ void SortRun(SortState *s) {
         i = j;
     }
     StoreLE32(out, m);
+    return 0;
 }
 
 int32_t FlushRun(SortState *s) {
-    SortRun(s);
+    if (int32_t r = SortRun(s))
+        return r;
     if (!s->onDisk) {
         // More records came than the whole-sort buffers were sized for: the
         // merge passes need their own output block.
@@ -612,10 +791,9 @@ int32_t Emit(RunWriter &writer, const uint8_t *key, const uint8_t *records, uint
 }
 
 // Merges two runs; into a run file (writer) or the output (sink).
-// Keys whose first-part prefixes differ are ordered by them, as in SortRun.
+// Keys are ordered by their prefixes where these decide, as in SortRun.
 template <class Out> int32_t MergePair(SortState *s, RunReader &a, RunReader &b, Out &out) {
-    const FirstPartPrefix rule = PrefixRule(s);
-    const bool prefixed = rule.kind != FirstPartPrefix::Kind::None;
+    const KeyPrefix rule = PrefixRule(s);
     while (!a.done || !b.done) {
         RunReader *take;
         if (a.done) {
@@ -623,13 +801,11 @@ template <class Out> int32_t MergePair(SortState *s, RunReader &a, RunReader &b,
         } else if (b.done) {
             take = &a;
         } else {
-            const uint64_t pa = prefixed ? PrefixOf(rule, a.Key()) : 0, pb = prefixed ? PrefixOf(rule, b.Key()) : 0;
-            if (pa != pb)
-                take = pb < pa ? &b : &a;
-            else if (prefixed && PrefixIsWholeKey(rule, pa))
-                take = &a; // equal keys: the earlier run's first
-            else
-                take = CompareKeys(s, b.Key(), a.Key()) < 0 ? &b : &a;
+            // Equal keys: the earlier run's first.
+            const int32_t c = rule.Used() ? ComparePrefixed(s, rule, PrefixOf(rule, a.Key()), PrefixOf(rule, b.Key()),
+                                                            a.Key(), b.Key())
+                                          : CompareKeys(s, a.Key(), b.Key());
+            take = c > 0 ? &b : &a;
         }
         int32_t r = Emit(out, take->Key(), take->Records(), take->Count());
         if (r)
@@ -673,9 +849,11 @@ int32_t AllocBuffers(SortState *s) {
     const uint64_t leafNeed = s->indexMode ? static_cast<uint64_t>(s->header.leafSize) : 0;
     if (room <= 0xFFFFFFFFu && room <= kLargestBuffer && s->expected != -1 && avail > 10000 &&
         std::max(room, leafNeed) + room < avail - 10000) {
-        s->sortBuf = static_cast<uint8_t *>(dallocGFixed(static_cast<uint32_t>(room)));
+        // The sort buffer comes when a run is sorted into it (an index
+        // build, or more records than expected); a sort into a work area
+        // delivers the one run from the run buffer itself.
         s->runBuf = static_cast<uint8_t *>(dallocGFixed(static_cast<uint32_t>(room)));
-        if (s->sortBuf && s->runBuf) {
+        if (s->runBuf) {
             s->mergeBuf = s->runBuf;
             s->blockSize = static_cast<uint32_t>(room);
             return 0;
@@ -747,6 +925,7 @@ KST_API int32_t usortInit(SortWorkArea *area, int32_t keySize, int32_t recordSiz
         s->kind = KeyKind::Expression;
         s->keyType = -1;
         s->expr = expr;
+        ReadPartRules(s);
     }
     if (s->indexMode) {
         s->header = *header;
@@ -799,8 +978,9 @@ KST_API int32_t usort_it(SortState *s) {
         if (BlockEntries(s->runBuf) > 0)
             if (int32_t r = FlushRun(s))
                 return r;
-    } else {
-        SortRun(s);
+    } else if (s->indexMode) {
+        if (int32_t r = SortRun(s))
+            return r;
     }
     // Output.
     IndexBuilder *index = nullptr;
@@ -822,7 +1002,24 @@ KST_API int32_t usort_it(SortState *s) {
                 return r;
     }
     Sink sink{s, index};
-    if (!s->onDisk) {
+    if (!s->onDisk && !index) {
+        // One run, delivered in key order straight from the run buffer.
+        // Keys of one size lie at fixed places from the buffer's end down,
+        // in the order added: no look-up in the entry table.
+        std::vector<std::pair<uint64_t, uint32_t>> keyed;
+        std::vector<uint32_t> order;
+        OrderRun(s, keyed, order);
+        const uint8_t *in = s->runBuf;
+        const size_t n = keyed.empty() ? order.size() : keyed.size();
+        const size_t stride = s->kind == KeyKind::Value ? 0 : size_t{s->keySize} + s->partSize;
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t entry = keyed.empty() ? order[i] : keyed[i].second;
+            const uint8_t *key =
+                stride ? in + s->blockSize - (size_t{entry} + 1) * stride : in + EntryOffset(in, entry);
+            if (int32_t r = sink.Deliver(key, key + KeyLen(s, key), 1))
+                return r;
+        }
+    } else if (!s->onDisk) {
         RunReader only{s};
         only.OpenMemory(s->sortBuf);
         RunReader none{s};

@@ -2,6 +2,9 @@
 // reads its batches (records laid out at its record size) and the index
 // strategies use its indexes; the records found are those computed directly.
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <numeric>
 #include <random>
 #include <set>
 #include <tuple>
@@ -107,6 +110,7 @@ TEST_F(DbaseFindTest, JoinedTablesAndIndexOrder) {
             want.insert(static_cast<uint32_t>(item));
     }
     const uint32_t itemsById = IndexOn(items, 0), ordersByItem = IndexOn(orders, 0);
+    IndexOn(items, 1); // the quantity's index, which the sort reads
     const uint32_t openInfo[2] = {0, kKindDbase};
     ASSERT_EQ(JoinSetupTable(join_, 1, itemsPath.c_str(), items, dbase_, nullptr, 0, 0, openInfo, 0), 1);
     ASSERT_EQ(GrowJoinTableArray(join_), 2);
@@ -173,8 +177,8 @@ KeyExpression *PartsKey(AJoin *join, const std::vector<std::pair<const char *, b
     return k;
 }
 
-// Sorts without a find over more records than one batch holds: read in the
-// order of the first field's index, records fetched ahead in growing batches
+// Sorts without a find over more records than one batch holds, the first
+// field indexed: read in the order of that index, records fetched ahead in growing batches
 // (one part: whole records to the caller, a few at a time) or with a batch
 // of entries at once (two parts: runs of equal first values sorted by the
 // rest). Every live record once, in the key's order, with its own values.
@@ -203,6 +207,7 @@ TEST_F(DbaseFindTest, SortsReadInIndexOrderInBatches) {
         ASSERT_EQ(XDeleteRecord(t, 1, id), 0);
         rows[rid - 1].live = false;
     }
+    IndexOn(t, 1); // the quantity's index, which the sorts read
     const uint32_t openInfo[2] = {0, kKindDbase};
     ASSERT_EQ(JoinSetupTable(join_, 1, path.c_str(), t, dbase_, nullptr, 0, 0, openInfo, 0), 1);
     // The expected orders: index ties go by record number.
@@ -264,6 +269,161 @@ TEST_F(DbaseFindTest, SortsReadInIndexOrderInBatches) {
         }
         CloseSort(area);
         dsortFree(area);
+        exprDelS(key);
+    }
+}
+
+// Sorts without a find whose first field has no index: the sort engine takes
+// every record with its key and no index is made. Names with case
+// differences and blanks, numbers and dates with many ties and blanks, each
+// part ascending or descending: the order is a brute-force stable sort of
+// the rows (ties by record number, blanks before every value). With the
+// first field's index made, the index-order read gives the same order
+// (descending: ties from the last record to the first).
+TEST_F(DbaseFindTest, SortsWithoutAnIndexUseTheSortEngine) {
+    FieldDescriptor f[3] = {Field("NAME", kFieldText, 8), Field("QTY", kFieldNumber), Field("BORN", kFieldDate)};
+    f[1].width = 10;
+    f[1].decimals = 2;
+    f[2].width = 8;
+    const std::string path = testkit::TempDir() + "/sorted.dbf";
+    OpenOptions o{};
+    TableHandle *t = nullptr;
+    ASSERT_EQ(XCreateTable(dbase_, nullptr, path.c_str(), 3, f, &t, &o), 0);
+    struct Row {
+        std::string name; // empty: blank
+        double qty;       // NaN: blank
+        uint32_t day;     // 0: blank
+    };
+    static const char *const kNames[] = {"", "ab", "AB", "Ab", "b", "B", "abc", "ZZ", "a b", "aB"};
+    static const double kQty[] = {NAN, -3.5, 0, 0.25, 12, 12.01, -1000, 99999.99};
+    std::mt19937 rng(29);
+    std::vector<Row> rows;
+    std::vector<uint8_t> buf(t->recordSize);
+    for (int i = 0; i < 3000; ++i) {
+        const uint32_t day = rng() % 5 == 0 ? 0u : 730000u + static_cast<uint32_t>(rng() % 40);
+        rows.push_back({kNames[rng() % 10], kQty[rng() % 8], day});
+        const Row &r = rows.back();
+        DataBuffInit(static_cast<int32_t>(t->fieldCount), t->recordIdSize, buf.data());
+        if (!r.name.empty()) {
+            ASSERT_EQ(DataBuffSetValue(&t->fields[0], buf.data(), t->recordSize, r.name.c_str()), 0u);
+        }
+        if (!std::isnan(r.qty)) {
+            uint8_t raw[8];
+            kst::StoreLE64(raw, std::bit_cast<uint64_t>(r.qty));
+            ASSERT_EQ(DataBuffSetValue(&t->fields[1], buf.data(), t->recordSize, raw), 0u);
+        }
+        if (r.day != 0) {
+            uint8_t raw[4];
+            kst::StoreLE32(raw, r.day);
+            ASSERT_EQ(DataBuffSetValue(&t->fields[2], buf.data(), t->recordSize, raw), 0u);
+        }
+        ASSERT_EQ(XInsertRecord(t, buf.data(), 0), 0);
+    }
+    const uint32_t openInfo[2] = {0, kKindDbase};
+    ASSERT_EQ(JoinSetupTable(join_, 1, path.c_str(), t, dbase_, nullptr, 0, 0, openInfo, 0), 1);
+    // One part of a row against another's: blanks first, text by its bytes.
+    const auto comparePart = [&](const Row &a, const Row &b, const char *field) {
+        const auto order = [](bool aBlank, bool bBlank, auto x, auto y) {
+            if (aBlank || bBlank)
+                return aBlank == bBlank ? 0 : aBlank ? -1 : 1;
+            return x < y ? -1 : y < x ? 1 : 0;
+        };
+        if (std::string(field) == "NAME")
+            return order(a.name.empty(), b.name.empty(), a.name, b.name);
+        if (std::string(field) == "QTY")
+            return order(std::isnan(a.qty), std::isnan(b.qty), a.qty, b.qty);
+        return order(a.day == 0, b.day == 0, a.day, b.day);
+    };
+    using Parts = std::vector<std::pair<const char *, bool>>;
+    const Parts cases[] = {{{"NAME", true}},
+                           {{"NAME", false}},
+                           {{"QTY", false}},
+                           {{"BORN", true}},
+                           {{"BORN", false}, {"QTY", false}},
+                           {{"QTY", true}, {"NAME", false}, {"BORN", true}},
+                           {{"NAME", true}, {"BORN", false}}};
+    const auto sortedBy = [](int32_t area) {
+        std::vector<uint32_t> out;
+        for (int32_t i = 1; i <= dsortCount(area); ++i) {
+            uint8_t rid[4] = {};
+            EXPECT_EQ(ReadSort(area, i, rid), 0);
+            out.push_back(kst::LoadLE32(rid));
+        }
+        return out;
+    };
+    for (const Parts &parts : cases) {
+        SCOPED_TRACE(std::string(parts[0].first) + (parts[0].second ? " up" : " down") + " + " +
+                     std::to_string(parts.size() - 1));
+        std::vector<uint32_t> want(rows.size());
+        std::iota(want.begin(), want.end(), 1u);
+        std::stable_sort(want.begin(), want.end(), [&](uint32_t a, uint32_t b) {
+            for (const auto &[field, ascending] : parts)
+                if (const int c = comparePart(rows[a - 1], rows[b - 1], field))
+                    return ascending ? c < 0 : c > 0;
+            return false;
+        });
+        KeyExpression *key = PartsKey(join_, parts);
+        FindExecution *x = nullptr;
+        int32_t area = 0, strategy = -1;
+        ASSERT_EQ(FndExecStart(nullptr, &x, nullptr, nullptr, 1, &area, key, nullptr, nullptr, &strategy, 1, join_), 0);
+        EXPECT_EQ(strategy, 1);
+        EXPECT_EQ(FndExecKind(x), kFndExecFinished);
+        FndResultFree(x);
+        EXPECT_EQ(sortedBy(area), want);
+        CloseSort(area);
+        dsortFree(area);
+        // No index came of it.
+        std::vector<uint8_t> indexed(t->fieldCount, 9);
+        ASSERT_EQ(XGetIndexes(t, reinterpret_cast<DrvArg>(indexed.data())), 0);
+        EXPECT_EQ(indexed, std::vector<uint8_t>(t->fieldCount, 0));
+        exprDelS(key);
+    }
+    // The first field indexed: the index-order read, in the same order.
+    for (const Parts &parts : {cases[0], cases[1], cases[5]}) {
+        SCOPED_TRACE(std::string(parts[0].first) + " indexed");
+        KeyExpression *key = PartsKey(join_, parts);
+        FindExecution *x = nullptr;
+        int32_t area = 0, strategy = -1;
+        // Without the index, then with it.
+        std::vector<uint32_t> orders[2];
+        JoinKeyRecord rec{};
+        for (int round = 0; round < 2; ++round) {
+            if (round == 1) {
+                const uint16_t field = std::string(parts[0].first) == "NAME" ? 1 : 2;
+                ASSERT_EQ(JoinCreateIndex(join_, 1, &rec, MakeFieldID(1, field), 1, 0), 0);
+            }
+            ASSERT_EQ(FndExecStart(nullptr, &x, nullptr, nullptr, 1, &area, key, nullptr, nullptr, &strategy, 1, join_),
+                      0);
+            EXPECT_EQ(FndExecKind(x) != kFndExecFinished, round == 1);
+            std::vector<uint8_t> buffer(8192);
+            for (;;) {
+                int32_t count = 25;
+                if (FndExecMore(x, nullptr, nullptr, &count, static_cast<uint32_t>(buffer.size()), buffer.data(),
+                                join_) != 0)
+                    break;
+            }
+            FndResultFree(x);
+            orders[round] = sortedBy(area);
+            CloseSort(area);
+            dsortFree(area);
+        }
+        EXPECT_EQ(orders[0].size(), rows.size());
+        if (parts[0].second) {
+            EXPECT_EQ(orders[0], orders[1]);
+        } else {
+            // Read backwards, the index hands out equal keys from the last
+            // record to the first: the same names in the same order.
+            std::vector<std::string> names[2];
+            for (int round = 0; round < 2; ++round)
+                for (uint32_t rid : orders[round])
+                    names[round].push_back(rows[rid - 1].name);
+            EXPECT_EQ(names[0], names[1]);
+            std::sort(orders[1].begin(), orders[1].end());
+            std::vector<uint32_t> all(rows.size());
+            std::iota(all.begin(), all.end(), 1u);
+            EXPECT_EQ(orders[1], all);
+        }
+        EXPECT_EQ(XDeleteIndex(t, reinterpret_cast<void *>(static_cast<uintptr_t>(rec.indexOut))), 0);
         exprDelS(key);
     }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -94,28 +95,43 @@ TEST_F(Sorting, ManyRunsUnderASmallBudgetEqualAStableSort) {
 // Rows for key expressions over a text field NAME (compared by case) and a
 // date field BORN; field IDs 0 and 1.
 struct Person {
-    std::string name; // empty: blank
-    uint32_t born;    // 0: blank
+    std::string name;  // empty: blank
+    uint32_t born;     // 0: blank
+    double amount = 0; // NaN: blank
+    std::string code;  // a short text (4 characters at most); empty: blank
 };
 
+// NAME text 16 by case, BORN date, AMOUNT number, CODE text 4 by case.
 int32_t PersonFields(const char *, const char *field, uint32_t *fieldId, int32_t *type, int32_t *size,
                      int32_t *caseFlag, void *) {
-    const bool name = std::strcmp(field, "NAME") == 0;
-    *fieldId = name ? 0 : 1;
-    *type = name ? EXPR_TEXT : EXPR_DATE;
-    *size = name ? 16 : 4;
-    *caseFlag = name ? 1 : 0;
+    static const char *const kNames[] = {"NAME", "BORN", "AMOUNT", "CODE"};
+    static const int32_t kTypes[] = {EXPR_TEXT, EXPR_DATE, EXPR_NUMBER, EXPR_TEXT}, kSizes[] = {16, 4, 8, 4};
+    uint32_t f = 0;
+    while (f < 3 && std::strcmp(field, kNames[f]) != 0)
+        ++f;
+    *fieldId = f;
+    *type = kTypes[f];
+    *size = kSizes[f];
+    *caseFlag = kTypes[f] == EXPR_TEXT ? 1 : 0;
     return 0;
 }
 
 int32_t PersonValue(uint32_t fieldId, void **value, int32_t *blank, void *context) {
     const Person &p = *static_cast<const Person *>(context);
-    uint8_t born[4];
+    uint8_t born[4], amount[8];
     kst::StoreLE32(born, p.born);
-    const bool none = fieldId == 0 ? p.name.empty() : p.born == 0;
+    std::memcpy(amount, &p.amount, 8);
+    static const int32_t kTypes[] = {EXPR_TEXT, EXPR_DATE, EXPR_NUMBER, EXPR_TEXT};
+    const bool none = fieldId == 0   ? p.name.empty()
+                      : fieldId == 1 ? p.born == 0
+                      : fieldId == 2 ? std::isnan(p.amount)
+                                     : p.code.empty();
     *blank = none ? 1 : 0;
-    const void *data = none ? nullptr : fieldId == 0 ? static_cast<const void *>(p.name.c_str()) : born;
-    exprPutFieldValue(fieldId == 0 ? EXPR_TEXT : EXPR_DATE, data, value);
+    const void *data = fieldId == 0   ? static_cast<const void *>(p.name.c_str())
+                       : fieldId == 1 ? static_cast<const void *>(born)
+                       : fieldId == 2 ? static_cast<const void *>(amount)
+                                      : static_cast<const void *>(p.code.c_str());
+    exprPutFieldValue(kTypes[fieldId], none ? nullptr : data, value);
     return 0;
 }
 
@@ -132,8 +148,8 @@ KeyExpression *PersonKey(const std::vector<std::pair<const char *, int32_t>> &pa
     return k;
 }
 
-// Key expressions whose first part is text compared by case or a date sort
-// by a prefix of that part first: the order is the key comparison's, over
+// Key expressions whose leading parts are texts compared by case, dates or
+// numbers sort by a prefix of those parts first: the order is the key comparison's, over
 // runs and merges, with texts that share long beginnings, accented letters,
 // blanks and ties kept in the order added.
 TEST_F(Sorting, KeyExpressionsSortAsTheirComparisonOrders) {
@@ -147,9 +163,19 @@ TEST_F(Sorting, KeyExpressionsSortAsTheirComparisonOrders) {
         if (!p.name.empty() && rng() % 2)
             p.name += static_cast<char>('a' + rng() % 3);
         p.born = rng() % 7 == 0 ? 0 : 700000 + rng() % 20;
+        // Amounts with ties, signed zeros, neighbours closer than the
+        // comparison's tolerance (equal to it), and blanks.
+        static const double kAmounts[] = {NAN, 0.0, -0.0, 1.0, 1.0 - 1e-11, 1.0 + 4e-11, -2.5, 1e12, -1e-300, 7.25};
+        p.amount = kAmounts[rng() % 10];
+        static const char *const kCodes[] = {"", "A", "AB", "ABCD", "abc", "B"};
+        p.code = kCodes[rng() % 6];
     }
     const std::vector<std::vector<std::pair<const char *, int32_t>>> keys = {
-        {{"NAME", 1}, {"BORN", 0}}, {{"NAME", 0}}, {{"BORN", 0}, {"NAME", 1}}, {{"BORN", 1}}};
+        {{"NAME", 1}, {"BORN", 0}},   {{"NAME", 0}},
+        {{"BORN", 0}, {"NAME", 1}},   {{"BORN", 1}},
+        {{"BORN", 0}, {"AMOUNT", 0}}, {{"AMOUNT", 1}},
+        {{"AMOUNT", 0}, {"NAME", 1}}, {{"BORN", 1}, {"AMOUNT", 1}, {"NAME", 0}},
+        {{"CODE", 1}, {"AMOUNT", 0}}, {{"CODE", 0}, {"BORN", 1}, {"NAME", 1}}};
     for (const auto &parts : keys) {
         KeyExpression *k = PersonKey(parts);
         const int32_t keySize = exprSizeS(k);

@@ -12,6 +12,7 @@
 //              Search / SearchNext (whole records) and SearchIdx /
 //              SearchNextIdx (entries: record ID, then the key buffer) in the
 //              modes 1 2 3 4 5 6 18 of zvsqry01/driver_vector.h; mode 7 answers -2008.
+//              GetIndexes marks the fields that have an index of their own.
 //              SearchIdx in modes 16 and 17 reads an index as a selection of
 //              every record (see Selection below).
 //   Memos      a memo field's value is a 32-bit reference (0: none).
@@ -1111,6 +1112,22 @@ int32_t Index(TableHandle *table, void *key, void *indexOut, int32_t, int32_t) {
     return 0;
 }
 
+// One byte per field: 1 for a field with an index of its own.
+int32_t GetIndexes(TableHandle *table, DrvArg flags) {
+    Count(kSlotGetIndexes);
+    MemTable &t = T(table);
+    auto *bytes = reinterpret_cast<uint8_t *>(flags);
+    if (!bytes)
+        return kDbSyntax;
+    std::memset(bytes, 0, t.fields.size());
+    for (auto &ix : t.indexes) {
+        uint32_t field = 0;
+        if (GetSortField(ix->expr, &field, nullptr, -1) == 0 && (field & 0xFFFFu) < t.fields.size())
+            bytes[field & 0xFFFFu] = 1;
+    }
+    return 0;
+}
+
 int32_t DeleteIndex(TableHandle *table, void *index) {
     Count(kSlotDeleteIndex);
     if (g_selections.erase(static_cast<uint32_t>(reinterpret_cast<DrvArg>(index))))
@@ -1325,6 +1342,7 @@ DriverVector MakeVector() {
     v.SearchIdx = SearchIdx;
     v.SearchNextIdx = SearchNextIdx;
     v.DeleteIndex = DeleteIndex;
+    v.GetIndexes = GetIndexes;
     v.GetTableProperty = GetTableProperty;
     v.SetTableProperty = SetTableProperty;
     v.GetCaseSensitivity = GetCaseSensitivity;
