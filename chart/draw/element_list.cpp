@@ -17,6 +17,8 @@ constexpr uint8_t kOutputDirect = 2;
 constexpr uint8_t kOutputRecord = 3;
 constexpr uint16_t kThreeD = 0x03;
 constexpr uint32_t kListGrowth = 8;
+constexpr uint8_t kPieSlices = 23; // the selected object of a pie's legend entry
+constexpr uint16_t kItemNone = 8191;
 // Modes of the plot drawing entry when one series is drawn again.
 constexpr uint8_t kPlotLines = 1;
 constexpr uint8_t kPlotMarkers = 2;
@@ -209,6 +211,14 @@ SelectedObject SelectedObjectOf(uint8_t k) {
 
 ChtInstance *Chart() { return chCurrentChart(); }
 
+// The chart's selected object: type, part, and the whole object (-1).
+void SetSelectedObject(ChtInstance *chart, uint8_t kind) {
+    const SelectedObject object = SelectedObjectOf(kind);
+    chart->selected_kind = object.type;
+    chart->selection[0] = object.part;
+    chart->selection[1] = uint16_t(CHT_ITEM_WHOLE);
+}
+
 ChtElementList *List() {
     ChtInstance *chart = Chart();
     return chart ? &chart->element_list : nullptr;
@@ -275,12 +285,11 @@ int32_t SelectLocked(bool remove, const ChtObjectRecord &record) {
     e->item = item;
     e->ref = record.index;
     e->style_shape2 = 8;
-    const SelectedObject object = SelectedObjectOf(k);
-    chart->selected_kind = object.type;
-    chart->selection[0] = object.part;
+    SetSelectedObject(chart, k);
     if (chart->kind == CHT_KIND_PIE && k == 31) {
-        chart->selected_kind = 23;
+        chart->selected_kind = kPieSlices;
         chart->selection[0] = uint16_t(record.index);
+        chart->selection[1] = kItemNone;
     }
     const uint8_t output = chModule().engine.output_mode;
     if ((attributes & CHT_KA_REDRAW_AT_ONCE) && !list->redraw_busy && output == kOutputDirect)
@@ -303,14 +312,13 @@ constexpr int32_t kHandleLeftTop = 17;
 constexpr int32_t kHandleLeftBottom = 18;
 constexpr int32_t kHandleRightTop = 33;
 constexpr int32_t kHandleRightBottom = 34;
-// Bits of an axis's flags word that show its parts.
-constexpr uint16_t kAxisMajorTicks = 0x0001;
-constexpr uint16_t kAxisMinorTicks = 0x0002;
-constexpr uint16_t kAxisTickLabels = 0x0010;
-constexpr uint16_t kAxisTitleFrame = 0x0020;
-constexpr uint16_t kAxisScaleLabel = 0x0040;
-constexpr uint16_t kAxisLine = 0x0080;
-constexpr uint16_t kAxisTitle = 0x0100;
+// Bits of an axis's flags byte that show its parts.
+constexpr uint8_t kAxisMajorTicks = 0x01;
+constexpr uint8_t kAxisMinorTicks = 0x02;
+constexpr uint8_t kAxisTickLabels = 0x10;
+constexpr uint8_t kAxisTitle = 0x20;
+constexpr uint8_t kAxisCaption = 0x40;
+constexpr uint8_t kAxisLine = 0x80;
 // The category axis's attribute byte: categories along the bottom, ticks
 // drawn a second time.
 constexpr uint8_t kCategoriesFlat = 0x01;
@@ -325,11 +333,11 @@ bool CellHasText(ChtInstance *chart, uint32_t cell) {
 bool AxisKindShown(ChtInstance *chart, uint8_t k, int32_t axis) {
     if (axis < 0 || axis >= CHT_AXIS_COUNT || !chart->axis_shown[axis])
         return false;
-    const uint16_t flags = chart->axes[axis].code;
+    // The title's frame and text both go with the title bit; the
+    // scale-factor label is the axis's caption.
+    const uint8_t flags = chart->axes[axis].layout.text_shown;
     if (k <= 49)
         return true;
-    if (k <= 52)
-        return flags & kAxisTitleFrame;
     if (k <= 55)
         return flags & kAxisTitle;
     if (k <= 58)
@@ -342,7 +350,7 @@ bool AxisKindShown(ChtInstance *chart, uint8_t k, int32_t axis) {
         return flags & kAxisTickLabels;
     if (k <= 70)
         return true;
-    return flags & kAxisScaleLabel;
+    return flags & kAxisCaption;
 }
 
 HDC NativeDc() {
@@ -655,6 +663,25 @@ bool chElementShown(const ChtElementRecord &e) {
         return CellHasText(chart, kNoteCell + (k - 26));
     if (k >= 50 && k <= 55)
         return CellHasText(chart, kAxisTitleCell + 4 * uint32_t((k - 50) % 3));
+    return true;
+}
+
+bool chElementSelectable(const ChtElementRecord &e) {
+    const ChtInstance *chart = Chart();
+    return chElementShown(e) && !(chart->kind == CHT_KIND_PIE && e.kind == CHT_KIND_PLOT);
+}
+
+bool chTextCellHasText(uint32_t cell) {
+    ChtInstance *chart = Chart();
+    return chart && CellHasText(chart, cell);
+}
+
+bool chSelectObjectPart(uint8_t kind, int32_t offset) {
+    ChtInstance *chart = Chart();
+    const int32_t row = kind + offset;
+    if (!chart || row < CHT_KIND_FIRST || row > CHT_KIND_LAST)
+        return false;
+    SetSelectedObject(chart, uint8_t(row));
     return true;
 }
 

@@ -103,8 +103,15 @@ int32_t chSelectSeries(int32_t series, int32_t item, int32_t flag);
 // Empties the selection.
 void chClearElementList(ChtInstance *chart);
 
-// Whether the element's kind is shown in the current chart.
+// Whether the element's kind is shown in the current chart; selectable is
+// the same but for the plot of a pie chart.
 bool chElementShown(const ChtElementRecord &element);
+bool chElementSelectable(const ChtElementRecord &element);
+// Whether a text cell (or the data item of that number) has a text.
+bool chTextCellHasText(uint32_t cell);
+// The chart's selected object from the row kind + offset of the kinds'
+// selected-object table; false outside rows 17 to 92.
+bool chSelectObjectPart(uint8_t kind, int32_t offset);
 // Draws every selected element of the current chart again; nothing after a
 // failed layout. 0.
 int32_t chRedrawSelection(int32_t resolve, int32_t style_flag);

@@ -204,10 +204,8 @@ int32_t WalkPlotContents(ChtInstance *chart) {
     case CHT_KIND_SCATTER:
         return d.scatter ? d.scatter(chart) : 0;
     case CHT_KIND_PIE:
-        if (chWalkDraw()) {
-            DebugOutline();
+        if (chWalkDraw())
             chWalkAfterDraw();
-        }
         return d.pies ? d.pies(chart, kPiePartsAll, -1, -1) : 0;
     case CHT_KIND_RADAR:
         return d.radar ? d.radar(chart) : 0;
@@ -356,7 +354,10 @@ int32_t chWalkLeave(void) {
 }
 int32_t chWalkDraw(void) {
     const ChtWalkState &w = W();
-    return w.refused || !w.draw ? 0 : w.draw();
+    const int32_t accepted = w.refused || !w.draw ? 0 : w.draw();
+    if (accepted)
+        DebugOutline();
+    return accepted;
 }
 int32_t chWalkAfterDraw(void) {
     const ChtWalkState &w = W();
@@ -376,7 +377,6 @@ int32_t chWalkElement(const ChtElementSpec &spec, ChtElementDrawer draw, void *c
     int32_t result = 0;
     if (chWalkEnter()) {
         if (chWalkDraw()) {
-            DebugOutline();
             if (draw)
                 result = draw(context);
             chWalkAfterDraw();
@@ -414,10 +414,8 @@ int32_t chWalkPlot(ChtInstance *chart) {
     chSetElementSelectable(0);
     int32_t result = 0;
     if (chWalkEnter()) {
-        if (chWalkDraw()) {
-            DebugOutline();
+        if (chWalkDraw())
             chWalkAfterDraw();
-        }
         result = WalkPlotContents(chart);
         if (result == CHT_OK && chart->selected_kind == kSelectionPlot && W().drawers.mark_plot_selection)
             W().drawers.mark_plot_selection(chart);

@@ -165,7 +165,8 @@ const ChtRect32 &chSetElementBounds(const ChtRect32 &bounds);
 const ChtRect32 &chSetElementSecond(const ChtRect32 &second);
 void chOffsetTopElement(int32_t dx, int32_t dy);
 
-// The current mode's hooks on the top record.
+// The current mode's hooks on the top record. When the draw hook accepts
+// and the debug outline is on, the element's bounds are outlined first.
 int32_t chWalkEnter(void);
 int32_t chWalkLeave(void);
 int32_t chWalkDraw(void);

@@ -44,6 +44,7 @@ class ElementList : public charttest::CurrentOwnDataChart {
         h.tick_labels = [](ChtInstance *, int32_t axis, uint8_t) { g_calls.push_back({'B', axis}); };
         h.plot = [](ChtInstance *, uint8_t mode, int32_t series) { g_calls.push_back({'P', mode, series}); };
         chart->axis_shown[0] = chart->axis_shown[1] = 1;
+        chart->axes[0].layout.text_shown |= 0x80; // the category axis's line
     }
 };
 
@@ -112,7 +113,7 @@ TEST_F(ElementList, AnAxisLineCollapsesToItsMiddle) {
     ASSERT_EQ(g_calls.size(), 1u);
     EXPECT_EQ(g_calls[0], (std::vector<int32_t>{'L', 105, 10, 105, 200}));
     // A hidden axis line is not drawn again.
-    chart->axes[0].code = 0;
+    chart->axes[0].layout.text_shown = 0;
     g_calls.clear();
     EXPECT_EQ(chRedrawSelection(0, 0), 0);
     EXPECT_TRUE(g_calls.empty());
@@ -135,7 +136,7 @@ TEST_F(ElementList, WholeObjectsAreDrawnAgainByTheirKind) {
         int32_t object;
         std::vector<std::vector<int32_t>> calls;
     };
-    chart->axes[1].code = 0x00FF; // every part of the value axis shown
+    chart->axes[1].layout.text_shown = 0xFF; // every part of the value axis shown
     const Case cases[] = {
         {47, 0, {{'G', 0, 1}, {'R', 0}}}, // major gridlines and reference lines
         {45, 1, {{'G', 1, 0}}},           // minor gridlines

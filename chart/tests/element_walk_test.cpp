@@ -9,6 +9,7 @@
 #include "chart/tests/drawing_fixture.h"
 #include "chart/tests/engine_fixture.h"
 #include "platform/gdi/gdi.h"
+#include "platform/testkit/dc_journal.h"
 
 namespace {
 
@@ -395,10 +396,19 @@ TEST_F(DrawnHits, ALineIsHitByItsPixelsAndTheChartsContextComesBack) {
         }
         EXPECT_EQ(WGLGetNativeContext(context), dc);
     }
-    // Painting draws the line on the chart's own DC.
+    // Painting draws the line on the chart's own DC; with the debug
+    // outline every drawn element's bounds are outlined too.
     g_line_x = 100;
+    testkit::DcJournal journal;
     EXPECT_EQ(chPaintElements(chart, {0, 0, kWidth, kHeight}), 0);
     EXPECT_NE(GetPixel(dc, 100, 100) & 0xFFFFFF, GetPixel(dc, 300, 100) & 0xFFFFFF);
+    const size_t plain = journal.Entries().size();
+    EXPECT_GT(plain, 0u);
+    journal.Clear();
+    chWalkState().debug_outline = true;
+    EXPECT_EQ(chPaintElements(chart, {0, 0, kWidth, kHeight}), 0);
+    EXPECT_EQ(journal.Count(KstJournalKind::Rectangle), 2u); // the plot area and the line
+    chWalkState().debug_outline = false;
 }
 
 } // namespace
