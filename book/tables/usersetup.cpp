@@ -250,7 +250,10 @@ int32_t LoadedFolder(HWND window, uint32_t folder, LPSTR buffer) {
 
 } // namespace
 
-int32_t UserSetup_GetAlmFilesPath(HWND, LPSTR buffer) { return UserSetup_ReadPathSetting(0, buffer) ? 1 : 0; }
+// Read afresh; 0 when the setting is there but empty.
+int32_t UserSetup_GetAlmFilesPath(HWND, LPSTR buffer) {
+    return UserSetup_ReadPathSetting(0, buffer) && buffer[0] ? 1 : 0;
+}
 int32_t UserSetup_GetSamplesPath(HWND window, LPSTR buffer) { return LoadedFolder(window, 1, buffer); }
 int32_t UserSetup_GetLayoutsPath(HWND window, LPSTR buffer) { return LoadedFolder(window, 2, buffer); }
 int32_t UserSetup_GetMeetingNoticesPath(HWND window, LPSTR buffer) { return LoadedFolder(window, 3, buffer); }

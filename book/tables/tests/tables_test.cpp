@@ -399,6 +399,9 @@ TEST_F(BookTables, FoldersDefaultToTheDataDirectory) {
     EXPECT_STREQ(buffer, "/srv/books");
     UserSetup_GetSamplesPath(window_, buffer);
     EXPECT_EQ(std::string(buffer), KstDataDir() + "/Samples");
+    // A book-files folder set empty is no folder.
+    ASSERT_TRUE(PlWriteSetting(g_pathsKey, "AlmFilesPath", "", g.pszIniFile, PL_STORE_USER));
+    EXPECT_EQ(UserSetup_GetAlmFilesPath(window_, buffer), 0);
     UserSetup_OnFileClose(window_, inst_.hFile);
 }
 
