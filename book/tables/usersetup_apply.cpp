@@ -1,8 +1,12 @@
 // Applying the user's settings when a book opens: the page-turn animation
 // and cursors, the save mode (writing at once, the automatic-save timer, or
 // saving on request), the page-text size, and the start page.
+#include <cstring>
+
+#include "alm32b/file.h"
 #include "alm32b/foundation.h"
 #include "alm32b/globals.h"
+#include "alm32b/section.h"
 #include "alm32b/shell.h"
 #include "book/shell/shell_private.h"
 #include "book/tables/tables_private.h"
@@ -111,12 +115,56 @@ int32_t Customize_UserSetup_ApplySettings(HWND window) {
     return 1;
 }
 
+namespace {
+
+constexpr uint32_t kTurnToSection = 25096, kTurnToFrontCover = 25094;
+
+// The open section whose id is id, or null.
+PSECTIONINST FindSection(PBOOKINST inst, const uint8_t (&id)[8]) {
+    for (PSECTIONINST s = inst->pFirstSection; s; s = s->next)
+        if (memcmp(s->uniqueId, id, sizeof id) == 0)
+            return s;
+    return nullptr;
+}
+
+// The start page's own step; false when it failed.
+bool TurnToChoice(HWND window, PBOOKINST inst) {
+    const USERSETTINGS &u = inst->user;
+    switch (u.openToType) {
+    case kOpenToToday:
+        return PumpRaiseObjectEvent(window, WM_COMMAND, kCommandToday, 0, nullptr, nullptr) != PUMP_FAILED;
+    case kOpenToLastPage: {
+        PSECTIONINST s = FindSection(inst, u.lastSection);
+        return s && (Book_TurnTo(window, kTurnToSection, s, u.lastRightPage, 1) ||
+                     Book_TurnTo(window, kTurnToSection, s, 0, 1));
+    }
+    case kOpenToSection: {
+        PSECTIONINST s = FindSection(inst, u.openTo);
+        if (!s)
+            return true; // gone: whatever the customize question leaves
+        if (s->dwSectionType == DBID_FRONTCOVER)
+            return Book_TurnTo(window, kTurnToFrontCover, nullptr, 0, 1);
+        PSECTIONINST divider = BookGetDividerFromSection(window, s);
+        auto *data = divider ? static_cast<PDIVIDERDATA>(divider->typeData) : nullptr;
+        return data &&
+               PumpRaiseObjectEvent(window, WM_COMMAND, data->turnToCommand, 0, nullptr, nullptr) != PUMP_FAILED;
+    }
+    default:
+        return PlReportError(kTablesErrFailed) != 0;
+    }
+}
+
+} // namespace
+
 int32_t UserSetup_OpenToStartPage(HWND window) {
     PBOOKINST inst = TablesInstance(window);
     if (!inst)
         return 0;
-    if (inst->user.openToType == kOpenToToday)
-        return PumpRaiseObjectEvent(window, WM_COMMAND, kCommandToday, 0, nullptr, nullptr) ? 1 : 0;
-    // Turning to the last page or a chosen section comes with the page view.
-    return PumpRaiseObjectEvent(window, BE_CUSTOMIZEQUERY, 0, 0, nullptr, nullptr) ? 1 : 0;
+    bool ok = TurnToChoice(window, inst) &&
+              PumpRaiseObjectEvent(window, BE_CUSTOMIZEQUERY, 0, 0, nullptr, nullptr) != PUMP_FAILED &&
+              (inst->pLeftSection || inst->pRightSection);
+    // A start page that cannot be shown leaves the book at its front cover.
+    if (!ok)
+        Book_TurnTo(window, kTurnToFrontCover, nullptr, 0, 1);
+    return ok ? 1 : 0;
 }

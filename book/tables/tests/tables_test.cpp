@@ -12,6 +12,7 @@
 
 #include "alm32b/book.h"
 #include "alm32b/events.h"
+#include "alm32b/file.h"
 #include "alm32b/globals.h"
 #include "alm32b/section.h"
 #include "alm32b/shell.h"
@@ -539,6 +540,71 @@ TEST_F(BookTables, TheSaveStoresTheLastPositionWhenAsked) {
     EXPECT_EQ(stored(), 3);
     inst_.pRightSection = nullptr;
     UserSetup_OnFileClose(window_, inst_.hFile);
+}
+
+} // namespace
+
+namespace {
+
+// The start page by the user's choice; one that cannot be shown leaves the
+// book at the front cover.
+TEST_F(BookTables, TheStartPageFollowsTheChoice) {
+    NewBook();
+    MakeSystemTables();
+    SECTIONINST front{}, diary{};
+    front.dwSectionType = DBID_FRONTCOVER;
+    front.uniqueId[0] = 1;
+    diary.uniqueId[0] = 2;
+    front.next = &diary;
+    diary.previous = &front;
+    inst_.pFirstSection = &front;
+    struct Case {
+        uint8_t choice;
+        uint8_t id;           // the last or chosen section's id
+        PSECTIONINST shown;   // the section the pages show afterwards
+        uint32_t kind;        // the first turn asked for
+        PSECTIONINST section; // and its section
+        int32_t page;
+        uint32_t turns;
+    };
+    const Case cases[] = {
+        {1, 2, &diary, 25096, &diary, 3, 1},   // the page last open
+        {1, 9, nullptr, 25094, nullptr, 0, 1}, // that section is gone: the front cover
+        {2, 1, &front, 25094, nullptr, 0, 1},  // the chosen front cover
+        {2, 9, nullptr, 25094, nullptr, 0, 1}, // a chosen section that is gone
+        {7, 0, &diary, 25094, nullptr, 0, 1},  // no such choice
+    };
+    EVENTPARMBLOCK block{};
+    block.hwnd = window_;
+    for (const Case &c : cases) {
+        // The choice as the customize dialog stores it in the book.
+        MEMTABLE *u = Open("__USERSETUP");
+        ASSERT_TRUE(u);
+        MEMREC *r = RsFetchRecord(u, 0, RS_FETCH_FIRST);
+        ASSERT_TRUE(r && r != RS_FAILED_RECORD);
+        const uint8_t id[8] = {c.id};
+        const int32_t page = 3;
+        ASSERT_EQ(RsLockRecord(r), 1);
+        ASSERT_TRUE(RsSetField(r, 2, &c.choice, 1) && RsSetField(r, 3, id, 1) && RsSetField(r, 6, id, 1) &&
+                    RsSetField(r, 7, &page, 1) && RsWriteRecord(r));
+        RsReleaseRecord(r, 0);
+        RsCloseTable(u, 0);
+
+        BOOKTURN turns[4]{};
+        Book_TakeTurns(turns, 4);
+        inst_.pRightSection = c.shown;
+        PlClearError();
+        EXPECT_EQ(UserSetup_OnFileOpen(&block, nullptr), 1); // the start page never fails the open
+        UserSetup_OnFileClose(window_, inst_.hFile);
+        ASSERT_EQ(Book_TakeTurns(turns, 4), c.turns) << int(c.choice) << " " << int(c.id);
+        EXPECT_EQ(turns[0].kind, c.kind);
+        EXPECT_EQ(turns[0].section, c.section);
+        EXPECT_EQ(turns[0].page, c.page);
+        EXPECT_EQ(turns[0].side, 1);
+    }
+    EXPECT_EQ(PlGetPendingError(), 1u); // the unknown choice
+    PlClearError();
+    inst_.pFirstSection = inst_.pRightSection = nullptr;
 }
 
 } // namespace
