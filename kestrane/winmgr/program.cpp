@@ -17,6 +17,7 @@
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/dbcore/privileges.h"
+#include "kestrane/dbcore/records/record_hooks.h"
 #include "kestrane/find/found_set_services.h"
 #include "kestrane/find/valuetext.h"
 #include "kestrane/formview/record_view_hooks.h"
@@ -267,6 +268,15 @@ void InstallProgramHooks() {
     // Found sets keep the records they read and the summary plan of their
     // view (the find subsystem).
     InstallFindServices();
+    // A record the join refuses to read or write is reported once, naming
+    // its table.
+    RecordHooksTable().reportError = [](AJoin *join, TableID table, int32_t status) {
+        DbErrorRecord error;
+        error.code = status;
+        error.join = join;
+        error.tableId = table;
+        ReportDbError(&error);
+    };
     // Views, pages and containers are stored in the document file.
     RegisterViewRecords();
     // Design objects take their styles through the style records.

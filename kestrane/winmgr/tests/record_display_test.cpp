@@ -209,7 +209,9 @@ TEST_F(RecordDisplayTest, AMoveCommitsFirstAndARefusedWriteKeepsTheEdit) {
     // The join refuses the write: no move, the edit is kept.
     g_refuseWrite = -1;
     Doc();
+    const size_t boxes = Boxes().size();
     EXPECT_EQ(GoToNextRecord(), 0);
+    EXPECT_EQ(Boxes().size(), boxes + 1); // the join's report, once
     EXPECT_EQ(Shown(), "Ann");
     EXPECT_TRUE(IsFieldChanged(static_cast<AJoinRecord *>(Doc()->editState.record), Field("Name")));
     // Written now: the move goes on and the value is stored.
