@@ -5,6 +5,7 @@
 #include "alm32b/globals.h"
 #include "alm32b/tables.h"
 #include "book/pages/pages_private.h"
+#include "book/tables/tables_private.h"
 
 namespace {
 
@@ -80,12 +81,9 @@ template <bool Front> int32_t CreateCover(MEMFILE *file, MEMTABLE *sections, int
 }
 
 template <bool Front> int32_t CALLBACK OnDefaultNew(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
-    auto *info = reinterpret_cast<PDEFAULTNEWINFO>(block->lParam);
-    if (!info || !RsBeginFileUpdate(info->file, 0))
-        return PUMP_FAILED;
-    int32_t result = CreateCover<Front>(info->file, info->sections, &info->sequence, nullptr);
-    RsEndFileUpdate(info->file, result == 1);
-    return result;
+    return TablesInNewFileBatch(block, [](PDEFAULTNEWINFO info) {
+        return CreateCover<Front>(info->file, info->sections, &info->sequence, nullptr);
+    });
 }
 
 template <bool Front> bool Register(HWND window, const STATICEVENTDATA *context) {

@@ -1,5 +1,5 @@
 // The steps every system table shares: create, open and define; open into
-// the book instance; close; the default-new frame.
+// the book instance; close.
 #include "book/tables/tables_private.h"
 #include "vyiso32/vyiso32.h"
 
@@ -40,15 +40,6 @@ void TablesClose(MEMTABLE **slot) {
     if (*slot && *slot != RS_FAILED_TABLE)
         RsCloseTable(*slot, 0);
     *slot = nullptr;
-}
-
-int32_t TablesDefaultNew(PEVENTPARMBLOCK block, int32_t (*create)(MEMFILE *file)) {
-    auto *info = reinterpret_cast<PDEFAULTNEWINFO>(block->lParam);
-    if (!info || !info->file || !RsBeginFileUpdate(info->file, 0))
-        return 0;
-    int32_t result = create(info->file);
-    RsEndFileUpdate(info->file, result == 1);
-    return result;
 }
 
 PBOOKINST TablesInstance(HWND window) {

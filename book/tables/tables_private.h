@@ -21,9 +21,21 @@ int32_t TablesOpen(MEMFILE *file, LPCSTR name, uint32_t missingError, MEMTABLE *
 // cleared) and clears it.
 void TablesClose(MEMTABLE **slot);
 
-// The default-new frame: runs create on the new file of the block's
-// DEFAULTNEWINFO inside an update batch ended with its result.
-int32_t TablesDefaultNew(PEVENTPARMBLOCK block, int32_t (*create)(MEMFILE *file));
+// The default-new frame (handlers of event 5331): runs create on the
+// block's DEFAULTNEWINFO inside an update batch of its new file, ended with
+// create's result.
+template <typename Create> int32_t TablesInNewFileBatch(PEVENTPARMBLOCK block, Create create) {
+    auto *info = reinterpret_cast<PDEFAULTNEWINFO>(block->lParam);
+    if (!info || !info->file || !RsBeginFileUpdate(info->file, 0))
+        return 0;
+    int32_t result = create(info);
+    RsEndFileUpdate(info->file, result == 1);
+    return result;
+}
+// The same for a creator that takes only the new file.
+inline int32_t TablesDefaultNew(PEVENTPARMBLOCK block, int32_t (*create)(MEMFILE *file)) {
+    return TablesInNewFileBatch(block, [create](PDEFAULTNEWINFO info) { return create(info->file); });
+}
 
 // The book instance of a window (the book window's, for a window acting for
 // it), or null.
