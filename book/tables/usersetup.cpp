@@ -126,42 +126,6 @@ void UserSetup_ReadProfileSettings(HWND window) {
         UserSetup_ReadPathSetting(i, u.folders[i]);
 }
 
-void UserSetup_WriteProfileSettings(HWND window) {
-    PBOOKINST inst = TablesInstance(window);
-    if (!inst)
-        return;
-    const USERSETTINGS &u = inst->user;
-    LPCSTR key = UserSetupKey();
-    auto number = [window, key](LPCSTR value, int32_t n) { BookWriteProfileInt(window, key, value, n, PL_STORE_USER); };
-    number("CreateBackup", u.createBackup);
-    if (!inst->hFile || !RsIsFileReadOnly(inst->hFile)) {
-        number("SaveRadioButtons", u.saveMode);
-        number("SaveMinutes", u.saveMinutes);
-        number("ConfirmSave", u.confirmSave);
-    }
-    number("MissedAlarms", u.missedAlarms);
-    BookWriteProfileString(window, key, "OpenFile", u.openFile, PL_STORE_USER);
-    BookWriteProfileString(window, key, "Favourite Alarm Tune", u.alarmTune, PL_STORE_USER);
-    number("Cursor State", u.cursorState);
-    number("ClockTodaysDate", u.clockTodaysDate);
-    number("AnimatedPageTurn", u.animatedPageTurn);
-    number("Mute Almerind Sounds", u.muteSounds);
-}
-
-void UserSetup_WritePathSettings(HWND window) {
-    PBOOKINST inst = TablesInstance(window);
-    if (!inst)
-        return;
-    // The samples and meeting-notice folders are never written here.
-    for (uint32_t i : {0u, 2u, 4u, 5u}) {
-        LPSTR value = BookLoadString(g.hResources, kFolderValues + i);
-        if (!value)
-            continue;
-        BookWriteProfileString(window, UserSetupPathsKey(), value, inst->user.folders[i], PL_STORE_USER);
-        BookFreeString(value);
-    }
-}
-
 int32_t Customize_UserSetup_GetSettingsIntoStructure(HWND window, MEMREC **keep) {
     PBOOKINST inst = TablesInstance(window);
     if (!inst || !inst->tables.userSetup)

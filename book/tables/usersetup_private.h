@@ -28,8 +28,6 @@ LPCSTR UserSetupPathsKey();
 // the user's data directory with the folder's name (string 27100 + i).
 bool UserSetup_ReadPathSetting(uint32_t folder, LPSTR buffer);
 void UserSetup_ReadProfileSettings(HWND window);
-void UserSetup_WriteProfileSettings(HWND window);
-void UserSetup_WritePathSettings(HWND window);
 // The record's settings into the book instance. With keep null the record
 // is let go; otherwise it stays locked and goes to *keep, for the customize
 // dialog to write back.
