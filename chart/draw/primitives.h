@@ -37,6 +37,7 @@ struct ChtDrawState {
     ChtPoint pen;
     ChtPointList *capture;
     bool painting; // gradients are drawn only while painting
+    intptr_t dc;   // the output DC while a paint draws (clipping brackets)
 };
 ChtDrawState &chDrawState();
 int32_t chBindDrawingContext(WGLContext *context);

@@ -29,8 +29,13 @@ constexpr uint8_t kLabelMarginNew = 20;
 constexpr uint8_t kTextStoreFlagsNew = 9;
 constexpr uint8_t kFrameFlagsNew = 243;
 constexpr uint8_t kValueAxisShownNew = 2;
-// Tick labels, title and caption of a new axis are shown.
+// Tick labels, title and caption of a new axis are shown, with major tick
+// marks; the value axes also draw their line and major grid lines, and the
+// category axis its base line where it crosses the value axis.
 constexpr uint8_t kAxisTextsShown = 0x70;
+constexpr uint8_t kCategoryAxisDrawn = kAxisTextsShown | 0x01;
+constexpr uint8_t kValueAxisDrawn = kAxisTextsShown | 0x85;
+constexpr uint8_t kCategoryBaseLine = 0x80;
 constexpr ChtRect32 kElementFrameNew = {60, 25, 435, 225};
 // At most this many bytes of the registry value are read.
 constexpr DWORD kConnectValueBytes = 8;
@@ -88,7 +93,10 @@ ChtInstance *chSetAxisDefaults(ChtInstance *chart) {
         a.field_1 = 1;
         a.field_0 = 0;
         a.byte_16 = 16;
-        a.layout.text_shown = kAxisTextsShown;
+        a.layout.text_shown = i == 0 ? kCategoryAxisDrawn : kValueAxisDrawn;
+        a.second_flags = i == 0 ? kCategoryBaseLine : 0;
+        // A new axis scales itself to the data drawn against it.
+        a.scale.auto_flags = CHT_AUTO_ALL;
     }
     return chart;
 }

@@ -63,8 +63,25 @@ struct ChtAxisLayout {
     uint8_t label_orientation; // 0 flat, 1 staggered, 2 quarter turn, 4 slanted, 5 three quarters
     int32_t widest_label;      // of the last measuring, 0: not known
     uint8_t text_shown;        // bit 4 tick labels, bit 5 title, bit 6 caption
+    uint8_t title_across;      // the title and caption stand across the axis, beside its labels
+    uint8_t caption_placement; // 2: the caption takes no band of its own
     // The plot-dependent rectangles: axis frame, labels, caption, title.
     ChtUnitRect frame_rect, label_rect, caption_rect, title_rect;
+};
+
+// Reference lines of an axis: up to 19 values across the plot.
+constexpr int CHT_REF_LINE_SLOTS = 19;
+struct ChtRefLines {
+    uint8_t flags; // bit 0 lines shown, bit 1 their labels, bit 2 defaults given
+    uint8_t count; // 1..19 once set
+    double values[CHT_REF_LINE_SLOTS];
+};
+
+// Where an axis stands on the device once its ends are placed: the line
+// from axis unit 0 to unit 32767 (device units of the drawing context).
+struct ChtAxisDevice {
+    ChtPoint32 start, end;
+    int32_t length;
 };
 
 struct ChtAxisRecord {
@@ -85,6 +102,10 @@ struct ChtAxisRecord {
     ChtAxisScale scale; // the scale settings and what the layout computed
     ChtAxisStyles styles;
     ChtAxisLayout layout;
+    ChtRefLines ref_lines;
+    uint8_t major_mark, minor_mark; // tick placement: 1 inside, 2 across, others outside
+    uint8_t second_flags;           // bit 7: base lines where the category axis crosses
+    ChtAxisDevice device;
 };
 
 // Plot kind codes of a series.
@@ -179,6 +200,13 @@ constexpr uint32_t CHT_HOST_KIND_OTHER = 0x100000;
 constexpr uint32_t CHT_FINAL_WORD = 9;
 constexpr int CHT_CLASS_NAME_BYTES = 32;
 constexpr int CHT_STYLE_SETTINGS_BYTES = 598;
+
+// The mapping of the device a chart was last painted on.
+struct ChtDeviceMetrics {
+    ChtPoint32 window_origin, window_extent;
+    ChtPoint32 viewport_origin, viewport_extent;
+    int32_t dpi_x, dpi_y; // logical pixels per inch
+};
 
 struct ChtInstance {
     // Layout and chart settings.
@@ -276,7 +304,12 @@ struct ChtInstance {
     int16_t palette_registration;
     uintptr_t memory_handle;
     uint32_t host_window;
-    int32_t metric_scale[4];
+    int32_t metric_scale[4]; // scaled viewport width, height, window width, height
+    ChtDeviceMetrics metrics;
+    int32_t pixel_scale[2];
+    uint8_t device_description[CHT_DEVICE_DESCRIPTION_BYTES];
+    int32_t font_capability; // of the reference DC at the last paint
+    uint8_t host_class_read;
     char host_window_class[CHT_CLASS_NAME_BYTES + 1];
     uint16_t change_counter;
     uint8_t palette_flags[2];

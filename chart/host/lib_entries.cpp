@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "chart/host/engine.h"
+#include "chart/host/paint.h"
 #include "chart/host/seam_layout.h"
 #include "chart/host/seam_model.h"
 
@@ -90,10 +91,11 @@ void ClassProperty(ChtPropertyRecord *record) {
 
 } // namespace
 
-KST_API int32_t LibSize(ChtInstance *chart, uint32_t, ChtRect32 *rect, int32_t extent[2]) {
+KST_API int32_t LibSize(ChtInstance *chart, uint32_t dc, ChtRect32 *rect, int32_t extent[2]) {
     if (!chart)
         return CHT_LIB_NO_INSTANCE;
     ChtChartScope scope(chart);
+    chReadDeviceMetrics(chart, dc);
     ChtRect32 r = chart->chart_rect;
     int32_t e[2] = {chart->extent[0], chart->extent[1]};
     if (r.bottom - r.top == 0 || (chart->host_kind & CHT_HOST_KIND_SCRIVANE)) {

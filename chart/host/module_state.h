@@ -11,6 +11,7 @@
 
 #include "chart/host/instance.h"
 #include "chart/draw/element_walk.h"
+#include "chart/draw/plot_entry.h"
 #include "chart/draw/primitives.h"
 #include "chart/layout/composition_rules.h"
 #include "chart/layout/layout_pass.h"
@@ -43,6 +44,8 @@ struct ChtEngineState {
     // The scratch style of the drawing and its flag.
     uint8_t style_cache_flag;
     uint16_t scratch_style;
+    // Set by the data sheet: the plot keeps to its limits.
+    uint8_t plot_limit;
 };
 
 struct ChtChartStack {
@@ -96,6 +99,7 @@ struct ChtModuleState {
     ChtDrawState draw;
     ChtWalkState walk;
     ChtChartStack stack;
+    ChtPlotDrawers plot_drawers;
 
     // Module start.
     HMODULE runtime_module;

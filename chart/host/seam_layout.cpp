@@ -15,11 +15,3 @@ void chFreeRadarData(ChtInstance *chart) {
 }
 
 void chTerminateLayout(void) {}
-
-int32_t chPaint(ChtInstance *chart, const ChtDeviceInfo *, const ChtGeometry *, int32_t, int32_t) {
-    return chart ? 0 : CHT_LIB_NO_INSTANCE;
-}
-
-void chLayoutWithDevice(ChtInstance *, const ChtDeviceInfo *) {}
-void chSetupGeometry(ChtInstance *, const ChtDeviceInfo *, const ChtGeometry *) {}
-void chInvalidate(ChtInstance *, int32_t) {}

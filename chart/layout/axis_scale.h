@@ -93,3 +93,5 @@ int32_t chValueToPosition(const ChtAxisScale &axis, double value);
 struct ChtInstance;
 constexpr uint8_t CHT_LAYOUT_SCALE_FAILED = 0x40;
 void chComputeChartAxisScale(ChtInstance *chart, int axis, double data_minimum, double data_maximum, int32_t count);
+// What the scale computation and the tick labels read of the chart.
+ChtScaleChart chScaleChartOf(const ChtInstance *chart, int axis);

@@ -11,15 +11,20 @@ bool RadarIndependentScale(const ChtInstance *) { return false; }
 
 } // namespace
 
-void chComputeChartAxisScale(ChtInstance *chart, int axis, double data_minimum, double data_maximum, int32_t count) {
-    if (!chart || axis < 0 || axis >= CHT_AXIS_COUNT)
-        return;
+ChtScaleChart chScaleChartOf(const ChtInstance *chart, int axis) {
     ChtScaleChart c = {};
     c.kind = chart->kind;
     c.variant = chart->variant;
     c.style_flags = chart->style_flags;
-    c.display_byte = chart->axis_shown[axis];
+    c.display_byte = chart->axis_shown[axis % CHT_AXIS_COUNT];
     c.radar_independent = RadarIndependentScale(chart);
+    return c;
+}
+
+void chComputeChartAxisScale(ChtInstance *chart, int axis, double data_minimum, double data_maximum, int32_t count) {
+    if (!chart || axis < 0 || axis >= CHT_AXIS_COUNT)
+        return;
+    const ChtScaleChart c = chScaleChartOf(chart, axis);
     ChtAxisScale &scale = chart->axes[axis].scale;
     scale.axis_number = uint32_t(axis);
     if (!chComputeAxisScale(&scale, c, data_minimum, data_maximum, count))

@@ -3,10 +3,13 @@
 
 #include <cstring>
 
+#include "chart/host/instance.h"
+#include "chart/model/param_props.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/module.h"
 #include "platform/testkit/testkit.h"
+#include "platform/user/paint.h"
 
 namespace charttest {
 
@@ -15,6 +18,9 @@ namespace {
 constexpr intptr_t kReadToken = 1;
 constexpr intptr_t kWriteToken = 2;
 constexpr uint32_t kAttrDefaultRect = 0xF005;
+// The headless device's description (28 bytes) and its resolution.
+constexpr char kHeadlessDescription[CHT_DEVICE_DESCRIPTION_BYTES + 1] = "headless memory DC, 96 dpi  ";
+constexpr uint16_t kHeadlessResolution = 96;
 
 ChartTestHost *Host(uintptr_t host) { return reinterpret_cast<ChartTestHost *>(host); }
 
@@ -83,7 +89,11 @@ uintptr_t Alloc(uintptr_t, uint32_t bytes) {
 void *Lock(uintptr_t, uintptr_t handle) { return GlobalLock(HGLOBAL(uint32_t(handle))); }
 void Unlock(uintptr_t, uintptr_t handle, int32_t) { GlobalUnlock(HGLOBAL(uint32_t(handle))); }
 void Free(uintptr_t, uintptr_t handle) { GlobalFree(HGLOBAL(uint32_t(handle))); }
-int32_t AbortCheck(uintptr_t host) { return Host(host)->abort ? 1 : 0; }
+int32_t AbortCheck(uintptr_t host) {
+    ChartTestHost *h = Host(host);
+    h->polls += 1;
+    return h->abort || (h->abort_on_poll && h->polls >= h->abort_on_poll) ? 1 : 0;
+}
 
 template <typename Fn> ChtHostServiceFn Svc(Fn fn) { return reinterpret_cast<ChtHostServiceFn>(fn); }
 
@@ -119,22 +129,32 @@ bool CopyEngineFiles(const EngineFiles &files) {
         ok = ok && testkit::CopyFromBuild("zchr22en.res");
     if (files.second_language)
         ok = ok && testkit::CopyFromBuild("zchn22en.res");
+    if (files.backgrounds)
+        ok = ok && testkit::CopyFromBuild("zvbkgr.res");
     return ok;
 }
 
 HeadlessDevice::HeadlessDevice(int width, int height) {
-    dc = CreateCompatibleDC(HDC());
-    bitmap = CreateCompatibleBitmap(dc, width, height);
+    // A colour bitmap: one made compatible with the new memory DC would be
+    // monochrome, like the DC's first bitmap.
+    HDC screen = GetDC(nullptr);
+    dc = CreateCompatibleDC(screen);
+    bitmap = CreateCompatibleBitmap(screen, width, height);
+    ReleaseDC(nullptr, screen);
     old = SelectObject(dc, bitmap);
+    // A host paints its window's background before the chart.
+    const RECT all = {0, 0, width, height};
+    FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
     device.output_dc = dc.Value();
-    device.reference_dc = 0;
+    device.reference_dc = dc.Value();
+    std::memcpy(device.description, kHeadlessDescription, sizeof device.description);
     geometry.object = {0, 0, width, height};
     geometry.visible = geometry.object;
     geometry.window = geometry.object;
     geometry.extent_x = width;
     geometry.extent_y = height;
-    geometry.resolution_x = 96;
-    geometry.resolution_y = 96;
+    geometry.resolution_x = kHeadlessResolution;
+    geometry.resolution_y = kHeadlessResolution;
 }
 
 HeadlessDevice::~HeadlessDevice() {
@@ -334,6 +354,8 @@ intptr_t ChartTestHost::Answer(uint16_t code, intptr_t a, intptr_t b) {
         if (b)
             invalidated.push_back(*reinterpret_cast<const ChtRect32 *>(b));
         return 0;
+    case CHT_HOST_COLOR_BLOCK:
+    case CHT_HOST_RELEASE_COLORS:
     case CHT_HOST_RELEASE_DC:
     case CHT_HOST_END_DC:
     case CHT_HOST_CHANGED:
@@ -348,6 +370,41 @@ intptr_t ChartTestHost::Answer(uint16_t code, intptr_t a, intptr_t b) {
         unexpected.push_back(code);
         return 0;
     }
+}
+
+ChtInstance *CreateSampleChart(ChartTestHost &host, uintptr_t *handle) {
+    static constexpr int kRows = 3, kColumns = 4;
+    static constexpr const char *kNames[kColumns + kRows] = {"North",   "South",   "East",   "West",
+                                                             "1st Qtr", "2nd Qtr", "3rd Qtr"};
+    double values[kRows * kColumns] = {20, 10, 15, 12, 30, 25, 27, 29, 25, 15, 21, 17};
+    host.has_new_data = 1;
+    ChtInstance *chart = host.CreateLocked(handle);
+    if (!chart)
+        return nullptr;
+    if (host.lib().LibActivate(chart, CHT_ACTIVATE_NEW) != CHT_LIB_OK) {
+        host.Destroy(*handle, chart);
+        return nullptr;
+    }
+    chart->sheet_flags |= CHT_SHEET_LAYOUT_DECIDED | CHT_SHEET_OWN_DATA;
+    ChtDataBlockRequest block = {1, 1, kColumns, kRows, values};
+    ChtDataLabelRequest labels[kColumns + kRows] = {};
+    char texts[kColumns + kRows][16] = {};
+    ChtParamPropertyRecord records[1 + kColumns + kRows + 1] = {};
+    records[0] = {CHT_PARAM_DATA, 0, 0, 0, reinterpret_cast<intptr_t>(&block), CHT_DATA_BLOCK, 0};
+    for (int i = 0; i < kColumns + kRows; ++i) {
+        const bool series = i < kColumns;
+        std::strncpy(texts[i], kNames[i], sizeof texts[i] - 1);
+        labels[i] = {uint16_t(series ? i + 1 : i - kColumns + 1), 0, texts[i]};
+        records[1 + i] = {CHT_PARAM_DATA,
+                          0,
+                          0,
+                          0,
+                          reinterpret_cast<intptr_t>(&labels[i]),
+                          series ? CHT_DATA_SERIES_LABEL : CHT_DATA_OTHER_LABEL,
+                          0};
+    }
+    host.lib().LibParamPropertySet(chart, records);
+    return chart;
 }
 
 } // namespace charttest

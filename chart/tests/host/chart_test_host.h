@@ -12,7 +12,7 @@
 //   65432/65430 the DC of the headless device, 65431/65429 recorded,
 //   65440/65438/65428 `in_place` rectangles, 65528 attribute 0xF005 `default_rect`
 //   the range requests: `ranges` (range_table.h)
-//   65530, 65527, 65516, 65436, 65515, 65407, 65406: recorded, 0
+//   65530, 65527, 65516, 65436, 65515, 65407, 65406, 64770, 64771: recorded, 0
 //
 // Memory. A host named "" or "Cellix" gets instances in the engine's global
 // memory; every other host gets them from its own allocator (services 7, 9,
@@ -41,6 +41,7 @@ struct EngineFiles {
     bool intl = true;            // zvsiso11.so
     bool language = true;        // zchr22en.res
     bool second_language = true; // zchn22en.res
+    bool backgrounds = true;     // zvbkgr.res, the graphics library's patterns
 };
 
 // Copies the engine and the chosen modules into the test's program directory.
@@ -75,7 +76,9 @@ struct ChartEntries {
 };
 
 // A headless device: a memory DC with a bitmap, and the device and geometry
-// records over it.
+// records over it: the DC as output and reference DC, a 28-byte
+// description; the object, visible and window rectangles all the bitmap,
+// its size as extent and its 96 pixels per inch as resolutions.
 struct HeadlessDevice {
     HDC dc{};
     HBITMAP bitmap{};
@@ -118,6 +121,8 @@ class ChartTestHost {
     intptr_t storage = 1;
     intptr_t has_new_data = 0;
     bool abort = false;
+    int abort_on_poll = 0; // the abort check answers stop from this poll on (0: never)
+    int polls = 0;         // the abort check's calls
     ChtRect32 default_rect = {0, 0, 0, 0};
     bool answer_default_rect = false;
     HDC device_dc{};
@@ -150,5 +155,13 @@ class ChartTestHost {
     size_t read_position_ = 0;
     ChtInterface info_ = {};
 };
+
+// The sample chart the default instance shows: a new chart of the host's
+// own data with the values 20, 10, 15, 12 / 30, 25, 27, 29 / 25, 15, 21, 17
+// (four series over three categories), the series names "North", "South",
+// "East", "West" and the categories "1st Qtr" to "3rd Qtr" (the language
+// library's strings 13000-13006), stored through property 51. Null when it
+// cannot be made.
+ChtInstance *CreateSampleChart(ChartTestHost &host, uintptr_t *handle);
 
 } // namespace charttest

@@ -1,0 +1,65 @@
+// The plot drawing entry: the series of an axis chart drawn in one pass
+// (cursors opened, plot kinds and stacking decided, drawn by kind, data
+// labels and stack totals, cursors closed). The series, label and total
+// drawers are hooks that the series drawing fills; empty ones draw nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "chart/host/instance.h"
+
+// Mode bits of chDrawPlot: the data-label pass, the stack-total pass; the
+// low bits are the pass code of the category pass.
+constexpr uint8_t CHT_PLOT_LABEL_PASS = 8;
+constexpr uint8_t CHT_PLOT_TOTAL_PASS = 16;
+constexpr uint8_t CHT_PLOT_PASS_CODE = 0x07;
+constexpr uint8_t CHT_PLOT_ALL_PASSES = 31;
+// Stacking flags of the chart's style flags, and as plot kind bits.
+constexpr uint16_t CHT_STACK_LINES = 0x80;
+constexpr uint16_t CHT_STACK_BARS = 0x40;
+constexpr uint16_t CHT_STACK_AREAS = 0x20;
+constexpr uint32_t CHT_PLOT_WORK_BYTES = 4096;
+constexpr int CHT_SERIES_OFFSET_PAIRS = 30;
+
+// What one drawing of the plot found and shares with its drawers.
+struct ChtPlotPass {
+    uint8_t mode;
+    uint16_t selection;
+    uint8_t kinds;     // plot kind bits of the shown series
+    uint8_t stacked;   // plot kind bits drawn stacked
+    uint8_t labels;    // union of the shown series' label flags (label pass)
+    bool small_gap;    // a 2D chart's bars with a gap below 5 %
+    int32_t bar_width; // device units
+    void *work;        // the working block (cursors and per-category buffers)
+};
+
+// The drawers of the series, filled by the series drawing; each answers 0,
+// 777 or an error.
+struct ChtPlotDrawers {
+    int32_t (*open_cursors)(ChtInstance *chart, ChtPlotPass *pass);
+    void (*close_cursors)(ChtInstance *chart, ChtPlotPass *pass);
+    int32_t (*build_stack_tables)(ChtInstance *chart, ChtPlotPass *pass);
+    void (*free_stack_tables)(ChtInstance *chart, ChtPlotPass *pass);
+    int32_t (*lines_and_areas)(ChtInstance *chart, ChtPlotPass *pass, uint8_t kind);
+    int32_t (*stacked_bars)(ChtInstance *chart, ChtPlotPass *pass);
+    int32_t (*clustered_bars)(ChtInstance *chart, ChtPlotPass *pass);
+    int32_t (*line_series)(ChtInstance *chart, ChtPlotPass *pass);
+    int32_t (*data_labels)(ChtInstance *chart, ChtPlotPass *pass);
+    int32_t (*stack_totals)(ChtInstance *chart, ChtPlotPass *pass);
+    // One category of a 3D or high-low chart: ranges, coordinate, values
+    // and the category pass.
+    int32_t (*category_pass)(ChtInstance *chart, ChtPlotPass *pass, int32_t category);
+    // The series range drawing of a scatter chart (mode, first, end).
+    int32_t (*series_range)(ChtInstance *chart, int32_t mode, int32_t first, int32_t end);
+};
+ChtPlotDrawers &chPlotDrawers();
+
+// The plot's series; 0, 333, 777 or an error of the series drawing.
+int32_t chDrawPlot(ChtInstance *chart, uint8_t mode, uint16_t selection);
+// For the element walk: clipped to the data area while painting, the axes
+// placed, then a scatter chart's series range or chDrawPlot.
+int32_t chDrawPlotSeries(ChtInstance *chart, uint16_t selection, uint8_t mode);
+// The series range drawing of a scatter chart (a hook until it is built).
+int32_t chDrawSeriesRange(ChtInstance *chart, int32_t mode, int32_t first, int32_t end);
+// The plot kinds drawn stacked for a chart's stacking flags.
+uint8_t chStackedKinds(const ChtInstance *chart);

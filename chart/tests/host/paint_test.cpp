@@ -1,0 +1,221 @@
+// Painting through the component interface: the sample chart drawn into a
+// bitmap, paint kinds, metafile output and pictures, the host's abort.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "chart/host/instance.h"
+#include "chart/tests/host/chart_test_host.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/metafile.h"
+#include "platform/kernel/memory.h"
+#include "platform/kernel/module.h"
+#include "platform/res/resource.h"
+#include "platform/testkit/dc_journal.h"
+#include "platform/testkit/golden.h"
+#include "platform/user/clipboard.h"
+
+using charttest::ChartTestHost;
+
+namespace {
+
+constexpr int kWidth = 500, kHeight = 375;
+constexpr int32_t kCodeRenderFormat = 4;
+constexpr uint16_t kMetaSaveDC = 0x001E;
+constexpr uint16_t kMetaRestoreDC = 0x0127;
+
+const std::string kData = KESTRANE_CHART_TEST_DATA;
+
+class ChartPaintTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(charttest::CopyEngineFiles());
+        ASSERT_TRUE(host.Load());
+        chart = charttest::CreateSampleChart(host, &handle);
+        ASSERT_NE(chart, nullptr);
+    }
+    void TearDown() override {
+        if (chart)
+            host.Destroy(handle, chart);
+    }
+    int32_t Paint(charttest::HeadlessDevice &device, int32_t kind = 1) {
+        return host.lib().LibPaint(chart, &device.device, &device.geometry, kind);
+    }
+    ChartTestHost host;
+    uintptr_t handle = 0;
+    ChtInstance *chart = nullptr;
+};
+
+// One line per shape or text run: kind, points, text.
+std::vector<std::string> Geometry(const testkit::DcJournal &journal, HDC dc) {
+    std::vector<std::string> lines;
+    for (const KstJournalEntry &e : journal.Entries(dc)) {
+        std::ostringstream s;
+        s << int(e.kind);
+        for (const POINT &p : e.points)
+            s << ' ' << p.x << ',' << p.y;
+        if (!e.text.empty())
+            s << " \"" << e.text << '"';
+        lines.push_back(s.str());
+    }
+    return lines;
+}
+
+std::vector<std::string> ReadLines(const std::string &path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#')
+            lines.push_back(line);
+    return lines;
+}
+
+int SavedLevel(HDC dc) {
+    const int level = SaveDC(dc);
+    RestoreDC(dc, level);
+    return level;
+}
+
+struct MetaRecords {
+    std::vector<uint16_t> functions;
+};
+
+INT CollectRecord(HDC, HANDLETABLE *, METARECORD *record, INT, LPARAM data) {
+    reinterpret_cast<MetaRecords *>(data)->functions.push_back(record->rdFunction);
+    return 1;
+}
+
+} // namespace
+
+// The sample chart into 500 x 375: frame of the plot, grid lines, axes, tick
+// marks and labels, axis titles. The geometry file and the golden picture
+// are rewritten with KESTRANE_UPDATE_GOLDENS=1 (see tests/data/README.md).
+TEST_F(ChartPaintTest, TheSampleChartDrawsItsPlotAreaAndAxes) {
+    charttest::HeadlessDevice device(kWidth, kHeight);
+    testkit::DcJournal journal;
+    ASSERT_EQ(Paint(device), 0);
+    const std::vector<std::string> geometry = Geometry(journal, device.dc);
+    const std::string geometry_path = kData + "/sample_chart_500x375.geometry";
+    if (testkit::UpdatingGoldens()) {
+        std::ofstream out(geometry_path);
+        out << "# The DC journal of LibPaint of the sample chart into 500 x 375 (paint_test.cpp):\n"
+               "# journal kind (0 text, 1 line, 4 rectangle), points, text.\n";
+        for (const std::string &line : geometry)
+            out << line << '\n';
+    }
+    EXPECT_EQ(geometry, ReadLines(geometry_path));
+    const std::vector<std::string> texts = journal.Texts();
+    for (const char *label : {"1st Qtr", "2nd Qtr", "3rd Qtr", "0", "35", "X Axis", "Y Axis"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), label), texts.end()) << label;
+    EXPECT_TRUE(testkit::MatchesGolden(device.dc, kData + "/sample_chart_500x375.png", {16, 40}));
+    EXPECT_TRUE(host.unexpected.empty());
+}
+
+TEST_F(ChartPaintTest, LayoutOnlyPaintsLayOutWithoutDrawing) {
+    struct Case {
+        int32_t third;
+        bool lays_out;
+    };
+    for (const Case &c : {Case{5, false}, Case{-1, false}, Case{-2, true}}) {
+        SCOPED_TRACE(c.third);
+        charttest::HeadlessDevice device(kWidth, kHeight);
+        device.geometry.window = {c.third, c.third, c.third, c.third};
+        chart->data_rect = {};
+        testkit::DcJournal journal;
+        EXPECT_EQ(Paint(device, 0), 0);
+        EXPECT_TRUE(journal.Entries(device.dc).empty());
+        EXPECT_EQ(chart->data_rect.w > 0, c.lays_out);
+    }
+    // Unknown paint kinds lay out when needed but draw nothing.
+    charttest::HeadlessDevice device(kWidth, kHeight);
+    testkit::DcJournal journal;
+    EXPECT_EQ(Paint(device, 7), 0);
+    EXPECT_TRUE(journal.Entries(device.dc).empty());
+}
+
+TEST_F(ChartPaintTest, AMetafileKeepsNoDeviceStateAndLeavesALayoutPending) {
+    charttest::HeadlessDevice device(kWidth, kHeight);
+    HDC meta = CreateMetaFileA(nullptr);
+    ASSERT_TRUE(bool(meta));
+    device.device.output_dc = meta.Value();
+    EXPECT_EQ(Paint(device), 0);
+    EXPECT_NE(chart->needs_layout, 0u);
+    HMETAFILE mf = CloseMetaFile(meta);
+    ASSERT_TRUE(bool(mf));
+    MetaRecords records;
+    EnumMetaFile(HDC(), mf, &CollectRecord, reinterpret_cast<LPARAM>(&records));
+    // The paint's own bracket would be the first and the last record (the
+    // plot's clipping inside it saves and restores in pairs).
+    ASSERT_GT(records.functions.size(), 10u);
+    EXPECT_NE(records.functions.front(), kMetaSaveDC);
+    EXPECT_NE(records.functions.back(), kMetaRestoreDC);
+    DeleteMetaFile(mf);
+    // A screen paint after it lays out and leaves nothing pending.
+    charttest::HeadlessDevice screen(kWidth, kHeight);
+    EXPECT_EQ(Paint(screen), 0);
+    EXPECT_EQ(chart->needs_layout, 0u);
+}
+
+TEST_F(ChartPaintTest, TheHostsAbortStopsThePaintAndTheDeviceIsRestored) {
+    charttest::HeadlessDevice device(kWidth, kHeight);
+    const int level = SavedLevel(device.dc);
+    host.polls = 0;
+    host.abort_on_poll = 3;
+    EXPECT_EQ(Paint(device), 777);
+    EXPECT_GE(host.polls, 3);
+    EXPECT_EQ(SavedLevel(device.dc), level);
+    // 777 is no failed layout: the next paint draws.
+    host.abort_on_poll = 0;
+    testkit::DcJournal journal;
+    EXPECT_EQ(Paint(device), 0);
+    EXPECT_FALSE(journal.Texts().empty());
+}
+
+TEST_F(ChartPaintTest, ThePictureRenderPutsAMetafilePictureOnTheClipboard) {
+    charttest::HeadlessDevice device(400, 300);
+    ASSERT_EQ(Paint(device), 0);
+    // The picture format's name is the language library's string 288.
+    HMODULE language = LoadLibraryA("ZCHR22EN.DLL");
+    ASSERT_TRUE(bool(language));
+    char format[64] = "";
+    ASSERT_GT(LoadStringA(language, 288, format, sizeof format), 0);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    intptr_t result = -1;
+    EXPECT_EQ(host.lib().LibGenPurpose(chart, &device.device, nullptr, nullptr, kCodeRenderFormat,
+                                       reinterpret_cast<intptr_t>("no such format"), 0, 0, 0, 0, &result),
+              0);
+    EXPECT_NE(result, 1);
+    EXPECT_EQ(host.lib().LibGenPurpose(chart, &device.device, nullptr, nullptr, kCodeRenderFormat,
+                                       reinterpret_cast<intptr_t>(format), 0, 0, 0, 0, &result),
+              0);
+    EXPECT_EQ(result, 1);
+    HANDLE data = GetClipboardData(CF_METAFILEPICT);
+    ASSERT_TRUE(bool(data));
+    const auto *pict = static_cast<const METAFILEPICT *>(GlobalLock(HGLOBAL(data)));
+    ASSERT_NE(pict, nullptr);
+    EXPECT_EQ(pict->mm, 8);                   // anisotropic
+    EXPECT_EQ(pict->xExt, 400 * 25400 / 960); // hundredths of a millimetre
+    EXPECT_EQ(pict->yExt, 300 * 25400 / 960);
+    EXPECT_TRUE(bool(pict->hMF));
+    GlobalUnlock(HGLOBAL(data));
+    EmptyClipboard();
+    CloseClipboard();
+    FreeLibrary(language);
+}
+
+TEST_F(ChartPaintTest, SizeWithoutAHeightReportsTheDefaultRectangle) {
+    chart->chart_rect = {0, 0, 400, 0};
+    charttest::HeadlessDevice device(kWidth, kHeight);
+    ChtRect32 rect = {};
+    int32_t extent[2] = {-1, -1};
+    EXPECT_EQ(host.lib().LibSize(chart, device.dc.Value(), &rect, extent), 0);
+    EXPECT_EQ(rect.right, 6480);
+    EXPECT_EQ(rect.bottom, 5040);
+    EXPECT_EQ(extent[0], 0);
+    // The device's metrics were read on the way.
+    EXPECT_EQ(chart->metrics.dpi_x, 96);
+}
