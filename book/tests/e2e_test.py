@@ -6,6 +6,9 @@ backend, waits for the book's idle signal (KESTRANE_IDLE_FILE, written when
 the loop would wait after the start-up command ran), looks at the screen
 with xwd, opens Help > About and closes it with Enter, and ends the book
 through File > Exit with xdotool, as a user would. The splash must be gone and the exit code must be 0.
+The book that File New made at the start is saved with File > Save As
+under a name typed into the Save dialog; `almerind` started again with
+that file opens it (its name in the book window's title).
 
     e2e_test.py LAUNCHER
 
@@ -53,6 +56,49 @@ def wait_for_window(display, name, gone=False, timeout=10):
     return None
 
 
+def window_names(display):
+    """The names of the visible windows, for failure messages."""
+    code, out = xdotool(display, "search", "--onlyvisible", "--name", ".")
+    names = []
+    for w in out.split() if code == 0 else []:
+        _, name = xdotool(display, "getwindowname", w)
+        names.append(name.strip())
+    return names
+
+
+def start_book(launcher, env, work, idle, errors, args):
+    """Starts the launcher with an idle file of its own."""
+    env = dict(env, KESTRANE_IDLE_FILE=os.path.join(work, idle))
+    with open(errors, "a") as err:
+        return subprocess.Popen([launcher] + args, env=env, cwd=work, stdout=subprocess.DEVNULL, stderr=err)
+
+
+def wait_idle(display, proc, idle, text):
+    """Waits for the book's first idle signal."""
+    deadline = time.time() + IDLE_TIMEOUT
+    while idle_count(idle) == 0:
+        if proc.poll() is not None:
+            fail(f"almerind ended early ({proc.returncode}):\n{text()}")
+        if time.time() > deadline:
+            fail(f"no idle signal within {IDLE_TIMEOUT} s {window_names(display)}:\n{text()}")
+        time.sleep(0.1)
+
+
+def exit_book(display, window, proc, text):
+    """File > Exit; the program must end with 0."""
+    xdotool(display, "windowfocus", "--sync", window)
+    xdotool(display, "key", "--window", window, "alt+f")
+    time.sleep(0.3)
+    xdotool(display, "key", "--window", window, "x")
+    try:
+        code = proc.wait(EXIT_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        fail(f"almerind did not end within {EXIT_TIMEOUT} s after File > Exit:\n{text()}")
+    if code != 0:
+        fail(f"almerind ended with {code}:\n{text()}")
+
+
 def main():
     if len(sys.argv) != 2:
         fail("usage: e2e_test.py LAUNCHER")
@@ -62,27 +108,19 @@ def main():
     xvfb, display = start_xvfb()
     proc = None
     try:
-        idle = os.path.join(work, "idle")
-        env = dict(os.environ, DISPLAY=display, KESTRANE_IDLE_FILE=idle,
-                   KESTRANE_SETTINGS_DIR=os.path.join(work, "settings"), KESTRANE_TEMP_DIR=os.path.join(work, "tmp"))
+        env = dict(os.environ, DISPLAY=display, KESTRANE_SETTINGS_DIR=os.path.join(work, "settings"),
+                   KESTRANE_TEMP_DIR=os.path.join(work, "tmp"), KESTRANE_DATA_DIR=os.path.join(work, "data"))
         env.pop("KESTRANE_DISPLAY", None)
-        for d in ("settings", "tmp"):
+        for d in ("settings", "tmp", "data"):
             os.makedirs(os.path.join(work, d), exist_ok=True)
         errors = os.path.join(work, "stderr.txt")
-        with open(errors, "w") as err:
-            proc = subprocess.Popen([launcher], env=env, cwd=work, stdout=subprocess.DEVNULL, stderr=err)
 
         def text():
             with open(errors) as f:
                 return f.read()
 
-        deadline = time.time() + IDLE_TIMEOUT
-        while idle_count(idle) == 0:
-            if proc.poll() is not None:
-                fail(f"almerind ended early ({proc.returncode}):\n{text()}")
-            if time.time() > deadline:
-                fail(f"no idle signal within {IDLE_TIMEOUT} s:\n{text()}")
-            time.sleep(0.1)
+        proc = start_book(launcher, env, work, "idle", errors, [])
+        wait_idle(display, proc, os.path.join(work, "idle"), text)
         code, out = xdotool(display, "search", "--onlyvisible", "--name", "^" + TITLE)
         if code != 0 or not out:
             fail("the book window is not on the screen")
@@ -91,7 +129,7 @@ def main():
         # program's only window on screen.
         code, shown = xdotool(display, "search", "--onlyvisible", "--class", "kestrane")
         if len(shown.split()) != 1:
-            fail(f"windows on screen besides the book window: {shown.split()}")
+            fail(f"windows on screen besides the book window: {window_names(display)}")
         png = os.path.join(work, "book.png")
         width, height, pixels = screenshot(display, window, png)
         if width < 400 or height < 300:
@@ -116,17 +154,42 @@ def main():
         xdotool(display, "key", "--window", about, "Return")
         if not wait_for_window(display, "^About Almerind", gone=True):
             fail("the About box stayed after Enter")
+        # File New ran at the start: the untitled book is saved under a
+        # name typed into the Save dialog, then the book ends.
+        if not wait_for_window(display, "^" + TITLE + r" - \[Untitled\]$"):
+            fail(f"no untitled book after the start:\n{text()}")
         xdotool(display, "windowfocus", "--sync", window)
         xdotool(display, "key", "--window", window, "alt+f")
         time.sleep(0.3)
-        xdotool(display, "key", "--window", window, "x")
-        try:
-            code = proc.wait(EXIT_TIMEOUT)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            fail(f"almerind did not end within {EXIT_TIMEOUT} s after File > Exit:\n{text()}")
-        if code != 0:
-            fail(f"almerind ended with {code}:\n{text()}")
+        xdotool(display, "key", "--window", window, "a")
+        dialog = wait_for_window(display, "^Save As$")
+        if not dialog:
+            fail(f"File > Save As showed no Save dialog:\n{text()}")
+        book = os.path.join(work, "letter")
+        time.sleep(1)  # the dialog takes its keys once it has set its focus
+        xdotool(display, "windowfocus", "--sync", dialog)
+        # The name field starts with the filter's pattern: it is replaced.
+        xdotool(display, "key", "--window", dialog, "End", "shift+Home", "BackSpace")
+        xdotool(display, "type", "--window", dialog, book)
+        time.sleep(1)
+        # OK is clicked (dialog units 208, 6, 50 x 14: about 350, 42 in the
+        # window).
+        xdotool(display, "mousemove", "--window", dialog, "350", "42", "click", "1")
+        saved = book + ".AL4"
+        if not wait_for_window(display, "^" + TITLE + r" - \[.*letter\.AL4\]$", timeout=30):
+            fail(f"the saved book's name is not in the title {window_names(display)}:\n{text()}")
+        if not os.path.exists(saved):
+            fail(f"Save As wrote no {saved}:\n{text()}")
+        exit_book(display, window, proc, text)
+        # Started again with that file, the book opens it.
+        # (Named as the user would in that folder: "/" starts a switch on
+        # the book's command line.)
+        proc = start_book(launcher, env, work, "idle2", errors, [os.path.basename(saved)])
+        wait_idle(display, proc, os.path.join(work, "idle2"), text)
+        window = wait_for_window(display, "^" + TITLE + r" - \[.*letter\.AL4\]$")
+        if not window:
+            fail(f"almerind {saved} did not open it:\n{text()}")
+        exit_book(display, window, proc, text)
         print("e2e: passed")
     finally:
         if proc and proc.poll() is None:
