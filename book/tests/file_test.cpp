@@ -589,6 +589,26 @@ TEST_F(BookFiles, TheDeferredRebuildMergesRequestsForASection) {
     EXPECT_EQ(g_rebuilt.flags, 5u);
 }
 
+TEST_F(BookFiles, ANewBookNeverReplacesAnExistingFile) {
+    std::string path, before;
+    int32_t result = -1;
+    RunBook([&](HWND window) {
+        path = MakeBook("kept.AL4");
+        before = Bytes(path);
+        VIRTUALFILE place{};
+        RsSetFileNameText(&place, nullptr, path.c_str());
+        EVENTPARMBLOCK block{};
+        block.hwnd = window;
+        block.lParam = reinterpret_cast<LPARAM>(&place);
+        STATICEVENTDATA data{};
+        result = Book_OnFileNew(&block, &data);
+        RsReleaseFileName(&place);
+        PlClearError();
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Bytes(path), before);
+}
+
 TEST_F(BookFiles, AnOpenPasswordLongerThanItsBufferIsRefused) {
     int32_t result = -1;
     RunBook([&](HWND window) {
