@@ -32,8 +32,6 @@ struct TurnRequest {
     int32_t page;
 };
 
-bool IsCover(PSECTIONINST s) { return s->dwSectionType == DBID_FRONTCOVER || s->dwSectionType == DBID_BACKCOVER; }
-
 int32_t TurnToDivider(HWND window, PSECTIONINST divider, bool back) {
     if (!divider)
         return Book_TurnTo(window, back ? kTurnFront : kTurnBackCover, nullptr, 0, back ? 1 : 0) ? PUMP_CONTINUE
@@ -53,7 +51,7 @@ int32_t SectionKey(HWND window, PBOOKINST inst, bool back) {
     if (!current)
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "current section");
     PSECTIONINST from = current;
-    if (!IsCover(current)) {
+    if (!ShellIsCover(current)) {
         PSECTIONINST divider = BookGetDividerFromSection(window, current);
         if (!divider)
             return PUMP_CONTINUE;

@@ -55,8 +55,6 @@ bool Flags(PSECTIONINST s, uint32_t *flags) {
     return true;
 }
 
-bool IsCover(PSECTIONINST s) { return s->dwSectionType == DBID_FRONTCOVER || s->dwSectionType == DBID_BACKCOVER; }
-
 // A click or drag in progress completes before a section is queued.
 void WaitForButtons(HWND window) {
     while ((GetKeyState(VK_LBUTTON) < 0 || GetKeyState(VK_RBUTTON) < 0) && GetActiveWindow() == window) {
@@ -125,7 +123,7 @@ int32_t FillSectionList(PEVENTPARMBLOCK block, PSTATICEVENTDATA data, const List
     PSECTIONTYPE bound = divider ? divider->dividedType : nullptr;
     bool eligible = (request->typeFilter == 0 && s->fDivider) ||
                     (s->fDivider && bound && bound->dwSectionType == request->typeFilter) ||
-                    (request->includeCovers && IsCover(s));
+                    (request->includeCovers && ShellIsCover(s));
     if (!eligible)
         return PUMP_CONTINUE;
     if (bound && bound->dwSectionType == DBID_FALLBACK && !request->includeFallback)
@@ -198,7 +196,7 @@ bool Bind(HWND window, PSECTIONINST s, PSECTIONTYPE type) {
     uint32_t flags = 0;
     if (!Flags(s, &flags))
         return false;
-    if (s->fDivider || IsCover(s) || ((flags & kGrouped) && !(flags & kShownThrough)))
+    if (s->fDivider || ShellIsCover(s) || ((flags & kGrouped) && !(flags & kShownThrough)))
         return true;
     // A content section binds the divider before it (grouped sections leave
     // it bound to the first of their group).

@@ -19,6 +19,10 @@ inline VIRTUALFILE *ShellOpenFile(PBOOKINST inst) { return reinterpret_cast<VIRT
 inline VIRTUALFILE *ShellRequestedFile(PBOOKINST inst) { return reinterpret_cast<VIRTUALFILE *>(&inst->vfRequested); }
 inline VIRTUALFILE *ShellFileWord(uintptr_t word) { return reinterpret_cast<VIRTUALFILE *>(word); }
 
+inline bool ShellIsCover(PSECTIONINST s) {
+    return s->dwSectionType == DBID_FRONTCOVER || s->dwSectionType == DBID_BACKCOVER;
+}
+
 // A copy of a descriptor with a block of its own (an empty source gives an
 // empty copy); the old block of the target is released.
 BOOL ShellCopyFileName(VIRTUALFILE *to, const VIRTUALFILE *from);
