@@ -11,6 +11,7 @@
 #include "chart/draw/axis_draw.h"
 #include "chart/draw/axis_geometry.h"
 #include "chart/draw/element_walk.h"
+#include "chart/draw/grid_lines.h"
 #include "chart/draw/text_boxes.h"
 #include "chart/host/seam_data.h"
 #include "chart/layout/tick_marks.h"
@@ -152,4 +153,52 @@ TEST_F(AxisDrawing, ASlantedLabelTakesASquareOfItsWidthTimes0707) {
     const int32_t side = int32_t(std::trunc(0.707 * w));
     EXPECT_EQ(labels[0].bounds.right - labels[0].bounds.left, side);
     EXPECT_EQ(labels[0].bounds.bottom - labels[0].bounds.top, side);
+}
+
+TEST_F(AxisDrawing, ATitleWiderThanItsRectangleLosesItsEnd) {
+    ChtAxisRecord &a = chart->axes[0];
+    chSheetSetCellText(chart->data_sheet, CHT_ITEM_AXIS_TITLE, 0, "Quarters of the year", 1);
+    const int32_t full = chTextWidth("Quarters of the year", a.styles.title_text);
+    ASSERT_GT(full, 40);
+    struct Case {
+        int32_t rect_width;
+        bool cut;
+    };
+    for (const Case &c : {Case{400, false}, Case{40, true}}) {
+        SCOPED_TRACE(c.rect_width);
+        g_seen.clear();
+        a.layout.title_rect = Units(0, 260, c.rect_width, 30);
+        ASSERT_EQ(chDrawAxisTitle(chart, a), 0);
+        const std::vector<Seen> titles = Of(CHT_KIND_AXIS_TITLE);
+        ASSERT_EQ(titles.size(), 1u);
+        const int32_t w = titles[0].bounds.right - titles[0].bounds.left;
+        if (c.cut) {
+            EXPECT_LE(w, c.rect_width);
+            EXPECT_GT(w, 0);
+        } else {
+            EXPECT_EQ(w, full);
+        }
+    }
+}
+
+TEST_F(AxisDrawing, AReferenceValueOutsideTheRangeDrawsNeitherLineNorLabel) {
+    ChtAxisRecord &v = chart->axes[1];
+    v.scale.scale_minimum = 0;
+    v.scale.scale_maximum = 40;
+    v.scale.scale_range = 40;
+    v.ref_lines.count = 2;
+    v.ref_lines.values[0] = 55;
+    v.ref_lines.values[1] = 20;
+    ASSERT_EQ(chDrawRefLines(chart, v, chart->axes[0]), 0);
+    ASSERT_EQ(chDrawRefLineLabels(chart, v), 0);
+    const std::vector<Seen> lines = Of(CHT_KIND_MAJOR_GRID + 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].item, CHT_REF_LINE_ITEM + 1);
+    // The line runs across the plot at 20 of 0..40.
+    EXPECT_EQ(lines[0].bounds.left, 50);
+    EXPECT_EQ(lines[0].bounds.right, 350);
+    EXPECT_EQ(lines[0].bounds.top, chAxisPoint(v, chValueToAxisUnit(v, 20)).y);
+    const std::vector<Seen> labels = Of(CHT_KIND_TICK_LABELS + 1);
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0].item, 1);
 }
