@@ -160,11 +160,14 @@ void HitBegin() {
 void HitEnd() {
     ChtWalkState &w = W();
     WGLContext *c = Context();
-    if (c)
+    if (c) {
         WGLSSetDrawMode(c, w.saved_draw_mode);
-    if (c && w.saved_dc) {
         WGLSResetNativeContext(c);
-        WGLSSetNativeContext(c, w.saved_dc);
+        // A context that had no DC (between paints) is detached again.
+        if (w.saved_dc)
+            WGLSSetNativeContext(c, w.saved_dc);
+        else
+            WGLSetNativeContext(c, HDC());
     }
     w.saved_dc = HDC();
 }

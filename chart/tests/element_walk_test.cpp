@@ -396,6 +396,13 @@ TEST_F(DrawnHits, ALineIsHitByItsPixelsAndTheChartsContextComesBack) {
         }
         EXPECT_EQ(WGLGetNativeContext(context), dc);
     }
+    // A context without a DC (between paints) is left without one.
+    WGLSetNativeContext(context, HDC());
+    g_line_x = 100;
+    EXPECT_EQ(chHitTestElements(chart, 100, 100), 0);
+    EXPECT_NE(chHitElement(), nullptr);
+    EXPECT_FALSE(WGLGetNativeContext(context));
+    WGLSSetNativeContext(context, dc);
     // Painting draws the line on the chart's own DC; with the debug
     // outline every drawn element's bounds are outlined too.
     g_line_x = 100;
