@@ -28,6 +28,17 @@ class RecordCacheTest : public RecordsTest {
         FoundSetHooksTable() = FoundSetHooks{};
     }
     RecordCacheCounters Counters() { return GetRecordCacheCounters(set_); }
+    // Customers 4-150 added to the fixture's three, more than the cache keeps,
+    // and the document opened again over them.
+    void GrowTo150Customers() {
+        TableHandle *c = OpenTable("cust.dbf");
+        ASSERT_NE(c, nullptr);
+        for (int i = 4; i <= 150; ++i)
+            ASSERT_NO_FATAL_FAILURE(Insert(c, i, ("N" + std::to_string(i)).c_str(), nullptr));
+        XCloseTable(c);
+        Reopen();
+        InstallRecordCaches();
+    }
 };
 
 TEST_F(RecordCacheTest, AWalkReadsEachRecordFromTheDriverOnce) {
@@ -93,13 +104,7 @@ TEST_F(RecordCacheTest, ChildRecordsAreCachedPerParent) {
 }
 
 TEST_F(RecordCacheTest, The101stRecordPagesOutAndComesBack) {
-    TableHandle *c = OpenTable("cust.dbf");
-    ASSERT_NE(c, nullptr);
-    for (int i = 4; i <= 150; ++i)
-        ASSERT_NO_FATAL_FAILURE(Insert(c, i, ("N" + std::to_string(i)).c_str(), nullptr));
-    XCloseTable(c);
-    Reopen();
-    InstallRecordCaches();
+    ASSERT_NO_FATAL_FAILURE(GrowTo150Customers());
     ASSERT_EQ(ReadFirstRecordForObject(record_, kCustomers), 1);
     int n = 1;
     while (ReadNextRecordForObject(record_, kCustomers))
@@ -156,13 +161,7 @@ TEST_F(RecordCacheTest, AWrittenRecordIsReadAgain) {
 }
 
 TEST_F(RecordCacheTest, PinnedRecordsStayWhenTheCacheIsTrimmed) {
-    TableHandle *c = OpenTable("cust.dbf");
-    ASSERT_NE(c, nullptr);
-    for (int i = 4; i <= 150; ++i)
-        ASSERT_NO_FATAL_FAILURE(Insert(c, i, ("N" + std::to_string(i)).c_str(), nullptr));
-    XCloseTable(c);
-    Reopen();
-    InstallRecordCaches();
+    ASSERT_NO_FATAL_FAILURE(GrowTo150Customers());
     // Each record read is pinned; the display lets go of those before it.
     ASSERT_EQ(ReadFirstRecordForObject(record_, kCustomers), 1);
     EXPECT_EQ(RecordPinCount(record_, kCustomers), 1);
