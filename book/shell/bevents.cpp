@@ -91,7 +91,49 @@ int32_t EnterKey(HWND window) {
     return PUMP_CONTINUE;
 }
 
+// The new-entry request of event 5439: section, record to edit (none for
+// a new entry), then zeros.
+struct EntryRequest {
+    PSECTIONINST section;
+    MEMREC *record;
+    uintptr_t reserved[4];
+};
+
 } // namespace
+
+int32_t CALLBACK Book_OnEditEdit(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    HWND window = block->hwnd;
+    int32_t cancelled = PumpRaiseObjectEvent(window, BE_CANCELMODE, kCancelAll, 0, nullptr, nullptr);
+    if (cancelled != PUMP_CONTINUE)
+        return cancelled;
+    PPUMPFOCUS focus = PumpGetFocusObject(window);
+    MEMREC *record = focus ? focus->record : nullptr;
+    PSECTIONINST section = record ? Book_GetSectionFromRecord(window, record) : nullptr;
+    if (!section)
+        return PUMP_FAILED;
+    // (The record lock of the edit comes with the record locks; until then
+    // the reference alone is held.)
+    if (!RsAddRecordRef(record))
+        return PUMP_FAILED;
+    EntryRequest request{section, record, {}};
+    int32_t shown =
+        PumpRaiseObjectEvent(window, BE_SHOWINSERTDIALOG, 0, reinterpret_cast<LPARAM>(&request), nullptr, nullptr);
+    // A handler that took the request (1) keeps the reference.
+    if (shown != PUMP_CONTINUE)
+        RsReleaseRecord(record, 0);
+    return shown == PUMP_FAILED ? PUMP_FAILED : PUMP_CONTINUE;
+}
+
+int32_t CALLBACK Book_OnEditInsert(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    HWND window = block->hwnd;
+    int32_t cancelled = PumpRaiseObjectEvent(window, BE_CANCELMODE, kCancelAll, 0, nullptr, nullptr);
+    if (cancelled != PUMP_CONTINUE)
+        return cancelled;
+    EntryRequest request{reinterpret_cast<PSECTIONINST>(data->word5), nullptr, {}};
+    int32_t shown =
+        PumpRaiseObjectEvent(window, BE_SHOWINSERTDIALOG, 0, reinterpret_cast<LPARAM>(&request), nullptr, nullptr);
+    return shown == PUMP_HANDLED ? PUMP_HANDLED : shown ? PUMP_CONTINUE : PUMP_FAILED;
+}
 
 int32_t CALLBACK Book_OnFileChange(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     HWND window = block->hwnd;

@@ -609,6 +609,43 @@ TEST_F(BookFiles, ANewBookNeverReplacesAnExistingFile) {
     EXPECT_EQ(Bytes(path), before);
 }
 
+struct EntrySeen {
+    int count = 0;
+    PSECTIONINST section = nullptr;
+    MEMREC *record = nullptr;
+};
+EntrySeen g_entry;
+
+int32_t CALLBACK NoteEntry(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    ++g_entry.count;
+    auto *words = reinterpret_cast<void **>(block->lParam);
+    g_entry.section = static_cast<PSECTIONINST>(words[0]);
+    g_entry.record = static_cast<MEMREC *>(words[1]);
+    return PUMP_HANDLED;
+}
+
+TEST_F(BookFiles, InsertingAnEntryAsksForTheDialogOfItsSection) {
+    g_entry = EntrySeen{};
+    int32_t inserted = -1, edited = -1;
+    SECTIONINST section{};
+    RunBook([&](HWND window) {
+        PumpAddEventEvent(window, BE_SHOWINSERTDIALOG, PUMP_POS_FRONT, nullptr, NoteEntry, nullptr);
+        EVENTPARMBLOCK block{};
+        block.hwnd = window;
+        STATICEVENTDATA data{};
+        data.word5 = reinterpret_cast<uintptr_t>(&section);
+        inserted = Book_OnEditInsert(&block, &data);
+        // Without a focused entry there is nothing to edit.
+        edited = Book_OnEditEdit(&block, &data);
+        PlClearError();
+    });
+    EXPECT_EQ(inserted, PUMP_HANDLED);
+    EXPECT_EQ(g_entry.count, 1);
+    EXPECT_EQ(g_entry.section, &section);
+    EXPECT_EQ(g_entry.record, nullptr);
+    EXPECT_EQ(edited, PUMP_FAILED);
+}
+
 TEST_F(BookFiles, AnOpenPasswordLongerThanItsBufferIsRefused) {
     int32_t result = -1;
     RunBook([&](HWND window) {

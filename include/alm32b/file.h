@@ -84,6 +84,13 @@ BOOK_API int32_t CALLBACK Book_OnRebuildSections(PEVENTPARMBLOCK block, PSTATICE
 BOOK_API int32_t CALLBACK Book_OnContentsChanged(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOK_API PSECTIONINST Book_GetSectionFromRecord(HWND window, MEMREC *record);
 
+// ---- Entries ---------------------------------------------------------------------
+
+// Command 2013 (edit the focused entry) and 4001 (insert an entry into the
+// section in the static data's word5): both raise event 5439.
+BOOK_API int32_t CALLBACK Book_OnEditEdit(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Book_OnEditInsert(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+
 // ---- Page turns (until page turning exists) ---------------------------------------
 
 // A turn request: kind, section (or none), page and side. Until the page
