@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,27 @@ struct FoundSetList;
 struct FindExecution;
 struct ATableDescriptor;
 
+namespace dataobj {
+
+// Values made during one part test, in slots kept from test to test (and
+// from run to run) so that records are tested without allocating. A slot's
+// bytes stay where they are until the next clear.
+struct ValueStore {
+    std::deque<std::vector<uint8_t>> slots;
+    size_t used = 0;
+    std::vector<uint8_t> &Next() {
+        if (used == slots.size())
+            slots.emplace_back();
+        std::vector<uint8_t> &v = slots[used++];
+        if (v.capacity() > 65536)
+            std::vector<uint8_t>().swap(v); // a long value does not stay held
+        v.clear();
+        return v;
+    }
+};
+
+} // namespace dataobj
+
 struct FindCompositeRecord {
     struct Entry {
         uint16_t table = 0;
@@ -26,8 +48,11 @@ struct FindCompositeRecord {
         uint32_t recordSize = 0;
         bool direct = false;       // current is the driver's own record (XDirectConvFld)
         uint8_t directId[16] = {}; // the direct record's record ID
+        int8_t caseSensitive = -1; // the table's case rule once asked, else -1
     };
     std::vector<Entry> entries;
+    dataobj::ValueStore values; // lent to one evaluation at a time over these records
+    bool valuesLent = false;
 };
 
 namespace dataobj {

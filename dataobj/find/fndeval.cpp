@@ -75,48 +75,55 @@ namespace {
 constexpr int32_t kMemoCacheFull = kDbNoMemory;
 constexpr int kMaxCalcDepth = 16;
 
-// Values made during one part test, in slots kept from test to test (and,
-// through a per-thread pool, from run to run) so that records are tested
-// without allocating. A slot's bytes stay where they are until the next
-// clear.
-struct ValueStore {
-    std::deque<std::vector<uint8_t>> slots;
-    size_t used = 0;
-    std::vector<uint8_t> &Next() {
-        if (used == slots.size())
-            slots.emplace_back();
-        std::vector<uint8_t> &v = slots[used++];
-        if (v.capacity() > 65536)
-            std::vector<uint8_t>().swap(v); // a long value does not stay held
-        v.clear();
-        return v;
-    }
-};
-
 thread_local std::vector<std::unique_ptr<ValueStore>> g_freeStores;
 
+// The value store of one evaluation, taken when the first value is made:
+// the composite record's own when it is free (a scan tests every record
+// through it without a look-up of the thread's pool), else one from the
+// thread's pool.
 class StoreLease {
   public:
-    StoreLease() {
-        if (g_freeStores.empty()) {
-            store_ = std::make_unique<ValueStore>();
-        } else {
-            store_ = std::move(g_freeStores.back());
-            g_freeStores.pop_back();
-        }
-        store_->used = 0;
-    }
+    explicit StoreLease(FindCompositeRecord *const *home) : home_(home) {}
     StoreLease(const StoreLease &) = delete;
     StoreLease &operator=(const StoreLease &) = delete;
     ~StoreLease() {
-        if (g_freeStores.size() < 8)
-            g_freeStores.push_back(std::move(store_));
+        if (lentBy_)
+            lentBy_->valuesLent = false;
+        else if (owned_ && g_freeStores.size() < 8)
+            g_freeStores.push_back(std::move(owned_));
     }
-    std::vector<uint8_t> &Next() { return store_->Next(); }
-    void Clear() { store_->used = 0; }
+    std::vector<uint8_t> &Next() {
+        if (!store_)
+            Take();
+        return store_->Next();
+    }
+    void Clear() {
+        if (store_)
+            store_->used = 0;
+    }
 
   private:
-    std::unique_ptr<ValueStore> store_;
+    void Take() {
+        FindCompositeRecord *home = *home_;
+        if (home && !home->valuesLent) {
+            home->valuesLent = true;
+            lentBy_ = home;
+            store_ = &home->values;
+        } else {
+            if (g_freeStores.empty()) {
+                owned_ = std::make_unique<ValueStore>();
+            } else {
+                owned_ = std::move(g_freeStores.back());
+                g_freeStores.pop_back();
+            }
+            store_ = owned_.get();
+        }
+        store_->used = 0;
+    }
+    FindCompositeRecord *const *home_;
+    FindCompositeRecord *lentBy_ = nullptr;
+    std::unique_ptr<ValueStore> owned_;
+    ValueStore *store_ = nullptr;
 };
 
 // State of one FndEvalAll (or condition) run.
@@ -129,8 +136,8 @@ struct Eval {
     uint16_t mainTable = 0;
     AJoin *join = nullptr;
     int depth = 0;
-    int32_t error = 0;  // first error met inside a value fetch
-    StoreLease storage; // values made during one part test
+    int32_t error = 0;              // first error met inside a value fetch
+    StoreLease storage{&composite}; // values made during one part test
 };
 
 // A value in its natural form: number double, date/time u32, bool u16, text
@@ -518,6 +525,17 @@ bool TableCaseSensitive(AJoin *join, uint16_t table) {
     return t && t->handle && XGetCaseSensitivity(t->handle, &flag) == 0 && flag;
 }
 
+// The table's case rule, asked of the driver once per composite record.
+bool TableCaseSensitive(Eval &ev, uint16_t table) {
+    FindCompositeRecord::Entry *e = ev.composite ? EntryOf(ev.composite, table) : nullptr;
+    if (e && e->caseSensitive >= 0)
+        return e->caseSensitive != 0;
+    const bool cs = TableCaseSensitive(ev.join, table);
+    if (e)
+        e->caseSensitive = cs ? 1 : 0;
+    return cs;
+}
+
 int32_t EvalChain(Eval &ev, int32_t start, bool skipAnswered, bool allRequests) {
     const uint8_t *b = ev.find;
     const int32_t parts = Rd16(b, kFbParts);
@@ -538,7 +556,7 @@ int32_t EvalChain(Eval &ev, int32_t start, bool skipAnswered, bool allRequests) 
         const uint8_t *p = PartAt(b, static_cast<uint32_t>(i));
         const uint16_t table = Rd16(p, kFpTable);
         if (table != prevTable) {
-            cs = TableCaseSensitive(ev.join, table);
+            cs = TableCaseSensitive(ev, table);
             prevTable = table;
         }
         const int32_t r = TestPart(ev, p, cs);

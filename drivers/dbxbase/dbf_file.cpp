@@ -446,10 +446,9 @@ uint32_t DayNumber(int32_t y, int32_t m, int32_t d) {
     if (d > kDays[m - 1] + (m == 2 && leap ? 1 : 0))
         return 0;
     // Days before the year, then before the month, counted from 1 January of year 1.
-    int64_t yy = y - 1;
-    int64_t days = yy * 365 + yy / 4 - yy / 100 + yy / 400;
-    for (int i = 0; i < m - 1; ++i)
-        days += kDays[i] + (i == 1 && leap ? 1 : 0);
+    static const int kBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    const int64_t yy = y - 1;
+    const int64_t days = yy * 365 + yy / 4 - yy / 100 + yy / 400 + kBefore[m - 1] + (m > 2 && leap ? 1 : 0);
     return static_cast<uint32_t>(days + d);
 }
 
