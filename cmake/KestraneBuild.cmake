@@ -66,12 +66,32 @@ if(KESTRANE_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 if(KESTRANE_FUZZ)
-    # Every object carries coverage so that libFuzzer sees into the libraries;
-    # only the fuzz executables link the fuzzer's main.
+    # Every library object carries coverage so that libFuzzer sees into the
+    # libraries; only the fuzz executables link the fuzzer's main. The test
+    # programs of KESTRANE_FUZZ_TESTS run on the same libraries: the
+    # sanitizer runtime answers the coverage calls there and counts nothing.
     add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
-    set(KESTRANE_TESTS OFF)
+    if(NOT KESTRANE_FUZZ_TESTS)
+        set(KESTRANE_TESTS OFF)
+    endif()
 endif()
+
+# kestrane_uninstrumented(TARGET...)
+#   Drops the sanitizer and coverage options from targets created in this
+#   directory: for build-time tools, which run at every build step that
+#   needs them and are tested through their own instrumented library.
+function(kestrane_uninstrumented)
+    foreach(target IN LISTS ARGN)
+        foreach(property COMPILE_OPTIONS LINK_OPTIONS)
+            get_target_property(options ${target} ${property})
+            if(options)
+                list(FILTER options EXCLUDE REGEX "sanitize")
+                set_target_properties(${target} PROPERTIES ${property} "${options}")
+            endif()
+        endforeach()
+    endforeach()
+endfunction()
 
 # The program directory: the program, shared libraries, plug-ins, compiled
 # resource modules and default settings files all land in bin/.
@@ -156,7 +176,7 @@ endfunction()
 # The test programs' own sources (not the libraries they test) may be
 # compiled with another optimisation level: with the sanitizers, GoogleTest's
 # assertions make a test source several times dearer to compile than a
-# library source. scripts/test's lean build passes -Og; empty: as the rest.
+# library source. scripts/test's lean build passes -O0; empty: as the rest.
 set(KESTRANE_TEST_OPTIMIZE "" CACHE STRING "Optimisation flag for the test programs' own sources")
 
 # kestrane_test(NAME SOURCES ... [LIBS ...] [DEPENDS targets...])
@@ -173,6 +193,13 @@ function(kestrane_test name)
     target_link_libraries(${name} PRIVATE kst_testkit_main ${A_LIBS})
     if(KESTRANE_TEST_OPTIMIZE)
         target_compile_options(${name} PRIVATE ${KESTRANE_TEST_OPTIMIZE})
+    endif()
+    if(KESTRANE_FUZZ)
+        # The fuzzer's coverage is for the libraries; a test's own sources
+        # only pay its compile time.
+        get_target_property(options ${name} COMPILE_OPTIONS)
+        list(TRANSFORM options REPLACE "^-fsanitize=fuzzer-no-link," "-fsanitize=")
+        set_target_properties(${name} PROPERTIES COMPILE_OPTIONS "${options}")
     endif()
     if(A_DEPENDS)
         add_dependencies(${name} ${A_DEPENDS})

@@ -81,6 +81,15 @@ UINT_PTR CallHook(FileDlg &f, HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     return f.ofn->lpfnHook(dlg, msg, wp, lp);
 }
 
+// Explorer style: the custom child dialog's procedure runs the caller's
+// hook, called through its own type (a hook is not a dialog procedure).
+INT_PTR CALLBACK ExplorerChildProc(HWND child, UINT msg, WPARAM wp, LPARAM lp) {
+    FileDlg *f = Find(GetParent(child));
+    if (!f || !(f->ofn->Flags & OFN_ENABLEHOOK) || !f->ofn->lpfnHook)
+        return FALSE;
+    return static_cast<INT_PTR>(f->ofn->lpfnHook(child, msg, wp, lp));
+}
+
 // Explorer style: a WM_NOTIFY to the child dialog; its DWL_MSGRESULT.
 LRESULT NotifyChild(FileDlg &f, HWND dlg, UINT code) {
     if (!f.explorer || !f.child)
@@ -569,7 +578,7 @@ BOOL Run(LPOPENFILENAMEA o, bool save) {
         c.y = 134;
         if (!custom)
             c.cx = c.cy = 0;
-        DLGPROC proc = (o->Flags & OFN_ENABLEHOOK) ? reinterpret_cast<DLGPROC>(o->lpfnHook) : nullptr;
+        DLGPROC proc = (o->Flags & OFN_ENABLEHOOK) ? ExplorerChildProc : nullptr;
         f.child = CreateDialogFromTemplate(inst, c, dlg, proc, reinterpret_cast<LPARAM>(o), false);
         if (f.child) {
             RECT cr, wr;
