@@ -5,11 +5,15 @@
 // Stack measurement. At load the engine fills a region of the loading
 // thread's stack just below its own frame with a pattern, and at unload
 // finds how much of it was overwritten. The region is bounded: at most
-// kStackCheckLimit bytes, well inside the stack a thread is given, however
+// kStackCheckLimit bytes and never more than the loading thread's stack has
+// below the frame (less a reserve for the frames of the fill itself), however
 // large a number the variable holds. The fill and the scan are kept out of
 // the address sanitizer's checks (they touch stack that no live frame owns);
 // the sanitizer's own records live in its shadow memory, which they never
 // touch.
+#include <pthread.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +35,7 @@ constexpr UINT kWindowClassStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS; // 11
 constexpr int kWindowExtraBytes = 4;
 constexpr uint32_t kStackPattern = 0x7A7A7A7A;
 constexpr uint32_t kStackCheckLimit = 1024 * 1024;
+constexpr uintptr_t kStackReserve = 64 * 1024;
 constexpr const char *kStackVariable = "CHARTCHECKSTACK";
 constexpr const char *kStackLog = "stack.log";
 constexpr int kNumberBytes = 32;
@@ -41,7 +46,25 @@ LRESULT CALLBACK ChartWindowProc(HWND window, UINT message, WPARAM wparam, LPARA
     return DefWindowProcA(window, message, wparam, lparam);
 }
 
-// The requested byte count, 0 when unset, not a number or 0.
+// The bytes of the calling thread's stack below this frame, less the
+// reserve; 0 when the stack's bounds are unknown.
+__attribute__((noinline)) uint32_t StackRoom() {
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0)
+        return 0;
+    void *lowest = nullptr;
+    size_t size = 0;
+    const bool known = pthread_attr_getstack(&attr, &lowest, &size) == 0;
+    pthread_attr_destroy(&attr);
+    const uintptr_t floor = reinterpret_cast<uintptr_t>(lowest) + kStackReserve;
+    const uintptr_t frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (!known || frame <= floor)
+        return 0;
+    return uint32_t(std::min<uintptr_t>(frame - floor, kStackCheckLimit));
+}
+
+// The requested byte count, 0 when unset, not a number or 0; at most what
+// the stack has room for.
 uint32_t StackCheckBytes() {
     char value[kNumberBytes] = "";
     const DWORD n = GetEnvironmentVariableA(kStackVariable, value, sizeof value);
@@ -50,7 +73,7 @@ uint32_t StackCheckBytes() {
     const long bytes = std::strtol(value, nullptr, 10);
     if (bytes <= 0)
         return 0;
-    return uint32_t(bytes) > kStackCheckLimit ? kStackCheckLimit : uint32_t(bytes);
+    return uint32_t(std::min<long>(bytes, StackRoom()));
 }
 
 void WriteStackLog(uint32_t used) {
@@ -71,15 +94,22 @@ void MaskFloatingPoint() { (void)kFpMaskAll; }
 
 } // namespace
 
-// Fills bytes (whole words) below the caller's frame with the pattern and
-// returns the address where it starts.
+// Fills bytes (whole words) of stack below the caller's frame with the
+// pattern and returns the address just above them. The words are this
+// function's own dynamic allocation, so that nothing the compiler keeps in
+// its frame (saved registers, spilled values such as the loop's bound) lies
+// among them; they stay behind when it returns, for the frames that later
+// run there to overwrite.
 __attribute__((noinline, no_sanitize("address"))) uint8_t *chStackFill(uint32_t bytes) {
-    uint8_t *start = static_cast<uint8_t *>(__builtin_frame_address(0));
     const uint32_t words = (bytes + 3) / 4;
-    volatile uint32_t *p = reinterpret_cast<volatile uint32_t *>(start);
-    for (uint32_t i = 1; i <= words; ++i)
-        p[-int64_t(i)] = kStackPattern;
-    return start;
+    volatile uint32_t *p = static_cast<volatile uint32_t *>(__builtin_alloca(size_t(words) * 4));
+    for (uint32_t i = 0; i < words; ++i)
+        p[i] = kStackPattern;
+    // Through an integer the compiler cannot follow: the address of a
+    // function's own allocation may not leave it as a pointer.
+    uintptr_t top = reinterpret_cast<uintptr_t>(p + words);
+    __asm__("" : "+r"(top));
+    return reinterpret_cast<uint8_t *>(top);
 }
 
 // The bytes used of a filled region: from the lowest word upwards, the words
