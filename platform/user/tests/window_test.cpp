@@ -178,7 +178,6 @@ TEST(WindowProcs, SubclassingThroughGwlWndprocAndClassesDerivedByProcedure) {
     DestroyWindow(d);
 }
 
-HWND g_prop_wnd;
 HANDLE g_prop_at_ncdestroy;
 
 LRESULT CALLBACK PropProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
