@@ -67,8 +67,13 @@ template <class F, class... A> void Call(F fn, A... args) {
 
 void WaitOn() { Call(WindowHooks().waitCursorOn); }
 void WaitOff() { Call(WindowHooks().waitCursorOff); }
-int32_t NoProgress(int32_t) { return 0; }
-int32_t NoProgressCall() { return 0; }
+// The gauge is reached at call time: the library keeps its own copy of the
+// host record, made before the later subsystems are known.
+int32_t ProgressStep(int32_t n) { return WindowHooks().progressStep ? WindowHooks().progressStep(n) : 0; }
+int32_t ProgressRange(int32_t n) { return WindowHooks().progressRange ? WindowHooks().progressRange(n) : 0; }
+int32_t ProgressMessage(int32_t k) { return WindowHooks().progressMessage ? WindowHooks().progressMessage(k) : 0; }
+int32_t ProgressBegin() { return WindowHooks().progressBegin ? WindowHooks().progressBegin() : 0; }
+int32_t ProgressEnd() { return WindowHooks().progressEnd ? WindowHooks().progressEnd() : 0; }
 HWND ParentOfDialogs() { return GetMessageParentWindow(); }
 
 int32_t StartDataAccess() {
@@ -81,11 +86,11 @@ int32_t StartDataAccess() {
     st.userNameCell = c.userName;
     st.passwordCell = c.password;
     c.hostValue = ReadIniIntInSection(IDS_SECTION_DATA_ACCESS, IDK_HOST_VALUE, 0);
-    c.host.progressStep = NoProgress;
-    c.host.progressRange = NoProgress;
-    c.host.progressMessage = NoProgress;
-    c.host.progressBegin = NoProgressCall;
-    c.host.progressEnd = NoProgressCall;
+    c.host.progressStep = ProgressStep;
+    c.host.progressRange = ProgressRange;
+    c.host.progressMessage = ProgressMessage;
+    c.host.progressBegin = ProgressBegin;
+    c.host.progressEnd = ProgressEnd;
     c.host.waitCursorOn = WaitOn;
     c.host.waitCursorOff = WaitOff;
     c.host.noBusyRetry = &c.noBusyRetry;

@@ -50,5 +50,13 @@ struct ShellWindowHooks {
     // *out, or a status after its message); 1 when the file is no table.
     // Empty: every file is opened as a document.
     int32_t (*openTableDocument)(const char *path, ADocumentFile **out);
+    // The progress gauge, as the data-access library's host services call
+    // it (a step: non-zero when cancelled). Empty: no gauge, never
+    // cancelled.
+    int32_t (*progressStep)(int32_t count);
+    int32_t (*progressRange)(int32_t range);
+    int32_t (*progressMessage)(int32_t kind);
+    int32_t (*progressBegin)();
+    int32_t (*progressEnd)();
 };
 ShellWindowHooks &WindowHooks();
