@@ -14,6 +14,7 @@ namespace dbx {
 namespace {
 
 constexpr uint32_t kKindDbase = 7;
+constexpr uint32_t kClassFiles = 1; // the driver's class word: tables in files
 constexpr uint32_t kNoLimit = 0xFFFF;
 constexpr uint32_t kNoLength = 0xFFFFFFFFu;
 constexpr uint32_t kOpenOemText = 0x40; // open flag: new tables keep their text in the OEM page
@@ -35,6 +36,7 @@ int32_t DBInfoImpl(DriverInfo *info, HMODULE, const HostServices *, int32_t, int
     SetLimits(&info->types[kFieldMemo], kNoLimit, kNoLimit);
     SetLimits(&info->types[kFieldBool], kNoLength, kNoLimit);
     info->kind = kKindDbase;
+    info->hostWords[0] = kClassFiles; // offered by the file dialogs as a file type
     info->word494 = kNoLimit;
     std::strncpy(info->displayName, "DBF Table", sizeof info->displayName - 1);
     std::memcpy(info->inlineExtension, "DBF", 4);

@@ -1,0 +1,115 @@
+// The program's file-open dialog: the platform's common open dialog with a
+// template and a hook of the program's own. Its type list offers the
+// program's own file kinds (documents, scripts, import mappings), all files
+// and the file drivers; a chosen name is checked against the chosen type
+// and opened as a table source (AcceptChosenName), which comes back to the
+// caller. Server connections and categories are not offered here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kestrane/datadlg/filetypes.h"
+#include "kestrane/datadlg/tablesource.h"
+#include "platform/base/types.h"
+
+struct ConnectionRecord;
+struct DriverInfo;
+
+// Request flags of RunOpenFileDialog (besides those of filetypes.h).
+enum : uint32_t {
+    kOpenOwnDocuments = 0x20000000u, // KSR, KST and VEW
+    kOpenPreselectSource = 0x4000000u,
+    kOpenChooseTable = 0x8000000u, // title 192
+    kOpenImport = 0x2000000u,      // title 191
+    kOpenAddTable = 0x1000000u,    // title 189
+    kOpenAnyFile = 0x400000u,      // no type checks
+    kOpenShareAware = 0x80000u,
+    kOpenOwnScripts = 0x10000u, // KSA; title 8048 alone
+    kOpenOwnMappings = 0x8000u, // MPR
+    kOpenMultiple = 0x1000u,
+    kOpenKeepDirectory = 0x800u,
+    kOpenFileClass = 0x1, // drivers of class 1, the file drivers
+};
+// What File > Open asks for: documents, all files, the file drivers, with
+// the default type of setting 364 preselected.
+constexpr uint32_t kFileOpenRequest =
+    uint32_t(kTypesAllFiles) | uint32_t(kOpenOwnDocuments) | uint32_t(kTypesSettingsDefault) | uint32_t(kOpenFileClass);
+
+// Messages.
+enum : int32_t {
+    kMsgNoTypeForExtension = 32928,
+    kMsgSourceNotFound = 32930,
+    kMsgNameWithoutExtension = 32944,
+    kMsgDocumentAlreadyOpen = 32945,
+    kMsgDocumentAlreadyOpenNaming = 32953,
+    kMsgNameTooLong = 32936,
+};
+
+// The cancel marker on the main frame: property atom value 34.
+constexpr int kCancelMarkerAtom = 34;
+// The help contexts of the dialog by its title.
+uint32_t OpenDialogHelpContext(const char *title);
+
+// The state of one file dialog, reached from the hook through the dialog.
+struct OpenFileDialogState {
+    HWND dialog;
+    ATableSource *result = nullptr; // the caller's source: in the name, out the opened source
+    uint32_t flags = 0;
+    ConnectionRecord *currentConnection = nullptr;
+    const OwnFileKind *ownKinds = nullptr;
+    char *name = nullptr; // the dialog's file-name buffer (kSourceNameLength + 1)
+    int32_t readOnlyRequest = 0;
+    std::vector<FileTypeEntry> typeTable;
+    int32_t acceptState = 0;
+    std::string lastAccepted; // put back by accept state 99
+};
+
+// Runs the dialog. source: in the name and (with kOpenPreselectSource) the
+// type to preselect; out the opened source. 1 after OK (the caller closes
+// the source), else 0; Cancel sets the cancel marker on the main frame.
+int32_t RunOpenFileDialog(int32_t driverCount, const DriverInfo *drivers, uint32_t flags, ATableSource *source,
+                          ConnectionRecord **connection);
+
+// File > Open: the dialog with kFileOpenRequest, then the chosen document
+// (or table, as a new document) opened into a window.
+void FileOpenCommand();
+
+// The hook and what it calls.
+UINT_PTR CALLBACK OpenFileDialogHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+OpenFileDialogState *OpenDialogStateOf(HWND dialog);
+// 0 the name is taken, 1 the dialog stays open (the user was told why).
+int32_t AcceptChosenName(OpenFileDialogState *state);
+int32_t AnswerShareViolation(OpenFileDialogState *state);
+// The selected line's entry of the type table (null when none).
+const FileTypeEntry *SelectedFileType(const OpenFileDialogState *state);
+
+// Own kinds and names. The selector picks the own kind by description:
+// 1 the scripts (text 9583), 2 the mappings (9584), other values the
+// entry's own number.
+int32_t FindOwnKindBySubKind(const OwnFileKind *ownKinds, int32_t subKind);
+// 1 when the name's extension fits the type (or it has none), else 0 after
+// message 32929.
+int32_t CheckNameAgainstType(const char *name, const FileTypeEntry &type, const OwnFileKind *ownKinds);
+// The index of the first of the count table entries whose extension list
+// holds the name's extension, or -1.
+int32_t FileTypeIndexForName(const char *name, int32_t count, const OwnFileKind *ownKinds,
+                             const std::vector<FileTypeEntry> &table);
+
+// The name (buffer of kSourceNameLength + 1) cut to its file-name part
+// with the type's extension in place of its last one: all files "*", a
+// driver (or an own kind) the first extension of its list; drivers of
+// connection flags 1, 4 or 8 take none. A name whose last extension is one
+// of the type's keeps it. EnsureTypeExtension gives a name without one
+// the type's first.
+void ApplyTypeExtension(char *name, const FileTypeEntry &type, int32_t ownSelector, const OwnFileKind *ownKinds);
+void EnsureTypeExtension(char *name, const FileTypeEntry &type, int32_t ownSelector, const OwnFileKind *ownKinds);
+
+// The last folder of the file dialogs (setting 38104), into a buffer of
+// kSourceNameLength + 1 bytes.
+void GetLastFileDialogDirectory(char *buffer);
+// File times (seconds since 1970, universal time) as the program's day
+// number and hundredths of a second since midnight, local time.
+int32_t FileTimeToDayNumber(int64_t seconds);
+int32_t FileTimeToTimeOfDay(int64_t seconds);

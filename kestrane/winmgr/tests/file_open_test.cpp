@@ -1,0 +1,240 @@
+// File > Open in the running program: the type list of the open dialog,
+// the name accepted for the chosen type, and the document or table that
+// opens (headless; the test kit answers the dialog).
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kestrane/datadlg/filetypes.h"
+#include "kestrane/datadlg/openfile.h"
+#include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/res/kestrane_ids.h"
+#include "kestrane/shell/propatoms.h"
+#include "kestrane/shell/settings.h"
+#include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/winmgr/docopen.h"
+#include "kestrane/winmgr/tests/winmgr_fixture.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/testkit/virtual_clock.h"
+#include "platform/user/commdlg.h"
+#include "zvsqry01/driverinfo.h"
+#include "zvsqry01/join.h"
+
+using namespace winmgr_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kTypeList = 0x0470;
+constexpr const char *kDocumentsType = "Kestrane Documents (*.ksr;*.kst;*.vew)";
+constexpr const char *kAllFilesType = "All Files (*.*)";
+
+DriverInfo Driver(uint32_t kind, uint32_t classWord, const char *filter, const char *extensions) {
+    DriverInfo d{};
+    d.kind = kind;
+    d.hostWords[0] = classWord;
+    std::strncpy(reinterpret_cast<char *>(d.filter), filter, sizeof d.filter - 1);
+    d.extensionList = extensions;
+    return d;
+}
+
+// The filter's description and pattern texts, in order.
+std::vector<std::string> Parts(const std::string &filter) {
+    std::vector<std::string> out;
+    for (size_t at = 0; at < filter.size() && filter[at];) {
+        out.emplace_back(filter.c_str() + at);
+        at += out.back().size() + 1;
+    }
+    return out;
+}
+
+class FileOpenTest : public ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        Start({});
+        dir_ = testkit::TempDir();
+        const fs::path samples = fs::path(testkit::BuildBinDir()) / "samples";
+        for (const char *f : {"customers.dbf", "customers.dbt"})
+            fs::copy_file(samples / f, fs::path(dir_) / f, fs::copy_options::overwrite_existing);
+        fs::create_directories(fs::path(dir_) / "docs");
+        for (const char *f : {"a.ksr", "Customers.dbf", "Orders.dbf"})
+            fs::copy_file(fs::path(KST_WINMGR_TEST_DATA) / f, fs::path(dir_) / "docs" / f,
+                          fs::copy_options::overwrite_existing);
+    }
+    // File > Open with the answers given; the open documents afterwards.
+    int Open(std::function<void()> answer) {
+        const int before = OpenDocumentCount();
+        testkit::Respond("the open dialog", std::move(answer));
+        SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_FILE_OPEN, 0);
+        testkit::PumpUntilIdle();
+        return OpenDocumentCount() - before;
+    }
+    static AJoin *ActiveJoin() {
+        HWND child = HWND::FromValue(uint32_t(SendMessageA(AppState().mdiClient, WM_MDIGETACTIVE, 0, 0)));
+        ActivateDocumentWindow(child);
+        auto *d = static_cast<DocumentData *>(AppState().currentDocumentData);
+        return d ? d->join : nullptr;
+    }
+
+    std::string dir_;
+};
+
+TEST_F(FileOpenTest, TheTypeListOffersDocumentsAllFilesAndTheShownDrivers) {
+    ASSERT_NE(WriteSettingString(kSectionHiddenFileTypes, "Text Files", "1"), 0);
+    const DriverInfo drivers[] = {
+        Driver(4, 1, "Text Files (*.txt)|*.txt|", "TXT"),
+        Driver(7, 1, "DBF Tables (*.dbf)|*.dbf|", "DBF"),
+        Driver(9, 2, "Server Tables (*.srv)|*.srv|", "SRV"), // another class
+        Driver(16, 1, "Work Tables (*.wrk)|*.wrk|", "WRK"),  // never offered
+        Driver(11, 1, "Broken (*.brk)", "BRK"),              // no separators
+    };
+    const OwnFileKind own[] = {
+        {"KSR;KST;VEW", "Kestrane Documents", 1, "Kestrane Documents (*.ksr;*.kst;*.vew)|*.ksr;*.kst;*.vew|", 1},
+        {nullptr, nullptr, 0, nullptr, 0}};
+    std::string filter;
+    std::vector<FileTypeEntry> table;
+    int32_t separators = 0;
+    const int32_t index = BuildFileTypeFilter(kFileOpenRequest, own, drivers, 5, &filter, &table, -1, &separators);
+    const std::vector<std::string> expected = {kAllFilesType,        "*.*",  kDocumentsType, "*.ksr;*.kst;*.vew",
+                                               "DBF Tables (*.dbf)", "*.dbf"};
+    EXPECT_EQ(Parts(filter), expected);
+    EXPECT_EQ(separators, 6);
+    ASSERT_EQ(table.size(), 4u);
+    EXPECT_EQ(table[0].kind, kTypeAllFiles);
+    EXPECT_EQ(table[1].kind, kTypeAllFiles);
+    EXPECT_EQ(table[2].kind, kTypeOwnKind);
+    EXPECT_EQ(table[3].kind, kTypeDriver);
+    EXPECT_EQ(table[3].data, 1u);
+    // The default type is the dBASE-style driver's (setting 364), the
+    // same line in the filter and in the table.
+    EXPECT_EQ(index, 3);
+    EXPECT_EQ(expected[size_t(2 * (index - 1))], "DBF Tables (*.dbf)");
+    // Another default by the setting; with everything hidden only the
+    // all-files entry and the own kinds are left.
+    ASSERT_NE(WriteIniInt(kSettingDefaultFileType, 4), 0);
+    ASSERT_NE(WriteSettingString(kSectionHiddenFileTypes, "Text Files", nullptr), 0);
+    filter.clear();
+    EXPECT_EQ(BuildFileTypeFilter(kFileOpenRequest, own, drivers, 5, &filter, &table, -1, nullptr), 3);
+    EXPECT_EQ(table[3].data, 0u);
+    ASSERT_NE(WriteSettingString(kSectionHiddenFileTypes, "Text Files", "1"), 0);
+    ASSERT_NE(WriteSettingString(kSectionHiddenFileTypes, "DBF Tables", "1"), 0);
+    filter.clear();
+    EXPECT_EQ(BuildFileTypeFilter(kFileOpenRequest, own, drivers, 5, &filter, &table, -1, nullptr), 2);
+    EXPECT_EQ(table.size(), 3u);
+    EXPECT_EQ(FindFileTypeEntry(FileTypeEntry{kTypeDriver, 1, 0}, table), -1);
+    EXPECT_EQ(FindFileTypeEntry(FileTypeEntry{kTypeOwnKind, 0, 0}, table), 2);
+}
+
+TEST_F(FileOpenTest, ATypeExtensionReplacesOnlyTheLastOne) {
+    const FileTypeEntry dbf{kTypeDriver, 0, 0};
+    ASSERT_GT(AppState().driverCount, 0);
+    ASSERT_STREQ(AppState().driverTable[0].extensionList, "DBF");
+    const OwnFileKind own[] = {{"KSR;KST;VEW", "Kestrane Documents", 1, "", 1}, {nullptr, nullptr, 0, nullptr, 0}};
+    const FileTypeEntry documents{kTypeOwnKind, 0, 0};
+    const FileTypeEntry all{kTypeAllFiles, 0, 0};
+    struct Case {
+        const char *name;
+        const FileTypeEntry *type;
+        bool ensure;
+        const char *result;
+    } cases[] = {
+        {"sales.2024.dbf", &dbf, false, "sales.2024.dbf"},
+        {"sales.2024.txt", &dbf, false, "sales.2024.DBF"},
+        {"/data/people.old", &documents, false, "people.KSR"},
+        {"people.kst", &documents, false, "people.kst"},
+        {"people.dbf", &all, false, "people.*"},
+        {"people", &dbf, true, "people.DBF"},
+        {"people", &all, true, "people.*"},
+        {"people", &documents, false, "people"},
+    };
+    for (const Case &c : cases) {
+        char name[kSourceNameLength + 1] = {};
+        std::strcpy(name, c.name);
+        if (c.ensure)
+            EnsureTypeExtension(name, *c.type, 0, own);
+        else
+            ApplyTypeExtension(name, *c.type, 0, own);
+        EXPECT_STREQ(name, c.result) << c.name;
+    }
+}
+
+TEST_F(FileOpenTest, ADbfOpensAnUntitledFormAndKeepsItsName) {
+    fs::copy_file(fs::path(dir_) / "customers.dbf", fs::path(dir_) / "sales.2024.dbf");
+    fs::copy_file(fs::path(dir_) / "customers.dbt", fs::path(dir_) / "sales.2024.dbt");
+    HWND dialog;
+    std::string type;
+    EXPECT_EQ(Open([&] {
+                  dialog = testkit::ActiveDialog();
+                  type = testkit::ControlText(kTypeList);
+                  testkit::ChooseFile(dir_ + "/sales.2024.dbf");
+              }),
+              1);
+    EXPECT_EQ(type, "DBF Tables (*.dbf)") << "the default type";
+    AJoin *join = ActiveJoin();
+    ASSERT_TRUE(join);
+    ADocumentFile *doc = FindOpenDocument(join);
+    ASSERT_TRUE(doc);
+    EXPECT_TRUE(doc->path.empty()) << "a table opens as an untitled document";
+    ATableDescriptor *t = JoinGetTable(join, 1);
+    ASSERT_TRUE(t);
+    EXPECT_NE(std::string(t->path).find("sales.2024.dbf"), std::string::npos) << t->path;
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(FileOpenTest, ADocumentOpensFromTheDocumentsType) {
+    EXPECT_EQ(Open([&] {
+                  testkit::ChooseItem(kTypeList, kDocumentsType);
+                  testkit::ChooseFile(dir_ + "/docs/a.ksr");
+              }),
+              1);
+    AJoin *join = ActiveJoin();
+    ASSERT_TRUE(join);
+    ADocumentFile *doc = FindOpenDocument(join);
+    ASSERT_TRUE(doc);
+    EXPECT_NE(doc->path.find("a.ksr"), std::string::npos) << doc->path;
+    // The same document again is refused in the dialog, which stays.
+    Boxes().clear();
+    EXPECT_EQ(Open([&] {
+                  testkit::ChooseItem(kTypeList, kDocumentsType);
+                  testkit::ChooseFile(dir_ + "/docs/a.ksr");
+                  testkit::Respond("cancel", [] { testkit::PressButton(IDCANCEL); });
+              }),
+              0);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("already open"), std::string::npos) << Boxes()[0];
+}
+
+TEST_F(FileOpenTest, AnUnlistedExtensionIsRefusedAndCancelOpensNothing) {
+    ASSERT_TRUE(testkit::WriteFile(dir_ + "/notes.xyz", "not a table"));
+    EXPECT_EQ(Open([&] {
+                  testkit::ChooseItem(kTypeList, kAllFilesType);
+                  testkit::ChooseFile(dir_ + "/notes.xyz");
+                  testkit::Respond("cancel", [] { testkit::PressButton(IDCANCEL); });
+              }),
+              0);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("no type offered"), std::string::npos) << Boxes()[0];
+    // Cancel leaves the cancel marker on the main frame.
+    HWND frame = AppState().mainFrame;
+    const ATOM marker = PropertyAtomByValue(kCancelMarkerAtom);
+    ASSERT_TRUE(marker);
+    RemovePropA(frame, MAKEINTATOM(marker));
+    EXPECT_EQ(Open([] { testkit::PressButton(IDCANCEL); }), 0);
+    EXPECT_EQ(GetPropA(frame, MAKEINTATOM(marker)).Value(), 1u);
+}
+
+TEST_F(FileOpenTest, TheDialogsHelpContextFollowsItsTitle) {
+    testkit::VirtualClock clock; // a zone without offset
+    EXPECT_EQ(OpenDialogHelpContext("Open"), 32402u);
+    EXPECT_EQ(OpenDialogHelpContext("Import"), 32470u);
+    EXPECT_EQ(OpenDialogHelpContext("Something else"), 0u);
+    EXPECT_EQ(FileTimeToDayNumber(0), 719163);
+    EXPECT_EQ(FileTimeToTimeOfDay(0), 0);
+    EXPECT_EQ(FileTimeToTimeOfDay(86399), 8639900);
+}
+
+} // namespace
