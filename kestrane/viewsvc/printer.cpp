@@ -119,12 +119,6 @@ void ReleaseScreenDC(HDC dc) {
     ReleaseDC(frame && IsWindow(frame) ? frame : HWND(), dc);
 }
 
-void SetTwipsMapping(HDC dc) {
-    SetMapMode(dc, MM_ANISOTROPIC);
-    SetWindowExtEx(dc, kLogicalUnitsPerInch, kLogicalUnitsPerInch, nullptr);
-    SetViewportExtEx(dc, GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY), nullptr);
-}
-
 // A new reference context replaces the old one everywhere: the drawing
 // cache made for the old one is dropped before it is deleted.
 void SetReferenceDC(PrinterState &s, HDC dc) {
@@ -153,6 +147,12 @@ int16_t Tenths(int32_t units) {
 }
 
 } // namespace
+
+void SetTwipsMapping(HDC dc) {
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExtEx(dc, kLogicalUnitsPerInch, kLogicalUnitsPerInch, nullptr);
+    SetViewportExtEx(dc, GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY), nullptr);
+}
 
 PrinterLockGuard::PrinterLockGuard() { State().lock.lock(); }
 PrinterLockGuard::~PrinterLockGuard() { State().lock.unlock(); }

@@ -33,6 +33,8 @@ class PrinterLockGuard {
     PrinterLockGuard &operator=(const PrinterLockGuard &) = delete;
 };
 
+// Anisotropic mapping, 1440 logical units per inch on the device.
+void SetTwipsMapping(HDC dc);
 int SetUpPrinterDC(int reread);
 int SetUpPrinterDCAgain(int reread);
 // The printer reference information context; set up on first use.

@@ -6,9 +6,11 @@
 #include "kestrane/chrome/menu_bar.h"
 #include "kestrane/chrome/menu_list.h"
 #include "kestrane/datadlg/dataready.h"
+#include "kestrane/datadlg/openfile.h"
 #include "kestrane/datadlg/passwords.h"
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dialogs/help.h"
+#include "kestrane/dialogs/progress.h"
 #include "kestrane/datadlg/tabledoc.h"
 #include "kestrane/dialogs/message_box.h"
 #include "kestrane/dbcore/docfile/docfile.h"
@@ -21,11 +23,13 @@
 #include "kestrane/find/found_set_services.h"
 #include "kestrane/find/valuetext.h"
 #include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/printpages.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/services.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/formview/viewstore.h"
 #include "kestrane/render/griddata/grid_data.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/styles/style_object.h"
@@ -35,6 +39,7 @@
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/print.h"
 #include "kestrane/viewsvc/scrolling.h"
 #include "kestrane/viewsvc/viewmodes.h"
 #include "kestrane/viewsvc/waitcursor.h"
@@ -193,10 +198,27 @@ bool RecordCommandState(UINT id) {
     return RecordCommandEnabled(id);
 }
 
+constexpr UINT kPrintCommands[] = {IDM_FILE_PRINT, 1011, 1017};
+
+void PrintActiveDocument(UINT, LPARAM lParam) {
+    if (HWND child = GetActiveChild())
+        PrintDocument(child, uint16_t(lParam), nullptr);
+}
+
+void InstallPrintServices() {
+    InstallPrintDialogServices();
+    PrintServices().printRecordPages = PrintViewPages;
+}
+
 bool ViewCommandEnabled(UINT id) { return HasDocumentWindow(id) && int(id - kViewBase) <= ViewCount(); }
 bool ViewCommandChecked(UINT id) { return CurrentViewIndex() == int(id - kViewBase) - 1; }
 
 void RegisterViewCommands() {
+    // File > Open through the program's open dialog (types, own kinds).
+    RegisterCommand(IDM_FILE_OPEN, {[](UINT, LPARAM) { FileOpenCommand(); }, nullptr, nullptr});
+    // Printing the active document (the command's lParam is the mode).
+    for (UINT id : kPrintCommands)
+        RegisterCommand(id, {PrintActiveDocument, HasDocumentWindow, nullptr});
     for (UINT id = kZoomIn; id <= kZoomOut; ++id)
         RegisterCommand(id, {SendToActiveView, HasDocumentWindow, nullptr});
     for (UINT id = kZoomLevelFirst; id <= kZoomLevelLast; ++id)
@@ -225,6 +247,11 @@ void InstallProgramHooks() {
     w.waitCursorOff = WaitOff;
     w.setWaitCursorDepth = SetWaitCursorDepth;
     MessageHooks().setWaitCursorDepth = SetWaitCursorDepth;
+    // Long operations report to the progress gauge, which takes the wait
+    // cursor's place while it is on screen.
+    InstallProgressHostServices();
+    InstallPrintServices();
+    ViewServices().progressGaugeWindow = ShownProgressGaugeWindow;
     ViewServices().documentWindowClosed = DocumentWindowClosed;
     w.messageBox = ShowAppMessageBox;
     StartHooks().initMenuSystem = InitMenuSystemHook;

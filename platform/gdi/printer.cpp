@@ -3,6 +3,7 @@
 // PDF file (cairo), scaled to the paper.
 #include "platform/gdi/printer.h"
 
+#include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <strings.h>
 #include <unistd.h>
@@ -211,6 +212,33 @@ std::string OutputFile(const PrintJob &job, const DOCINFOA &info) {
     return path;
 }
 
+// The page's text, drawn over its pixels all but transparent: the PDF then
+// holds the words where they stand, as a reader's search and text
+// extraction expect, without changing how the page looks.
+void PutTextLayer(cairo_t *cr, const PrintJob &job) {
+    constexpr double kAlmostClear = 1.0 / 255;
+    cairo_set_source_rgba(cr, 0, 0, 0, kAlmostClear);
+    for (const PrintedText &t : job.texts) {
+        if (t.height <= 0 || t.utf8.empty() || !t.font || !t.font->face)
+            continue;
+        // The face the page's pixels were drawn with (its size is set
+        // again before the next glyphs are rendered).
+        cairo_font_face_t *face = cairo_ft_font_face_create_for_ft_face(static_cast<FT_Face>(t.font->face), 0);
+        cairo_set_font_face(cr, face);
+        cairo_set_font_size(cr, t.height);
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, t.utf8.c_str(), &e);
+        cairo_save(cr);
+        cairo_move_to(cr, t.x, t.y);
+        // The layer's words cover the drawn ones, whatever the face.
+        if (e.x_advance > 0 && t.width > 0)
+            cairo_scale(cr, t.width / e.x_advance, 1);
+        cairo_show_text(cr, t.utf8.c_str());
+        cairo_restore(cr);
+        cairo_font_face_destroy(face);
+    }
+}
+
 void Discard(PrintJob &job) {
     if (job.pdf) {
         cairo_surface_finish(job.pdf);
@@ -219,6 +247,7 @@ void Discard(PrintJob &job) {
         unlink(job.file.c_str());
     }
     job.in_page = false;
+    job.texts.clear();
 }
 
 int NextJobId() {
@@ -227,6 +256,32 @@ int NextJobId() {
 }
 
 } // namespace
+
+void kst::gdi::NotePrintedText(Dc &dc, const std::shared_ptr<RealFont> &font, double x, double y, double height,
+                               double width, const char *s, size_t n) {
+    if (dc.kind != DcKind::Printer || !dc.print || !dc.print->in_page || n == 0)
+        return;
+    PrintedText t;
+    t.x = x;
+    t.y = y;
+    t.height = height;
+    t.width = width;
+    t.font = font;
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t u = UnicodeOf(static_cast<unsigned char>(s[i]));
+        if (u < 0x80) {
+            t.utf8 += static_cast<char>(u);
+        } else if (u < 0x800) {
+            t.utf8 += static_cast<char>(0xC0 | (u >> 6));
+            t.utf8 += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            t.utf8 += static_cast<char>(0xE0 | (u >> 12));
+            t.utf8 += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            t.utf8 += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    dc.print->texts.push_back(std::move(t));
+}
 
 PrintJob::~PrintJob() {
     Discard(*this); // a DC deleted in the middle of a document: the document is dropped
@@ -362,6 +417,7 @@ INT StartPage(HDC hdc) {
     cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_flush(dc->surface->cs);
+    job->texts.clear();
     job->in_page = true;
     return 1;
 }
@@ -381,6 +437,8 @@ INT EndPage(HDC hdc) {
         cairo_set_source_surface(cr, dc->surface->cs, 0, 0);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
         cairo_paint(cr);
+        PutTextLayer(cr, *job);
+        job->texts.clear();
         cairo_show_page(cr);
         cairo_status_t st = cairo_status(cr);
         cairo_destroy(cr);

@@ -11,6 +11,7 @@
 #include "platform/base/error.h"
 #include "platform/gdi/gdi_private.h"
 #include "platform/gdi/metafile_private.h"
+#include "platform/gdi/printer_private.h"
 
 using namespace kst::gdi;
 
@@ -139,6 +140,8 @@ BOOL DrawRun(HDC hdc, Dc &dc, INT x, INT y, UINT options, const RECT *rc, const 
         pos += adv[i];
     }
     FT_Set_Transform(face, nullptr, nullptr);
+    if (horizontal)
+        NotePrintedText(dc, f, ox, oy, f->tm.tmHeight - f->tm.tmInternalLeading, static_cast<double>(width), s, n);
     if (horizontal) {
         if (f->tm.tmUnderlined)
             p.Fill(RECT{left, base + f->underline_pos, static_cast<LONG>(left + width),

@@ -1,0 +1,110 @@
+// Printing the pages of a form view.
+#include "kestrane/formview/printpages.h"
+
+#include <utility>
+
+#include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/formview/recordview.h"
+#include "kestrane/formview/viewpages.h"
+#include "kestrane/formview/viewwalk.h"
+#include "kestrane/objects/object.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/print.h"
+#include "kestrane/viewsvc/zoom.h"
+
+namespace {
+
+constexpr uint16_t kViewKindForm = 0x0010;
+constexpr uint16_t kViewMultiPage = 0x0100;
+constexpr uint32_t kPrintPaintFlags = 48; // the preview's paint: no design marks
+
+DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
+ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
+
+int PrintObjectCallback(uint16_t index, RecordInstance *visit) {
+    DesignObject *o = ObjectAt(index);
+    if (!o || !o->proc)
+        return 1;
+    SetAreaOriginFromRef(o->area);
+    SendObjectMessage(o, ObjMsgPaint, kPrintPaintFlags, reinterpret_cast<uintptr_t>(visit));
+    return 1;
+}
+
+// One printed page: the record on the current form page. 1 to stop.
+int PrintOnePage(AJoinRecord *record, uint16_t runningPage) {
+    HDC dc = AppState().printDC;
+    if (StartPrinterPage(dc) <= 0)
+        return 1;
+    int stop = UsePrinterDC();
+    DocumentData *d = Doc();
+    ViewData *v = View();
+    if (!stop && d && v) {
+        d->currentPage = runningPage;
+        RECT content{};
+        GetViewContentRect(0, &content);
+        const Placement top{runningPage, 1, content.left, content.top};
+        // The page's body, in the printer DC's units.
+        const RECT body = DocRectToDevice(v->bodyRect);
+        PaintContainerRecords(record, static_cast<PanelContainer *>(v->rootContainer), top, body, 0,
+                              kWalkPaint | kWalkNoHitTest, PrintObjectCallback);
+    }
+    if (EndPrinterPage(dc) <= 0)
+        return 1;
+    return stop;
+}
+
+} // namespace
+
+int PrintViewPages(int32_t from, int32_t to, uint16_t firstPage, uint16_t lastPage, int32_t copies) {
+    DocumentData *d = Doc();
+    ViewData *v = View();
+    AJoinRecord *current = CurrentRecord();
+    if (!d || !v || !(v->viewFlags & kViewKindForm) || !current)
+        return 0;
+    if (from > to)
+        std::swap(from, to);
+    const bool range = from != 0 || to != 0;
+    const bool multiPage = v->viewFlags & kViewMultiPage;
+    if (!multiPage)
+        firstPage = lastPage = 1;
+    if (firstPage > lastPage)
+        std::swap(firstPage, lastPage);
+    const uint16_t keptFormPage = d->currentFormPage ? d->currentFormPage : 1;
+    const uint16_t keptTopPage = d->currentPage;
+    AJoinRecord *work = CopyOfRecord(current);
+    if (!work)
+        return 0;
+    const TableID main = ViewMainTable();
+    bool more = !range || ReadFirstRecordForObject(work, main);
+    int stop = 0;
+    uint16_t runningPage = 1;
+    for (int32_t n = 1; more && !stop; ++n) {
+        if (!range || (n >= from && n <= to)) {
+            for (uint16_t j = firstPage; j <= lastPage && !stop; ++j) {
+                if (multiPage && j > v->pageCount)
+                    break;
+                if (multiPage && d->currentFormPage != j)
+                    GoToViewPage(d, v, j);
+                for (int32_t c = 0; c < copies && !stop; ++c)
+                    stop = PrintOnePage(work, runningPage);
+            }
+            ++runningPage;
+        }
+        if (!range || n >= to)
+            break;
+        more = ReadNextRecordForObject(work, main) != 0;
+    }
+    FreeIfSet(work);
+    d = Doc();
+    v = View();
+    if (d && v) {
+        d->currentPage = keptTopPage;
+        if (multiPage && d->currentFormPage != keptFormPage)
+            GoToViewPage(d, v, keptFormPage);
+    }
+    return stop;
+}
