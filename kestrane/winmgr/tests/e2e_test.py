@@ -15,7 +15,9 @@ form views (two.ksr) opens on its stored view and the View menu's Views
 submenu switches to the second and back; a copy protected by its document
 password (p.ksr) asks it, the password is typed into the dialog, and it
 opens; the sample table's Records menu and its keys move through its
-customers. A missing tool fails the test and names the package that brings it.
+customers; File > Open opens the sample table and File > Print prints its
+current record to the PDF printer, whose file holds that customer's name. A
+missing tool fails the test and names the package that brings it.
 """
 
 import os
@@ -330,6 +332,76 @@ def run_record_case(program, display, work, table):
         fail(f"the program ended with {code}:\n{p.errors()}")
 
 
+def first_customer(table):
+    """The NAME of the table's first record (dBASE: header and record
+    lengths at bytes 8 and 10; NAME follows the flag and the 6-digit
+    CUSTNO)."""
+    with open(table, "rb") as f:
+        data = f.read()
+    header, length = struct.unpack_from("<HH", data, 8)
+    return data[header + 7:header + 35].decode("cp1252").rstrip()
+
+
+def run_open_print_case(program, display, work, samples):
+    """File > Open chooses the sample table in the open dialog; File > Print
+    prints the current record to the PDF printer (its port is a folder of
+    the test), and the printed file holds the first customer's name."""
+    if not shutil.which("pdftotext"):
+        fail("pdftotext is missing (package poppler-utils)")
+    for name in ("customers.dbf", "customers.dbt"):
+        shutil.copy(os.path.join(samples, name), work)
+    printed = os.path.join(work, "printed")
+    os.makedirs(printed)
+    settings = os.path.join(work, "settings")
+    os.makedirs(settings)
+    with open(os.path.join(settings, "WIN.INI"), "w") as f:
+        f.write(f"[windows]\r\ndevice=PDF Printer,KSTPDF,{printed}\r\n\r\n"
+                f"[devices]\r\nPDF Printer=KSTPDF,{printed}\r\n")
+    p = Program(program, display, work, [])
+    p.wait_idle()
+    window = frame_window(display)
+    xdotool(display, "windowfocus", "--sync", window)
+    xdotool(display, "key", "--window", window, "alt+f")
+    time.sleep(0.3)
+    xdotool(display, "key", "--window", window, "o")
+    dialog = wait_window(display, "^Open$", "the open dialog")
+    xdotool(display, "windowfocus", "--sync", dialog)
+    # The name field holds the type's pattern: replace it.
+    xdotool(display, "key", "--window", dialog, "End")
+    for _ in range(12):
+        xdotool(display, "key", "--window", dialog, "BackSpace")
+    xdotool(display, "type", "--window", dialog, "customers.dbf")
+    xdotool(display, "key", "--window", dialog, "Return")
+    expect_page_frame(display, window, os.path.join(work, "opened.png"), p, wait=IDLE_TIMEOUT)
+    p.wait_idle()
+    xdotool(display, "windowfocus", "--sync", window)
+    xdotool(display, "key", "--window", window, "alt+f")
+    time.sleep(0.3)
+    xdotool(display, "key", "--window", window, "p")
+    dialog = wait_window(display, "^Print Form$", "the print dialog")
+    xdotool(display, "windowfocus", "--sync", dialog)
+    xdotool(display, "key", "--window", dialog, "Return")
+    deadline = time.time() + IDLE_TIMEOUT
+    files = []
+    while time.time() < deadline:
+        files = [f for f in os.listdir(printed) if f.endswith(".pdf")]
+        if files:
+            break
+        time.sleep(0.2)
+    if not files:
+        fail(f"nothing was printed into {printed}:\n{p.errors()}")
+    p.wait_idle()
+    pdf = os.path.join(printed, files[0])
+    text = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True).stdout
+    name = first_customer(os.path.join(work, "customers.dbf"))
+    if name not in text:
+        fail(f"the printed page does not show {name!r} (see {pdf}):\n{text}\n{p.errors()}")
+    exit_through_menu(display, window)
+    code = p.wait_end()
+    if code != 0:
+        fail(f"the program ended with {code}:\n{p.errors()}")
+
+
 def main():
     if len(sys.argv) != 3:
         fail("usage: e2e_test.py PROGRAM FIXTURE_DIR")
@@ -368,6 +440,9 @@ def main():
             for name in ("customers.dbf", "customers.dbt"):
                 shutil.copy(os.path.join(samples, name), records)
             run_record_case(program, display, records, os.path.join(records, "customers.dbf"))
+            opened = os.path.join(work, "open_print")
+            os.makedirs(opened)
+            run_open_print_case(program, display, opened, samples)
     finally:
         xvfb.terminate()
         try:
