@@ -380,22 +380,25 @@ def run_open_print_case(program, display, work, samples):
     xdotool(display, "key", "--window", window, "p")
     dialog = wait_window(display, "^Print Form$", "the print dialog")
     xdotool(display, "windowfocus", "--sync", dialog)
+    seen = idle_count(p.idle_file)
     xdotool(display, "key", "--window", dialog, "Return")
+    # The job has ended (the file is whole) once the program is idle again.
+    p.wait_idle(seen)
+    name = first_customer(os.path.join(work, "customers.dbf"))
     deadline = time.time() + IDLE_TIMEOUT
-    files = []
+    files, text = [], ""
     while time.time() < deadline:
         files = [f for f in os.listdir(printed) if f.endswith(".pdf")]
         if files:
-            break
-        time.sleep(0.2)
+            pdf = os.path.join(printed, files[0])
+            text = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True).stdout
+            if name in text:
+                break
+        time.sleep(0.3)
     if not files:
         fail(f"nothing was printed into {printed}:\n{p.errors()}")
-    p.wait_idle()
-    pdf = os.path.join(printed, files[0])
-    text = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True).stdout
-    name = first_customer(os.path.join(work, "customers.dbf"))
     if name not in text:
-        fail(f"the printed page does not show {name!r} (see {pdf}):\n{text}\n{p.errors()}")
+        fail(f"the printed page does not show {name!r} (see {printed}):\n{text}\n{p.errors()}")
     exit_through_menu(display, window)
     code = p.wait_end()
     if code != 0:
