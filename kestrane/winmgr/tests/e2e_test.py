@@ -360,11 +360,14 @@ def run_open_print_case(program, display, work, samples):
     p = Program(program, display, work, [])
     p.wait_idle()
     window = frame_window(display)
+    seen = idle_count(p.idle_file)
     xdotool(display, "windowfocus", "--sync", window)
     xdotool(display, "key", "--window", window, "alt+f")
     time.sleep(0.3)
     xdotool(display, "key", "--window", window, "o")
     dialog = wait_window(display, "^Open$", "the open dialog")
+    p.wait_idle(seen)  # the dialog waits for the user
+    time.sleep(1)
     xdotool(display, "windowfocus", "--sync", dialog)
     # The name field holds the type's pattern: replace it.
     xdotool(display, "key", "--window", dialog, "End")
@@ -374,17 +377,23 @@ def run_open_print_case(program, display, work, samples):
     xdotool(display, "key", "--window", dialog, "Return")
     expect_page_frame(display, window, os.path.join(work, "opened.png"), p, wait=IDLE_TIMEOUT)
     p.wait_idle()
+    name = first_customer(os.path.join(work, "customers.dbf"))
+    seen = idle_count(p.idle_file)
     xdotool(display, "windowfocus", "--sync", window)
     xdotool(display, "key", "--window", window, "alt+f")
     time.sleep(0.3)
     xdotool(display, "key", "--window", window, "p")
     dialog = wait_window(display, "^Print Form$", "the print dialog")
-    xdotool(display, "windowfocus", "--sync", dialog)
-    seen = idle_count(p.idle_file)
-    xdotool(display, "key", "--window", dialog, "Return")
-    # The job has ended (the file is whole) once the program is idle again.
     p.wait_idle(seen)
-    name = first_customer(os.path.join(work, "customers.dbf"))
+    time.sleep(1)
+    # OK, the top button on the right (the current record is chosen).
+    code, geometry = xdotool(display, "getwindowgeometry", dialog)
+    width = int(geometry.split("Geometry:")[1].split("x")[0])
+    seen = idle_count(p.idle_file)
+    xdotool(display, "mousemove", "--window", dialog, str(width - 45), "44")
+    xdotool(display, "click", "1")
+    # The job has ended (the file is whole) once the program is idle.
+    p.wait_idle(seen)
     deadline = time.time() + IDLE_TIMEOUT
     files, text = [], ""
     while time.time() < deadline:
