@@ -374,9 +374,11 @@ def run_open_print_case(program, display, work, samples):
     for _ in range(12):
         xdotool(display, "key", "--window", dialog, "BackSpace")
     xdotool(display, "type", "--window", dialog, "customers.dbf")
+    seen = idle_count(p.idle_file)
     xdotool(display, "key", "--window", dialog, "Return")
+    p.wait_idle(seen)  # the document window is made
+    time.sleep(1)
     expect_page_frame(display, window, os.path.join(work, "opened.png"), p, wait=IDLE_TIMEOUT)
-    p.wait_idle()
     name = first_customer(os.path.join(work, "customers.dbf"))
     seen = idle_count(p.idle_file)
     xdotool(display, "windowfocus", "--sync", window)
