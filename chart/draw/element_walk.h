@@ -31,6 +31,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "chart/draw/element_list.h"
 #include "platform/base/types.h"
@@ -188,7 +189,7 @@ typedef int32_t (*ChtElementDrawer)(void *context);
 int32_t chWalkElement(const ChtElementSpec &spec, ChtElementDrawer draw, void *context);
 template <class F> int32_t chWalkElementWith(const ChtElementSpec &spec, F &&draw) {
     return chWalkElement(
-        spec, [](void *f) -> int32_t { return (*static_cast<F *>(f))(); }, &draw);
+        spec, [](void *f) -> int32_t { return (*static_cast<std::remove_reference_t<F> *>(f))(); }, &draw);
 }
 
 // 777 when the chart's host asks to stop (its abort check, service 13),

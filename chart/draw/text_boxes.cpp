@@ -29,8 +29,11 @@ int32_t DrawFrame(const ChtRect32 &box, uint16_t frame) {
     return 0;
 }
 
-// Pushes a box record and, when the walk draws it, the frame; the result.
-int32_t FrameElement(const ChtRect32 &box, uint16_t frame, bool framed, uint8_t kind, int32_t index) {
+// Pushes a text element's record over box; once the walk enters it, the
+// record is described, and when the walk draws it (and drawn is set) draw
+// runs. draw's result.
+template <class F>
+int32_t TextElement(const ChtRect32 &box, uint8_t kind, int32_t index, uint8_t bounds_test, bool drawn, F &&draw) {
     int32_t result = 0;
     chPushElement();
     chSetElementBounds(box);
@@ -38,15 +41,21 @@ int32_t FrameElement(const ChtRect32 &box, uint16_t frame, bool framed, uint8_t 
         chSetElementKind(kind);
         chSetElementItem(kTextItem);
         chSetElementIndex(index);
-        chSetElementBoundsTest(chStyleHasFill(Pool(), frame) ? 1 : 0);
-        if (framed && chWalkDraw()) {
-            result = DrawFrame(box, frame);
+        chSetElementBoundsTest(bounds_test);
+        if (drawn && chWalkDraw()) {
+            result = draw();
             chWalkAfterDraw();
         }
         chWalkLeave();
     }
     chPopElement();
     return result;
+}
+
+// Pushes a box record and, when the walk draws it, the frame; the result.
+int32_t FrameElement(const ChtRect32 &box, uint16_t frame, bool framed, uint8_t kind, int32_t index) {
+    return TextElement(box, kind, index, chStyleHasFill(Pool(), frame) ? 1 : 0, framed,
+                       [&] { return DrawFrame(box, frame); });
 }
 
 } // namespace
@@ -158,37 +167,22 @@ int32_t chDrawRotatedText(const char *text, const ChtRect32 &box, uint16_t style
 
 int32_t chDrawTextInBox(const ChtRect32 &box, const char *text, uint16_t style, int32_t width, int32_t height,
                         bool rotate, uint8_t direction, uint8_t h_align, uint8_t v_align, int32_t index, uint8_t kind) {
-    int32_t result = 0;
-    chPushElement();
-    chSetElementBounds(box);
-    if (chWalkEnter()) {
-        chSetElementKind(kind);
-        chSetElementItem(kTextItem);
-        chSetElementIndex(index);
-        chSetElementBoundsTest(1);
-        if (chWalkDraw()) {
-            if (rotate) {
-                result = chDrawRotatedText(text, box, style, direction,
-                                           direction == CHT_TURN_DOWN ? CHT_ANGLE_DOWN : CHT_ANGLE_UP);
-            } else {
-                // Any other alignment code puts the text at 0 on that axis.
-                const int32_t x = h_align == CHT_ALIGN_NEAR     ? box.left
-                                  : h_align == CHT_ALIGN_CENTRE ? box.left + (Width(box) - width) / 2
-                                  : h_align == CHT_ALIGN_FAR    ? box.right - width
-                                                                : 0;
-                const int32_t y = v_align == CHT_ALIGN_NEAR     ? box.top
-                                  : v_align == CHT_ALIGN_CENTRE ? box.top + (Height(box) - height) / 2
-                                  : v_align == CHT_ALIGN_FAR    ? box.bottom - height
-                                                                : 0;
-                chMoveTo(x, y);
-                result = chTextAt(text, style);
-            }
-            chWalkAfterDraw();
-        }
-        chWalkLeave();
-    }
-    chPopElement();
-    return result;
+    return TextElement(box, kind, index, 1, true, [&] {
+        if (rotate)
+            return chDrawRotatedText(text, box, style, direction,
+                                     direction == CHT_TURN_DOWN ? CHT_ANGLE_DOWN : CHT_ANGLE_UP);
+        // Any other alignment code puts the text at 0 on that axis.
+        const int32_t x = h_align == CHT_ALIGN_NEAR     ? box.left
+                          : h_align == CHT_ALIGN_CENTRE ? box.left + (Width(box) - width) / 2
+                          : h_align == CHT_ALIGN_FAR    ? box.right - width
+                                                        : 0;
+        const int32_t y = v_align == CHT_ALIGN_NEAR     ? box.top
+                          : v_align == CHT_ALIGN_CENTRE ? box.top + (Height(box) - height) / 2
+                          : v_align == CHT_ALIGN_FAR    ? box.bottom - height
+                                                        : 0;
+        chMoveTo(x, y);
+        return chTextAt(text, style);
+    });
 }
 
 int32_t chDrawTurnedText(const ChtRect32 &box, const char *text, uint16_t style, int32_t width, int32_t height, int32_t,
