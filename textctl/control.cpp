@@ -16,7 +16,7 @@ namespace {
 constexpr int kProfileBuffer = 256;
 constexpr int kMinMaxLarge = 0x7FFF;
 constexpr int kPrinterIC = 1;
-constexpr int kPrinterDC = 2;
+[[maybe_unused]] constexpr int kPrinterDC = 2;
 constexpr int kDisplayDC = 3;
 
 // Limits in device pixels of dc: 32000 twips across and 32000 vertical units.

@@ -16,7 +16,7 @@ constexpr LONG kCoordMax = 32767;
 constexpr int64_t kGrowLimit = 3200000;
 constexpr int64_t kTwipsPerInchWide = 144000; // 1440 twips × 100 %
 constexpr int kExtentPad = 3;
-constexpr int kOutsideQuery = 31, kIntoView = 30, kCaretLineQuery = 29;
+constexpr int kOutsideQuery = 31, kIntoView = 30;
 constexpr WPARAM kReadOnlyOn = 0x0001, kReadOnlyOff = 0x8000;
 constexpr uint16_t kNoLineLimit = 0xFFFE;
 

@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kIdOffset = 0;
 constexpr int kCountOffset = 2;
-constexpr int kDataOffset = 4;
+[[maybe_unused]] constexpr int kDataOffset = 4;
 
 uint16_t Get16(const uint8_t *p) {
     uint16_t v;

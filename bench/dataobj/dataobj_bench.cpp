@@ -161,11 +161,13 @@ int main() {
         auto t1 = std::chrono::steady_clock::now();
         sqlite3_stmt *q = nullptr;
         sqlite3_prepare_v2(db, "SELECT id FROM t ORDER BY name COLLATE NOCASE, num DESC", -1, &q, nullptr);
-        int64_t sum = 0;
+        int rows = 0;
         while (sqlite3_step(q) == SQLITE_ROW)
-            sum += sqlite3_column_int(q, 0);
+            rows += sqlite3_column_int(q, 0) >= 0;
         sqlite3_finalize(q);
         const double theirs = Seconds(t1);
+        if (rows != kRecords)
+            return 1;
         Report("(a) sort 1M by text asc, number desc", ours, theirs);
     }
 

@@ -217,13 +217,12 @@ int main() {
     sqlite3_open((dir + "/peer.db").c_str(), &db);
     sqlite3_prepare_v2(db, "SELECT name, amount, born, ok, code FROM t", -1, &s, nullptr);
     long peerRows = 0;
-    double peerSum = 0;
     size_t touched = 0;
     while (sqlite3_step(s) == SQLITE_ROW) {
         touched += static_cast<size_t>(sqlite3_column_bytes(s, 0)) + sqlite3_column_bytes(s, 2);
         touched += reinterpret_cast<const char *>(sqlite3_column_text(s, 0))[0] != 0;
         touched += reinterpret_cast<const char *>(sqlite3_column_text(s, 2))[0] != 0;
-        peerSum += sqlite3_column_double(s, 1);
+        touched += sqlite3_column_double(s, 1) != 0;
         touched += static_cast<size_t>(sqlite3_column_int(s, 3) + sqlite3_column_int(s, 4));
         ++peerRows;
     }

@@ -43,7 +43,6 @@ constexpr int kBitmapExtraWidth = 4, kBitmapExtraHeight = 2;
 constexpr int32_t kRefreshBase = 120, kRefreshSpreadDefault = 1200;
 
 constexpr char kRoot[] = "Software\\Zorva\\Almerind\\97.1\\";
-constexpr char kSettingsKey[] = "Software\\Zorva\\Almerind\\97.1\\Settings";
 constexpr char kLanguagesKey[] = "Software\\Zorva\\Almerind\\97.1\\Languages";
 
 // Where each start-up string of `g` lives (BOOK_STARTUP_STRINGS slots).

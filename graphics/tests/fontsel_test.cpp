@@ -146,10 +146,10 @@ TEST_F(FontSelTest, WidthsAndExtents) {
     for (const Row &r : rows)
         EXPECT_EQ(daxGetCharWidth(r.dc, r.first, r.last, r.out ? widths : nullptr), r.want) << r.first << r.last;
     EXPECT_EQ(widths[0], 0);
-    EXPECT_GT(widths['W'], 0);
+    EXPECT_GT(widths[int('W')], 0);
     WGPABC abc[3] = {};
     EXPECT_EQ(daxGetCharABCWidths(dc, 'A', 'C', abc), 0);
-    EXPECT_EQ(abc[1].b, widths['B']);
+    EXPECT_EQ(abc[1].b, widths[int('B')]);
     EXPECT_EQ(abc[1].a + abc[1].c, 0);
 
     memory->current->device_resolution = 960;
@@ -158,10 +158,10 @@ TEST_F(FontSelTest, WidthsAndExtents) {
     ASSERT_EQ(wgpWinGetTextExtentPoint(context, a, "Hello", 5, &whole), 1);
     const int32_t *w = WGPCharwidths(context);
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(whole.cx, w['H'] + w['e'] + 2 * w['l'] + w['o']);
+    EXPECT_EQ(whole.cx, w[int('H')] + w[int('e')] + 2 * w[int('l')] + w[int('o')]);
     int32_t fit = 0, positions[5] = {};
     SIZE part = {};
-    const int32_t limit = w['H'] + w['e'] + w['l'];
+    const int32_t limit = w[int('H')] + w[int('e')] + w[int('l')];
     wgpWinGetTextExtentExPoint(context, a, "Hello", 5, limit, &fit, positions, &part);
     EXPECT_EQ(fit, 3);
     EXPECT_EQ(positions[2], limit);

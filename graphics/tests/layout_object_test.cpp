@@ -208,7 +208,7 @@ TEST_F(LayoutObjectTest, TruncateRelocateAndTheEmptyCalls) {
     EXPECT_EQ(layout->runs[layout->run].count, kept.count);
 
     EXPECT_EQ(WGLGetLayoutContext(layout), context);
-    EXPECT_EQ(WGLGetLayoutCharWidth(layout, 'a'), layout->widths['a']); // one to one on the memory device
+    EXPECT_EQ(WGLGetLayoutCharWidth(layout, 'a'), layout->widths[int('a')]); // one to one on the memory device
     EXPECT_GT(WGLGetLayoutCharWidthEx(layout, 'W'), 0);
     EXPECT_EQ(WGLSetLayoutTxtClr(layout, 12), 12u);
     EXPECT_TRUE(layout->runs[layout->run].flags & WGL_RUN_SET_COLOUR);

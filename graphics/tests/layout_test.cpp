@@ -30,7 +30,7 @@ TEST_F(LayoutTest, WidthsInGruFollowTheOrientation) {
     ASSERT_TRUE(wgpSelectText(context, a, WGP_TEXT_MEASURE | WGP_TEXT_NO_ROTATION));
     const int32_t *w = WGPCharwidths(context);
     const int32_t h = WGPFontMetric(context)->tmHeight;
-    const int64_t hello = w['H'] + w['e'] + 2 * w['l'] + w['o'];
+    const int64_t hello = w[int('H')] + w[int('e')] + 2 * w[int('l')] + w[int('o')];
     int32_t widest = 0;
     for (char d = '0'; d <= '9'; ++d)
         widest = std::max(widest, w[static_cast<uint8_t>(d)]);

@@ -33,7 +33,6 @@ constexpr int32_t kPropertyStripLocation = 24;
 constexpr int32_t kPropertyUseStripped = 22;
 constexpr uint32_t kDriverTypeServerCopy = 10;
 constexpr size_t kCategoryRoom = 1024;
-constexpr size_t kResultPathRoom = 126;
 // Library codes passed back to the caller unreported.
 constexpr int32_t kPassedBack[] = {-3003, -5006, -5000, -1025};
 constexpr int32_t kCodeNoTable1 = -1001;

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int kDefaultCount = 3;
-constexpr size_t kTemplateRoom = 512;
 
 struct FindState {
     FindHooks hooks{};

@@ -39,7 +39,7 @@ TEST_F(TextControlTest, DeviceFontsAreMadeInWholePointsAndControlCharactersHaveN
     ASSERT_TRUE(TxFontWidths(LOWORD(r), widths));
     for (int c : {29, 30, 31})
         EXPECT_EQ(widths[c], 0) << c;
-    EXPECT_GT(widths['W'], widths['i']);
+    EXPECT_GT(widths[int('W')], widths[int('i')]);
     EXPECT_GT(widths[0], 0); // the smallest width
     TEXTMETRICA tm{};
     ASSERT_TRUE(TxFontMetricsOf(LOWORD(r), &tm));

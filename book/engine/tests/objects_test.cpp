@@ -197,7 +197,6 @@ TEST_F(BookObjects, ZOrderDecidesWhoIsHitFirst) {
 }
 
 POBJECTTREE g_victim;
-HWND g_window;
 
 int32_t CALLBACK RemoveVictim(PEVENTPARMBLOCK b, POBJECTTREE node, POBJECTDATA d) {
     g_seen.push_back("remove" + std::to_string(d->id));

@@ -332,7 +332,7 @@ TEST_F(RecordDisplayTest, ThePointOfAClickFindsItsField) {
     Command(kCmdNextRecord);
     ASSERT_EQ(Shown(), "Bob");
     Doc();
-    auto boxOf = [this](FieldID field) -> uint16_t {
+    auto boxOf = [](FieldID field) -> uint16_t {
         ObjectTableDescriptor *t = CurrentObjectTable();
         for (uint16_t i = 1; t && i <= t->highestIndex; ++i)
             if (DesignObject *o = ObjectAt(i);
