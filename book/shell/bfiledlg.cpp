@@ -110,6 +110,25 @@ bool NamedPlace(const VIRTUALFILE *file, std::string *folder, std::string *name)
     return true;
 }
 
+// The request both book dialogs start from: the book's extension, names and
+// title into buffers of kFileNameSize, starting in folder.
+OPENFILENAMEA BookDialogRequest(HWND window, const char *filter, DWORD filterIndex, char *file, char *title,
+                                const char *folder) {
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = window;
+    ofn.lpstrFilter = filter;
+    ofn.nFilterIndex = filterIndex;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = kFileNameSize;
+    ofn.lpstrFileTitle = title;
+    ofn.nMaxFileTitle = kFileNameSize;
+    ofn.lpstrInitialDir = folder;
+    ofn.lpstrDefExt = kExtension;
+    ofn.Flags = OFN_SHAREAWARE | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    return ofn;
+}
+
 } // namespace
 
 int32_t CALLBACK Book_ShowFileOpenDialog(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
@@ -126,18 +145,7 @@ int32_t CALLBACK Book_ShowFileOpenDialog(PEVENTPARMBLOCK block, PSTATICEVENTDATA
     char folder[kFileNameSize] = "", file[kFileNameSize] = "", title[kFileNameSize] = "";
     int32_t result = 0;
     if (ShellBookFolder(window, folder)) {
-        OPENFILENAMEA ofn{};
-        ofn.lStructSize = sizeof ofn;
-        ofn.hwndOwner = window;
-        ofn.lpstrFilter = filter;
-        ofn.nFilterIndex = 1;
-        ofn.lpstrFile = file;
-        ofn.nMaxFile = sizeof file;
-        ofn.lpstrFileTitle = title;
-        ofn.nMaxFileTitle = sizeof title;
-        ofn.lpstrInitialDir = folder;
-        ofn.lpstrDefExt = kExtension;
-        ofn.Flags = OFN_SHAREAWARE | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+        OPENFILENAMEA ofn = BookDialogRequest(window, filter, 1, file, title, folder);
         if (GetOpenFileNameA(&ofn)) {
             QuietErrors quiet({90});
             result = RsSetFileNameText(requested, nullptr, Chosen(file)) ? PUMP_CONTINUE : 0;
@@ -179,20 +187,9 @@ int32_t CALLBACK Book_ShowFileSaveDialog(PEVENTPARMBLOCK block, PSTATICEVENTDATA
     char *filter = LoadFilter(kSaveFilter);
     if (!filter)
         return 0;
-    OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = window;
+    OPENFILENAMEA ofn = BookDialogRequest(window, filter, 2, file, title, folder);
     ofn.hInstance = g.hResources;
-    ofn.lpstrFilter = filter;
-    ofn.nFilterIndex = 2;
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
-    ofn.lpstrFileTitle = title;
-    ofn.nMaxFileTitle = sizeof title;
-    ofn.lpstrInitialDir = folder;
-    ofn.lpstrDefExt = kExtension;
-    ofn.Flags = OFN_SHAREAWARE | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ENABLEHOOK |
-                OFN_ENABLETEMPLATE;
+    ofn.Flags |= OFN_OVERWRITEPROMPT | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
     ofn.lpfnHook = CommonFileSaveHookProc;
     ofn.lpTemplateName = MAKEINTRESOURCEA(kSaveTemplate);
     ofn.lCustData = reinterpret_cast<LPARAM>(record);
