@@ -152,7 +152,6 @@ class ChartTestHost {
     HMODULE module_{};
     ChartEntries lib_;
     std::set<uintptr_t> host_blocks_;
-    size_t read_position_ = 0;
     ChtInterface info_ = {};
 };
 
