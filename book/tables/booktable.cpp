@@ -45,7 +45,7 @@ int32_t Custom_OnFileOpen(HWND window, MEMFILE *) {
     if (r == RS_FAILED_RECORD)
         return 0;
     if (!r)
-        return PlReportError(kTablesErrMissing);
+        return PlReportError(kTablesErrMissing, kTable);
     inst->tables.bookSettings = r;
     return 1;
 }

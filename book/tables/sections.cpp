@@ -29,7 +29,7 @@ MEMTABLE *OpenSections(MEMFILE *file) {
     if (t == RS_FAILED_TABLE)
         return nullptr;
     if (!t)
-        PlReportError(kTablesErrMissing);
+        PlReportError(kTablesErrMissing, kTable);
     return t;
 }
 
@@ -43,7 +43,7 @@ MEMTABLE *Book_CreateSectionTable(MEMFILE *file) {
         return nullptr;
     PlStepWait(0);
     if (RsDefineFields(t, kFields, std::size(kFields)) != BOOK_SECTION_FIELDS) {
-        PlReportError(kTablesErrMissing);
+        PlReportError(kTablesErrMissing, kTable);
         RsCloseTable(t, 0);
         return nullptr;
     }

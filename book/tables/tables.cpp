@@ -11,9 +11,9 @@ MEMTABLE *TablesCreate(MEMFILE *file, LPCSTR name, uint32_t type, const FIELDDEF
     if (t == RS_FAILED_TABLE)
         return nullptr;
     if (!t)
-        return PlReportError(missingError), nullptr;
+        return PlReportError(missingError, name), nullptr;
     if (RsDefineFields(t, fields, count) != static_cast<int32_t>(count)) {
-        PlReportError(missingError);
+        PlReportError(missingError, name);
         RsCloseTable(t, 0);
         return nullptr;
     }
@@ -31,7 +31,7 @@ int32_t TablesOpen(MEMFILE *file, LPCSTR name, uint32_t missingError, MEMTABLE *
     if (t == RS_FAILED_TABLE)
         t = nullptr;
     else if (!t)
-        PlReportError(missingError);
+        PlReportError(missingError, name);
     *slot = t;
     return t ? 1 : 0;
 }

@@ -330,15 +330,21 @@ TEST_F(BookTables, OpenHooksHoldTheTablesUntilTheCloseHooks) {
 // A book whose "__BOOK" is missing, or holds no record, cannot be opened:
 // error 86 is reported and the hook answers 0.
 TEST_F(BookTables, BookSettingsMustExistWithTheirRecord) {
+    // The report names the table (error 86 takes a text).
+    auto expectMissingBook = [] {
+        EXPECT_EQ(PlGetPendingError(), 86u);
+        char detail[256] = "";
+        ASSERT_GE(PlGetErrorDetail(detail, sizeof detail), 0);
+        EXPECT_NE(std::string(detail).find("__BOOK"), std::string::npos) << detail;
+        PlClearError();
+    };
     NewBook();
     EXPECT_EQ(Custom_OnFileOpen(window_, inst_.hFile), 0);
-    EXPECT_EQ(PlGetPendingError(), 86u);
-    PlClearError();
+    expectMissingBook();
     Custom_OnFileClose(window_, inst_.hFile);
     ASSERT_TRUE(RsCreateTable(inst_.hFile, "__BOOK", BOOK_TABLE_BOOK));
     EXPECT_EQ(Custom_OnFileOpen(window_, inst_.hFile), 0);
-    EXPECT_EQ(PlGetPendingError(), 86u);
-    PlClearError();
+    expectMissingBook();
     EXPECT_EQ(Custom_OnFileClose(window_, inst_.hFile), 1);
     EXPECT_FALSE(inst_.tables.book);
 }
