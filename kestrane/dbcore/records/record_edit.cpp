@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "kestrane/dbcore/found_set.h"
@@ -12,6 +13,7 @@
 #include "kestrane/dbcore/records/record_hooks.h"
 #include "kestrane/dbcore/records/record_internal.h"
 #include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/dbcore/records/record_snapshot.h"
 #include "kestrane/shell/appstate.h"
 #include "platform/base/byteio.h"
 #include "platform/kernel/memory.h"
@@ -93,9 +95,18 @@ void Report(AJoin *join, TableID table, int32_t status) {
         RecordHooksTable().reportError(join, table, status);
 }
 
-void MarkFieldChanged(JoinRecordPartHead *p, FieldID field) {
+// The snapshot flag byte of a table of the change (null for none).
+uint8_t *SnapshotFlag(PendingChange *c, TableID table) {
+    if (!c || table < 1 || table > c->snapshotFlags.size() - 2u)
+        return nullptr;
+    return &c->snapshotFlags[table - 1u];
+}
+
+void MarkFieldChanged(AJoinRecord *record, JoinRecordPartHead *p, FieldID field) {
     const uint16_t n = FieldNumber(field);
     p->flags |= kPartChanged;
+    if (uint8_t *flag = SnapshotFlag(FindPendingChange(record->join), FieldTable(field)))
+        *flag |= kSnapshotTableChanged;
     if (n >= 1 && n <= p->fieldCount)
         JoinRecordPartChangedBits(p)[(n - 1) / 8] |= static_cast<uint8_t>(1u << ((n - 1) % 8));
 }
@@ -124,16 +135,59 @@ void EndChange(PendingChange *c) {
     all.erase(std::remove_if(all.begin(), all.end(), [c](const auto &p) { return p.get() == c; }), all.end());
 }
 
-PendingChange *BeginChange(AJoinRecord *record) {
-    if (PendingChange *c = FindPendingChange(record->join))
-        return c->record == record ? c : nullptr;
-    auto c = std::make_unique<PendingChange>();
-    c->join = record->join;
-    c->record = record;
-    const auto *bytes = reinterpret_cast<const uint8_t *>(record);
-    c->before.assign(bytes, bytes + record->size);
-    State().changes.push_back(std::move(c));
+// Begins the change of record: the record as it was and the snapshot's
+// flags and buffers (record_snapshot.h). Null with *status kDbNotAvailable
+// when another record of the document is being changed, kDbNoMemory when
+// the snapshot cannot be made (nothing begins then).
+PendingChange *BeginChange(AJoinRecord *record, int32_t *status) {
+    *status = 0;
+    if (PendingChange *c = FindPendingChange(record->join)) {
+        if (c->record == record)
+            return c;
+        *status = kDbNotAvailable;
+        return nullptr;
+    }
+    try {
+        auto c = std::make_unique<PendingChange>();
+        c->join = record->join;
+        c->record = record;
+        const auto *bytes = reinterpret_cast<const uint8_t *>(record);
+        c->before.assign(bytes, bytes + record->size);
+        c->snapshotFlags.assign(record->partCount + 2u, 0);
+        c->secondBuffers.resize(record->partCount);
+        for (TableID t = 1; t <= record->partCount; ++t) {
+            const JoinRecordPartHead *p = JoinRecordPart(record, t);
+            if (!p || p->bufferSize < RecordBufferHeaderSize(p->fieldCount, p->idSize))
+                continue;
+            std::vector<uint8_t> &b = c->secondBuffers[t - 1u];
+            b.assign(p->bufferSize, 0);
+            DataBuffInit(p->fieldCount, p->idSize, b.data());
+        }
+        const ATableDescriptor *vars = JoinGetTable(record->join, kTableVars);
+        if (vars && vars->buffer && vars->totalSize >= RecordBufferHeaderSize(vars->fieldCount, 0)) {
+            c->variableValues.assign(vars->totalSize, 0);
+            DataBuffInit(vars->fieldCount, 0, c->variableValues.data());
+        }
+        State().changes.push_back(std::move(c));
+    } catch (const std::bad_alloc &) {
+        *status = kDbNoMemory;
+        return nullptr;
+    }
     return State().changes.back().get();
+}
+
+// Before the first change of a table's part in the change: the part as it
+// is now (read, locked, not yet changed) becomes its original in the
+// snapshot, which the change's start may not have held yet (a part read
+// later, or read again under its lock).
+void HoldOriginalPart(PendingChange *c, TableID table) {
+    uint8_t *flag = SnapshotFlag(c, table);
+    if (!flag || (*flag & kSnapshotValuesHeld))
+        return;
+    auto *original = reinterpret_cast<AJoinRecord *>(c->before.data());
+    if (c->before.size() == c->record->size)
+        CopyJoinRecordPart(original, c->record, table);
+    *flag |= kSnapshotValuesHeld;
 }
 
 // Locks the stored record of a part for its change. When another program
@@ -376,17 +430,26 @@ int32_t EditFieldOfRecord(AJoinRecord *record, FieldID field, int32_t, int32_t *
     if (table == kTableVars)
         return 1;
     const bool existed = FindPendingChange(join) != nullptr;
-    PendingChange *c = BeginChange(record);
+    int32_t began = 0;
+    PendingChange *c = BeginChange(record, &began);
     if (!c) {
+        // No room for the snapshot: the edit is refused rather than begun
+        // without the values a revert needs.
+        if (began == kDbNoMemory)
+            Report(join, table, began);
         if (status)
-            *status = kDbNotAvailable; // another record of the document is being changed
+            *status = began;
         return 0;
     }
     JoinRecordPartHead *p = JoinRecordPart(record, table);
     int32_t rc = 0;
     if (p->state == kPartNotLoaded && !FetchTablePart(record, table))
         rc = kDbNotAvailable;
-    else if (p->state == kPartNoRecord) {
+    else if (p->state == kPartLoaded)
+        rc = LockPart(c, p, table);
+    if (rc == 0)
+        HoldOriginalPart(c, table);
+    if (rc == 0 && p->state == kPartNoRecord) {
         // An empty part becomes a new record of the row.
         DataBuffInit(p->fieldCount, p->idSize, JoinRecordPartBuffer(p));
         p->state = kPartNew;
@@ -399,8 +462,6 @@ int32_t EditFieldOfRecord(AJoinRecord *record, FieldID field, int32_t, int32_t *
         } else {
             InvalidateDependentParts(record, table);
         }
-    } else if (p->state == kPartLoaded) {
-        rc = LockPart(c, p, table);
     }
     if (rc != 0) {
         if (!existed && c->blocks.empty() && c->locked.empty())
@@ -484,7 +545,7 @@ int32_t SetRecordFieldValue(AJoinRecord *record, FieldID field, const char *text
     const void *v = blank ? nullptr : e->desc.type == kFieldText ? static_cast<const void *>(text) : value;
     if (DataBuffSetValue(&e->desc, JoinRecordPartBuffer(p), p->bufferSize, v) != 0)
         return done(kDbNoMemory);
-    MarkFieldChanged(p, real);
+    MarkFieldChanged(record, p, real);
     return done(0);
 }
 
@@ -537,7 +598,7 @@ int32_t SetRecordFieldFromHandle(FieldID field, AJoinRecord *record, HGLOBAL blo
             return 0;
         GlobalFree(block); // stored: the value lives in the record now
     }
-    MarkFieldChanged(p, real);
+    MarkFieldChanged(record, p, real);
     return 1;
 }
 
@@ -599,7 +660,7 @@ int32_t ApplyFieldUndo(const uint8_t *undoBlock, uint32_t size) {
         return 0;
     if (DataBuffSetValue(&e->desc, buf, p->bufferSize, value) != 0)
         return 0;
-    MarkFieldChanged(p, field);
+    MarkFieldChanged(record, p, field);
     return 1;
 }
 
@@ -774,4 +835,16 @@ int32_t DeleteFoundRecords(AFoundSet *set) {
     if (RecordHooksTable().updateStatusBar)
         RecordHooksTable().updateStatusBar(set->join);
     return rc != 0 ? rc : deleted;
+}
+
+int32_t BeginRecordSnapshot(AJoinRecord *record, int32_t *status) {
+    int32_t rc = 0;
+    PendingChange *c = record && !record->findMode ? BeginChange(record, &rc) : nullptr;
+    if (!record || record->findMode)
+        rc = kDbNotAvailable;
+    if (rc == kDbNoMemory)
+        Report(record->join, record->mainTable, rc);
+    if (status)
+        *status = rc;
+    return c ? 1 : 0;
 }

@@ -14,6 +14,7 @@
 #include "platform/base/types.h"
 
 struct AFoundSet;
+struct ExprResult;
 
 // Statuses of the record layer.
 enum : int32_t {
@@ -37,6 +38,11 @@ void ReleaseFieldValueHandle(HGLOBAL block, FieldID field, AJoinRecord *record);
 // NUL): option 0 is the field's own format (other options go to the
 // formatting hook). In find mode the condition text. The length, or -1.
 int32_t GetFieldText(char *buffer, int32_t size, FieldID field, int32_t option, AJoinRecord *record);
+
+// Evaluates formula against record: its fields read from the record's
+// parts (calculated ones computed). 0 and *result (its value valid until
+// the next evaluation), or the formula library's status.
+int32_t EvalRecordFormula(const CompiledExpressionRecord *formula, AJoinRecord *record, ExprResult *result);
 
 // Nonzero when the field may be changed in the record; else the refusal's
 // message (RecordRefusal, record_hooks.h) in *messageId and, with show,

@@ -26,6 +26,13 @@ struct PendingChange {
     std::vector<uint8_t> before;   // that record as it was when the change began
     std::vector<PendingBlock> blocks;
     std::vector<TableID> locked; // tables whose record the driver holds locked
+    // What the edit snapshot keeps beside the original values
+    // (record_snapshot.h): a flag byte per table, one for the variable
+    // table and the general state byte; a second record buffer per table
+    // (empty for a part without values); the variable table's saved values.
+    std::vector<uint8_t> snapshotFlags;
+    std::vector<std::vector<uint8_t>> secondBuffers;
+    std::vector<uint8_t> variableValues;
 };
 
 PendingChange *FindPendingChange(AJoin *join);

@@ -65,11 +65,8 @@ const void *ComputeCalcField(FieldID field, AJoinRecord *record) {
     const CompiledExpressionRecord *calc = JoinGetCalcFieldInfo(record->join, field);
     if (!calc || !calc->code || Scratch().calcDepth >= kMaxCalcDepth)
         return nullptr;
-    CalcContext c{record, 0};
     ExprResult result{};
-    ++Scratch().calcDepth;
-    const int32_t rc = exprEval(calc->code, &result, CalcField, nullptr, &c);
-    --Scratch().calcDepth;
+    const int32_t rc = EvalRecordFormula(calc, record, &result);
     if (rc != 0 || result.blank || !result.value)
         return nullptr;
     std::string &slot = Scratch().Take();
@@ -79,6 +76,18 @@ const void *ComputeCalcField(FieldID field, AJoinRecord *record) {
 }
 
 } // namespace
+
+int32_t EvalRecordFormula(const CompiledExpressionRecord *formula, AJoinRecord *record, ExprResult *result) {
+    if (!formula || !formula->code || !record || !result)
+        return EXPR_ERR_SYNTAX;
+    if (Scratch().calcDepth >= kMaxCalcDepth)
+        return EXPR_ERR_STACK;
+    CalcContext c{record, 0};
+    ++Scratch().calcDepth;
+    const int32_t rc = exprEval(formula->code, result, CalcField, nullptr, &c);
+    --Scratch().calcDepth;
+    return rc;
+}
 
 const void *GetRecordFieldValue(FieldID field, AJoinRecord *record) {
     if (!record || !record->join)
