@@ -10,7 +10,8 @@ constexpr uint32_t kLinkedText = 1296, kDiary = 256, kAddressBook = 512, kShared
                    kNotepad = 768, kAnniversaries = 1792, kToDo = 1536, kPlanner = 1024;
 constexpr int32_t kHidden = 1;
 
-int32_t SetUp(AlsTypeHead *type, uint32_t number) {
+int32_t SetUp(_tagSECTIONTYPE *descriptor, uint32_t number) {
+    auto *type = reinterpret_cast<AlsTypeHead *>(descriptor);
     if (!type)
         return 0;
     type->dwSectionType = number;
@@ -21,17 +22,17 @@ int32_t SetUp(AlsTypeHead *type, uint32_t number) {
 } // namespace
 
 extern "C" {
-KST_EXPORT int32_t CALLBACK AlsLinkedTextStart(HWND, AlsTypeHead *type) { return SetUp(type, kLinkedText); }
-KST_EXPORT int32_t CALLBACK AlsDiaryStart(HWND, AlsTypeHead *type) { return SetUp(type, kDiary); }
-KST_EXPORT int32_t CALLBACK AlsAddressBookStart(HWND, AlsTypeHead *type) { return SetUp(type, kAddressBook); }
-KST_EXPORT int32_t CALLBACK AlsSharedDiaryStart(HWND, AlsTypeHead *type) { return SetUp(type, kSharedDiary); }
-KST_EXPORT int32_t CALLBACK AlsSharedAddressBookStart(HWND, AlsTypeHead *type) {
+KST_EXPORT int32_t CALLBACK AlsLinkedTextStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, kLinkedText); }
+KST_EXPORT int32_t CALLBACK AlsDiaryStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, kDiary); }
+KST_EXPORT int32_t CALLBACK AlsAddressBookStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, kAddressBook); }
+KST_EXPORT int32_t CALLBACK AlsSharedDiaryStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, kSharedDiary); }
+KST_EXPORT int32_t CALLBACK AlsSharedAddressBookStart(HWND, _tagSECTIONTYPE *type) {
     return SetUp(type, kSharedAddressBook);
 }
-KST_EXPORT int32_t CALLBACK AlsNotepadStart(HWND, AlsTypeHead *type) { return SetUp(type, kNotepad); }
-KST_EXPORT int32_t CALLBACK AlsAnniversariesStart(HWND, AlsTypeHead *type) { return SetUp(type, kAnniversaries); }
-KST_EXPORT int32_t CALLBACK AlsToDoStart(HWND, AlsTypeHead *type) { return SetUp(type, kToDo); }
-KST_EXPORT int32_t CALLBACK AlsPlannerStart(HWND, AlsTypeHead *type) { return SetUp(type, kPlanner); }
+KST_EXPORT int32_t CALLBACK AlsNotepadStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, kNotepad); }
+KST_EXPORT int32_t CALLBACK AlsAnniversariesStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, kAnniversaries); }
+KST_EXPORT int32_t CALLBACK AlsToDoStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, kToDo); }
+KST_EXPORT int32_t CALLBACK AlsPlannerStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, kPlanner); }
 }
 
 KST_MODULE_ORDINALS({1, "AlsLinkedTextStart", (void *)&AlsLinkedTextStart},

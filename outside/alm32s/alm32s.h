@@ -40,8 +40,14 @@ struct AlsTypeHead {
     int32_t hidden;
 };
 
+// The book's descriptor as the entries receive it. The book calls them
+// through its own start-entry type, so they take the descriptor under the
+// book's tag (a pointer of another type would make the call one through a
+// mismatched function type) and read it through AlsTypeHead.
+struct _tagSECTIONTYPE;
+
 // A start entry: (book window, descriptor) -> 1.
-typedef int32_t(CALLBACK *ALSSTARTPROC)(HWND window, AlsTypeHead *type);
+typedef int32_t(CALLBACK *ALSSTARTPROC)(HWND window, struct _tagSECTIONTYPE *type);
 
 // The number of start entries (ordinals 1 to kAlsEntryCount).
 constexpr uint32_t kAlsEntryCount = 9;
