@@ -15,8 +15,11 @@ bool Marked(POBJECTTREE node) { return node->nodeFlags & (NODE_REMOVEPENDING | N
 
 bool ValidRecord(MEMREC *r) { return r && r != RS_FAILED_RECORD; }
 
-// Two handles of one stored record are the same record.
-bool SameRecord(MEMREC *a, MEMREC *b) { return a == b || (a && b && RsCompareIds(a, b) == 0); }
+// Two handles of one stored record are the same record. Records without an
+// identity (never written, or deleted) are only themselves.
+bool SameRecord(MEMREC *a, MEMREC *b) {
+    return a == b || (a && b && RsIsRecordStored(a) && RsIsRecordStored(b) && RsCompareIds(a, b) == 0);
+}
 
 // The record an object shows; heading-bound objects keep a number there.
 MEMREC *RecordOf(POBJECTTREE node) {

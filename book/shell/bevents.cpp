@@ -4,6 +4,7 @@
 // Enter, Page Up and Page Down with and without Ctrl).
 #include <cstdio>
 
+#include "alm32b/general.h"
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
 #include "book/shell/file_private.h"
@@ -111,16 +112,22 @@ int32_t CALLBACK Book_OnEditEdit(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     PSECTIONINST section = record ? Book_GetSectionFromRecord(window, record) : nullptr;
     if (!section)
         return PUMP_FAILED;
-    // (The record lock of the edit comes with the record locks; until then
-    // the reference alone is held.)
     if (!RsAddRecordRef(record))
         return PUMP_FAILED;
+    bool locked = RsIsRecordStored(record);
+    if (!Book_LockRecord2(window, record, nullptr)) {
+        RsReleaseRecord(record, 0);
+        return PUMP_FAILED;
+    }
     EntryRequest request{section, record, {}};
     int32_t shown =
         PumpRaiseObjectEvent(window, BE_SHOWINSERTDIALOG, 0, reinterpret_cast<LPARAM>(&request), nullptr, nullptr);
-    // A handler that took the request (1) keeps the reference.
-    if (shown != PUMP_CONTINUE)
+    // A handler that took the request (1) keeps the lock and the reference.
+    if (shown != PUMP_CONTINUE) {
+        if (locked)
+            RsUnlockRecord(record);
         RsReleaseRecord(record, 0);
+    }
     return shown == PUMP_FAILED ? PUMP_FAILED : PUMP_CONTINUE;
 }
 
@@ -254,6 +261,14 @@ int32_t CALLBACK Book_OnActivateWindow(PEVENTPARMBLOCK block, PSTATICEVENTDATA) 
 
 int32_t CALLBACK Book_OnFileOpened(PEVENTPARMBLOCK, PSTATICEVENTDATA) { return PUMP_CONTINUE; }
 
+// Posted when the sections table changed through another handle: the
+// sections another user changed are told and rebuilt (a book here is held
+// by one user, so none is).
+int32_t CALLBACK Book_OnRemoteCustomize(PEVENTPARMBLOCK, PSTATICEVENTDATA) {
+    ShellSlot("Remote_CustomizeChecks");
+    return PUMP_CONTINUE;
+}
+
 int32_t CALLBACK Book_OnFileClosed(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     for (uint32_t event : {BE_TURNCOMPLETE, BE_OPENSECTIONSCHANGED, BE_ENDSELCHANGE})
         if (!PumpRaiseObjectEvent(block->hwnd, event, 0, 0, nullptr, nullptr))
@@ -309,7 +324,8 @@ bool ShellRegisterFileHandlers(HWND window, PBOOKINST inst) {
         {WM_QUERYENDSESSION, Book_OnQueryEndSession}, {WM_ENDSESSION, Book_OnEndSession},
         {WM_ACTIVATE, Book_OnActivateWindow},         {BE_FILEOPENED, Book_OnFileOpened},
         {BE_FILECLOSED, Book_OnFileClosed},           {BE_REBUILDSECTIONS, Book_OnRebuildSections},
-        {BE_CONTENTSCHANGED, Book_OnContentsChanged},
+        {BE_CONTENTSCHANGED, Book_OnContentsChanged}, {BE_DELETESELECTION, Book_OnDelete},
+        {BE_REMOTECUSTOMIZE, Book_OnRemoteCustomize},
     };
     for (const auto &r : kRows)
         if (!PumpAddEventEvent(window, r.event, PUMP_POS_END, nullptr, r.handler, nullptr))

@@ -182,6 +182,39 @@ int32_t CALLBACK Book_OnFillSectionComboBox(PEVENTPARMBLOCK block, PSTATICEVENTD
     return FillSectionList(block, data, kComboBox);
 }
 
+// The fill request of events 5346 and 5347.
+struct TypeFillRequest {
+    HWND control;
+    uint32_t only; // the one type number to list; 0 every type
+    uint32_t unused[6];
+    uint32_t leaveOut; // with only 0: the type number not to list
+};
+
+// One call per registered type: the type's descriptor becomes the item (a
+// control with strings gets its name, the descriptor as the item's data).
+int32_t FillTypeList(PEVENTPARMBLOCK block, PSTATICEVENTDATA data, const ListMessages &m) {
+    auto *type = reinterpret_cast<PSECTIONTYPE>(data->word5);
+    const auto *request = reinterpret_cast<const TypeFillRequest *>(block->lParam);
+    if (!type || !request)
+        return PUMP_CONTINUE;
+    if (request->only ? type->dwSectionType != request->only : type->dwSectionType == request->leaveOut)
+        return PUMP_CONTINUE;
+    if (type->hidden)
+        return PUMP_CONTINUE;
+    HWND control = request->control;
+    auto descriptor = reinterpret_cast<LPARAM>(type);
+    if (GetWindowLongA(control, GWL_STYLE) & m.hasStrings) {
+        LRESULT item = SendMessageA(control, m.add, 0, reinterpret_cast<LPARAM>(type->name ? type->name : ""));
+        if (item < 0 || SendMessageA(control, m.setData, static_cast<WPARAM>(item), descriptor) < 0)
+            return PUMP_HANDLED;
+    } else if (SendMessageA(control, m.add, 0, descriptor) < 0) {
+        return PUMP_HANDLED;
+    }
+    if (SendMessageA(control, m.count, 0, 0) == 1)
+        SendMessageA(control, m.setSelection, 0, 0);
+    return PUMP_CONTINUE;
+}
+
 bool Bind(HWND window, PSECTIONINST s, PSECTIONTYPE type) {
     s->type = type;
     STATICEVENTDATA context{};
@@ -212,6 +245,14 @@ bool Bind(HWND window, PSECTIONINST s, PSECTIONTYPE type) {
 }
 
 } // namespace
+
+int32_t CALLBACK Book_OnFillTypeListBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    return FillTypeList(block, data, kListBox);
+}
+
+int32_t CALLBACK Book_OnFillTypeComboBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    return FillTypeList(block, data, kComboBox);
+}
 
 int32_t ShellBindSection(HWND window, PSECTIONINST section, PSECTIONTYPE type) {
     if (!section || !type)
@@ -314,13 +355,26 @@ int32_t CALLBACK Book_OnContentsChanged(PEVENTPARMBLOCK, PSTATICEVENTDATA) {
     return ShellSlot("BookReconstructPages") ? PUMP_CONTINUE : PUMP_FAILED;
 }
 
-PSECTIONINST Book_GetSectionFromRecord(HWND window, MEMREC *record) {
+// The sections whose main or second table is like the record's table, in
+// the book's order: the same table handle or, with byType, the same type
+// number (a record of another book of the same kind).
+static PSECTIONINST SectionOfRecord(HWND window, MEMREC *record, bool byType) {
     PBOOKINST inst = BookGetInstance(window);
     MEMTABLE *table = record ? RsGetRecordTable(record) : nullptr;
     if (!inst || !table || table == RS_FAILED_TABLE)
         return nullptr;
+    uint32_t type = byType ? RsGetTableType(table) : 0;
+    auto like = [&](MEMTABLE *t) {
+        return t && t != RS_FAILED_TABLE && (byType ? RsGetTableType(t) == type : t == table);
+    };
     for (PSECTIONINST s = inst->pFirstSection; s; s = s->next)
-        if (!s->fDivider && (s->mainTable == table || s->secondTable == table))
+        if (!s->fDivider && (like(s->mainTable) || like(s->secondTable)))
             return s;
     return nullptr;
 }
+
+PSECTIONINST Book_GetSectionHandlerFromRecord(HWND window, MEMREC *record) {
+    return SectionOfRecord(window, record, true);
+}
+
+PSECTIONINST Book_GetSectionFromRecord(HWND window, MEMREC *record) { return SectionOfRecord(window, record, false); }

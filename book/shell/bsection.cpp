@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "alm32b/file.h"
 #include "alm32b/globals.h"
 #include "alm32b/section.h"
 #include "alm32b/shell.h"
@@ -124,6 +125,10 @@ int32_t BookRegisterSectionType(HWND window, SECTIONSTARTPROC start, LPCSTR name
         ctx.word5 = reinterpret_cast<uintptr_t>(type);
         result = PumpAddEventEvent(window, BE_ADDSECTION, PUMP_POS_END, &ctx, Book_OnAddSection, nullptr) &&
                          PumpAddEventEvent(window, BE_PURGEDLL, PUMP_POS_FRONT, &ctx, Book_OnPurgeDLL, nullptr) &&
+                         PumpAddEventEvent(window, BE_FILLTYPELISTBOX, PUMP_POS_END, &ctx, Book_OnFillTypeListBox,
+                                           nullptr) &&
+                         PumpAddEventEvent(window, BE_FILLTYPECOMBOBOX, PUMP_POS_END, &ctx, Book_OnFillTypeComboBox,
+                                           nullptr) &&
                          !ShellStageFails("BookRegisterSectionType") && BookAppendSectionType(window, type)
                      ? 1
                      : 0;

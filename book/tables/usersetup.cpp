@@ -223,6 +223,9 @@ int32_t UserSetup_GetLayoutsPath(HWND window, LPSTR buffer) { return LoadedFolde
 int32_t UserSetup_GetMeetingNoticesPath(HWND window, LPSTR buffer) { return LoadedFolder(window, 3, buffer); }
 int32_t UserSetup_GetGlyphbarsPath(HWND window, LPSTR buffer) { return LoadedFolder(window, 5, buffer); }
 
+// Displays here always have colour.
+BOOL Book_IsMonochrome(HWND) { return FALSE; }
+
 int32_t UserSetup_GetBackupPath(HWND window, LPSTR buffer) {
     PBOOKINST inst = TablesInstance(window);
     // Called from the user set-up dialog, the folder being typed counts.

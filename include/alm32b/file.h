@@ -83,6 +83,13 @@ BOOK_API BOOL Book_PurgeRebuildList(HWND window, PSECTIONINST section);
 BOOK_API int32_t CALLBACK Book_OnRebuildSections(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOK_API int32_t CALLBACK Book_OnContentsChanged(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOK_API PSECTIONINST Book_GetSectionFromRecord(HWND window, MEMREC *record);
+// The section showing records of the record's table type (also for a record
+// of another book of the same kind).
+BOOK_API PSECTIONINST Book_GetSectionHandlerFromRecord(HWND window, MEMREC *record);
+// Events 5346 and 5347, one handler per registered section type: the types
+// into a list or combo box.
+BOOK_API int32_t CALLBACK Book_OnFillTypeListBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Book_OnFillTypeComboBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 
 // ---- Entries ---------------------------------------------------------------------
 

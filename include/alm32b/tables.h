@@ -136,3 +136,5 @@ BOOK_API int32_t UserSetup_GetLayoutsPath(HWND window, LPSTR buffer);
 BOOK_API int32_t UserSetup_GetMeetingNoticesPath(HWND window, LPSTR buffer);
 BOOK_API int32_t UserSetup_GetBackupPath(HWND window, LPSTR buffer);
 BOOK_API int32_t UserSetup_GetGlyphbarsPath(HWND window, LPSTR buffer);
+// Whether the book draws for a monochrome display: never.
+BOOK_API BOOL Book_IsMonochrome(HWND window);

@@ -242,6 +242,7 @@ RS_API int32_t RsGetFieldType(MEMTABLE *table, uint32_t field);                 
 RS_API MEMFILE *RsGetTableFile(MEMTABLE *table);
 RS_API int32_t RsCountRecords(MEMTABLE *table);
 RS_API uint32_t RsGetTableAccess(MEMTABLE *table); // the user's access level (RsGetFileLevel)
+RS_API uint32_t RsGetTableType(MEMTABLE *table);   // the type number it was created with
 // Called after a record of the table was written or deleted through another
 // handle of the same table (never for changes through this handle); answers 0.
 typedef int32_t(CALLBACK *RSCHANGECALLBACK)(HWND window, MEMTABLE *changed);

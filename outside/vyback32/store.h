@@ -61,6 +61,7 @@ struct FieldInfo {
 struct _tagMEMTABLE {
     MEMFILE *file = nullptr;
     int64_t id = 0;
+    uint32_t type = 0; // the type number it was created with
     std::string name;
     std::map<uint32_t, FieldInfo> fields;
     int32_t cursor = -1; // the position RS_FETCH_NEXT goes on from

@@ -96,11 +96,12 @@ MEMTABLE *RsOpenTable(MEMFILE *file, LPCSTR name) {
     if (!file || !name)
         return PlReportError(RS_ERROR_FAILED), RS_FAILED_TABLE;
     sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(file->db, "SELECT id FROM rs_tables WHERE name = ?", -1, &st, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(file->db, "SELECT id, type FROM rs_tables WHERE name = ?", -1, &st, nullptr) != SQLITE_OK)
         return Fail(file->db, sqlite3_errcode(file->db)), RS_FAILED_TABLE;
     sqlite3_bind_text(st, 1, name, -1, SQLITE_TRANSIENT);
     int rc = sqlite3_step(st);
     int64_t id = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+    auto type = static_cast<uint32_t>(rc == SQLITE_ROW ? sqlite3_column_int64(st, 1) : 0);
     sqlite3_finalize(st);
     if (rc == SQLITE_DONE)
         return nullptr;
@@ -109,6 +110,7 @@ MEMTABLE *RsOpenTable(MEMFILE *file, LPCSTR name) {
     auto t = std::make_unique<MEMTABLE>();
     t->file = file;
     t->id = id;
+    t->type = type;
     t->name = name;
     if (!LoadFields(t.get()))
         return RS_FAILED_TABLE;
@@ -175,6 +177,8 @@ int32_t RsGetFieldType(MEMTABLE *table, uint32_t field) {
 MEMFILE *RsGetTableFile(MEMTABLE *table) { return table ? table->file : nullptr; }
 
 uint32_t RsGetTableAccess(MEMTABLE *table) { return table ? table->file->level : 0; }
+
+uint32_t RsGetTableType(MEMTABLE *table) { return table && table != RS_FAILED_TABLE ? table->type : 0; }
 
 int32_t RsSetTableChangeCallback(MEMTABLE *table, HWND window, RSCHANGECALLBACK callback) {
     if (!table)
