@@ -238,6 +238,17 @@ bool RadarOwnScales(const ChtInstance *) { return false; }
 
 bool ThreeD(const ChtInstance *chart) { return chart->option_word & kThreeD; }
 
+bool Empty(const ChtRect32 &r) { return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0; }
+
+// The union of two rectangles, an empty (all 0) one taking no part.
+ChtRect32 Widened(const ChtRect32 &a, const ChtRect32 &b) {
+    if (Empty(b))
+        return a;
+    if (Empty(a))
+        return chNormaliseRect(b);
+    return chUnionRect(chNormaliseRect(a), chNormaliseRect(b));
+}
+
 void RemoveAt(ChtElementList *list, uint32_t n) {
     chArrayDelete(&list->elements, n - 1);
     list->count = list->elements.count;
@@ -557,10 +568,28 @@ uint32_t chFindElement(const ChtObjectRecord &record) {
 }
 
 void chUpdateElementBounds(const ChtObjectRecord &record) {
+    const uint32_t walk = chWalkState().serial;
     if (ChtElementRecord *e = chElementAt(chFindElement(record))) {
         e->bounds = record.bounds;
         e->anchor = record.second;
         e->ref = record.index;
+        e->refreshed_in = walk;
+        return;
+    }
+    if (record.item == CHT_ITEM_WHOLE || !(chKindAttributes(record.kind) & CHT_KA_WHOLE_OBJECT))
+        return;
+    ChtObjectRecord whole = record;
+    whole.item = int16_t(CHT_ITEM_WHOLE);
+    ChtElementRecord *e = chElementAt(chFindElement(whole));
+    if (!e)
+        return;
+    if (e->refreshed_in == walk) {
+        e->bounds = Widened(e->bounds, record.bounds);
+        e->anchor = Widened(e->anchor, record.second);
+    } else {
+        e->bounds = chNormaliseRect(record.bounds);
+        e->anchor = chNormaliseRect(record.second);
+        e->refreshed_in = walk;
     }
 }
 

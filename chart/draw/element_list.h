@@ -51,6 +51,9 @@ struct ChtElementRecord {
     uint32_t style_ref2;
     uint8_t style_source2;
     uint8_t style_shape2;
+    // The walk that last refreshed the bounds: a whole object's bounds are
+    // the union of its items' bounds in one walk.
+    uint32_t refreshed_in;
 };
 
 // What the selection redraw calls to draw an element kind again, filled by
@@ -92,7 +95,9 @@ ChtElementRecord *chElementAt(uint32_t n);
 // 30 matches any item); 0 when none.
 uint32_t chFindElement(const ChtObjectRecord &record);
 // When the record's element is selected, its bounds, anchor and object
-// become the record's.
+// become the record's. An item of a kind that is selected as a whole object
+// (item -1) refreshes that object: its first item in a walk sets the bounds,
+// the others widen them to their union.
 void chUpdateElementBounds(const ChtObjectRecord &record);
 // Adds the element of a walk record to the selection; 0, or 333 when the
 // element array is full (the selection is left as it was).

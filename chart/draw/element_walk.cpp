@@ -280,6 +280,7 @@ void chWalkBegin(uint8_t mode) {
     if (mode >= CHT_WALK_MODES)
         mode = CHT_WALK_NONE;
     w.mode = mode;
+    ++w.serial;
     w.stack.count = 0;
     w.refused = 0;
     w.error = 0;

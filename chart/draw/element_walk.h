@@ -31,6 +31,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 
 #include "chart/draw/element_list.h"
@@ -117,6 +118,7 @@ struct ChtWalkDrawers {
 // The walk's module state (in ChtModuleState).
 struct ChtWalkState {
     uint8_t mode;
+    uint32_t serial; // counts the walks begun
     ChtRecordStack stack;
     ChtRecordStack best;            // the stack as it was at the best hit so far
     uint16_t refused;               // pushes refused while the stack was full
@@ -187,9 +189,12 @@ struct ChtElementSpec {
 };
 typedef int32_t (*ChtElementDrawer)(void *context);
 int32_t chWalkElement(const ChtElementSpec &spec, ChtElementDrawer draw, void *context);
+// The drawer may be any callable, an rvalue or an lvalue, const or not.
 template <class F> int32_t chWalkElementWith(const ChtElementSpec &spec, F &&draw) {
+    using Callable = std::remove_reference_t<F>;
+    void *context = const_cast<void *>(static_cast<const volatile void *>(std::addressof(draw)));
     return chWalkElement(
-        spec, [](void *f) -> int32_t { return (*static_cast<std::remove_reference_t<F> *>(f))(); }, &draw);
+        spec, [](void *f) -> int32_t { return (*static_cast<Callable *>(f))(); }, context);
 }
 
 // 777 when the chart's host asks to stop (its abort check, service 13),

@@ -60,11 +60,11 @@ class SampleOutline : public charttest::ChartOnMemoryDc {
     }
 };
 
-// Elements recorded as they were walked: kinds that stand for their whole
-// object are kept with item -1 and no longer match the walk's items.
+// Elements that can be selected as they were walked (kinds that stand for
+// their whole object among them, kept with item -1).
 bool Recordable(const ChtObjectRecord &r) {
     return r.selectable && r.kind >= CHT_KIND_FIRST && r.kind <= CHT_KIND_LAST &&
-           !(chKindAttributes(r.kind) & (CHT_KA_NEVER_RECORDED | CHT_KA_WHOLE_OBJECT));
+           !(chKindAttributes(r.kind) & CHT_KA_NEVER_RECORDED);
 }
 
 TEST_F(SampleOutline, RefreshesTheSelectedElementsWithoutDrawing) {
@@ -95,6 +95,45 @@ TEST_F(SampleOutline, RefreshesTheSelectedElementsWithoutDrawing) {
     // Painting does draw.
     EXPECT_EQ(chPaintElements(chart, chart->element_list.frame), 0);
     EXPECT_GT(journal.Entries().size(), 0u);
+}
+
+TEST_F(SampleOutline, WholeObjectsTakeTheUnionOfTheirItems) {
+    constexpr uint8_t kValueTicks = 63, kValueLabels = 66;
+    const std::vector<ChtObjectRecord> painted = Painted();
+    for (const uint8_t kind : {kValueTicks, kValueLabels}) {
+        SCOPED_TRACE(int(kind));
+        ASSERT_TRUE(chKindAttributes(kind) & CHT_KA_WHOLE_OBJECT);
+        ChtRect32 all = {};
+        int items = 0;
+        const ChtObjectRecord *one = nullptr;
+        for (const ChtObjectRecord &r : painted) {
+            if (r.kind != kind || r.index != 1)
+                continue;
+            const ChtRect32 b = chNormaliseRect(r.bounds);
+            all = items++ ? chUnionRect(all, b) : b;
+            one = &r;
+        }
+        ASSERT_NE(one, nullptr);
+        chClearElementList(chart);
+        ASSERT_EQ(chSelectElement(false, *one), 0);
+        ASSERT_EQ(chElementCount(), 1u);
+        EXPECT_EQ(chElementAt(1)->item, -1);
+        chElementAt(1)->bounds = {-1, -1, -1, -1};
+        EXPECT_EQ(chOutlineElements(chart, chart->element_list.frame), 0);
+        const ChtRect32 b = chElementAt(1)->bounds;
+        EXPECT_EQ(b.left, all.left);
+        EXPECT_EQ(b.top, all.top);
+        EXPECT_EQ(b.right, all.right);
+        EXPECT_EQ(b.bottom, all.bottom);
+        // A second walk starts the union again rather than widening the last.
+        chElementAt(1)->bounds = {-5000, -5000, 5000, 5000};
+        EXPECT_EQ(chOutlineElements(chart, chart->element_list.frame), 0);
+        EXPECT_EQ(chElementAt(1)->bounds.left, all.left);
+        EXPECT_EQ(chElementAt(1)->bounds.bottom, all.bottom);
+        if (kind == kValueTicks) {
+            EXPECT_GT(items, 2); // several marks, one selected object
+        }
+    }
 }
 
 } // namespace

@@ -332,6 +332,26 @@ TEST_F(ElementWalk, OutlineStoresBoundsWithoutDrawing) {
     EXPECT_EQ(g_items, 1);
 }
 
+TEST_F(ElementWalk, DrawersMayBeLvaluesConstOrNot) {
+    chWalkDrawers().plot_2d = [](ChtInstance *) -> int32_t {
+        ChtElementSpec s;
+        s.kind = kTitleKind;
+        s.bounds = {20, 30, 120, 60};
+        int calls = 0;
+        auto counting = [&calls] { return ++calls, 0; };
+        const auto fixed = [] { return ++g_items, 0; };
+        if (const int32_t rc = chWalkElementWith(s, counting))
+            return rc;
+        if (const int32_t rc = chWalkElementWith(s, fixed))
+            return rc;
+        g_items += 10 * calls;
+        return 0;
+    };
+    g_items = 0;
+    EXPECT_EQ(chPaintElements(chart, {0, 0, 500, 375}), 0);
+    EXPECT_EQ(g_items, 11);
+}
+
 TEST_F(ElementWalk, TheContainmentModeTestsBothCorners) {
     chWalkBegin(CHT_WALK_CONTAIN);
     chWalkState().rect = {0, 0, 100, 100};
