@@ -27,6 +27,7 @@ constexpr uint8_t kPlotLabels = 8;
 constexpr uint8_t kPlotTotals = 16;
 constexpr uint8_t kScatterMode = 7;
 constexpr uint16_t kLayoutPairedSeries = 0x0004;
+constexpr uint8_t kSelectionStyleObject = 32; // the object whose style shows the selection's
 
 // The attribute words of kinds 17 to 92.
 uint32_t AttributeOf(uint8_t k) {
@@ -238,6 +239,46 @@ bool RadarOwnScales(const ChtInstance *) { return false; }
 
 bool ThreeD(const ChtInstance *chart) { return chart->option_word & kThreeD; }
 
+// The element list draws, records or looks at elements as the walk in
+// progress does.
+uint8_t OutputMode() { return chWalkState().mode; }
+
+// Whether the chart was painted on a device (its description kept).
+bool PaintedBefore(const ChtInstance *chart) {
+    for (const uint8_t b : chart->device_description)
+        if (b)
+            return true;
+    return false;
+}
+
+// In the middle of a paint walk: the chart walked once in outline mode, so
+// that every selected element (a new one too) gets its laid-out bounds;
+// then the paint walk goes on where it was.
+void RefreshBounds(ChtInstance *chart) {
+    ChtWalkState &w = chWalkState();
+    const ChtRecordStack stack = w.stack;
+    const ChtRect32 clip = w.clip;
+    const uint16_t refused = w.refused;
+    const ChtObjectRecord refused_record = w.refused_record;
+    const int32_t error = w.error;
+    const ChtWalkHook enter = w.enter, leave = w.leave, draw = w.draw, after = w.after;
+    chWalkEnd();
+    chWalkBegin(CHT_WALK_OUTLINE);
+    w.clip = chart->element_list.frame;
+    chWalkChart(chart);
+    chWalkEnd();
+    chWalkBegin(CHT_WALK_PAINT);
+    w.stack = stack;
+    w.clip = clip;
+    w.refused = refused;
+    w.refused_record = refused_record;
+    w.error = error;
+    w.enter = enter;
+    w.leave = leave;
+    w.draw = draw;
+    w.after = after;
+}
+
 bool Empty(const ChtRect32 &r) { return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0; }
 
 // The union of two rectangles, an empty (all 0) one taking no part.
@@ -254,7 +295,7 @@ void RemoveAt(ChtElementList *list, uint32_t n) {
     list->count = list->elements.count;
 }
 
-int32_t SelectLocked(bool remove, const ChtObjectRecord &record) {
+int32_t SelectLocked(bool remove, const ChtObjectRecord &record, bool *added) {
     ChtInstance *chart = Chart();
     ChtElementList *list = List();
     if (!chart || !list || !EnsureArray(list))
@@ -289,6 +330,7 @@ int32_t SelectLocked(bool remove, const ChtObjectRecord &record) {
     if (!e)
         return CHT_ERR_NO_MEMORY;
     list->count = list->elements.count;
+    *added = true;
     e->style_shape = ShapeOf(k);
     e->bounds = record.bounds;
     e->anchor = record.second;
@@ -302,12 +344,27 @@ int32_t SelectLocked(bool remove, const ChtObjectRecord &record) {
         chart->selection[0] = uint16_t(record.index);
         chart->selection[1] = kItemNone;
     }
-    const uint8_t output = chModule().engine.output_mode;
-    if ((attributes & CHT_KA_REDRAW_AT_ONCE) && !list->redraw_busy && output == kOutputDirect)
-        chRedrawElement(list->count);
-    if (output == kOutputRecord && !chElementShown(*e))
+    const uint8_t output = OutputMode();
+    if ((attributes & CHT_KA_REDRAW_AT_ONCE) && !list->redraw_busy && chart->redraw_enable && !chart->redraw_hold &&
+        PaintedBefore(chart)) {
+        if (output == kOutputDirect)
+            RefreshBounds(chart);
+        const uint32_t n = list->count;
+        chRedrawElement(n);
+        if (const ChtElementRecord *drawn = chElementAt(n))
+            chart->last_selection = drawn->bounds;
+    }
+    const ChtElementRecord *last = chElementAt(list->count);
+    if (output == kOutputRecord && last && !chElementShown(*last))
         RemoveAt(list, list->count);
     return CHT_OK;
+}
+
+// The selection's style follows what was (or was not) added.
+void WatchStyle(ChtInstance *chart, bool added) {
+    const auto style = chRedrawHooks().style_of_object;
+    if (chart && chart->style_watch && !chart->editing && style)
+        style(chart, kSelectionStyleObject, added);
 }
 
 constexpr uint8_t kFrameTitle = 0x02;
@@ -576,7 +633,7 @@ void chUpdateElementBounds(const ChtObjectRecord &record) {
         e->refreshed_in = walk;
         return;
     }
-    if (record.item == CHT_ITEM_WHOLE || !(chKindAttributes(record.kind) & CHT_KA_WHOLE_OBJECT))
+    if (record.item == CHT_ITEM_WHOLE)
         return;
     ChtObjectRecord whole = record;
     whole.item = int16_t(CHT_ITEM_WHOLE);
@@ -597,10 +654,12 @@ int32_t chSelectElement(bool remove, const ChtObjectRecord &record) {
     const uint8_t k = record.kind;
     if (k < CHT_KIND_FIRST || k > CHT_KIND_LAST || (chKindAttributes(k) & CHT_KA_NEVER_RECORDED))
         return CHT_OK;
-    const bool push = chModule().engine.output_mode != kOutputRecord;
+    const bool push = OutputMode() != kOutputRecord;
     if (push && chPushChart(Chart()) != CHT_OK)
         return CHT_OK;
-    const int32_t result = SelectLocked(remove, record);
+    bool added = false;
+    const int32_t result = SelectLocked(remove, record, &added);
+    WatchStyle(Chart(), added);
     if (push)
         chPopChart();
     return result;
@@ -650,8 +709,11 @@ bool chElementShown(const ChtElementRecord &e) {
     if (pie && !chart->text_store)
         return false;
     if (attributes & CHT_KA_SERIES) {
-        const ChtSeriesRecord *s = chSeriesAt(chart, e.ref);
-        if (!s || !s->in_use || (s->flags & CHT_SERIES_HIDDEN))
+        // A scatter chart that pairs its series keeps two per element.
+        const bool paired = chart->kind == CHT_KIND_SCATTER && (chart->layout_word & kLayoutPairedSeries);
+        const int32_t n = paired ? 2 * e.ref : e.ref;
+        const ChtSeriesRecord *s = chSeriesAt(chart, n);
+        if (!s || !chSeriesExists(chart, n) || (s->flags & CHT_SERIES_HIDDEN))
             return false;
     }
     const ChtSeriesRecord *series = chSeriesAt(chart, e.ref);
@@ -743,7 +805,7 @@ void chDrawElementByKind(void) {
     const ChtElementRecord e = *found; // a hook may change the list
     ChtElementList &list = chart->element_list;
     ChtClipState clip = {};
-    const bool direct = chModule().engine.output_mode == kOutputDirect;
+    const bool direct = OutputMode() == kOutputDirect;
     if (direct && chBeginElementClip(intptr_t(NativeDc().Value()), &clip, list.frame) != CHT_OK)
         return;
     list.redraw_busy = 1;

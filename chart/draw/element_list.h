@@ -81,6 +81,9 @@ struct ChtRedrawHooks {
     void (*line_handles)(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     void (*four_handles)(const ChtRect32 &box, uint8_t kind);
     void (*handle)(const ChtRect32 &box, uint8_t kind, int32_t code);
+    // The style kept for an object type refreshed for the selection (added:
+    // whether the selection gained an element).
+    void (*style_of_object)(ChtInstance *chart, uint8_t type, bool added);
 };
 
 // The attribute word of an element kind; 0 outside 17 to 92.
@@ -95,12 +98,17 @@ ChtElementRecord *chElementAt(uint32_t n);
 // 30 matches any item); 0 when none.
 uint32_t chFindElement(const ChtObjectRecord &record);
 // When the record's element is selected, its bounds, anchor and object
-// become the record's. An item of a kind that is selected as a whole object
-// (item -1) refreshes that object: its first item in a walk sets the bounds,
-// the others widen them to their union.
+// become the record's. An item of an object selected as a whole (item -1:
+// a kind that stands for its whole object, a whole series) refreshes that
+// object: its first item in a walk sets the bounds, the others widen them
+// to their union.
 void chUpdateElementBounds(const ChtObjectRecord &record);
 // Adds the element of a walk record to the selection; 0, or 333 when the
-// element array is full (the selection is left as it was).
+// element array is full (the selection is left as it was). The walk mode
+// in force is the output mode: a kind drawn at once is drawn again when
+// the chart allows it and was painted before, and in the paint mode the
+// chart is first walked in outline mode so that the new element has its
+// laid-out bounds; those become the chart's last selection rectangle.
 int32_t chSelectElement(bool remove, const ChtObjectRecord &record);
 // Selects a whole series as kind 36 (pies), 35 (bars, areas, 3D) or 34 and
 // 33 (lines); its selected points give way.

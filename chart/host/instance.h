@@ -314,6 +314,15 @@ struct ChtInstance {
     uint16_t change_counter;
     uint8_t palette_flags[2];
     uint16_t selection[3];
+    // Drawing a newly selected element at once: allowed while redraw_enable
+    // is set and redraw_hold is 0; its bounds are kept as the last selection.
+    uint8_t redraw_enable;
+    uint16_t redraw_hold;
+    ChtRect32 last_selection;
+    // While set (and no text of the chart is being edited), selecting
+    // refreshes the style shown for the selection.
+    uint8_t style_watch;
+    uint8_t editing;
     uint16_t deferred_count;
     uint16_t deferred_id;
     uint32_t deferred_designator;

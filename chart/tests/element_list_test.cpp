@@ -8,6 +8,7 @@
 #include "chart/draw/element_list.h"
 #include "chart/draw/element_walk.h"
 #include "chart/layout/layout_pass.h"
+#include "chart/layout/series_records.h"
 #include "chart/tests/engine_fixture.h"
 
 namespace {
@@ -168,6 +169,114 @@ TEST_F(ElementList, HandlesOfFrameObjectsCarryTheCornerCodes) {
     ASSERT_EQ(g_calls.size(), 4u);
     for (const auto &call : g_calls)
         EXPECT_EQ(call[6], 0);
+}
+
+// A series element drawn at once when selected, from the chart's walk.
+class SelectedAtOnce : public ElementList {
+  protected:
+    void SetUp() override {
+        ElementList::SetUp();
+        ASSERT_EQ(chEnableSeries(chart, 0, false, nullptr), CHT_OK);
+        ASSERT_NE(chSetSeriesPlotType(chart, 0, CHT_PLOT_BAR), nullptr);
+        ASSERT_TRUE(chElementShown(Record(35, 0, -1)));
+        chart->redraw_enable = 1;
+        chart->device_description[3] = 7; // painted before
+        chart->element_list.frame = {0, 0, 500, 375};
+        chart->axes[1].scale.scale_maximum = 10; // the value axis has a scale
+        chart->frame_flags = 0;
+        // The plot has two bars of series 0.
+        chWalkDrawers().plot_2d = [](ChtInstance *) -> int32_t {
+            for (int16_t i = 0; i < 2; ++i) {
+                ChtElementSpec s;
+                s.kind = 35;
+                s.item = i;
+                s.bounds = {100 + 50 * i, 200, 130 + 50 * i, 300};
+                if (const int32_t rc = chWalkElementWith(s, [] { return 0; }))
+                    return rc;
+            }
+            return 0;
+        };
+        chRedrawHooks().style_of_object = [](ChtInstance *, uint8_t type, bool added) {
+            g_calls.push_back({'S', type, added});
+        };
+    }
+    static ChtElementRecord Record(uint8_t kind, int32_t object, int32_t item) {
+        ChtElementRecord e = {};
+        e.kind = kind;
+        e.ref = object;
+        e.item = item;
+        return e;
+    }
+};
+
+TEST_F(SelectedAtOnce, WhilePaintingTheNewElementGetsItsLaidOutBoundsFirst) {
+    chWalkBegin(CHT_WALK_PAINT);
+    chWalkState().clip = chart->element_list.frame;
+    ChtObjectRecord *outer = chPushElement(); // the paint walk is inside an element
+    chSetElementKind(20);
+    chSetElementBounds({1, 2, 3, 4});
+    ASSERT_EQ(chSelectSeries(0, -1, 0), 0);
+    // Still painting, inside the same element.
+    EXPECT_EQ(chWalkState().mode, CHT_WALK_PAINT);
+    EXPECT_EQ(chTopElement(), outer);
+    EXPECT_EQ(chTopElement()->kind, 20);
+    EXPECT_EQ(chTopElement()->bounds.right, 3);
+    chPopElement();
+    chWalkEnd();
+    ASSERT_EQ(chElementCount(), 1u);
+    const ChtRect32 both = chElementAt(1)->bounds; // the two bars
+    EXPECT_EQ(both.left, 100);
+    EXPECT_EQ(both.right, 180);
+    EXPECT_EQ(both.bottom, 300);
+    const ChtRect32 &last = chart->last_selection;
+    EXPECT_EQ(last.left, 100);
+    EXPECT_EQ(last.right, 180);
+    EXPECT_EQ(g_calls, (std::vector<std::vector<int32_t>>{{'P', 4, 0}}));
+}
+
+TEST_F(SelectedAtOnce, OnlyWhenTheChartAllowsItAndWasPainted) {
+    struct Case {
+        const char *what;
+        uint8_t enable;
+        uint16_t hold;
+        uint8_t painted;
+        bool drawn;
+    };
+    for (const Case &c : {Case{"allowed", 1, 0, 7, true}, Case{"not enabled", 0, 0, 7, false},
+                          Case{"held", 1, 1, 7, false}, Case{"never painted", 1, 0, 0, false}}) {
+        SCOPED_TRACE(c.what);
+        chClearElementList(chart);
+        g_calls.clear();
+        chart->last_selection = {};
+        chart->redraw_enable = c.enable;
+        chart->redraw_hold = c.hold;
+        chart->device_description[3] = c.painted;
+        ChtObjectRecord r = {};
+        r.kind = 35;
+        r.item = 1;
+        r.bounds = {5, 6, 7, 8};
+        ASSERT_EQ(chSelectElement(false, r), 0);
+        // Outside a walk nothing is re-measured: the record's own bounds.
+        EXPECT_EQ(chart->last_selection.right, c.drawn ? 7 : 0);
+        EXPECT_EQ(g_calls.size(), c.drawn ? 4u : 0u); // a point is marked by four handles
+    }
+}
+
+TEST_F(SelectedAtOnce, TheSelectionStyleIsWatchedWhenAsked) {
+    chart->redraw_enable = 0;
+    ChtObjectRecord r = {};
+    r.kind = 21;
+    ASSERT_EQ(chSelectElement(false, r), 0);
+    EXPECT_TRUE(g_calls.empty()); // no watch
+    chart->style_watch = 1;
+    ASSERT_EQ(chSelectElement(false, r), 0); // already selected
+    r.item = 2;
+    ASSERT_EQ(chSelectElement(false, r), 0);
+    chart->editing = 1;
+    r.item = 3;
+    ASSERT_EQ(chSelectElement(false, r), 0);
+    EXPECT_EQ(g_calls, (std::vector<std::vector<int32_t>>{{'S', 32, 0}, {'S', 32, 1}}));
+    EXPECT_EQ(chElementCount(), 3u);
 }
 
 } // namespace
