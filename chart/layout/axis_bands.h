@@ -3,10 +3,15 @@
 //
 // Each band takes the outermost strip of the plot on its axis's side: from
 // the label area outward come the gap, the title, half a gap and the
-// caption. The data area loses exactly the room the bands take on that
-// side, and the label area moves with the data area's edge so that it keeps
-// its gap to the data and never meets a band. A band's text is centred
-// along the axis on the label area's span.
+// caption (or, for an axis that stacks its blocks, the title and the
+// caption side by side along the axis in one strip as thick as the larger).
+// The data area loses exactly the room the bands take on that side, and the
+// label areas move with the data area's edges, so that they keep their gap
+// to the data and never meet a band. A band spans the label area along the
+// axis; its text is drawn centred in it.
+//
+// Extents are those the axis frame layout measured: x across the chart, y
+// up and down it, whatever way the text runs.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +33,8 @@ int32_t chAxisBandRoom(const ChtInstance *chart, const ChtAxisRecord *axis, bool
 
 // Fits the bands of the X axis (bottom), the Y axis (left), the third axis
 // (right) and the fourth axis (top); any may be null, and only axes the
-// chart shows take part. The chart's data area shrinks, the label areas
-// move with it and the axes receive their title and caption rectangles.
+// chart shows take part. The chart's data area shrinks by the bands' room,
+// the label areas of the four sides are placed against its new edges (and
+// span them) and the axes receive their title and caption rectangles.
 void chLayoutAxisBands(ChtInstance *chart, ChtAxisRecord *x_axis, ChtAxisRecord *y_axis, ChtAxisRecord *third,
                        ChtAxisRecord *fourth, const ChtBandGaps &gaps);

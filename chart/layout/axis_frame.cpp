@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "chart/layout/axis_bands.h"
 #include "chart/layout/layout_pass.h"
 #include "chart/layout/layout_units.h"
 
@@ -33,30 +34,16 @@ ChtPoint32 LabelSize(ChtInstance *chart, const ChtAxisRecord *a, int32_t tick) {
     return h.label_size ? h.label_size(chart, a, tick) : ChtPoint32{0, 0};
 }
 
-// Room a side axis takes across its side: labels and gap, title and gap,
-// caption beside the title (half a gap) or stacked with it.
-int32_t SideRoom(const ChtInstance *chart, const ChtAxisRecord *a, bool vertical_side, ChtPoint32 title_gap,
-                 ChtPoint32 label_gap) {
-    if (!Shown(chart, a))
+// Room a side axis's labels take across its side: the label band and its
+// gap. The title and caption bands come on top (chAxisBandRoom).
+int32_t LabelRoom(const ChtInstance *chart, const ChtAxisRecord *a, bool vertical_side, ChtPoint32 label_gap) {
+    if (!LabelsShown(chart, a))
         return 0;
-    const ChtAxisLayout &l = a->layout;
-    const auto across = [&](ChtPoint32 p) { return vertical_side ? p.x : p.y; };
-    int32_t room = 0;
-    if (a->layout.text_shown & CHT_AXIS_LABELS_SHOWN)
-        room += across(l.label_band) + across(label_gap);
-    const int32_t title = across(l.title_extent), caption = across(l.caption_extent);
-    if (title > 0) {
-        room += across(title_gap) + title;
-        if (caption > 0) {
-            if (a->scale.auto_flags & CHT_AUTO_STACK_BLOCKS)
-                room += std::max(0, caption - title);
-            else
-                room += across(title_gap) / 2 + caption;
-        }
-    } else if (caption > 0) {
-        room += across(title_gap) + caption;
-    }
-    return room;
+    return vertical_side ? a->layout.label_band.x + label_gap.x : a->layout.label_band.y + label_gap.y;
+}
+
+int32_t BandRoom(const ChtInstance *chart, const ChtAxisRecord *a, bool vertical_side, ChtPoint32 title_gap) {
+    return Shown(chart, a) ? chAxisBandRoom(chart, a, vertical_side, {title_gap}) : 0;
 }
 
 } // namespace
@@ -191,10 +178,10 @@ int32_t chFitAxisFrame(ChtInstance *chart, ChtAxisRecord *const sides[4], const 
                 }
                 a->layout.label_band.y = std::min(a->layout.label_band.y, plot.h / ny);
             }
-        const int32_t left = SideRoom(chart, L, true, m.title_gap, m.label_gap);
-        const int32_t right = SideRoom(chart, R, true, m.title_gap, m.label_gap);
-        const int32_t bottom = SideRoom(chart, B, false, m.title_gap, m.label_gap);
-        const int32_t top = SideRoom(chart, T, false, m.title_gap, m.label_gap);
+        const int32_t left = LabelRoom(chart, L, true, m.label_gap) + BandRoom(chart, L, true, m.title_gap);
+        const int32_t right = LabelRoom(chart, R, true, m.label_gap) + BandRoom(chart, R, true, m.title_gap);
+        const int32_t bottom = LabelRoom(chart, B, false, m.label_gap) + BandRoom(chart, B, false, m.title_gap);
+        const int32_t top = LabelRoom(chart, T, false, m.label_gap) + BandRoom(chart, T, false, m.title_gap);
         data.x = plot.x + left;
         data.w = std::max(0, plot.w - left - right);
         data.y = plot.y + top;
@@ -254,48 +241,44 @@ int32_t chFitAxisFrame(ChtInstance *chart, ChtAxisRecord *const sides[4], const 
             break;
     }
 
-    // The bands of each side axis outwards from the data area.
-    const auto place = [&](ChtAxisRecord *a, Side side) {
+    // The label areas against the data area as it stands without the title
+    // and caption bands; the bands then take their room from it.
+    const int32_t band_left = BandRoom(chart, L, true, m.title_gap), band_right = BandRoom(chart, R, true, m.title_gap);
+    const int32_t band_bottom = BandRoom(chart, B, false, m.title_gap), band_top = BandRoom(chart, T, false, m.title_gap);
+    data.x -= band_left;
+    data.w += band_left + band_right;
+    data.y -= band_top;
+    data.h += band_top + band_bottom;
+    const auto labels = [&](ChtAxisRecord *a, Side side) {
         if (!a)
             return;
         ChtAxisLayout &l = a->layout;
-        const bool labels = a->layout.text_shown & CHT_AXIS_LABELS_SHOWN;
-        l.frame_rect = data;
+        const bool shown = a->layout.text_shown & CHT_AXIS_LABELS_SHOWN;
+        const int32_t lx = shown ? l.label_band.x : 0, ly = shown ? l.label_band.y : 0;
         switch (side) {
-        case kLeft: {
-            const int32_t lx = labels ? l.label_band.x : 0;
+        case kLeft:
             l.label_rect = {data.x - m.label_gap.x - lx, data.y, lx, data.h};
-            l.title_rect = {l.label_rect.x - m.title_gap.x - l.title_extent.x, data.y, l.title_extent.x, data.h};
-            l.caption_rect = {l.title_rect.x - l.caption_extent.x, data.y, l.caption_extent.x, data.h};
             break;
-        }
-        case kRight: {
-            const int32_t lx = labels ? l.label_band.x : 0;
+        case kRight:
             l.label_rect = {data.x + data.w + m.label_gap.x, data.y, lx, data.h};
-            l.title_rect = {l.label_rect.x + lx + m.title_gap.x, data.y, l.title_extent.x, data.h};
-            l.caption_rect = {l.title_rect.x + l.title_extent.x, data.y, l.caption_extent.x, data.h};
             break;
-        }
-        case kBottom: {
-            const int32_t ly = labels ? l.label_band.y : 0;
+        case kBottom:
             l.label_rect = {data.x, data.y + data.h + m.label_gap.y, data.w, ly};
-            l.title_rect = {data.x, l.label_rect.y + ly + m.title_gap.y, data.w, l.title_extent.y};
-            l.caption_rect = {data.x, l.title_rect.y + l.title_extent.y, data.w, l.caption_extent.y};
             break;
-        }
-        case kTop: {
-            const int32_t ly = labels ? l.label_band.y : 0;
+        case kTop:
             l.label_rect = {data.x, data.y - m.label_gap.y - ly, data.w, ly};
-            l.title_rect = {data.x, l.label_rect.y - m.title_gap.y - l.title_extent.y, data.w, l.title_extent.y};
-            l.caption_rect = {data.x, l.title_rect.y - l.caption_extent.y, data.w, l.caption_extent.y};
             break;
         }
-        }
+        l.title_rect = l.caption_rect = {0, 0, 0, 0};
     };
-    place(L, kLeft);
-    place(R, kRight);
-    place(B, kBottom);
-    place(T, kTop);
+    labels(L, kLeft);
+    labels(R, kRight);
+    labels(B, kBottom);
+    labels(T, kTop);
+    chLayoutAxisBands(chart, B, L, R, T, {m.title_gap});
+    for (ChtAxisRecord *a : {L, R, B, T})
+        if (a)
+            a->layout.frame_rect = data;
     // The scratch slots of the title and caption blocks.
     static constexpr uint32_t kTitleSlots[4] = {4100, 4104, 4097, 4098};
     static constexpr uint32_t kCaptionSlots[4] = {4160, 4224, 4112, 4128};

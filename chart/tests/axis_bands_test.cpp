@@ -1,6 +1,8 @@
 // The axis title and caption bands fitted around the data area.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "chart/layout/axis_bands.h"
 #include "chart/layout/axis_frame.h"
 
@@ -32,21 +34,21 @@ struct Chart {
 TEST(ChartAxisBands, BandsKeepOutsideTheLabelsCentredAndTakeExactlyTheirRoom) {
     struct Case {
         const char *what;
-        ChtPoint32 title, caption;
-        uint8_t across;
+        ChtPoint32 title, caption; // as laid out: x across the chart, y up and down
+        uint8_t stacked;
         uint8_t caption_placement;
     };
     const ChtBandGaps gaps = {{300, 200}};
     for (const Case &c :
          {Case{"title and caption", {6000, 800}, {3000, 600}, 0, 0}, Case{"title only", {6000, 800}, {0, 0}, 0, 0},
           Case{"caption without a band", {6000, 800}, {3000, 600}, 0, 2},
-          Case{"standing across", {1500, 700}, {900, 500}, 1, 0}}) {
+          Case{"stacked along the axis", {1500, 700}, {900, 500}, 1, 0}}) {
         SCOPED_TRACE(c.what);
         Chart t;
         for (ChtAxisRecord &a : t.chart.axes) {
             a.layout.title_extent = c.title;
             a.layout.caption_extent = c.caption;
-            a.layout.title_across = c.across;
+            a.scale.auto_flags = c.stacked ? CHT_AUTO_STACK_BLOCKS : 0;
             a.layout.caption_placement = c.caption_placement;
         }
         const ChtUnitRect data = t.chart.data_rect;
@@ -66,6 +68,9 @@ TEST(ChartAxisBands, BandsKeepOutsideTheLabelsCentredAndTakeExactlyTheirRoom) {
         // The label areas keep their place against the data area.
         EXPECT_EQ(a[0].layout.label_rect.y, labels0.y - bottom);
         EXPECT_EQ(a[1].layout.label_rect.x, labels1.x + left);
+        // and span it along their axis.
+        EXPECT_EQ(a[1].layout.label_rect.h, t.chart.data_rect.h);
+        EXPECT_EQ(a[0].layout.label_rect.w, t.chart.data_rect.w);
         for (int i = 0; i < 3; ++i) {
             const ChtAxisLayout &l = a[i].layout;
             for (const ChtUnitRect &band : {l.title_rect, l.caption_rect}) {
@@ -74,7 +79,11 @@ TEST(ChartAxisBands, BandsKeepOutsideTheLabelsCentredAndTakeExactlyTheirRoom) {
                 }
                 EXPECT_FALSE(Overlap(band, l.label_rect)) << "axis " << i;
                 EXPECT_FALSE(Overlap(band, t.chart.data_rect)) << "axis " << i;
-                // Centred along the axis on the label area.
+                // Centred along the axis on the label area (stacked blocks
+                // share it).
+                if (c.stacked) {
+                    continue;
+                }
                 if (i == 0) {
                     EXPECT_EQ(band.x + band.w / 2, l.label_rect.x + l.label_rect.w / 2);
                 } else {
@@ -88,8 +97,15 @@ TEST(ChartAxisBands, BandsKeepOutsideTheLabelsCentredAndTakeExactlyTheirRoom) {
         if (c.caption_placement == 2) {
             EXPECT_EQ(a[0].layout.caption_rect.w, 0);
         }
-        // A title across a vertical axis takes its width from the plot.
-        EXPECT_EQ(a[1].layout.title_rect.w, c.across ? c.title.x : c.title.y);
+        // A band is as thick as its text across the side; stacked blocks
+        // share one strip as thick as the larger.
+        EXPECT_EQ(a[1].layout.title_rect.w, c.title.x);
+        EXPECT_EQ(a[0].layout.title_rect.h, c.title.y);
+        if (c.stacked) {
+            EXPECT_EQ(left, gaps.gap.x + std::max(c.title.x, c.caption.x));
+            EXPECT_EQ(a[1].layout.caption_rect.x + a[1].layout.caption_rect.w,
+                      a[1].layout.title_rect.x + a[1].layout.title_rect.w);
+        }
     }
 }
 

@@ -190,3 +190,57 @@ TEST_F(LayoutPass, LeftAndRightAxesShareTheWidth) {
     EXPECT_EQ(assigned.side[1]->byte_16, 32);
     chReleaseAxisCopies(&assigned);
 }
+
+namespace {
+// Titles 3000 x 400 and captions 1000 x 300 as laid out (a vertical axis's
+// turned text already swapped).
+ChtPoint32 AxisText(ChtInstance *chart, const ChtAxisRecord *a, int32_t which) {
+    const bool vertical = (a->number == 0) != bool(chart->axes[0].attr[0] & 1);
+    const ChtPoint32 e = which == 0 ? ChtPoint32{3000, 400} : ChtPoint32{1000, 300};
+    return vertical ? ChtPoint32{e.y, e.x} : e;
+}
+} // namespace
+
+TEST_F(LayoutPass, TheFitLeavesTitlesAndCaptionsToTheirBands) {
+    ChtLayoutHooks &h = chLayoutHooks();
+    h.label_size = &Label100;
+    h.axis_text_size = &AxisText;
+    chart->plot_rect = {1000, 1000, 20000, 16000};
+    chart->category_count = 4;
+    chart->axes[1].scale.major_tick_count = 3;
+    chart->axes[0].attr[0] |= 1; // categories along the bottom
+    chart->axis_shown[0] = chart->axis_shown[1] = 1;
+    for (int i = 0; i < 2; ++i)
+        chart->axes[i].layout.text_shown |=
+            CHT_AXIS_LABELS_SHOWN | CHT_AXIS_TITLE_SHOWN | CHT_AXIS_CAPTION_SHOWN;
+    ChtAxisRecord *B = &chart->axes[0], *L = &chart->axes[1];
+    ChtAxisRecord *sides[4] = {L, nullptr, B, nullptr};
+    ChtAxisMargins margins = {};
+    margins.title_gap = {200, 100};
+    margins.label_gap = {50, 60};
+    ASSERT_EQ(chFitAxisFrame(chart, sides, margins), 0);
+    const ChtUnitRect &d = chart->data_rect;
+    // Bottom: labels 50 + gap 60, then gap 100, title 400, 50, caption 300.
+    EXPECT_EQ(d.y, 1000);
+    EXPECT_EQ(d.h, 16000 - (50 + 60) - (100 + 400 + 50 + 300));
+    // Left: labels 100 + gap 50, then gap 200, title 400, 100, caption 300.
+    EXPECT_EQ(d.x, 1000 + (100 + 50) + (200 + 400 + 100 + 300));
+    EXPECT_EQ(d.w, 20000 - (d.x - 1000));
+    // Outward from the data: labels, title, caption, each beside the last.
+    const ChtAxisLayout &b = B->layout, &l = L->layout;
+    EXPECT_EQ(b.label_rect.y, d.y + d.h + 60);
+    EXPECT_EQ(b.title_rect.y, b.label_rect.y + b.label_rect.h + 100);
+    EXPECT_EQ(b.title_rect.h, 400);
+    EXPECT_EQ(b.caption_rect.y, b.title_rect.y + 400 + 50);
+    EXPECT_EQ(b.caption_rect.y + b.caption_rect.h, chart->plot_rect.y + chart->plot_rect.h);
+    EXPECT_EQ(l.label_rect.x + l.label_rect.w + 50, d.x);
+    EXPECT_EQ(l.title_rect.x + l.title_rect.w + 200, l.label_rect.x);
+    EXPECT_EQ(l.caption_rect.x, chart->plot_rect.x);
+    // Along the axis the bands and label areas span the data area.
+    EXPECT_EQ(b.title_rect.x, d.x);
+    EXPECT_EQ(b.title_rect.w, d.w);
+    EXPECT_EQ(l.label_rect.h, d.h);
+    EXPECT_EQ(l.title_rect.y, d.y);
+    EXPECT_EQ(l.title_rect.h, d.h);
+    h.axis_text_size = nullptr;
+}
