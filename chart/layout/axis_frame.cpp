@@ -244,7 +244,8 @@ int32_t chFitAxisFrame(ChtInstance *chart, ChtAxisRecord *const sides[4], const 
     // The label areas against the data area as it stands without the title
     // and caption bands; the bands then take their room from it.
     const int32_t band_left = BandRoom(chart, L, true, m.title_gap), band_right = BandRoom(chart, R, true, m.title_gap);
-    const int32_t band_bottom = BandRoom(chart, B, false, m.title_gap), band_top = BandRoom(chart, T, false, m.title_gap);
+    const int32_t band_bottom = BandRoom(chart, B, false, m.title_gap),
+                  band_top = BandRoom(chart, T, false, m.title_gap);
     data.x -= band_left;
     data.w += band_left + band_right;
     data.y -= band_top;

@@ -211,8 +211,7 @@ TEST_F(LayoutPass, TheFitLeavesTitlesAndCaptionsToTheirBands) {
     chart->axes[0].attr[0] |= 1; // categories along the bottom
     chart->axis_shown[0] = chart->axis_shown[1] = 1;
     for (int i = 0; i < 2; ++i)
-        chart->axes[i].layout.text_shown |=
-            CHT_AXIS_LABELS_SHOWN | CHT_AXIS_TITLE_SHOWN | CHT_AXIS_CAPTION_SHOWN;
+        chart->axes[i].layout.text_shown |= CHT_AXIS_LABELS_SHOWN | CHT_AXIS_TITLE_SHOWN | CHT_AXIS_CAPTION_SHOWN;
     ChtAxisRecord *B = &chart->axes[0], *L = &chart->axes[1];
     ChtAxisRecord *sides[4] = {L, nullptr, B, nullptr};
     ChtAxisMargins margins = {};
