@@ -7,6 +7,7 @@
 
 #include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/shell/appstate.h"
@@ -163,6 +164,7 @@ ObjectResult FieldScrollBar(DesignObject *o, uint32_t lines) {
 }
 
 ObjectResult Destroy(DesignObject *o, uint32_t flags, uintptr_t data) {
+    EndFieldEditIfOpen(o);
     if (HGLOBAL list = OwnList(o))
         GlobalFree(list);
     SetFieldDataWord(o, kFbValueList, 0);
@@ -545,8 +547,18 @@ ObjectResult FieldBoxObjectProc(DesignObject *o, uint16_t message, uint32_t flag
         return LabelText(o, flags, data);
     case ObjMsgFieldScrollBar:
         return FieldScrollBar(o, flags);
+    case ObjMsgEdit:
+        if (o->rect.bottom <= o->rect.top)
+            return 0;
+        return BeginEndFieldEdit(o, flags, reinterpret_cast<AJoinRecord *>(data));
     case ObjMsgHideControl:
+        if (flags & kFieldEditEnd)
+            DestroyFieldEditControl(o);
+        else
+            ShowFieldEditControl(o, 0);
+        return 0;
     case ObjMsgShowControl:
+        ShowFieldEditControl(o, 1);
         return 0;
     case ObjMsgListFields:
         return ListFields(o, flags, data);

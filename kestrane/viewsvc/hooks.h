@@ -115,5 +115,9 @@ struct ViewServiceHooks {
     // The main frame's command availability (IsCommandAvailable); empty:
     // available.
     int (*isCommandAvailable)(UINT id);
+    // Field edits: the display-format record of a format number (with the
+    // kind bits of the program's default formats) in the current join; null
+    // when there is none.
+    const uint8_t *(*displayFormatRecord)(uint16_t formatNumber);
 };
 ViewServiceHooks &ViewServices();

@@ -1,0 +1,80 @@
+// Field box editing: the control a field box (kind 13) puts over its value
+// while the user edits it, and moving the typed text back into the record.
+//
+// The field box's procedure hands its edit message (15) here: flags 0x01
+// begin (a field edit window from CreateFieldEditControl over the value
+// area, the whole text selected unless 0x100), 0x04 end (the text stored in
+// the record unless 0x1000 drops it; a refused store keeps the control open
+// and answers nonzero), 0x40 read the control's text, 0x80 show the control
+// again. Message data is the composite record being edited.
+//
+// The control lives in the kind data's run-time prefix (the edit window
+// word); while it exists the field's edit commands ask it.
+#pragma once
+
+#include <cstdint>
+
+#include "kestrane/objects/object.h"
+#include "platform/base/types.h"
+
+struct AJoinRecord;
+
+// Flags of the field box's edit message.
+enum : uint32_t {
+    kFieldEditBegin = 0x0001,
+    kFieldEditEnd = 0x0004,
+    kFieldEditReadText = 0x0040,
+    kFieldEditShow = 0x0080,
+    kFieldEditKeepSelection = 0x0100, // begin: leave the selection (a click places the caret)
+    kFieldEditFindMode = 0x0200,
+    kFieldEditDrop = 0x1000,       // end: the typed text is dropped
+    kFieldEditValidation = 0x8000, // the control serves a validation
+};
+// Control ids on the view window.
+constexpr int kFieldEditControlId = 11111;
+constexpr int kFieldComboControlId = 11113;
+constexpr int kFieldListControlId = 11114;
+// The kind data's run-time prefix: the edit window word.
+constexpr uint32_t kPrefixEditWindow = 4;
+// Window properties on the control.
+constexpr const char *kIsFieldObjectProperty = "IsFSObject";
+constexpr const char *kObjectProperty = "pObjProp";
+constexpr const char *kValidationProperty = "XBR14Validation";
+constexpr const char *kScrollBarProperty = "SB";
+constexpr const char *kEditControlProperty = "EC";
+constexpr size_t kFieldTextRoom = 256; // the shared text buffer of short values
+
+// What the edit message works on.
+struct FieldEditContext {
+    AJoinRecord *record = nullptr; // the composite record
+    HWND control;                  // the control in use (the edit window word)
+};
+
+// The field's value as text: for a value that travels as a block (memo, long
+// text) or in find mode a block (the caller releases it with
+// ReleaseFieldValueHandle); otherwise the text in buffer (kFieldTextRoom
+// bytes), with the object's display format when withFormat, and null.
+HGLOBAL GetFieldObjectText(DesignObject *object, AJoinRecord *record, char *buffer, int withFormat);
+// Message 15. Begin: 0 when the control is up. End: 0 when the edit ended;
+// nonzero (the control stays) when the record refused the value. Read text:
+// the new block (HGLOBAL value), 0 when none.
+ObjectResult BeginEndFieldEdit(DesignObject *object, uint32_t flags, AJoinRecord *record);
+// The control over the object (null when none).
+HWND FieldBoxEditWindow(const DesignObject *object);
+// Removes the control and its properties; the font is released.
+ObjectResult DestroyFieldEditControl(DesignObject *object);
+void EndFieldEditIfOpen(DesignObject *object);
+// Moves the control to the object's device rectangle and shows it (show
+// nonzero, or when hidden); outside browse mode it is hidden.
+void ShowFieldEditControl(DesignObject *object, int show);
+// The edit commands of the field box while its control exists; -1 when the
+// request is the bound-field procedure's.
+int32_t FieldEditCommandState(DesignObject *object, uint32_t command);
+// Replaces the control's selection by text (EM_REPLACESEL).
+void InsertTextAtSelection(DesignObject *object, const char *text);
+// Notifications of the field box's controls (from the view window's
+// WM_COMMAND): control id and notification code.
+void FieldControlNotify(DesignObject *object, int controlId, HWND control, int notification);
+// The memo scroll bar beside a multi-line field (lines: the text's lines).
+HWND CreateMemoScrollBar(DesignObject *object, int lines);
+void SyncMemoScrollBar(DesignObject *object, uint32_t flags, int lines);
