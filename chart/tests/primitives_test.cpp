@@ -1,8 +1,14 @@
-// Drawing primitives: point capture, point lists, rectangle arithmetic.
+// Drawing primitives: point capture, point lists, rectangle arithmetic,
+// gradient fills only while painting.
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#include "chart/draw/element_styles.h"
 #include "chart/draw/primitives.h"
+#include "chart/tests/drawing_fixture.h"
 #include "chart/tests/engine_fixture.h"
+#include "zglo11/zglo11_elements.h"
 
 namespace {
 class Primitives : public charttest::EngineParts {};
@@ -59,4 +65,29 @@ TEST(ChartRects, Arithmetic) {
     EXPECT_FALSE(chPointInRect({30, 60, 10, 20}, {15, 30}, false));
     EXPECT_TRUE(chPointInRect({30, 60, 10, 20}, {15, 30}, true));
     EXPECT_EQ(chOffsetRect(r, -10, 1).top, 21);
+}
+
+namespace {
+class GradientRect : public charttest::ChartOnMemoryDc {};
+} // namespace
+
+TEST_F(GradientRect, SolidOutsidePaintingAGradientWhilePainting) {
+    uint16_t style = 0x2000;
+    WSMSElemSet(pool, &style, CHT_ELEM_FILL_PATTERN, uintptr_t(CHT_FILL_FIRST_GRADIENT), 1);
+    WSMSElemSet(pool, &style, CHT_ELEM_FILL_COLOUR, 1, 1);
+    WSMSElemSet(pool, &style, CHT_ELEM_BACK_COLOUR, 15, 1);
+    const ChtRect32 box = {20, 20, 220, 170};
+    // Colours near two opposite corners, inside the frame.
+    const auto corners = [&] {
+        return std::make_pair(GetPixel(dc, box.left + 6, box.top + 6), GetPixel(dc, box.right - 7, box.bottom - 7));
+    };
+    chDrawState().painting = false;
+    chDrawFrameRect(box, style, 0);
+    const auto solid = corners();
+    EXPECT_EQ(solid.first, solid.second);
+    chDrawState().painting = true;
+    chDrawFrameRect(box, style, 0);
+    const auto shaded = corners();
+    chDrawState().painting = false;
+    EXPECT_NE(shaded.first, shaded.second);
 }
