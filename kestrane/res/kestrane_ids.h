@@ -231,6 +231,15 @@
 // Grids: the marker painted in a cell whose column could not be defined
 // (at most three characters: it is loaded into a 4-byte buffer).
 #define IDS_GRID_CELL_ERROR 33585
+// Grid views: the script events of the current cell (entered, left), the
+// refusal of a crosstab too large to show, the question before pasting a
+// table of several rows; the settings of the editing keys.
+#define IDS_GRID_CELL_ENTERED 33001
+#define IDS_GRID_CELL_LEFT 33002
+#define IDS_GRID_TOO_LARGE 33599
+#define IDS_GRID_PASTE_ROWS 33645
+#define IDK_GRID_EDIT_8798 8798
+#define IDK_GRID_EDIT_8799 8799
 
 // Views, areas and panels: names, the default paper, the deletion of a
 // view. Panel names 84-86 (and 87-89 of trailing bands): a numbered break

@@ -1,0 +1,311 @@
+// A worksheet view window over a document of one table: layout, painting,
+// the current cell and the keys, hit-testing, scrolling and the record
+// window, headless in a window of our own (the view's mapping in twips).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kestrane/render/griddata/grid_attach.h"
+#include "kestrane/render/griddata/grid_data.h"
+#include "kestrane/render/gridpanes/grid_pane.h"
+#include "kestrane/render/gridpanes/header_pane.h"
+#include "kestrane/render/gridview/record_services.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/styles/gridmodel/tests/grid_fixture.h"
+#include "kestrane/styles/viewwin/view_window.h"
+#include "platform/gdi/gdi.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/input.h"
+#include "platform/user/user.h"
+
+namespace {
+
+using grid_test::GridDocumentTest;
+
+constexpr const char *kHostClass = "GridViewTestHost";
+constexpr int kWidth = 420, kHeight = 260;
+mmViewWin *g_view = nullptr;
+int g_newRecords = 0;
+
+LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (g_view && g_view->HostWindow() == window) {
+        MessageRecord r{uint32_t(lParam), uint32_t(wParam), message, window};
+        const int32_t answer = g_view->HandleMessage(r);
+        if (answer || message == WM_PAINT)
+            return answer;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+class GridViewTest : public GridDocumentTest {
+  protected:
+    int RowCount() const override { return 40; }
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(GridDocumentTest::SetUp());
+        WNDCLASSA wc{};
+        wc.style = CS_OWNDC;
+        wc.lpfnWndProc = HostProc;
+        wc.lpszClassName = kHostClass;
+        RegisterClassA(&wc);
+        window_ = CreateWindowExA(0, kHostClass, "grid", WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight, HWND(), HMENU(),
+                                  HINSTANCE(), nullptr);
+        ASSERT_TRUE(window_);
+        HDC dc = GetDC(window_);
+        SetMapMode(dc, MM_ANISOTROPIC);
+        SetWindowExtEx(dc, 1440, 1440, nullptr);
+        SetViewportExtEx(dc, GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY), nullptr);
+        AppState().currentViewWindow = window_;
+        AppState().viewDC = dc;
+        AppState().referenceDC = dc;
+        grid_.reset(AGridData::FromViewFields());
+        ASSERT_TRUE(grid_);
+        // Rows of 16 pixels, whatever font the headless reference has.
+        static_cast<VRecordAxis *>(grid_->rows)->recordItem.SetSize(16 * AppState().twipsPerPixel);
+        g_view = view_ = new mmViewWin(window_, grid_.get(), 0);
+        g_newRecords = 0;
+        GridRecordServices().insertGridRecords = [](mmViewWin *, int32_t) { ++g_newRecords; };
+        ShowWindow(window_, SW_SHOW);
+        LayoutViewWindow(view_);
+        UpdateWindow(window_);
+    }
+    void TearDown() override {
+        GridRecordServices() = GridRecordHooks{};
+        g_view = nullptr;
+        delete view_;
+        DestroyWindow(window_);
+        AppState().currentViewWindow = HWND();
+        AppState().viewDC = HDC();
+        AppState().referenceDC = HDC();
+        GridDocumentTest::TearDown();
+    }
+    void Key(UINT vk) { SendMessageA(window_, WM_KEYDOWN, vk, 0); }
+    void Char(char c) { SendMessageA(window_, WM_CHAR, WPARAM(uint8_t(c)), 0); }
+    int Column() { return view_->selection->anchor.first->GetIndex(); }
+    int Row() { return view_->selection->anchor.second->GetIndex(); }
+    VHeaderPane *Rows() { return view_->rowHeaders[0]; }
+    VHeaderPane *Columns() { return view_->columnHeaders[0]; }
+    void Scroll(VHeaderPane *h, uint32_t code, uint32_t thumb = 0) {
+        MessageRecord r{0, code | thumb << 16, h->orientation ? uint32_t(WM_HSCROLL) : uint32_t(WM_VSCROLL), window_};
+        h->OnScroll(r);
+    }
+
+    HWND window_ = HWND();
+    std::unique_ptr<AGridData> grid_;
+    mmViewWin *view_ = nullptr;
+};
+
+TEST_F(GridViewTest, ShowsOneColumnPerFieldAndTheRowsOfTheFoundSet) {
+    ASSERT_TRUE(view_->HasParts());
+    EXPECT_EQ(view_->xAxis->CellCount(), 5);
+    EXPECT_EQ(view_->xAxis->Kind(), kKindListAxis);
+    EXPECT_EQ(view_->yAxis->Kind(), kKindRecordAxis);
+    EXPECT_EQ(view_->yAxis->CellCount(), 40);
+    // The row band is the record axis's 22 units; the column band its
+    // header extent and 3 units more.
+    const int32_t unit = AppState().twipsPerPixel;
+    EXPECT_EQ(Rows()->Geometry().right - Rows()->Geometry().left, 22);
+    EXPECT_EQ(Columns()->Geometry().bottom, (view_->xAxis->HeaderSize() + 3 * unit) / unit);
+    const RECT &pane = view_->panes[0]->Geometry();
+    EXPECT_EQ(pane.left, 22);
+    EXPECT_EQ(pane.top, Columns()->Geometry().bottom);
+    // Not split: the other panes and headers are empty.
+    for (int i = 1; i < 4; ++i)
+        EXPECT_TRUE(IsRectEmpty(&view_->panes[i]->Geometry())) << i;
+    // The current cell is the first cell.
+    EXPECT_EQ(Column(), 0);
+    EXPECT_EQ(Row(), 0);
+}
+
+TEST_F(GridViewTest, ArrowsTabAndEnterMoveTheCurrentCell) {
+    struct Step {
+        const char *what;
+        UINT key;
+        char ch;
+        int column, row;
+    };
+    const Step steps[] = {
+        {"Up on the first row", VK_UP, 0, 0, 0},
+        {"Left on the first cell", VK_LEFT, 0, 0, 0},
+        {"Right", VK_RIGHT, 0, 1, 0},
+        {"Down", VK_DOWN, 0, 1, 1},
+        {"Tab", 0, '\t', 2, 1},
+        {"Left", VK_LEFT, 0, 1, 1},
+        {"Up", VK_UP, 0, 1, 0},
+        {"Enter on one cell does not move", 0, '\r', 1, 0},
+    };
+    for (const Step &s : steps) {
+        if (s.key)
+            Key(s.key);
+        else
+            Char(s.ch);
+        EXPECT_EQ(Column(), s.column) << s.what;
+        EXPECT_EQ(Row(), s.row) << s.what;
+    }
+    // Right at the end of a row wraps to the next row's first column.
+    for (int i = 0; i < 3; ++i)
+        Key(VK_RIGHT);
+    EXPECT_EQ(Column(), 4);
+    Key(VK_RIGHT);
+    EXPECT_EQ(Column(), 0);
+    EXPECT_EQ(Row(), 1);
+}
+
+TEST_F(GridViewTest, DownOnTheLastRowChangesNothingAndTabThereAsksForARecord) {
+    EXPECT_EQ(view_->HandleCommand(window_, kGridCmdLastRecord, 0, 0), 1);
+    EXPECT_EQ(Row(), 39);
+    Key(VK_DOWN);
+    EXPECT_EQ(Row(), 39);
+    for (int i = 0; i < 4; ++i)
+        Char('\t');
+    EXPECT_EQ(Column(), 4);
+    EXPECT_EQ(g_newRecords, 0);
+    Char('\t');
+    EXPECT_EQ(g_newRecords, 1);
+    EXPECT_EQ(Column(), 4);
+    EXPECT_EQ(Row(), 39);
+    // The row header followed the current record to the end.
+    EXPECT_GT(Rows()->firstPosition->GetIndex(), 0);
+}
+
+TEST_F(GridViewTest, CtrlRightGoesToTheLastShownColumn) {
+    // The last column hidden (no width): Ctrl+Right lands before it.
+    std::unique_ptr<VPos> last(view_->xAxis->LastPosition()->Clone());
+    view_->xAxis->ItemAt(last.get())->SetSize(0);
+    testkit::KeyDown(VK_CONTROL);
+    testkit::PumpUntilIdle();
+    Key(VK_RIGHT);
+    testkit::KeyUp(VK_CONTROL);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(Column(), 3);
+    EXPECT_EQ(Row(), 0);
+}
+
+TEST_F(GridViewTest, KeysAreIgnoredWhileAButtonIsDown) {
+    testkit::KeyDown(VK_LBUTTON);
+    testkit::PumpUntilIdle();
+    Key(VK_RIGHT);
+    Char('\t');
+    testkit::KeyUp(VK_LBUTTON);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(Column(), 0);
+    Key(VK_RIGHT);
+    EXPECT_EQ(Column(), 1);
+}
+
+TEST_F(GridViewTest, HitTestsCellsAndHeaders) {
+    AGridPane *pane = view_->panes[0];
+    const int32_t p = AppState().twipsPerPixel;
+    const int32_t w0 = view_->xAxis->FirstItem()->GetDrawSize();
+    const int32_t h = view_->yAxis->RowItemSize();
+    struct Case {
+        POINT at;
+        int32_t found, column, row;
+    } cases[] = {
+        {{1, 1}, 1, 0, 0},
+        {{w0, h}, 1, 0, 0},         // a boundary belongs to the cell before it
+        {{w0 + 1, h + 1}, 1, 1, 1}, //
+        {{0, 0}, 0, -1, -1},        // the pane's edge hits nothing
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(pane->HitTest(c.at, 0), c.found) << c.at.x << "," << c.at.y;
+        if (c.found) {
+            EXPECT_EQ(pane->hotCell.first->GetIndex(), c.column);
+            EXPECT_EQ(pane->hotCell.second->GetIndex(), c.row);
+        }
+    }
+    // The column header finds the second column by its x.
+    ASSERT_EQ(Columns()->HitTest(POINT{w0 + p, p}, 0, 0), 1);
+    EXPECT_EQ(Columns()->hotPosition->GetIndex(), 1);
+    EXPECT_EQ(Columns()->HitTest(POINT{100000, p}, 0, 0), 0);
+}
+
+TEST_F(GridViewTest, LinePageAndThumbScrollingMoveTheFirstRow) {
+    VHeaderPane *rows = Rows();
+    Scroll(rows, kScrollLineBack);
+    EXPECT_EQ(rows->firstPosition->GetIndex(), 0);
+    Scroll(rows, kScrollLineForward);
+    EXPECT_EQ(rows->firstPosition->GetIndex(), 1);
+    const int32_t visible = rows->LengthTwips() / view_->yAxis->RowItemSize();
+    Scroll(rows, kScrollPageForward);
+    const int32_t afterPage = rows->firstPosition->GetIndex();
+    EXPECT_GE(afterPage, visible - 1);
+    EXPECT_LE(afterPage, visible + 1);
+    Scroll(rows, kScrollPageBack);
+    EXPECT_LE(rows->firstPosition->GetIndex(), 1);
+    Scroll(rows, kScrollThumbReleased, 50);
+    EXPECT_EQ(rows->firstPosition->GetIndex(), 20);
+    // The thumb shows the first row's place in percent.
+    UpdateScrollBars(view_, 1, 0);
+    EXPECT_EQ(GetScrollPos(view_->scrollBars[2]->ControlWindow(), SB_CTL), 50);
+    // The record window keeps about twice the visible rows around them.
+    EXPECT_EQ(rows->cacheCount, std::max(2 * (visible + 1), 10));
+    EXPECT_LE(rows->cacheStart, 20);
+}
+
+TEST_F(GridViewTest, TheThumbNearTheEndOfAnUnknownCountAsksForTheLastRecord) {
+    auto *records = static_cast<VRecordAxis *>(view_->yAxis);
+    records->countKnown = 0;
+    records->recordCount = kRecordCountEstimate;
+    Scroll(Rows(), kScrollThumbReleased, 98);
+    // Command 4412 made the last record current instead of scrolling past
+    // what was read.
+    EXPECT_TRUE(view_->selection->anchor.second->IsLast());
+    EXPECT_EQ(Row(), 39);
+}
+
+TEST_F(GridViewTest, RecordWindowOfSmallPanes) {
+    const int32_t row = view_->yAxis->RowItemSize() / AppState().twipsPerPixel;
+    const int32_t top = Rows()->Geometry().top;
+    for (auto [rowsShown, expected] : {std::pair{5, 12}, std::pair{2, 10}}) {
+        Rows()->SetGeometry(RECT{0, top, 22, top + rowsShown * row});
+        Rows()->PrefetchRecords(1);
+        EXPECT_EQ(Rows()->cacheCount, expected) << rowsShown;
+    }
+}
+
+TEST_F(GridViewTest, SelectAllAndHeaderSpans) {
+    SelectAll(view_);
+    ASSERT_TRUE(view_->xAxis->span.start);
+    EXPECT_EQ(view_->xAxis->span.end->GetIndex(), 4);
+    EXPECT_EQ(view_->selection->corners.endY->GetIndex(), 39);
+    // A second select-all clears the block.
+    SelectAll(view_);
+    EXPECT_EQ(view_->selection->corners.startX, nullptr);
+}
+
+TEST_F(GridViewTest, PaintsTheBandsAndTheAreaBeyondTheLastRow) {
+    // Scrolled to its end, the view fills the pane below the last row with
+    // button face; the row band is button face too.
+    Scroll(Rows(), kScrollThumbReleased, 100);
+    UpdateWindow(window_);
+    const RECT band = Rows()->GetRectInRoot();
+    const RECT pane = view_->panes[0]->GetRectInRoot();
+    HDC dc = GetDC(window_);
+    SetMapMode(dc, MM_TEXT);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(GetPixel(dc, band.left + 2, band.bottom - 2), face);
+    EXPECT_EQ(GetPixel(dc, pane.right - 3, pane.bottom - 3), face);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExtEx(dc, 1440, 1440, nullptr);
+    SetViewportExtEx(dc, GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY), nullptr);
+    ReleaseDC(window_, dc);
+}
+
+TEST_F(GridViewTest, CommandsAttachAndDetachTheGridData) {
+    // A view over a field list waits for command 799.
+    std::unique_ptr<AGridData> later(AGridData::FromViewFields());
+    mmViewWin waiting(window_, later.release());
+    EXPECT_FALSE(waiting.HasParts());
+    EXPECT_EQ(waiting.HandleCommand(window_, kGridCmdAttach, 1, 0), 1);
+    EXPECT_TRUE(waiting.HasParts());
+    EXPECT_EQ(waiting.gridData, nullptr);
+    EXPECT_EQ(waiting.HandleCommand(window_, kGridCmdAttach, 0, 0), 1);
+    EXPECT_EQ(waiting.scrollBars[0], nullptr);
+    // Print and chart commands wait for their parts.
+    for (uint32_t id : {941u, 1011u, 1017u, 10000u, 5700u})
+        EXPECT_EQ(view_->HandleCommand(window_, id, 0, 0), 0) << id;
+}
+
+} // namespace

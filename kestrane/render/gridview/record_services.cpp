@@ -1,0 +1,216 @@
+// Grid-view record services.
+#include "kestrane/render/gridview/record_services.h"
+
+#include <cstring>
+#include <memory>
+
+#include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/render/gridpanes/grid_pane.h"
+#include "kestrane/render/gridpanes/header_pane.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/styles/viewwin/view_window.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "platform/user/user.h"
+
+namespace {
+
+DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
+
+GridRecordHooks &Hooks() {
+    static GridRecordHooks hooks;
+    return hooks;
+}
+
+AJoinRecord *CurrentRecord() {
+    DocumentData *d = Doc();
+    return d ? static_cast<AJoinRecord *>(d->editState.record) : nullptr;
+}
+
+} // namespace
+
+GridRecordHooks &GridRecordServices() { return Hooks(); }
+
+void SetDocumentRecordFrom(const VPos *row) {
+    DocumentData *d = Doc();
+    if (!d || !row || row->AxisKind() != kKindRecordAxis)
+        return;
+    auto *position = const_cast<VRecordPos *>(static_cast<const VRecordPos *>(row));
+    AJoinRecord *source = position->GetViewRecordBuffer();
+    if (!source)
+        return;
+    auto *current = static_cast<AJoinRecord *>(d->editState.record);
+    if (!current || current->size != source->size) {
+        FreeIfSet(current);
+        current = AllocJoinRecord(source->join, source->kind);
+        d->editState.record = current;
+    }
+    if (current && current->size == source->size)
+        std::memcpy(current, source, source->size);
+    d->shownRecordNumber = (position->flags & kPosEstimated) ? -1 : position->GetIndex() + 1;
+}
+
+int32_t LeaveGridRecord(mmViewWin *view, int32_t mode, int32_t) {
+    if (!view)
+        return 1;
+    DocumentData *d = Doc();
+    const int32_t keep = mode == 2 && d && (d->modeWord & kModeFind) ? 1 : 0;
+    if (view->cellEditor && view->activePane && !view->activePane->EndCellEdit(keep))
+        return 0;
+    AJoinRecord *record = CurrentRecord();
+    if (!record || !view->GetRecordAxis())
+        return 1;
+    int32_t wroteNew = 0;
+    if (!CommitRecord(record, &wroteNew))
+        return mode == 2 && d && (d->modeWord & kModeFind) ? 1 : 0;
+    if (wroteNew) {
+        if (auto *records = dynamic_cast<VRecordAxis *>(view->GetRecordAxis()); records && records->countKnown)
+            records->SetRecordCount(records->recordCount + 1);
+    }
+    return 1;
+}
+
+int32_t CancelGridEdit(mmViewWin *view) {
+    if (!view)
+        return 1;
+    if (view->cellEditor && view->activePane)
+        view->activePane->EndCellEdit(1);
+    if (Doc() && !view->IsStandalone() && view->GetRecordAxis()) {
+        int32_t reverted = 0;
+        if (AJoinRecord *record = CurrentRecord()) {
+            RevertRecord(record, &reverted);
+            if (reverted) {
+                InvalidateRect(view->HostWindow(), nullptr, TRUE);
+                UpdateWindow(view->HostWindow());
+            }
+        }
+    }
+    view->editFlags &= uint16_t(~kEditCellOpen);
+    return 1;
+}
+
+void AppendGridRecord(mmViewWin *view) {
+    if (view && Hooks().insertGridRecords)
+        Hooks().insertGridRecords(view, 0);
+}
+
+VHeaderPane *GetGridPartFor(mmViewWin *view, VAxis *axis) {
+    if (!view)
+        return nullptr;
+    VPane *active = view->activePane;
+    if (active && active->IsDataPane()) {
+        auto *pane = static_cast<AGridPane *>(active);
+        return axis == view->xAxis ? pane->columnHeader : pane->rowHeader;
+    }
+    if (active && active->IsHeaderPane() && static_cast<VHeaderPane *>(active)->axis == axis)
+        return static_cast<VHeaderPane *>(active);
+    return axis == view->yAxis ? view->rowHeaders[0] : view->columnHeaders[0];
+}
+
+void ReloadGridView(mmViewWin *view) {
+    DocumentData *d = Doc();
+    if (!view || !d || !view->HasParts())
+        return;
+    auto *records = dynamic_cast<VRecordAxis *>(view->GetRecordAxis());
+    if (records) {
+        records->Reset();
+        for (VHeaderPane *h : view->rowHeaders)
+            if (h)
+                h->SetAllPositions(records->FirstPosition());
+        for (AGridPane *p : view->panes)
+            if (p)
+                p->hotCell.Set(nullptr, nullptr);
+        // The current cell goes back to the first record.
+        VRange &a = view->selection->anchor;
+        if (a.second)
+            a.second->Assign(*records->FirstPosition());
+        SetCornersToCell(&view->selection->corners, a.first, a.second);
+        SetDocumentRecordFrom(a.second);
+    }
+    InvalidateRect(view->HostWindow(), nullptr, FALSE);
+    mmViewWin::RefreshCommandStates();
+    d->stateFlags |= kStateRecordNumberShown;
+}
+
+int32_t ShowGridRecord(mmViewWin *view, AJoinRecord *record, int32_t number) {
+    if (!view || !record)
+        return 0;
+    auto *records = dynamic_cast<VRecordAxis *>(view->GetRecordAxis());
+    if (!records)
+        return 0;
+    // The row stands at the record's place in the found set: the records
+    // before it are counted from the first.
+    std::unique_ptr<VPos> at(records->FirstPosition()->Clone());
+    auto *position = static_cast<VRecordPos *>(at.get());
+    const TableID table = FocusTable(record);
+    for (int32_t guard = 0; !position->AtEnd() && guard < (number > 0 ? number : 1 << 20); ++guard) {
+        AJoinRecord *here = position->GetViewRecordBuffer();
+        if (here && JoinRecordsEqual(here, record, table))
+            break;
+        position->Next();
+    }
+    if (position->AtEnd())
+        return 0;
+    VHeaderPane *header = GetGridPartFor(view, records);
+    if (!header)
+        return 0;
+    header->ScrollToPosition(position, kSeatMakeCurrent | kSeatBuildCell);
+    return 1;
+}
+
+void GridViewModeRefresh(mmViewWin *view, int32_t entering) {
+    if (!view)
+        return;
+    if (entering) {
+        if (DocumentData *d = Doc())
+            d->zoomDivisor = kZoomHundredPercent;
+        ReloadGridView(view);
+        view->renderFlags |= kRenderLayoutFrozen;
+        view->renderFlags &= ~kRenderLayoutFrozen;
+        LayoutViewWindow(view);
+        UpdateScrollBars(view, 1, 0);
+    }
+}
+
+int32_t GridRecordMove(mmViewWin *view, uint32_t command) {
+    if (!view || !view->HasParts() || !LeaveGridRecord(view, 0, 1))
+        return 0;
+    auto *records = dynamic_cast<VRecordAxis *>(view->GetRecordAxis());
+    VRange &a = view->selection->anchor;
+    if (!records || !a.second)
+        return 0;
+    std::unique_ptr<VPos> target(a.second->Clone());
+    switch (command) {
+    case kGridCmdNextRecord:
+        if (target->IsLast())
+            return 0;
+        target->Next();
+        break;
+    case kGridCmdPreviousRecord:
+        if (target->AtStart())
+            return 0;
+        target->Previous();
+        break;
+    case kGridCmdFirstRecord:
+        target->First();
+        break;
+    default:
+        target.reset(records->LastPosition()->Clone());
+        static_cast<VRecordPos *>(target.get())->GetViewRecordBuffer();
+        break;
+    }
+    VHeaderPane *header = GetGridPartFor(view, records);
+    if (!header)
+        return 0;
+    header->ScrollToPosition(target.get(), kSeatMakeCurrent | kSeatBuildCell);
+    return 1;
+}
+
+void PaintViewRect(mmViewWin *view) {
+    if (!view || !view->GetRecordAxis())
+        return;
+    InvalidateRect(view->HostWindow(), nullptr, FALSE);
+    UpdateWindow(view->HostWindow());
+}

@@ -1,0 +1,43 @@
+// Grid-view record services: what ties a worksheet's rows to the document's
+// current record. Leaving and cancelling the current record, showing a
+// record in the grid, reloading the grid from the found set, refreshing it
+// after a mode change, and the small services the panes and commands use.
+#pragma once
+
+#include <cstdint>
+
+class mmViewWin;
+class VAxis;
+class VHeaderPane;
+struct AJoinRecord;
+
+// What record services ask of later subsystems; empty: nothing happens.
+struct GridRecordHooks {
+    // New records at the end of the grid (the record commands).
+    void (*insertGridRecords)(mmViewWin *view, int32_t duplicate);
+};
+GridRecordHooks &GridRecordServices();
+
+// 1 when the current record was left (committed or nothing to leave), 0
+// when the data refused: the current record and cell stay as they were.
+int32_t LeaveGridRecord(mmViewWin *view, int32_t mode, int32_t stepBack);
+int32_t CancelGridEdit(mmViewWin *view);
+// A single-cell Tab past the grid's last cell asks for a new record.
+void AppendGridRecord(mmViewWin *view);
+// The header pane that shows axis: the active pane's header for it, else
+// the first row header (vertical axis) or column header.
+VHeaderPane *GetGridPartFor(mmViewWin *view, VAxis *axis);
+// Re-reads the found set into the grid (record axis re-seated, the rows
+// from the first record); null-tolerant.
+void ReloadGridView(mmViewWin *view);
+// Scrolls the grid to record and makes it the current row; 1 when shown.
+int32_t ShowGridRecord(mmViewWin *view, AJoinRecord *record, int32_t number);
+// Entering (1) or leaving (0) the grid's mode.
+void GridViewModeRefresh(mmViewWin *view, int32_t entering);
+// The record moves: next, previous, first, last (commands 4409-4412).
+int32_t GridRecordMove(mmViewWin *view, uint32_t command);
+// The view repaints its own rectangle.
+void PaintViewRect(mmViewWin *view);
+// The document's current record becomes a copy of the record of the row
+// position (nothing for another kind of position).
+void SetDocumentRecordFrom(const class VPos *row);

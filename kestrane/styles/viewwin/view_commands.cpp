@@ -1,0 +1,138 @@
+// The grid view window: commands, and selecting the whole grid.
+#include <memory>
+
+#include "kestrane/render/griddata/grid_attach.h"
+#include "kestrane/render/gridpanes/grid_pane.h"
+#include "kestrane/render/gridpanes/header_pane.h"
+#include "kestrane/render/gridview/record_services.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/styles/viewwin/view_window.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "platform/user/user.h"
+
+namespace {
+
+constexpr uint32_t kAcceleratorCode = 1;
+constexpr uint32_t kRedrawBands = 4439;
+constexpr uint32_t kDuplicateRecord = 4416;
+constexpr uint32_t kNewRecordAlso = 4421;
+
+bool Available(uint32_t id) { return !ViewServices().isCommandAvailable || ViewServices().isCommandAvailable(id); }
+
+// Detach: the editor ends, the scroll-bar windows go, the view is taken
+// down until the next attach.
+int32_t Detach(mmViewWin *view) {
+    if (!view->HasParts())
+        return 0;
+    if (view->cellEditor && view->activePane)
+        view->activePane->EndCellEdit(0);
+    for (int i = 0; i < 4; ++i)
+        if (mmControlWin *&bar = view->scrollBars[i]) {
+            view->RemoveChildObject(bar);
+            delete bar;
+            bar = nullptr;
+        }
+    GridViewModeRefresh(view, 0);
+    return 1;
+}
+
+int32_t Attach(mmViewWin *view) {
+    if (!view->HasParts() && view->gridData) {
+        LoadGridIntoView(view, view->gridData, nullptr);
+        delete view->gridData;
+        view->gridData = nullptr;
+    }
+    GridViewModeRefresh(view, 1);
+    return 1;
+}
+
+} // namespace
+
+int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t code) {
+    if (!Available(id))
+        return 0;
+    switch (id) {
+    case kGridCmdShowMessage:
+        ShowMessageById(int32_t(lParam & 0xFFFF), MB_ICONSTOP);
+        return 1;
+    case kGridCmdAttach:
+        return lParam ? Attach(this) : Detach(this);
+    case kGridCmdSelectAll:
+        SelectAll(this);
+        RefreshCommandStates();
+        return 1;
+    case kGridCmdNewRecord:
+    case kDuplicateRecord:
+    case kNewRecordAlso:
+        if (GridRecordServices().insertGridRecords)
+            GridRecordServices().insertGridRecords(this, id == kDuplicateRecord);
+        RefreshCommandStates();
+        return 1;
+    case kGridCmdNextRecord:
+    case kGridCmdPreviousRecord:
+        if (code == kAcceleratorCode) {
+            if (VHeaderPane *h = GetGridPartFor(this, yAxis)) {
+                MessageRecord page{0, id == kGridCmdNextRecord ? kScrollPageForward : kScrollPageBack, WM_VSCROLL,
+                                   HostWindow()};
+                h->OnScroll(page);
+                UpdateScrollBars(this, 0, 1);
+            }
+            return 1;
+        }
+        return GridRecordMove(this, id);
+    case kGridCmdFirstRecord:
+    case kGridCmdLastRecord:
+        return GridRecordMove(this, id);
+    case kRedrawBands:
+        if (selection && selection->corners.startX)
+            RedrawHeaderBands();
+        RefreshCommandStates();
+        return 1;
+    default:
+        // Printing, the crosstab and chart commands and the macros of the
+        // key range wait for their parts: unavailable here.
+        return 0;
+    }
+}
+
+void SelectAll(mmViewWin *view) {
+    if (!view || !view->xAxis || !view->yAxis || !view->selection)
+        return;
+    VAxis *other = view->GetOtherAxis();
+    if (other && other->IsLevelEmpty(0))
+        return;
+    VCellRangeBase *s = view->selection;
+    if (view->xAxis->IsInSelection(nullptr, 0) && view->yAxis->IsInSelection(nullptr, 0) && s->corners.startX) {
+        bool taken = false;
+        HDC dc = view->TakeViewDC(&taken);
+        for (AGridPane *p : view->panes)
+            if (p)
+                p->DrawSelection(dc);
+        view->GiveViewDC(dc, taken);
+        SetCornersToCell(&s->corners, nullptr, nullptr);
+        mmViewWin::RefreshCommandStates();
+        return;
+    }
+    std::unique_ptr<VPos> firstX(view->xAxis->FirstPosition()->Clone());
+    std::unique_ptr<VPos> firstY(view->yAxis->FirstPosition()->Clone());
+    view->SetActivePane(view->panes[0], VRange(firstX.get(), firstY.get()), 0, 0);
+    std::unique_ptr<VPos> lastX(view->xAxis->LastPosition()->Clone());
+    std::unique_ptr<VPos> lastY(view->yAxis->LastPosition()->Clone());
+    VCellCorners all;
+    all.startX = firstX->Clone();
+    all.startY = firstY->Clone();
+    all.endX = lastX->Clone();
+    all.endY = lastY->Clone();
+    for (VPos *p : {all.startX, all.startY, all.endX, all.endY})
+        p->SetLevel(0);
+    view->BroadcastSelectionChange(all, 3);
+    VCellCorners &c = s->corners;
+    SetCornersToCell(&c, nullptr, nullptr);
+    c.startX = firstX->Clone();
+    c.startY = firstY->Clone();
+    c.endX = lastX->Clone();
+    c.endY = lastY->Clone();
+    SetSpan(&view->xAxis->span, firstX.get(), lastX.get());
+    SetSpan(&view->yAxis->span, firstY.get(), lastY.get());
+    mmViewWin::RefreshCommandStates();
+}
