@@ -8,6 +8,7 @@
 
 #include "alm32b/foundation.h"
 #include "alm32b/globals.h"
+#include "alm32b/pageview.h"
 #include "alm32b/shell.h"
 #include "alm32b/tables.h"
 #include "book/shell/file_private.h"
@@ -197,7 +198,8 @@ bool Run(PEVENTPARMBLOCK block) {
     if (!ShellSlot("GlyphbarStart") || !ShellSlot("Book_BubbleInit") || !ShellSlot("Extend_Init"))
         return false;
     inst->fStarted = 1;
-    ShellSlot("BookReconstructWindow");
+    if (!PageView_InstallHandlers(window) || !Book_ReconstructWindow(window))
+        return false;
     if (!PostMessageA(window, BE_STARTUPCOMMAND, block->wParam, block->lParam))
         return false;
     if (!PumpAddTransientEventEvent(window, BE_SPLASHCLEAR, PUMP_POS_END, nullptr, Book_OnSplashClear, nullptr,

@@ -260,7 +260,8 @@ void ShellNoteIdle() {
 BOOL CALLBACK Book_MainWndPaint(HWND window, HDC dc, POBJECTTREE, POBJECTDATA) {
     RECT client{};
     GetClientRect(window, &client);
-    return FillRect(dc, &client, GetSysColorBrush(COLOR_APPWORKSPACE)) != 0;
+    HGDIOBJ brush = BookGetStockObject(window, 21);
+    return brush && FillRect(dc, &client, HBRUSH(brush)) != 0;
 }
 
 LRESULT CALLBACK BookWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

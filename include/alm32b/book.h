@@ -134,6 +134,23 @@ typedef struct _tagBOOKINST {
     BOOKTABLES tables;
     USERSETTINGS user;
     int32_t fIgnoreTableChanges; // the record store's change callbacks return at once
+    // The page view: layout, pages and tool strip.
+    int32_t fRebuildPending; // a window rebuild was posted; cleared by a completed layout pass
+    int32_t fCleanScreen;    // clean-screen mode: the clean-screen button is shown
+    int32_t fFolding;        // a fold command runs; cleared at the end of a layout pass
+    int32_t fCanFoldLeft;    // the open left page's section offers the fold commands
+    int32_t fCanFoldRight;
+    int32_t fMailWaiting; // new mail waits: the get-mail button runs its film
+    HBITMAP hTabMaster;   // divider-tab master and mask bitmaps, made on the first tab paint
+    HBITMAP hTabMask;
+    int32_t nTabMasterHeight;
+    int32_t nTabCornerHeight;
+    POBJECTTREE pBinder;
+    POBJECTTREE pLeftHeader, pRightHeader;
+    POBJECTTREE pLeftFooter, pRightFooter;
+    POBJECTTREE pLeftDogEar, pRightDogEar;
+    POBJECTTREE pLeftCutouts, pRightCutouts;
+    POBJECTTREE pNewThing; // the new-entry button of the tool strip
 } BOOKINST, *PBOOKINST;
 
 // Puts the instance's handle into window word 4 (a window acting for the

@@ -50,6 +50,10 @@ std::string Picture(uint32_t style) {
         return std::string(shortDate) + " " + time;
     case PL_FORMAT_MONTH_YEAR:
         return "MMMM yyyy";
+    case PL_FORMAT_TIME_NO_DESIGNATOR:
+        return s.clockFormat ? "HH:mm" : "h:mm";
+    case PL_FORMAT_DESIGNATOR:
+        return s.clockFormat ? "" : "tt";
     default:
         return shortDate;
     }

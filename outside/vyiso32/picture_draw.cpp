@@ -124,6 +124,28 @@ BOOL PlTransparentBlt(HDC dc, int32_t x, int32_t y, int32_t w, int32_t h, HDC so
     return Compose(dc, x, y, w, h, src, nullptr, transparent);
 }
 
+BOOL PlMaskedBlt(HDC dc, int32_t x, int32_t y, int32_t w, int32_t h, HDC source, int32_t sx, int32_t sy, HBITMAP mask,
+                 DWORD rop) {
+    if (!mask || rop != SRCCOPY)
+        return PlReportError(PL_ERROR_INTERNAL);
+    if (w <= 0 || h <= 0)
+        return TRUE;
+    if (!SaneSize(w, h))
+        return PlReportError(PL_ERROR_INTERNAL);
+    std::vector<uint32_t> src, msk;
+    HDC maskDC = CreateCompatibleDC(dc);
+    if (!maskDC)
+        return PlReportError(PL_ERROR_DEVICE);
+    HGDIOBJ old = SelectObject(maskDC, mask);
+    bool ok = old && ReadPixels(source, sx, sy, w, h, w, h, &src) && ReadPixels(maskDC, sx, sy, w, h, w, h, &msk);
+    if (old)
+        SelectObject(maskDC, old);
+    DeleteDC(maskDC);
+    if (!ok)
+        return PlReportError(PL_ERROR_DEVICE);
+    return Compose(dc, x, y, w, h, src, &msk, 0);
+}
+
 BOOL PlFill3DRect(HDC dc, const RECT *rect, HBRUSH fill, HBRUSH first, HBRUSH second) {
     if (!rect)
         return PlReportError(PL_ERROR_INTERNAL);

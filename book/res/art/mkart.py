@@ -55,6 +55,239 @@ def splash(width, height):
     return bmp(width, height, pixel)
 
 
+# ---- The book window: desk, binder, rings, pages and tool strip ----
+
+WHITE = (0xFF, 0xFF, 0xFF)
+BLACK = (0, 0, 0)
+SILVER = (0xC0, 0xC0, 0xC0)
+GRAY = (0x80, 0x80, 0x80)
+DARK = (0x40, 0x40, 0x40)
+
+
+def picture(width, height, paint):
+    """A picture from a function of (x, y) giving a colour."""
+    return bmp(width, height, paint)
+
+
+def mask_of(width, height, opaque):
+    """A mask: black where the picture shows, white where it is clear."""
+    return bmp(width, height, lambda x, y: BLACK if opaque(x, y) else WHITE)
+
+
+def in_circle(cx, cy, r):
+    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+def ring_shape(x, y):
+    """The binder ring seen from above: a flat oval band, 40 x 12."""
+    ex = ((x - 19.5) / 19.5) ** 2 + ((y - 5.5) / 5.5) ** 2
+    return ex <= 1.0
+
+
+def ring_pixel(x, y):
+    if not ring_shape(x, y):
+        return WHITE
+    ex = ((x - 19.5) / 19.5) ** 2 + ((y - 5.5) / 5.5) ** 2
+    return (0xE0, 0xE0, 0xE8) if ex < 0.35 else (0x90, 0x90, 0xA0) if ex > 0.8 else (0xC8, 0xC8, 0xD0)
+
+
+hole_shape = in_circle(5.5, 5.5, 5.2)
+
+
+def hole_pixel(x, y):
+    if not hole_shape(x, y):
+        return WHITE
+    return GRAY if in_circle(5.5, 5.5, 3.6)(x, y) is False else SILVER
+
+
+def button(width, height, glyph, states=3, rows=1, frames=0):
+    """Button cells side by side: normal, pressed, disabled (then film
+    frames); a second row shows the button held down."""
+    cells = states + frames
+
+    def pixel(x, y):
+        cx, cy = x % width, y % height
+        cell, row = x // width, y // height
+        face = SILVER if row == 0 else (0xA8, 0xA8, 0xA8)
+        if cell == 1:
+            face = (0xA0, 0xA0, 0xA0)
+        if cx in (0, width - 1) or cy in (0, height - 1):
+            return BLACK
+        if (cx == 1 or cy == 1) and cell != 1:
+            return WHITE
+        ink = GRAY if cell == 2 else INK
+        if cell > 2:
+            ink = ((cell * 40) % 256, 0x30, 0x80)
+        return ink if glyph(cx - (1 if cell == 1 else 0), cy - (1 if cell == 1 else 0), width, height) else face
+    return bmp(width * cells, height * rows, pixel)
+
+
+def arrow(x, y, w, h):
+    return 6 <= y <= h - 6 and x - 7 <= (y - 6) // 2 + 1 and x >= 7 and x - 7 >= 0 and x <= 7 + (y - 6) // 1.5
+
+
+def magnet(x, y, w, h):
+    return (7 <= x <= 9 or w - 10 <= x <= w - 8) and 5 <= y <= h - 6 or (7 <= x <= w - 8 and h - 8 <= y <= h - 6)
+
+
+def anchor(x, y, w, h):
+    return (w // 2 - 1 <= x <= w // 2 and 4 <= y <= h - 5) or (7 <= x <= w - 8 and h - 7 <= y <= h - 6) or (
+        w // 2 - 4 <= x <= w // 2 + 3 and y == 7)
+
+
+def axe(x, y, w, h):
+    return (x - y) in (0, 1) and 5 <= x <= w - 6 or (w - 11 <= x <= w - 6 and 4 <= y <= 9)
+
+
+def clip_glyph(x, y, w, h):
+    return 6 <= x <= w - 7 and 5 <= y <= h - 5 and (x in (6, w - 7) or y in (5, h - 5) or y % 4 == 0)
+
+
+def plus(x, y, w, h):
+    return (w // 2 - 1 <= x <= w // 2 and 7 <= y <= h - 8) or (6 <= x <= w - 7 and h // 2 - 1 <= y <= h // 2)
+
+
+def folder(x, y, w, h):
+    return 5 <= x <= w - 6 and 9 <= y <= h - 7 and (x in (5, w - 6) or y in (9, h - 7)) or (5 <= x <= 11 and y == 8)
+
+
+def letter(x, y, w, h):
+    return 5 <= x <= w - 6 and 8 <= y <= h - 8 and (x in (5, w - 6) or y in (8, h - 8) or abs((x - 5) - (y - 8) * 1.4) < 1)
+
+
+def phone(x, y, w, h):
+    return 6 <= x <= w - 7 and 12 <= y <= h - 7 or (5 <= x <= w - 6 and 8 <= y <= 10)
+
+
+def printer(x, y, w, h):
+    return 5 <= x <= w - 6 and 11 <= y <= h - 9 or (8 <= x <= w - 9 and 6 <= y <= 10 and (x in (8, w - 9) or y == 6))
+
+
+def clean_glyph(x, y, w, h):
+    return abs(x - w // 2) + abs(y - h // 2) in (5, 6)
+
+
+def dog_ear(left):
+    """A page corner folded over: 24 x 24, the fold across the corner."""
+    def shape(x, y):
+        return (x + (23 - y) <= 23) if left else ((23 - x) + (23 - y) <= 23)
+
+    def pixel(x, y):
+        if not shape(x, y):
+            return WHITE
+        edge = (x + (23 - y) >= 22) if left else ((23 - x) + (23 - y) >= 22)
+        return DARK if edge else (0xE8, 0xE8, 0xE0)
+    return bmp(24, 24, pixel), mask_of(24, 24, shape)
+
+
+def bin_picture():
+    def shape(x, y):
+        return 4 <= y and 3 + y // 8 <= x <= 28 - y // 8 or (y < 4 and 12 <= x <= 19)
+
+    def pixel(x, y):
+        if not shape(x, y):
+            return WHITE
+        return DARK if y in (4, 5) or x % 5 == 0 else GRAY
+    return bmp(32, 36, pixel), mask_of(32, 36, shape)
+
+
+def today_icon():
+    def pixel(x, y):
+        if x in (0, 47) or y in (0, 47):
+            return BLACK
+        if y < 12:
+            return (0xC0, 0x20, 0x20)
+        return (0xFA, 0xFA, 0xF4)
+    return bmp(48, 48, pixel)
+
+
+def corners():
+    """The binder's four corners, each 16 x 16, rounded on the outside."""
+    def shape(x, y):
+        cx = 15.5 if x < 16 else 16.5
+        cy = 15.5 if y < 16 else 16.5
+        qx, qy = x % 16, y % 16
+        near_x = qx < 8 if x < 16 else qx >= 8
+        near_y = qy < 8 if y < 16 else qy >= 8
+        if near_x and near_y:
+            ox = 8 if x < 16 else 24
+            oy = 8 if y < 16 else 24
+            return (x - ox + (0.5 if x < 16 else -0.5)) ** 2 + (y - oy + (0.5 if y < 16 else -0.5)) ** 2 <= 64
+        return True
+
+    def pixel(x, y):
+        return DARK if shape(x, y) else WHITE
+    return bmp(32, 32, pixel), mask_of(32, 32, shape)
+
+
+def pattern(paint):
+    return bmp(8, 8, paint)
+
+
+def texture(n):
+    """Binder cover texture n: silver and gray, recoloured by the binder colour."""
+    def pixel(x, y):
+        if n % 3 == 0:
+            on = (x + y * n) % (n % 5 + 3) == 0
+        elif n % 3 == 1:
+            on = ((x // (n % 4 + 2)) + (y // 3)) % 2 == 0
+        else:
+            on = (x * y + n) % 7 < 2
+        return GRAY if on else SILVER
+    return bmp(32, 32, pixel)
+
+
+def book_pictures():
+    left_ear, left_ear_mask = dog_ear(True)
+    right_ear, right_ear_mask = dog_ear(False)
+    bin_bmp, bin_mask = bin_picture()
+    corner_bmp, corner_mask = corners()
+    clip_shape = lambda x, y: 2 <= x <= 21
+    pics = {
+        "tool_pointer.bmp": button(25, 22, arrow, rows=2),     # 40
+        "tool_anchor.bmp": button(25, 22, anchor, rows=2),     # 41
+        "tool_axe.bmp": button(25, 22, axe, rows=2),           # 42
+        "tool_magnet.bmp": button(25, 22, magnet, rows=2),     # 43
+        "clipboard.bmp": button(25, 30, clip_glyph),           # 46
+        "new_entry.bmp": button(25, 30, plus),                 # 47
+        "film_file.bmp": button(25, 30, folder, frames=12),    # 48
+        "film_mail.bmp": button(25, 30, letter, frames=12),    # 49
+        "dial.bmp": button(25, 30, phone),                     # 50
+        "film_print.bmp": button(25, 30, printer, frames=12),  # 51
+        "bin.bmp": bin_bmp,                                    # 53
+        "bin_mask.bmp": bin_mask,                              # 3053
+        "dogear_left.bmp": left_ear,                           # 54
+        "dogear_right.bmp": right_ear,                         # 55
+        "dogear_left_mask.bmp": left_ear_mask,                 # 3054
+        "dogear_right_mask.bmp": right_ear_mask,               # 3055
+        "today.bmp": today_icon(),                             # 56
+        "hole.bmp": bmp(12, 12, hole_pixel),                   # 57
+        "hole_mask.bmp": mask_of(12, 12, hole_shape),          # 3057
+        "ring58.bmp": bmp(40, 12, ring_pixel),                 # 58
+        "ring_mask.bmp": mask_of(40, 12, ring_shape),          # 3058
+        "tab_corner.bmp": bmp(16, 8, lambda x, y: BLACK if (x - 7.5) ** 2 / 64 + y * y / 64 > 1 else WHITE),  # 80
+        "tab_corner_mask.bmp": mask_of(16, 8, lambda x, y: (x - 7.5) ** 2 / 64 + y * y / 64 <= 1),            # 81
+        "corners.bmp": corner_bmp,                             # 2200
+        "corners_mask.bmp": corner_mask,                       # 5200
+        "edge_top.bmp": pattern(lambda x, y: DARK if y < 2 else GRAY),          # 2201
+        "edge_left.bmp": pattern(lambda x, y: DARK if x < 2 else GRAY),         # 2202
+        "edge_bottom.bmp": pattern(lambda x, y: DARK if y > 5 else GRAY),       # 2203
+        "edge_right.bmp": pattern(lambda x, y: DARK if x > 5 else GRAY),        # 2204
+        "groove_top.bmp": pattern(lambda x, y: DARK if (x + y) % 4 == 0 else GRAY),     # 2205
+        "groove_side.bmp": pattern(lambda x, y: DARK if x in (0, 7) else SILVER),       # 2206
+        "groove_bottom.bmp": pattern(lambda x, y: DARK if (x - y) % 4 == 0 else GRAY),  # 2207
+        "spine_clip.bmp": bmp(24, 32, lambda x, y: WHITE if not clip_shape(x, y) else DARK if y in (0, 31) or x in (2, 21) else SILVER),  # 2208
+        "spine_clip_mask.bmp": mask_of(24, 32, clip_shape),    # 5208
+        "companion.bmp": pattern(lambda x, y: BLACK),          # 5201-5204, 5206
+        "square_mask.bmp": mask_of(8, 8, lambda x, y: True),   # 5205, 5207
+        "spine_middle.bmp": pattern(lambda x, y: GRAY if y % 4 == 0 else SILVER),       # 318
+        "clean_screen.bmp": button(24, 24, clean_glyph),       # 2360
+    }
+    for n in range(1, 15):
+        pics["texture%02d.bmp" % n] = texture(n)               # 900 + n
+    return pics
+
+
 PICTURES = {
     "tool_large.bmp": framed(32, 24),   # 1000
     "tool_medium.bmp": framed(24, 20),  # 1001
@@ -66,7 +299,7 @@ PICTURES = {
 
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "."
-    for name, data in PICTURES.items():
+    for name, data in list(PICTURES.items()) + list(book_pictures().items()):
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)
 

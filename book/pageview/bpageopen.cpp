@@ -1,0 +1,108 @@
+// The book's own answers to the page events: a page that no section takes
+// is hidden until its close event; the dog-ears in the pages' bottom
+// corners show the page-turn cursors and turn the page when clicked. Also
+// the registration of the page view's window handlers.
+#include "alm32b/events.h"
+#include "alm32b/file.h"
+#include "alm32b/globals.h"
+#include "book/pageview/pageview_private.h"
+#include "platform/user/messages.h"
+#include "platform/user/window.h"
+
+using namespace pageview;
+
+namespace {
+
+constexpr uint32_t kCursorLeftDogEar = 23, kCursorRightDogEar = 24;
+constexpr uint32_t kTurnLeftDogEar = 4097, kTurnRightDogEar = 4096;
+
+POBJECTTREE PageObject(HWND window, Side side) {
+    PBOOKINST inst = BookGetInstance(window);
+    if (!inst)
+        return nullptr;
+    return static_cast<POBJECTTREE>(side == Side::Left ? inst->pLeftPageObject : inst->pRightPageObject);
+}
+
+int32_t OpenPage(PEVENTPARMBLOCK block, Side side, uint32_t closeEvent, PUMPEVENTPROC onClose) {
+    HWND window = block->hwnd;
+    auto *request = reinterpret_cast<PPAGEREQUEST>(block->lParam);
+    if (request && request->client)
+        PumpRemoveObjectChildren(window, request->client);
+    POBJECTTREE page = PageObject(window, side);
+    POBJECTDATA data = page ? PumpObjectAttributes(page) : nullptr;
+    if (!data)
+        return PUMP_FAILED;
+    if (!PumpPrepareForStateChange(window))
+        return PUMP_FAILED;
+    data->flags |= OBJ_NOHIT;
+    bool ok = PumpHideObject(window, page) &&
+              PumpAddTransientEventEvent(window, closeEvent, PUMP_POS_END, nullptr, onClose, nullptr, closeEvent);
+    PumpFinishedStateChange(window, ok);
+    return ok ? PUMP_HANDLED : PUMP_FAILED;
+}
+
+int32_t ClosePage(PEVENTPARMBLOCK block, Side side) {
+    POBJECTTREE page = PageObject(block->hwnd, side);
+    if (!page)
+        return PUMP_CONTINUE;
+    POBJECTDATA data = PumpObjectAttributes(page);
+    if (!data)
+        return PUMP_FAILED;
+    data->flags &= ~OBJ_NOHIT;
+    PumpShowObject(block->hwnd, page);
+    return PUMP_CONTINUE;
+}
+
+int32_t DogEarCursor(PEVENTPARMBLOCK block, uint32_t cursor) {
+    block->result = static_cast<LRESULT>(AlmeronLoadCursor(g.hResources, cursor).Value());
+    return PUMP_HANDLED;
+}
+
+int32_t DogEarTurn(PEVENTPARMBLOCK block, uint32_t kind) {
+    return Book_TurnTo(block->hwnd, kind, nullptr, 0, 1) ? PUMP_HANDLED : PUMP_FAILED;
+}
+
+} // namespace
+
+int32_t CALLBACK Book_OnOpenLeftPage(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    return OpenPage(block, Side::Left, BE_CLOSELEFTPAGE, Book_OnCloseLeftPage);
+}
+int32_t CALLBACK Book_OnOpenRightPage(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    return OpenPage(block, Side::Right, BE_CLOSERIGHTPAGE, Book_OnCloseRightPage);
+}
+int32_t CALLBACK Book_OnCloseLeftPage(PEVENTPARMBLOCK block, PSTATICEVENTDATA) { return ClosePage(block, Side::Left); }
+int32_t CALLBACK Book_OnCloseRightPage(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    return ClosePage(block, Side::Right);
+}
+
+int32_t CALLBACK LeftPage_DogEar_OnQueryCursor(PEVENTPARMBLOCK block, POBJECTTREE, POBJECTDATA) {
+    return DogEarCursor(block, kCursorLeftDogEar);
+}
+int32_t CALLBACK RightPage_DogEar_OnQueryCursor(PEVENTPARMBLOCK block, POBJECTTREE, POBJECTDATA) {
+    return DogEarCursor(block, kCursorRightDogEar);
+}
+int32_t CALLBACK LeftPage_DogEar_OnClick(PEVENTPARMBLOCK block, POBJECTTREE, POBJECTDATA) {
+    return DogEarTurn(block, kTurnLeftDogEar);
+}
+int32_t CALLBACK RightPage_DogEar_OnClick(PEVENTPARMBLOCK block, POBJECTTREE, POBJECTDATA) {
+    return DogEarTurn(block, kTurnRightDogEar);
+}
+
+BOOL PageView_InstallHandlers(HWND window) {
+    return PumpAddEventEvent(window, PE_WINDOWSIZED, PUMP_POS_END, nullptr, _PumpEvent_Book_OnSize, nullptr) &&
+           PumpAddEventEvent(window, BE_OPENLEFTPAGE, PUMP_POS_END, nullptr, Book_OnOpenLeftPage, nullptr) &&
+           PumpAddEventEvent(window, BE_OPENRIGHTPAGE, PUMP_POS_END, nullptr, Book_OnOpenRightPage, nullptr);
+}
+
+BOOL Book_ReconstructWindow(HWND window) {
+    PBOOKINST inst = BookGetInstance(window);
+    POBJECTTREE root = PumpGetRootObject(window);
+    if (!inst || !root || !PumpRemoveObjectChildren(window, root))
+        return FALSE;
+    inst->fRebuildPending = 1;
+    RECT client{};
+    GetClientRect(window, &client);
+    SendMessageA(window, WM_SIZE, IsIconic(window) ? SIZE_MINIMIZED : SIZE_RESTORED,
+                 MAKELPARAM(client.right, client.bottom));
+    return TRUE;
+}

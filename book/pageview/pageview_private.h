@@ -1,0 +1,82 @@
+// What the page view's sources share: placing an object (create it with its
+// handlers, or give the existing one a new rectangle), raising a plain
+// event, bitmap sizes, and the stock objects and metrics they name.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "alm32b/foundation.h"
+#include "alm32b/pageview.h"
+#include "platform/gdi/gdi.h"
+
+namespace pageview {
+
+// Book metrics (BookGetSystemMetrics).
+constexpr uint32_t kMetricScrollWidth = 2, kMetricScrollHeight = 3, kMetricSpine = 5, kMetricSpineInset = 6,
+                   kMetricPageInset = 7, kMetricHalfScroll = 8, kMetricTabInset = 9, kMetricHeaderGap = 11,
+                   kMetricRingGap = 12, kMetricClientGap = 13, kMetricRingHeight = 15, kMetricHoleWidth = 16,
+                   kMetricHoleHeight = 17, kMetricRingWidth = 19;
+
+// Stock objects (BookGetStockObject).
+constexpr uint32_t kStockWhiteBrush = 0, kStockLightGrayBrush = 1, kStockGrayBrush = 2, kStockBlackBrush = 4,
+                   kStockNullBrush = 5;
+constexpr uint32_t kStockStripBrush = 20, kStockWindowBrush = 21, kStockCoverBrush = 24;
+constexpr uint32_t kFontClock = 51, kFontDay = 53, kFontTab = 54, kFontHeader = 56, kFontFooter = 57, kFontWideTab = 58,
+                   kFontMonth = 63, kFontDesignator = 64;
+constexpr uint32_t kBitmapLeftDogEar = 79, kBitmapRightDogEar = 80, kBitmapBin = 82, kBitmapPointer = 83,
+                   kBitmapToday = 87, kBitmapCorners = 88, kBitmapClipboard = 89, kBitmapNewEntry = 90,
+                   kBitmapFile = 91, kBitmapMail = 92, kBitmapDial = 93, kBitmapPrint = 94, kBitmapTabCorner = 95,
+                   kBitmapTabCornerMask = 96, kBitmapClip = 172, kBitmapHole = 173, kBitmapRing = 174;
+constexpr uint32_t kMaskBin = 189, kMaskRing = 191, kMaskHole = 192, kMaskLeftDogEar = 193, kMaskRightDogEar = 194,
+                   kMaskCorners = 195, kMaskClip = 196;
+constexpr uint32_t kRegionPage = 219, kRegionRing = 220, kRegionHole = 221, kRegionPage3 = 222;
+
+// Pending error codes of the portability layer.
+constexpr uint32_t kErrResource = 1, kErrNoDC = 5, kErrSystem = 6, kErrArgument = 0x56;
+
+// Object data for a new object.
+OBJECTDATA ObjectData(uint32_t dwClass, uint32_t id, uint32_t flags, const RECT &rect);
+
+// An object event handler of a new object: its list (PUMP_LIST_A or B) and
+// event. Every row is appended to its list.
+struct HandlerRow {
+    uint32_t list;
+    uint32_t event;
+    PUMPOBJEVENTPROC handler;
+};
+
+// The child of parent with data.id: given data.rect when it exists (existed
+// set), else created with the paint procedures and the handlers. Null on
+// failure (the pending error is left).
+POBJECTTREE Place(HWND window, POBJECTTREE parent, const OBJECTDATA &data, PUMPPAINTPROC paint,
+                  PUMPFASTPAINTPROC fastPaint, const HandlerRow *rows, size_t count, bool *existed = nullptr);
+template <size_t N>
+POBJECTTREE Place(HWND window, POBJECTTREE parent, const OBJECTDATA &data, PUMPPAINTPROC paint,
+                  PUMPFASTPAINTPROC fastPaint, const HandlerRow (&rows)[N], bool *existed = nullptr) {
+    return Place(window, parent, data, paint, fastPaint, rows, N, existed);
+}
+// Gives an existing object a new rectangle; false on failure.
+bool Resize(HWND window, POBJECTTREE node, const RECT &rect);
+
+// Raises an event with no point and a local block; the engine's result.
+int32_t Raise(HWND window, uint32_t event, WPARAM wParam = 0, LPARAM lParam = 0);
+// As Raise, answering the block's result word too.
+int32_t Ask(HWND window, uint32_t event, LPARAM lParam, LRESULT *result);
+
+// The horizontal centre of a rectangle (halving towards zero).
+inline int32_t CentreX(const RECT &r) { return r.left + (r.right - r.left) / 2; }
+inline int32_t Width(const RECT &r) { return r.right - r.left; }
+inline int32_t Height(const RECT &r) { return r.bottom - r.top; }
+
+// A bitmap's size; false (nothing set) for none.
+bool BitmapSize(HGDIOBJ bitmap, int32_t *width, int32_t *height);
+// A stock bitmap and its size; null when missing.
+HBITMAP StockBitmap(HWND window, uint32_t index, int32_t *width = nullptr, int32_t *height = nullptr);
+// Height plus external leading of a stock font; 0 (nothing set) when missing.
+bool FontLineHeight(HWND window, uint32_t index, int32_t *height);
+
+// Pages: left or right.
+enum class Side { Left, Right };
+
+} // namespace pageview

@@ -1,0 +1,150 @@
+// The page view of the book window: the layout of the desk, tool strip,
+// binder, rings and the two open pages as objects of the engine's tree, the
+// page-open protocol that asks the sections on the pages for headers,
+// footers and their content, the fold states, and the paint procedures of
+// every piece of the book.
+//
+// Object ids of the book window's tree are listed below; the layout keeps
+// an object's identity across passes and only gives it a new rectangle.
+#pragma once
+
+#include <cstdint>
+
+#include "alm32b/book.h"
+#include "alm32b/section.h"
+
+// ---- Object ids ---------------------------------------------------------------------
+
+#define BOOK_OBJ_DESK 0x80000200u
+#define BOOK_OBJ_TOOLSTRIP 0x80000100u
+#define BOOK_OBJ_BINDER 0x800002c0u
+#define BOOK_OBJ_SPINE 0x800002c1u
+#define BOOK_OBJ_CLIPTOP 0x800002c2u
+#define BOOK_OBJ_CLIPMIDDLE 0x800002c3u
+#define BOOK_OBJ_CLIPBOTTOM 0x800002c4u
+#define BOOK_OBJ_RINGS 0x80000300u
+#define BOOK_OBJ_RING0 0x80000301u // + slot 0..6, not 3
+#define BOOK_OBJ_HOLE0 0x80000340u // + slot, once on each page
+#define BOOK_OBJ_CLEANSCREEN 3005u
+#define BOOK_OBJ_LEFTTABS 0x80000230u
+#define BOOK_OBJ_RIGHTTABS 0x80000280u
+#define BOOK_OBJ_LEFTPAGE 0x80000210u
+#define BOOK_OBJ_RIGHTPAGE 0x80000220u
+#define BOOK_OBJ_LEFTHEADER 0x80000226u
+#define BOOK_OBJ_RIGHTHEADER 0x80000228u
+#define BOOK_OBJ_LEFTFOOTER 0x80000229u
+#define BOOK_OBJ_RIGHTFOOTER 0x8000022au
+#define BOOK_OBJ_LEFTDOGEAR 0x80000211u
+#define BOOK_OBJ_RIGHTDOGEAR 0x80000221u
+#define BOOK_OBJ_LEFTCUTOUTS 0x80000224u
+#define BOOK_OBJ_RIGHTCUTOUTS 0x80000225u
+// The client containers are BOOK_OBJ_LEFTCLIENT and BOOK_OBJ_RIGHTCLIENT (section.h).
+
+// Tool strip.
+#define BOOK_OBJ_TOOLS 0x80000110u
+#define BOOK_OBJ_POINTERTOOL 15500u
+#define BOOK_OBJ_MAGNETTOOL 15501u
+#define BOOK_OBJ_ANCHORTOOL 15502u
+#define BOOK_OBJ_AXETOOL 15503u
+#define BOOK_OBJ_CLIPGROUP 0x80000120u
+#define BOOK_OBJ_CLIPBOARDTOOL 0x80000121u
+#define BOOK_OBJ_NEWENTRY 4001u
+#define BOOK_OBJ_LAUNCH 0x80000130u
+#define BOOK_OBJ_FILEBUTTON 1020u
+#define BOOK_OBJ_MAILBUTTON 1017u
+#define BOOK_OBJ_DIALBUTTON 6001u
+#define BOOK_OBJ_PRINTBUTTON 1018u
+#define BOOK_OBJ_CLOCK 0x80000140u
+#define BOOK_OBJ_TODAY 0x80000150u
+#define BOOK_OBJ_BIN 0x80000170u
+#define BOOK_OBJ_SECTIONAREA 0x80000160u
+
+// Fold commands: the right page alone, the left page alone, both pages.
+#define BOOK_CMD_FOLDRIGHT 13040u
+#define BOOK_CMD_FOLDLEFT 13041u
+#define BOOK_CMD_UNFOLD 13042u
+
+// Book_GetClientRect flags.
+#define BOOK_CLIENT_RIGHT 0x1u
+#define BOOK_CLIENT_HEADER 0x4u
+#define BOOK_CLIENT_FOOTER 0x8u
+#define BOOK_CLIENT_CUTOUTS 0x10u
+
+// Object words the page view keeps in an object's data: a page's colour, the
+// binder's cached cover and the bin's picture (owner word 18); a divider
+// tab's and the new-entry button's section (owner word 17).
+inline COLORREF BookPageColor(const OBJECTDATA *d) { return static_cast<COLORREF>(d->owner18); }
+inline void BookSetPageColor(OBJECTDATA *d, COLORREF c) { d->owner18 = c; }
+inline HGDIOBJ BookPaintData(const OBJECTDATA *d) { return HGDIOBJ::FromValue(static_cast<uint32_t>(d->owner18)); }
+inline void BookSetPaintData(OBJECTDATA *d, HGDIOBJ object) { d->owner18 = object.Value(); }
+inline PSECTIONINST BookObjectSection(const OBJECTDATA *d) { return reinterpret_cast<PSECTIONINST>(d->owner17); }
+
+// ---- Layout (event 13725 and the exported services) ----------------------------------
+
+BOOK_API int32_t CALLBACK _PumpEvent_Book_OnSize(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API void Book_LayoutWindow(HWND window, int32_t sizeType, int32_t width, int32_t height);
+BOOK_API BOOL Book_GetClientRect(HWND window, PSECTIONINST section, RECT *rect, uint32_t flags);
+BOOK_API BOOL Book_FoldPage(HWND window, int32_t state);
+BOOK_API int32_t CALLBACK Binder_OnObjectDestroy(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Book_OnClearPurge(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+
+// ---- Pages and the page-open protocol -------------------------------------------------
+
+BOOK_API BOOL Book_AddNormalLeftPage(HWND window, POBJECTTREE desk, POBJECTTREE binder, int32_t ringsLeft);
+BOOK_API BOOL Book_AddNormalRightPage(HWND window, POBJECTTREE desk, POBJECTTREE binder, int32_t ringsRight);
+BOOK_API BOOL Book_RequestLeftPageOpen(HWND window, BOOL resize);
+BOOK_API BOOL Book_RequestRightPageOpen(HWND window, BOOL resize);
+BOOK_API int32_t CALLBACK Book_OnFoldPage(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t Book_GetTabWidth(HWND window);
+BOOK_API BOOL Tab_CreateMasterBitmaps(HWND window);
+
+// The book's own answers when no section takes a page (registered by the
+// deferred initialisation): the page is hidden until its close event. The
+// dog-ears turn the page.
+BOOK_API int32_t CALLBACK Book_OnOpenLeftPage(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Book_OnOpenRightPage(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Book_OnCloseLeftPage(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Book_OnCloseRightPage(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK LeftPage_DogEar_OnQueryCursor(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK RightPage_DogEar_OnQueryCursor(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK LeftPage_DogEar_OnClick(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK RightPage_DogEar_OnClick(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+// Registers the page view's window handlers: the size event and the
+// open-page answers. 1 when all are registered.
+BOOK_API BOOL PageView_InstallHandlers(HWND window);
+// The window rebuild: removes the whole tree and lays the window out anew.
+BOOK_API BOOL Book_ReconstructWindow(HWND window);
+
+// ---- Tool strip ---------------------------------------------------------------------------
+
+BOOK_API BOOL Book_LayoutToolbar(HWND window, POBJECTTREE strip, RECT *rect);
+BOOK_API BOOL Book_SetNewThingState(HWND window, BOOL disable);
+BOOK_API int32_t CALLBACK NewThingKill(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Default_OnQueryDrop(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Printer_OnDrop(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Printer_OnDropCommand(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK SectionStuff_ObjectKill(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+
+// ---- Paint procedures ---------------------------------------------------------------------
+
+BOOK_API BOOL CALLBACK Book_ToolbarPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+BOOK_API BOOL CALLBACK Book_ToolbarClockPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+BOOK_API BOOL CALLBACK Book_ToolbarTodayPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+BOOK_API BOOL CALLBACK Book_ToolbarBinPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+BOOK_API BOOL CALLBACK Binder_Paint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+BOOK_API BOOL CALLBACK BinderClipTop_Paint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+BOOK_API BOOL CALLBACK BinderClipMiddle_Paint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+BOOK_API BOOL CALLBACK BinderClipBottom_Paint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+BOOK_API BOOL CALLBACK Ring_Paint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+BOOK_API BOOL CALLBACK Hole_Paint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+BOOK_API uintptr_t CALLBACK Ring_Exclude(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data, uint32_t what);
+BOOK_API uintptr_t CALLBACK Hole_Exclude(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data, uint32_t what);
+BOOK_API BOOL CALLBACK LeftPage_Paint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+BOOK_API BOOL CALLBACK RightPage_Paint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+BOOK_API BOOL CALLBACK Page_DogEarPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+BOOK_API BOOL CALLBACK Book_DefaultHeaderPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+BOOK_API BOOL CALLBACK Book_DefaultFooterPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+BOOK_API BOOL CALLBACK Tab_PaintLeftTab(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+BOOK_API BOOL CALLBACK Tab_PaintRightTab(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Tab_OnPurgeObject(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API BOOL CALLBACK NewThingHandlerPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
