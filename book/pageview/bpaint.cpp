@@ -11,7 +11,7 @@
 #include "platform/user/paint.h"
 #include "platform/user/sysmetrics.h"
 #include "vyiso32/vyiso32.h"
-#include "vyiso32/vyiso32_picture.h"
+#include "vyiso32/vyiso32_paint.h"
 
 using namespace pageview;
 

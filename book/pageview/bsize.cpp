@@ -14,7 +14,7 @@
 #include "platform/user/sysmetrics.h"
 #include "platform/user/window.h"
 #include "vyiso32/vyiso32.h"
-#include "vyiso32/vyiso32_picture.h"
+#include "vyiso32/vyiso32_paint.h"
 
 using namespace pageview;
 

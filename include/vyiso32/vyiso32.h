@@ -201,8 +201,6 @@ typedef struct _tagDATETIME {
 #define PL_FORMAT_TIME 2
 #define PL_FORMAT_SHORT_DATE_TIME 3
 #define PL_FORMAT_MONTH_YEAR 4
-#define PL_FORMAT_DESIGNATOR 0x40         // the am/pm designator alone (empty on a 24-hour clock)
-#define PL_FORMAT_TIME_NO_DESIGNATOR 0x80 // the time without its am/pm designator
 #define PL_PARSE_DATE_ONLY 1
 #define PL_ZODIAC_NONE 12
 

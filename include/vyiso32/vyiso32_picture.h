@@ -26,11 +26,6 @@ PL_API BOOL PlDrawTransparentBitmap(HDC dc, const RECT *rect, HBITMAP bitmap, HB
 // The same from a memory context's bitmap: w x h from (sx, sy).
 PL_API BOOL PlTransparentBlt(HDC dc, int32_t x, int32_t y, int32_t w, int32_t h, HDC source, int32_t sx, int32_t sy,
                              COLORREF transparent);
-// Copies w x h from (sx, sy) of the source context to (x, y) where the mask
-// bitmap (read at the same source point) is not white. Only SRCCOPY; an
-// empty or negative size draws nothing.
-PL_API BOOL PlMaskedBlt(HDC dc, int32_t x, int32_t y, int32_t w, int32_t h, HDC source, int32_t sx, int32_t sy,
-                        HBITMAP mask, DWORD rop);
 // A 3-D box: filled, the top and left edges with the first brush, the bottom
 // and right with the second.
 PL_API BOOL PlFill3DRect(HDC dc, const RECT *rect, HBRUSH fill, HBRUSH first, HBRUSH second);

@@ -16,6 +16,7 @@
 
 #include "outside/vyiso32/dates_private.h"
 #include "outside/vyiso32/state.h"
+#include "vyiso32/vyiso32_paint.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/registry.h"
 

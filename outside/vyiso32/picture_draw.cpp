@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "outside/vyiso32/picture_private.h"
+#include "vyiso32/vyiso32_paint.h"
 #include "outside/vyiso32/state.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/icon.h"

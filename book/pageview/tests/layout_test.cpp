@@ -236,6 +236,14 @@ TEST(BookLayout, ToolStripGroupsAndSectionArea) {
         EXPECT_EQ(anchor.top, magnet.bottom);
         EXPECT_EQ(axe.left, anchor.right);
 
+        // No section takes the pages: the book hides them until their
+        // close events.
+        for (uint32_t id : {BOOK_OBJ_LEFTPAGE, BOOK_OBJ_RIGHTPAGE})
+            EXPECT_TRUE(PumpObjectAttributes(PumpGetObjectFromID(window, id))->flags & OBJ_HIDDEN) << std::hex << id;
+        PumpRaiseObjectEvent(window, BE_CLOSELEFTPAGE, 0, 0, nullptr, nullptr);
+        EXPECT_FALSE(PumpObjectAttributes(PumpGetObjectFromID(window, BOOK_OBJ_LEFTPAGE))->flags & OBJ_HIDDEN);
+        EXPECT_TRUE(PumpObjectAttributes(PumpGetObjectFromID(window, BOOK_OBJ_RIGHTPAGE))->flags & OBJ_HIDDEN);
+
         // A strip too short for the section area has none.
         RECT shortStrip{0, 0, 0, 200};
         ASSERT_TRUE(Book_LayoutToolbar(window, PumpGetObjectFromID(window, BOOK_OBJ_TOOLSTRIP), &shortStrip));
