@@ -84,37 +84,43 @@ TEST(BookFallback, PagesOpenEmptyLeftExplainedRightAndCloseCleanly) {
         EXPECT_EQ(Raise(window, BE_OPENLEFTPAGE, &request), PUMP_HANDLED);
         EXPECT_EQ(Count("Add event 5433"), 2);
 
-        // Another section's right page is emptied but not taken.
+        // Another section's right page is emptied but not taken by the
+        // fallback type: the book's own answer takes it (it hides the page
+        // until the page's close event).
         PAGEREQUEST foreign{};
         foreign.section = &other;
         foreign.client = right;
-        EXPECT_EQ(Raise(window, BE_OPENRIGHTPAGE, &foreign), PUMP_CONTINUE);
+        EXPECT_EQ(Raise(window, BE_OPENRIGHTPAGE, &foreign), PUMP_HANDLED);
         EXPECT_EQ(PumpGetChildObjectFromID(window, right, 0x1002), nullptr);
-        EXPECT_EQ(Count("Add event 5435"), 0);
+        EXPECT_EQ(Count("Add event 5435"), 2);
 
         PAGEREQUEST rightRequest{};
         rightRequest.section = &lost;
         rightRequest.client = right;
         EXPECT_EQ(Raise(window, BE_OPENRIGHTPAGE, &rightRequest), PUMP_HANDLED);
-        EXPECT_EQ(Count("Add event 5435"), 2);
+        EXPECT_EQ(Count("Add event 5435"), 4);
         EXPECT_EQ(PumpObjectAttributes(right)->owner17, reinterpret_cast<uintptr_t>(&lost));
         // The explanation is painted: the changed section's text.
         HDC dc = GetDC(window);
         EXPECT_TRUE(PumpPaintObjectTreeIntoDC(window, dc, right));
         ReleaseDC(window, dc);
 
-        // Closing removes the page handlers, then the section's.
+        // Closing removes the page handlers, then the section's. The book's
+        // own close handlers go too: those of the empty pages at start and
+        // of the foreign request above.
         AddObject(window, left, 0x1003);
         Raise(window, BE_CLOSELEFTPAGE, nullptr);
         EXPECT_EQ(PumpGetChildObjectFromID(window, left, 0x1003), nullptr);
-        EXPECT_EQ(Count("Remove event 5433"), 2);
+        EXPECT_EQ(Count("Remove event 5433"), 4);
         Raise(window, BE_CLOSERIGHTPAGE, nullptr);
-        EXPECT_EQ(Count("Remove event 5435"), 2);
+        EXPECT_EQ(Count("Remove event 5435"), 6);
         Raise(window, BE_CLOSESECTIONS, nullptr);
         EXPECT_EQ(Count("Remove event 5432"), 1);
         EXPECT_EQ(Count("Remove event 5434"), 1);
-        // After the close, opening the right page again takes nothing.
-        EXPECT_EQ(Raise(window, BE_OPENRIGHTPAGE, &rightRequest), PUMP_CONTINUE);
+        // After the close, the fallback type takes the right page no more:
+        // the book's own answer does.
+        EXPECT_EQ(Raise(window, BE_OPENRIGHTPAGE, &rightRequest), PUMP_HANDLED);
+        EXPECT_EQ(Count("Add event 5435"), 6);
         PumpSetTraceProc(nullptr);
         Raise(window, BE_REMOVESECTIONS, nullptr);
         PumpRemoveObjectTree(window, left);
