@@ -1,8 +1,144 @@
 // Field box editing (see fieldboxedit.h).
 #include "kestrane/formview/fieldboxedit.h"
 
+#include <cstring>
+#include <string>
+
+#include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/fieldeditwnd.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/fieldedit.h"
+#include "kestrane/viewsvc/fonts.h"
+#include "platform/kernel/memory.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
+#include "zvsqry01/join.h"
+
+namespace {
+
+DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
+bool FindMode() { return Doc() && (Doc()->modeWord & kModeFind); }
+bool BrowseMode() {
+    return Doc() && (Doc()->modeWord & (kModeDesign | kModeRecordsShown | kModePreview)) == kModeRecordsShown;
+}
+
+// Message 5's rectangle flags: the value area (2) in device units (0x40).
+constexpr uint32_t kValueAreaDevice = 0x02 | 0x40;
+constexpr uint32_t kOneLineStyle = ES_MULTILINE | ES_AUTOHSCROLL;
+constexpr uint32_t kManyLineStyle = ES_MULTILINE | ES_AUTOVSCROLL;
+constexpr UINT kMsgSetFont = WM_SETFONT;
+constexpr int kNotifyUpdate = EN_UPDATE;
+
+uint32_t FieldOf(const DesignObject *o) { return FieldDataWord(o, kFbFieldId); }
+
+// The message of a value the record layer would not take, by the field's type.
+int32_t RefusalMessage(const DesignObject *o, int32_t status) {
+    if (status != kRecordValueNoConvert)
+        return 0;
+    AJoin *join = Doc() ? Doc()->join : nullptr;
+    switch (join ? JoinGetFieldType(join, FieldOf(o)) : 0xFFFF) {
+    case kFieldNumber:
+        return 32979;
+    case kFieldDate:
+        return 32980;
+    case kFieldTime:
+        return 32981;
+    default:
+        return 32976;
+    }
+}
+
+// The control's text into a new movable block of its length + 1 bytes.
+HGLOBAL ReadControlText(HWND control, uint32_t *size) {
+    const int length = int(SendMessageA(control, WM_GETTEXTLENGTH, 0, 0));
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, SIZE_T(length) + 1);
+    if (!block)
+        return HGLOBAL();
+    if (auto *p = static_cast<char *>(GlobalLock(block))) {
+        SendMessageA(control, WM_GETTEXT, WPARAM(length + 1), LPARAM(p));
+        p[length] = 0;
+        *size = uint32_t(std::strlen(p) + 1);
+        GlobalUnlock(block);
+    }
+    return block;
+}
+
+// Stores the control's text into the record: 0, or the record layer's status.
+int32_t StoreControlText(DesignObject *o, HWND control, AJoinRecord *record) {
+    uint32_t size = 0;
+    HGLOBAL block = ReadControlText(control, &size);
+    if (!block)
+        return kRecordNotChangeable;
+    if (o->flags & kFieldValueBlock) {
+        if (SetRecordFieldFromHandle(FieldOf(o), record, block, size, 0))
+            return 0;
+        GlobalFree(block);
+        return kRecordNotChangeable;
+    }
+    std::string text(static_cast<const char *>(GlobalLock(block)));
+    GlobalUnlock(block);
+    GlobalFree(block);
+    FieldConversion conversion{};
+    return SetRecordFieldValue(record, FieldOf(o), text.c_str(), &conversion, 0);
+}
+
+ObjectResult BeginEdit(DesignObject *o, uint32_t flags, AJoinRecord *record) {
+    DocumentData *d = Doc();
+    if (!d || !d->window || !FieldData(o))
+        return 1;
+    if (HWND existing = FieldBoxEditWindow(o)) {
+        ShowFieldEditControl(o, 1);
+        return 0;
+    }
+    const bool find = FindMode() || (flags & kFieldEditFindMode);
+    char buffer[kFieldTextRoom] = {};
+    HGLOBAL block = GetFieldObjectText(o, record, buffer, 0);
+    std::string text;
+    if (block) {
+        if (const char *p = static_cast<const char *>(GlobalLock(block))) {
+            text.assign(p, strnlen(p, GlobalSize(block)));
+            GlobalUnlock(block);
+        }
+        ReleaseFieldValueHandle(block, FieldOf(o), record);
+    } else {
+        text = buffer;
+    }
+    RECT area = FieldBoxRect(o, kValueAreaDevice);
+    const bool lineBreak = text.find_first_of("\r\n") != std::string::npos;
+    const bool many = FieldData(o)[kFbLineCount] > 1 || find || lineBreak;
+    if (many && FieldData(o)[kFbLineCount] <= 1 && lineBreak)
+        InflateRect(&area, 1, 1);
+    // Not the digits-only style of the window system's edit: this control
+    // takes every character of the field.
+    const uint32_t style = WS_CHILD | (many ? kManyLineStyle : kOneLineStyle) | ES_NOHIDESEL;
+    uint16_t format = FieldDataShort(o, kFbDisplayFormat);
+    if (find)
+        format &= uint16_t(~kFormatWordUsesFormat);
+    HWND control = CreateFieldEditControl(style, area, d->window, kFieldEditControlId, HINSTANCE(), FieldOf(o), format);
+    if (!control)
+        return 1;
+    SetPropA(control, kIsFieldObjectProperty, HANDLE::FromValue(1));
+    SetPropA(control, kObjectProperty, HANDLE::FromValue(uint32_t(uintptr_t(o))));
+    if (flags & kFieldEditValidation)
+        SetPropA(control, kValidationProperty, HANDLE::FromValue(1));
+    if (!find && d->join)
+        SetFieldEditLimits(control, d->join, FieldOf(o));
+    if (HFONT font = CreateFontFromSpec(o->style.font, 1))
+        SendMessageA(control, kMsgSetFont, WPARAM(font.Value()), 0);
+    if (find)
+        SetFieldEditKey(control, kFieldEditKeyEnterLeaves, 1);
+    SetWindowTextA(control, text.c_str());
+    SetWindowLongA(control, GWL_STYLE, LONG(uint32_t(GetWindowLongA(control, GWL_STYLE)) | WS_VISIBLE));
+    SetFieldPrefixWord(o, kPrefixEditWindow, control.Value());
+    if (!(flags & kFieldEditKeepSelection))
+        SendMessageA(control, EM_SETSEL, 0, -1);
+    return 0;
+}
+
+} // namespace
 
 HWND FieldBoxEditWindow(const DesignObject *object) {
     if (!object || !FieldData(object))
@@ -11,19 +147,156 @@ HWND FieldBoxEditWindow(const DesignObject *object) {
     return control && IsWindow(control) ? control : HWND();
 }
 
-HGLOBAL GetFieldObjectText(DesignObject *, AJoinRecord *, char *buffer, int) {
+HGLOBAL GetFieldObjectText(DesignObject *o, AJoinRecord *record, char *buffer, int withFormat) {
     if (buffer)
         buffer[0] = 0;
+    if (!record || !FieldData(o))
+        return HGLOBAL();
+    if ((o->flags & kFieldValueBlock) || FindMode()) {
+        uint32_t size = 0;
+        return GetFieldValueHandle(FieldOf(o), record, &size);
+    }
+    if (buffer) {
+        const int32_t option = withFormat ? (FieldDataShort(o, kFbDisplayFormat) & 0x7FFF) : 0;
+        GetFieldText(buffer, int32_t(kFieldTextRoom), FieldOf(o), option, record);
+    }
     return HGLOBAL();
 }
 
-// Not built yet: every request is refused, so the focus stays where it is.
-ObjectResult BeginEndFieldEdit(DesignObject *, uint32_t, AJoinRecord *) { return 1; }
-ObjectResult DestroyFieldEditControl(DesignObject *) { return 0; }
-void EndFieldEditIfOpen(DesignObject *) {}
-void ShowFieldEditControl(DesignObject *, int) {}
-int32_t FieldEditCommandState(DesignObject *, uint32_t) { return -1; }
-void InsertTextAtSelection(DesignObject *, const char *) {}
-void FieldControlNotify(DesignObject *, int, HWND, int) {}
-HWND CreateMemoScrollBar(DesignObject *, int) { return HWND(); }
-void SyncMemoScrollBar(DesignObject *, uint32_t, int) {}
+ObjectResult BeginEndFieldEdit(DesignObject *o, uint32_t flags, AJoinRecord *record) {
+    HWND control = FieldBoxEditWindow(o);
+    if (flags & kFieldEditReadText) {
+        uint32_t size = 0;
+        return control ? ObjectResult(ReadControlText(control, &size).Value()) : 0;
+    }
+    if ((flags & kFieldEditShow) && !(flags & (kFieldEditBegin | kFieldEditEnd))) {
+        if (control)
+            InvalidateRect(control, nullptr, TRUE);
+        ShowFieldEditControl(o, 1);
+        return 0;
+    }
+    if (flags & kFieldEditBegin)
+        return BeginEdit(o, flags, record);
+    if (flags & kFieldEditEnd) {
+        if (!control)
+            return 0;
+        if (!(flags & kFieldEditDrop)) {
+            const int32_t status = StoreControlText(o, control, record);
+            if (status != 0) {
+                // The typed text stays for the user to mend.
+                if (const int32_t message = RefusalMessage(o, status))
+                    ShowMessageById(message, MB_ICONEXCLAMATION);
+                return 1;
+            }
+        }
+        DestroyFieldEditControl(o);
+        return 0;
+    }
+    return 0;
+}
+
+ObjectResult DestroyFieldEditControl(DesignObject *o) {
+    HWND control = FieldBoxEditWindow(o);
+    if (!control)
+        return 0;
+    RemovePropA(control, kValidationProperty);
+    RemovePropA(control, kIsFieldObjectProperty);
+    RemovePropA(control, kObjectProperty);
+    HFONT font = HFONT::FromValue(uint32_t(SendMessageA(control, WM_GETFONT, 0, 0)));
+    HWND parent = GetParent(control);
+    RECT place{};
+    GetWindowRect(control, &place);
+    MapWindowPoints(HWND(), parent, reinterpret_cast<POINT *>(&place), 2);
+    DestroyWindow(control);
+    SetFieldPrefixWord(o, kPrefixEditWindow, 0);
+    if (font)
+        ReleaseCachedFont(font);
+    if (parent)
+        InvalidateRect(parent, &place, TRUE);
+    return 1;
+}
+
+void EndFieldEditIfOpen(DesignObject *o) {
+    if (FieldBoxEditWindow(o))
+        DestroyFieldEditControl(o);
+}
+
+void ShowFieldEditControl(DesignObject *o, int show) {
+    HWND control = FieldBoxEditWindow(o);
+    if (!control)
+        return;
+    if (!BrowseMode() && !FindMode()) {
+        ShowWindow(control, SW_HIDE);
+        return;
+    }
+    RECT area = FieldBoxRect(o, kValueAreaDevice);
+    RECT now{};
+    GetWindowRect(control, &now);
+    HWND parent = GetParent(control);
+    MapWindowPoints(HWND(), parent, reinterpret_cast<POINT *>(&now), 2);
+    if (!EqualRect(&area, &now)) {
+        InvalidateRect(parent, &now, TRUE);
+        MoveWindow(control, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+    }
+    if (show || !IsWindowVisible(control))
+        ShowWindow(control, SW_SHOW);
+}
+
+int32_t FieldEditCommandState(DesignObject *o, uint32_t command) {
+    HWND control = FieldBoxEditWindow(o);
+    if (!control)
+        return -1;
+    switch (command) {
+    case 4201:
+        return SendMessageA(control, EM_CANUNDO, 0, 0) ? 1 : 0;
+    case 4202:
+    case 4203:
+        return 1;
+    case 4204:
+        return SendMessageA(control, WM_GETTEXTLENGTH, 0, 0) > 0 ? 1 : 0;
+    case 4205:
+        return IsClipboardFormatAvailable(CF_TEXT) ? 1 : 0;
+    case 5538:
+    case 5543:
+    case 5544:
+        return 1;
+    case 6000:
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+void InsertTextAtSelection(DesignObject *o, const char *text) {
+    if (HWND control = FieldBoxEditWindow(o))
+        SendMessageA(control, EM_REPLACESEL, TRUE, LPARAM(text ? text : ""));
+}
+
+void FieldControlNotify(DesignObject *o, int controlId, HWND control, int notification) {
+    if (controlId != kFieldEditControlId || !control)
+        return;
+    if (notification == 4205) {
+        SendMessageA(control, EM_SETSEL, 0, -1);
+        return;
+    }
+    (void)o;
+    (void)kNotifyUpdate;
+}
+
+HWND CreateMemoScrollBar(DesignObject *o, int lines) {
+    SendObjectMessage(o, ObjMsgFieldScrollBar, uint32_t(lines), 0);
+    return HWND::FromValue(FieldPrefixWord(o, kPrefixControlWindow));
+}
+
+void SyncMemoScrollBar(DesignObject *o, uint32_t flags, int lines) {
+    HWND bar = HWND::FromValue(FieldPrefixWord(o, kPrefixControlWindow));
+    if (!bar || !IsWindow(bar))
+        return;
+    if (flags & 0x1000) {
+        SetScrollRange(bar, SB_CTL, 0, 0, FALSE);
+        SetScrollPos(bar, SB_CTL, 0, TRUE);
+        return;
+    }
+    const int fitting = FieldData(o) ? FieldData(o)[kFbLineCount] : 1;
+    SetScrollRange(bar, SB_CTL, 0, lines > fitting ? lines - fitting : 0, TRUE);
+}

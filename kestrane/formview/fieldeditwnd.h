@@ -36,6 +36,10 @@ constexpr uint16_t kUnlimitedFieldLength = 8888;
 // Sent to the parent with (virtual key, window) for an arrow that did not move.
 constexpr UINT kMsgArrowAtEdge = 0x41E;
 
+// Sets a property under the program's atom key on window (nothing when the
+// atoms are not made).
+void SetFieldEditKey(HWND window, int key, uint32_t value);
+
 // Registers "FSFld" and the hidden host class ("FSHd%x") from the class of
 // "Edit". True when both are registered.
 bool RegisterFieldEditClasses(HINSTANCE instance);

@@ -135,9 +135,9 @@ struct FieldEditState {
 
 // Fills a new state for a field of type (0 number, 1 text, 2 date, 3 time),
 // width and decimals with format (a display-format record, or null), the
-// international settings of the program, and builds its mask.
+// international settings (null: the program's), and builds its mask.
 void InitFieldEditState(FieldEditState *state, uint16_t fieldType, uint16_t width, uint16_t decimals,
-                        const uint8_t *format);
+                        const uint8_t *format, const EditMaskIntl *intl = nullptr);
 
 // The kind of a text field's format code (code within size bytes): one of
 // kFormatKind*, or 0. *maskPart / *maskLength receive the number picture of

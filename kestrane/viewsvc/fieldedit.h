@@ -32,6 +32,12 @@ HWND CreateFieldEditControl(uint32_t style, const RECT &rect, HWND parent, int c
 // The subclassing procedure of formatted edits.
 LRESULT CALLBACK FieldEditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Makes window a formatted edit of a field of type (0 number, 1 text, 2
+// date, 3 time), width and decimals with format (a display-format record, or
+// null); intl null takes the program's settings. False when no memory.
+bool AttachFieldEditState(HWND window, uint16_t fieldType, uint16_t width, uint16_t decimals, const uint8_t *format,
+                          const EditMaskIntl *intl = nullptr);
+
 // The formatted edit's state (locked while the caller uses it; null for a
 // plain edit). ReleaseFieldEditState unlocks it.
 FieldEditState *LockFieldEditState(HWND window);

@@ -20,8 +20,10 @@
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/dbcore/privileges.h"
 #include "kestrane/dbcore/records/record_hooks.h"
+#include "kestrane/find/display_formats.h"
 #include "kestrane/find/found_set_services.h"
 #include "kestrane/find/valuetext.h"
+#include "kestrane/formview/fieldeditwnd.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/printpages.h"
 #include "kestrane/formview/recordview.h"
@@ -290,6 +292,14 @@ void InstallProgramHooks() {
     c.viewModeWord = ViewModeWord;
     c.currentViewKind = CurrentViewKind;
     InstallFormViewServices();
+    // Field edits: the "FSFld" window class and the display formats of the
+    // current join (numbers with kind bits are the program's defaults).
+    RegisterFieldEditClasses(AppState().programInstance);
+    ViewServices().displayFormatRecord = [](uint16_t number) -> const uint8_t * {
+        if (number & kFormatKindMask)
+            return GetDefaultDisplayFormat(uint16_t(number & kFormatKindMask));
+        return JoinDisplayFormat(static_cast<AJoin *>(AppState().currentJoin), number);
+    };
     RecordViewServices().runNumberDialog = RunFieldChoiceDialog;
     JoinHooks().documentFreeing = ReleaseRecordsOfJoin;
     // Found sets keep the records they read and the summary plan of their
