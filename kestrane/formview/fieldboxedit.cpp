@@ -16,6 +16,7 @@
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
 #include "zvsqry01/join.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 
@@ -81,6 +82,18 @@ int32_t StoreControlText(DesignObject *o, HWND control, AJoinRecord *record) {
     std::string text(static_cast<const char *>(GlobalLock(block)));
     GlobalUnlock(block);
     GlobalFree(block);
+    // A typed number is checked as a number: the conversion into the record
+    // would take the digits of any text.
+    AJoin *join = Doc() ? Doc()->join : nullptr;
+    if (!text.empty() && join && JoinGetFieldType(join, FieldOf(o)) == kFieldNumber && !FindMode()) {
+        FieldDescriptor general{};
+        general.type = kFieldNumber;
+        general.decimals = -1;
+        double value = 0;
+        int32_t status = 0;
+        if (!XValidNum(&general, text.c_str(), &value, &status) || status != 0)
+            return kRecordValueNoConvert;
+    }
     FieldConversion conversion{};
     return SetRecordFieldValue(record, FieldOf(o), text.c_str(), &conversion, 0);
 }

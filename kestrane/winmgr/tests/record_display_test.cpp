@@ -12,6 +12,7 @@
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/dbcore/records/record_hooks.h"
 #include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/formview/fieldhit.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/record_view_hooks.h"
@@ -121,6 +122,16 @@ class RecordDisplayTest : public ProgramTest {
         ASSERT_TRUE(PrepareFieldChange(r, Field("Name"), nullptr, nullptr, &status));
         FieldConversion conv{};
         ASSERT_EQ(SetRecordFieldValue(r, Field("Name"), text, &conv, 0), 0);
+    }
+
+    // The index of the current page's field box of field (0 none).
+    static uint16_t BoxOf(FieldID field) {
+        ObjectTableDescriptor *t = CurrentObjectTable();
+        for (uint16_t i = 1; t && i <= t->highestIndex; ++i)
+            if (DesignObject *o = ObjectAt(i);
+                o && o->proc && FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0)) == field)
+                return i;
+        return 0;
     }
 
     std::string path_;
@@ -332,15 +343,7 @@ TEST_F(RecordDisplayTest, ThePointOfAClickFindsItsField) {
     Command(kCmdNextRecord);
     ASSERT_EQ(Shown(), "Bob");
     Doc();
-    auto boxOf = [](FieldID field) -> uint16_t {
-        ObjectTableDescriptor *t = CurrentObjectTable();
-        for (uint16_t i = 1; t && i <= t->highestIndex; ++i)
-            if (DesignObject *o = ObjectAt(i);
-                o && o->proc && FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0)) == field)
-                return i;
-        return 0;
-    };
-    const uint16_t name = boxOf(Field("Name")), id = boxOf(Field("ID"));
+    const uint16_t name = BoxOf(Field("Name")), id = BoxOf(Field("ID"));
     ASSERT_NE(name, 0);
     ASSERT_NE(id, 0);
     // The middle of the Name box's value, in device units.
@@ -386,6 +389,67 @@ TEST_F(RecordDisplayTest, ThePointOfAClickFindsItsField) {
     ASSERT_EQ(HitTestFieldAt(view_, x, y, &second, nullptr), 1);
     EXPECT_EQ(second.objectIndex, topmost == id ? name : id);
     FreeIfSet(second.record);
+}
+
+// A field box's edit message puts a field edit window over its value with
+// the value selected; typing replaces it; ending stores it into the record,
+// or drops it; a value the field cannot take keeps the window.
+TEST_F(RecordDisplayTest, AFieldBoxEditsItsValueInAFieldWindow) {
+    Command(kCmdNextRecord);
+    ASSERT_EQ(Shown(), "Bob");
+    Doc();
+    DesignObject *box = ObjectAt(BoxOf(Field("Name")));
+    ASSERT_TRUE(box);
+    auto *record = static_cast<AJoinRecord *>(Doc()->editState.record);
+    const auto edit = [&](uint32_t flags) { return SendObjectMessage(box, ObjMsgEdit, flags, uintptr_t(record)); };
+    const auto text = [](HWND w) {
+        char buffer[64] = {};
+        GetWindowTextA(w, buffer, sizeof buffer);
+        return std::string(buffer);
+    };
+
+    ASSERT_EQ(edit(kFieldEditBegin), 0);
+    HWND control = FieldBoxEditWindow(box);
+    ASSERT_TRUE(control);
+    char cls[16] = {};
+    GetClassNameA(control, cls, sizeof cls);
+    EXPECT_STREQ(cls, "FSFld");
+    EXPECT_EQ(GetParent(control), view_);
+    EXPECT_TRUE(IsWindowVisible(control));
+    EXPECT_EQ(text(control), "Bob");
+    for (char c : std::string("Zed"))
+        SendMessageA(control, WM_CHAR, WPARAM(uint8_t(c)), 1);
+    EXPECT_EQ(text(control), "Zed") << "the selected value is replaced";
+
+    // Escape's end drops the typing.
+    EXPECT_EQ(edit(kFieldEditEnd | kFieldEditDrop), 0);
+    EXPECT_FALSE(FieldBoxEditWindow(box));
+    EXPECT_FALSE(IsWindow(control));
+    EXPECT_FALSE(IsFieldChanged(record, Field("Name")));
+    EXPECT_EQ(Shown(), "Bob");
+
+    // An accepted end stores the text.
+    ASSERT_EQ(edit(kFieldEditBegin), 0);
+    SetWindowTextA(FieldBoxEditWindow(box), "Zed");
+    EXPECT_EQ(edit(kFieldEditEnd), 0);
+    EXPECT_TRUE(IsFieldChanged(record, Field("Name")));
+    EXPECT_EQ(Shown(), "Zed");
+
+    // A number field refuses a text that is no number: 32979, the window and
+    // its text stay.
+    DesignObject *idBox = ObjectAt(BoxOf(Field("ID")));
+    ASSERT_TRUE(idBox);
+    Boxes().clear();
+    ASSERT_EQ(SendObjectMessage(idBox, ObjMsgEdit, kFieldEditBegin, uintptr_t(record)), 0);
+    HWND id = FieldBoxEditWindow(idBox);
+    ASSERT_TRUE(id);
+    SetWindowTextA(id, "x12");
+    EXPECT_NE(SendObjectMessage(idBox, ObjMsgEdit, kFieldEditEnd, uintptr_t(record)), 0);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], "This is not a number.");
+    EXPECT_EQ(FieldBoxEditWindow(idBox), id);
+    EXPECT_EQ(text(id), "x12");
+    EXPECT_EQ(SendObjectMessage(idBox, ObjMsgEdit, kFieldEditEnd | kFieldEditDrop, uintptr_t(record)), 0);
 }
 
 } // namespace
