@@ -7,6 +7,7 @@
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/fieldeditwnd.h"
+#include "kestrane/formview/objtable.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -34,6 +35,14 @@ constexpr UINT kMsgSetFont = WM_SETFONT;
 constexpr int kNotifyUpdate = EN_UPDATE;
 
 uint32_t FieldOf(const DesignObject *o) { return FieldDataWord(o, kFbFieldId); }
+
+uint16_t ObjectIndexOf(const DesignObject *o) {
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    for (uint16_t i = 1; t && i <= t->highestIndex; ++i)
+        if (ObjectAt(i) == o)
+            return i;
+    return 0;
+}
 
 // The message of a value the record layer would not take, by the field's type.
 int32_t RefusalMessage(const DesignObject *o, int32_t status) {
@@ -133,8 +142,10 @@ ObjectResult BeginEdit(DesignObject *o, uint32_t flags, AJoinRecord *record) {
     HWND control = CreateFieldEditControl(style, area, d->window, kFieldEditControlId, HINSTANCE(), FieldOf(o), format);
     if (!control)
         return 1;
-    SetPropA(control, kIsFieldObjectProperty, HANDLE::FromValue(1));
-    SetPropA(control, kObjectProperty, HANDLE::FromValue(uint32_t(uintptr_t(o))));
+    // Properties hold 32 bits: the field's ID and the object's index in the
+    // page's table, never an address.
+    SetPropA(control, kIsFieldObjectProperty, HANDLE::FromValue(FieldOf(o)));
+    SetPropA(control, kObjectProperty, HANDLE::FromValue(ObjectIndexOf(o)));
     if (flags & kFieldEditValidation)
         SetPropA(control, kValidationProperty, HANDLE::FromValue(1));
     if (!find && d->join)

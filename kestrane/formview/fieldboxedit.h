@@ -37,8 +37,8 @@ constexpr int kFieldListControlId = 11114;
 // The kind data's run-time prefix: the edit window word.
 constexpr uint32_t kPrefixEditWindow = 4;
 // Window properties on the control.
-constexpr const char *kIsFieldObjectProperty = "IsFSObject";
-constexpr const char *kObjectProperty = "pObjProp";
+constexpr const char *kIsFieldObjectProperty = "IsFSObject"; // the field's ID
+constexpr const char *kObjectProperty = "pObjProp";          // the object's index in the page's table
 constexpr const char *kValidationProperty = "XBR14Validation";
 constexpr const char *kScrollBarProperty = "SB";
 constexpr const char *kEditControlProperty = "EC";

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
@@ -103,10 +102,7 @@ bool HandOver(HWND w, WPARAM ch, LPARAM flags, LRESULT *result) {
 }
 
 // The field of the field box the window belongs to, or 0.
-uint32_t FieldEditFieldOf(HWND w) {
-    auto *object = reinterpret_cast<DesignObject *>(uintptr_t(GetPropA(w, kObjectProperty).Value()));
-    return object && FieldData(object) ? FieldDataWord(object, kFbFieldId) : 0;
-}
+uint32_t FieldEditFieldOf(HWND w) { return GetPropA(w, kIsFieldObjectProperty).Value(); }
 
 // The display name of the field the window edits (its field box), or "".
 std::string EditedFieldName(HWND w, AJoin **joinOut, uint32_t *fieldOut) {

@@ -27,7 +27,9 @@
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "platform/kernel/memory.h"
 #include "platform/testkit/user_kit.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
+#include "platform/user/user_hooks.h"
 #include "zvsqry01/xapi.h"
 
 using namespace winmgr_test;
@@ -428,8 +430,26 @@ TEST_F(RecordDisplayTest, AFieldBoxEditsItsValueInAFieldWindow) {
     EXPECT_FALSE(IsFieldChanged(record, Field("Name")));
     EXPECT_EQ(Shown(), "Bob");
 
-    // An accepted end stores the text.
+    // Typing past the field's length: two beeps, then 32989 with the
+    // field's name and length.
     ASSERT_EQ(edit(kFieldEditBegin), 0);
+    control = FieldBoxEditWindow(box);
+    const uint16_t length = JoinGetFieldLength(Doc()->join, Field("Name"));
+    ASSERT_GT(length, 0);
+    SetWindowTextA(control, std::string(length, 'a').c_str());
+    SendMessageA(control, EM_SETSEL, length, length);
+    Boxes().clear();
+    UINT beep = 0;
+    const int beeps = KstUserBeeps(&beep);
+    for (int i = 0; i < 3; ++i)
+        SendMessageA(control, WM_CHAR, 'b', 1);
+    EXPECT_EQ(KstUserBeeps(&beep), beeps + 2);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("Name"), std::string::npos) << Boxes()[0];
+    EXPECT_NE(Boxes()[0].find(std::to_string(length)), std::string::npos) << Boxes()[0];
+    EXPECT_EQ(text(control), std::string(length, 'a'));
+
+    // An accepted end stores the text.
     SetWindowTextA(FieldBoxEditWindow(box), "Zed");
     EXPECT_EQ(edit(kFieldEditEnd), 0);
     EXPECT_TRUE(IsFieldChanged(record, Field("Name")));
