@@ -313,4 +313,41 @@ TEST_F(FieldEditWindowTest, AReplacedSelectionAndAPasteTakeOnlyWhatFits) {
     EXPECT_EQ(KstUserBeeps(&type), before) << "fed characters never beep";
 }
 
+// Key sequences typed into formatted edits: '\b' is Backspace, '\x7f' the
+// Delete key, '\x01' Home and '\x02' End.
+TEST_F(FieldEditWindowTest, KeysEditTheValueInsideItsMask) {
+    std::vector<uint8_t> money = NumberFormat("#,##0.00");
+    struct Case {
+        uint16_t type;
+        const uint8_t *format;
+        const char *set, *keys, *plain;
+    } cases[] = {
+        {kDate, nullptr, "03/12/24",
+         "\x01"
+         "0415",
+         "04/15/24"},                                        // typing from Home moves through the parts
+        {kDate, nullptr, "03/12/24", "\x01\x7f", "3/12/24"}, // Delete closes the month's run up
+        {kDate, nullptr, "", "1/5", "1/5"},                  // a separator after one digit moves on
+        {kNumber, money.data(), "1234.5", "\b", "123.5"},    // Backspace before the separator
+        {kNumber, money.data(), "", "12.345", "12.34"},      // fraction places are a limit
+        {kNumber, money.data(), "", "7-", "-7"},
+    };
+    for (const Case &c : cases) {
+        HWND w = Make(c.type, 10, c.format, Intl(0, false));
+        SendMessageA(w, WM_SETTEXT, 0, LPARAM(c.set));
+        for (const char *k = c.keys; *k; ++k) {
+            if (*k == '\x7f')
+                SendMessageA(w, WM_KEYDOWN, VK_DELETE, 0);
+            else if (*k == '\x01')
+                SendMessageA(w, WM_KEYDOWN, VK_HOME, 0);
+            else if (*k == '\x02')
+                SendMessageA(w, WM_KEYDOWN, VK_END, 0);
+            else
+                SendMessageA(w, WM_CHAR, uint8_t(*k), 1);
+        }
+        EXPECT_EQ(Text(w), c.plain) << c.set << " + keys of case " << (&c - cases) << ", shown " << Window(w);
+        DestroyWindow(w);
+    }
+}
+
 } // namespace
