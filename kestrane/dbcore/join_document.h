@@ -26,6 +26,7 @@ enum JoinDocumentSlot : int {
     kSlotRecordHolders,  // script-side record holders and their found sets
     kSlotTypefaceMap,    // kept typeface map
     kSlotOpenStorage,    // the document file's storage kept open for deferred reading
+    kSlotLastRecords,    // copies of the last record stored into each table (default values)
     kJoinDocumentSlotCount
 };
 

@@ -34,7 +34,7 @@ struct JoinHostHooks {
     void (*detachViewScriptObject)(AJoin *join, uintptr_t view);
     // Releases of the document part's slots (JoinDocumentSlot), each filled
     // by the slot's owner.
-    void (*freeSlot[10])(AJoin *join, void *table);
+    void (*freeSlot[11])(AJoin *join, void *table);
     // Posts a message to the active view window of the join's document
     // (nothing when it has none). ResetTableEditMarks posts
     // kViewMessageEditMarks with kEditMarksReset.

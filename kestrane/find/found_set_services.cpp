@@ -6,6 +6,7 @@
 
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/find/display_formats.h"
+#include "kestrane/find/field_options.h"
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/record_cache.h"
 #include "kestrane/find/summary_plan.h"
@@ -51,6 +52,7 @@ int RebuildFoundSet() {
 void InstallFindServices() {
     InstallRecordCaches();
     InstallDisplayFormatTable();
+    InstallFieldOptions();
     RecordViewHooks &h = RecordViewServices();
     h.cachePosition = RecordCachePosition;
     h.cacheReload = [](AJoinRecord *record) { RecordCacheReload(record); };

@@ -345,6 +345,8 @@ int32_t WritePart(PendingChange *c, AJoinRecord *r, TableID table, int32_t *wrot
         if (table == r->mainTable && r->foundSet && FoundSetAppend(r->foundSet, p->recordId, p->idSize))
             r->position = FoundSetRecordCount(r->foundSet) - 1;
     }
+    if (RecordHooksTable().afterWrite)
+        RecordHooksTable().afterWrite(r, table, isNew);
     // The part is written: its memos and lock are done with.
     auto &blocks = c->blocks;
     for (auto it = blocks.begin(); it != blocks.end();) {
@@ -461,6 +463,8 @@ int32_t EditFieldOfRecord(AJoinRecord *record, FieldID field, int32_t, int32_t *
             p->flags = 0;
         } else {
             InvalidateDependentParts(record, table);
+            if (RecordHooksTable().newRecordPart)
+                RecordHooksTable().newRecordPart(record, table);
         }
     }
     if (rc != 0) {

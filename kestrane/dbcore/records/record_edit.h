@@ -40,7 +40,7 @@ void ReleaseFieldValueHandle(HGLOBAL block, FieldID field, AJoinRecord *record);
 int32_t GetFieldText(char *buffer, int32_t size, FieldID field, int32_t option, AJoinRecord *record);
 
 // Evaluates formula against record: its fields read from the record's
-// parts (calculated ones computed). 0 and *result (its value valid until
+// parts (calculated ones computed); without a record a field fails it. 0 and *result (its value valid until
 // the next evaluation), or the formula library's status.
 int32_t EvalRecordFormula(const CompiledExpressionRecord *formula, AJoinRecord *record, ExprResult *result);
 

@@ -61,6 +61,11 @@ struct RecordHooks {
     // Default values, validation and serial numbers before a table's record
     // is written (table's part of record). 0 to write, else a status.
     int32_t (*beforeWrite)(AJoinRecord *record, TableID table, bool isNew);
+    // A table's part of record just became a new record (its link values
+    // set): the fields' default values go in.
+    void (*newRecordPart)(AJoinRecord *record, TableID table);
+    // The table's part of record was just written (its buffer as stored).
+    void (*afterWrite)(AJoinRecord *record, TableID table, bool isNew);
     // Find mode: stores text as the condition of the field in the request
     // being edited; 0 or a status. Dropping the request being edited.
     int32_t (*storeCondition)(AJoinRecord *record, FieldID field, const char *text);

@@ -44,6 +44,8 @@ struct CalcContext {
 
 int32_t CalcField(uint32_t fieldId, void **value, int32_t *blank, void *context) {
     auto &c = *static_cast<CalcContext *>(context);
+    if (!c.record)
+        return EXPR_ERR_FIELD; // a formula of no record reads no field
     const uint16_t type = JoinGetFieldType(c.record->join, fieldId);
     if (type == kJoinTypeUnknown)
         return EXPR_ERR_FIELD;
@@ -78,7 +80,7 @@ const void *ComputeCalcField(FieldID field, AJoinRecord *record) {
 } // namespace
 
 int32_t EvalRecordFormula(const CompiledExpressionRecord *formula, AJoinRecord *record, ExprResult *result) {
-    if (!formula || !formula->code || !record || !result)
+    if (!formula || !formula->code || !result)
         return EXPR_ERR_SYNTAX;
     if (Scratch().calcDepth >= kMaxCalcDepth)
         return EXPR_ERR_STACK;
