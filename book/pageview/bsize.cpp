@@ -210,7 +210,8 @@ bool LayoutCleanScreen(HWND window, PBOOKINST inst, POBJECTTREE desk, const RECT
         return false;
     }
     if (!PumpAddObjectEvent(window, button, PUMP_LIST_A, PUMP_POS_FRONT, PE_CLICK, Book_OnClearPurge) ||
-        !PumpAddObjectEvent(window, button, PUMP_LIST_B, PUMP_POS_END, PE_OBJECTPURGE, Book_OnClearPurge) ||
+        // Before the foundation's own purge, which clears the bitmap word.
+        !PumpAddObjectEvent(window, button, PUMP_LIST_A, PUMP_POS_END, PE_OBJECTPURGE, Book_OnClearPurge) ||
         !PumpAddObjectEvent(window, button, PUMP_LIST_B, PUMP_POS_END, PE_CLICK, PumpFMObjectReturnStopChain))
         return false;
     *loaded = false;
