@@ -328,20 +328,6 @@ int32_t CALLBACK RightContainer_ObjectKill(PEVENTPARMBLOCK block, POBJECTTREE, P
     return Kill(block, [](PBOOKINST i) { i->pRightClient = nullptr; });
 }
 
-// The tab style of the book's settings: 1 without a settings record, -1
-// when the record lacks the field.
-int32_t TabStyle(PBOOKINST inst) {
-    MEMREC *r = inst->tables.bookSettings;
-    if (!r)
-        return 1;
-    const void *field = RsGetField(r, 7);
-    if (!field || RsGetFieldSize(r, 7) < static_cast<int32_t>(sizeof(uint16_t)))
-        return -1;
-    uint16_t style = 0;
-    std::memcpy(&style, field, sizeof style);
-    return style;
-}
-
 } // namespace
 
 BOOL Book_AddNormalLeftPage(HWND window, POBJECTTREE desk, POBJECTTREE binder, int32_t ringsLeft) {

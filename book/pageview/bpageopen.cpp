@@ -15,6 +15,7 @@ namespace {
 
 constexpr uint32_t kCursorLeftDogEar = 23, kCursorRightDogEar = 24;
 constexpr uint32_t kTurnLeftDogEar = 4097, kTurnRightDogEar = 4096;
+constexpr uint32_t kClassDividerTab = 11;
 
 POBJECTTREE PageObject(HWND window, Side side) {
     PBOOKINST inst = BookGetInstance(window);
@@ -91,7 +92,8 @@ int32_t CALLBACK RightPage_DogEar_OnClick(PEVENTPARMBLOCK block, POBJECTTREE, PO
 BOOL PageView_InstallHandlers(HWND window) {
     return PumpAddEventEvent(window, PE_WINDOWSIZED, PUMP_POS_END, nullptr, _PumpEvent_Book_OnSize, nullptr) &&
            PumpAddEventEvent(window, BE_OPENLEFTPAGE, PUMP_POS_END, nullptr, Book_OnOpenLeftPage, nullptr) &&
-           PumpAddEventEvent(window, BE_OPENRIGHTPAGE, PUMP_POS_END, nullptr, Book_OnOpenRightPage, nullptr);
+           PumpAddEventEvent(window, BE_OPENRIGHTPAGE, PUMP_POS_END, nullptr, Book_OnOpenRightPage, nullptr) &&
+           PumpAddObjectClassEvent(window, kClassDividerTab, PUMP_POS_END, PE_OBJECTPURGE, Tab_OnPurgeObject);
 }
 
 BOOL Book_ReconstructWindow(HWND window) {

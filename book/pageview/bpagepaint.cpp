@@ -25,27 +25,6 @@ constexpr UINT kFooterOf = 1703, kFooterUncounted = 1705;
 constexpr size_t kFooterSize = 80, kNameSize = 256;
 constexpr uint32_t kMaskOffset = 3000;
 
-// A section record's colour or name; false when the field cannot be read.
-bool SectionColour(PSECTIONINST s, COLORREF *colour) {
-    const void *p = s && s->record ? RsGetField(s->record, BOOK_SECTION_FIELD_COLOR) : nullptr;
-    if (!p || RsGetFieldSize(s->record, BOOK_SECTION_FIELD_COLOR) < static_cast<int32_t>(sizeof(COLORREF)))
-        return PlReportError(kErrResource, "Page Color") != 0;
-    std::memcpy(colour, p, sizeof *colour);
-    return true;
-}
-
-bool SectionName(PSECTIONINST s, char *name, size_t size) {
-    const char *p =
-        s && s->record ? static_cast<const char *>(RsGetField(s->record, BOOK_SECTION_FIELD_NAME)) : nullptr;
-    int32_t n = p ? RsGetFieldSize(s->record, BOOK_SECTION_FIELD_NAME) : 0;
-    if (!p || n <= 0)
-        return PlReportError(kErrResource, "Table Name") != 0;
-    size_t len = strnlen(p, std::min(static_cast<size_t>(n), size - 1));
-    std::memcpy(name, p, len);
-    name[len] = '\0';
-    return true;
-}
-
 BOOL PagePaint(HWND window, HDC dc, POBJECTDATA data, PSECTIONINST section, uint32_t event) {
     COLORREF colour = kWhite;
     HBRUSH own{};

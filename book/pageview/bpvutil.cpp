@@ -1,5 +1,9 @@
 // The page view's shared helpers: placing objects, raising events, bitmap
 // and font sizes.
+#include <algorithm>
+#include <cstring>
+
+#include "alm32b/tables.h"
 #include "book/pageview/pageview_private.h"
 #include "vyiso32/vyiso32.h"
 
@@ -72,6 +76,50 @@ bool FontLineHeight(HWND window, uint32_t index, int32_t *height) {
         return false;
     *height = tm->tmHeight + tm->tmExternalLeading;
     return true;
+}
+
+bool ReadSectionName(PSECTIONINST s, char *name, size_t size) {
+    const char *p =
+        s && s->record ? static_cast<const char *>(RsGetField(s->record, BOOK_SECTION_FIELD_NAME)) : nullptr;
+    int32_t n = p ? RsGetFieldSize(s->record, BOOK_SECTION_FIELD_NAME) : 0;
+    if (!p || n <= 0 || size == 0)
+        return false;
+    size_t len = strnlen(p, std::min(static_cast<size_t>(n), size - 1));
+    std::memcpy(name, p, len);
+    name[len] = '\0';
+    return true;
+}
+
+bool SectionName(PSECTIONINST s, char *name, size_t size) {
+    return ReadSectionName(s, name, size) || PlReportError(kErrResource, "Table Name") != 0;
+}
+
+bool SectionColour(PSECTIONINST s, COLORREF *colour) {
+    const void *p = s && s->record ? RsGetField(s->record, BOOK_SECTION_FIELD_COLOR) : nullptr;
+    if (!p || RsGetFieldSize(s->record, BOOK_SECTION_FIELD_COLOR) < static_cast<int32_t>(sizeof(COLORREF)))
+        return PlReportError(kErrResource, "Page Color") != 0;
+    std::memcpy(colour, p, sizeof *colour);
+    return true;
+}
+
+int32_t TabStyle(PBOOKINST inst) {
+    MEMREC *r = inst->tables.bookSettings;
+    if (!r)
+        return 1;
+    const void *field = RsGetField(r, 7);
+    if (!field || RsGetFieldSize(r, 7) < static_cast<int32_t>(sizeof(uint16_t)))
+        return -1;
+    uint16_t style = 0;
+    std::memcpy(&style, field, sizeof style);
+    return style;
+}
+
+void ClearTabBitmaps(PBOOKINST inst) {
+    for (HBITMAP *b : {&inst->hTabMaster, &inst->hTabMask})
+        if (*b) {
+            DeleteObject(*b);
+            *b = HBITMAP();
+        }
 }
 
 } // namespace pageview

@@ -35,14 +35,6 @@ constexpr size_t kPositionSize = 256;
 // Sounds of the fold states (the book's sound-event table).
 constexpr int32_t kSoundOutLeft = 14, kSoundInLeft = 15, kSoundOutRight = 16, kSoundInRight = 17, kNoSound = 0;
 
-void ClearTabBitmaps(PBOOKINST inst) {
-    for (HBITMAP *b : {&inst->hTabMaster, &inst->hTabMask})
-        if (*b) {
-            DeleteObject(*b);
-            *b = HBITMAP();
-        }
-}
-
 // The tool strip: built or moved to the window's left edge; its right edge.
 bool LayoutStrip(HWND window, PBOOKINST inst, POBJECTTREE root, const RECT &R, int32_t *stripRight) {
     RECT start{R.left, R.top, R.left, R.bottom};

@@ -76,6 +76,19 @@ HBITMAP StockBitmap(HWND window, uint32_t index, int32_t *width = nullptr, int32
 // Height plus external leading of a stock font; 0 (nothing set) when missing.
 bool FontLineHeight(HWND window, uint32_t index, int32_t *height);
 
+// A section record's name ("Table Name") and page colour ("Page Color").
+// Quiet: false without a pending error.
+bool ReadSectionName(PSECTIONINST s, char *name, size_t size);
+// Reporting: false with error 1 naming the field.
+bool SectionName(PSECTIONINST s, char *name, size_t size);
+bool SectionColour(PSECTIONINST s, COLORREF *colour);
+
+// The tab style of the book's settings: 1 without a settings record, -1
+// when the record lacks the field.
+int32_t TabStyle(PBOOKINST inst);
+// Deletes the divider-tab master and mask bitmaps and clears both words.
+void ClearTabBitmaps(PBOOKINST inst);
+
 // Pages: left or right.
 enum class Side { Left, Right };
 

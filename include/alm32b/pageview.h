@@ -109,8 +109,8 @@ BOOK_API int32_t CALLBACK LeftPage_DogEar_OnQueryCursor(PEVENTPARMBLOCK block, P
 BOOK_API int32_t CALLBACK RightPage_DogEar_OnQueryCursor(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
 BOOK_API int32_t CALLBACK LeftPage_DogEar_OnClick(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
 BOOK_API int32_t CALLBACK RightPage_DogEar_OnClick(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
-// Registers the page view's window handlers: the size event and the
-// open-page answers. 1 when all are registered.
+// Registers the page view's window handlers: the size event, the
+// open-page answers and the divider tabs' purge. 1 when all are registered.
 BOOK_API BOOL PageView_InstallHandlers(HWND window);
 // The window rebuild: removes the whole tree and lays the window out anew.
 BOOK_API BOOL Book_ReconstructWindow(HWND window);

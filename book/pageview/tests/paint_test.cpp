@@ -239,4 +239,66 @@ TEST(BookPaint, WholeWindowGolden) {
     PlClearError();
 }
 
+TEST(BookPaint, DividerTabsFromTheirMasters) {
+    ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
+    bool checked = false;
+    booktest::RunBook([&](HWND window) {
+        SizeClient(window, 800, 600);
+        PBOOKINST inst = BookGetInstance(window);
+        // A book whose dividers have no names builds nothing.
+        PSECTIONINST front = inst->frontCover;
+        SECTIONINST divider{};
+        divider.check = BOOK_SECTION_CHECK;
+        divider.fDivider = 1;
+        inst->frontCover = &divider;
+        EXPECT_TRUE(Tab_CreateMasterBitmaps(window));
+        EXPECT_EQ(inst->hTabMaster, HBITMAP());
+        EXPECT_EQ(PlGetPendingError(), 0u);
+
+        MEMREC *record = RsNewRecord(inst->hSectionsTable);
+        ASSERT_TRUE(record);
+        COLORREF colour = RGB(255, 255, 192);
+        ASSERT_TRUE(RsSetField(record, BOOK_SECTION_FIELD_NAME, "Contacts", -1) &&
+                    RsSetField(record, BOOK_SECTION_FIELD_COLOR, &colour, 1));
+        divider.record = record;
+        ASSERT_TRUE(Tab_CreateMasterBitmaps(window));
+        ASSERT_NE(inst->hTabMaster, HBITMAP());
+        BITMAP bm{};
+        ASSERT_TRUE(GetObjectA(inst->hTabMaster, sizeof bm, &bm));
+        int32_t tw = Book_GetTabWidth(window);
+        EXPECT_EQ(bm.bmWidth, 2 * tw);
+        EXPECT_EQ(bm.bmHeight, inst->nTabMasterHeight);
+        EXPECT_GT(inst->nTabCornerHeight, 0);
+
+        // A tab beside the left page: its colour and its name, sideways.
+        OBJECTDATA tab{};
+        tab.id = 0x1234;
+        tab.rect = RECT{100, 100, 100 + tw, 100 + inst->nTabMasterHeight};
+        tab.owner17 = reinterpret_cast<uintptr_t>(&divider);
+        {
+            Canvas canvas(window);
+            testkit::DcJournal journal;
+            EXPECT_TRUE(Tab_PaintLeftTab(window, canvas.dc, nullptr, &tab));
+            EXPECT_EQ(journal.Texts(), (std::vector<std::string>{"Contacts"}));
+            EXPECT_EQ(GetPixel(canvas.dc, 101, 100 + inst->nTabMasterHeight / 2) & 0xffffff, colour);
+        }
+        // Purging a tab drops the masters; the next paint builds them again.
+        EVENTPARMBLOCK block{};
+        block.hwnd = window;
+        EXPECT_EQ(Tab_OnPurgeObject(&block, nullptr, &tab), PUMP_CONTINUE);
+        EXPECT_EQ(inst->hTabMaster, HBITMAP());
+        {
+            Canvas canvas(window);
+            EXPECT_TRUE(Tab_PaintRightTab(window, canvas.dc, nullptr, &tab));
+            EXPECT_NE(inst->hTabMaster, HBITMAP());
+        }
+        Tab_OnPurgeObject(&block, nullptr, &tab);
+        inst->frontCover = front;
+        RsReleaseRecord(record, 0);
+        checked = true;
+    });
+    EXPECT_TRUE(checked);
+    PlClearError();
+}
+
 } // namespace
