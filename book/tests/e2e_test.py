@@ -4,7 +4,7 @@
 Starts a private Xvfb, runs the built `almerind` launcher on it with the X11
 backend, waits for the book's idle signal (KESTRANE_IDLE_FILE, written when
 the loop would wait after the start-up command ran), looks at the screen
-with xwd, opens Help > About and closes it with Enter, and ends the book
+with xwd (the menu bar, the tool strip, the binder), opens Help > About and closes it with Enter, and ends the book
 through File > Exit with xdotool, as a user would. The splash must be gone and the exit code must be 0.
 The book that File New made at the start is saved with File > Save As
 under a name typed into the Save dialog; `almerind` started again with
@@ -33,6 +33,8 @@ TITLE = "Almerind"
 FRAME = 4
 MENU_TEXT = {bytes((0, 0, 0)), bytes((192, 192, 192))}  # black menu text on the menu colour
 MENU_ROWS = 4  # at least this many rows of menu text under the caption
+STRIP = bytes((0, 128, 128))  # the tool strip's background
+COVER = bytes((128, 128, 128))  # the binder's cover without a colour of its own
 
 
 def row_colours(pixels, width, y):
@@ -139,6 +141,18 @@ def main():
         bar = [y for y in range(min(60, height)) if row_colours(pixels, width, y) == MENU_TEXT]
         if len(bar) < MENU_ROWS:
             fail(f"no menu bar on the book window (see {png})")
+        # The page view: the tool strip down the left edge (its teal), the
+        # binder's cover (gray while no section shows its pages) across the
+        # middle row.
+        strip = sum(1 for y in range(bar[-1] + 1, height - FRAME)
+                    if pixels[(y * width + FRAME + 1) * 3:(y * width + FRAME + 2) * 3] == STRIP)
+        if strip < (height - bar[-1]) // 2:
+            fail(f"no tool strip along the book window's left edge (see {png})")
+        middle = height // 2
+        cover = sum(1 for x in range(width)
+                    if pixels[(middle * width + x) * 3:(middle * width + x + 1) * 3] == COVER)
+        if cover < width // 4:
+            fail(f"no binder across the book window (see {png})")
         xdotool(display, "windowfocus", "--sync", window)
         # Help > About: the About box comes up and goes with Enter.
         xdotool(display, "key", "--window", window, "alt+h")
