@@ -22,6 +22,7 @@
 namespace {
 
 constexpr uint16_t kFieldBoxKind = 13;
+constexpr uint16_t kMsgPlaceControl = 18; // the edit control's placement
 constexpr uint32_t kBoundsOuter = 1, kBoundsInner = 2, kBoundsLabel = 4, kBoundsWithLabel = 0x20, kBoundsDevice = 0x40,
                    kBoundsBorderQueries = 0x380;
 constexpr int32_t kAutoSizeExtent = 32000;
@@ -551,6 +552,9 @@ ObjectResult FieldBoxObjectProc(DesignObject *o, uint16_t message, uint32_t flag
         if (o->rect.bottom <= o->rect.top)
             return 0;
         return BeginEndFieldEdit(o, flags, reinterpret_cast<AJoinRecord *>(data));
+    case kMsgPlaceControl:
+        RepositionFieldControl(o, flags);
+        return 0;
     case ObjMsgHideControl:
         if (flags & kFieldEditEnd)
             DestroyFieldEditControl(o);

@@ -29,6 +29,8 @@ bool BrowseMode() {
 
 // Message 5's rectangle flags: the value area (2) in device units (0x40).
 constexpr uint32_t kValueAreaDevice = 0x02 | 0x40;
+// Flags of message 18.
+constexpr uint32_t kPlaceControl = 0x10, kPlaceOutOfSight = 0x04;
 constexpr uint32_t kOneLineStyle = ES_MULTILINE | ES_AUTOHSCROLL;
 constexpr uint32_t kManyLineStyle = ES_MULTILINE | ES_AUTOVSCROLL;
 constexpr UINT kMsgSetFont = WM_SETFONT;
@@ -264,6 +266,29 @@ void ShowFieldEditControl(DesignObject *o, int show) {
     }
     if (show || !IsWindowVisible(control))
         ShowWindow(control, SW_SHOW);
+}
+
+void RepositionFieldControl(DesignObject *o, uint32_t flags) {
+    HWND control = FieldBoxEditWindow(o);
+    if (!control || !(flags & kPlaceControl))
+        return;
+    HWND parent = GetParent(control);
+    RECT now{};
+    GetWindowRect(control, &now);
+    MapWindowPoints(HWND(), parent, reinterpret_cast<POINT *>(&now), 2);
+    RECT area = FieldBoxRect(o, kValueAreaDevice);
+    const bool design = Doc() && (Doc()->modeWord & kModeDesign);
+    if (!design) {
+        // The control keeps its pixel size at the new place.
+        area.right = area.left + (now.right - now.left);
+        area.bottom = area.top + (now.bottom - now.top);
+    }
+    if (flags & kPlaceOutOfSight)
+        OffsetRect(&area, -(area.right + GetSystemMetrics(SM_CXVSCROLL)), -area.bottom);
+    MoveWindow(control, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+    InvalidateRect(control, nullptr, TRUE);
+    if (!EqualRect(&area, &now) && parent)
+        InvalidateRect(parent, &now, TRUE);
 }
 
 int32_t FieldEditCommandState(DesignObject *o, uint32_t command) {

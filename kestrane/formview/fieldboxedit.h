@@ -67,6 +67,10 @@ void EndFieldEditIfOpen(DesignObject *object);
 // Moves the control to the object's device rectangle and shows it (show
 // nonzero, or when hidden); outside browse mode it is hidden.
 void ShowFieldEditControl(DesignObject *object, int show);
+// Message 18 with flags 0x10: the control is moved to the object's value
+// area (flags 0x04: out of sight, left and above the window), keeping its
+// size outside design mode; its old place is repainted.
+void RepositionFieldControl(DesignObject *object, uint32_t flags);
 // The edit commands of the field box while its control exists; -1 when the
 // request is the bound-field procedure's.
 int32_t FieldEditCommandState(DesignObject *object, uint32_t command);

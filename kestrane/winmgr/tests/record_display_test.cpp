@@ -422,6 +422,19 @@ TEST_F(RecordDisplayTest, AFieldBoxEditsItsValueInAFieldWindow) {
     for (char c : std::string("Zed"))
         SendMessageA(control, WM_CHAR, WPARAM(uint8_t(c)), 1);
     EXPECT_EQ(text(control), "Zed") << "the selected value is replaced";
+    // Placing (message 18): out of sight with 0x04, back over the value without.
+    RECT placed{};
+    GetWindowRect(control, &placed);
+    SendObjectMessage(box, 18, 0x14, 0);
+    RECT hidden{};
+    GetWindowRect(control, &hidden);
+    MapWindowPoints(HWND(), view_, reinterpret_cast<POINT *>(&hidden), 2);
+    EXPECT_LE(hidden.right, 0);
+    EXPECT_LE(hidden.bottom, 0);
+    SendObjectMessage(box, 18, 0x10, 0);
+    RECT back{};
+    GetWindowRect(control, &back);
+    EXPECT_TRUE(EqualRect(&back, &placed));
 
     // Escape's end drops the typing.
     EXPECT_EQ(edit(kFieldEditEnd | kFieldEditDrop), 0);
