@@ -23,6 +23,7 @@ namespace {
 
 constexpr uint16_t kFieldBoxKind = 13;
 constexpr uint16_t kMsgPlaceControl = 18; // the edit control's placement
+constexpr uint16_t kMsgFocusControl = 19; // the keyboard focus to the open edit control
 constexpr uint32_t kBoundsOuter = 1, kBoundsInner = 2, kBoundsLabel = 4, kBoundsWithLabel = 0x20, kBoundsDevice = 0x40,
                    kBoundsBorderQueries = 0x380;
 constexpr int32_t kAutoSizeExtent = 32000;
@@ -554,6 +555,12 @@ ObjectResult FieldBoxObjectProc(DesignObject *o, uint16_t message, uint32_t flag
         return BeginEndFieldEdit(o, flags, reinterpret_cast<AJoinRecord *>(data));
     case kMsgPlaceControl:
         RepositionFieldControl(o, flags);
+        return 0;
+    case kMsgFocusControl:
+        if (HWND control = FieldBoxEditWindow(o)) {
+            SetFocus(control);
+            return 1;
+        }
         return 0;
     case ObjMsgHideControl:
         if (flags & kFieldEditEnd)

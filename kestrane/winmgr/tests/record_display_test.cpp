@@ -435,6 +435,9 @@ TEST_F(RecordDisplayTest, AFieldBoxEditsItsValueInAFieldWindow) {
     RECT back{};
     GetWindowRect(control, &back);
     EXPECT_TRUE(EqualRect(&back, &placed));
+    // Message 19 gives it the keyboard focus.
+    EXPECT_EQ(SendObjectMessage(box, 19, 0, 0), 1);
+    EXPECT_EQ(GetFocus(), control);
 
     // Escape's end drops the typing.
     EXPECT_EQ(edit(kFieldEditEnd | kFieldEditDrop), 0);
@@ -442,6 +445,7 @@ TEST_F(RecordDisplayTest, AFieldBoxEditsItsValueInAFieldWindow) {
     EXPECT_FALSE(IsWindow(control));
     EXPECT_FALSE(IsFieldChanged(record, Field("Name")));
     EXPECT_EQ(Shown(), "Bob");
+    EXPECT_EQ(SendObjectMessage(box, 19, 0, 0), 0) << "no control, no focus";
 
     // Typing past the field's length: two beeps, then 32989 with the
     // field's name and length.
