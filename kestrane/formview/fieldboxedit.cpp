@@ -206,7 +206,9 @@ ObjectResult BeginEndFieldEdit(DesignObject *o, uint32_t flags, AJoinRecord *rec
     if (flags & kFieldEditEnd) {
         if (!control)
             return 0;
-        if (!(flags & kFieldEditDrop)) {
+        // A text nobody changed is not stored again: a date shown with a
+        // two-digit year would come back in another century.
+        if (!(flags & kFieldEditDrop) && SendMessageA(control, EM_GETMODIFY, 0, 0)) {
             const int32_t status = StoreControlText(o, control, record);
             if (status != 0) {
                 // The typed text stays for the user to mend.

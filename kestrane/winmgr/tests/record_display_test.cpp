@@ -466,8 +466,14 @@ TEST_F(RecordDisplayTest, AFieldBoxEditsItsValueInAFieldWindow) {
     EXPECT_NE(Boxes()[0].find(std::to_string(length)), std::string::npos) << Boxes()[0];
     EXPECT_EQ(text(control), std::string(length, 'a'));
 
-    // An accepted end stores the text.
+    // An end without a change stores nothing; an accepted end stores the
+    // typed text.
     SetWindowTextA(FieldBoxEditWindow(box), "Zed");
+    EXPECT_EQ(edit(kFieldEditEnd), 0);
+    EXPECT_FALSE(IsFieldChanged(record, Field("Name")));
+    ASSERT_EQ(edit(kFieldEditBegin), 0);
+    for (char c : std::string("Zed"))
+        SendMessageA(FieldBoxEditWindow(box), WM_CHAR, WPARAM(uint8_t(c)), 1);
     EXPECT_EQ(edit(kFieldEditEnd), 0);
     EXPECT_TRUE(IsFieldChanged(record, Field("Name")));
     EXPECT_EQ(Shown(), "Zed");
@@ -480,7 +486,8 @@ TEST_F(RecordDisplayTest, AFieldBoxEditsItsValueInAFieldWindow) {
     ASSERT_EQ(SendObjectMessage(idBox, ObjMsgEdit, kFieldEditBegin, uintptr_t(record)), 0);
     HWND id = FieldBoxEditWindow(idBox);
     ASSERT_TRUE(id);
-    SetWindowTextA(id, "x12");
+    SendMessageA(id, EM_SETSEL, 0, -1);
+    SendMessageA(id, EM_REPLACESEL, TRUE, LPARAM("x12"));
     EXPECT_NE(SendObjectMessage(idBox, ObjMsgEdit, kFieldEditEnd, uintptr_t(record)), 0);
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0], "This is not a number.");
