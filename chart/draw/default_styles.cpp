@@ -2,6 +2,7 @@
 #include "chart/draw/default_styles.h"
 
 #include "chart/draw/element_styles.h"
+#include "chart/draw/item_styles.h"
 #include "chart/data/range_cursor.h"
 #include "chart/host/engine.h"
 #include "chart/host/seam_layout.h"
@@ -250,20 +251,13 @@ int32_t chEnsureDefaultStyles(ChtInstance *chart) {
 
 void chSliceFillStyle(ChtInstance *chart, int32_t series, int32_t slice, int32_t colour, int32_t pattern,
                       uint16_t *out) {
-    // Per-point styles: label records of the first array as (series, point, style).
-    const auto find = [&](uint16_t s) -> const ChtLabelRecord * {
-        for (uint32_t i = 0; i < chart->labels_a.count; ++i) {
-            const auto *r = static_cast<const ChtLabelRecord *>(chArrayAt(&chart->labels_a, i));
-            if (r->words[0] == s && r->words[1] == uint16_t(slice))
-                return r;
-        }
-        return nullptr;
-    };
-    const ChtLabelRecord *own = find(uint16_t(series));
-    if (!own && (uint16_t(series) & kSeriesMask) != kSeriesMask)
-        own = find(uint16_t(0xFFFF));
-    if (own) {
-        *out = own->style;
+    // Per-point styles: overrides in the first label array, the series's
+    // own or one for every series.
+    uint16_t own = 0;
+    if (chFindItemStyle(uint32_t(slice), uint32_t(series), &chart->labels_a, &own, nullptr) ||
+        ((uint16_t(series) & kSeriesMask) != kSeriesMask &&
+         chFindItemStyle(uint32_t(slice), CHT_ANY_OBJECT, &chart->labels_a, &own, nullptr))) {
+        *out = own;
         return;
     }
     WSMStylePool *pool = chart->style_pool ? chart->style_pool : chStylePool();
@@ -306,13 +300,8 @@ int32_t chPointStyleFromRanges(ChtInstance *chart, int32_t series, int32_t point
                                ChtRangeCursor *colour, ChtRangeCursor *pattern, bool less_100, uint8_t *flags) {
     const int32_t c = NextCode(colour, less_100, flags);
     const int32_t p = NextCode(pattern, less_100, flags);
-    for (uint32_t i = 0; i < chart->labels_a.count; ++i) {
-        const auto *r = static_cast<const ChtLabelRecord *>(chArrayAt(&chart->labels_a, i));
-        if (r->words[0] == uint16_t(series) && r->words[1] == uint16_t(point)) {
-            *style = r->style;
-            return CHT_OK;
-        }
-    }
+    if (chFindItemStyle(uint32_t(point), uint32_t(series), &chart->labels_a, style, nullptr))
+        return CHT_OK;
     if (c < 0 && p < 0)
         return CHT_OK;
     WSMStylePool *pool = chart->style_pool ? chart->style_pool : chStylePool();

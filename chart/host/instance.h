@@ -160,10 +160,19 @@ struct ChtChartStyles {
     uint16_t grid_fill, grid_edge, table_fill, table_edge;
 };
 
+// A style of one item (a data point, a slice, a legend entry) overriding its
+// object's: in the first label array for kinds whose items keep their styles
+// there, in the second for the items of series.
 struct ChtLabelRecord {
-    uint16_t words[2];
+    uint32_t item;
+    uint32_t object;
     uint16_t style;
-    uint16_t reserved;
+};
+constexpr uint32_t CHT_ANY_OBJECT = 0xFFFFFFFFu; // an override for every series
+
+// The styles of the selection as the host's style controls show them.
+struct ChtCurrentStyle {
+    uint16_t fill, line, text, marker;
 };
 
 struct ChtItemRecord {
@@ -323,6 +332,7 @@ struct ChtInstance {
     // refreshes the style shown for the selection.
     uint8_t style_watch;
     uint8_t editing;
+    ChtCurrentStyle current_style;
     uint16_t deferred_count;
     uint16_t deferred_id;
     uint32_t deferred_designator;

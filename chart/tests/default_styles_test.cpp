@@ -126,7 +126,7 @@ TEST_F(DefaultStyles, SlicesStartFromTheirSeriesFill) {
     // A per-point style wins; one for every series (-1) applies to real series.
     auto *own = static_cast<ChtLabelRecord *>(chArrayAppend(&chart->labels_a));
     ASSERT_NE(own, nullptr);
-    *own = {{0xFFFF, 4}, 0x2123, 0};
+    *own = {4, CHT_ANY_OBJECT, 0x2123};
     chSliceFillStyle(chart, 1, 4, 5, 5, &id);
     EXPECT_EQ(id, 0x2123);
 }
