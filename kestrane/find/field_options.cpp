@@ -3,6 +3,7 @@
 
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_hooks.h"
+#include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/find/default_values.h"
 #include "kestrane/find/field_validation.h"
 #include "kestrane/shell/messages.h"
@@ -63,5 +64,10 @@ void InstallFieldOptions() {
     h.beforeWrite = CheckRecordPartBeforeWrite;
     h.afterWrite = [](AJoinRecord *record, TableID table, bool) {
         KeepLastStoredRecord(record->join, table, PartBuffer(record, table));
+    };
+    StructureHooksTable().tableStructureChanged = [](AJoin *join, TableID table) {
+        ATableDescriptor *t = JoinGetTable(join, table);
+        for (uint16_t i = 0; t && i < t->fieldCount; ++i)
+            SyncSerialSequence(t, &t->fields[i]);
     };
 }

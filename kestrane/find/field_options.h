@@ -20,5 +20,7 @@ int32_t ApplyNewRecordDefaults(AJoinRecord *record, TableID table);
 // every rule. 0, or kDbDeclined after the failed rule's message (naming the
 // field) was shown.
 int32_t CheckRecordPartBeforeWrite(AJoinRecord *record, TableID table, bool isNew);
-// Fills the document core's hooks and the join's release of field options.
+// Fills the document core's hooks (the record cycle, and serial sequences
+// brought in line after a table's structure changed) and the join's release
+// of field options.
 void InstallFieldOptions();

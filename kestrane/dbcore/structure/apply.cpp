@@ -220,6 +220,8 @@ AJoin *JoinApplyStructureChanges(AJoin *current, AJoin *clone, int32_t *failures
             if (cur->handle ? !RebindEntries(current, id) : !JoinAllocRecordBuffers(cur))
                 ReportFailure(current, kDbNoMemory, cur->name);
         }
+        if (StructureHooksTable().tableStructureChanged)
+            StructureHooksTable().tableStructureChanged(current, id);
     }
     // Calculated and variable fields, and the field order mode.
     for (TableID pseudo : {kTableCalc, kTableVars}) {

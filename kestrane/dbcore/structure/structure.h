@@ -38,6 +38,10 @@ struct StructureHooks {
     // the set-up of that specification): nonzero when the user confirmed.
     int32_t (*exportDialog)(AJoin *join, AExportSpec *spec);
     int32_t (*importDialog)(AJoin *join, AImportSpec *spec, int32_t mode);
+    // A table took its changed field entries (JoinApplyStructureChanges):
+    // what its fields keep beside the stored table (serial-number
+    // sequences) is brought in line with them.
+    void (*tableStructureChanged)(AJoin *join, TableID table);
 };
 StructureHooks &StructureHooksTable();
 

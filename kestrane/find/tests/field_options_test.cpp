@@ -14,6 +14,7 @@
 
 #include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/dbcore/join_open.h"
+#include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/dbcore/tests/records_fixture.h"
 #include "kestrane/find/default_values.h"
@@ -71,6 +72,7 @@ class FieldOptionsTest : public RecordsTest {
         AppState().currentJoin = nullptr;
         RecordsTest::TearDown(); // frees the options with the join
         JoinSetFieldOptionReleaser(nullptr);
+        StructureHooksTable().tableStructureChanged = nullptr;
         MessageHooks() = ShellMessageHooks{};
         FreeBuiltInFormulas();
         FreeLanguageModule();
@@ -293,9 +295,15 @@ TEST_F(FieldOptionsTest, SerialNumbersComeFromTheDriversSequence) {
     AFieldEntry *id = Entry(kCustId);
     ASSERT_EQ(SetFieldDefaultOption(CreateDefaultOption(kDefaultSerial, pair), id), 0);
     id->flagByte |= kFieldWriteSequence;
+    // The structure change (here one that changes nothing stored) brings
+    // the driver's sequence in line.
+    AJoin *clone = JoinClone(join_, 1, 0);
+    ASSERT_NE(clone, nullptr);
+    ASSERT_EQ(JoinApplyStructureChanges(join_, clone, nullptr), join_);
+    id = Entry(kCustId);
     ATableDescriptor *customers = JoinGetTable(join_, kCustomers);
-    EXPECT_EQ(SyncSerialSequence(customers, id), 0);
     EXPECT_EQ(id->flagByte & kFieldWriteSequence, 0);
+    ASSERT_NE(GetFieldDefaultOption(join_, kCustId), nullptr);
     ASSERT_NE(GetFieldDefaultOption(join_, kCustId)->sequenceId, 0u);
     for (double expected : {100.0, 105.0}) {
         AJoinRecord *fresh = AllocJoinRecord(join_, kJoinRecordFull);
