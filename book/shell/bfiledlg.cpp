@@ -258,8 +258,11 @@ UINT_PTR CALLBACK CommonFileSaveHookProc(HWND dialog, UINT message, WPARAM wPara
         if (LOWORD(wParam) == kOptionCombo && HIWORD(wParam) == CBN_SELCHANGE &&
             SendDlgItemMessageA(dialog, kOptionCombo, CB_GETCURSEL, 0, 0) == 0)
             SendDlgItemMessageA(dialog, kOptionCombo, CB_SETCURSEL, 2, 0);
-        if (LOWORD(wParam) == kProtectButton)
-            ShellSlot("RsProtectionTextsDialog");
+        if (LOWORD(wParam) == kProtectButton) {
+            DialogState *state = FindState(dialog);
+            if (state && state->record)
+                RsProtectionTextsDialog(dialog, state->record->texts);
+        }
         return 0;
     default:
         return 0;

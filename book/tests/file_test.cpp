@@ -301,6 +301,46 @@ TEST_F(BookFiles, SaveAsWritesANamedBookReopensItAndTurnsToItsPage) {
     EXPECT_EQ(Setting("File1"), saved);
 }
 
+TEST_F(BookFiles, SaveAsWithAnOpenPasswordSetInTheProtectionDialog) {
+    std::string saved;
+    bool opens = false, wrongOpens = true, cancelledKept = false;
+    RunBook([&](HWND window) {
+        // Cancel leaves the texts as they were; OK takes the typed one.
+        testkit::Respond("protect, then cancel", [] { testkit::PressButton(1037); });
+        testkit::Respond("type a password, cancel", [] {
+            testkit::TypeInto(101, "ignored");
+            testkit::PressButton(IDCANCEL);
+        });
+        testkit::Respond("protect again", [] { testkit::PressButton(1037); });
+        testkit::Respond("type the open password", [] {
+            testkit::TypeInto(101, "secret");
+            testkit::PressButton(IDOK);
+        });
+        testkit::Respond("save as LOCKED", [] { testkit::ChooseFile(testkit::TempDir() + "/LOCKED.AL4"); });
+        SendMessageA(window, WM_COMMAND, BOOK_CMD_FILESAVEAS, 0);
+        saved = OpenPath(window);
+        MEMFILE *file = Inst(window)->hFile;
+        opens = RsCheckProtectionText(file, RS_PROTECT_READ, "secret");
+        wrongOpens = RsCheckProtectionText(file, RS_PROTECT_READ, "ignored");
+        cancelledKept = RsCheckProtectionText(file, RS_PROTECT_WRITE, "");
+        PlClearError();
+    });
+    EXPECT_EQ(saved, testkit::TempDir() + "/LOCKED.AL4");
+    EXPECT_TRUE(opens);
+    EXPECT_FALSE(wrongOpens);
+    EXPECT_TRUE(cancelledKept);
+    // Without the password the saved book does not open.
+    VIRTUALFILE vf{};
+    RsSetFileNameText(&vf, nullptr, saved.c_str());
+    MEMFILE *file = RsOpenFile(HWND(), &vf, nullptr, nullptr, nullptr, RS_OPEN_MODE, RS_OPEN_SHARE, nullptr);
+    EXPECT_FALSE(file && file != RS_FAILED_FILE);
+    EXPECT_EQ(PlGetPendingError(), static_cast<uint32_t>(RS_ERROR_PASSWORD));
+    if (file && file != RS_FAILED_FILE)
+        RsCloseFile(file);
+    RsReleaseFileName(&vf);
+    PlClearError();
+}
+
 TEST_F(BookFiles, TheSaveCheckOffersYesNoAndCancel) {
     struct Case {
         int button;

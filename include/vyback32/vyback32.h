@@ -222,6 +222,11 @@ RS_API BOOL RsSetProtectionTexts(MEMFILE *file, const char *const texts[]);
 // Whether text is the protection text of kind (an empty text matches a
 // kind that is not set).
 RS_API BOOL RsCheckProtectionText(MEMFILE *file, uint32_t kind, LPCSTR text);
+// The dialog in which the user edits the three texts (buffers as for
+// RsGetProtectionTexts; a text set as RS_PROTECTION_KEPT stays so unless the
+// user types over it). IDOK with the texts changed, IDCANCEL with them as
+// they were, -1 when the dialog could not run.
+RS_API INT_PTR RsProtectionTextsDialog(HWND owner, char texts[][RS_PASSWORD_SIZE + 1]);
 
 // Platform files of books: #4204 exists, #4203 delete, #4205 move, and a
 // copy. A book open in this process, or held by another, is neither
