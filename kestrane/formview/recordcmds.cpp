@@ -42,6 +42,20 @@ void InvalidateView() {
 
 bool Available(UINT id) { return !ViewServices().isCommandAvailable || ViewServices().isCommandAvailable(id); }
 
+// The delete commands cancel instead: in find mode (all three), and for
+// 4406 and 4422 on a new record; nothing in preview.
+bool CancelsNewRecord(UINT id) {
+    const DocumentData *d = Doc();
+    if (!d)
+        return false;
+    if (d->modeWord & kModeFind)
+        return true;
+    if ((d->stateFlags & kStatePreview) || (d->modeWord & kModePreview))
+        return false;
+    AJoinRecord *current = CurrentRecord();
+    return id != kCmdDeleteRecord2 && current && JoinRecordIsNew(current);
+}
+
 } // namespace
 
 namespace {
@@ -174,7 +188,7 @@ int GoToRecordCommand(HWND) {
     return 0;
 }
 
-int ViewCommand(HWND window, UINT id, HWND, UINT, LRESULT *result) {
+int ViewCommand(HWND window, UINT id, HWND control, UINT, LRESULT *result) {
     *result = 0;
     switch (id) {
     case kCmdEnterRecordCommand:
@@ -186,6 +200,16 @@ int ViewCommand(HWND window, UINT id, HWND, UINT, LRESULT *result) {
     case kCmdFirstRecord:
     case kCmdLastRecord:
     case kCmdGoToRecord:
+    case kCmdNewRecord:
+    case kCmdNewRecord2:
+        break;
+    case kCmdDeleteRecord:
+    case kCmdDeleteRecord2:
+    case kCmdDeleteRecord3:
+        // Only the cancel of a new record (or of a find request) is built:
+        // deleting stored records comes with the record marks.
+        if (!CancelsNewRecord(id))
+            return 0;
         break;
     default:
         return 0; // not a record command: the view window's own handling
@@ -224,6 +248,15 @@ int ViewCommand(HWND window, UINT id, HWND, UINT, LRESULT *result) {
     case kCmdGoToRecord:
         GoToRecordCommand(window);
         break;
+    case kCmdNewRecord:
+    case kCmdNewRecord2:
+        NewRecordCommand(window, id, uintptr_t(control.Value()));
+        break;
+    case kCmdDeleteRecord:
+    case kCmdDeleteRecord2:
+    case kCmdDeleteRecord3:
+        CancelRecordEdit(window);
+        break;
     default:
         break;
     }
@@ -253,6 +286,13 @@ int RecordCommandEnabled(UINT id) {
     case kCmdLastRecord:
     case kCmdGoToRecord:
         return CurrentRecord() ? 1 : 0;
+    case kCmdNewRecord:
+    case kCmdNewRecord2:
+        return !(d->modeWord & kModeFind) && !(d->stateFlags & kStatePreview) && !(d->modeWord & kModePreview);
+    case kCmdDeleteRecord:
+    case kCmdDeleteRecord2:
+    case kCmdDeleteRecord3:
+        return CancelsNewRecord(id) ? 1 : 0;
     default:
         return 1;
     }

@@ -21,6 +21,11 @@ enum : UINT {
     kCmdEnterRecordCommand = 3403,
     kCmdShowAllRecords = 4403,
     kCmdRefreshData = 4404,
+    kCmdNewRecord = 4405,
+    kCmdDeleteRecord = 4406,
+    kCmdDeleteRecord2 = 4407,
+    kCmdNewRecord2 = 4421,
+    kCmdDeleteRecord3 = 4422,
     kCmdNextRecord = 4409,
     kCmdPreviousRecord = 4410,
     kCmdFirstRecord = 4411,
@@ -114,6 +119,15 @@ int EnterRecordCommand(HWND window);
 int ShowAllRecordsCommand(HWND window);
 int RefreshDataCommand(HWND window);
 int GoToRecordCommand(HWND window);
+// New record (4405, 4421) of the root container of a form: the record
+// before is committed, a blank record numbered one past the found set is
+// shown, its change begun, and the first tab stop takes the focus. source
+// names the container (0x10000 or 0: the focus container, else the root).
+int NewRecordCommand(HWND window, UINT command, uintptr_t source);
+// Escape: the focus field's typing and the record's change are dropped; a
+// new record is dropped whole and the record before it shown. Nothing
+// when the focus field will not end its edit.
+int CancelRecordEdit(HWND window);
 // The WM_COMMAND handler of form view windows (the record commands):
 // non-zero when the command was the view's, the answer in *result.
 int ViewCommand(HWND window, UINT id, HWND control, UINT code, LRESULT *result);

@@ -1,12 +1,15 @@
 // The form view's hooks into the lower layers.
 #include "kestrane/formview/services.h"
 
+#include "kestrane/formview/focusfield.h"
 #include "kestrane/formview/frameops.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/pagemetrics.h"
+#include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/view_hooks.h"
 #include "kestrane/formview/viewdata.h"
+#include "kestrane/formview/viewhit.h"
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/formview/viewwindow.h"
 #include "kestrane/objects/hooks.h"
@@ -72,4 +75,6 @@ void InstallFormViewServices() {
     v.commitCurrentRecord = CommitCurrentRecord;
     v.leaveCurrentRecord = LeaveCurrentRecord;
     ViewLifeServices().viewCommand = ViewCommand;
+    RecordViewServices().endFocusFieldEdit = EndFocusFieldEdit;
+    InstallColumnMapping();
 }

@@ -74,7 +74,5 @@ struct ViewLifeHooks {
     int (*viewCommand)(HWND window, UINT id, HWND control, UINT code, LRESULT *result);
     // The design view's dispatch (design mode): the same contract.
     int (*designViewDispatch)(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result);
-    // Keys of form view windows: Escape cancels the record's edit.
-    void (*cancelRecordEdit)();
 };
 ViewLifeHooks &ViewLifeServices();

@@ -3,18 +3,24 @@
 
 #include <cstring>
 
+#include "kestrane/formview/focusfield.h"
+#include "kestrane/formview/objtable.h"
 #include "kestrane/formview/recordview.h"
+#include "kestrane/formview/tabmove.h"
 #include "kestrane/formview/view_hooks.h"
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/formview/viewscroll.h"
+#include "kestrane/formview/viewmouse.h"
 #include "kestrane/formview/viewwalk.h"
 #include "kestrane/objects/area_paint.h"
+#include "kestrane/objects/view_areas.h"
 #include "kestrane/ole/native_windows.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/childframe.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docclose.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/scrolling.h"
 #include "kestrane/viewsvc/waitcursor.h"
 #include "kestrane/viewsvc/zoom.h"
@@ -48,6 +54,33 @@ bool KeysActive() {
 }
 
 DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
+
+// Tab and Shift+Tab (or WM_NEXTDLGCTL): the focus moves along the tab
+// order; the palette, menus and icon bar follow.
+void MoveFocusByTab(bool backward) {
+    if (backward)
+        TabToPreviousField();
+    else
+        TabToNextField();
+    if (ViewServices().requestPaletteRefresh)
+        ViewServices().requestPaletteRefresh();
+    if (ViewServices().requestMenuBarRebuild)
+        ViewServices().requestMenuBarRebuild();
+    if (ViewServices().requestCommandStateUpdate)
+        ViewServices().requestCommandStateUpdate();
+}
+
+// After the objects are painted the focus field shows its edit control
+// again at its object's place.
+void ShowFocusEditAgain(DocumentData *d) {
+    if (!d || !d->focusObject || d->pendingHit)
+        return;
+    DesignObject *o = ObjectAt(d->focusObject);
+    if (!o || !o->proc)
+        return;
+    SetAreaOriginFromRef(o->area);
+    SendObjectMessage(o, kMsgFieldEdit, kEditShowAfterPaint, reinterpret_cast<uintptr_t>(&d->editState));
+}
 
 bool IsViewClass(HWND window) {
     char name[kClassNameMax] = "";
@@ -113,6 +146,9 @@ void PaintViewWindow(HWND window) {
         DPtoLP(dc, reinterpret_cast<POINT *>(&r), 2);
         PaintViewObjects(r, PaintObjectCallback, kWalkPaint, (d->modeWord & kModeDesign) ? 0 : 1);
         d = Doc();
+        if (d && !(d->modeWord & kModeDesign))
+            ShowFocusEditAgain(d);
+        d = Doc();
         if (d && (d->modeWord & kModeDesign))
             DrawSelectionMarks();
         if (palette && previous)
@@ -166,9 +202,19 @@ int ViewWindowDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
         return 0;
     case WM_GETDLGCODE:
         return 1;
+    case WM_NEXTDLGCTL:
+        if (LOWORD(lParam) == 0)
+            MoveFocusByTab(wParam != 0);
+        return 1;
     case WM_CHAR:
-        if (wParam == VK_ESCAPE && ViewLifeServices().cancelRecordEdit)
-            ViewLifeServices().cancelRecordEdit();
+        if (wParam == VK_ESCAPE) {
+            CancelRecordEdit(window);
+            return 0; // the view window tells the frame too
+        }
+        if (wParam == VK_TAB && KeysActive()) {
+            MoveFocusByTab(GetKeyState(VK_SHIFT) < 0);
+            return 1;
+        }
         if ((wParam == kKeyLineFeed || wParam == VK_RETURN) && KeysActive()) {
             ViewEnterKey(window, lParam);
             return 1;
@@ -184,6 +230,18 @@ int ViewWindowDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
         return 0;
     case WM_VSCROLL:
         VerticalScrollView(HWND::FromValue(uint32_t(lParam)), LOWORD(wParam), int16_t(HIWORD(wParam)));
+        return 0;
+    case WM_LBUTTONDOWN:
+        ViewButtonDown(window, int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam)), 0, wParam);
+        return 0;
+    case WM_LBUTTONUP:
+        ViewButtonUp(window, int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam)), wParam);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        DoubleClickEvent(window, int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam)), wParam);
+        return 0;
+    case WM_RBUTTONDOWN:
+        PreviewZoomOut(window, int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam)));
         return 0;
     case kRedrawMessage:
         EnableDocumentRedraw(window, int(wParam));

@@ -16,9 +16,11 @@
 #include <cstdint>
 #include <string>
 
+#include "kestrane/viewsvc/scrolling.h"
 #include "platform/base/types.h"
 
 struct AJoin;
+struct PanelContainer;
 
 // Property names on document windows.
 constexpr const char *kDocumentDataProperty = "VARIRido";
@@ -110,6 +112,17 @@ struct DocumentData {
     // (its index; 0 none).
     int32_t shownRecordNumber;
     uint16_t focusObject;
+    // The focus field: its edit window (the field sets it while its edit
+    // control is open), its FieldID, its container and area code, and a
+    // pending hit (1: the edit control is hidden until its row is shown
+    // again). The placement is the current record instance's (page 0: the
+    // view's first row).
+    HWND focusEditWindow;
+    uint32_t focusFieldId;
+    uint32_t pendingHit;
+    PanelContainer *focusContainer;
+    uint16_t focusAreaCode;
+    PagePosition instancePlacement;
 };
 
 // One object of DocumentData::objectOrder, as the record pages leave it for

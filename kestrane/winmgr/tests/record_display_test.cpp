@@ -24,6 +24,7 @@
 #include "kestrane/winmgr/app.h"
 #include "kestrane/winmgr/commands.h"
 #include "kestrane/winmgr/docopen.h"
+#include "kestrane/winmgr/tests/record_fixture.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "platform/kernel/memory.h"
 #include "platform/testkit/user_kit.h"
@@ -37,108 +38,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char *const kNames[] = {"Ada", "Bob", "Cy", "Dee", "Eve"};
-constexpr int kCustomerCount = 5;
-
-uint32_t g_chosenNumber = 0;
-int32_t g_refuseWrite = 0;
-
-class RecordDisplayTest : public ProgramTest {
-  protected:
-    void SetUp() override {
-        ProgramTest::SetUp();
-        Start({});
-        const std::string dir = testkit::TempDir();
-        for (const char *f : {"Sales.ksr", "Customers.dbf", "Orders.dbf"})
-            fs::copy_file(fs::path(KST_DOCUMENT_CORE_DATA) / f, fs::path(dir) / f,
-                          fs::copy_options::overwrite_existing);
-        ADocumentFile *doc = nullptr;
-        ASSERT_EQ(LoadDocumentFile((dir + "/Sales.ksr").c_str(), &doc), 0);
-        // Without its password and privilege set (they ask before opening).
-        JoinDocumentPart *part = JoinDocument(doc->join);
-        part->password = JoinPasswordHash{};
-        ClearPrivilegeSet(part->privileges, 1);
-        part->privileges = nullptr;
-        path_ = dir + "/r.ksr";
-        ASSERT_EQ(SaveDocumentFile(doc, path_.c_str()), 0);
-        FreeDocumentFile(doc);
-        frame_ = OpenDocumentFile(path_.c_str());
-        ASSERT_TRUE(frame_);
-        testkit::PumpUntilIdle();
-        view_ = GetDlgItem(frame_, kViewWindowId);
-        ASSERT_TRUE(view_);
-        g_chosenNumber = 0;
-        g_refuseWrite = 0;
-        RecordViewServices().runNumberDialog = [](uint32_t, uint16_t) { return g_chosenNumber; };
-        RecordHooksTable().beforeWrite = [](AJoinRecord *, TableID, bool) { return g_refuseWrite; };
-        // The fixture's tables are empty: five customers, then all shown.
-        TableHandle *t = Table();
-        ASSERT_TRUE(t);
-        for (int i = 0; i < kCustomerCount; ++i)
-            ASSERT_NO_FATAL_FAILURE(Insert(t, i + 1, kNames[i]));
-        Command(kCmdShowAllRecords);
-    }
-    void TearDown() override {
-        RecordHooksTable().beforeWrite = nullptr;
-        RecordViewServices().runNumberDialog = nullptr;
-        ProgramTest::TearDown();
-    }
-
-    DocumentData *Doc() {
-        ActivateDocumentWindow(view_);
-        return static_cast<DocumentData *>(AppState().currentDocumentData);
-    }
-    TableHandle *Table() {
-        ATableDescriptor *d = JoinGetTable(Doc()->join, 1);
-        return d ? d->handle : nullptr;
-    }
-    void Insert(TableHandle *t, double id, const char *name) {
-        std::vector<uint8_t> buf(t->recordSize);
-        DataBuffInit(static_cast<int32_t>(t->fieldCount), t->recordIdSize, buf.data());
-        DataBuffSetValue(&t->fields[0], buf.data(), t->recordSize, &id);
-        DataBuffSetValue(&t->fields[1], buf.data(), t->recordSize, name);
-        ASSERT_EQ(XInsertRecord(t, buf.data(), 0), 0);
-    }
-    void Command(UINT id) {
-        SendMessageA(AppState().mainFrame, WM_COMMAND, id, 0);
-        testkit::PumpUntilIdle();
-    }
-    FieldID Field(const char *name) { return JoinFindFieldByName(Doc()->join, name, 1); }
-    // The Name shown (empty without a record).
-    std::string Shown() {
-        AJoinRecord *r = static_cast<AJoinRecord *>(Doc()->editState.record);
-        char buf[64] = "";
-        if (!r || GetFieldText(buf, sizeof buf, Field("Name"), 0, r) < 0)
-            return "";
-        return buf;
-    }
-    int32_t Number() {
-        Doc();
-        return GetShownRecordNumber();
-    }
-    // Changes the Name of the record on screen (a pending change).
-    void Edit(const char *text) {
-        auto *r = static_cast<AJoinRecord *>(Doc()->editState.record);
-        ASSERT_TRUE(r);
-        int32_t status = 0;
-        ASSERT_TRUE(PrepareFieldChange(r, Field("Name"), nullptr, nullptr, &status));
-        FieldConversion conv{};
-        ASSERT_EQ(SetRecordFieldValue(r, Field("Name"), text, &conv, 0), 0);
-    }
-
-    // The index of the current page's field box of field (0 none).
-    static uint16_t BoxOf(FieldID field) {
-        ObjectTableDescriptor *t = CurrentObjectTable();
-        for (uint16_t i = 1; t && i <= t->highestIndex; ++i)
-            if (DesignObject *o = ObjectAt(i);
-                o && o->proc && FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0)) == field)
-                return i;
-        return 0;
-    }
-
-    std::string path_;
-    HWND frame_ = HWND(), view_ = HWND();
-};
+using RecordDisplayTest = RecordViewTest;
 
 TEST_F(RecordDisplayTest, TheRecordsMenuMovesThroughTheFoundSet) {
     EXPECT_EQ(Shown(), "Ada");

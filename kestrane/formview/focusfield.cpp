@@ -1,0 +1,246 @@
+// The focus field: activating, placing and ending its edit (see
+// focusfield.h).
+#include "kestrane/formview/focusfield.h"
+
+#include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/formview/pagemetrics.h"
+#include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/recordview.h"
+#include "kestrane/formview/taborder.h"
+#include "kestrane/formview/view_hooks.h"
+#include "kestrane/formview/viewscroll.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/scrolling.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/user.h"
+
+namespace {
+
+constexpr uint16_t kKindText = 6;
+constexpr uint16_t kKindFieldBox = 13;
+constexpr uint16_t kKindButton = 18;
+constexpr uint32_t kBoundsDevice = 0x40, kBoundsMarked = 32;
+constexpr uint32_t kInvalidateOuter = 64 | 0x100;
+// Main frame window word 12, bit 0: the frame wants message 26 after an
+// edit ends.
+constexpr int kMainFrameEditWord = 12;
+constexpr UINT kFrameEditEnded = 26;
+
+DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
+ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
+
+void Pane(int pane) {
+    if (RecordViewServices().updateStatusPane)
+        RecordViewServices().updateStatusPane(pane);
+}
+
+uintptr_t EditState(DocumentData *d) { return reinterpret_cast<uintptr_t>(&d->editState); }
+
+// Whether any table part of the record has a change pending.
+bool HasPendingChange(AJoinRecord *record) {
+    if (!record || record->findMode)
+        return false;
+    for (TableID t = 1; t <= record->partCount; ++t)
+        if (IsTableRecordChanged(t, record))
+            return true;
+    return false;
+}
+
+// The view's client area redrawn where objects ask for it.
+void RepaintChangedObjects() {
+    HWND window = AppState().currentViewWindow;
+    if (!window)
+        return;
+    RECT client{};
+    GetClientRect(window, &client);
+    if (HDC dc = AppState().viewDC)
+        DPtoLP(dc, reinterpret_cast<POINT *>(&client), 2);
+    PaintViewObjects(client, InvalidateObjectCallback, 0, 0);
+}
+
+// The object's own area becomes the area origin (a form shows one row of
+// each container, so the object's area is its instance's).
+DesignObject *FocusTarget(uint16_t index) {
+    DesignObject *o = ObjectAt(index);
+    if (!o || !o->proc)
+        return nullptr;
+    SetAreaOriginFromRef(o->area);
+    return o;
+}
+
+} // namespace
+
+RecordInstance CurrentRecordInstance() {
+    RecordInstance r{};
+    DocumentData *d = Doc();
+    ViewData *v = View();
+    if (!d || !v)
+        return r;
+    r.record = d->editState.record;
+    r.container = d->focusContainer ? d->focusContainer : static_cast<PanelContainer *>(v->rootContainer);
+    if (d->instancePlacement.page) {
+        r.placement = d->instancePlacement;
+    } else {
+        RECT content{};
+        GetViewContentRect(0, &content);
+        r.placement = Placement{1, 1, content.left, content.top};
+    }
+    r.objectIndex = d->focusObject;
+    r.fieldId = d->focusFieldId;
+    r.areaCode = d->focusAreaCode ? d->focusAreaCode : kAreaContainerBody;
+    return r;
+}
+
+void NotifyTabStopFocus(uint16_t index) {
+    DesignObject *o = index ? ObjectAt(index) : nullptr;
+    if (!o || !o->proc)
+        return;
+    const auto kind = uint16_t(SendObjectMessage(o, ObjMsgGetKind, 0, 0));
+    if (kind == kKindButton || kind == kKindFieldBox)
+        return;
+    SendObjectMessage(o, kMsgFocusMark, 0, 0);
+    SendObjectMessage(o, kMsgToggleTabMark, 0, 0);
+}
+
+int EndFocusFieldEdit(int drop) {
+    DocumentData *d = Doc();
+    ViewData *v = View();
+    if (!d || !v)
+        return 1;
+    if (v->viewFlags & kViewGridObject) {
+        if (ViewLifeServices().endGridEdit)
+            ViewLifeServices().endGridEdit(v->gridObject);
+        return 1;
+    }
+    int result = 1;
+    const uint16_t old = d->focusObject;
+    if (old) {
+        DesignObject *o = FocusTarget(old);
+        if (o && SendObjectMessage(o, kMsgFieldEdit, drop ? kEditEndDrop : kEditEnd, EditState(d))) {
+            // The text is not accepted: the field keeps its edit.
+            if ((o = FocusTarget(old)) != nullptr)
+                SendObjectMessage(o, kMsgFieldEdit, kEditShowAgain, EditState(d));
+            Pane(kPaneMarked);
+            return 0;
+        }
+        d = Doc();
+        if (!d)
+            return 1;
+        if (HasPendingChange(CurrentRecord()))
+            result = 2;
+        // The value the field stored is shown in the box.
+        if ((o = FocusTarget(old)) != nullptr)
+            SendObjectMessage(o, ObjMsgInvalidate, kInvalidateOuter, 0);
+        RepaintChangedObjects();
+        if (ViewServices().requestMenuBarRebuild)
+            ViewServices().requestMenuBarRebuild();
+        d = Doc();
+        if (d) {
+            d->focusEditWindow = HWND();
+            d->focusObject = 0;
+        }
+        if ((o = FocusTarget(old)) != nullptr && SendObjectMessage(o, kMsgHasTabMark, 0, 0)) {
+            SendObjectMessage(o, kMsgFocusMark, 0, 0);
+            SendObjectMessage(o, kMsgToggleTabMark, 0, 0);
+            if (SendObjectMessage(o, ObjMsgGetKind, 0, 0) == kKindText && AppState().currentViewWindow) {
+                RECT r{};
+                SendObjectMessage(o, ObjMsgGetBounds, kBoundsMarked | kBoundsDevice, reinterpret_cast<uintptr_t>(&r));
+                InvalidateRect(AppState().currentViewWindow, &r, TRUE);
+            }
+        }
+    }
+    if (HWND main = AppState().mainFrame; main && (GetWindowLongPtrA(main, kMainFrameEditWord) & 1))
+        PostMessageA(main, kFrameEditEnded, 0, 0);
+    Pane(kPaneMarked);
+    return result;
+}
+
+int ActivateFieldAtHit(RecordInstance *hit, uint32_t option) {
+    DocumentData *d = Doc();
+    if (!hit || !d)
+        return 0;
+    hit->flags = 0;
+    const uint16_t index = hit->objectIndex;
+    auto refuse = [index] {
+        if (IsInTabOrder(index))
+            NotifyTabStopFocus(index);
+        Pane(kPaneMarked);
+        return 0;
+    };
+    if (!EndFocusFieldEdit(0))
+        return refuse();
+    if (HWND w = AppState().currentViewWindow)
+        UpdateWindow(w);
+    // Another record than the one on screen is committed first.
+    auto *target = static_cast<AJoinRecord *>(hit->record);
+    if (AJoinRecord *current = CurrentRecord();
+        current && target && target != current && !JoinRecordsEqual(current, target, ViewMainTable()))
+        if (!CommitCurrentRecord(0, 0))
+            return 0;
+    d = Doc();
+    if (!d)
+        return 0;
+    // The field must be changeable in the record: its change begins on the
+    // document's own record, which the view shows.
+    AJoinRecord *record = CurrentRecord();
+    if (hit->fieldId && hit->fieldId != kFieldNone && record && !(d->modeWord & kModeFind)) {
+        int32_t status = 0;
+        if (!PrepareFieldChange(record, hit->fieldId, hit->container, d->focusContainer, &status))
+            return refuse();
+    }
+    d = Doc();
+    if (!d)
+        return 0;
+    RepaintChangedObjects();
+    d = Doc();
+    d->focusContainer = hit->container;
+    d->focusAreaCode = hit->areaCode;
+    d->instancePlacement = hit->placement;
+    // The object is scrolled into sight.
+    DesignObject *o = FocusTarget(index);
+    if (!o)
+        return 0;
+    RECT r{};
+    SendObjectMessage(o, ObjMsgGetBounds, kBoundsDevice, reinterpret_cast<uintptr_t>(&r));
+    const Placement topLeft = ViewPointToPlacement(r.left, r.top);
+    const Placement bottomRight = ViewPointToPlacement(r.right, r.bottom);
+    ScrollViewToPlacement(topLeft, &bottomRight, 0, 0);
+    SendObjectMessage(FocusTarget(index), ObjMsgGetBounds, 0, reinterpret_cast<uintptr_t>(&r));
+    EnsureXVisible(r.left);
+    d = Doc();
+    o = FocusTarget(index);
+    if (!d || !o)
+        return 0;
+    d->focusObject = index;
+    d->focusFieldId = hit->fieldId;
+    d->pendingHit = 0;
+    const uint32_t flags = ((d->modeWord & kModeFind) ? kEditBeginFind : kEditBegin) | option;
+    if (SendObjectMessage(o, kMsgFieldEdit, flags, EditState(d)))
+        if ((o = FocusTarget(index)) != nullptr && (d = Doc()) != nullptr)
+            SendObjectMessage(o, kMsgFieldEdit, kEditShowAgain, EditState(d));
+    if (IsInTabOrder(index))
+        NotifyTabStopFocus(index);
+    return 1;
+}
+
+int PlaceFocusEditControl() {
+    DocumentData *d = Doc();
+    HWND window = AppState().currentViewWindow;
+    if (!d || !d->focusObject || !window)
+        return 0;
+    DesignObject *o = FocusTarget(d->focusObject);
+    if (!o)
+        return 0;
+    RECT r{}, client{}, both{};
+    SendObjectMessage(o, ObjMsgGetBounds, 1, reinterpret_cast<uintptr_t>(&r));
+    GetClientRect(window, &client);
+    if (HDC dc = AppState().viewDC)
+        DPtoLP(dc, reinterpret_cast<POINT *>(&client), 2);
+    const bool shown = !d->pendingHit && IntersectRect(&both, &r, &client);
+    return int(SendObjectMessage(o, kMsgPlaceEdit, shown ? kPlaceShow : kPlaceHide, EditState(d)));
+}

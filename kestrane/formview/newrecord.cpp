@@ -1,0 +1,189 @@
+// New record and cancelling the record's edit (Escape) in form views.
+//
+// A new record is the found set's last record with its main part emptied:
+// it shows blank fields, numbered one past the found set, and its change
+// begins at once (the document core makes the empty part a new record of
+// the main table). Escape drops it again and shows the record before it,
+// which for the root container of a form is the found set's last.
+#include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/formview/focusfield.h"
+#include "kestrane/formview/pagemetrics.h"
+#include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/recordview.h"
+#include "kestrane/formview/tabmove.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "platform/user/user.h"
+
+namespace {
+
+// A source container that names none: the focus container or the root.
+constexpr uintptr_t kNoSourceContainer = 0x10000;
+// DocumentData::windowFlags: the window closes when its edit is cancelled.
+constexpr uint32_t kCloseOnCancel = 0x02;
+
+DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
+ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
+bool IsFormView(const ViewData *v) { return v && (v->viewFlags & kViewKindForm) && !(v->viewFlags & kViewGridObject); }
+bool InPreview(const DocumentData *d) {
+    return ((d->stateFlags & kStatePreview) || (d->modeWord & kModePreview)) && !(d->modeWord & kModeFind);
+}
+
+void RequestRefreshes() {
+    if (ViewServices().requestPaletteRefresh)
+        ViewServices().requestPaletteRefresh();
+    if (ViewServices().requestMenuBarRebuild)
+        ViewServices().requestMenuBarRebuild();
+}
+
+// Starts the change of the record's main part: its first field that may be
+// changed makes the empty part a new record. 1, or 0 when the table takes
+// no new record.
+int BeginNewMainPart(AJoinRecord *record, TableID main) {
+    JoinRecordPartHead *p = JoinRecordPart(record, main);
+    if (!p)
+        return 0;
+    int32_t message = 0;
+    for (uint16_t n = 1; n <= p->fieldCount; ++n) {
+        const FieldID field = MakeFieldID(main, n);
+        if (!CheckFieldEditable(field, record, 0, &message))
+            continue;
+        int32_t status = 0;
+        return EditFieldOfRecord(record, field, 0, &status) ? 1 : 0;
+    }
+    CheckFieldEditable(MakeFieldID(main, 1), record, 1, &message); // says why
+    return 0;
+}
+
+// The record a new record of the root container is made from: the found
+// set's last record (or an empty record of the found set when it has none),
+// its main part emptied.
+AJoinRecord *NewRecordCopy(DocumentData *d, TableID main) {
+    AJoinRecord *copy = CopyOfRecord(CurrentRecord());
+    if (!copy) {
+        copy = AllocJoinRecord(d->join, kJoinRecordFull);
+        if (!copy)
+            return nullptr;
+        auto *set = static_cast<AFoundSet *>(d->foundSet);
+        JoinRecordSetFoundSet(copy, set && set->mainTable == main ? set : nullptr);
+    }
+    ReadLastRecordForObject(copy, main);
+    JoinRecordPartHead *p = JoinRecordPart(copy, main);
+    if (!p) {
+        FreeIfSet(copy);
+        return nullptr;
+    }
+    p->state = kPartNoRecord;
+    p->flags = 0;
+    InvalidateDependentParts(copy, main);
+    return copy;
+}
+
+int32_t FoundSetCountOf(AJoinRecord *record) {
+    int32_t n = -1;
+    GetFoundSetCount(record ? record->foundSet : nullptr, &n, 0);
+    return n;
+}
+
+} // namespace
+
+int NewRecordCommand(HWND window, UINT command, uintptr_t source) {
+    (void)command; // 4405 and 4421 act alike; the duplicate (4416) is not built
+    DocumentData *d = Doc();
+    ViewData *v = View();
+    if (!d || !v || !d->join || InPreview(d) || (d->modeWord & kModeFind))
+        return 0;
+    if (!CommitCurrentRecord(1, 2))
+        return 0;
+    d = Doc();
+    auto *root = static_cast<PanelContainer *>(v->rootContainer);
+    PanelContainer *target = d->focusObject && d->focusContainer ? d->focusContainer : root;
+    if (source && source != kNoSourceContainer)
+        target = reinterpret_cast<PanelContainer *>(source);
+    if (target != root || !IsFormView(v))
+        return 0; // new rows of repeating panels and of reports come with their page layout
+    const TableID main = ViewMainTable();
+    AJoinRecord *copy = NewRecordCopy(d, main);
+    if (!copy)
+        return 0;
+    const int32_t count = FoundSetCountOf(copy);
+    d = Doc();
+    if (!EndFocusFieldEdit(0)) {
+        FreeIfSet(copy);
+        return 0;
+    }
+    SetViewCurrentRecord(copy, 1);
+    FreeIfSet(copy);
+    d = Doc();
+    if (!d || !BeginNewMainPart(CurrentRecord(), main)) {
+        // The table takes no new record: the last record is shown again.
+        if (AJoinRecord *current = CurrentRecord(); current && ReadLastRecordForObject(current, main)) {
+            SetViewCurrentRecord(current, 1);
+            SetShownRecordNumber(count);
+        }
+        return 0;
+    }
+    SetShownRecordNumber(count >= 0 ? count + 1 : -1);
+    SetRecordMoved();
+    if (window)
+        InvalidateRect(window, nullptr, TRUE);
+    d = Doc();
+    if (d && ViewServices().selectIconSet)
+        ViewServices().selectIconSet(d->modeWord);
+    d = Doc();
+    if (d && !d->focusObject && !(d->modeWord & kModeNoMacroRecording))
+        TabToNextField();
+    if (RecordViewServices().updateStatusPane)
+        RecordViewServices().updateStatusPane(kPaneFind);
+    return 0;
+}
+
+int CancelRecordEdit(HWND window) {
+    DocumentData *d = Doc();
+    ViewData *v = View();
+    if (!d || !v)
+        return 0;
+    if (EndFocusFieldEdit(1)) {
+        AJoinRecord *current = CurrentRecord();
+        int32_t reverted = 0;
+        if (d->modeWord & kModeFind) {
+            // The request being edited is dropped; leaving find mode comes
+            // with the find subsystem's own cancel.
+            RevertRecord(nullptr, &reverted);
+        } else if (current && IsFormView(v) && JoinRecordIsNew(current)) {
+            // The new record is dropped: the record before it is shown.
+            RevertRecord(current, &reverted);
+            AJoinRecord *copy = CopyOfRecord(CurrentRecord());
+            d = Doc();
+            if (copy && ReadLastRecordForObject(copy, ViewMainTable())) {
+                const int32_t shown = d->shownRecordNumber;
+                SetViewCurrentRecord(copy, 1);
+                if (shown > 0)
+                    SetShownRecordNumber(shown - 1);
+            } else if (d) {
+                d->editState.record = FreeIfSet(d->editState.record); // the found set is empty
+                d->focusObject = 0;
+            }
+            FreeIfSet(copy);
+        } else if (current && IsFormView(v)) {
+            RevertRecord(current, &reverted);
+            if (reverted) {
+                SetViewCurrentRecord(current, 1);
+                if (RecordViewServices().notifyOleItems)
+                    RecordViewServices().notifyOleItems(current);
+            }
+        }
+        if (window)
+            InvalidateRect(window, nullptr, TRUE);
+    }
+    RequestRefreshes();
+    d = Doc();
+    if (d && (d->windowFlags & kCloseOnCancel) && d->window)
+        SendMessageA(d->window, WM_CLOSE, 0, 0);
+    return 0;
+}

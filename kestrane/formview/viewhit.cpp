@@ -1,0 +1,163 @@
+// Hit-testing, area redraw and column mapping (see viewhit.h).
+#include "kestrane/formview/viewhit.h"
+
+#include "kestrane/formview/objtable.h"
+#include "kestrane/formview/pagemetrics.h"
+#include "kestrane/objects/hooks.h"
+#include "kestrane/objects/panel_layout.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/zoom.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/user.h"
+
+namespace {
+
+// Design and preview show the columns a gap apart: three body margins.
+constexpr int32_t kColumnGapMargins = 3;
+constexpr uint16_t kStateLabelsShown = 0x0040;
+constexpr int32_t kHitHalfSize = 1; // the 3 by 3 rectangle around a point
+
+struct HitState {
+    RecordInstance instance{};
+    uint16_t object = 0;
+    int pointMapping = 0;
+};
+HitState &State() {
+    static HitState state;
+    return state;
+}
+
+DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
+ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
+
+// The geometry of the columns: body left and width, the column step and
+// the layout's right limit. false for a view of one column.
+struct Columns {
+    int32_t left, width, pitch, limit;
+};
+bool ColumnGeometry(Columns *c) {
+    const ViewData *v = View();
+    if (!v || v->columnCount <= 0)
+        return false;
+    c->left = v->bodyRect.left;
+    c->width = v->bodyRect.right - v->bodyRect.left;
+    if (c->width <= 0)
+        return false;
+    const DocumentData *d = Doc();
+    const uint16_t mode = d ? d->modeWord : 0;
+    c->pitch = c->width + ((mode & (kModeDesign | kModePreview)) ? kColumnGapMargins * v->bodyRect.left : 0);
+    if (c->pitch <= 0)
+        return false;
+    c->limit = c->left + c->width * (v->columnCount + 1);
+    return true;
+}
+
+int32_t ShownToLayout(int32_t x, const Columns &c) {
+    if (x < 0)
+        return x;
+    int32_t column = x / c.pitch;
+    int32_t within = x % c.pitch;
+    if (column > 0 && within < c.left) {
+        // Between two columns: the previous column's right edge.
+        --column;
+        within = c.left + c.width;
+    }
+    const int32_t mapped = within + c.width * column;
+    return mapped > c.limit ? c.limit : mapped;
+}
+
+int32_t LayoutToShown(int32_t x, const Columns &c) {
+    if (x < c.left)
+        return x;
+    const int32_t column = (x - c.left) / c.width;
+    return x + column * (c.pitch - c.width);
+}
+
+void MapDocRect(RECT *rect) {
+    if (rect)
+        *rect = ColumnsToView(*rect);
+}
+
+void MapObjectRect(RECT *rect, ObjectResult) {
+    if (rect)
+        *rect = DocToViewOrigin(*rect);
+}
+
+int TopObjectCallback(uint16_t index, RecordInstance *visit) {
+    // The walk goes back to front: the last object met is the topmost.
+    State().object = index;
+    State().instance = *visit;
+    return 1;
+}
+
+} // namespace
+
+int SetColumnMapping(int on) {
+    HitState &s = State();
+    const int old = s.pointMapping;
+    const DocumentData *d = Doc();
+    if (!d || !(d->modeWord & kModeDesign) || (d->stateFlags & kStateLabelsShown))
+        return old;
+    s.pointMapping = on ? 1 : 0;
+    AppState().columnMapping = reinterpret_cast<void *>(uintptr_t(on ? 1 : 0));
+    return old;
+}
+
+RECT ColumnsToView(const RECT &rect) {
+    Columns c{};
+    if (!ColumnGeometry(&c))
+        return rect;
+    return RECT{ShownToLayout(rect.left, c), rect.top, ShownToLayout(rect.right, c), rect.bottom};
+}
+
+POINT ViewToColumns(POINT point) {
+    Columns c{};
+    if (!ColumnGeometry(&c))
+        return point;
+    if (point.x < c.left)
+        point.x = c.left;
+    point.x = LayoutToShown(point.x, c);
+    return point;
+}
+
+RECT DocToViewOrigin(const RECT &rect) {
+    Columns c{};
+    if (!ColumnGeometry(&c))
+        return rect;
+    return RECT{LayoutToShown(rect.left, c), rect.top, LayoutToShown(rect.right, c), rect.bottom};
+}
+
+void InstallColumnMapping() {
+    ViewServices().mapDocRectToColumns = MapDocRect;
+    ObjectServices().mapObjectRectToColumns = MapObjectRect;
+}
+
+uint16_t HitTestTopObjectAt(int32_t x, int32_t y) {
+    HitState &s = State();
+    s.object = 0;
+    s.instance = RecordInstance{};
+    const RECT around{x - kHitHalfSize, y - kHitHalfSize, x + kHitHalfSize + 1, y + kHitHalfSize + 1};
+    PaintViewObjects(around, TopObjectCallback, 0, 0);
+    return s.object;
+}
+
+const RecordInstance &GetHitInstance() { return State().instance; }
+
+void RedrawViewArea(const AreaRef &area) {
+    HWND window = AppState().currentViewWindow;
+    ViewData *v = View();
+    if (!window || !v)
+        return;
+    const uint16_t code = area.code == kAreaRowBlock ? kAreaContainerBody : area.code;
+    RECT r{};
+    GetViewContentRect(0, &r);
+    auto *container = area.container ? area.container : static_cast<PanelContainer *>(v->rootContainer);
+    GetPanelRect(container, code, kDesignRowMask, &r);
+    RECT device = DocRectToDevice(r);
+    if (HDC dc = AppState().viewDC)
+        LPtoDP(dc, reinterpret_cast<POINT *>(&device), 2);
+    InvalidateRect(window, &device, TRUE);
+}

@@ -1,0 +1,195 @@
+// Mouse buttons in browse views (see viewmouse.h).
+#include "kestrane/formview/viewmouse.h"
+
+#include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/formview/fieldhit.h"
+#include "kestrane/formview/focusfield.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/recordview.h"
+#include "kestrane/formview/taborder.h"
+#include "kestrane/formview/viewhit.h"
+#include "kestrane/formview/viewscroll.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/zoom.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/user.h"
+
+namespace {
+
+constexpr uint16_t kMsgActivate = 22;
+constexpr uint32_t kActivateFlags = 16;
+constexpr uint16_t kMsgRecordPart = 72;
+constexpr uint16_t kMsgClickSlots = 38;
+constexpr uintptr_t kClickSlot = 2;
+constexpr uint32_t kClickCompleted = 2;
+constexpr uint32_t kMacroEventObject = 21, kMacroEventZoom = 20;
+constexpr uint32_t kMacroZoomIn = 4326, kMacroZoomOut = 4328;
+
+struct MouseState {
+    uint16_t pressed = 0;       // the object pressed and captured
+    uint16_t clicked = 0;       // the object that took the focus by a click
+    uint16_t firstHit = 0;      // the first object under the current press
+    bool pressedInside = false; // the pointer is over the pressed object
+    bool doubleClick = false;
+};
+MouseState &State() {
+    static MouseState state;
+    return state;
+}
+
+DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
+bool InPreview(const DocumentData *d) { return (d->stateFlags & kStatePreview) || (d->modeWord & kModePreview); }
+
+// The client point in view-DC units.
+POINT ViewPoint(int32_t x, int32_t y) {
+    POINT p{x, y};
+    if (HDC dc = AppState().viewDC)
+        DPtoLP(dc, &p, 1);
+    return p;
+}
+
+uintptr_t PackPoint(POINT p) { return uintptr_t(uint16_t(int16_t(p.x))) | uintptr_t(uint16_t(int16_t(p.y))) << 16; }
+
+bool ReactsToClicks(DesignObject *o) { return SendObjectMessage(o, kMsgClickSlots, kMsgQuery, kClickSlot) >= 1; }
+
+void RecordMacro(uint32_t kind, uint32_t command, int32_t number) {
+    const RecordViewHooks &h = RecordViewServices();
+    if (h.isMacroRecording && h.recordMacroEvent && h.isMacroRecording())
+        h.recordMacroEvent(kind, command, number);
+}
+
+// The field of the hit takes the focus; the press goes on to its new edit
+// window. True when the field took it.
+bool ClickIntoField(HWND window, RecordInstance *hit, int32_t x, int32_t y, WPARAM keys) {
+    DesignObject *o = ObjectAt(hit->objectIndex);
+    if (!o)
+        return false;
+    int32_t message = 0;
+    const int32_t show = ReactsToClicks(o) ? 0 : 1;
+    if (!CheckFieldEditable(hit->fieldId, static_cast<AJoinRecord *>(hit->record), show, &message))
+        return false;
+    if (!ActivateFieldAtHit(hit, 0))
+        return false;
+    DocumentData *d = Doc();
+    if (!d || d->focusObject != hit->objectIndex)
+        return false;
+    if ((o = ObjectAt(hit->objectIndex)) != nullptr) {
+        EditMouseMessage press{window, WM_LBUTTONDOWN, keys, MAKELPARAM(x, y)};
+        SendObjectMessage(o, kMsgEditMouse, 0, reinterpret_cast<uintptr_t>(&press));
+    }
+    State().clicked = hit->objectIndex;
+    return true;
+}
+
+// A button-like object is pressed: it shows pressed and the view captures
+// the mouse until the release.
+void PressObject(HWND window, uint16_t index) {
+    MouseState &s = State();
+    if (DesignObject *o = ObjectAt(index)) {
+        UpdateWindow(window);
+        s.pressed = index;
+        s.pressedInside = true;
+        SendObjectMessage(o, kMsgFocusMark, 1, 0);
+        SetCapture(window);
+    }
+}
+
+} // namespace
+
+uint16_t LastClickedObject() { return State().clicked; }
+
+int ViewButtonDown(HWND window, int32_t x, int32_t y, int doubleClick, WPARAM keys) {
+    MouseState &s = State();
+    s.pressed = s.clicked = s.firstHit = 0;
+    s.doubleClick = doubleClick != 0;
+    if (!GetWindowDocumentData(window))
+        return 0;
+    ActivateDocumentWindow(window);
+    DocumentData *d = Doc();
+    if (!d || (d->modeWord & kModeDesign))
+        return 0;
+    const bool find = d->modeWord & kModeFind;
+    const POINT at = ViewPoint(x, y);
+    bool handled = false;
+    if (d->zoomDivisor == kZoomHundredPercent && (!InPreview(d) || find)) {
+        if (!EndFocusFieldEdit(0))
+            return 0;
+        if (!(keys & (MK_SHIFT | MK_CONTROL))) {
+            RecordInstance hit{};
+            hit.objectIndex = kHitFromTop;
+            while (!handled && HitTestFieldAt(window, at.x, at.y, &hit, nullptr)) {
+                const uint16_t index = hit.objectIndex;
+                if (!s.firstHit) {
+                    s.firstHit = index;
+                    RecordMacro(kMacroEventObject, 0, GetTabOrderNumber(index));
+                }
+                DesignObject *o = ObjectAt(index);
+                if (o && hit.fieldId && hit.fieldId != kFieldNone) {
+                    ClickIntoField(window, &hit, x, y, keys);
+                    handled = true;
+                } else if (o && !find && !SendObjectMessage(o, kMsgRecordPart, kMsgQuery, 0) && ReactsToClicks(o)) {
+                    PressObject(window, index);
+                    handled = true;
+                }
+                hit.record = FreeIfSet(hit.record);
+            }
+            FreeIfSet(hit.record);
+        }
+    } else if (!(keys & MK_CONTROL) && !IsLargestZoom(d->zoomDivisor)) {
+        // Preview, or a zoom other than 100 %: the view zooms in about the
+        // point.
+        RecordMacro(kMacroEventZoom, kMacroZoomIn, 0);
+        ZoomAtPoint(NextZoomInDivisor(d->zoomDivisor), at);
+        handled = true;
+    }
+    if (ViewServices().requestPaletteRefresh)
+        ViewServices().requestPaletteRefresh();
+    if (ViewServices().requestMenuBarRebuild)
+        ViewServices().requestMenuBarRebuild();
+    return handled ? 1 : 0;
+}
+
+void ViewButtonUp(HWND window, int32_t x, int32_t y, WPARAM) {
+    MouseState &s = State();
+    const uint16_t pressed = s.pressed;
+    s.pressed = 0;
+    s.doubleClick = false;
+    if (!pressed)
+        return;
+    if (GetCapture() == window)
+        ReleaseCapture();
+    DesignObject *o = ObjectAt(pressed);
+    if (!o || !o->proc)
+        return;
+    const POINT at = ViewPoint(x, y);
+    SetAreaOriginFromRef(o->area);
+    s.pressedInside = SendObjectMessage(o, ObjMsgHitTest, 0, PackPoint(at)) != 0;
+    // The object shows released either way; only a release over it clicks.
+    SendObjectMessage(o, kMsgFocusMark, 0, 0);
+    if (s.pressedInside && (o = ObjectAt(pressed)) != nullptr)
+        SendObjectMessage(o, kMsgEnterHandler, kClickCompleted, reinterpret_cast<uintptr_t>(CurrentRecord()));
+    s.pressedInside = false;
+}
+
+void DoubleClickEvent(HWND, int32_t, int32_t, WPARAM) {
+    const uint16_t clicked = State().clicked;
+    if (DesignObject *o = clicked ? ObjectAt(clicked) : nullptr)
+        SendObjectMessage(o, kMsgActivate, kActivateFlags, reinterpret_cast<uintptr_t>(CurrentRecord()));
+}
+
+void PreviewZoomOut(HWND window, int32_t x, int32_t y) {
+    if (!GetWindowDocumentData(window))
+        return;
+    ActivateDocumentWindow(window);
+    DocumentData *d = Doc();
+    if (!d || !InPreview(d) || (d->modeWord & kModeFind) || IsSmallestZoom(d->zoomDivisor))
+        return;
+    RecordMacro(kMacroEventZoom, kMacroZoomOut, 0);
+    ZoomAtPoint(NextZoomOutDivisor(d->zoomDivisor), ViewPoint(x, y));
+}

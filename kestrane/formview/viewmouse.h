@@ -1,0 +1,27 @@
+// Mouse buttons in browse views: what a press of the left button means
+// (putting the focus into a field, with the press handed on to its new edit
+// window so that the caret lands under the pointer; pressing a button-like
+// object until the button is released), the release that completes a
+// pressed object's click, the double click, and the right button's zoom
+// out in preview.
+//
+// Points are the view window's client coordinates (pixels), as the mouse
+// messages bring them.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+// A press (double: it came as a double click). 1 when something under the
+// point took it.
+int ViewButtonDown(HWND window, int32_t x, int32_t y, int doubleClick, WPARAM keys);
+// The release: a pressed object completes its click when the pointer is
+// still over it; the mouse capture ends.
+void ViewButtonUp(HWND window, int32_t x, int32_t y, WPARAM keys);
+// A double click: the object last clicked is activated (message 22).
+void DoubleClickEvent(HWND window, int32_t x, int32_t y, WPARAM keys);
+// The right button in preview zooms out one step about the point.
+void PreviewZoomOut(HWND window, int32_t x, int32_t y);
+// The object that the last press gave the focus (0 none).
+uint16_t LastClickedObject();
