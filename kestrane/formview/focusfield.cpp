@@ -4,6 +4,7 @@
 
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/dbcore/records/record_read.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/pagemetrics.h"
 #include "kestrane/formview/record_view_hooks.h"
@@ -49,6 +50,18 @@ bool HasPendingChange(AJoinRecord *record) {
         if (IsTableRecordChanged(t, record))
             return true;
     return false;
+}
+
+// Whether the field belongs to a related table without a record in the
+// row.
+bool EmptyRelatedRow(AJoinRecord *record, FieldID field) {
+    const TableID table = FieldTable(field);
+    if (IsPseudoTable(table) || table == record->mainTable)
+        return false;
+    const JoinRecordPartHead *p = JoinRecordPart(record, table);
+    if (p && p->state == kPartNotLoaded)
+        FetchTablePart(record, table);
+    return TableRecordAbsent(record, table);
 }
 
 // The view's client area redrawn where objects ask for it.
@@ -190,8 +203,15 @@ int ActivateFieldAtHit(RecordInstance *hit, uint32_t option) {
     AJoinRecord *record = CurrentRecord();
     if (hit->fieldId && hit->fieldId != kFieldNone && record && !(d->modeWord & kModeFind)) {
         int32_t status = 0;
-        if (!PrepareFieldChange(record, hit->fieldId, hit->container, d->focusContainer, &status))
+        if (EmptyRelatedRow(record, hit->fieldId)) {
+            // Beginning the change here would make a new related record of
+            // a row the user only passes through: it begins when the field
+            // stores a text.
+            if (!CheckFieldEditable(hit->fieldId, record, 1, &status))
+                return refuse();
+        } else if (!PrepareFieldChange(record, hit->fieldId, hit->container, d->focusContainer, &status)) {
             return refuse();
+        }
     }
     d = Doc();
     if (!d)

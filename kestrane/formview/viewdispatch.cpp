@@ -34,6 +34,7 @@ namespace {
 constexpr UINT kRedrawMessage = 1032;
 constexpr int kClassNameMax = 64;
 constexpr WPARAM kKeyLineFeed = 10;
+constexpr UINT kNextDialogControl = 0x0028; // WM_NEXTDLGCTL
 
 // The process-wide state of the view windows' dispatch.
 struct DispatchState {
@@ -202,7 +203,7 @@ int ViewWindowDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
         return 0;
     case WM_GETDLGCODE:
         return 1;
-    case WM_NEXTDLGCTL:
+    case kNextDialogControl:
         if (LOWORD(lParam) == 0)
             MoveFocusByTab(wParam != 0);
         return 1;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "kestrane/formview/focusfield.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/scrolling.h"
@@ -79,6 +80,7 @@ int ScrollViewToPlacement(const Placement &p, const Placement *q, int mode, int 
         InvalidateRect(window, nullptr, TRUE);
     const PagePosition to{p.page, p.word, p.x, target};
     ScrollViewToPage(&to, 0, 0);
+    PlaceFocusEditControl();
     if (window && mode != kRedrawAll)
         UpdateWindow(window);
     return 1;
@@ -201,6 +203,7 @@ int HorizontalScrollView(int code, int32_t position) {
         return 0;
     const PagePosition to{p.page, p.word, p.x, p.y};
     ScrollViewToPage(&to, 0, 0);
+    PlaceFocusEditControl();
     Redraw();
     if (HWND w = AppState().currentViewWindow)
         UpdateWindow(w);

@@ -20,6 +20,10 @@ using namespace winmgr_test;
 namespace {
 
 constexpr uint32_t kBoundsValueDevice = 2 | 0x40;
+constexpr UINT kNextDialogControl = 0x0028; // WM_NEXTDLGCTL
+// The first field of Orders, the related table, and the variable Rate.
+constexpr FieldID kOrderField = MakeFieldID(2, 1);
+constexpr FieldID kRateField = MakeFieldID(kTableVars, 1);
 
 class FieldEditTest : public RecordViewTest {
   protected:
@@ -73,11 +77,11 @@ class FieldEditTest : public RecordViewTest {
     }
     // The table as another program reads it: one line per record, its
     // fields joined by '|'.
-    std::vector<std::string> TableRows() {
+    std::vector<std::string> TableRows(const char *table = "Customers.dbf") {
         const std::string command =
             "/usr/bin/python3 -c \"import dbfread,sys\n"
             "for r in dbfread.DBF(sys.argv[1]): print('|'.join(str(v) for v in r.values()))\" '" +
-            dir_ + "/Customers.dbf'";
+            dir_ + "/" + table + "'";
         std::vector<std::string> rows;
         FILE *pipe = popen(command.c_str(), "r");
         if (!pipe)
@@ -91,6 +95,23 @@ class FieldEditTest : public RecordViewTest {
         }
         EXPECT_EQ(pclose(pipe), 0) << "python3-dbfread reads the table";
         return rows;
+    }
+    // The fields of the page's tab order.
+    std::vector<FieldID> Order() {
+        Doc();
+        std::vector<FieldID> order;
+        ObjectTableDescriptor *t = CurrentObjectTable();
+        for (uint16_t i = t ? t->tabFirst : 0; i && order.size() < 50; i = ObjectAt(i)->nextTab)
+            order.push_back(FieldID(SendObjectMessage(ObjectAt(i), ObjMsgFieldRef, kMsgQuery, 0)));
+        return order;
+    }
+    void ShiftTab() {
+        testkit::KeyDown(VK_SHIFT);
+        testkit::PumpUntilIdle();
+        Key('\t');
+        testkit::KeyUp(VK_SHIFT);
+        testkit::PumpUntilIdle();
+        ASSERT_GE(GetKeyState(VK_SHIFT), 0);
     }
     std::vector<uint8_t> TableBytes() {
         std::vector<uint8_t> bytes;
@@ -120,51 +141,52 @@ TEST_F(FieldEditTest, AClickPutsTheFocusIntoTheFieldUnderThePointer) {
 }
 
 TEST_F(FieldEditTest, TabAndShiftTabFollowTheTabOrder) {
-    // The order of the page: the field boxes as the form lists them.
-    Doc();
-    std::vector<FieldID> order;
-    ObjectTableDescriptor *t = CurrentObjectTable();
-    ASSERT_TRUE(t);
-    for (uint16_t i = t->tabFirst; i; i = ObjectAt(i)->nextTab)
-        order.push_back(FieldID(SendObjectMessage(ObjectAt(i), ObjMsgFieldRef, kMsgQuery, 0)));
-    ASSERT_GE(order.size(), 3u);
-    EXPECT_EQ(order[0], Field("Id"));
-    EXPECT_EQ(order[1], Field("Name"));
-    EXPECT_EQ(order[2], Field("City"));
+    // The page's order: the customer's fields, the fields of the first
+    // related order, the variable Rate.
+    ASSERT_EQ(Order(), (std::vector<FieldID>{Field("Id"), Field("Name"), Field("City"), kOrderField, MakeFieldID(2, 2),
+                                             MakeFieldID(2, 3), kRateField}));
     // From no focus, Tab goes to the first stop; then along the order.
     Key('\t');
     EXPECT_EQ(Focus(), Field("Id"));
     Key('\t');
     EXPECT_EQ(Focus(), Field("Name"));
     // WM_NEXTDLGCTL with a non-zero W goes back, as Shift+Tab does.
-    SendMessageA(view_, WM_NEXTDLGCTL, 1, 0);
+    SendMessageA(view_, kNextDialogControl, 1, 0);
     EXPECT_EQ(Focus(), Field("Id"));
-    testkit::KeyDown(VK_SHIFT);
-    Key('\t');
-    testkit::KeyUp(VK_SHIFT);
+    ShiftTab();
     EXPECT_EQ(Focus(), Field("Id")) << "before the first stop of the first record: no move";
     EXPECT_EQ(Shown(), "Ada");
-    SendMessageA(view_, WM_NEXTDLGCTL, 0, 0);
+    SendMessageA(view_, kNextDialogControl, 0, 0);
     EXPECT_EQ(Focus(), Field("Name"));
 }
 
-TEST_F(FieldEditTest, TabSkipsFieldsThatCannotBeChanged) {
-    // City becomes read-only: Tab goes from Name past it to the next
-    // record's first field.
+TEST_F(FieldEditTest, TabSkipsCalculatedAndReadOnlyFields) {
+    // City becomes read-only: Tab goes from Name past it.
     AFieldEntry *city = const_cast<AFieldEntry *>(JoinGetField(Doc()->join, Field("City")));
     ASSERT_TRUE(city);
-    const auto options = city->options;
     city->options |= kFieldOptReadOnly;
     Click(Field("Name"));
     ASSERT_EQ(Focus(), Field("Name"));
     Key('\t');
-    EXPECT_EQ(Shown(), "Bob");
-    EXPECT_EQ(Focus(), Field("Id"));
-    // Back: from the first stop of Bob to the last stop of Ada (Name).
-    SendMessageA(view_, WM_NEXTDLGCTL, 1, 0);
+    EXPECT_EQ(Focus(), kOrderField);
+    // A calculated field's box joins the order at its end: Shift+Tab from
+    // the next record's first stop comes back to Rate, past it.
+    uint16_t calculated = 0;
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    for (uint16_t i = 1; t && i <= t->highestIndex && !calculated; ++i)
+        if (DesignObject *o = ObjectAt(i);
+            o && o->proc && FieldTable(FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0))) == kTableCalc)
+            calculated = i;
+    ASSERT_NE(calculated, 0);
+    AppendToTabOrder(calculated);
+    ASSERT_EQ(Order().back(), FieldID(SendObjectMessage(ObjectAt(calculated), ObjMsgFieldRef, kMsgQuery, 0)));
+    Command(kCmdNextRecord);
+    ASSERT_EQ(Shown(), "Bob");
+    Key('\t');
+    ASSERT_EQ(Focus(), Field("Id"));
+    ShiftTab();
     EXPECT_EQ(Shown(), "Ada");
-    EXPECT_EQ(Focus(), Field("Name"));
-    city->options = options;
+    EXPECT_EQ(Focus(), kRateField);
 }
 
 TEST_F(FieldEditTest, TabOnTheLastFieldOfTheLastRecordStays) {
@@ -173,10 +195,15 @@ TEST_F(FieldEditTest, TabOnTheLastFieldOfTheLastRecordStays) {
     Click(Field("City"));
     ASSERT_EQ(Focus(), Field("City"));
     Type("Oslo");
+    for (int i = 0; i < 4; ++i)
+        Key('\t');
+    ASSERT_EQ(Focus(), kRateField);
     Key('\t');
     EXPECT_EQ(Shown(), "Eve");
-    EXPECT_EQ(Focus(), Field("City")) << "the focus stays where it was";
+    EXPECT_EQ(Focus(), kRateField) << "the focus stays where it was";
     EXPECT_EQ(ShownField("City"), "Oslo") << "and so does the typed text";
+    // Passing through the fields of the empty order row made no order.
+    EXPECT_TRUE(TableRows("Orders.dbf").empty());
 }
 
 TEST_F(FieldEditTest, EnterWritesTheValueToTheTable) {
@@ -231,14 +258,15 @@ TEST_F(FieldEditTest, NewRecordIsShownAfterTheFoundSetAndEscapeDropsIt) {
 TEST_F(FieldEditTest, TabPastTheLastFieldOfANewRecordStartsAnother) {
     Command(kCmdNewRecord);
     Type("6");
-    Key('\t');
-    Key('\t');
-    ASSERT_EQ(Focus(), Field("City"));
+    for (int i = 0; i < 6; ++i)
+        Key('\t');
+    ASSERT_EQ(Focus(), kRateField);
     Key('\t');
     EXPECT_TRUE(JoinRecordIsNew(static_cast<AJoinRecord *>(Doc()->editState.record)));
     EXPECT_EQ(Number(), kCustomerCount + 2);
     EXPECT_EQ(Focus(), Field("Id"));
     EXPECT_EQ(TableRows().size(), size_t(kCustomerCount + 1));
+    EXPECT_TRUE(TableRows("Orders.dbf").empty());
 }
 
 } // namespace

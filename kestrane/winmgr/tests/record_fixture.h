@@ -23,6 +23,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
+#include "platform/user/dialog.h"
 #include "platform/user/user.h"
 #include "zvsqry01/xapi.h"
 
