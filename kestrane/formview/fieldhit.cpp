@@ -19,16 +19,16 @@ constexpr uint32_t kHitPointFlags = 0;
 DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
 ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
 
-uintptr_t PackPoint(int32_t x, int32_t y) {
-    return uintptr_t(uint16_t(int16_t(x))) | uintptr_t(uint16_t(int16_t(y))) << 16;
-}
-
 bool InBody(const DesignObject &o, const PanelContainer *k, const PanelContainer *root) {
     const bool inK = o.area.container == k || (k == root && o.area.container == nullptr);
     return inK && o.area.code == kAreaContainerBody;
 }
 
 } // namespace
+
+uintptr_t PackHitPoint(int32_t x, int32_t y) {
+    return uintptr_t(uint16_t(int16_t(x))) | uintptr_t(uint16_t(int16_t(y))) << 16;
+}
 
 int HitFieldCallback(AJoinRecord *record, PanelContainer *k, const Placement &placement, int32_t x, int32_t y,
                      RecordInstance *hit) {
@@ -63,7 +63,7 @@ int HitFieldCallback(AJoinRecord *record, PanelContainer *k, const Placement &pl
         if (!o || !o->proc || !InBody(*o, k, root))
             continue;
         SetAreaOriginFromRef(o->area);
-        if (!SendObjectMessage(o, ObjMsgHitTest, kHitPointFlags, PackPoint(x, y)))
+        if (!SendObjectMessage(o, ObjMsgHitTest, kHitPointFlags, PackHitPoint(x, y)))
             continue;
         AJoinRecord *copy = nullptr;
         if (record && !(copy = CopyOfRecord(record)))

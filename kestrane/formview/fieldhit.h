@@ -14,6 +14,9 @@
 struct AJoinRecord;
 struct PanelContainer;
 
+// A point for object message 4 (the hit test): x and y as 16-bit words.
+uintptr_t PackHitPoint(int32_t x, int32_t y);
+
 // Start a search with RecordInstance::objectIndex set to this; a previous
 // hit's index goes on below that object.
 constexpr uint16_t kHitFromTop = 0xFFFF;

@@ -34,13 +34,6 @@ bool InPreview(const DocumentData *d) {
     return ((d->stateFlags & kStatePreview) || (d->modeWord & kModePreview)) && !(d->modeWord & kModeFind);
 }
 
-void RequestRefreshes() {
-    if (ViewServices().requestPaletteRefresh)
-        ViewServices().requestPaletteRefresh();
-    if (ViewServices().requestMenuBarRebuild)
-        ViewServices().requestMenuBarRebuild();
-}
-
 // Starts the change of the record's main part: its first field that may be
 // changed makes the empty part a new record. 1, or 0 when the table takes
 // no new record.
@@ -181,7 +174,7 @@ int CancelRecordEdit(HWND window) {
         if (window)
             InvalidateRect(window, nullptr, TRUE);
     }
-    RequestRefreshes();
+    RequestViewRefreshes();
     d = Doc();
     if (d && (d->windowFlags & kCloseOnCancel) && d->window)
         SendMessageA(d->window, WM_CLOSE, 0, 0);

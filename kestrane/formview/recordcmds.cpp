@@ -28,13 +28,6 @@ DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocum
 ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
 bool IsFormView(const ViewData *v) { return v && (v->viewFlags & kViewKindForm) && !(v->viewFlags & kViewGridObject); }
 
-void RequestRefreshes() {
-    if (ViewServices().requestPaletteRefresh)
-        ViewServices().requestPaletteRefresh();
-    if (ViewServices().requestMenuBarRebuild)
-        ViewServices().requestMenuBarRebuild();
-}
-
 void InvalidateView() {
     if (HWND w = AppState().currentViewWindow)
         InvalidateRect(w, nullptr, TRUE);
@@ -57,6 +50,13 @@ bool CancelsNewRecord(UINT id) {
 }
 
 } // namespace
+
+void RequestViewRefreshes() {
+    if (ViewServices().requestPaletteRefresh)
+        ViewServices().requestPaletteRefresh();
+    if (ViewServices().requestMenuBarRebuild)
+        ViewServices().requestMenuBarRebuild();
+}
 
 namespace {
 
@@ -105,7 +105,7 @@ int EnterRecordCommand(HWND window) {
         if (AJoinRecord *current = CurrentRecord(); current && RecordViewServices().notifyOleItems)
             RecordViewServices().notifyOleItems(current);
     }
-    RequestRefreshes();
+    RequestViewRefreshes();
     return 0;
 }
 

@@ -128,6 +128,9 @@ int NewRecordCommand(HWND window, UINT command, uintptr_t source);
 // new record is dropped whole and the record before it shown. Nothing
 // when the focus field will not end its edit.
 int CancelRecordEdit(HWND window);
+// After a record command: the properties palette is refreshed and the menu
+// bar rebuilt.
+void RequestViewRefreshes();
 // The WM_COMMAND handler of form view windows (the record commands):
 // non-zero when the command was the view's, the answer in *result.
 int ViewCommand(HWND window, UINT id, HWND control, UINT code, LRESULT *result);

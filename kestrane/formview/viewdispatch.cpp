@@ -63,10 +63,7 @@ void MoveFocusByTab(bool backward) {
         TabToPreviousField();
     else
         TabToNextField();
-    if (ViewServices().requestPaletteRefresh)
-        ViewServices().requestPaletteRefresh();
-    if (ViewServices().requestMenuBarRebuild)
-        ViewServices().requestMenuBarRebuild();
+    RequestViewRefreshes();
     if (ViewServices().requestCommandStateUpdate)
         ViewServices().requestCommandStateUpdate();
 }

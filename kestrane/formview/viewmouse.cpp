@@ -54,8 +54,6 @@ POINT ViewPoint(int32_t x, int32_t y) {
     return p;
 }
 
-uintptr_t PackPoint(POINT p) { return uintptr_t(uint16_t(int16_t(p.x))) | uintptr_t(uint16_t(int16_t(p.y))) << 16; }
-
 bool ReactsToClicks(DesignObject *o) { return SendObjectMessage(o, kMsgClickSlots, kMsgQuery, kClickSlot) >= 1; }
 
 void RecordMacro(uint32_t kind, uint32_t command, int32_t number) {
@@ -148,10 +146,7 @@ int ViewButtonDown(HWND window, int32_t x, int32_t y, int doubleClick, WPARAM ke
         ZoomAtPoint(NextZoomInDivisor(d->zoomDivisor), at);
         handled = true;
     }
-    if (ViewServices().requestPaletteRefresh)
-        ViewServices().requestPaletteRefresh();
-    if (ViewServices().requestMenuBarRebuild)
-        ViewServices().requestMenuBarRebuild();
+    RequestViewRefreshes();
     return handled ? 1 : 0;
 }
 
@@ -169,7 +164,7 @@ void ViewButtonUp(HWND window, int32_t x, int32_t y, WPARAM) {
         return;
     const POINT at = ViewPoint(x, y);
     SetAreaOriginFromRef(o->area);
-    s.pressedInside = SendObjectMessage(o, ObjMsgHitTest, 0, PackPoint(at)) != 0;
+    s.pressedInside = SendObjectMessage(o, ObjMsgHitTest, 0, PackHitPoint(at.x, at.y)) != 0;
     // The object shows released either way; only a release over it clicks.
     SendObjectMessage(o, kMsgFocusMark, 0, 0);
     if (s.pressedInside && (o = ObjectAt(pressed)) != nullptr)
