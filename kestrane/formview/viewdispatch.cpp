@@ -12,6 +12,7 @@
 #include "kestrane/formview/viewscroll.h"
 #include "kestrane/formview/viewmouse.h"
 #include "kestrane/formview/viewwalk.h"
+#include "kestrane/formview/viewwindow.h"
 #include "kestrane/objects/area_paint.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/ole/native_windows.h"
@@ -34,7 +35,6 @@ namespace {
 constexpr UINT kRedrawMessage = 1032;
 constexpr int kClassNameMax = 64;
 constexpr WPARAM kKeyLineFeed = 10;
-constexpr UINT kNextDialogControl = 0x0028; // WM_NEXTDLGCTL
 
 // The process-wide state of the view windows' dispatch.
 struct DispatchState {

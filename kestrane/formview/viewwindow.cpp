@@ -274,6 +274,14 @@ int ChildFrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam, LRESU
     if (view && GetWindowDocumentData(view))
         ActivateDocumentWindow(view);
     switch (message) {
+    case WM_CHAR:
+    case kNextDialogControl:
+        // The keys a field's edit window hands up (Tab, Enter, Escape) act
+        // on the frame's view.
+        if (!view)
+            return 0;
+        *result = SendMessageA(view, message, wParam, lParam);
+        return 1;
     case WM_COMMAND: {
         const UINT id = LOWORD(wParam);
         if (id == kCmdPreviewFromDesign || id == kCmdTogglePreview) {

@@ -40,6 +40,7 @@ enum : UINT {
     kCmdHelp = 2007,
 };
 constexpr UINT kChar1065 = 1065;
+constexpr UINT kNextDialogControl = 0x0028; // WM_NEXTDLGCTL
 constexpr UINT kShowViewMessage = 1025;
 constexpr UINT kFinishRenderingMessage = 1031;
 constexpr UINT kForwardToFrameMessage = 1039;

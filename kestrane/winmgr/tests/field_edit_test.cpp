@@ -145,8 +145,10 @@ TEST_F(FieldEditTest, TabAndShiftTabFollowTheTabOrder) {
     // related order, the variable Rate.
     ASSERT_EQ(Order(), (std::vector<FieldID>{Field("Id"), Field("Name"), Field("City"), kOrderField, MakeFieldID(2, 2),
                                              MakeFieldID(2, 3), kRateField}));
-    // From no focus, Tab goes to the first stop; then along the order.
-    Key('\t');
+    // From no focus, Tab goes to the first stop; then along the order. A
+    // field's edit window hands its Tab to the frame, which passes it on.
+    SendMessageA(frame_, WM_CHAR, '\t', 0);
+    testkit::PumpUntilIdle();
     EXPECT_EQ(Focus(), Field("Id"));
     Key('\t');
     EXPECT_EQ(Focus(), Field("Name"));
