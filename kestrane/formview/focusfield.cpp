@@ -40,7 +40,8 @@ void Pane(int pane) {
         RecordViewServices().updateStatusPane(pane);
 }
 
-uintptr_t EditState(DocumentData *d) { return reinterpret_cast<uintptr_t>(&d->editState); }
+// The data of the edit messages: the document's current record.
+uintptr_t EditState(DocumentData *d) { return reinterpret_cast<uintptr_t>(d->editState.record); }
 
 // Whether any table part of the record has a change pending.
 bool HasPendingChange(AJoinRecord *record) {

@@ -16,11 +16,12 @@
 #include "kestrane/formview/viewwalk.h"
 #include "platform/base/types.h"
 
-// Object message 15's flags (the focus field's edit).
+// Object message 15's flags (the focus field's edit); its data is the
+// document's current record (AJoinRecord *).
 enum : uint32_t {
     kEditBegin = 0x11,
     kEditBeginFind = 0x211,
-    kEditNoSelect = 0x100, // added on request: the text is not selected
+    kEditNoSelect = 0x100, // added on request: the selection is left (a click places the caret)
     kEditEnd = 0x84,
     kEditEndDrop = 0x1084, // the typed text is thrown away
     kEditShowAgain = 0x80,

@@ -77,7 +77,7 @@ void ShowFocusEditAgain(DocumentData *d) {
     if (!o || !o->proc)
         return;
     SetAreaOriginFromRef(o->area);
-    SendObjectMessage(o, kMsgFieldEdit, kEditShowAfterPaint, reinterpret_cast<uintptr_t>(&d->editState));
+    SendObjectMessage(o, kMsgFieldEdit, kEditShowAfterPaint, reinterpret_cast<uintptr_t>(d->editState.record));
 }
 
 bool IsViewClass(HWND window) {

@@ -72,7 +72,8 @@ bool ClickIntoField(HWND window, RecordInstance *hit, int32_t x, int32_t y, WPAR
     const int32_t show = ReactsToClicks(o) ? 0 : 1;
     if (!CheckFieldEditable(hit->fieldId, static_cast<AJoinRecord *>(hit->record), show, &message))
         return false;
-    if (!ActivateFieldAtHit(hit, 0))
+    // The selection is left alone: the press handed on places the caret.
+    if (!ActivateFieldAtHit(hit, kEditNoSelect))
         return false;
     DocumentData *d = Doc();
     if (!d || d->focusObject != hit->objectIndex)
