@@ -8,6 +8,7 @@
 #include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/fieldboxedit.h"
+#include "kestrane/formview/focusfield.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/shell/appstate.h"
@@ -488,6 +489,19 @@ ObjectResult CreateFieldBoxForField(DesignObject *o, uint32_t characters, const 
     return 1;
 }
 
+// A mouse message handed on to the box's control (a click that gave the
+// box the focus places the caret under the pointer). 1 when it had one.
+ObjectResult PassMouseToControl(DesignObject *o, const EditMouseMessage *m) {
+    HWND control = FieldBoxEditWindow(o);
+    if (!m || !control)
+        return 0;
+    POINT p{int16_t(LOWORD(m->lParam)), int16_t(HIWORD(m->lParam))};
+    if (m->window)
+        MapWindowPoints(m->window, control, &p, 1);
+    SendMessageA(control, m->message, m->wParam, MAKELPARAM(p.x, p.y));
+    return 1;
+}
+
 ObjectResult FieldBoxObjectProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
     switch (message) {
     case ObjMsgCreate:
@@ -562,6 +576,8 @@ ObjectResult FieldBoxObjectProc(DesignObject *o, uint16_t message, uint32_t flag
             return 1;
         }
         return 0;
+    case kMsgEditMouse:
+        return PassMouseToControl(o, reinterpret_cast<const EditMouseMessage *>(data));
     case ObjMsgHideControl:
         if (flags & kFieldEditEnd)
             DestroyFieldEditControl(o);

@@ -5,6 +5,7 @@
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/pagemetrics.h"
 #include "kestrane/formview/record_view_hooks.h"
@@ -155,6 +156,9 @@ int EndFocusFieldEdit(int drop) {
             ViewServices().requestMenuBarRebuild();
         d = Doc();
         if (d) {
+            // The keys go back to the view once the control is gone.
+            if (HWND w = AppState().currentViewWindow; w && d->focusEditWindow && !IsWindow(d->focusEditWindow))
+                SetFocus(w);
             d->focusEditWindow = HWND();
             d->focusObject = 0;
         }
@@ -244,6 +248,13 @@ int ActivateFieldAtHit(RecordInstance *hit, uint32_t option) {
     if (SendObjectMessage(o, kMsgFieldEdit, flags, EditState(d)))
         if ((o = FocusTarget(index)) != nullptr && (d = Doc()) != nullptr)
             SendObjectMessage(o, kMsgFieldEdit, kEditShowAgain, EditState(d));
+    // The keyboard goes to the field's control.
+    if ((o = ObjectAt(index)) != nullptr && (d = Doc()) != nullptr &&
+        SendObjectMessage(o, ObjMsgGetKind, 0, 0) == kKindFieldBox)
+        if (HWND control = FieldBoxEditWindow(o)) {
+            d->focusEditWindow = control;
+            SetFocus(control);
+        }
     if (IsInTabOrder(index))
         NotifyTabStopFocus(index);
     return 1;

@@ -14,6 +14,7 @@
 #include "kestrane/winmgr/tests/record_fixture.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testkit/user_kit.h"
+#include "platform/user/controls/controls.h"
 
 using namespace winmgr_test;
 
@@ -46,8 +47,7 @@ class FieldEditTest : public RecordViewTest {
     }
     void Click(FieldID field) {
         const POINT p = PointOf(field);
-        SendMessageA(view_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
-        SendMessageA(view_, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+        testkit::Click(view_, p.x, p.y);
         testkit::PumpUntilIdle();
     }
     void Key(WPARAM key) {
@@ -60,13 +60,15 @@ class FieldEditTest : public RecordViewTest {
         DesignObject *o = d && d->focusObject ? ObjectAt(d->focusObject) : nullptr;
         return o ? FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0)) : 0;
     }
-    // Types text into the field with the focus: what its edit control
-    // stores in the record when its edit ends.
+    // Types text over the whole text of the focus field's edit window.
     void Type(const char *text) {
-        auto *r = static_cast<AJoinRecord *>(Doc()->editState.record);
-        ASSERT_TRUE(r);
-        FieldConversion conv{};
-        ASSERT_EQ(SetRecordFieldValue(r, Focus(), text, &conv, 0), 0);
+        HWND edit = Doc()->focusEditWindow;
+        ASSERT_TRUE(edit);
+        EXPECT_EQ(GetFocus(), edit);
+        SendMessageA(edit, EM_SETSEL, 0, -1);
+        for (const char *c = text; *c; ++c)
+            SendMessageA(edit, WM_CHAR, WPARAM(uint8_t(*c)), 1);
+        testkit::PumpUntilIdle();
     }
     std::string ShownField(const char *name) {
         auto *r = static_cast<AJoinRecord *>(Doc()->editState.record);
