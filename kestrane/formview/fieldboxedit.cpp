@@ -93,13 +93,6 @@ int32_t StoreControlText(DesignObject *o, HWND control, AJoinRecord *record) {
     std::string text(static_cast<const char *>(GlobalLock(block)));
     GlobalUnlock(block);
     GlobalFree(block);
-    // Nothing typed: the record is left as it is (storing would begin a
-    // change, and in an empty related row make a new related record).
-    char shown[kFieldTextRoom] = {};
-    if (HGLOBAL value = GetFieldObjectText(o, record, shown, 0))
-        ReleaseFieldValueHandle(value, FieldOf(o), record);
-    else if (text == shown)
-        return 0;
     // A typed number is checked as a number: the conversion into the record
     // would take the digits of any text.
     AJoin *join = Doc() ? Doc()->join : nullptr;
