@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "chart/draw/element_clip.h"
+#include "chart/draw/element_style_places.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/primitives.h"
 #include "chart/host/engine.h"
@@ -355,6 +356,8 @@ int32_t SelectLocked(bool remove, const ChtObjectRecord &record, bool *added) {
             chart->last_selection = drawn->bounds;
     }
     const ChtElementRecord *last = chElementAt(list->count);
+    if (last)
+        chResolveElementStyles(chart, nullptr, *last);
     if (output == kOutputRecord && last && !chElementShown(*last))
         RemoveAt(list, list->count);
     return CHT_OK;
@@ -776,15 +779,18 @@ bool chSelectObjectPart(uint8_t kind, int32_t offset) {
     return true;
 }
 
-int32_t chRedrawSelection(int32_t, int32_t) {
+int32_t chRedrawSelection(int32_t resolve, int32_t) {
     ChtInstance *chart = Chart();
     if (!chart)
         return CHT_OK;
     ChtChartScope scope(chart);
     if (chart->layout_state > 1)
         return CHT_OK;
-    for (uint32_t n = 1; n <= chElementCount(); ++n)
+    for (uint32_t n = 1; n <= chElementCount(); ++n) {
         chRedrawElement(n);
+        if (const ChtElementRecord *e = chElementAt(n); e && resolve)
+            chResolveElementStyles(chart, nullptr, *e);
+    }
     return CHT_OK;
 }
 

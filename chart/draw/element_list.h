@@ -125,8 +125,9 @@ bool chTextCellHasText(uint32_t cell);
 // The chart's selected object from the row kind + offset of the kinds'
 // selected-object table; false outside rows 17 to 92.
 bool chSelectObjectPart(uint8_t kind, int32_t offset);
-// Draws every selected element of the current chart again; nothing after a
-// failed layout. 0.
+// Draws every selected element of the current chart again (and, with
+// resolve, gathers their styles into the chart's current-style record);
+// nothing after a failed layout. 0.
 int32_t chRedrawSelection(int32_t resolve, int32_t style_flag);
 int32_t chRedrawElement(uint32_t n);
 void chDrawElementByKind(void);

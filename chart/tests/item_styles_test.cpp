@@ -3,6 +3,8 @@
 
 #include "chart/draw/default_styles.h"
 #include "chart/draw/element_styles.h"
+#include "chart/draw/element_list.h"
+#include "chart/draw/element_walk.h"
 #include "chart/draw/item_styles.h"
 #include "chart/layout/series_records.h"
 #include "chart/tests/drawing_fixture.h"
@@ -115,3 +117,46 @@ TEST(CurrentStyle, StylesAreKeptByGroup) {
 }
 
 } // namespace
+
+namespace {
+
+class SelectionStyles : public ItemStyles {};
+
+ChtObjectRecord Selected(uint8_t kind, int32_t object, int16_t item) {
+    ChtObjectRecord r = {};
+    r.kind = kind;
+    r.index = object;
+    r.item = item;
+    return r;
+}
+
+} // namespace
+
+TEST_F(SelectionStyles, SelectingGathersTheElementsStyles) {
+    ASSERT_EQ(chEnableSeries(chart, 1, false, nullptr), CHT_OK);
+    ChtSeriesRecord *s = chSeriesAt(chart, 1);
+    ASSERT_NE(s, nullptr);
+    // A whole bar series: its fill, then its edge, and its label text.
+    ASSERT_EQ(chSelectSeries(1, -1, 0), 0);
+    EXPECT_EQ(chart->current_style.fill, s->styles.fill);
+    EXPECT_EQ(chart->current_style.line, s->styles.border_edge);
+    EXPECT_EQ(chart->current_style.text, s->styles.label_text);
+    // A point with its own style shows the override, not the series's edge.
+    ASSERT_EQ(chSetItemStyle(chart, 2, 1, s->styles.fill, &chart->labels_b, CHT_ELEM_FILL_COLOUR, 50), 0);
+    uint16_t own = 0;
+    ASSERT_TRUE(chFindItemStyle(2, 1, &chart->labels_b, &own, nullptr));
+    chart->current_style = {};
+    ASSERT_EQ(chSelectElement(false, Selected(35, 1, 2)), 0);
+    EXPECT_EQ(chart->current_style.fill, own);
+    EXPECT_EQ(chart->current_style.line, 0);
+    // An axis's major gridlines: a line style, kept by the redraw too.
+    chart->current_style = {};
+    chart->axis_shown[1] = 1;
+    ASSERT_EQ(chSelectElement(false, Selected(48, 1, 0)), 0);
+    EXPECT_EQ(chart->current_style.line, chart->axes[1].styles.major_grid);
+    chart->current_style = {};
+    EXPECT_EQ(chRedrawSelection(0, 0), 0);
+    EXPECT_EQ(chart->current_style.line, 0);
+    EXPECT_EQ(chRedrawSelection(1, 0), 0);
+    EXPECT_EQ(chart->current_style.line, chart->axes[1].styles.major_grid);
+}

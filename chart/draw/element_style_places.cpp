@@ -1,0 +1,137 @@
+// Style places of element kinds (element_style_places.h).
+#include "chart/draw/element_style_places.h"
+
+#include "chart/draw/item_styles.h"
+#include "chart/layout/series_records.h"
+
+namespace {
+
+constexpr uint32_t kOverrideFirst = 1u << 6;   // items keep overrides in the first label array
+constexpr uint32_t kTextStyle = 1u << 7;       // the element has a text style too
+constexpr uint32_t kEdgeRecorded = 1u << 8;    // without an override the edge is recorded too
+constexpr uint32_t kOverrideSecond = 1u << 12; // in the second label array
+constexpr uint8_t kMarkers = 33;
+constexpr uint8_t kBars = 35;
+constexpr uint8_t kLegendEntry = 31;
+
+uint16_t *AxisPlace(ChtInstance *chart, uint8_t kind, int32_t axis) {
+    if (axis < 0 || axis >= CHT_AXIS_COUNT)
+        return nullptr;
+    ChtAxisRecord &a = chart->axes[axis];
+    ChtAxisStyles &s = a.styles;
+    if (kind <= 46)
+        return &s.minor_grid;
+    if (kind <= 49)
+        return &s.major_grid;
+    if (kind <= 52)
+        return &s.frame;
+    if (kind <= 55)
+        return &s.title_text;
+    if (kind <= 58)
+        return &s.line;
+    if (kind <= 61)
+        return &s.minor_tick;
+    if (kind <= 64)
+        return &s.major_tick;
+    if (kind <= 67)
+        return &s.label_text;
+    if (kind >= 71 && kind <= 73)
+        return &s.subtitle_text;
+    return nullptr;
+}
+
+uint16_t *SeriesPlace(ChtInstance *chart, uint8_t kind, int32_t series, bool edge) {
+    if (chart->kind == CHT_KIND_PIE)
+        return nullptr;
+    ChtSeriesRecord *s = chSeriesAt(chart, series);
+    if (!s)
+        return nullptr;
+    ChtSeriesStyles &st = s->styles;
+    switch (kind) {
+    case 32:
+        return &st.label_text;
+    case kMarkers:
+        return edge ? &st.marker_edge : &st.marker_fill;
+    case 34:
+        return &st.line_edge;
+    case kBars:
+        return edge ? &st.border_edge : &st.fill;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+uint16_t *chElementStylePlace(ChtInstance *chart, const ChtElementRecord &e, int32_t variant) {
+    if (!chart)
+        return nullptr;
+    ChtChartStyles &s = chart->styles;
+    const uint8_t k = e.kind;
+    const bool edge = variant == CHT_STYLE_VARIANT_EDGE;
+    if (k == 20)
+        return edge ? &s.plot_edge : &s.plot_fill;
+    if (k == 21)
+        return &s.title_frame;
+    if (k >= 22 && k <= 24)
+        return &s.title_text[k - 22];
+    if (k == 25)
+        return &s.note_frame;
+    if (k >= 26 && k <= 28)
+        return &s.note_text[k - 26];
+    if (k == 29)
+        return &s.legend_frame;
+    if (k == 30 || k == kLegendEntry)
+        return &s.legend_text;
+    if (k >= 32 && k <= kBars)
+        return SeriesPlace(chart, k, e.ref, edge);
+    if (k >= 44 && k <= 73)
+        return AxisPlace(chart, k, e.ref);
+    if (k == 91)
+        return &s.stack_totals_text;
+    return nullptr;
+}
+
+bool chGetElementStyle(ChtInstance *chart, const ChtElementRecord &e, uint16_t *style, int32_t variant) {
+    const uint16_t *place = chElementStylePlace(chart, e, variant);
+    if (!place)
+        return false;
+    *style = *place;
+    return true;
+}
+
+bool chSetElementStyle(ChtInstance *chart, const ChtElementRecord &e, uint16_t style, int32_t variant) {
+    uint16_t *place = chElementStylePlace(chart, e, variant);
+    if (!place)
+        return false;
+    *place = style;
+    return true;
+}
+
+int32_t chResolveElementStyles(ChtInstance *chart, ChtCurrentStyle *record, const ChtElementRecord &e) {
+    if (!chart || e.kind == kLegendEntry)
+        return 0;
+    const uint32_t attributes = chKindAttributes(e.kind);
+    uint16_t style = 0;
+    bool have = false, overridden = false;
+    if (e.item != CHT_ITEM_WHOLE && (attributes & (kOverrideFirst | kOverrideSecond))) {
+        ChtArray *labels = (attributes & kOverrideFirst) ? &chart->labels_a : &chart->labels_b;
+        overridden = have = chFindItemStyle(uint32_t(e.item), uint32_t(e.ref), labels, &style, nullptr);
+    }
+    if (!have)
+        have = chGetElementStyle(chart, e, &style, 0);
+    // The markers of a line series show the line's style, not their own.
+    const ChtSeriesRecord *series = chSeriesAt(chart, e.ref);
+    const bool line_markers = e.kind == kMarkers && series && chSeriesPlotKind(chart, series) == CHT_PLOT_LINE;
+    if (have && !line_markers)
+        chRecordStyle(chart, record, style);
+    const bool text = (attributes & kTextStyle) && series && e.kind >= 32 && e.kind <= kBars;
+    if (text)
+        chRecordStyle(chart, record, series->styles.label_text);
+    if (!overridden && (attributes & kEdgeRecorded)) {
+        uint16_t edge = 0;
+        if (chGetElementStyle(chart, e, &edge, e.kind == kMarkers ? 0 : CHT_STYLE_VARIANT_EDGE))
+            chRecordStyle(chart, record, edge);
+    }
+    return 0;
+}
