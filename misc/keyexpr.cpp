@@ -738,6 +738,43 @@ KSTREXPR_API int32_t GetSortField(const KeyExpression *expr, uint32_t *fieldId, 
     return 0;
 }
 
+KSTREXPR_API int32_t exprFieldPartsS(const KeyExpression *expr, ExprFieldPart *parts, uint32_t room, uint32_t *count) {
+    if (!expr || !count)
+        return EXPR_ERR_NOTOFFERED;
+    *count = 0;
+    const uint8_t *p = B(expr);
+    const uint32_t n = CountOf(p);
+    if (n > room || (n > 0 && !parts))
+        return EXPR_ERR_NOTOFFERED;
+    for (uint32_t i = 0; i < n; ++i) {
+        const Part part = PartAt(p, i);
+        const int32_t type = static_cast<int32_t>(part.type);
+        uint32_t id = 0;
+        int32_t codeType = -1, codeSize = 0;
+        if (part.length < 9 || GetExprField(p + part.offset, &id) != 0 ||
+            exprType(p + part.offset, &codeType, &codeSize) != 0 || codeType != type)
+            return EXPR_ERR_NOTOFFERED;
+        const bool text = type == EXPR_TEXT && part.size > 1;
+        const bool fixed = (type == EXPR_NUMBER || type == EXPR_DATE || type == EXPR_TIME || type == EXPR_BOOL) &&
+                           part.size == exprFixedSize(type);
+        if (!text && !fixed)
+            return EXPR_ERR_NOTOFFERED;
+        parts[i] = {id, type, part.size};
+    }
+    *count = n;
+    return 0;
+}
+
+KSTREXPR_API void exprStoreFieldPartS(const ExprFieldPart *part, const uint8_t *value, uint8_t *at) {
+    const size_t length =
+        !value || part->type != EXPR_TEXT ? 0 : strnlen(reinterpret_cast<const char *>(value), part->size - 1);
+    std::memset(at, 0, part->size + 1);
+    if (!value || (part->type == EXPR_TEXT && length == 0))
+        at[0] = KEY_BLANK_FLAG;
+    else
+        std::memcpy(at + 1, value, part->type == EXPR_TEXT ? length : part->size);
+}
+
 KSTREXPR_API int32_t jpncmp(void) { return 0; }
 
 // ---------------------------------------------------------------------------

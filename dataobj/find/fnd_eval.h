@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "kstrexpr/key.h"
 #include "zvsqry01/find.h"
 
 struct AFieldEntry;
@@ -82,10 +83,10 @@ int32_t EvalRecordKey(const KeyExpression *key, const ATableDescriptor &table, c
 int32_t EvalCompositeKey(const KeyExpression *key, FindCompositeRecord *composite, uint8_t *find, uint16_t mainTable,
                          AJoin *join, std::vector<uint8_t> *out);
 
-// A sort key whose every part is a field of one real table, of the part's
-// own type and not a memo: its key is made from the fields' values directly,
-// byte for byte the key EvalCompositeKey makes, without running the parts'
-// code (the sort of a whole table evaluates it once per record).
+// A sort key whose every part reads a field of one real table as it stands
+// (exprFieldPartsS): its key is made from the fields' values directly, byte
+// for byte the key EvalCompositeKey makes, without running the parts' code
+// (the sort of a whole table evaluates it once per record).
 class FieldKeyReader {
   public:
     // Null when a part is anything else (the caller evaluates the key).
@@ -94,15 +95,11 @@ class FieldKeyReader {
     int32_t Read(FindCompositeRecord *composite, std::vector<uint8_t> *out);
 
   private:
-    struct Part {
-        const AFieldEntry *field;
-        int32_t type;
-        uint32_t size; // value bytes after the flag byte
-    };
     const ATableDescriptor *table_ = nullptr;
     uint16_t position_ = 0;
     uint32_t keySize_ = 0;
-    std::vector<Part> parts_;
+    std::vector<ExprFieldPart> parts_;
+    std::vector<const AFieldEntry *> fields_; // each part's field
     std::vector<uint8_t> scratch_;
 };
 

@@ -49,7 +49,11 @@ int32_t RecordFieldValue(const ATableDescriptor &t, const AFieldEntry &f, const 
     // A direct record is the driver's own: only the driver can read it.
     uint32_t room = f.valueSize > 8 ? f.valueSize : 8;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        scratch->assign(room + 1, 0);
+        // The driver writes the whole value; only the guard byte past the
+        // room is cleared (a text that fills the room still ends).
+        if (scratch->size() < room + 1)
+            scratch->resize(room + 1);
+        (*scratch)[room] = 0;
         int32_t isBlank = 1;
         uint32_t length = 0;
         const int32_t rc = XDirectConvFld(t.handle, reinterpret_cast<DrvArg>(rec), f.driverFieldNumber,
@@ -841,50 +845,35 @@ std::unique_ptr<FieldKeyReader> FieldKeyReader::For(const KeyExpression *key, ui
         return nullptr;
     reader->table_ = t;
     reader->position_ = table;
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint8_t *code = nullptr;
-        int32_t length = 0, type = 0, size = 0, direction = 0, codeType = -1, codeSize = 0;
-        uint32_t id = 0;
-        if (exprPartS(key, i, &code, &length, &type, &size, &direction) != 0 ||
-            GetSortField(key, &id, nullptr, static_cast<int32_t>(i)) != 0 || (id >> 16) != table ||
-            exprType(code, &codeType, &codeSize) != 0)
-            return nullptr;
-        const AFieldEntry *f = JoinGetField(join, id);
-        // The value goes into the part as it is: the part, its code and the
-        // field agree on the type, and a fixed-size value fills the part.
-        const bool text = type == EXPR_TEXT && size > 1; // room for a character
-        const bool fixed = (type == EXPR_NUMBER || type == EXPR_DATE || type == EXPR_TIME || type == EXPR_BOOL) &&
-                           static_cast<size_t>(size) == exprFixedSize(type);
-        if (!f || codeType != type || static_cast<int32_t>(f->desc.type & 0xFFFF) != type || !(text || fixed))
-            return nullptr;
-        reader->parts_.push_back({f, type, static_cast<uint32_t>(size)});
-        reader->keySize_ += static_cast<uint32_t>(size) + 1;
-    }
-    if (static_cast<int32_t>(reader->keySize_) != exprSizeS(key))
+    reader->parts_.resize(count);
+    reader->fields_.resize(count);
+    uint32_t got = 0;
+    if (exprFieldPartsS(key, reader->parts_.data(), count, &got) != 0 || got != count)
         return nullptr;
+    for (uint32_t i = 0; i < count; ++i) {
+        const ExprFieldPart &p = reader->parts_[i];
+        const AFieldEntry *f = (p.fieldId >> 16) == table ? JoinGetField(join, p.fieldId) : nullptr;
+        if (!f || static_cast<int32_t>(f->desc.type & 0xFFFF) != p.type)
+            return nullptr;
+        reader->fields_[i] = f;
+        reader->keySize_ += p.size + 1;
+    }
     return reader;
 }
 
 int32_t FieldKeyReader::Read(FindCompositeRecord *composite, std::vector<uint8_t> *out) {
-    out->assign(keySize_, 0);
+    out->resize(keySize_);
     const FindCompositeRecord::Entry *e = EntryOf(composite, position_);
     const uint8_t *rec = e ? e->current : nullptr;
     uint8_t *v = out->data();
-    for (const Part &p : parts_) {
+    for (size_t i = 0; i < parts_.size(); ++i) {
         const uint8_t *value = nullptr;
         bool blank = true;
         if (rec)
-            if (const int32_t rc = RecordFieldValue(*table_, *p.field, rec, e->direct, &scratch_, &value, &blank))
+            if (const int32_t rc = RecordFieldValue(*table_, *fields_[i], rec, e->direct, &scratch_, &value, &blank))
                 return rc;
-        // As the evaluation stores a value: an empty text is blank, a
-        // longer one is cut to the part's size.
-        const size_t length =
-            blank || p.type != EXPR_TEXT ? 0 : strnlen(reinterpret_cast<const char *>(value), p.size - 1);
-        if (blank || (p.type == EXPR_TEXT && length == 0))
-            v[0] = KEY_BLANK_FLAG;
-        else
-            std::memcpy(v + 1, value, p.type == EXPR_TEXT ? length : p.size);
-        v += p.size + 1;
+        exprStoreFieldPartS(&parts_[i], blank ? nullptr : value, v);
+        v += parts_[i].size + 1;
     }
     return 0;
 }

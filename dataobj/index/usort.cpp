@@ -366,6 +366,48 @@ int32_t ComparePrefixed(const SortState *s, const KeyPrefix &rule, uint64_t pa, 
     return CompareKeys(s, a, b);
 }
 
+// Sorts (prefix, entry number) pairs as std::sort orders them, by the
+// prefix's bytes from the highest down, in place (no second array: the run
+// buffer and its pairs are most of a sort's memory): each byte deals the
+// pairs into their buckets by cycles of swaps, then every bucket goes on
+// with the next byte. A byte all the pairs share costs one count; small
+// buckets, and pairs whose prefixes are all equal, go to std::sort.
+using PrefixPair = std::pair<uint64_t, uint32_t>;
+void SortPrefixPairs(PrefixPair *a, size_t n, int shift) {
+    constexpr size_t kSmall = 48;
+    size_t count[256];
+    for (;; shift -= 8) {
+        if (n <= kSmall || shift < 0) {
+            std::sort(a, a + n);
+            return;
+        }
+        std::fill(count, count + 256, 0);
+        for (size_t i = 0; i < n; ++i)
+            ++count[(a[i].first >> shift) & 0xFF];
+        if (count[(a[0].first >> shift) & 0xFF] != n)
+            break; // else every pair has this byte: on to the next
+    }
+    size_t next[256], end[256];
+    for (size_t b = 0, at = 0; b < 256; ++b) {
+        next[b] = at;
+        at += count[b];
+        end[b] = at;
+    }
+    for (size_t b = 0; b < 256; ++b)
+        while (next[b] < end[b]) {
+            PrefixPair x = a[next[b]];
+            size_t d = (x.first >> shift) & 0xFF;
+            while (d != b) {
+                std::swap(x, a[next[d]++]);
+                d = (x.first >> shift) & 0xFF;
+            }
+            a[next[b]++] = x;
+        }
+    for (size_t b = 0, at = 0; b < 256; at += count[b], ++b)
+        if (count[b] > 1)
+            SortPrefixPairs(a + at, count[b], shift - 8);
+}
+
 // The run buffer's entries in key order, equal keys in the order they were
 // added: with a prefix rule as (prefix, entry number) pairs in keyed (order
 // stays empty), else as entry numbers in order.
@@ -381,7 +423,7 @@ void OrderRun(const SortState *s, std::vector<std::pair<uint64_t, uint32_t>> &ke
         keyed.resize(n);
         for (uint32_t i = 0; i < n; ++i)
             keyed[i] = {PrefixOf(rule, in + EntryOffset(in, i)), i};
-        std::sort(keyed.begin(), keyed.end());
+        SortPrefixPairs(keyed.data(), keyed.size(), 56);
         if (rule.complete && !rule.lastTextCut)
             return; // equal prefixes are equal keys
         for (size_t i = 0; i < n;) {

@@ -162,6 +162,11 @@ TEST_F(Sorting, KeyExpressionsSortAsTheirComparisonOrders) {
         p.name = kStems[rng() % 10];
         if (!p.name.empty() && rng() % 2)
             p.name += static_cast<char>('a' + rng() % 3);
+        // Many distinct names too, so that the prefixes spread over many
+        // buckets at every byte.
+        if (rng() % 3 == 0)
+            for (uint32_t length = 1 + rng() % 12; p.name.size() < length;)
+                p.name += static_cast<char>(rng() % 2 ? 'A' + rng() % 26 : 'a' + rng() % 26);
         p.born = rng() % 7 == 0 ? 0 : 700000 + rng() % 20;
         // Amounts with ties, signed zeros, neighbours closer than the
         // comparison's tolerance (equal to it), and blanks.

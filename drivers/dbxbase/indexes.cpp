@@ -312,6 +312,45 @@ bool KeyFields(const TableState &s, const OpenIndex &ix, std::vector<uint8_t> *w
     return set.known;
 }
 
+// A key whose every part reads a field of the table as it stands
+// (exprFieldPartsS) is made from the stored fields alone: each key field
+// converted on its own, no record decoded, no key code run. Empty when a
+// part runs code or names no field of its type.
+struct StoredKeyPart {
+    ExprFieldPart part;
+    const DbfField *field;
+};
+
+std::vector<StoredKeyPart> StoredKeyParts(const TableState &s, const OpenIndex &ix, size_t *valueRoom) {
+    std::vector<ExprFieldPart> parts(exprPartCountS(ix.expr));
+    uint32_t count = 0;
+    if (parts.empty() || exprFieldPartsS(ix.expr, parts.data(), static_cast<uint32_t>(parts.size()), &count) != 0)
+        return {};
+    std::vector<StoredKeyPart> out;
+    *valueRoom = 8;
+    for (const ExprFieldPart &p : parts) {
+        const uint32_t field = p.fieldId & 0xFFFFu;
+        if (field >= s.fields.size() || static_cast<int32_t>(s.fields[field].type) != p.type)
+            return {};
+        const auto at = static_cast<size_t>(s.fields[field].fieldIndex);
+        if (at >= s.header.fields.size())
+            return {};
+        out.push_back({p, &s.header.fields[at]});
+        *valueRoom = std::max<size_t>(*valueRoom, s.header.fields[at].length + 1u);
+    }
+    return out;
+}
+
+// The key of a stored record through its parts' fields.
+void StoredKey(const TableState &s, const std::vector<StoredKeyPart> &parts, const uint8_t *rec, uint8_t *value,
+               uint8_t *key) {
+    for (const StoredKeyPart &p : parts) {
+        const uint32_t size = DecodeField(*p.field, s.cp, rec, value);
+        exprStoreFieldPartS(&p.part, size != 0 ? value : nullptr, key);
+        key += p.part.size + 1;
+    }
+}
+
 int32_t BulkLoad(TableState &s, IndexFile &f, OpenIndex &ix) {
     const int32_t keySize = ix.cursor.keySize;
     SortState *sort = nullptr;
@@ -322,10 +361,18 @@ int32_t BulkLoad(TableState &s, IndexFile &f, OpenIndex &ix) {
         return r;
     const uint32_t recLen = s.header.recordLength;
     const uint32_t perChunk = static_cast<uint32_t>(std::max<size_t>(1, kChunkBytes / recLen));
-    std::vector<uint8_t> chunk, decoded(RecordBufferSize(s.fields)), key(kMaxKeySize), wanted;
-    // Only the fields the key reads are decoded (numbers and dates cost a
-    // parse each).
-    const uint8_t *only = KeyFields(s, ix, &wanted) ? wanted.data() : nullptr;
+    std::vector<uint8_t> chunk, decoded, key(kMaxKeySize), wanted;
+    size_t valueRoom = 0;
+    const std::vector<StoredKeyPart> stored = StoredKeyParts(s, ix, &valueRoom);
+    // Otherwise the key's code runs over the record decoded, only the
+    // fields it reads (numbers and dates cost a parse each).
+    const uint8_t *only = nullptr;
+    if (stored.empty()) {
+        decoded.resize(RecordBufferSize(s.fields));
+        only = KeyFields(s, ix, &wanted) ? wanted.data() : nullptr;
+    } else {
+        decoded.resize(valueRoom);
+    }
     uint8_t rid[kRecordIdSize];
     for (uint32_t number = 1; r == kDbOk && number <= s.header.recordCount;) {
         const uint32_t n = std::min(perChunk, s.header.recordCount - number + 1);
@@ -336,11 +383,15 @@ int32_t BulkLoad(TableState &s, IndexFile &f, OpenIndex &ix) {
             const uint8_t *rec = chunk.data() + static_cast<size_t>(k) * recLen;
             if (rec[0] == kDeletedFlag)
                 continue;
-            DecodeRecord(s.header, s.cp, s.fields, rec, number + k, decoded.data(), only);
-            if ((r = EvalKey(s, ix, decoded.data(), key.data())) == kDbOk) {
-                kst::StoreLE32(rid, number + k);
-                r = usortAdd(sort, key.data(), rid);
+            if (!stored.empty()) {
+                StoredKey(s, stored, rec, decoded.data(), key.data());
+            } else {
+                DecodeRecord(s.header, s.cp, s.fields, rec, number + k, decoded.data(), only);
+                if ((r = EvalKey(s, ix, decoded.data(), key.data())) != kDbOk)
+                    break;
             }
+            kst::StoreLE32(rid, number + k);
+            r = usortAdd(sort, key.data(), rid);
         }
         number += n;
     }

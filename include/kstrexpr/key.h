@@ -59,6 +59,26 @@ KSTREXPR_API int32_t exprUsesFldS(const KeyExpression *expr, uint32_t fieldId);
 KSTREXPR_API int32_t exprExtractS(const KeyExpression *expr, uint16_t table, KeyExpression **out, uint8_t **map,
                                   void *join);
 KSTREXPR_API int32_t GetSortField(const KeyExpression *expr, uint32_t *fieldId, int32_t *direction, int32_t index);
+// Keys made from field values without running the parts' code. A part
+// reads its field as it stands when its code is a lone field reference (a
+// case mark aside) of the part's own type and the value fills the part
+// unconverted: a text part with room for a character, or a number, date,
+// time or true/false part of that type's size. exprEvalS stores such a
+// field's value unchanged, so whoever holds the values makes the same key
+// bytes through exprStoreFieldPartS.
+struct ExprFieldPart {
+    uint32_t fieldId; // as the code names it
+    int32_t type;     // the part's value type (the field's must match it)
+    uint32_t size;    // value bytes after the flag byte
+};
+// Every part's field when each part reads its field as it stands: 0 with
+// *count parts in parts (room for `room`), else EXPR_ERR_NOTOFFERED (some
+// part runs code, or more parts than room).
+KSTREXPR_API int32_t exprFieldPartsS(const KeyExpression *expr, ExprFieldPart *parts, uint32_t room, uint32_t *count);
+// Stores a field's value (its record-buffer form; null when blank) as the
+// part's flag byte and size value bytes at `at`, byte for byte what
+// exprEvalS stores: an empty text is blank, a longer one is cut to the part.
+KSTREXPR_API void exprStoreFieldPartS(const ExprFieldPart *part, const uint8_t *value, uint8_t *at);
 // The older layout as a new dallocGFixed block; null without parts, without
 // memory, or when a field does not fit its 16 bits.
 KSTREXPR_API void *SortExprToSortExpr3(const KeyExpression *expr);

@@ -420,3 +420,115 @@ TEST(KeyExpressions, LayoutsDifferByCountTypeOrSize) {
 }
 
 } // namespace
+
+namespace {
+
+// A key of the given parts: (source, part type, part size, ascending).
+struct PartSpec {
+    const char *source;
+    int32_t type;
+    int32_t size;
+    bool ascending;
+};
+KeyExpression *KeyOfParts(const std::vector<PartSpec> &parts) {
+    KeyExpression *k = nullptr;
+    EXPECT_EQ(exprCreateS(&k), 0);
+    for (const PartSpec &p : parts) {
+        std::vector<uint8_t> code = Compile(p.source);
+        EXPECT_EQ(exprAddS(code.data(), static_cast<int32_t>(code.size()), p.type, p.size, p.ascending ? 1 : 0, &k), 0)
+            << p.source;
+    }
+    return k;
+}
+
+// The value a record holds for a field in its record-buffer form (null when
+// blank), as a caller of exprStoreFieldPartS hands it over.
+const uint8_t *ValueOf(const Record &r, uint32_t id, std::vector<uint8_t> *room) {
+    room->assign(32, 0);
+    if (auto n = r.numbers.find(id); n != r.numbers.end())
+        std::memcpy(room->data(), &n->second, 8);
+    else if (auto t = r.texts.find(id); t != r.texts.end())
+        return reinterpret_cast<const uint8_t *>(t->second.c_str());
+    else if (auto d = r.integers.find(id); d != r.integers.end())
+        std::memcpy(room->data(), &d->second, 4);
+    else if (auto b = r.bools.find(id); b != r.bools.end())
+        std::memcpy(room->data(), &b->second, 2);
+    else
+        return nullptr;
+    return room->data();
+}
+
+// Keys of plain fields made from the values are the evaluation's keys byte
+// for byte, for every value type, blanks, empty and cut texts, case-marked
+// parts and both directions; parts that run code, convert or keep long
+// texts are refused.
+TEST(KeyExpressions, FieldPartsStoreWhatTheEvaluationStores) {
+    ASSERT_TRUE(Start());
+    const std::vector<std::vector<PartSpec>> plain = {
+        {{"Note", EXPR_TEXT, 21, true}},
+        {{"Note", EXPR_TEXT, 6, false}}, // cut to five characters
+        {{"Note", EXPR_TEXT, 2, true}},
+        {{"Code", EXPR_TEXT, 9, true}, {"Price", EXPR_NUMBER, 8, false}}, // Code compares with case
+        {{"Due", EXPR_DATE, 4, false}, {"At", EXPR_TIME, 4, true}, {"Paid", EXPR_BOOL, 2, true}},
+        {{"Price", EXPR_NUMBER, 8, true}, {"Note", EXPR_TEXT, 21, true}, {"Due", EXPR_DATE, 4, true}},
+    };
+    std::vector<Record> records(1); // all blank
+    const char *notes[] = {"", "a", "abcde", "abcdef", "ABCDEFGHIJKLMNOPQRST", "\xE9t\xE9", " lead"};
+    const double prices[] = {0.0, -0.0, 2.5, -1e300, 1e-12, 123456789.25};
+    const uint32_t dates[] = {1, 730179, 3652059, EXPR_BLANK_DATE};
+    for (size_t i = 0; i < 7 * 6; ++i) {
+        Record r;
+        r.texts[102] = notes[i % 7];
+        r.texts[103] = std::string(notes[(i + 3) % 7]).substr(0, 8);
+        r.numbers[101] = prices[i % 6];
+        r.integers[104] = dates[i % 4];
+        r.integers[105] = static_cast<uint32_t>(i * 99991 % EXPR_DAY_TICKS);
+        r.bools[106] = static_cast<uint16_t>(i % 3);
+        if (i % 5 == 0)
+            r.numbers.erase(101);
+        if (i % 4 == 1)
+            r.integers.erase(104);
+        records.push_back(r);
+    }
+    for (size_t k = 0; k < plain.size(); ++k) {
+        SCOPED_TRACE(k);
+        KeyExpression *key = KeyOfParts(plain[k]);
+        ASSERT_TRUE(key);
+        std::vector<ExprFieldPart> parts(plain[k].size() + 1);
+        uint32_t count = 0;
+        ASSERT_EQ(exprFieldPartsS(key, parts.data(), static_cast<uint32_t>(parts.size()), &count), 0);
+        ASSERT_EQ(count, plain[k].size());
+        EXPECT_EQ(exprFieldPartsS(key, parts.data(), count - 1, &count), EXPR_ERR_NOTOFFERED);
+        ASSERT_EQ(exprFieldPartsS(key, parts.data(), static_cast<uint32_t>(parts.size()), &count), 0);
+        for (size_t i = 0; i < count; ++i) {
+            EXPECT_EQ(parts[i].type, plain[k][i].type);
+            EXPECT_EQ(parts[i].size, static_cast<uint32_t>(plain[k][i].size));
+        }
+        for (size_t i = 0; i < records.size(); ++i) {
+            std::vector<uint8_t> made(static_cast<size_t>(exprSizeS(key)), 0xEE), room;
+            uint8_t *at = made.data();
+            for (uint32_t p = 0; p < count; ++p) {
+                exprStoreFieldPartS(&parts[p], ValueOf(records[i], parts[p].fieldId, &room), at);
+                at += parts[p].size + 1;
+            }
+            EXPECT_EQ(made, KeyOf(key, records[i])) << "record " << i;
+        }
+        exprDelS(key);
+    }
+    const std::vector<std::vector<PartSpec>> computed = {
+        {{"Price + 1", EXPR_NUMBER, 8, true}}, {{"Note", EXPR_TEXT, 21, true}, {"Left(Note, 3)", EXPR_TEXT, 4, true}},
+        {{"Price", EXPR_TEXT, 12, true}},                                      // converted to text
+        {{"Due", EXPR_NUMBER, 8, true}},       {{"Note", EXPR_TEXT, 1, true}}, // no room for a character
+    };
+    for (size_t k = 0; k < computed.size(); ++k) {
+        KeyExpression *key = KeyOfParts(computed[k]);
+        ASSERT_TRUE(key);
+        ExprFieldPart parts[4];
+        uint32_t count = 9;
+        EXPECT_EQ(exprFieldPartsS(key, parts, 4, &count), EXPR_ERR_NOTOFFERED) << k;
+        EXPECT_EQ(count, 0u);
+        exprDelS(key);
+    }
+}
+
+} // namespace

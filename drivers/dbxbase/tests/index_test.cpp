@@ -16,6 +16,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "dataobj/tests/library_fixture.h"
@@ -46,6 +47,22 @@ int32_t FieldNames(const char *, const char *field, uint32_t *fieldId, int32_t *
         *fieldId = 1, *type = EXPR_NUMBER, *size = 8, *caseFlag = 0;
         return 0;
     }
+    // The table of every stored type (T C(10), N N(10,2), D date, L true or
+    // false); TCASE is T compared with case.
+    static const struct {
+        const char *name;
+        uint32_t id;
+        int32_t type, size, caseFlag;
+    } kAllTypes[] = {{"T", 0, EXPR_TEXT, 10, 0},
+                     {"TCASE", 0, EXPR_TEXT, 10, 1},
+                     {"N", 1, EXPR_NUMBER, 8, 0},
+                     {"D", 2, EXPR_DATE, 4, 0},
+                     {"L", 3, EXPR_BOOL, 2, 0}};
+    for (const auto &f : kAllTypes)
+        if (strcasecmp(field, f.name) == 0) {
+            *fieldId = f.id, *type = f.type, *size = f.size, *caseFlag = f.caseFlag;
+            return 0;
+        }
     return -1;
 }
 
@@ -495,6 +512,118 @@ TEST_F(DbxIndex, BulkBuildEqualsKeyByKeyInserts) {
     compare("reopened");
     ASSERT_EQ(XCloseTable(bulk), 0);
     ASSERT_EQ(XCloseTable(step), 0);
+}
+
+// Keys of indexes over plain fields are made in a bulk build from the stored
+// fields without running the key's code: for every stored type, blanks,
+// empty, cut and accented texts, texts compared with and without case and
+// both directions, the bulk index holds byte for byte the entries that
+// inserting through the key's code gives.
+TEST_F(DbxIndex, BulkKeysFromStoredFieldsEqualTheKeyCode) {
+    FieldDescriptor f[4] = {};
+    const struct {
+        const char *name;
+        uint32_t type;
+        int32_t width, decimals;
+    } columns[] = {
+        {"T", kFieldText, 10, -1}, {"N", kFieldNumber, 10, 2}, {"D", kFieldDate, 8, -1}, {"L", kFieldBool, 1, -1}};
+    for (int i = 0; i < 4; ++i) {
+        f[i].type = columns[i].type, f[i].width = columns[i].width, f[i].decimals = columns[i].decimals;
+        std::strcpy(f[i].name, columns[i].name);
+    }
+    auto create = [&](const char *name) {
+        OpenOptions o{};
+        TableHandle *t = nullptr;
+        EXPECT_EQ(XCreateTable(driver_, nullptr, Path(name).c_str(), 4, f, &t, &o), 0);
+        return t;
+    };
+    auto key = [](std::vector<std::tuple<const char *, int32_t, bool>> parts) {
+        KeyExpression *k = nullptr;
+        EXPECT_EQ(exprCreateS(&k), 0);
+        for (auto [name, size, ascending] : parts) {
+            std::vector<uint8_t> code = Compile(name);
+            int32_t type = 0, codeSize = 0;
+            EXPECT_EQ(exprType(code.data(), &type, &codeSize), 0);
+            EXPECT_EQ(exprAddS(code.data(), static_cast<int32_t>(code.size()), type, size, ascending ? 1 : 0, &k), 0);
+        }
+        return k;
+    };
+    // Keys whose equal keys are equal bytes (every text compared by case)
+    // are compared byte for byte; the index keeps one key's bytes for a run
+    // of equal keys, so the others are compared by the key comparison.
+    struct Case {
+        KeyExpression *key;
+        bool bytes;
+    };
+    std::vector<Case> keys = {
+        {key({{"T", 11, true}}), false},
+        {key({{"T", 11, false}}), false},
+        {key({{"TCASE", 11, true}}), true},
+        {key({{"T", 4, true}, {"N", 8, false}}), false}, // the text cut to three characters
+        {key({{"TCASE", 4, false}}), true},
+        {key({{"N", 8, true}}), true},
+        {key({{"D", 4, false}, {"N", 8, false}}), true},
+        {key({{"L", 2, true}, {"TCASE", 11, false}, {"D", 4, true}}), true},
+    };
+    TableHandle *step = create("steps.dbf");
+    ASSERT_NE(step, nullptr);
+    std::vector<uint32_t> stepIndexes;
+    for (const Case &c : keys)
+        stepIndexes.push_back(IndexOf(step, c.key));
+    TableHandle *bulk = create("bulks.dbf");
+    ASSERT_NE(bulk, nullptr);
+
+    const char *texts[] = {"", "abc", "ABC", "aBc", "abcdefghij", "\xE9t\xE9", "Zed", "zed", " lead", "b"};
+    const double numbers[] = {0, -0.5, 12345.67, -99999.99, 0.01, 7};
+    std::mt19937 rng(7);
+    constexpr uint32_t kRows = 1500;
+    for (uint32_t i = 0; i < kRows; ++i) {
+        std::vector<uint8_t> buf(step->recordSize);
+        DataBuffInit(4, step->recordIdSize, buf.data());
+        const uint32_t pick = static_cast<uint32_t>(rng());
+        if (pick % 11 != 0) // else blank
+            DataBuffSetValue(&step->fields[0], buf.data(), static_cast<uint32_t>(buf.size()), texts[pick % 10]);
+        if (pick % 7 != 0) {
+            const double v = numbers[(pick >> 4) % 6];
+            DataBuffSetValue(&step->fields[1], buf.data(), static_cast<uint32_t>(buf.size()), &v);
+        }
+        if (pick % 5 != 0) {
+            const uint32_t day = 730000 + (pick >> 8) % 40;
+            DataBuffSetValue(&step->fields[2], buf.data(), static_cast<uint32_t>(buf.size()), &day);
+        }
+        if (pick % 3 != 0) {
+            const uint16_t b = static_cast<uint16_t>((pick >> 12) & 1);
+            DataBuffSetValue(&step->fields[3], buf.data(), static_cast<uint32_t>(buf.size()), &b);
+        }
+        std::vector<uint8_t> copy = buf;
+        ASSERT_EQ(XInsertRecord(step, buf.data(), 0), 0);
+        ASSERT_EQ(XInsertRecord(bulk, copy.data(), 0), 0);
+    }
+    uint32_t live = kRows;
+    for (uint32_t rid = 5; rid <= kRows; rid += 13, --live) {
+        uint8_t id[4];
+        kst::StoreLE32(id, rid);
+        ASSERT_EQ(XDeleteRecord(step, 1, id), 0);
+        ASSERT_EQ(XDeleteRecord(bulk, 1, id), 0);
+    }
+    for (size_t i = 0; i < keys.size(); ++i) {
+        SCOPED_TRACE(i);
+        const KeyExpression *k = keys[i].key;
+        const size_t size = static_cast<size_t>(exprSizeS(k));
+        const auto want = Entries(step, stepIndexes[i], kSearchIndexAscending, {}, size, 64);
+        const auto got = Entries(bulk, IndexOf(bulk, keys[i].key), kSearchIndexAscending, {}, size, 64);
+        EXPECT_EQ(want.size(), live);
+        EXPECT_TRUE(Same(Rids(got), Rids(want)));
+        size_t unequal = 0;
+        for (size_t e = 0; e < std::min(want.size(), got.size()); ++e)
+            unequal += keys[i].bytes ? want[e].second != got[e].second
+                                     : exprCmpValS(want[e].second.data(), got[e].second.data(), k) != 0;
+        EXPECT_EQ(unequal, 0u);
+    }
+    ASSERT_EQ(XCloseTable(bulk), 0);
+    ASSERT_EQ(XCloseTable(step), 0);
+    for (const Case &c : keys)
+        exprDelS(c.key);
 }
 
 TEST_F(DbxIndex, SearchModesReturnTheRightEntries) {
