@@ -87,9 +87,38 @@ bool PlacesFieldBox(uint16_t command) {
     }
 }
 
+// Procedures of later subsystems that replace placeholders.
+struct KindOverride {
+    uint16_t kind;
+    ObjectProc proc;
+};
+KindOverride g_overrides[4] = {};
+
+ObjectProc OverrideOf(uint16_t kind) {
+    for (const KindOverride &o : g_overrides)
+        if (o.proc && o.kind == kind)
+            return o.proc;
+    return nullptr;
+}
+
 } // namespace
 
+void SetObjectKindProcOverride(uint16_t kind, ObjectProc proc) {
+    for (KindOverride &o : g_overrides)
+        if (o.proc && o.kind == kind) {
+            o.proc = proc;
+            return;
+        }
+    for (KindOverride &o : g_overrides)
+        if (!o.proc) {
+            o = KindOverride{kind, proc};
+            return;
+        }
+}
+
 ObjectProc ObjectKindProc(uint16_t kind) {
+    if (ObjectProc own = OverrideOf(kind))
+        return own;
     for (const KindRow &row : kKinds)
         if (row.kind == kind)
             return row.proc;
@@ -103,7 +132,7 @@ DesignObject *SetObjectKindProc(uint16_t kind, DesignObject *templ) {
     templ->proc = DefaultObjectProc;
     for (const KindRow &row : kKinds)
         if (row.kind == kind) {
-            templ->proc = row.proc;
+            templ->proc = OverrideOf(kind) ? OverrideOf(kind) : row.proc;
             if (row.flagWord >= 0)
                 templ->flags = uint16_t(row.flagWord);
         }

@@ -72,6 +72,10 @@ void InstallFormViewServices() {
     v.endActiveObjectEdit = EndEdit;
     v.broadcastObjectsEnter = BroadcastObjectsEnter;
     v.refreshViewDisplay = RefreshViewDisplay;
+    v.displayKeptRecord = [](void *record, int32_t number) {
+        if (DisplayRecord(static_cast<AJoinRecord *>(record), 0) && number > 0)
+            SetShownRecordNumber(number);
+    };
     v.commitCurrentRecord = CommitCurrentRecord;
     v.leaveCurrentRecord = LeaveCurrentRecord;
     ViewLifeServices().viewCommand = ViewCommand;

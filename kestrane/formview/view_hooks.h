@@ -74,5 +74,8 @@ struct ViewLifeHooks {
     int (*viewCommand)(HWND window, UINT id, HWND control, UINT code, LRESULT *result);
     // The design view's dispatch (design mode): the same contract.
     int (*designViewDispatch)(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result);
+    // The grid view's dispatch (grid mode, a worksheet view shown): the
+    // same contract.
+    int (*gridViewDispatch)(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result);
 };
 ViewLifeHooks &ViewLifeServices();

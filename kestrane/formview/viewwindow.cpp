@@ -59,7 +59,9 @@ int ModeDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     if (!d || !View() || AppState().currentViewWindow != window)
         return 0;
     if (d->modeWord & kModeListLayout)
-        return 0; // the grid window comes with the worksheet views
+        return ViewLifeServices().gridViewDispatch
+                   ? ViewLifeServices().gridViewDispatch(window, message, wParam, lParam, result)
+                   : 0;
     if (d->modeWord & kModeDesign)
         return ViewLifeServices().designViewDispatch
                    ? ViewLifeServices().designViewDispatch(window, message, wParam, lParam, result)
@@ -84,6 +86,10 @@ int PrepareViewSwitch(int mode, int a, int b) {
         return ViewServices().commitCurrentRecord ? ViewServices().commitCurrentRecord(a, b) : 1;
     if (ViewServices().leaveCurrentRecord && !ViewServices().leaveCurrentRecord())
         return 0;
+    // A grid view gives its grid back until it is shown again.
+    if (d && (d->modeWord & kModeListLayout))
+        if (HWND w = AppState().currentViewWindow)
+            SendMessageA(w, WM_COMMAND, kViewListCommand, 0);
     return 1;
 }
 

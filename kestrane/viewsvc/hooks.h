@@ -64,6 +64,9 @@ struct ViewServiceHooks {
     // display of the current document.
     void (*updateViewPageMetrics)();
     void (*refreshViewDisplay)();
+    // Form view: shows record again after a view switch (a copy of the
+    // record kept across it) with its number (-1 unknown).
+    void (*displayKeptRecord)(void *record, int32_t number);
     // Form view: every object of every page of every view of the current
     // join, in list order (the view made current around its objects).
     void (*forEachJoinObject)(void (*visit)(struct DesignObject *object, void *context), void *context);

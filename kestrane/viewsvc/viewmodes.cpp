@@ -3,8 +3,11 @@
 
 #include <strings.h>
 
+#include <cstring>
+
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/dbcore/privileges.h"
+#include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/current.h"
@@ -72,18 +75,6 @@ void Reactivate(HWND window) {
     ReleaseCurrentDocument();
     if (window && IsWindow(window))
         ActivateDocumentWindow(window);
-}
-
-// The first form view of the join that is no layout-kind view.
-HGLOBAL FirstFormView(AJoin *join) {
-    const int32_t n = JoinGetViewCount(join);
-    for (int32_t i = 1; i <= n; ++i) {
-        HGLOBAL h = HGLOBAL::FromValue(uint32_t(JoinGetView(join, i)));
-        const uint16_t flags = ViewFlagsOf(h);
-        if ((flags & kViewFormKind) && !HasLayoutKind(flags))
-            return h;
-    }
-    return HGLOBAL();
 }
 
 HGLOBAL ViewNamed(AJoin *join, const char *name) {
@@ -243,7 +234,6 @@ int SwitchToNamedView(const char *name) {
 }
 
 int SwitchToView(int32_t viewNumber, HGLOBAL view, int keepRecord) {
-    (void)keepRecord; // no record is shown before the record display comes
     DocumentData *d = Doc();
     AJoin *join = static_cast<AJoin *>(AppState().currentJoin);
     if (!d || !View() || !join)
@@ -264,15 +254,24 @@ int SwitchToView(int32_t viewNumber, HGLOBAL view, int keepRecord) {
     const HGLOBAL document = GetWindowDocumentData(window);
     if (!document)
         return 0;
-    if (HasLayoutKind(ViewFlagsOf(view))) {
-        Locked<ViewData> target(view);
-        ShowMessageById(kLayoutViewNotShownMessage, MB_OK | MB_ICONINFORMATION,
-                        static_cast<const char *>(target ? target->name : ""));
-        view = FirstFormView(join);
-        if (!view)
-            return 0;
-    }
     const bool quick = GetPropA(window, kQuickViewSwitchProperty).Value() != 0;
+    // The current record crosses the switch (a worksheet's current row
+    // shown by the form, and back).
+    AJoinRecord *kept = nullptr;
+    int32_t keptNumber = -1;
+    if (keepRecord && (d->modeWord & kModeRecordsShown) && d->editState.record) {
+        auto *current = static_cast<AJoinRecord *>(d->editState.record);
+        kept = AllocJoinRecord(current->join, current->kind);
+        if (kept && kept->size == current->size)
+            std::memcpy(kept, current, current->size);
+        else
+            kept = static_cast<AJoinRecord *>(FreeIfSet(kept));
+        keptNumber = d->shownRecordNumber;
+    }
+    struct FreeKept {
+        AJoinRecord *&record;
+        ~FreeKept() { FreeIfSet(record); }
+    } freeKept{kept};
     if (ViewServices().prepareViewSwitch && !ViewServices().prepareViewSwitch(2, 0, 0))
         return 0;
 
@@ -322,8 +321,12 @@ int SwitchToView(int32_t viewNumber, HGLOBAL view, int keepRecord) {
     }
     if (!quick)
         InvalidateRect(window, nullptr, TRUE);
-    if ((d->modeWord & kModeBrowseMask) == kModeRecordsShown)
+    if ((d->modeWord & kModeBrowseMask) == kModeRecordsShown && !HasLayoutKind(targetFlags)) {
         Call(ViewServices().refreshViewDisplay);
+        if (kept && ViewServices().displayKeptRecord)
+            ViewServices().displayKeptRecord(kept, keptNumber);
+        d = Doc();
+    }
     if (restore >= 0) {
         SetDocumentViewMode(d->modeWord, 1);
     } else if (!(d->modeWord & kModeDesign)) {
@@ -332,6 +335,12 @@ int SwitchToView(int32_t viewNumber, HGLOBAL view, int keepRecord) {
         SetDocumentViewMode(kModeDesign, 1);
     }
     d = Doc();
+    // A worksheet view: grid mode, and its grid attached again.
+    if (d && HasLayoutKind(targetFlags)) {
+        d->modeWord |= kModeListLayout;
+        SendMessageA(window, kProgramCommandMessage, kViewListCommand, 1);
+        d = Doc();
+    }
     if (d)
         SelectIcons(d->modeWord);
     UpdateViewScrollBars(1);

@@ -30,8 +30,7 @@ constexpr uint16_t kGridDivisionMask = 0x0FFF;
 constexpr int32_t kPreviewZoom = 19;
 constexpr int32_t kDesignPageExtra = 4800;
 constexpr uint16_t kViewFormKind = 0x0010;
-constexpr uint16_t kViewLayoutKinds = 0x1800;         // worksheet 0x0800, table 0x1000
-constexpr int32_t kLayoutViewNotShownMessage = 29930; // own: "%s" = the view not shown
+constexpr uint16_t kViewLayoutKinds = 0x1800; // worksheet 0x0800, table 0x1000
 
 int SetDocumentViewMode(uint16_t mode, int force);
 // Switches the current window to view (or, when 0, to the view numbered

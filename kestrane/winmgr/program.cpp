@@ -31,6 +31,7 @@
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/formview/viewstore.h"
 #include "kestrane/render/griddata/grid_data.h"
+#include "kestrane/render/griddata/table_object.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
@@ -270,6 +271,8 @@ void InstallProgramHooks() {
     // Table files open as untitled documents whose first form is laid out.
     w.openTableDocument = OpenTableDocument;
     InstallDesignGeneration();
+    // Worksheet views: their table object, grid dispatch and design.
+    InstallWorksheetViews();
     w.checkDataReady = JoinReady;
     ViewServiceHooks &v = ViewServices();
     v.documentFileOf = DocumentFileOf;

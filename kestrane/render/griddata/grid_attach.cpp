@@ -152,7 +152,7 @@ void ClearGridSelection(mmViewWin *view, int32_t throughView) {
 AGridData *ShareViewParts(mmViewWin *view) {
     if (!view || !view->HasParts())
         return nullptr;
-    auto *grid = new AGridData(view->xAxis, view->yAxis, view->selection, nullptr, 0);
+    auto *grid = new AGridData(view->xAxis, view->yAxis, view->selection, &view->levelCells, 0);
     grid->changeCounter = view->gridCounter;
     grid->gridFlags = view->gridFlags;
     grid->title = view->title;

@@ -8,6 +8,7 @@
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/objects/containers.h"
 #include "kestrane/render/gridpanes/grid_pane.h"
 #include "kestrane/render/gridpanes/header_pane.h"
 #include "kestrane/shell/appstate.h"
@@ -113,6 +114,13 @@ void ReloadGridView(mmViewWin *view) {
     DocumentData *d = Doc();
     if (!view || !d || !view->HasParts())
         return;
+    // A document first shown on a worksheet has no found set yet: the rows
+    // are the records of the view's table.
+    if (!d->foundSet) {
+        const auto *v = static_cast<const ViewData *>(AppState().currentViewData);
+        const auto *root = v ? static_cast<const PanelContainer *>(v->rootContainer) : nullptr;
+        d->foundSet = DocumentFoundSet(d->join, root && root->tableNumber ? root->tableNumber : TableID(1));
+    }
     auto *records = dynamic_cast<VRecordAxis *>(view->GetRecordAxis());
     if (records) {
         records->Reset();

@@ -23,6 +23,7 @@ constexpr uint32_t kRefreshStatesWParam = 0x10604;
 constexpr int kStatesChildId = 1540;
 constexpr uint32_t kScrollBarStyleH = WS_CHILD | SBS_HORZ;
 constexpr uint32_t kScrollBarStyleV = WS_CHILD | SBS_VERT;
+constexpr uint16_t kViewGridKinds = 0x1800;
 
 GridViewHooks &Hooks() {
     static GridViewHooks hooks;
@@ -166,5 +167,15 @@ mmViewWin *CreateViewWindowObject(HWND window, void *data, uint32_t flags) {
 
 mmViewWin *CurrentGridView() {
     auto *v = static_cast<ViewData *>(AppState().currentViewData);
-    return v && (v->viewFlags & 0x1800) ? static_cast<mmViewWin *>(v->gridObject) : nullptr;
+    if (!v || !(v->viewFlags & kViewGridKinds))
+        return nullptr;
+    if (!v->gridObject && Hooks().tableObjectGrid) {
+        // A grid read with its page belongs to the view's table object; it
+        // is shown in the current view window.
+        if (mmViewWin *grid = Hooks().tableObjectGrid()) {
+            grid->SetHostWindow(AppState().currentViewWindow);
+            v->gridObject = grid;
+        }
+    }
+    return static_cast<mmViewWin *>(v->gridObject);
 }

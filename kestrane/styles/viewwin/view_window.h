@@ -215,6 +215,9 @@ struct GridViewHooks {
     void (*showContextMenu)();
     // A pane of the status bar shows its new text (12: the record number).
     void (*updateStatusPane)(int pane);
+    // The grid of the current view's table object, when the view data does
+    // not name it yet (a grid read with its page).
+    mmViewWin *(*tableObjectGrid)();
 };
 GridViewHooks &GridViewServices();
 

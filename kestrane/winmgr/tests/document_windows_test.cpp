@@ -220,7 +220,9 @@ TEST_F(DocumentWindowTest, ViewCommandsSwitchViewsAndTheMenuMarksTheCurrentOne) 
     EXPECT_EQ(Doc()->currentView, second);
 }
 
-TEST_F(DocumentWindowTest, ALayoutKindViewIsNotShownTheFirstFormViewIs) {
+// A worksheet-kind view is shown in grid mode (even one without its grid:
+// the form handling then answers its window), and leaving it ends the mode.
+TEST_F(DocumentWindowTest, ALayoutKindViewIsShownInGridMode) {
     HGLOBAL first = Doc()->currentView;
     HGLOBAL sheet = AddView("Sheet");
     {
@@ -233,9 +235,12 @@ TEST_F(DocumentWindowTest, ALayoutKindViewIsNotShownTheFirstFormViewIs) {
     EXPECT_EQ(Doc()->currentView, HGLOBAL::FromValue(uint32_t(JoinGetView(Join(), 3))));
     Boxes().clear();
     Command(4702);
-    ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_NE(Boxes()[0].find("Sheet"), std::string::npos);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Doc()->currentView, sheet);
+    EXPECT_TRUE(Doc()->modeWord & kModeListLayout);
+    Command(4701);
     EXPECT_EQ(Doc()->currentView, first);
+    EXPECT_FALSE(Doc()->modeWord & kModeListLayout);
 }
 
 TEST_F(DocumentWindowTest, GridSpacingFollowsTheMeasureUnit) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/render/griddata/grid_attach.h"
 #include "kestrane/render/griddata/grid_data.h"
 #include "kestrane/render/gridpanes/grid_pane.h"
@@ -44,6 +45,7 @@ class GridViewTest : public GridDocumentTest {
     int RowCount() const override { return 40; }
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(GridDocumentTest::SetUp());
+        RegisterGridDataRecords();
         WNDCLASSA wc{};
         wc.style = CS_OWNDC;
         wc.lpfnWndProc = HostProc;
@@ -308,4 +310,33 @@ TEST_F(GridViewTest, CommandsAttachAndDetachTheGridData) {
         EXPECT_EQ(view_->HandleCommand(window_, id, 0, 0), 0) << id;
 }
 
+} // namespace
+
+namespace {
+struct StreamFree {
+    void operator()(DocStream *ds) const { DocStreamFree(ds); }
+};
+TEST_F(GridViewTest, TheViewsGridReadsBack) {
+    for (const ATypedObject *part :
+         {static_cast<const ATypedObject *>(view_->xAxis), static_cast<const ATypedObject *>(view_->yAxis),
+          static_cast<const ATypedObject *>(view_->selection)}) {
+        ATypedArchive ar;
+        ASSERT_EQ(ar.WriteValue(part), 0);
+        const std::vector<uint8_t> bytes = ar.Buffer();
+        std::unique_ptr<DocStream, StreamFree> ds(DocStreamOpenMemory(bytes.data(), bytes.size()));
+        ATypedArchive in(ds.get());
+        ATypedObject *object = nullptr;
+        EXPECT_EQ(in.ReadValue(&object), 0) << part->TypedTag();
+        delete object;
+    }
+    std::unique_ptr<AGridData> shared(ShareViewParts(view_));
+    ATypedArchive ar;
+    ASSERT_EQ(ar.WriteValue(shared.get()), 0);
+    const std::vector<uint8_t> bytes = ar.Buffer();
+    std::unique_ptr<DocStream, StreamFree> ds(DocStreamOpenMemory(bytes.data(), bytes.size()));
+    ATypedArchive in(ds.get());
+    ATypedObject *object = nullptr;
+    EXPECT_EQ(in.ReadValue(&object), 0);
+    delete object;
+}
 } // namespace

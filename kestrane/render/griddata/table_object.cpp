@@ -1,0 +1,221 @@
+// The table object of worksheet views, and the hooks that make worksheet
+// views part of the program.
+#include "kestrane/render/griddata/table_object.h"
+
+#include <memory>
+#include <new>
+
+#include "kestrane/dbcore/docfile/typed_archive.h"
+#include "kestrane/formview/kinds.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/formview/view_hooks.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/objects/defproc.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/render/griddata/grid_attach.h"
+#include "kestrane/render/griddata/grid_data.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/styles/viewwin/view_window.h"
+#include "kestrane/viewsvc/docdata.h"
+
+namespace {
+
+constexpr uint32_t kCreateLive = 0x100;
+constexpr uint32_t kCreateRect = 0x0008;
+constexpr uint16_t kLiveTable = 0x0003;
+constexpr uint16_t kStaticTable = 0x1000;
+constexpr uint16_t kWorksheetKind = 0x0800;
+
+ViewData *CurrentView() { return static_cast<ViewData *>(AppState().currentViewData); }
+
+mmViewWin *LiveView(DesignObject *o) {
+    return (o->flags & 0x0002) ? reinterpret_cast<mmViewWin *>(o->kindData) : nullptr;
+}
+
+// The grid the object stores: the view's parts once attached, else the
+// grid data still waiting for command 799. The caller deletes a borrowing
+// grid (owned is false for the view's own grid data).
+AGridData *StoredGrid(mmViewWin *view, bool *borrowed) {
+    *borrowed = false;
+    if (!view)
+        return nullptr;
+    if (view->HasParts()) {
+        *borrowed = true;
+        return ShareViewParts(view);
+    }
+    return view->gridData;
+}
+
+int32_t WriteGrid(mmViewWin *view, ATypedArchive &ar) {
+    bool borrowed = false;
+    AGridData *grid = StoredGrid(view, &borrowed);
+    ar.WriteValue(grid);
+    if (borrowed)
+        delete grid;
+    return ar.Status();
+}
+
+// The table object owns its grid view window; the view data names it
+// while the view is shown (CurrentGridView), never owning it.
+void ForgetViewGrid(mmViewWin *view) {
+    ViewData *v = CurrentView();
+    if (v && v->gridObject == view)
+        v->gridObject = nullptr;
+}
+
+// The grid of the current view's live table object.
+mmViewWin *TableObjectGrid() {
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    if (!t)
+        return nullptr;
+    for (uint16_t i = 1; i <= t->highestIndex; ++i) {
+        DesignObject *o = ObjectAt(i);
+        if (o && o->proc == TableObjectProc)
+            if (mmViewWin *view = LiveView(o))
+                return view;
+    }
+    return nullptr;
+}
+
+ObjectResult Load(DesignObject *o, uint32_t flags, uintptr_t data) {
+    const auto *ctx = reinterpret_cast<const ObjectLoadContext *>(data);
+    // Older documents keep no grid here: the object cannot be read, and
+    // the page loader stops as it does for any unreadable object.
+    if (!ctx || ctx->version < kVersionTableGrids)
+        return 0;
+    if (!DefaultObjectProc(o, ObjMsgLoad, flags, data))
+        return 0;
+    ATypedArchive ar(ctx->stream);
+    ATypedObject *read = nullptr;
+    if (ar.ReadValue(&read) != 0 || !read)
+        return 0;
+    auto *grid = dynamic_cast<AGridData *>(read);
+    if (!grid) {
+        delete read;
+        return 0;
+    }
+    // The page may be read while another view is current: the view data
+    // learns of the grid when its view is shown.
+    auto *view = new (std::nothrow) mmViewWin(AppState().currentViewWindow, grid, 1);
+    if (!view) {
+        delete grid;
+        return 0;
+    }
+    o->kindData = reinterpret_cast<uintptr_t>(view);
+    o->flags = uint16_t((o->flags & ~kStaticTable) | kLiveTable);
+    return 1;
+}
+
+ObjectResult Save(DesignObject *o, uint32_t flags, uintptr_t data) {
+    if (!DefaultObjectProc(o, ObjMsgSave, flags, data))
+        return 0;
+    ATypedArchive ar(reinterpret_cast<DocStream *>(data));
+    return WriteGrid(LiveView(o), ar) == 0 ? 1 : 0;
+}
+
+// The stored size is measured by writing into a buffer of its own every
+// time: no archive is kept between the size and the write, so one
+// object's grid can never be written in another's place.
+ObjectResult StoredSize(DesignObject *o, uint32_t flags, uintptr_t data) {
+    const ObjectResult common = DefaultObjectProc(o, ObjMsgStoredSize, flags, data);
+    ATypedArchive measure;
+    WriteGrid(LiveView(o), measure);
+    return common + ObjectResult(measure.Count());
+}
+
+int GridDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result) {
+    intptr_t answer = 0;
+    const int32_t handled = RouteGridViewMessage(window, message, uint32_t(wParam), uint32_t(lParam), &answer);
+    *result = LRESULT(answer);
+    return handled ? 1 : 0;
+}
+
+void (*g_formGeneration)(uint16_t, int, const void *) = nullptr;
+
+void Generate(uint16_t flags, int fieldCount, const void *fields) {
+    if (flags & kWorksheetKind) {
+        GenerateWorksheetDesign(flags, fieldCount, fields);
+        return;
+    }
+    if (g_formGeneration)
+        g_formGeneration(flags, fieldCount, fields);
+}
+
+} // namespace
+
+ObjectResult TableObjectProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    switch (message) {
+    case ObjMsgGetKind:
+        return kTableObjectKind;
+    case ObjMsgCreate:
+        if (flags & kCreateRect)
+            return DefaultObjectProc(o, message, flags, data);
+        o->kindData = data;
+        o->flags |= (flags & kCreateLive) ? kLiveTable : kStaticTable;
+        return 1;
+    case ObjMsgLoad:
+        return Load(o, flags, data);
+    case ObjMsgSave:
+        return Save(o, flags, data);
+    case ObjMsgStoredSize:
+        return StoredSize(o, flags, data);
+    case ObjMsgDestroy:
+        if (mmViewWin *view = LiveView(o)) {
+            ForgetViewGrid(view);
+            delete view;
+            o->kindData = 0;
+        }
+        return DefaultObjectProc(o, message, flags, data);
+    default:
+        return DefaultObjectProc(o, message, flags, data);
+    }
+}
+
+int32_t GenerateWorksheetDesign(uint16_t flags, int fieldCount, const void *fields) {
+    ViewData *v = CurrentView();
+    if (!v)
+        return 0;
+    v->viewFlags = flags;
+    SetViewColumns(v, 0);
+    auto *root = static_cast<PanelContainer *>(v->rootContainer);
+    if (root)
+        root->layout = 0;
+    AGridData *grid = fieldCount > 0 && fields
+                          ? AGridData::FromViewFields(static_cast<const FieldID *>(fields), fieldCount)
+                          : AGridData::FromViewFields();
+    if (!grid)
+        return 0;
+    auto *view = new (std::nothrow) mmViewWin(AppState().currentViewWindow, grid);
+    if (!view) {
+        delete grid;
+        return 0;
+    }
+    DesignObject templ{};
+    SetObjectKindProc(kTableObjectKind, &templ);
+    templ.rect = v->bodyRect;
+    if (!SendObjectMessage(&templ, ObjMsgCreate, kCreateLive, reinterpret_cast<uintptr_t>(view))) {
+        delete view;
+        return 0;
+    }
+    const uint16_t index = AddDesignObject(templ, 0, AreaRef{kAreaContainerBody, root});
+    if (!index) {
+        delete view;
+        return 0;
+    }
+    v->gridObject = view;
+    if (DesignObject *made = index ? ObjectAt(index) : nullptr)
+        made->selected = 0;
+    v->selectionCount = 0;
+    return index ? 1 : 0;
+}
+
+void InstallWorksheetViews() {
+    SetObjectKindProcOverride(kTableObjectKind, TableObjectProc);
+    ViewLifeHooks &h = ViewLifeServices();
+    if (h.generateViewDesign != Generate) {
+        g_formGeneration = h.generateViewDesign;
+        h.generateViewDesign = Generate;
+    }
+    h.gridViewDispatch = GridDispatch;
+    GridViewServices().tableObjectGrid = TableObjectGrid;
+}

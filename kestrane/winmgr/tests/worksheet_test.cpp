@@ -1,0 +1,201 @@
+// Worksheet views in the running program: a worksheet view of the sample
+// shows its customers as rows, the keys move the current record, switching
+// back to the form shows it, and a document saved with worksheet views
+// reopens into them with their own columns.
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dbcore/join_document.h"
+#include "kestrane/dbcore/join_views.h"
+#include "kestrane/dbcore/privileges.h"
+#include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/formview/recordview.h"
+#include "kestrane/formview/viewdata.h"
+#include "kestrane/render/griddata/grid_data.h"
+#include "kestrane/render/gridpanes/grid_pane.h"
+#include "kestrane/res/kestrane_view_ids.h"
+#include "kestrane/styles/viewwin/view_window.h"
+#include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/viewmodes.h"
+#include "kestrane/winmgr/commands.h"
+#include "kestrane/winmgr/docopen.h"
+#include "kestrane/winmgr/tests/winmgr_fixture.h"
+#include "platform/kernel/memory.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/dialog.h"
+#include "zvsqry01/xapi.h"
+
+using namespace winmgr_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char *const kNames[] = {"Ada", "Bob", "Cy", "Dee", "Eve"};
+constexpr int kCustomerCount = 5;
+constexpr uint16_t kWorksheet = 0x0800;
+
+class WorksheetTest : public ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        Start({});
+        // The tests start the program without its menu system, which
+        // registers the stored grid classes.
+        RegisterGridDataRecords();
+        dir_ = testkit::TempDir();
+        for (const char *f : {"Sales.ksr", "Customers.dbf", "Orders.dbf"})
+            fs::copy_file(fs::path(KST_DOCUMENT_CORE_DATA) / f, fs::path(dir_) / f,
+                          fs::copy_options::overwrite_existing);
+        ADocumentFile *doc = nullptr;
+        ASSERT_EQ(LoadDocumentFile((dir_ + "/Sales.ksr").c_str(), &doc), 0);
+        JoinDocumentPart *part = JoinDocument(doc->join);
+        part->password = JoinPasswordHash{};
+        ClearPrivilegeSet(part->privileges, 1);
+        part->privileges = nullptr;
+        ASSERT_EQ(SaveDocumentFile(doc, (dir_ + "/w.ksr").c_str()), 0);
+        FreeDocumentFile(doc);
+        ASSERT_NO_FATAL_FAILURE(Open(dir_ + "/w.ksr"));
+        TableHandle *t = JoinGetTable(Doc()->join, 1)->handle;
+        ASSERT_TRUE(t);
+        for (int i = 0; i < kCustomerCount; ++i) {
+            std::vector<uint8_t> buf(t->recordSize);
+            DataBuffInit(static_cast<int32_t>(t->fieldCount), t->recordIdSize, buf.data());
+            const double id = i + 1;
+            DataBuffSetValue(&t->fields[0], buf.data(), t->recordSize, &id);
+            DataBuffSetValue(&t->fields[1], buf.data(), t->recordSize, kNames[i]);
+            ASSERT_EQ(XInsertRecord(t, buf.data(), 0), 0);
+        }
+        SendMessageA(AppState().mainFrame, WM_COMMAND, kCmdShowAllRecords, 0);
+        testkit::PumpUntilIdle();
+    }
+    void Open(const std::string &path) {
+        frame_ = OpenDocumentFile(path.c_str());
+        ASSERT_TRUE(frame_);
+        testkit::PumpUntilIdle();
+        view_ = GetDlgItem(frame_, kViewWindowId);
+        ASSERT_TRUE(view_);
+    }
+    DocumentData *Doc() {
+        ActivateDocumentWindow(view_);
+        return static_cast<DocumentData *>(AppState().currentDocumentData);
+    }
+    mmViewWin *Grid() {
+        Doc();
+        return CurrentGridView();
+    }
+    HGLOBAL NewWorksheet(const char *name, int count, const FieldID *fields) {
+        Doc();
+        HGLOBAL sheet = CreateViewInWindow(view_, name, kWorksheet, count, fields);
+        testkit::PumpUntilIdle();
+        return sheet;
+    }
+    void Show(HGLOBAL view) {
+        Doc();
+        ASSERT_EQ(SwitchToView(0, view, 1), 1);
+        testkit::PumpUntilIdle();
+    }
+    std::string Shown() {
+        auto *r = static_cast<AJoinRecord *>(Doc()->editState.record);
+        char buf[64] = "";
+        if (!r || GetFieldText(buf, sizeof buf, JoinFindFieldByName(Doc()->join, "Name", 1), 0, r) < 0)
+            return "";
+        return buf;
+    }
+    std::vector<std::string> Headings() {
+        std::vector<std::string> out;
+        mmViewWin *g = Grid();
+        if (!g || !g->xAxis)
+            return out;
+        for (VItem *item : static_cast<VListAxis *>(g->xAxis)->items)
+            out.push_back(item->GetHeading() ? item->GetHeading() : "");
+        return out;
+    }
+
+    std::string dir_;
+    HWND frame_ = HWND(), view_ = HWND();
+};
+
+TEST_F(WorksheetTest, AWorksheetShowsTheCustomersAndItsKeysMoveTheRecord) {
+    const HGLOBAL form = Doc()->currentView;
+    const HGLOBAL sheet = NewWorksheet("Sheet", 0, nullptr);
+    ASSERT_TRUE(sheet);
+    Show(sheet);
+    EXPECT_TRUE(Doc()->modeWord & kModeListLayout);
+    mmViewWin *grid = Grid();
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(grid->HasParts());
+    EXPECT_GE(grid->xAxis->CellCount(), 2);
+    EXPECT_EQ(grid->yAxis->CellCount(), kCustomerCount);
+    EXPECT_EQ(grid->selection->anchor.second->GetIndex(), 0);
+    // The view paints without fault.
+    InvalidateRect(view_, nullptr, TRUE);
+    UpdateWindow(view_);
+    for (int i = 0; i < 3; ++i)
+        SendMessageA(view_, WM_KEYDOWN, VK_DOWN, 0);
+    testkit::PumpUntilIdle();
+    grid = Grid();
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->selection->anchor.second->GetIndex(), 3);
+    EXPECT_EQ(Shown(), "Dee");
+    // Back to the form: the grid's current record is shown.
+    Show(form);
+    EXPECT_FALSE(Doc()->modeWord & kModeListLayout);
+    EXPECT_EQ(Shown(), "Dee");
+}
+
+TEST_F(WorksheetTest, WorksheetsAreSavedAndReopenWithTheirOwnColumns) {
+    AJoin *join = Doc()->join;
+    const FieldID name = JoinFindFieldByName(join, "Name", 1);
+    const FieldID id = JoinFindFieldByName(join, "ID", 1);
+    ASSERT_TRUE(name);
+    const FieldID one[] = {name};
+    const FieldID two[] = {id ? id : name, name};
+    const HGLOBAL a = NewWorksheet("Names", 1, one);
+    ASSERT_TRUE(a);
+    const HGLOBAL b = NewWorksheet("Both", 2, two);
+    ASSERT_TRUE(b);
+    Show(a);
+    const std::vector<std::string> namesColumns = Headings();
+    ASSERT_EQ(namesColumns.size(), 1u);
+    Show(b);
+    const std::vector<std::string> bothColumns = Headings();
+    ASSERT_EQ(bothColumns.size(), 2u);
+    // A width changed in the second view is kept too.
+    Grid()->xAxis->FirstItem()->SetSize(2000);
+    const int32_t width = Grid()->xAxis->FirstItem()->GetSize();
+    ADocumentFile *doc = FindOpenDocument(join);
+    ASSERT_NE(doc, nullptr);
+    const std::string copy = dir_ + "/w2.ksr";
+    ASSERT_EQ(SaveDocumentFile(doc, copy.c_str()), 0);
+    ASSERT_NO_FATAL_FAILURE(Open(copy));
+    AJoin *reopened = Doc()->join;
+    ASSERT_EQ(JoinGetViewCount(reopened), 3);
+    for (int k = 2; k <= 3; ++k) {
+        Doc();
+        ASSERT_EQ(SwitchToView(k, HGLOBAL(), 1), 1);
+        testkit::PumpUntilIdle();
+        mmViewWin *grid = Grid();
+        ASSERT_TRUE(grid) << k;
+        ASSERT_TRUE(grid->HasParts()) << k;
+        const std::vector<std::string> columns = Headings();
+        EXPECT_EQ(columns, k == 2 ? namesColumns : bothColumns) << k;
+        if (k == 3) {
+            EXPECT_EQ(grid->xAxis->FirstItem()->GetSize(), width);
+        }
+        // The rows are the found set's records (the count may not be
+        // known yet: the rows are walked).
+        std::unique_ptr<VPos> row(grid->yAxis->FirstPosition()->Clone());
+        int rows = 0;
+        for (; !row->AtEnd() && rows <= kCustomerCount; row->Next())
+            ++rows;
+        EXPECT_EQ(rows, kCustomerCount) << k;
+    }
+}
+
+} // namespace
