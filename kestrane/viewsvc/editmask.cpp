@@ -304,6 +304,14 @@ bool RecordValueText(const FieldEditState *s, char *out, size_t size) {
     return true;
 }
 
+// The text a date or time is taken from: the one given, else the record's.
+void GivenOrRecordText(const FieldEditState *s, const char *text, char *out, size_t size) {
+    if (text)
+        std::snprintf(out, size, "%s", text);
+    else
+        RecordValueText(s, out, size);
+}
+
 void FillEmpty(FieldEditState *s, size_t places) {
     places = std::min(places, kEditValueRoom - 1);
     std::memset(s->value, '_', places);
@@ -720,10 +728,7 @@ void RebuildShownText(FieldEditState *s) {
 
 uint16_t DateToValueText(FieldEditState *s, const char *text) {
     char buffer[kEditValueRoom] = {};
-    if (text)
-        std::snprintf(buffer, sizeof buffer, "%s", text);
-    else
-        RecordValueText(s, buffer, sizeof buffer);
+    GivenOrRecordText(s, text, buffer, sizeof buffer);
     int32_t error = 0;
     const uint32_t date = buffer[0] ? atodate(buffer, &error) : 0;
     uint32_t year = 0, month = 0, day = 0;
@@ -753,10 +758,7 @@ uint16_t DateToValueText(FieldEditState *s, const char *text) {
 
 uint16_t TimeToValueText(FieldEditState *s, const char *text) {
     char buffer[kEditValueRoom] = {};
-    if (text)
-        std::snprintf(buffer, sizeof buffer, "%s", text);
-    else
-        RecordValueText(s, buffer, sizeof buffer);
+    GivenOrRecordText(s, text, buffer, sizeof buffer);
     int32_t error = 0;
     const uint32_t time = buffer[0] ? atotime(buffer, &error) : 0;
     uint32_t h = 0, m = 0, sec = 0, hs = 0;

@@ -9,6 +9,7 @@
 
 #include "alm32b/events.h"
 #include "alm32b/pageview.h"
+#include "book/pageview/tests/pageview_test_util.h"
 #include "book/tests/book_run.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
@@ -17,11 +18,8 @@
 
 namespace {
 
-RECT Rect(HWND window, uint32_t id) {
-    RECT r{};
-    EXPECT_TRUE(PumpGetObjectRect(window, id, &r)) << std::hex << id;
-    return r;
-}
+using pageviewtest::Rect;
+using pageviewtest::SizeClient;
 
 RECT ChildRect(HWND window, uint32_t parent, uint32_t id) {
     POBJECTTREE p = PumpGetObjectFromID(window, parent);
@@ -31,16 +29,6 @@ RECT ChildRect(HWND window, uint32_t parent, uint32_t id) {
 }
 
 int32_t Centre(const RECT &r) { return r.left + (r.right - r.left) / 2; }
-
-// Sizes the window so that its client area is width x height.
-void SizeClient(HWND window, int width, int height) {
-    RECT w{}, c{};
-    GetWindowRect(window, &w);
-    GetClientRect(window, &c);
-    int dx = (w.right - w.left) - c.right, dy = (w.bottom - w.top) - c.bottom;
-    MoveWindow(window, 0, 0, width + dx, height + dy, TRUE);
-    testkit::PumpUntilIdle();
-}
 
 int g_sized = 0;
 int32_t CALLBACK CountSize(PEVENTPARMBLOCK, PSTATICEVENTDATA) {

@@ -11,6 +11,7 @@
 
 #include "alm32b/pageview.h"
 #include "alm32b/tables.h"
+#include "book/pageview/tests/pageview_test_util.h"
 #include "book/tests/book_run.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testkit/dc_journal.h"
@@ -25,13 +26,7 @@
 
 namespace {
 
-void SizeClient(HWND window, int width, int height) {
-    RECT w{}, c{};
-    GetWindowRect(window, &w);
-    GetClientRect(window, &c);
-    MoveWindow(window, 0, 0, width + (w.right - w.left) - c.right, height + (w.bottom - w.top) - c.bottom, TRUE);
-    testkit::PumpUntilIdle();
-}
+using pageviewtest::SizeClient;
 
 POBJECTTREE Node(HWND window, uint32_t id) {
     POBJECTTREE n = PumpGetObjectFromID(window, id);

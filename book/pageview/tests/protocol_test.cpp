@@ -8,6 +8,7 @@
 #include "alm32b/events.h"
 #include "alm32b/pageview.h"
 #include "alm32b/tables.h"
+#include "book/pageview/tests/pageview_test_util.h"
 #include "book/tests/book_run.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
@@ -18,19 +19,8 @@
 
 namespace {
 
-void SizeClient(HWND window, int width, int height) {
-    RECT w{}, c{};
-    GetWindowRect(window, &w);
-    GetClientRect(window, &c);
-    MoveWindow(window, 0, 0, width + (w.right - w.left) - c.right, height + (w.bottom - w.top) - c.bottom, TRUE);
-    testkit::PumpUntilIdle();
-}
-
-RECT Rect(HWND window, uint32_t id) {
-    RECT r{};
-    EXPECT_TRUE(PumpGetObjectRect(window, id, &r)) << std::hex << id;
-    return r;
-}
+using pageviewtest::Rect;
+using pageviewtest::SizeClient;
 
 struct Counts {
     int open = 0, close = 0;
