@@ -42,7 +42,7 @@ KST_API int32_t FMExit(void);
 // library's lock-wait budget (500 ms: three attempts) and then answers 33
 // (ERROR_LOCK_VIOLATION); other platform errors come back at once.
 
-KST_API int32_t flock(HANDLE file, uint32_t offset, uint32_t length);
+KST_API int32_t flock(HANDLE file, uint32_t offset, uint32_t length) KST_LINK_NAME("zvsqry01_flock");
 KST_API int32_t fulock(HANDLE file, uint32_t offset, uint32_t length);
 KST_API uint32_t waitmsec(uint32_t milliseconds); // sleeps; returns the last tick count read
 

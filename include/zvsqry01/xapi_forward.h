@@ -74,7 +74,7 @@ KST_API int32_t XExtAddExpr(TableHandle *table, DrvArg a0, DrvArg a1);
 KST_API int32_t XExtAddJoin(TableHandle *table, DrvArg a0, DrvArg a1, DrvArg a2, DrvArg a3, DrvArg a4);
 KST_API int32_t XExtJoinTrue(TableHandle *table, DrvArg a0);
 KST_API int32_t XExtCombine(TableHandle *table, DrvArg a0, DrvArg a1);
-KST_API int32_t XFlush(TableHandle *table, int32_t mode);
+KST_API int32_t XFlush(TableHandle *table, int32_t mode) KST_LINK_NAME("zvsqry01_XFlush");
 KST_API int32_t XHold(TableHandle *table, int32_t mode);
 KST_API int32_t XRelativeRead(TableHandle *table, DrvArg a1, DrvArg a2, DrvArg a3, DrvArg a4, int32_t *count, DrvArg a6,
                               DrvArg a7);
