@@ -15,6 +15,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewsvc/zoom.h"
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/user.h"
 #include "zvsqry01/join.h"
@@ -154,7 +155,7 @@ ObjectResult FieldScrollBar(DesignObject *o, uint32_t lines) {
     DocumentData *d = Doc();
     if (!d || !d->window)
         return 0;
-    RECT area = FieldBoxRect(o, kBoundsInner | kBoundsDevice);
+    RECT area = FieldBoxClientRect(o, kBoundsInner);
     InflateRect(&area, kScrollBarGap, kScrollBarGap);
     bar = CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_VERT, area.right, area.top, kScrollBarWidth,
                           area.bottom - area.top, d->window, HMENU::FromValue(uint32_t(NextFieldScrollBarId())),
@@ -343,6 +344,13 @@ RECT FieldBoxRect(DesignObject *o, uint32_t flags) {
     }
     if (flags & kBoundsDevice)
         r = DocRectToDevice(r);
+    return r;
+}
+
+RECT FieldBoxClientRect(DesignObject *o, uint32_t flags) {
+    RECT r = FieldBoxRect(o, flags | kBoundsDevice);
+    if (HDC dc = AppState().viewDC)
+        LPtoDP(dc, reinterpret_cast<POINT *>(&r), 2);
     return r;
 }
 

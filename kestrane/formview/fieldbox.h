@@ -130,6 +130,10 @@ ObjectResult CreateFieldBoxForField(DesignObject *object, uint32_t characters, c
 // The rectangle variants of message 5: 1 or 0x20 the whole object, 2 the
 // value area, 4 the label strip; with 0x40 in device units.
 RECT FieldBoxRect(DesignObject *object, uint32_t flags);
+// A rectangle of FieldBoxRect (flags without 0x40) in the view window's
+// client pixels, where child windows over the object are placed: device
+// units are the view DC's logical units, not pixels.
+RECT FieldBoxClientRect(DesignObject *object, uint32_t flags);
 // Message 3.
 ObjectResult PaintFieldBox(DesignObject *object, uint32_t flags, uintptr_t data);
 // The list kind: the flag bits 0x0300 when the object or its field has a

@@ -27,8 +27,8 @@ bool BrowseMode() {
     return Doc() && (Doc()->modeWord & (kModeDesign | kModeRecordsShown | kModePreview)) == kModeRecordsShown;
 }
 
-// Message 5's rectangle flags: the value area (2) in device units (0x40).
-constexpr uint32_t kValueAreaDevice = 0x02 | 0x40;
+// Message 5's rectangle flag of the value area.
+constexpr uint32_t kValueArea = 0x02;
 // Flags of message 18.
 constexpr uint32_t kPlaceControl = 0x10, kPlaceOutOfSight = 0x04;
 constexpr uint32_t kOneLineStyle = ES_MULTILINE | ES_AUTOHSCROLL;
@@ -130,7 +130,7 @@ ObjectResult BeginEdit(DesignObject *o, uint32_t flags, AJoinRecord *record) {
     } else {
         text = buffer;
     }
-    RECT area = FieldBoxRect(o, kValueAreaDevice);
+    RECT area = FieldBoxClientRect(o, kValueArea);
     const bool lineBreak = text.find_first_of("\r\n") != std::string::npos;
     const bool many = FieldData(o)[kFbLineCount] > 1 || find || lineBreak;
     if (many && FieldData(o)[kFbLineCount] <= 1 && lineBreak)
@@ -152,7 +152,8 @@ ObjectResult BeginEdit(DesignObject *o, uint32_t flags, AJoinRecord *record) {
         SetPropA(control, kValidationProperty, HANDLE::FromValue(1));
     if (!find && d->join)
         SetFieldEditLimits(control, d->join, FieldOf(o));
-    if (HFONT font = CreateFontFromSpec(o->style.font, 1))
+    // The control draws in pixels: its font is sized for the device.
+    if (HFONT font = CreateFontFromSpec(o->style.font, 0))
         SendMessageA(control, kMsgSetFont, WPARAM(font.Value()), 0);
     if (find)
         SetFieldEditKey(control, kFieldEditKeyEnterLeaves, 1);
@@ -257,7 +258,7 @@ void ShowFieldEditControl(DesignObject *o, int show) {
         ShowWindow(control, SW_HIDE);
         return;
     }
-    RECT area = FieldBoxRect(o, kValueAreaDevice);
+    RECT area = FieldBoxClientRect(o, kValueArea);
     RECT now{};
     GetWindowRect(control, &now);
     HWND parent = GetParent(control);
@@ -278,7 +279,7 @@ void RepositionFieldControl(DesignObject *o, uint32_t flags) {
     RECT now{};
     GetWindowRect(control, &now);
     MapWindowPoints(HWND(), parent, reinterpret_cast<POINT *>(&now), 2);
-    RECT area = FieldBoxRect(o, kValueAreaDevice);
+    RECT area = FieldBoxClientRect(o, kValueArea);
     const bool design = Doc() && (Doc()->modeWord & kModeDesign);
     if (!design) {
         // The control keeps its pixel size at the new place.

@@ -4,6 +4,7 @@
 // program), Escape drops the typing, New Record adds a record after the
 // found set and Escape drops it again.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,22 @@ TEST_F(FieldEditTest, AClickPutsTheFocusIntoTheFieldUnderThePointer) {
     Click(Field("Name"));
     EXPECT_EQ(Focus(), Field("Name"));
     EXPECT_EQ(Doc()->focusFieldId, Field("Name"));
+    // The edit window lies over the value, in the view's pixels (not its
+    // logical units), with a font of the value's size in pixels.
+    HWND edit = Doc()->focusEditWindow;
+    ASSERT_TRUE(edit);
+    const POINT clicked = PointOf(Field("Name"));
+    RECT place{}, client{};
+    GetWindowRect(edit, &place);
+    MapWindowPoints(HWND(), view_, reinterpret_cast<POINT *>(&place), 2);
+    GetClientRect(view_, &client);
+    EXPECT_TRUE(PtInRect(&place, clicked)) << place.left << "," << place.top << " " << place.right << ","
+                                           << place.bottom << " misses " << clicked.x << "," << clicked.y;
+    EXPECT_LE(place.right, client.right);
+    EXPECT_LE(place.bottom, client.bottom);
+    LOGFONTA font{};
+    ASSERT_GT(GetObjectA(HFONT::FromValue(uint32_t(SendMessageA(edit, WM_GETFONT, 0, 0))), sizeof font, &font), 0);
+    EXPECT_LE(std::abs(font.lfHeight), place.bottom - place.top + 2);
     Click(Field("City"));
     EXPECT_EQ(Focus(), Field("City"));
     // A click beside every field leaves the focus nowhere: the edit ended.
