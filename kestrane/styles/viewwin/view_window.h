@@ -9,8 +9,8 @@
 //
 // The operations are spread over four files: view_window.cpp (the frame,
 // construction, small services), view_messages.cpp (messages, keys, the
-// current cell), view_commands.cpp (commands) and view_layout.cpp (layout,
-// painting, scroll bars).
+// current cell), view_commands.cpp (commands), view_layout.cpp (layout,
+// painting, scroll bars) and view_split.cpp (dragging the split bars).
 #pragma once
 
 #include <cstdint>
@@ -88,6 +88,10 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     int32_t Paint(HDC dc, RECT clip) override;
     int32_t OnMessage(MessageRecord &record) override;
     int32_t HandleMessage(MessageRecord &record) override;
+    // Dragging the split bars (view_split.cpp).
+    int32_t OnButtonDown(MessageRecord &record) override;
+    int32_t OnButtonUp(MessageRecord &record) override;
+    int32_t OnMouseMove(MessageRecord &record) override;
 
     // The view's own operations.
     virtual int32_t IsStandaloneView() { return 0; }
@@ -141,6 +145,7 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     // Fields (see the README for what each holds).
     uint16_t dragMode = 0;
     uint16_t dragBars = 0;
+    POINT dragPoint{}; // where the split bars are drawn while dragged
     RECT paintRect{};
     int32_t splitX = 0;
     int32_t splitY = 0;
@@ -197,6 +202,9 @@ void SelectAll(mmViewWin *view);
 // The split rectangles and hit test of the split boxes and bars.
 RECT GetSplitRect(mmViewWin *view, int32_t vertical, int32_t part);
 int32_t HitTestSplit(mmViewWin *view, POINT point);
+// Inverts the split bars (bars: 1 the vertical one, 2 the horizontal one)
+// as if split at point; drawing twice at one point restores the picture.
+void DrawSplitFeedback(mmViewWin *view, HDC dc, POINT point, int32_t bars);
 
 // A view window on window: with flags bit 0x1000 over the grid data in data
 // (taken over), else over a new grid of the fields of the list in data (a

@@ -152,6 +152,16 @@ TEST_F(GridViewTest, ArrowsTabAndEnterMoveTheCurrentCell) {
     Key(VK_RIGHT);
     EXPECT_EQ(Column(), 0);
     EXPECT_EQ(Row(), 1);
+    // Shift+Tab goes back one cell.
+    Key(VK_RIGHT);
+    Key(VK_RIGHT);
+    testkit::KeyDown(VK_SHIFT);
+    testkit::PumpUntilIdle();
+    Char('\t');
+    testkit::KeyUp(VK_SHIFT);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(Column(), 1);
+    EXPECT_EQ(Row(), 1);
 }
 
 TEST_F(GridViewTest, DownOnTheLastRowChangesNothingAndTabThereAsksForARecord) {
@@ -292,6 +302,125 @@ TEST_F(GridViewTest, PaintsTheBandsAndTheAreaBeyondTheLastRow) {
     SetMapMode(dc, MM_ANISOTROPIC);
     SetWindowExtEx(dc, 1440, 1440, nullptr);
     SetViewportExtEx(dc, GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY), nullptr);
+    ReleaseDC(window_, dc);
+}
+
+// The split boxes drag the split bars: released in the middle, the panes
+// split there and the new panes start where the first ones show; a bar
+// dropped against the header band removes the split again.
+TEST_F(GridViewTest, DraggingTheSplitBoxesSplitsThePanes) {
+    auto Mouse = [this](UINT message, POINT p) {
+        SendMessageA(window_, message, 0, LPARAM(uint32_t(uint16_t(p.x)) | uint32_t(uint16_t(p.y)) << 16));
+    };
+    auto Drag = [&](POINT from, POINT to) {
+        Mouse(WM_LBUTTONDOWN, from);
+        Mouse(WM_MOUSEMOVE, to);
+        Mouse(WM_LBUTTONUP, to);
+    };
+    auto Centre = [](const RECT &r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+    Scroll(Rows(), kScrollLineForward);
+    Scroll(Rows(), kScrollLineForward);
+    ASSERT_EQ(HitTestSplit(view_, Centre(GetSplitRect(view_, 1, 0))), 1);
+    Drag(Centre(GetSplitRect(view_, 1, 0)), POINT{200, 100});
+    EXPECT_EQ(view_->splitX, 200);
+    EXPECT_EQ(view_->dragMode, 0);
+    EXPECT_EQ(CaptureObject(), nullptr);
+    EXPECT_GT(view_->panes[1]->Geometry().right, view_->panes[1]->Geometry().left);
+    EXPECT_EQ(view_->panes[0]->Geometry().right, 200);
+    Drag(Centre(GetSplitRect(view_, 0, 0)), POINT{100, 150});
+    EXPECT_EQ(view_->splitY, 150);
+    EXPECT_EQ(view_->rowHeaders[1]->firstPosition->GetIndex(), Rows()->firstPosition->GetIndex());
+    EXPECT_GT(view_->panes[3]->Geometry().bottom, view_->panes[3]->Geometry().top);
+    // Dropped against the row band: no split across any more.
+    Drag(Centre(GetSplitRect(view_, 1, 1)), POINT{Rows()->Geometry().right + 1, 100});
+    EXPECT_EQ(view_->splitX, 0);
+    EXPECT_LE(view_->panes[1]->Geometry().right, view_->panes[1]->Geometry().left);
+    EXPECT_EQ(view_->splitY, 150);
+}
+
+// The drag feedback inverts a checkered bar; drawn twice, the picture is
+// as it was.
+TEST_F(GridViewTest, SplitFeedbackDrawnTwiceRestoresThePicture) {
+    UpdateWindow(window_);
+    HDC dc = GetDC(window_);
+    const POINT at{150, 60};
+    auto Pixels = [&] {
+        SetMapMode(dc, MM_TEXT);
+        std::vector<COLORREF> out;
+        for (int dx = 0; dx < 2; ++dx)
+            for (int dy = 0; dy < 2; ++dy)
+                out.push_back(GetPixel(dc, at.x + dx, at.y + dy));
+        SetMapMode(dc, MM_ANISOTROPIC);
+        SetWindowExtEx(dc, 1440, 1440, nullptr);
+        SetViewportExtEx(dc, GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY), nullptr);
+        return out;
+    };
+    const std::vector<COLORREF> before = Pixels();
+    DrawSplitFeedback(view_, dc, at, 1);
+    EXPECT_NE(Pixels(), before);
+    DrawSplitFeedback(view_, dc, at, 1);
+    EXPECT_EQ(Pixels(), before);
+    ReleaseDC(window_, dc);
+}
+
+// A selection change in a header inverts only what changed: the columns
+// selected before and after stay highlighted, the added one is inverted,
+// the others are untouched; flag 0 takes the whole highlight away.
+TEST_F(GridViewTest, AHeaderSelectionChangeInvertsOnlyTheDifference) {
+    UpdateWindow(window_);
+    VHeaderPane *h = Columns();
+    const int32_t tpp = AppState().twipsPerPixel;
+    const RECT band = h->GetRectInRoot();
+    const int32_t y = (band.top + band.bottom) / 2;
+    // The middle of each of the first four columns, in pixels.
+    std::vector<int32_t> middles;
+    int32_t left = band.left;
+    for (VItem *item : static_cast<VListAxis *>(view_->xAxis)->items) {
+        const int32_t width = item->GetDrawSize() / tpp;
+        middles.push_back(left + width / 2);
+        left += width;
+        if (middles.size() == 4)
+            break;
+    }
+    ASSERT_EQ(middles.size(), 4u);
+    ASSERT_LT(middles[3], band.right);
+    HDC dc = GetDC(window_);
+    auto Band = [&] {
+        SetMapMode(dc, MM_TEXT);
+        std::vector<COLORREF> out;
+        for (int32_t x : middles)
+            out.push_back(GetPixel(dc, x, y));
+        SetMapMode(dc, MM_ANISOTROPIC);
+        SetWindowExtEx(dc, 1440, 1440, nullptr);
+        SetViewportExtEx(dc, GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY), nullptr);
+        return out;
+    };
+    auto Select = [&](int32_t last) {
+        VCellCorners range;
+        range.startX = view_->xAxis->FirstPosition()->Clone();
+        range.endX = view_->xAxis->FirstPosition()->Clone();
+        for (int32_t i = 0; i < last; ++i)
+            range.endX->Next();
+        h->OnSelectionChanged(&range, 1);
+        SetSpan(&view_->xAxis->span, range.startX, range.endX);
+    };
+    const std::vector<COLORREF> plain = Band();
+    Select(1);
+    const std::vector<COLORREF> two = Band();
+    EXPECT_NE(two[0], plain[0]);
+    EXPECT_NE(two[1], plain[1]);
+    EXPECT_EQ(two[2], plain[2]);
+    Select(2);
+    const std::vector<COLORREF> three = Band();
+    EXPECT_EQ(three[0], two[0]);
+    EXPECT_EQ(three[1], two[1]);
+    EXPECT_NE(three[2], two[2]);
+    EXPECT_EQ(three[3], plain[3]);
+    // The same span again draws nothing.
+    Select(2);
+    EXPECT_EQ(Band(), three);
+    h->OnSelectionChanged(nullptr, 0);
+    EXPECT_EQ(Band(), plain);
     ReleaseDC(window_, dc);
 }
 
