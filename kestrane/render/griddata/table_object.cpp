@@ -25,6 +25,9 @@ constexpr uint32_t kCreateRect = 0x0008;
 constexpr uint16_t kLiveTable = 0x0003;
 constexpr uint16_t kStaticTable = 0x1000;
 constexpr uint16_t kWorksheetKind = 0x0800;
+// The band of table views: fixed, trailing, docked at the bottom.
+constexpr uint16_t kFootBand = kPanelFixedBand | kPanelTrailing | kPanelBottom;
+constexpr uint16_t kFootBandLineWidth = 320;
 
 ViewData *CurrentView() { return static_cast<ViewData *>(AppState().currentViewData); }
 
@@ -172,23 +175,36 @@ ObjectResult TableObjectProc(DesignObject *o, uint16_t message, uint32_t flags, 
 }
 
 int32_t GenerateWorksheetDesign(uint16_t flags, int fieldCount, const void *fields) {
+    AGridData *grid = fieldCount > 0 && fields
+                          ? AGridData::FromViewFields(static_cast<const FieldID *>(fields), fieldCount)
+                          : AGridData::FromViewFields();
+    return MakeWorksheetDesign(flags, grid);
+}
+
+int32_t MakeWorksheetDesign(uint16_t flags, AGridData *grid) {
     ViewData *v = CurrentView();
-    if (!v)
+    if (!v || !grid) {
+        delete grid;
         return 0;
+    }
     v->viewFlags = flags;
     SetViewColumns(v, 0);
     auto *root = static_cast<PanelContainer *>(v->rootContainer);
     if (root)
         root->layout = 0;
-    AGridData *grid = fieldCount > 0 && fields
-                          ? AGridData::FromViewFields(static_cast<const FieldID *>(fields), fieldCount)
-                          : AGridData::FromViewFields();
-    if (!grid)
-        return 0;
     auto *view = new (std::nothrow) mmViewWin(AppState().currentViewWindow, grid);
     if (!view) {
         delete grid;
         return 0;
+    }
+    // A table view keeps an empty band docked at the foot of its body.
+    if ((flags & kStaticTable) && root) {
+        PanelEntry band{};
+        band.flags = kFootBand;
+        band.style = AreaStyle{kNoColour, kNoColour, 0, 0, kFootBandLineWidth, 0};
+        band.styleRef = kNoStyleRef;
+        AreaRef ref{kAreaContainerBody, root};
+        InsertContainerPanel(&ref, &band);
     }
     DesignObject templ{};
     SetObjectKindProc(kTableObjectKind, &templ);
@@ -203,10 +219,10 @@ int32_t GenerateWorksheetDesign(uint16_t flags, int fieldCount, const void *fiel
         return 0;
     }
     v->gridObject = view;
-    if (DesignObject *made = index ? ObjectAt(index) : nullptr)
+    if (DesignObject *made = ObjectAt(index))
         made->selected = 0;
     v->selectionCount = 0;
-    return index ? 1 : 0;
+    return 1;
 }
 
 void InstallWorksheetViews() {

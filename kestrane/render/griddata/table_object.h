@@ -19,7 +19,12 @@ ObjectResult TableObjectProc(DesignObject *object, uint16_t message, uint32_t fl
 // for the current drawing window over the fields given (a count and the
 // FieldIDs; none: every field of the join), stored as the view's grid, and
 // one table object carrying it. 0 when the object was refused.
+// With 0x1000 in flags (table views) an empty band is docked at the foot
+// of the body first.
 int32_t GenerateWorksheetDesign(uint16_t flags, int fieldCount, const void *fields);
+// The same over a grid made by the caller (taken over, also on failure).
+class AGridData;
+int32_t MakeWorksheetDesign(uint16_t flags, AGridData *grid);
 // Fills the hooks of worksheet views: the kind-104 procedure, the grid
 // dispatch of the view window, the worksheet branch of view generation,
 // finding the grid of a view's table object.

@@ -36,6 +36,19 @@ int32_t Detach(mmViewWin *view) {
     return 1;
 }
 
+// The keys go to the grid once it is shown: a focus left on a hidden
+// window (a control of the form), on the document window or inside it
+// moves to the view. A focus elsewhere that can take keys stays.
+void TakeKeyboardFocus(mmViewWin *view) {
+    const HWND host = view->HostWindow();
+    const HWND frame = host ? GetParent(host) : HWND();
+    const HWND focus = GetFocus();
+    if (!host || focus == host)
+        return;
+    if (!focus || !IsWindowVisible(focus) || focus == frame || (frame && IsChild(frame, focus)))
+        SetFocus(host);
+}
+
 int32_t Attach(mmViewWin *view) {
     if (!view->HasParts() && view->gridData) {
         LoadGridIntoView(view, view->gridData, nullptr);
@@ -43,6 +56,7 @@ int32_t Attach(mmViewWin *view) {
         view->gridData = nullptr;
     }
     GridViewModeRefresh(view, 1);
+    TakeKeyboardFocus(view);
     return 1;
 }
 

@@ -16,8 +16,10 @@ submenu switches to the second and back; a copy protected by its document
 password (p.ksr) asks it, the password is typed into the dialog, and it
 opens; the sample table's Records menu and its keys move through its
 customers; File > Open opens the sample table and File > Print prints its
-current record to the PDF printer, whose file holds that customer's name. A
-missing tool fails the test and names the package that brings it.
+current record to the PDF printer, whose file holds that customer's name; a
+document with a form and a worksheet view (sheet/sheet.ksr) switches to the
+worksheet, three Down keys move its current record, and the form shows the
+fourth customer. A missing tool fails the test and names the package that brings it.
 """
 
 import os
@@ -416,6 +418,53 @@ def run_open_print_case(program, display, work, samples):
         fail(f"the program ended with {code}:\n{p.errors()}")
 
 
+def run_worksheet_case(program, display, work, document):
+    """sheet.ksr opens on its form, showing the first of its five customers;
+    View > Views > Sheet shows the worksheet, Down three times moves its
+    current record, and the form chosen again shows the fourth customer:
+    exactly what the form shows after Ctrl+Home and three Ctrl+Page Down."""
+    p = Program(program, display, work, [document])
+    p.wait_idle()
+    window = frame_window(display)
+    time.sleep(0.5)
+
+    def shot(name, wanted=lambda shown: True):
+        time.sleep(0.5)
+        return shot_until(display, window, os.path.join(work, name + ".png"), wanted)
+
+    def act(*keys):
+        seen = idle_count(p.idle_file)
+        xdotool(display, "windowfocus", "--sync", window)
+        for key in keys:
+            xdotool(display, "key", "--window", window, key)
+            time.sleep(0.3)
+        p.wait_idle(seen)
+
+    expect_page_frame(display, window, os.path.join(work, "form.png"), p)
+    form = shot("form")
+    choose_view(p, display, window, ("Down", "Return"))
+    sheet = shot("sheet", lambda shown: shown != form)
+    if sheet == form:
+        fail(f"choosing the worksheet changed nothing (see {work}/sheet.png):\n{p.errors()}")
+    act("Down", "Down", "Down")
+    moved = shot("moved", lambda shown: shown != sheet)
+    if moved == sheet:
+        fail(f"Down in the worksheet changed nothing (see {work}/moved.png):\n{p.errors()}")
+    choose_view(p, display, window, ("Return",))
+    back = shot("back", lambda shown: shown not in (form, moved))
+    if back in (form, moved):
+        fail(f"the form again does not show another customer (see {work}/back.png):\n{p.errors()}")
+    act("ctrl+Home", "ctrl+Next", "ctrl+Next", "ctrl+Next")
+    fourth = shot("fourth", lambda shown: shown == back)
+    if fourth != back:
+        fail(f"the form after the worksheet does not show the fourth customer (see {work}/back.png and "
+             f"{work}/fourth.png):\n{p.errors()}")
+    exit_through_menu(display, window)
+    code = p.wait_end()
+    if code != 0:
+        fail(f"the program ended with {code}:\n{p.errors()}")
+
+
 def main():
     if len(sys.argv) != 3:
         fail("usage: e2e_test.py PROGRAM FIXTURE_DIR")
@@ -457,6 +506,9 @@ def main():
             opened = os.path.join(work, "open_print")
             os.makedirs(opened)
             run_open_print_case(program, display, opened, samples)
+            sheets = os.path.join(work, "worksheet")
+            shutil.copytree(os.path.join(fixtures, "sheet"), sheets)
+            run_worksheet_case(program, display, sheets, os.path.join(sheets, "sheet.ksr"))
     finally:
         xvfb.terminate()
         try:

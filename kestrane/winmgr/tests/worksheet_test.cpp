@@ -2,6 +2,7 @@
 // shows its customers as rows, the keys move the current record, switching
 // back to the form shows it, and a document saved with worksheet views
 // reopens into them with their own columns.
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/dbcore/privileges.h"
@@ -16,8 +18,12 @@
 #include "kestrane/dbcore/records/record_read.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/viewdata.h"
+#include "kestrane/datadlg/dataready.h"
+#include "kestrane/objects/containers.h"
 #include "kestrane/render/griddata/grid_data.h"
+#include "kestrane/render/griddata/table_view.h"
 #include "kestrane/render/gridpanes/grid_pane.h"
+#include "kestrane/render/gridview/record_services.h"
 #include "kestrane/res/kestrane_view_ids.h"
 #include "kestrane/styles/viewwin/view_window.h"
 #include "kestrane/viewsvc/current.h"
@@ -89,9 +95,9 @@ class WorksheetTest : public ProgramTest {
         Doc();
         return CurrentGridView();
     }
-    HGLOBAL NewWorksheet(const char *name, int count, const FieldID *fields) {
+    HGLOBAL NewWorksheet(const char *name, int count, const FieldID *fields, uint16_t kind = kWorksheet) {
         Doc();
-        HGLOBAL sheet = CreateViewInWindow(view_, name, kWorksheet, count, fields);
+        HGLOBAL sheet = CreateViewInWindow(view_, name, kind, count, fields);
         testkit::PumpUntilIdle();
         return sheet;
     }
@@ -133,6 +139,8 @@ TEST_F(WorksheetTest, AWorksheetShowsTheCustomersAndItsKeysMoveTheRecord) {
     EXPECT_GE(grid->xAxis->CellCount(), 2);
     EXPECT_EQ(grid->yAxis->CellCount(), kCustomerCount);
     EXPECT_EQ(grid->selection->anchor.second->GetIndex(), 0);
+    // The keys go to the grid.
+    EXPECT_EQ(GetFocus(), view_);
     // The view paints without fault.
     InvalidateRect(view_, nullptr, TRUE);
     UpdateWindow(view_);
@@ -196,6 +204,140 @@ TEST_F(WorksheetTest, WorksheetsAreSavedAndReopenWithTheirOwnColumns) {
             ++rows;
         EXPECT_EQ(rows, kCustomerCount) << k;
     }
+}
+
+// The worksheet that belongs to a view is made once, over the fields its
+// grid shows, named by the view, and handed out again; the view that asked
+// stays current.
+TEST_F(WorksheetTest, TheTableViewOfAViewIsMadeOnceAndKept) {
+    AJoin *join = Doc()->join;
+    const HGLOBAL form = Doc()->currentView;
+    const int32_t views = JoinGetViewCount(join);
+    const HGLOBAL table = GetOrCreateTableView(nullptr);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(JoinGetViewCount(join), views + 1);
+    EXPECT_EQ(Doc()->currentView, form);
+    EXPECT_FALSE(Doc()->modeWord & kModeDesign);
+    std::string named;
+    {
+        auto *made = static_cast<ViewData *>(GlobalLock(table));
+        ASSERT_TRUE(made);
+        EXPECT_TRUE(made->viewFlags & kWorksheet);
+        EXPECT_EQ(made->pageCount, 1);
+        named = made->name;
+        GlobalUnlock(table);
+    }
+    EXPECT_EQ(*static_cast<ViewData *>(AppState().currentViewData)->secondText, named);
+    EXPECT_EQ(GetOrCreateTableView(nullptr), table);
+    EXPECT_EQ(JoinGetViewCount(join), views + 1);
+    Show(table);
+    ASSERT_TRUE(Grid() && Grid()->HasParts());
+    const std::vector<std::string> columns = Headings();
+    EXPECT_EQ(Grid()->yAxis->CellCount(), kCustomerCount);
+    Show(NewWorksheet("All", 0, nullptr));
+    EXPECT_EQ(Headings(), columns); // every field, as a new worksheet
+
+    // Asked from a worksheet of one column, the new worksheet shows that
+    // column.
+    const FieldID name = JoinFindFieldByName(join, "Name", 1);
+    const HGLOBAL one = NewWorksheet("Names", 1, &name);
+    Show(one);
+    const HGLOBAL its = GetOrCreateTableView(nullptr);
+    ASSERT_TRUE(its);
+    EXPECT_NE(its, table);
+    Show(its);
+    EXPECT_EQ(Headings(), std::vector<std::string>{"Name"});
+}
+
+// When the data may not be used now, another view of the same table is
+// handed out; without one the user is told and nothing is made.
+TEST_F(WorksheetTest, WithoutReadyDataAnotherViewOfTheTableIsHandedOut) {
+    AJoin *join = Doc()->join;
+    const int32_t views = JoinGetViewCount(join);
+    join->flags |= kJoinTemporaryCopies;
+    EXPECT_FALSE(GetOrCreateTableView(nullptr));
+    EXPECT_EQ(JoinGetViewCount(join), views);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("cannot be made now"), std::string::npos) << Boxes()[0];
+    join->flags &= ~kJoinTemporaryCopies;
+    const HGLOBAL form = Doc()->currentView;
+    const HGLOBAL sheet = NewWorksheet("Sheet", 0, nullptr);
+    Show(form);
+    join->flags |= kJoinTemporaryCopies;
+    EXPECT_EQ(GetOrCreateTableView(nullptr), sheet);
+    EXPECT_EQ(Boxes().size(), 1u);
+    join->flags &= ~kJoinTemporaryCopies;
+}
+
+// A table view (0x1000 beside the worksheet kind) keeps an empty band
+// docked at the foot of its body; a plain worksheet has none.
+TEST_F(WorksheetTest, ATableViewGetsItsFootBand) {
+    for (const uint16_t kind : {kWorksheet, uint16_t(kWorksheet | 0x1000)}) {
+        const HGLOBAL made = NewWorksheet(kind == kWorksheet ? "Plain" : "Table", 0, nullptr, kind);
+        ASSERT_TRUE(made);
+        auto *v = static_cast<ViewData *>(GlobalLock(made));
+        ASSERT_TRUE(v);
+        const auto *root = static_cast<PanelContainer *>(v->rootContainer);
+        GlobalUnlock(made);
+        ASSERT_TRUE(root);
+
+        int bands = 0;
+        for (uint16_t i = 0; i < root->panelCount; ++i)
+            if (root->panels[i].flags == (kPanelFixedBand | kPanelTrailing | kPanelBottom)) {
+                ++bands;
+                EXPECT_EQ(root->panels[i].size, 0);
+                EXPECT_EQ(root->panels[i].style.lineWidth, 320);
+                EXPECT_EQ(root->panels[i].style.fillColour, kNoColour);
+            }
+        EXPECT_EQ(bands, kind == kWorksheet ? 0 : 1) << kind;
+    }
+}
+
+// A found set narrowed through the document core gives only its records
+// as rows, in its order.
+TEST_F(WorksheetTest, ANarrowedFoundSetGivesOnlyItsRecordsAsRows) {
+    AJoin *join = Doc()->join;
+    AFoundSet *set = DocumentFoundSet(join, 1);
+    ASSERT_TRUE(set);
+    ASSERT_EQ(FoundSetRecordCount(set), kCustomerCount);
+    const uint32_t size = set->idSize;
+    std::vector<uint8_t> ids;
+    for (int n : {3, 1}) // Dee, then Bob
+        ids.insert(ids.end(), FoundSetRecordId(set, n), FoundSetRecordId(set, n) + size);
+    ASSERT_EQ(FoundSetAssign(set, ids.data(), 2, size), 0);
+    const HGLOBAL sheet = NewWorksheet("Sheet", 0, nullptr);
+    Show(sheet);
+    mmViewWin *grid = Grid();
+    ASSERT_TRUE(grid && grid->HasParts());
+    std::unique_ptr<VPos> row(grid->yAxis->FirstPosition()->Clone());
+    std::vector<std::string> names;
+    for (; !row->AtEnd() && names.size() <= kCustomerCount; row->Next()) {
+        SetDocumentRecordFrom(row.get());
+        names.push_back(Shown());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Dee", "Bob"}));
+}
+
+// Writes the end-to-end fixture sheet/: the sample document with its five
+// customers, a form view "Form 1" and a worksheet view "Sheet" of every
+// field, saved on the form, into the folder named by
+// KST_WINMGR_WRITE_FIXTURE; skipped otherwise (see data/README.md).
+TEST_F(WorksheetTest, WritesTheWorksheetFixture) {
+    const char *out = std::getenv("KST_WINMGR_WRITE_FIXTURE");
+    if (!out)
+        GTEST_SKIP() << "KST_WINMGR_WRITE_FIXTURE not set";
+    const HGLOBAL form = Doc()->currentView;
+    ASSERT_TRUE(NewWorksheet("Sheet", 0, nullptr));
+    Show(form);
+    ADocumentFile *doc = FindOpenDocument(Doc()->join);
+    ASSERT_NE(doc, nullptr);
+    doc->settings.currentView = 0;
+    const fs::path saved = fs::path(dir_) / "sheet.ksr";
+    ASSERT_EQ(SaveDocumentFile(doc, saved.c_str()), 0);
+    const fs::path target = fs::path(out) / "sheet";
+    fs::create_directories(target);
+    for (const char *f : {"sheet.ksr", "Customers.dbf", "Orders.dbf"})
+        fs::copy_file(fs::path(dir_) / f, target / f, fs::copy_options::overwrite_existing);
 }
 
 } // namespace
