@@ -7,6 +7,7 @@
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/find/display_formats.h"
 #include "kestrane/find/field_options.h"
+#include "kestrane/find/stored_finds.h"
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/record_cache.h"
 #include "kestrane/find/summary_plan.h"
@@ -52,6 +53,7 @@ int RebuildFoundSet() {
 void InstallFindServices() {
     InstallRecordCaches();
     InstallDisplayFormatTable();
+    InstallStoredFinds();
     InstallFieldOptions();
     RecordViewHooks &h = RecordViewServices();
     h.cachePosition = RecordCachePosition;
