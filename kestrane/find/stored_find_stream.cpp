@@ -2,8 +2,399 @@
 // stored_find_stream.h).
 #include "kestrane/find/stored_find_stream.h"
 
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/docfile/docstream.h"
+#include "kestrane/dbcore/join_document.h"
+#include "kestrane/dbcore/stored_bodies.h"
 #include "kstrexpr/kstrexpr.h"
+#include "platform/base/byteio.h"
+#include "zvsqry01/find.h"
+
+namespace {
+
+// Words of a criteria FindBlock's header and parts (zvsqry01/find.h).
+enum : uint32_t {
+    kBlockKind = 4,
+    kBlockParts = 252,
+    kBlockRequests = 254,
+    kBlockRows = 256,
+    kBlockGrid = 260,
+    kBlockValueTop = 264,
+    kPartOp = 0,
+    kPartCase = 1,
+    kPartChain = 2,
+    kPartField = 4,
+    kPartTable = 6,
+    kPartOperand1 = 8,
+    kPartOperand2 = 20,
+    kOperandType = 0,
+    kOperandValue = 4,
+};
+constexpr uint32_t kCriteriaKind = 1;
+constexpr uint32_t kImagePresent = 1;
+constexpr uint16_t kImageEnd = 0;
+constexpr uint16_t kChainEndBit = 0x80;
+// A stored find's grid may not claim more cells than this (requests times
+// columns), so a damaged count cannot make a huge block.
+constexpr uint32_t kMaxGridCells = 1u << 20;
+// Stored values: texts carry a flag byte and a NUL, expressions a header
+// of four 32-bit words.
+constexpr uint32_t kTextOverhead = 2;
+constexpr uint32_t kExprHeader = 16;
+
+enum : uint16_t {
+    kValueNumber = 0,
+    kValueText = 1,
+    kValueDate = 2,
+    kValueTime = 3,
+    kValueMemo = 4,
+    kValueBool = 5,
+    kValueExpr = 1000,
+};
+
+uint16_t Rd16(const uint8_t *b, uint32_t at) { return kst::LoadLE16(b + at); }
+uint32_t Rd32(const uint8_t *b, uint32_t at) { return kst::LoadLE32(b + at); }
+
+bool IsCriteriaFind(const uint8_t *b) { return b && Rd32(b, kBlockKind) == kCriteriaKind; }
+
+const uint8_t *PartOf(const uint8_t *b, uint32_t n) { return b + kFndHeaderSize + kFndPartSize * n; }
+
+// Second operands hold a value for ranges, and for wildcards the literal
+// start of the pattern (which index searches use).
+bool HasSecondValue(uint8_t op) { return op == kFndRange || op == kFndWildcard; }
+
+// The bytes of a text or expression value record inside the block, or
+// false when the operand's offset leads outside it.
+bool ValueRecord(const uint8_t *b, const uint8_t *operand, const uint8_t **record, uint32_t *length) {
+    const uint16_t type = Rd16(operand, kOperandType);
+    const uint32_t size = Rd32(b, 0), at = Rd32(operand, kOperandValue);
+    if (at < kFndHeaderSize || at >= size)
+        return false;
+    const uint8_t *r = b + at;
+    if (type == kValueText || type == kValueMemo) {
+        const void *nul = std::memchr(r + 1, 0, size - at - 1);
+        if (!nul)
+            return false;
+        *length = uint32_t(static_cast<const uint8_t *>(nul) - r) + 1;
+    } else {
+        if (size - at < kExprHeader || Rd32(r, 0) > size - at - kExprHeader)
+            return false;
+        *length = Rd32(r, 0) + kExprHeader;
+    }
+    *record = r;
+    return true;
+}
+
+bool IsBlankOperand(const uint8_t *operand) { return (operand[3] & kFndBlank) != 0; }
+
+uint32_t ValueStreamSize(const uint8_t *b, const uint8_t *operand) {
+    const uint8_t *record = nullptr;
+    uint32_t length = 0;
+    switch (Rd16(operand, kOperandType)) {
+    case kValueNumber:
+        return 12;
+    case kValueText:
+    case kValueMemo:
+    case kValueExpr:
+        if (!ValueRecord(b, operand, &record, &length))
+            return 8; // a blank value: no record, length 0
+        return 8 + length;
+    case kValueDate:
+    case kValueTime:
+        return 8;
+    case kValueBool:
+        return 6;
+    default:
+        return 4;
+    }
+}
+
+int32_t WriteValue(DocStream *ds, const uint8_t *b, const uint8_t *operand) {
+    const uint16_t type = Rd16(operand, kOperandType);
+    int32_t rc = StreamWriteWord(ds, type);
+    if (rc == 0)
+        rc = StreamWriteBytes(ds, operand + 2, 2);
+    if (rc != 0)
+        return rc;
+    const uint8_t *payload = operand + kOperandValue;
+    switch (type) {
+    case kValueNumber:
+        return StreamWriteBytes(ds, payload, 8);
+    case kValueText:
+    case kValueMemo:
+    case kValueExpr: {
+        const uint8_t *record = nullptr;
+        uint32_t length = 0;
+        if (!ValueRecord(b, operand, &record, &length)) {
+            if (!IsBlankOperand(operand))
+                return kFindStreamFormat;
+            return StreamWriteDword(ds, 0);
+        }
+        rc = StreamWriteDword(ds, length);
+        return rc ? rc : StreamWriteBytes(ds, record, length);
+    }
+    case kValueDate:
+    case kValueTime:
+        return StreamWriteBytes(ds, payload, 4);
+    case kValueBool:
+        return StreamWriteBytes(ds, payload, 2);
+    default:
+        return kFindStreamFormat;
+    }
+}
+
+// Calls visit(request, table, first part) for every cell with conditions,
+// columns in order and requests within a column.
+template <class Visit> int32_t ForEachGroup(const uint8_t *b, Visit visit) {
+    const uint16_t requests = Rd16(b, kBlockRequests), rows = Rd16(b, kBlockRows);
+    const uint32_t grid = Rd32(b, kBlockGrid);
+    for (uint16_t r = 0; r < rows; ++r) {
+        const uint8_t *row = b + grid + 4u * requests * r;
+        const uint16_t table = Rd16(row, 0);
+        if (table == kTableNone)
+            continue;
+        for (uint16_t q = 0; q < requests; ++q) {
+            const int16_t first = static_cast<int16_t>(Rd16(row, 2 + 2u * q));
+            if (first >= 0)
+                if (const int32_t rc = visit(q, table, uint16_t(first)))
+                    return rc;
+        }
+    }
+    return 0;
+}
+
+// The parts of a chain from first to the one that ends the cell.
+template <class Visit> int32_t ForEachNode(const uint8_t *b, uint16_t first, Visit visit) {
+    const uint16_t parts = Rd16(b, kBlockParts);
+    for (uint32_t i = first; i < parts; ++i) {
+        const uint8_t *p = PartOf(b, i);
+        if (const int32_t rc = visit(p))
+            return rc;
+        if (Rd16(p, kPartChain) & kChainEndBit)
+            break;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Reading.
+
+// One stored value into a 12-byte operand: texts and expressions as raw
+// records in *records (placed into the block with the node).
+int32_t ReadValue(DocStream *ds, uint8_t *operand, std::vector<uint8_t> *record) {
+    uint16_t type = 0;
+    int32_t rc = StreamReadWord(ds, &type);
+    if (rc == 0)
+        rc = StreamReadBytes(ds, operand + 2, 2);
+    if (rc != 0)
+        return rc;
+    kst::StoreLE16(operand, type);
+    uint8_t *payload = operand + kOperandValue;
+    switch (type) {
+    case kValueNumber:
+        return StreamReadBytes(ds, payload, 8);
+    case kValueText:
+    case kValueMemo:
+    case kValueExpr: {
+        uint32_t length = 0;
+        if ((rc = StreamReadDword(ds, &length)) != 0)
+            return rc;
+        if (length == 0)
+            return IsBlankOperand(operand) ? 0 : kFindStreamFormat;
+        if (length > StreamRecordRemaining(ds))
+            return kFindStreamFormat;
+        try {
+            record->resize(length);
+        } catch (...) {
+            return kFindStreamNoMemory;
+        }
+        if ((rc = StreamReadBytes(ds, record->data(), length)) != 0)
+            return rc;
+        if (type == kValueExpr) {
+            uint32_t used = 0;
+            if (length < kExprHeader || Rd32(record->data(), 0) != length - kExprHeader ||
+                exprCheckCode(record->data() + kExprHeader, length - kExprHeader, &used) != 0)
+                return kFindStreamFormat;
+        } else if (length < kTextOverhead || (*record)[length - 1] != 0) {
+            return kFindStreamFormat;
+        }
+        return 0;
+    }
+    case kValueDate:
+    case kValueTime:
+        return StreamReadBytes(ds, payload, 4);
+    case kValueBool:
+        return StreamReadBytes(ds, payload, 2);
+    default:
+        return kFindStreamFormat;
+    }
+}
+
+// Puts the value records of a node into the block's value area (one
+// reservation for both, so the first offset cannot move) and points the
+// operands at them.
+int32_t PlaceValues(uint8_t **block, uint8_t *operand1, const std::vector<uint8_t> &record1, uint8_t *operand2,
+                    const std::vector<uint8_t> &record2) {
+    const uint32_t total = uint32_t(record1.size() + record2.size());
+    if (total == 0)
+        return 0;
+    const uint32_t at = FndAllocVal(block, total);
+    if (at == 0)
+        return kFindStreamNoMemory;
+    uint8_t *b = *block;
+    if (!record1.empty()) {
+        std::memcpy(b + at, record1.data(), record1.size());
+        kst::StoreLE32(operand1 + kOperandValue, at);
+    }
+    if (!record2.empty()) {
+        std::memcpy(b + at + record1.size(), record2.data(), record2.size());
+        kst::StoreLE32(operand2 + kOperandValue, at + uint32_t(record1.size()));
+    }
+    kst::StoreLE32(b + kBlockValueTop, at);
+    return 0;
+}
+
+int32_t ReadFindBody(DocStream *ds, uint8_t **out) {
+    uint16_t requests = 0, columns = 0;
+    int32_t rc = StreamReadWord(ds, &requests);
+    if (rc == 0)
+        rc = StreamReadWord(ds, &columns);
+    if (rc != 0)
+        return rc;
+    if (requests == 0 || columns == 0 || uint32_t(requests) * columns > kMaxGridCells)
+        return kFindStreamFormat;
+    uint8_t *b = FndAlloc(requests, columns);
+    if (!b)
+        return kFindStreamNoMemory;
+    for (;;) {
+        uint16_t table = 0, request = 0;
+        if ((rc = StreamReadWord(ds, &table)) != 0)
+            break;
+        if (table == kImageEnd)
+            break;
+        if ((rc = StreamReadWord(ds, &request)) != 0)
+            break;
+        if (request >= requests || table == kTableNone) {
+            rc = kFindStreamFormat;
+            break;
+        }
+        int32_t first = -1;
+        for (bool last = false; !last && rc == 0;) {
+            uint8_t op = 0, flags = 0;
+            uint16_t chain = 0, field = 0, fieldTable = 0;
+            uint8_t operand1[kFndOperandSize] = {}, operand2[kFndOperandSize] = {};
+            std::vector<uint8_t> record1, record2;
+            if ((rc = StreamReadByte(ds, &op)) || (rc = StreamReadByte(ds, &flags)) ||
+                (rc = StreamReadWord(ds, &chain)) || (rc = StreamReadWord(ds, &field)) ||
+                (rc = StreamReadWord(ds, &fieldTable)) || (rc = ReadValue(ds, operand1, &record1)))
+                break;
+            if (op > kFndWildcard) {
+                rc = kFindStreamFormat;
+                break;
+            }
+            if (HasSecondValue(op) && (rc = ReadValue(ds, operand2, &record2)) != 0)
+                break;
+            if ((rc = PlaceValues(&b, operand1, record1, operand2, record2)) != 0)
+                break;
+            int32_t part = -1;
+            if (FndAddExpr(&part, op, fieldTable, field, operand1, operand2, flags, &b) != 0 || part < 0) {
+                rc = kFindStreamNoMemory;
+                break;
+            }
+            kst::StoreLE16(b + kFndHeaderSize + kFndPartSize * uint32_t(part) + kPartChain, chain);
+            if (first < 0) {
+                first = part;
+                if (FndAddTblPtr(&b, request, table, first) != 0) {
+                    rc = kFindStreamFormat;
+                    break;
+                }
+            }
+            last = (chain & kChainEndBit) != 0;
+        }
+        if (rc != 0)
+            break;
+    }
+    // Whatever was read must make a consistent block (offsets, chains,
+    // grid, the code of every expression) before anyone walks it.
+    if (rc == 0 && FndCheckList(b, Rd32(b, 0)) != 0)
+        rc = kFindStreamFormat;
+    if (rc != 0) {
+        FndFree(b);
+        return rc;
+    }
+    *out = b;
+    return 0;
+}
+
+// A query item's stored body: its own 32-bit size, then its bytes.
+std::vector<uint8_t> QueryItemBytes(const AQueryItem *item) {
+    std::vector<uint8_t> body;
+    try {
+        WriteQueryItem(item, &body);
+    } catch (...) {
+        body.clear();
+    }
+    return body;
+}
+
+int32_t ReadQueryItemBody(DocStream *ds, AQueryItem **item) {
+    uint32_t size = 0;
+    if (const int32_t rc = StreamReadDword(ds, &size))
+        return rc;
+    if (size > StreamRecordRemaining(ds))
+        return kFindStreamFormat;
+    std::vector<uint8_t> body;
+    try {
+        body.resize(4 + size_t(size));
+    } catch (...) {
+        return kFindStreamNoMemory;
+    }
+    kst::StoreLE32(body.data(), size);
+    if (const int32_t rc = StreamReadBytes(ds, body.data() + 4, size))
+        return rc;
+    size_t used = 0;
+    const int32_t rc = ReadQueryItem(body.data(), body.size(), &used, item);
+    if (rc == kStoredNoMemory)
+        return kFindStreamNoMemory;
+    return rc == kStoredOk ? 0 : kFindStreamFormat;
+}
+
+// The find table's records: one per find, in table order.
+int32_t WriteStoredFinds(DocSaveContext *ctx, void *) {
+    AJoin *join = ctx && ctx->doc ? ctx->doc->join : nullptr;
+    CompactJoinFindTable(join);
+    const uint16_t count = JoinFindCount(join);
+    for (uint16_t n = 1; n <= count; ++n) {
+        StoredFind empty;
+        const StoredFind *f = JoinStoredFind(join, n);
+        if (const int32_t rc = WriteStoredFind(ctx->main, f ? f : &empty))
+            return rc;
+    }
+    return 0;
+}
+
+int32_t ReadStoredFindRecord(DocLoadContext *ctx, uint16_t, uint32_t, void *) {
+    AJoin *join = ctx && ctx->doc ? ctx->doc->join : nullptr;
+    if (!JoinDocument(join))
+        return kFindStreamFormat;
+    const uint16_t n = FindAllocate(join, false);
+    StoredFind *f = JoinStoredFind(join, n);
+    if (!f)
+        return kFindStreamNoMemory;
+    const int32_t rc = ReadStoredFind(ctx->main, join, f);
+    if (rc != 0)
+        FreeStoredFindParts(f);
+    return rc;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Key expressions.
 
 KeyExpression *CopyKeyExpression(const KeyExpression *key) {
     if (!key)
@@ -14,4 +405,269 @@ KeyExpression *CopyKeyExpression(const KeyExpression *key) {
     return copy;
 }
 
-void InstallStoredFindRecords() {}
+uint32_t KeyExpressionStreamSize(const KeyExpression *key) { return 4 + (key ? exprBlockSizeS(key) : 0); }
+
+int32_t WriteKeyExpression(DocStream *ds, const KeyExpression *key) {
+    const uint32_t size = key ? exprBlockSizeS(key) : 0;
+    int32_t rc = StreamWriteDword(ds, size);
+    if (rc == 0 && size)
+        rc = StreamWriteBytes(ds, key, size);
+    return rc;
+}
+
+int32_t ReadKeyExpression(DocStream *ds, KeyExpression **key) {
+    *key = nullptr;
+    uint32_t size = 0;
+    if (const int32_t rc = StreamReadDword(ds, &size))
+        return rc;
+    if (size == 0)
+        return 0;
+    if (size > StreamRecordRemaining(ds))
+        return kFindStreamFormat;
+    std::vector<uint8_t> bytes;
+    try {
+        bytes.resize(size);
+    } catch (...) {
+        return kFindStreamNoMemory;
+    }
+    if (const int32_t rc = StreamReadBytes(ds, bytes.data(), size))
+        return rc;
+    // Keys of documents up to 0x800000FF have the older layout.
+    const bool old = DocStreamVersion(ds) <= kFindVersionRawLast;
+    const int32_t rc = old ? exprLoadS302(bytes.data(), size, key) : exprLoadS(bytes.data(), size, key);
+    if (rc == EXPR_ERR_NOMEM)
+        return kFindStreamNoMemory;
+    return rc != 0 || !*key ? kFindStreamFormat : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Find images.
+
+uint32_t FindImageStreamSize(const uint8_t *b) {
+    if (!IsCriteriaFind(b))
+        return 4;
+    uint32_t size = 4 + 4 + 2;
+    ForEachGroup(b, [&](uint16_t, uint16_t, uint16_t first) {
+        size += 4;
+        return ForEachNode(b, first, [&](const uint8_t *p) {
+            size += 8 + ValueStreamSize(b, p + kPartOperand1);
+            if (HasSecondValue(p[kPartOp]))
+                size += ValueStreamSize(b, p + kPartOperand2);
+            return 0;
+        });
+    });
+    return size;
+}
+
+int32_t WriteFindImage(DocStream *ds, const uint8_t *b) {
+    if (!IsCriteriaFind(b))
+        return StreamWriteDword(ds, 0);
+    int32_t rc = StreamWriteDword(ds, kImagePresent);
+    if (rc == 0)
+        rc = StreamWriteWord(ds, Rd16(b, kBlockRequests));
+    if (rc == 0)
+        rc = StreamWriteWord(ds, Rd16(b, kBlockRows));
+    if (rc == 0)
+        rc = ForEachGroup(b, [&](uint16_t request, uint16_t table, uint16_t first) {
+            int32_t r = StreamWriteWord(ds, table);
+            if (r == 0)
+                r = StreamWriteWord(ds, request);
+            if (r != 0)
+                return r;
+            return ForEachNode(b, first, [&](const uint8_t *p) {
+                int32_t w = StreamWriteByte(ds, p[kPartOp]);
+                if (w == 0)
+                    w = StreamWriteByte(ds, p[kPartCase]);
+                if (w == 0)
+                    w = StreamWriteWord(ds, Rd16(p, kPartChain));
+                if (w == 0)
+                    w = StreamWriteWord(ds, Rd16(p, kPartField));
+                if (w == 0)
+                    w = StreamWriteWord(ds, Rd16(p, kPartTable));
+                if (w == 0)
+                    w = WriteValue(ds, b, p + kPartOperand1);
+                if (w == 0 && HasSecondValue(p[kPartOp]))
+                    w = WriteValue(ds, b, p + kPartOperand2);
+                return w;
+            });
+        });
+    if (rc == 0)
+        rc = StreamWriteWord(ds, kImageEnd);
+    return rc;
+}
+
+int32_t ReadFindImage(DocStream *ds, AJoin *, uint8_t **compiledFind) {
+    *compiledFind = nullptr;
+    uint32_t word = 0;
+    if (const int32_t rc = StreamReadDword(ds, &word))
+        return rc;
+    if (word == 0)
+        return 0;
+    // Documents before 0x80000106 kept raw images of the find block of their
+    // time (0x80000039 on) or request grids: neither is read here.
+    if (DocStreamVersion(ds) < kFindVersionFieldByField || word != kImagePresent)
+        return kFindStreamFormat;
+    return ReadFindBody(ds, compiledFind);
+}
+
+// ---------------------------------------------------------------------------
+// Stored finds.
+
+uint32_t StoredFindStreamSize(const StoredFind *f) {
+    uint32_t size = 8 + FindImageStreamSize(f->compiledFind);
+    if (IsCriteriaFind(f->compiledFind))
+        size += 2 + uint32_t(f->conditionFields.empty() ? 0 : (f->conditionFields.size() + 1) * 4);
+    if (f->duplicatesKind)
+        size += KeyExpressionStreamSize(f->duplicatesKey);
+    size += KeyExpressionStreamSize(f->sortKey) + StringStoredSize(f->name) + StringStoredSize(f->viewName) + 1;
+    if (f->queryItem)
+        size += uint32_t(QueryItemBytes(f->queryItem).size());
+    size += f->topNKind ? 3 + KeyExpressionStreamSize(f->topNKey) : 1;
+    return size;
+}
+
+int32_t WriteStoredFind(DocStream *ds, const StoredFind *f) {
+    const uint32_t length = StoredFindStreamSize(f);
+    int32_t rc = StreamBeginRecord(ds, length, kStoredFindRecordTag);
+    if (rc == 0)
+        rc = StreamWriteWord(ds, f->useCount);
+    if (rc == 0)
+        rc = StreamWriteWord(ds, f->mainTable);
+    if (rc == 0)
+        rc = StreamWriteWord(ds, f->kindWord);
+    if (rc == 0)
+        rc = WriteFindImage(ds, f->compiledFind);
+    if (rc == 0 && IsCriteriaFind(f->compiledFind)) {
+        const uint32_t bytes = uint32_t(f->conditionFields.empty() ? 0 : (f->conditionFields.size() + 1) * 4);
+        if (bytes > 0xFFFF)
+            return kFindStreamFormat;
+        rc = StreamWriteWord(ds, uint16_t(bytes));
+        for (size_t i = 0; rc == 0 && i < f->conditionFields.size(); ++i)
+            rc = StreamWriteDword(ds, f->conditionFields[i]);
+        if (rc == 0 && bytes)
+            rc = StreamWriteDword(ds, 0);
+    }
+    if (rc == 0)
+        rc = StreamWriteWord(ds, f->duplicatesKind);
+    if (rc == 0 && f->duplicatesKind)
+        rc = WriteKeyExpression(ds, f->duplicatesKey);
+    if (rc == 0)
+        rc = WriteKeyExpression(ds, f->sortKey);
+    if (rc == 0)
+        rc = StreamWriteString(ds, f->name);
+    if (rc == 0)
+        rc = StreamWriteString(ds, f->viewName);
+    if (rc == 0)
+        rc = StreamWriteByte(ds, f->queryItem ? 1 : 0);
+    if (rc == 0 && f->queryItem) {
+        const std::vector<uint8_t> body = QueryItemBytes(f->queryItem);
+        rc = body.empty() ? kFindStreamNoMemory : StreamWriteBytes(ds, body.data(), uint32_t(body.size()));
+    }
+    if (rc == 0)
+        rc = StreamWriteByte(ds, f->topNKind);
+    if (rc == 0 && f->topNKind) {
+        rc = StreamWriteWord(ds, f->topNValue);
+        if (rc == 0)
+            rc = WriteKeyExpression(ds, f->topNKey);
+    }
+    return rc;
+}
+
+int32_t ReadStoredFind(DocStream *ds, AJoin *join, StoredFind *f) {
+    const uint32_t version = DocStreamVersion(ds);
+    // Finds of documents before 0x80000106 were stored as request grids or
+    // raw images of the find block: they are refused as damaged rather than
+    // read half.
+    if (version < kFindVersionFieldByField)
+        return kFindStreamFormat;
+    int32_t rc = StreamReadWord(ds, &f->useCount);
+    if (rc == 0)
+        rc = StreamReadWord(ds, &f->mainTable);
+    f->mainTable = 0;
+    if (rc == 0)
+        rc = StreamReadWord(ds, &f->kindWord);
+    if (rc == 0)
+        rc = ReadFindImage(ds, join, &f->compiledFind);
+    if (rc == 0 && f->compiledFind) {
+        uint16_t bytes = 0;
+        rc = StreamReadWord(ds, &bytes);
+        if (rc == 0 && (bytes % 4 != 0 || bytes > StreamRecordRemaining(ds)))
+            rc = kFindStreamFormat;
+        for (uint16_t i = 0; rc == 0 && i < bytes / 4; ++i) {
+            uint32_t field = 0;
+            rc = StreamReadDword(ds, &field);
+            if (rc == 0 && field != 0) {
+                try {
+                    f->conditionFields.push_back(field);
+                } catch (...) {
+                    rc = kFindStreamNoMemory;
+                }
+            }
+        }
+    }
+    if (rc == 0)
+        rc = StreamReadWord(ds, &f->duplicatesKind);
+    if (rc == 0 && f->duplicatesKind > kDuplicatesFirstOnly)
+        rc = kFindStreamFormat;
+    if (rc == 0 && f->duplicatesKind)
+        rc = ReadKeyExpression(ds, &f->duplicatesKey);
+    if (rc == 0)
+        rc = ReadKeyExpression(ds, &f->sortKey);
+    if (rc == 0)
+        rc = StreamReadString(ds, f->name, kStoredFindNameSize);
+    if (rc == 0 && version >= kFindVersionViewName)
+        rc = StreamReadString(ds, f->viewName, kStoredFindNameSize);
+    if (rc != 0 || version < kFindVersionTopN)
+        return rc;
+    uint8_t hasQuery = 0;
+    rc = StreamReadByte(ds, &hasQuery);
+    if (rc == 0 && hasQuery > 1)
+        rc = kFindStreamFormat;
+    if (rc == 0 && hasQuery)
+        rc = ReadQueryItemBody(ds, &f->queryItem);
+    if (rc == 0)
+        rc = StreamReadByte(ds, &f->topNKind);
+    if (rc == 0 && f->topNKind > kTopCount3)
+        rc = kFindStreamFormat;
+    if (rc == 0 && f->topNKind) {
+        if (version >= kFindVersionTopNWord) {
+            rc = StreamReadWord(ds, &f->topNValue);
+        } else {
+            uint8_t value = 0;
+            rc = StreamReadByte(ds, &value);
+            f->topNValue = value;
+        }
+        if (rc == 0)
+            rc = ReadKeyExpression(ds, &f->topNKey);
+    }
+    return rc;
+}
+
+int32_t ReadStoredFindBytes(AJoin *join, const uint8_t *bytes, uint32_t size, uint32_t version) {
+    std::vector<uint8_t> record(6 + size_t(size));
+    kst::StoreLE32(record.data(), 6 + size);
+    kst::StoreLE16(record.data() + 4, kStoredFindRecordTag);
+    if (size)
+        std::memcpy(record.data() + 6, bytes, size);
+    DocStream *ds = DocStreamOpenMemory(record.data(), record.size());
+    if (!ds)
+        return kFindStreamNoMemory;
+    DocStreamSetVersion(ds, version);
+    uint32_t body = 0;
+    uint16_t tag = 0;
+    int32_t rc = StreamReadRecordHeader(ds, &body, &tag);
+    if (rc == 0) {
+        const uint16_t n = FindAllocate(join, false);
+        StoredFind *f = JoinStoredFind(join, n);
+        rc = f ? ReadStoredFind(ds, join, f) : kFindStreamNoMemory;
+        if (f && rc != 0)
+            FreeStoredFindParts(f);
+    }
+    DocStreamFree(ds);
+    return rc;
+}
+
+void InstallStoredFindRecords() {
+    RegisterDocumentWriter(kWriteOrderStoredFinds, WriteStoredFinds, nullptr);
+    RegisterDocumentReader(kStoredFindRecordTag, ReadStoredFindRecord, nullptr);
+}

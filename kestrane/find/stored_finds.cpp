@@ -592,6 +592,72 @@ bool FieldTakesPartInCurrentFind(FieldID field) {
     return false;
 }
 
+// ---------------------------------------------------------------------------
+// Compaction.
+
+namespace {
+
+// The compaction under way (one at a time, on the UI thread).
+struct Compaction {
+    FindTable *table = nullptr;
+    uint16_t counter = 0;
+};
+Compaction &Compacting() {
+    static Compaction c;
+    return c;
+}
+
+// A holder's number through the compaction: a find with content gets one
+// more use and keeps (or receives the next) new number; others map to 0.
+uint16_t RenumberHeld(uint16_t n) {
+    Compaction &c = Compacting();
+    if (!c.table || n == kNoFind || n == kCurrentFind || n > c.table->finds.size())
+        return n == kCurrentFind ? n : 0;
+    StoredFind *f = c.table->finds[n - 1u];
+    if (!StoredFindHasContent(f))
+        return 0;
+    if (!f->renumbering)
+        f->renumbering = ++c.counter;
+    ++f->useCount;
+    return f->renumbering;
+}
+
+} // namespace
+
+void CompactJoinFindTable(AJoin *join) {
+    FindTable *t = TableOf(join, false);
+    if (!t)
+        return;
+    Compaction &c = Compacting();
+    c = Compaction{t, 0};
+    for (StoredFind *f : t->finds) {
+        if (!f)
+            continue;
+        const bool kept = f->name[0] && (f->duplicatesKey || f->compiledFind || f->sortKey || f->topNKey);
+        f->useCount = kept ? 1 : 0;
+        f->renumbering = kept ? ++c.counter : 0;
+    }
+    if (StoredFindServices().renumberHolders)
+        StoredFindServices().renumberHolders(join, RenumberHeld);
+    std::vector<StoredFind *> kept(c.counter, nullptr);
+    for (StoredFind *&f : t->finds) {
+        if (f && f->renumbering && f->renumbering <= kept.size()) {
+            kept[f->renumbering - 1u] = f;
+            f->renumbering = 0;
+        } else if (f) {
+            FreeStoredFindParts(f);
+            delete f;
+        }
+        f = nullptr;
+    }
+    t->finds.swap(kept);
+    c = Compaction{};
+    if (StoredFindServices().findsChanged)
+        StoredFindServices().findsChanged(join);
+}
+
+void CompactFindTable() { CompactJoinFindTable(CurrentJoin()); }
+
 void InstallStoredFinds() {
     JoinHooks().freeSlot[kSlotStoredFinds] = FreeTable;
     InstallStoredFindRecords();

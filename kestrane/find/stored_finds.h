@@ -168,12 +168,13 @@ uint16_t CopyFindToJoin(AJoin *destination, AJoin *source, uint16_t n);
 // number never cut.
 void MakeUniqueFindName(AJoin *join, char *name);
 
-// After fields of the current join were removed or changed; after the join
-// was rebuilt (map: old FieldID to new, kFieldNone when gone); before a
-// save.
-void RemapFindsAfterFieldChange();
-void RemapFindsAfterJoinChange(JoinFieldMapper map, void *context);
+// Before a save (and after fields changed): finds that have a name and a
+// key or compiled find are kept, renumbered densely from 1 in table order;
+// others are dropped unless a holder still uses them, which then get the
+// next numbers in the order the holders meet them.
 void CompactFindTable();
+// The same on a given join (the document's save calls it).
+void CompactJoinFindTable(AJoin *join);
 
 // Whether the current find accepts the record (true without one).
 bool CurrentFindAcceptsRecord(AJoinRecord *record);

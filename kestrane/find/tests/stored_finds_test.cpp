@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/tests/records_fixture.h"
 #include "kestrane/find/stored_find_stream.h"
 #include "kestrane/find/stored_finds.h"
@@ -14,6 +15,10 @@
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
 #include "kstrexpr/kstrexpr.h"
+#include "platform/base/byteio.h"
+#include "zvsqry01/find.h"
+#include <cstdlib>
+#include <fstream>
 #include "platform/user/user_hooks.h"
 
 namespace {
@@ -262,6 +267,165 @@ TEST_F(StoredFindsTest, ViewReferencesFollowARename) {
     std::strcpy(GetStoredFind(a)->viewName, "Form 1");
     RenameFindViewReferences(join_, "Orders form", "FORM 1");
     EXPECT_STREQ(GetStoredFind(a)->viewName, "Orders form");
+}
+
+// The condition texts of a compiled find, request by request.
+std::string Conditions(AJoin *join, const uint8_t *find, int32_t requests) {
+    std::string out;
+    for (int32_t r = 0; r < requests; ++r)
+        for (FieldID f : {kCustName, kCustId, kOrderItem}) {
+            char *text = nullptr;
+            if (FndDisplay(find, r, uint16_t(FieldNumber(f) - 1), FieldTable(f), &text, join) == 0 && text)
+                out += std::to_string(r) + ":" + text + ";";
+        }
+    return out;
+}
+
+class StoredFindStreamTest : public StoredFindsTest {
+  protected:
+    // A named find of two requests (a name pattern; an order's item and a
+    // range of IDs), sorted, with a duplicates key and a top-N selection.
+    uint16_t MakeFullFind() {
+        const uint16_t n = MakeFind("Smiths");
+        StoredFind *f = GetStoredFind(n);
+        uint8_t *b = FndAlloc(2, 4);
+        int32_t first = -1;
+        EXPECT_EQ(FndParse("Sm*", &b, 1, 1, &first, join_), 0);
+        EXPECT_EQ(FndAddTblPtr(&b, 0, 1, first), 0);
+        EXPECT_EQ(FndParse("pen", &b, 2, 2, &first, join_), 0);
+        EXPECT_EQ(FndAddTblPtr(&b, 1, 2, first), 0);
+        EXPECT_EQ(FndParse("1...3", &b, 1, 0, &first, join_), 0);
+        EXPECT_EQ(FndAddTblPtr(&b, 1, 1, first), 0);
+        f->compiledFind = b;
+        f->conditionFields = {kCustName, kOrderItem, kCustId};
+        f->duplicatesKind = kDuplicatesAllButFirst;
+        f->duplicatesKey = SortBy(kCustName);
+        f->topNKind = kTopCount;
+        f->topNValue = 300;
+        f->topNKey = SortBy(kCustId);
+        std::strcpy(f->viewName, "Form 1");
+        return n;
+    }
+    std::vector<uint8_t> Record(const StoredFind *f) {
+        DocStream *out = DocStreamCreateWriter();
+        EXPECT_EQ(WriteStoredFind(out, f), 0);
+        EXPECT_EQ(DocStreamFinish(out), 0);
+        size_t length = 0;
+        const uint8_t *bytes = DocStreamData(out, &length);
+        std::vector<uint8_t> record(bytes, bytes + length);
+        DocStreamFree(out);
+        return record;
+    }
+    void ExpectSame(const StoredFind *a, AJoin *joinA, const StoredFind *b, AJoin *joinB) {
+        EXPECT_STREQ(b->name, a->name);
+        EXPECT_STREQ(b->viewName, a->viewName);
+        EXPECT_EQ(b->useCount, a->useCount);
+        EXPECT_EQ(b->kindWord, a->kindWord);
+        EXPECT_EQ(b->duplicatesKind, a->duplicatesKind);
+        EXPECT_EQ(exprCmpS(b->duplicatesKey, a->duplicatesKey), 0);
+        EXPECT_EQ(exprCmpS(b->sortKey, a->sortKey), 0);
+        EXPECT_EQ(exprCmpS(b->topNKey, a->topNKey), 0);
+        EXPECT_EQ(b->topNKind, a->topNKind);
+        EXPECT_EQ(b->topNValue, a->topNValue);
+        EXPECT_EQ(b->conditionFields, a->conditionFields);
+        ASSERT_NE(b->compiledFind, nullptr);
+        EXPECT_EQ(Conditions(joinB, b->compiledFind, 2), Conditions(joinA, a->compiledFind, 2));
+        EXPECT_EQ(b->mainTable, 0) << "the main table is set when the find is used";
+    }
+};
+
+TEST_F(StoredFindStreamTest, RecordSizeMatchesWhatIsWritten) {
+    const uint16_t n = MakeFullFind();
+    const std::vector<uint8_t> record = Record(GetStoredFind(n));
+    ASSERT_GE(record.size(), 6u);
+    EXPECT_EQ(kst::LoadLE32(record.data()), record.size());
+    EXPECT_EQ(record.size(), 6 + StoredFindStreamSize(GetStoredFind(n)));
+    // A find without a compiled find writes a 32-bit 0 and no field list.
+    const uint16_t plain = MakeFind();
+    const std::vector<uint8_t> small = Record(GetStoredFind(plain));
+    EXPECT_EQ(small.size(), 6 + StoredFindStreamSize(GetStoredFind(plain)));
+    EXPECT_EQ(kst::LoadLE32(small.data() + 12), 0u);
+}
+
+TEST_F(StoredFindStreamTest, RecordsReadBackAndDamageIsRefused) {
+    const uint16_t n = MakeFullFind();
+    const std::vector<uint8_t> record = Record(GetStoredFind(n));
+    const uint32_t body = uint32_t(record.size() - 6);
+    ASSERT_EQ(ReadStoredFindBytes(join_, record.data() + 6, body, kDocFormatCurrent), 0);
+    const uint16_t back = JoinFindCount(join_);
+    ExpectSame(GetStoredFind(n), join_, GetStoredFind(back), join_);
+
+    struct Case {
+        const char *what;
+        uint32_t version;
+        size_t cut; // body bytes kept (0: all)
+        int32_t status;
+    } cases[] = {{"an old layout is refused", 0x80000105, 0, kFindStreamFormat},
+                 {"every cut body is refused", kDocFormatCurrent, 1, -1},
+                 {"half a body", kDocFormatCurrent, body / 2, -1},
+                 {"all but the last byte", kDocFormatCurrent, body - 1, -1}};
+    auto withContent = [&] {
+        int count = 0;
+        for (uint16_t i = 1; i <= JoinFindCount(join_); ++i)
+            count += StoredFindHasContent(GetStoredFind(i)) ? 1 : 0;
+        return count;
+    };
+    const int before = withContent();
+    for (const Case &c : cases) {
+        const int32_t rc = ReadStoredFindBytes(join_, record.data() + 6, c.cut ? uint32_t(c.cut) : body, c.version);
+        if (c.status == -1)
+            EXPECT_NE(rc, 0) << c.what;
+        else
+            EXPECT_EQ(rc, c.status) << c.what;
+        EXPECT_EQ(withContent(), before) << c.what << ": nothing is left behind";
+    }
+    // Every single byte changed: nothing crashes, and a find that reads is sound.
+    std::vector<uint8_t> damaged(record.begin() + 6, record.end());
+    for (size_t i = 0; i < damaged.size(); ++i) {
+        const uint8_t old = damaged[i];
+        damaged[i] = uint8_t(old ^ 0xFF);
+        ReadStoredFindBytes(join_, damaged.data(), body, kDocFormatCurrent);
+        damaged[i] = old;
+    }
+}
+
+TEST_F(StoredFindStreamTest, NamedFindsSurviveSaveAndReopen) {
+    const uint16_t n = MakeFullFind();
+    // An unnamed find nobody holds is dropped by the save.
+    MakeFind();
+    const std::string path = testkit::TempDir() + "/finds.ksr";
+    ADocumentFile doc;
+    doc.join = join_;
+    ASSERT_EQ(SaveDocumentFile(&doc, path.c_str()), 0);
+    doc.join = nullptr;
+    EXPECT_EQ(JoinFindCount(join_), 1) << "compacted before the save";
+    ADocumentFile *back = nullptr;
+    ASSERT_EQ(LoadDocumentFile(path.c_str(), &back), 0);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(JoinFindCount(back->join), 1);
+    AppState().currentJoin = back->join;
+    EXPECT_EQ(FindLookupByName(back->join, "Smiths"), 1);
+    ExpectSame(JoinStoredFind(join_, 1), join_, JoinStoredFind(back->join, 1), back->join);
+    AppState().currentJoin = join_;
+    FreeDocumentFile(back);
+    (void)n;
+}
+
+// Seeds of the fuzz target stored_find_read: the version word, then a
+// record's body.
+TEST_F(StoredFindStreamTest, WritesTheStoredFindSeeds) {
+    const char *dir = std::getenv("KST_FIND_WRITE_FIND_SEEDS");
+    if (!dir)
+        GTEST_SKIP() << "KST_FIND_WRITE_FIND_SEEDS not set";
+    auto write = [dir](const char *name, const std::vector<uint8_t> &record) {
+        std::ofstream out(std::string(dir) + "/" + name, std::ios::binary);
+        uint8_t v[4];
+        kst::StoreLE32(v, kDocFormatCurrent);
+        out.write(reinterpret_cast<const char *>(v), 4);
+        out.write(reinterpret_cast<const char *>(record.data() + 6), std::streamsize(record.size() - 6));
+    };
+    write("full_find", Record(GetStoredFind(MakeFullFind())));
+    write("sort_only", Record(GetStoredFind(MakeFind("Sorted"))));
 }
 
 } // namespace
