@@ -41,7 +41,9 @@ int32_t GetAddedRecord(AJoinRecord *record, TableID table, int32_t which);
 // How many entries have a record identifier strictly between a's and b's.
 int32_t CountAddedBetween(AJoinRecord *a, AJoinRecord *b, TableID table);
 // mode 1: frees the lookup; mode 2: forgets the added records, keeping the
-// changed ones. Either way the found set's shown count becomes its count.
+// changed ones. (The found set's shown count is the caller's to set.)
 void ResetChangedRecords(AFoundSet *set, int32_t mode);
+// The number of changed (kind 1) records remembered.
+int32_t ChangedRecordCount(AFoundSet *set);
 // Frees the state's lookup (and the one saved by a temporary table set).
 void FreeFoundSetLookups(FindSortState *state);

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "kestrane/dbcore/found_set.h"
+#include "kestrane/find/changed_records.h"
 #include "kstrexpr/key.h"
 
 namespace {
@@ -27,6 +28,7 @@ void FreeState(AFoundSet *, void *state) {
 
 FindSortState::~FindSortState() {
     FreeRecordCaches(this);
+    FreeFoundSetLookups(this);
     if (sortKey)
         exprDelS(sortKey);
 }

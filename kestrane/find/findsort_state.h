@@ -12,7 +12,8 @@
 
 struct AFoundSet;
 struct KeyExpression;
-struct RecordCaches; // record_cache.cpp
+struct RecordCaches;        // record_cache.cpp
+struct ChangedRecordLookup; // changed_records.cpp
 
 // FindSortState::flags.
 enum : uint16_t {
@@ -33,6 +34,10 @@ struct FindSortState {
     KeyExpression *sortKey = nullptr;
     // Tables whose fields the view needs (bit t for table t).
     std::bitset<256> tablesInUse;
+    // Records added or changed since the found set was made, and the lookup
+    // a temporary table set keeps aside (changed_records.h).
+    ChangedRecordLookup *changedRecords = nullptr;
+    ChangedRecordLookup *savedChangedRecords = nullptr;
 
     FindSortState() = default;
     FindSortState(const FindSortState &) = delete;
