@@ -81,7 +81,7 @@ int32_t EvalFieldFormula(const CompiledExpressionRecord *formula, AJoinRecord *r
 }
 
 int32_t SetBuiltInFormulas(const char *dateText, const char *timeText) {
-    FreeBuiltInFormulas();
+    FreeBuiltinFormulas();
     BuiltIns &b = Held();
     b.date = CompileConstantFormula(dateText ? dateText : LoadTextString(kTextCurrentDateFormula));
     b.time = CompileConstantFormula(timeText ? timeText : LoadTextString(kTextCurrentTimeFormula));
@@ -98,7 +98,9 @@ int32_t SetBuiltInFormulas(const char *dateText, const char *timeText) {
     return b.date && b.time ? 1 : 0;
 }
 
-void FreeBuiltInFormulas() {
+int32_t LoadBuiltinFormulas() { return SetBuiltInFormulas(nullptr, nullptr); }
+
+void FreeBuiltinFormulas() {
     BuiltIns &b = Held();
     FreeCompiledExpression(b.date);
     FreeCompiledExpression(b.time);

@@ -35,4 +35,7 @@ const CompiledExpressionRecord *CurrentTimeFormula();
 // Compiles the built-in formulas from the texts given (null: the language
 // module's strings) in place of the ones held. 1 when both compiled.
 int32_t SetBuiltInFormulas(const char *dateText, const char *timeText);
-void FreeBuiltInFormulas();
+// Start-up and the end of the program: the built-in formulas from the
+// language module's strings (1 when both compiled), and their release.
+int32_t LoadBuiltinFormulas();
+void FreeBuiltinFormulas();

@@ -7,6 +7,7 @@
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/find/display_formats.h"
 #include "kestrane/find/field_options.h"
+#include "kestrane/find/field_values.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/record_cache.h"
@@ -54,6 +55,7 @@ void InstallFindServices() {
     InstallRecordCaches();
     InstallDisplayFormatTable();
     InstallStoredFinds();
+    InstallFieldValues();
     InstallFieldOptions();
     RecordViewHooks &h = RecordViewServices();
     h.cachePosition = RecordCachePosition;

@@ -9,6 +9,7 @@
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/query_items.h"
 #include "kestrane/find/field_values.h"
+#include "kestrane/find/find_document.h"
 #include "kestrane/find/stored_find_stream.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
@@ -20,10 +21,7 @@
 
 namespace {
 
-// The find table of a document: slot i holds find number i + 1.
-struct FindTable {
-    std::vector<StoredFind *> finds;
-};
+using FindTable = FindDocumentData;
 
 // Offset of the request count in a criteria FindBlock.
 constexpr uint32_t kFindBlockRequests = 254;
@@ -33,17 +31,7 @@ constexpr UINT kBoxInformation = 64;
 
 AJoin *CurrentJoin() { return static_cast<AJoin *>(AppState().currentJoin); }
 
-FindTable *TableOf(AJoin *join, bool make) {
-    JoinDocumentPart *doc = JoinDocument(join);
-    if (!doc)
-        return nullptr;
-    auto *t = static_cast<FindTable *>(doc->slots[kSlotStoredFinds]);
-    if (!t && make) {
-        t = new (std::nothrow) FindTable;
-        doc->slots[kSlotStoredFinds] = t;
-    }
-    return t;
-}
+FindTable *TableOf(AJoin *join, bool make) { return FindDocumentOf(join, make); }
 
 void FreeTable(AJoin *, void *table) {
     auto *t = static_cast<FindTable *>(table);
@@ -52,6 +40,7 @@ void FreeTable(AJoin *, void *table) {
             FreeStoredFindParts(f);
             delete f;
         }
+    FreeFormulaAnalysis(t->formulas);
     delete t;
 }
 
@@ -105,6 +94,18 @@ bool SortKeysEqual(const KeyExpression *a, const KeyExpression *b) {
 }
 
 } // namespace
+
+FindDocumentData *FindDocumentOf(AJoin *join, bool make) {
+    JoinDocumentPart *doc = JoinDocument(join);
+    if (!doc)
+        return nullptr;
+    auto *t = static_cast<FindDocumentData *>(doc->slots[kSlotStoredFinds]);
+    if (!t && make) {
+        t = new (std::nothrow) FindDocumentData;
+        doc->slots[kSlotStoredFinds] = t;
+    }
+    return t;
+}
 
 StoredFindHooks &StoredFindServices() {
     static StoredFindHooks hooks{};

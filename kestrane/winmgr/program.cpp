@@ -21,6 +21,7 @@
 #include "kestrane/dbcore/privileges.h"
 #include "kestrane/dbcore/records/record_hooks.h"
 #include "kestrane/find/display_formats.h"
+#include "kestrane/find/field_formula.h"
 #include "kestrane/find/found_set_services.h"
 #include "kestrane/find/valuetext.h"
 #include "kestrane/formview/fieldeditwnd.h"
@@ -76,6 +77,8 @@ void InitMenuSystemHook() {
     // The default display formats, from the settings (and the international
     // services when they are there).
     InitDefaultDisplayFormats();
+    // The current date and time formulas of date and time defaults.
+    LoadBuiltinFormulas();
     // The first idle moment installs the menu bar of "no view".
     GetApplication()->RequestViewBarUpdate();
 }
@@ -85,6 +88,7 @@ void ExitMenuSystemHook() {
     UnregisterDocumentMenuRecords();
     ExitMenuSystem();
     ReleaseHelpModule();
+    FreeBuiltinFormulas();
 }
 
 void ShowContextMenuHook() { ShowViewContextMenu(); }

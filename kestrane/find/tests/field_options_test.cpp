@@ -74,7 +74,7 @@ class FieldOptionsTest : public RecordsTest {
         JoinSetFieldOptionReleaser(nullptr);
         StructureHooksTable().tableStructureChanged = nullptr;
         MessageHooks() = ShellMessageHooks{};
-        FreeBuiltInFormulas();
+        FreeBuiltinFormulas();
         FreeLanguageModule();
     }
 
