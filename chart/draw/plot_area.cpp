@@ -12,6 +12,7 @@
 #include "chart/draw/grid_lines.h"
 #include "chart/draw/plot_entry.h"
 #include "chart/draw/primitives.h"
+#include "chart/draw/series_drawers.h"
 #include "chart/host/engine.h"
 
 namespace {
@@ -47,6 +48,7 @@ void chInstallPlotDrawers(void) {
     ChtWalkDrawers &d = chWalkDrawers();
     if (!d.plot_2d)
         d.plot_2d = &chDrawPlotArea;
+    chInstallSeriesDrawers();
     // The selection redraw draws an element's kind again through these.
     ChtRedrawHooks &r = chRedrawHooks();
     if (!r.grid_lines)

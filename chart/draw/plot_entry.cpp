@@ -5,6 +5,7 @@
 #include "chart/draw/element_clip.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/primitives.h"
+#include "chart/draw/series_points.h"
 #include "chart/host/engine.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/series_records.h"
@@ -107,6 +108,9 @@ int32_t chDrawPlot(ChtInstance *chart, uint8_t mode, uint16_t selection) {
         if (!ThreeD(chart) && chart->kind != CHT_KIND_COMBINATION) {
             CollectKinds(chart, &pass);
             rc = DrawByKind(chart, &pass);
+            // Cached geometry moves with the plot from here on.
+            if (!rc)
+                chart->series_draw.origin = {chLineOriginPoint(chart).x, chLineOriginPoint(chart).y};
         } else {
             rc = DrawByCategory(chart, &pass);
         }

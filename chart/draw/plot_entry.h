@@ -25,12 +25,13 @@ constexpr int CHT_SERIES_OFFSET_PAIRS = 30;
 struct ChtPlotPass {
     uint8_t mode;
     uint16_t selection;
-    uint8_t kinds;     // plot kind bits of the shown series
-    uint8_t stacked;   // plot kind bits drawn stacked
-    uint8_t labels;    // union of the shown series' label flags (label pass)
-    bool small_gap;    // a 2D chart's bars with a gap below 5 %
-    int32_t bar_width; // device units
-    void *work;        // the working block (cursors and per-category buffers)
+    uint8_t kinds;      // plot kind bits of the shown series
+    uint8_t stacked;    // plot kind bits drawn stacked
+    uint8_t labels;     // union of the shown series' label flags (label pass)
+    uint32_t with_data; // the series whose values can be read (bit per series)
+    bool small_gap;     // a 2D chart's bars with a gap below 5 %
+    int32_t bar_width;  // device units
+    void *work;         // the working block (cursors and per-category buffers)
 };
 
 // The drawers of the series, filled by the series drawing; each answers 0,

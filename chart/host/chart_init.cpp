@@ -4,6 +4,7 @@
 // layout-side objects.
 #include <cstring>
 
+#include "chart/draw/series_points.h"
 #include "chart/host/engine.h"
 #include "chart/host/seam_data.h"
 #include "chart/host/seam_layout.h"
@@ -173,6 +174,7 @@ int32_t chCreateChartArrays(ChtInstance *chart) {
 }
 
 int32_t chFreeChartArrays(ChtInstance *chart) {
+    chFreeChartGeometry(chart);
     chArrayFree(&chart->series);
     chArrayFree(&chart->labels_a);
     chArrayFree(&chart->labels_b);

@@ -12,6 +12,7 @@
 
 struct WGLContext;
 struct WSMStylePool;
+struct ChtPointList;
 struct ChtDataSheet;
 struct ChtDataBlock;
 
@@ -84,6 +85,16 @@ struct ChtAxisDevice {
     int32_t length;
 };
 
+// The running sums of the stacked series of one plot kind on a value axis:
+// k entries per category in series order (chart/draw/bar_series.h).
+struct ChtStackTable {
+    int32_t count;         // k, stacked series of the kind
+    int32_t categories;    // m
+    double *values;        // k x m running sums (-1e308: missing)
+    ChtPoint32 *positions; // bars: the device corner of each segment
+};
+constexpr int CHT_STACK_KINDS = 3; // lines, bars, areas
+
 struct ChtAxisRecord {
     uint8_t number;
     uint16_t code;
@@ -106,6 +117,10 @@ struct ChtAxisRecord {
     uint8_t major_mark, minor_mark; // tick placement: 1 inside, 2 across, others outside
     uint8_t second_flags;           // bit 7: base lines where the category axis crosses
     ChtAxisDevice device;
+    // The stacks of the series drawn against a value axis, by kind.
+    ChtStackTable stacks[CHT_STACK_KINDS];
+    int32_t negative_totals; // the negative stack of a category shows its total too
+    int16_t highest_area;    // the highest-numbered area series, -1: none
 };
 
 // Plot kind codes of a series.
@@ -121,6 +136,20 @@ struct ChtSeriesStyles {
     uint16_t marker_edge, marker_fill;
     uint8_t marker_symbol;
     uint16_t label_text, label_work;
+};
+
+// The geometry a series keeps between paints (chart/draw/line_series.h):
+// its polyline, the list before lone points were dropped, its area polygon
+// and its runs (polylines split at missing values).
+struct ChtSeriesGeometry {
+    ChtPointList *polyline;
+    ChtPointList *full_list;
+    ChtPointList *area;
+    int32_t run_limit; // 0: not split into runs
+    int32_t run_count;
+    int32_t *runs; // run_limit + 1 point counts
+    int32_t marker_count;
+    int32_t rank; // 1-based place within its cluster or stack
 };
 
 struct ChtSeriesRecord {
@@ -142,6 +171,8 @@ struct ChtSeriesRecord {
     double limits[2]; // the missing value until set
     uint16_t setting_short;
     double setting_double;
+    int32_t label_angle; // degrees: 0, 45, 90, 270 or 315
+    ChtSeriesGeometry geometry;
 };
 
 // The chart-wide style slots.
@@ -173,6 +204,18 @@ constexpr uint32_t CHT_ANY_OBJECT = 0xFFFFFFFFu; // an override for every series
 // The styles of the selection as the host's style controls show them.
 struct ChtCurrentStyle {
     uint16_t fill, line, text, marker;
+};
+
+// What the series drawing keeps between paints: the stale words (set by the
+// layout: rebuild the cached geometry), the plot origin of the last drawing,
+// the stack totals' settings.
+struct ChtSeriesDrawState {
+    uint32_t line_stale, area_stale, bar_stale;
+    ChtPoint32 origin;
+    uint8_t series_lines; // bit 0: lines join the stacked bars' corners
+    ChtPoint32 last_corner;
+    int32_t total_angle; // degrees
+    ChtNumberFormat total_format;
 };
 
 struct ChtItemRecord {
@@ -269,6 +312,7 @@ struct ChtInstance {
     void *radar_data;
     void *pie_settings;
     ChtElementList element_list;
+    ChtSeriesDrawState series_draw;
     ChtDataSheet *data_sheet;
     ChtDataBlock *data_block;
     uint16_t sheet_extents[2]; // the sheet's highest index in its two directions

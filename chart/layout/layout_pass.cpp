@@ -551,6 +551,9 @@ int32_t chLayoutChart(ChtInstance *chart, int32_t) {
     }
     if (result != CHT_OK)
         chart->layout_state |= CHT_LAYOUT_FAILED;
+    // Data, scales or the plot may have changed: the series rebuild their
+    // cached geometry at the next drawing.
+    chart->series_draw.line_stale = chart->series_draw.area_stale = chart->series_draw.bar_stale = 1;
     chart->layout_flags = 0;
     chart->layout_state &= uint8_t(~1u);
     chart->layout_state_next[0] = chart->layout_state_next[1] = 0;

@@ -2,6 +2,7 @@
 #include "chart/tests/host/chart_test_host.h"
 
 #include <cstring>
+#include <vector>
 
 #include "chart/host/instance.h"
 #include "chart/model/param_props.h"
@@ -372,11 +373,12 @@ intptr_t ChartTestHost::Answer(uint16_t code, intptr_t a, intptr_t b) {
     }
 }
 
-ChtInstance *CreateSampleChart(ChartTestHost &host, uintptr_t *handle) {
-    static constexpr int kRows = 3, kColumns = 4;
-    static constexpr const char *kNames[kColumns + kRows] = {"North",   "South",   "East",   "West",
-                                                             "1st Qtr", "2nd Qtr", "3rd Qtr"};
-    double values[kRows * kColumns] = {20, 10, 15, 12, 30, 25, 27, 29, 25, 15, 21, 17};
+ChtInstance *CreateDataChart(ChartTestHost &host, uintptr_t *handle, int series, int categories,
+                             const char *const *names, const double *values) {
+    constexpr int kMost = 16;
+    if (series < 1 || categories < 1 || series + categories > kMost)
+        return nullptr;
+    std::vector<double> cells(values, values + series * categories);
     host.has_new_data = 1;
     ChtInstance *chart = host.CreateLocked(handle);
     if (!chart)
@@ -386,25 +388,37 @@ ChtInstance *CreateSampleChart(ChartTestHost &host, uintptr_t *handle) {
         return nullptr;
     }
     chart->sheet_flags |= CHT_SHEET_LAYOUT_DECIDED | CHT_SHEET_OWN_DATA;
-    ChtDataBlockRequest block = {1, 1, kColumns, kRows, values};
-    ChtDataLabelRequest labels[kColumns + kRows] = {};
-    char texts[kColumns + kRows][16] = {};
-    ChtParamPropertyRecord records[1 + kColumns + kRows + 1] = {};
+    ChtDataBlockRequest block = {1, 1, uint16_t(series), uint16_t(categories), cells.data()};
+    ChtDataLabelRequest labels[kMost] = {};
+    char texts[kMost][16] = {};
+    ChtParamPropertyRecord records[1 + kMost + 1] = {};
     records[0] = {CHT_PARAM_DATA, 0, 0, 0, reinterpret_cast<intptr_t>(&block), CHT_DATA_BLOCK, 0};
-    for (int i = 0; i < kColumns + kRows; ++i) {
-        const bool series = i < kColumns;
-        std::strncpy(texts[i], kNames[i], sizeof texts[i] - 1);
-        labels[i] = {uint16_t(series ? i + 1 : i - kColumns + 1), 0, texts[i]};
+    for (int i = 0; i < series + categories; ++i) {
+        const bool is_series = i < series;
+        std::strncpy(texts[i], names[i], sizeof texts[i] - 1);
+        labels[i] = {uint16_t(is_series ? i + 1 : i - series + 1), 0, texts[i]};
         records[1 + i] = {CHT_PARAM_DATA,
                           0,
                           0,
                           0,
                           reinterpret_cast<intptr_t>(&labels[i]),
-                          series ? CHT_DATA_SERIES_LABEL : CHT_DATA_OTHER_LABEL,
+                          is_series ? CHT_DATA_SERIES_LABEL : CHT_DATA_OTHER_LABEL,
                           0};
     }
     host.lib().LibParamPropertySet(chart, records);
     return chart;
+}
+
+ChtInstance *CreateSampleChart(ChartTestHost &host, uintptr_t *handle) {
+    static constexpr const char *kNames[] = {"North", "South", "East", "West", "1st Qtr", "2nd Qtr", "3rd Qtr"};
+    static constexpr double kValues[] = {20, 10, 15, 12, 30, 25, 27, 29, 25, 15, 21, 17};
+    return CreateDataChart(host, handle, 4, 3, kNames, kValues);
+}
+
+ChtInstance *CreateClusteredBarChart(ChartTestHost &host, uintptr_t *handle) {
+    static constexpr const char *kNames[] = {"Alpha", "Beta", "Gamma", "Q1", "Q2", "Q3", "Q4"};
+    static constexpr double kValues[] = {12, 18, 25, 30, 20, 14, 22, 9, 8, 26, 16, 21};
+    return CreateDataChart(host, handle, 3, 4, kNames, kValues);
 }
 
 } // namespace charttest

@@ -163,4 +163,15 @@ class ChartTestHost {
 // cannot be made.
 ChtInstance *CreateSampleChart(ChartTestHost &host, uintptr_t *handle);
 
+// A chart of the host's own data made the same way: `series` series of
+// `categories` values each (the values category by category, one per
+// series), the series names, then
+// the category names.
+ChtInstance *CreateDataChart(ChartTestHost &host, uintptr_t *handle, int series, int categories,
+                             const char *const *names, const double *values);
+
+// The clustered bar chart of three series ("Alpha", "Beta", "Gamma") over
+// four categories ("Q1" to "Q4").
+ChtInstance *CreateClusteredBarChart(ChartTestHost &host, uintptr_t *handle);
+
 } // namespace charttest

@@ -114,6 +114,44 @@ TEST_F(ChartPaintTest, TheSampleChartDrawsItsPlotAreaAndAxes) {
     EXPECT_TRUE(host.unexpected.empty());
 }
 
+// A clustered bar chart of three series over four categories into 500 x
+// 375: its twelve bars, series by series, beside the plot area and axes.
+// Golden files as for the sample chart (see tests/data/README.md).
+TEST_F(ChartPaintTest, TheClusteredBarChartDrawsItsBars) {
+    host.Destroy(handle, chart);
+    chart = charttest::CreateClusteredBarChart(host, &handle);
+    ASSERT_NE(chart, nullptr);
+    charttest::HeadlessDevice device(kWidth, kHeight);
+    testkit::DcJournal journal;
+    ASSERT_EQ(Paint(device), 0);
+    const std::vector<std::string> geometry = Geometry(journal, device.dc);
+    const std::string geometry_path = kData + "/clustered_bars_500x375.geometry";
+    if (testkit::UpdatingGoldens()) {
+        std::ofstream out(geometry_path);
+        out << "# The DC journal of LibPaint of the clustered bar chart into 500 x 375 (paint_test.cpp):\n"
+               "# journal kind (0 text, 1 line, 4 rectangle), points, text.\n";
+        for (const std::string &line : geometry)
+            out << line << '\n';
+    }
+    EXPECT_EQ(geometry, ReadLines(geometry_path));
+    // Twelve bars of equal width standing on the category axis, three per
+    // category side by side.
+    std::vector<KstJournalEntry> bars;
+    for (const KstJournalEntry &e : journal.Entries(device.dc))
+        if (e.kind == KstJournalKind::Rectangle && e.points.size() == 2 && e.points[1].x - e.points[0].x < 100)
+            bars.push_back(e);
+    ASSERT_EQ(bars.size(), 12u);
+    for (size_t i = 0; i < bars.size(); ++i) {
+        EXPECT_EQ(bars[i].points[1].x - bars[i].points[0].x, bars[0].points[1].x - bars[0].points[0].x) << i;
+        EXPECT_EQ(bars[i].points[1].y, bars[0].points[1].y) << i;
+    }
+    // Series 0's bars, then series 1's: the first bar of series 1 stands
+    // right of the first of series 0 in the same category.
+    EXPECT_EQ(bars[4].points[0].x, bars[0].points[1].x);
+    EXPECT_TRUE(testkit::MatchesGolden(device.dc, kData + "/clustered_bars_500x375.png", {16, 40}));
+    EXPECT_TRUE(host.unexpected.empty());
+}
+
 TEST_F(ChartPaintTest, LayoutOnlyPaintsLayOutWithoutDrawing) {
     struct Case {
         int32_t third;

@@ -1,0 +1,604 @@
+// Series drawn through the plot entry on a memory DC: clustered and stacked
+// bars, lines with gaps and cached polylines, stacked areas, markers, data
+// label boxes, stack totals, the host's abort and charts at their limits.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "chart/data/data_sheet.h"
+#include "chart/draw/axis_geometry.h"
+#include "chart/draw/bar_series.h"
+#include "chart/draw/element_walk.h"
+#include "chart/draw/line_series.h"
+#include "chart/draw/plot_entry.h"
+#include "chart/draw/series_cursors.h"
+#include "chart/draw/series_drawers.h"
+#include "chart/draw/series_elements.h"
+#include "chart/draw/series_points.h"
+#include "chart/draw/stack_totals.h"
+#include "chart/layout/layout_units.h"
+#include "chart/layout/series_records.h"
+#include "chart/tests/drawing_fixture.h"
+#include "platform/testkit/dc_journal.h"
+
+namespace {
+
+struct Seen {
+    uint8_t kind;
+    int16_t item;
+    int32_t index;
+    ChtRect32 bounds;
+};
+std::vector<Seen> g_seen;
+int g_polls = 0, g_stop_at = 0;
+
+int32_t Record() {
+    const ChtObjectRecord *r = chTopElement();
+    g_seen.push_back({r->kind, r->item, r->index, r->bounds});
+    return 1;
+}
+
+int32_t Abort(uintptr_t) { return ++g_polls >= g_stop_at ? 1 : 0; }
+
+constexpr double M = CHT_MISSING_VALUE;
+
+class SeriesDrawing : public charttest::ChartOnMemoryDc {
+  protected:
+    void SetUp() override {
+        ChartOnMemoryDc::SetUp();
+        WGLSSetResolution(context, 0, 96);
+        // A data area of 300 x 200 pixels at (50, 20) in a 400 x 300 frame.
+        chart->element_list.frame = {0, 0, 400, 300};
+        chart->data_rect = Units(50, 20, 300, 200);
+        chart->axis_shown[0] = 1;
+        chart->axis_shown[1] = CHT_PLOT_BAR;
+        Scale(1, 0, 40);
+        chInstallSeriesDrawers();
+        g_seen.clear();
+        g_polls = 0;
+        g_stop_at = 0;
+    }
+    void TearDown() override {
+        if (chWalkState().mode)
+            chWalkEnd();
+        ChartOnMemoryDc::TearDown();
+    }
+    ChtUnitRect Units(int32_t x, int32_t y, int32_t w, int32_t h) {
+        return {x * 32767 / 400, y * 32767 / 300, w * 32767 / 400, h * 32767 / 300};
+    }
+    void Scale(int axis, double lo, double hi) {
+        ChtAxisScale &s = chart->axes[axis].scale;
+        s.scale_minimum = lo;
+        s.scale_maximum = hi;
+        s.scale_range = hi - lo;
+    }
+    // Series s (0-based) with its values (M: missing) and plot kind.
+    void Series(int32_t s, const std::vector<double> &values, uint8_t kind = CHT_PLOT_BAR) {
+        for (size_t p = 0; p < values.size(); ++p)
+            chSheetSetCellNumber(chart->data_sheet, uint32_t(s) + 1, uint32_t(p) + 1, values[p]);
+        ChtSeriesRecord *r = chSeriesAt(chart, s);
+        r->has_data = 1;
+        r->plot_kind = kind;
+        r->attrs[0] = CHT_SERIES_DRAW_LINE;
+        chart->category_count = std::max<int32_t>(chart->category_count, int32_t(values.size()));
+    }
+    // Bars of `bars` series with the gap and overlap given, as the layout
+    // spaces them.
+    void Bars(int32_t bars, uint8_t overlap, uint8_t gap = 50) {
+        chart->bar_overlap = overlap;
+        chart->bar_gap = gap;
+        const int32_t w = chart->data_rect.w / chart->category_count;
+        const int32_t category_width = w * 100 / (gap + 100);
+        chart->bar_width = category_width * 100 / (bars * 100 - overlap * (bars - 1));
+        chart->first_category_pos = int32_t(int64_t(w / 2) * CHT_UNITS / chart->data_rect.w);
+        chart->bars_across = bars;
+    }
+    int32_t Draw(uint8_t mode = CHT_PLOT_ALL_PASSES, uint16_t selection = 0) {
+        chPlaceAxisEnds(chart);
+        chWalkBegin(CHT_WALK_PAINT);
+        chWalkState().clip = {-100000, -100000, 100000, 100000};
+        chWalkState().enter = &Record;
+        const int32_t rc = chDrawPlot(chart, mode, selection);
+        chWalkEnd();
+        return rc;
+    }
+    std::vector<Seen> Of(uint8_t kind) const {
+        std::vector<Seen> out;
+        for (const Seen &s : g_seen)
+            if (s.kind == kind)
+                out.push_back(s);
+        return out;
+    }
+    int32_t X(int32_t category) { return chCategoryCoordinate(chart, category); }
+    int32_t Y(double v, int axis = 1) { return chValueCoordinate(chart->axes[axis], v, true); }
+    int32_t Width() { return chBarGeometry(chart, chart->bars_across).width; }
+};
+
+} // namespace
+
+TEST_F(SeriesDrawing, OneSeriesRunsHalfABarEitherSideOfItsCategory) {
+    Series(0, {10, 20, 30, 40});
+    Bars(1, 0);
+    ASSERT_EQ(Draw(), 0);
+    const std::vector<Seen> bars = Of(CHT_KIND_BAR);
+    ASSERT_EQ(bars.size(), 4u);
+    const int32_t w = Width();
+    for (int32_t c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(bars[size_t(c)].item, c);
+        EXPECT_EQ(bars[size_t(c)].index, 0);
+        EXPECT_EQ(bars[size_t(c)].bounds.left, X(c) - w / 2);
+        EXPECT_EQ(bars[size_t(c)].bounds.right, X(c) - w / 2 + w);
+        EXPECT_EQ(bars[size_t(c)].bounds.top, Y(10.0 * (c + 1)));
+        EXPECT_EQ(bars[size_t(c)].bounds.bottom, Y(0));
+    }
+}
+
+TEST_F(SeriesDrawing, OverlapSetsTheStepBetweenTheBarsOfACluster) {
+    struct Case {
+        uint8_t overlap;
+        double step; // in bar widths
+    };
+    for (const Case &k : {Case{100, 0.0}, Case{0, 1.0}, Case{50, 0.5}}) {
+        SCOPED_TRACE(int(k.overlap));
+        g_seen.clear();
+        for (int32_t s = 0; s < 3; ++s)
+            Series(s, {10, 20, 30, 40});
+        Bars(3, k.overlap);
+        ASSERT_EQ(Draw(), 0);
+        const std::vector<Seen> bars = Of(CHT_KIND_BAR);
+        ASSERT_EQ(bars.size(), 12u);
+        const int32_t w = Width();
+        const int32_t step = int32_t((100 - k.overlap) * w / 100);
+        EXPECT_NEAR(step, k.step * w, 1.0);
+        // Bars of category 1, series by series.
+        for (int32_t s = 0; s < 3; ++s) {
+            const Seen &b = bars[size_t(s) * 4 + 1];
+            EXPECT_EQ(b.index, s);
+            EXPECT_EQ(b.bounds.left, X(1) + s * step - (w + 2 * step) / 2);
+        }
+        EXPECT_EQ(chSeriesAt(chart, 2)->geometry.rank, 3);
+    }
+}
+
+TEST_F(SeriesDrawing, BarsThinnerThanTwoUnitsAreDrawnTwoThickWithoutEdge) {
+    // A bar width that converts to 0 device units: 1-unit bars widened to 2.
+    Series(0, {10, 20, 30});
+    Bars(1, 0);
+    chart->bar_width = 1;
+    testkit::DcJournal journal;
+    ASSERT_EQ(Draw(), 0);
+    const std::vector<Seen> bars = Of(CHT_KIND_BAR);
+    ASSERT_EQ(bars.size(), 3u);
+    for (const Seen &b : bars)
+        EXPECT_EQ(b.bounds.right - b.bounds.left, 2);
+    // Horizontal bars: the category runs up the device, thickness in y.
+    ChtSeriesRecord *r = chSeriesAt(chart, 0);
+    const ChtRect32 thin = {100, 50, 180, 51};
+    chart->axes[0].attr[0] = 0; // the category axis stands upright
+    chPlaceAxisEnds(chart);
+    ASSERT_FALSE(chCategoriesAcross(chart));
+    g_seen.clear();
+    chWalkBegin(CHT_WALK_PAINT);
+    chWalkState().clip = {-1000, -1000, 1000, 1000};
+    chWalkState().enter = &Record;
+    EXPECT_EQ(chEmitBar(chart, thin, r, r->styles.fill, r->styles.border_edge, 0, 0), 0);
+    chWalkEnd();
+    ASSERT_EQ(g_seen.size(), 1u);
+    EXPECT_EQ(g_seen[0].bounds.bottom - g_seen[0].bounds.top, 2);
+    // No edge: the rectangles drawn carry no pen.
+    size_t edged = 0;
+    for (const KstJournalEntry &e : journal.Entries(dc))
+        if (e.kind == KstJournalKind::Rectangle && e.pen_style >= 0 && e.pen_style != 5 /* PS_NULL */)
+            ++edged;
+    EXPECT_EQ(edged, 0u);
+}
+
+TEST_F(SeriesDrawing, StackedBarsPutNegativesBelowTheBaseOnEarlierNegatives) {
+    Scale(1, -40, 40);
+    chart->style_flags |= CHT_STACK_BARS;
+    Series(0, {10, -10});
+    Series(1, {-5, 20});
+    Series(2, {15, -15});
+    Bars(1, 0);
+    ASSERT_EQ(Draw(), 0);
+    const std::vector<Seen> bars = Of(CHT_KIND_BAR);
+    ASSERT_EQ(bars.size(), 6u);
+    // Category 0: 10 on the base, -5 below the base, 15 on top of the 10.
+    const Seen *a = &bars[0], *b = &bars[2], *c = &bars[4];
+    EXPECT_EQ(a->bounds.bottom, Y(0));
+    EXPECT_EQ(a->bounds.top, Y(10));
+    EXPECT_EQ(b->bounds.top, Y(0));
+    EXPECT_EQ(b->bounds.bottom, Y(-5));
+    EXPECT_EQ(c->bounds.bottom, Y(10));
+    EXPECT_EQ(c->bounds.top, Y(25));
+    // Category 1: -10 below the base, 20 above it, -15 under the -10.
+    a = &bars[1], b = &bars[3], c = &bars[5];
+    EXPECT_EQ(a->bounds.top, Y(0));
+    EXPECT_EQ(a->bounds.bottom, Y(-10));
+    EXPECT_EQ(b->bounds.bottom, Y(0));
+    EXPECT_EQ(b->bounds.top, Y(20));
+    EXPECT_EQ(c->bounds.top, Y(-10));
+    EXPECT_EQ(c->bounds.bottom, Y(-25));
+    // One stack per category, centred on it.
+    EXPECT_EQ(bars[0].bounds.left, bars[2].bounds.left);
+    EXPECT_EQ((bars[0].bounds.left + bars[0].bounds.right) / 2, X(0));
+}
+
+TEST_F(SeriesDrawing, TwoValueAxesGiveTwoStacksSideBySide) {
+    chart->style_flags |= CHT_STACK_BARS;
+    chart->axis_shown[2] = CHT_PLOT_BAR;
+    Scale(2, 0, 40);
+    Series(0, {10, 20});
+    Series(1, {5, 5});
+    chSeriesAt(chart, 1)->attrs[0] |= CHT_SERIES_SECOND_AXIS;
+    Bars(2, 0);
+    ASSERT_EQ(Draw(), 0);
+    const std::vector<Seen> bars = Of(CHT_KIND_BAR);
+    ASSERT_EQ(bars.size(), 4u);
+    const int32_t w = Width();
+    // The first axis's stack right of the category, the second's left.
+    EXPECT_EQ(bars[0].bounds.left, X(0));
+    EXPECT_EQ(bars[0].bounds.right, X(0) + w);
+    EXPECT_EQ(bars[2].bounds.right, X(0));
+    EXPECT_EQ(bars[2].bounds.left, X(0) - w);
+    EXPECT_EQ(bars[2].bounds.top, Y(5, 2));
+}
+
+TEST_F(SeriesDrawing, StackTablesKeepRunningSumsAndMissingEntries) {
+    chart->style_flags |= CHT_STACK_BARS;
+    Series(0, {10, M, 15});
+    Series(1, {-4, 6});
+    ASSERT_EQ(chBuildStackTables(chart, CHT_PLOT_BAR), 0);
+    const ChtStackTable &t = chart->axes[1].stacks[1];
+    ASSERT_EQ(t.count, 2);
+    ASSERT_EQ(t.categories, 3);
+    const std::vector<double> v(t.values, t.values + 6);
+    // Positive and negative sums apart; a missing cell and the cells of a
+    // series that ended stay missing.
+    EXPECT_EQ(v, (std::vector<double>{10, -4, M, 6, 15, M}));
+    chFreeStackTables(chart);
+    EXPECT_EQ(chart->axes[1].stacks[1].values, nullptr);
+}
+
+TEST_F(SeriesDrawing, AMissingValueJoinsOrSplitsTheLineByTheConnectSetting) {
+    chart->axis_shown[1] = CHT_PLOT_LINE;
+    Series(0, {10, M, 30, M, 20, 25}, CHT_PLOT_LINE);
+    chSeriesAt(chart, 0)->attrs[0] |= CHT_SERIES_MARKERS;
+    struct Case {
+        bool connect;
+        int points, runs;
+    };
+    for (const Case &k : {Case{true, 4, 0}, Case{false, 2, 1}}) {
+        SCOPED_TRACE(k.connect);
+        chart->option_word = k.connect ? CHT_OPTION_CONNECT_MISSING : 0;
+        chart->series_draw.line_stale = 1;
+        g_seen.clear();
+        ASSERT_EQ(Draw(), 0);
+        const ChtSeriesGeometry &g = chSeriesAt(chart, 0)->geometry;
+        ASSERT_NE(g.polyline, nullptr);
+        EXPECT_EQ(g.polyline->count, k.points);
+        EXPECT_EQ(g.run_count, k.runs);
+        // Split: 10 and 30 stand alone (not stroked) but keep their markers.
+        EXPECT_EQ(Of(CHT_KIND_MARKER).size(), 4u);
+        ASSERT_EQ(Of(CHT_KIND_BAR).size(), 1u);
+        EXPECT_EQ(Of(CHT_KIND_BAR)[0].item, CHT_ITEM_SERIES_WIDE);
+        if (!k.connect) {
+            EXPECT_EQ(g.polyline->points[0].x, X(4));
+            EXPECT_EQ(g.polyline->points[0].y, Y(20));
+            ASSERT_NE(g.full_list, nullptr);
+            EXPECT_EQ(g.full_list->count, 4);
+        } else {
+            EXPECT_EQ(g.polyline->points[1].x, X(2)); // straight on past the gap
+        }
+    }
+}
+
+TEST_F(SeriesDrawing, ALogAxisBreaksTheLineAtValuesNotAboveZero) {
+    chart->axis_shown[1] = CHT_PLOT_LINE;
+    chart->axes[1].scale.scale_kind = CHT_SCALE_LOG;
+    Scale(1, 0, 3);
+    Series(0, {1, 10, 0, 100, 1000, -5}, CHT_PLOT_LINE);
+    chart->series_draw.line_stale = 1;
+    ASSERT_EQ(Draw(), 0);
+    const ChtSeriesGeometry &g = chSeriesAt(chart, 0)->geometry;
+    EXPECT_EQ(g.run_count, 2);
+    EXPECT_EQ(g.polyline->count, 4);
+}
+
+TEST_F(SeriesDrawing, AllMissingStrokesNothingButKeepsItsElement) {
+    chart->axis_shown[1] = CHT_PLOT_LINE;
+    Series(0, {M, M, M}, CHT_PLOT_LINE);
+    chart->series_draw.line_stale = 1;
+    testkit::DcJournal journal;
+    ASSERT_EQ(Draw(), 0);
+    EXPECT_EQ(Of(CHT_KIND_BAR).size(), 1u);
+    EXPECT_EQ(chSeriesAt(chart, 0)->geometry.polyline->count, 0);
+    for (const KstJournalEntry &e : journal.Entries(dc))
+        EXPECT_NE(e.kind, KstJournalKind::Polyline);
+}
+
+TEST_F(SeriesDrawing, AMovedPlotOnlyShiftsTheCachedPolyline) {
+    chart->axis_shown[1] = CHT_PLOT_LINE;
+    Series(0, {10, 20, 30}, CHT_PLOT_LINE);
+    chart->series_draw.line_stale = 1;
+    ASSERT_EQ(Draw(), 0);
+    const ChtPointList *before = chSeriesAt(chart, 0)->geometry.polyline;
+    const ChtPoint first = before->points[0];
+    // The data change without a layout: the cache is what is drawn.
+    chSheetSetCellNumber(chart->data_sheet, 1, 1, 35);
+    chart->data_rect.x += 20 * 32767 / 400;
+    ASSERT_EQ(Draw(), 0);
+    const ChtPointList *after = chSeriesAt(chart, 0)->geometry.polyline;
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(after->points[0].x, first.x + 20);
+    EXPECT_EQ(after->points[0].y, first.y);
+    // A layout marks it stale: rebuilt from the data.
+    chart->series_draw.line_stale = 1;
+    ASSERT_EQ(Draw(), 0);
+    EXPECT_EQ(chSeriesAt(chart, 0)->geometry.polyline->points[0].y, Y(35));
+}
+
+TEST_F(SeriesDrawing, StackedAreasPaintTheHighestFirstAndMissingDropsToTheBase) {
+    chart->axis_shown[1] = CHT_PLOT_AREA;
+    chart->style_flags |= CHT_STACK_AREAS;
+    Series(0, {10, M, 10}, CHT_PLOT_AREA);
+    Series(1, {5, 5, 5}, CHT_PLOT_AREA);
+    ASSERT_EQ(Draw(), 0);
+    const std::vector<Seen> areas = Of(CHT_KIND_BAR);
+    ASSERT_EQ(areas.size(), 2u);
+    EXPECT_EQ(areas[0].index, 1);
+    EXPECT_EQ(areas[1].index, 0);
+    EXPECT_EQ(chart->axes[1].highest_area, 1);
+    // Series 0 drops to the base in the middle category.
+    const ChtPointList *low = chSeriesAt(chart, 0)->geometry.area;
+    ASSERT_NE(low, nullptr);
+    std::vector<int32_t> ys;
+    for (uint16_t i = 0; i < low->count; ++i)
+        ys.push_back(low->points[i].y);
+    EXPECT_EQ(ys, (std::vector<int32_t>{Y(0), Y(10), Y(0), Y(0), Y(10), Y(0)}));
+    // Series 1 stacks on series 0 where it has a value, on the base where not.
+    const ChtPointList *high = chSeriesAt(chart, 1)->geometry.area;
+    EXPECT_EQ(high->points[1].y, Y(15));
+    EXPECT_EQ(high->points[2].y, Y(5));
+    EXPECT_EQ(high->points[3].y, Y(15));
+}
+
+TEST_F(SeriesDrawing, MarkerKindsWithoutAShapeDrawNothingButAreEmitted) {
+    chart->axis_shown[1] = CHT_PLOT_LINE;
+    Series(0, {10}, CHT_PLOT_LINE);
+    ChtSeriesRecord *r = chSeriesAt(chart, 0);
+    chPlaceAxisEnds(chart);
+    for (uint8_t kind : {6, 9, 11, 24, 40, 0, 3, 15, 18, 21}) {
+        SCOPED_TRACE(int(kind));
+        r->styles.marker_symbol = kind;
+        g_seen.clear();
+        testkit::DcJournal journal;
+        chWalkBegin(CHT_WALK_PAINT);
+        chWalkState().clip = {-1000, -1000, 1000, 1000};
+        chWalkState().enter = &Record;
+        EXPECT_EQ(chEmitMarker(chart, {100, 100}, r, 0, r->styles.marker_fill, r->styles.marker_edge), 0);
+        chWalkEnd();
+        ASSERT_EQ(g_seen.size(), 1u);
+        EXPECT_EQ(g_seen[0].kind, CHT_KIND_MARKER);
+        const bool shaped = kind < 6 || (kind >= 12 && kind <= 23);
+        EXPECT_EQ(journal.Entries(dc).empty(), !shaped);
+    }
+}
+
+TEST_F(SeriesDrawing, MarkerShapesFollowTheirRectangle) {
+    ChtPoint p[11];
+    const ChtRect32 box = {0, 0, 11, 11};
+    ASSERT_EQ(chMarkerShape(1, box, 1, p), 5);
+    EXPECT_EQ(p[0].x, 5);
+    EXPECT_EQ(p[1].x, 10);
+    EXPECT_EQ(p[1].y, 5);
+    ASSERT_EQ(chMarkerShape(2, box, 1, p), 4);
+    EXPECT_EQ(p[2].y, 0);
+    EXPECT_EQ(chMarkerShape(4, box, 1, p), 11);
+    EXPECT_EQ(chMarkerShape(16, box, 1, p), 11); // hollow star
+    EXPECT_EQ(chMarkerShape(0, box, 1, p), 0);
+    EXPECT_EQ(chMarkerShape(19, box, 1, p), 0);
+}
+
+TEST_F(SeriesDrawing, LabelBoxesAreCutToThePlotAndTurnedSquareAt45) {
+    ChtLabelSize text = {60, 20, 1};
+    const ChtRect32 plot = {0, 0, 300, 200};
+    ChtPoint s = chLabelBoxSize(text, 0, plot);
+    EXPECT_EQ(s.x, 60);
+    EXPECT_EQ(s.y, 20);
+    s = chLabelBoxSize(text, 90, plot);
+    EXPECT_EQ(s.x, 20);
+    EXPECT_EQ(s.y, 60);
+    for (int32_t angle : {45, 315}) {
+        s = chLabelBoxSize(text, angle, plot);
+        const int32_t side = int32_t(std::trunc((60 + 20) * std::cos(0.785398163375) + 0.5));
+        EXPECT_EQ(s.x, side);
+        EXPECT_EQ(s.y, side);
+    }
+    // A label larger than the plot is cut to it and placed at its start.
+    text = {500, 20, 1};
+    s = chLabelBoxSize(text, 0, plot);
+    EXPECT_EQ(s.x, 300);
+    EXPECT_EQ(chClampSpan(150, 300, 0, 0, 300, 1), 0);
+    EXPECT_EQ(chClampSpan(290, 40, 0, 0, 300, 1), 260);
+    EXPECT_EQ(chShiftToInteger(std::nan("")), 0);
+    EXPECT_EQ(chShiftToInteger(5e9), 0);
+    EXPECT_EQ(chShiftToInteger(-12.9), -12);
+}
+
+TEST_F(SeriesDrawing, ALabelWithOnlyItsThirdLineCountsOneLine) {
+    chart->axis_shown[1] = CHT_PLOT_LINE;
+    Series(0, {10}, CHT_PLOT_LINE);
+    ChtSeriesRecord *r = chSeriesAt(chart, 0);
+    r->label_place = 1;
+    chPlaceAxisEnds(chart);
+    ChtDataLabel label = {};
+    label.style = r->styles.label_text;
+    std::strcpy(label.lines[2], "East");
+    const ChtLabelSize one = chLabelTextSize(label);
+    EXPECT_EQ(one.lines, 1);
+    std::strcpy(label.lines[0], "12");
+    EXPECT_EQ(chLabelTextSize(label).height, 2 * one.height);
+    // Nothing without text; a box beside the point otherwise.
+    ChtDataLabel empty = {};
+    chWalkBegin(CHT_WALK_PAINT);
+    chWalkState().clip = {-1000, -1000, 1000, 1000};
+    chWalkState().enter = &Record;
+    EXPECT_EQ(chEmitDataLabel(chart, {100, 100}, false, empty, {50, 20, 350, 220}, r, 0), 0);
+    EXPECT_TRUE(g_seen.empty());
+    EXPECT_EQ(chEmitDataLabel(chart, {100, 100}, false, label, {50, 20, 350, 220}, r, 0), 0);
+    chWalkEnd();
+    ASSERT_EQ(g_seen.size(), 1u);
+    EXPECT_EQ(g_seen[0].kind, CHT_KIND_DATA_LABEL);
+    // Placement 1 of a line: right of the point.
+    EXPECT_GT(g_seen[0].bounds.left + g_seen[0].bounds.right, 200);
+}
+
+TEST_F(SeriesDrawing, StackTotalsStandBeyondEachStackAndBelowNegativeOnes) {
+    Scale(1, -80, 80);
+    chart->style_flags |= CHT_STACK_BARS;
+    chart->option_word |= 0x0008; // total labels
+    Series(0, {10, -20});
+    Series(1, {15, -30});
+    Bars(1, 0);
+    testkit::DcJournal journal;
+    ASSERT_EQ(Draw(), 0);
+    const std::vector<Seen> totals = Of(CHT_KIND_STACK_TOTAL);
+    ASSERT_EQ(totals.size(), 2u);
+    // 25 above its column, -50 below its own.
+    EXPECT_LE(totals[0].bounds.bottom, Y(25));
+    EXPECT_GE(totals[1].bounds.top, Y(-50));
+    const std::vector<std::string> texts = journal.Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "25"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "-50"), texts.end());
+    // Angle 0 centres the total across the bar; 90 turns it upright beyond
+    // the stack's end.
+    const int32_t mid = (totals[0].bounds.left + totals[0].bounds.right) / 2;
+    EXPECT_NEAR(mid, X(0), 1);
+    const ChtTotalPlace flat =
+        chPlaceTotalLabel(chart, {X(0) + Width() / 2, Y(25)}, false, 30, 12, 0, {50, 20, 350, 220});
+    chart->series_draw.total_angle = 90;
+    const ChtTotalPlace up =
+        chPlaceTotalLabel(chart, {X(0) + Width() / 2, Y(25)}, false, 30, 12, 0, {50, 20, 350, 220});
+    EXPECT_EQ(flat.bounds.bottom, Y(25));
+    EXPECT_EQ(up.bounds.bottom - up.bounds.top, 30); // standing upright
+    EXPECT_EQ(up.bounds.right - up.bounds.left, 12);
+    EXPECT_LE(up.bounds.bottom, Y(25));
+}
+
+TEST_F(SeriesDrawing, TheHostsAbortStopsTheSeriesWith777) {
+    for (int32_t s = 0; s < 5; ++s)
+        Series(s, {1, 2, 3});
+    Bars(5, 0);
+    chart->abort_check = &Abort;
+    g_stop_at = 2;
+    EXPECT_EQ(Draw(), CHT_ERR_STOPPED);
+    // Stopped after the second series.
+    EXPECT_EQ(Of(CHT_KIND_BAR).size(), 6u);
+    chart->abort_check = nullptr;
+}
+
+TEST_F(SeriesDrawing, ChartsAtTheirLimitsDrawWithoutError) {
+    struct Case {
+        const char *name;
+        int32_t points;
+        int32_t series;
+        bool missing, negative_log;
+    };
+    const Case cases[] = {{"no points", 0, 1, false, false},        {"one point", 1, 1, false, false},
+                          {"32767 points", 32767, 1, false, false}, {"all missing", 5, 2, true, false},
+                          {"negative on log", 5, 2, false, true},   {"30 series", 4, 30, false, false}};
+    for (const Case &k : cases) {
+        for (uint8_t kind : {CHT_PLOT_BAR, CHT_PLOT_LINE, CHT_PLOT_AREA}) {
+            for (uint16_t stacked : {uint16_t(0), uint16_t(CHT_STACK_BARS | CHT_STACK_LINES | CHT_STACK_AREAS)}) {
+                SCOPED_TRACE(testing::Message() << k.name << " kind " << int(kind) << " stacked " << stacked);
+                chSheetClear(chart->data_sheet);
+                chart->category_count = 0;
+                chart->style_flags = stacked;
+                chart->option_word = 0x0008;
+                chart->axes[1].scale.scale_kind = k.negative_log ? CHT_SCALE_LOG : CHT_SCALE_LINEAR;
+                chart->axis_shown[1] = kind;
+                for (int32_t s = 0; s < CHT_SERIES_COUNT; ++s)
+                    chSeriesAt(chart, s)->has_data = 0;
+                for (int32_t s = 0; s < k.series; ++s) {
+                    std::vector<double> v(size_t(k.points), 5.0 + s);
+                    if (k.missing)
+                        std::fill(v.begin(), v.end(), M);
+                    if (k.negative_log)
+                        std::fill(v.begin(), v.end(), -3.0);
+                    Series(s, v, kind);
+                    chSeriesAt(chart, s)->attrs[0] |= CHT_SERIES_MARKERS;
+                    chSeriesAt(chart, s)->show_labels = 1;
+                }
+                if (k.points == 0)
+                    chSeriesAt(chart, 0)->has_data = 1;
+                if (chart->category_count)
+                    Bars(k.series, 0);
+                chart->series_draw.line_stale = chart->series_draw.area_stale = 1;
+                g_seen.clear();
+                EXPECT_EQ(Draw(), 0);
+            }
+        }
+    }
+}
+
+TEST_F(SeriesDrawing, CategoryValuesInterpolateAcrossAGapWhenConnecting) {
+    chart->axis_shown[1] = CHT_PLOT_LINE;
+    chart->option_word = CHT_OPTION_CONNECT_MISSING;
+    Series(0, {10, M, M, 40}, CHT_PLOT_LINE);
+    Series(1, {M, 5, M, 7}, CHT_PLOT_LINE);
+    chPlaceAxisEnds(chart);
+    ChtSeriesCursors cursors;
+    chOpenSeriesCursors(chart, 0, 0, &cursors);
+    EXPECT_EQ(cursors.with_data, 0x3u);
+    ChtCategoryState state;
+    chBeginCategoryWalk(&state, 0);
+    std::vector<double> first, second;
+    std::vector<bool> second_missing;
+    for (int32_t c = 0; c < 4; ++c) {
+        ASSERT_EQ(chCategoryValues(chart, CHT_PASS_ALL, 0, c, 0, &cursors, &state), 0);
+        first.push_back(state.value[0]);
+        second.push_back(state.value[1]);
+        second_missing.push_back(state.missing & 2u);
+    }
+    chCloseSeriesCursors(&cursors);
+    EXPECT_EQ(first, (std::vector<double>{10, 20, 30, 40}));
+    // A first value missing stays missing; a later gap is filled.
+    EXPECT_EQ(second_missing, (std::vector<bool>{true, false, false, false}));
+    EXPECT_EQ(second[2], 6.0);
+    EXPECT_EQ(state.point[0].y, Y(40));
+    // Without connecting, the gap stays missing.
+    chart->option_word = 0;
+    chOpenSeriesCursors(chart, 0, 0, &cursors);
+    chBeginCategoryWalk(&state, 0);
+    ASSERT_EQ(chCategoryValues(chart, CHT_PASS_ALL, 0, 0, 0, &cursors, &state), 0);
+    ASSERT_EQ(chCategoryValues(chart, CHT_PASS_ALL, 0, 1, 0, &cursors, &state), 0);
+    EXPECT_TRUE(state.missing & 1u);
+    chCloseSeriesCursors(&cursors);
+}
+
+TEST_F(SeriesDrawing, AHundredPercentCategoryTotallingZeroShowsZero) {
+    chart->axes[1].scale.scale_kind = CHT_SCALE_PERCENT;
+    Scale(1, 0, 100);
+    chart->style_flags |= CHT_STACK_BARS;
+    Series(0, {0, 30});
+    Series(1, {0, 10});
+    chPlaceAxisEnds(chart);
+    ChtSeriesCursors cursors;
+    chOpenSeriesCursors(chart, CHT_PLOT_BAR, 0, &cursors);
+    ChtCategoryState state;
+    chBeginCategoryWalk(&state, 1);
+    ASSERT_EQ(chCategoryValues(chart, CHT_PASS_ALL, 0, 0, CHT_PLOT_BAR, &cursors, &state), 0);
+    EXPECT_EQ(state.percent[0], 0.0);
+    EXPECT_EQ(state.percent[1], 0.0);
+    ASSERT_EQ(chCategoryValues(chart, CHT_PASS_ALL, 0, 1, CHT_PLOT_BAR, &cursors, &state), 0);
+    EXPECT_EQ(state.percent[0], 75.0);
+    EXPECT_EQ(state.percent[1], 25.0);
+    // Stacked: the running sum.
+    EXPECT_EQ(state.value[1], 40.0);
+    chCloseSeriesCursors(&cursors);
+}
