@@ -25,6 +25,8 @@ constexpr uint32_t kCreateRect = 0x0008;
 constexpr uint16_t kLiveTable = 0x0003;
 constexpr uint16_t kStaticTable = 0x1000;
 constexpr uint16_t kWorksheetKind = 0x0800;
+// Whether the object holds its grid itself (static) rather than a view.
+constexpr uint16_t kObjMsgStaticTable = 90;
 // The band of table views: fixed, trailing, docked at the bottom.
 constexpr uint16_t kFootBand = kPanelFixedBand | kPanelTrailing | kPanelBottom;
 constexpr uint16_t kFootBandLineWidth = 320;
@@ -126,6 +128,42 @@ ObjectResult StoredSize(DesignObject *o, uint32_t flags, uintptr_t data) {
     return common + ObjectResult(measure.Count());
 }
 
+// The live view's column at the current cell, when the view shows records
+// in rows and has columns: the field messages work on it.
+VItem *CurrentColumn(mmViewWin *view) {
+    if (!view || !view->HasParts() || !view->GetRecordAxis() || !view->HasCurrentCell())
+        return nullptr;
+    VAxis *other = view->GetOtherAxis();
+    if (!other || other->IsLevelEmpty(0))
+        return nullptr;
+    return other->ItemAt(view->selection->anchor.first);
+}
+
+ObjectResult ColumnField(mmViewWin *view, uint32_t flags, uintptr_t data) {
+    VItem *column = CurrentColumn(view);
+    if (!column)
+        return 0;
+    if (flags & kMsgQuery)
+        return column->GetFieldId();
+    if (!(flags & kMsgSet))
+        return 0;
+    column->SetFieldId(FieldID(data));
+    if (HWND host = view->HostWindow())
+        InvalidateRect(host, nullptr, FALSE);
+    return 1;
+}
+
+// A table object fills the body of its view: it is placed in the root
+// container's body whatever the rectangle.
+ObjectResult PlaceInBody(uintptr_t data) {
+    auto *request = reinterpret_cast<PlaceRequest *>(data);
+    ViewData *v = CurrentView();
+    if (!request || !v)
+        return 0;
+    request->area = AreaRef{kAreaContainerBody, static_cast<PanelContainer *>(v->rootContainer)};
+    return 1;
+}
+
 int GridDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result) {
     intptr_t answer = 0;
     const int32_t handled = RouteGridViewMessage(window, message, uint32_t(wParam), uint32_t(lParam), &answer);
@@ -162,6 +200,16 @@ ObjectResult TableObjectProc(DesignObject *o, uint16_t message, uint32_t flags, 
         return Save(o, flags, data);
     case ObjMsgStoredSize:
         return StoredSize(o, flags, data);
+    case ObjMsgPlaceInArea:
+        return PlaceInBody(data);
+    case ObjMsgInvalidate:
+    case ObjMsgDrawHandles:
+        // A live grid paints and marks itself in its own window.
+        return LiveView(o) ? 0 : DefaultObjectProc(o, message, flags, data);
+    case ObjMsgFieldRef:
+        return ColumnField(LiveView(o), flags, data);
+    case kObjMsgStaticTable:
+        return o->flags & kStaticTable;
     case ObjMsgDestroy:
         if (mmViewWin *view = LiveView(o)) {
             ForgetViewGrid(view);
@@ -223,6 +271,14 @@ int32_t MakeWorksheetDesign(uint16_t flags, AGridData *grid) {
         made->selected = 0;
     v->selectionCount = 0;
     return 1;
+}
+
+ObjectResult SendToFocusObject(ViewData *view, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (!view || !(view->viewFlags & kWorksheetKind) || view != CurrentView())
+        return 0;
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    DesignObject *first = t && t->firstObject ? ObjectAt(t->firstObject) : nullptr;
+    return first && first->proc ? SendObjectMessage(first, message, flags, data) : 0;
 }
 
 void InstallWorksheetViews() {

@@ -25,6 +25,11 @@ int32_t GenerateWorksheetDesign(uint16_t flags, int fieldCount, const void *fiel
 // The same over a grid made by the caller (taken over, also on failure).
 class AGridData;
 int32_t MakeWorksheetDesign(uint16_t flags, AGridData *grid);
+// The message to the first design object of a worksheet view (its table
+// object): how the menus and palettes reach the grid of a worksheet. 0 for
+// other views, and for a view that is not the current one.
+struct ViewData;
+ObjectResult SendToFocusObject(ViewData *view, uint16_t message, uint32_t flags, uintptr_t data);
 // Fills the hooks of worksheet views: the kind-104 procedure, the grid
 // dispatch of the view window, the worksheet branch of view generation,
 // finding the grid of a view's table object.

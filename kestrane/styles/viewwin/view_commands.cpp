@@ -5,9 +5,13 @@
 #include "kestrane/render/gridpanes/grid_pane.h"
 #include "kestrane/render/gridpanes/header_pane.h"
 #include "kestrane/render/gridview/record_services.h"
+#include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/styles/viewwin/view_window.h"
+#include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/scrolling.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -16,6 +20,16 @@ constexpr uint32_t kAcceleratorCode = 1;
 constexpr uint32_t kRedrawBands = 4439;
 constexpr uint32_t kDuplicateRecord = 4416;
 constexpr uint32_t kNewRecordAlso = 4421;
+// The document's modes from a grid: design (two ids) and records shown.
+constexpr uint32_t kDesignModeCommand = 4321;
+constexpr uint32_t kDesignModeCommand2 = 4338;
+constexpr uint32_t kBrowseModeCommand = 4322;
+constexpr uint32_t kBrowseModeCommand2 = 4339;
+constexpr uint32_t kFindCommand = 3403;
+constexpr uint32_t kPrintLayoutCommand = 4349;
+constexpr uint16_t kModePrintLayout = 0x0040;
+
+DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
 
 bool Available(uint32_t id) { return !ViewServices().isCommandAvailable || ViewServices().isCommandAvailable(id); }
 
@@ -60,7 +74,51 @@ int32_t Attach(mmViewWin *view) {
     return 1;
 }
 
+void SendToMainFrame(uint32_t command) {
+    if (HWND main = AppState().mainFrame)
+        SendMessageA(main, WM_COMMAND, command, 0);
+}
+
 } // namespace
+
+int32_t SwitchDocumentMode(mmViewWin *view, uint16_t mode) {
+    DocumentData *d = Doc();
+    if (!view || !d)
+        return 0;
+    if (view->cellEditor && view->activePane && !view->activePane->EndCellEdit(0))
+        return 0;
+    const ViewServiceHooks &h = ViewServices();
+    if (mode == kModeDesign && h.checkDataReady && !h.checkDataReady(AppState().currentViewDataHandle, 1))
+        return 0;
+    d = Doc();
+    if (!d)
+        return 0;
+    // The grid stays: every mode set from a grid keeps the list layout.
+    d->modeWord = uint16_t(mode | kModeListLayout);
+    if (mode == kModeDesign) {
+        d->modeWord |= kModeRecordsShown;
+        SetDocumentWindowOffset(0, 0);
+    }
+    if (h.requestViewBarUpdate)
+        h.requestViewBarUpdate();
+    const HWND host = view->HostWindow();
+    if (host)
+        InvalidateRect(host, nullptr, FALSE);
+    if (h.requestMenuBarRebuild)
+        h.requestMenuBarRebuild();
+    if (h.selectIconSet)
+        h.selectIconSet(d->modeWord);
+    ReleaseCurrentDocument();
+    if (host)
+        ActivateDocumentWindow(host);
+    mmViewWin::RefreshCommandStates();
+    if ((d = Doc()) != nullptr)
+        d->stateFlags &= uint16_t(~kStateRecordNumberShown);
+    ReloadGridView(view);
+    LayoutViewWindow(view);
+    UpdateScrollBars(view, 1, 1);
+    return 1;
+}
 
 int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t code) {
     if (!Available(id))
@@ -97,6 +155,21 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
     case kGridCmdFirstRecord:
     case kGridCmdLastRecord:
         return GridRecordMove(this, id);
+    case kDesignModeCommand:
+    case kDesignModeCommand2:
+        if (DocumentData *d = Doc(); d && (d->modeWord & kModeFind))
+            CancelGridEdit(this);
+        SwitchDocumentMode(this, kModeDesign);
+        return 1;
+    case kBrowseModeCommand:
+    case kBrowseModeCommand2:
+        if (DocumentData *d = Doc(); d && (d->modeWord & kModeFind))
+            SendToMainFrame(kFindCommand);
+        else if (d && (d->modeWord & kModePrintLayout))
+            SendToMainFrame(kPrintLayoutCommand);
+        else
+            SwitchDocumentMode(this, kModeRecordsShown);
+        return 1;
     case kRedrawBands:
         if (selection && selection->corners.startX)
             RedrawHeaderBands();

@@ -199,6 +199,11 @@ void UpdateScrollBars(mmViewWin *view, int32_t setRanges, int32_t redraw);
 void ResetGridDisplay(mmViewWin *view, int32_t changed, int32_t clearSelection);
 // Selects the whole grid, or clears the selection when all is selected.
 void SelectAll(mmViewWin *view);
+// Sets the document's mode from a grid (kModeDesign or kModeRecordsShown;
+// the list layout stays on) and reloads the grid from the found set. 0
+// when an open cell edit refuses to end or, for design, the data cannot be
+// used now.
+int32_t SwitchDocumentMode(mmViewWin *view, uint16_t mode);
 // The split rectangles and hit test of the split boxes and bars.
 RECT GetSplitRect(mmViewWin *view, int32_t vertical, int32_t part);
 int32_t HitTestSplit(mmViewWin *view, POINT point);

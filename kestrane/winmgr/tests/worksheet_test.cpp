@@ -20,7 +20,9 @@
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/datadlg/dataready.h"
 #include "kestrane/objects/containers.h"
+#include "kestrane/objects/defproc.h"
 #include "kestrane/render/griddata/grid_data.h"
+#include "kestrane/render/griddata/table_object.h"
 #include "kestrane/render/griddata/table_view.h"
 #include "kestrane/render/gridpanes/grid_pane.h"
 #include "kestrane/render/gridview/record_services.h"
@@ -316,6 +318,73 @@ TEST_F(WorksheetTest, ANarrowedFoundSetGivesOnlyItsRecordsAsRows) {
         names.push_back(Shown());
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Dee", "Bob"}));
+}
+
+// The mode commands in a worksheet keep the grid: design and records
+// shown both keep the list layout, the grid is reloaded from the first
+// record and its keys still move the current row.
+TEST_F(WorksheetTest, ModeCommandsInAWorksheetKeepTheGrid) {
+    // The program offers no design mode yet: the commands are made
+    // available for the test.
+    const UINT modes[] = {4321, 4322, 4339};
+    for (UINT id : modes)
+        RegisterCommand(id, CommandEntry{[](UINT, LPARAM) {}, nullptr, nullptr});
+    struct Unregister {
+        const UINT *ids;
+        ~Unregister() {
+            for (int i = 0; i < 3; ++i)
+                UnregisterCommand(ids[i]);
+        }
+    } unregister{modes};
+    const HGLOBAL sheet = NewWorksheet("Sheet", 0, nullptr);
+    Show(sheet);
+    struct Step {
+        const char *what;
+        WPARAM command;
+        uint16_t mode;
+    } steps[] = {
+        {"records shown", 4322, kModeListLayout | kModeRecordsShown},
+        {"design", 4321, kModeListLayout | kModeRecordsShown | kModeDesign},
+        {"records shown again", 4339, kModeListLayout | kModeRecordsShown},
+    };
+    for (const Step &step : steps) {
+        SendMessageA(view_, WM_KEYDOWN, VK_DOWN, 0);
+        SendMessageA(view_, WM_COMMAND, step.command, 0);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(Doc()->modeWord, step.mode) << step.what;
+        mmViewWin *grid = Grid();
+        ASSERT_TRUE(grid && grid->HasParts()) << step.what;
+        EXPECT_EQ(grid->selection->anchor.second->GetIndex(), 0) << step.what;
+        SendMessageA(view_, WM_KEYDOWN, VK_DOWN, 0);
+        EXPECT_EQ(Grid()->selection->anchor.second->GetIndex(), 1) << step.what;
+        EXPECT_EQ(Shown(), "Bob") << step.what;
+    }
+}
+
+// The menus reach a worksheet's table object through the view: its kind,
+// the field of the column at the current cell (asked and changed), its
+// place in the body; a form view has no such object.
+TEST_F(WorksheetTest, TheTableObjectAnswersForTheCurrentColumn) {
+    auto *form = static_cast<ViewData *>(AppState().currentViewData);
+    EXPECT_EQ(SendToFocusObject(form, ObjMsgGetKind, 0, 0), 0u);
+    Show(NewWorksheet("Sheet", 0, nullptr));
+    auto *v = static_cast<ViewData *>(AppState().currentViewData);
+    EXPECT_EQ(SendToFocusObject(v, ObjMsgGetKind, 0, 0), kTableObjectKind);
+    EXPECT_EQ(SendToFocusObject(v, 90, 0, 0), 0u); // a live object
+    const std::vector<VItem *> columns(static_cast<VListAxis *>(Grid()->xAxis)->items.begin(),
+                                       static_cast<VListAxis *>(Grid()->xAxis)->items.end());
+    ASSERT_GE(columns.size(), 2u);
+    const FieldID first = columns[0]->GetFieldId(), second = columns[1]->GetFieldId();
+    ASSERT_NE(first, second);
+    EXPECT_EQ(SendToFocusObject(v, ObjMsgFieldRef, kMsgQuery, 0), first);
+    SendMessageA(view_, WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_EQ(SendToFocusObject(v, ObjMsgFieldRef, kMsgQuery, 0), second);
+    EXPECT_EQ(SendToFocusObject(v, ObjMsgFieldRef, kMsgSet, first), 1u);
+    EXPECT_EQ(columns[1]->GetFieldId(), first);
+    PlaceRequest place{nullptr, AreaRef{}};
+    EXPECT_EQ(SendToFocusObject(v, ObjMsgPlaceInArea, 0, reinterpret_cast<uintptr_t>(&place)), 1u);
+    EXPECT_EQ(place.area.code, kAreaContainerBody);
+    EXPECT_EQ(place.area.container, v->rootContainer);
 }
 
 // Writes the end-to-end fixture sheet/: the sample document with its five
