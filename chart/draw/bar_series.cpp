@@ -7,6 +7,7 @@
 #include "chart/data/range_cursor.h"
 #include "chart/draw/default_styles.h"
 #include "chart/draw/element_walk.h"
+#include "chart/draw/item_styles.h"
 #include "chart/draw/series_elements.h"
 #include "chart/draw/series_points.h"
 #include "chart/host/engine.h"
@@ -64,9 +65,13 @@ void FillTable(ChtInstance *chart, ChtStackTable &t, uint8_t kind, int32_t axis)
             end_range_cursor(&cursors[u]);
 }
 
-// The bar's edge and fill of point L of a series.
+// The fill of point L of a series: the point's own style (kept with the
+// items of series, where the selection's style changes put it), else the
+// point styles of the drawing.
 uint16_t PointFill(ChtInstance *chart, const ChtSeriesRecord *r, int32_t point) {
     uint16_t style = r->styles.fill;
+    if (chFindItemStyle(uint32_t(point), r->number, &chart->labels_b, &style, nullptr))
+        return style;
     chPointStyleFromRanges(chart, r->number, point, &style, nullptr, nullptr, false, nullptr);
     return style ? style : r->styles.fill;
 }

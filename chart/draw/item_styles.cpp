@@ -84,6 +84,19 @@ int32_t chSetItemStyle(ChtInstance *chart, uint32_t item, uint32_t object, uint1
     return CHT_OK;
 }
 
+bool chRemoveItemStyle(ChtInstance *chart, uint32_t item, uint32_t object, ChtArray *labels) {
+    uint32_t index = 0;
+    if (!labels || labels->item_size != sizeof(ChtLabelRecord) ||
+        !chFindItemStyle(item, object, labels, nullptr, &index))
+        return false;
+    const ChtLabelRecord *r = RecordAt(labels, index);
+    if (!r)
+        return false;
+    WSMSUnsubscribe(Pool(chart), r->style, 1);
+    chArrayDelete(labels, index);
+    return true;
+}
+
 uint32_t chRemoveItemStyles(ChtInstance *chart, uint32_t key, bool by_object, ChtArray *labels,
                             ChtLabelRecord *removed) {
     if (!labels || labels->item_size != sizeof(ChtLabelRecord))

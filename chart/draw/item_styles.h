@@ -40,3 +40,5 @@ int32_t chSetItemStyle(ChtInstance *chart, uint32_t item, uint32_t object, uint1
 // copied to *removed (when given). The number removed.
 uint32_t chRemoveItemStyles(ChtInstance *chart, uint32_t key, bool by_object, ChtArray *labels,
                             ChtLabelRecord *removed);
+// Removes the one override of an item of an object; whether there was one.
+bool chRemoveItemStyle(ChtInstance *chart, uint32_t item, uint32_t object, ChtArray *labels);
