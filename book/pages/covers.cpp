@@ -1,8 +1,13 @@
 // The front and back covers as section types: their descriptors, their
 // records in a new book, taking their sections (kept in the book instance's
-// cover words) and letting them go when the sections are removed. Pages and
-// pictures come with the page view.
+// cover words) and letting them go when the sections are removed, and their
+// pages: the pictures, the front cover's personal details and the back
+// cover's closing text.
+#include <cstring>
+
+#include "alm32b/covers.h"
 #include "alm32b/globals.h"
+#include "alm32b/pageview.h"
 #include "alm32b/tables.h"
 #include "book/pages/pages_private.h"
 #include "book/tables/tables_private.h"
@@ -11,6 +16,7 @@ namespace {
 
 constexpr uint32_t kFrontIcon = 118, kBackIcon = 119;
 constexpr int32_t kPages = 2;
+constexpr uint32_t kClassDetails = 24, kFlagsDetails = 0x2000000;
 
 template <bool Front> int32_t CALLBACK OnRemoveSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     if (PBOOKINST inst = BookGetInstance(block->hwnd))
@@ -18,13 +24,51 @@ template <bool Front> int32_t CALLBACK OnRemoveSection(PEVENTPARMBLOCK block, PS
     return PUMP_CONTINUE;
 }
 
+// The content of a cover page: the picture container, on the front
+// cover's right page with the default picture and the personal-details box,
+// on the back cover's left page with the closing text.
+bool AddDetailsBox(HWND window, PSECTIONINST s) {
+    uint32_t flags = 0;
+    const void *p = RsGetField(s->record, COVER_FIELD_RIGHTFLAGS);
+    if (p && RsGetFieldSize(s->record, COVER_FIELD_RIGHTFLAGS) >= static_cast<int32_t>(sizeof flags))
+        std::memcpy(&flags, p, sizeof flags);
+    if (flags & COVER_NODETAILS)
+        return true;
+    POBJECTTREE page = PumpGetObjectFromID(window, BOOK_OBJ_RIGHTPAGE);
+    POBJECTTREE client = PumpGetObjectFromID(window, BOOK_OBJ_RIGHTCLIENT);
+    if (!page || !client)
+        return true;
+    const RECT c = PumpObjectAttributes(client)->rect;
+    OBJECTDATA box{};
+    box.dwClass = kClassDetails;
+    box.id = BOOK_OBJ_DETAILS;
+    box.flags = kFlagsDetails;
+    box.record = reinterpret_cast<uintptr_t>(s->record);
+    box.owner17 = reinterpret_cast<uintptr_t>(s);
+    box.rect = RECT{c.left + 10, c.top + (c.bottom - c.top) / 2 + 20, c.right - 10, c.bottom - 30};
+    return PumpAppendChildObject(window, page, &box, FrontCover_PersonalDetailsPaint, nullptr) != nullptr;
+}
+
+template <bool Front> bool Content(HWND window, PSECTIONINST s, bool right) {
+    if (Front)
+        return right ? Cover_AddObjects(window, s, 1, 1, COVER_SHOWS_DEFAULT) && AddDetailsBox(window, s)
+                     : Cover_AddObjects(window, s, 0, 1, COVER_SHOWS_NOTHING);
+    return Cover_AddObjects(window, s, right ? 1 : 0, 0, right ? COVER_SHOWS_NOTHING : COVER_SHOWS_CLOSINGTEXT);
+}
+
+template <bool Front> int32_t CALLBACK OnOpenLeftPage(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    return PagesOpenPicturePage(block, data, false, Content<Front>);
+}
+template <bool Front> int32_t CALLBACK OnOpenRightPage(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    return PagesOpenPicturePage(block, data, true, Content<Front>);
+}
+// No header or footer on a cover page; the front cover ends the chain.
+template <bool Front> int32_t CALLBACK OnHeaderFooter(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    return PagesHeaderFooter(block, data, Front);
+}
+
 template <bool Front> int32_t CALLBACK OnOpenSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
-    if (static_cast<uintptr_t>(block->lParam) != data->word5)
-        return PUMP_CONTINUE;
-    return PumpAddTransientEventEvent(block->hwnd, BE_CLOSESECTIONS, PUMP_POS_END, data, PagesGoOn, nullptr,
-                                      BE_CLOSESECTIONS)
-               ? PUMP_CONTINUE
-               : PUMP_FAILED;
+    return PagesOpenSection(block, data, {OnOpenLeftPage<Front>, OnOpenRightPage<Front>, OnHeaderFooter<Front>});
 }
 
 template <bool Front> int32_t CALLBACK OnAddSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
@@ -90,7 +134,11 @@ template <bool Front> bool Register(HWND window, const STATICEVENTDATA *context)
     return PumpAddEventEvent(window, BE_DEFAULTNEW, PUMP_POS_END, nullptr,
                              Front ? FrontCover_OnDefaultNew : BackCover_OnDefaultNew, nullptr) &&
            PumpAddEventEvent(window, BE_ADDSECTION, PUMP_POS_END, context, OnAddSection<Front>, nullptr) &&
-           PumpAddEventEvent(window, BE_ADDSECTION, PUMP_POS_END, context, Book_OnAddSection, nullptr);
+           PumpAddEventEvent(window, BE_ADDSECTION, PUMP_POS_END, context, Book_OnAddSection, nullptr) &&
+           (!Front || (PumpAddObjectClassEvent(window, kClassDetails, PUMP_POS_END, PE_OBJECTCREATED,
+                                               FrontCover_OnPersonalDetailsCreate) &&
+                       PumpAddObjectClassEvent(window, kClassDetails, PUMP_POS_END, PE_OBJECTPURGE,
+                                               FrontCover_OnPersonalDetailsPurge)));
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 // Dividers as a section type: the descriptor, taking divider sections (two
-// pages, the divider flag), their data (events 5454 and 5455) and the menu
-// registrations' end. Menus, pages and tabs come with the page view.
+// pages, the divider flag), their data (events 5454 and 5455), the menu
+// registrations' end, and their picture pages (no header or footer). The
+// menus are in dividermenu.cpp, the tabs in the page view.
 #include <cstdlib>
 #include <cstring>
 
+#include "alm32b/covers.h"
 #include "alm32b/foundation.h"
 #include "alm32b/globals.h"
+#include "alm32b/pageview.h"
 #include "book/pages/pages_private.h"
 #include "vyiso32/vyiso32.h"
 
@@ -14,16 +17,29 @@ namespace {
 constexpr uint32_t kErrMemory = 3, kErrFree = 37;
 constexpr int32_t kPages = 2;
 constexpr uint32_t kFieldHeuristics = 11, kHeuristicsNoMenus = 4;
+constexpr uint32_t kContextAdd = 2, kContextOpen = 7; // the error context's kinds
 
 bool IsDivider(PSECTIONINST s) { return s && s->dwSectionType == DBID_DIVIDER; }
 
+bool Content(HWND window, PSECTIONINST s, bool right) {
+    return Cover_AddObjects(window, s, right ? 1 : 0, 0, COVER_SHOWS_NOTHING);
+}
+int32_t CALLBACK OnOpenLeftPage(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    return PagesOpenPicturePage(block, data, false, Content);
+}
+int32_t CALLBACK OnOpenRightPage(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    return PagesOpenPicturePage(block, data, true, Content);
+}
+int32_t CALLBACK OnHeaderFooter(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    return PagesHeaderFooter(block, data, false);
+}
+
 int32_t CALLBACK OnOpenSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    PSECTIONINST s = reinterpret_cast<PSECTIONINST>(data->word5);
     if (static_cast<uintptr_t>(block->lParam) != data->word5)
         return PUMP_CONTINUE;
-    return PumpAddTransientEventEvent(block->hwnd, BE_CLOSESECTIONS, PUMP_POS_END, data, PagesGoOn, nullptr,
-                                      BE_CLOSESECTIONS)
-               ? PUMP_CONTINUE
-               : PUMP_FAILED;
+    PagesErrorContext(s, kContextOpen);
+    return PagesOpenSection(block, data, {OnOpenLeftPage, OnOpenRightPage, OnHeaderFooter});
 }
 
 int32_t CALLBACK OnAddSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
@@ -31,6 +47,7 @@ int32_t CALLBACK OnAddSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     if (!IsDivider(s))
         return PUMP_CONTINUE;
     HWND window = block->hwnd;
+    PagesErrorContext(s, kContextAdd);
     if (!PumpPrepareForStateChange(window))
         return PUMP_FAILED;
     s->pageCount = kPages;
@@ -44,8 +61,10 @@ int32_t CALLBACK OnAddSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
         if (!(heuristics & kHeuristicsNoMenus)) {
             STATICEVENTDATA context{};
             context.word5 = reinterpret_cast<uintptr_t>(s);
-            ok = PumpAddTransientEventEvent(window, BE_OPENSECTION, PUMP_POS_END, &context, OnOpenSection, nullptr,
-                                            BE_REMOVESECTIONS) != 0;
+            ok = PumpAddTransientEventEvent(window, BE_SECTIONSBUILT, PUMP_POS_END, &context, Divider_OnConstructMenus,
+                                            nullptr, BE_REMOVESECTIONS) &&
+                 PumpAddTransientEventEvent(window, BE_OPENSECTION, PUMP_POS_END, &context, OnOpenSection, nullptr,
+                                            BE_REMOVESECTIONS);
         }
     }
     PumpFinishedStateChange(window, ok);
@@ -68,6 +87,8 @@ int32_t CALLBACK OnFreeSectionData(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
         return PUMP_CONTINUE;
     if (!s->typeData)
         PlReportError(kErrFree, "divider data");
+    // The tabs name the divider: they go before its data.
+    Tab_RemoveTabs(block->hwnd, s);
     std::free(s->typeData);
     s->typeData = nullptr;
     return PUMP_HANDLED;

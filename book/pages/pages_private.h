@@ -1,6 +1,8 @@
 // What the built-in section types share and nothing outside them needs.
 #pragma once
 
+#include <cstddef>
+
 #include "alm32b/section.h"
 
 // Binds a section to a descriptor (the shell's add-section step: the
@@ -20,9 +22,36 @@ int32_t PagesStartType(HWND window, PAGESFILLPROC fill, PAGESREGISTERPROC regist
 // A handler that answers "go on" and does nothing else.
 int32_t CALLBACK PagesGoOn(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 
+// The section's name (field 2) into name; false (quiet, name empty) when it
+// has none or it does not fit.
+bool PagesSectionName(PSECTIONINST s, char *name, size_t size);
+// Hands the section's name to the portability layer's error context.
+void PagesErrorContext(PSECTIONINST s, uint32_t kind);
+
 // The section an object of a page shows (its object data's section word).
 inline PSECTIONINST PagesObjectSection(POBJECTDATA data) { return reinterpret_cast<PSECTIONINST>(data->owner17); }
 
 // The fallback type's handlers.
 int32_t CALLBACK Cronk_OnAddSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOL CALLBACK CronkPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+
+// ---- Picture pages of the covers and dividers ------------------------------------
+
+// What a picture page adds when it opens (right: the right page).
+typedef bool (*PAGESCONTENTPROC)(HWND window, PSECTIONINST section, bool right);
+
+// The page handlers a cover or divider registers when its section opens
+// (event 5430 for the context's section): until 5431, the open handlers of
+// both pages ahead of the others and the header and footer answer (result
+// -1: none; the chain goes on unless endHeaderChain).
+struct PagesPictureType {
+    PUMPEVENTPROC openLeft, openRight, header;
+};
+int32_t PagesOpenSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data, const PagesPictureType &type);
+int32_t PagesHeaderFooter(PEVENTPARMBLOCK block, PSTATICEVENTDATA data, bool endChain);
+
+// Opens a page of the context's section (lParam: the page request): empties
+// the client container and what an earlier open left, hides the page's
+// dog-ear, registers the page's close until its close event and adds the
+// content. 1 for another section's page, 2 done, 0 failure.
+int32_t PagesOpenPicturePage(PEVENTPARMBLOCK block, PSTATICEVENTDATA data, bool right, PAGESCONTENTPROC content);

@@ -93,7 +93,10 @@ BOOL PageView_InstallHandlers(HWND window) {
     return PumpAddEventEvent(window, PE_WINDOWSIZED, PUMP_POS_END, nullptr, _PumpEvent_Book_OnSize, nullptr) &&
            PumpAddEventEvent(window, BE_OPENLEFTPAGE, PUMP_POS_END, nullptr, Book_OnOpenLeftPage, nullptr) &&
            PumpAddEventEvent(window, BE_OPENRIGHTPAGE, PUMP_POS_END, nullptr, Book_OnOpenRightPage, nullptr) &&
-           PumpAddObjectClassEvent(window, kClassDividerTab, PUMP_POS_END, PE_OBJECTPURGE, Tab_OnPurgeObject);
+           PumpAddObjectClassEvent(window, kClassDividerTab, PUMP_POS_END, PE_OBJECTPURGE, Tab_OnPurgeObject) &&
+           PumpAddObjectClassEvent(window, kClassDividerTab, PUMP_POS_END, PE_QUERYCURSOR, PumpFMHandQueryCursor) &&
+           PumpAddObjectClassEvent(window, kClassDividerTab, PUMP_POS_END, PE_BUTTONHITTEST, PumpFMObjectReturn) &&
+           PumpAddObjectClassEvent(window, kClassDividerTab, PUMP_POS_END, PE_CLICK, Tab_OnClick);
 }
 
 BOOL Book_ReconstructWindow(HWND window) {

@@ -27,23 +27,13 @@ constexpr size_t kTitleSize = 2 * kFileNameSize;
 
 bool g_refusedOnce = false;
 
-// The turn request of event 5456.
-struct TurnRequest {
-    PSECTIONINST section;
-    int32_t page;
-};
-
 int32_t TurnToDivider(HWND window, PSECTIONINST divider, bool back) {
     if (!divider)
         return Book_TurnTo(window, back ? kTurnFront : kTurnBackCover, nullptr, 0, back ? 1 : 0) ? PUMP_CONTINUE
                                                                                                  : PUMP_FAILED;
     auto *d = static_cast<PDIVIDERDATA>(divider->typeData);
-    TurnRequest request{d && d->divided ? d->divided : divider, 0};
-    if (!PumpRaiseObjectEvent(window, BE_TURNTOSECTION, 0, reinterpret_cast<LPARAM>(&request), nullptr, nullptr))
-        return PUMP_FAILED;
-    return Book_TurnTo(window, kTurnSection, request.section, request.page, request.page % 2 == 0 ? 1 : 0)
-               ? PUMP_CONTINUE
-               : PUMP_FAILED;
+    return Book_TurnToSection(window, kTurnSection, d && d->divided ? d->divided : divider) ? PUMP_CONTINUE
+                                                                                            : PUMP_FAILED;
 }
 
 // Ctrl+Page Up / Ctrl+Page Down: the section of the previous or next divider.
@@ -101,6 +91,18 @@ struct EntryRequest {
 };
 
 } // namespace
+
+BOOL Book_TurnToSection(HWND window, uint32_t kind, PSECTIONINST section) {
+    // The turn request of event 5456: its handlers may name another section
+    // and page.
+    struct {
+        PSECTIONINST section;
+        int32_t page;
+    } request{section, 0};
+    if (!PumpRaiseObjectEvent(window, BE_TURNTOSECTION, 0, reinterpret_cast<LPARAM>(&request), nullptr, nullptr))
+        return FALSE;
+    return Book_TurnTo(window, kind, request.section, request.page, request.page % 2 == 0 ? 1 : 0);
+}
 
 int32_t CALLBACK Book_OnEditEdit(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     HWND window = block->hwnd;

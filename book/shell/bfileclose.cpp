@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "alm32b/covers.h"
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
 #include "book/shell/file_private.h"
@@ -22,10 +23,8 @@ namespace {
 constexpr UINT kMsgCloseFailed = 13003, kMsgSaveFailed = 13004;
 constexpr uint32_t kTurnClosed = 16392;
 constexpr uint32_t kTabsObject = 0x80000160u;
-constexpr uint32_t kFieldDividerText = 18;
 constexpr int kCoverTextControl = 1;
 constexpr WPARAM kCancelAll = 0xffff;
-constexpr uint32_t kCoverTextSize = 4096;
 
 void FreeSections(HWND window, PBOOKINST inst) {
     while (PSECTIONINST s = inst->pFirstSection) {
@@ -246,24 +245,7 @@ BOOL Book_StoreFrontCoverText(HWND window) {
     PSECTIONINST cover = inst ? inst->pRightSection : nullptr;
     if (!cover || cover->dwSectionType != DBID_FRONTCOVER || !cover->record)
         return TRUE;
-    HWND control = GetDlgItem(window, kCoverTextControl);
-    if (!control)
-        return TRUE;
-    int length = GetWindowTextLengthA(control);
-    if (length < 0 || static_cast<uint32_t>(length) >= kCoverTextSize)
-        return PlReportError(PL_ERROR_TOO_LONG, kCoverTextSize);
-    auto *text = static_cast<char *>(std::calloc(static_cast<size_t>(length) + 1, 1));
-    if (!text)
-        return PlReportError(PL_ERROR_NO_MEMORY, static_cast<uint32_t>(length + 1));
-    GetWindowTextA(control, text, length + 1);
-    bool ok = RsLockRecord(cover->record) == 1;
-    if (ok) {
-        ok = RsSetField(cover->record, kFieldDividerText, text, -1) && RsWriteRecord(cover->record);
-        if (!ok)
-            RsUnlockRecord(cover->record);
-    }
-    std::free(text);
-    return ok;
+    return Cover_StorePersonalDetails(GetDlgItem(window, kCoverTextControl), cover->record);
 }
 
 BOOL Book_OnFileAccess(HWND window) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "alm32b/globals.h"
+#include "alm32b/pageview.h"
 #include "alm32b/shell.h"
 #include "book/shell/file_private.h"
 #include "book/shell/shell_private.h"
@@ -224,7 +225,11 @@ bool Bind(HWND window, PSECTIONINST s, PSECTIONTYPE type) {
         !PumpAddTransientEventEvent(window, BE_FILLSECTIONLISTBOX, PUMP_POS_END, &context, Book_OnFillSectionListBox,
                                     nullptr, BE_REMOVESECTIONS) ||
         !PumpAddTransientEventEvent(window, BE_FILLSECTIONCOMBOBOX, PUMP_POS_END, &context, Book_OnFillSectionComboBox,
-                                    nullptr, BE_REMOVESECTIONS))
+                                    nullptr, BE_REMOVESECTIONS) ||
+        // Ahead of the others: the tab states run from the last section to
+        // the first.
+        !PumpAddTransientEventEvent(window, BE_SETTABSTATES, PUMP_POS_FRONT, &context, Tab_OnSetTabStates, nullptr,
+                                    BE_REMOVESECTIONS))
         return false;
     uint32_t flags = 0;
     if (!Flags(s, &flags))

@@ -109,6 +109,9 @@ typedef struct _tagBOOKTURN {
     int32_t side;
 } BOOKTURN;
 BOOK_API BOOL Book_TurnTo(HWND window, uint32_t kind, PSECTIONINST section, int32_t page, int32_t side);
+// Turns to a section: event 5456 ({section, page 0}) may choose another
+// section and page; the page's side is the left one for an even page.
+BOOK_API BOOL Book_TurnToSection(HWND window, uint32_t kind, PSECTIONINST section);
 // The turns asked for since the last call (oldest first, at most max);
 // their count. Forgets them.
 BOOK_API uint32_t Book_TakeTurns(BOOKTURN *turns, uint32_t max);

@@ -110,7 +110,8 @@ BOOK_API int32_t CALLBACK RightPage_DogEar_OnQueryCursor(PEVENTPARMBLOCK block, 
 BOOK_API int32_t CALLBACK LeftPage_DogEar_OnClick(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
 BOOK_API int32_t CALLBACK RightPage_DogEar_OnClick(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
 // Registers the page view's window handlers: the size event, the
-// open-page answers and the divider tabs' purge. 1 when all are registered.
+// open-page answers and the divider tabs' class handlers (purge, hand cursor,
+// hit test, click). 1 when all are registered.
 BOOK_API BOOL PageView_InstallHandlers(HWND window);
 // The window rebuild: removes the whole tree and lays the window out anew.
 BOOK_API BOOL Book_ReconstructWindow(HWND window);
@@ -147,4 +148,24 @@ BOOK_API BOOL CALLBACK Book_DefaultFooterPaint(HWND window, HDC dc, POBJECTTREE 
 BOOK_API BOOL CALLBACK Tab_PaintLeftTab(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
 BOOK_API BOOL CALLBACK Tab_PaintRightTab(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
 BOOK_API int32_t CALLBACK Tab_OnPurgeObject(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+
+// ---- Divider tabs ---------------------------------------------------------------------------
+
+// Events 5340 and 5341 (registered per divider with its menus): the
+// divider's tab in the left strip (wParam the next tab's top, lParam the
+// tab's number: both advanced) and, level with it, in the right strip.
+BOOK_API int32_t CALLBACK Tab_OnFillLeftTabContainer(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Tab_OnFillRightTabContainer(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// Destroy handlers of the tabs: clear the divider data's word.
+BOOK_API int32_t CALLBACK LeftTabKill(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK RightTabKill(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+// Event 5351, registered per section ahead of the others: a divider's tab
+// stands on the left for the left page's section and those before it, on
+// the right for the others.
+BOOK_API int32_t CALLBACK Tab_OnSetTabStates(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// A click on a tab turns to its section (Shift: its last page; Ctrl: the
+// page last seen there).
+BOOK_API int32_t CALLBACK Tab_OnClick(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+// Removes a divider's two tabs (before its data goes).
+BOOK_API BOOL Tab_RemoveTabs(HWND window, PSECTIONINST divider);
 BOOK_API BOOL CALLBACK NewThingHandlerPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);

@@ -288,6 +288,78 @@ def book_pictures():
     return pics
 
 
+CYAN = (0x00, 0xFF, 0xFF)  # the clear colour of the emblem and the corners
+LEATHER = (0x5A, 0x2E, 0x1E)
+
+
+def leather(x, y):
+    """The default cover's ground, stretched over the page: dark leather
+    with a faint grain and a gold rule near the edges."""
+    if x in (3, 60) and 3 <= y <= 60 or y in (3, 60) and 3 <= x <= 60:
+        return (0xC8, 0xA0, 0x40)
+    grain = ((x * 7 + y * 13) % 11) - 5
+    return tuple(max(0, min(255, c + grain)) for c in LEATHER)
+
+
+def emblem_shape(x, y):
+    """An open book seen from the front, 64 x 48."""
+    in_pages = 6 <= y <= 41 and 4 <= x <= 59 and not (x in (31, 32) and y < 10)
+    return in_pages or (42 <= y <= 44 and 2 <= x <= 61)
+
+
+def emblem(x, y):
+    if not emblem_shape(x, y):
+        return CYAN
+    if y >= 42 or x in (4, 59) or y == 6 or x in (31, 32):
+        return (0xC8, 0xA0, 0x40)
+    line = (y - 12) % 5 == 0 and y < 38 and (8 <= x <= 27 or 36 <= x <= 55)
+    return DARK if line else (0xF8, 0xF0, 0xD8)
+
+
+def cover_icon(front):
+    def pixel(x, y):
+        if x in (0, 15) or y in (0, 15):
+            return BLACK
+        if front:
+            return (0xC8, 0xA0, 0x40) if 5 <= x <= 10 and 5 <= y <= 10 else LEATHER
+        return LEATHER
+    return bmp(16, 16, pixel)
+
+
+def details_corner(i):
+    """Corner i of the personal-details box (0 top-left, 1 top-right,
+    2 bottom-left, 3 bottom-right): a quarter circle 12 x 12."""
+    cx = 11.5 if i & 1 == 0 else -0.5
+    cy = 11.5 if i < 2 else -0.5
+
+    def shape(x, y):
+        d = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
+        return d <= 12
+
+    def pixel(x, y):
+        if not shape(x, y):
+            return CYAN
+        d = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
+        return BLACK if d > 10.5 else WHITE
+    return bmp(12, 12, pixel), mask_of(12, 12, shape)
+
+
+def cover_pictures():
+    pics = {
+        "cover_leather.bmp": bmp(64, 64, leather),              # 2
+        "cover_emblem.bmp": bmp(64, 48, emblem),                # 143
+        "cover_emblem_mask.bmp": mask_of(64, 48, emblem_shape),  # 190
+        "front_cover_icon.bmp": cover_icon(True),               # 118
+        "back_cover_icon.bmp": cover_icon(False),               # 119
+        "cover_icon_mask.bmp": mask_of(16, 16, lambda x, y: True),  # 3118, 3119
+    }
+    for i in range(4):
+        corner, mask = details_corner(i)
+        pics["details_corner%d.bmp" % i] = corner               # 1900 + i
+        pics["details_corner%d_mask.bmp" % i] = mask            # 4900 + i
+    return pics
+
+
 PICTURES = {
     "tool_large.bmp": framed(32, 24),   # 1000
     "tool_medium.bmp": framed(24, 20),  # 1001
@@ -299,7 +371,7 @@ PICTURES = {
 
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "."
-    for name, data in list(PICTURES.items()) + list(book_pictures().items()):
+    for name, data in list(PICTURES.items()) + list(book_pictures().items()) + list(cover_pictures().items()):
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)
 

@@ -1,0 +1,203 @@
+// The dividers' menu items: every menu construction (event 5385, wParam
+// counting the dividers in section order) gives each divider an item in the
+// Create submenu (a new entry in its section, "Name...") and in the Turn-to
+// submenu (turn to its section); the first nine get items, the tenth a More
+// item, later ones none. Event 5386 ends the registrations and their
+// clean-ups take the items out again, leaving a greyed submenu with a
+// placeholder separator when it is empty. The link services built around
+// dividers are here too.
+#include "alm32b/covers.h"
+#include "alm32b/file.h"
+#include "alm32b/globals.h"
+#include "alm32b/pageview.h"
+#include "alm32b/shell.h"
+#include "book/pages/pages_private.h"
+#include "platform/user/menu.h"
+#include "vyiso32/vyiso32.h"
+
+namespace {
+
+constexpr uint32_t kErrMenu = 5, kErrFailed = 1;
+constexpr int32_t kMenuItems = 9;
+constexpr UINT kStrMore = 25551;
+constexpr UINT kCommandGreyedCreate = 5389; // the Create item's handler when its section cannot take entries
+constexpr uint32_t kTurnMenu = 8;
+constexpr uint32_t kLevelEdit = 3;
+constexpr size_t kNameSize = 256;
+
+// The six words of the insert request of event 5439.
+struct InsertRequest {
+    PSECTIONINST section;
+    uintptr_t words[5];
+};
+
+PSECTIONINST ContextSection(PSTATICEVENTDATA data) { return reinterpret_cast<PSECTIONINST>(data->word5); }
+PDIVIDERDATA Data(PSECTIONINST s) { return s ? static_cast<PDIVIDERDATA>(s->typeData) : nullptr; }
+
+struct Place {
+    int bar, item;
+};
+constexpr Place kCreate = {DIVIDER_MENU_CREATE_BAR, DIVIDER_MENU_CREATE_ITEM};
+constexpr Place kTurnTo = {DIVIDER_MENU_TURNTO_BAR, DIVIDER_MENU_TURNTO_ITEM};
+
+// The submenu at place (its bar entry's menu in barMenu); null with error 5.
+HMENU Submenu(HWND window, const Place &place, HMENU *barMenu) {
+    HMENU menu = GetMenu(window);
+    if (!menu)
+        return PlReportError(kErrMenu, "menu"), HMENU();
+    *barMenu = GetSubMenu(menu, place.bar);
+    HMENU sub = *barMenu ? GetSubMenu(*barMenu, place.item) : HMENU();
+    if (!sub)
+        PlReportError(kErrMenu, "submenu");
+    return sub;
+}
+
+// Opens a submenu for items: a greyed entry loses its placeholder.
+HMENU OpenSubmenu(HWND window, const Place &place) {
+    HMENU bar{};
+    HMENU sub = Submenu(window, place, &bar);
+    if (sub && (GetMenuState(bar, static_cast<UINT>(place.item), MF_BYPOSITION) & MF_GRAYED)) {
+        EnableMenuItem(bar, static_cast<UINT>(place.item), MF_BYPOSITION | MF_ENABLED);
+        DeleteMenu(sub, 0, MF_BYPOSITION);
+    }
+    return sub;
+}
+
+// Takes a command's item out; an emptied submenu gets its placeholder back
+// and its entry is greyed.
+BOOL RemoveItem(HWND window, const Place &place, UINT command) {
+    HMENU bar{};
+    HMENU sub = Submenu(window, place, &bar);
+    if (!sub)
+        return FALSE;
+    DeleteMenu(sub, command, MF_BYCOMMAND);
+    if (GetMenuItemCount(sub) == 0) {
+        AppendMenuA(sub, MF_SEPARATOR, 0, nullptr);
+        EnableMenuItem(bar, static_cast<UINT>(place.item), MF_BYPOSITION | MF_GRAYED);
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK OnRemoveEditMenuItem(HWND window, PSTATICEVENTDATA data) {
+    PDIVIDERDATA d = Data(ContextSection(data));
+    return d ? RemoveItem(window, kCreate, d->createCommand) : TRUE;
+}
+BOOL CALLBACK OnRemoveSectionMenuItem(HWND window, PSTATICEVENTDATA data) {
+    PDIVIDERDATA d = Data(ContextSection(data));
+    return d ? RemoveItem(window, kTurnTo, d->turnToCommand) : TRUE;
+}
+BOOL CALLBACK OnRemoveMoreCreateEntrySection(HWND window, PSTATICEVENTDATA) {
+    return RemoveItem(window, kCreate, DIVIDER_CMD_MORECREATE);
+}
+BOOL CALLBACK OnRemoveMoreTurnToSection(HWND window, PSTATICEVENTDATA) {
+    return RemoveItem(window, kTurnTo, DIVIDER_CMD_MORETURNTO);
+}
+
+// A divided section that can take new entries: its table's file has a level
+// of 3 or more.
+bool TakesEntries(PSECTIONINST s) {
+    if (!s || !s->mainTable || s->mainTable == RS_FAILED_TABLE)
+        return false;
+    MEMFILE *file = RsGetTableFile(s->mainTable);
+    return file && file != RS_FAILED_FILE && (RsGetFileLevel(file) & 0xff) >= kLevelEdit;
+}
+
+bool Register(HWND window, UINT command, const STATICEVENTDATA *context, PUMPEVENTPROC handler,
+              PUMPCLEANUPPROC cleanup) {
+    return PumpAddEventTransientCommandEvent(window, command, PUMP_POS_END, context, handler, cleanup,
+                                             BE_ENDDIVIDERMENUS) != 0;
+}
+
+// One submenu's item (or the More item) of the divider number n.
+bool AddItem(HWND window, const Place &place, int32_t n, UINT command, const char *text, const char *more,
+             UINT moreCommand, PUMPEVENTPROC moreHandler, PUMPCLEANUPPROC moreCleanup, bool *added) {
+    *added = false;
+    if (n > kMenuItems)
+        return true;
+    HMENU sub = OpenSubmenu(window, place);
+    if (!sub)
+        return false;
+    if (n == kMenuItems)
+        return AppendMenuA(sub, MF_GRAYED, moreCommand, more) &&
+               Register(window, moreCommand, nullptr, moreHandler, moreCleanup);
+    *added = AppendMenuA(sub, MF_GRAYED, command, text) != 0;
+    return *added;
+}
+
+} // namespace
+
+int32_t CALLBACK Divider_OnConstructMenus(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    HWND window = block->hwnd;
+    PSECTIONINST s = ContextSection(data);
+    PDIVIDERDATA d = Data(s);
+    auto n = static_cast<int32_t>(block->wParam);
+    block->wParam = static_cast<WPARAM>(n + 1);
+    if (!d)
+        return PlReportError(kErrFailed, "divider data");
+    LPSTR more = BookLoadString(g.hResources, kStrMore);
+    if (!more)
+        return PUMP_FAILED;
+    d->createCommand = DIVIDER_CMD_CREATE + static_cast<uint32_t>(n);
+    d->turnToCommand = DIVIDER_CMD_TURNTO + static_cast<uint32_t>(n);
+    d->notInMenu = 1;
+    char name[kNameSize], create[kNameSize + 3];
+    bool ok = false;
+    // A divider without a named section has no items.
+    if (PagesSectionName(d->divided, name, sizeof name)) {
+        PlFormatText(create, sizeof create, "%s...", name);
+        STATICEVENTDATA context{};
+        context.word5 = reinterpret_cast<uintptr_t>(s);
+        bool added = false;
+        ok = AddItem(window, kCreate, n, d->createCommand, create, more, DIVIDER_CMD_MORECREATE,
+                     ShowMoreCreateEntrySectionsDialogBox, OnRemoveMoreCreateEntrySection, &added);
+        if (ok && added)
+            d->notInMenu = 0;
+        ok = ok &&
+             Register(window, TakesEntries(d->divided) ? d->createCommand : kCommandGreyedCreate, &context,
+                      Divider_OnEditMenuItem, OnRemoveEditMenuItem) &&
+             AddItem(window, kTurnTo, n, d->turnToCommand, name, more, DIVIDER_CMD_MORETURNTO,
+                     ShowMoreTurnToSectionsDialogBox, OnRemoveMoreTurnToSection, &added) &&
+             Register(window, d->turnToCommand, &context, Divider_OnSectionMenuItem, OnRemoveSectionMenuItem) &&
+             PumpAddTransientEventEvent(window, BE_FILLLEFTTABS, PUMP_POS_END, &context, Tab_OnFillLeftTabContainer,
+                                        nullptr, BE_ENDDIVIDERMENUS) &&
+             PumpAddTransientEventEvent(window, BE_FILLRIGHTTABS, PUMP_POS_FRONT, &context, Tab_OnFillRightTabContainer,
+                                        nullptr, BE_ENDDIVIDERMENUS);
+    } else {
+        ok = true;
+    }
+    BookFreeString(more);
+    return ok ? PUMP_CONTINUE : PUMP_FAILED;
+}
+
+int32_t CALLBACK Divider_OnEditMenuItem(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    HWND window = block->hwnd;
+    PDIVIDERDATA d = Data(ContextSection(data));
+    if (!d)
+        return PUMP_FAILED;
+    int32_t answer = PumpRaiseObjectEvent(window, BE_CANCELMODE, 0, 0, nullptr, nullptr);
+    if (answer != PUMP_CONTINUE)
+        return answer;
+    InsertRequest request{d->divided, {}};
+    answer = PumpRaiseObjectEvent(window, BE_SHOWINSERTDIALOG, 0, reinterpret_cast<LPARAM>(&request), nullptr, nullptr);
+    return answer == PUMP_FAILED ? PUMP_FAILED : answer == PUMP_HANDLED ? PUMP_HANDLED : PUMP_CONTINUE;
+}
+
+int32_t CALLBACK Divider_OnSectionMenuItem(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    PDIVIDERDATA d = Data(ContextSection(data));
+    if (!d || !d->divided)
+        return PUMP_FAILED;
+    return Book_TurnToSection(block->hwnd, kTurnMenu, d->divided) ? PUMP_CONTINUE : PUMP_FAILED;
+}
+
+int32_t CALLBACK ShowMoreCreateEntrySectionsDialogBox(PEVENTPARMBLOCK, PSTATICEVENTDATA) { return PUMP_CONTINUE; }
+int32_t CALLBACK ShowMoreTurnToSectionsDialogBox(PEVENTPARMBLOCK, PSTATICEVENTDATA) { return PUMP_CONTINUE; }
+
+// Entry links are not built yet: both link services say so.
+BOOL Divider_DoLinkTo(HWND, PSECTIONINST) { return PlReportError(kErrFailed, "Divider_DoLinkTo"); }
+BOOL Book_DoPrivateStuff(HWND, MEMREC *, PSELECTSTACK) { return PlReportError(kErrFailed, "Book_DoPrivateStuff"); }
+
+BOOL Book_CleanPrivateStuff(HWND window, PSELECTSTACK stack) {
+    if (stack)
+        PumpDestroyObjectStack(window, stack);
+    return TRUE;
+}
