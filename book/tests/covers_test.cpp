@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "book/pageview/tests/pageview_test_util.h"
 #include "book/tests/book_run.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/metafile.h"
 #include "platform/testkit/dc_journal.h"
 #include "platform/testkit/golden.h"
 #include "platform/testkit/testkit.h"
@@ -212,6 +215,37 @@ TEST(BookCovers, TheFrontCoverShowsThePictureItsFlagsName) {
             CloseSpread(window);
             EXPECT_FALSE(PumpGetChildObjectFromID(window, page, BOOK_OBJ_PICTURE));
             EXPECT_TRUE(PumpIsObjectVisible(PumpGetObjectFromID(window, BOOK_OBJ_RIGHTDOGEAR)));
+        }
+
+        // A metafile fitted into the box: a red rectangle over its right half.
+        {
+            HDC rec = CreateMetaFileA(nullptr);
+            HBRUSH red = CreateSolidBrush(kRed);
+            SelectObject(rec, red);
+            SelectObject(rec, GetStockObject(NULL_PEN));
+            Rectangle(rec, 100, 0, 201, 101);
+            HMETAFILE mf = CloseMetaFile(rec);
+            DeleteObject(red);
+            std::string path = testkit::TempDir() + "/cover.wmf";
+            KSTPLACEABLE header{0, 0, 200, 100, 100};
+            ASSERT_TRUE(KstWritePlaceableMetaFile(path.c_str(), mf, &header));
+            DeleteMetaFile(mf);
+            std::ifstream in(path, std::ios::binary);
+            std::vector<uint8_t> field((std::istreambuf_iterator<char>(in)), {});
+            SetField(front->record, COVER_FIELD_RIGHTMETAFILE, field.data(), static_cast<int32_t>(field.size()));
+            uint32_t flags = COVER_METAFILE | COVER_FIT;
+            SetField(front->record, COVER_FIELD_RIGHTFLAGS, &flags, 1);
+            OpenSpread(window, front);
+            RECT client = pageviewtest::Rect(window, BOOK_OBJ_RIGHTCLIENT);
+            const RECT box{client.left, client.top + 10, client.right,
+                           client.top + (client.bottom - client.top) / 2 - 10};
+            RECT placed{};
+            ASSERT_TRUE(Cover_PictureRect(flags, 192, 96, &box, &placed)); // two inches by one at 96 dpi
+            Canvas canvas(window);
+            int32_t y = (placed.top + placed.bottom) / 2, w = placed.right - placed.left;
+            EXPECT_EQ(canvas.At(placed.left + w * 3 / 4, y), kRed);
+            EXPECT_NE(canvas.At(placed.left + w / 4, y), kRed);
+            CloseSpread(window);
         }
 
         // An empty picture field is no picture; bad picture bytes are

@@ -174,6 +174,19 @@ TEST_F(BookDividers, MenusListNineAndMoreAndTurnToTheDividedSection) {
             EXPECT_EQ(turns[0].side, 1);
         }
 
+        // Create: the insert request of 5439 names the divided section.
+        static PSECTIONINST asked = nullptr;
+        asked = nullptr;
+        PumpAddTransientEventEvent(
+            window, BE_SHOWINSERTDIALOG, PUMP_POS_FRONT, nullptr,
+            [](PEVENTPARMBLOCK block, PSTATICEVENTDATA) -> int32_t {
+                asked = *reinterpret_cast<PSECTIONINST *>(block->lParam);
+                return PUMP_HANDLED;
+            },
+            nullptr, BE_ENDDIVIDERMENUS);
+        SendMessageA(window, WM_COMMAND, Data(dividers[1])->createCommand, 0);
+        EXPECT_EQ(asked, Data(dividers[1])->divided);
+
         // Removing the sections ends the items: placeholder and greyed.
         PumpRaiseObjectEvent(window, BE_REMOVESECTIONS, 0, 0, nullptr, nullptr);
         std::vector<UINT> ids;
