@@ -216,6 +216,36 @@ int32_t GridRecordMove(mmViewWin *view, uint32_t command) {
     return 1;
 }
 
+int32_t GoToGridRecord(mmViewWin *view, int32_t number) {
+    if (!view || !view->HasParts() || number < 1)
+        return 0;
+    auto *records = dynamic_cast<VRecordAxis *>(view->GetRecordAxis());
+    if (!records)
+        return 0;
+    int32_t count = -1;
+    if (DocumentData *d = Doc(); d && d->foundSet)
+        GetFoundSetCount(static_cast<AFoundSet *>(d->foundSet), &count, 0);
+    if (count >= 0 && count < number)
+        return 0;
+    // A refused edit end or record leave keeps the current cell.
+    if (view->cellEditor && view->activePane && !view->activePane->EndCellEdit(0))
+        return 0;
+    if (!LeaveGridRecord(view, 0, 1))
+        return 0;
+    std::unique_ptr<VPos> target(records->FirstPosition()->Clone());
+    target->Forward(number - 1);
+    if (target->AtEnd()) {
+        // The count was not known: the last record read.
+        target.reset(records->LastPosition()->Clone());
+        static_cast<VRecordPos *>(target.get())->GetViewRecordBuffer();
+    }
+    VHeaderPane *header = GetGridPartFor(view, records);
+    if (!header)
+        return 0;
+    header->ScrollToPosition(target.get(), kSeatMakeCurrent | kSeatBuildCell);
+    return 1;
+}
+
 void PaintViewRect(mmViewWin *view) {
     if (!view || !view->GetRecordAxis())
         return;

@@ -36,6 +36,10 @@ int32_t ShowGridRecord(mmViewWin *view, AJoinRecord *record, int32_t number);
 void GridViewModeRefresh(mmViewWin *view, int32_t entering);
 // The record moves: next, previous, first, last (commands 4409-4412).
 int32_t GridRecordMove(mmViewWin *view, uint32_t command);
+// Makes the record of 1-based number in the found set the current row; 0
+// without a record axis, for a number past the found set's count, or when
+// the current record could not be left.
+int32_t GoToGridRecord(mmViewWin *view, int32_t number);
 // The view repaints its own rectangle.
 void PaintViewRect(mmViewWin *view);
 // The document's current record becomes a copy of the record of the row

@@ -1,6 +1,8 @@
 // The grid view window: commands, and selecting the whole grid.
 #include <memory>
 
+#include "kestrane/dbcore/found_set.h"
+#include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/render/griddata/grid_attach.h"
 #include "kestrane/render/gridpanes/grid_pane.h"
 #include "kestrane/render/gridpanes/header_pane.h"
@@ -28,6 +30,8 @@ constexpr uint32_t kBrowseModeCommand2 = 4339;
 constexpr uint32_t kFindCommand = 3403;
 constexpr uint32_t kPrintLayoutCommand = 4349;
 constexpr uint16_t kModePrintLayout = 0x0040;
+constexpr uint32_t kGoToRecordCommand = 4413;
+constexpr uint16_t kNumberWithMaximum = 32700; // the number dialog with the found set's count
 
 DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
 
@@ -72,6 +76,22 @@ int32_t Attach(mmViewWin *view) {
     GridViewModeRefresh(view, 1);
     TakeKeyboardFocus(view);
     return 1;
+}
+
+// Go to record: the user chooses the number (the found set's count as its
+// maximum, -1 when not counted) and the grid goes there.
+void GoToChosenRecord(mmViewWin *view) {
+    DocumentData *d = Doc();
+    if (!d || (d->modeWord & kModeFind) || view->IsSelectionInComposite())
+        return;
+    int32_t count = -1;
+    if (d->foundSet)
+        GetFoundSetCount(static_cast<AFoundSet *>(d->foundSet), &count, 0);
+    if (!RecordViewServices().runNumberDialog)
+        return;
+    const uint32_t n = RecordViewServices().runNumberDialog(uint32_t(count), kNumberWithMaximum);
+    if (n && n <= 0x7FFFFFFFu)
+        GoToGridRecord(view, int32_t(n));
 }
 
 void SendToMainFrame(uint32_t command) {
@@ -169,6 +189,10 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
             SendToMainFrame(kPrintLayoutCommand);
         else
             SwitchDocumentMode(this, kModeRecordsShown);
+        return 1;
+    case kGoToRecordCommand:
+        GoToChosenRecord(this);
+        RefreshCommandStates();
         return 1;
     case kRedrawBands:
         if (selection && selection->corners.startX)

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kestrane/dbcore/docfile/docfile.h"
@@ -16,6 +17,7 @@
 #include "kestrane/dbcore/privileges.h"
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/datadlg/dataready.h"
@@ -47,6 +49,25 @@ namespace {
 const char *const kNames[] = {"Ada", "Bob", "Cy", "Dee", "Eve"};
 constexpr int kCustomerCount = 5;
 constexpr uint16_t kWorksheet = 0x0800;
+
+// Commands the tests' program (started without its menu system) has not
+// registered, available while this lives.
+class AvailableCommands {
+  public:
+    explicit AvailableCommands(std::vector<UINT> ids) : ids_(std::move(ids)) {
+        for (UINT id : ids_)
+            RegisterCommand(id, CommandEntry{[](UINT, LPARAM) {}, nullptr, nullptr});
+    }
+    ~AvailableCommands() {
+        for (UINT id : ids_)
+            UnregisterCommand(id);
+    }
+    AvailableCommands(const AvailableCommands &) = delete;
+    AvailableCommands &operator=(const AvailableCommands &) = delete;
+
+  private:
+    std::vector<UINT> ids_;
+};
 
 class WorksheetTest : public ProgramTest {
   protected:
@@ -324,18 +345,8 @@ TEST_F(WorksheetTest, ANarrowedFoundSetGivesOnlyItsRecordsAsRows) {
 // shown both keep the list layout, the grid is reloaded from the first
 // record and its keys still move the current row.
 TEST_F(WorksheetTest, ModeCommandsInAWorksheetKeepTheGrid) {
-    // The program offers no design mode yet: the commands are made
-    // available for the test.
-    const UINT modes[] = {4321, 4322, 4339};
-    for (UINT id : modes)
-        RegisterCommand(id, CommandEntry{[](UINT, LPARAM) {}, nullptr, nullptr});
-    struct Unregister {
-        const UINT *ids;
-        ~Unregister() {
-            for (int i = 0; i < 3; ++i)
-                UnregisterCommand(ids[i]);
-        }
-    } unregister{modes};
+    // The program offers no design mode yet.
+    const AvailableCommands available({4321, 4322, 4339});
     const HGLOBAL sheet = NewWorksheet("Sheet", 0, nullptr);
     Show(sheet);
     struct Step {
@@ -385,6 +396,39 @@ TEST_F(WorksheetTest, TheTableObjectAnswersForTheCurrentColumn) {
     EXPECT_EQ(SendToFocusObject(v, ObjMsgPlaceInArea, 0, reinterpret_cast<uintptr_t>(&place)), 1u);
     EXPECT_EQ(place.area.code, kAreaContainerBody);
     EXPECT_EQ(place.area.container, v->rootContainer);
+}
+
+// Records > Go to in a worksheet: the chosen number becomes the current
+// row; a number past the found set or a cancelled dialog changes nothing.
+TEST_F(WorksheetTest, GoToRecordMovesTheWorksheetsCurrentRow) {
+    const AvailableCommands available({4413});
+    Show(NewWorksheet("Sheet", 0, nullptr));
+    static uint32_t chosen = 0;
+    static uint32_t maximum = 0;
+    RecordViewHooks &hooks = RecordViewServices();
+    const auto kept = hooks.runNumberDialog;
+    hooks.runNumberDialog = [](uint32_t most, uint16_t) {
+        maximum = most;
+        return chosen;
+    };
+    struct Restore {
+        RecordViewHooks &hooks;
+        uint32_t (*kept)(uint32_t, uint16_t);
+        ~Restore() { hooks.runNumberDialog = kept; }
+    } restore{hooks, kept};
+    const struct {
+        uint32_t number;
+        int row;
+        const char *name;
+    } steps[] = {{4, 3, "Dee"}, {9, 3, "Dee"}, {0, 3, "Dee"}, {2, 1, "Bob"}};
+    for (const auto &step : steps) {
+        chosen = step.number;
+        SendMessageA(view_, WM_COMMAND, 4413, 0);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(maximum, uint32_t(kCustomerCount)) << step.number;
+        EXPECT_EQ(Grid()->selection->anchor.second->GetIndex(), step.row) << step.number;
+        EXPECT_EQ(Shown(), step.name) << step.number;
+    }
 }
 
 // Writes the end-to-end fixture sheet/: the sample document with its five
