@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/find/balanced_tree.h"
 #include "kestrane/find/findsort_state.h"
@@ -307,4 +308,12 @@ void FreeFoundSetLookups(FindSortState *state) {
 int32_t ChangedRecordCount(AFoundSet *set) {
     const FindSortState *state = FindSortStateOf(set, false);
     return state && state->changedRecords ? state->changedRecords->changedCount : 0;
+}
+
+void InstallChangedRecords() {
+    // A temporary table set that ends still holding the lookup it kept
+    // aside frees it here.
+    StructureHooksTable().freeChangedRecords = [](AJoin *, void *lookup) {
+        FreeLookup(static_cast<ChangedRecordLookup *>(lookup));
+    };
 }

@@ -47,3 +47,6 @@ void ResetChangedRecords(AFoundSet *set, int32_t mode);
 int32_t ChangedRecordCount(AFoundSet *set);
 // Frees the state's lookup (and the one saved by a temporary table set).
 void FreeFoundSetLookups(FindSortState *state);
+// Fills the document core's release of a lookup kept by a temporary table
+// set.
+void InstallChangedRecords();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kestrane/dbcore/found_set.h"
+#include "kestrane/find/changed_records.h"
 #include "kestrane/find/display_formats.h"
 #include "kestrane/find/field_options.h"
 #include "kestrane/find/field_values.h"
@@ -56,6 +57,7 @@ void InstallFindServices() {
     InstallDisplayFormatTable();
     InstallStoredFinds();
     InstallFieldValues();
+    InstallChangedRecords();
     InstallFieldOptions();
     RecordViewHooks &h = RecordViewServices();
     h.cachePosition = RecordCachePosition;

@@ -10,34 +10,17 @@
 #include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/stored_bodies.h"
+#include "kestrane/find/find_block_access.h"
 #include "kstrexpr/kstrexpr.h"
 #include "platform/base/byteio.h"
 #include "zvsqry01/find.h"
 
 namespace {
 
-// Words of a criteria FindBlock's header and parts (zvsqry01/find.h).
-enum : uint32_t {
-    kBlockKind = 4,
-    kBlockParts = 252,
-    kBlockRequests = 254,
-    kBlockRows = 256,
-    kBlockGrid = 260,
-    kBlockValueTop = 264,
-    kPartOp = 0,
-    kPartCase = 1,
-    kPartChain = 2,
-    kPartField = 4,
-    kPartTable = 6,
-    kPartOperand1 = 8,
-    kPartOperand2 = 20,
-    kOperandType = 0,
-    kOperandValue = 4,
-};
-constexpr uint32_t kCriteriaKind = 1;
+using namespace findblock;
+
 constexpr uint32_t kImagePresent = 1;
 constexpr uint16_t kImageEnd = 0;
-constexpr uint16_t kChainEndBit = 0x80;
 // A stored find's grid may not claim more cells than this (requests times
 // columns), so a damaged count cannot make a huge block.
 constexpr uint32_t kMaxGridCells = 1u << 20;
@@ -55,13 +38,6 @@ enum : uint16_t {
     kValueBool = 5,
     kValueExpr = 1000,
 };
-
-uint16_t Rd16(const uint8_t *b, uint32_t at) { return kst::LoadLE16(b + at); }
-uint32_t Rd32(const uint8_t *b, uint32_t at) { return kst::LoadLE32(b + at); }
-
-bool IsCriteriaFind(const uint8_t *b) { return b && Rd32(b, kBlockKind) == kCriteriaKind; }
-
-const uint8_t *PartOf(const uint8_t *b, uint32_t n) { return b + kFndHeaderSize + kFndPartSize * n; }
 
 // Second operands hold a value for ranges, and for wildcards the literal
 // start of the pattern (which index searches use).
@@ -150,8 +126,8 @@ int32_t WriteValue(DocStream *ds, const uint8_t *b, const uint8_t *operand) {
 // Calls visit(request, table, first part) for every cell with conditions,
 // columns in order and requests within a column.
 template <class Visit> int32_t ForEachGroup(const uint8_t *b, Visit visit) {
-    const uint16_t requests = Rd16(b, kBlockRequests), rows = Rd16(b, kBlockRows);
-    const uint32_t grid = Rd32(b, kBlockGrid);
+    const uint16_t requests = Rd16(b, kRequests), rows = Rd16(b, kRows);
+    const uint32_t grid = Rd32(b, kGrid);
     for (uint16_t r = 0; r < rows; ++r) {
         const uint8_t *row = b + grid + 4u * requests * r;
         const uint16_t table = Rd16(row, 0);
@@ -169,7 +145,7 @@ template <class Visit> int32_t ForEachGroup(const uint8_t *b, Visit visit) {
 
 // The parts of a chain from first to the one that ends the cell.
 template <class Visit> int32_t ForEachNode(const uint8_t *b, uint16_t first, Visit visit) {
-    const uint16_t parts = Rd16(b, kBlockParts);
+    const uint16_t parts = Rd16(b, kParts);
     for (uint32_t i = first; i < parts; ++i) {
         const uint8_t *p = PartOf(b, i);
         if (const int32_t rc = visit(p))
@@ -254,7 +230,7 @@ int32_t PlaceValues(uint8_t **block, uint8_t *operand1, const std::vector<uint8_
         std::memcpy(b + at + record1.size(), record2.data(), record2.size());
         kst::StoreLE32(operand2 + kOperandValue, at + uint32_t(record1.size()));
     }
-    kst::StoreLE32(b + kBlockValueTop, at);
+    kst::StoreLE32(b + kValueTop, at);
     return 0;
 }
 
@@ -464,9 +440,9 @@ int32_t WriteFindImage(DocStream *ds, const uint8_t *b) {
         return StreamWriteDword(ds, 0);
     int32_t rc = StreamWriteDword(ds, kImagePresent);
     if (rc == 0)
-        rc = StreamWriteWord(ds, Rd16(b, kBlockRequests));
+        rc = StreamWriteWord(ds, Rd16(b, kRequests));
     if (rc == 0)
-        rc = StreamWriteWord(ds, Rd16(b, kBlockRows));
+        rc = StreamWriteWord(ds, Rd16(b, kRows));
     if (rc == 0)
         rc = ForEachGroup(b, [&](uint16_t request, uint16_t table, uint16_t first) {
             int32_t r = StreamWriteWord(ds, table);

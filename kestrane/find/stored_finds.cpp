@@ -9,6 +9,7 @@
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/query_items.h"
 #include "kestrane/find/field_values.h"
+#include "kestrane/find/find_block_access.h"
 #include "kestrane/find/find_document.h"
 #include "kestrane/find/stored_find_stream.h"
 #include "kestrane/shell/appstate.h"
@@ -23,8 +24,6 @@ namespace {
 
 using FindTable = FindDocumentData;
 
-// Offset of the request count in a criteria FindBlock.
-constexpr uint32_t kFindBlockRequests = 254;
 constexpr uint16_t kColumnsBeyondTables = 2;
 constexpr int32_t kNoMemory = -1000;
 constexpr UINT kBoxInformation = 64;
@@ -266,7 +265,7 @@ const char *GetRequestCell(const FindRequestGrid *grid, FieldID field, uint16_t 
 int32_t FindRequestsFromQuery(AJoin *join, StoredFind *find, const uint8_t *compiledFind) {
     if (!find || !compiledFind)
         return -1;
-    const uint16_t requests = kst::LoadLE16(compiledFind + kFindBlockRequests);
+    const uint16_t requests = kst::LoadLE16(compiledFind + findblock::kRequests);
     FindRequestGrid *grid = NewRequestGrid(join, requests);
     if (!grid)
         return kNoMemory;
@@ -577,7 +576,7 @@ bool FieldTakesPartInCurrentFind(FieldID field) {
         return false;
     const bool realTable = table >= 1 && table <= kJoinMaxTables;
     if (realTable && f->compiledFind) {
-        const uint16_t requests = kst::LoadLE16(f->compiledFind + kFindBlockRequests);
+        const uint16_t requests = kst::LoadLE16(f->compiledFind + findblock::kRequests);
         for (uint16_t r = 0; r < requests; ++r) {
             char *text = nullptr;
             if (FndDisplay(f->compiledFind, r, uint16_t(FieldNumber(field) - 1), table, &text, join) != 0 || text)

@@ -168,6 +168,16 @@ uint16_t CopyFindToJoin(AJoin *destination, AJoin *source, uint16_t n);
 // number never cut.
 void MakeUniqueFindName(AJoin *join, char *name);
 
+// After fields of the join were removed or changed: keys that read a field
+// that is gone (or a variable, or a second table) are dropped; conditions
+// on fields that are gone or are pictures are dropped, and values of
+// another type converted to the field's (dropped when they do not
+// convert); then the table is compacted.
+void RemapFindsAfterFieldChange(AJoin *join);
+// After the join was rebuilt: every field reference through map (old
+// FieldID to new; kFieldNone or 0 for none). A key with a reference that
+// does not map is dropped; so is a condition.
+void RemapFindsAfterJoinChange(AJoin *join, JoinFieldMapper map, void *context);
 // Before a save (and after fields changed): finds that have a name and a
 // key or compiled find are kept, renumbered densely from 1 in table order;
 // others are dropped unless a holder still uses them, which then get the

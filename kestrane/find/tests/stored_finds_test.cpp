@@ -429,3 +429,91 @@ TEST_F(StoredFindStreamTest, WritesTheStoredFindSeeds) {
 }
 
 } // namespace
+
+namespace {
+
+class StoredFindRemapTest : public StoredFindStreamTest {};
+
+// The orders' fields of the old join map to themselves, the customers'
+// fields to table 3 (as if the tables traded places); NAME maps to none.
+FieldID SwapMapper(FieldID field, void *) {
+    if (field == kCustName)
+        return kFieldNone;
+    if (FieldTable(field) == kCustomers)
+        return MakeFieldID(3, FieldNumber(field));
+    return field;
+}
+
+TEST_F(StoredFindRemapTest, AJoinChangeMapsConditionsAndKeys) {
+    const uint16_t n = MakeFullFind();
+    StoredFind *f = GetStoredFind(n);
+    f->mainTable = kCustomers;
+    RemapFindsAfterJoinChange(join_, SwapMapper, nullptr);
+    EXPECT_EQ(f->mainTable, 3);
+    EXPECT_EQ(f->duplicatesKey, nullptr) << "it read NAME";
+    EXPECT_EQ(f->duplicatesKind, kDuplicatesNone);
+    EXPECT_EQ(f->sortKey, nullptr) << "it read NAME";
+    ASSERT_NE(f->topNKey, nullptr);
+    uint32_t field = 0;
+    int32_t direction = 0;
+    ASSERT_EQ(GetSortField(f->topNKey, &field, &direction, 0), 0);
+    EXPECT_EQ(field, MakeFieldID(3, 1));
+    ASSERT_NE(f->compiledFind, nullptr);
+    // The name pattern is gone; the order's item and the ID range stay,
+    // the range now on table 3.
+    EXPECT_EQ(FndGetTableId(f->compiledFind, 0) == 3 || FndGetTableId(f->compiledFind, 1) == 3, true);
+    EXPECT_EQ(f->conditionFields, (std::vector<FieldID>{kOrderItem, MakeFieldID(3, 1)}));
+}
+
+TEST_F(StoredFindRemapTest, AFieldChangeDropsWhatIsGone) {
+    const uint16_t n = MakeFullFind();
+    const uint16_t other = MakeFind("Other");
+    JoinAddVariableField(join_, "V", 0);
+    // A sort on a variable is no key of a find.
+    exprDelS(GetStoredFind(other)->sortKey);
+    KeyExpression *key = nullptr;
+    ASSERT_EQ(exprCreateS(&key), 0);
+    CompiledExpressionRecord *rec = JoinCompileFieldExpression(join_, JoinFindFieldByName(join_, "V", kTableVars), 0);
+    ASSERT_NE(rec, nullptr);
+    ASSERT_EQ(exprAddS(rec->code, int32_t(rec->codeLength), rec->resultType, rec->resultSize, 1, &key), 0);
+    FreeCompiledExpression(rec);
+    GetStoredFind(other)->sortKey = key;
+    RemapFindsAfterFieldChange(join_);
+    // The full find keeps what it had (every field is still there); the
+    // other lost its only content and went with the compaction.
+    ASSERT_EQ(JoinFindCount(join_), 1);
+    const StoredFind *f = GetStoredFind(1);
+    EXPECT_STREQ(f->name, "Smiths");
+    EXPECT_NE(f->sortKey, nullptr);
+    EXPECT_NE(f->compiledFind, nullptr);
+    EXPECT_EQ(f->conditionFields.size(), 3u);
+    (void)n;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StoredFindRemapTest, ValuesOfAnotherTypeAreConverted) {
+    const uint16_t n = MakeFind("Numbers");
+    StoredFind *f = GetStoredFind(n);
+    uint8_t *b = FndAlloc(1, 4);
+    // NAME (a text field) = the number 5, as if NAME had been a number.
+    uint8_t operand[kFndOperandSize] = {};
+    const double five = 5;
+    std::memcpy(operand + 4, &five, sizeof five);
+    int32_t part = -1;
+    ASSERT_EQ(FndAddExpr(&part, kFndEqual, kCustomers, 1, operand, nullptr, 0, &b), 0);
+    ASSERT_EQ(FndAddTblPtr(&b, 0, kCustomers, part), 0);
+    f->compiledFind = b;
+    RemapFindsAfterFieldChange(join_);
+    f = GetStoredFind(FindLookupByName(join_, "Numbers"));
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(f->compiledFind, nullptr);
+    EXPECT_NE(Conditions(join_, f->compiledFind, 1).find("5"), std::string::npos)
+        << Conditions(join_, f->compiledFind, 1);
+    const uint8_t *p = f->compiledFind + kFndHeaderSize;
+    EXPECT_EQ(kst::LoadLE16(p + 8), kFieldText) << "the value is a text now";
+}
+
+} // namespace
