@@ -38,14 +38,6 @@ constexpr uintptr_t kEmpty = 1;
 uint32_t Flags(const OBJECTDATA *d) { return static_cast<uint32_t>(d->owner11); }
 HGLOBAL Block(const OBJECTDATA *d) { return HGLOBAL::FromValue(static_cast<uint32_t>(d->owner13)); }
 
-bool ReadFlags(MEMREC *record, uint32_t field, uint32_t *flags) {
-    *flags = 0;
-    const void *p = record ? RsGetField(record, field) : nullptr;
-    if (p && RsGetFieldSize(record, field) >= static_cast<int32_t>(sizeof *flags))
-        std::memcpy(flags, p, sizeof *flags);
-    return record != nullptr;
-}
-
 // A picture field's bytes: null with size 0 when the field is empty.
 const void *FieldBytes(MEMREC *record, uint32_t field, uint32_t *size) {
     *size = 0;
@@ -89,6 +81,14 @@ int32_t ClosingTextHeight(HWND window, int32_t width) {
 }
 
 } // namespace
+
+uint32_t PagesPictureFlags(MEMREC *record, uint32_t field) {
+    uint32_t flags = 0;
+    const void *p = RsGetField(record, field);
+    if (p && RsGetFieldSize(record, field) >= static_cast<int32_t>(sizeof flags))
+        std::memcpy(&flags, p, sizeof flags);
+    return flags;
+}
 
 HGLOBAL Cover_GetBitmapData(MEMREC *record, uint32_t field) { return PictureData(record, field, false); }
 HGLOBAL Cover_GetMetafileData(MEMREC *record, uint32_t field) { return PictureData(record, field, true); }
@@ -141,9 +141,7 @@ BOOL Cover_AddObjects(HWND window, PSECTIONINST section, int32_t side, int32_t f
     container.flags = kFlagsContainer;
     container.record = reinterpret_cast<uintptr_t>(section->record);
     container.owner17 = reinterpret_cast<uintptr_t>(section);
-    uint32_t flags = 0;
-    if (!ReadFlags(section->record, right ? COVER_FIELD_RIGHTFLAGS : COVER_FIELD_LEFTFLAGS, &flags))
-        return FALSE;
+    uint32_t flags = PagesPictureFlags(section->record, right ? COVER_FIELD_RIGHTFLAGS : COVER_FIELD_LEFTFLAGS);
     container.owner11 = flags;
 
     // Parent: the page object, or the client area's upper half.

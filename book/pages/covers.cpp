@@ -3,8 +3,6 @@
 // cover words) and letting them go when the sections are removed, and their
 // pages: the pictures, the front cover's personal details and the back
 // cover's closing text.
-#include <cstring>
-
 #include "alm32b/covers.h"
 #include "alm32b/globals.h"
 #include "alm32b/pageview.h"
@@ -28,11 +26,7 @@ template <bool Front> int32_t CALLBACK OnRemoveSection(PEVENTPARMBLOCK block, PS
 // cover's right page with the default picture and the personal-details box,
 // on the back cover's left page with the closing text.
 bool AddDetailsBox(HWND window, PSECTIONINST s) {
-    uint32_t flags = 0;
-    const void *p = RsGetField(s->record, COVER_FIELD_RIGHTFLAGS);
-    if (p && RsGetFieldSize(s->record, COVER_FIELD_RIGHTFLAGS) >= static_cast<int32_t>(sizeof flags))
-        std::memcpy(&flags, p, sizeof flags);
-    if (flags & COVER_NODETAILS)
+    if (PagesPictureFlags(s->record, COVER_FIELD_RIGHTFLAGS) & COVER_NODETAILS)
         return true;
     POBJECTTREE page = PumpGetObjectFromID(window, BOOK_OBJ_RIGHTPAGE);
     POBJECTTREE client = PumpGetObjectFromID(window, BOOK_OBJ_RIGHTCLIENT);

@@ -12,6 +12,7 @@
 #include "alm32b/pageview.h"
 #include "alm32b/shell.h"
 #include "book/pages/pages_private.h"
+#include "book/pageview/pageview_private.h"
 #include "platform/user/menu.h"
 #include "vyiso32/vyiso32.h"
 
@@ -143,7 +144,7 @@ int32_t CALLBACK Divider_OnConstructMenus(PEVENTPARMBLOCK block, PSTATICEVENTDAT
     char name[kNameSize], create[kNameSize + 3];
     bool ok = false;
     // A divider without a named section has no items.
-    if (PagesSectionName(d->divided, name, sizeof name)) {
+    if (pageview::ReadSectionName(d->divided, name, sizeof name)) {
         PlFormatText(create, sizeof create, "%s...", name);
         STATICEVENTDATA context{};
         context.word5 = reinterpret_cast<uintptr_t>(s);

@@ -1,8 +1,6 @@
 // What the built-in section types share and nothing outside them needs.
 #pragma once
 
-#include <cstddef>
-
 #include "alm32b/section.h"
 
 // Binds a section to a descriptor (the shell's add-section step: the
@@ -22,9 +20,6 @@ int32_t PagesStartType(HWND window, PAGESFILLPROC fill, PAGESREGISTERPROC regist
 // A handler that answers "go on" and does nothing else.
 int32_t CALLBACK PagesGoOn(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 
-// The section's name (field 2) into name; false (quiet, name empty) when it
-// has none or it does not fit.
-bool PagesSectionName(PSECTIONINST s, char *name, size_t size);
 // Hands the section's name to the portability layer's error context.
 void PagesErrorContext(PSECTIONINST s, uint32_t kind);
 
@@ -49,6 +44,10 @@ struct PagesPictureType {
 };
 int32_t PagesOpenSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data, const PagesPictureType &type);
 int32_t PagesHeaderFooter(PEVENTPARMBLOCK block, PSTATICEVENTDATA data, bool endChain);
+
+// The picture flags of a cover's or divider's page (field 16 or 17); 0 when
+// the record has none.
+uint32_t PagesPictureFlags(MEMREC *record, uint32_t field);
 
 // Opens a page of the context's section (lParam: the page request): empties
 // the client container and what an earlier open left, hides the page's

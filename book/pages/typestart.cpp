@@ -1,31 +1,20 @@
 // The start of a built-in section type: the descriptor and the registrations
 // every built-in type makes around its own.
 #include <cstdlib>
-#include <cstring>
 
 #include "alm32b/globals.h"
-#include "alm32b/tables.h"
 #include "book/pages/pages_private.h"
+#include "book/pageview/pageview_private.h"
 #include "vyiso32/vyiso32.h"
 
 namespace {
 constexpr uint32_t kErrMemory = 3;
 }
 
-bool PagesSectionName(PSECTIONINST s, char *name, size_t size) {
-    name[0] = '\0';
-    const char *value =
-        s && s->record ? static_cast<const char *>(RsGetField(s->record, BOOK_SECTION_FIELD_NAME)) : nullptr;
-    int32_t n = value ? RsGetFieldSize(s->record, BOOK_SECTION_FIELD_NAME) : 0;
-    if (n <= 0 || static_cast<size_t>(n) > size || value[n - 1] != '\0')
-        return false;
-    std::memcpy(name, value, static_cast<size_t>(n));
-    return true;
-}
-
 void PagesErrorContext(PSECTIONINST s, uint32_t kind) {
     char name[256];
-    PagesSectionName(s, name, sizeof name);
+    if (!pageview::ReadSectionName(s, name, sizeof name))
+        name[0] = '\0';
     PLERRORCONTEXT context{0, kind, name};
     PlSetErrorContext(&context);
 }

@@ -246,6 +246,32 @@ TEST_F(BookDividers, TabsOverlapChangeSidesAndTurnWhenClicked) {
             EXPECT_LE(tabs[k].bottom, strip.bottom);
         }
 
+        // Tabs sized to their names: the name's width in the tab font and
+        // the text margin; no overlap.
+        {
+            uint32_t off = 0;
+            ASSERT_EQ(RsLockRecord(settings), 1);
+            ASSERT_TRUE(RsSetField(settings, 4, &on, 1) && RsSetField(settings, 5, &off, 1));
+            ASSERT_TRUE(RsWriteRecord(settings));
+            PumpRaiseObjectEvent(window, BE_FILLLEFTTABS, 0, 0, nullptr, nullptr);
+            HDC dc = GetDC(window);
+            HGDIOBJ old = SelectObject(dc, BookGetStockObject(window, 54));
+            int32_t top = strip.top;
+            for (size_t k : {size_t{0}, size_t{1}, size_t{10}}) {
+                SIZE extent{};
+                std::string name = "Part " + std::to_string(k);
+                GetTextExtentPoint32A(dc, name.c_str(), static_cast<int>(name.size()), &extent);
+                RECT r = PumpObjectAttributes(static_cast<POBJECTTREE>(Data(dividers[k])->leftTab))->rect;
+                EXPECT_EQ(r.bottom - r.top, extent.cx + inst->nTabCornerHeight) << k;
+                if (k == 1) {
+                    EXPECT_EQ(r.top, top) << "the second tab starts where the first ends";
+                }
+                top = r.bottom;
+            }
+            SelectObject(dc, old);
+            ReleaseDC(window, dc);
+        }
+
         // Sides: the left page shows the section of divider 5.
         auto shown = [](void *tab) { return PumpIsObjectVisible(static_cast<POBJECTTREE>(tab)); };
         for (size_t at : {size_t{5}, size_t{0}, dividers.size() - 1}) {
