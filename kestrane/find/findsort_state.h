@@ -38,6 +38,14 @@ struct FindSortState {
     // a temporary table set keeps aside (changed_records.h).
     ChangedRecordLookup *changedRecords = nullptr;
     ChangedRecordLookup *savedChangedRecords = nullptr;
+    // The document's finds (numbers of the join's find table, 0 none): the
+    // find edited in find mode (holds no use), the find last performed, and
+    // the found set's own find (holds a use; 0: every record, or the order
+    // of a sort alone). performed: a find or sort made the found set.
+    uint16_t findBeingEdited = 0;
+    uint16_t currentFind = 0;
+    uint16_t foundFind = 0;
+    bool performed = false;
 
     FindSortState() = default;
     FindSortState(const FindSortState &) = delete;

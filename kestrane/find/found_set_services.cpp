@@ -9,8 +9,10 @@
 #include "kestrane/find/display_formats.h"
 #include "kestrane/find/field_options.h"
 #include "kestrane/find/field_values.h"
+#include "kestrane/find/find_mode.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/find/findsort_state.h"
+#include "kestrane/find/perform_find.h"
 #include "kestrane/find/record_cache.h"
 #include "kestrane/find/summary_plan.h"
 #include "kestrane/formview/objtable.h"
@@ -66,4 +68,6 @@ void InstallFindServices() {
     h.releaseCachedAfter = ReleaseCachedAfter;
     h.discardRecordCache = [](DocumentData *d) { ResetRecordCaches(static_cast<AFoundSet *>(d->foundSet)); };
     h.rebuildFoundSet = [] { RebuildFoundSet(); };
+    InstallFindMode();
+    InstallPerformFind();
 }

@@ -145,9 +145,13 @@ int CancelRecordEdit(HWND window) {
         AJoinRecord *current = CurrentRecord();
         int32_t reverted = 0;
         if (d->modeWord & kModeFind) {
-            // The request being edited is dropped; leaving find mode comes
-            // with the find subsystem's own cancel.
+            // The requests are dropped and find mode left; the view shows
+            // the record it showed before find mode.
             RevertRecord(nullptr, &reverted);
+            d = Doc();
+            if (d && (d->modeWord & kModeFind))
+                d->modeWord &= uint16_t(~kModeFind); // no find subsystem to leave it
+            ShowRecordBeforeFind(window);
         } else if (current && IsFormView(v) && JoinRecordIsNew(current)) {
             // The new record is dropped: the record before it is shown.
             RevertRecord(current, &reverted);

@@ -46,6 +46,12 @@ struct RecordViewHooks {
     int32_t (*commitFindRequest)(AJoinRecord *request);
     uint16_t (*savedModeWord)();
     void (*notifyViewModeChange)(uint16_t modeWord, HWND window);
+    // The request rows of the find being edited (empty: 1); adding a
+    // request row (the find's number, 0 refused; empty: 0).
+    int32_t (*findRequestCount)();
+    int32_t (*addFindRequest)();
+    // Sorts the found set by one field (true when sorted; empty: nothing).
+    bool (*sortByField)(uint32_t field, bool ascending);
     // Script records of the join that hold before now hold current.
     void (*replaceScriptRecord)(AJoinRecord *before, AJoinRecord *current);
     // The number dialog (template 32700 with maximum, 32699 with -1): the

@@ -69,7 +69,8 @@ void EnterFindRequest(HWND window) {
     if (!d)
         return;
     const RecordViewHooks &h = RecordViewServices();
-    const uint16_t saved = h.savedModeWord ? h.savedModeWord() : 0;
+    ForgetRecordBeforeFind();
+    const uint16_t saved = SavedFindModeWord();
     if (saved & kModePreview) {
         d->zoomDivisor = GetZoomDivisor(kZoomStepPreview);
         d->modeWord |= kModePreview;
@@ -202,7 +203,22 @@ int ViewCommand(HWND window, UINT id, HWND control, UINT, LRESULT *result) {
     case kCmdGoToRecord:
     case kCmdNewRecord:
     case kCmdNewRecord2:
+    case kCmdFind:
         break;
+    case kCmdSortAscending:
+    case kCmdSortDescending: {
+        // The focus field decides; without a valid one the command is not
+        // the view's.
+        const uint32_t field = FocusFieldOfView();
+        if (field == 0 || field == 0xAAAAAAAAu)
+            return 0;
+        if (!Available(id))
+            return 1;
+        *result = SortCommand(window, id, field);
+        if (ViewServices().requestPaletteRefresh)
+            ViewServices().requestPaletteRefresh();
+        return 1;
+    }
     case kCmdDeleteRecord:
     case kCmdDeleteRecord2:
     case kCmdDeleteRecord3:
@@ -256,6 +272,9 @@ int ViewCommand(HWND window, UINT id, HWND control, UINT, LRESULT *result) {
     case kCmdDeleteRecord2:
     case kCmdDeleteRecord3:
         CancelRecordEdit(window);
+        break;
+    case kCmdFind:
+        *result = FindCommand(window, id);
         break;
     default:
         break;

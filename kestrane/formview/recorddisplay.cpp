@@ -346,7 +346,15 @@ void RefreshViewDisplay() {
     // A view that cannot be browsed (no body, or "NoBrowse") would show its
     // design display; until the design view exists it is browsed as it is.
     (void)noBrowse;
-    if (v->viewFlags & kViewKindForm) {
+    if ((v->viewFlags & kViewKindForm) && InFind(d)) {
+        // Find mode shows the first request row of the find being edited.
+        if (AJoinRecord *request = AllocJoinRecord(d->join, kJoinRecordFull)) {
+            request->findMode = 1;
+            request->requestNumber = 1;
+            request->mainTable = main;
+            d->editState.record = request;
+        }
+    } else if (v->viewFlags & kViewKindForm) {
         AJoinRecord *record = AllocJoinRecord(d->join, kJoinRecordFull);
         auto *set = static_cast<AFoundSet *>(d->foundSet);
         if (record) {

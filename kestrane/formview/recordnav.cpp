@@ -37,6 +37,34 @@ int32_t FoundSetCount(AJoinRecord *record) {
 
 enum class Move { Next, Previous, First, Last };
 
+// Find mode: the records are the request rows of the find being edited.
+int32_t RequestCount() {
+    const RecordViewHooks &h = RecordViewServices();
+    return h.findRequestCount ? h.findRequestCount() : 1;
+}
+bool MoveRequest(AJoinRecord *record, Move move) {
+    const int32_t count = RequestCount();
+    int32_t n = record->requestNumber;
+    switch (move) {
+    case Move::Next:
+        ++n;
+        break;
+    case Move::Previous:
+        --n;
+        break;
+    case Move::First:
+        n = 1;
+        break;
+    case Move::Last:
+        n = count;
+        break;
+    }
+    if (n < 1 || n > count || n == record->requestNumber)
+        return false;
+    record->requestNumber = n;
+    return true;
+}
+
 int MoveFormRecord(Move move, uint32_t macroCommand) {
     RecordMacro(macroCommand, 0);
     const int committed = CommitCurrentRecord(0, 0);
@@ -57,6 +85,15 @@ int MoveFormRecord(Move move, uint32_t macroCommand) {
     const TableID main = ViewMainTable();
     const bool find = d->modeWord & kModeFind;
     int ok = 1;
+    if (find && copy->findMode) {
+        ok = MoveRequest(copy, move);
+        if (ok) {
+            SetRecordMoved();
+            SetViewCurrentRecord(copy, 1);
+        }
+        FreeIfSet(copy);
+        return ok;
+    }
     switch (move) {
     case Move::Next:
         ok = ReadNextRecordForObject(copy, main);

@@ -32,6 +32,9 @@ enum : UINT {
     kCmdLastRecord = 4412,
     kCmdGoToRecord = 4413,
     kCmdShowAllRecords2 = 4424,
+    kCmdSortAscending = 4398,
+    kCmdSortDescending = 4399,
+    kCmdFind = 4401,
 };
 
 // Macro commands recorded for the moves (event kind 15).
@@ -128,6 +131,23 @@ int NewRecordCommand(HWND window, UINT command, uintptr_t source);
 // new record is dropped whole and the record before it shown. Nothing
 // when the focus field will not end its edit.
 int CancelRecordEdit(HWND window);
+
+// Find and sort (findcmds.cpp). Find (4401): the browse record is kept,
+// the record committed and a request added in find mode (the last one
+// shown when find mode was on already). 1 when find mode shows a request.
+int FindCommand(HWND window, UINT command);
+// The mode word saved when find mode began (its preview bit is given back
+// when find mode ends).
+uint16_t SavedFindModeWord();
+// After the requests were dropped: the view rebuilt and the record shown
+// before find mode shown again; ForgetRecordBeforeFind when a find ran.
+void ShowRecordBeforeFind(HWND window);
+void ForgetRecordBeforeFind();
+// The FieldID of the focus object (0 when none).
+uint32_t FocusFieldOfView();
+// Sort by one field (4398 ascending, 4399 descending): the record
+// committed, the found set sorted, the display rebuilt. 1 when sorted.
+int SortCommand(HWND window, UINT command, uint32_t field);
 // After a record command: the properties palette is refreshed and the menu
 // bar rebuilt.
 void RequestViewRefreshes();

@@ -191,10 +191,12 @@ bool HasDocumentWindow(UINT) {
 }
 
 // Record commands of form views (enter, show all, refresh, the moves, go
-// to, new record, and delete, which cancels a new record) go to the active document's view window.
+// to, new record, delete, which cancels a new record, find and the sorts by
+// the focus field) go to the active document's view window.
 constexpr UINT kRecordCommands[] = {kCmdEnterRecordCommand, kCmdShowAllRecords, kCmdRefreshData, kCmdNextRecord,
                                     kCmdPreviousRecord,     kCmdFirstRecord,    kCmdLastRecord,  kCmdGoToRecord,
-                                    kCmdNewRecord,          kCmdDeleteRecord};
+                                    kCmdNewRecord,          kCmdDeleteRecord,   kCmdFind,        kCmdSortAscending,
+                                    kCmdSortDescending};
 // The state is the active document window's: its document is made current
 // first (a key may come before anything else made it so).
 bool RecordCommandState(UINT id) {

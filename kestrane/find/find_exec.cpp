@@ -1,0 +1,426 @@
+// Executing the find plan (see find_exec.h).
+#include "kestrane/find/find_exec.h"
+
+#include <cstring>
+
+#include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/join_host.h"
+#include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/find/stored_finds.h"
+#include "kstrexpr/key.h"
+#include "zvsqry01/find.h"
+#include "zvsqry01/find_execution.h"
+#include "zvsqry01/sort.h"
+#include "zvsqry01/xapi.h"
+
+FoundSetRecord::~FoundSetRecord() {
+    if (sortKey)
+        exprDelS(sortKey);
+}
+
+namespace {
+
+// The process-wide state of plan execution: the sort pass counter.
+struct ExecState {
+    uint32_t sortPasses = 0;
+};
+ExecState &Exec() {
+    static ExecState state;
+    return state;
+}
+
+// Progress messages of the gauge (strings 496-509 of the language module).
+enum : int32_t {
+    kGaugeFinding = 1,
+    kGaugeSorting = 2,
+    kGaugeDuplicates = 6,
+    kGaugeOneOfEach = 11,
+};
+
+const HostServices &Host() { return JoinHooks().services; }
+
+void GaugeMessage(int32_t kind) {
+    if (Host().progressMessage)
+        Host().progressMessage(kind);
+}
+// Whether the user cancelled (asked at every record).
+bool Cancelled(int32_t done) { return Host().progressStep && Host().progressStep(done) != 0; }
+
+// A composite record of the join that reads one main-table record at a
+// time; its other parts are read through the links when a field asks.
+class RecordReader {
+  public:
+    RecordReader(const FindPlanContext &context) : context_(context) {
+        record_ = AllocJoinRecord(context.join, kJoinRecordFull);
+        if (record_)
+            record_->mainTable = context.mainTable;
+    }
+    ~RecordReader() { FreeIfSet(record_); }
+    RecordReader(const RecordReader &) = delete;
+    RecordReader &operator=(const RecordReader &) = delete;
+    bool Ok() const { return record_ != nullptr; }
+    // 0, or the driver's status.
+    int32_t Read(const uint8_t *id) {
+        int32_t status = 0;
+        if (!ReadRecordIntoPart(record_, id, context_.mainTable, kReadPlain, &status))
+            return status ? status : kDbNotAvailable;
+        return 0;
+    }
+    // The key's values for the record read last (valid until the next
+    // evaluation): 0 and *key, or the expression library's status.
+    int32_t Eval(const KeyExpression *key, uint8_t **value) {
+        return exprEvalS(key, FieldValue, this, value);
+    }
+
+  private:
+    static int32_t FieldValue(uint32_t fieldId, void **value, int32_t *blank, void *context) {
+        auto *self = static_cast<RecordReader *>(context);
+        const uint16_t type = JoinGetFieldType(self->context_.join, fieldId);
+        if (type == kJoinTypeUnknown)
+            return EXPR_ERR_FIELD;
+        const void *v = GetRecordFieldValue(fieldId, self->record_);
+        *blank = v ? 0 : 1;
+        if (!exprPutFieldValue(type, v, value))
+            *blank = 1; // memos and pictures are no key material
+        return 0;
+    }
+
+    const FindPlanContext &context_;
+    AJoinRecord *record_ = nullptr;
+};
+
+// Every record of the main table in its natural order.
+int32_t LoadAllRecords(const FindPlanContext &context, FoundSetRecord *out) {
+    AFoundSet *all = CreateFoundSet(context.join, context.mainTable);
+    if (!all)
+        return kDbNoMemory;
+    int32_t rc = FoundSetLoadAll(all);
+    if (rc == 0) {
+        out->ids.swap(all->recordIds);
+        out->idSize = all->idSize;
+    }
+    FreeFoundSet(all);
+    return rc;
+}
+
+// The records of the current found set (all records when it lists none).
+int32_t LoadCurrentRecords(const FindPlanContext &context, FoundSetRecord *out) {
+    AFoundSet *set = context.foundSet;
+    if (!set || set->mainTable != context.mainTable)
+        return LoadAllRecords(context, out);
+    if (!set->listed)
+        if (int32_t rc = FoundSetLoadAll(set))
+            return rc;
+    try {
+        out->ids = set->recordIds;
+    } catch (...) {
+        return kDbNoMemory;
+    }
+    out->idSize = set->idSize;
+    return 0;
+}
+
+// The records of a sort work area into out (the area closed and freed).
+int32_t TakeSortArea(int32_t area, uint32_t idSize, FoundSetRecord *out) {
+    int32_t rc = 0;
+    const int32_t count = dsortCount(area);
+    std::vector<uint8_t> ids, buffer;
+    const SortWorkArea *a = GetsortStruct() ? GetsortStruct() + (area - 1) : nullptr;
+    const uint32_t recordSize = a ? static_cast<uint32_t>(a->recordSize) : idSize;
+    try {
+        buffer.resize(std::max(recordSize, idSize));
+        ids.reserve(static_cast<size_t>(count) * idSize);
+        for (int32_t i = 1; i <= count && rc == 0; ++i) {
+            rc = ReadSort(area, i, buffer.data());
+            if (rc == 0)
+                ids.insert(ids.end(), buffer.begin(), buffer.begin() + idSize);
+        }
+    } catch (...) {
+        rc = kDbNoMemory;
+    }
+    CloseSort(area);
+    dsortFree(area);
+    if (rc == 0) {
+        out->ids.swap(ids);
+        out->idSize = idSize;
+    }
+    return rc;
+}
+
+// Runs a compiled find over the main table into out.
+int32_t RunFind(const FindPlanContext &context, uint8_t *compiledFind, FoundSetRecord *out) {
+    ATableDescriptor *t = JoinGetTable(context.join, context.mainTable);
+    if (!t || !t->handle)
+        return kDbNotAvailable;
+    uint32_t idSize = 0;
+    if (XRecIdSize(t->handle, &idSize) != 0 || idSize == 0 || idSize > kJoinRecordIdRoom)
+        return kDbNotAvailable;
+    FindExecution *execution = nullptr;
+    int32_t area = 0;
+    GaugeMessage(kGaugeFinding);
+    int32_t rc = FndExecStart(&compiledFind, &execution, nullptr, nullptr, 1, &area, nullptr, nullptr, nullptr,
+                              nullptr, context.mainTable, context.join);
+    // Results the engine still holds are fetched into the work area.
+    while (rc == 0 && execution && FndExecKind(execution) != kFndExecFinished &&
+           FndExecKind(execution) != kFndExecMade) {
+        int32_t count = 0;
+        rc = FndExecMore(execution, nullptr, nullptr, &count, 0, nullptr, context.join);
+        if (rc == kDbNoMore) {
+            rc = 0;
+            break;
+        }
+    }
+    FndResultFree(execution);
+    if (rc != 0) {
+        if (area > 0) {
+            CloseSort(area);
+            dsortFree(area);
+        }
+        return rc;
+    }
+    if (area <= 0) {
+        out->ids.clear();
+        out->idSize = idSize;
+        return 0;
+    }
+    return TakeSortArea(area, idSize, out);
+}
+
+// The sort's record feed: each record of the list with its key.
+struct SortFeed {
+    const FoundSetRecord *records;
+    const KeyExpression *key;
+    RecordReader *reader;
+    int32_t next = 0;
+    int32_t status = 0;
+};
+int32_t FeedRecord(void *data, const uint8_t **key, const uint8_t **record) {
+    auto *f = static_cast<SortFeed *>(data);
+    if (f->next >= f->records->Count())
+        return kDbNoMore;
+    const uint8_t *id = f->records->Id(f->next++);
+    IncrementSortPassCounter();
+    if (Cancelled(f->next))
+        return f->status = kFindStatusCancelled;
+    if (int32_t rc = f->reader->Read(id))
+        return f->status = rc;
+    uint8_t *value = nullptr;
+    if (int32_t rc = f->reader->Eval(f->key, &value); rc != 0 || !value)
+        return f->status = rc ? rc : kDbNotAvailable;
+    *key = value;
+    *record = id;
+    return 0;
+}
+
+// Key values of every record of out, in its order.
+int32_t EvalAllKeys(const FindPlanContext &context, const KeyExpression *key, const FoundSetRecord &records,
+                    RecordReader &reader, std::vector<std::vector<uint8_t>> *values) {
+    const int32_t size = exprSizeS(key);
+    try {
+        values->resize(static_cast<size_t>(records.Count()));
+        for (int32_t i = 0; i < records.Count(); ++i) {
+            if (Cancelled(i + 1))
+                return kFindStatusCancelled;
+            if (int32_t rc = reader.Read(records.Id(i)))
+                return rc;
+            uint8_t *value = nullptr;
+            if (int32_t rc = reader.Eval(key, &value); rc != 0 || !value)
+                return rc ? rc : kDbNotAvailable;
+            (*values)[static_cast<size_t>(i)].assign(value, value + size);
+        }
+    } catch (...) {
+        return kDbNoMemory;
+    }
+    (void)context;
+    return 0;
+}
+
+// Keeps the records of out whose flags are set, in order.
+int32_t KeepRecords(FoundSetRecord *out, const std::vector<bool> &keep) {
+    std::vector<uint8_t> ids;
+    try {
+        for (int32_t i = 0; i < out->Count(); ++i)
+            if (keep[static_cast<size_t>(i)])
+                ids.insert(ids.end(), out->Id(i), out->Id(i) + out->idSize);
+    } catch (...) {
+        return kDbNoMemory;
+    }
+    out->ids.swap(ids);
+    return 0;
+}
+
+} // namespace
+
+uint32_t GetSortPassCounter() { return Exec().sortPasses; }
+void IncrementSortPassCounter() { ++Exec().sortPasses; }
+void ResetSortPassCounter() { Exec().sortPasses = 0; }
+
+int32_t AppendFoundRecord(const uint8_t *, uint32_t) {
+    // The step context belongs to a record source that hands records to a
+    // running step; none installs one yet.
+    return -1;
+}
+
+int32_t EvalKeyOnFoundRecord(const FindPlanContext &context, const KeyExpression *key, const uint8_t *id,
+                        std::vector<uint8_t> *value) {
+    RecordReader reader(context);
+    if (!reader.Ok())
+        return kDbNoMemory;
+    if (int32_t rc = reader.Read(id))
+        return rc;
+    uint8_t *bytes = nullptr;
+    if (int32_t rc = reader.Eval(key, &bytes); rc != 0 || !bytes)
+        return rc ? rc : kDbNotAvailable;
+    try {
+        value->assign(bytes, bytes + exprSizeS(key));
+    } catch (...) {
+        return kDbNoMemory;
+    }
+    return 0;
+}
+
+int32_t SortFoundRecords(const FindPlanContext &context, const KeyExpression *key, FoundSetRecord *out) {
+    if (!key || out->Count() == 0)
+        return 0;
+    RecordReader reader(context);
+    if (!reader.Ok())
+        return kDbNoMemory;
+    GaugeMessage(kGaugeSorting);
+    ResetSortPassCounter();
+    SortFeed feed{out, key, &reader};
+    int32_t area = 0;
+    int32_t rc = Sort(FeedRecord, &feed, 0, exprSizeS(key), static_cast<int32_t>(out->idSize), &area, key);
+    if (feed.status != 0 && feed.status != kDbNoMore)
+        rc = feed.status; // the feed's own status, not the engine's reading of it
+    if (rc != 0)
+        return rc;
+    return TakeSortArea(area, out->idSize, out);
+}
+
+int32_t ExecuteFindStep(const FindPlanContext &context, FindPlanStep *step, bool continuing, FoundSetRecord *out) {
+    int32_t rc = 0;
+    if (continuing) {
+        // the records of the steps before
+    } else if (step->flags & kStepFromCurrent) {
+        rc = LoadCurrentRecords(context, out);
+    } else if (step->compiledFind) {
+        rc = RunFind(context, step->compiledFind, out);
+    } else {
+        rc = LoadAllRecords(context, out);
+    }
+    if (rc == 0 && continuing && step->compiledFind) {
+        // A later level's find narrows the records found so far.
+        FoundSetRecord found;
+        rc = RunFind(context, step->compiledFind, &found);
+        if (rc == 0) {
+            std::vector<bool> keep(static_cast<size_t>(out->Count()));
+            for (int32_t i = 0; i < out->Count(); ++i)
+                for (int32_t j = 0; j < found.Count() && !keep[size_t(i)]; ++j)
+                    keep[size_t(i)] = std::memcmp(out->Id(i), found.Id(j), out->idSize) == 0;
+            rc = KeepRecords(out, keep);
+        }
+    }
+    if (rc == 0 && step->key)
+        rc = SortFoundRecords(context, step->key, out);
+    step->status = rc;
+    step->resultCount = rc == 0 ? out->Count() : 0;
+    return rc;
+}
+
+int32_t TopNPass(const FindPlanContext &context, FindPlanStep *step, FoundSetRecord *out) {
+    const int32_t count = out->Count();
+    int32_t n = step->topNValue;
+    if (step->topNKind == kTopPercent)
+        n = std::max<int32_t>(1, static_cast<int32_t>(int64_t(count) * step->topNValue / 100));
+    if (n >= count || !step->key)
+        return 0;
+    RecordReader reader(context);
+    if (!reader.Ok())
+        return kDbNoMemory;
+    std::vector<bool> keep(static_cast<size_t>(count));
+    std::vector<uint8_t> last;
+    for (int32_t i = 0; i < count; ++i) {
+        if (Cancelled(i + 1))
+            return kFindStatusCancelled;
+        if (i < n) {
+            keep[size_t(i)] = true;
+            if (i == n - 1 && n > 0) {
+                if (int32_t rc = EvalKeyOnFoundRecord(context, step->key, out->Id(i), &last))
+                    return rc;
+            }
+            continue;
+        }
+        // Records that tie with the n-th record are taken as well.
+        std::vector<uint8_t> value;
+        if (int32_t rc = EvalKeyOnFoundRecord(context, step->key, out->Id(i), &value))
+            return rc;
+        if (n == 0 || exprCmpValS(value.data(), last.data(), step->key) != 0)
+            break;
+        keep[size_t(i)] = true;
+    }
+    if (int32_t rc = KeepRecords(out, keep))
+        return rc;
+    step->resultCount = out->Count();
+    return 0;
+}
+
+int32_t DuplicatesPass(const FindPlanContext &context, FindPlanStep *step, FoundSetRecord *out) {
+    if (!step->key)
+        return 0;
+    GaugeMessage(step->duplicatesKind == kDuplicatesFirstOnly ? kGaugeOneOfEach : kGaugeDuplicates);
+    RecordReader reader(context);
+    if (!reader.Ok())
+        return kDbNoMemory;
+    std::vector<std::vector<uint8_t>> values;
+    if (int32_t rc = EvalAllKeys(context, step->key, *out, reader, &values))
+        return rc;
+    const int32_t count = out->Count();
+    std::vector<bool> keep(static_cast<size_t>(count));
+    auto equal = [&](int32_t a, int32_t b) {
+        return exprCmpValS(values[size_t(a)].data(), values[size_t(b)].data(), step->key) == 0;
+    };
+    for (int32_t i = 0; i < count; ++i) {
+        const bool sameAsPrevious = i > 0 && equal(i, i - 1);
+        switch (step->duplicatesKind) {
+        case kDuplicatesFirstOnly:
+            keep[size_t(i)] = !sameAsPrevious;
+            break;
+        case kDuplicatesAllButFirst:
+            keep[size_t(i)] = sameAsPrevious;
+            break;
+        default: // every record of a value that occurs more than once
+            keep[size_t(i)] = sameAsPrevious || (i + 1 < count && equal(i, i + 1));
+            break;
+        }
+    }
+    if (int32_t rc = KeepRecords(out, keep))
+        return rc;
+    step->resultCount = out->Count();
+    return 0;
+}
+
+int32_t ExecuteFindPlan(const FindPlanContext &context, FindPlanStep *plan, FoundSetRecord *out) {
+    out->mainTable = context.mainTable;
+    const HostServices &h = Host();
+    if (h.progressBegin)
+        h.progressBegin();
+    int32_t rc = 0;
+    bool continuing = false;
+    for (FindPlanStep *step = plan; step && rc == 0; step = step->next) {
+        rc = ExecuteFindStep(context, step, continuing, out);
+        if (rc == 0 && out->Count() > 0) {
+            if (step->topNKind)
+                rc = TopNPass(context, step, out);
+            if (rc == 0 && step->duplicatesKind)
+                rc = DuplicatesPass(context, step, out);
+        }
+        if (rc == 0 && out->Count() == 0)
+            rc = kFindStatusNothingFound;
+        continuing = true;
+    }
+    if (h.progressEnd)
+        h.progressEnd();
+    return rc;
+}

@@ -1,0 +1,70 @@
+// Executing a find plan (find_plan.h): each step finds records with the
+// data-access library's find engine (FndExecStart, FndExecMore) or orders
+// them in a sort work area (Sort, AppendSort, ReadSort), and a step may end
+// with a top-N selection or a duplicates filter. The progress hooks of the
+// data-access library's host services let the user cancel (-999).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kestrane/find/find_plan.h"
+
+struct AJoinRecord;
+
+// Statuses of finds.
+enum : int32_t {
+    kFindStatusNoMemory = 32800,
+    kFindStatusNothingFound = 33008,
+    kFindStatusCannotSetUp = 33017,
+    kFindStatusKeyTable = 33020,
+    kFindStatusCancelled = -999,
+};
+
+// What a plan produces: the main table's records in found-set order.
+struct FoundSetRecord {
+    TableID mainTable = 0;
+    uint32_t idSize = 0;
+    std::vector<uint8_t> ids; // idSize bytes per record
+    uint16_t findNumber = 0;
+    KeyExpression *sortKey = nullptr; // owned
+    int32_t Count() const { return idSize ? static_cast<int32_t>(ids.size() / idSize) : 0; }
+    const uint8_t *Id(int32_t i) const { return ids.data() + static_cast<size_t>(i) * idSize; }
+
+    FoundSetRecord() = default;
+    FoundSetRecord(const FoundSetRecord &) = delete;
+    FoundSetRecord &operator=(const FoundSetRecord &) = delete;
+    ~FoundSetRecord();
+};
+
+// Runs the plan into out (its records replaced step by step). 0, 33008
+// when a step leaves no record, -999 when cancelled, -1000 or another
+// status of the data-access library. On failure out holds what the earlier
+// steps produced; the caller throws it away.
+int32_t ExecuteFindPlan(const FindPlanContext &context, FindPlanStep *plan, FoundSetRecord *out);
+// One step over out's records (a step that starts from the current found
+// set, or continues, reads out first).
+int32_t ExecuteFindStep(const FindPlanContext &context, FindPlanStep *step, bool continuing, FoundSetRecord *out);
+// The passes a step may carry over its sorted records.
+int32_t TopNPass(const FindPlanContext &context, FindPlanStep *step, FoundSetRecord *out);
+int32_t DuplicatesPass(const FindPlanContext &context, FindPlanStep *step, FoundSetRecord *out);
+
+// Orders the records of out by key (a stable sort: records with equal
+// keys keep their order). 0, -999, or a status.
+int32_t SortFoundRecords(const FindPlanContext &context, const KeyExpression *key, FoundSetRecord *out);
+// The key values of key for record id (a composite record of the join read
+// at that main-table record): 0 and the key bytes in value (exprSizeS
+// bytes), or a status.
+int32_t EvalKeyOnFoundRecord(const FindPlanContext &context, const KeyExpression *key, const uint8_t *id,
+                        std::vector<uint8_t> *value);
+
+// The sort pass counter: raised for every record fed to a sort, reset at
+// each start (the counter field reads it).
+uint32_t GetSortPassCounter();
+void IncrementSortPassCounter();
+void ResetSortPassCounter();
+
+// A record handed to a running step by another subsystem's record source:
+// appended to the step context installed for it. No record source installs
+// one yet, so the call answers -1 (nothing taken).
+int32_t AppendFoundRecord(const uint8_t *recordId, uint32_t idSize);

@@ -1,0 +1,254 @@
+// Building the find plan (see find_plan.h).
+#include "kestrane/find/find_plan.h"
+
+#include <algorithm>
+#include <new>
+
+#include "kestrane/find/stored_finds.h"
+#include "kstrexpr/key.h"
+#include "platform/base/byteio.h"
+#include "zvsqry01/find.h"
+
+namespace {
+
+KeyExpression *CopyKey(const KeyExpression *key, bool *failed) {
+    if (!key)
+        return nullptr;
+    KeyExpression *copy = nullptr;
+    if (exprCreateS(&copy) != 0) {
+        *failed = true;
+        return nullptr;
+    }
+    for (uint32_t i = 0; i < exprPartCountS(key); ++i) {
+        const uint8_t *code = nullptr;
+        int32_t length = 0, type = 0, size = 0, direction = 0;
+        if (exprPartS(key, i, &code, &length, &type, &size, &direction) != 0 ||
+            exprAddS(code, length, type, size, direction, &copy) != 0) {
+            exprDelS(copy);
+            *failed = true;
+            return nullptr;
+        }
+    }
+    return copy;
+}
+
+bool KeysEqual(const KeyExpression *a, const KeyExpression *b) {
+    if (!a || !b)
+        return a == b;
+    return exprCmpS(a, b) == 0;
+}
+
+// The tables a part's code reads (calculated fields and aliases stand for
+// the main table: their formulas are evaluated on the whole record).
+struct PartTables {
+    std::vector<TableID> tables;
+};
+int32_t CollectPartTable(uint8_t *operands, void *value) {
+    auto *p = static_cast<PartTables *>(value);
+    const TableID t = FieldTable(kst::LoadLE32(operands + 1));
+    try {
+        p->tables.push_back(t);
+    } catch (...) {
+        return -1000;
+    }
+    return 0;
+}
+
+} // namespace
+
+FindPlanStep *AddFindPlanStep(TableID table, TableID startTable, uint8_t *compiledFind, KeyExpression *key,
+                              FindPlanStep **head, FindPlanStep **tail) {
+    auto *step = new (std::nothrow) FindPlanStep;
+    if (!step)
+        return nullptr;
+    step->table = table;
+    step->startTable = startTable;
+    step->compiledFind = compiledFind;
+    step->key = key;
+    if (*tail)
+        (*tail)->next = step;
+    else
+        *head = step;
+    *tail = step;
+    return step;
+}
+
+void FreeFindPlan(FindPlanStep *first) {
+    while (first) {
+        FindPlanStep *next = first->next;
+        if (first->key)
+            exprDelS(first->key);
+        if (first->compiledFind)
+            FndFree(first->compiledFind);
+        delete first;
+        first = next;
+    }
+}
+
+void MergeFindPlanSteps(FindPlanStep **head) {
+    for (FindPlanStep *s = *head; s; s = s->next) {
+        FindPlanStep *t = s->next;
+        while (t && t->table == s->table && !t->compiledFind && t->key && (!s->key || KeysEqual(s->key, t->key)) &&
+               !((s->flags | t->flags) & kStepSummary) &&
+               // a pass runs after its step's sort: two passes stay apart
+               !((s->duplicatesKind || s->topNKind) && (t->duplicatesKind || t->topNKind))) {
+            if (!s->key) {
+                s->key = t->key;
+                t->key = nullptr;
+            }
+            if (!s->duplicatesKind && !s->topNKind) {
+                s->duplicatesKind = t->duplicatesKind;
+                s->topNKind = t->topNKind;
+                s->topNValue = t->topNValue;
+            }
+            s->flags |= t->flags & kStepAllRecords;
+            s->next = t->next;
+            t->next = nullptr;
+            FreeFindPlan(t);
+            t = s->next;
+        }
+    }
+}
+
+bool FoundSetReusable(const FindPlanContext &context) {
+    if (const StoredFind *f = context.foundFind ? JoinStoredFind(context.join, context.foundFind) : nullptr)
+        if (f->duplicatesKey || f->topNKey)
+            return false;
+    return !context.noReuse;
+}
+
+KeyExpression *SplitKeyForPlan(const FindPlanContext &context, const KeyExpression *key, bool *failed) {
+    if (!key)
+        return nullptr;
+    KeyExpression *out = nullptr;
+    for (uint32_t i = 0; i < exprPartCountS(key); ++i) {
+        const uint8_t *code = nullptr;
+        int32_t length = 0, type = 0, size = 0, direction = 0;
+        if (exprPartS(key, i, &code, &length, &type, &size, &direction) != 0)
+            continue;
+        PartTables tables;
+        std::vector<uint8_t> scratch(code, code + length);
+        if (exprFindFld(scratch.data(), CollectPartTable, &tables) == -1000) {
+            *failed = true;
+            break;
+        }
+        const bool onPanel = std::any_of(tables.tables.begin(), tables.tables.end(), [&](TableID t) {
+            return t != context.mainTable && std::find(context.panelTables.begin(), context.panelTables.end(), t) !=
+                                                 context.panelTables.end();
+        });
+        if (onPanel)
+            continue;
+        if ((!out && exprCreateS(&out) != 0) || exprAddS(code, length, type, size, direction, &out) != 0) {
+            *failed = true;
+            break;
+        }
+    }
+    if (*failed && out) {
+        exprDelS(out);
+        out = nullptr;
+    }
+    return out;
+}
+
+FindPlanStep *BuildFindPlan(const FindPlanContext &context, uint16_t n, KeyExpression **sortKey, bool *quick,
+                            int32_t *noMainKey, uint32_t options) {
+    AJoin *join = context.join;
+    const StoredFind *current = context.foundFind ? JoinStoredFind(join, context.foundFind) : nullptr;
+    if (n == kCurrentFind)
+        n = 0;
+    const StoredFind *find = n ? JoinStoredFind(join, n) : nullptr;
+    const uint8_t *compiled = find ? find->compiledFind : nullptr;
+
+    // The duplicates or top-N pass, skipped when the current found set is
+    // already the result of an equal one.
+    const KeyExpression *passKey = nullptr;
+    uint16_t duplicatesKind = 0;
+    uint8_t topNKind = 0;
+    uint16_t topNValue = 0;
+    if (find && (find->duplicatesKey || find->topNKey)) {
+        passKey = find->duplicatesKey ? find->duplicatesKey : find->topNKey;
+        duplicatesKind = find->duplicatesKey ? find->duplicatesKind : 0;
+        topNKind = find->topNKey ? find->topNKind : 0;
+        topNValue = find->topNValue;
+        if (*quick && current && !(options & kPlanOptionPass) && n != context.foundFind) {
+            const bool sameDuplicates = duplicatesKind && current->duplicatesKind == duplicatesKind &&
+                                        KeysEqual(current->duplicatesKey, find->duplicatesKey);
+            const bool sameTop = topNKind && current->topNKind == topNKind && current->topNValue == topNValue &&
+                                 KeysEqual(current->topNKey, find->topNKey);
+            if (sameDuplicates || sameTop)
+                passKey = nullptr;
+        }
+    }
+
+    // Quick: the current found set stands for the find's records. When it
+    // cannot, the current find is run again in its place.
+    if (*quick && !FoundSetReusable(context)) {
+        *quick = false;
+        if (!compiled && current && current->compiledFind)
+            compiled = current->compiledFind;
+    }
+
+    bool failed = false;
+    uint8_t *level = nullptr;
+    if (compiled && (!*quick || !current || current->compiledFind != compiled)) {
+        level = FndCopyList(compiled);
+        if (!level)
+            return nullptr;
+    }
+    KeyExpression *mainKey = SplitKeyForPlan(context, *sortKey, &failed);
+    KeyExpression *passCopy = passKey ? CopyKey(passKey, &failed) : nullptr;
+    if (failed) {
+        if (level)
+            FndFree(level);
+        if (mainKey)
+            exprDelS(mainKey);
+        if (passCopy)
+            exprDelS(passCopy);
+        return nullptr;
+    }
+    if (*sortKey && !mainKey && noMainKey)
+        *noMainKey = 1;
+
+    FindPlanStep *head = nullptr, *tail = nullptr;
+    const TableID main = context.mainTable;
+    auto add = [&](uint8_t *f, KeyExpression *k, TableID start) -> FindPlanStep * {
+        FindPlanStep *s = AddFindPlanStep(main, start, f, k, &head, &tail);
+        if (!s) {
+            failed = true;
+            if (f)
+                FndFree(f);
+            if (k)
+                exprDelS(k);
+        }
+        return s;
+    };
+    if (level) {
+        TableID start = FndGetTableId(level, 0);
+        if (start == kTableNone || start == 0 || IsPseudoTable(start))
+            start = main;
+        add(level, nullptr, start);
+    }
+    if (!failed && passCopy) {
+        if (FindPlanStep *s = add(nullptr, passCopy, main)) {
+            s->duplicatesKind = duplicatesKind;
+            s->topNKind = topNKind;
+            s->topNValue = topNValue;
+        }
+    } else if (passCopy) {
+        exprDelS(passCopy);
+    }
+    if (!failed && mainKey)
+        add(nullptr, mainKey, main);
+    else if (mainKey)
+        exprDelS(mainKey);
+    if (failed) {
+        FreeFindPlan(head);
+        return nullptr;
+    }
+    if (head && *quick && !level) {
+        head->flags |= kStepFromCurrent;
+        head->findNumber = n;
+    }
+    MergeFindPlanSteps(&head);
+    return head;
+}

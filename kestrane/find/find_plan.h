@@ -1,0 +1,84 @@
+// The find plan: a stored find and a sort key turned into a list of steps,
+// each one operation for the executor (find_exec.h): a find on the main
+// table, a duplicates or top-N pass, a sort of the main table's records.
+//
+// The found set is a list of the main table's records (the document core's
+// AFoundSet); related records are read through their links in index order.
+// So every step works on the main table: a key part on a related table that
+// a repeating panel shows (it would order that panel's rows) is left out,
+// and a part on a table the main table reaches through plain links orders
+// the main table's records.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "zvsqry01/join.h"
+
+struct AFoundSet;
+struct KeyExpression;
+
+// FindPlanStep::flags.
+enum : uint16_t {
+    kStepSummary = 0x0001,     // the found set's summaries are rebuilt before it runs
+    kStepFromCurrent = 0x0002, // the step starts from the current found set
+    kStepAllRecords = 0x0004,  // the sort needs all records of the table
+};
+
+struct FindPlanStep {
+    FindPlanStep *next = nullptr;
+    uint16_t flags = 0;
+    int32_t status = 0; // set by the executor
+    TableID table = 0;       // the table whose records the step finds or orders
+    TableID startTable = 0;  // the table the step's find starts from
+    uint16_t findNumber = 0; // first step only
+    uint8_t *compiledFind = nullptr; // owned, or null
+    KeyExpression *key = nullptr;    // owned, or null
+    uint16_t duplicatesKind = 0;
+    uint8_t topNKind = 0;
+    uint16_t topNValue = 0;
+    int32_t resultCount = 0;
+};
+
+// BuildFindPlan's option bits.
+enum : uint32_t {
+    kPlanOptionPass = 0x0001, // the find carries a duplicates or top-N pass of its own
+};
+
+// What the plan builder reads besides the find: the join, the main table,
+// the current found set (null: all records) with its find, and the tables
+// whose records a repeating panel of the view shows.
+struct FindPlanContext {
+    AJoin *join = nullptr;
+    TableID mainTable = 1;
+    AFoundSet *foundSet = nullptr;
+    uint16_t foundFind = 0;
+    // Set by other parts of the find state: the found set may not be reused.
+    bool noReuse = false;
+    std::vector<TableID> panelTables;
+};
+
+// The plan for find n (0 or kCurrentFind: no find of its own; the steps
+// are made all the same) and *sortKey (owned by the caller, may be null).
+// *quick on entry: start from the current found set where possible; on
+// return whether the plan does. *noMainKey: set to 1 when no part of the
+// sort key orders the main table. Null when there is nothing to do or no
+// memory.
+FindPlanStep *BuildFindPlan(const FindPlanContext &context, uint16_t n, KeyExpression **sortKey, bool *quick,
+                            int32_t *noMainKey, uint32_t options);
+// Appends a step (the key and compiled find become the step's). Null when
+// short of memory (nothing is taken then).
+FindPlanStep *AddFindPlanStep(TableID table, TableID startTable, uint8_t *compiledFind, KeyExpression *key,
+                              FindPlanStep **head, FindPlanStep **tail);
+// Merges a step with the next one on the same table when the later one
+// only sorts by an equal key (or the first has none).
+void MergeFindPlanSteps(FindPlanStep **head);
+void FreeFindPlan(FindPlanStep *first);
+// Whether the current found set may stand for the find's records (no
+// duplicates or top-N find in force, nothing marked it stale).
+bool FoundSetReusable(const FindPlanContext &context);
+// The main table's part of a sort key: every part whose fields lie on the
+// main table or on tables it reaches through plain links; parts on a
+// repeating panel's table are dropped. Null when no part is left (or no
+// memory: *failed set).
+KeyExpression *SplitKeyForPlan(const FindPlanContext &context, const KeyExpression *key, bool *failed);

@@ -1,0 +1,374 @@
+// Performing a find (see perform_find.h).
+#include "kestrane/find/perform_find.h"
+
+#include <cstring>
+
+#include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/join_document.h"
+#include "kestrane/find/findsort_state.h"
+#include "kestrane/find/hooks.h"
+#include "kestrane/find/record_cache.h"
+#include "kestrane/find/stored_finds.h"
+#include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/recordview.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/waitcursor.h"
+#include "kstrexpr/key.h"
+#include "platform/base/byteio.h"
+#include "zvsqry01/find.h"
+
+namespace {
+
+DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
+
+KeyExpression *CopyKey(const KeyExpression *key, bool *failed) {
+    if (!key)
+        return nullptr;
+    KeyExpression *copy = nullptr;
+    bool ok = exprCreateS(&copy) == 0;
+    for (uint32_t i = 0; ok && i < exprPartCountS(key); ++i) {
+        const uint8_t *code = nullptr;
+        int32_t length = 0, type = 0, size = 0, direction = 0;
+        ok = exprPartS(key, i, &code, &length, &type, &size, &direction) == 0 &&
+             exprAddS(code, length, type, size, direction, &copy) == 0;
+    }
+    if (!ok) {
+        if (copy)
+            exprDelS(copy);
+        *failed = true;
+        return nullptr;
+    }
+    return copy;
+}
+
+// The current document's found set (made over the view's main table).
+AFoundSet *DocumentSet(DocumentData *d) {
+    if (!d->foundSet)
+        d->foundSet = DocumentFoundSet(d->join, ViewMainTable());
+    return static_cast<AFoundSet *>(d->foundSet);
+}
+
+// The tables of the view's repeating panels (containers below the root).
+void CollectPanelTables(const PanelContainer *c, TableID main, std::vector<TableID> *out) {
+    if (!c)
+        return;
+    if (c->tableNumber && c->tableNumber != main)
+        out->push_back(c->tableNumber);
+    for (uint16_t i = 0; i < c->childCount && i < kContainerChildMax; ++i)
+        CollectPanelTables(c->children[i], main, out);
+}
+
+// The one table a duplicates or top-N key reads: 0 none yet, kTableNone
+// for fields of more than one table.
+struct KeyTable {
+    AJoin *join;
+    TableID table = 0;
+};
+int32_t NoteKeyTable(uint8_t *operands, void *value) {
+    auto *k = static_cast<KeyTable *>(value);
+    const FieldID field = kst::LoadLE32(operands + 1);
+    TableID t = FieldTable(field);
+    if (t == kTableVars)
+        return 0;
+    if (t == kTableCalc || t == kTableAlias)
+        t = k->table ? k->table : 0; // evaluated on the main table's records
+    if (t && k->table && t != k->table)
+        k->table = kTableNone;
+    else if (t)
+        k->table = t;
+    return 0;
+}
+// 0, or the table other than main that key reads.
+TableID ForeignKeyTable(AJoin *join, KeyExpression *key, TableID main) {
+    if (!key)
+        return 0;
+    KeyTable k{join};
+    exprFindFldS(key, NoteKeyTable, &k);
+    return k.table && k.table != main ? k.table : 0;
+}
+
+void ReportFindError(AJoin *join, int32_t status, TableID table) {
+    DbErrorRecord r;
+    r.join = join;
+    if (status == kFindStatusKeyTable || status == kFindStatusNoMemory) {
+        r.code = status;
+    } else if (status < 0) {
+        r.code = status;
+        r.messageId = kFindStatusCannotSetUp;
+    } else {
+        r.code = kFindStatusCannotSetUp;
+    }
+    r.tableId = table;
+    ReportDbError(&r);
+}
+
+// Drops a use of find n, which frees a find nobody else holds.
+void Release(uint16_t n) {
+    if (n && n != kCurrentFind)
+        FindRelease(n);
+}
+
+void FindsChanged() {
+    if (ViewServices().requestCommandStateUpdate)
+        ViewServices().requestCommandStateUpdate();
+    if (ViewServices().requestMenuBarRebuild)
+        ViewServices().requestMenuBarRebuild();
+}
+
+// A copy of find n that takes over the current found set's conditions: a
+// duplicates or top-N find without conditions of its own applies to the
+// records found now. 0 when not needed or on failure (*failed).
+uint16_t CopyOverCurrent(AJoin *join, uint16_t n, const StoredFind *current, bool *failed) {
+    const StoredFind *f = JoinStoredFind(join, n);
+    if (!f || f->compiledFind || !(f->duplicatesKey || f->topNKey) || !current || !current->compiledFind)
+        return 0;
+    const uint16_t copy = FindDuplicate(join, join, n, false);
+    StoredFind *c = copy ? JoinStoredFind(join, copy) : nullptr;
+    if (!c) {
+        *failed = true;
+        return 0;
+    }
+    FindAddRef(copy);
+    c->compiledFind = FndCopyList(current->compiledFind);
+    try {
+        c->conditionFields = current->conditionFields;
+    } catch (...) {
+        c->compiledFind = c->compiledFind ? (FndFree(c->compiledFind), nullptr) : nullptr;
+    }
+    if (!c->compiledFind) {
+        FindRelease(copy);
+        *failed = true;
+        return 0;
+    }
+    return copy;
+}
+
+} // namespace
+
+FindSortState *CurrentFindState() {
+    DocumentData *d = Doc();
+    if (!d || !d->join)
+        return nullptr;
+    return FindSortStateOf(DocumentSet(d), true);
+}
+
+void RefreshMainTableCount(bool) {
+    DocumentData *d = Doc();
+    AFoundSet *set = d && d->join ? DocumentSet(d) : nullptr;
+    int32_t n = -1;
+    if (set)
+        GetTableRecordCount(set, &n, 1);
+}
+
+int32_t PerformFind(uint16_t n, const KeyExpression *sortKey, uint16_t mode, const uint8_t *) {
+    DocumentData *d = Doc();
+    if (!d || !d->join)
+        return kDbNotAvailable;
+    AJoin *join = d->join;
+    AFoundSet *set = DocumentSet(d);
+    FindSortState *state = set ? FindSortStateOf(set, true) : nullptr;
+    if (!state)
+        return kFindStatusNoMemory;
+    const TableID main = set->mainTable;
+    const StoredFind *current = state->foundFind ? JoinStoredFind(join, state->foundFind) : nullptr;
+
+    // The find to perform.
+    bool quick = false, failed = false;
+    uint32_t options = 0;
+    uint16_t temporary = 0;
+    int32_t status = 0;
+    TableID errorTable = main;
+    if ((mode & kPerformKeep) || n == 0 || n == kCurrentFind) {
+        quick = mode & kPerformQuick;
+    } else if (const StoredFind *f = JoinStoredFind(join, n)) {
+        if (f->duplicatesKey || f->topNKey)
+            options |= kPlanOptionPass;
+        quick = (mode & kPerformQuick) || !f->compiledFind;
+        temporary = CopyOverCurrent(join, n, current, &failed);
+        if (temporary)
+            n = temporary;
+        if (failed)
+            status = kFindStatusNoMemory;
+    } else {
+        status = kFindStatusCannotSetUp;
+    }
+    const uint16_t entry = n;
+    if (sortKey && (n == 0 || n == kCurrentFind)) {
+        // A sort: the current records in a new order. The found set keeps
+        // its find, so that it can be found again later.
+        quick = true;
+        n = state->foundFind;
+    } else if (n == kCurrentFind) {
+        quick = false; // found again
+        n = state->foundFind;
+    }
+
+    WaitCursorOn();
+    KeyExpression *key = status == 0 ? CopyKey(sortKey, &failed) : nullptr;
+    if (failed && status == 0)
+        status = kFindStatusNoMemory;
+    if (status == 0 && n && entry != kCurrentFind && entry != 0) {
+        const StoredFind *f = JoinStoredFind(join, n);
+        if (!key && f && f->sortKey)
+            key = CopyKey(f->sortKey, &failed);
+        if (failed)
+            status = kFindStatusNoMemory;
+        else if (f && !f->compiledFind && !f->duplicatesKey && !f->topNKey)
+            n = state->foundFind; // a sort alone: the current find in that order
+        if (f && status == 0)
+            for (KeyExpression *k : {f->duplicatesKey, f->topNKey})
+                if (TableID t = ForeignKeyTable(join, k, main); t && status == 0) {
+                    status = kFindStatusKeyTable;
+                    errorTable = t;
+                }
+    }
+
+    FindPlanContext context;
+    context.join = join;
+    context.mainTable = main;
+    context.foundSet = state->performed ? set : nullptr;
+    context.foundFind = state->foundFind;
+    context.noReuse = state->flags & kFindResort;
+    if (const ViewData *v = static_cast<const ViewData *>(AppState().currentViewData))
+        CollectPanelTables(static_cast<const PanelContainer *>(v->rootContainer), main, &context.panelTables);
+
+    FoundSetRecord record;
+    bool allRecords = false;
+    if (status == 0) {
+        int32_t noMainKey = 0;
+        FindPlanStep *plan = BuildFindPlan(context, n, &key, &quick, &noMainKey, options);
+        if (!plan && (n || key)) {
+            status = kFindStatusCannotSetUp;
+        } else if (!plan) {
+            allRecords = true;
+        } else {
+            status = ExecuteFindPlan(context, plan, &record);
+            FreeFindPlan(plan);
+        }
+    }
+
+    if (status == 0 && allRecords) {
+        status = FoundSetLoadAll(set);
+        if (status == 0) {
+            RefreshMainTableCount(true);
+            Release(state->foundFind);
+            state->foundFind = 0;
+            state->currentFind = 0;
+            state->performed = false;
+            SetFoundSetSortKey(set, nullptr);
+        }
+    } else if (status == 0) {
+        status = FoundSetAssign(set, record.ids.data(), record.Count(), record.idSize);
+        if (status == 0) {
+            FindAddRef(n);
+            Release(state->foundFind);
+            state->foundFind = n;
+            state->currentFind = n;
+            state->performed = true;
+            state->flags &= uint16_t(~kFindResort);
+            SetFoundSetSortKey(set, key);
+            key = nullptr;
+            set->currentRecord = -1;
+        }
+    }
+    if (key)
+        exprDelS(key);
+    if (temporary)
+        Release(temporary); // kept by the found set when it took it
+    WaitCursorOff();
+    if (status == 0) {
+        FindsChanged();
+        if (RecordViewServices().updateStatusPane)
+            RecordViewServices().updateStatusPane(kPaneFind);
+    } else if (status != kFindStatusNothingFound && status != kFindStatusCancelled && !(mode & kPerformNoMessage)) {
+        ReportFindError(join, status, errorTable);
+    }
+    ResetRecordCaches(set);
+    return status;
+}
+
+int32_t RunNamedFind(const char *name) {
+    DocumentData *d = Doc();
+    if (!d || !d->join || !CommitCurrentRecord(0, 0))
+        return -1;
+    const uint16_t n = FindLookupByName(d->join, name);
+    if (!n)
+        return -1;
+    const int32_t status = PerformFind(n, nullptr, 0);
+    if (status == 0)
+        RefreshViewDisplay();
+    return status;
+}
+
+namespace {
+
+FindSortState *StateOfJoin(AJoin *join) {
+    JoinDocumentPart *doc = JoinDocument(join);
+    return doc && doc->foundSet ? FindSortStateOf(doc->foundSet, false) : nullptr;
+}
+
+} // namespace
+
+void InstallPerformFind() {
+    StoredFindHooks &h = StoredFindServices();
+    h.foundSet = [](AJoin *join, uint16_t *find, const KeyExpression **sortKey, TableID *mainTable) {
+        FindSortState *s = StateOfJoin(join);
+        if (!s || !s->performed)
+            return false;
+        *find = s->foundFind;
+        *sortKey = s->sortKey;
+        *mainTable = s->set->mainTable;
+        return true;
+    };
+    h.currentFindNumber = [](AJoin *join) -> uint16_t {
+        FindSortState *s = StateOfJoin(join);
+        return s ? s->currentFind : 0;
+    };
+    h.setCurrentFind = [](AJoin *join, uint16_t n) {
+        if (FindSortState *s = StateOfJoin(join)) {
+            s->currentFind = n;
+            s->foundFind = n;
+        }
+    };
+    h.renumberHolders = [](AJoin *join, uint16_t (*renumber)(uint16_t)) {
+        FindSortState *s = StateOfJoin(join);
+        if (!s)
+            return;
+        s->foundFind = renumber(s->foundFind);
+        s->currentFind = renumber(s->currentFind);
+        Release(s->currentFind);
+        s->findBeingEdited = renumber(s->findBeingEdited);
+        Release(s->findBeingEdited);
+    };
+    h.findsChanged = [](AJoin *) { FindsChanged(); };
+    // A found set put in the order of a key (the summary plan's sort of a
+    // view's groups): the same records, the state's key left to the caller.
+    FindServices().sortFoundSet = [](AFoundSet *set, KeyExpression *key) -> int32_t {
+        if (!set || !key)
+            return kDbNotAvailable;
+        FindPlanContext context;
+        context.join = set->join;
+        context.mainTable = set->mainTable;
+        context.foundSet = set;
+        FoundSetRecord records;
+        records.mainTable = set->mainTable;
+        if (!set->listed)
+            if (int32_t rc = FoundSetLoadAll(set))
+                return rc;
+        try {
+            records.ids = set->recordIds;
+        } catch (...) {
+            return kDbNoMemory;
+        }
+        records.idSize = set->idSize;
+        if (int32_t rc = SortFoundRecords(context, key, &records))
+            return rc;
+        const int32_t rc = FoundSetAssign(set, records.ids.data(), records.Count(), records.idSize);
+        ResetRecordCaches(set);
+        return rc;
+    };
+}

@@ -1,0 +1,267 @@
+// Sort commands and sortable fields (see sort_fields.h).
+#include "kestrane/find/sort_fields.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "kestrane/dbcore/found_set.h"
+#include "kestrane/find/find_exec.h"
+#include "kestrane/find/findsort_state.h"
+#include "kestrane/find/perform_find.h"
+#include "kestrane/find/stored_finds.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kstrexpr/key.h"
+#include "platform/base/byteio.h"
+#include "zvsqry01/sort.h"
+
+namespace {
+
+const CompiledExpressionRecord *FormulaOf(AJoin *join, FieldID field) {
+    const TableID t = FieldTable(field);
+    if (t != kTableCalc && t != kTableAlias)
+        return nullptr;
+    const AFieldEntry *e = JoinGetField(join, field);
+    return e ? e->calc : nullptr;
+}
+
+// The summary parts of the summary fields a formula reads: the first one,
+// or 0 when two differ or one has none.
+struct PartWalk {
+    AJoin *join;
+    int32_t part = -1; // -1: none met yet
+    int depth;
+};
+int32_t VisitFormulaField(uint8_t *operands, void *value) {
+    auto *w = static_cast<PartWalk *>(value);
+    const FieldID field = kst::LoadLE32(operands + 1);
+    const CompiledExpressionRecord *f = FormulaOf(w->join, field);
+    if (!f || !(f->flags & kFormulaSummary))
+        return 0;
+    const int32_t part = w->depth < 8 ? SummaryPartOfField(w->join, field, 0) : 0;
+    if (part == 0 || (w->part >= 0 && w->part != part)) {
+        w->part = 0;
+        return 1; // ends the walk
+    }
+    w->part = part;
+    return 0;
+}
+
+// The number of objects of the current page that show the field.
+int32_t CountViewFieldUses(FieldID field) {
+    int32_t n = 0;
+    if (ObjectTableDescriptor *t = CurrentObjectTable())
+        for (uint16_t i = 1; i <= t->highestIndex; ++i)
+            if (DesignObject *o = ObjectAt(i); o && o->proc)
+                if (FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0)) == field)
+                    ++n;
+    return n;
+}
+
+// Whether a key already has a part that reads field.
+bool KeyReadsField(const KeyExpression *key, FieldID field) { return key && exprUsesFldS(key, field); }
+
+} // namespace
+
+int32_t SummaryPartOfField(AJoin *join, FieldID field, int32_t hint) {
+    const CompiledExpressionRecord *f = FormulaOf(join, field);
+    if (!f || !(f->flags & kFormulaSummary) || (f->flags & (kFormulaNoPart | kFormulaNoPartAlso)))
+        return 0;
+    if (f->flags & kFormulaPartByView) {
+        if (const int32_t uses = CountViewFieldUses(field))
+            return uses;
+    }
+    // Summary parts of views are laid out by the summary-aware finds of the
+    // document settings, which stay off: the part comes from the summaries
+    // the formula reads, else from the hint.
+    PartWalk walk{join, -1, 0};
+    std::vector<uint8_t> code(f->code, f->code + f->codeLength);
+    exprFindFld(code.data(), VisitFormulaField, &walk);
+    if (walk.part >= 0)
+        return walk.part;
+    return hint;
+}
+
+bool IsFieldSortable(AJoin *join, FieldID field) {
+    const AFieldEntry *e = JoinGetField(join, field);
+    if (!e)
+        return false;
+    const TableID t = FieldTable(field);
+    if (t == kTableVars)
+        return false;
+    if (const CompiledExpressionRecord *f = FormulaOf(join, field)) {
+        if ((f->flags & kFormulaSummary) && !(f->flags & kFormulaNoPart))
+            return SummaryPartOfField(join, field, 0) != 0;
+        if (f->flags & kFormulaNoPart)
+            return false;
+    }
+    switch (JoinGetFieldType(join, field)) {
+    case kFieldNumber:
+    case kFieldText:
+    case kFieldDate:
+    case kFieldTime:
+    case kFieldBool:
+        return true;
+    default: // memo, picture and the rest
+        return false;
+    }
+}
+
+int32_t CountSummaryConditions(AJoin *join, FieldID field, const std::vector<FieldID> &list) {
+    int32_t n = 0;
+    for (FieldID f : list) {
+        const CompiledExpressionRecord *formula = FormulaOf(join, f);
+        if (formula && (formula->flags & kFormulaSummary) && !(formula->flags & kFormulaPartByView) &&
+            SummaryPartOfField(join, f, 0))
+            ++n;
+        if (f == field)
+            break;
+    }
+    return n;
+}
+
+int32_t CreateEmptySortFile(int32_t recordSize) {
+    KeyExpression *key = nullptr;
+    if (exprCreateS(&key) != 0)
+        return 0;
+    int32_t area = 0;
+    const SortProducer none = [](void *, const uint8_t **, const uint8_t **) -> int32_t { return kDbNoMore; };
+    const int32_t rc = Sort(none, nullptr, 0, 0, recordSize, &area, key);
+    exprDelS(key);
+    return rc == 0 ? area : 0;
+}
+
+int32_t AddFieldsToSortKey(AJoin *join, const FieldID *fields, int32_t count, const bool *ascending,
+                           KeyExpression **key, bool report) {
+    KeyExpression *made = nullptr;
+    if (!*key && exprCreateS(&made) != 0)
+        return kDbNoMemory;
+    KeyExpression *k = *key ? *key : made;
+    int32_t added = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const FieldID field = fields[i];
+        if (KeyReadsField(k, field))
+            continue;
+        if (!IsFieldSortable(join, field)) {
+            if (report) {
+                char name[256] = {};
+                JoinFieldDisplayName(join, field, name, sizeof name, 0);
+                ShowMessageById(kFieldNotSortableMessage, MB_ICONHAND, name);
+            }
+            continue;
+        }
+        CompiledExpressionRecord *c = JoinCompileFieldExpression(join, field, 0);
+        if (!c)
+            continue;
+        const int32_t size = c->resultType == EXPR_TEXT ? c->resultSize + 1 : c->resultSize;
+        const int32_t rc = exprAddS(c->code, static_cast<int32_t>(c->codeLength), c->resultType, size,
+                                    ascending[i] ? 1 : 0, &k);
+        FreeCompiledExpression(c);
+        if (rc != 0) {
+            if (made)
+                exprDelS(k);
+            else
+                *key = k;
+            return kDbNoMemory;
+        }
+        ++added;
+    }
+    if (made && added == 0) {
+        exprDelS(k);
+        k = nullptr;
+    }
+    *key = k;
+    return added;
+}
+
+bool SortBySelectedFields(const FieldID *fields, int32_t count, bool ascending, uint32_t) {
+    auto *d = static_cast<DocumentData *>(AppState().currentDocumentData);
+    if (!d || !d->join || !fields || count <= 0)
+        return false;
+    // The summary-aware base key of the view's panels and the alias of a
+    // summary field (flags 0x100) belong to the summary-aware sorts of the
+    // document settings, which stay off.
+    std::unique_ptr<bool[]> dir(new (std::nothrow) bool[static_cast<size_t>(count)]);
+    if (!dir)
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+        dir[static_cast<size_t>(i)] = ascending;
+    KeyExpression *key = nullptr;
+    if (AddFieldsToSortKey(d->join, fields, count, dir.get(), &key, true) <= 0 || !key) {
+        if (key)
+            exprDelS(key);
+        return false;
+    }
+    const int32_t status = PerformFind(kCurrentFind, key, 0);
+    exprDelS(key);
+    return status == 0;
+}
+
+int32_t RerunFindWithDuplicatesFilter(bool noRun, bool copyCurrent, const uint16_t *kind, const KeyExpression *key) {
+    auto *d = static_cast<DocumentData *>(AppState().currentDocumentData);
+    FindSortState *state = CurrentFindState();
+    if (!d || !d->join || !state)
+        return 0;
+    AJoin *join = d->join;
+    const TableID main = state->set->mainTable;
+    if (copyCurrent && key) {
+        uint32_t field = 0;
+        int32_t direction = 0;
+        if (GetSortField(key, &field, &direction, 0) == 0 && FieldTable(field) != main) {
+            ShowMessageById(kSortKeyOtherTableMessage, MB_ICONHAND);
+            return kSortKeyOtherTableMessage;
+        }
+    }
+    uint16_t n = 0;
+    if (copyCurrent && state->currentFind) {
+        n = FindDuplicate(join, join, state->currentFind, false);
+        if (StoredFind *f = n ? JoinStoredFind(join, n) : nullptr; f && !f->duplicatesKey)
+            f->duplicatesKind = kDuplicatesAll;
+    } else {
+        n = FindAllocate(join, false);
+    }
+    StoredFind *f = n ? JoinStoredFind(join, n) : nullptr;
+    if (!f)
+        return 0;
+    FindAddRef(n);
+    if (key) {
+        KeyExpression *copy = nullptr;
+        bool ok = exprCreateS(&copy) == 0;
+        for (uint32_t i = 0; ok && i < exprPartCountS(key); ++i) {
+            const uint8_t *code = nullptr;
+            int32_t length = 0, type = 0, size = 0, direction = 0;
+            ok = exprPartS(key, i, &code, &length, &type, &size, &direction) == 0 &&
+                 exprAddS(code, length, type, size, direction, &copy) == 0;
+        }
+        if (!ok) {
+            if (copy)
+                exprDelS(copy);
+            FindRelease(n);
+            return kDbNoMemory;
+        }
+        if (f->duplicatesKey)
+            exprDelS(f->duplicatesKey);
+        f->duplicatesKey = copy;
+    }
+    if (kind)
+        f->duplicatesKind = *kind;
+    int32_t status = 0;
+    if (!noRun) {
+        if (copyCurrent && f->duplicatesKey) {
+            for (;;) {
+                status = PerformFind(n, nullptr, kPerformQuick);
+                if (status != kFindStatusNothingFound || key)
+                    break;
+                if (ShowMessageById(kFindStatusNothingFound, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDNO)
+                    break;
+            }
+        } else if (!copyCurrent && key) {
+            status = -1;
+        }
+    }
+    FindRelease(n);
+    return status;
+}

@@ -1,0 +1,379 @@
+// Find mode and sorting in a form view of the running program: requests
+// typed into field boxes find what a filter of the table finds, nothing
+// found asks, Escape gives the browse record back, sorts by the focus
+// field, and the top-N and duplicates passes of stored finds.
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kestrane/dbcore/join_host.h"
+#include "kestrane/find/find_mode.h"
+#include "kestrane/find/findsort_state.h"
+#include "kestrane/find/perform_find.h"
+#include "kestrane/find/sort_fields.h"
+#include "kestrane/find/stored_finds.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/winmgr/tests/record_fixture.h"
+#include "kstrexpr/key.h"
+
+using namespace winmgr_test;
+
+namespace {
+
+struct Box {
+    int32_t id;
+    UINT style;
+};
+std::vector<Box> g_boxes;
+std::vector<int> g_answers;
+int32_t g_cancelAfter = 0, g_steps = 0;
+
+int RecordBox(HWND, const char *, const char *, UINT style, uint32_t help) {
+    g_boxes.push_back({int32_t(help), style});
+    if (g_answers.empty())
+        return IDOK;
+    const int answer = g_answers.front();
+    g_answers.erase(g_answers.begin());
+    return answer;
+}
+
+struct Customer {
+    int id;
+    const char *name;
+    const char *city;
+};
+// The fixture's five customers (no city) and these.
+const Customer kMore[] = {{101, "Smith", "Leeds"}, {102, "Smythe", "York"}, {150, "Jones", "Leeds"},
+                          {160, "Smart", "Bath"},  {99, "O'Hara", "York"}};
+
+class FindModeTest : public RecordViewTest {
+  protected:
+    void SetUp() override {
+        RecordViewTest::SetUp();
+        g_boxes.clear();
+        g_answers.clear();
+        g_cancelAfter = g_steps = 0;
+        MessageHooks().messageBoxWithHelp = RecordBox;
+        for (int i = 0; i < kCustomerCount; ++i)
+            all_.push_back({i + 1, kNames[i], ""});
+    }
+    void TearDown() override {
+        MessageHooks().messageBoxWithHelp = nullptr;
+        JoinHooks().services.progressStep = nullptr;
+        RecordViewTest::TearDown();
+    }
+    // Adds customers (and shows all records again).
+    void AddCustomers(const std::vector<Customer> &customers) {
+        TableHandle *t = Table();
+        for (const Customer &c : customers) {
+            std::vector<uint8_t> buf(t->recordSize);
+            DataBuffInit(static_cast<int32_t>(t->fieldCount), t->recordIdSize, buf.data());
+            const double id = c.id;
+            DataBuffSetValue(&t->fields[0], buf.data(), t->recordSize, &id);
+            DataBuffSetValue(&t->fields[1], buf.data(), t->recordSize, c.name);
+            if (*c.city)
+                DataBuffSetValue(&t->fields[2], buf.data(), t->recordSize, c.city);
+            ASSERT_EQ(XInsertRecord(t, buf.data(), 0), 0);
+            all_.push_back(c);
+        }
+        Command(kCmdShowAllRecords);
+    }
+    void AddOrder(double id, double customer, double total) {
+        TableHandle *t = JoinGetTable(Doc()->join, 2)->handle;
+        std::vector<uint8_t> buf(t->recordSize);
+        DataBuffInit(static_cast<int32_t>(t->fieldCount), t->recordIdSize, buf.data());
+        DataBuffSetValue(&t->fields[0], buf.data(), t->recordSize, &id);
+        DataBuffSetValue(&t->fields[1], buf.data(), t->recordSize, &customer);
+        DataBuffSetValue(&t->fields[2], buf.data(), t->recordSize, &total);
+        ASSERT_EQ(XInsertRecord(t, buf.data(), 0), 0);
+    }
+    FieldID Field2(const char *name, TableID table) { return JoinFindFieldByName(Doc()->join, name, table); }
+
+    // The names of the found set, in its order.
+    std::vector<std::string> Found() {
+        std::vector<std::string> names;
+        auto *set = static_cast<AFoundSet *>(Doc()->foundSet);
+        AJoinRecord *r = AllocJoinRecord(Doc()->join, kJoinRecordFull);
+        JoinRecordSetFoundSet(r, set);
+        for (bool ok = ReadFirstRecordForObject(r, 1); ok; ok = ReadNextRecordForObject(r, 1)) {
+            char buf[64] = "";
+            GetFieldText(buf, sizeof buf, Field("Name"), 0, r);
+            names.push_back(buf);
+        }
+        FreeIfSet(r);
+        return names;
+    }
+    std::vector<std::string> Want(const std::function<bool(const Customer &)> &keep) {
+        std::vector<std::string> names;
+        for (const Customer &c : all_)
+            if (keep(c))
+                names.push_back(c.name);
+        return names;
+    }
+    // Find mode with one request holding these conditions, then Enter.
+    void FindBy(const std::vector<std::pair<FieldID, const char *>> &conditions) {
+        Command(kCmdFind);
+        ASSERT_TRUE(Doc()->modeWord & kModeFind);
+        AJoinRecord *r = CurrentRecord();
+        ASSERT_TRUE(r && r->findMode);
+        for (const auto &[field, text] : conditions) {
+            FieldConversion conversion{};
+            ASSERT_EQ(SetRecordFieldValue(r, field, text, &conversion, 0), 0) << text;
+        }
+        Command(kCmdEnterRecordCommand);
+    }
+    // A find of the current join with only a duplicates or top-N pass.
+    uint16_t PassFind(const char *field, bool ascending, uint16_t duplicates, uint8_t topKind, uint16_t topValue) {
+        AJoin *join = Doc()->join;
+        const uint16_t n = FindAllocate(join, false);
+        StoredFind *f = JoinStoredFind(join, n);
+        KeyExpression *key = nullptr;
+        const FieldID id = Field(field);
+        const bool direction[] = {ascending};
+        EXPECT_EQ(AddFieldsToSortKey(join, &id, 1, direction, &key, false), 1);
+        if (duplicates) {
+            f->duplicatesKind = duplicates;
+            f->duplicatesKey = key;
+        } else {
+            f->topNKind = topKind;
+            f->topNValue = topValue;
+            f->topNKey = key;
+        }
+        return n;
+    }
+
+    std::vector<Customer> all_;
+};
+
+TEST_F(FindModeTest, FindEntersFindModeWithAnEmptyRequest) {
+    Command(kCmdFind);
+    DocumentData *d = Doc();
+    ASSERT_TRUE(d->modeWord & kModeFind);
+    AJoinRecord *r = CurrentRecord();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->findMode, 1);
+    EXPECT_EQ(r->requestNumber, 1);
+    EXPECT_EQ(FindEditRequestCount(), 1);
+    EXPECT_EQ(Shown(), ""); // no condition yet
+    // Find again adds a second request and shows it; empty rows are
+    // dropped first, so the rows do not pile up.
+    FieldConversion conversion{};
+    ASSERT_EQ(SetRecordFieldValue(r, Field("Name"), "B", &conversion, 0), 0);
+    Command(kCmdFind);
+    EXPECT_EQ(FindEditRequestCount(), 2);
+    EXPECT_EQ(CurrentRecord()->requestNumber, 2);
+    Command(kCmdFind);
+    EXPECT_EQ(FindEditRequestCount(), 2);
+    Command(kCmdFirstRecord);
+    EXPECT_EQ(Shown(), "B");
+}
+
+TEST_F(FindModeTest, CriteriaFindWhatAFilterOfTheTableFinds) {
+    AddCustomers(std::vector<Customer>(std::begin(kMore), std::end(kMore)));
+    AddOrder(1, 2, 50);
+    AddOrder(2, 101, 250);
+    AddOrder(3, 150, 20);
+    AddOrder(4, 150, 300);
+    char equals[64];
+    MakeEqualsCondition(equals, sizeof equals, "O'Hara");
+    EXPECT_STREQ(equals, "='O''Hara'");
+    const struct Case {
+        const char *field;
+        TableID table;
+        const char *text;
+        std::function<bool(const Customer &)> keep;
+    } cases[] = {
+        {"Name", 1, "Sm*", [](const Customer &c) { return std::string(c.name).rfind("Sm", 0) == 0; }},
+        {"Id", 1, ">100", [](const Customer &c) { return c.id > 100; }},
+        {"Id", 1, "100...155", [](const Customer &c) { return c.id >= 100 && c.id <= 155; }},
+        {"City", 1, "Leeds", [](const Customer &c) { return std::string(c.city) == "Leeds"; }},
+        {"Name", 1, equals, [](const Customer &c) { return std::string(c.name) == "O'Hara"; }},
+        // Customers by a field of their orders.
+        {"Total", 2, ">200", [](const Customer &c) { return c.id == 101 || c.id == 150; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        FindBy({{Field2(c.field, c.table), c.text}});
+        EXPECT_FALSE(Doc()->modeWord & kModeFind);
+        const std::vector<std::string> want = Want(c.keep);
+        ASSERT_FALSE(want.empty());
+        EXPECT_EQ(Found(), want);
+        EXPECT_EQ(Shown(), want.front());
+        EXPECT_TRUE(g_boxes.empty());
+    }
+    // Two conditions in one request must both hold.
+    FindBy({{Field("City"), "York"}, {Field("Id"), "<100"}});
+    EXPECT_EQ(Found(), std::vector<std::string>{"O'Hara"});
+}
+
+TEST_F(FindModeTest, NothingFoundAsksAndKeepsTheFoundSet) {
+    AddCustomers({{101, "Smith", "Leeds"}, {102, "Smythe", "York"}});
+    FindBy({{Field("City"), "York"}});
+    ASSERT_EQ(Found(), std::vector<std::string>{"Smythe"});
+    // Yes: the requests stay on screen.
+    g_answers = {IDYES};
+    FindBy({{Field("Name"), "Zz"}});
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].id, kFindNothingFoundMessage);
+    EXPECT_EQ(g_boxes[0].style & MB_TYPEMASK, UINT(MB_YESNO));
+    EXPECT_TRUE(Doc()->modeWord & kModeFind);
+    EXPECT_EQ(Shown(), "Zz");
+    // No: find mode ends, the found set and record are as they were.
+    g_answers = {IDNO};
+    Command(kCmdEnterRecordCommand);
+    EXPECT_EQ(g_boxes.size(), 2u);
+    EXPECT_FALSE(Doc()->modeWord & kModeFind);
+    EXPECT_EQ(Found(), std::vector<std::string>{"Smythe"});
+}
+
+TEST_F(FindModeTest, EscapeGivesTheBrowseRecordBack) {
+    AddCustomers(std::vector<Customer>(std::begin(kMore), std::end(kMore)));
+    FindBy({{Field("Name"), "Sm*"}});
+    Command(kCmdNextRecord);
+    ASSERT_EQ(Shown(), "Smythe");
+    Command(kCmdFind);
+    FieldConversion conversion{};
+    ASSERT_EQ(SetRecordFieldValue(CurrentRecord(), Field("Name"), "Jones", &conversion, 0), 0);
+    SendMessageA(view_, WM_CHAR, VK_ESCAPE, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_FALSE(Doc()->modeWord & kModeFind);
+    EXPECT_EQ(Shown(), "Smythe");
+    EXPECT_EQ(Found(), (std::vector<std::string>{"Smith", "Smythe", "Smart"}));
+    EXPECT_EQ(CurrentFindState()->findBeingEdited, 0);
+}
+
+TEST_F(FindModeTest, ABlankConditionClearsItsCell) {
+    Command(kCmdFind);
+    FieldConversion conversion{};
+    AJoinRecord *r = CurrentRecord();
+    ASSERT_EQ(SetRecordFieldValue(r, Field("Name"), "Bob", &conversion, 0), 0);
+    EXPECT_EQ(Shown(), "Bob");
+    ASSERT_EQ(SetRecordFieldValue(r, Field("Name"), "   ", &conversion, 0), 0);
+    EXPECT_EQ(Shown(), "");
+    // Nothing left to find: find mode ends and every record stays shown.
+    Command(kCmdEnterRecordCommand);
+    EXPECT_FALSE(Doc()->modeWord & kModeFind);
+    EXPECT_EQ(Found().size(), size_t(kCustomerCount));
+    // A text the criteria parser refuses is reported and not stored.
+    Command(kCmdFind);
+    ASSERT_NE(SetRecordFieldValue(CurrentRecord(), Field("Id"), "'open", &conversion, 0), 0);
+    EXPECT_FALSE(g_boxes.empty());
+    EXPECT_EQ(Shown(), "");
+}
+
+TEST_F(FindModeTest, SortByTheFocusField) {
+    AddCustomers(std::vector<Customer>(std::begin(kMore), std::end(kMore)));
+    auto sorted = Want([](const Customer &) { return true; });
+    std::sort(sorted.begin(), sorted.end());
+    Doc()->focusObject = BoxOf(Field("Name"));
+    ASSERT_NE(Doc()->focusObject, 0);
+    Command(kCmdSortAscending);
+    EXPECT_EQ(Found(), sorted);
+    EXPECT_EQ(Shown(), sorted.front());
+    Doc()->focusObject = BoxOf(Field("Name"));
+    Command(kCmdSortDescending);
+    std::reverse(sorted.begin(), sorted.end());
+    EXPECT_EQ(Found(), sorted);
+    // A sort of a found set keeps its records.
+    FindBy({{Field("Name"), "Sm*"}});
+    Doc()->focusObject = BoxOf(Field("Name"));
+    Command(kCmdSortAscending);
+    EXPECT_EQ(Found(), (std::vector<std::string>{"Smart", "Smith", "Smythe"}));
+    Doc()->focusObject = BoxOf(Field("City"));
+    Command(kCmdSortDescending);
+    EXPECT_EQ(Found(), (std::vector<std::string>{"Smythe", "Smith", "Smart"}));
+    // Show all lists every record in the table's order again.
+    Command(kCmdShowAllRecords);
+    EXPECT_EQ(Found(), Want([](const Customer &) { return true; }));
+}
+
+TEST_F(FindModeTest, SortableFields) {
+    AJoin *join = Doc()->join;
+    for (const char *name : {"Id", "Name", "City"})
+        EXPECT_TRUE(IsFieldSortable(join, Field(name))) << name;
+    EXPECT_FALSE(IsFieldSortable(join, MakeFieldID(kTableVars, 1))); // the variable
+    EXPECT_FALSE(IsFieldSortable(join, MakeFieldID(1, 99)));        // no such field
+    // A key built twice from one field has one part.
+    const FieldID fields[] = {Field("Name"), Field("Name")};
+    const bool up[] = {true, true};
+    KeyExpression *key = nullptr;
+    EXPECT_EQ(AddFieldsToSortKey(join, fields, 2, up, &key, false), 1);
+    EXPECT_EQ(exprPartCountS(key), 1u);
+    exprDelS(key);
+}
+
+TEST_F(FindModeTest, TopNKeepsTiesWithTheLastRecord) {
+    AddCustomers({{11, "A", "5"}, {12, "B", "4"}, {13, "C", "4"}, {14, "D", "4"}, {15, "E", "1"}});
+    FindBy({{Field("Id"), ">10"}});
+    ASSERT_EQ(Found().size(), 5u);
+    EXPECT_EQ(PerformFind(PassFind("City", false, 0, kTopCount, 3), nullptr, 0), 0);
+    EXPECT_EQ(Found(), (std::vector<std::string>{"A", "B", "C", "D"}));
+    // 10 percent of five records: one.
+    FindBy({{Field("Id"), ">10"}});
+    EXPECT_EQ(PerformFind(PassFind("City", false, 0, kTopPercent, 10), nullptr, 0), 0);
+    EXPECT_EQ(Found(), std::vector<std::string>{"A"});
+}
+
+TEST_F(FindModeTest, DuplicatesKinds) {
+    AddCustomers({{11, "a1", "A"}, {12, "a2", "A"}, {13, "b", "B"}, {14, "c1", "C"}, {15, "c2", "C"}});
+    const struct {
+        uint16_t kind;
+        std::vector<std::string> kept;
+    } cases[] = {{kDuplicatesAll, {"a1", "a2", "c1", "c2"}},
+                 {kDuplicatesAllButFirst, {"a2", "c2"}},
+                 {kDuplicatesFirstOnly, {"a1", "b", "c1"}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        FindBy({{Field("Id"), ">10"}});
+        ASSERT_EQ(Found().size(), 5u);
+        EXPECT_EQ(PerformFind(PassFind("City", true, c.kind, 0, 0), nullptr, 0), 0);
+        EXPECT_EQ(Found(), c.kept);
+    }
+}
+
+TEST_F(FindModeTest, FailuresLeaveTheFoundSet) {
+    AddCustomers(std::vector<Customer>(std::begin(kMore), std::end(kMore)));
+    FindBy({{Field("Name"), "Sm*"}});
+    Command(kCmdNextRecord);
+    const std::vector<std::string> before = Found();
+    const uint16_t found = CurrentFindState()->foundFind;
+    // A cancel during the sort.
+    JoinHooks().services.progressStep = [](int32_t) -> int32_t { return ++g_steps > 1; };
+    Doc()->focusObject = BoxOf(Field("Name"));
+    Command(kCmdSortAscending);
+    JoinHooks().services.progressStep = nullptr;
+    EXPECT_GT(g_steps, 1);
+    EXPECT_EQ(Found(), before);
+    EXPECT_EQ(CurrentFindState()->foundFind, found);
+    // A top-N key on another table than the main table.
+    AJoin *join = Doc()->join;
+    const uint16_t n = FindAllocate(join, false);
+    StoredFind *f = JoinStoredFind(join, n);
+    const FieldID total = Field2("Total", 2);
+    const bool down[] = {false};
+    ASSERT_EQ(AddFieldsToSortKey(join, &total, 1, down, &f->topNKey, false), 1);
+    f->topNKind = kTopCount;
+    f->topNValue = 1;
+    g_boxes.clear();
+    EXPECT_EQ(PerformFind(n, nullptr, 0), kFindStatusKeyTable);
+    EXPECT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(PerformFind(n, nullptr, kPerformNoMessage), kFindStatusKeyTable);
+    EXPECT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(Found(), before);
+    EXPECT_EQ(CurrentFindState()->foundFind, found);
+}
+
+TEST_F(FindModeTest, CodeDisplayTexts) {
+    char buffer[16];
+    EXPECT_EQ(GetCodeDisplayText(3804, buffer, sizeof buffer), 1);
+    EXPECT_STREQ(buffer, "<=");
+    EXPECT_EQ(GetCodeDisplayText(3800, buffer, sizeof buffer), 1);
+    EXPECT_STREQ(buffer, "*");
+    EXPECT_EQ(GetCodeDisplayText(3812, buffer, sizeof buffer), 1);
+    EXPECT_EQ(std::strlen(buffer), 1u);
+    EXPECT_EQ(GetCodeDisplayText(3999, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "");
+}
+
+} // namespace
