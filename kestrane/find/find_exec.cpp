@@ -70,9 +70,7 @@ class RecordReader {
     }
     // The key's values for the record read last (valid until the next
     // evaluation): 0 and *key, or the expression library's status.
-    int32_t Eval(const KeyExpression *key, uint8_t **value) {
-        return exprEvalS(key, FieldValue, this, value);
-    }
+    int32_t Eval(const KeyExpression *key, uint8_t **value) { return exprEvalS(key, FieldValue, this, value); }
 
   private:
     static int32_t FieldValue(uint32_t fieldId, void **value, int32_t *blank, void *context) {
@@ -160,8 +158,8 @@ int32_t RunFind(const FindPlanContext &context, uint8_t *compiledFind, FoundSetR
     FindExecution *execution = nullptr;
     int32_t area = 0;
     GaugeMessage(kGaugeFinding);
-    int32_t rc = FndExecStart(&compiledFind, &execution, nullptr, nullptr, 1, &area, nullptr, nullptr, nullptr,
-                              nullptr, context.mainTable, context.join);
+    int32_t rc = FndExecStart(&compiledFind, &execution, nullptr, nullptr, 1, &area, nullptr, nullptr, nullptr, nullptr,
+                              context.mainTable, context.join);
     // Results the engine still holds are fetched into the work area.
     while (rc == 0 && execution && FndExecKind(execution) != kFndExecFinished &&
            FndExecKind(execution) != kFndExecMade) {
@@ -264,7 +262,7 @@ int32_t AppendFoundRecord(const uint8_t *, uint32_t) {
 }
 
 int32_t EvalKeyOnFoundRecord(const FindPlanContext &context, const KeyExpression *key, const uint8_t *id,
-                        std::vector<uint8_t> *value) {
+                             std::vector<uint8_t> *value) {
     RecordReader reader(context);
     if (!reader.Ok())
         return kDbNoMemory;

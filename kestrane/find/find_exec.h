@@ -56,7 +56,7 @@ int32_t SortFoundRecords(const FindPlanContext &context, const KeyExpression *ke
 // at that main-table record): 0 and the key bytes in value (exprSizeS
 // bytes), or a status.
 int32_t EvalKeyOnFoundRecord(const FindPlanContext &context, const KeyExpression *key, const uint8_t *id,
-                        std::vector<uint8_t> *value);
+                             std::vector<uint8_t> *value);
 
 // The sort pass counter: raised for every record fed to a sort, reset at
 // each start (the counter field reads it).

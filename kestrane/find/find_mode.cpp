@@ -31,8 +31,7 @@ constexpr uint32_t kBlockFirstPart = 276;
 constexpr uint32_t kPartConnector = 2;
 // Criteria parser errors reported under their own message; any other error
 // is reported as message 33016.
-constexpr int32_t kOwnMessages[] = {32976, 32979, 32980, 32981, 33010, 33011,
-                                    33012, 33013, 33014, 33016, 33019};
+constexpr int32_t kOwnMessages[] = {32976, 32979, 32980, 32981, 33010, 33011, 33012, 33013, 33014, 33016, 33019};
 // Box style of "nothing found": Yes/No, question, No the default.
 constexpr UINT kNothingFoundStyle = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
 // Macro event of a performed find (kind 9, command 500).
@@ -88,9 +87,7 @@ uint16_t NewFindBeingEdited(FindSortState *state) {
 
 } // namespace
 
-uint16_t FindEditRequestCount() {
-    return FindRequestCount(BeingEdited(CurrentFindState()));
-}
+uint16_t FindEditRequestCount() { return FindRequestCount(BeingEdited(CurrentFindState())); }
 
 uint16_t FindEditAddRequest() {
     FindSortState *state = CurrentFindState();
@@ -173,9 +170,8 @@ uint16_t FindEditFinish(bool compile) {
                     cell.texts.clear();
         g->rows.erase(std::remove_if(g->rows.begin(), g->rows.end(),
                                      [](const std::vector<FindRequestCell> &row) {
-                                         return std::all_of(row.begin(), row.end(), [](const FindRequestCell &c) {
-                                             return c.texts.empty();
-                                         });
+                                         return std::all_of(row.begin(), row.end(),
+                                                            [](const FindRequestCell &c) { return c.texts.empty(); });
                                      }),
                       g->rows.end());
     }
@@ -472,4 +468,5 @@ void InstallFindMode() {
     v.findRequestCount = [] { return int32_t(FindEditRequestCount()); };
     v.addFindRequest = [] { return int32_t(FindEditAddRequest()); };
     v.sortByField = [](FieldID field, bool ascending) { return SortBySelectedFields(&field, 1, ascending, 0); };
+    v.findAllRecords = [] { return PerformFind(kNoFind, nullptr, 0); };
 }

@@ -133,8 +133,8 @@ KeyExpression *SplitKeyForPlan(const FindPlanContext &context, const KeyExpressi
             break;
         }
         const bool onPanel = std::any_of(tables.tables.begin(), tables.tables.end(), [&](TableID t) {
-            return t != context.mainTable && std::find(context.panelTables.begin(), context.panelTables.end(), t) !=
-                                                 context.panelTables.end();
+            return t != context.mainTable &&
+                   std::find(context.panelTables.begin(), context.panelTables.end(), t) != context.panelTables.end();
         });
         if (onPanel)
             continue;

@@ -28,10 +28,10 @@ enum : uint16_t {
 struct FindPlanStep {
     FindPlanStep *next = nullptr;
     uint16_t flags = 0;
-    int32_t status = 0; // set by the executor
-    TableID table = 0;       // the table whose records the step finds or orders
-    TableID startTable = 0;  // the table the step's find starts from
-    uint16_t findNumber = 0; // first step only
+    int32_t status = 0;              // set by the executor
+    TableID table = 0;               // the table whose records the step finds or orders
+    TableID startTable = 0;          // the table the step's find starts from
+    uint16_t findNumber = 0;         // first step only
     uint8_t *compiledFind = nullptr; // owned, or null
     KeyExpression *key = nullptr;    // owned, or null
     uint16_t duplicatesKind = 0;

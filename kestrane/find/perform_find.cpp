@@ -5,6 +5,7 @@
 
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/join_document.h"
+#include "kestrane/find/changed_records.h"
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/hooks.h"
 #include "kestrane/find/record_cache.h"
@@ -177,13 +178,14 @@ int32_t PerformFind(uint16_t n, const KeyExpression *sortKey, uint16_t mode, con
     const StoredFind *current = state->foundFind ? JoinStoredFind(join, state->foundFind) : nullptr;
 
     // The find to perform.
-    bool quick = false, failed = false;
+    bool quick = false, keep = false, failed = false;
     uint32_t options = 0;
     uint16_t temporary = 0;
     int32_t status = 0;
     TableID errorTable = main;
     if ((mode & kPerformKeep) || n == 0 || n == kCurrentFind) {
         quick = mode & kPerformQuick;
+        keep = mode & kPerformKeep;
     } else if (const StoredFind *f = JoinStoredFind(join, n)) {
         if (f->duplicatesKey || f->topNKey)
             options |= kPlanOptionPass;
@@ -203,7 +205,8 @@ int32_t PerformFind(uint16_t n, const KeyExpression *sortKey, uint16_t mode, con
         quick = true;
         n = state->foundFind;
     } else if (n == kCurrentFind) {
-        quick = false; // found again
+        keep = true; // found again
+        quick = false;
         n = state->foundFind;
     }
 
@@ -254,6 +257,7 @@ int32_t PerformFind(uint16_t n, const KeyExpression *sortKey, uint16_t mode, con
     if (status == 0 && allRecords) {
         status = FoundSetLoadAll(set);
         if (status == 0) {
+            FreeFoundSetLookups(state);
             RefreshMainTableCount(true);
             Release(state->foundFind);
             state->foundFind = 0;
@@ -264,6 +268,12 @@ int32_t PerformFind(uint16_t n, const KeyExpression *sortKey, uint16_t mode, con
     } else if (status == 0) {
         status = FoundSetAssign(set, record.ids.data(), record.Count(), record.idSize);
         if (status == 0) {
+            // Records added since the last find were found again (or kept
+            // by a quick sort): only the record changes stay noted.
+            if (keep || quick)
+                ResetChangedRecords(set, 2);
+            else
+                FreeFoundSetLookups(state);
             FindAddRef(n);
             Release(state->foundFind);
             state->foundFind = n;

@@ -157,8 +157,8 @@ int32_t AddFieldsToSortKey(AJoin *join, const FieldID *fields, int32_t count, co
         if (!c)
             continue;
         const int32_t size = c->resultType == EXPR_TEXT ? c->resultSize + 1 : c->resultSize;
-        const int32_t rc = exprAddS(c->code, static_cast<int32_t>(c->codeLength), c->resultType, size,
-                                    ascending[i] ? 1 : 0, &k);
+        const int32_t rc =
+            exprAddS(c->code, static_cast<int32_t>(c->codeLength), c->resultType, size, ascending[i] ? 1 : 0, &k);
         FreeCompiledExpression(c);
         if (rc != 0) {
             if (made)

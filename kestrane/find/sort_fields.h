@@ -22,10 +22,10 @@ enum : int32_t {
 
 // Formula flags of calculated fields that sorting reads.
 enum : uint16_t {
-    kFormulaSummary = 0x0001,     // the formula is a summary
-    kFormulaPartByView = 0x0002,  // its part is found through the view's objects
-    kFormulaNoPart = 0x0008,      // no summary part, and no sort key
-    kFormulaNoPartAlso = 0x8000,  // no summary part
+    kFormulaSummary = 0x0001,    // the formula is a summary
+    kFormulaPartByView = 0x0002, // its part is found through the view's objects
+    kFormulaNoPart = 0x0008,     // no summary part, and no sort key
+    kFormulaNoPartAlso = 0x8000, // no summary part
 };
 
 // Whether the field may be a sort key: numbers, texts, dates, times and

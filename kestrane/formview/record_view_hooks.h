@@ -52,6 +52,9 @@ struct RecordViewHooks {
     int32_t (*addFindRequest)();
     // Sorts the found set by one field (true when sorted; empty: nothing).
     bool (*sortByField)(uint32_t field, bool ascending);
+    // Every record of the main table becomes the found set, no find or
+    // sort in force: 0 or a status (empty: the records are listed again).
+    int32_t (*findAllRecords)();
     // Script records of the join that hold before now hold current.
     void (*replaceScriptRecord)(AJoinRecord *before, AJoinRecord *current);
     // The number dialog (template 32700 with maximum, 32699 with -1): the

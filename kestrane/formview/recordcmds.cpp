@@ -88,7 +88,9 @@ void EnterFindRequest(HWND window) {
 // Every record of the main table becomes the found set again, and the
 // found set's derived data is rebuilt.
 void ListAllRecords(DocumentData *d) {
-    if (auto *set = static_cast<AFoundSet *>(d->foundSet))
+    if (RecordViewServices().findAllRecords)
+        RecordViewServices().findAllRecords();
+    else if (auto *set = static_cast<AFoundSet *>(d->foundSet))
         FoundSetLoadAll(set);
     if (RecordViewServices().rebuildFoundSet)
         RecordViewServices().rebuildFoundSet();

@@ -19,7 +19,10 @@ customers; File > Open opens the sample table and File > Print prints its
 current record to the PDF printer, whose file holds that customer's name; a
 document with a form and a worksheet view (sheet/sheet.ksr) switches to the
 worksheet, three Down keys move its current record, and the form shows the
-fourth customer. A missing tool fails the test and names the package that brings it.
+fourth customer; Find > Find, a town typed into its field and Enter show a
+customer of that town, and Sort Ascending by the name field shows the town's
+first customer by name. A missing tool fails the test and names the package
+that brings it.
 """
 
 import os
@@ -465,6 +468,131 @@ def run_worksheet_case(program, display, work, document):
         fail(f"the program ended with {code}:\n{p.errors()}")
 
 
+def sample_customers(table):
+    """(NAME, TOWN) of every record of the sample table, in its order
+    (dBASE: record count, header and record lengths at bytes 4, 8 and 10;
+    NAME and TOWN follow the flag and the 6-digit CUSTNO)."""
+    with open(table, "rb") as f:
+        data = f.read()
+    count, header, length = struct.unpack_from("<IHH", data, 4)
+    rows = []
+    for i in range(count):
+        at = header + i * length
+        rows.append((data[at + 7:at + 35].decode("cp1252").rstrip(), data[at + 35:at + 55].decode("cp1252").rstrip()))
+    return rows
+
+
+def value_bands(pixels, width, height):
+    """The rows (top, bottom) of the field values of a form: dark pixels
+    right of the labels, left of the page's edge."""
+    bands, top = [], None
+    for y in range(MENU_BAR_BOTTOM, height // 2):
+        row = pixels[3 * (y * width + 90):3 * (y * width + 800)]
+        dark = any(row[i] < 80 and row[i + 1] < 80 and row[i + 2] < 80 for i in range(0, len(row), 3))
+        if dark and top is None:
+            top = y
+        elif not dark and top is not None:
+            bands.append((top, y - 1))
+            top = None
+    return bands
+
+
+def run_find_sort_case(program, display, work, table):
+    """Find > Find shows an empty request; a town typed into the TOWN field
+    and Enter show the first customer of that town (the form looks exactly
+    as it does for that customer reached by Go to); Sort > Sort Ascending
+    with the caret in NAME shows the town's alphabetically first customer."""
+    rows = sample_customers(table)
+    town = "Dunmere"
+    numbers = [i + 1 for i, (_, t) in enumerate(rows) if t == town]
+    if len(numbers) < 2:
+        fail(f"the sample table has fewer than two customers in {town}")
+    first_found = numbers[0]
+    first_by_name = min(numbers, key=lambda n: rows[n - 1][0])
+    if first_by_name == first_found:
+        fail("the sample's first customer of the town is also its first by name: the sort would show nothing")
+    p = Program(program, display, work, [table])
+    p.wait_idle()
+    window = frame_window(display)
+    time.sleep(0.5)
+
+    def form(name):
+        """The form's pixels (no title bars, no status), once settled."""
+        time.sleep(0.5)
+        width, height, pixels = screenshot(display, window, os.path.join(work, name + ".png"))
+        return [pixels[3 * (y * width + 10):3 * (y * width + 820)] for y in range(MENU_BAR_BOTTOM, height // 3)]
+
+    def keys(*names):
+        seen = idle_count(p.idle_file)
+        xdotool(display, "windowfocus", "--sync", window)
+        for key in names:
+            xdotool(display, "key", "--window", window, key)
+            time.sleep(0.3)
+        p.wait_idle(seen)
+
+    def click(x, y):
+        seen = idle_count(p.idle_file)
+        xdotool(display, "mousemove", "--window", window, str(x), str(y))
+        xdotool(display, "click", "1")
+        p.wait_idle(seen)
+        time.sleep(0.3)
+
+    def go_to(number):
+        seen = idle_count(p.idle_file)
+        xdotool(display, "windowfocus", "--sync", window)
+        xdotool(display, "key", "--window", window, "alt+r")
+        time.sleep(0.3)
+        xdotool(display, "key", "--window", window, "g")
+        p.wait_idle(seen)
+        time.sleep(0.5)
+        seen = idle_count(p.idle_file)
+        xdotool(display, "type", str(number))
+        xdotool(display, "key", "Return")
+        p.wait_idle(seen)
+
+    width, height, pixels = screenshot(display, window, os.path.join(work, "start.png"))
+    bands = value_bands(pixels, width, height)
+    if len(bands) < 3:
+        fail(f"the form shows no NAME and TOWN values (see {work}/start.png):\n{p.errors()}")
+    name_y, town_y = (sum(bands[1]) // 2, sum(bands[2]) // 2)
+    go_to(first_found)
+    want_found = form("want_found")
+    go_to(first_by_name)
+    want_sorted = form("want_sorted")
+    if want_found == want_sorted:
+        fail(f"two customers show alike (see {work}/want_found.png):\n{p.errors()}")
+    # Find > Find: the request is empty (no value on the form).
+    keys("alt+i", "f")
+    request = form("request")
+    if request in (want_found, want_sorted):
+        fail(f"Find > Find still shows a record (see {work}/request.png):\n{p.errors()}")
+    click(120, town_y)
+    xdotool(display, "type", town)
+    time.sleep(0.3)
+    seen = idle_count(p.idle_file)
+    xdotool(display, "key", "Return")
+    p.wait_idle(seen)
+    if form("found") != want_found:
+        fail(f"the find did not show the first customer of {town} (see {work}/found.png, "
+             f"{work}/want_found.png):\n{p.errors()}")
+    # The caret in NAME, then Sort > Sort Ascending (the menu by the mouse:
+    # the field's edit control has the keyboard).
+    click(120, name_y)
+    click(204, 32)
+    xdotool(display, "key", "a")
+    time.sleep(1)
+    deadline = time.time() + SETTLE_SECONDS
+    while form("sorted") != want_sorted and time.time() < deadline:
+        time.sleep(0.3)
+    if form("sorted") != want_sorted:
+        fail(f"Sort Ascending did not show the town's first customer by name (see {work}/sorted.png, "
+             f"{work}/want_sorted.png):\n{p.errors()}")
+    exit_through_menu(display, window)
+    code = p.wait_end()
+    if code != 0:
+        fail(f"the program ended with {code}:\n{p.errors()}")
+
+
 def main():
     if len(sys.argv) != 3:
         fail("usage: e2e_test.py PROGRAM FIXTURE_DIR")
@@ -509,6 +637,11 @@ def main():
             sheets = os.path.join(work, "worksheet")
             shutil.copytree(os.path.join(fixtures, "sheet"), sheets)
             run_worksheet_case(program, display, sheets, os.path.join(sheets, "sheet.ksr"))
+            finds = os.path.join(work, "find_sort")
+            os.makedirs(finds)
+            for name in ("customers.dbf", "customers.dbt"):
+                shutil.copy(os.path.join(samples, name), finds)
+            run_find_sort_case(program, display, finds, os.path.join(finds, "customers.dbf"))
     finally:
         xvfb.terminate()
         try:
