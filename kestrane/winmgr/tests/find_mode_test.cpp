@@ -3,6 +3,8 @@
 // found asks, Escape gives the browse record back, sorts by the focus
 // field, and the top-N and duplicates passes of stored finds.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -44,8 +46,11 @@ struct Customer {
     const char *city;
 };
 // The fixture's five customers (no city) and these.
-const Customer kMore[] = {{101, "Smith", "Leeds"}, {102, "Smythe", "York"}, {150, "Jones", "Leeds"},
-                          {160, "Smart", "Bath"},  {99, "O'Hara", "York"}};
+const Customer kMore[] = {{101, "Smith", "Leeds"},
+                          {102, "Smythe", "York"},
+                          {150, "Jones", "Leeds"},
+                          {160, "Smart", "Bath"},
+                          {99, "O'Hara", "York"}};
 
 class FindModeTest : public RecordViewTest {
   protected:
@@ -293,7 +298,7 @@ TEST_F(FindModeTest, SortableFields) {
     for (const char *name : {"Id", "Name", "City"})
         EXPECT_TRUE(IsFieldSortable(join, Field(name))) << name;
     EXPECT_FALSE(IsFieldSortable(join, MakeFieldID(kTableVars, 1))); // the variable
-    EXPECT_FALSE(IsFieldSortable(join, MakeFieldID(1, 99)));        // no such field
+    EXPECT_FALSE(IsFieldSortable(join, MakeFieldID(1, 99)));         // no such field
     // A key built twice from one field has one part.
     const FieldID fields[] = {Field("Name"), Field("Name")};
     const bool up[] = {true, true};
@@ -364,6 +369,33 @@ TEST_F(FindModeTest, FailuresLeaveTheFoundSet) {
     EXPECT_EQ(CurrentFindState()->foundFind, found);
 }
 
+TEST_F(FindModeTest, APerformedFindIsEditedFromItsCompiledForm) {
+    AddCustomers(std::vector<Customer>(std::begin(kMore), std::end(kMore)));
+    FindBy({{Field("Name"), "Sm*"}, {Field("City"), "Leeds"}});
+    ASSERT_EQ(Found(), std::vector<std::string>{"Smith"});
+    const uint16_t n = CurrentFindState()->foundFind;
+    StoredFind *f = JoinStoredFind(Doc()->join, n);
+    ASSERT_TRUE(f && f->compiledFind);
+    EXPECT_EQ(f->requestGrid, nullptr); // only its compiled form is kept
+    EXPECT_EQ(f->conditionFields, (std::vector<FieldID>{Field("Name"), Field("City")}));
+    const uint16_t edited = EditStoredFind(n);
+    ASSERT_NE(edited, 0);
+    EXPECT_NE(edited, n);
+    EXPECT_TRUE(Doc()->modeWord & kModeFind);
+    RefreshViewDisplay();
+    EXPECT_EQ(FindEditRequestCount(), 1);
+    EXPECT_NE(Shown(), "");
+    // Ending find mode compiles the requests without running them.
+    EXPECT_EQ(EndFindMode(), edited);
+    EXPECT_FALSE(Doc()->modeWord & kModeFind);
+    EXPECT_NE(JoinStoredFind(Doc()->join, edited)->compiledFind, nullptr);
+    // With no condition at all the find being edited is thrown away.
+    Command(kCmdFind);
+    EXPECT_EQ(EndFindMode(), 0);
+    EXPECT_EQ(CurrentFindState()->findBeingEdited, 0);
+    EXPECT_EQ(Found(), std::vector<std::string>{"Smith"});
+}
+
 TEST_F(FindModeTest, CodeDisplayTexts) {
     char buffer[16];
     EXPECT_EQ(GetCodeDisplayText(3804, buffer, sizeof buffer), 1);
@@ -374,6 +406,126 @@ TEST_F(FindModeTest, CodeDisplayTexts) {
     EXPECT_EQ(std::strlen(buffer), 1u);
     EXPECT_EQ(GetCodeDisplayText(3999, buffer, sizeof buffer), 0);
     EXPECT_STREQ(buffer, "");
+}
+
+} // namespace
+
+namespace {
+
+// The sample customers table (NAME, TOWN, SINCE and the memo NOTES) as an
+// untitled document.
+class SampleFindTest : public ProgramTest {
+  protected:
+    struct Row {
+        std::string name, town, since; // since: yyyymmdd
+    };
+    void SetUp() override {
+        ProgramTest::SetUp();
+        Start({});
+        dir_ = testkit::TempDir();
+        const std::filesystem::path samples = std::filesystem::path(testkit::BuildBinDir()) / "samples";
+        for (const char *f : {"customers.dbf", "customers.dbt"})
+            std::filesystem::copy_file(samples / f, std::filesystem::path(dir_) / f,
+                                       std::filesystem::copy_options::overwrite_existing);
+        // dBASE rows: the flag, CUSTNO (6), NAME (28), TOWN (20), SINCE (8).
+        std::ifstream in(dir_ + "/customers.dbf", std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        ASSERT_GT(bytes.size(), 32u);
+        auto word = [&](size_t at) { return size_t(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8); };
+        const size_t count = word(4), header = word(8), length = word(10);
+        auto field = [&](size_t at, size_t n) {
+            std::string v = bytes.substr(at, n);
+            v.erase(v.find_last_not_of(' ') + 1);
+            return v;
+        };
+        for (size_t i = 0; i < count && header + (i + 1) * length <= bytes.size(); ++i) {
+            const size_t at = header + i * length;
+            rows_.push_back({field(at + 7, 28), field(at + 35, 20), field(at + 55, 8)});
+        }
+        ASSERT_GT(rows_.size(), 10u);
+        frame_ = OpenDocumentFile((dir_ + "/customers.dbf").c_str());
+        ASSERT_TRUE(frame_);
+        testkit::PumpUntilIdle();
+        view_ = GetDlgItem(frame_, kViewWindowId);
+        ASSERT_TRUE(view_);
+        MessageHooks().messageBoxWithHelp = RecordBox;
+        g_boxes.clear();
+    }
+    void TearDown() override {
+        MessageHooks().messageBoxWithHelp = nullptr;
+        ProgramTest::TearDown();
+    }
+    DocumentData *Doc() {
+        ActivateDocumentWindow(view_);
+        return static_cast<DocumentData *>(AppState().currentDocumentData);
+    }
+    FieldID Field(const char *name) { return JoinFindFieldByName(Doc()->join, name, 1); }
+    void Command(UINT id) {
+        SendMessageA(AppState().mainFrame, WM_COMMAND, id, 0);
+        testkit::PumpUntilIdle();
+    }
+    std::vector<std::string> Found() {
+        std::vector<std::string> names;
+        AJoinRecord *r = AllocJoinRecord(Doc()->join, kJoinRecordFull);
+        JoinRecordSetFoundSet(r, static_cast<AFoundSet *>(Doc()->foundSet));
+        for (bool ok = ReadFirstRecordForObject(r, 1); ok; ok = ReadNextRecordForObject(r, 1)) {
+            char buf[64] = "";
+            GetFieldText(buf, sizeof buf, Field("NAME"), 0, r);
+            names.push_back(buf);
+        }
+        FreeIfSet(r);
+        return names;
+    }
+    std::vector<std::string> Want(const std::function<bool(const Row &)> &keep) {
+        std::vector<std::string> names;
+        for (const Row &r : rows_)
+            if (keep(r))
+                names.push_back(r.name);
+        return names;
+    }
+    void Sort(const char *field, UINT command) {
+        Doc()->focusObject = 0;
+        ObjectTableDescriptor *t = CurrentObjectTable();
+        for (uint16_t i = 1; t && i <= t->highestIndex && !Doc()->focusObject; ++i)
+            if (DesignObject *o = ObjectAt(i);
+                o && o->proc && FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0)) == Field(field))
+                Doc()->focusObject = i;
+        ASSERT_NE(Doc()->focusObject, 0) << field;
+        Command(command);
+    }
+
+    std::vector<Row> rows_;
+    std::string dir_;
+    HWND frame_ = HWND(), view_ = HWND();
+};
+
+TEST_F(SampleFindTest, ADateRangeFindsWhatAFilterFinds) {
+    Command(kCmdFind);
+    FieldConversion conversion{};
+    ASSERT_EQ(SetRecordFieldValue(CurrentRecord(), Field("SINCE"), "1/1/2020...12/31/2020", &conversion, 0), 0);
+    ASSERT_EQ(SetRecordFieldValue(CurrentRecord(), Field("TOWN"), "B*", &conversion, 0), 0);
+    Command(kCmdEnterRecordCommand);
+    const auto want = Want([](const Row &r) { return r.since.rfind("2020", 0) == 0 && r.town[0] == 'B'; });
+    ASSERT_FALSE(want.empty());
+    EXPECT_EQ(Found(), want);
+}
+
+TEST_F(SampleFindTest, SortsRefuseMemoFieldsAndKeepTheRecords) {
+    EXPECT_FALSE(IsFieldSortable(Doc()->join, Field("NOTES")));
+    EXPECT_TRUE(IsFieldSortable(Doc()->join, Field("ACTIVE")));
+    EXPECT_TRUE(IsFieldSortable(Doc()->join, Field("SINCE")));
+    const auto natural = Found();
+    Sort("NOTES", kCmdSortAscending);
+    EXPECT_EQ(Found(), natural);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].id, kFieldNotSortableMessage);
+    Sort("NAME", kCmdSortDescending);
+    auto byName = natural;
+    std::stable_sort(byName.begin(), byName.end(), std::greater<>());
+    EXPECT_EQ(Found(), byName);
+    // The same sort again, quick: the same records in the same order.
+    Sort("NAME", kCmdSortDescending);
+    EXPECT_EQ(Found(), byName);
 }
 
 } // namespace
