@@ -38,6 +38,15 @@ constexpr UINT kNothingFoundStyle = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
 constexpr uint32_t kMacroEventFind = 9;
 constexpr uint32_t kMacroFindCommand = 500;
 
+// Whether the last commit of the requests performed its find.
+struct FindModeState {
+    bool performed = false;
+};
+FindModeState &ModeState() {
+    static FindModeState state;
+    return state;
+}
+
 DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
 AJoin *Join() {
     DocumentData *d = Doc();
@@ -364,6 +373,7 @@ int CommitFindRequest(uint16_t n) {
     if (!d || !state)
         return 1;
     const bool wasFind = d->modeWord & kModeFind;
+    ModeState().performed = false;
     auto leave = [&] {
         SetFindModeBit(false);
         state->findBeingEdited = 0;
@@ -386,6 +396,7 @@ int CommitFindRequest(uint16_t n) {
             h.recordMacroEvent(kMacroEventFind, kMacroFindCommand, n);
         FindRelease(n);
         state->findBeingEdited = 0;
+        ModeState().performed = true;
         result = 1;
     } else if (status == kFindStatusNothingFound) {
         if (wasFind)
@@ -464,7 +475,10 @@ void InstallFindMode() {
     r.conditionText = GetConditionText;
     r.dropRequest = DropFindRequests;
     RecordViewHooks &v = RecordViewServices();
-    v.commitFindRequest = [](AJoinRecord *) -> int32_t { return CommitFindRequest(0); };
+    v.commitFindRequest = [](AJoinRecord *) -> int32_t {
+        const int done = CommitFindRequest(0);
+        return done && !ModeState().performed ? 2 : done;
+    };
     v.findRequestCount = [] { return int32_t(FindEditRequestCount()); };
     v.addFindRequest = [] { return int32_t(FindEditAddRequest()); };
     v.sortByField = [](FieldID field, bool ascending) { return SortBySelectedFields(&field, 1, ascending, 0); };

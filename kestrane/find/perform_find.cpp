@@ -235,7 +235,6 @@ int32_t PerformFind(uint16_t n, const KeyExpression *sortKey, uint16_t mode, con
     context.mainTable = main;
     context.foundSet = state->performed ? set : nullptr;
     context.foundFind = state->foundFind;
-    context.noReuse = state->flags & kFindResort;
     if (const ViewData *v = static_cast<const ViewData *>(AppState().currentViewData))
         CollectPanelTables(static_cast<const PanelContainer *>(v->rootContainer), main, &context.panelTables);
 
@@ -279,7 +278,6 @@ int32_t PerformFind(uint16_t n, const KeyExpression *sortKey, uint16_t mode, con
             state->foundFind = n;
             state->currentFind = n;
             state->performed = true;
-            state->flags &= uint16_t(~kFindResort);
             SetFoundSetSortKey(set, key);
             key = nullptr;
             set->currentRecord = -1;

@@ -26,6 +26,7 @@ constexpr int32_t kFindEmptyPreviewMessage = 55600;
 struct FindModeMemory {
     uint16_t savedMode = 0;
     AJoinRecord *browseRecord = nullptr;
+    bool leftUnchanged = false; // the last commit of requests found nothing new
 };
 FindModeMemory &Memory() {
     static FindModeMemory memory;
@@ -107,6 +108,9 @@ void ShowRecordBeforeFind(HWND window) {
     InvalidateView(window);
     TellModeChange(window);
 }
+
+void NoteFindCommitted(bool unchanged) { Memory().leftUnchanged = unchanged; }
+bool FindLeftUnchanged() { return Memory().leftUnchanged; }
 
 void ForgetRecordBeforeFind() { Memory().browseRecord = static_cast<AJoinRecord *>(FreeIfSet(Memory().browseRecord)); }
 

@@ -41,8 +41,9 @@ struct RecordViewHooks {
     bool (*isMacroRecording)();
     void (*recordMacroEvent)(uint32_t kind, uint32_t command, int32_t number);
     // Find mode (the find subsystem): ends the request being edited and
-    // runs the find (0 when refused; empty: nothing to run, 1); the mode
-    // word saved when find mode began (empty: 0); the view's mode changed.
+    // runs the find (0 when refused; 1 found; 2 find mode left without a
+    // new found set; empty: nothing to run, 1); the mode word saved when
+    // find mode began (empty: 0); the view's mode changed.
     int32_t (*commitFindRequest)(AJoinRecord *request);
     uint16_t (*savedModeWord)();
     void (*notifyViewModeChange)(uint16_t modeWord, HWND window);

@@ -63,18 +63,25 @@ namespace {
 // Find mode: the request is committed with its find run and left; a view
 // that was in preview before the find goes back to preview.
 void EnterFindRequest(HWND window) {
+    NoteFindCommitted(false);
     if (!CommitCurrentRecord(1, 1) || !LeaveCurrentRecord())
         return;
     DocumentData *d = Doc();
     if (!d)
         return;
     const RecordViewHooks &h = RecordViewServices();
-    ForgetRecordBeforeFind();
     const uint16_t saved = SavedFindModeWord();
     if (saved & kModePreview) {
         d->zoomDivisor = GetZoomDivisor(kZoomStepPreview);
         d->modeWord |= kModePreview;
     }
+    if (FindLeftUnchanged()) {
+        // Nothing was found anew (no condition, nothing found, cancelled):
+        // the record shown before find mode comes back with its found set.
+        ShowRecordBeforeFind(window);
+        return;
+    }
+    ForgetRecordBeforeFind();
     RefreshViewDisplay();
     InvalidateView();
     d = Doc();

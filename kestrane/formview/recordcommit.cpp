@@ -65,6 +65,7 @@ int CommitCurrentRecord(int leaving, int how) {
     int32_t ok = 1;
     if (find && how == 1) {
         ok = h.commitFindRequest ? h.commitFindRequest(current) : 1;
+        NoteFindCommitted(ok == 2);
         Pane(kPaneMarked);
         Pane(kPaneFind);
     } else if (drop) {

@@ -143,6 +143,10 @@ uint16_t SavedFindModeWord();
 // before find mode shown again; ForgetRecordBeforeFind when a find ran.
 void ShowRecordBeforeFind(HWND window);
 void ForgetRecordBeforeFind();
+// The commit of the requests left find mode without a new found set (the
+// record before find mode is then shown again by Enter).
+void NoteFindCommitted(bool unchanged);
+bool FindLeftUnchanged();
 // The FieldID of the focus object (0 when none).
 uint32_t FocusFieldOfView();
 // Sort by one field (4398 ascending, 4399 descending): the record

@@ -216,6 +216,9 @@ TEST_F(FindModeTest, NothingFoundAsksAndKeepsTheFoundSet) {
     AddCustomers({{101, "Smith", "Leeds"}, {102, "Smythe", "York"}});
     FindBy({{Field("City"), "York"}});
     ASSERT_EQ(Found(), std::vector<std::string>{"Smythe"});
+    Command(kCmdShowAllRecords);
+    Command(kCmdNextRecord);
+    ASSERT_EQ(Shown(), "Bob");
     // Yes: the requests stay on screen.
     g_answers = {IDYES};
     FindBy({{Field("Name"), "Zz"}});
@@ -229,7 +232,8 @@ TEST_F(FindModeTest, NothingFoundAsksAndKeepsTheFoundSet) {
     Command(kCmdEnterRecordCommand);
     EXPECT_EQ(g_boxes.size(), 2u);
     EXPECT_FALSE(Doc()->modeWord & kModeFind);
-    EXPECT_EQ(Found(), std::vector<std::string>{"Smythe"});
+    EXPECT_EQ(Found().size(), size_t(kCustomerCount + 2));
+    EXPECT_EQ(Shown(), "Bob");
 }
 
 TEST_F(FindModeTest, EscapeGivesTheBrowseRecordBack) {
@@ -256,10 +260,12 @@ TEST_F(FindModeTest, ABlankConditionClearsItsCell) {
     EXPECT_EQ(Shown(), "Bob");
     ASSERT_EQ(SetRecordFieldValue(r, Field("Name"), "   ", &conversion, 0), 0);
     EXPECT_EQ(Shown(), "");
-    // Nothing left to find: find mode ends and every record stays shown.
+    // Nothing left to find: find mode ends, the record before it is shown
+    // and every record stays found.
     Command(kCmdEnterRecordCommand);
     EXPECT_FALSE(Doc()->modeWord & kModeFind);
     EXPECT_EQ(Found().size(), size_t(kCustomerCount));
+    EXPECT_EQ(Shown(), "Ada");
     // A text the criteria parser refuses is reported and not stored.
     Command(kCmdFind);
     ASSERT_NE(SetRecordFieldValue(CurrentRecord(), Field("Id"), "'open", &conversion, 0), 0);
