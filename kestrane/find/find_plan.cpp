@@ -4,33 +4,13 @@
 #include <algorithm>
 #include <new>
 
+#include "kestrane/find/stored_find_stream.h"
 #include "kestrane/find/stored_finds.h"
 #include "kstrexpr/key.h"
 #include "platform/base/byteio.h"
 #include "zvsqry01/find.h"
 
 namespace {
-
-KeyExpression *CopyKey(const KeyExpression *key, bool *failed) {
-    if (!key)
-        return nullptr;
-    KeyExpression *copy = nullptr;
-    if (exprCreateS(&copy) != 0) {
-        *failed = true;
-        return nullptr;
-    }
-    for (uint32_t i = 0; i < exprPartCountS(key); ++i) {
-        const uint8_t *code = nullptr;
-        int32_t length = 0, type = 0, size = 0, direction = 0;
-        if (exprPartS(key, i, &code, &length, &type, &size, &direction) != 0 ||
-            exprAddS(code, length, type, size, direction, &copy) != 0) {
-            exprDelS(copy);
-            *failed = true;
-            return nullptr;
-        }
-    }
-    return copy;
-}
 
 bool KeysEqual(const KeyExpression *a, const KeyExpression *b) {
     if (!a || !b)
@@ -55,6 +35,13 @@ int32_t CollectPartTable(uint8_t *operands, void *value) {
 }
 
 } // namespace
+
+KeyExpression *CopyKey(const KeyExpression *key, bool *failed) {
+    KeyExpression *copy = CopyKeyExpression(key);
+    if (key && !copy)
+        *failed = true;
+    return copy;
+}
 
 FindPlanStep *AddFindPlanStep(TableID table, TableID startTable, uint8_t *compiledFind, KeyExpression *key,
                               FindPlanStep **head, FindPlanStep **tail) {

@@ -77,6 +77,8 @@ void FreeFindPlan(FindPlanStep *first);
 // Whether the current found set may stand for the find's records (no
 // duplicates or top-N find in force, nothing marked it stale).
 bool FoundSetReusable(const FindPlanContext &context);
+// A copy of key (null for none); *failed set when memory ran short.
+KeyExpression *CopyKey(const KeyExpression *key, bool *failed);
 // The main table's part of a sort key: every part whose fields lie on the
 // main table or on tables it reaches through plain links; parts on a
 // repeating panel's table are dropped. Null when no part is left (or no

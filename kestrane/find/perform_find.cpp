@@ -26,26 +26,6 @@ namespace {
 
 DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
 
-KeyExpression *CopyKey(const KeyExpression *key, bool *failed) {
-    if (!key)
-        return nullptr;
-    KeyExpression *copy = nullptr;
-    bool ok = exprCreateS(&copy) == 0;
-    for (uint32_t i = 0; ok && i < exprPartCountS(key); ++i) {
-        const uint8_t *code = nullptr;
-        int32_t length = 0, type = 0, size = 0, direction = 0;
-        ok = exprPartS(key, i, &code, &length, &type, &size, &direction) == 0 &&
-             exprAddS(code, length, type, size, direction, &copy) == 0;
-    }
-    if (!ok) {
-        if (copy)
-            exprDelS(copy);
-        *failed = true;
-        return nullptr;
-    }
-    return copy;
-}
-
 // The current document's found set (made over the view's main table).
 AFoundSet *DocumentSet(DocumentData *d) {
     if (!d->foundSet)

@@ -9,6 +9,7 @@
 #include "kestrane/find/find_exec.h"
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/perform_find.h"
+#include "kestrane/find/stored_find_stream.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/shell/appstate.h"
@@ -228,17 +229,8 @@ int32_t RerunFindWithDuplicatesFilter(bool noRun, bool copyCurrent, const uint16
         return 0;
     FindAddRef(n);
     if (key) {
-        KeyExpression *copy = nullptr;
-        bool ok = exprCreateS(&copy) == 0;
-        for (uint32_t i = 0; ok && i < exprPartCountS(key); ++i) {
-            const uint8_t *code = nullptr;
-            int32_t length = 0, type = 0, size = 0, direction = 0;
-            ok = exprPartS(key, i, &code, &length, &type, &size, &direction) == 0 &&
-                 exprAddS(code, length, type, size, direction, &copy) == 0;
-        }
-        if (!ok) {
-            if (copy)
-                exprDelS(copy);
+        KeyExpression *copy = CopyKeyExpression(key);
+        if (!copy) {
             FindRelease(n);
             return kDbNoMemory;
         }

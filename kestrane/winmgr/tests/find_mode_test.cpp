@@ -217,6 +217,7 @@ TEST_F(FindModeTest, NothingFoundAsksAndKeepsTheFoundSet) {
     FindBy({{Field("City"), "York"}});
     ASSERT_EQ(Found(), std::vector<std::string>{"Smythe"});
     Command(kCmdShowAllRecords);
+    Command(kCmdFirstRecord);
     Command(kCmdNextRecord);
     ASSERT_EQ(Shown(), "Bob");
     // Yes: the requests stay on screen.
