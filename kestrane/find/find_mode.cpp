@@ -7,6 +7,7 @@
 
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_hooks.h"
+#include "kestrane/find/find_block_access.h"
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/perform_find.h"
 #include "kestrane/find/sort_fields.h"
@@ -19,16 +20,11 @@
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
-#include "platform/base/byteio.h"
 #include "platform/user/user.h"
 #include "zvsqry01/find.h"
 
 namespace {
 
-// FindBlock layout words the compilation reads and writes (find.h).
-constexpr uint32_t kBlockParts = 252;
-constexpr uint32_t kBlockFirstPart = 276;
-constexpr uint32_t kPartConnector = 2;
 // Criteria parser errors reported under their own message; any other error
 // is reported as message 33016.
 constexpr int32_t kOwnMessages[] = {32976, 32979, 32980, 32981, 33010, 33011, 33012, 33013, 33014, 33016, 33019};
@@ -66,9 +62,9 @@ StoredFind *BeingEdited(FindSortState *state) {
     return state && state->findBeingEdited ? JoinStoredFind(Join(), state->findBeingEdited) : nullptr;
 }
 
-uint16_t PartCount(const uint8_t *block) { return kst::LoadLE16(block + kBlockParts); }
+using findblock::PartCount;
 void SetConnector(uint8_t *block, uint32_t part, uint16_t value) {
-    kst::StoreLE16(block + kBlockFirstPart + 32 * part + kPartConnector, value);
+    findblock::Wr16(findblock::PartOf(block, part), findblock::kPartChain, value);
 }
 
 // The table ID of a grid column.
