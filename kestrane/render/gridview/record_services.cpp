@@ -246,6 +246,67 @@ int32_t GoToGridRecord(mmViewWin *view, int32_t number) {
     return 1;
 }
 
+void SetGridRecordCount(mmViewWin *view, int32_t count) {
+    auto *records = view ? dynamic_cast<VRecordAxis *>(view->GetRecordAxis()) : nullptr;
+    if (!records)
+        return;
+    records->SetRecordCount(count);
+    UpdateScrollBars(view, 1, 1);
+}
+
+int32_t SyncRecordNumbers(mmViewWin *view) {
+    DocumentData *d = Doc();
+    VAxis *records = view ? view->GetRecordAxis() : nullptr;
+    if (!d || !records || !view->selection || !view->selection->anchor.second)
+        return 1;
+    VRange &a = view->selection->anchor;
+    const int32_t shift = d->shownRecordNumber - (a.second->GetIndex() + 1);
+    VCellCorners &c = view->selection->corners;
+    VPos *positions[] = {records->span.start.get(),
+                         records->span.end.get(),
+                         view->rowHeaders[0] ? view->rowHeaders[0]->firstPosition.get() : nullptr,
+                         view->rowHeaders[1] ? view->rowHeaders[1]->firstPosition.get() : nullptr,
+                         a.second,
+                         c.startY,
+                         c.endY};
+    for (VPos *p : positions) {
+        if (!p)
+            continue;
+        // A position at the axis's start keeps its index.
+        if (!p->AtStart())
+            p->index += shift;
+        p->flags &= uint16_t(~kPosEstimated);
+    }
+    UpdateScrollBars(view, 0, 1);
+    return 0;
+}
+
+void UpdateRecordPositions(mmViewWin *view, AJoinRecord *oldRecord, const AJoinRecord *newRecord) {
+    auto *records = view ? dynamic_cast<VRecordAxis *>(view->GetRecordAxis()) : nullptr;
+    if (!records || !oldRecord || !newRecord)
+        return;
+    VCellCorners *c = view->selection ? &view->selection->corners : nullptr;
+    VPos *positions[] = {view->selection ? view->selection->anchor.second : nullptr,
+                         c ? c->startY : nullptr,
+                         c ? c->endY : nullptr,
+                         view->rowHeaders[0] ? view->rowHeaders[0]->firstPosition.get() : nullptr,
+                         view->rowHeaders[1] ? view->rowHeaders[1]->firstPosition.get() : nullptr,
+                         &records->position,
+                         records->extraPosition.get()};
+    // The old record may be one of these positions' own buffers, freed when
+    // that position is seated anew: the others compare with a copy.
+    AJoinRecord *kept = AllocJoinRecord(oldRecord->join, oldRecord->kind);
+    if (!kept || kept->size != oldRecord->size) {
+        FreeIfSet(kept);
+        return;
+    }
+    std::memcpy(kept, oldRecord, oldRecord->size);
+    for (VPos *p : positions)
+        if (auto *row = dynamic_cast<VRecordPos *>(p))
+            row->UpdateIfOnRecord(kept, newRecord, nullptr);
+    FreeIfSet(kept);
+}
+
 void PaintViewRect(mmViewWin *view) {
     if (!view || !view->GetRecordAxis())
         return;

@@ -40,6 +40,15 @@ int32_t GridRecordMove(mmViewWin *view, uint32_t command);
 // without a record axis, for a number past the found set's count, or when
 // the current record could not be left.
 int32_t GoToGridRecord(mmViewWin *view, int32_t number);
+// The record count became known (-1: unknown); the scroll bars follow.
+void SetGridRecordCount(mmViewWin *view, int32_t count);
+// The document's record number changed without a move of the grid: the
+// row indexes (span, first rows, current row, selected rows) shift to
+// agree with it. 0 when adjusted, 1 without a record axis or current row.
+int32_t SyncRecordNumbers(mmViewWin *view);
+// After the current record was re-read or replaced: every record position
+// of the view standing on oldRecord is seated on newRecord.
+void UpdateRecordPositions(mmViewWin *view, AJoinRecord *oldRecord, const AJoinRecord *newRecord);
 // The view repaints its own rectangle.
 void PaintViewRect(mmViewWin *view);
 // The document's current record becomes a copy of the record of the row

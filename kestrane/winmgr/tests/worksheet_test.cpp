@@ -197,9 +197,13 @@ TEST_F(WorksheetTest, WorksheetsAreSavedAndReopenWithTheirOwnColumns) {
     Show(b);
     const std::vector<std::string> bothColumns = Headings();
     ASSERT_EQ(bothColumns.size(), 2u);
-    // A width changed in the second view is kept too.
+    // A width and a format changed in the second view are kept too.
     Grid()->xAxis->FirstItem()->SetSize(2000);
     const int32_t width = Grid()->xAxis->FirstItem()->GetSize();
+    auto format = std::make_unique<VCellFormat>();
+    format->option = 0x0003;
+    format->style.fillColour = RGB(200, 220, 240);
+    Grid()->xAxis->FirstItem()->cellFormat = std::move(format);
     ADocumentFile *doc = FindOpenDocument(join);
     ASSERT_NE(doc, nullptr);
     const std::string copy = dir_ + "/w2.ksr";
@@ -217,7 +221,11 @@ TEST_F(WorksheetTest, WorksheetsAreSavedAndReopenWithTheirOwnColumns) {
         const std::vector<std::string> columns = Headings();
         EXPECT_EQ(columns, k == 2 ? namesColumns : bothColumns) << k;
         if (k == 3) {
-            EXPECT_EQ(grid->xAxis->FirstItem()->GetSize(), width);
+            VItem *first = grid->xAxis->FirstItem();
+            EXPECT_EQ(first->GetSize(), width);
+            ASSERT_TRUE(first->cellFormat);
+            EXPECT_EQ(first->cellFormat->option, 0x0003);
+            EXPECT_EQ(first->cellFormat->style.fillColour, RGB(200, 220, 240));
         }
         // The rows are the found set's records (the count may not be
         // known yet: the rows are walked).

@@ -3,11 +3,13 @@
 // window, headless in a window of our own (the view's mapping in twips).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "kestrane/dbcore/docfile/docstream.h"
+#include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/render/griddata/grid_attach.h"
 #include "kestrane/render/griddata/grid_data.h"
 #include "kestrane/render/gridpanes/grid_pane.h"
@@ -422,6 +424,54 @@ TEST_F(GridViewTest, AHeaderSelectionChangeInvertsOnlyTheDifference) {
     h->OnSelectionChanged(nullptr, 0);
     EXPECT_EQ(Band(), plain);
     ReleaseDC(window_, dc);
+}
+
+// The document's record number moved without the grid: the current row
+// and the first shown row take indexes that agree with it (a row at the
+// axis's start keeps its own); without a current row nothing is adjusted.
+TEST_F(GridViewTest, RecordNumbersFollowTheDocument) {
+    for (int i = 0; i < 5; ++i)
+        Key(VK_DOWN);
+    Scroll(Rows(), kScrollLineForward);
+    ASSERT_EQ(Row(), 5);
+    const int32_t firstShown = Rows()->firstPosition->GetIndex();
+    ASSERT_GT(firstShown, 0);
+    doc_.shownRecordNumber = 9;
+    EXPECT_EQ(SyncRecordNumbers(view_), 0);
+    EXPECT_EQ(Row(), 8);
+    EXPECT_EQ(Rows()->firstPosition->GetIndex(), firstShown + 3);
+    SetGridRecordCount(view_, 12);
+    EXPECT_TRUE(view_->yAxis->CountIsKnown());
+    EXPECT_EQ(static_cast<VRecordAxis *>(view_->yAxis)->recordCount, 12);
+    delete view_->selection->anchor.second;
+    view_->selection->anchor.second = nullptr;
+    EXPECT_EQ(SyncRecordNumbers(view_), 1);
+}
+
+// A record re-read or replaced: the positions standing on it are seated on
+// the new one (also when the old record is a position's own buffer); a
+// record no position stands on moves nothing.
+TEST_F(GridViewTest, RecordPositionsMoveToTheReplacedRecord) {
+    Key(VK_DOWN);
+    Key(VK_DOWN);
+    auto *row = static_cast<VRecordPos *>(view_->selection->anchor.second);
+    AJoinRecord *old = row->GetViewRecordBuffer();
+    ASSERT_TRUE(old);
+    AJoinRecord *other = AllocJoinRecord(old->join, old->kind);
+    ASSERT_TRUE(other);
+    std::unique_ptr<VPos> first(view_->yAxis->FirstPosition()->Clone());
+    std::memcpy(other, static_cast<VRecordPos *>(first.get())->GetViewRecordBuffer(), old->size);
+    UpdateRecordPositions(view_, other, old);
+    EXPECT_EQ(row->GetViewRecordBuffer(), old); // not on the first record
+    AJoinRecord *replacement = AllocJoinRecord(old->join, old->kind);
+    ASSERT_TRUE(replacement);
+    std::memcpy(replacement, old, old->size);
+    // The new record differs in its last byte (the seating copies it whole).
+    reinterpret_cast<uint8_t *>(replacement)[replacement->size - 1] ^= 0xFF;
+    UpdateRecordPositions(view_, old, replacement);
+    EXPECT_EQ(std::memcmp(row->GetViewRecordBuffer(), replacement, replacement->size), 0);
+    FreeIfSet(other);
+    FreeIfSet(replacement);
 }
 
 TEST_F(GridViewTest, CommandsAttachAndDetachTheGridData) {
