@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "kestrane/dbcore/docfile/docfile.h"
@@ -339,6 +340,55 @@ int32_t ReadQueryItemBody(DocStream *ds, AQueryItem **item) {
     return rc == kStoredOk ? 0 : kFindStreamFormat;
 }
 
+// Request rows of documents before 0x8000001B: per row, a FieldID and its
+// condition text as a 16-bit-length block, until a FieldID of 0. Documents
+// before 0x80000013 follow them with a compiled expression, read and
+// dropped. The grid is compiled when the find code can (the hook), else
+// the find comes back as its requests.
+int32_t ReadOldRequestRows(DocStream *ds, AJoin *join, StoredFind *f, uint16_t requests, uint32_t version) {
+    // Each row takes at least its terminating FieldID.
+    if (uint64_t(requests) * 4 > StreamRecordRemaining(ds))
+        return kFindStreamFormat;
+    f->requestGrid = NewRequestGrid(join, requests ? requests : 1);
+    if (!f->requestGrid)
+        return kFindStreamNoMemory;
+    for (uint16_t row = 0; row < requests; ++row) {
+        for (;;) {
+            uint32_t field = 0;
+            if (const int32_t rc = StreamReadDword(ds, &field))
+                return rc;
+            if (field == 0)
+                break;
+            uint16_t length = 0;
+            if (const int32_t rc = StreamReadWord(ds, &length))
+                return rc;
+            if (length > StreamRecordRemaining(ds))
+                return kFindStreamFormat;
+            std::string text(length, '\0');
+            if (length)
+                if (const int32_t rc = StreamReadBytes(ds, text.data(), length))
+                    return rc;
+            text.resize(strnlen(text.c_str(), text.size()));
+            if (!SetRequestCell(f->requestGrid, field, row, text.c_str()))
+                return RequestGridColumn(f->requestGrid->columnCount, field) < 0 ? kFindStreamFormat
+                                                                                 : kFindStreamNoMemory;
+        }
+    }
+    if (version < kFindVersionCompiledKey) {
+        CompiledExpressionRecord *dropped = nullptr;
+        const int32_t rc = StreamReadCompiledExpression(ds, &dropped);
+        FreeCompiledExpression(dropped);
+        if (rc != 0)
+            return rc == kDocNoMemory ? kFindStreamNoMemory : kFindStreamFormat;
+    }
+    const StoredFindHooks &h = StoredFindServices();
+    if (h.compileRequests && h.compileRequests(join, f) == 0 && f->compiledFind) {
+        FreeRequestGrid(f->requestGrid);
+        f->requestGrid = nullptr;
+    }
+    return 0;
+}
+
 // The find table's records: one per find, in table order.
 int32_t WriteStoredFinds(DocSaveContext *ctx, void *) {
     AJoin *join = ctx && ctx->doc ? ctx->doc->join : nullptr;
@@ -551,20 +601,35 @@ int32_t WriteStoredFind(DocStream *ds, const StoredFind *f) {
 
 int32_t ReadStoredFind(DocStream *ds, AJoin *join, StoredFind *f) {
     const uint32_t version = DocStreamVersion(ds);
-    // Finds of documents before 0x80000106 were stored as request grids or
-    // raw images of the find block: they are refused as damaged rather than
-    // read half.
-    if (version < kFindVersionFieldByField)
-        return kFindStreamFormat;
-    int32_t rc = StreamReadWord(ds, &f->useCount);
-    if (rc == 0)
-        rc = StreamReadWord(ds, &f->mainTable);
+    // Raw images of the find block (0x80000039 to 0x80000105) are not read:
+    // such a find fails the load rather than come back half.
+    int32_t rc = 0;
+    uint16_t requests = 1;
+    if (version < kFindVersionUseWord) {
+        uint8_t raw[4] = {};
+        rc = StreamReadBytes(ds, raw, sizeof raw);
+        f->useCount = kst::LoadLE16(raw);
+    } else {
+        rc = StreamReadWord(ds, &f->useCount);
+        if (rc == 0)
+            rc = StreamReadWord(ds, &f->mainTable);
+    }
     f->mainTable = 0;
-    if (rc == 0)
-        rc = StreamReadWord(ds, &f->kindWord);
-    if (rc == 0)
-        rc = ReadFindImage(ds, join, &f->compiledFind);
-    if (rc == 0 && f->compiledFind) {
+    if (rc == 0 && version < kFindVersionCompiled) {
+        f->kindWord = 1;
+        if (version >= kFindVersionUseWord)
+            rc = StreamReadWord(ds, &requests);
+        if (rc == 0)
+            rc = ReadOldRequestRows(ds, join, f, requests, version);
+    } else if (rc == 0) {
+        if (version >= kFindVersionFieldByField)
+            rc = StreamReadWord(ds, &f->kindWord);
+        else
+            f->kindWord = 1;
+        if (rc == 0)
+            rc = ReadFindImage(ds, join, &f->compiledFind);
+    }
+    if (rc == 0 && f->compiledFind && version >= kFindVersionCompiled) {
         uint16_t bytes = 0;
         rc = StreamReadWord(ds, &bytes);
         if (rc == 0 && (bytes % 4 != 0 || bytes > StreamRecordRemaining(ds)))
@@ -581,14 +646,17 @@ int32_t ReadStoredFind(DocStream *ds, AJoin *join, StoredFind *f) {
             }
         }
     }
+    if (rc != 0 || version < kFindVersionCompiledKey)
+        return rc;
     if (rc == 0)
         rc = StreamReadWord(ds, &f->duplicatesKind);
     if (rc == 0 && f->duplicatesKind > kDuplicatesFirstOnly)
         rc = kFindStreamFormat;
     if (rc == 0 && f->duplicatesKind)
         rc = ReadKeyExpression(ds, &f->duplicatesKey);
-    if (rc == 0)
-        rc = ReadKeyExpression(ds, &f->sortKey);
+    if (rc != 0 || version < kFindVersionFieldByField)
+        return rc;
+    rc = ReadKeyExpression(ds, &f->sortKey);
     if (rc == 0)
         rc = StreamReadString(ds, f->name, kStoredFindNameSize);
     if (rc == 0 && version >= kFindVersionViewName)

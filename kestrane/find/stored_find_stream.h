@@ -5,10 +5,11 @@
 // 32-bit length and the key's whole block (length 0: none); views and
 // summaries use that form too. A compiled find is stored field by field
 // (its counts, then per column and request the chain of conditions), never
-// as its memory image; documents before 0x8000001B stored request grids
-// and documents of 0x80000039 to 0x800000FF a raw image of the find block,
-// both still read. Every count, offset and compiled code read is checked
-// before anything uses it: a bad record fails the load with status 2.
+// as its memory image. Documents before 0x8000001B stored request grids,
+// which are still read; documents of 0x80000039 to 0x80000105 that hold a
+// raw image of the find block are refused (status 2). Every count, offset
+// and compiled code read is checked before anything uses it: a bad record
+// fails the load with status 2.
 #pragma once
 
 #include <cstdint>

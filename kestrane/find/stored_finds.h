@@ -213,6 +213,9 @@ struct StoredFindHooks {
     // number by renumber(number); the document's current find number and
     // the find being edited then drop the use the mapping gave them.
     void (*renumberHolders)(AJoin *join, uint16_t (*renumber)(uint16_t));
+    // Compiles the find's request grid into its compiled find (all
+    // columns): 0 when it did (documents that stored requests).
+    int32_t (*compileRequests)(AJoin *join, StoredFind *find);
     // Command states and the main frame's named-find list are out of date.
     void (*findsChanged)(AJoin *join);
 };

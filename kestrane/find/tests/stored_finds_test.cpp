@@ -281,6 +281,28 @@ std::string Conditions(AJoin *join, const uint8_t *find, int32_t requests) {
     return out;
 }
 
+// A find of a document of 0x80000010: use count, main table, one request
+// row (NAME "Sm*", ITEM "pen"), then an empty compiled expression.
+std::vector<uint8_t> OldFindBody(uint16_t requests) {
+    std::vector<uint8_t> b;
+    auto u16 = [&](uint16_t v) { b.push_back(uint8_t(v)), b.push_back(uint8_t(v >> 8)); };
+    auto u32 = [&](uint32_t v) { u16(uint16_t(v)), u16(uint16_t(v >> 16)); };
+    auto text = [&](const char *t) {
+        u16(uint16_t(std::strlen(t)));
+        b.insert(b.end(), t, t + std::strlen(t));
+    };
+    u16(1);
+    u16(1);
+    u16(requests);
+    u32(kCustName);
+    text("Sm*");
+    u32(kOrderItem);
+    text("pen");
+    u32(0);
+    u16(0), u16(0), u32(0), u32(0); // the compiled expression: none
+    return b;
+}
+
 class StoredFindStreamTest : public StoredFindsTest {
   protected:
     // A named find of two requests (a name pattern; an order's item and a
@@ -426,6 +448,11 @@ TEST_F(StoredFindStreamTest, WritesTheStoredFindSeeds) {
     };
     write("full_find", Record(GetStoredFind(MakeFullFind())));
     write("sort_only", Record(GetStoredFind(MakeFind("Sorted"))));
+    std::ofstream old(std::string(dir) + "/old_rows", std::ios::binary);
+    const uint8_t version[4] = {0x10, 0x00, 0x00, 0x80};
+    const std::vector<uint8_t> body = OldFindBody(1);
+    old.write(reinterpret_cast<const char *>(version), 4);
+    old.write(reinterpret_cast<const char *>(body.data()), std::streamsize(body.size()));
 }
 
 } // namespace
@@ -514,6 +541,43 @@ TEST_F(StoredFindRemapTest, ValuesOfAnotherTypeAreConverted) {
         << Conditions(join_, f->compiledFind, 1);
     const uint8_t *p = f->compiledFind + kFndHeaderSize;
     EXPECT_EQ(kst::LoadLE16(p + 8), kFieldText) << "the value is a text now";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StoredFindStreamTest, RequestRowsOfOlderDocumentsAreRead) {
+    const std::vector<uint8_t> body = OldFindBody(1);
+    ASSERT_EQ(ReadStoredFindBytes(join_, body.data(), uint32_t(body.size()), 0x80000010), 0);
+    const StoredFind *f = GetStoredFind(JoinFindCount(join_));
+    ASSERT_NE(f->requestGrid, nullptr) << "without a compiler the find keeps its requests";
+    EXPECT_STREQ(GetRequestCell(f->requestGrid, kCustName, 0), "Sm*");
+    EXPECT_STREQ(GetRequestCell(f->requestGrid, kOrderItem, 0), "pen");
+    EXPECT_EQ(f->kindWord, 1);
+    EXPECT_EQ(f->useCount, 1);
+
+    // With the find code's compiler the grid becomes a compiled find.
+    StoredFindServices().compileRequests = [](AJoin *join, StoredFind *find) {
+        uint8_t *b = FndAlloc(1, 4);
+        int32_t first = -1;
+        if (FndParse(GetRequestCell(find->requestGrid, kCustName, 0), &b, kCustomers, 1, &first, join) != 0 ||
+            FndAddTblPtr(&b, 0, kCustomers, first) != 0) {
+            FndFree(b);
+            return -1;
+        }
+        find->compiledFind = b;
+        return 0;
+    };
+    ASSERT_EQ(ReadStoredFindBytes(join_, body.data(), uint32_t(body.size()), 0x80000010), 0);
+    f = GetStoredFind(JoinFindCount(join_));
+    EXPECT_EQ(f->requestGrid, nullptr);
+    ASSERT_NE(f->compiledFind, nullptr);
+    EXPECT_EQ(Conditions(join_, f->compiledFind, 1), "0:Sm*;");
+
+    // A count of rows the record cannot hold is refused before anything is made.
+    const std::vector<uint8_t> lying = OldFindBody(5000);
+    EXPECT_EQ(ReadStoredFindBytes(join_, lying.data(), uint32_t(lying.size()), 0x80000010), kFindStreamFormat);
 }
 
 } // namespace
