@@ -6,8 +6,8 @@
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/records/join_record.h"
-#include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/find/field_values.h"
 #include "kestrane/find/stored_finds.h"
 #include "kstrexpr/key.h"
 #include "zvsqry01/find.h"
@@ -21,15 +21,6 @@ FoundSetRecord::~FoundSetRecord() {
 }
 
 namespace {
-
-// The process-wide state of plan execution: the sort pass counter.
-struct ExecState {
-    uint32_t sortPasses = 0;
-};
-ExecState &Exec() {
-    static ExecState state;
-    return state;
-}
 
 // Progress messages of the gauge (strings 496-509 of the language module).
 enum : int32_t {
@@ -69,24 +60,25 @@ class RecordReader {
         return 0;
     }
     // The key's values for the record read last (valid until the next
-    // evaluation): 0 and *key, or the expression library's status.
-    int32_t Eval(const KeyExpression *key, uint8_t **value) { return exprEvalS(key, FieldValue, this, value); }
-
-  private:
-    static int32_t FieldValue(uint32_t fieldId, void **value, int32_t *blank, void *context) {
-        auto *self = static_cast<RecordReader *>(context);
-        const uint16_t type = JoinGetFieldType(self->context_.join, fieldId);
-        if (type == kJoinTypeUnknown)
-            return EXPR_ERR_FIELD;
-        const void *v = GetRecordFieldValue(fieldId, self->record_);
-        *blank = v ? 0 : 1;
-        if (!exprPutFieldValue(type, v, value))
-            *blank = 1; // memos and pictures are no key material
+    // evaluation): 0 and *value, or a status.
+    int32_t Eval(const KeyExpression *key, uint8_t **value) {
+        const int32_t size = exprSizeS(key);
+        if (size <= 0)
+            return kDbNotAvailable;
+        try {
+            value_.assign(static_cast<size_t>(size), 0);
+        } catch (...) {
+            return kDbNoMemory;
+        }
+        EvalKeyOnRecord(const_cast<KeyExpression *>(key), record_, value_.data(), 0);
+        *value = value_.data();
         return 0;
     }
 
+  private:
     const FindPlanContext &context_;
     AJoinRecord *record_ = nullptr;
+    std::vector<uint8_t> value_;
 };
 
 // Every record of the main table in its natural order.
@@ -199,7 +191,7 @@ int32_t FeedRecord(void *data, const uint8_t **key, const uint8_t **record) {
     if (f->next >= f->records->Count())
         return kDbNoMore;
     const uint8_t *id = f->records->Id(f->next++);
-    IncrementSortPassCounter();
+    SetSortPassCounter(SortPassCounter() + 1);
     if (Cancelled(f->next))
         return f->status = kFindStatusCancelled;
     if (int32_t rc = f->reader->Read(id))
@@ -251,10 +243,6 @@ int32_t KeepRecords(FoundSetRecord *out, const std::vector<bool> &keep) {
 
 } // namespace
 
-uint32_t GetSortPassCounter() { return Exec().sortPasses; }
-void IncrementSortPassCounter() { ++Exec().sortPasses; }
-void ResetSortPassCounter() { Exec().sortPasses = 0; }
-
 int32_t AppendFoundRecord(const uint8_t *, uint32_t) {
     // The step context belongs to a record source that hands records to a
     // running step; none installs one yet.
@@ -286,7 +274,7 @@ int32_t SortFoundRecords(const FindPlanContext &context, const KeyExpression *ke
     if (!reader.Ok())
         return kDbNoMemory;
     GaugeMessage(kGaugeSorting);
-    ResetSortPassCounter();
+    SetSortPassCounter(0);
     SortFeed feed{out, key, &reader};
     int32_t area = 0;
     int32_t rc = Sort(FeedRecord, &feed, 0, exprSizeS(key), static_cast<int32_t>(out->idSize), &area, key);

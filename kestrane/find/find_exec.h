@@ -58,12 +58,6 @@ int32_t SortFoundRecords(const FindPlanContext &context, const KeyExpression *ke
 int32_t EvalKeyOnFoundRecord(const FindPlanContext &context, const KeyExpression *key, const uint8_t *id,
                              std::vector<uint8_t> *value);
 
-// The sort pass counter: raised for every record fed to a sort, reset at
-// each start (the counter field reads it).
-uint32_t GetSortPassCounter();
-void IncrementSortPassCounter();
-void ResetSortPassCounter();
-
 // A record handed to a running step by another subsystem's record source:
 // appended to the step context installed for it. No record source installs
 // one yet, so the call answers -1 (nothing taken).

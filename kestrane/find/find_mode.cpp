@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/chrome/field_chooser.h"
 #include "kestrane/dbcore/records/record_hooks.h"
 #include "kestrane/find/find_block_access.h"
 #include "kestrane/find/findsort_state.h"
@@ -479,4 +480,5 @@ void InstallFindMode() {
     v.addFindRequest = [] { return int32_t(FindEditAddRequest()); };
     v.sortByField = [](FieldID field, bool ascending) { return SortBySelectedFields(&field, 1, ascending, 0); };
     v.findAllRecords = [] { return PerformFind(kNoFind, nullptr, 0); };
+    FieldChooserServices().isFieldSortable = IsFieldSortable;
 }

@@ -2,10 +2,9 @@
 #include "kestrane/find/sort_fields.h"
 
 #include <cstring>
-#include <memory>
-#include <new>
 
 #include "kestrane/dbcore/found_set.h"
+#include "kestrane/chrome/field_chooser.h"
 #include "kestrane/find/find_exec.h"
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/perform_find.h"
@@ -61,9 +60,6 @@ int32_t CountViewFieldUses(FieldID field) {
                     ++n;
     return n;
 }
-
-// Whether a key already has a part that reads field.
-bool KeyReadsField(const KeyExpression *key, FieldID field) { return key && exprUsesFldS(key, field); }
 
 } // namespace
 
@@ -135,49 +131,6 @@ int32_t CreateEmptySortFile(int32_t recordSize) {
     return rc == 0 ? area : 0;
 }
 
-int32_t AddFieldsToSortKey(AJoin *join, const FieldID *fields, int32_t count, const bool *ascending,
-                           KeyExpression **key, bool report) {
-    KeyExpression *made = nullptr;
-    if (!*key && exprCreateS(&made) != 0)
-        return kDbNoMemory;
-    KeyExpression *k = *key ? *key : made;
-    int32_t added = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        const FieldID field = fields[i];
-        if (KeyReadsField(k, field))
-            continue;
-        if (!IsFieldSortable(join, field)) {
-            if (report) {
-                char name[256] = {};
-                JoinFieldDisplayName(join, field, name, sizeof name, 0);
-                ShowMessageById(kFieldNotSortableMessage, MB_ICONHAND, name);
-            }
-            continue;
-        }
-        CompiledExpressionRecord *c = JoinCompileFieldExpression(join, field, 0);
-        if (!c)
-            continue;
-        const int32_t size = c->resultType == EXPR_TEXT ? c->resultSize + 1 : c->resultSize;
-        const int32_t rc =
-            exprAddS(c->code, static_cast<int32_t>(c->codeLength), c->resultType, size, ascending[i] ? 1 : 0, &k);
-        FreeCompiledExpression(c);
-        if (rc != 0) {
-            if (made)
-                exprDelS(k);
-            else
-                *key = k;
-            return kDbNoMemory;
-        }
-        ++added;
-    }
-    if (made && added == 0) {
-        exprDelS(k);
-        k = nullptr;
-    }
-    *key = k;
-    return added;
-}
-
 bool SortBySelectedFields(const FieldID *fields, int32_t count, bool ascending, uint32_t) {
     auto *d = static_cast<DocumentData *>(AppState().currentDocumentData);
     if (!d || !d->join || !fields || count <= 0)
@@ -185,17 +138,12 @@ bool SortBySelectedFields(const FieldID *fields, int32_t count, bool ascending, 
     // The summary-aware base key of the view's panels and the alias of a
     // summary field (flags 0x100) belong to the summary-aware sorts of the
     // document settings, which stay off.
-    std::unique_ptr<bool[]> dir(new (std::nothrow) bool[static_cast<size_t>(count)]);
-    if (!dir)
+    // The key builder of the field chooser leaves out (and reports) fields
+    // that cannot be keys.
+    std::vector<int32_t> directions(static_cast<size_t>(count), ascending ? 1 : 0);
+    KeyExpression *key = CollectChosenFields(fields, count, directions.data(), nullptr, nullptr);
+    if (!key)
         return false;
-    for (int32_t i = 0; i < count; ++i)
-        dir[static_cast<size_t>(i)] = ascending;
-    KeyExpression *key = nullptr;
-    if (AddFieldsToSortKey(d->join, fields, count, dir.get(), &key, true) <= 0 || !key) {
-        if (key)
-            exprDelS(key);
-        return false;
-    }
     const int32_t status = PerformFind(kCurrentFind, key, 0);
     exprDelS(key);
     return status == 0;

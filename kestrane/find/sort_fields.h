@@ -17,7 +17,6 @@ struct KeyExpression;
 // Messages of the sort commands.
 enum : int32_t {
     kSortKeyOtherTableMessage = 32825, // a duplicates key of another table than the main table
-    kFieldNotSortableMessage = 55647,  // argument: the field's name
 };
 
 // Formula flags of calculated fields that sorting reads.
@@ -42,13 +41,6 @@ int32_t CountSummaryConditions(AJoin *join, FieldID field, const std::vector<Fie
 // An empty sort work area for records of recordSize bytes (records are then
 // added with AppendSort); 0 on failure.
 int32_t CreateEmptySortFile(int32_t recordSize);
-
-// Appends to *key (made when null) one ascending or descending part for
-// each field that is not in it yet and may be a sort key; a field that may
-// not is left out with message 55647 (report set). The number of parts
-// added; -1000 when short of memory (the key keeps the parts it had).
-int32_t AddFieldsToSortKey(AJoin *join, const FieldID *fields, int32_t count, const bool *ascending,
-                           KeyExpression **key, bool report);
 
 // Sorts the current document's found set by the fields, all in one
 // direction. flags: 0x100 lets a summary field stand for its alias in the

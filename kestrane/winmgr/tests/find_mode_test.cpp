@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/chrome/field_chooser.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/find/find_mode.h"
 #include "kestrane/find/findsort_state.h"
@@ -133,10 +134,10 @@ class FindModeTest : public RecordViewTest {
         AJoin *join = Doc()->join;
         const uint16_t n = FindAllocate(join, false);
         StoredFind *f = JoinStoredFind(join, n);
-        KeyExpression *key = nullptr;
         const FieldID id = Field(field);
-        const bool direction[] = {ascending};
-        EXPECT_EQ(AddFieldsToSortKey(join, &id, 1, direction, &key, false), 1);
+        const int32_t direction[] = {ascending ? 1 : 0};
+        KeyExpression *key = CollectChosenFields(&id, 1, direction, nullptr, nullptr);
+        EXPECT_TRUE(key);
         if (duplicates) {
             f->duplicatesKind = duplicates;
             f->duplicatesKey = key;
@@ -308,9 +309,8 @@ TEST_F(FindModeTest, SortableFields) {
     EXPECT_FALSE(IsFieldSortable(join, MakeFieldID(1, 99)));         // no such field
     // A key built twice from one field has one part.
     const FieldID fields[] = {Field("Name"), Field("Name")};
-    const bool up[] = {true, true};
-    KeyExpression *key = nullptr;
-    EXPECT_EQ(AddFieldsToSortKey(join, fields, 2, up, &key, false), 1);
+    KeyExpression *key = CollectChosenFields(fields, 2, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(key);
     EXPECT_EQ(exprPartCountS(key), 1u);
     exprDelS(key);
 }
@@ -363,8 +363,9 @@ TEST_F(FindModeTest, FailuresLeaveTheFoundSet) {
     const uint16_t n = FindAllocate(join, false);
     StoredFind *f = JoinStoredFind(join, n);
     const FieldID total = Field2("Total", 2);
-    const bool down[] = {false};
-    ASSERT_EQ(AddFieldsToSortKey(join, &total, 1, down, &f->topNKey, false), 1);
+    const int32_t down[] = {0};
+    f->topNKey = CollectChosenFields(&total, 1, down, nullptr, nullptr);
+    ASSERT_TRUE(f->topNKey);
     f->topNKind = kTopCount;
     f->topNValue = 1;
     g_boxes.clear();
