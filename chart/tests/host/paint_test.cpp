@@ -212,6 +212,43 @@ TEST_F(ChartPaintTest, TheHostsAbortStopsThePaintAndTheDeviceIsRestored) {
     EXPECT_FALSE(journal.Texts().empty());
 }
 
+// Stopping between the series: some bars drawn, not all, and 777.
+TEST_F(ChartPaintTest, AnAbortDuringTheSeriesStopsThePaint) {
+    host.Destroy(handle, chart);
+    chart = charttest::CreateClusteredBarChart(host, &handle);
+    ASSERT_NE(chart, nullptr);
+    const auto bars = [](const testkit::DcJournal &journal, HDC dc) {
+        int n = 0;
+        for (const KstJournalEntry &e : journal.Entries(dc))
+            if (e.kind == KstJournalKind::Rectangle && e.points.size() == 2 && e.points[1].x - e.points[0].x < 100)
+                ++n;
+        return n;
+    };
+    host.polls = 0;
+    host.abort_on_poll = 0;
+    {
+        charttest::HeadlessDevice device(kWidth, kHeight);
+        ASSERT_EQ(Paint(device), 0);
+    }
+    const int total = host.polls;
+    bool stopped_between = false;
+    for (int p = 1; p <= total && !stopped_between; ++p) {
+        charttest::HeadlessDevice device(kWidth, kHeight);
+        testkit::DcJournal journal;
+        host.polls = 0;
+        host.abort_on_poll = p;
+        const int32_t rc = Paint(device);
+        const int n = bars(journal, device.dc);
+        if (n > 0 && n < 12) {
+            EXPECT_EQ(rc, 777);
+            EXPECT_EQ(n % 4, 0); // whole series
+            stopped_between = true;
+        }
+    }
+    EXPECT_TRUE(stopped_between);
+    host.abort_on_poll = 0;
+}
+
 TEST_F(ChartPaintTest, ThePictureRenderPutsAMetafilePictureOnTheClipboard) {
     charttest::HeadlessDevice device(400, 300);
     ASSERT_EQ(Paint(device), 0);
