@@ -1,10 +1,14 @@
 // The plot drawing entry (plot_entry.h).
 #include "chart/draw/plot_entry.h"
 
+#include <memory>
+#include <new>
+
 #include "chart/draw/axis_geometry.h"
 #include "chart/draw/element_clip.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/primitives.h"
+#include "chart/draw/series_cursors.h"
 #include "chart/draw/series_points.h"
 #include "chart/host/engine.h"
 #include "chart/layout/layout_units.h"
@@ -61,18 +65,29 @@ int32_t DrawByKind(ChtInstance *chart, ChtPlotPass *pass) {
     return rc;
 }
 
+// Category by category: every series' value and point of the category
+// (its data labels drawn on the way), then the category's pass.
 int32_t DrawByCategory(ChtInstance *chart, ChtPlotPass *pass) {
     const ChtPlotDrawers &d = chPlotDrawers();
-    for (int32_t c = 0; c < chart->category_count; ++c) {
-        if (d.category_pass) {
-            const int32_t rc = d.category_pass(chart, pass, c);
-            if (rc)
-                return rc;
-        }
-        if (chWalkPoll(chart))
-            return CHT_ERR_STOPPED;
+    std::unique_ptr<ChtSeriesCursors> cursors(new (std::nothrow) ChtSeriesCursors);
+    std::unique_ptr<ChtCategoryState> state(new (std::nothrow) ChtCategoryState);
+    if (!cursors || !state)
+        return CHT_ERR_NO_MEMORY;
+    chOpenSeriesCursors(chart, pass->stacked, 0, cursors.get());
+    chBeginCategoryWalk(state.get(), 1);
+    pass->category = state.get();
+    const int32_t code = pass->mode == CHT_PLOT_ALL_PASSES ? CHT_PLOT_ALL_PASSES : pass->mode & CHT_PLOT_PASS_CODE;
+    int32_t rc = 0;
+    for (int32_t c = 0; c < chart->category_count && !rc; ++c) {
+        rc = chCategoryValues(chart, code, pass->selection, c, pass->stacked, cursors.get(), state.get());
+        if (!rc && d.category_pass)
+            rc = d.category_pass(chart, pass, c);
+        if (!rc && chWalkPoll(chart))
+            rc = CHT_ERR_STOPPED;
     }
-    return 0;
+    pass->category = nullptr;
+    chCloseSeriesCursors(cursors.get());
+    return rc;
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 
 #include "chart/host/instance.h"
 
+struct ChtCategoryState;
+
 // Mode bits of chDrawPlot: the data-label pass, the stack-total pass; the
 // low bits are the pass code of the category pass.
 constexpr uint8_t CHT_PLOT_LABEL_PASS = 8;
@@ -29,9 +31,12 @@ struct ChtPlotPass {
     uint8_t stacked;    // plot kind bits drawn stacked
     uint8_t labels;     // union of the shown series' label flags (label pass)
     uint32_t with_data; // the series whose values can be read (bit per series)
-    bool small_gap;     // a 2D chart's bars with a gap below 5 %
-    int32_t bar_width;  // device units
-    void *work;         // the working block (cursors and per-category buffers)
+    // Drawing category by category: every series' value and point of the
+    // category in hand (ChtCategoryState of series_cursors.h).
+    const ChtCategoryState *category;
+    bool small_gap;    // a 2D chart's bars with a gap below 5 %
+    int32_t bar_width; // device units
+    void *work;        // the working block (cursors and per-category buffers)
 };
 
 // The drawers of the series, filled by the series drawing; each answers 0,

@@ -602,3 +602,38 @@ TEST_F(SeriesDrawing, AHundredPercentCategoryTotallingZeroShowsZero) {
     EXPECT_EQ(state.value[1], 40.0);
     chCloseSeriesCursors(&cursors);
 }
+
+namespace {
+std::vector<double> g_category_values;
+int32_t CategoryPass(ChtInstance *, ChtPlotPass *pass, int32_t) {
+    g_category_values.push_back(pass->category ? pass->category->value[1] : -1.0);
+    return 0;
+}
+} // namespace
+
+TEST_F(SeriesDrawing, AThreeDChartGoesCategoryByCategoryWithItsLabels) {
+    chart->option_word = 0x0001; // 3D view
+    Series(0, {10, 20, 30});
+    Series(1, {5, 6, 7});
+    chSeriesAt(chart, 1)->show_labels = 0x02; // the value
+    Bars(2, 0);
+    ChtPlotDrawers &d = chPlotDrawers();
+    const auto saved = d.category_pass;
+    d.category_pass = &CategoryPass;
+    g_category_values.clear();
+    const int32_t rc = Draw();
+    d.category_pass = saved;
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(g_category_values, (std::vector<double>{5, 6, 7}));
+    // The labels of series 1, one per category; no bar of the 2D drawers.
+    const std::vector<Seen> labels = Of(CHT_KIND_DATA_LABEL);
+    ASSERT_EQ(labels.size(), 3u);
+    EXPECT_EQ(labels[2].item, 2);
+    EXPECT_EQ(labels[2].index, 1);
+    EXPECT_TRUE(Of(CHT_KIND_BAR).empty());
+    // The host's stop ends the walk.
+    chart->abort_check = &Abort;
+    g_stop_at = 1;
+    EXPECT_EQ(Draw(), CHT_ERR_STOPPED);
+    chart->abort_check = nullptr;
+}
