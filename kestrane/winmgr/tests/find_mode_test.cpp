@@ -301,6 +301,20 @@ TEST_F(FindModeTest, SortByTheFocusField) {
     EXPECT_EQ(Found(), Want([](const Customer &) { return true; }));
 }
 
+TEST_F(FindModeTest, RecordsAddedAfterAFindStayFound) {
+    AddCustomers(std::vector<Customer>(std::begin(kMore), std::end(kMore)));
+    FindBy({{Field("Name"), "Sm*"}});
+    ASSERT_EQ(Found(), (std::vector<std::string>{"Smith", "Smythe", "Smart"}));
+    Command(kCmdNewRecord);
+    ASSERT_NO_FATAL_FAILURE(Edit("Zed"));
+    Command(kCmdEnterRecordCommand);
+    EXPECT_EQ(Found(), (std::vector<std::string>{"Smith", "Smythe", "Smart", "Zed"}));
+    // A sort keeps it among the found records.
+    Doc()->focusObject = BoxOf(Field("Name"));
+    Command(kCmdSortDescending);
+    EXPECT_EQ(Found(), (std::vector<std::string>{"Zed", "Smythe", "Smith", "Smart"}));
+}
+
 TEST_F(FindModeTest, SortableFields) {
     AJoin *join = Doc()->join;
     for (const char *name : {"Id", "Name", "City"})
