@@ -2,6 +2,7 @@
 // bitmap, paint kinds, metafile output and pictures, the host's abort.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -73,6 +74,29 @@ std::vector<std::string> ReadLines(const std::string &path) {
     return lines;
 }
 
+// The bars of a painted chart: the rectangles inside the plot area (the
+// largest rectangle short of the whole device), not the plot area itself.
+std::vector<KstJournalEntry> Bars(const testkit::DcJournal &journal, HDC dc) {
+    const auto area = [](const KstJournalEntry &e) {
+        return int64_t(e.points[1].x - e.points[0].x) * (e.points[1].y - e.points[0].y);
+    };
+    std::vector<KstJournalEntry> rects;
+    for (const KstJournalEntry &e : journal.Entries(dc))
+        if (e.kind == KstJournalKind::Rectangle && e.points.size() == 2 &&
+            !(e.points[1].x - e.points[0].x >= kWidth && e.points[1].y - e.points[0].y >= kHeight))
+            rects.push_back(e);
+    if (rects.empty())
+        return rects;
+    const KstJournalEntry plot =
+        *std::max_element(rects.begin(), rects.end(), [&](const auto &a, const auto &b) { return area(a) < area(b); });
+    std::vector<KstJournalEntry> bars;
+    for (const KstJournalEntry &e : rects)
+        if (area(e) < area(plot) && e.points[0].x >= plot.points[0].x - 1 && e.points[1].x <= plot.points[1].x + 1 &&
+            e.points[0].y >= plot.points[0].y - 1 && e.points[1].y <= plot.points[1].y + 1)
+            bars.push_back(e);
+    return bars;
+}
+
 int SavedLevel(HDC dc) {
     const int level = SaveDC(dc);
     RestoreDC(dc, level);
@@ -136,10 +160,7 @@ TEST_F(ChartPaintTest, TheClusteredBarChartDrawsItsBars) {
     EXPECT_EQ(geometry, ReadLines(geometry_path));
     // Twelve bars of equal width standing on the category axis, three per
     // category side by side.
-    std::vector<KstJournalEntry> bars;
-    for (const KstJournalEntry &e : journal.Entries(device.dc))
-        if (e.kind == KstJournalKind::Rectangle && e.points.size() == 2 && e.points[1].x - e.points[0].x < 100)
-            bars.push_back(e);
+    const std::vector<KstJournalEntry> bars = Bars(journal, device.dc);
     ASSERT_EQ(bars.size(), 12u);
     for (size_t i = 0; i < bars.size(); ++i) {
         EXPECT_EQ(bars[i].points[1].x - bars[i].points[0].x, bars[0].points[1].x - bars[0].points[0].x) << i;
@@ -217,13 +238,6 @@ TEST_F(ChartPaintTest, AnAbortDuringTheSeriesStopsThePaint) {
     host.Destroy(handle, chart);
     chart = charttest::CreateClusteredBarChart(host, &handle);
     ASSERT_NE(chart, nullptr);
-    const auto bars = [](const testkit::DcJournal &journal, HDC dc) {
-        int n = 0;
-        for (const KstJournalEntry &e : journal.Entries(dc))
-            if (e.kind == KstJournalKind::Rectangle && e.points.size() == 2 && e.points[1].x - e.points[0].x < 100)
-                ++n;
-        return n;
-    };
     host.polls = 0;
     host.abort_on_poll = 0;
     {
@@ -238,7 +252,7 @@ TEST_F(ChartPaintTest, AnAbortDuringTheSeriesStopsThePaint) {
         host.polls = 0;
         host.abort_on_poll = p;
         const int32_t rc = Paint(device);
-        const int n = bars(journal, device.dc);
+        const int n = int(Bars(journal, device.dc).size());
         if (n > 0 && n < 12) {
             EXPECT_EQ(rc, 777);
             EXPECT_EQ(n % 4, 0); // whole series
