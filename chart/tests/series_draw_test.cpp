@@ -637,3 +637,24 @@ TEST_F(SeriesDrawing, AThreeDChartGoesCategoryByCategoryWithItsLabels) {
     EXPECT_EQ(Draw(), CHT_ERR_STOPPED);
     chart->abort_check = nullptr;
 }
+
+TEST_F(SeriesDrawing, ANegativeBarsOutsideLabelGoesBelowOrLeft) {
+    Series(0, {10, -10});
+    Bars(1, 0);
+    chPlaceAxisEnds(chart);
+    ChtSeriesRecord *r = chSeriesAt(chart, 0);
+    r->label_place = 1; // outside end
+    const ChtRect32 plot = {0, 0, 400, 300};
+    const ChtPoint at = {200, 150};
+    const ChtRect32 up = chPlaceDataLabel(chart, r, at, false, {20, 10}, plot);
+    const ChtRect32 down = chPlaceDataLabel(chart, r, at, true, {20, 10}, plot);
+    EXPECT_LT(up.bottom, at.y + 1);
+    EXPECT_GT(down.top, at.y - 1);
+    // Horizontal bars: right of a positive bar's end, left of a negative one.
+    chart->axes[0].attr[0] = 0;
+    chPlaceAxisEnds(chart);
+    const ChtRect32 right = chPlaceDataLabel(chart, r, at, false, {20, 10}, plot);
+    const ChtRect32 left = chPlaceDataLabel(chart, r, at, true, {20, 10}, plot);
+    EXPECT_GT(right.left, at.x - 1);
+    EXPECT_LT(left.right, at.x + 1);
+}
