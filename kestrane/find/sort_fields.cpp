@@ -28,6 +28,12 @@ const CompiledExpressionRecord *FormulaOf(AJoin *join, FieldID field) {
     return e ? e->calc : nullptr;
 }
 
+// Summaries nest at most this deep; formulas that read each other end the
+// walk there instead of recursing without end.
+constexpr int kMaxSummaryNesting = 8;
+
+int32_t PartOfField(AJoin *join, FieldID field, int32_t hint, int depth);
+
 // The summary parts of the summary fields a formula reads: the first one,
 // or 0 when two differ or one has none.
 struct PartWalk {
@@ -41,7 +47,7 @@ int32_t VisitFormulaField(uint8_t *operands, void *value) {
     const CompiledExpressionRecord *f = FormulaOf(w->join, field);
     if (!f || !(f->flags & kFormulaSummary))
         return 0;
-    const int32_t part = w->depth < 8 ? SummaryPartOfField(w->join, field, 0) : 0;
+    const int32_t part = w->depth < kMaxSummaryNesting ? PartOfField(w->join, field, 0, w->depth + 1) : 0;
     if (part == 0 || (w->part >= 0 && w->part != part)) {
         w->part = 0;
         return 1; // ends the walk
@@ -61,9 +67,7 @@ int32_t CountViewFieldUses(FieldID field) {
     return n;
 }
 
-} // namespace
-
-int32_t SummaryPartOfField(AJoin *join, FieldID field, int32_t hint) {
+int32_t PartOfField(AJoin *join, FieldID field, int32_t hint, int depth) {
     const CompiledExpressionRecord *f = FormulaOf(join, field);
     if (!f || !(f->flags & kFormulaSummary) || (f->flags & (kFormulaNoPart | kFormulaNoPartAlso)))
         return 0;
@@ -74,13 +78,17 @@ int32_t SummaryPartOfField(AJoin *join, FieldID field, int32_t hint) {
     // Summary parts of views are laid out by the summary-aware finds of the
     // document settings, which stay off: the part comes from the summaries
     // the formula reads, else from the hint.
-    PartWalk walk{join, -1, 0};
+    PartWalk walk{join, -1, depth};
     std::vector<uint8_t> code(f->code, f->code + f->codeLength);
     exprFindFld(code.data(), VisitFormulaField, &walk);
     if (walk.part >= 0)
         return walk.part;
     return hint;
 }
+
+} // namespace
+
+int32_t SummaryPartOfField(AJoin *join, FieldID field, int32_t hint) { return PartOfField(join, field, hint, 0); }
 
 bool IsFieldSortable(AJoin *join, FieldID field) {
     const AFieldEntry *e = JoinGetField(join, field);

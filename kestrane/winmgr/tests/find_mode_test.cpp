@@ -19,6 +19,7 @@
 #include "kestrane/shell/messages.h"
 #include "kestrane/winmgr/tests/record_fixture.h"
 #include "kstrexpr/key.h"
+#include "platform/base/byteio.h"
 
 using namespace winmgr_test;
 
@@ -321,6 +322,22 @@ TEST_F(FindModeTest, SortableFields) {
         EXPECT_TRUE(IsFieldSortable(join, Field(name))) << name;
     EXPECT_FALSE(IsFieldSortable(join, MakeFieldID(kTableVars, 1))); // the variable
     EXPECT_FALSE(IsFieldSortable(join, MakeFieldID(1, 99)));         // no such field
+    // Two summary fields that read each other have no summary part (and
+    // asking does not recurse without end).
+    FieldID a = 0, b = 0;
+    ASSERT_EQ(JoinAddCalculatedFieldText(join, "SumA", "City + 'a'", 1, 0, 0, &a), 0);
+    ASSERT_EQ(JoinAddCalculatedFieldText(join, "SumB", "City + 'b'", 1, 0, 0, &b), 0);
+    AFieldEntry *ea = JoinGetField(join, a), *eb = JoinGetField(join, b);
+    ASSERT_TRUE(ea && ea->calc && eb && eb->calc);
+    const FieldID id = Field("City");
+    for (auto [from, to] : {std::pair{ea, b}, std::pair{eb, a}}) // A reads B, B reads A
+        for (uint32_t i = 0; i + 4 <= from->calc->codeLength; ++i)
+            if (kst::LoadLE32(from->calc->code + i) == id)
+                kst::StoreLE32(from->calc->code + i, to);
+    ea->calc->flags |= kFormulaSummary;
+    eb->calc->flags |= kFormulaSummary;
+    EXPECT_EQ(SummaryPartOfField(join, a, 0), 0);
+    EXPECT_FALSE(IsFieldSortable(join, a));
     // A key built twice from one field has one part.
     const FieldID fields[] = {Field("Name"), Field("Name")};
     KeyExpression *key = CollectChosenFields(fields, 2, nullptr, nullptr, nullptr);
