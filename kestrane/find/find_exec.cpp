@@ -81,6 +81,21 @@ class RecordReader {
     std::vector<uint8_t> value_;
 };
 
+// The key values of key for record id, read through reader.
+int32_t KeyOf(RecordReader &reader, const KeyExpression *key, const uint8_t *id, std::vector<uint8_t> *value) {
+    if (int32_t rc = reader.Read(id))
+        return rc;
+    uint8_t *bytes = nullptr;
+    if (int32_t rc = reader.Eval(key, &bytes); rc != 0 || !bytes)
+        return rc ? rc : kDbNotAvailable;
+    try {
+        value->assign(bytes, bytes + exprSizeS(key));
+    } catch (...) {
+        return kDbNoMemory;
+    }
+    return 0;
+}
+
 // Every record of the main table in its natural order.
 int32_t LoadAllRecords(const FindPlanContext &context, FoundSetRecord *out) {
     AFoundSet *all = CreateFoundSet(context.join, context.mainTable);
@@ -205,25 +220,19 @@ int32_t FeedRecord(void *data, const uint8_t **key, const uint8_t **record) {
 }
 
 // Key values of every record of out, in its order.
-int32_t EvalAllKeys(const FindPlanContext &context, const KeyExpression *key, const FoundSetRecord &records,
-                    RecordReader &reader, std::vector<std::vector<uint8_t>> *values) {
-    const int32_t size = exprSizeS(key);
+int32_t EvalAllKeys(const KeyExpression *key, const FoundSetRecord &records, RecordReader &reader,
+                    std::vector<std::vector<uint8_t>> *values) {
     try {
         values->resize(static_cast<size_t>(records.Count()));
-        for (int32_t i = 0; i < records.Count(); ++i) {
-            if (Cancelled(i + 1))
-                return kFindStatusCancelled;
-            if (int32_t rc = reader.Read(records.Id(i)))
-                return rc;
-            uint8_t *value = nullptr;
-            if (int32_t rc = reader.Eval(key, &value); rc != 0 || !value)
-                return rc ? rc : kDbNotAvailable;
-            (*values)[static_cast<size_t>(i)].assign(value, value + size);
-        }
     } catch (...) {
         return kDbNoMemory;
     }
-    (void)context;
+    for (int32_t i = 0; i < records.Count(); ++i) {
+        if (Cancelled(i + 1))
+            return kFindStatusCancelled;
+        if (int32_t rc = KeyOf(reader, key, records.Id(i), &(*values)[static_cast<size_t>(i)]))
+            return rc;
+    }
     return 0;
 }
 
@@ -252,19 +261,7 @@ int32_t AppendFoundRecord(const uint8_t *, uint32_t) {
 int32_t EvalKeyOnFoundRecord(const FindPlanContext &context, const KeyExpression *key, const uint8_t *id,
                              std::vector<uint8_t> *value) {
     RecordReader reader(context);
-    if (!reader.Ok())
-        return kDbNoMemory;
-    if (int32_t rc = reader.Read(id))
-        return rc;
-    uint8_t *bytes = nullptr;
-    if (int32_t rc = reader.Eval(key, &bytes); rc != 0 || !bytes)
-        return rc ? rc : kDbNotAvailable;
-    try {
-        value->assign(bytes, bytes + exprSizeS(key));
-    } catch (...) {
-        return kDbNoMemory;
-    }
-    return 0;
+    return reader.Ok() ? KeyOf(reader, key, id, value) : kDbNoMemory;
 }
 
 int32_t SortFoundRecords(const FindPlanContext &context, const KeyExpression *key, FoundSetRecord *out) {
@@ -333,14 +330,14 @@ int32_t TopNPass(const FindPlanContext &context, FindPlanStep *step, FoundSetRec
         if (i < n) {
             keep[size_t(i)] = true;
             if (i == n - 1 && n > 0) {
-                if (int32_t rc = EvalKeyOnFoundRecord(context, step->key, out->Id(i), &last))
+                if (int32_t rc = KeyOf(reader, step->key, out->Id(i), &last))
                     return rc;
             }
             continue;
         }
         // Records that tie with the n-th record are taken as well.
         std::vector<uint8_t> value;
-        if (int32_t rc = EvalKeyOnFoundRecord(context, step->key, out->Id(i), &value))
+        if (int32_t rc = KeyOf(reader, step->key, out->Id(i), &value))
             return rc;
         if (n == 0 || exprCmpValS(value.data(), last.data(), step->key) != 0)
             break;
@@ -360,7 +357,7 @@ int32_t DuplicatesPass(const FindPlanContext &context, FindPlanStep *step, Found
     if (!reader.Ok())
         return kDbNoMemory;
     std::vector<std::vector<uint8_t>> values;
-    if (int32_t rc = EvalAllKeys(context, step->key, *out, reader, &values))
+    if (int32_t rc = EvalAllKeys(step->key, *out, reader, &values))
         return rc;
     const int32_t count = out->Count();
     std::vector<bool> keep(static_cast<size_t>(count));
