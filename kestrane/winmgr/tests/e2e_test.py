@@ -15,14 +15,15 @@ form views (two.ksr) opens on its stored view and the View menu's Views
 submenu switches to the second and back; a copy protected by its document
 password (p.ksr) asks it, the password is typed into the dialog, and it
 opens; the sample table's Records menu and its keys move through its
-customers; File > Open opens the sample table and File > Print prints its
-current record to the PDF printer, whose file holds that customer's name; a
-document with a form and a worksheet view (sheet/sheet.ksr) switches to the
-worksheet, three Down keys move its current record, and the form shows the
-fourth customer; Find > Find, a town typed into its field and Enter show a
-customer of that town, and Sort Ascending by the name field shows the town's
-first customer by name. A missing tool fails the test and names the package
-that brings it.
+customers; a click into a field of the sample table, a new value typed and
+Enter store it in the table (read back with python3-dbfread); File > Open
+opens the sample table and File > Print prints its current record to the PDF
+printer, whose file holds that customer's name; a document with a form and a
+worksheet view (sheet/sheet.ksr) switches to the worksheet, three Down keys
+move its current record, and the form shows the fourth customer; Find > Find,
+a town typed into its field and Enter show a customer of that town, and Sort
+Ascending by the name field shows the town's first customer by name. A
+missing tool fails the test and names the package that brings it.
 """
 
 import os
@@ -108,6 +109,16 @@ def shot_until(display, window, png, wanted):
 def count_colour(pixels, rgb):
     target = bytes(rgb)
     return sum(1 for i in range(0, len(pixels), 3) if pixels[i:i + 3] == target)
+
+
+def press_closing_key(display, key):
+    """Presses a key that closes the focused window (a dialog's Return).
+    Sent to the focused window, not with --window: xdotool sends each event
+    with XTEST only while the named window has the focus and otherwise as
+    an event to that window, so the release of a key that closed it would
+    go to a window that is gone, and the X server would repeat the key
+    held down into whatever window came next."""
+    xdotool(display, "key", key)
 
 
 def exit_through_menu(display, window):
@@ -267,7 +278,7 @@ def run_password_case(program, display, work, document, password):
     dialog = wait_window(display, "^Password$", "the password dialog")
     xdotool(display, "windowfocus", "--sync", dialog)
     xdotool(display, "type", "--window", dialog, password)
-    xdotool(display, "key", "--window", dialog, "Return")
+    press_closing_key(display, "Return")
     # The password is checked (a slow hash on purpose), then the document
     # opens.
     window = frame_window(display)
@@ -320,7 +331,7 @@ def run_record_case(program, display, work, table):
     time.sleep(0.5)
     seen = idle_count(p.idle_file)
     xdotool(display, "type", "1")
-    xdotool(display, "key", "Return")
+    press_closing_key(display, "Return")
     p.wait_idle(seen)
     chosen = shot("chosen", lambda shown: shown == first)
     if chosen != first:
@@ -335,6 +346,81 @@ def run_record_case(program, display, work, table):
     code = p.wait_end()
     if code != 0:
         fail(f"the program ended with {code}:\n{p.errors()}")
+
+
+def read_table(table):
+    """The table's records as python3-dbfread reads them."""
+    import dbfread
+    return [dict(r) for r in dbfread.DBF(table, char_decode_errors="replace")]
+
+
+def run_field_edit_case(program, display, work, samples):
+    """A click into the first customer's TOWN places the field's edit window
+    over the value (the screenshot shows its white box), a new town typed
+    replaces the old one on screen, Enter writes the record (python3-dbfread
+    reads it while the program runs) and File > Exit leaves it stored with
+    the rest of the record unchanged."""
+    for name in ("customers.dbf", "customers.dbt"):
+        shutil.copy(os.path.join(samples, name), work)
+    table = os.path.join(work, "customers.dbf")
+    before = read_table(table)
+    p = Program(program, display, work, [table])
+    p.wait_idle()
+    window = frame_window(display)
+    time.sleep(0.5)
+    png = os.path.join(work, "shown.png")
+    expect_page_frame(display, window, png, p, wait=SETTLE_SECONDS)
+    width, height, shown = screenshot(display, window, png)
+    bands = value_bands(shown, width, height)
+    if len(bands) < 6:
+        fail(f"the form shows {len(bands)} field values, not six (see {png}):\n{p.errors()}")
+    town = bands[2]  # CUSTNO, NAME, TOWN
+    # The value's first column with dark pixels.
+    left = next((x for x in range(90, width // 2) if any(
+        max(shown[3 * (y * width + x):3 * (y * width + x) + 3]) < 80 for y in range(town[0], town[1] + 1))), None)
+    if left is None:
+        fail(f"no value in the third field (see {png})")
+    x, y = left + 20, (town[0] + town[1]) // 2
+
+    def band_white(pixels):
+        return sum(count_colour(pixels[3 * row * width:3 * (row + 1) * width], (255, 255, 255))
+                   for row in range(town[0], town[1] + 1))
+
+    seen = idle_count(p.idle_file)
+    xdotool(display, "mousemove", "--window", window, str(x), str(y))
+    xdotool(display, "click", "1")
+    p.wait_idle(seen)
+    click_png = os.path.join(work, "clicked.png")
+    clicked = shot_until(display, window, click_png, lambda shown_now: band_white(shown_now) > band_white(shown) + 400)
+    if band_white(clicked) <= band_white(shown) + 400:
+        fail(f"the click showed no edit over TOWN's value (see {click_png}):\n{p.errors()}")
+    # The caret sits under the pointer: replace the whole old town.
+    seen = idle_count(p.idle_file)
+    xdotool(display, "key", "--window", window, "End")
+    for _ in range(24):
+        xdotool(display, "key", "--window", window, "BackSpace")
+    xdotool(display, "type", "--window", window, "Quillby")
+    p.wait_idle(seen)
+    typed_png = os.path.join(work, "typed.png")
+    typed = shot_until(display, window, typed_png, lambda shown_now: shown_now != clicked)
+    if typed == clicked:
+        fail(f"typing changed nothing on screen (see {typed_png}):\n{p.errors()}")
+    seen = idle_count(p.idle_file)
+    xdotool(display, "key", "--window", window, "Return")
+    p.wait_idle(seen)
+    deadline = time.time() + IDLE_TIMEOUT
+    while read_table(table)[0]["TOWN"] != "Quillby" and time.time() < deadline:
+        time.sleep(0.3)
+    if read_table(table)[0]["TOWN"] != "Quillby":
+        fail(f"Enter did not write the new town: {read_table(table)[0]}\n{p.errors()}")
+    exit_through_menu(display, window)
+    code = p.wait_end()
+    if code != 0:
+        fail(f"the program ended with {code}:\n{p.errors()}")
+    after = read_table(table)
+    expected = [dict(before[0], TOWN="Quillby")] + before[1:]
+    if after != expected:
+        fail(f"the table after the edit is {after}, not {expected}")
 
 
 def first_customer(table):
@@ -380,7 +466,7 @@ def run_open_print_case(program, display, work, samples):
         xdotool(display, "key", "--window", dialog, "BackSpace")
     xdotool(display, "type", "--window", dialog, "customers.dbf")
     seen = idle_count(p.idle_file)
-    xdotool(display, "key", "--window", dialog, "Return")
+    press_closing_key(display, "Return")
     p.wait_idle(seen)  # the document window is made
     time.sleep(1)
     expect_page_frame(display, window, os.path.join(work, "opened.png"), p, wait=IDLE_TIMEOUT)
@@ -393,12 +479,10 @@ def run_open_print_case(program, display, work, samples):
     dialog = wait_window(display, "^Print Form$", "the print dialog")
     p.wait_idle(seen)
     time.sleep(1)
-    # OK, the top button on the right (the current record is chosen).
-    code, geometry = xdotool(display, "getwindowgeometry", dialog)
-    width = int(geometry.split("Geometry:")[1].split("x")[0])
+    # Return: OK (the current record is chosen).
     seen = idle_count(p.idle_file)
-    xdotool(display, "mousemove", "--window", dialog, str(width - 45), "44")
-    xdotool(display, "click", "1")
+    xdotool(display, "windowfocus", "--sync", dialog)
+    press_closing_key(display, "Return")
     # The job has ended (the file is whole) once the program is idle.
     p.wait_idle(seen)
     deadline = time.time() + IDLE_TIMEOUT
@@ -631,6 +715,9 @@ def main():
             for name in ("customers.dbf", "customers.dbt"):
                 shutil.copy(os.path.join(samples, name), records)
             run_record_case(program, display, records, os.path.join(records, "customers.dbf"))
+            edits = os.path.join(work, "field_edit")
+            os.makedirs(edits)
+            run_field_edit_case(program, display, edits, samples)
             opened = os.path.join(work, "open_print")
             os.makedirs(opened)
             run_open_print_case(program, display, opened, samples)
