@@ -18,6 +18,7 @@
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
+#include "kestrane/viewsvc/fonts.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/printer.h"
 #include "platform/kernel/memory.h"
@@ -154,6 +155,28 @@ void ReportDialogError(DWORD error, const PrinterNames &names) {
     report.texts[1] = names.driver.c_str();
     report.texts[2] = names.port.c_str();
     ReportDbError(&report);
+}
+
+// A printer chosen in the dialog becomes the configured printer; the view
+// takes the dialog's device mode, and the open documents are laid out again
+// for the new printer's faces and pages.
+void TakeOverChosenPrinter(const PRINTDLGA &pd) {
+    if (!pd.hDevNames)
+        return;
+    const PrinterNames chosen = NamesOf(pd);
+    if (TakeOverPrinterNames(chosen.device.c_str(), chosen.driver.c_str(), chosen.port.c_str()) != 1)
+        return;
+    if (ViewData *v = View(); v && pd.hDevMode) {
+        if (HGLOBAL mode = CopyBlock(pd.hDevMode)) {
+            if (v->printerSetup)
+                GlobalFree(v->printerSetup);
+            v->printerSetup = mode;
+        }
+    }
+    HGLOBAL faces = HGLOBAL();
+    CollectUsedTypefaces(0, &faces);
+    SetUpPrinterDC(0);
+    RelayoutAllDocuments(faces);
 }
 
 struct Job {
@@ -535,6 +558,7 @@ int PrintDocument(HWND window, uint16_t mode, const PRINTDLGA *stored) {
     }
     int printed = 0;
     if (confirmed) {
+        TakeOverChosenPrinter(pd);
         const bool currentRecord = ((mode & kPrintCurrentRecordNoDialog) || (pd.Flags & PD_SELECTION)) && formRecords;
         if (currentRecord) {
             job.from = job.to = 0;

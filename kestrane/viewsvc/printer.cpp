@@ -200,6 +200,25 @@ int PrinterChanged() {
     return std::strcmp(now.device, s.device) != 0 || std::strcmp(now.driver, s.driver) != 0 ? 1 : 0;
 }
 
+int TakeOverPrinterNames(const char *device, const char *driver, const char *port) {
+    PrinterState &s = State();
+    PrinterLockGuard lock;
+    const size_t deviceLength = std::strlen(device), driverLength = std::strlen(driver);
+    const size_t portLength = std::strlen(port);
+    if (!deviceLength || deviceLength + driverLength + portLength + 3 > sizeof s.device)
+        return -1;
+    const int changed = std::strcmp(device, s.device) != 0 ? 1 : 0;
+    // "device", "driver" and "port" one after the other in the one buffer.
+    char names[kPrinterDeviceSize] = {};
+    std::memcpy(names, device, deviceLength);
+    std::memcpy(names + deviceLength + 1, driver, driverLength);
+    std::memcpy(names + deviceLength + driverLength + 2, port, portLength);
+    std::memcpy(s.device, names, sizeof names);
+    s.driver = s.device + deviceLength + 1;
+    s.port = s.device + deviceLength + driverLength + 2;
+    return changed;
+}
+
 HGLOBAL GetPrinterDevMode(HGLOBAL *handle) {
     PrinterState &s = State();
     if (!s.lib || !s.lib->documentProperties || !s.device[0]) {

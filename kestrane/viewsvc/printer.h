@@ -44,6 +44,11 @@ const char *GetPrinterDevice();
 const char *GetPrinterDriverName();
 const char *GetPrinterPort();
 int PrinterChanged();
+// Makes the printer chosen in a print dialog the configured one: 1 when its
+// device differs from the one before, 0 when it is the same; -1 when the
+// names do not fit the printer's name buffer (nothing changes: a name is
+// never cut short).
+int TakeOverPrinterNames(const char *device, const char *driver, const char *port);
 // In/out: a view's device mode block (or null); the new one or null.
 HGLOBAL GetPrinterDevMode(HGLOBAL *devMode);
 HDC CreateViewDeviceContext(HGLOBAL *devMode, int full);

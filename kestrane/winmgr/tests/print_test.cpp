@@ -13,8 +13,10 @@
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/print.h"
+#include "kestrane/viewsvc/printer.h"
 #include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
+#include "platform/kernel/memory.h"
 #include "platform/kernel/profile.h"
 #include "platform/testkit/programs.h"
 #include "platform/testkit/user_kit.h"
@@ -214,6 +216,51 @@ TEST_F(PrintTest, PrintToFileAsksForAPdfName) {
     EXPECT_TRUE(fs::exists(named + ".pdf"));
     EXPECT_FALSE(fs::exists(dir_ + "/FILE:"));
     EXPECT_EQ(Pages(named + ".pdf"), 1);
+}
+
+// A request naming another configured printer (as the print dialog's set-up
+// gives it) prints there, and that printer becomes the program's printer.
+TEST_F(PrintTest, AnotherPrinterChosenBecomesTheProgramsPrinter) {
+    const std::string second = dir_ + "/second";
+    fs::create_directories(second);
+    ASSERT_TRUE(WriteProfileStringA("devices", "Second PDF", ("KSTPDF," + second).c_str()));
+    const std::string texts[3] = {"KSTPDF", "Second PDF", second};
+    const size_t size = sizeof(DEVNAMES) + texts[0].size() + texts[1].size() + texts[2].size() + 3;
+    HGLOBAL names = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    ASSERT_TRUE(names);
+    auto *p = static_cast<char *>(GlobalLock(names));
+    WORD at = sizeof(DEVNAMES), offsets[3];
+    for (int i = 0; i < 3; ++i) {
+        offsets[i] = at;
+        std::memcpy(p + at, texts[i].c_str(), texts[i].size());
+        at = WORD(at + texts[i].size() + 1);
+    }
+    const DEVNAMES header{offsets[0], offsets[1], offsets[2], 0};
+    std::memcpy(p, &header, sizeof header);
+    GlobalUnlock(names);
+    PRINTDLGA stored{};
+    stored.lStructSize = PRINTDLG_SIZE_32;
+    stored.Flags = PD_SELECTION;
+    stored.nCopies = 1;
+    stored.hDevNames = names;
+    EXPECT_EQ(PrintDocument(frame_, 0, &stored), 1);
+    GlobalFree(names);
+    EXPECT_STREQ(GetPrinterDevice(), "Second PDF");
+    EXPECT_STREQ(GetPrinterPort(), second.c_str());
+    EXPECT_TRUE(Printed().empty());
+    std::vector<std::string> files;
+    for (const auto &e : fs::directory_iterator(second))
+        files.push_back(e.path().string());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(Pages(files[0]), 1);
+    EXPECT_EQ(RecordIn(PageTexts(files[0]).at(0)), 0);
+    // The same printer again is no change; names too long for the printer's
+    // buffer are refused and leave it as it was.
+    EXPECT_EQ(TakeOverPrinterNames("Second PDF", "KSTPDF", second.c_str()), 0);
+    EXPECT_EQ(TakeOverPrinterNames(std::string(200, 'x').c_str(), "KSTPDF", "PDF:"), -1);
+    EXPECT_STREQ(GetPrinterDevice(), "Second PDF");
+    SetUpPrinterDC(1);
+    EXPECT_STREQ(GetPrinterDevice(), "PDF Printer");
 }
 
 } // namespace
