@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "alm32b/cutout.h"
 #include "alm32b/events.h"
 #include "alm32b/globals.h"
 #include "alm32b/tables.h"
@@ -108,8 +109,7 @@ SideWords Words(PBOOKINST inst, Side side) {
             &inst->pRightCutouts,    inst->pRightSection, inst->nRightPage,    &inst->fCanFoldRight};
 }
 
-// The cut-outs of a side come with the page tabs; until then there are none.
-bool CreateCutouts(HWND, Side) { return true; }
+bool CreateCutouts(HWND window, Side side) { return BookCutoutCreate(window, side == Side::Right ? 1 : 0) != 0; }
 
 bool AddPage(HWND window, POBJECTTREE desk, POBJECTTREE binder, int32_t ringsEdge, const SideInfo &s) {
     PBOOKINST inst = BookGetInstance(window);
@@ -190,7 +190,7 @@ bool AddPage(HWND window, POBJECTTREE desk, POBJECTTREE binder, int32_t ringsEdg
             return false;
     RECT cutRect = left ? RECT{P.left, P.top, P.left, P.bottom} : RECT{P.right, P.top, P.right, P.bottom};
     OBJECTDATA cutData = ObjectData(kClassCutouts, s.cutouts, kFlagsCutouts, cutRect);
-    *w.cutouts = PumpAppendChildObject(window, page, &cutData, nullptr, nullptr);
+    *w.cutouts = PumpAppendChildObject(window, page, &cutData, Book_CutoutContainerPaint, nullptr);
     if (!*w.cutouts)
         return false;
 

@@ -2,9 +2,11 @@
 // is hidden until its close event; the dog-ears in the pages' bottom
 // corners show the page-turn cursors and turn the page when clicked. Also
 // the registration of the page view's window handlers.
+#include "alm32b/cutout.h"
 #include "alm32b/events.h"
 #include "alm32b/file.h"
 #include "alm32b/globals.h"
+#include "alm32b/turn.h"
 #include "book/pageview/pageview_private.h"
 #include "platform/user/messages.h"
 #include "platform/user/window.h"
@@ -96,7 +98,10 @@ BOOL PageView_InstallHandlers(HWND window) {
            PumpAddObjectClassEvent(window, kClassDividerTab, PUMP_POS_END, PE_OBJECTPURGE, Tab_OnPurgeObject) &&
            PumpAddObjectClassEvent(window, kClassDividerTab, PUMP_POS_END, PE_QUERYCURSOR, PumpFMHandQueryCursor) &&
            PumpAddObjectClassEvent(window, kClassDividerTab, PUMP_POS_END, PE_BUTTONHITTEST, PumpFMObjectReturn) &&
-           PumpAddObjectClassEvent(window, kClassDividerTab, PUMP_POS_END, PE_CLICK, Tab_OnClick);
+           PumpAddObjectClassEvent(window, kClassDividerTab, PUMP_POS_END, PE_CLICK, Tab_OnClick) &&
+           PumpAddEventEvent(window, BE_RECONSTRUCTWINDOW, PUMP_POS_END, nullptr, Book_OnInternalReconstructWindow,
+                             nullptr) &&
+           Cutouts_InstallHandlers(window);
 }
 
 BOOL Book_ReconstructWindow(HWND window) {

@@ -122,4 +122,30 @@ void ClearTabBitmaps(PBOOKINST inst) {
         }
 }
 
+// Draws text sideways, centred in the rectangle: side 0 reads upwards (left
+// tabs), side 1 downwards (right tabs).
+bool SideText(HDC dc, const char *text, const RECT &r, int side) {
+    HGDIOBJ current = GetCurrentObject(dc, OBJ_FONT);
+    LOGFONTA lf{};
+    if (!current || !GetObjectA(current, sizeof lf, &lf))
+        return false;
+    SIZE extent{};
+    GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &extent);
+    constexpr int32_t kUpwards = 900, kDownwards = 2700; // tenths of a degree
+    lf.lfEscapement = lf.lfOrientation = side == 0 ? kUpwards : kDownwards;
+    HFONT sideways = CreateFontIndirectA(&lf);
+    if (!sideways)
+        return PlReportError(kErrSystem, "CreateFontIndirectA") != 0;
+    HGDIOBJ old = SelectObject(dc, sideways);
+    int32_t cx = CentreX(r), cy = r.top + Height(r) / 2;
+    int mode = SetBkMode(dc, TRANSPARENT);
+    bool ok = side == 0
+                  ? TextOutA(dc, cx - extent.cy / 2, cy + extent.cx / 2, text, static_cast<int>(std::strlen(text)))
+                  : TextOutA(dc, cx + extent.cy / 2, cy - extent.cx / 2, text, static_cast<int>(std::strlen(text)));
+    SetBkMode(dc, mode);
+    SelectObject(dc, old);
+    DeleteObject(sideways);
+    return ok;
+}
+
 } // namespace pageview

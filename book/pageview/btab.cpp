@@ -19,7 +19,6 @@ namespace {
 
 constexpr uint32_t kFieldFlags = 11, kFlagNoTab = 0x10;
 constexpr size_t kNameSize = 256;
-constexpr int32_t kUpwards = 900, kDownwards = 2700; // tenths of a degree
 
 bool HasTab(PSECTIONINST s) {
     const void *p = s->record ? RsGetField(s->record, kFieldFlags) : nullptr;
@@ -51,31 +50,6 @@ void Corners(HDC dc, HDC source, int32_t tw, int32_t H, int32_t w95, int32_t h95
         BitBlt(dc, tw - q, y, w95 / 2, half, source, q, sy, SRCCOPY);
         BitBlt(dc, 2 * tw - q - 1, y, q, half, source, 3 * q, sy, SRCCOPY);
     }
-}
-
-// Draws text sideways, centred in the rectangle: side 0 reads upwards (left
-// tabs), side 1 downwards (right tabs).
-bool SideText(HDC dc, const char *text, const RECT &r, int side) {
-    HGDIOBJ current = GetCurrentObject(dc, OBJ_FONT);
-    LOGFONTA lf{};
-    if (!current || !GetObjectA(current, sizeof lf, &lf))
-        return false;
-    SIZE extent{};
-    GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &extent);
-    lf.lfEscapement = lf.lfOrientation = side == 0 ? kUpwards : kDownwards;
-    HFONT sideways = CreateFontIndirectA(&lf);
-    if (!sideways)
-        return PlReportError(kErrSystem, "CreateFontIndirectA") != 0;
-    HGDIOBJ old = SelectObject(dc, sideways);
-    int32_t cx = CentreX(r), cy = r.top + Height(r) / 2;
-    int mode = SetBkMode(dc, TRANSPARENT);
-    bool ok = side == 0
-                  ? TextOutA(dc, cx - extent.cy / 2, cy + extent.cx / 2, text, static_cast<int>(std::strlen(text)))
-                  : TextOutA(dc, cx + extent.cy / 2, cy - extent.cx / 2, text, static_cast<int>(std::strlen(text)));
-    SetBkMode(dc, mode);
-    SelectObject(dc, old);
-    DeleteObject(sideways);
-    return ok;
 }
 
 // A full-colour copy of a monochrome master: black stays black, white

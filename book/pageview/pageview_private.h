@@ -9,6 +9,7 @@
 #include "alm32b/foundation.h"
 #include "alm32b/pageview.h"
 #include "platform/gdi/gdi.h"
+#include "vyiso32/vyiso32.h"
 
 namespace pageview {
 
@@ -89,7 +90,19 @@ int32_t TabStyle(PBOOKINST inst);
 // Deletes the divider-tab master and mask bitmaps and clears both words.
 void ClearTabBitmaps(PBOOKINST inst);
 
+// Rebuilds one side's cut-outs (0 left, 1 right) around a date.
+BOOL CutoutBuild(HWND window, int32_t side, const DATETIME &date);
+
+// Draws text sideways in the selected font, centred in the rectangle: side
+// 0 reads upwards (left-page tabs), side 1 downwards (right-page tabs).
+bool SideText(HDC dc, const char *text, const RECT &r, int side);
+
 // Pages: left or right.
 enum class Side { Left, Right };
+
+// Binds the sections of a turn's new pages: first is the target's, second
+// the facing page's; side 1 puts first on the right. Rebuilds the tabs,
+// cut-outs and the section area when the pair changed.
+BOOL Book_SetOpenSections(HWND window, PBOOKINST inst, PSECTIONINST first, PSECTIONINST second, int32_t side);
 
 } // namespace pageview

@@ -9,6 +9,7 @@
 
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
+#include "alm32b/turn.h"
 #include "book/shell/file_private.h"
 #include "book/shell/shell_private.h"
 #include "platform/base/lstr.h"
@@ -327,6 +328,11 @@ int32_t ShellOpenBookHandlers(HWND window, PBOOKINST inst, PEVENTPARMBLOCK, PSTA
         return 0;
     (void)kLevelCustomise; // customising (5001, 5003) registers with its dialog
     if (!PumpRaiseObjectEvent(window, BE_ENDTOOLMODE, 0, 0, nullptr, nullptr))
+        return 0;
+    if (!PumpAddEventTransientCommandEvent(window, BOOK_CMD_BACKTRACK, PUMP_POS_END, nullptr, Book_OnBackTrak,
+                                           Book_OnKillBackTrak, BE_FILECLOSED) ||
+        !PumpAddTransientEventEvent(window, PE_QUERYFOCUSOBJECT, PUMP_POS_END, nullptr, Book_OnTurnToFocus, nullptr,
+                                    BE_FILECLOSED))
         return 0;
     if (!PumpAddTransientEventEvent(window, WM_KEYDOWN, PUMP_POS_END, nullptr, Book_OnKey, nullptr, BE_FILECLOSED) ||
         !ShellSlot("Book_EnableImportExportMenuItems"))

@@ -7,6 +7,7 @@
 #include "alm32b/globals.h"
 #include "alm32b/section.h"
 #include "alm32b/shell.h"
+#include "alm32b/turn.h"
 #include "book/pages/splash.h"
 #include "book/shell/shell_private.h"
 #include "platform/kernel/module.h"
@@ -55,9 +56,9 @@ void InvalidateObject(HWND window, uint32_t id) {
 
 } // namespace
 
-int32_t CALLBACK Book_OnWinIniChange(PEVENTPARMBLOCK, PSTATICEVENTDATA) {
+int32_t CALLBACK Book_OnWinIniChange(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     PlReloadSettings(0);
-    ShellSlot("BookReconstructWindow");
+    BookReconstructWindow(block->hwnd);
     return PUMP_CONTINUE;
 }
 

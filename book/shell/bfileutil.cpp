@@ -1,10 +1,8 @@
 // Small services of the book's file sources: descriptor copies and texts,
 // quiet record-store errors, messages, failure frames, the remembered page
-// of a Save As, the module's save record, and the page-turn requests kept
-// until the page view turns pages.
+// of a Save As and the module's save record.
 #include <cctype>
 #include <cstring>
-#include <vector>
 
 #include "alm32b/globals.h"
 #include "book/shell/file_private.h"
@@ -16,12 +14,6 @@ namespace {
 
 constexpr UINT kMessageStyleFailed = 0;
 constexpr uint32_t kTurnSaved = 25096;
-constexpr size_t kTurnsKept = 64;
-
-std::vector<BOOKTURN> &Turns() {
-    static std::vector<BOOKTURN> turns;
-    return turns;
-}
 
 } // namespace
 
@@ -128,21 +120,4 @@ bool ShellTurnToPlace(HWND window, PBOOKINST inst, const ShellPlace &place) {
 BOOKSAVERECORD *ShellSaveRecord() {
     static BOOKSAVERECORD record;
     return &record;
-}
-
-BOOL Book_TurnTo(HWND, uint32_t kind, PSECTIONINST section, int32_t page, int32_t side) {
-    std::vector<BOOKTURN> &turns = Turns();
-    if (turns.size() == kTurnsKept)
-        turns.erase(turns.begin());
-    turns.push_back(BOOKTURN{kind, section, page, side});
-    return TRUE;
-}
-
-uint32_t Book_TakeTurns(BOOKTURN *out, uint32_t max) {
-    std::vector<BOOKTURN> &turns = Turns();
-    uint32_t n = 0;
-    for (; n < max && n < turns.size(); ++n)
-        out[n] = turns[n];
-    turns.clear();
-    return n;
 }

@@ -11,6 +11,7 @@
 #include "alm32b/globals.h"
 #include "alm32b/section.h"
 #include "alm32b/shell.h"
+#include "alm32b/turn.h"
 #include "book/shell/shell_private.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/file.h"
@@ -103,6 +104,7 @@ void ReadBookFont(HWND window) {
 }
 
 void FreeInstance(HWND window, PBOOKINST inst) {
+    Book_OnKillBackTrak(window, nullptr);
     RsReleaseFileName(reinterpret_cast<VIRTUALFILE *>(&inst->vfOpen));
     RsReleaseFileName(reinterpret_cast<VIRTUALFILE *>(&inst->vfRequested));
     BookDetachInstance(window);

@@ -41,20 +41,7 @@ void Unlink(RebuildNode *n) {
     std::free(n);
 }
 
-// A section's flag word (field 11); a section without one (or without a
-// record) has none set.
-bool Flags(PSECTIONINST s, uint32_t *flags) {
-    *flags = 0;
-    if (!s)
-        return PlReportError(RS_ERROR_BAD_ARGUMENT, "section") != 0;
-    const void *value = s->record ? RsGetField(s->record, kFieldHeuristics) : nullptr;
-    if (!value)
-        return true;
-    if (RsGetFieldSize(s->record, kFieldHeuristics) != static_cast<int32_t>(sizeof *flags))
-        return PlReportError(RS_ERROR_BAD_VALUE) != 0;
-    std::memcpy(flags, value, sizeof *flags);
-    return true;
-}
+bool Flags(PSECTIONINST s, uint32_t *flags) { return BookGetSectionFlags(s, flags) != FALSE; }
 
 // A click or drag in progress completes before a section is queued.
 void WaitForButtons(HWND window) {
@@ -250,6 +237,19 @@ bool Bind(HWND window, PSECTIONINST s, PSECTIONTYPE type) {
 }
 
 } // namespace
+
+BOOL BookGetSectionFlags(PSECTIONINST s, uint32_t *flags) {
+    *flags = 0;
+    if (!s)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "section") != 0;
+    const void *value = s->record ? RsGetField(s->record, kFieldHeuristics) : nullptr;
+    if (!value)
+        return TRUE;
+    if (RsGetFieldSize(s->record, kFieldHeuristics) != static_cast<int32_t>(sizeof *flags))
+        return PlReportError(RS_ERROR_BAD_VALUE) != 0;
+    std::memcpy(flags, value, sizeof *flags);
+    return TRUE;
+}
 
 int32_t CALLBACK Book_OnFillTypeListBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     return FillTypeList(block, data, kListBox);

@@ -8,6 +8,7 @@
 #include "alm32b/globals.h"
 #include "alm32b/section.h"
 #include "alm32b/shell.h"
+#include "alm32b/turn.h"
 #include "book/shell/shell_private.h"
 #include "book/tables/tables_private.h"
 #include "book/tables/usersetup_private.h"
@@ -111,7 +112,7 @@ int32_t Customize_UserSetup_ApplySettings(HWND window) {
     RECT client{};
     GetClientRect(window, &client);
     SendMessageA(window, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom));
-    ShellSlot("BookReconstructWindow");
+    BookReconstructWindow(window);
     return 1;
 }
 

@@ -151,6 +151,9 @@ typedef struct _tagBOOKINST {
     POBJECTTREE pLeftDogEar, pRightDogEar;
     POBJECTTREE pLeftCutouts, pRightCutouts;
     POBJECTTREE pNewThing; // the new-entry button of the tool strip
+    // Page turning: the back-track list (alm32b/turn.h), newest first.
+    struct _tagBACKTRAK *pBackTrak;
+    int32_t nBackTrak;
 } BOOKINST, *PBOOKINST;
 
 // Puts the instance's handle into window word 4 (a window acting for the

@@ -98,20 +98,23 @@ BOOK_API int32_t CALLBACK Book_OnFillTypeComboBox(PEVENTPARMBLOCK block, PSTATIC
 BOOK_API int32_t CALLBACK Book_OnEditEdit(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOK_API int32_t CALLBACK Book_OnEditInsert(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 
-// ---- Page turns (until page turning exists) ---------------------------------------
+// ---- Page turns -----------------------------------------------------------------------
 
-// A turn request: kind, section (or none), page and side. Until the page
-// view turns pages, the request is kept and answers 1.
+// Turns the book to a page (kinds and bits: alm32b/turn.h): 1 when the book
+// shows the target (also when there was nothing to do or a mode vetoed the
+// turn), 0 when the turn failed and the book went back to where it was.
+BOOK_API BOOL Book_TurnTo(HWND window, uint32_t kind, PSECTIONINST section, int32_t page, int32_t side);
+// The turn requests made through Book_TurnTo (the book's diary of turns,
+// which the tests read): kind, section (or none), page and side as asked.
 typedef struct _tagBOOKTURN {
     uint32_t kind;
     PSECTIONINST section;
     int32_t page;
     int32_t side;
 } BOOKTURN;
-BOOK_API BOOL Book_TurnTo(HWND window, uint32_t kind, PSECTIONINST section, int32_t page, int32_t side);
 // Turns to a section: event 5456 ({section, page 0}) may choose another
 // section and page; the page's side is the left one for an even page.
 BOOK_API BOOL Book_TurnToSection(HWND window, uint32_t kind, PSECTIONINST section);
-// The turns asked for since the last call (oldest first, at most max);
-// their count. Forgets them.
+// The requests since the last call (oldest first, at most max); their
+// count. Forgets them.
 BOOK_API uint32_t Book_TakeTurns(BOOKTURN *turns, uint32_t max);

@@ -95,6 +95,11 @@ typedef struct _tagPAGEREQUEST {
 // The divider a section belongs to (the section itself when it is one):
 // null for none, for a null section and for the covers.
 BOOK_API PSECTIONINST BookGetDividerFromSection(HWND window, PSECTIONINST section);
+// The section's flag word ("Heuristics", field 11 of its record; none set
+// when the record lacks it); false with a pending error for a null section
+// or a field that is not one 32-bit word.
+#define BOOK_SECTION_GROUPED 0x4u // grouped under another section: no pages of its own
+BOOK_API BOOL BookGetSectionFlags(PSECTIONINST section, uint32_t *flags);
 // The format version of the book holding the section's main table; 0 when
 // the section has none.
 BOOK_API uint32_t BookGetFileVersion(PSECTIONINST section);

@@ -552,11 +552,15 @@ TEST_F(BookTables, TheSaveStoresTheLastPositionWhenAsked) {
 
 namespace {
 
+// Ends every turn before it changes the pages: the turns are only asked for.
+int32_t CALLBACK VetoTurns(PEVENTPARMBLOCK, PSTATICEVENTDATA) { return PUMP_HANDLED; }
+
 // The start page by the user's choice; one that cannot be shown leaves the
 // book at the front cover.
 TEST_F(BookTables, TheStartPageFollowsTheChoice) {
     NewBook();
     MakeSystemTables();
+    ASSERT_TRUE(PumpAddEventEvent(window_, BE_CANCELMODE, PUMP_POS_FRONT, nullptr, VetoTurns, nullptr));
     SECTIONINST front{}, diary{};
     front.dwSectionType = DBID_FRONTCOVER;
     front.uniqueId[0] = 1;
