@@ -15,13 +15,15 @@ namespace booktest {
 
 inline HWND BookWindow() { return FindWindowA("VoDoza", nullptr); }
 
-inline void RunBook(std::function<void(HWND)> action) {
+// instance: the module the book takes as its own (its directory is where
+// the book looks for add-in section libraries).
+inline void RunBook(std::function<void(HWND)> action, HINSTANCE instance = HINSTANCE()) {
     testkit::Respond("use the book, then close it", [action] {
         action(BookWindow());
         PostMessageA(BookWindow(), WM_CLOSE, 0, 0);
     });
     char line[] = "";
-    EXPECT_EQ(WinMain(HINSTANCE(), HINSTANCE(), line, SW_SHOWNORMAL), 1);
+    EXPECT_EQ(WinMain(instance, HINSTANCE(), line, SW_SHOWNORMAL), 1);
 }
 
 } // namespace booktest

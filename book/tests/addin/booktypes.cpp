@@ -4,9 +4,10 @@
 // query. A section's name (field 2 of its record) says what it answers:
 // "<kind> <pages>", the kind one of None, Years, Months, Letters, Custom,
 // LettersAlt, Quarters, MonthsSideways (or any other word: none), the page
-// count 2 when missing. The date kinds are built around 15 March 1997 within
-// 1 January 1900 to 31 December 2099; the custom tabs are "Red", "Green"
-// (fixed) and "Blue" with the keys "R", "G", "B".
+// count 2 when missing. The date kinds asked around today are built around
+// 15 March 1997 instead (around any other date as asked), within 1 January
+// 1900 to 31 December 2099; the custom tabs are "Red", "Green" (fixed) and
+// "Blue" with the keys "R", "G", "B".
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -107,7 +108,10 @@ int32_t CALLBACK OnCutoutQuery(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     if (!request || !Mine(data, request->section))
         return PUMP_CONTINUE;
     request->kind = Read(request->section).kind;
-    request->focus = DATETIME{1997, 3, 15, 0, 0, 0, 0};
+    DATETIME today{};
+    PlGetNow(&today);
+    if (PlCompareDays(&request->focus, &today) == 0)
+        request->focus = DATETIME{1997, 3, 15, 0, 0, 0, 0};
     request->first = DATETIME{1900, 1, 1, 0, 0, 0, 0};
     request->last = DATETIME{2099, 12, 31, 0, 0, 0, 0};
     if (request->kind == CS_CUSTOM &&
@@ -124,10 +128,16 @@ extern "C" KST_EXPORT int32_t CALLBACK SectionStart(HWND window, PSECTIONTYPE ty
     type->newEntryBitmap = kTestBitmap;
     STATICEVENTDATA context{};
     context.word5 = reinterpret_cast<uintptr_t>(type);
-    return PumpAddEventEvent(window, BE_GETPAGECOUNT, PUMP_POS_END, &context, OnPageCount, nullptr) &&
-                   PumpAddEventEvent(window, BE_LEFTHEADER, PUMP_POS_END, &context, OnHeader, nullptr) &&
-                   PumpAddEventEvent(window, BE_RIGHTHEADER, PUMP_POS_END, &context, OnHeader, nullptr) &&
-                   PumpAddEventEvent(window, BE_CUTOUTQUERY, PUMP_POS_END, &context, OnCutoutQuery, nullptr)
-               ? 1
-               : 0;
+    // Until the book lets the library go (event 5329).
+    const struct {
+        uint32_t event;
+        PUMPEVENTPROC handler;
+    } rows[] = {{BE_GETPAGECOUNT, OnPageCount},
+                {BE_LEFTHEADER, OnHeader},
+                {BE_RIGHTHEADER, OnHeader},
+                {BE_CUTOUTQUERY, OnCutoutQuery}};
+    for (const auto &row : rows)
+        if (!PumpAddTransientEventEvent(window, row.event, PUMP_POS_END, &context, row.handler, nullptr, BE_PURGEDLL))
+            return 0;
+    return 1;
 }

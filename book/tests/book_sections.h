@@ -1,0 +1,94 @@
+// Books with sections for the tests of the running book: the test section
+// library (booktypes.so, type 768, listed in the test's registry) and
+// section records written into the open book through the record store.
+// A type-768 section answers by its name ("<kind> <pages>", see
+// book/tests/addin/booktypes.cpp); dividers and covers are the book's own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "alm32b/file.h"
+#include "alm32b/section.h"
+#include "alm32b/tables.h"
+#include "platform/kernel/module.h"
+#include "platform/kernel/registry.h"
+#include "platform/testkit/testkit.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/dialog.h"
+#include "vyback32/vyback32.h"
+#include "vyiso32/vyiso32.h"
+
+namespace booktest {
+
+constexpr uint32_t kTestType = 768;
+inline const char kSectionsKey[] = "Software\\Zorva\\Almerind\\97.1\\Sections";
+
+// Lists the test section library under the Sections key (call before the
+// book starts) and answers it loaded: run the book with it as the book's
+// module (RunBook's instance), so that the book finds it beside itself.
+// Unlist removes the key again and lets the library go.
+inline HMODULE ListTestTypes() {
+    EXPECT_TRUE(testkit::CopyFromBuild("booktypes.so"));
+    HKEY key{};
+    EXPECT_EQ(RegCreateKeyA(HKEY_LOCAL_MACHINE, kSectionsKey, &key), 0);
+    const char value[] = "booktypes.dll";
+    RegSetValueExA(key, "Tests", 0, REG_SZ, reinterpret_cast<const BYTE *>(value), sizeof value);
+    RegCloseKey(key);
+    HMODULE self = LoadLibraryA("BOOKTYPES.DLL");
+    EXPECT_TRUE(self);
+    return self;
+}
+inline void UnlistTestTypes(HMODULE self) {
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, kSectionsKey);
+    if (self)
+        FreeLibrary(self);
+}
+
+// One section record: type, name, sequence (the covers hold 0 and the
+// largest; the order of the book follows it) and heuristics flags.
+struct SectionRow {
+    uint32_t type;
+    const char *name;
+    int32_t sequence;
+    uint32_t flags = 0;
+};
+
+// Writes the records into the open book and rebuilds its section
+// instances; answers the new instances in book order (covers included).
+inline std::vector<PSECTIONINST> AddSections(HWND window, const std::vector<SectionRow> &rows) {
+    PBOOKINST inst = BookGetInstance(window);
+    for (const SectionRow &row : rows) {
+        // A content section's table is named by its name.
+        if (row.type != DBID_DIVIDER) {
+            EXPECT_TRUE(RsCreateTable(inst->hFile, row.name, row.type)) << row.name;
+        }
+        MEMREC *record = RsNewRecord(inst->hSectionsTable);
+        EXPECT_TRUE(record && record != RS_FAILED_RECORD);
+        const COLORREF colour = 0xF0F0F0;
+        EXPECT_TRUE(RsSetField(record, BOOK_SECTION_FIELD_TYPE, &row.type, sizeof row.type));
+        EXPECT_TRUE(RsSetField(record, BOOK_SECTION_FIELD_SEQUENCE, &row.sequence, sizeof row.sequence));
+        EXPECT_TRUE(RsSetField(record, BOOK_SECTION_FIELD_NAME, row.name, -1));
+        EXPECT_TRUE(RsSetField(record, BOOK_SECTION_FIELD_COLOR, &colour, 1));
+        EXPECT_TRUE(RsSetField(record, BOOK_SECTION_FIELD_HEURISTICS, &row.flags, sizeof row.flags));
+        EXPECT_TRUE(RsWriteRecord(record));
+        RsReleaseRecord(record, 0);
+    }
+    // The changed book is left unsaved when the book closes.
+    testkit::Respond("leave the test book unsaved", [] { testkit::PressButton(IDNO); });
+    // The open pages name the old instances: the book is closed first.
+    inst->pLeftSection = inst->pRightSection = nullptr;
+    bool opened = Book_OnSubFileOpen(window, inst->hSectionsTable, TRUE);
+    char detail[512] = "";
+    PlGetErrorDetail(detail, sizeof detail);
+    EXPECT_TRUE(opened) << PlGetPendingError() << " " << detail;
+    std::vector<PSECTIONINST> all;
+    for (PSECTIONINST s = inst->pFirstSection; s; s = s->next)
+        all.push_back(s);
+    return all;
+}
+
+} // namespace booktest
