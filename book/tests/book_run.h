@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "alm32b/shell.h"
+#include "alm32b/turn.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/messages.h"
 #include "platform/user/window.h"
@@ -24,6 +25,13 @@ inline void RunBook(std::function<void(HWND)> action, HINSTANCE instance = HINST
     });
     char line[] = "";
     EXPECT_EQ(WinMain(instance, HINSTANCE(), line, SW_SHOWNORMAL), 1);
+}
+
+// Turns the book to no page at all (as closing a file does): the tests that
+// look at the page view without a section start from there (a new book
+// opens at its front cover).
+inline void ShowNoPages(HWND window) {
+    EXPECT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_NOANIMATION | BOOK_TURN_NORECORD, nullptr, 0, 0));
 }
 
 } // namespace booktest

@@ -9,6 +9,7 @@
 #include "alm32b/globals.h"
 #include "alm32b/section.h"
 #include "alm32b/shell.h"
+#include "book/tests/book_run.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/messages.h"
@@ -45,6 +46,7 @@ TEST(BookFallback, PagesOpenEmptyLeftExplainedRightAndCloseCleanly) {
     bool checked = false;
     testkit::Respond("open a fallback section's pages", [&] {
         HWND window = BookWindow();
+        booktest::ShowNoPages(window);
         POBJECTTREE root = PumpGetRootObject(window);
         ASSERT_TRUE(root);
         POBJECTTREE left = AddObject(window, root, BOOK_OBJ_LEFTCLIENT);

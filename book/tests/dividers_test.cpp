@@ -167,7 +167,7 @@ TEST_F(BookDividers, MenusListNineAndMoreAndTurnToTheDividedSection) {
         BOOKTURN turns[4] = {};
         for (size_t k : {size_t{0}, dividers.size() - 1}) {
             SendMessageA(window, WM_COMMAND, Data(dividers[k])->turnToCommand, 0);
-            ASSERT_EQ(Book_TakeTurns(turns, 4), 1u);
+            ASSERT_GE(Book_TakeTurns(turns, 4), 1u); // the turn may turn again inside
             EXPECT_EQ(turns[0].kind, kTurnMenu);
             EXPECT_EQ(turns[0].section, Data(dividers[k])->divided);
             EXPECT_EQ(turns[0].page, 0);

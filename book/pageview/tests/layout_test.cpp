@@ -201,6 +201,7 @@ TEST(BookLayout, ToolStripGroupsAndSectionArea) {
     booktest::RunBook([&](HWND window) {
         SizeClient(window, 800, 600);
         RECT strip = Rect(window, BOOK_OBJ_TOOLSTRIP);
+        booktest::ShowNoPages(window);
         RECT tools = Rect(window, BOOK_OBJ_TOOLS), clip = Rect(window, BOOK_OBJ_CLIPGROUP);
         RECT launch = Rect(window, BOOK_OBJ_LAUNCH), clock = Rect(window, BOOK_OBJ_CLOCK);
         RECT today = Rect(window, BOOK_OBJ_TODAY), bin = Rect(window, BOOK_OBJ_BIN);

@@ -223,6 +223,7 @@ TEST(BookPaint, WholeWindowGolden) {
     bool checked = false;
     booktest::RunBook([&](HWND window) {
         SizeClient(window, 800, 600);
+        booktest::ShowNoPages(window);
         InvalidateRect(window, nullptr, FALSE);
         UpdateWindow(window);
         HDC dc = GetDC(window);

@@ -58,6 +58,7 @@ TEST(BookPageProtocol, HeaderResizeAndFold) {
     bool checked = false;
     booktest::RunBook([&](HWND window) {
         SizeClient(window, 800, 600);
+        booktest::ShowNoPages(window);
         PBOOKINST inst = BookGetInstance(window);
         struct Row {
             uint32_t event;
