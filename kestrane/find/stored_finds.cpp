@@ -8,7 +8,10 @@
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/query_items.h"
+#include "kestrane/chrome/field_chooser.h"
 #include "kestrane/find/field_values.h"
+#include "kestrane/find/find_mode.h"
+#include "kestrane/find/sort_fields.h"
 #include "kestrane/find/find_block_access.h"
 #include "kestrane/find/find_document.h"
 #include "kestrane/find/stored_find_stream.h"
@@ -661,4 +664,10 @@ void CompactFindTable() { CompactJoinFindTable(CurrentJoin()); }
 void InstallStoredFinds() {
     JoinHooks().freeSlot[kSlotStoredFinds] = FreeTable;
     InstallStoredFindRecords();
+    // Finds read as requests (older documents) are compiled by the find
+    // code; the field chooser asks it which fields can be sort keys.
+    StoredFindServices().compileRequests = [](AJoin *join, StoredFind *find) {
+        return FindCompileRequests(join, find, 0) ? 0 : -1;
+    };
+    FieldChooserServices().isFieldSortable = IsFieldSortable;
 }

@@ -548,6 +548,7 @@ TEST_F(StoredFindRemapTest, ValuesOfAnotherTypeAreConverted) {
 namespace {
 
 TEST_F(StoredFindStreamTest, RequestRowsOfOlderDocumentsAreRead) {
+    StoredFindServices().compileRequests = nullptr;
     const std::vector<uint8_t> body = OldFindBody(1);
     ASSERT_EQ(ReadStoredFindBytes(join_, body.data(), uint32_t(body.size()), 0x80000010), 0);
     const StoredFind *f = GetStoredFind(JoinFindCount(join_));
@@ -558,22 +559,12 @@ TEST_F(StoredFindStreamTest, RequestRowsOfOlderDocumentsAreRead) {
     EXPECT_EQ(f->useCount, 1);
 
     // With the find code's compiler the grid becomes a compiled find.
-    StoredFindServices().compileRequests = [](AJoin *join, StoredFind *find) {
-        uint8_t *b = FndAlloc(1, 4);
-        int32_t first = -1;
-        if (FndParse(GetRequestCell(find->requestGrid, kCustName, 0), &b, kCustomers, 1, &first, join) != 0 ||
-            FndAddTblPtr(&b, 0, kCustomers, first) != 0) {
-            FndFree(b);
-            return -1;
-        }
-        find->compiledFind = b;
-        return 0;
-    };
+    InstallStoredFinds();
     ASSERT_EQ(ReadStoredFindBytes(join_, body.data(), uint32_t(body.size()), 0x80000010), 0);
     f = GetStoredFind(JoinFindCount(join_));
     EXPECT_EQ(f->requestGrid, nullptr);
     ASSERT_NE(f->compiledFind, nullptr);
-    EXPECT_EQ(Conditions(join_, f->compiledFind, 1), "0:Sm*;");
+    EXPECT_EQ(Conditions(join_, f->compiledFind, 1), "0:Sm*;0:pen;");
 
     // A count of rows the record cannot hold is refused before anything is made.
     const std::vector<uint8_t> lying = OldFindBody(5000);
