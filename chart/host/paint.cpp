@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "chart/draw/element_walk.h"
+#include "chart/draw/frame_objects.h"
 #include "chart/draw/plot_area.h"
 #include "chart/draw/primitives.h"
 #include "chart/host/engine.h"
@@ -60,6 +61,7 @@ void FillBackground(uint32_t dc, const ChtRect32 &r) {
 int32_t LayOut(ChtInstance *chart) {
     chart->element_list.frame = chart->chart_rect;
     chInstallAxisMeasuring();
+    chInstallFrameDrawers();
     ChtDrawState &d = chDrawState();
     const ChtDrawState kept = d;
     chBindDrawingContext(chart->drawing_context);
@@ -250,6 +252,7 @@ int32_t chPaint(ChtInstance *chart, const ChtDeviceInfo *device, const ChtGeomet
             d.painting = true;
             d.dc = dc;
             chInstallPlotDrawers();
+            chInstallFrameDrawers();
             result = chPaintElements(chart, chart->chart_rect);
             d = kept;
         }

@@ -418,7 +418,15 @@ ChtInstance *CreateSampleChart(ChartTestHost &host, uintptr_t *handle) {
 ChtInstance *CreateClusteredBarChart(ChartTestHost &host, uintptr_t *handle) {
     static constexpr const char *kNames[] = {"Alpha", "Beta", "Gamma", "Q1", "Q2", "Q3", "Q4"};
     static constexpr double kValues[] = {12, 18, 25, 30, 20, 14, 22, 9, 8, 26, 16, 21};
-    return CreateDataChart(host, handle, 3, 4, kNames, kValues);
+    ChtInstance *chart = CreateDataChart(host, handle, 3, 4, kNames, kValues);
+    if (chart) {
+        // The title on top, the legend boxed on the right (set on the
+        // instance until the chart's properties can set them).
+        chart->title_placement = 1;
+        chart->legend_placement = 4;
+        chart->frame_flags |= 0x08 | 0x80;
+    }
+    return chart;
 }
 
 } // namespace charttest

@@ -171,7 +171,8 @@ ChtInstance *CreateDataChart(ChartTestHost &host, uintptr_t *handle, int series,
                              const char *const *names, const double *values);
 
 // The clustered bar chart of three series ("Alpha", "Beta", "Gamma") over
-// four categories ("Q1" to "Q4").
+// four categories ("Q1" to "Q4"), its title on top and its legend on the
+// right.
 ChtInstance *CreateClusteredBarChart(ChartTestHost &host, uintptr_t *handle);
 
 } // namespace charttest

@@ -159,9 +159,22 @@ TEST_F(ChartPaintTest, TheClusteredBarChartDrawsItsBars) {
     }
     EXPECT_EQ(geometry, ReadLines(geometry_path));
     // Twelve bars of equal width standing on the category axis, three per
-    // category side by side.
+    // category side by side; the legend's samples right of the plot.
     const std::vector<KstJournalEntry> bars = Bars(journal, device.dc);
     ASSERT_EQ(bars.size(), 12u);
+    // Each bar series' legend sample an A x A box (filled, then framed) with
+    // its name after it; the title on top.
+    std::vector<KstJournalEntry> samples;
+    for (const KstJournalEntry &e : journal.Entries(device.dc))
+        if (e.kind == KstJournalKind::Rectangle && e.points.size() == 2 && e.points[0].x > bars.back().points[1].x &&
+            e.points[1].x - e.points[0].x < 20)
+            samples.push_back(e);
+    ASSERT_EQ(samples.size(), 6u);
+    for (const KstJournalEntry &q : samples)
+        EXPECT_EQ(q.points[1].x - q.points[0].x, q.points[1].y - q.points[0].y);
+    const std::vector<std::string> texts = journal.Texts();
+    for (const char *name : {"Alpha", "Beta", "Gamma", "Chart Title"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), name), texts.end()) << name;
     for (size_t i = 0; i < bars.size(); ++i) {
         EXPECT_EQ(bars[i].points[1].x - bars[i].points[0].x, bars[0].points[1].x - bars[0].points[0].x) << i;
         EXPECT_EQ(bars[i].points[1].y, bars[0].points[1].y) << i;

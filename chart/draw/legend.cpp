@@ -1,0 +1,200 @@
+// The legend drawn (legend.h).
+#include "chart/draw/legend.h"
+
+#include <algorithm>
+
+#include "chart/draw/element_list.h"
+#include "chart/draw/element_styles.h"
+#include "chart/draw/element_walk.h"
+#include "chart/draw/frame_objects.h"
+#include "chart/draw/legend_layout.h"
+#include "chart/draw/primitives.h"
+#include "chart/draw/text_boxes.h"
+#include "chart/host/engine.h"
+#include "chart/layout/series_records.h"
+#include "zglo11/zglo11_elements.h"
+
+namespace {
+
+constexpr uint16_t k3DBits = 0x0003;
+constexpr uint16_t kLineOverride = 0x8000; // option word: lines keep line samples
+constexpr uint32_t kLegendIteration = 18;
+constexpr uint16_t kWholeObject = 255;
+constexpr uint8_t kShowsLine = 0x02;
+constexpr int16_t kEntryItem = 1;
+
+WSMStylePool *Pool() { return chModule().engine.style_pool; }
+
+bool ThreeD(const ChtInstance *chart) { return chart->option_word & k3DBits; }
+
+// The selected part is the whole legend (its box) rather than its names.
+bool WholeSelected(const ChtInstance *chart) {
+    return chart->selection[1] == kWholeObject || chart->selection[1] == 0xFFFF;
+}
+
+void CornerHandles(uint8_t kind, const ChtRect32 &box) {
+    ChtElementRecord e = {};
+    e.kind = kind;
+    e.bounds = box;
+    chDrawElementHandles(e);
+}
+
+int32_t EdgeWidth(uint16_t style) {
+    uintptr_t w = 0;
+    if (Pool() && WSMSElemQuery(Pool(), style, SE_EDGE_WIDTH, &w) != 0)
+        return 0;
+    return int32_t(w);
+}
+
+// The name of entry k: its lines as the block wrapped them, drawn from the
+// cell's left edge (or centred over a sample under it).
+int32_t DrawEntryName(ChtInstance *chart, const ChtTextBlock &block, int32_t k, int32_t s, const ChtRect32 &cell,
+                      const char *name, bool centred) {
+    ChtElementSpec spec;
+    spec.kind = CHT_KIND_LEGEND_NAME;
+    spec.item = kEntryItem;
+    spec.index = s;
+    spec.bounds = cell;
+    spec.bounds_test = 1;
+    return chWalkElementWith(spec, [&]() -> int32_t {
+        ChtTextItem item;
+        int32_t rc = chInitTextItem(&item, name, chart->styles.legend_text);
+        if (rc == 0 && block.line_sets && k < block.item_count) {
+            chLoadItemLines(&item, &block.line_sets[k], false);
+            const ChtPoint32 at = chPointToTwips({centred ? (cell.left + cell.right) / 2 : cell.left, cell.top});
+            rc = chDrawTextItem(&item, at.x, at.y, centred ? 2 : 0);
+            // The lines stay the block's.
+            item.lines = ChtLineSet{1, nullptr, 0, 0};
+        }
+        chFreeTextItem(&item);
+        return rc;
+    });
+}
+
+int32_t DrawEntries(ChtInstance *chart, const ChtRect32 &box, const ChtLegendSpacing &sp, uint8_t samples) {
+    ChtTextBlock block;
+    int32_t rc = chLayoutLegendBlock(chart, chart->legend_room, &block);
+    if (rc)
+        return rc;
+    ChtSeriesIter iter;
+    if (!chIterBegin(chart, &iter, kLegendIteration)) {
+        chFreeTextBlock(&block);
+        return CHT_ERR_NO_MEMORY;
+    }
+    // The block centred in the box when the box is larger.
+    const ChtPoint32 size = chTextBlockSize(&block);
+    ChtPoint32 origin = {box.left, box.top};
+    if (box.right - box.left > size.x)
+        origin.x += (box.right - box.left - size.x) / 2;
+    if (box.bottom - box.top > size.y)
+        origin.y += (box.bottom - box.top - size.y) / 2;
+    const bool redraw = chart->element_list.redraw_busy;
+    const uint32_t align = sp.sample_under ? CHT_CELL_CENTRE : 0;
+    int32_t k = 0;
+    bool more = true;
+    const int32_t columns = int32_t(chTextBlockColumns(&block) & 0xFFFF);
+    for (int32_t c = 0; c < columns && more && rc == 0; ++c) {
+        const ChtRect32 column = chColumnRect(&block, c, origin);
+        const int32_t n = chColumnItemCount(&block, c);
+        for (int32_t placed = 0; placed < n && rc == 0;) {
+            const char *name = nullptr;
+            int32_t s = 0;
+            if (!chIterNext(&iter, &name, &s)) {
+                more = false;
+                break;
+            }
+            if (!name || !*name)
+                continue; // a name-less entry takes no cell
+            const ChtRect32 cell = chItemCellRect(&block, k, origin, align);
+            if (samples && !redraw) {
+                ChtRect32 q = {column.left, cell.top, column.left + sp.sample_width, cell.top + sp.sample_height};
+                if (sp.sample_under)
+                    q = chOffsetRect(q, (column.right - column.left - sp.sample_width) / 2,
+                                     sp.below_gap + cell.bottom - cell.top);
+                else
+                    q = chOffsetRect(q, -(sp.side_gap + sp.sample_width), 0);
+                rc = chDrawLegendSample(chart, s, q);
+            }
+            if (rc == 0) {
+                if (redraw && !WholeSelected(chart))
+                    CornerHandles(CHT_KIND_LEGEND_NAME, cell);
+                else
+                    rc = DrawEntryName(chart, block, k, s, cell, name, sp.sample_under);
+            }
+            if (chWalkPoll(chart))
+                rc = CHT_ERR_STOPPED;
+            ++placed;
+            ++k;
+        }
+    }
+    chIterEnd(&iter);
+    chFreeTextBlock(&block);
+    return rc;
+}
+
+} // namespace
+
+int32_t chDrawLegendSample(ChtInstance *chart, int32_t s, const ChtRect32 &q) {
+    const ChtSeriesRecord *r = chSeriesAt(chart, s);
+    if (!r)
+        return 0;
+    const uint8_t k = chSeriesPlotKind(chart, r);
+    const bool three_d = ThreeD(chart);
+    const bool override_line = (k & CHT_PLOT_LINE) && (chart->option_word & kLineOverride);
+    const bool line_sample =
+        (!three_d && !(k & (CHT_PLOT_BAR | CHT_PLOT_AREA))) || chart->kind == CHT_KIND_SCATTER || override_line;
+    const uint16_t style = line_sample ? r->styles.line_edge : r->styles.fill;
+    ChtElementSpec spec;
+    spec.kind = CHT_KIND_LEGEND_SAMPLE;
+    spec.item = int16_t(r->number);
+    spec.index = s;
+    spec.bounds = q;
+    return chWalkElementWith(spec, [&]() -> int32_t {
+        if (chStyleHasFill(Pool(), style))
+            chFilledRect(q, style);
+        const bool filled =
+            (three_d || (k & (CHT_PLOT_BAR | CHT_PLOT_AREA))) && chart->kind != CHT_KIND_SCATTER && !override_line;
+        if (filled)
+            chOutlineRect(q, r->styles.border_edge);
+        if (chart->kind == CHT_KIND_SCATTER || (k & (CHT_PLOT_LINE | CHT_PLOT_HIGH_LOW))) {
+            if ((r->flags & kShowsLine) || (k & CHT_PLOT_HIGH_LOW) || line_sample) {
+                // A horizontal line through the middle, kept inside by half its width.
+                const int32_t w = EdgeWidth(style);
+                const int32_t y = (q.top + q.bottom) / 2;
+                const int32_t right = q.right - w / 2 - (w % 2);
+                chDrawLine(q.left + w / 2, y, right, y, style);
+            }
+        }
+        return 0;
+    });
+}
+
+int32_t chDrawLegend(ChtInstance *chart, const ChtRect32 &box, uint8_t samples) {
+    if (!chLegendHasText(chart))
+        return 0;
+    const uint16_t frame = chart->styles.legend_frame;
+    int32_t rc = 0;
+    chPushElement();
+    chSetElementKind(CHT_KIND_LEGEND);
+    chSetElementItem(1);
+    chSetElementIndex(0);
+    chSetElementBounds(box);
+    chSetElementBoundsTest(chStyleHasFill(Pool(), frame) ? 1 : 0);
+    if (chWalkEnter()) {
+        ChtTextMetrics m = {};
+        chTextMetrics(chart->styles.legend_text, &m);
+        ChtLegendSpacing sp;
+        chLegendSpacing(chart, m.ascent, m.descent, &sp);
+        const bool redraw = chart->element_list.redraw_busy;
+        if ((chart->frame_flags & CHT_FRAME_LEGEND_BOX) && !redraw && chWalkDraw()) {
+            chDrawFrameRect(box, frame, CHT_NO_STYLE);
+            chWalkAfterDraw();
+        }
+        if (redraw && WholeSelected(chart))
+            CornerHandles(CHT_KIND_LEGEND, box);
+        rc = DrawEntries(chart, box, sp, samples);
+        chWalkLeave();
+    }
+    chPopElement();
+    return rc;
+}

@@ -1,0 +1,19 @@
+// The legend drawn: its box, then per named series a sample of how the
+// series is drawn (kind 31) and its name (kind 30), inside the legend
+// element (kind 29). The entries stand where the legend's text block puts
+// them (legend_layout.h).
+#pragma once
+
+#include <cstdint>
+
+#include "chart/host/instance.h"
+
+constexpr uint8_t CHT_KIND_LEGEND_NAME = 30;
+constexpr uint8_t CHT_KIND_LEGEND_SAMPLE = 31;
+
+// The legend in its device box. samples is 1 from the frame-object drawing
+// and 0 while a selected entry name is redrawn (no samples, no box: handles
+// around every name). 0 or the first error; nothing without entry texts.
+int32_t chDrawLegend(ChtInstance *chart, const ChtRect32 &box, uint8_t samples);
+// The sample of series s in box.
+int32_t chDrawLegendSample(ChtInstance *chart, int32_t s, const ChtRect32 &box);

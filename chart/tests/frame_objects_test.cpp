@@ -1,0 +1,294 @@
+// The title, note and legend frame objects drawn through a paint walk on a
+// memory DC: their elements, texts, boxes, samples and handles; and the
+// layout's measuring of the legend.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "chart/data/data_sheet.h"
+#include "chart/draw/element_walk.h"
+#include "chart/draw/frame_objects.h"
+#include "chart/draw/legend.h"
+#include "chart/draw/legend_layout.h"
+#include "chart/draw/text_alloc.h"
+#include "chart/draw/text_boxes.h"
+#include "chart/layout/layout_pass.h"
+#include "chart/layout/layout_units.h"
+#include "chart/layout/series_records.h"
+#include "chart/tests/drawing_fixture.h"
+#include "platform/testkit/dc_journal.h"
+
+namespace {
+
+std::vector<ChtObjectRecord> g_seen;
+int32_t Seen() {
+    g_seen.push_back(*chTopElement());
+    return 0;
+}
+int g_handles = 0;
+std::vector<uint8_t> g_handle_kinds;
+void CountHandle(const ChtRect32 &, uint8_t kind, int32_t) {
+    ++g_handles;
+    g_handle_kinds.push_back(kind);
+}
+
+ChtRect32 g_legend_box = {};
+
+class FrameObjects : public charttest::ChartOnMemoryDc {
+  protected:
+    void SetUp() override {
+        ChartOnMemoryDc::SetUp();
+        chWalkInit();
+        chart->element_list.frame = {0, 0, kWidth, kHeight};
+        chart->metrics.dpi_x = chart->metrics.dpi_y = 96;
+        g_seen.clear();
+        g_handles = 0;
+        g_handle_kinds.clear();
+        chRedrawHooks().handle = &CountHandle;
+        live = chTextAllocsLive();
+    }
+    void TearDown() override {
+        chRedrawHooks().handle = nullptr;
+        EXPECT_EQ(chTextAllocsLive(), live);
+        chWalkFree();
+        ChartOnMemoryDc::TearDown();
+    }
+    void SetText(uint32_t item, const char *text) { chSheetSetCellText(chart->data_sheet, item, 0, text, 1); }
+    // Series s (0-based) named, with four values, drawn as kind.
+    void AddSeries(int32_t s, const char *name, uint8_t kind) {
+        if (name)
+            chSheetSetCellText(chart->data_sheet, CHT_ITEM_SERIES_NAMES + uint32_t(s), 0, name, 1);
+        for (int c = 1; c <= 4; ++c)
+            chSheetSetCellNumber(chart->data_sheet, uint32_t(s + 1), uint32_t(c), 2.0 * c + s);
+        chSetSeriesPlotType(chart, s, kind);
+        chRefreshSeriesHasData(chart);
+    }
+    // One drawing in a paint walk; every element drawn is kept in g_seen.
+    int32_t Paint(int32_t (*draw)(ChtInstance *)) {
+        g_seen.clear();
+        chWalkBegin(CHT_WALK_PAINT);
+        chWalkState().clip = chart->element_list.frame;
+        chWalkState().after = Seen;
+        const int32_t rc = draw(chart);
+        chWalkEnd();
+        return rc;
+    }
+    std::vector<ChtObjectRecord> OfKind(uint8_t kind) {
+        std::vector<ChtObjectRecord> out;
+        for (const ChtObjectRecord &r : g_seen)
+            if (r.kind == kind)
+                out.push_back(r);
+        return out;
+    }
+    // The legend measured in room (layout units) and its box at (5, 5).
+    void SizeLegend(ChtPoint32 room) {
+        const ChtPoint32 size = chSizeLegend(chart, room);
+        const ChtUnitPoint d = chUnitsToDevice(false, {size.x, size.y}, chart->element_list.frame);
+        g_legend_box = {5, 5, 5 + d.x, 5 + d.y};
+    }
+    ChtTextMetrics LegendFont() {
+        ChtTextMetrics m = {};
+        chTextMetrics(chart->styles.legend_text, &m);
+        return m;
+    }
+    int32_t live = 0;
+};
+
+const ChtRect32 kTitleBox = {0, 10, 500, 200};
+int32_t DrawTitle(ChtInstance *chart) {
+    return chDrawFrameObject(chart, kTitleBox, CHT_FRAME_TITLE, CHT_KIND_TITLE, chart->styles.title_frame, 1);
+}
+int32_t DrawNote(ChtInstance *chart) {
+    return chDrawFrameObject(chart, kTitleBox, CHT_FRAME_NOTE, CHT_KIND_NOTE, chart->styles.note_frame, 1);
+}
+int32_t DrawLegend(ChtInstance *chart) {
+    return chDrawFrameObject(chart, g_legend_box, CHT_FRAME_LEGEND, CHT_KIND_LEGEND, chart->styles.legend_frame, 1);
+}
+
+TEST_F(FrameObjects, AlignmentFollowsThePlacementCode) {
+    const uint8_t title[9] = {0, 1, 2, 0, 2, 1, 1, 1, 1};
+    const uint8_t note[9] = {1, 1, 1, 1, 1, 0, 1, 2, 1};
+    for (uint8_t code = 0; code < 9; ++code) {
+        EXPECT_EQ(chTitleAlignment(code), title[code]) << int(code);
+        EXPECT_EQ(chNoteAlignment(code), note[code]) << int(code);
+        EXPECT_EQ(chTitleAlignment(uint8_t(0xF0 | code)), title[code]); // only the low four bits
+    }
+}
+
+TEST_F(FrameObjects, ATitleLeftAlignedStartsItsLinesTogether) {
+    SetText(CHT_ITEM_TITLE_LINES, "Sales");
+    SetText(CHT_ITEM_TITLE_LINES + 1, "by area");
+    SetText(CHT_ITEM_TITLE_LINES + 2, "");
+    chart->frame_flags = CHT_FRAME_TITLE_BOX;
+    struct Case {
+        uint8_t placement;
+        bool left_equal, right_equal;
+    } cases[] = {{0, true, false}, {3, true, false}, {2, false, true}, {4, false, true}, {1, false, false}};
+    for (const Case &c : cases) {
+        chart->title_placement = c.placement;
+        ASSERT_EQ(Paint(&DrawTitle), 0);
+        const auto l1 = OfKind(22), l2 = OfKind(23);
+        ASSERT_EQ(l1.size(), 1u);
+        ASSERT_EQ(l2.size(), 1u);
+        EXPECT_TRUE(OfKind(24).empty()); // an empty line draws no element
+        EXPECT_EQ(l1[0].bounds.left == l2[0].bounds.left, c.left_equal)
+            << int(c.placement) << " " << l1[0].bounds.left << " " << l2[0].bounds.left << " " << l1[0].bounds.right
+            << " " << l2[0].bounds.right;
+        EXPECT_EQ(l1[0].bounds.right == l2[0].bounds.right, c.right_equal) << int(c.placement);
+        if (!c.left_equal && !c.right_equal) { // centred each by itself
+            EXPECT_NEAR(l1[0].bounds.left + l1[0].bounds.right, l2[0].bounds.left + l2[0].bounds.right, 1);
+        }
+    }
+}
+
+TEST_F(FrameObjects, AnEmptyTitleKeepsOnlyItsContainer) {
+    for (uint32_t i = 0; i < 3; ++i)
+        SetText(CHT_ITEM_TITLE_LINES + i, "");
+    chart->frame_flags = CHT_FRAME_TITLE_BOX;
+    testkit::DcJournal journal;
+    ASSERT_EQ(Paint(&DrawTitle), 0);
+    ASSERT_EQ(g_seen.size(), 1u);
+    EXPECT_EQ(g_seen[0].kind, 0);
+    EXPECT_EQ(g_seen[0].bounds.left, kTitleBox.left);
+    EXPECT_EQ(g_seen[0].bounds.bottom, kTitleBox.bottom);
+    EXPECT_TRUE(journal.Texts().empty());
+}
+
+TEST_F(FrameObjects, LineBreaksBecomeBlanksAndTheBoxFollowsItsFlag) {
+    SetText(CHT_ITEM_NOTE_LINES, "Two\r\nlines");
+    SetText(CHT_ITEM_NOTE_LINES + 1, "");
+    SetText(CHT_ITEM_NOTE_LINES + 2, "");
+    for (const uint8_t flags : {uint8_t(0), CHT_FRAME_NOTE_BOX}) {
+        chart->frame_flags = flags;
+        chart->note_placement = 6;
+        testkit::DcJournal journal;
+        ASSERT_EQ(Paint(&DrawNote), 0);
+        EXPECT_EQ(journal.Texts(), (std::vector<std::string>{"Two lines"}));
+        EXPECT_EQ(OfKind(26).size(), 1u);
+        EXPECT_EQ(OfKind(CHT_KIND_NOTE).empty(), flags == 0) << int(flags); // the box element is drawn only boxed
+    }
+}
+
+TEST_F(FrameObjects, HandlesOnlyOnTheSelectedObject) {
+    SetText(CHT_ITEM_TITLE_LINES, "Title");
+    chart->selected_kind = CHT_FRAME_NOTE;
+    ASSERT_EQ(Paint(&DrawTitle), 0);
+    EXPECT_EQ(g_handles, 0);
+    chart->selected_kind = CHT_FRAME_TITLE;
+    ASSERT_EQ(Paint(&DrawTitle), 0);
+    EXPECT_EQ(g_handles, 4);
+}
+
+TEST_F(FrameObjects, TheTitlesMeasureGrowsWithItsBox) {
+    SetText(CHT_ITEM_TITLE_LINES, "A rather long title");
+    chart->frame_flags = 0;
+    const ChtPoint32 plain = chSizeTextFrame(chart, CHT_AREA_TITLE, CHT_ITEM_TITLE_LINES, {CHT_UNITS, CHT_UNITS});
+    EXPECT_GT(plain.x, 0);
+    EXPECT_GT(plain.y, 0);
+    const ChtPoint32 small = chSizeTextFrame(chart, CHT_AREA_TITLE, CHT_ITEM_TITLE_LINES, {100, 100});
+    EXPECT_EQ(small.x, 100);
+    EXPECT_EQ(small.y, 100);
+    SetText(CHT_ITEM_TITLE_LINES, "");
+    const ChtPoint32 none = chSizeTextFrame(chart, CHT_AREA_TITLE, CHT_ITEM_TITLE_LINES, {CHT_UNITS, CHT_UNITS});
+    EXPECT_EQ(none.x, 0);
+    EXPECT_EQ(none.y, 0);
+}
+
+// ---- Legend ---------------------------------------------------------------------------
+
+TEST_F(FrameObjects, ALineSeriesAtTheSideDrawsItsSampleUnderItsName) {
+    AddSeries(0, "Income", CHT_PLOT_LINE);
+    chart->legend_placement = 4; // East
+    chart->frame_flags = CHT_FRAME_LEGEND_BOX;
+    SizeLegend({chPercentToUnits(90), chPercentToUnits(90)});
+    ASSERT_EQ(Paint(&DrawLegend), 0);
+    const auto samples = OfKind(CHT_KIND_LEGEND_SAMPLE), names = OfKind(CHT_KIND_LEGEND_NAME);
+    ASSERT_EQ(samples.size(), 1u);
+    ASSERT_EQ(names.size(), 1u);
+    const ChtTextMetrics m = LegendFont();
+    const ChtRect32 q = samples[0].bounds, t = names[0].bounds;
+    EXPECT_EQ(q.right - q.left, 5 * m.ascent / 2);
+    EXPECT_EQ(q.bottom - q.top, (3 * m.ascent + 2) / 4);
+    EXPECT_EQ(q.top, t.bottom + m.descent); // under the name
+    EXPECT_LE(q.left, (t.left + t.right) / 2);
+    EXPECT_GE(q.right, (t.left + t.right) / 2);
+    EXPECT_EQ(OfKind(CHT_KIND_LEGEND).size(), 1u);
+}
+
+TEST_F(FrameObjects, ABarSeriesAboveThePlotDrawsASquareBeforeItsName) {
+    AddSeries(0, "Costs", CHT_PLOT_BAR);
+    chart->legend_placement = 1; // North
+    SizeLegend({chPercentToUnits(90), chPercentToUnits(50)});
+    ASSERT_EQ(Paint(&DrawLegend), 0);
+    const auto samples = OfKind(CHT_KIND_LEGEND_SAMPLE), names = OfKind(CHT_KIND_LEGEND_NAME);
+    ASSERT_EQ(samples.size(), 1u);
+    ASSERT_EQ(names.size(), 1u);
+    const ChtTextMetrics m = LegendFont();
+    const ChtRect32 q = samples[0].bounds, t = names[0].bounds;
+    EXPECT_EQ(q.right - q.left, m.ascent);
+    EXPECT_EQ(q.bottom - q.top, m.ascent);
+    EXPECT_EQ(q.right + m.ascent / 2, t.left); // before the name, half a character apart
+    EXPECT_EQ(q.top, t.top);
+}
+
+TEST_F(FrameObjects, ANamelessEntryTakesNoCell) {
+    AddSeries(0, "First", CHT_PLOT_BAR);
+    AddSeries(1, nullptr, CHT_PLOT_BAR);
+    AddSeries(2, "Third", CHT_PLOT_BAR);
+    chSheetSetCellText(chart->data_sheet, CHT_ITEM_SERIES_NAMES + 1, 0, "", 1);
+    chart->legend_placement = 4;
+    SizeLegend({chPercentToUnits(90), chPercentToUnits(90)});
+    ASSERT_EQ(Paint(&DrawLegend), 0);
+    const auto names = OfKind(CHT_KIND_LEGEND_NAME);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[1].index, 2);
+    // The second named entry stands right under the first.
+    EXPECT_LT(names[1].bounds.top - names[0].bounds.bottom, LegendFont().ascent);
+}
+
+TEST_F(FrameObjects, ALegendWithoutTextDrawsNothing) {
+    AddSeries(0, nullptr, CHT_PLOT_BAR);
+    chSheetSetCellText(chart->data_sheet, CHT_ITEM_SERIES_NAMES, 0, "", 1);
+    chart->frame_flags = CHT_FRAME_LEGEND_BOX;
+    testkit::DcJournal journal;
+    ASSERT_EQ(Paint(&DrawLegend), 0);
+    EXPECT_TRUE(g_seen.empty());
+    EXPECT_TRUE(journal.Entries(dc).empty());
+    EXPECT_EQ(chSizeLegend(chart, {CHT_UNITS, CHT_UNITS}).x, 0);
+}
+
+TEST_F(FrameObjects, ANorthLegendWrapsAtNinetyPercentOfTheFrame) {
+    const char *names[] = {"A first series with a long name", "A second series with a longer name",
+                           "A third series with the longest name of all"};
+    for (int s = 0; s < 3; ++s)
+        AddSeries(s, names[s], CHT_PLOT_BAR);
+    chart->legend_placement = 1;
+    const ChtPoint32 size = chSizeLegend(chart, {CHT_UNITS, chPercentToUnits(40)});
+    EXPECT_GT(size.x, chPercentToUnits(50));
+    EXPECT_LE(size.x, chPercentToUnits(90));
+    ChtTextBlock block;
+    ASSERT_EQ(chLayoutLegendBlock(chart, {CHT_UNITS, chPercentToUnits(40)}, &block), 0);
+    int32_t lines = 0;
+    for (int32_t i = 0; i < block.item_count; ++i)
+        lines += block.line_sets[i].lines ? block.line_sets[i].count : 1;
+    EXPECT_GT(lines, 3); // some name was wrapped
+    chFreeTextBlock(&block);
+}
+
+TEST_F(FrameObjects, RedrawingANameHandlesEveryNameWithoutSamples) {
+    AddSeries(0, "One", CHT_PLOT_BAR);
+    AddSeries(1, "Two", CHT_PLOT_BAR);
+    chart->legend_placement = 4;
+    SizeLegend({chPercentToUnits(90), chPercentToUnits(90)});
+    chart->element_list.redraw_busy = 1;
+    chart->selection[1] = 1; // an entry's name
+    ASSERT_EQ(Paint(&DrawLegend), 0);
+    chart->element_list.redraw_busy = 0;
+    EXPECT_TRUE(OfKind(CHT_KIND_LEGEND_SAMPLE).empty());
+    EXPECT_EQ(g_handles, 8); // four corners of each name
+    for (uint8_t k : g_handle_kinds)
+        EXPECT_EQ(k, CHT_KIND_LEGEND_NAME);
+}
+
+} // namespace
