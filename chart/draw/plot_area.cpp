@@ -5,6 +5,7 @@
 
 #include "chart/draw/axis_draw.h"
 #include "chart/draw/axis_geometry.h"
+#include "chart/draw/data_labels.h"
 #include "chart/draw/element_clip.h"
 #include "chart/draw/element_list.h"
 #include "chart/draw/element_styles.h"
@@ -49,6 +50,7 @@ void chInstallPlotDrawers(void) {
     if (!d.plot_2d)
         d.plot_2d = &chDrawPlotArea;
     chInstallSeriesDrawers();
+    chInstallDataLabels();
     // The selection redraw draws an element's kind again through these.
     ChtRedrawHooks &r = chRedrawHooks();
     if (!r.grid_lines)
