@@ -9,6 +9,8 @@
 #include "chart/draw/frame_objects.h"
 #include "chart/draw/legend_layout.h"
 #include "chart/draw/primitives.h"
+#include "chart/draw/series_elements.h"
+#include "chart/draw/series_points.h"
 #include "chart/draw/text_boxes.h"
 #include "chart/host/engine.h"
 #include "chart/layout/series_records.h"
@@ -163,6 +165,12 @@ int32_t chDrawLegendSample(ChtInstance *chart, int32_t s, const ChtRect32 &q) {
                 const int32_t y = (q.top + q.bottom) / 2;
                 const int32_t right = q.right - w / 2 - (w % 2);
                 chDrawLine(q.left + w / 2, y, right, y, style);
+            }
+            // A series that shows markers shows one at the sample's centre.
+            if ((k & CHT_PLOT_LINE) && chShowsMarkers(chart, r)) {
+                const ChtPoint centre = {(q.left + q.right) / 2, (q.top + q.bottom) / 2};
+                chDrawMarker(chart, chSeriesMarkerBox(chart, centre, r), r->styles.marker_symbol, -1, r->number,
+                             r->styles.marker_fill, r->styles.marker_edge);
             }
         }
         return 0;

@@ -216,6 +216,22 @@ TEST_F(FrameObjects, ALineSeriesAtTheSideDrawsItsSampleUnderItsName) {
     EXPECT_EQ(OfKind(CHT_KIND_LEGEND).size(), 1u);
 }
 
+TEST_F(FrameObjects, ALineSampleShowsTheSeriesMarker) {
+    AddSeries(0, "Income", CHT_PLOT_LINE);
+    chart->legend_placement = 4;
+    SizeLegend({chPercentToUnits(90), chPercentToUnits(90)});
+    size_t without = 0;
+    for (const uint8_t attrs : {uint8_t(0x02), uint8_t(0x06)}) { // the line, then the line and markers
+        chSeriesAt(chart, 0)->attrs[0] = attrs;
+        testkit::DcJournal journal;
+        ASSERT_EQ(Paint(&DrawLegend), 0);
+        if (attrs == 0x02)
+            without = journal.Entries(dc).size();
+        else
+            EXPECT_GT(journal.Entries(dc).size(), without);
+    }
+}
+
 TEST_F(FrameObjects, ABarSeriesAboveThePlotDrawsASquareBeforeItsName) {
     AddSeries(0, "Costs", CHT_PLOT_BAR);
     chart->legend_placement = 1; // North
