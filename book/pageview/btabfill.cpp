@@ -11,6 +11,7 @@
 
 #include "alm32b/file.h"
 #include "alm32b/globals.h"
+#include "alm32b/turn.h"
 #include "book/pageview/pageview_private.h"
 #include "platform/user/input.h"
 #include "platform/user/paint.h"
@@ -208,7 +209,7 @@ int32_t CALLBACK Tab_OnClick(PEVENTPARMBLOCK block, POBJECTTREE, POBJECTDATA dat
         return PUMP_CONTINUE;
     int32_t page = -1;
     if (KeyHeld(VK_SHIFT)) {
-        page = section->pageCount;
+        page = Book_GetNoOfPages(window, section, -1);
         if (page == -1)
             return PUMP_FAILED;
     } else if (KeyHeld(VK_CONTROL) && section->lastViewedPage != -1) {
