@@ -48,6 +48,23 @@ inline void UnlistTestTypes(HMODULE self) {
         FreeLibrary(self);
 }
 
+// The fixture of tests on books of the test section types: the language
+// module copied, the test types listed (run the book with types_ as its
+// module) and everything left as found.
+class SectionTypesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
+        types_ = ListTestTypes();
+    }
+    void TearDown() override {
+        UnlistTestTypes(types_);
+        testkit::ClearResponses();
+        PlClearError();
+    }
+    HMODULE types_{};
+};
+
 // One section record: type, name, sequence (the covers hold 0 and the
 // largest; the order of the book follows it) and heuristics flags.
 struct SectionRow {

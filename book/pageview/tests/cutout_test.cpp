@@ -86,18 +86,11 @@ int32_t CALLBACK OnChosen(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     return PUMP_CONTINUE;
 }
 
-class BookCutouts : public ::testing::Test {
+class BookCutouts : public booktest::SectionTypesTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
-        types_ = booktest::ListTestTypes();
+        SectionTypesTest::SetUp();
         g_tweak = Tweak{};
-    }
-    HMODULE types_{};
-    void TearDown() override {
-        booktest::UnlistTestTypes(types_);
-        testkit::ClearResponses();
-        PlClearError();
     }
 
     // #1 Years, #2 Months, #3 Letters, #4 Custom, #5 None, #6 Quarters.

@@ -92,18 +92,11 @@ int32_t CALLBACK CountReconstruct(PEVENTPARMBLOCK, PSTATICEVENTDATA) {
     return PUMP_CONTINUE;
 }
 
-class BookTurns : public ::testing::Test {
+class BookTurns : public booktest::SectionTypesTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
-        types_ = booktest::ListTestTypes();
+        SectionTypesTest::SetUp();
         g_counts = Counts{};
-    }
-    HMODULE types_{};
-    void TearDown() override {
-        booktest::UnlistTestTypes(types_);
-        testkit::ClearResponses();
-        PlClearError();
     }
 
     // Front cover, a divider, "Plain 4", an empty "Plain 0", "Plain 3", back
