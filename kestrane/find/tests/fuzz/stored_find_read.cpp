@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dbcore/docfile/tests/fuzz/two_tables.h"
 #include "kestrane/find/stored_find_stream.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/shell/appstate.h"
@@ -15,25 +16,6 @@
 #include "platform/base/byteio.h"
 
 namespace {
-
-FieldDescriptor Field(const char *name, uint32_t type, int32_t width) {
-    FieldDescriptor d{};
-    std::strncpy(d.name, name, 32);
-    d.type = type;
-    d.width = width;
-    d.decimals = -1;
-    return d;
-}
-
-void AddTable(AJoin *join, TableID id, const char *path, const FieldDescriptor *fields, int32_t count) {
-    ATableDescriptor *t = JoinGetTable(join, id);
-    if (!t)
-        return;
-    std::strcpy(t->path, path);
-    JoinMakeTableName(join, id);
-    JoinSetTableFields(t, fields, count);
-    JoinAllocRecordBuffers(t);
-}
 
 bool Init() {
     ExprLocale *locale = nullptr;
@@ -50,15 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     (void)ready;
     if (size < 4)
         return 0;
-    ADocumentFile *doc = NewDocumentFile();
+    ADocumentFile *doc = fuzzdoc::NewTwoTableDocument();
     if (!doc)
         return 0;
-    const FieldDescriptor people[] = {Field("Id", kFieldNumber, 0), Field("Name", kFieldText, 30),
-                                      Field("Born", kFieldDate, 0)};
-    const FieldDescriptor orders[] = {Field("Id", kFieldNumber, 0), Field("PersonId", kFieldNumber, 0),
-                                      Field("Total", kFieldNumber, 0)};
-    AddTable(doc->join, 1, "/fuzz/People.dbf", people, 3);
-    AddTable(doc->join, GrowJoinTableArray(doc->join), "/fuzz/Orders.dbf", orders, 3);
     AppState().currentJoin = doc->join;
     const uint32_t version = kst::LoadLE32(data);
     if (ReadStoredFindBytes(doc->join, data + 4, uint32_t(size - 4), version) == 0) {

@@ -11,29 +11,11 @@
 #include <string>
 
 #include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dbcore/docfile/tests/fuzz/two_tables.h"
 #include "kestrane/dbcore/docfile/typed_archive.h"
 #include "kstrexpr/kstrexpr.h"
 
 namespace {
-
-FieldDescriptor Field(const char *name, uint32_t type, int32_t width) {
-    FieldDescriptor d{};
-    std::strncpy(d.name, name, 32);
-    d.type = type;
-    d.width = width;
-    d.decimals = -1;
-    return d;
-}
-
-void AddTable(AJoin *join, TableID id, const char *path, const FieldDescriptor *fields, int32_t count) {
-    ATableDescriptor *t = JoinGetTable(join, id);
-    if (!t)
-        return;
-    std::strcpy(t->path, path);
-    JoinMakeTableName(join, id);
-    JoinSetTableFields(t, fields, count);
-    JoinAllocRecordBuffers(t);
-}
 
 // Tag 20: archive values until the record ends.
 int32_t ReadArchiveRecord(DocLoadContext *ctx, uint16_t, uint32_t, void *) {
@@ -95,15 +77,9 @@ bool Init() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static bool ready = Init();
     (void)ready;
-    ADocumentFile *doc = NewDocumentFile();
+    ADocumentFile *doc = fuzzdoc::NewTwoTableDocument();
     if (!doc)
         return 0;
-    const FieldDescriptor people[] = {Field("Id", kFieldNumber, 0), Field("Name", kFieldText, 30),
-                                      Field("Born", kFieldDate, 0)};
-    const FieldDescriptor orders[] = {Field("Id", kFieldNumber, 0), Field("PersonId", kFieldNumber, 0),
-                                      Field("Total", kFieldNumber, 0)};
-    AddTable(doc->join, 1, "/fuzz/People.dbf", people, 3);
-    AddTable(doc->join, GrowJoinTableArray(doc->join), "/fuzz/Orders.dbf", orders, 3);
     doc->main = DocStreamOpenMemory(data, size);
     if (doc->main) {
         DocLoadContext ctx{doc, doc->main, nullptr, kDocFormatCurrent, false};
