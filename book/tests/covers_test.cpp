@@ -34,6 +34,7 @@
 namespace {
 
 constexpr int kNo = 7;
+using pageviewtest::Canvas;
 using pageviewtest::SizeClient;
 
 constexpr COLORREF kRed = RGB(255, 0, 0);
@@ -91,27 +92,6 @@ void CloseSpread(HWND window) {
         PumpRaiseObjectEvent(window, event, 0, 0, nullptr, nullptr);
     inst->pLeftSection = inst->pRightSection = nullptr;
 }
-
-// The window's pixels as the tree paints them.
-struct Canvas {
-    HDC dc{};
-    HBITMAP bitmap{};
-    HGDIOBJ old{};
-    explicit Canvas(HWND window) {
-        RECT c{};
-        GetClientRect(window, &c);
-        dc = CreateCompatibleDC(HDC());
-        bitmap = CreateBitmap(c.right, c.bottom, 1, 32, nullptr);
-        old = SelectObject(dc, bitmap);
-        EXPECT_TRUE(PumpPaintObjectTreeIntoDC(window, dc, PumpGetRootObject(window)));
-    }
-    COLORREF At(int32_t x, int32_t y) const { return GetPixel(dc, x, y) & 0xffffff; }
-    ~Canvas() {
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-};
 
 bool Leather(COLORREF c) { return GetRValue(c) >= 0x50 && GetRValue(c) <= 0x64 && GetBValue(c) <= 0x28; }
 
@@ -189,7 +169,7 @@ TEST(BookCovers, TheFrontCoverShowsThePictureItsFlagsName) {
             // The dog-ear is hidden on a cover page; no header is drawn.
             EXPECT_FALSE(PumpIsObjectVisible(PumpGetObjectFromID(window, BOOK_OBJ_RIGHTDOGEAR)));
             {
-                Canvas canvas(window);
+                Canvas canvas(window, PumpGetRootObject(window));
                 if (c.picture) {
                     RECT placed{};
                     ASSERT_TRUE(Cover_PictureRect(c.flags, 40, 20, &box, &placed));
@@ -241,7 +221,7 @@ TEST(BookCovers, TheFrontCoverShowsThePictureItsFlagsName) {
                            client.top + (client.bottom - client.top) / 2 - 10};
             RECT placed{};
             ASSERT_TRUE(Cover_PictureRect(flags, 192, 96, &box, &placed)); // two inches by one at 96 dpi
-            Canvas canvas(window);
+            Canvas canvas(window, PumpGetRootObject(window));
             int32_t y = (placed.top + placed.bottom) / 2, w = placed.right - placed.left;
             EXPECT_EQ(canvas.At(placed.left + w * 3 / 4, y), kRed);
             EXPECT_NE(canvas.At(placed.left + w / 4, y), kRed);
@@ -267,7 +247,7 @@ TEST(BookCovers, TheFrontCoverShowsThePictureItsFlagsName) {
             OpenSpread(window, front);
             EXPECT_EQ(PlGetPendingError(), b.error);
             PlClearError();
-            Canvas canvas(window);
+            Canvas canvas(window, PumpGetRootObject(window));
             RECT pr = pageviewtest::Rect(window, BOOK_OBJ_RIGHTPAGE);
             EXPECT_TRUE(Leather(canvas.At(pr.right - 20, pr.bottom - 20)));
             CloseSpread(window);
@@ -327,7 +307,7 @@ TEST(BookCovers, OwnersDetailsAreStoredInField18AndTheBackCoverCloses) {
         {
             testkit::DcJournal journal;
             OpenSpread(window, back);
-            Canvas canvas(window);
+            Canvas canvas(window, PumpGetRootObject(window));
             std::string all;
             for (const std::string &t : journal.Texts())
                 all += t + "|";

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "alm32b/pump.h"
+#include "platform/gdi/gdi.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/window.h"
 
@@ -27,5 +28,31 @@ inline RECT Rect(HWND window, uint32_t id) {
     EXPECT_TRUE(PumpGetObjectRect(window, id, &r)) << std::hex << id;
     return r;
 }
+
+// A memory context of the client's size; with a node given, the tree from
+// that node painted into it.
+struct Canvas {
+    HDC dc{};
+    HBITMAP bitmap{};
+    HGDIOBJ old{};
+    explicit Canvas(HWND window, POBJECTTREE paint = nullptr) {
+        RECT c{};
+        GetClientRect(window, &c);
+        dc = CreateCompatibleDC(HDC());
+        bitmap = CreateBitmap(c.right, c.bottom, 1, 32, nullptr);
+        old = SelectObject(dc, bitmap);
+        if (paint) {
+            EXPECT_TRUE(PumpPaintObjectTreeIntoDC(window, dc, paint));
+        }
+    }
+    COLORREF At(int32_t x, int32_t y) const { return GetPixel(dc, x, y) & 0xffffff; }
+    ~Canvas() {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    Canvas(const Canvas &) = delete;
+    Canvas &operator=(const Canvas &) = delete;
+};
 
 } // namespace pageviewtest

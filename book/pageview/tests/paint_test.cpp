@@ -26,6 +26,7 @@
 
 namespace {
 
+using pageviewtest::Canvas;
 using pageviewtest::SizeClient;
 
 POBJECTTREE Node(HWND window, uint32_t id) {
@@ -33,25 +34,6 @@ POBJECTTREE Node(HWND window, uint32_t id) {
     EXPECT_TRUE(n) << std::hex << id;
     return n;
 }
-
-// A memory context of the client's size, painted from the tree.
-struct Canvas {
-    HDC dc{};
-    HBITMAP bitmap{};
-    HGDIOBJ old{};
-    explicit Canvas(HWND window) {
-        RECT c{};
-        GetClientRect(window, &c);
-        dc = CreateCompatibleDC(HDC());
-        bitmap = CreateBitmap(c.right, c.bottom, 1, 32, nullptr);
-        old = SelectObject(dc, bitmap);
-    }
-    ~Canvas() {
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-};
 
 COLORREF PaintAndRead(HWND window, POBJECTTREE node, POINT at) {
     Canvas canvas(window);
