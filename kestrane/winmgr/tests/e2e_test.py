@@ -77,6 +77,16 @@ class Program:
         self.proc.kill()
         fail(f"no idle signal within {IDLE_TIMEOUT} s:\n{self.errors()}")
 
+    def keys(self, display, window, *keys):
+        """Presses the keys on the window, one by one, and waits for the
+        program to settle."""
+        seen = idle_count(self.idle_file)
+        xdotool(display, "windowfocus", "--sync", window)
+        for key in keys:
+            xdotool(display, "key", "--window", window, key)
+            time.sleep(0.3)
+        self.wait_idle(seen)
+
     def wait_end(self):
         try:
             return self.proc.wait(EXIT_TIMEOUT)
@@ -104,6 +114,13 @@ def shot_until(display, window, png, wanted):
         if wanted(pixels) or time.time() >= deadline:
             return pixels
         time.sleep(0.3)
+
+
+def settled_shot(display, window, work, name, wanted=lambda shown: True):
+    """The window's pixels (saved as work/name.png) once wanted(pixels)
+    holds, after a moment for the screen to settle."""
+    time.sleep(0.5)
+    return shot_until(display, window, os.path.join(work, name + ".png"), wanted)
 
 
 def count_colour(pixels, rgb):
@@ -301,16 +318,10 @@ def run_record_case(program, display, work, table):
     window = frame_window(display)
 
     def shot(name, wanted=lambda shown: True):
-        time.sleep(0.5)
-        return shot_until(display, window, os.path.join(work, name + ".png"), wanted)
+        return settled_shot(display, window, work, name, wanted)
 
     def act(*keys):
-        seen = idle_count(p.idle_file)
-        xdotool(display, "windowfocus", "--sync", window)
-        for key in keys:
-            xdotool(display, "key", "--window", window, key)
-            time.sleep(0.3)
-        p.wait_idle(seen)
+        p.keys(display, window, *keys)
 
     first = shot("first")
     act("ctrl+Next")
@@ -516,16 +527,10 @@ def run_worksheet_case(program, display, work, document):
     time.sleep(0.5)
 
     def shot(name, wanted=lambda shown: True):
-        time.sleep(0.5)
-        return shot_until(display, window, os.path.join(work, name + ".png"), wanted)
+        return settled_shot(display, window, work, name, wanted)
 
     def act(*keys):
-        seen = idle_count(p.idle_file)
-        xdotool(display, "windowfocus", "--sync", window)
-        for key in keys:
-            xdotool(display, "key", "--window", window, key)
-            time.sleep(0.3)
-        p.wait_idle(seen)
+        p.keys(display, window, *keys)
 
     expect_page_frame(display, window, os.path.join(work, "form.png"), p)
     form = shot("form")
@@ -607,12 +612,7 @@ def run_find_sort_case(program, display, work, table):
         return [pixels[3 * (y * width + 10):3 * (y * width + 820)] for y in range(MENU_BAR_BOTTOM, height // 3)]
 
     def keys(*names):
-        seen = idle_count(p.idle_file)
-        xdotool(display, "windowfocus", "--sync", window)
-        for key in names:
-            xdotool(display, "key", "--window", window, key)
-            time.sleep(0.3)
-        p.wait_idle(seen)
+        p.keys(display, window, *names)
 
     def click(x, y):
         seen = idle_count(p.idle_file)
