@@ -165,7 +165,11 @@ def main():
         width, height, _ = screenshot(display, about, about_png)
         if width < 200 or height < 120:
             fail(f"the About box is only {width} x {height} (see {about_png})")
-        xdotool(display, "key", "--window", about, "Return")
+        # To the focused box, not with --window: the release of a key that
+        # closes its window would go to a window that is gone, and the X
+        # server would repeat the key into the next one.
+        xdotool(display, "windowfocus", "--sync", about)
+        xdotool(display, "key", "Return")
         if not wait_for_window(display, "^About Almerind", gone=True):
             fail("the About box stayed after Enter")
         # File New ran at the start: the untitled book is saved under a
