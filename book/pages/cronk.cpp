@@ -160,19 +160,7 @@ int32_t CALLBACK OnOpenRightPage(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
 }
 
 int32_t CALLBACK OnOpenSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
-    if (static_cast<uintptr_t>(block->lParam) != data->word5)
-        return PUMP_CONTINUE;
-    HWND window = block->hwnd;
-    if (!PumpPrepareForStateChange(window))
-        return PUMP_FAILED;
-    bool ok = PumpAddTransientEventEvent(window, BE_CLOSESECTIONS, PUMP_POS_END, data, PagesGoOn, nullptr,
-                                         BE_CLOSESECTIONS) &&
-              PumpAddTransientEventEvent(window, BE_OPENLEFTPAGE, PUMP_POS_FRONT, data, OnOpenLeftPage, nullptr,
-                                         BE_CLOSESECTIONS) &&
-              PumpAddTransientEventEvent(window, BE_OPENRIGHTPAGE, PUMP_POS_FRONT, data, OnOpenRightPage, nullptr,
-                                         BE_CLOSESECTIONS);
-    PumpFinishedStateChange(window, ok);
-    return ok ? PUMP_CONTINUE : PUMP_FAILED;
+    return PagesOpenSection(block, data, PagesPictureType{OnOpenLeftPage, OnOpenRightPage, nullptr});
 }
 
 } // namespace

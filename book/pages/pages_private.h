@@ -40,7 +40,8 @@ typedef bool (*PAGESCONTENTPROC)(HWND window, PSECTIONINST section, bool right);
 // both pages ahead of the others and the header and footer answer (result
 // -1: none; the chain goes on unless endHeaderChain).
 struct PagesPictureType {
-    PUMPEVENTPROC openLeft, openRight, header;
+    PUMPEVENTPROC openLeft, openRight;
+    PUMPEVENTPROC header; // null: the type answers no header or footer question
 };
 int32_t PagesOpenSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data, const PagesPictureType &type);
 int32_t PagesHeaderFooter(PEVENTPARMBLOCK block, PSTATICEVENTDATA data, bool endChain);

@@ -57,8 +57,8 @@ int32_t PagesOpenSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data, const Pag
               PumpAddTransientEventEvent(window, BE_OPENRIGHTPAGE, PUMP_POS_FRONT, data, type.openRight, nullptr,
                                          BE_CLOSESECTIONS);
     for (uint32_t event : {BE_LEFTHEADER, BE_RIGHTHEADER, BE_LEFTFOOTER, BE_RIGHTFOOTER})
-        ok =
-            ok && PumpAddTransientEventEvent(window, event, PUMP_POS_END, data, type.header, nullptr, BE_CLOSESECTIONS);
+        ok = ok && (!type.header || PumpAddTransientEventEvent(window, event, PUMP_POS_END, data, type.header, nullptr,
+                                                               BE_CLOSESECTIONS));
     PumpFinishedStateChange(window, ok);
     return ok ? PUMP_CONTINUE : PUMP_FAILED;
 }
