@@ -281,6 +281,20 @@ int32_t BufferPrepareCalcField(uint8_t *operands, void *context) {
     return 0;
 }
 
+// Points the evaluation at a table's record buffer while the fields its code
+// reads are prepared, and again after: preparing may evaluate nested
+// formulas, which point it at their own.
+namespace {
+template <typename Prepare> void PrepareTableRecord(uint8_t *recordBuffer, int32_t valueMode, Prepare prepare) {
+    EvaluationState &s = State();
+    s.tableBuffer = recordBuffer;
+    s.valueMode = valueMode;
+    prepare();
+    s.tableBuffer = recordBuffer;
+    s.valueMode = valueMode;
+}
+} // namespace
+
 int32_t EvalFormulaOnTableRecord(const CompiledExpressionRecord *formula, uint8_t *recordBuffer, int32_t valueMode,
                                  AJoin *join, uint8_t *destination, uint32_t destinationLength) {
     if (destination && destinationLength)
@@ -291,11 +305,7 @@ int32_t EvalFormulaOnTableRecord(const CompiledExpressionRecord *formula, uint8_
         return 0;
     BeginEvaluation();
     FieldValueContext c{join, kRelativeUnused, 0, nullptr};
-    s.tableBuffer = recordBuffer;
-    s.valueMode = valueMode;
-    exprFindFld(formula->code, BufferPrepareCalcField, &c);
-    s.tableBuffer = recordBuffer; // nested formulas set the same buffer
-    s.valueMode = valueMode;
+    PrepareTableRecord(recordBuffer, valueMode, [&] { exprFindFld(formula->code, BufferPrepareCalcField, &c); });
     ExprResult result{};
     const int32_t rc = exprEval(formula->code, &result, BufferFieldValue, nullptr, &c);
     const int32_t stored = StoreResult(formula, result, rc, destination, destinationLength);
@@ -310,11 +320,7 @@ int32_t AccumulateSummaryOnTableRecord(const CompiledExpressionRecord *formula, 
         return 0;
     BeginEvaluation();
     FieldValueContext c{join, kRelativeUnused, 0, nullptr};
-    s.tableBuffer = recordBuffer;
-    s.valueMode = valueMode;
-    exprFindFld(formula->code, BufferPrepareCalcField, &c);
-    s.tableBuffer = recordBuffer;
-    s.valueMode = valueMode;
+    PrepareTableRecord(recordBuffer, valueMode, [&] { exprFindFld(formula->code, BufferPrepareCalcField, &c); });
     const int32_t rc = exprSumInc(formula->code, BufferFieldValue, workArea, &c);
     ReleaseMemoValues(nullptr);
     return rc;
@@ -324,14 +330,9 @@ int32_t EvalKeyOnTableRecord(KeyExpression *key, uint8_t *recordBuffer, int32_t 
                              uint16_t relativeTable, uint8_t *destination, uint16_t relativeFlag) {
     if (!key)
         return -1;
-    EvaluationState &s = State();
     BeginEvaluation();
     FieldValueContext c{join, relativeTable, relativeFlag, nullptr};
-    s.tableBuffer = recordBuffer;
-    s.valueMode = valueMode;
-    exprFindFldS(key, BufferPrepareCalcField, &c);
-    s.tableBuffer = recordBuffer;
-    s.valueMode = valueMode;
+    PrepareTableRecord(recordBuffer, valueMode, [&] { exprFindFldS(key, BufferPrepareCalcField, &c); });
     uint8_t *buffer = nullptr;
     const int32_t rc = exprEvalS(key, BufferFieldValue, &c, &buffer);
     if (rc == 0 && buffer && destination)
