@@ -369,9 +369,14 @@ TEST_F(GridViewTest, SplitFeedbackDrawnTwiceRestoresThePicture) {
 // selected before and after stay highlighted, the added one is inverted,
 // the others are untouched; flag 0 takes the whole highlight away.
 TEST_F(GridViewTest, AHeaderSelectionChangeInvertsOnlyTheDifference) {
+    const int32_t tpp = AppState().twipsPerPixel;
+    // Columns of 60 pixels, whatever widths the headless reference font gives.
+    for (VItem *item : static_cast<VListAxis *>(view_->xAxis)->items)
+        item->SetSize(60 * tpp);
+    LayoutViewWindow(view_);
+    InvalidateRect(window_, nullptr, TRUE);
     UpdateWindow(window_);
     VHeaderPane *h = Columns();
-    const int32_t tpp = AppState().twipsPerPixel;
     const RECT band = h->GetRectInRoot();
     const int32_t y = (band.top + band.bottom) / 2;
     // The middle of each of the first four columns, in pixels.
