@@ -107,11 +107,19 @@ int main(int argc, char **argv) {
     for (int n = 0; n < kCustomers; ++n) {
         std::string record = " ";
         record += Pad(std::to_string(1001 + n), 6, true);
-        std::string name = std::string(kFirst[Next() % 16]) + " " + kLast[Next() % 12];
+        // One call after another, in the order the first builds made them
+        // (the order of calls within one expression is the compiler's
+        // choice, and the sample must be the same bytes from every compiler).
+        const uint32_t last = Next() % 12;
+        const uint32_t first = Next() % 16;
+        std::string name = std::string(kFirst[first]) + " " + kLast[last];
         record += Pad(name, 28, false);
         record += Pad(kTowns[Next() % 8], 20, false);
         char date[9];
-        std::snprintf(date, sizeof date, "%04u%02u%02u", 2015 + Next() % 11, 1 + Next() % 12, 1 + Next() % 28);
+        const uint32_t day = 1 + Next() % 28;
+        const uint32_t month = 1 + Next() % 12;
+        const uint32_t year = 2015 + Next() % 11;
+        std::snprintf(date, sizeof date, "%04u%02u%02u", year, month, day);
         record += date;
         record += (Next() % 4) ? "T" : "F";
         std::string memo;
