@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "alm32b/file.h"
 #include "alm32b/section.h"
 #include "alm32b/tables.h"
+#include "book/pageview/tests/pageview_test_util.h"
+#include "book/tests/book_run.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/registry.h"
 #include "platform/testkit/testkit.h"
@@ -56,6 +59,19 @@ class SectionTypesTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
         types_ = ListTestTypes();
+    }
+    // Runs the book with the test types, its client area 800 x 600, and
+    // fails when the action did not run to its end.
+    void RunSizedBook(const std::function<void(HWND)> &action) {
+        bool finished = false;
+        RunBook(
+            [&](HWND window) {
+                pageviewtest::SizeClient(window, 800, 600);
+                action(window);
+                finished = !HasFatalFailure();
+            },
+            types_);
+        EXPECT_TRUE(finished);
     }
     void TearDown() override {
         UnlistTestTypes(types_);

@@ -113,206 +113,182 @@ class BookCutouts : public booktest::SectionTypesTest {
 };
 
 TEST_F(BookCutouts, YearTabsShareTheColumn) {
-    bool checked = false;
-    booktest::RunBook(
-        [&](HWND window) {
-            SizeClient(window, 800, 600);
-            PBOOKINST inst = BookGetInstance(window);
-            std::vector<PSECTIONINST> all = MakeBook(window);
-            ASSERT_EQ(all.size(), 8u);
-            ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, all[1], 0, 1));
-            std::vector<Tab> tabs = Tabs(inst->pRightCutouts);
-            EXPECT_EQ(Labels(tabs), (std::vector<std::string>{"80", "90", "91", "92", "93", "94", "95", "96", "97",
-                                                              "98", "99", "00"}));
-            ASSERT_EQ(tabs.size(), 12u);
-            RECT header = pageviewtest::Rect(window, BOOK_OBJ_RIGHTHEADER);
-            RECT footer = pageviewtest::Rect(window, BOOK_OBJ_RIGHTFOOTER);
-            RECT column = pageviewtest::Rect(window, BOOK_OBJ_RIGHTCUTOUTS);
-            RECT client = pageviewtest::Rect(window, BOOK_OBJ_RIGHTCLIENT);
-            RECT page = pageviewtest::Rect(window, BOOK_OBJ_RIGHTPAGE);
-            EXPECT_EQ(column.right, page.right);
-            EXPECT_GT(column.right - column.left, 0);
-            EXPECT_EQ(client.right, column.left - BookGetSystemMetrics(13));
-            EXPECT_EQ(header.right, column.left);
-            EXPECT_EQ(tabs[0].rect.top, header.bottom - 1);
-            EXPECT_EQ(tabs.back().rect.bottom, footer.top);
-            EXPECT_TRUE(tabs[0].fixed && tabs.back().fixed);
-            for (size_t i = 1; i < tabs.size(); ++i) {
-                EXPECT_EQ(tabs[i].rect.top, tabs[i - 1].rect.bottom - 1) << i; // neighbours overlap by one pixel
-                EXPECT_EQ(tabs[i].rect.right, column.right - 2);
-            }
-            // The ten years share what the two fixed tabs leave, the first ones
-            // taking the remainder.
-            for (size_t i = 2; i + 1 < tabs.size(); ++i)
-                EXPECT_LE(tabs[i].rect.bottom - tabs[i].rect.top, tabs[i - 1].rect.bottom - tabs[i - 1].rect.top) << i;
-            EXPECT_LE(tabs[1].rect.bottom - tabs[1].rect.top - (tabs[10].rect.bottom - tabs[10].rect.top), 1);
+    RunSizedBook([&](HWND window) {
+        PBOOKINST inst = BookGetInstance(window);
+        std::vector<PSECTIONINST> all = MakeBook(window);
+        ASSERT_EQ(all.size(), 8u);
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, all[1], 0, 1));
+        std::vector<Tab> tabs = Tabs(inst->pRightCutouts);
+        EXPECT_EQ(Labels(tabs),
+                  (std::vector<std::string>{"80", "90", "91", "92", "93", "94", "95", "96", "97", "98", "99", "00"}));
+        ASSERT_EQ(tabs.size(), 12u);
+        RECT header = pageviewtest::Rect(window, BOOK_OBJ_RIGHTHEADER);
+        RECT footer = pageviewtest::Rect(window, BOOK_OBJ_RIGHTFOOTER);
+        RECT column = pageviewtest::Rect(window, BOOK_OBJ_RIGHTCUTOUTS);
+        RECT client = pageviewtest::Rect(window, BOOK_OBJ_RIGHTCLIENT);
+        RECT page = pageviewtest::Rect(window, BOOK_OBJ_RIGHTPAGE);
+        EXPECT_EQ(column.right, page.right);
+        EXPECT_GT(column.right - column.left, 0);
+        EXPECT_EQ(client.right, column.left - BookGetSystemMetrics(13));
+        EXPECT_EQ(header.right, column.left);
+        EXPECT_EQ(tabs[0].rect.top, header.bottom - 1);
+        EXPECT_EQ(tabs.back().rect.bottom, footer.top);
+        EXPECT_TRUE(tabs[0].fixed && tabs.back().fixed);
+        for (size_t i = 1; i < tabs.size(); ++i) {
+            EXPECT_EQ(tabs[i].rect.top, tabs[i - 1].rect.bottom - 1) << i; // neighbours overlap by one pixel
+            EXPECT_EQ(tabs[i].rect.right, column.right - 2);
+        }
+        // The ten years share what the two fixed tabs leave, the first ones
+        // taking the remainder.
+        for (size_t i = 2; i + 1 < tabs.size(); ++i)
+            EXPECT_LE(tabs[i].rect.bottom - tabs[i].rect.top, tabs[i - 1].rect.bottom - tabs[i - 1].rect.top) << i;
+        EXPECT_LE(tabs[1].rect.bottom - tabs[1].rect.top - (tabs[10].rect.bottom - tabs[10].rect.top), 1);
 
-            // A range from 1993 leaves the years before it out.
-            g_tweak.section = all[1];
-            g_tweak.narrow = true;
-            ASSERT_TRUE(BookCutoutCreate(window, 1));
-            EXPECT_EQ(Labels(Tabs(inst->pRightCutouts)),
-                      (std::vector<std::string>{"93", "94", "95", "96", "97", "98", "99", "00"}));
-            g_tweak.narrow = false;
+        // A range from 1993 leaves the years before it out.
+        g_tweak.section = all[1];
+        g_tweak.narrow = true;
+        ASSERT_TRUE(BookCutoutCreate(window, 1));
+        EXPECT_EQ(Labels(Tabs(inst->pRightCutouts)),
+                  (std::vector<std::string>{"93", "94", "95", "96", "97", "98", "99", "00"}));
+        g_tweak.narrow = false;
 
-            // A current date outside the decade builds the columns around it.
-            ASSERT_TRUE(BookCutoutCreate(window, 1));
-            DATETIME later{2005, 6, 1, 0, 0, 0, 0};
-            ASSERT_TRUE(BookCutoutSetCurrent(window, all[1], CUTOUT_BY_KEY, &later, 0));
-            tabs = Tabs(inst->pRightCutouts);
-            EXPECT_EQ(Labels(tabs), (std::vector<std::string>{"90", "00", "01", "02", "03", "04", "05", "06", "07",
-                                                              "08", "09", "10"}));
-            ASSERT_EQ(tabs.size(), 12u);
-            EXPECT_TRUE(tabs[6].flags & CUTOUT_CURRENT);
-            checked = true;
-        },
-        types_);
-    EXPECT_TRUE(checked);
+        // A current date outside the decade builds the columns around it.
+        ASSERT_TRUE(BookCutoutCreate(window, 1));
+        DATETIME later{2005, 6, 1, 0, 0, 0, 0};
+        ASSERT_TRUE(BookCutoutSetCurrent(window, all[1], CUTOUT_BY_KEY, &later, 0));
+        tabs = Tabs(inst->pRightCutouts);
+        EXPECT_EQ(Labels(tabs),
+                  (std::vector<std::string>{"90", "00", "01", "02", "03", "04", "05", "06", "07", "08", "09", "10"}));
+        ASSERT_EQ(tabs.size(), 12u);
+        EXPECT_TRUE(tabs[6].flags & CUTOUT_CURRENT);
+    });
 }
 
 TEST_F(BookCutouts, ThreeTabsShareTenPixels) {
-    bool checked = false;
-    booktest::RunBook(
-        [&](HWND window) {
-            SizeClient(window, 800, 600);
-            PBOOKINST inst = BookGetInstance(window);
-            std::vector<PSECTIONINST> all = MakeBook(window);
-            ASSERT_EQ(all.size(), 8u);
-            ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, all[4], 0, 1));
-            g_tweak.section = all[4];
-            g_tweak.unfix = true;
-            // Ten pixels between header and footer.
-            RECT footer = pageviewtest::Rect(window, BOOK_OBJ_RIGHTFOOTER);
-            RECT header = pageviewtest::Rect(window, BOOK_OBJ_RIGHTHEADER);
-            header.bottom = footer.top - 10;
-            ASSERT_NE(PumpChangeObjectSize(window, inst->pRightHeader, &header, nullptr), PUMP_FAILED);
-            ASSERT_TRUE(BookCutoutCreate(window, 1));
-            std::vector<Tab> tabs = Tabs(inst->pRightCutouts);
-            EXPECT_EQ(Labels(tabs), (std::vector<std::string>{"Red", "Green", "Blue"}));
-            ASSERT_EQ(tabs.size(), 3u);
-            const int32_t heights[] = {5, 4, 4}; // shares of 3 plus one pixel of overlap, the remainder first
-            for (size_t i = 0; i < 3; ++i)
-                EXPECT_EQ(tabs[i].rect.bottom - tabs[i].rect.top, heights[i]) << i;
-            EXPECT_EQ(tabs[2].rect.bottom, footer.top);
-            checked = true;
-        },
-        types_);
-    EXPECT_TRUE(checked);
+    RunSizedBook([&](HWND window) {
+        PBOOKINST inst = BookGetInstance(window);
+        std::vector<PSECTIONINST> all = MakeBook(window);
+        ASSERT_EQ(all.size(), 8u);
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, all[4], 0, 1));
+        g_tweak.section = all[4];
+        g_tweak.unfix = true;
+        // Ten pixels between header and footer.
+        RECT footer = pageviewtest::Rect(window, BOOK_OBJ_RIGHTFOOTER);
+        RECT header = pageviewtest::Rect(window, BOOK_OBJ_RIGHTHEADER);
+        header.bottom = footer.top - 10;
+        ASSERT_NE(PumpChangeObjectSize(window, inst->pRightHeader, &header, nullptr), PUMP_FAILED);
+        ASSERT_TRUE(BookCutoutCreate(window, 1));
+        std::vector<Tab> tabs = Tabs(inst->pRightCutouts);
+        EXPECT_EQ(Labels(tabs), (std::vector<std::string>{"Red", "Green", "Blue"}));
+        ASSERT_EQ(tabs.size(), 3u);
+        const int32_t heights[] = {5, 4, 4}; // shares of 3 plus one pixel of overlap, the remainder first
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(tabs[i].rect.bottom - tabs[i].rect.top, heights[i]) << i;
+        EXPECT_EQ(tabs[2].rect.bottom, footer.top);
+    });
 }
 
 TEST_F(BookCutouts, TheAprilTabSplitsTheMonthsAcrossThePages) {
-    bool checked = false;
-    booktest::RunBook(
-        [&](HWND window) {
-            SizeClient(window, 800, 600);
-            PBOOKINST inst = BookGetInstance(window);
-            std::vector<PSECTIONINST> all = MakeBook(window);
-            ASSERT_EQ(all.size(), 8u);
-            PSECTIONINST months = all[2];
-            ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, months, 1, 1)); // pages 0 and 1 of one section
-            ASSERT_EQ(inst->pLeftSection, months);
-            ASSERT_EQ(inst->nFoldState, 0);
-            std::vector<Tab> left = Tabs(inst->pLeftCutouts), right = Tabs(inst->pRightCutouts);
-            ASSERT_EQ(left.size(), 14u);
-            ASSERT_EQ(right.size(), 14u);
-            EXPECT_EQ(left[4].label, "Apr");
-            for (const Tab &t : left)
-                EXPECT_TRUE(t.flags & OBJ_HIDDEN) << t.label; // hidden until a current tab is marked
+    RunSizedBook([&](HWND window) {
+        PBOOKINST inst = BookGetInstance(window);
+        std::vector<PSECTIONINST> all = MakeBook(window);
+        ASSERT_EQ(all.size(), 8u);
+        PSECTIONINST months = all[2];
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, months, 1, 1)); // pages 0 and 1 of one section
+        ASSERT_EQ(inst->pLeftSection, months);
+        ASSERT_EQ(inst->nFoldState, 0);
+        std::vector<Tab> left = Tabs(inst->pLeftCutouts), right = Tabs(inst->pRightCutouts);
+        ASSERT_EQ(left.size(), 14u);
+        ASSERT_EQ(right.size(), 14u);
+        EXPECT_EQ(left[4].label, "Apr");
+        for (const Tab &t : left)
+            EXPECT_TRUE(t.flags & OBJ_HIDDEN) << t.label; // hidden until a current tab is marked
 
-            DATETIME april{1997, 4, 20, 0, 0, 0, 0};
-            ASSERT_TRUE(BookCutoutSetCurrent(window, months, CUTOUT_BY_KEY, &april, 0));
-            left = Tabs(inst->pLeftCutouts);
-            right = Tabs(inst->pRightCutouts);
-            for (size_t i = 0; i < 14; ++i) {
-                bool before = i < 4;
-                SCOPED_TRACE(right[i].label);
-                EXPECT_EQ(!(left[i].flags & OBJ_HIDDEN), before);
-                EXPECT_EQ(!(right[i].flags & OBJ_HIDDEN), !before);
-                EXPECT_EQ((right[i].flags & CUTOUT_CURRENT) != 0, i == 4);
-            }
-            // By number: the current tab moves to March.
-            ASSERT_TRUE(BookCutoutSetCurrent(window, months, CUTOUT_BY_NUMBER, reinterpret_cast<const void *>(3), 0));
-            right = Tabs(inst->pRightCutouts);
-            EXPECT_TRUE(right[3].flags & CUTOUT_CURRENT);
-            EXPECT_FALSE(right[4].flags & CUTOUT_CURRENT);
-            EXPECT_FALSE(right[3].flags & OBJ_HIDDEN);
-            EXPECT_FALSE(BookCutoutSetCurrent(window, months, 7, &april, 0)); // an unknown way to name the tab
-            EXPECT_EQ(PlGetPendingError(), 1u);
-            PlClearError();
+        DATETIME april{1997, 4, 20, 0, 0, 0, 0};
+        ASSERT_TRUE(BookCutoutSetCurrent(window, months, CUTOUT_BY_KEY, &april, 0));
+        left = Tabs(inst->pLeftCutouts);
+        right = Tabs(inst->pRightCutouts);
+        for (size_t i = 0; i < 14; ++i) {
+            bool before = i < 4;
+            SCOPED_TRACE(right[i].label);
+            EXPECT_EQ(!(left[i].flags & OBJ_HIDDEN), before);
+            EXPECT_EQ(!(right[i].flags & OBJ_HIDDEN), !before);
+            EXPECT_EQ((right[i].flags & CUTOUT_CURRENT) != 0, i == 4);
+        }
+        // By number: the current tab moves to March.
+        ASSERT_TRUE(BookCutoutSetCurrent(window, months, CUTOUT_BY_NUMBER, reinterpret_cast<const void *>(3), 0));
+        right = Tabs(inst->pRightCutouts);
+        EXPECT_TRUE(right[3].flags & CUTOUT_CURRENT);
+        EXPECT_FALSE(right[4].flags & CUTOUT_CURRENT);
+        EXPECT_FALSE(right[3].flags & OBJ_HIDDEN);
+        EXPECT_FALSE(BookCutoutSetCurrent(window, months, 7, &april, 0)); // an unknown way to name the tab
+        EXPECT_EQ(PlGetPendingError(), 1u);
+        PlClearError();
 
-            // A click on the March tab asks to turn to 1 March 1997.
-            POBJECTTREE march = PumpGetChildObjectFromID(window, inst->pRightCutouts, BOOK_OBJ_CUTOUT0 + 3);
-            ASSERT_TRUE(march);
-            EXPECT_EQ(PumpPerformObjectEvent(window, PE_CLICK, 0, 0, march, nullptr), PUMP_HANDLED);
-            EXPECT_EQ(g_tweak.turns, 1);
-            EXPECT_EQ(g_tweak.turned.section, months);
-            EXPECT_EQ(g_tweak.turned.one, 1);
-            EXPECT_EQ(g_tweak.turned.date.year, 1997);
-            EXPECT_EQ(g_tweak.turned.date.month, 3);
-            EXPECT_EQ(g_tweak.turned.date.day, 1);
-            checked = true;
-        },
-        types_);
-    EXPECT_TRUE(checked);
+        // A click on the March tab asks to turn to 1 March 1997.
+        POBJECTTREE march = PumpGetChildObjectFromID(window, inst->pRightCutouts, BOOK_OBJ_CUTOUT0 + 3);
+        ASSERT_TRUE(march);
+        EXPECT_EQ(PumpPerformObjectEvent(window, PE_CLICK, 0, 0, march, nullptr), PUMP_HANDLED);
+        EXPECT_EQ(g_tweak.turns, 1);
+        EXPECT_EQ(g_tweak.turned.section, months);
+        EXPECT_EQ(g_tweak.turned.one, 1);
+        EXPECT_EQ(g_tweak.turned.date.year, 1997);
+        EXPECT_EQ(g_tweak.turned.date.month, 3);
+        EXPECT_EQ(g_tweak.turned.date.day, 1);
+    });
 }
 
 TEST_F(BookCutouts, LettersNoneBadKindsAndAbandonedBuilds) {
-    bool checked = false;
-    booktest::RunBook(
-        [&](HWND window) {
-            SizeClient(window, 800, 600);
-            PBOOKINST inst = BookGetInstance(window);
-            std::vector<PSECTIONINST> all = MakeBook(window);
-            ASSERT_EQ(all.size(), 8u);
+    RunSizedBook([&](HWND window) {
+        PBOOKINST inst = BookGetInstance(window);
+        std::vector<PSECTIONINST> all = MakeBook(window);
+        ASSERT_EQ(all.size(), 8u);
 
-            // Letters: one sideways tab per letter; a click names the entry.
-            ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, all[3], 0, 1));
-            std::vector<Tab> letters = Tabs(inst->pRightCutouts);
-            ASSERT_EQ(letters.size(), 26u);
-            EXPECT_EQ(letters[10].label, "K");
-            POBJECTTREE k = PumpGetChildObjectFromID(window, inst->pRightCutouts, BOOK_OBJ_CUTOUT0 + 10);
-            ASSERT_TRUE(k);
-            EXPECT_EQ(PumpPerformObjectEvent(window, PE_CLICK, 0, 0, k, nullptr), PUMP_HANDLED);
-            EXPECT_EQ(g_tweak.chosen, "K");
-            EXPECT_EQ(g_tweak.turns, 0);
+        // Letters: one sideways tab per letter; a click names the entry.
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, all[3], 0, 1));
+        std::vector<Tab> letters = Tabs(inst->pRightCutouts);
+        ASSERT_EQ(letters.size(), 26u);
+        EXPECT_EQ(letters[10].label, "K");
+        POBJECTTREE k = PumpGetChildObjectFromID(window, inst->pRightCutouts, BOOK_OBJ_CUTOUT0 + 10);
+        ASSERT_TRUE(k);
+        EXPECT_EQ(PumpPerformObjectEvent(window, PE_CLICK, 0, 0, k, nullptr), PUMP_HANDLED);
+        EXPECT_EQ(g_tweak.chosen, "K");
+        EXPECT_EQ(g_tweak.turns, 0);
 
-            // No tabs: a zero-width column, the page's contents to its edge.
-            ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, all[5], 0, 1));
-            RECT column = pageviewtest::Rect(window, BOOK_OBJ_RIGHTCUTOUTS);
-            RECT page = pageviewtest::Rect(window, BOOK_OBJ_RIGHTPAGE);
-            RECT client = pageviewtest::Rect(window, BOOK_OBJ_RIGHTCLIENT);
-            EXPECT_EQ(column.left, column.right);
-            EXPECT_EQ(column.right, page.right);
-            EXPECT_EQ(client.right, page.right - BookGetSystemMetrics(13));
-            EXPECT_TRUE(Tabs(inst->pRightCutouts).empty());
+        // No tabs: a zero-width column, the page's contents to its edge.
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, all[5], 0, 1));
+        RECT column = pageviewtest::Rect(window, BOOK_OBJ_RIGHTCUTOUTS);
+        RECT page = pageviewtest::Rect(window, BOOK_OBJ_RIGHTPAGE);
+        RECT client = pageviewtest::Rect(window, BOOK_OBJ_RIGHTCLIENT);
+        EXPECT_EQ(column.left, column.right);
+        EXPECT_EQ(column.right, page.right);
+        EXPECT_EQ(client.right, page.right - BookGetSystemMetrics(13));
+        EXPECT_TRUE(Tabs(inst->pRightCutouts).empty());
 
-            // A kind out of range: error 1 and no tabs.
-            ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, all[6], 0, 1));
-            EXPECT_EQ(Tabs(inst->pRightCutouts).size(), 6u); // the quarters
-            g_tweak.section = all[6];
-            g_tweak.badKind = 9;
-            PlClearError();
-            EXPECT_FALSE(BookCutoutCreate(window, 1));
-            EXPECT_EQ(PlGetPendingError(), 1u);
-            EXPECT_TRUE(Tabs(inst->pRightCutouts).empty());
-            PlClearError();
-            g_tweak.badKind = 0;
+        // A kind out of range: error 1 and no tabs.
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, all[6], 0, 1));
+        EXPECT_EQ(Tabs(inst->pRightCutouts).size(), 6u); // the quarters
+        g_tweak.section = all[6];
+        g_tweak.badKind = 9;
+        PlClearError();
+        EXPECT_FALSE(BookCutoutCreate(window, 1));
+        EXPECT_EQ(PlGetPendingError(), 1u);
+        EXPECT_TRUE(Tabs(inst->pRightCutouts).empty());
+        PlClearError();
+        g_tweak.badKind = 0;
 
-            // A build that fails after the section made its entries frees them
-            // (the sanitizer's leak check) and leaves no tabs.
-            ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, all[4], 0, 1));
-            int32_t fold = inst->nFoldState;
-            inst->nFoldState = 7;
-            EXPECT_FALSE(BookCutoutCreate(window, 1));
-            EXPECT_TRUE(Tabs(inst->pRightCutouts).empty());
-            inst->nFoldState = fold;
-            PlClearError();
-            EXPECT_GT(BookCutoutCalcWidth(window, all[4]), 0);
-            EXPECT_EQ(BookCutoutCalcWidth(window, all[5]), 0);
-            checked = true;
-        },
-        types_);
-    EXPECT_TRUE(checked);
+        // A build that fails after the section made its entries frees them
+        // (the sanitizer's leak check) and leaves no tabs.
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, all[4], 0, 1));
+        int32_t fold = inst->nFoldState;
+        inst->nFoldState = 7;
+        EXPECT_FALSE(BookCutoutCreate(window, 1));
+        EXPECT_TRUE(Tabs(inst->pRightCutouts).empty());
+        inst->nFoldState = fold;
+        PlClearError();
+        EXPECT_GT(BookCutoutCalcWidth(window, all[4]), 0);
+        EXPECT_EQ(BookCutoutCalcWidth(window, all[5]), 0);
+    });
 }
 
 } // namespace

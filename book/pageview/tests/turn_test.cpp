@@ -115,203 +115,178 @@ class BookTurns : public booktest::SectionTypesTest {
 };
 
 TEST_F(BookTurns, PageKeysAndDogEarsTurnThroughTheBook) {
-    bool checked = false;
-    booktest::RunBook(
-        [&](HWND window) {
-            SizeClient(window, 800, 600);
-            PBOOKINST inst = BookGetInstance(window);
-            std::vector<PSECTIONINST> all = MakeBook(window);
-            ASSERT_EQ(all.size(), 6u);
-            PSECTIONINST F = all[0], D = all[1], S4 = all[2], S3 = all[4], K = all[5];
-            ASSERT_EQ(F, inst->frontCover);
-            ASSERT_EQ(K, inst->backCover);
-            SetFocus(window);
-            struct Step {
-                const char *what;
-                UINT key; // 0: the right dog-ear, 1: the left dog-ear
-                Spread expected;
-            };
-            const Step steps[] = {
-                // From the front cover's second-to-last page to the next section.
-                {"down from the front cover", VK_NEXT, {F, 1, D, 0}},
-                {"down from the divider", VK_NEXT, {D, 1, S4, 0}},
-                {"down inside a section", VK_NEXT, {S4, 1, S4, 2}},
-                // The second-to-last page: the section's last page faces the
-                // next section with pages (the empty one is skipped).
-                {"down from the second-to-last page", VK_NEXT, {S4, 3, S3, 0}},
-                // Page up at r = 0: count - 2 on the right, count - 3 on the left.
-                {"up at r = 0", VK_PRIOR, {S4, 1, S4, 2}},
-                {"right dog-ear", 0, {S4, 3, S3, 0}},
-                {"down in the last section", VK_NEXT, {S3, 1, S3, 2}},
-                // Past the last page of an odd section: its last page faces the
-                // back cover.
-                {"down past the end", VK_NEXT, {S3, 2, K, 0}},
-                {"down to the back cover", VK_NEXT, {K, 1, nullptr, 0}},
-                {"down at the back cover", VK_NEXT, {K, 1, nullptr, 0}},
-                {"left dog-ear from the back cover", 1, {S3, 2, K, 0}},
-                {"up to the first pages", VK_PRIOR, {S3, 0, S3, 1}},
-            };
-            for (const Step &s : steps) {
-                SCOPED_TRACE(s.what);
-                if (s.key > 1) {
-                    testkit::KeyPress(s.key);
-                } else {
-                    POBJECTTREE dogEar = s.key == 0 ? inst->pRightDogEar : inst->pLeftDogEar;
-                    ASSERT_TRUE(dogEar);
-                    EXPECT_NE(PumpPerformObjectEvent(window, PE_CLICK, 0, 0, dogEar, nullptr), PUMP_FAILED);
-                }
-                testkit::PumpUntilIdle();
-                Spread now = Shown(inst);
-                EXPECT_EQ(Describe(all, now), Describe(all, s.expected));
+    RunSizedBook([&](HWND window) {
+        PBOOKINST inst = BookGetInstance(window);
+        std::vector<PSECTIONINST> all = MakeBook(window);
+        ASSERT_EQ(all.size(), 6u);
+        PSECTIONINST F = all[0], D = all[1], S4 = all[2], S3 = all[4], K = all[5];
+        ASSERT_EQ(F, inst->frontCover);
+        ASSERT_EQ(K, inst->backCover);
+        SetFocus(window);
+        struct Step {
+            const char *what;
+            UINT key; // 0: the right dog-ear, 1: the left dog-ear
+            Spread expected;
+        };
+        const Step steps[] = {
+            // From the front cover's second-to-last page to the next section.
+            {"down from the front cover", VK_NEXT, {F, 1, D, 0}},
+            {"down from the divider", VK_NEXT, {D, 1, S4, 0}},
+            {"down inside a section", VK_NEXT, {S4, 1, S4, 2}},
+            // The second-to-last page: the section's last page faces the
+            // next section with pages (the empty one is skipped).
+            {"down from the second-to-last page", VK_NEXT, {S4, 3, S3, 0}},
+            // Page up at r = 0: count - 2 on the right, count - 3 on the left.
+            {"up at r = 0", VK_PRIOR, {S4, 1, S4, 2}},
+            {"right dog-ear", 0, {S4, 3, S3, 0}},
+            {"down in the last section", VK_NEXT, {S3, 1, S3, 2}},
+            // Past the last page of an odd section: its last page faces the
+            // back cover.
+            {"down past the end", VK_NEXT, {S3, 2, K, 0}},
+            {"down to the back cover", VK_NEXT, {K, 1, nullptr, 0}},
+            {"down at the back cover", VK_NEXT, {K, 1, nullptr, 0}},
+            {"left dog-ear from the back cover", 1, {S3, 2, K, 0}},
+            {"up to the first pages", VK_PRIOR, {S3, 0, S3, 1}},
+        };
+        for (const Step &s : steps) {
+            SCOPED_TRACE(s.what);
+            if (s.key > 1) {
+                testkit::KeyPress(s.key);
+            } else {
+                POBJECTTREE dogEar = s.key == 0 ? inst->pRightDogEar : inst->pLeftDogEar;
+                ASSERT_TRUE(dogEar);
+                EXPECT_NE(PumpPerformObjectEvent(window, PE_CLICK, 0, 0, dogEar, nullptr), PUMP_FAILED);
             }
-            // A section's first page faces the last page of the previous section
-            // with pages (the empty one skipped); then back to the front cover.
-            ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_SECTIONSTART, S3, 0, 1));
-            EXPECT_EQ(Describe(all, Shown(inst)), Describe(all, {S4, 3, S3, 0}));
-            ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_FRONTCOVER, nullptr, 0, 1));
-            EXPECT_EQ(Describe(all, Shown(inst)), Describe(all, {nullptr, 0, F, 0}));
-            ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PREVIOUS, nullptr, 0, 1)); // nothing before the front cover
-            EXPECT_EQ(Describe(all, Shown(inst)), Describe(all, {nullptr, 0, F, 0}));
-
-            // Ctrl+Page Down in the last section reaches the back cover.
-            ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, S3, 0, 1));
-            testkit::KeyDown(VK_CONTROL);
-            testkit::KeyPress(VK_NEXT);
-            testkit::KeyUp(VK_CONTROL);
             testkit::PumpUntilIdle();
-            EXPECT_EQ(Describe(all, Shown(inst)), Describe(all, {K, 1, nullptr, 0}));
-            // The section left keeps the page last shown.
-            EXPECT_EQ(S4->lastViewedPage, 3);
-            checked = true;
-        },
-        types_);
-    EXPECT_TRUE(checked);
+            Spread now = Shown(inst);
+            EXPECT_EQ(Describe(all, now), Describe(all, s.expected));
+        }
+        // A section's first page faces the last page of the previous section
+        // with pages (the empty one skipped); then back to the front cover.
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_SECTIONSTART, S3, 0, 1));
+        EXPECT_EQ(Describe(all, Shown(inst)), Describe(all, {S4, 3, S3, 0}));
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_FRONTCOVER, nullptr, 0, 1));
+        EXPECT_EQ(Describe(all, Shown(inst)), Describe(all, {nullptr, 0, F, 0}));
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PREVIOUS, nullptr, 0, 1)); // nothing before the front cover
+        EXPECT_EQ(Describe(all, Shown(inst)), Describe(all, {nullptr, 0, F, 0}));
+
+        // Ctrl+Page Down in the last section reaches the back cover.
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, S3, 0, 1));
+        testkit::KeyDown(VK_CONTROL);
+        testkit::KeyPress(VK_NEXT);
+        testkit::KeyUp(VK_CONTROL);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(Describe(all, Shown(inst)), Describe(all, {K, 1, nullptr, 0}));
+        // The section left keeps the page last shown.
+        EXPECT_EQ(S4->lastViewedPage, 3);
+    });
 }
 
 TEST_F(BookTurns, OpenPagesVetoesAndFailures) {
-    bool checked = false;
-    booktest::RunBook(
-        [&](HWND window) {
-            SizeClient(window, 800, 600);
-            PBOOKINST inst = BookGetInstance(window);
-            std::vector<PSECTIONINST> all = MakeBook(window);
-            ASSERT_EQ(all.size(), 6u);
-            PSECTIONINST S4 = all[2], S3 = all[4];
-            ASSERT_TRUE(PumpAddEventEvent(window, BE_CANCELMODE, PUMP_POS_FRONT, nullptr, Veto, nullptr));
-            ASSERT_TRUE(PumpAddEventEvent(window, BE_OPENSECTION, PUMP_POS_FRONT, nullptr, FailOpen, nullptr));
-            ASSERT_TRUE(
-                PumpAddEventEvent(window, BE_CLOSERIGHTPAGE, PUMP_POS_FRONT, nullptr, CountCloseRight, nullptr));
-            ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, S4, 2, 1));
-            Spread start = Shown(inst);
-            int32_t recorded = inst->nBackTrak;
+    RunSizedBook([&](HWND window) {
+        PBOOKINST inst = BookGetInstance(window);
+        std::vector<PSECTIONINST> all = MakeBook(window);
+        ASSERT_EQ(all.size(), 6u);
+        PSECTIONINST S4 = all[2], S3 = all[4];
+        ASSERT_TRUE(PumpAddEventEvent(window, BE_CANCELMODE, PUMP_POS_FRONT, nullptr, Veto, nullptr));
+        ASSERT_TRUE(PumpAddEventEvent(window, BE_OPENSECTION, PUMP_POS_FRONT, nullptr, FailOpen, nullptr));
+        ASSERT_TRUE(PumpAddEventEvent(window, BE_CLOSERIGHTPAGE, PUMP_POS_FRONT, nullptr, CountCloseRight, nullptr));
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, S4, 2, 1));
+        Spread start = Shown(inst);
+        int32_t recorded = inst->nBackTrak;
 
-            // The open page: nothing happens and nothing is recorded.
-            g_counts.closeRight = 0;
-            EXPECT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, S4, 2, 1));
-            EXPECT_EQ(g_counts.closeRight, 0);
-            EXPECT_EQ(inst->nBackTrak, recorded);
-            // Forced: both pages close and open again, still unrecorded.
-            EXPECT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_FORCE, S4, 2, 1));
-            EXPECT_GE(g_counts.closeRight, 1);
-            EXPECT_EQ(inst->nBackTrak, recorded);
-            EXPECT_EQ(Describe(all, Shown(inst)), Describe(all, start));
+        // The open page: nothing happens and nothing is recorded.
+        g_counts.closeRight = 0;
+        EXPECT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, S4, 2, 1));
+        EXPECT_EQ(g_counts.closeRight, 0);
+        EXPECT_EQ(inst->nBackTrak, recorded);
+        // Forced: both pages close and open again, still unrecorded.
+        EXPECT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_FORCE, S4, 2, 1));
+        EXPECT_GE(g_counts.closeRight, 1);
+        EXPECT_EQ(inst->nBackTrak, recorded);
+        EXPECT_EQ(Describe(all, Shown(inst)), Describe(all, start));
 
-            // A mode that vetoes: 1, pages as they were.
-            g_counts.cancelVeto = 1;
-            EXPECT_TRUE(Book_TurnTo(window, BOOK_TURN_NEXT, nullptr, 0, 1));
-            EXPECT_EQ(Describe(all, Shown(inst)), Describe(all, start));
+        // A mode that vetoes: 1, pages as they were.
+        g_counts.cancelVeto = 1;
+        EXPECT_TRUE(Book_TurnTo(window, BOOK_TURN_NEXT, nullptr, 0, 1));
+        EXPECT_EQ(Describe(all, Shown(inst)), Describe(all, start));
 
-            // A turn that fails goes back to where it started: 0.
-            g_counts.failOpen = S3;
-            EXPECT_FALSE(Book_TurnTo(window, BOOK_TURN_PAGE, S3, 0, 1));
-            EXPECT_EQ(Describe(all, Shown(inst)), Describe(all, start));
-            PlClearError();
-            // A page count that cannot be known fails the pass before the pages
-            // close: the start is still open, which the retry answers with 1.
-            PSECTIONINST stranger = all[3];
-            ASSERT_TRUE(PumpAddEventEvent(window, BE_GETPAGECOUNT, PUMP_POS_FRONT, nullptr, FailCount, nullptr));
-            g_counts.failCount = stranger;
-            stranger->pageCount = -1;
-            g_counts.closeRight = 0;
-            EXPECT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, S3, 0, 1));
-            EXPECT_EQ(g_counts.closeRight, 0);
-            EXPECT_EQ(Describe(all, Shown(inst)), Describe(all, start));
-            g_counts.failCount = nullptr;
-            PlClearError();
-            checked = true;
-        },
-        types_);
-    EXPECT_TRUE(checked);
+        // A turn that fails goes back to where it started: 0.
+        g_counts.failOpen = S3;
+        EXPECT_FALSE(Book_TurnTo(window, BOOK_TURN_PAGE, S3, 0, 1));
+        EXPECT_EQ(Describe(all, Shown(inst)), Describe(all, start));
+        PlClearError();
+        // A page count that cannot be known fails the pass before the pages
+        // close: the start is still open, which the retry answers with 1.
+        PSECTIONINST stranger = all[3];
+        ASSERT_TRUE(PumpAddEventEvent(window, BE_GETPAGECOUNT, PUMP_POS_FRONT, nullptr, FailCount, nullptr));
+        g_counts.failCount = stranger;
+        stranger->pageCount = -1;
+        g_counts.closeRight = 0;
+        EXPECT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, S3, 0, 1));
+        EXPECT_EQ(g_counts.closeRight, 0);
+        EXPECT_EQ(Describe(all, Shown(inst)), Describe(all, start));
+        g_counts.failCount = nullptr;
+        PlClearError();
+    });
 }
 
 TEST_F(BookTurns, BackTrackReturnsThroughTheTurns) {
-    bool checked = false;
-    booktest::RunBook(
-        [&](HWND window) {
-            SizeClient(window, 800, 600);
-            PBOOKINST inst = BookGetInstance(window);
-            std::vector<PSECTIONINST> all = MakeBook(window);
-            ASSERT_EQ(all.size(), 6u);
-            PSECTIONINST D = all[1], S4 = all[2], S3 = all[4];
-            Book_OnKillBackTrak(window, nullptr);
-            std::vector<Spread> seen{Shown(inst)};
-            ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, D, 0, 1));
-            seen.push_back(Shown(inst));
-            ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, S3, 2, 1));
-            seen.push_back(Shown(inst));
-            ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, S4, 0, 1));
-            EXPECT_EQ(inst->nBackTrak, 3);
-            // The back-track command while the book is open.
-            for (size_t i = seen.size(); i-- > 0;) {
-                SendMessageA(window, WM_COMMAND, BOOK_CMD_BACKTRACK, 0);
-                testkit::PumpUntilIdle();
-                EXPECT_EQ(Describe(all, Shown(inst)), Describe(all, seen[i])) << i;
-            }
-            EXPECT_EQ(inst->nBackTrak, 0);
-            EXPECT_TRUE(Book_BackTrak(window)); // an empty list
+    RunSizedBook([&](HWND window) {
+        PBOOKINST inst = BookGetInstance(window);
+        std::vector<PSECTIONINST> all = MakeBook(window);
+        ASSERT_EQ(all.size(), 6u);
+        PSECTIONINST D = all[1], S4 = all[2], S3 = all[4];
+        Book_OnKillBackTrak(window, nullptr);
+        std::vector<Spread> seen{Shown(inst)};
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, D, 0, 1));
+        seen.push_back(Shown(inst));
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, S3, 2, 1));
+        seen.push_back(Shown(inst));
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, S4, 0, 1));
+        EXPECT_EQ(inst->nBackTrak, 3);
+        // The back-track command while the book is open.
+        for (size_t i = seen.size(); i-- > 0;) {
+            SendMessageA(window, WM_COMMAND, BOOK_CMD_BACKTRACK, 0);
+            testkit::PumpUntilIdle();
+            EXPECT_EQ(Describe(all, Shown(inst)), Describe(all, seen[i])) << i;
+        }
+        EXPECT_EQ(inst->nBackTrak, 0);
+        EXPECT_TRUE(Book_BackTrak(window)); // an empty list
 
-            // A position in a section deleted since is dropped and the next one
-            // taken.
-            SECTIONINST gone{};
-            ASSERT_TRUE(Book_PushBackTrak(inst, S3, 1, 1));
-            ASSERT_TRUE(Book_PushBackTrak(inst, &gone, 0, 1));
-            EXPECT_TRUE(Book_BackTrak(window));
-            EXPECT_EQ(Describe(all, Shown(inst)), Describe(all, {S3, 0, S3, 1}));
-            EXPECT_EQ(inst->nBackTrak, 0);
+        // A position in a section deleted since is dropped and the next one
+        // taken.
+        SECTIONINST gone{};
+        ASSERT_TRUE(Book_PushBackTrak(inst, S3, 1, 1));
+        ASSERT_TRUE(Book_PushBackTrak(inst, &gone, 0, 1));
+        EXPECT_TRUE(Book_BackTrak(window));
+        EXPECT_EQ(Describe(all, Shown(inst)), Describe(all, {S3, 0, S3, 1}));
+        EXPECT_EQ(inst->nBackTrak, 0);
 
-            // 501 positions keep the newest 500.
-            for (int32_t i = 0; i < BOOK_BACKTRACK_MAX + 1; ++i)
-                ASSERT_TRUE(Book_PushBackTrak(inst, S4, i, 1));
-            EXPECT_EQ(inst->nBackTrak, BOOK_BACKTRACK_MAX);
-            PBACKTRAK oldest = inst->pBackTrak;
-            while (oldest->older)
-                oldest = oldest->older;
-            EXPECT_EQ(oldest->page, 1);
-            EXPECT_EQ(inst->pBackTrak->page, BOOK_BACKTRACK_MAX);
-            checked = true;
-        },
-        types_);
-    EXPECT_TRUE(checked);
+        // 501 positions keep the newest 500.
+        for (int32_t i = 0; i < BOOK_BACKTRACK_MAX + 1; ++i)
+            ASSERT_TRUE(Book_PushBackTrak(inst, S4, i, 1));
+        EXPECT_EQ(inst->nBackTrak, BOOK_BACKTRACK_MAX);
+        PBACKTRAK oldest = inst->pBackTrak;
+        while (oldest->older)
+            oldest = oldest->older;
+        EXPECT_EQ(oldest->page, 1);
+        EXPECT_EQ(inst->pBackTrak->page, BOOK_BACKTRACK_MAX);
+    });
 }
 
 TEST_F(BookTurns, TheWindowRebuildIsPostedOnce) {
-    bool checked = false;
-    booktest::RunBook(
-        [&](HWND window) {
-            SizeClient(window, 800, 600);
-            testkit::PumpUntilIdle();
-            ASSERT_TRUE(
-                PumpAddEventEvent(window, BE_RECONSTRUCTWINDOW, PUMP_POS_FRONT, nullptr, CountReconstruct, nullptr));
-            EXPECT_EQ(BookReconstructWindow(window), 0);
-            EXPECT_EQ(BookReconstructWindow(window), 1);
-            testkit::PumpUntilIdle();
-            EXPECT_EQ(g_counts.reconstruct, 1);
-            EXPECT_EQ(BookGetInstance(window)->fRebuildPending, 0);
-            EXPECT_TRUE(PumpGetObjectFromID(window, BOOK_OBJ_RIGHTPAGE)); // laid out again
-            checked = true;
-        },
-        types_);
-    EXPECT_TRUE(checked);
+    RunSizedBook([&](HWND window) {
+        testkit::PumpUntilIdle();
+        ASSERT_TRUE(
+            PumpAddEventEvent(window, BE_RECONSTRUCTWINDOW, PUMP_POS_FRONT, nullptr, CountReconstruct, nullptr));
+        EXPECT_EQ(BookReconstructWindow(window), 0);
+        EXPECT_EQ(BookReconstructWindow(window), 1);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(g_counts.reconstruct, 1);
+        EXPECT_EQ(BookGetInstance(window)->fRebuildPending, 0);
+        EXPECT_TRUE(PumpGetObjectFromID(window, BOOK_OBJ_RIGHTPAGE)); // laid out again
+    });
 }
 
 std::string Bytes(const std::string &path) {
@@ -322,30 +297,24 @@ std::string Bytes(const std::string &path) {
 }
 
 TEST_F(BookTurns, TheLeafLeavesTheScreenAsItWas) {
-    bool checked = false;
-    booktest::RunBook(
-        [&](HWND window) {
-            SizeClient(window, 800, 600);
-            testkit::PumpUntilIdle();
-            std::string before = testkit::TempDir() + "/before.png", after = testkit::TempDir() + "/after.png";
-            ASSERT_TRUE(testkit::Screenshot(window, before));
-            {
-                testkit::DcJournal journal;
-                ASSERT_TRUE(Book_AnimateTurn(window, TRUE));
-                // Two halves of 20 steps, each outline drawn and taken away.
-                EXPECT_EQ(journal.Count(KstJournalKind::Polyline), 2u * (2 + 2 * 20));
-                for (const KstJournalEntry &e : journal.Entries()) {
-                    if (e.kind == KstJournalKind::Polyline) {
-                        EXPECT_EQ(e.rop, static_cast<DWORD>(R2_NOT));
-                    }
+    RunSizedBook([&](HWND window) {
+        testkit::PumpUntilIdle();
+        std::string before = testkit::TempDir() + "/before.png", after = testkit::TempDir() + "/after.png";
+        ASSERT_TRUE(testkit::Screenshot(window, before));
+        {
+            testkit::DcJournal journal;
+            ASSERT_TRUE(Book_AnimateTurn(window, TRUE));
+            // Two halves of 20 steps, each outline drawn and taken away.
+            EXPECT_EQ(journal.Count(KstJournalKind::Polyline), 2u * (2 + 2 * 20));
+            for (const KstJournalEntry &e : journal.Entries()) {
+                if (e.kind == KstJournalKind::Polyline) {
+                    EXPECT_EQ(e.rop, static_cast<DWORD>(R2_NOT));
                 }
             }
-            ASSERT_TRUE(testkit::Screenshot(window, after));
-            EXPECT_EQ(Bytes(before), Bytes(after));
-            checked = true;
-        },
-        types_);
-    EXPECT_TRUE(checked);
+        }
+        ASSERT_TRUE(testkit::Screenshot(window, after));
+        EXPECT_EQ(Bytes(before), Bytes(after));
+    });
 }
 
 } // namespace
