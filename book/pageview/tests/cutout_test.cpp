@@ -22,7 +22,6 @@
 namespace {
 
 using booktest::SectionRow;
-using pageviewtest::SizeClient;
 
 struct Tab {
     std::string label;

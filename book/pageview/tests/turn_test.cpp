@@ -30,7 +30,6 @@
 namespace {
 
 using booktest::SectionRow;
-using pageviewtest::SizeClient;
 
 // The open spread: left section and page, right section and page.
 struct Spread {
