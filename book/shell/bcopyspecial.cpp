@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "alm32b/general.h"
 #include "platform/kernel/memory.h"
@@ -93,19 +94,14 @@ bool BuildText(HWND window, uintptr_t callerValue, MEMREC *record, const COPYSPE
             return false;
         if (f.callback) {
             HGLOBAL text = nullptr;
-            int32_t answer = f.callback(window, callerValue, pass, record, &f, &text);
-            if (answer == COPYSPECIAL_FAIL) {
-                TakeBlockText(text);
+            const int32_t answer = f.callback(window, callerValue, pass, record, &f, &text);
+            std::string given = TakeBlockText(text); // whatever the answer, the block is freed
+            if (answer == COPYSPECIAL_FAIL)
                 return false;
-            }
-            if (answer == COPYSPECIAL_SKIP) {
-                TakeBlockText(text);
+            if (answer == COPYSPECIAL_SKIP)
                 continue;
-            }
             if (answer == COPYSPECIAL_REPLACE)
-                value = TakeBlockText(text);
-            else
-                TakeBlockText(text);
+                value = std::move(given);
         }
         std::string label;
         if (HasLabel(f) && (!value.empty() || (f.flags & (COPYSPECIAL_EMPTYLABEL | COPYSPECIAL_NOVALUE))))
