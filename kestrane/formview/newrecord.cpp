@@ -34,9 +34,14 @@ bool InPreview(const DocumentData *d) {
     return ((d->stateFlags & kStatePreview) || (d->modeWord & kModePreview)) && !(d->modeWord & kModeFind);
 }
 
-// Starts the change of the record's main part: its first field that may be
-// changed makes the empty part a new record. 1, or 0 when the table takes
-// no new record.
+int32_t FoundSetCountOf(AJoinRecord *record) {
+    int32_t n = -1;
+    GetFoundSetCount(record ? record->foundSet : nullptr, &n, 0);
+    return n;
+}
+
+} // namespace
+
 int BeginNewMainPart(AJoinRecord *record, TableID main) {
     JoinRecordPartHead *p = JoinRecordPart(record, main);
     if (!p)
@@ -53,10 +58,10 @@ int BeginNewMainPart(AJoinRecord *record, TableID main) {
     return 0;
 }
 
-// The record a new record of the root container is made from: the found
-// set's last record (or an empty record of the found set when it has none),
-// its main part emptied.
-AJoinRecord *NewRecordCopy(DocumentData *d, TableID main) {
+AJoinRecord *NewRecordCopy(TableID main) {
+    DocumentData *d = Doc();
+    if (!d || !d->join)
+        return nullptr;
     AJoinRecord *copy = CopyOfRecord(CurrentRecord());
     if (!copy) {
         copy = AllocJoinRecord(d->join, kJoinRecordFull);
@@ -77,14 +82,6 @@ AJoinRecord *NewRecordCopy(DocumentData *d, TableID main) {
     return copy;
 }
 
-int32_t FoundSetCountOf(AJoinRecord *record) {
-    int32_t n = -1;
-    GetFoundSetCount(record ? record->foundSet : nullptr, &n, 0);
-    return n;
-}
-
-} // namespace
-
 int NewRecordCommand(HWND window, UINT command, uintptr_t source) {
     (void)command; // 4405 and 4421 act alike; the duplicate (4416) is not built
     DocumentData *d = Doc();
@@ -101,7 +98,7 @@ int NewRecordCommand(HWND window, UINT command, uintptr_t source) {
     if (target != root || !IsFormView(v))
         return 0; // new rows of repeating panels and of reports come with their page layout
     const TableID main = ViewMainTable();
-    AJoinRecord *copy = NewRecordCopy(d, main);
+    AJoinRecord *copy = NewRecordCopy(main);
     if (!copy)
         return 0;
     const int32_t count = FoundSetCountOf(copy);

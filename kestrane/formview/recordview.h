@@ -127,6 +127,14 @@ int GoToRecordCommand(HWND window);
 // shown, its change begun, and the first tab stop takes the focus. source
 // names the container (0x10000 or 0: the focus container, else the root).
 int NewRecordCommand(HWND window, UINT command, uintptr_t source);
+// The record a new record of the main table is made from: a copy of the
+// current record (or a new record of the found set) on the found set's
+// last record, its main part emptied. Null without a document or memory.
+AJoinRecord *NewRecordCopy(uint16_t main);
+// Starts the change of the record's main part: its first field that may be
+// changed makes the empty part a new record. 1, or 0 when the table takes
+// no new record (the refusal shown).
+int BeginNewMainPart(AJoinRecord *record, uint16_t main);
 // Escape: the focus field's typing and the record's change are dropped; a
 // new record is dropped whole and the record before it shown. Nothing
 // when the focus field will not end its edit.

@@ -33,11 +33,13 @@
 #include "kestrane/formview/viewstore.h"
 #include "kestrane/render/griddata/grid_data.h"
 #include "kestrane/render/griddata/table_object.h"
+#include "kestrane/render/gridview/record_commands.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/styles/style_object.h"
 #include "kestrane/styles/style_store.h"
+#include "kestrane/styles/viewwin/view_window.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/childframe.h"
 #include "kestrane/viewsvc/current.h"
@@ -205,7 +207,30 @@ bool RecordCommandState(UINT id) {
     if (!view || !GetWindowDocumentData(view))
         return false;
     ActivateDocumentWindow(view);
+    // A worksheet answers for its grid.
+    if (mmViewWin *grid = CurrentGridView(); grid && grid->HasParts())
+        return GridCommandEnabled(grid, id);
     return RecordCommandEnabled(id);
+}
+
+// Browse and Design switch the mode of a worksheet (forms have no design
+// mode yet); the menu checks the mode the document is in.
+constexpr UINT kDesignCommand = 4321, kBrowseCommand = 4322;
+mmViewWin *ActiveWorksheet() {
+    HWND child = GetActiveChild();
+    HWND view = child ? GetDlgItem(child, kViewWindowId) : HWND();
+    if (!view || !GetWindowDocumentData(view))
+        return nullptr;
+    ActivateDocumentWindow(view);
+    mmViewWin *grid = CurrentGridView();
+    return grid && grid->HasParts() ? grid : nullptr;
+}
+bool WorksheetModeEnabled(UINT) { return ActiveWorksheet() != nullptr; }
+bool WorksheetModeChecked(UINT id) {
+    if (!ActiveWorksheet())
+        return false;
+    const bool design = ViewModeWord() & kModeDesign;
+    return id == kDesignCommand ? design : !design && !(ViewModeWord() & kModeFind);
 }
 
 constexpr UINT kPrintCommands[] = {IDM_FILE_PRINT, 1011, 1017};
@@ -239,6 +264,8 @@ void RegisterViewCommands() {
         RegisterCommand(id, {SendToActiveView, ViewCommandEnabled, ViewCommandChecked});
     for (UINT id : kRecordCommands)
         RegisterCommand(id, {SendToActiveView, RecordCommandState, nullptr});
+    for (UINT id : {kDesignCommand, kBrowseCommand})
+        RegisterCommand(id, {SendToActiveView, WorksheetModeEnabled, WorksheetModeChecked});
 }
 
 } // namespace

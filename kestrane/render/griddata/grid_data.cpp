@@ -28,7 +28,8 @@ constexpr int32_t kFallbackCharPixels = 7;
 constexpr int32_t kFallbackLinePixels = 16;
 constexpr int32_t kRowLinesExtra = 3;
 
-// Metrics of the default drawing style's font (pixels).
+// Metrics of the default drawing style's font, in the logical units of the
+// drawing context they were measured in (document units: twips at 100 %).
 struct GridMetrics {
     int32_t line;    // tmHeight + tmExternalLeading
     int32_t average; // average character width
@@ -38,31 +39,32 @@ GridMetrics DefaultMetrics() {
     SelectDrawStyle(defaults.style, kSelectFont);
     const TEXTMETRICA &tm = ReferenceFontMetrics();
     GridMetrics m{tm.tmHeight + tm.tmExternalLeading, tm.tmAveCharWidth};
+    // Without a measured font: a screen font's size in pixels.
     if (m.line <= 0)
-        m.line = kFallbackLinePixels;
+        m.line = kFallbackLinePixels * ZoomDivisor();
     if (m.average <= 0)
-        m.average = kFallbackCharPixels;
+        m.average = kFallbackCharPixels * ZoomDivisor();
     return m;
 }
 
-// Default row height: p x ((line - 1) / p + 3), p the twips per pixel.
+// Default row height: p x ((line - 1) / p + 3), p the units per pixel.
 int32_t DefaultRowHeight(const GridMetrics &m) {
     const int32_t p = ZoomDivisor();
     return p * ((m.line - 1) / p + kRowLinesExtra);
 }
 
 // Width of a column: the larger of its name and its display width in
-// average characters, plus 6 pixels, in document units.
+// average characters (both measured in units already), and 6 pixels.
 int32_t ColumnWidth(const char *name, int32_t displayWidth, const GridMetrics &m) {
-    int32_t pixels = std::max(displayWidth, 0) * m.average;
+    int32_t units = std::max(displayWidth, 0) * m.average;
     if (HDC dc = AppState().measuringDC ? AppState().measuringDC : AppState().viewDC; dc && name) {
         SIZE s{};
         GetTextExtentPoint32A(dc, name, static_cast<INT>(std::strlen(name)), &s);
-        pixels = std::max<int32_t>(pixels, s.cx);
+        units = std::max<int32_t>(units, s.cx);
     } else if (name) {
-        pixels = std::max<int32_t>(pixels, static_cast<int32_t>(std::strlen(name)) * m.average);
+        units = std::max<int32_t>(units, static_cast<int32_t>(std::strlen(name)) * m.average);
     }
-    return (pixels + kHeadingPadPixels) * ZoomDivisor();
+    return units + kHeadingPadPixels * ZoomDivisor();
 }
 
 int32_t ReadSummaryCellValue(ATypedArchive &ar, std::unique_ptr<AGridSummaryCell> *out) {

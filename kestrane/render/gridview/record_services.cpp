@@ -1,6 +1,7 @@
 // Grid-view record services.
 #include "kestrane/render/gridview/record_services.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -8,9 +9,11 @@
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/formview/recordview.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/render/gridpanes/grid_pane.h"
 #include "kestrane/render/gridpanes/header_pane.h"
+#include "kestrane/render/gridview/record_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/styles/viewwin/view_window.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -20,19 +23,23 @@ namespace {
 
 DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
 
-GridRecordHooks &Hooks() {
-    static GridRecordHooks hooks;
-    return hooks;
-}
-
-AJoinRecord *CurrentRecord() {
-    DocumentData *d = Doc();
-    return d ? static_cast<AJoinRecord *>(d->editState.record) : nullptr;
-}
-
 } // namespace
 
-GridRecordHooks &GridRecordServices() { return Hooks(); }
+void SetDocumentRecord(const AJoinRecord *source) {
+    DocumentData *d = Doc();
+    if (!d || !source)
+        return;
+    auto *current = static_cast<AJoinRecord *>(d->editState.record);
+    if (current == source)
+        return;
+    if (!current || current->size != source->size) {
+        FreeIfSet(current);
+        current = AllocJoinRecord(source->join, source->kind);
+        d->editState.record = current;
+    }
+    if (current && current->size == source->size)
+        std::memcpy(current, source, source->size);
+}
 
 void SetDocumentRecordFrom(const VPos *row) {
     DocumentData *d = Doc();
@@ -42,34 +49,67 @@ void SetDocumentRecordFrom(const VPos *row) {
     AJoinRecord *source = position->GetViewRecordBuffer();
     if (!source)
         return;
-    auto *current = static_cast<AJoinRecord *>(d->editState.record);
-    if (!current || current->size != source->size) {
-        FreeIfSet(current);
-        current = AllocJoinRecord(source->join, source->kind);
-        d->editState.record = current;
-    }
-    if (current && current->size == source->size)
-        std::memcpy(current, source, source->size);
+    SetDocumentRecord(source);
     d->shownRecordNumber = (position->flags & kPosEstimated) ? -1 : position->GetIndex() + 1;
 }
+
+namespace {
+
+// The record positions of the view: the selection's anchor and corners,
+// the first rows of both row headers, the record axis's own positions.
+template <class Visit> void ForEachRecordPosition(mmViewWin *view, VRecordAxis *records, Visit visit) {
+    VCellCorners *c = view->selection ? &view->selection->corners : nullptr;
+    VPos *positions[] = {view->selection ? view->selection->anchor.second : nullptr,
+                         c ? c->startY : nullptr,
+                         c ? c->endY : nullptr,
+                         view->rowHeaders[0] ? view->rowHeaders[0]->firstPosition.get() : nullptr,
+                         view->rowHeaders[1] ? view->rowHeaders[1]->firstPosition.get() : nullptr,
+                         &records->position,
+                         records->extraPosition.get()};
+    for (VPos *p : positions)
+        if (auto *row = dynamic_cast<VRecordPos *>(p))
+            visit(row);
+}
+
+} // namespace
 
 int32_t LeaveGridRecord(mmViewWin *view, int32_t mode, int32_t) {
     if (!view)
         return 1;
     DocumentData *d = Doc();
-    const int32_t keep = mode == 2 && d && (d->modeWord & kModeFind) ? 1 : 0;
+    const bool find = d && (d->modeWord & kModeFind);
+    const int32_t keep = mode == 2 && find ? 1 : 0;
     if (view->cellEditor && view->activePane && !view->activePane->EndCellEdit(keep))
         return 0;
     AJoinRecord *record = CurrentRecord();
-    if (!record || !view->GetRecordAxis())
+    auto *records = dynamic_cast<VRecordAxis *>(view->GetRecordAxis());
+    if (!record || !records)
         return 1;
+    // A stored record makes a row more when the grid showed none.
+    const bool rowMore = JoinRecordIsEmpty(record) || (records->countKnown && records->recordCount == 0);
+    AJoinRecord *before = CopyOfRecord(record);
     int32_t wroteNew = 0;
-    if (!CommitRecord(record, &wroteNew))
-        return mode == 2 && d && (d->modeWord & kModeFind) ? 1 : 0;
-    if (wroteNew) {
-        if (auto *records = dynamic_cast<VRecordAxis *>(view->GetRecordAxis()); records && records->countKnown)
-            records->SetRecordCount(records->recordCount + 1);
+    if (!CommitRecord(record, &wroteNew)) {
+        FreeIfSet(before);
+        return mode == 2 && find ? 1 : 0;
     }
+    // The rows that stood on the record as it was (a new record) stand on
+    // the record written, in their places.
+    if (before && !JoinRecordsEqual(before, record, FocusTable(record))) {
+        ForEachRecordPosition(view, records, [&](VRecordPos *row) {
+            if (!row->record || !JoinRecordsEqual(row->record, before, FocusTable(row->record)))
+                return;
+            const int32_t index = row->index, number = row->rowNumber;
+            const uint16_t flags = row->flags;
+            row->SetRecord(record);
+            row->index = index;
+            row->rowNumber = number;
+            row->flags = flags;
+        });
+    }
+    FreeIfSet(before);
+    if (rowMore && !JoinRecordIsEmpty(record))
+        records->SetRecordCount(records->recordCount + 1);
     return 1;
 }
 
@@ -78,9 +118,36 @@ int32_t CancelGridEdit(mmViewWin *view) {
         return 1;
     if (view->cellEditor && view->activePane)
         view->activePane->EndCellEdit(1);
-    if (Doc() && !view->IsStandalone() && view->GetRecordAxis()) {
+    auto *records = dynamic_cast<VRecordAxis *>(view->GetRecordAxis());
+    AJoinRecord *record = CurrentRecord();
+    if (Doc() && !view->IsStandalone() && records && record) {
+        VPos *row = view->selection ? view->selection->anchor.second : nullptr;
         int32_t reverted = 0;
-        if (AJoinRecord *record = CurrentRecord()) {
+        if (JoinRecordIsNew(record) && row) {
+            // A new record is dropped: the row before it becomes current.
+            std::unique_ptr<VPos> previous(row->Clone());
+            std::unique_ptr<VPos> column(view->selection->anchor.first ? view->selection->anchor.first->Clone()
+                                                                       : nullptr);
+            previous->Previous();
+            RevertRecord(record, &reverted);
+            // Without a record before it the row is read afresh (none).
+            auto *p = static_cast<VRecordPos *>(previous.get());
+            if (p->record && JoinRecordIsNew(p->record))
+                p->record = static_cast<AJoinRecord *>(FreeIfSet(p->record));
+            // The new record's row goes (an empty found set's row was
+            // never counted).
+            if (records->countKnown) {
+                int32_t found = -1;
+                if (Doc()->foundSet)
+                    GetFoundSetCount(static_cast<AFoundSet *>(Doc()->foundSet), &found, 0);
+                records->SetRecordCount(std::max(records->recordCount - 1, std::max(found, 0)));
+            }
+            VPane *pane = view->activePane && view->activePane->IsDataPane() ? view->activePane : view->panes[0];
+            view->SetActivePane(pane, VRange(column.get(), previous.get()), 0, 0);
+            InvalidateRect(view->HostWindow(), nullptr, TRUE);
+            UpdateWindow(view->HostWindow());
+            UpdateScrollBars(view, 1, 1);
+        } else {
             RevertRecord(record, &reverted);
             if (reverted) {
                 InvalidateRect(view->HostWindow(), nullptr, TRUE);
@@ -92,10 +159,7 @@ int32_t CancelGridEdit(mmViewWin *view) {
     return 1;
 }
 
-void AppendGridRecord(mmViewWin *view) {
-    if (view && Hooks().insertGridRecords)
-        Hooks().insertGridRecords(view, 0);
-}
+void AppendGridRecord(mmViewWin *view) { AppendRecordOnTab(view); }
 
 VHeaderPane *GetGridPartFor(mmViewWin *view, VAxis *axis) {
     if (!view)
@@ -285,25 +349,12 @@ void UpdateRecordPositions(mmViewWin *view, AJoinRecord *oldRecord, const AJoinR
     auto *records = view ? dynamic_cast<VRecordAxis *>(view->GetRecordAxis()) : nullptr;
     if (!records || !oldRecord || !newRecord)
         return;
-    VCellCorners *c = view->selection ? &view->selection->corners : nullptr;
-    VPos *positions[] = {view->selection ? view->selection->anchor.second : nullptr,
-                         c ? c->startY : nullptr,
-                         c ? c->endY : nullptr,
-                         view->rowHeaders[0] ? view->rowHeaders[0]->firstPosition.get() : nullptr,
-                         view->rowHeaders[1] ? view->rowHeaders[1]->firstPosition.get() : nullptr,
-                         &records->position,
-                         records->extraPosition.get()};
     // The old record may be one of these positions' own buffers, freed when
     // that position is seated anew: the others compare with a copy.
-    AJoinRecord *kept = AllocJoinRecord(oldRecord->join, oldRecord->kind);
-    if (!kept || kept->size != oldRecord->size) {
-        FreeIfSet(kept);
+    AJoinRecord *kept = CopyOfRecord(oldRecord);
+    if (!kept)
         return;
-    }
-    std::memcpy(kept, oldRecord, oldRecord->size);
-    for (VPos *p : positions)
-        if (auto *row = dynamic_cast<VRecordPos *>(p))
-            row->UpdateIfOnRecord(kept, newRecord, nullptr);
+    ForEachRecordPosition(view, records, [&](VRecordPos *row) { row->UpdateIfOnRecord(kept, newRecord, nullptr); });
     FreeIfSet(kept);
 }
 

@@ -11,16 +11,13 @@ class VAxis;
 class VHeaderPane;
 struct AJoinRecord;
 
-// What record services ask of later subsystems; empty: nothing happens.
-struct GridRecordHooks {
-    // New records at the end of the grid (the record commands).
-    void (*insertGridRecords)(mmViewWin *view, int32_t duplicate);
-};
-GridRecordHooks &GridRecordServices();
-
 // 1 when the current record was left (committed or nothing to leave), 0
 // when the data refused: the current record and cell stay as they were.
+// A stored record that makes a row more (the found set was empty) is
+// counted; the rows on a new record move to the record written.
 int32_t LeaveGridRecord(mmViewWin *view, int32_t mode, int32_t stepBack);
+// Escape: a new record is dropped and the row before it made current;
+// another record's pending change is dropped. 1.
 int32_t CancelGridEdit(mmViewWin *view);
 // A single-cell Tab past the grid's last cell asks for a new record.
 void AppendGridRecord(mmViewWin *view);
@@ -54,3 +51,6 @@ void PaintViewRect(mmViewWin *view);
 // The document's current record becomes a copy of the record of the row
 // position (nothing for another kind of position).
 void SetDocumentRecordFrom(const class VPos *row);
+// The document's current record becomes a copy of record (its block kept
+// when the sizes agree).
+void SetDocumentRecord(const AJoinRecord *record);

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int32_t kNameWork = 256;
 
-// Width of text on dc in pixels (0 without a dc).
+// Width of text on dc in its logical units (0 without a dc).
 int32_t TextWidth(HDC dc, const char *text) {
     if (!dc || !text)
         return 0;
@@ -285,7 +285,7 @@ VListAxis::VListAxis(const std::vector<FieldID> &fields) : VListAxis() {
         if (JoinFieldDisplayName(join, f, name, kNameWork, 0) <= 0 && !name[0])
             continue;
         name[kNameWork - 1] = '\0';
-        const int32_t width = (TextWidth(dc, name) + kHeadingPadPixels) * ZoomDivisor();
+        const int32_t width = TextWidth(dc, name) + kHeadingPadPixels * ZoomDivisor();
         AppendOutermost(new VColumn(f, name, width));
     }
 }
@@ -488,7 +488,7 @@ void VListAxis::FitToHeadings(bool horizontal) {
     for (VItem *item : items) {
         if (!item)
             continue;
-        const int32_t width = (TextWidth(dc, item->GetHeading()) + kHeadingPadPixels) * ZoomDivisor();
+        const int32_t width = TextWidth(dc, item->GetHeading()) + kHeadingPadPixels * ZoomDivisor();
         if (horizontal) {
             item->SetSize(width);
             item->SetHeaderExtent(static_cast<int16_t>(extent));

@@ -5,6 +5,7 @@
 
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/dbcore/records/record_read.h"
 #include "kestrane/styles/gridmodel/axes.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -78,6 +79,36 @@ int32_t VPos::IsLast() {
 // ---------------------------------------------------------------------------
 // VRecordPos
 
+namespace {
+
+// The document's new record while its change is pending: it is not in the
+// found set yet, so the rows show it after the found set's last record.
+AJoinRecord *PendingNewRecord(const AJoinRecord *like) {
+    const DocumentData *doc = CurrentDocument();
+    auto *r = doc ? static_cast<AJoinRecord *>(doc->editState.record) : nullptr;
+    if (!r || r->findMode || !JoinRecordIsNew(r) || !IsTableRecordChanged(r->mainTable, r))
+        return nullptr;
+    if (like && (like->join != r->join || like->size != r->size))
+        return nullptr;
+    return r;
+}
+
+// Copies the pending new record into record (allocated when missing); true
+// when there is one.
+bool TakePendingNewRecord(AJoinRecord *&record) {
+    AJoinRecord *pending = PendingNewRecord(record);
+    if (!pending)
+        return false;
+    if (!record)
+        record = AllocJoinRecord(pending->join, pending->kind);
+    if (!record || record->size != pending->size)
+        return false;
+    std::memcpy(record, pending, pending->size);
+    return true;
+}
+
+} // namespace
+
 VRecordPos::VRecordPos(VAxis *owner) : VPos(owner) { flags = kPosAtStart; }
 
 VRecordPos::~VRecordPos() { record = static_cast<AJoinRecord *>(FreeIfSet(record)); }
@@ -139,7 +170,10 @@ int32_t VRecordPos::StepForward() {
         }
     }
     if (record) {
-        if (!JoinRecordIsEmpty(record) && ReadNextRecordForObject(record, FocusTable(record))) {
+        // Nothing follows a new record; the pending new record follows the
+        // found set's last.
+        if (!JoinRecordIsEmpty(record) && !JoinRecordIsNew(record) &&
+            (ReadNextRecordForObject(record, FocusTable(record)) || TakePendingNewRecord(record))) {
             ++rowNumber;
             summaryLevel = 0;
             moved = true;
@@ -157,13 +191,16 @@ int32_t VRecordPos::StepBack() {
     if ((flags & kPosEstimated) && index == 0)
         index = rowNumber = 1;
     summaryLevel = 0;
-    if (!record && (flags & kPosLastReached)) {
-        record = NewViewRecord();
-        if (record)
-            ReadLastRecordForObject(record, FocusTable(record));
-    }
+    if (!record && (flags & kPosLastReached))
+        GetViewRecordBuffer();
     bool moved = false;
-    if (record) {
+    if (record && JoinRecordIsNew(record)) {
+        // Before a new record stands the found set's last.
+        if (ReadLastRecordForObject(record, FocusTable(record))) {
+            --rowNumber;
+            moved = true;
+        }
+    } else if (record) {
         if (!JoinRecordIsEmpty(record) && ReadPrevRecordForObject(record, FocusTable(record))) {
             --rowNumber;
             moved = true;
@@ -267,7 +304,6 @@ void VRecordPos::Last() {
     if (record && JoinRecordIsEmpty(record)) {
         index = rowNumber = 0;
     } else {
-        const bool wasNew = record && JoinRecordIsNew(record);
         record = static_cast<AJoinRecord *>(FreeIfSet(record));
         if (axis && !axis->CountIsKnown())
             NotifyAxis(); // the axis may learn its count from the found set
@@ -275,8 +311,6 @@ void VRecordPos::Last() {
         index = count > 0 ? count - 1 : 0;
         if (axis && !axis->CountIsKnown())
             flags |= kPosEstimated;
-        if (wasNew)
-            ++index;
         rowNumber = index;
         if (axis && !axis->CountIsKnown())
             NotifyAxis();
@@ -334,12 +368,18 @@ VRecordPos *VRecordPos::UpdateIfOnRecord(AJoinRecord *recordData, const AJoinRec
 
 AJoinRecord *VRecordPos::GetViewRecordBuffer() {
     if (!record && (flags & (kPosAtStart | kPosLastReached))) {
+        // The last row is the pending new record when there is one; the
+        // first is too when the found set is empty.
+        if ((flags & kPosLastReached) && TakePendingNewRecord(record))
+            return record;
         record = NewViewRecord();
         if (record) {
-            if (flags & kPosLastReached)
-                ReadLastRecordForObject(record, FocusTable(record));
-            else
-                ReadFirstRecordForObject(record, FocusTable(record));
+            const int32_t read = (flags & kPosLastReached) ? ReadLastRecordForObject(record, FocusTable(record))
+                                                           : ReadFirstRecordForObject(record, FocusTable(record));
+            // An empty found set: the row is a new record or holds none.
+            AFoundSet *set = record->foundSet;
+            if (!read && !TakePendingNewRecord(record) && set && set->listed && FoundSetRecordCount(set) == 0)
+                FetchTablePart(record, record->mainTable);
         }
     }
     return record;

@@ -6,6 +6,7 @@
 #include "kestrane/render/griddata/grid_attach.h"
 #include "kestrane/render/gridpanes/grid_pane.h"
 #include "kestrane/render/gridpanes/header_pane.h"
+#include "kestrane/render/gridview/record_commands.h"
 #include "kestrane/render/gridview/record_services.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
@@ -20,8 +21,6 @@ namespace {
 
 constexpr uint32_t kAcceleratorCode = 1;
 constexpr uint32_t kRedrawBands = 4439;
-constexpr uint32_t kDuplicateRecord = 4416;
-constexpr uint32_t kNewRecordAlso = 4421;
 // The document's modes from a grid: design (two ids) and records shown.
 constexpr uint32_t kDesignModeCommand = 4321;
 constexpr uint32_t kDesignModeCommand2 = 4338;
@@ -30,7 +29,6 @@ constexpr uint32_t kBrowseModeCommand2 = 4339;
 constexpr uint32_t kFindCommand = 3403;
 constexpr uint32_t kPrintLayoutCommand = 4349;
 constexpr uint16_t kModePrintLayout = 0x0040;
-constexpr uint32_t kGoToRecordCommand = 4413;
 constexpr uint16_t kNumberWithMaximum = 32700; // the number dialog with the found set's count
 
 DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
@@ -99,6 +97,12 @@ void SendToMainFrame(uint32_t command) {
         SendMessageA(main, WM_COMMAND, command, 0);
 }
 
+// The finds of a grid (the print layout, which a find would leave first,
+// is not built).
+int32_t SwitchViewWindowMode(mmViewWin *view, uint32_t command, uint16_t findNumber) {
+    return GridFindCommand(view, command, findNumber);
+}
+
 } // namespace
 
 int32_t SwitchDocumentMode(mmViewWin *view, uint16_t mode) {
@@ -154,10 +158,35 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
         RefreshCommandStates();
         return 1;
     case kGridCmdNewRecord:
-    case kDuplicateRecord:
-    case kNewRecordAlso:
-        if (GridRecordServices().insertGridRecords)
-            GridRecordServices().insertGridRecords(this, id == kDuplicateRecord);
+    case kGridCmdDuplicateRecord:
+    case kGridCmdNewRecord2:
+        InsertGridRecords(this, id == kGridCmdDuplicateRecord);
+        RefreshCommandStates();
+        return 1;
+    case kGridCmdDeleteRecord:
+    case kGridCmdDeleteDone:
+    case kGridCmdDeleteRecord2:
+        DeleteGridRecords(this, id == kGridCmdDeleteDone, int32_t(lParam));
+        RefreshCommandStates();
+        return 1;
+    case kGridCmdRefreshData:
+        RefreshGridData(this);
+        RefreshCommandStates();
+        return 1;
+    case kGridCmdSortAscending:
+    case kGridCmdSortDescending:
+        GridSortCommand(this, id);
+        RefreshCommandStates();
+        return 1;
+    case kGridCmdEnterRecord:
+    case kGridCmdShowAll:
+    case kGridCmdShowAll2:
+    case kGridCmdFindSorted:
+    case kGridCmdFindSorted2:
+    case kGridCmdFind:
+    case kGridCmdFindStored:
+    case kGridCmdFindNew:
+        SwitchViewWindowMode(this, id, 0);
         RefreshCommandStates();
         return 1;
     case kGridCmdNextRecord:
@@ -190,7 +219,7 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
         else
             SwitchDocumentMode(this, kModeRecordsShown);
         return 1;
-    case kGoToRecordCommand:
+    case kGridCmdGoToRecord:
         GoToChosenRecord(this);
         RefreshCommandStates();
         return 1;

@@ -1,6 +1,7 @@
 // The grid view window: messages, keys and the current cell.
 #include <algorithm>
 
+#include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/render/gridpanes/grid_pane.h"
 #include "kestrane/render/gridpanes/header_pane.h"
 #include "kestrane/render/gridview/record_services.h"
@@ -16,6 +17,13 @@ constexpr uint16_t kModePrintLayout = 0x0040;
 constexpr uint32_t kFindCommand = 3403;
 
 DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
+
+// Whether the row's record is a new record or none at all.
+bool RowIsNewOrEmpty(VPos *row) {
+    auto *position = row && row->AxisKind() == kKindRecordAxis ? static_cast<VRecordPos *>(row) : nullptr;
+    AJoinRecord *record = position ? position->GetViewRecordBuffer() : nullptr;
+    return record && (JoinRecordIsNew(record) || JoinRecordIsEmpty(record));
+}
 
 bool ButtonHeld() { return (GetKeyState(VK_LBUTTON) & 0x8000) || (GetKeyState(VK_RBUTTON) & 0x8000); }
 bool ShiftHeld() { return (GetKeyState(VK_SHIFT) & 0x8000) != 0; }
@@ -184,7 +192,9 @@ int32_t mmViewWin::SetActivePane(VPane *pane, const VRange &cell, int32_t editMo
             !pane || !pane->IsDataPane() || !cell.first || !SamePosition(cell.second, selection->anchor.second);
         if (cellEditor && !activePane->EndCellEdit(0))
             return 0;
-        if (recordChanges && !LeaveGridRecord(this, 0, 0))
+        // Moving onto a new record (or the empty row of an empty found set)
+        // leaves nothing: the new record's change stays pending.
+        if (recordChanges && !RowIsNewOrEmpty(cell.second) && !LeaveGridRecord(this, 0, 0))
             return 0;
     }
     bool taken = false;

@@ -29,6 +29,7 @@
 #include "kestrane/render/gridpanes/grid_pane.h"
 #include "kestrane/render/gridview/record_services.h"
 #include "kestrane/res/kestrane_view_ids.h"
+#include "kestrane/shell/messages.h"
 #include "kestrane/styles/viewwin/view_window.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -437,6 +438,62 @@ TEST_F(WorksheetTest, GoToRecordMovesTheWorksheetsCurrentRow) {
         EXPECT_EQ(Grid()->selection->anchor.second->GetIndex(), step.row) << step.number;
         EXPECT_EQ(Shown(), step.name) << step.number;
     }
+}
+
+// A new worksheet's columns are as wide as their fields show: the number
+// column (8 digits) narrower than the name (20 characters), and each only a
+// few dozen pixels wide, so the columns after it are on the screen.
+TEST_F(WorksheetTest, NewColumnsAreSizedToTheirFields) {
+    const HGLOBAL sheet = NewWorksheet("Widths", 0, nullptr);
+    ASSERT_TRUE(sheet);
+    Show(sheet);
+    mmViewWin *grid = Grid();
+    ASSERT_TRUE(grid && grid->HasParts());
+    const auto &items = static_cast<VListAxis *>(grid->xAxis)->items;
+    ASSERT_GE(items.size(), 2u);
+    const int32_t p = AppState().twipsPerPixel > 0 ? AppState().twipsPerPixel : 1;
+    const int32_t id = items.front()->GetDrawSize() / p, name = (*std::next(items.begin()))->GetDrawSize() / p;
+    EXPECT_LT(id, name);
+    EXPECT_GE(id, 20);
+    EXPECT_LE(id, 150);
+    EXPECT_LE(name, 300);
+}
+
+// The Records menu in a worksheet: its commands are enabled for the grid,
+// New Record adds a row after the last, written when the row is left, and
+// Delete Record (answered Yes) removes the current one.
+TEST_F(WorksheetTest, NewAndDeleteRecordThroughTheMenusCommands) {
+    const HGLOBAL sheet = NewWorksheet("Sheet", 0, nullptr);
+    ASSERT_TRUE(sheet);
+    Show(sheet);
+    ASSERT_TRUE(Grid() && Grid()->HasParts());
+    for (UINT id : {kCmdNewRecord, kCmdDeleteRecord, kCmdNextRecord, kCmdLastRecord, kCmdGoToRecord})
+        EXPECT_TRUE(IsCommandEnabled(id)) << id;
+    EXPECT_FALSE(IsCommandEnabled(kCmdFind));
+    SendMessageA(AppState().mainFrame, WM_COMMAND, kCmdNewRecord, 0);
+    testkit::PumpUntilIdle();
+    mmViewWin *grid = Grid();
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->yAxis->CellCount(), kCustomerCount + 1);
+    EXPECT_EQ(grid->selection->anchor.second->GetIndex(), kCustomerCount);
+    EXPECT_TRUE(JoinRecordIsNew(static_cast<AJoinRecord *>(Doc()->editState.record)));
+    SendMessageA(view_, WM_KEYDOWN, VK_UP, 0);
+    testkit::PumpUntilIdle();
+    int32_t found = -1;
+    GetFoundSetCount(static_cast<AFoundSet *>(Doc()->foundSet), &found, 0);
+    EXPECT_EQ(found, kCustomerCount + 1);
+    EXPECT_EQ(Shown(), kNames[kCustomerCount - 1]);
+    // Delete the current record (Eve), answering Yes.
+    MessageHooks().messageBox = [](HWND, const char *, const char *, UINT) { return int(IDYES); };
+    SendMessageA(AppState().mainFrame, WM_COMMAND, kCmdDeleteRecord, 0);
+    testkit::PumpUntilIdle();
+    MessageHooks().messageBox = RecordBox;
+    GetFoundSetCount(static_cast<AFoundSet *>(Doc()->foundSet), &found, 0);
+    EXPECT_EQ(found, kCustomerCount);
+    EXPECT_EQ(Grid()->yAxis->CellCount(), kCustomerCount);
+    // The row after it, the new (blank) record, is current.
+    EXPECT_EQ(Grid()->selection->anchor.second->GetIndex(), kCustomerCount - 1);
+    EXPECT_EQ(Shown(), "");
 }
 
 // Writes the end-to-end fixture sheet/: the sample document with its five

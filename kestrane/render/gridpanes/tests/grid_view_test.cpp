@@ -14,6 +14,7 @@
 #include "kestrane/render/griddata/grid_data.h"
 #include "kestrane/render/gridpanes/grid_pane.h"
 #include "kestrane/render/gridpanes/header_pane.h"
+#include "kestrane/render/gridpanes/tests/grid_view_fixture.h"
 #include "kestrane/render/gridview/record_services.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/styles/gridmodel/tests/grid_fixture.h"
@@ -25,80 +26,7 @@
 
 namespace {
 
-using grid_test::GridDocumentTest;
-
-constexpr const char *kHostClass = "GridViewTestHost";
-constexpr int kWidth = 420, kHeight = 260;
-mmViewWin *g_view = nullptr;
-int g_newRecords = 0;
-
-LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (g_view && g_view->HostWindow() == window) {
-        MessageRecord r{uint32_t(lParam), uint32_t(wParam), message, window};
-        const int32_t answer = g_view->HandleMessage(r);
-        if (answer || message == WM_PAINT)
-            return answer;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-class GridViewTest : public GridDocumentTest {
-  protected:
-    int RowCount() const override { return 40; }
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(GridDocumentTest::SetUp());
-        RegisterGridDataRecords();
-        WNDCLASSA wc{};
-        wc.style = CS_OWNDC;
-        wc.lpfnWndProc = HostProc;
-        wc.lpszClassName = kHostClass;
-        RegisterClassA(&wc);
-        window_ = CreateWindowExA(0, kHostClass, "grid", WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight, HWND(), HMENU(),
-                                  HINSTANCE(), nullptr);
-        ASSERT_TRUE(window_);
-        HDC dc = GetDC(window_);
-        SetMapMode(dc, MM_ANISOTROPIC);
-        SetWindowExtEx(dc, 1440, 1440, nullptr);
-        SetViewportExtEx(dc, GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY), nullptr);
-        AppState().currentViewWindow = window_;
-        AppState().viewDC = dc;
-        AppState().referenceDC = dc;
-        grid_.reset(AGridData::FromViewFields());
-        ASSERT_TRUE(grid_);
-        // Rows of 16 pixels, whatever font the headless reference has.
-        static_cast<VRecordAxis *>(grid_->rows)->recordItem.SetSize(16 * AppState().twipsPerPixel);
-        g_view = view_ = new mmViewWin(window_, grid_.get(), 0);
-        g_newRecords = 0;
-        GridRecordServices().insertGridRecords = [](mmViewWin *, int32_t) { ++g_newRecords; };
-        ShowWindow(window_, SW_SHOW);
-        LayoutViewWindow(view_);
-        UpdateWindow(window_);
-    }
-    void TearDown() override {
-        GridRecordServices() = GridRecordHooks{};
-        g_view = nullptr;
-        delete view_;
-        DestroyWindow(window_);
-        AppState().currentViewWindow = HWND();
-        AppState().viewDC = HDC();
-        AppState().referenceDC = HDC();
-        GridDocumentTest::TearDown();
-    }
-    void Key(UINT vk) { SendMessageA(window_, WM_KEYDOWN, vk, 0); }
-    void Char(char c) { SendMessageA(window_, WM_CHAR, WPARAM(uint8_t(c)), 0); }
-    int Column() { return view_->selection->anchor.first->GetIndex(); }
-    int Row() { return view_->selection->anchor.second->GetIndex(); }
-    VHeaderPane *Rows() { return view_->rowHeaders[0]; }
-    VHeaderPane *Columns() { return view_->columnHeaders[0]; }
-    void Scroll(VHeaderPane *h, uint32_t code, uint32_t thumb = 0) {
-        MessageRecord r{0, code | thumb << 16, h->orientation ? uint32_t(WM_HSCROLL) : uint32_t(WM_VSCROLL), window_};
-        h->OnScroll(r);
-    }
-
-    HWND window_ = HWND();
-    std::unique_ptr<AGridData> grid_;
-    mmViewWin *view_ = nullptr;
-};
+using namespace grid_view_test;
 
 TEST_F(GridViewTest, ShowsOneColumnPerFieldAndTheRowsOfTheFoundSet) {
     ASSERT_TRUE(view_->HasParts());
@@ -166,7 +94,7 @@ TEST_F(GridViewTest, ArrowsTabAndEnterMoveTheCurrentCell) {
     EXPECT_EQ(Row(), 1);
 }
 
-TEST_F(GridViewTest, DownOnTheLastRowChangesNothingAndTabThereAsksForARecord) {
+TEST_F(GridViewTest, DownOnTheLastRowChangesNothingAndTabThereAddsNoStoredRecord) {
     EXPECT_EQ(view_->HandleCommand(window_, kGridCmdLastRecord, 0, 0), 1);
     EXPECT_EQ(Row(), 39);
     Key(VK_DOWN);
@@ -174,9 +102,11 @@ TEST_F(GridViewTest, DownOnTheLastRowChangesNothingAndTabThereAsksForARecord) {
     for (int i = 0; i < 4; ++i)
         Char('\t');
     EXPECT_EQ(Column(), 4);
-    EXPECT_EQ(g_newRecords, 0);
+    // Past the last cell of a stored record no new record follows (only
+    // past a new record's, which the record commands' tests show).
     Char('\t');
-    EXPECT_EQ(g_newRecords, 1);
+    EXPECT_EQ(view_->yAxis->CellCount(), 40);
+    EXPECT_FALSE(JoinRecordIsNew(static_cast<AJoinRecord *>(doc_.editState.record)));
     EXPECT_EQ(Column(), 4);
     EXPECT_EQ(Row(), 39);
     // The row header followed the current record to the end.

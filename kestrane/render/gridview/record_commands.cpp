@@ -1,0 +1,401 @@
+// Grid-view record commands.
+#include "kestrane/render/gridview/record_commands.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/join_open.h"
+#include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/recordview.h"
+#include "kestrane/render/gridpanes/grid_pane.h"
+#include "kestrane/render/gridpanes/header_pane.h"
+#include "kestrane/render/gridview/record_services.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/styles/viewwin/view_window.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/waitcursor.h"
+#include "platform/user/user.h"
+
+namespace {
+
+constexpr int kPaneFindStatus = 11;
+constexpr uint32_t kRenderModeResting = 64;
+
+DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
+
+VRecordAxis *RecordAxisOf(mmViewWin *view) {
+    return view ? dynamic_cast<VRecordAxis *>(view->GetRecordAxis()) : nullptr;
+}
+
+// Frees a record copy at the end of a scope.
+struct RecordCopy {
+    explicit RecordCopy(AJoinRecord *r) : record(r) {}
+    ~RecordCopy() { FreeIfSet(record); }
+    RecordCopy(const RecordCopy &) = delete;
+    RecordCopy &operator=(const RecordCopy &) = delete;
+    AJoinRecord *record;
+};
+
+void UpdateStatusPane(int pane) {
+    if (GridViewServices().updateStatusPane)
+        GridViewServices().updateStatusPane(pane);
+}
+
+void SelectIconSet() {
+    if (DocumentData *d = Doc(); d && ViewServices().selectIconSet)
+        ViewServices().selectIconSet(d->modeWord);
+}
+
+// The field of the current cell's column; 0 without one.
+FieldID AnchorField(mmViewWin *view) {
+    VPos *column = view && view->selection ? view->selection->anchor.first : nullptr;
+    VItem *item = column && view->xAxis ? view->xAxis->ItemAt(column) : nullptr;
+    const FieldID field = item ? item->GetFieldId() : 0;
+    return field == FieldID(-1) ? 0 : field;
+}
+
+// The row of the first cell becomes current, the view shows the rows from
+// the first record.
+void ShowFirstCell(mmViewWin *view) {
+    std::unique_ptr<VPos> x(view->xAxis->FirstPosition()->Clone());
+    std::unique_ptr<VPos> y(view->yAxis->FirstPosition()->Clone());
+    VPane *pane = view->activePane && view->activePane->IsDataPane() ? view->activePane : view->panes[0];
+    view->SetActivePane(pane, VRange(x.get(), y.get()), 0, 0);
+}
+
+// The grid follows a new found set: rows from the first record, the count
+// of the found set.
+void FollowFoundSet(mmViewWin *view) {
+    ReloadGridView(view);
+    int32_t count = -1;
+    if (DocumentData *d = Doc(); d && d->foundSet)
+        GetFoundSetCount(static_cast<AFoundSet *>(d->foundSet), &count, 0);
+    SetGridRecordCount(view, count);
+    for (VHeaderPane *h : view->rowHeaders)
+        if (h)
+            h->PrefetchRecords(1);
+    if (HWND host = view->HostWindow())
+        InvalidateRect(host, nullptr, TRUE);
+}
+
+bool MainTableRefusesChange(AJoinRecord *record) {
+    ATableDescriptor *t = record ? JoinGetTable(record->join, record->mainTable) : nullptr;
+    return !t || !t->handle || t->readOnly || t->handle->recordIdSize == 0;
+}
+
+} // namespace
+
+int32_t GetSelectedRecordSpan(mmViewWin *view, std::unique_ptr<VPos> *start, std::unique_ptr<VPos> *end,
+                              int32_t useAnchor) {
+    start->reset();
+    end->reset();
+    VAxis *records = view ? view->GetRecordAxis() : nullptr;
+    if (!records)
+        return 0;
+    if (records->span.start) {
+        start->reset(records->span.start->Clone());
+        end->reset((records->span.end ? records->span.end : records->span.start)->Clone());
+    } else if (useAnchor && view->selection && view->selection->anchor.second) {
+        start->reset(view->selection->anchor.second->Clone());
+        end->reset(view->selection->anchor.second->Clone());
+    }
+    return *start ? 1 : 0;
+}
+
+int32_t InsertGridRecords(mmViewWin *view, int32_t duplicate) {
+    VRecordAxis *records = RecordAxisOf(view);
+    DocumentData *d = Doc();
+    if (!records || !view->HasParts() || view->IsSelectionInComposite() || !d || !d->join || (d->modeWord & kModeFind))
+        return 0;
+    // Duplicating the selected records needs their values copied field by
+    // field into new records: not built.
+    if (duplicate || !LeaveGridRecord(view, 2, 1))
+        return 0;
+    AJoinRecord *current = CurrentRecord();
+    const bool wasEmpty = !current || JoinRecordIsEmpty(current);
+    const TableID main = ViewMainTable();
+    RecordCopy blank(NewRecordCopy(main));
+    if (!blank.record)
+        return 0;
+    // The new record is the document's record: its change is the
+    // document's pending change, and the rows show it after the last.
+    SetDocumentRecord(blank.record);
+    if (!CurrentRecord() || !BeginNewMainPart(CurrentRecord(), main)) {
+        // The table takes no new record: the current row's record again.
+        SetDocumentRecordFrom(view->selection->anchor.second);
+        return 0;
+    }
+    // The empty row of an empty found set becomes the new record's row.
+    if (!wasEmpty && records->countKnown)
+        records->SetRecordCount(records->recordCount + 1);
+    for (VHeaderPane *h : view->rowHeaders)
+        if (h && h->firstPosition)
+            h->firstPosition->flags &= uint16_t(~kPosLastReached);
+    std::unique_ptr<VPos> last(records->LastPosition()->Clone());
+    static_cast<VRecordPos *>(last.get())->GetViewRecordBuffer();
+    if (VHeaderPane *header = GetGridPartFor(view, records))
+        header->ScrollToPosition(last.get(), kSeatMakeCurrent | kSeatBuildCell);
+    UpdateScrollBars(view, 1, 1);
+    if (HWND host = view->HostWindow())
+        InvalidateRect(host, nullptr, TRUE);
+    SelectIconSet();
+    UpdateStatusPane(kPaneFindStatus);
+    return 1;
+}
+
+void AppendRecordOnTab(mmViewWin *view) {
+    if (!view || !view->GetRecordAxis())
+        return;
+    AJoinRecord *before = CurrentRecord();
+    const bool newOrEmpty = !before || JoinRecordIsNew(before) || JoinRecordIsEmpty(before);
+    if (!LeaveGridRecord(view, 0, 1))
+        return;
+    AJoinRecord *after = CurrentRecord();
+    if (newOrEmpty && after && !JoinRecordIsEmpty(after))
+        InsertGridRecords(view, 0);
+}
+
+int32_t DeleteGridRecords(mmViewWin *view, int32_t alreadyDeleted, int32_t quiet) {
+    VRecordAxis *records = RecordAxisOf(view);
+    DocumentData *d = Doc();
+    if (!records || !view->HasParts() || view->IsSelectionInComposite() || !d || !d->join)
+        return 0;
+    std::unique_ptr<VPos> first, last;
+    if (!GetSelectedRecordSpan(view, &first, &last, 1))
+        return 0;
+    auto *from = static_cast<VRecordPos *>(first.get());
+    auto *to = static_cast<VRecordPos *>(last.get());
+    if (VRecordPos::Compare(*from, *to) > 0)
+        std::swap(from, to);
+    AJoinRecord *a = from->GetViewRecordBuffer();
+    AJoinRecord *b = to->GetViewRecordBuffer();
+    if (!a || !b)
+        return 0;
+    const TableID main = a->mainTable;
+    const bool single = JoinRecordsEqual(a, b, main) != 0;
+    // A single new record is dropped, not deleted.
+    if (single && JoinRecordIsNew(a) && !alreadyDeleted)
+        return CancelGridEdit(view);
+    if (!alreadyDeleted && MainTableRefusesChange(a)) {
+        if (!quiet) {
+            DbErrorRecord error;
+            error.code = kRecordNotChangeable;
+            error.join = d->join;
+            error.tableId = main;
+            ReportDbError(&error);
+        }
+        return 0;
+    }
+    if (single && JoinRecordIsEmpty(a))
+        return 0;
+    // A question that could not be shown (0) counts as No: nothing is
+    // deleted unasked.
+    if (!alreadyDeleted && !quiet && !(d->modeWord & kModeFind)) {
+        const int answer = ShowMessageById(kDeleteRecordsQuestion, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+        if (answer == IDNO || answer == 0)
+            return 0;
+    }
+    if (!LeaveGridRecord(view, 0, 1))
+        return 0;
+    // The row to show afterwards: the record after the band, else the one
+    // before it (its number once the band is gone).
+    RecordCopy place(CopyOfRecord(b));
+    int32_t placeNumber = from->GetIndex() + 1;
+    if (place.record && !ReadNextRecordForObject(place.record, main)) {
+        std::memcpy(place.record, a, a->size);
+        placeNumber = ReadPrevRecordForFocus(place.record) ? from->GetIndex() : 0;
+    }
+    const int32_t firstShown =
+        view->rowHeaders[0] && view->rowHeaders[0]->firstPosition ? view->rowHeaders[0]->firstPosition->GetIndex() : 0;
+    // Record by record from the band's first: the next one is read ahead,
+    // then the record deleted (or, already deleted, read again).
+    const bool wait = !single;
+    if (wait)
+        WaitCursorOn();
+    int32_t done = 0;
+    bool failed = false;
+    RecordCopy work(CopyOfRecord(a));
+    while (work.record) {
+        RecordCopy ahead(CopyOfRecord(work.record));
+        const bool hasNext = ahead.record && ReadNextRecordForObject(ahead.record, main);
+        const bool isLast = JoinRecordsEqual(work.record, b, main) != 0;
+        if (alreadyDeleted) {
+            RefreshLoadedRecordPart(work.record, main);
+        } else if (!DeleteJoinRecordPart(work.record, main, 0, quiet ? 0 : 1)) {
+            failed = true;
+            break;
+        }
+        ++done;
+        if (isLast || !hasNext)
+            break;
+        std::swap(work.record, ahead.record);
+    }
+    if (wait)
+        WaitCursorOff();
+    HWND host = view->HostWindow();
+    if (failed && done == 0) {
+        if (host)
+            InvalidateRect(host, nullptr, TRUE);
+        return 1;
+    }
+    // The grid follows the found set: the rows read again from where they
+    // were shown, the place after the band made the current row.
+    ReloadGridView(view);
+    if (firstShown > 0 && view->rowHeaders[0]) {
+        std::unique_ptr<VPos> top(records->FirstPosition()->Clone());
+        top->Forward(std::min(firstShown, std::max(placeNumber - 1, 0)));
+        for (VHeaderPane *h : view->rowHeaders)
+            if (h)
+                h->SetAllPositions(top.get());
+    }
+    if (placeNumber > 1)
+        GoToGridRecord(view, placeNumber);
+    for (VHeaderPane *h : view->rowHeaders)
+        if (h)
+            h->PrefetchRecords(1);
+    UpdateScrollBars(view, 1, 1);
+    if (host)
+        InvalidateRect(host, nullptr, TRUE);
+    UpdateStatusPane(kPaneFindStatus);
+    return 1;
+}
+
+int32_t RefreshGridData(mmViewWin *view) {
+    DocumentData *d = Doc();
+    if (!view || !view->HasParts() || !d)
+        return 0;
+    const int32_t kept = d->shownRecordNumber;
+    if (!LeaveGridRecord(view, 0, 1) || !LeaveCurrentRecord())
+        return 0;
+    if ((d = Doc()) != nullptr && d->join)
+        ReopenJoinTables(d->join);
+    FollowFoundSet(view);
+    if (kept > 1)
+        GoToGridRecord(view, kept);
+    return 1;
+}
+
+int32_t GridSortCommand(mmViewWin *view, uint32_t command) {
+    if (!view || !view->HasParts() || view->IsSelectionInComposite())
+        return 0;
+    const FieldID field = AnchorField(view);
+    const RecordViewHooks &h = RecordViewServices();
+    if (!field || !h.sortByField || !LeaveGridRecord(view, 1, 1))
+        return 0;
+    const int32_t sorted = h.sortByField(field, command == kGridCmdSortAscending) ? 1 : 0;
+    // The sorted records from the first; the selection goes.
+    if (view->selection)
+        SetCornersToCell(&view->selection->corners, nullptr, nullptr);
+    FollowFoundSet(view);
+    ShowFirstCell(view);
+    return sorted;
+}
+
+int32_t GridFindCommand(mmViewWin *view, uint32_t command, uint16_t) {
+    if (!view || !view->HasParts())
+        return 0;
+    if (view->cellEditor && view->activePane && !view->activePane->EndCellEdit(0))
+        return 0;
+    DocumentData *d = Doc();
+    if (!d)
+        return 1;
+    switch (command) {
+    case kGridCmdEnterRecord:
+        // Outside find mode the record is written and stays.
+        LeaveGridRecord(view, 0, 1);
+        break;
+    case kGridCmdShowAll:
+    case kGridCmdShowAll2: {
+        if ((d->modeWord & kModeFind) && view->HostWindow())
+            SendMessageA(view->HostWindow(), WM_CHAR, VK_ESCAPE, 0);
+        if (!LeaveGridRecord(view, 2, 1))
+            break;
+        const RecordViewHooks &h = RecordViewServices();
+        if (h.findAllRecords)
+            h.findAllRecords();
+        else if ((d = Doc()) != nullptr && d->foundSet)
+            FoundSetLoadAll(static_cast<AFoundSet *>(d->foundSet));
+        if (h.rebuildFoundSet)
+            h.rebuildFoundSet();
+        FollowFoundSet(view);
+        ShowFirstCell(view);
+        SelectIconSet();
+        break;
+    }
+    default:
+        break;
+    }
+    if (RecordViewServices().updateStatusPane)
+        RecordViewServices().updateStatusPane(kPaneFindStatus);
+    return 1;
+}
+
+uint32_t GetGridSelectionShape(mmViewWin *view) {
+    if (!view || !view->HasParts() || view->renderMode == kRenderModeResting)
+        return 0;
+    VAxis *x = view->xAxis;
+    VAxis *y = view->yAxis;
+    VCellCorners &c = view->selection->corners;
+    const bool hasStart = c.startX && c.startY;
+    const bool columnBand = x->span.start != nullptr;
+    const bool rowBand = y->span.start != nullptr;
+    if (!columnBand && !rowBand) {
+        if (!hasStart)
+            return 0;
+        const bool same = (!c.endX || c.startX->IsEqual(*c.endX)) && (!c.endY || c.startY->IsEqual(*c.endY));
+        return same ? 0x04 : 0x14;
+    }
+    if (columnBand && rowBand)
+        return hasStart ? 31 : 27;
+    VAxis *banded = columnBand ? x : y;
+    uint32_t shape = columnBand ? 0x01 : 0x02;
+    if (!hasStart)
+        shape += 0x08;
+    if (banded->span.end && !banded->span.start->IsEqual(*banded->span.end))
+        shape += 0x10;
+    return shape;
+}
+
+int32_t GridCommandEnabled(mmViewWin *view, uint32_t command) {
+    DocumentData *d = Doc();
+    if (!view || !view->HasParts() || !d)
+        return 0;
+    const bool find = d->modeWord & kModeFind;
+    const bool table = view->GetRecordAxis() && !view->IsSelectionInComposite();
+    AJoinRecord *current = CurrentRecord();
+    const bool onRecord = table && view->HasCurrentCell() && current && !JoinRecordIsEmpty(current);
+    switch (command) {
+    case kGridCmdNextRecord:
+    case kGridCmdPreviousRecord:
+    case kGridCmdFirstRecord:
+    case kGridCmdLastRecord:
+    case kGridCmdEnterRecord:
+    case kGridCmdGoToRecord:
+        return onRecord && !find ? 1 : 0;
+    case kGridCmdNewRecord:
+    case kGridCmdNewRecord2:
+        return table && !find ? 1 : 0;
+    case kGridCmdDeleteRecord:
+    case kGridCmdDeleteRecord2: {
+        const uint32_t shape = GetGridSelectionShape(view);
+        return onRecord && !find && ((shape & 0x02) || (shape & 0x14) == 0x04) ? 1 : 0;
+    }
+    case kGridCmdSortAscending:
+    case kGridCmdSortDescending:
+        return onRecord && !find && AnchorField(view) ? 1 : 0;
+    case kGridCmdShowAll:
+    case kGridCmdShowAll2:
+    case kGridCmdRefreshData:
+        return 1;
+    default:
+        // Find mode in a grid (its rows would be the find's requests), the
+        // sort dialog and duplicating records are not built.
+        return 0;
+    }
+}
