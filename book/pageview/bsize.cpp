@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "alm32b/cutout.h"
 #include "alm32b/events.h"
 #include "alm32b/globals.h"
 #include "book/pageview/pageview_private.h"
@@ -315,7 +316,7 @@ void Book_LayoutWindow(HWND window, int32_t sizeType, int32_t, int32_t) {
         inst->fFolding = 0;
 }
 
-BOOL Book_GetClientRect(HWND window, PSECTIONINST, RECT *rect, uint32_t flags) {
+BOOL Book_GetClientRect(HWND window, PSECTIONINST section, RECT *rect, uint32_t flags) {
     RECT B{}, G{};
     if (!rect || !PumpGetObjectRect(window, BOOK_OBJ_BINDER, &B) || !PumpGetObjectRect(window, BOOK_OBJ_RINGS, &G))
         return FALSE;
@@ -345,7 +346,14 @@ BOOL Book_GetClientRect(HWND window, PSECTIONINST, RECT *rect, uint32_t flags) {
             return FALSE;
         rect->top += line + 3;
     }
-    // The cut-outs of a section take no width until page tabs exist.
+    // The section's cut-out tabs stand at the page's outer edge.
+    if (flags & BOOK_CLIENT_CUTOUTS) {
+        int32_t w = BookCutoutCalcWidth(window, section);
+        if (right)
+            rect->right -= w;
+        else
+            rect->left += w;
+    }
     return TRUE;
 }
 

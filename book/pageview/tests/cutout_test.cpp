@@ -237,6 +237,39 @@ TEST_F(BookCutouts, TheAprilTabSplitsTheMonthsAcrossThePages) {
     });
 }
 
+TEST_F(BookCutouts, ClientAreaLeavesRoomForTheTabs) {
+    RunSizedBook([&](HWND window) {
+        std::vector<PSECTIONINST> all = MakeBook(window);
+        ASSERT_EQ(all.size(), 8u);
+        int32_t letters = BookCutoutCalcWidth(window, all[3]);
+        ASSERT_GT(letters, 0);
+        EXPECT_EQ(BookCutoutCalcWidth(window, all[5]), 0);
+        struct Case {
+            PSECTIONINST section;
+            uint32_t side;
+            int32_t width;
+        };
+        for (const Case &c : {Case{all[3], 0u, letters}, Case{all[3], 1u, letters}, Case{all[5], 1u, 0}}) {
+            SCOPED_TRACE(c.side);
+            RECT plain{}, cut{};
+            ASSERT_TRUE(Book_GetClientRect(window, c.section, &plain, 0x0C | c.side));
+            ASSERT_TRUE(Book_GetClientRect(window, c.section, &cut, 0x1C | c.side));
+            EXPECT_EQ(cut.top, plain.top);
+            EXPECT_EQ(cut.bottom, plain.bottom);
+            EXPECT_EQ(cut.left, plain.left + (c.side ? 0 : c.width));
+            EXPECT_EQ(cut.right, plain.right - (c.side ? c.width : 0));
+        }
+        // The area a right page of the letters would get is the one the
+        // page has once it is open with its tabs.
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, all[3], 0, 1));
+        RECT area{};
+        ASSERT_TRUE(Book_GetClientRect(window, all[3], &area, 0x1D));
+        RECT client = pageviewtest::Rect(window, BOOK_OBJ_RIGHTCLIENT);
+        EXPECT_EQ(area.right, client.right);
+        EXPECT_EQ(area.left, client.left);
+    });
+}
+
 TEST_F(BookCutouts, LettersNoneBadKindsAndAbandonedBuilds) {
     RunSizedBook([&](HWND window) {
         PBOOKINST inst = BookGetInstance(window);
