@@ -4,8 +4,9 @@
 Starts a private Xvfb, runs the built `almerind` launcher on it with the X11
 backend, waits for the book's idle signal (KESTRANE_IDLE_FILE, written when
 the loop would wait after the start-up command ran), looks at the screen
-with xwd (the menu bar, the tool strip, the binder), opens Help > About and closes it with Enter, and ends the book
-through File > Exit with xdotool, as a user would. The splash must be gone and the exit code must be 0.
+with xwd (the menu bar, the tool strip, the binder), opens Help > About and closes it with Enter, turns away from
+the front cover with Page Down and back with Page Up (the pages on the screen change, then come back as they
+were), and ends the book through File > Exit with xdotool, as a user would. The splash must be gone and the exit code must be 0.
 The book that File New made at the start is saved with File > Save As
 under a name typed into the Save dialog; `almerind` started again with
 that file opens it (its name in the book window's title).
@@ -86,6 +87,41 @@ def wait_idle(display, proc, idle, text):
         time.sleep(0.1)
 
 
+def pages_area(pixels, width, height):
+    """The right page: the window's rows below the menu bar right of the
+    rings on the binder's centre line. The rings are left out: their ends
+    can still show what an earlier paint left under them."""
+    left, right = width * 3 // 5, width - FRAME
+    return b"".join(pixels[(y * width + left) * 3:(y * width + right) * 3] for y in range(60, height - FRAME))
+
+
+def settled_pages(display, window, png, wanted, text):
+    """The pages once two screenshots in a row show the same pixels and
+    wanted(pages) holds: a repaint still under way never passes."""
+    deadline = time.time() + IDLE_TIMEOUT
+    last = None
+    while True:
+        width, height, pixels = screenshot(display, window, png)
+        pages = pages_area(pixels, width, height)
+        if pages == last and wanted(pages):
+            return pages
+        if time.time() > deadline:
+            fail(f"the pages did not settle as expected (see {png}):\n{text()}")
+        last = pages
+        time.sleep(0.3)
+
+
+def write_user_settings(work):
+    """The user's settings before the first start: the page turns without
+    its leaf animation, so that no screenshot catches a leaf on its way.
+    The current user's registry file of a settings directory; it also holds
+    what an installed system has (the date window's range)."""
+    with open(os.path.join(work, "settings", "HKEY_CURRENT_USER.REG"), "w") as f:
+        f.write("KESTRANE REGISTRY 1\n[]\n[Software]\n[Software\\Zorva]\n[Software\\Zorva\\Y2K]\n"
+                "\"Range\"=dword:00000050\n[Software\\Zorva\\Almerind]\n[Software\\Zorva\\Almerind\\97.1]\n"
+                "[Software\\Zorva\\Almerind\\97.1\\UserSetup]\n\"AnimatedPageTurn\"=dword:00000000\n")
+
+
 def exit_book(display, window, proc, text):
     """File > Exit; the program must end with 0."""
     xdotool(display, "windowfocus", "--sync", window)
@@ -115,6 +151,7 @@ def main():
         env.pop("KESTRANE_DISPLAY", None)
         for d in ("settings", "tmp", "data"):
             os.makedirs(os.path.join(work, d), exist_ok=True)
+        write_user_settings(work)
         errors = os.path.join(work, "stderr.txt")
 
         def text():
@@ -172,6 +209,13 @@ def main():
         xdotool(display, "key", "Return")
         if not wait_for_window(display, "^About Almerind", gone=True):
             fail("the About box stayed after Enter")
+        # Page Down turns away from the front cover; Page Up brings it back.
+        xdotool(display, "windowfocus", "--sync", window)
+        front = settled_pages(display, window, os.path.join(work, "front.png"), lambda pages: True, text)
+        xdotool(display, "key", "--window", window, "Next")
+        settled_pages(display, window, os.path.join(work, "down.png"), lambda pages: pages != front, text)
+        xdotool(display, "key", "--window", window, "Prior")
+        settled_pages(display, window, os.path.join(work, "up.png"), lambda pages: pages == front, text)
         # File New ran at the start: the untitled book is saved under a
         # name typed into the Save dialog, then the book ends.
         if not wait_for_window(display, "^" + TITLE + r" - \[Untitled\]$"):
