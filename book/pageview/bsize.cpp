@@ -8,7 +8,9 @@
 
 #include "alm32b/cutout.h"
 #include "alm32b/events.h"
+#include "alm32b/file.h"
 #include "alm32b/globals.h"
+#include "alm32b/turn.h"
 #include "book/pageview/pageview_private.h"
 #include "platform/user/icon.h"
 #include "platform/user/paint.h"
@@ -244,6 +246,7 @@ bool Layout(HWND window, PBOOKINST inst, bool *keepFolding) {
         {PUMP_LIST_A, PE_OBJECTPURGE, Binder_OnObjectDestroy},
         {PUMP_LIST_A, BE_QUERYRIGHTMOUSEMENU, PumpFMObjectReturn},
         {PUMP_LIST_A, PE_BUTTONHITTEST, PumpFMObjectReturn},
+        {PUMP_LIST_B, PE_CLICK, Binder_OnClick},
     };
     POBJECTTREE binder =
         Place(window, desk, ObjectData(kClassBook, BOOK_OBJ_BINDER, kFlagsBinder, B), Binder_Paint, nullptr, kBinder);
@@ -380,6 +383,20 @@ int32_t CALLBACK Binder_OnObjectDestroy(PEVENTPARMBLOCK block, POBJECTTREE, POBJ
         BookSetPaintData(data, HGDIOBJ());
     }
     return PUMP_CONTINUE;
+}
+
+int32_t CALLBACK Binder_OnClick(PEVENTPARMBLOCK block, POBJECTTREE, POBJECTDATA data) {
+    if (!block || !data)
+        return PUMP_FAILED;
+    // A click on the cover left of the spine closes the book to its front
+    // cover, right of it to its back cover; the spine itself turns nowhere.
+    int32_t centre = CentreX(data->rect), spine = BookGetSystemMetrics(kMetricSpine);
+    BOOL turned = TRUE;
+    if (block->x < centre - spine)
+        turned = Book_TurnTo(block->hwnd, BOOK_TURN_KEEPFOCUS | BOOK_TURN_FRONTCOVER, nullptr, 0, 1);
+    else if (block->x > centre + spine)
+        turned = Book_TurnTo(block->hwnd, BOOK_TURN_KEEPFOCUS | BOOK_TURN_BACKCOVER, nullptr, 0, 0);
+    return turned ? PUMP_HANDLED : PUMP_FAILED;
 }
 
 int32_t CALLBACK Book_OnClearPurge(PEVENTPARMBLOCK block, POBJECTTREE, POBJECTDATA data) {

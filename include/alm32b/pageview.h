@@ -86,6 +86,9 @@ BOOK_API void Book_LayoutWindow(HWND window, int32_t sizeType, int32_t width, in
 BOOK_API BOOL Book_GetClientRect(HWND window, PSECTIONINST section, RECT *rect, uint32_t flags);
 BOOK_API BOOL Book_FoldPage(HWND window, int32_t state);
 BOOK_API int32_t CALLBACK Binder_OnObjectDestroy(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+// A click on the binder's cover: left of the spine the front cover, right of
+// it the back cover.
+BOOK_API int32_t CALLBACK Binder_OnClick(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
 BOOK_API int32_t CALLBACK Book_OnClearPurge(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
 
 // ---- Pages and the page-open protocol -------------------------------------------------

@@ -1,8 +1,8 @@
 // Page turning on the running book with a book of covers, a divider and
 // sections of the test type: Page Down and Page Up through every kind of
-// page, the dog-ears, Ctrl+Page Down to the back cover, turning to the open
-// page, a vetoed and a failed turn, back-track, the posted window rebuild
-// and the leaf animation.
+// page, the dog-ears, the binder's halves, Ctrl+Page Down to the back cover,
+// turning to the open page, a vetoed and a failed turn, back-track, the
+// posted window rebuild and the leaf animation.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -168,6 +168,27 @@ TEST_F(BookTurns, PageKeysAndDogEarsTurnThroughTheBook) {
         EXPECT_EQ(Describe(all, Shown(inst)), Describe(all, {nullptr, 0, F, 0}));
         ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PREVIOUS, nullptr, 0, 1)); // nothing before the front cover
         EXPECT_EQ(Describe(all, Shown(inst)), Describe(all, {nullptr, 0, F, 0}));
+
+        // The binder's halves: left of the spine the front cover, right of
+        // it the back cover, the spine itself nowhere.
+        RECT binder = pageviewtest::Rect(window, BOOK_OBJ_BINDER);
+        int32_t centre = binder.left + (binder.right - binder.left) / 2, spine = BookGetSystemMetrics(5);
+        struct Click {
+            int32_t x;
+            Spread expected;
+        };
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, S4, 2, 1));
+        for (const Click &c :
+             {Click{centre + spine + 1, {K, 1, nullptr, 0}}, Click{centre, {K, 1, nullptr, 0}},
+              Click{centre - spine - 1, {nullptr, 0, F, 0}}, Click{centre + spine, {nullptr, 0, F, 0}}}) {
+            SCOPED_TRACE(c.x - centre);
+            EVENTPARMBLOCK block{};
+            block.hwnd = window;
+            block.x = c.x;
+            block.y = binder.top + 1;
+            EXPECT_EQ(PumpPerformObjectEvent(window, PE_CLICK, 0, 0, inst->pBinder, &block), PUMP_HANDLED);
+            EXPECT_EQ(Describe(all, Shown(inst)), Describe(all, c.expected));
+        }
 
         // Ctrl+Page Down in the last section reaches the back cover.
         ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, S3, 0, 1));
