@@ -520,7 +520,9 @@ def run_worksheet_case(program, display, work, document):
     """sheet.ksr opens on its form, showing the first of its five customers;
     View > Views > Sheet shows the worksheet, Down three times moves its
     current record, and the form chosen again shows the fourth customer:
-    exactly what the form shows after Ctrl+Home and three Ctrl+Page Down."""
+    exactly what the form shows after Ctrl+Home and three Ctrl+Page Down.
+    In the worksheet again a new record is added and the last customer
+    deleted through the Records menu; the table on disk shows both."""
     p = Program(program, display, work, [document])
     p.wait_idle()
     window = frame_window(display)
@@ -551,10 +553,45 @@ def run_worksheet_case(program, display, work, document):
     if fourth != back:
         fail(f"the form after the worksheet does not show the fourth customer (see {work}/back.png and "
              f"{work}/fourth.png):\n{p.errors()}")
+    # The worksheet again: Records > New Record adds a row after the last
+    # customer and Up writes it (a blank sixth record, Eve current again);
+    # Records > Delete Record, answered Yes, deletes Eve.
+    choose_view(p, display, window, ("Down", "Return"))
+    again = shot("again", lambda shown: shown != fourth)
+    act("alt+r", "n")
+    added = shot("added", lambda shown: shown != again)
+    if added == again:
+        fail(f"Records > New Record changed nothing in the worksheet (see {work}/added.png):\n{p.errors()}")
+    act("Up")
+    seen = idle_count(p.idle_file)
+    act("alt+r", "d")
+    p.wait_idle(seen)
+    time.sleep(0.5)
+    seen = idle_count(p.idle_file)
+    press_closing_key(display, "y")
+    p.wait_idle(seen)
+    shot("deleted", lambda shown: shown != added)
     exit_through_menu(display, window)
     code = p.wait_end()
     if code != 0:
         fail(f"the program ended with {code}:\n{p.errors()}")
+    live = [name for name, deleted in sheet_customers(os.path.join(work, "Customers.dbf")) if not deleted]
+    if live != ["Ada", "Bob", "Cy", "Dee", ""]:
+        fail(f"after a new record and deleting Eve the table holds {live} (see {work}/added.png, "
+             f"{work}/deleted.png):\n{p.errors()}")
+
+
+def sheet_customers(table):
+    """(Name, deleted) of every record of the worksheet fixture's table
+    (dBASE: a flag byte, then Id (8) and Name (20))."""
+    with open(table, "rb") as f:
+        data = f.read()
+    count, header, length = struct.unpack_from("<IHH", data, 4)
+    rows = []
+    for i in range(count):
+        at = header + i * length
+        rows.append((data[at + 9:at + 29].decode("cp1252").rstrip(), data[at:at + 1] == b"*"))
+    return rows
 
 
 def sample_customers(table):
