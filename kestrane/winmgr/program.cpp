@@ -226,6 +226,12 @@ mmViewWin *ActiveWorksheet() {
     return grid && grid->HasParts() ? grid : nullptr;
 }
 bool WorksheetModeEnabled(UINT) { return ActiveWorksheet() != nullptr; }
+// Duplicate Record is a worksheet's only (forms do not duplicate yet).
+constexpr UINT kDuplicateRecordCommand = 4416;
+bool WorksheetCommandState(UINT id) {
+    mmViewWin *grid = ActiveWorksheet();
+    return grid && GridCommandEnabled(grid, id);
+}
 bool WorksheetModeChecked(UINT id) {
     if (!ActiveWorksheet())
         return false;
@@ -266,6 +272,7 @@ void RegisterViewCommands() {
         RegisterCommand(id, {SendToActiveView, RecordCommandState, nullptr});
     for (UINT id : {kDesignCommand, kBrowseCommand})
         RegisterCommand(id, {SendToActiveView, WorksheetModeEnabled, WorksheetModeChecked});
+    RegisterCommand(kDuplicateRecordCommand, {SendToActiveView, WorksheetCommandState, nullptr});
 }
 
 } // namespace

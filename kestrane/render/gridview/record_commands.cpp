@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/join_open.h"
@@ -26,6 +27,8 @@ namespace {
 
 constexpr int kPaneFindStatus = 11;
 constexpr uint32_t kRenderModeResting = 64;
+// Room for one value as text beyond a text field's declared length.
+constexpr size_t kValueTextExtra = 256;
 
 DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
 
@@ -89,6 +92,35 @@ bool MainTableRefusesChange(AJoinRecord *record) {
     return !t || !t->handle || t->readOnly || t->handle->recordIdSize == 0;
 }
 
+// Fills a new record's main part with the values of source's: each field
+// that may be changed gets the source's value as its own text (a memo its
+// text block), as typing it would give it. Fields that may not be changed
+// (serial numbers, calculations) keep what the new record gave them.
+void CopyFieldValues(AJoinRecord *target, AJoinRecord *source, TableID main) {
+    JoinRecordPartHead *part = JoinRecordPart(source, main);
+    if (!part)
+        return;
+    for (uint16_t n = 1; n <= part->fieldCount; ++n) {
+        const FieldID field = MakeFieldID(main, n);
+        int32_t message = 0;
+        const AFieldEntry *entry = JoinGetField(source->join, field);
+        if (!entry || !CheckFieldEditable(field, target, 0, &message))
+            continue;
+        if (entry->desc.type == kFieldMemo || entry->desc.type == kFieldMemo2) {
+            uint32_t size = 0;
+            HGLOBAL block = GetFieldValueHandle(field, source, &size);
+            if (block && !SetRecordFieldFromHandle(field, target, block, size, 0))
+                ReleaseFieldValueHandle(block, field, source);
+            continue;
+        }
+        std::vector<char> text(size_t(std::max<int32_t>(entry->desc.width, 0)) + kValueTextExtra);
+        if (GetFieldText(text.data(), int32_t(text.size()), field, 0, source) < 0)
+            continue;
+        FieldConversion conversion{};
+        SetRecordFieldValue(target, field, text.data(), &conversion, 0);
+    }
+}
+
 } // namespace
 
 int32_t GetSelectedRecordSpan(mmViewWin *view, std::unique_ptr<VPos> *start, std::unique_ptr<VPos> *end,
@@ -113,40 +145,80 @@ int32_t InsertGridRecords(mmViewWin *view, int32_t duplicate) {
     DocumentData *d = Doc();
     if (!records || !view->HasParts() || view->IsSelectionInComposite() || !d || !d->join || (d->modeWord & kModeFind))
         return 0;
-    // Duplicating the selected records needs their values copied field by
-    // field into new records: not built.
-    if (duplicate || !LeaveGridRecord(view, 2, 1))
+    if (!LeaveGridRecord(view, 2, 1))
         return 0;
+    // Duplicating: the records of the selected band (the current row
+    // without one), from its first to its last.
+    std::unique_ptr<VPos> first, last;
+    RecordCopy source(nullptr), end(nullptr);
+    if (duplicate) {
+        if (!GetSelectedRecordSpan(view, &first, &last, 1))
+            return 0;
+        auto *from = static_cast<VRecordPos *>(first.get());
+        auto *to = static_cast<VRecordPos *>(last.get());
+        if (VRecordPos::Compare(*from, *to) > 0)
+            std::swap(from, to);
+        source.record = CopyOfRecord(from->GetViewRecordBuffer());
+        end.record = CopyOfRecord(to->GetViewRecordBuffer());
+        if (!source.record || !end.record || JoinRecordIsEmpty(source.record) || JoinRecordIsNew(source.record))
+            return 0;
+    }
     AJoinRecord *current = CurrentRecord();
     const bool wasEmpty = !current || JoinRecordIsEmpty(current);
     const TableID main = ViewMainTable();
-    RecordCopy blank(NewRecordCopy(main));
-    if (!blank.record)
-        return 0;
-    // The new record is the document's record: its change is the
-    // document's pending change, and the rows show it after the last.
-    SetDocumentRecord(blank.record);
-    if (!CurrentRecord() || !BeginNewMainPart(CurrentRecord(), main)) {
+    // One pass per source record: a new record begun on the document's
+    // record (its change is the document's pending change, and the rows
+    // show it after the last), filled from the source; every one but the
+    // last is written at once.
+    const bool wait = duplicate && !JoinRecordsEqual(source.record, end.record, main);
+    if (wait)
+        WaitCursorOn();
+    int32_t passes = 0;
+    bool started = false;
+    for (;;) {
+        RecordCopy blank(NewRecordCopy(main));
+        if (!blank.record)
+            break;
+        SetDocumentRecord(blank.record);
+        started = CurrentRecord() && BeginNewMainPart(CurrentRecord(), main);
+        if (!started)
+            break;
+        ++passes;
+        if (!duplicate)
+            break;
+        CopyFieldValues(CurrentRecord(), source.record, main);
+        if (JoinRecordsEqual(source.record, end.record, main))
+            break;
+        int32_t wroteNew = 0;
+        if (!CommitRecord(CurrentRecord(), &wroteNew) || !ReadNextRecordForObject(source.record, main))
+            break;
+    }
+    if (wait)
+        WaitCursorOff();
+    if (!started) {
         // The table takes no new record: the current row's record again.
         SetDocumentRecordFrom(view->selection->anchor.second);
-        return 0;
+        if (passes == 0)
+            return 0;
     }
     // The empty row of an empty found set becomes the new record's row.
-    if (!wasEmpty && records->countKnown)
-        records->SetRecordCount(records->recordCount + 1);
+    if (records->countKnown && !(passes == 1 && wasEmpty))
+        records->SetRecordCount(records->recordCount + passes);
     for (VHeaderPane *h : view->rowHeaders)
         if (h && h->firstPosition)
             h->firstPosition->flags &= uint16_t(~kPosLastReached);
-    std::unique_ptr<VPos> last(records->LastPosition()->Clone());
-    static_cast<VRecordPos *>(last.get())->GetViewRecordBuffer();
+    // The last record (the new one when its change was started) becomes
+    // the current row.
+    std::unique_ptr<VPos> target(records->LastPosition()->Clone());
+    static_cast<VRecordPos *>(target.get())->GetViewRecordBuffer();
     if (VHeaderPane *header = GetGridPartFor(view, records))
-        header->ScrollToPosition(last.get(), kSeatMakeCurrent | kSeatBuildCell);
+        header->ScrollToPosition(target.get(), kSeatMakeCurrent | kSeatBuildCell);
     UpdateScrollBars(view, 1, 1);
     if (HWND host = view->HostWindow())
         InvalidateRect(host, nullptr, TRUE);
     SelectIconSet();
     UpdateStatusPane(kPaneFindStatus);
-    return 1;
+    return started ? 1 : 0;
 }
 
 void AppendRecordOnTab(mmViewWin *view) {
@@ -382,7 +454,8 @@ int32_t GridCommandEnabled(mmViewWin *view, uint32_t command) {
     case kGridCmdNewRecord2:
         return table && !find ? 1 : 0;
     case kGridCmdDeleteRecord:
-    case kGridCmdDeleteRecord2: {
+    case kGridCmdDeleteRecord2:
+    case kGridCmdDuplicateRecord: {
         const uint32_t shape = GetGridSelectionShape(view);
         return onRecord && !find && ((shape & 0x02) || (shape & 0x14) == 0x04) ? 1 : 0;
     }
@@ -394,8 +467,8 @@ int32_t GridCommandEnabled(mmViewWin *view, uint32_t command) {
     case kGridCmdRefreshData:
         return 1;
     default:
-        // Find mode in a grid (its rows would be the find's requests), the
-        // sort dialog and duplicating records are not built.
+        // Find mode in a grid (its rows would be the find's requests) and
+        // the sort dialog are not built.
         return 0;
     }
 }

@@ -48,8 +48,10 @@ int32_t GetSelectedRecordSpan(mmViewWin *view, std::unique_ptr<VPos> *start, std
 
 // A new record after the last (commands 4405, 4421; Tab past the last cell
 // of a new record): the current record is left, a new record begun and
-// made the current row. 1 when the new record's change was started.
-// Duplicating (4416) is not built (answers 0).
+// made the current row. With duplicate (4416) one new record per record of
+// the selected band (the current row without one), filled with its values;
+// all but the last are written at once. 1 when the last new record's change
+// was started.
 int32_t InsertGridRecords(mmViewWin *view, int32_t duplicate);
 // Tab past the grid's last cell: a new record follows when the record left
 // was new or empty and is stored now.

@@ -467,7 +467,8 @@ TEST_F(WorksheetTest, NewAndDeleteRecordThroughTheMenusCommands) {
     ASSERT_TRUE(sheet);
     Show(sheet);
     ASSERT_TRUE(Grid() && Grid()->HasParts());
-    for (UINT id : {kCmdNewRecord, kCmdDeleteRecord, kCmdNextRecord, kCmdLastRecord, kCmdGoToRecord})
+    for (UINT id : std::initializer_list<UINT>{kCmdNewRecord, kCmdDeleteRecord, kCmdNextRecord, kCmdLastRecord,
+                                               kCmdGoToRecord, 4416u})
         EXPECT_TRUE(IsCommandEnabled(id)) << id;
     EXPECT_FALSE(IsCommandEnabled(kCmdFind));
     SendMessageA(AppState().mainFrame, WM_COMMAND, kCmdNewRecord, 0);

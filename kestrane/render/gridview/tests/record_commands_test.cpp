@@ -146,6 +146,44 @@ TEST_F(RecordCommandsTest, EscapeDropsTheNewRecordAndTabPastItStartsAnother) {
     EXPECT_EQ(Row(), 40);
 }
 
+// Duplicate Record: a new record after the last with the current record's
+// values; with every record selected, one copy of each, all but the last
+// written at once.
+TEST_F(RecordCommandsTest, DuplicatesTheCurrentRecordOrTheSelectedOnes) {
+    ASSERT_EQ(GoToGridRecord(view_, 6), 1);
+    auto texts = [this] {
+        std::vector<std::string> out;
+        for (FieldID f : {kNum, grid_test::kName, grid_test::kBorn, grid_test::kOk}) {
+            char text[64] = "";
+            GetFieldText(text, sizeof text, f, 0, Current());
+            out.push_back(text);
+        }
+        return out;
+    };
+    const std::vector<std::string> original = texts();
+    EXPECT_EQ(Command(kGridCmdDuplicateRecord), 1);
+    EXPECT_EQ(Count(), 41);
+    EXPECT_EQ(Row(), 40);
+    EXPECT_TRUE(JoinRecordIsNew(Current()));
+    EXPECT_EQ(texts(), original);
+    Key(VK_UP);
+    EXPECT_EQ(Found(), 41);
+    Key(VK_DOWN);
+    EXPECT_EQ(Row(), 40);
+    EXPECT_FALSE(JoinRecordIsNew(Current()));
+    EXPECT_EQ(texts(), original);
+    // Every record: 41 copies, the last one still being made.
+    SelectAll(view_);
+    EXPECT_EQ(Command(kGridCmdDuplicateRecord), 1);
+    EXPECT_EQ(Found(), 81);
+    EXPECT_EQ(Count(), 82);
+    EXPECT_EQ(Row(), 81);
+    EXPECT_TRUE(JoinRecordIsNew(Current()));
+    EXPECT_EQ(Num(), 6.5);
+    ASSERT_EQ(GoToGridRecord(view_, 42), 1);
+    EXPECT_EQ(Num(), 1.5);
+}
+
 TEST_F(RecordCommandsTest, DeletesTheCurrentRecordAfterTheQuestion) {
     struct Case {
         const char *name;
@@ -250,12 +288,12 @@ TEST_F(RecordCommandsTest, CommandStatesFollowTheGrid) {
         bool inFind;   // find mode
     };
     const Case cases[] = {
-        {kGridCmdNextRecord, true, false},       {kGridCmdLastRecord, true, false},
-        {kGridCmdEnterRecord, true, false},      {kGridCmdGoToRecord, true, false},
-        {kGridCmdNewRecord, true, false},        {kGridCmdDeleteRecord, true, false},
-        {kGridCmdSortAscending, true, false},    {kGridCmdShowAll, true, true},
-        {kGridCmdRefreshData, true, true},       {kGridCmdFind, false, false},
-        {kGridCmdDuplicateRecord, false, false}, {kGridCmdSortDialog, false, false},
+        {kGridCmdNextRecord, true, false},      {kGridCmdLastRecord, true, false},
+        {kGridCmdEnterRecord, true, false},     {kGridCmdGoToRecord, true, false},
+        {kGridCmdNewRecord, true, false},       {kGridCmdDeleteRecord, true, false},
+        {kGridCmdSortAscending, true, false},   {kGridCmdShowAll, true, true},
+        {kGridCmdRefreshData, true, true},      {kGridCmdFind, false, false},
+        {kGridCmdDuplicateRecord, true, false}, {kGridCmdSortDialog, false, false},
     };
     EXPECT_EQ(GetGridSelectionShape(view_), 4u);
     for (const Case &c : cases) {
