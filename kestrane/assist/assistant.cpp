@@ -1,8 +1,11 @@
 // The assistant controller base, its part list and the part base class.
 #include "kestrane/assist/assistant.h"
 
+#include "kestrane/objects/containers.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/exceptions.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "zvsqry01/join.h"
 
 namespace {
 constexpr uint32_t kFirstRealTableField = 0xFFFF;   // FieldIDs of tables 1-255 lie strictly between
@@ -30,6 +33,12 @@ APartAssistantArray &APartAssistantArray::operator=(const APartAssistantArray &o
     for (size_t i = other.parts_.size(); i-- > 0;)
         parts_[i] = other.parts_[i] ? other.parts_[i]->Clone() : nullptr;
     return *this;
+}
+
+void APartAssistantArray::InsertAt(int32_t i, std::unique_ptr<APartAssistant> part) {
+    if (i < 0 || i > GetSize())
+        ThrowBoundaryException();
+    parts_.insert(parts_.begin() + i, std::move(part));
 }
 
 APartAssistant *APartAssistantArray::GetAt(int32_t i) const {
@@ -100,6 +109,25 @@ void AAssistant::CollectTables(const std::vector<FieldID> &fields) {
         if (!known)
             tables.push_back(table);
     }
+}
+
+int32_t AAssistant::ChooseMainTable(bool askUser) {
+    if (JoinGetTableCount(join) == 1)
+        return 1;
+    if (tables.size() == 1 && tables[0] >= 1 && tables[0] <= 255)
+        return tables[0];
+    if (askUser && !tables.empty()) {
+        SetMainTable(tables[0]);
+        return tables[0];
+    }
+    if (mainTable >= 1 && mainTable <= 255)
+        return mainTable;
+    const auto *view = static_cast<const ViewData *>(AppState().currentViewData);
+    const auto *root = view ? static_cast<const PanelContainer *>(view->rootContainer) : nullptr;
+    const int32_t current = root && root->tableNumber ? root->tableNumber : 1;
+    if (askUser)
+        SetMainTable(uint16_t(current));
+    return current;
 }
 
 void ComputeGridUnits(const RECT &body, const RECT &grid, int32_t *xUnit, int32_t *yUnit) {

@@ -50,6 +50,8 @@ class APartAssistantArray {
     int32_t GetSize() const { return static_cast<int32_t>(parts_.size()); }
     APartAssistant *GetAt(int32_t i) const; // ABoundaryException beyond the list
     void Add(std::unique_ptr<APartAssistant> part) { parts_.push_back(std::move(part)); }
+    // Inserts before position i (0 to the size); ABoundaryException outside.
+    void InsertAt(int32_t i, std::unique_ptr<APartAssistant> part);
     // The first part of kind from start on, cyclically; -1 when none.
     // An empty list or a start beyond it throws ABoundaryException.
     int32_t FindKind(int32_t kind, int32_t start) const;
@@ -84,6 +86,11 @@ class AAssistant {
         return 1;
     }
     virtual void CollectTables(const std::vector<FieldID> &fields);
+    // The main table of the new view: the only table of the join, the only
+    // table of the fields chosen, the one chosen before, else the current
+    // view's (1 without one). There is no main-table dialog here: where it
+    // would ask, the first table of the fields chosen is taken and kept.
+    virtual int32_t ChooseMainTable(bool askUser);
     virtual int32_t GetOptionWord() const { return 0xFFFF; }
     virtual int32_t SetOptionWord(int32_t) { return 0; }
     virtual RECT GetGridRect() const { return gridRect; }

@@ -77,5 +77,8 @@ struct ViewLifeHooks {
     // The grid view's dispatch (grid mode, a worksheet view shown): the
     // same contract.
     int (*gridViewDispatch)(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result);
+    // Assistants: runs the assistant of a view kind for the join and makes
+    // the view; true only when the user finished it and the view was made.
+    bool (*openViewOfKind)(struct AJoin *join, uint16_t kind);
 };
 ViewLifeHooks &ViewLifeServices();

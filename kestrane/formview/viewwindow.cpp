@@ -173,6 +173,48 @@ void ZoomCommand(UINT id) {
     ApplyZoomScroll(origin);
 }
 
+namespace {
+
+// The view kind a New View command makes; 0 for other ids.
+uint16_t NewViewKind(UINT id) {
+    switch (id) {
+    case 4501:
+        return 0x0010;
+    case 4502:
+        return 0x0020;
+    case 4503:
+        return 0x0040;
+    case kCmdNewLetter:
+        return 0x0110;
+    case kCmdNewWorksheet:
+        return 0x0800;
+    case 4521:
+        return 0x1800;
+    case 4522:
+        return 0x4020;
+    case kCmdNewEnvelope:
+        return 0x8010;
+    default:
+        return 0;
+    }
+}
+
+// A new view of a kind, made by its assistant over the current data.
+void NewViewCommand(HWND window, UINT id) {
+    if (ViewServices().checkDataReady && !ViewServices().checkDataReady(AppState().currentViewDataHandle, 1))
+        return;
+    if (!PrepareViewSwitch(1, 0, 0))
+        return;
+    DocumentData *d = Doc();
+    const bool made =
+        ViewLifeServices().openViewOfKind && ViewLifeServices().openViewOfKind(d ? d->join : nullptr, NewViewKind(id));
+    ViewData *v = View();
+    if (!made && v && (v->viewFlags & kViewGridObject))
+        InvalidateRect(window, nullptr, TRUE);
+}
+
+} // namespace
+
 int ViewWindowCommand(HWND window, UINT id, LPARAM obj, LRESULT *result) {
     *result = 0;
     DocumentData *d = Doc();
@@ -205,6 +247,11 @@ int ViewWindowCommand(HWND window, UINT id, LPARAM obj, LRESULT *result) {
     }
     if (id >= kCmdZoomLevelFirst && id <= kCmdZoomLevelLast) {
         ZoomCommand(id);
+        return 1;
+    }
+    if ((id >= kCmdNewForm && id <= kCmdNewForm + 2) || id == kCmdNewLetter ||
+        (id >= kCmdNewWorksheet && id <= kCmdNewEnvelope)) {
+        NewViewCommand(window, id);
         return 1;
     }
     if (id > kCmdViewBase && id <= kCmdViewLast) {

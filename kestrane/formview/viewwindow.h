@@ -27,6 +27,10 @@ enum : UINT {
     kCmdTogglePreview = 4349,
     kCmdZoomLevelFirst = 4350, // 4350-4355: zoom to level id - 4350
     kCmdZoomLevelLast = 4355,
+    kCmdNewForm = 4501, // 4501-4503, 4513, 4520-4523: a new view of a kind
+    kCmdNewLetter = 4513,
+    kCmdNewWorksheet = 4520,
+    kCmdNewEnvelope = 4523,
     kCmdCountPageObjects = 4528,
     kCmdNthObject = 4529,
     kCmdNextView = 4625,

@@ -22,7 +22,7 @@ FIND = ("F&ind", 0, [("&Find", 4401), ("Show &All Records", 4403)])
 SORT = ("&Sort", 0, [("&Sort...", 4408), ("Sort &Ascending", 4398), ("Sort &Descending", 4399)])
 VIEW = ("&View", 0, [
     ("&Views", 799, []), None, ("&Browse", 4322), ("&Design", 4321), None,
-    ("Zoom &In", 4326), ("Zoom &100%", 4327), ("Zoom &Out", 4328), None, ("&Status Bar", 4520)])
+    ("Zoom &In", 4326), ("Zoom &100%", 4327), ("Zoom &Out", 4328), None, ("New &Worksheet...", 4520)])
 
 MODELS = [
     ("IDR_MENU_DEFAULT", "Default", [FILE, RECORDS, FIND, SORT, VIEW]),

@@ -2,6 +2,7 @@
 #include "kestrane/winmgr/program.h"
 
 #include "kestrane/assist/designgen.h"
+#include "kestrane/assist/openview.h"
 #include "kestrane/chrome/hooks.h"
 #include "kestrane/chrome/menu_bar.h"
 #include "kestrane/chrome/menu_list.h"
@@ -176,6 +177,7 @@ int32_t CurrentViewKind() {
 // View commands of the menus go to the active document's view window; the
 // next and previous view to its frame.
 constexpr UINT kZoomIn = 4326, kZoomOut = 4328, kZoomLevelFirst = 4350, kZoomLevelLast = 4355;
+constexpr UINT kNewWorksheet = 4520;
 constexpr UINT kNextView = 4625, kPreviousView = 4626, kViewBase = 4700, kViewLast = 4799;
 
 void SendToActiveView(UINT id, LPARAM lParam) {
@@ -264,6 +266,7 @@ void RegisterViewCommands() {
         RegisterCommand(id, {SendToActiveView, HasDocumentWindow, nullptr});
     for (UINT id = kZoomLevelFirst; id <= kZoomLevelLast; ++id)
         RegisterCommand(id, {SendToActiveView, HasDocumentWindow, nullptr});
+    RegisterCommand(kNewWorksheet, {SendToActiveView, HasDocumentWindow, nullptr});
     RegisterCommand(kNextView, {SendToActiveView, HasDocumentWindow, nullptr});
     RegisterCommand(kPreviousView, {SendToActiveView, HasDocumentWindow, nullptr});
     for (UINT id = kViewBase + 1; id <= kViewLast; ++id)
@@ -311,6 +314,8 @@ void InstallProgramHooks() {
     // Table files open as untitled documents whose first form is laid out.
     w.openTableDocument = OpenTableDocument;
     InstallDesignGeneration();
+    // New views made by their assistants (the worksheet's for now).
+    InstallAssistants();
     // Worksheet views: their table object, grid dispatch and design.
     InstallWorksheetViews();
     w.checkDataReady = JoinReady;

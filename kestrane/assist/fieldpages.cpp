@@ -1,0 +1,110 @@
+// The field-list pages and the page factory.
+#include "kestrane/assist/fieldpages.h"
+
+#include "kestrane/assist/assistant.h"
+#include "kestrane/assist/assistdlg.h"
+#include "kestrane/assist/formassist.h"
+#include "kestrane/assist/layoutpage.h"
+#include "kestrane/assist/worksheet.h"
+#include "kestrane/res/kestrane_assist_ids.h"
+#include "platform/user/controls/commctrl.h"
+#include "platform/user/user.h"
+#include "zvsqry01/join.h"
+
+namespace {
+
+constexpr int kNameRoom = 80;
+constexpr int kLineStyleValue = 7;
+
+std::vector<FieldID> FieldVector(const AFieldIDArray &fields) {
+    std::vector<FieldID> out;
+    for (int32_t i = 0; i < fields.GetSize(); ++i)
+        out.push_back(fields.GetAt(i));
+    return out;
+}
+
+} // namespace
+
+int32_t AFieldListPage::SetChosenFields(const AFieldIDArray *fields) {
+    HWND chosen = Control(IDC_PAGE_CHOSEN);
+    if (!chosen || !fields)
+        return 1;
+    for (int32_t i = 0; i < fields->GetSize(); ++i) {
+        char name[kNameRoom] = "";
+        JoinFieldDisplayName(owner ? owner->join : nullptr, fields->GetAt(i), name, sizeof name, 0);
+        LVITEMA item{};
+        item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_IMAGE;
+        item.iItem = int(SendMessageA(chosen, LVM_GETITEMCOUNT, 0, 0));
+        item.pszText = name;
+        item.lParam = LPARAM(fields->GetAt(i));
+        SendMessageA(chosen, LVM_INSERTITEMA, 0, LPARAM(&item));
+    }
+    EnableButton(IDC_PAGE_REMOVE, CanRemove());
+    return 1;
+}
+
+std::unique_ptr<APartAssistant> AFieldListPage::CreatePartAssistant(AAssistant *controller, const RECT &zone) {
+    if (!controller)
+        return nullptr;
+    const AFieldIDArray fields = ChosenFields();
+    if (kind != kPageRepeatFields)
+        controller->CollectTables(FieldVector(fields));
+    auto styleValue = [this](int n) { return owner && owner->style ? owner->style->GetStyleValue(n) : 0; };
+    auto part = std::make_unique<ABodyPartAssistant>(kind, controller, &zone, styleValue(kind - 1),
+                                                     styleValue(kLineStyleValue), &fields);
+    for (int32_t i = 0; i < fields.GetSize(); ++i)
+        part->fieldData.Add(fields.GetAt(i), 0);
+    part->mainTable = uint16_t(controller->ChooseMainTable(false));
+    return part;
+}
+
+ABodyFieldsPage::ABodyFieldsPage(AAssistantDialog *owner_, int32_t kind_, uint16_t templateId, bool createNow)
+    : AFieldListPage(owner_, kind_, templateId) {
+    if (createNow)
+        CreateModeless(templateId, AssistantPageProc, BaseDialog::GetHwnd(owner_));
+}
+
+AColumnFieldsPage::AColumnFieldsPage(AAssistantDialog *owner_)
+    : ABodyFieldsPage(owner_, kPageColumns, IDD_PAGE_FIELDS, false) {
+    CreateModeless(IDD_PAGE_FIELDS, AssistantPageProc, BaseDialog::GetHwnd(owner_));
+}
+
+std::unique_ptr<APartAssistant> AColumnFieldsPage::CreatePartAssistant(AAssistant *controller, const RECT &zone) {
+    if (!controller)
+        return nullptr;
+    if (const AAssistantDescRes *d = owner ? owner->description.get() : nullptr) {
+        controller->SetFitToScreen(d->GetFlagBit2() == 4);
+        controller->SetOption1(d->GetFlagValue() == 1);
+        controller->SetGridRect(d->GetReferenceRect());
+        controller->SetOption2(d->GetOption());
+    }
+    const AFieldIDArray fields = ChosenFields();
+    controller->CollectTables(FieldVector(fields));
+    return std::make_unique<AWorksheetPartAssistant>(kind, controller, zone, fields,
+                                                     uint16_t(controller->ChooseMainTable(false)));
+}
+
+std::unique_ptr<AAssistantPage> CreateAssistantPage(AAssistantDialog *owner, int32_t kind) {
+    std::unique_ptr<AAssistantPage> page;
+    switch (kind) {
+    case kPageFields:
+    case kPageFieldsAlias:
+        page = std::make_unique<ABodyFieldsPage>(owner, kind, IDD_PAGE_FIELDS, true);
+        break;
+    case kPageRepeatFields:
+        page = std::make_unique<ABodyFieldsPage>(owner, kind, IDD_PAGE_FIELDS_SECOND, true);
+        break;
+    case kPageColumns:
+        page = std::make_unique<AColumnFieldsPage>(owner);
+        break;
+    case kPageLayout:
+        page = std::make_unique<AStyleLayoutPage>(owner);
+        break;
+    default:
+        return nullptr;
+    }
+    if (!page->window)
+        return nullptr;
+    SetParent(page->window, BaseDialog::GetHwnd(owner));
+    return page;
+}

@@ -1,0 +1,98 @@
+// The assistant entry: running the worksheet assistant and handing over
+// to the view it made.
+#include "kestrane/assist/openview.h"
+
+#include <memory>
+
+#include "kestrane/assist/worksheet.h"
+#include "kestrane/datadlg/openfile.h"
+#include "kestrane/formview/view_hooks.h"
+#include "kestrane/formview/viewwindow.h"
+#include "kestrane/res/kestrane_ids.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/shell/propatoms.h"
+#include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/viewmodes.h"
+#include "kestrane/viewsvc/waitcursor.h"
+#include "platform/fw/exception.h"
+#include "platform/user/user.h"
+
+namespace {
+
+constexpr uint16_t kModeKept = kModeDesign | kModeRecordsShown | kModeFind | kModePreview; // 0x47
+constexpr UINT kZoomHundredCommand = 4327;
+
+DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
+
+void SetCancelMarker() {
+    if (HWND frame = AppState().mainFrame)
+        if (ATOM marker = PropertyAtomByValue(kCancelMarkerAtom))
+            SetPropA(frame, MAKEINTATOM(marker), HANDLE::FromValue(1));
+}
+
+// After Done: the controller makes the view and the document shows it in
+// the mode it had (grid kinds without preview).
+void HandOver(AAssistant *controller, uint16_t kind) {
+    WaitCursorOn();
+    HWND active = AppState().activeViewWindow;
+    if (DocumentData *d = Doc(); d && (d->modeWord & kModeFind) && active)
+        SendMessageA(active, WM_CHAR, VK_ESCAPE, 0);
+    DocumentData *d = Doc();
+    const uint16_t oldMode = d ? uint16_t(d->modeWord & kModeKept) : 0;
+    const bool oldFlag = d && (d->stateFlags & kStateDesignDrawing);
+    PrepareViewSwitch(2, 0, 0);
+    if ((d = Doc()) != nullptr) {
+        d->modeWord = uint16_t((d->modeWord & ~(kModeRecordsShown | kModePreview)) | kModeDesign);
+        d->stateFlags |= kStateDesignDrawing;
+    }
+    if (ViewServices().isCommandAvailable && ViewServices().isCommandAvailable(kZoomHundredCommand))
+        if (HWND frame = AppState().mainFrame)
+            SendMessageA(frame, WM_COMMAND, kZoomHundredCommand, 0);
+    controller->CreateView();
+    SwitchToView(0, controller->viewData, 1);
+    if (!oldFlag)
+        if ((d = Doc()) != nullptr)
+            d->stateFlags &= uint16_t(~kStateDesignDrawing);
+    uint16_t mode = oldMode;
+    if (kind & kWorksheetViewKind)
+        mode &= uint16_t(~kModePreview);
+    SetDocumentViewMode(mode, 1);
+    if ((active = AppState().activeViewWindow))
+        SendMessageA(active, WM_COMMAND, kViewListCommand, 1);
+    if (ViewServices().requestCommandStateUpdate)
+        ViewServices().requestCommandStateUpdate();
+    if (auto *join = static_cast<AJoin *>(AppState().currentJoin))
+        join->changed = 1;
+    WaitCursorOff();
+}
+
+} // namespace
+
+bool OpenViewOfKind(AJoin *join, uint16_t kind) {
+    if (kind != kWorksheetViewKind)
+        return false;
+    auto controller = std::make_unique<AWorksheetAssistant>(join);
+    std::unique_ptr<AAssistantDialog> dialog;
+    try {
+        dialog = std::make_unique<AWorksheetAssistantDialog>(controller.get(), join, HWND());
+    } catch (const FwResourceException &) {
+        // The dialog cannot be made without its description: say so and
+        // leave everything as it was.
+        ShowMessageById(IDS_RESOURCE_DAMAGED, MB_ICONSTOP);
+        return false;
+    }
+    controller->SetMainTable(0xFFFF);
+    const bool done = dialog->RunModal() == IDOK;
+    if (done)
+        HandOver(controller.get(), kind);
+    else
+        SetCancelMarker();
+    controller.reset();
+    dialog.reset();
+    return done;
+}
+
+void InstallAssistants() { ViewLifeServices().openViewOfKind = OpenViewOfKind; }

@@ -1,0 +1,97 @@
+// The worksheet assistant.
+#include "kestrane/assist/worksheet.h"
+
+#include "kestrane/formview/viewdata.h"
+#include "kestrane/formview/viewnames.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/render/griddata/grid_data.h"
+#include "kestrane/render/griddata/table_object.h"
+#include "kestrane/res/kestrane_assist_ids.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/scrolling.h"
+#include "kestrane/viewsvc/viewmodes.h"
+#include "platform/kernel/memory.h"
+#include "platform/user/user.h"
+
+AWorksheetAssistant::AWorksheetAssistant(AJoin *join_) : AAssistant(join_) {
+    MakeUniqueViewName(join, kWorksheetViewKind, &name, nullptr);
+}
+
+std::unique_ptr<AAssistant> AWorksheetAssistant::Clone() const { return std::make_unique<AWorksheetAssistant>(*this); }
+
+int32_t AWorksheetAssistant::CreateView() {
+    const HGLOBAL handle = CreateViewData(join, kWorksheetViewKind, nullptr);
+    if (!handle)
+        return 0;
+    viewData = handle;
+    SetViewName(handle, name.c_str());
+    const HWND window = AppState().activeViewWindow;
+    if (const HGLOBAL document = window ? GetWindowDocumentData(window) : HGLOBAL()) {
+        SetDocumentView(document, handle, 1);
+        ReleaseCurrentDocument();
+        ActivateDocumentWindow(window);
+    }
+    auto *view = static_cast<ViewData *>(AppState().currentViewData);
+    if (!view || AppState().currentViewDataHandle != handle)
+        return int32_t(handle.Value());
+    SetViewColumns(view, 0);
+    view->viewFlags |= kWorksheetViewKind;
+    if (auto *root = static_cast<PanelContainer *>(view->rootContainer)) {
+        root->layout = 0;
+        root->tableNumber = uint16_t(ChooseMainTable(true));
+    }
+    view->pageCount = 1;
+    int32_t xUnit = 1, yUnit = 1;
+    ComputeGridUnits(view->bodyRect, gridRect, &xUnit, &yUnit);
+    for (int32_t i = 0; i < parts.GetSize(); ++i)
+        parts.GetAt(i)->Generate(xUnit, yUnit);
+    if (auto *current = static_cast<ViewData *>(AppState().currentViewData))
+        RecomputeViewLayout(current);
+    if (join && join->designChanges < 0xFFFF)
+        ++join->designChanges;
+    POINT origin{0, 0};
+    SetViewScrollOffset(&origin, 1);
+    if (window)
+        InvalidateRect(window, nullptr, TRUE);
+    return int32_t(handle.Value());
+}
+
+AWorksheetAssistantDialog::AWorksheetAssistantDialog(AAssistant *controller_, AJoin *join_, HWND owner)
+    : AAssistantDialog(controller_, IDD_ASSIST_WORKSHEET, AssistantDialogProc, owner, join_, 0, 0) {
+    auto desc = std::make_unique<AWorksheetDescriptionRes>();
+    desc->Open(IDR_WORKSHEET_DESCRIPTION, RT_WORKSHEET_DESCRIPTION);
+    auto styles = std::make_unique<AAssistantStyleRes>();
+    styles->Open(IDR_WORKSHEET_STYLES, RT_ASSIST_STYLES);
+    description = std::move(desc);
+    style = std::move(styles);
+}
+
+int32_t AWorksheetAssistantDialog::Exchange(int32_t direction) {
+    if (controller) {
+        if (direction)
+            controller->SetMainTable(mainTableChoice);
+        else
+            mainTableChoice = uint16_t(controller->ChooseMainTable(false));
+    }
+    return AAssistantDialog::Exchange(direction);
+}
+
+AWorksheetPartAssistant::AWorksheetPartAssistant(int32_t kind_, AAssistant *owner_, const RECT &rect,
+                                                 const AFieldIDArray &fields, uint16_t table)
+    : ABodyPartAssistant(kind_, owner_, &rect, 0, 0, &fields) {
+    mainTable = table;
+}
+
+std::unique_ptr<APartAssistant> AWorksheetPartAssistant::Clone() const {
+    return std::make_unique<AWorksheetPartAssistant>(*this);
+}
+
+int32_t AWorksheetPartAssistant::Generate(int32_t, int32_t) {
+    if (!AppState().currentViewData)
+        return 0;
+    MakeWorksheetDesign(kWorksheetViewKind, AGridData::FromFieldList(fieldIds));
+    return 0;
+}

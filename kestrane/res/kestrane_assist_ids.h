@@ -1,0 +1,43 @@
+// Resource ids of the assistants: the worksheet assistant's dialog and its
+// step pages, its description and style resources, the step names and the
+// messages of the pages.
+#pragma once
+
+#define IDD_ASSIST_WORKSHEET 32591   // the worksheet assistant's dialog
+#define IDD_PAGE_FIELDS 32663        // field-list pages of kinds 1, 28 and 22
+#define IDD_PAGE_FIELDS_SECOND 32585 // the field-list page of kind 30
+#define IDD_PAGE_LAYOUT 32653        // the style and layout page (kind 36)
+
+#define IDR_WORKSHEET_DESCRIPTION 26496 // type 870: the worksheet's layouts
+#define RT_WORKSHEET_DESCRIPTION 870
+#define IDR_WORKSHEET_STYLES 26396 // type 861: the worksheet's styles
+#define RT_ASSIST_STYLES 861
+
+#define IDS_ASSIST_STEP_FACE 643  // the face of the step list's font
+#define IDS_VIEW_NAME_TAKEN 32795 // %s: a view of that name exists
+#define IDS_TOO_MANY_FIELDS 32796 // %d: the most fields a page takes
+#define IDS_VIEW_NAME_EMPTY 32799
+#define IDS_STEP_NAME_BASE 35999 // + page kind: the name of a step
+#define IDK_ASSIST_LISTING 838   // setting: list the steps as they are reached
+
+// Control ids of the assistant dialog and its pages.
+#define IDC_ASSIST_NAME 114
+#define IDC_ASSIST_FRAME 117
+#define IDC_ASSIST_NEXT 118
+#define IDC_ASSIST_BACK 119
+#define IDC_ASSIST_LAYOUTS 121
+#define IDC_ASSIST_STEPS 122
+#define IDC_ASSIST_PICTURE 200
+#define IDC_ASSIST_STYLES 109
+#define IDC_PAGE_HEADING 199
+#define IDC_PAGE_FIELDS 102
+#define IDC_PAGE_TABLES 103
+#define IDC_PAGE_ADD 105
+#define IDC_PAGE_REMOVE 106
+#define IDC_PAGE_CHOSEN 1012
+
+// Styles of the lists (published values).
+#define ASSIST_LIST_STYLE 0x0101L   // LBS_NOTIFY | LBS_NOINTEGRALHEIGHT
+#define ASSIST_FIELDS_STYLE 0x0901L // + LBS_EXTENDEDSEL
+#define ASSIST_CHOSEN_STYLE 0x4009L // LVS_REPORT | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER
+#define ASSIST_FRAME_STYLE 0x0007L  // SS_BLACKFRAME
