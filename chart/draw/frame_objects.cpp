@@ -42,16 +42,32 @@ void ReadTexts(ChtInstance *chart, uint32_t first_item, FrameTexts *out) {
     }
 }
 
-const uint16_t *FontsOf(const ChtInstance *chart, uint32_t area) {
-    return area == CHT_AREA_NOTE ? chart->styles.note_text : chart->styles.title_text;
-}
-
-// The handles of the chart's selected frame object.
-void DrawObjectHandles(uint8_t kind, const ChtRect32 &box) {
-    ChtElementRecord e = {};
-    e.kind = kind;
-    e.bounds = box;
-    chDrawElementHandles(e);
+// The size of a title or note block in its fonts, layout units.
+ChtPoint32 MeasureTextFrame(ChtInstance *chart, uint32_t area, const FrameTexts &texts, const uint16_t fonts[kLines]) {
+    int32_t widest = 0, gap = 0, height = 0, present = 0;
+    for (int i = 0; i < kLines; ++i) {
+        if (!texts.text[i][0])
+            continue;
+        ChtTextMeasure m;
+        chMeasureText(texts.text[i], fonts[i], &m);
+        widest = std::max(widest, m.width);
+        gap = std::max(gap, m.leading);
+        height += m.height;
+        ++present;
+    }
+    if (present == 0)
+        return {0, 0};
+    height += (present - 1) * gap;
+    // The box's borders, matte and shadow around the lines.
+    const bool boxed = chart->frame_flags & (area == CHT_AREA_NOTE ? CHT_FRAME_NOTE_BOX : CHT_FRAME_TITLE_BOX);
+    if (boxed) {
+        const uint16_t style = area == CHT_AREA_NOTE ? chart->styles.note_frame : chart->styles.title_frame;
+        const ChtRect32 room = chFrameRoom(style);
+        widest += room.left + room.right;
+        height += room.top + room.bottom;
+    }
+    const ChtUnitPoint u = chDeviceToUnits({widest, height}, chart->element_list.frame);
+    return {u.x, u.y};
 }
 
 int32_t DrawTitle(ChtInstance *chart, const ChtRect32 &box, uint16_t frame, uint8_t) {
@@ -134,44 +150,38 @@ int32_t chDrawFrameObject(ChtInstance *chart, const ChtRect32 &box, uint16_t typ
         return 0;
     }
     if (result == 0 && chart->selected_kind == type)
-        DrawObjectHandles(kind, box);
+        chDrawCornerHandles(kind, box);
     return result;
 }
 
 ChtPoint32 chSizeTextFrame(ChtInstance *chart, uint32_t area, uint32_t first_item, ChtPoint32 limit) {
     FrameTexts texts;
     ReadTexts(chart, first_item, &texts);
-    const uint16_t *fonts = FontsOf(chart, area);
-    int32_t widest = 0, gap = 0, height = 0, present = 0;
-    for (int i = 0; i < kLines; ++i) {
-        ChtTextMeasure m;
-        chMeasureText(texts.text[i], fonts[i], &m);
-        if (!texts.text[i][0])
-            continue;
-        widest = std::max(widest, m.width);
-        gap = std::max(gap, m.leading);
-        height += m.height;
-        ++present;
-    }
-    if (present == 0)
-        return {0, 0};
-    height += (present - 1) * gap;
-    // The box's borders, matte and shadow around the lines.
-    const bool boxed = chart->frame_flags & (area == CHT_AREA_NOTE ? CHT_FRAME_NOTE_BOX : CHT_FRAME_TITLE_BOX);
-    if (boxed) {
-        const uint16_t style = area == CHT_AREA_NOTE ? chart->styles.note_frame : chart->styles.title_frame;
-        const ChtRect32 room = chFrameRoom(style);
-        widest += room.left + room.right;
-        height += room.top + room.bottom;
-    }
-    const ChtUnitPoint u = chDeviceToUnits({widest, height}, chart->element_list.frame);
-    return {std::min(u.x, limit.x), std::min(u.y, limit.y)};
+    // The fonts of the lines that show shrink together while the block is
+    // too big for its room (and the fit text setting is on).
+    uint16_t *fonts = area == CHT_AREA_NOTE ? chart->styles.note_text : chart->styles.title_text;
+    uint16_t *shown[kLines] = {};
+    for (int i = 0; i < kLines; ++i)
+        if (texts.text[i][0])
+            shown[i] = &fonts[i];
+    ChtPoint32 size;
+    do
+        size = MeasureTextFrame(chart, area, texts, fonts);
+    while (chShrinkToFit(size, limit, shown, kLines));
+    return {std::min(size.x, limit.x), std::min(size.y, limit.y)};
 }
 
 ChtRect32 chFrameRoom(uint16_t style) {
     const ChtInstance *chart = chCurrentChart();
     const int32_t resolution = chart ? chart->metrics.dpi_x : 0;
     return chFrameExtents(chReadFrameStyle(chModule().engine.style_pool, style), resolution, &MatteToDevice);
+}
+
+void chDrawCornerHandles(uint8_t kind, const ChtRect32 &box) {
+    ChtElementRecord e = {};
+    e.kind = kind;
+    e.bounds = box;
+    chDrawElementHandles(e);
 }
 
 void chInstallFrameDrawers(void) {

@@ -44,6 +44,9 @@ ChtRect32 chFrameRoom(uint16_t style);
 // within limit.
 ChtPoint32 chSizeTextFrame(ChtInstance *chart, uint32_t area, uint32_t first_item, ChtPoint32 limit);
 
+// The four corner handles of box for an element of kind.
+void chDrawCornerHandles(uint8_t kind, const ChtRect32 &box);
+
 // Fills the walk's title, note and legend drawers and the layout's
 // measuring of text frames and the legend (empty slots only).
 void chInstallFrameDrawers(void);

@@ -7,6 +7,7 @@
 #include "chart/draw/element_styles.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/frame_objects.h"
+#include "chart/draw/legend_high_low.h"
 #include "chart/draw/legend_layout.h"
 #include "chart/draw/primitives.h"
 #include "chart/draw/series_elements.h"
@@ -22,7 +23,9 @@ constexpr uint16_t k3DBits = 0x0003;
 constexpr uint16_t kLineOverride = 0x8000; // option word: lines keep line samples
 constexpr uint32_t kLegendIteration = 18;
 constexpr uint16_t kWholeObject = 255;
-constexpr uint8_t kShowsLine = 0x02;
+// The high and low series (0, 1), then close (2) and open.
+constexpr int32_t kLowSeries = 1;
+constexpr int32_t kCloseSeries = 2;
 constexpr int16_t kEntryItem = 1;
 
 WSMStylePool *Pool() { return chModule().engine.style_pool; }
@@ -32,13 +35,6 @@ bool ThreeD(const ChtInstance *chart) { return chart->option_word & k3DBits; }
 // The selected part is the whole legend (its box) rather than its names.
 bool WholeSelected(const ChtInstance *chart) {
     return chart->selection[1] == kWholeObject || chart->selection[1] == 0xFFFF;
-}
-
-void CornerHandles(uint8_t kind, const ChtRect32 &box) {
-    ChtElementRecord e = {};
-    e.kind = kind;
-    e.bounds = box;
-    chDrawElementHandles(e);
 }
 
 int32_t EdgeWidth(uint16_t style) {
@@ -118,8 +114,8 @@ int32_t DrawEntries(ChtInstance *chart, const ChtRect32 &box, const ChtLegendSpa
                 rc = chDrawLegendSample(chart, s, q);
             }
             if (rc == 0) {
-                if (redraw && !WholeSelected(chart))
-                    CornerHandles(CHT_KIND_LEGEND_NAME, cell);
+                if (chLegendNamesHandled(chart))
+                    chDrawCornerHandles(CHT_KIND_LEGEND_NAME, cell);
                 else
                     rc = DrawEntryName(chart, block, k, s, cell, name, sp.sample_under);
             }
@@ -140,12 +136,27 @@ int32_t chDrawLegendSample(ChtInstance *chart, int32_t s, const ChtRect32 &q) {
     const ChtSeriesRecord *r = chSeriesAt(chart, s);
     if (!r)
         return 0;
-    const uint8_t k = chSeriesPlotKind(chart, r);
+    uint8_t k = chSeriesPlotKind(chart, r);
     const bool three_d = ThreeD(chart);
+    const bool scatter = chart->kind == CHT_KIND_SCATTER;
     const bool override_line = (k & CHT_PLOT_LINE) && (chart->option_word & kLineOverride);
-    const bool line_sample =
-        (!three_d && !(k & (CHT_PLOT_BAR | CHT_PLOT_AREA))) || chart->kind == CHT_KIND_SCATTER || override_line;
-    const uint16_t style = line_sample ? r->styles.line_edge : r->styles.fill;
+    uint16_t style = r->styles.fill;
+    if (k & CHT_PLOT_HIGH_LOW) {
+        // High and low show the high series' line; open and close their
+        // own line, or the box they draw.
+        if (s <= kLowSeries) {
+            const ChtSeriesRecord *high = chSeriesExists(chart, 0) ? chSeriesAt(chart, 0) : nullptr;
+            style = (high ? high : r)->styles.line_edge;
+        } else if (chart->series_draw.series_lines & CHT_OPEN_CLOSE_BOXES) {
+            if (chart->variant == CHT_VARIANT_TWO_BOXES)
+                style = chart->styles.extra_fill[s == kCloseSeries ? 1 : 0];
+            k = CHT_PLOT_AREA;
+        } else {
+            style = r->styles.line_edge;
+        }
+    } else if ((!three_d && !(k & (CHT_PLOT_BAR | CHT_PLOT_AREA))) || scatter || override_line) {
+        style = r->styles.line_edge;
+    }
     ChtElementSpec spec;
     spec.kind = CHT_KIND_LEGEND_SAMPLE;
     spec.item = int16_t(r->number);
@@ -154,28 +165,53 @@ int32_t chDrawLegendSample(ChtInstance *chart, int32_t s, const ChtRect32 &q) {
     return chWalkElementWith(spec, [&]() -> int32_t {
         if (chStyleHasFill(Pool(), style))
             chFilledRect(q, style);
-        const bool filled =
-            (three_d || (k & (CHT_PLOT_BAR | CHT_PLOT_AREA))) && chart->kind != CHT_KIND_SCATTER && !override_line;
+        const bool filled = (three_d || (k & (CHT_PLOT_BAR | CHT_PLOT_AREA))) && !scatter && !override_line;
         if (filled)
             chOutlineRect(q, r->styles.border_edge);
-        if (chart->kind == CHT_KIND_SCATTER || (k & (CHT_PLOT_LINE | CHT_PLOT_HIGH_LOW))) {
-            if ((r->flags & kShowsLine) || (k & CHT_PLOT_HIGH_LOW) || line_sample) {
-                // A horizontal line through the middle, kept inside by half its width.
-                const int32_t w = EdgeWidth(style);
+        if (!scatter && !(k & (CHT_PLOT_LINE | CHT_PLOT_HIGH_LOW)))
+            return 0;
+        if ((k & CHT_PLOT_HIGH_LOW) && s < CHT_ROLE_COUNT) {
+            // A role's sample: the high-low line upright, a tick across.
+            if (s <= kLowSeries) {
+                const int32_t x = (q.left + q.right) / 2;
+                chDrawLine(x, q.top, x, q.bottom, style);
+            } else {
                 const int32_t y = (q.top + q.bottom) / 2;
-                const int32_t right = q.right - w / 2 - (w % 2);
-                chDrawLine(q.left + w / 2, y, right, y, style);
+                chDrawLine(q.left, y, q.right, y, style);
             }
-            // A series that shows markers shows one at the sample's centre.
-            if ((k & CHT_PLOT_LINE) && chShowsMarkers(chart, r)) {
-                const ChtPoint centre = {(q.left + q.right) / 2, (q.top + q.bottom) / 2};
-                chDrawMarker(chart, chSeriesMarkerBox(chart, centre, r), r->styles.marker_symbol, -1, r->number,
-                             r->styles.marker_fill, r->styles.marker_edge);
-            }
+            return 0;
+        }
+        if (scatter || (r->attrs[0] & CHT_SERIES_DRAW_LINE) || (k & CHT_PLOT_HIGH_LOW)) {
+            // A horizontal line through the middle, kept inside by half its width.
+            const int32_t w = EdgeWidth(style);
+            const int32_t y = (q.top + q.bottom) / 2;
+            const int32_t right = q.right - w / 2 - (w % 2);
+            chDrawLine(q.left + w / 2, y, right, y, style);
+        }
+        // A series that shows markers shows one at the sample's centre.
+        if ((k & CHT_PLOT_LINE) && chShowsMarkers(chart, r)) {
+            const ChtPoint centre = {(q.left + q.right) / 2, (q.top + q.bottom) / 2};
+            chDrawMarker(chart, chSeriesMarkerBox(chart, centre, r), r->styles.marker_symbol, -1, r->number,
+                         r->styles.marker_fill, r->styles.marker_edge);
         }
         return 0;
     });
 }
+
+int32_t chDrawLegendName(ChtInstance *chart, int32_t s, const ChtRect32 &box, const char *name) {
+    ChtElementSpec spec;
+    spec.kind = CHT_KIND_LEGEND_NAME;
+    spec.item = kEntryItem;
+    spec.index = s;
+    spec.bounds = box;
+    spec.bounds_test = 1;
+    return chWalkElementWith(spec, [&]() -> int32_t {
+        chMoveTo(box.left, box.top);
+        return chTextAt(name, chart->styles.legend_text);
+    });
+}
+
+bool chLegendNamesHandled(const ChtInstance *chart) { return chart->element_list.redraw_busy && !WholeSelected(chart); }
 
 int32_t chDrawLegend(ChtInstance *chart, const ChtRect32 &box, uint8_t samples) {
     if (!chLegendHasText(chart))
@@ -199,8 +235,9 @@ int32_t chDrawLegend(ChtInstance *chart, const ChtRect32 &box, uint8_t samples) 
             chWalkAfterDraw();
         }
         if (redraw && WholeSelected(chart))
-            CornerHandles(CHT_KIND_LEGEND, box);
-        rc = DrawEntries(chart, box, sp, samples);
+            chDrawCornerHandles(CHT_KIND_LEGEND, box);
+        rc = chart->kind == CHT_KIND_COMBINATION ? chDrawHighLowLegend(chart, box, samples)
+                                                 : DrawEntries(chart, box, sp, samples);
         chWalkLeave();
     }
     chPopElement();

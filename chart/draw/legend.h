@@ -17,3 +17,9 @@ constexpr uint8_t CHT_KIND_LEGEND_SAMPLE = 31;
 int32_t chDrawLegend(ChtInstance *chart, const ChtRect32 &box, uint8_t samples);
 // The sample of series s in box.
 int32_t chDrawLegendSample(ChtInstance *chart, int32_t s, const ChtRect32 &box);
+// The name of series s on one line at box's top-left corner (element kind
+// 30 over box); 0.
+int32_t chDrawLegendName(ChtInstance *chart, int32_t s, const ChtRect32 &box, const char *name);
+// While a selected entry name is redrawn, every name gets corner handles
+// instead of being drawn.
+bool chLegendNamesHandled(const ChtInstance *chart);

@@ -4,8 +4,10 @@
 #include <algorithm>
 
 #include "chart/draw/frame_objects.h"
+#include "chart/draw/legend_high_low.h"
 #include "chart/draw/text_boxes.h"
 #include "chart/host/engine.h"
+#include "chart/layout/chart_texts.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/series_records.h"
 
@@ -45,6 +47,33 @@ int32_t NextEntry(void *user, const char **text, uint16_t *style, ChtItemSize *m
     return 0;
 }
 
+// The room of a legend: the layout's limit, and a share of the frame.
+ChtPoint32 LegendRoom(const ChtInstance *chart, ChtPoint32 limit) {
+    if (RowPlacement(chart->legend_placement))
+        return {std::min(limit.x, chPercentToUnits(kRowShare)), limit.y};
+    return {limit.x, std::min(limit.y, chPercentToUnits(kColumnShare))};
+}
+
+// The legend's size in layout units (not held to its room); 0 or an error.
+int32_t MeasureLegend(ChtInstance *chart, ChtPoint32 limit, ChtPoint32 *size) {
+    ChtPoint32 device = {0, 0};
+    if (chart->kind == CHT_KIND_COMBINATION) {
+        ChtHighLowLayout hl;
+        chLayoutLegendColumns(chart, &hl);
+        device = {hl.width, hl.height};
+    } else {
+        ChtTextBlock block;
+        const int32_t rc = chLayoutLegendBlock(chart, limit, &block);
+        if (rc)
+            return rc;
+        device = chTextBlockSize(&block);
+        chFreeTextBlock(&block);
+    }
+    const ChtUnitPoint u = chDeviceToUnits({device.x, device.y}, chart->element_list.frame);
+    *size = {u.x, u.y};
+    return 0;
+}
+
 int32_t Twips(int32_t device, bool y) { return y ? chDeviceToTwipsY(device) : chDeviceToTwipsX(device); }
 
 } // namespace
@@ -78,6 +107,12 @@ void chLegendSpacing(ChtInstance *chart, int32_t a, int32_t d, ChtLegendSpacing 
         out->cell_inset[0] = out->side_gap + out->sample_width;
         out->cell_inset[1] = (d + 1) / 2;
     }
+    if (chart->kind == CHT_KIND_COMBINATION) {
+        out->role_sample_width = 3 * a / 2;
+        out->role_sample_height = a;
+        out->role_gap = 3 * a / 5;
+        out->role_quarter = a / 4;
+    }
 }
 
 int32_t chLayoutLegendBlock(ChtInstance *chart, ChtPoint32 limit, ChtTextBlock *block) {
@@ -87,10 +122,7 @@ int32_t chLayoutLegendBlock(ChtInstance *chart, ChtPoint32 limit, ChtTextBlock *
     chTextMetrics(font, &m);
     ChtLegendSpacing sp;
     chLegendSpacing(chart, m.ascent, m.descent, &sp);
-    const bool rows = sp.row_layout;
-    // The room: the layout's limit, and a share of the frame.
-    const ChtPoint32 room = {rows ? std::min(limit.x, chPercentToUnits(kRowShare)) : limit.x,
-                             rows ? limit.y : std::min(limit.y, chPercentToUnits(kColumnShare))};
+    const ChtPoint32 room = LegendRoom(chart, limit);
     const ChtUnitPoint device = chUnitsToDevice(false, {room.x, room.y}, chart->element_list.frame);
     // The box's borders inside the room, and half a character around the
     // entries; a sample stands before each column's names (or under each
@@ -123,11 +155,13 @@ ChtPoint32 chSizeLegend(ChtInstance *chart, ChtPoint32 limit) {
     chart->legend_room = limit;
     if (!chLegendHasText(chart))
         return {0, 0};
-    ChtTextBlock block;
-    if (chLayoutLegendBlock(chart, limit, &block) != 0)
-        return {0, 0};
-    const ChtPoint32 size = chTextBlockSize(&block);
-    chFreeTextBlock(&block);
-    const ChtUnitPoint u = chDeviceToUnits({size.x, size.y}, chart->element_list.frame);
-    return {std::min(u.x, limit.x), std::min(u.y, limit.y)};
+    // A high-low legend keeps to the layout's limit; others to their share.
+    const ChtPoint32 room = chart->kind == CHT_KIND_COMBINATION ? limit : LegendRoom(chart, limit);
+    uint16_t *const font[] = {&chart->styles.legend_text};
+    ChtPoint32 size = {0, 0};
+    do {
+        if (MeasureLegend(chart, limit, &size) != 0)
+            return {0, 0};
+    } while (chShrinkToFit(size, room, font, 1));
+    return {std::min(size.x, limit.x), std::min(size.y, limit.y)};
 }

@@ -19,6 +19,9 @@ struct ChtLegendSpacing {
     int32_t sample_height;
     int32_t side_gap;  // between a sample and its name
     int32_t below_gap; // between a name and the sample under it
+    // High-low charts: the role samples' width and height, the gap between
+    // a sample and its name or between columns, and a quarter character.
+    int32_t role_sample_width, role_sample_height, role_gap, role_quarter;
 };
 
 // Whether a shown series is drawn as a line (not three-dimensional).
@@ -28,5 +31,7 @@ void chLegendSpacing(ChtInstance *chart, int32_t ascent, int32_t descent, ChtLeg
 // The legend's entries laid out within limit (layout units); 0, 333 or an
 // error of the layout. A chart without named entries gives an empty block.
 int32_t chLayoutLegendBlock(ChtInstance *chart, ChtPoint32 limit, ChtTextBlock *block);
-// The layout's measuring of the legend (the room kept for the drawing).
+// The layout's measuring of the legend (the room kept for the drawing). A
+// legend too big for its room shrinks its font step by step while the fit
+// text setting is on.
 ChtPoint32 chSizeLegend(ChtInstance *chart, ChtPoint32 limit);

@@ -46,6 +46,9 @@ struct ChtEngineState {
     uint16_t scratch_style;
     // Set by the data sheet: the plot keeps to its limits.
     uint8_t plot_limit;
+    // The fit text setting: a legend or title block too big for the room
+    // the layout offers shrinks its font step by step.
+    uint8_t fit_text;
 };
 
 struct ChtChartStack {

@@ -185,12 +185,34 @@ bool chFitToggle(int32_t *state) {
     return *state != 0;
 }
 
-bool chSetTextSize(WSMStylePool *pool, uint16_t style, int32_t size) {
-    if (size < CHT_FIT_MINIMUM_SIZE)
+bool chSetTextSize(WSMStylePool *pool, uint16_t *style, int32_t size) {
+    if (!pool || !style || size < CHT_FIT_MINIMUM_SIZE)
         return false;
     // Sizes are kept as the style stores them (the layout's scaling of
-    // text sizes comes with the measuring of texts).
-    uint16_t id = style;
-    WSMSElemSet(pool, &id, kTextSizeElement, uintptr_t(size), 1);
+    // text sizes comes with the measuring of texts). A changed style is
+    // another style of the pool: the caller's slot takes its id.
+    uint16_t id = *style;
+    if (WSMSElemSet(pool, &id, kTextSizeElement, uintptr_t(size), 1) != 0)
+        return false;
+    *style = id;
     return true;
+}
+
+bool chShrinkTextStyle(WSMStylePool *pool, uint16_t *style) {
+    uintptr_t size = 0;
+    if (!pool || !style || WSMSElemQuery(pool, *style, kTextSizeElement, &size) != 0)
+        return false;
+    return chSetTextSize(pool, style, int32_t(size) - 1);
+}
+
+bool chShrinkToFit(ChtPoint32 size, ChtPoint32 limit, uint16_t *const styles[], int count) {
+    if (!chModule().engine.fit_text || (size.x <= limit.x && size.y <= limit.y))
+        return false;
+    const ChtInstance *chart = chCurrentChart();
+    WSMStylePool *pool = chart && chart->style_pool ? chart->style_pool : chModule().engine.style_pool;
+    bool shrunk = false;
+    for (int i = 0; i < count; ++i)
+        if (styles[i] && chShrinkTextStyle(pool, styles[i]))
+            shrunk = true;
+    return shrunk;
 }

@@ -8,6 +8,7 @@
 
 struct ChtNumberFormat;
 struct WSMStylePool;
+struct ChtPoint32;
 
 // String numbers of the language library.
 constexpr uint32_t CHT_STR_SERIES_PREFIX = 108;
@@ -51,5 +52,15 @@ typedef bool (*ChtSetSizeFn)(uint16_t style, int32_t size, void *context);
 bool chShrinkNextText(ChtTextFit *fit, const uint16_t styles[3], uint16_t *state, ChtSetSizeFn set, void *context);
 // Steps the alternating fit state; true while it is not 0.
 bool chFitToggle(int32_t *state);
-// The style's text size through the style pool (false below the minimum).
-bool chSetTextSize(WSMStylePool *pool, uint16_t style, int32_t size);
+// The style's text size through the style pool: *style becomes the style
+// with that size, one use of the old one moving to it. False below the
+// minimum or when the pool refuses (*style unchanged).
+bool chSetTextSize(WSMStylePool *pool, uint16_t *style, int32_t size);
+// The text of *style one step smaller; false at the smallest step.
+bool chShrinkTextStyle(WSMStylePool *pool, uint16_t *style);
+// One step of fitting a block of `size` into `limit` (layout units): when
+// the engine's fit text setting is on and the block is larger, each of the
+// styles shrinks one step. True when one did: the caller lays the block out
+// again; false when it fits, fitting is off or every style is at its
+// smallest step.
+bool chShrinkToFit(ChtPoint32 size, ChtPoint32 limit, uint16_t *const styles[], int count);

@@ -3,6 +3,7 @@
 // layout's measuring of the legend.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -10,14 +11,18 @@
 #include "chart/draw/element_walk.h"
 #include "chart/draw/frame_objects.h"
 #include "chart/draw/legend.h"
+#include "chart/draw/legend_high_low.h"
 #include "chart/draw/legend_layout.h"
 #include "chart/draw/text_alloc.h"
 #include "chart/draw/text_boxes.h"
+#include "chart/layout/chart_texts.h"
 #include "chart/layout/layout_pass.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/series_records.h"
+#include "chart/host/engine.h"
 #include "chart/tests/drawing_fixture.h"
 #include "platform/testkit/dc_journal.h"
+#include "zglo11/zglo11_elements.h"
 
 namespace {
 
@@ -49,6 +54,7 @@ class FrameObjects : public charttest::ChartOnMemoryDc {
         live = chTextAllocsLive();
     }
     void TearDown() override {
+        chModule().engine.fit_text = 0;
         chRedrawHooks().handle = nullptr;
         EXPECT_EQ(chTextAllocsLive(), live);
         chWalkFree();
@@ -91,6 +97,37 @@ class FrameObjects : public charttest::ChartOnMemoryDc {
         ChtTextMetrics m = {};
         chTextMetrics(chart->styles.legend_text, &m);
         return m;
+    }
+    // Texts of a 96 dpi screen (a legend of many rows fits the frame).
+    void ScreenFonts() { WGLSSetResolution(context, 0, 96); }
+    // A high-low chart of the named series 0.. (its price series first).
+    void HighLowChart(std::initializer_list<const char *> names) {
+        chart->kind = CHT_KIND_COMBINATION;
+        int32_t s = 0;
+        for (const char *name : names)
+            AddSeries(s++, name, CHT_PLOT_LINE);
+    }
+    // What the legend's entries need laid out in room (layout units).
+    ChtPoint32 LegendNeeds(ChtPoint32 room) {
+        ChtTextBlock block;
+        EXPECT_EQ(chLayoutLegendBlock(chart, room, &block), 0);
+        const ChtPoint32 size = chTextBlockSize(&block);
+        chFreeTextBlock(&block);
+        const ChtUnitPoint u = chDeviceToUnits({size.x, size.y}, chart->element_list.frame);
+        return {u.x, u.y};
+    }
+    int32_t TextSize(uint16_t style) {
+        uintptr_t size = 0;
+        WSMSElemQuery(pool, style, SE_TEXT_SIZE, &size);
+        return int32_t(size);
+    }
+    // The element of kind with reference s (the n-th of them).
+    ChtRect32 Bounds(uint8_t kind, int32_t s, size_t n = 0) {
+        for (const ChtObjectRecord &r : g_seen)
+            if (r.kind == kind && r.index == s && n-- == 0)
+                return r.bounds;
+        ADD_FAILURE() << "no element " << int(kind) << " of series " << s;
+        return {};
     }
     int32_t live = 0;
 };
@@ -305,6 +342,224 @@ TEST_F(FrameObjects, RedrawingANameHandlesEveryNameWithoutSamples) {
     EXPECT_EQ(g_handles, 8); // four corners of each name
     for (uint8_t k : g_handle_kinds)
         EXPECT_EQ(k, CHT_KIND_LEGEND_NAME);
+}
+
+// ---- High-low legend ------------------------------------------------------------
+
+TEST_F(FrameObjects, AHighLowLegendListsItsRolesBesideOneSample) {
+    ScreenFonts();
+    HighLowChart({"High", "Low", "Close", "Open"});
+    chart->legend_placement = 4;
+    SizeLegend({chPercentToUnits(90), chPercentToUnits(90)});
+    testkit::DcJournal journal;
+    ASSERT_EQ(Paint(&DrawLegend), 0);
+    const ChtRect32 high = Bounds(CHT_KIND_LEGEND_NAME, 0), low = Bounds(CHT_KIND_LEGEND_NAME, 1),
+                    close = Bounds(CHT_KIND_LEGEND_NAME, 2), open = Bounds(CHT_KIND_LEGEND_NAME, 3);
+    // High, open, close, low from the top, one row apart, their names lined up.
+    const ChtTextMetrics m = LegendFont();
+    const int32_t h = m.ascent + m.descent + m.leading;
+    EXPECT_EQ(open.top - high.top, h);
+    EXPECT_EQ(close.top - open.top, h);
+    EXPECT_EQ(low.top - close.top, h);
+    EXPECT_EQ(high.left, low.left);
+    EXPECT_EQ(open.left, close.left);
+    // One upright line from the high row's middle to the low row's; the open
+    // tick to its left, the close tick to its right.
+    ASSERT_EQ(OfKind(CHT_KIND_LEGEND_SAMPLE).size(), 3u);
+    const ChtRect32 line = Bounds(CHT_KIND_LEGEND_SAMPLE, 0), open_tick = Bounds(CHT_KIND_LEGEND_SAMPLE, 3),
+                    close_tick = Bounds(CHT_KIND_LEGEND_SAMPLE, 2);
+    const int32_t x = (line.left + line.right) / 2;
+    EXPECT_EQ(line.top, (high.top + high.bottom) / 2);
+    EXPECT_EQ(line.bottom, (low.top + low.bottom) / 2);
+    EXPECT_EQ(open_tick.right, x);
+    EXPECT_EQ(close_tick.left, x);
+    EXPECT_LT(close_tick.right, high.left);
+    EXPECT_NEAR((open_tick.top + open_tick.bottom) / 2, (open.top + open.bottom) / 2, 1);
+    EXPECT_NEAR((close_tick.top + close_tick.bottom) / 2, (close.top + close.bottom) / 2, 1);
+    // Drawn: the upright line and the two ticks across.
+    std::vector<KstJournalEntry> upright, across;
+    for (const KstJournalEntry &e : journal.Entries(dc))
+        if (e.kind == KstJournalKind::Line || (e.kind == KstJournalKind::Polyline && e.points.size() == 2)) {
+            if (e.points[0].x == e.points[1].x)
+                upright.push_back(e);
+            else if (e.points[0].y == e.points[1].y)
+                across.push_back(e);
+        }
+    ASSERT_EQ(upright.size(), 1u);
+    EXPECT_EQ(upright[0].points[0].x, x);
+    EXPECT_EQ(across.size(), 2u);
+    EXPECT_EQ(journal.Texts(), (std::vector<std::string>{"High", "Low", "Close", "Open"}));
+}
+
+TEST_F(FrameObjects, AHighLowLegendOfSixSeriesShowsTwoBlocks) {
+    ScreenFonts();
+    const ChtTextMetrics m = LegendFont();
+    const int32_t h = m.ascent + m.descent + m.leading;
+    struct Case {
+        uint8_t placement;
+        bool side; // the other series under the roles, else beside them
+    } cases[] = {{4, true}, {3, true}, {6, false}, {1, false}, {7, false}};
+    for (const Case &c : cases) {
+        HighLowChart({"High", "Low", "Close", "Open", "Volume", "Average"});
+        chart->legend_placement = c.placement;
+        SizeLegend({chPercentToUnits(90), chPercentToUnits(60)});
+        ASSERT_EQ(Paint(&DrawLegend), 0) << int(c.placement);
+        const ChtRect32 high = Bounds(CHT_KIND_LEGEND_NAME, 0), low = Bounds(CHT_KIND_LEGEND_NAME, 1),
+                        volume = Bounds(CHT_KIND_LEGEND_NAME, 4), average = Bounds(CHT_KIND_LEGEND_NAME, 5);
+        EXPECT_EQ(OfKind(CHT_KIND_LEGEND_NAME).size(), 6u);
+        // The other two in a block of their own, one under the other.
+        EXPECT_EQ(average.top - volume.top, h) << int(c.placement);
+        EXPECT_EQ(average.left, volume.left);
+        if (c.side) {
+            EXPECT_EQ(volume.top, low.top + 2 * h) << int(c.placement); // a free row between
+        } else {
+            EXPECT_EQ(volume.top, high.top) << int(c.placement);
+            EXPECT_GT(volume.left, high.right) << int(c.placement);
+        }
+        // A sample of 3A x A before each other name.
+        const ChtRect32 q = Bounds(CHT_KIND_LEGEND_SAMPLE, 4);
+        EXPECT_EQ(q.right - q.left, m.ascent / 2 + 5 * m.ascent / 2);
+        EXPECT_EQ(q.bottom - q.top, m.ascent);
+        EXPECT_EQ(q.top, volume.top);
+        EXPECT_LT(q.right, volume.left);
+        // The entries stand inside the legend's box.
+        for (const ChtObjectRecord &r : g_seen)
+            if (r.kind == CHT_KIND_LEGEND_NAME || r.kind == CHT_KIND_LEGEND_SAMPLE) {
+                EXPECT_GE(r.bounds.left, g_legend_box.left) << int(c.placement) << " " << r.index;
+                EXPECT_LE(r.bounds.right, g_legend_box.right) << int(c.placement) << " " << r.index;
+                EXPECT_GE(r.bounds.top, g_legend_box.top) << int(c.placement) << " " << r.index;
+                EXPECT_LE(r.bounds.bottom, g_legend_box.bottom) << int(c.placement) << " " << r.index;
+            }
+    }
+}
+
+TEST_F(FrameObjects, AHighLowLegendWithoutHighClosesUp) {
+    ScreenFonts();
+    HighLowChart({"High", "Low", "Close", "Open"});
+    chSeriesAt(chart, 0)->has_data = 0; // no high series
+    chart->legend_placement = 4;
+    SizeLegend({chPercentToUnits(90), chPercentToUnits(90)});
+    ASSERT_EQ(Paint(&DrawLegend), 0);
+    const ChtRect32 low = Bounds(CHT_KIND_LEGEND_NAME, 1), close = Bounds(CHT_KIND_LEGEND_NAME, 2),
+                    open = Bounds(CHT_KIND_LEGEND_NAME, 3);
+    EXPECT_LT(open.top, close.top);
+    EXPECT_LT(close.top, low.top);
+    EXPECT_EQ(OfKind(CHT_KIND_LEGEND_NAME).size(), 3u);
+    // Without the high series no high-low line: the two ticks only.
+    EXPECT_EQ(OfKind(CHT_KIND_LEGEND_SAMPLE).size(), 2u);
+}
+
+TEST_F(FrameObjects, TheTwoBoxVariantShowsEachBoxInABlockOfItsOwn) {
+    ScreenFonts();
+    HighLowChart({"High", "Low", "Close", "Open"});
+    chart->variant = CHT_VARIANT_TWO_BOXES;
+    chart->series_draw.series_lines = CHT_OPEN_CLOSE_BOXES;
+    chart->selection[1] = 7;
+    for (const uint8_t placement : {uint8_t(4), uint8_t(6)}) {
+        chart->legend_placement = placement;
+        SizeLegend({chPercentToUnits(90), chPercentToUnits(60)});
+        ASSERT_EQ(Paint(&DrawLegend), 0);
+        EXPECT_EQ(chart->selection[1], 7); // the selected part is given back
+        ASSERT_EQ(OfKind(CHT_KIND_LEGEND_NAME).size(), 8u);
+        // First block: open above close, its box the close series'; second
+        // block: close above open, its box the open series'.
+        EXPECT_LT(Bounds(CHT_KIND_LEGEND_NAME, 3, 0).top, Bounds(CHT_KIND_LEGEND_NAME, 2, 0).top);
+        EXPECT_GT(Bounds(CHT_KIND_LEGEND_NAME, 3, 1).top, Bounds(CHT_KIND_LEGEND_NAME, 2, 1).top);
+        const ChtRect32 first = Bounds(CHT_KIND_LEGEND_SAMPLE, 2), second = Bounds(CHT_KIND_LEGEND_SAMPLE, 3);
+        EXPECT_EQ(first.top, Bounds(CHT_KIND_LEGEND_NAME, 3, 0).top);
+        EXPECT_EQ(first.bottom, Bounds(CHT_KIND_LEGEND_NAME, 2, 0).bottom);
+        EXPECT_EQ(second.top, Bounds(CHT_KIND_LEGEND_NAME, 2, 1).top);
+        EXPECT_EQ(second.bottom, Bounds(CHT_KIND_LEGEND_NAME, 3, 1).bottom);
+        if (placement == 4)
+            EXPECT_GT(second.top, first.bottom) << "blocks one under the other";
+        else
+            EXPECT_GT(second.left, Bounds(CHT_KIND_LEGEND_NAME, 0, 0).right) << "blocks side by side";
+    }
+}
+
+// ---- Shrinking to fit -------------------------------------------------------------------
+
+TEST_F(FrameObjects, ASmallChartShrinksItsLegendUntilTheSmallestStep) {
+    ScreenFonts();
+    const int32_t start = TextSize(chart->styles.legend_text);
+    ASSERT_GT(start, CHT_FIT_MINIMUM_SIZE);
+    struct Case {
+        const char *what;
+        uint8_t kind;
+        bool fit;
+        ChtPoint32 room;
+        bool shrinks, smallest;
+    } cases[] = {
+        {"fitting off", 0, false, {600, 400}, false, false},
+        {"room enough", 0, true, {CHT_UNITS, CHT_UNITS}, false, false},
+        {"a tiny room", 0, true, {600, 400}, true, true},
+        {"a tiny high-low legend", CHT_KIND_COMBINATION, true, {600, 400}, true, true},
+    };
+    for (const Case &c : cases) {
+        chart->kind = c.kind;
+        const char *names[] = {"A first series with a long name", "Second", "Third", "Fourth", "Fifth"};
+        for (int s = 0; s < 5; ++s)
+            AddSeries(s, names[s], CHT_PLOT_BAR);
+        chart->legend_placement = 4;
+        const uint16_t before = chart->styles.legend_text;
+        chModule().engine.fit_text = c.fit ? 1 : 0;
+        const ChtPoint32 size = chSizeLegend(chart, c.room);
+        const int32_t after = TextSize(chart->styles.legend_text);
+        EXPECT_EQ(after < start, c.shrinks) << c.what;
+        EXPECT_EQ(after == CHT_FIT_MINIMUM_SIZE, c.smallest) << c.what;
+        EXPECT_LE(size.x, c.room.x) << c.what;
+        EXPECT_LE(size.y, c.room.y) << c.what;
+        if (c.shrinks) {
+            // The names drawn smaller: their cells are lower than before.
+            g_legend_box = {5, 5, 5 + 200, 5 + 200};
+            ASSERT_EQ(Paint(&DrawLegend), 0);
+            const int32_t small = Bounds(CHT_KIND_LEGEND_NAME, 1).bottom - Bounds(CHT_KIND_LEGEND_NAME, 1).top;
+            chart->styles.legend_text = before;
+            ASSERT_EQ(Paint(&DrawLegend), 0);
+            const int32_t large = Bounds(CHT_KIND_LEGEND_NAME, 1).bottom - Bounds(CHT_KIND_LEGEND_NAME, 1).top;
+            EXPECT_LT(small, large) << c.what;
+        }
+        chart->styles.legend_text = before;
+    }
+}
+
+TEST_F(FrameObjects, AShrunkLegendStopsAtTheFirstStepThatFits) {
+    ScreenFonts();
+    const char *names[] = {"North", "South", "East", "West"};
+    for (int s = 0; s < 4; ++s)
+        AddSeries(s, names[s], CHT_PLOT_BAR);
+    chart->legend_placement = 4;
+    const ChtPoint32 natural = chSizeLegend(chart, {CHT_UNITS, CHT_UNITS});
+    const int32_t start = TextSize(chart->styles.legend_text);
+    chModule().engine.fit_text = 1;
+    // Two thirds of the height it needs: a few steps smaller fits.
+    const ChtPoint32 room = {natural.x, natural.y * 2 / 3};
+    const ChtPoint32 size = chSizeLegend(chart, room);
+    const int32_t fitted = TextSize(chart->styles.legend_text);
+    EXPECT_LT(fitted, start);
+    EXPECT_GT(fitted, CHT_FIT_MINIMUM_SIZE);
+    EXPECT_LE(size.y, room.y);
+    // One step larger would not have fitted.
+    EXPECT_LE(LegendNeeds(room).y, room.y);
+    const uint16_t kept = chart->styles.legend_text;
+    ASSERT_TRUE(chSetTextSize(pool, &chart->styles.legend_text, fitted + 1));
+    EXPECT_GT(LegendNeeds(room).y, room.y);
+    chart->styles.legend_text = kept;
+}
+
+TEST_F(FrameObjects, ATitleTooBigForItsRoomShrinksItsShownLines) {
+    ScreenFonts();
+    SetText(CHT_ITEM_TITLE_LINES, "A title far too long for its room");
+    SetText(CHT_ITEM_TITLE_LINES + 1, "");
+    SetText(CHT_ITEM_TITLE_LINES + 2, "");
+    const uint16_t second = chart->styles.title_text[1];
+    const int32_t start = TextSize(chart->styles.title_text[0]);
+    chModule().engine.fit_text = 1;
+    const ChtPoint32 size = chSizeTextFrame(chart, CHT_AREA_TITLE, CHT_ITEM_TITLE_LINES, {300, 200});
+    EXPECT_EQ(TextSize(chart->styles.title_text[0]), CHT_FIT_MINIMUM_SIZE);
+    EXPECT_LT(CHT_FIT_MINIMUM_SIZE, start);
+    EXPECT_EQ(chart->styles.title_text[1], second); // an empty line keeps its font
+    EXPECT_LE(size.x, 300);
 }
 
 } // namespace
