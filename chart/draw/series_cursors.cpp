@@ -79,9 +79,13 @@ bool chOpenSeriesCursors(ChtInstance *chart, uint8_t stacked_kinds, int32_t walk
         if (init_range_cursor(CHT_ITEM_SERIES_FIRST + uint32_t(s), 0, 0, &k->values[s]))
             k->with_data |= 1u << s;
         if (walk == 0) {
-            if (chItemAvailable(chart, CHT_ITEM_SERIES_FIRST + CHT_ITEM_SECOND_VALUES + uint32_t(s)) &&
-                init_range_cursor(CHT_ITEM_SERIES_FIRST + CHT_ITEM_SECOND_VALUES + uint32_t(s), 0, 0, &k->second[s]))
+            if (chItemAvailable(chart, CHT_ITEM_SECOND_VALUES + uint32_t(s)) &&
+                init_range_cursor(CHT_ITEM_SECOND_VALUES + uint32_t(s), 0, 0, &k->second[s]))
                 k->with_second |= 1u << s;
+            // Elsewhere the same items hold colours, not x values.
+            if (chart->kind == CHT_KIND_SCATTER && chItemAvailable(chart, CHT_ITEM_X_VALUES + uint32_t(s)) &&
+                init_range_cursor(CHT_ITEM_X_VALUES + uint32_t(s), 0, 0, &k->x_values[s]))
+                k->with_x |= 1u << s;
             if ((r->show_labels & kLabelsShown) || (k->with_second & (1u << s)))
                 k->labelled |= 1u << s;
             if (r->show_labels & kLabelPercent)
@@ -100,8 +104,26 @@ void chCloseSeriesCursors(ChtSeriesCursors *k) {
             end_range_cursor(&k->values[s]);
         if (k->with_second & (1u << s))
             end_range_cursor(&k->second[s]);
+        if (k->with_x & (1u << s))
+            end_range_cursor(&k->x_values[s]);
     }
-    k->with_data = k->with_second = 0;
+    k->with_data = k->with_second = k->with_x = 0;
+}
+
+int32_t chSeriesCategoryCoordinate(const ChtInstance *chart, int32_t category, int32_t s, ChtSeriesCursors *k) {
+    const uint32_t bit = s >= 0 && s < CHT_SERIES_COUNT ? 1u << s : 0;
+    if (k->with_x & bit) {
+        double x = CHT_MISSING_VALUE;
+        if (chNextSeriesValue(&k->x_values[s], chIsLogAxis(chart->axes[0]), &x)) {
+            if (x != CHT_MISSING_VALUE)
+                return chValueCoordinate(chart->axes[0], x, false);
+        } else {
+            // Out of x values: the series goes on at the categories.
+            end_range_cursor(&k->x_values[s]);
+            k->with_x &= ~bit;
+        }
+    }
+    return chCategoryCoordinate(chart, category);
 }
 
 void chBeginCategoryWalk(ChtCategoryState *state, int32_t walk) {
@@ -183,7 +205,7 @@ int32_t chCategoryValues(ChtInstance *chart, int32_t pass, int32_t selection, in
         state->percent[s] = percent;
         const double shown = chIsPercentAxis(axis) && state->walk == 1 ? percent : v;
         const int32_t value_coord = chValueCoordinate(axis, shown, kind == CHT_PLOT_BAR);
-        int32_t category_coord = chCategoryCoordinate(chart, category);
+        int32_t category_coord = chSeriesCategoryCoordinate(chart, category, s, k);
         if (kind == CHT_PLOT_BAR) {
             const int32_t W = bars.width, step = bars.step, X = bars.cluster;
             if (stacked)

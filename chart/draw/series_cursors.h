@@ -23,15 +23,18 @@ constexpr int CHT_STACK_ROWS = 4;
 struct ChtSeriesCursors {
     ChtRangeCursor values[CHT_SERIES_COUNT];
     ChtRangeCursor second[CHT_SERIES_COUNT];
+    ChtRangeCursor x_values[CHT_SERIES_COUNT];
     uint32_t with_data;   // a cursor on the values is open
     uint32_t with_second; // a cursor on the second values is open
+    uint32_t with_x;      // scatter: a cursor on the x values is open
     uint32_t labelled;    // the series shows labels (or has second values)
     bool percent_labels;
     int32_t stacked[CHT_STACK_ROWS]; // stacked line, bar and area series
 };
 
-// Opens the cursors of the shown series (walk 0 also the second values and
-// the label needs); true for a high-low chart with both value axes in use.
+// Opens the cursors of the shown series (walk 0 also the second values, a
+// scatter chart's x values and the label needs); true for a high-low chart
+// with both value axes in use.
 bool chOpenSeriesCursors(ChtInstance *chart, uint8_t stacked_kinds, int32_t walk, ChtSeriesCursors *cursors);
 void chCloseSeriesCursors(ChtSeriesCursors *cursors);
 
@@ -48,6 +51,11 @@ struct ChtCategoryState {
     ChtCategoryTotals totals[CHT_AXIS_COUNT][CHT_STACK_ROWS];
     bool totalled[CHT_AXIS_COUNT][CHT_STACK_ROWS];
 };
+// The category coordinate of series s: the next of its x values placed on
+// the category axis while it has them (a missing one: the category's
+// place), the category's place once they end.
+int32_t chSeriesCategoryCoordinate(const ChtInstance *chart, int32_t category, int32_t s, ChtSeriesCursors *cursors);
+
 // Starts the walk's state: every series' previous value missing.
 void chBeginCategoryWalk(ChtCategoryState *state, int32_t walk);
 

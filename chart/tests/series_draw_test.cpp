@@ -22,6 +22,7 @@
 #include "chart/layout/layout_units.h"
 #include "chart/layout/series_records.h"
 #include "chart/tests/drawing_fixture.h"
+#include "chart/tests/host/range_table.h"
 #include "platform/testkit/dc_journal.h"
 
 namespace {
@@ -579,6 +580,65 @@ TEST_F(SeriesDrawing, CategoryValuesInterpolateAcrossAGapWhenConnecting) {
     ASSERT_EQ(chCategoryValues(chart, CHT_PASS_ALL, 0, 1, 0, &cursors, &state), 0);
     EXPECT_TRUE(state.missing & 1u);
     chCloseSeriesCursors(&cursors);
+}
+
+namespace {
+charttest::RangeTable *g_ranges = nullptr;
+intptr_t RangeHost(uintptr_t, uint16_t code, intptr_t a, intptr_t b) {
+    return charttest::RangeTable::Handles(code) ? g_ranges->Answer(code, a, b) : 0;
+}
+} // namespace
+
+TEST_F(SeriesDrawing, ScatterXValuesPlaceThePointsUntilTheyEnd) {
+    // Host data: series 0 has two x values for its four points, series 1
+    // none; the category axis is a value axis from 0 to 100.
+    charttest::RangeTable ranges;
+    ranges.items[CHT_ITEM_SERIES_FIRST] = charttest::MakeGrid({{"10", "20", "30", "40"}});
+    ranges.items[CHT_ITEM_SERIES_FIRST + 1] = charttest::MakeGrid({{"5", "6", "7", "8"}});
+    ranges.items[CHT_ITEM_X_VALUES] = charttest::MakeGrid({{"25", "75"}});
+    g_ranges = &ranges;
+    chart->sheet_flags &= uint8_t(~CHT_SHEET_OWN_DATA);
+    chart->host_callback = &RangeHost;
+    Scale(0, 0, 100);
+    chart->axis_shown[1] = CHT_PLOT_LINE;
+    for (int32_t s = 0; s < 2; ++s) {
+        ChtSeriesRecord *r = chSeriesAt(chart, s);
+        r->has_data = 1;
+        r->plot_kind = CHT_PLOT_LINE;
+    }
+    chart->category_count = 4;
+    struct Case {
+        uint8_t kind;
+        std::vector<bool> at_x; // series 0 placed by its x value
+    } cases[] = {{CHT_KIND_SCATTER, {true, true, false, false}}, {0, {false, false, false, false}}};
+    for (const Case &c : cases) {
+        chart->kind = c.kind;
+        chPlaceAxisEnds(chart);
+        ChtSeriesCursors cursors;
+        chOpenSeriesCursors(chart, 0, 0, &cursors);
+        EXPECT_EQ(cursors.with_data, 3u);
+        EXPECT_EQ(cursors.with_x, c.kind == CHT_KIND_SCATTER ? 1u : 0u);
+        ChtCategoryState state;
+        chBeginCategoryWalk(&state, 0);
+        const double xs[] = {25.0, 75.0};
+        for (int32_t category = 0; category < 4; ++category) {
+            SCOPED_TRACE(category);
+            ASSERT_EQ(chCategoryValues(chart, CHT_PASS_ALL, 0, category, 0, &cursors, &state), 0);
+            EXPECT_EQ(state.value[0], 10.0 * (category + 1));
+            const int32_t expected =
+                c.at_x[size_t(category)] ? chValueCoordinate(chart->axes[0], xs[category], false) : X(category);
+            EXPECT_EQ(state.point[0].x, expected);
+            if (c.at_x[size_t(category)]) {
+                EXPECT_NE(expected, X(category));
+            }
+            EXPECT_EQ(state.point[1].x, X(category));
+        }
+        EXPECT_EQ(cursors.with_x, 0u); // the x values ran out
+        chCloseSeriesCursors(&cursors);
+    }
+    chart->host_callback = nullptr;
+    chart->sheet_flags |= CHT_SHEET_OWN_DATA;
+    g_ranges = nullptr;
 }
 
 TEST_F(SeriesDrawing, AHundredPercentCategoryTotallingZeroShowsZero) {
