@@ -126,6 +126,30 @@ int32_t chSeriesCategoryCoordinate(const ChtInstance *chart, int32_t category, i
     return chCategoryCoordinate(chart, category);
 }
 
+void chSeriesAxisRanges(ChtInstance *chart, uint8_t stacked_kinds, ChtSeriesAxisRanges *out) {
+    *out = ChtSeriesAxisRanges{};
+    for (int32_t axis = 1; axis < CHT_AXIS_COUNT; ++axis) {
+        const ChtAxisRecord &a = chart->axes[axis];
+        for (int i = 0; i < CHT_RANGE_KINDS; ++i) {
+            const uint8_t kind = CHT_RANGE_KIND_CODES[i];
+            const bool stacked = (stacked_kinds & kind) != 0;
+            ChtKindRange &r = out->kinds[axis][i];
+            int32_t points = 0;
+            r.any = chStackRange(chart, axis, kind, stacked, chIsLogAxis(a), &r.low, &r.high, &points);
+            if (!r.any)
+                continue;
+            // Stacks stand on the base, as the category walk sums them.
+            if (stacked && !chIsPercentAxis(a)) {
+                const double base = axis == 1 ? chBaseValue(chart) : 0.0;
+                r.low += base;
+                r.high += base;
+            }
+            r.low_position = chValueCoordinate(a, r.low, false);
+            r.high_position = chValueCoordinate(a, r.high, false);
+        }
+    }
+}
+
 void chBeginCategoryWalk(ChtCategoryState *state, int32_t walk) {
     *state = ChtCategoryState{};
     state->walk = walk;

@@ -56,6 +56,24 @@ struct ChtCategoryState {
 // place), the category's place once they end.
 int32_t chSeriesCategoryCoordinate(const ChtInstance *chart, int32_t category, int32_t s, ChtSeriesCursors *cursors);
 
+// The extremes of the series of one plot kind on a value axis, as values
+// and as device positions along the axis.
+struct ChtKindRange {
+    bool any; // some value counted
+    double low, high;
+    int32_t low_position, high_position;
+};
+// Plot kinds of the ranges, in their order: lines, high-low, areas, and
+// the kind 16 no series of a 2D chart has.
+constexpr int CHT_RANGE_KINDS = 4;
+constexpr uint8_t CHT_RANGE_KIND_CODES[CHT_RANGE_KINDS] = {CHT_PLOT_LINE, CHT_PLOT_HIGH_LOW, CHT_PLOT_AREA, 16};
+struct ChtSeriesAxisRanges {
+    ChtKindRange kinds[CHT_AXIS_COUNT][CHT_RANGE_KINDS]; // value axes 1 and 2
+};
+// Every kind's range on value axes 1 and 2: the stacked kinds summed per
+// category from the base value (a 100 % axis from 0).
+void chSeriesAxisRanges(ChtInstance *chart, uint8_t stacked_kinds, ChtSeriesAxisRanges *out);
+
 // Starts the walk's state: every series' previous value missing.
 void chBeginCategoryWalk(ChtCategoryState *state, int32_t walk);
 

@@ -641,6 +641,34 @@ TEST_F(SeriesDrawing, ScatterXValuesPlaceThePointsUntilTheyEnd) {
     g_ranges = nullptr;
 }
 
+TEST_F(SeriesDrawing, AxisRangesOfEachKindStackedOrNot) {
+    Scale(1, 0, 60);
+    Series(0, {10, 20}, CHT_PLOT_LINE);
+    Series(1, {5, 30}, CHT_PLOT_LINE);
+    for (int32_t s = 0; s < 2; ++s)
+        chSeriesAt(chart, s)->value_axis = 1;
+    chPlaceAxisEnds(chart);
+    struct Case {
+        uint8_t stacked;
+        double low, high;
+    } cases[] = {{0, 5, 30}, {CHT_PLOT_LINE, 0, 50}, {CHT_PLOT_AREA, 5, 30}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.stacked));
+        ChtSeriesAxisRanges ranges;
+        chSeriesAxisRanges(chart, c.stacked, &ranges);
+        const ChtKindRange &lines = ranges.kinds[1][0];
+        ASSERT_TRUE(lines.any);
+        EXPECT_EQ(lines.low, c.low);
+        EXPECT_EQ(lines.high, c.high);
+        EXPECT_EQ(lines.low_position, Y(c.low));
+        EXPECT_EQ(lines.high_position, Y(c.high));
+        for (int i = 1; i < CHT_RANGE_KINDS; ++i)
+            EXPECT_FALSE(ranges.kinds[1][i].any) << i; // no high-low or area series
+        for (int i = 0; i < CHT_RANGE_KINDS; ++i)
+            EXPECT_FALSE(ranges.kinds[2][i].any) << i; // nothing on the second axis
+    }
+}
+
 TEST_F(SeriesDrawing, AHundredPercentCategoryTotallingZeroShowsZero) {
     chart->axes[1].scale.scale_kind = CHT_SCALE_PERCENT;
     Scale(1, 0, 100);
