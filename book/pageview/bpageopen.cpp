@@ -2,6 +2,7 @@
 // is hidden until its close event; the dog-ears in the pages' bottom
 // corners show the page-turn cursors and turn the page when clicked. Also
 // the registration of the page view's window handlers.
+#include "alm32b/container.h"
 #include "alm32b/cutout.h"
 #include "alm32b/events.h"
 #include "alm32b/file.h"
@@ -101,7 +102,7 @@ BOOL PageView_InstallHandlers(HWND window) {
            PumpAddObjectClassEvent(window, kClassDividerTab, PUMP_POS_END, PE_CLICK, Tab_OnClick) &&
            PumpAddEventEvent(window, BE_RECONSTRUCTWINDOW, PUMP_POS_END, nullptr, Book_OnInternalReconstructWindow,
                              nullptr) &&
-           Cutouts_InstallHandlers(window);
+           Cutouts_InstallHandlers(window) && Containers_InstallHandlers(window);
 }
 
 BOOL Book_ReconstructWindow(HWND window) {
