@@ -14,9 +14,12 @@
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/render/griddata/grid_attach.h"
 #include "kestrane/render/griddata/grid_data.h"
+#include "kestrane/render/gridview/record_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/styles/viewwin/view_window.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "platform/user/user.h"
 
 namespace {
 
@@ -27,6 +30,12 @@ constexpr uint16_t kStaticTable = 0x1000;
 constexpr uint16_t kWorksheetKind = 0x0800;
 // Whether the object holds its grid itself (static) rather than a view.
 constexpr uint16_t kObjMsgStaticTable = 90;
+// The shape of the grid's selection; with kClearSelection it is cleared.
+constexpr uint16_t kObjMsgSelectionShape = 92;
+constexpr uint32_t kClearSelection = 0x1000;
+// Commands a live table object answers for (its grid handles them).
+constexpr uint32_t kCmdSortAscending = 4398, kCmdSortDescending = 4399, kCmdDeleteRecord = 4406, kCmdDeleteDone = 4407,
+                   kCmdDuplicateRecord = 4416, kCmdRedrawBands = 4439;
 // The band of table views: fixed, trailing, docked at the bottom.
 constexpr uint16_t kFootBand = kPanelFixedBand | kPanelTrailing | kPanelBottom;
 constexpr uint16_t kFootBandLineWidth = 320;
@@ -153,6 +162,46 @@ ObjectResult ColumnField(mmViewWin *view, uint32_t flags, uintptr_t data) {
     return 1;
 }
 
+// The command states a live table object gives for its grid, from the
+// selection's shape: the sorts by the current column, deleting and
+// duplicating the current row or a row band, redrawing the bands of a
+// selected band. The commands its grid does not carry out answer 0.
+ObjectResult CommandState(mmViewWin *view, uint32_t command) {
+    if (!view || !view->HasParts())
+        return 0;
+    const uint32_t shape = GetGridSelectionShape(view);
+    const bool table = !view->IsSelectionInComposite();
+    switch (command) {
+    case kCmdSortAscending:
+    case kCmdSortDescending:
+        return table && GridCommandEnabled(view, command) ? 1 : 0;
+    case kCmdDeleteRecord:
+    case kCmdDeleteDone:
+    case kCmdDuplicateRecord:
+        return table && ((shape & 0x02) || (shape & 0x14) == 0x04 || (command == kCmdDeleteDone && (shape & 0x04))) ? 1
+                                                                                                                    : 0;
+    case kCmdRedrawBands:
+        return (shape & 0x03) && (!(shape & 0x08) || shape == 31) ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+// Message 92: the selection's shape; clearing it asks for a new menu bar.
+ObjectResult SelectionShape(mmViewWin *view, uint32_t flags) {
+    if (!view)
+        return 0;
+    const uint32_t shape = GetGridSelectionShape(view);
+    if (flags & kClearSelection) {
+        // Corners, bands and current cell go; the document keeps its record.
+        ClearGridSelection(view, 0);
+        InvalidateRect(view->HostWindow(), nullptr, FALSE);
+        if (ViewServices().requestMenuBarRebuild)
+            ViewServices().requestMenuBarRebuild();
+    }
+    return shape;
+}
+
 // A table object fills the body of its view: it is placed in the root
 // container's body whatever the rectangle.
 ObjectResult PlaceInBody(uintptr_t data) {
@@ -210,6 +259,10 @@ ObjectResult TableObjectProc(DesignObject *o, uint16_t message, uint32_t flags, 
         return ColumnField(LiveView(o), flags, data);
     case kObjMsgStaticTable:
         return o->flags & kStaticTable;
+    case ObjMsgCommandState:
+        return LiveView(o) ? CommandState(LiveView(o), flags) : DefaultObjectProc(o, message, flags, data);
+    case kObjMsgSelectionShape:
+        return SelectionShape(LiveView(o), flags);
     case ObjMsgDestroy:
         if (mmViewWin *view = LiveView(o)) {
             ForgetViewGrid(view);

@@ -440,6 +440,30 @@ TEST_F(WorksheetTest, GoToRecordMovesTheWorksheetsCurrentRow) {
     }
 }
 
+// The table object's command states follow its grid's selection (a cell:
+// delete and duplicate, not the band commands; every cell: those too), and
+// it answers the selection's shape, clearing it on request.
+TEST_F(WorksheetTest, TheTableObjectAnswersCommandStatesAndTheSelectionShape) {
+    Show(NewWorksheet("Sheet", 0, nullptr));
+    auto *v = static_cast<ViewData *>(AppState().currentViewData);
+    struct Case {
+        uint32_t command;
+        ObjectResult onCell, onAll;
+    };
+    const Case cases[] = {{4406, 1, 1}, {4407, 1, 1}, {4416, 1, 1}, {4398, 1, 1},
+                          {4439, 0, 1}, {4440, 0, 0}, {4201, 0, 0}};
+    EXPECT_EQ(SendToFocusObject(v, 92, 0, 0), 4u);
+    for (const Case &c : cases)
+        EXPECT_EQ(SendToFocusObject(v, ObjMsgCommandState, c.command, 0), c.onCell) << c.command;
+    SelectAll(Grid());
+    EXPECT_EQ(SendToFocusObject(v, 92, 0, 0), 31u);
+    for (const Case &c : cases)
+        EXPECT_EQ(SendToFocusObject(v, ObjMsgCommandState, c.command, 0), c.onAll) << c.command;
+    EXPECT_EQ(SendToFocusObject(v, 92, 0x1000, 0), 31u);
+    EXPECT_EQ(SendToFocusObject(v, 92, 0, 0), 0u);
+    EXPECT_FALSE(Grid()->HasCurrentCell());
+}
+
 // A new worksheet's columns are as wide as their fields show: the number
 // column (8 digits) narrower than the name (20 characters), and each only a
 // few dozen pixels wide, so the columns after it are on the screen.
