@@ -251,32 +251,43 @@ int32_t GridRecordMove(mmViewWin *view, uint32_t command) {
         return 0;
     auto *records = dynamic_cast<VRecordAxis *>(view->GetRecordAxis());
     VRange &a = view->selection->anchor;
-    if (!records || !a.second)
+    VHeaderPane *header = records ? GetGridPartFor(view, records) : nullptr;
+    if (!records || !a.second || !header)
         return 0;
-    std::unique_ptr<VPos> target(a.second->Clone());
-    switch (command) {
-    case kGridCmdNextRecord:
-        if (target->IsLast())
+    if (command == kGridCmdNextRecord || command == kGridCmdPreviousRecord) {
+        std::unique_ptr<VPos> target(a.second->Clone());
+        if (command == kGridCmdNextRecord ? target->IsLast() : target->AtStart())
             return 0;
-        target->Next();
-        break;
-    case kGridCmdPreviousRecord:
-        if (target->AtStart())
-            return 0;
-        target->Previous();
-        break;
-    case kGridCmdFirstRecord:
-        target->First();
-        break;
-    default:
+        if (command == kGridCmdNextRecord)
+            target->Next();
+        else
+            target->Previous();
+        header->ScrollToPosition(target.get(), kSeatMakeCurrent | kSeatBuildCell);
+        return 1;
+    }
+    // First and last record: the rows start at the first record, or the
+    // last record shows three quarters down the pane; the current column
+    // stays.
+    std::unique_ptr<VPos> column(a.first ? a.first->Clone() : view->xAxis->FirstPosition()->Clone());
+    std::unique_ptr<VPos> target;
+    if (command == kGridCmdFirstRecord) {
+        target.reset(records->FirstPosition()->Clone());
+        header->SetAllPositions(target.get());
+    } else {
         target.reset(records->LastPosition()->Clone());
         static_cast<VRecordPos *>(target.get())->GetViewRecordBuffer();
-        break;
+        std::unique_ptr<VPos> top(target->Clone());
+        const int32_t p = TwipsPerPixel();
+        const int32_t rowPixels = std::max(records->RowItemSize() / p, 1);
+        for (int32_t back = header->LengthTwips() / p / rowPixels * 3 / 4; back > 0 && !top->AtStart(); --back)
+            top->Previous();
+        header->SetAllPositions(top.get());
     }
-    VHeaderPane *header = GetGridPartFor(view, records);
-    if (!header)
-        return 0;
-    header->ScrollToPosition(target.get(), kSeatMakeCurrent | kSeatBuildCell);
+    UpdateScrollBars(view, 0, 1);
+    InvalidateRect(view->HostWindow(), nullptr, FALSE);
+    VPane *pane = view->activePane && view->activePane->IsDataPane() ? view->activePane : view->panes[0];
+    view->SetActivePane(pane, VRange(column.get(), target.get()), 0, int32_t(command));
+    UpdateWindow(view->HostWindow());
     return 1;
 }
 

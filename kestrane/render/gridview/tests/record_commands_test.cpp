@@ -281,6 +281,26 @@ TEST_F(RecordCommandsTest, SortShowAllAndRefreshFollowTheFoundSet) {
     EXPECT_EQ(Num(), 12.5);
 }
 
+// Last Record shows the last record three quarters down the pane (rows of
+// 16 pixels: a page of rows less a quarter above it); First Record the
+// first at the top; both keep the current column.
+TEST_F(RecordCommandsTest, LastRecordShowsThreeQuartersDownThePane) {
+    Key(VK_RIGHT);
+    ASSERT_EQ(Column(), 1);
+    EXPECT_EQ(Command(kGridCmdLastRecord), 1);
+    const int32_t page = Rows()->LengthTwips() / AppState().twipsPerPixel / 16;
+    ASSERT_GT(page, 4);
+    EXPECT_EQ(Row(), 39);
+    EXPECT_EQ(Column(), 1);
+    EXPECT_EQ(Rows()->firstPosition->GetIndex(), 39 - page * 3 / 4);
+    EXPECT_EQ(Num(), 40.5);
+    EXPECT_EQ(Command(kGridCmdFirstRecord), 1);
+    EXPECT_EQ(Row(), 0);
+    EXPECT_EQ(Column(), 1);
+    EXPECT_EQ(Rows()->firstPosition->GetIndex(), 0);
+    EXPECT_EQ(Num(), 1.5);
+}
+
 TEST_F(RecordCommandsTest, CommandStatesFollowTheGrid) {
     struct Case {
         uint32_t id;
