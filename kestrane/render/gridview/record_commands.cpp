@@ -207,13 +207,27 @@ int32_t InsertGridRecords(mmViewWin *view, int32_t duplicate) {
     for (VHeaderPane *h : view->rowHeaders)
         if (h && h->firstPosition)
             h->firstPosition->flags &= uint16_t(~kPosLastReached);
-    // The last record (the new one when its change was started) becomes
-    // the current row.
+    // The rows added are brought into view at the foot of the pane (the
+    // first of them at the top when they are more than a pane), and the last
+    // record (the new one when its change was started) becomes the current
+    // row in the first column.
     std::unique_ptr<VPos> target(records->LastPosition()->Clone());
     static_cast<VRecordPos *>(target.get())->GetViewRecordBuffer();
-    if (VHeaderPane *header = GetGridPartFor(view, records))
-        header->ScrollToPosition(target.get(), kSeatMakeCurrent | kSeatBuildCell);
+    VHeaderPane *header = GetGridPartFor(view, records);
+    if (header && header->firstPosition) {
+        const int32_t p = TwipsPerPixel();
+        const int32_t rows = header->LengthTwips() / p / std::max(records->RowItemSize() / p, 1) - 1;
+        if (header->firstPosition->GetIndex() + rows - target->GetIndex() < passes) {
+            std::unique_ptr<VPos> top(target->Clone());
+            for (int32_t back = std::max(rows, passes); back > 0 && !top->AtStart(); --back)
+                top->Previous();
+            header->SetAllPositions(top.get());
+        }
+    }
     UpdateScrollBars(view, 1, 1);
+    std::unique_ptr<VPos> column(view->xAxis->FirstPosition()->Clone());
+    VPane *pane = view->activePane && view->activePane->IsDataPane() ? view->activePane : view->panes[0];
+    view->SetActivePane(pane, VRange(column.get(), target.get()), 0, int32_t(kGridCmdNewRecord));
     if (HWND host = view->HostWindow())
         InvalidateRect(host, nullptr, TRUE);
     SelectIconSet();

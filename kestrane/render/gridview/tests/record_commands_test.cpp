@@ -88,6 +88,9 @@ TEST_F(RecordCommandsTest, ANewRecordIsTheRowAfterTheLastAndIsWrittenWhenLeft) {
     ASSERT_TRUE(Current());
     EXPECT_TRUE(JoinRecordIsNew(Current()));
     EXPECT_EQ(Found(), 40);
+    // The new row is brought into view at the foot of the pane.
+    const int32_t page = Rows()->LengthTwips() / AppState().twipsPerPixel / 16;
+    EXPECT_EQ(Rows()->firstPosition->GetIndex(), 40 - (page - 1));
     // The rows reach the new record after the last stored one.
     std::unique_ptr<VPos> last(view_->yAxis->LastPosition()->Clone());
     last->Previous();
