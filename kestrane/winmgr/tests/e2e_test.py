@@ -22,8 +22,10 @@ printer, whose file holds that customer's name; a document with a form and a
 worksheet view (sheet/sheet.ksr) switches to the worksheet, three Down keys
 move its current record, and the form shows the fourth customer; Find > Find,
 a town typed into its field and Enter show a customer of that town, and Sort
-Ascending by the name field shows the town's first customer by name. A
-missing tool fails the test and names the package that brings it.
+Ascending by the name field shows the town's first customer by name; View >
+New Worksheet... on the sample table names the view, adds two fields and
+Done shows a worksheet of two columns. A missing tool fails the test and
+names the package that brings it.
 """
 
 import os
@@ -714,6 +716,85 @@ def run_find_sort_case(program, display, work, table):
         fail(f"the program ended with {code}:\n{p.errors()}")
 
 
+def grid_columns(pixels, width, height):
+    """The number of columns a worksheet shows: in most rows below its
+    header, the runs of cell pixels (white background, black text) between
+    the one-pixel grey separators, from the first white pixel on (after the
+    row heads) to the grey rest of the window."""
+    grey, white = bytes((192, 192, 192)), bytes((255, 255, 255))
+    counts = {}
+    for y in range(MENU_BAR_BOTTOM + 40, height - 60, 9):
+        row = [pixels[3 * (y * width + x):3 * (y * width + x) + 3] for x in range(width)]
+        start = next((x for x in range(width) if row[x] == white), None)
+        if start is None:
+            continue
+        runs, length = 0, 0
+        for x in range(start, width - 30):
+            if row[x] != grey:
+                length += 1
+                continue
+            runs += 1 if length >= 3 else 0
+            length = 0
+        runs += 1 if length >= 3 else 0
+        counts[runs] = counts.get(runs, 0) + 1
+    return max(counts, key=counts.get) if counts else 0
+
+
+def run_new_worksheet_case(program, display, work, table):
+    """View > New Worksheet... on the sample table opens the worksheet
+    assistant; the view is named on its first step, Next shows the field
+    step, NAME and TOWN are added with the keyboard and Done makes the
+    worksheet: the document window then shows a grid of exactly two
+    columns (two header cells between the row heads and the empty rest)."""
+    p = Program(program, display, work, [table])
+    p.wait_idle()
+    window = frame_window(display)
+    time.sleep(0.5)
+    expect_page_frame(display, window, os.path.join(work, "form.png"), p)
+    form = settled_shot(display, window, work, "form")
+    seen = idle_count(p.idle_file)
+    xdotool(display, "windowfocus", "--sync", window)
+    for key in ("alt+v", "w"):
+        xdotool(display, "key", "--window", window, key)
+        time.sleep(0.3)
+    assistant = wait_window(display, "^New Worksheet", "the worksheet assistant")
+    p.wait_idle(seen)
+    time.sleep(0.5)
+    p.keys(display, assistant, "alt+m", "End")
+    xdotool(display, "key", "--delay", "50", *(["BackSpace"] * 40))
+    seen = idle_count(p.idle_file)
+    xdotool(display, "type", "Two columns")
+    p.wait_idle(seen)
+    p.keys(display, assistant, "alt+n")
+    time.sleep(0.5)
+    p.keys(display, assistant, "alt+f", "Down", "alt+a", "alt+a")
+    time.sleep(0.5)
+    settled_shot(display, assistant, work, "assistant")
+    seen = idle_count(p.idle_file)
+    xdotool(display, "key", "--window", assistant, "alt+d")
+    p.wait_idle(seen)
+    sheet = settled_shot(display, window, work, "sheet", lambda shown: shown != form)
+    if sheet == form:
+        fail(f"Done made no worksheet (see {work}/sheet.png, {work}/assistant.png):\n{p.errors()}")
+    width, height, pixels = screenshot(display, window, os.path.join(work, "sheet.png"))
+    columns = grid_columns(pixels, width, height)
+    if columns != 2:
+        fail(f"the new worksheet shows {columns} columns, not 2 (see {work}/sheet.png):\n{p.errors()}")
+    code, out = xdotool(display, "search", "--onlyvisible", "--name", "^New Worksheet")
+    if code == 0 and out.strip():
+        fail(f"the worksheet assistant is still open (see {work}/assistant.png):\n{p.errors()}")
+    # The untitled document now has a view of its own: Exit asks whether
+    # to save it; No.
+    seen = idle_count(p.idle_file)
+    exit_through_menu(display, window)
+    p.wait_idle(seen)
+    time.sleep(0.5)
+    press_closing_key(display, "n")
+    code = p.wait_end()
+    if code != 0:
+        fail(f"the program ended with {code}:\n{p.errors()}")
+
+
 def main():
     if len(sys.argv) != 3:
         fail("usage: e2e_test.py PROGRAM FIXTURE_DIR")
@@ -766,6 +847,11 @@ def main():
             for name in ("customers.dbf", "customers.dbt"):
                 shutil.copy(os.path.join(samples, name), finds)
             run_find_sort_case(program, display, finds, os.path.join(finds, "customers.dbf"))
+            assisted = os.path.join(work, "new_worksheet")
+            os.makedirs(assisted)
+            for name in ("customers.dbf", "customers.dbt"):
+                shutil.copy(os.path.join(samples, name), assisted)
+            run_new_worksheet_case(program, display, assisted, os.path.join(assisted, "customers.dbf"))
     finally:
         xvfb.terminate()
         try:
