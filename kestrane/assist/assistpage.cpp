@@ -146,6 +146,29 @@ AFieldIDArray AAssistantPage::ChosenFields() const {
     return fields;
 }
 
+AButtonText *AAssistantPage::GetSlotButton(int id) {
+    if (id < kFirstSlotId || id > kLastSlotId)
+        return nullptr;
+    std::unique_ptr<AButtonText> &slot = slots_[id - kFirstSlotId];
+    if (!slot) {
+        HWND control = Control(id);
+        if (!control)
+            return nullptr;
+        auto button = std::make_unique<AButtonText>();
+        if (!button->SubclassWindow(control))
+            return nullptr;
+        slot = std::move(button);
+    }
+    return slot.get();
+}
+
+int AAssistantPage::FindCheckedSlot(int first, int last) const {
+    for (int id = std::max(first, kFirstSlotId); id <= std::min(last, kLastSlotId); ++id)
+        if (const AButtonText *slot = slots_[id - kFirstSlotId].get(); slot && slot->IsSelected())
+            return id;
+    return 0;
+}
+
 std::unique_ptr<APartAssistant> AAssistantPage::CreatePartAssistant(AAssistant *, const RECT &) { return nullptr; }
 
 bool AAssistantPage::CanRemove() { return ChosenCount(Control(IDC_PAGE_CHOSEN)) > 0; }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/assist/captions.h"
 #include "kestrane/dbcore/join_arrays.h"
 #include "kestrane/dialogs/dialog_classes.h"
 #include "platform/base/types.h"
@@ -75,6 +76,12 @@ class AAssistantPage : public ASubDialog {
     // Enables or disables a button, moving the focus on first when it is
     // about to lose it.
     void EnableButton(int id, bool enable);
+    // The picture-button slot of id (210-259), taking over the control on
+    // first use; null without the control or outside the slots.
+    AButtonText *GetSlotButton(int id);
+    // The first id from first to last whose slot button exists and is
+    // selected; 0 when none.
+    int FindCheckedSlot(int first, int last) const;
 
     AAssistantDialog *owner;
     int32_t busy = 0;
@@ -82,6 +89,9 @@ class AAssistantPage : public ASubDialog {
     std::string headingFormat;
     RECT zone{};
     bool used = false;
+
+  private:
+    std::unique_ptr<AButtonText> slots_[kLastSlotId - kFirstSlotId + 1];
 };
 
 // The dialog's pages, owned; deleted last first.
