@@ -464,6 +464,40 @@ TEST_F(WorksheetTest, TheTableObjectAnswersCommandStatesAndTheSelectionShape) {
     EXPECT_FALSE(Grid()->HasCurrentCell());
 }
 
+// Sort Descending in a worksheet sorts by the current column through the
+// find subsystem and shows the sorted customers from the first row; Show
+// All Records lists them in their own order again; Refresh keeps the row.
+TEST_F(WorksheetTest, SortShowAllAndRefreshThroughTheMenusCommands) {
+    Show(NewWorksheet("Sheet", 0, nullptr));
+    ASSERT_TRUE(Grid() && Grid()->HasParts());
+    for (int i = 0; i < 2; ++i)
+        SendMessageA(view_, WM_KEYDOWN, VK_DOWN, 0);
+    SendMessageA(view_, WM_KEYDOWN, VK_RIGHT, 0); // the Name column
+    testkit::PumpUntilIdle();
+    ASSERT_EQ(Shown(), "Cy");
+    ASSERT_TRUE(IsCommandEnabled(kCmdSortDescending));
+    SendMessageA(AppState().mainFrame, WM_COMMAND, kCmdSortDescending, 0);
+    testkit::PumpUntilIdle();
+    ASSERT_TRUE(Grid());
+    EXPECT_EQ(Grid()->selection->anchor.second->GetIndex(), 0);
+    EXPECT_EQ(Shown(), "Eve");
+    SendMessageA(view_, WM_KEYDOWN, VK_DOWN, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(Shown(), "Dee");
+    SendMessageA(AppState().mainFrame, WM_COMMAND, kCmdShowAllRecords, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(Grid()->yAxis->CellCount(), kCustomerCount);
+    EXPECT_EQ(Shown(), "Ada");
+    // Refresh keeps the current row.
+    for (int i = 0; i < 3; ++i)
+        SendMessageA(view_, WM_KEYDOWN, VK_DOWN, 0);
+    SendMessageA(AppState().mainFrame, WM_COMMAND, kCmdRefreshData, 0);
+    testkit::PumpUntilIdle();
+    ASSERT_TRUE(Grid());
+    EXPECT_EQ(Grid()->selection->anchor.second->GetIndex(), 3);
+    EXPECT_EQ(Shown(), "Dee");
+}
+
 // A new worksheet's columns are as wide as their fields show: the number
 // column (8 digits) narrower than the name (20 characters), and each only a
 // few dozen pixels wide, so the columns after it are on the screen.
