@@ -250,9 +250,18 @@ int32_t GridRecordMove(mmViewWin *view, uint32_t command) {
     if (!view || !view->HasParts() || !LeaveGridRecord(view, 0, 1))
         return 0;
     auto *records = dynamic_cast<VRecordAxis *>(view->GetRecordAxis());
+    VAxis *other = view->GetOtherAxis();
+    if (!records || !other || other->IsLevelEmpty(0) || view->IsSelectionInComposite())
+        return 0;
+    // Without a current cell in a data pane the first cell becomes current.
     VRange &a = view->selection->anchor;
-    VHeaderPane *header = records ? GetGridPartFor(view, records) : nullptr;
-    if (!records || !a.second || !header)
+    if (!a.second || !view->activePane || !view->activePane->IsDataPane()) {
+        std::unique_ptr<VPos> x(view->xAxis->FirstPosition()->Clone());
+        std::unique_ptr<VPos> y(view->yAxis->FirstPosition()->Clone());
+        view->SetActivePane(view->panes[0], VRange(x.get(), y.get()), 0, 0);
+    }
+    VHeaderPane *header = GetGridPartFor(view, records);
+    if (!a.second || !header)
         return 0;
     if (command == kGridCmdNextRecord || command == kGridCmdPreviousRecord) {
         std::unique_ptr<VPos> target(a.second->Clone());

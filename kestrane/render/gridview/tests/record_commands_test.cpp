@@ -14,6 +14,7 @@
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/render/griddata/grid_attach.h"
 #include "kestrane/render/gridpanes/tests/grid_view_fixture.h"
 #include "kestrane/render/gridview/record_commands.h"
 #include "kestrane/render/gridview/record_services.h"
@@ -302,6 +303,12 @@ TEST_F(RecordCommandsTest, LastRecordShowsThreeQuartersDownThePane) {
     EXPECT_EQ(Column(), 1);
     EXPECT_EQ(Rows()->firstPosition->GetIndex(), 0);
     EXPECT_EQ(Num(), 1.5);
+    // Without a current cell the moves start from the first cell.
+    ClearGridSelection(view_, 0);
+    ASSERT_FALSE(view_->HasCurrentCell());
+    EXPECT_EQ(Command(kGridCmdNextRecord), 1);
+    EXPECT_EQ(Row(), 1);
+    EXPECT_EQ(Column(), 0);
 }
 
 TEST_F(RecordCommandsTest, CommandStatesFollowTheGrid) {
