@@ -7,6 +7,7 @@
 
 #include "platform/base/byteio.h"
 #include "zvsqry01/find.h"
+#include "zvsqry01/join.h"
 
 namespace findblock {
 

@@ -12,6 +12,8 @@
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/stored_bodies.h"
 #include "kestrane/find/find_block_access.h"
+#include "kestrane/find/find_rebuild.h"
+#include "kestrane/find/stored_find_raw.h"
 #include "kstrexpr/kstrexpr.h"
 #include "platform/base/byteio.h"
 #include "zvsqry01/find.h"
@@ -19,30 +21,10 @@
 namespace {
 
 using namespace findblock;
+using namespace findrebuild;
 
 constexpr uint32_t kImagePresent = 1;
 constexpr uint16_t kImageEnd = 0;
-// A stored find's grid may not claim more cells than this (requests times
-// columns), so a damaged count cannot make a huge block.
-constexpr uint32_t kMaxGridCells = 1u << 20;
-// Stored values: texts carry a flag byte and a NUL, expressions a header
-// of four 32-bit words.
-constexpr uint32_t kTextOverhead = 2;
-constexpr uint32_t kExprHeader = 16;
-
-enum : uint16_t {
-    kValueNumber = 0,
-    kValueText = 1,
-    kValueDate = 2,
-    kValueTime = 3,
-    kValueMemo = 4,
-    kValueBool = 5,
-    kValueExpr = 1000,
-};
-
-// Second operands hold a value for ranges, and for wildcards the literal
-// start of the pattern (which index searches use).
-bool HasSecondValue(uint8_t op) { return op == kFndRange || op == kFndWildcard; }
 
 // The bytes of a text or expression value record inside the block, or
 // false when the operand's offset leads outside it.
@@ -65,8 +47,6 @@ bool ValueRecord(const uint8_t *b, const uint8_t *operand, const uint8_t **recor
     *record = r;
     return true;
 }
-
-bool IsBlankOperand(const uint8_t *operand) { return (operand[3] & kFndBlank) != 0; }
 
 uint32_t ValueStreamSize(const uint8_t *b, const uint8_t *operand) {
     const uint8_t *record = nullptr;
@@ -160,8 +140,8 @@ template <class Visit> int32_t ForEachNode(const uint8_t *b, uint16_t first, Vis
 // ---------------------------------------------------------------------------
 // Reading.
 
-// One stored value into a 12-byte operand: texts and expressions as raw
-// records in *records (placed into the block with the node).
+// One stored value into a 12-byte operand: a text or expression as its
+// record (placed into the block with the node).
 int32_t ReadValue(DocStream *ds, uint8_t *operand, std::vector<uint8_t> *record) {
     uint16_t type = 0;
     int32_t rc = StreamReadWord(ds, &type);
@@ -191,15 +171,7 @@ int32_t ReadValue(DocStream *ds, uint8_t *operand, std::vector<uint8_t> *record)
         }
         if ((rc = StreamReadBytes(ds, record->data(), length)) != 0)
             return rc;
-        if (type == kValueExpr) {
-            uint32_t used = 0;
-            if (length < kExprHeader || Rd32(record->data(), 0) != length - kExprHeader ||
-                exprCheckCode(record->data() + kExprHeader, length - kExprHeader, &used) != 0)
-                return kFindStreamFormat;
-        } else if (length < kTextOverhead || (*record)[length - 1] != 0) {
-            return kFindStreamFormat;
-        }
-        return 0;
+        return IsSoundValueRecord(type, *record) ? 0 : kFindStreamFormat;
     }
     case kValueDate:
     case kValueTime:
@@ -211,27 +183,42 @@ int32_t ReadValue(DocStream *ds, uint8_t *operand, std::vector<uint8_t> *record)
     }
 }
 
-// Puts the value records of a node into the block's value area (one
-// reservation for both, so the first offset cannot move) and points the
-// operands at them.
-int32_t PlaceValues(uint8_t **block, uint8_t *operand1, const std::vector<uint8_t> &record1, uint8_t *operand2,
-                    const std::vector<uint8_t> &record2) {
-    const uint32_t total = uint32_t(record1.size() + record2.size());
-    if (total == 0)
-        return 0;
-    const uint32_t at = FndAllocVal(block, total);
-    if (at == 0)
-        return kFindStreamNoMemory;
-    uint8_t *b = *block;
-    if (!record1.empty()) {
-        std::memcpy(b + at, record1.data(), record1.size());
-        kst::StoreLE32(operand1 + kOperandValue, at);
+// The groups of the image, each a table ID (0 ends the image), a request
+// and the chain of nodes up to the one whose chain word ends the cell.
+int32_t ReadFindGroups(DocStream *ds, FindRebuilder *find, uint16_t requests) {
+    uint16_t column = kTableNone;
+    for (;;) {
+        uint16_t table = 0, request = 0;
+        if (const int32_t rc = StreamReadWord(ds, &table))
+            return rc;
+        if (table == kImageEnd)
+            break;
+        if (const int32_t rc = StreamReadWord(ds, &request))
+            return rc;
+        if (request >= requests || table == kTableNone)
+            return kFindStreamFormat;
+        if (column != kTableNone && column != table)
+            find->EndColumn();
+        column = table;
+        for (bool first = true, last = false; !last; first = false) {
+            RebuiltNode node;
+            int32_t rc = 0;
+            if ((rc = StreamReadByte(ds, &node.op)) || (rc = StreamReadByte(ds, &node.caseFlag)) ||
+                (rc = StreamReadWord(ds, &node.chain)) || (rc = StreamReadWord(ds, &node.field)) ||
+                (rc = StreamReadWord(ds, &node.fieldTable)) || (rc = ReadValue(ds, node.operand1, &node.record1)))
+                return rc;
+            if (node.op > kFndWildcard)
+                return kFindStreamFormat;
+            if (HasSecondValue(node.op) && (rc = ReadValue(ds, node.operand2, &node.record2)) != 0)
+                return rc;
+            if ((rc = find->AddNode(node, request, table, first)) != 0)
+                return rc;
+            last = (node.chain & kChainEndBit) != 0;
+        }
+        find->EndGroup();
     }
-    if (!record2.empty()) {
-        std::memcpy(b + at + record1.size(), record2.data(), record2.size());
-        kst::StoreLE32(operand2 + kOperandValue, at + uint32_t(record1.size()));
-    }
-    kst::StoreLE32(b + kValueTop, at);
+    if (column != kTableNone)
+        find->EndColumn();
     return 0;
 }
 
@@ -242,69 +229,14 @@ int32_t ReadFindBody(DocStream *ds, uint8_t **out) {
         rc = StreamReadWord(ds, &columns);
     if (rc != 0)
         return rc;
-    if (requests == 0 || columns == 0 || uint32_t(requests) * columns > kMaxGridCells)
+    if (requests == 0 || columns == 0 || uint32_t(requests) * columns > kMaxStoredGridCells)
         return kFindStreamFormat;
-    uint8_t *b = FndAlloc(requests, columns);
-    if (!b)
-        return kFindStreamNoMemory;
-    for (;;) {
-        uint16_t table = 0, request = 0;
-        if ((rc = StreamReadWord(ds, &table)) != 0)
-            break;
-        if (table == kImageEnd)
-            break;
-        if ((rc = StreamReadWord(ds, &request)) != 0)
-            break;
-        if (request >= requests || table == kTableNone) {
-            rc = kFindStreamFormat;
-            break;
-        }
-        int32_t first = -1;
-        for (bool last = false; !last && rc == 0;) {
-            uint8_t op = 0, flags = 0;
-            uint16_t chain = 0, field = 0, fieldTable = 0;
-            uint8_t operand1[kFndOperandSize] = {}, operand2[kFndOperandSize] = {};
-            std::vector<uint8_t> record1, record2;
-            if ((rc = StreamReadByte(ds, &op)) || (rc = StreamReadByte(ds, &flags)) ||
-                (rc = StreamReadWord(ds, &chain)) || (rc = StreamReadWord(ds, &field)) ||
-                (rc = StreamReadWord(ds, &fieldTable)) || (rc = ReadValue(ds, operand1, &record1)))
-                break;
-            if (op > kFndWildcard) {
-                rc = kFindStreamFormat;
-                break;
-            }
-            if (HasSecondValue(op) && (rc = ReadValue(ds, operand2, &record2)) != 0)
-                break;
-            if ((rc = PlaceValues(&b, operand1, record1, operand2, record2)) != 0)
-                break;
-            int32_t part = -1;
-            if (FndAddExpr(&part, op, fieldTable, field, operand1, operand2, flags, &b) != 0 || part < 0) {
-                rc = kFindStreamNoMemory;
-                break;
-            }
-            kst::StoreLE16(b + kFndHeaderSize + kFndPartSize * uint32_t(part) + kPartChain, chain);
-            if (first < 0) {
-                first = part;
-                if (FndAddTblPtr(&b, request, table, first) != 0) {
-                    rc = kFindStreamFormat;
-                    break;
-                }
-            }
-            last = (chain & kChainEndBit) != 0;
-        }
-        if (rc != 0)
-            break;
-    }
-    // Whatever was read must make a consistent block (offsets, chains,
-    // grid, the code of every expression) before anyone walks it.
-    if (rc == 0 && FndCheckList(b, Rd32(b, 0)) != 0)
-        rc = kFindStreamFormat;
-    if (rc != 0) {
-        FndFree(b);
+    FindRebuilder find;
+    if ((rc = find.Start(requests, columns)) != 0)
         return rc;
-    }
-    *out = b;
-    return 0;
+    if ((rc = ReadFindGroups(ds, &find, requests)) != 0)
+        return rc;
+    return find.Finish(out);
 }
 
 // A query item's stored body: its own 32-bit size, then its bytes.
@@ -529,11 +461,15 @@ int32_t ReadFindImage(DocStream *ds, AJoin *, uint8_t **compiledFind) {
         return rc;
     if (word == 0)
         return 0;
-    // Documents before 0x80000106 kept raw images of the find block of their
-    // time (0x80000039 on) or request grids: neither is read here.
-    if (DocStreamVersion(ds) < kFindVersionFieldByField || word != kImagePresent)
-        return kFindStreamFormat;
-    return ReadFindBody(ds, compiledFind);
+    const uint32_t version = DocStreamVersion(ds);
+    if (version >= kFindVersionFieldByField)
+        return word == kImagePresent ? ReadFindBody(ds, compiledFind) : kFindStreamFormat;
+    // Documents of 0x80000039 to 0x800000FF kept a raw image of the find
+    // block of their time (the word is its length); no other older one
+    // holds a compiled find.
+    if (version >= kFindVersionRawImage && version <= kFindVersionRawLast)
+        return rawfind::ReadRawFindImage(ds, word, version, compiledFind);
+    return kFindStreamFormat;
 }
 
 // ---------------------------------------------------------------------------
@@ -601,8 +537,6 @@ int32_t WriteStoredFind(DocStream *ds, const StoredFind *f) {
 
 int32_t ReadStoredFind(DocStream *ds, AJoin *join, StoredFind *f) {
     const uint32_t version = DocStreamVersion(ds);
-    // Raw images of the find block (0x80000039 to 0x80000105) are not read:
-    // such a find fails the load rather than come back half.
     int32_t rc = 0;
     uint16_t requests = 1;
     if (version < kFindVersionUseWord) {

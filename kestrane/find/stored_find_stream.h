@@ -6,10 +6,12 @@
 // summaries use that form too. A compiled find is stored field by field
 // (its counts, then per column and request the chain of conditions), never
 // as its memory image. Documents before 0x8000001B stored request grids,
-// which are still read; documents of 0x80000039 to 0x80000105 that hold a
-// raw image of the find block are refused (status 2). Every count, offset
-// and compiled code read is checked before anything uses it: a bad record
-// fails the load with status 2.
+// which are still read, and documents of 0x80000039 to 0x800000FF raw
+// images of the find block of their time, which are converted
+// (stored_find_raw.h); a compiled find of 0x80000100 to 0x80000105 is
+// refused (status 2). Every count, offset and compiled code read is
+// checked before anything uses it: a bad record fails the load with
+// status 2.
 #pragma once
 
 #include <cstdint>

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/tests/records_fixture.h"
+#include "kestrane/find/stored_find_raw.h"
 #include "kestrane/find/stored_find_stream.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/shell/appstate.h"
@@ -273,7 +275,7 @@ TEST_F(StoredFindsTest, ViewReferencesFollowARename) {
 std::string Conditions(AJoin *join, const uint8_t *find, int32_t requests) {
     std::string out;
     for (int32_t r = 0; r < requests; ++r)
-        for (FieldID f : {kCustName, kCustId, kOrderItem}) {
+        for (FieldID f : {kCustName, kCustId, kOrderItem, kOrderCust}) {
             char *text = nullptr;
             if (FndDisplay(find, r, uint16_t(FieldNumber(f) - 1), FieldTable(f), &text, join) == 0 && text)
                 out += std::to_string(r) + ":" + text + ";";
@@ -569,6 +571,282 @@ TEST_F(StoredFindStreamTest, RequestRowsOfOlderDocumentsAreRead) {
     // A count of rows the record cannot hold is refused before anything is made.
     const std::vector<uint8_t> lying = OldFindBody(5000);
     EXPECT_EQ(ReadStoredFindBytes(join_, lying.data(), uint32_t(lying.size()), 0x80000010), kFindStreamFormat);
+}
+
+} // namespace
+
+namespace {
+
+// Raw images of the find block as documents of 0x80000039 to 0x800000FF
+// stored them, written here in each of their three layouts (the header
+// 90, 98 or 254 bytes long, its counts and offsets in its last 14 bytes).
+struct RawValue {
+    uint16_t type = 0;
+    double number = 0;
+    std::string text;
+    std::vector<uint8_t> code; // an expression's code
+    uint16_t resultType = 0, resultSize = 0, wantedType = 0;
+    uint8_t blank = 0;
+    bool noRecord = false; // a text or expression with offset 0
+};
+struct RawNode {
+    uint8_t op;
+    uint16_t chain;
+    uint16_t field; // number - 1
+    uint16_t table;
+    RawValue v1, v2;
+};
+struct RawColumn {
+    uint16_t table;
+    std::vector<uint16_t> first; // per request; 0xFFFF none
+};
+
+uint32_t OldHeaderSize(uint32_t version) { return version >= 0x8000004E ? 254 : version >= 0x80000044 ? 98 : 90; }
+
+std::vector<uint8_t> RawImage(uint32_t version, uint16_t requests, const std::vector<RawNode> &nodes,
+                              const std::vector<RawColumn> &columns) {
+    const uint32_t header = OldHeaderSize(version);
+    const uint32_t table = header + 32 * uint32_t(nodes.size());
+    std::vector<uint8_t> b(table + columns.size() * (2 + 2u * requests), 0);
+    // Scratch words of the header are not zero in a real image.
+    std::memset(b.data() + 8, 0x5A, header - 14 - 8);
+    kst::StoreLE32(b.data() + 4, 1);
+    uint8_t *counts = b.data() + header - 14;
+    kst::StoreLE16(counts, uint16_t(nodes.size()));
+    kst::StoreLE16(counts + 2, requests);
+    kst::StoreLE16(counts + 4, uint16_t(columns.size()));
+    kst::StoreLE32(counts + 6, table);
+    for (size_t c = 0; c < columns.size(); ++c) {
+        uint8_t *row = b.data() + table + c * (2 + 2u * requests);
+        kst::StoreLE16(row, columns[c].table);
+        for (uint16_t q = 0; q < requests; ++q)
+            kst::StoreLE16(row + 2 + 2 * q, q < columns[c].first.size() ? columns[c].first[q] : 0xFFFF);
+    }
+    auto operand = [&](size_t node, uint32_t at, const RawValue &v) {
+        const size_t o = header + 32 * node + at;
+        kst::StoreLE16(&b[o], v.type);
+        b[o + 3] = v.blank;
+        uint32_t offset = 0;
+        if (v.type == 1 || v.type == 4) {
+            offset = uint32_t(b.size());
+            b.push_back(0);
+            b.insert(b.end(), v.text.begin(), v.text.end());
+            b.push_back(0);
+        } else if (v.type == 1000) {
+            offset = uint32_t(b.size());
+            for (uint16_t w : {uint16_t(v.code.size()), v.resultType, v.resultSize, v.wantedType})
+                b.push_back(uint8_t(w)), b.push_back(uint8_t(w >> 8));
+            b.insert(b.end(), v.code.begin(), v.code.end());
+        } else {
+            std::memcpy(&b[o + 4], &v.number, 8);
+        }
+        if (v.noRecord)
+            offset = 0;
+        if (offset)
+            kst::StoreLE32(&b[o + 4], offset);
+    };
+    for (size_t n = 0; n < nodes.size(); ++n) {
+        const RawNode &node = nodes[n];
+        b[header + 32 * n] = node.op;
+        kst::StoreLE16(&b[header + 32 * n + 2], node.chain);
+        kst::StoreLE16(&b[header + 32 * n + 4], node.field);
+        kst::StoreLE16(&b[header + 32 * n + 6], node.table);
+        operand(n, 8, node.v1);
+        if (node.op == kFndRange)
+            operand(n, 20, node.v2);
+    }
+    kst::StoreLE32(b.data() + header - 4, uint32_t(b.size())); // the value top (unused)
+    kst::StoreLE32(b.data(), uint32_t(b.size()));
+    return b;
+}
+
+// A tag-10 body of such a document: use count, main table, the image,
+// the condition field list (NAME) and no duplicates.
+std::vector<uint8_t> RawFindBody(const std::vector<uint8_t> &image) {
+    std::vector<uint8_t> b(4, 0);
+    kst::StoreLE16(b.data(), 1);
+    b.insert(b.end(), image.begin(), image.end());
+    const uint8_t fields[] = {8, 0, 2, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+    b.insert(b.end(), fields, fields + sizeof fields);
+    return b;
+}
+
+RawValue RawText(const char *t) {
+    RawValue v;
+    v.type = 1;
+    v.text = t;
+    return v;
+}
+RawValue RawNumber(double n) {
+    RawValue v;
+    v.number = n;
+    return v;
+}
+
+class RawFindImageTest : public StoredFindStreamTest {
+  protected:
+    void SetUp() override {
+        StoredFindStreamTest::SetUp();
+        CompiledExpressionRecord *rec = JoinCompileFieldExpression(join_, kCustId, 0);
+        ASSERT_NE(rec, nullptr);
+        expr_.type = 1000;
+        expr_.code.assign(rec->code, rec->code + rec->codeLength);
+        expr_.resultType = uint16_t(rec->resultType);
+        expr_.resultSize = uint16_t(rec->resultSize);
+        expr_.wantedType = kFieldNumber;
+        FreeCompiledExpression(rec);
+    }
+    // Request 0: NAME = Ada, and the order's customer = the customer's ID
+    // (an expression); request 1: ID 1 to 3, and ITEM pen or pad. Every
+    // chain ends with 0x80 as written; a column is free.
+    std::vector<RawNode> Nodes() const {
+        return {{kFndEqual, 0x80, 1, kCustomers, RawText("Ada"), {}},
+                {kFndRange, 0x80, 0, kCustomers, RawNumber(1), RawNumber(3)},
+                {kFndEqual, 1, 2, kOrders, RawText("pen"), {}},
+                {kFndEqual, 0x80, 2, kOrders, RawText("pad"), {}},
+                {kFndEqual, 0x80, 1, kOrders, expr_, {}}};
+    }
+    std::vector<RawColumn> Columns() const { return {{kCustomers, {0, 1}}, {kTableNone, {}}, {kOrders, {4, 2}}}; }
+    int32_t Read(const std::vector<uint8_t> &image, uint32_t version) {
+        const std::vector<uint8_t> body = RawFindBody(image);
+        return ReadStoredFindBytes(join_, body.data(), uint32_t(body.size()), version);
+    }
+    int WithContent() {
+        int count = 0;
+        for (uint16_t i = 1; i <= JoinFindCount(join_); ++i)
+            count += StoredFindHasContent(GetStoredFind(i)) ? 1 : 0;
+        return count;
+    }
+    RawValue expr_;
+};
+
+TEST_F(RawFindImageTest, EveryLayoutReadsAsTheSameFind) {
+    for (uint32_t version : {0x80000039u, 0x80000043u, 0x80000044u, 0x8000004Du, 0x8000004Eu, 0x800000FFu}) {
+        SCOPED_TRACE(::testing::Message() << std::hex << version);
+        ASSERT_EQ(Read(RawImage(version, 2, Nodes(), Columns()), version), 0);
+        const StoredFind *f = GetStoredFind(JoinFindCount(join_));
+        ASSERT_NE(f->compiledFind, nullptr);
+        EXPECT_EQ(f->kindWord, 1);
+        EXPECT_EQ(f->conditionFields, std::vector<FieldID>{kCustName});
+        const std::string text = Conditions(join_, f->compiledFind, 2);
+        EXPECT_EQ(text, "0:= Ada;0:@\"cust.dbf\".ID;1:1...3;1:= pen, = pad;");
+        // The last node of each cell ends it; the last of each column
+        // ends the column.
+        const uint8_t *b = f->compiledFind;
+        EXPECT_EQ(kst::LoadLE16(FndGetExpr(const_cast<uint8_t *>(b), 0, kCustomers) + 2), 0x80);
+        EXPECT_EQ(kst::LoadLE16(FndGetExpr(const_cast<uint8_t *>(b), 1, kCustomers) + 2), 0x81);
+        const uint8_t *items = FndGetExpr(const_cast<uint8_t *>(b), 1, kOrders);
+        ASSERT_NE(items, nullptr);
+        EXPECT_EQ(kst::LoadLE16(items + 2), 1) << "pen OR the next";
+        EXPECT_EQ(kst::LoadLE16(items + 32 + 2), 0x81);
+        // The expression's header became four 32-bit words.
+        const uint8_t *cust = FndGetExpr(const_cast<uint8_t *>(b), 0, kOrders);
+        ASSERT_NE(cust, nullptr);
+        ASSERT_EQ(kst::LoadLE16(cust + 8), 1000);
+        const uint8_t *record = b + kst::LoadLE32(cust + 12);
+        EXPECT_EQ(kst::LoadLE32(record), expr_.code.size());
+        EXPECT_EQ(kst::LoadLE32(record + 12), uint32_t(kFieldNumber));
+        EXPECT_EQ(std::memcmp(record + 16, expr_.code.data(), expr_.code.size()), 0);
+
+        // Saved again, it reads back the same.
+        const std::vector<uint8_t> again = Record(f);
+        ASSERT_EQ(ReadStoredFindBytes(join_, again.data() + 6, uint32_t(again.size() - 6), kDocFormatCurrent), 0);
+        EXPECT_EQ(Conditions(join_, GetStoredFind(JoinFindCount(join_))->compiledFind, 2), text);
+    }
+}
+
+TEST_F(RawFindImageTest, DamagedImagesAreRefused) {
+    const uint32_t version = 0x80000040;
+    const uint32_t header = OldHeaderSize(version);
+    struct Case {
+        const char *what;
+        std::function<void(std::vector<RawNode> &, std::vector<RawColumn> &, uint16_t &)> change;
+        std::function<void(std::vector<uint8_t> &)> damage;
+    } cases[] = {
+        {"a cell names a node past the last", [](auto &, auto &c, auto &) { c[0].first[0] = 5; }, nullptr},
+        {"two cells share a chain", [](auto &, auto &c, auto &) { c[2].first[0] = 0; }, nullptr},
+        {"a chain runs past the last node", [](auto &n, auto &, auto &) { n[4].chain = 0; }, nullptr},
+        {"an operator past the last", [](auto &n, auto &, auto &) { n[0].op = 12; }, nullptr},
+        {"a value of an unknown type", [](auto &n, auto &, auto &) { n[1].v1.type = 1001; }, nullptr},
+        {"a text without its record", [](auto &n, auto &, auto &) { n[0].v1.noRecord = true; }, nullptr},
+        {"a table ID of 0", [](auto &, auto &c, auto &) { c[0].table = 0; }, nullptr},
+        {"no requests", [](auto &, auto &, auto &r) { r = 0; }, nullptr},
+        {"expression code that does not check",
+         [](auto &n, auto &, auto &) { n[4].v1.code.assign(n[4].v1.code.size(), 0xEE); }, nullptr},
+        {"a criteria find of another kind", nullptr, [](auto &b) { kst::StoreLE32(&b[4], 2); }},
+        {"a column table past the end", nullptr,
+         [header](auto &b) { kst::StoreLE32(&b[header - 8], uint32_t(b.size()) - 4); }},
+        {"a column table inside the header", nullptr, [header](auto &b) { kst::StoreLE32(&b[header - 8], 16); }},
+        {"more nodes than the image holds", nullptr, [header](auto &b) { kst::StoreLE16(&b[header - 14], 900); }},
+        {"a text offset inside the header", nullptr, [header](auto &b) { kst::StoreLE32(&b[header + 8 + 4], 20); }},
+        {"a text without its NUL", [](auto &n, auto &, auto &) { n[4].v1 = RawText("cap"); },
+         [](auto &b) { b.back() = 'x'; }},
+    };
+    const int before = WithContent();
+    for (const Case &c : cases) {
+        std::vector<RawNode> nodes = Nodes();
+        std::vector<RawColumn> columns = Columns();
+        uint16_t requests = 2;
+        if (c.change)
+            c.change(nodes, columns, requests);
+        std::vector<uint8_t> image = RawImage(version, requests, nodes, columns);
+        if (c.damage)
+            c.damage(image);
+        EXPECT_EQ(Read(image, version), kFindStreamFormat) << c.what;
+        EXPECT_EQ(WithContent(), before) << c.what << ": nothing is left behind";
+    }
+    // An image shorter than its layout's header, and a length the record
+    // cannot hold.
+    std::vector<uint8_t> small(header - 1, 0);
+    kst::StoreLE32(small.data(), uint32_t(small.size()));
+    EXPECT_EQ(Read(small, version), kFindStreamFormat);
+    std::vector<uint8_t> image = RawImage(version, 2, Nodes(), Columns());
+    kst::StoreLE32(image.data(), uint32_t(image.size()) + 100);
+    EXPECT_EQ(Read(image, version), kFindStreamFormat);
+    // Versions that hold no raw image refuse a present compiled find.
+    for (uint32_t other : {0x80000038u, 0x80000100u, 0x80000105u})
+        EXPECT_EQ(Read(RawImage(0x8000004E, 2, Nodes(), Columns()), other), kFindStreamFormat) << std::hex << other;
+    EXPECT_EQ(WithContent(), before);
+
+    // Every single byte changed: nothing reads outside the image.
+    const std::vector<uint8_t> body = RawFindBody(RawImage(version, 2, Nodes(), Columns()));
+    std::vector<uint8_t> damaged = body;
+    for (size_t i = 0; i < damaged.size(); ++i) {
+        const uint8_t old = damaged[i];
+        damaged[i] = uint8_t(old ^ 0xFF);
+        ReadStoredFindBytes(join_, damaged.data(), uint32_t(damaged.size()), version);
+        damaged[i] = old;
+    }
+}
+
+TEST_F(RawFindImageTest, WideningMovesOnlyOffsetsAtOrAfterTheInsertion) {
+    // An image of 0x80000040 widened twice is the image of 0x8000004E with
+    // the scratch areas of the newer layout zero.
+    std::vector<uint8_t> old = RawImage(0x80000040, 2, Nodes(), Columns());
+    const std::vector<uint8_t> wide = RawImage(0x8000004E, 2, Nodes(), Columns());
+    ASSERT_EQ(rawfind::WidenRawFindImage(&old, 0x80000040), 0);
+    ASSERT_EQ(old.size(), wide.size());
+    EXPECT_EQ(std::vector<uint8_t>(old.begin() + 240, old.end()), std::vector<uint8_t>(wide.begin() + 240, wide.end()));
+    EXPECT_EQ(kst::LoadLE32(old.data()), old.size());
+    std::vector<uint8_t> tooShort(50, 0);
+    EXPECT_EQ(rawfind::WidenRawFindImage(&tooShort, 0x80000040), kFindStreamFormat);
+}
+
+// Seeds of the fuzz target stored_find_read: raw images of the oldest and
+// the newest layout.
+TEST_F(RawFindImageTest, WritesTheRawImageSeeds) {
+    const char *dir = std::getenv("KST_FIND_WRITE_FIND_SEEDS");
+    if (!dir)
+        GTEST_SKIP() << "KST_FIND_WRITE_FIND_SEEDS not set";
+    for (uint32_t version : {0x80000039u, 0x8000004Eu}) {
+        std::ofstream out(std::string(dir) + (version == 0x80000039u ? "/raw_image_39" : "/raw_image_4e"),
+                          std::ios::binary);
+        uint8_t v[4];
+        kst::StoreLE32(v, version);
+        out.write(reinterpret_cast<const char *>(v), 4);
+        const std::vector<uint8_t> body = RawFindBody(RawImage(version, 2, Nodes(), Columns()));
+        out.write(reinterpret_cast<const char *>(body.data()), std::streamsize(body.size()));
+    }
 }
 
 } // namespace
