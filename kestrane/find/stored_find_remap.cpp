@@ -19,6 +19,13 @@ constexpr uint16_t kLiteralList = 1001;
 // swap two tables' IDs).
 constexpr uint16_t kTemporaryTableBase = 0x7000;
 
+// A field still in the join: a deleted field leaves a blank entry (no
+// name) so that the other fields keep their IDs.
+bool FieldIsPresent(AJoin *join, FieldID field) {
+    const AFieldEntry *e = JoinGetField(join, field);
+    return e && e->desc.name[0];
+}
+
 // The fields a key (or its table) may still read after fields changed: a
 // calculated field or alias counts for its formula's table, and only one
 // real table may be read.
@@ -32,7 +39,7 @@ int32_t CheckKeyReference(uint8_t *operands, void *context) {
     auto &c = *static_cast<KeyCheck *>(context);
     const FieldID field = kst::LoadLE32(operands + 1);
     TableID t = FieldTable(field);
-    if (!JoinGetField(c.join, field) && t != kTableAlias) {
+    if (!FieldIsPresent(c.join, field) && t != kTableAlias) {
         c.bad = true;
         return 0;
     }
@@ -44,7 +51,7 @@ int32_t CheckKeyReference(uint8_t *operands, void *context) {
         const CompiledExpressionRecord *r = nullptr;
         if (t == kTableAlias) {
             const JoinAliasEntry *a = JoinGetAliasEntry(c.join, field);
-            if (!a) {
+            if (!a || !FieldIsPresent(c.join, a->realField)) {
                 c.bad = true;
                 return 0;
             }
@@ -122,7 +129,7 @@ void CheckConditions(AJoin *join, StoredFind *f) {
         const FieldID field = PartField(p);
         const AFieldEntry *e = JoinGetField(join, field);
         const uint16_t type = JoinGetFieldType(join, field);
-        if (!e || type == kJoinTypePicture || op > kFndWildcard) {
+        if (!e || !e->desc.name[0] || type == kJoinTypePicture || op > kFndWildcard) {
             p[kPartOp] = kFndUndefined;
             continue;
         }
@@ -147,7 +154,7 @@ void CheckConditions(AJoin *join, StoredFind *f) {
             PartOf(f->compiledFind, i)[kPartOp] = kFndUndefined;
     }
     for (FieldID &field : f->conditionFields)
-        if (!JoinGetField(join, field))
+        if (!FieldIsPresent(join, field))
             field = kFieldNone;
     DropEmptyCompiledFind(f);
 }

@@ -8,6 +8,7 @@
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/query_items.h"
+#include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/chrome/field_chooser.h"
 #include "kestrane/find/field_values.h"
 #include "kestrane/find/find_mode.h"
@@ -670,4 +671,6 @@ void InstallStoredFinds() {
         return FindCompileRequests(join, find, 0) ? 0 : -1;
     };
     FieldChooserServices().isFieldSortable = IsFieldSortable;
+    // Fields removed or changed by a structure change: the finds follow.
+    StructureHooksTable().fieldsChanged = RemapFindsAfterFieldChange;
 }

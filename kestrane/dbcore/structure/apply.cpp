@@ -240,6 +240,8 @@ AJoin *JoinApplyStructureChanges(AJoin *current, AJoin *clone, int32_t *failures
     RebuildJoinPaths(current);
     current->changed = 1;
     current->structureChanged = 1;
+    if (StructureHooksTable().fieldsChanged)
+        StructureHooksTable().fieldsChanged(current);
     if (h.waitCursorOff)
         h.waitCursorOff();
     return current;

@@ -42,6 +42,10 @@ struct StructureHooks {
     // what its fields keep beside the stored table (serial-number
     // sequences) is brought in line with them.
     void (*tableStructureChanged)(AJoin *join, TableID table);
+    // The join took a clone's changed fields (JoinApplyStructureChanges):
+    // what refers to fields beside the join (stored finds and their keys)
+    // drops what is gone and follows changed types.
+    void (*fieldsChanged)(AJoin *join);
 };
 StructureHooks &StructureHooksTable();
 
@@ -89,9 +93,10 @@ FieldID JoinModifyField(const AFieldEntry *newEntry, AJoin *join, TableID table,
 // leaves that table as it was), takes the clone's field entries, calculated
 // and variable fields and field order mode into current, clears link pairs
 // naming fields that no longer exist, frees the clone and rebuilds the
-// paths. current; null when current is null (the clone is freed anyway).
-// While a temporary table set is in force nothing is altered (reported,
-// every table counted as failed).
+// paths; then the fieldsChanged hook runs. current; null when current is
+// null (the clone is freed anyway). While a temporary table set is in
+// force nothing is altered (reported, every table counted as failed) and
+// the hook does not run.
 // *failures (may be null) receives the number of tables not altered.
 AJoin *JoinApplyStructureChanges(AJoin *current, AJoin *clone, int32_t *failures = nullptr);
 

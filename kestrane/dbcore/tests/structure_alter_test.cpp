@@ -19,13 +19,16 @@ struct Reported {
     std::string name;
 };
 std::vector<Reported> g_reports;
+std::vector<AJoin *> g_fieldsChanged;
 
 class StructureAlterTest : public structure_test::TablesTest {
   protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(TablesTest::SetUp());
         g_reports.clear();
+        g_fieldsChanged.clear();
         StructureHooksTable() = StructureHooks{};
+        StructureHooksTable().fieldsChanged = [](AJoin *join) { g_fieldsChanged.push_back(join); };
         StructureHooksTable().reportDbError = [](AJoin *, int32_t status, const char *name) {
             g_reports.push_back({status, name});
         };
@@ -239,6 +242,7 @@ TEST_F(StructureAlterTest, SharedFilesLinksAndTemporarySets) {
     int32_t failures = 0;
     JoinApplyStructureChanges(join_, clone, &failures);
     EXPECT_EQ(failures, 3);
+    EXPECT_TRUE(g_fieldsChanged.empty()) << "nothing changed: the finds are left alone";
     ASSERT_EQ(EndTemporaryTableSet(join_), 0);
     EXPECT_EQ(JoinGetFieldCount(join_, 1), 3);
 
@@ -254,6 +258,7 @@ TEST_F(StructureAlterTest, SharedFilesLinksAndTemporarySets) {
     ASSERT_EQ(JoinApplyStructureChanges(join_, clone, &failures), join_);
     EXPECT_EQ(failures, 0);
     EXPECT_TRUE(g_reports.empty());
+    EXPECT_EQ(g_fieldsChanged, std::vector<AJoin *>{join_}) << "told once, with the fields in place";
     EXPECT_EQ(JoinLinkCount(join_), 0);
     const ATableDescriptor *second = JoinGetTable(join_, 3);
     ASSERT_NE(second->handle, nullptr);

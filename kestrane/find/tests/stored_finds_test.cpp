@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dbcore/tests/records_fixture.h"
 #include "kestrane/find/stored_find_raw.h"
 #include "kestrane/find/stored_find_stream.h"
@@ -492,6 +493,35 @@ TEST_F(StoredFindRemapTest, AJoinChangeMapsConditionsAndKeys) {
     // the range now on table 3.
     EXPECT_EQ(FndGetTableId(f->compiledFind, 0) == 3 || FndGetTableId(f->compiledFind, 1) == 3, true);
     EXPECT_EQ(f->conditionFields, (std::vector<FieldID>{kOrderItem, MakeFieldID(3, 1)}));
+}
+
+TEST_F(StoredFindRemapTest, AStructureChangeRemapsTheFinds) {
+    const uint16_t n = MakeFullFind();
+    GetStoredFind(n)->sortKey = SortBy(kOrderItem);
+    MakeFind(); // unnamed, sorted by NAME only: gone with NAME
+    // NAME leaves the customers; ITEM becomes a number.
+    AJoin *clone = JoinClone(join_, 1, 0);
+    ASSERT_NE(clone, nullptr);
+    ASSERT_EQ(JoinDeleteField(clone, kCustName), 0);
+    AFieldEntry item{};
+    item.desc = Field("ITEM", kFieldNumber, 8, 0);
+    ASSERT_EQ(JoinModifyField(&item, clone, kOrders, kOrderItem, 0), kOrderItem);
+    int32_t failures = -1;
+    ASSERT_EQ(JoinApplyStructureChanges(join_, clone, &failures), join_);
+    EXPECT_EQ(failures, 0);
+
+    ASSERT_EQ(JoinFindCount(join_), 1) << "compacted after the remap";
+    const StoredFind *f = GetStoredFind(1);
+    EXPECT_STREQ(f->name, "Smiths");
+    EXPECT_EQ(f->duplicatesKey, nullptr) << "it read NAME";
+    EXPECT_EQ(f->duplicatesKind, kDuplicatesNone);
+    EXPECT_NE(f->sortKey, nullptr);
+    EXPECT_NE(f->topNKey, nullptr);
+    EXPECT_EQ(f->conditionFields, (std::vector<FieldID>{kOrderItem, kCustId}));
+    ASSERT_NE(f->compiledFind, nullptr);
+    // The name pattern is gone; the range stays; "pen" is no number.
+    EXPECT_EQ(Conditions(join_, f->compiledFind, 2), "1:1...3;");
+    StructureHooksTable().fieldsChanged = nullptr;
 }
 
 TEST_F(StoredFindRemapTest, AFieldChangeDropsWhatIsGone) {
