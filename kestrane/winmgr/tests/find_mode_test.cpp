@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kestrane/chrome/field_chooser.h"
+#include "kestrane/dialogs/progress.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/find/find_mode.h"
 #include "kestrane/find/findsort_state.h"
@@ -17,6 +18,9 @@
 #include "kestrane/find/sort_fields.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/shell/messages.h"
+#include "kestrane/shell/resources.h"
+#include "kestrane/winmgr/winhooks.h"
+#include "platform/testkit/virtual_clock.h"
 #include "kestrane/winmgr/tests/record_fixture.h"
 #include "kstrexpr/key.h"
 #include "platform/base/byteio.h"
@@ -450,6 +454,94 @@ TEST_F(FindModeTest, CodeDisplayTexts) {
 } // namespace
 
 namespace {
+
+// A find over a large table on a slow disk: every progress call of the
+// find engine costs 200 ms of the virtual clock. A pattern ("Le*") is
+// tested record by record, with a progress call every 50 records.
+struct SlowFind {
+    testkit::VirtualClock *clock = nullptr;
+    int32_t (*gaugeStep)(int32_t) = nullptr;
+    bool shown = false, frameDisabled = false, cancel = false;
+    int calls = 0;
+    std::string text;
+} g_slow;
+
+int32_t SlowStep(int32_t n) {
+    ++g_slow.calls;
+    g_slow.clock->Advance(200);
+    const int32_t r = g_slow.gaugeStep(n);
+    if (HWND gauge = ShownProgressGaugeWindow(); gauge && IsWindowVisible(gauge)) {
+        g_slow.shown = true;
+        g_slow.frameDisabled = !IsWindowEnabled(AppState().mainFrame);
+        char text[128] = "";
+        GetDlgItemTextA(gauge, kGaugeMessageItem, text, sizeof text);
+        g_slow.text = text;
+        if (g_slow.cancel) {
+            g_slow.cancel = false;
+            SendMessageA(gauge, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+        }
+    }
+    return r;
+}
+
+class LongFindTest : public FindModeTest {
+  protected:
+    void SetUp() override {
+        // Gauge records kept from an earlier program of this process hold
+        // dialogs that went with it.
+        FreeProgressGaugeRecords();
+        FindModeTest::SetUp();
+        clock_.SetAutoStep(1);
+        // 2000 customers, every seventh in Leeds.
+        names_.reserve(kMany);
+        for (int i = 0; i < kMany; ++i)
+            names_.push_back("C" + std::to_string(1000 + i));
+        std::vector<Customer> many;
+        for (int i = 0; i < kMany; ++i)
+            many.push_back({1000 + i, names_[size_t(i)].c_str(), i % 7 == 0 ? "Leeds" : "York"});
+        ASSERT_NO_FATAL_FAILURE(AddCustomers(many));
+        g_slow = SlowFind{};
+        g_slow.clock = &clock_;
+        g_slow.gaugeStep = WindowHooks().progressStep;
+        ASSERT_TRUE(g_slow.gaugeStep) << "the program's gauge takes the progress calls";
+        WindowHooks().progressStep = SlowStep;
+    }
+    void TearDown() override {
+        WindowHooks().progressStep = g_slow.gaugeStep;
+        FindModeTest::TearDown();
+        FreeProgressGaugeRecords();
+    }
+    static constexpr int kMany = 2000;
+    testkit::VirtualClock clock_;
+    std::vector<std::string> names_;
+};
+
+TEST_F(LongFindTest, ALongFindShowsTheGauge) {
+    FindBy({{Field("City"), "Le*"}});
+    EXPECT_TRUE(g_slow.shown) << "the gauge appears after three seconds; steps: " << g_slow.calls;
+    EXPECT_GT(g_slow.calls, 15);
+    EXPECT_TRUE(g_slow.frameDisabled);
+    EXPECT_EQ(g_slow.text, LoadTextString(496)) << "the finding message";
+    EXPECT_FALSE(ShownProgressGaugeWindow()) << "gone with the find";
+    EXPECT_TRUE(IsWindowEnabled(AppState().mainFrame));
+    EXPECT_EQ(Found(), Want([](const Customer &c) { return std::string(c.city) == "Leeds"; }));
+}
+
+TEST_F(LongFindTest, CancelInTheGaugeKeepsTheFoundSet) {
+    const std::vector<std::string> before = Found();
+    ASSERT_EQ(before.size(), size_t(kCustomerCount + kMany));
+    g_slow.cancel = true;
+    FindBy({{Field("City"), "Le*"}});
+    EXPECT_TRUE(g_slow.shown);
+    EXPECT_FALSE(g_slow.cancel) << "cancelled from the gauge";
+    EXPECT_FALSE(Doc()->modeWord & kModeFind);
+    EXPECT_EQ(Found(), before);
+    EXPECT_FALSE(ShownProgressGaugeWindow());
+    EXPECT_TRUE(IsWindowEnabled(AppState().mainFrame));
+    // The next find runs to its end.
+    FindBy({{Field("City"), "Le*"}});
+    EXPECT_EQ(Found().size(), size_t((kMany + 6) / 7));
+}
 
 // The sample customers table (NAME, TOWN, SINCE and the memo NOTES) as an
 // untitled document.
