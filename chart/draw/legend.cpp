@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "chart/draw/default_styles.h"
 #include "chart/draw/element_list.h"
 #include "chart/draw/element_styles.h"
 #include "chart/draw/element_walk.h"
@@ -27,6 +28,7 @@ constexpr uint16_t kWholeObject = 255;
 constexpr int32_t kLowSeries = 1;
 constexpr int32_t kCloseSeries = 2;
 constexpr int16_t kEntryItem = 1;
+constexpr uint16_t kStyleKindMask = 0xF000; // the pool's chunk of a style id
 
 WSMStylePool *Pool() { return chModule().engine.style_pool; }
 
@@ -163,8 +165,9 @@ int32_t chDrawLegendSample(ChtInstance *chart, int32_t s, const ChtRect32 &q) {
     spec.index = s;
     spec.bounds = q;
     return chWalkElementWith(spec, [&]() -> int32_t {
-        if (chStyleHasFill(Pool(), style))
-            chFilledRect(q, style);
+        // A fill style (not a line's) fills the sample, without an edge.
+        if ((style & kStyleKindMask) == CHT_STYLE_FILL && chStyleHasFill(Pool(), style))
+            chFillRect(q, style);
         const bool filled = (three_d || (k & (CHT_PLOT_BAR | CHT_PLOT_AREA))) && !scatter && !override_line;
         if (filled)
             chOutlineRect(q, r->styles.border_edge);

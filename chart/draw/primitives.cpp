@@ -93,6 +93,11 @@ void chFilledRect(const ChtRect32 &box, uint16_t style) {
     WGLSRectangle(Ctx(), &r, CHT_DRAW_EDGE | CHT_DRAW_FILL, style);
 }
 
+void chFillRect(const ChtRect32 &box, uint16_t style) {
+    const WGLRect r = Rect(box);
+    WGLSRectangle(Ctx(), &r, CHT_DRAW_FILL, style);
+}
+
 void chDrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t style) {
     WGLSLine(Ctx(), x1, y1, x2, y2, 0, style);
 }

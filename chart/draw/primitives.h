@@ -48,6 +48,8 @@ void chFillEllipse(const ChtRect32 &box);
 void chDrawFrameRect(const ChtRect32 &box, uint16_t style, uint16_t second);
 void chOutlineRect(const ChtRect32 &box, uint16_t style);
 void chFilledRect(const ChtRect32 &box, uint16_t style);
+// The box filled with a fill style, no edge drawn.
+void chFillRect(const ChtRect32 &box, uint16_t style);
 void chDrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t style);
 void chDrawSlice(const ChtRect32 &box, int16_t start, int16_t sweep, uint16_t style);
 void chDrawArc(const ChtRect32 &box, int16_t start, int16_t sweep, uint16_t style);

@@ -350,6 +350,7 @@ TEST_F(FrameObjects, AHighLowLegendListsItsRolesBesideOneSample) {
     ScreenFonts();
     HighLowChart({"High", "Low", "Close", "Open"});
     chart->legend_placement = 4;
+    chart->frame_flags = 0; // no box
     SizeLegend({chPercentToUnits(90), chPercentToUnits(90)});
     testkit::DcJournal journal;
     ASSERT_EQ(Paint(&DrawLegend), 0);
@@ -385,6 +386,9 @@ TEST_F(FrameObjects, AHighLowLegendListsItsRolesBesideOneSample) {
             else if (e.points[0].y == e.points[1].y)
                 across.push_back(e);
         }
+    // Line samples are lines only: nothing filled or framed.
+    EXPECT_EQ(journal.Count(KstJournalKind::Rectangle), 0u);
+    EXPECT_EQ(journal.Count(KstJournalKind::PatBlt), 0u);
     ASSERT_EQ(upright.size(), 1u);
     EXPECT_EQ(upright[0].points[0].x, x);
     EXPECT_EQ(across.size(), 2u);

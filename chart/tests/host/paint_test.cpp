@@ -162,16 +162,24 @@ TEST_F(ChartPaintTest, TheClusteredBarChartDrawsItsBars) {
     // category side by side; the legend's samples right of the plot.
     const std::vector<KstJournalEntry> bars = Bars(journal, device.dc);
     ASSERT_EQ(bars.size(), 12u);
-    // Each bar series' legend sample an A x A box (filled, then framed) with
-    // its name after it; the title on top.
-    std::vector<KstJournalEntry> samples;
+    // Each bar series' legend sample an A x A box (filled without an edge,
+    // then framed) with its name after it; the title on top.
+    std::vector<KstJournalEntry> samples, fills;
     for (const KstJournalEntry &e : journal.Entries(device.dc))
-        if (e.kind == KstJournalKind::Rectangle && e.points.size() == 2 && e.points[0].x > bars.back().points[1].x &&
-            e.points[1].x - e.points[0].x < 20)
-            samples.push_back(e);
-    ASSERT_EQ(samples.size(), 6u);
-    for (const KstJournalEntry &q : samples)
+        if (e.points.size() == 2 && e.points[0].x > bars.back().points[1].x && e.points[1].x - e.points[0].x < 20) {
+            if (e.kind == KstJournalKind::Rectangle)
+                samples.push_back(e);
+            else if (e.kind == KstJournalKind::PatBlt)
+                fills.push_back(e);
+        }
+    ASSERT_EQ(samples.size(), 3u);
+    ASSERT_EQ(fills.size(), 3u);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const KstJournalEntry &q = samples[i];
         EXPECT_EQ(q.points[1].x - q.points[0].x, q.points[1].y - q.points[0].y);
+        EXPECT_EQ(fills[i].points[0].x, q.points[0].x);
+        EXPECT_EQ(fills[i].points[0].y, q.points[0].y);
+    }
     const std::vector<std::string> texts = journal.Texts();
     for (const char *name : {"Alpha", "Beta", "Gamma", "Chart Title"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), name), texts.end()) << name;
