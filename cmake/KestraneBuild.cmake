@@ -178,6 +178,10 @@ endfunction()
 # assertions make a test source several times dearer to compile than a
 # library source. scripts/test's lean build passes -O0; empty: as the rest.
 set(KESTRANE_TEST_OPTIMIZE "" CACHE STRING "Optimisation flag for the test programs' own sources")
+# A precompiled GoogleTest header for each test program: half the compile time
+# of a test source. Off by default: the compiler cache takes such sources only
+# with sloppiness settings (scripts/test sets them when it turns this on).
+option(KESTRANE_TEST_PCH "Precompile GoogleTest's header for the test programs" OFF)
 
 # kestrane_test(NAME SOURCES ... [LIBS ...] [DEPENDS targets...])
 #   One GoogleTest program per directory, built on the test kit's main so that
@@ -200,6 +204,16 @@ function(kestrane_test name)
         get_target_property(options ${name} COMPILE_OPTIONS)
         list(TRANSFORM options REPLACE "^-fsanitize=fuzzer-no-link," "-fsanitize=")
         set_target_properties(${name} PROPERTIES COMPILE_OPTIONS "${options}")
+    endif()
+    if(KESTRANE_TEST_PCH)
+        # Every test source starts with GoogleTest's header, whose parse is
+        # most of a small test's compile time.
+        target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+        if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+            # Without its time stamp the header can come from the compiler
+            # cache (with the sloppiness scripts/test sets).
+            target_compile_options(${name} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+        endif()
     endif()
     if(A_DEPENDS)
         add_dependencies(${name} ${A_DEPENDS})
