@@ -178,6 +178,12 @@ endfunction()
 # assertions make a test source several times dearer to compile than a
 # library source. scripts/test's lean build passes -O0; empty: as the rest.
 set(KESTRANE_TEST_OPTIMIZE "" CACHE STRING "Optimisation flag for the test programs' own sources")
+# ON: ctest runs every test in a process of its own (a test that passes only
+# after another shows). OFF: each test program runs once, all its tests in one
+# process: the sanitizers' start and leak check (about half a second) are paid
+# once per program instead of once per test, and a test that leaves something
+# behind for the next shows instead.
+option(KESTRANE_TEST_EACH_ALONE "Run every test in its own process" ON)
 # A precompiled GoogleTest header for each test program: half the compile time
 # of a test source. Off by default: the compiler cache takes such sources only
 # with sloppiness settings (scripts/test sets them when it turns this on).
@@ -218,12 +224,17 @@ function(kestrane_test name)
     if(A_DEPENDS)
         add_dependencies(${name} ${A_DEPENDS})
     endif()
-    # Listing the tests starts the program under the sanitizers; on a loaded
-    # machine that takes longer than CMake's default of 5 s.
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                         WORKING_DIRECTORY "${KESTRANE_TEST_BIN_DIR}"
-                         DISCOVERY_TIMEOUT 120
-                         PROPERTIES TIMEOUT 300)
+    if(KESTRANE_TEST_EACH_ALONE)
+        # Listing the tests starts the program under the sanitizers; on a loaded
+        # machine that takes longer than CMake's default of 5 s.
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                             WORKING_DIRECTORY "${KESTRANE_TEST_BIN_DIR}"
+                             DISCOVERY_TIMEOUT 120
+                             PROPERTIES TIMEOUT 300)
+    else()
+        add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY "${KESTRANE_TEST_BIN_DIR}")
+        set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
+    endif()
 endfunction()
 
 # kestrane_fuzz_target(NAME SOURCES ... [LIBS ...])
