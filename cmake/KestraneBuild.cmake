@@ -189,6 +189,25 @@ option(KESTRANE_TEST_EACH_ALONE "Run every test in its own process" ON)
 # with sloppiness settings (scripts/test sets them when it turns this on).
 option(KESTRANE_TEST_PCH "Precompile GoogleTest's header for the test programs" OFF)
 
+# The compile options of a test program's own sources.
+function(kestrane_test_compile_options name)
+    if(KESTRANE_TEST_OPTIMIZE)
+        target_compile_options(${name} PRIVATE ${KESTRANE_TEST_OPTIMIZE})
+    endif()
+    if(KESTRANE_FUZZ)
+        # The fuzzer's coverage is for the libraries; a test's own sources
+        # only pay its compile time.
+        get_target_property(options ${name} COMPILE_OPTIONS)
+        list(TRANSFORM options REPLACE "^-fsanitize=fuzzer-no-link," "-fsanitize=")
+        set_target_properties(${name} PROPERTIES COMPILE_OPTIONS "${options}")
+    endif()
+    if(KESTRANE_TEST_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        # Without its time stamp the precompiled header can come from the
+        # compiler cache (with the sloppiness scripts/test sets).
+        target_compile_options(${name} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    endif()
+endfunction()
+
 # kestrane_test(NAME SOURCES ... [LIBS ...] [DEPENDS targets...])
 #   One GoogleTest program per directory, built on the test kit's main so that
 #   every test runs with its own program, settings and temporary directories.
@@ -201,25 +220,22 @@ function(kestrane_test name)
     add_executable(${name} ${A_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KESTRANE_TEST_BIN_DIR}")
     target_link_libraries(${name} PRIVATE kst_testkit_main ${A_LIBS})
-    if(KESTRANE_TEST_OPTIMIZE)
-        target_compile_options(${name} PRIVATE ${KESTRANE_TEST_OPTIMIZE})
-    endif()
-    if(KESTRANE_FUZZ)
-        # The fuzzer's coverage is for the libraries; a test's own sources
-        # only pay its compile time.
-        get_target_property(options ${name} COMPILE_OPTIONS)
-        list(TRANSFORM options REPLACE "^-fsanitize=fuzzer-no-link," "-fsanitize=")
-        set_target_properties(${name} PROPERTIES COMPILE_OPTIONS "${options}")
-    endif()
+    kestrane_test_compile_options(${name})
     if(KESTRANE_TEST_PCH)
         # Every test source starts with GoogleTest's header, whose parse is
-        # most of a small test's compile time.
-        target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
-        if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-            # Without its time stamp the header can come from the compiler
-            # cache (with the sloppiness scripts/test sets).
-            target_compile_options(${name} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+        # most of a small test's compile time; one precompiled copy serves
+        # every test program (their own definitions do not touch it).
+        if(NOT TARGET kst_test_pch)
+            add_library(kst_test_pch OBJECT "${PROJECT_SOURCE_DIR}/cmake/test_pch.cpp")
+            target_link_libraries(kst_test_pch PRIVATE GTest::gtest GTest::gmock)
+            # Compiled as the test programs are (the compiler refuses a
+            # precompiled header built as position-independent library code).
+            set_target_properties(kst_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+            target_compile_options(kst_test_pch PRIVATE -fPIE)
+            kestrane_test_compile_options(kst_test_pch)
+            target_precompile_headers(kst_test_pch PRIVATE <gtest/gtest.h>)
         endif()
+        target_precompile_headers(${name} REUSE_FROM kst_test_pch)
     endif()
     if(A_DEPENDS)
         add_dependencies(${name} ${A_DEPENDS})

@@ -140,6 +140,22 @@ def press_closing_key(display, key):
     xdotool(display, "key", key)
 
 
+def shown_windows(display):
+    """The program's top-level X windows now mapped (frames, dialogs, menus)."""
+    code, out = xdotool(display, "search", "--onlyvisible", "--class", "^Kestrane$")
+    return set(out.split()) if code == 0 else set()
+
+
+def wait_new_window(display, before, what):
+    """Waits until a window not in before is mapped (a menu that opened)."""
+    deadline = time.time() + IDLE_TIMEOUT
+    while time.time() < deadline:
+        if shown_windows(display) - before:
+            return
+        time.sleep(0.1)
+    fail(f"{what} did not open")
+
+
 def exit_through_menu(display, window):
     xdotool(display, "windowfocus", "--sync", window)
     xdotool(display, "key", "--window", window, "alt+f")
@@ -701,7 +717,9 @@ def run_find_sort_case(program, display, work, table):
     # The caret in NAME, then Sort > Sort Ascending (the menu by the mouse:
     # the field's edit control has the keyboard).
     click(120, name_y)
+    before = shown_windows(display)
     click(204, 32)
+    wait_new_window(display, before, "the Sort menu")
     xdotool(display, "key", "a")
     time.sleep(1)
     deadline = time.time() + SETTLE_SECONDS
