@@ -46,17 +46,22 @@ int32_t EdgeWidth(uint16_t style) {
     return int32_t(w);
 }
 
-// The name of entry k: its lines as the block wrapped them, drawn from the
-// cell's left edge (or centred over a sample under it).
-int32_t DrawEntryName(ChtInstance *chart, const ChtTextBlock &block, int32_t k, int32_t s, const ChtRect32 &cell,
-                      const char *name, bool centred) {
+// The element of series s's name in the legend, drawn within box.
+ChtElementSpec LegendNameSpec(int32_t s, const ChtRect32 &box) {
     ChtElementSpec spec;
     spec.kind = CHT_KIND_LEGEND_NAME;
     spec.item = kEntryItem;
     spec.index = s;
-    spec.bounds = cell;
+    spec.bounds = box;
     spec.bounds_test = 1;
-    return chWalkElementWith(spec, [&]() -> int32_t {
+    return spec;
+}
+
+// The name of entry k: its lines as the block wrapped them, drawn from the
+// cell's left edge (or centred over a sample under it).
+int32_t DrawEntryName(ChtInstance *chart, const ChtTextBlock &block, int32_t k, int32_t s, const ChtRect32 &cell,
+                      const char *name, bool centred) {
+    return chWalkElementWith(LegendNameSpec(s, cell), [&]() -> int32_t {
         ChtTextItem item;
         int32_t rc = chInitTextItem(&item, name, chart->styles.legend_text);
         if (rc == 0 && block.line_sets && k < block.item_count) {
@@ -202,13 +207,7 @@ int32_t chDrawLegendSample(ChtInstance *chart, int32_t s, const ChtRect32 &q) {
 }
 
 int32_t chDrawLegendName(ChtInstance *chart, int32_t s, const ChtRect32 &box, const char *name) {
-    ChtElementSpec spec;
-    spec.kind = CHT_KIND_LEGEND_NAME;
-    spec.item = kEntryItem;
-    spec.index = s;
-    spec.bounds = box;
-    spec.bounds_test = 1;
-    return chWalkElementWith(spec, [&]() -> int32_t {
+    return chWalkElementWith(LegendNameSpec(s, box), [&]() -> int32_t {
         chMoveTo(box.left, box.top);
         return chTextAt(name, chart->styles.legend_text);
     });
