@@ -61,5 +61,8 @@ struct RecordViewHooks {
     // The number dialog (template 32700 with maximum, 32699 with -1): the
     // chosen number, 0 when cancelled.
     uint32_t (*runNumberDialog)(uint32_t maximum, uint16_t templateId);
+    // A grid-shown view commits its own rows: its current record is left
+    // (a new record written); 0 when refused (empty: 1).
+    int32_t (*leaveGridRecord)();
 };
 RecordViewHooks &RecordViewServices();

@@ -27,6 +27,12 @@ void Pane(int pane) {
 }
 
 // Field boxes are told that editing ends, from the last object backwards.
+// A grid-shown view leaves its own current row (its record service).
+int LeaveGridRows() {
+    const RecordViewHooks &h = RecordViewServices();
+    return h.leaveGridRecord ? (h.leaveGridRecord() ? 1 : 0) : 1;
+}
+
 void EndFieldBoxEditing() {
     ObjectTableDescriptor *t = CurrentObjectTable();
     if (!t)
@@ -45,7 +51,7 @@ int CommitCurrentRecord(int leaving, int how) {
     const bool find = d && (d->modeWord & kModeFind);
     const bool drop = how == 2 && find;
     if (v && (v->viewFlags & kViewGridObject))
-        return 1; // the grid commits its own rows
+        return LeaveGridRows(); // the grid commits its own rows
     Pane(kPaneMarked);
     AJoinRecord *current = CurrentRecord();
     if (!d || !current)
@@ -125,7 +131,7 @@ int LeaveCurrentRecord() {
     Pane(kPaneMarked);
     ViewData *v = View();
     if (v && (v->viewFlags & kViewGridObject))
-        return 1;
+        return LeaveGridRows();
     if (!CommitCurrentRecord(1, 2))
         return 0;
     DocumentData *d = Doc();

@@ -276,6 +276,13 @@ int SwitchToView(int32_t viewNumber, HGLOBAL view, int keepRecord) {
         return 0;
 
     d = Doc();
+    // A worksheet writes its new record as the switch leaves it: the record
+    // kept is the one written.
+    if (kept && JoinRecordIsNew(kept) && d) {
+        auto *written = static_cast<AJoinRecord *>(d->editState.record);
+        if (written && !JoinRecordIsNew(written) && written->size == kept->size)
+            std::memcpy(kept, written, written->size);
+    }
     const HGLOBAL current = d->currentView;
     const uint16_t targetFlags = ViewFlagsOf(view);
     int restore = -1;

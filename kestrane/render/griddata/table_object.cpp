@@ -8,6 +8,7 @@
 #include "kestrane/dbcore/docfile/typed_archive.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/view_hooks.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/defproc.h"
@@ -15,6 +16,7 @@
 #include "kestrane/render/griddata/grid_attach.h"
 #include "kestrane/render/griddata/grid_data.h"
 #include "kestrane/render/gridview/record_commands.h"
+#include "kestrane/render/gridview/record_services.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/styles/viewwin/view_window.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -343,4 +345,10 @@ void InstallWorksheetViews() {
     }
     h.gridViewDispatch = GridDispatch;
     GridViewServices().tableObjectGrid = TableObjectGrid;
+    // The record commands of forms leave a worksheet's record through its
+    // grid (a new record of the grid is written, not dropped).
+    RecordViewServices().leaveGridRecord = [] {
+        mmViewWin *grid = CurrentGridView();
+        return grid && grid->HasParts() ? LeaveGridRecord(grid, 0, 1) : 1;
+    };
 }

@@ -498,6 +498,24 @@ TEST_F(WorksheetTest, SortShowAllAndRefreshThroughTheMenusCommands) {
     EXPECT_EQ(Shown(), "Dee");
 }
 
+// A new record begun in the worksheet is written when the form is chosen,
+// and the form shows it.
+TEST_F(WorksheetTest, ANewRecordOfTheWorksheetIsWrittenWhenTheFormIsShown) {
+    const HGLOBAL form = Doc()->currentView;
+    Show(NewWorksheet("Sheet", 0, nullptr));
+    SendMessageA(AppState().mainFrame, WM_COMMAND, kCmdNewRecord, 0);
+    testkit::PumpUntilIdle();
+    ASSERT_TRUE(JoinRecordIsNew(static_cast<AJoinRecord *>(Doc()->editState.record)));
+    Show(form);
+    int32_t found = -1;
+    GetFoundSetCount(static_cast<AFoundSet *>(Doc()->foundSet), &found, 0);
+    EXPECT_EQ(found, kCustomerCount + 1);
+    auto *shown = static_cast<AJoinRecord *>(Doc()->editState.record);
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(JoinRecordIsNew(shown));
+    EXPECT_EQ(Shown(), "");
+}
+
 // A new worksheet's columns are as wide as their fields show: the number
 // column (8 digits) narrower than the name (20 characters), and each only a
 // few dozen pixels wide, so the columns after it are on the screen.
