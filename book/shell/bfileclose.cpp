@@ -27,24 +27,8 @@ constexpr int kCoverTextControl = 1;
 constexpr WPARAM kCancelAll = 0xffff;
 
 void FreeSections(HWND window, PBOOKINST inst) {
-    while (PSECTIONINST s = inst->pFirstSection) {
-        PumpRaiseObjectEvent(window, BE_SECTIONFREED, 0, reinterpret_cast<LPARAM>(s), nullptr, nullptr);
-        if (!s->fDivider) {
-            if (s->mainTable && s->mainTable != RS_FAILED_TABLE)
-                RsCloseTable(s->mainTable, 0);
-            if (s->secondTable && s->secondTable != RS_FAILED_TABLE)
-                RsCloseTable(s->secondTable, 0);
-        }
-        if (s->record)
-            RsReleaseRecord(s->record, 0);
-        s->record = nullptr;
-        if (s->showThrough && s->showThrough != RS_FAILED_RECORD)
-            RsReleaseRecord(s->showThrough, 0);
-        inst->pFirstSection = s->next;
-        if (s->next)
-            s->next->previous = nullptr;
-        std::free(s);
-    }
+    while (PSECTIONINST s = inst->pFirstSection)
+        ShellFreeSection(window, inst, s);
 }
 
 int32_t Close(PEVENTPARMBLOCK block, PSTATICEVENTDATA data, PBOOKINST inst) {
@@ -178,6 +162,32 @@ int32_t Save(PEVENTPARMBLOCK block, PSTATICEVENTDATA data, PBOOKINST inst) {
 }
 
 } // namespace
+
+bool ShellFreeSection(HWND window, PBOOKINST inst, PSECTIONINST s, bool deleteRecord) {
+    PumpRaiseObjectEvent(window, BE_SECTIONFREED, 0, reinterpret_cast<LPARAM>(s), nullptr, nullptr);
+    if (deleteRecord && (!s->record || RsLockRecord(s->record) != 1 || !RsDeleteRecord(s->record)))
+        return false;
+    if (!s->fDivider) {
+        if (s->mainTable && s->mainTable != RS_FAILED_TABLE)
+            RsCloseTable(s->mainTable, 0);
+        if (s->secondTable && s->secondTable != RS_FAILED_TABLE)
+            RsCloseTable(s->secondTable, 0);
+    }
+    s->mainTable = s->secondTable = nullptr;
+    if (s->record)
+        RsReleaseRecord(s->record, 0);
+    s->record = nullptr;
+    if (s->showThrough && s->showThrough != RS_FAILED_RECORD)
+        RsReleaseRecord(s->showThrough, 0);
+    if (s->previous)
+        s->previous->next = s->next;
+    else
+        inst->pFirstSection = s->next;
+    if (s->next)
+        s->next->previous = s->previous;
+    std::free(s);
+    return true;
+}
 
 int32_t CALLBACK Book_OnFileClose(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     PBOOKINST inst = BookGetInstance(block->hwnd);

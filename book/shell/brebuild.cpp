@@ -67,16 +67,7 @@ int32_t CALLBACK Book_OnFindSectionOfType(PEVENTPARMBLOCK block, PSTATICEVENTDAT
 }
 
 // The fill request of events 5344 and 5345.
-struct FillRequest {
-    HWND control;
-    uint32_t typeFilter;
-    uint32_t selectCurrent;
-    uint32_t includeCovers;
-    uint32_t flagMask;
-    uint32_t includeFallback;
-    uint32_t excludeMarked;
-    uint32_t grouped;
-};
+using FillRequest = SECTIONLISTREQUEST;
 
 struct ListMessages {
     UINT add, setData, count, setSelection;

@@ -23,6 +23,12 @@ inline bool ShellIsCover(PSECTIONINST s) {
     return s->dwSectionType == DBID_FRONTCOVER || s->dwSectionType == DBID_BACKCOVER;
 }
 
+// Frees one section instance: raises 5455 with it, deletes its record from
+// "__SECTIONS" when asked (false when that fails; the section stays),
+// closes its tables (a content section's), releases its records, unlinks it
+// from the book's list and frees it.
+bool ShellFreeSection(HWND window, PBOOKINST inst, PSECTIONINST s, bool deleteRecord = false);
+
 // A copy of a descriptor with a block of its own (an empty source gives an
 // empty copy); the old block of the target is released.
 BOOL ShellCopyFileName(VIRTUALFILE *to, const VIRTUALFILE *from);

@@ -62,6 +62,23 @@ typedef struct _tagSECTIONINST {
     int32_t changed;
 } SECTIONINST, *PSECTIONINST;
 
+// What a section list is filled with (event 5344 for a list box, 5345 for a
+// combo box): the control, the sections of one divided type (0 every
+// divider), selecting the one at or before the left page, the covers,
+// sections whose Heuristics hold every bit of flagMask, sections of the
+// fallback type, sections marked as excluded, and only the members of the
+// left page's calendar group (else members are left out).
+typedef struct _tagSECTIONLISTREQUEST {
+    HWND control;
+    uint32_t typeFilter;
+    uint32_t selectCurrent;
+    uint32_t includeCovers;
+    uint32_t flagMask;
+    uint32_t includeFallback;
+    uint32_t excludeMarked;
+    uint32_t grouped;
+} SECTIONLISTREQUEST;
+
 // The type data of a divider section.
 typedef struct _tagDIVIDERDATA {
     uint32_t createCommand; // 4100 + n
@@ -98,7 +115,9 @@ BOOK_API PSECTIONINST BookGetDividerFromSection(HWND window, PSECTIONINST sectio
 // The section's flag word ("Heuristics", field 11 of its record; none set
 // when the record lacks it); false with a pending error for a null section
 // or a field that is not one 32-bit word.
-#define BOOK_SECTION_GROUPED 0x4u // grouped under another section: no pages of its own
+#define BOOK_SECTION_GROUPED 0x4u  // grouped under another section: no pages of its own
+#define BOOK_SECTION_INCLUDED 0x8u // included from another book file
+#define BOOK_SECTION_JOINED 0x200u // a divider joined to the divider before it (removed with it)
 BOOK_API BOOL BookGetSectionFlags(PSECTIONINST section, uint32_t *flags);
 // The format version of the book holding the section's main table; 0 when
 // the section has none.

@@ -1,0 +1,206 @@
+// Changing the list of sections on the running book: order numbers
+// rewritten, a divider removed with its content sections and the joined
+// dividers after it, the pages turning away from what goes, and the
+// question before a removal.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "alm32b/customize.h"
+#include "alm32b/pageview.h"
+#include "alm32b/tables.h"
+#include "alm32b/turn.h"
+#include "book/tests/book_sections.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
+#include "platform/user/window.h"
+#include "vyback32/vyback32.h"
+
+namespace {
+
+using booktest::kTestType;
+using booktest::SectionRow;
+
+std::string Name(PSECTIONINST s) {
+    const char *name = s && s->record ? static_cast<const char *>(RsGetField(s->record, BOOK_SECTION_FIELD_NAME)) : "";
+    return name ? name : "";
+}
+
+int32_t Sequence(PSECTIONINST s) {
+    const void *value = RsGetField(s->record, BOOK_SECTION_FIELD_SEQUENCE);
+    return value ? *static_cast<const int32_t *>(value) : -1;
+}
+
+// The book's sections by name, in order.
+std::vector<std::string> Names(HWND window) {
+    std::vector<std::string> names;
+    for (PSECTIONINST s = BookGetInstance(window)->pFirstSection; s; s = s->next)
+        names.push_back(Name(s));
+    return names;
+}
+
+PSECTIONINST Find(HWND window, const std::string &name) {
+    for (PSECTIONINST s = BookGetInstance(window)->pFirstSection; s; s = s->next)
+        if (Name(s) == name)
+            return s;
+    return nullptr;
+}
+
+class BookSectionChanges : public booktest::SectionTypesTest {
+  protected:
+    // Front cover, "D1" with "A 2" and "B 2", "D2" (joined to D1 when asked)
+    // with "C 2", "D3" with "E 2", back cover.
+    static void MakeBook(HWND window, uint32_t d2Flags = 0) {
+        booktest::AddSections(window, {{DBID_DIVIDER, "D1", 10},
+                                       {kTestType, "A 2", 11},
+                                       {kTestType, "B 2", 12},
+                                       {DBID_DIVIDER, "D2", 20, d2Flags},
+                                       {kTestType, "C 2", 21},
+                                       {DBID_DIVIDER, "D3", 30},
+                                       {kTestType, "E 2", 31}});
+        ASSERT_EQ(Names(window).size(), 9u);
+    }
+};
+
+TEST_F(BookSectionChanges, RenumberGivesDividersAndTheirContentOneNumber) {
+    RunSizedBook([&](HWND window) {
+        MakeBook(window);
+        ASSERT_TRUE(Customize_Renumber(window));
+        std::vector<int32_t> numbers;
+        for (PSECTIONINST s = BookGetInstance(window)->pFirstSection; s; s = s->next)
+            numbers.push_back(Sequence(s));
+        EXPECT_EQ(numbers, (std::vector<int32_t>{0, 3, 3, 3, 5, 5, 7, 7, 0x7FFFFFFF}));
+    });
+}
+
+TEST_F(BookSectionChanges, RemovingADividerTakesItsContentAndJoinedDividers) {
+    struct Case {
+        const char *what;
+        uint32_t d2Flags;
+        const char *removed;
+        std::vector<std::string> left;
+        std::vector<int32_t> numbers;
+    };
+    const Case cases[] = {
+        {"a divider and its content",
+         0,
+         "D1",
+         {"__FRONTCOVER__", "D2", "C 2", "D3", "E 2", "__BACKCOVER__"},
+         {0, 3, 3, 5, 5, 0x7FFFFFFF}},
+        {"with the joined divider after it",
+         BOOK_SECTION_JOINED,
+         "D1",
+         {"__FRONTCOVER__", "D3", "E 2", "__BACKCOVER__"},
+         {0, 3, 3, 0x7FFFFFFF}},
+        {"a joined divider alone",
+         BOOK_SECTION_JOINED,
+         "D2",
+         {"__FRONTCOVER__", "D1", "A 2", "B 2", "D3", "E 2", "__BACKCOVER__"},
+         {0, 3, 3, 3, 5, 5, 0x7FFFFFFF}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        RunSizedBook([&](HWND window) {
+            MakeBook(window, c.d2Flags);
+            PBOOKINST inst = BookGetInstance(window);
+            ASSERT_TRUE(Book_DeleteSection(window, Find(window, c.removed), FALSE));
+            EXPECT_EQ(Names(window), c.left);
+            std::vector<int32_t> numbers;
+            for (PSECTIONINST s = inst->pFirstSection; s; s = s->next)
+                numbers.push_back(Sequence(s));
+            EXPECT_EQ(numbers, c.numbers);
+            // The records went from the sections table too.
+            EXPECT_EQ(RsCountRecords(inst->hSectionsTable), static_cast<int32_t>(c.left.size()));
+        });
+        // The removal went to the file at once: no save check was left to
+        // answer.
+        testkit::ClearResponses();
+    }
+}
+
+TEST_F(BookSectionChanges, RemovingWhatIsShownTurnsToTheFrontCover) {
+    RunSizedBook([&](HWND window) {
+        MakeBook(window);
+        PBOOKINST inst = BookGetInstance(window);
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, Find(window, "C 2"), 0, 1));
+        ASSERT_EQ(Name(inst->pRightSection), "C 2");
+        ASSERT_TRUE(Book_DeleteSection(window, Find(window, "D2"), FALSE));
+        EXPECT_EQ(inst->pRightSection, inst->frontCover);
+        EXPECT_EQ(inst->pLeftSection, nullptr);
+        EXPECT_EQ(Find(window, "C 2"), nullptr);
+    });
+}
+
+TEST_F(BookSectionChanges, NoToTheQuestionKeepsTheSection) {
+    RunSizedBook([&](HWND window) {
+        MakeBook(window);
+        // The answer queued for the save check at the end says No here.
+        EXPECT_FALSE(Book_DeleteSection(window, Find(window, "D3"), TRUE));
+        EXPECT_TRUE(Find(window, "D3"));
+        EXPECT_TRUE(Find(window, "E 2"));
+        testkit::Respond("remove the section", [] { testkit::PressButton(IDYES); });
+        EXPECT_TRUE(Book_DeleteSection(window, Find(window, "D3"), TRUE));
+        EXPECT_FALSE(Find(window, "D3"));
+        EXPECT_FALSE(Find(window, "E 2"));
+        testkit::Respond("leave the test book unsaved", [] { testkit::PressButton(IDNO); });
+    });
+}
+
+TEST_F(BookSectionChanges, RenameDialogRefusesATakenNameAndCommits) {
+    RunSizedBook([&](HWND window) {
+        MakeBook(window);
+        testkit::ClearResponses();
+        bool sameNameOff = false, otherNameOn = false;
+        // Each answer runs once the input of the one before was taken.
+        testkit::Respond("the same name in other case", [] { testkit::TypeInto(1001, "d2"); });
+        testkit::Respond("a taken name", [&] {
+            sameNameOff = !IsWindowEnabled(GetDlgItem(testkit::ActiveDialog(), IDOK));
+            testkit::TypeInto(1001, "D3");
+        });
+        testkit::Respond("OK", [&] {
+            otherNameOn = IsWindowEnabled(GetDlgItem(testkit::ActiveDialog(), IDOK)) != FALSE;
+            testkit::PressButton(IDOK);
+        });
+        testkit::Respond("the refusal", [] { testkit::PressButton(IDOK); });
+        // Another divider's name in other case is accepted.
+        testkit::Respond("a name in other case", [] {
+            testkit::TypeInto(1001, "d3");
+            testkit::PressButton(IDOK);
+        });
+        SECTIONREQUEST request{window, 0};
+        SECTIONSELECTION selection{0, Find(window, "D2")};
+        EXPECT_EQ(ShowRenameSectionDialogBox(&request, &selection), 1);
+        EXPECT_TRUE(sameNameOff);
+        EXPECT_TRUE(otherNameOn);
+        ASSERT_TRUE(Custom_Commit(window));
+        EXPECT_EQ(Names(window), (std::vector<std::string>{"__FRONTCOVER__", "D1", "A 2", "B 2", "d3", "C 2", "D3",
+                                                           "E 2", "__BACKCOVER__"}));
+        testkit::Respond("leave the test book unsaved", [] { testkit::PressButton(IDNO); });
+    });
+}
+
+TEST_F(BookSectionChanges, RemoveDialogStartsAtTheSectionsDividerAndRemoves) {
+    RunSizedBook([&](HWND window) {
+        MakeBook(window);
+        testkit::ClearResponses();
+        LRESULT preselected = -1;
+        testkit::Respond("remove D1", [&] {
+            preselected = SendDlgItemMessageA(testkit::ActiveDialog(), 101, LB_GETCURSEL, 0, 0);
+            testkit::ChooseItem(101, "D1");
+            testkit::PressButton(IDOK);
+        });
+        testkit::Respond("yes to the question", [] { testkit::PressButton(IDYES); });
+        SECTIONREQUEST request{window, 0};
+        SECTIONSELECTION selection{0, Find(window, "C 2")};
+        EXPECT_EQ(ShowRemoveSectionDialogBox(&request, &selection), 1);
+        EXPECT_EQ(preselected, 1); // D2, the divider of "C 2"
+        EXPECT_EQ(selection.index, 1);
+        EXPECT_EQ(Names(window),
+                  (std::vector<std::string>{"__FRONTCOVER__", "D2", "C 2", "D3", "E 2", "__BACKCOVER__"}));
+        testkit::Respond("leave the test book unsaved", [] { testkit::PressButton(IDNO); });
+    });
+}
+
+} // namespace

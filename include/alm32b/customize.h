@@ -1,0 +1,47 @@
+// Changing the book's list of sections: order numbers, the rebuild after a
+// change and removing a section.
+#pragma once
+
+#include <cstdint>
+
+#include "alm32b/section.h"
+#include "platform/base/types.h"
+
+#ifndef BOOK_API
+#define BOOK_API KST_API
+#endif
+
+// Rewrites every section's order number ("Sequence"): the front cover 0,
+// the back cover 0x7FFFFFFF, the others odd numbers from 3 in list order,
+// raised by 2 at each divider (its content sections share its number).
+BOOK_API BOOL Customize_Renumber(HWND window);
+// Rebuilds the book's pages and tabs from the section list; always 1.
+BOOK_API BOOL Customize_Rebuild(HWND window);
+// Removes the section with its content sections (and, unless it is itself
+// joined, the joined dividers after it with theirs). ask: asks the user
+// first. Pages showing what goes turn to the front cover first. A failure
+// leaves the sections removed so far removed and the rest in place.
+BOOK_API BOOL Book_DeleteSection(HWND window, PSECTIONINST section, BOOL ask);
+
+// What the section dialogs are asked: their owner and, for removal, whether
+// the members of a calendar group are listed.
+typedef struct _tagSECTIONREQUEST {
+    HWND owner;
+    int32_t calendar;
+} SECTIONREQUEST;
+// The section a dialog starts with: a list index + 1 (0 none) or a section.
+typedef struct _tagSECTIONSELECTION {
+    int32_t index;
+    PSECTIONINST section;
+} SECTIONSELECTION, *PSECTIONSELECTION;
+
+// The dialogs: 0 failure or refused, 1 done, 2 cancelled. Removal sets the
+// selection's index to the removed item's index + 1.
+BOOK_API int32_t ShowRenameSectionDialogBox(const SECTIONREQUEST *request, PSECTIONSELECTION selection);
+BOOK_API int32_t ShowRemoveSectionDialogBox(const SECTIONREQUEST *request, PSECTIONSELECTION selection);
+// Fills a dialog's list box with the book's dividers (and the covers when
+// asked; calendar: only the members of the left page's calendar group);
+// each item's data is its section.
+BOOK_API BOOL Customize_FillSectionListBox(HWND list, BOOL covers, BOOL calendar);
+// Writes the section records (a rename's new name) and rebuilds the book.
+BOOK_API BOOL Custom_Commit(HWND window);
