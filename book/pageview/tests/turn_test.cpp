@@ -2,7 +2,7 @@
 // sections of the test type: Page Down and Page Up through every kind of
 // page, the dog-ears, the binder's halves, Ctrl+Page Down to the back cover,
 // turning to the open page, a vetoed and a failed turn, back-track, the
-// posted window rebuild and the leaf animation.
+// posted window rebuild, the leaf animation and the dog-ears' cursors.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -292,6 +292,35 @@ TEST_F(BookTurns, BackTrackReturnsThroughTheTurns) {
             oldest = oldest->older;
         EXPECT_EQ(oldest->page, 1);
         EXPECT_EQ(inst->pBackTrak->page, BOOK_BACKTRACK_MAX);
+    });
+}
+
+TEST_F(BookTurns, TheDogEarsShowTheCursorsOfTheUsersSet) {
+    RunSizedBook([&](HWND window) {
+        PBOOKINST inst = BookGetInstance(window);
+        std::vector<PSECTIONINST> all = MakeBook(window);
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, all[2], 1, 1));
+        ASSERT_TRUE(inst->pLeftDogEar && inst->pRightDogEar);
+        const char key[] = "Software\\Zorva\\Almerind\\97.1\\UserSetup";
+        for (int32_t state : {0, 1}) {
+            SCOPED_TRACE(state);
+            ASSERT_TRUE(PlWriteSettingInt(key, "Cursor State", state, g.pszIniFile, 1));
+            std::vector<HCURSOR> shown;
+            for (POBJECTTREE ear : {inst->pLeftDogEar, inst->pRightDogEar}) {
+                EVENTPARMBLOCK block{};
+                block.hwnd = window;
+                PumpPerformObjectEvent(window, PE_QUERYCURSOR, 0, 0, static_cast<POBJECTTREE>(ear), &block);
+                shown.push_back(HCURSOR::FromValue(static_cast<uint32_t>(block.result)));
+            }
+            // Cursors 23 and 24 of the set (1000 more for set 1) are in the
+            // language module.
+            EXPECT_TRUE(LoadCursorA(g.hResources, MAKEINTRESOURCEA(23 + 1000 * state)));
+            EXPECT_TRUE(LoadCursorA(g.hResources, MAKEINTRESOURCEA(24 + 1000 * state)));
+            EXPECT_TRUE(shown[0]);
+            EXPECT_TRUE(shown[1]);
+            EXPECT_NE(shown[0], shown[1]);
+        }
+        PlWriteSettingInt(key, "Cursor State", 1, g.pszIniFile, 1);
     });
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""Writes the pictures of the book's language module.
+"""Writes the pictures and cursors of the book's language module.
 
-    /usr/bin/python3 mkart.py DIR      (writes the BMP files into DIR)
+    /usr/bin/python3 mkart.py DIR      (writes the BMP and CUR files into DIR)
 
 Run from book/res: /usr/bin/python3 art/mkart.py art
 Each picture is a small 24-bit BMP drawn from a pattern: '#' the ink
@@ -11,6 +11,13 @@ colour, '.' the paper colour. Later items add their pictures here.
 import os
 import struct
 import sys
+
+# The cursor file writer of the resource tests (one 1-bit 32 x 32 image);
+# no bytecode is left in the source tree.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "platform", "res",
+                                "tests", "data"))
+from mkcur import cursor_file  # noqa: E402
 
 INK = (0x30, 0x30, 0x80)
 PAPER = (0xF0, 0xF0, 0xE0)
@@ -369,9 +376,25 @@ PICTURES = {
 }
 
 
+def dog_ear_cursor(left):
+    """A folded page corner, its tip at the top outer corner (the hot spot):
+    the left dog-ear's points left, the right one's right. '#' black, 'o'
+    white, '.' clear."""
+    corner = ["o" * (12 - n) if n == 0 else "o" + "#" * (10 - n) + "o" for n in range(11)] + ["o"]
+    lines = [r.ljust(32, ".") if left else r[::-1].rjust(32, ".") for r in corner]
+    return cursor_file(lines + ["." * 32] * (32 - len(lines)), 0 if left else 31, 0)
+
+
+CURSORS = {
+    "dogear_left.cur": dog_ear_cursor(True),    # 23 and 1023
+    "dogear_right.cur": dog_ear_cursor(False),  # 24 and 1024
+}
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "."
-    for name, data in list(PICTURES.items()) + list(book_pictures().items()) + list(cover_pictures().items()):
+    for name, data in (list(PICTURES.items()) + list(book_pictures().items()) + list(cover_pictures().items()) +
+                       list(CURSORS.items())):
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)
 
