@@ -30,6 +30,21 @@ MODELS = [
     ("IDR_CONTEXT_NO_VIEW", "Document", [
         ("&New Record", 4409), ("&Delete Record", 4411), None, ("&Go to Record...", 4412)]),
     ("IDR_CONTEXT_FORM_OBJECT", "Object", [("&Go to Record...", 4412)]),
+    # The sort directions of the field chooser (icons of bitmap 27100).
+    ("IDR_MENU_SORT_ORDER", "Sort Order", [("Ascending", 1), ("Descending", 2)]),
+    # Typed icons of chosen fields: the command is the icon number within
+    # the field type's run of bitmap 27098.
+    ("IDR_MENU_TYPED_DATE", "Date Icons", [
+        ("Date", 1), ("Year", 2), ("Quarter", 3), ("Month", 4), ("Week", 5), ("Day", 6)]),
+    ("IDR_MENU_TYPED_TIME", "Time Icons", [("Time", 1), ("Hour", 2), ("Minute", 3)]),
+    ("IDR_MENU_TYPED_TEXT", "Text Icons", [
+        ("Text", 1), ("First Letter", 2), ("First 2 Letters", 3), ("First 3 Letters", 4),
+        ("First 4 Letters", 5), ("First 5 Letters", 6)]),
+    ("IDR_MENU_TYPED_NUMBER", "Number Icons", [
+        ("Value", 1), ("Sum", 2), ("Average", 3), ("Count", 4), ("Minimum", 5), ("Maximum", 6),
+        ("Standard Deviation", 7), ("Variance", 8), ("Ones", 9), ("Tens", 10), ("Hundreds", 11),
+        ("Thousands", 12)]),
+    ("IDR_MENU_TYPED_BOOLEAN", "Yes/No Icons", [("Value", 1)]),
     ("IDR_CONTEXT_GRID", "Table", [
         ("&New Record", 4409), ("&Delete Record", 4411), None, ("Sort &Ascending", 4398),
         ("Sort &Descending", 4399)]),

@@ -144,6 +144,8 @@ int GetSystemMetrics(int index) {
 }
 
 DWORD GetSysColor(int index) {
+    if (index == KST_COLOR_ENTRYFIELD)
+        index = COLOR_WINDOW;
     if (index < 0 || index >= KST_COLOR_COUNT)
         return 0;
     std::lock_guard<std::mutex> lock(g_color_mu);
@@ -151,6 +153,8 @@ DWORD GetSysColor(int index) {
 }
 
 HBRUSH GetSysColorBrush(int index) {
+    if (index == KST_COLOR_ENTRYFIELD)
+        index = COLOR_WINDOW;
     if (index < 0 || index >= KST_COLOR_COUNT)
         return HBRUSH();
     std::lock_guard<std::mutex> lock(g_color_mu);

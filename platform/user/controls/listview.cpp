@@ -194,7 +194,9 @@ int ItemAt(HWND h, const ListView &v, POINT p, UINT *flags) {
         *flags = p.y >= rc.bottom ? LVHT_BELOW : LVHT_NOWHERE;
         return -1;
     }
-    *flags = LVHT_ONITEMLABEL;
+    // An owner-drawn report row is drawn by its owner: the list cannot tell
+    // its icon from its label, so a hit anywhere on it reports every part.
+    *flags = (Style(h) & LVS_OWNERDRAWFIXED) && Report(h) ? LVHT_ONITEM : LVHT_ONITEMLABEL;
     return i;
 }
 

@@ -58,6 +58,32 @@ TEST(ListViewMore, StyleQueryAnswersWindowStyle) {
     DestroyWindow(host);
 }
 
+TEST(ListViewMore, OwnerDrawnReportRowsAnswerEveryPartOfAHit) {
+    HWND host = MakeHost();
+    struct Case {
+        DWORD style;
+        UINT flags;
+    } cases[] = {
+        {LVS_REPORT | LVS_OWNERDRAWFIXED | LVS_NOCOLUMNHEADER, LVHT_ONITEM},
+        {LVS_REPORT | LVS_NOCOLUMNHEADER, LVHT_ONITEMLABEL},
+    };
+    for (const auto &c : cases) {
+        HWND lv = MakeControl(host, WC_LISTVIEWA, "", c.style, 62, 10, 10, 200, 100);
+        ASSERT_TRUE(lv);
+        LVCOLUMNA column{};
+        column.mask = LVCF_WIDTH;
+        column.cx = 150;
+        SendMessageA(lv, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
+        Insert(lv, 0, "first");
+        LVHITTESTINFO hi{};
+        hi.pt = POINT{3, 2};
+        EXPECT_EQ(0, SendMessageA(lv, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hi)));
+        EXPECT_EQ(c.flags, hi.flags) << std::hex << c.style;
+        DestroyWindow(lv);
+    }
+    DestroyWindow(host);
+}
+
 TEST(ListViewMore, AutoSizeColumnFitsContents) {
     HWND host = MakeHost();
     HWND lv = MakeControl(host, WC_LISTVIEWA, "", LVS_REPORT, 60, 10, 10, 300, 150);

@@ -1,0 +1,67 @@
+// Entries addressed by item data (see list_items.h).
+#include "kestrane/dialogs/list_items.h"
+
+#include "platform/base/lstr.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/user.h"
+
+namespace {
+
+constexpr int kClassNameRoom = 64;
+
+struct ListMessages {
+    UINT getCurSel, setCurSel, getItemData, getCount;
+};
+constexpr ListMessages kComboMessages{CB_GETCURSEL, CB_SETCURSEL, CB_GETITEMDATA, CB_GETCOUNT};
+constexpr ListMessages kListMessages{LB_GETCURSEL, LB_SETCURSEL, LB_GETITEMDATA, LB_GETCOUNT};
+
+// The messages for the control's class, or null for another class. The
+// program's own list and combo classes answer the system classes'
+// messages.
+const ListMessages *MessagesOf(HWND control) {
+    char name[kClassNameRoom] = {};
+    if (!control || GetClassNameA(control, name, kClassNameRoom) <= 0)
+        return nullptr;
+    for (const char *combo : {"ComboBox", "fComboBox"})
+        if (lstrcmpiA(name, combo) == 0)
+            return &kComboMessages;
+    for (const char *list : {"ListBox", "TabBoxKestrane", "ComboLBox"})
+        if (lstrcmpiA(name, list) == 0)
+            return &kListMessages;
+    return nullptr;
+}
+
+} // namespace
+
+int32_t GetSelectedItemData(HWND control) {
+    const ListMessages *m = MessagesOf(control);
+    if (!m)
+        return kListOtherClass;
+    const LRESULT index = SendMessageA(control, m->getCurSel, 0, 0);
+    if (index < 0)
+        return kListNoSelection;
+    return int32_t(SendMessageA(control, m->getItemData, WPARAM(index), 0));
+}
+
+int32_t SelectListItemByData(HWND control, uint32_t data) {
+    const ListMessages *m = MessagesOf(control);
+    if (!m)
+        return 1;
+    SendMessageA(control, m->setCurSel, 0, 0);
+    const LRESULT count = SendMessageA(control, m->getCount, 0, 0);
+    for (LRESULT i = 0; i < count; ++i)
+        if (uint32_t(SendMessageA(control, m->getItemData, WPARAM(i), 0)) == data)
+            SendMessageA(control, m->setCurSel, WPARAM(i), 0);
+    return 1;
+}
+
+int32_t FindListItemByData(HWND control, uint32_t data) {
+    const ListMessages *m = MessagesOf(control);
+    if (!m)
+        return kListOtherClass;
+    const LRESULT count = SendMessageA(control, m->getCount, 0, 0);
+    for (LRESULT i = 0; i < count; ++i)
+        if (uint32_t(SendMessageA(control, m->getItemData, WPARAM(i), 0)) == data)
+            return int32_t(i);
+    return kListDataNotFound;
+}

@@ -1,0 +1,26 @@
+// Entries of list boxes, combo boxes and tab boxes addressed by their item
+// data instead of their index. The control is known by its window handle;
+// its class name decides whether CB_ or LB_ messages are sent.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+// Answers of the item-data functions.
+enum : int32_t {
+    kListNoSelection = -1,  // nothing selected
+    kListOtherClass = -2,   // the window is no list box, combo box or tab box
+    kListDataNotFound = -3, // no entry holds the item data
+};
+
+// The item data of the selected entry; -1 without a selection, -2 for a
+// window of another class.
+int32_t GetSelectedItemData(HWND control);
+// Selects entry 0, then every entry whose item data equals data, so that
+// the last match ends selected and entry 0 stays selected without one.
+// Always 1.
+int32_t SelectListItemByData(HWND control, uint32_t data);
+// The index of the first entry whose item data equals data; -3 when none
+// does, -2 for a window of another class.
+int32_t FindListItemByData(HWND control, uint32_t data);

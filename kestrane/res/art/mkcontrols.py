@@ -1,0 +1,88 @@
+#!/usr/bin/python3
+"""Writes the control kit's pictures (24-bit BMP strips of equal cells).
+
+    /usr/bin/python3 mkcontrols.py DIR      (run from kestrane/res: art)
+
+- checks.bmp (27097): check-list state images, 16 x 16 cells: unchecked,
+  checked; pure red is transparent.
+- type_icons.bmp (27098): typed icons of chosen fields, 29 x 16 cells:
+  0 plain value, 1-6 date, 7-9 time, 10-15 text, 16-27 number; each cell
+  a coloured tag of its type with as many pips as its place in the run.
+- sort_order.bmp (27100): ascending and descending arrows, 16 x 16 cells;
+  teal (0, 128, 128) is transparent.
+"""
+
+import os
+import struct
+import sys
+
+RED = (255, 0, 0)
+TEAL = (0, 128, 128)
+WHITE = (255, 255, 255)
+INK = (0, 0, 0)
+GREY = (128, 128, 128)
+
+
+def bmp(width, height, pixel):
+    stride = (width * 3 + 3) // 4 * 4
+    rows = b""
+    for y in range(height - 1, -1, -1):
+        row = b"".join(bytes((b, g, r)) for (r, g, b) in (pixel(x, y) for x in range(width)))
+        rows += row + b"\0" * (stride - len(row))
+    header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
+    return b"BM" + struct.pack("<IHHI", 14 + 40 + len(rows), 0, 0, 54) + header + rows
+
+
+def checks():
+    def pixel(x, y):
+        cell, cx = divmod(x, 16)
+        if cx < 2 or cx > 13 or y < 2 or y > 13:
+            return RED
+        if cx in (2, 13) or y in (2, 13):
+            return GREY
+        if cell == 1 and (abs((cx - 4) - (y - 7)) <= 0 and 4 <= cx <= 6 or abs((cx - 6) + (y - 9)) <= 0 and 6 <= cx <= 11):
+            return INK
+        return WHITE
+    return bmp(32, 16, pixel)
+
+
+RUNS = [(0, 1, (96, 96, 96)), (1, 6, (0, 96, 192)), (7, 3, (160, 96, 0)), (10, 6, (0, 128, 64)),
+        (16, 12, (160, 0, 96))]
+
+
+def type_icons():
+    def pixel(x, y):
+        cell, cx = divmod(x, 29)
+        for first, count, colour in RUNS:
+            if first <= cell < first + count:
+                place = cell - first + 1
+                break
+        if cx < 2 or cx > 26 or y < 2 or y > 13:
+            return WHITE
+        if cx in (2, 26) or y in (2, 13):
+            return colour
+        if y in (7, 8) and cx >= 4 and (cx - 4) % 2 == 0 and (cx - 4) // 2 < place:
+            return colour
+        return WHITE
+    return bmp(29 * 28, 16, pixel)
+
+
+def sort_order():
+    def pixel(x, y):
+        cell, cx = divmod(x, 16)
+        row = y if cell == 0 else 15 - y  # ascending points up
+        if 3 <= row <= 12 and abs(cx - 7.5) <= (row - 3) / 2.0:
+            return INK
+        return TEAL
+    return bmp(32, 16, pixel)
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else "."
+    for name, data in (("checks.bmp", checks()), ("type_icons.bmp", type_icons()),
+                       ("sort_order.bmp", sort_order())):
+        with open(os.path.join(out, name), "wb") as f:
+            f.write(data)
+
+
+main()
