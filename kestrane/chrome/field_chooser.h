@@ -1,11 +1,14 @@
-// The field chooser's key builder: an ordered list of fields, each
-// ascending or descending, made into a sort key (a KeyExpression). The
-// chooser dialog itself, which fills the list, comes later; the sort
-// commands and the find pages build their keys here.
+// The field chooser: the user builds an ordered list of fields, each
+// ascending or descending, and the key builder makes it a sort key (a
+// KeyExpression) in the caller's key slot. The dialog (template 32714) is
+// run by RunFieldChooserDialog; the sort commands and the find pages build
+// their keys with CollectChosenFields.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/base/api.h"
+#include "platform/base/types.h"
 #include "zvsqry01/join.h"
 
 struct KeyExpression;
@@ -47,3 +50,39 @@ KeyExpression **CurrentChoiceSlot(FieldChoiceRecord *record);
 // returned.
 KeyExpression *CollectChosenFields(const FieldID *fields, int32_t count, const int32_t *directions, KeyExpression *key,
                                    FieldChoiceRecord *record);
+
+// ---------------------------------------------------------------------------
+// The chooser dialog (field_chooser_dialog.cpp)
+
+constexpr int32_t kFieldChooserDialog = 32714;
+// Its controls.
+enum : int {
+    kChooserTables = 101,    // combo: the join's tables
+    kChooserFields = 102,    // fields of the chosen table not yet chosen
+    kChooserChosen = 105,    // icon list: chosen fields with their direction icons
+    kChooserDirection = 106, // icon combo: the direction of the selected chosen fields
+    kChooserRemoveAll = 110,
+    kChooserAdd = 111,
+    kChooserRemove = 112,
+    kChooserLowerPart = 120, // shows or hides the summary fields
+    kChooserSummaries = 135, // summary fields not yet chosen
+    kChooserPanels = 141,    // report panels of the selected summary field
+};
+
+// Runs the chooser over the record (its current slot holds the key to
+// edit). 1 after OK (the new key, or none, in the slot), 0 after Cancel or
+// when the dialog could not be made (the slot unchanged).
+int RunFieldChooserDialog(FieldChoiceRecord *record);
+// The chooser's dialog procedure (creation parameter: the record).
+INT_PTR CALLBACK FieldChooserDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// A command of one of the chooser's controls (pages with the same controls
+// pass theirs here). Nonzero when taken.
+INT_PTR FieldChooserHandleControl(HWND dialog, int id, HWND control, int notification);
+// Enables Remove and Remove all by the selection of the chosen fields; a
+// selection there clears the selection of the field lists.
+void FieldChooserRefresh(HWND dialog);
+// Presses Remove when it is enabled.
+void FieldChooserPressButton(HWND dialog);
+// Fills the chosen fields from the record's current key and marks them
+// chosen; the field lists are filled again without them.
+void LoadChosenFields(HWND dialog, FieldChoiceRecord *record);

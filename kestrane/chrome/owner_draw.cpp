@@ -165,7 +165,7 @@ void DrawOwnerDrawItem(HWND dialog, DRAWITEMSTRUCT *item) {
         beforeItalic = SelectObject(dc, italic);
     }
 
-    const COLORREF background = GetSysColor(selected ? COLOR_HIGHLIGHT : KST_COLOR_ENTRYFIELD);
+    const COLORREF background = GetSysColor(selected ? COLOR_HIGHLIGHT : kEntryFieldColor);
     const COLORREF foreground = GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
     const COLORREF oldText = SetTextColor(dc, foreground);
     const COLORREF oldBack = SetBkColor(dc, background);
@@ -201,7 +201,7 @@ void DrawOwnerDrawItem(HWND dialog, DRAWITEMSTRUCT *item) {
 
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     if (disabled)
-        DrawGrayedText(dc, text, lstrlenA(text), &rest, GetSysColor(KST_COLOR_ENTRYFIELD));
+        DrawGrayedText(dc, text, lstrlenA(text), &rest, GetSysColor(kEntryFieldColor));
     else
         TabbedTextOutA(dc, rest.left, rest.top, text, lstrlenA(text), 0, nullptr, 0);
     SetBkMode(dc, oldMode);

@@ -25,6 +25,10 @@ void DrawOwnerDrawItem(HWND dialog, DRAWITEMSTRUCT *item);
 void MeasureOwnerDrawItemMin18(HWND dialog, MEASUREITEMSTRUCT *item);
 void DrawOwnerDrawItem102(HWND dialog, DRAWITEMSTRUCT *item);
 
+// The system colour index of the platform's entry-field background, the
+// colour of unselected items.
+constexpr int kEntryFieldColor = -47;
+
 // Item data of a field whose table is one of these is drawn in italics.
 bool IsPseudoTableItemData(uint32_t data);
 

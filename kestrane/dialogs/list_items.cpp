@@ -10,10 +10,12 @@ namespace {
 constexpr int kClassNameRoom = 64;
 
 struct ListMessages {
-    UINT getCurSel, setCurSel, getItemData, getCount;
+    UINT getCurSel, setCurSel, getItemData, getCount, addString, setItemData, resetContent;
 };
-constexpr ListMessages kComboMessages{CB_GETCURSEL, CB_SETCURSEL, CB_GETITEMDATA, CB_GETCOUNT};
-constexpr ListMessages kListMessages{LB_GETCURSEL, LB_SETCURSEL, LB_GETITEMDATA, LB_GETCOUNT};
+constexpr ListMessages kComboMessages{CB_GETCURSEL, CB_SETCURSEL,   CB_GETITEMDATA, CB_GETCOUNT,
+                                      CB_ADDSTRING, CB_SETITEMDATA, CB_RESETCONTENT};
+constexpr ListMessages kListMessages{LB_GETCURSEL, LB_SETCURSEL,   LB_GETITEMDATA, LB_GETCOUNT,
+                                     LB_ADDSTRING, LB_SETITEMDATA, LB_RESETCONTENT};
 
 // The messages for the control's class, or null for another class. The
 // program's own list and combo classes answer the system classes'
@@ -64,4 +66,22 @@ int32_t FindListItemByData(HWND control, uint32_t data) {
         if (uint32_t(SendMessageA(control, m->getItemData, WPARAM(i), 0)) == data)
             return int32_t(i);
     return kListDataNotFound;
+}
+
+int32_t AddListEntry(HWND control, const char *text, uint32_t data) {
+    const ListMessages *m = MessagesOf(control);
+    if (!m)
+        return kListOtherClass;
+    const LRESULT index = SendMessageA(control, m->addString, 0, LPARAM(text));
+    if (index >= 0)
+        SendMessageA(control, m->setItemData, WPARAM(index), LPARAM(data));
+    return int32_t(index);
+}
+
+bool ResetListEntries(HWND control) {
+    const ListMessages *m = MessagesOf(control);
+    if (!m)
+        return false;
+    SendMessageA(control, m->resetContent, 0, 0);
+    return true;
 }

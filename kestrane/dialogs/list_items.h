@@ -24,3 +24,9 @@ int32_t SelectListItemByData(HWND control, uint32_t data);
 // The index of the first entry whose item data equals data; -3 when none
 // does, -2 for a window of another class.
 int32_t FindListItemByData(HWND control, uint32_t data);
+
+// Appends an entry (the control's sorting applies); its index, a negative
+// answer on failure (-2 for a window of another class).
+int32_t AddListEntry(HWND control, const char *text, uint32_t data);
+// Empties the control; false for a window of another class.
+bool ResetListEntries(HWND control);

@@ -157,6 +157,25 @@ bool SortBySelectedFields(const FieldID *fields, int32_t count, bool ascending, 
     return status == 0;
 }
 
+bool RunSortDialog() {
+    auto *d = static_cast<DocumentData *>(AppState().currentDocumentData);
+    if (!d || !d->join)
+        return false;
+    FindSortState *state = CurrentFindState();
+    KeyExpression *key = state && state->sortKey ? CopyKeyExpression(state->sortKey) : nullptr;
+    FieldChoiceRecord record;
+    record.kind = kChoiceOneKey;
+    record.table = state && state->set && state->set->mainTable ? state->set->mainTable : TableID(1);
+    record.slotCount = 1;
+    record.slots = &key;
+    bool sorted = false;
+    if (RunFieldChooserDialog(&record) == 1)
+        sorted = PerformFind(kCurrentFind, key, kPerformQuick) == 0;
+    if (key)
+        exprDelS(key);
+    return sorted;
+}
+
 int32_t RerunFindWithDuplicatesFilter(bool noRun, bool copyCurrent, const uint16_t *kind, const KeyExpression *key) {
     auto *d = static_cast<DocumentData *>(AppState().currentDocumentData);
     FindSortState *state = CurrentFindState();

@@ -47,6 +47,11 @@ int32_t CreateEmptySortFile(int32_t recordSize);
 // focus panel (only flags 0 are built). True when the found set was sorted.
 bool SortBySelectedFields(const FieldID *fields, int32_t count, bool ascending, uint32_t flags);
 
+// The sort dialog: the field chooser over a copy of the found set's sort
+// key (the main table's fields offered first); after OK the found set is
+// sorted by the key chosen, keeping its records. True when it was sorted.
+bool RunSortDialog();
+
 // Runs the current find again through a duplicates filter (copyCurrent: on
 // a copy of the current find; else on a new find, which is only made, not
 // run; noRun: made only). kind and key (either may be null) replace the

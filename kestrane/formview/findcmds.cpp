@@ -1,6 +1,7 @@
 // The find and sort commands of form view windows: entering find mode with
 // a new request (4401), leaving it by Escape with the browse record shown
-// again, and sorting by the focus field (4398 ascending, 4399 descending).
+// again, and sorting by the focus field (4398 ascending, 4399 descending) or
+// through the sort dialog (4408).
 // The finds and sorts themselves are the find subsystem's (its slots in
 // RecordViewServices).
 #include "kestrane/dbcore/records/join_record.h"
@@ -126,7 +127,11 @@ int SortCommand(HWND window, UINT command, uint32_t field) {
     if (!CommitCurrentRecord(1, 1))
         return 0;
     const RecordViewHooks &h = RecordViewServices();
-    const bool sorted = h.sortByField && h.sortByField(field, command == kCmdSortAscending);
+    bool sorted = false;
+    if (command == kCmdSortDialog)
+        sorted = h.runSortDialog && h.runSortDialog();
+    else
+        sorted = h.sortByField && h.sortByField(field, command == kCmdSortAscending);
     RefreshViewDisplay();
     InvalidateView(window);
     return sorted ? 1 : 0;

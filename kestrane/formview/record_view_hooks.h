@@ -53,6 +53,8 @@ struct RecordViewHooks {
     int32_t (*addFindRequest)();
     // Sorts the found set by one field (true when sorted; empty: nothing).
     bool (*sortByField)(uint32_t field, bool ascending);
+    // The sort dialog (true when the found set was sorted; empty: nothing).
+    bool (*runSortDialog)();
     // Every record of the main table becomes the found set, no find or
     // sort in force: 0 or a status (empty: the records are listed again).
     int32_t (*findAllRecords)();

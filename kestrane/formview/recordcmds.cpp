@@ -228,6 +228,10 @@ int ViewCommand(HWND window, UINT id, HWND control, UINT, LRESULT *result) {
             ViewServices().requestPaletteRefresh();
         return 1;
     }
+    case kCmdSortDialog:
+        if (Available(id))
+            *result = SortCommand(window, id, 0);
+        return 1;
     case kCmdDeleteRecord:
     case kCmdDeleteRecord2:
     case kCmdDeleteRecord3:

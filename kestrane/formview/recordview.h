@@ -34,6 +34,7 @@ enum : UINT {
     kCmdShowAllRecords2 = 4424,
     kCmdSortAscending = 4398,
     kCmdSortDescending = 4399,
+    kCmdSortDialog = 4408,
     kCmdFind = 4401,
 };
 
@@ -157,7 +158,8 @@ void NoteFindCommitted(bool unchanged);
 bool FindLeftUnchanged();
 // The FieldID of the focus object (0 when none).
 uint32_t FocusFieldOfView();
-// Sort by one field (4398 ascending, 4399 descending): the record
+// Sort by one field (4398 ascending, 4399 descending) or through the sort
+// dialog (4408; field unused): the record
 // committed, the found set sorted, the display rebuilt. 1 when sorted.
 int SortCommand(HWND window, UINT command, uint32_t field);
 // After a record command: the properties palette is refreshed and the menu

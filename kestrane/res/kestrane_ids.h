@@ -201,6 +201,11 @@
 #define IDR_CONTEXT_FORM_OBJECT 26432
 #define IDR_CONTEXT_GRID 26431
 #define IDR_MENU_SORT_ORDER 26407
+// The field chooser: its template, panel entries and failure message.
+#define IDD_FIELD_CHOOSER 32714
+#define IDS_PANEL_TABLE 64
+#define IDS_PANEL_NO_TABLE 65
+#define IDS_CHOOSER_FAILED 32716
 // Pictures of the control kit (art/mkcontrols.py).
 #define IDB_CHECK_IMAGES 27097
 #define IDB_TYPE_ICONS 27098

@@ -200,7 +200,7 @@ bool HasDocumentWindow(UINT) {
 constexpr UINT kRecordCommands[] = {kCmdEnterRecordCommand, kCmdShowAllRecords, kCmdRefreshData, kCmdNextRecord,
                                     kCmdPreviousRecord,     kCmdFirstRecord,    kCmdLastRecord,  kCmdGoToRecord,
                                     kCmdNewRecord,          kCmdDeleteRecord,   kCmdFind,        kCmdSortAscending,
-                                    kCmdSortDescending};
+                                    kCmdSortDescending,     kCmdSortDialog};
 // The state is the active document window's: its document is made current
 // first (a key may come before anything else made it so).
 bool RecordCommandState(UINT id) {

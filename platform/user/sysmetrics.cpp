@@ -143,8 +143,12 @@ int GetSystemMetrics(int index) {
     return 0;
 }
 
+// The Presentation Manager's entry-field background, which the program asks
+// for by its negative system-colour index: the window colour here.
+constexpr int kEntryFieldColor = -47;
+
 DWORD GetSysColor(int index) {
-    if (index == KST_COLOR_ENTRYFIELD)
+    if (index == kEntryFieldColor)
         index = COLOR_WINDOW;
     if (index < 0 || index >= KST_COLOR_COUNT)
         return 0;
@@ -153,7 +157,7 @@ DWORD GetSysColor(int index) {
 }
 
 HBRUSH GetSysColorBrush(int index) {
-    if (index == KST_COLOR_ENTRYFIELD)
+    if (index == kEntryFieldColor)
         index = COLOR_WINDOW;
     if (index < 0 || index >= KST_COLOR_COUNT)
         return HBRUSH();

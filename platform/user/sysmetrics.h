@@ -106,9 +106,6 @@ KST_API int GetSystemMetrics(int nIndex);
 #define COLOR_GRADIENTINACTIVECAPTION 28
 // Index 25 is unused; indexes above 28 are out of range.
 #define KST_COLOR_COUNT 29
-// The Presentation Manager's entry-field background, which the program
-// asks for by its negative system-colour index: the window colour.
-#define KST_COLOR_ENTRYFIELD (-47)
 
 KST_API DWORD GetSysColor(int nIndex);
 // A stock brush of the colour: never deleted (DeleteObject leaves it alone).

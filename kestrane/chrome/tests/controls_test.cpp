@@ -219,7 +219,7 @@ TEST_F(ControlKitTest, DrawingFollowsActionStateAndItemData) {
     HDC selected = draw(ODA_DRAWENTIRE, ODS_SELECTED, 0);
     EXPECT_EQ(GetPixel(selected, 118, 18), GetSysColor(COLOR_HIGHLIGHT));
     HDC plain = draw(ODA_DRAWENTIRE, 0, 0);
-    EXPECT_EQ(GetPixel(plain, 118, 18), GetSysColor(KST_COLOR_ENTRYFIELD));
+    EXPECT_EQ(GetPixel(plain, 118, 18), GetSysColor(kEntryFieldColor));
     // Fields of the calculated table are italic; table 32764 is not special.
     const auto upright = Pixels(plain, 120, 20);
     EXPECT_EQ(Pixels(draw(ODA_DRAWENTIRE, 0, 0x7FFC0001u), 120, 20), upright);

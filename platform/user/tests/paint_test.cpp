@@ -293,10 +293,13 @@ TEST(System, ClassicMetricsColoursAndBeeps) {
     struct {
         int index;
         COLORREF rgb;
-    } colours[] = {{COLOR_BTNFACE, RGB(192, 192, 192)},       {COLOR_WINDOW, RGB(255, 255, 255)},
-                   {COLOR_HIGHLIGHT, RGB(0, 0, 128)},         {COLOR_BTNSHADOW, RGB(128, 128, 128)},
-                   {COLOR_WINDOWTEXT, RGB(0, 0, 0)},          {COLOR_GRAYTEXT, RGB(128, 128, 128)},
-                   {KST_COLOR_ENTRYFIELD, RGB(255, 255, 255)}};
+    } colours[] = {{COLOR_BTNFACE, RGB(192, 192, 192)},
+                   {COLOR_WINDOW, RGB(255, 255, 255)},
+                   {COLOR_HIGHLIGHT, RGB(0, 0, 128)},
+                   {COLOR_BTNSHADOW, RGB(128, 128, 128)},
+                   {COLOR_WINDOWTEXT, RGB(0, 0, 0)},
+                   {COLOR_GRAYTEXT, RGB(128, 128, 128)},
+                   {-47, RGB(255, 255, 255)}}; // the entry-field background
     for (auto c : colours)
         EXPECT_EQ(GetSysColor(c.index), c.rgb) << "colour " << c.index;
     HBRUSH b = GetSysColorBrush(COLOR_BTNFACE);
@@ -305,7 +308,7 @@ TEST(System, ClassicMetricsColoursAndBeeps) {
     GetObjectA(b, sizeof lb, &lb);
     EXPECT_EQ(lb.lbColor, RGB(192, 192, 192));
     EXPECT_FALSE(GetSysColorBrush(KST_COLOR_COUNT));
-    EXPECT_EQ(GetSysColorBrush(KST_COLOR_ENTRYFIELD), GetSysColorBrush(COLOR_WINDOW));
+    EXPECT_EQ(GetSysColorBrush(-47), GetSysColorBrush(COLOR_WINDOW));
     EXPECT_EQ(GetSysColor(-46), 0u); // other negative indexes stay out of range
     UINT last;
     int before = KstUserBeeps(nullptr);

@@ -1,0 +1,220 @@
+// The sort dialog (command 4408) on the sample document: the field chooser
+// offers every field that can be a key, the fields chosen with their
+// directions sort the found set (same records, new order), a summary
+// without a part is reported and skipped, Remove gives a field back, the
+// dialog opens on the key in force, and Cancel changes nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "kestrane/chrome/field_chooser.h"
+#include "kestrane/find/findsort_state.h"
+#include "kestrane/find/perform_find.h"
+#include "kestrane/find/sort_fields.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/winmgr/tests/record_fixture.h"
+#include "kstrexpr/key.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/controls/commctrl.h"
+#include "platform/user/controls/controls.h"
+
+namespace {
+
+using namespace winmgr_test;
+
+std::vector<int32_t> g_messages;
+
+int RecordBox(HWND, const char *, const char *, UINT, uint32_t help) {
+    g_messages.push_back(int32_t(help));
+    return IDOK;
+}
+
+std::vector<std::string> ListTexts(int id) {
+    HWND list = GetDlgItem(testkit::ActiveDialog(), id);
+    std::vector<std::string> out;
+    const int n = int(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        char text[128] = {};
+        SendMessageA(list, LB_GETTEXT, WPARAM(i), LPARAM(text));
+        out.push_back(text);
+    }
+    return out;
+}
+
+// The chosen fields: text and direction image of each.
+std::vector<std::pair<std::string, int>> Chosen() {
+    HWND view = GetDlgItem(testkit::ActiveDialog(), kChooserChosen);
+    std::vector<std::pair<std::string, int>> out;
+    const int n = int(SendMessageA(view, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        char text[128] = {};
+        LVITEMA item{};
+        item.mask = LVIF_TEXT | LVIF_IMAGE;
+        item.iItem = i;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        SendMessageA(view, LVM_GETITEMA, 0, LPARAM(&item));
+        out.emplace_back(text, item.iImage);
+    }
+    return out;
+}
+
+bool Contains(const std::vector<std::string> &list, const std::string &text) {
+    return std::find(list.begin(), list.end(), text) != list.end();
+}
+
+class SortDialogTest : public RecordViewTest {
+  protected:
+    void SetUp() override {
+        RecordViewTest::SetUp();
+        g_messages.clear();
+        MessageHooks().messageBoxWithHelp = RecordBox;
+    }
+    void TearDown() override {
+        MessageHooks().messageBoxWithHelp = nullptr;
+        RecordViewTest::TearDown();
+    }
+    // The names of the found set, in its order.
+    std::vector<std::string> Found() {
+        std::vector<std::string> names;
+        auto *set = static_cast<AFoundSet *>(Doc()->foundSet);
+        AJoinRecord *r = AllocJoinRecord(Doc()->join, kJoinRecordFull);
+        JoinRecordSetFoundSet(r, set);
+        for (bool ok = ReadFirstRecordForObject(r, 1); ok; ok = ReadNextRecordForObject(r, 1)) {
+            char buf[64] = "";
+            GetFieldText(buf, sizeof buf, Field("Name"), 0, r);
+            names.push_back(buf);
+        }
+        FreeIfSet(r);
+        return names;
+    }
+    // Names of table 1's fields of these join types.
+    std::vector<std::string> FieldsOfTypes(std::initializer_list<uint16_t> types) {
+        std::vector<std::string> out;
+        AJoin *join = Doc()->join;
+        for (uint16_t n = 1; n <= JoinGetFieldCount(join, 1); ++n) {
+            const uint16_t type = JoinGetFieldType(join, MakeFieldID(1, n));
+            if (std::find(types.begin(), types.end(), type) == types.end())
+                continue;
+            char name[64] = {};
+            JoinFieldDisplayName(join, MakeFieldID(1, n), name, sizeof name, kDisplayNameBare);
+            out.push_back(name);
+        }
+        return out;
+    }
+    // The name the chosen-fields list shows (table-qualified: the sample
+    // joins two tables).
+    std::string DisplayName(const char *field) {
+        char name[96] = {};
+        JoinFieldDisplayName(Doc()->join, Field(field), name, sizeof name, 0);
+        return name;
+    }
+    static void Choose(int list, const char *text) {
+        testkit::ChooseItem(list, text);
+        testkit::PressButton(kChooserAdd);
+    }
+};
+
+TEST_F(SortDialogTest, ChosenFieldsAndDirectionsSortTheFoundSet) {
+    const std::vector<std::string> before = Found();
+    ASSERT_EQ(before.size(), size_t(kCustomerCount));
+    std::vector<std::string> offered, chosen;
+    testkit::Respond("choose Name descending, then OK", [&] {
+        offered = ListTexts(kChooserFields);
+        testkit::ChooseItem(kChooserDirection, "Descending");
+        Choose(kChooserFields, "Name");
+        testkit::PumpUntilIdle();
+        for (const auto &[text, image] : Chosen())
+            chosen.push_back(text + (image ? " down" : " up"));
+        EXPECT_FALSE(Contains(ListTexts(kChooserFields), "Name")) << "a chosen field leaves the list";
+        testkit::PressButton(IDOK);
+    });
+    Command(kCmdSortDialog);
+    for (const std::string &name : FieldsOfTypes({kFieldNumber, kFieldText, kFieldDate, kFieldTime, kFieldBool}))
+        EXPECT_TRUE(Contains(offered, name)) << name;
+    for (const std::string &name : FieldsOfTypes({kFieldMemo, kJoinTypePicture}))
+        EXPECT_FALSE(Contains(offered, name)) << name;
+    EXPECT_EQ(chosen, (std::vector<std::string>{DisplayName("Name") + " down"}));
+    std::vector<std::string> want = before;
+    std::sort(want.rbegin(), want.rend());
+    EXPECT_EQ(Found(), want) << "the same records, last name first";
+    EXPECT_EQ(Shown(), want.front());
+
+    // The dialog opens on the key in force; Cancel leaves it.
+    std::vector<std::pair<std::string, int>> reopened;
+    testkit::Respond("look, then Cancel", [&] {
+        reopened = Chosen();
+        testkit::PressButton(IDCANCEL);
+    });
+    Command(kCmdSortDialog);
+    EXPECT_EQ(reopened, (std::vector<std::pair<std::string, int>>{{DisplayName("Name"), 1}}));
+    EXPECT_EQ(Found(), want);
+    EXPECT_TRUE(g_messages.empty());
+}
+
+TEST_F(SortDialogTest, RemoveGivesTheFieldBackAndTheRestStillSorts) {
+    std::vector<std::string> afterRemove;
+    testkit::Respond("choose City and Name, remove City, OK", [&] {
+        Choose(kChooserFields, "City");
+        Choose(kChooserFields, "Name");
+        testkit::PumpUntilIdle();
+        ASSERT_EQ(Chosen().size(), 2u);
+        HWND view = GetDlgItem(testkit::ActiveDialog(), kChooserChosen);
+        LVITEMA state{};
+        state.stateMask = LVIS_SELECTED;
+        state.state = LVIS_SELECTED;
+        SendMessageA(view, LVM_SETITEMSTATE, 0, LPARAM(&state));
+        testkit::PumpUntilIdle();
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(testkit::ActiveDialog(), kChooserRemove)));
+        testkit::PressButton(kChooserRemove);
+        testkit::PumpUntilIdle();
+        afterRemove = ListTexts(kChooserFields);
+        EXPECT_EQ(Chosen(), (std::vector<std::pair<std::string, int>>{{DisplayName("Name"), 0}}));
+        testkit::PressButton(IDOK);
+    });
+    Command(kCmdSortDialog);
+    EXPECT_TRUE(Contains(afterRemove, "City"));
+    std::vector<std::string> want(std::begin(kNames), std::end(kNames));
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(Found(), want);
+}
+
+TEST_F(SortDialogTest, AFieldThatCannotBeAKeyIsReportedAndSkipped) {
+    AJoin *join = Doc()->join;
+    FieldID summary = 0;
+    ASSERT_EQ(JoinAddCalculatedFieldText(join, "Tally", "Name + 'x'", 1, 0, 0, &summary), 0);
+    AFieldEntry *entry = JoinGetField(join, summary);
+    ASSERT_TRUE(entry && entry->calc);
+    entry->calc->flags |= kFormulaSummary | kFormulaNoPart; // a summary without a part
+    testkit::Respond("choose the summary and Name descending, OK", [&] {
+        EXPECT_TRUE(Contains(ListTexts(kChooserSummaries), "Tally"));
+        EXPECT_FALSE(Contains(ListTexts(kChooserFields), "Tally")) << "summaries have their own list";
+        Choose(kChooserSummaries, "Tally");
+        testkit::ChooseItem(kChooserDirection, "Descending");
+        Choose(kChooserFields, "Name");
+        testkit::PressButton(IDOK);
+    });
+    Command(kCmdSortDialog);
+    EXPECT_EQ(g_messages, (std::vector<int32_t>{kFieldNotSortableMessage}));
+    std::vector<std::string> want(std::begin(kNames), std::end(kNames));
+    std::sort(want.rbegin(), want.rend());
+    EXPECT_EQ(Found(), want);
+}
+
+TEST_F(SortDialogTest, CancelChangesNothing) {
+    const std::vector<std::string> before = Found();
+    testkit::Respond("choose Name, then Cancel", [&] {
+        testkit::ChooseItem(kChooserDirection, "Descending");
+        Choose(kChooserFields, "Name");
+        testkit::PressButton(IDCANCEL);
+    });
+    Command(kCmdSortDialog);
+    EXPECT_EQ(Found(), before);
+    FindSortState *state = CurrentFindState();
+    EXPECT_TRUE(!state || !state->sortKey);
+    EXPECT_EQ(JoinGetFieldMapping(Doc()->join, Field("Name")), 0u) << "no chosen mark is left behind";
+}
+
+} // namespace
