@@ -8,7 +8,7 @@
 
 TEST(KstrdaxImageList, InfoDrawAndBackgroundOnAFrameworkList) {
     HDC screen = CreateCompatibleDC(HDC());
-    HBITMAP strip = CreateCompatibleBitmap(screen, 24, 10); // two 12 x 10 images
+    HBITMAP strip = CreateBitmap(24, 10, 1, 32, nullptr); // two 12 x 10 images
     HDC paint = CreateCompatibleDC(screen);
     HGDIOBJ old = SelectObject(paint, strip);
     RECT left{0, 0, 12, 10}, right{12, 0, 24, 10};
@@ -36,7 +36,7 @@ TEST(KstrdaxImageList, InfoDrawAndBackgroundOnAFrameworkList) {
     EXPECT_EQ(ImageList_SetBkColor(list, before), RGB(1, 2, 3));
     EXPECT_EQ(ImageList_SetBkColor(ImageListHandle(0xBAD), 0), CLR_NONE);
 
-    HBITMAP target = CreateCompatibleBitmap(screen, 20, 20);
+    HBITMAP target = CreateBitmap(20, 20, 1, 32, nullptr);
     HGDIOBJ kept = SelectObject(screen, target);
     EXPECT_TRUE(ImageList_Draw(list, 1, screen, 4, 5, ILD_NORMAL));
     EXPECT_EQ(GetPixel(screen, 4, 5), RGB(0, 0, 255));
