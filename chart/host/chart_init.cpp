@@ -9,6 +9,7 @@
 #include "chart/host/seam_data.h"
 #include "chart/host/seam_layout.h"
 #include "chart/host/seam_model.h"
+#include "chart/store/stored_objects.h"
 #include "platform/kernel/registry.h"
 
 namespace {
@@ -183,6 +184,7 @@ int32_t chFreeChartArrays(ChtInstance *chart) {
     chart->element_list.count = 0;
     const int32_t result = chFreeItemTableData(chart, 1);
     chArrayFree(&chart->item_table);
+    chFreeStoredObjects(chart);
     return result;
 }
 
@@ -191,8 +193,10 @@ int32_t chInitChart(int32_t default_texts, int32_t clear) {
     if (!chart)
         return CHT_LIB_NO_INSTANCE;
     ChtChartScope scope(chart);
-    if (clear)
+    if (clear) {
+        chFreeStoredObjects(chart);
         std::memset(static_cast<void *>(chart), 0, sizeof *chart);
+    }
     int32_t result = chCreateChartArrays(chart);
     if (result == CHT_OK)
         result = chSetNewChartDefaults(chart, default_texts);

@@ -15,6 +15,7 @@ struct WSMStylePool;
 struct ChtPointList;
 struct ChtDataSheet;
 struct ChtDataBlock;
+struct ChtStoredObjects;
 
 // Chart kinds and the values a new chart starts with.
 constexpr uint8_t CHT_KIND_NEW = 1;
@@ -386,4 +387,7 @@ struct ChtInstance {
     uint32_t text_in_unicode;
     ChtSvcAbortFn abort_check;
     uint32_t final_word;
+    // The chart stream's record bodies kept between a load and the next save
+    // (chart/store/stored_objects.h); null until first needed.
+    ChtStoredObjects *stored_objects;
 };

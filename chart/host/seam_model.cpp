@@ -24,9 +24,6 @@ int32_t chClassText(uint16_t, ChtPropertyRecord *record, const char *) {
     return 0;
 }
 
-int32_t chReadChart(ChtInstance *, ChtStream *) { return 0; }
-int32_t chWriteChart(ChtInstance *, ChtStream *) { return 0; }
-
 // No undo record has been handed out yet: the set of live records is empty.
 bool chUndoIsLive(const void *) { return false; }
 int32_t chApplyUndo(ChtInstance *, void *) { return CHT_LIB_WRONG_STATE; }

@@ -1,7 +1,10 @@
 // chartdump: renders the sample chart through LibPaint into a bitmap of a
-// given size and resolution and writes it as a PNG.
+// given size and resolution and writes it as a PNG; lists the records of a
+// chart stream; or writes the sample chart's saved stream.
 //
 //   chartdump [--width W] [--height H] [--dpi D] OUT.png
+//   chartdump --records STREAM    (type, length and the known fields of each record)
+//   chartdump --save OUT.bin      (the sample chart saved through the host's stream)
 //
 // It runs from the build's program directory (build/<config>/bin), where
 // the engine ("ZVCHER22.DLL") and its modules are found by name; e.g.
@@ -11,6 +14,11 @@
 #include <cstring>
 #include <string>
 
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "chart/store/record_dump.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "platform/testkit/screenshot.h"
 
@@ -20,8 +28,48 @@ constexpr int kDefaultWidth = 500, kDefaultHeight = 375, kDefaultDpi = 96;
 constexpr int kLimit = 8192;
 
 int Usage() {
-    std::fprintf(stderr, "usage: chartdump [--width W] [--height H] [--dpi D] OUT.png\n");
+    std::fprintf(stderr, "usage: chartdump [--width W] [--height H] [--dpi D] OUT.png\n"
+                         "       chartdump --records STREAM\n"
+                         "       chartdump --save OUT.bin\n");
     return 2;
+}
+
+int ListRecords(const char *path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "chartdump: %s cannot be read\n", path);
+        return 1;
+    }
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string listing;
+    const uint32_t records = chDumpRecords(bytes.data(), bytes.size(), &listing);
+    std::fputs(listing.c_str(), stdout);
+    std::printf("%u records, %zu bytes\n", records, bytes.size());
+    return 0;
+}
+
+int SaveSample(const char *path) {
+    charttest::ChartTestHost host;
+    if (!host.Load()) {
+        std::fprintf(stderr, "chartdump: the chart engine cannot be loaded\n");
+        return 1;
+    }
+    uintptr_t handle = 0;
+    ChtInstance *chart = charttest::CreateSampleChart(host, &handle);
+    if (!chart) {
+        std::fprintf(stderr, "chartdump: the sample chart cannot be made\n");
+        return 1;
+    }
+    intptr_t out = 0;
+    const int32_t saved = host.lib().LibDuplicate(chart, &out, 2);
+    host.Destroy(handle, chart);
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char *>(host.written.data()), std::streamsize(host.written.size()));
+    if (saved != 0 || !file) {
+        std::fprintf(stderr, "chartdump: saving answered %d, %s not written\n", int(saved), path);
+        return 1;
+    }
+    return 0;
 }
 
 bool Number(const char *text, int *out) {
@@ -38,6 +86,10 @@ bool Number(const char *text, int *out) {
 int main(int argc, char **argv) {
     int width = kDefaultWidth, height = kDefaultHeight, dpi = kDefaultDpi;
     std::string out;
+    if (argc == 3 && std::strcmp(argv[1], "--records") == 0)
+        return ListRecords(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--save") == 0)
+        return SaveSample(argv[2]);
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         int *target = arg == "--width" ? &width : arg == "--height" ? &height : arg == "--dpi" ? &dpi : nullptr;

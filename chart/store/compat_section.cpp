@@ -1,0 +1,348 @@
+// The compatibility section of host and OLE streams: the chart in its older
+// compact form (custom format strings, a settings record of 71 one-byte
+// settings with item words, packed axis formats and limits, and eighteen
+// text records), read back before the object records (sections.h).
+//
+// The settings whose chart fields exist here are translated both ways (the
+// chart kind, the style number, the axes' label skips, widths, exponents,
+// formats and limits); the others travel as they were read, so that a chart
+// loaded and saved again writes the same section.
+#include <cstdlib>
+#include <cstring>
+
+#include "chart/data/data_sheet.h"
+#include "chart/host/engine.h"
+#include "chart/host/seam_data.h"
+#include "chart/store/chart_stream.h"
+#include "chart/store/record_io.h"
+#include "chart/store/sections.h"
+#include "chart/store/stored_objects.h"
+
+namespace {
+
+constexpr uint32_t kFormatHead = 7; // index, 0, 0, 1, 0 before the string
+constexpr uint32_t kFormatTail = 3;
+constexpr uint32_t kSettingsOffset = 17;
+constexpr uint32_t kItemWordsOffset = 88;
+constexpr uint32_t kFormatsOffset = 106;
+constexpr uint32_t kSettingKind = 27;
+constexpr uint32_t kTextRecords = 18;
+constexpr uint32_t kVersionWide = 20;
+constexpr uint32_t kDefaultCurrencyString = 11190;
+
+// Data-sheet items of the text records 0-17.
+constexpr uint32_t kTextItems[kTextRecords] = {121, 122, 123, 124, 125, 126, 232, 236, 240,
+                                               231, 235, 239, 211, 212, 213, 214, 215, 216};
+
+// Packed-code fields.
+constexpr uint32_t kCodeShift = 4;
+constexpr uint32_t kParentheses = 0x200;
+constexpr uint32_t kCustomString = 0x1000;
+constexpr uint32_t kValueShift = 26;
+constexpr uint32_t kCodeGeneral = 0x71;
+constexpr uint32_t kCodeScientific = 1, kCodeCurrency = 2, kCodePercent = 3, kCodeThousands = 4;
+constexpr uint32_t kCodeCustom = 7, kCodeDate = 8, kCodeTime = 9, kCodeNegativeCurrency = 10;
+constexpr uint32_t kCurrencyTwelve = 12, kCurrencyTwelveCode = 63;
+
+uint32_t MapCurrency(uint32_t c) {
+    if (c == kCurrencyTwelve)
+        return kCurrencyTwelveCode;
+    return c > kCurrencyTwelve ? c - 1 : c;
+}
+
+int32_t UnmapCurrency(uint32_t v) {
+    if (v == kCurrencyTwelveCode)
+        return int32_t(kCurrencyTwelve);
+    return v >= kCurrencyTwelve ? int32_t(v + 1) : int32_t(v);
+}
+
+int32_t DefaultCurrency() {
+    char text[16] = "";
+    chLoadResString(kDefaultCurrencyString, text, sizeof text);
+    return int32_t(std::strtol(text, nullptr, 10));
+}
+
+// The string an axis format brings to the custom-format list, or null when
+// the format takes no place in it: a format that is neither general nor a
+// number, with a string of its own or a nonzero word behind its kind (a
+// date or time sub-format, whose string counts as empty).
+const char *ListedString(const ChtNumberFormat &f, const char *custom) {
+    if (f.kind == CHT_NF_GENERAL || f.kind == CHT_NF_NUMBER)
+        return nullptr;
+    if (f.kind == CHT_NF_CUSTOM && custom[0])
+        return custom;
+    uint8_t bytes[CHT_NF_RECORD_BYTES];
+    chEncodeNumberFormat(f, bytes);
+    return chGet32(bytes + 1) != 0 ? "" : nullptr;
+}
+
+// The format strings of the section's 4030 records, the first four kept.
+constexpr uint32_t kFormatSlots = 4;
+struct FormatSlots {
+    uint32_t count;
+    char strings[kFormatSlots][CHT_CUSTOM_STRING_BYTES];
+};
+
+struct Section {
+    ChtStream *stream;
+    uint8_t buffer[CHT_RECORD_BUFFER_BYTES];
+    int32_t Write(uint16_t type, uint32_t length) { return chWriteRecord(stream, type, buffer, uint16_t(length)); }
+};
+
+uint8_t StyleNumberByte(const ChtInstance *chart) { return chart->variant < 255 ? uint8_t(chart->variant) : 0; }
+
+int32_t WriteSettings(Section &s, ChtInstance *chart, ChtStoredObjects *stored, const uint32_t custom[3]) {
+    uint8_t *b = s.buffer + 4;
+    const uint32_t radar = chRadarAxisCount(chart, 0);
+    const uint32_t length = kFormatsOffset + 4 * (3 + radar) + 6 * 8;
+    std::memset(b, 0, length);
+    b[0] = StyleNumberByte(chart);
+    std::memcpy(b + kSettingsOffset, stored->settings, CHT_COMPAT_SETTINGS);
+    b[kSettingsOffset + kSettingKind] = chart->kind;
+    uint16_t words[CHT_COMPAT_ITEM_WORDS];
+    std::memcpy(words, stored->item_words, sizeof words);
+    words[0] = chart->axes[0].layout.user_label_skip;
+    for (int i = 0; i < 3; ++i) {
+        words[1 + i] = chart->axes[i].layout.label_char_width;
+        words[6 + i] = uint16_t(chart->axes[i].scale.user_exponent);
+    }
+    words[4] = chart->variant >= 255 ? uint16_t(chart->variant - 255) : 0;
+    words[5] = 0;
+    for (uint32_t i = 0; i < CHT_COMPAT_ITEM_WORDS; ++i)
+        chPut16(b + kItemWordsOffset + 2 * i, words[i]);
+    for (uint32_t i = 0; i < 3; ++i)
+        chPut32(b + kFormatsOffset + 4 * i, chPackNumberFormat(chart->axes[i].scale.label_format, custom[i]));
+    for (uint32_t i = 0; i < radar; ++i)
+        chPut32(b + kFormatsOffset + 12 + 4 * i, stored->packed_formats[3 + i]);
+    uint8_t *limits = b + kFormatsOffset + 4 * (3 + radar);
+    for (int i = 0; i < 3; ++i) {
+        chPutReal(limits + 8 * i, chart->axes[i].scale.user_minimum);
+        chPutReal(limits + 24 + 8 * i, chart->axes[i].scale.user_maximum);
+    }
+    return s.Write(CHT_REC_COMPAT_SETTINGS, length);
+}
+
+void ApplySettings(ChtInstance *chart, ChtStoredObjects *stored, const uint8_t *b, uint32_t length,
+                   const FormatSlots &slots) {
+    if (length < 1)
+        return;
+    chart->variant = b[0];
+    if (length >= kSettingsOffset + CHT_COMPAT_SETTINGS) {
+        std::memcpy(stored->settings, b + kSettingsOffset, CHT_COMPAT_SETTINGS);
+        chart->kind = b[kSettingsOffset + kSettingKind];
+    }
+    if (length >= kItemWordsOffset + 2 * CHT_COMPAT_ITEM_WORDS) {
+        for (uint32_t i = 0; i < CHT_COMPAT_ITEM_WORDS; ++i)
+            stored->item_words[i] = chGet16(b + kItemWordsOffset + 2 * i);
+        chart->axes[0].layout.user_label_skip = stored->item_words[0];
+        for (int i = 0; i < 3; ++i) {
+            chart->axes[i].layout.label_char_width = stored->item_words[1 + i];
+            chart->axes[i].scale.user_exponent = int16_t(stored->item_words[6 + i]);
+        }
+        if (stored->item_words[4] && chart->variant == 0)
+            chart->variant = uint16_t(stored->item_words[4] + 255);
+    }
+    const uint32_t radar = chart->kind == CHT_KIND_RADAR ? stored->radar_axis_count : 0;
+    for (uint32_t i = 0; i < 3 + radar; ++i) {
+        if (length < kFormatsOffset + 4 * i + 4)
+            break;
+        const uint32_t code = chGet32(b + kFormatsOffset + 4 * i);
+        stored->packed_formats[i] = code;
+        if (i >= 3)
+            continue;
+        chUnpackNumberFormat(code, &chart->axes[i].scale.label_format);
+        // A custom string from the kept slot the code names (none: no string).
+        char *custom = stored->custom_strings[i];
+        custom[0] = 0;
+        const uint32_t slot = (code >> kValueShift) & 0x0F;
+        const bool names_string = ((code >> kCodeShift) & 0x0F) == kCodeCustom &&
+                                  ((code & 0x0F) == 2 || ((code & 0x0F) == 1 && (code & kCustomString)));
+        if (names_string && slot < slots.count)
+            std::memcpy(custom, slots.strings[slot], CHT_CUSTOM_STRING_BYTES);
+    }
+    const uint32_t at = kFormatsOffset + 4 * (3 + radar);
+    const uint32_t step = stored->version < kVersionWide ? 10 : 8;
+    for (int i = 0; i < 6; ++i) {
+        if (length < at + step * uint32_t(i) + 8)
+            break;
+        const double value = chGetReal(b + at + step * uint32_t(i));
+        if (i < 3)
+            chart->axes[i].scale.user_minimum = value;
+        else
+            chart->axes[i - 3].scale.user_maximum = value;
+    }
+}
+
+void ApplyText(ChtInstance *chart, const ChtStoredObjects *stored, const uint8_t *b, uint32_t length) {
+    if (length < 2 || b[1] >= kTextRecords)
+        return;
+    char text[CHT_SHEET_MAX_TEXT + 1] = "";
+    if (length > 2)
+        chGetRecordText(b + 2, length - 2, stored->version >= kVersionWide, text, sizeof text);
+    chSheetSetCellText(chart->data_sheet, kTextItems[b[1]], 0, text, 1);
+}
+
+} // namespace
+
+uint32_t chPackNumberFormat(const ChtNumberFormat &f, uint32_t custom_index) {
+    uint32_t code = 0;
+    switch (f.kind) {
+    case CHT_NF_GENERAL:
+        code = kCodeGeneral;
+        break;
+    case CHT_NF_NUMBER: {
+        uint32_t kind_code = 0, value = 0;
+        if (f.sub > 0) {
+            kind_code = kCodeCurrency;
+            value = MapCurrency(uint32_t(f.sub));
+        } else if (f.sub < 0) {
+            kind_code = kCodeNegativeCurrency;
+            value = MapCurrency(uint32_t(-f.sub));
+        } else if (f.thousands) {
+            kind_code = kCodeThousands;
+        } else if (f.scientific) {
+            kind_code = kCodeScientific;
+        } else if (f.percent) {
+            kind_code = kCodePercent;
+        }
+        code = (uint32_t(f.decimals) & 0x0F) | kind_code << kCodeShift | (value & 0x3F) << kValueShift;
+        break;
+    }
+    case CHT_NF_DATE:
+        code = kCodeDate << kCodeShift | (uint32_t(f.sub) & 0x3F) << kValueShift;
+        break;
+    case CHT_NF_TIME:
+        code = kCodeTime << kCodeShift | (uint32_t(f.sub) & 0x3F) << kValueShift;
+        break;
+    default:
+        code = 1 | kCodeCustom << kCodeShift | kCustomString | (custom_index & 0x0F) << kValueShift;
+        break;
+    }
+    if (f.parentheses)
+        code |= kParentheses;
+    return code;
+}
+
+void chUnpackNumberFormat(uint32_t code, ChtNumberFormat *f) {
+    *f = ChtNumberFormat{};
+    const uint32_t k = (code >> kCodeShift) & 0x0F, b = code & 0x0F, v = code >> kValueShift;
+    if (k == kCodeCustom) {
+        if (b == 1 && (code & kCustomString))
+            f->kind = CHT_NF_CUSTOM;
+        else if (b == 2)
+            f->kind = CHT_NF_DATE;
+    } else if (k == kCodeDate || k == kCodeTime) {
+        f->kind = k == kCodeDate ? CHT_NF_DATE : CHT_NF_TIME;
+        f->sub = int16_t(v);
+        f->decimals = int16_t(b);
+    } else {
+        f->kind = CHT_NF_NUMBER;
+        f->decimals = int16_t(b);
+        if (k == kCodeScientific)
+            f->scientific = 1;
+        else if (k == kCodePercent)
+            f->percent = 1;
+        else if (k == kCodeThousands)
+            f->thousands = 1;
+        else if (k == kCodeCurrency)
+            f->sub = int16_t(UnmapCurrency(v) ? UnmapCurrency(v) : DefaultCurrency());
+        else if (k == kCodeNegativeCurrency)
+            f->sub = int16_t(-UnmapCurrency(v));
+    }
+    if (code & kParentheses)
+        f->parentheses = 1;
+}
+
+int32_t chWriteCompatSection(ChtStream *stream, ChtInstance *chart) {
+    ChtStoredObjects *stored = chStoredObjects(chart);
+    if (!stored)
+        return CHT_STREAM_NO_MEMORY;
+    auto *s = static_cast<Section *>(chMEM_ALLOC(sizeof(Section)));
+    if (!s)
+        return CHT_STREAM_NO_MEMORY;
+    s->stream = stream;
+    ChtChartScope scope(chart);
+    uint8_t *b = s->buffer + 4;
+    // The custom-format list: the axes' listed formats in axis order; a
+    // custom format refers to the first entry with its string.
+    uint32_t custom[3] = {};
+    const char *listed[3] = {};
+    uint32_t count = 0;
+    int32_t result = 0;
+    for (uint32_t i = 0; i < 3 && result == 0; ++i) {
+        const char *string = ListedString(chart->axes[i].scale.label_format, stored->custom_strings[i]);
+        if (!string)
+            continue;
+        listed[count] = string;
+        custom[i] = count;
+        for (uint32_t k = 0; k < count; ++k)
+            if (std::strcmp(listed[k], string) == 0) {
+                custom[i] = k;
+                break;
+            }
+        const uint8_t head[kFormatHead] = {uint8_t(count), 0, 0, 0, 0, 1, 0};
+        const uint32_t size = uint32_t(std::strlen(string));
+        std::memcpy(b, head, kFormatHead);
+        std::memcpy(b + kFormatHead, string, size + 1);
+        std::memset(b + kFormatHead + size + 1, 0, kFormatTail);
+        result = s->Write(CHT_REC_COMPAT_FORMAT, kFormatHead + size + 1 + kFormatTail);
+        ++count;
+    }
+    if (result == 0)
+        result = s->Write(CHT_REC_SECTION_END, 0);
+    if (result == 0)
+        result = WriteSettings(*s, chart, stored, custom);
+    char text[CHT_SHEET_MAX_TEXT + 1];
+    for (uint32_t i = 0; i < kTextRecords && result == 0; ++i) {
+        b[0] = StyleNumberByte(chart);
+        b[1] = uint8_t(i);
+        uint32_t length = 2;
+        if (chSheetGetCellText(chart->data_sheet, kTextItems[i], 0, text, sizeof text, 1) && text[0])
+            length += chPutRecordText(b + 2, CHT_RECORD_MAX_BODY - 2, text);
+        result = s->Write(CHT_REC_COMPAT_TEXT, length);
+    }
+    if (result == 0)
+        result = s->Write(CHT_REC_SECTION_END, 0);
+    chMEM_FREE(s);
+    return result;
+}
+
+int32_t chReadCompatSection(ChtStream *stream, ChtInstance *chart, uint8_t *buffer) {
+    ChtStoredObjects *stored = chStoredObjects(chart);
+    if (!stored)
+        return CHT_STREAM_NO_MEMORY;
+    ChtChartScope scope(chart);
+    uint16_t length = 0, type = 0;
+    int32_t result = chReadRecord(stream, buffer, CHT_RECORD_BUFFER_BYTES, &length, &type);
+    if (result != 0)
+        return result;
+    // The custom-format strings come first, up to a section end; the first
+    // four are kept, each read within its record.
+    FormatSlots slots = {};
+    if (type != CHT_REC_COMPAT_SETTINGS) {
+        while (type != CHT_REC_SECTION_END) {
+            if (slots.count < kFormatSlots) {
+                char *out = slots.strings[slots.count++];
+                uint32_t n = 0;
+                for (uint32_t at = kFormatHead; at < length && buffer[4 + at] && n + 1 < CHT_CUSTOM_STRING_BYTES; ++at)
+                    out[n++] = char(buffer[4 + at]);
+                out[n] = 0;
+            }
+            result = chReadRecord(stream, buffer, CHT_RECORD_BUFFER_BYTES, &length, &type);
+            if (result != 0)
+                return result;
+        }
+        result = chReadRecord(stream, buffer, CHT_RECORD_BUFFER_BYTES, &length, &type);
+        if (result != 0)
+            return result;
+    }
+    ApplySettings(chart, stored, buffer + 4, length, slots);
+    for (;;) {
+        result = chReadRecord(stream, buffer, CHT_RECORD_BUFFER_BYTES, &length, &type);
+        if (result != 0)
+            return result;
+        if (type == CHT_REC_SECTION_END)
+            return 0;
+        ApplyText(chart, stored, buffer + 4, length);
+    }
+}

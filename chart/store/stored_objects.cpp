@@ -1,0 +1,87 @@
+// The record bodies and raw records a chart keeps between a load and the
+// next save (stored_objects.h).
+#include "chart/store/stored_objects.h"
+
+#include <cstring>
+
+#include "chart/host/engine.h"
+#include "chart/store/record_io.h"
+
+namespace {
+
+constexpr uint32_t kGrowth = 8;
+constexpr uint32_t kDataGrowth = 256;
+// What an old stream leaves the fields it lacks: layout words 1 and 2 of
+// the chart, layout words 3 and 4, the axis byte.
+constexpr uint16_t kLayoutWordOld = 8192;
+constexpr uint16_t kLayoutWordNew = 4096;
+constexpr uint8_t kAxisByteOld = 16;
+// The upper half of the size of design step 0 (1.5).
+constexpr uint32_t kStepZeroSizeHigh = 0x3FF80000u;
+
+void SetDefaults(ChtStoredObjects *s) {
+    chPut16(s->chart + 18, kLayoutWordOld);
+    chPut16(s->chart + 20, kLayoutWordOld);
+    chPut16(s->chart + 106, kLayoutWordNew);
+    chPut16(s->chart + 108, kLayoutWordNew);
+    for (auto &axis : s->axes)
+        axis[50] = kAxisByteOld;
+    chPut32(s->text_scale, kStepZeroSizeHigh);
+}
+
+} // namespace
+
+ChtStoredObjects *chStoredObjects(ChtInstance *chart) {
+    if (!chart)
+        return nullptr;
+    if (chart->stored_objects)
+        return chart->stored_objects;
+    auto *s = static_cast<ChtStoredObjects *>(chMEM_ALLOC(sizeof(ChtStoredObjects)));
+    if (!s)
+        return nullptr;
+    std::memset(static_cast<void *>(s), 0, sizeof *s);
+    for (ChtVarList &list : s->kept) {
+        if (chVarListInit(&list, kGrowth, kDataGrowth, kGrowth, kDataGrowth) != 0) {
+            for (ChtVarList &made : s->kept)
+                chVarListFree(&made);
+            chMEM_FREE(s);
+            return nullptr;
+        }
+    }
+    chArrayInit(&s->axis_styles, sizeof(ChtExtraStyle), -1, kGrowth, kGrowth);
+    chArrayInit(&s->series_styles, sizeof(ChtExtraStyle), -1, kGrowth, kGrowth);
+    SetDefaults(s);
+    chart->stored_objects = s;
+    return s;
+}
+
+void chFreeStoredObjects(ChtInstance *chart) {
+    if (!chart || !chart->stored_objects)
+        return;
+    ChtStoredObjects *s = chart->stored_objects;
+    for (ChtVarList &list : s->kept)
+        chVarListFree(&list);
+    chArrayFree(&s->axis_styles);
+    chArrayFree(&s->series_styles);
+    chMEM_FREE(s);
+    chart->stored_objects = nullptr;
+}
+
+void chClearKeptRecords(ChtStoredObjects *s) {
+    for (ChtVarList &list : s->kept) {
+        list.count = 0;
+        list.used = 0;
+    }
+    s->axis_styles.count = 0;
+    s->series_styles.count = 0;
+}
+
+int32_t chKeepRecord(ChtStoredObjects *s, ChtKeptGroup group, uint16_t type, const uint8_t *body, uint16_t length) {
+    auto *item = static_cast<uint8_t *>(chVarListAppend(&s->kept[group], uint32_t(length) + 2));
+    if (!item)
+        return CHT_ERR_NO_MEMORY;
+    chPut16(item, type);
+    if (length)
+        std::memcpy(item + 2, body, length);
+    return 0;
+}

@@ -1,0 +1,99 @@
+// What a chart keeps of its stream between a load and the next save: the
+// record bodies whose fields have no place of their own in the instance yet
+// (written back as they came, with the fields the instance does hold laid
+// over them), and the records of objects that only travel as data (the pie
+// set and its option lists, the radar settings and their axes, the 3D
+// block, pictures, host attributes, records of unknown types), kept raw in
+// their order.
+//
+// The block is made from the chart heap on first need (a load, or a save of
+// a chart never loaded, which starts from the defaults an old stream gets)
+// and freed with the chart's arrays.
+#pragma once
+
+#include <cstdint>
+
+#include "chart/host/containers.h"
+
+struct ChtInstance;
+
+// Full body lengths of the fixed records.
+constexpr uint32_t CHT_BODY_CHART = 110;
+constexpr uint32_t CHT_BODY_TEXT = 10;
+constexpr uint32_t CHT_BODY_LEGEND = 7;
+constexpr uint32_t CHT_BODY_PLOT = 10;
+constexpr uint32_t CHT_BODY_FRAME_RECT = 9;
+constexpr uint32_t CHT_BODY_GRID = 39;
+constexpr uint32_t CHT_BODY_AXIS = 236;
+constexpr uint32_t CHT_BODY_SERIES = 53;
+constexpr uint32_t CHT_BODY_SERIES_LABELS = 7;
+constexpr uint32_t CHT_BODY_REGRESSION = 27;
+constexpr uint32_t CHT_BODY_STACKED_TOTALS = 31;
+constexpr uint32_t CHT_BODY_LABEL_SKIP = 4;
+constexpr uint32_t CHT_BODY_COLOR_TABLE = 256;
+constexpr uint32_t CHT_BODY_TEXT_SCALE = 8;
+constexpr uint32_t CHT_BODY_RADAR = 2;
+constexpr uint32_t CHT_BODY_3D = 17;
+constexpr uint32_t CHT_COMPAT_SETTINGS = 71;
+constexpr uint32_t CHT_COMPAT_ITEM_WORDS = 9;
+constexpr uint32_t CHT_COMPAT_RADAR_AXES = 40;
+constexpr uint32_t CHT_CUSTOM_STRING_BYTES = 256;
+
+// The kept groups of raw records, in the order the writer emits them.
+enum ChtKeptGroup : uint32_t {
+    CHT_KEPT_RADAR_AXES = 0,  // 10200 of index 3 on, each with its 10202
+    CHT_KEPT_PIE,             // 10300, 10320, 10302, 10322, 10308, 10306
+    CHT_KEPT_RADAR,           // 10326
+    CHT_KEPT_3D,              // 10310
+    CHT_KEPT_PICTURES,        // 9230, 9232
+    CHT_KEPT_HOST_ATTRIBUTES, // 10330
+    CHT_KEPT_UNKNOWN,         // types the reader does not know
+    CHT_KEPT_GROUPS
+};
+
+// One entry of the extra style lists of axes and series (10202, 10214).
+struct ChtExtraStyle {
+    int16_t key;
+    uint32_t owner; // the axis or series number
+    uint16_t style;
+};
+
+struct ChtStoredObjects {
+    uint32_t version; // of the last stream read; 0 before
+    uint8_t chart[CHT_BODY_CHART];
+    uint8_t texts[2][CHT_BODY_TEXT]; // title, note
+    uint8_t legend[CHT_BODY_LEGEND];
+    uint8_t plot[CHT_BODY_PLOT];
+    uint8_t grids[2][CHT_BODY_GRID]; // data table, number grid
+    uint8_t axes[3][CHT_BODY_AXIS];
+    uint8_t series[30][CHT_BODY_SERIES];
+    uint8_t series_labels[30][CHT_BODY_SERIES_LABELS];
+    uint8_t regressions[30][CHT_BODY_REGRESSION];
+    uint8_t stacked_totals[CHT_BODY_STACKED_TOTALS];
+    uint8_t label_skip[CHT_BODY_LABEL_SKIP];
+    uint8_t text_scale[4]; // the upper half of the design text size
+    uint8_t radar_axis_count;
+    // The compatibility section's settings that have no place yet.
+    uint8_t style_number_byte;
+    uint8_t settings[CHT_COMPAT_SETTINGS];
+    uint16_t item_words[CHT_COMPAT_ITEM_WORDS];
+    uint32_t packed_formats[3 + CHT_COMPAT_RADAR_AXES];
+    uint32_t radar_formats; // how many radar axis formats the last stream held
+    // The custom format strings of the three axes' formats (ANSI; empty:
+    // none), which the format record itself cannot hold.
+    char custom_strings[3][CHT_CUSTOM_STRING_BYTES];
+    // Raw records by group: each item is u16 type, then the body.
+    ChtVarList kept[CHT_KEPT_GROUPS];
+    ChtArray axis_styles;   // ChtExtraStyle
+    ChtArray series_styles; // ChtExtraStyle
+};
+
+// The chart's block, made with its defaults when missing; null when there
+// is no memory.
+ChtStoredObjects *chStoredObjects(ChtInstance *chart);
+// Frees the block (nothing when there is none).
+void chFreeStoredObjects(ChtInstance *chart);
+// Empties the kept groups and the extra style lists before a load.
+void chClearKeptRecords(ChtStoredObjects *stored);
+// Appends a raw record to a group; 0 or 333.
+int32_t chKeepRecord(ChtStoredObjects *stored, ChtKeptGroup group, uint16_t type, const uint8_t *body, uint16_t length);

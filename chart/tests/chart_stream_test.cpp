@@ -1,0 +1,312 @@
+// The chart record stream inside the engine's parts: record framing, packed
+// number formats, the compatibility section's translation, a style file
+// saved back byte for byte, and the older streams the loader accepts
+// (fixtures of tests/data/make_chart_streams.py).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "chart/store/chart_stream.h"
+#include "chart/store/record_io.h"
+#include "chart/store/sections.h"
+#include "chart/store/stored_objects.h"
+#include "chart/tests/stream_compare.h"
+#include "chart/tests/drawing_fixture.h"
+
+using charttest::ExpectSameStream;
+
+namespace {
+
+std::vector<uint8_t> Fixture(const std::string &name) {
+    std::ifstream in(std::string(KESTRANE_CHART_TEST_DATA) + "/" + name, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A stream over a byte vector: reads from `position`, appends writes.
+struct Bytes {
+    std::vector<uint8_t> data;
+    size_t position = 0;
+    int reads = 0;
+};
+
+int32_t ReadBytes(intptr_t user, intptr_t, void *buffer, int32_t count) {
+    auto *b = reinterpret_cast<Bytes *>(user);
+    ++b->reads;
+    const size_t n = std::min(size_t(count), b->data.size() - std::min(b->position, b->data.size()));
+    if (n)
+        std::memcpy(buffer, b->data.data() + b->position, n);
+    b->position += n;
+    return int32_t(n);
+}
+
+int32_t WriteBytes(intptr_t user, intptr_t, const void *buffer, int32_t count) {
+    auto *b = reinterpret_cast<Bytes *>(user);
+    const auto *p = static_cast<const uint8_t *>(buffer);
+    b->data.insert(b->data.end(), p, p + count);
+    return count;
+}
+
+int32_t SeekBytes(intptr_t user, intptr_t, int32_t offset, int32_t origin) {
+    auto *b = reinterpret_cast<Bytes *>(user);
+    const int64_t base = origin == 1 ? int64_t(b->position) : 0;
+    if (base + offset < 0 || base + offset > int64_t(b->data.size()))
+        return -1;
+    b->position = size_t(base + offset);
+    return int32_t(b->position);
+}
+
+ChtStream StreamOver(Bytes *b) {
+    return ChtStream{&ReadBytes, &WriteBytes, &SeekBytes, reinterpret_cast<intptr_t>(b), 0};
+}
+
+void Put(std::vector<uint8_t> *out, uint16_t type, const std::vector<uint8_t> &body) {
+    out->push_back(uint8_t(type));
+    out->push_back(uint8_t(type >> 8));
+    out->push_back(uint8_t(body.size()));
+    out->push_back(uint8_t(body.size() >> 8));
+    out->insert(out->end(), body.begin(), body.end());
+}
+
+std::string SheetText(ChtInstance *chart, uint32_t item, uint32_t index) {
+    char text[256] = "";
+    chSheetGetCellText(chart->data_sheet, item, index, text, sizeof text, 1);
+    return text;
+}
+
+// A chart with default styles whose pool a load may replace: the fixture's
+// own pool is given back to it afterwards.
+class ChartStreamTest : public charttest::ChartOnMemoryDc {
+  protected:
+    void SetUp() override {
+        ChartOnMemoryDc::SetUp();
+        chart->instance_flags |= CHT_IFLAG_POOL_NOT_OWNED;
+    }
+    void TearDown() override {
+        if (chart && chart->style_pool && chart->style_pool != pool) {
+            WGLSSetStyleMgr(context, pool);
+            WSMSTerm(chart->style_pool);
+            chart->style_pool = pool;
+            chModule().engine.style_pool = pool;
+        }
+        ChartOnMemoryDc::TearDown();
+    }
+    int32_t Load(const std::vector<uint8_t> &bytes, int32_t style_file) {
+        Bytes in{bytes};
+        ChtStream stream = StreamOver(&in);
+        return chLoadChart(&stream, chart, style_file);
+    }
+    std::vector<uint8_t> Save(int32_t style_file) {
+        Bytes out;
+        ChtStream stream = StreamOver(&out);
+        EXPECT_EQ(chSaveChart(&stream, chart, style_file), CHT_STREAM_OK);
+        return out.data;
+    }
+};
+
+} // namespace
+
+TEST(ChartRecordFraming, ABodyLongerThanTheBufferIsRefusedBeforeItIsRead) {
+    Bytes in{{0x10, 0x27, 0xFF, 0x0F, 1, 2, 3}};
+    ChtStream stream = StreamOver(&in);
+    uint8_t buffer[CHT_RECORD_BUFFER_BYTES];
+    uint16_t length = 0, type = 0;
+    EXPECT_EQ(chReadRecord(&stream, buffer, sizeof buffer, &length, &type), CHT_STREAM_LOAD_FAILED);
+    EXPECT_EQ(in.position, 4u);
+    EXPECT_EQ(in.reads, 1);
+
+    Bytes cut{{0x10, 0x27, 0x08, 0x00, 1, 2, 3}};
+    stream = StreamOver(&cut);
+    EXPECT_EQ(chReadRecord(&stream, buffer, sizeof buffer, &length, &type), CHT_STREAM_SHORT);
+    Bytes header{{0x10, 0x27}};
+    stream = StreamOver(&header);
+    EXPECT_EQ(chReadRecord(&stream, buffer, sizeof buffer, &length, &type), CHT_STREAM_SHORT);
+}
+
+TEST(ChartNumberFormatPacking, FormatsPackAndComeBack) {
+    struct Case {
+        ChtNumberFormat format;
+        uint32_t custom;
+        uint32_t code;
+    };
+    auto number = [](int16_t sub, int16_t decimals) {
+        ChtNumberFormat f = {};
+        f.kind = CHT_NF_NUMBER;
+        f.sub = sub;
+        f.decimals = decimals;
+        return f;
+    };
+    ChtNumberFormat thousands = number(0, 2), scientific = number(0, 3), percent = number(0, 0);
+    thousands.thousands = 1;
+    scientific.scientific = 1;
+    percent.percent = 1;
+    ChtNumberFormat parenthesised = number(0, 1);
+    parenthesised.parentheses = 1;
+    ChtNumberFormat date = {}, time = {}, custom = {};
+    date.kind = CHT_NF_DATE;
+    date.sub = 3;
+    time.kind = CHT_NF_TIME;
+    time.sub = 2;
+    custom.kind = CHT_NF_CUSTOM;
+    const Case cases[] = {
+        {ChtNumberFormat{}, 0, 0x71},
+        {number(12, 2), 0, 0x2 << 4 | 2 | 63u << 26},
+        {number(13, 0), 0, 0x2 << 4 | 12u << 26},
+        {number(5, 0), 0, 0x2 << 4 | 5u << 26},
+        {number(-7, 1), 0, 0xA << 4 | 1 | 7u << 26},
+        {thousands, 0, 0x4 << 4 | 2},
+        {scientific, 0, 0x1 << 4 | 3},
+        {percent, 0, 0x3 << 4},
+        {parenthesised, 0, 0x200 | 1},
+        {date, 0, 0x8 << 4 | 3u << 26},
+        {time, 0, 0x9 << 4 | 2u << 26},
+        {custom, 1, 0x04001071},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(chPackNumberFormat(c.format, c.custom), c.code);
+        ChtNumberFormat back;
+        chUnpackNumberFormat(c.code, &back);
+        EXPECT_EQ(back.kind, c.format.kind);
+        EXPECT_EQ(back.sub, c.format.sub);
+        EXPECT_EQ(back.decimals, c.format.decimals);
+        EXPECT_EQ(back.thousands, c.format.thousands);
+        EXPECT_EQ(back.scientific, c.format.scientific);
+        EXPECT_EQ(back.percent, c.format.percent);
+        EXPECT_EQ(back.parentheses, c.format.parentheses);
+    }
+    // A general code unpacks to a general format whatever it held before.
+    ChtNumberFormat general = number(3, 4);
+    chUnpackNumberFormat(0x71, &general);
+    EXPECT_EQ(general.kind, CHT_NF_GENERAL);
+    EXPECT_EQ(general.sub, 0);
+}
+
+TEST_F(ChartStreamTest, TheCompatibilitySectionKeepsFourStringsAndIgnoresHighTextIndexes) {
+    std::vector<uint8_t> section;
+    for (const char *s : {"a", "b", "c", "d kg", "e"}) {
+        std::vector<uint8_t> body = {uint8_t(section.size()), 0, 0, 0, 0, 1, 0};
+        body.insert(body.end(), s, s + std::strlen(s) + 1);
+        body.insert(body.end(), 3, 0);
+        Put(&section, CHT_REC_COMPAT_FORMAT, body);
+    }
+    Put(&section, CHT_REC_SECTION_END, {});
+    std::vector<uint8_t> settings(166, 0);
+    settings[17 + 27] = 4; // the chart kind
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            settings[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    put32(106, 1 | 7 << 4 | 0x1000 | 3u << 26); // custom string 3
+    put32(110, 1 | 7 << 4 | 0x1000 | 4u << 26); // custom string 4: not kept
+    put32(114, 0x2 << 4 | 63u << 26);           // currency 12
+    Put(&section, CHT_REC_COMPAT_SETTINGS, settings);
+    Put(&section, CHT_REC_COMPAT_TEXT, {0, 20, 'X', 0, 0, 0});
+    Put(&section, CHT_REC_COMPAT_TEXT, {0, 12, 'H', 0, 'i', 0, 0, 0});
+    Put(&section, CHT_REC_COMPAT_TEXT, {0, 0});
+    Put(&section, CHT_REC_SECTION_END, {});
+
+    ChtStoredObjects *stored = chStoredObjects(chart);
+    ASSERT_NE(stored, nullptr);
+    stored->version = 220;
+    chSheetSetCellText(chart->data_sheet, 121, 0, "Before", 1);
+    Bytes in{section};
+    ChtStream stream = StreamOver(&in);
+    std::vector<uint8_t> buffer(CHT_RECORD_BUFFER_BYTES);
+    ASSERT_EQ(chReadCompatSection(&stream, chart, buffer.data()), 0);
+    EXPECT_EQ(in.position, section.size());
+    EXPECT_EQ(chart->kind, 4);
+    EXPECT_EQ(chart->axes[0].scale.label_format.kind, CHT_NF_CUSTOM);
+    EXPECT_STREQ(stored->custom_strings[0], "d kg");
+    EXPECT_EQ(chart->axes[1].scale.label_format.kind, CHT_NF_CUSTOM);
+    EXPECT_STREQ(stored->custom_strings[1], "");
+    EXPECT_EQ(chart->axes[2].scale.label_format.sub, 12);
+    EXPECT_EQ(SheetText(chart, 211, 0), "Hi");
+    EXPECT_EQ(SheetText(chart, 121, 0), "");
+
+    // Written back: one list entry for the string, the currency as 63.
+    Bytes out;
+    stream = StreamOver(&out);
+    ASSERT_EQ(chWriteCompatSection(&stream, chart), 0);
+    ASSERT_GT(out.data.size(), 20u);
+    EXPECT_EQ(chGet16(out.data.data()), CHT_REC_COMPAT_FORMAT);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(out.data.data() + 4 + 7)), "d kg");
+    const size_t next = 4 + chGet16(out.data.data() + 2);
+    EXPECT_EQ(chGet16(out.data.data() + next), CHT_REC_SECTION_END);
+    const uint8_t *record17 = out.data.data() + next + 4;
+    EXPECT_EQ(chGet16(record17), CHT_REC_COMPAT_SETTINGS);
+    EXPECT_EQ(chGet32(record17 + 4 + 106), 1u | 7 << 4 | 0x1000);
+    EXPECT_EQ(chGet32(record17 + 4 + 114), 0x2u << 4 | 63u << 26);
+}
+
+TEST_F(ChartStreamTest, AStyleFileLoadsAndSavesBackByteForByte) {
+    const std::vector<uint8_t> golden = Fixture("chart_style.bin");
+    ASSERT_FALSE(golden.empty());
+    chSheetSetCellText(chart->data_sheet, 211, 0, "Kept", 1);
+    ASSERT_EQ(Load(golden, 1), CHT_STREAM_OK);
+    // A style file leaves the chart's data alone.
+    EXPECT_EQ(SheetText(chart, 211, 0), "Kept");
+    const std::vector<uint8_t> saved = Save(1);
+    ExpectSameStream(saved, golden);
+    ASSERT_GE(saved.size(), 12u);
+    EXPECT_EQ(chGet16(saved.data()), CHT_REC_FILE_HEADER);
+    EXPECT_EQ(chGet16(saved.data() + saved.size() - 8), CHT_REC_CHART_END);
+    EXPECT_EQ(chGet16(saved.data() + saved.size() - 4), CHT_REC_FILE_END);
+}
+
+TEST_F(ChartStreamTest, AStreamWithoutAChartHeaderIsReadWithTheChartsVersion) {
+    ASSERT_EQ(Load(Fixture("old_no_header.bin"), 0), CHT_STREAM_OK);
+    EXPECT_EQ(chart->stored_objects->version, 0u);
+    EXPECT_EQ(chart->kind, 1);
+    // Version 0 reads its texts as single-byte text: the encoder's wide
+    // names end after their first character.
+    EXPECT_EQ(SheetText(chart, 121, 0), "N");
+}
+
+TEST_F(ChartStreamTest, AVersion19StreamKeepsItsOlderLayouts) {
+    ASSERT_EQ(Load(Fixture("old_version19.bin"), 0), CHT_STREAM_OK);
+    ChtStoredObjects *stored = chart->stored_objects;
+    EXPECT_EQ(stored->version, 19u);
+    // The chart record of 15 bytes: type code from kind 3.
+    EXPECT_EQ(chart->kind, 3);
+    EXPECT_EQ(chGet16(stored->chart + 15), 1);
+    // Axis 1: cross point, major and minor interval ten bytes apart.
+    EXPECT_EQ(chGetReal(stored->axes[1] + 26), 2.0);
+    EXPECT_EQ(chart->axes[1].scale.user_major_step, 5.0);
+    EXPECT_EQ(chart->axes[1].scale.user_minor_step, 1.0);
+    EXPECT_EQ(stored->axes[1][50], 16);
+    // The limits of the settings record, ten bytes apart.
+    EXPECT_EQ(chart->axes[0].scale.user_minimum, -1.0);
+    EXPECT_EQ(chart->axes[0].scale.user_maximum, 9.0);
+    // 12330 read as the number grid (its text, without row totals, to 228)
+    // and 52265 as the regression of series 1.
+    EXPECT_EQ(SheetText(chart, 228, 0), "Row");
+    EXPECT_EQ(stored->regressions[0][0], 2);
+    // The 9-byte pie set record travels as it came.
+    ASSERT_EQ(stored->kept[CHT_KEPT_PIE].count, 1u);
+    EXPECT_EQ(chVarListItemSize(&stored->kept[CHT_KEPT_PIE], 0), 2u + 9u);
+}
+
+TEST_F(ChartStreamTest, AnOldScatterSheetMovesItsFirstSeriesToTheCategories) {
+    ASSERT_EQ(Load(Fixture("old_scatter.bin"), 0), CHT_STREAM_OK);
+    EXPECT_EQ(chart->kind, 2);
+    EXPECT_EQ(SheetText(chart, 233, 1), "1");
+    EXPECT_EQ(SheetText(chart, 233, 3), "3");
+    EXPECT_EQ(SheetText(chart, 1, 1), "10");
+    EXPECT_EQ(SheetText(chart, 2, 2), "200");
+    EXPECT_EQ(SheetText(chart, 121, 0), "Alpha");
+    EXPECT_EQ(SheetText(chart, 122, 0), "Beta");
+    EXPECT_EQ(SheetText(chart, 123, 0), "");
+}
+
+TEST_F(ChartStreamTest, EveryCutOfAStreamIsRefusedWithoutHarm) {
+    const std::vector<uint8_t> golden = Fixture("chart_formats.bin");
+    ASSERT_FALSE(golden.empty());
+    for (size_t cut = 0; cut < golden.size(); cut += 97) {
+        SCOPED_TRACE(cut);
+        EXPECT_EQ(Load(std::vector<uint8_t>(golden.begin(), golden.begin() + long(cut)), 0), CHT_STREAM_LOAD_FAILED);
+    }
+    ASSERT_EQ(Load(golden, 0), CHT_STREAM_OK);
+}

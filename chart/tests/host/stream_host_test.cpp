@@ -1,0 +1,183 @@
+// Charts saved and loaded through the test host's stream functions: the
+// encoder's streams (tests/data/make_chart_streams.py) load and save back
+// byte for byte, the sample chart survives save, load and save, and the
+// host is asked for the stream functions a save needs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "chart/tests/stream_compare.h"
+#include "chart/tests/host/chart_test_host.h"
+
+using charttest::ChartTestHost;
+
+using charttest::ExpectSameStream;
+
+namespace {
+
+std::vector<uint8_t> Fixture(const std::string &name) {
+    std::ifstream in(std::string(KESTRANE_CHART_TEST_DATA) + "/" + name, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The record types of a stream in order; a cut record ends the list with 0.
+std::vector<uint16_t> RecordTypes(const std::vector<uint8_t> &bytes) {
+    std::vector<uint16_t> types;
+    size_t at = 0;
+    while (at + 4 <= bytes.size()) {
+        const uint16_t type = uint16_t(bytes[at] | bytes[at + 1] << 8);
+        const size_t length = size_t(bytes[at + 2] | bytes[at + 3] << 8);
+        if (at + 4 + length > bytes.size()) {
+            types.push_back(0);
+            break;
+        }
+        types.push_back(type);
+        at += 4 + length;
+    }
+    return types;
+}
+
+class ChartStreamHostTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(charttest::CopyEngineFiles());
+        ASSERT_TRUE(host.Load());
+    }
+
+    // A new instance activated from the host's stored stream.
+    ChtInstance *LoadStored(const std::vector<uint8_t> &bytes, uintptr_t *handle, int32_t *result) {
+        host.stored = bytes;
+        ChtInstance *chart = host.CreateLocked(handle);
+        if (chart)
+            *result = host.lib().LibActivate(chart, CHT_ACTIVATE_STORED);
+        return chart;
+    }
+
+    // The chart saved through the host's write stream.
+    std::vector<uint8_t> Save(ChtInstance *chart) {
+        host.written.clear();
+        intptr_t out = 0;
+        EXPECT_EQ(host.lib().LibDuplicate(chart, &out, 2), CHT_LIB_OK);
+        return host.written;
+    }
+
+    ChartTestHost host;
+};
+
+} // namespace
+
+TEST_F(ChartStreamHostTest, EncodedChartsLoadAndSaveBackByteForByte) {
+    for (const char *name : {"chart_basic.bin", "chart_formats.bin"}) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> golden = Fixture(name);
+        ASSERT_FALSE(golden.empty());
+        uintptr_t handle = 0;
+        int32_t loaded = -1;
+        ChtInstance *chart = LoadStored(golden, &handle, &loaded);
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(loaded, CHT_LIB_OK);
+        const std::vector<uint8_t> saved = Save(chart);
+        ExpectSameStream(saved, golden);
+        host.Destroy(handle, chart);
+
+        // A fresh instance loads what was saved and saves the same bytes.
+        chart = LoadStored(saved, &handle, &loaded);
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(loaded, CHT_LIB_OK);
+        ExpectSameStream(Save(chart), saved);
+        host.Destroy(handle, chart);
+    }
+}
+
+TEST_F(ChartStreamHostTest, TheSampleChartSurvivesSaveLoadAndSave) {
+    uintptr_t handle = 0;
+    ChtInstance *chart = charttest::CreateSampleChart(host, &handle);
+    ASSERT_NE(chart, nullptr);
+    const std::vector<uint8_t> first = Save(chart);
+    host.Destroy(handle, chart);
+
+    // 10997, the pool, the compatibility section, 10010, the objects, the
+    // data sheet, 10996.
+    const std::vector<uint16_t> types = RecordTypes(first);
+    ASSERT_GT(types.size(), 30u);
+    EXPECT_EQ(types.front(), 10997);
+    EXPECT_EQ(types[1], 27);
+    EXPECT_EQ(types.back(), 10996);
+    size_t at = 1;
+    while (at < types.size() && types[at] == 27)
+        ++at;
+    ASSERT_LT(at + 21, types.size());
+    EXPECT_EQ(types[at], 10998); // the pool's end
+    ++at;
+    while (types[at] == 4030)
+        ++at;
+    EXPECT_EQ(types[at], 10998);
+    EXPECT_EQ(types[at + 1], 17);
+    for (size_t i = 0; i < 18; ++i)
+        EXPECT_EQ(types[at + 2 + i], 18);
+    EXPECT_EQ(types[at + 20], 10998);
+    EXPECT_EQ(types[at + 21], 10010);
+    EXPECT_EQ(types[at + 22], 10000);
+    EXPECT_NE(std::find(types.begin(), types.end(), 10989), types.end());
+    EXPECT_EQ(types[types.size() - 2], 10988);
+
+    int32_t loaded = -1;
+    chart = LoadStored(first, &handle, &loaded);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(loaded, CHT_LIB_OK);
+    ExpectSameStream(Save(chart), first);
+    host.Destroy(handle, chart);
+}
+
+TEST_F(ChartStreamHostTest, TheTextScaleRecordEndsInFourZeroBytes) {
+    const std::vector<uint8_t> golden = Fixture("chart_basic.bin");
+    uintptr_t handle = 0;
+    int32_t loaded = -1;
+    ChtInstance *chart = LoadStored(golden, &handle, &loaded);
+    ASSERT_NE(chart, nullptr);
+    const std::vector<uint8_t> saved = Save(chart);
+    host.Destroy(handle, chart);
+    size_t at = 0;
+    bool seen = false;
+    while (at + 4 <= saved.size()) {
+        const uint16_t type = uint16_t(saved[at] | saved[at + 1] << 8);
+        const size_t length = size_t(saved[at + 2] | saved[at + 3] << 8);
+        if (type == 10010) {
+            ASSERT_EQ(length, 8u);
+            EXPECT_EQ(std::vector<uint8_t>(saved.begin() + long(at) + 8, saved.begin() + long(at) + 12),
+                      std::vector<uint8_t>(4, 0));
+            seen = true;
+        }
+        at += 4 + length;
+    }
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(ChartStreamHostTest, CutAndOverlongStreamsAreRefusedAndTheInstanceStaysUsable) {
+    const std::vector<uint8_t> golden = Fixture("chart_basic.bin");
+    ASSERT_GT(golden.size(), 100u);
+    // Cut inside the header, the pool, the objects and the data sheet.
+    for (size_t cut : {size_t(6), size_t(40), golden.size() / 2, golden.size() - 30, golden.size() - 2}) {
+        SCOPED_TRACE(cut);
+        uintptr_t handle = 0;
+        int32_t loaded = -1;
+        ChtInstance *chart =
+            LoadStored(std::vector<uint8_t>(golden.begin(), golden.begin() + long(cut)), &handle, &loaded);
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(loaded, 5);
+        host.Destroy(handle, chart);
+    }
+    // A record whose body is longer than the reader's buffer.
+    std::vector<uint8_t> overlong = {0xED, 0x2A, 0x08, 0x00, 220, 0, 1, 0, 4, 0, 0, 0, 0x1B, 0x00, 0xFF, 0x0F};
+    overlong.resize(overlong.size() + 0x0FFF, 0);
+    uintptr_t handle = 0;
+    int32_t loaded = -1;
+    ChtInstance *chart = LoadStored(overlong, &handle, &loaded);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(loaded, 5);
+    host.Destroy(handle, chart);
+}
