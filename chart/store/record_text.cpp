@@ -46,7 +46,7 @@ uint32_t chGetRecordText(const uint8_t *body, uint32_t size, bool wide, char *ou
             text[n] = chGet16(body + 2 * n);
         ++n;
     }
-    const uint32_t taken = 2 * n + 1 < size ? 2 * n + 2 : 2 * n;
+    const uint32_t taken = 2 * n + 1 < size ? 2 * n + 2 : size; // no NUL: the rest of the body
     const uint32_t chars = n < kMostChars - 1 ? n : kMostChars - 1;
     const int made =
         chars ? WideCharToMultiByte(kAnsiPage, 0, text, int(chars), out, int(out_size - 1), nullptr, nullptr) : 0;

@@ -4,6 +4,7 @@
 // (fixtures of tests/data/make_chart_streams.py).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -15,6 +16,8 @@
 #include "chart/store/stored_objects.h"
 #include "chart/tests/stream_compare.h"
 #include "chart/tests/drawing_fixture.h"
+#include "platform/ole/storage.h"
+#include "platform/testkit/programs.h"
 
 using charttest::ExpectSameStream;
 
@@ -74,6 +77,12 @@ std::string SheetText(ChtInstance *chart, uint32_t item, uint32_t index) {
     char text[256] = "";
     chSheetGetCellText(chart->data_sheet, item, index, text, sizeof text, 1);
     return text;
+}
+
+std::vector<WCHAR> Wide(const std::string &text) {
+    std::vector<WCHAR> wide(text.begin(), text.end());
+    wide.push_back(0);
+    return wide;
 }
 
 // A chart with default styles whose pool a load may replace: the fixture's
@@ -309,4 +318,42 @@ TEST_F(ChartStreamTest, EveryCutOfAStreamIsRefusedWithoutHarm) {
         EXPECT_EQ(Load(std::vector<uint8_t>(golden.begin(), golden.begin() + long(cut)), 0), CHT_STREAM_LOAD_FAILED);
     }
     ASSERT_EQ(Load(golden, 0), CHT_STREAM_OK);
+}
+
+TEST_F(ChartStreamTest, ACompoundFileStreamHoldsTheBytesOfAHostSave) {
+    ASSERT_TRUE(testkit::RequirePythonModule("olefile", "python3-olefile"));
+    ASSERT_EQ(Load(Fixture("chart_basic.bin"), 0), CHT_STREAM_OK);
+    const std::vector<uint8_t> expected = Save(0);
+
+    constexpr DWORD kCreate = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+    const std::string path = testkit::TempDir() + "/chart.cfb";
+    IStorage *root = nullptr;
+    ASSERT_EQ(StgCreateDocfile(Wide(path).data(), kCreate, 0, &root), S_OK);
+    IStream *stream = nullptr;
+    ASSERT_EQ(root->CreateStream(Wide("Chart").data(), kCreate, 0, 0, &stream), S_OK);
+    EXPECT_EQ(chSaveToStream(chart, stream), CHT_STREAM_OK);
+    stream->Release();
+    EXPECT_EQ(root->Commit(0), S_OK);
+    root->Release();
+
+    // The container checked from outside: olefile finds the stream and its bytes.
+    const std::string out = testkit::TempDir() + "/olefile";
+    ASSERT_EQ(std::system(("mkdir -p '" + out + "'").c_str()), 0);
+    const std::string command =
+        "/usr/bin/python3 " KESTRANE_OLEFILE_DUMP " '" + path + "' '" + out + "' > '" + out + "/listing' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream listing(out + "/listing");
+    const std::string line((std::istreambuf_iterator<char>(listing)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(line, "F Chart " + std::to_string(expected.size()) + "\n");
+    std::ifstream read_back(out + "/Chart", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(read_back)), std::istreambuf_iterator<char>());
+    ExpectSameStream(bytes, expected);
+
+    // Loaded again from the compound file's stream.
+    ASSERT_EQ(StgOpenStorage(Wide(path).data(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root), S_OK);
+    ASSERT_EQ(root->OpenStream(Wide("Chart").data(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream), S_OK);
+    EXPECT_EQ(chLoadFromStream(chart, stream), CHT_STREAM_OK);
+    stream->Release();
+    root->Release();
+    ExpectSameStream(Save(0), expected);
 }
