@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -49,7 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::string listing;
     chDumpRecords(data, size, &listing);
 
-    static const bool graphics = WGLSInit() == 0;
+    // The graphics library, started once (its font list lives as long as it
+    // does) and ended at exit.
+    static const bool graphics = WGLSInit() == 0 && std::atexit([] { WGLSTerm(); }) == 0;
     if (!graphics)
         return 0;
     // The chart heap over the shared services compiled in.
