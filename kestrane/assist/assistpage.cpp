@@ -6,6 +6,9 @@
 
 #include "kestrane/assist/assistant.h"
 #include "kestrane/assist/assistdlg.h"
+#include "kestrane/chrome/owner_draw.h"
+#include "kestrane/dialogs/field_lists.h"
+#include "kestrane/dialogs/list_items.h"
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/res/kestrane_assist_ids.h"
 #include "kestrane/shell/exceptions.h"
@@ -20,18 +23,10 @@ namespace {
 constexpr int kHeadingRoom = 200;
 constexpr int kNameRoom = 80;
 constexpr UINT kCodeClicked = 0, kCodeSelChange = 1, kCodeDoubleClick = 2;
+constexpr int kSecondFieldsId = 125, kChoiceComboId = 1013;
 
 AAssistantPage *PageOf(HWND window) {
     return dynamic_cast<AAssistantPage *>(reinterpret_cast<BaseDialog *>(GetWindowLongPtrA(window, GWL_USERDATA)));
-}
-
-int32_t ChosenCount(HWND chosen) { return chosen ? int32_t(SendMessageA(chosen, LVM_GETITEMCOUNT, 0, 0)) : 0; }
-
-void SelectChosen(HWND chosen, int32_t index, bool select) {
-    LVITEMA item{};
-    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    item.state = select ? LVIS_SELECTED | LVIS_FOCUSED : 0;
-    SendMessageA(chosen, LVM_SETITEMSTATE, WPARAM(index), LPARAM(&item));
 }
 
 // Whether 102 allows several marked entries.
@@ -67,13 +62,17 @@ HWND AAssistantPage::Control(int id) const { return window ? GetDlgItem(window, 
 
 BOOL AAssistantPage::OnInitDialog() {
     busy = 0;
+    if (HWND list = Control(IDC_PAGE_FIELDS))
+        fieldList.SubclassWindow(list);
+    if (HWND list = Control(kSecondFieldsId))
+        secondFieldList.SubclassWindow(list);
+    // The chosen fields get their column; their icon combo is their buddy.
     if (HWND chosen = Control(IDC_PAGE_CHOSEN)) {
-        RECT client{};
-        GetClientRect(chosen, &client);
-        LVCOLUMNA column{};
-        column.mask = LVCF_WIDTH;
-        column.cx = client.right - client.left;
-        SendMessageA(chosen, LVM_INSERTCOLUMNA, 0, LPARAM(&column));
+        chosenFields.AttachWindow(chosen);
+        if (HWND combo = Control(kChoiceComboId)) {
+            choiceCombo.SubclassWindow(combo);
+            PairIconControls(&chosenFields, &choiceCombo);
+        }
     }
     if (HWND heading = Control(IDC_PAGE_HEADING)) {
         char text[kHeadingRoom + 1] = "";
@@ -82,17 +81,9 @@ BOOL AAssistantPage::OnInitDialog() {
     }
     AJoin *join = owner ? owner->join : nullptr;
     if (HWND tables = Control(IDC_PAGE_TABLES)) {
-        const int32_t count = join ? JoinGetTableCount(join) : 0;
         const int32_t main = owner && owner->controller ? owner->controller->ChooseMainTable(false) : 1;
-        for (int32_t t = 1; t <= count; ++t) {
-            const char *name = JoinGetTableName(join, TableID(t));
-            const LRESULT item = SendMessageA(tables, CB_ADDSTRING, 0, LPARAM(name ? name : ""));
-            if (item == CB_ERR)
-                continue;
-            SendMessageA(tables, CB_SETITEMDATA, WPARAM(item), LPARAM(uint32_t(t) << 16));
-            if (t == main)
-                SendMessageA(tables, CB_SETCURSEL, WPARAM(item), 0);
-        }
+        FillTableList(join, tables, 0);
+        SelectListItemByData(tables, uint32_t(main) << 16);
         RefillFieldList();
     }
     if (HWND list = Control(IDC_PAGE_FIELDS)) {
@@ -117,32 +108,18 @@ void AAssistantPage::RefillFieldList() {
         if (sel != CB_ERR)
             table = TableID(uint32_t(SendMessageA(tables, CB_GETITEMDATA, WPARAM(sel), 0)) >> 16);
     }
-    SendMessageA(list, LB_RESETCONTENT, 0, 0);
-    AJoin *join = owner ? owner->join : nullptr;
-    const int32_t count = join ? JoinGetFieldCount(join, table) : 0;
-    for (int32_t f = 1; f <= count; ++f) {
-        const FieldID id = MakeFieldID(table, uint16_t(f));
-        char name[kNameRoom] = "";
-        if (JoinFieldDisplayName(join, id, name, sizeof name, 0) < 0)
-            continue;
-        const LRESULT item = SendMessageA(list, LB_ADDSTRING, 0, LPARAM(name));
-        if (item >= 0)
-            SendMessageA(list, LB_SETITEMDATA, WPARAM(item), LPARAM(id));
-    }
+    FillJoinFieldList(owner ? owner->join : nullptr, table, window, IDC_PAGE_FIELDS, uint32_t(FieldFilter()));
     UpdatePageButtons();
 }
 
 AFieldIDArray AAssistantPage::ChosenFields() const {
     AFieldIDArray fields;
-    HWND chosen = Control(IDC_PAGE_CHOSEN);
-    const int32_t count = ChosenCount(chosen);
-    for (int32_t i = 0; i < count; ++i) {
-        LVITEMA item{};
-        item.mask = LVIF_PARAM;
-        item.iItem = i;
-        if (SendMessageA(chosen, LVM_GETITEMA, 0, LPARAM(&item)))
-            fields.Add(FieldID(item.lParam));
-    }
+    if (!chosenFields.GetSafeHwnd())
+        return fields;
+    const int count = chosenFields.GetItemCount();
+    for (int i = 0; i < count; ++i)
+        if (const int32_t data = chosenFields.GetItemData(i); data != -1)
+            fields.Add(FieldID(data));
     return fields;
 }
 
@@ -171,7 +148,7 @@ int AAssistantPage::FindCheckedSlot(int first, int last) const {
 
 std::unique_ptr<APartAssistant> AAssistantPage::CreatePartAssistant(AAssistant *, const RECT &) { return nullptr; }
 
-bool AAssistantPage::CanRemove() { return ChosenCount(Control(IDC_PAGE_CHOSEN)) > 0; }
+bool AAssistantPage::CanRemove() { return chosenFields.GetSafeHwnd() && chosenFields.GetItemCount() > 0; }
 
 void AAssistantPage::EnableButton(int id, bool enable) {
     HWND button = Control(id);
@@ -196,36 +173,29 @@ void AAssistantPage::UpdatePageButtons() {
 
 void AAssistantPage::AddChosen() {
     HWND list = Control(IDC_PAGE_FIELDS);
-    HWND chosen = Control(IDC_PAGE_CHOSEN);
+    HWND chosen = chosenFields.GetSafeHwnd();
     if (!list || !chosen)
         return;
     const std::vector<int32_t> selected = SelectedFields(list);
     const bool shortLists =
         (kind >= 7 && kind <= 9) && owner && owner->controller && owner->controller->UsesShortFieldLists();
     const int32_t limit = shortLists ? kShortChosenFieldLimit : kChosenFieldLimit;
-    if (ChosenCount(chosen) + std::max<int32_t>(int32_t(selected.size()), 1) > limit) {
+    if (chosenFields.GetItemCount() + std::max<int32_t>(int32_t(selected.size()), 1) > limit) {
         ShowMessageById(IDS_TOO_MANY_FIELDS, MB_ICONSTOP, limit);
         return;
     }
     const bool multiple = MultipleSelection(list);
     SendMessageA(chosen, WM_SETREDRAW, FALSE, 0);
-    for (int32_t i = ChosenCount(chosen); i-- > 0;)
-        SelectChosen(chosen, i, false);
+    chosenFields.ClearSelection();
     int32_t lastAdded = -1;
     for (int32_t entry : selected) {
         const FieldID id = FieldID(SendMessageA(list, LB_GETITEMDATA, WPARAM(entry), 0));
         char name[kNameRoom] = "";
         JoinFieldDisplayName(owner ? owner->join : nullptr, id, name, sizeof name, 0);
-        LVITEMA item{};
-        item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_IMAGE;
-        item.iItem = ChosenCount(chosen);
-        item.pszText = name;
-        item.iImage = 0;
-        item.lParam = LPARAM(id);
-        const LRESULT at = SendMessageA(chosen, LVM_INSERTITEMA, 0, LPARAM(&item));
+        const int at = chosenFields.AppendItem(name, 0, id);
         if (at < 0)
             continue;
-        SelectChosen(chosen, int32_t(at), true);
+        chosenFields.SelectItem(at);
         if (multiple)
             SendMessageA(list, LB_SETSEL, FALSE, LPARAM(entry));
         else
@@ -250,22 +220,20 @@ void AAssistantPage::AddChosen() {
 }
 
 void AAssistantPage::RemoveChosen() {
-    HWND chosen = Control(IDC_PAGE_CHOSEN);
+    HWND chosen = chosenFields.GetSafeHwnd();
     if (!chosen)
         return;
-    std::vector<int32_t> selected;
-    for (LRESULT i = SendMessageA(chosen, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED); i >= 0;
-         i = SendMessageA(chosen, LVM_GETNEXTITEM, WPARAM(i), LVNI_SELECTED))
-        selected.push_back(int32_t(i));
-    if (selected.empty())
+    FwDWordArray selected;
+    chosenFields.GetSelectedItems(selected);
+    if (selected.GetSize() == 0)
         return;
     SendMessageA(chosen, WM_SETREDRAW, FALSE, 0);
-    for (size_t k = selected.size(); k-- > 0;)
-        SendMessageA(chosen, LVM_DELETEITEM, WPARAM(selected[k]), 0);
-    const int32_t count = ChosenCount(chosen);
-    const int32_t at = selected.back() - int32_t(selected.size()) + 1;
+    chosenFields.DeleteSelected();
+    const int count = chosenFields.GetItemCount();
+    // The entry now where the last removed one was, else the last.
+    const int at = int(selected.GetAt(selected.GetSize() - 1)) - selected.GetSize() + 1;
     if (count > 0)
-        SelectChosen(chosen, at < count ? at : count - 1, true);
+        chosenFields.SelectItem(at < count ? at : count - 1);
     else if (owner)
         owner->UpdateButtons();
     SendMessageA(chosen, WM_SETREDRAW, TRUE, 0);
@@ -284,10 +252,32 @@ int AAssistantPage::PageMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_
         }
         return 0;
     }
+    if (message == WM_DRAWITEM || message == WM_MEASUREITEM) {
+        // The chosen fields and the field lists are drawn by the shared
+        // painters.
+        if (wParam == WPARAM(IDC_PAGE_CHOSEN)) {
+            if (message == WM_DRAWITEM)
+                DrawOwnerDrawItem102(window, reinterpret_cast<DRAWITEMSTRUCT *>(lParam));
+            else
+                MeasureOwnerDrawItemMin18(window, reinterpret_cast<MEASUREITEMSTRUCT *>(lParam));
+        } else if (wParam == WPARAM(IDC_PAGE_FIELDS) || wParam == WPARAM(kSecondFieldsId)) {
+            if (message == WM_DRAWITEM)
+                DrawOwnerDrawItem(window, reinterpret_cast<DRAWITEMSTRUCT *>(lParam));
+            else
+                MeasureOwnerDrawItem(window, reinterpret_cast<MEASUREITEMSTRUCT *>(lParam));
+        } else {
+            return 0;
+        }
+        *result = 1;
+        return 1;
+    }
     if (message == WM_NOTIFY) {
         const auto *header = reinterpret_cast<const NMHDR *>(lParam);
         if (busy || !header || header->idFrom != UINT_PTR(IDC_PAGE_CHOSEN))
             return busy ? 1 : 0;
+        // The icon list keeps its buddy in step first.
+        LRESULT taken = 0;
+        chosenFields.WindowProc(message, wParam, lParam, &taken);
         if (header->code == NM_DBLCLK && CanRemove())
             RemoveChosen();
         else if (header->code == LVN_ITEMCHANGED)
@@ -314,7 +304,10 @@ int AAssistantPage::PageMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_
         RemoveChosen();
     else if (id == IDC_PAGE_TABLES && code == kCodeSelChange)
         RefillFieldList();
-    else
+    else if (id == kChoiceComboId && code == kCodeSelChange) {
+        LRESULT taken = 0;
+        choiceCombo.WindowProc(message, wParam, lParam, &taken);
+    } else
         handled = false;
     if (!handled)
         return 0;

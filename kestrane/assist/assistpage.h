@@ -3,10 +3,11 @@
 //
 // A page is a modeless child dialog of the assistant dialog, made hidden
 // from its template; the dialog shows one page at a time. The base owns the
-// controls many pages share: the available fields (102) of the table
-// chosen in 103, Add (105) and Remove (106), the chosen fields (1012, a
-// report list whose entries carry a field ID as data) and the heading
-// (199, a format with the step number).
+// controls many pages share: the available fields (102, and a second list
+// 125) of the table chosen in 103, Add (105) and Remove (106), the chosen
+// fields (1012, an icon list whose entries carry a field ID as data, with
+// its icon combo 1013) and the heading (199, a format with the step
+// number).
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "kestrane/assist/captions.h"
+#include "kestrane/chrome/list_box.h"
+#include "kestrane/chrome/list_ctrl.h"
 #include "kestrane/dbcore/join_arrays.h"
 #include "kestrane/dialogs/dialog_classes.h"
 #include "platform/base/types.h"
@@ -84,6 +87,10 @@ class AAssistantPage : public ASubDialog {
     int FindCheckedSlot(int first, int last) const;
 
     AAssistantDialog *owner;
+    AListBox fieldList;          // 102
+    AListBox secondFieldList;    // 125
+    AIconCtrl chosenFields;      // 1012
+    AIconBuddyCombo choiceCombo; // 1013
     int32_t busy = 0;
     int32_t kind;
     std::string headingFormat;

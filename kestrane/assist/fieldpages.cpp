@@ -26,18 +26,12 @@ std::vector<FieldID> FieldVector(const AFieldIDArray &fields) {
 } // namespace
 
 int32_t AFieldListPage::SetChosenFields(const AFieldIDArray *fields) {
-    HWND chosen = Control(IDC_PAGE_CHOSEN);
-    if (!chosen || !fields)
+    if (!chosenFields.GetSafeHwnd() || !fields)
         return 1;
     for (int32_t i = 0; i < fields->GetSize(); ++i) {
         char name[kNameRoom] = "";
         JoinFieldDisplayName(owner ? owner->join : nullptr, fields->GetAt(i), name, sizeof name, 0);
-        LVITEMA item{};
-        item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_IMAGE;
-        item.iItem = int(SendMessageA(chosen, LVM_GETITEMCOUNT, 0, 0));
-        item.pszText = name;
-        item.lParam = LPARAM(fields->GetAt(i));
-        SendMessageA(chosen, LVM_INSERTITEMA, 0, LPARAM(&item));
+        chosenFields.AppendItem(name, 0, fields->GetAt(i));
     }
     EnableButton(IDC_PAGE_REMOVE, CanRemove());
     return 1;
