@@ -252,7 +252,15 @@ constexpr uint32_t CHT_HOST_KIND_OTHER = 0x100000;
 
 constexpr uint32_t CHT_FINAL_WORD = 9;
 constexpr int CHT_CLASS_NAME_BYTES = 32;
-constexpr int CHT_STYLE_SETTINGS_BYTES = 598;
+// The chart's style settings: the style file a new chart takes its look
+// from (a full path, empty for none), the subtype the style dialogs show and
+// whether the chart's styles follow the host's colours.
+constexpr int CHT_STYLE_PATH_BYTES = 525;
+struct ChtStyleSettings {
+    char file_path[CHT_STYLE_PATH_BYTES];
+    uint16_t dialog_subtype;
+    uint16_t host_colours;
+};
 
 // The mapping of the device a chart was last painted on.
 struct ChtDeviceMetrics {
@@ -382,10 +390,14 @@ struct ChtInstance {
     uint16_t deferred_count;
     uint16_t deferred_id;
     uint32_t deferred_designator;
-    char style_settings[CHT_STYLE_SETTINGS_BYTES];
+    ChtStyleSettings style_settings;
     uint32_t dialog_window;
     uint32_t text_in_unicode;
     ChtSvcAbortFn abort_check;
+    // The text scale steps (chart/layout/text_scale.h): the step the chart
+    // was designed at (0 in a new chart) and the step of the last geometry.
+    uint16_t design_text_step;
+    uint16_t current_text_step;
     uint32_t final_word;
     // The chart stream's record bodies kept between a load and the next save
     // (chart/store/stored_objects.h); null until first needed.

@@ -130,7 +130,7 @@ int32_t ActivateFromData(ChtInstance *chart) {
     if (!chCallHost(chart, CHT_HOST_OPEN_FORMAT_READ, reinterpret_cast<intptr_t>(format), 0))
         return 1;
     const int32_t result = ReadFromHost(chart);
-    chCallHost(chart, 65434, 0, 0); // reading host data of a named format has ended
+    chCallHost(chart, CHT_HOST_READ_ENDED, 0, 0);
     return result;
 }
 

@@ -103,6 +103,7 @@ bool FirstInstanceSetup() {
         chLoadResString(CHT_STR_NATIVE_FORMAT, m.native_format_name, kFormatNameBytes);
         chLoadResString(CHT_STR_PICTURE_FORMAT, m.picture_format_name, kFormatNameBytes);
         m.native_clipboard_format = m.native_format_name[0] ? RegisterClipboardFormatA(m.native_format_name) : 0;
+        m.transfer_format = {uint16_t(m.native_clipboard_format), nullptr, CHT_ASPECT_CONTENT, -1, CHT_MEDIUM_GLOBAL};
         if (m.native_clipboard_format != 0)
             m.first_instance_steps[1] = 1;
         else

@@ -137,6 +137,8 @@ struct ChtModuleState {
     uint32_t native_clipboard_format;
     char native_format_name[64];
     char picture_format_name[64];
+    // The native format as a transfer format (LibGenPurpose 14, 15, 25).
+    ChtTransferFormat transfer_format;
 
     int32_t graphics_config_count;
     uint16_t instance_count;

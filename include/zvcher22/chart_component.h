@@ -46,11 +46,15 @@ enum ChtHostCode : uint16_t {
     CHT_HOST_SECOND_HANDLE = 65430,    // word*, 0
     CHT_HOST_RELEASE_DC = 65431,       // word*, 0
     CHT_HOST_GET_DC = 65432,           // word*, 0
+    CHT_HOST_WRITE_ENDED = 65433,      // 0, 0: writing data of a format ended
+    CHT_HOST_READ_ENDED = 65434,       // 0, 0: reading data of a format ended
     CHT_HOST_COMMAND_HOOK = 65436,     // hook procedure or 0, instance or 0
     CHT_HOST_OBJECT_RECT = 65438,      // rect*, 0
     CHT_HOST_INPLACE_RECT = 65440,     // rect*, 0
+    CHT_HOST_FORMAT_WRITE = 65445,     // format name, 0: nonzero = open for writing
     CHT_HOST_OPEN_FORMAT_READ = 65446, // format name, 0
     CHT_HOST_FORMAT_NAME = 65447,      // char[64]*, 0
+    CHT_HOST_GEN_PURPOSE = 65457,      // ChtGenPurposeBlock*, 0
     CHT_HOST_NAME = 65487,             // char[64]*, 0
     CHT_HOST_STORAGE = 65500,          // 0, 0: nonzero = the host keeps the chart
     CHT_HOST_HOLDS_RANGE = 65507,      // 0, item
@@ -258,6 +262,39 @@ struct ChtStream {
     int32_t (*seek)(intptr_t user, intptr_t handle, int32_t offset, int32_t origin);
     intptr_t user;
     intptr_t handle;
+};
+
+// ---- General-purpose requests ------------------------------------------------------
+
+// The chart's data format number, the result of LibGenPurpose 2 and 3.
+constexpr intptr_t CHT_CHART_FORMAT_NUMBER = 10;
+
+// A transfer format (LibGenPurpose 14, 15 and 25): LibGenPurpose 14 hands out
+// the engine's own, naming its native format as content on global memory.
+constexpr uint32_t CHT_ASPECT_CONTENT = 1;
+constexpr uint32_t CHT_MEDIUM_GLOBAL = 1;
+struct ChtTransferFormat {
+    uint16_t format;     // a clipboard format id
+    void *target_device; // null: no target device
+    uint32_t aspect;
+    int32_t index; // -1: all of it
+    uint32_t medium;
+};
+
+// The storage medium LibGenPurpose 15 fills: the kind (CHT_MEDIUM_GLOBAL)
+// and the global memory block (an HGLOBAL value) holding the saved chart,
+// which the caller frees.
+struct ChtStorageMedium {
+    uint32_t kind;
+    uint32_t global;
+};
+
+// A LibGenPurpose request the engine does not handle itself goes to the host
+// (request 65457, a = this block; the host's answer is the entry's status).
+struct ChtGenPurposeBlock {
+    intptr_t code;
+    intptr_t args[5];
+    intptr_t *result;
 };
 
 // ---- The entries -------------------------------------------------------------------

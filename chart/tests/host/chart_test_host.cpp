@@ -351,6 +351,12 @@ intptr_t ChartTestHost::Answer(uint16_t code, intptr_t a, intptr_t b) {
     case CHT_HOST_COMMAND_HOOK:
         hooks.push_back({a, b});
         return 0;
+    case CHT_HOST_FORMAT_WRITE:
+        write_formats.push_back(a ? reinterpret_cast<const char *>(a) : "");
+        return open_format_write;
+    case CHT_HOST_GEN_PURPOSE:
+        gen_purpose.push_back(*reinterpret_cast<const ChtGenPurposeBlock *>(a));
+        return gen_purpose_answer;
     case CHT_HOST_INVALIDATE:
         if (b)
             invalidated.push_back(*reinterpret_cast<const ChtRect32 *>(b));
@@ -366,6 +372,8 @@ intptr_t ChartTestHost::Answer(uint16_t code, intptr_t a, intptr_t b) {
     case CHT_HOST_DIALOG_CLOSED:
     case CHT_HOST_FORMAT_NAME:
     case CHT_HOST_OPEN_FORMAT_READ:
+    case CHT_HOST_WRITE_ENDED:
+    case CHT_HOST_READ_ENDED:
         return 0;
     default:
         unexpected.push_back(code);

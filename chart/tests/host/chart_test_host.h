@@ -9,6 +9,8 @@
 //          platform global memory, with an abort check that answers `abort`
 //   65511  an "INFO" interface when `supply_info` is set, "MEM " never
 //   65500  `storage`; 64768 `has_new_data`
+//   65445  `open_format_write` (the names kept), 65433 counted
+//   65457  the block kept in `gen_purpose`, `gen_purpose_answer`
 //   65432/65430 the DC of the headless device, 65431/65429 recorded,
 //   65440/65438/65428 `in_place` rectangles, 65528 attribute 0xF005 `default_rect`
 //   the range requests: `ranges` (range_table.h)
@@ -132,6 +134,13 @@ class ChartTestHost {
     // Streams: the chart stored for reading, what a write produced.
     std::vector<uint8_t> stored;
     std::vector<uint8_t> written;
+    // 65445 (data of a named format opened for writing): the answer and the
+    // format names asked for; 65433 (that writing ended) is counted.
+    intptr_t open_format_write = 1;
+    std::vector<std::string> write_formats;
+    // 65457: the requests the engine left to the host, and the answer.
+    std::vector<ChtGenPurposeBlock> gen_purpose;
+    intptr_t gen_purpose_answer = 0;
 
     // What the host saw.
     std::vector<uint16_t> codes;                      // every request, in order
