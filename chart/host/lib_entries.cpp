@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "chart/host/engine.h"
+#include "chart/host/gen_purpose.h"
 #include "chart/host/paint.h"
 #include "chart/host/seam_layout.h"
 #include "chart/host/seam_model.h"
@@ -119,17 +120,7 @@ KST_API int32_t LibPaint(ChtInstance *chart, const ChtDeviceInfo *device, const 
     return chPaint(chart, device, geometry, kind, 0);
 }
 
-KST_API int32_t LibDuplicate(ChtInstance *chart, intptr_t *out, int32_t mode) {
-    if (!chart)
-        return CHT_LIB_NO_INSTANCE;
-    ChtChartScope scope(chart);
-    if (out)
-        *out = 0;
-    if (!chart->activated)
-        return CHT_LIB_WRONG_STATE;
-    if (mode != 1 && mode != 2)
-        return CHT_LIB_OK;
-    DCBracket dc(chart);
+int32_t chWriteToHost(ChtInstance *chart) {
     const uint32_t open = chart->host_storage ? CHT_SVC_OPEN_WRITE : CHT_SVC_OPEN_READ;
     const uint32_t numbers[] = {open, CHT_SVC_WRITE, CHT_SVC_CLOSE, 0};
     ChtHostServiceFn fns[3] = {};
@@ -152,6 +143,23 @@ KST_API int32_t LibDuplicate(ChtInstance *chart, intptr_t *out, int32_t mode) {
         }
     }
     return result;
+}
+
+KST_API int32_t LibDuplicate(ChtInstance *chart, intptr_t *out, int32_t mode) {
+    if (!chart)
+        return CHT_LIB_NO_INSTANCE;
+    ChtChartScope scope(chart);
+    if (!chart->activated)
+        return CHT_LIB_WRONG_STATE;
+    if (out)
+        *out = 0;
+    if (mode != 1 && mode != 2)
+        return CHT_LIB_OK;
+    DCBracket dc(chart);
+    // The copy the host makes from the stream needs the chart's ranges.
+    if (chart->range_flags & CHT_RANGES_WANTED)
+        chCreateRanges(chart);
+    return chWriteToHost(chart);
 }
 
 KST_API int32_t LibProperty(ChtInstance *chart, ChtPropertyRecord *list) {

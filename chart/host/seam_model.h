@@ -30,6 +30,10 @@ int32_t chClassText(uint16_t id, ChtPropertyRecord *record, const char *language
 // The record stream.
 int32_t chReadChart(ChtInstance *chart, ChtStream *stream);
 int32_t chWriteChart(ChtInstance *chart, ChtStream *stream);
+// The chart written through the host's write stream: services {2, 4, 6}
+// ({1, 4, 6} for a stand-alone chart); the stream is closed whatever the
+// result.
+int32_t chWriteToHost(ChtInstance *chart);
 
 // Undo records that the engine handed out: applying and freeing one that is
 // live; the set of live records is kept by the undo part.
@@ -47,9 +51,6 @@ void chPaletteUnregister(ChtInstance *chart, int32_t delayed);
 int32_t chCreateRanges(ChtInstance *chart);
 int32_t chDecideRanges(ChtInstance *chart);
 int32_t chDataChanged(ChtInstance *chart, const void *change, int32_t kind);
-int32_t chGenPurpose(ChtInstance *chart, void *records[3], int32_t code, const intptr_t args[5], intptr_t *result);
-// A class request other than the undo-record request; 14 when unknown.
-int32_t chClassGenPurpose(int32_t code, const intptr_t args[5]);
 void chFreeTextPairs(ChtInstance *chart);
 void chCloseHelpWindow(void);
 void chFreeFontList(void);

@@ -354,6 +354,9 @@ intptr_t ChartTestHost::Answer(uint16_t code, intptr_t a, intptr_t b) {
     case CHT_HOST_FORMAT_WRITE:
         write_formats.push_back(a ? reinterpret_cast<const char *>(a) : "");
         return open_format_write;
+    case CHT_HOST_OPEN_FORMAT_READ:
+        read_formats.push_back(a ? reinterpret_cast<const char *>(a) : "");
+        return open_format_read;
     case CHT_HOST_GEN_PURPOSE:
         gen_purpose.push_back(*reinterpret_cast<const ChtGenPurposeBlock *>(a));
         return gen_purpose_answer;
@@ -371,7 +374,6 @@ intptr_t ChartTestHost::Answer(uint16_t code, intptr_t a, intptr_t b) {
     case CHT_HOST_DIALOG_OPENING:
     case CHT_HOST_DIALOG_CLOSED:
     case CHT_HOST_FORMAT_NAME:
-    case CHT_HOST_OPEN_FORMAT_READ:
     case CHT_HOST_WRITE_ENDED:
     case CHT_HOST_READ_ENDED:
         return 0;

@@ -10,6 +10,7 @@
 //   65511  an "INFO" interface when `supply_info` is set, "MEM " never
 //   65500  `storage`; 64768 `has_new_data`
 //   65445  `open_format_write` (the names kept), 65433 counted
+//   65446  `open_format_read` (the names kept), 65434 counted
 //   65457  the block kept in `gen_purpose`, `gen_purpose_answer`
 //   65432/65430 the DC of the headless device, 65431/65429 recorded,
 //   65440/65438/65428 `in_place` rectangles, 65528 attribute 0xF005 `default_rect`
@@ -138,6 +139,10 @@ class ChartTestHost {
     // format names asked for; 65433 (that writing ended) is counted.
     intptr_t open_format_write = 1;
     std::vector<std::string> write_formats;
+    // 65446 (data of a named format opened for reading): the answer and the
+    // format names asked for; 65434 (that reading ended) is counted.
+    intptr_t open_format_read = 0;
+    std::vector<std::string> read_formats;
     // 65457: the requests the engine left to the host, and the answer.
     std::vector<ChtGenPurposeBlock> gen_purpose;
     intptr_t gen_purpose_answer = 0;

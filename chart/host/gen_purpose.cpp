@@ -1,0 +1,146 @@
+// The general-purpose requests of LibGenPurpose and LibClassGenPurpose:
+// data transfer of the chart in its native format (host data, clipboard,
+// global memory), the transfer-format descriptor, and the requests the
+// engine leaves to its host.
+#include "chart/host/gen_purpose.h"
+
+#include <cstring>
+
+#include "chart/host/engine.h"
+#include "chart/host/paint.h"
+#include "chart/host/seam_model.h"
+#include "platform/user/clipboard.h"
+
+namespace {
+
+// LibGenPurpose request codes.
+enum GenPurposeCode : int32_t {
+    kSelectionIsChart = 1,
+    kWriteNative = 2,
+    kAnnounceNative = 3,
+    kRenderFormat = 4,
+    kSelectionIsChartToo = 6,
+    kNoAnswer = 9,
+    kRefused = 10,
+    kTransferFormat = 14,
+    kTransferToGlobal = 15,
+    kOwnTransferFormat = 25,
+};
+
+// Requests whose work belongs to parts of the engine not built yet (paste,
+// menus, text and script requests, animation, fonts, colours, links): they
+// answer status 1 with result 0 for now, and never reach the host.
+struct CodeRange {
+    int32_t first, last;
+};
+constexpr CodeRange kNotYet[] = {{17, 19}, {27, 29}, {40, 41}, {1004, 1011}, {2000, 2005}};
+
+// LibClassGenPurpose request codes.
+constexpr int32_t kClassTextRequest = 40;
+constexpr int32_t kClassFormatRequest = 41;
+constexpr int32_t kClassFreeUndo = 2006;
+
+constexpr int32_t kStatusRefused = 1;
+constexpr uint16_t kObjectChart = 0;
+
+bool NotYet(int32_t code) {
+    for (const CodeRange &r : kNotYet)
+        if (code >= r.first && code <= r.last)
+            return true;
+    return false;
+}
+
+void SetResult(intptr_t *result, intptr_t value) {
+    if (result)
+        *result = value;
+}
+
+// Request 2 (and 4 with the native name): the chart written into host data
+// of the native format; 1 when the host opens none.
+int32_t WriteIntoHostData(ChtInstance *chart) {
+    char *name = chModule().native_format_name;
+    if (!chCallHost(chart, CHT_HOST_FORMAT_WRITE, reinterpret_cast<intptr_t>(name), 0))
+        return kStatusRefused;
+    const int32_t status = chWriteToHost(chart);
+    chCallHost(chart, CHT_HOST_WRITE_ENDED, 0, 0);
+    return status;
+}
+
+} // namespace
+
+int32_t chGenPurpose(ChtInstance *chart, void *records[3], int32_t code, const intptr_t args[5], intptr_t *result) {
+    ChtModuleState &m = chModule();
+    switch (code) {
+    case kSelectionIsChart:
+    case kSelectionIsChartToo:
+        SetResult(result, chart->selection[0] == kObjectChart ? 1 : 0);
+        return CHT_OK;
+    case kWriteNative:
+        SetResult(result, CHT_CHART_FORMAT_NUMBER);
+        return WriteIntoHostData(chart);
+    case kAnnounceNative:
+        SetResult(result, CHT_CHART_FORMAT_NUMBER);
+        // The data come when someone asks for them: the clipboard's owner
+        // renders them through request 4.
+        SetClipboardData(m.native_clipboard_format, HANDLE());
+        return CHT_OK;
+    case kRenderFormat: {
+        const char *name = reinterpret_cast<const char *>(args[0]);
+        if (name && std::strcmp(name, m.native_format_name) == 0) {
+            SetResult(result, 1);
+            return WriteIntoHostData(chart);
+        }
+        if (name && std::strcmp(name, m.picture_format_name) == 0) {
+            const auto *device = records ? static_cast<const ChtDeviceInfo *>(records[0]) : nullptr;
+            SetResult(result, chRenderMetafile(chart, device));
+            return CHT_OK;
+        }
+        SetResult(result, 0);
+        return CHT_OK;
+    }
+    case kNoAnswer:
+        SetResult(result, 0);
+        return CHT_OK;
+    case kRefused:
+        return kStatusRefused;
+    case kTransferFormat: {
+        auto *word = reinterpret_cast<const ChtTransferFormat **>(args[0]);
+        if (word)
+            *word = &m.transfer_format;
+        SetResult(result, 1);
+        return CHT_OK;
+    }
+    case kTransferToGlobal: {
+        const auto *format = reinterpret_cast<const ChtTransferFormat *>(args[0]);
+        auto *medium = reinterpret_cast<ChtStorageMedium *>(args[1]);
+        if (!format || !medium || !result)
+            return kStatusRefused;
+        // The save into an OLE stream on global memory is not wired yet:
+        // nothing is made.
+        *result = 0;
+        return CHT_OK;
+    }
+    case kOwnTransferFormat:
+        return reinterpret_cast<const ChtTransferFormat *>(args[0]) == &m.transfer_format ? CHT_OK : kStatusRefused;
+    default:
+        break;
+    }
+    if (NotYet(code)) {
+        SetResult(result, 0);
+        return kStatusRefused;
+    }
+    ChtGenPurposeBlock block = {code, {args[0], args[1], args[2], args[3], args[4]}, result};
+    return int32_t(chCallHost(chart, CHT_HOST_GEN_PURPOSE, reinterpret_cast<intptr_t>(&block), 0));
+}
+
+int32_t chClassGenPurpose(int32_t code, const intptr_t args[5]) {
+    switch (code) {
+    case kClassTextRequest:
+    case kClassFormatRequest:
+        return kStatusRefused; // as their instance requests, until those are built
+    case kClassFreeUndo:
+        return chFreeUndoRecord(chCurrentChart(), reinterpret_cast<void *>(args[0]));
+    default:
+        return CHT_LIB_UNKNOWN_REQUEST;
+    }
+}

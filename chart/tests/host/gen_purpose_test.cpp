@@ -1,0 +1,164 @@
+// The general-purpose requests through the test host: the table of codes,
+// the transfer-format descriptor, the requests left to the host.
+#include <gtest/gtest.h>
+
+#include "chart/host/instance.h"
+#include "chart/tests/host/chart_test_host.h"
+
+using charttest::ChartTestHost;
+
+namespace {
+
+constexpr intptr_t kUntouched = -77;
+
+class ChartGenPurposeTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(charttest::CopyEngineFiles());
+        ASSERT_TRUE(host.Load());
+        chart = charttest::CreateSampleChart(host, &handle);
+        ASSERT_NE(chart, nullptr);
+        host.codes.clear();
+        host.counts.clear();
+    }
+    void TearDown() override {
+        if (chart)
+            host.Destroy(handle, chart);
+    }
+    int32_t Request(int32_t code, intptr_t a = 0, intptr_t b = 0, intptr_t *result = nullptr) {
+        return host.lib().LibGenPurpose(chart, nullptr, nullptr, nullptr, code, a, b, 3, 4, 5, result);
+    }
+
+    ChartTestHost host;
+    uintptr_t handle = 0;
+    ChtInstance *chart = nullptr;
+};
+
+TEST_F(ChartGenPurposeTest, TheTableOfCodes) {
+    enum Answer { kEngine, kHost };
+    struct Case {
+        int32_t code;
+        int32_t status;
+        intptr_t result;
+        Answer by;
+    };
+    const Case cases[] = {
+        {1, 0, 1, kEngine}, // the selection is the chart itself
+        {6, 0, 1, kEngine},
+        {9, 0, 0, kEngine},
+        {10, 1, kUntouched, kEngine},
+        // Requests whose parts come later: status 1, result 0, never the host.
+        {17, 1, 0, kEngine},
+        {18, 1, 0, kEngine},
+        {19, 1, 0, kEngine},
+        {27, 1, 0, kEngine},
+        {28, 1, 0, kEngine},
+        {29, 1, 0, kEngine},
+        {40, 1, 0, kEngine},
+        {41, 1, 0, kEngine},
+        {1004, 1, 0, kEngine},
+        {1009, 1, 0, kEngine},
+        {1010, 1, 0, kEngine},
+        {1011, 1, 0, kEngine},
+        {2000, 1, 0, kEngine},
+        {2005, 1, 0, kEngine},
+        // Everything else is the host's, with its answer as the status.
+        {0, 7, kUntouched, kHost},
+        {5, 7, kUntouched, kHost},
+        {16, 7, kUntouched, kHost},
+        {1003, 7, kUntouched, kHost},
+        {1012, 7, kUntouched, kHost},
+        {2006, 7, kUntouched, kHost},
+        {12345, 7, kUntouched, kHost},
+        {-1, 7, kUntouched, kHost},
+    };
+    host.gen_purpose_answer = 7;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        host.gen_purpose.clear();
+        intptr_t result = kUntouched;
+        EXPECT_EQ(Request(c.code, 11, 22, &result), c.status);
+        EXPECT_EQ(result, c.result);
+        if (c.by == kHost) {
+            ASSERT_EQ(host.gen_purpose.size(), 1u);
+            const ChtGenPurposeBlock &block = host.gen_purpose[0];
+            EXPECT_EQ(block.code, c.code);
+            EXPECT_EQ(block.args[0], 11);
+            EXPECT_EQ(block.args[1], 22);
+            EXPECT_EQ(block.args[2], 3);
+            EXPECT_EQ(block.args[3], 4);
+            EXPECT_EQ(block.args[4], 5);
+            EXPECT_EQ(block.result, &result);
+        } else {
+            EXPECT_TRUE(host.gen_purpose.empty());
+        }
+    }
+    EXPECT_TRUE(host.unexpected.empty());
+}
+
+TEST_F(ChartGenPurposeTest, ASelectedObjectIsNotTheChart) {
+    chart->selection[0] = 6; // a series
+    for (int32_t code : {1, 6}) {
+        intptr_t result = kUntouched;
+        EXPECT_EQ(Request(code, 0, 0, &result), 0);
+        EXPECT_EQ(result, 0);
+    }
+    // No result pointer: nothing is written, nothing breaks.
+    EXPECT_EQ(Request(1), 0);
+    EXPECT_EQ(Request(9), 0);
+}
+
+TEST_F(ChartGenPurposeTest, TheEnginesOwnTransferFormat) {
+    const ChtTransferFormat *own = nullptr;
+    intptr_t result = 0;
+    EXPECT_EQ(Request(14, reinterpret_cast<intptr_t>(&own), 0, &result), 0);
+    EXPECT_EQ(result, 1);
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own->format, 0);
+    EXPECT_EQ(own->target_device, nullptr);
+    EXPECT_EQ(own->aspect, CHT_ASPECT_CONTENT);
+    EXPECT_EQ(own->index, -1);
+    EXPECT_EQ(own->medium, CHT_MEDIUM_GLOBAL);
+
+    // Request 25 knows its own descriptor by its address, not by its value.
+    EXPECT_EQ(Request(25, reinterpret_cast<intptr_t>(own)), 0);
+    const ChtTransferFormat copy = *own;
+    EXPECT_EQ(Request(25, reinterpret_cast<intptr_t>(&copy)), 1);
+    EXPECT_EQ(Request(25, 0), 1);
+}
+
+TEST_F(ChartGenPurposeTest, RenderingAnotherFormatDoesNothing) {
+    intptr_t result = kUntouched;
+    EXPECT_EQ(Request(4, reinterpret_cast<intptr_t>("Rich Text Format"), 0, &result), 0);
+    EXPECT_EQ(result, 0);
+    result = kUntouched;
+    EXPECT_EQ(Request(4, 0, 0, &result), 0);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(host.codes.empty()); // not even the host was asked
+}
+
+TEST_F(ChartGenPurposeTest, ClassRequests) {
+    const auto &lib = host.lib();
+    struct Case {
+        int32_t code;
+        int32_t status;
+    };
+    const Case cases[] = {
+        {40, 1}, {41, 1}, {1000, 14}, {1001, 14}, {1002, 14}, {1003, 14}, {2006, 2}, {0, 14}, {12345, 14},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        int dummy = 0; // an undo record the engine never handed out
+        EXPECT_EQ(lib.LibClassGenPurpose(c.code, reinterpret_cast<intptr_t>(&dummy), 0, 0, 0, 0), c.status);
+    }
+    EXPECT_TRUE(host.gen_purpose.empty());
+}
+
+TEST_F(ChartGenPurposeTest, NoInstance) {
+    intptr_t result = kUntouched;
+    EXPECT_EQ(host.lib().LibGenPurpose(nullptr, nullptr, nullptr, nullptr, 1, 0, 0, 0, 0, 0, &result),
+              CHT_LIB_NO_INSTANCE);
+    EXPECT_EQ(result, kUntouched);
+}
+
+} // namespace
