@@ -9,6 +9,7 @@
 #include "chart/host/engine.h"
 #include "chart/host/paint.h"
 #include "chart/host/seam_model.h"
+#include "chart/store/chart_stream.h"
 #include "platform/user/clipboard.h"
 
 namespace {
@@ -61,7 +62,7 @@ int32_t WriteIntoHostData(ChtInstance *chart) {
     char *name = chModule().native_format_name;
     if (!chCallHost(chart, CHT_HOST_FORMAT_WRITE, reinterpret_cast<intptr_t>(name), 0))
         return kStatusRefused;
-    const int32_t status = chWriteToHost(chart);
+    const int32_t status = chSaveToHost(chart);
     chCallHost(chart, CHT_HOST_WRITE_ENDED, 0, 0);
     return status;
 }

@@ -8,6 +8,7 @@
 #include "chart/host/paint.h"
 #include "chart/host/seam_layout.h"
 #include "chart/host/seam_model.h"
+#include "chart/store/chart_stream.h"
 
 namespace {
 
@@ -120,31 +121,6 @@ KST_API int32_t LibPaint(ChtInstance *chart, const ChtDeviceInfo *device, const 
     return chPaint(chart, device, geometry, kind, 0);
 }
 
-int32_t chWriteToHost(ChtInstance *chart) {
-    const uint32_t open = chart->host_storage ? CHT_SVC_OPEN_WRITE : CHT_SVC_OPEN_READ;
-    const uint32_t numbers[] = {open, CHT_SVC_WRITE, CHT_SVC_CLOSE, 0};
-    ChtHostServiceFn fns[3] = {};
-    int32_t result = CHT_LIB_NO_RESOURCE;
-    if (chRequestServices(chart, numbers, fns)) {
-        const intptr_t token = reinterpret_cast<ChtSvcOpenFn>(fns[0])(chart->host_value);
-        if (token <= 0) {
-            result = CHT_LIB_CANNOT_WRITE;
-        } else {
-            static ChtHostServiceFn s_write;
-            s_write = fns[1];
-            ChtStream stream = {nullptr,
-                                [](intptr_t user, intptr_t handle, const void *buffer, int32_t count) {
-                                    return reinterpret_cast<ChtSvcWriteFn>(s_write)(uintptr_t(user), handle, buffer,
-                                                                                    count);
-                                },
-                                nullptr, intptr_t(chart->host_value), token};
-            result = chWriteChart(chart, &stream);
-            reinterpret_cast<ChtSvcCloseFn>(fns[2])(chart->host_value, token);
-        }
-    }
-    return result;
-}
-
 KST_API int32_t LibDuplicate(ChtInstance *chart, intptr_t *out, int32_t mode) {
     if (!chart)
         return CHT_LIB_NO_INSTANCE;
@@ -159,7 +135,7 @@ KST_API int32_t LibDuplicate(ChtInstance *chart, intptr_t *out, int32_t mode) {
     // The copy the host makes from the stream needs the chart's ranges.
     if (chart->range_flags & CHT_RANGES_WANTED)
         chCreateRanges(chart);
-    return chWriteToHost(chart);
+    return chSaveToHost(chart);
 }
 
 KST_API int32_t LibProperty(ChtInstance *chart, ChtPropertyRecord *list) {

@@ -30,10 +30,6 @@ int32_t chClassText(uint16_t id, ChtPropertyRecord *record, const char *language
 // The record stream.
 int32_t chReadChart(ChtInstance *chart, ChtStream *stream);
 int32_t chWriteChart(ChtInstance *chart, ChtStream *stream);
-// The chart written through the host's write stream: services {2, 4, 6}
-// ({1, 4, 6} for a stand-alone chart); the stream is closed whatever the
-// result.
-int32_t chWriteToHost(ChtInstance *chart);
 
 // Undo records that the engine handed out: applying and freeing one that is
 // live; the set of live records is kept by the undo part.
