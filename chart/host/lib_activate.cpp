@@ -8,6 +8,7 @@
 #include "chart/host/seam_layout.h"
 #include "chart/host/seam_model.h"
 #include "chart/model/param_props.h"
+#include "chart/store/chart_stream.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/dialog.h"
 #include "platform/user/input.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr uint32_t kReadServices[] = {CHT_SVC_OPEN_READ, CHT_SVC_READ, CHT_SVC_CLOSE, CHT_SVC_SEEK, 0};
 constexpr uint32_t kWholeRangeItem = 255;
 constexpr int kFormatNameBytes = 64;
 constexpr uint32_t kAttrOwnerWindow = 0xF00C;
@@ -61,40 +61,6 @@ bool RunChartTypeDialog(ChtInstance *chart) {
     return answer == IDOK;
 }
 
-int32_t StreamRead(intptr_t user, intptr_t handle, void *buffer, int32_t count);
-int32_t StreamSeek(intptr_t user, intptr_t handle, int32_t offset, int32_t origin);
-
-// The host's read functions for the time of one load.
-struct ReadServices {
-    ChtHostServiceFn fns[4];
-};
-ReadServices *g_read = nullptr;
-
-int32_t StreamRead(intptr_t user, intptr_t handle, void *buffer, int32_t count) {
-    return reinterpret_cast<ChtSvcReadFn>(g_read->fns[1])(uintptr_t(user), handle, buffer, count);
-}
-
-int32_t StreamSeek(intptr_t user, intptr_t handle, int32_t offset, int32_t origin) {
-    return reinterpret_cast<ChtSvcSeekFn>(g_read->fns[3])(uintptr_t(user), handle, offset, origin);
-}
-
-// Reads the stored chart through the host's read stream.
-int32_t ReadFromHost(ChtInstance *chart) {
-    ReadServices services = {};
-    if (!chRequestServices(chart, kReadServices, services.fns))
-        return CHT_LIB_NO_RESOURCE;
-    const intptr_t token = reinterpret_cast<ChtSvcOpenFn>(services.fns[0])(chart->host_value);
-    if (token <= 0)
-        return CHT_LIB_CANNOT_READ;
-    ReadServices *outer = g_read;
-    g_read = &services;
-    ChtStream stream = {&StreamRead, nullptr, &StreamSeek, intptr_t(chart->host_value), token};
-    const int32_t result = chReadChart(chart, &stream);
-    g_read = outer;
-    reinterpret_cast<ChtSvcCloseFn>(services.fns[2])(chart->host_value, token);
-    return result;
-}
-
 void PrepareDataCoupling(ChtInstance *chart) {
     if (chart->sheet_flags & CHT_SHEET_LAYOUT_DECIDED)
         return;
@@ -109,7 +75,7 @@ int32_t ActivateStored(ChtInstance *chart) {
         chart->sheet_flags &= uint8_t(~CHT_SHEET_OWN_DATA);
     else
         chart->sheet_flags |= CHT_SHEET_OWN_DATA;
-    int32_t result = ReadFromHost(chart);
+    int32_t result = chLoadFromHost(chart);
     chart->range_flags |= CHT_RANGES_CREATED;
     if (result == CHT_OK && (chart->sheet_flags & CHT_SHEET_OWN_DATA)) {
         chart->creating_ranges = 1;
@@ -129,7 +95,7 @@ int32_t ActivateFromData(ChtInstance *chart) {
     format[kFormatNameBytes - 1] = 0;
     if (!chCallHost(chart, CHT_HOST_OPEN_FORMAT_READ, reinterpret_cast<intptr_t>(format), 0))
         return 1;
-    const int32_t result = ReadFromHost(chart);
+    const int32_t result = chLoadFromHost(chart);
     chCallHost(chart, CHT_HOST_READ_ENDED, 0, 0);
     return result;
 }

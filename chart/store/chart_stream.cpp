@@ -310,7 +310,7 @@ int32_t chSaveToHost(ChtInstance *chart) {
     if (!chRequestServices(chart, numbers, h.fns) || !h.fns[0] || !h.fns[1] || !h.fns[2])
         return CHT_STREAM_NO_FUNCTIONS;
     const intptr_t handle = reinterpret_cast<ChtSvcOpenFn>(h.fns[0])(h.host);
-    if (!handle)
+    if (handle <= 0)
         return CHT_STREAM_CANNOT_CREATE;
     ChtStream stream = {nullptr, &HostWrite, nullptr, reinterpret_cast<intptr_t>(&h), handle};
     const int32_t result = chSaveChart(&stream, chart, 0);
@@ -326,7 +326,7 @@ int32_t chLoadFromHost(ChtInstance *chart) {
     if (!chRequestServices(chart, kLoadServices, h.fns) || !h.fns[0] || !h.fns[1] || !h.fns[2])
         return CHT_STREAM_NO_FUNCTIONS;
     const intptr_t handle = reinterpret_cast<ChtSvcOpenFn>(h.fns[0])(h.host);
-    if (!handle)
+    if (handle <= 0)
         return CHT_STREAM_CANNOT_OPEN;
     ChtStream stream = {&HostRead, nullptr, &HostSeek, reinterpret_cast<intptr_t>(&h), handle};
     const int32_t result = chLoadChart(&stream, chart, 0);
