@@ -14,37 +14,10 @@
 #include "chart/host/seam_data.h"
 #include "chart/store/chart_stream.h"
 #include "chart/store/record_dump.h"
+#include "chart/tests/fuzz/byte_stream.h"
 #include "outside/zvsso31/zvsso31.h"
 #include "zglo11/zglo11_chart.h"
 #include "zglo11/zglo11_styles.h"
-
-namespace {
-
-struct Input {
-    const uint8_t *data;
-    size_t size;
-    size_t position;
-};
-
-int32_t ReadInput(intptr_t user, intptr_t, void *buffer, int32_t count) {
-    auto *in = reinterpret_cast<Input *>(user);
-    const size_t n = std::min(size_t(count), in->size - in->position);
-    std::memcpy(buffer, in->data + in->position, n);
-    in->position += n;
-    return int32_t(n);
-}
-
-int32_t SeekInput(intptr_t user, intptr_t, int32_t offset, int32_t origin) {
-    auto *in = reinterpret_cast<Input *>(user);
-    const int64_t base = origin == 1 ? int64_t(in->position) : origin == 2 ? int64_t(in->size) : 0;
-    const int64_t target = base + offset;
-    if (target < 0 || target > int64_t(in->size))
-        return -1;
-    in->position = size_t(target);
-    return int32_t(target);
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::string listing;
@@ -67,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     chart->sheet_flags = CHT_SHEET_OWN_DATA;
     chart->styles_created = 1;
     chPushChart(chart);
-    Input in{data, size, 0};
-    ChtStream stream = {&ReadInput, nullptr, &SeekInput, reinterpret_cast<intptr_t>(&in), 0};
+    chartfuzz::ByteInput in{data, size, 0};
+    ChtStream stream = {&chartfuzz::ReadBytes, nullptr, &chartfuzz::SeekBytes, reinterpret_cast<intptr_t>(&in), 0};
     // A stream that starts with a file header is read as a style file.
     const int32_t style_file = size > 1 && data[0] == 0x4E && data[1] == 0x20 ? 1 : 0;
     chLoadChart(&stream, chart, style_file);

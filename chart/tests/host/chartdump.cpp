@@ -48,18 +48,25 @@ int ListRecords(const char *path) {
     return 0;
 }
 
-int SaveSample(const char *path) {
-    charttest::ChartTestHost host;
+// The engine loaded and the sample chart made in it; null (and a message)
+// when either fails.
+ChtInstance *StartSample(charttest::ChartTestHost &host, uintptr_t *handle) {
     if (!host.Load()) {
         std::fprintf(stderr, "chartdump: the chart engine cannot be loaded\n");
-        return 1;
+        return nullptr;
     }
-    uintptr_t handle = 0;
-    ChtInstance *chart = charttest::CreateSampleChart(host, &handle);
-    if (!chart) {
+    ChtInstance *chart = charttest::CreateSampleChart(host, handle);
+    if (!chart)
         std::fprintf(stderr, "chartdump: the sample chart cannot be made\n");
+    return chart;
+}
+
+int SaveSample(const char *path) {
+    charttest::ChartTestHost host;
+    uintptr_t handle = 0;
+    ChtInstance *chart = StartSample(host, &handle);
+    if (!chart)
         return 1;
-    }
     intptr_t out = 0;
     const int32_t saved = host.lib().LibDuplicate(chart, &out, 2);
     host.Destroy(handle, chart);
@@ -106,16 +113,10 @@ int main(int argc, char **argv) {
         return Usage();
 
     charttest::ChartTestHost host;
-    if (!host.Load()) {
-        std::fprintf(stderr, "chartdump: the chart engine cannot be loaded\n");
-        return 1;
-    }
     uintptr_t handle = 0;
-    ChtInstance *chart = charttest::CreateSampleChart(host, &handle);
-    if (!chart) {
-        std::fprintf(stderr, "chartdump: the sample chart cannot be made\n");
+    ChtInstance *chart = StartSample(host, &handle);
+    if (!chart)
         return 1;
-    }
     charttest::HeadlessDevice device(width, height);
     device.geometry.resolution_x = device.geometry.resolution_y = uint16_t(dpi);
     const int32_t painted = host.lib().LibPaint(chart, &device.device, &device.geometry, 1);
