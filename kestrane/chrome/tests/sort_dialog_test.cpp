@@ -2,7 +2,9 @@
 // offers every field that can be a key, the fields chosen with their
 // directions sort the found set (same records, new order), a summary
 // without a part is reported and skipped, Remove gives a field back, the
-// dialog opens on the key in force, and Cancel changes nothing.
+// dialog opens on the key in force, and Cancel changes nothing. In a
+// worksheet the same command opens the same dialog and the grid shows the
+// sorted rows from the first.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +15,12 @@
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/perform_find.h"
 #include "kestrane/find/sort_fields.h"
+#include "kestrane/formview/viewdata.h"
+#include "kestrane/render/griddata/grid_data.h"
+#include "kestrane/render/gridview/record_commands.h"
+#include "kestrane/styles/viewwin/view_window.h"
+#include "kestrane/viewsvc/viewmodes.h"
+#include "kestrane/winmgr/commands.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/winmgr/tests/record_fixture.h"
 #include "kstrexpr/key.h"
@@ -215,6 +223,55 @@ TEST_F(SortDialogTest, CancelChangesNothing) {
     FindSortState *state = CurrentFindState();
     EXPECT_TRUE(!state || !state->sortKey);
     EXPECT_EQ(JoinGetFieldMapping(Doc()->join, Field("Name")), 0u) << "no chosen mark is left behind";
+}
+
+// A worksheet: 4408 is available on its grid, opens the chooser, and the
+// rows follow the chosen order from the first; Cancel keeps the order.
+TEST_F(SortDialogTest, AWorksheetSortsThroughTheSameDialog) {
+    RegisterGridDataRecords(); // the tests' program starts without its menu system
+    constexpr uint16_t kWorksheet = 0x0800;
+    Doc();
+    HGLOBAL sheet = CreateViewInWindow(view_, "Sheet", kWorksheet, 0, nullptr);
+    ASSERT_TRUE(sheet);
+    Doc();
+    ASSERT_EQ(SwitchToView(0, sheet, 1), 1);
+    testkit::PumpUntilIdle();
+    Doc();
+    mmViewWin *grid = CurrentGridView();
+    ASSERT_TRUE(grid && grid->HasParts());
+    for (int i = 0; i < 2; ++i)
+        SendMessageA(view_, WM_KEYDOWN, VK_DOWN, 0);
+    testkit::PumpUntilIdle();
+    ASSERT_EQ(Shown(), "Cy");
+    EXPECT_TRUE(GridCommandEnabled(grid, kGridCmdSortDialog));
+    EXPECT_TRUE(IsCommandEnabled(kCmdSortDialog));
+
+    std::vector<std::string> offered;
+    testkit::Respond("in the worksheet: Name descending, then OK", [&] {
+        offered = ListTexts(kChooserFields);
+        testkit::ChooseItem(kChooserDirection, "Descending");
+        Choose(kChooserFields, "Name");
+        testkit::PressButton(IDOK);
+    });
+    Command(kCmdSortDialog);
+    EXPECT_EQ(testkit::PendingResponses(), 0u) << "the dialog opened";
+    EXPECT_TRUE(Contains(offered, "Name"));
+    std::vector<std::string> want(std::begin(kNames), std::end(kNames));
+    std::sort(want.rbegin(), want.rend());
+    EXPECT_EQ(Found(), want);
+    Doc();
+    grid = CurrentGridView();
+    ASSERT_TRUE(grid && grid->selection && grid->selection->anchor.second);
+    EXPECT_EQ(grid->selection->anchor.second->GetIndex(), 0) << "the rows from the first";
+    EXPECT_EQ(Shown(), want.front());
+    SendMessageA(view_, WM_KEYDOWN, VK_DOWN, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(Shown(), want[1]) << "the second row is the second name from the end";
+
+    testkit::Respond("in the worksheet: Cancel", [] { testkit::PressButton(IDCANCEL); });
+    Command(kCmdSortDialog);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_EQ(Found(), want);
 }
 
 } // namespace

@@ -370,11 +370,15 @@ int32_t RefreshGridData(mmViewWin *view) {
 int32_t GridSortCommand(mmViewWin *view, uint32_t command) {
     if (!view || !view->HasParts() || view->IsSelectionInComposite())
         return 0;
-    const FieldID field = AnchorField(view);
     const RecordViewHooks &h = RecordViewServices();
-    if (!field || !h.sortByField || !LeaveGridRecord(view, 1, 1))
+    const bool dialog = command == kGridCmdSortDialog;
+    const FieldID field = dialog ? 0 : AnchorField(view);
+    if (dialog ? !h.runSortDialog : (!field || !h.sortByField))
         return 0;
-    const int32_t sorted = h.sortByField(field, command == kGridCmdSortAscending) ? 1 : 0;
+    if (!LeaveGridRecord(view, 1, 1))
+        return 0;
+    const bool done = dialog ? h.runSortDialog() : h.sortByField(field, command == kGridCmdSortAscending);
+    const int32_t sorted = done ? 1 : 0;
     // The sorted records from the first; the selection goes.
     if (view->selection)
         SetCornersToCell(&view->selection->corners, nullptr, nullptr);
@@ -476,13 +480,16 @@ int32_t GridCommandEnabled(mmViewWin *view, uint32_t command) {
     case kGridCmdSortAscending:
     case kGridCmdSortDescending:
         return onRecord && !find && AnchorField(view) ? 1 : 0;
+    case kGridCmdSortDialog:
+        // The dialog chooses its own fields: any row of records will do.
+        return table && !find ? 1 : 0;
     case kGridCmdShowAll:
     case kGridCmdShowAll2:
     case kGridCmdRefreshData:
         return 1;
     default:
-        // Find mode in a grid (its rows would be the find's requests) and
-        // the sort dialog are not built.
+        // Find mode in a grid (its rows would be the find's requests) is
+        // not built.
         return 0;
     }
 }

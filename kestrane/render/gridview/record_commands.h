@@ -65,8 +65,9 @@ int32_t DeleteGridRecords(mmViewWin *view, int32_t alreadyDeleted, int32_t quiet
 // when the current record cannot be left.
 int32_t RefreshGridData(mmViewWin *view);
 // Sorts by the field of the current cell's column (4398 ascending, 4399
-// descending) and shows the sorted records from the first. The sort's
-// answer (1 sorted); 0 when the record cannot be left or there is no field.
+// descending) or by the fields chosen in the sort dialog (4408) and shows
+// the sorted records from the first. The sort's answer (1 sorted); 0 when
+// the record cannot be left, there is no field or no sort to run.
 int32_t GridSortCommand(mmViewWin *view, uint32_t command);
 // The finds run from a grid: 3403 (enter), 4403 and 4424 (every record
 // again). 0 when an open cell edit refuses to end, else 1.

@@ -175,6 +175,7 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
         return 1;
     case kGridCmdSortAscending:
     case kGridCmdSortDescending:
+    case kGridCmdSortDialog:
         GridSortCommand(this, id);
         RefreshCommandStates();
         return 1;

@@ -22,13 +22,15 @@ printer, whose file holds that customer's name; a document with a form and a
 worksheet view (sheet/sheet.ksr) switches to the worksheet, three Down keys
 move its current record, and the form shows the fourth customer; Find > Find,
 a town typed into its field and Enter show a customer of that town, and Sort
-Ascending by the name field shows the town's first customer by name; View >
-New Worksheet... on the sample table names the view, adds two fields and
-Done shows a worksheet of two columns. A missing tool fails the test and
-names the package that brings it.
+Ascending by the name field shows the town's first customer by name; Sort >
+Sort..., Descending and NAME chosen with the mouse in the Sort Records dialog,
+Add and OK show the last name first; View > New Worksheet... on the sample
+table names the view, adds two fields and Done shows a worksheet of two
+columns. A missing tool fails the test and names the package that brings it.
 """
 
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -47,6 +49,17 @@ from xsession import (EXIT_TIMEOUT, IDLE_TIMEOUT, check_tools, fail, idle_count,
 FRAME_TITLE = "Kestrane"
 MENU_BAR_BOTTOM = 70  # pixels of the main frame's title and menu bar
 SETTLE_SECONDS = 10  # a loaded machine may repaint well after the idle signal
+HIGHLIGHT = bytes((0, 0, 128))  # the selected entry of a list
+SORT_MENU = (204, 32)  # the Sort menu on the main frame's menu bar
+# The Sort Records dialog (template 32714 in kestrane/res/kestrane_controls.rc),
+# in dialog units: its size; the left and top of the field list, the Add
+# button, the Direction box and OK; the sort order list's corners.
+SORT_DIALOG_UNITS = (292, 214)
+FIELD_LIST = (8, 46)
+ADD_BUTTON = (124, 50)
+DIRECTION_BOX = (214, 124)
+OK_BUTTON = (8, 150)
+SORT_ORDER_LIST = (174, 18, 284, 122)
 
 
 class Program:
@@ -118,6 +131,20 @@ def shot_until(display, window, png, wanted):
         time.sleep(0.3)
 
 
+def steady_shot(display, window, png, wanted):
+    """The window's pixels once wanted(pixels) holds and two shots in a row
+    are alike (a repaint has ended), or the last ones taken when that has
+    not happened within SETTLE_SECONDS."""
+    deadline = time.time() + SETTLE_SECONDS
+    last = None
+    while True:
+        pixels = screenshot(display, window, png)[2]
+        if (wanted(pixels) and pixels == last) or time.time() >= deadline:
+            return pixels
+        last = pixels
+        time.sleep(0.3)
+
+
 def settled_shot(display, window, work, name, wanted=lambda shown: True):
     """The window's pixels (saved as work/name.png) once wanted(pixels)
     holds, after a moment for the screen to settle."""
@@ -147,13 +174,59 @@ def shown_windows(display):
 
 
 def wait_new_window(display, before, what):
-    """Waits until a window not in before is mapped (a menu that opened)."""
+    """Waits until a window not in before is mapped (a menu that opened);
+    that window."""
     deadline = time.time() + IDLE_TIMEOUT
     while time.time() < deadline:
-        if shown_windows(display) - before:
-            return
+        new = shown_windows(display) - before
+        if new:
+            return min(new)
         time.sleep(0.1)
     fail(f"{what} did not open")
+
+
+def wait_window_gone(display, window, what):
+    """Waits until the window is no longer mapped (a dialog that closed)."""
+    deadline = time.time() + IDLE_TIMEOUT
+    while time.time() < deadline:
+        if window not in shown_windows(display):
+            return
+        time.sleep(0.1)
+    fail(f"{what} did not close")
+
+
+def click(p, display, window, x, y):
+    """A left click at (x, y) of the window; waits for the program to go
+    idle after it."""
+    seen = idle_count(p.idle_file)
+    xdotool(display, "mousemove", "--window", window, str(x), str(y))
+    xdotool(display, "click", "1")
+    p.wait_idle(seen)
+
+
+def go_to_record(p, display, window, number):
+    """Records > Go to, the number typed and Return. The number dialog is
+    modal: the idle signal rises while it waits."""
+    seen = idle_count(p.idle_file)
+    xdotool(display, "windowfocus", "--sync", window)
+    xdotool(display, "key", "--window", window, "alt+r")
+    time.sleep(0.3)
+    xdotool(display, "key", "--window", window, "g")
+    p.wait_idle(seen)
+    time.sleep(0.5)
+    seen = idle_count(p.idle_file)
+    xdotool(display, "type", str(number))
+    press_closing_key(display, "Return")
+    p.wait_idle(seen)
+
+
+def copy_samples(samples, work):
+    """The sample customers table (and its memo file) copied into work, a
+    new folder; the table's path."""
+    os.makedirs(work, exist_ok=True)
+    for name in ("customers.dbf", "customers.dbt"):
+        shutil.copy(os.path.join(samples, name), work)
+    return os.path.join(work, "customers.dbf")
 
 
 def exit_through_menu(display, window):
@@ -161,6 +234,14 @@ def exit_through_menu(display, window):
     xdotool(display, "key", "--window", window, "alt+f")
     time.sleep(0.3)
     xdotool(display, "key", "--window", window, "x")
+
+
+def exit_cleanly(p, display, window):
+    """File > Exit ends the program with exit code 0."""
+    exit_through_menu(display, window)
+    code = p.wait_end()
+    if code != 0:
+        fail(f"the program ended with {code}:\n{p.errors()}")
 
 
 def run_case(program, display, work, args, expect_document):
@@ -215,10 +296,7 @@ def run_case(program, display, work, args, expect_document):
             fail(f"Zoom Out in the View menu changed nothing (see {zoom_png}):\n{p.errors()}")
         if count_colour(zoomed, (0, 0, 0)) < 200:
             fail(f"the zoomed page shows no frame (see {zoom_png}):\n{p.errors()}")
-    exit_through_menu(display, window)
-    code = p.wait_end()
-    if code != 0:
-        fail(f"the program ended with {code}:\n{p.errors()}")
+    exit_cleanly(p, display, window)
 
 
 def run_table_case(program, display, work, table):
@@ -238,10 +316,7 @@ def run_table_case(program, display, work, table):
             lines += 1
     if lines < 30:
         fail(f"the table's form shows no labelled fields ({lines} rows with text; see {png}):\n{p.errors()}")
-    exit_through_menu(display, window)
-    code = p.wait_end()
-    if code != 0:
-        fail(f"the program ended with {code}:\n{p.errors()}")
+    exit_cleanly(p, display, window)
 
 
 def wait_window(display, name, what):
@@ -301,10 +376,7 @@ def run_views_case(program, display, work, document):
     back = shot_until(display, window, back_png, lambda shown: shown == first)
     if back != first:
         fail(f"the first view again does not show as it opened (see {back_png} and {first_png}):\n{p.errors()}")
-    exit_through_menu(display, window)
-    code = p.wait_end()
-    if code != 0:
-        fail(f"the program ended with {code}:\n{p.errors()}")
+    exit_cleanly(p, display, window)
 
 
 def run_password_case(program, display, work, document, password):
@@ -319,10 +391,7 @@ def run_password_case(program, display, work, document, password):
     window = frame_window(display)
     expect_page_frame(display, window, os.path.join(work, "protected.png"), p, wait=IDLE_TIMEOUT)
     p.wait_idle()
-    exit_through_menu(display, window)
-    code = p.wait_end()
-    if code != 0:
-        fail(f"the program ended with {code}:\n{p.errors()}")
+    exit_cleanly(p, display, window)
 
 
 def run_record_case(program, display, work, table):
@@ -350,18 +419,7 @@ def run_record_case(program, display, work, table):
     last = shot("last", lambda shown: shown not in (first, second))
     if last in (first, second):
         fail(f"Records > Last showed no other record (see {work}/last.png):\n{p.errors()}")
-    # Go to: the number dialog is modal; the idle signal rises while it waits.
-    seen = idle_count(p.idle_file)
-    xdotool(display, "windowfocus", "--sync", window)
-    xdotool(display, "key", "--window", window, "alt+r")
-    time.sleep(0.3)
-    xdotool(display, "key", "--window", window, "g")
-    p.wait_idle(seen)
-    time.sleep(0.5)
-    seen = idle_count(p.idle_file)
-    xdotool(display, "type", "1")
-    press_closing_key(display, "Return")
-    p.wait_idle(seen)
+    go_to_record(p, display, window, 1)
     chosen = shot("chosen", lambda shown: shown == first)
     if chosen != first:
         fail(f"Go to record 1 did not show the first customer (see {work}/chosen.png):\n{p.errors()}")
@@ -371,10 +429,7 @@ def run_record_case(program, display, work, table):
     act("ctrl+Home")
     if shot("home", lambda shown: shown == first) != first:
         fail(f"Ctrl+Home did not show the first customer (see {work}/home.png):\n{p.errors()}")
-    exit_through_menu(display, window)
-    code = p.wait_end()
-    if code != 0:
-        fail(f"the program ended with {code}:\n{p.errors()}")
+    exit_cleanly(p, display, window)
 
 
 def read_table(table):
@@ -389,9 +444,7 @@ def run_field_edit_case(program, display, work, samples):
     replaces the old one on screen, Enter writes the record (python3-dbfread
     reads it while the program runs) and File > Exit leaves it stored with
     the rest of the record unchanged."""
-    for name in ("customers.dbf", "customers.dbt"):
-        shutil.copy(os.path.join(samples, name), work)
-    table = os.path.join(work, "customers.dbf")
+    table = copy_samples(samples, work)
     before = read_table(table)
     p = Program(program, display, work, [table])
     p.wait_idle()
@@ -442,10 +495,7 @@ def run_field_edit_case(program, display, work, samples):
         time.sleep(0.3)
     if read_table(table)[0]["TOWN"] != "Quillby":
         fail(f"Enter did not write the new town: {read_table(table)[0]}\n{p.errors()}")
-    exit_through_menu(display, window)
-    code = p.wait_end()
-    if code != 0:
-        fail(f"the program ended with {code}:\n{p.errors()}")
+    exit_cleanly(p, display, window)
     after = read_table(table)
     expected = [dict(before[0], TOWN="Quillby")] + before[1:]
     if after != expected:
@@ -468,8 +518,7 @@ def run_open_print_case(program, display, work, samples):
     the test), and the printed file holds the first customer's name."""
     if not shutil.which("pdftotext"):
         fail("pdftotext is missing (package poppler-utils)")
-    for name in ("customers.dbf", "customers.dbt"):
-        shutil.copy(os.path.join(samples, name), work)
+    copy_samples(samples, work)
     printed = os.path.join(work, "printed")
     os.makedirs(printed)
     settings = os.path.join(work, "settings")
@@ -528,10 +577,7 @@ def run_open_print_case(program, display, work, samples):
         fail(f"nothing was printed into {printed}:\n{p.errors()}")
     if name not in text:
         fail(f"the printed page does not show {name!r} (see {printed}):\n{text}\n{p.errors()}")
-    exit_through_menu(display, window)
-    code = p.wait_end()
-    if code != 0:
-        fail(f"the program ended with {code}:\n{p.errors()}")
+    exit_cleanly(p, display, window)
 
 
 def run_worksheet_case(program, display, work, document):
@@ -589,10 +635,7 @@ def run_worksheet_case(program, display, work, document):
     press_closing_key(display, "y")
     p.wait_idle(seen)
     shot("deleted", lambda shown: shown != added)
-    exit_through_menu(display, window)
-    code = p.wait_end()
-    if code != 0:
-        fail(f"the program ended with {code}:\n{p.errors()}")
+    exit_cleanly(p, display, window)
     live = [name for name, deleted in sheet_customers(os.path.join(work, "Customers.dbf")) if not deleted]
     if live != ["Ada", "Bob", "Cy", "Dee", ""]:
         fail(f"after a new record and deleting Eve the table holds {live} (see {work}/added.png, "
@@ -669,34 +712,18 @@ def run_find_sort_case(program, display, work, table):
     def keys(*names):
         p.keys(display, window, *names)
 
-    def click(x, y):
-        seen = idle_count(p.idle_file)
-        xdotool(display, "mousemove", "--window", window, str(x), str(y))
-        xdotool(display, "click", "1")
-        p.wait_idle(seen)
+    def click_form(x, y):
+        click(p, display, window, x, y)
         time.sleep(0.3)
-
-    def go_to(number):
-        seen = idle_count(p.idle_file)
-        xdotool(display, "windowfocus", "--sync", window)
-        xdotool(display, "key", "--window", window, "alt+r")
-        time.sleep(0.3)
-        xdotool(display, "key", "--window", window, "g")
-        p.wait_idle(seen)
-        time.sleep(0.5)
-        seen = idle_count(p.idle_file)
-        xdotool(display, "type", str(number))
-        xdotool(display, "key", "Return")
-        p.wait_idle(seen)
 
     width, height, pixels = screenshot(display, window, os.path.join(work, "start.png"))
     bands = value_bands(pixels, width, height)
     if len(bands) < 3:
         fail(f"the form shows no NAME and TOWN values (see {work}/start.png):\n{p.errors()}")
     name_y, town_y = (sum(bands[1]) // 2, sum(bands[2]) // 2)
-    go_to(first_found)
+    go_to_record(p, display, window, first_found)
     want_found = form("want_found")
-    go_to(first_by_name)
+    go_to_record(p, display, window, first_by_name)
     want_sorted = form("want_sorted")
     if want_found == want_sorted:
         fail(f"two customers show alike (see {work}/want_found.png):\n{p.errors()}")
@@ -705,7 +732,7 @@ def run_find_sort_case(program, display, work, table):
     request = form("request")
     if request in (want_found, want_sorted):
         fail(f"Find > Find still shows a record (see {work}/request.png):\n{p.errors()}")
-    click(120, town_y)
+    click_form(120, town_y)
     xdotool(display, "type", town)
     time.sleep(0.3)
     seen = idle_count(p.idle_file)
@@ -716,9 +743,9 @@ def run_find_sort_case(program, display, work, table):
              f"{work}/want_found.png):\n{p.errors()}")
     # The caret in NAME, then Sort > Sort Ascending (the menu by the mouse:
     # the field's edit control has the keyboard).
-    click(120, name_y)
+    click_form(120, name_y)
     before = shown_windows(display)
-    click(204, 32)
+    click_form(*SORT_MENU)
     wait_new_window(display, before, "the Sort menu")
     xdotool(display, "key", "a")
     time.sleep(1)
@@ -728,10 +755,173 @@ def run_find_sort_case(program, display, work, table):
     if form("sorted") != want_sorted:
         fail(f"Sort Ascending did not show the town's first customer by name (see {work}/sorted.png, "
              f"{work}/want_sorted.png):\n{p.errors()}")
-    exit_through_menu(display, window)
-    code = p.wait_end()
-    if code != 0:
-        fail(f"the program ended with {code}:\n{p.errors()}")
+    exit_cleanly(p, display, window)
+
+
+def sample_fields(table):
+    """(name, type letter) of every field of a dBASE table, in order (32-byte
+    descriptors from byte 32 up to the 0x0D that ends the header)."""
+    with open(table, "rb") as f:
+        data = f.read()
+    fields, at = [], 32
+    while data[at] != 0x0D:
+        fields.append((data[at:at + 11].split(b"\0")[0].decode("ascii"), chr(data[at + 11])))
+        at += 32
+    return fields
+
+
+def mul_div(a, b, c):
+    """a * b / c rounded to the nearest whole number, as the dialog code
+    scales dialog units."""
+    return (2 * a * b + c) // (2 * c)
+
+
+def dialog_layout(display, dialog, units_wide, units_high):
+    """Where a dialog's controls lie on its X window, from the window's size
+    and the template's size in dialog units. A dialog unit is a quarter of
+    the dialog font's average character width (bx) across and an eighth of
+    its height (by) down; the window is the client area in a frame as thick
+    on every side, with the caption above. The client width is a whole
+    multiple of units_wide / 4, which gives bx and the frame; by is the
+    largest height whose client area leaves room for a caption. Returns a
+    function from a point in dialog units to window pixels, and by (the
+    height of a row of the dialog's lists)."""
+    code, out = xdotool(display, "getwindowgeometry", dialog)
+    size = re.search(r"Geometry: (\d+)x(\d+)", out) if code == 0 else None
+    if not size:
+        fail(f"no geometry for the dialog window {dialog}: {out}")
+    width, height = int(size.group(1)), int(size.group(2))
+    bx = max(b for b in range(1, width) if mul_div(units_wide, b, 4) <= width)
+    frame = (width - mul_div(units_wide, bx, 4)) // 2
+    by = max(b for b in range(1, height) if mul_div(units_high, b, 8) <= height - 2 * frame)
+    top = height - frame - mul_div(units_high, by, 8)
+
+    def at(x, y):
+        return frame + mul_div(x, bx, 4), top + mul_div(y, by, 8)
+
+    return at, by
+
+
+def dark_pixels(pixels, width, left, top, right, bottom):
+    """How many pixels of the rectangle are near black."""
+    count = 0
+    for y in range(top, bottom):
+        row = pixels[3 * (y * width + left):3 * (y * width + right)]
+        count += sum(1 for i in range(0, len(row), 3) if max(row[i:i + 3]) < 80)
+    return count
+
+
+def highlight_rows(pixels, width, height, x):
+    """The rows (top, bottom) of the highlight band in column x (the
+    selected entry of a list)."""
+    rows = [y for y in range(height) if pixels[3 * (y * width + x):3 * (y * width + x) + 3] == HIGHLIGHT]
+    return (rows[0], rows[-1]) if rows else None
+
+
+def run_sort_dialog_case(program, display, work, table):
+    """Sort > Sort... opens the Sort Records dialog; with the mouse the
+    direction Descending is chosen in its Direction box, NAME clicked in its
+    field list and Add pressed (NAME shows in the sort order), and OK sorts
+    the customers: the form then shows the last name, as Go to shows that
+    customer. Control positions come from the dialog template's size (in
+    dialog units) and the dialog window's size; every step waits for what
+    it changes on the screen."""
+    rows = sample_customers(table)
+    last_name = max(name for name, _ in rows)
+    last = next(i + 1 for i, (name, _) in enumerate(rows) if name == last_name)
+    if rows[0][0] == last_name:
+        fail("the sample's first customer has the last name: the sort would show nothing")
+    offered = [name for name, kind in sample_fields(table) if kind not in "MGP"]
+    if "NAME" not in offered:
+        fail(f"the sample table has no NAME field: {offered}")
+    p = Program(program, display, work, [table])
+    p.wait_idle()
+    window = frame_window(display)
+    expect_page_frame(display, window, os.path.join(work, "start.png"), p, wait=SETTLE_SECONDS)
+    width, height, pixels = screenshot(display, window, os.path.join(work, "start.png"))
+    bands = value_bands(pixels, width, height)
+    if len(bands) < 2:
+        fail(f"the form shows no NAME value (see {work}/start.png):\n{p.errors()}")
+    name_top, name_bottom = bands[1][0] - 2, bands[1][1] + 3
+
+    def name_band(pixels):
+        return [pixels[3 * (y * width + 10):3 * (y * width + 820)] for y in range(name_top, name_bottom)]
+
+    def named(shown):
+        return dark_pixels(shown, width, 90, name_top, 800, name_bottom) > 20
+
+    first = name_band(pixels)
+    go_to_record(p, display, window, last)
+    want = name_band(steady_shot(display, window, os.path.join(work, "want.png"),
+                                 lambda shown: named(shown) and name_band(shown) != first))
+    if want == first:
+        fail(f"Go to {last} showed no other name (see {work}/want.png):\n{p.errors()}")
+    go_to_record(p, display, window, 1)
+    if name_band(steady_shot(display, window, os.path.join(work, "first.png"),
+                             lambda shown: name_band(shown) == first)) != first:
+        fail(f"Go to 1 did not show the first customer again (see {work}/first.png):\n{p.errors()}")
+
+    # Sort > Sort...: the dialog, laid out from its window's size.
+    before = shown_windows(display)
+    click(p, display, window, *SORT_MENU)
+    wait_new_window(display, before, "the Sort menu")
+    xdotool(display, "key", "s")
+    dialog = wait_window(display, "^Sort Records$", "the Sort Records dialog")
+    at, row_height = dialog_layout(display, dialog, *SORT_DIALOG_UNITS)
+    dialog_png = os.path.join(work, "dialog.png")
+    order_left, order_top = at(*SORT_ORDER_LIST[:2])
+    order_right, order_bottom = at(*SORT_ORDER_LIST[2:])
+
+    def dialog_shot(wanted):
+        return shot_until(display, dialog, dialog_png, wanted)
+
+    def order_shown(shown):
+        return dark_pixels(shown, dialog_width, order_left + 3, order_top + 3, order_right - 3, order_bottom - 3) > 20
+
+    def painted(shown):
+        """The sort order list shows its white background."""
+        row = shown[3 * ((order_top + order_bottom) // 2 * dialog_width + order_left + 3):
+                    3 * ((order_top + order_bottom) // 2 * dialog_width + order_right - 3)]
+        return count_colour(row, (255, 255, 255)) > (order_right - order_left) // 2
+
+    dialog_width = screenshot(display, dialog, dialog_png)[0]
+    opened = steady_shot(display, dialog, dialog_png, painted)
+    if not painted(opened) or order_shown(opened):
+        fail(f"the dialog does not show an empty sort order (see {dialog_png}):\n{p.errors()}")
+    # Direction: the box drops its list (a window of its own), whose
+    # highlight shows the height of an entry; the second, Descending, is
+    # clicked.
+    before = shown_windows(display)
+    click(p, display, dialog, *at(DIRECTION_BOX[0] + 30, DIRECTION_BOX[1] + 5))
+    drop = wait_new_window(display, before, "the Direction box's list")
+    drop_png = os.path.join(work, "directions.png")
+    drop_width, drop_height, drop_pixels = screenshot(display, drop, drop_png)
+    band = highlight_rows(drop_pixels, drop_width, drop_height, 4)
+    if not band:
+        fail(f"the Direction list shows no chosen entry (see {drop_png}):\n{p.errors()}")
+    entry = band[1] - band[0] + 1
+    click(p, display, drop, 10, band[0] + entry + entry // 2)
+    wait_window_gone(display, drop, "the Direction box's list")
+    chosen = dialog_shot(lambda shown: shown != opened)
+    # NAME in the field list (the table's fields in order, without memo or
+    # picture fields; one row per dialog font height), then Add.
+    left, top = at(*FIELD_LIST)
+    click(p, display, dialog, left + 20, top + 2 + row_height * offered.index("NAME") + row_height // 2)
+    dialog_shot(lambda shown: shown != chosen)
+    click(p, display, dialog, *at(ADD_BUTTON[0] + 20, ADD_BUTTON[1] + 7))
+    if not order_shown(dialog_shot(order_shown)):
+        fail(f"Add put nothing into the sort order (see {dialog_png}, {drop_png}):\n{p.errors()}")
+    # OK: the dialog closes and the form shows the last name.
+    click(p, display, dialog, *at(OK_BUTTON[0] + 25, OK_BUTTON[1] + 7))
+    wait_window_gone(display, dialog, "the Sort Records dialog")
+    sorted_png = os.path.join(work, "sorted.png")
+    if name_band(shot_until(display, window, sorted_png, lambda shown: name_band(shown) == want)) != want:
+        fail(f"Sort descending by NAME did not show the last name, {last_name!r}, first (see {sorted_png}, "
+             f"{work}/want.png, {dialog_png}):\n{p.errors()}")
+    # The dialog closed by the mouse leaves the frame inactive on this X
+    # server (no window manager): a click on its title activates it.
+    click(p, display, window, width // 2, 8)
+    exit_cleanly(p, display, window)
 
 
 def grid_columns(pixels, width, height):
@@ -830,12 +1020,9 @@ def main():
                 shutil.copy(os.path.join(fixtures, name), docs)
             run_case(program, display, docs, [os.path.join(docs, "a.ksr")], expect_document=True)
             # The sample table the build writes beside the program.
-            tables = os.path.join(work, "table")
-            os.makedirs(tables)
             samples = os.path.join(os.path.dirname(os.path.abspath(program)), "samples")
-            for name in ("customers.dbf", "customers.dbt"):
-                shutil.copy(os.path.join(samples, name), tables)
-            run_table_case(program, display, tables, os.path.join(tables, "customers.dbf"))
+            tables = os.path.join(work, "table")
+            run_table_case(program, display, tables, copy_samples(samples, tables))
             views = os.path.join(work, "views")
             os.makedirs(views)
             for name in ("two.ksr", "Customers.dbf", "Orders.dbf"):
@@ -847,10 +1034,7 @@ def main():
                 shutil.copy(os.path.join(fixtures, name), protected)
             run_password_case(program, display, protected, os.path.join(protected, "p.ksr"), "opensesame")
             records = os.path.join(work, "records")
-            os.makedirs(records)
-            for name in ("customers.dbf", "customers.dbt"):
-                shutil.copy(os.path.join(samples, name), records)
-            run_record_case(program, display, records, os.path.join(records, "customers.dbf"))
+            run_record_case(program, display, records, copy_samples(samples, records))
             edits = os.path.join(work, "field_edit")
             os.makedirs(edits)
             run_field_edit_case(program, display, edits, samples)
@@ -861,15 +1045,11 @@ def main():
             shutil.copytree(os.path.join(fixtures, "sheet"), sheets)
             run_worksheet_case(program, display, sheets, os.path.join(sheets, "sheet.ksr"))
             finds = os.path.join(work, "find_sort")
-            os.makedirs(finds)
-            for name in ("customers.dbf", "customers.dbt"):
-                shutil.copy(os.path.join(samples, name), finds)
-            run_find_sort_case(program, display, finds, os.path.join(finds, "customers.dbf"))
+            run_find_sort_case(program, display, finds, copy_samples(samples, finds))
+            sorts = os.path.join(work, "sort_dialog")
+            run_sort_dialog_case(program, display, sorts, copy_samples(samples, sorts))
             assisted = os.path.join(work, "new_worksheet")
-            os.makedirs(assisted)
-            for name in ("customers.dbf", "customers.dbt"):
-                shutil.copy(os.path.join(samples, name), assisted)
-            run_new_worksheet_case(program, display, assisted, os.path.join(assisted, "customers.dbf"))
+            run_new_worksheet_case(program, display, assisted, copy_samples(samples, assisted))
     finally:
         xvfb.terminate()
         try:

@@ -323,7 +323,7 @@ TEST_F(RecordCommandsTest, CommandStatesFollowTheGrid) {
         {kGridCmdNewRecord, true, false},       {kGridCmdDeleteRecord, true, false},
         {kGridCmdSortAscending, true, false},   {kGridCmdShowAll, true, true},
         {kGridCmdRefreshData, true, true},      {kGridCmdFind, false, false},
-        {kGridCmdDuplicateRecord, true, false}, {kGridCmdSortDialog, false, false},
+        {kGridCmdDuplicateRecord, true, false}, {kGridCmdSortDialog, true, false},
     };
     EXPECT_EQ(GetGridSelectionShape(view_), 4u);
     for (const Case &c : cases) {
