@@ -10,6 +10,7 @@
 
 #include "alm32b/container.h"
 #include "alm32b/globals.h"
+#include "book/pageview/bcontpaint_private.h"
 #include "book/pageview/pageview_private.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
@@ -21,35 +22,9 @@ using namespace pageview;
 
 namespace {
 
-constexpr uint32_t kTextFlags = DT_NOPREFIX | DT_EXPANDTABS;
+constexpr uint32_t kTextFlags = kContainerTextFlags;
 constexpr uint32_t kFieldText = 4; // a text field at this index is painted as true/false
 constexpr size_t kNumberSize = 80;
-constexpr COLORREF kCyan = RGB(0, 255, 255);
-
-bool Measuring(const OBJECTDATA *d) { return (d->flags & CONTAINER_MEASURE) != 0; }
-MEMREC *Record(const OBJECTDATA *d) { return reinterpret_cast<MEMREC *>(d->record); }
-
-// A field's bytes; false when the record or the field has no value.
-bool FieldBytes(const OBJECTDATA *d, const CONTAINERCREATE *e, const char **bytes, size_t *size) {
-    MEMREC *record = Record(d);
-    const void *value = record && e->field >= 0 ? RsGetField(record, static_cast<uint32_t>(e->field)) : nullptr;
-    int32_t n = value ? RsGetFieldSize(record, static_cast<uint32_t>(e->field)) : 0;
-    if (!value || n < 0)
-        return false;
-    *bytes = static_cast<const char *>(value);
-    *size = static_cast<size_t>(n);
-    return true;
-}
-
-// A text field's text up to its first zero byte (within the value). A field
-// without a value shows as an empty text.
-std::string FieldText(const OBJECTDATA *d, const CONTAINERCREATE *e) {
-    const char *bytes = nullptr;
-    size_t size = 0;
-    if (!FieldBytes(d, e, &bytes, &size))
-        return std::string();
-    return std::string(bytes, strnlen(bytes, size));
-}
 
 std::string Format(LPCSTR format, ...) {
     char buffer[kNumberSize + 1] = {};
@@ -58,15 +33,6 @@ std::string Format(LPCSTR format, ...) {
     PlFormatTextN(buffer, sizeof buffer, format, args);
     va_end(args);
     return buffer;
-}
-
-int32_t LineHeight(HWND window, HDC dc, int32_t font) {
-    if (font > 0) {
-        const TEXTMETRICA *tm = BookGetTextMetrics(window, static_cast<uint32_t>(font));
-        return tm ? tm->tmHeight + tm->tmExternalLeading : -1;
-    }
-    TEXTMETRICA tm{};
-    return GetTextMetricsA(dc, &tm) ? tm.tmHeight + tm.tmExternalLeading : -1;
 }
 
 // How a text painter limits the measured height.
@@ -234,7 +200,7 @@ template <class T> std::string NumberText(POBJECTDATA d, PCONTAINERCREATE e, boo
 }
 
 std::string RecordNumberText(POBJECTDATA d, PCONTAINERCREATE e, bool *) {
-    MEMREC *record = Record(d);
+    MEMREC *record = ShownRecord(d);
     const void *id = record ? RsGetField(record, 0) : nullptr;
     uint64_t number = 0;
     if (id && RsGetFieldSize(record, 0) == static_cast<int32_t>(sizeof number))
@@ -438,9 +404,16 @@ PUMPPAINTPROC Container_GetPaintProc(PCONTAINERCREATE e) {
     case CK_LINK:
     case CK_CONFLICT:
         return Book_OnStaticLinkPaint;
+    case CK_FOLD:
+        return Book_OnStaticFoldWidgetPaint;
+    case CK_DOTTEDLINE:
+        return Book_OnStaticLinePaint;
+    case CK_LABELTEXT:
+        return Book_LabelledTextPaintProc;
+    case CK_LABELDATE:
+        return Book_LabelledDatePaintProc;
     default:
-        // The fold widget, the dotted line, the labelled kinds and rich
-        // text come with their own items.
+        // Rich text comes with its own item.
         return nullptr;
     }
     if (e->paint)
@@ -463,8 +436,9 @@ PUMPPAINTPROC Container_GetPaintProc(PCONTAINERCREATE e) {
         return (e->valueType & CV_LIST) ? Book_OnFieldStringListPaint : Book_OnFieldStringPaint;
     case CV_DATE:
         return Book_OnFieldDateTimePaint;
+    case CV_PICTURE:
+        return Book_OnFieldBitmapPaint;
     default:
-        // Stored pictures come with the picture field item.
         return nullptr;
     }
 }

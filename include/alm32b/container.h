@@ -208,3 +208,16 @@ BOOK_API BOOL CALLBACK Book_OnStaticBitmapPaint(HWND window, HDC dc, POBJECTTREE
 BOOK_API BOOL CALLBACK Book_OnStaticLinkPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
 BOOK_API BOOL CALLBACK Book_OnStaticRectPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
 BOOK_API BOOL CALLBACK Book_OnStaticRecordSeparatorPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+// A stored picture field, drawn into the object with magenta transparent (no
+// value: nothing).
+BOOK_API BOOL CALLBACK Book_OnFieldBitmapPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+// The page-fold widget: the bitmap in the second context word, cyan
+// transparent.
+BOOK_API BOOL CALLBACK Book_OnStaticFoldWidgetPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+// A dotted grey line one unit high along the top (line style 2 in
+// parameter 1; any other style fails with code 1).
+BOOK_API BOOL CALLBACK Book_OnStaticLinePaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+// The language module's picture of parameter 1, then the field's text (the
+// date with the style of parameter 2); no drawing attributes.
+BOOK_API BOOL CALLBACK Book_LabelledTextPaintProc(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+BOOK_API BOOL CALLBACK Book_LabelledDatePaintProc(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);

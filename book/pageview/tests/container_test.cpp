@@ -2,15 +2,18 @@
 // (side by side, new lines, whole-container sizes, elements that do not move
 // the flow, skipped kinds, margins on focusable measured objects) and the
 // painters' measuring and text (empty texts, carriage returns, fixed line
-// counts, list fields, record numbers, the link indicator).
+// counts, list fields, record numbers, the link indicator; the dotted line,
+// stored pictures, the fold widget's picture, labelled texts and dates).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "alm32b/container.h"
+#include "alm32b/globals.h"
 #include "alm32b/pageview.h"
 #include "book/pageview/tests/pageview_test_util.h"
 #include "book/tests/book_run.h"
@@ -21,10 +24,11 @@
 #include "platform/user/paint.h"
 #include "vyback32/vyback32.h"
 #include "vyiso32/vyiso32.h"
+#include "vyiso32/vyiso32_picture.h"
 
 namespace {
 
-constexpr uint32_t kName = 1, kPhones = 2;
+constexpr uint32_t kName = 1, kPhones = 2, kWhen = 3, kPhoto = 5;
 constexpr uint32_t kFirstChild = 0x80000700;
 constexpr int32_t kFont = 56;
 // What the measuring test painter gives an object.
@@ -39,11 +43,13 @@ struct Entry {
     explicit Entry(HWND w) : window(w) {
         PBOOKINST inst = BookGetInstance(window);
         static const FIELDDEF kFields[] = {{kName, "Name", RS_FIELD_TEXT, 1},
-                                           {kPhones, "Phones", RS_FIELD_TEXT | RS_FIELD_LIST, 1}};
+                                           {kPhones, "Phones", RS_FIELD_TEXT | RS_FIELD_LIST, 1},
+                                           {kWhen, "When", RS_FIELD_DATETIME, 1},
+                                           {kPhoto, "Photo", RS_FIELD_BITMAP, 1}};
         EXPECT_TRUE(RsCreateTable(inst->hFile, "Containers", 768));
         table = RsOpenTable(inst->hFile, "Containers");
         EXPECT_TRUE(table && table != RS_FAILED_TABLE);
-        EXPECT_EQ(RsDefineFields(table, kFields, 2), 2);
+        EXPECT_EQ(RsDefineFields(table, kFields, 4), 4);
         record = RsNewRecord(table);
         EXPECT_TRUE(record && RsWriteRecord(record));
     }
@@ -318,6 +324,189 @@ TEST_F(BookContainers, PaintedTexts) {
         // A text field at index 4 is painted as true/false.
         CONTAINERCREATE flag = TextField(4);
         EXPECT_EQ(Container_GetPaintProc(&flag), Book_OnFieldBoolPaint);
+    });
+}
+
+// A memory context w x h filled with a colour, for reading pixels back.
+struct Canvas {
+    HDC dc{};
+    HBITMAP bitmap{};
+    HGDIOBJ old{};
+    Canvas(HWND window, int w, int h, COLORREF fill) {
+        HDC screen = GetDC(window);
+        dc = CreateCompatibleDC(screen);
+        bitmap = CreateCompatibleBitmap(screen, w, h);
+        ReleaseDC(window, screen);
+        old = SelectObject(dc, bitmap);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                SetPixel(dc, x, y, fill);
+    }
+    ~Canvas() {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+};
+
+BOOL PaintInto(HWND window, HDC dc, PUMPPAINTPROC paint, CONTAINERCREATE &e, RECT rect, MEMREC *record = nullptr,
+               uint32_t flags = 0, uintptr_t context2 = 0) {
+    OBJECTDATA d{};
+    d.record = reinterpret_cast<uintptr_t>(record);
+    d.rect = rect;
+    d.flags = flags;
+    d.owner13 = context2;
+    ContainerSetElement(&d, &e);
+    return paint(window, dc, nullptr, &d);
+}
+
+// The rectangle a painter measures to.
+RECT MeasuredRect(HWND window, PUMPPAINTPROC paint, CONTAINERCREATE &e, MEMREC *record = nullptr,
+                  uintptr_t context2 = 0) {
+    OBJECTDATA d{};
+    d.record = reinterpret_cast<uintptr_t>(record);
+    d.rect = RECT{10, 10, 10, 10};
+    d.flags = CONTAINER_MEASURE;
+    d.owner13 = context2;
+    ContainerSetElement(&d, &e);
+    HDC dc = GetDC(window);
+    BOOL ok = paint(window, dc, nullptr, &d);
+    ReleaseDC(window, dc);
+    return ok ? d.rect : RECT{-1, -1, -1, -1};
+}
+
+TEST_F(BookContainers, DottedLineGreysEveryOtherPixel) {
+    Run([](HWND window) {
+        CONTAINERCREATE line{};
+        line.kind = CK_DOTTEDLINE;
+        line.param1 = 2;
+        ASSERT_EQ(Container_GetPaintProc(&line), Book_OnStaticLinePaint);
+        EXPECT_EQ(Str(MeasuredRect(window, Book_OnStaticLinePaint, line)), "10,10,10,11");
+        const COLORREF grey = RGB(128, 128, 128);
+        for (COLORREF page : {RGB(255, 255, 255), RGB(200, 30, 40)}) {
+            Canvas canvas(window, 16, 2, page);
+            SetBkColor(canvas.dc, RGB(0, 0, 255)); // the page's own background colour stays its own
+            ASSERT_TRUE(PaintInto(window, canvas.dc, Book_OnStaticLinePaint, line, RECT{0, 0, 16, 2}));
+            int greys = 0;
+            for (int x = 0; x < 16; ++x) {
+                COLORREF at = GetPixel(canvas.dc, x, 0), next = GetPixel(canvas.dc, x ^ 1, 0);
+                EXPECT_TRUE((at == grey && next == page) || (at == page && next == grey)) << x << " " << std::hex << at;
+                greys += at == grey;
+                // One unit high: the row below is untouched.
+                EXPECT_EQ(GetPixel(canvas.dc, x, 1), page) << x;
+            }
+            EXPECT_EQ(greys, 8);
+            EXPECT_EQ(GetBkColor(canvas.dc), RGB(0, 0, 255));
+        }
+        // Only the dotted style is drawn.
+        line.param1 = 1;
+        Canvas canvas(window, 4, 1, RGB(255, 255, 255));
+        PlClearError();
+        EXPECT_FALSE(PaintInto(window, canvas.dc, Book_OnStaticLinePaint, line, RECT{0, 0, 4, 1}));
+        EXPECT_EQ(PlGetPendingError(), 1u);
+    });
+}
+
+TEST_F(BookContainers, StoredPicturesAndTheFoldWidget) {
+    Run([](HWND window) {
+        // A stored picture of two pixels, red and magenta (transparent),
+        // drawn over white; a value that is no picture fails.
+        Entry entry(window);
+        struct {
+            BITMAPINFOHEADER header;
+            uint8_t row[8];
+        } dib{};
+        dib.header.biSize = sizeof dib.header;
+        dib.header.biWidth = 2;
+        dib.header.biHeight = 1;
+        dib.header.biPlanes = 1;
+        dib.header.biBitCount = 24;
+        const uint8_t row[8] = {0, 0, 255, 255, 0, 255, 0, 0}; // blue, green, red per pixel
+        std::memcpy(dib.row, row, sizeof row);
+        entry.Set(kPhoto, &dib, sizeof dib);
+        CONTAINERCREATE picture = TextField(kPhoto, CV_PICTURE);
+        ASSERT_EQ(Container_GetPaintProc(&picture), Book_OnFieldBitmapPaint);
+        {
+            Canvas canvas(window, 2, 1, RGB(255, 255, 255));
+            ASSERT_TRUE(PaintInto(window, canvas.dc, Book_OnFieldBitmapPaint, picture, RECT{0, 0, 2, 1}, entry.record));
+            EXPECT_EQ(GetPixel(canvas.dc, 0, 0), RGB(255, 0, 0));
+            EXPECT_EQ(GetPixel(canvas.dc, 1, 0), RGB(255, 255, 255));
+        }
+        entry.Set(kPhoto, "BMx", 3);
+        {
+            Canvas canvas(window, 2, 1, RGB(255, 255, 255));
+            EXPECT_FALSE(
+                PaintInto(window, canvas.dc, Book_OnFieldBitmapPaint, picture, RECT{0, 0, 2, 1}, entry.record));
+            PlClearError();
+        }
+
+        // The fold widget's picture: its size when measured by content.
+        CONTAINERCREATE fold{};
+        fold.kind = CK_FOLD;
+        fold.size = CSZ_WCONTENT | CSZ_HCONTENT;
+        ASSERT_EQ(Container_GetPaintProc(&fold), Book_OnStaticFoldWidgetPaint);
+        HBITMAP bitmap = CreateBitmap(12, 7, 1, 32, nullptr);
+        ASSERT_TRUE(bitmap);
+        EXPECT_EQ(Str(MeasuredRect(window, Book_OnStaticFoldWidgetPaint, fold, nullptr, bitmap.Value())),
+                  "10,10,22,17");
+        DeleteObject(bitmap);
+        // Without its picture it fails.
+        EXPECT_EQ(Str(MeasuredRect(window, Book_OnStaticFoldWidgetPaint, fold)), "-1,-1,-1,-1");
+        PlClearError();
+    });
+}
+
+TEST_F(BookContainers, LabelledTextAndDate) {
+    Run([](HWND window) {
+        Entry entry(window);
+        constexpr int32_t kLabelPicture = 56; // a small picture of the language module
+        HBITMAP label = PlLoadBitmap(g.hResources, kLabelPicture);
+        BITMAP size{};
+        if (label) {
+            GetObjectA(label, sizeof size, &size);
+            DeleteObject(label);
+        }
+        const TEXTMETRICA *tm = BookGetTextMetrics(window, kFont);
+        ASSERT_TRUE(tm);
+        int32_t line = tm->tmHeight + tm->tmExternalLeading;
+        HDC dc = GetDC(window);
+        HGDIOBJ old = SelectObject(dc, BookGetStockObject(window, kFont));
+        SIZE text{};
+        GetTextExtentPoint32A(dc, "Ann", 3, &text);
+        SelectObject(dc, old);
+        ReleaseDC(window, dc);
+
+        entry.Set(kName, "Ann", -1);
+        CONTAINERCREATE labelled = TextField(kName);
+        labelled.kind = CK_LABELTEXT;
+        labelled.param1 = kLabelPicture;
+        labelled.size = CSZ_WCONTENT;
+        ASSERT_EQ(Container_GetPaintProc(&labelled), Book_LabelledTextPaintProc);
+        RECT r = MeasuredRect(window, Book_LabelledTextPaintProc, labelled, entry.record);
+        ASSERT_GT(size.bmWidth, 0) << "the language module has picture " << kLabelPicture;
+        EXPECT_EQ(r.bottom - r.top, std::max<int32_t>(line, size.bmHeight));
+        EXPECT_EQ(r.right - r.left, size.bmWidth + tm->tmAveCharWidth + text.cx);
+        BOOL ok = FALSE;
+        std::vector<std::string> drawn = Drawn(window, Book_LabelledTextPaintProc, labelled, entry.record, &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), "Ann"), drawn.end());
+
+        // A labelled date holding "no date" measures no text.
+        CONTAINERCREATE date = TextField(kWhen, CV_DATE);
+        date.kind = CK_LABELDATE;
+        date.param1 = kLabelPicture;
+        date.size = CSZ_WCONTENT;
+        ASSERT_EQ(Container_GetPaintProc(&date), Book_LabelledDatePaintProc);
+        for (uint8_t mark : {1, 2}) {
+            DATETIME none{mark, mark, mark, mark, mark, mark, mark};
+            entry.Set(kWhen, &none, sizeof none);
+            r = MeasuredRect(window, Book_LabelledDatePaintProc, date, entry.record);
+            EXPECT_EQ(r.right - r.left, size.bmWidth + tm->tmAveCharWidth) << int(mark);
+        }
+        DATETIME day{1997, 3, 15, 0, 0, 0, 0};
+        entry.Set(kWhen, &day, sizeof day);
+        r = MeasuredRect(window, Book_LabelledDatePaintProc, date, entry.record);
+        EXPECT_GT(r.right - r.left, size.bmWidth + tm->tmAveCharWidth);
     });
 }
 
