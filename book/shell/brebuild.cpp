@@ -161,19 +161,11 @@ int32_t CALLBACK Book_OnFillSectionComboBox(PEVENTPARMBLOCK block, PSTATICEVENTD
     return FillSectionList(block, data, kComboBox);
 }
 
-// The fill request of events 5346 and 5347.
-struct TypeFillRequest {
-    HWND control;
-    uint32_t only; // the one type number to list; 0 every type
-    uint32_t unused[6];
-    uint32_t leaveOut; // with only 0: the type number not to list
-};
-
 // One call per registered type: the type's descriptor becomes the item (a
 // control with strings gets its name, the descriptor as the item's data).
 int32_t FillTypeList(PEVENTPARMBLOCK block, PSTATICEVENTDATA data, const ListMessages &m) {
     auto *type = reinterpret_cast<PSECTIONTYPE>(data->word5);
-    const auto *request = reinterpret_cast<const TypeFillRequest *>(block->lParam);
+    const auto *request = reinterpret_cast<const TYPELISTREQUEST *>(block->lParam);
     if (!type || !request)
         return PUMP_CONTINUE;
     if (request->only ? type->dwSectionType != request->only : type->dwSectionType == request->leaveOut)

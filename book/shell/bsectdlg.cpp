@@ -12,6 +12,7 @@
 #include "alm32b/sectlist.h"
 #include "alm32b/tables.h"
 #include "book/shell/file_private.h"
+#include "book/shell/sectdlg_private.h"
 #include "book/shell/shell_private.h"
 #include "platform/base/lstr.h"
 #include "platform/user/controls/controls.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr char kRenameTemplate[] = "RENAMESECTION", kRemoveTemplate[] = "REMOVESECTION",
                kRemoveCalendarTemplate[] = "REMOVECALENDAR";
 constexpr int kOldName = 1000, kNewName = 1001, kSectionList = 101;
-constexpr int32_t kNameLimit = 40, kNameRead = 80;
 constexpr uint32_t kErrNoSection = 86, kErrNameTaken = 87;
 constexpr WPARAM kEndEditing = 0xFFFF;
 constexpr UINT kListChanged = 1161;
@@ -39,92 +39,46 @@ struct Context {
     int32_t index = 0; // the removed item's index + 1
     bool calendar = false;
 };
-std::vector<Context *> &Contexts() {
-    static std::vector<Context *> list;
-    return list;
-}
-Context *Find(HWND dialog) {
-    for (Context *c : Contexts())
-        if (c->dialog && c->dialog == dialog)
-            return c;
-    return nullptr;
-}
+using Contexts = SectionDialogContexts<Context>;
 // A second OK while a removal runs is ignored.
 bool g_removing = false;
 
-// Ends any editing on the pages first: 1 go on, 0 failure, 2 refused.
-int32_t EndEditing(HWND window) {
-    int32_t r = PumpRaiseObjectEvent(window, BE_CANCELMODE, kEndEditing, 0, nullptr, nullptr);
-    return r == PUMP_FAILED ? 0 : r == PUMP_HANDLED ? 2 : 1;
-}
-
-int32_t RunDialog(HWND owner, const char *name, DLGPROC proc, Context *c) {
-    Contexts().push_back(c);
-    INT_PTR r = DialogBoxParamA(g.hResources, name, owner, proc, reinterpret_cast<LPARAM>(c));
-    Contexts().erase(std::find(Contexts().begin(), Contexts().end(), c));
-    return r == -1 ? 0 : r == 2 ? 2 : 1;
-}
-
-std::string SectionName(PSECTIONINST s) {
-    const char *value =
-        s && s->record ? static_cast<const char *>(RsGetField(s->record, BOOK_SECTION_FIELD_NAME)) : nullptr;
-    int32_t size = value ? RsGetFieldSize(s->record, BOOK_SECTION_FIELD_NAME) : 0;
-    return value && size > 0 ? std::string(value, strnlen(value, static_cast<size_t>(size))) : std::string();
-}
-
-// Another divider's name in the same case refuses the name (code 87).
-bool NameTaken(HWND window, const char *name, PSECTIONINST except) {
-    PBOOKINST inst = BookGetInstance(window);
-    for (PSECTIONINST s = inst ? inst->pFirstSection : nullptr; s; s = s->next)
-        if (s->fDivider && s != except && SectionName(s) == name) {
-            PlReportError(kErrNameTaken, name);
-            return true;
-        }
-    return false;
-}
-
-bool HelpAnswer(UINT message, LPARAM lParam, UINT help) {
-    if (message != g.helpMessage || !lParam)
-        return false;
-    *reinterpret_cast<UINT *>(lParam) = help;
-    return true;
-}
-
 INT_PTR CALLBACK RenameDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (HelpAnswer(message, lParam, kHelpRename))
+    if (SectionDialogHelp(message, lParam, kHelpRename))
         return TRUE;
     if (message == WM_INITDIALOG) {
         auto *c = reinterpret_cast<Context *>(lParam);
         c->dialog = dialog;
-        std::string name = SectionName(c->section);
+        std::string name = SectionDialogName(c->section);
         if (name.empty()) {
             EndDialog(dialog, -1);
             return TRUE;
         }
         SetDlgItemTextA(dialog, kOldName, name.c_str());
         SetDlgItemTextA(dialog, kNewName, name.c_str());
-        SendDlgItemMessageA(dialog, kNewName, EM_LIMITTEXT, kNameLimit, 0);
+        SendDlgItemMessageA(dialog, kNewName, EM_LIMITTEXT, kSectionNameLimit, 0);
         SendDlgItemMessageA(dialog, kNewName, EM_SETSEL, 0, -1);
         EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
         return TRUE;
     }
     if (message != WM_COMMAND)
         return FALSE;
-    Context *c = Find(dialog);
+    Context *c = Contexts::Find(dialog);
     if (!c)
         return FALSE;
-    char text[kNameRead + 1] = "";
+    char text[kSectionNameRead + 1] = "";
     switch (LOWORD(wParam)) {
     case kNewName:
         if (HIWORD(wParam) == EN_CHANGE) {
             GetDlgItemTextA(dialog, kNewName, text, sizeof text);
             // Unchanged but for case is no new name.
-            EnableWindow(GetDlgItem(dialog, IDOK), text[0] && lstrcmpiA(text, SectionName(c->section).c_str()) != 0);
+            EnableWindow(GetDlgItem(dialog, IDOK),
+                         text[0] && lstrcmpiA(text, SectionDialogName(c->section).c_str()) != 0);
         }
         return TRUE;
     case IDOK:
         GetDlgItemTextA(dialog, kNewName, text, sizeof text);
-        if (NameTaken(GetParent(dialog), text, c->section) || RsLockRecord(c->section->record) != 1 ||
+        if (SectionDialogNameTaken(GetParent(dialog), text, c->section) || RsLockRecord(c->section->record) != 1 ||
             !RsSetField(c->section->record, BOOK_SECTION_FIELD_NAME, text, -1)) {
             PlShowPendingError(dialog);
             return TRUE;
@@ -140,7 +94,7 @@ INT_PTR CALLBACK RenameDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 }
 
 INT_PTR RemoveProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, UINT help) {
-    if (HelpAnswer(message, lParam, help))
+    if (SectionDialogHelp(message, lParam, help))
         return TRUE;
     switch (message) {
     case WM_MEASUREITEM:
@@ -174,7 +128,7 @@ INT_PTR RemoveProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, UINT
     default:
         return FALSE;
     }
-    Context *c = Find(dialog);
+    Context *c = Contexts::Find(dialog);
     if (!c)
         return FALSE;
     if (LOWORD(wParam) == IDCANCEL) {
@@ -211,6 +165,35 @@ INT_PTR CALLBACK RemoveCalendarDlgProc(HWND dialog, UINT message, WPARAM wParam,
 
 } // namespace
 
+int32_t SectionDialogEndEditing(HWND window) {
+    int32_t r = PumpRaiseObjectEvent(window, BE_CANCELMODE, kEndEditing, 0, nullptr, nullptr);
+    return r == PUMP_FAILED ? 0 : r == PUMP_HANDLED ? 2 : 1;
+}
+
+std::string SectionDialogName(PSECTIONINST s) {
+    const char *value =
+        s && s->record ? static_cast<const char *>(RsGetField(s->record, BOOK_SECTION_FIELD_NAME)) : nullptr;
+    int32_t size = value ? RsGetFieldSize(s->record, BOOK_SECTION_FIELD_NAME) : 0;
+    return value && size > 0 ? std::string(value, strnlen(value, static_cast<size_t>(size))) : std::string();
+}
+
+bool SectionDialogNameTaken(HWND window, const char *name, PSECTIONINST except) {
+    PBOOKINST inst = BookGetInstance(window);
+    for (PSECTIONINST s = inst ? inst->pFirstSection : nullptr; s; s = s->next)
+        if (s->fDivider && s != except && SectionDialogName(s) == name) {
+            PlReportError(kErrNameTaken, name);
+            return true;
+        }
+    return false;
+}
+
+bool SectionDialogHelp(UINT message, LPARAM lParam, UINT help) {
+    if (message != g.helpMessage || !lParam)
+        return false;
+    *reinterpret_cast<UINT *>(lParam) = help;
+    return true;
+}
+
 BOOL Customize_FillSectionListBox(HWND list, BOOL covers, BOOL calendar) {
     HWND dialog = GetParent(list);
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
@@ -235,26 +218,26 @@ BOOL Customize_FillSectionListBox(HWND list, BOOL covers, BOOL calendar) {
 int32_t ShowRenameSectionDialogBox(const SECTIONREQUEST *request, PSECTIONSELECTION selection) {
     if (!request || !selection)
         return 0;
-    if (int32_t r = EndEditing(request->owner); r != 1)
+    if (int32_t r = SectionDialogEndEditing(request->owner); r != 1)
         return r;
     if (!selection->section)
         return PlReportError(kErrNoSection);
     Context c;
     c.section = selection->section;
-    return RunDialog(request->owner, kRenameTemplate, RenameDlgProc, &c);
+    return Contexts::Run(request->owner, kRenameTemplate, RenameDlgProc, &c);
 }
 
 int32_t ShowRemoveSectionDialogBox(const SECTIONREQUEST *request, PSECTIONSELECTION selection) {
     if (!request || !selection)
         return 0;
-    if (int32_t r = EndEditing(request->owner); r != 1)
+    if (int32_t r = SectionDialogEndEditing(request->owner); r != 1)
         return r;
     Context c;
     c.index = selection->index;
     c.section = selection->section;
     c.calendar = request->calendar != 0;
-    int32_t r = RunDialog(request->owner, c.calendar ? kRemoveCalendarTemplate : kRemoveTemplate,
-                          c.calendar ? RemoveCalendarDlgProc : RemoveDlgProc, &c);
+    int32_t r = Contexts::Run(request->owner, c.calendar ? kRemoveCalendarTemplate : kRemoveTemplate,
+                              c.calendar ? RemoveCalendarDlgProc : RemoveDlgProc, &c);
     if (r == 1)
         selection->index = c.index;
     return r;

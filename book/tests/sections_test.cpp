@@ -1,13 +1,15 @@
 // Changing the list of sections on the running book: order numbers
 // rewritten, a divider removed with its content sections and the joined
 // dividers after it, the pages turning away from what goes, and the
-// question before a removal.
+// question before a removal; adding a section after the selection.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "alm32b/customize.h"
+#include "alm32b/entries.h"
 #include "alm32b/pageview.h"
 #include "alm32b/tables.h"
 #include "alm32b/turn.h"
@@ -199,6 +201,143 @@ TEST_F(BookSectionChanges, RemoveDialogStartsAtTheSectionsDividerAndRemoves) {
         EXPECT_EQ(selection.index, 1);
         EXPECT_EQ(Names(window),
                   (std::vector<std::string>{"__FRONTCOVER__", "D2", "C 2", "D3", "E 2", "__BACKCOVER__"}));
+        testkit::Respond("leave the test book unsaved", [] { testkit::PressButton(IDNO); });
+    });
+}
+
+// The order number each section creation was asked for (event 5343).
+std::vector<int32_t> g_created;
+int32_t CALLBACK SpyOnCreate(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    if (auto *request = reinterpret_cast<PSECTIONCREATEREQUEST>(block->lParam))
+        g_created.push_back(request->sequence);
+    return PUMP_CONTINUE;
+}
+
+class BookSectionAdding : public booktest::SectionTypesTest {
+  protected:
+    // Front cover, "D1" (3) with "A 2", "D2" (7) with "C 2", "J" (8, joined
+    // when asked) with "J 2", "D3" (11) with "E 2", back cover: order
+    // numbers as a book not renumbered since may hold them.
+    static void MakeBook(HWND window, uint32_t jFlags) {
+        booktest::AddSections(window, {{DBID_DIVIDER, "D1", 3},
+                                       {kTestType, "A 2", 3},
+                                       {DBID_DIVIDER, "D2", 7},
+                                       {kTestType, "C 2", 7},
+                                       {DBID_DIVIDER, "J", 8, jFlags},
+                                       {kTestType, "J 2", 8},
+                                       {DBID_DIVIDER, "D3", 11},
+                                       {kTestType, "E 2", 11}});
+        ASSERT_EQ(Names(window).size(), 10u);
+        g_created.clear();
+        ASSERT_TRUE(PumpAddEventEvent(window, BE_ADDNAMEDSECTION, PUMP_POS_FRONT, nullptr, SpyOnCreate, nullptr));
+    }
+};
+
+TEST_F(BookSectionAdding, TheDialogAddsADividerAndSectionAfterTheSelection) {
+    const std::vector<std::string> kFront = {"__FRONTCOVER__"}, kD1 = {"D1", "A 2"}, kD2 = {"D2", "C 2"},
+                                   kJ = {"J", "J 2"}, kD3 = {"D3", "E 2"}, kNew = {"Extra", "Extra"},
+                                   kBack = {"__BACKCOVER__"};
+    auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+        std::vector<std::string> all;
+        for (const auto &p : parts)
+            all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    struct Case {
+        const char *what;
+        const char *selected;
+        uint32_t jFlags;
+        int32_t sequence;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"after a divider and its content", "D1", 0, 4, join({kFront, kD1, kNew, kD2, kJ, kD3, kBack})},
+        {"7 gives 8", "D2", 0, 8, join({kFront, kD1, kD2, kJ, kNew, kD3, kBack})},
+        {"a joined 8 pushes on", "C 2", BOOK_SECTION_JOINED, 9, join({kFront, kD1, kD2, kJ, kNew, kD3, kBack})},
+        {"never after the back cover", "__BACKCOVER__", 0, 12, join({kFront, kD1, kD2, kJ, kD3, kNew, kBack})},
+        {"after the front cover", "__FRONTCOVER__", 0, 2, join({kFront, kNew, kD1, kD2, kJ, kD3, kBack})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        RunSizedBook([&](HWND window) {
+            MakeBook(window, c.jFlags);
+            testkit::ClearResponses();
+            bool offAtFirst = false, onWithAName = false;
+            // Each answer runs once the input of the one before was taken.
+            testkit::Respond("choose the type and name the section", [&] {
+                offAtFirst = !IsWindowEnabled(GetDlgItem(testkit::ActiveDialog(), IDOK));
+                testkit::ChooseItem(800, "Tests");
+                testkit::TypeInto(801, "Extra");
+            });
+            testkit::Respond("OK", [&] {
+                onWithAName = IsWindowEnabled(GetDlgItem(testkit::ActiveDialog(), IDOK)) != FALSE;
+                testkit::PressButton(IDOK);
+            });
+            SECTIONREQUEST request{window, 0};
+            SECTIONSELECTION selection{0, Find(window, c.selected)};
+            ASSERT_EQ(ShowAddSectionDialogBox(&request, &selection), 1);
+            EXPECT_TRUE(offAtFirst);
+            EXPECT_TRUE(onWithAName);
+            EXPECT_EQ(g_created, std::vector<int32_t>{c.sequence});
+            EXPECT_EQ(Names(window), c.names);
+            // The new divider is a divider of the test type's section, and
+            // the order numbers were written afresh.
+            PSECTIONINST added = Find(window, "Extra");
+            ASSERT_TRUE(added);
+            EXPECT_TRUE(added->fDivider);
+            ASSERT_TRUE(added->next);
+            EXPECT_EQ(added->next->dwSectionType, kTestType);
+            EXPECT_EQ(Sequence(added), Sequence(added->next));
+            EXPECT_EQ(Sequence(added) % 2, 1);
+            EXPECT_EQ(Sequence(BookGetInstance(window)->frontCover), 0);
+            testkit::Respond("leave the test book unsaved", [] { testkit::PressButton(IDNO); });
+        });
+        testkit::ClearResponses();
+    }
+}
+
+TEST_F(BookSectionAdding, TakenNamesAndTableNames) {
+    RunSizedBook([&](HWND window) {
+        MakeBook(window, 0);
+        testkit::ClearResponses();
+        PBOOKINST inst = BookGetInstance(window);
+        // The tables "Extra" and "Extra0" exist: the section's is "Extra1".
+        ASSERT_TRUE(RsCreateTable(inst->hFile, "Extra", kTestType));
+        ASSERT_TRUE(RsCreateTable(inst->hFile, "Extra0", kTestType));
+        ASSERT_TRUE(AddNamedSection_NoRebuild(window, "Extra", kTestType, 4));
+        PSECTIONINST added = Find(window, "Extra");
+        ASSERT_TRUE(added && added->next);
+        EXPECT_EQ(Name(added->next), "Extra1");
+        // Another divider's name in the same case is refused (87); in other
+        // case it is taken.
+        PlClearError();
+        EXPECT_FALSE(AddNamedSection_NoRebuild(window, "D2", kTestType, 8));
+        EXPECT_EQ(PlGetPendingError(), 87u);
+        PlClearError();
+        EXPECT_TRUE(AddNamedSection_NoRebuild(window, "d2", kTestType, 8));
+        EXPECT_TRUE(Find(window, "d2"));
+        // No name left of the 4096 a name gives: refused with a message,
+        // nothing made.
+        ASSERT_TRUE(RsCreateTable(inst->hFile, "Full", kTestType));
+        for (int i = 0; i < 4095; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "Full%x", static_cast<unsigned>(i));
+            ASSERT_TRUE(RsCreateTable(inst->hFile, name, kTestType)) << name;
+        }
+        std::string told;
+        testkit::Respond("no table name left", [&] {
+            told = testkit::ControlText(0xFFFF);
+            testkit::PressButton(IDOK);
+        });
+        int32_t records = RsCountRecords(inst->hSectionsTable);
+        size_t sections = Names(window).size();
+        g_created.clear();
+        EXPECT_FALSE(AddNamedSection_NoRebuild(window, "Full", kTestType, 12));
+        EXPECT_NE(told.find("Full"), std::string::npos) << told;
+        EXPECT_TRUE(g_created.empty());
+        EXPECT_EQ(RsCountRecords(inst->hSectionsTable), records);
+        EXPECT_EQ(Names(window).size(), sections);
+        testkit::ClearResponses();
         testkit::Respond("leave the test book unsaved", [] { testkit::PressButton(IDNO); });
     });
 }

@@ -36,7 +36,10 @@ typedef struct _tagSECTIONSELECTION {
 } SECTIONSELECTION, *PSECTIONSELECTION;
 
 // The dialogs: 0 failure or refused, 1 done, 2 cancelled. Removal sets the
-// selection's index to the removed item's index + 1.
+// selection's index to the removed item's index + 1. Adding puts the new
+// divider and its section after the selection's section (before the back
+// cover when that is the one selected).
+BOOK_API int32_t ShowAddSectionDialogBox(const SECTIONREQUEST *request, PSECTIONSELECTION selection);
 BOOK_API int32_t ShowRenameSectionDialogBox(const SECTIONREQUEST *request, PSECTIONSELECTION selection);
 BOOK_API int32_t ShowRemoveSectionDialogBox(const SECTIONREQUEST *request, PSECTIONSELECTION selection);
 // Fills a dialog's list box with the book's dividers (and the covers when
@@ -45,3 +48,14 @@ BOOK_API int32_t ShowRemoveSectionDialogBox(const SECTIONREQUEST *request, PSECT
 BOOK_API BOOL Customize_FillSectionListBox(HWND list, BOOL covers, BOOL calendar);
 // Writes the section records (a rename's new name) and rebuilds the book.
 BOOK_API BOOL Custom_Commit(HWND window);
+
+// Adds a section of the type with that name and order number without a
+// dialog and without rebuilding the book (the section list is read again
+// and renumbered): 1 added, 0 failed or refused (a name another divider has
+// in the same case: code 87; no free table name: a message); nothing is
+// kept of a failed add.
+BOOK_API BOOL AddNamedSection_NoRebuild(HWND window, LPCSTR name, uint32_t type, int32_t sequence);
+// Reads the section list again, rebuilds the book and answers the first
+// section whose order number is sequence; null when reading fails or no
+// section has it.
+BOOK_API PSECTIONINST Customize_ReopenSections(HWND window, int32_t sequence);

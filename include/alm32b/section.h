@@ -79,6 +79,17 @@ typedef struct _tagSECTIONLISTREQUEST {
     uint32_t grouped;
 } SECTIONLISTREQUEST;
 
+// What a type list is filled with (event 5346 for a list box, 5347 for a
+// combo box): one item per registered type that is not hidden, its
+// descriptor as the item data.
+typedef struct _tagTYPELISTREQUEST {
+    HWND control;
+    uint32_t only;  // the one type number to list; 0 every type
+    uint32_t word2; // 1 from the add dialog; not read by the fill
+    uint32_t unused[5];
+    uint32_t leaveOut; // with only 0: the type number not to list
+} TYPELISTREQUEST;
+
 // The type data of a divider section.
 typedef struct _tagDIVIDERDATA {
     uint32_t createCommand; // 4100 + n

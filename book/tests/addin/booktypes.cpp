@@ -7,12 +7,14 @@
 // count 2 when missing. The date kinds asked around today are built around
 // 15 March 1997 instead (around any other date as asked), within 1 January
 // 1900 to 31 December 2099; the custom tabs are "Red", "Green" (fixed) and
-// "Blue" with the keys "R", "G", "B".
+// "Blue" with the keys "R", "G", "B". It also creates sections of its type
+// when the book adds one (event 5343).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "alm32b/cutout.h"
+#include "alm32b/entries.h"
 #include "alm32b/events.h"
 #include "alm32b/section.h"
 #include "alm32b/tables.h"
@@ -121,6 +123,34 @@ int32_t CALLBACK OnCutoutQuery(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     return PUMP_CONTINUE;
 }
 
+// Event 5343 for a section of this type: the divider's record, the
+// section's record (its name the table's) and its table.
+bool WriteSection(MEMTABLE *sections, uint32_t type, LPCSTR name, int32_t sequence) {
+    MEMREC *record = RsNewRecord(sections);
+    if (!record || record == RS_FAILED_RECORD)
+        return false;
+    const COLORREF colour = 0xF0F0F0;
+    const uint32_t flags = 0;
+    bool ok = RsSetField(record, BOOK_SECTION_FIELD_TYPE, &type, sizeof type) &&
+              RsSetField(record, BOOK_SECTION_FIELD_SEQUENCE, &sequence, sizeof sequence) &&
+              RsSetField(record, BOOK_SECTION_FIELD_NAME, name, -1) &&
+              RsSetField(record, BOOK_SECTION_FIELD_COLOR, &colour, 1) &&
+              RsSetField(record, BOOK_SECTION_FIELD_HEURISTICS, &flags, sizeof flags) && RsWriteRecord(record);
+    RsReleaseRecord(record, 0);
+    return ok;
+}
+
+int32_t CALLBACK OnCreateSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    auto *request = reinterpret_cast<PSECTIONCREATEREQUEST>(block->lParam);
+    if (!request || request->sectionType != kTestType)
+        return PUMP_CONTINUE;
+    return WriteSection(request->sections, DBID_DIVIDER, request->name, request->sequence) &&
+                   WriteSection(request->sections, kTestType, request->tableName, request->sequence) &&
+                   RsCreateTable(request->file, request->tableName, kTestType)
+               ? PUMP_HANDLED
+               : PUMP_FAILED;
+}
+
 } // namespace
 
 extern "C" KST_EXPORT int32_t CALLBACK SectionStart(HWND window, PSECTIONTYPE type) {
@@ -135,7 +165,8 @@ extern "C" KST_EXPORT int32_t CALLBACK SectionStart(HWND window, PSECTIONTYPE ty
     } rows[] = {{BE_GETPAGECOUNT, OnPageCount},
                 {BE_LEFTHEADER, OnHeader},
                 {BE_RIGHTHEADER, OnHeader},
-                {BE_CUTOUTQUERY, OnCutoutQuery}};
+                {BE_CUTOUTQUERY, OnCutoutQuery},
+                {BE_ADDNAMEDSECTION, OnCreateSection}};
     for (const auto &row : rows)
         if (!PumpAddTransientEventEvent(window, row.event, PUMP_POS_END, &context, row.handler, nullptr, BE_PURGEDLL))
             return 0;
