@@ -196,8 +196,8 @@ INT_PTR CALLBACK AddSectionDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
     case IDOK: {
         LRESULT item = SendDlgItemMessageA(dialog, kTypeCombo, CB_GETCURSEL, 0, 0);
         auto *type = item < 0 ? nullptr
-                              : reinterpret_cast<PSECTIONTYPE>(
-                                    SendDlgItemMessageA(dialog, kTypeCombo, CB_GETITEMDATA, static_cast<WPARAM>(item), 0));
+                              : reinterpret_cast<PSECTIONTYPE>(SendDlgItemMessageA(dialog, kTypeCombo, CB_GETITEMDATA,
+                                                                                   static_cast<WPARAM>(item), 0));
         GetDlgItemTextA(dialog, kNameEdit, name, sizeof name);
         if (!type || type == reinterpret_cast<PSECTIONTYPE>(CB_ERR) || type->magic != BOOK_SECTION_TYPE_MAGIC ||
             !name[0])
