@@ -296,6 +296,43 @@ TEST_F(BookSectionAdding, TheDialogAddsADividerAndSectionAfterTheSelection) {
     }
 }
 
+TEST_F(BookSectionAdding, TheDialogStaysOpenAfterARefusalAndCancelAddsNothing) {
+    RunSizedBook([&](HWND window) {
+        MakeBook(window, 0);
+        testkit::ClearResponses();
+        std::string refusal;
+        testkit::Respond("a divider's name", [] {
+            testkit::ChooseItem(800, "Tests");
+            testkit::TypeInto(801, "D3");
+        });
+        testkit::Respond("OK", [] { testkit::PressButton(IDOK); });
+        testkit::Respond("the refusal", [&] {
+            refusal = testkit::ControlText(0xFFFF);
+            testkit::PressButton(IDOK);
+        });
+        testkit::Respond("another name", [] { testkit::TypeInto(801, "Extra"); });
+        testkit::Respond("OK again", [] { testkit::PressButton(IDOK); });
+        SECTIONREQUEST request{window, 0};
+        SECTIONSELECTION selection{0, Find(window, "D1")};
+        EXPECT_EQ(ShowAddSectionDialogBox(&request, &selection), 1);
+        EXPECT_FALSE(refusal.empty()); // the refusal (code 87) was shown
+        EXPECT_EQ(g_created, std::vector<int32_t>{4});
+        size_t sections = Names(window).size();
+        EXPECT_EQ(sections, 12u);
+        // Cancel: nothing asked of the section types, nothing added.
+        testkit::ClearResponses();
+        testkit::Respond("a name, then Cancel", [] {
+            testkit::ChooseItem(800, "Tests");
+            testkit::TypeInto(801, "Other");
+        });
+        testkit::Respond("Cancel", [] { testkit::PressButton(IDCANCEL); });
+        EXPECT_EQ(ShowAddSectionDialogBox(&request, &selection), 2);
+        EXPECT_EQ(g_created.size(), 1u);
+        EXPECT_EQ(Names(window).size(), sections);
+        testkit::Respond("leave the test book unsaved", [] { testkit::PressButton(IDNO); });
+    });
+}
+
 TEST_F(BookSectionAdding, TakenNamesAndTableNames) {
     RunSizedBook([&](HWND window) {
         MakeBook(window, 0);
