@@ -359,7 +359,7 @@ Listed Fill(HWND window, bool combo, bool strings, uint32_t only, uint32_t leave
 } // namespace
 
 TEST_F(BookEntries, TypeListsHoldTheVisibleSectionTypes) {
-    constexpr uint32_t kDiary = 256, kAddressBook = 512, kNotepad = 768;
+    constexpr uint32_t kDiary = 256, kPlanner = 512, kNotepad = 768;
     struct Case {
         const char *what;
         bool combo, strings;
@@ -367,15 +367,15 @@ TEST_F(BookEntries, TypeListsHoldTheVisibleSectionTypes) {
         std::vector<uint32_t> types; // in registration order; hidden types never listed
         LRESULT selected;
     } cases[] = {
-        {"every type but one", false, false, 0, kAddressBook, {kDiary, kNotepad}, LB_ERR},
-        {"one type alone, selected", false, false, kAddressBook, 0, {kAddressBook}, 0},
+        {"every type but one", false, false, 0, kPlanner, {kDiary, kNotepad}, LB_ERR},
+        {"one type alone, selected", false, false, kPlanner, 0, {kPlanner}, 0},
         {"a combo box with texts", true, true, kNotepad, 0, {kNotepad}, 0},
         {"a hidden type", true, false, 1296, 0, {}, CB_ERR},
     };
     ASSERT_TRUE(testkit::CopyFromBuild("alm32s.so"));
     std::vector<Listed> seen;
     RunBook([&](HWND window) {
-        VisibleTypes visible(window, {kDiary, kAddressBook, kNotepad});
+        VisibleTypes visible(window, {kDiary, kPlanner, kNotepad});
         for (const Case &c : cases)
             seen.push_back(Fill(window, c.combo, c.strings, c.only, c.leaveOut));
     });
@@ -387,7 +387,7 @@ TEST_F(BookEntries, TypeListsHoldTheVisibleSectionTypes) {
         SCOPED_TRACE(cases[i].what);
         std::vector<uint32_t> library;
         for (uint32_t t : seen[i].types) {
-            if (t == kDiary || t == kAddressBook || t == kNotepad || t == 1296)
+            if (t == kDiary || t == kPlanner || t == kNotepad || t == 1296)
                 library.push_back(t);
         }
         EXPECT_EQ(library, cases[i].types);

@@ -1,17 +1,18 @@
-// ALM32S's start entries: each names its section type and hides it until
-// the type's pages exist.
+// ALM32S's start entries: the address book starts the list-of-entries
+// engine for its type; the others name their type and hide it until the
+// type's pages exist.
 #include "outside/alm32s/alm32s.h"
 
+#include "outside/alm32s/alslist.h"
 #include "platform/kernel/module.h"
 
 namespace {
 
-constexpr uint32_t kLinkedText = 1296, kDiary = 256, kAddressBook = 512, kSharedDiary = 258, kSharedAddressBook = 514,
-                   kNotepad = 768, kAnniversaries = 1792, kToDo = 1536, kPlanner = 1024;
+constexpr uint32_t kLinkedText = 1296, kDiary = 256, kSharedDiary = 258, kSharedAddressBook = 514, kNotepad = 768,
+                   kAnniversaries = 1792, kToDo = 1536, kPlanner = 512;
 constexpr int32_t kHidden = 1;
 
-int32_t SetUp(_tagSECTIONTYPE *descriptor, uint32_t number) {
-    auto *type = reinterpret_cast<AlsTypeHead *>(descriptor);
+int32_t SetUp(_tagSECTIONTYPE *type, uint32_t number) {
     if (!type)
         return 0;
     type->dwSectionType = number;
@@ -24,7 +25,9 @@ int32_t SetUp(_tagSECTIONTYPE *descriptor, uint32_t number) {
 extern "C" {
 KST_EXPORT int32_t CALLBACK AlsLinkedTextStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, kLinkedText); }
 KST_EXPORT int32_t CALLBACK AlsDiaryStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, kDiary); }
-KST_EXPORT int32_t CALLBACK AlsAddressBookStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, kAddressBook); }
+KST_EXPORT int32_t CALLBACK AlsAddressBookStart(HWND window, _tagSECTIONTYPE *type) {
+    return AlsListStart(window, type, &kAlsAddressType);
+}
 KST_EXPORT int32_t CALLBACK AlsSharedDiaryStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, kSharedDiary); }
 KST_EXPORT int32_t CALLBACK AlsSharedAddressBookStart(HWND, _tagSECTIONTYPE *type) {
     return SetUp(type, kSharedAddressBook);

@@ -1,0 +1,363 @@
+// The address book of the section-types library on the running book: a new
+// book's Address divider and section, entries made through the entry dialog
+// or written through the record store and stored through the section, the
+// flow of an entry's name, company and phone on its page, the letter tabs,
+// and the order after the book is saved under a name and opened again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "alm32b/container.h"
+#include "alm32b/cutout.h"
+#include "alm32b/entries.h"
+#include "alm32b/file.h"
+#include "alm32b/shell.h"
+#include "alm32b/tables.h"
+#include "alm32b/turn.h"
+#include "book/pageview/tests/pageview_test_util.h"
+#include "book/tests/book_run.h"
+#include "outside/alm32s/alm32s.h"
+#include "platform/kernel/module.h"
+#include "platform/testkit/dc_journal.h"
+#include "platform/testkit/testkit.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/dialog.h"
+#include "platform/user/paint.h"
+#include "platform/user/window.h"
+#include "vyback32/vyback32.h"
+#include "vyiso32/vyiso32.h"
+
+namespace {
+
+constexpr uint32_t kAddress = 1024;
+constexpr uint32_t kFieldForm = 6, kFieldFirst = 7, kFieldSurname = 8, kFieldCompany = 11, kFieldPhone = 17,
+                   kFieldHomePhone = 31, kKeyName = 39;
+// The entry dialog's controls.
+constexpr int kCtlFirst = 101, kCtlSurname = 102, kCtlCompany = 104, kCtlPhone = 111;
+// The children of an entry's container: surname, first name, company, phone
+// of the first form, phone of the second form.
+constexpr uint32_t kSurname = 1, kFirst = 2, kCompany = 3, kPhone = 4, kHomePhone = 5;
+constexpr int32_t kPerPage = 6;
+
+PSECTIONINST AddressSection(HWND window) {
+    for (PSECTIONINST s = BookGetInstance(window)->pFirstSection; s; s = s->next)
+        if (s->dwSectionType == kAddress)
+            return s;
+    return nullptr;
+}
+
+std::string Text(MEMREC *record, uint32_t field) {
+    const char *value = record ? static_cast<const char *>(RsGetField(record, field)) : nullptr;
+    int32_t size = value ? RsGetFieldSize(record, field) : 0;
+    return size > 0 ? std::string(value, strnlen(value, static_cast<size_t>(size))) : std::string();
+}
+
+std::string Name(MEMREC *record) { return Text(record, kFieldSurname) + "," + Text(record, kFieldFirst); }
+
+// The entries' containers on a page's client area, in their order.
+std::vector<POBJECTTREE> Containers(HWND window, uint32_t client) {
+    std::vector<POBJECTTREE> found;
+    POBJECTTREE area = PumpGetObjectFromID(window, client);
+    for (POBJECTTREE c = area ? PumpGetObject(window, area, PUMP_REL_FIRSTCHILD) : nullptr; c;
+         c = PumpGetObject(window, c, PUMP_REL_NEXT))
+        if (PumpObjectAttributes(c)->dwClass == BOOK_CLASS_CONTAINER)
+            found.push_back(c);
+    return found;
+}
+
+std::vector<std::string> Shown(HWND window, uint32_t client) {
+    std::vector<std::string> names;
+    for (POBJECTTREE c : Containers(window, client))
+        names.push_back(Name(reinterpret_cast<MEMREC *>(PumpObjectAttributes(c)->record)));
+    return names;
+}
+
+// Makes an entry through the dialog (new entry of the section).
+INT_PTR MakeThroughDialog(HWND window, PSECTIONINST s, const std::string &first, const std::string &surname,
+                          const std::string &company, const std::string &phone) {
+    testkit::Respond("type the entry", [=] {
+        testkit::TypeInto(kCtlFirst, first);
+        testkit::TypeInto(kCtlSurname, surname);
+        testkit::TypeInto(kCtlCompany, company);
+        testkit::TypeInto(kCtlPhone, phone);
+        testkit::PressButton(IDOK);
+    });
+    ENTRYREQUEST request{};
+    request.section = s;
+    return PumpRaiseObjectEvent(window, BE_SHOWINSERTDIALOG, 0, reinterpret_cast<LPARAM>(&request), nullptr, nullptr);
+}
+
+// Writes an entry through the record store and stores it through its section.
+void Store(HWND window, PSECTIONINST s, const std::string &surname, const std::string &first) {
+    MEMREC *r = RsNewRecord(s->mainTable);
+    ASSERT_TRUE(r && r != RS_FAILED_RECORD);
+    ASSERT_TRUE(RsSetField(r, kFieldSurname, surname.c_str(), -1));
+    ASSERT_TRUE(RsSetField(r, kFieldFirst, first.c_str(), -1));
+    RECORDADDREQUEST add{};
+    add.record = r;
+    EXPECT_EQ(PumpRaiseObjectEvent(window, BE_RECORDADD, 0, reinterpret_cast<LPARAM>(&add), nullptr, nullptr),
+              PUMP_HANDLED);
+    RsReleaseRecord(r, 0);
+}
+
+// The library's services, found by name as the book finds them.
+#define ALS(name) reinterpret_cast<decltype(&name)>(GetProcAddress(GetModuleHandleA("ALM32S.DLL"), #name))
+
+struct TabFinder {
+    char letter;
+    POBJECTTREE tab;
+};
+
+BOOL CALLBACK FindTab(HWND, POBJECTTREE node, void *user) {
+    auto *f = static_cast<TabFinder *>(user);
+    POBJECTDATA d = PumpObjectAttributes(node);
+    PCUTOUTENTRY e = d ? CutoutEntry(d) : nullptr;
+    if (!f->tab && e && e->label && e->label[0] == f->letter && !e->label[1])
+        f->tab = node;
+    return TRUE;
+}
+
+class BookAddress : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
+        ASSERT_TRUE(testkit::CopyFromBuild("alm32s.so"));
+    }
+    void TearDown() override {
+        // The book keeps the library for the process; later tests start without it.
+        if (HMODULE library = GetModuleHandleA("ALM32S.DLL"))
+            FreeLibrary(library);
+        testkit::ClearResponses();
+        PlClearError();
+    }
+    void Run(const std::function<void(HWND)> &action) {
+        bool finished = false;
+        booktest::RunBook([&](HWND window) {
+            pageviewtest::SizeClient(window, 800, 600);
+            action(window);
+            finished = !HasFatalFailure();
+            MEMFILE *file = BookGetInstance(window)->hFile;
+            if (file && RsIsFileChanged(file))
+                testkit::Respond("leave the book unsaved", [] { testkit::PressButton(IDNO); });
+        });
+        EXPECT_TRUE(finished);
+    }
+};
+
+TEST_F(BookAddress, ANewBookGetsAnAddressDividerAndSection) {
+    Run([](HWND window) {
+        PBOOKINST inst = BookGetInstance(window);
+        std::vector<std::pair<uint32_t, std::string>> sections;
+        for (PSECTIONINST s = inst->pFirstSection; s; s = s->next)
+            sections.emplace_back(s->dwSectionType, Text(s->record, BOOK_SECTION_FIELD_NAME));
+        EXPECT_EQ(sections, (std::vector<std::pair<uint32_t, std::string>>{{DBID_FRONTCOVER, "__FRONTCOVER__"},
+                                                                           {DBID_DIVIDER, "Address"},
+                                                                           {kAddress, "Address"},
+                                                                           {DBID_BACKCOVER, "__BACKCOVER__"}}));
+        PSECTIONINST s = AddressSection(window);
+        ASSERT_TRUE(s && s->type && s->mainTable);
+        EXPECT_EQ(s->type->hidden, 0);
+        EXPECT_EQ(s->type->hResources, GetModuleHandleA("ALM32S.DLL"));
+        auto *divider = static_cast<PDIVIDERDATA>(BookGetDividerFromSection(window, s)->typeData);
+        ASSERT_TRUE(divider);
+        EXPECT_EQ(divider->divided, s);
+        // The labels the section gives, and where they end.
+        char label[64] = "";
+        EXPECT_EQ(ALS(AlsGetFieldLabel)(s, kFieldSurname, label, sizeof label), 1);
+        EXPECT_STREQ(label, "Surname");
+        EXPECT_EQ(ALS(AlsGetFieldLabel)(s, kFieldForm, label, sizeof label), 1);
+        EXPECT_STREQ(label, "");
+        EXPECT_EQ(ALS(AlsGetFieldLabel)(s, 43, label, sizeof label), 0);
+        EXPECT_EQ(ALS(AlsGetFieldLabel)(inst->frontCover, kFieldSurname, label, sizeof label), 0);
+        EXPECT_FALSE(ALS(AlsCanHandleRecord)(window, s, nullptr));
+    });
+}
+
+TEST_F(BookAddress, EntriesShowNameCompanyAndPhoneByFlow) {
+    Run([](HWND window) {
+        PSECTIONINST s = AddressSection(window);
+        ASSERT_TRUE(s);
+        ASSERT_EQ(MakeThroughDialog(window, s, "Ada", "Lovelace", "Analytical Engines", "555-0100"), PUMP_CONTINUE);
+        // Without a company the entry takes the second form: its phone is
+        // the home phone.
+        ASSERT_EQ(MakeThroughDialog(window, s, "Charles", "Babbage", "", "555-0199"), PUMP_CONTINUE);
+        PBOOKINST inst = BookGetInstance(window);
+        ASSERT_EQ(inst->pRightSection, s);
+        EXPECT_EQ(inst->nRightPage, 0);
+        std::vector<POBJECTTREE> shown = Containers(window, BOOK_OBJ_RIGHTCLIENT);
+        ASSERT_EQ(shown.size(), 2u);
+        auto *babbage = reinterpret_cast<MEMREC *>(PumpObjectAttributes(shown[0])->record);
+        auto *lovelace = reinterpret_cast<MEMREC *>(PumpObjectAttributes(shown[1])->record);
+        EXPECT_EQ(Name(babbage), "Babbage,Charles");
+        EXPECT_EQ(Name(lovelace), "Lovelace,Ada");
+        EXPECT_EQ(Text(babbage, kFieldHomePhone), "555-0199");
+        EXPECT_EQ(Text(babbage, kFieldPhone), "");
+        EXPECT_EQ(Text(lovelace, kFieldPhone), "555-0100");
+        EXPECT_EQ(Text(lovelace, kKeyName), "L");
+
+        auto rect = [window](POBJECTTREE c, uint32_t id) {
+            POBJECTTREE child = PumpGetChildObjectFromID(window, c, id);
+            return child ? PumpObjectAttributes(child)->rect : RECT{-1, -1, -1, -1};
+        };
+        // The name on one line (surname, then the first name after it), the
+        // company below it, the phone below that.
+        RECT surname = rect(shown[1], kSurname), first = rect(shown[1], kFirst), company = rect(shown[1], kCompany),
+             phone = rect(shown[1], kPhone);
+        EXPECT_EQ(first.top, surname.top);
+        EXPECT_GT(first.left, surname.right);
+        EXPECT_GE(company.top, surname.bottom);
+        EXPECT_EQ(company.left, surname.left);
+        EXPECT_GE(phone.top, company.bottom);
+        EXPECT_GT(phone.bottom, phone.top);
+        EXPECT_EQ(PumpGetChildObjectFromID(window, shown[1], kHomePhone), nullptr);
+        EXPECT_EQ(PumpGetChildObjectFromID(window, shown[0], kPhone), nullptr);
+        EXPECT_TRUE(PumpGetChildObjectFromID(window, shown[0], kHomePhone));
+        // The second entry starts below the first.
+        EXPECT_GT(PumpObjectAttributes(shown[1])->rect.top, PumpObjectAttributes(shown[0])->rect.bottom);
+
+        // What the page paints.
+        testkit::DcJournal journal;
+        HDC dc = GetDC(window);
+        EXPECT_TRUE(PumpPaintObjectTreeIntoDC(window, dc, PumpGetObjectFromID(window, BOOK_OBJ_RIGHTCLIENT)));
+        ReleaseDC(window, dc);
+        std::vector<std::string> texts = journal.Texts();
+        for (const char *want : {"Babbage", "Charles", "555-0199", "Lovelace", "Ada", "Analytical Engines", "555-0100"})
+            EXPECT_NE(std::find(texts.begin(), texts.end(), want), texts.end()) << want;
+
+        // The description the book asks for.
+        char line[64] = "";
+        DESCRIBEREQUEST describe{s, lovelace, line, sizeof line, DESCRIBE_OBJECT, nullptr, 0, 0};
+        EXPECT_EQ(PumpRaiseObjectEvent(window, BE_GETOBJECTDESCRIPTION, 0, reinterpret_cast<LPARAM>(&describe), nullptr,
+                                       nullptr),
+                  PUMP_HANDLED);
+        EXPECT_STREQ(line, "Lovelace, Ada");
+    });
+}
+
+TEST_F(BookAddress, EditingAndDeletingGoThroughTheSection) {
+    Run([](HWND window) {
+        PSECTIONINST s = AddressSection(window);
+        ASSERT_TRUE(s);
+        Store(window, s, "Turing", "Alan");
+        Store(window, s, "Hopper", "Grace");
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, s, 0, 1));
+        std::vector<POBJECTTREE> shown = Containers(window, BOOK_OBJ_RIGHTCLIENT);
+        ASSERT_EQ(shown.size(), 2u);
+        // The edit dialog shows the entry and stores the change.
+        auto *hopper = reinterpret_cast<MEMREC *>(PumpObjectAttributes(shown[0])->record);
+        ASSERT_TRUE(RsAddRecordRef(hopper));
+        ASSERT_EQ(RsLockRecord(hopper), 1);
+        std::string seen;
+        testkit::Respond("change the surname", [&] {
+            seen = testkit::ControlText(kCtlSurname);
+            testkit::TypeInto(kCtlSurname, "Zuse");
+            testkit::TypeInto(kCtlFirst, "Konrad");
+            testkit::PressButton(IDOK);
+        });
+        ENTRYREQUEST edit{};
+        edit.section = s;
+        edit.record = hopper;
+        EXPECT_EQ(
+            PumpRaiseObjectEvent(window, BE_SHOWINSERTDIALOG, 0, reinterpret_cast<LPARAM>(&edit), nullptr, nullptr),
+            PUMP_CONTINUE);
+        EXPECT_EQ(seen, "Hopper");
+        EXPECT_EQ(Shown(window, BOOK_OBJ_RIGHTCLIENT), (std::vector<std::string>{"Turing,Alan", "Zuse,Konrad"}));
+
+        // Deleting the first one.
+        shown = Containers(window, BOOK_OBJ_RIGHTCLIENT);
+        ASSERT_EQ(shown.size(), 2u);
+        RECORDDELETEREQUEST del{s, reinterpret_cast<MEMREC *>(PumpObjectAttributes(shown[0])->record), 0, 0};
+        MEMREC *turing = del.record;
+        ASSERT_TRUE(RsAddRecordRef(turing));
+        EXPECT_EQ(PumpRaiseObjectEvent(window, BE_RECORDDELETE, 0, reinterpret_cast<LPARAM>(&del), nullptr, nullptr),
+                  PUMP_CONTINUE);
+        RsReleaseRecord(turing, 0);
+        EXPECT_EQ(Shown(window, BOOK_OBJ_RIGHTCLIENT), (std::vector<std::string>{"Zuse,Konrad"}));
+        EXPECT_EQ(RsCountRecords(s->mainTable), 1);
+    });
+}
+
+TEST_F(BookAddress, LetterTabsTurnToTheFirstEntryOfTheirLetter) {
+    const char *const surnames[] = {"Young", "Abbott", "Adams",  "Allen", "Baker",  "Brown", "Carter", "Clark",
+                                    "Davis", "Evans",  "Garcia", "Hall",  "Harris", "Jones", "King",   "Lewis",
+                                    "Moore", "Nelson", "Parker", "Smith", "Taylor", "Walker"};
+    Run([&](HWND window) {
+        PSECTIONINST s = AddressSection(window);
+        ASSERT_TRUE(s);
+        for (const char *name : surnames)
+            Store(window, s, name, "A");
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, s, 0, 1));
+        EXPECT_EQ(Book_GetNoOfPages(window, s, -1), 4); // 22 entries, six to a page
+        PBOOKINST inst = BookGetInstance(window);
+        struct Case {
+            char letter;
+            PSECTIONINST section; // the section on the entry's side afterwards
+            int32_t page;         // the page of the entry, on its side
+            const char *first;    // the first entry shown on that page
+        } cases[] = {
+            {'J', s, 2, "Jones,A"},  // 14th entry: third page
+            {'I', s, 2, "Jones,A"},  // no I: the next letter that has one
+            {'A', s, 0, "Abbott,A"}, // first page
+            {'Y', s, 3, "Smith,A"},  // the last page, on the left
+            {'Z', s, 3, "Smith,A"},  // nothing after: the last entry's page
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(1, c.letter));
+            TabFinder finder{c.letter, nullptr};
+            PumpEnumerateObjectsOfClass(window, PumpGetRootObject(window), BOOK_CLASS_CUTOUT, FindTab, &finder);
+            ASSERT_TRUE(finder.tab);
+            ASSERT_NE(PumpPerformObjectEvent(window, PE_CLICK, 0, 0, finder.tab, nullptr), PUMP_FAILED);
+            bool left = c.page % 2 == 1;
+            EXPECT_EQ(left ? inst->pLeftSection : inst->pRightSection, c.section);
+            EXPECT_EQ(left ? inst->nLeftPage : inst->nRightPage, c.page);
+            std::vector<std::string> shown = Shown(window, left ? BOOK_OBJ_LEFTCLIENT : BOOK_OBJ_RIGHTCLIENT);
+            ASSERT_FALSE(shown.empty());
+            EXPECT_EQ(shown.front(), c.first);
+            EXPECT_LE(shown.size(), static_cast<size_t>(kPerPage));
+        }
+    });
+}
+
+TEST_F(BookAddress, ReopeningKeepsTheEntriesInOrder) {
+    std::vector<std::string> before, after;
+    Run([&](HWND window) {
+        PSECTIONINST s = AddressSection(window);
+        ASSERT_TRUE(s);
+        // Surname first, then the first name, whatever the letter case.
+        for (auto [surname, first] : std::vector<std::pair<const char *, const char *>>{
+                 {"smith", "John"}, {"Adams", "Zoe"}, {"Smith", "Adam"}, {"Adams", "amy"}, {"Brown", "Bob"}})
+            Store(window, s, surname, first);
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, s, 0, 1));
+        before = Shown(window, BOOK_OBJ_RIGHTCLIENT);
+        testkit::Respond("save as ADDRESSES", [] { testkit::ChooseFile(testkit::TempDir() + "/ADDRESSES.AL4"); });
+        SendMessageA(window, WM_COMMAND, BOOK_CMD_FILESAVEAS, 0);
+        // Open it again from its file.
+        testkit::Respond("open ADDRESSES", [] { testkit::ChooseFile(testkit::TempDir() + "/ADDRESSES.AL4"); });
+        SendMessageA(window, WM_COMMAND, BOOK_CMD_FILEOPEN, 0);
+        s = AddressSection(window);
+        ASSERT_TRUE(s);
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, s, 0, 1));
+        after = Shown(window, BOOK_OBJ_RIGHTCLIENT);
+    });
+    EXPECT_EQ(before, (std::vector<std::string>{"Adams,amy", "Adams,Zoe", "Brown,Bob", "Smith,Adam", "smith,John"}));
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(BookAddress, OverwriteQuestionAnswersYesAndNo) {
+    Run([](HWND window) {
+        int32_t declined = -1, other = -1;
+        testkit::Respond("yes", [] { testkit::PressButton(IDYES); });
+        EXPECT_TRUE(ALS(AlsConfirmOverwrite)(window, "/tmp/a.txt", &declined, &other));
+        EXPECT_EQ(declined, 0);
+        EXPECT_EQ(other, 0);
+        testkit::Respond("no", [] { testkit::PressButton(IDNO); });
+        EXPECT_TRUE(ALS(AlsConfirmOverwrite)(window, "/tmp/a.txt", &declined, &other));
+        EXPECT_EQ(declined, 1);
+    });
+}
+
+} // namespace

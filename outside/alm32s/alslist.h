@@ -1,0 +1,74 @@
+// The list-of-entries section engine: one engine for the section types
+// whose pages show their entries one after the other in a sort order, a
+// fixed number to a page, each entry a page container built from the type's
+// element list, with letter tabs that turn to the first entry of a letter
+// and a dialog that makes and edits an entry. A type is a table of its own
+// (AlsListType); the engine answers the book's events for the sections of
+// every type registered with AlsListStart.
+#pragma once
+
+#include <cstdint>
+
+#include "alm32b/container.h"
+#include "alm32b/section.h"
+#include "vyback32/vyback32.h"
+
+// A control of the entry dialog and the field it edits. A field of the
+// address part names its first-form number; the entry's form moves it
+// (AlsListType::secondForm).
+struct AlsDialogField {
+    int control;
+    uint32_t field;
+    bool addressPart;
+};
+
+struct AlsListType {
+    uint32_t number;    // the section type
+    UINT defaultName;   // string (library module) naming a new book's section; 0: none made
+    UINT dialogCaption; // string of the new-entry caption (the edit caption is the next one)
+    const char *dialog; // the entry dialog's template (library module)
+    const FIELDDEF *fields;
+    uint32_t fieldCount;
+    const UINT *labels;              // string id of each field's label by field number (0: none)
+    uint32_t lastField;              // the highest field number (labels has lastField + 1 ids)
+    const CONTAINERCREATE *elements; // the entry's element list
+    int32_t perPage;                 // entries on one page
+    const AlsDialogField *dialogFields;
+    uint32_t dialogFieldCount;
+    // The form field (16-bit: 1 the second form) and the distance of the
+    // second form's address fields from the first's; 0: one form only.
+    uint32_t formField;
+    uint32_t secondForm;
+    // Which form a new or edited entry takes from what the dialog holds:
+    // the form field's value (0 or 1).
+    uint16_t (*chooseForm)(HWND dialog);
+    // Orders two entries (<0, 0, >0), and gives an entry's tab letter (an
+    // upper-case letter of the alphabet, or 0 for the last tab).
+    int (*compare)(MEMREC *a, MEMREC *b);
+    char (*tabLetter)(MEMREC *record);
+    // Writes the fields kept for grouping and looking up (the tab keys)
+    // before the entry is stored; false with an error pending.
+    bool (*writeKeys)(MEMREC *record);
+    // The one-line description of an entry.
+    void (*describe)(MEMREC *record, char *buffer, uint32_t size);
+};
+
+// Registers the engine's handlers for type on the book window and fills the
+// descriptor; nonzero on success.
+int32_t AlsListStart(HWND window, PSECTIONTYPE descriptor, const AlsListType *type);
+
+// The address book's table.
+extern const AlsListType kAlsAddressType;
+
+// The library's own module (its dialogs and texts).
+HINSTANCE AlsModule();
+
+// A text field of an entry into buffer (an empty text when it has none or
+// holds no ending zero within its size).
+void AlsFieldText(MEMREC *record, uint32_t field, char *buffer, uint32_t size);
+
+// The type of a section the engine shows, or null.
+const AlsListType *AlsTypeOfSection(PSECTIONINST section);
+
+// The entry dialog: new (record null) or edit. Answers IDOK, IDCANCEL or -1.
+INT_PTR AlsRunEntryDialog(HWND window, PSECTIONINST section, const AlsListType *type, MEMREC *record);
