@@ -207,6 +207,9 @@ TEST_F(BookAddress, EntriesShowNameCompanyAndPhoneByFlow) {
         // company below it, the phone below that.
         RECT surname = rect(shown[1], kSurname), first = rect(shown[1], kFirst), company = rect(shown[1], kCompany),
              phone = rect(shown[1], kPhone);
+        EXPECT_GT(surname.right, surname.left);
+        EXPECT_GT(first.right, first.left);
+        EXPECT_GT(company.right, company.left);
         EXPECT_EQ(first.top, surname.top);
         EXPECT_GT(first.left, surname.right);
         EXPECT_GE(company.top, surname.bottom);
@@ -219,11 +222,10 @@ TEST_F(BookAddress, EntriesShowNameCompanyAndPhoneByFlow) {
         // The second entry starts below the first.
         EXPECT_GT(PumpObjectAttributes(shown[1])->rect.top, PumpObjectAttributes(shown[0])->rect.bottom);
 
-        // What the page paints.
+        // What the window paints.
         testkit::DcJournal journal;
-        HDC dc = GetDC(window);
-        EXPECT_TRUE(PumpPaintObjectTreeIntoDC(window, dc, PumpGetObjectFromID(window, BOOK_OBJ_RIGHTCLIENT)));
-        ReleaseDC(window, dc);
+        InvalidateRect(window, nullptr, TRUE);
+        UpdateWindow(window);
         std::vector<std::string> texts = journal.Texts();
         for (const char *want : {"Babbage", "Charles", "555-0199", "Lovelace", "Ada", "Analytical Engines", "555-0100"})
             EXPECT_NE(std::find(texts.begin(), texts.end(), want), texts.end()) << want;

@@ -7,9 +7,12 @@ the loop would wait after the start-up command ran), looks at the screen
 with xwd (the menu bar, the tool strip, the binder), opens Help > About and closes it with Enter, turns away from
 the front cover with Page Down and back with Page Up (the pages on the screen change, then come back as they
 were), and ends the book through File > Exit with xdotool, as a user would. The splash must be gone and the exit code must be 0.
-The book that File New made at the start is saved with File > Save As
-under a name typed into the Save dialog; `almerind` started again with
-that file opens it (its name in the book window's title).
+The book that File New made at the start has an Address section: two
+pages on, an entry is typed into the entry dialog (Entry > Create >
+Address...) and shows on the page. The book is saved with File > Save As
+under a name typed into the Save dialog; the file read with the `sqlite3`
+tool holds the entry's name; `almerind` started again with that file opens
+it (its name in the book window's title) and shows the entry's page.
 
     e2e_test.py LAUNCHER
 
@@ -122,6 +125,62 @@ def write_user_settings(work):
                 "[Software\\Zorva\\Almerind\\97.1\\UserSetup]\n\"AnimatedPageTurn\"=dword:00000000\n")
 
 
+def press_closing_key(display, key):
+    """Presses a key that closes the focused window (a dialog's Return):
+    to the focused window, not with --window, so that the key's release
+    does not go to a window that is gone (the X server would repeat the
+    key into the next one)."""
+    xdotool(display, "key", key)
+
+
+def turn_to_address(display, window, front, work, text):
+    """Two pages on from the front cover: the divider, then the Address
+    section's first page. Answers that page's pixels."""
+    xdotool(display, "windowfocus", "--sync", window)
+    xdotool(display, "key", "--window", window, "Next")
+    divider = settled_pages(display, window, os.path.join(work, "divider.png"), lambda pages: pages != front, text)
+    xdotool(display, "key", "--window", window, "Next")
+    return settled_pages(display, window, os.path.join(work, "address.png"), lambda pages: pages != divider, text)
+
+
+def type_address_entry(display, window, surname, text):
+    """Entry > Create > Address... (the menu bar's fourth menu), then the
+    first name and the surname into the entry dialog, and OK."""
+    xdotool(display, "windowfocus", "--sync", window)
+    xdotool(display, "key", "--window", window, "alt+f")
+    time.sleep(0.3)
+    xdotool(display, "key", "--window", window, "Right", "Right", "Right")
+    time.sleep(0.3)
+    xdotool(display, "key", "--window", window, "c")
+    time.sleep(0.3)
+    xdotool(display, "key", "--window", window, "Down", "Return")
+    dialog = wait_for_window(display, "^New Address$")
+    if not dialog:
+        fail(f"Entry > Create > Address... showed no entry dialog {window_names(display)}:\n{text()}")
+    time.sleep(1)  # the dialog takes its keys once it has set its focus
+    xdotool(display, "windowfocus", "--sync", dialog)
+    xdotool(display, "type", "--window", dialog, "Ada")
+    xdotool(display, "key", "--window", dialog, "Tab")
+    xdotool(display, "type", "--window", dialog, surname)
+    time.sleep(0.5)
+    press_closing_key(display, "Return")
+    if not wait_for_window(display, "^New Address$", gone=True):
+        fail(f"the entry dialog stayed after Enter:\n{text()}")
+
+
+def stored_texts(path, text):
+    """How many stored values of the book file hold text (read with the
+    sqlite3 tool)."""
+    query = "SELECT count(*) FROM rs_values WHERE hex(value) LIKE '%' || hex('" + text + "') || '%';"
+    try:
+        out = subprocess.run(["sqlite3", path, query], capture_output=True, text=True, timeout=30)
+    except FileNotFoundError:
+        fail("the sqlite3 tool is missing (package sqlite3)")
+    if out.returncode != 0:
+        fail(f"sqlite3 could not read {path}: {out.stderr}")
+    return int(out.stdout.strip() or "0")
+
+
 def exit_book(display, window, proc, text):
     """File > Exit; the program must end with 0."""
     xdotool(display, "windowfocus", "--sync", window)
@@ -216,6 +275,11 @@ def main():
         settled_pages(display, window, os.path.join(work, "down.png"), lambda pages: pages != front, text)
         xdotool(display, "key", "--window", window, "Prior")
         settled_pages(display, window, os.path.join(work, "up.png"), lambda pages: pages == front, text)
+        # The new book's Address section: an entry typed into its dialog
+        # shows on its first page.
+        empty = turn_to_address(display, window, front, work, text)
+        type_address_entry(display, window, "Lovelace", text)
+        settled_pages(display, window, os.path.join(work, "entry.png"), lambda pages: pages != empty, text)
         # File New ran at the start: the untitled book is saved under a
         # name typed into the Save dialog, then the book ends.
         if not wait_for_window(display, "^" + TITLE + r" - \[Untitled\]$"):
@@ -243,6 +307,8 @@ def main():
         if not os.path.exists(saved):
             fail(f"Save As wrote no {saved}:\n{text()}")
         exit_book(display, window, proc, text)
+        if stored_texts(saved, "Lovelace") < 1:
+            fail(f"the saved book {saved} holds no entry named Lovelace")
         # Started again with that file, the book opens it.
         # (Named as the user would in that folder: "/" starts a switch on
         # the book's command line.)
@@ -251,6 +317,11 @@ def main():
         window = wait_for_window(display, "^" + TITLE + r" - \[.*letter\.AL4\]$")
         if not window:
             fail(f"almerind {saved} did not open it:\n{text()}")
+        # Its Address page shows the entry: not the empty section's page.
+        front = settled_pages(display, window, os.path.join(work, "front2.png"), lambda pages: True, text)
+        again = turn_to_address(display, window, front, work, text)
+        if again == empty:
+            fail(f"the reopened book's Address page is empty (see {os.path.join(work, 'address.png')})")
         exit_book(display, window, proc, text)
         print("e2e: passed")
     finally:

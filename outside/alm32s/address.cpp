@@ -123,6 +123,7 @@ constexpr CONTAINERCREATE Text(uint32_t field, uint32_t id, int32_t font, uint16
     e.size = CSZ_WCONTENT | CSZ_HCONTENT;
     e.object.id = id;
     e.font = font;
+    e.paint = AlsFieldTextPaint;
     e.callback = callback;
     return e;
 }

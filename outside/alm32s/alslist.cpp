@@ -22,6 +22,8 @@
 #include "alm32b/tables.h"
 #include "alm32b/turn.h"
 #include "outside/alm32s/alslist.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/text.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/module.h"
 #include "platform/res/resource.h"
@@ -485,6 +487,32 @@ int32_t CALLBACK OnSectionString(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
 }
 
 } // namespace
+
+BOOL CALLBACK AlsFieldTextPaint(HWND window, HDC dc, POBJECTTREE, POBJECTDATA data) {
+    PCONTAINERCREATE e = data ? ContainerElement(data) : nullptr;
+    if (!e || !dc)
+        return FALSE;
+    char text[kNameSize * 2];
+    AlsFieldText(reinterpret_cast<MEMREC *>(data->record), static_cast<uint32_t>(e->field), text, sizeof text);
+    auto length = static_cast<int>(std::strlen(text));
+    HGDIOBJ font = BookGetStockObject(window, static_cast<uint32_t>(e->font));
+    HGDIOBJ old = font ? SelectObject(dc, font) : HGDIOBJ();
+    BOOL ok = TRUE;
+    if (data->flags & CONTAINER_MEASURE) {
+        SIZE size{};
+        ok = length == 0 || GetTextExtentPoint32A(dc, text, length, &size);
+        data->rect.right = data->rect.left + size.cx;
+        data->rect.bottom = data->rect.top + (length ? size.cy : 0);
+    } else if (length) {
+        int mode = SetBkMode(dc, TRANSPARENT);
+        RECT r = data->rect;
+        ok = DrawTextA(dc, text, length, &r, DT_SINGLELINE | DT_NOPREFIX | DT_LEFT | DT_TOP) != 0;
+        SetBkMode(dc, mode);
+    }
+    if (old)
+        SelectObject(dc, old);
+    return ok;
+}
 
 HINSTANCE AlsModule() { return GetModuleHandleA("ALM32S.DLL"); }
 

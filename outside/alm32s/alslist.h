@@ -60,6 +60,11 @@ int32_t AlsListStart(HWND window, PSECTIONTYPE descriptor, const AlsListType *ty
 // The address book's table.
 extern const AlsListType kAlsAddressType;
 
+// The painter of a one-line text field: measured, it takes the text's
+// width and height (no height for an empty text); painted, it draws the
+// text in the element's stock font.
+BOOL CALLBACK AlsFieldTextPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+
 // The library's own module (its dialogs and texts).
 HINSTANCE AlsModule();
 
