@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "alm32b/container.h"
+#include "alm32b/customize.h"
 #include "alm32b/cutout.h"
 #include "alm32b/entries.h"
 #include "alm32b/file.h"
@@ -347,6 +348,38 @@ TEST_F(BookAddress, ReopeningKeepsTheEntriesInOrder) {
     });
     EXPECT_EQ(before, (std::vector<std::string>{"Adams,amy", "Adams,Zoe", "Brown,Bob", "Smith,Adam", "smith,John"}));
     EXPECT_EQ(after, before);
+}
+
+TEST_F(BookAddress, AddingASectionOfTheTypeMakesItsTableAndTakesEntries) {
+    Run([](HWND window) {
+        // Another divider's name in other case: the table name "Address" is
+        // taken (table names ignore case), the section's is "address0".
+        testkit::Respond("choose the address book", [] {
+            testkit::ChooseItem(800, "Address Book");
+            testkit::TypeInto(801, "address");
+        });
+        testkit::Respond("OK", [] { testkit::PressButton(IDOK); });
+        SECTIONREQUEST request{window, 0};
+        SECTIONSELECTION selection{0, AddressSection(window)};
+        ASSERT_EQ(ShowAddSectionDialogBox(&request, &selection), 1);
+        std::vector<std::pair<uint32_t, std::string>> sections;
+        PSECTIONINST added = nullptr;
+        for (PSECTIONINST s = BookGetInstance(window)->pFirstSection; s; s = s->next) {
+            sections.emplace_back(s->dwSectionType, Text(s->record, BOOK_SECTION_FIELD_NAME));
+            if (s->dwSectionType == kAddress)
+                added = s;
+        }
+        EXPECT_EQ(sections, (std::vector<std::pair<uint32_t, std::string>>{{DBID_FRONTCOVER, "__FRONTCOVER__"},
+                                                                           {DBID_DIVIDER, "Address"},
+                                                                           {kAddress, "Address"},
+                                                                           {DBID_DIVIDER, "address"},
+                                                                           {kAddress, "address0"},
+                                                                           {DBID_BACKCOVER, "__BACKCOVER__"}}));
+        ASSERT_TRUE(added && added->mainTable && added->typeData);
+        Store(window, added, "Nightingale", "Florence");
+        EXPECT_EQ(RsCountRecords(added->mainTable), 1);
+        EXPECT_EQ(RsCountRecords(AddressSection(window)->mainTable), 0);
+    });
 }
 
 TEST_F(BookAddress, OverwriteQuestionAnswersYesAndNo) {
