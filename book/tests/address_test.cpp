@@ -285,28 +285,30 @@ TEST_F(BookAddress, EditingAndDeletingGoThroughTheSection) {
 }
 
 TEST_F(BookAddress, LetterTabsTurnToTheFirstEntryOfTheirLetter) {
-    const char *const surnames[] = {"Young", "Abbott", "Adams",  "Allen", "Baker",  "Brown", "Carter", "Clark",
-                                    "Davis", "Evans",  "Garcia", "Hall",  "Harris", "Jones", "King",   "Lewis",
-                                    "Moore", "Nelson", "Parker", "Smith", "Taylor", "Walker"};
+    const char *const surnames[] = {"Young", "Abbott", "Adams",  "Allen", "Baker",  "Brown",  "Carter", "Clark",
+                                    "Davis", "Evans",  "Garcia", "Hall",  "Harris", "Jones",  "King",   "Lewis",
+                                    "Moore", "Nelson", "Parker", "Smith", "Taylor", "Walker", "4Sight"};
     Run([&](HWND window) {
         PSECTIONINST s = AddressSection(window);
         ASSERT_TRUE(s);
         for (const char *name : surnames)
             Store(window, s, name, "A");
         ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, s, 0, 1));
-        EXPECT_EQ(Book_GetNoOfPages(window, s, -1), 4); // 22 entries, six to a page
+        EXPECT_EQ(Book_GetNoOfPages(window, s, -1), 4); // 23 entries, six to a page
         PBOOKINST inst = BookGetInstance(window);
+        // In order: 4Sight, Abbott ... Harris (12), Jones (13) ... Smith (19) ... Young (22).
         struct Case {
             char letter;
-            PSECTIONINST section; // the section on the entry's side afterwards
-            int32_t page;         // the page of the entry, on its side
-            const char *first;    // the first entry shown on that page
+            int32_t page;       // the page of the entry turned to (even: the right page)
+            const char *entry;  // shown on that page
+            const char *before; // the entry before it (on the page before), or null
         } cases[] = {
-            {'J', s, 2, "Jones,A"},  // 14th entry: third page
-            {'I', s, 2, "Jones,A"},  // no I: the next letter that has one
-            {'A', s, 0, "Abbott,A"}, // first page
-            {'Y', s, 3, "Smith,A"},  // the last page, on the left
-            {'Z', s, 3, "Smith,A"},  // nothing after: the last entry's page
+            {'J', 2, "Jones,A", "Harris,A"},  // the first of its letter
+            {'I', 2, "Jones,A", "Harris,A"},  // no I: the next letter that has one
+            {'A', 0, "Abbott,A", "4Sight,A"}, // after the entry of no letter
+            {'#', 0, "4Sight,A", nullptr},    // the entries of no letter
+            {'Y', 3, "Young,A", "Walker,A"},  // the last page, on the left
+            {'Z', 3, "Young,A", "Walker,A"},  // nothing after: the last entry
         };
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(1, c.letter));
@@ -315,12 +317,15 @@ TEST_F(BookAddress, LetterTabsTurnToTheFirstEntryOfTheirLetter) {
             ASSERT_TRUE(finder.tab);
             ASSERT_NE(PumpPerformObjectEvent(window, PE_CLICK, 0, 0, finder.tab, nullptr), PUMP_FAILED);
             bool left = c.page % 2 == 1;
-            EXPECT_EQ(left ? inst->pLeftSection : inst->pRightSection, c.section);
+            EXPECT_EQ(left ? inst->pLeftSection : inst->pRightSection, s);
             EXPECT_EQ(left ? inst->nLeftPage : inst->nRightPage, c.page);
             std::vector<std::string> shown = Shown(window, left ? BOOK_OBJ_LEFTCLIENT : BOOK_OBJ_RIGHTCLIENT);
-            ASSERT_FALSE(shown.empty());
-            EXPECT_EQ(shown.front(), c.first);
             EXPECT_LE(shown.size(), static_cast<size_t>(kPerPage));
+            auto at = std::find(shown.begin(), shown.end(), c.entry);
+            ASSERT_NE(at, shown.end());
+            if (c.before && at != shown.begin()) {
+                EXPECT_EQ(*(at - 1), c.before);
+            }
         }
     });
 }

@@ -190,7 +190,7 @@ constexpr uint32_t kCompanyOrder[] = {kFieldCompany, kFieldSurname, kFieldFirst}
 
 char TabLetter(MEMREC *record) { return LetterOf(record, kNameOrder, std::size(kNameOrder)); }
 
-// The key of a letter: the letter, or "#" for the last tab.
+// The key of a letter: the letter, or "#" for the tab of the rest.
 bool WriteKey(MEMREC *record, uint32_t field, char letter) {
     char key[2] = {letter ? letter : '#', 0};
     return RsSetField(record, field, key, -1) != 0;

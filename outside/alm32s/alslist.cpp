@@ -38,7 +38,8 @@ constexpr uint32_t kIdBase = 0x80000700u; // the entries' containers: + side * 0
 constexpr int32_t kEntryGap = 6;          // between two entries on a page
 constexpr int32_t kPageMargin = 8;
 constexpr size_t kNameSize = 128;
-constexpr UINT kStrAlphabet = 1691; // the book's alphabet of the letter tabs
+constexpr UINT kStrAlphabet = 1692; // the book's alphabet of the letter tabs: "#", then the letters
+constexpr char kOtherTab = '#';     // the tab of entries that start with no letter
 constexpr uint32_t kStringFormats = 2, kStringName = 4;
 constexpr char kFormats[] = "Text";
 
@@ -327,12 +328,13 @@ int32_t CALLBACK OnOpenSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
 int32_t CALLBACK OnCutoutQuery(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     auto *request = reinterpret_cast<PCUTOUTREQUEST>(block->lParam);
     if (request && Mine(data, request->section))
-        request->kind = CS_LETTERS;
+        request->kind = CS_LETTERS_ALT;
     return PUMP_CONTINUE;
 }
 
 // Event 5462: a letter tab turns to the first entry of its letter, or of the
-// next letter that has one (the last page when none has).
+// next letter that has one (the last entry when none has); entries that
+// start with no letter belong to the "#" tab.
 int32_t CALLBACK OnCutoutChosen(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     auto *tab = reinterpret_cast<PCUTOUTENTRY>(block->lParam);
     PSECTIONINST s = tab ? tab->section : nullptr;
@@ -345,7 +347,7 @@ int32_t CALLBACK OnCutoutChosen(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     if (!alphabet)
         return PUMP_FAILED;
     auto rank = [alphabet](char letter) {
-        const char *at = letter ? std::strchr(alphabet, letter) : nullptr;
+        const char *at = std::strchr(alphabet, letter ? letter : kOtherTab);
         return at ? static_cast<int32_t>(at - alphabet) : static_cast<int32_t>(std::strlen(alphabet));
     };
     int32_t wanted = rank(tab->label[0]);
@@ -486,6 +488,12 @@ int32_t CALLBACK OnSectionString(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     return PUMP_HANDLED;
 }
 
+// The types started in this process.
+std::vector<const AlsListType *> &Started() {
+    static std::vector<const AlsListType *> types;
+    return types;
+}
+
 } // namespace
 
 BOOL CALLBACK AlsFieldTextPaint(HWND window, HDC dc, POBJECTTREE, POBJECTDATA data) {
@@ -530,13 +538,18 @@ void AlsFieldText(MEMREC *record, uint32_t field, char *buffer, uint32_t size) {
 const AlsListType *AlsTypeOfSection(PSECTIONINST section) {
     if (!section || section->check != BOOK_SECTION_CHECK || section->fDivider || !section->typeData)
         return nullptr;
-    return section->dwSectionType == kAlsAddressType.number ? static_cast<ListSection *>(section->typeData)->type
-                                                            : nullptr;
+    // Only the types started here keep an entry list in their type data.
+    for (const AlsListType *type : Started())
+        if (type->number == section->dwSectionType)
+            return static_cast<ListSection *>(section->typeData)->type;
+    return nullptr;
 }
 
 int32_t AlsListStart(HWND window, PSECTIONTYPE descriptor, const AlsListType *type) {
     if (!descriptor || !type)
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "section type");
+    if (std::find(Started().begin(), Started().end(), type) == Started().end())
+        Started().push_back(type);
     descriptor->dwSectionType = type->number;
     descriptor->hResources = AlsModule();
     descriptor->hidden = 0;

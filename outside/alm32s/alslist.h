@@ -43,7 +43,7 @@ struct AlsListType {
     // the form field's value (0 or 1).
     uint16_t (*chooseForm)(HWND dialog);
     // Orders two entries (<0, 0, >0), and gives an entry's tab letter (an
-    // upper-case letter of the alphabet, or 0 for the last tab).
+    // upper-case letter, or 0 for the "#" tab of the rest).
     int (*compare)(MEMREC *a, MEMREC *b);
     char (*tabLetter)(MEMREC *record);
     // Writes the fields kept for grouping and looking up (the tab keys)
