@@ -11,11 +11,11 @@
 #include "chart/host/engine.h"
 #include "chart/host/seam_data.h"
 #include "chart/host/seam_model.h"
+#include "chart/layout/text_scale.h"
 #include "chart/store/record_io.h"
 #include "chart/store/sections.h"
 #include "chart/store/stored_objects.h"
-#include "platform/kernel/file.h"
-#include "platform/kernel/kobject.h"
+#include "platform/kernel/lfile.h"
 #include "platform/ole/storage.h"
 #include "zglo11/zglo11_chart.h"
 #include "zglo11/zglo11_stream.h"
@@ -70,6 +70,22 @@ int32_t WriteStylePool(ChtStream *stream, ChtInstance *chart) {
                                                                                              : CHT_STREAM_SAVE_FAILED;
 }
 
+uint32_t UpperHalf(double x) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    return uint32_t(bits >> 32);
+}
+
+// The design size as the text-scale record gives it back: its upper half
+// from the body, its lower half the record's own first four bytes (type and
+// length), so the value lies a little above the size saved.
+double TextScaleRead(const uint8_t *record) {
+    const uint64_t bits = uint64_t(chGet32(record + 4)) << 32 | chGet32(record);
+    double x = 0;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+}
+
 int32_t WriteEmpty(ChtStream *stream, uint16_t type) {
     uint8_t record[4];
     return chWriteRecord(stream, type, record, 0);
@@ -120,10 +136,12 @@ int32_t SaveSections(ChtStream *stream, ChtInstance *chart, int32_t style_file) 
         return CHT_STREAM_SAVE_FAILED;
     if (!style_file && chWriteCompatSection(stream, chart) != 0)
         return CHT_STREAM_SAVE_FAILED;
-    // The text scale: the upper half of the design size, then four zero
-    // bytes (the reader takes its lower half from the record's header).
+    // The text scale: the upper half of the design step's size, then four
+    // zero bytes (the reader takes the lower half from the record's header).
+    double design = 0;
+    chDesignTextSize(chart, &design);
     uint8_t scale[4 + CHT_BODY_TEXT_SCALE] = {};
-    std::memcpy(scale + 4, stored->text_scale, 4);
+    chPut32(scale + 4, UpperHalf(design));
     if (chWriteRecord(stream, CHT_REC_TEXT_SCALE, scale, CHT_BODY_TEXT_SCALE) != 0)
         return CHT_STREAM_SAVE_FAILED;
     if (chWriteObjectSection(stream, chart, style_file, host_colours ? colours : nullptr) != 0)
@@ -220,7 +238,7 @@ int32_t LoadSections(ChtStream *stream, ChtInstance *chart, int32_t style_file, 
         if (chReadRecord(stream, buffer, CHT_RECORD_BUFFER_BYTES, &length, &type) != 0 || type != CHT_REC_TEXT_SCALE ||
             length < 4)
             return CHT_STREAM_LOAD_FAILED;
-        std::memcpy(stored->text_scale, buffer + 4, 4);
+        chSetDesignTextScale(chart, TextScaleRead(buffer));
     }
     if (chReadObjectSection(stream, chart, style_file) != 0)
         return CHT_STREAM_LOAD_FAILED;
@@ -339,17 +357,16 @@ int32_t chLoadFromHost(ChtInstance *chart) {
 namespace {
 
 int32_t FileRead(intptr_t, intptr_t handle, void *buffer, int32_t count) {
-    DWORD done = 0;
-    if (count < 0 || !ReadFile(HANDLE(handle), buffer, DWORD(count), &done, nullptr))
+    if (count < 0)
         return -1;
-    return int32_t(done);
+    return int32_t(_lread(HFILE(handle), buffer, UINT(count)));
 }
 
 int32_t FileWrite(intptr_t, intptr_t handle, const void *buffer, int32_t count) {
-    DWORD done = 0;
-    if (count < 0 || !WriteFile(HANDLE(handle), buffer, DWORD(count), &done, nullptr))
+    if (count < 0)
         return -1;
-    return int32_t(done);
+    const UINT done = _lwrite(HFILE(handle), static_cast<LPCSTR>(buffer), UINT(count));
+    return done == UINT(HFILE_ERROR) ? -1 : int32_t(done);
 }
 
 } // namespace
@@ -363,7 +380,7 @@ int32_t chSaveToFile(ChtInstance *chart, const char *path, int32_t style_file) {
         return CHT_STREAM_CANNOT_OPEN;
     ChtStream stream = {nullptr, &FileWrite, nullptr, 0, intptr_t(file)};
     const int32_t result = chSaveChart(&stream, chart, style_file);
-    CloseHandle(HANDLE(intptr_t(file)));
+    _lclose(file);
     return result;
 }
 
@@ -376,7 +393,7 @@ int32_t chLoadFromFile(ChtInstance *chart, const char *path, int32_t style_file)
         return CHT_STREAM_CANNOT_OPEN;
     ChtStream stream = {&FileRead, nullptr, nullptr, 0, intptr_t(file)};
     const int32_t result = chLoadChart(&stream, chart, style_file);
-    CloseHandle(HANDLE(intptr_t(file)));
+    _lclose(file);
     return result;
 }
 

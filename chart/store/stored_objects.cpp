@@ -16,8 +16,6 @@ constexpr uint32_t kDataGrowth = 256;
 constexpr uint16_t kLayoutWordOld = 8192;
 constexpr uint16_t kLayoutWordNew = 4096;
 constexpr uint8_t kAxisByteOld = 16;
-// The upper half of the size of design step 0 (1.5).
-constexpr uint32_t kStepZeroSizeHigh = 0x3FF80000u;
 
 void SetDefaults(ChtStoredObjects *s) {
     chPut16(s->chart + 18, kLayoutWordOld);
@@ -26,7 +24,6 @@ void SetDefaults(ChtStoredObjects *s) {
     chPut16(s->chart + 108, kLayoutWordNew);
     for (auto &axis : s->axes)
         axis[50] = kAxisByteOld;
-    chPut32(s->text_scale, kStepZeroSizeHigh);
 }
 
 } // namespace

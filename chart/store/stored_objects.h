@@ -71,7 +71,6 @@ struct ChtStoredObjects {
     uint8_t regressions[30][CHT_BODY_REGRESSION];
     uint8_t stacked_totals[CHT_BODY_STACKED_TOTALS];
     uint8_t label_skip[CHT_BODY_LABEL_SKIP];
-    uint8_t text_scale[4]; // the upper half of the design text size
     uint8_t radar_axis_count;
     // The compatibility section's settings that have no place yet.
     uint8_t style_number_byte;

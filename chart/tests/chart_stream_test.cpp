@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/layout/text_scale.h"
 #include "chart/store/chart_stream.h"
 #include "chart/store/record_io.h"
 #include "chart/store/sections.h"
@@ -18,6 +19,7 @@
 #include "chart/tests/drawing_fixture.h"
 #include "platform/ole/storage.h"
 #include "platform/testkit/programs.h"
+#include "platform/testkit/testkit.h"
 
 using charttest::ExpectSameStream;
 
@@ -356,4 +358,51 @@ TEST_F(ChartStreamTest, ACompoundFileStreamHoldsTheBytesOfAHostSave) {
     stream->Release();
     root->Release();
     ExpectSameStream(Save(0), expected);
+}
+
+// The design text step travels as the upper half of its size: every step
+// comes back as itself (steps 6-10 too, which the limit lookup alone would
+// move), and bytes 4-7 of the record are zero.
+TEST_F(ChartStreamTest, EveryDesignTextStepComesBack) {
+    for (uint16_t step = 0; step <= CHT_TEXT_STEP_LAST; ++step) {
+        SCOPED_TRACE(step);
+        chart->design_text_step = step;
+        const std::vector<uint8_t> saved = Save(0);
+        const uint8_t *scale = nullptr;
+        for (size_t at = 0; at + 4 <= saved.size(); at += 4 + chGet16(saved.data() + at + 2))
+            if (chGet16(saved.data() + at) == CHT_REC_TEXT_SCALE)
+                scale = saved.data() + at;
+        ASSERT_NE(scale, nullptr);
+        ASSERT_EQ(chGet16(scale + 2), 8);
+        uint64_t bits = 0;
+        const double size = chTextStepSize(step);
+        std::memcpy(&bits, &size, sizeof bits);
+        EXPECT_EQ(chGet32(scale + 4), uint32_t(bits >> 32));
+        EXPECT_EQ(chGet32(scale + 8), 0u);
+        chart->design_text_step = 99;
+        ASSERT_EQ(Load(saved, 0), CHT_STREAM_OK);
+        EXPECT_EQ(chart->design_text_step, step);
+        ExpectSameStream(Save(0), saved);
+    }
+}
+
+// A style file written to and read from a file of its own.
+TEST_F(ChartStreamTest, AStyleFileGoesThroughAFile) {
+    const std::vector<uint8_t> golden = Fixture("chart_style.bin");
+    ASSERT_EQ(Load(golden, 1), CHT_STREAM_OK);
+    const std::string path = testkit::TempDir() + "/style_file.cht";
+    ASSERT_EQ(chSaveToFile(chart, path.c_str(), 1), CHT_STREAM_OK);
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ExpectSameStream(written, golden);
+    chart->design_text_step = 99;
+    EXPECT_EQ(chLoadFromFile(chart, path.c_str(), 1), CHT_STREAM_OK);
+    EXPECT_LE(chart->design_text_step, CHT_TEXT_STEP_LAST);
+    ExpectSameStream(Save(1), golden);
+
+    // A file cut short is refused; a file that is not there cannot be opened.
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(golden.data()), long(golden.size() / 2));
+    EXPECT_EQ(chLoadFromFile(chart, path.c_str(), 1), CHT_STREAM_LOAD_FAILED);
+    EXPECT_EQ(chLoadFromFile(chart, (path + ".missing").c_str(), 1), CHT_STREAM_CANNOT_OPEN);
+    EXPECT_EQ(chSaveToFile(chart, (testkit::TempDir() + "/no/such/dir.cht").c_str(), 1), CHT_STREAM_CANNOT_OPEN);
 }
