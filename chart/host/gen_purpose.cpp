@@ -10,6 +10,8 @@
 #include "chart/host/paint.h"
 #include "chart/host/seam_model.h"
 #include "chart/store/chart_stream.h"
+#include "platform/kernel/memory.h"
+#include "platform/ole/hglobal.h"
 #include "platform/user/clipboard.h"
 
 namespace {
@@ -67,6 +69,34 @@ int32_t WriteIntoHostData(ChtInstance *chart) {
     return status;
 }
 
+// Request 15 takes only the native format's content in global memory.
+bool IsOwnTransferFormat(const ChtTransferFormat &format) {
+    const ChtTransferFormat &own = chModule().transfer_format;
+    return own.format != 0 && format.format == own.format && format.aspect == CHT_ASPECT_CONTENT &&
+           format.medium == CHT_MEDIUM_GLOBAL;
+}
+
+// Request 15: the chart written into a stream on a new global memory block,
+// which the medium receives; 1 when it holds the chart, else 0 (the block
+// is freed).
+int32_t SaveIntoGlobal(ChtInstance *chart, ChtStorageMedium *medium) {
+    IStream *stream = nullptr;
+    if (FAILED(CreateStreamOnHGlobal(HGLOBAL(), FALSE, &stream)) || !stream)
+        return 0;
+    HGLOBAL block{};
+    const bool have_block = SUCCEEDED(GetHGlobalFromStream(stream, &block));
+    const bool saved = have_block && chSaveToStream(chart, stream) == CHT_STREAM_OK;
+    stream->Release();
+    if (!saved) {
+        if (have_block)
+            GlobalFree(block);
+        return 0;
+    }
+    medium->kind = CHT_MEDIUM_GLOBAL;
+    medium->global = block.Value();
+    return 1;
+}
+
 } // namespace
 
 int32_t chGenPurpose(ChtInstance *chart, void *records[3], int32_t code, const intptr_t args[5], intptr_t *result) {
@@ -116,9 +146,9 @@ int32_t chGenPurpose(ChtInstance *chart, void *records[3], int32_t code, const i
         auto *medium = reinterpret_cast<ChtStorageMedium *>(args[1]);
         if (!format || !medium || !result)
             return kStatusRefused;
-        // The save into an OLE stream on global memory is not wired yet:
-        // nothing is made.
         *result = 0;
+        if (IsOwnTransferFormat(*format))
+            *result = SaveIntoGlobal(chart, medium);
         return CHT_OK;
     }
     case kOwnTransferFormat:

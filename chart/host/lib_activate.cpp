@@ -9,6 +9,7 @@
 #include "chart/host/seam_model.h"
 #include "chart/model/param_props.h"
 #include "chart/store/chart_stream.h"
+#include "platform/kernel/file.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/dialog.h"
 #include "platform/user/input.h"
@@ -100,6 +101,20 @@ int32_t ActivateFromData(ChtInstance *chart) {
     return result;
 }
 
+// A new chart takes its look from the style file its style settings name,
+// when that is an existing file (none named, a missing file or a directory:
+// the default look stays). A file that cannot be loaded fails the
+// activation; the load may have replaced the chart's style pool already.
+int32_t LoadStyleFile(ChtInstance *chart) {
+    const char *path = chart->style_settings.file_path;
+    if (!path[0] || strnlen(path, CHT_STYLE_PATH_BYTES) == CHT_STYLE_PATH_BYTES)
+        return CHT_OK;
+    const DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return CHT_OK;
+    return chLoadFromFile(chart, path, 1);
+}
+
 int32_t ActivateNew(ChtInstance *chart) {
     const bool defines_whole = chCallHost(chart, CHT_HOST_DEFINES_RANGE, 0, kWholeRangeItem) != 0;
     bool holds_whole = false;
@@ -115,6 +130,8 @@ int32_t ActivateNew(ChtInstance *chart) {
         return CHT_LIB_CANCELLED;
     }
     int32_t result = chCreateDefaultContents(chart);
+    if (result == CHT_OK)
+        result = LoadStyleFile(chart);
     if (result == CHT_OK)
         chDecideRanges(chart);
     return result;

@@ -315,9 +315,15 @@ intptr_t ChartTestHost::Answer(uint16_t code, intptr_t a, intptr_t b) {
         buffer[63] = 0;
         return 1;
     }
-    case CHT_HOST_SERVICES:
-        FillServices(reinterpret_cast<const uint32_t *>(a), reinterpret_cast<ChtHostServiceFn *>(b));
+    case CHT_HOST_SERVICES: {
+        const auto *numbers = reinterpret_cast<const uint32_t *>(a);
+        std::vector<uint32_t> list;
+        for (size_t i = 0; numbers[i]; ++i)
+            list.push_back(numbers[i]);
+        service_lists.push_back(list);
+        FillServices(numbers, reinterpret_cast<ChtHostServiceFn *>(b));
         return 1;
+    }
     case CHT_HOST_INTERFACES: {
         const uint32_t *tags = reinterpret_cast<const uint32_t *>(a);
         void **out = reinterpret_cast<void **>(b);

@@ -7,6 +7,10 @@
 //   65487  `name` ("Kestrane" by default); nothing when `answer_name` is false
 //   65514  the services of `services` over streams kept in std::vector and
 //          platform global memory, with an abort check that answers `abort`
+//          (the lists asked for kept in `service_lists`). Stream functions:
+//          1 opens `stored` for reading (0 when it is empty), 2 empties
+//          `written` and opens it for writing, 3 reads, 4 appends, 5 seeks
+//          in `stored`, 6 closes; a write through a read handle moves nothing
 //   65511  an "INFO" interface when `supply_info` is set, "MEM " never
 //   65500  `storage`; 64768 `has_new_data`
 //   65445  `open_format_write` (the names kept), 65433 counted
@@ -153,6 +157,7 @@ class ChartTestHost {
     std::vector<uint16_t> unexpected;                 // codes the table does not know
     std::vector<std::pair<intptr_t, intptr_t>> hooks; // 65436 arguments
     std::vector<ChtRect32> invalidated;               // 65530 rectangles
+    std::vector<std::vector<uint32_t>> service_lists; // 65514 lists asked for
     int count(uint16_t code) const;
 
     // The host's "INFO" interface: its request entry's calls.
