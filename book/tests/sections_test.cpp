@@ -13,7 +13,10 @@
 #include "alm32b/pageview.h"
 #include "alm32b/tables.h"
 #include "alm32b/turn.h"
+#include "book/pageview/tests/pageview_test_util.h"
 #include "book/tests/book_sections.h"
+#include "platform/kernel/module.h"
+#include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
@@ -331,6 +334,64 @@ TEST_F(BookSectionAdding, TheDialogStaysOpenAfterARefusalAndCancelAddsNothing) {
         EXPECT_EQ(Names(window).size(), sections);
         testkit::Respond("leave the test book unsaved", [] { testkit::PressButton(IDNO); });
     });
+}
+
+// The address type of the section-types library answers the add.
+class BookSectionAddingAddresses : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
+        ASSERT_TRUE(testkit::CopyFromBuild("alm32s.so"));
+    }
+    void TearDown() override {
+        // The book keeps the library for the process; later tests start without it.
+        if (HMODULE library = GetModuleHandleA("ALM32S.DLL"))
+            FreeLibrary(library);
+        testkit::ClearResponses();
+        PlClearError();
+    }
+};
+
+TEST_F(BookSectionAddingAddresses, TheDialogAddsAddressSectionsAfterTheSelection) {
+    constexpr uint32_t kAddress = 1024;
+    bool finished = false;
+    booktest::RunBook([&](HWND window) {
+        pageviewtest::SizeClient(window, 800, 600);
+        PBOOKINST inst = BookGetInstance(window);
+        ASSERT_EQ(Names(window), (std::vector<std::string>{"__FRONTCOVER__", "Address", "Address", "__BACKCOVER__"}));
+        // A table named like the second section is there already.
+        ASSERT_TRUE(RsCreateTable(inst->hFile, "Work", kAddress));
+        auto add = [&](const char *name, PSECTIONINST after) {
+            testkit::Respond("choose the address type and name the section", [name] {
+                testkit::ChooseItem(800, "Address Book");
+                testkit::TypeInto(801, name);
+            });
+            testkit::Respond("OK", [] { testkit::PressButton(IDOK); });
+            SECTIONREQUEST request{window, 0};
+            SECTIONSELECTION selection{0, after};
+            return ShowAddSectionDialogBox(&request, &selection);
+        };
+        EXPECT_EQ(add("Friends", inst->pFirstSection->next->next), 1); // the Address section
+        EXPECT_EQ(add("Work", inst->backCover), 1);
+        EXPECT_EQ(Names(window), (std::vector<std::string>{"__FRONTCOVER__", "Address", "Address", "Friends", "Friends",
+                                                           "Work", "Work0", "__BACKCOVER__"}));
+        for (const char *name : {"Friends", "Work"}) {
+            SCOPED_TRACE(name);
+            PSECTIONINST divider = Find(window, name);
+            ASSERT_TRUE(divider && divider->next);
+            EXPECT_TRUE(divider->fDivider);
+            EXPECT_EQ(divider->next->dwSectionType, kAddress);
+            // The address type took its section and opened its table.
+            EXPECT_TRUE(divider->next->type && divider->next->mainTable);
+        }
+        std::vector<int32_t> numbers;
+        for (PSECTIONINST s = inst->pFirstSection; s; s = s->next)
+            numbers.push_back(Sequence(s));
+        EXPECT_EQ(numbers, (std::vector<int32_t>{0, 3, 3, 5, 5, 7, 7, 0x7FFFFFFF}));
+        finished = !HasFatalFailure();
+        testkit::Respond("leave the book unsaved", [] { testkit::PressButton(IDNO); });
+    });
+    EXPECT_TRUE(finished);
 }
 
 TEST_F(BookSectionAdding, TakenNamesAndTableNames) {
