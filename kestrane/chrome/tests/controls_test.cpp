@@ -1,11 +1,15 @@
 // The control kit: the shared owner-draw handlers (font height and its
-// cache, focus-only redraws, italics for fields of the pseudo-tables, the
-// room of image 0), the combo box's item-data operations, the icon list
-// with its partner combo and its typed icons, the check list, and the modal
-// popup list (rows, placement, leaving by a key or a message of the loop
-// outside).
+// cache, focus-only redraws, greyed disabled items, italics for fields of
+// the pseudo-tables, the room of image 0), the combo box's item-data
+// operations, the icon list with its partner combo and its typed icons, the
+// check list, the list box's directory listing, and the modal popup list
+// (rows, placement, a drag from its owner, leaving by a key or a message of
+// the loop outside).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,8 +24,10 @@
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/resources.h"
+#include "kestrane/winmgr/app.h"
 #include "platform/base/lstr.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/file.h"
 #include "platform/testkit/dc_journal.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/controls/commctrl.h"
@@ -226,6 +232,15 @@ TEST_F(ControlKitTest, DrawingFollowsActionStateAndItemData) {
     EXPECT_NE(Pixels(draw(ODA_DRAWENTIRE, 0, 0x7FFF0001u), 120, 20), upright);
     EXPECT_TRUE(IsPseudoTableItemData(0x7FFD0002u));
     EXPECT_FALSE(IsPseudoTableItemData(0x7FFC0002u));
+    // A disabled item is not filled as an item; its text is greyed on the
+    // entry-field colour (the list box's whole rectangle is the text's):
+    // grey text, no black pixel.
+    HDC disabled = draw(ODA_DRAWENTIRE, ODS_DISABLED, 0);
+    const auto greyed = Pixels(disabled, 120, 20);
+    EXPECT_GT(std::count(upright.begin(), upright.end(), RGB(0, 0, 0)), 0) << "plain text is black";
+    EXPECT_EQ(std::count(greyed.begin(), greyed.end(), RGB(0, 0, 0)), 0);
+    EXPECT_GT(std::count(greyed.begin(), greyed.end(), GetSysColor(COLOR_GRAYTEXT)), 0);
+    EXPECT_EQ(GetPixel(disabled, 118, 18), GetSysColor(kEntryFieldColor));
     // No item, and a selected list-view item without area: nothing at all.
     testkit::DcJournal journal;
     DRAWITEMSTRUCT none{};
@@ -502,6 +517,10 @@ TEST_F(ControlKitTest, CheckListRemembersWhatWasCheckedAndClicksToggle) {
     testkit::PumpUntilIdle();
     EXPECT_TRUE(checks.IsChecked(off));
     EXPECT_FALSE(checks.WasChecked(off));
+    testkit::Click(view, 40, 3); // the first row again: checked as it was
+    testkit::PumpUntilIdle();
+    EXPECT_TRUE(checks.IsChecked(on));
+    EXPECT_TRUE(checks.WasChecked(on));
     checks.Check(on);
     checks.Uncheck(off);
     EXPECT_TRUE(checks.IsChecked(on));
@@ -567,6 +586,42 @@ TEST_F(ModalListTest, AtTheScreensBottomItOpensAboveItsOwner) {
     EXPECT_GE(placed.top, 0);
 }
 
+TEST_F(ModalListTest, APopupWiderThanTheScreenIsCutToItAndKeptOnIt) {
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    HWND host = Host();
+    AModalList list;
+    RECT placed{};
+    testkit::Respond("look, then Escape", [&] {
+        GetWindowRect(list.GetSafeHwnd(), &placed);
+        PostMessageA(list.GetSafeHwnd(), WM_CHAR, VK_ESCAPE, 0);
+    });
+    const RECT at{200, 100, 200 + screenWidth + 300, 120};
+    EXPECT_EQ(list.Track(at, FwWnd::FromHandle(host), Strings(3), 0, nullptr, 0, 1), -1);
+    EXPECT_EQ(placed.right - placed.left, screenWidth);
+    EXPECT_EQ(placed.left, 0);
+    EXPECT_EQ(placed.right, screenWidth);
+}
+
+// The mouse pressed on the owner reaches the popup (it has the capture)
+// dragged: released over an entry it chooses that entry, released outside
+// the list it cancels.
+TEST_F(ModalListTest, ADragFromTheOwnerChoosesWhereItIsReleased) {
+    HWND host = Host();
+    for (bool inside : {true, false}) {
+        AModalList list;
+        testkit::Respond("drag into the popup, release", [&] {
+            HWND popup = list.GetSafeHwnd();
+            const int row = int(SendMessageA(popup, LB_GETITEMHEIGHT, 0, 0));
+            const LPARAM over2 = MAKELPARAM(10, 2 * row + row / 2);
+            PostMessageA(popup, WM_MOUSEMOVE, MK_LBUTTON, over2);
+            PostMessageA(popup, WM_LBUTTONUP, 0, inside ? over2 : MAKELPARAM(10, -30));
+        });
+        EXPECT_EQ(list.Track(RECT{60, 60, 200, 80}, FwWnd::FromHandle(host), Strings(5), 0, nullptr, 0, 1),
+                  inside ? 2 : -1)
+            << inside;
+    }
+}
+
 TEST_F(ModalListTest, AClosingMessageCancelsAndIsPostedAgain) {
     HWND host = Host();
     AModalList list;
@@ -574,6 +629,44 @@ TEST_F(ModalListTest, AClosingMessageCancelsAndIsPostedAgain) {
     EXPECT_EQ(list.Track(RECT{60, 60, 200, 80}, FwWnd::FromHandle(host), Strings(3), 0, nullptr, 0, 1), -1);
     MSG msg{};
     EXPECT_TRUE(PeekMessageA(&msg, host, WM_CLOSE, WM_CLOSE, PM_REMOVE)) << "the outer loop still sees it";
+}
+
+// LB_DIR on an AListBox (with the program's own directory listing): mask 0
+// lists every entry of the folder, "." and ".." too; the directory bit only
+// the folders. The answer is the number of names added.
+TEST_F(ControlKitTest, ListingADirectoryFollowsTheMask) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(testkit::TempDir()) / "listing";
+    fs::create_directories(folder / "sub");
+    for (const char *name : {"a.txt", "b.dbf"})
+        std::ofstream(folder / name) << "x";
+    HWND host = Host();
+    HWND control = MakeChild(host, "ListBox", LBS_HASSTRINGS, 300);
+    AListBox list;
+    ASSERT_TRUE(list.SubclassWindow(control));
+    auto &look = GetApplication()->lookFlags;
+    const uint32_t kept = look;
+    look |= kLookDirectoryListing;
+    const std::string pattern = (folder / "*").string();
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (int i = 0; i < list.GetCount(); ++i) {
+            char text[64] = {};
+            SendMessageA(control, LB_GETTEXT, WPARAM(i), LPARAM(text));
+            out.push_back(text);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(SendMessageA(control, LB_DIR, 0, LPARAM(pattern.c_str())), 5);
+    EXPECT_EQ(names(), (std::vector<std::string>{".", "..", "a.txt", "b.dbf", "sub"}));
+    EXPECT_EQ(SendMessageA(control, LB_DIR, FILE_ATTRIBUTE_DIRECTORY, LPARAM(pattern.c_str())), 3);
+    EXPECT_EQ(names(), (std::vector<std::string>{".", "..", "sub"}));
+    const std::string nothing = (folder / "*.none").string();
+    EXPECT_EQ(SendMessageA(control, LB_DIR, 0, LPARAM(nothing.c_str())), 0);
+    EXPECT_EQ(list.GetCount(), 0) << "emptied first";
+    look = kept;
+    list.UnsubclassWindow();
 }
 
 } // namespace
