@@ -3,7 +3,9 @@
 // page, Next and Back step through the used pages, Done makes a current
 // worksheet view with one column per chosen field in order; Cancel changes
 // nothing and sets the cancel marker; a taken name returns to the layout
-// page and a second Done makes no second set of parts. The description and
+// page and a second Done makes no second set of parts; a name too long for
+// a view is refused, never cut; the chosen fields stop at their limit; a
+// missing description is reported and changes nothing. The description and
 // style resources are read within their bytes.
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 
 #include "kestrane/assist/assistdlg.h"
 #include "kestrane/assist/assistres.h"
+#include "kestrane/assist/openview.h"
 #include "kestrane/assist/worksheet.h"
 #include "kestrane/chrome/menu_list.h"
 #include "kestrane/datadlg/openfile.h"
@@ -30,6 +33,7 @@
 #include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "platform/kernel/memory.h"
+#include "platform/kernel/module.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/controls/commctrl.h"
 #include "platform/user/controls/controls.h"
@@ -297,6 +301,77 @@ TEST_F(WorksheetAssistantTest, DoneNeedsANameAndAField) {
         EXPECT_FALSE(IsWindowEnabled(PageControl(IDC_PAGE_REMOVE)));
         testkit::PressButton(IDCANCEL);
     });
+}
+
+// A view name holds 79 characters: one more is refused with the message
+// that says so, 79 are taken whole.
+TEST_F(WorksheetAssistantTest, ANameTooLongForAViewIsRefusedNotCut) {
+    const std::string longest(79, 'N');
+    NewWorksheet([&] {
+        AAssistantDialog *d = Assistant();
+        ASSERT_TRUE(d);
+        testkit::PressButton(IDC_ASSIST_NEXT);
+        testkit::PumpUntilIdle();
+        AddField("NAME");
+        TypeName(longest + "X");
+        testkit::PressButton(IDOK);
+        testkit::PumpUntilIdle();
+        ASSERT_EQ(Assistant(), d) << "refused: the dialog stays";
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_NE(Boxes()[0].find("at most 79"), std::string::npos) << Boxes()[0];
+        TypeName(longest);
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_EQ(CurrentViewName(), longest);
+}
+
+// At the most fields a page takes (512) Add says so and changes neither
+// list.
+TEST_F(WorksheetAssistantTest, AddStopsAtTheMostFieldsAPageTakes) {
+    NewWorksheet([&] {
+        AAssistantDialog *d = Assistant();
+        ASSERT_TRUE(d);
+        testkit::PressButton(IDC_ASSIST_NEXT);
+        testkit::PumpUntilIdle();
+        AAssistantPage *page = d->CurrentPage();
+        ASSERT_TRUE(page);
+        AddField("CUSTNO");
+        for (int i = 1; i < 512; ++i)
+            page->chosenFields.AppendItem("CUSTNO", 0, MakeFieldID(1, 1));
+        HWND available = PageControl(IDC_PAGE_FIELDS);
+        const LRESULT offered = SendMessageA(available, LB_GETCOUNT, 0, 0);
+        Boxes().clear();
+        AddField("NAME");
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_NE(Boxes()[0].find("512"), std::string::npos) << Boxes()[0];
+        EXPECT_EQ(page->chosenFields.GetItemCount(), 512);
+        EXPECT_EQ(SendMessageA(available, LB_GETCOUNT, 0, 0), offered);
+        EXPECT_GE(SendMessageA(available, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM("NAME")), 0);
+        testkit::PressButton(IDCANCEL);
+    });
+}
+
+// A language module without the worksheet layouts (the query library's):
+// New Worksheet reports the damaged resource (32769) and leaves the document
+// as it was.
+TEST_F(WorksheetAssistantTest, AMissingDescriptionIsReportedAndChangesNothing) {
+    DocumentData *d = Doc();
+    const int32_t views = JoinGetViewCount(d->join);
+    const HGLOBAL current = d->currentView;
+    HMODULE other = LoadLibraryA("ZVQR1CEN.DLL");
+    ASSERT_TRUE(other);
+    HMODULE language = AppState().languageModule;
+    AppState().languageModule = other;
+    const bool opened = OpenViewOfKind(d->join, kWorksheetViewKind);
+    AppState().languageModule = language;
+    FreeLibrary(other);
+    EXPECT_FALSE(opened);
+    // That module has no message texts either: the report names its id.
+    ASSERT_FALSE(Boxes().empty());
+    EXPECT_NE(Boxes().back().find("32769"), std::string::npos) << Boxes().back();
+    d = Doc();
+    EXPECT_EQ(JoinGetViewCount(d->join), views);
+    EXPECT_EQ(d->currentView, current);
 }
 
 TEST_F(WorksheetAssistantTest, ALayoutOfOnePageHasNeitherBackNorNext) {
