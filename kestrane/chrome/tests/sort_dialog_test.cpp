@@ -225,6 +225,61 @@ TEST_F(SortDialogTest, CancelChangesNothing) {
     EXPECT_EQ(JoinGetFieldMapping(Doc()->join, Field("Name")), 0u) << "no chosen mark is left behind";
 }
 
+// A key per table (kind 2): switching the table keeps what was chosen for
+// the one left in its own slot and shows the new table's own key; OK stores
+// the key of the table shown last.
+TEST_F(SortDialogTest, AKeyPerTableKeepsEachTablesKey) {
+    KeyExpression *slots[2] = {};
+    FieldChoiceRecord record;
+    record.kind = kChoiceKeyPerTable;
+    record.slotCount = 2;
+    record.slots = slots;
+    auto tableText = [](int index) {
+        char text[96] = {};
+        SendMessageA(GetDlgItem(testkit::ActiveDialog(), kChooserTables), CB_GETLBTEXT, WPARAM(index), LPARAM(text));
+        return std::string(text);
+    };
+    std::string orderField;
+    size_t chosenOnSecond = 99, chosenBack = 99;
+    testkit::Respond("Name for customers, a field for orders, OK", [&] {
+        ASSERT_GE(SendMessageA(GetDlgItem(testkit::ActiveDialog(), kChooserTables), CB_GETCOUNT, 0, 0), 2);
+        const std::string customers = tableText(0), orders = tableText(1);
+        Choose(kChooserFields, "Name");
+        testkit::ChooseItem(kChooserTables, orders);
+        testkit::PumpUntilIdle();
+        chosenOnSecond = Chosen().size();
+        const std::vector<std::string> offered = ListTexts(kChooserFields);
+        ASSERT_FALSE(offered.empty());
+        orderField = offered.front();
+        Choose(kChooserFields, orderField.c_str());
+        testkit::ChooseItem(kChooserTables, customers);
+        testkit::PumpUntilIdle();
+        const auto back = Chosen();
+        chosenBack = back.size();
+        EXPECT_EQ(back.front().first, DisplayName("Name"));
+        testkit::ChooseItem(kChooserTables, orders);
+        testkit::PumpUntilIdle();
+        testkit::PressButton(IDOK);
+    });
+    Doc();
+    EXPECT_EQ(RunFieldChooserDialog(&record), 1);
+    EXPECT_EQ(chosenOnSecond, 0u) << "the second table has no key yet";
+    EXPECT_EQ(chosenBack, 1u);
+    EXPECT_EQ(record.table, 2);
+    for (int slot : {0, 1}) {
+        SCOPED_TRACE(slot);
+        ASSERT_TRUE(slots[slot]);
+        uint32_t field = 0;
+        int32_t direction = -1;
+        ASSERT_EQ(GetSortField(slots[slot], &field, &direction, 0), 0);
+        EXPECT_EQ(FieldTable(FieldID(field)), TableID(slot + 1));
+        if (slot == 0) {
+            EXPECT_EQ(FieldID(field), Field("Name"));
+        }
+        exprDelS(slots[slot]);
+    }
+}
+
 // A worksheet: 4408 is available on its grid, opens the chooser, and the
 // rows follow the chosen order from the first; Cancel keeps the order.
 TEST_F(SortDialogTest, AWorksheetSortsThroughTheSameDialog) {
