@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "kestrane/assist/transbitmap.h"
 #include "kestrane/assist/worksheet.h"
 #include "kestrane/datadlg/openfile.h"
 #include "kestrane/formview/view_hooks.h"
@@ -95,4 +96,7 @@ bool OpenViewOfKind(AJoin *join, uint16_t kind) {
     return done;
 }
 
-void InstallAssistants() { ViewLifeServices().openViewOfKind = OpenViewOfKind; }
+void InstallAssistants() {
+    RegisterTransBitmapClass();
+    ViewLifeServices().openViewOfKind = OpenViewOfKind;
+}

@@ -13,5 +13,6 @@ struct AJoin;
 // A missing description resource is reported and changes nothing.
 bool OpenViewOfKind(AJoin *join, uint16_t kind);
 
-// Fills the view windows' New View hook.
+// Registers the assistants' window classes and fills the view windows' New
+// View hook.
 void InstallAssistants();

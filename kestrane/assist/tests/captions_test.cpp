@@ -1,12 +1,19 @@
 // The caption controls: a framed text keeps its text and user value; a
 // button text is selected by a click, one per parent at a time, and tells
-// its parent what happened.
+// its parent what happened. The transparent-bitmap window takes its
+// bitmap's size and leaves the parent's drawing behind its transparent
+// pixels.
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
 
 #include "kestrane/assist/captions.h"
+#include "kestrane/assist/transbitmap.h"
+#include "kestrane/res/kestrane_ids.h"
+#include "kestrane/shell/appstate.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/icon.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/user.h"
@@ -114,6 +121,68 @@ TEST_F(CaptionsTest, OneButtonTextPerParentIsSelected) {
     ASSERT_FALSE(Heard().empty());
     EXPECT_EQ(Heard().back(),
               (std::pair<UINT, WPARAM>{kMsgButtonTextNotify, MAKEWPARAM(secondId, kButtonDoubleClicked)}));
+}
+
+// The sort-direction strip of the language module over a green parent: the
+// window takes the strip's size; where the strip has its top left pixel's
+// colour the green stays, elsewhere the strip's pixels show. An unknown
+// bitmap shows nothing.
+TEST_F(CaptionsTest, ATransparentBitmapShowsOnlyItsOpaquePixels) {
+    HBITMAP strip = LoadBitmapA(AppState().languageModule, MAKEINTRESOURCEA(IDB_SORT_ORDER));
+    ASSERT_TRUE(strip);
+    BITMAP info{};
+    ASSERT_TRUE(GetObjectA(strip, sizeof info, &info));
+    HDC source = CreateCompatibleDC(HDC());
+    HGDIOBJ kept = SelectObject(source, strip);
+    const COLORREF clear = GetPixel(source, 0, 0);
+
+    ATransBitmap picture;
+    ASSERT_TRUE(picture.CreateTransBitmap(parent_, RECT{20, 20, 30, 30}, 275));
+    EXPECT_EQ(GetDlgCtrlID(picture.Window()), 275);
+    picture.SetBitmap(IDB_SORT_ORDER);
+    RECT placed{};
+    picture.GetRect(&placed);
+    EXPECT_EQ(placed.right - placed.left, info.bmWidth);
+    EXPECT_EQ(placed.bottom - placed.top, info.bmHeight);
+
+    const COLORREF green = RGB(0, 255, 0);
+    auto paintOnGreen = [&] {
+        HDC parent = GetDC(parent_);
+        HBRUSH brush = CreateSolidBrush(green);
+        RECT all{0, 0, 300, 100};
+        FillRect(parent, &all, brush);
+        DeleteObject(brush);
+        ReleaseDC(parent_, parent);
+        picture.Invalidate(true);
+        UpdateWindow(picture.Window());
+    };
+    paintOnGreen();
+    HDC shown = GetDC(picture.Window());
+    int opaque = 0, wrong = 0;
+    for (int y = 0; y < info.bmHeight; ++y)
+        for (int x = 0; x < info.bmWidth; ++x) {
+            const COLORREF want = GetPixel(source, x, y) == clear ? green : GetPixel(source, x, y);
+            opaque += want != green;
+            wrong += (GetPixel(shown, x, y) & 0xFFFFFF) != want;
+        }
+    EXPECT_GT(opaque, 0);
+    EXPECT_EQ(wrong, 0);
+    ReleaseDC(picture.Window(), shown);
+
+    picture.SetBitmap(1); // no such bitmap
+    paintOnGreen();
+    shown = GetDC(picture.Window());
+    int drawn = 0;
+    for (int y = 0; y < info.bmHeight; ++y)
+        for (int x = 0; x < info.bmWidth; ++x)
+            drawn += (GetPixel(shown, x, y) & 0xFFFFFF) != green;
+    EXPECT_EQ(drawn, 0);
+    ReleaseDC(picture.Window(), shown);
+    picture.Destroy();
+    EXPECT_FALSE(picture.Window());
+    SelectObject(source, kept);
+    DeleteDC(source);
+    DeleteObject(strip);
 }
 
 } // namespace
