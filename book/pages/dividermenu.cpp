@@ -7,6 +7,7 @@
 // placeholder separator when it is empty. The link services built around
 // dividers are here too.
 #include "alm32b/covers.h"
+#include "alm32b/entries.h"
 #include "alm32b/file.h"
 #include "alm32b/globals.h"
 #include "alm32b/pageview.h"
@@ -25,12 +26,6 @@ constexpr UINT kCommandGreyedCreate = 5389; // the Create item's handler when it
 constexpr uint32_t kTurnMenu = 8;
 constexpr uint32_t kLevelEdit = 3;
 constexpr size_t kNameSize = 256;
-
-// The six words of the insert request of event 5439.
-struct InsertRequest {
-    PSECTIONINST section;
-    uintptr_t words[5];
-};
 
 PSECTIONINST ContextSection(PSTATICEVENTDATA data) { return reinterpret_cast<PSECTIONINST>(data->word5); }
 PDIVIDERDATA Data(PSECTIONINST s) { return s ? static_cast<PDIVIDERDATA>(s->typeData) : nullptr; }
@@ -178,7 +173,7 @@ int32_t CALLBACK Divider_OnEditMenuItem(PEVENTPARMBLOCK block, PSTATICEVENTDATA 
     int32_t answer = PumpRaiseObjectEvent(window, BE_CANCELMODE, 0, 0, nullptr, nullptr);
     if (answer != PUMP_CONTINUE)
         return answer;
-    InsertRequest request{d->divided, {}};
+    ENTRYREQUEST request{d->divided, nullptr, {}, nullptr, nullptr};
     answer = PumpRaiseObjectEvent(window, BE_SHOWINSERTDIALOG, 0, reinterpret_cast<LPARAM>(&request), nullptr, nullptr);
     return answer == PUMP_FAILED ? PUMP_FAILED : answer == PUMP_HANDLED ? PUMP_HANDLED : PUMP_CONTINUE;
 }

@@ -4,6 +4,7 @@
 // or heading that no object on the pages shows.
 #include <cstdlib>
 
+#include "alm32b/entries.h"
 #include "alm32b/events.h"
 #include "alm32b/general.h"
 #include "alm32b/turn.h"
@@ -42,13 +43,6 @@ struct GotoRequest {
     uintptr_t reserved[5];
     PHEADING heading;
     uintptr_t last;
-};
-
-// The show-entry request of event 5452.
-struct ShowEntry {
-    PSECTIONINST section;
-    uintptr_t record;
-    uint32_t flags;
 };
 
 } // namespace
@@ -144,7 +138,7 @@ int32_t CALLBACK Book_OnTurnToFocus(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
         int32_t number = 0;
         if (name)
             PlTextToLong(name, &number);
-        ShowEntry entry{reinterpret_cast<PSECTIONINST>(key), static_cast<uintptr_t>(number), 1};
+        SHOWENTRYREQUEST entry{reinterpret_cast<PSECTIONINST>(key), static_cast<uintptr_t>(number), 1};
         if (Raise(window, BE_SHOWENTRY, 0, reinterpret_cast<LPARAM>(&entry)) == PUMP_FAILED)
             return PUMP_FAILED;
         if (POBJECTTREE node = PumpGetObjectFromHID(window, focus->heading))
@@ -152,8 +146,8 @@ int32_t CALLBACK Book_OnTurnToFocus(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
         return PUMP_CONTINUE;
     }
     if (focus->record) {
-        ShowEntry entry{Book_GetSectionFromRecord(window, focus->record), reinterpret_cast<uintptr_t>(focus->record),
-                        0};
+        SHOWENTRYREQUEST entry{Book_GetSectionFromRecord(window, focus->record),
+                               reinterpret_cast<uintptr_t>(focus->record), 0};
         return Raise(window, BE_SHOWENTRY, 0, reinterpret_cast<LPARAM>(&entry)) == PUMP_FAILED ? PUMP_FAILED
                                                                                                : PUMP_CONTINUE;
     }

@@ -3,6 +3,7 @@
 // the focus moves on to what followed the focused entry.
 #include <cstring>
 
+#include "alm32b/entries.h"
 #include "alm32b/file.h"
 #include "alm32b/general.h"
 #include "book/shell/file_private.h"
@@ -16,14 +17,6 @@ constexpr WPARAM kCancelNothing = 0;
 constexpr WPARAM kFocusAfterDelete = 12, kFocusAbove = 4; // directions of the next-focus question
 constexpr uint32_t kLevelEdit = 3, kErrAccess = 44;
 constexpr uint32_t kOrderById = 0;
-
-// The request of event 5442.
-struct DeleteRequest {
-    PSECTIONINST section;
-    MEMREC *record;
-    uint32_t several; // 1: one of several entries, or the second half of a cut
-    uint32_t reserved;
-};
 
 // What the handler took and began; the destructor gives back whatever is
 // still held, so that every exit releases it.
@@ -174,7 +167,7 @@ int32_t CALLBACK Book_OnDelete(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     bool several = PumpCountSelectedObjects(window) > 1;
     if (!run.Begin(several) || !run.Freeze())
         return PUMP_FAILED;
-    DeleteRequest request{nullptr, nullptr, several || block->lParam ? 1u : 0u, 0};
+    RECORDDELETEREQUEST request{nullptr, nullptr, several || block->lParam ? 1u : 0u, 0};
     PSELECTENTRY cursor = nullptr;
     for (PSELECTDATA e = PumpQueryObjectSelectFirstEx(window, nullptr, &cursor); e;
          e = PumpQueryObjectSelectNextEx(window, nullptr, &cursor)) {

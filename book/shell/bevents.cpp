@@ -4,6 +4,7 @@
 // Enter, Page Up and Page Down with and without Ctrl).
 #include <cstdio>
 
+#include "alm32b/entries.h"
 #include "alm32b/general.h"
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
@@ -82,14 +83,6 @@ int32_t EnterKey(HWND window) {
     return PUMP_CONTINUE;
 }
 
-// The new-entry request of event 5439: section, record to edit (none for
-// a new entry), then zeros.
-struct EntryRequest {
-    PSECTIONINST section;
-    MEMREC *record;
-    uintptr_t reserved[4];
-};
-
 } // namespace
 
 BOOL Book_TurnToSection(HWND window, uint32_t kind, PSECTIONINST section) {
@@ -121,7 +114,7 @@ int32_t CALLBACK Book_OnEditEdit(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
         RsReleaseRecord(record, 0);
         return PUMP_FAILED;
     }
-    EntryRequest request{section, record, {}};
+    ENTRYREQUEST request{section, record, {}, nullptr, nullptr};
     int32_t shown =
         PumpRaiseObjectEvent(window, BE_SHOWINSERTDIALOG, 0, reinterpret_cast<LPARAM>(&request), nullptr, nullptr);
     // A handler that took the request (1) keeps the lock and the reference.
@@ -138,7 +131,7 @@ int32_t CALLBACK Book_OnEditInsert(PEVENTPARMBLOCK block, PSTATICEVENTDATA data)
     int32_t cancelled = PumpRaiseObjectEvent(window, BE_CANCELMODE, kCancelAll, 0, nullptr, nullptr);
     if (cancelled != PUMP_CONTINUE)
         return cancelled;
-    EntryRequest request{reinterpret_cast<PSECTIONINST>(data->word5), nullptr, {}};
+    ENTRYREQUEST request{reinterpret_cast<PSECTIONINST>(data->word5), nullptr, {}, nullptr, nullptr};
     int32_t shown =
         PumpRaiseObjectEvent(window, BE_SHOWINSERTDIALOG, 0, reinterpret_cast<LPARAM>(&request), nullptr, nullptr);
     return shown == PUMP_HANDLED ? PUMP_HANDLED : shown ? PUMP_CONTINUE : PUMP_FAILED;
