@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "alm32b/book.h"
 #include "alm32b/customize.h"
 #include "alm32b/events.h"
 #include "alm32b/globals.h"
@@ -78,7 +79,8 @@ INT_PTR CALLBACK RenameDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
         return TRUE;
     case IDOK:
         GetDlgItemTextA(dialog, kNewName, text, sizeof text);
-        if (SectionDialogNameTaken(GetParent(dialog), text, c->section) || RsLockRecord(c->section->record) != 1 ||
+        if (SectionDialogNameTaken(BookGetBookWindow(dialog), text, c->section) ||
+            RsLockRecord(c->section->record) != 1 ||
             !RsSetField(c->section->record, BOOK_SECTION_FIELD_NAME, text, -1)) {
             PlShowPendingError(dialog);
             return TRUE;
@@ -114,7 +116,7 @@ INT_PTR RemoveProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, UINT
         if (c->index) {
             SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(c->index - 1), 0);
         } else if (c->section) {
-            PSECTIONINST divider = BookGetDividerFromSection(GetParent(dialog), c->section);
+            PSECTIONINST divider = BookGetDividerFromSection(BookGetBookWindow(dialog), c->section);
             LRESULT n = SendMessageA(list, LB_GETCOUNT, 0, 0);
             for (LRESULT i = 0; i < n; ++i)
                 if (reinterpret_cast<PSECTIONINST>(SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0)) ==
@@ -144,7 +146,7 @@ INT_PTR RemoveProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, UINT
     auto *section = reinterpret_cast<PSECTIONINST>(SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(item), 0));
     g_removing = true;
     PlBeginWait();
-    BOOL removed = Book_DeleteSection(GetParent(dialog), section, c->calendar ? FALSE : TRUE);
+    BOOL removed = Book_DeleteSection(BookGetBookWindow(dialog), section, c->calendar ? FALSE : TRUE);
     g_removing = false;
     PlEndWait();
     if (removed) {

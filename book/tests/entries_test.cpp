@@ -10,6 +10,7 @@
 
 #include "alm32b/file.h"
 #include "alm32b/general.h"
+#include "alm32b/section.h"
 #include "alm32b/shell.h"
 #include "book/tests/book_run.h"
 #include "platform/kernel/module.h"
@@ -317,13 +318,6 @@ struct VisibleTypes {
     }
 };
 
-struct TypeFill {
-    HWND control;
-    uint32_t only;
-    uint32_t unused[6];
-    uint32_t leaveOut;
-};
-
 // The type numbers a list of descriptors holds, and the selected entry.
 struct Listed {
     std::vector<uint32_t> types;
@@ -336,7 +330,10 @@ Listed Fill(HWND window, bool combo, bool strings, uint32_t only, uint32_t leave
                                     : (strings ? LBS_HASSTRINGS : LBS_OWNERDRAWFIXED));
     HWND box = CreateWindowExA(0, combo ? "COMBOBOX" : "LISTBOX", "", style, 0, 0, 100, 100, window, nullptr, nullptr,
                                nullptr);
-    TypeFill request{box, only, {}, leaveOut};
+    TYPELISTREQUEST request{};
+    request.control = box;
+    request.only = only;
+    request.leaveOut = leaveOut;
     PumpRaiseObjectEvent(window, combo ? BE_FILLTYPECOMBOBOX : BE_FILLTYPELISTBOX, 0,
                          reinterpret_cast<LPARAM>(&request), nullptr, nullptr);
     Listed listed;
