@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "chart/host/engine.h"
+#include "chart/host/lent_sheet.h"
 #include "chart/host/paint.h"
 #include "chart/host/seam_model.h"
 #include "chart/store/chart_stream.h"
@@ -77,15 +78,20 @@ bool IsOwnTransferFormat(const ChtTransferFormat &format) {
 }
 
 // Request 15: the chart written into a stream on a new global memory block,
-// which the medium receives; 1 when it holds the chart, else 0 (the block
-// is freed).
+// which the medium receives, its data with it also when they come from the
+// host; 1 when the block holds the chart, else 0 (the block is freed).
 int32_t SaveIntoGlobal(ChtInstance *chart, ChtStorageMedium *medium) {
     IStream *stream = nullptr;
     if (FAILED(CreateStreamOnHGlobal(HGLOBAL(), FALSE, &stream)) || !stream)
         return 0;
     HGLOBAL block{};
     const bool have_block = SUCCEEDED(GetHGlobalFromStream(stream, &block));
-    const bool saved = have_block && chSaveToStream(chart, stream) == CHT_STREAM_OK;
+    bool saved = false;
+    if (have_block) {
+        // Data the host keeps travel with the chart.
+        ChtLentSheet lent(chart);
+        saved = chSaveToStream(chart, stream) == CHT_STREAM_OK;
+    }
     stream->Release();
     if (!saved) {
         if (have_block)

@@ -5,12 +5,14 @@
 // style file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "chart/data/data_sheet.h"
 #include "chart/host/instance.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/stream_compare.h"
@@ -426,4 +428,91 @@ TEST_F(ChartTransferTest, ANewChartsStyleFile) {
         }
         host.Destroy(other, copy);
     }
+}
+
+namespace {
+
+Bytes SaveIntoGlobal(ChartTestHost &host, ChtInstance *which) {
+    const ChtTransferFormat *own = nullptr;
+    intptr_t result = 0;
+    host.lib().LibGenPurpose(which, nullptr, nullptr, nullptr, 14, reinterpret_cast<intptr_t>(&own), 0, 0, 0, 0,
+                             &result);
+    if (!own)
+        return Bytes();
+    ChtTransferFormat format = *own;
+    ChtStorageMedium medium = {};
+    result = 0;
+    EXPECT_EQ(host.lib().LibGenPurpose(which, nullptr, nullptr, nullptr, 15, reinterpret_cast<intptr_t>(&format),
+                                       reinterpret_cast<intptr_t>(&medium), 0, 0, 0, &result),
+              0);
+    EXPECT_EQ(result, 1);
+    if (!medium.global)
+        return Bytes();
+    const Bytes bytes = FromGlobal(HGLOBAL(medium.global));
+    GlobalFree(HGLOBAL(medium.global));
+    return bytes;
+}
+
+// Whether the bytes hold the text as UTF-16.
+bool HoldsText(const Bytes &bytes, const std::string &text) {
+    Bytes wide;
+    for (char c : text) {
+        wide.push_back(uint8_t(c));
+        wide.push_back(0);
+    }
+    return std::search(bytes.begin(), bytes.end(), wide.begin(), wide.end()) != bytes.end();
+}
+
+} // namespace
+
+// A chart on the host's ranges: request 15 carries its data (lent to its own
+// sheet for the time of the write), and the chart still takes its data from
+// the host afterwards.
+TEST_F(ChartTransferTest, AChartOnHostRangesCarriesItsDataIntoGlobalMemory) {
+    // The stored chart of a host that holds the whole range and the chart's
+    // items in it (two series of two points) takes its data from the host.
+    host.ranges.whole = charttest::MakeGrid({{"", "East", "West"}, {"Jan", "7", "9"}, {"Feb", "8", "11"}});
+    host.ranges.items[1] = charttest::MakeGrid({{"7"}, {"8"}});
+    host.ranges.items[2] = charttest::MakeGrid({{"9"}, {"11"}});
+    host.ranges.items[121] = charttest::MakeGrid({{"East"}});
+    host.ranges.items[122] = charttest::MakeGrid({{"West"}});
+    host.ranges.items[233] = charttest::MakeGrid({{"Jan"}, {"Feb"}});
+    uintptr_t other = 0;
+    int32_t status = -1;
+    ChtInstance *ranged = ActivateFrom(saved, CHT_ACTIVATE_STORED, &other, &status);
+    ASSERT_NE(ranged, nullptr);
+    ASSERT_EQ(status, CHT_LIB_OK);
+    ASSERT_FALSE(ranged->sheet_flags & CHT_SHEET_OWN_DATA);
+    const Bytes host_save = Duplicate(ranged, 2);
+    ASSERT_GE(host_save.size(), 12u);
+    const ChtDataSheet *sheet = ranged->data_sheet;
+    const uint8_t flags = ranged->sheet_flags;
+
+    const Bytes global = SaveIntoGlobal(host, ranged);
+    ASSERT_GE(global.size(), 12u);
+    // The header flags a data sheet section in the transfer, not in the save.
+    EXPECT_EQ(Word(host_save, 8) & 1, 0);
+    EXPECT_EQ(Word(global, 8) & 1, 1);
+    // The host's names and categories travel (as UTF-16 cell texts); the
+    // names the own sheet held before do not.
+    for (const char *text : {"East", "West", "Jan", "Feb"})
+        EXPECT_TRUE(HoldsText(global, text)) << text;
+    EXPECT_FALSE(HoldsText(global, "North"));
+    EXPECT_TRUE(HoldsText(host_save, "North"));
+    EXPECT_EQ(ranged->data_sheet, sheet);
+    EXPECT_EQ(ranged->sheet_flags, flags);
+    ExpectSameStream(Duplicate(ranged, 2), host_save);
+    host.Destroy(other, ranged);
+
+    // A chart of its own data made from the transfer holds the host's cells.
+    host.ranges = charttest::RangeTable();
+    ChtInstance *copy = ActivateFrom(global, CHT_ACTIVATE_STORED, &other, &status);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(status, CHT_LIB_OK);
+    EXPECT_TRUE(copy->sheet_flags & CHT_SHEET_OWN_DATA);
+    EXPECT_EQ(chSheetGetCellNumber(copy->data_sheet, 1, 1), 7.0);
+    EXPECT_EQ(chSheetGetCellNumber(copy->data_sheet, 2, 2), 11.0);
+    EXPECT_EQ(chSheetGetCellType(copy->data_sheet, 3, 1), CHT_CELL_EMPTY);
+    ExpectSameStream(SaveIntoGlobal(host, copy), global);
+    host.Destroy(other, copy);
 }
