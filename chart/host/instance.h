@@ -402,4 +402,8 @@ struct ChtInstance {
     // The chart stream's record bodies kept between a load and the next save
     // (chart/store/stored_objects.h); null until first needed.
     ChtStoredObjects *stored_objects;
+    // Component properties 11 and 14: property-change notices are sent;
+    // undo records are made (0 none, 1 made, 2 applying one records its reverse).
+    uint16_t notify_properties;
+    uint16_t undo_setting;
 };

@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "chart/host/engine.h"
+#include "chart/props/prop_dispatch.h"
 #include "platform/kernel/environment.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/kobject.h"
@@ -148,8 +149,10 @@ KST_API BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
             wc.lpszClassName = kWindowClass;
             m.window_class_atom = RegisterClassA(&wc);
             result = m.window_class_atom != 0;
-            if (result)
+            if (result) {
                 chWalkInit();
+                chInitPropHandlers();
+            }
         }
     } else if (reason == DLL_PROCESS_DETACH) {
         if (m.stack_check_bytes && m.stack_fill_start)

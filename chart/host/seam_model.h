@@ -8,18 +8,19 @@
 #include <cstdint>
 
 #include "chart/host/instance.h"
+#include "chart/model/designator.h"
 
-// The designator of the current selection.
-constexpr uint32_t CHT_DESIGNATOR_SELECTION = 255;
 // Property ids the host interface names.
 constexpr uint16_t CHT_PROP_DEFERRED = 48;
 constexpr uint16_t CHT_PROP_SAMPLE_DATA = 51;
 constexpr uint16_t CHT_PROP_CHART_KIND = 0xA00E;
 
-// Property get and set for a designator; each writes the record's state.
+// Property get and set of one record for a designator through the
+// dispatchers (chart/props); each writes the record's state. undo nonzero
+// asks for undo recording.
 int32_t chPropertyGet(ChtInstance *chart, ChtPropertyRecord *record, uint32_t designator);
-int32_t chPropertySet(ChtInstance *chart, ChtPropertyRecord *record, uint32_t designator, int32_t ansi);
-// The property type table: the type of a property id, or -1 when unknown.
+int32_t chPropertySet(ChtInstance *chart, ChtPropertyRecord *record, uint32_t designator, int32_t undo);
+// The type code of a property id (low 11 bits), or -1 when no property has it.
 int32_t chPropertyType(uint16_t id);
 int32_t chPropertyOptions(ChtInstance *chart, void *request);
 int32_t chParamProperty(ChtInstance *chart, ChtParamPropertyRecord *record);

@@ -70,6 +70,7 @@ enum ChtHostCode : uint16_t {
     CHT_HOST_SUB_RANGE = 65523,        // ChtSubRange*, target item
     CHT_HOST_RANGE_QUERY = 65524,      // ChtRangeQuery*, item
     CHT_HOST_DEFINES_RANGE = 65525,    // source item or UTF-16 text, target item | option
+    CHT_HOST_REFRESH = 65526,          // 0, 0: the chart's properties changed, refresh their view
     CHT_HOST_CHANGED = 65527,          // 0, 0
     CHT_HOST_ATTRIBUTE = 65528,        // attribute record, 0
     CHT_HOST_INVALIDATE = 65530,       // 0, rect*

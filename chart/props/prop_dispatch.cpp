@@ -1,0 +1,328 @@
+// The property dispatchers: every request of a list located, its value
+// classified and checked, its old value read for undo, handed to its handler
+// or to the own switches, and the chart repainted once at the end.
+#include "chart/props/prop_dispatch.h"
+
+#include <cstring>
+
+#include "chart/host/engine.h"
+#include "chart/host/paint.h"
+#include "chart/layout/series_records.h"
+#include "chart/model/designator.h"
+#include "chart/props/prop_handlers.h"
+
+namespace {
+
+constexpr uint16_t kDoubleOldBytes = 8;
+constexpr uint16_t kTextOldBytes = 512;
+
+uint32_t GroupOf(uint16_t id) { return uint32_t(id) >> 8; }
+
+bool StyleGroup(uint16_t id) {
+    const uint32_t g = GroupOf(id);
+    return g == 3 || g == 4 || g == 6;
+}
+
+bool FontId(uint16_t id) { return GroupOf(id) == 5 || id == 0x59A; }
+
+bool PieGroup(uint16_t id) {
+    switch (GroupOf(id)) {
+    case 0xA3:
+    case 0xA6:
+    case 0xAB:
+    case 0xC0:
+    case 0xC1:
+    case 0xC2:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TableId(uint16_t id) { return id >= 0xA000 && id <= 0xCA00; }
+
+bool SeriesType(uint32_t type) { return type == ChtObjSeries || type == ChtObjSeriesLabels; }
+
+// The designator's fields, the current selection's for 255, and the object
+// that holds the request's property.
+ChtPropTarget Locate(ChtInstance *chart, uint32_t designator) {
+    ChtPropTarget t = {};
+    t.designator = designator;
+    const uint32_t d = designator == CHT_DESIGNATOR_SELECTION ? chSelectionDesignator(chart) : designator;
+    t.type = uint8_t(chDesignatorType(d));
+    t.index = uint8_t(chDesignatorIndex(d));
+    t.item = uint16_t(chDesignatorItem(d));
+    t.facet = uint8_t(designator == CHT_DESIGNATOR_SELECTION ? 0 : chDesignatorFacet(d));
+    switch (t.type) {
+    case ChtObjTitle:
+    case ChtObjLegend:
+    case ChtObjNote:
+    case ChtObjPlot:
+        t.found = true;
+        break;
+    case ChtObjXAxis:
+    case ChtObjYAxis:
+    case ChtObjSecondYAxis:
+        t.axis = &chart->axes[t.type - ChtObjXAxis];
+        t.found = true;
+        break;
+    case ChtObjSeries:
+    case ChtObjSeriesLabels:
+    case ChtObjTableSeries:
+        if (t.index < CHT_SERIES_COUNT)
+            t.series = chSeriesAt(chart, t.index);
+        t.found = t.series != nullptr || (t.type == ChtObjTableSeries && t.index == CHT_INDEX_NONE);
+        break;
+    case ChtObjTableHeaders:
+    case ChtObjTableGridlines:
+    case ChtObjTable:
+    case ChtObjGridTotals:
+        t.found = true;
+        break;
+    default:
+        break;
+    }
+    return t;
+}
+
+// Series and series labels beyond the thirty series exist for no request.
+bool SeriesOutOfRange(const ChtPropTarget &t) {
+    return SeriesType(t.type) && t.index >= CHT_SERIES_COUNT && t.index != CHT_INDEX_NONE;
+}
+
+// Step 6 of setting: the value checked against the property's type.
+ChtPropStatus CheckValue(uint16_t id, uint32_t type, bool number, intptr_t value, uint16_t *old_bytes) {
+    *old_bytes = 0;
+    if ((type >> 8) == 8 || type == 1)
+        return number ? CHT_PROP_DONE : CHT_PROP_BAD_VALUE;
+    if (type == 2)
+        return CHT_PROP_DONE;
+    if (type == 3 || type == 4) {
+        *old_bytes = kDoubleOldBytes;
+        return number ? CHT_PROP_MISSING : CHT_PROP_DONE;
+    }
+    *old_bytes = kTextOldBytes;
+    if (!number)
+        return CHT_PROP_DONE;
+    // A zero value is no string, accepted except for the colour table (49).
+    return value == 0 && id != 49 ? CHT_PROP_DONE : CHT_PROP_MISSING;
+}
+
+// The designator the property-change notice names: the selection's for 255;
+// series labels' data links name their series; a handler's change of a
+// series' labels, a gridline or the gridlines names what the script sees.
+uint32_t NoticeDesignator(ChtInstance *chart, uint32_t designator, const ChtPropRequest *r, bool handled) {
+    const uint32_t d = designator == CHT_DESIGNATOR_SELECTION ? chSelectionDesignator(chart) : designator;
+    if (!handled && GroupOf(r->id) != 0xB7)
+        return d;
+    switch (GroupOf(r->id)) {
+    case 0xA9:
+        return chMakeDesignator(ChtObjSeries, chDesignatorIndex(d), chDesignatorItem(d));
+    case 0xBC:
+        return chMakeDesignator(chDesignatorType(d), 5, CHT_ITEM_NONE);
+    case 0xBB: {
+        const uint32_t type = chDesignatorType(d);
+        uint32_t last = CHT_ITEM_NONE;
+        if (type >= ChtObjXAxis && type <= ChtObjSecondYAxis) {
+            const ChtRefLines &lines = chart->axes[type - ChtObjXAxis].ref_lines;
+            last = lines.count ? lines.count - 1u : 0u;
+        }
+        return chMakeDesignator(type, 5, last);
+    }
+    case 0xB7:
+        if (chDesignatorType(d) == ChtObjSeriesLabels)
+            return chMakeDesignator(ChtObjSeries, chDesignatorIndex(d), chDesignatorItem(d));
+        return d;
+    default:
+        return d;
+    }
+}
+
+// The repaint of one element: its resolved rectangle, the chart's when it
+// has none.
+void RepaintElement(ChtInstance *chart, uint32_t designator) {
+    ChtObjectRecord record = {};
+    ChtRect32 r = chart->chart_rect;
+    const uint32_t d = designator == CHT_DESIGNATOR_SELECTION ? chSelectionDesignator(chart) : designator;
+    if (chResolveDesignator(chart, d, &record) && record.bounds.right > record.bounds.left &&
+        record.bounds.bottom > record.bounds.top)
+        r = record.bounds;
+    chCallHost(chart, CHT_HOST_INVALIDATE, 0, reinterpret_cast<intptr_t>(&r));
+}
+
+struct ListState {
+    bool relayout = false;
+    bool modified = false;
+    int32_t refresh = 0;
+};
+
+// Steps 3-11 of setting for one request.
+void SetOne(ChtInstance *chart, uint32_t designator, ChtPropRequest *r, int32_t undo, ListState *list) {
+    ChtPropTarget target = Locate(chart, designator);
+    if (SeriesOutOfRange(target)) {
+        r->state = CHT_PROP_NOT_MINE;
+        return;
+    }
+    const bool record = undo && chart->undo_setting;
+    ChtSetFlags flags = {chart->notify_properties ? 1 : 0, 1, 1, 0, 0, 0, CHT_UNDO_OTHER};
+
+    const bool number = chPropIsNumber(r->id, r->value);
+    uint16_t old_bytes = 0;
+    ChtPropStatus status = CheckValue(r->id, chPropValueType(r->id), number, r->value, &old_bytes);
+
+    // The old value, read through the getter: a property that cannot be
+    // read cannot be set with undo.
+    alignas(double) unsigned char old_buffer[kTextOldBytes] = {};
+    ChtPropRequest old[2] = {*r, {}};
+    if (record && status == CHT_PROP_DONE) {
+        old[0].state = 0;
+        old[0].size = old_bytes;
+        old[0].value = old_bytes ? reinterpret_cast<intptr_t>(old_buffer) : 0;
+        chGetProperties(designator, old);
+        status = old[0].state;
+    }
+    if (status == CHT_PROP_DONE && !target.found && GroupOf(r->id) >= 0xB3 && GroupOf(r->id) <= 0xB5)
+        status = CHT_PROP_NOT_MINE;
+
+    bool handled = false;
+    if (status == CHT_PROP_DONE) {
+        status = CHT_PROP_NOT_MINE;
+        if (StyleGroup(r->id)) {
+            if (record) {
+                chBeginUndoGroup(chart);
+                flags.group_opened = 1;
+            }
+            flags.undo_action = CHT_UNDO_STYLE;
+            status = chSetStyleProperty(chart, designator, r, record, &flags.element_redraw, &flags.refresh);
+        } else if (FontId(r->id)) {
+            flags.undo_action = CHT_UNDO_STYLE;
+            status = chSetSelectionFont(chart, designator, r, record, &flags);
+        } else if (chart->kind == CHT_KIND_PIE && PieGroup(r->id)) {
+            status = chSetPieProperty(chart, designator, r, record, &flags);
+        } else if (TableId(r->id)) {
+            if (ChtPropHandler handler = chPropHandlerFor(r->id)) {
+                status = handler(chart, designator, r, record, 0);
+                if (status != CHT_PROP_NOT_MINE) {
+                    handled = true;
+                    if (r->id == 0xA108 || r->id == 0xA205 || r->id == 0xA801)
+                        chPropQuiet(&flags);
+                }
+            }
+        }
+        if (status == CHT_PROP_NOT_MINE)
+            status = chSetOwnProperty(chart, &target, r, record, &flags);
+    }
+
+    // Completion.
+    r->state = uint16_t(status);
+    if (status == CHT_PROP_NOT_MINE)
+        flags.record_undo = flags.modified = 0;
+    if (status == CHT_PROP_DONE && flags.notify)
+        chNotifyPropertyChange(chart, NoticeDesignator(chart, designator, r, handled), r->id);
+    if (status == CHT_PROP_DONE && record && flags.record_undo)
+        chRecordPropertyUndo(chart, flags.undo_action, designator, &old[0]);
+    if (flags.group_opened)
+        chEndUndoGroup(chart);
+    if (flags.refresh > list->refresh)
+        list->refresh = flags.refresh;
+    if (handled)
+        return; // the handler asked for its own repaint
+
+    // Repaint decision.
+    if (flags.element_redraw && !list->relayout)
+        RepaintElement(chart, designator);
+    else if (flags.modified)
+        list->relayout = true;
+    if (flags.modified)
+        list->modified = true;
+}
+
+} // namespace
+
+int32_t chSetProperties(uint32_t designator, ChtPropRequest *requests, int32_t undo) {
+    ChtInstance *chart = chCurrentChart();
+    if (!chart || !requests || requests->id == 0)
+        return 0;
+    ListState list;
+    for (ChtPropRequest *r = requests; r->id; ++r)
+        SetOne(chart, designator, r, undo, &list);
+    if (list.relayout)
+        chInvalidateAndRelayout(chart, 0);
+    if (list.modified) {
+        chCallHost(chart, CHT_HOST_CHANGED, 0, 0);
+        chart->change_counter = uint16_t(chart->change_counter + 1);
+    }
+    if (list.refresh) {
+        if (list.refresh == 2)
+            chRefreshSelection(chart, designator);
+        chPaletteRefresh(chart);
+    }
+    return 0;
+}
+
+int32_t chGetProperties(uint32_t designator, ChtPropRequest *requests) {
+    ChtInstance *chart = chCurrentChart();
+    if (!chart || !requests)
+        return 0;
+    const ChtPropTarget target = Locate(chart, designator);
+    if (SeriesOutOfRange(target)) {
+        for (ChtPropRequest *r = requests; r->id; ++r)
+            r->state = CHT_PROP_NOT_MINE;
+        return 0;
+    }
+    for (ChtPropRequest *r = requests; r->id; ++r) {
+        if (TableId(r->id)) {
+            if (ChtPropHandler handler = chPropHandlerFor(r->id)) {
+                const ChtPropStatus status = handler(chart, designator, r, 0, 1);
+                if (status != CHT_PROP_NOT_MINE) {
+                    r->state = uint16_t(status);
+                    continue;
+                }
+            }
+        }
+        int32_t number = int32_t(r->value);
+        int32_t keep = 0;
+        ChtPropStatus status;
+        const uint32_t group = GroupOf(r->id);
+        if ((group >= 3 && group <= 6) || r->id == 0x59A) {
+            status = chGetStyleProperty(chart, designator, r);
+            number = int32_t(r->value);
+            switch (r->id) {
+            case 0x302:
+            case 0x303:
+            case 0x401:
+            case 0x402:
+            case 0x50C:
+            case 0x502:
+            case 0x601:
+            case 0x602:
+            case 0x606:
+            case 0x60A:
+            case 0x60B:
+            case 0x611:
+                keep = 1;
+                break;
+            default:
+                break;
+            }
+        } else if (chart->kind == CHT_KIND_PIE && PieGroup(r->id)) {
+            status = chGetPieProperty(chart, designator, r);
+            number = int32_t(r->value);
+            keep = r->id == 0xC101;
+        } else {
+            status = chGetOwnProperty(chart, &target, r, &number, &keep);
+        }
+        r->state = uint16_t(status);
+        // A number answer is 16 bits, zero-extended; a failed request leaves
+        // the caller's value (perhaps a buffer's address) alone.
+        if (status == CHT_PROP_DONE && !keep)
+            r->value = intptr_t(uint32_t(number) & 0xFFFF);
+    }
+    return 0;
+}
+
+void chPropChartChanged(ChtInstance *chart) {
+    chInvalidateAndRelayout(chart, 0);
+    chCallHost(chart, CHT_HOST_CHANGED, 0, 0);
+    chart->change_counter = uint16_t(chart->change_counter + 1);
+}

@@ -1,0 +1,116 @@
+// Property handlers not built yet: each declines, so the dispatchers'
+// own switches decide (and answer 1 for what they do not know). A handler
+// that is built replaces its definition here.
+#include "chart/props/prop_handlers.h"
+
+// The setter's and the getter's own switches.
+ChtPropStatus chSetOwnProperty(ChtInstance *, const ChtPropTarget *, ChtPropRequest *, int32_t, ChtSetFlags *) {
+    return CHT_PROP_NOT_MINE;
+}
+ChtPropStatus chGetOwnProperty(ChtInstance *, const ChtPropTarget *, ChtPropRequest *, int32_t *, int32_t *) {
+    return CHT_PROP_NOT_MINE;
+}
+
+// Chart type, orientation, flags, style and gallery.
+ChtPropStatus chPropChartType(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) { return CHT_PROP_NOT_MINE; }
+ChtPropStatus chPropChartOrientation(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
+    return CHT_PROP_NOT_MINE;
+}
+ChtPropStatus chPropChartFlags(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
+    return CHT_PROP_NOT_MINE;
+}
+ChtPropStatus chPropLinkUpdate(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
+    return CHT_PROP_NOT_MINE;
+}
+ChtPropStatus chPropSeparateX(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) { return CHT_PROP_NOT_MINE; }
+ChtPropStatus chPropStackedTotalsAngle(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
+    return CHT_PROP_NOT_MINE;
+}
+ChtPropStatus chPropChartStyle(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
+    return CHT_PROP_NOT_MINE;
+}
+ChtPropStatus chPropSelectionName(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
+    return CHT_PROP_NOT_MINE;
+}
+ChtPropStatus chPropSeriesCount(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
+    return CHT_PROP_NOT_MINE;
+}
+ChtPropStatus chPropStyleGallery(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
+    return CHT_PROP_NOT_MINE;
+}
+
+// Series, object index, boxes, 3D, radar, pictures, tables, series sources and parsing.
+ChtPropStatus chPropObjectIndex(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
+    return CHT_PROP_NOT_MINE;
+}
+ChtPropStatus chPropSeries(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) { return CHT_PROP_NOT_MINE; }
+ChtPropStatus chPropBoxFlags(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) { return CHT_PROP_NOT_MINE; }
+ChtPropStatus chPropThreeD(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) { return CHT_PROP_NOT_MINE; }
+ChtPropStatus chPropRadar(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) { return CHT_PROP_NOT_MINE; }
+ChtPropStatus chPropPicture(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) { return CHT_PROP_NOT_MINE; }
+ChtPropStatus chPropTableGrid(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) { return CHT_PROP_NOT_MINE; }
+ChtPropStatus chPropSeriesSource(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
+    return CHT_PROP_NOT_MINE;
+}
+ChtPropStatus chPropSeriesParse(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
+    return CHT_PROP_NOT_MINE;
+}
+
+// Axis scales, tick labels and marks, gridlines, axis titles, title placement.
+ChtPropStatus chPropScaleType(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) { return CHT_PROP_NOT_MINE; }
+ChtPropStatus chPropCrossPoint(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
+    return CHT_PROP_NOT_MINE;
+}
+ChtPropStatus chPropScaleAscending(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
+    return CHT_PROP_NOT_MINE;
+}
+ChtPropStatus chPropScaleExponent(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
+    return CHT_PROP_NOT_MINE;
+}
+ChtPropStatus chPropScaleLimits(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
+    return CHT_PROP_NOT_MINE;
+}
+ChtPropStatus chPropScaleUnits(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
+    return CHT_PROP_NOT_MINE;
+}
+ChtPropStatus chPropTickLabelWidth(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
+    return CHT_PROP_NOT_MINE;
+}
+ChtPropStatus chPropTickLabels(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
+    return CHT_PROP_NOT_MINE;
+}
+ChtPropStatus chPropTickmarks(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) { return CHT_PROP_NOT_MINE; }
+ChtPropStatus chPropGridlines(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) { return CHT_PROP_NOT_MINE; }
+ChtPropStatus chPropAxisTitle(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) { return CHT_PROP_NOT_MINE; }
+ChtPropStatus chPropTitlePlacement(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
+    return CHT_PROP_NOT_MINE;
+}
+
+// Element style and the selection's font.
+ChtPropStatus chSetStyleProperty(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t *, int32_t *) {
+    return CHT_PROP_NOT_MINE;
+}
+ChtPropStatus chGetStyleProperty(ChtInstance *, uint32_t, ChtPropRequest *) { return CHT_PROP_NOT_MINE; }
+ChtPropStatus chSetSelectionFont(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, ChtSetFlags *) {
+    return CHT_PROP_NOT_MINE;
+}
+
+// Pie charts.
+ChtPropStatus chSetPieProperty(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, ChtSetFlags *) {
+    return CHT_PROP_NOT_MINE;
+}
+ChtPropStatus chGetPieProperty(ChtInstance *, uint32_t, ChtPropRequest *) { return CHT_PROP_NOT_MINE; }
+
+// Regression lines.
+ChtPropStatus chPropRegressionResult(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
+    return CHT_PROP_NOT_MINE;
+}
+ChtPropStatus chPropRegressionPoints(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
+    return CHT_PROP_NOT_MINE;
+}
+ChtPropStatus chPropRegressionRange(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
+    return CHT_PROP_NOT_MINE;
+}
+ChtPropStatus chPropRegressionNote(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
+    return CHT_PROP_NOT_MINE;
+}
