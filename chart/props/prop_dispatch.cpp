@@ -215,8 +215,10 @@ void SetOne(ChtInstance *chart, uint32_t designator, ChtPropRequest *r, int32_t 
 
     // Completion.
     r->state = uint16_t(status);
-    if (status == CHT_PROP_NOT_MINE)
-        flags.record_undo = flags.modified = 0;
+    // Only a done request changed the chart: a refused one records nothing
+    // and neither lays out again nor tells the host of a change.
+    if (status != CHT_PROP_DONE)
+        flags.record_undo = flags.modified = flags.element_redraw = 0;
     if (status == CHT_PROP_DONE && flags.notify)
         chNotifyPropertyChange(chart, NoticeDesignator(chart, designator, r, handled), r->id);
     if (status == CHT_PROP_DONE && record && flags.record_undo)

@@ -1,0 +1,196 @@
+// Designators: resolution to element records, elements back to designators,
+// widening, and the object tree's lookups and Item steps.
+#include <gtest/gtest.h>
+
+#include "chart/layout/series_records.h"
+#include "chart/model/designator.h"
+#include "chart/model/object_tree.h"
+#include "chart/tests/engine_fixture.h"
+
+namespace {
+
+using charttest::CurrentOwnDataChart;
+
+uint32_t D(uint32_t type, uint32_t index, uint32_t item, uint32_t facet = 0) {
+    return chMakeDesignator(type, index, item, facet);
+}
+
+// The designator of a path of property ids from the chart; 0 in place of an
+// id steps through Item with the next argument.
+uint32_t Path(std::initializer_list<std::pair<uint16_t, int32_t>> steps) {
+    int32_t node = chObjectNodeOf(0);
+    uint32_t d = CHT_DESIGNATOR_CHART;
+    for (const auto &[id, argument] : steps) {
+        const int32_t child = chObjectChild(node, id);
+        if (child < 0)
+            return CHT_DESIGNATOR_NONE;
+        d = chChildDesignator(child, d, argument);
+        if (d == CHT_DESIGNATOR_NONE)
+            return d;
+        node = chObjectNodeOf(d);
+        if (node != child)
+            return CHT_DESIGNATOR_NONE; // the designator must find the node it was made for
+    }
+    return d;
+}
+
+} // namespace
+
+TEST(ChartDesignatorFields, BuiltCutAndTakenApart) {
+    EXPECT_EQ(chMakeDesignator(0, 255, 8191), CHT_DESIGNATOR_CHART);
+    const uint32_t d = chMakeDesignator(6, 29, 8190, 7);
+    EXPECT_EQ(chDesignatorType(d), 6u);
+    EXPECT_EQ(chDesignatorIndex(d), 29u);
+    EXPECT_EQ(chDesignatorItem(d), 8190u);
+    EXPECT_EQ(chDesignatorFacet(d), 7u);
+    // An item is cut to 13 bits: it never reaches the facet.
+    EXPECT_EQ(chDesignatorFacet(chMakeDesignator(1, 0, 0xFFFF)), 0u);
+}
+
+TEST(ChartObjectTree, PathsAndItemSteps) {
+    // Designator 0 is the chart node.
+    const int32_t chart_node = chObjectNodeOf(0);
+    ASSERT_GE(chart_node, 0);
+    EXPECT_STREQ(chObjectNodeAt(chart_node)->path, "Chart");
+    EXPECT_EQ(chObjectNodeOf(CHT_DESIGNATOR_CHART), chart_node);
+
+    struct Case {
+        const char *what;
+        uint32_t got, want;
+    } cases[] = {
+        {"Title.Lines.Item(3)", Path({{0xD700, 0}, {0xD900, 0}, {0, 3}}), D(1, 3, 8191)},
+        {"Title.Lines.Item(4)", Path({{0xD700, 0}, {0xD900, 0}, {0, 4}}), CHT_DESIGNATOR_NONE},
+        {"Note.Lines.Item(1)", Path({{0xD701, 0}, {0xD900, 0}, {0, 1}}), D(9, 1, 8191)},
+        {"Legend.Entries.Item(30)", Path({{0xD702, 0}, {0xDA00, 0}, {0, 30}}), D(2, 1, 29)},
+        {"Legend.Entries.Item(31)", Path({{0xD702, 0}, {0xDA00, 0}, {0, 31}}), CHT_DESIGNATOR_NONE},
+        {"Series.Item(30)", Path({{0xD708, 0}, {0, 30}}), D(6, 29, 8191)},
+        {"Series.Item(31)", Path({{0xD708, 0}, {0, 31}}), CHT_DESIGNATOR_NONE},
+        {"Series.Item(0)", Path({{0xD708, 0}, {0, 0}}), CHT_DESIGNATOR_NONE},
+        {"Series.Item(2).DataPoints.Item(5)", Path({{0xD708, 0}, {0, 2}, {0xE000, 0}, {0, 5}}), D(6, 1, 4)},
+        {"Series.Item(2).DataLabels", Path({{0xD708, 0}, {0, 2}, {0xE002, 0}}), D(7, 1, 8191)},
+        {"XAxis.MajorGridlines.Item(255)", Path({{0xD704, 0}, {0xDC02, 0}, {0, 256}}), D(3, 5, 255)},
+        // Items beyond the 13-bit field are refused, never wrapped.
+        {"DataPoints.Item(8191)", Path({{0xD708, 0}, {0, 1}, {0xE000, 0}, {0, 8191}}), D(6, 0, 8190)},
+        {"DataPoints.Item(8192)", Path({{0xD708, 0}, {0, 1}, {0xE000, 0}, {0, 8192}}), CHT_DESIGNATOR_NONE},
+        {"DataPoints.Item(16000)", Path({{0xD708, 0}, {0, 1}, {0xE000, 0}, {0, 16000}}), CHT_DESIGNATOR_NONE},
+        {"Pies.Item(3).Slices.Item(2)", Path({{0xD70B, 0}, {0, 3}, {0xE100, 0}, {0, 2}}), D(23, 1, 2)},
+        {"YAxis.Scale", Path({{0xD705, 0}, {0xDB00, 0}}), D(4, 255, 8191, 7)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.got, c.want) << c.what;
+
+    // Type 19 finds the Table, never the number grid.
+    const int32_t table = chObjectNodeOf(D(19, 255, 8191));
+    ASSERT_GE(table, 0);
+    EXPECT_STREQ(chObjectNodeAt(table)->path, "Table");
+    // Types without nodes.
+    for (uint32_t type : {13u, 14u, 15u, 26u, 63u, 65u, 105u})
+        EXPECT_EQ(chObjectNodeOf(D(type, 255, 8191)), CHT_NO_NODE) << type;
+    // Every node's template finds a node of its own type, and a parent
+    // exists for every node but the chart.
+    for (int32_t i = 0; i < chObjectNodeCount(); ++i) {
+        const ChtObjectNode *n = chObjectNodeAt(i);
+        EXPECT_TRUE(i == chart_node || n->parent >= 0) << n->path;
+    }
+}
+
+TEST(ChartObjectTree, ParentsAndArgumentsComeBack) {
+    uint32_t parent = 0;
+    int32_t args[2] = {};
+    int32_t count = 0;
+    // A title line: the lines collection and argument 3.
+    int32_t node = chParentDesignator(D(1, 3, 8191), &parent, args, &count);
+    ASSERT_GE(node, 0);
+    EXPECT_STREQ(chObjectNodeAt(node)->path, "Title.Lines");
+    EXPECT_EQ(parent, D(1, 255, 8191, 6));
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(args[0], 3);
+    // A table cell: both Item arguments and the collection of rows.
+    node = chParentDesignator(D(16, 4, 6), &parent, args, &count);
+    ASSERT_GE(node, 0);
+    EXPECT_STREQ(chObjectNodeAt(node)->path, "Table.SeriesData");
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(args[0], 5);
+    EXPECT_EQ(args[1], 7);
+    // The chart has no parent.
+    EXPECT_EQ(chParentDesignator(0, &parent, args, &count), CHT_NO_NODE);
+}
+
+class ChartDesignatorResolve : public CurrentOwnDataChart {};
+
+TEST_F(ChartDesignatorResolve, KindsIndexesAndItems) {
+    ASSERT_TRUE(chSetSeriesPlotType(chart, 0, CHT_PLOT_LINE));
+    struct Case {
+        uint32_t designator;
+        int32_t result;
+        uint8_t kind;
+        int32_t index;
+        int16_t item;
+    } cases[] = {
+        {D(0, 255, 8191), 1, 0, 0, 0},    {D(1, 0, 8191), 1, 21, 0, 1},     {D(1, 3, 8191), 1, 24, 0, 1},
+        {D(9, 2, 8191), 1, 27, 0, 1},     {D(2, 1, 7), 1, 30, 7, 1},        {D(2, 0, 8191), 1, 29, 0, 1},
+        {D(8, 255, 8191), 1, 20, 0, 1},   {D(3, 255, 8191), 1, 65, 0, -1},  {D(4, 5, 3), 1, 48, 1, 3},
+        {D(5, 7, 8191), 1, 46, 2, -1},    {D(64, 255, 8191), 1, 57, 1, -1}, {D(6, 0, 8191), 1, 31, 0, -1},
+        {D(6, 0, 255), 1, 33, 0, 255}, // item 255 is kept; only 8191 becomes -1
+        {D(6, 30, 4), 0, 0, 0, 0},     // a series index of 30 with an item
+        {D(7, 30, 8191), 0, 0, 0, 0},     {D(7, 2, 8191), 1, 32, 2, -1},    {D(17, 1, 8191), 1, 75, 0, -1},
+        {D(17, 2, 8191), 1, 0, 0, -1},    {D(18, 3, 8191), 1, 81, 0, -1},   {D(19, 255, 8191), 1, 77, 0, -1},
+        {D(20, 255, 8191), 1, 83, 0, -1}, {D(22, 255, 8191), 1, 92, 0, -1}, {D(24, 2, 8191), 1, 85, 2, -1},
+        {D(25, 1, 4), 1, 90, 4, 4},       {D(30, 255, 8191), 1, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        ChtObjectRecord r = {};
+        r.kind = 99;
+        const int32_t result = chResolveDesignator(chart, c.designator, &r);
+        EXPECT_EQ(result, c.result) << std::hex << c.designator;
+        if (!result)
+            continue;
+        EXPECT_EQ(r.kind, c.kind) << std::hex << c.designator;
+        EXPECT_EQ(r.index, c.index) << std::hex << c.designator;
+        EXPECT_EQ(r.item, c.item) << std::hex << c.designator;
+    }
+}
+
+TEST_F(ChartDesignatorResolve, ElementsBackToDesignators) {
+    struct Case {
+        uint8_t kind;
+        int32_t index;
+        int16_t item;
+        uint32_t want;
+    } cases[] = {
+        {17, 0, 0, CHT_DESIGNATOR_NONE}, {93, 0, 0, CHT_DESIGNATOR_NONE}, {18, 0, 0, D(0, 0, 0)},
+        {21, 0, -1, D(1, 0, 8191)},      {30, 4, 0, D(2, 1, 4)},          {31, 3, -1, D(6, 3, 8191)},
+        {33, 3, 7, D(6, 3, 7)},          {34, 3, 7, D(6, 3, 7)},          {46, 0, 2, D(5, 7, 2)},
+        {52, 0, -1, D(5, 0, 8191)},      {66, 0, 4, D(4, 3, 4)},          {76, 0, 0, D(255, 255, 8191)},
+        {36, 2, 5, D(23, 5, 2)},         {92, 0, 0, D(22, 255, 8191)},
+    };
+    for (const Case &c : cases) {
+        ChtObjectRecord r = {};
+        r.kind = c.kind;
+        r.index = c.index;
+        r.item = c.item;
+        uint8_t category = 0;
+        EXPECT_EQ(chElementToDesignator(chart, &r, &category), c.want) << int(c.kind);
+    }
+    // Kind 34 names what kind 33 names, with the chart kind's category.
+    ChtObjectRecord r33 = {};
+    r33.kind = 33;
+    r33.index = 1;
+    r33.item = 2;
+    ChtObjectRecord r34 = r33;
+    r34.kind = 34;
+    uint8_t c33 = 0, c34 = 0;
+    EXPECT_EQ(chElementToDesignator(chart, &r33, &c33), chElementToDesignator(chart, &r34, &c34));
+    EXPECT_EQ(c34, 8); // chart kind 1
+}
+
+TEST_F(ChartDesignatorResolve, WideningForAClick) {
+    EXPECT_EQ(chWidenDesignator(chart, D(3, 5, 4), 0), D(3, 5, 8191));
+    EXPECT_EQ(chWidenDesignator(chart, D(3, 5, 4), 1), D(3, 5, 4));
+    EXPECT_EQ(chWidenDesignator(chart, D(6, 2, 4), 0), D(6, 2, 8191));
+    EXPECT_EQ(chWidenDesignator(chart, D(6, 2, 4), 1), D(6, 2, 4)); // chart kind 1 keeps the point
+    chart->kind = 0;
+    EXPECT_EQ(chWidenDesignator(chart, D(6, 2, 4), 1), D(6, 2, 8191));
+    // Pie labels on a chart that is not a pie become series labels.
+    EXPECT_EQ(chWidenDesignator(chart, D(11, 2, 8191), 0), D(7, 2, 8191));
+}

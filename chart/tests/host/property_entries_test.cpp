@@ -1,0 +1,77 @@
+// The property entries through the test host: LibPropertyType from the type
+// table, LibProperty and LibPropertySet reaching the dispatchers with
+// numbers and pointers, the Unicode flag cleared for their call only.
+#include <gtest/gtest.h>
+
+#include "chart/host/instance.h"
+#include "chart/tests/host/chart_test_host.h"
+
+using charttest::ChartTestHost;
+
+namespace {
+
+class ChartPropertyEntries : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(charttest::CopyEngineFiles(files));
+        ASSERT_TRUE(host.Load());
+        chart = charttest::CreateSampleChart(host, &handle);
+        ASSERT_NE(chart, nullptr);
+    }
+    void TearDown() override {
+        if (chart)
+            host.Destroy(handle, chart);
+    }
+    charttest::EngineFiles files;
+    ChartTestHost host;
+    uintptr_t handle = 0;
+    ChtInstance *chart = nullptr;
+};
+
+} // namespace
+
+TEST_F(ChartPropertyEntries, TypesFromTheTable) {
+    ChtPropertyRecord list[] = {
+        {0xA000, 0, 0, 0, 0}, {0xA106, 0, 0, 0, 0}, {0xB302, 0, 0, 0, 0}, {0x4E00, 0, 0, 0, 0},
+        {0xD700, 0, 0, 0, 0}, {0xA00E, 0, 0, 0, 0}, {0x0F00, 0, 0, 0, 0}, {},
+    };
+    EXPECT_EQ(host.lib().LibPropertyType(nullptr, list), CHT_LIB_OK);
+    const struct {
+        uint16_t state;
+        intptr_t value;
+    } want[] = {{2, 1}, {2, 6}, {2, 4}, {2, 2}, {2, 0x209}, {1, 0}, {1, 0}};
+    for (size_t i = 0; i < std::size(want); ++i) {
+        EXPECT_EQ(list[i].state, want[i].state) << i;
+        if (want[i].state == 2) {
+            EXPECT_EQ(list[i].value, want[i].value) << i;
+        }
+    }
+}
+
+TEST_F(ChartPropertyEntries, NumbersAndPointersBothPassAndTheUnicodeFlagComesBack) {
+    chart->text_in_unicode = 1;
+    char text[32] = "x";
+    struct Case {
+        uint16_t id;
+        intptr_t value;
+        uint16_t state;
+    } cases[] = {
+        {49, 0, CHT_STATE_NO_BUFFER},                  // the colour table needs a pointer
+        {0xBB01, 7, CHT_STATE_NO_BUFFER},              // a double needs one too
+        {0xA000, reinterpret_cast<intptr_t>(text), 5}, // a short number needs a number
+        {0x0F00, reinterpret_cast<intptr_t>(text), CHT_STATE_UNKNOWN},
+        {0x0F00, -2, CHT_STATE_UNKNOWN},
+    };
+    for (const Case &c : cases) {
+        ChtPropertyRecord r = {c.id, sizeof text, 0, 0, c.value};
+        EXPECT_EQ(host.lib().LibPropertySet(chart, &r), CHT_LIB_OK);
+        EXPECT_EQ(r.state, c.state) << std::hex << c.id << " " << c.value;
+        EXPECT_EQ(chart->text_in_unicode, 1u);
+    }
+    ChtPropertyRecord get[] = {{0x0F00, sizeof text, 0, 0, reinterpret_cast<intptr_t>(text)}, {}};
+    EXPECT_EQ(host.lib().LibProperty(chart, get), CHT_LIB_OK);
+    EXPECT_EQ(get[0].state, CHT_STATE_UNKNOWN);
+    EXPECT_EQ(get[0].value, reinterpret_cast<intptr_t>(text)); // a failed read leaves the buffer's address
+    EXPECT_EQ(chart->text_in_unicode, 1u);
+    EXPECT_STREQ(text, "x");
+}

@@ -1,0 +1,255 @@
+// The property dispatchers and what they share with every handler: value
+// classification, the type checks, texts and doubles through the caller's
+// buffer, the handler table, and lists that fail request by request.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "chart/host/seam_model.h"
+#include "chart/model/designator.h"
+#include "chart/props/prop_dispatch.h"
+#include "chart/props/prop_handlers.h"
+#include "chart/props/prop_types.h"
+#include "chart/tests/engine_fixture.h"
+
+namespace {
+
+using charttest::CurrentOwnDataChart;
+
+intptr_t P(void *p) { return reinterpret_cast<intptr_t>(p); }
+
+} // namespace
+
+TEST(ChartPropValue, NumbersAndPointers) {
+    struct Case {
+        uint16_t id;
+        intptr_t value;
+        bool number;
+    } cases[] = {
+        {0xA000, 0, true},
+        {0xA000, 65535, true},
+        {0xA000, -1, true},
+        {0xA000, -65536, true},
+        {0xA000, 65536, false},
+        {0xA000, -65537, false},
+        {0xA000, intptr_t(0x100000000), false},
+        {0x0302, 0x30004, true}, // colours of groups 3, 4 and 6 are numbers
+        {0x0401, 0x20010, true},
+        {0x0611, 0x30001, true},
+        {0x0501, 0x10000, true},
+        {0x059A, 0x10000, true},
+        {0x0502, 0x10000, false}, // the face name is a pointer
+        {0x4900, 0x10000, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(chPropIsNumber(c.id, c.value), c.number) << std::hex << c.id << " " << c.value;
+
+    ChtPropRequest r = {0xA904, 0, 0, 0, -30};
+    EXPECT_EQ(chPropShort(&r), -30);
+    EXPECT_EQ(chPropWord(&r), 0xFFE2u);
+    EXPECT_EQ(chPropPointer(&r), nullptr);
+}
+
+TEST(ChartPropValue, DoublesNeedAPointer) {
+    double d = 2.5;
+    ChtPropRequest r = {0xB302, 0, 0, 0, P(&d)};
+    double out = 0;
+    EXPECT_EQ(chPropReadDouble(&r, &out), CHT_PROP_DONE);
+    EXPECT_EQ(out, 2.5);
+    EXPECT_EQ(chPropWriteDouble(&r, -7.25), CHT_PROP_DONE);
+    EXPECT_EQ(d, -7.25);
+    r.value = 12; // a small number is no pointer
+    EXPECT_EQ(chPropReadDouble(&r, &out), CHT_PROP_MISSING);
+    EXPECT_EQ(chPropWriteDouble(&r, 1.0), CHT_PROP_MISSING);
+}
+
+TEST(ChartPropValue, TextsKeepToTheGivenSize) {
+    ChtInstance chart = {};
+    char buffer[16];
+    std::memset(buffer, 'x', sizeof buffer);
+    ChtPropRequest r = {0x4900, 5, 0, 0, P(buffer)};
+    // Exactly the text's length is one short: the terminator counts.
+    EXPECT_EQ(chPropWriteText(&chart, &r, "Sales"), CHT_PROP_TOO_SMALL);
+    EXPECT_EQ(r.size, 6);
+    EXPECT_EQ(buffer[0], 'x');
+    EXPECT_EQ(chPropWriteText(&chart, &r, "Sales"), CHT_PROP_DONE);
+    EXPECT_STREQ(buffer, "Sales");
+    EXPECT_EQ(buffer[6], 'x');
+    // Unicode: twice the characters plus 2.
+    chart.text_in_unicode = 1;
+    r.size = 11;
+    EXPECT_EQ(chPropWriteText(&chart, &r, "Sales"), CHT_PROP_TOO_SMALL);
+    EXPECT_EQ(r.size, 12);
+    EXPECT_EQ(chPropWriteText(&chart, &r, "Sales"), CHT_PROP_DONE);
+    EXPECT_EQ(buffer[0], 'S');
+    EXPECT_EQ(buffer[1], 0);
+    EXPECT_EQ(buffer[10], 0);
+    EXPECT_EQ(buffer[11], 0);
+    EXPECT_EQ(buffer[12], 'x');
+    // No buffer.
+    r.value = 0;
+    EXPECT_EQ(chPropWriteText(&chart, &r, "Sales"), CHT_PROP_MISSING);
+
+    // Reading: 0 is the empty text; a long text is cut to the room given.
+    char in[4];
+    EXPECT_EQ(chPropReadText(&chart, &r, in, sizeof in), CHT_PROP_DONE);
+    EXPECT_STREQ(in, "");
+    chart.text_in_unicode = 0;
+    char source[] = "Quarterly";
+    r.value = P(source);
+    EXPECT_EQ(chPropReadText(&chart, &r, in, sizeof in), CHT_PROP_DONE);
+    EXPECT_STREQ(in, "Qua");
+}
+
+TEST(ChartPropTable, EveryListedIdAndNothingBeyond) {
+    chInitPropHandlers();
+    struct Case {
+        uint16_t id;
+        ChtPropHandler handler;
+    } cases[] = {
+        {0xA000, chPropChartType},
+        {0xA00E, chPropChartStyle},
+        {0xA00F, chPropChartOrientation},
+        {0xA014, nullptr},
+        {0xA018, chPropChartFlags},
+        {0xA019, nullptr},
+        {0xA108, chPropObjectIndex},
+        {0xA109, nullptr},
+        {0xA201, nullptr},
+        {0xA205, chPropObjectIndex},
+        {0xA300, nullptr},
+        {0xA404, chPropThreeD},
+        {0xA405, nullptr},
+        {0xA50F, chPropChartFlags},
+        {0xA511, nullptr},
+        {0xA512, nullptr},
+        {0xA801, chPropObjectIndex},
+        {0xAA01, nullptr},
+        {0xAD08, chPropTableGrid},
+        {0xB208, chPropRegressionNote},
+        {0xB30D, nullptr},
+        {0xB30E, chPropScaleUnits},
+        {0xB30F, nullptr},
+        {0xBB00, nullptr},
+        {0xBB01, chPropGridlines},
+        {0xBD04, nullptr},
+        {0xBD08, chPropSeriesSource},
+        {0xC300, chPropRadar},
+        {0xC301, nullptr},
+        {0xC901, chPropBoxFlags},
+        {0xCA00, nullptr},
+        {0xCA01, nullptr},
+        {0x9FFF, nullptr},
+        {0x4804, nullptr},
+        {0xFFFF, nullptr},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(chPropHandlerFor(c.id), c.handler) << std::hex << c.id;
+}
+
+TEST(ChartPropTypes, TheTableAndTheDefaults) {
+    struct Case {
+        uint16_t id;
+        int32_t type;     // LibPropertyType's answer, -1 unknown
+        uint32_t checked; // the setter's type
+    } cases[] = {
+        {0xA000, 1, 1},         {0xA106, 6, 6},  {0xB302, 4, 4},  {0x4A02, 2, 2},  {0x4E00, 2, 2},
+        {0xA201, 0x209, 0x209}, {0x4900, 6, 6},  {0xBB01, 4, 4},  {0xA00E, -1, 2}, {49, -1, 6},
+        {0xA507, -1, 6},        {0xBD06, -1, 6}, {0x1234, -1, 2},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(chPropertyType(c.id), c.type) << std::hex << c.id;
+        EXPECT_EQ(chPropValueType(c.id), c.checked) << std::hex << c.id;
+    }
+    const ChtPropertyInfo *index = chFindPropertyInfo(0xA100);
+    ASSERT_NE(index, nullptr);
+    EXPECT_STREQ(index->name, "Index");
+    EXPECT_EQ(index->flags, CHT_PROP_READ_ONLY);
+    EXPECT_EQ(index->help, 5011u);
+    int32_t properties = 0;
+    for (int32_t g = 0; g < CHT_MEMBER_GROUPS; ++g) {
+        const ChtMemberGroup *group = chMemberGroupAt(g);
+        ASSERT_NE(group, nullptr);
+        for (uint16_t i = 0; i < group->property_count; ++i)
+            EXPECT_EQ(group->properties[i].id >> 8, group->key) << group->properties[i].name;
+        properties += group->property_count;
+    }
+    EXPECT_EQ(chMemberGroupAt(CHT_MEMBER_GROUPS), nullptr);
+    EXPECT_EQ(properties, 240);
+}
+
+class ChartPropDispatch : public CurrentOwnDataChart {};
+
+TEST_F(ChartPropDispatch, AnEmptyListChangesNothing) {
+    ChtPropRequest list[1] = {};
+    const uint16_t changes = chart->change_counter;
+    EXPECT_EQ(chSetProperties(CHT_DESIGNATOR_SELECTION, list, 1), 0);
+    EXPECT_EQ(chGetProperties(CHT_DESIGNATOR_SELECTION, list), 0);
+    EXPECT_EQ(chart->change_counter, changes);
+    EXPECT_EQ(chart->needs_layout, 0u);
+}
+
+TEST_F(ChartPropDispatch, TypeChecksRequestByRequest) {
+    double d = 1.0;
+    char text[8] = "abc";
+    ChtPropRequest list[] = {
+        {49, 0, 0, 0, 0},           // the colour table needs its pointer
+        {0xBB01, 0, 0, 0, 5},       // a double needs a pointer
+        {0xA000, 0, 0, 0, P(&d)},   // a short needs a number
+        {0xA106, 0, 0, 0, 7},       // a text needs a pointer
+        {0xA507, 0, 0, 0, 0},       // 0 is no string: checked, then decided by the switch
+        {0x1234, 0, 0, 0, P(text)}, // unknown everywhere
+        {},
+    };
+    chSetProperties(CHT_DESIGNATOR_SELECTION, list, 0);
+    EXPECT_EQ(list[0].state, CHT_PROP_MISSING);
+    EXPECT_EQ(list[1].state, CHT_PROP_MISSING);
+    EXPECT_EQ(list[2].state, CHT_PROP_BAD_VALUE);
+    EXPECT_EQ(list[3].state, CHT_PROP_MISSING);
+    EXPECT_NE(list[4].state, CHT_PROP_MISSING);
+    EXPECT_EQ(list[5].state, CHT_PROP_NOT_MINE);
+    // Nothing failed into a change.
+    EXPECT_EQ(chart->needs_layout, 0u);
+}
+
+TEST_F(ChartPropDispatch, SeriesBeyondThirtyAnswerOneForEveryRequest) {
+    ChtPropRequest list[] = {{0xA101, 0, 0, 0, 1}, {0x4804, 0, 0, 0, 1}, {0x0302, 0, 0, 0, 5}, {}};
+    const uint32_t d = chMakeDesignator(ChtObjSeries, 30, CHT_ITEM_NONE);
+    chSetProperties(d, list, 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(list[i].state, CHT_PROP_NOT_MINE) << i;
+    ChtPropRequest get[] = {{0xA101, 0, 0, 0, 77}, {0x4804, 0, 0, 0, 77}, {}};
+    chGetProperties(chMakeDesignator(ChtObjSeriesLabels, 31, CHT_ITEM_NONE), get);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(get[i].state, CHT_PROP_NOT_MINE) << i;
+        EXPECT_EQ(get[i].value, 77) << i;
+    }
+}
+
+TEST_F(ChartPropDispatch, AxisScalesNeedAnAxis) {
+    double d = 10.0;
+    ChtPropRequest list[] = {{0xB305, 0, 0, 0, P(&d)}, {0xB500, 0, 0, 0, 1}, {}};
+    chSetProperties(chMakeDesignator(ChtObjTitle, 0, CHT_ITEM_NONE), list, 0);
+    EXPECT_EQ(list[0].state, CHT_PROP_NOT_MINE);
+    EXPECT_EQ(list[1].state, CHT_PROP_NOT_MINE);
+}
+
+TEST_F(ChartPropDispatch, UndoNeedsTheOldValue) {
+    // With undo on, the old value is read first: a property that cannot be
+    // read is not set, and the getter's answer is the request's.
+    chart->undo_setting = 1;
+    ChtPropRequest list[] = {{0x1234, 0, 0, 0, 3}, {}};
+    chSetProperties(CHT_DESIGNATOR_SELECTION, list, 1);
+    EXPECT_EQ(list[0].state, CHT_PROP_NOT_MINE);
+    EXPECT_EQ(chart->needs_layout, 0u);
+}
+
+TEST_F(ChartPropDispatch, OneRecordThroughTheHostSeam) {
+    ChtPropertyRecord record = {0x1234, 0, 0, 0, 9};
+    chPropertySet(chart, &record, CHT_DESIGNATOR_SELECTION, 0);
+    EXPECT_EQ(record.state, CHT_PROP_NOT_MINE);
+    record.state = 0;
+    chPropertyGet(chart, &record, CHT_DESIGNATOR_SELECTION);
+    EXPECT_EQ(record.state, CHT_PROP_NOT_MINE);
+    EXPECT_EQ(record.value, 9);
+}
