@@ -26,6 +26,13 @@ constexpr uint32_t kVersionWide = 20;   // texts UCS-2, axis values at their pla
 constexpr uint32_t kVersionLayout = 21; // chart layout words, axis flag byte 3
 constexpr uint32_t kVersionWords = 211; // chart layout words 3 and 4
 constexpr uint8_t kHlcoMaskValid = 0x04;
+// The plot record's flag byte: the plot flags, and the two bits of the 3D
+// flags word it carries (bit 7 <-> 0x8000, bit 6 <-> 0x80).
+constexpr uint8_t kPlotFlagBits = 0x3F;
+constexpr uint16_t kOptionPlotHigh = 0x8000;
+constexpr uint16_t kOptionPlotLow = 0x80;
+// The stacked totals switch of the 3D flags word (record 10910's first word).
+constexpr uint16_t kOptionStackedTotals = 0x08;
 constexpr uint32_t kAllSeries = 0x3FFFFFFFu;
 constexpr uint8_t kFrameFollows = 0x10;
 constexpr uint8_t kLegendFrameFollows = 0x30;
@@ -392,6 +399,12 @@ int32_t ReadChart(Reader &r, const uint8_t *b, uint16_t length) {
         if (length > 9)
             kept[9] = uint8_t(((b[9] & ~0x02) | (old_hlco & 0x02)) & ~0x60);
     }
+    // The chart flags word and the HLCO byte as the record leaves them (a
+    // style file takes only its own bits of them).
+    if (length > 5)
+        c->style_flags = chGet16(kept + 4);
+    if (length > 9)
+        c->series_draw.series_lines = uint8_t(kept[9] & ~kHlcoMaskValid);
     if (length > 7)
         c->bar_overlap = b[7];
     if (length > 8)
@@ -444,6 +457,13 @@ int32_t ReadPlot(Reader &r, const uint8_t *b, uint16_t length) {
         TakeStyle(r, &r.chart->styles.plot_fill, b);
     if (length >= 4)
         TakeStyle(r, &r.chart->styles.plot_edge, b + 2);
+    if (length >= 5) {
+        // Byte 4: the plot flags (bits 0-5) and two bits of the 3D flags word.
+        ChtInstance *c = r.chart;
+        c->plot_placement = uint8_t(b[4] & kPlotFlagBits);
+        c->option_word = uint16_t((c->option_word & ~(kOptionPlotHigh | kOptionPlotLow)) |
+                                  ((b[4] & 0x80) ? kOptionPlotHigh : 0) | ((b[4] & 0x40) ? kOptionPlotLow : 0));
+    }
     r.target = kTargetPlot;
     return 0;
 }
@@ -601,6 +621,8 @@ int32_t ReadSeries(Reader &r, const uint8_t *b, uint16_t length) {
         Keep(kept, b, length, 32, CHT_BODY_SERIES);
     if (!series)
         return 0;
+    if (length > 30)
+        series->flags = kept[31];
     for (int slot = 0; slot < 5; ++slot)
         if (length >= 4 + 2 * slot)
             TakeStyle(r, SeriesStyle(*series, slot), b + 2 + 2 * slot);
@@ -656,6 +678,9 @@ int32_t ReadCategoryLabels(Reader &r, const uint8_t *b, uint16_t length) {
 int32_t ReadStackedTotals(Reader &r, const uint8_t *b, uint16_t length) {
     ChtInstance *c = r.chart;
     Keep(r.stored->stacked_totals, b, length, 0, CHT_BODY_STACKED_TOTALS);
+    if (length >= 4)
+        c->option_word =
+            uint16_t(chGet32(b) ? c->option_word | kOptionStackedTotals : c->option_word & ~kOptionStackedTotals);
     if (length >= 6)
         c->styles.stack_totals_text = chGet16(b + 4);
     if (length >= 27)

@@ -406,3 +406,41 @@ TEST_F(ChartStreamTest, AStyleFileGoesThroughAFile) {
     EXPECT_EQ(chLoadFromFile(chart, (path + ".missing").c_str(), 1), CHT_STREAM_CANNOT_OPEN);
     EXPECT_EQ(chSaveToFile(chart, (testkit::TempDir() + "/no/such/dir.cht").c_str(), 1), CHT_STREAM_CANNOT_OPEN);
 }
+
+// Flags the object records carry come back into the chart's own fields: the
+// chart flags word and HLCO byte (10000), a series' flag byte (10210), the
+// plot flags and two bits of the 3D flags word (10120), the stacked totals
+// switch (10910).
+TEST_F(ChartStreamTest, TheObjectRecordsFlagsComeBackIntoTheChart) {
+    ASSERT_EQ(Load(Fixture("chart_basic.bin"), 0), CHT_STREAM_OK);
+    ASSERT_GT(chart->series.count, 0u);
+    ChtStoredObjects *stored = chart->stored_objects;
+    chPut16(stored->chart + 4, 0x0105);
+    stored->chart[9] = 0x13;
+    stored->series[0][31] = 0x40;
+    stored->plot[4] = 0xD1;
+    chPut32(stored->stacked_totals, 1);
+    const std::vector<uint8_t> saved = Save(0);
+
+    auto *series = static_cast<ChtSeriesRecord *>(chArrayAt(&chart->series, 0));
+    chart->style_flags = 0;
+    chart->series_draw.series_lines = 0;
+    series->flags = 0;
+    chart->plot_placement = 0;
+    chart->option_word = 0x0001;
+    ASSERT_EQ(Load(saved, 0), CHT_STREAM_OK);
+    series = static_cast<ChtSeriesRecord *>(chArrayAt(&chart->series, 0));
+    EXPECT_EQ(chart->style_flags, 0x0105);
+    EXPECT_EQ(chart->series_draw.series_lines, 0x13); // the writer's mask bit is not the chart's
+    EXPECT_EQ(series->flags, 0x40);
+    EXPECT_EQ(chart->plot_placement, 0x11);
+    EXPECT_EQ(chart->option_word, 0x8000 | 0x80 | 0x08 | 0x0001);
+    ExpectSameStream(Save(0), saved);
+
+    // The switches go off again, and the 3D flags word keeps its other bits.
+    stored->plot[4] = 0x00;
+    chPut32(stored->stacked_totals, 0);
+    ASSERT_EQ(Load(Save(0), 0), CHT_STREAM_OK);
+    EXPECT_EQ(chart->option_word, 0x0001);
+    EXPECT_EQ(chart->plot_placement, 0);
+}
