@@ -18,6 +18,7 @@
 #include "kestrane/chrome/list_ctrl.h"
 #include "kestrane/chrome/menu_list.h"
 #include "kestrane/chrome/owner_draw.h"
+#include "kestrane/chrome/tests/chrome_fixture.h"
 #include "kestrane/dbcore/tests/records_fixture.h"
 #include "kestrane/dialogs/combo_box.h"
 #include "kestrane/dialogs/list_items.h"
@@ -84,13 +85,10 @@ HWND MakeChild(HWND host, const char *cls, DWORD style, int id, int y = 10, int 
 
 constexpr DWORD kIconListStyle = LVS_REPORT | LVS_OWNERDRAWFIXED | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS;
 
-class ControlKitTest : public RecordsTest {
+class ControlKitTest : public chrome_test::LanguageRecordsTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
-        ASSERT_TRUE(LoadLanguageModule());
-        RecordsTest::SetUp();
-        AppState().currentJoin = join_;
+        LanguageRecordsTest::SetUp();
         OwnerDrawCachedHeight() = 0;
         g_font = HFONT();
         g_notify = nullptr;
@@ -101,9 +99,7 @@ class ControlKitTest : public RecordsTest {
             if (IsWindow(w))
                 DestroyWindow(w);
         testkit::ClearResponses();
-        AppState().currentJoin = nullptr;
-        RecordsTest::TearDown();
-        FreeLanguageModule();
+        LanguageRecordsTest::TearDown();
     }
     HWND Host(int x = 50, int y = 50, int width = 400, int height = 300) {
         HWND h = MakeHost(x, y, width, height);

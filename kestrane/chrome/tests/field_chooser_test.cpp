@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kestrane/chrome/field_chooser.h"
+#include "kestrane/chrome/tests/chrome_fixture.h"
 #include "kestrane/dbcore/tests/records_fixture.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
@@ -20,13 +21,10 @@ using namespace records_test;
 
 std::vector<std::string> g_boxes;
 
-class FieldChooserTest : public RecordsTest {
+class FieldChooserTest : public chrome_test::LanguageRecordsTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
-        ASSERT_TRUE(LoadLanguageModule());
-        RecordsTest::SetUp();
-        AppState().currentJoin = join_;
+        LanguageRecordsTest::SetUp();
         g_boxes.clear();
         MessageHooks().messageBox = [](HWND, const char *text, const char *, UINT) {
             g_boxes.push_back(text);
@@ -34,11 +32,9 @@ class FieldChooserTest : public RecordsTest {
         };
     }
     void TearDown() override {
-        AppState().currentJoin = nullptr;
         MessageHooks() = ShellMessageHooks{};
         FieldChooserServices() = FieldChooserHooks{};
-        RecordsTest::TearDown();
-        FreeLanguageModule();
+        LanguageRecordsTest::TearDown();
     }
     // Field and direction of each part.
     std::vector<std::pair<FieldID, int32_t>> Parts(KeyExpression *key) {

@@ -84,20 +84,6 @@ class SortDialogTest : public RecordViewTest {
         MessageHooks().messageBoxWithHelp = nullptr;
         RecordViewTest::TearDown();
     }
-    // The names of the found set, in its order.
-    std::vector<std::string> Found() {
-        std::vector<std::string> names;
-        auto *set = static_cast<AFoundSet *>(Doc()->foundSet);
-        AJoinRecord *r = AllocJoinRecord(Doc()->join, kJoinRecordFull);
-        JoinRecordSetFoundSet(r, set);
-        for (bool ok = ReadFirstRecordForObject(r, 1); ok; ok = ReadNextRecordForObject(r, 1)) {
-            char buf[64] = "";
-            GetFieldText(buf, sizeof buf, Field("Name"), 0, r);
-            names.push_back(buf);
-        }
-        FreeIfSet(r);
-        return names;
-    }
     // Names of table 1's fields of these join types.
     std::vector<std::string> FieldsOfTypes(std::initializer_list<uint16_t> types) {
         std::vector<std::string> out;

@@ -87,6 +87,20 @@ void FollowFoundSet(mmViewWin *view) {
         InvalidateRect(host, nullptr, TRUE);
 }
 
+// The selected band's first and last rows (the current row's without a
+// band) as record positions, from the earlier to the later; false when
+// there is neither.
+bool OrderedRecordSpan(mmViewWin *view, std::unique_ptr<VPos> *first, std::unique_ptr<VPos> *last, VRecordPos **from,
+                       VRecordPos **to) {
+    if (!GetSelectedRecordSpan(view, first, last, 1))
+        return false;
+    *from = static_cast<VRecordPos *>(first->get());
+    *to = static_cast<VRecordPos *>(last->get());
+    if (VRecordPos::Compare(**from, **to) > 0)
+        std::swap(*from, *to);
+    return true;
+}
+
 bool MainTableRefusesChange(AJoinRecord *record) {
     ATableDescriptor *t = record ? JoinGetTable(record->join, record->mainTable) : nullptr;
     return !t || !t->handle || t->readOnly || t->handle->recordIdSize == 0;
@@ -152,12 +166,9 @@ int32_t InsertGridRecords(mmViewWin *view, int32_t duplicate) {
     std::unique_ptr<VPos> first, last;
     RecordCopy source(nullptr), end(nullptr);
     if (duplicate) {
-        if (!GetSelectedRecordSpan(view, &first, &last, 1))
+        VRecordPos *from = nullptr, *to = nullptr;
+        if (!OrderedRecordSpan(view, &first, &last, &from, &to))
             return 0;
-        auto *from = static_cast<VRecordPos *>(first.get());
-        auto *to = static_cast<VRecordPos *>(last.get());
-        if (VRecordPos::Compare(*from, *to) > 0)
-            std::swap(from, to);
         source.record = CopyOfRecord(from->GetViewRecordBuffer());
         end.record = CopyOfRecord(to->GetViewRecordBuffer());
         if (!source.record || !end.record || JoinRecordIsEmpty(source.record) || JoinRecordIsNew(source.record))
@@ -253,12 +264,9 @@ int32_t DeleteGridRecords(mmViewWin *view, int32_t alreadyDeleted, int32_t quiet
     if (!records || !view->HasParts() || view->IsSelectionInComposite() || !d || !d->join)
         return 0;
     std::unique_ptr<VPos> first, last;
-    if (!GetSelectedRecordSpan(view, &first, &last, 1))
+    VRecordPos *from = nullptr, *to = nullptr;
+    if (!OrderedRecordSpan(view, &first, &last, &from, &to))
         return 0;
-    auto *from = static_cast<VRecordPos *>(first.get());
-    auto *to = static_cast<VRecordPos *>(last.get());
-    if (VRecordPos::Compare(*from, *to) > 0)
-        std::swap(from, to);
     AJoinRecord *a = from->GetViewRecordBuffer();
     AJoinRecord *b = to->GetViewRecordBuffer();
     if (!a || !b)

@@ -283,12 +283,7 @@ def run_case(program, display, work, args, expect_document):
         # Out, which shows the page smaller.
         before_w, before_h, before = screenshot(display, window, os.path.join(work, "before_zoom.png"))
         for keys in (("alt+v", "v", "Return"), ("alt+v", "o")):
-            seen = idle_count(p.idle_file)
-            xdotool(display, "windowfocus", "--sync", window)
-            for key in keys:
-                xdotool(display, "key", "--window", window, key)
-                time.sleep(0.3)
-            p.wait_idle(seen)
+            p.keys(display, window, *keys)
         time.sleep(0.5)
         zoom_png = os.path.join(work, "zoomed.png")
         zoom_w, zoom_h, zoomed = screenshot(display, window, zoom_png)
@@ -345,12 +340,7 @@ def expect_page_frame(display, window, png, p, wait=0):
 
 
 def choose_view(p, display, window, keys):
-    seen = idle_count(p.idle_file)
-    xdotool(display, "windowfocus", "--sync", window)
-    for key in ("alt+v", "v") + keys:
-        xdotool(display, "key", "--window", window, key)
-        time.sleep(0.3)
-    p.wait_idle(seen)
+    p.keys(display, window, "alt+v", "v", *keys)
     time.sleep(0.5)
 
 

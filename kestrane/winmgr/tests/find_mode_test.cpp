@@ -101,20 +101,6 @@ class FindModeTest : public RecordViewTest {
     }
     FieldID Field2(const char *name, TableID table) { return JoinFindFieldByName(Doc()->join, name, table); }
 
-    // The names of the found set, in its order.
-    std::vector<std::string> Found() {
-        std::vector<std::string> names;
-        auto *set = static_cast<AFoundSet *>(Doc()->foundSet);
-        AJoinRecord *r = AllocJoinRecord(Doc()->join, kJoinRecordFull);
-        JoinRecordSetFoundSet(r, set);
-        for (bool ok = ReadFirstRecordForObject(r, 1); ok; ok = ReadNextRecordForObject(r, 1)) {
-            char buf[64] = "";
-            GetFieldText(buf, sizeof buf, Field("Name"), 0, r);
-            names.push_back(buf);
-        }
-        FreeIfSet(r);
-        return names;
-    }
     std::vector<std::string> Want(const std::function<bool(const Customer &)> &keep) {
         std::vector<std::string> names;
         for (const Customer &c : all_)

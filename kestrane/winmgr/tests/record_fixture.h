@@ -1,6 +1,7 @@
 // The running program with the document core's sample document open (its
 // password and privileges taken off) and five customers in its table, all
-// shown: what the tests of the record display and of field editing share.
+// shown: what the tests of the record display, field editing, find mode and
+// the sort dialog share.
 #pragma once
 
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/privileges.h"
+#include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/dbcore/records/record_hooks.h"
 #include "kestrane/dbcore/records/record_read.h"
@@ -105,6 +107,20 @@ class RecordViewTest : public ProgramTest {
         if (!r || GetFieldText(buf, sizeof buf, Field("Name"), 0, r) < 0)
             return "";
         return buf;
+    }
+    // The Names of the found set, in its order.
+    std::vector<std::string> Found() {
+        std::vector<std::string> names;
+        auto *set = static_cast<AFoundSet *>(Doc()->foundSet);
+        AJoinRecord *r = AllocJoinRecord(Doc()->join, kJoinRecordFull);
+        JoinRecordSetFoundSet(r, set);
+        for (bool ok = ReadFirstRecordForObject(r, 1); ok; ok = ReadNextRecordForObject(r, 1)) {
+            char buf[64] = "";
+            GetFieldText(buf, sizeof buf, Field("Name"), 0, r);
+            names.push_back(buf);
+        }
+        FreeIfSet(r);
+        return names;
     }
     int32_t Number() {
         Doc();
