@@ -16,6 +16,7 @@
 #include "alm32b/cutout.h"
 #include "alm32b/entries.h"
 #include "alm32b/file.h"
+#include "alm32b/general.h"
 #include "alm32b/shell.h"
 #include "alm32b/tables.h"
 #include "alm32b/turn.h"
@@ -281,6 +282,54 @@ TEST_F(BookAddress, EditingAndDeletingGoThroughTheSection) {
         RsReleaseRecord(turing, 0);
         EXPECT_EQ(Shown(window, BOOK_OBJ_RIGHTCLIENT), (std::vector<std::string>{"Zuse,Konrad"}));
         EXPECT_EQ(RsCountRecords(s->mainTable), 1);
+    });
+}
+
+// The edit command's handler (the focus change registers it for command
+// 2013 once that handler exists; called here as the command would call it).
+int32_t EditFocusedEntry(HWND window) {
+    EVENTPARMBLOCK block{};
+    block.hwnd = window;
+    block.event = WM_COMMAND;
+    STATICEVENTDATA data{};
+    return Book_OnEditEdit(&block, &data);
+}
+
+TEST_F(BookAddress, TheEditCommandEditsTheFocusedEntry) {
+    Run([](HWND window) {
+        PSECTIONINST s = AddressSection(window);
+        ASSERT_TRUE(s);
+        Store(window, s, "Curie", "Marie");
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, s, 0, 1));
+        std::vector<POBJECTTREE> shown = Containers(window, BOOK_OBJ_RIGHTCLIENT);
+        ASSERT_EQ(shown.size(), 1u);
+        // An entry on the page takes the focus as a click would give it.
+        ASSERT_TRUE(Book_FocusObject(window, shown[0]));
+        std::string seen, caption;
+        testkit::Respond("change the first name", [&] {
+            seen = testkit::ControlText(kCtlFirst);
+            char text[64] = "";
+            GetWindowTextA(testkit::ActiveDialog(), text, sizeof text);
+            caption = text;
+            testkit::TypeInto(kCtlFirst, "Pierre");
+            testkit::PressButton(IDOK);
+        });
+        EXPECT_EQ(EditFocusedEntry(window), PUMP_CONTINUE);
+        EXPECT_EQ(seen, "Marie");
+        EXPECT_EQ(caption, "Edit Address");
+        EXPECT_EQ(Shown(window, BOOK_OBJ_RIGHTCLIENT), (std::vector<std::string>{"Curie,Pierre"}));
+        // Cancel leaves the entry as it was.
+        shown = Containers(window, BOOK_OBJ_RIGHTCLIENT);
+        ASSERT_EQ(shown.size(), 1u);
+        ASSERT_TRUE(Book_FocusObject(window, shown[0]));
+        testkit::Respond("type and cancel", [] {
+            testkit::TypeInto(kCtlFirst, "Irene");
+            testkit::PressButton(IDCANCEL);
+        });
+        EXPECT_EQ(EditFocusedEntry(window), PUMP_CONTINUE);
+        EXPECT_EQ(Shown(window, BOOK_OBJ_RIGHTCLIENT), (std::vector<std::string>{"Curie,Pierre"}));
+        MEMREC *record = reinterpret_cast<MEMREC *>(PumpObjectAttributes(shown[0])->record);
+        EXPECT_EQ(Text(record, kFieldFirst), "Pierre");
     });
 }
 
