@@ -370,6 +370,12 @@ TEST_F(BookAddress, LetterTabsTurnToTheFirstEntryOfTheirLetter) {
             EXPECT_EQ(left ? inst->nLeftPage : inst->nRightPage, c.page);
             std::vector<std::string> shown = Shown(window, left ? BOOK_OBJ_LEFTCLIENT : BOOK_OBJ_RIGHTCLIENT);
             EXPECT_LE(shown.size(), static_cast<size_t>(kPerPage));
+            // The tab chosen is the current one (the turn may have made the
+            // tabs anew).
+            TabFinder current{c.letter, nullptr};
+            PumpEnumerateObjectsOfClass(window, PumpGetRootObject(window), BOOK_CLASS_CUTOUT, FindTab, &current);
+            ASSERT_TRUE(current.tab);
+            EXPECT_TRUE(PumpObjectAttributes(current.tab)->flags & CUTOUT_CURRENT);
             auto at = std::find(shown.begin(), shown.end(), c.entry);
             ASSERT_NE(at, shown.end());
             if (c.before && at != shown.begin()) {

@@ -269,6 +269,16 @@ bool BuildPage(HWND window, PSECTIONINST s, ListSection *list, POBJECTTREE clien
     return true;
 }
 
+// Marks the letter tab of the page's first entry as the current one.
+bool MarkTab(HWND window, PSECTIONINST s, ListSection *list, int32_t page) {
+    auto first = static_cast<size_t>(page) * static_cast<size_t>(list->type->perPage);
+    if (page < 0 || first >= list->entries.size())
+        return true;
+    char letter = list->type->tabLetter(list->entries[first]);
+    char key[2] = {letter ? letter : kOtherTab, 0};
+    return BookCutoutSetCurrent(window, s, CUTOUT_BY_KEY, key, sizeof key) != 0;
+}
+
 int32_t CALLBACK OnCloseLeftPage(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     if (POBJECTTREE node = PumpGetObjectFromID(block->hwnd, BOOK_OBJ_LEFTCLIENT))
         PumpRemoveObjectChildren(block->hwnd, node);
@@ -299,7 +309,8 @@ template <bool Right> int32_t CALLBACK OnOpenPage(PEVENTPARMBLOCK block, PSTATIC
     uint32_t closeEvent = Right ? BE_CLOSERIGHTPAGE : BE_CLOSELEFTPAGE;
     bool ok = PumpAddTransientEventEvent(window, closeEvent, PUMP_POS_END, data,
                                          Right ? OnCloseRightPage : OnCloseLeftPage, nullptr, closeEvent) &&
-              (!request->client || BuildPage(window, s, list, request->client, request->page, Right ? 1 : 0));
+              (!request->client || BuildPage(window, s, list, request->client, request->page, Right ? 1 : 0)) &&
+              MarkTab(window, s, list, request->page);
     PumpFinishedStateChange(window, ok);
     return ok ? PUMP_HANDLED : PUMP_FAILED;
 }
@@ -358,7 +369,12 @@ int32_t CALLBACK OnCutoutChosen(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
             break;
         }
     BookFreeString(alphabet);
-    return TurnToEntry(block->hwnd, s, list, index) ? PUMP_HANDLED : PUMP_FAILED;
+    // The tab chosen stays the current one (the turn may make the tabs anew:
+    // its label is kept first).
+    char label[2] = {tab->label[0], 0};
+    return TurnToEntry(block->hwnd, s, list, index) && BookCutoutSetCurrent(block->hwnd, s, CUTOUT_BY_KEY, label, 0)
+               ? PUMP_HANDLED
+               : PUMP_FAILED;
 }
 
 // ---- Entries ---------------------------------------------------------------------------
