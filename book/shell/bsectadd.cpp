@@ -4,8 +4,10 @@
 // check, a free table name, the section type's creation of the records and
 // tables (event 5343), the new list and its order numbers.
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "alm32b/customize.h"
 #include "alm32b/entries.h"
@@ -90,6 +92,37 @@ int32_t FreeTableName(MEMFILE *file, const char *name, char (&table)[kSectionNam
     return -1;
 }
 
+// After a rolled-back add: sections read in for records that the rollback
+// took away leave the list again (their handlers end first).
+void DropUnstoredSections(HWND window, PBOOKINST inst) {
+    std::vector<MEMREC *> stored;
+    int32_t count = RsCountRecords(inst->hSectionsTable);
+    for (int32_t k = 0; k < count; ++k) {
+        MEMREC *r = RsFetchRecord(inst->hSectionsTable, 0, k);
+        if (!r || r == RS_FAILED_RECORD)
+            break;
+        stored.push_back(r);
+    }
+    bool dropped = false;
+    for (PSECTIONINST s = inst->pFirstSection; s;) {
+        PSECTIONINST next = s->next;
+        bool kept = std::any_of(stored.begin(), stored.end(),
+                                [s](MEMREC *r) { return s->record && RsCompareIds(s->record, r) == 0; });
+        if (!kept) {
+            if (!dropped)
+                PumpRaiseObjectEvent(window, BE_REMOVESECTIONS, 0, 0, nullptr, nullptr);
+            dropped = true;
+            Book_PurgeRebuildList(window, s);
+            ShellFreeSection(window, inst, s);
+        }
+        s = next;
+    }
+    for (MEMREC *r : stored)
+        RsReleaseRecord(r, 0);
+    if (dropped)
+        Customize_Rebuild(window);
+}
+
 // The steps both adds share. dialog: the dialog's path (wait cursor,
 // reopening and rebuilding the book); otherwise the list is read again
 // without a rebuild. Message boxes go to owner.
@@ -129,6 +162,7 @@ bool AddSection(HWND window, HWND owner, DIRCACHE *cache, LPCSTR name, uint32_t 
     request.tableName = table;
     bool ok = PumpRaiseObjectEvent(window, BE_ADDNAMEDSECTION, 0, reinterpret_cast<LPARAM>(&request), nullptr,
                                    nullptr) != PUMP_FAILED;
+    bool reread = ok;
     if (ok && dialog) {
         ok = Customize_ReopenSections(window, sequence) != nullptr;
     } else if (ok) {
@@ -144,6 +178,8 @@ bool AddSection(HWND window, HWND owner, DIRCACHE *cache, LPCSTR name, uint32_t 
     }
     ok = ok && Customize_Renumber(window);
     ok = RsEndFileUpdate(inst->hFile, ok ? TRUE : FALSE) && ok;
+    if (!ok && reread)
+        DropUnstoredSections(window, inst); // the list read again no longer matches the file
     if (dialog)
         PlEndWait();
     return ok;

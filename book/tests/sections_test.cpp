@@ -394,6 +394,37 @@ TEST_F(BookSectionAddingAddresses, TheDialogAddsAddressSectionsAfterTheSelection
     EXPECT_TRUE(finished);
 }
 
+// A section type that answers with a record of another order number: the
+// add fails, and the section read in for that record goes with the rollback.
+int32_t CALLBACK CreateElsewhere(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    auto *request = reinterpret_cast<PSECTIONCREATEREQUEST>(block->lParam);
+    MEMREC *record = RsNewRecord(request->sections);
+    const uint32_t type = DBID_DIVIDER;
+    const int32_t elsewhere = request->sequence + 100;
+    bool ok = RsSetField(record, BOOK_SECTION_FIELD_TYPE, &type, sizeof type) &&
+              RsSetField(record, BOOK_SECTION_FIELD_SEQUENCE, &elsewhere, sizeof elsewhere) &&
+              RsSetField(record, BOOK_SECTION_FIELD_NAME, request->name, -1) && RsWriteRecord(record);
+    RsReleaseRecord(record, 0);
+    return ok ? PUMP_HANDLED : PUMP_FAILED;
+}
+
+TEST_F(BookSectionAdding, AFailedAddLeavesTheListAsTheFile) {
+    RunSizedBook([&](HWND window) {
+        MakeBook(window, 0);
+        testkit::ClearResponses();
+        PBOOKINST inst = BookGetInstance(window);
+        std::vector<std::string> before = Names(window);
+        int32_t records = RsCountRecords(inst->hSectionsTable);
+        ASSERT_TRUE(PumpAddEventEvent(window, BE_ADDNAMEDSECTION, PUMP_POS_FRONT, nullptr, CreateElsewhere, nullptr));
+        EXPECT_FALSE(AddNamedSection_NoRebuild(window, "Stray", kTestType, 4));
+        EXPECT_EQ(RsCountRecords(inst->hSectionsTable), records);
+        EXPECT_EQ(Names(window), before);
+        EXPECT_FALSE(Find(window, "Stray"));
+        PlClearError();
+        testkit::Respond("leave the test book unsaved", [] { testkit::PressButton(IDNO); });
+    });
+}
+
 TEST_F(BookSectionAdding, TakenNamesAndTableNames) {
     RunSizedBook([&](HWND window) {
         MakeBook(window, 0);
