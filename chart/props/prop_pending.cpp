@@ -11,51 +11,6 @@ ChtPropStatus chGetOwnProperty(ChtInstance *, const ChtPropTarget *, ChtPropRequ
     return CHT_PROP_NOT_MINE;
 }
 
-// Chart type, orientation, flags, style and gallery.
-ChtPropStatus chPropChartType(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) { return CHT_PROP_NOT_MINE; }
-ChtPropStatus chPropChartOrientation(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
-    return CHT_PROP_NOT_MINE;
-}
-ChtPropStatus chPropChartFlags(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
-    return CHT_PROP_NOT_MINE;
-}
-ChtPropStatus chPropLinkUpdate(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
-    return CHT_PROP_NOT_MINE;
-}
-ChtPropStatus chPropSeparateX(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) { return CHT_PROP_NOT_MINE; }
-ChtPropStatus chPropStackedTotalsAngle(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
-    return CHT_PROP_NOT_MINE;
-}
-ChtPropStatus chPropChartStyle(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
-    return CHT_PROP_NOT_MINE;
-}
-ChtPropStatus chPropSelectionName(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
-    return CHT_PROP_NOT_MINE;
-}
-ChtPropStatus chPropSeriesCount(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
-    return CHT_PROP_NOT_MINE;
-}
-ChtPropStatus chPropStyleGallery(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
-    return CHT_PROP_NOT_MINE;
-}
-
-// Series, object index, boxes, 3D, radar, pictures, tables, series sources and parsing.
-ChtPropStatus chPropObjectIndex(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
-    return CHT_PROP_NOT_MINE;
-}
-ChtPropStatus chPropSeries(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) { return CHT_PROP_NOT_MINE; }
-ChtPropStatus chPropBoxFlags(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) { return CHT_PROP_NOT_MINE; }
-ChtPropStatus chPropThreeD(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) { return CHT_PROP_NOT_MINE; }
-ChtPropStatus chPropRadar(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) { return CHT_PROP_NOT_MINE; }
-ChtPropStatus chPropPicture(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) { return CHT_PROP_NOT_MINE; }
-ChtPropStatus chPropTableGrid(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) { return CHT_PROP_NOT_MINE; }
-ChtPropStatus chPropSeriesSource(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
-    return CHT_PROP_NOT_MINE;
-}
-ChtPropStatus chPropSeriesParse(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
-    return CHT_PROP_NOT_MINE;
-}
-
 // Axis scales, tick labels and marks, gridlines, axis titles, title placement.
 ChtPropStatus chPropScaleType(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) { return CHT_PROP_NOT_MINE; }
 ChtPropStatus chPropCrossPoint(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {

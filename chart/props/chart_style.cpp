@@ -1,0 +1,162 @@
+// A style applied to a chart, the shape change that picks one, and the
+// notices of the chart-level properties a style change touches.
+#include "chart/props/chart_style.h"
+
+#include "chart/host/engine.h"
+#include "chart/host/instance.h"
+#include "chart/model/designator.h"
+#include "chart/props/chart_style_fields.h"
+#include "chart/props/prop_dispatch.h"
+
+namespace {
+
+constexpr uint8_t kAxisFlat = 0x01;       // layout bits: the axis is laid out horizontally
+constexpr uint8_t kAutoCrossPoint = 0x20; // automatic bits: the cross point is computed
+constexpr uint16_t kScaleType = 0xB300;
+constexpr uint16_t kHostScatterSwitch = 64775; // 1: the chart is now a scatter chart
+
+bool IsScatter(const ChtStyleRecord *r) { return r && r->style == CHT_STYLE_SCATTER; }
+bool IsLine(const ChtStyleRecord *r) { return r && r->type == CHT_TYPE_LINE && r->kind == CHT_STYLE_KIND_LINE; }
+bool IsArea(const ChtStyleRecord *r) { return r && r->type == CHT_TYPE_AREA; }
+
+// The stacking bit a style takes when a chart enters it.
+uint16_t EnteringStackBits(const ChtStyleRecord &r) {
+    if (r.kind == CHT_STYLE_KIND_STACKED_BAR)
+        return CHT_FLAGS_STACK_BARS;
+    if (r.style == 40)
+        return CHT_FLAGS_STACK_AREAS;
+    return 0;
+}
+
+void SetYScale(ChtInstance *chart, uint8_t kind) {
+    for (int axis = 1; axis < CHT_AXIS_COUNT; ++axis) {
+        ChtAxisScale &s = chart->axes[axis].scale;
+        s.scale_kind = kind;
+        s.auto_flags |= CHT_AUTO_MAXIMUM | CHT_AUTO_MINIMUM;
+    }
+}
+
+void SetOrientation(ChtInstance *chart, const ChtStyleRecord &r) {
+    for (int axis = 0; axis < CHT_AXIS_COUNT; ++axis) {
+        const bool flat = (axis == 0) != bool(r.horizontal);
+        uint8_t &bits = chart->axes[axis].attr[0];
+        bits = flat ? uint8_t(bits | kAxisFlat) : uint8_t(bits & ~kAxisFlat);
+    }
+    if (!IsScatter(&r))
+        for (int axis = 1; axis < CHT_AXIS_COUNT; ++axis)
+            chart->axes[axis].scale.auto_flags |= kAutoCrossPoint;
+}
+
+void SetSeriesForms(ChtInstance *chart) {
+    for (uint32_t i = 0; i < CHT_SERIES_COUNT && i < chart->series.count; ++i) {
+        auto *s = static_cast<ChtSeriesRecord *>(chArrayAt(&chart->series, i));
+        if (s)
+            s->plot_kind = chSeriesFormDefault(chart, int32_t(i));
+    }
+}
+
+} // namespace
+
+bool chChartIsHorizontal(const ChtInstance *chart) { return !(chart->axes[0].attr[0] & kAxisFlat); }
+
+bool chChartIsStacked(const ChtInstance *chart) {
+    const ChtStyleRecord *r = chChartStyleRecord(chart);
+    const uint16_t flags = chChartFlags(chart);
+    if (r && r->kind == CHT_STYLE_KIND_MIXED)
+        return flags & CHT_FLAGS_STACK_BARS;
+    return flags & CHT_FLAGS_STACKING;
+}
+
+int32_t chChartDepthMode(const ChtInstance *chart) { return ch3DFlags(chart) & CHT_3D_MODE; }
+
+int32_t chApplyStyle(ChtInstance *chart, uint32_t designator, int32_t style, int32_t undo) {
+    (void)designator;
+    (void)undo; // the old values are recorded by the undo layer once it exists
+    for (ChtAxisRecord &axis : chart->axes)
+        axis.layout.widest_label = 0;
+    const ChtStyleRecord *old_record = chChartStyleRecord(chart);
+    const ChtStyleRecord *r = chStyleRecord(style);
+    if (!r || !chStyleApplies(style))
+        return 1;
+
+    chart->variant = r->style;
+    chart->kind = r->kind;
+    // The X axis is numeric only on a scatter chart.
+    chart->axes[0].scale_kind = IsScatter(r) ? CHT_SCALE_LINEAR : CHT_SCALE_CATEGORY;
+    chart->axes[0].scale.scale_kind = chart->axes[0].scale_kind;
+
+    if (r->percent)
+        SetYScale(chart, CHT_SCALE_PERCENT);
+    else if (old_record && old_record->percent)
+        SetYScale(chart, CHT_SCALE_LINEAR);
+    SetOrientation(chart, *r);
+
+    uint16_t flags = uint16_t(chChartFlags(chart) & ~CHT_FLAGS_STACKING);
+    if ((IsLine(old_record) && IsLine(r)) || (IsArea(old_record) && IsArea(r)))
+        flags = chChartFlags(chart);
+    else
+        flags |= EnteringStackBits(*r);
+    chSetChartFlags(chart, flags);
+    chSet3DFlags(chart, uint16_t((ch3DFlags(chart) & ~CHT_3D_MODE) | r->depth));
+
+    if (r->depth)
+        ch3DSettings(chart, true);
+    if (r->kind == CHT_KIND_RADAR)
+        chRadarSettings(chart, true);
+
+    SetSeriesForms(chart);
+
+    if (style == CHT_STYLE_CANDLESTICK)
+        chChangeHlcoByte(chart, CHT_HLCO_CANDLESTICK, true);
+    else if (style == CHT_STYLE_HLCO)
+        chChangeHlcoByte(chart, CHT_HLCO_CANDLESTICK, false);
+    const bool host_data = !(chart->sheet_flags & CHT_SHEET_OWN_DATA);
+    if (host_data && IsScatter(r) != IsScatter(old_record))
+        chCallHost(chart, kHostScatterSwitch, IsScatter(r) ? 1 : 0, 0);
+
+    if (chart->notify_properties)
+        chStyleNotify(chart, old_record, r);
+    chPaletteNotify(chart, 0xAE01);
+    return 1;
+}
+
+int32_t chSetChartShape(ChtInstance *chart, int32_t horizontal, int32_t stacked, int32_t depth_mode, int32_t undo) {
+    const ChtStyleRecord *r = chChartStyleRecord(chart);
+    const int32_t style = chStyleFor(chart, r ? r->type : 0, horizontal, stacked, depth_mode);
+    if (!chStyleApplies(style))
+        return 0;
+    chApplyStyle(chart, CHT_DESIGNATOR_SELECTION, style, undo);
+    return 1;
+}
+
+void chStyleNotify(ChtInstance *chart, const ChtStyleRecord *old_record, const ChtStyleRecord *new_record) {
+    if (!new_record)
+        return;
+    const ChtStyleRecord none = {};
+    const ChtStyleRecord &o = old_record ? *old_record : none;
+    const ChtStyleRecord &n = *new_record;
+    const bool shaped = n.kind == CHT_STYLE_KIND_LINE || n.kind == CHT_STYLE_KIND_BAR ||
+                        n.kind == CHT_STYLE_KIND_STACKED_BAR || n.kind == CHT_STYLE_KIND_GROUPS;
+    uint16_t ids[8];
+    int count = 0;
+    if (o.type != n.type)
+        ids[count++] = 0xA000;
+    if (shaped) {
+        if (o.horizontal != n.horizontal)
+            ids[count++] = 0xA001;
+        if ((o.kind == CHT_STYLE_KIND_STACKED_BAR) != (n.kind == CHT_STYLE_KIND_STACKED_BAR))
+            ids[count++] = 0xA002;
+        if ((o.depth == 2) != (n.depth == 2))
+            ids[count++] = 0xA003;
+        if ((o.depth == 1) != (n.depth == 1))
+            ids[count++] = 0xA004;
+    } else if (n.kind == CHT_KIND_RADAR && (o.style == 40) != (n.style == 40)) {
+        ids[count++] = 0xA002;
+    }
+    if (n.kind == CHT_STYLE_KIND_HLCO && o.style != n.style)
+        ids[count++] = 0xA006;
+    for (int i = 0; i < count; ++i)
+        chNotifyPropertyChange(chart, CHT_DESIGNATOR_CHART, ids[i]);
+    if (o.percent != n.percent)
+        chNotifyPropertyChange(chart, chMakeDesignator(ChtObjYAxis, 3, CHT_ITEM_NONE), kScaleType);
+}

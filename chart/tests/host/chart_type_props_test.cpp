@@ -1,0 +1,262 @@
+// The chart type, chart-level, series, 3D and picture properties through
+// the component interface: each set through LibPropertySet, read back
+// through LibProperty, and carried through a save, a load into a fresh
+// instance and a second save that gives the same bytes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "chart/host/instance.h"
+#include "chart/props/chart_style_fields.h"
+#include "chart/store/record_io.h"
+#include "chart/store/stored_objects.h"
+#include "chart/tests/host/chart_test_host.h"
+#include "chart/tests/stream_compare.h"
+#include "platform/testkit/dc_journal.h"
+
+using charttest::ChartTestHost;
+
+namespace {
+
+constexpr uint16_t kType = 0xA000, kIsHorizontal = 0xA001, kIsStacked = 0xA002, kIs3D = 0xA003, kIsDepthEffect = 0xA004,
+                   kBarOverlap = 0xA00A, kTotalsAngle = 0xA00D, kStyle = 0xA00E, kGalleryVariant = 0xA016,
+                   kIndex = 0xA100, kSeriesType = 0xA104, kLabelAngle = 0xA904, kRotation = 0xA401,
+                   kMixed2DLines = 0xA017, kPictureUnits = 0xB101;
+constexpr uint16_t kPolygonal = 0xC300, kLabelEachAxis = 0xAC01, kTableVisible = 0xC700, kArrangement = 0xC601,
+                   kShowUpperLeft = 0xAD03;
+constexpr uint8_t kTypeChart = 0, kTypeSeries = 6, kTypeTable = 19;
+
+class ChartTypePropsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(charttest::CopyEngineFiles());
+        ASSERT_TRUE(host.Load());
+        chart = charttest::CreateClusteredBarChart(host, &handle);
+        ASSERT_NE(chart, nullptr);
+    }
+    void TearDown() override {
+        if (chart)
+            host.Destroy(handle, chart);
+    }
+
+    // The current selection: an object type, its index and item.
+    void Select(uint8_t type, uint16_t index = 0, uint16_t item = 0) {
+        chart->selected_kind = type;
+        chart->selection[0] = index;
+        chart->selection[1] = item;
+    }
+    uint16_t Set(uint16_t id, intptr_t value) {
+        ChtPropertyRecord r{id, 0, 0, 0, value};
+        EXPECT_EQ(host.lib().LibPropertySet(chart, &r), CHT_LIB_OK);
+        return r.state;
+    }
+    // A number read back; its state in *state.
+    intptr_t Get(uint16_t id, uint16_t *state = nullptr) {
+        ChtPropertyRecord list[2] = {{id, 0, 0, 0, 0}, {}};
+        EXPECT_EQ(host.lib().LibProperty(chart, list), CHT_LIB_OK);
+        if (state)
+            *state = list[0].state;
+        return list[0].value;
+    }
+    std::vector<uint8_t> Save() {
+        host.written.clear();
+        intptr_t out = 0;
+        EXPECT_EQ(host.lib().LibDuplicate(chart, &out, 2), CHT_LIB_OK);
+        return host.written;
+    }
+    // The chart saved, loaded into a fresh instance (which replaces it) and
+    // saved again: the same bytes.
+    void Reload() {
+        const std::vector<uint8_t> first = Save();
+        ASSERT_FALSE(first.empty());
+        host.Destroy(handle, chart);
+        host.stored = first;
+        chart = host.CreateLocked(&handle);
+        ASSERT_NE(chart, nullptr);
+        ASSERT_EQ(host.lib().LibActivate(chart, CHT_ACTIVATE_STORED), CHT_LIB_OK);
+        charttest::ExpectSameStream(Save(), first);
+    }
+    // The chart painted into a fresh device: its DC journal as text.
+    std::string Paint() {
+        charttest::HeadlessDevice device(500, 375);
+        testkit::DcJournal journal;
+        EXPECT_EQ(host.lib().LibPaint(chart, &device.device, &device.geometry, 1), 0);
+        std::ostringstream s;
+        for (const KstJournalEntry &e : journal.Entries(device.dc)) {
+            s << int(e.kind);
+            for (const POINT &p : e.points)
+                s << ' ' << p.x << ',' << p.y;
+            s << '\n';
+        }
+        return s.str();
+    }
+
+    ChartTestHost host;
+    uintptr_t handle = 0;
+    ChtInstance *chart = nullptr;
+};
+
+// Each 2D kind: the chart is laid out again and repainted, and every kind
+// whose drawing exists draws a picture of its own (radar charts are laid
+// out and painted, their own drawing comes later).
+TEST_F(ChartTypePropsTest, EachTwoDimensionalTypeLaysOutAndPaintsItsOwnPicture) {
+    Select(kTypeChart);
+    Paint();
+    std::set<std::string> pictures;
+    const struct {
+        int32_t type, style;
+        bool own_picture;
+    } cases[] = {{0, 10, true}, {1, 0, true},  {2, 11, true}, {3, 27, true},
+                 {4, 25, true}, {5, 12, true}, {8, 26, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        const size_t invalidated = host.invalidated.size();
+        ASSERT_EQ(Set(kType, c.type), CHT_STATE_DONE);
+        EXPECT_EQ(chart->variant, c.style);
+        EXPECT_GT(host.invalidated.size(), invalidated); // a repaint asked for
+        EXPECT_NE(chart->needs_layout, 0u);
+        const std::string picture = Paint();
+        EXPECT_FALSE(picture.empty());
+        if (c.own_picture) {
+            EXPECT_TRUE(pictures.insert(picture).second) << "the same picture as another type";
+        }
+        EXPECT_EQ(Get(kType), c.type);
+    }
+    Reload();
+    Select(kTypeChart);
+    EXPECT_EQ(Get(kType), 8);
+    EXPECT_EQ(chart->variant, 26);
+}
+
+TEST_F(ChartTypePropsTest, TypeBarOnAHorizontalStackedPercentChart) {
+    Select(kTypeChart);
+    for (const auto &[style, depth] : {std::pair{37, 0}, std::pair{38, 1}}) {
+        ASSERT_EQ(Set(kStyle, style), CHT_STATE_DONE);
+        ASSERT_EQ(Set(kType, 0), CHT_STATE_DONE);
+        ASSERT_EQ(Set(kStyle, style), CHT_STATE_DONE);
+        EXPECT_EQ(Set(kType, 1), CHT_STATE_DONE);
+        EXPECT_EQ(chart->variant, style);
+        EXPECT_EQ(Get(kIsHorizontal), 1);
+        EXPECT_EQ(Get(kIsStacked), 1);
+        EXPECT_EQ(Get(kIsDepthEffect), depth);
+        Reload();
+        Select(kTypeChart);
+        EXPECT_EQ(Get(kStyle), style);
+        EXPECT_EQ(Get(kType), 1);
+    }
+}
+
+TEST_F(ChartTypePropsTest, ShapeAndGallery) {
+    Select(kTypeChart);
+    // Is3D on horizontal bars picks no 3D style.
+    ASSERT_EQ(Set(kStyle, 3), CHT_STATE_DONE);
+    EXPECT_EQ(Set(kIs3D, 1), CHT_STATE_DONE);
+    EXPECT_EQ(chart->variant, 3);
+    EXPECT_EQ(Get(kIs3D), 0);
+    // Gallery variant 1 of the line family: none, the variant is kept.
+    ASSERT_EQ(Set(kStyle, 15), CHT_STATE_DONE);
+    EXPECT_EQ(Set(kGalleryVariant, 1), CHT_STATE_DONE);
+    EXPECT_EQ(chart->variant, 15);
+    EXPECT_EQ(Get(kGalleryVariant), 2);
+    // Style 24 changes nothing.
+    EXPECT_EQ(Set(kStyle, 24), 5);
+    EXPECT_EQ(chart->variant, 15);
+    Reload();
+    Select(kTypeChart);
+    EXPECT_EQ(Get(kStyle), 15);
+    EXPECT_EQ(Get(kGalleryVariant), 2);
+}
+
+TEST_F(ChartTypePropsTest, PercentagesAndTheTotalsAngle) {
+    Select(kTypeChart);
+    EXPECT_EQ(Set(kBarOverlap, 101), CHT_STATE_DONE);
+    EXPECT_NE(Get(kBarOverlap), 101);
+    EXPECT_EQ(Set(kBarOverlap, 100), CHT_STATE_DONE);
+    EXPECT_EQ(Get(kBarOverlap), 100);
+    ASSERT_EQ(Set(kType, 0), CHT_STATE_DONE);
+    EXPECT_EQ(Set(kTotalsAngle, 45), 1); // a line chart: not applicable, stored all the same
+    EXPECT_EQ(chart->series_draw.total_angle, 45);
+    Reload();
+    Select(kTypeChart);
+    EXPECT_EQ(Get(kBarOverlap), 100);
+    EXPECT_EQ(chart->series_draw.total_angle, 45);
+}
+
+TEST_F(ChartTypePropsTest, SeriesLabelAngleIndexAndType) {
+    Select(kTypeSeries, 2);
+    for (const auto &[value, stored] : {std::pair{-30, 330}, std::pair{725, 5}}) {
+        EXPECT_EQ(Set(kLabelAngle, value), CHT_STATE_DONE);
+        EXPECT_EQ(Get(kLabelAngle), stored);
+    }
+    EXPECT_EQ(Set(kIndex, 3), CHT_STATE_DONE); // the index it has (counted from 1)
+    EXPECT_EQ(chart->selection[0], 2);
+    // Another index selects that series of the laid-out chart.
+    Paint();
+    Select(kTypeSeries, 2);
+    EXPECT_EQ(Set(kIndex, 1), CHT_STATE_DONE);
+    EXPECT_EQ(chart->selected_kind, kTypeSeries);
+    Select(kTypeSeries, 2);
+    EXPECT_EQ(Set(kSeriesType, 3), 5);
+    Reload();
+    Select(kTypeSeries, 2);
+    EXPECT_EQ(Get(kLabelAngle), 5);
+}
+
+TEST_F(ChartTypePropsTest, ThreeDRotationAndPictureUnits) {
+    Select(kTypeChart);
+    ASSERT_EQ(Set(kStyle, 20), CHT_STATE_DONE);
+    EXPECT_EQ(Set(kRotation, 4), CHT_STATE_DONE);
+    EXPECT_EQ(Get(kRotation), 30);
+    ASSERT_EQ(Set(kMixed2DLines, 1), CHT_STATE_DONE);
+    EXPECT_EQ(Set(kRotation, 11), CHT_STATE_DONE);
+    EXPECT_EQ(Get(kRotation), 30);
+    EXPECT_EQ(Set(kRotation, 10), CHT_STATE_DONE);
+    EXPECT_EQ(Get(kRotation), 10);
+
+    ASSERT_EQ(Set(kStyle, 0), CHT_STATE_DONE);
+    Select(kTypeSeries, 0);
+    chart->axes[1].scale.major_step = 0.0;
+    chart->axes[1].scale.user_major_step = 0.0;
+    double units = 0.0;
+    EXPECT_EQ(Set(kPictureUnits, reinterpret_cast<intptr_t>(&units)), CHT_STATE_DONE);
+    Reload();
+    // The series record's picture units and layout (stacked) came back.
+    ASSERT_NE(chart->stored_objects, nullptr);
+    EXPECT_EQ(chGetReal(chart->stored_objects->series[0] + 14), 1.0);
+    EXPECT_EQ(chart->stored_objects->series[0][13], 4);
+    Select(kTypeChart);
+    ASSERT_EQ(Set(kStyle, 20), CHT_STATE_DONE);
+    EXPECT_EQ(Get(kRotation), 10);
+}
+
+// Radar settings and the data table keep their settings in the records
+// the chart stream carries.
+TEST_F(ChartTypePropsTest, RadarAndTableSettingsComeBackFromTheStream) {
+    Select(kTypeChart);
+    EXPECT_EQ(Set(kPolygonal, 1), 1); // no radar settings yet
+    ASSERT_EQ(Set(kStyle, 26), CHT_STATE_DONE);
+    EXPECT_EQ(Set(kPolygonal, 1), CHT_STATE_DONE);
+    EXPECT_EQ(Set(kLabelEachAxis, 1), CHT_STATE_DONE);
+
+    Select(kTypeTable);
+    EXPECT_EQ(Set(kTableVisible, 1), CHT_STATE_DONE);
+    EXPECT_EQ(Get(kTableVisible), 1);
+    EXPECT_EQ(Set(kArrangement, 1), CHT_STATE_DONE);
+    // Only row headers are shown: not applicable, but stored all the same.
+    EXPECT_EQ(Set(kShowUpperLeft, 0), 1);
+    Reload();
+    Select(kTypeChart);
+    EXPECT_EQ(Get(kPolygonal), 1);
+    EXPECT_EQ(Get(kLabelEachAxis), 1);
+    Select(kTypeTable);
+    EXPECT_EQ(Get(kTableVisible), 1);
+    EXPECT_EQ(Get(kArrangement), 1);
+    ASSERT_NE(chart->stored_objects, nullptr);
+    EXPECT_EQ(chGet16(chart->stored_objects->grids[0] + 4) & 0x0400, 0x0400); // the upper-left corner hidden
+}
+
+} // namespace
