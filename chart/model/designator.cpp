@@ -7,6 +7,8 @@
 #include "chart/host/seam_model.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/series_records.h"
+#include "chart/props/chart_style_fields.h"
+#include "chart/store/record_io.h"
 
 namespace {
 
@@ -20,9 +22,14 @@ constexpr uint16_t kStyleHighLow = 25;
 bool ThreeD(const ChtInstance *chart) { return chart->option_word & k3DBits; }
 bool PieKind(const ChtInstance *chart) { return chart->kind == CHT_KIND_PIE; }
 
-// Radar charts whose axes carry scales of their own: kept by the radar
-// settings, which are not read yet; every radar chart shares one scale.
-bool RadarIndependent(const ChtInstance *chart) { return chart->kind == CHT_KIND_RADAR && false; }
+// Radar charts whose axes carry scales of their own (the radar settings'
+// independent scales bit).
+bool RadarIndependent(ChtInstance *chart) {
+    if (chart->kind != CHT_KIND_RADAR)
+        return false;
+    const uint8_t *radar = chRadarSettings(chart, false);
+    return radar && (chGet16(radar) & CHT_RADAR_INDEPENDENT);
+}
 // Bit 4 of the pie settings (slices of every pie selected alike) lives with
 // the pie set; until it is read, items are kept.
 bool PiesSelectAlike(const ChtInstance *) { return false; }

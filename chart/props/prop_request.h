@@ -54,7 +54,7 @@ ChtPropStatus chPropWriteDouble(ChtPropRequest *request, double value);
 // Texts: the caller's buffer holds 8-bit characters, or 16-bit ones while the
 // instance's Unicode flag is set (lib entries clear it for the host's call).
 // Writing: a missing buffer answers CHT_PROP_MISSING, a short one
-// CHT_PROP_TOO_SMALL with size set to the size needed (the terminator
+// CHT_PROP_TOO_SMALL, both with size set to the size needed (the terminator
 // counted; twice the characters plus 2 in Unicode mode); the copy never
 // passes size bytes. Reading: a zero value reads as the empty text; the text
 // is cut to out_size - 1 characters.

@@ -43,17 +43,16 @@ ChtPropStatus chPropWriteDouble(ChtPropRequest *request, double value) {
 }
 
 ChtPropStatus chPropWriteText(const ChtInstance *chart, ChtPropRequest *request, const char *text) {
-    void *p = chPropPointer(request);
-    if (!p)
-        return CHT_PROP_MISSING;
     if (!text)
         text = "";
     const size_t length = std::strlen(text);
     const bool wide = chart && chart->text_in_unicode;
     const size_t needed = wide ? 2 * length + 2 : length + 1;
-    if (needed > request->size) {
+    // No buffer or a short one: the size needed is told, nothing is copied.
+    void *p = chPropPointer(request);
+    if (!p || needed > request->size) {
         request->size = uint16_t(needed > 0xFFFF ? 0xFFFF : needed);
-        return CHT_PROP_TOO_SMALL;
+        return p ? CHT_PROP_TOO_SMALL : CHT_PROP_MISSING;
     }
     if (wide) {
         // 8-bit characters widened one by one; the buffer need not be aligned.

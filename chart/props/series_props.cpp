@@ -163,6 +163,19 @@ ChtSeriesRecord *chPropSeriesRecord(ChtInstance *chart, uint32_t index) {
     return static_cast<ChtSeriesRecord *>(chArrayAt(&chart->series, index));
 }
 
+ChtSeriesRecord *chPropDesignatedSeries(ChtInstance *chart, uint32_t designator, uint32_t *index) {
+    const uint32_t d = chPropDesignated(chart, designator);
+    *index = chDesignatorIndex(d);
+    switch (chDesignatorType(d)) {
+    case ChtObjSeries:
+    case ChtObjSeriesLabels:
+    case ChtObjTableSeries:
+        return chPropSeriesRecord(chart, *index);
+    default:
+        return nullptr;
+    }
+}
+
 ChtPropStatus chPropObjectIndex(ChtInstance *chart, uint32_t designator, ChtPropRequest *request, int32_t undo,
                                 int32_t reading) {
     designator = chPropDesignated(chart, designator);
@@ -192,9 +205,13 @@ ChtPropStatus chPropObjectIndex(ChtInstance *chart, uint32_t designator, ChtProp
     int32_t wanted = chPropShort(request) - (counted_from_one ? 1 : 0);
     if (wanted == int32_t(index))
         return CHT_PROP_DONE;
-    if (wanted < 0 || wanted > 255)
-        return CHT_PROP_BAD_VALUE;
     const uint32_t new_type = type == 0 ? uint32_t(ChtObjSeries) : type;
+    // Only an object that exists can become the selection: a series or a
+    // table row beyond the thirty series is refused.
+    const bool series_index =
+        new_type == ChtObjSeries || new_type == ChtObjSeriesLabels || new_type == ChtObjTableSeries;
+    if (wanted < 0 || wanted >= (series_index ? int32_t(CHT_SERIES_COUNT) : int32_t(CHT_INDEX_NONE)))
+        return CHT_PROP_BAD_VALUE;
     // The object of the new index becomes the selection.
     if (chSelectObject(chart, chMakeDesignator(new_type, uint32_t(wanted), CHT_ITEM_NONE), 0) != 0)
         return CHT_PROP_BAD_VALUE;
@@ -204,8 +221,8 @@ ChtPropStatus chPropObjectIndex(ChtInstance *chart, uint32_t designator, ChtProp
 
 int32_t chPropSeries(ChtInstance *chart, uint32_t designator, ChtPropRequest *request, int32_t undo, int32_t reading) {
     (void)undo;
-    const uint32_t index = chDesignatorIndex(designator);
-    ChtSeriesRecord *s = chPropSeriesRecord(chart, index);
+    uint32_t index = 0;
+    ChtSeriesRecord *s = chPropDesignatedSeries(chart, designator, &index);
     if (!s)
         return CHT_PROP_NOT_MINE;
     const bool scatter = IsKind(chart, CHT_KIND_SCATTER);

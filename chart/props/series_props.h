@@ -9,3 +9,7 @@ struct ChtSeriesRecord;
 
 // The series record of an index below 30 that the chart has; null otherwise.
 ChtSeriesRecord *chPropSeriesRecord(ChtInstance *chart, uint32_t index);
+// The series record a request's designator names (255: the current
+// selection): series, series labels and table rows below 30 that the chart
+// has; null for other objects. *index is the designator's index.
+ChtSeriesRecord *chPropDesignatedSeries(ChtInstance *chart, uint32_t designator, uint32_t *index);

@@ -8,6 +8,7 @@
 #include "chart/host/instance.h"
 #include "chart/host/seam_data.h"
 #include "chart/layout/layout_pass.h"
+#include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
 #include "chart/props/chart_style.h"
 #include "chart/props/chart_style_fields.h"
@@ -75,13 +76,12 @@ int32_t CornerText(ChtInstance *chart, ChtPropRequest *request, uint32_t item, i
     if (reading) {
         char text[kTextBytes] = "";
         chSheetGetCellText(chart->data_sheet, item, 0, text, sizeof text, 1);
-        if (!chPropPointer(request))
-            return CHT_PROP_MISSING;
         const size_t length = std::strlen(text);
         const size_t needed = chart->text_in_unicode ? 2 * length + 2 : length + 2;
-        if (needed > request->size) {
+        const bool buffer = chPropPointer(request) != nullptr;
+        if (!buffer || needed > request->size) {
             request->size = uint16_t(needed);
-            return CHT_PROP_TOO_SMALL;
+            return buffer ? CHT_PROP_TOO_SMALL : CHT_PROP_MISSING;
         }
         return chPropWriteText(chart, request, text);
     }
@@ -225,6 +225,7 @@ int32_t chPropPicture(ChtInstance *chart, uint32_t designator, ChtPropRequest *r
     (void)undo;
     if (chart->kind == CHT_KIND_PIE)
         return CHT_PROP_NOT_MINE;
+    designator = chPropDesignated(chart, designator);
     const uint16_t id = request->id;
     const bool flat = !(ch3DFlags(chart) & CHT_3D_MODE);
     if (id == 0xB103) {
@@ -241,10 +242,10 @@ int32_t chPropPicture(ChtInstance *chart, uint32_t designator, ChtPropRequest *r
             return CHT_PROP_NOT_MINE; // deleting pictures comes with the picture store
         return has && flat ? chPropAnswer(request, 0) : CHT_PROP_NOT_MINE;
     }
-    const uint32_t index = chDesignatorIndex(designator);
-    ChtSeriesRecord *s = chPropSeriesRecord(chart, index);
+    uint32_t index = 0;
+    ChtSeriesRecord *s = chPropDesignatedSeries(chart, designator, &index);
     uint8_t *body = s ? chSeriesBody(chart, index) : nullptr;
-    if (!s || !body || s->plot_kind != CHT_PLOT_BAR)
+    if (!s || !body || chSeriesPlotKind(chart, s) != CHT_PLOT_BAR)
         return CHT_PROP_NOT_MINE;
     const bool has = HasPicture(body, kPictureNumber);
     switch (id) {

@@ -5,6 +5,8 @@
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
 #include "chart/model/object_tree.h"
+#include "chart/props/chart_style_fields.h"
+#include "chart/store/record_io.h"
 #include "chart/tests/engine_fixture.h"
 
 namespace {
@@ -193,4 +195,42 @@ TEST_F(ChartDesignatorResolve, WideningForAClick) {
     EXPECT_EQ(chWidenDesignator(chart, D(6, 2, 4), 1), D(6, 2, 8191));
     // Pie labels on a chart that is not a pie become series labels.
     EXPECT_EQ(chWidenDesignator(chart, D(11, 2, 8191), 0), D(7, 2, 8191));
+}
+
+// Selecting: a designator that cannot be resolved answers 2 and leaves the
+// selection as it was.
+TEST_F(ChartDesignatorResolve, AnUnresolvableSelectionChangesNothing) {
+    chart->selected_kind = ChtObjTitle;
+    chart->selection[0] = 0;
+    chart->selection[1] = 0xFFFF;
+    EXPECT_EQ(chSelectObject(chart, D(6, 30, 4), 0), 2);
+    EXPECT_EQ(chart->selected_kind, ChtObjTitle);
+    EXPECT_EQ(chart->selection[0], 0);
+    EXPECT_EQ(chIsCurrentSelection(D(1, 0, 8191)), 1);
+    EXPECT_EQ(chSelectObject(chart, D(6, 3, 8191), 0), 0);
+    EXPECT_EQ(chIsCurrentSelection(D(1, 0, 8191)), 0);
+}
+
+// A radar chart with independent scales: a Y-axis element of item n names
+// radar axis n (type 64 up to 10, 54 + n beyond), and the index-2 and
+// subtitle parts keep their item.
+TEST_F(ChartDesignatorResolve, RadarAxesWithScalesOfTheirOwn) {
+    chart->kind = CHT_KIND_RADAR;
+    uint8_t *radar = chRadarSettings(chart, true);
+    ASSERT_NE(radar, nullptr);
+    const auto element = [&](uint8_t kind, int16_t item) {
+        ChtObjectRecord r = {};
+        r.kind = kind;
+        r.item = item;
+        return chElementToDesignator(chart, &r, nullptr);
+    };
+    // Shared scales: the Y axis, and no item for the index-2 part.
+    EXPECT_EQ(element(63, 3), D(4, 4, 3));
+    EXPECT_EQ(element(57, 3), D(4, 2, 8191));
+    chPut16(radar, CHT_RADAR_INDEPENDENT);
+    EXPECT_EQ(element(63, 3), D(64, 4, 3));
+    EXPECT_EQ(element(63, 12), D(66, 4, 12));
+    EXPECT_EQ(element(57, 3), D(64, 2, 3));
+    EXPECT_EQ(element(72, 5), D(64, 1, 5));
+    EXPECT_EQ(element(71, 5), D(3, 1, 8191)); // the X axis stays itself
 }

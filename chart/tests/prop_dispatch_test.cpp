@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "chart/host/engine.h"
 #include "chart/host/seam_model.h"
 #include "chart/model/designator.h"
 #include "chart/props/prop_dispatch.h"
@@ -86,9 +87,11 @@ TEST(ChartPropValue, TextsKeepToTheGivenSize) {
     EXPECT_EQ(buffer[10], 0);
     EXPECT_EQ(buffer[11], 0);
     EXPECT_EQ(buffer[12], 'x');
-    // No buffer.
+    // No buffer: the size needed is told all the same.
     r.value = 0;
+    r.size = 40;
     EXPECT_EQ(chPropWriteText(&chart, &r, "Sales"), CHT_PROP_MISSING);
+    EXPECT_EQ(r.size, 12);
 
     // Reading: 0 is the empty text; a long text is cut to the room given.
     char in[4];
@@ -252,4 +255,17 @@ TEST_F(ChartPropDispatch, OneRecordThroughTheHostSeam) {
     chPropertyGet(chart, &record, CHT_DESIGNATOR_SELECTION);
     EXPECT_EQ(record.state, CHT_PROP_NOT_MINE);
     EXPECT_EQ(record.value, 9);
+}
+
+// The language module holds the undo descriptions of the setter's actions
+// (each with its redo text at the next id) and the style file pattern.
+TEST_F(ChartPropDispatch, UndoDescriptionsAndTheStyleFilePatternAreThere) {
+    for (uint32_t id = CHT_UNDO_TEXT; id <= CHT_UNDO_OTHER + 1; ++id) {
+        char text[128] = "";
+        EXPECT_GT(chLoadResString(id, text, sizeof text), 0) << id;
+        EXPECT_NE(text[0], 0) << id;
+    }
+    char pattern[64] = "";
+    chLoadResString(353, pattern, sizeof pattern);
+    EXPECT_EQ(pattern[0], '*');
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chart/host/instance.h"
+#include "chart/model/designator.h"
 #include "chart/props/chart_style_fields.h"
 #include "chart/store/record_io.h"
 #include "chart/store/stored_objects.h"
@@ -27,8 +28,8 @@ constexpr uint16_t kType = 0xA000, kIsHorizontal = 0xA001, kIsStacked = 0xA002, 
                    kIndex = 0xA100, kSeriesType = 0xA104, kLabelAngle = 0xA904, kRotation = 0xA401,
                    kMixed2DLines = 0xA017, kPictureUnits = 0xB101;
 constexpr uint16_t kPolygonal = 0xC300, kLabelEachAxis = 0xAC01, kTableVisible = 0xC700, kArrangement = 0xC601,
-                   kShowUpperLeft = 0xAD03;
-constexpr uint8_t kTypeChart = 0, kTypeSeries = 6, kTypeTable = 19;
+                   kShowUpperLeft = 0xAD03, kCornerText = 0xAD04;
+constexpr uint8_t kTypeChart = 0, kTypeTitle = 1, kTypeSeries = 6, kTypeTable = 19;
 
 class ChartTypePropsTest : public ::testing::Test {
   protected:
@@ -61,6 +62,14 @@ class ChartTypePropsTest : public ::testing::Test {
         if (state)
             *state = list[0].state;
         return list[0].value;
+    }
+    // A text read back through a buffer of 64 bytes.
+    std::string GetText(uint16_t id) {
+        char buffer[64] = "?";
+        ChtPropertyRecord list[2] = {{id, sizeof buffer, 0, 0, reinterpret_cast<intptr_t>(buffer)}, {}};
+        EXPECT_EQ(host.lib().LibProperty(chart, list), CHT_LIB_OK);
+        EXPECT_EQ(list[0].state, CHT_STATE_DONE);
+        return buffer;
     }
     std::vector<uint8_t> Save() {
         host.written.clear();
@@ -187,11 +196,23 @@ TEST_F(ChartTypePropsTest, PercentagesAndTheTotalsAngle) {
 }
 
 TEST_F(ChartTypePropsTest, SeriesLabelAngleIndexAndType) {
+    Select(kTypeSeries, 0);
+    const intptr_t first = Get(kLabelAngle);
     Select(kTypeSeries, 2);
     for (const auto &[value, stored] : {std::pair{-30, 330}, std::pair{725, 5}}) {
         EXPECT_EQ(Set(kLabelAngle, value), CHT_STATE_DONE);
         EXPECT_EQ(Get(kLabelAngle), stored);
     }
+    // The selected series took the angle, and no other.
+    Select(kTypeSeries, 0);
+    EXPECT_EQ(Get(kLabelAngle), first);
+    // An object that is not a series has no label angle.
+    Select(kTypeTitle);
+    uint16_t state = 0;
+    EXPECT_EQ(Set(kLabelAngle, 90), 1);
+    Get(kLabelAngle, &state);
+    EXPECT_EQ(state, 1);
+    Select(kTypeSeries, 2);
     EXPECT_EQ(Set(kIndex, 3), CHT_STATE_DONE); // the index it has (counted from 1)
     EXPECT_EQ(chart->selection[0], 2);
     // Another index selects that series of the laid-out chart.
@@ -199,11 +220,67 @@ TEST_F(ChartTypePropsTest, SeriesLabelAngleIndexAndType) {
     Select(kTypeSeries, 2);
     EXPECT_EQ(Set(kIndex, 1), CHT_STATE_DONE);
     EXPECT_EQ(chart->selected_kind, kTypeSeries);
+    // A series beyond the thirty cannot become the selection.
     Select(kTypeSeries, 2);
+    EXPECT_EQ(Set(kIndex, 31), 5);
+    EXPECT_EQ(chart->selection[0], 2);
     EXPECT_EQ(Set(kSeriesType, 3), 5);
     Reload();
     Select(kTypeSeries, 2);
     EXPECT_EQ(Get(kLabelAngle), 5);
+    Select(kTypeSeries, 0);
+    EXPECT_EQ(Get(kLabelAngle), first);
+}
+
+// Id 48 stands for the request the engine handed out last: its id and
+// object replace the record's, and the pending count goes down by one.
+TEST_F(ChartTypePropsTest, TheDeferredRequestReachesItsOwnObject) {
+    chart->deferred_id = kLabelAngle;
+    chart->deferred_designator = chMakeDesignator(kTypeSeries, 3, 0x1FFF);
+    chart->deferred_count = 2;
+    Select(kTypeChart);
+    ChtPropertyRecord r{48, 0, 0, 0, 40};
+    ASSERT_EQ(host.lib().LibPropertySet(chart, &r), CHT_LIB_OK);
+    EXPECT_EQ(r.state, CHT_STATE_DONE);
+    EXPECT_EQ(r.id, kLabelAngle);
+    EXPECT_EQ(chart->deferred_count, 1);
+    EXPECT_EQ(chart->selected_kind, kTypeChart); // the selection is not what was set
+    Reload();
+    Select(kTypeSeries, 3);
+    EXPECT_EQ(Get(kLabelAngle), 40);
+}
+
+// With undo recording on, the old value is read first: a property that can
+// be set but not read (the picture units of a series without a picture)
+// answers the getter's status and stays as it was.
+TEST_F(ChartTypePropsTest, UndoNeedsAReadableOldValue) {
+    Select(kTypeSeries, 1);
+    chart->undo_setting = 1;
+    double units = 2.5;
+    EXPECT_EQ(Set(kPictureUnits, reinterpret_cast<intptr_t>(&units)), 1);
+    ASSERT_NE(chart->stored_objects, nullptr);
+    EXPECT_NE(chGetReal(chart->stored_objects->series[1] + 14), 2.5);
+    chart->undo_setting = 0;
+    EXPECT_EQ(Set(kPictureUnits, reinterpret_cast<intptr_t>(&units)), CHT_STATE_DONE);
+    Reload();
+    ASSERT_NE(chart->stored_objects, nullptr);
+    EXPECT_EQ(chGetReal(chart->stored_objects->series[1] + 14), 2.5);
+}
+
+// A text property given 0 takes the empty text; the colour table (49) needs
+// its pointer.
+TEST_F(ChartTypePropsTest, AZeroTextIsTheEmptyText) {
+    Select(kTypeTable);
+    char total[] = "Total";
+    EXPECT_EQ(Set(kCornerText, reinterpret_cast<intptr_t>(total)), CHT_STATE_DONE);
+    EXPECT_EQ(GetText(kCornerText), "Total");
+    EXPECT_EQ(Set(kCornerText, 0), CHT_STATE_DONE);
+    EXPECT_EQ(GetText(kCornerText), "");
+    EXPECT_EQ(Set(kCornerText, reinterpret_cast<intptr_t>(total)), CHT_STATE_DONE);
+    EXPECT_EQ(Set(49, 0), CHT_STATE_NO_BUFFER);
+    Reload();
+    Select(kTypeTable);
+    EXPECT_EQ(GetText(kCornerText), "Total");
 }
 
 TEST_F(ChartTypePropsTest, ThreeDRotationAndPictureUnits) {

@@ -3,6 +3,8 @@
 // numbers and pointers, the Unicode flag cleared for their call only.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "chart/host/instance.h"
 #include "chart/tests/host/chart_test_host.h"
 
@@ -74,4 +76,36 @@ TEST_F(ChartPropertyEntries, NumbersAndPointersBothPassAndTheUnicodeFlagComesBac
     EXPECT_EQ(get[0].value, reinterpret_cast<intptr_t>(text)); // a failed read leaves the buffer's address
     EXPECT_EQ(chart->text_in_unicode, 1u);
     EXPECT_STREQ(text, "x");
+}
+
+// The states of LibProperty: 2 done, 1 unknown, 6 no buffer and 7 a short
+// buffer, both with the size needed; a buffer exactly as long as the text is
+// short by its terminator. Texts come as 8-bit characters whatever the
+// instance's Unicode flag.
+TEST_F(ChartPropertyEntries, TextStatesAndTheSizeNeeded) {
+    constexpr uint16_t kSelectionName = 0xA010;
+    chart->text_in_unicode = 1;
+    chart->selected_kind = 1; // the title: "Title"
+    chart->selection[0] = 0;
+    chart->selection[1] = 0xFFFF;
+    char exact[5];
+    std::memset(exact, 'x', sizeof exact);
+    char room[16] = {};
+    ChtPropertyRecord list[] = {
+        {kSelectionName, sizeof room, 0, 0, reinterpret_cast<intptr_t>(room)},
+        {kSelectionName, sizeof exact, 0, 0, reinterpret_cast<intptr_t>(exact)},
+        {kSelectionName, 3, 0, 0, 0},
+        {0x0F00, 0, 0, 0, 0},
+        {},
+    };
+    EXPECT_EQ(host.lib().LibProperty(chart, list), CHT_LIB_OK);
+    EXPECT_EQ(list[0].state, CHT_STATE_DONE);
+    EXPECT_STREQ(room, "Title");
+    EXPECT_EQ(list[1].state, CHT_STATE_TOO_SMALL);
+    EXPECT_EQ(list[1].size, 6);
+    EXPECT_EQ(exact[0], 'x'); // nothing copied
+    EXPECT_EQ(list[2].state, CHT_STATE_NO_BUFFER);
+    EXPECT_EQ(list[2].size, 6);
+    EXPECT_EQ(list[3].state, CHT_STATE_UNKNOWN);
+    EXPECT_EQ(chart->text_in_unicode, 1u);
 }
