@@ -41,15 +41,6 @@ ChtPropStatus chPropTitlePlacement(ChtInstance *, uint32_t, ChtPropRequest *, in
     return CHT_PROP_NOT_MINE;
 }
 
-// Element style and the selection's font.
-ChtPropStatus chSetStyleProperty(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t *, int32_t *) {
-    return CHT_PROP_NOT_MINE;
-}
-ChtPropStatus chGetStyleProperty(ChtInstance *, uint32_t, ChtPropRequest *) { return CHT_PROP_NOT_MINE; }
-ChtPropStatus chSetSelectionFont(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, ChtSetFlags *) {
-    return CHT_PROP_NOT_MINE;
-}
-
 // Pie charts.
 ChtPropStatus chSetPieProperty(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, ChtSetFlags *) {
     return CHT_PROP_NOT_MINE;

@@ -370,6 +370,8 @@ intptr_t ChartTestHost::Answer(uint16_t code, intptr_t a, intptr_t b) {
         if (b)
             invalidated.push_back(*reinterpret_cast<const ChtRect32 *>(b));
         return 0;
+    case CHT_HOST_EXTENDED_COLORS:
+        return extended_colors;
     case CHT_HOST_COLOR_BLOCK:
     case CHT_HOST_RELEASE_COLORS:
     case CHT_HOST_RELEASE_DC:

@@ -1,0 +1,318 @@
+// Element style properties (style_props.h): the attribute table, colour
+// numbers in and out, the styles of a designated element, and the setter
+// and getter the dispatchers call for the groups 3-6.
+#include "chart/props/style_props.h"
+
+#include <cstring>
+
+#include "chart/draw/element_list.h"
+#include "chart/draw/item_styles.h"
+#include "chart/draw/style_apply.h"
+#include "chart/host/engine.h"
+#include "chart/layout/series_records.h"
+#include "chart/layout/text_scale.h"
+#include "chart/model/designator.h"
+#include "chart/props/prop_dispatch.h"
+#include "chart/props/chart_type_props.h"
+#include "chart/props/prop_handlers.h"
+#include "chart/props/style_props_internal.h"
+#include "zglo11/zglo11_elements.h"
+#include "zglo11/zglo11_fonts.h"
+
+namespace {
+
+struct AttrEntry {
+    uint16_t id;
+    int16_t attribute;
+    uint8_t flags;
+};
+
+constexpr AttrEntry kAttrTable[] = {
+    {0x300, 16, 0x10}, {0x301, 17, 0x11}, {0x302, 18, 0x13}, {0x303, 19, 0x13}, {0x304, 20, 0x11}, {0x400, 21, 0x21},
+    {0x401, 22, 0x23}, {0x402, 23, 0x23},
+
+    {0x500, 0, 0x40},  {0x501, 1, 0x40},  {0x502, 35, 0x40}, {0x503, 3, 0x44},  {0x504, 4, 0x44},  {0x505, 5, 0x44},
+    {0x506, 6, 0x44},  {0x507, 7, 0x44},  {0x50B, 12, 0x40}, {0x50C, 14, 0x43}, {0x517, 11, 0x44},
+
+    {0x600, 24, 0x29}, {0x601, 25, 0x2B}, {0x602, 26, 0x2B}, {0x606, 19, 0x13}, {0x607, 17, 0x11}, {0x608, 16, 0x10},
+    {0x609, 20, 0x11}, {0x60A, 22, 0x23}, {0x60B, 23, 0x23}, {0x60C, 21, 0x21}, {0x60F, 47, 0x08}, {0x611, 18, 0x13},
+};
+
+constexpr uint16_t kFontSizeAlias = 0x59A;
+constexpr uint16_t kFontSize = 0x501;
+constexpr uint16_t kFaceName = 0x502;
+constexpr int16_t kAttrSize = 1;
+constexpr int16_t kAttrFace = 35;
+constexpr uint32_t kNoColour = 0xFFFE;
+constexpr uint32_t kPaletteLast = 256;
+constexpr uint32_t kFirstRangeLast = 304;
+constexpr uint32_t kFirstRange = 0x30000;
+constexpr uint32_t kSecondRange = 0x20000;
+constexpr uint32_t kPaletteMarked = 0x10000;
+constexpr uint8_t kBarKind = 35;
+constexpr uint32_t kOverrideFirst = 1u << 6; // a kind whose items keep overrides in the first label array
+constexpr size_t kFaceBytes = 64;
+
+WSMStylePool *Pool(const ChtInstance *chart) {
+    return chart->style_pool ? chart->style_pool : chModule().engine.style_pool;
+}
+
+// A plot with bars of several series over one another: their colours and
+// texts show through each other, so a change of either repaints the chart.
+bool BarsOverlap(const ChtInstance *chart) { return chart->bar_overlap != 0; }
+
+uint16_t *AxisPart(ChtAxisStyles &s, uint32_t index, uint8_t nibble) {
+    const bool text = nibble == CHT_SA_TEXT;
+    switch (index) {
+    case 0: // title and its frame
+        return text ? &s.title_text : &s.frame;
+    case 1:
+        return text ? &s.subtitle_text : nullptr;
+    case 3:
+        return text ? &s.label_text : nullptr;
+    case 4:
+        return text ? nullptr : &s.major_tick;
+    case 5:
+        return text ? nullptr : &s.major_grid;
+    case 6:
+        return text ? nullptr : &s.minor_tick;
+    case 7:
+        return text ? nullptr : &s.minor_grid;
+    default: // the axis line (2) and the axis as a whole: its line, its labels
+        return text ? &s.label_text : &s.line;
+    }
+}
+
+} // namespace
+
+int32_t chStyleAttrOf(uint16_t id, uint8_t *flags) {
+    if (id == kFontSizeAlias)
+        id = kFontSize;
+    for (const AttrEntry &e : kAttrTable) {
+        if (e.id == id) {
+            if (flags)
+                *flags = e.flags;
+            return e.attribute;
+        }
+    }
+    if (flags)
+        *flags = 0;
+    return -1;
+}
+
+uint8_t chStyleAttrFlags(uint16_t id) {
+    uint8_t flags = 0;
+    return chStyleAttrOf(id, &flags) < 0 ? 0 : flags;
+}
+
+uint32_t chDecodeStyleColour(uint32_t value) {
+    const uint32_t high = value >> 16, low = value & 0xFFFF;
+    if (high == 3)
+        return low + kPaletteLast;
+    if (high == 2)
+        return low + kFirstRangeLast;
+    return low;
+}
+
+bool chEncodeStyleColour(uint32_t colour, bool extended, uint32_t *value) {
+    if (colour <= kPaletteLast)
+        *value = extended ? kPaletteMarked + colour : colour;
+    else if (colour <= kFirstRangeLast)
+        *value = (colour - kPaletteLast) + (extended ? kFirstRange : 0);
+    else if (colour <= CHT_COLOUR_LAST)
+        *value = kSecondRange + (colour - kFirstRangeLast);
+    else
+        return false;
+    return true;
+}
+
+ChtStyleSet chElementStyleSet(ChtInstance *chart, uint32_t designator, uint8_t nibble) {
+    ChtStyleSet set;
+    const uint32_t d = chPropDesignated(chart, designator);
+    const uint32_t type = chDesignatorType(d), index = chDesignatorIndex(d), item = chDesignatorItem(d);
+    ChtChartStyles &s = chart->styles;
+    const bool text = nibble == CHT_SA_TEXT;
+    switch (type) {
+    case ChtObjChart:
+        set.place = text ? nullptr : &s.chart_frame;
+        break;
+    case ChtObjTitle:
+    case ChtObjNote: {
+        uint16_t *lines = type == ChtObjTitle ? s.title_text : s.note_text;
+        uint16_t *frame = type == ChtObjTitle ? &s.title_frame : &s.note_frame;
+        if (text)
+            set.place = index >= 1 && index <= 3 ? &lines[index - 1] : index == 0 ? &lines[0] : nullptr;
+        else
+            set.place = frame;
+        break;
+    }
+    case ChtObjLegend:
+        set.place = text ? &s.legend_text : index == 0 ? &s.legend_frame : nullptr;
+        break;
+    case ChtObjPlot:
+        if (nibble == CHT_SA_EDGE)
+            set.place = &s.plot_edge;
+        else if (nibble == CHT_SA_FILL)
+            set.place = &s.plot_fill;
+        break;
+    case ChtObjXAxis:
+    case ChtObjYAxis:
+    case ChtObjSecondYAxis:
+        set.place = AxisPart(chart->axes[type - ChtObjXAxis].styles, index, nibble);
+        break;
+    case ChtObjSeries:
+    case ChtObjSeriesLabels: {
+        if (chart->kind == CHT_KIND_PIE || index >= CHT_SERIES_COUNT)
+            break;
+        ChtSeriesRecord *series = chSeriesAt(chart, int32_t(index));
+        if (!series)
+            break;
+        ChtSeriesStyles &st = series->styles;
+        if (text) {
+            set.place = &st.label_text;
+            break;
+        }
+        if (type == ChtObjSeriesLabels)
+            break;
+        const bool line = chSeriesPlotKind(chart, series) == CHT_PLOT_LINE;
+        if (item != CHT_ITEM_NONE && !line) {
+            // A data point of bars or areas: its fill is the point's own
+            // override; its edge is the series'.
+            set.point = true;
+            set.series = int32_t(index);
+            set.item = int32_t(item);
+            if (nibble == CHT_SA_FILL)
+                set.place = &st.fill;
+            break;
+        }
+        if (nibble == CHT_SA_EDGE)
+            set.place = line ? &st.line_edge : &st.border_edge;
+        else if (nibble == CHT_SA_FILL)
+            set.place = line ? &st.marker_fill : &st.fill;
+        break;
+    }
+    case ChtObjStackedTotals:
+        set.place = text ? &s.stack_totals_text : nullptr;
+        break;
+    default:
+        break;
+    }
+    return set;
+}
+
+uint16_t chStyleSetStyle(ChtInstance *chart, const ChtStyleSet &set) {
+    if (!set.place)
+        return 0;
+    if (set.point) {
+        const uint32_t attributes = chKindAttributes(kBarKind);
+        ChtArray *labels = (attributes & kOverrideFirst) ? &chart->labels_a : &chart->labels_b;
+        uint16_t own = 0;
+        if (chFindItemStyle(uint32_t(set.item), uint32_t(set.series), labels, &own, nullptr))
+            return own;
+    }
+    return *set.place;
+}
+
+ChtPropStatus chSetStyleProperty(ChtInstance *chart, uint32_t designator, ChtPropRequest *request, int32_t undo,
+                                 int32_t *element_redraw, int32_t *refresh) {
+    (void)undo;
+    (void)refresh;
+    const uint16_t id = request->id == kFontSizeAlias ? kFontSize : request->id;
+    if (id == kFontSize) {
+        const int32_t size = chPropShort(request);
+        if (size < CHT_FONT_SIZE_MIN || size > CHT_FONT_SIZE_MAX) {
+            // Refused: the user interface reads the kept size again.
+            chPaletteNotify(chart, kFontSize);
+            return CHT_PROP_DONE;
+        }
+    }
+    uint8_t flags = 0;
+    const int32_t attribute = chStyleAttrOf(id, &flags);
+    if (attribute < 0)
+        return CHT_PROP_NOT_MINE;
+    const uint8_t nibble = flags & 0xF0;
+    if (nibble != CHT_SA_EDGE && nibble != CHT_SA_FILL && nibble != CHT_SA_TEXT && nibble != CHT_SA_FRAME)
+        return CHT_PROP_NOT_MINE;
+    const bool colour = flags & CHT_SA_COLOUR;
+    if (element_redraw)
+        *element_redraw = (flags & CHT_SA_LOOK) && !(BarsOverlap(chart) && (colour || nibble == CHT_SA_TEXT)) ? 1 : 0;
+
+    ChtStyleSet set = chElementStyleSet(chart, designator, nibble);
+    if (!set.place)
+        return CHT_PROP_NOT_MINE;
+
+    // The value: a number's low 16 bits, a colour by its range, a face name
+    // through the caller's buffer (8-bit characters whatever the mode).
+    uintptr_t value = chPropWord(request);
+    char face[kFaceBytes] = "";
+    if (attribute == kAttrFace) {
+        if (!chPropPointer(request))
+            return CHT_PROP_MISSING;
+        const ChtPropStatus read = chPropReadText(chart, request, face, sizeof face);
+        if (read != CHT_PROP_DONE)
+            return read;
+        value = reinterpret_cast<uintptr_t>(face);
+    } else if (colour) {
+        const uint32_t number = chDecodeStyleColour(uint32_t(request->value));
+        if (number == kNoColour)
+            return CHT_PROP_NOT_MINE;
+        value = number;
+    }
+
+    WSMStylePool *pool = Pool(chart);
+    if (set.point && nibble == CHT_SA_FILL) {
+        ChtElementRecord point = {};
+        point.kind = kBarKind;
+        point.item = set.item;
+        point.ref = set.series;
+        point.style_shape = CHT_SHAPE_AREA;
+        bool changed = false;
+        const uint16_t fill_attribute = uint16_t((CHT_ATTR_GROUP_FILL << 8) | uint16_t(attribute));
+        if (chApplyStyleToSelection(chart, &point, &changed, fill_attribute, value) != 0)
+            return CHT_PROP_BAD_VALUE;
+    } else {
+        uint16_t style = *set.place;
+        if (WSMSElemSet(pool, &style, int16_t(attribute), value, 1) != 0)
+            return CHT_PROP_BAD_VALUE;
+        *set.place = style;
+    }
+    chRefreshSelection(chart, designator);
+    if (nibble == CHT_SA_TEXT && !chart->text_in_unicode)
+        chPaletteNotify(chart, kFaceName);
+    return CHT_PROP_DONE;
+}
+
+ChtPropStatus chGetStyleProperty(ChtInstance *chart, uint32_t designator, ChtPropRequest *request) {
+    uint8_t flags = 0;
+    const int32_t attribute = chStyleAttrOf(request->id, &flags);
+    if (attribute < 0)
+        return CHT_PROP_NOT_MINE;
+    const uint8_t nibble = flags & 0xF0;
+    if (nibble != CHT_SA_EDGE && nibble != CHT_SA_FILL && nibble != CHT_SA_TEXT && nibble != CHT_SA_FRAME)
+        return CHT_PROP_NOT_MINE;
+    const ChtStyleSet set = chElementStyleSet(chart, designator, nibble);
+    const uint16_t style = chStyleSetStyle(chart, set);
+    if (!set.place || style == 0)
+        return CHT_PROP_NOT_MINE;
+
+    uintptr_t value = 0;
+    if (WSMSElemQuery(Pool(chart), style, int16_t(attribute), &value) != 0)
+        return CHT_PROP_NOT_MINE;
+    if (attribute == kAttrFace) {
+        const auto *font = reinterpret_cast<const WFMFontEntry *>(value);
+        return chPropWriteText(chart, request, font ? font->face : "");
+    }
+    if (flags & CHT_SA_COLOUR) {
+        const bool extended = chCallHost(chart, CHT_HOST_EXTENDED_COLORS, 0, 0) != 0;
+        uint32_t out = 0;
+        if (chEncodeStyleColour(uint32_t(value), extended, &out))
+            request->value = intptr_t(out);
+        return CHT_PROP_DONE;
+    }
+    if (attribute == kAttrSize)
+        value = uintptr_t(chScaledTextSize(int32_t(value)));
+    else if (flags & CHT_SA_TRUTH)
+        value = value ? 1 : 0;
+    request->value = intptr_t(value);
+    return CHT_PROP_DONE;
+}

@@ -1,0 +1,70 @@
+// A font property of the selection and of what belongs with it: the lines
+// of a title or note, or the legend and the series it names.
+#include "chart/host/instance.h"
+#include "chart/layout/series_records.h"
+#include "chart/model/designator.h"
+#include "chart/props/chart_type_props.h"
+#include "chart/props/prop_dispatch.h"
+#include "chart/props/prop_handlers.h"
+#include "chart/props/style_props.h"
+
+namespace {
+
+constexpr uint16_t kFontSize = 0x501;
+constexpr uint16_t kFontSizeAlias = 0x59A;
+constexpr uint32_t kTextLines = 3;
+
+struct Applier {
+    ChtInstance *chart;
+    ChtPropRequest *request;
+    int32_t undo;
+    int32_t redraw = 0;
+    int32_t refresh = 0;
+    ChtPropStatus Apply(uint32_t designator) {
+        redraw = 0;
+        return chSetStyleProperty(chart, designator, request, undo, &redraw, &refresh);
+    }
+};
+
+} // namespace
+
+ChtPropStatus chSetSelectionFont(ChtInstance *chart, uint32_t designator, ChtPropRequest *request, int32_t undo,
+                                 ChtSetFlags *flags) {
+    const uint16_t id = request->id == kFontSizeAlias ? kFontSize : request->id;
+    if (id == kFontSize) {
+        const int32_t size = chPropShort(request);
+        if (size < CHT_FONT_SIZE_MIN || size > CHT_FONT_SIZE_MAX) {
+            // Refused: nothing changes; the user interface reads the kept
+            // size again.
+            chPaletteNotify(chart, kFontSize);
+            chPropQuiet(flags);
+            return CHT_PROP_DONE;
+        }
+    }
+    const uint32_t d = chPropDesignated(chart, designator);
+    const uint32_t type = chDesignatorType(d);
+    Applier a{chart, request, undo};
+    if ((type == ChtObjTitle || type == ChtObjNote) && chDesignatorIndex(d) == 0) {
+        // The box and its three lines share the font: each line in turn.
+        for (uint32_t line = 1; line <= kTextLines; ++line) {
+            const ChtPropStatus s = a.Apply(chMakeDesignator(type, line, CHT_ITEM_NONE));
+            if (s != CHT_PROP_DONE)
+                return s;
+        }
+    } else if (type == ChtObjLegend && chDesignatorIndex(d) == 0) {
+        // The legend, then every series in use that it names.
+        const ChtPropStatus s = a.Apply(designator);
+        if (s != CHT_PROP_DONE)
+            return s;
+        for (int32_t i = 0; i < CHT_SERIES_COUNT; ++i) {
+            const ChtSeriesRecord *series = chSeriesAt(chart, i);
+            if (series && series->in_use)
+                a.Apply(chMakeDesignator(ChtObjSeries, uint32_t(i), CHT_ITEM_NONE));
+        }
+    }
+    const ChtPropStatus status = a.Apply(designator);
+    flags->element_redraw = a.redraw;
+    if (a.redraw && flags->refresh < 2)
+        flags->refresh = 2;
+    return status;
+}

@@ -1,0 +1,326 @@
+// Element style properties through the component interface: line, fill,
+// font and frame attributes of chart elements set through LibPropertySet,
+// read back through LibProperty, and carried through a save, a load into a
+// fresh instance and a second save that gives the same bytes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "chart/host/instance.h"
+#include "chart/store/record_dump.h"
+#include "chart/tests/host/chart_test_host.h"
+#include "chart/tests/stream_compare.h"
+#include "platform/testkit/dc_journal.h"
+
+using charttest::ChartTestHost;
+
+namespace {
+
+constexpr uint16_t kLineWidth = 0x300, kFillPattern = 0x400, kFillColour = 0x401, kFillBack = 0x402, kShape = 0x403,
+                   kSize = 0x501, kSizeAlias = 0x59A, kFaceName = 0x502, kBold = 0x504, kTextColour = 0x50C,
+                   kShadowSize = 0x60F, kFrameFill = 0x60A, kEdgeColour = 0x302;
+constexpr uint8_t kTypeTitle = 1, kTypeLegend = 2, kTypeYAxis = 4, kTypeSeries = 6, kTypePlot = 8;
+constexpr uint16_t kWhole = 0xFFFF;
+
+class StylePropsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(charttest::CopyEngineFiles());
+        ASSERT_TRUE(host.Load());
+        chart = charttest::CreateClusteredBarChart(host, &handle);
+        ASSERT_NE(chart, nullptr);
+    }
+    void TearDown() override {
+        if (chart)
+            host.Destroy(handle, chart);
+    }
+
+    void Select(uint8_t type, uint16_t index = 0, uint16_t item = kWhole) {
+        chart->selected_kind = type;
+        chart->selection[0] = index;
+        chart->selection[1] = item;
+    }
+    uint16_t Set(uint16_t id, intptr_t value) {
+        ChtPropertyRecord r{id, 0, 0, 0, value};
+        EXPECT_EQ(host.lib().LibPropertySet(chart, &r), CHT_LIB_OK);
+        return r.state;
+    }
+    intptr_t Get(uint16_t id, uint16_t *state = nullptr) {
+        ChtPropertyRecord list[2] = {{id, 0, 0, 0, 0}, {}};
+        EXPECT_EQ(host.lib().LibProperty(chart, list), CHT_LIB_OK);
+        if (state)
+            *state = list[0].state;
+        return list[0].value;
+    }
+    std::vector<uint8_t> Save() {
+        host.written.clear();
+        intptr_t out = 0;
+        EXPECT_EQ(host.lib().LibDuplicate(chart, &out, 2), CHT_LIB_OK);
+        return host.written;
+    }
+    void Reload() {
+        const std::vector<uint8_t> first = Save();
+        ASSERT_FALSE(first.empty());
+        host.Destroy(handle, chart);
+        host.stored = first;
+        chart = host.CreateLocked(&handle);
+        ASSERT_NE(chart, nullptr);
+        ASSERT_EQ(host.lib().LibActivate(chart, CHT_ACTIVATE_STORED), CHT_LIB_OK);
+        charttest::ExpectSameStream(Save(), first);
+    }
+    std::string Paint() {
+        charttest::HeadlessDevice device(500, 375);
+        testkit::DcJournal journal;
+        EXPECT_EQ(host.lib().LibPaint(chart, &device.device, &device.geometry, 1), 0);
+        std::ostringstream s;
+        for (const KstJournalEntry &e : journal.Entries(device.dc)) {
+            s << int(e.kind);
+            for (const POINT &p : e.points)
+                s << ' ' << p.x << ',' << p.y;
+            s << '\n';
+        }
+        return s.str();
+    }
+
+    ChartTestHost host;
+    uintptr_t handle = 0;
+    ChtInstance *chart = nullptr;
+};
+
+TEST_F(StylePropsTest, FontSizesOutsideFourToSixtyAreRefused) {
+    Select(kTypeTitle, 1);
+    ASSERT_EQ(Set(kSize, 20), CHT_STATE_DONE);
+    const intptr_t twenty = Get(kSize);
+    const struct {
+        uint16_t id;
+        int32_t size;
+        bool stored;
+    } cases[] = {{kSize, 3, false},  {kSize, 61, false}, {kSizeAlias, 0, false},
+                 {kSize, -4, false}, {kSize, 4, true},   {kSizeAlias, 60, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.size);
+        ASSERT_EQ(Set(kSize, 20), CHT_STATE_DONE);
+        const size_t changed = size_t(host.count(CHT_HOST_CHANGED));
+        EXPECT_EQ(Set(c.id, c.size), CHT_STATE_DONE);
+        if (c.stored) {
+            EXPECT_NE(Get(kSize), twenty);
+            EXPECT_GT(size_t(host.count(CHT_HOST_CHANGED)), changed);
+        } else {
+            EXPECT_EQ(Get(kSize), twenty); // nothing changed, the chart not marked changed
+            EXPECT_EQ(size_t(host.count(CHT_HOST_CHANGED)), changed);
+        }
+    }
+    // Sizes read back as stored while the chart keeps its design scale.
+    ASSERT_EQ(Set(kSize, 4), CHT_STATE_DONE);
+    const intptr_t four = Get(kSize);
+    ASSERT_EQ(Set(kSize, 60), CHT_STATE_DONE);
+    const intptr_t sixty = Get(kSize);
+    EXPECT_LT(four, twenty);
+    EXPECT_GT(sixty, twenty);
+    Reload();
+    Select(kTypeTitle, 1);
+    EXPECT_EQ(Get(kSize), sixty);
+}
+
+// Colour values in and out: palette numbers, the first extended range
+// (0x3nnnn) and the second (0x2nnnn), read with and without the host's
+// extended colour values.
+TEST_F(StylePropsTest, ColourValuesByRangeAndHostAnswer) {
+    const struct {
+        intptr_t set;
+        intptr_t plain, extended;
+    } cases[] = {
+        {5, 5, 0x10005},
+        {0x10005, 5, 0x10005},
+        {0, 0, 0x10000},
+        {256, 256, 0x10100},
+        {0x30004, 4, 0x30004},
+        {0x30030, 0x30, 0x30030},
+        {0x20007, 0x20007, 0x20007},
+        {0x20050, 0x20050, 0x20050},
+    };
+    Select(kTypeSeries, 1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.set);
+        ASSERT_EQ(Set(kFillColour, c.set), CHT_STATE_DONE);
+        host.extended_colors = 0;
+        EXPECT_EQ(Get(kFillColour), c.plain);
+        host.extended_colors = 1;
+        EXPECT_EQ(Get(kFillColour), c.extended);
+    }
+    EXPECT_EQ(Set(kFillColour, 0xFFFE), 1); // no colour: not applicable
+    host.extended_colors = 1;
+    EXPECT_EQ(Get(kFillColour), 0x20050);
+    EXPECT_TRUE(std::find(host.unexpected.begin(), host.unexpected.end(), CHT_HOST_EXTENDED_COLORS) ==
+                host.unexpected.end());
+    Reload();
+    Select(kTypeSeries, 1);
+    host.extended_colors = 0;
+    EXPECT_EQ(Get(kFillColour), 0x20050);
+}
+
+// A fill colour set through a property is one style of the pool, written
+// once by the next save however many elements use it: a colour new to the
+// chart adds one style record, the same colour given to a second series
+// none, and a colour no element uses any more is not written.
+TEST_F(StylePropsTest, AFillColourIsInternedAndSavedOnce) {
+    const auto styles = [&] {
+        std::string listing;
+        const std::vector<uint8_t> bytes = Save();
+        chDumpRecords(bytes.data(), bytes.size(), &listing);
+        size_t n = 0;
+        for (size_t at = listing.find(" style "); at != std::string::npos; at = listing.find(" style ", at + 1))
+            ++n;
+        return n;
+    };
+    Select(kTypeSeries, 0);
+    ASSERT_EQ(Set(kFillColour, 0x30004), CHT_STATE_DONE);
+    Select(kTypeSeries, 2);
+    ASSERT_EQ(Set(kFillColour, 0x30004), CHT_STATE_DONE);
+    const size_t shared = styles();
+    ASSERT_GT(shared, 0u);
+    ASSERT_EQ(Set(kFillColour, 0x30005), CHT_STATE_DONE); // series 2 alone: one more
+    EXPECT_EQ(styles(), shared + 1);
+    Select(kTypeSeries, 0);
+    ASSERT_EQ(Set(kFillColour, 0x30005), CHT_STATE_DONE); // both share it, 0x30004 unused
+    EXPECT_EQ(styles(), shared);
+    Reload();
+    EXPECT_EQ(styles(), shared);
+    for (uint16_t series : {0, 2}) {
+        Select(kTypeSeries, series);
+        EXPECT_EQ(Get(kFillColour), 5);
+    }
+    Select(kTypeSeries, 1);
+    EXPECT_NE(Get(kFillColour), 5);
+}
+
+// Ids without an attribute, or whose attribute the element has no style
+// for, are not applicable; a face name needs a buffer.
+TEST_F(StylePropsTest, NotApplicableAndMissingValues) {
+    const struct {
+        uint8_t type;
+        uint16_t index, item, id;
+        intptr_t value;
+        uint16_t set_state, get_state;
+    } cases[] = {
+        {kTypeSeries, 0, kWhole, kShape, 1, 1, 1},
+        {kTypeTitle, 0, kWhole, kShadowSize, 1, 1, 1},
+        {kTypeTitle, 0, kWhole, 0x508, 1, 1, 1},
+        {kTypePlot, 0, kWhole, kSize, 10, 1, 1},     // a plot has no text style
+        {kTypeSeries, 0, 2, kEdgeColour, 3, 1, 1},   // a bar's edge is its series'
+        {kTypeTitle, 0, kWhole, kFaceName, 0, 6, 6}, // no buffer
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        Select(c.type, c.index, c.item);
+        EXPECT_EQ(Set(c.id, c.value), c.set_state);
+        uint16_t state = 0;
+        Get(c.id, &state);
+        EXPECT_EQ(state, c.get_state);
+    }
+}
+
+TEST_F(StylePropsTest, FaceNameThroughTheCallersBuffer) {
+    Select(kTypeTitle, 0);
+    char face[] = "Courier";
+    ASSERT_EQ(Set(kFaceName, reinterpret_cast<intptr_t>(face)), CHT_STATE_DONE);
+    // Short buffers answer 7 with the size needed, the terminator counted.
+    const struct { uint16_t size, state; } cases[] = {{7, 7}, {8, CHT_STATE_DONE}, {64, CHT_STATE_DONE}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.size);
+        char out[64] = "unchanged";
+        ChtPropertyRecord list[2] = {{kFaceName, c.size, 0, 0, reinterpret_cast<intptr_t>(out)}, {}};
+        ASSERT_EQ(host.lib().LibProperty(chart, list), CHT_LIB_OK);
+        EXPECT_EQ(list[0].state, c.state);
+        if (c.state == 7) {
+            EXPECT_EQ(list[0].size, 8);
+            EXPECT_STREQ(out, "unchanged");
+        } else {
+            EXPECT_STREQ(out, "Courier");
+        }
+    }
+    // The three title lines took the face together.
+    Select(kTypeTitle, 3);
+    char out[64] = "";
+    ChtPropertyRecord list[2] = {{kFaceName, 64, 0, 0, reinterpret_cast<intptr_t>(out)}, {}};
+    ASSERT_EQ(host.lib().LibProperty(chart, list), CHT_LIB_OK);
+    EXPECT_STREQ(out, "Courier");
+    Reload();
+    Select(kTypeTitle, 1);
+    std::memset(out, 0, sizeof out);
+    list[0] = {kFaceName, 64, 0, 0, reinterpret_cast<intptr_t>(out)};
+    ASSERT_EQ(host.lib().LibProperty(chart, list), CHT_LIB_OK);
+    EXPECT_STREQ(out, "Courier");
+}
+
+// Attributes of different elements and styles, each read back after a
+// reload: edge, fill and text styles, truth values read as 0 or 1.
+TEST_F(StylePropsTest, AttributesOfElementsComeBackAfterAReload) {
+    const struct {
+        uint8_t type;
+        uint16_t index, item, id;
+        intptr_t value, read;
+    } cases[] = {
+        {kTypeTitle, 0, kWhole, kBold, 5, 1},         {kTypeTitle, 2, kWhole, kTextColour, 9, 9},
+        {kTypeTitle, 0, kWhole, kFrameFill, 12, 12},  {kTypeLegend, 0, kWhole, kFillBack, 7, 7},
+        {kTypePlot, 0, kWhole, kFillColour, 3, 3},    {kTypePlot, 0, kWhole, kEdgeColour, 6, 6},
+        {kTypeYAxis, 2, kWhole, kLineWidth, 3, 3},    {kTypeYAxis, 3, kWhole, kTextColour, 11, 11},
+        {kTypeSeries, 0, kWhole, kFillPattern, 4, 4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        Select(c.type, c.index, c.item);
+        ASSERT_EQ(Set(c.id, c.value), CHT_STATE_DONE);
+        EXPECT_EQ(Get(c.id), c.read);
+    }
+    Reload();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        Select(c.type, c.index, c.item);
+        EXPECT_EQ(Get(c.id), c.read);
+    }
+}
+
+// A pattern changes only the look of one bar: the bar is its own (its
+// series keeps its pattern), it is repainted and the chart is not laid out
+// again; a line width lays the chart out.
+TEST_F(StylePropsTest, APatternRepaintsOneBarAndAWidthLaysOut) {
+    Paint();
+    chart->bar_overlap = 0;
+    Select(kTypeSeries, 1);
+    const intptr_t series_pattern = Get(kFillPattern);
+    Select(kTypeSeries, 1, 2);
+    ASSERT_EQ(chart->needs_layout, 0u);
+    const size_t invalidated = host.invalidated.size();
+    ASSERT_EQ(Set(kFillPattern, 3), CHT_STATE_DONE);
+    EXPECT_EQ(Get(kFillPattern), 3);
+    EXPECT_EQ(chart->needs_layout, 0u);
+    EXPECT_EQ(host.invalidated.size(), invalidated + 1);
+    Select(kTypeSeries, 1);
+    EXPECT_EQ(Get(kFillPattern), series_pattern);
+    // Set back to the series' pattern, the bar has no style of its own left
+    // (the chart stream keeps no per-point styles yet).
+    Select(kTypeSeries, 1, 2);
+    ASSERT_EQ(Set(kFillPattern, series_pattern), CHT_STATE_DONE);
+
+    Select(kTypeSeries, 1);
+    ASSERT_EQ(Set(kLineWidth, 4), CHT_STATE_DONE);
+    EXPECT_NE(chart->needs_layout, 0u);
+    Reload();
+    Select(kTypeSeries, 1);
+    EXPECT_EQ(Get(kLineWidth), 4);
+}
+
+// A title's size shows in the picture.
+TEST_F(StylePropsTest, ATitleSizeChangesThePicture) {
+    const std::string before = Paint();
+    Select(kTypeTitle, 0);
+    ASSERT_EQ(Set(kSize, 40), CHT_STATE_DONE);
+    EXPECT_NE(Paint(), before);
+}
+
+} // namespace
