@@ -9,7 +9,10 @@
 #include "chart/host/paint.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
+#include "chart/props/chart_style.h"
+#include "chart/props/chart_style_fields.h"
 #include "chart/props/prop_handlers.h"
+#include "chart/props/series_props.h"
 
 namespace {
 
@@ -148,6 +151,18 @@ void RepaintElement(ChtInstance *chart, uint32_t designator) {
         record.bounds.bottom > record.bounds.top)
         r = record.bounds;
     chCallHost(chart, CHT_HOST_INVALIDATE, 0, reinterpret_cast<intptr_t>(&r));
+}
+
+// The fill of a series drawn with a picture has no meaning on a flat chart
+// whose series are drawn as bars (not high-low, radar or pie charts).
+bool PictureFillHidden(ChtInstance *chart, const ChtPropTarget &t, uint16_t id) {
+    if (id < 0x400 || id > 0x402 || t.type != ChtObjSeries || !t.series)
+        return false;
+    if (ch3DFlags(chart) & CHT_3D_MODE)
+        return false;
+    if (chart->kind == CHT_STYLE_KIND_HLCO || chart->kind == CHT_KIND_RADAR || chart->kind == CHT_KIND_PIE)
+        return false;
+    return chPropSeriesShowsPicture(chart, t.index);
 }
 
 struct ListState {
@@ -307,6 +322,8 @@ int32_t chGetProperties(uint32_t designator, ChtPropRequest *requests) {
             default:
                 break;
             }
+            if (PictureFillHidden(chart, target, r->id))
+                status = CHT_PROP_NOT_MINE;
         } else if (chart->kind == CHT_KIND_PIE && PieGroup(r->id)) {
             status = chGetPieProperty(chart, designator, r);
             number = int32_t(r->value);

@@ -2,6 +2,7 @@
 // indexes, boxed objects (title, legend, note, plot, number grid), the
 // series parse and the series source.
 #include "chart/data/data_sheet.h"
+#include "chart/draw/default_styles.h"
 #include "chart/draw/series_points.h"
 #include "chart/host/engine.h"
 #include "chart/host/instance.h"
@@ -16,6 +17,7 @@
 #include "chart/props/prop_dispatch.h"
 #include "chart/props/prop_handlers.h"
 #include "chart/props/series_props.h"
+#include "zglo11/zglo11_elements.h"
 
 namespace {
 
@@ -31,6 +33,7 @@ constexpr uint8_t kLabelsText = 0x01, kLabelsValue = 0x02, kLabelsPercent = 0x04
 constexpr uint32_t kItemSeriesName = 121;
 constexpr int32_t kTextBytes = 256;
 constexpr uint16_t kSource = 0xB700;
+constexpr int32_t kDefaultMatte = 7;
 
 bool IsKind(const ChtInstance *chart, uint8_t kind) { return chart->kind == kind; }
 bool IsHlcoStyle(const ChtInstance *chart) {
@@ -153,6 +156,18 @@ uint8_t *BoxFlags(ChtInstance *chart, uint32_t type) {
     default:
         return nullptr;
     }
+}
+
+// A box placed anew takes the default inner margins of its frame again.
+void ResetFrameMattes(ChtInstance *chart, uint32_t type) {
+    WSMStylePool *pool = chModule().engine.style_pool;
+    uint16_t *frame = type == ChtObjTitle    ? &chart->styles.title_frame
+                      : type == ChtObjLegend ? &chart->styles.legend_frame
+                                             : &chart->styles.note_frame;
+    if (!pool || !*frame)
+        return;
+    WSMSElemSet(pool, frame, CHT_ELEM_MATTE_X, uintptr_t(kDefaultMatte), 1);
+    WSMSElemSet(pool, frame, CHT_ELEM_MATTE_Y, uintptr_t(kDefaultMatte), 1);
 }
 
 } // namespace
@@ -346,6 +361,7 @@ ChtPropStatus chPropBoxFlags(ChtInstance *chart, uint32_t designator, ChtPropReq
         if (place > 8)
             return CHT_PROP_BAD_VALUE;
         *box = uint8_t((*box & kBoxKeptBits) | place);
+        ResetFrameMattes(chart, type);
         break;
     }
     case 0xAA00: // DefaultPosition

@@ -13,3 +13,5 @@ ChtSeriesRecord *chPropSeriesRecord(ChtInstance *chart, uint32_t index);
 // selection): series, series labels and table rows below 30 that the chart
 // has; null for other objects. *index is the designator's index.
 ChtSeriesRecord *chPropDesignatedSeries(ChtInstance *chart, uint32_t designator, uint32_t *index);
+// Whether a series (0-29) is drawn as bars and shows a picture.
+bool chPropSeriesShowsPicture(ChtInstance *chart, uint32_t index);

@@ -129,6 +129,12 @@ int32_t Gridline(ChtPropRequest *request, uint8_t *grid, uint32_t type, uint32_t
 
 } // namespace
 
+bool chPropSeriesShowsPicture(ChtInstance *chart, uint32_t index) {
+    const ChtSeriesRecord *s = chPropSeriesRecord(chart, index);
+    const uint8_t *body = s ? chSeriesBody(chart, index) : nullptr;
+    return body && chSeriesPlotKind(chart, s) == CHT_PLOT_BAR && HasPicture(body, kPictureNumber);
+}
+
 int32_t chPropThreeD(ChtInstance *chart, uint32_t designator, ChtPropRequest *request, int32_t undo, int32_t reading) {
     (void)designator;
     (void)undo;

@@ -18,6 +18,7 @@
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/stream_compare.h"
 #include "platform/testkit/dc_journal.h"
+#include "zglo11/zglo11_elements.h"
 
 using charttest::ChartTestHost;
 
@@ -334,6 +335,31 @@ TEST_F(ChartTypePropsTest, RadarAndTableSettingsComeBackFromTheStream) {
     EXPECT_EQ(Get(kArrangement), 1);
     ASSERT_NE(chart->stored_objects, nullptr);
     EXPECT_EQ(chGet16(chart->stored_objects->grids[0] + 4) & 0x0400, 0x0400); // the upper-left corner hidden
+}
+
+// Placement of a box: the place in the box flags (manual bits cleared) and
+// the frame's inner margins back to their default.
+TEST_F(ChartTypePropsTest, APlacedBoxTakesItsDefaultMargins) {
+    constexpr uint16_t kPlacement = 0xA800;
+    constexpr int16_t kMatteX = 27, kMatteY = 28;
+    Select(kTypeTitle);
+    ASSERT_NE(chart->style_pool, nullptr);
+    WSMSElemSet(chart->style_pool, &chart->styles.title_frame, kMatteX, 3, 1);
+    WSMSElemSet(chart->style_pool, &chart->styles.title_frame, kMatteY, 2, 1);
+    chart->title_placement |= 0x10; // manually placed
+    EXPECT_EQ(Get(kPlacement), -1);
+    EXPECT_EQ(Set(kPlacement, 9), 5);
+    EXPECT_EQ(Set(kPlacement, 7), CHT_STATE_DONE);
+    EXPECT_EQ(Get(kPlacement), 7);
+    const auto matte = [&](int16_t element) {
+        uintptr_t v = 0;
+        WSMSElemQuery(chart->style_pool, chart->styles.title_frame, element, &v);
+        return v;
+    };
+    EXPECT_EQ(matte(kMatteX), 7u);
+    EXPECT_EQ(matte(kMatteY), 7u);
+    Reload();
+    EXPECT_EQ(matte(kMatteX), 7u);
 }
 
 } // namespace
