@@ -299,9 +299,8 @@ struct ChtInstance {
     // Frame objects in layout units: title, note, legend, plot, the plot's
     // data area and the number table under the plot.
     ChtUnitRect title_rect, note_rect, legend_rect, plot_rect, data_rect, table_rect;
-    ChtUnitRect manual_rects[4]; // stored places of title, note, legend, plot
-    uint8_t alignments[3];       // title, note, legend
-    ChtPoint32 legend_room;      // the room the legend was last laid out in
+    uint8_t alignments[3];  // title, note, legend
+    ChtPoint32 legend_room; // the room the legend was last laid out in
     // Category spacing (units of the data area).
     int32_t category_count;
     int32_t category_width, bar_width, first_category_pos, bars_across;

@@ -11,6 +11,8 @@
 
 #include "chart/data/data_sheet.h"
 #include "chart/draw/default_styles.h"
+#include "chart/draw/frame_objects.h"
+#include "chart/draw/plot_area.h"
 #include "chart/host/engine.h"
 #include "chart/host/seam_data.h"
 #include "chart/store/chart_stream.h"
@@ -18,6 +20,7 @@
 #include "chart/store/sections.h"
 #include "chart/store/stored_objects.h"
 #include "zglo11/zglo11_chart.h"
+#include "zglo11/zglo11_elements.h"
 #include "zglo11/zglo11_styles.h"
 
 namespace {
@@ -44,6 +47,21 @@ constexpr uint32_t kLabelsBodyLimit = 2044;
 constexpr uint32_t kTextBytes = CHT_SHEET_MAX_TEXT + 1;
 constexpr uint32_t kObjectNone = 0xFFFFFFFFu;
 constexpr uint32_t kSettingOptionLow = 66; // the compatibility setting of the option word's low byte
+// The chart's object-presence byte: title, note and legend shown and boxed.
+// A chart record leaves only kPresenceChart (and the plot border, which no
+// record carries); the title, note and legend records set their own bits.
+constexpr uint8_t kPresenceTitle = 0x02, kPresenceNote = 0x04, kPresenceLegend = 0x08;
+constexpr uint8_t kPresenceChart = 0x10;
+// A text record's byte 0: the object's two presence bits (shown, boxed).
+constexpr uint8_t kTextShown = 0x10, kTextBoxed = 0x20;
+// The chart flags word's bit that asks for the default element styles.
+constexpr uint16_t kFlagsDefaultStyles = 0x0400;
+// The scale type byte of an axis record: bit 0x10 is the axis flag word's
+// bit 0x100, the rest the axis's scale kind.
+constexpr uint8_t kScaleTypeFlagBit = 0x10;
+// The series record's marker byte: the style element that decides its +3.
+constexpr int16_t kMarkerElement = 21;
+constexpr uint8_t kNumberGridKind = 11;
 
 // The rectangle a 10500 fills: title, note, legend, plot.
 enum Target : int32_t { kTargetNone = -1, kTargetTitle = 0, kTargetNote, kTargetLegend, kTargetPlot };
@@ -101,6 +119,31 @@ uint16_t *SeriesStyle(ChtSeriesRecord &series, int slot) {
     return places[slot];
 }
 
+// The frame rectangle a 10500 fills and the writer writes: the object's own
+// rectangle, which the layout places a manually placed object by.
+ChtUnitRect *TargetRect(ChtInstance *chart, int32_t target) {
+    switch (target) {
+    case kTargetTitle:
+        return &chart->title_rect;
+    case kTargetNote:
+        return &chart->note_rect;
+    case kTargetLegend:
+        return &chart->legend_rect;
+    case kTargetPlot:
+        return &chart->plot_rect;
+    default:
+        return nullptr;
+    }
+}
+
+uint8_t *TextPlacement(ChtInstance *chart, int object) {
+    return object == 1 ? &chart->title_placement : &chart->note_placement;
+}
+
+// The presence bits of a text object: shown, boxed.
+uint8_t TextShownBit(int object) { return object == 1 ? kPresenceTitle : kPresenceNote; }
+uint8_t TextBoxBit(int object) { return object == 1 ? CHT_FRAME_TITLE_BOX : CHT_FRAME_NOTE_BOX; }
+
 void RectToBody(const ChtUnitRect &rect, uint8_t *body) {
     chPut16(body, uint32_t(rect.x));
     chPut16(body + 2, uint32_t(rect.y));
@@ -151,6 +194,16 @@ struct Writer {
     }
 };
 
+// The marker byte: the shape spread over sixes, plus 3 when the series'
+// border edge style has element 21 at 0.
+uint8_t MarkerByte(ChtInstance *chart, const ChtSeriesRecord &series) {
+    const uint8_t shape = series.styles.marker_symbol;
+    uintptr_t element = 1;
+    if (chart->style_pool)
+        WSMSElemQuery(chart->style_pool, series.styles.border_edge, kMarkerElement, &element);
+    return uint8_t(shape % 3 + 6 * (shape / 3) + (element == 0 ? 3 : 0));
+}
+
 uint32_t SeriesMask(ChtInstance *chart) {
     uint32_t mask = 0;
     for (uint32_t i = 0; i < CHT_SERIES_COUNT; ++i) {
@@ -168,23 +221,30 @@ void WriteChart(Writer &w) {
     b[0] = c->variant < 256 ? uint8_t(c->variant) : 0;
     chPut16(b + 1, c->variant >= 256 ? uint32_t(c->variant - 255) : 0);
     b[3] = 0;
+    chPut16(b + 4, c->style_flags);
     b[7] = c->bar_overlap;
     b[8] = c->bar_gap;
-    b[9] |= kHlcoMaskValid;
+    b[9] = uint8_t(c->series_draw.series_lines | kHlcoMaskValid);
     chPut32(b + 11, SeriesMask(c));
     w.Write(CHT_REC_CHART, CHT_BODY_CHART);
 }
 
 void WriteText(Writer &w, int object) {
+    ChtInstance *c = w.chart;
     uint8_t *b = w.body();
     std::memcpy(b, w.stored->texts[object - 1], CHT_BODY_TEXT);
-    b[0] = uint8_t((b[0] & 0xF0) | object);
+    b[0] = uint8_t((b[0] & ~(0x0F | kTextShown | kTextBoxed)) | object);
+    if (c->frame_flags & TextShownBit(object))
+        b[0] |= kTextShown;
+    if (c->frame_flags & TextBoxBit(object))
+        b[0] |= kTextBoxed;
+    b[1] = *TextPlacement(c, object);
     for (int slot = 0; slot < 4; ++slot)
-        chPut16(b + 2 + 2 * slot, *TextStyles(w.chart, object, slot));
+        chPut16(b + 2 + 2 * slot, *TextStyles(c, object, slot));
     const bool frame = b[1] & kFrameFollows;
     w.Write(CHT_REC_TEXT, CHT_BODY_TEXT);
     if (frame)
-        w.WriteRect(w.chart->manual_rects[object == 1 ? kTargetTitle : kTargetNote]);
+        w.WriteRect(*TargetRect(c, object == 1 ? kTargetTitle : kTargetNote));
 }
 
 void WriteFrameObjects(Writer &w) {
@@ -193,19 +253,25 @@ void WriteFrameObjects(Writer &w) {
     WriteText(w, 2);
     uint8_t *b = w.body();
     std::memcpy(b, w.stored->legend, CHT_BODY_LEGEND);
+    b[0] = c->legend_placement;
+    b[1] = (c->frame_flags & kPresenceLegend) ? 1 : 0;
     chPut16(b + 2, c->styles.legend_frame);
     chPut16(b + 4, c->styles.legend_text);
     const bool legend_frame = b[0] & kLegendFrameFollows;
     w.Write(CHT_REC_LEGEND, CHT_BODY_LEGEND);
     if (legend_frame)
-        w.WriteRect(c->manual_rects[kTargetLegend]);
+        w.WriteRect(c->legend_rect);
     std::memcpy(b, w.stored->plot, CHT_BODY_PLOT);
     chPut16(b, c->styles.plot_fill);
     chPut16(b + 2, c->styles.plot_edge);
+    // The plot flags, and two bits of the 3D flags word.
+    b[4] = uint8_t((c->plot_placement & kPlotFlagBits) | ((c->option_word & kOptionPlotHigh) ? 0x80 : 0) |
+                   ((c->option_word & kOptionPlotLow) ? 0x40 : 0));
+    b[5] = 0;
     const bool plot_frame = b[4] & kFrameFollows;
     w.Write(CHT_REC_PLOT, CHT_BODY_PLOT);
     if (plot_frame)
-        w.WriteRect(c->manual_rects[kTargetPlot]);
+        w.WriteRect(c->plot_rect);
 }
 
 void WriteGrids(Writer &w) {
@@ -229,12 +295,14 @@ void WriteAxis(Writer &w, uint32_t index) {
     uint8_t *b = w.body();
     std::memcpy(b, w.stored->axes[index], CHT_BODY_AXIS);
     b[0] = uint8_t(index);
+    b[2] = uint8_t((b[2] & kScaleTypeFlagBit) | (axis.scale.scale_kind & ~kScaleTypeFlagBit));
     b[3] = uint8_t((b[3] & 0xF0) | (axis.scale.auto_flags & 0x0F));
     b[4] = uint8_t((axis.major_mark & 0x0F) | (axis.minor_mark << 4));
     if (index != 0)
         chPut16(b + 6, axis.layout.user_label_skip);
     for (int slot = 0; slot < 9; ++slot)
         chPut16(b + 8 + 2 * slot, *AxisStyle(axis, slot));
+    chPutReal(b + 26, axis.cross_value);
     chPutReal(b + 34, axis.scale.user_major_step);
     chPutReal(b + 42, axis.scale.user_minor_step);
     chPutReal(b + 51, axis.scale.user_maximum);
@@ -249,6 +317,9 @@ void WriteSeries(Writer &w, uint32_t index) {
     std::memcpy(b, w.stored->series[index], CHT_BODY_SERIES);
     b[0] = uint8_t(index);
     if (series) {
+        b[1] = series->plot_kind;
+        b[12] = MarkerByte(w.chart, *series);
+        b[31] = series->flags;
         for (int slot = 0; slot < 5; ++slot)
             chPut16(b + 2 + 2 * slot, *SeriesStyle(*series, slot));
         chPut16(b + 26, *SeriesStyle(*series, 5));
@@ -349,6 +420,7 @@ void WriteTail(Writer &w, const uint8_t *colours) {
     }
     w.WriteKept(CHT_KEPT_UNKNOWN);
     std::memcpy(b, w.stored->stacked_totals, CHT_BODY_STACKED_TOTALS);
+    chPut32(b, (c->option_word & kOptionStackedTotals) ? 1 : 0);
     chPut16(b + 4, c->styles.stack_totals_text);
     chEncodeNumberFormat(c->series_draw.total_format, b + 6);
     chPut32(b + 27, uint32_t(c->series_draw.total_angle));
@@ -413,10 +485,16 @@ int32_t ReadChart(Reader &r, const uint8_t *b, uint16_t length) {
     if (!r.style_file && length > 14 && (kept[9] & kHlcoMaskValid))
         r.series_mask = chGet32(b + 11);
     r.series_read = 0;
+    // A chart that asks for its default element styles gets them in the
+    // pool the record arrived with (nothing when they are set up already).
+    if (c->style_flags & kFlagsDefaultStyles)
+        chSetDefaultStyles();
     if (length > 15)
         Keep(kept, b, length, 15, 17);
     else if (!r.style_file)
         chPut16(kept + 15, TypeCodeFromKind(c->kind, r.stored->settings[kSettingOptionLow]));
+    // The title, note and legend records that follow set their own bits.
+    c->frame_flags = uint8_t(kPresenceChart | (c->frame_flags & CHT_FRAME_PLOT_BORDER));
     if (r.version < kVersionLayout)
         return 0;
     Keep(kept, b, length, 17, 22);
@@ -434,6 +512,15 @@ int32_t ReadText(Reader &r, const uint8_t *b, uint16_t length) {
     if (object != 1 && object != 2)
         return 0;
     Keep(r.stored->texts[object - 1], b, length, 0, CHT_BODY_TEXT);
+    // Both presence bits set, then each cleared unless the record has it.
+    ChtInstance *c = r.chart;
+    c->frame_flags |= uint8_t(TextShownBit(object) | TextBoxBit(object));
+    if (!(b[0] & kTextShown))
+        c->frame_flags &= uint8_t(~TextShownBit(object));
+    if (!(b[0] & kTextBoxed))
+        c->frame_flags &= uint8_t(~TextBoxBit(object));
+    if (length > 1)
+        *TextPlacement(c, object) = b[1];
     for (int slot = 0; slot < 4; ++slot)
         if (length >= 4 + 2 * slot)
             TakeStyle(r, TextStyles(r.chart, object, slot), b + 2 + 2 * slot);
@@ -443,6 +530,14 @@ int32_t ReadText(Reader &r, const uint8_t *b, uint16_t length) {
 
 int32_t ReadLegend(Reader &r, const uint8_t *b, uint16_t length) {
     Keep(r.stored->legend, b, length, 0, CHT_BODY_LEGEND);
+    ChtInstance *c = r.chart;
+    if (length > 0)
+        c->legend_placement = b[0];
+    c->frame_flags |= CHT_FRAME_LEGEND_BOX;
+    if (length > 1 && b[1])
+        c->frame_flags |= kPresenceLegend;
+    if (r.style_file && c->kind == kNumberGridKind)
+        c->frame_flags &= uint8_t(~(kPresenceLegend | CHT_FRAME_LEGEND_BOX));
     if (length >= 4)
         TakeStyle(r, &r.chart->styles.legend_frame, b + 2);
     if (length >= 6)
@@ -471,7 +566,7 @@ int32_t ReadPlot(Reader &r, const uint8_t *b, uint16_t length) {
 int32_t ReadFrameRect(Reader &r, const uint8_t *b, uint16_t length) {
     if (r.target == kTargetNone || length < 8)
         return 0;
-    ChtUnitRect &rect = r.chart->manual_rects[r.target];
+    ChtUnitRect &rect = *TargetRect(r.chart, r.target);
     const int32_t left = int16_t(chGet16(b)), top = int16_t(chGet16(b + 2));
     const int32_t right = int16_t(chGet16(b + 4)), bottom = int16_t(chGet16(b + 6));
     rect = {left, top, right - left, bottom - top};
@@ -529,6 +624,8 @@ int32_t ReadAxis(Reader &r, const uint8_t *b, uint16_t length, uint16_t type) {
         kept[2] = old_scale;
         kept[3] = uint8_t((b[3] & 0x90) | (old_flags2 & ~0x90));
     }
+    if (!r.style_file && length > 2)
+        axis.scale.scale_kind = uint8_t(b[2] & ~kScaleTypeFlagBit);
     if (length > 3)
         axis.scale.auto_flags = uint8_t((axis.scale.auto_flags & 0xF0) | (kept[3] & 0x0F));
     if (length > 4) {
@@ -566,6 +663,8 @@ int32_t ReadAxis(Reader &r, const uint8_t *b, uint16_t length, uint16_t type) {
         else
             kept[235] = b[235];
     }
+    if (!r.style_file && length >= 34)
+        axis.cross_value = chGetReal(kept + 26);
     if (!r.style_file && (r.version >= kVersionWide || length >= 56)) {
         axis.scale.user_major_step = chGetReal(kept + 34);
         axis.scale.user_minor_step = chGetReal(kept + 42);
@@ -623,6 +722,10 @@ int32_t ReadSeries(Reader &r, const uint8_t *b, uint16_t length) {
         return 0;
     if (length > 30)
         series->flags = kept[31];
+    if (!r.style_file && length > 1)
+        series->plot_kind = b[1];
+    if (length > 12)
+        series->styles.marker_symbol = uint8_t(b[12] / 6 * 3 + b[12] % 3);
     for (int slot = 0; slot < 5; ++slot)
         if (length >= 4 + 2 * slot)
             TakeStyle(r, SeriesStyle(*series, slot), b + 2 + 2 * slot);

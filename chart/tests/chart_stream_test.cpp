@@ -256,9 +256,15 @@ TEST_F(ChartStreamTest, AStyleFileLoadsAndSavesBackByteForByte) {
     const std::vector<uint8_t> golden = Fixture("chart_style.bin");
     ASSERT_FALSE(golden.empty());
     chSheetSetCellText(chart->data_sheet, 211, 0, "Kept", 1);
+    ASSERT_GT(chart->series.count, 0u);
+    auto *series = static_cast<ChtSeriesRecord *>(chArrayAt(&chart->series, 0));
+    series->plot_kind = CHT_PLOT_AREA;
     ASSERT_EQ(Load(golden, 1), CHT_STREAM_OK);
-    // A style file leaves the chart's data alone.
+    // A style file leaves the chart's data and its series types alone.
     EXPECT_EQ(SheetText(chart, 211, 0), "Kept");
+    series = static_cast<ChtSeriesRecord *>(chArrayAt(&chart->series, 0));
+    EXPECT_EQ(series->plot_kind, CHT_PLOT_AREA);
+    series->plot_kind = 0;
     const std::vector<uint8_t> saved = Save(1);
     ExpectSameStream(saved, golden);
     ASSERT_GE(saved.size(), 12u);
@@ -407,40 +413,96 @@ TEST_F(ChartStreamTest, AStyleFileGoesThroughAFile) {
     EXPECT_EQ(chSaveToFile(chart, (testkit::TempDir() + "/no/such/dir.cht").c_str(), 1), CHT_STREAM_CANNOT_OPEN);
 }
 
-// Flags the object records carry come back into the chart's own fields: the
-// chart flags word and HLCO byte (10000), a series' flag byte (10210), the
-// plot flags and two bits of the 3D flags word (10120), the stacked totals
-// switch (10910).
-TEST_F(ChartStreamTest, TheObjectRecordsFlagsComeBackIntoTheChart) {
-    ASSERT_EQ(Load(Fixture("chart_basic.bin"), 0), CHT_STREAM_OK);
-    ASSERT_GT(chart->series.count, 0u);
-    ChtStoredObjects *stored = chart->stored_objects;
-    chPut16(stored->chart + 4, 0x0105);
-    stored->chart[9] = 0x13;
-    stored->series[0][31] = 0x40;
-    stored->plot[4] = 0xD1;
-    chPut32(stored->stacked_totals, 1);
+// The chart's own fields travel in the object records and come back: the
+// chart flags word and HLCO byte (10000), the presence of title, note and
+// legend and their boxes, their placements and rectangles (10100, 10110,
+// 10500), the plot flags and two bits of the 3D flags word (10120), an
+// axis's scale kind and cross point (10200), a series' type, marker and
+// flag byte (10210), the stacked totals switch (10910).
+TEST_F(ChartStreamTest, TheChartsOwnFieldsTravelInTheObjectRecords) {
+    ASSERT_EQ(Load(Fixture("chart_formats.bin"), 0), CHT_STREAM_OK);
+    // What the encoder gave: title and note shown and boxed, the legend
+    // shown, the title and legend placed by hand, axis 1 logarithmic, line
+    // series.
+    EXPECT_EQ(chart->frame_flags & ~0x01, 0x10 | 0x02 | 0x20 | 0x04 | 0x40 | 0x08 | 0x80);
+    EXPECT_EQ(chart->title_placement, 0x10);
+    EXPECT_EQ(chart->legend_placement, 0x10);
+    EXPECT_EQ(chart->title_rect.x, 100);
+    EXPECT_EQ(chart->title_rect.w, 300);
+    EXPECT_EQ(chart->legend_rect.y, 300);
+    EXPECT_EQ(chart->legend_rect.h, 300);
+    EXPECT_EQ(chart->axes[1].scale.scale_kind, CHT_SCALE_LOG);
+    ASSERT_GT(chart->series.count, 3u);
+    auto *series = static_cast<ChtSeriesRecord *>(chArrayAt(&chart->series, 3));
+    EXPECT_EQ(series->plot_kind, CHT_PLOT_LINE);
+
+    // Changed in the chart, saved, changed again and loaded.
+    chart->style_flags = 0x0105;
+    chart->series_draw.series_lines = 0x13;
+    chart->frame_flags = 0x10 | 0x04 | 0x08 | 0x80 | 0x01; // note, legend, its box, the plot border
+    chart->title_placement = 0x03;
+    chart->note_placement = 0x16;
+    chart->note_rect = {10, 20, 30, 40};
+    chart->legend_placement = 0x25;
+    chart->legend_rect = {-5, 6, 7, 8};
+    chart->plot_placement = 0x11;
+    chart->plot_rect = {1000, 2000, 3000, 4000};
+    chart->option_word = 0x8000 | 0x80 | 0x08 | 0x0001;
+    chart->axes[1].scale.scale_kind = CHT_SCALE_PERCENT;
+    chart->axes[2].cross_value = 2.5;
+    series->plot_kind = CHT_PLOT_AREA;
+    series->flags = 0x40;
+    series->styles.marker_symbol = 7;
     const std::vector<uint8_t> saved = Save(0);
 
-    auto *series = static_cast<ChtSeriesRecord *>(chArrayAt(&chart->series, 0));
     chart->style_flags = 0;
     chart->series_draw.series_lines = 0;
-    series->flags = 0;
-    chart->plot_placement = 0;
+    chart->frame_flags = 0xFF;
+    chart->title_placement = chart->note_placement = chart->legend_placement = chart->plot_placement = 0;
+    chart->note_rect = chart->legend_rect = chart->plot_rect = {};
     chart->option_word = 0x0001;
+    chart->axes[1].scale.scale_kind = 0;
+    chart->axes[2].cross_value = 0;
+    series->plot_kind = 0;
+    series->flags = 0;
+    series->styles.marker_symbol = 0;
     ASSERT_EQ(Load(saved, 0), CHT_STREAM_OK);
-    series = static_cast<ChtSeriesRecord *>(chArrayAt(&chart->series, 0));
+    series = static_cast<ChtSeriesRecord *>(chArrayAt(&chart->series, 3));
     EXPECT_EQ(chart->style_flags, 0x0105);
     EXPECT_EQ(chart->series_draw.series_lines, 0x13); // the writer's mask bit is not the chart's
-    EXPECT_EQ(series->flags, 0x40);
+    EXPECT_EQ(chart->frame_flags, 0x10 | 0x04 | 0x08 | 0x80 | 0x01);
+    EXPECT_EQ(chart->title_placement, 0x03);
+    EXPECT_EQ(chart->note_placement, 0x16);
+    EXPECT_EQ(chart->note_rect.x, 10);
+    EXPECT_EQ(chart->note_rect.h, 40);
+    EXPECT_EQ(chart->legend_placement, 0x25);
+    EXPECT_EQ(chart->legend_rect.x, -5);
+    EXPECT_EQ(chart->legend_rect.w, 7);
     EXPECT_EQ(chart->plot_placement, 0x11);
+    EXPECT_EQ(chart->plot_rect.y, 2000);
     EXPECT_EQ(chart->option_word, 0x8000 | 0x80 | 0x08 | 0x0001);
+    EXPECT_EQ(chart->axes[1].scale.scale_kind, CHT_SCALE_PERCENT);
+    EXPECT_EQ(chart->axes[2].cross_value, 2.5);
+    EXPECT_EQ(series->plot_kind, CHT_PLOT_AREA);
+    EXPECT_EQ(series->flags, 0x40);
+    EXPECT_EQ(series->styles.marker_symbol, 7);
     ExpectSameStream(Save(0), saved);
 
     // The switches go off again, and the 3D flags word keeps its other bits.
-    stored->plot[4] = 0x00;
-    chPut32(stored->stacked_totals, 0);
+    chart->plot_placement = 0;
+    chart->option_word = 0x0001;
     ASSERT_EQ(Load(Save(0), 0), CHT_STREAM_OK);
     EXPECT_EQ(chart->option_word, 0x0001);
     EXPECT_EQ(chart->plot_placement, 0);
+}
+
+// A legend record in a style file of a number grid takes the legend and its
+// box away.
+TEST_F(ChartStreamTest, PresenceBitsOfTheFrameObjectRecords) {
+    std::vector<uint8_t> golden = Fixture("chart_style.bin");
+    ASSERT_FALSE(golden.empty());
+    chart->kind = 11;
+    ASSERT_EQ(Load(golden, 1), CHT_STREAM_OK);
+    EXPECT_EQ(chart->frame_flags & (0x08 | 0x80), 0);
+    EXPECT_EQ(chart->frame_flags & (0x02 | 0x20), 0x02 | 0x20);
 }

@@ -161,8 +161,16 @@ def axis(index, scale_type=0, auto=0x07, ticks=0x22, skip=1, styles=None, values
     return rec(10200, body)
 
 
-def series(index, kind=1, styles=(EDGE, EDGE, FILL, TEXT, EDGE), extra=(FILL, TEXT)):
-    body = u8(index) + u8(kind) + b''.join(u16(s) for s in styles) + u8(0) + u8(0) + real(0.0) + u32(0)
+def marker_byte(shape, border_edge_pattern=0):
+    # (shape mod 3) + 6 x (shape div 3), plus 3 when the border edge style
+    # (slot 2) has element 21 (the fill pattern) at 0: an edge style of the
+    # default pool has none.
+    return shape % 3 + 6 * (shape // 3) + (3 if border_edge_pattern == 0 else 0)
+
+
+def series(index, kind=1, styles=(EDGE, EDGE, FILL, TEXT, EDGE), extra=(FILL, TEXT), shape=0):
+    body = u8(index) + u8(kind) + b''.join(u16(s) for s in styles) + u8(marker_byte(shape)) + u8(0) + real(0.0)
+    body += u32(0)
     body += u16(extra[0]) + u16(extra[1]) + u8(0) + u8(0) + FORMAT_GENERAL
     assert len(body) == 53
     return rec(10210, body)
@@ -265,9 +273,10 @@ def basic():
 
 def formats():
     chart = sample()
-    # Axis 1: logarithmic, fixed limits 1 and 1000, custom format "0.0 kg"
-    # (list entry 0); axis 2: date format 3 (an empty-string entry 1).
-    chart['axes'][1] = {'minimum': 1.0, 'maximum': 1000.0, 'scale_type': 1}
+    # Axis 1: logarithmic (scale type bit 2: 4), fixed limits 1 and 1000,
+    # custom format "0.0 kg" (list entry 0); axis 2: date format 3 (an
+    # empty-string entry 1).
+    chart['axes'][1] = {'minimum': 1.0, 'maximum': 1000.0, 'scale_type': 4}
     custom = 1 | 7 << 4 | 0x1000 | 0 << 26
     date = 8 << 4 | 3 << 26
     pie = rec(10300, s16(3) + u16(EDGE) + u16(TEXT) + u8(1) + u8(0) + u8(2) + u8(1) + u16(0x0011) + u16(TEXT) +
@@ -292,7 +301,9 @@ def formats():
 
 
 def style_file():
-    # A style file of a chart without data whose axes scale themselves.
+    # A style file of a chart without data whose axes scale themselves and
+    # whose series have no type yet (a style file does not give a chart its
+    # series types, so only such a chart saves it back unchanged).
     chart = sample()
     chart['series_mask'] = 0
     attributes = b''
@@ -311,7 +322,7 @@ def style_file():
     for i in range(3):
         out += axis(i, auto=0x0F)
     for i in range(30):
-        out += series(i) + series_labels()
+        out += series(i, kind=0) + series_labels()
     out += rec(10330, attributes)
     out += stacked_totals() + label_skip() + rec(END)
     return body + out + rec(10996) + rec(8014)
