@@ -36,8 +36,8 @@
 namespace {
 
 constexpr uint32_t kAddress = 1024;
-constexpr uint32_t kFieldForm = 6, kFieldFirst = 7, kFieldSurname = 8, kFieldCompany = 11, kFieldPhone = 17,
-                   kFieldHomePhone = 31, kKeyName = 39;
+constexpr uint32_t kFieldForm = 6, kFieldFirst = 7, kFieldSurname = 8, kFieldPhone = 17, kFieldHomePhone = 31,
+                   kKeyName = 39;
 // The entry dialog's controls.
 constexpr int kCtlFirst = 101, kCtlSurname = 102, kCtlCompany = 104, kCtlPhone = 111;
 // The children of an entry's container: surname, first name, company, phone
