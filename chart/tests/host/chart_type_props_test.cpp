@@ -362,4 +362,27 @@ TEST_F(ChartTypePropsTest, APlacedBoxTakesItsDefaultMargins) {
     EXPECT_EQ(matte(kMatteX), 7u);
 }
 
+// The fill of a series drawn with a picture: not applicable on a flat bar
+// chart, readable again in 3D.
+TEST_F(ChartTypePropsTest, APictureSeriesHasNoFillOnAFlatChart) {
+    constexpr uint16_t kFillPattern = 0x400;
+    Select(kTypeSeries, 1);
+    uint16_t state = 0;
+    Get(kFillPattern, &state);
+    EXPECT_EQ(state, CHT_STATE_DONE);
+    ASSERT_NE(chart->stored_objects, nullptr);
+    chart->stored_objects->series[1][22] = 1; // the series shows picture 1
+    Get(kFillPattern, &state);
+    EXPECT_EQ(state, 1);
+    Select(kTypeSeries, 0);
+    Get(kFillPattern, &state);
+    EXPECT_EQ(state, CHT_STATE_DONE);
+    Select(kTypeChart);
+    ASSERT_EQ(Set(kStyle, 20), CHT_STATE_DONE);
+    Select(kTypeSeries, 1);
+    Get(kFillPattern, &state);
+    EXPECT_EQ(state, CHT_STATE_DONE);
+    chart->stored_objects->series[1][22] = 0;
+}
+
 } // namespace
