@@ -30,10 +30,11 @@ bool SeparateX(const ChtInstance *chart) {
     return chart->kind == CHT_KIND_SCATTER && (chart->stacking & CHT_STACK_SEPARATE_X);
 }
 
-// The chart keeps an extra series for its X values.
+// The chart keeps an extra series for its X values (the record after the
+// thirty series has data).
 bool ExtraXSeries(const ChtInstance *chart) {
     const ChtSeriesRecord *x = chSeriesAt(const_cast<ChtInstance *>(chart), int32_t(kXValuesSeries));
-    return x && x->in_use;
+    return x && x->has_data;
 }
 
 bool AxisType(uint32_t type) { return type >= ChtObjXAxis && type <= ChtObjSecondYAxis; }

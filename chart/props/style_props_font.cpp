@@ -52,13 +52,13 @@ ChtPropStatus chSetSelectionFont(ChtInstance *chart, uint32_t designator, ChtPro
                 return s;
         }
     } else if (type == ChtObjLegend && chDesignatorIndex(d) == 0) {
-        // The legend, then every series in use that it names.
+        // The legend, then every series with data that it names.
         const ChtPropStatus s = a.Apply(designator);
         if (s != CHT_PROP_DONE)
             return s;
         for (int32_t i = 0; i < CHT_SERIES_COUNT; ++i) {
             const ChtSeriesRecord *series = chSeriesAt(chart, i);
-            if (series && series->in_use)
+            if (series && series->has_data)
                 a.Apply(chMakeDesignator(ChtObjSeries, uint32_t(i), CHT_ITEM_NONE));
         }
     }

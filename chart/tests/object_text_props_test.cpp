@@ -26,7 +26,7 @@ class ObjectTexts : public charttest::CurrentOwnDataChart {
         chart->stacking |= CHT_STACK_SEPARATE_X;
         ChtSeriesRecord *x = chSeriesAt(chart, CHT_SERIES_COUNT);
         ASSERT_NE(x, nullptr);
-        x->in_use = extra ? 1 : 0;
+        x->has_data = extra ? 1 : 0;
     }
 };
 

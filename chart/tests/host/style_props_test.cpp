@@ -315,6 +315,29 @@ TEST_F(StylePropsTest, APatternRepaintsOneBarAndAWidthLaysOut) {
     EXPECT_EQ(Get(kLineWidth), 4);
 }
 
+// The legend's font goes to the series it names: their data labels take
+// the legend's size too; a title's box sets its three lines.
+TEST_F(StylePropsTest, FontsOfLinkedElements) {
+    constexpr uint8_t kTypeSeriesLabels = 7;
+    Paint(); // the series found to have data
+    Select(kTypeLegend, 0);
+    ASSERT_EQ(Set(kSize, 30), CHT_STATE_DONE);
+    const intptr_t legend = Get(kSize);
+    Select(kTypeSeriesLabels, 2);
+    EXPECT_EQ(Get(kSize), legend);
+    Select(kTypeTitle, 0);
+    ASSERT_EQ(Set(kSize, 9), CHT_STATE_DONE);
+    const intptr_t title = Get(kSize);
+    EXPECT_NE(title, legend);
+    Reload();
+    for (uint16_t line : {1, 2, 3}) {
+        Select(kTypeTitle, line);
+        EXPECT_EQ(Get(kSize), title);
+    }
+    Select(kTypeSeriesLabels, 0);
+    EXPECT_EQ(Get(kSize), legend);
+}
+
 // A title's size shows in the picture.
 TEST_F(StylePropsTest, ATitleSizeChangesThePicture) {
     const std::string before = Paint();
