@@ -226,7 +226,17 @@ TEST_F(ChartTypePropsTest, SeriesLabelAngleIndexAndType) {
     EXPECT_EQ(Set(kIndex, 31), 5);
     EXPECT_EQ(chart->selection[0], 2);
     EXPECT_EQ(Set(kSeriesType, 3), 5);
+    // A line among the bars: the chart becomes mixed.
+    EXPECT_EQ(Set(kSeriesType, 0), CHT_STATE_DONE);
+    EXPECT_EQ(Get(kSeriesType), 0);
+    EXPECT_EQ(chart->variant, 12);
     Reload();
+    Select(kTypeChart);
+    EXPECT_EQ(Get(kType), 5);
+    Select(kTypeSeries, 1);
+    EXPECT_EQ(Get(kSeriesType), 1);
+    Select(kTypeSeries, 2);
+    EXPECT_EQ(Get(kSeriesType), 0);
     Select(kTypeSeries, 2);
     EXPECT_EQ(Get(kLabelAngle), 5);
     Select(kTypeSeries, 0);
@@ -359,6 +369,8 @@ TEST_F(ChartTypePropsTest, APlacedBoxTakesItsDefaultMargins) {
     EXPECT_EQ(matte(kMatteX), 7u);
     EXPECT_EQ(matte(kMatteY), 7u);
     Reload();
+    Select(kTypeTitle);
+    EXPECT_EQ(Get(kPlacement), 7);
     EXPECT_EQ(matte(kMatteX), 7u);
 }
 
