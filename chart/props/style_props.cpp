@@ -5,7 +5,9 @@
 
 #include <cstring>
 
+#include "chart/draw/default_styles.h"
 #include "chart/draw/element_list.h"
+#include "chart/draw/element_styles.h"
 #include "chart/draw/item_styles.h"
 #include "chart/draw/style_apply.h"
 #include "chart/host/engine.h"
@@ -161,8 +163,22 @@ ChtStyleSet chElementStyleSet(ChtInstance *chart, uint32_t designator, uint8_t n
         set.place = AxisPart(chart->axes[type - ChtObjXAxis].styles, index, nibble);
         break;
     case ChtObjSeries:
-    case ChtObjSeriesLabels: {
-        if (chart->kind == CHT_KIND_PIE || index >= CHT_SERIES_COUNT)
+    case ChtObjSeriesLabels:
+    case ChtObjPieSlices: {
+        if (index >= CHT_SERIES_COUNT)
+            break;
+        if (chart->kind == CHT_KIND_PIE) {
+            // A slice of a pie (index) has a fill; the pie as a whole none.
+            ChtSeriesRecord *base = chSeriesAt(chart, chSliceSeries(int32_t(item)));
+            if (type != ChtObjSeriesLabels && item != CHT_ITEM_NONE && nibble == CHT_SA_FILL && base) {
+                set.slice = true;
+                set.series = int32_t(index);
+                set.item = int32_t(item);
+                set.place = &base->styles.fill;
+            }
+            break;
+        }
+        if (type == ChtObjPieSlices)
             break;
         ChtSeriesRecord *series = chSeriesAt(chart, int32_t(index));
         if (!series)
@@ -203,6 +219,11 @@ ChtStyleSet chElementStyleSet(ChtInstance *chart, uint32_t designator, uint8_t n
 uint16_t chStyleSetStyle(ChtInstance *chart, const ChtStyleSet &set) {
     if (!set.place)
         return 0;
+    if (set.slice) {
+        uint16_t style = 0;
+        chSliceFillStyle(chart, set.series, set.item, -1, -1, &style);
+        return style;
+    }
     if (set.point) {
         const uint32_t attributes = chKindAttributes(kBarKind);
         ChtArray *labels = (attributes & kOverrideFirst) ? &chart->labels_a : &chart->labels_b;
@@ -260,7 +281,17 @@ ChtPropStatus chSetStyleProperty(ChtInstance *chart, uint32_t designator, ChtPro
     }
 
     WSMStylePool *pool = Pool(chart);
-    if (set.point && nibble == CHT_SA_FILL) {
+    if (set.slice) {
+        // The slice's own style, made from the fill it shows; set back to
+        // the fill its slice number takes, it has no use.
+        const uint32_t slice = uint32_t(set.item), pie = uint32_t(set.series);
+        if (chSetItemStyle(chart, slice, pie, chStyleSetStyle(chart, set), &chart->labels_a, int16_t(attribute),
+                           value) != 0)
+            return CHT_PROP_BAD_VALUE;
+        uint16_t own = 0;
+        if (chFindItemStyle(slice, pie, &chart->labels_a, &own, nullptr) && own == *set.place)
+            chRemoveItemStyle(chart, slice, pie, &chart->labels_a);
+    } else if (set.point && nibble == CHT_SA_FILL) {
         ChtElementRecord point = {};
         point.kind = kBarKind;
         point.item = set.item;

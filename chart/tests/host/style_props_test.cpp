@@ -338,6 +338,49 @@ TEST_F(StylePropsTest, FontsOfLinkedElements) {
     EXPECT_EQ(Get(kSize), legend);
 }
 
+// A slice of a pie has a fill of its own: set, it changes that slice only;
+// set back to the fill its number takes, the slice keeps no style of its
+// own. The pie as a whole has no fill.
+TEST_F(StylePropsTest, APieSliceHasItsOwnFill) {
+    constexpr uint16_t kStyle = 0xA00E;
+    constexpr uint8_t kTypePieSlices = 23;
+    Select(0);
+    ASSERT_EQ(Set(kStyle, 13), CHT_STATE_DONE); // a flat pie
+    ASSERT_EQ(chart->kind, 4);
+    const struct {
+        uint8_t type;
+        uint16_t slice;
+    } slices[] = {{kTypeSeries, 2}, {kTypePieSlices, 1}};
+    for (const auto &c : slices) {
+        SCOPED_TRACE(c.slice);
+        Select(c.type, 0, c.slice);
+        const intptr_t own = Get(kFillColour);
+        Select(c.type, 0, uint16_t(c.slice + 1));
+        const intptr_t next = Get(kFillColour);
+        Select(c.type, 0, c.slice);
+        ASSERT_EQ(Set(kFillColour, 0x20009), CHT_STATE_DONE);
+        ASSERT_EQ(Set(kFillPattern, 0), CHT_STATE_DONE);
+        EXPECT_EQ(Get(kFillColour), 0x20009);
+        EXPECT_EQ(Get(kFillPattern), 0);
+        Select(c.type, 0, uint16_t(c.slice + 1));
+        EXPECT_EQ(Get(kFillColour), next);
+        // Set back: the slice shows the fill of its number again.
+        Select(c.type, 0, c.slice);
+        ASSERT_EQ(Set(kFillPattern, 1), CHT_STATE_DONE);
+        ASSERT_EQ(Set(kFillColour, own), CHT_STATE_DONE);
+        EXPECT_EQ(Get(kFillColour), own);
+    }
+    Select(kTypeSeries, 0);
+    uint16_t state = 0;
+    Get(kFillColour, &state);
+    EXPECT_EQ(state, 1);
+    EXPECT_EQ(Set(kFillColour, 3), 1);
+    Reload();
+    Select(kTypeSeries, 0, 2);
+    ASSERT_EQ(Set(kFillColour, 0x20009), CHT_STATE_DONE);
+    EXPECT_EQ(Get(kFillColour), 0x20009);
+}
+
 // A title's size shows in the picture.
 TEST_F(StylePropsTest, ATitleSizeChangesThePicture) {
     const std::string before = Paint();
