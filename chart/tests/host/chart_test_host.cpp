@@ -61,11 +61,14 @@ int32_t Read(uintptr_t host, intptr_t token, void *buffer, int32_t count) {
 }
 
 int32_t Write(uintptr_t host, intptr_t token, const void *buffer, int32_t count) {
+    ChartTestHost *h = Host(host);
     if (token != kWriteToken || count <= 0 || !buffer)
         return 0;
+    const size_t room = h->write_room - std::min(h->write_room, h->written.size());
+    const size_t n = std::min(size_t(count), room);
     const uint8_t *p = static_cast<const uint8_t *>(buffer);
-    Host(host)->written.insert(Host(host)->written.end(), p, p + count);
-    return count;
+    h->written.insert(h->written.end(), p, p + n);
+    return int32_t(n);
 }
 
 int32_t Seek(uintptr_t host, intptr_t token, int32_t offset, int32_t origin) {
@@ -81,7 +84,7 @@ int32_t Seek(uintptr_t host, intptr_t token, int32_t offset, int32_t origin) {
     return int32_t(target);
 }
 
-void Close(uintptr_t, intptr_t) {}
+void Close(uintptr_t host, intptr_t) { Host(host)->stream_closes += 1; }
 
 uintptr_t Alloc(uintptr_t, uint32_t bytes) {
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);

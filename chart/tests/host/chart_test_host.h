@@ -10,7 +10,9 @@
 //          (the lists asked for kept in `service_lists`). Stream functions:
 //          1 opens `stored` for reading (0 when it is empty), 2 empties
 //          `written` and opens it for writing, 3 reads, 4 appends, 5 seeks
-//          in `stored`, 6 closes; a write through a read handle moves nothing
+//          in `stored`, 6 closes (counted in `stream_closes`); a write
+//          through a read handle moves nothing, a write moves at most what
+//          `write_room` leaves of `written`
 //   65511  an "INFO" interface when `supply_info` is set, "MEM " never
 //   65500  `storage`; 64768 `has_new_data`
 //   65445  `open_format_write` (the names kept), 65433 counted
@@ -141,6 +143,8 @@ class ChartTestHost {
     // Streams: the chart stored for reading, what a write produced.
     std::vector<uint8_t> stored;
     std::vector<uint8_t> written;
+    size_t write_room = SIZE_MAX; // the most bytes `written` takes
+    int stream_closes = 0;
     // 65445 (data of a named format opened for writing): the answer and the
     // format names asked for; 65433 (that writing ended) is counted.
     intptr_t open_format_write = 1;

@@ -178,6 +178,32 @@ TEST_F(ChartTransferTest, TheStreamFunctionsASaveAndALoadAskFor) {
     EXPECT_EQ(streams, want);
 }
 
+// A save whose writes do not all arrive answers 6, and the host's stream is
+// closed all the same: a stand-alone chart (its stream opened for reading
+// takes no bytes) and a host stream that fills up at any point.
+TEST_F(ChartTransferTest, AFailedSaveAnswers6AndClosesTheHostsStream) {
+    host.storage = 0;
+    uintptr_t other = 0;
+    int32_t status = -1;
+    ChtInstance *alone = ActivateFrom(saved, CHT_ACTIVATE_STORED, &other, &status);
+    ASSERT_NE(alone, nullptr);
+    host.stream_closes = 0;
+    EXPECT_EQ(host.lib().LibDuplicate(alone, nullptr, 2), 6);
+    EXPECT_EQ(host.stream_closes, 1);
+    host.storage = 1;
+    host.Destroy(other, alone);
+    for (size_t room : {size_t(0), size_t(10), saved.size() / 2, saved.size() - 1}) {
+        SCOPED_TRACE(room);
+        host.write_room = room;
+        host.stream_closes = 0;
+        EXPECT_EQ(host.lib().LibDuplicate(chart, nullptr, 2), 6);
+        EXPECT_EQ(host.stream_closes, 1);
+        EXPECT_EQ(host.written.size(), room);
+    }
+    host.write_room = SIZE_MAX;
+    EXPECT_EQ(Duplicate(chart, 2), saved);
+}
+
 TEST_F(ChartTransferTest, AStoredChartTheHostCannotOpen) {
     uintptr_t other = 0;
     int32_t status = -1;
