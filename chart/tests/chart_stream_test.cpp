@@ -413,11 +413,12 @@ TEST_F(ChartStreamTest, AStyleFileGoesThroughAFile) {
     EXPECT_EQ(chSaveToFile(chart, (testkit::TempDir() + "/no/such/dir.cht").c_str(), 1), CHT_STREAM_CANNOT_OPEN);
 }
 
-// The chart's own fields travel in the object records and come back: the
-// chart flags word and HLCO byte (10000), the presence of title, note and
-// legend and their boxes, their placements and rectangles (10100, 10110,
-// 10500), the plot flags and two bits of the 3D flags word (10120), an
-// axis's scale kind and cross point (10200), a series' type, marker and
+// The chart's own fields travel in the stream and come back: the 3D flags
+// word's other bits and the axes' label rotation (compatibility settings),
+// the chart flags word and HLCO byte (10000), the presence of title, note
+// and legend and their boxes, their placements and rectangles (10100,
+// 10110, 10500), the plot flags and two bits of the 3D flags word (10120),
+// an axis's scale kind and cross point (10200), a series' type, marker and
 // flag byte (10210), the stacked totals switch (10910).
 TEST_F(ChartStreamTest, TheChartsOwnFieldsTravelInTheObjectRecords) {
     ASSERT_EQ(Load(Fixture("chart_formats.bin"), 0), CHT_STREAM_OK);
@@ -447,7 +448,9 @@ TEST_F(ChartStreamTest, TheChartsOwnFieldsTravelInTheObjectRecords) {
     chart->legend_rect = {-5, 6, 7, 8};
     chart->plot_placement = 0x11;
     chart->plot_rect = {1000, 2000, 3000, 4000};
-    chart->option_word = 0x8000 | 0x80 | 0x08 | 0x0001;
+    chart->option_word = 0x8000 | 0x4000 | 0x0600 | 0x0100 | 0x80 | 0x08 | 0x0001;
+    chart->axes[0].layout.label_orientation = 2;
+    chart->axes[1].layout.label_orientation = 5; // comes back as 1: the older form knows three
     chart->axes[1].scale.scale_kind = CHT_SCALE_PERCENT;
     chart->axes[2].cross_value = 2.5;
     series->plot_kind = CHT_PLOT_AREA;
@@ -461,6 +464,7 @@ TEST_F(ChartStreamTest, TheChartsOwnFieldsTravelInTheObjectRecords) {
     chart->title_placement = chart->note_placement = chart->legend_placement = chart->plot_placement = 0;
     chart->note_rect = chart->legend_rect = chart->plot_rect = {};
     chart->option_word = 0x0001;
+    chart->axes[0].layout.label_orientation = chart->axes[1].layout.label_orientation = 0;
     chart->axes[1].scale.scale_kind = 0;
     chart->axes[2].cross_value = 0;
     series->plot_kind = 0;
@@ -480,7 +484,9 @@ TEST_F(ChartStreamTest, TheChartsOwnFieldsTravelInTheObjectRecords) {
     EXPECT_EQ(chart->legend_rect.w, 7);
     EXPECT_EQ(chart->plot_placement, 0x11);
     EXPECT_EQ(chart->plot_rect.y, 2000);
-    EXPECT_EQ(chart->option_word, 0x8000 | 0x80 | 0x08 | 0x0001);
+    EXPECT_EQ(chart->option_word, 0x8000 | 0x4000 | 0x0600 | 0x0100 | 0x80 | 0x08 | 0x0001);
+    EXPECT_EQ(chart->axes[0].layout.label_orientation, 2);
+    EXPECT_EQ(chart->axes[1].layout.label_orientation, 1);
     EXPECT_EQ(chart->axes[1].scale.scale_kind, CHT_SCALE_PERCENT);
     EXPECT_EQ(chart->axes[2].cross_value, 2.5);
     EXPECT_EQ(series->plot_kind, CHT_PLOT_AREA);
@@ -488,11 +494,12 @@ TEST_F(ChartStreamTest, TheChartsOwnFieldsTravelInTheObjectRecords) {
     EXPECT_EQ(series->styles.marker_symbol, 7);
     ExpectSameStream(Save(0), saved);
 
-    // The switches go off again, and the 3D flags word keeps its other bits.
+    // The switches go off again. Of option bits 9 and 10 the older form
+    // keeps one at least: neither comes back as bit 10.
     chart->plot_placement = 0;
     chart->option_word = 0x0001;
     ASSERT_EQ(Load(Save(0), 0), CHT_STREAM_OK);
-    EXPECT_EQ(chart->option_word, 0x0001);
+    EXPECT_EQ(chart->option_word, 0x0400 | 0x0001);
     EXPECT_EQ(chart->plot_placement, 0);
 }
 

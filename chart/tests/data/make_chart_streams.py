@@ -101,6 +101,12 @@ def compat_section(chart, formats=(), packed=(0x71, 0x71, 0x71), old=False):
     out += rec(END)
     settings = bytearray(71)
     settings[27] = chart['kind']
+    # The charts here: no 3D flags word bits, axes without flag bits whose
+    # limits are automatic and whose labels stand flat.
+    for k, a in enumerate(chart['axes']):
+        settings[37 + k] = 1 if a.get('scale_type', 0) & 4 else 0  # logarithmic
+    settings[61] = 1  # neither option bit 9 nor 10
+    settings[62] = 1  # axis 0's flag byte 3 bit 0 clear
     words = [chart['axis0_skip'], 0, 0, 0, 0, 0, 0, 0, 0]
     body = u8(chart['style_number']) + bytes(16) + bytes(settings)
     body += b''.join(u16(w) for w in words)
