@@ -12,6 +12,7 @@
 #include "chart/props/chart_style.h"
 #include "chart/props/chart_style_fields.h"
 #include "chart/props/prop_handlers.h"
+#include "chart/props/prop_types.h"
 #include "chart/props/series_props.h"
 
 namespace {
@@ -216,7 +217,10 @@ void SetOne(ChtInstance *chart, uint32_t designator, ChtPropRequest *r, int32_t 
             status = chSetPieProperty(chart, designator, r, record, &flags);
         } else if (TableId(r->id)) {
             if (ChtPropHandler handler = chPropHandlerFor(r->id)) {
-                status = handler(chart, designator, r, record, 0);
+                // The handlers take an unchecked value as a number: a
+                // pointer given there is the wrong kind of value.
+                status = !number && chPropValueType(r->id) == CHT_TYPE_LONG ? CHT_PROP_BAD_VALUE
+                                                                            : handler(chart, designator, r, record, 0);
                 if (status != CHT_PROP_NOT_MINE) {
                     handled = true;
                     if (r->id == 0xA108 || r->id == 0xA205 || r->id == 0xA801)

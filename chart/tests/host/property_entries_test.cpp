@@ -53,6 +53,9 @@ TEST_F(ChartPropertyEntries, TypesFromTheTable) {
 TEST_F(ChartPropertyEntries, NumbersAndPointersBothPassAndTheUnicodeFlagComesBack) {
     chart->text_in_unicode = 1;
     char text[32] = "x";
+    // A pointer whose low 16 bits would read as a nonzero flag.
+    const intptr_t flag_pointer =
+        reinterpret_cast<intptr_t>(text) + ((reinterpret_cast<intptr_t>(text) & 0xFFFF) ? 0 : 1);
     struct Case {
         uint16_t id;
         intptr_t value;
@@ -61,15 +64,21 @@ TEST_F(ChartPropertyEntries, NumbersAndPointersBothPassAndTheUnicodeFlagComesBac
         {49, 0, CHT_STATE_NO_BUFFER},                  // the colour table needs a pointer
         {0xBB01, 7, CHT_STATE_NO_BUFFER},              // a double needs one too
         {0xA000, reinterpret_cast<intptr_t>(text), 5}, // a short number needs a number
+        {0xA018, flag_pointer, 5},                     // so does an unchecked one of a handler
         {0x0F00, reinterpret_cast<intptr_t>(text), CHT_STATE_UNKNOWN},
         {0x0F00, -2, CHT_STATE_UNKNOWN},
     };
+    const uint16_t style = chart->variant;
+    const uint16_t three_d = chart->option_word;
     for (const Case &c : cases) {
         ChtPropertyRecord r = {c.id, sizeof text, 0, 0, c.value};
         EXPECT_EQ(host.lib().LibPropertySet(chart, &r), CHT_LIB_OK);
         EXPECT_EQ(r.state, c.state) << std::hex << c.id << " " << c.value;
         EXPECT_EQ(chart->text_in_unicode, 1u);
     }
+    // No pointer was taken for a number.
+    EXPECT_EQ(chart->variant, style);
+    EXPECT_EQ(chart->option_word, three_d);
     ChtPropertyRecord get[] = {{0x0F00, sizeof text, 0, 0, reinterpret_cast<intptr_t>(text)}, {}};
     EXPECT_EQ(host.lib().LibProperty(chart, get), CHT_LIB_OK);
     EXPECT_EQ(get[0].state, CHT_STATE_UNKNOWN);
