@@ -4,6 +4,7 @@
 #include "chart/draw/element_styles.h"
 #include "chart/draw/item_styles.h"
 #include "chart/data/range_cursor.h"
+#include "chart/layout/pie_set.h"
 #include "chart/host/engine.h"
 #include "chart/host/seam_layout.h"
 #include "zglo11/zglo11_chart.h"
@@ -238,6 +239,8 @@ int32_t chSetDefaultStyles() {
     s.extra_edge[0] = s.extra_edge[1] = CHT_STYLE_EDGE;
     s.standalone_flags[0] = 0;
     s.standalone_flags[1] = 1;
+    if (ChtPieSet *set = chPieSetOf(chart))
+        chPieSetTextStyles(chart, set);
     chart->styles_created = 1;
     return CHT_OK;
 }

@@ -9,6 +9,7 @@
 #include "chart/host/seam_data.h"
 #include "chart/host/seam_layout.h"
 #include "chart/host/seam_model.h"
+#include "chart/layout/pie_set.h"
 #include "chart/store/stored_objects.h"
 #include "platform/kernel/registry.h"
 
@@ -185,6 +186,7 @@ int32_t chFreeChartArrays(ChtInstance *chart) {
     const int32_t result = chFreeItemTableData(chart, 1);
     chArrayFree(&chart->item_table);
     chFreeStoredObjects(chart);
+    chFreePieSet(chart);
     return result;
 }
 

@@ -319,7 +319,11 @@ struct ChtInstance {
     uint8_t text_store_flags;
     void *view3d;
     void *radar_data;
-    void *pie_settings;
+    void *pie_settings; // ChtPieSet (chart/layout/pie_set.h)
+    // Pie label flags: bits 0-1 B range, bit 2 C range, 0x08 value, 0x10
+    // percent and 0x20 text labels shown, 0x40 a label style was set, 0x80
+    // several pies.
+    uint8_t pie_label_flags;
     ChtElementList element_list;
     ChtSeriesDrawState series_draw;
     ChtDataSheet *data_sheet;

@@ -8,6 +8,7 @@
 #include "chart/host/seam_layout.h"
 #include "chart/layout/axis_frame.h"
 #include "chart/layout/layout_units.h"
+#include "chart/layout/pie_layout.h"
 #include "chart/layout/series_records.h"
 
 namespace {
@@ -298,8 +299,9 @@ int32_t chLayoutByKind(ChtInstance *chart) {
     int32_t result = CHT_OK;
     switch (chart->kind) {
     case CHT_KIND_PIE:
-        // The pie's own layout comes with the pie; its data area is the plot.
+        // The pies are laid out within the plot, which is their data area.
         chart->data_rect = chart->plot_rect;
+        result = chLayoutPies(chart);
         break;
     case CHT_KIND_RADAR:
     case CHT_KIND_NUMBER_GRID:
