@@ -74,9 +74,12 @@ ChtTextItem chTextDataItem(const ChtInstance *chart, uint32_t type, uint32_t ind
     case ChtObjTitle:
         return {index >= 1 && index <= kLines ? CHT_DATA_TITLE_LINE + index - 1 : 0, 0};
     case ChtObjLegend:
+        // The legend as a whole has no text cell.
+        if (item == CHT_ITEM_NONE)
+            return {0, 0};
         if (Pie(chart))
             return {CHT_DATA_PIE_LABELS, item + 1};
-        if (item == CHT_ITEM_NONE)
+        if (item >= CHT_SERIES_COUNT)
             return {0, 0};
         if (chart->kind == CHT_KIND_SCATTER) {
             if (index != 1)
@@ -93,6 +96,8 @@ ChtTextItem chTextDataItem(const ChtInstance *chart, uint32_t type, uint32_t ind
         return {CHT_DATA_CATEGORIES + kAxisStride * type + part, part == 2 ? item : 0};
     }
     case ChtObjSeriesLabels:
+        if (index >= CHT_SERIES_COUNT)
+            return {0, 0};
         return {CHT_DATA_SERIES_TEXT + (SeparateX(chart) ? 2 * index : index), item};
     case ChtObjNote:
         return {index >= 1 && index <= kLines ? CHT_DATA_NOTE_LINE + index - 1 : 0, 0};

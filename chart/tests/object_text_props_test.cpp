@@ -45,7 +45,10 @@ TEST_F(ObjectTexts, TextDataItemsByObject) {
         {CHT_KIND_NEW, false, 9, 3, 0, 216, 0}, // note line 3
         {CHT_KIND_NEW, false, 2, 1, 3, 124, 0}, // legend entry of series 3
         {CHT_KIND_NEW, false, 2, 1, 8191, 0, 0},
-        {CHT_KIND_PIE, false, 2, 1, 3, 233, 4},    // a pie's legend: the category cells
+        {CHT_KIND_PIE, false, 2, 1, 3, 233, 4}, // a pie's legend: the category cells
+        {CHT_KIND_PIE, false, 2, 1, 8191, 0, 0},
+        {CHT_KIND_NEW, false, 2, 1, 30, 0, 0},
+        {CHT_KIND_NEW, false, 7, 30, 0, 0, 0},
         {CHT_KIND_SCATTER, true, 2, 1, 2, 125, 0}, // pairs of series
         {CHT_KIND_SCATTER, true, 2, 0, 2, 0, 0},
         {CHT_KIND_SCATTER, false, 2, 1, 2, 123, 0},
