@@ -122,6 +122,11 @@ struct ChtAxisRecord {
     ChtStackTable stacks[CHT_STACK_KINDS];
     int32_t negative_totals; // the negative stack of a category shows its total too
     int16_t highest_area;    // the highest-numbered area series, -1: none
+    // The axis properties' own state: the current manual gridline (1-based,
+    // 0 none) and the placement bits of the title (bit 0: beside the axis)
+    // and the subtitle (bit 7: adjacent).
+    uint8_t current_gridline;
+    uint8_t title_bits;
 };
 
 // Plot kind codes of a series.

@@ -11,36 +11,6 @@ ChtPropStatus chGetOwnProperty(ChtInstance *, const ChtPropTarget *, ChtPropRequ
     return CHT_PROP_NOT_MINE;
 }
 
-// Axis scales, tick labels and marks, gridlines, axis titles, title placement.
-ChtPropStatus chPropScaleType(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) { return CHT_PROP_NOT_MINE; }
-ChtPropStatus chPropCrossPoint(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
-    return CHT_PROP_NOT_MINE;
-}
-ChtPropStatus chPropScaleAscending(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
-    return CHT_PROP_NOT_MINE;
-}
-ChtPropStatus chPropScaleExponent(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
-    return CHT_PROP_NOT_MINE;
-}
-ChtPropStatus chPropScaleLimits(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
-    return CHT_PROP_NOT_MINE;
-}
-ChtPropStatus chPropScaleUnits(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
-    return CHT_PROP_NOT_MINE;
-}
-ChtPropStatus chPropTickLabelWidth(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
-    return CHT_PROP_NOT_MINE;
-}
-ChtPropStatus chPropTickLabels(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
-    return CHT_PROP_NOT_MINE;
-}
-ChtPropStatus chPropTickmarks(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) { return CHT_PROP_NOT_MINE; }
-ChtPropStatus chPropGridlines(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) { return CHT_PROP_NOT_MINE; }
-ChtPropStatus chPropAxisTitle(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) { return CHT_PROP_NOT_MINE; }
-ChtPropStatus chPropTitlePlacement(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
-    return CHT_PROP_NOT_MINE;
-}
-
 // Pie charts.
 ChtPropStatus chSetPieProperty(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, ChtSetFlags *) {
     return CHT_PROP_NOT_MINE;

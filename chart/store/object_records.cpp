@@ -15,6 +15,7 @@
 #include "chart/draw/plot_area.h"
 #include "chart/host/engine.h"
 #include "chart/host/seam_data.h"
+#include "chart/props/axis_props.h"
 #include "chart/store/chart_stream.h"
 #include "chart/store/record_io.h"
 #include "chart/store/sections.h"
@@ -675,6 +676,7 @@ int32_t ReadAxis(Reader &r, const uint8_t *b, uint16_t length, uint16_t type) {
     }
     if (index == 2 && r.version >= kVersionLayout)
         kept[3] = uint8_t((kept[3] & 0x3F) | (r.stored->axes[1][3] & 0xC0));
+    chAxisSettingsLoaded(r.chart, index);
     return 0;
 }
 
