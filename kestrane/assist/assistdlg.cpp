@@ -3,6 +3,7 @@
 #include "kestrane/assist/assistdlg.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "kestrane/assist/assistant.h"
 #include "kestrane/assist/formassist.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int kNameRoom = 80;
 constexpr int kFaceRoom = 32;
 constexpr int kPageInset = 4;
 constexpr UINT kCodeClicked = 0, kCodeSelChange = 1, kCodeDoubleClick = 2, kCodeEditChange = 768;
@@ -260,9 +260,10 @@ std::string AAssistantDialog::TypedName() const {
             entry = layout->Control(IDC_ASSIST_NAME);
     if (!entry)
         return std::string();
-    char text[kNameRoom] = "";
-    GetWindowTextA(entry, text, sizeof text);
-    return TrimBlanks(text);
+    // The whole text: blanks before a name do not hide it.
+    std::vector<char> text(size_t(std::max(0, GetWindowTextLengthA(entry))) + 1, '\0');
+    GetWindowTextA(entry, text.data(), int(text.size()));
+    return TrimBlanks(text.data());
 }
 
 void AAssistantDialog::UpdateButtons() {

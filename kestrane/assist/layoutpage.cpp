@@ -1,6 +1,7 @@
 // The style and layout page.
 #include "kestrane/assist/layoutpage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -56,6 +57,16 @@ BOOL AStyleLayoutPage::OnInitDialog() {
     return AAssistantPage::OnInitDialog();
 }
 
+void AStyleLayoutPage::ComeToFront() {
+    if (IsWindowVisible(window))
+        return;
+    const int32_t index = owner->pages.FindPageIndexOfKind(kPageLayout, 0);
+    if (index >= 0)
+        owner->ShowPage(index);
+    // Back and Next as on any step: the first page has no Back.
+    owner->UpdateButtons();
+}
+
 int32_t AStyleLayoutPage::Refuse(int32_t messageId, const char *argument) {
     ShowMessageById(messageId, MB_ICONEXCLAMATION, argument);
     busy = 0;
@@ -71,10 +82,11 @@ int32_t AStyleLayoutPage::TransferData(int32_t *save) {
     HWND entry = Control(IDC_ASSIST_NAME);
     if (entry) {
         if (saving) {
-            // One more than a name holds: a longer name is refused, never cut.
-            char text[kViewNameSize + 1] = "";
-            GetWindowTextA(entry, text, sizeof text);
-            controller->name = TrimBlanks(text);
+            // The whole text: a name longer than a view holds is refused,
+            // never cut.
+            std::vector<char> text(size_t(std::max(0, GetWindowTextLengthA(entry))) + 1, '\0');
+            GetWindowTextA(entry, text.data(), int(text.size()));
+            controller->name = TrimBlanks(text.data());
         } else {
             SetWindowTextA(entry, controller->name.c_str());
         }
@@ -85,14 +97,13 @@ int32_t AStyleLayoutPage::TransferData(int32_t *save) {
     if (saving) {
         if (controller->name.empty())
             return Refuse(IDS_VIEW_NAME_EMPTY, "");
-        if (controller->name.size() > size_t(kNameLimit))
+        // A name to mend is mended on this page: it comes to the front.
+        if (controller->name.size() > size_t(kNameLimit)) {
+            ComeToFront();
             return Refuse(IDS_VIEW_NAME_EMPTY, "");
+        }
         if (FindViewByName(controller->name.c_str())) {
-            if (!IsWindowVisible(window)) {
-                const int32_t index = owner->pages.FindPageIndexOfKind(kPageLayout, 0);
-                if (index >= 0)
-                    owner->ShowPage(index);
-            }
+            ComeToFront();
             return Refuse(IDS_VIEW_NAME_TAKEN, controller->name.c_str());
         }
     }

@@ -11,11 +11,13 @@ class AStyleLayoutPage : public AAssistantPage {
 
     BOOL OnInitDialog() override;
     // Saving refuses a name that is empty after trimming (32799), longer
-    // than a view name holds, or taken by a view of the document (32795;
-    // the page is shown first).
+    // than a view name holds (32799; the page is shown first), or taken by
+    // a view of the document (32795; the page is shown first).
     int32_t TransferData(int32_t *save) override;
     int PageMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR *result) override;
 
   private:
+    // Shows this page in place of the current one.
+    void ComeToFront();
     int32_t Refuse(int32_t messageId, const char *argument);
 };

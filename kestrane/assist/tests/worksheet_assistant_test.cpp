@@ -265,6 +265,8 @@ TEST_F(WorksheetAssistantTest, ATakenNameReturnsToTheLayoutPageAndTheNextDoneMak
         // Refused: the layout page is back in front and the dialog stays.
         ASSERT_EQ(Assistant(), d);
         EXPECT_EQ(d->CurrentPage()->kind, 36);
+        EXPECT_TRUE(Enabled(IDC_ASSIST_NEXT));
+        EXPECT_FALSE(Enabled(IDC_ASSIST_BACK));
         ASSERT_EQ(Boxes().size(), 1u);
         EXPECT_NE(Boxes()[0].find(taken), std::string::npos) << Boxes()[0];
         partsAfterRefusal = size_t(d->controller->parts.GetSize());
@@ -304,22 +306,33 @@ TEST_F(WorksheetAssistantTest, DoneNeedsANameAndAField) {
 }
 
 // A view name holds 79 characters: one more is refused with the message
-// that says so, 79 are taken whole.
+// that says so and the layout page comes to the front, whatever the blanks
+// around the name; 79 are taken whole.
 TEST_F(WorksheetAssistantTest, ANameTooLongForAViewIsRefusedNotCut) {
     const std::string longest(79, 'N');
     NewWorksheet([&] {
         AAssistantDialog *d = Assistant();
         ASSERT_TRUE(d);
-        testkit::PressButton(IDC_ASSIST_NEXT);
-        testkit::PumpUntilIdle();
-        AddField("NAME");
-        TypeName(longest + "X");
-        testkit::PressButton(IDOK);
-        testkit::PumpUntilIdle();
-        ASSERT_EQ(Assistant(), d) << "refused: the dialog stays";
-        ASSERT_EQ(Boxes().size(), 1u);
-        EXPECT_NE(Boxes()[0].find("at most 79"), std::string::npos) << Boxes()[0];
-        TypeName(longest);
+        for (const std::string &tooLong : {longest + "X", std::string(79, ' ') + longest + "X"}) {
+            testkit::PressButton(IDC_ASSIST_NEXT);
+            testkit::PumpUntilIdle();
+            if (ChosenNames().empty())
+                AddField("NAME");
+            ASSERT_EQ(d->CurrentPage()->kind, 22);
+            TypeName(tooLong);
+            Boxes().clear();
+            testkit::PressButton(IDOK);
+            testkit::PumpUntilIdle();
+            ASSERT_EQ(Assistant(), d) << "refused: the dialog stays";
+            ASSERT_EQ(Boxes().size(), 1u);
+            EXPECT_NE(Boxes()[0].find("at most 79"), std::string::npos) << Boxes()[0];
+            EXPECT_EQ(d->CurrentPage()->kind, 36) << "the name is mended on the layout page";
+            EXPECT_TRUE(IsWindowVisible(d->CurrentPage()->window));
+            EXPECT_FALSE(IsWindowVisible(d->pages.FindPageOfKind(22, 0)->window));
+            EXPECT_TRUE(Enabled(IDC_ASSIST_NEXT)) << "the buttons follow the page";
+            EXPECT_FALSE(Enabled(IDC_ASSIST_BACK));
+        }
+        TypeName("  " + longest + "  ");
         testkit::PressButton(IDOK);
     });
     EXPECT_EQ(CurrentViewName(), longest);
