@@ -25,6 +25,35 @@ void DrawOwnerDrawItem(HWND dialog, DRAWITEMSTRUCT *item);
 void MeasureOwnerDrawItemMin18(HWND dialog, MEASUREITEMSTRUCT *item);
 void DrawOwnerDrawItem102(HWND dialog, DRAWITEMSTRUCT *item);
 
+// The variants of a few data-source dialogs. Each draws only a real item
+// (id other than -1) for a draw-entire or select action, reads a list box
+// entry's text, shows the low-memory message when it cannot hold it, and
+// puts the DC's colours back.
+//
+// Height from the dialog's font: tmHeight for control 101, else tmHeight
+// less the internal leading, and 16 when that is below 17.
+void MeasureItemByFontLeading(HWND dialog, MEASUREITEMSTRUCT *item);
+// Highlight colours when selected, else the entry-field background; the
+// item filled, its text at left + 3.
+void DrawPlainListItem(HWND dialog, DRAWITEMSTRUCT *item);
+// Every item greyed on the window colour.
+void DrawGrayedListItem(HWND dialog, DRAWITEMSTRUCT *item);
+// A directory entry: indented by its level (the item data's high word) x 6
+// - 6, after a folder of bitmap 576 (open for the list's current entry,
+// kept in the list's property of atom 1, and for an entry followed by a
+// deeper one; else closed), its text at indent + 19.
+void DrawDirectoryListItem(HWND dialog, DRAWITEMSTRUCT *item);
+// Greyed on the highlight colour when selected, else the window colour;
+// italic when asked.
+void DrawGrayedFieldItem(HWND dialog, DRAWITEMSTRUCT *item, bool italic);
+// The field lists of a relation dialog: an unselected item that marked
+// answers true for (control id, item data) is filled with the grey-text
+// colour and written in the window-text colour (highlight text when the
+// two are equal), italic for fields of the pseudo-tables, at left + 1;
+// every other item as DrawOwnerDrawItem draws it.
+using RelationItemTest = bool (*)(HWND dialog, UINT controlId, uint32_t itemData);
+void DrawRelationFieldItem(HWND dialog, DRAWITEMSTRUCT *item, RelationItemTest marked);
+
 // The system colour index of the platform's entry-field background, the
 // colour of unselected items.
 constexpr int kEntryFieldColor = -47;

@@ -210,6 +210,7 @@
 #define IDB_CHECK_IMAGES 27097
 #define IDB_TYPE_ICONS 27098
 #define IDB_SORT_ORDER 27100
+#define IDB_FOLDERS 576 // directory-list folders: blank, open, closed
 #define IDR_MENU_TYPED_DATE 26451
 #define IDR_MENU_TYPED_TIME 26452
 #define IDR_MENU_TYPED_TEXT 26453

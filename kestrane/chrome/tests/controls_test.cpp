@@ -24,6 +24,7 @@
 #include "kestrane/dialogs/list_items.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/propatoms.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/winmgr/app.h"
 #include "platform/base/lstr.h"
@@ -286,6 +287,136 @@ TEST_F(ControlKitTest, AListViewItemWithoutItsImageKeepsTheRoomOfImageZero) {
         EXPECT_EQ(texts[0].text, index == 0 ? "shown" : "missing");
         EXPECT_EQ(texts[0].points.at(0).x, 4 + 17) << "image or not, the text starts past image 0";
     }
+    FreeCanvases();
+}
+
+// The variants of the data-source dialogs: heights by the font's leading,
+// plain, greyed, directory and relation items.
+TEST_F(ControlKitTest, TheDialogVariantsMeasureAndDrawTheirOwnWay) {
+    HWND host = Host();
+    HWND list = MakeChild(host, "ListBox", LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 102);
+    HWND first = MakeChild(host, "ListBox", LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 101, 170, 100);
+    ASSERT_TRUE(list && first);
+    // Heights: control 101 the whole text height; others without the
+    // internal leading, and 16 below 17.
+    for (int height : {-12, -40}) {
+        g_font = MakeFont(height, "Arial");
+        HDC dc = CreateCompatibleDC(HDC());
+        HGDIOBJ old = SelectObject(dc, g_font);
+        TEXTMETRICA tm{};
+        GetTextMetricsA(dc, &tm);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        MEASUREITEMSTRUCT item{};
+        item.CtlType = ODT_LISTBOX;
+        item.CtlID = 101;
+        MeasureItemByFontLeading(host, &item);
+        EXPECT_EQ(int(item.itemHeight), tm.tmHeight) << height;
+        item.CtlID = 102;
+        MeasureItemByFontLeading(host, &item);
+        const int lean = tm.tmHeight - tm.tmInternalLeading;
+        EXPECT_EQ(int(item.itemHeight), lean < 17 ? 16 : lean) << height;
+        DeleteObject(g_font);
+    }
+    g_font = HFONT();
+
+    for (const char *text : {"Top", "Inner", "Deeper", "Inner again"})
+        SendMessageA(list, LB_ADDSTRING, 0, LPARAM(text));
+    // Levels in the item data's high word: 1, 2, 3, 2.
+    const int levels[] = {1, 2, 3, 2};
+    for (int i = 0; i < 4; ++i)
+        SendMessageA(list, LB_SETITEMDATA, WPARAM(i), LPARAM(uint32_t(levels[i]) << 16));
+    const COLORREF green = RGB(0, 255, 0);
+    struct Drawn {
+        HDC dc;
+        std::vector<KstJournalEntry> texts;
+    };
+    auto draw = [&](std::function<void(DRAWITEMSTRUCT *)> painter, int index, UINT state, UINT action = ODA_DRAWENTIRE,
+                    uint32_t data = 0) {
+        Drawn out{Canvas(160, 20, green), {}};
+        testkit::DcJournal journal;
+        DRAWITEMSTRUCT item{};
+        item.CtlType = ODT_LISTBOX;
+        item.CtlID = 102;
+        item.itemID = UINT(index);
+        item.itemAction = action;
+        item.itemState = state;
+        item.hwndItem = list;
+        item.hDC = out.dc;
+        item.rcItem = RECT{0, 0, 160, 20};
+        item.itemData = data ? data : uint32_t(SendMessageA(list, LB_GETITEMDATA, WPARAM(index), 0));
+        SetTextColor(out.dc, RGB(1, 2, 3));
+        SetBkColor(out.dc, RGB(4, 5, 6));
+        painter(&item);
+        for (const KstJournalEntry &e : journal.Entries())
+            if (e.kind == KstJournalKind::Text)
+                out.texts.push_back(e);
+        EXPECT_EQ(GetTextColor(out.dc), RGB(1, 2, 3)) << "colours put back";
+        EXPECT_EQ(GetBkColor(out.dc), RGB(4, 5, 6)) << "colours put back";
+        return out;
+    };
+    auto plain = [&](DRAWITEMSTRUCT *d) { DrawPlainListItem(host, d); };
+    auto greyed = [&](DRAWITEMSTRUCT *d) { DrawGrayedListItem(host, d); };
+    auto directory = [&](DRAWITEMSTRUCT *d) { DrawDirectoryListItem(host, d); };
+    auto marked = [](HWND, UINT id, uint32_t data) { return id == 102 && data == 0x10000u; };
+    auto relation = [&](DRAWITEMSTRUCT *d) { DrawRelationFieldItem(host, d, marked); };
+
+    // Plain: highlight when selected, the entry-field colour otherwise,
+    // the text 3 pixels in.
+    Drawn p = draw(plain, 0, ODS_SELECTED);
+    EXPECT_EQ(GetPixel(p.dc, 158, 18), GetSysColor(COLOR_HIGHLIGHT));
+    ASSERT_EQ(p.texts.size(), 1u);
+    EXPECT_EQ(p.texts[0].text, "Top");
+    EXPECT_EQ(p.texts[0].points.at(0).x, 3);
+    EXPECT_EQ(GetPixel(draw(plain, 0, 0).dc, 158, 18), GetSysColor(kEntryFieldColor));
+    // No item, or a focus-only redraw: nothing.
+    for (auto [index, action] : {std::pair{-1, UINT(ODA_DRAWENTIRE)}, {0, UINT(ODA_FOCUS)}})
+        for (const auto &painter : {std::function<void(DRAWITEMSTRUCT *)>(plain), std::function(greyed),
+                                    std::function(directory), std::function(relation)}) {
+            Drawn none = draw(painter, index, ODS_SELECTED, action);
+            EXPECT_EQ(GetPixel(none.dc, 158, 18), green);
+            EXPECT_TRUE(none.texts.empty());
+        }
+    // Greyed: grey text on the window colour, nothing black.
+    const auto grey = Pixels(draw(greyed, 1, ODS_SELECTED).dc, 160, 20);
+    EXPECT_EQ(std::count(grey.begin(), grey.end(), RGB(0, 0, 0)), 0);
+    EXPECT_GT(std::count(grey.begin(), grey.end(), GetSysColor(COLOR_GRAYTEXT)), 0);
+    EXPECT_GT(std::count(grey.begin(), grey.end(), GetSysColor(COLOR_WINDOW)), 0);
+    // Directory: indented by (level - 1) x 6, the text 19 past the indent;
+    // an entry with a deeper one after it shows the open folder, the last
+    // at its level the closed one, and the list's current entry the open
+    // one. The folder's blue leaves the fill.
+    auto folder = [&](const Drawn &d, int indent) {
+        std::vector<COLORREF> out;
+        for (int y = 2; y < 18; ++y)
+            for (int x = indent + 3; x < indent + 19; ++x)
+                out.push_back(GetPixel(d.dc, x, y));
+        return out;
+    };
+    Drawn inner = draw(directory, 1, 0), last = draw(directory, 3, 0);
+    ASSERT_EQ(inner.texts.size(), 1u);
+    EXPECT_EQ(inner.texts[0].points.at(0).x, 6 + 19);
+    EXPECT_EQ(draw(directory, 0, 0).texts.at(0).points.at(0).x, 19);
+    const auto open = folder(inner, 6), closed = folder(last, 6);
+    EXPECT_NE(open, closed);
+    EXPECT_EQ(std::count(open.begin(), open.end(), RGB(0, 0, 255)), 0) << "the transparent colour is left out";
+    EXPECT_EQ(GetPixel(inner.dc, 6 + 3, 2), GetSysColor(kEntryFieldColor));
+    const bool made = !PropertyAtomByValue(1) && CreatePropertyAtoms();
+    const ATOM current = PropertyAtomByValue(1);
+    ASSERT_TRUE(current);
+    SetPropA(list, MAKEINTATOM(current), HANDLE::FromValue(3));
+    EXPECT_EQ(folder(draw(directory, 3, 0), 6), open);
+    RemovePropA(list, MAKEINTATOM(current));
+    if (made)
+        DestroyPropertyAtoms();
+    // Relation lists: a marked, unselected item on the grey-text colour,
+    // 1 pixel in; unmarked or selected items as the shared painter draws.
+    Drawn mark = draw(relation, 0, 0, ODA_DRAWENTIRE, 0x10000u);
+    EXPECT_EQ(GetPixel(mark.dc, 158, 18), GetSysColor(COLOR_GRAYTEXT));
+    EXPECT_EQ(mark.texts.at(0).points.at(0).x, 1);
+    EXPECT_EQ(GetPixel(draw(relation, 0, ODS_SELECTED, ODA_DRAWENTIRE, 0x10000u).dc, 158, 18),
+              GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(GetPixel(draw(relation, 1, 0).dc, 158, 18), GetSysColor(kEntryFieldColor));
     FreeCanvases();
 }
 

@@ -10,6 +10,8 @@
   a coloured tag of its type with as many pips as its place in the run.
 - sort_order.bmp (27100): ascending and descending arrows, 16 x 16 cells;
   teal (0, 128, 128) is transparent.
+- folders.bmp (576): directory-list folders, 16 x 16 cells: blank, open,
+  closed; blue (0, 0, 255) is transparent.
 """
 
 import os
@@ -21,6 +23,8 @@ TEAL = (0, 128, 128)
 WHITE = (255, 255, 255)
 INK = (0, 0, 0)
 GREY = (128, 128, 128)
+BLUE = (0, 0, 255)
+YELLOW = (224, 192, 64)
 
 
 def bmp(width, height, pixel):
@@ -77,10 +81,27 @@ def sort_order():
     return bmp(32, 16, pixel)
 
 
+def folders():
+    def pixel(x, y):
+        cell, cx = divmod(x, 16)
+        if cell == 0 or cx < 1 or cx > 14 or y < 3 or y > 13:
+            return BLUE
+        if y == 3 and cx > 6:
+            return BLUE  # the tab
+        if cell == 1 and y >= 8:  # open: the front flap leans right
+            if cx < 1 + (y - 8) // 2:
+                return BLUE
+            edge = cx == 1 + (y - 8) // 2 or cx == 14 or y in (8, 13)
+            return INK if edge else YELLOW
+        edge = cx in (1, 14) or y in (3, 13) or (y == 4 and cx > 6)
+        return INK if edge else YELLOW
+    return bmp(48, 16, pixel)
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "."
     for name, data in (("checks.bmp", checks()), ("type_icons.bmp", type_icons()),
-                       ("sort_order.bmp", sort_order())):
+                       ("sort_order.bmp", sort_order()), ("folders.bmp", folders())):
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)
 
