@@ -45,6 +45,7 @@ struct AGaugeState {
     AGaugeState *next = nullptr;
     AModalState modal;
     HWND ownerWindow;
+    HWND activeBefore; // the active window when the gauge began
 };
 
 struct ProgressState {
@@ -171,6 +172,7 @@ void BeginProgressGauge(uint16_t phaseCount) {
     }
     g->next = s.current;
     s.current = g;
+    g->activeBefore = GetActiveWindow();
     HWND owner = GetMessageParentWindow();
     if (owner == MainFrame() || owner == AppState().activeViewWindow || (owner && !IsWindowEnabled(owner)))
         owner = HWND();
@@ -299,6 +301,17 @@ void EndProgressGauge() {
     AModalState::End(&g->modal);
     if (g->dialog)
         ShowWindow(g->dialog, SW_HIDE);
+    // The dialog takes the focus when it is made, hidden: when it still
+    // holds the activation, it goes back, or keys would keep going to the
+    // hidden dialog.
+    if (g->dialog && GetActiveWindow() == g->dialog) {
+        HWND back = g->activeBefore;
+        if (!back || back == g->dialog || !IsWindow(back) || !IsWindowVisible(back))
+            back = MainFrame();
+        if (back)
+            SetActiveWindow(back);
+    }
+    g->activeBefore = HWND();
     g->ownerWindow = HWND();
     s.current = g->next;
     g->control = HWND();

@@ -39,6 +39,24 @@ class ProgressTest : public winmgr_test::RunningProgramTest {
     testkit::VirtualClock clock_;
 };
 
+// The gauge's dialog is made hidden and takes the focus; hidden again it
+// gives the activation back, so that keys reach the program again.
+TEST_F(ProgressTest, AGaugeLeavesTheActiveWindowAsItFoundIt) {
+    SetActiveWindow(frame_);
+    ASSERT_EQ(GetActiveWindow(), frame_);
+    for (uint32_t ms : {100u, 3100u}) { // never shown; shown
+        SCOPED_TRACE(ms);
+        BeginProgressGauge(1);
+        SetProgressGaugeMessage(2, 1);
+        Steps(2, ms);
+        EXPECT_EQ(ShownProgressGaugeWindow() != HWND(), ms > 3000);
+        EndProgressGauge();
+        EXPECT_EQ(GetActiveWindow(), frame_);
+        const HWND focus = GetFocus();
+        EXPECT_TRUE(!focus || IsWindowVisible(focus)) << "no key goes to a hidden window";
+    }
+}
+
 TEST_F(ProgressTest, AnOperationUnderThreeSecondsShowsNothing) {
     BeginProgressGauge(1);
     SetProgressGaugeMessage(20, 1);

@@ -908,9 +908,7 @@ def run_sort_dialog_case(program, display, work, table):
     if name_band(shot_until(display, window, sorted_png, lambda shown: name_band(shown) == want)) != want:
         fail(f"Sort descending by NAME did not show the last name, {last_name!r}, first (see {sorted_png}, "
              f"{work}/want.png, {dialog_png}):\n{p.errors()}")
-    # The dialog closed by the mouse leaves the frame inactive on this X
-    # server (no window manager): a click on its title activates it.
-    click(p, display, window, width // 2, 8)
+    # The frame is active again: File > Exit by its keys ends the program.
     exit_cleanly(p, display, window)
 
 
