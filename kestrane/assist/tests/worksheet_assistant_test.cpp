@@ -17,6 +17,7 @@
 
 #include "kestrane/assist/assistdlg.h"
 #include "kestrane/assist/assistres.h"
+#include "kestrane/assist/fieldpages.h"
 #include "kestrane/assist/openview.h"
 #include "kestrane/assist/worksheet.h"
 #include "kestrane/chrome/menu_list.h"
@@ -404,6 +405,28 @@ TEST_F(WorksheetAssistantTest, ALayoutOfOnePageHasNeitherBackNorNext) {
         EXPECT_FALSE(Enabled(IDC_ASSIST_BACK));
         EXPECT_FALSE(Enabled(IDC_ASSIST_NEXT));
         EXPECT_EQ(SendMessageA(GetDlgItem(dialog.window, IDC_ASSIST_STEPS), LB_GETCOUNT, 0, 0), 1);
+        // The page factory: kinds without a page give none; 1, 28 and 30
+        // share a class, 30 on its own template; every page sits in the
+        // assistant dialog.
+        struct Made {
+            int32_t kind;
+            uint16_t templateId; // 0: no page
+            bool body;           // a body-fields page
+        };
+        for (const Made &m :
+             {Made{1, IDD_PAGE_FIELDS, true}, Made{28, IDD_PAGE_FIELDS, true}, Made{30, IDD_PAGE_FIELDS_SECOND, true},
+              Made{22, IDD_PAGE_FIELDS, true}, Made{36, IDD_PAGE_LAYOUT, false}, Made{2, 0, false}, Made{27, 0, false},
+              Made{0, 0, false}, Made{99, 0, false}}) {
+            SCOPED_TRACE(m.kind);
+            std::unique_ptr<AAssistantPage> page = CreateAssistantPage(&dialog, m.kind);
+            ASSERT_EQ(page != nullptr, m.templateId != 0);
+            if (!page)
+                continue;
+            EXPECT_EQ(page->kind, m.kind);
+            EXPECT_EQ(page->TemplateId(), m.templateId);
+            EXPECT_EQ(dynamic_cast<ABodyFieldsPage *>(page.get()) != nullptr, m.body);
+            EXPECT_EQ(GetParent(page->window), dialog.window);
+        }
         testkit::PressButton(IDCANCEL);
     });
     EXPECT_EQ(dialog.RunModal(), IDCANCEL);
