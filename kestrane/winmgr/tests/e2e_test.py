@@ -885,7 +885,10 @@ def run_sort_dialog_case(program, display, work, table):
     click(p, display, dialog, *at(DIRECTION_BOX[0] + 30, DIRECTION_BOX[1] + 5))
     drop = wait_new_window(display, before, "the Direction box's list")
     drop_png = os.path.join(work, "directions.png")
-    drop_width, drop_height, drop_pixels = screenshot(display, drop, drop_png)
+    drop_width, drop_height, _ = screenshot(display, drop, drop_png)
+    # A loaded machine may show the list before it is painted.
+    drop_pixels = shot_until(display, drop, drop_png,
+                             lambda shown: highlight_rows(shown, drop_width, drop_height, 4) is not None)
     band = highlight_rows(drop_pixels, drop_width, drop_height, 4)
     if not band:
         fail(f"the Direction list shows no chosen entry (see {drop_png}):\n{p.errors()}")
