@@ -277,6 +277,10 @@ ChtPropStatus chSetStyleProperty(ChtInstance *chart, uint32_t designator, ChtPro
         const uint32_t number = chDecodeStyleColour(uint32_t(request->value));
         if (number == kNoColour)
             return CHT_PROP_NOT_MINE;
+        // A number beyond the style colours would be stored cut to another
+        // colour (or none): refused.
+        if (number > CHT_COLOUR_LAST)
+            return CHT_PROP_BAD_VALUE;
         value = number;
     }
 

@@ -153,6 +153,9 @@ TEST_F(StylePropsTest, ColourValuesByRangeAndHostAnswer) {
         EXPECT_EQ(Get(kFillColour), c.extended);
     }
     EXPECT_EQ(Set(kFillColour, 0xFFFE), 1); // no colour: not applicable
+    // Numbers beyond the style colours are refused and change nothing.
+    for (intptr_t beyond : {intptr_t(385), intptr_t(0x3FFFF), intptr_t(0x20051), intptr_t(0xFFFF), intptr_t(-1)})
+        EXPECT_EQ(Set(kFillColour, beyond), 5);
     host.extended_colors = 1;
     EXPECT_EQ(Get(kFillColour), 0x20050);
     EXPECT_TRUE(std::find(host.unexpected.begin(), host.unexpected.end(), CHT_HOST_EXTENDED_COLORS) ==
