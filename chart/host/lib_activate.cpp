@@ -112,7 +112,7 @@ int32_t LoadStyleFile(ChtInstance *chart) {
     const DWORD attributes = GetFileAttributesA(path);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return CHT_OK;
-    return chLoadFromFile(chart, path, 1);
+    return chLoad(chart, 1);
 }
 
 int32_t ActivateNew(ChtInstance *chart) {

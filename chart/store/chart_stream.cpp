@@ -397,6 +397,18 @@ int32_t chLoadFromFile(ChtInstance *chart, const char *path, int32_t style_file)
     return result;
 }
 
+int32_t chSave(ChtInstance *chart, int32_t style_file) {
+    if (!chart)
+        return CHT_STREAM_SAVE_FAILED;
+    return style_file ? chSaveToFile(chart, chart->style_settings.file_path, 1) : chSaveToHost(chart);
+}
+
+int32_t chLoad(ChtInstance *chart, int32_t style_file) {
+    if (!chart)
+        return CHT_STREAM_LOAD_FAILED;
+    return style_file ? chLoadFromFile(chart, chart->style_settings.file_path, 1) : chLoadFromHost(chart);
+}
+
 // ---- OLE streams -----------------------------------------------------------------------
 
 namespace {

@@ -44,6 +44,11 @@ int32_t chLoadFromHost(ChtInstance *chart);
 int32_t chSaveToFile(ChtInstance *chart, const char *path, int32_t style_file);
 int32_t chLoadFromFile(ChtInstance *chart, const char *path, int32_t style_file);
 
+// style_file set: through the style file the chart's style settings name
+// (the style-file form); else through the host's stream functions.
+int32_t chSave(ChtInstance *chart, int32_t style_file);
+int32_t chLoad(ChtInstance *chart, int32_t style_file);
+
 // Through an OLE stream object (Read, Write and Seek); never a style file.
 int32_t chSaveToStream(ChtInstance *chart, IStream *stream);
 int32_t chLoadFromStream(ChtInstance *chart, IStream *stream);

@@ -396,13 +396,16 @@ TEST_F(ChartStreamTest, EveryDesignTextStepComesBack) {
 TEST_F(ChartStreamTest, AStyleFileGoesThroughAFile) {
     const std::vector<uint8_t> golden = Fixture("chart_style.bin");
     ASSERT_EQ(Load(golden, 1), CHT_STREAM_OK);
+    // The chart's style file, named by its style settings.
     const std::string path = testkit::TempDir() + "/style_file.cht";
-    ASSERT_EQ(chSaveToFile(chart, path.c_str(), 1), CHT_STREAM_OK);
+    ASSERT_LT(path.size(), sizeof chart->style_settings.file_path);
+    std::memcpy(chart->style_settings.file_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(chSave(chart, 1), CHT_STREAM_OK);
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ExpectSameStream(written, golden);
     chart->design_text_step = 99;
-    EXPECT_EQ(chLoadFromFile(chart, path.c_str(), 1), CHT_STREAM_OK);
+    EXPECT_EQ(chLoad(chart, 1), CHT_STREAM_OK);
     EXPECT_LE(chart->design_text_step, CHT_TEXT_STEP_LAST);
     ExpectSameStream(Save(1), golden);
 
