@@ -1,6 +1,7 @@
 // The assistant controller base, its part list and the part base class.
 #include "kestrane/assist/assistant.h"
 
+#include "kestrane/assist/maintable.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/exceptions.h"
@@ -116,17 +117,27 @@ int32_t AAssistant::ChooseMainTable(bool askUser) {
         return 1;
     if (tables.size() == 1 && tables[0] >= 1 && tables[0] <= 255)
         return tables[0];
-    if (askUser && !tables.empty()) {
-        SetMainTable(tables[0]);
-        return tables[0];
-    }
+    // The user picks among the tables offered; the view takes the table
+    // the dialog ends with.
+    auto ask = [this](uint16_t preselected, std::vector<uint16_t> offered) {
+        AMainTableDialog dialog(preselected, std::move(offered), join);
+        dialog.RunModal();
+        SetMainTable(dialog.Table());
+        return int32_t(dialog.Table());
+    };
+    if (askUser && !tables.empty())
+        return ask(tables[0], tables);
     if (mainTable >= 1 && mainTable <= 255)
         return mainTable;
     const auto *view = static_cast<const ViewData *>(AppState().currentViewData);
     const auto *root = view ? static_cast<const PanelContainer *>(view->rootContainer) : nullptr;
     const int32_t current = root && root->tableNumber ? root->tableNumber : 1;
-    if (askUser)
-        SetMainTable(uint16_t(current));
+    if (askUser) {
+        std::vector<uint16_t> all;
+        for (int32_t t = 1; t <= JoinGetTableCount(join); ++t)
+            all.push_back(uint16_t(t));
+        return ask(uint16_t(current), std::move(all));
+    }
     return current;
 }
 

@@ -88,8 +88,9 @@ class AAssistant {
     virtual void CollectTables(const std::vector<FieldID> &fields);
     // The main table of the new view: the only table of the join, the only
     // table of the fields chosen, the one chosen before, else the current
-    // view's (1 without one). There is no main-table dialog here: where it
-    // would ask, the first table of the fields chosen is taken and kept.
+    // view's (1 without one). Asked to, the user picks it in the main-table
+    // dialog (among the tables of the fields chosen, else among all the
+    // join's tables) and it is kept.
     virtual int32_t ChooseMainTable(bool askUser);
     virtual int32_t GetOptionWord() const { return 0xFFFF; }
     virtual int32_t SetOptionWord(int32_t) { return 0; }

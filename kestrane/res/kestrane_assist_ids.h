@@ -7,6 +7,7 @@
 #define IDD_PAGE_FIELDS 32663        // field-list pages of kinds 1, 28 and 22
 #define IDD_PAGE_FIELDS_SECOND 32585 // the field-list page of kind 30
 #define IDD_PAGE_LAYOUT 32653        // the style and layout page (kind 36)
+#define IDD_MAIN_TABLE 26507         // the main-table dialog
 
 #define IDR_WORKSHEET_DESCRIPTION 26496 // type 870: the worksheet's layouts
 #define RT_WORKSHEET_DESCRIPTION 870
@@ -35,6 +36,7 @@
 #define IDC_PAGE_ADD 105
 #define IDC_PAGE_REMOVE 106
 #define IDC_PAGE_CHOSEN 1012
+#define IDC_MAIN_TABLES 101 // the main-table dialog's list of tables
 
 // Styles of the lists (published values).
 #define ASSIST_LIST_STYLE 0x0101L   // LBS_NOTIFY | LBS_NOINTEGRALHEIGHT
