@@ -52,6 +52,7 @@ constexpr uint32_t kFirstRange = 0x30000;
 constexpr uint32_t kSecondRange = 0x20000;
 constexpr uint32_t kPaletteMarked = 0x10000;
 constexpr uint8_t kBarKind = 35;
+constexpr uint32_t kLastRadarAxis = 104;
 constexpr uint32_t kOverrideFirst = 1u << 6; // a kind whose items keep overrides in the first label array
 constexpr size_t kFaceBytes = 64;
 
@@ -211,6 +212,10 @@ ChtStyleSet chElementStyleSet(ChtInstance *chart, uint32_t designator, uint8_t n
         set.place = text ? &s.stack_totals_text : nullptr;
         break;
     default:
+        // The spokes of a radar chart share the value axis's scale and its
+        // styles.
+        if (type >= ChtObjRadarAxis && type <= kLastRadarAxis && chart->kind == CHT_KIND_RADAR)
+            set.place = AxisPart(chart->axes[ChtObjYAxis - ChtObjXAxis].styles, index, nibble);
         break;
     }
     return set;

@@ -296,6 +296,7 @@ TEST_F(StylePropsTest, APatternRepaintsOneBarAndAWidthLaysOut) {
     chart->bar_overlap = 0;
     Select(kTypeSeries, 1);
     const intptr_t series_pattern = Get(kFillPattern);
+    const intptr_t series_colour = Get(kFillColour);
     Select(kTypeSeries, 1, 2);
     ASSERT_EQ(chart->needs_layout, 0u);
     const size_t invalidated = host.invalidated.size();
@@ -309,6 +310,17 @@ TEST_F(StylePropsTest, APatternRepaintsOneBarAndAWidthLaysOut) {
     // (the chart stream keeps no per-point styles yet).
     Select(kTypeSeries, 1, 2);
     ASSERT_EQ(Set(kFillPattern, series_pattern), CHT_STATE_DONE);
+
+    // With bars over one another a colour shows through: laid out again.
+    chart->bar_overlap = 50;
+    ASSERT_EQ(Set(kFillPattern, series_pattern), CHT_STATE_DONE);
+    EXPECT_EQ(chart->needs_layout, 0u);
+    ASSERT_EQ(Set(kFillColour, 6), CHT_STATE_DONE);
+    EXPECT_NE(chart->needs_layout, 0u);
+    ASSERT_EQ(Set(kFillColour, series_colour), CHT_STATE_DONE);
+    Paint();
+    chart->bar_overlap = 0;
+    ASSERT_EQ(chart->needs_layout, 0u);
 
     Select(kTypeSeries, 1);
     ASSERT_EQ(Set(kLineWidth, 4), CHT_STATE_DONE);
@@ -382,6 +394,24 @@ TEST_F(StylePropsTest, APieSliceHasItsOwnFill) {
     Select(kTypeSeries, 0, 2);
     ASSERT_EQ(Set(kFillColour, 0x20009), CHT_STATE_DONE);
     EXPECT_EQ(Get(kFillColour), 0x20009);
+}
+
+// The spokes of a radar chart take the value axis's styles: a spoke's
+// labels and line are the value axis's.
+TEST_F(StylePropsTest, RadarSpokesShareTheValueAxisStyles) {
+    constexpr uint16_t kStyle = 0xA00E;
+    constexpr uint8_t kTypeRadarAxis = 64;
+    Select(0);
+    ASSERT_EQ(Set(kStyle, 26), CHT_STATE_DONE);
+    Select(kTypeRadarAxis + 2, 3);
+    ASSERT_EQ(Set(kTextColour, 12), CHT_STATE_DONE);
+    Select(kTypeRadarAxis + 5, 2);
+    ASSERT_EQ(Set(kLineWidth, 3), CHT_STATE_DONE);
+    Reload();
+    Select(kTypeYAxis, 3);
+    EXPECT_EQ(Get(kTextColour), 12);
+    Select(kTypeRadarAxis, 2);
+    EXPECT_EQ(Get(kLineWidth), 3);
 }
 
 // A title's size shows in the picture.
