@@ -11,6 +11,7 @@
 #include "chart/draw/element_styles.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/grid_lines.h"
+#include "chart/draw/pie_draw.h"
 #include "chart/draw/plot_entry.h"
 #include "chart/draw/primitives.h"
 #include "chart/draw/series_drawers.h"
@@ -51,6 +52,7 @@ void chInstallPlotDrawers(void) {
         d.plot_2d = &chDrawPlotArea;
     chInstallSeriesDrawers();
     chInstallDataLabels();
+    chInstallPieDrawers();
     // The selection redraw draws an element's kind again through these.
     ChtRedrawHooks &r = chRedrawHooks();
     if (!r.grid_lines)

@@ -302,7 +302,7 @@ void chSliceLabelTexts(ChtInstance *chart, ChtPieSet *set, ChtPieRecord *pie, co
     if (shown & CHT_PIE_LABEL_PERCENT) {
         ChtNumberFormat f = {};
         f.kind = CHT_NF_NUMBER;
-        f.sub = -1;
+        f.sub = 0; // no currency
         f.percent = 1;
         f.decimals = set->percent_decimals;
         const double share = pie->total > 0.0 ? slice.value / pie->total : 0.0;

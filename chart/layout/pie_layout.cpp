@@ -129,7 +129,8 @@ ChtRect32 PieExtents(const ChtInstance *chart, const ChtPieSet *set, const ChtPi
     ChtRect32 x = {-rx, -ry, rx, ry};
     if (chPieThreeD(chart)) {
         const int32_t base = height ? r.size : area ? weighted : kUnit;
-        x.top -= height ? r.size : base * set->depth / 100;
+        // The side hangs below the top face.
+        x.bottom += height ? r.size : base * set->depth / 100;
         if (set->shadow_placement != 1) {
             x.bottom += 102;
             if (set->shadow_placement == 4)

@@ -1,0 +1,60 @@
+// Pies drawn as elements of the element walk: per pie its shadows, its
+// slices back to front (flat, or in 3D with radial faces, rim, depth edges),
+// doughnut holes, slice labels with leader lines, and the pie titles. The
+// same code paints, hit-tests and refreshes bounds.
+#pragma once
+
+#include <cstdint>
+
+#include "chart/host/instance.h"
+#include "chart/layout/pie_set.h"
+
+// Element kinds of pies.
+constexpr uint8_t CHT_KIND_SLICE = 36;
+constexpr uint8_t CHT_KIND_SLICE_LABELS = 37;
+constexpr uint8_t CHT_KIND_PIE_ELEMENT = 85;
+constexpr uint8_t CHT_KIND_SLICE_TEXT = 86;
+constexpr uint8_t CHT_KIND_SLICE_VALUE = 87;
+constexpr uint8_t CHT_KIND_SLICE_PERCENT = 88;
+constexpr uint8_t CHT_KIND_PIE_TITLE = 89;
+constexpr uint8_t CHT_KIND_PIE_SUBTITLE = 90;
+
+// Parts mask.
+constexpr uint8_t CHT_PIE_PART_SLICES = 1;
+constexpr uint8_t CHT_PIE_PART_TEXT = 4;
+constexpr uint8_t CHT_PIE_PART_VALUE = 8;
+constexpr uint8_t CHT_PIE_PART_PERCENT = 16;
+constexpr uint8_t CHT_PIE_PART_TITLES = 32;
+constexpr uint8_t CHT_PIE_PART_SUBTITLES = 64;
+constexpr uint8_t CHT_PIE_PART_ALL = 255;
+
+// Face flags of one slice drawing.
+constexpr uint32_t CHT_FACE_NO_START = 0x1;
+constexpr uint32_t CHT_FACE_OPEN_START = 0x2;
+constexpr uint32_t CHT_FACE_NO_START_EDGE = 0x4;
+constexpr uint32_t CHT_FACE_NO_END = 0x10;
+constexpr uint32_t CHT_FACE_OPEN_END = 0x20;
+constexpr uint32_t CHT_FACE_NO_END_EDGE = 0x40;
+constexpr uint32_t CHT_FACE_NOT_SINGLE = 0x100;
+
+// Draws the pies of the chart (pie: a series or -1 for all; slice: a slice
+// index or -1 for all); 0, 333, 777 or a step's error.
+int32_t chDrawPies(ChtInstance *chart, uint8_t parts, int32_t pie, int32_t slice);
+// Installs chDrawPies and the legend rule as the walk's pie drawers.
+void chInstallPieDrawers(void);
+
+// What the slice drawing does, for tests, in drawing order: each piece of
+// a slice with its start, sweep and face flags; each radial face (its
+// angle in start); each doughnut inner rim.
+constexpr uint8_t CHT_PIE_EVENT_PIECE = 0;
+constexpr uint8_t CHT_PIE_EVENT_FACE = 1;
+constexpr uint8_t CHT_PIE_EVENT_INNER_RIM = 2;
+struct ChtSlicePiece {
+    uint8_t event;
+    int16_t series;
+    int16_t slice;
+    int32_t start, sweep;
+    uint32_t flags;
+};
+typedef void (*ChtSlicePieceHook)(const ChtSlicePiece &piece);
+void chSetSlicePieceHook(ChtSlicePieceHook hook);

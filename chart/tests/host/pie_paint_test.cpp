@@ -1,0 +1,105 @@
+// Pie charts painted through the component interface: the sample chart
+// turned into a flat pie (its first series, the slices named by the
+// categories) and into a 3D pie.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "chart/host/instance.h"
+#include "chart/layout/pie_set.h"
+#include "chart/tests/host/chart_test_host.h"
+#include "platform/gdi/gdi.h"
+#include "platform/testkit/dc_journal.h"
+
+using charttest::ChartTestHost;
+
+namespace {
+
+constexpr int kWidth = 500, kHeight = 375;
+
+class PiePaintTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(charttest::CopyEngineFiles());
+        ASSERT_TRUE(host.Load());
+        chart = charttest::CreateSampleChart(host, &handle);
+        ASSERT_NE(chart, nullptr);
+        // A pie of the first series (set on the instance until the chart's
+        // properties set it), its slices labelled with text and percent.
+        chart->kind = CHT_KIND_PIE;
+        chart->variant = 13;
+        chart->pie_label_flags = CHT_PIE_LABEL_TEXT | CHT_PIE_LABEL_PERCENT;
+        chart->frame_flags &= uint8_t(~0x80); // no legend
+    }
+    void TearDown() override {
+        if (chart)
+            host.Destroy(handle, chart);
+    }
+    int32_t Paint(charttest::HeadlessDevice &device) {
+        return host.lib().LibPaint(chart, &device.device, &device.geometry, 1);
+    }
+    ChartTestHost host;
+    uintptr_t handle = 0;
+    ChtInstance *chart = nullptr;
+};
+
+bool Has(const std::vector<std::string> &texts, const char *text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+TEST_F(PiePaintTest, AFlatPieOfTheSampleDataShowsSlicesAndLabelsOnly) {
+    charttest::HeadlessDevice device(kWidth, kHeight);
+    testkit::DcJournal journal;
+    ASSERT_EQ(Paint(device), 0);
+    const ChtPieSet *set = static_cast<const ChtPieSet *>(chart->pie_settings);
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->record_count, 1);
+    EXPECT_EQ(set->records[0].slice_count, 3);
+    // The slices: three polygons with the pie's centre as their first
+    // point, each an arc of whole degrees; no line (rim, face or depth edge).
+    std::vector<KstJournalEntry> slices;
+    for (const KstJournalEntry &e : journal.Entries(device.dc)) {
+        EXPECT_NE(e.kind, KstJournalKind::Line);
+        if (e.kind == KstJournalKind::Polygon && e.points.size() > 20)
+            slices.push_back(e);
+    }
+    ASSERT_GE(slices.size(), 3u);
+    for (const KstJournalEntry &e : slices) {
+        EXPECT_EQ(e.points[0].x, slices[0].points[0].x);
+        EXPECT_EQ(e.points[0].y, slices[0].points[0].y);
+    }
+    const std::vector<std::string> texts = journal.Texts();
+    for (const char *label : {"1st Qtr", "2nd Qtr", "3rd Qtr", "26.7%", "40.0%", "33.3%"})
+        EXPECT_TRUE(Has(texts, label)) << label;
+    // The number formats ask once for the international module (65411).
+    for (uint16_t code : host.unexpected)
+        if (code != CHT_HOST_INTL_MODULE)
+            ADD_FAILURE() << "unexpected request " << code;
+}
+
+TEST_F(PiePaintTest, A3DPieDrawsItsRimButNoRadialFaces) {
+    chart->option_word |= 0x0003;
+    charttest::HeadlessDevice device(kWidth, kHeight);
+    testkit::DcJournal journal;
+    ASSERT_EQ(Paint(device), 0);
+    const ChtPieSet *set = static_cast<const ChtPieSet *>(chart->pie_settings);
+    ASSERT_NE(set, nullptr);
+    const ChtPieRecord &r = set->records[0];
+    EXPECT_GT(r.depth, 0);
+    EXPECT_LT(r.radius_y, r.radius_x);
+    // Rim bands are polygons of an arc and the same arc moved down; no
+    // radial face (a four-point polygon) appears.
+    size_t rims = 0;
+    for (const KstJournalEntry &e : journal.Entries(device.dc)) {
+        if (e.kind != KstJournalKind::Polygon)
+            continue;
+        EXPECT_NE(e.points.size(), 4u);
+        if (e.points.size() > 4 && e.points.front().x == e.points.back().x && e.points.back().y > e.points.front().y)
+            ++rims;
+    }
+    EXPECT_GT(rims, 0u);
+}
+
+} // namespace

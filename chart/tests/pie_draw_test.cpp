@@ -1,0 +1,225 @@
+// Pies drawn on a memory DC through the element walk: a flat pie's top faces
+// and labels, the radial faces of 3D pies with and without an exploded
+// slice, a doughnut's inner rim, a slice over twelve o'clock in two pieces,
+// a slice without fill, running out of memory and the host's stop. The
+// golden pictures are rewritten with KESTRANE_UPDATE_GOLDENS=1 (see
+// tests/data/README.md).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "chart/draw/element_styles.h"
+#include "chart/draw/element_walk.h"
+#include "chart/draw/pie_draw.h"
+#include "chart/draw/series_points.h"
+#include "chart/layout/pie_layout.h"
+#include "chart/tests/pie_fixture.h"
+#include "platform/testkit/dc_journal.h"
+#include "platform/testkit/golden.h"
+#include "zglo11/zglo11_elements.h"
+
+namespace {
+
+const std::string kData = KESTRANE_CHART_TEST_DATA;
+
+std::vector<ChtSlicePiece> g_events;
+void Collect(const ChtSlicePiece &piece) { g_events.push_back(piece); }
+
+int32_t StopAlways(uintptr_t) { return 1; }
+
+class PieDrawing : public charttest::PieChart {
+  protected:
+    void SetUp() override {
+        PieChart::SetUp();
+        g_events.clear();
+        chSetSlicePieceHook(&Collect);
+        PatBlt(dc, 0, 0, kWidth, kHeight, WHITENESS);
+    }
+    void TearDown() override {
+        chSetSlicePieceHook(nullptr);
+        if (chWalkState().mode)
+            chWalkEnd();
+        PieChart::TearDown();
+    }
+    // The sample data's first series with its category names.
+    void SampleData() {
+        Series(0, {20, 30, 25});
+        const char *names[] = {"1st Qtr", "2nd Qtr", "3rd Qtr"};
+        for (uint32_t i = 0; i < 3; ++i)
+            chSheetSetCellText(chart->data_sheet, 233, i + 1, names[i], 1);
+    }
+    int32_t LayOutAndPaint(uint8_t parts = CHT_PIE_PART_ALL) {
+        const int32_t rc = chLayoutPies(chart);
+        if (rc)
+            return rc;
+        chWalkBegin(CHT_WALK_PAINT);
+        chWalkState().clip = {-100000, -100000, 100000, 100000};
+        chDrawState().painting = true;
+        const int32_t result = chDrawPies(chart, parts, -1, -1);
+        chDrawState().painting = false;
+        chWalkEnd();
+        return result;
+    }
+    void ThreeD() { chart->option_word |= CHT_OPTION_3D; }
+    std::vector<ChtSlicePiece> Events(uint8_t kind) const {
+        std::vector<ChtSlicePiece> out;
+        for (const ChtSlicePiece &e : g_events)
+            if (e.event == kind)
+                out.push_back(e);
+        return out;
+    }
+    // A fill style without fill for point `point` of series 0.
+    void NoFill(uint32_t point) {
+        uint16_t id = CHT_STYLE_FILL;
+        WSMSElemSet(pool, &id, CHT_ELEM_FILL_PATTERN, 0, 1);
+        auto *r = static_cast<ChtLabelRecord *>(chArrayAppend(&chart->labels_a));
+        ASSERT_NE(r, nullptr);
+        *r = {point, 0, id};
+    }
+    // Whether a radial face is expected at each visible edge.
+    static bool StartVisible(int32_t a) { return a % 3600 > 1800; }
+    static bool EndVisible(int32_t e) { return e % 3600 > 0 && e % 3600 < 1800; }
+};
+
+TEST_F(PieDrawing, AFlatPieDrawsTopFacesAndLabelsOnly) {
+    SampleData();
+    chart->pie_label_flags = CHT_PIE_LABEL_TEXT | CHT_PIE_LABEL_PERCENT;
+    testkit::DcJournal journal;
+    ASSERT_EQ(LayOutAndPaint(), 0);
+    EXPECT_TRUE(Events(CHT_PIE_EVENT_FACE).empty());
+    EXPECT_TRUE(Events(CHT_PIE_EVENT_INNER_RIM).empty());
+    ASSERT_EQ(Events(CHT_PIE_EVENT_PIECE).size(), 3u);
+    // Only the three top faces as polygons, no rim band, face or depth edge
+    // as lines; and the labels.
+    size_t polygons = 0;
+    for (const KstJournalEntry &e : journal.Entries(dc)) {
+        EXPECT_NE(e.kind, KstJournalKind::Line);
+        EXPECT_NE(e.kind, KstJournalKind::Polyline);
+        if (e.kind == KstJournalKind::Polygon) {
+            ++polygons;
+            EXPECT_GT(e.points.size(), 40u); // the centre and an arc of whole degrees
+        }
+    }
+    EXPECT_GE(polygons, 3u);
+    EXPECT_LE(polygons, 6u); // filled, then outlined
+    const std::vector<std::string> texts = journal.Texts();
+    for (const char *label : {"1st Qtr", "2nd Qtr", "3rd Qtr", "40.0%"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), label), texts.end()) << label;
+    EXPECT_TRUE(testkit::MatchesGolden(dc, kData + "/flat_pie_500x375.png", {16, 40}));
+}
+
+TEST_F(PieDrawing, RadialFacesShowOnlyWhenASliceStandsOut) {
+    Series(0, {20, 30, 25, 15, 10});
+    ThreeD();
+    ASSERT_EQ(LayOutAndPaint(CHT_PIE_PART_SLICES), 0);
+    EXPECT_TRUE(Events(CHT_PIE_EVENT_FACE).empty());
+    for (const ChtSlicePiece &p : Events(CHT_PIE_EVENT_PIECE))
+        EXPECT_EQ(p.flags & 0x11, 0x11u) << p.slice;
+    // One exploded slice: every visible radial face appears.
+    g_events.clear();
+    ASSERT_EQ(chSetSliceExplosion(chPieSetOf(chart), 0, 1, 20), 0);
+    PatBlt(dc, 0, 0, kWidth, kHeight, WHITENESS);
+    ASSERT_EQ(LayOutAndPaint(CHT_PIE_PART_SLICES), 0);
+    size_t expected = 0;
+    for (const ChtSlicePiece &p : Events(CHT_PIE_EVENT_PIECE)) {
+        expected += StartVisible(p.start) ? 1 : 0;
+        expected += EndVisible(p.start + p.sweep) ? 1 : 0;
+    }
+    EXPECT_GT(expected, 0u);
+    EXPECT_EQ(Events(CHT_PIE_EVENT_FACE).size(), expected);
+    EXPECT_TRUE(testkit::MatchesGolden(dc, kData + "/exploded_pie_3d_500x375.png", {16, 40}));
+}
+
+TEST_F(PieDrawing, ADoughnutDrawsItsInnerRimBeforeEachSlicesFaces) {
+    Series(0, {20, 30, 25, 15});
+    chart->variant = 43;
+    ThreeD();
+    ASSERT_EQ(chGetPieSet(chart), 0);
+    ASSERT_EQ(chSetSliceExplosion(chPieSetOf(chart), 0, 0, 10), 0);
+    ASSERT_EQ(LayOutAndPaint(CHT_PIE_PART_SLICES), 0);
+    ASSERT_FALSE(Events(CHT_PIE_EVENT_FACE).empty());
+    int32_t current = -1;
+    bool rim_seen = false;
+    for (const ChtSlicePiece &e : g_events) {
+        if (e.event == CHT_PIE_EVENT_PIECE) {
+            current = e.slice;
+            rim_seen = false;
+        } else if (e.event == CHT_PIE_EVENT_INNER_RIM) {
+            EXPECT_EQ(e.slice, current);
+            rim_seen = true;
+        } else {
+            EXPECT_TRUE(rim_seen) << "face of slice " << e.slice << " before its inner rim";
+        }
+    }
+    EXPECT_EQ(Events(CHT_PIE_EVENT_INNER_RIM).size(), Events(CHT_PIE_EVENT_PIECE).size());
+}
+
+TEST_F(PieDrawing, ASliceOverTwelveOClockIsDrawnInTwoPieces) {
+    Series(0, {260, 100});
+    ThreeD();
+    ASSERT_EQ(chGetPieSet(chart), 0);
+    chPieSetOf(chart)->start_angle = 200;
+    ASSERT_EQ(LayOutAndPaint(CHT_PIE_PART_SLICES), 0);
+    std::vector<ChtSlicePiece> first;
+    for (const ChtSlicePiece &p : Events(CHT_PIE_EVENT_PIECE))
+        if (p.slice == 0)
+            first.push_back(p);
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0].start, 2000);
+    EXPECT_EQ(first[0].start + first[0].sweep, 3600);
+    EXPECT_EQ(first[0].flags & 0x70, 0x70u);
+    EXPECT_EQ(first[1].start, 3600);
+    EXPECT_EQ(first[1].start + first[1].sweep, 4600);
+    EXPECT_EQ(first[1].flags & 0x107, 0x107u);
+    // Drawn before the other slice.
+    EXPECT_EQ(Events(CHT_PIE_EVENT_PIECE).back().slice, 1);
+}
+
+TEST_F(PieDrawing, ASliceWithoutFillLetsItsNeighboursFacesShow) {
+    Series(0, {25, 25, 25, 25});
+    ThreeD();
+    NoFill(1); // 90 to 180 degrees
+    ASSERT_EQ(LayOutAndPaint(CHT_PIE_PART_SLICES), 0);
+    // No slice stands out, yet the faces shared with slice 1 are drawn
+    // where they can be seen: slice 0's end face at 90 degrees.
+    const std::vector<ChtSlicePiece> faces = Events(CHT_PIE_EVENT_FACE);
+    ASSERT_EQ(faces.size(), 1u);
+    EXPECT_EQ(faces[0].slice, 0);
+    EXPECT_EQ(faces[0].start, 900);
+    for (const ChtSlicePiece &p : Events(CHT_PIE_EVENT_PIECE))
+        if (p.slice == 3)
+            EXPECT_EQ(p.flags & 0x11, 0x11u);
+}
+
+TEST_F(PieDrawing, NoMemoryAnswers333AndTheHostsStopAnswers777) {
+    SampleData();
+    chart->pie_label_flags = CHT_PIE_LABEL_TEXT | CHT_PIE_LABEL_VALUE;
+    ThreeD();
+    ASSERT_EQ(chLayoutPies(chart), 0);
+    bool failed = false, succeeded = false;
+    for (int32_t n = 0; n < 40 && !succeeded; ++n) {
+        chFailPieAllocAfter(n);
+        chWalkBegin(CHT_WALK_PAINT);
+        chWalkState().clip = {-100000, -100000, 100000, 100000};
+        const int32_t rc = chDrawPies(chart, CHT_PIE_PART_ALL, -1, -1);
+        chWalkEnd();
+        chFailPieAllocAfter(-1);
+        ASSERT_TRUE(rc == 0 || rc == CHT_PIE_NO_MEMORY) << n << ": " << rc;
+        failed |= rc == CHT_PIE_NO_MEMORY;
+        succeeded |= rc == 0;
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(succeeded);
+    // The host asks to stop: 777 after the slices, and no label drawn.
+    chart->abort_check = &StopAlways;
+    testkit::DcJournal journal;
+    g_events.clear();
+    EXPECT_EQ(LayOutAndPaint(), CHT_PIE_STOPPED);
+    EXPECT_FALSE(Events(CHT_PIE_EVENT_PIECE).empty());
+    EXPECT_TRUE(journal.Texts().empty());
+    chart->abort_check = nullptr;
+}
+
+} // namespace
