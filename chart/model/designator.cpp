@@ -438,6 +438,13 @@ int32_t chSelectObject(ChtInstance *chart, uint32_t designator, int32_t) {
     chClearElementList(chart);
     if (record.kind) {
         chSelectElement(false, record);
+        // The element names its object by kind; the designator names which
+        // one (the series, the line, the point).
+        if (chart->selected_kind == chDesignatorType(designator)) {
+            const uint32_t item = chDesignatorItem(designator);
+            chart->selection[0] = uint16_t(chDesignatorIndex(designator));
+            chart->selection[1] = item == CHT_ITEM_NONE ? kSelectionWhole : uint16_t(item);
+        }
     } else {
         chart->selected_kind = 0;
         chart->selection[0] = uint16_t(CHT_INDEX_NONE);

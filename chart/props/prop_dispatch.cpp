@@ -172,8 +172,21 @@ struct ListState {
     int32_t refresh = 0;
 };
 
+// A table part's series requests (0xA108, 0xAD01, 0xAD02) name their table
+// row by the low byte of the value: that row becomes the selection first.
+void SelectTableRow(ChtInstance *chart, uint32_t designator, const ChtPropRequest *r) {
+    if (r->id != 0xA108 && r->id != 0xAD01 && r->id != 0xAD02)
+        return;
+    const uint32_t d = designator == CHT_DESIGNATOR_SELECTION ? chSelectionDesignator(chart) : designator;
+    const uint32_t type = chDesignatorType(d);
+    if (type < ChtObjTableHeaders || type > ChtObjGridTotals || !chPropIsNumber(r->id, r->value))
+        return;
+    chSelectObject(chart, chMakeDesignator(ChtObjTableSeries, chPropWord(r) & 0xFF, CHT_ITEM_NONE), 0);
+}
+
 // Steps 3-11 of setting for one request.
 void SetOne(ChtInstance *chart, uint32_t designator, ChtPropRequest *r, int32_t undo, ListState *list) {
+    SelectTableRow(chart, designator, r);
     ChtPropTarget target = Locate(chart, designator);
     if (SeriesOutOfRange(target)) {
         r->state = CHT_PROP_NOT_MINE;

@@ -227,11 +227,12 @@ ChtPropStatus chPropObjectIndex(ChtInstance *chart, uint32_t designator, ChtProp
         new_type == ChtObjSeries || new_type == ChtObjSeriesLabels || new_type == ChtObjTableSeries;
     if (wanted < 0 || wanted >= (series_index ? int32_t(CHT_SERIES_COUNT) : int32_t(CHT_INDEX_NONE)))
         return CHT_PROP_BAD_VALUE;
-    // The object of the new index becomes the selection.
+    // The object of the new index becomes the selection; as the selecting
+    // properties do, a selection made answers 0.
     if (chSelectObject(chart, chMakeDesignator(new_type, uint32_t(wanted), CHT_ITEM_NONE), 0) != 0)
         return CHT_PROP_BAD_VALUE;
     chPaletteRefresh(chart);
-    return CHT_PROP_DONE;
+    return 0;
 }
 
 int32_t chPropSeries(ChtInstance *chart, uint32_t designator, ChtPropRequest *request, int32_t undo, int32_t reading) {

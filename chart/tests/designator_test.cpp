@@ -207,8 +207,11 @@ TEST_F(ChartDesignatorResolve, AnUnresolvableSelectionChangesNothing) {
     EXPECT_EQ(chart->selected_kind, ChtObjTitle);
     EXPECT_EQ(chart->selection[0], 0);
     EXPECT_EQ(chIsCurrentSelection(D(1, 0, 8191)), 1);
-    EXPECT_EQ(chSelectObject(chart, D(6, 3, 8191), 0), 0);
+    EXPECT_EQ(chSelectObject(chart, D(6, 2, 8191), 0), 0);
     EXPECT_EQ(chIsCurrentSelection(D(1, 0, 8191)), 0);
+    EXPECT_EQ(chIsCurrentSelection(D(6, 2, 8191)), 1);
+    EXPECT_EQ(chSelectObject(chart, D(6, 1, 3), 0), 0);
+    EXPECT_EQ(chIsCurrentSelection(D(6, 1, 3)), 1);
 }
 
 // A radar chart with independent scales: a Y-axis element of item n names

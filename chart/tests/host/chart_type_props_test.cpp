@@ -219,8 +219,9 @@ TEST_F(ChartTypePropsTest, SeriesLabelAngleIndexAndType) {
     // Another index selects that series of the laid-out chart.
     Paint();
     Select(kTypeSeries, 2);
-    EXPECT_EQ(Set(kIndex, 1), CHT_STATE_DONE);
+    EXPECT_EQ(Set(kIndex, 1), 0); // a selection made answers 0
     EXPECT_EQ(chart->selected_kind, kTypeSeries);
+    EXPECT_EQ(chart->selection[0], 0);
     // A series beyond the thirty cannot become the selection.
     Select(kTypeSeries, 2);
     EXPECT_EQ(Set(kIndex, 31), 5);
@@ -395,6 +396,24 @@ TEST_F(ChartTypePropsTest, APictureSeriesHasNoFillOnAFlatChart) {
     Get(kFillPattern, &state);
     EXPECT_EQ(state, CHT_STATE_DONE);
     chart->stored_objects->series[1][22] = 0;
+}
+
+// A table part's row requests name their row by the value's low byte: the
+// row becomes the selection, and the request acts on it.
+TEST_F(ChartTypePropsTest, TablePartsSelectTheirRowFirst) {
+    constexpr uint16_t kShownInTable = 0xAD02;
+    constexpr uint8_t kTypeHeaders = 17, kTypeRow = 16;
+    Paint();
+    Select(kTypeSeries, 2);
+    ASSERT_EQ(Set(kShownInTable, 0), CHT_STATE_DONE);
+    EXPECT_EQ(Get(kShownInTable), 0);
+    Select(kTypeHeaders, 0, 0xFFFF);
+    EXPECT_EQ(Set(kShownInTable, 2), CHT_STATE_DONE);
+    EXPECT_EQ(chart->selected_kind, kTypeRow);
+    EXPECT_EQ(chart->selection[0], 2);
+    Reload();
+    Select(kTypeSeries, 2);
+    EXPECT_EQ(Get(kShownInTable), 1);
 }
 
 } // namespace
