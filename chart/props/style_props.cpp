@@ -29,6 +29,8 @@ struct AttrEntry {
     uint8_t flags;
 };
 
+// Every id with a style attribute: the attribute's number in the style and
+// its flags (CHT_SA_*).
 constexpr AttrEntry kAttrTable[] = {
     {0x300, 16, 0x10}, {0x301, 17, 0x11}, {0x302, 18, 0x13}, {0x303, 19, 0x13}, {0x304, 20, 0x11}, {0x400, 21, 0x21},
     {0x401, 22, 0x23}, {0x402, 23, 0x23},
@@ -61,9 +63,12 @@ WSMStylePool *Pool(const ChtInstance *chart) {
 }
 
 // A plot with bars of several series over one another: their colours and
-// texts show through each other, so a change of either repaints the chart.
+// texts show through each other, so a change of either lays the chart out
+// again rather than repainting one element.
 bool BarsOverlap(const ChtInstance *chart) { return chart->bar_overlap != 0; }
 
+// The style of an axis part (the designator's index) for an attribute of
+// the text or of the other styles.
 uint16_t *AxisPart(ChtAxisStyles &s, uint32_t index, uint8_t nibble) {
     const bool text = nibble == CHT_SA_TEXT;
     switch (index) {
