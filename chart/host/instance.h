@@ -414,4 +414,9 @@ struct ChtInstance {
     // undo records are made (0 none, 1 made, 2 applying one records its reverse).
     uint16_t notify_properties;
     uint16_t undo_setting;
+    // The data-link slot the link properties name (kind, index), and the Z
+    // axis's flags (bit 0: shown).
+    uint16_t link_slot_kind;
+    uint16_t link_slot_index;
+    uint8_t z_axis_flags;
 };

@@ -3,14 +3,6 @@
 // that is built replaces its definition here.
 #include "chart/props/prop_handlers.h"
 
-// The setter's and the getter's own switches.
-ChtPropStatus chSetOwnProperty(ChtInstance *, const ChtPropTarget *, ChtPropRequest *, int32_t, ChtSetFlags *) {
-    return CHT_PROP_NOT_MINE;
-}
-ChtPropStatus chGetOwnProperty(ChtInstance *, const ChtPropTarget *, ChtPropRequest *, int32_t *, int32_t *) {
-    return CHT_PROP_NOT_MINE;
-}
-
 // Pie charts.
 ChtPropStatus chSetPieProperty(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, ChtSetFlags *) {
     return CHT_PROP_NOT_MINE;

@@ -113,7 +113,9 @@ TEST_F(Coupling, TheLinkStorePlacesValuesByItem) {
     chart->data_block->second_present = 1;
     lm_stor(1, more.link, 2, more.value);
     EXPECT_EQ(chSheetGetCellNumber(chart->data_block->second_sheet, 3, 1), 7.5);
-    // Unknown items store nothing; a refresh counts a change.
+    // Unknown items store nothing; a refresh counts a change (the shown
+    // states captured first, so that its analysis shows or hides nothing).
+    chCaptureShownStates(c());
     LinkedValue unknown(250, c(), 4, 0, &number);
     lm_stor(1, unknown.link, 2, unknown.value);
     lm_stor(3, unknown.link, 0, nullptr);
@@ -153,11 +155,13 @@ TEST_F(Coupling, TheAnalysisCutsSeriesAndRadarCategories) {
     EXPECT_EQ(chart->sheet_extents[1], 30);
     EXPECT_TRUE(first() & (1u << CHT_BIT_CUT));
     EXPECT_EQ(chart->pending_notice, CHT_NOTICE_SERIES_CUT);
+    // Bit 15 follows the legend's and the X labels' keep marks, which the
+    // Visible setter sets again when the apply shows them.
+    EXPECT_FALSE(first() & (1u << CHT_BIT_KEEP_Y_LABELS));
     chart->pending_notice = 0;
     chAnalyseDataLayout(c());
     EXPECT_EQ(chart->pending_notice, 0);
     EXPECT_EQ(chart->sheet_extents[1], 30);
-    EXPECT_FALSE(first() & (1u << CHT_BIT_KEEP_Y_LABELS));
 
     // Not in a pie chart.
     chart->data_block->words[CHT_WORD_FIRST] = 0;

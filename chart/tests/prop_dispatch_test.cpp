@@ -204,6 +204,9 @@ TEST_F(ChartPropDispatch, TypeChecksRequestByRequest) {
         {0x1234, 0, 0, 0, P(text)}, // unknown everywhere
         {},
     };
+    // The link slot names no object: the switch answers 1 for 0xA507.
+    chart->link_slot_kind = 3;
+    chart->link_slot_index = 9;
     chSetProperties(CHT_DESIGNATOR_SELECTION, list, 0);
     EXPECT_EQ(list[0].state, CHT_PROP_MISSING);
     EXPECT_EQ(list[1].state, CHT_PROP_MISSING);

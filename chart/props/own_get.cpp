@@ -1,0 +1,449 @@
+// The getter's own switch: what chGetProperties answers for a request that
+// no handler took, the computed and read-only properties included.
+#include <cstring>
+
+#include "chart/data/data_block.h"
+#include "chart/draw/element_list.h"
+#include "chart/host/engine.h"
+#include "chart/host/instance.h"
+#include "chart/host/seam_data.h"
+#include "chart/host/seam_model.h"
+#include "chart/model/designator.h"
+#include "chart/model/host_ranges.h"
+#include "chart/model/param_props.h"
+#include "chart/props/chart_style_fields.h"
+#include "chart/props/own_props.h"
+#include "chart/props/prop_dispatch.h"
+#include "chart/props/prop_handlers.h"
+#include "chart/store/number_format.h"
+#include "chart/store/record_io.h"
+#include "chart/store/stored_objects.h"
+
+namespace {
+
+constexpr uint16_t kVisible = 0x4804, kText = 0x4900;
+constexpr uint16_t kSource = 0xB700, kValue = 0xB600, kXValue = 0xB601;
+constexpr uint16_t kLinkSource = 0xA507;
+constexpr uint16_t kRotation = 0xCA01;
+constexpr char kVersion[] = "2.2.9810.1400";
+constexpr uint8_t kSeriesHiddenInTable = 0x80;
+constexpr uint16_t kRowHeaders = 0x4000, kColumnHeaders = 0x2000, kTableShown = 0x8000;
+constexpr uint16_t kGridlineFlags[4] = {0x0800, 0x0400, 0x0200, 0x0100};
+constexpr uint16_t kTotalsBits[2] = {0x40, 0x80};
+constexpr uint32_t kFrameHundredths = 10000;
+constexpr uint8_t kRotate90 = 64, kRotate270 = 128;
+constexpr uint32_t kAxisLayoutByte = 235;
+constexpr uint8_t kAxisFlat = 0x01;
+constexpr uint16_t kHostExtendedColours = 64772;
+constexpr uint16_t kHostNameLinks = 64774;
+constexpr uint16_t kSelectionWhole = 0xFFFF;
+constexpr int32_t kCellBytes = 1024;
+
+bool Pie(const ChtInstance *chart) { return chart->kind == CHT_KIND_PIE; }
+bool SeparateX(const ChtInstance *chart) {
+    return chart->kind == CHT_KIND_SCATTER && (chart->stacking & CHT_STACK_SEPARATE_X);
+}
+
+ChtSeriesRecord *SeriesAt(ChtInstance *chart, uint32_t index) {
+    return index < CHT_SERIES_COUNT && index < chart->series.count
+               ? static_cast<ChtSeriesRecord *>(chArrayAt(&chart->series, index))
+               : nullptr;
+}
+
+ChtPropStatus Answer(int32_t *number, int32_t value) {
+    *number = value;
+    return CHT_PROP_DONE;
+}
+
+ChtPropStatus GetVisible(ChtInstance *chart, const ChtPropTarget *t, ChtPropRequest *r, int32_t *number,
+                         int32_t *keep) {
+    if (Pie(chart)) {
+        const ChtPropStatus pie = chGetPieProperty(chart, t->designator, r);
+        if (pie != CHT_PROP_NOT_MINE) {
+            *keep = 1;
+            return pie;
+        }
+    }
+    const uint16_t grid = chOwnGridFlags(chart);
+    switch (t->type) {
+    case ChtObjTitle:
+        return Answer(number, (chart->frame_flags & CHT_SHOW_TITLE) ? 1 : 0);
+    case ChtObjLegend:
+        return Answer(number, (chart->frame_flags & CHT_SHOW_LEGEND) ? 1 : 0);
+    case ChtObjNote:
+        return Answer(number, (chart->frame_flags & CHT_SHOW_NOTE) ? 1 : 0);
+    case ChtObjXAxis:
+    case ChtObjYAxis:
+    case ChtObjSecondYAxis: {
+        int32_t shown = 0;
+        const ChtPropStatus status = chAxisPartVisible(chart, t->axis, t->type, t->index, 0, true, &shown);
+        *number = shown;
+        return status;
+    }
+    case ChtObjSeries: {
+        const uint32_t index = SeparateX(chart) ? 2u * t->index : t->index;
+        const ChtSeriesRecord *s = SeriesAt(chart, index);
+        if (!s)
+            return CHT_PROP_NOT_MINE;
+        return Answer(number, (s->flags & CHT_SERIES_HIDDEN) ? 0 : 1);
+    }
+    case ChtObjPlot:
+        return Answer(number, 1);
+    case ChtObjTableSeries: {
+        const ChtSeriesRecord *s = SeriesAt(chart, t->index);
+        if (!s)
+            return CHT_PROP_NOT_MINE;
+        return Answer(number, (s->flags & kSeriesHiddenInTable) ? 0 : 1);
+    }
+    case ChtObjTableHeaders:
+        if (t->index == 0)
+            return Answer(number, (grid & kRowHeaders) ? 1 : 0);
+        if (t->index == 1 && chart->kind != CHT_KIND_SCATTER)
+            return Answer(number, (grid & kColumnHeaders) ? 1 : 0);
+        return CHT_PROP_NOT_MINE;
+    case ChtObjTableGridlines:
+        if (t->index > 3)
+            return CHT_PROP_NOT_MINE;
+        return Answer(number, (grid & kGridlineFlags[t->index]) ? 1 : 0);
+    case ChtObjTable:
+        return Answer(number, (grid & kTableShown) ? 1 : 0);
+    case ChtObjGridTotals:
+        if (t->index > 1)
+            return CHT_PROP_NOT_MINE;
+        return Answer(number, (grid & kTotalsBits[t->index]) ? 1 : 0);
+    case ChtObjStackedTotals:
+        if (chart->kind != 3 || chOwnThreeD(chart))
+            return CHT_PROP_NOT_MINE;
+        return Answer(number, (ch3DFlags(chart) & CHT_3D_TOTALS) ? 1 : 0);
+    case ChtObjZAxis:
+        return Answer(number, chart->z_axis_flags & 1);
+    default:
+        // Series labels, radar axes and every other object.
+        return CHT_PROP_NOT_MINE;
+    }
+}
+
+// Removes the blanks around a text, in place.
+void Trim(char *text) {
+    size_t n = std::strlen(text);
+    while (n && text[n - 1] == ' ')
+        text[--n] = 0;
+    size_t first = 0;
+    while (text[first] == ' ')
+        ++first;
+    if (first)
+        std::memmove(text, text + first, n - first + 1);
+}
+
+// A text copied into the caller's buffer: a missing buffer answers 6; a
+// text whose length (twice its length under the Unicode flag) is not below
+// the buffer's size answers 7 with the size needed.
+ChtPropStatus CopyText(const ChtInstance *chart, ChtPropRequest *r, const char *text) {
+    if (!chPropPointer(r))
+        return CHT_PROP_MISSING;
+    const size_t length = std::strlen(text);
+    const size_t units = chart->text_in_unicode ? 2 * length : length;
+    if (units >= r->size) {
+        r->size = uint16_t(units + 2 > 0xFFFF ? 0xFFFF : units + 2);
+        return CHT_PROP_TOO_SMALL;
+    }
+    return chPropWriteText(chart, r, text);
+}
+
+ChtPropStatus GetText(ChtInstance *chart, const ChtPropTarget *t, ChtPropRequest *r) {
+    uint32_t item = t->item;
+    if (t->designator == CHT_DESIGNATOR_SELECTION && t->type == ChtObjXAxis && item != CHT_ITEM_NONE)
+        item += 1;
+    uint32_t cell = 0;
+    uint32_t data = chOwnTextDataItem(chart, t->type, t->index, item, &cell);
+    bool ask_host = false;
+    if (!data) {
+        const bool grid_texts = chart->kind == CHT_KIND_NUMBER_GRID || (chOwnGridFlags(chart) & kTableShown);
+        if (t->type == ChtObjSeries && t->index < CHT_SERIES_COUNT) {
+            const uint32_t series = SeparateX(chart) ? 2u * t->index : t->index;
+            if (series >= CHT_SERIES_COUNT)
+                return CHT_PROP_NOT_FOUND;
+            if (item == CHT_ITEM_NONE) {
+                data = 121 + series;
+                ask_host = true;
+            } else {
+                data = 31 + series;
+                cell = item + 1;
+            }
+        } else if (grid_texts && t->type == ChtObjTableSeries && t->index < CHT_SERIES_COUNT) {
+            data = 121 + t->index;
+            ask_host = true;
+        } else if (grid_texts && t->type == ChtObjGridTotals) {
+            data = t->index == 3 ? 228 : 227;
+            ask_host = true;
+        } else {
+            return CHT_PROP_NOT_FOUND;
+        }
+    }
+    char text[kCellBytes] = "";
+    chSheetGetCellText(chart->data_sheet, data, cell, text, sizeof text, 1);
+    text[kCellBytes - 1] = 0;
+    if ((t->type == ChtObjXAxis && t->index == 3) || t->type == ChtObjPieTitles)
+        Trim(text);
+    const ChtPropStatus status = CopyText(chart, r, text);
+    // A name or table text of data the host keeps: the host says whether
+    // it has one.
+    if (status == CHT_PROP_DONE && ask_host && !(chart->sheet_flags & CHT_SHEET_OWN_DATA) &&
+        chCallHost(chart, kHostNameLinks, 0, 0) == 0)
+        return CHT_PROP_NOT_MINE;
+    return status;
+}
+
+ChtPropStatus GetFormat(ChtInstance *chart, const ChtPropTarget *t, ChtPropRequest *r, int32_t *number) {
+    ChtNumberFormat f = {};
+    if (r->id == 0x4A01 || !chOwnNumberFormat(chart, t->type, t->index, &f))
+        return CHT_PROP_NOT_MINE;
+    switch (r->id) {
+    case 0x4A00:
+        switch (f.kind) {
+        case CHT_NF_GENERAL:
+            return Answer(number, 0);
+        case CHT_NF_DATE:
+            return Answer(number, 3);
+        case CHT_NF_TIME:
+            return Answer(number, 5);
+        case CHT_NF_NUMBER:
+            if (f.sub > 0)
+                return Answer(number, 10);
+            if (f.sub < 0)
+                return Answer(number, 11);
+            if (f.thousands)
+                return Answer(number, 8);
+            if (f.scientific)
+                return Answer(number, 6);
+            if (f.percent)
+                return Answer(number, 9);
+            return Answer(number, 7);
+        default: // a format string of its own
+            return Answer(number, 2);
+        }
+    case 0x4A02:
+        if (f.kind == CHT_NF_NUMBER)
+            return Answer(number, f.sub > 0 ? f.sub - 1 : f.sub < 0 ? -f.sub - 1 : 0);
+        if (f.kind == CHT_NF_DATE || f.kind == CHT_NF_TIME)
+            return Answer(number, f.sub);
+        return CHT_PROP_NOT_MINE;
+    case 0x4A03:
+        return Answer(number, f.parentheses ? 1 : 0);
+    default: // 0x4A04
+        if (f.kind == CHT_NF_GENERAL || f.kind == CHT_NF_DATE || f.kind == CHT_NF_TIME)
+            return CHT_PROP_NOT_MINE;
+        return Answer(number, f.decimals);
+    }
+}
+
+ChtPropStatus GetPlace(ChtInstance *chart, const ChtPropTarget *t, uint16_t id, int32_t *number) {
+    ChtUnitRect rect;
+    if (!chOwnFrameRect(chart, t->type, &rect))
+        return CHT_PROP_NOT_MINE;
+    const int32_t v = id == 0x4E00 ? rect.x : id == 0x4E01 ? rect.y : id == 0x4E02 ? rect.w : rect.h;
+    return Answer(number, (v * int32_t(kFrameHundredths) + 16383) / int32_t(CHT_FRAME_UNITS));
+}
+
+ChtPropStatus GetSource(ChtInstance *chart, const ChtPropTarget *t, ChtPropRequest *r) {
+    const uint32_t item = chOwnLinkDataItem(chart, t->type, t->index, t->item, t->facet);
+    const bool applicable = !((t->type == ChtObjYAxis || t->type == ChtObjSecondYAxis) && t->index == 3);
+    if (!item || !applicable)
+        return CHT_PROP_NOT_MINE;
+    void *buffer = chPropPointer(r);
+    uint16_t size = r->size;
+    const int32_t status = chGetLinkStr(chart, item, buffer, &size, int32_t(chart->text_in_unicode));
+    r->size = size;
+    return status;
+}
+
+// The type of the selection as the user sees it.
+int32_t SelectionType(ChtInstance *chart) {
+    const uint8_t type = chart->selected_kind;
+    if (chart->selection[1] == kSelectionWhole) {
+        if (type >= ChtObjPieTextLabels && type <= ChtObjPiePercentLabels)
+            return ChtObjPieLabels;
+        if (type >= ChtObjTableHeaders && type <= ChtObjGridTotals)
+            return chart->kind == CHT_KIND_NUMBER_GRID ? ChtObjTable : ChtObjTableSeries;
+        if (chart->kind == CHT_KIND_RADAR && (type == ChtObjYAxis || (type >= ChtObjRadarAxis && type <= 104)))
+            return ChtObjYAxis;
+    }
+    return type;
+}
+
+// The designator of the selection: that of its last selected element (a
+// data point keeps its series and item), else the selected object's.
+uint32_t SelectionDesignator(ChtInstance *chart) {
+    if (const ChtElementRecord *e = chElementAt(chart->element_list.count)) {
+        ChtObjectRecord record = {};
+        record.bounds = e->bounds;
+        record.second = e->anchor;
+        record.kind = e->kind;
+        record.item = int16_t(e->item);
+        record.index = e->ref;
+        uint8_t category = 0;
+        const uint32_t d = chElementToDesignator(chart, &record, &category);
+        if (d != CHT_DESIGNATOR_NONE)
+            return d;
+    }
+    return chSelectionDesignator(chart);
+}
+
+ChtPropStatus GetRotation(ChtInstance *chart, const ChtPropTarget *t, ChtPropRequest *r, int32_t *number,
+                          int32_t *keep) {
+    if (t->type < ChtObjXAxis || t->type > ChtObjSecondYAxis)
+        return Answer(number, 0);
+    const uint32_t axis = t->type - ChtObjXAxis;
+    if (t->type == ChtObjXAxis && (chart->axes[0].attr[0] & kAxisFlat)) {
+        r->value = 90;
+        *keep = 1;
+        return CHT_PROP_NOT_MINE;
+    }
+    const ChtStoredObjects *stored = chStoredObjects(chart);
+    const uint8_t bits = stored ? stored->axes[axis][kAxisLayoutByte] : 0;
+    return Answer(number, (bits & kRotate90) ? 90 : (bits & kRotate270) ? 270 : 0);
+}
+
+ChtPropStatus GetComponent(ChtInstance *chart, uint16_t id, int32_t *number) {
+    switch (id) {
+    case 2:
+    case 4:
+    case 5:
+    case 6:
+    case 8:
+    case 9:
+        return Answer(number, 1);
+    case 3:
+    case 7:
+    case 49:
+    case 50:
+        return Answer(number, 0);
+    case 11:
+        return Answer(number, chart->notify_properties);
+    case 14:
+        return Answer(number, chart->undo_setting);
+    case 23:
+        return Answer(number, chart->change_counter);
+    default:
+        return CHT_PROP_NOT_MINE;
+    }
+}
+
+// The style directory of the chart's style file, with its last separator.
+ChtPropStatus GetStyleDirectory(ChtInstance *chart, ChtPropRequest *r) {
+    const char *path = chart->style_settings.file_path;
+    const char *last = std::strrchr(path, '\\');
+    if (const char *slash = std::strrchr(path, '/'); slash && (!last || slash > last))
+        last = slash;
+    if (!last)
+        return CHT_PROP_NOT_MINE;
+    char directory[CHT_STYLE_PATH_BYTES] = "";
+    std::memcpy(directory, path, size_t(last - path) + 1);
+    const ChtPropStatus check = chCheckBuffer(uint32_t(std::strlen(directory) + 1), r);
+    if (check != CHT_PROP_DONE)
+        return check;
+    return chPropWriteText(nullptr, r, directory);
+}
+
+} // namespace
+
+ChtPropStatus chGetOwnProperty(ChtInstance *chart, const ChtPropTarget *target, ChtPropRequest *request,
+                               int32_t *number, int32_t *keep_value) {
+    const uint16_t id = request->id;
+    if (id < kVisible)
+        return GetComponent(chart, id, number);
+    switch (id) {
+    case kVisible:
+        return GetVisible(chart, target, request, number, keep_value);
+    case kText:
+        *keep_value = 1;
+        return GetText(chart, target, request);
+    case 0x4A00:
+    case 0x4A01:
+    case 0x4A02:
+    case 0x4A03:
+    case 0x4A04:
+        return GetFormat(chart, target, request, number);
+    case 0x4E00:
+    case 0x4E01:
+    case 0x4E02:
+    case 0x4E03:
+        return GetPlace(chart, target, id, number);
+    case 0xA506:
+        return Answer(number, chart->link_slot_kind);
+    case kLinkSource: {
+        *keep_value = 1;
+        const uint32_t d = chOwnLinkSlotDesignator(chart, chart->link_slot_kind, chart->link_slot_index);
+        if (!d)
+            return CHT_PROP_NOT_MINE;
+        ChtPropRequest one[2] = {{kSource, request->size, 0, 0, request->value}, {}};
+        chGetProperties(d, one);
+        request->size = one[0].size;
+        return one[0].state;
+    }
+    case 0xA50C:
+        return Answer(number, chart->link_slot_index);
+    case 0xA50E:
+    case 0xA510:
+    case 0xA511:
+        return Answer(number, 0);
+    case kSource:
+        *keep_value = 1;
+        return GetSource(chart, target, request);
+    case kValue:
+    case kXValue: {
+        *keep_value = 1;
+        ChtParamPropertyRecord p = {CHT_PARAM_DATA,
+                                    request->size,
+                                    0,
+                                    0,
+                                    request->value,
+                                    id == kValue ? CHT_DATA_SERIES_VALUE : CHT_DATA_SERIES_X,
+                                    int32_t(uint32_t(target->index) << 16 | target->item)};
+        chParamProperty(chart, &p);
+        return p.state;
+    }
+    case 0xAE01:
+        return Answer(number, SelectionType(chart));
+    case 0xAE02:
+        // The whole designator: item, index and type.
+        *keep_value = 1;
+        request->value = intptr_t(SelectionDesignator(chart) & 0x1FFFFFFF);
+        return CHT_PROP_DONE;
+    case 0xAF00:
+        if (!chCallHost(chart, kHostExtendedColours, 0, 0))
+            return CHT_PROP_NOT_MINE;
+        return Answer(number, chart->style_settings.host_colours);
+    case 0xAF01:
+    case 0xAF02:
+    case 0xAF03:
+    case 0xAF04:
+    case 0xAF07:
+    case 0xD303:
+        return Answer(number, 0);
+    case 0xAF06:
+        *keep_value = 1;
+        return GetStyleDirectory(chart, request);
+    case kRotation:
+        return GetRotation(chart, target, request, number, keep_value);
+    case 0xD300:
+    case 0xD301: {
+        const bool in_use = chart->sheet_flags & CHT_SHEET_OWN_DATA;
+        const bool filling = chBlockBit(chart, CHT_WORD_FIRST, CHT_BIT_LOADING) != 0;
+        return Answer(number, in_use && !filling && !chart->editing ? 1 : 0);
+    }
+    case 0xD302: {
+        *keep_value = 1;
+        const ChtPropStatus check = chCheckBuffer(sizeof kVersion, request);
+        if (check != CHT_PROP_DONE)
+            return check;
+        request->size = sizeof kVersion;
+        std::memcpy(chPropPointer(request), kVersion, sizeof kVersion);
+        return CHT_PROP_DONE;
+    }
+    default:
+        // 0xA508-0xA50B (no data links yet), 0xA50D, 0xA50F, the selection
+        // help record (0xAE00), 0xAF05 and every id nobody knows.
+        return CHT_PROP_NOT_MINE;
+    }
+}

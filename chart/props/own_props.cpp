@@ -1,0 +1,366 @@
+// What the dispatchers' own switches share (own_props.h).
+#include "chart/props/own_props.h"
+
+#include <cstring>
+
+#include "chart/data/data_block.h"
+#include "chart/host/instance.h"
+#include "chart/layout/layout_pass.h"
+#include "chart/model/designator.h"
+#include "chart/props/chart_style_fields.h"
+#include "chart/store/number_format.h"
+#include "chart/store/record_io.h"
+#include "chart/store/stored_objects.h"
+
+namespace {
+
+// Part n of an axis and its bit of the part flags.
+constexpr uint8_t kPartBits[8] = {0x20, 0x40, 0x80, 0x10, 0x01, 0x04, 0x02, 0x08};
+constexpr uint32_t kPartTitle = 0, kPartSubtitle = 1, kPartLine = 2, kPartLabels = 3, kPartMajorGrid = 5,
+                   kPartMinorGrid = 7;
+
+// The grid block's words in its kept record body, and the header bits.
+constexpr uint32_t kGridFlags = 2, kGridSecond = 4;
+constexpr uint16_t kRowHeaders = 0x4000, kColumnHeaders = 0x2000;
+constexpr uint16_t kGridLayoutBit6 = 0x0040;
+
+// The axis's layout bits: format follows the data.
+constexpr uint8_t kFormatAuto = 0x20;
+
+// Number formats kept in the chart's and the series' record bodies.
+constexpr uint32_t kTableRowTotals = 22, kTableColumnTotals = 43, kGridRowTotals = 64, kGridColumnTotals = 85;
+constexpr uint32_t kSeriesFormat = 32;
+
+bool Scatter(const ChtInstance *chart) { return chart->kind == CHT_KIND_SCATTER; }
+bool SeparateX(const ChtInstance *chart) { return Scatter(chart) && (chart->stacking & CHT_STACK_SEPARATE_X); }
+
+// The boxed objects' rectangles and placement bytes (bit 4 placed, bit 5
+// sized by the user); the stream writes the rectangle of a placed box.
+struct Box {
+    ChtUnitRect *rect;
+    uint8_t *placement;
+};
+
+bool BoxOf(ChtInstance *chart, uint32_t type, Box *box) {
+    switch (type) {
+    case ChtObjTitle:
+        *box = {&chart->title_rect, &chart->title_placement};
+        return true;
+    case ChtObjNote:
+        *box = {&chart->note_rect, &chart->note_placement};
+        return true;
+    case ChtObjLegend:
+        *box = {&chart->legend_rect, &chart->legend_placement};
+        return true;
+    case ChtObjPlot:
+        *box = {&chart->plot_rect, &chart->plot_placement};
+        return true;
+    default:
+        return false;
+    }
+}
+
+uint8_t *FormatBody(ChtInstance *chart, uint32_t type, uint32_t index) {
+    ChtStoredObjects *stored = chStoredObjects(chart);
+    if (!stored)
+        return nullptr;
+    if (type == ChtObjTableSeries)
+        return index < CHT_SERIES_COUNT ? stored->series[index] + kSeriesFormat : nullptr;
+    const bool grid = chart->kind == CHT_KIND_NUMBER_GRID;
+    if (index == 1)
+        return stored->chart + (grid ? kGridColumnTotals : kTableColumnTotals);
+    return stored->chart + (grid ? kGridRowTotals : kTableRowTotals);
+}
+
+bool HasNumberFormat(const ChtInstance *chart, uint32_t type, uint32_t index) {
+    const bool axis_index = index == 1 || index == 3 || index == CHT_INDEX_NONE;
+    switch (type) {
+    case ChtObjXAxis:
+        return Scatter(chart) && axis_index;
+    case ChtObjYAxis:
+    case ChtObjSecondYAxis:
+        return axis_index;
+    case ChtObjTableSeries:
+        return index < CHT_SERIES_COUNT;
+    case ChtObjGridTotals:
+    case ChtObjStackedTotals:
+    case ChtObjZAxis:
+        return true;
+    default:
+        // Pie labels and titles, and radar axes, have their formats in the
+        // pie layout and the radar settings, which come with their drawing.
+        return false;
+    }
+}
+
+} // namespace
+
+bool chOwnThreeD(const ChtInstance *chart) { return (ch3DFlags(chart) & CHT_3D_MODE) != 0; }
+
+bool chOwnRadarIndependent(ChtInstance *chart) {
+    if (chart->kind != CHT_KIND_RADAR)
+        return false;
+    const uint8_t *radar = chRadarSettings(chart, false);
+    return radar && (chGet16(radar) & CHT_RADAR_INDEPENDENT);
+}
+
+ChtPropStatus chAxisPartVisible(ChtInstance *chart, ChtAxisRecord *axis, uint32_t type, uint32_t part, int32_t value,
+                                bool reading, int32_t *shown) {
+    if (!axis)
+        return CHT_PROP_NOT_MINE;
+    if (part > 7)
+        return CHT_PROP_DONE;
+    const uint8_t bit = kPartBits[part];
+    const bool radar = chart->kind == CHT_KIND_RADAR;
+    if (reading) {
+        if (part == kPartLine && radar)
+            return CHT_PROP_NOT_MINE;
+        if (part == kPartMajorGrid && chOwnRadarIndependent(chart))
+            return CHT_PROP_NOT_MINE;
+        if (part == kPartMinorGrid && ((type == ChtObjXAxis && chOwnThreeD(chart)) || chOwnRadarIndependent(chart)))
+            return CHT_PROP_NOT_MINE;
+        *shown = (axis->layout.text_shown & bit) ? 1 : 0;
+        return CHT_PROP_DONE;
+    }
+    const uint32_t number = type >= ChtObjXAxis && type <= ChtObjSecondYAxis ? type - ChtObjXAxis : 1;
+    switch (part) {
+    case kPartTitle:
+    case kPartSubtitle:
+    case kPartLine:
+        // The axis (its title) marked as set by the user.
+        chKeepMark(chart, CHT_BIT_KEEP_X_TITLE + number);
+        break;
+    case kPartLabels:
+        if (type == ChtObjXAxis) {
+            chKeepMark(chart, CHT_BIT_KEEP_X_LABELS);
+            if (chart->kind == CHT_KIND_NUMBER_GRID) {
+                const uint16_t flags = chOwnGridFlags(chart);
+                const uint8_t *grid = chOwnGridBody(chart);
+                const uint16_t second = grid ? chGet16(grid + kGridSecond) : 0;
+                const uint16_t header = (second & kGridLayoutBit6) ? kColumnHeaders : kRowHeaders;
+                chOwnSetGridFlags(chart, value ? uint16_t(flags | header) : uint16_t(flags & ~header), second);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    axis->layout.text_shown = value ? uint8_t(axis->layout.text_shown | bit) : uint8_t(axis->layout.text_shown & ~bit);
+    return CHT_PROP_DONE;
+}
+
+uint8_t *chOwnGridBody(ChtInstance *chart) {
+    ChtStoredObjects *stored = chStoredObjects(chart);
+    return stored ? stored->grids[chart->kind == CHT_KIND_NUMBER_GRID ? 1 : 0] : nullptr;
+}
+
+uint16_t chOwnGridFlags(ChtInstance *chart) {
+    const uint8_t *grid = chOwnGridBody(chart);
+    return grid ? chGet16(grid + kGridFlags) : 0;
+}
+
+void chOwnSetGridFlags(ChtInstance *chart, uint16_t flags, uint16_t second) {
+    if (uint8_t *grid = chOwnGridBody(chart)) {
+        chPut16(grid + kGridFlags, flags);
+        chPut16(grid + kGridSecond, second);
+    }
+}
+
+bool chOwnFrameManual(ChtInstance *chart, uint32_t type, bool size) {
+    Box box;
+    if (!BoxOf(chart, type, &box))
+        return false;
+    return (*box.placement & (size ? CHT_PLACE_KEEP : CHT_PLACE_MANUAL)) != 0;
+}
+
+bool chOwnFrameRect(ChtInstance *chart, uint32_t type, ChtUnitRect *rect) {
+    Box box;
+    if (!BoxOf(chart, type, &box))
+        return false;
+    *rect = *box.rect;
+    return true;
+}
+
+void chOwnSetFrameRect(ChtInstance *chart, uint32_t type, const ChtUnitRect &rect, bool size) {
+    Box box;
+    if (!BoxOf(chart, type, &box))
+        return;
+    *box.rect = rect;
+    // A size of the title, the note or the plot keeps the box where it
+    // stands: it is placed too (the legend's record keeps both bits).
+    uint8_t bits = size ? CHT_PLACE_KEEP : CHT_PLACE_MANUAL;
+    if (size && type != ChtObjLegend)
+        bits |= CHT_PLACE_MANUAL;
+    *box.placement |= bits;
+}
+
+bool chOwnNumberFormat(ChtInstance *chart, uint32_t type, uint32_t index, ChtNumberFormat *format) {
+    if (!HasNumberFormat(chart, type, index))
+        return false;
+    switch (type) {
+    case ChtObjXAxis:
+    case ChtObjYAxis:
+    case ChtObjSecondYAxis:
+        *format = chart->axes[type - ChtObjXAxis].scale.label_format;
+        return true;
+    case ChtObjStackedTotals:
+        *format = chart->series_draw.total_format;
+        return true;
+    case ChtObjZAxis:
+        *format = chart->axes[1].scale.label_format;
+        return true;
+    default: {
+        const uint8_t *body = FormatBody(chart, type, index);
+        return body && chDecodeNumberFormat(body, CHT_NF_RECORD_BYTES, format);
+    }
+    }
+}
+
+void chOwnStoreNumberFormat(ChtInstance *chart, uint32_t type, uint32_t index, const ChtNumberFormat &format) {
+    switch (type) {
+    case ChtObjXAxis:
+    case ChtObjYAxis:
+    case ChtObjSecondYAxis:
+        chart->axes[type - ChtObjXAxis].scale.label_format = format;
+        return;
+    case ChtObjStackedTotals:
+        chart->series_draw.total_format = format;
+        return;
+    case ChtObjZAxis:
+        chart->axes[1].scale.label_format = format;
+        return;
+    default:
+        if (uint8_t *body = FormatBody(chart, type, index))
+            chEncodeNumberFormat(format, body);
+        return;
+    }
+}
+
+void chOwnClearFormatAuto(ChtInstance *chart, uint32_t type) {
+    if (type >= ChtObjXAxis && type <= ChtObjSecondYAxis)
+        chart->axes[type - ChtObjXAxis].attr[0] &= uint8_t(~kFormatAuto);
+}
+
+int32_t chSelectDesignated(ChtInstance *chart, uint32_t designator, int32_t undo) {
+    return chSelectObject(chart, designator, undo) == 0 ? 0 : CHT_PROP_BAD_VALUE;
+}
+
+ChtPropStatus chCheckBuffer(uint32_t needed, ChtPropRequest *request) {
+    const bool missing = chPropPointer(request) == nullptr;
+    if (missing || request->size < needed) {
+        request->size = uint16_t(needed > 0xFFFF ? 0xFFFF : needed);
+        return missing ? CHT_PROP_MISSING : CHT_PROP_TOO_SMALL;
+    }
+    return CHT_PROP_DONE;
+}
+
+uint32_t chOwnTextDataItem(ChtInstance *chart, uint32_t type, uint32_t index, uint32_t item, uint32_t *cell) {
+    *cell = 0;
+    const uint32_t at = item == CHT_ITEM_NONE ? 0 : item;
+    switch (type) {
+    case ChtObjTitle:
+        return index >= 1 && index <= 3 ? 210 + index : 0;
+    case ChtObjNote:
+        return index >= 1 && index <= 3 ? 213 + index : 0;
+    case ChtObjLegend:
+        if (chart->kind == CHT_KIND_PIE) {
+            if (item == CHT_ITEM_NONE)
+                return 0;
+            *cell = item + 1;
+            return 233;
+        }
+        if (item >= CHT_SERIES_COUNT)
+            return 0;
+        if (Scatter(chart))
+            return index == 1 ? 121 + (SeparateX(chart) ? 2 * item : item) : 0;
+        return 121 + item;
+    case ChtObjXAxis:
+    case ChtObjYAxis:
+    case ChtObjSecondYAxis: {
+        const uint32_t part = index == 0 ? 0 : index == 1 ? 1 : index == 3 ? 2 : 3;
+        if (part > 2)
+            return 0;
+        *cell = at;
+        return 219 + 4 * type + part;
+    }
+    case ChtObjSeriesLabels:
+        if (index >= CHT_SERIES_COUNT)
+            return 0;
+        *cell = at;
+        return 31 + (SeparateX(chart) ? 2 * index : index);
+    default:
+        return type >= ChtObjRadarAxis && type <= 104 ? 233 : 0;
+    }
+}
+
+uint32_t chOwnLinkDataItem(ChtInstance *chart, uint32_t type, uint32_t index, uint32_t item, uint32_t facet) {
+    uint32_t cell = 0;
+    switch (type) {
+    case ChtObjChart:
+        return facet == 6 ? 226 : facet == 7 ? 219 : 255;
+    case ChtObjTitle:
+        return index == 0 ? 223 : index <= 3 ? 210 + index : 0;
+    case ChtObjNote:
+        return index == 0 ? 218 : index <= 3 ? 213 + index : 0;
+    case ChtObjXAxis:
+    case ChtObjYAxis:
+    case ChtObjSecondYAxis:
+        return 231 + 4 * (type - ChtObjXAxis) + (index == 0 ? 0 : index == 1 ? 1 : 2);
+    case ChtObjSeries:
+        if (facet == 6)
+            return index == CHT_INDEX_NONE ? 219 : 31 + index;
+        if (facet == 7)
+            return index == CHT_INDEX_NONE ? 233 : SeparateX(chart) ? 2 * index : 0;
+        if (index == CHT_INDEX_NONE)
+            return 226;
+        if (index >= CHT_SERIES_COUNT)
+            return 0;
+        return SeparateX(chart) ? 2 * index + 2 : index + 1;
+    case ChtObjSeriesLabels:
+        return index == CHT_INDEX_NONE ? 219 : chOwnTextDataItem(chart, type, index, item, &cell);
+    case ChtObjTableSeries:
+        return index == CHT_INDEX_NONE ? 226 : index < CHT_SERIES_COUNT ? index + 1 : 0;
+    case ChtObjLegend:
+        if (chart->kind != CHT_KIND_PIE && (index == 0 || index == CHT_INDEX_NONE))
+            return 224;
+        return chOwnTextDataItem(chart, type, index, item, &cell);
+    default:
+        return chOwnTextDataItem(chart, type, index, item, &cell);
+    }
+}
+
+// The object a data-link slot (kind, index) names; 0 beyond the kind's list.
+uint32_t chOwnLinkSlotDesignator(const ChtInstance *chart, uint32_t kind, uint32_t index) {
+    const uint32_t n = index;
+    switch (kind) {
+    case 0:
+        return chMakeDesignator(ChtObjChart, 0, 0, 5);
+    case 1:
+        return n == 0                  ? chMakeDesignator(ChtObjChart, 0, 0, 6)
+               : n <= CHT_SERIES_COUNT ? chMakeDesignator(ChtObjSeries, n - 1, CHT_ITEM_NONE)
+                                       : 0;
+    case 2:
+        if (chart->kind == CHT_KIND_PIE)
+            return n == 0 ? chMakeDesignator(ChtObjPieTitles, 0, CHT_ITEM_NONE)
+                          : chMakeDesignator(ChtObjPieTitles, 0, n - 1);
+        return n == 0 ? chMakeDesignator(ChtObjLegend, 0, 0) : chMakeDesignator(ChtObjLegend, 1, n - 1);
+    case 3:
+        return n <= 3 ? chMakeDesignator(ChtObjTitle, n, 0) : 0;
+    case 4:
+        return n <= 1 ? chMakeDesignator(ChtObjXAxis, n, 0) : 0;
+    case 5:
+        return n == 0 ? chMakeDesignator(ChtObjXAxis, 3, 0) : 0;
+    case 6:
+        return n <= 1 ? chMakeDesignator(ChtObjYAxis, n, 0) : 0;
+    case 7:
+        return n <= 1 ? chMakeDesignator(ChtObjSecondYAxis, n, 0) : 0;
+    case 8:
+        return n <= 3 ? chMakeDesignator(ChtObjNote, n, 0) : 0;
+    case 9:
+        return n == 0                  ? chMakeDesignator(ChtObjChart, 0, 0, 7)
+               : n <= CHT_SERIES_COUNT ? chMakeDesignator(ChtObjSeriesLabels, n - 1, CHT_ITEM_NONE)
+                                       : 0;
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,77 @@
+// What the setter's and the getter's own switches share: the axis-part
+// visibility rule, the number grid's or data table's flag words, the frame
+// rectangles of the boxed objects, the number format of an object, the
+// selection made from a designator, and the buffer check of texts read.
+#pragma once
+
+#include <cstdint>
+
+#include "chart/props/prop_request.h"
+#include "zvcher22/chart_component.h"
+
+struct ChtNumberFormat;
+
+// Display flags (the instance's object-presence byte): title, note, legend
+// shown, and the stacked totals' 3D bit.
+constexpr uint8_t CHT_SHOW_TITLE = 0x02;
+constexpr uint8_t CHT_SHOW_NOTE = 0x04;
+constexpr uint8_t CHT_SHOW_LEGEND = 0x08;
+
+// The axis-part rule: part n (0-7) of an axis selects one bit of the axis's
+// part flags. Setting stores value into the bit (with the part's side
+// effects); reading answers 1 or 0 into *shown. type is the object type (3-5;
+// a radar axis answers as the Y axis). Parts outside 0-7 are done and change
+// nothing.
+ChtPropStatus chAxisPartVisible(ChtInstance *chart, ChtAxisRecord *axis, uint32_t type, uint32_t part, int32_t value,
+                                bool reading, int32_t *shown);
+
+// The flags word and the second word of the number grid's block (chart kind
+// 11) or of the data table's block; null when there is no memory.
+uint8_t *chOwnGridBody(ChtInstance *chart);
+uint16_t chOwnGridFlags(ChtInstance *chart);
+void chOwnSetGridFlags(ChtInstance *chart, uint16_t flags, uint16_t second);
+
+// The boxed objects placed and sized by 0x4E00-0x4E03: title, legend,
+// note, plot. The frame rectangle in units of the chart frame; false for
+// other objects.
+bool chOwnFrameRect(ChtInstance *chart, uint32_t type, ChtUnitRect *rect);
+// Stores a new frame rectangle with the manually placed (size false) or
+// sized bit set.
+void chOwnSetFrameRect(ChtInstance *chart, uint32_t type, const ChtUnitRect &rect, bool size);
+// Whether the object is already manually placed (size false) or sized.
+bool chOwnFrameManual(ChtInstance *chart, uint32_t type, bool size);
+
+// The number format that belongs to an object, or null when it has none
+// (pie labels and pie titles until the pie layout exists). The format is
+// read into *format; chOwnStoreNumberFormat writes it back where it lives.
+bool chOwnNumberFormat(ChtInstance *chart, uint32_t type, uint32_t index, ChtNumberFormat *format);
+void chOwnStoreNumberFormat(ChtInstance *chart, uint32_t type, uint32_t index, const ChtNumberFormat &format);
+// Clears the format follows the data bit of an axis (3-5).
+void chOwnClearFormatAuto(ChtInstance *chart, uint32_t type);
+
+// Makes the designated object the selection (the Select method): 0 when it
+// could be selected, 5 when not.
+int32_t chSelectDesignated(ChtInstance *chart, uint32_t designator, int32_t undo);
+
+// A text of needed bytes about to be copied into the request's buffer: a
+// missing buffer answers 6, a short one 7; in both cases size := needed.
+// Otherwise done and the copy may proceed.
+ChtPropStatus chCheckBuffer(uint32_t needed, ChtPropRequest *request);
+
+// The data item of a designator's text (titles, notes, axis texts, legend
+// entries, series labels) and its cell; item 0 when the object has none.
+uint32_t chOwnTextDataItem(ChtInstance *chart, uint32_t type, uint32_t index, uint32_t item, uint32_t *cell);
+// The data item a link of a designator names (0 when none).
+uint32_t chOwnLinkDataItem(ChtInstance *chart, uint32_t type, uint32_t index, uint32_t item, uint32_t facet);
+
+// The object a data-link slot (kind, index) names; 0 beyond the kind's list.
+uint32_t chOwnLinkSlotDesignator(const ChtInstance *chart, uint32_t kind, uint32_t index);
+
+// Whether the chart is 3D or drawn with depth; a radar chart with
+// independent scales.
+bool chOwnThreeD(const ChtInstance *chart);
+bool chOwnRadarIndependent(ChtInstance *chart);
+
+// Exported: Visible of the object (type, index, item) of the current chart
+// set to value through the set dispatcher; the second argument is not used.
+KST_API void fv_visible(int32_t value, intptr_t unused, int32_t type, int32_t index, int32_t item);

@@ -1,0 +1,644 @@
+// The setter's own switch: what chSetProperties does with a request that no
+// handler took. Component-level properties, Visible, Text, number formats,
+// position and size, data links and ranges, selecting, data point values,
+// rotation, style files and the chart-state commands.
+#include <cstdlib>
+#include <cstring>
+
+#include "chart/data/data_block.h"
+#include "chart/host/engine.h"
+#include "chart/host/instance.h"
+#include "chart/host/paint.h"
+#include "chart/host/seam_data.h"
+#include "chart/host/seam_model.h"
+#include "chart/model/designator.h"
+#include "chart/model/host_ranges.h"
+#include "chart/model/param_props.h"
+#include "chart/props/chart_style.h"
+#include "chart/props/chart_style_fields.h"
+#include "chart/props/own_props.h"
+#include "chart/props/prop_dispatch.h"
+#include "chart/props/prop_handlers.h"
+#include "chart/store/number_format.h"
+#include "chart/store/record_io.h"
+#include "chart/store/stored_objects.h"
+#include "zglo11/zglo11_chart.h"
+
+namespace {
+
+constexpr uint16_t kVisible = 0x4804, kText = 0x4900;
+constexpr uint16_t kFormatType = 0x4A00, kFormatString = 0x4A01, kFormatList = 0x4A02, kFormatParens = 0x4A03,
+                   kFormatPrecision = 0x4A04;
+constexpr uint16_t kPositionX = 0x4E00, kPositionY = 0x4E01, kWidth = 0x4E02, kHeight = 0x4E03;
+constexpr uint16_t kPlacementIsManual = 0xC900, kSizeIsManual = 0xC901;
+constexpr uint16_t kSource = 0xB700, kValue = 0xB600, kXValue = 0xB601;
+constexpr uint16_t kRotation = 0xCA01, kSubtitlePlacement = 0xA203;
+constexpr uint16_t kLinkSource = 0xA507, kUseTintwise = 0xAF00, kStyleFileList = 0xAF07;
+
+constexpr uint8_t kSeriesHiddenInTable = 0x80;
+constexpr uint8_t kLabelsValue = 0x02, kLabelsPercent = 0x04;
+constexpr uint32_t kSeriesFlagByte = 31;
+constexpr uint8_t kLegendEntriesHidden = 0x40;
+constexpr uint16_t kRowHeaders = 0x4000, kColumnHeaders = 0x2000, kTableShown = 0x8000;
+constexpr uint16_t kGridLayoutBit6 = 0x0040;
+constexpr uint16_t kGridlineFlags[4] = {2048, 1024, 512, 256};
+constexpr uint16_t kGridlineStyles[4] = {3, 48, 12, 192};
+constexpr uint16_t kTotalsBits[2] = {64, 128};
+constexpr int32_t kMinPlotExtent = 6553; // about 20 % of the frame
+constexpr uint32_t kFrameHundredths = 10000;
+constexpr uint8_t kRotate90 = 64, kRotate270 = 128, kRotationBits = kRotate90 | kRotate270;
+constexpr uint32_t kAxisLayoutByte = 235; // the kept axis body's third flag byte
+constexpr uint8_t kAxisFlat = 0x01;       // layout bits: laid out horizontally
+constexpr uint32_t kRegressionNoteWord = 25;
+constexpr int32_t kTextBytes = 512;
+constexpr uint32_t kDefaultCurrencyString = 11190;
+constexpr uint16_t kHostExtendedColours = 64772;
+constexpr uint32_t kColorTableBytes = 256;
+
+bool Number(const ChtPropRequest *r) { return chPropIsNumber(r->id, r->value); }
+
+bool Pie(const ChtInstance *chart) { return chart->kind == CHT_KIND_PIE; }
+bool SeparateX(const ChtInstance *chart) {
+    return chart->kind == CHT_KIND_SCATTER && (chart->stacking & CHT_STACK_SEPARATE_X);
+}
+
+// Nothing changed: the request records nothing and tells nobody.
+void Unchanged(ChtSetFlags *flags) { chPropQuiet(flags); }
+
+// A series flag byte changed in the record and in the kept body the
+// stream writes.
+void SetSeriesFlags(ChtInstance *chart, uint32_t index, ChtSeriesRecord *series, uint8_t flags) {
+    series->flags = flags;
+    if (uint8_t *body = chSeriesBody(chart, index))
+        body[kSeriesFlagByte] = flags;
+}
+
+ChtSeriesRecord *SeriesAt(ChtInstance *chart, uint32_t index) {
+    return index < CHT_SERIES_COUNT && index < chart->series.count
+               ? static_cast<ChtSeriesRecord *>(chArrayAt(&chart->series, index))
+               : nullptr;
+}
+
+// A grid bit set or cleared; false when it already was so.
+bool ChangeGrid(ChtInstance *chart, uint16_t flag_bits, uint16_t second_bits, bool on) {
+    const uint8_t *grid = chOwnGridBody(chart);
+    if (!grid)
+        return false;
+    const uint16_t f = chOwnGridFlags(chart), s = chGet16(grid + 4);
+    const uint16_t nf = on ? uint16_t(f | flag_bits) : uint16_t(f & ~flag_bits);
+    const uint16_t ns = on ? uint16_t(s | second_bits) : uint16_t(s & ~second_bits);
+    if (nf == f && ns == s)
+        return false;
+    chOwnSetGridFlags(chart, nf, ns);
+    return true;
+}
+
+// A display-flag bit; false when it already was so.
+bool ChangeDisplay(ChtInstance *chart, uint8_t bit, bool on) {
+    const uint8_t next = on ? uint8_t(chart->frame_flags | bit) : uint8_t(chart->frame_flags & ~bit);
+    if (next == chart->frame_flags)
+        return false;
+    chart->frame_flags = next;
+    return true;
+}
+
+ChtPropStatus SetSeriesVisible(ChtInstance *chart, const ChtPropTarget *t, bool on, ChtSetFlags *flags) {
+    uint32_t index = t->index;
+    if (SeparateX(chart)) {
+        if (index > 14)
+            return CHT_PROP_NOT_MINE;
+        index *= 2;
+    }
+    ChtSeriesRecord *s = SeriesAt(chart, index);
+    if (!s)
+        return CHT_PROP_NOT_MINE;
+    const bool hidden = s->flags & CHT_SERIES_HIDDEN;
+    if (on != hidden) {
+        Unchanged(flags);
+        return CHT_PROP_DONE;
+    }
+    SetSeriesFlags(chart, index, s,
+                   on ? uint8_t(s->flags & ~CHT_SERIES_HIDDEN) : uint8_t(s->flags | CHT_SERIES_HIDDEN));
+    if (on && chart->kind == CHT_KIND_COMBINATION)
+        for (uint32_t i = 0; i < 2; ++i)
+            if (ChtSeriesRecord *first = SeriesAt(chart, i))
+                SetSeriesFlags(chart, i, first, uint8_t(first->flags & ~kSeriesHiddenInTable));
+    return CHT_PROP_DONE;
+}
+
+// Visible (0x4804) by object type.
+ChtPropStatus SetVisible(ChtInstance *chart, const ChtPropTarget *t, ChtPropRequest *r, int32_t undo,
+                         ChtSetFlags *flags) {
+    if (Pie(chart)) {
+        const ChtPropStatus pie = chSetPieProperty(chart, t->designator, r, undo, flags);
+        if (pie != CHT_PROP_NOT_MINE)
+            return pie;
+    }
+    if (!Number(r))
+        return CHT_PROP_BAD_VALUE;
+    const bool on = chPropWord(r) != 0;
+    bool changed = true;
+    ChtPropStatus status = CHT_PROP_DONE;
+    switch (t->type) {
+    case ChtObjTitle:
+    case ChtObjNote: {
+        const bool title = t->type == ChtObjTitle;
+        if (on)
+            chKeepMark(chart, title ? CHT_BIT_KEEP_TITLE : CHT_BIT_KEEP_NOTE);
+        changed = ChangeDisplay(chart, title ? CHT_SHOW_TITLE : CHT_SHOW_NOTE, on);
+        break;
+    }
+    case ChtObjLegend:
+        if (chart->kind == CHT_KIND_NUMBER_GRID) {
+            const uint8_t *grid = chOwnGridBody(chart);
+            const bool bit6 = grid && (chGet16(grid + 4) & kGridLayoutBit6);
+            changed = ChangeGrid(chart, bit6 ? kRowHeaders : kColumnHeaders, 0, on);
+            break;
+        }
+        chKeepMark(chart, CHT_BIT_KEEP_LEGEND);
+        if (ChtStoredObjects *stored = chStoredObjects(chart))
+            stored->legend[0] &= uint8_t(~kLegendEntriesHidden);
+        changed = ChangeDisplay(chart, CHT_SHOW_LEGEND, on);
+        break;
+    case ChtObjXAxis:
+    case ChtObjYAxis:
+    case ChtObjSecondYAxis: {
+        int32_t shown = 0;
+        const bool known =
+            t->index <= 7 && chAxisPartVisible(chart, t->axis, t->type, t->index, 0, true, &shown) == CHT_PROP_DONE;
+        status = chAxisPartVisible(chart, t->axis, t->type, t->index, on, false, nullptr);
+        changed = t->index <= 7 && (!known || bool(shown) != on);
+        break;
+    }
+    case ChtObjSeries:
+        status = SetSeriesVisible(chart, t, on, flags);
+        changed = flags->modified != 0;
+        break;
+    case ChtObjSeriesLabels: {
+        // Whatever the value, the value and percent labels go: as the
+        // setting has always done (reading answers 1 all the same).
+        ChtSeriesRecord *s = SeriesAt(chart, t->index);
+        if (!s)
+            return CHT_PROP_NOT_MINE;
+        const uint8_t next = uint8_t(s->show_labels & ~(kLabelsValue | kLabelsPercent));
+        changed = next != s->show_labels;
+        s->show_labels = next;
+        break;
+    }
+    case ChtObjTableSeries: {
+        ChtSeriesRecord *s = SeriesAt(chart, t->index);
+        if (!s)
+            return CHT_PROP_NOT_MINE;
+        const uint8_t next = on ? uint8_t(s->flags & ~kSeriesHiddenInTable) : uint8_t(s->flags | kSeriesHiddenInTable);
+        changed = next != s->flags;
+        SetSeriesFlags(chart, t->index, s, next);
+        break;
+    }
+    case ChtObjTableHeaders:
+        if (t->index > 1)
+            return CHT_PROP_NOT_MINE;
+        changed = ChangeGrid(chart, t->index == 0 ? kRowHeaders : kColumnHeaders, 0, on);
+        break;
+    case ChtObjTableGridlines:
+        if (t->index > 3)
+            return CHT_PROP_NOT_MINE;
+        changed = ChangeGrid(chart, kGridlineFlags[t->index], kGridlineStyles[t->index], on);
+        break;
+    case ChtObjTable:
+        changed = ChangeGrid(chart, kTableShown, 0, on);
+        break;
+    case ChtObjGridTotals:
+        if (t->index > 1)
+            return CHT_PROP_NOT_MINE;
+        changed = ChangeGrid(chart, kTotalsBits[t->index], 0, on);
+        break;
+    case ChtObjStackedTotals: {
+        if (chart->kind != CHT_STYLE_KIND_STACKED_BAR || chOwnThreeD(chart))
+            return CHT_PROP_NOT_MINE;
+        changed = bool(ch3DFlags(chart) & CHT_3D_TOTALS) != on;
+        chChange3DFlags(chart, CHT_3D_TOTALS, on);
+        break;
+    }
+    case ChtObjZAxis: {
+        if (!chOwnThreeD(chart))
+            return CHT_PROP_NOT_MINE;
+        const uint8_t next = on ? uint8_t(chart->z_axis_flags | 1) : uint8_t(chart->z_axis_flags & ~1);
+        changed = next != chart->z_axis_flags;
+        chart->z_axis_flags = next;
+        break;
+    }
+    default:
+        // Radar axes (their records travel with the radar settings) and
+        // every other object.
+        return CHT_PROP_NOT_MINE;
+    }
+    if (status != CHT_PROP_DONE)
+        return status;
+    if (!changed)
+        Unchanged(flags);
+    else
+        flags->refresh = 2;
+    return CHT_PROP_DONE;
+}
+
+// Text (0x4900): the text of a title line, label or name, written into its
+// data-sheet cell.
+ChtPropStatus SetText(ChtInstance *chart, const ChtPropTarget *t, ChtPropRequest *r, ChtSetFlags *flags) {
+    flags->undo_action = CHT_UNDO_TEXT;
+    char text[kTextBytes];
+    const ChtPropStatus read = chPropReadText(chart, r, text, sizeof text);
+    if (read != CHT_PROP_DONE)
+        return read;
+    uint32_t item = t->item;
+    if (t->designator == CHT_DESIGNATOR_SELECTION && t->type == ChtObjXAxis && item != CHT_ITEM_NONE)
+        item += 1;
+    uint32_t cell = 0;
+    uint32_t data = chOwnTextDataItem(chart, t->type, t->index, item, &cell);
+    if (data) {
+        if (!chSheetSetCellText(chart->data_sheet, data, cell, text, 1))
+            return CHT_PROP_NOT_MINE;
+        switch (t->type) {
+        case ChtObjNote:
+            if (chart->kind == CHT_KIND_SCATTER)
+                if (ChtStoredObjects *stored = chStoredObjects(chart))
+                    for (auto &regression : stored->regressions)
+                        chPut16(regression + kRegressionNoteWord, 0);
+            chart->frame_flags |= CHT_SHOW_NOTE;
+            flags->refresh = 1;
+            break;
+        case ChtObjTitle:
+            chart->frame_flags |= CHT_SHOW_TITLE;
+            flags->refresh = 1;
+            break;
+        case ChtObjXAxis:
+        case ChtObjYAxis:
+        case ChtObjSecondYAxis:
+            if (t->index == 0 || t->index == 1)
+                flags->refresh = 1;
+            break;
+        default:
+            break;
+        }
+        return CHT_PROP_DONE;
+    }
+    const uint32_t grid_texts = chart->kind == CHT_KIND_NUMBER_GRID || (chOwnGridFlags(chart) & kTableShown);
+    if (t->type == ChtObjSeries && t->index < CHT_SERIES_COUNT) {
+        const uint32_t series = SeparateX(chart) ? 2u * t->index : t->index;
+        if (series >= CHT_SERIES_COUNT)
+            return CHT_PROP_NOT_MINE;
+        if (item == CHT_ITEM_NONE) {
+            data = 121 + series;
+        } else {
+            data = 31 + series;
+            cell = item + 1;
+        }
+    } else if (grid_texts && t->type == ChtObjTableSeries && t->index < CHT_SERIES_COUNT) {
+        data = 121 + t->index;
+    } else if (grid_texts && t->type == ChtObjGridTotals) {
+        data = t->index == 3 ? 228 : 227;
+    } else {
+        return CHT_PROP_NOT_MINE;
+    }
+    return chSheetSetCellText(chart->data_sheet, data, cell, text, 1) ? CHT_PROP_DONE : CHT_PROP_NOT_MINE;
+}
+
+int32_t DefaultCurrency() {
+    char text[16] = "";
+    chLoadResString(kDefaultCurrencyString, text, sizeof text);
+    const long index = std::strtol(text, nullptr, 10);
+    return index > 0 && index < CHT_CURRENCY_COUNT ? int32_t(index) : 0;
+}
+
+// Number format (0x4A00-0x4A04) of the designated object.
+ChtPropStatus SetFormat(ChtInstance *chart, const ChtPropTarget *t, ChtPropRequest *r, ChtSetFlags *flags) {
+    ChtNumberFormat f = {};
+    if (r->id == kFormatString || !chOwnNumberFormat(chart, t->type, t->index, &f))
+        return CHT_PROP_NOT_MINE;
+    if (!Number(r))
+        return CHT_PROP_BAD_VALUE;
+    const int32_t v = chPropShort(r);
+    switch (r->id) {
+    case kFormatType: {
+        f.kind = CHT_NF_NUMBER;
+        f.sub = 0;
+        f.thousands = f.scientific = f.percent = 0;
+        const int32_t currency = DefaultCurrency();
+        switch (v) {
+        case 0:
+            f.kind = CHT_NF_GENERAL;
+            break;
+        case 3:
+            f.kind = CHT_NF_DATE;
+            break;
+        case 5:
+            f.kind = CHT_NF_TIME;
+            break;
+        case 6:
+            f.scientific = 1;
+            break;
+        case 8:
+            f.thousands = 1;
+            break;
+        case 9:
+            f.percent = 1;
+            break;
+        case 10:
+        case 11:
+            f.sub = int16_t(v == 10 ? currency : -currency);
+            f.decimals = int16_t(chCurrency(currency).decimals);
+            break;
+        default: // 1, 2, 4, 7: Fixed
+            break;
+        }
+        chOwnClearFormatAuto(chart, t->type);
+        break;
+    }
+    case kFormatList:
+        if (f.kind == CHT_NF_NUMBER) {
+            // The list's entry v is currency v + 1 (0 is no currency).
+            if (v < 0 || v + 1 >= CHT_CURRENCY_COUNT)
+                return CHT_PROP_BAD_VALUE;
+            f.sub = int16_t(f.sub < 0 ? -(v + 1) : v + 1);
+            f.decimals = int16_t(chCurrency(v + 1).decimals);
+        } else if (f.kind == CHT_NF_DATE || f.kind == CHT_NF_TIME) {
+            f.sub = int16_t(v);
+        } else {
+            return CHT_PROP_NOT_MINE;
+        }
+        flags->refresh = 1;
+        break;
+    case kFormatParens:
+        f.parentheses = v != 0;
+        chOwnClearFormatAuto(chart, t->type);
+        break;
+    case kFormatPrecision:
+        if (f.kind == CHT_NF_GENERAL)
+            return CHT_PROP_NOT_MINE;
+        if (chPropWord(r) > 15) {
+            chPaletteNotify(chart, kFormatPrecision);
+            return CHT_PROP_BAD_VALUE;
+        }
+        f.decimals = int16_t(v);
+        break;
+    default:
+        return CHT_PROP_NOT_MINE;
+    }
+    chOwnStoreNumberFormat(chart, t->type, t->index, f);
+    return CHT_PROP_DONE;
+}
+
+// Position and size (0x4E00-0x4E03) in 1/10000 of the chart frame.
+ChtPropStatus SetPlace(ChtInstance *chart, const ChtPropTarget *t, ChtPropRequest *r, int32_t undo,
+                       ChtSetFlags *flags) {
+    ChtUnitRect rect;
+    if (!chOwnFrameRect(chart, t->type, &rect))
+        return CHT_PROP_NOT_MINE;
+    if (!Number(r))
+        return CHT_PROP_BAD_VALUE;
+    const int32_t units = (chPropShort(r) * int32_t(CHT_FRAME_UNITS) + 5000) / int32_t(kFrameHundredths);
+    const bool size = r->id == kWidth || r->id == kHeight;
+    const int32_t least = t->type == ChtObjPlot ? kMinPlotExtent : 0;
+    switch (r->id) {
+    case kPositionX:
+        rect.x = units;
+        break;
+    case kPositionY:
+        rect.y = units;
+        break;
+    case kWidth:
+        rect.w = units < least ? least : units;
+        break;
+    default:
+        rect.h = units < least ? least : units;
+        break;
+    }
+    flags->undo_action = size ? CHT_UNDO_SIZE : CHT_UNDO_POSITION;
+    // The first manual place or size can be taken back to the automatic one.
+    if (undo && (r->id == kPositionX || size) && !chOwnFrameManual(chart, t->type, size)) {
+        const ChtPropRequest back = {size ? kSizeIsManual : kPlacementIsManual, 0, CHT_PROP_DONE, 0, 0};
+        chRecordPropertyUndo(chart, flags->undo_action, t->designator, &back);
+    }
+    chOwnSetFrameRect(chart, t->type, rect, size);
+    flags->refresh = 1;
+    return CHT_PROP_DONE;
+}
+
+// Source (0xB700): the range text of the designated data item.
+ChtPropStatus SetSource(ChtInstance *chart, const ChtPropTarget *t, ChtPropRequest *r, ChtSetFlags *flags) {
+    const uint32_t item = chOwnLinkDataItem(chart, t->type, t->index, t->item, t->facet);
+    const bool applicable = !((t->type == ChtObjYAxis || t->type == ChtObjSecondYAxis) && t->index == 3);
+    if (!item || !applicable)
+        return CHT_PROP_NOT_MINE;
+    char text[kTextBytes];
+    const ChtPropStatus read = chPropReadText(chart, r, text, sizeof text);
+    if (read != CHT_PROP_DONE)
+        return read;
+    if (!chSetItemText(chart, item, text, 0)) {
+        Unchanged(flags);
+        return CHT_PROP_BAD_VALUE;
+    }
+    return CHT_PROP_DONE;
+}
+
+// Selecting an object by its type (0xAE01).
+ChtPropStatus SelectByType(ChtInstance *chart, const ChtPropTarget *t, ChtPropRequest *r, int32_t undo) {
+    if (!Number(r))
+        return CHT_PROP_BAD_VALUE;
+    const uint32_t type = chPropWord(r) & 0xFF;
+    uint32_t d;
+    switch (type) {
+    case ChtObjTitle:
+    case ChtObjNote:
+        d = chMakeDesignator(type, CHT_INDEX_NONE, CHT_ITEM_NONE);
+        break;
+    case ChtObjYAxis:
+        d = chOwnRadarIndependent(chart) ? chMakeDesignator(ChtObjYAxis, 3, CHT_ITEM_NONE)
+                                         : chMakeDesignator(type, CHT_INDEX_NONE, CHT_ITEM_NONE);
+        break;
+    case ChtObjPieLabels:
+        d = chMakeDesignator(type, CHT_INDEX_NONE, t->item);
+        break;
+    case ChtObjPieSlices:
+    case ChtObjPieTitles:
+        d = chMakeDesignator(type, t->index, t->item);
+        break;
+    case ChtObjSeriesLabels:
+        d = chMakeDesignator(type, t->index, CHT_ITEM_NONE);
+        break;
+    default:
+        d = chMakeDesignator(type, CHT_INDEX_NONE, CHT_ITEM_NONE);
+        break;
+    }
+    return chSelectDesignated(chart, d, undo);
+}
+
+// Rotation (0xCA01) of axis labels: 0, 90 or 270 degrees.
+ChtPropStatus SetRotation(ChtInstance *chart, const ChtPropTarget *t, ChtPropRequest *r, ChtSetFlags *flags) {
+    flags->refresh = 1;
+    if (t->type < ChtObjXAxis || t->type > ChtObjSecondYAxis)
+        return CHT_PROP_DONE;
+    const uint32_t test = t->type == ChtObjXAxis ? 0 : 1;
+    if (chart->axes[test].attr[0] & kAxisFlat)
+        return CHT_PROP_NOT_MINE;
+    if (!Number(r))
+        return CHT_PROP_BAD_VALUE;
+    const int32_t degrees = chPropShort(r);
+    const uint8_t bits = degrees == 90 ? kRotate90 : degrees == 270 ? kRotate270 : 0;
+    ChtStoredObjects *stored = chStoredObjects(chart);
+    if (!stored)
+        return CHT_PROP_BAD_VALUE;
+    for (uint32_t axis = test; axis <= (test ? 2u : 0u); ++axis) {
+        uint8_t &layout = stored->axes[axis][kAxisLayoutByte];
+        layout = uint8_t((layout & ~kRotationBits) | bits);
+    }
+    if (t->type == ChtObjXAxis && degrees == 90)
+        chPaletteNotify(chart, kSubtitlePlacement);
+    return CHT_PROP_DONE;
+}
+
+ChtPropStatus SetComponent(ChtInstance *chart, ChtPropRequest *r, ChtSetFlags *flags) {
+    switch (r->id) {
+    case 11:
+        chart->notify_properties = uint16_t(chPropWord(r));
+        chPropQuiet(flags);
+        return CHT_PROP_DONE;
+    case 14:
+        chart->undo_setting = uint16_t(chPropWord(r));
+        chPropQuiet(flags);
+        return CHT_PROP_DONE;
+    case 48:
+        if (chart->deferred_count > 0)
+            chart->deferred_count -= 1;
+        flags->notify = 0;
+        return CHT_PROP_DONE;
+    case 49: {
+        const auto *table = static_cast<const uint8_t *>(chPropPointer(r));
+        if (!table)
+            return CHT_PROP_MISSING;
+        if (chart->drawing_context)
+            WGLSSetColorTab(chart->drawing_context, table, kColorTableBytes);
+        chPropQuiet(flags);
+        return CHT_PROP_DONE;
+    }
+    case 50:
+        // The host window is brought up to date at the next paint.
+        chInvalidateAndRelayout(chart, 0);
+        chPropQuiet(flags);
+        return CHT_PROP_DONE;
+    default:
+        return CHT_PROP_NOT_MINE;
+    }
+}
+
+} // namespace
+
+ChtPropStatus chSetOwnProperty(ChtInstance *chart, const ChtPropTarget *target, ChtPropRequest *request, int32_t undo,
+                               ChtSetFlags *flags) {
+    const uint16_t id = request->id;
+    if (id < kVisible)
+        return SetComponent(chart, request, flags);
+    switch (id) {
+    case kVisible:
+        return SetVisible(chart, target, request, undo, flags);
+    case kText:
+        return SetText(chart, target, request, flags);
+    case kFormatType:
+    case kFormatString:
+    case kFormatList:
+    case kFormatParens:
+    case kFormatPrecision:
+        return SetFormat(chart, target, request, flags);
+    case kPositionX:
+    case kPositionY:
+    case kWidth:
+    case kHeight:
+        return SetPlace(chart, target, request, undo, flags);
+    case 0xA506:
+        chart->link_slot_kind = uint16_t(chPropWord(request));
+        chart->link_slot_index = 0;
+        chPropQuiet(flags);
+        return CHT_PROP_DONE;
+    case kLinkSource: {
+        chPropQuiet(flags);
+        const uint32_t d = chOwnLinkSlotDesignator(chart, chart->link_slot_kind, chart->link_slot_index);
+        if (!d)
+            return CHT_PROP_NOT_MINE;
+        ChtPropRequest one[2] = {{kSource, request->size, 0, 0, request->value}, {}};
+        chSetProperties(d, one, undo);
+        return one[0].state;
+    }
+    case 0xA50C:
+        chart->link_slot_index = uint16_t(chPropWord(request));
+        chPaletteNotify(chart, kLinkSource);
+        chPropQuiet(flags);
+        return CHT_PROP_DONE;
+    case 0xA508: // the link list's settings: no data links exist yet
+    case 0xA509:
+    case 0xA50A:
+    case 0xA50B:
+    case 0xA50D:
+    case 0xA50E: // the range options dialog
+        flags->notify = 0;
+        return CHT_PROP_NOT_MINE;
+    case 0xAE01: {
+        chPropQuiet(flags);
+        return SelectByType(chart, target, request, undo);
+    }
+    case 0xAE02: {
+        chPropQuiet(flags);
+        const int32_t status = chSelectDesignated(chart, uint32_t(request->value), undo);
+        chInvalidateAndRelayout(chart, 0);
+        return status;
+    }
+    case kSource:
+        return SetSource(chart, target, request, flags);
+    case kValue:
+    case kXValue: {
+        ChtParamPropertyRecord p = {CHT_PARAM_DATA,
+                                    request->size,
+                                    0,
+                                    0,
+                                    request->value,
+                                    id == kValue ? CHT_DATA_SERIES_VALUE : CHT_DATA_SERIES_X,
+                                    int32_t(uint32_t(target->index) << 16 | target->item)};
+        chParamPropertySet(chart, &p);
+        return p.state;
+    }
+    case kRotation:
+        return SetRotation(chart, target, request, flags);
+    case kUseTintwise: {
+        if (!chCallHost(chart, kHostExtendedColours, 0, 0))
+            return CHT_PROP_NOT_MINE;
+        if (!chart->style_settings.file_path[0])
+            chart->style_settings.host_colours = 1;
+        chart->style_settings.host_colours = uint16_t(chPropWord(request) & 0xFF);
+        chPaletteNotify(chart, kStyleFileList);
+        flags->modified = 0;
+        return CHT_PROP_DONE;
+    }
+    case 0xAF01:
+    case 0xAF03:
+    case 0xD302:
+    case 0xD303:
+        flags->modified = flags->record_undo = 0;
+        return CHT_PROP_DONE;
+    case 0xAF02: // applying a style file
+    case 0xAF04: // the make another style dialog
+    case 0xAF05:
+    case 0xAF06:
+    case 0xD300: // the data editors
+    case 0xD301:
+        flags->notify = 0;
+        return CHT_PROP_NOT_MINE;
+    default:
+        flags->notify = 0;
+        return CHT_PROP_NOT_MINE;
+    }
+}
+
+// Visible of the object type, index and item, on the current chart; the
+// data sheet calls it for the objects its data show or hide.
+void fv_visible(int32_t value, intptr_t, int32_t type, int32_t index, int32_t item) {
+    ChtPropRequest list[2] = {{kVisible, 0, 0, 0, value}, {}};
+    chSetProperties(chMakeDesignator(uint32_t(type), uint32_t(index), uint32_t(item)), list, 1);
+}

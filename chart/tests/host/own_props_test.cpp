@@ -1,0 +1,405 @@
+// The properties the dispatchers decide themselves, through the component
+// interface: Visible, texts, number formats, position and size, rotation,
+// selecting, data sources, the version and the component-level ids. Each
+// property set through LibPropertySet is read back through LibProperty and
+// carried through a save, a load into a fresh instance and a second save
+// that gives the same bytes, then read back from the reloaded chart.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "chart/data/data_block.h"
+#include "chart/host/engine.h"
+#include "chart/host/instance.h"
+#include "chart/props/chart_style_fields.h"
+#include "chart/props/own_props.h"
+#include "chart/tests/host/chart_test_host.h"
+#include "chart/tests/stream_compare.h"
+#include "platform/testkit/dc_journal.h"
+
+using charttest::ChartTestHost;
+
+namespace {
+
+constexpr uint16_t kVisible = 0x4804, kText = 0x4900, kFormatType = 0x4A00, kPrecision = 0x4A04, kX = 0x4E00,
+                   kWidth = 0x4E02, kRotation = 0xCA01, kSelect = 0xAE02, kSource = 0xB700, kVersion = 0xD302,
+                   kIsHorizontal = 0xA001, kShowValues = 0xA902, kShowPercent = 0xA903, kIs3D = 0xA003;
+constexpr uint8_t kTypeChart = 0, kTypeTitle = 1, kTypeLegend = 2, kTypeXAxis = 3, kTypeYAxis = 4, kTypeSecondYAxis = 5,
+                  kTypeSeries = 6, kTypeLabels = 7, kTypePlot = 8, kTypeStackedTotals = 21, kTypeZAxis = 22;
+constexpr uint16_t kChanged = 65527;
+
+class OwnPropsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(charttest::CopyEngineFiles());
+        ASSERT_TRUE(host.Load());
+        chart = charttest::CreateClusteredBarChart(host, &handle);
+        ASSERT_NE(chart, nullptr);
+    }
+    void TearDown() override {
+        if (chart)
+            host.Destroy(handle, chart);
+    }
+
+    void Select(uint8_t type, uint16_t index = 0, uint16_t item = 0) {
+        chart->selected_kind = type;
+        chart->selection[0] = index;
+        chart->selection[1] = item;
+    }
+    uint16_t Set(uint16_t id, intptr_t value, uint16_t size = 0) {
+        ChtPropertyRecord r{id, size, 0, 0, value};
+        EXPECT_EQ(host.lib().LibPropertySet(chart, &r), CHT_LIB_OK);
+        return r.state;
+    }
+    intptr_t Get(uint16_t id, uint16_t *state = nullptr) {
+        ChtPropertyRecord list[2] = {{id, 0, 0, 0, 0}, {}};
+        EXPECT_EQ(host.lib().LibProperty(chart, list), CHT_LIB_OK);
+        if (state)
+            *state = list[0].state;
+        return list[0].value;
+    }
+    // A text read into a buffer of size bytes: the state, the text and the
+    // size the record holds afterwards.
+    uint16_t GetText(uint16_t id, uint16_t size, std::string *text, uint16_t *size_after = nullptr) {
+        std::vector<char> buffer(size + 1, '#');
+        ChtPropertyRecord list[2] = {{id, size, 0, 0, reinterpret_cast<intptr_t>(buffer.data())}, {}};
+        EXPECT_EQ(host.lib().LibProperty(chart, list), CHT_LIB_OK);
+        if (size_after)
+            *size_after = list[0].size;
+        if (list[0].state == CHT_STATE_DONE)
+            *text = buffer.data();
+        EXPECT_EQ(buffer[size], '#') << "written past the given size";
+        return list[0].state;
+    }
+    std::vector<uint8_t> Save() {
+        host.written.clear();
+        intptr_t out = 0;
+        EXPECT_EQ(host.lib().LibDuplicate(chart, &out, 2), CHT_LIB_OK);
+        return host.written;
+    }
+    void Reload() {
+        const std::vector<uint8_t> first = Save();
+        ASSERT_FALSE(first.empty());
+        host.Destroy(handle, chart);
+        host.stored = first;
+        chart = host.CreateLocked(&handle);
+        ASSERT_NE(chart, nullptr);
+        ASSERT_EQ(host.lib().LibActivate(chart, CHT_ACTIVATE_STORED), CHT_LIB_OK);
+        charttest::ExpectSameStream(Save(), first);
+    }
+    std::string Paint() {
+        charttest::HeadlessDevice device(500, 375);
+        testkit::DcJournal journal;
+        EXPECT_EQ(host.lib().LibPaint(chart, &device.device, &device.geometry, 1), 0);
+        std::ostringstream s;
+        for (const KstJournalEntry &e : journal.Entries(device.dc)) {
+            s << int(e.kind);
+            for (const POINT &p : e.points)
+                s << ' ' << p.x << ',' << p.y;
+            s << '\n';
+        }
+        return s.str();
+    }
+
+    ChartTestHost host;
+    uintptr_t handle = 0;
+    ChtInstance *chart = nullptr;
+};
+
+struct Shown {
+    uint8_t type;
+    uint16_t index;
+    const char *what;
+    bool stored; // the stream carries the state
+};
+// Title, legend, the Y axis's tick labels and the X axis's tick labels.
+// The axes' part flags have no place in the stream yet: those charts are
+// saved and loaded again, but the state is not read back.
+constexpr Shown kShownObjects[] = {{kTypeTitle, 0, "title", true},
+                                   {kTypeLegend, 0, "legend", true},
+                                   {kTypeYAxis, 3, "Y tick labels", false},
+                                   {kTypeXAxis, 3, "X tick labels", false}};
+
+// Hiding an object changes the picture and tells the host once; hiding it
+// again records nothing and sends no chart changed; the hidden state
+// survives a save and a load, and showing it brings the picture back.
+TEST_F(OwnPropsTest, VisibleHidesAndShowsTitleLegendAndAxes) {
+    for (const Shown &o : kShownObjects) {
+        SCOPED_TRACE(o.what);
+        const std::string shown = Paint();
+        Select(o.type, o.index);
+        ASSERT_EQ(Get(kVisible), 1);
+        const int changed = host.count(kChanged);
+        EXPECT_EQ(Set(kVisible, 0), CHT_STATE_DONE);
+        EXPECT_EQ(host.count(kChanged), changed + 1);
+        EXPECT_EQ(Get(kVisible), 0);
+        EXPECT_NE(Paint(), shown);
+        EXPECT_EQ(Set(kVisible, 0), CHT_STATE_DONE);
+        EXPECT_EQ(host.count(kChanged), changed + 1);
+        EXPECT_EQ(Set(kVisible, reinterpret_cast<intptr_t>(&changed)), 5); // a pointer is no value
+
+        Reload();
+        Select(o.type, o.index);
+        if (o.stored) {
+            EXPECT_EQ(Get(kVisible), 0);
+        }
+        EXPECT_EQ(Set(kVisible, 1), CHT_STATE_DONE);
+        EXPECT_EQ(Get(kVisible), 1);
+        EXPECT_EQ(Paint(), shown);
+    }
+}
+
+TEST_F(OwnPropsTest, VisibleOfSeriesLabelsPlotTotalsAndZAxis) {
+    // Series labels: setting clears the value and percent labels whatever
+    // the value; reading is not for labels.
+    Select(kTypeLabels, 0);
+    ASSERT_EQ(Set(kShowValues, 1), CHT_STATE_DONE);
+    ASSERT_EQ(Set(kShowPercent, 1), CHT_STATE_DONE);
+    EXPECT_EQ(Set(kVisible, 1), CHT_STATE_DONE);
+    EXPECT_EQ(Get(kShowValues), 0);
+    EXPECT_EQ(Get(kShowPercent), 0);
+    uint16_t state = 0;
+    Get(kVisible, &state);
+    EXPECT_EQ(state, CHT_STATE_UNKNOWN);
+
+    // A shown series shown again: nothing recorded, no chart changed.
+    Select(kTypeSeries, 1);
+    const int changed = host.count(kChanged);
+    EXPECT_EQ(Set(kVisible, 1), CHT_STATE_DONE);
+    EXPECT_EQ(host.count(kChanged), changed);
+    EXPECT_EQ(Set(kVisible, 0), CHT_STATE_DONE);
+    EXPECT_EQ(Get(kVisible), 0);
+    EXPECT_EQ(host.count(kChanged), changed + 1);
+
+    // The plot always reads shown; stacked totals and the Z axis are not for
+    // a 2D clustered chart.
+    Select(kTypePlot);
+    EXPECT_EQ(Get(kVisible), 1);
+    Select(kTypeStackedTotals);
+    EXPECT_EQ(Set(kVisible, 1), CHT_STATE_UNKNOWN);
+    Select(kTypeZAxis);
+    EXPECT_EQ(Set(kVisible, 1), CHT_STATE_UNKNOWN);
+    Select(kTypeChart);
+    ASSERT_EQ(Set(kIs3D, 1), CHT_STATE_DONE);
+    ASSERT_NE(ch3DFlags(chart) & CHT_3D_MODE, 0);
+    Select(kTypeZAxis);
+    EXPECT_EQ(Set(kVisible, 1), CHT_STATE_DONE);
+    EXPECT_EQ(Get(kVisible), 1);
+
+    Reload();
+    Select(kTypeSeries, 1);
+    EXPECT_EQ(Get(kVisible), 0);
+    Select(kTypeLabels, 0);
+    EXPECT_EQ(Get(kShowValues), 0);
+}
+
+// The shown-state capture and apply of the data coupling, the exported
+// fv_visible and the sheet's notification 16, on the chart made current
+// as the data sheet finds it.
+TEST_F(OwnPropsTest, ShownStatesThroughTheCoupling) {
+    ChtChartScope scope(chart);
+    ASSERT_TRUE(scope.pushed());
+    ASSERT_NE(chart->data_block, nullptr);
+    const uint8_t frame = chart->frame_flags;
+    const uint8_t axes[3] = {chart->axes[0].layout.text_shown, chart->axes[1].layout.text_shown,
+                             chart->axes[2].layout.text_shown};
+    chCaptureShownStates(chart);
+    EXPECT_NE(chBlockBit(chart, CHT_WORD_FIRST, CHT_BIT_TITLE), 0);
+    EXPECT_NE(chBlockBit(chart, CHT_WORD_FIRST, CHT_BIT_LEGEND), 0);
+    chApplyShownStates(chart);
+    EXPECT_EQ(chart->frame_flags, frame);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(chart->axes[i].layout.text_shown, axes[i]) << i;
+
+    // With the Z axis's bit neither the apply nor the restore touches the
+    // legend.
+    chSetBlockBit(chart, CHT_WORD_FIRST, CHT_BIT_Z_AXIS, true);
+    chSetBlockBit(chart, CHT_WORD_FIRST_SAVED, CHT_BIT_Z_AXIS, true);
+    chSetBlockBit(chart, CHT_WORD_FIRST, CHT_BIT_KEEP_LEGEND, false);
+    chSetBlockBit(chart, CHT_WORD_FIRST, CHT_BIT_LEGEND, false);
+    chSetBlockBit(chart, CHT_WORD_FIRST_SAVED, CHT_BIT_LEGEND, false);
+    chApplyShownStates(chart);
+    chSheetNotify(chart, 6, nullptr);
+    EXPECT_NE(chart->frame_flags & 0x08, 0);
+
+    // fv_visible hides the title box.
+    fv_visible(0, 0, kTypeTitle, 0, 8191);
+    EXPECT_EQ(chart->frame_flags & 0x02, 0);
+
+    int32_t separate = -1;
+    chSheetNotify(chart, 16, &separate);
+    EXPECT_EQ(separate, 0);
+    chart->stacking |= CHT_STACK_SEPARATE_X;
+    chSheetNotify(chart, 16, &separate);
+    EXPECT_EQ(separate, 4);
+    chart->stacking &= uint16_t(~CHT_STACK_SEPARATE_X);
+}
+
+TEST_F(OwnPropsTest, PositionAndSize) {
+    Select(kTypePlot);
+    EXPECT_EQ(Set(kWidth, 500), CHT_STATE_DONE);
+    EXPECT_EQ(chart->plot_rect.w, 6553);
+    EXPECT_EQ(Get(kWidth), 2000);
+    Select(kTypeTitle);
+    EXPECT_EQ(Set(kX, 5000), CHT_STATE_DONE);
+    EXPECT_EQ(chart->title_rect.x, 16384);
+    EXPECT_EQ(Get(kX), 5000);
+    Select(kTypeSeries, 0);
+    EXPECT_EQ(Set(kX, 100), CHT_STATE_UNKNOWN);
+    Reload();
+    Select(kTypePlot);
+    EXPECT_EQ(Get(kWidth), 2000);
+    Select(kTypeTitle);
+    EXPECT_EQ(Get(kX), 5000);
+}
+
+// Number formats of the Y axis's tick labels.
+TEST_F(OwnPropsTest, NumberFormatTypesAndPrecision) {
+    Select(kTypeYAxis, 3);
+    EXPECT_EQ(Set(kFormatType, 2), CHT_STATE_DONE); // Custom: the reset Fixed format stays
+    EXPECT_EQ(Get(kFormatType), 7);
+    EXPECT_EQ(Set(kFormatType, 8), CHT_STATE_DONE); // Fixed with thousands: Comma
+    EXPECT_EQ(Get(kFormatType), 8);
+    EXPECT_EQ(Set(kPrecision, 16), 5);
+    EXPECT_NE(Get(kPrecision), 16);
+    EXPECT_EQ(Set(kPrecision, 15), CHT_STATE_DONE);
+    EXPECT_EQ(Get(kPrecision), 15);
+    // The title has no number format; the X axis only on a scatter chart.
+    Select(kTypeTitle);
+    EXPECT_EQ(Set(kFormatType, 8), CHT_STATE_UNKNOWN);
+    Select(kTypeXAxis, 3);
+    EXPECT_EQ(Set(kFormatType, 8), CHT_STATE_UNKNOWN);
+    Reload();
+    Select(kTypeYAxis, 3);
+    EXPECT_EQ(Get(kFormatType), 8);
+    EXPECT_EQ(Get(kPrecision), 15);
+}
+
+TEST_F(OwnPropsTest, RotationOfAxisLabels) {
+    uint16_t state = 0;
+    // Horizontal bars: the X axis stands upright and takes a rotation, the
+    // Y axis lies flat and does not.
+    Select(kTypeChart);
+    ASSERT_EQ(Set(kIsHorizontal, 1), CHT_STATE_DONE);
+    Select(kTypeXAxis, 3);
+    EXPECT_EQ(Set(kRotation, 90), CHT_STATE_DONE);
+    EXPECT_EQ(Get(kRotation), 90);
+    EXPECT_EQ(Set(kRotation, 45), CHT_STATE_DONE); // anything else removes it
+    EXPECT_EQ(Get(kRotation), 0);
+    Select(kTypeYAxis, 3);
+    EXPECT_EQ(Set(kRotation, 270), CHT_STATE_UNKNOWN);
+    // Columns: the X axis lies flat and reads 90 with state 1; the Y axes
+    // take a rotation together.
+    Select(kTypeChart);
+    ASSERT_EQ(Set(kIsHorizontal, 0), CHT_STATE_DONE);
+    Select(kTypeXAxis, 3);
+    EXPECT_EQ(Set(kRotation, 270), CHT_STATE_UNKNOWN);
+    EXPECT_EQ(Get(kRotation, &state), 90);
+    EXPECT_EQ(state, CHT_STATE_UNKNOWN);
+    Select(kTypeYAxis, 3);
+    EXPECT_EQ(Set(kRotation, 270), CHT_STATE_DONE);
+    EXPECT_EQ(Get(kRotation), 270);
+    Select(kTypeSecondYAxis, 3);
+    EXPECT_EQ(Get(kRotation), 270);
+    // Not an axis: done, with 0.
+    Select(kTypeTitle);
+    EXPECT_EQ(Set(kRotation, 90), CHT_STATE_DONE);
+    EXPECT_EQ(Get(kRotation, &state), 0);
+    EXPECT_EQ(state, CHT_STATE_DONE);
+    Reload();
+    Select(kTypeYAxis, 3);
+    EXPECT_EQ(Get(kRotation), 270);
+    Select(kTypeSecondYAxis, 3);
+    EXPECT_EQ(Get(kRotation), 270);
+}
+
+// 0xAE02 selects by designator and answers 0; reading it gives the whole
+// designator of the selection.
+TEST_F(OwnPropsTest, SelectingByDesignator) {
+    host.Destroy(handle, chart);
+    const char *names[4 + 8] = {"A", "B", "C", "D", "1", "2", "3", "4", "5", "6", "7", "8"};
+    double values[4 * 8];
+    for (int i = 0; i < 4 * 8; ++i)
+        values[i] = 5 + i % 7;
+    chart = charttest::CreateDataChart(host, &handle, 4, 8, names, values);
+    ASSERT_NE(chart, nullptr);
+    Paint();
+    EXPECT_EQ(Set(kSelect, 0x00070306), 0);
+    EXPECT_EQ(Get(kSelect), 0x00070306);
+    EXPECT_EQ(chart->selected_kind, kTypeSeries);
+    Reload();
+}
+
+TEST_F(OwnPropsTest, TextsAndTheVersion) {
+    // A title line's text: a buffer as long as the text is short.
+    Select(kTypeTitle, 1);
+    char sales[] = "Sales";
+    ASSERT_EQ(Set(kText, reinterpret_cast<intptr_t>(sales)), CHT_STATE_DONE);
+    std::string text;
+    uint16_t size = 0;
+    EXPECT_EQ(GetText(kText, 5, &text, &size), CHT_STATE_TOO_SMALL);
+    EXPECT_EQ(size, 7);
+    EXPECT_EQ(GetText(kText, 6, &text), CHT_STATE_DONE);
+    EXPECT_EQ(text, "Sales");
+    ChtPropertyRecord missing[2] = {{kText, 6, 0, 0, 0}, {}};
+    EXPECT_EQ(host.lib().LibProperty(chart, missing), CHT_LIB_OK);
+    EXPECT_EQ(missing[0].state, CHT_STATE_NO_BUFFER);
+
+    // The version needs 14 bytes.
+    EXPECT_EQ(GetText(kVersion, 13, &text, &size), CHT_STATE_TOO_SMALL);
+    EXPECT_EQ(size, 14);
+    ChtPropertyRecord none[2] = {{kVersion, 14, 0, 0, 0}, {}};
+    EXPECT_EQ(host.lib().LibProperty(chart, none), CHT_LIB_OK);
+    EXPECT_EQ(none[0].state, CHT_STATE_NO_BUFFER);
+    EXPECT_EQ(GetText(kVersion, 14, &text), CHT_STATE_DONE);
+    EXPECT_EQ(text, "2.2.9810.1400");
+
+    Reload();
+    Select(kTypeTitle, 1);
+    EXPECT_EQ(GetText(kText, 64, &text), CHT_STATE_DONE);
+    EXPECT_EQ(text, "Sales");
+}
+
+// A source range the host does not know is refused and the old one kept.
+TEST_F(OwnPropsTest, SourceRefusedByTheHostKeepsTheOldOne) {
+    host.ranges.texts["A1:B3"] = charttest::MakeGrid({{"", "Sales"}, {"Jan", "5"}, {"Feb", "6"}});
+    Select(kTypeSeries, 0);
+    char range[] = "A1:B3", nonsense[] = "nonsense";
+    ASSERT_EQ(Set(kSource, reinterpret_cast<intptr_t>(range)), CHT_STATE_DONE);
+    std::string text;
+    EXPECT_EQ(GetText(kSource, 32, &text), CHT_STATE_DONE);
+    EXPECT_EQ(text, "A1:B3");
+    const int changed = host.count(kChanged);
+    EXPECT_EQ(Set(kSource, reinterpret_cast<intptr_t>(nonsense)), 5);
+    EXPECT_EQ(host.count(kChanged), changed);
+    EXPECT_EQ(GetText(kSource, 32, &text), CHT_STATE_DONE);
+    EXPECT_EQ(text, "A1:B3");
+    // Not for the tick labels of a value axis.
+    Select(kTypeYAxis, 3);
+    EXPECT_EQ(Set(kSource, reinterpret_cast<intptr_t>(range)), CHT_STATE_UNKNOWN);
+}
+
+TEST_F(OwnPropsTest, ComponentLevelProperties) {
+    const int changed = host.count(kChanged);
+    EXPECT_EQ(Set(14, 1), CHT_STATE_DONE);
+    EXPECT_EQ(Get(14), 1);
+    EXPECT_EQ(Set(11, 0), CHT_STATE_DONE);
+    EXPECT_EQ(Get(11), 0);
+    EXPECT_EQ(host.count(kChanged), changed); // quiet
+    EXPECT_EQ(Get(2), 1);
+    EXPECT_EQ(Get(3), 0);
+    uint16_t state = 0;
+    Get(12, &state);
+    EXPECT_EQ(state, CHT_STATE_UNKNOWN);
+    EXPECT_EQ(Set(12, 1), CHT_STATE_UNKNOWN);
+    EXPECT_EQ(Get(23), chart->change_counter);
+    // The data editor and the dialogs are not there yet.
+    EXPECT_EQ(Set(0xD300, 0), CHT_STATE_UNKNOWN);
+    EXPECT_EQ(Set(0xAF04, 0), CHT_STATE_UNKNOWN);
+    EXPECT_EQ(Set(0xA50E, 0), CHT_STATE_UNKNOWN);
+}
+
+} // namespace
