@@ -525,9 +525,8 @@ void chInsideFit(const ChtInstance *chart, const ChtPieSet *set, ChtSliceRecord 
                  const ChtPoint32 *sizes) {
     int32_t s = slice->start, w = slice->sweep;
     if (w > 1600) {
-        s -= (w - 1600) / 2;
-        if (s < 0)
-            s += 3600;
+        // Never wider than 160 degrees, centred on the slice's middle.
+        s = (s + (w - 1600) / 2) % 3600;
         w = 1600;
     }
     const int32_t e = (s + w) % 3600;

@@ -193,6 +193,15 @@ TEST_F(PieDrawing, ASliceWithoutFillLetsItsNeighboursFacesShow) {
             EXPECT_EQ(p.flags & 0x11, 0x11u);
 }
 
+TEST_F(PieDrawing, NoVisiblePieDrawsNothingButThePlot) {
+    Series(0, {0, -3});
+    testkit::DcJournal journal;
+    ASSERT_EQ(LayOutAndPaint(), 0);
+    EXPECT_TRUE(g_events.empty());
+    EXPECT_EQ(journal.Count(KstJournalKind::Polygon), 0u);
+    EXPECT_TRUE(journal.Texts().empty());
+}
+
 TEST_F(PieDrawing, NoMemoryAnswers333AndTheHostsStopAnswers777) {
     SampleData();
     chart->pie_label_flags = CHT_PIE_LABEL_TEXT | CHT_PIE_LABEL_VALUE;
