@@ -264,8 +264,11 @@ RS_API MEMREC *RsFindRecord(MEMTABLE *table, uint32_t field, const void *value, 
 // The stored record's position in the order of field orderField (as
 // RsFetchRecord walks it), counted from 1; 0 on failure.
 RS_API int32_t RsGetRecordPosition(MEMREC *record, uint32_t orderField);
-RS_API int32_t RsLockRecord(MEMREC *record); // 1 locked
-RS_API BOOL RsUnlockRecord(MEMREC *record);  // drops the changes
+// Locks a record for its edit: 1 locked (again by the handle that holds
+// it), 3 another handle of the same stored record holds it, 0 refused. A
+// write, an unlock, a deletion or the handle's last release ends the lock.
+RS_API int32_t RsLockRecord(MEMREC *record);
+RS_API BOOL RsUnlockRecord(MEMREC *record); // drops the changes
 RS_API BOOL RsWriteRecord(MEMREC *record);
 RS_API BOOL RsDeleteRecord(MEMREC *record);
 RS_API BOOL RsAddRecordRef(MEMREC *record);

@@ -1,5 +1,6 @@
 // Records: new, fetch by position in a field's order, find by value, lock,
 // write, delete, hold and release; field values checked against their types.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -12,6 +13,25 @@ using namespace vyback;
 namespace {
 
 constexpr uint32_t kIdSize = 8;
+constexpr int32_t kLockInOtherEdit = 3; // RsLockRecord: another handle holds the record for its edit
+
+// Gives up the record's edit lock (a write, an unlock, a deletion or the
+// last release ends it).
+// The book may be closed by then: only a book still open is looked at.
+void DropLock(MEMREC *record) {
+    if (MEMFILE *f = record->lockFile) {
+        std::lock_guard<std::recursive_mutex> hold(Global().lock);
+        const std::vector<MEMFILE *> &open = Global().open;
+        if (std::find(open.begin(), open.end(), f) != open.end())
+            for (auto it = f->editLocks.begin(); it != f->editLocks.end(); ++it)
+                if (it->second == record) {
+                    f->editLocks.erase(it);
+                    break;
+                }
+    }
+    record->lockFile = nullptr;
+    record->locked = false;
+}
 
 MEMREC *Make(MEMTABLE *table, int64_t id) {
     auto *r = new MEMREC;
@@ -194,6 +214,14 @@ int32_t RsCountRecords(MEMTABLE *table) {
 int32_t RsLockRecord(MEMREC *record) {
     if (!Writable(record))
         return 0;
+    if (record->id) {
+        MEMFILE *f = record->table->file;
+        MEMREC *&holder = f->editLocks[record->id];
+        if (holder && holder != record)
+            return kLockInOtherEdit;
+        holder = record;
+        record->lockFile = f;
+    }
     record->locked = true;
     return 1;
 }
@@ -208,7 +236,7 @@ BOOL RsUnlockRecord(MEMREC *record) {
         record->values = std::move(fresh->values);
         delete fresh;
     }
-    record->locked = false;
+    DropLock(record);
     return TRUE;
 }
 
@@ -267,7 +295,7 @@ BOOL RsWriteRecord(MEMREC *record) {
     if (!Run(f, "RELEASE rs_write"))
         return FALSE;
     f->changed = true;
-    record->locked = false;
+    DropLock(record);
     NotifyChange(record->table);
     return TRUE;
 }
@@ -287,8 +315,8 @@ BOOL RsDeleteRecord(MEMREC *record) {
         return FALSE;
     }
     record->table->file->changed = true;
+    DropLock(record);
     record->id = 0;
-    record->locked = false;
     NotifyChange(record->table);
     return TRUE;
 }
@@ -306,6 +334,7 @@ BOOL RsReleaseRecord(MEMREC *record, uint32_t) {
     if (--record->refs == 0) {
         if (record->storage) // a storage left open is closed without its changes
             RsCloseRecordStorage(record, FALSE);
+        DropLock(record);
         delete record;
     }
     return TRUE;

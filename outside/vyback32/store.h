@@ -39,6 +39,9 @@ struct _tagMEMFILE {
     uint64_t generation = 0; // raised by every change of records, so that walks know they are stale
     std::map<std::string, sqlite3_stmt *> statements; // prepared once, kept while open
     std::vector<std::unique_ptr<_tagMEMTABLE>> tables;
+    // Stored records locked for an edit, by record id: the handle that holds
+    // the lock (another handle of the same record is refused).
+    std::map<int64_t, _tagMEMREC *> editLocks;
 };
 
 struct _tagDIRCACHE {
@@ -78,8 +81,9 @@ struct ILockBytes;
 
 struct _tagMEMREC {
     MEMTABLE *table = nullptr;
-    int64_t id = 0;      // 0 until a new record is written
-    bool locked = false; // changes allowed
+    int64_t id = 0;              // 0 until a new record is written
+    bool locked = false;         // changes allowed
+    MEMFILE *lockFile = nullptr; // the book whose edit lock the record holds
     int32_t refs = 1;
     std::map<uint32_t, std::vector<uint8_t>> values; // field 0 is never kept here
     std::vector<uint8_t> idBytes;                    // field 0, little-endian

@@ -72,6 +72,60 @@ TEST(Book, RecordsWrittenFlushedAndReopenedReadBackEqual) {
     EXPECT_EQ(IntegrityCheck(f.path), "ok");
 }
 
+// One handle at a time holds a stored record for its edit: another handle
+// of the record is answered 3 until the holder writes, unlocks, deletes or
+// lets the record go, or the book closes.
+TEST(Book, AnEditLockIsHeldByOneHandle) {
+    Vf f;
+    SetBook(f, "locks.al4");
+    MakeBook(f, 2);
+    MEMFILE *book = Open(f);
+    MEMTABLE *t = RsOpenTable(book, "Entries");
+    ASSERT_TRUE(t && t != RS_FAILED_TABLE);
+    uint32_t one = 1, two = 2;
+    auto fetch = [&](uint32_t *key) { return RsFindRecord(t, 2, key, 4); };
+    struct Case {
+        const char *what;
+        void (*end)(MEMREC *holder);
+        bool letGo; // end released the holder
+    };
+    const Case cases[] = {
+        {"written", [](MEMREC *r) { ASSERT_TRUE(RsWriteRecord(r)); }, false},
+        {"unlocked", [](MEMREC *r) { ASSERT_TRUE(RsUnlockRecord(r)); }, false},
+        {"let go", [](MEMREC *r) { ASSERT_TRUE(RsReleaseRecord(r, 0)); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        MEMREC *a = fetch(&one), *b = fetch(&one), *other = fetch(&two);
+        ASSERT_TRUE(a && b && other && a != b);
+        ASSERT_EQ(RsLockRecord(a), 1);
+        EXPECT_EQ(RsLockRecord(a), 1); // the holder locks again
+        EXPECT_EQ(RsLockRecord(b), 3);
+        EXPECT_FALSE(RsSetField(b, 1, "changed", -1)); // b is not locked
+        PlClearError();
+        EXPECT_EQ(RsLockRecord(other), 1); // another record is free
+        ASSERT_TRUE(RsUnlockRecord(other));
+        c.end(a);
+        EXPECT_EQ(RsLockRecord(b), 1);
+        ASSERT_TRUE(RsUnlockRecord(b));
+        if (!c.letGo)
+            RsReleaseRecord(a, 0);
+        RsReleaseRecord(b, 0);
+        RsReleaseRecord(other, 0);
+    }
+    // A deleted record's lock goes with it; a handle held past the book's
+    // close is let go without it.
+    MEMREC *a = fetch(&one), *b = fetch(&one);
+    ASSERT_EQ(RsLockRecord(a), 1);
+    ASSERT_TRUE(RsDeleteRecord(a));
+    RsReleaseRecord(a, 0);
+    MEMREC *kept = fetch(&two);
+    ASSERT_EQ(RsLockRecord(kept), 1);
+    RsReleaseRecord(b, 0);
+    ASSERT_TRUE(RsAbandonFile(book));
+    EXPECT_TRUE(RsReleaseRecord(kept, 0));
+}
+
 TEST(Book, AbandonAndBatchesDropOnlyUnsavedChanges) {
     Vf f;
     SetBook(f, "drop.al4");
