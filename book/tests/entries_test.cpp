@@ -16,6 +16,7 @@
 #include "platform/kernel/module.h"
 #include "platform/testkit/testkit.h"
 #include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
 #include "platform/user/window.h"
 #include "vyback32/vyback32.h"
 #include "vyiso32/vyiso32.h"
@@ -294,6 +295,55 @@ TEST_F(BookEntries, AnEntryNeverStoredNeedsNoLock) {
     EXPECT_TRUE(locked);
     EXPECT_EQ(code, BOOK_LOCK_REFUSED);
     EXPECT_TRUE(stillNew);
+}
+
+// An entry another handle holds for its edit is refused with code 3: told
+// with message 15101, unless this book itself is editing it (its modeless
+// edit dialog is listed with the entry), when nothing is told.
+TEST_F(BookEntries, AnEntryInAnotherEditIsRefusedWithCode3) {
+    for (bool listed : {true, false}) {
+        SCOPED_TRACE(listed ? "the book's own edit" : "another edit");
+        BOOL locked = TRUE;
+        int32_t code = -1;
+        bool told = false;
+        std::string text;
+        bool freeAfter = false;
+        RunBook([&](HWND window) {
+            Entries e(window);
+            // The edit's own handle of entry "b" holds the lock.
+            MEMREC *editing = RsFetchRecord(e.table, 0, 1);
+            ASSERT_TRUE(editing && editing != RS_FAILED_RECORD);
+            ASSERT_EQ(RsLockRecord(editing), 1);
+            HWND dialog{};
+            if (listed) {
+                dialog =
+                    CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, window, HMENU(), HINSTANCE(), nullptr);
+                ASSERT_TRUE(BookAddModelessDialog(dialog, 0, reinterpret_cast<uintptr_t>(e.record[1])));
+            }
+            testkit::Respond("the entry is in another edit", [&] {
+                told = true;
+                text = testkit::ControlText(0xFFFF);
+                testkit::PressButton(IDOK);
+            });
+            locked = Book_LockRecord2(window, e.record[1], &code);
+            EXPECT_EQ(testkit::PendingResponses(), listed ? 1u : 0u);
+            testkit::ClearResponses();
+            // Once the edit ends the entry can be locked.
+            RsUnlockRecord(editing);
+            RsReleaseRecord(editing, 0);
+            freeAfter = Book_LockRecord2(window, e.record[1], nullptr) && RsUnlockRecord(e.record[1]);
+            if (listed) {
+                BookRemoveModelessDialog(dialog);
+                DestroyWindow(dialog);
+            }
+        });
+        EXPECT_FALSE(locked);
+        EXPECT_EQ(code, BOOK_LOCK_EDITING);
+        EXPECT_EQ(told, !listed);
+        if (!listed)
+            EXPECT_NE(text.find("already open for editing"), std::string::npos) << text;
+        EXPECT_TRUE(freeAfter);
+    }
 }
 
 } // namespace
