@@ -35,6 +35,7 @@ constexpr CodeArgs kArgKinds[] = {
     {PL_ERROR_NO_STRING, "u"},
     {PL_ERROR_NO_ENTRY, "s"},
     {86, "s"},
+    {87, "s"}, // a name another section has already
     {PL_ERROR_TOO_LONG, "u"},
     {45, "u"},
 };
