@@ -164,8 +164,15 @@ int32_t Save(PEVENTPARMBLOCK block, PSTATICEVENTDATA data, PBOOKINST inst) {
 } // namespace
 
 bool ShellFreeSection(HWND window, PBOOKINST inst, PSECTIONINST s, bool deleteRecord) {
+    // The record is locked before its type lets the section's data go: a
+    // section whose record is held elsewhere stays whole.
+    if (deleteRecord && (!s->record || RsLockRecord(s->record) != 1)) {
+        if (!PlIsErrorPending())
+            PlReportError(RS_ERROR_FAILED);
+        return false;
+    }
     PumpRaiseObjectEvent(window, BE_SECTIONFREED, 0, reinterpret_cast<LPARAM>(s), nullptr, nullptr);
-    if (deleteRecord && (!s->record || RsLockRecord(s->record) != 1 || !RsDeleteRecord(s->record)))
+    if (deleteRecord && !RsDeleteRecord(s->record))
         return false;
     if (!s->fDivider) {
         if (s->mainTable && s->mainTable != RS_FAILED_TABLE)

@@ -61,17 +61,27 @@ BOOL Customize_Rebuild(HWND window) {
     PBOOKINST inst = BookGetInstance(window);
     if (!inst)
         return TRUE;
-    Raise(window, BE_REMOVESECTIONS);
+    // The rebuild goes on whatever a handler answers; a handler that fails
+    // (a section its type cannot take again, say) has its error shown at
+    // once, so that it is neither lost nor taken for a later command's. An
+    // error pending before the rebuild is the caller's to show (handlers
+    // that see one pending answer failure too).
+    bool callers = PlIsErrorPending();
+    auto raise = [window, callers](uint32_t event, LPARAM lParam = 0) {
+        if (Raise(window, event, lParam) == PUMP_FAILED && !callers)
+            PlShowPendingError(window);
+    };
+    raise(BE_REMOVESECTIONS);
     for (PSECTIONINST s = inst->pFirstSection; s; s = s->next)
-        Raise(window, BE_ADDSECTION, reinterpret_cast<LPARAM>(s));
+        raise(BE_ADDSECTION, reinterpret_cast<LPARAM>(s));
     if (POBJECTTREE root = PumpGetRootObject(window))
         PumpRemoveObjectChildren(window, root);
-    Raise(window, WM_SIZE);
-    Raise(window, BE_SECTIONSBUILT);
-    Raise(window, BE_FILLLEFTTABS);
-    Raise(window, BE_FILLRIGHTTABS);
+    raise(WM_SIZE);
+    raise(BE_SECTIONSBUILT);
+    raise(BE_FILLLEFTTABS);
+    raise(BE_FILLRIGHTTABS);
     Cutouts_PurgeCachedInfo(window, TRUE);
-    Raise(window, BE_SETTABSTATES);
+    raise(BE_SETTABSTATES);
     return TRUE;
 }
 
@@ -96,9 +106,16 @@ BOOL Book_DeleteSection(HWND window, PSECTIONINST section, BOOL ask) {
         Wait() { PlBeginWait(); }
         ~Wait() { PlEndWait(); }
     } wait;
+    // Once the sections are let go (5334), a failure leaves the book open
+    // with the sections not yet removed bound to their types again.
+    auto failed = [window] {
+        Book_OnKillBackTrak(window, nullptr);
+        Customize_Rebuild(window);
+        return FALSE;
+    };
     if (Raise(window, BE_REMOVESECTIONS) == PUMP_FAILED || !PumpFocusRecord(window, nullptr) ||
         !PumpObjectSelectFlush(window, nullptr) || Raise(window, BE_FLUSHUNDO) == PUMP_FAILED)
-        return FALSE;
+        return failed();
     PlStepWait(0);
     for (PSECTIONINST s = section; s;) {
         PSECTIONINST next = s->next;
@@ -106,14 +123,14 @@ BOOL Book_DeleteSection(HWND window, PSECTIONINST section, BOOL ask) {
         if (next && !IsBackCover(inst, next)) {
             uint32_t nextFlags = 0;
             if (next->fDivider && takeJoined && !BookGetSectionFlags(next, &nextFlags))
-                return FALSE;
+                return failed();
             more = !next->fDivider || (takeJoined && (nextFlags & BOOK_SECTION_JOINED));
         }
         // The record goes; the section's tables are closed with it (the
         // record store cannot drop a table from a file yet).
         Book_PurgeRebuildList(window, s);
         if (!ShellFreeSection(window, inst, s, true))
-            return FALSE;
+            return failed();
         PlStepWait(0);
         s = more ? next : nullptr;
     }

@@ -208,6 +208,107 @@ TEST_F(BookSectionChanges, RemoveDialogStartsAtTheSectionsDividerAndRemoves) {
     });
 }
 
+// A removal that fails part way (the joined divider's record is held by
+// another edit) leaves what it had removed removed and the rest in place,
+// and the book open with its sections bound again: the pages turn to them.
+TEST_F(BookSectionChanges, AFailedRemovalKeepsTheRestAndTheBookOpen) {
+    RunSizedBook([&](HWND window) {
+        MakeBook(window, BOOK_SECTION_JOINED);
+        PBOOKINST inst = BookGetInstance(window);
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, Find(window, "D2"), 0, 1));
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, Find(window, "E 2"), 0, 1));
+        MEMREC *held = RsFindRecord(inst->hSectionsTable, BOOK_SECTION_FIELD_NAME, "D2", 3);
+        ASSERT_TRUE(held && held != RS_FAILED_RECORD);
+        ASSERT_EQ(RsLockRecord(held), 1);
+        PlClearError();
+        EXPECT_FALSE(Book_DeleteSection(window, Find(window, "D1"), FALSE));
+        EXPECT_TRUE(PlIsErrorPending());
+        PlClearError();
+        EXPECT_EQ(Names(window),
+                  (std::vector<std::string>{"__FRONTCOVER__", "D2", "C 2", "D3", "E 2", "__BACKCOVER__"}));
+        EXPECT_EQ(RsCountRecords(inst->hSectionsTable), 6);
+        RsUnlockRecord(held);
+        RsReleaseRecord(held, 0);
+        // The divider that stayed keeps its data and opens its page; the
+        // back-track list no longer holds what went.
+        PSECTIONINST d2 = Find(window, "D2");
+        ASSERT_TRUE(d2);
+        EXPECT_TRUE(d2->typeData);
+        EXPECT_EQ(inst->nBackTrak, 0);
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, d2, 0, 1));
+        EXPECT_TRUE(inst->pLeftSection == d2 || inst->pRightSection == d2);
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, Find(window, "C 2"), 0, 1));
+        EXPECT_EQ(Name(inst->pRightSection), "C 2");
+        EXPECT_FALSE(PlIsErrorPending());
+        testkit::Respond("leave the test book unsaved", [] { testkit::PressButton(IDNO); });
+    });
+}
+
+// A second OK while a removal runs (here while its question is up) is
+// ignored: one question, one removal.
+TEST_F(BookSectionChanges, ASecondOKWhileRemovingIsIgnored) {
+    RunSizedBook([&](HWND window) {
+        MakeBook(window);
+        testkit::ClearResponses();
+        HWND removeDialog{};
+        int asked = 0;
+        testkit::Respond("remove D3", [&] {
+            removeDialog = testkit::ActiveDialog();
+            testkit::ChooseItem(101, "D3");
+            testkit::PressButton(IDOK);
+        });
+        testkit::Respond("OK again, then yes", [&] {
+            ++asked;
+            SendMessageA(removeDialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            testkit::PressButton(IDYES);
+        });
+        testkit::Respond("a second question (none is wanted)", [&] {
+            ++asked;
+            testkit::PressButton(IDNO);
+        });
+        SECTIONREQUEST request{window, 0};
+        SECTIONSELECTION selection{0, nullptr};
+        EXPECT_EQ(ShowRemoveSectionDialogBox(&request, &selection), 1);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(testkit::PendingResponses(), 1u);
+        testkit::ClearResponses();
+        EXPECT_EQ(Names(window),
+                  (std::vector<std::string>{"__FRONTCOVER__", "D1", "A 2", "B 2", "D2", "C 2", "__BACKCOVER__"}));
+        testkit::Respond("leave the test book unsaved", [] { testkit::PressButton(IDNO); });
+    });
+}
+
+// A handler of the rebuild that fails has its error shown; the rebuild
+// goes on and answers 1.
+int32_t CALLBACK RefuseTheSecondDivider(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    auto *s = reinterpret_cast<PSECTIONINST>(block->lParam);
+    if (Name(s) != "D2")
+        return PUMP_CONTINUE;
+    PlReportError(RS_ERROR_BAD_ARGUMENT, "the refused section");
+    return PUMP_FAILED;
+}
+
+TEST_F(BookSectionChanges, ARebuildShowsAFailingHandlersError) {
+    RunSizedBook([&](HWND window) {
+        MakeBook(window);
+        testkit::ClearResponses();
+        PPUMPHANDLER refusing =
+            PumpAddEventEvent(window, BE_ADDSECTION, PUMP_POS_FRONT, nullptr, RefuseTheSecondDivider, nullptr);
+        ASSERT_TRUE(refusing);
+        std::string shown;
+        testkit::Respond("the refusal", [&] {
+            shown = testkit::ControlText(0xFFFF);
+            testkit::PressButton(IDOK);
+        });
+        EXPECT_TRUE(Customize_Rebuild(window));
+        EXPECT_NE(shown.find("the refused section"), std::string::npos) << shown;
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        EXPECT_FALSE(PlIsErrorPending());
+        PumpRemoveEventEvent(window, BE_ADDSECTION, refusing);
+        testkit::Respond("leave the test book unsaved", [] { testkit::PressButton(IDNO); });
+    });
+}
+
 // The order number each section creation was asked for (event 5343).
 std::vector<int32_t> g_created;
 int32_t CALLBACK SpyOnCreate(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
@@ -318,7 +419,7 @@ TEST_F(BookSectionAdding, TheDialogStaysOpenAfterARefusalAndCancelAddsNothing) {
         SECTIONREQUEST request{window, 0};
         SECTIONSELECTION selection{0, Find(window, "D1")};
         EXPECT_EQ(ShowAddSectionDialogBox(&request, &selection), 1);
-        EXPECT_FALSE(refusal.empty()); // the refusal (code 87) was shown
+        EXPECT_NE(refusal.find("\"D3\""), std::string::npos) << refusal; // the refusal (code 87) names it
         EXPECT_EQ(g_created, std::vector<int32_t>{4});
         size_t sections = Names(window).size();
         EXPECT_EQ(sections, 12u);
