@@ -321,6 +321,17 @@ TEST_F(BookContainers, PaintedTexts) {
         EXPECT_TRUE(Drawn(window, Book_OnStaticLinkPaint, link, entry.record, &ok).empty());
         EXPECT_TRUE(ok);
 
+        // Stored bytes that are not an 8-byte date (a text shown as a date):
+        // nothing drawn, the painter fails with its error pending.
+        entry.Set(kName, "abcdefgh", -1); // 9 bytes with its zero
+        CONTAINERCREATE date = TextField(kName, CV_DATE);
+        ASSERT_EQ(Container_GetPaintProc(&date), Book_OnFieldDateTimePaint);
+        PlClearError();
+        EXPECT_TRUE(Drawn(window, Book_OnFieldDateTimePaint, date, entry.record, &ok).empty());
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(PlIsErrorPending());
+        PlClearError();
+
         // A text field at index 4 is painted as true/false.
         CONTAINERCREATE flag = TextField(4);
         EXPECT_EQ(Container_GetPaintProc(&flag), Book_OnFieldBoolPaint);
