@@ -249,6 +249,11 @@ void ShellNoteIdle() {
     const char *path = std::getenv("KESTRANE_IDLE_FILE");
     if (!path || !*path || !w.startupCommandRan)
         return;
+    // Idle only when nothing waits: no input, posted message, paint or timer
+    // due (a queue with work left would be told idle before its paints).
+    MSG waiting;
+    if (PeekMessageA(&waiting, HWND(), 0, 0, PM_NOREMOVE))
+        return;
     HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, HANDLE());
     if (file == INVALID_HANDLE_VALUE)
         return;

@@ -28,8 +28,9 @@ bool ShellLoopRunning();
 void ShellResetStartupCommand();
 void ShellNoteStartupCommand();
 bool ShellStartupCommandRan();
-// The loop is about to wait: once the start-up command ran, the idle file
-// named by KESTRANE_IDLE_FILE gets a rising count.
+// The loop is about to wait: once the start-up command ran and nothing is
+// waiting in the queue (input, posted messages, paints, timers due), the
+// idle file named by KESTRANE_IDLE_FILE gets a rising count.
 void ShellNoteIdle();
 
 // The keyboard hooks of the UI thread.

@@ -47,6 +47,44 @@ def row_colours(pixels, width, y):
     return {row[i:i + 3] for i in range(0, len(row), 3)}
 
 
+def book_drawn(pixels, width, height):
+    """What the book window still lacks (None when it shows its menu bar,
+    tool strip and binder)."""
+    if width < 400 or height < 300:
+        return f"the book window is only {width} x {height}"
+    # The menu bar: rows near the top holding black text on the menu colour
+    # and nothing else (the caption above has its own colour).
+    bar = [y for y in range(min(60, height)) if row_colours(pixels, width, y) == MENU_TEXT]
+    if len(bar) < MENU_ROWS:
+        return "no menu bar on the book window"
+    # The page view: the tool strip down the left edge (its teal), the
+    # binder's cover (gray while no section shows its pages) across the
+    # middle row.
+    strip = sum(1 for y in range(bar[-1] + 1, height - FRAME)
+                if pixels[(y * width + FRAME + 1) * 3:(y * width + FRAME + 2) * 3] == STRIP)
+    if strip < (height - bar[-1]) // 2:
+        return "no tool strip along the book window's left edge"
+    middle = height // 2
+    cover = sum(1 for x in range(width) if pixels[(middle * width + x) * 3:(middle * width + x + 1) * 3] == COVER)
+    if cover < width // 4:
+        return "no binder across the book window"
+    return None
+
+
+def drawn_book(display, window, png):
+    """Waits until the book window shows what book_drawn looks for: the
+    idle signal says the book has drawn everything, and the display's
+    thread then brings the pixels to the X server. Answers what is still
+    missing at the time-out (None once drawn)."""
+    deadline = time.time() + IDLE_TIMEOUT
+    while True:
+        width, height, pixels = screenshot(display, window, png)
+        missing = book_drawn(pixels, width, height)
+        if missing is None or time.time() > deadline:
+            return missing
+        time.sleep(0.1)
+
+
 def wait_for_window(display, name, gone=False, timeout=10):
     """The first visible window whose name matches (or True once none does,
     with gone), or None at the time-out."""
@@ -79,15 +117,28 @@ def start_book(launcher, env, work, idle, errors, args):
         return subprocess.Popen([launcher] + args, env=env, cwd=work, stdout=subprocess.DEVNULL, stderr=err)
 
 
-def wait_idle(display, proc, idle, text):
-    """Waits for the book's first idle signal."""
+def wait_idle(display, proc, idle, text, seen=0):
+    """Waits for an idle signal after the seen-th (the first by default):
+    the book's loop found nothing left to do, its paints included."""
     deadline = time.time() + IDLE_TIMEOUT
-    while idle_count(idle) == 0:
+    while idle_count(idle) <= seen:
         if proc.poll() is not None:
             fail(f"almerind ended early ({proc.returncode}):\n{text()}")
         if time.time() > deadline:
             fail(f"no idle signal within {IDLE_TIMEOUT} s {window_names(display)}:\n{text()}")
         time.sleep(0.1)
+
+
+def signals_so_far(idle):
+    """The idle signals given so far (after the first): a read that meets
+    the file while the book rewrites it finds it empty and reads again."""
+    deadline = time.time() + IDLE_TIMEOUT
+    while time.time() < deadline:
+        count = idle_count(idle)
+        if count:
+            return count
+        time.sleep(0.01)
+    fail(f"the idle file {idle} stayed empty")
 
 
 def pages_area(pixels, width, height):
@@ -224,31 +275,17 @@ def main():
             fail("the book window is not on the screen")
         window = out.split()[0]
         # The splash went at the end of the start: the book window is the
-        # program's only window on screen.
-        code, shown = xdotool(display, "search", "--onlyvisible", "--class", "kestrane")
-        if len(shown.split()) != 1:
-            fail(f"windows on screen besides the book window: {window_names(display)}")
+        # program's only window on screen (once the display's thread has
+        # taken the splash's X window down).
+        deadline = time.time() + IDLE_TIMEOUT
+        while len(xdotool(display, "search", "--onlyvisible", "--class", "kestrane")[1].split()) != 1:
+            if time.time() > deadline:
+                fail(f"windows on screen besides the book window: {window_names(display)}")
+            time.sleep(0.1)
         png = os.path.join(work, "book.png")
-        width, height, pixels = screenshot(display, window, png)
-        if width < 400 or height < 300:
-            fail(f"the book window is only {width} x {height} (see {png})")
-        # The menu bar: rows near the top holding black text on the menu
-        # colour and nothing else (the caption above has its own colour).
-        bar = [y for y in range(min(60, height)) if row_colours(pixels, width, y) == MENU_TEXT]
-        if len(bar) < MENU_ROWS:
-            fail(f"no menu bar on the book window (see {png})")
-        # The page view: the tool strip down the left edge (its teal), the
-        # binder's cover (gray while no section shows its pages) across the
-        # middle row.
-        strip = sum(1 for y in range(bar[-1] + 1, height - FRAME)
-                    if pixels[(y * width + FRAME + 1) * 3:(y * width + FRAME + 2) * 3] == STRIP)
-        if strip < (height - bar[-1]) // 2:
-            fail(f"no tool strip along the book window's left edge (see {png})")
-        middle = height // 2
-        cover = sum(1 for x in range(width)
-                    if pixels[(middle * width + x) * 3:(middle * width + x + 1) * 3] == COVER)
-        if cover < width // 4:
-            fail(f"no binder across the book window (see {png})")
+        looked = drawn_book(display, window, png)
+        if looked:
+            fail(f"{looked} (see {png}):\n{text()}")
         xdotool(display, "windowfocus", "--sync", window)
         # Help > About: the About box comes up and goes with Enter.
         xdotool(display, "key", "--window", window, "alt+h")
@@ -265,9 +302,15 @@ def main():
         # closes its window would go to a window that is gone, and the X
         # server would repeat the key into the next one.
         xdotool(display, "windowfocus", "--sync", about)
+        # The book's loop is not idle while the box runs its own: the next
+        # idle signal comes once the box is gone and what it covered is
+        # drawn again.
+        idle = os.path.join(work, "idle")
+        seen = signals_so_far(idle)
         xdotool(display, "key", "Return")
         if not wait_for_window(display, "^About Almerind", gone=True):
             fail("the About box stayed after Enter")
+        wait_idle(display, proc, idle, text, seen)
         # Page Down turns away from the front cover; Page Up brings it back.
         xdotool(display, "windowfocus", "--sync", window)
         front = settled_pages(display, window, os.path.join(work, "front.png"), lambda pages: True, text)
