@@ -3,7 +3,7 @@
 
 Starts a private Xvfb, runs the built `almerind` launcher on it with the X11
 backend, waits for the book's idle signal (KESTRANE_IDLE_FILE, written when
-the loop would wait after the start-up command ran), looks at the screen
+the loop finds its queue empty after the start-up command ran), looks at the screen
 with xwd (the menu bar, the tool strip, the binder), opens Help > About and closes it with Enter, turns away from
 the front cover with Page Down and back with Page Up (the pages on the screen change, then come back as they
 were), and ends the book through File > Exit with xdotool, as a user would. The splash must be gone and the exit code must be 0.
