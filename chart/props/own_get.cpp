@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "chart/data/data_block.h"
-#include "chart/draw/element_list.h"
 #include "chart/host/engine.h"
 #include "chart/host/instance.h"
 #include "chart/host/seam_data.h"
@@ -271,24 +270,6 @@ int32_t SelectionType(ChtInstance *chart) {
     return type;
 }
 
-// The designator of the selection: that of its last selected element (a
-// data point keeps its series and item), else the selected object's.
-uint32_t SelectionDesignator(ChtInstance *chart) {
-    if (const ChtElementRecord *e = chElementAt(chart->element_list.count)) {
-        ChtObjectRecord record = {};
-        record.bounds = e->bounds;
-        record.second = e->anchor;
-        record.kind = e->kind;
-        record.item = int16_t(e->item);
-        record.index = e->ref;
-        uint8_t category = 0;
-        const uint32_t d = chElementToDesignator(chart, &record, &category);
-        if (d != CHT_DESIGNATOR_NONE)
-            return d;
-    }
-    return chSelectionDesignator(chart);
-}
-
 ChtPropStatus GetRotation(ChtInstance *chart, const ChtPropTarget *t, ChtPropRequest *r, int32_t *number,
                           int32_t *keep) {
     if (t->type < ChtObjXAxis || t->type > ChtObjSecondYAxis)
@@ -408,7 +389,7 @@ ChtPropStatus chGetOwnProperty(ChtInstance *chart, const ChtPropTarget *target, 
     case 0xAE02:
         // The whole designator: item, index and type.
         *keep_value = 1;
-        request->value = intptr_t(SelectionDesignator(chart) & 0x1FFFFFFF);
+        request->value = intptr_t(chSelectionDesignator(chart) & 0x1FFFFFFF);
         return CHT_PROP_DONE;
     case 0xAF00:
         if (!chCallHost(chart, kHostExtendedColours, 0, 0))
