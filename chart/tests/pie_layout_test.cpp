@@ -131,6 +131,30 @@ TEST_F(PieChart, OptionListsMergeAndRefuseKeysOutsideThePies) {
     EXPECT_EQ(chSliceLabelDistance(set, 0, 1, false), 90);
 }
 
+TEST_F(PieChart, ANewPieSetTakesTheXAxisTextStylesAndDefaultTemplates) {
+    chart->axes[0].styles.label_text = 0x0012;
+    chart->axes[0].styles.subtitle_text = 0x0034;
+    ASSERT_EQ(chGetPieSet(chart), 0);
+    const ChtPieSet *set = chPieSetOf(chart);
+    EXPECT_EQ(set->title_styles[0], 0x0012);
+    EXPECT_EQ(set->title_styles[1], 0x0012);
+    for (uint16_t style : set->label_styles)
+        EXPECT_EQ(style, 0x0034);
+    EXPECT_EQ(set->slice_limit, 39);
+    EXPECT_EQ(set->elevation, 30);
+    EXPECT_EQ(set->depth, 25);
+    EXPECT_EQ(set->state, CHT_PIE_STALE_ALL);
+    char text[64];
+    chItemText(chart, CHT_PIE_ITEM_OTHER_TEMPLATE, text, sizeof text);
+    EXPECT_STREQ(text, "Other (<value>)");
+    chItemText(chart, CHT_PIE_ITEM_TOTAL_TEMPLATE, text, sizeof text);
+    EXPECT_STREQ(text, "Total: <value>");
+    // Made again by the default-style set-up of the chart.
+    chart->axes[0].styles.label_text = 0x0056;
+    chPieSetTextStyles(chart, chPieSetOf(chart));
+    EXPECT_EQ(set->title_styles[1], 0x0056);
+}
+
 TEST_F(PieChart, ConversionOfFactorsGivesZeroForWhatIsNoNumber) {
     EXPECT_EQ(chPieInt(std::numeric_limits<double>::infinity()), 0);
     EXPECT_EQ(chPieInt(-std::numeric_limits<double>::infinity()), 0);

@@ -102,4 +102,27 @@ TEST_F(PiePaintTest, A3DPieDrawsItsRimButNoRadialFaces) {
     EXPECT_GT(rims, 0u);
 }
 
+TEST_F(PiePaintTest, APaintedPieSavedAndReloadedSavesTheSameBytes) {
+    charttest::HeadlessDevice device(kWidth, kHeight);
+    ASSERT_EQ(Paint(device), 0);
+    auto save = [&](ChtInstance *c) {
+        host.written.clear();
+        intptr_t out = 0;
+        EXPECT_EQ(host.lib().LibDuplicate(c, &out, 2), CHT_LIB_OK);
+        return host.written;
+    };
+    const std::vector<uint8_t> first = save(chart);
+    ASSERT_FALSE(first.empty());
+    host.stored = first;
+    uintptr_t second_handle = 0;
+    ChtInstance *second = host.CreateLocked(&second_handle);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(host.lib().LibActivate(second, CHT_ACTIVATE_STORED), CHT_LIB_OK);
+    EXPECT_EQ(second->kind, CHT_KIND_PIE);
+    charttest::HeadlessDevice again(kWidth, kHeight);
+    EXPECT_EQ(host.lib().LibPaint(second, &again.device, &again.geometry, 1), 0);
+    EXPECT_EQ(save(second), first);
+    host.Destroy(second_handle, second);
+}
+
 } // namespace
