@@ -6,6 +6,7 @@
 #include "chart/host/engine.h"
 #include "chart/host/seam_model.h"
 #include "chart/layout/layout_units.h"
+#include "chart/layout/pie_set.h"
 #include "chart/layout/series_records.h"
 #include "chart/props/chart_style_fields.h"
 #include "chart/store/record_io.h"
@@ -30,9 +31,9 @@ bool RadarIndependent(ChtInstance *chart) {
     const uint8_t *radar = chRadarSettings(chart, false);
     return radar && (chGet16(radar) & CHT_RADAR_INDEPENDENT);
 }
-// Bit 4 of the pie settings (slices of every pie selected alike) lives with
-// the pie set; until it is read, items are kept.
-bool PiesSelectAlike(const ChtInstance *) { return false; }
+// Bit 4 of the pie settings: the pies name their slices each by itself, so
+// a click keeps the pie it was made on.
+bool PieNamesPerPie(const ChtInstance *chart) { return chPieNamesPerPie(chart); }
 
 ChtRect32 ToDevice(const ChtInstance *chart, const ChtUnitRect &r) {
     return chUnitsRectToDevice({r.x, r.y}, {r.w, r.h}, chart->element_list.frame);
@@ -408,12 +409,12 @@ uint32_t chWidenDesignator(ChtInstance *chart, uint32_t designator, int32_t dril
                 selected >= ChtObjPieTextLabels && selected <= ChtObjPieLabels && chart->selection[0] == index;
             if (!same)
                 index = CHT_INDEX_NONE;
-            if (!PiesSelectAlike(chart))
+            if (!PieNamesPerPie(chart))
                 item = CHT_ITEM_NONE;
         }
         break;
     case ChtObjPieSlices:
-        if (!drill_down && !PiesSelectAlike(chart))
+        if (!drill_down && !PieNamesPerPie(chart))
             item = CHT_ITEM_NONE;
         break;
     default:

@@ -2,6 +2,7 @@
 // widening, and the object tree's lookups and Item steps.
 #include <gtest/gtest.h>
 
+#include "chart/layout/pie_set.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
 #include "chart/model/object_tree.h"
@@ -236,4 +237,17 @@ TEST_F(ChartDesignatorResolve, RadarAxesWithScalesOfTheirOwn) {
     EXPECT_EQ(element(57, 3), D(64, 2, 3));
     EXPECT_EQ(element(72, 5), D(64, 1, 5));
     EXPECT_EQ(element(71, 5), D(3, 1, 8191)); // the X axis stays itself
+}
+
+// Pie slices: a click selects the slice in every pie, or only in the pie
+// clicked when the pies name their slices each by itself.
+TEST_F(ChartDesignatorResolve, PieSlicesWidenByTheirNames) {
+    chart->kind = CHT_KIND_PIE;
+    ChtPieSet set{};
+    chart->pie_settings = &set;
+    EXPECT_EQ(chWidenDesignator(chart, D(23, 2, 4), 0), D(23, 2, 8191));
+    EXPECT_EQ(chWidenDesignator(chart, D(23, 2, 4), 1), D(23, 2, 4));
+    set.flags = CHT_PIE_NAMES_PER_PIE;
+    EXPECT_EQ(chWidenDesignator(chart, D(23, 2, 4), 0), D(23, 2, 4));
+    chart->pie_settings = nullptr;
 }
