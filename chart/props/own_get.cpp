@@ -9,8 +9,8 @@
 #include "chart/host/seam_model.h"
 #include "chart/model/designator.h"
 #include "chart/model/host_ranges.h"
-#include "chart/model/param_props.h"
 #include "chart/props/chart_style_fields.h"
+#include "chart/props/object_text_props.h"
 #include "chart/props/own_props.h"
 #include "chart/props/prop_dispatch.h"
 #include "chart/props/prop_handlers.h"
@@ -19,6 +19,11 @@
 #include "chart/store/stored_objects.h"
 
 namespace {
+
+// Request 51 of the data sheet and its sub-requests for a point's value and
+// X value (chart/model/param_props.h, whose names the text helpers share).
+constexpr uint16_t kParamData = 51;
+constexpr int32_t kParamSeriesValue = 8, kParamSeriesX = 9;
 
 constexpr uint16_t kVisible = 0x4804, kText = 0x4900;
 constexpr uint16_t kSource = 0xB700, kValue = 0xB600, kXValue = 0xB601;
@@ -30,6 +35,7 @@ constexpr uint16_t kRowHeaders = 0x4000, kColumnHeaders = 0x2000, kTableShown = 
 constexpr uint16_t kGridlineFlags[4] = {0x0800, 0x0400, 0x0200, 0x0100};
 constexpr uint16_t kTotalsBits[2] = {0x40, 0x80};
 constexpr uint32_t kFrameHundredths = 10000;
+constexpr uint32_t kGridRect = 30;
 constexpr uint8_t kRotate90 = 64, kRotate270 = 128;
 constexpr uint32_t kAxisLayoutByte = 235;
 constexpr uint8_t kAxisFlat = 0x01;
@@ -153,8 +159,8 @@ ChtPropStatus GetText(ChtInstance *chart, const ChtPropTarget *t, ChtPropRequest
     uint32_t item = t->item;
     if (t->designator == CHT_DESIGNATOR_SELECTION && t->type == ChtObjXAxis && item != CHT_ITEM_NONE)
         item += 1;
-    uint32_t cell = 0;
-    uint32_t data = chOwnTextDataItem(chart, t->type, t->index, item, &cell);
+    const ChtTextItem place = chTextDataItem(chart, t->type, t->index, item);
+    uint32_t data = place.item, cell = place.cell;
     bool ask_host = false;
     if (!data) {
         const bool grid_texts = chart->kind == CHT_KIND_NUMBER_GRID || (chOwnGridFlags(chart) & kTableShown);
@@ -238,16 +244,23 @@ ChtPropStatus GetFormat(ChtInstance *chart, const ChtPropTarget *t, ChtPropReque
 
 ChtPropStatus GetPlace(ChtInstance *chart, const ChtPropTarget *t, uint16_t id, int32_t *number) {
     ChtUnitRect rect;
-    if (!chOwnFrameRect(chart, t->type, &rect))
+    if (chart->kind == CHT_KIND_NUMBER_GRID && t->type >= ChtObjTableSeries && t->type <= ChtObjGridTotals) {
+        // The number grid's rectangle in its block: x, y, width, height.
+        const uint8_t *grid = chOwnGridBody(chart);
+        if (!grid)
+            return CHT_PROP_NOT_MINE;
+        rect = {int16_t(chGet16(grid + kGridRect)), int16_t(chGet16(grid + kGridRect + 2)),
+                int16_t(chGet16(grid + kGridRect + 4)), int16_t(chGet16(grid + kGridRect + 6))};
+    } else if (!chOwnFrameRect(chart, t->type, &rect)) {
         return CHT_PROP_NOT_MINE;
+    }
     const int32_t v = id == 0x4E00 ? rect.x : id == 0x4E01 ? rect.y : id == 0x4E02 ? rect.w : rect.h;
     return Answer(number, (v * int32_t(kFrameHundredths) + 16383) / int32_t(CHT_FRAME_UNITS));
 }
 
 ChtPropStatus GetSource(ChtInstance *chart, const ChtPropTarget *t, ChtPropRequest *r) {
-    const uint32_t item = chOwnLinkDataItem(chart, t->type, t->index, t->item, t->facet);
-    const bool applicable = !((t->type == ChtObjYAxis || t->type == ChtObjSecondYAxis) && t->index == 3);
-    if (!item || !applicable)
+    const uint32_t item = chLinkDataItem(chart, t->type, t->index, t->item, t->facet);
+    if (!item || !chLinkApplicable(t->type, t->index))
         return CHT_PROP_NOT_MINE;
     void *buffer = chPropPointer(r);
     uint16_t size = r->size;
@@ -312,14 +325,9 @@ ChtPropStatus GetComponent(ChtInstance *chart, uint16_t id, int32_t *number) {
 
 // The style directory of the chart's style file, with its last separator.
 ChtPropStatus GetStyleDirectory(ChtInstance *chart, ChtPropRequest *r) {
-    const char *path = chart->style_settings.file_path;
-    const char *last = std::strrchr(path, '\\');
-    if (const char *slash = std::strrchr(path, '/'); slash && (!last || slash > last))
-        last = slash;
-    if (!last)
-        return CHT_PROP_NOT_MINE;
     char directory[CHT_STYLE_PATH_BYTES] = "";
-    std::memcpy(directory, path, size_t(last - path) + 1);
+    if (!chStyleDirectory(chart, directory, sizeof directory))
+        return CHT_PROP_NOT_MINE;
     const ChtPropStatus check = chCheckBuffer(uint32_t(std::strlen(directory) + 1), r);
     if (check != CHT_PROP_DONE)
         return check;
@@ -354,7 +362,7 @@ ChtPropStatus chGetOwnProperty(ChtInstance *chart, const ChtPropTarget *target, 
         return Answer(number, chart->link_slot_kind);
     case kLinkSource: {
         *keep_value = 1;
-        const uint32_t d = chOwnLinkSlotDesignator(chart, chart->link_slot_kind, chart->link_slot_index);
+        const uint32_t d = chLinkSlotDesignator(chart, chart->link_slot_kind, chart->link_slot_index);
         if (!d)
             return CHT_PROP_NOT_MINE;
         ChtPropRequest one[2] = {{kSource, request->size, 0, 0, request->value}, {}};
@@ -374,12 +382,12 @@ ChtPropStatus chGetOwnProperty(ChtInstance *chart, const ChtPropTarget *target, 
     case kValue:
     case kXValue: {
         *keep_value = 1;
-        ChtParamPropertyRecord p = {CHT_PARAM_DATA,
+        ChtParamPropertyRecord p = {kParamData,
                                     request->size,
                                     0,
                                     0,
                                     request->value,
-                                    id == kValue ? CHT_DATA_SERIES_VALUE : CHT_DATA_SERIES_X,
+                                    id == kValue ? kParamSeriesValue : kParamSeriesX,
                                     int32_t(uint32_t(target->index) << 16 | target->item)};
         chParamProperty(chart, &p);
         return p.state;

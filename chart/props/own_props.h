@@ -58,15 +58,6 @@ int32_t chSelectDesignated(ChtInstance *chart, uint32_t designator, int32_t undo
 // Otherwise done and the copy may proceed.
 ChtPropStatus chCheckBuffer(uint32_t needed, ChtPropRequest *request);
 
-// The data item of a designator's text (titles, notes, axis texts, legend
-// entries, series labels) and its cell; item 0 when the object has none.
-uint32_t chOwnTextDataItem(ChtInstance *chart, uint32_t type, uint32_t index, uint32_t item, uint32_t *cell);
-// The data item a link of a designator names (0 when none).
-uint32_t chOwnLinkDataItem(ChtInstance *chart, uint32_t type, uint32_t index, uint32_t item, uint32_t facet);
-
-// The object a data-link slot (kind, index) names; 0 beyond the kind's list.
-uint32_t chOwnLinkSlotDesignator(const ChtInstance *chart, uint32_t kind, uint32_t index);
-
 // Whether the chart is 3D or drawn with depth; a radar chart with
 // independent scales.
 bool chOwnThreeD(const ChtInstance *chart);

@@ -13,9 +13,9 @@
 #include "chart/host/seam_model.h"
 #include "chart/model/designator.h"
 #include "chart/model/host_ranges.h"
-#include "chart/model/param_props.h"
 #include "chart/props/chart_style.h"
 #include "chart/props/chart_style_fields.h"
+#include "chart/props/object_text_props.h"
 #include "chart/props/own_props.h"
 #include "chart/props/prop_dispatch.h"
 #include "chart/props/prop_handlers.h"
@@ -25,6 +25,11 @@
 #include "zglo11/zglo11_chart.h"
 
 namespace {
+
+// Request 51 of the data sheet and its sub-requests for a point's value and
+// X value (chart/model/param_props.h, whose names the text helpers share).
+constexpr uint16_t kParamData = 51;
+constexpr int32_t kParamSeriesValue = 8, kParamSeriesX = 9;
 
 constexpr uint16_t kVisible = 0x4804, kText = 0x4900;
 constexpr uint16_t kFormatType = 0x4A00, kFormatString = 0x4A01, kFormatList = 0x4A02, kFormatParens = 0x4A03,
@@ -252,10 +257,10 @@ ChtPropStatus SetText(ChtInstance *chart, const ChtPropTarget *t, ChtPropRequest
     uint32_t item = t->item;
     if (t->designator == CHT_DESIGNATOR_SELECTION && t->type == ChtObjXAxis && item != CHT_ITEM_NONE)
         item += 1;
-    uint32_t cell = 0;
-    uint32_t data = chOwnTextDataItem(chart, t->type, t->index, item, &cell);
+    const ChtTextItem place = chTextDataItem(chart, t->type, t->index, item);
+    uint32_t data = place.item, cell = place.cell;
     if (data) {
-        if (!chSheetSetCellText(chart->data_sheet, data, cell, text, 1))
+        if (!chConfirmDataItem(chart, data) || !chSheetSetCellText(chart->data_sheet, data, cell, text, 1))
             return CHT_PROP_NOT_MINE;
         switch (t->type) {
         case ChtObjNote:
@@ -425,9 +430,8 @@ ChtPropStatus SetPlace(ChtInstance *chart, const ChtPropTarget *t, ChtPropReques
 
 // Source (0xB700): the range text of the designated data item.
 ChtPropStatus SetSource(ChtInstance *chart, const ChtPropTarget *t, ChtPropRequest *r, ChtSetFlags *flags) {
-    const uint32_t item = chOwnLinkDataItem(chart, t->type, t->index, t->item, t->facet);
-    const bool applicable = !((t->type == ChtObjYAxis || t->type == ChtObjSecondYAxis) && t->index == 3);
-    if (!item || !applicable)
+    const uint32_t item = chLinkDataItem(chart, t->type, t->index, t->item, t->facet);
+    if (!item || !chLinkApplicable(t->type, t->index))
         return CHT_PROP_NOT_MINE;
     char text[kTextBytes];
     const ChtPropStatus read = chPropReadText(chart, r, text, sizeof text);
@@ -560,7 +564,7 @@ ChtPropStatus chSetOwnProperty(ChtInstance *chart, const ChtPropTarget *target, 
         return CHT_PROP_DONE;
     case kLinkSource: {
         chPropQuiet(flags);
-        const uint32_t d = chOwnLinkSlotDesignator(chart, chart->link_slot_kind, chart->link_slot_index);
+        const uint32_t d = chLinkSlotDesignator(chart, chart->link_slot_kind, chart->link_slot_index);
         if (!d)
             return CHT_PROP_NOT_MINE;
         ChtPropRequest one[2] = {{kSource, request->size, 0, 0, request->value}, {}};
@@ -594,12 +598,12 @@ ChtPropStatus chSetOwnProperty(ChtInstance *chart, const ChtPropTarget *target, 
         return SetSource(chart, target, request, flags);
     case kValue:
     case kXValue: {
-        ChtParamPropertyRecord p = {CHT_PARAM_DATA,
+        ChtParamPropertyRecord p = {kParamData,
                                     request->size,
                                     0,
                                     0,
                                     request->value,
-                                    id == kValue ? CHT_DATA_SERIES_VALUE : CHT_DATA_SERIES_X,
+                                    id == kValue ? kParamSeriesValue : kParamSeriesX,
                                     int32_t(uint32_t(target->index) << 16 | target->item)};
         chParamPropertySet(chart, &p);
         return p.state;

@@ -26,7 +26,8 @@ namespace {
 
 constexpr uint16_t kVisible = 0x4804, kText = 0x4900, kFormatType = 0x4A00, kPrecision = 0x4A04, kX = 0x4E00,
                    kWidth = 0x4E02, kRotation = 0xCA01, kSelect = 0xAE02, kSource = 0xB700, kVersion = 0xD302,
-                   kIsHorizontal = 0xA001, kShowValues = 0xA902, kShowPercent = 0xA903, kIs3D = 0xA003;
+                   kIsHorizontal = 0xA001, kShowValues = 0xA902, kShowPercent = 0xA903, kIs3D = 0xA003,
+                   kLinkSlotKind = 0xA506, kLinkSource = 0xA507, kLinkSlotIndex = 0xA50C, kValue = 0xB600;
 constexpr uint8_t kTypeChart = 0, kTypeTitle = 1, kTypeLegend = 2, kTypeXAxis = 3, kTypeYAxis = 4, kTypeSecondYAxis = 5,
                   kTypeSeries = 6, kTypeLabels = 7, kTypePlot = 8, kTypeStackedTotals = 21, kTypeZAxis = 22;
 constexpr uint16_t kChanged = 65527;
@@ -377,9 +378,42 @@ TEST_F(OwnPropsTest, SourceRefusedByTheHostKeepsTheOldOne) {
     EXPECT_EQ(host.count(kChanged), changed);
     EXPECT_EQ(GetText(kSource, 32, &text), CHT_STATE_DONE);
     EXPECT_EQ(text, "A1:B3");
+    // Through the link slot of the first series (kind 1, index 1).
+    EXPECT_EQ(Set(kLinkSlotKind, 1), CHT_STATE_DONE);
+    EXPECT_EQ(Set(kLinkSlotIndex, 1), CHT_STATE_DONE);
+    EXPECT_EQ(Get(kLinkSlotKind), 1);
+    EXPECT_EQ(Get(kLinkSlotIndex), 1);
+    EXPECT_EQ(GetText(kLinkSource, 32, &text), CHT_STATE_DONE);
+    EXPECT_EQ(text, "A1:B3");
+    EXPECT_EQ(Set(kLinkSource, reinterpret_cast<intptr_t>(nonsense)), 5);
+    EXPECT_EQ(Set(kLinkSlotIndex, 31), CHT_STATE_DONE); // names no series
+    EXPECT_EQ(Set(kLinkSource, reinterpret_cast<intptr_t>(range)), CHT_STATE_UNKNOWN);
     // Not for the tick labels of a value axis.
     Select(kTypeYAxis, 3);
     EXPECT_EQ(Set(kSource, reinterpret_cast<intptr_t>(range)), CHT_STATE_UNKNOWN);
+    Reload();
+    Select(kTypeSeries, 0);
+    EXPECT_EQ(GetText(kSource, 32, &text), CHT_STATE_DONE);
+    EXPECT_EQ(text, "A1:B3");
+}
+
+// A data point's value and X value go to the data sheet as request 51.
+TEST_F(OwnPropsTest, DataPointValues) {
+    Select(kTypeSeries, 1, 2);
+    double value = 42.5;
+    EXPECT_EQ(Set(kValue, reinterpret_cast<intptr_t>(&value)), CHT_STATE_DONE);
+    double read = 0;
+    ChtPropertyRecord list[2] = {{kValue, sizeof read, 0, 0, reinterpret_cast<intptr_t>(&read)}, {}};
+    EXPECT_EQ(host.lib().LibProperty(chart, list), CHT_LIB_OK);
+    EXPECT_EQ(list[0].state, CHT_STATE_DONE);
+    EXPECT_EQ(read, 42.5);
+    EXPECT_EQ(Set(kValue, 7), CHT_STATE_NO_BUFFER); // a double needs a pointer
+    Reload();
+    Select(kTypeSeries, 1, 2);
+    read = 0;
+    list[0] = {kValue, sizeof read, 0, 0, reinterpret_cast<intptr_t>(&read)};
+    EXPECT_EQ(host.lib().LibProperty(chart, list), CHT_LIB_OK);
+    EXPECT_EQ(read, 42.5);
 }
 
 TEST_F(OwnPropsTest, ComponentLevelProperties) {
