@@ -196,24 +196,23 @@ def turn_to_address(display, window, front, work, text):
 
 def type_address_entry(display, window, surname, text):
     """Entry > Create > Address... (the menu bar's fourth menu), then the
-    first name and the surname into the entry dialog, and OK."""
+    first name and the surname into the entry dialog, and OK. The keys
+    reach the book's input queue in the order they are sent, and the menu's
+    and the dialog's loops take them from there: no wait between them. A
+    dialog is looked for only once it is on the screen, which it is after
+    its initialisation has set its focus."""
     xdotool(display, "windowfocus", "--sync", window)
     xdotool(display, "key", "--window", window, "alt+f")
-    time.sleep(0.3)
     xdotool(display, "key", "--window", window, "Right", "Right", "Right")
-    time.sleep(0.3)
     xdotool(display, "key", "--window", window, "c")
-    time.sleep(0.3)
     xdotool(display, "key", "--window", window, "Down", "Return")
     dialog = wait_for_window(display, "^New Address$")
     if not dialog:
         fail(f"Entry > Create > Address... showed no entry dialog {window_names(display)}:\n{text()}")
-    time.sleep(1)  # the dialog takes its keys once it has set its focus
     xdotool(display, "windowfocus", "--sync", dialog)
     xdotool(display, "type", "--window", dialog, "Ada")
     xdotool(display, "key", "--window", dialog, "Tab")
     xdotool(display, "type", "--window", dialog, surname)
-    time.sleep(0.5)
     press_closing_key(display, "Return")
     if not wait_for_window(display, "^New Address$", gone=True):
         fail(f"the entry dialog stayed after Enter:\n{text()}")
@@ -236,7 +235,6 @@ def exit_book(display, window, proc, text):
     """File > Exit; the program must end with 0."""
     xdotool(display, "windowfocus", "--sync", window)
     xdotool(display, "key", "--window", window, "alt+f")
-    time.sleep(0.3)
     xdotool(display, "key", "--window", window, "x")
     try:
         code = proc.wait(EXIT_TIMEOUT)
@@ -289,7 +287,6 @@ def main():
         xdotool(display, "windowfocus", "--sync", window)
         # Help > About: the About box comes up and goes with Enter.
         xdotool(display, "key", "--window", window, "alt+h")
-        time.sleep(0.3)
         xdotool(display, "key", "--window", window, "a")
         about = wait_for_window(display, "^About Almerind")
         if not about:
@@ -329,18 +326,15 @@ def main():
             fail(f"no untitled book after the start:\n{text()}")
         xdotool(display, "windowfocus", "--sync", window)
         xdotool(display, "key", "--window", window, "alt+f")
-        time.sleep(0.3)
         xdotool(display, "key", "--window", window, "a")
         dialog = wait_for_window(display, "^Save As$")
         if not dialog:
             fail(f"File > Save As showed no Save dialog:\n{text()}")
         book = os.path.join(work, "letter")
-        time.sleep(1)  # the dialog takes its keys once it has set its focus
         xdotool(display, "windowfocus", "--sync", dialog)
         # The name field starts with the filter's pattern: it is replaced.
         xdotool(display, "key", "--window", dialog, "End", "shift+Home", "BackSpace")
         xdotool(display, "type", "--window", dialog, book)
-        time.sleep(1)
         # OK is clicked (dialog units 208, 6, 50 x 14: about 350, 42 in the
         # window).
         xdotool(display, "mousemove", "--window", dialog, "350", "42", "click", "1")
