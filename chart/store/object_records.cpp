@@ -408,7 +408,13 @@ void WriteHostAttributes(Writer &w) {
 void WriteTail(Writer &w, const uint8_t *colours) {
     ChtInstance *c = w.chart;
     uint8_t *b = w.body();
-    w.WriteKept(CHT_KEPT_PIE);
+    uint16_t type = 0;
+    for (uint32_t i = 0; w.result == 0; ++i) {
+        const uint32_t length = chPieRecord(c, i, b, CHT_RECORD_MAX_BODY, &type);
+        if (length == 0)
+            break;
+        w.Write(type, length);
+    }
     w.WriteKept(CHT_KEPT_RADAR);
     w.WriteKept(CHT_KEPT_3D);
     w.WriteKept(CHT_KEPT_PICTURES);
@@ -862,7 +868,7 @@ int32_t ReadObjectRecord(Reader &r, uint16_t type, const uint8_t *b, uint16_t le
     case CHT_REC_PIE_SLICE_OPTION:
     case CHT_REC_PIE_OPTION:
     case CHT_REC_PIE_TEXT:
-        return r.style_file ? 0 : chKeepRecord(s, CHT_KEPT_PIE, type, b, length);
+        return chReadPieRecord(r.chart, type, b, length, r.style_file);
     case CHT_REC_RADAR:
         return chKeepRecord(s, CHT_KEPT_RADAR, type, b, length);
     case CHT_REC_3D:
@@ -981,7 +987,8 @@ void chSubscribeKeptStyles(ChtInstance *chart) {
     for (const ChtArray *list : {&s->axis_styles, &s->series_styles})
         for (uint32_t i = 0; i < list->count; ++i)
             WSMSSubscribe(pool, reinterpret_cast<const ChtExtraStyle *>(list->data + i * list->item_size)->style, 1);
-    for (ChtVarList *list : {&s->kept[CHT_KEPT_RADAR_AXES], &s->kept[CHT_KEPT_PIE], &s->kept[CHT_KEPT_3D]}) {
+    chSubscribePieStyles(chart, pool);
+    for (ChtVarList *list : {&s->kept[CHT_KEPT_RADAR_AXES], &s->kept[CHT_KEPT_3D]}) {
         for (uint32_t i = 0; i < list->count; ++i) {
             const auto *item = static_cast<const uint8_t *>(chVarListItem(list, i));
             const uint32_t size = chVarListItemSize(list, i) - 2;
@@ -994,16 +1001,6 @@ void chSubscribeKeptStyles(ChtInstance *chart) {
             case CHT_REC_AXIS_STYLE:
                 if (size >= 4)
                     Subscribe(pool, b + 2);
-                break;
-            case CHT_REC_PIE_SET:
-                for (uint32_t off : {2u, 4u, 12u, 14u, 16u, 18u})
-                    if (off + 2 <= size)
-                        Subscribe(pool, b + off);
-                break;
-            case CHT_REC_PIE_SLICE_OPTION:
-                for (uint32_t off : {5u, 7u, 9u})
-                    if (off + 2 <= size)
-                        Subscribe(pool, b + off);
                 break;
             case CHT_REC_3D:
                 for (uint32_t off = 4; off + 2 <= size && off < 16; off += 2)

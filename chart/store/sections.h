@@ -20,6 +20,16 @@ int32_t chReadCompatSection(ChtStream *stream, ChtInstance *chart, uint8_t *buff
 int32_t chWriteObjectSection(ChtStream *stream, ChtInstance *chart, int32_t style_file, const uint8_t *colours);
 int32_t chReadObjectSection(ChtStream *stream, ChtInstance *chart, int32_t style_file);
 
+// The pie set's records (10300, 10320, 10302, 10322, 10308, 10306): one
+// read into the chart's pie set, made when missing; 0, or the pie set's
+// failure (333). A style file brings only the settings record.
+int32_t chReadPieRecord(ChtInstance *chart, uint16_t type, const uint8_t *body, uint16_t length, int32_t style_file);
+// The pie records of a chart with a pie set, one by one from index 0: the
+// body into body (room bytes) and its type; the body length, 0 past the last.
+uint32_t chPieRecord(ChtInstance *chart, uint32_t index, uint8_t *body, uint32_t room, uint16_t *type);
+// Subscribes in the pool the styles the chart's pie set holds.
+void chSubscribePieStyles(ChtInstance *chart, WSMStylePool *pool);
+
 // The chart header's radar axis count: the kept radar axes of a radar chart
 // with independent scales, else 0.
 uint16_t chRadarAxisCount(ChtInstance *chart, int32_t style_file);

@@ -1,10 +1,9 @@
 // What a chart keeps of its stream between a load and the next save: the
 // record bodies whose fields have no place of their own in the instance yet
 // (written back as they came, with the fields the instance does hold laid
-// over them), and the records of objects that only travel as data (the pie
-// set and its option lists, the radar settings and their axes, the 3D
-// block, pictures, host attributes, records of unknown types), kept raw in
-// their order.
+// over them), and the records of objects that only travel as data (the
+// radar settings and their axes, the 3D block, pictures, host attributes,
+// records of unknown types), kept raw in their order.
 //
 // The block is made from the chart heap on first need (a load, or a save of
 // a chart never loaded, which starts from the defaults an old stream gets)
@@ -42,7 +41,6 @@ constexpr uint32_t CHT_CUSTOM_STRING_BYTES = 256;
 // The kept groups of raw records, in the order the writer emits them.
 enum ChtKeptGroup : uint32_t {
     CHT_KEPT_RADAR_AXES = 0,  // 10200 of index 3 on, each with its 10202
-    CHT_KEPT_PIE,             // 10300, 10320, 10302, 10322, 10308, 10306
     CHT_KEPT_RADAR,           // 10326
     CHT_KEPT_3D,              // 10310
     CHT_KEPT_PICTURES,        // 9230, 9232

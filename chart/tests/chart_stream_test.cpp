@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/layout/pie_set.h"
 #include "chart/layout/text_scale.h"
 #include "chart/store/chart_stream.h"
 #include "chart/store/record_io.h"
@@ -301,9 +302,14 @@ TEST_F(ChartStreamTest, AVersion19StreamKeepsItsOlderLayouts) {
     // and 52265 as the regression of series 1.
     EXPECT_EQ(SheetText(chart, 228, 0), "Row");
     EXPECT_EQ(stored->regressions[0][0], 2);
-    // The 9-byte pie set record travels as it came.
-    ASSERT_EQ(stored->kept[CHT_KEPT_PIE].count, 1u);
-    EXPECT_EQ(chVarListItemSize(&stored->kept[CHT_KEPT_PIE], 0), 2u + 9u);
+    // The 9-byte pie set record: its one label style for all three.
+    const ChtPieSet *set = chPieSetOf(chart);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->value2, 1);
+    EXPECT_EQ(set->edge_style, 0x1000);
+    for (uint16_t style : set->label_styles)
+        EXPECT_EQ(style, 0x2000);
+    EXPECT_EQ(set->flags & CHT_PIE_COUNTERCLOCKWISE, 0u);
 }
 
 TEST_F(ChartStreamTest, AnOldScatterSheetMovesItsFirstSeriesToTheCategories) {
@@ -515,4 +521,105 @@ TEST_F(ChartStreamTest, PresenceBitsOfTheFrameObjectRecords) {
     ASSERT_EQ(Load(golden, 1), CHT_STREAM_OK);
     EXPECT_EQ(chart->frame_flags & (0x08 | 0x80), 0);
     EXPECT_EQ(chart->frame_flags & (0x02 | 0x20), 0x02 | 0x20);
+}
+
+// The pie set travels in its records: the settings, the label settings, the
+// three option lists and the default other-slice text; what the chart
+// changes in it is saved and comes back.
+TEST_F(ChartStreamTest, ThePieSetTravelsInItsRecords) {
+    ASSERT_EQ(Load(Fixture("chart_formats.bin"), 0), CHT_STREAM_OK);
+    ChtPieSet *set = chPieSetOf(chart);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->flags, 0x12211u);
+    EXPECT_EQ(set->value1, 1);
+    EXPECT_EQ(set->value2, 3);
+    EXPECT_EQ(set->value3, 2);
+    EXPECT_EQ(set->slice_limit, 39);
+    EXPECT_EQ(set->option_value, 3);
+    EXPECT_EQ(set->shadow_size, 1); // 45 degrees
+    EXPECT_EQ(set->label_distance, 25);
+    ASSERT_EQ(set->slice_labels.count, 1u);
+    const auto *label = static_cast<const ChtSliceLabelOption *>(chArrayAt(&set->slice_labels, 0));
+    EXPECT_EQ(label->pie, 0);
+    EXPECT_EQ(label->slice, CHT_SLICE_EVERY);
+    EXPECT_EQ(label->flags, 1);
+    ASSERT_EQ(set->slice_options.count, 1u);
+    const auto *option = static_cast<const ChtSliceOption *>(chArrayAt(&set->slice_options, 0));
+    EXPECT_EQ(option->slice, 2);
+    EXPECT_EQ(option->values[0], 0x2000);
+    const ChtPieOption *every = chPieOptionOf(set, CHT_PIE_EVERY);
+    ASSERT_NE(every, nullptr);
+    EXPECT_EQ(every->flags, 2u);
+    EXPECT_EQ(every->value, 4);
+    EXPECT_EQ(SheetText(chart, 229, 0), "Other");
+
+    // Changed, saved and loaded into a chart whose pie set is gone.
+    set->flags = CHT_PIE_SORT_MASK | CHT_PIE_TITLES;
+    set->shadow_size = 2;
+    set->label_distance = -7;
+    set->slice_limit = 12;
+    ASSERT_EQ(chSetSliceLabelOption(set, 1, 3, CHT_SLICE_LBL_DISTANCE, -2, 90), 0);
+    const uint16_t styles[3] = {0x2000, 0x1000, 0x0000};
+    ASSERT_EQ(chSetSliceOption(set, 2, 1, 7, styles), 0);
+    ASSERT_EQ(chSetPieOption(set, 1, CHT_PIE_OPT_HIDDEN, 0, 0), 0);
+    chart->pie_label_flags = CHT_PIE_LABEL_VALUE | CHT_PIE_LABEL_TEXT;
+    chSheetSetCellText(chart->data_sheet, 229, 0, "Rest", 1);
+    const std::vector<uint8_t> saved = Save(0);
+    chFreePieSet(chart);
+    chart->pie_label_flags = 0;
+    ASSERT_EQ(Load(saved, 0), CHT_STREAM_OK);
+    set = chPieSetOf(chart);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->flags, CHT_PIE_SORT_MASK | CHT_PIE_TITLES);
+    EXPECT_EQ(set->shadow_size, 2);
+    EXPECT_EQ(set->label_distance, -7);
+    EXPECT_EQ(set->slice_limit, 12);
+    EXPECT_EQ(chart->pie_label_flags, CHT_PIE_LABEL_VALUE | CHT_PIE_LABEL_TEXT);
+    const ChtSliceLabelOption merged = chMergedSliceLabel(set, 1, 3);
+    EXPECT_EQ(merged.flags & CHT_SLICE_LBL_DISTANCE, CHT_SLICE_LBL_DISTANCE);
+    EXPECT_EQ(merged.value, 90);
+    const ChtSliceOption slice = chMergedSliceOption(set, 2, 1);
+    EXPECT_EQ(slice.flags, 7);
+    EXPECT_EQ(slice.values[1], 0x1000);
+    const ChtPieOption *hidden = chPieOptionOf(set, 1);
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_EQ(hidden->flags, CHT_PIE_OPT_HIDDEN);
+    EXPECT_EQ(SheetText(chart, 229, 0), "Rest");
+    ExpectSameStream(Save(0), saved);
+}
+
+// Single pie records as a reader meets them: short slice labels, pie
+// numbers as signed bytes, a pie's own other-slice text, keys outside the
+// pies, a style file that brings only the settings.
+TEST_F(ChartStreamTest, PieRecordsOneByOne) {
+    chFreePieSet(chart);
+    // A 4-byte slice label: every pie, a value above 0 is its distance.
+    const uint8_t short_label[] = {5, 0, 40, 0};
+    ASSERT_EQ(chReadPieRecord(chart, CHT_REC_PIE_SLICE_LABEL, short_label, sizeof short_label, 0), 0);
+    ChtPieSet *set = chPieSetOf(chart);
+    ASSERT_NE(set, nullptr);
+    ChtSliceLabelOption label = chMergedSliceLabel(set, 4, 5);
+    EXPECT_EQ(label.flags, CHT_SLICE_LBL_DISTANCE);
+    EXPECT_EQ(label.value, 40);
+    // A pie option of pie 2 (255 would be every pie); a text for pie 2.
+    const uint8_t option[] = {2, 9, 1};
+    ASSERT_EQ(chReadPieRecord(chart, CHT_REC_PIE_OPTION, option, sizeof option, 0), 0);
+    const uint8_t own_text[] = {2, 'Z', 0, 0, 0};
+    ASSERT_EQ(chReadPieRecord(chart, CHT_REC_PIE_TEXT, own_text, sizeof own_text, 0), 0);
+    const ChtPieOption *pie2 = chPieOptionOf(set, 2);
+    ASSERT_NE(pie2, nullptr);
+    EXPECT_EQ(pie2->flags, 1u | CHT_PIE_OPT_OWN_OTHER);
+    EXPECT_EQ(pie2->value, 9);
+    EXPECT_EQ(SheetText(chart, 151 + 2, 0), "Z");
+    // Keys outside the pies and slices name no entry.
+    const uint8_t far_pie[] = {100, 1, 1};
+    const uint8_t far_slice[] = {0x00, 0x30, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(chReadPieRecord(chart, CHT_REC_PIE_OPTION, far_pie, sizeof far_pie, 0), 0);
+    EXPECT_EQ(chReadPieRecord(chart, CHT_REC_PIE_SLICE_OPTION, far_slice, sizeof far_slice, 0), 0);
+    EXPECT_EQ(set->pie_options.count, 1u);
+    EXPECT_EQ(set->slice_options.count, 0u);
+    // A style file's lists are not the chart's.
+    const uint8_t every[] = {255, 3, 1};
+    EXPECT_EQ(chReadPieRecord(chart, CHT_REC_PIE_OPTION, every, sizeof every, 1), 0);
+    EXPECT_EQ(chPieOptionOf(set, CHT_PIE_EVERY), nullptr);
 }

@@ -235,8 +235,11 @@ def sheet_section(chart, header_value=3):
     for r, row in enumerate(chart['values']):
         for c, v in enumerate(row):
             series_store[(c + 1, r + 1)] = v
-    if chart['items'].get(211):
-        extras_store[(31, 31)] = chart['items'][211]
+    # Items of the sheet's second store: 211 at (31, 31); the other-slice
+    # and pie-total templates 229 and 230 at (37, 33) and (37, 34).
+    for item, place in ((211, (31, 31)), (229, (37, 33)), (230, (37, 34))):
+        if chart['items'].get(item):
+            extras_store[place] = chart['items'][item]
 
     def cells(store, text_kind, number_kind):
         out = b''
@@ -285,8 +288,20 @@ def formats():
     chart['axes'][1] = {'minimum': 1.0, 'maximum': 1000.0, 'scale_type': 4}
     custom = 1 | 7 << 4 | 0x1000 | 0 << 26
     date = 8 << 4 | 3 << 26
-    pie = rec(10300, s16(3) + u16(EDGE) + u16(TEXT) + u8(1) + u8(0) + u8(2) + u8(1) + u16(0x0011) + u16(TEXT) +
-              u16(TEXT) + u16(TEXT) + u16(TEXT) + u8(39) + u8(0x13) + u16(0))
+    # The pie set: sorted like the first pie (1), names per pie (0x10), the
+    # percent joining the other label (0x200), slices counterclockwise
+    # (0x2000) and a high flag (0x10000); value 2 = 3, value 3 = 2, value 1
+    # = 1, option value 3, shadow size 1 (45 degrees), label distance 25.
+    # Its lists: a slice label entry for every slice of pie 0 (mode 1, no
+    # value), a slice option for slice 2 of pie 0 (its first style), a pie
+    # option for every pie (flags 2, value 4); the default other-slice text.
+    # A chart with a pie set holds the two templates in its sheet.
+    chart['items'][229] = 'Other'
+    chart['items'][230] = 'Total'
+    flags = 0x12211
+    pie = rec(10300, s16(3) + u16(EDGE) + u16(TEXT) + u8(1 if flags & 0x2000 else 2) + u8(0) + u8(2) + u8(1) +
+              u16(flags & 0xFFFF) + u16(TEXT) + u16(TEXT) + u16(TEXT) + u16(TEXT) + u8(39) +
+              u8(3 | (0x10 if flags & 0x200 else 0)) + u16(flags >> 16))
     pie += rec(10320, u8(0) + u8(0) + u8(45) + s16(25))
     pie += rec(10302, u16(0x1FFF) + s16(-1) + u8(0) + u8(1))
     pie += rec(10322, u16(2) + u8(0) + u16(1) + u16(FILL) + u16(0) + u16(0))
