@@ -8,7 +8,9 @@
 
 #include "chart/draw/default_styles.h"
 #include "chart/draw/element_styles.h"
+#include "chart/draw/element_list.h"
 #include "chart/draw/element_walk.h"
+#include "chart/draw/frame_objects.h"
 #include "chart/draw/primitives.h"
 #include "chart/draw/text_boxes.h"
 #include "chart/host/engine.h"
@@ -45,6 +47,7 @@ struct Paint {
     int32_t res_x, res_y;
     ChtPoint32 origin; // the plot's top-left corner
     bool three_d, doughnut, painting;
+    bool marking; // the selection is drawn: handles instead of content
     double hole;
     int32_t error;
 };
@@ -230,7 +233,7 @@ int32_t DrawSlice(Paint &p, const ChtPieRecord &r, int32_t index, int32_t start,
     const ChtSliceRecord &s = r.slices[index];
     if (p.slice_filter >= 0 && (p.slice_filter != index || (flags & CHT_FACE_NOT_SINGLE)))
         return 0;
-    if ((s.flags & CHT_SLICE_HIDDEN) && p.painting)
+    if ((s.flags & CHT_SLICE_HIDDEN) && p.painting && !p.marking)
         return 0;
     if (g_piece_hook)
         g_piece_hook({CHT_PIE_EVENT_PIECE, r.series, int16_t(index), start, sweep, flags});
@@ -248,6 +251,16 @@ int32_t DrawSlice(Paint &p, const ChtPieRecord &r, int32_t index, int32_t start,
     bounds.bottom += g.depth;
     spec.bounds = bounds;
     return chWalkElementWith(spec, [&]() -> int32_t {
+        if (p.marking) {
+            // The selected slice: handles at its centre, its two edge points
+            // and the middle of its arc.
+            const ChtPoint m = OnEllipse(cx, cy, g.rx, g.ry, start + sweep / 2);
+            const ChtPoint a = OnEllipse(cx, cy, g.rx, g.ry, start);
+            const ChtPoint e = OnEllipse(cx, cy, g.rx, g.ry, start + sweep);
+            for (const ChtPoint &h : {ChtPoint{cx, cy}, a, e, m})
+                chDrawHandle(h.x, h.y, 1, 1, CHT_KIND_SLICE, 0);
+            return 0;
+        }
         ChtPointList *outline = p.outline.list;
         const bool solid = g.depth > 0;
         const int32_t a = ((start % 3600) + 3600) % 3600;
@@ -399,7 +412,7 @@ int32_t DrawPieSlices(Paint &p, const ChtPieRecord &r) {
 }
 
 int32_t DrawShadows(Paint &p, const ChtPieRecord &r) {
-    if (!p.painting || !p.three_d || p.set->shadow_placement == 1)
+    if (!p.painting || p.marking || !p.three_d || p.set->shadow_placement == 1)
         return 0;
     const PieGeometry g = GeometryOf(p, r);
     const ChtPoint32 d = chShadowOffset(p.set->shadow_placement, g.depth, p.set->shadow_size);
@@ -429,6 +442,10 @@ int32_t TextElement(uint8_t kind, int16_t item, int32_t series, const ChtRect32 
     spec.bounds = box;
     spec.bounds_test = 1;
     return chWalkElementWith(spec, [&]() -> int32_t {
+        if (g_paint && g_paint->marking) {
+            chDrawCornerHandles(kind, box);
+            return 0;
+        }
         chMoveTo(box.left, box.top);
         return chTextAt(text, style);
     });
@@ -504,7 +521,11 @@ int32_t DrawSliceLabels(Paint &p, ChtPieRecord &r) {
         spec.index = r.series;
         spec.bounds = all;
         rc = chWalkElementWith(spec, [&]() -> int32_t {
-            if (lead && p.painting) {
+            if (p.marking && wanted == (CHT_PIE_PART_TEXT | CHT_PIE_PART_VALUE | CHT_PIE_PART_PERCENT)) {
+                chDrawCornerHandles(CHT_KIND_SLICE_LABELS, all);
+                return 0;
+            }
+            if (lead && p.painting && !p.marking) {
                 ChtPoint32 e = {0, 0};
                 chSliceEdgePoint(&r, &s, &e);
                 const int32_t ax = g.cx + chPieDevice(s.outside.x, p.res_x);
@@ -631,6 +652,7 @@ int32_t chDrawPies(ChtInstance *chart, uint8_t parts, int32_t pie, int32_t slice
     p->doughnut = chIsDoughnutChart(chart);
     p->hole = std::max(chDoughnutHoleRatio(), 1.0);
     p->painting = chWalkState().mode == CHT_WALK_PAINT;
+    p->marking = chart->element_list.redraw_busy != 0;
     p->edge_style = set->edge_style;
     WSMStylePool *pool = chart->style_pool ? chart->style_pool : chStylePool();
     p->shadow_style = CHT_STYLE_FILL;

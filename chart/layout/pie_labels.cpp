@@ -9,6 +9,8 @@
 #include "chart/draw/default_styles.h"
 #include "chart/draw/text_boxes.h"
 #include "chart/layout/chart_texts.h"
+#include "chart/model/designator.h"
+#include "chart/props/object_text_props.h"
 #include "zglo11/zglo11_elements.h"
 
 namespace {
@@ -286,15 +288,26 @@ void chSliceLabelTexts(ChtInstance *chart, ChtPieSet *set, ChtPieRecord *pie, co
                        const uint16_t styles[3], int32_t width_limit, char text[CHT_LABEL_TEXT_BYTES],
                        char value[CHT_LABEL_TEXT_BYTES], char percent[CHT_LABEL_TEXT_BYTES]) {
     text[0] = value[0] = percent[0] = 0;
-    const uint8_t shown = chart->pie_label_flags;
+    uint8_t shown = chart->pie_label_flags;
+    // A slice's options may leave a kind empty unless the selection's index is 255.
+    if ((chart->selection[0] & 0xFF) != 0xFF) {
+        const uint16_t o = chMergedSliceOption(set, pie->series, int16_t(slice.point)).flags;
+        if (o & CHT_SLICE_OPT_NO_TEXT)
+            shown = uint8_t(shown & ~CHT_PIE_LABEL_TEXT);
+        if (o & CHT_SLICE_OPT_NO_VALUE)
+            shown = uint8_t(shown & ~CHT_PIE_LABEL_VALUE);
+        if (o & CHT_SLICE_OPT_NO_PERCENT)
+            shown = uint8_t(shown & ~CHT_PIE_LABEL_PERCENT);
+    }
     if (shown & CHT_PIE_LABEL_TEXT)
         std::snprintf(text, CHT_LABEL_TEXT_BYTES, "%s", slice.name);
     if (shown & CHT_PIE_LABEL_VALUE) {
         MeasureContext context = {styles[1]};
         const int32_t limit = std::max(chPieDevice(width_limit / 4, Resolution(chart, 0)), 1);
-        chNumberText(slice.value, value, CHT_LABEL_TEXT_BYTES, set->number_format, limit, &MeasureWidth, &context);
+        const ChtNumberFormat &format = *chNumberFormatOf(chart, ChtObjPieValueLabels);
+        chNumberText(slice.value, value, CHT_LABEL_TEXT_BYTES, format, limit, &MeasureWidth, &context);
         const size_t n = std::strlen(value);
-        if (set->number_format.parentheses && value[0] == '*' && n > 2) {
+        if (format.parentheses && value[0] == '*' && n > 2) {
             value[0] = '(';
             value[n - 1] = ')';
         }

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "chart/draw/element_list.h"
 #include "chart/draw/element_styles.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/pie_draw.h"
@@ -191,6 +193,35 @@ TEST_F(PieDrawing, ASliceWithoutFillLetsItsNeighboursFacesShow) {
     for (const ChtSlicePiece &p : Events(CHT_PIE_EVENT_PIECE))
         if (p.slice == 3)
             EXPECT_EQ(p.flags & 0x11, 0x11u);
+}
+
+std::vector<std::pair<uint8_t, ChtRect32>> g_handles;
+
+TEST_F(PieDrawing, TheSelectedSliceIsDrawnAsItsHandles) {
+    Series(0, {20, 30, 25});
+    chart->pie_label_flags = CHT_PIE_LABEL_TEXT;
+    ASSERT_EQ(chLayoutPies(chart), 0);
+    g_handles.clear();
+    chRedrawHooks().handle = [](const ChtRect32 &box, uint8_t kind, int32_t) { g_handles.push_back({kind, box}); };
+    chart->element_list.redraw_busy = 1;
+    testkit::DcJournal journal;
+    chWalkBegin(CHT_WALK_PAINT);
+    chWalkState().clip = {-100000, -100000, 100000, 100000};
+    EXPECT_EQ(chDrawPies(chart, CHT_PIE_PART_SLICES | CHT_PIE_PART_TEXT, 0, 1), 0);
+    chWalkEnd();
+    chart->element_list.redraw_busy = 0;
+    chRedrawHooks().handle = nullptr;
+    // Four handles on slice 1 (centre, edges, middle), four corners of its
+    // text label; no slice or text drawn.
+    size_t slice = 0, text = 0;
+    for (const auto &h : g_handles) {
+        slice += h.first == CHT_KIND_SLICE ? 1 : 0;
+        text += h.first == CHT_KIND_SLICE_TEXT ? 1 : 0;
+    }
+    EXPECT_EQ(slice, 4u);
+    EXPECT_EQ(text, 4u);
+    EXPECT_EQ(journal.Count(KstJournalKind::Polygon), 0u);
+    EXPECT_TRUE(journal.Texts().empty());
 }
 
 TEST_F(PieDrawing, NoVisiblePieDrawsNothingButThePlot) {

@@ -13,6 +13,8 @@
 #include "chart/draw/series_points.h"
 #include "chart/layout/pie_labels.h"
 #include "chart/layout/pie_layout.h"
+#include "chart/model/designator.h"
+#include "chart/props/object_text_props.h"
 #include "chart/tests/pie_fixture.h"
 #include "zglo11/zglo11_elements.h"
 
@@ -107,12 +109,23 @@ TEST_F(PieLabels, PercentTextsAndValuesTooWideForTheirRoom) {
     chSliceLabelTexts(chart, set, &pie, slice, styles, 400, text, value, percent);
     ASSERT_GT(std::strlen(value), 0u);
     EXPECT_EQ(std::string(value), std::string(std::strlen(value), '*'));
-    set->number_format.parentheses = 1;
+    chNumberFormatOf(chart, ChtObjPieValueLabels)->parentheses = 1; // the value labels' format
     chSliceLabelTexts(chart, set, &pie, slice, styles, 1200, text, value, percent);
     const size_t n = std::strlen(value);
     ASSERT_GT(n, 2u);
     EXPECT_EQ(value[0], '(');
     EXPECT_EQ(value[n - 1], ')');
+    // A slice's options leave its value empty unless the selection's index is 255.
+    ASSERT_EQ(chSetSliceOption(set, 0, 0, CHT_SLICE_OPT_NO_VALUE, nullptr), 0);
+    slice.value = 25;
+    slice.point = 0;
+    chart->selection[0] = 3;
+    chSliceLabelTexts(chart, set, &pie, slice, styles, 100000, text, value, percent);
+    EXPECT_STREQ(value, "");
+    EXPECT_STREQ(text, "North");
+    chart->selection[0] = 0xFF;
+    chSliceLabelTexts(chart, set, &pie, slice, styles, 100000, text, value, percent);
+    EXPECT_STRNE(value, "");
     // A long slice name is cut to the label's size.
     std::memset(slice.name, 'x', sizeof slice.name - 1);
     slice.name[sizeof slice.name - 1] = 0;
