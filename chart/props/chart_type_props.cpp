@@ -22,6 +22,7 @@ constexpr uint32_t kObjectNames = 121; // language strings: chart, title, ... no
 constexpr int32_t kNameBytes = 256;
 constexpr uint8_t kLineFormMixed = 5; // the 3D settings' line form with 2D lines in 3D
 constexpr uint16_t kStackedOn = CHT_STACKING_ON;
+constexpr uint8_t kZAxisShown = 0x01; // the Z axis's flags
 
 // Applies a style as the Type property does: inside an undo group, then the
 // properties palette refreshed and the chart laid out again.
@@ -59,6 +60,9 @@ uint16_t StyleStackBit(int32_t style, uint8_t kind) {
         return kind == CHT_STYLE_KIND_STACKED_BAR ? CHT_FLAGS_STACK_BARS : 0;
     }
 }
+
+// Stacked or overlapped bars have no row of series in depth to label.
+void HideZAxis(ChtInstance *chart) { chart->z_axis_flags &= uint8_t(~kZAxisShown); }
 
 bool HasDepth(const ChtInstance *chart) {
     const ChtStyleRecord *r = chChartStyleRecord(chart);
@@ -161,6 +165,8 @@ ChtPropStatus chPropChartFlags(ChtInstance *chart, uint32_t designator, ChtPropR
     case 0xA002: { // IsStacked
         if (reading)
             return chPropAnswer(request, chChartIsStacked(chart) ? 1 : 0);
+        if (on)
+            HideZAxis(chart);
         if (!chSetChartShape(chart, chChartIsHorizontal(chart), on, chChartDepthMode(chart), undo))
             return CHT_PROP_BAD_VALUE;
         const ChtStyleRecord *now = chChartStyleRecord(chart);
@@ -226,9 +232,10 @@ ChtPropStatus chPropChartFlags(ChtInstance *chart, uint32_t designator, ChtPropR
         uint16_t next = flags;
         if (value == 0)
             next &= uint16_t(~(CHT_FLAGS_STACK_BARS | CHT_FLAGS_BARS_IN_ROWS));
-        else if (value == 1)
+        else if (value == 1) {
             next = uint16_t((next | CHT_FLAGS_STACK_BARS) & ~CHT_FLAGS_BARS_IN_ROWS);
-        else if (value == 3)
+            HideZAxis(chart);
+        } else if (value == 3)
             next = uint16_t((next | CHT_FLAGS_BARS_IN_ROWS) & ~CHT_FLAGS_STACK_BARS);
         chSetChartFlags(chart, next);
         chPaletteNotify(chart, 0xAE01);

@@ -416,4 +416,29 @@ TEST_F(ChartTypePropsTest, TablePartsSelectTheirRowFirst) {
     EXPECT_EQ(Get(kShownInTable), 1);
 }
 
+// Stacking or overlapping the bars of a 3D chart hides its Z axis.
+TEST_F(ChartTypePropsTest, StackedOrOverlappedBarsHideTheZAxis) {
+    constexpr uint16_t kVisible = 0x4804, kBarPlacement = 0xA008;
+    constexpr uint8_t kTypeZAxis = 22;
+    Select(kTypeChart);
+    ASSERT_EQ(Set(kStyle, 20), CHT_STATE_DONE);
+    for (const auto &[id, value] : {std::pair{kBarPlacement, 1}, std::pair{kIsStacked, 1}}) {
+        SCOPED_TRACE(id);
+        Select(kTypeZAxis, 255, 0xFFFF);
+        ASSERT_EQ(Set(kVisible, 1), CHT_STATE_DONE);
+        ASSERT_EQ(Get(kVisible), 1);
+        Select(kTypeChart);
+        EXPECT_EQ(Set(id, value), CHT_STATE_DONE);
+        Select(kTypeZAxis, 255, 0xFFFF);
+        EXPECT_EQ(Get(kVisible), 0);
+    }
+    Select(kTypeChart);
+    EXPECT_EQ(Get(kIsStacked), 1);
+    EXPECT_EQ(chart->variant, 35);
+    Reload();
+    Select(kTypeChart);
+    EXPECT_EQ(Get(kIsStacked), 1);
+    EXPECT_EQ(Get(kBarPlacement), 1);
+}
+
 } // namespace
