@@ -181,3 +181,34 @@ TEST_F(ChartStreamHostTest, CutAndOverlongStreamsAreRefusedAndTheInstanceStaysUs
     EXPECT_EQ(loaded, 5);
     host.Destroy(handle, chart);
 }
+
+// A loaded chart paints: the encoder's charts, and the same with frame
+// rectangles a stream may hold (turned round, at the ends of their range).
+TEST_F(ChartStreamHostTest, LoadedChartsPaint) {
+    std::vector<std::vector<uint8_t>> streams = {Fixture("chart_basic.bin"), Fixture("chart_formats.bin")};
+    for (const int16_t corners : {int16_t(-32768), int16_t(32767)}) {
+        std::vector<uint8_t> odd = streams[0];
+        for (size_t at = 0; at + 4 <= odd.size(); at += 4 + size_t(odd[at + 2] | odd[at + 3] << 8)) {
+            if ((odd[at] | odd[at + 1] << 8) != 10500)
+                continue;
+            // left and bottom at one end of the range, top and right at the other.
+            for (int k = 0; k < 4; ++k) {
+                const uint16_t v = uint16_t(k == 0 || k == 3 ? corners : int16_t(-corners - 1));
+                odd[at + 4 + 2 * size_t(k)] = uint8_t(v);
+                odd[at + 5 + 2 * size_t(k)] = uint8_t(v >> 8);
+            }
+        }
+        streams.push_back(odd);
+    }
+    for (size_t i = 0; i < streams.size(); ++i) {
+        SCOPED_TRACE(i);
+        uintptr_t handle = 0;
+        int32_t loaded = -1;
+        ChtInstance *chart = LoadStored(streams[i], &handle, &loaded);
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(loaded, CHT_LIB_OK);
+        charttest::HeadlessDevice device(300, 200);
+        EXPECT_EQ(host.lib().LibPaint(chart, &device.device, &device.geometry, 1), 0);
+        host.Destroy(handle, chart);
+    }
+}
