@@ -410,6 +410,8 @@ ChtPropStatus chGetOwnProperty(ChtInstance *chart, const ChtPropTarget *target, 
     case 0xAF07:
     case 0xD303:
         return Answer(number, 0);
+    case 0xAF05:
+        return Answer(number, chStyleFilePosition(chart));
     case 0xAF06:
         *keep_value = 1;
         return GetStyleDirectory(chart, request);
@@ -432,7 +434,7 @@ ChtPropStatus chGetOwnProperty(ChtInstance *chart, const ChtPropTarget *target, 
     }
     default:
         // 0xA508-0xA50B (no data links yet), 0xA50D, 0xA50F, the selection
-        // help record (0xAE00), 0xAF05 and every id nobody knows.
+        // help record (0xAE00) and every id nobody knows.
         return CHT_PROP_NOT_MINE;
     }
 }

@@ -58,6 +58,14 @@ int32_t chSelectDesignated(ChtInstance *chart, uint32_t designator, int32_t undo
 // Otherwise done and the copy may proceed.
 ChtPropStatus chCheckBuffer(uint32_t needed, ChtPropRequest *request);
 
+// The style files of the style directory (the chart's, else the user's
+// default): the n-th (from 0) made the chart's style file, done also when
+// there is no n-th (1 without a directory); and the 1-based place of the
+// chart's style file among them, 0 when it is not there (its name is then
+// rebuilt as the directory and the first file).
+ChtPropStatus chPickStyleFile(ChtInstance *chart, int32_t n);
+int32_t chStyleFilePosition(ChtInstance *chart);
+
 // Whether the chart is 3D or drawn with depth; a radar chart with
 // independent scales.
 bool chOwnThreeD(const ChtInstance *chart);

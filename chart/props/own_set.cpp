@@ -626,9 +626,11 @@ ChtPropStatus chSetOwnProperty(ChtInstance *chart, const ChtPropTarget *target, 
     case 0xD303:
         flags->modified = flags->record_undo = 0;
         return CHT_PROP_DONE;
+    case 0xAF05:
+        chPropQuiet(flags);
+        return chPickStyleFile(chart, chPropShort(request));
     case 0xAF02: // applying a style file
     case 0xAF04: // the make another style dialog
-    case 0xAF05:
     case 0xAF06:
     case 0xD300: // the data editors
     case 0xD301:

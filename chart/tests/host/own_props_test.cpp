@@ -6,7 +6,10 @@
 // that gives the same bytes, then read back from the reloaded chart.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/stream_compare.h"
 #include "platform/testkit/dc_journal.h"
+#include "platform/testkit/testkit.h"
 
 using charttest::ChartTestHost;
 
@@ -27,7 +31,8 @@ namespace {
 constexpr uint16_t kVisible = 0x4804, kText = 0x4900, kFormatType = 0x4A00, kPrecision = 0x4A04, kX = 0x4E00,
                    kWidth = 0x4E02, kRotation = 0xCA01, kSelect = 0xAE02, kSource = 0xB700, kVersion = 0xD302,
                    kIsHorizontal = 0xA001, kShowValues = 0xA902, kShowPercent = 0xA903, kIs3D = 0xA003,
-                   kLinkSlotKind = 0xA506, kLinkSource = 0xA507, kLinkSlotIndex = 0xA50C, kValue = 0xB600;
+                   kLinkSlotKind = 0xA506, kLinkSource = 0xA507, kLinkSlotIndex = 0xA50C, kValue = 0xB600,
+                   kStyleFiles = 0xAF05, kStyleDirectory = 0xAF06;
 constexpr uint8_t kTypeChart = 0, kTypeTitle = 1, kTypeLegend = 2, kTypeXAxis = 3, kTypeYAxis = 4, kTypeSecondYAxis = 5,
                   kTypeSeries = 6, kTypeLabels = 7, kTypePlot = 8, kTypeStackedTotals = 21, kTypeZAxis = 22;
 constexpr uint16_t kChanged = 65527;
@@ -414,6 +419,33 @@ TEST_F(OwnPropsTest, DataPointValues) {
     list[0] = {kValue, sizeof read, 0, 0, reinterpret_cast<intptr_t>(&read)};
     EXPECT_EQ(host.lib().LibProperty(chart, list), CHT_LIB_OK);
     EXPECT_EQ(read, 42.5);
+}
+
+// The style files of the chart's style directory: the n-th picked, the
+// current one's place, and the directory read back.
+TEST_F(OwnPropsTest, StyleFilesOfTheStyleDirectory) {
+    const std::string dir = testkit::TempDir() + "/styles";
+    ASSERT_EQ(std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
+    for (const char *name : {"alpha.kcs", "beta.kcs", "notes.txt"})
+        std::ofstream(dir + "/" + name) << "x";
+    std::snprintf(chart->style_settings.file_path, sizeof chart->style_settings.file_path, "%s/beta.kcs", dir.c_str());
+    const intptr_t beta = Get(kStyleFiles);
+    EXPECT_TRUE(beta == 1 || beta == 2) << beta;
+    EXPECT_EQ(Set(kStyleFiles, 2 - beta), CHT_STATE_DONE); // the other one
+    EXPECT_EQ(Get(kStyleFiles), 3 - beta);
+    EXPECT_STREQ(chart->style_settings.file_path + dir.size() + 1, "alpha.kcs");
+    EXPECT_EQ(Set(kStyleFiles, 2), CHT_STATE_DONE); // no third style file: nothing changes
+    EXPECT_STREQ(chart->style_settings.file_path + dir.size() + 1, "alpha.kcs");
+    std::string text;
+    EXPECT_EQ(GetText(kStyleDirectory, 512, &text), CHT_STATE_DONE);
+    EXPECT_EQ(text.back(), '/');
+    uint16_t size = 0;
+    EXPECT_EQ(GetText(kStyleDirectory, uint16_t(text.size()), &text, &size), CHT_STATE_TOO_SMALL);
+    // A name that is not among them reads 0 and becomes the first file.
+    std::snprintf(chart->style_settings.file_path, sizeof chart->style_settings.file_path, "%s/gone.kcs", dir.c_str());
+    EXPECT_EQ(Get(kStyleFiles), 0);
+    EXPECT_EQ(Get(kStyleFiles), 1);
+    Reload();
 }
 
 TEST_F(OwnPropsTest, ComponentLevelProperties) {
