@@ -28,6 +28,7 @@ struct Placement {
     bool stacked = false;
     uint8_t kinds = 0;
     ChtRect32 rects[CHT_PIE_MAX_SLICES] = {};
+    bool reached[CHT_PIE_MAX_SLICES] = {};
 };
 
 int32_t Resolution(const ChtInstance *chart, int axis) {
@@ -40,7 +41,6 @@ int32_t Descent(const ChtLabelFontMeasures &m, int k) { return m.font[k][1]; }
 ChtRect32 Union(const ChtRect32 &a, const ChtRect32 &b) {
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
-bool Empty(const ChtRect32 &r) { return r.left >= r.right || r.top >= r.bottom; }
 
 struct MeasureContext {
     uint16_t style;
@@ -146,8 +146,10 @@ int32_t Walk(const ChtInstance *chart, const ChtPieSet *set, ChtPieRecord &pie, 
         }
         s.outside = pos;
         s.flags = (s.flags & ~(CHT_SLICE_STACKED | CHT_SLICE_LEFT | CHT_SLICE_CENTRED)) | flags;
-        if (i < CHT_PIE_MAX_SLICES)
+        if (i < CHT_PIE_MAX_SLICES) {
             pl.rects[i] = rect;
+            pl.reached[i] = true;
+        }
         if ((flags & CHT_SLICE_STACKED) && std::abs(i - k) == 1)
             result = 1;
     }
@@ -170,10 +172,13 @@ void PlaceSide(const ChtInstance *chart, const ChtPieSet *set, ChtPieRecord &pie
         PlaceOutsideLabel(chart, set, pie, s, left, pl.stacked, pl, &rect, &top_limit, &bottom_limit, &pos, &flags);
         s.outside = pos;
         s.flags = (s.flags & ~(CHT_SLICE_STACKED | CHT_SLICE_LEFT | CHT_SLICE_CENTRED)) | flags;
-        if (k < CHT_PIE_MAX_SLICES)
+        if (k < CHT_PIE_MAX_SLICES) {
             pl.rects[k] = rect;
+            pl.reached[k] = true;
+        }
     } else if (k < CHT_PIE_MAX_SLICES) {
         pl.rects[k] = {};
+        pl.reached[k] = false;
     }
     const int32_t a = Walk(chart, set, pie, k, start, upper, left, pl.stacked, pl, &top_limit, &bottom_limit);
     const int32_t b = Walk(chart, set, pie, k, start, lower, left, pl.stacked || (set->flags & CHT_PIE_SCALE_HEIGHT),
@@ -477,11 +482,12 @@ void chPlaceOutsideLabels(ChtInstance *chart, ChtPieSet *set, uint8_t kinds, con
         if (pie.hidden & CHT_PIE_NOT_SHOWN)
             continue;
         std::memset(pl.rects, 0, sizeof pl.rects);
+        std::memset(pl.reached, 0, sizeof pl.reached);
         PlaceSide(chart, set, pie, true, pl);
         PlaceSide(chart, set, pie, false, pl);
         ChtRect32 box = {0, 0, 0, 0};
         for (int32_t k = 0; k < pie.slice_count && k < CHT_PIE_MAX_SLICES; ++k)
-            if (!Empty(pl.rects[k]))
+            if (pl.reached[k])
                 box = Union(box, pl.rects[k]);
         pie.label_box = box;
         *extents = Union(*extents, box);

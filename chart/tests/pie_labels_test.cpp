@@ -246,6 +246,36 @@ TEST_F(PieLabels, OverlappingLabelsNearThreeOClockArePushedApart) {
     EXPECT_TRUE(pushed);
 }
 
+TEST_F(PieLabels, LabelsOfA3DPieStayInsideThePlot) {
+    chart->option_word |= CHT_OPTION_3D;
+    chart->pie_label_flags = CHT_PIE_LABEL_TEXT | CHT_PIE_LABEL_PERCENT;
+    Series(0, {20, 30, 25, 15, 5, 3, 2});
+    ASSERT_EQ(chLayoutPies(chart), 0);
+    set = chPieSetOf(chart);
+    const ChtPieRecord &pie = set->records[0];
+    ASSERT_GT(pie.depth, 0);
+    // The room of the labels on both sides, though the blocks are lower
+    // than the pie's side is deep.
+    EXPECT_LT(pie.label_box.left, 0);
+    EXPECT_GT(pie.label_box.right, 0);
+    const ChtLabelFontMeasures m = [&] {
+        ChtLabelFontMeasures out;
+        chMeasureLabelFonts(chart, set->label_styles, &out);
+        return out;
+    }();
+    const int32_t width = 500 * 15, height = 375 * 15; // the plot in twips at 96 dpi
+    for (int32_t k = 0; k < pie.slice_count; ++k) {
+        const ChtSliceRecord &s = pie.slices[k];
+        const ChtPoint32 size = chMeasureLabelBlock(set, &s, chSliceLabelKinds(chart, &s, true), m, nullptr);
+        const ChtRect32 r = chLabelBlockRect(s.middle, s.flags, s.outside.x, s.outside.y, size.x, size.y);
+        const int32_t x = pie.cell.left + pie.centre_x, y = pie.cell.top + pie.centre_y;
+        EXPECT_GE(x + r.left, 0) << k;
+        EXPECT_LE(x + r.right, width) << k;
+        EXPECT_GE(y + r.top, 0) << k;
+        EXPECT_LE(y + r.bottom, height) << k;
+    }
+}
+
 TEST_F(PieLabels, LabelFontsShrinkByTheCrowdingLevelDownToSix) {
     ASSERT_EQ(chGetPieSet(chart), 0);
     set = chPieSetOf(chart);
