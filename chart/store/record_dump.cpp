@@ -55,6 +55,13 @@ constexpr Field kSeriesName[] = {{0, kWide, "name"}};
 constexpr Field kCategoryLabels[] = {{0, kWord, "first"}, {2, kWord, "last"}, {4, kWide, "text"}};
 constexpr Field kRegression[] = {{0, kByte, "type"}, {1, kLong, "start"}, {5, kLong, "end"}};
 constexpr Field kPieSet[] = {{0, kSigned, "value2"}, {2, kWord, "edge"}, {6, kByte, "flag"}, {10, kWord, "flags"}};
+constexpr Field kPieSetLabels[] = {
+    {0, kByte, "count"}, {1, kByte, "label"}, {2, kByte, "angle"}, {3, kSigned, "distance"}};
+constexpr Field kPieSliceLabel[] = {{0, kWord, "slice"}, {2, kSigned, "value"}, {4, kByte, "pie"}, {5, kByte, "flags"}};
+constexpr Field kPieSliceOption[] = {{0, kWord, "slice"},  {2, kByte, "pie"},    {3, kWord, "flags"},
+                                     {5, kWord, "style1"}, {7, kWord, "style2"}, {9, kWord, "style3"}};
+constexpr Field kPieOption[] = {{0, kByte, "pie"}, {1, kByte, "value"}, {2, kByte, "flags"}};
+constexpr Field kPieText[] = {{0, kByte, "pie"}, {1, kWide, "text"}};
 constexpr Field kRadar[] = {{0, kWord, "flags"}};
 constexpr Field k3D[] = {{0, kByte, "elevation"}, {1, kByte, "rotation"}, {3, kByte, "gap"}};
 constexpr Field kStackedTotals[] = {{0, kLong, "visible"}, {4, kWord, "style"}, {27, kLong, "angle"}};
@@ -86,12 +93,12 @@ constexpr Layout kLayouts[] = {
     LAYOUT(CHT_REC_SERIES_STYLE, "series-style", kExtraStyle),
     LAYOUT(CHT_REC_SERIES_LABELS, "series-labels", kSeriesLabels),
     LAYOUT(CHT_REC_PIE_SET, "pie-set", kPieSet),
-    {CHT_REC_PIE_SLICE_LABEL, "pie-slice-label", nullptr, 0},
-    {CHT_REC_PIE_TEXT, "pie-text", nullptr, 0},
-    {CHT_REC_PIE_OPTION, "pie-option", nullptr, 0},
+    LAYOUT(CHT_REC_PIE_SLICE_LABEL, "pie-slice-label", kPieSliceLabel),
+    LAYOUT(CHT_REC_PIE_TEXT, "pie-text", kPieText),
+    LAYOUT(CHT_REC_PIE_OPTION, "pie-option", kPieOption),
     LAYOUT(CHT_REC_3D, "3d", k3D),
-    {CHT_REC_PIE_SET_LABELS, "pie-set-labels", nullptr, 0},
-    {CHT_REC_PIE_SLICE_OPTION, "pie-slice-option", nullptr, 0},
+    LAYOUT(CHT_REC_PIE_SET_LABELS, "pie-set-labels", kPieSetLabels),
+    LAYOUT(CHT_REC_PIE_SLICE_OPTION, "pie-slice-option", kPieSliceOption),
     LAYOUT(CHT_REC_RADAR, "radar", kRadar),
     {CHT_REC_HOST_ATTRIBUTES, "host-attributes", nullptr, 0},
     LAYOUT(CHT_REC_FRAME_RECT, "frame-rect", kFrameRect),
