@@ -372,6 +372,21 @@ ChtPropStatus chGetOwnProperty(ChtInstance *chart, const ChtPropTarget *target, 
     }
     case 0xA50C:
         return Answer(number, chart->link_slot_index);
+    case 0xA508: // the link list updates nothing by itself: it is empty
+        return Answer(number, 0);
+    case 0xA50A:
+    case 0xA50B: {
+        // No data item has an active link.
+        const bool name = id == 0xA50B;
+        const uint32_t series = target->type == ChtObjPieLabels || target->type == ChtObjPieTitles
+                                    ? (target->item == CHT_ITEM_NONE ? 0 : target->item)
+                                    : target->index;
+        const bool applicable =
+            name ? series < CHT_SERIES_COUNT
+                 : chLinkApplicable(target->type, target->index) &&
+                       chLinkDataItem(chart, target->type, target->index, target->item, target->facet) != 0;
+        return applicable ? Answer(number, 0) : CHT_PROP_NOT_MINE;
+    }
     case 0xA50E:
     case 0xA510:
     case 0xA511:
@@ -433,7 +448,7 @@ ChtPropStatus chGetOwnProperty(ChtInstance *chart, const ChtPropTarget *target, 
         return CHT_PROP_DONE;
     }
     default:
-        // 0xA508-0xA50B (no data links yet), 0xA50D, 0xA50F, the selection
+        // 0xA509 (no link has a state), 0xA50D, 0xA50F, the selection
         // help record (0xAE00) and every id nobody knows.
         return CHT_PROP_NOT_MINE;
     }

@@ -444,6 +444,20 @@ ChtPropStatus SetSource(ChtInstance *chart, const ChtPropTarget *t, ChtPropReque
     return CHT_PROP_DONE;
 }
 
+// The data item whose link 0xA50A (the object's) or 0xA50B (a series
+// name's) switches; 0 when there is none or it is not applicable.
+uint32_t LinkSwitchItem(ChtInstance *chart, const ChtPropTarget *t, uint16_t id) {
+    if (id == 0xA50B) {
+        const uint32_t series = t->type == ChtObjPieLabels || t->type == ChtObjPieTitles
+                                    ? (t->item == CHT_ITEM_NONE ? 0 : t->item)
+                                    : t->index;
+        return series < CHT_SERIES_COUNT ? 121 + series : 0;
+    }
+    if ((t->type == ChtObjYAxis || t->type == ChtObjSecondYAxis) && t->index == 3)
+        return 0;
+    return chLinkDataItem(chart, t->type, t->index, t->item, t->facet);
+}
+
 // Selecting an object by its type (0xAE01).
 ChtPropStatus SelectByType(ChtInstance *chart, const ChtPropTarget *t, ChtPropRequest *r, int32_t undo) {
     if (!Number(r))
@@ -576,10 +590,18 @@ ChtPropStatus chSetOwnProperty(ChtInstance *chart, const ChtPropTarget *target, 
         chPaletteNotify(chart, kLinkSource);
         chPropQuiet(flags);
         return CHT_PROP_DONE;
-    case 0xA508: // the link list's settings: no data links exist yet
-    case 0xA509:
     case 0xA50A:
-    case 0xA50B:
+    case 0xA50B: {
+        // The chart's link list is empty: no data item has a link to switch.
+        // Off stays off; on cannot be made.
+        chPropQuiet(flags);
+        const uint32_t item = LinkSwitchItem(chart, target, id);
+        if (!item)
+            return CHT_PROP_NOT_MINE;
+        return chPropWord(request) ? CHT_PROP_BAD_VALUE : CHT_PROP_DONE;
+    }
+    case 0xA508: // the link list's settings, and a link's state: no links
+    case 0xA509:
     case 0xA50D:
     case 0xA50E: // the range options dialog
         flags->notify = 0;

@@ -32,7 +32,7 @@ constexpr uint16_t kVisible = 0x4804, kText = 0x4900, kFormatType = 0x4A00, kPre
                    kWidth = 0x4E02, kRotation = 0xCA01, kSelect = 0xAE02, kSource = 0xB700, kVersion = 0xD302,
                    kIsHorizontal = 0xA001, kShowValues = 0xA902, kShowPercent = 0xA903, kIs3D = 0xA003,
                    kLinkSlotKind = 0xA506, kLinkSource = 0xA507, kLinkSlotIndex = 0xA50C, kValue = 0xB600,
-                   kStyleFiles = 0xAF05, kStyleDirectory = 0xAF06;
+                   kStyleFiles = 0xAF05, kStyleDirectory = 0xAF06, kLinkActive = 0xA50A, kNameLinkActive = 0xA50B;
 constexpr uint8_t kTypeChart = 0, kTypeTitle = 1, kTypeLegend = 2, kTypeXAxis = 3, kTypeYAxis = 4, kTypeSecondYAxis = 5,
                   kTypeSeries = 6, kTypeLabels = 7, kTypePlot = 8, kTypeStackedTotals = 21, kTypeZAxis = 22;
 constexpr uint16_t kChanged = 65527;
@@ -393,9 +393,20 @@ TEST_F(OwnPropsTest, SourceRefusedByTheHostKeepsTheOldOne) {
     EXPECT_EQ(Set(kLinkSource, reinterpret_cast<intptr_t>(nonsense)), 5);
     EXPECT_EQ(Set(kLinkSlotIndex, 31), CHT_STATE_DONE); // names no series
     EXPECT_EQ(Set(kLinkSource, reinterpret_cast<intptr_t>(range)), CHT_STATE_UNKNOWN);
+    // The link list is empty: no link is active, none can be switched on.
+    Select(kTypeSeries, 0);
+    for (uint16_t id : {kLinkActive, kNameLinkActive}) {
+        EXPECT_EQ(Get(id), 0);
+        EXPECT_EQ(Set(id, 0), CHT_STATE_DONE);
+        EXPECT_EQ(Set(id, 1), 5);
+    }
     // Not for the tick labels of a value axis.
     Select(kTypeYAxis, 3);
     EXPECT_EQ(Set(kSource, reinterpret_cast<intptr_t>(range)), CHT_STATE_UNKNOWN);
+    EXPECT_EQ(Set(kLinkActive, 0), CHT_STATE_UNKNOWN);
+    uint16_t state = 0;
+    Get(kLinkActive, &state);
+    EXPECT_EQ(state, CHT_STATE_UNKNOWN);
     Reload();
     Select(kTypeSeries, 0);
     EXPECT_EQ(GetText(kSource, 32, &text), CHT_STATE_DONE);
