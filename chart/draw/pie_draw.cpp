@@ -431,8 +431,8 @@ int32_t DrawShadows(Paint &p, const ChtPieRecord &r) {
     return 0;
 }
 
-int32_t TextElement(uint8_t kind, int16_t item, int32_t series, const ChtRect32 &box, const char *text,
-                    uint16_t style) {
+int32_t TextElement(uint8_t kind, int16_t item, int32_t series, const ChtRect32 &box, const char *text, uint16_t style,
+                    bool title = false, bool centred = false) {
     if (!text || !text[0])
         return 0;
     ChtElementSpec spec;
@@ -446,8 +446,25 @@ int32_t TextElement(uint8_t kind, int16_t item, int32_t series, const ChtRect32 
             chDrawCornerHandles(kind, box);
             return 0;
         }
-        chMoveTo(box.left, box.top);
-        return chTextAt(text, style);
+        if (!title) {
+            chMoveTo(box.left, box.top);
+            return chTextAt(text, style);
+        }
+        // A title line by line: each centred in the box for a centred
+        // doughnut title, else from the box's left edge.
+        char lines[CHT_PIE_TITLE_LINES][CHT_PIE_TEXT_MAX + 2];
+        const int32_t n = chPieTextLines(text, lines, CHT_PIE_TITLE_LINES);
+        int32_t y = box.top;
+        for (int32_t i = 0; i < n; ++i) {
+            ChtTextMeasure m = {};
+            chMeasureText(lines[i], style, &m);
+            if (i > 0)
+                y += m.leading;
+            chMoveTo(centred ? box.left + (box.right - box.left - m.width) / 2 : box.left, y);
+            chTextAt(lines[i], style);
+            y += m.height;
+        }
+        return 0;
     });
 }
 
@@ -562,11 +579,13 @@ int32_t DrawPieTitles(Paint &p, ChtPieRecord &r) {
     };
     if ((p.parts & CHT_PIE_PART_TITLES) && (p.set->flags & CHT_PIE_TITLES)) {
         chPieTitleText(p.chart, p.set, &r, text, sizeof text);
-        rc = TextElement(CHT_KIND_PIE_TITLE, 0, r.series, box(r.title_box), text, p.set->title_styles[0]);
+        const bool centred = p.doughnut && (p.set->flags & CHT_PIE_TITLES_CENTRED);
+        rc =
+            TextElement(CHT_KIND_PIE_TITLE, 0, r.series, box(r.title_box), text, p.set->title_styles[0], true, centred);
     }
     if (!rc && (p.parts & CHT_PIE_PART_SUBTITLES) && (p.set->flags & CHT_PIE_SUBTITLES)) {
         chPieSubtitleText(p.chart, p.set, &r, text, sizeof text);
-        rc = TextElement(CHT_KIND_PIE_SUBTITLE, 1, r.series, box(r.subtitle_box), text, p.set->title_styles[1]);
+        rc = TextElement(CHT_KIND_PIE_SUBTITLE, 1, r.series, box(r.subtitle_box), text, p.set->title_styles[1], true);
     }
     return rc;
 }

@@ -46,14 +46,22 @@ Frame FrameOf(const ChtInstance *chart) {
     return f;
 }
 
-// The size of a text in a style, in twips, with its leading.
+// The size of a title in a style, in twips, line by line with the
+// leading between lines; the leading into *gap.
 ChtPoint32 TextSize(const char *text, uint16_t style, const Frame &f, int32_t *gap) {
-    ChtTextMeasure m = {};
-    if (text && text[0])
-        chMeasureText(text, style, &m);
+    char lines[CHT_PIE_TITLE_LINES][CHT_PIE_TEXT_MAX + 2];
+    const int32_t n = chPieTextLines(text, lines, CHT_PIE_TITLE_LINES);
+    int32_t w = 0, h = 0, leading = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        ChtTextMeasure m = {};
+        chMeasureText(lines[i], style, &m);
+        w = std::max(w, m.width);
+        h += m.height + (i > 0 ? m.leading : 0);
+        leading = std::max(leading, m.leading);
+    }
     if (gap)
-        *gap = chPieTwips(m.leading, f.res_y);
-    return {chPieTwips(m.width, f.res_x), chPieTwips(m.height, f.res_y)};
+        *gap = chPieTwips(leading, f.res_y);
+    return {chPieTwips(w, f.res_x), chPieTwips(h, f.res_y)};
 }
 
 // Title and subtitle boxes relative to the pie (before placing); the top

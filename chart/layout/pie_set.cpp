@@ -810,6 +810,22 @@ int32_t chPieTitleText(ChtInstance *chart, ChtPieSet *set, ChtPieRecord *pie, ch
     return 1;
 }
 
+int32_t chPieTextLines(const char *text, char lines[][CHT_PIE_TEXT_MAX + 2], int32_t count) {
+    int32_t n = 0;
+    if (!text || !text[0] || count <= 0)
+        return 0;
+    const char *at = text;
+    while (n < count) {
+        size_t len = std::strcspn(at, "\r\n");
+        std::snprintf(lines[n++], CHT_PIE_TEXT_MAX + 2, "%.*s", int(std::min<size_t>(len, CHT_PIE_TEXT_MAX)), at);
+        at += len;
+        if (!*at)
+            break;
+        at += (at[0] == '\r' && at[1] == '\n') ? 2 : 1;
+    }
+    return n;
+}
+
 void chParenthesise(char *text, uint32_t size) {
     if (!text || size < 3)
         return;

@@ -319,6 +319,10 @@ int32_t chOtherSliceText(ChtInstance *chart, ChtPieSet *set, ChtPieRecord *pie, 
 int32_t chPieSubtitleText(ChtInstance *chart, ChtPieSet *set, ChtPieRecord *pie, char *out, uint32_t size);
 int32_t chPieTitleText(ChtInstance *chart, ChtPieSet *set, ChtPieRecord *pie, char *out, uint32_t size);
 void chParenthesise(char *text, uint32_t size);
+// The lines of a title (split at CR LF, CR or LF; at most `count`, each cut
+// to the line size); their number.
+constexpr int32_t CHT_PIE_TITLE_LINES = 8;
+int32_t chPieTextLines(const char *text, char lines[][CHT_PIE_TEXT_MAX + 2], int32_t count);
 void chTrimText(char *text);
 int32_t chSliceLabelDistance(const ChtPieSet *set, int16_t pie, int16_t slice, bool flag);
 

@@ -15,8 +15,10 @@
 #include "chart/draw/element_styles.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/pie_draw.h"
+#include "chart/draw/text_boxes.h"
 #include "chart/draw/series_points.h"
 #include "chart/layout/pie_layout.h"
+#include "chart/layout/series_records.h"
 #include "chart/tests/pie_fixture.h"
 #include "platform/testkit/dc_journal.h"
 #include "platform/testkit/golden.h"
@@ -222,6 +224,31 @@ TEST_F(PieDrawing, TheSelectedSliceIsDrawnAsItsHandles) {
     EXPECT_EQ(text, 4u);
     EXPECT_EQ(journal.Count(KstJournalKind::Polygon), 0u);
     EXPECT_TRUE(journal.Texts().empty());
+}
+
+TEST_F(PieDrawing, ACentredDoughnutTitleIsDrawnLineByLineCentred) {
+    chart->variant = 41;
+    Series(0, {1, 2, 3});
+    chSheetSetCellText(chart->data_sheet, CHT_ITEM_SERIES_NAMES, 0, "North\r\nRegion 42", 1);
+    ASSERT_EQ(chGetPieSet(chart), 0);
+    chPieSetOf(chart)->flags |= CHT_PIE_TITLES | CHT_PIE_TITLES_CENTRED;
+    testkit::DcJournal journal;
+    ASSERT_EQ(LayOutAndPaint(CHT_PIE_PART_TITLES), 0);
+    std::vector<KstJournalEntry> texts;
+    for (const KstJournalEntry &e : journal.Entries(dc))
+        if (e.kind == KstJournalKind::Text)
+            texts.push_back(e);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, "North");
+    EXPECT_EQ(texts[1].text, "Region 42");
+    EXPECT_GT(texts[1].points[0].y, texts[0].points[0].y);
+    EXPECT_GT(texts[0].points[0].x, texts[1].points[0].x); // the shorter line centred
+    // Both lines centred on the pie's centre.
+    const ChtPieRecord &r = chPieSetOf(chart)->records[0];
+    const int32_t cx = (r.cell.left + r.centre_x) * 96 / 1440;
+    const int32_t middle =
+        (texts[1].points[0].x * 2 + chTextWidth("Region 42", chPieSetOf(chart)->title_styles[0])) / 2;
+    EXPECT_NEAR(middle, cx, 3);
 }
 
 TEST_F(PieDrawing, NoVisiblePieDrawsNothingButThePlot) {
