@@ -181,6 +181,34 @@ TEST_F(PieDrawing, ASliceOverTwelveOClockIsDrawnInTwoPieces) {
     EXPECT_EQ(Events(CHT_PIE_EVENT_PIECE).back().slice, 1);
 }
 
+TEST_F(PieDrawing, EverySliceIsDrawnWhateverTheStartAndDirection) {
+    Series(0, {20, 30, 25, 15, 10, 40});
+    ThreeD();
+    ASSERT_EQ(chGetPieSet(chart), 0);
+    ChtPieSet *set = chPieSetOf(chart);
+    for (bool ccw : {false, true})
+        for (int32_t start : {0, 45, 90, 200, 300, 359}) {
+            SCOPED_TRACE(std::to_string(start) + (ccw ? " counterclockwise" : ""));
+            set->start_angle = start;
+            set->flags = ccw ? (set->flags | CHT_PIE_COUNTERCLOCKWISE) : (set->flags & ~CHT_PIE_COUNTERCLOCKWISE);
+            g_events.clear();
+            ASSERT_EQ(LayOutAndPaint(CHT_PIE_PART_SLICES), 0);
+            // Each slice once, the one over twelve o'clock possibly in two
+            // pieces; the pieces together cover the whole circle.
+            int32_t count[6] = {}, swept = 0;
+            for (const ChtSlicePiece &p : Events(CHT_PIE_EVENT_PIECE)) {
+                ASSERT_LT(p.slice, 6);
+                ++count[p.slice];
+                swept += p.sweep;
+            }
+            for (int32_t k = 0; k < 6; ++k) {
+                EXPECT_GE(count[k], 1) << k;
+                EXPECT_LE(count[k], 2) << k;
+            }
+            EXPECT_EQ(swept, 3600);
+        }
+}
+
 TEST_F(PieDrawing, ASliceWithoutFillLetsItsNeighboursFacesShow) {
     Series(0, {25, 25, 25, 25});
     ThreeD();
