@@ -37,7 +37,7 @@ constexpr uint16_t kFormatType = 0x4A00, kFormatString = 0x4A01, kFormatList = 0
 constexpr uint16_t kPositionX = 0x4E00, kPositionY = 0x4E01, kWidth = 0x4E02, kHeight = 0x4E03;
 constexpr uint16_t kPlacementIsManual = 0xC900, kSizeIsManual = 0xC901;
 constexpr uint16_t kSource = 0xB700, kValue = 0xB600, kXValue = 0xB601;
-constexpr uint16_t kRotation = 0xCA01, kSubtitlePlacement = 0xA203;
+constexpr uint16_t kRotation = 0xCA01, kSubtitlePlacement = 0xA203, kSubtitleIsManual = 0xA204;
 constexpr uint16_t kLinkSource = 0xA507, kUseTintwise = 0xAF00, kStyleFileList = 0xAF07;
 
 constexpr uint8_t kSeriesHiddenInTable = 0x80;
@@ -278,6 +278,12 @@ ChtPropStatus SetText(ChtInstance *chart, const ChtPropTarget *t, ChtPropRequest
         case ChtObjXAxis:
         case ChtObjYAxis:
         case ChtObjSecondYAxis:
+            if (t->index == 1) {
+                // A subtitle given by the user is manual, as SubtitleIsManual
+                // makes it.
+                ChtPropRequest manual[2] = {{kSubtitleIsManual, 0, 0, 0, 1}, {}};
+                chSetProperties(chMakeDesignator(t->type, 1, CHT_ITEM_NONE), manual, 0);
+            }
             if (t->index == 0 || t->index == 1)
                 flags->refresh = 1;
             break;

@@ -32,7 +32,8 @@ constexpr uint16_t kVisible = 0x4804, kText = 0x4900, kFormatType = 0x4A00, kPre
                    kWidth = 0x4E02, kRotation = 0xCA01, kSelect = 0xAE02, kSource = 0xB700, kVersion = 0xD302,
                    kIsHorizontal = 0xA001, kShowValues = 0xA902, kShowPercent = 0xA903, kIs3D = 0xA003,
                    kLinkSlotKind = 0xA506, kLinkSource = 0xA507, kLinkSlotIndex = 0xA50C, kValue = 0xB600,
-                   kStyleFiles = 0xAF05, kStyleDirectory = 0xAF06, kLinkActive = 0xA50A, kNameLinkActive = 0xA50B;
+                   kStyleFiles = 0xAF05, kStyleDirectory = 0xAF06, kLinkActive = 0xA50A, kNameLinkActive = 0xA50B,
+                   kSubtitleIsManual = 0xA204;
 constexpr uint8_t kTypeChart = 0, kTypeTitle = 1, kTypeLegend = 2, kTypeXAxis = 3, kTypeYAxis = 4, kTypeSecondYAxis = 5,
                   kTypeSeries = 6, kTypeLabels = 7, kTypePlot = 8, kTypeStackedTotals = 21, kTypeZAxis = 22;
 constexpr uint16_t kChanged = 65527;
@@ -363,10 +364,19 @@ TEST_F(OwnPropsTest, TextsAndTheVersion) {
     EXPECT_EQ(GetText(kVersion, 14, &text), CHT_STATE_DONE);
     EXPECT_EQ(text, "2.2.9810.1400");
 
+    // An axis subtitle given a text becomes manual.
+    Select(kTypeYAxis, 1);
+    char units[] = "Units";
+    ASSERT_EQ(Set(kText, reinterpret_cast<intptr_t>(units)), CHT_STATE_DONE);
+    EXPECT_EQ(Get(kSubtitleIsManual), 1);
+
     Reload();
     Select(kTypeTitle, 1);
     EXPECT_EQ(GetText(kText, 64, &text), CHT_STATE_DONE);
     EXPECT_EQ(text, "Sales");
+    Select(kTypeYAxis, 1);
+    EXPECT_EQ(GetText(kText, 64, &text), CHT_STATE_DONE);
+    EXPECT_EQ(text, "Units");
 }
 
 // A source range the host does not know is refused and the old one kept.
