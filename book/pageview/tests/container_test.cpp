@@ -1,6 +1,7 @@
 // Page containers on the running book: the flow layout of element lists
 // (side by side, new lines, whole-container sizes, elements that do not move
-// the flow, skipped kinds, margins on focusable measured objects) and the
+// the flow, skipped kinds, margins on focusable measured objects), laying
+// out again on a new size and regenerating, and the
 // painters' measuring and text (empty texts, carriage returns, fixed line
 // counts, list fields, record numbers, the link indicator; the dotted line,
 // stored pictures, the fold widget's picture, labelled texts and dates).
@@ -189,6 +190,52 @@ TEST_F(BookContainers, FlowLayout) {
             EXPECT_FALSE(PumpObjectAttributes(container)->flags & (CONTAINER_MEASURE | OBJ_HIDDEN));
             EXPECT_TRUE(PumpRemoveObjectTree(window, container));
         }
+    });
+}
+
+// A container given a new size lays its children out again from it and
+// takes their bounding box; a child can be given the container's
+// rectangle; regenerating appends children for the list again; the margin
+// adjustment leaves an empty rectangle alone.
+TEST_F(BookContainers, ResizingAndRegenerating) {
+    Run([](HWND window) {
+        std::vector<CONTAINERCREATE> list = {Box(0, 0, 50, 100, 0, CSZ_WCONTAINER | CSZ_HCONTAINER), Box(0, 0, 20, 10),
+                                             End()};
+        POBJECTTREE container = MakeContainer(window, list);
+        ASSERT_TRUE(container);
+        EXPECT_EQ(Str(ChildRect(window, container, 0)), Str(RECT{100, 100, 200, 200}));
+        EXPECT_EQ(Str(PumpObjectAttributes(container)->rect), Str(RECT{100, 100, 220, 200}));
+
+        RECT larger{100, 100, 500, 300};
+        EXPECT_NE(PumpChangeObjectSize(window, container, &larger, nullptr), PUMP_FAILED);
+        EXPECT_EQ(Str(ChildRect(window, container, 0)), Str(RECT{100, 100, 300, 300}));
+        EXPECT_EQ(Str(ChildRect(window, container, 1)), Str(RECT{300, 100, 320, 110}));
+        EXPECT_EQ(Str(PumpObjectAttributes(container)->rect), Str(RECT{100, 100, 320, 300}));
+
+        EXPECT_TRUE(Book_SetChildContainerObjectSizeToParent(window, container, kFirstChild + 1));
+        EXPECT_EQ(Str(ChildRect(window, container, 1)), Str(RECT{100, 100, 320, 300}));
+        EXPECT_FALSE(Book_SetChildContainerObjectSizeToParent(window, container, kFirstChild + 9));
+
+        auto children = [&] {
+            int n = 0;
+            for (POBJECTTREE c = PumpGetObject(window, container, PUMP_REL_FIRSTCHILD); c;
+                 c = PumpGetObject(window, c, PUMP_REL_NEXT))
+                ++n;
+            return n;
+        };
+        EXPECT_EQ(children(), 2);
+        EXPECT_TRUE(Container_Regenerate(window, container));
+        EXPECT_EQ(children(), 4);
+        EXPECT_TRUE(PumpRemoveObjectTree(window, container));
+
+        RECT flat{10, 10, 50, 10};
+        CONTAINERCREATE margins = Box(0, 0, 0, 0);
+        margins.margins[0] = margins.margins[1] = margins.margins[2] = margins.margins[3] = 3;
+        EXPECT_TRUE(ContainerMarginAdjust(window, nullptr, &flat, &margins, FALSE, TRUE));
+        EXPECT_EQ(Str(flat), Str(RECT{10, 10, 50, 10}));
+        RECT box{10, 10, 50, 30};
+        EXPECT_TRUE(ContainerMarginAdjust(window, nullptr, &box, &margins, TRUE, TRUE));
+        EXPECT_EQ(Str(box), Str(RECT{10, 10, 50 + 6 + 2, 30 + 6 + 2}));
     });
 }
 
