@@ -297,6 +297,55 @@ TEST_F(BookEntries, AnEntryNeverStoredNeedsNoLock) {
     EXPECT_TRUE(stillNew);
 }
 
+// Focusing: an object that cannot take the focus is left alone; a
+// focusable one takes it; an entry goes to the focusable object showing it,
+// or, when none shows it, becomes the focus and the selection itself; null
+// removes the focus and the selection.
+TEST_F(BookEntries, FocusGoesToTheObjectShowingTheEntryOrToTheEntry) {
+    struct Seen {
+        bool plainLeftAlone = false;
+        std::string afterFocusable, afterUnshown, afterShown;
+        bool unshownSelected = false, othersSelected = true, shownByObject = false;
+        bool cleared = false;
+    } seen;
+    RunBook([&](HWND window) {
+        Entries e(window);
+        // Only "b"'s object takes the focus.
+        for (int i = 0; i < kEntries; ++i)
+            PumpObjectAttributes(e.object[i])->flags &= ~OBJ_FOCUSABLE;
+        PumpObjectAttributes(e.object[1])->flags |= OBJ_FOCUSABLE;
+        PPUMPFOCUS f = PumpGetFocusObject(window);
+        PUMPFOCUS before = f ? *f : PUMPFOCUS{};
+        EXPECT_TRUE(Book_FocusObject(window, e.object[0]));
+        f = PumpGetFocusObject(window);
+        PUMPFOCUS after = f ? *f : PUMPFOCUS{};
+        seen.plainLeftAlone = after.object == before.object && after.record == before.record;
+        EXPECT_TRUE(Book_FocusObject(window, e.object[1]));
+        seen.afterFocusable = e.Focused();
+        // "c" has no focusable object: the entry itself.
+        EXPECT_TRUE(Book_FocusRecord(window, e.record[2]));
+        seen.afterUnshown = e.Focused();
+        seen.unshownSelected = PumpIsRecordSelected(window, e.record[2]) != FALSE;
+        seen.othersSelected = PumpIsRecordSelected(window, e.record[0]) || PumpIsRecordSelected(window, e.record[1]);
+        // "b" is shown by its focusable object.
+        EXPECT_TRUE(Book_FocusRecord(window, e.record[1]));
+        seen.afterShown = e.Focused();
+        f = PumpGetFocusObject(window);
+        seen.shownByObject = f && f->object == e.object[1];
+        EXPECT_TRUE(Book_FocusObject(window, nullptr));
+        f = PumpGetFocusObject(window);
+        seen.cleared = (!f || (!f->object && !f->record)) && !PumpIsRecordSelected(window, e.record[2]);
+    });
+    EXPECT_TRUE(seen.plainLeftAlone);
+    EXPECT_EQ(seen.afterFocusable, "b");
+    EXPECT_EQ(seen.afterUnshown, "c");
+    EXPECT_TRUE(seen.unshownSelected);
+    EXPECT_FALSE(seen.othersSelected);
+    EXPECT_EQ(seen.afterShown, "b");
+    EXPECT_TRUE(seen.shownByObject);
+    EXPECT_TRUE(seen.cleared);
+}
+
 // An entry another handle holds for its edit is refused with code 3: told
 // with message 15101, unless this book itself is editing it (its modeless
 // edit dialog is listed with the entry), when nothing is told.
