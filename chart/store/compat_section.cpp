@@ -6,9 +6,9 @@
 // The settings whose chart fields exist here are translated both ways (the
 // chart kind, the 3D flags word's bits, the axes' flag bits, automatic
 // limits, label rotation and scale kinds, the style number, the axes' label
-// skips, widths, exponents, formats and limits); the others (the title's
-// font, size and colour, the legacy series entries) travel as they were
-// read, so that a chart loaded and saved again writes the same section.
+// skips, widths, exponents, formats and limits, and, written only, the
+// title's font, size and colour); the legacy series entries travel as they
+// were read, so that a chart loaded and saved again writes the same section.
 #include <cstdlib>
 #include <cstring>
 
@@ -19,6 +19,7 @@
 #include "chart/store/record_io.h"
 #include "chart/store/sections.h"
 #include "chart/store/stored_objects.h"
+#include "zglo11/zglo11_elements.h"
 
 namespace {
 
@@ -121,8 +122,45 @@ void SetBits16(uint16_t *place, uint16_t bits, bool on) {
     *place = on ? uint16_t(*place | bits) : uint16_t(*place & ~bits);
 }
 
+// Settings 0-2, 22-24 and 68-70: the font, size and colour of the title's
+// three text styles, for readers of the older form (a load skips them).
+constexpr double kSizeSteps[] = {9, 10, 12, 14, 18, 24, 36}; // points
+constexpr uint8_t kDefaultSizeCodes[3] = {5, 2, 1};
+constexpr uint8_t kMostSizeCode = 8;
+constexpr uint8_t kPlainFontCode = 5;
+
+uintptr_t Element(WSMStylePool *pool, uint16_t style, int16_t element) {
+    uintptr_t value = 0;
+    WSMSElemQuery(pool, style, element, &value);
+    return value;
+}
+
+void TitleSettings(ChtInstance *chart, uint8_t *settings) {
+    WSMStylePool *pool = chart->style_pool;
+    if (!pool || !chart->styles_created)
+        return;
+    for (int i = 0; i < 3; ++i) {
+        const uint16_t style = chart->styles.title_text[i];
+        const uint8_t font =
+            uint8_t(1 + (Element(pool, style, SE_TEXT_ITALIC) ? 2 : 0) + (Element(pool, style, SE_TEXT_BOLD) ? 1 : 0) +
+                    (Element(pool, style, SE_TEXT_FONT) == 0 ? 4 : 0));
+        settings[i] = i < 2 && font == kPlainFontCode ? 0 : font;
+        const double points = double(Element(pool, style, SE_TEXT_SIZE));
+        uint8_t size = 1;
+        for (double step : kSizeSteps)
+            if (step < points)
+                ++size;
+        if (size > kMostSizeCode)
+            size = kMostSizeCode;
+        settings[22 + i] = size == kDefaultSizeCodes[i] ? 0 : size;
+        const uintptr_t colour = Element(pool, style, SE_TEXT_COLOR);
+        settings[68 + i] = colour == 1 ? 0 : uint8_t(colour);
+    }
+}
+
 // Settings 25-42 and 61-66 from the chart's fields (the written column).
 void TranslatedSettings(ChtInstance *chart, ChtStoredObjects *stored, uint8_t *settings) {
+    TitleSettings(chart, settings);
     const uint16_t option = chart->option_word;
     const bool word0 = AxisByte(stored, 0, kAxisFlags1) & kAxisWordBit2;
     const bool word1 = AxisByte(stored, 1, kAxisFlags1) & kAxisWordBit2;

@@ -106,6 +106,13 @@ def compat_section(chart, formats=(), packed=(0x71, 0x71, 0x71), old=False):
     for k, a in enumerate(chart['axes']):
         settings[37 + k] = 1 if a.get('scale_type', 0) & 4 else 0  # logarithmic
     settings[61] = 1  # neither option bit 9 nor 10
+    # The title's three text styles are the default text style (font 0,
+    # plain, 10 points, colour 239): font code 5 (written 0 in settings 0
+    # and 1), size code 2 (0 where that is the setting's default: 23), the
+    # colour.
+    settings[0:3] = bytes([0, 0, 5])
+    settings[22:25] = bytes([2, 0, 2])
+    settings[68:71] = bytes([239, 239, 239])
     settings[62] = 1  # axis 0's flag byte 3 bit 0 clear
     words = [chart['axis0_skip'], 0, 0, 0, 0, 0, 0, 0, 0]
     body = u8(chart['style_number']) + bytes(16) + bytes(settings)
