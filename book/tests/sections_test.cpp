@@ -309,6 +309,55 @@ TEST_F(BookSectionChanges, ARebuildShowsAFailingHandlersError) {
     });
 }
 
+// Before a section dialog runs, the editing on the pages ends (event 5437
+// with 0xFFFF): a failure ends the Show function with 0, a veto (2) with 2,
+// and the dialog never comes up.
+struct EndEditing {
+    int32_t answer = PUMP_CONTINUE;
+    std::vector<WPARAM> asked;
+};
+EndEditing g_endEditing;
+int32_t CALLBACK AnswerEndEditing(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    g_endEditing.asked.push_back(block->wParam);
+    if (g_endEditing.answer == PUMP_FAILED)
+        PlReportError(RS_ERROR_BAD_ARGUMENT, "editing");
+    return g_endEditing.answer;
+}
+
+TEST_F(BookSectionChanges, TheDialogsWaitForTheEditingToEnd) {
+    RunSizedBook([&](HWND window) {
+        MakeBook(window);
+        testkit::ClearResponses();
+        PPUMPHANDLER handler =
+            PumpAddEventEvent(window, BE_CANCELMODE, PUMP_POS_FRONT, nullptr, AnswerEndEditing, nullptr);
+        ASSERT_TRUE(handler);
+        using Show = int32_t (*)(const SECTIONREQUEST *, PSECTIONSELECTION);
+        const struct {
+            const char *what;
+            Show show;
+        } dialogs[] = {{"add", ShowAddSectionDialogBox},
+                       {"rename", ShowRenameSectionDialogBox},
+                       {"remove", ShowRemoveSectionDialogBox}};
+        testkit::Respond("a dialog (none is wanted)", [] { testkit::PressButton(IDCANCEL); });
+        for (const auto &d : dialogs) {
+            SCOPED_TRACE(d.what);
+            for (int32_t answer : {PUMP_FAILED, PUMP_HANDLED}) {
+                g_endEditing = EndEditing{answer, {}};
+                SECTIONREQUEST request{window, 0};
+                SECTIONSELECTION selection{0, Find(window, "D2")};
+                EXPECT_EQ(d.show(&request, &selection), answer == PUMP_FAILED ? 0 : 2);
+                EXPECT_EQ(g_endEditing.asked, std::vector<WPARAM>{0xFFFF});
+                PlClearError();
+            }
+        }
+        EXPECT_EQ(testkit::PendingResponses(), 1u);
+        testkit::ClearResponses();
+        PumpRemoveEventEvent(window, BE_CANCELMODE, handler);
+        EXPECT_EQ(Names(window).size(), 9u);
+        testkit::Respond("leave the test book unsaved", [] { testkit::PressButton(IDNO); });
+    });
+}
+
 // The order number each section creation was asked for (event 5343).
 std::vector<int32_t> g_created;
 int32_t CALLBACK SpyOnCreate(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
