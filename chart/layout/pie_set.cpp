@@ -218,15 +218,10 @@ void OrderValues(ChtPieRecord &r, bool sorted, const ChtPieRecord *reference) {
         r.values[r.order[k]].sorted = int16_t(k);
 }
 
+// Rebuilds one record from its data; without memory the record keeps its
+// old arrays and 333 is answered.
 int32_t BuildRecord(ChtInstance *chart, ChtPieSet *set, ChtPieRecord &r) {
     const ChtPieOption option = chMergedPieOption(set, r.series);
-    r.flags = 0;
-    r.hidden = 0;
-    r.marks = 0;
-    if (option.flags & CHT_PIE_OPT_HIDDEN)
-        r.flags |= CHT_PIE_REC_HIDDEN;
-    r.limit = (option.flags & CHT_PIE_OPT_LIMIT) ? std::clamp(option.value, 1, CHT_PIE_SLICE_LIMIT)
-                                                 : std::clamp(set->slice_limit, 1, CHT_PIE_SLICE_LIMIT);
     double *values = static_cast<double *>(chPieAlloc(sizeof(double) * 2 * CHT_PIE_MAX_CELLS));
     if (!values)
         return CHT_PIE_NO_MEMORY;
@@ -234,40 +229,47 @@ int32_t BuildRecord(ChtInstance *chart, ChtPieSet *set, ChtPieRecord &r) {
     const int32_t count = ReadNumbers(CHT_ITEM_SERIES_FIRST + uint32_t(r.series), values, CHT_PIE_MAX_CELLS);
     const int32_t colour_count =
         ReadNumbers(CHT_ITEM_SERIES_FIRST + 60 + uint32_t(r.series), colours, CHT_PIE_MAX_CELLS);
-    FreeRecord(r);
-    r.point_count = count;
+    ChtPieRecord t = r;
+    t.flags = t.hidden = t.marks = 0;
+    t.slices = nullptr;
+    if (option.flags & CHT_PIE_OPT_HIDDEN)
+        t.flags |= CHT_PIE_REC_HIDDEN;
+    t.limit = (option.flags & CHT_PIE_OPT_LIMIT) ? std::clamp(option.value, 1, CHT_PIE_SLICE_LIMIT)
+                                                 : std::clamp(set->slice_limit, 1, CHT_PIE_SLICE_LIMIT);
+    t.point_count = count;
     const uint32_t n = uint32_t(std::max(count, 1));
-    r.values = static_cast<ChtSliceValue *>(chPieAlloc(sizeof(ChtSliceValue) * n));
-    r.order = static_cast<int16_t *>(chPieAlloc(sizeof(int16_t) * n));
-    r.slice_of_point = static_cast<int8_t *>(chPieAlloc(n));
-    if (!r.values || !r.order || !r.slice_of_point) {
-        chPieFree(values);
-        FreeRecord(r);
-        return CHT_PIE_NO_MEMORY;
+    t.values = static_cast<ChtSliceValue *>(chPieAlloc(sizeof(ChtSliceValue) * n));
+    t.order = static_cast<int16_t *>(chPieAlloc(sizeof(int16_t) * n));
+    t.slice_of_point = static_cast<int8_t *>(chPieAlloc(n));
+    if (t.values && t.order && t.slice_of_point) {
+        ReadCells(chart, set, t, values, colours, colour_count);
+        t.total = 0.0;
+        t.data_count = 0;
+        for (int32_t i = 0; i < count; ++i)
+            if (!(t.values[i].flags & CHT_SV_EXCLUDED)) {
+                ++t.data_count;
+                t.total += t.values[i].value;
+            }
+        if (t.data_count == 0)
+            t.flags |= CHT_PIE_REC_EMPTY;
+        else if (t.data_count == 1)
+            t.flags |= CHT_PIE_REC_SINGLE;
+        if (t.limit < t.data_count)
+            t.flags |= CHT_PIE_REC_OTHER;
+        t.slice_count = std::min(t.data_count, t.limit + 1);
+        const uint32_t bytes = sizeof(ChtSliceRecord) * uint32_t(std::max(t.slice_count, 1));
+        t.slices = static_cast<ChtSliceRecord *>(chPieAlloc(bytes));
+        if (t.slices)
+            std::memset(static_cast<void *>(t.slices), 0, bytes);
     }
-    ReadCells(chart, set, r, values, colours, colour_count);
     chPieFree(values);
-    r.total = 0.0;
-    r.data_count = 0;
-    for (int32_t i = 0; i < count; ++i)
-        if (!(r.values[i].flags & CHT_SV_EXCLUDED)) {
-            ++r.data_count;
-            r.total += r.values[i].value;
-        }
-    if (r.data_count == 0)
-        r.flags |= CHT_PIE_REC_EMPTY;
-    else if (r.data_count == 1)
-        r.flags |= CHT_PIE_REC_SINGLE;
-    if (r.limit < r.data_count)
-        r.flags |= CHT_PIE_REC_OTHER;
-    r.slice_count = std::min(r.data_count, r.limit + 1);
-    r.slices = static_cast<ChtSliceRecord *>(chPieAlloc(sizeof(ChtSliceRecord) * uint32_t(std::max(r.slice_count, 1))));
-    if (!r.slices) {
-        FreeRecord(r);
+    if (!t.slices) {
+        FreeRecord(t);
         return CHT_PIE_NO_MEMORY;
     }
-    std::memset(static_cast<void *>(r.slices), 0, sizeof(ChtSliceRecord) * uint32_t(std::max(r.slice_count, 1)));
-    r.hidden = r.flags & CHT_PIE_NOT_SHOWN;
+    t.hidden = t.flags & CHT_PIE_NOT_SHOWN;
+    FreeRecord(r);
+    r = t;
     return 0;
 }
 
@@ -422,29 +424,35 @@ int32_t chRebuildPies(ChtInstance *chart) {
     if (result != 0)
         return result;
     ChtPieSet *set = chPieSetOf(chart);
-    FreeRecords(set);
     const int32_t count = chPieCount(chart);
-    if (count > 0) {
-        set->records = static_cast<ChtPieRecord *>(chPieAlloc(sizeof(ChtPieRecord) * uint32_t(count)));
-        if (!set->records)
-            return CHT_PIE_NO_MEMORY;
-        std::memset(static_cast<void *>(set->records), 0, sizeof(ChtPieRecord) * uint32_t(count));
-        int32_t s = 0;
-        for (int32_t i = 0; i < count; ++i) {
-            while (s < CHT_SERIES_COUNT && !chDrawnSeries(chart, s))
-                ++s;
-            set->records[i].series = int16_t(s++);
+    int16_t series[CHT_SERIES_COUNT] = {};
+    for (int32_t i = 0, s = 0; i < count && i < CHT_SERIES_COUNT; ++i) {
+        while (s < CHT_SERIES_COUNT && !chDrawnSeries(chart, s))
+            ++s;
+        series[i] = int16_t(s++);
+    }
+    // The same pies keep their records (and, without memory, their arrays).
+    bool same = count == set->record_count;
+    for (int32_t i = 0; same && i < count; ++i)
+        same = set->records[i].series == series[i];
+    if (!same) {
+        FreeRecords(set);
+        if (count > 0) {
+            set->records = static_cast<ChtPieRecord *>(chPieAlloc(sizeof(ChtPieRecord) * uint32_t(count)));
+            if (!set->records)
+                return CHT_PIE_NO_MEMORY;
+            std::memset(static_cast<void *>(set->records), 0, sizeof(ChtPieRecord) * uint32_t(count));
+            for (int32_t i = 0; i < count; ++i)
+                set->records[i].series = series[i];
+            set->record_count = count;
         }
-        set->record_count = count;
     }
     set->largest_slices = 0;
     set->pie_count = 0;
     for (int32_t i = 0; i < set->record_count; ++i) {
         result = BuildRecord(chart, set, set->records[i]);
-        if (result != 0) {
-            FreeRecords(set);
+        if (result != 0)
             return result;
-        }
     }
     const uint32_t mode = set->flags & CHT_PIE_SORT_MASK;
     const int32_t reference = chReferencePie(set);

@@ -206,6 +206,27 @@ TEST_F(PieChart, SliceAnglesRunClockwiseOrCounterclockwiseFromTheStart) {
     EXPECT_EQ(t.crossing_180, 1); // 100 to 200 degrees
 }
 
+TEST_F(PieChart, APieThatCannotBeRebuiltKeepsItsOldSlices) {
+    Series(0, {1, 2, 3});
+    ASSERT_EQ(chRebuildPies(chart), 0);
+    ChtPieSet *set = chPieSetOf(chart);
+    Series(0, {1, 2, 3, 4, 5});
+    for (int32_t n = 0; n < 5; ++n) {
+        chFailPieAllocAfter(n);
+        const int32_t rc = chRebuildPies(chart);
+        chFailPieAllocAfter(-1);
+        if (rc == 0)
+            break;
+        EXPECT_EQ(rc, CHT_PIE_NO_MEMORY);
+        ASSERT_EQ(set->record_count, 1);
+        EXPECT_EQ(set->records[0].slice_count, 3) << n;
+        EXPECT_TRUE(set->state & CHT_PIE_STALE_RECORDS);
+    }
+    ASSERT_EQ(chRebuildPies(chart), 0);
+    EXPECT_EQ(set->records[0].slice_count, 5);
+    EXPECT_FALSE(set->state & CHT_PIE_STALE_RECORDS);
+}
+
 TEST_F(PieChart, APieWithTotalZeroOrNoVisiblePieLaysOutNothing) {
     chart->variant = 13;
     Series(0, {0, 0});
