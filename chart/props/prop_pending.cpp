@@ -3,12 +3,6 @@
 // that is built replaces its definition here.
 #include "chart/props/prop_handlers.h"
 
-// Pie charts.
-ChtPropStatus chSetPieProperty(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, ChtSetFlags *) {
-    return CHT_PROP_NOT_MINE;
-}
-ChtPropStatus chGetPieProperty(ChtInstance *, uint32_t, ChtPropRequest *) { return CHT_PROP_NOT_MINE; }
-
 // Regression lines.
 ChtPropStatus chPropRegressionResult(ChtInstance *, uint32_t, ChtPropRequest *, int32_t, int32_t) {
     return CHT_PROP_NOT_MINE;

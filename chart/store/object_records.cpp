@@ -16,6 +16,7 @@
 #include "chart/host/engine.h"
 #include "chart/host/seam_data.h"
 #include "chart/props/axis_props.h"
+#include "chart/props/pie_props.h"
 #include "chart/store/chart_stream.h"
 #include "chart/store/record_io.h"
 #include "chart/store/sections.h"
@@ -955,6 +956,8 @@ int32_t chReadObjectSection(ChtStream *stream, ChtInstance *chart, int32_t style
         return result;
     if (!(stored->chart[9] & kHlcoMaskValid) && r.series_read < CHT_SERIES_COUNT)
         chSetSeriesStyles(chart, int32_t(r.series_read), CHT_SERIES_COUNT);
+    if (!style_file)
+        chPieSettingsLoaded(chart);
     return 0;
 }
 

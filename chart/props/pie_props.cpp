@@ -1,0 +1,499 @@
+// The properties of a pie-kind chart's objects: the pie set's settings
+// (start angle, direction, explosion, sorting, the grid of pies, scaling,
+// label ranges, the 3D look, the slice limit and the other slice's text),
+// the slice label placements, the title placements, the slice and pie
+// selections and the visibility of labels, slices, pies and titles.
+#include <algorithm>
+
+#include "chart/host/instance.h"
+#include "chart/host/paint.h"
+#include "chart/host/seam_data.h"
+#include "chart/layout/pie_layout.h"
+#include "chart/layout/pie_set.h"
+#include "chart/model/designator.h"
+#include "chart/props/chart_type_props.h"
+#include "chart/props/pie_props.h"
+#include "chart/props/prop_dispatch.h"
+#include "chart/props/prop_handlers.h"
+
+namespace {
+
+constexpr uint16_t kStartAngle = 0xA300, kSliceDirection = 0xA301, kSliceExplosion = 0xA302, kSliceSort = 0xA303,
+                   kLayoutIsManual = 0xA304, kLayoutRowCount = 0xA305, kScaleType = 0xA306, kUseBRange = 0xA307,
+                   kUseCRange = 0xA308, kSeparateLabelRanges = 0xA309, kRangeUse = 0xA30A, kTextLabelsShown = 0xA30B,
+                   kValueLabelsShown = 0xA30C, kPercentLabelsShown = 0xA30D;
+constexpr uint16_t kElevation = 0xA600, kShadowPlacement = 0xA601, kShadowSize = 0xA602, kDepthPercent = 0xA603,
+                   kLightAngle = 0xA604;
+constexpr uint16_t kExplodePercent = 0xAB00, kSelectSlice = 0xAB01;
+constexpr uint16_t kPlacement = 0xC000, kSelectTitle = 0xC001;
+constexpr uint16_t kSlicesBeforeOther = 0xC100, kOtherSliceText = 0xC101, kSelectPie = 0xC102;
+constexpr uint16_t kLabelPlacement = 0xC200, kValueLabelPlacement = 0xC201, kPercentLabelPlacement = 0xC202,
+                   kTextLabelPlacement = 0xC203;
+constexpr uint16_t kVisible = 0x4804;
+constexpr uint16_t kObjectChooser = 0xAE01;
+
+constexpr int32_t kDegrees = 360;
+constexpr int32_t kClockwise = 2, kCounterclockwise = 1; // SliceDirection
+constexpr uint8_t kShadowNone = 1;
+constexpr int32_t kSteepLight = 52, kShallowLight = 38; // LightAngle: above, at most
+constexpr int32_t kLightAngles[3] = {60, 45, 30};       // by shadow size
+constexpr uint8_t kBRangeShown = 0x01;
+constexpr uint32_t kInsideBits = CHT_PIE_TEXT_INSIDE | CHT_PIE_VALUE_INSIDE | CHT_PIE_PERCENT_INSIDE;
+constexpr int32_t kSelectionRefresh = 2; // refresh and re-check the selection
+constexpr int32_t kKeepExplosion = -2;   // a slice label entry's explosion left as it is
+
+struct Designated {
+    uint32_t type, index, item;
+};
+
+Designated Decode(const ChtInstance *chart, uint32_t designator) {
+    const uint32_t d = chPropDesignated(chart, designator);
+    return {chDesignatorType(d), chDesignatorIndex(d), chDesignatorItem(d)};
+}
+
+bool IsLabelType(uint32_t type) { return type >= ChtObjPieTextLabels && type <= ChtObjPieLabels; }
+
+// A label type's inside bits and its shown bit in the chart's label flags.
+uint32_t InsideBitsOf(uint32_t type) {
+    switch (type) {
+    case ChtObjPieTextLabels:
+        return CHT_PIE_TEXT_INSIDE;
+    case ChtObjPieValueLabels:
+        return CHT_PIE_VALUE_INSIDE;
+    case ChtObjPiePercentLabels:
+        return CHT_PIE_PERCENT_INSIDE;
+    default:
+        return kInsideBits;
+    }
+}
+uint8_t ShownBitOf(uint32_t type) {
+    switch (type) {
+    case ChtObjPieTextLabels:
+        return CHT_PIE_LABEL_TEXT;
+    case ChtObjPieValueLabels:
+        return CHT_PIE_LABEL_VALUE;
+    case ChtObjPiePercentLabels:
+        return CHT_PIE_LABEL_PERCENT;
+    default:
+        return CHT_PIE_LABEL_KINDS;
+    }
+}
+
+// The sort property's values and the set's sort codes.
+int32_t SortCodeOf(int32_t value) {
+    switch (value) {
+    case 1:
+        return 3;
+    case 2:
+        return 1;
+    case 3:
+        return 2;
+    default:
+        return 0;
+    }
+}
+int32_t SortValueOf(uint32_t code) {
+    static constexpr int32_t kValues[4] = {0, 2, 3, 1};
+    return kValues[code & CHT_PIE_SORT_MASK];
+}
+
+// The title (index 0) or subtitle (1) bits: shown, below, placed by hand.
+struct TitleBits {
+    uint32_t shown, below, by_hand;
+};
+constexpr TitleBits kTitleBits[2] = {{CHT_PIE_TITLES, CHT_PIE_TITLES_BELOW, CHT_PIE_TITLES_CENTRED},
+                                     {CHT_PIE_SUBTITLES, CHT_PIE_SUBTITLES_BELOW, CHT_PIE_SUBTITLES_CENTRED}};
+
+void SetBits(uint32_t *flags, uint32_t bits, bool on) { *flags = on ? (*flags | bits) : (*flags & ~bits); }
+void SetLabelBits(ChtInstance *chart, uint8_t bits, bool on) {
+    chart->pie_label_flags = on ? uint8_t(chart->pie_label_flags | bits) : uint8_t(chart->pie_label_flags & ~bits);
+}
+
+// A row count made valid for the pies the chart shows (their number read
+// from the series; none known yet: the count as given).
+int32_t ValidRows(ChtInstance *chart, int32_t rows) {
+    const int32_t pies = chPieCount(chart);
+    return pies > 0 ? chValidPieRows(pies, rows) : rows;
+}
+
+// A pie number that names a pie of the chart: the first series' pie, or
+// any series' on a chart of several pies.
+bool RealPie(const ChtInstance *chart, uint32_t pie) {
+    return pie < CHT_SERIES_COUNT && (pie == 0 || chIsMultiplePie(chart));
+}
+
+// The settings the records carry only as further values.
+void KeepForStream(ChtPieSet *set) {
+    set->value2 = set->start_angle;
+    set->value3 = set->depth;
+    set->value1 = set->explosion;
+    set->option_value = uint8_t(set->shadow_placement & 0x0F);
+    set->count_value = set->row_count;
+    set->label_byte = uint8_t(set->elevation);
+}
+
+// The end of a change: the pies made and laid out again.
+ChtPropStatus Relayout(ChtInstance *chart) {
+    if (ChtPieSet *set = chPieSetOf(chart))
+        KeepForStream(set);
+    chMarkPiesStale(chart, CHT_PIE_STALE_ALL);
+    return CHT_PROP_DONE;
+}
+
+// A selection property: changes no part of the picture.
+ChtPropStatus Selected(ChtSetFlags *flags) {
+    chPropQuiet(flags);
+    flags->refresh = std::max(flags->refresh, kSelectionRefresh);
+    return CHT_PROP_DONE;
+}
+
+ChtPropStatus SetVisible(ChtInstance *chart, ChtPieSet *set, const Designated &d, bool on) {
+    if (IsLabelType(d.type)) {
+        SetLabelBits(chart, ShownBitOf(d.type), on);
+        if (on)
+            chPaletteNotify(chart, kVisible);
+        return Relayout(chart);
+    }
+    switch (d.type) {
+    case ChtObjPieSlices: {
+        const auto pie = int16_t(d.item), slice = int16_t(d.index);
+        const int32_t rc = on ? chClearSliceLabelOption(set, pie, slice, CHT_SLICE_LBL_HIDDEN)
+                              : chSetSliceLabelOption(set, pie, slice, CHT_SLICE_LBL_HIDDEN, kKeepExplosion, 0);
+        return rc == 0 ? Relayout(chart) : CHT_PROP_BAD_VALUE;
+    }
+    case ChtObjPies: {
+        const auto pie = int16_t(d.item);
+        const int32_t rc =
+            on ? chClearPieOption(set, pie, CHT_PIE_OPT_HIDDEN) : chSetPieOption(set, pie, CHT_PIE_OPT_HIDDEN, 0, 0);
+        return rc == 0 ? Relayout(chart) : CHT_PROP_BAD_VALUE;
+    }
+    case ChtObjPieTitles:
+        if (d.index > 1)
+            return CHT_PROP_NOT_MINE;
+        SetBits(&set->flags, kTitleBits[d.index].shown, on);
+        return Relayout(chart);
+    default:
+        return CHT_PROP_NOT_MINE;
+    }
+}
+
+ChtPropStatus GetVisible(ChtInstance *chart, ChtPieSet *set, const Designated &d, ChtPropRequest *request) {
+    if (IsLabelType(d.type)) {
+        const uint8_t bits = ShownBitOf(d.type);
+        return chPropAnswer(request, (chart->pie_label_flags & bits) == bits ? 1 : 0);
+    }
+    switch (d.type) {
+    case ChtObjPieSlices: {
+        const ChtSliceLabelOption e = chMergedSliceLabel(set, int16_t(d.item), int16_t(d.index));
+        return chPropAnswer(request, (e.flags & CHT_SLICE_LBL_HIDDEN) ? 0 : 1);
+    }
+    case ChtObjPies: {
+        const ChtPieOption o = chMergedPieOption(set, int16_t(d.item));
+        return chPropAnswer(request, (o.flags & CHT_PIE_OPT_HIDDEN) ? 0 : 1);
+    }
+    case ChtObjPieTitles:
+        if (d.index > 1)
+            return CHT_PROP_NOT_MINE;
+        return chPropAnswer(request, (set->flags & kTitleBits[d.index].shown) ? 1 : 0);
+    default:
+        return CHT_PROP_NOT_MINE;
+    }
+}
+
+} // namespace
+
+ChtPropStatus chSetPieProperty(ChtInstance *chart, uint32_t designator, ChtPropRequest *request, int32_t undo,
+                               ChtSetFlags *flags) {
+    (void)undo;
+    if (chGetPieSet(chart) != 0)
+        return CHT_PROP_NOT_MINE;
+    ChtPieSet *set = chPieSetOf(chart);
+    if (!set || chart->kind != CHT_KIND_PIE)
+        return CHT_PROP_NOT_MINE;
+    const Designated d = Decode(chart, designator);
+    const int32_t v = chPropShort(request);
+    const bool on = v != 0;
+    const bool several = chIsMultiplePie(chart);
+    switch (request->id) {
+    case kStartAngle:
+        set->start_angle = (v % kDegrees + kDegrees) % kDegrees;
+        return Relayout(chart);
+    case kSliceDirection:
+        SetBits(&set->flags, CHT_PIE_COUNTERCLOCKWISE, v == kCounterclockwise);
+        return Relayout(chart);
+    case kSliceExplosion:
+        chClearSliceExplosions(set);
+        set->explosion = std::clamp(v, 0, 100);
+        SetLabelBits(chart, CHT_PIE_LABELS_B_RANGE, false);
+        if (set->explosion > 0)
+            SetLabelBits(chart, kBRangeShown, true);
+        return Relayout(chart);
+    case kSliceSort:
+        set->flags = (set->flags & ~CHT_PIE_SORT_MASK) | uint32_t(SortCodeOf(v));
+        return Relayout(chart);
+    case kLayoutIsManual:
+        SetBits(&set->flags, CHT_PIE_MANUAL_ROWS, on);
+        if (on)
+            set->row_count = ValidRows(chart, set->row_count);
+        return Relayout(chart);
+    case kLayoutRowCount:
+        if (!(set->flags & CHT_PIE_MANUAL_ROWS))
+            return CHT_PROP_NOT_MINE;
+        set->row_count = ValidRows(chart, v);
+        return Relayout(chart);
+    case kScaleType:
+        set->flags &= ~(CHT_PIE_SCALE_AREA | CHT_PIE_SCALE_HEIGHT);
+        if (several && v == 1)
+            set->flags |= CHT_PIE_SCALE_AREA;
+        else if (several && v == 2 && chPieThreeD(chart))
+            set->flags |= CHT_PIE_SCALE_HEIGHT;
+        return Relayout(chart);
+    case kUseBRange:
+        if (several)
+            return CHT_PROP_NOT_MINE;
+        SetLabelBits(chart, CHT_PIE_LABELS_B_RANGE, on);
+        return Relayout(chart);
+    case kUseCRange:
+        if (several)
+            return CHT_PROP_NOT_MINE;
+        SetLabelBits(chart, CHT_PIE_LABELS_C_RANGE, on);
+        return Relayout(chart);
+    case kSeparateLabelRanges:
+        if (!several)
+            return CHT_PROP_NOT_MINE;
+        SetBits(&set->flags, CHT_PIE_NAMES_PER_PIE, on);
+        chPaletteNotify(chart, kObjectChooser);
+        return Relayout(chart);
+    case kTextLabelsShown:
+        SetLabelBits(chart, CHT_PIE_LABEL_TEXT, on);
+        return Relayout(chart);
+    case kValueLabelsShown:
+        SetLabelBits(chart, CHT_PIE_LABEL_VALUE, on);
+        return Relayout(chart);
+    case kPercentLabelsShown:
+        SetLabelBits(chart, CHT_PIE_LABEL_PERCENT, on);
+        return Relayout(chart);
+    case kElevation:
+        set->elevation = std::clamp(v, 5, 90);
+        return Relayout(chart);
+    case kShadowPlacement:
+        set->shadow_placement = uint8_t(v);
+        return Relayout(chart);
+    case kShadowSize:
+        set->shadow_size = uint8_t(v);
+        return Relayout(chart);
+    case kDepthPercent:
+        set->depth = std::clamp(v, 5, 100);
+        return Relayout(chart);
+    case kLightAngle:
+        set->shadow_size = v > kSteepLight ? 0 : (v >= kShallowLight ? 1 : 2);
+        return Relayout(chart);
+    case kExplodePercent:
+        if (d.type != ChtObjPieSlices || !RealPie(chart, d.item))
+            return CHT_PROP_NOT_MINE;
+        return chSetSliceExplosion(set, int16_t(d.item), int16_t(d.index), v) == 0 ? Relayout(chart)
+                                                                                   : CHT_PROP_BAD_VALUE;
+    case kSelectSlice:
+        if (!IsLabelType(d.type) && d.type != ChtObjPieSlices)
+            return CHT_PROP_NOT_MINE;
+        chart->selection[0] = uint16_t(v & 0xFF);
+        return Selected(flags);
+    case kPlacement: {
+        if (d.type != ChtObjPieTitles || d.index > 1)
+            return CHT_PROP_NOT_MINE;
+        const TitleBits &b = kTitleBits[d.index];
+        switch (v) {
+        case 0:
+            set->flags &= ~(b.below | b.by_hand);
+            break;
+        case 1:
+            set->flags = (set->flags | b.below) & ~b.by_hand;
+            break;
+        case 2:
+            // Placing by hand is a doughnut's: its titles stand in the hole.
+            if (!chIsDoughnutChart(chart))
+                return CHT_PROP_BAD_VALUE;
+            set->flags = (set->flags | b.by_hand) & ~b.below;
+            break;
+        default:
+            return CHT_PROP_BAD_VALUE;
+        }
+        return Relayout(chart);
+    }
+    case kSelectTitle:
+        if (d.type != ChtObjPieTitles)
+            return CHT_PROP_NOT_MINE;
+        chart->selection[0] = uint16_t(v & 0xFF);
+        return Selected(flags);
+    case kSlicesBeforeOther:
+        set->slice_limit = std::clamp(v, 1, CHT_PIE_SLICE_LIMIT);
+        return Relayout(chart);
+    case kOtherSliceText: {
+        if (d.item >= CHT_SERIES_COUNT)
+            return CHT_PROP_NOT_MINE;
+        char text[CHT_PIE_TEXT_MAX + 1];
+        if (const ChtPropStatus s = chPropReadText(chart, request, text, sizeof text); s != CHT_PROP_DONE)
+            return s;
+        chSheetSetCellText(chart->data_sheet, CHT_PIE_ITEM_OWN_OTHER + d.item, 0, text, 1);
+        if (chSetPieOption(set, int16_t(d.item), CHT_PIE_OPT_OWN_OTHER, 0, 0) == CHT_PIE_NO_MEMORY)
+            return CHT_PROP_BAD_VALUE;
+        return Relayout(chart);
+    }
+    case kSelectPie:
+        chart->selection[1] = uint16_t(v & 0x1FFF);
+        chPropQuiet(flags);
+        flags->refresh = std::max(flags->refresh, kSelectionRefresh);
+        chInvalidateAndRelayout(chart, 0);
+        return Relayout(chart);
+    case kLabelPlacement:
+        if (!IsLabelType(d.type))
+            return CHT_PROP_NOT_MINE;
+        SetBits(&set->flags, InsideBitsOf(d.type), v == 1);
+        return Relayout(chart);
+    case kValueLabelPlacement:
+    case kPercentLabelPlacement:
+    case kTextLabelPlacement: {
+        const uint32_t bit = request->id == kValueLabelPlacement     ? CHT_PIE_VALUE_INSIDE
+                             : request->id == kPercentLabelPlacement ? CHT_PIE_PERCENT_INSIDE
+                                                                     : CHT_PIE_TEXT_INSIDE;
+        SetBits(&set->flags, bit, v == 1);
+        if (chart->palette_request)
+            chPaletteNotify(chart, request->id);
+        return Relayout(chart);
+    }
+    case kVisible:
+        return SetVisible(chart, set, d, on);
+    default:
+        return CHT_PROP_NOT_MINE;
+    }
+}
+
+ChtPropStatus chGetPieProperty(ChtInstance *chart, uint32_t designator, ChtPropRequest *request) {
+    if (chGetPieSet(chart) != 0)
+        return CHT_PROP_NOT_MINE;
+    ChtPieSet *set = chPieSetOf(chart);
+    if (!set || chart->kind != CHT_KIND_PIE)
+        return CHT_PROP_NOT_MINE;
+    const Designated d = Decode(chart, designator);
+    const bool several = chIsMultiplePie(chart);
+    const bool three_d = chPieThreeD(chart);
+    const uint8_t labels = chart->pie_label_flags;
+    const uint32_t f = set->flags;
+    switch (request->id) {
+    case kStartAngle:
+        return chPropAnswer(request, set->start_angle);
+    case kSliceDirection:
+        return chPropAnswer(request, (f & CHT_PIE_COUNTERCLOCKWISE) ? kCounterclockwise : kClockwise);
+    case kSliceExplosion:
+        return chPropAnswer(request, set->explosion);
+    case kSliceSort:
+        return chPropAnswer(request, SortValueOf(f));
+    case kLayoutIsManual:
+        return chPropAnswer(request, (f & CHT_PIE_MANUAL_ROWS) ? 1 : 0);
+    case kLayoutRowCount:
+        return (f & CHT_PIE_MANUAL_ROWS) ? chPropAnswer(request, set->row_count) : CHT_PROP_NOT_MINE;
+    case kScaleType:
+        if (!several)
+            return CHT_PROP_NOT_MINE;
+        if (f & CHT_PIE_SCALE_AREA)
+            return chPropAnswer(request, 1);
+        return chPropAnswer(request, (three_d && (f & CHT_PIE_SCALE_HEIGHT)) ? 2 : 0);
+    case kUseBRange:
+        if (several)
+            return CHT_PROP_NOT_MINE;
+        return chPropAnswer(request, (labels & CHT_PIE_LABELS_B_RANGE) == CHT_PIE_LABELS_B_RANGE ? 1 : 0);
+    case kUseCRange:
+        return chPropAnswer(request, (labels & CHT_PIE_LABELS_C_RANGE) ? 1 : 0);
+    case kSeparateLabelRanges:
+        return several ? chPropAnswer(request, (f & CHT_PIE_NAMES_PER_PIE) ? 1 : 0) : CHT_PROP_NOT_MINE;
+    case kRangeUse: {
+        const uint8_t b = labels & CHT_PIE_LABELS_B_RANGE;
+        return chPropAnswer(request, b == 0 ? 0 : (b == 1 ? 1 : 2));
+    }
+    case kTextLabelsShown:
+        return chPropAnswer(request, (labels & CHT_PIE_LABEL_TEXT) ? 1 : 0);
+    case kValueLabelsShown:
+        return chPropAnswer(request, (labels & CHT_PIE_LABEL_VALUE) ? 1 : 0);
+    case kPercentLabelsShown:
+        return chPropAnswer(request, (labels & CHT_PIE_LABEL_PERCENT) ? 1 : 0);
+    case kElevation:
+        return three_d ? chPropAnswer(request, set->elevation) : CHT_PROP_NOT_MINE;
+    case kShadowPlacement:
+        return three_d ? chPropAnswer(request, set->shadow_placement) : CHT_PROP_NOT_MINE;
+    case kShadowSize:
+        return three_d && set->shadow_placement != kShadowNone ? chPropAnswer(request, set->shadow_size)
+                                                               : CHT_PROP_NOT_MINE;
+    case kDepthPercent:
+        return three_d ? chPropAnswer(request, set->depth) : CHT_PROP_NOT_MINE;
+    case kLightAngle:
+        if (!three_d || set->shadow_placement == kShadowNone)
+            return CHT_PROP_NOT_MINE;
+        return chPropAnswer(request, kLightAngles[std::min<uint32_t>(set->shadow_size, 2)]);
+    case kExplodePercent: {
+        const int32_t own = d.type == ChtObjPieSlices ? chSliceExplosionOf(set, int16_t(d.item), int16_t(d.index)) : -1;
+        return chPropAnswer(request, own >= 0 ? own : set->explosion);
+    }
+    case kSelectSlice:
+        return chPropAnswer(request, d.type == ChtObjPieSlices && d.index == 0xFF ? 0 : int32_t(d.index));
+    case kPlacement: {
+        if (d.type != ChtObjPieTitles || d.index > 1)
+            return CHT_PROP_NOT_MINE;
+        const TitleBits &b = kTitleBits[d.index];
+        if (!(f & b.shown))
+            return CHT_PROP_NOT_MINE;
+        return chPropAnswer(request, (f & b.by_hand) ? 2 : ((f & b.below) ? 1 : 0));
+    }
+    case kSelectTitle:
+        return chPropAnswer(request, int32_t(d.index));
+    case kSlicesBeforeOther: {
+        const ChtPieOption *own = chPieOptionOf(set, int16_t(d.item));
+        if (d.item < CHT_SERIES_COUNT && own && (own->flags & CHT_PIE_OPT_LIMIT))
+            return chPropAnswer(request, own->value);
+        return chPropAnswer(request, set->slice_limit);
+    }
+    case kOtherSliceText: {
+        if (d.item >= CHT_SERIES_COUNT)
+            return CHT_PROP_NOT_MINE;
+        char text[CHT_PIE_TEXT_MAX + 1] = {};
+        chSheetGetCellText(chart->data_sheet, CHT_PIE_ITEM_OWN_OTHER + d.item, 0, text, sizeof text, 1);
+        return chPropWriteText(chart, request, text);
+    }
+    case kSelectPie:
+        return chPropAnswer(request, d.item == CHT_ITEM_NONE ? 0 : int32_t(d.item));
+    case kLabelPlacement:
+        if (!IsLabelType(d.type) || !(labels & ShownBitOf(d.type)))
+            return CHT_PROP_NOT_MINE;
+        return chPropAnswer(request, (f & InsideBitsOf(d.type)) == InsideBitsOf(d.type) ? 1 : 0);
+    case kValueLabelPlacement:
+        return (labels & CHT_PIE_LABEL_VALUE) ? chPropAnswer(request, (f & CHT_PIE_VALUE_INSIDE) ? 1 : 0)
+                                              : CHT_PROP_NOT_MINE;
+    case kPercentLabelPlacement:
+        return (labels & CHT_PIE_LABEL_PERCENT) ? chPropAnswer(request, (f & CHT_PIE_PERCENT_INSIDE) ? 1 : 0)
+                                                : CHT_PROP_NOT_MINE;
+    case kTextLabelPlacement:
+        return (labels & CHT_PIE_LABEL_TEXT) ? chPropAnswer(request, (f & CHT_PIE_TEXT_INSIDE) ? 1 : 0)
+                                             : CHT_PROP_NOT_MINE;
+    case kVisible:
+        return GetVisible(chart, set, d, request);
+    default:
+        return CHT_PROP_NOT_MINE;
+    }
+}
+
+void chPieSettingsLoaded(ChtInstance *chart) {
+    ChtPieSet *set = chPieSetOf(chart);
+    if (!set)
+        return;
+    if (set->value2 >= 0 && set->value2 < kDegrees)
+        set->start_angle = set->value2;
+    if (set->value3 >= 5 && set->value3 <= 100)
+        set->depth = set->value3;
+    if (set->value1 >= 0 && set->value1 <= 100)
+        set->explosion = set->value1;
+    if (set->option_value >= 1)
+        set->shadow_placement = set->option_value;
+    if (set->count_value >= 0 && set->count_value <= CHT_SERIES_COUNT)
+        set->row_count = set->count_value;
+    if (set->label_byte >= 5 && set->label_byte <= 90)
+        set->elevation = set->label_byte;
+}
