@@ -28,6 +28,7 @@ constexpr uint8_t kBoxManual = kBoxManualPlace | kBoxManualSize;
 constexpr uint8_t kLegendInsidePlot = 0x40;
 constexpr uint8_t kBoxKeptBits = 0xC0;
 constexpr uint8_t kHiddenInTable = 0x80;
+constexpr uint8_t kFlagSecondAxis = 0x01; // the series flags byte: plotted against the second Y axis
 constexpr uint8_t kScatterMarkers = 0x20, kScatterLine = 0x10;
 constexpr uint8_t kLabelsText = 0x01, kLabelsValue = 0x02, kLabelsPercent = 0x04;
 constexpr uint32_t kItemSeriesName = 121;
@@ -296,6 +297,9 @@ int32_t chPropSeries(ChtInstance *chart, uint32_t designator, ChtPropRequest *re
         if (!doubled || IsHlcoStyle(chart) || chart->variant == 26 || chart->variant == 28)
             return CHT_PROP_NOT_MINE;
         rc = Bit(request, &doubled->attrs[0], CHT_SERIES_SECOND_AXIS, reading);
+        // The flags byte carries the same bit in the chart stream.
+        if (!reading)
+            Bit(request, &doubled->flags, kFlagSecondAxis, 0);
         if (!reading && (doubled->attrs[0] & CHT_SERIES_SECOND_AXIS))
             chart->axis_shown[2] |= 1;
         break;

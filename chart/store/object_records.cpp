@@ -729,8 +729,11 @@ int32_t ReadSeries(Reader &r, const uint8_t *b, uint16_t length) {
         Keep(kept, b, length, 32, CHT_BODY_SERIES);
     if (!series)
         return 0;
-    if (length > 30)
+    if (length > 30) {
         series->flags = kept[31];
+        // The flags byte's bit 0 (second Y axis) is the drawing's settings bit.
+        series->attrs[0] = uint8_t((series->attrs[0] & ~0x01) | (series->flags & 0x01));
+    }
     if (!r.style_file && length > 1)
         series->plot_kind = b[1];
     if (length > 12)

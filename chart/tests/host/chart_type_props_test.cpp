@@ -441,4 +441,84 @@ TEST_F(ChartTypePropsTest, StackedOrOverlappedBarsHideTheZAxis) {
     EXPECT_EQ(Get(kBarPlacement), 1);
 }
 
+// The flag and number properties of the chart, its boxes, series, radar
+// settings and table: each set, read back, and read back again after the
+// chart went through the stream.
+TEST_F(ChartTypePropsTest, SettingsComeBackFromTheStream) {
+    constexpr uint8_t kTypeLegend = 2, kTypePlot = 8, kTypeNote = 9, kTypeGridlines = 18;
+    struct Case {
+        uint8_t type;
+        uint16_t index;
+        uint16_t id;
+        intptr_t value, read;
+    };
+    const struct {
+        int32_t style, style_after;
+        std::vector<Case> cases;
+    } scenarios[] = {
+        {25,
+         39,
+         {
+             {kTypeChart, 255, 0xA005, 1, 1}, // ConnectStackedBarLines
+             {kTypeChart, 255, 0xA007, 1, 1}, // InsetLinesFromFrame
+             {kTypeChart, 255, 0xA006, 1, 1}, // UseCandlestickForHLCO: style 39
+         }},
+        {10,
+         10,
+         {
+             {kTypeSeries, 1, 0xA103, 4, 4}, // MarkerSymbol
+         }},
+        {0,
+         0,
+         {
+             {kTypeChart, 255, 0xA00B, 40, 40}, // BarClusterGapPercent
+             {kTypeChart, 255, 0xA012, 1, 1},   // stacked totals shown
+             {kTypeChart, 255, 0xA504, 1, 1},   // range parse bits
+             {kTypeChart, 255, 0xA505, 1, 1},   //
+             {kTypeSeries, 2, 0xA101, 1, 1},    // Use2YAxis
+             {kTypeSeries, 1, 0xAD01, 0, 0},    // the series hidden
+             {kTypeSeries, 0, 0xA901, 1, 1},    // ShowTextLabels
+             {kTypeSeries, 0, 0xA902, 1, 1},    // ShowValueLabels
+             {kTypeTitle, 0, 0xC900, 1, 1},     // PlacementIsManual
+             {kTypeNote, 0, 0xC901, 1, 1},      // SizeIsManual
+             {kTypeLegend, 0, 0xA700, 1, 1},    // InsidePlot
+             {kTypePlot, 255, 0xAA00, 0, 0},    // DefaultPosition: both manual bits
+             {kTypeTable, 255, 0xAD00, 0, 0},   // corner bit 3
+             {kTypeTable, 255, 0xC602, 1, 1},   // arrangement
+             {kTypeGridlines, 1, 0xC800, 1, 1}, // ShowInDataArea
+             {kTypeGridlines, 2, 0xC801, 1, 1}, // ShowInHeaderArea
+         }},
+        {26,
+         26,
+         {
+             {kTypeChart, 255, 0xAC00, 1, 1}, // RadarUseIndependentScales
+             {kTypeChart, 255, 0xAC02, 1, 1},
+             {kTypeChart, 255, 0xAC03, 1, 1},
+         }},
+    };
+    for (const auto &scenario : scenarios) {
+        SCOPED_TRACE(scenario.style);
+        Select(kTypeChart);
+        ASSERT_EQ(Set(kStyle, scenario.style), CHT_STATE_DONE);
+        for (const Case &c : scenario.cases) {
+            SCOPED_TRACE(c.id);
+            Select(c.type, c.index, 0xFFFF);
+            EXPECT_EQ(Set(c.id, c.value), CHT_STATE_DONE);
+            uint16_t state = 0;
+            EXPECT_EQ(Get(c.id, &state), c.read);
+            EXPECT_EQ(state, CHT_STATE_DONE);
+        }
+        Reload();
+        Select(kTypeChart);
+        EXPECT_EQ(Get(kStyle), scenario.style_after);
+        for (const Case &c : scenario.cases) {
+            SCOPED_TRACE(c.id);
+            Select(c.type, c.index, 0xFFFF);
+            uint16_t state = 0;
+            EXPECT_EQ(Get(c.id, &state), c.read);
+            EXPECT_EQ(state, CHT_STATE_DONE);
+        }
+    }
+}
+
 } // namespace
