@@ -4,6 +4,7 @@
 // the slice label placements, the title placements, the slice and pie
 // selections and the visibility of labels, slices, pies and titles.
 #include <algorithm>
+#include <cstring>
 
 #include "chart/host/instance.h"
 #include "chart/host/paint.h"
@@ -456,6 +457,14 @@ ChtPropStatus chGetPieProperty(ChtInstance *chart, uint32_t designator, ChtPropR
             return CHT_PROP_NOT_MINE;
         char text[CHT_PIE_TEXT_MAX + 1] = {};
         chSheetGetCellText(chart->data_sheet, CHT_PIE_ITEM_OWN_OTHER + d.item, 0, text, sizeof text, 1);
+        // This text asks for one character more than others: its length
+        // plus 2, or twice its length plus 4 in 16-bit characters.
+        const size_t length = std::strlen(text);
+        const size_t needed = chart->text_in_unicode ? 2 * length + 4 : length + 2;
+        if (chPropPointer(request) && request->size < needed) {
+            request->size = uint16_t(needed);
+            return CHT_PROP_TOO_SMALL;
+        }
         return chPropWriteText(chart, request, text);
     }
     case kSelectPie:

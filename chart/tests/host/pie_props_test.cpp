@@ -298,11 +298,12 @@ TEST_F(PiePropsTest, OtherSliceTextThroughTheCallersBuffer) {
     ASSERT_EQ(host.lib().LibProperty(chart, list), CHT_LIB_OK);
     EXPECT_EQ(list[0].state, CHT_STATE_DONE);
     EXPECT_STREQ(out, "The rest");
-    char small[4] = {};
+    // The text's length plus 2 is needed: plus 1 is not enough.
+    char small[9] = {};
     list[0] = {kOtherSliceText, sizeof small, 0, 0, reinterpret_cast<intptr_t>(small)};
     ASSERT_EQ(host.lib().LibProperty(chart, list), CHT_LIB_OK);
     EXPECT_EQ(list[0].state, kTooSmall);
-    EXPECT_EQ(list[0].size, std::strlen("The rest") + 1);
+    EXPECT_EQ(list[0].size, std::strlen("The rest") + 2);
     Reload();
     Select(kTypePies, 0, 0);
     std::memset(out, 0, sizeof out);
