@@ -737,6 +737,49 @@ int32_t chNextPieSlice(ChtPieIteration *it, ChtPieSlice *out) {
 
 void chClosePieIteration(ChtPieIteration *iteration) { *iteration = ChtPieIteration{}; }
 
+int32_t chNextLabelText(ChtPieIteration *iteration, int32_t *number, char *out, uint32_t size) {
+    ChtPieSlice slice;
+    if (!chNextPieSlice(iteration, &slice))
+        return 0;
+    if (number)
+        *number = slice.point;
+    CopyText(out, size, slice.name);
+    chTrimText(out);
+    if (!out[0] && size > 0)
+        FillNumber(iteration->set->label_format, slice.point + 1, out, size);
+    return 1;
+}
+
+void chFreePieLabelTexts(char **texts, int32_t count) {
+    for (int32_t i = 0; texts && i < count; ++i) {
+        chPieFree(texts[i]);
+        texts[i] = nullptr;
+    }
+}
+
+int32_t chPieLabelTexts(ChtInstance *chart, int32_t pie, int32_t count, char **out) {
+    ChtPieIteration it;
+    const int32_t result = chOpenPieIteration(chart, pie, &it, CHT_PIE_ITER_NAME);
+    if (result != 0)
+        return result;
+    for (int32_t i = 0; i < count; ++i)
+        out[i] = nullptr;
+    char text[CHT_PIE_TEXT_MAX + 2];
+    int32_t number = 0;
+    for (int32_t i = 0; i < count && chNextLabelText(&it, &number, text, sizeof text); ++i) {
+        const size_t n = std::strlen(text) + 1;
+        out[i] = static_cast<char *>(chPieAlloc(uint32_t(n)));
+        if (!out[i]) {
+            chFreePieLabelTexts(out, i);
+            chClosePieIteration(&it);
+            return CHT_PIE_NO_MEMORY;
+        }
+        std::memcpy(out[i], text, n);
+    }
+    chClosePieIteration(&it);
+    return 0;
+}
+
 int32_t chPieSliceCount(ChtInstance *chart, int32_t pie) {
     const ChtPieRecord *r = chFindPie(chPieSetOf(chart), pie);
     return r ? r->slice_count : 0;
@@ -912,6 +955,23 @@ ChtPoint32 chLabelAnchor(int32_t angle, int32_t radius, int32_t height, bool rot
     if (rotated)
         r += chPieInt(std::fabs(std::sin((900 - angle) * kPi / 1800.0)) * 2.0 * height / 5.0);
     return chPolarPoint(angle, r, r);
+}
+
+ChtRect32 chSliceEdgeBox(const ChtSliceRecord *slice, int32_t rx, int32_t ry) {
+    const ChtPoint32 a = chPolarPoint(slice->start, rx, ry);
+    const ChtPoint32 b = chPolarPoint(slice->start + slice->sweep, rx, ry);
+    ChtRect32 box = {std::min({0, a.x, b.x}), std::min({0, a.y, b.y}), std::max({0, a.x, b.x}),
+                     std::max({0, a.y, b.y})};
+    const int32_t end = slice->start + slice->sweep;
+    if (slice->sweep >= 3600 || chAngleInSweep(0, slice->start, end))
+        box.top = -ry;
+    if (slice->sweep >= 3600 || chAngleInSweep(900, slice->start, end))
+        box.right = rx;
+    if (slice->sweep >= 3600 || chAngleInSweep(1800, slice->start, end))
+        box.bottom = ry;
+    if (slice->sweep >= 3600 || chAngleInSweep(2700, slice->start, end))
+        box.left = -rx;
+    return box;
 }
 
 void chSliceOffsets(const ChtPieRecord *pie, const ChtSliceRecord *slice, ChtPoint32 *offset, ChtPoint32 *start,

@@ -308,6 +308,15 @@ int32_t chOpenPieIteration(ChtInstance *chart, int32_t pie, ChtPieIteration *ite
 // 1 while a slice is delivered.
 int32_t chNextPieSlice(ChtPieIteration *iteration, ChtPieSlice *out);
 void chClosePieIteration(ChtPieIteration *iteration);
+// The label text of the next delivered slice: its trimmed name, or the
+// label format filled with the slice number + 1 when the name is empty
+// (the iteration opened with CHT_PIE_ITER_NAME); 1 while a slice is delivered.
+int32_t chNextLabelText(ChtPieIteration *iteration, int32_t *number, char *out, uint32_t size);
+// One text per delivered slice of a pie (at most count), each from the
+// chart heap; 0, 333 (nothing left allocated) or the iteration's error.
+// chFreePieLabelTexts frees them.
+int32_t chPieLabelTexts(ChtInstance *chart, int32_t pie, int32_t count, char **out);
+void chFreePieLabelTexts(char **texts, int32_t count);
 int32_t chPieSliceCount(ChtInstance *chart, int32_t pie);
 
 // Texts. A made text never holds more than CHT_PIE_TEXT_MAX characters.
@@ -344,6 +353,10 @@ ChtPoint32 chShadowOffset(int32_t kind, int32_t depth, int32_t angle_code);
 ChtPoint32 chLabelAnchor(int32_t angle, int32_t radius, int32_t height, bool rotated);
 // The explode offset of a slice and its start and end points on the
 // ellipse moved by it (relative to the pie centre).
+// A slice's box relative to the pie centre: its centre and edge points,
+// grown to the radius on each side whose extreme (0, 900, 1800, 2700) the
+// arc crosses.
+ChtRect32 chSliceEdgeBox(const ChtSliceRecord *slice, int32_t rx, int32_t ry);
 void chSliceOffsets(const ChtPieRecord *pie, const ChtSliceRecord *slice, ChtPoint32 *offset, ChtPoint32 *start,
                     ChtPoint32 *end);
 

@@ -84,6 +84,40 @@ TEST_F(PieChart, ColourNumbersMarkExplodedSlicesAndEmptyPiesHaveNoSlices) {
     EXPECT_TRUE(set->records[0].marks & CHT_PIE_EXPLODED);
 }
 
+TEST_F(PieChart, LabelTextsNameEachSliceOrNumberIt) {
+    Series(0, {5, 6, 7});
+    chSheetSetCellText(chart->data_sheet, CHT_PIE_ITEM_CATEGORIES, 1, "  East  ", 1);
+    ASSERT_EQ(chRebuildPies(chart), 0);
+    char *texts[3] = {};
+    ASSERT_EQ(chPieLabelTexts(chart, 0, 3, texts), 0);
+    EXPECT_STREQ(texts[0], "East");
+    EXPECT_STREQ(texts[1], "Slice 2");
+    EXPECT_STREQ(texts[2], "Slice 3");
+    chFreePieLabelTexts(texts, 3);
+    EXPECT_EQ(chPieLabelTexts(chart, 7, 3, texts), CHT_PIE_NO_SUCH);
+    // Without memory nothing is left allocated.
+    chFailPieAllocAfter(1);
+    EXPECT_EQ(chPieLabelTexts(chart, 0, 3, texts), CHT_PIE_NO_MEMORY);
+    chFailPieAllocAfter(-1);
+    EXPECT_EQ(texts[0], nullptr);
+    // A slice's box: a quarter from twelve to three o'clock, and one over six.
+    ChtSliceRecord s = {};
+    s.start = 0;
+    s.sweep = 900;
+    const ChtRect32 q = chSliceEdgeBox(&s, 100, 50);
+    EXPECT_EQ(q.left, 0);
+    EXPECT_EQ(q.top, -50);
+    EXPECT_EQ(q.right, 100);
+    EXPECT_EQ(q.bottom, 0);
+    s.start = 1500;
+    s.sweep = 600;
+    const ChtRect32 b = chSliceEdgeBox(&s, 100, 50);
+    EXPECT_EQ(b.bottom, 50);
+    EXPECT_EQ(b.top, 0);
+    EXPECT_LT(b.left, 0);
+    EXPECT_GT(b.right, 0);
+}
+
 TEST_F(PieChart, TemplatesTakeMagnitudeWordsAndNeverGrowPastTheLimit) {
     ASSERT_EQ(chGetPieSet(chart), 0);
     ChtPieSet *set = chPieSetOf(chart);
