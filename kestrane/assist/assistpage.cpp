@@ -13,6 +13,8 @@
 #include "kestrane/res/kestrane_assist_ids.h"
 #include "kestrane/shell/exceptions.h"
 #include "kestrane/shell/messages.h"
+#include "kestrane/shell/resources.h"
+#include "platform/base/lstr.h"
 #include "platform/user/controls/commctrl.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
@@ -24,6 +26,32 @@ constexpr int kHeadingRoom = 200;
 constexpr int kNameRoom = 80;
 constexpr UINT kCodeClicked = 0, kCodeSelChange = 1, kCodeDoubleClick = 2;
 constexpr int kSecondFieldsId = 125, kChoiceComboId = 1013;
+constexpr int kChoiceRoom = 256;
+constexpr const char *kMultiLineEditClass = "MLE";
+
+// The texts of the grouping choices of a field type, in their order: the
+// common first choice, then the type's options (none for a type that
+// cannot be grouped).
+std::vector<int32_t> GroupingChoices(uint16_t type) {
+    auto run = [](int32_t first, int32_t count) {
+        std::vector<int32_t> ids{IDS_GROUPING_NONE};
+        for (int32_t i = 0; i < count; ++i)
+            ids.push_back(first + i);
+        return ids;
+    };
+    switch (type) {
+    case kFieldNumber:
+        return run(IDS_GROUPING_NUMBER, 11);
+    case kFieldText:
+        return run(IDS_GROUPING_TEXT, 5);
+    case kFieldDate:
+        return run(IDS_GROUPING_DATE, 5);
+    case kFieldTime:
+        return run(IDS_GROUPING_TIME, 2);
+    default:
+        return {};
+    }
+}
 
 AAssistantPage *PageOf(HWND window) {
     return dynamic_cast<AAssistantPage *>(reinterpret_cast<BaseDialog *>(GetWindowLongPtrA(window, GWL_USERDATA)));
@@ -87,15 +115,59 @@ BOOL AAssistantPage::OnInitDialog() {
         RefillFieldList();
     }
     if (HWND list = Control(IDC_PAGE_FIELDS)) {
-        if (MultipleSelection(list))
+        if (MultipleSelection(list)) {
             SendMessageA(list, LB_SETSEL, TRUE, 0);
-        else
+            SendMessageA(list, LB_SETCARETINDEX, 0, 0);
+        } else
             SendMessageA(list, LB_SETCURSEL, 0, 0);
         UpdatePageButtons();
     }
+    if (Control(IDC_PAGE_GROUPING))
+        RefillGroupingChoices();
     if (Control(IDC_PAGE_CHOSEN))
         EnableButton(IDC_PAGE_REMOVE, CanRemove());
+    // A multi-line text entry keeps Enter for a new line.
+    if (HWND text = Control(IDC_PAGE_TEXT)) {
+        char className[16] = "";
+        GetClassNameA(text, className, sizeof className);
+        if (lstrcmpiA(className, kMultiLineEditClass) == 0)
+            SetWindowLongA(text, GWL_STYLE, GetWindowLongA(text, GWL_STYLE) | ES_WANTRETURN);
+    }
     return TRUE;
+}
+
+void AAssistantPage::RefillGroupingChoices() {
+    HWND combo = Control(IDC_PAGE_GROUPING);
+    if (!combo)
+        return;
+    SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+    HWND list = Control(IDC_PAGE_FIELDS);
+    const LRESULT current = list ? SendMessageA(list, LB_GETCURSEL, 0, 0) : LB_ERR;
+    if (current == LB_ERR)
+        return;
+    const FieldID field = FieldID(SendMessageA(list, LB_GETITEMDATA, WPARAM(current), 0));
+    const std::vector<int32_t> choices = GroupingChoices(JoinGetFieldType(owner ? owner->join : nullptr, field));
+    for (int32_t id : choices) {
+        char text[kChoiceRoom] = "";
+        LoadResString(id, text, sizeof text);
+        SendMessageA(combo, CB_ADDSTRING, 0, LPARAM(text));
+    }
+    if (!choices.empty())
+        SendMessageA(combo, CB_SETCURSEL, 0, 0);
+}
+
+void AAssistantPage::FillCalculationKinds() {
+    HWND combo = Control(IDC_PAGE_CALC_KIND);
+    if (!combo)
+        return;
+    for (int32_t id = IDS_CALC_KIND_FIRST; id <= IDS_CALC_KIND_LAST; ++id) {
+        char text[kChoiceRoom] = "";
+        LoadResString(id, text, sizeof text);
+        const LRESULT at = SendMessageA(combo, CB_ADDSTRING, 0, LPARAM(text));
+        if (at >= 0)
+            SendMessageA(combo, CB_SETITEMDATA, WPARAM(at), LPARAM(id));
+    }
+    SelectListItemByData(combo, uint32_t(IDS_CALC_KIND_DEFAULT));
 }
 
 void AAssistantPage::RefillFieldList() {
@@ -169,6 +241,7 @@ void AAssistantPage::UpdatePageButtons() {
             selection = SendMessageA(list, LB_GETCURSEL, 0, 0) != LB_ERR;
     }
     EnableButton(IDC_PAGE_ADD, CanAdd() && selection);
+    RefillGroupingChoices();
 }
 
 void AAssistantPage::AddChosen() {
@@ -185,6 +258,10 @@ void AAssistantPage::AddChosen() {
         return;
     }
     const bool multiple = MultipleSelection(list);
+    // Fields added take the calculation kind chosen in 204 as their icon.
+    int icon = 0;
+    if (HWND kinds = Control(IDC_PAGE_CALC_KIND))
+        icon = std::max(0, int(SendMessageA(kinds, CB_GETCURSEL, 0, 0)));
     SendMessageA(chosen, WM_SETREDRAW, FALSE, 0);
     chosenFields.ClearSelection();
     int32_t lastAdded = -1;
@@ -192,7 +269,7 @@ void AAssistantPage::AddChosen() {
         const FieldID id = FieldID(SendMessageA(list, LB_GETITEMDATA, WPARAM(entry), 0));
         char name[kNameRoom] = "";
         JoinFieldDisplayName(owner ? owner->join : nullptr, id, name, sizeof name, 0);
-        const int at = chosenFields.AppendItem(name, 0, id);
+        const int at = chosenFields.AppendItem(name, icon, id);
         if (at < 0)
             continue;
         chosenFields.SelectItem(at);
@@ -304,7 +381,12 @@ int AAssistantPage::PageMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_
         RemoveChosen();
     else if (id == IDC_PAGE_TABLES && code == kCodeSelChange)
         RefillFieldList();
-    else if (id == kChoiceComboId && code == kCodeSelChange) {
+    else if (id == IDC_PAGE_GROUPING && code == kCodeSelChange) {
+        // The chosen field at the choice's position becomes the selected one.
+        const int at = int(SendMessageA(Control(IDC_PAGE_GROUPING), CB_GETCURSEL, 0, 0));
+        if (chosenFields.GetSafeHwnd() && at >= 0 && at < chosenFields.GetItemCount())
+            chosenFields.SelectItem(at);
+    } else if (id == kChoiceComboId && code == kCodeSelChange) {
         LRESULT taken = 0;
         choiceCombo.WindowProc(message, wParam, lParam, &taken);
     } else

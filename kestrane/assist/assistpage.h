@@ -7,7 +7,10 @@
 // 125) of the table chosen in 103, Add (105) and Remove (106), the chosen
 // fields (1012, an icon list whose entries carry a field ID as data, with
 // its icon combo 1013) and the heading (199, a format with the step
-// number).
+// number). Pages that have them also use the grouping choice of the
+// current available field (127), the calculation kind given to fields
+// added (204) and a text entry (208) that takes Enter as a new line when it
+// is a multi-line "MLE".
 #pragma once
 
 #include <cstdint>
@@ -76,6 +79,14 @@ class AAssistantPage : public ASubDialog {
     AFieldIDArray ChosenFields() const;
     // Refills 102 with the fields of the table selected in 103.
     void RefillFieldList();
+    // Refills 127 with the grouping choices of 102's current field's type
+    // ("No grouping" first, selected); empty without a current field or for
+    // a type that cannot be grouped.
+    void RefillGroupingChoices();
+    // Fills 204 with the calculation kinds (item data = the text's id) and
+    // selects the default kind; the pages that offer a calculation kind do
+    // this when they are made.
+    void FillCalculationKinds();
     // Enables or disables a button, moving the focus on first when it is
     // about to lose it.
     void EnableButton(int id, bool enable);

@@ -20,6 +20,16 @@
 #define IDS_VIEW_NAME_EMPTY 32799
 #define IDS_STEP_NAME_BASE 35999 // + page kind: the name of a step
 #define IDK_ASSIST_LISTING 838   // setting: list the steps as they are reached
+#define IDS_CALC_KIND_FIRST 8701 // 8701-8707: the calculation kinds (summary functions 1-7)
+#define IDS_CALC_KIND_LAST 8707
+#define IDS_CALC_KIND_DEFAULT 8703 // the kind a page offers first
+#define IDS_GROUPING_NONE 9450     // the first grouping choice of every field type
+// 9451-9455: date periods, 9456-9460: leading characters of a text,
+// 9461-9462: time periods, 9463-9473: number ranges (grouping options 1 up).
+#define IDS_GROUPING_DATE 9451
+#define IDS_GROUPING_TEXT 9456
+#define IDS_GROUPING_TIME 9461
+#define IDS_GROUPING_NUMBER 9463
 
 // Control ids of the assistant dialog and its pages.
 #define IDC_ASSIST_NAME 114
@@ -35,6 +45,9 @@
 #define IDC_PAGE_TABLES 103
 #define IDC_PAGE_ADD 105
 #define IDC_PAGE_REMOVE 106
+#define IDC_PAGE_GROUPING 127  // the grouping choice of the current available field
+#define IDC_PAGE_CALC_KIND 204 // the calculation kind of fields added
+#define IDC_PAGE_TEXT 208      // a text entry; Enter starts a new line in an "MLE"
 #define IDC_PAGE_CHOSEN 1012
 #define IDC_MAIN_TABLES 101 // the main-table dialog's list of tables
 

@@ -1,0 +1,293 @@
+// The shared controls of an assistant page that the worksheet's own pages
+// do not have, on a small page made inside a running worksheet assistant
+// (headless, over the sample customers table): the grouping choices (127)
+// follow the type of the current available field, and a change of them
+// selects the chosen field at that position; the calculation kinds (204)
+// give fields added their icon; a multi-line text entry (208, class "MLE")
+// keeps Enter for a new line, a plain one does not.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kestrane/assist/assistdlg.h"
+#include "kestrane/assist/assistpage.h"
+#include "kestrane/chrome/menu_list.h"
+#include "kestrane/res/kestrane_assist_ids.h"
+#include "kestrane/winmgr/docopen.h"
+#include "kestrane/winmgr/tests/winmgr_fixture.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/controls/commctrl.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using winmgr_test::ProgramTest;
+
+constexpr int kViewWindowId = 666;
+constexpr UINT kNewWorksheet = 4520;
+constexpr uint16_t kButtonClass = 0x80, kListBoxClass = 0x83, kComboClass = 0x85;
+
+// A page template holding the shared controls; the text entry 208 is of
+// textClass.
+std::vector<uint8_t> PageTemplate(const std::string &textClass) {
+    std::vector<uint8_t> t;
+    auto u16 = [&t](uint16_t v) {
+        t.push_back(uint8_t(v));
+        t.push_back(uint8_t(v >> 8));
+    };
+    auto u32 = [&](uint32_t v) {
+        u16(uint16_t(v));
+        u16(uint16_t(v >> 16));
+    };
+    struct Item {
+        uint16_t ordinal; // 0: the class by name
+        std::string name;
+        uint16_t id;
+        uint32_t style;
+    };
+    const Item items[] = {
+        {kComboClass, "", IDC_PAGE_TABLES, CBS_DROPDOWNLIST | WS_VSCROLL},
+        {kListBoxClass, "", IDC_PAGE_FIELDS, ASSIST_FIELDS_STYLE | WS_VSCROLL},
+        {kButtonClass, "", IDC_PAGE_ADD, 0},
+        {kButtonClass, "", IDC_PAGE_REMOVE, 0},
+        {0, "SysListView32", IDC_PAGE_CHOSEN, ASSIST_CHOSEN_STYLE | WS_BORDER},
+        {kComboClass, "", IDC_PAGE_GROUPING, CBS_DROPDOWNLIST | WS_VSCROLL},
+        {kComboClass, "", IDC_PAGE_CALC_KIND, CBS_DROPDOWNLIST | WS_VSCROLL},
+        {0, textClass, IDC_PAGE_TEXT, ES_MULTILINE | WS_BORDER | WS_TABSTOP},
+    };
+    u32(WS_CHILD);
+    u32(0);
+    u16(uint16_t(std::size(items)));
+    for (uint16_t v : {0, 0, 218, 150, 0, 0, 0}) // rectangle, no menu, no class, no title
+        u16(v);
+    int y = 4;
+    for (const Item &item : items) {
+        while (t.size() % 4)
+            t.push_back(0);
+        u32(WS_CHILD | WS_VISIBLE | item.style);
+        u32(0);
+        for (int v : {4, y, 100, item.id == IDC_PAGE_FIELDS || item.id == IDC_PAGE_CHOSEN ? 40 : 12})
+            u16(uint16_t(v));
+        y += item.id == IDC_PAGE_FIELDS || item.id == IDC_PAGE_CHOSEN ? 42 : 14;
+        u16(item.id);
+        if (item.ordinal) {
+            u16(0xFFFF);
+            u16(item.ordinal);
+        } else {
+            for (char c : item.name)
+                u16(uint16_t(uint8_t(c)));
+            u16(0);
+        }
+        u16(0); // no text
+        u16(0); // no creation data
+    }
+    return t;
+}
+
+// A page of the field kind made from an in-memory template, as the page
+// classes make theirs from the language module's; it offers the
+// calculation kinds as the pages with 204 do.
+class ATestPage : public AAssistantPage {
+  public:
+    ATestPage(AAssistantDialog *owner_, const std::vector<uint8_t> &bytes) : AAssistantPage(owner_, kPageFields, 0) {
+        procedure = AssistantPageProc;
+        parent = BaseDialog::GetHwnd(owner_);
+        CreateDialogIndirectParamA(HINSTANCE(), reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data()), parent,
+                                   AssistantPageProc, LPARAM(static_cast<BaseDialog *>(this)));
+        FillCalculationKinds();
+    }
+};
+
+// The multi-line edit class that some page templates name: an edit control
+// of its own name.
+void RegisterMultiLineEditClass() {
+    WNDCLASSA wc{};
+    if (GetClassInfoA(HINSTANCE(), "MLE", &wc))
+        return;
+    ASSERT_TRUE(GetClassInfoA(HINSTANCE(), "Edit", &wc));
+    wc.lpszClassName = "MLE";
+    ASSERT_TRUE(RegisterClassA(&wc));
+}
+
+std::vector<std::string> ComboTexts(HWND combo) {
+    std::vector<std::string> out;
+    const int n = int(SendMessageA(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        char text[256] = "";
+        SendMessageA(combo, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+        out.push_back(text);
+    }
+    return out;
+}
+
+// Makes the available field called name the only marked and the current
+// one, as a click does, and tells the page.
+void PickField(AAssistantPage *page, const std::string &name) {
+    HWND list = page->Control(IDC_PAGE_FIELDS);
+    ASSERT_TRUE(list);
+    const LRESULT i = SendMessageA(list, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(name.c_str()));
+    ASSERT_GE(i, 0) << name;
+    SendMessageA(list, LB_SETSEL, FALSE, -1);
+    SendMessageA(list, LB_SETSEL, TRUE, LPARAM(i));
+    SendMessageA(list, LB_SETCARETINDEX, WPARAM(i), 0);
+    SendMessageA(page->window, WM_COMMAND, MAKEWPARAM(IDC_PAGE_FIELDS, LBN_SELCHANGE), LPARAM(list.Value()));
+}
+
+// Whether the control keeps Enter for itself, as the dialog manager asks.
+bool WantsEnter(HWND control) {
+    MSG key{};
+    key.hwnd = control;
+    key.message = WM_KEYDOWN;
+    key.wParam = VK_RETURN;
+    return (SendMessageA(control, WM_GETDLGCODE, VK_RETURN, LPARAM(&key)) & DLGC_WANTALLKEYS) != 0;
+}
+
+class PageBaseTest : public ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        Start({});
+        const std::string dir = testkit::TempDir() + "/sample";
+        fs::create_directories(dir);
+        for (const char *f : {"customers.dbf", "customers.dbt"})
+            fs::copy_file(fs::path(testkit::BuildBinDir()) / "samples" / f, fs::path(dir) / f,
+                          fs::copy_options::overwrite_existing);
+        frame_ = OpenDocumentFile((dir + "/customers.dbf").c_str());
+        ASSERT_TRUE(frame_);
+        testkit::PumpUntilIdle();
+        view_ = GetDlgItem(frame_, kViewWindowId);
+        ASSERT_TRUE(view_);
+    }
+    void TearDown() override {
+        ExitMenuSystem();
+        ProgramTest::TearDown();
+    }
+    // Runs check on a test page (of textClass's entry) inside a worksheet
+    // assistant, then cancels the assistant.
+    void OnTestPage(const std::string &textClass, std::function<void(ATestPage *)> check) {
+        const std::vector<uint8_t> bytes = PageTemplate(textClass);
+        // Like the dialog's own pages, the page outlives its window, which
+        // goes with the dialog's.
+        std::unique_ptr<ATestPage> page;
+        HWND made{};
+        testkit::Respond("a test page in the worksheet assistant", [&] {
+            AAssistantDialog *d = AssistantDialogOf(testkit::ActiveDialog());
+            ASSERT_TRUE(d);
+            page = std::make_unique<ATestPage>(d, bytes);
+            made = page->window;
+            if (made)
+                check(page.get());
+            testkit::PressButton(IDCANCEL);
+        });
+        SendMessageA(view_, WM_COMMAND, kNewWorksheet, 0);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        ASSERT_TRUE(made) << "the test page could not be made";
+        EXPECT_FALSE(IsWindow(made));
+    }
+
+    HWND frame_{};
+    HWND view_{};
+};
+
+// The grouping choices are those of the current field's type: number
+// ranges, leading characters, date periods; none for a logical field. The
+// common first choice leads and is selected.
+TEST_F(PageBaseTest, GroupingChoicesFollowTheCurrentFieldsType) {
+    struct Case {
+        const char *field;
+        size_t count;
+        const char *second; // "" when there are none
+        const char *last;
+    };
+    const Case cases[] = {
+        {"CUSTNO", 12, "In ranges of 10", "In ranges of 500,000"},
+        {"NAME", 6, "By first character", "By first 5 characters"},
+        {"SINCE", 6, "By year", "By day of the week"},
+        {"ACTIVE", 0, "", ""},
+        {"TOWN", 6, "By first character", "By first 5 characters"},
+    };
+    OnTestPage("Edit", [&](ATestPage *page) {
+        HWND grouping = page->Control(IDC_PAGE_GROUPING);
+        ASSERT_TRUE(grouping);
+        // Filled when the page is made: the table's first field is current.
+        EXPECT_FALSE(ComboTexts(grouping).empty());
+        for (const Case &c : cases) {
+            PickField(page, c.field);
+            const std::vector<std::string> texts = ComboTexts(grouping);
+            ASSERT_EQ(texts.size(), c.count) << c.field;
+            if (c.count == 0) {
+                EXPECT_EQ(SendMessageA(grouping, CB_GETCURSEL, 0, 0), CB_ERR) << c.field;
+                continue;
+            }
+            EXPECT_EQ(texts.front(), "No grouping") << c.field;
+            EXPECT_EQ(texts[1], c.second) << c.field;
+            EXPECT_EQ(texts.back(), c.last) << c.field;
+            EXPECT_EQ(SendMessageA(grouping, CB_GETCURSEL, 0, 0), 0) << c.field;
+        }
+    });
+}
+
+// Fields added take the calculation kind chosen in 204 (offered with the
+// texts' ids as item data, Count first) as their icon; a change of the
+// grouping choice selects the chosen field at its position.
+TEST_F(PageBaseTest, AddedFieldsTakeTheChosenCalculationKind) {
+    OnTestPage("Edit", [&](ATestPage *page) {
+        HWND kinds = page->Control(IDC_PAGE_CALC_KIND);
+        ASSERT_TRUE(kinds);
+        const std::vector<std::string> texts = ComboTexts(kinds);
+        ASSERT_EQ(texts.size(), 7u);
+        EXPECT_EQ(texts.front(), "Sum");
+        EXPECT_EQ(texts.back(), "Variance");
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(SendMessageA(kinds, CB_GETITEMDATA, WPARAM(i), 0), 8701 + i);
+        const LRESULT offered = SendMessageA(kinds, CB_GETCURSEL, 0, 0);
+        ASSERT_NE(offered, CB_ERR);
+        EXPECT_EQ(texts[size_t(offered)], "Count");
+
+        PickField(page, "NAME");
+        page->AddChosen();
+        SendMessageA(kinds, CB_SETCURSEL, 4, 0); // Maximum
+        PickField(page, "CUSTNO");
+        page->AddChosen();
+        ASSERT_EQ(page->chosenFields.GetItemCount(), 2);
+        EXPECT_EQ(page->chosenFields.GetItemImage(0), int(offered));
+        EXPECT_EQ(page->chosenFields.GetItemImage(1), 4);
+
+        // With no chosen field selected, the grouping choice at position 1
+        // selects the second chosen field.
+        page->chosenFields.ClearSelection();
+        HWND grouping = page->Control(IDC_PAGE_GROUPING);
+        PickField(page, "TOWN");
+        SendMessageA(grouping, CB_SETCURSEL, 1, 0);
+        SendMessageA(page->window, WM_COMMAND, MAKEWPARAM(IDC_PAGE_GROUPING, CBN_SELCHANGE), LPARAM(grouping.Value()));
+        EXPECT_EQ(page->chosenFields.GetNextSelected(-1), 1);
+        EXPECT_EQ(page->chosenFields.GetNextSelected(1), -1);
+    });
+}
+
+// A multi-line text entry of class "MLE" keeps Enter for a new line; a
+// multi-line edit of another class leaves it to the dialog (Done).
+TEST_F(PageBaseTest, AMultiLineTextEntryKeepsEnter) {
+    RegisterMultiLineEditClass();
+    struct Case {
+        const char *textClass;
+        bool keeps;
+    };
+    for (const Case c : {Case{"MLE", true}, Case{"Edit", false}})
+        OnTestPage(c.textClass, [&](ATestPage *page) {
+            HWND text = page->Control(IDC_PAGE_TEXT);
+            ASSERT_TRUE(text) << c.textClass;
+            EXPECT_EQ((GetWindowLongA(text, GWL_STYLE) & ES_WANTRETURN) != 0, c.keeps) << c.textClass;
+            EXPECT_EQ(WantsEnter(text), c.keeps) << c.textClass;
+        });
+}
+
+} // namespace
