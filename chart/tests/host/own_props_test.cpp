@@ -207,6 +207,7 @@ TEST_F(OwnPropsTest, VisibleOfSeriesLabelsPlotTotalsAndZAxis) {
 // fv_visible and the sheet's notification 16, on the chart made current
 // as the data sheet finds it.
 TEST_F(OwnPropsTest, ShownStatesThroughTheCoupling) {
+    Save(); // the kept record bodies made by the engine itself
     ChtChartScope scope(chart);
     ASSERT_TRUE(scope.pushed());
     ASSERT_NE(chart->data_block, nullptr);
