@@ -27,7 +27,7 @@ constexpr uint16_t kShadowColour = 159;
 constexpr int16_t kEdgeWidth = 16;
 constexpr uint16_t kStyleAll = 8192; // the default fill, outside the paint walk
 
-ChtSlicePieceHook g_piece_hook = nullptr;
+ChtSlicePortionHook g_portion_hook = nullptr;
 
 // A point list of the paint with the indices of the arc's front part.
 struct Buffer {
@@ -204,8 +204,8 @@ uint16_t SliceStyle(const Paint &p, const ChtPieRecord &r, const ChtSliceRecord 
 
 void DrawFace(Paint &p, const ChtPieRecord &r, int32_t index, const PieGeometry &g, int32_t cx, int32_t cy,
               int32_t angle, uint16_t style) {
-    if (g_piece_hook)
-        g_piece_hook({CHT_PIE_EVENT_FACE, r.series, int16_t(index), angle, 0, 0});
+    if (g_portion_hook)
+        g_portion_hook({CHT_PIE_EVENT_FACE, r.series, int16_t(index), angle, 0, 0});
     ChtPoint inner = {cx, cy};
     if (p.doughnut)
         inner = OnEllipse(cx, cy, chPieInt(g.rx / p.hole), chPieInt(g.ry / p.hole), angle);
@@ -226,8 +226,8 @@ void DrawFace(Paint &p, const ChtPieRecord &r, int32_t index, const PieGeometry 
     chDrawLine(inner.x, inner.y + g.depth, outer.x, outer.y + g.depth, p.edge_style);
 }
 
-// One slice piece: start and sweep (tenths of a degree, start may exceed
-// 3600 for a piece past twelve o'clock), its style and face flags.
+// One slice portion: start and sweep (tenths of a degree, start may exceed
+// 3600 for a portion past twelve o'clock), its style and face flags.
 int32_t DrawSlice(Paint &p, const ChtPieRecord &r, int32_t index, int32_t start, int32_t sweep, uint16_t style,
                   uint32_t flags) {
     const ChtSliceRecord &s = r.slices[index];
@@ -235,8 +235,8 @@ int32_t DrawSlice(Paint &p, const ChtPieRecord &r, int32_t index, int32_t start,
         return 0;
     if ((s.flags & CHT_SLICE_HIDDEN) && p.painting && !p.marking)
         return 0;
-    if (g_piece_hook)
-        g_piece_hook({CHT_PIE_EVENT_PIECE, r.series, int16_t(index), start, sweep, flags});
+    if (g_portion_hook)
+        g_portion_hook({CHT_PIE_EVENT_PORTION, r.series, int16_t(index), start, sweep, flags});
     const PieGeometry g = GeometryOf(p, r);
     ChtPoint32 o = {0, 0};
     chSliceOffsets(&r, &s, &o, nullptr, nullptr);
@@ -269,8 +269,8 @@ int32_t DrawSlice(Paint &p, const ChtPieRecord &r, int32_t index, int32_t start,
             if (!Band(p.inner, outline, 0, p.outline.inner_end, g.depth))
                 return CHT_PIE_NO_MEMORY;
             if (p.inner.list && p.outline.inner_end >= 0) {
-                if (g_piece_hook)
-                    g_piece_hook({CHT_PIE_EVENT_INNER_RIM, r.series, int16_t(index), start, sweep, flags});
+                if (g_portion_hook)
+                    g_portion_hook({CHT_PIE_EVENT_INNER_RIM, r.series, int16_t(index), start, sweep, flags});
                 chFillPolygon(p.inner.list, style, 0);
                 chDrawPolygon(p.inner.list, p.edge_style);
             }
@@ -355,7 +355,7 @@ int32_t DrawPieSlices(Paint &p, const ChtPieRecord &r) {
         GradientFrame(p, r, top);
         const int32_t a = s.start, e = s.start + s.sweep, end = e % 3600;
         if (top == bottom) {
-            // Only its back piece here.
+            // Only its back portion here.
             if (a < 1800)
                 rc = DrawOne(p, r, top, base, 2700, e - 2700, 7);
             else
@@ -637,7 +637,7 @@ void FreePaint(Paint *p) {
 
 } // namespace
 
-void chSetSlicePieceHook(ChtSlicePieceHook hook) { g_piece_hook = hook; }
+void chSetSlicePortionHook(ChtSlicePortionHook hook) { g_portion_hook = hook; }
 
 int32_t chDrawPies(ChtInstance *chart, uint8_t parts, int32_t pie, int32_t slice) {
     const ChtRect32 plot = chUnitsRectToDevice({chart->plot_rect.x, chart->plot_rect.y},

@@ -43,18 +43,18 @@ int32_t chDrawPies(ChtInstance *chart, uint8_t parts, int32_t pie, int32_t slice
 // Installs chDrawPies and the legend rule as the walk's pie drawers.
 void chInstallPieDrawers(void);
 
-// What the slice drawing does, for tests, in drawing order: each piece of
+// What the slice drawing does, for tests, in drawing order: each portion of
 // a slice with its start, sweep and face flags; each radial face (its
 // angle in start); each doughnut inner rim.
-constexpr uint8_t CHT_PIE_EVENT_PIECE = 0;
+constexpr uint8_t CHT_PIE_EVENT_PORTION = 0;
 constexpr uint8_t CHT_PIE_EVENT_FACE = 1;
 constexpr uint8_t CHT_PIE_EVENT_INNER_RIM = 2;
-struct ChtSlicePiece {
+struct ChtSlicePortion {
     uint8_t event;
     int16_t series;
     int16_t slice;
     int32_t start, sweep;
     uint32_t flags;
 };
-typedef void (*ChtSlicePieceHook)(const ChtSlicePiece &piece);
-void chSetSlicePieceHook(ChtSlicePieceHook hook);
+typedef void (*ChtSlicePortionHook)(const ChtSlicePortion &portion);
+void chSetSlicePortionHook(ChtSlicePortionHook hook);

@@ -1,6 +1,6 @@
 // Pies drawn on a memory DC through the element walk: a flat pie's top faces
 // and labels, the radial faces of 3D pies with and without an exploded
-// slice, a doughnut's inner rim, a slice over twelve o'clock in two pieces,
+// slice, a doughnut's inner rim, a slice over twelve o'clock in two portions,
 // a slice without fill, running out of memory and the host's stop. The
 // golden pictures are rewritten with KESTRANE_UPDATE_GOLDENS=1 (see
 // tests/data/README.md).
@@ -28,8 +28,8 @@ namespace {
 
 const std::string kData = KESTRANE_CHART_TEST_DATA;
 
-std::vector<ChtSlicePiece> g_events;
-void Collect(const ChtSlicePiece &piece) { g_events.push_back(piece); }
+std::vector<ChtSlicePortion> g_events;
+void Collect(const ChtSlicePortion &portion) { g_events.push_back(portion); }
 
 int32_t StopAlways(uintptr_t) { return 1; }
 
@@ -38,11 +38,11 @@ class PieDrawing : public charttest::PieChart {
     void SetUp() override {
         PieChart::SetUp();
         g_events.clear();
-        chSetSlicePieceHook(&Collect);
+        chSetSlicePortionHook(&Collect);
         PatBlt(dc, 0, 0, kWidth, kHeight, WHITENESS);
     }
     void TearDown() override {
-        chSetSlicePieceHook(nullptr);
+        chSetSlicePortionHook(nullptr);
         if (chWalkState().mode)
             chWalkEnd();
         PieChart::TearDown();
@@ -67,9 +67,9 @@ class PieDrawing : public charttest::PieChart {
         return result;
     }
     void ThreeD() { chart->option_word |= CHT_OPTION_3D; }
-    std::vector<ChtSlicePiece> Events(uint8_t kind) const {
-        std::vector<ChtSlicePiece> out;
-        for (const ChtSlicePiece &e : g_events)
+    std::vector<ChtSlicePortion> Events(uint8_t kind) const {
+        std::vector<ChtSlicePortion> out;
+        for (const ChtSlicePortion &e : g_events)
             if (e.event == kind)
                 out.push_back(e);
         return out;
@@ -94,7 +94,7 @@ TEST_F(PieDrawing, AFlatPieDrawsTopFacesAndLabelsOnly) {
     ASSERT_EQ(LayOutAndPaint(), 0);
     EXPECT_TRUE(Events(CHT_PIE_EVENT_FACE).empty());
     EXPECT_TRUE(Events(CHT_PIE_EVENT_INNER_RIM).empty());
-    ASSERT_EQ(Events(CHT_PIE_EVENT_PIECE).size(), 3u);
+    ASSERT_EQ(Events(CHT_PIE_EVENT_PORTION).size(), 3u);
     // Only the three top faces as polygons, no rim band, face or depth edge
     // as lines; and the labels.
     size_t polygons = 0;
@@ -119,7 +119,7 @@ TEST_F(PieDrawing, RadialFacesShowOnlyWhenASliceStandsOut) {
     ThreeD();
     ASSERT_EQ(LayOutAndPaint(CHT_PIE_PART_SLICES), 0);
     EXPECT_TRUE(Events(CHT_PIE_EVENT_FACE).empty());
-    for (const ChtSlicePiece &p : Events(CHT_PIE_EVENT_PIECE))
+    for (const ChtSlicePortion &p : Events(CHT_PIE_EVENT_PORTION))
         EXPECT_EQ(p.flags & 0x11, 0x11u) << p.slice;
     // One exploded slice: every visible radial face appears.
     g_events.clear();
@@ -127,7 +127,7 @@ TEST_F(PieDrawing, RadialFacesShowOnlyWhenASliceStandsOut) {
     PatBlt(dc, 0, 0, kWidth, kHeight, WHITENESS);
     ASSERT_EQ(LayOutAndPaint(CHT_PIE_PART_SLICES), 0);
     size_t expected = 0;
-    for (const ChtSlicePiece &p : Events(CHT_PIE_EVENT_PIECE)) {
+    for (const ChtSlicePortion &p : Events(CHT_PIE_EVENT_PORTION)) {
         expected += StartVisible(p.start) ? 1 : 0;
         expected += EndVisible(p.start + p.sweep) ? 1 : 0;
     }
@@ -146,8 +146,8 @@ TEST_F(PieDrawing, ADoughnutDrawsItsInnerRimBeforeEachSlicesFaces) {
     ASSERT_FALSE(Events(CHT_PIE_EVENT_FACE).empty());
     int32_t current = -1;
     bool rim_seen = false;
-    for (const ChtSlicePiece &e : g_events) {
-        if (e.event == CHT_PIE_EVENT_PIECE) {
+    for (const ChtSlicePortion &e : g_events) {
+        if (e.event == CHT_PIE_EVENT_PORTION) {
             current = e.slice;
             rim_seen = false;
         } else if (e.event == CHT_PIE_EVENT_INNER_RIM) {
@@ -157,17 +157,17 @@ TEST_F(PieDrawing, ADoughnutDrawsItsInnerRimBeforeEachSlicesFaces) {
             EXPECT_TRUE(rim_seen) << "face of slice " << e.slice << " before its inner rim";
         }
     }
-    EXPECT_EQ(Events(CHT_PIE_EVENT_INNER_RIM).size(), Events(CHT_PIE_EVENT_PIECE).size());
+    EXPECT_EQ(Events(CHT_PIE_EVENT_INNER_RIM).size(), Events(CHT_PIE_EVENT_PORTION).size());
 }
 
-TEST_F(PieDrawing, ASliceOverTwelveOClockIsDrawnInTwoPieces) {
+TEST_F(PieDrawing, ASliceOverTwelveOClockIsDrawnInTwoPortions) {
     Series(0, {260, 100});
     ThreeD();
     ASSERT_EQ(chGetPieSet(chart), 0);
     chPieSetOf(chart)->start_angle = 200;
     ASSERT_EQ(LayOutAndPaint(CHT_PIE_PART_SLICES), 0);
-    std::vector<ChtSlicePiece> first;
-    for (const ChtSlicePiece &p : Events(CHT_PIE_EVENT_PIECE))
+    std::vector<ChtSlicePortion> first;
+    for (const ChtSlicePortion &p : Events(CHT_PIE_EVENT_PORTION))
         if (p.slice == 0)
             first.push_back(p);
     ASSERT_EQ(first.size(), 2u);
@@ -178,7 +178,7 @@ TEST_F(PieDrawing, ASliceOverTwelveOClockIsDrawnInTwoPieces) {
     EXPECT_EQ(first[1].start + first[1].sweep, 4600);
     EXPECT_EQ(first[1].flags & 0x107, 0x107u);
     // Drawn before the other slice.
-    EXPECT_EQ(Events(CHT_PIE_EVENT_PIECE).back().slice, 1);
+    EXPECT_EQ(Events(CHT_PIE_EVENT_PORTION).back().slice, 1);
 }
 
 TEST_F(PieDrawing, EverySliceIsDrawnWhateverTheStartAndDirection) {
@@ -194,9 +194,9 @@ TEST_F(PieDrawing, EverySliceIsDrawnWhateverTheStartAndDirection) {
             g_events.clear();
             ASSERT_EQ(LayOutAndPaint(CHT_PIE_PART_SLICES), 0);
             // Each slice once, the one over twelve o'clock possibly in two
-            // pieces; the pieces together cover the whole circle.
+            // portions; the portions together cover the whole circle.
             int32_t count[6] = {}, swept = 0;
-            for (const ChtSlicePiece &p : Events(CHT_PIE_EVENT_PIECE)) {
+            for (const ChtSlicePortion &p : Events(CHT_PIE_EVENT_PORTION)) {
                 ASSERT_LT(p.slice, 6);
                 ++count[p.slice];
                 swept += p.sweep;
@@ -216,11 +216,11 @@ TEST_F(PieDrawing, ASliceWithoutFillLetsItsNeighboursFacesShow) {
     ASSERT_EQ(LayOutAndPaint(CHT_PIE_PART_SLICES), 0);
     // No slice stands out, yet the faces shared with slice 1 are drawn
     // where they can be seen: slice 0's end face at 90 degrees.
-    const std::vector<ChtSlicePiece> faces = Events(CHT_PIE_EVENT_FACE);
+    const std::vector<ChtSlicePortion> faces = Events(CHT_PIE_EVENT_FACE);
     ASSERT_EQ(faces.size(), 1u);
     EXPECT_EQ(faces[0].slice, 0);
     EXPECT_EQ(faces[0].start, 900);
-    for (const ChtSlicePiece &p : Events(CHT_PIE_EVENT_PIECE))
+    for (const ChtSlicePortion &p : Events(CHT_PIE_EVENT_PORTION))
         if (p.slice == 3)
             EXPECT_EQ(p.flags & 0x11, 0x11u);
 }
@@ -312,7 +312,7 @@ TEST_F(PieDrawing, NoMemoryAnswers333AndTheHostsStopAnswers777) {
     testkit::DcJournal journal;
     g_events.clear();
     EXPECT_EQ(LayOutAndPaint(), CHT_PIE_STOPPED);
-    EXPECT_FALSE(Events(CHT_PIE_EVENT_PIECE).empty());
+    EXPECT_FALSE(Events(CHT_PIE_EVENT_PORTION).empty());
     EXPECT_TRUE(journal.Texts().empty());
     chart->abort_check = nullptr;
 }
