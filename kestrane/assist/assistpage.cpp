@@ -258,10 +258,13 @@ void AAssistantPage::AddChosen() {
         return;
     }
     const bool multiple = MultipleSelection(list);
-    // Fields added take the calculation kind chosen in 204 as their icon.
-    int icon = 0;
-    if (HWND kinds = Control(IDC_PAGE_CALC_KIND))
-        icon = std::max(0, int(SendMessageA(kinds, CB_GETCURSEL, 0, 0)));
+    // Fields added take the calculation kind chosen in 204 as their icon;
+    // without it the short-list pages show each field's type icon (the
+    // icon list then offers the type's choices in 1013 when the field is
+    // selected), the others none.
+    HWND kinds = Control(IDC_PAGE_CALC_KIND);
+    const int chosenKind = kinds ? std::max(0, int(SendMessageA(kinds, CB_GETCURSEL, 0, 0))) : 0;
+    const bool typed = kind >= 7 && kind <= 9;
     SendMessageA(chosen, WM_SETREDRAW, FALSE, 0);
     chosenFields.ClearSelection();
     int32_t lastAdded = -1;
@@ -269,6 +272,11 @@ void AAssistantPage::AddChosen() {
         const FieldID id = FieldID(SendMessageA(list, LB_GETITEMDATA, WPARAM(entry), 0));
         char name[kNameRoom] = "";
         JoinFieldDisplayName(owner ? owner->join : nullptr, id, name, sizeof name, 0);
+        if (typed)
+            chosenFields.EnableTypedIcons();
+        const int icon = kinds   ? chosenKind
+                         : typed ? chosenFields.GetTypeIconOffset(JoinGetFieldType(owner ? owner->join : nullptr, id))
+                                 : 0;
         const int at = chosenFields.AppendItem(name, icon, id);
         if (at < 0)
             continue;

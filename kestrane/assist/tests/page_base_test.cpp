@@ -32,11 +32,12 @@ using winmgr_test::ProgramTest;
 
 constexpr int kViewWindowId = 666;
 constexpr UINT kNewWorksheet = 4520;
+constexpr uint16_t kIconChoiceId = 1013;
 constexpr uint16_t kButtonClass = 0x80, kListBoxClass = 0x83, kComboClass = 0x85;
 
-// A page template holding the shared controls; the text entry 208 is of
-// textClass.
-std::vector<uint8_t> PageTemplate(const std::string &textClass) {
+// A page template holding the shared controls (204 only with calcKinds);
+// the text entry 208 is of textClass.
+std::vector<uint8_t> PageTemplate(const std::string &textClass, bool calcKinds = true) {
     std::vector<uint8_t> t;
     auto u16 = [&t](uint16_t v) {
         t.push_back(uint8_t(v));
@@ -52,19 +53,22 @@ std::vector<uint8_t> PageTemplate(const std::string &textClass) {
         uint16_t id;
         uint32_t style;
     };
-    const Item items[] = {
+    std::vector<Item> items = {
         {kComboClass, "", IDC_PAGE_TABLES, CBS_DROPDOWNLIST | WS_VSCROLL},
         {kListBoxClass, "", IDC_PAGE_FIELDS, ASSIST_FIELDS_STYLE | WS_VSCROLL},
         {kButtonClass, "", IDC_PAGE_ADD, 0},
         {kButtonClass, "", IDC_PAGE_REMOVE, 0},
         {0, "SysListView32", IDC_PAGE_CHOSEN, ASSIST_CHOSEN_STYLE | WS_BORDER},
+        {kComboClass, "", kIconChoiceId, CBS_DROPDOWNLIST | WS_VSCROLL},
         {kComboClass, "", IDC_PAGE_GROUPING, CBS_DROPDOWNLIST | WS_VSCROLL},
         {kComboClass, "", IDC_PAGE_CALC_KIND, CBS_DROPDOWNLIST | WS_VSCROLL},
         {0, textClass, IDC_PAGE_TEXT, ES_MULTILINE | WS_BORDER | WS_TABSTOP},
     };
+    if (!calcKinds)
+        std::erase_if(items, [](const Item &item) { return item.id == IDC_PAGE_CALC_KIND; });
     u32(WS_CHILD);
     u32(0);
-    u16(uint16_t(std::size(items)));
+    u16(uint16_t(items.size()));
     for (uint16_t v : {0, 0, 218, 150, 0, 0, 0}) // rectangle, no menu, no class, no title
         u16(v);
     int y = 4;
@@ -96,7 +100,8 @@ std::vector<uint8_t> PageTemplate(const std::string &textClass) {
 // calculation kinds as the pages with 204 do.
 class ATestPage : public AAssistantPage {
   public:
-    ATestPage(AAssistantDialog *owner_, const std::vector<uint8_t> &bytes) : AAssistantPage(owner_, kPageFields, 0) {
+    ATestPage(AAssistantDialog *owner_, const std::vector<uint8_t> &bytes, int32_t kind_)
+        : AAssistantPage(owner_, kind_, 0) {
         procedure = AssistantPageProc;
         parent = BaseDialog::GetHwnd(owner_);
         CreateDialogIndirectParamA(HINSTANCE(), reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data()), parent,
@@ -171,8 +176,9 @@ class PageBaseTest : public ProgramTest {
     }
     // Runs check on a test page (of textClass's entry) inside a worksheet
     // assistant, then cancels the assistant.
-    void OnTestPage(const std::string &textClass, std::function<void(ATestPage *)> check) {
-        const std::vector<uint8_t> bytes = PageTemplate(textClass);
+    void OnTestPage(const std::string &textClass, std::function<void(ATestPage *)> check, int32_t kind = kPageFields,
+                    bool calcKinds = true) {
+        const std::vector<uint8_t> bytes = PageTemplate(textClass, calcKinds);
         // Like the dialog's own pages, the page outlives its window, which
         // goes with the dialog's.
         std::unique_ptr<ATestPage> page;
@@ -180,7 +186,7 @@ class PageBaseTest : public ProgramTest {
         testkit::Respond("a test page in the worksheet assistant", [&] {
             AAssistantDialog *d = AssistantDialogOf(testkit::ActiveDialog());
             ASSERT_TRUE(d);
-            page = std::make_unique<ATestPage>(d, bytes);
+            page = std::make_unique<ATestPage>(d, bytes, kind);
             made = page->window;
             if (made)
                 check(page.get());
@@ -271,6 +277,41 @@ TEST_F(PageBaseTest, AddedFieldsTakeTheChosenCalculationKind) {
         EXPECT_EQ(page->chosenFields.GetNextSelected(-1), 1);
         EXPECT_EQ(page->chosenFields.GetNextSelected(1), -1);
     });
+}
+
+// Without calculation kinds, the short-list pages (kinds 7-9) give a field
+// added its type's first icon and offer its type's icons in 1013, the
+// first one chosen; other pages give no icon.
+TEST_F(PageBaseTest, ShortListPagesShowTheFieldsTypeIcons) {
+    struct Case {
+        int32_t kind;
+        const char *field;
+        int image;
+        const char *firstChoice; // 1013's first entry, "" when it has none
+    };
+    const Case cases[] = {
+        {9, "SINCE", 1, "Date"},
+        {9, "CUSTNO", 16, "Value"},
+        {7, "NAME", 10, "Text"},
+        {kPageFields, "SINCE", 0, ""},
+    };
+    for (const Case &c : cases)
+        OnTestPage(
+            "Edit",
+            [&](ATestPage *page) {
+                PickField(page, c.field);
+                page->AddChosen();
+                ASSERT_EQ(page->chosenFields.GetItemCount(), 1) << c.field;
+                LVITEMA item{};
+                item.mask = LVIF_IMAGE;
+                SendMessageA(page->Control(IDC_PAGE_CHOSEN), LVM_GETITEMA, 0, LPARAM(&item));
+                EXPECT_EQ(item.iImage, c.image) << c.kind << " " << c.field;
+                const std::vector<std::string> choices = ComboTexts(page->Control(kIconChoiceId));
+                EXPECT_EQ(choices.empty() ? "" : choices.front(), c.firstChoice) << c.kind << " " << c.field;
+                if (!choices.empty())
+                    EXPECT_EQ(SendMessageA(page->Control(kIconChoiceId), CB_GETCURSEL, 0, 0), 0) << c.field;
+            },
+            c.kind, false);
 }
 
 // A multi-line text entry of class "MLE" keeps Enter for a new line; a
