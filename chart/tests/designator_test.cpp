@@ -2,6 +2,9 @@
 // widening, and the object tree's lookups and Item steps.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "chart/layout/pie_set.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
@@ -250,4 +253,61 @@ TEST_F(ChartDesignatorResolve, PieSlicesWidenByTheirNames) {
     set.flags = CHT_PIE_NAMES_PER_PIE;
     EXPECT_EQ(chWidenDesignator(chart, D(23, 2, 4), 0), D(23, 2, 4));
     chart->pie_settings = nullptr;
+}
+
+// Every node of the tree: the designator reached by walking to it from the
+// chart (Item arguments 2) finds a node of the same template, and its parent
+// (or, for an element inside an element, its grandparent) comes back with
+// the arguments of the walk.
+TEST(ChartObjectTree, EveryNodeIsReachedAndLeadsBack) {
+    for (int32_t i = 0; i < chObjectNodeCount(); ++i) {
+        const ChtObjectNode *n = chObjectNodeAt(i);
+        SCOPED_TRACE(n->path);
+        std::vector<int32_t> chain;
+        for (int32_t k = i; k >= 0; k = chObjectNodeAt(k)->parent)
+            chain.insert(chain.begin(), k);
+        uint32_t d = CHT_DESIGNATOR_CHART;
+        std::vector<uint32_t> designators;
+        for (size_t step = 1; step < chain.size(); ++step) {
+            d = chChildDesignator(chain[step], d, 2);
+            ASSERT_NE(d, CHT_DESIGNATOR_NONE);
+            designators.push_back(d);
+        }
+        if (chain.size() == 1)
+            continue;
+        // The path names the parent's path and one step more.
+        // (the chart's children are named without it).
+        if (chObjectNodeAt(n->parent)->parent >= 0) {
+            const std::string parent_path = chObjectNodeAt(n->parent)->path;
+            EXPECT_EQ(std::string(n->path).rfind(parent_path + ".", 0), 0u) << parent_path;
+        }
+        // Item 2 is index or item 1 (zero-based) or 2 (as given).
+        if (n->reach_id == 0) {
+            const bool by_index = n->index == 252 || n->index == 253;
+            const uint32_t field = by_index ? chDesignatorIndex(d) : chDesignatorItem(d);
+            EXPECT_EQ(field, (by_index ? n->index : n->item) == 252 ? 1u : 2u);
+        }
+        const int32_t found = chObjectNodeOf(d);
+        ASSERT_GE(found, 0);
+        if (found != i) {
+            // A node that shares its template (the number grid's, after the
+            // data table's) answers as the first one.
+            EXPECT_LT(found, i) << chObjectNodeAt(found)->path;
+            EXPECT_EQ(chObjectNodeAt(found)->type, n->type);
+            continue;
+        }
+        uint32_t parent = 0;
+        int32_t args[2] = {};
+        int32_t count = 0;
+        const int32_t up = chParentDesignator(d, &parent, args, &count);
+        ASSERT_GE(up, 0);
+        const size_t back = size_t(count == 2 ? 3 : 2);
+        ASSERT_GE(chain.size(), back);
+        const uint32_t want = chain.size() == back ? CHT_DESIGNATOR_CHART : designators[chain.size() - back - 1];
+        EXPECT_EQ(up, chain[chain.size() - back]);
+        EXPECT_EQ(parent & 0xFFFFFF00u, want & 0xFFFFFF00u) << std::hex << parent << " " << want;
+        EXPECT_EQ(chDesignatorType(parent), chDesignatorType(want));
+        for (int32_t a = 0; a < count; ++a)
+            EXPECT_EQ(args[a], n->reach_id == 0 ? 2 : 0) << a;
+    }
 }
