@@ -10,6 +10,7 @@
 #include "chart/model/designator.h"
 #include "chart/model/object_tree.h"
 #include "chart/props/chart_style_fields.h"
+#include "chart/props/prop_types.h"
 #include "chart/store/record_io.h"
 #include "chart/tests/engine_fixture.h"
 
@@ -275,6 +276,15 @@ TEST(ChartObjectTree, EveryNodeIsReachedAndLeadsBack) {
         }
         if (chain.size() == 1)
             continue;
+        // A node reached by a property: that property is of the node's class
+        // and names the path's last step.
+        if (n->reach_id != 0) {
+            const ChtPropertyInfo *info = chFindPropertyInfo(n->reach_id);
+            ASSERT_NE(info, nullptr);
+            EXPECT_EQ(info->type, (uint32_t(n->class_number) << 16) | CHT_TYPE_OBJECT);
+            const std::string path = n->path;
+            EXPECT_EQ(path.substr(path.rfind('.') + 1), info->name);
+        }
         // The path names the parent's path and one step more.
         // (the chart's children are named without it).
         if (chObjectNodeAt(n->parent)->parent >= 0) {
