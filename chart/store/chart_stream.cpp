@@ -215,6 +215,12 @@ int32_t LoadSections(ChtStream *stream, ChtInstance *chart, int32_t style_file, 
         return CHT_STREAM_NO_MEMORY;
     if (const int32_t pool = ReplaceStylePool(chart); pool != CHT_STREAM_OK)
         return pool;
+    // The items' own styles were the old pool's; the stream brings its own
+    // (a style file brings none and leaves them).
+    if (!style_file) {
+        chart->labels_a.count = 0;
+        chart->labels_b.count = 0;
+    }
     if (chReadRecord(stream, buffer, CHT_RECORD_BUFFER_BYTES, &length, &type) != 0)
         return CHT_STREAM_LOAD_FAILED;
     bool header = false;

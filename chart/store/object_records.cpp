@@ -184,14 +184,29 @@ struct Writer {
         RectToBody(rect, body());
         Write(CHT_REC_FRAME_RECT, CHT_BODY_FRAME_RECT);
     }
-    void WriteExtraStyles(const ChtArray &list, uint32_t owner, uint16_t type) {
-        for (uint32_t i = 0; i < list.count && result == 0; ++i) {
-            const auto *e = reinterpret_cast<const ChtExtraStyle *>(list.data + i * list.item_size);
-            if (e->owner != owner)
+    // The overrides of the items of one axis or series (the chart's first
+    // or second label array), key and style.
+    void WriteExtraStyles(const ChtArray &labels, uint32_t owner, uint16_t type) {
+        for (uint32_t i = 0; i < labels.count && result == 0; ++i) {
+            const auto *e = reinterpret_cast<const ChtLabelRecord *>(labels.data + i * labels.item_size);
+            if (e->object != owner)
                 continue;
-            chPut16(body(), uint16_t(e->key));
+            chPut16(body(), uint16_t(e->item));
             chPut16(body() + 2, e->style);
             Write(type, 4);
+        }
+    }
+    // The radar settings' axes as they came, each with the overrides of its
+    // items.
+    void WriteRadarAxes() {
+        ChtVarList &list = stored->kept[CHT_KEPT_RADAR_AXES];
+        for (uint32_t i = 0; i < list.count && result == 0; ++i) {
+            const auto *item = static_cast<const uint8_t *>(chVarListItem(&list, i));
+            const uint32_t size = chVarListItemSize(&list, i) - 2;
+            if (chGet16(item) != CHT_REC_AXIS || size < 1)
+                continue;
+            WriteCopy(CHT_REC_AXIS, item + 2, size);
+            WriteExtraStyles(chart->labels_a, item[2], CHT_REC_AXIS_STYLE);
         }
     }
 };
@@ -310,7 +325,7 @@ void WriteAxis(Writer &w, uint32_t index) {
     chPutReal(b + 51, axis.scale.user_maximum);
     chPutReal(b + 59, axis.scale.user_minimum);
     w.Write(CHT_REC_AXIS, CHT_BODY_AXIS);
-    w.WriteExtraStyles(w.stored->axis_styles, index, CHT_REC_AXIS_STYLE);
+    w.WriteExtraStyles(w.chart->labels_a, index, CHT_REC_AXIS_STYLE);
 }
 
 void WriteSeries(Writer &w, uint32_t index) {
@@ -340,7 +355,7 @@ void WriteSeries(Writer &w, uint32_t index) {
     char name[kTextBytes];
     if (chSheetGetCellText(w.chart->data_sheet, kItemSeriesName + index, 0, name, sizeof name, 1) && name[0])
         w.Write(CHT_REC_SERIES_NAME, chPutRecordText(b, CHT_RECORD_MAX_BODY, name));
-    w.WriteExtraStyles(w.stored->series_styles, index, CHT_REC_SERIES_STYLE);
+    w.WriteExtraStyles(w.chart->labels_b, index, CHT_REC_SERIES_STYLE);
 }
 
 // The category labels, packed into records of at most 2044 body bytes.
@@ -687,17 +702,19 @@ int32_t ReadAxis(Reader &r, const uint8_t *b, uint16_t length, uint16_t type) {
     return 0;
 }
 
-int32_t ReadExtraStyle(Reader &r, const uint8_t *b, uint16_t length, uint16_t type) {
+// An override of an item of the current axis (first label array) or series
+// (second), the key sign-extended to the item.
+int32_t ReadExtraStyle(Reader &r, const uint8_t *b, uint16_t length) {
     if (r.style_file || length < 4 || r.current == kObjectNone)
         return 0;
-    if (r.current_is_axis && r.radar_axis)
-        return r.current < 3 + CHT_COMPAT_RADAR_AXES ? chKeepRecord(r.stored, CHT_KEPT_RADAR_AXES, type, b, length) : 0;
-    ChtArray &list = r.current_is_axis ? r.stored->axis_styles : r.stored->series_styles;
-    auto *e = static_cast<ChtExtraStyle *>(chArrayAppend(&list));
+    if (r.current_is_axis && r.current >= 3 + CHT_COMPAT_RADAR_AXES)
+        return 0;
+    ChtArray &labels = r.current_is_axis ? r.chart->labels_a : r.chart->labels_b;
+    auto *e = static_cast<ChtLabelRecord *>(chArrayAppend(&labels));
     if (!e)
         return CHT_STREAM_NO_MEMORY;
-    e->key = int16_t(chGet16(b));
-    e->owner = r.current;
+    e->item = uint32_t(int32_t(int16_t(chGet16(b))));
+    e->object = r.current;
     e->style = r.chart->styles_created ? chGet16(b + 2) : 0;
     return 0;
 }
@@ -844,7 +861,7 @@ int32_t ReadObjectRecord(Reader &r, uint16_t type, const uint8_t *b, uint16_t le
         return ReadAxis(r, b, length, type);
     case CHT_REC_AXIS_STYLE:
     case CHT_REC_SERIES_STYLE:
-        return ReadExtraStyle(r, b, length, type);
+        return ReadExtraStyle(r, b, length);
     case CHT_REC_SERIES:
         return ReadSeries(r, b, length);
     case CHT_REC_SERIES_LABELS:
@@ -921,7 +938,7 @@ int32_t chWriteObjectSection(ChtStream *stream, ChtInstance *chart, int32_t styl
     for (uint32_t i = 0; i < CHT_AXIS_COUNT; ++i)
         WriteAxis(*w, i);
     if (!style_file && chRadarAxisCount(chart, 0))
-        w->WriteKept(CHT_KEPT_RADAR_AXES);
+        w->WriteRadarAxes();
     for (uint32_t i = 0; i < CHT_SERIES_COUNT; ++i)
         WriteSeries(*w, i);
     if (!style_file && chart->data_sheet && chSheetQuery(chart->data_sheet, CHT_SQ_POINTS) > 0)
@@ -990,9 +1007,6 @@ void chSubscribeKeptStyles(ChtInstance *chart) {
     for (const auto &grid : s->grids)
         for (uint32_t off = 6; off < 28; off += 2)
             Subscribe(pool, grid + off);
-    for (const ChtArray *list : {&s->axis_styles, &s->series_styles})
-        for (uint32_t i = 0; i < list->count; ++i)
-            WSMSSubscribe(pool, reinterpret_cast<const ChtExtraStyle *>(list->data + i * list->item_size)->style, 1);
     chSubscribePieStyles(chart, pool);
     for (ChtVarList *list : {&s->kept[CHT_KEPT_RADAR_AXES], &s->kept[CHT_KEPT_3D]}) {
         for (uint32_t i = 0; i < list->count; ++i) {
@@ -1003,10 +1017,6 @@ void chSubscribeKeptStyles(ChtInstance *chart) {
             case CHT_REC_AXIS:
                 for (uint32_t off = 8; off + 2 <= size && off < 26; off += 2)
                     Subscribe(pool, b + off);
-                break;
-            case CHT_REC_AXIS_STYLE:
-                if (size >= 4)
-                    Subscribe(pool, b + 2);
                 break;
             case CHT_REC_3D:
                 for (uint32_t off = 4; off + 2 <= size && off < 16; off += 2)

@@ -45,8 +45,6 @@ ChtStoredObjects *chStoredObjects(ChtInstance *chart) {
             return nullptr;
         }
     }
-    chArrayInit(&s->axis_styles, sizeof(ChtExtraStyle), -1, kGrowth, kGrowth);
-    chArrayInit(&s->series_styles, sizeof(ChtExtraStyle), -1, kGrowth, kGrowth);
     SetDefaults(s);
     chart->stored_objects = s;
     return s;
@@ -58,8 +56,6 @@ void chFreeStoredObjects(ChtInstance *chart) {
     ChtStoredObjects *s = chart->stored_objects;
     for (ChtVarList &list : s->kept)
         chVarListFree(&list);
-    chArrayFree(&s->axis_styles);
-    chArrayFree(&s->series_styles);
     chMEM_FREE(s);
     chart->stored_objects = nullptr;
 }
@@ -69,8 +65,6 @@ void chClearKeptRecords(ChtStoredObjects *s) {
         list.count = 0;
         list.used = 0;
     }
-    s->axis_styles.count = 0;
-    s->series_styles.count = 0;
 }
 
 int32_t chKeepRecord(ChtStoredObjects *s, ChtKeptGroup group, uint16_t type, const uint8_t *body, uint16_t length) {

@@ -49,13 +49,6 @@ enum ChtKeptGroup : uint32_t {
     CHT_KEPT_GROUPS
 };
 
-// One entry of the extra style lists of axes and series (10202, 10214).
-struct ChtExtraStyle {
-    int16_t key;
-    uint32_t owner; // the axis or series number
-    uint16_t style;
-};
-
 struct ChtStoredObjects {
     uint32_t version; // of the last stream read; 0 before
     uint8_t chart[CHT_BODY_CHART];
@@ -81,8 +74,6 @@ struct ChtStoredObjects {
     char custom_strings[3][CHT_CUSTOM_STRING_BYTES];
     // Raw records by group: each item is u16 type, then the body.
     ChtVarList kept[CHT_KEPT_GROUPS];
-    ChtArray axis_styles;   // ChtExtraStyle
-    ChtArray series_styles; // ChtExtraStyle
 };
 
 // The chart's block, made with its defaults when missing; null when there
@@ -90,7 +81,7 @@ struct ChtStoredObjects {
 ChtStoredObjects *chStoredObjects(ChtInstance *chart);
 // Frees the block (nothing when there is none).
 void chFreeStoredObjects(ChtInstance *chart);
-// Empties the kept groups and the extra style lists before a load.
+// Empties the kept groups before a load.
 void chClearKeptRecords(ChtStoredObjects *stored);
 // Appends a raw record to a group; 0 or 333.
 int32_t chKeepRecord(ChtStoredObjects *stored, ChtKeptGroup group, uint16_t type, const uint8_t *body, uint16_t length);

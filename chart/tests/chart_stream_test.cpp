@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "chart/draw/default_styles.h"
+#include "chart/draw/element_styles.h"
+#include "chart/draw/item_styles.h"
 #include "chart/layout/pie_set.h"
+#include "chart/layout/series_records.h"
 #include "chart/layout/text_scale.h"
 #include "chart/store/chart_stream.h"
 #include "chart/store/record_io.h"
@@ -21,6 +25,7 @@
 #include "platform/ole/storage.h"
 #include "platform/testkit/programs.h"
 #include "platform/testkit/testkit.h"
+#include "zglo11/zglo11_elements.h"
 
 using charttest::ExpectSameStream;
 
@@ -622,4 +627,62 @@ TEST_F(ChartStreamTest, PieRecordsOneByOne) {
     const uint8_t every[] = {255, 3, 1};
     EXPECT_EQ(chReadPieRecord(chart, CHT_REC_PIE_OPTION, every, sizeof every, 1), 0);
     EXPECT_EQ(chPieOptionOf(set, CHT_PIE_EVERY), nullptr);
+}
+
+namespace {
+
+// The bodies of the records of one type in a stream, in order.
+std::vector<std::vector<uint8_t>> Bodies(const std::vector<uint8_t> &stream, uint16_t type) {
+    std::vector<std::vector<uint8_t>> out;
+    for (size_t at = 0; at + 4 <= stream.size();) {
+        const uint16_t t = uint16_t(stream[at] | stream[at + 1] << 8);
+        const size_t length = size_t(stream[at + 2] | stream[at + 3] << 8);
+        if (at + 4 + length > stream.size())
+            break;
+        if (t == type)
+            out.emplace_back(stream.begin() + long(at + 4), stream.begin() + long(at + 4 + length));
+        at += 4 + length;
+    }
+    return out;
+}
+
+} // namespace
+
+// A bar's own fill and a gridline's own colour (overrides of single items)
+// are saved behind their series and axis, come back on load and save the
+// same bytes again; a style file leaves the chart's overrides alone.
+TEST_F(ChartStreamTest, ItemsOwnStylesTravelWithTheirSeriesAndAxes) {
+    ChtSeriesRecord *series = chSeriesAt(chart, 1);
+    ASSERT_NE(series, nullptr);
+    ASSERT_EQ(chSetItemStyle(chart, 2, 1, series->styles.fill, &chart->labels_b, CHT_ELEM_FILL_COLOUR, 40), 0);
+    ASSERT_EQ(chSetItemStyle(chart, 3, 1, chart->axes[1].styles.major_grid, &chart->labels_a, CHT_ELEM_EDGE_COLOUR, 9),
+              0);
+    uint16_t point_style = 0;
+    ASSERT_TRUE(chFindItemStyle(2, 1, &chart->labels_b, &point_style, nullptr));
+    const std::vector<uint8_t> saved = Save(0);
+    const auto series_styles = Bodies(saved, CHT_REC_SERIES_STYLE);
+    ASSERT_EQ(series_styles.size(), 1u);
+    EXPECT_EQ(series_styles[0], (std::vector<uint8_t>{2, 0, uint8_t(point_style), uint8_t(point_style >> 8)}));
+    ASSERT_EQ(Bodies(saved, CHT_REC_AXIS_STYLE).size(), 1u);
+
+    ASSERT_EQ(Load(saved, 0), CHT_STREAM_OK);
+    ASSERT_EQ(chart->labels_b.count, 1u);
+    ASSERT_EQ(chart->labels_a.count, 1u);
+    uint16_t own = 0;
+    uintptr_t colour = 0;
+    ASSERT_TRUE(chFindItemStyle(2, 1, &chart->labels_b, &own, nullptr));
+    ASSERT_EQ(WSMSElemQuery(chart->style_pool, own, CHT_ELEM_FILL_COLOUR, &colour), 0);
+    EXPECT_EQ(colour, 40u);
+    ASSERT_TRUE(chFindItemStyle(3, 1, &chart->labels_a, &own, nullptr));
+    ASSERT_EQ(WSMSElemQuery(chart->style_pool, own, CHT_ELEM_EDGE_COLOUR, &colour), 0);
+    EXPECT_EQ(colour, 9u);
+    ExpectSameStream(Save(0), saved);
+
+    // Loaded again over itself: the overrides are replaced, not added to.
+    ASSERT_EQ(Load(saved, 0), CHT_STREAM_OK);
+    EXPECT_EQ(chart->labels_b.count, 1u);
+    EXPECT_EQ(chart->labels_a.count, 1u);
+    ASSERT_EQ(Load(Save(1), 1), CHT_STREAM_OK);
+    EXPECT_EQ(chart->labels_b.count, 1u);
+    EXPECT_EQ(chart->labels_a.count, 1u);
 }
