@@ -18,6 +18,8 @@ constexpr uint32_t kAxisItems = 231; // X axis title; Y axis 235, second Y axis 
 constexpr uint32_t kAxisStride = 4;
 constexpr uint32_t kLines = 3;
 constexpr uint32_t kXValuesSeries = CHT_SERIES_COUNT; // the record after the thirty series
+// An axis's layout bits: its number format follows the data.
+constexpr uint8_t kFormatFollowsData = 0x20;
 
 // Label kinds of text-bearing layout elements.
 constexpr uint8_t kTitleLine = 22, kNoteLine = 26, kLegendEntry = 30, kPieLabel = 37, kAxisTitle = 50,
@@ -240,6 +242,11 @@ ChtNumberFormat *chNumberFormatOf(ChtInstance *chart, uint32_t type) {
     return &chart->axes[ChtObjYAxis - ChtObjXAxis].scale.label_format;
 }
 
+void chClearFormatAuto(ChtInstance *chart, uint32_t type) {
+    if (AxisType(type))
+        chart->axes[type - ChtObjXAxis].attr[0] &= uint8_t(~kFormatFollowsData);
+}
+
 uint32_t chCellTextLength(ChtDataSheet *sheet, uint32_t data_item, uint32_t cell) {
     if (!sheet)
         return 0;
@@ -306,6 +313,23 @@ uint32_t chCountTextLines(const char *text) {
         }
     }
     return lines;
+}
+
+uint8_t *chObjectFlags(ChtInstance *chart, uint32_t designator) {
+    switch (chDesignatorType(chPropDesignated(chart, designator))) {
+    case ChtObjTitle:
+        return &chart->title_placement;
+    case ChtObjLegend:
+        return &chart->legend_placement;
+    case ChtObjPlot:
+        return &chart->plot_placement;
+    case ChtObjNote:
+        return &chart->note_placement;
+    default:
+        // The number grid's placement comes with the table layout, which
+        // keeps no flags byte of its own here.
+        return nullptr;
+    }
 }
 
 ChtSeriesRecord *chSeriesRecord(ChtInstance *chart, uint32_t designator) {

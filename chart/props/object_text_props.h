@@ -56,6 +56,10 @@ bool chHasNumberFormat(uint32_t type, uint32_t index, uint8_t chart_kind);
 // The number format an object type shows; never null.
 ChtNumberFormat *chNumberFormatOf(ChtInstance *chart, uint32_t type);
 
+// Clears the format follows the data bit of an axis (3-5); other types are
+// left alone.
+void chClearFormatAuto(ChtInstance *chart, uint32_t type);
+
 // The length of a cell's text (read into a 1024-byte buffer); 0 without a
 // sheet or text.
 uint32_t chCellTextLength(ChtDataSheet *sheet, uint32_t data_item, uint32_t cell);
@@ -65,6 +69,10 @@ uint32_t chCellTextLength(ChtDataSheet *sheet, uint32_t data_item, uint32_t cell
 char *chStyleDirectory(const ChtInstance *chart, char *buffer, size_t size);
 // Line breaks of a text: CR LF counts once, a lone CR, LF, VT or FF once.
 uint32_t chCountTextLines(const char *text);
+// The box flags byte (placed and sized by hand, placement) of the title,
+// legend, plot and note of a designator (255: the selection); null for other
+// objects.
+uint8_t *chObjectFlags(ChtInstance *chart, uint32_t designator);
 // The series record of a series, series-labels or table designator (the
 // selection's index for 255); null for other types or a missing record.
 ChtSeriesRecord *chSeriesRecord(ChtInstance *chart, uint32_t designator);

@@ -11,13 +11,17 @@
 #include "chart/draw/item_styles.h"
 #include "chart/draw/style_apply.h"
 #include "chart/host/engine.h"
+#include "chart/layout/pie_set.h"
 #include "chart/layout/series_records.h"
 #include "chart/layout/text_scale.h"
 #include "chart/model/designator.h"
 #include "chart/props/prop_dispatch.h"
+#include "chart/props/chart_style_fields.h"
 #include "chart/props/chart_type_props.h"
+#include "chart/props/own_props.h"
 #include "chart/props/prop_handlers.h"
 #include "chart/props/style_props_internal.h"
+#include "chart/store/record_io.h"
 #include "zglo11/zglo11_elements.h"
 #include "zglo11/zglo11_fonts.h"
 
@@ -57,6 +61,16 @@ constexpr uint8_t kBarKind = 35;
 constexpr uint32_t kLastRadarAxis = 104;
 constexpr uint32_t kOverrideFirst = 1u << 6; // a kind whose items keep overrides in the first label array
 constexpr size_t kFaceBytes = 64;
+// The 3D settings: the fills of the walls and platform faces (plot index 1-5
+// in order), then the edge they share.
+constexpr uint32_t kFirstWall = 1, kLastWall = 5;
+constexpr uint32_t k3DFaceFills = 4, k3DFaceEdge = 14;
+// The grid block: outline edge, box fill, header texts, gridline edges (first
+// horizontal, interior horizontals, first vertical, interior verticals) and
+// totals texts.
+constexpr uint32_t kGridOutline = 6, kGridFill = 8, kGridRowHeaders = 10, kGridColumnHeaders = 12, kGridRowTotals = 24,
+                   kGridColumnTotals = 26;
+constexpr uint32_t kGridLines[4] = {18, 22, 16, 20};
 
 WSMStylePool *Pool(const ChtInstance *chart) {
     return chart->style_pool ? chart->style_pool : chModule().engine.style_pool;
@@ -88,6 +102,135 @@ uint16_t *AxisPart(ChtAxisStyles &s, uint32_t index, uint8_t nibble) {
         return text ? nullptr : &s.minor_grid;
     default: // the axis line (2) and the axis as a whole: its line, its labels
         return text ? &s.label_text : &s.line;
+    }
+}
+
+ChtPieSet *PieSet(ChtInstance *chart, bool make) {
+    if (make && chGetPieSet(chart) != 0)
+        return nullptr;
+    return chPieSetOf(chart);
+}
+
+// On a pie chart: the edge of every slice is the pie set's; a slice's fill
+// is its own override, of one pie or (item 8191 of a pie-slices designator)
+// of every pie. A series designator names the pie by its index and the
+// slice by its item, a pie-slices designator the other way round.
+void PieSlicePlace(ChtInstance *chart, uint32_t type, uint32_t index, uint32_t item, uint8_t nibble, bool make,
+                   ChtStyleSet *set) {
+    if (type == ChtObjSeriesLabels)
+        return;
+    if (nibble == CHT_SA_EDGE) {
+        if (ChtPieSet *pies = PieSet(chart, make))
+            set->place = &pies->edge_style;
+        return;
+    }
+    if (nibble != CHT_SA_FILL)
+        return;
+    int32_t pie = -1, slice = -1;
+    if (type == ChtObjSeries) {
+        if (index >= CHT_SERIES_COUNT || item == CHT_ITEM_NONE)
+            return; // the pie as a whole has no fill
+        pie = int32_t(index);
+        slice = int32_t(item);
+    } else {
+        if (index == CHT_INDEX_NONE || (item != CHT_ITEM_NONE && item >= CHT_SERIES_COUNT))
+            return;
+        slice = int32_t(index);
+        pie = item == CHT_ITEM_NONE ? -1 : int32_t(item);
+    }
+    ChtSeriesRecord *base = chSeriesAt(chart, chSliceSeries(slice));
+    if (!base)
+        return;
+    set->slice = true;
+    set->series = pie;
+    set->item = slice;
+    set->place = &base->styles.fill;
+}
+
+// The text, value and percent labels of the slices (types 10-12; 13 the
+// labels of a slice, answered by the text label): the pie set's style of
+// the kind, or with a slice given (the index; the item the pie, 8191 every
+// pie) that slice's own label style.
+void PieLabelPlace(ChtInstance *chart, uint32_t type, uint32_t index, uint32_t item, bool make, ChtStyleSet *set) {
+    ChtPieSet *pies = PieSet(chart, make);
+    if (!pies)
+        return;
+    const int32_t kind = type == ChtObjPieLabels ? 0 : int32_t(type - ChtObjPieTextLabels);
+    if (index != CHT_INDEX_NONE) {
+        if (item != CHT_ITEM_NONE && item >= CHT_SERIES_COUNT)
+            return;
+        set->slice_label = true;
+        set->series = item == CHT_ITEM_NONE ? CHT_PIE_EVERY : int32_t(item);
+        set->item = int32_t(index);
+    }
+    set->pie_set = pies;
+    set->label_kind = kind;
+    set->place = &pies->label_styles[kind];
+}
+
+// The walls and platform faces of a 3D plot (index 1-5): their fills and
+// their shared edge are kept in the 3D settings. False when the plot
+// designator names the plot itself.
+bool WallPlace(ChtInstance *chart, uint32_t index, uint8_t nibble, bool make, ChtStyleSet *set) {
+    if (index < kFirstWall || index > kLastWall || !(ch3DFlags(chart) & CHT_3D_MODE))
+        return false;
+    uint8_t *settings = ch3DSettings(chart, make);
+    if (!settings)
+        return true;
+    if (nibble == CHT_SA_FILL) {
+        set->body = settings + k3DFaceFills + 2 * (index - kFirstWall);
+        set->start = CHT_STYLE_FILL;
+    } else if (nibble == CHT_SA_EDGE) {
+        set->body = settings + k3DFaceEdge;
+        set->start = CHT_STYLE_EDGE;
+    }
+    return true;
+}
+
+// The parts of the data table, or of the number grid on a number grid
+// chart: their styles are kept in the grid's block; until one is set there
+// the part shows the grid's default style.
+void TablePlace(ChtInstance *chart, uint32_t type, uint32_t index, uint8_t nibble, ChtStyleSet *set) {
+    uint8_t *grid = chOwnGridBody(chart);
+    if (!grid)
+        return;
+    const ChtChartStyles &s = chart->styles;
+    const bool number_grid = chart->kind == CHT_KIND_NUMBER_GRID;
+    const uint16_t *texts = number_grid ? s.grid_text : s.table_text;
+    const uint16_t *lines = number_grid ? s.grid_lines : s.table_lines;
+    const auto at = [&](uint32_t offset, uint16_t start) {
+        set->body = grid + offset;
+        set->start = start;
+    };
+    switch (type) {
+    case ChtObjTableHeaders:
+        if (nibble == CHT_SA_TEXT && (index == 0 || index == CHT_INDEX_NONE))
+            at(kGridRowHeaders, texts[0]);
+        else if (nibble == CHT_SA_TEXT && index == 1)
+            at(kGridColumnHeaders, texts[1]);
+        break;
+    case ChtObjTableGridlines: {
+        if (nibble != CHT_SA_EDGE)
+            break;
+        const uint32_t line = index == CHT_INDEX_NONE ? 0 : index;
+        if (line < 4)
+            at(kGridLines[line], lines[line]);
+        break;
+    }
+    case ChtObjTable:
+        if (nibble == CHT_SA_EDGE)
+            at(kGridOutline, number_grid ? s.grid_edge : s.table_edge);
+        else if (nibble == CHT_SA_FILL)
+            at(kGridFill, number_grid ? s.grid_fill : s.table_fill);
+        break;
+    case ChtObjGridTotals:
+        if (nibble == CHT_SA_TEXT && index == 0)
+            at(kGridRowTotals, texts[3]);
+        else if (nibble == CHT_SA_TEXT && (index == 1 || index == CHT_INDEX_NONE))
+            at(kGridColumnTotals, texts[4]);
+        break;
+    default:
+        break;
     }
 }
 
@@ -134,12 +277,13 @@ bool chEncodeStyleColour(uint32_t colour, bool extended, uint32_t *value) {
     return true;
 }
 
-ChtStyleSet chElementStyleSet(ChtInstance *chart, uint32_t designator, uint8_t nibble) {
+ChtStyleSet chElementStyleSet(ChtInstance *chart, uint32_t designator, uint8_t nibble, bool make) {
     ChtStyleSet set;
     const uint32_t d = chPropDesignated(chart, designator);
     const uint32_t type = chDesignatorType(d), index = chDesignatorIndex(d), item = chDesignatorItem(d);
     ChtChartStyles &s = chart->styles;
     const bool text = nibble == CHT_SA_TEXT;
+    const bool pie = chart->kind == CHT_KIND_PIE;
     switch (type) {
     case ChtObjChart:
         set.place = text ? nullptr : &s.chart_frame;
@@ -158,6 +302,8 @@ ChtStyleSet chElementStyleSet(ChtInstance *chart, uint32_t designator, uint8_t n
         set.place = text ? &s.legend_text : index == 0 ? &s.legend_frame : nullptr;
         break;
     case ChtObjPlot:
+        if (WallPlace(chart, index, nibble, make, &set))
+            break;
         if (nibble == CHT_SA_EDGE)
             set.place = &s.plot_edge;
         else if (nibble == CHT_SA_FILL)
@@ -171,20 +317,11 @@ ChtStyleSet chElementStyleSet(ChtInstance *chart, uint32_t designator, uint8_t n
     case ChtObjSeries:
     case ChtObjSeriesLabels:
     case ChtObjPieSlices: {
-        if (index >= CHT_SERIES_COUNT)
-            break;
-        if (chart->kind == CHT_KIND_PIE) {
-            // A slice of a pie (index) has a fill; the pie as a whole none.
-            ChtSeriesRecord *base = chSeriesAt(chart, chSliceSeries(int32_t(item)));
-            if (type != ChtObjSeriesLabels && item != CHT_ITEM_NONE && nibble == CHT_SA_FILL && base) {
-                set.slice = true;
-                set.series = int32_t(index);
-                set.item = int32_t(item);
-                set.place = &base->styles.fill;
-            }
+        if (pie) {
+            PieSlicePlace(chart, type, index, item, nibble, make, &set);
             break;
         }
-        if (type == ChtObjPieSlices)
+        if (type == ChtObjPieSlices || index >= CHT_SERIES_COUNT)
             break;
         ChtSeriesRecord *series = chSeriesAt(chart, int32_t(index));
         if (!series)
@@ -213,6 +350,29 @@ ChtStyleSet chElementStyleSet(ChtInstance *chart, uint32_t designator, uint8_t n
             set.place = line ? &st.marker_fill : &st.fill;
         break;
     }
+    case ChtObjPieTextLabels:
+    case ChtObjPieValueLabels:
+    case ChtObjPiePercentLabels:
+    case ChtObjPieLabels:
+        if (pie && text)
+            PieLabelPlace(chart, type, index, item, make, &set);
+        break;
+    case ChtObjPieTitles:
+        // Titles (0) and subtitles (1) of every pie share one style each.
+        if (ChtPieSet *pies = pie && text ? PieSet(chart, make) : nullptr)
+            set.place = index <= 1 ? &pies->title_styles[index] : nullptr;
+        break;
+    case ChtObjTableSeries:
+        // A table row shows its series' table text.
+        if (ChtSeriesRecord *series = text && index < CHT_SERIES_COUNT ? chSeriesAt(chart, int32_t(index)) : nullptr)
+            set.place = &series->styles.text;
+        break;
+    case ChtObjTableHeaders:
+    case ChtObjTableGridlines:
+    case ChtObjTable:
+    case ChtObjGridTotals:
+        TablePlace(chart, type, index, nibble, &set);
+        break;
     case ChtObjStackedTotals:
         set.place = text ? &s.stack_totals_text : nullptr;
         break;
@@ -227,8 +387,16 @@ ChtStyleSet chElementStyleSet(ChtInstance *chart, uint32_t designator, uint8_t n
 }
 
 uint16_t chStyleSetStyle(ChtInstance *chart, const ChtStyleSet &set) {
+    if (set.body) {
+        const uint16_t kept = uint16_t(chGet16(set.body));
+        return kept ? kept : set.start;
+    }
     if (!set.place)
         return 0;
+    if (set.slice_label) {
+        const ChtSliceOption o = chMergedSliceOption(set.pie_set, int16_t(set.series), int16_t(set.item));
+        return (o.flags & (1u << set.label_kind)) ? o.values[set.label_kind] : *set.place;
+    }
     if (set.slice) {
         uint16_t style = 0;
         chSliceFillStyle(chart, set.series, set.item, -1, -1, &style);
@@ -268,8 +436,8 @@ ChtPropStatus chSetStyleProperty(ChtInstance *chart, uint32_t designator, ChtPro
     if (element_redraw)
         *element_redraw = (flags & CHT_SA_LOOK) && !(BarsOverlap(chart) && (colour || nibble == CHT_SA_TEXT)) ? 1 : 0;
 
-    ChtStyleSet set = chElementStyleSet(chart, designator, nibble);
-    if (!set.place)
+    ChtStyleSet set = chElementStyleSet(chart, designator, nibble, true);
+    if (!chStyleSetFound(set))
         return CHT_PROP_NOT_MINE;
 
     // The value: a number's low 16 bits, a colour by its range, a face name
@@ -295,7 +463,20 @@ ChtPropStatus chSetStyleProperty(ChtInstance *chart, uint32_t designator, ChtPro
     }
 
     WSMStylePool *pool = Pool(chart);
-    if (set.slice) {
+    if (set.body) {
+        uint16_t style = chStyleSetStyle(chart, set);
+        if (WSMSElemSet(pool, &style, int16_t(attribute), value, 1) != 0)
+            return CHT_PROP_BAD_VALUE;
+        chPut16(set.body, style);
+    } else if (set.slice_label) {
+        // The slice's own label style, made from the one it shows.
+        uint16_t values[3] = {};
+        values[set.label_kind] = chStyleSetStyle(chart, set);
+        if (WSMSElemSet(pool, &values[set.label_kind], int16_t(attribute), value, 1) != 0 ||
+            chSetSliceOption(set.pie_set, int16_t(set.series), int16_t(set.item), uint16_t(1u << set.label_kind),
+                             values) != 0)
+            return CHT_PROP_BAD_VALUE;
+    } else if (set.slice) {
         // The slice's own style, made from the fill it shows; set back to
         // the fill its slice number takes, it has no use.
         const uint32_t slice = uint32_t(set.item), pie = uint32_t(set.series);
@@ -320,6 +501,10 @@ ChtPropStatus chSetStyleProperty(ChtInstance *chart, uint32_t designator, ChtPro
         if (WSMSElemSet(pool, &style, int16_t(attribute), value, 1) != 0)
             return CHT_PROP_BAD_VALUE;
         *set.place = style;
+        // A label style of the pie set set by hand: the layout no longer
+        // shrinks the label fonts.
+        if (set.label_kind >= 0)
+            chart->pie_label_flags |= CHT_PIE_LABEL_STYLES_SET;
     }
     chRefreshSelection(chart, designator);
     if (nibble == CHT_SA_TEXT && !chart->text_in_unicode)
@@ -335,9 +520,10 @@ ChtPropStatus chGetStyleProperty(ChtInstance *chart, uint32_t designator, ChtPro
     const uint8_t nibble = flags & 0xF0;
     if (nibble != CHT_SA_EDGE && nibble != CHT_SA_FILL && nibble != CHT_SA_TEXT && nibble != CHT_SA_FRAME)
         return CHT_PROP_NOT_MINE;
-    const ChtStyleSet set = chElementStyleSet(chart, designator, nibble);
+    // A pie chart's pie set is made on first use, reading as well.
+    const ChtStyleSet set = chElementStyleSet(chart, designator, nibble, chart->kind == CHT_KIND_PIE);
     const uint16_t style = chStyleSetStyle(chart, set);
-    if (!set.place || style == 0)
+    if (!chStyleSetFound(set) || style == 0)
         return CHT_PROP_NOT_MINE;
 
     uintptr_t value = 0;

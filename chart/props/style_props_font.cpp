@@ -1,5 +1,6 @@
 // A font property of the selection and of what belongs with it: the lines
-// of a title or note, or the legend and the series it names.
+// of a title or note, the legend and the series it names, or the three
+// kinds of pie labels.
 #include "chart/host/instance.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
@@ -48,6 +49,13 @@ ChtPropStatus chSetSelectionFont(ChtInstance *chart, uint32_t designator, ChtPro
         // The box and its three lines share the font: each line in turn.
         for (uint32_t line = 1; line <= kTextLines; ++line) {
             const ChtPropStatus s = a.Apply(chMakeDesignator(type, line, CHT_ITEM_NONE));
+            if (s != CHT_PROP_DONE)
+                return s;
+        }
+    } else if (type == ChtObjPieLabels) {
+        // The labels of the slices: the text, value and percent labels each.
+        for (uint32_t kind = ChtObjPieTextLabels; kind <= ChtObjPiePercentLabels; ++kind) {
+            const ChtPropStatus s = a.Apply(chMakeDesignator(kind, chDesignatorIndex(d), chDesignatorItem(d)));
             if (s != CHT_PROP_DONE)
                 return s;
         }

@@ -209,3 +209,34 @@ TEST_F(ObjectTexts, TheStyleDirectory) {
     std::strcpy(chart->style_settings.file_path, "bars.sty");
     EXPECT_EQ(chStyleDirectory(chart, out, sizeof out), nullptr);
 }
+
+// An axis's format follows the data until cleared; other objects have no
+// such bit. The box flags of the boxed objects, none for the others.
+TEST_F(ObjectTexts, FormatFollowsDataAndBoxFlags) {
+    constexpr uint8_t kFollows = 0x20;
+    for (auto &axis : chart->axes)
+        axis.attr[0] = 0xFF;
+    chClearFormatAuto(chart, ChtObjYAxis);
+    chClearFormatAuto(chart, ChtObjSeries);
+    chClearFormatAuto(chart, ChtObjZAxis);
+    EXPECT_EQ(chart->axes[0].attr[0], 0xFF);
+    EXPECT_EQ(chart->axes[1].attr[0], 0xFF & ~kFollows);
+    EXPECT_EQ(chart->axes[2].attr[0], 0xFF);
+
+    const struct {
+        uint32_t type;
+        uint8_t *flags;
+    } cases[] = {{ChtObjTitle, &chart->title_placement},
+                 {ChtObjLegend, &chart->legend_placement},
+                 {ChtObjPlot, &chart->plot_placement},
+                 {ChtObjNote, &chart->note_placement},
+                 {ChtObjSeries, nullptr},
+                 {ChtObjTable, nullptr}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(chObjectFlags(chart, D(c.type, 0, 8191)), c.flags);
+    }
+    // 255: the selection's object.
+    chart->selected_kind = ChtObjNote;
+    EXPECT_EQ(chObjectFlags(chart, 255), &chart->note_placement);
+}

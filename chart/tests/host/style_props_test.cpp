@@ -23,7 +23,11 @@ namespace {
 constexpr uint16_t kLineWidth = 0x300, kFillPattern = 0x400, kFillColour = 0x401, kFillBack = 0x402, kShape = 0x403,
                    kSize = 0x501, kSizeAlias = 0x59A, kFaceName = 0x502, kBold = 0x504, kTextColour = 0x50C,
                    kShadowSize = 0x60F, kFrameFill = 0x60A, kEdgeColour = 0x302;
-constexpr uint8_t kTypeTitle = 1, kTypeLegend = 2, kTypeYAxis = 4, kTypeSeries = 6, kTypePlot = 8;
+constexpr uint16_t kItalic = 0x505, kUnderline = 0x506, kStyle = 0xA00E, kTextLabelsShown = 0xA30B;
+constexpr uint8_t kTypeTitle = 1, kTypeLegend = 2, kTypeYAxis = 4, kTypeSeries = 6, kTypePlot = 8,
+                  kTypePieTextLabels = 10, kTypePieLabels = 13, kTypeTableSeries = 16, kTypeTableHeaders = 17,
+                  kTypeTableGridlines = 18, kTypeTable = 19, kTypeGridTotals = 20, kTypePieSlices = 23,
+                  kTypePieTitles = 25;
 constexpr uint16_t kWhole = 0xFFFF;
 
 class StylePropsTest : public ::testing::Test {
@@ -216,6 +220,7 @@ TEST_F(StylePropsTest, NotApplicableAndMissingValues) {
         {kTypePlot, 0, kWhole, kSize, 10, 1, 1},     // a plot has no text style
         {kTypeSeries, 0, 2, kEdgeColour, 3, 1, 1},   // a bar's edge is its series'
         {kTypeTitle, 0, kWhole, kFaceName, 0, 6, 6}, // no buffer
+        {22, 255, kWhole, kSize, 10, 1, 1},          // the Z axis's labels follow the X axis's
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
@@ -355,36 +360,49 @@ TEST_F(StylePropsTest, FontsOfLinkedElements) {
 
 // A slice of a pie has a fill of its own: set, it changes that slice only;
 // set back to the fill its number takes, the slice keeps no style of its
-// own. The pie as a whole has no fill.
+// own. A series designator names the pie by its index and the slice by its
+// item, a pie-slices designator the slice by its index and the pie by its
+// item (8191: that slice of every pie). The pie as a whole has no fill.
 TEST_F(StylePropsTest, APieSliceHasItsOwnFill) {
-    constexpr uint16_t kStyle = 0xA00E;
-    constexpr uint8_t kTypePieSlices = 23;
     Select(0);
     ASSERT_EQ(Set(kStyle, 13), CHT_STATE_DONE); // a flat pie
     ASSERT_EQ(chart->kind, 4);
+    const auto slice = [&](uint8_t type, uint16_t pie, uint16_t number) {
+        if (type == kTypeSeries)
+            Select(type, pie, number);
+        else
+            Select(type, number, pie);
+    };
     const struct {
         uint8_t type;
-        uint16_t slice;
-    } slices[] = {{kTypeSeries, 2}, {kTypePieSlices, 1}};
-    for (const auto &c : slices) {
+        uint16_t pie, slice;
+    } cases[] = {{kTypeSeries, 0, 2}, {kTypePieSlices, 0, 1}, {kTypePieSlices, kWhole >> 3, 3}};
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.slice);
-        Select(c.type, 0, c.slice);
+        slice(c.type, c.pie, c.slice);
         const intptr_t own = Get(kFillColour);
-        Select(c.type, 0, uint16_t(c.slice + 1));
+        slice(c.type, c.pie, uint16_t(c.slice + 1));
         const intptr_t next = Get(kFillColour);
-        Select(c.type, 0, c.slice);
+        slice(c.type, c.pie, c.slice);
         ASSERT_EQ(Set(kFillColour, 0x20009), CHT_STATE_DONE);
         ASSERT_EQ(Set(kFillPattern, 0), CHT_STATE_DONE);
         EXPECT_EQ(Get(kFillColour), 0x20009);
         EXPECT_EQ(Get(kFillPattern), 0);
-        Select(c.type, 0, uint16_t(c.slice + 1));
+        // The same slice through the other designator.
+        if (c.type == kTypeSeries)
+            Select(kTypePieSlices, c.slice, 0);
+        else
+            Select(kTypeSeries, 0, c.slice);
+        EXPECT_EQ(Get(kFillColour), 0x20009);
+        slice(c.type, c.pie, uint16_t(c.slice + 1));
         EXPECT_EQ(Get(kFillColour), next);
         // Set back: the slice shows the fill of its number again.
-        Select(c.type, 0, c.slice);
+        slice(c.type, c.pie, c.slice);
         ASSERT_EQ(Set(kFillPattern, 1), CHT_STATE_DONE);
         ASSERT_EQ(Set(kFillColour, own), CHT_STATE_DONE);
         EXPECT_EQ(Get(kFillColour), own);
     }
+    EXPECT_EQ(chart->labels_a.count, 0u);
     Select(kTypeSeries, 0);
     uint16_t state = 0;
     Get(kFillColour, &state);
@@ -396,10 +414,192 @@ TEST_F(StylePropsTest, APieSliceHasItsOwnFill) {
     EXPECT_EQ(Get(kFillColour), 0x20009);
 }
 
+// The slices' labels and the pies' titles have fonts of their own: the
+// text, value and percent labels one each (the labels as a whole set all
+// three), titles and subtitles one each. A label font set by hand keeps the
+// layout from shrinking the label fonts. The edge of every slice is one.
+TEST_F(StylePropsTest, PieLabelAndTitleFontsAndTheSliceEdge) {
+    Select(0);
+    ASSERT_EQ(Set(kStyle, 13), CHT_STATE_DONE);
+    ASSERT_EQ(Set(kTextLabelsShown, 1), CHT_STATE_DONE);
+    const std::string before = Paint();
+    ASSERT_EQ(chart->pie_label_flags & 0x40, 0);
+    const struct {
+        uint8_t type;
+        uint16_t index, item, id;
+        intptr_t value, read;
+    } cases[] = {
+        {kTypePieTextLabels, 255, kWhole, kTextColour, 9, 9},
+        {kTypePieTextLabels + 1, 255, kWhole, kBold, 1, 1},
+        {kTypePieTextLabels + 2, 255, kWhole, kItalic, 3, 1},
+        {kTypePieTitles, 0, 0, kTextColour, 12, 12},
+        {kTypePieTitles, 1, 0, kUnderline, 1, 1},
+        {kTypeSeries, 0, kWhole, kEdgeColour, 6, 6},
+        {kTypePieSlices, 2, 0, kLineWidth, 3, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        Select(c.type, c.index, c.item);
+        ASSERT_EQ(Set(c.id, c.value), CHT_STATE_DONE);
+        EXPECT_EQ(Get(c.id), c.read);
+    }
+    EXPECT_NE(chart->pie_label_flags & 0x40, 0);
+    // The titles and the slices' edge are shared: read through another pie
+    // or slice.
+    Select(kTypePieTitles, 0, 3);
+    EXPECT_EQ(Get(kTextColour), 12);
+    Select(kTypePieSlices, 4, kWhole >> 3);
+    EXPECT_EQ(Get(kEdgeColour), 6);
+    EXPECT_EQ(Get(kLineWidth), 3);
+    // The labels as a whole: the three kinds take the size.
+    Select(kTypePieLabels, 255, kWhole >> 3);
+    ASSERT_EQ(Set(kSize, 30), CHT_STATE_DONE);
+    const intptr_t size = Get(kSize);
+    for (uint8_t kind = kTypePieTextLabels; kind <= kTypePieTextLabels + 2; ++kind) {
+        Select(kind, 255);
+        EXPECT_EQ(Get(kSize), size);
+    }
+    EXPECT_NE(Paint(), before);
+    // Only text attributes: a label has no fill, a title no edge.
+    Select(kTypePieTextLabels, 255);
+    EXPECT_EQ(Set(kFillColour, 3), 1);
+    Select(kTypePieTitles, 0, 0);
+    EXPECT_EQ(Set(kEdgeColour, 3), 1);
+    Reload();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        Select(c.type, c.index, c.item);
+        EXPECT_EQ(Get(c.id), c.read);
+    }
+    Select(kTypePieTextLabels + 1, 255);
+    EXPECT_EQ(Get(kSize), size);
+}
+
+// One slice's label has a font of its own (the slice the index, the pie the
+// item, 8191 every pie); the other slices keep the labels' font.
+TEST_F(StylePropsTest, OneSlicesLabelFont) {
+    Select(0);
+    ASSERT_EQ(Set(kStyle, 13), CHT_STATE_DONE);
+    Select(kTypePieTextLabels, 255);
+    const intptr_t all = Get(kTextColour);
+    const struct {
+        uint16_t slice, pie;
+        intptr_t colour;
+    } cases[] = {{1, 0, 11}, {2, kWhole >> 3, 13}};
+    for (const auto &c : cases) {
+        Select(kTypePieTextLabels, c.slice, c.pie);
+        ASSERT_EQ(Set(kTextColour, c.colour), CHT_STATE_DONE);
+        EXPECT_EQ(Get(kTextColour), c.colour);
+    }
+    Select(kTypePieTextLabels, 3, 0);
+    EXPECT_EQ(Get(kTextColour), all);
+    Select(kTypePieTextLabels, 255);
+    EXPECT_EQ(Get(kTextColour), all);
+    Select(kTypePieTextLabels, 2, 0); // slice 2 of pie 0 takes the every-pie entry
+    EXPECT_EQ(Get(kTextColour), 13);
+    Select(kTypePieTextLabels + 1, 1, 0); // the value label of slice 1 is not the text label
+    EXPECT_NE(Get(kTextColour), 11);
+    Reload();
+    for (const auto &c : cases) {
+        Select(kTypePieTextLabels, c.slice, c.pie);
+        EXPECT_EQ(Get(kTextColour), c.colour);
+    }
+}
+
+// The walls and platform faces of a 3D plot have fills of their own and
+// share one edge; on a flat chart the same designators are the plot.
+TEST_F(StylePropsTest, WallsOfAThreeDimensionalPlot) {
+    Select(kTypePlot, 255);
+    const intptr_t plot = Get(kFillColour);
+    Select(kTypePlot, 1);
+    EXPECT_EQ(Get(kFillColour), plot); // flat: the plot
+    Select(0);
+    ASSERT_EQ(Set(kStyle, 20), CHT_STATE_DONE); // 3D bars
+    const struct {
+        uint16_t index, id;
+        intptr_t value;
+    } cases[] = {
+        {1, kFillColour, 5}, {2, kFillColour, 0x20003}, {5, kFillPattern, 2}, {3, kEdgeColour, 7}, {4, kLineWidth, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.index);
+        Select(kTypePlot, c.index);
+        ASSERT_EQ(Set(c.id, c.value), CHT_STATE_DONE);
+        EXPECT_EQ(Get(c.id), c.value);
+    }
+    Select(kTypePlot, 3);
+    EXPECT_NE(Get(kFillColour), 5); // each face its own fill
+    Select(kTypePlot, 1);
+    EXPECT_EQ(Get(kEdgeColour), 7); // one edge
+    EXPECT_EQ(Get(kLineWidth), 2);
+    EXPECT_EQ(Set(kSize, 10), 1);
+    Select(kTypePlot, 255);
+    EXPECT_EQ(Get(kFillColour), plot);
+    Reload();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.index);
+        Select(kTypePlot, c.index);
+        EXPECT_EQ(Get(c.id), c.value);
+    }
+}
+
+// Parts of the data table and of the number grid: headers and totals have
+// texts, gridlines edges, the table an edge and a fill, a row its series'
+// table text. Each part reads its default style until one is set; the data
+// table's and the number grid's styles are apart.
+TEST_F(StylePropsTest, TableAndNumberGridParts) {
+    const struct {
+        uint8_t type;
+        uint16_t index, id;
+        intptr_t value;
+    } cases[] = {
+        {kTypeTableHeaders, 0, kTextColour, 9},  {kTypeTableHeaders, 1, kBold, 1},
+        {kTypeTableGridlines, 2, kLineWidth, 3}, {kTypeTableGridlines, 1, kEdgeColour, 4},
+        {kTypeTable, 255, kFillColour, 0x20004}, {kTypeTable, 255, kEdgeColour, 6},
+        {kTypeGridTotals, 0, kTextColour, 10},   {kTypeTableSeries, 1, kTextColour, 12},
+    };
+    std::vector<intptr_t> defaults;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        Select(c.type, c.index);
+        uint16_t state = 0;
+        defaults.push_back(Get(c.id, &state));
+        EXPECT_EQ(state, CHT_STATE_DONE);
+        ASSERT_NE(defaults.back(), c.value);
+        ASSERT_EQ(Set(c.id, c.value), CHT_STATE_DONE);
+        EXPECT_EQ(Get(c.id), c.value);
+    }
+    Select(kTypeTableGridlines, 3);
+    EXPECT_NE(Get(kEdgeColour), 4);
+    Select(kTypeGridTotals, 2); // a totals header has no style of its own
+    EXPECT_EQ(Set(kTextColour, 3), 1);
+    Reload();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        Select(c.type, c.index);
+        EXPECT_EQ(Get(c.id), c.value);
+    }
+    // The number grid keeps its own: its parts read their defaults.
+    Select(0);
+    ASSERT_EQ(Set(kStyle, 28), CHT_STATE_DONE);
+    ASSERT_EQ(chart->kind, 11);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto &c = cases[i];
+        if (c.type == kTypeTableSeries)
+            continue; // the series' own
+        SCOPED_TRACE(c.type);
+        Select(c.type, c.index);
+        EXPECT_EQ(Get(c.id), defaults[i]);
+    }
+    Select(kTypeTableHeaders, 1);
+    ASSERT_EQ(Set(kTextColour, 14), CHT_STATE_DONE);
+    Reload();
+    Select(kTypeTableHeaders, 1);
+    EXPECT_EQ(Get(kTextColour), 14);
+}
+
 // The spokes of a radar chart take the value axis's styles: a spoke's
 // labels and line are the value axis's.
 TEST_F(StylePropsTest, RadarSpokesShareTheValueAxisStyles) {
-    constexpr uint16_t kStyle = 0xA00E;
     constexpr uint8_t kTypeRadarAxis = 64;
     Select(0);
     ASSERT_EQ(Set(kStyle, 26), CHT_STATE_DONE);
