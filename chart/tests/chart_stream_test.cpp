@@ -4,6 +4,7 @@
 // (fixtures of tests/data/make_chart_streams.py).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -685,4 +686,36 @@ TEST_F(ChartStreamTest, ItemsOwnStylesTravelWithTheirSeriesAndAxes) {
     ASSERT_EQ(Load(Save(1), 1), CHT_STREAM_OK);
     EXPECT_EQ(chart->labels_b.count, 1u);
     EXPECT_EQ(chart->labels_a.count, 1u);
+}
+
+// An override of an item of a radar chart's own axis is read into the first
+// label array under that axis and written again right behind it.
+TEST_F(ChartStreamTest, ARadarAxisKeepsItsItemsOwnStyles) {
+    std::vector<uint8_t> axis(236, 0);
+    axis[0] = 3;
+    std::vector<uint8_t> section;
+    Put(&section, CHT_REC_AXIS, axis);
+    Put(&section, CHT_REC_AXIS_STYLE, {4, 0, 0x00, 0x10});
+    Put(&section, CHT_REC_RADAR, {1, 0}); // independent scales
+    Put(&section, CHT_REC_SECTION_END, {});
+    Bytes in{section};
+    ChtStream stream = StreamOver(&in);
+    ASSERT_EQ(chReadObjectSection(&stream, chart, 0), 0);
+    uint16_t own = 0;
+    ASSERT_TRUE(chFindItemStyle(4, 3, &chart->labels_a, &own, nullptr));
+    EXPECT_EQ(own, 0x1000);
+
+    chart->kind = CHT_KIND_RADAR;
+    Bytes out;
+    stream = StreamOver(&out);
+    ASSERT_EQ(chWriteObjectSection(&stream, chart, 0, nullptr), 0);
+    const auto axes = Bodies(out.data, CHT_REC_AXIS);
+    ASSERT_EQ(axes.size(), 4u);
+    EXPECT_EQ(axes[3], axis);
+    // The style record right behind its radar axis.
+    std::vector<uint8_t> pair;
+    Put(&pair, CHT_REC_AXIS, axis);
+    Put(&pair, CHT_REC_AXIS_STYLE, {4, 0, 0x00, 0x10});
+    EXPECT_NE(std::search(out.data.begin(), out.data.end(), pair.begin(), pair.end()), out.data.end());
+    EXPECT_EQ(Bodies(out.data, CHT_REC_AXIS_STYLE).size(), 1u);
 }
