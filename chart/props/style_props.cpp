@@ -111,14 +111,39 @@ ChtPieSet *PieSet(ChtInstance *chart, bool make) {
     return chPieSetOf(chart);
 }
 
+// The text, value and percent labels of the slices (types 10-12; 13 the
+// labels of a slice, answered by the text label): the pie set's style of
+// the kind, or with a slice given (the index; the item the pie, 8191 every
+// pie) that slice's own label style.
+void PieLabelPlace(ChtInstance *chart, uint32_t type, uint32_t index, uint32_t item, bool make, ChtStyleSet *set) {
+    ChtPieSet *pies = PieSet(chart, make);
+    if (!pies)
+        return;
+    const int32_t kind = type == ChtObjPieLabels ? 0 : int32_t(type - ChtObjPieTextLabels);
+    if (index != CHT_INDEX_NONE) {
+        if (item != CHT_ITEM_NONE && item >= CHT_SERIES_COUNT)
+            return;
+        set->slice_label = true;
+        set->series = item == CHT_ITEM_NONE ? CHT_PIE_EVERY : int32_t(item);
+        set->item = int32_t(index);
+    }
+    set->pie_set = pies;
+    set->label_kind = kind;
+    set->place = &pies->label_styles[kind];
+}
+
 // On a pie chart: the edge of every slice is the pie set's; a slice's fill
 // is its own override, of one pie or (item 8191 of a pie-slices designator)
 // of every pie. A series designator names the pie by its index and the
 // slice by its item, a pie-slices designator the other way round.
 void PieSlicePlace(ChtInstance *chart, uint32_t type, uint32_t index, uint32_t item, uint8_t nibble, bool make,
                    ChtStyleSet *set) {
-    if (type == ChtObjSeriesLabels)
+    if (type == ChtObjSeriesLabels) {
+        // A pie's data labels are the slices' labels.
+        if (nibble == CHT_SA_TEXT)
+            PieLabelPlace(chart, ChtObjPieLabels, CHT_INDEX_NONE, CHT_ITEM_NONE, make, set);
         return;
+    }
     if (nibble == CHT_SA_EDGE) {
         if (ChtPieSet *pies = PieSet(chart, make))
             set->place = &pies->edge_style;
@@ -145,27 +170,6 @@ void PieSlicePlace(ChtInstance *chart, uint32_t type, uint32_t index, uint32_t i
     set->series = pie;
     set->item = slice;
     set->place = &base->styles.fill;
-}
-
-// The text, value and percent labels of the slices (types 10-12; 13 the
-// labels of a slice, answered by the text label): the pie set's style of
-// the kind, or with a slice given (the index; the item the pie, 8191 every
-// pie) that slice's own label style.
-void PieLabelPlace(ChtInstance *chart, uint32_t type, uint32_t index, uint32_t item, bool make, ChtStyleSet *set) {
-    ChtPieSet *pies = PieSet(chart, make);
-    if (!pies)
-        return;
-    const int32_t kind = type == ChtObjPieLabels ? 0 : int32_t(type - ChtObjPieTextLabels);
-    if (index != CHT_INDEX_NONE) {
-        if (item != CHT_ITEM_NONE && item >= CHT_SERIES_COUNT)
-            return;
-        set->slice_label = true;
-        set->series = item == CHT_ITEM_NONE ? CHT_PIE_EVERY : int32_t(item);
-        set->item = int32_t(index);
-    }
-    set->pie_set = pies;
-    set->label_kind = kind;
-    set->place = &pies->label_styles[kind];
 }
 
 // The walls and platform faces of a 3D plot (index 1-5): their fills and

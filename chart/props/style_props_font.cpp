@@ -52,10 +52,14 @@ ChtPropStatus chSetSelectionFont(ChtInstance *chart, uint32_t designator, ChtPro
             if (s != CHT_PROP_DONE)
                 return s;
         }
-    } else if (type == ChtObjPieLabels) {
-        // The labels of the slices: the text, value and percent labels each.
+    } else if (type == ChtObjPieLabels || (type == ChtObjSeriesLabels && chart->kind == CHT_KIND_PIE)) {
+        // The labels of the slices: the text, value and percent labels each
+        // (a pie's data labels: those of every slice).
+        const bool every = type == ChtObjSeriesLabels;
+        const uint32_t index = every ? CHT_INDEX_NONE : chDesignatorIndex(d);
+        const uint32_t item = every ? CHT_ITEM_NONE : chDesignatorItem(d);
         for (uint32_t kind = ChtObjPieTextLabels; kind <= ChtObjPiePercentLabels; ++kind) {
-            const ChtPropStatus s = a.Apply(chMakeDesignator(kind, chDesignatorIndex(d), chDesignatorItem(d)));
+            const ChtPropStatus s = a.Apply(chMakeDesignator(kind, index, item));
             if (s != CHT_PROP_DONE)
                 return s;
         }

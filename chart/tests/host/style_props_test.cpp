@@ -460,6 +460,12 @@ TEST_F(StylePropsTest, PieLabelAndTitleFontsAndTheSliceEdge) {
         EXPECT_EQ(Get(kSize), size);
     }
     EXPECT_NE(Paint(), before);
+    // A pie's data labels are the slices' labels.
+    Select(7, 0);
+    EXPECT_EQ(Get(kSize), size);
+    ASSERT_EQ(Set(kUnderline, 1), CHT_STATE_DONE);
+    Select(kTypePieTextLabels + 2, 255);
+    EXPECT_EQ(Get(kUnderline), 1);
     // Only text attributes: a label has no fill, a title no edge.
     Select(kTypePieTextLabels, 255);
     EXPECT_EQ(Set(kFillColour, 3), 1);
