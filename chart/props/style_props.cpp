@@ -16,6 +16,7 @@
 #include "chart/layout/text_scale.h"
 #include "chart/model/designator.h"
 #include "chart/props/prop_dispatch.h"
+#include "chart/props/chart_style.h"
 #include "chart/props/chart_style_fields.h"
 #include "chart/props/chart_type_props.h"
 #include "chart/props/own_props.h"
@@ -103,6 +104,14 @@ uint16_t *AxisPart(ChtAxisStyles &s, uint32_t index, uint8_t nibble) {
     default: // the axis line (2) and the axis as a whole: its line, its labels
         return text ? &s.label_text : &s.line;
     }
+}
+
+// Series 2-4 of a candlestick chart are drawn as the candles' bodies,
+// whose edges are not their series' edge styles.
+bool CandleBody(ChtInstance *chart, uint32_t designator) {
+    const uint32_t d = chPropDesignated(chart, designator);
+    const uint32_t index = chDesignatorIndex(d);
+    return chart->variant == CHT_STYLE_CANDLESTICK && chDesignatorType(d) == ChtObjSeries && index >= 2 && index <= 4;
 }
 
 ChtPieSet *PieSet(ChtInstance *chart, bool make) {
@@ -523,6 +532,8 @@ ChtPropStatus chGetStyleProperty(ChtInstance *chart, uint32_t designator, ChtPro
         return CHT_PROP_NOT_MINE;
     const uint8_t nibble = flags & 0xF0;
     if (nibble != CHT_SA_EDGE && nibble != CHT_SA_FILL && nibble != CHT_SA_TEXT && nibble != CHT_SA_FRAME)
+        return CHT_PROP_NOT_MINE;
+    if (nibble == CHT_SA_EDGE && CandleBody(chart, designator))
         return CHT_PROP_NOT_MINE;
     // A pie chart's pie set is made on first use, reading as well.
     const ChtStyleSet set = chElementStyleSet(chart, designator, nibble, chart->kind == CHT_KIND_PIE);

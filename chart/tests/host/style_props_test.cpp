@@ -230,6 +230,27 @@ TEST_F(StylePropsTest, NotApplicableAndMissingValues) {
         Get(c.id, &state);
         EXPECT_EQ(state, c.get_state);
     }
+    // Series 2-4 of a candlestick chart are the candles: no edge of their
+    // own to read; their fill and the other series' edges are read.
+    Select(0);
+    ASSERT_EQ(Set(kStyle, 39), CHT_STATE_DONE);
+    const struct {
+        uint16_t series, id, state;
+    } candles[] = {
+        {2, kEdgeColour, 1},
+        {4, kLineWidth, 1},
+        {3, kFillColour, CHT_STATE_DONE},
+        {1, kEdgeColour, CHT_STATE_DONE},
+        {5, kEdgeColour, CHT_STATE_DONE},
+    };
+    for (const auto &c : candles) {
+        SCOPED_TRACE(c.series);
+        Select(kTypeSeries, c.series);
+        uint16_t state = 9;
+        Get(c.id, &state);
+        EXPECT_EQ(state, c.state);
+    }
+    Reload();
 }
 
 TEST_F(StylePropsTest, FaceNameThroughTheCallersBuffer) {
