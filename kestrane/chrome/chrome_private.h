@@ -1,4 +1,4 @@
-// The chrome's process-wide state, in one place.
+// The chrome's process-wide state, in one place, and what its files share.
 #pragma once
 
 #include <map>
@@ -6,6 +6,7 @@
 
 #include "kestrane/chrome/hooks.h"
 #include "kestrane/chrome/menu_list.h"
+#include "platform/base/types.h"
 
 struct ChromeState {
     ChromeHooks hooks{};
@@ -19,3 +20,8 @@ struct ChromeState {
     bool menuSystemStarted = false;
 };
 ChromeState &Chrome();
+
+// An italic copy of the DC's current font (null when it cannot be made);
+// the caller deletes it. The owner-draw handlers draw fields of the
+// pseudo-tables with it.
+HFONT ItalicCopy(HDC dc);

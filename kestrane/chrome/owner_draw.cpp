@@ -1,6 +1,7 @@
 // The shared owner-draw handlers (see owner_draw.h).
 #include "kestrane/chrome/owner_draw.h"
 
+#include "kestrane/chrome/chrome_private.h"
 #include "kestrane/shell/heap.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/winmgr/helpers.h"
@@ -34,22 +35,6 @@ HFONT DefaultFont(HDC dc) {
     return CreateFontIndirectA(&lf);
 }
 
-// An italic copy of the DC's current font.
-HFONT ItalicCopy(HDC dc) {
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
-    LOGFONTA lf{};
-    lf.lfHeight = tm.tmHeight;
-    lf.lfWeight = tm.tmWeight;
-    lf.lfUnderline = tm.tmUnderlined;
-    lf.lfStrikeOut = tm.tmStruckOut;
-    lf.lfCharSet = tm.tmCharSet;
-    lf.lfPitchAndFamily = tm.tmPitchAndFamily;
-    lf.lfItalic = 1;
-    GetTextFaceA(dc, kFaceRoom, lf.lfFaceName);
-    return CreateFontIndirectA(&lf);
-}
-
 // Draws image of list at the rectangle's left, centred vertically, and
 // moves left past it. False when the list has no such image.
 bool DrawListImage(HIMAGELIST list, int image, HDC dc, RECT *rc, COLORREF background, UINT style) {
@@ -64,6 +49,21 @@ bool DrawListImage(HIMAGELIST list, int image, HDC dc, RECT *rc, COLORREF backgr
 }
 
 } // namespace
+
+HFONT ItalicCopy(HDC dc) {
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    LOGFONTA lf{};
+    lf.lfHeight = tm.tmHeight;
+    lf.lfWeight = tm.tmWeight;
+    lf.lfUnderline = tm.tmUnderlined;
+    lf.lfStrikeOut = tm.tmStruckOut;
+    lf.lfCharSet = tm.tmCharSet;
+    lf.lfPitchAndFamily = tm.tmPitchAndFamily;
+    lf.lfItalic = 1;
+    GetTextFaceA(dc, kFaceRoom, lf.lfFaceName);
+    return CreateFontIndirectA(&lf);
+}
 
 int32_t &OwnerDrawCachedHeight() {
     static int32_t height = 0;

@@ -1,6 +1,7 @@
 // The owner-draw variants of the data-source dialogs (see owner_draw.h).
 #include <string>
 
+#include "kestrane/chrome/chrome_private.h"
 #include "kestrane/chrome/owner_draw.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/heap.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr int kLowMemory = 3;
-constexpr int kFaceRoom = 32;
 constexpr int kPlainTextInset = 3;
 constexpr int kRelationTextInset = 1;
 constexpr int kLeadingControl = 101;
@@ -72,18 +72,7 @@ class DialogFont {
             old_ = SelectObject(dc, font);
         if (!italic)
             return;
-        TEXTMETRICA tm{};
-        GetTextMetricsA(dc, &tm);
-        LOGFONTA lf{};
-        lf.lfHeight = tm.tmHeight;
-        lf.lfWeight = tm.tmWeight;
-        lf.lfUnderline = tm.tmUnderlined;
-        lf.lfStrikeOut = tm.tmStruckOut;
-        lf.lfCharSet = tm.tmCharSet;
-        lf.lfPitchAndFamily = tm.tmPitchAndFamily;
-        lf.lfItalic = 1;
-        GetTextFaceA(dc, kFaceRoom, lf.lfFaceName);
-        italic_ = CreateFontIndirectA(&lf);
+        italic_ = ItalicCopy(dc);
         if (italic_)
             beforeItalic_ = SelectObject(dc, italic_);
     }
@@ -122,6 +111,21 @@ void PlainColours(const DRAWITEMSTRUCT *item) {
 
 int Level(LRESULT data) { return int((uint32_t(data) >> 16) & 0xFFFF); }
 
+// For an item to be drawn whose entry text could be read: draw(text) with
+// the dialog's font (an italic copy when asked) selected; the DC's colours
+// and font are put back afterwards.
+template <typename Draw> void DrawEntry(HWND dialog, DRAWITEMSTRUCT *item, bool italic, Draw draw) {
+    if (!Drawn(item))
+        return;
+    char *text = EntryText(item);
+    if (!text)
+        return;
+    KeepColours keep(item->hDC);
+    DialogFont font(dialog, item->hDC, italic);
+    draw(text);
+    FreeHeapBlock(text);
+}
+
 } // namespace
 
 void MeasureItemByFontLeading(HWND dialog, MEASUREITEMSTRUCT *item) {
@@ -147,73 +151,49 @@ void MeasureItemByFontLeading(HWND dialog, MEASUREITEMSTRUCT *item) {
 }
 
 void DrawPlainListItem(HWND dialog, DRAWITEMSTRUCT *item) {
-    if (!Drawn(item))
-        return;
-    char *text = EntryText(item);
-    if (!text)
-        return;
-    KeepColours keep(item->hDC);
-    DialogFont font(dialog, item->hDC, false);
-    PlainColours(item);
-    TextOutA(item->hDC, item->rcItem.left + kPlainTextInset, item->rcItem.top, text, lstrlenA(text));
-    FreeHeapBlock(text);
+    DrawEntry(dialog, item, false, [item](const char *text) {
+        PlainColours(item);
+        TextOutA(item->hDC, item->rcItem.left + kPlainTextInset, item->rcItem.top, text, lstrlenA(text));
+    });
 }
 
 void DrawGrayedListItem(HWND dialog, DRAWITEMSTRUCT *item) {
-    if (!Drawn(item))
-        return;
-    char *text = EntryText(item);
-    if (!text)
-        return;
-    KeepColours keep(item->hDC);
-    DialogFont font(dialog, item->hDC, false);
-    DrawGrayedText(item->hDC, text, lstrlenA(text), &item->rcItem, GetSysColor(COLOR_WINDOW));
-    FreeHeapBlock(text);
+    DrawEntry(dialog, item, false, [item](const char *text) {
+        DrawGrayedText(item->hDC, text, lstrlenA(text), &item->rcItem, GetSysColor(COLOR_WINDOW));
+    });
 }
 
 void DrawDirectoryListItem(HWND dialog, DRAWITEMSTRUCT *item) {
-    if (!Drawn(item))
-        return;
-    char *text = EntryText(item);
-    if (!text)
-        return;
-    KeepColours keep(item->hDC);
-    DialogFont font(dialog, item->hDC, false);
-    PlainColours(item);
-    HWND list = item->hwndItem;
-    const int level = Level(LRESULT(item->itemData));
-    const int indent = level > 0 ? level * kLevelIndent - kLevelIndent : 0;
-    // The open folder for the list's current entry and for an entry with
-    // deeper ones below it.
-    bool open = false;
-    if (ATOM atom = PropertyAtomByValue(kCurrentEntryAtom))
-        open = GetPropA(list, MAKEINTATOM(atom)).Value() == item->itemID;
-    const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
-    if (!open && LRESULT(item->itemID) + 1 < count)
-        open = Level(SendMessageA(list, LB_GETITEMDATA, item->itemID + 1, 0)) > level;
-    if (HBITMAP folders = LoadBitmapA(AppState().languageModule, MAKEINTRESOURCEA(kFolderBitmap))) {
-        const int top = (item->rcItem.top + item->rcItem.bottom - kFolderSize) / 2;
-        DrawTransparentBitmapCell(item->hDC, folders, item->rcItem.left + indent + kFolderInset, top, kFolderSize,
-                                  kFolderSize, kFolderTransparent, open ? kFolderOpenX : kFolderClosedX, 0, kFolderSize,
-                                  kFolderSize);
-        DeleteObject(folders);
-    }
-    TextOutA(item->hDC, item->rcItem.left + indent + kFolderTextInset, item->rcItem.top, text, lstrlenA(text));
-    FreeHeapBlock(text);
+    DrawEntry(dialog, item, false, [item](const char *text) {
+        PlainColours(item);
+        HWND list = item->hwndItem;
+        const int level = Level(LRESULT(item->itemData));
+        const int indent = level > 0 ? level * kLevelIndent - kLevelIndent : 0;
+        // The open folder for the list's current entry and for an entry with
+        // deeper ones below it.
+        bool open = false;
+        if (ATOM atom = PropertyAtomByValue(kCurrentEntryAtom))
+            open = GetPropA(list, MAKEINTATOM(atom)).Value() == item->itemID;
+        const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+        if (!open && LRESULT(item->itemID) + 1 < count)
+            open = Level(SendMessageA(list, LB_GETITEMDATA, item->itemID + 1, 0)) > level;
+        if (HBITMAP folders = LoadBitmapA(AppState().languageModule, MAKEINTRESOURCEA(kFolderBitmap))) {
+            const int top = (item->rcItem.top + item->rcItem.bottom - kFolderSize) / 2;
+            DrawTransparentBitmapCell(item->hDC, folders, item->rcItem.left + indent + kFolderInset, top, kFolderSize,
+                                      kFolderSize, kFolderTransparent, open ? kFolderOpenX : kFolderClosedX, 0,
+                                      kFolderSize, kFolderSize);
+            DeleteObject(folders);
+        }
+        TextOutA(item->hDC, item->rcItem.left + indent + kFolderTextInset, item->rcItem.top, text, lstrlenA(text));
+    });
 }
 
 void DrawGrayedFieldItem(HWND dialog, DRAWITEMSTRUCT *item, bool italic) {
-    if (!Drawn(item))
-        return;
-    char *text = EntryText(item);
-    if (!text)
-        return;
-    KeepColours keep(item->hDC);
-    DialogFont font(dialog, item->hDC, italic);
-    const bool selected = item->itemState & ODS_SELECTED;
-    DrawGrayedText(item->hDC, text, lstrlenA(text), &item->rcItem,
-                   GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    FreeHeapBlock(text);
+    DrawEntry(dialog, item, italic, [item](const char *text) {
+        const bool selected = item->itemState & ODS_SELECTED;
+        DrawGrayedText(item->hDC, text, lstrlenA(text), &item->rcItem,
+                       GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    });
 }
 
 void DrawRelationFieldItem(HWND dialog, DRAWITEMSTRUCT *item, RelationItemTest marked) {
@@ -223,16 +203,12 @@ void DrawRelationFieldItem(HWND dialog, DRAWITEMSTRUCT *item, RelationItemTest m
         DrawOwnerDrawItem(dialog, item);
         return;
     }
-    char *text = EntryText(item);
-    if (!text)
-        return;
-    KeepColours keep(item->hDC);
-    DialogFont font(dialog, item->hDC, IsPseudoTableItemData(uint32_t(item->itemData)));
-    const COLORREF background = GetSysColor(COLOR_GRAYTEXT);
-    const COLORREF window = GetSysColor(COLOR_WINDOWTEXT);
-    SetTextColor(item->hDC, window == background ? GetSysColor(COLOR_HIGHLIGHTTEXT) : window);
-    SetBkColor(item->hDC, background);
-    Fill(item->hDC, item->rcItem, background);
-    TextOutA(item->hDC, item->rcItem.left + kRelationTextInset, item->rcItem.top, text, lstrlenA(text));
-    FreeHeapBlock(text);
+    DrawEntry(dialog, item, IsPseudoTableItemData(uint32_t(item->itemData)), [item](const char *text) {
+        const COLORREF background = GetSysColor(COLOR_GRAYTEXT);
+        const COLORREF window = GetSysColor(COLOR_WINDOWTEXT);
+        SetTextColor(item->hDC, window == background ? GetSysColor(COLOR_HIGHLIGHTTEXT) : window);
+        SetBkColor(item->hDC, background);
+        Fill(item->hDC, item->rcItem, background);
+        TextOutA(item->hDC, item->rcItem.left + kRelationTextInset, item->rcItem.top, text, lstrlenA(text));
+    });
 }
