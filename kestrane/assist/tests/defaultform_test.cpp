@@ -9,13 +9,13 @@
 #include <cctype>
 #include <cstring>
 #include <algorithm>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "kestrane/assist/designgen.h"
 #include "kestrane/assist/formdesc.h"
+#include "kestrane/assist/tests/assist_fixture.h"
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/records/record_edit.h"
@@ -35,11 +35,10 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+using assist_test::kViewWindowId;
+using assist_test::SampleCustomers;
 using winmgr_test::Boxes;
 using winmgr_test::ProgramTest;
-
-constexpr int kViewWindowId = 666;
 
 // A dBASE III table written by the test: its fields (name, type, width,
 // decimals) and its records (each the values side by side, without the
@@ -112,14 +111,6 @@ class DefaultFormTest : public ProgramTest {
     void SetUp() override {
         ProgramTest::SetUp();
         Start({});
-    }
-    std::string Sample() {
-        const std::string dir = testkit::TempDir() + "/sample";
-        fs::create_directories(dir);
-        for (const char *f : {"customers.dbf", "customers.dbt"})
-            fs::copy_file(fs::path(testkit::BuildBinDir()) / "samples" / f, fs::path(dir) / f,
-                          fs::copy_options::overwrite_existing);
-        return dir + "/customers.dbf";
     }
     // The field boxes of the current view, in index order.
     std::vector<ObjectImage> Objects(HWND frame) {
@@ -200,7 +191,7 @@ class DefaultFormTest : public ProgramTest {
 };
 
 TEST_F(DefaultFormTest, ATableOpensAsAnUntitledDocumentWithOneLabelledBoxPerField) {
-    HWND frame = OpenDocumentFile(Sample().c_str());
+    HWND frame = OpenDocumentFile(SampleCustomers().c_str());
     ASSERT_TRUE(frame);
     testkit::PumpUntilIdle();
     AJoin *join = Join(frame);
@@ -228,7 +219,7 @@ TEST_F(DefaultFormTest, ATableOpensAsAnUntitledDocumentWithOneLabelledBoxPerFiel
 }
 
 TEST_F(DefaultFormTest, EachBoxDrawsRecordOnesValueAndItsLabel) {
-    HWND frame = OpenDocumentFile(Sample().c_str());
+    HWND frame = OpenDocumentFile(SampleCustomers().c_str());
     ASSERT_TRUE(frame);
     testkit::PumpUntilIdle();
     AJoin *join = Join(frame);
@@ -311,7 +302,7 @@ TEST_F(DefaultFormTest, TheMostFieldsATableHoldsStopAtThePageWithTheCount) {
 }
 
 TEST_F(DefaultFormTest, ASavedFormReadsBackEqual) {
-    HWND frame = OpenDocumentFile(Sample().c_str());
+    HWND frame = OpenDocumentFile(SampleCustomers().c_str());
     ASSERT_TRUE(frame);
     testkit::PumpUntilIdle();
     const std::vector<ObjectImage> before = Objects(frame);

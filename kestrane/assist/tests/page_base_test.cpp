@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,10 +15,9 @@
 
 #include "kestrane/assist/assistdlg.h"
 #include "kestrane/assist/assistpage.h"
-#include "kestrane/chrome/menu_list.h"
+#include "kestrane/assist/tests/assist_fixture.h"
+#include "kestrane/dialogs/tests/dialog_template.h"
 #include "kestrane/res/kestrane_assist_ids.h"
-#include "kestrane/winmgr/docopen.h"
-#include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/controls/commctrl.h"
 #include "platform/user/controls/controls.h"
@@ -27,72 +25,30 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using winmgr_test::ProgramTest;
+using assist_test::kNewWorksheet;
+using assist_test::SampleCustomersTest;
 
-constexpr int kViewWindowId = 666;
-constexpr UINT kNewWorksheet = 4520;
 constexpr uint16_t kIconChoiceId = 1013;
 constexpr uint16_t kButtonClass = 0x80, kListBoxClass = 0x83, kComboClass = 0x85;
 
 // A page template holding the shared controls (204 only with calcKinds);
 // the text entry 208 is of textClass.
 std::vector<uint8_t> PageTemplate(const std::string &textClass, bool calcKinds = true) {
-    std::vector<uint8_t> t;
-    auto u16 = [&t](uint16_t v) {
-        t.push_back(uint8_t(v));
-        t.push_back(uint8_t(v >> 8));
-    };
-    auto u32 = [&](uint32_t v) {
-        u16(uint16_t(v));
-        u16(uint16_t(v >> 16));
-    };
-    struct Item {
-        uint16_t ordinal; // 0: the class by name
-        std::string name;
-        uint16_t id;
-        uint32_t style;
-    };
-    std::vector<Item> items = {
+    constexpr int kListHeight = 40;
+    std::vector<dialogs_test::TemplateItem> items = {
         {kComboClass, "", IDC_PAGE_TABLES, CBS_DROPDOWNLIST | WS_VSCROLL},
-        {kListBoxClass, "", IDC_PAGE_FIELDS, ASSIST_FIELDS_STYLE | WS_VSCROLL},
+        {kListBoxClass, "", IDC_PAGE_FIELDS, ASSIST_FIELDS_STYLE | WS_VSCROLL, "", kListHeight},
         {kButtonClass, "", IDC_PAGE_ADD, 0},
         {kButtonClass, "", IDC_PAGE_REMOVE, 0},
-        {0, "SysListView32", IDC_PAGE_CHOSEN, ASSIST_CHOSEN_STYLE | WS_BORDER},
+        {0, "", IDC_PAGE_CHOSEN, ASSIST_CHOSEN_STYLE | WS_BORDER, "SysListView32", kListHeight},
         {kComboClass, "", kIconChoiceId, CBS_DROPDOWNLIST | WS_VSCROLL},
         {kComboClass, "", IDC_PAGE_GROUPING, CBS_DROPDOWNLIST | WS_VSCROLL},
         {kComboClass, "", IDC_PAGE_CALC_KIND, CBS_DROPDOWNLIST | WS_VSCROLL},
-        {0, textClass, IDC_PAGE_TEXT, ES_MULTILINE | WS_BORDER | WS_TABSTOP},
+        {0, "", IDC_PAGE_TEXT, ES_MULTILINE | WS_BORDER | WS_TABSTOP, textClass},
     };
     if (!calcKinds)
-        std::erase_if(items, [](const Item &item) { return item.id == IDC_PAGE_CALC_KIND; });
-    u32(WS_CHILD);
-    u32(0);
-    u16(uint16_t(items.size()));
-    for (uint16_t v : {0, 0, 218, 150, 0, 0, 0}) // rectangle, no menu, no class, no title
-        u16(v);
-    int y = 4;
-    for (const Item &item : items) {
-        while (t.size() % 4)
-            t.push_back(0);
-        u32(WS_CHILD | WS_VISIBLE | item.style);
-        u32(0);
-        for (int v : {4, y, 100, item.id == IDC_PAGE_FIELDS || item.id == IDC_PAGE_CHOSEN ? 40 : 12})
-            u16(uint16_t(v));
-        y += item.id == IDC_PAGE_FIELDS || item.id == IDC_PAGE_CHOSEN ? 42 : 14;
-        u16(item.id);
-        if (item.ordinal) {
-            u16(0xFFFF);
-            u16(item.ordinal);
-        } else {
-            for (char c : item.name)
-                u16(uint16_t(uint8_t(c)));
-            u16(0);
-        }
-        u16(0); // no text
-        u16(0); // no creation data
-    }
-    return t;
+        std::erase_if(items, [](const dialogs_test::TemplateItem &item) { return item.id == IDC_PAGE_CALC_KIND; });
+    return dialogs_test::DialogTemplateBytes(WS_CHILD, items, {.cx = 218, .width = 100, .gap = 2});
 }
 
 // A page of the field kind made from an in-memory template, as the page
@@ -154,26 +110,8 @@ bool WantsEnter(HWND control) {
     return (SendMessageA(control, WM_GETDLGCODE, VK_RETURN, LPARAM(&key)) & DLGC_WANTALLKEYS) != 0;
 }
 
-class PageBaseTest : public ProgramTest {
+class PageBaseTest : public SampleCustomersTest {
   protected:
-    void SetUp() override {
-        ProgramTest::SetUp();
-        Start({});
-        const std::string dir = testkit::TempDir() + "/sample";
-        fs::create_directories(dir);
-        for (const char *f : {"customers.dbf", "customers.dbt"})
-            fs::copy_file(fs::path(testkit::BuildBinDir()) / "samples" / f, fs::path(dir) / f,
-                          fs::copy_options::overwrite_existing);
-        frame_ = OpenDocumentFile((dir + "/customers.dbf").c_str());
-        ASSERT_TRUE(frame_);
-        testkit::PumpUntilIdle();
-        view_ = GetDlgItem(frame_, kViewWindowId);
-        ASSERT_TRUE(view_);
-    }
-    void TearDown() override {
-        ExitMenuSystem();
-        ProgramTest::TearDown();
-    }
     // Runs check on a test page (of textClass's entry) inside a worksheet
     // assistant, then cancels the assistant.
     void OnTestPage(const std::string &textClass, std::function<void(ATestPage *)> check, int32_t kind = kPageFields,
@@ -198,9 +136,6 @@ class PageBaseTest : public ProgramTest {
         ASSERT_TRUE(made) << "the test page could not be made";
         EXPECT_FALSE(IsWindow(made));
     }
-
-    HWND frame_{};
-    HWND view_{};
 };
 
 // The grouping choices are those of the current field's type: number

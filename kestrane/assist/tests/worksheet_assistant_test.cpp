@@ -11,7 +11,6 @@
 
 #include <cstring>
 #include <functional>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,7 +19,7 @@
 #include "kestrane/assist/fieldpages.h"
 #include "kestrane/assist/openview.h"
 #include "kestrane/assist/worksheet.h"
-#include "kestrane/chrome/menu_list.h"
+#include "kestrane/assist/tests/assist_fixture.h"
 #include "kestrane/datadlg/openfile.h"
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/formview/objtable.h"
@@ -42,12 +41,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+using assist_test::kNewWorksheet;
+using assist_test::SampleCustomersTest;
 using winmgr_test::Boxes;
-using winmgr_test::ProgramTest;
-
-constexpr int kViewWindowId = 666;
-constexpr UINT kNewWorksheet = 4520;
 
 AAssistantDialog *Assistant() { return AssistantDialogOf(testkit::ActiveDialog()); }
 
@@ -110,28 +106,8 @@ std::vector<std::string> ChosenNames() {
     return out;
 }
 
-class WorksheetAssistantTest : public ProgramTest {
+class WorksheetAssistantTest : public SampleCustomersTest {
   protected:
-    void SetUp() override {
-        ProgramTest::SetUp();
-        Start({});
-        const std::string dir = testkit::TempDir() + "/sample";
-        fs::create_directories(dir);
-        for (const char *f : {"customers.dbf", "customers.dbt"})
-            fs::copy_file(fs::path(testkit::BuildBinDir()) / "samples" / f, fs::path(dir) / f,
-                          fs::copy_options::overwrite_existing);
-        frame_ = OpenDocumentFile((dir + "/customers.dbf").c_str());
-        ASSERT_TRUE(frame_);
-        testkit::PumpUntilIdle();
-        view_ = GetDlgItem(frame_, kViewWindowId);
-        ASSERT_TRUE(view_);
-    }
-    void TearDown() override {
-        // The assistant's modal loop runs the idle menu bar, which loads
-        // the menu lists; the program here started without its menus.
-        ExitMenuSystem();
-        ProgramTest::TearDown();
-    }
     DocumentData *Doc() {
         ActivateDocumentWindow(view_);
         return static_cast<DocumentData *>(AppState().currentDocumentData);
@@ -166,9 +142,6 @@ class WorksheetAssistantTest : public ProgramTest {
         auto *v = static_cast<ViewData *>(AppState().currentViewData);
         return v ? std::string(v->name) : std::string();
     }
-
-    HWND frame_{};
-    HWND view_{};
 };
 
 TEST_F(WorksheetAssistantTest, StepsToDoneAndMakesAWorksheetOfTheChosenFieldsInOrder) {

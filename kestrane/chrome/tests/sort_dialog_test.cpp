@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kestrane/chrome/field_chooser.h"
+#include "kestrane/dialogs/tests/dialog_template.h"
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/perform_find.h"
 #include "kestrane/find/sort_fields.h"
@@ -214,43 +215,11 @@ TEST_F(SortDialogTest, CancelChangesNothing) {
 // A chooser whose chosen-fields list cannot be made ready (here a template
 // without it) says so and ends at once: the key in the slot stays.
 TEST_F(SortDialogTest, AChooserThatCannotMakeItsListsReportsAndDoesNotOpen) {
-    std::vector<uint8_t> t;
-    auto u16 = [&t](uint16_t v) {
-        t.push_back(uint8_t(v));
-        t.push_back(uint8_t(v >> 8));
-    };
-    auto u32 = [&](uint32_t v) {
-        u16(uint16_t(v));
-        u16(uint16_t(v >> 16));
-    };
-    struct Item {
-        uint16_t cls, id;
-        uint32_t style;
-    };
-    const Item items[] = {{0x85, kChooserTables, CBS_DROPDOWNLIST},
-                          {0x83, kChooserFields, LBS_NOTIFY},
-                          {0x85, kChooserDirection, CBS_DROPDOWNLIST},
-                          {0x80, IDOK, 0}};
-    u32(WS_POPUP | WS_CAPTION);
-    u32(0);
-    u16(uint16_t(std::size(items)));
-    for (uint16_t v : {0, 0, 200, 150, 0, 0, 0}) // rectangle, no menu, no class, no title
-        u16(v);
-    int y = 4;
-    for (const Item &item : items) {
-        while (t.size() % 4)
-            t.push_back(0);
-        u32(WS_CHILD | WS_VISIBLE | item.style);
-        u32(0);
-        for (int v : {4, y, 80, 12})
-            u16(uint16_t(v));
-        y += 16;
-        u16(item.id);
-        u16(0xFFFF);
-        u16(item.cls);
-        u16(0); // no text
-        u16(0); // no creation data
-    }
+    const std::vector<uint8_t> t =
+        dialogs_test::DialogTemplateBytes(WS_POPUP | WS_CAPTION, {{0x85, "", kChooserTables, CBS_DROPDOWNLIST},
+                                                                  {0x83, "", kChooserFields, LBS_NOTIFY},
+                                                                  {0x85, "", kChooserDirection, CBS_DROPDOWNLIST},
+                                                                  {0x80, "", IDOK, 0}});
     Doc();
     const FieldID name = Field("Name");
     KeyExpression *kept = CollectChosenFields(&name, 1, nullptr, nullptr, nullptr);

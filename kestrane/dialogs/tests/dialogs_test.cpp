@@ -13,6 +13,7 @@
 #include "kestrane/dialogs/message_box.h"
 #include "kestrane/dialogs/modal_state.h"
 #include "kestrane/dialogs/small_dialogs.h"
+#include "kestrane/dialogs/tests/dialog_template.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/winmgr/app.h"
@@ -27,6 +28,8 @@
 #include "platform/user/user.h"
 
 namespace {
+
+using dialogs_test::DialogTemplateBytes;
 
 typedef uint32_t (*HelpQuery)();
 
@@ -272,55 +275,6 @@ TEST_F(DialogsTest, NumberDialogTakesOnlyNumbersInRange) {
     EXPECT_EQ(RunFieldChoiceDialog(5, kNumberWithMaximum), 0u);
 }
 
-// A dialog template built in memory: items of (class ordinal, text, id,
-// style).
-struct TemplateItem {
-    uint16_t cls;
-    const char *text;
-    uint16_t id;
-    uint32_t style;
-};
-std::vector<uint8_t> BuildTemplate(uint32_t style, const std::vector<TemplateItem> &items) {
-    std::vector<uint8_t> t;
-    auto u16 = [&t](uint16_t v) {
-        t.push_back(uint8_t(v));
-        t.push_back(uint8_t(v >> 8));
-    };
-    auto u32 = [&](uint32_t v) {
-        u16(uint16_t(v));
-        u16(uint16_t(v >> 16));
-    };
-    auto text = [&](const char *s) {
-        for (; *s; ++s)
-            u16(uint8_t(*s));
-        u16(0);
-    };
-    u32(style);
-    u32(0);
-    u16(uint16_t(items.size()));
-    for (int v : {0, 0, 200, 150})
-        u16(uint16_t(v));
-    u16(0); // menu
-    u16(0); // class
-    text("");
-    int y = 0;
-    for (const TemplateItem &item : items) {
-        while (t.size() % 4)
-            t.push_back(0);
-        u32(WS_CHILD | WS_VISIBLE | item.style);
-        u32(0);
-        for (int v : {4, y, 80, 12})
-            u16(uint16_t(v));
-        y += 16;
-        u16(item.id);
-        u16(0xFFFF);
-        u16(item.cls);
-        text(item.text);
-        u16(0);
-    }
-    return t;
-}
-
 INT_PTR CALLBACK BindingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefaultDialogProc(window, message, wParam, lParam);
 }
@@ -332,12 +286,15 @@ class NavigationTest : public DialogsTest {
     void SetUp() override {
         DialogsTest::SetUp();
         constexpr uint16_t kButton = 0x80, kEdit = 0x81, kStatic = 0x82;
-        hostTemplate_ = BuildTemplate(WS_POPUP | WS_VISIBLE, {{kEdit, "", 10, WS_TABSTOP},
-                                                              {kEdit, "", 40, WS_TABSTOP},
-                                                              {kButton, "&Salt && Pepper", 30, WS_TABSTOP},
-                                                              {kStatic, "&&Not a key", 31, 0}});
-        pageTemplate_ = BuildTemplate(WS_CHILD | WS_VISIBLE | DS_CONTROL,
-                                      {{kEdit, "", 21, WS_TABSTOP}, {kEdit, "", 22, WS_TABSTOP}});
+        constexpr dialogs_test::TemplateLayout kFromTheTop{.top = 0};
+        hostTemplate_ = DialogTemplateBytes(WS_POPUP | WS_VISIBLE,
+                                            {{kEdit, "", 10, WS_TABSTOP},
+                                             {kEdit, "", 40, WS_TABSTOP},
+                                             {kButton, "&Salt && Pepper", 30, WS_TABSTOP},
+                                             {kStatic, "&&Not a key", 31, 0}},
+                                            kFromTheTop);
+        pageTemplate_ = DialogTemplateBytes(WS_CHILD | WS_VISIBLE | DS_CONTROL,
+                                            {{kEdit, "", 21, WS_TABSTOP}, {kEdit, "", 22, WS_TABSTOP}}, kFromTheTop);
         host_ = CreateDialogIndirectParamA(HINSTANCE(), reinterpret_cast<LPCDLGTEMPLATEA>(hostTemplate_.data()), frame_,
                                            BindingProc, LPARAM(&super_));
         ASSERT_TRUE(host_);
