@@ -378,6 +378,9 @@ constexpr uint32_t kTitleCell = 211;
 constexpr uint32_t kNoteCell = 214;
 constexpr uint32_t kAxisTitleCell = 231;
 constexpr int32_t kWholePie = 255;
+// Parts of a pie drawn again: the slice, all three labels of a slice.
+constexpr uint8_t kPieSlicesPart = 1;
+constexpr uint8_t kPieLabelsPart = 28;
 constexpr int32_t kHandleReach = 3;
 constexpr int32_t kHandleLeftTop = 17;
 constexpr int32_t kHandleLeftBottom = 18;
@@ -473,9 +476,13 @@ void Plot(ChtInstance *chart, uint8_t mode, int32_t series) {
         plot(chart, mode, series);
 }
 
-void TextObjects(ChtInstance *chart, uint32_t text_class) {
-    if (const auto text = chRedrawHooks().text_objects)
-        text(chart, text_class);
+// One part of one pie drawn again: the element's pie (object byte 255:
+// every pie) and slice (item -1: every slice) filter the drawing.
+void PiePart(ChtInstance *chart, const ChtElementRecord &e, uint8_t parts) {
+    const auto pies = chWalkDrawers().pies;
+    if (!pies || chart->kind != CHT_KIND_PIE)
+        return;
+    pies(chart, parts, (e.ref & 0xFF) == kWholePie ? -1 : e.ref, e.item);
 }
 
 void TickMarks(ChtInstance *chart, const ChtElementRecord &e, uint8_t first, bool major) {
@@ -512,9 +519,9 @@ void RedrawWhole(ChtInstance *chart, const ChtElementRecord &e) {
         const bool line = s && chSeriesPlotKind(chart, s) == CHT_PLOT_LINE;
         Plot(chart, line && three_d && !(chart->option_word & kOptionNoSeriesLines) ? kPlotLines : kPlotAreas, e.ref);
     } else if (k == 36) {
-        TextObjects(chart, 1);
+        PiePart(chart, e, kPieSlicesPart);
     } else if (k == 37) {
-        TextObjects(chart, 28);
+        PiePart(chart, e, kPieLabelsPart);
     } else if (k >= 44 && k <= 49) {
         const bool major = k >= 47;
         if (three_d) {
@@ -539,7 +546,7 @@ void RedrawWhole(ChtInstance *chart, const ChtElementRecord &e) {
         if (h.table_part)
             h.table_part(chart, e);
     } else if (k >= 86 && k <= 90) {
-        TextObjects(chart, 4u << (k - 86));
+        PiePart(chart, e, uint8_t(4u << (k - 86))); // one label kind, the title or the subtitle
     } else if (k == 91) {
         Plot(chart, kPlotTotals, e.ref);
     }
@@ -838,8 +845,12 @@ void chDrawElementHandles(const ChtElementRecord &e) {
     chDrawHandle(r.right, r.bottom, -1, -1, e.kind, resizable ? kHandleRightBottom : 0);
 }
 
+ChtRect32 chHandleBox(int32_t x, int32_t y, int32_t dx, int32_t dy) {
+    return chGrowRect(chNormaliseRect({x, y, x + dx, y + dy}), kHandleReach, kHandleReach);
+}
+
 void chDrawHandle(int32_t x, int32_t y, int32_t dx, int32_t dy, uint8_t kind, int32_t code) {
-    const ChtRect32 box = chGrowRect(chNormaliseRect({x, y, x + dx, y + dy}), kHandleReach, kHandleReach);
+    const ChtRect32 box = chHandleBox(x, y, dx, dy);
     if (const auto handle = chRedrawHooks().handle)
         handle(box, kind, code);
 }

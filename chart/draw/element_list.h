@@ -58,7 +58,8 @@ struct ChtElementRecord {
 
 // What the selection redraw calls to draw an element kind again, filled by
 // the parts that draw those kinds; an empty slot draws nothing. Axes are
-// numbered 0 category, 1 value, 2 second value.
+// numbered 0 category, 1 value, 2 second value. Pie elements are drawn
+// again through the walk's pie drawer (one part of one pie).
 struct ChtRedrawHooks {
     void (*grid_lines)(ChtInstance *chart, int32_t axis, bool major);
     void (*ref_lines)(ChtInstance *chart, int32_t axis);
@@ -71,7 +72,6 @@ struct ChtRedrawHooks {
     // series range [first, end).
     void (*plot)(ChtInstance *chart, uint8_t mode, int32_t series);
     void (*series_range)(ChtInstance *chart, uint8_t mode, int32_t first, int32_t end);
-    void (*text_objects)(ChtInstance *chart, uint32_t text_class);
     void (*table_part)(ChtInstance *chart, const ChtElementRecord &element);
     // Radar kinds (spoke -1: every spoke) and three-dimensional parts.
     void (*radar_part)(ChtInstance *chart, const ChtElementRecord &element, int32_t spoke);
@@ -136,3 +136,6 @@ void chDrawElementByKind(void);
 // selection marks are built.
 void chDrawElementHandles(const ChtElementRecord &element);
 void chDrawHandle(int32_t x, int32_t y, int32_t dx, int32_t dy, uint8_t kind, int32_t code);
+// The box of that handle: from the point to the point plus (dx, dy), grown
+// by the handle's reach on every side.
+ChtRect32 chHandleBox(int32_t x, int32_t y, int32_t dx, int32_t dy);

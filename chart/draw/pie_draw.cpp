@@ -226,6 +226,56 @@ void DrawFace(Paint &p, const ChtPieRecord &r, int32_t index, const PieGeometry 
     chDrawLine(inner.x, inner.y + g.depth, outer.x, outer.y + g.depth, p.edge_style);
 }
 
+// What a slice portion draws inside its element: inner rim, radial faces,
+// rim and depth edges in 3D, then the top face.
+int32_t DrawSliceContent(Paint &p, const ChtPieRecord &r, int32_t index, const PieGeometry &g, int32_t cx, int32_t cy,
+                         int32_t start, int32_t sweep, uint16_t style, uint32_t flags) {
+    ChtPointList *outline = p.outline.list;
+    const bool solid = g.depth > 0;
+    const int32_t a = ((start % 3600) + 3600) % 3600;
+    const int32_t end = ((start + sweep) % 3600 + 3600) % 3600;
+    if (p.doughnut && solid) {
+        if (!Band(p.inner, outline, 0, p.outline.inner_end, g.depth))
+            return CHT_PIE_NO_MEMORY;
+        if (p.inner.list && p.outline.inner_end >= 0) {
+            if (g_portion_hook)
+                g_portion_hook({CHT_PIE_EVENT_INNER_RIM, r.series, int16_t(index), start, sweep, flags});
+            chFillPolygon(p.inner.list, style, 0);
+            chDrawPolygon(p.inner.list, p.edge_style);
+        }
+    }
+    if (solid) {
+        if (!(flags & CHT_FACE_NO_START) && a > 1800 && a < 3600)
+            DrawFace(p, r, index, g, cx, cy, start, style);
+        if (!(flags & CHT_FACE_NO_END) && end > 0 && end < 1800)
+            DrawFace(p, r, index, g, cx, cy, start + sweep, style);
+        if (p.error)
+            return p.error;
+        if (p.outline.front_begin >= 0) {
+            if (!Band(p.rim, outline, p.outline.front_begin, p.outline.front_end, g.depth))
+                return CHT_PIE_NO_MEMORY;
+            chFillPolygon(p.rim.list, style, 0);
+            chDrawPolygon(p.rim.list, p.edge_style);
+        }
+        const ChtPoint sp = OnEllipse(cx, cy, g.rx, g.ry, start);
+        const ChtPoint ep = OnEllipse(cx, cy, g.rx, g.ry, start + sweep);
+        if (!(flags & CHT_FACE_NO_START_EDGE) && a >= 900)
+            chDrawLine(sp.x, sp.y, sp.x, sp.y + g.depth, p.edge_style);
+        if (!(flags & CHT_FACE_NO_END_EDGE) && end <= 2700 && end != 0)
+            chDrawLine(ep.x, ep.y, ep.x, ep.y + g.depth, p.edge_style);
+    }
+    chFillPolygon(outline, style, 0);
+    chDrawPolygon(outline, p.edge_style);
+    return 0;
+}
+
+// Whether the hit test's point lies on a handle box.
+bool HandleHit(const ChtRect32 &box) {
+    const ChtWalkState &w = chWalkState();
+    return w.mode == CHT_WALK_HIT && w.hit_x >= box.left && w.hit_x <= box.right && w.hit_y >= box.top &&
+           w.hit_y <= box.bottom;
+}
+
 // One slice portion: start and sweep (tenths of a degree, start may exceed
 // 3600 for a portion past twelve o'clock), its style and face flags.
 int32_t DrawSlice(Paint &p, const ChtPieRecord &r, int32_t index, int32_t start, int32_t sweep, uint16_t style,
@@ -251,53 +301,24 @@ int32_t DrawSlice(Paint &p, const ChtPieRecord &r, int32_t index, int32_t start,
     bounds.bottom += g.depth;
     spec.bounds = bounds;
     return chWalkElementWith(spec, [&]() -> int32_t {
-        if (p.marking) {
-            // The selected slice: handles at its centre, its two edge points
-            // and the middle of its arc.
-            const ChtPoint m = OnEllipse(cx, cy, g.rx, g.ry, start + sweep / 2);
-            const ChtPoint a = OnEllipse(cx, cy, g.rx, g.ry, start);
-            const ChtPoint e = OnEllipse(cx, cy, g.rx, g.ry, start + sweep);
-            for (const ChtPoint &h : {ChtPoint{cx, cy}, a, e, m})
-                chDrawHandle(h.x, h.y, 1, 1, CHT_KIND_SLICE, 0);
+        if (!p.marking)
+            return DrawSliceContent(p, r, index, g, cx, cy, start, sweep, style, flags);
+        // The selected slice: handles at its centre, its two edge points
+        // and the middle of its arc.
+        const ChtPoint m = OnEllipse(cx, cy, g.rx, g.ry, start + sweep / 2);
+        const ChtPoint a = OnEllipse(cx, cy, g.rx, g.ry, start);
+        const ChtPoint e = OnEllipse(cx, cy, g.rx, g.ry, start + sweep);
+        for (const ChtPoint &h : {ChtPoint{cx, cy}, a, e, m})
+            chDrawHandle(h.x, h.y, 1, 1, CHT_KIND_SLICE, 0);
+        // The centre handle lies where every slice meets: when the hit test
+        // finds it, the slice itself is drawn, and the handle once more
+        // after it so that the handle stays on top.
+        if (!HandleHit(chHandleBox(cx, cy, 1, 1)))
             return 0;
-        }
-        ChtPointList *outline = p.outline.list;
-        const bool solid = g.depth > 0;
-        const int32_t a = ((start % 3600) + 3600) % 3600;
-        const int32_t end = ((start + sweep) % 3600 + 3600) % 3600;
-        if (p.doughnut && solid) {
-            if (!Band(p.inner, outline, 0, p.outline.inner_end, g.depth))
-                return CHT_PIE_NO_MEMORY;
-            if (p.inner.list && p.outline.inner_end >= 0) {
-                if (g_portion_hook)
-                    g_portion_hook({CHT_PIE_EVENT_INNER_RIM, r.series, int16_t(index), start, sweep, flags});
-                chFillPolygon(p.inner.list, style, 0);
-                chDrawPolygon(p.inner.list, p.edge_style);
-            }
-        }
-        if (solid) {
-            if (!(flags & CHT_FACE_NO_START) && a > 1800 && a < 3600)
-                DrawFace(p, r, index, g, cx, cy, start, style);
-            if (!(flags & CHT_FACE_NO_END) && end > 0 && end < 1800)
-                DrawFace(p, r, index, g, cx, cy, start + sweep, style);
-            if (p.error)
-                return p.error;
-            if (p.outline.front_begin >= 0) {
-                if (!Band(p.rim, outline, p.outline.front_begin, p.outline.front_end, g.depth))
-                    return CHT_PIE_NO_MEMORY;
-                chFillPolygon(p.rim.list, style, 0);
-                chDrawPolygon(p.rim.list, p.edge_style);
-            }
-            const ChtPoint sp = OnEllipse(cx, cy, g.rx, g.ry, start);
-            const ChtPoint ep = OnEllipse(cx, cy, g.rx, g.ry, start + sweep);
-            if (!(flags & CHT_FACE_NO_START_EDGE) && a >= 900)
-                chDrawLine(sp.x, sp.y, sp.x, sp.y + g.depth, p.edge_style);
-            if (!(flags & CHT_FACE_NO_END_EDGE) && end <= 2700 && end != 0)
-                chDrawLine(ep.x, ep.y, ep.x, ep.y + g.depth, p.edge_style);
-        }
-        chFillPolygon(outline, style, 0);
-        chDrawPolygon(outline, p.edge_style);
-        return 0;
+        const int32_t rc = DrawSliceContent(p, r, index, g, cx, cy, start, sweep, style, flags);
+        if (!rc)
+            chDrawHandle(cx, cy, 1, 1, CHT_KIND_SLICE, 0);
+        return rc;
     });
 }
 
@@ -474,7 +495,7 @@ int32_t DrawSliceLabels(Paint &p, ChtPieRecord &r) {
     if (!wanted || !shown)
         return 0;
     ChtPieIteration it;
-    int32_t rc = chOpenPieIteration(p.chart, r.series, &it, CHT_PIE_ITER_NAME);
+    int32_t rc = chOpenPieIteration(p.chart, r.series, &it, CHT_PIE_ITER_NAME | CHT_PIE_ITER_HIDDEN);
     if (rc)
         return rc;
     ChtLabelFontMeasures base;
@@ -487,8 +508,9 @@ int32_t DrawSliceLabels(Paint &p, ChtPieRecord &r) {
     static constexpr uint8_t kParts[3] = {CHT_PIE_PART_TEXT, CHT_PIE_PART_VALUE, CHT_PIE_PART_PERCENT};
     static constexpr uint8_t kElements[3] = {CHT_KIND_SLICE_TEXT, CHT_KIND_SLICE_VALUE, CHT_KIND_SLICE_PERCENT};
     ChtPieSlice slice;
-    for (int32_t k = 0; k < r.slice_count && !rc && chNextPieSlice(&it, &slice); ++k) {
-        if (p.slice_filter >= 0 && p.slice_filter != k)
+    while (!rc && chNextPieSlice(&it, &slice)) {
+        const int32_t k = slice.ordinal;
+        if (k < 0 || k >= r.slice_count || (p.slice_filter >= 0 && p.slice_filter != k))
             continue;
         ChtSliceRecord &s = r.slices[k];
         uint16_t styles[3];
@@ -646,7 +668,10 @@ int32_t chDrawPies(ChtInstance *chart, uint8_t parts, int32_t pie, int32_t slice
     area.kind = CHT_KIND_PLOT;
     area.item = 1;
     area.bounds = plot;
-    int32_t rc = chWalkElementWith(area, [&]() -> int32_t {
+    // While one element is drawn again as the selection, the plot stays
+    // as it is (painting it would cover what the selection marks).
+    const bool marking = chart->element_list.redraw_busy != 0;
+    int32_t rc = marking ? 0 : chWalkElementWith(area, [&]() -> int32_t {
         chDrawFrameRect(plot, chart->styles.plot_fill, 0);
         return 0;
     });
@@ -671,7 +696,7 @@ int32_t chDrawPies(ChtInstance *chart, uint8_t parts, int32_t pie, int32_t slice
     p->doughnut = chIsDoughnutChart(chart);
     p->hole = std::max(chDoughnutHoleRatio(), 1.0);
     p->painting = chWalkState().mode == CHT_WALK_PAINT;
-    p->marking = chart->element_list.redraw_busy != 0;
+    p->marking = marking;
     p->edge_style = set->edge_style;
     WSMStylePool *pool = chart->style_pool ? chart->style_pool : chStylePool();
     p->shadow_style = CHT_STYLE_FILL;

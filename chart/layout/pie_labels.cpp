@@ -334,13 +334,16 @@ void chSliceLabelTexts(ChtInstance *chart, ChtPieSet *set, ChtPieRecord *pie, co
 int32_t chMeasureSliceLabels(ChtInstance *chart, ChtPieSet *set, ChtPieRecord *pie, int32_t width_limit,
                              const ChtLabelFontMeasures &measures) {
     ChtPieIteration it;
-    const uint32_t mode = (chart->pie_label_flags & CHT_PIE_LABEL_TEXT) ? CHT_PIE_ITER_NAME : 0;
+    const uint32_t mode = CHT_PIE_ITER_HIDDEN | ((chart->pie_label_flags & CHT_PIE_LABEL_TEXT) ? CHT_PIE_ITER_NAME : 0);
     const int32_t result = chOpenPieIteration(chart, pie->series, &it, mode);
     if (result != 0)
         return result;
     const int32_t rx = Resolution(chart, 0);
     ChtPieSlice slice;
-    for (int32_t k = 0; k < pie->slice_count && chNextPieSlice(&it, &slice); ++k) {
+    while (chNextPieSlice(&it, &slice)) {
+        const int32_t k = slice.ordinal;
+        if (k < 0 || k >= pie->slice_count)
+            continue;
         uint16_t styles[3];
         ChtLabelFontMeasures m;
         chSliceLabelStyles(chart, set, pie->series, int16_t(slice.point), styles, measures, &m);

@@ -316,7 +316,8 @@ int32_t chSliceAngles(ChtInstance *chart, ChtPieSet *set, ChtPieRecord *pie) {
     if (s < 0)
         s += 3600;
     ChtPieIteration it;
-    int32_t result = chOpenPieIteration(chart, pie->series, &it, 0);
+    // Hidden slices keep their place in the pie.
+    int32_t result = chOpenPieIteration(chart, pie->series, &it, CHT_PIE_ITER_HIDDEN);
     if (result != 0)
         return result;
     const double f = 3600.0 / pie->total;

@@ -695,12 +695,52 @@ int32_t chOpenPieIteration(ChtInstance *chart, int32_t pie, ChtPieIteration *ite
     return 0;
 }
 
+namespace {
+
+// The data index of the next cell in the set's order over every cell, -1
+// past the end: data order, or the sorted cells followed by those left out
+// of the order (excluded ones) in data order.
+int32_t NextCell(ChtPieIteration *it) {
+    const ChtPieRecord &r = *it->pie;
+    const bool data_order = (it->set->flags & CHT_PIE_SORT_MASK) == 0;
+    while (it->next < (data_order ? r.point_count : r.order_count + r.point_count)) {
+        const int32_t at = it->next++;
+        if (data_order)
+            return at;
+        if (at < r.order_count)
+            return r.order[at];
+        if (r.values[at - r.order_count].sorted < 0)
+            return at - r.order_count;
+    }
+    return -1;
+}
+
+} // namespace
+
 int32_t chNextPieSlice(ChtPieIteration *it, ChtPieSlice *out) {
-    if (!it->pie || it->next >= it->pie->slice_count)
+    if (!it->pie)
         return 0;
     ChtPieRecord &r = *it->pie;
-    const int32_t k = it->next++;
-    const ChtSliceValue &v = r.values[r.order[k]];
+    int32_t index = -1, k = -1;
+    for (int32_t cell; index < 0 && (cell = NextCell(it)) >= 0;) {
+        const uint8_t flags = r.values[cell].flags;
+        if (flags & CHT_SV_EXCLUDED) {
+            if (it->mode & CHT_PIE_ITER_EXCLUDED)
+                index = cell;
+            continue;
+        }
+        // A slice with a record; those past the other slice are merged.
+        if (it->shown >= r.slice_count)
+            continue;
+        const int32_t ordinal = it->shown++;
+        if ((flags & CHT_SV_HIDDEN) && !(it->mode & CHT_PIE_ITER_HIDDEN))
+            continue;
+        index = cell;
+        k = ordinal;
+    }
+    if (index < 0)
+        return 0;
+    const ChtSliceValue &v = r.values[index];
     out->point = v.index;
     out->ordinal = k;
     out->flags = v.flags;
@@ -708,7 +748,7 @@ int32_t chNextPieSlice(ChtPieIteration *it, ChtPieSlice *out) {
     out->colour = v.colour;
     out->pattern = v.pattern;
     out->name[0] = 0;
-    if ((r.flags & CHT_PIE_REC_OTHER) && k == r.slice_count - 1) {
+    if (k >= 0 && (r.flags & CHT_PIE_REC_OTHER) && k == r.slice_count - 1) {
         out->flags |= CHT_SV_OTHER;
         for (int32_t m = k + 1; m < r.order_count; ++m)
             out->value += r.values[r.order[m]].value;
@@ -759,7 +799,8 @@ void chFreePieLabelTexts(char **texts, int32_t count) {
 
 int32_t chPieLabelTexts(ChtInstance *chart, int32_t pie, int32_t count, char **out) {
     ChtPieIteration it;
-    const int32_t result = chOpenPieIteration(chart, pie, &it, CHT_PIE_ITER_NAME);
+    // Hidden slices too: text i belongs to slice record i.
+    const int32_t result = chOpenPieIteration(chart, pie, &it, CHT_PIE_ITER_NAME | CHT_PIE_ITER_HIDDEN);
     if (result != 0)
         return result;
     for (int32_t i = 0; i < count; ++i)
@@ -780,9 +821,16 @@ int32_t chPieLabelTexts(ChtInstance *chart, int32_t pie, int32_t count, char **o
     return 0;
 }
 
-int32_t chPieSliceCount(ChtInstance *chart, int32_t pie) {
-    const ChtPieRecord *r = chFindPie(chPieSetOf(chart), pie);
-    return r ? r->slice_count : 0;
+int32_t chPieSliceCount(ChtInstance *chart, int32_t pie, uint32_t mode) {
+    ChtPieIteration it;
+    if (chOpenPieIteration(chart, pie, &it, mode & (CHT_PIE_ITER_HIDDEN | CHT_PIE_ITER_EXCLUDED)) != 0)
+        return 0;
+    int32_t n = 0;
+    ChtPieSlice slice;
+    while (chNextPieSlice(&it, &slice))
+        ++n;
+    chClosePieIteration(&it);
+    return n;
 }
 
 // Texts.

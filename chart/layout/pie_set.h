@@ -282,14 +282,22 @@ int32_t chSetSliceExplosion(ChtPieSet *set, int16_t pie, int16_t slice, int32_t 
 void chClearSliceExplosions(ChtPieSet *set);
 
 // The slice iteration over one pie, in the set's order. Modes: 0x02 fill
-// style, 0x04 label distance, 0x10 name (and the other slice's text).
+// style, 0x04 label distance, 0x10 name (and the other slice's text);
+// 0x08 slices hidden by a slice option are delivered too, 0x20 cells with
+// a missing, negative or zero value are delivered too (without a slice
+// record: ordinal -1). Without 0x20 only slices with a record come, in the
+// order of the records; cells left out of a sorted order come after the
+// sorted ones, in data order. The slices merged into the other slice are
+// never delivered on their own.
 constexpr uint32_t CHT_PIE_ITER_STYLE = 0x02;
 constexpr uint32_t CHT_PIE_ITER_DISTANCE = 0x04;
+constexpr uint32_t CHT_PIE_ITER_HIDDEN = 0x08;
 constexpr uint32_t CHT_PIE_ITER_NAME = 0x10;
+constexpr uint32_t CHT_PIE_ITER_EXCLUDED = 0x20;
 struct ChtPieSlice {
-    int32_t point; // data point number
-    int32_t ordinal;
-    uint8_t flags; // CHT_SV_*
+    int32_t point;   // data point number
+    int32_t ordinal; // its slice record, -1 for a cell without one
+    uint8_t flags;   // CHT_SV_*
     double value;
     int16_t colour, pattern;
     int32_t explosion;
@@ -302,7 +310,8 @@ struct ChtPieIteration {
     ChtPieSet *set;
     ChtPieRecord *pie;
     uint32_t mode;
-    int32_t next;
+    int32_t next;  // position in the set's order over every cell
+    int32_t shown; // slices with a record passed so far
 };
 int32_t chOpenPieIteration(ChtInstance *chart, int32_t pie, ChtPieIteration *iteration, uint32_t mode);
 // 1 while a slice is delivered.
@@ -317,7 +326,8 @@ int32_t chNextLabelText(ChtPieIteration *iteration, int32_t *number, char *out, 
 // chFreePieLabelTexts frees them.
 int32_t chPieLabelTexts(ChtInstance *chart, int32_t pie, int32_t count, char **out);
 void chFreePieLabelTexts(char **texts, int32_t count);
-int32_t chPieSliceCount(ChtInstance *chart, int32_t pie);
+// The number of slices an iteration of that mode delivers (0 for no pie).
+int32_t chPieSliceCount(ChtInstance *chart, int32_t pie, uint32_t mode);
 
 // Texts. A made text never holds more than CHT_PIE_TEXT_MAX characters.
 // The template with the first occurrence of the value pattern replaced by

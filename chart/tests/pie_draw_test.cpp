@@ -17,6 +17,7 @@
 #include "chart/draw/pie_draw.h"
 #include "chart/draw/text_boxes.h"
 #include "chart/draw/series_points.h"
+#include "chart/layout/pie_labels.h"
 #include "chart/layout/pie_layout.h"
 #include "chart/layout/series_records.h"
 #include "chart/tests/pie_fixture.h"
@@ -29,6 +30,10 @@ namespace {
 const std::string kData = KESTRANE_CHART_TEST_DATA;
 
 std::vector<ChtSlicePortion> g_events;
+std::vector<std::pair<uint8_t, ChtRect32>> g_handles;
+bool SameBox(const ChtRect32 &a, const ChtRect32 &b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
 void Collect(const ChtSlicePortion &portion) { g_events.push_back(portion); }
 
 int32_t StopAlways(uintptr_t) { return 1; }
@@ -225,8 +230,6 @@ TEST_F(PieDrawing, ASliceWithoutFillLetsItsNeighboursFacesShow) {
             EXPECT_EQ(p.flags & 0x11, 0x11u);
 }
 
-std::vector<std::pair<uint8_t, ChtRect32>> g_handles;
-
 TEST_F(PieDrawing, TheSelectedSliceIsDrawnAsItsHandles) {
     Series(0, {20, 30, 25});
     chart->pie_label_flags = CHT_PIE_LABEL_TEXT;
@@ -252,6 +255,115 @@ TEST_F(PieDrawing, TheSelectedSliceIsDrawnAsItsHandles) {
     EXPECT_EQ(text, 4u);
     EXPECT_EQ(journal.Count(KstJournalKind::Polygon), 0u);
     EXPECT_TRUE(journal.Texts().empty());
+}
+
+// One selected pie element drawn again by the element list: only its own
+// part of its own pie is marked, and nothing is painted over the chart.
+TEST_F(PieDrawing, ARedrawnPieElementMarksOnlyItsOwnPart) {
+    SampleData();
+    Series(1, {5, 5});
+    chart->variant = 14; // two pies
+    chart->pie_label_flags = CHT_PIE_LABEL_TEXT | CHT_PIE_LABEL_VALUE | CHT_PIE_LABEL_PERCENT;
+    ASSERT_EQ(chGetPieSet(chart), 0);
+    chPieSetOf(chart)->flags |= CHT_PIE_TITLES;
+    ASSERT_EQ(chLayoutPies(chart), 0);
+    chInstallPieDrawers();
+    static int store; // pie elements are shown once the chart has its text store
+    chart->text_store = &store;
+    chRedrawHooks().handle = [](const ChtRect32 &box, uint8_t kind, int32_t) { g_handles.push_back({kind, box}); };
+    struct Case {
+        uint8_t kind;
+        int32_t pie;
+        int16_t item;
+        size_t handles;              // all of the element's kind
+        std::vector<int16_t> slices; // whose portions were looked at
+    } cases[] = {
+        {CHT_KIND_SLICE, 0, 1, 4, {1}},         {CHT_KIND_SLICE, 1, 0, 4, {0}},
+        {CHT_KIND_SLICE, 0, -1, 12, {0, 1, 2}}, // the whole series
+        {CHT_KIND_SLICE, 0xFF, 1, 8, {1, 1}},   // object byte 255: that slice of every pie
+        {CHT_KIND_SLICE_LABELS, 0, 2, 4, {}},   {CHT_KIND_SLICE_VALUE, 0, 0, 4, {}},
+        {CHT_KIND_SLICE_PERCENT, 1, -1, 8, {}}, {CHT_KIND_PIE_TITLE, 1, 0, 4, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE("kind " + std::to_string(c.kind) + " pie " + std::to_string(c.pie) + " item " +
+                     std::to_string(c.item));
+        chClearElementList(chart);
+        ChtObjectRecord record = {};
+        record.kind = c.kind;
+        record.index = c.pie;
+        record.item = c.item;
+        record.bounds = {1, 2, 3, 4};
+        ASSERT_EQ(chSelectElement(false, record), 0);
+        ASSERT_EQ(chElementCount(), 1u);
+        g_handles.clear();
+        g_events.clear();
+        testkit::DcJournal journal;
+        chWalkBegin(CHT_WALK_PAINT);
+        chWalkState().clip = {-100000, -100000, 100000, 100000};
+        EXPECT_EQ(chRedrawElement(1), 0);
+        chWalkEnd();
+        EXPECT_EQ(g_handles.size(), c.handles);
+        for (const auto &h : g_handles)
+            EXPECT_EQ(h.first, c.kind);
+        std::vector<int16_t> slices;
+        for (const ChtSlicePortion &p : Events(CHT_PIE_EVENT_PORTION))
+            slices.push_back(p.slice);
+        std::sort(slices.begin(), slices.end());
+        EXPECT_EQ(slices, c.slices);
+        EXPECT_TRUE(journal.Entries(dc).empty());
+    }
+    chClearElementList(chart);
+    chart->text_store = nullptr;
+    chRedrawHooks().handle = nullptr;
+}
+
+// A hit test over the selected slice: its centre handle, where every slice
+// meets, finds the slice itself with the handle registered once more.
+TEST_F(PieDrawing, TheCentreHandleOfTheSelectedSliceFindsTheSlice) {
+    Series(0, {20, 30, 25});
+    ASSERT_EQ(chLayoutPies(chart), 0);
+    const ChtPieRecord &r = chPieSetOf(chart)->records[0];
+    const int32_t cx = chPieDevice(r.cell.left + r.centre_x, 96), cy = chPieDevice(r.cell.top + r.centre_y, 96);
+    const ChtRect32 centre = chHandleBox(cx, cy, 1, 1);
+    chRedrawHooks().handle = [](const ChtRect32 &box, uint8_t kind, int32_t) { g_handles.push_back({kind, box}); };
+    chart->element_list.redraw_busy = 1;
+    struct Case {
+        int32_t x, y;
+        bool slice_found;
+    } cases[] = {
+        {cx, cy, true}, {centre.right, centre.bottom, true}, {cx, cy + chPieDevice(r.radius_y, 96) / 2, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+        g_handles.clear();
+        chWalkInit(); // the hit bitmap made before the point is set
+        chWalkState().hit_x = c.x;
+        chWalkState().hit_y = c.y;
+        chWalkBegin(CHT_WALK_HIT);
+        EXPECT_EQ(chDrawPies(chart, CHT_PIE_PART_SLICES, 0, 1), 0);
+        chWalkEnd();
+        const ChtObjectRecord *hit = chHitElement();
+        if (c.slice_found) {
+            ASSERT_NE(hit, nullptr);
+            EXPECT_EQ(hit->kind, CHT_KIND_SLICE);
+            EXPECT_EQ(hit->item, 1);
+            // Four handles, then the centre's once more after the slice.
+            ASSERT_EQ(g_handles.size(), 5u);
+            EXPECT_TRUE(SameBox(g_handles[0].second, centre));
+            EXPECT_TRUE(SameBox(g_handles[4].second, centre));
+        } else {
+            EXPECT_TRUE(hit == nullptr || hit->kind != CHT_KIND_SLICE);
+            EXPECT_EQ(g_handles.size(), 4u);
+        }
+    }
+    // Painting the selection never draws the slice.
+    testkit::DcJournal journal;
+    chWalkBegin(CHT_WALK_PAINT);
+    chWalkState().clip = {-100000, -100000, 100000, 100000};
+    EXPECT_EQ(chDrawPies(chart, CHT_PIE_PART_SLICES, 0, 1), 0);
+    chWalkEnd();
+    EXPECT_EQ(journal.Count(KstJournalKind::Polygon), 0u);
+    chart->element_list.redraw_busy = 0;
+    chRedrawHooks().handle = nullptr;
 }
 
 TEST_F(PieDrawing, ACentredDoughnutTitleIsDrawnLineByLineCentred) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/data/data_sheet.h"
@@ -82,6 +83,70 @@ TEST_F(PieChart, ColourNumbersMarkExplodedSlicesAndEmptyPiesHaveNoSlices) {
     EXPECT_EQ(set->records[0].slices[1].explosion, 30);
     EXPECT_EQ(set->records[0].slices[2].explosion, 12);
     EXPECT_TRUE(set->records[0].marks & CHT_PIE_EXPLODED);
+}
+
+// The points an iteration of a mode delivers, with their slice records.
+std::vector<std::pair<int32_t, int32_t>> Delivered(ChtInstance *chart, uint32_t mode, double *other = nullptr) {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    ChtPieIteration it;
+    if (chOpenPieIteration(chart, 0, &it, mode) != 0)
+        return out;
+    ChtPieSlice s;
+    while (chNextPieSlice(&it, &s)) {
+        out.push_back({s.point, s.ordinal});
+        if (other && (s.flags & CHT_SV_OTHER))
+            *other = s.value;
+    }
+    chClosePieIteration(&it);
+    return out;
+}
+
+TEST_F(PieChart, IterationModesDeliverHiddenSlicesAndCellsWithoutSlices) {
+    using P = std::vector<std::pair<int32_t, int32_t>>;
+    const uint32_t hidden = CHT_PIE_ITER_HIDDEN, excluded = CHT_PIE_ITER_EXCLUDED;
+    struct Case {
+        uint32_t sort, mode;
+        P points; // (point, slice record)
+    } cases[] = {
+        {0, 0, {{0, 0}, {5, 2}}},
+        {0, hidden, {{0, 0}, {4, 1}, {5, 2}}},
+        {0, excluded, {{0, 0}, {1, -1}, {2, -1}, {3, -1}, {5, 2}}},
+        {0, hidden | excluded, {{0, 0}, {1, -1}, {2, -1}, {3, -1}, {4, 1}, {5, 2}}},
+        // Sorted by value: the cells without a slice follow in data order.
+        {3, 0, {{5, 0}, {0, 2}}},
+        {3, hidden, {{5, 0}, {4, 1}, {0, 2}}},
+        {3, hidden | excluded, {{5, 0}, {4, 1}, {0, 2}, {1, -1}, {2, -1}, {3, -1}}},
+    };
+    // A text cell (missing), zero, negative, and point 4 hidden by its option.
+    Series(0, {10, 1, 0, -5, 20, 30});
+    chSheetSetCellText(chart->data_sheet, 1, 2, "n/a", 1);
+    ASSERT_EQ(chGetPieSet(chart), 0);
+    ChtPieSet *set = chPieSetOf(chart);
+    ASSERT_EQ(chSetSliceLabelOption(set, 0, 4, CHT_SLICE_LBL_HIDDEN, -2, 0), 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE("sort " + std::to_string(c.sort) + " mode " + std::to_string(c.mode));
+        set->flags = (set->flags & ~CHT_PIE_SORT_MASK) | c.sort;
+        chMarkPiesStale(chart, CHT_PIE_STALE_ALL);
+        ASSERT_EQ(chRebuildPies(chart), 0);
+        EXPECT_EQ(set->records[0].slice_count, 3);
+        EXPECT_EQ(Delivered(chart, c.mode), c.points);
+        EXPECT_EQ(chPieSliceCount(chart, 0, c.mode), int32_t(c.points.size()));
+    }
+    EXPECT_EQ(chPieSliceCount(chart, 7, 0), 0);
+    // With a limit of one slice the other slice ends the slices; a merged
+    // value is never delivered on its own, a cell without value still is.
+    Series(0, {10, 0, 20, 30});
+    set->slice_limit = 1;
+    for (uint32_t sort : {0u, 3u}) {
+        set->flags = (set->flags & ~CHT_PIE_SORT_MASK) | sort;
+        chMarkPiesStale(chart, CHT_PIE_STALE_ALL);
+        ASSERT_EQ(chRebuildPies(chart), 0);
+        double other = 0;
+        const P got = Delivered(chart, excluded, &other);
+        const P want = sort == 0 ? P{{0, 0}, {1, -1}, {2, 1}} : P{{3, 0}, {2, 1}, {1, -1}};
+        EXPECT_EQ(got, want) << sort;
+        EXPECT_DOUBLE_EQ(other, sort == 0 ? 50.0 : 30.0) << sort;
+    }
 }
 
 TEST_F(PieChart, LabelTextsNameEachSliceOrNumberIt) {
