@@ -142,15 +142,18 @@ class ControlKitTest : public chrome_test::LanguageRecordsTest {
     std::vector<HBITMAP> bitmaps_;
 };
 
-int TextHeight(HFONT font) {
+// The metrics of font as a memory DC gives them.
+TEXTMETRICA FontMetrics(HFONT font) {
     HDC dc = CreateCompatibleDC(HDC());
     HGDIOBJ old = SelectObject(dc, font);
     TEXTMETRICA tm{};
     GetTextMetricsA(dc, &tm);
     SelectObject(dc, old);
     DeleteDC(dc);
-    return tm.tmHeight;
+    return tm;
 }
+
+int TextHeight(HFONT font) { return FontMetrics(font).tmHeight; }
 
 HFONT MakeFont(int height, const char *face) {
     LOGFONTA lf{};
@@ -301,12 +304,7 @@ TEST_F(ControlKitTest, TheDialogVariantsMeasureAndDrawTheirOwnWay) {
     // internal leading, and 16 below 17.
     for (int height : {-12, -40}) {
         g_font = MakeFont(height, "Arial");
-        HDC dc = CreateCompatibleDC(HDC());
-        HGDIOBJ old = SelectObject(dc, g_font);
-        TEXTMETRICA tm{};
-        GetTextMetricsA(dc, &tm);
-        SelectObject(dc, old);
-        DeleteDC(dc);
+        const TEXTMETRICA tm = FontMetrics(g_font);
         MEASUREITEMSTRUCT item{};
         item.CtlType = ODT_LISTBOX;
         item.CtlID = 101;
