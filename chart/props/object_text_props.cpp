@@ -6,6 +6,7 @@
 
 #include "chart/data/data_sheet.h"
 #include "chart/draw/element_walk.h"
+#include "chart/layout/pie_set.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
 #include "chart/props/chart_type_props.h"
@@ -142,9 +143,9 @@ uint32_t chLinkDataItem(const ChtInstance *chart, uint32_t type, uint32_t index,
     case ChtObjPieValueLabels:
     case ChtObjPiePercentLabels:
     case ChtObjPieLabels:
-        // Pie labels read from the category cells; labels taken from a range
-        // of their own come with the pie layout's label settings.
-        return CHT_DATA_PIE_LABELS;
+        // Pie labels read from the category cells, or with each pie's labels
+        // from a range of their own, from the pie's.
+        return Pie(chart) && chPieNamesPerPie(chart) ? CHT_DATA_SERIES_TEXT + item : CHT_DATA_PIE_LABELS;
     case ChtObjTableSeries:
         return index == CHT_INDEX_NONE ? CHT_DATA_ALL_SERIES : index + 1;
     case ChtObjPies:

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "chart/data/data_sheet.h"
+#include "chart/layout/pie_set.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
 #include "chart/props/object_text_props.h"
@@ -100,6 +101,15 @@ TEST_F(ObjectTexts, LinkDataItems) {
     chart->kind = CHT_KIND_PIE;
     chart->stacking = 0;
     EXPECT_EQ(chLinkDataItem(chart, 2, 0, 1, 0), 233u);
+    // Pie labels: the category cells, or each pie's own labels when the pies
+    // take their labels from ranges of their own.
+    ASSERT_EQ(chGetPieSet(chart), 0);
+    EXPECT_EQ(chLinkDataItem(chart, 13, 2, 3, 0), 233u);
+    chPieSetOf(chart)->flags |= CHT_PIE_NAMES_PER_PIE;
+    EXPECT_EQ(chLinkDataItem(chart, 13, 2, 3, 0), 34u);
+    EXPECT_EQ(chLinkDataItem(chart, 10, 255, 0, 0), 31u);
+    chart->kind = CHT_KIND_NEW;
+    EXPECT_EQ(chLinkDataItem(chart, 13, 2, 3, 0), 233u);
 }
 
 TEST_F(ObjectTexts, LinkSlotsNameObjects) {
