@@ -356,8 +356,13 @@ void GradientFrame(Paint &p, const ChtPieRecord &r, int32_t index) {
     WSMSElemQuery(pool, SliceStyle(p, r, s), CHT_ELEM_FILL_PATTERN, &pattern);
     if (pattern < 64 || pattern > 71 || s.sweep < 1800)
         return;
+    // The slice's own bounds (moved by its explosion), lowered by the depth.
     const PieGeometry g = GeometryOf(p, r);
-    const WGLRect frame = {g.cx - g.rx, g.cy - g.ry, g.cx + g.rx, g.cy + g.ry + g.depth};
+    ChtPoint32 o = {0, 0};
+    chSliceOffsets(&r, &s, &o, nullptr, nullptr);
+    const int32_t cx = g.cx + chPieDevice(o.x, p.res_x), cy = g.cy + chPieDevice(o.y, p.res_y);
+    const ChtRect32 b = chSliceEdgeBox(&s, g.rx, g.ry);
+    const WGLRect frame = {cx + b.left, cy + b.top, cx + b.right, cy + b.bottom + g.depth};
     WGLSSetGradFillFrame(chDrawState().context, &frame);
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <string>
 #include <vector>
@@ -257,6 +258,52 @@ TEST_F(PieDrawing, TheSelectedSliceIsDrawnAsItsHandles) {
     EXPECT_TRUE(journal.Texts().empty());
 }
 
+// The gradient frame in force when each slice portion is drawn.
+struct FrameSeen {
+    int16_t slice;
+    bool set;
+    WGLRect frame;
+};
+std::vector<FrameSeen> g_frames;
+WGLContext *g_context = nullptr;
+
+TEST_F(PieDrawing, AWideGradientSliceGetsItsOwnBoundsAsTheGradientFrame) {
+    Series(0, {60, 40}); // 0 to 216 degrees over six o'clock, then 216 to 360
+    ThreeD();
+    for (uint32_t point : {0u, 1u}) {
+        uint16_t id = CHT_STYLE_FILL;
+        WSMSElemSet(pool, &id, CHT_ELEM_FILL_PATTERN, 64, 1); // a vertical gradient
+        auto *l = static_cast<ChtLabelRecord *>(chArrayAppend(&chart->labels_a));
+        ASSERT_NE(l, nullptr);
+        *l = {point, 0, id};
+    }
+    g_frames.clear();
+    g_context = context;
+    chSetSlicePortionHook([](const ChtSlicePortion &e) {
+        if (e.event == CHT_PIE_EVENT_PORTION)
+            g_frames.push_back({e.slice, g_context->gradient_frame_set != 0, g_context->gradient_frame});
+    });
+    ASSERT_EQ(LayOutAndPaint(CHT_PIE_PART_SLICES), 0);
+    const ChtPieRecord &r = chPieSetOf(chart)->records[0];
+    const int32_t rx = chPieDevice(r.radius_x, 96), ry = chPieDevice(r.radius_y, 96);
+    const int32_t depth = chPieDevice(r.depth, 96);
+    ASSERT_GT(depth, 0);
+    ASSERT_EQ(g_frames.size(), 2u);
+    for (const FrameSeen &f : g_frames) {
+        SCOPED_TRACE(f.slice);
+        if (f.slice == 1) {
+            EXPECT_FALSE(f.set); // narrower than 180 degrees: the whole drawing's
+            continue;
+        }
+        ASSERT_TRUE(f.set);
+        // From the left end of the arc at 216 degrees to the right edge, top
+        // to bottom of the ellipse and down by the depth.
+        EXPECT_NEAR(f.frame.right - f.frame.left, rx + rx * std::sin(36 * 3.14159265 / 180), 2);
+        EXPECT_NEAR(f.frame.bottom - f.frame.top, 2 * ry + depth, 2);
+    }
+    EXPECT_FALSE(context->gradient_frame_set); // cleared after the slice
+}
+
 // One selected pie element drawn again by the element list: only its own
 // part of its own pie is marked, and nothing is painted over the chart.
 TEST_F(PieDrawing, ARedrawnPieElementMarksOnlyItsOwnPart) {
@@ -281,6 +328,7 @@ TEST_F(PieDrawing, ARedrawnPieElementMarksOnlyItsOwnPart) {
         {CHT_KIND_SLICE, 0, 1, 4, {1}},         {CHT_KIND_SLICE, 1, 0, 4, {0}},
         {CHT_KIND_SLICE, 0, -1, 12, {0, 1, 2}}, // the whole series
         {CHT_KIND_SLICE, 0xFF, 1, 8, {1, 1}},   // object byte 255: that slice of every pie
+        {CHT_KIND_SLICE, 1, 2, 0, {}},          // pie 1 has no slice 2: nothing
         {CHT_KIND_SLICE_LABELS, 0, 2, 4, {}},   {CHT_KIND_SLICE_VALUE, 0, 0, 4, {}},
         {CHT_KIND_SLICE_PERCENT, 1, -1, 8, {}}, {CHT_KIND_PIE_TITLE, 1, 0, 4, {}},
     };

@@ -298,6 +298,9 @@ TEST_F(PieLabels, LabelFontsShrinkByTheCrowdingLevelDownToSix) {
     EXPECT_EQ(size_of(set->label_styles[0]), 8);
     EXPECT_EQ(size_of(set->label_styles[1]), 6);
     EXPECT_EQ(size_of(set->label_styles[2]), 6);
+    // Shrunk again: 8 -> 6.
+    EXPECT_EQ(chShrinkLabelFonts(chart, set, 1), 1);
+    EXPECT_EQ(size_of(set->label_styles[0]), 6);
     sizes(10, 10, 10);
     EXPECT_EQ(chShrinkLabelFonts(chart, set, 2), 1);
     EXPECT_EQ(size_of(set->label_styles[0]), 6);
