@@ -624,6 +624,49 @@ TEST_F(StylePropsTest, TableAndNumberGridParts) {
     EXPECT_EQ(Get(kTextColour), 14);
 }
 
+// With a table shown the legend's font goes to the table's headers and
+// totals too; a size given to the table's texts is marked as the user's, so
+// the table no longer fits its text size (the data table's bit, or the
+// number grid's).
+TEST_F(StylePropsTest, TheLegendFontAndTheTablesTextSize) {
+    constexpr uint16_t kTableVisible = 0xC700;
+    Select(kTypeTableHeaders, 1);
+    const intptr_t header = Get(kSize);
+    Select(kTypeLegend, 0);
+    ASSERT_EQ(Set(kSize, 30), CHT_STATE_DONE);
+    const intptr_t legend = Get(kSize);
+    ASSERT_NE(legend, header);
+    Select(kTypeTableHeaders, 1);
+    EXPECT_EQ(Get(kSize), header); // no table shown: the legend alone
+    EXPECT_EQ(chart->table_flags & 0x60, 0);
+
+    Select(kTypeTable, 255);
+    ASSERT_EQ(Set(kTableVisible, 1), CHT_STATE_DONE);
+    Select(kTypeLegend, 0);
+    ASSERT_EQ(Set(kSize, 40), CHT_STATE_DONE);
+    const intptr_t shown = Get(kSize);
+    for (const auto &[type, index] : {std::pair{kTypeTableHeaders, 0}, std::pair{kTypeTableHeaders, 1},
+                                      std::pair{kTypeGridTotals, 0}, std::pair{kTypeGridTotals, 1}}) {
+        SCOPED_TRACE(index);
+        Select(type, uint16_t(index));
+        EXPECT_EQ(Get(kSize), shown);
+    }
+    EXPECT_EQ(chart->table_flags & 0x60, 0x20);
+
+    Select(0);
+    ASSERT_EQ(Set(kStyle, 28), CHT_STATE_DONE); // a number grid
+    Select(kTypeTableHeaders, 0);
+    ASSERT_EQ(Set(kBold, 1), CHT_STATE_DONE);
+    EXPECT_EQ(chart->table_flags & 0x40, 0); // not a size
+    ASSERT_EQ(Set(kSize, 12), CHT_STATE_DONE);
+    EXPECT_EQ(chart->table_flags & 0x40, 0x40);
+    const intptr_t twelve = Get(kSize);
+    Reload();
+    Select(kTypeTableHeaders, 0);
+    EXPECT_EQ(Get(kSize), twelve);
+    EXPECT_EQ(Get(kBold), 1);
+}
+
 // The spokes of a radar chart take the value axis's styles: a spoke's
 // labels and line are the value axis's.
 TEST_F(StylePropsTest, RadarSpokesShareTheValueAxisStyles) {
