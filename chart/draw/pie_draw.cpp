@@ -226,6 +226,28 @@ void DrawFace(Paint &p, const ChtPieRecord &r, int32_t index, const PieGeometry 
     chDrawLine(inner.x, inner.y + g.depth, outer.x, outer.y + g.depth, p.edge_style);
 }
 
+// Draws the outline of a list of n points, closed, or open between the
+// last and the first point (open end), or between points k - 1 and k (open
+// start: the list is rotated to begin at k; it is not used again).
+void OpenOutline(ChtPointList *l, int32_t k, bool open_start, bool open_end, uint16_t style) {
+    const int32_t n = l->count;
+    if (!open_start && !open_end) {
+        chDrawPolygon(l, style);
+        return;
+    }
+    if (open_start && k > 0 && k < n)
+        std::rotate(l->points, l->points + k, l->points + n);
+    if (!open_start || !open_end) {
+        chDrawPolyline(l, style);
+        return;
+    }
+    // Open at both ends: the two runs on either side of the gaps.
+    if (n - k > 1)
+        chDrawPointRange(l, 0, n - k - 1, style);
+    if (k > 1)
+        chDrawPointRange(l, n - k, n - 1, style);
+}
+
 // What a slice portion draws inside its element: inner rim, radial faces,
 // rim and depth edges in 3D, then the top face.
 int32_t DrawSliceContent(Paint &p, const ChtPieRecord &r, int32_t index, const PieGeometry &g, int32_t cx, int32_t cy,
@@ -241,7 +263,10 @@ int32_t DrawSliceContent(Paint &p, const ChtPieRecord &r, int32_t index, const P
             if (g_portion_hook)
                 g_portion_hook({CHT_PIE_EVENT_INNER_RIM, r.series, int16_t(index), start, sweep, flags});
             chFillPolygon(p.inner.list, style, 0);
-            chDrawPolygon(p.inner.list, p.edge_style);
+            // The band runs along the hole from the end angle to the start
+            // angle and back underneath: its start edge lies in the middle.
+            OpenOutline(p.inner.list, p.inner.list->count / 2, flags & CHT_FACE_OPEN_START, flags & CHT_FACE_OPEN_END,
+                        p.edge_style);
         }
     }
     if (solid) {
@@ -265,7 +290,10 @@ int32_t DrawSliceContent(Paint &p, const ChtPieRecord &r, int32_t index, const P
             chDrawLine(ep.x, ep.y, ep.x, ep.y + g.depth, p.edge_style);
     }
     chFillPolygon(outline, style, 0);
-    chDrawPolygon(outline, p.edge_style);
+    // The edge at an open angle is left out (a slice drawn in two pieces
+    // shows no seam); the outer arc begins after the centre or the hole.
+    OpenOutline(outline, p.doughnut ? p.outline.inner_end + 1 : 1, flags & CHT_FACE_OPEN_START,
+                flags & CHT_FACE_OPEN_END, p.edge_style);
     return 0;
 }
 

@@ -187,6 +187,42 @@ TEST_F(PieDrawing, ASliceOverTwelveOClockIsDrawnInTwoPortions) {
     EXPECT_EQ(Events(CHT_PIE_EVENT_PORTION).back().slice, 1);
 }
 
+TEST_F(PieDrawing, ASliceDrawnInTwoPiecesShowsNoSeamAtTwelveOClock) {
+    for (int32_t variant : {13, 41}) { // a pie and a doughnut
+        SCOPED_TRACE(variant);
+        chart->variant = variant;
+        Series(0, {260, 100}); // slice 0 from 200 to 100 degrees
+        ASSERT_EQ(chGetPieSet(chart), 0);
+        chPieSetOf(chart)->start_angle = 200;
+        testkit::DcJournal journal;
+        ASSERT_EQ(LayOutAndPaint(CHT_PIE_PART_SLICES), 0);
+        const ChtPieRecord &r = chPieSetOf(chart)->records[0];
+        const int32_t cx = chPieDevice(r.cell.left + r.centre_x, 96), cy = chPieDevice(r.cell.top + r.centre_y, 96);
+        // The outlines: every edge of an outlined polygon, every piece of a
+        // polyline. None runs up from the centre (or the hole) to the top.
+        size_t open = 0, seams = 0, edges = 0;
+        for (const KstJournalEntry &e : journal.Entries(dc)) {
+            const bool polygon = e.kind == KstJournalKind::Polygon && e.pen_style != PS_NULL && e.pen_style != -1;
+            if (!polygon && e.kind != KstJournalKind::Polyline)
+                continue;
+            open += e.kind == KstJournalKind::Polyline ? 1 : 0;
+            const size_t n = e.points.size();
+            for (size_t i = 0; i + 1 < n + (polygon ? 1 : 0); ++i) {
+                const POINT a = e.points[i], b = e.points[(i + 1) % n];
+                ++edges;
+                if (std::abs(a.x - cx) <= 1 && std::abs(b.x - cx) <= 1 && std::abs(a.y - b.y) > 3 &&
+                    std::max(a.y, b.y) <= cy)
+                    ++seams;
+            }
+        }
+        EXPECT_GT(edges, 0u);
+        EXPECT_EQ(open, 2u); // the two pieces, each open at twelve o'clock
+        EXPECT_EQ(seams, 0u);
+        chFreePieSet(chart);
+        PatBlt(dc, 0, 0, kWidth, kHeight, WHITENESS);
+    }
+}
+
 TEST_F(PieDrawing, EverySliceIsDrawnWhateverTheStartAndDirection) {
     Series(0, {20, 30, 25, 15, 10, 40});
     ThreeD();
