@@ -526,6 +526,13 @@ TEST_F(StylePropsTest, OneSlicesLabelFont) {
     EXPECT_EQ(Get(kTextColour), 13);
     Select(kTypePieTextLabels + 1, 1, 0); // the value label of slice 1 is not the text label
     EXPECT_NE(Get(kTextColour), 11);
+    // The slice's label is drawn in its own font.
+    Select(0);
+    ASSERT_EQ(Set(kTextLabelsShown, 1), CHT_STATE_DONE);
+    const std::string before = Paint();
+    Select(kTypePieTextLabels, 1, 0);
+    ASSERT_EQ(Set(kSize, 60), CHT_STATE_DONE);
+    EXPECT_NE(Paint(), before);
     Reload();
     for (const auto &c : cases) {
         Select(kTypePieTextLabels, c.slice, c.pie);
@@ -688,7 +695,7 @@ TEST_F(StylePropsTest, RadarSpokesShareTheValueAxisStyles) {
 TEST_F(StylePropsTest, ATitleSizeChangesThePicture) {
     const std::string before = Paint();
     Select(kTypeTitle, 0);
-    ASSERT_EQ(Set(kSize, 40), CHT_STATE_DONE);
+    ASSERT_EQ(Set(kSize, 60), CHT_STATE_DONE);
     EXPECT_NE(Paint(), before);
 }
 
