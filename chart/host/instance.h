@@ -127,6 +127,9 @@ struct ChtAxisRecord {
     // and the subtitle (bit 7: adjacent).
     uint8_t current_gridline;
     uint8_t title_bits;
+    // The rotation of the tick labels (bit 6: a quarter turn, bit 7: three
+    // quarters), kept in the top bits of the record's tick-label placement.
+    uint8_t label_rotation;
 };
 
 // Plot kind codes of a series.

@@ -16,7 +16,6 @@
 #include "chart/props/prop_handlers.h"
 #include "chart/store/number_format.h"
 #include "chart/store/record_io.h"
-#include "chart/store/stored_objects.h"
 
 namespace {
 
@@ -37,7 +36,6 @@ constexpr uint16_t kTotalsBits[2] = {0x40, 0x80};
 constexpr uint32_t kFrameHundredths = 10000;
 constexpr uint32_t kGridRect = 30;
 constexpr uint8_t kRotate90 = 64, kRotate270 = 128;
-constexpr uint32_t kAxisLayoutByte = 235;
 constexpr uint8_t kAxisFlat = 0x01;
 constexpr uint16_t kHostExtendedColours = 64772;
 constexpr uint16_t kHostNameLinks = 64774;
@@ -293,8 +291,7 @@ ChtPropStatus GetRotation(ChtInstance *chart, const ChtPropTarget *t, ChtPropReq
         *keep = 1;
         return CHT_PROP_NOT_MINE;
     }
-    const ChtStoredObjects *stored = chStoredObjects(chart);
-    const uint8_t bits = stored ? stored->axes[axis][kAxisLayoutByte] : 0;
+    const uint8_t bits = chart->axes[axis].label_rotation;
     return Answer(number, (bits & kRotate90) ? 90 : (bits & kRotate270) ? 270 : 0);
 }
 

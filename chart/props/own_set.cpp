@@ -51,8 +51,7 @@ constexpr uint16_t kTotalsBits[2] = {64, 128};
 constexpr int32_t kMinPlotExtent = 6553; // about 20 % of the frame
 constexpr uint32_t kFrameHundredths = 10000;
 constexpr uint8_t kRotate90 = 64, kRotate270 = 128, kRotationBits = kRotate90 | kRotate270;
-constexpr uint32_t kAxisLayoutByte = 235; // the kept axis body's third flag byte
-constexpr uint8_t kAxisFlat = 0x01;       // layout bits: laid out horizontally
+constexpr uint8_t kAxisFlat = 0x01; // layout bits: laid out horizontally
 constexpr uint32_t kRegressionNoteWord = 25;
 constexpr int32_t kTextBytes = 512;
 constexpr uint32_t kDefaultCurrencyString = 11190;
@@ -507,12 +506,9 @@ ChtPropStatus SetRotation(ChtInstance *chart, const ChtPropTarget *t, ChtPropReq
         return CHT_PROP_BAD_VALUE;
     const int32_t degrees = chPropShort(r);
     const uint8_t bits = degrees == 90 ? kRotate90 : degrees == 270 ? kRotate270 : 0;
-    ChtStoredObjects *stored = chStoredObjects(chart);
-    if (!stored)
-        return CHT_PROP_BAD_VALUE;
     for (uint32_t axis = test; axis <= (test ? 2u : 0u); ++axis) {
-        uint8_t &layout = stored->axes[axis][kAxisLayoutByte];
-        layout = uint8_t((layout & ~kRotationBits) | bits);
+        uint8_t &rotation = chart->axes[axis].label_rotation;
+        rotation = uint8_t((rotation & ~kRotationBits) | bits);
     }
     if (t->type == ChtObjXAxis && degrees == 90)
         chPaletteNotify(chart, kSubtitlePlacement);

@@ -103,8 +103,9 @@ constexpr uint16_t kOptionBit11 = 0x0800;
 constexpr uint32_t kOptionHighShift = 13; // bits 13-14
 // The chart flags word (the style word).
 constexpr uint16_t kStyleBit11 = 0x0800;
-// An axis's flag word (flag byte 1 of its record), flag byte 2 and flag
-// byte 3 in the record body the chart keeps; scale kinds.
+// An axis's flag word (its part flags, flag byte 1 of its record), flag
+// byte 2 (its automatic bits) and flag byte 3 (its layout bits); scale
+// kinds.
 constexpr uint8_t kAxisWordBit2 = 0x04, kAxisWordBit3 = 0x08;
 constexpr uint8_t kAxisByte2Bit5 = 0x20, kAxisByte2Bit6 = 0x40;
 constexpr uint8_t kAxisByte3Bit0 = 0x01, kAxisByte3Bit1 = 0x02, kAxisByte3Bit2 = 0x04;
@@ -112,12 +113,17 @@ constexpr uint8_t kAutoMaximum = 0x01, kAutoMinimum = 0x02;
 constexpr uint8_t kScaleCategory = 0x01, kScalePercent = 0x02, kScaleLog = 0x04;
 constexpr uint8_t kPresenceChart = 0x10;
 constexpr uint8_t kKindScatter = 2, kKindCombination = 5;
-constexpr uint32_t kAxisFlags1 = 1, kAxisFlags2 = 3, kAxisFlags3 = 235;
 constexpr uint8_t kSettingAll = 255;
 
-uint8_t &AxisByte(ChtStoredObjects *stored, int axis, uint32_t offset) { return stored->axes[axis][offset]; }
-
 void SetBits(uint8_t *place, uint8_t bits, bool on) { *place = on ? uint8_t(*place | bits) : uint8_t(*place & ~bits); }
+
+uint8_t *AxisWord(ChtInstance *chart, int axis) { return &chart->axes[axis].layout.text_shown; }
+uint8_t *AxisByte2(ChtInstance *chart, int axis) { return &chart->axes[axis].scale.auto_flags; }
+void SetLayoutBits(ChtInstance *chart, int axis, uint8_t bits, bool on) {
+    uint8_t layout = chAxisLayoutBits(chart->axes[axis]);
+    SetBits(&layout, bits, on);
+    chSetAxisLayoutBits(chart->axes[axis], layout);
+}
 void SetBits16(uint16_t *place, uint16_t bits, bool on) {
     *place = on ? uint16_t(*place | bits) : uint16_t(*place & ~bits);
 }
@@ -159,16 +165,16 @@ void TitleSettings(ChtInstance *chart, uint8_t *settings) {
 }
 
 // Settings 25-42 and 61-66 from the chart's fields (the written column).
-void TranslatedSettings(ChtInstance *chart, ChtStoredObjects *stored, uint8_t *settings) {
+void TranslatedSettings(ChtInstance *chart, uint8_t *settings) {
     TitleSettings(chart, settings);
     const uint16_t option = chart->option_word;
-    const bool word0 = AxisByte(stored, 0, kAxisFlags1) & kAxisWordBit2;
-    const bool word1 = AxisByte(stored, 1, kAxisFlags1) & kAxisWordBit2;
+    const bool word0 = *AxisWord(chart, 0) & kAxisWordBit2;
+    const bool word1 = *AxisWord(chart, 1) & kAxisWordBit2;
     settings[25] = uint8_t(word0 && word1 ? 3 : word1 ? 1 : word0 ? 2 : 0);
     settings[26] = uint8_t((option >> kOptionHighShift) & 3);
     for (int k = 0; k < 3; ++k) {
         const ChtAxisRecord &axis = chart->axes[k];
-        const uint8_t flags3 = AxisByte(stored, k, kAxisFlags3);
+        const uint8_t flags3 = chAxisLayoutBits(axis);
         settings[28 + k] = (axis.scale.auto_flags & (kAutoMaximum | kAutoMinimum)) ? 0 : kSettingAll;
         settings[31 + k] = (flags3 & kAxisByte3Bit2) ? kSettingAll : 0;
         const uint8_t rotation = axis.layout.label_orientation;
@@ -178,7 +184,7 @@ void TranslatedSettings(ChtInstance *chart, ChtStoredObjects *stored, uint8_t *s
     }
     const bool bit9 = option & kOptionBit9, bit10 = option & kOptionBit10;
     settings[61] = uint8_t(bit9 && bit10 ? 2 : bit9 ? 0 : 1);
-    settings[62] = (AxisByte(stored, 0, kAxisFlags3) & kAxisByte3Bit0) ? 0 : 1;
+    settings[62] = (chAxisLayoutBits(chart->axes[0]) & kAxisByte3Bit0) ? 0 : 1;
     settings[63] = (option & kOptionBit8) ? 1 : 0;
     settings[64] =
         (chart->axes[1].scale.scale_kind & kScalePercent) && (chart->axes[2].scale.scale_kind & kScalePercent) ? 1 : 0;
@@ -188,25 +194,25 @@ void TranslatedSettings(ChtInstance *chart, ChtStoredObjects *stored, uint8_t *s
 }
 
 // Setting 25: the axes' flag-word bit 2 and option bit 11.
-void ApplyAxisWords(ChtInstance *chart, ChtStoredObjects *stored, uint8_t value) {
+void ApplyAxisWords(ChtInstance *chart, uint8_t value) {
     uint16_t &option = chart->option_word;
     switch (value) {
     case 0:
         for (int k = 0; k < 3; ++k)
-            SetBits(&AxisByte(stored, k, kAxisFlags1), kAxisWordBit2 | kAxisWordBit3, false);
+            SetBits(AxisWord(chart, k), kAxisWordBit2 | kAxisWordBit3, false);
         SetBits16(&option, kOptionBit11, false);
         break;
     case 1:
     case 3:
-        SetBits(&AxisByte(stored, 0, kAxisFlags1), kAxisWordBit2, value == 3);
+        SetBits(AxisWord(chart, 0), kAxisWordBit2, value == 3);
         SetBits16(&option, kOptionBit11, true);
-        SetBits(&AxisByte(stored, 1, kAxisFlags1), kAxisWordBit2, option & kOptionBit9);
-        SetBits(&AxisByte(stored, 2, kAxisFlags1), kAxisWordBit2, option & kOptionBit10);
+        SetBits(AxisWord(chart, 1), kAxisWordBit2, option & kOptionBit9);
+        SetBits(AxisWord(chart, 2), kAxisWordBit2, option & kOptionBit10);
         break;
     case 2:
-        SetBits(&AxisByte(stored, 0, kAxisFlags1), kAxisWordBit2, true);
-        SetBits(&AxisByte(stored, 1, kAxisFlags1), kAxisWordBit2, false);
-        SetBits(&AxisByte(stored, 2, kAxisFlags1), kAxisWordBit2, false);
+        SetBits(AxisWord(chart, 0), kAxisWordBit2, true);
+        SetBits(AxisWord(chart, 1), kAxisWordBit2, false);
+        SetBits(AxisWord(chart, 2), kAxisWordBit2, false);
         SetBits16(&option, kOptionBit11, false);
         break;
     default:
@@ -217,9 +223,9 @@ void ApplyAxisWords(ChtInstance *chart, ChtStoredObjects *stored, uint8_t value)
 // Settings 25-42 and 61-66 into the chart's fields (the applied column), in
 // their order. The axis bytes kept here are those the axis records then
 // overwrite, except in an old stream without them.
-void ApplyTranslatedSettings(ChtInstance *chart, ChtStoredObjects *stored, const uint8_t *settings) {
+void ApplyTranslatedSettings(ChtInstance *chart, const uint8_t *settings) {
     uint16_t &option = chart->option_word;
-    ApplyAxisWords(chart, stored, settings[25]);
+    ApplyAxisWords(chart, settings[25]);
     option = uint16_t((option & ~(3u << kOptionHighShift)) | (uint32_t(settings[26]) & 3) << kOptionHighShift);
     // 27: the chart kind (set by the caller) clears the 3D bits; axis 0 is
     // a category axis unless the chart is a scatter chart.
@@ -228,7 +234,7 @@ void ApplyTranslatedSettings(ChtInstance *chart, ChtStoredObjects *stored, const
     for (int k = 0; k < 3; ++k) {
         ChtAxisRecord &axis = chart->axes[k];
         SetBits(&axis.scale.auto_flags, kAutoMaximum | kAutoMinimum, settings[28 + k] == 0);
-        SetBits(&AxisByte(stored, k, kAxisFlags3), kAxisByte3Bit2, settings[31 + k] != 0);
+        SetLayoutBits(chart, k, kAxisByte3Bit2, settings[31 + k] != 0);
     }
     for (int k = 0; k < 3; ++k) {
         const uint8_t v = settings[34 + k];
@@ -237,7 +243,7 @@ void ApplyTranslatedSettings(ChtInstance *chart, ChtStoredObjects *stored, const
     for (int k = 0; k < 3; ++k)
         SetBits(&chart->axes[k].scale.scale_kind, kScaleLog, settings[37 + k] != 0);
     for (int k = 0; k < 3; ++k)
-        SetBits(&AxisByte(stored, k, kAxisFlags3), kAxisByte3Bit1, settings[40 + k] != 0);
+        SetLayoutBits(chart, k, kAxisByte3Bit1, settings[40 + k] != 0);
     // 61: option bits 9 and 10.
     option |= kOptionBit9 | kOptionBit10;
     if (settings[61] == 0)
@@ -245,16 +251,16 @@ void ApplyTranslatedSettings(ChtInstance *chart, ChtStoredObjects *stored, const
     else if (settings[61] == 1)
         option &= uint16_t(~kOptionBit9);
     if (option & kOptionBit11) {
-        SetBits(&AxisByte(stored, 1, kAxisFlags1), kAxisWordBit2, option & kOptionBit9);
-        SetBits(&AxisByte(stored, 2, kAxisFlags1), kAxisWordBit2, option & kOptionBit10);
+        SetBits(AxisWord(chart, 1), kAxisWordBit2, option & kOptionBit9);
+        SetBits(AxisWord(chart, 2), kAxisWordBit2, option & kOptionBit10);
     }
     // 62: which way axis 0 stands (only without the 3D bits).
     if (!(option & kOption3D)) {
         const bool on = settings[62] == 0;
-        SetBits(&AxisByte(stored, 0, kAxisFlags2), kAxisByte2Bit6, on);
-        SetBits(&AxisByte(stored, 0, kAxisFlags3), kAxisByte3Bit0, on);
-        SetBits(&AxisByte(stored, 1, kAxisFlags3), kAxisByte3Bit0, !on);
-        SetBits(&AxisByte(stored, 2, kAxisFlags3), kAxisByte3Bit0, !on);
+        SetBits(AxisByte2(chart, 0), kAxisByte2Bit6, on);
+        SetLayoutBits(chart, 0, kAxisByte3Bit0, on);
+        SetLayoutBits(chart, 1, kAxisByte3Bit0, !on);
+        SetLayoutBits(chart, 2, kAxisByte3Bit0, !on);
     }
     SetBits16(&option, kOptionBit8, settings[63] != 0);
     SetBits(&chart->axes[1].scale.scale_kind, kScalePercent, settings[64] != 0);
@@ -264,11 +270,11 @@ void ApplyTranslatedSettings(ChtInstance *chart, ChtStoredObjects *stored, const
     if (option & kOption3D) {
         if ((option & kOption3D) == 0x0001)
             SetBits16(&chart->style_flags, kStyleBit11, true);
-        SetBits(&AxisByte(stored, 0, kAxisFlags2), kAxisByte2Bit6, true);
-        SetBits(&AxisByte(stored, 0, kAxisFlags3), kAxisByte3Bit0, true);
+        SetBits(AxisByte2(chart, 0), kAxisByte2Bit6, true);
+        SetLayoutBits(chart, 0, kAxisByte3Bit0, true);
         for (int k = 1; k < 3; ++k) {
-            SetBits(&AxisByte(stored, k, kAxisFlags2), kAxisByte2Bit5, true);
-            SetBits(&AxisByte(stored, k, kAxisFlags3), kAxisByte3Bit0, false);
+            SetBits(AxisByte2(chart, k), kAxisByte2Bit5, true);
+            SetLayoutBits(chart, k, kAxisByte3Bit0, false);
         }
         SetBits(&chart->frame_flags, kPresenceChart, settings[66] < 16);
     }
@@ -281,7 +287,7 @@ int32_t WriteSettings(Section &s, ChtInstance *chart, ChtStoredObjects *stored, 
     std::memset(b, 0, length);
     b[0] = StyleNumberByte(chart);
     std::memcpy(b + kSettingsOffset, stored->settings, CHT_COMPAT_SETTINGS);
-    TranslatedSettings(chart, stored, b + kSettingsOffset);
+    TranslatedSettings(chart, b + kSettingsOffset);
     b[kSettingsOffset + kSettingKind] = chart->kind;
     uint16_t words[CHT_COMPAT_ITEM_WORDS];
     std::memcpy(words, stored->item_words, sizeof words);
@@ -314,7 +320,7 @@ void ApplySettings(ChtInstance *chart, ChtStoredObjects *stored, const uint8_t *
     if (length >= kSettingsOffset + CHT_COMPAT_SETTINGS) {
         std::memcpy(stored->settings, b + kSettingsOffset, CHT_COMPAT_SETTINGS);
         chart->kind = b[kSettingsOffset + kSettingKind];
-        ApplyTranslatedSettings(chart, stored, b + kSettingsOffset);
+        ApplyTranslatedSettings(chart, b + kSettingsOffset);
     }
     if (length >= kItemWordsOffset + 2 * CHT_COMPAT_ITEM_WORDS) {
         for (uint32_t i = 0; i < CHT_COMPAT_ITEM_WORDS; ++i)

@@ -61,6 +61,18 @@ constexpr uint16_t kFlagsDefaultStyles = 0x0400;
 // The scale type byte of an axis record: bit 0x10 is the axis flag word's
 // bit 0x100, the rest the axis's scale kind.
 constexpr uint8_t kScaleTypeFlagBit = 0x10;
+// An axis record: the flag word bits a style file leaves (flag byte 1),
+// the automatic bits a style file brings (flag byte 2) and the two that
+// axis 2 takes from axis 1; the rotation bits in the top of the
+// tick-label placement byte; the placement byte (labels on their own side:
+// 16 when an old stream lacks it); the layout bits a style file brings,
+// those it leaves, the subtitle-manual and laid-out-horizontally bits.
+constexpr uint8_t kPartsKept = 0x40;
+constexpr uint8_t kAutoFromStyle = 0x90, kAutoTopBits = 0xC0;
+constexpr uint8_t kLabelRotationBits = 0xC0;
+constexpr uint32_t kAxisPlacementByte = 50, kAxisLayoutByte = 235;
+constexpr uint8_t kAxisPlacementOld = 16;
+constexpr uint8_t kLayoutFromStyle = 0xEA, kLayoutKept = 0x35, kLayoutSubtitleManual = 0x10;
 // The series record's marker byte: the style element that decides its +3.
 constexpr int16_t kMarkerElement = 21;
 constexpr uint8_t kNumberGridKind = 11;
@@ -312,9 +324,11 @@ void WriteAxis(Writer &w, uint32_t index) {
     uint8_t *b = w.body();
     std::memcpy(b, w.stored->axes[index], CHT_BODY_AXIS);
     b[0] = uint8_t(index);
+    b[1] = axis.layout.text_shown;
     b[2] = uint8_t((b[2] & kScaleTypeFlagBit) | (axis.scale.scale_kind & ~kScaleTypeFlagBit));
-    b[3] = uint8_t((b[3] & 0xF0) | (axis.scale.auto_flags & 0x0F));
+    b[3] = axis.scale.auto_flags;
     b[4] = uint8_t((axis.major_mark & 0x0F) | (axis.minor_mark << 4));
+    b[5] = uint8_t((b[5] & ~kLabelRotationBits) | (axis.label_rotation & kLabelRotationBits));
     if (index != 0)
         chPut16(b + 6, axis.layout.user_label_skip);
     for (int slot = 0; slot < 9; ++slot)
@@ -324,6 +338,8 @@ void WriteAxis(Writer &w, uint32_t index) {
     chPutReal(b + 42, axis.scale.user_minor_step);
     chPutReal(b + 51, axis.scale.user_maximum);
     chPutReal(b + 59, axis.scale.user_minimum);
+    b[kAxisPlacementByte] = axis.byte_16;
+    b[kAxisLayoutByte] = chAxisLayoutBits(axis);
     w.Write(CHT_REC_AXIS, CHT_BODY_AXIS);
     w.WriteExtraStyles(w.chart->labels_a, index, CHT_REC_AXIS_STYLE);
 }
@@ -638,22 +654,27 @@ int32_t ReadAxis(Reader &r, const uint8_t *b, uint16_t length, uint16_t type) {
     }
     ChtAxisRecord &axis = r.chart->axes[index];
     uint8_t *kept = r.stored->axes[index];
-    // The automatic bits of flag byte 2 live in the axis's scale.
-    const uint8_t old_flags1 = kept[1], old_scale = kept[2], old_flags3 = kept[235];
-    const uint8_t old_flags2 = uint8_t((kept[3] & 0xF0) | (axis.scale.auto_flags & 0x0F));
+    // The part flags (flag byte 1), the automatic bits (flag byte 2), the
+    // label rotation, the placement byte and the layout bits (flag byte 3)
+    // live in the axis; the kept body follows them.
+    const uint8_t old_parts = axis.layout.text_shown, old_scale = kept[2], old_auto = axis.scale.auto_flags;
+    const uint8_t old_layout = chAxisLayoutBits(axis);
     Keep(kept, b, length, 0, 8);
-    if (r.style_file && length > 3) {
-        kept[1] = uint8_t((b[1] & ~0x40) | (old_flags1 & 0x40));
+    if (length > 1)
+        axis.layout.text_shown = r.style_file ? uint8_t((b[1] & ~kPartsKept) | (old_parts & kPartsKept)) : b[1];
+    if (r.style_file)
         kept[2] = old_scale;
-        kept[3] = uint8_t((b[3] & 0x90) | (old_flags2 & ~0x90));
-    }
-    if (!r.style_file && length > 2)
+    else if (length > 2)
         axis.scale.scale_kind = uint8_t(b[2] & ~kScaleTypeFlagBit);
     if (length > 3)
-        axis.scale.auto_flags = uint8_t((axis.scale.auto_flags & 0xF0) | (kept[3] & 0x0F));
+        axis.scale.auto_flags = r.style_file ? uint8_t((b[3] & kAutoFromStyle) | (old_auto & ~kAutoFromStyle)) : b[3];
     if (length > 4) {
         axis.major_mark = b[4] & 0x0F;
         axis.minor_mark = uint8_t(b[4] >> 4);
+    }
+    if (length > 5) {
+        axis.label_rotation = b[5] & kLabelRotationBits;
+        kept[5] = uint8_t(b[5] & ~kLabelRotationBits);
     }
     if (length > 7 && index != 0)
         axis.layout.user_label_skip = chGet16(b + 6);
@@ -671,20 +692,22 @@ int32_t ReadAxis(Reader &r, const uint8_t *b, uint16_t length, uint16_t type) {
         }
     }
     if (r.version >= kVersionWide) {
-        Keep(kept, b, length, 50, 51);
+        if (length > kAxisPlacementByte)
+            axis.byte_16 = b[kAxisPlacementByte];
         if (!r.style_file) {
             Keep(kept, b, length, 51, 235);
             if (r.version <= kVersionLayout && length >= 231 && chGet32(kept + 227) != 0)
                 chPut32(kept + 227, chGet32(kept + 227) | 2);
         }
     } else {
-        kept[50] = 16;
+        axis.byte_16 = kAxisPlacementOld;
     }
-    if (r.version >= kVersionLayout && length > 235) {
-        if (r.style_file)
-            kept[235] = uint8_t((b[235] & 0xEA) | (old_flags3 & 0x35));
-        else
-            kept[235] = b[235];
+    if (r.version >= kVersionLayout && length > kAxisLayoutByte) {
+        const uint8_t bits = b[kAxisLayoutByte];
+        chSetAxisLayoutBits(axis,
+                            r.style_file ? uint8_t((bits & kLayoutFromStyle) | (old_layout & kLayoutKept)) : bits);
+        if (r.style_file && (chAxisLayoutBits(axis) & kLayoutSubtitleManual))
+            axis.layout.label_orientation = 1;
     }
     if (!r.style_file && length >= 34)
         axis.cross_value = chGetReal(kept + 26);
@@ -697,7 +720,12 @@ int32_t ReadAxis(Reader &r, const uint8_t *b, uint16_t length, uint16_t type) {
         axis.scale.user_minimum = chGetReal(kept + 59);
     }
     if (index == 2 && r.version >= kVersionLayout)
-        kept[3] = uint8_t((kept[3] & 0x3F) | (r.stored->axes[1][3] & 0xC0));
+        axis.scale.auto_flags =
+            uint8_t((axis.scale.auto_flags & ~kAutoTopBits) | (r.chart->axes[1].scale.auto_flags & kAutoTopBits));
+    kept[1] = axis.layout.text_shown;
+    kept[3] = axis.scale.auto_flags;
+    kept[kAxisPlacementByte] = axis.byte_16;
+    kept[kAxisLayoutByte] = chAxisLayoutBits(axis);
     chAxisSettingsLoaded(r.chart, index);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "chart/host/engine.h"
+#include "chart/host/instance.h"
 #include "chart/store/record_io.h"
 
 namespace {
@@ -16,6 +17,9 @@ constexpr uint32_t kDataGrowth = 256;
 constexpr uint16_t kLayoutWordOld = 8192;
 constexpr uint16_t kLayoutWordNew = 4096;
 constexpr uint8_t kAxisByteOld = 16;
+// The layout bits the axis scale holds: tick-label width and units chosen
+// by the user.
+constexpr uint8_t kScaleLayoutBits = 0x06;
 
 void SetDefaults(ChtStoredObjects *s) {
     chPut16(s->chart + 18, kLayoutWordOld);
@@ -75,4 +79,13 @@ int32_t chKeepRecord(ChtStoredObjects *s, ChtKeptGroup group, uint16_t type, con
     if (length)
         std::memcpy(item + 2, body, length);
     return 0;
+}
+
+uint8_t chAxisLayoutBits(const ChtAxisRecord &axis) {
+    return uint8_t((axis.attr[0] & ~kScaleLayoutBits) | (axis.scale.axis_flags & kScaleLayoutBits));
+}
+
+void chSetAxisLayoutBits(ChtAxisRecord &axis, uint8_t bits) {
+    axis.attr[0] = uint8_t((axis.attr[0] & kScaleLayoutBits) | (bits & ~kScaleLayoutBits));
+    axis.scale.axis_flags = uint8_t((axis.scale.axis_flags & ~kScaleLayoutBits) | (bits & kScaleLayoutBits));
 }

@@ -15,6 +15,7 @@
 #include "chart/host/containers.h"
 
 struct ChtInstance;
+struct ChtAxisRecord;
 
 // Full body lengths of the fixed records.
 constexpr uint32_t CHT_BODY_CHART = 110;
@@ -85,3 +86,12 @@ void chFreeStoredObjects(ChtInstance *chart);
 void chClearKeptRecords(ChtStoredObjects *stored);
 // Appends a raw record to a group; 0 or 333.
 int32_t chKeepRecord(ChtStoredObjects *stored, ChtKeptGroup group, uint16_t type, const uint8_t *body, uint16_t length);
+
+// An axis's layout bits as its record carries them (flag byte 3): bit 0
+// laid out horizontally, bit 1 tick-label width chosen by the user, bit 2
+// units chosen by the user, bit 4 subtitle manual, bit 5 number format
+// follows the data, bit 6 ascending. Bits 1 and 2 are the scale's own (what
+// the drawing and the scale computation read), the others the axis's
+// attribute byte; setting them leaves the attribute byte's bits 1 and 2.
+uint8_t chAxisLayoutBits(const ChtAxisRecord &axis);
+void chSetAxisLayoutBits(ChtAxisRecord &axis, uint8_t bits);

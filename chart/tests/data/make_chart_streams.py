@@ -163,13 +163,14 @@ def grid(number, styles, texts=()):
     return rec(10800, body + b''.join(text(t) for t in texts))
 
 
-def axis(index, scale_type=0, auto=0x07, ticks=0x22, skip=1, styles=None, values=(0.0, 0.0, 0.0), limits=(0.0, 0.0)):
+def axis(index, scale_type=0, auto=0x07, ticks=0x22, skip=1, styles=None, values=(0.0, 0.0, 0.0), limits=(0.0, 0.0),
+         flags1=0, flags3=0):
     styles = styles or [EDGE, EDGE, EDGE, EDGE, EDGE, TEXT, TEXT, TEXT, FRAME]
-    body = u8(index) + u8(0) + u8(scale_type) + u8(auto) + u8(ticks) + u8(0) + u16(skip)
+    body = u8(index) + u8(flags1) + u8(scale_type) + u8(auto) + u8(ticks) + u8(0) + u16(skip)
     body += b''.join(u16(s) for s in styles)
     body += b''.join(real(v) for v in values)  # cross point, major, minor interval
     body += u8(16) + real(limits[1]) + real(limits[0])  # axis byte, maximum, minimum
-    body += real(0.0) * 20 + u32(0) + u32(0) + u8(0)
+    body += real(0.0) * 20 + u32(0) + u32(0) + u8(flags3)
     assert len(body) == 236
     return rec(10200, body)
 
@@ -347,8 +348,11 @@ def style_file():
     out += plot(FILL, EDGE)
     grid_styles = [EDGE, FILL, TEXT, TEXT, TEXT, EDGE, EDGE, EDGE, EDGE, TEXT, TEXT]
     out += grid(2, grid_styles) + grid(1, grid_styles)
+    # Flag byte 1 bit 0x40 and flag byte 3 bits 0x35 are the chart's own
+    # through a style file: these are a new chart's (subtitle shown; laid
+    # out horizontally, number format following the data).
     for i in range(3):
-        out += axis(i, auto=0x0F)
+        out += axis(i, auto=0x0F, flags1=0x40, flags3=0x21)
     for i in range(30):
         out += series(i, kind=0) + series_labels()
     out += rec(10330, attributes)

@@ -30,7 +30,7 @@ constexpr uint16_t kGridValue = 0xBB01, kGridCount = 0xBC00, kGridManual = 0xBC0
                    kCurrentGrid = 0xBC03;
 constexpr uint16_t kTitlePlacement = 0xA202, kSubtitlePlacement = 0xA203, kSubtitleIsManual = 0xA204,
                    kSubtitleMode = 0xA206;
-constexpr uint16_t kStyle = 0xA00E;
+constexpr uint16_t kStyle = 0xA00E, kIsHorizontal = 0xA001, kRotation = 0xCA01;
 constexpr uint16_t kHostRefresh = 65526;
 // Request states besides CHT_STATE_DONE.
 constexpr uint16_t kNotApplicable = 1, kBadValue = 5, kMissing = 6;
@@ -462,6 +462,47 @@ TEST_F(AxisPropsTest, DirectionAndAxisTextPlacement) {
     Get(kAscending, &state);
     EXPECT_EQ(state, kNotApplicable);
     Reload();
+}
+
+// What the axis records carry besides the scale: the layout bits (laid out
+// horizontally, direction, units and label width chosen by the user,
+// subtitle manual), the shown parts (here minor ticks a new chart hides)
+// and the label rotation, which keeps clear of the direction.
+TEST_F(AxisPropsTest, LayoutShownPartsAndRotationSurviveALoad) {
+    Select(kTypeChart);
+    ASSERT_EQ(Set(kIsHorizontal, 1), CHT_STATE_DONE);
+    Select(kTypeX);
+    ASSERT_EQ(Set(kRotation, 90), CHT_STATE_DONE);
+    Select(kTypeY);
+    ASSERT_EQ(Get(kMinorTicks), 3);
+    const struct {
+        uint16_t id;
+        int32_t value;
+    } settings[] = {{kAscending, 0}, {kMinorTicks, 1}, {kUnits, 6}, {kLabelWidth, 12}, {kSubtitleIsManual, 1}};
+    for (const auto &c : settings)
+        ASSERT_EQ(Set(c.id, c.value), CHT_STATE_DONE) << std::hex << c.id;
+    ASSERT_EQ(Get(kLabelWidthIsManual), 1);
+    Reload();
+    Select(kTypeChart);
+    EXPECT_EQ(Get(kIsHorizontal), 1);
+    Select(kTypeX);
+    EXPECT_EQ(Get(kRotation), 90);
+    EXPECT_EQ(Get(kAscending), 1);
+    Select(kTypeY);
+    for (const auto &c : settings)
+        EXPECT_EQ(Get(c.id), c.value) << std::hex << c.id;
+    EXPECT_EQ(Get(kLabelWidthIsManual), 1);
+    // Given back to the layout, the units and the label width stay so
+    // through a second load.
+    ASSERT_EQ(Set(kUnits, 98), CHT_STATE_DONE);
+    ASSERT_EQ(Set(kLabelWidthIsManual, 0), CHT_STATE_DONE);
+    Select(kTypeChart);
+    ASSERT_EQ(Set(kIsHorizontal, 0), CHT_STATE_DONE);
+    Reload();
+    EXPECT_EQ(Get(kIsHorizontal), 0);
+    Select(kTypeY);
+    EXPECT_EQ(Get(kUnits), 98);
+    EXPECT_EQ(Get(kLabelWidthIsManual), 0);
 }
 
 } // namespace

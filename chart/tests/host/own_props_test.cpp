@@ -120,15 +120,14 @@ struct Shown {
     uint8_t type;
     uint16_t index;
     const char *what;
-    bool stored; // the stream carries the state
 };
-// Title, legend, the Y axis's tick labels and the X axis's tick labels.
-// The axes' part flags have no place in the stream yet: those charts are
-// saved and loaded again, but the state is not read back.
-constexpr Shown kShownObjects[] = {{kTypeTitle, 0, "title", true},
-                                   {kTypeLegend, 0, "legend", true},
-                                   {kTypeYAxis, 3, "Y tick labels", false},
-                                   {kTypeXAxis, 3, "X tick labels", false}};
+// Title, legend, the Y axis's tick labels, the X axis's tick labels and
+// the Y axis's major gridlines.
+constexpr Shown kShownObjects[] = {{kTypeTitle, 0, "title"},
+                                   {kTypeLegend, 0, "legend"},
+                                   {kTypeYAxis, 3, "Y tick labels"},
+                                   {kTypeXAxis, 3, "X tick labels"},
+                                   {kTypeYAxis, 5, "Y major gridlines"}};
 
 // Hiding an object changes the picture and tells the host once; hiding it
 // again records nothing and sends no chart changed; the hidden state
@@ -150,9 +149,8 @@ TEST_F(OwnPropsTest, VisibleHidesAndShowsTitleLegendAndAxes) {
 
         Reload();
         Select(o.type, o.index);
-        if (o.stored) {
-            EXPECT_EQ(Get(kVisible), 0);
-        }
+        EXPECT_EQ(Get(kVisible), 0);
+        EXPECT_NE(Paint(), shown);
         EXPECT_EQ(Set(kVisible, 1), CHT_STATE_DONE);
         EXPECT_EQ(Get(kVisible), 1);
         EXPECT_EQ(Paint(), shown);
