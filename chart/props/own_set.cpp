@@ -43,6 +43,7 @@ constexpr uint16_t kLinkSource = 0xA507, kUseTintwise = 0xAF00, kStyleFileList =
 constexpr uint8_t kSeriesHiddenInTable = 0x80;
 constexpr uint8_t kLabelsValue = 0x02, kLabelsPercent = 0x04;
 constexpr uint32_t kSeriesFlagByte = 31;
+constexpr uint8_t kLegendEntriesHidden = 0x40;
 constexpr uint16_t kRowHeaders = 0x4000, kColumnHeaders = 0x2000, kTableShown = 0x8000;
 constexpr uint16_t kGridLayoutBit6 = 0x0040;
 constexpr uint16_t kGridlineFlags[4] = {2048, 1024, 512, 256};
@@ -158,10 +159,14 @@ ChtPropStatus SetVisible(ChtInstance *chart, const ChtPropTarget *t, ChtPropRequ
             changed = ChangeGrid(chart, bit6 ? kRowHeaders : kColumnHeaders, 0, on);
             break;
         }
-        // (Bit 6 of the legend's flags byte, "entries hidden" to the stream,
-        // is the box's LegendInsidePlot switch in this engine: left alone.)
+        // Bit 6 of the legend's flags byte, its entries hidden, is also the
+        // legend's InsidePlot switch: setting Visible clears it.
         chKeepMark(chart, CHT_BIT_KEEP_LEGEND);
         changed = ChangeDisplay(chart, CHT_SHOW_LEGEND, on);
+        if (chart->legend_placement & kLegendEntriesHidden) {
+            chart->legend_placement &= uint8_t(~kLegendEntriesHidden);
+            changed = true;
+        }
         break;
     case ChtObjXAxis:
     case ChtObjYAxis:

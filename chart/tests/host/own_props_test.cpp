@@ -33,7 +33,7 @@ constexpr uint16_t kVisible = 0x4804, kText = 0x4900, kFormatType = 0x4A00, kPre
                    kIsHorizontal = 0xA001, kShowValues = 0xA902, kShowPercent = 0xA903, kIs3D = 0xA003,
                    kLinkSlotKind = 0xA506, kLinkSource = 0xA507, kLinkSlotIndex = 0xA50C, kValue = 0xB600,
                    kStyleFiles = 0xAF05, kStyleDirectory = 0xAF06, kLinkActive = 0xA50A, kNameLinkActive = 0xA50B,
-                   kSubtitleIsManual = 0xA204;
+                   kSubtitleIsManual = 0xA204, kInsidePlot = 0xA700;
 constexpr uint8_t kTypeChart = 0, kTypeTitle = 1, kTypeLegend = 2, kTypeXAxis = 3, kTypeYAxis = 4, kTypeSecondYAxis = 5,
                   kTypeSeries = 6, kTypeLabels = 7, kTypePlot = 8, kTypeStackedTotals = 21, kTypeZAxis = 22;
 constexpr uint16_t kChanged = 65527;
@@ -155,6 +155,28 @@ TEST_F(OwnPropsTest, VisibleHidesAndShowsTitleLegendAndAxes) {
         EXPECT_EQ(Get(kVisible), 1);
         EXPECT_EQ(Paint(), shown);
     }
+}
+
+// The legend's entries-hidden bit is its InsidePlot switch: the stream
+// carries it, and Visible clears it, shown or not.
+TEST_F(OwnPropsTest, VisibleOfTheLegendClearsInsidePlot) {
+    Select(kTypeLegend);
+    ASSERT_EQ(Set(kInsidePlot, 1), CHT_STATE_DONE);
+    Reload();
+    Select(kTypeLegend);
+    ASSERT_EQ(Get(kInsidePlot), 1);
+    const int changed = host.count(kChanged);
+    EXPECT_EQ(Set(kVisible, 1), CHT_STATE_DONE); // shown already
+    EXPECT_EQ(Get(kInsidePlot), 0);
+    EXPECT_EQ(Get(kVisible), 1);
+    EXPECT_EQ(host.count(kChanged), changed + 1);
+    ASSERT_EQ(Set(kInsidePlot, 1), CHT_STATE_DONE);
+    EXPECT_EQ(Set(kVisible, 0), CHT_STATE_DONE);
+    EXPECT_EQ(Get(kInsidePlot), 0);
+    Reload();
+    Select(kTypeLegend);
+    EXPECT_EQ(Get(kInsidePlot), 0);
+    EXPECT_EQ(Get(kVisible), 0);
 }
 
 TEST_F(OwnPropsTest, VisibleOfSeriesLabelsPlotTotalsAndZAxis) {
