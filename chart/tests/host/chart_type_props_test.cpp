@@ -157,6 +157,9 @@ TEST_F(ChartTypePropsTest, TypeBarOnAHorizontalStackedPercentChart) {
         Select(kTypeChart);
         EXPECT_EQ(Get(kStyle), style);
         EXPECT_EQ(Get(kType), 1);
+        EXPECT_EQ(Get(kIsHorizontal), 1);
+        EXPECT_EQ(Get(kIsStacked), 1);
+        EXPECT_EQ(Get(kIsDepthEffect), depth);
     }
 }
 
