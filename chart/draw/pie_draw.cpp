@@ -25,6 +25,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr uint16_t kShadowColour = 159;
 constexpr int16_t kEdgeWidth = 16;
+constexpr int16_t kTextColour = 14;  // style element of a text style
 constexpr uint16_t kStyleAll = 8192; // the default fill, outside the paint walk
 
 ChtSlicePortionHook g_portion_hook = nullptr;
@@ -522,6 +523,22 @@ int32_t TextElement(uint8_t kind, int16_t item, int32_t series, const ChtRect32 
     });
 }
 
+// The line style of a leader: the call's line in the text colour of the
+// first label kind of the outside block.
+uint16_t LeaderStyle(Paint &p, const uint16_t styles[3], uint8_t kinds_out) {
+    static constexpr uint8_t kOrder[3] = {CHT_PIE_LABEL_TEXT, CHT_PIE_LABEL_VALUE, CHT_PIE_LABEL_PERCENT};
+    WSMStylePool *pool = p.chart->style_pool ? p.chart->style_pool : chStylePool();
+    for (int i = 0; i < 3 && pool; ++i) {
+        if (!(kinds_out & kOrder[i]))
+            continue;
+        uintptr_t colour = 0;
+        WSMSElemQuery(pool, styles[i], kTextColour, &colour);
+        WSMSElemSet(pool, &p.line_style, CHT_ELEM_EDGE_COLOUR, colour, 0);
+        break;
+    }
+    return p.line_style;
+}
+
 int32_t DrawSliceLabels(Paint &p, ChtPieRecord &r) {
     const uint8_t wanted = p.parts & (CHT_PIE_PART_TEXT | CHT_PIE_PART_VALUE | CHT_PIE_PART_PERCENT);
     const uint8_t shown = p.chart->pie_label_flags & CHT_PIE_LABEL_KINDS;
@@ -602,8 +619,9 @@ int32_t DrawSliceLabels(Paint &p, ChtPieRecord &r) {
                 chSliceEdgePoint(&r, &s, &e);
                 const int32_t ax = g.cx + chPieDevice(s.outside.x, p.res_x);
                 const int32_t ay = g.cy + chPieDevice(s.outside.y, p.res_y);
-                chDrawLine(g.cx + chPieDevice(e.x, p.res_x), g.cy + chPieDevice(e.y, p.res_y), ax, ay, p.line_style);
-                chDrawLine(ax, ay, ax + dx, ay, p.line_style);
+                const uint16_t line = LeaderStyle(p, styles, kinds_out);
+                chDrawLine(g.cx + chPieDevice(e.x, p.res_x), g.cy + chPieDevice(e.y, p.res_y), ax, ay, line);
+                chDrawLine(ax, ay, ax + dx, ay, line);
             }
             for (int i = 0; i < 3; ++i) {
                 if (!(p.parts & kParts[i]) || !(shown & kKinds[i]))

@@ -294,6 +294,30 @@ TEST_F(PieDrawing, TheSelectedSliceIsDrawnAsItsHandles) {
     EXPECT_TRUE(journal.Texts().empty());
 }
 
+TEST_F(PieDrawing, LeaderLinesTakeTheTextColourOfTheirLabels) {
+    Series(0, {40, 1, 1, 1, 1, 1, 1, 54}); // six small slices whose labels are pushed apart
+    chart->pie_label_flags = CHT_PIE_LABEL_TEXT;
+    ASSERT_EQ(chGetPieSet(chart), 0);
+    ChtPieSet *set = chPieSetOf(chart);
+    uint16_t id = set->label_styles[0];
+    WSMSElemSet(pool, &id, 14, 5, 1); // text colour 5
+    set->label_styles[0] = id;
+    testkit::DcJournal journal;
+    ASSERT_EQ(LayOutAndPaint(CHT_PIE_PART_TEXT), 0);
+    std::vector<COLORREF> texts, lines;
+    for (const KstJournalEntry &e : journal.Entries(dc)) {
+        if (e.kind == KstJournalKind::Text)
+            texts.push_back(e.color);
+        else if (e.kind == KstJournalKind::Line || e.kind == KstJournalKind::Polyline)
+            lines.push_back(e.color);
+    }
+    ASSERT_FALSE(texts.empty());
+    ASSERT_FALSE(lines.empty()); // some leader was drawn
+    EXPECT_NE(texts[0], RGB(0, 0, 0));
+    for (COLORREF c : lines)
+        EXPECT_EQ(c, texts[0]);
+}
+
 // The gradient frame in force when each slice portion is drawn.
 struct FrameSeen {
     int16_t slice;
