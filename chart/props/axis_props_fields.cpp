@@ -94,8 +94,7 @@ void chSetAxisScaleKind(ChtInstance *chart, ChtAxisRecord *axis, uint8_t kind) {
 void chSetAxisAutoBits(ChtInstance *chart, ChtAxisRecord *axis, uint8_t bits, bool on) {
     uint8_t &flags = axis->scale.auto_flags;
     flags = on ? uint8_t(flags | bits) : uint8_t(flags & ~bits);
-    // The writer lays bits 0-3 over the body; the cross point's bit lives
-    // only there.
+    // The kept body follows (the writer lays the whole byte over it).
     if (uint8_t *b = Body(chart, axis))
         b[kBodyAutoBits] = uint8_t((b[kBodyAutoBits] & ~CHT_AUTO_CROSS_POINT) | (flags & CHT_AUTO_CROSS_POINT));
 }

@@ -17,6 +17,7 @@
 #include "chart/layout/pie_set.h"
 #include "chart/layout/series_records.h"
 #include "chart/layout/text_scale.h"
+#include "chart/props/axis_props.h"
 #include "chart/store/chart_stream.h"
 #include "chart/store/record_io.h"
 #include "chart/store/sections.h"
@@ -718,4 +719,51 @@ TEST_F(ChartStreamTest, ARadarAxisKeepsItsItemsOwnStyles) {
     Put(&pair, CHT_REC_AXIS_STYLE, {4, 0, 0x00, 0x10});
     EXPECT_NE(std::search(out.data.begin(), out.data.end(), pair.begin(), pair.end()), out.data.end());
     EXPECT_EQ(Bodies(out.data, CHT_REC_AXIS_STYLE).size(), 1u);
+}
+
+// An axis's flag bytes through a style file: the style file's axes (made by
+// the encoder) show only the subtitle (flag byte 1 0x40), have all limits
+// and intervals automatic (flag byte 2 0x0F) and the layout bits 0x21. Flag
+// byte 1 bit 0x40, flag byte 2 bits other than 0x90 and layout bits 0x35
+// stay the chart's; a kept subtitle-manual bit turns the labels to 1.
+TEST_F(ChartStreamTest, AxisFlagBytesThroughAStyleFile) {
+    const struct {
+        uint8_t parts, automatic, layout; // the chart's before the load
+        uint8_t parts_after, auto_after, layout_after, orientation_after;
+    } cases[] = {
+        {0x55, 0xF0, 0xDE, 0x40, 0x60, 0x34, 1},
+        {0x2A, 0x0F, 0x01, 0x00, 0x0F, 0x21, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.parts));
+        ChtAxisRecord &axis = chart->axes[1];
+        axis.layout.text_shown = c.parts;
+        axis.scale.auto_flags = c.automatic;
+        chSetAxisLayoutBits(axis, c.layout);
+        axis.layout.label_orientation = 0;
+        axis.label_rotation = 0x80;
+        ASSERT_EQ(Load(Fixture("chart_style.bin"), 1), CHT_STREAM_OK);
+        EXPECT_EQ(axis.layout.text_shown, c.parts_after);
+        EXPECT_EQ(axis.scale.auto_flags, c.auto_after);
+        EXPECT_EQ(chAxisLayoutBits(axis), c.layout_after);
+        EXPECT_EQ(axis.layout.label_orientation, c.orientation_after);
+        EXPECT_EQ(axis.label_rotation, 0);
+        EXPECT_EQ(axis.byte_16, 16);
+    }
+}
+
+// The placement byte and the label rotation of a host stream come back.
+TEST_F(ChartStreamTest, AxisPlacementAndRotationTravelInTheAxisRecord) {
+    chart->axes[1].byte_16 = 0x20;
+    chart->axes[2].label_rotation = 0x40;
+    chSetAxisLabelPlacement(chart, &chart->axes[2], 4);
+    const std::vector<uint8_t> saved = Save(0);
+    chart->axes[1].byte_16 = 16;
+    chart->axes[2].label_rotation = 0;
+    chart->axes[2].layout.label_orientation = 0;
+    ASSERT_EQ(Load(saved, 0), CHT_STREAM_OK);
+    EXPECT_EQ(chart->axes[1].byte_16, 0x20);
+    EXPECT_EQ(chart->axes[2].label_rotation, 0x40);
+    EXPECT_EQ(chart->axes[2].layout.label_orientation, 4);
+    ExpectSameStream(Save(0), saved);
 }
