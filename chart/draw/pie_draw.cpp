@@ -314,6 +314,15 @@ int32_t DrawSlice(Paint &p, const ChtPieRecord &r, int32_t index, int32_t start,
         return 0;
     if ((s.flags & CHT_SLICE_HIDDEN) && p.painting && !p.marking)
         return 0;
+    if (p.marking) {
+        // A selected slice is marked once, at its own angles, even where it
+        // is painted in two pieces.
+        if (flags & CHT_FACE_NOT_SINGLE)
+            return 0;
+        start = s.start;
+        sweep = s.sweep;
+        flags &= ~(CHT_FACE_OPEN_START | CHT_FACE_OPEN_END);
+    }
     if (g_portion_hook)
         g_portion_hook({CHT_PIE_EVENT_PORTION, r.series, int16_t(index), start, sweep, flags});
     const PieGeometry g = GeometryOf(p, r);

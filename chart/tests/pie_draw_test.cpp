@@ -474,6 +474,41 @@ TEST_F(PieDrawing, TheCentreHandleOfTheSelectedSliceFindsTheSlice) {
     chRedrawHooks().handle = nullptr;
 }
 
+TEST_F(PieDrawing, ASelectedSliceInTwoPiecesIsMarkedOnceAtItsOwnAngles) {
+    Series(0, {260, 100}); // slice 0 from 200 to 100 degrees, painted in two pieces
+    ThreeD();
+    ASSERT_EQ(chGetPieSet(chart), 0);
+    chPieSetOf(chart)->start_angle = 200;
+    ASSERT_EQ(chLayoutPies(chart), 0);
+    const ChtPieRecord &r = chPieSetOf(chart)->records[0];
+    const int32_t cx = chPieDevice(r.cell.left + r.centre_x, 96), cy = chPieDevice(r.cell.top + r.centre_y, 96);
+    const int32_t rx = chPieDevice(r.radius_x, 96), ry = chPieDevice(r.radius_y, 96);
+    chRedrawHooks().handle = [](const ChtRect32 &box, uint8_t kind, int32_t) { g_handles.push_back({kind, box}); };
+    chart->element_list.redraw_busy = 1;
+    for (int32_t filter : {0, -1}) { // the slice, or the whole series
+        SCOPED_TRACE(filter);
+        g_handles.clear();
+        chWalkBegin(CHT_WALK_PAINT);
+        chWalkState().clip = {-100000, -100000, 100000, 100000};
+        EXPECT_EQ(chDrawPies(chart, CHT_PIE_PART_SLICES, 0, filter), 0);
+        chWalkEnd();
+        EXPECT_EQ(g_handles.size(), filter < 0 ? 8u : 4u);
+        // Slice 0's end handle sits at 100 degrees, not at twelve o'clock.
+        const double t = 100 * 3.14159265358979 / 180;
+        const int32_t ex = cx + int32_t(rx * std::sin(t)), ey = cy - int32_t(ry * std::cos(t));
+        bool at_end = false, at_top = false;
+        for (const auto &h : g_handles) {
+            const ChtRect32 &b = h.second;
+            at_end |= b.left <= ex && ex <= b.right && b.top <= ey && ey <= b.bottom;
+            at_top |= b.left <= cx && cx <= b.right && b.top <= cy - ry && cy - ry <= b.bottom;
+        }
+        EXPECT_TRUE(at_end);
+        EXPECT_FALSE(at_top);
+    }
+    chart->element_list.redraw_busy = 0;
+    chRedrawHooks().handle = nullptr;
+}
+
 TEST_F(PieDrawing, ACentredDoughnutTitleIsDrawnLineByLineCentred) {
     chart->variant = 41;
     Series(0, {1, 2, 3});
