@@ -392,11 +392,17 @@ TEST_F(PieChart, ScalingByAreaCutsThePieBeyondFiveTimesTheSmallest) {
     EXPECT_FALSE(set->records[0].marks & CHT_PIE_CUT);
     EXPECT_EQ(set->flags & CHT_PIE_SCALE_AREA, CHT_PIE_SCALE_AREA); // the setting stays
     EXPECT_GT(set->records[1].radius_x, set->records[0].radius_x);
-    // One pie: not scaled, the setting kept.
+    // One pie: not scaled (the same radius as without the setting), the
+    // setting kept.
     chart->variant = 13;
     ASSERT_EQ(chLayoutPies(chart), 0);
     EXPECT_EQ(set->record_count, 1);
     EXPECT_EQ(set->flags & CHT_PIE_SCALE_AREA, CHT_PIE_SCALE_AREA);
+    const int32_t scaled = set->records[0].radius_x;
+    set->flags &= ~CHT_PIE_SCALE_AREA;
+    ASSERT_EQ(chLayoutPies(chart), 0);
+    EXPECT_EQ(set->records[0].radius_x, scaled);
+    EXPECT_FALSE(set->records[0].marks & CHT_PIE_CUT);
 }
 
 TEST_F(PieChart, DoughnutHoleFollowsTheCentredTitles) {
