@@ -101,7 +101,7 @@ def compat_section(chart, formats=(), packed=(0x71, 0x71, 0x71), old=False):
     out += rec(END)
     settings = bytearray(71)
     settings[27] = chart['kind']
-    # The charts here: no 3D flags word bits, axes without flag bits whose
+    # The charts here: no 3D flags word bits, axes without gridlines whose
     # limits are automatic and whose labels stand flat.
     for k, a in enumerate(chart['axes']):
         settings[37 + k] = 1 if a.get('scale_type', 0) & 4 else 0  # logarithmic
@@ -113,7 +113,7 @@ def compat_section(chart, formats=(), packed=(0x71, 0x71, 0x71), old=False):
     settings[0:3] = bytes([0, 0, 5])
     settings[22:25] = bytes([2, 0, 2])
     settings[68:71] = bytes([239, 239, 239])
-    settings[62] = 1  # axis 0's flag byte 3 bit 0 clear
+    settings[62] = 0  # axis 0's flag byte 3 bit 0 set: it lies flat
     words = [chart['axis0_skip'], 0, 0, 0, 0, 0, 0, 0, 0]
     body = u8(chart['style_number']) + bytes(16) + bytes(settings)
     body += b''.join(u16(w) for w in words)
@@ -217,7 +217,10 @@ def objects(chart, extras=None):
     out += grid(2, grid_styles)
     out += grid(1, grid_styles)
     for i, a in enumerate(chart['axes']):
-        out += axis(i, scale_type=a.get('scale_type', 0), skip=a.get('skip', 1), limits=(a['minimum'], a['maximum']))
+        # Shown: major ticks, tick labels, title, subtitle and line (flag
+        # byte 1); ascending, the X axis lying flat (flag byte 3).
+        out += axis(i, scale_type=a.get('scale_type', 0), skip=a.get('skip', 1), limits=(a['minimum'], a['maximum']),
+                    flags1=0xF1, flags3=0x41 if i == 0 else 0x40)
         out += extras.get(('axis', i), b'')
     for i in range(30):
         out += series(i)
