@@ -6,7 +6,6 @@
 
 #include <cstring>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,11 +15,8 @@
 #include "chart/store/record_io.h"
 #include "chart/store/stored_objects.h"
 #include "chart/tests/host/chart_test_host.h"
-#include "chart/tests/stream_compare.h"
-#include "platform/testkit/dc_journal.h"
+#include "chart/tests/host/host_fixture.h"
 #include "zglo11/zglo11_elements.h"
-
-using charttest::ChartTestHost;
 
 namespace {
 
@@ -32,38 +28,8 @@ constexpr uint16_t kPolygonal = 0xC300, kLabelEachAxis = 0xAC01, kTableVisible =
                    kShowUpperLeft = 0xAD03, kCornerText = 0xAD04;
 constexpr uint8_t kTypeChart = 0, kTypeTitle = 1, kTypeSeries = 6, kTypeTable = 19;
 
-class ChartTypePropsTest : public ::testing::Test {
+class ChartTypePropsTest : public charttest::HostChartProps {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(charttest::CopyEngineFiles());
-        ASSERT_TRUE(host.Load());
-        chart = charttest::CreateClusteredBarChart(host, &handle);
-        ASSERT_NE(chart, nullptr);
-    }
-    void TearDown() override {
-        if (chart)
-            host.Destroy(handle, chart);
-    }
-
-    // The current selection: an object type, its index and item.
-    void Select(uint8_t type, uint16_t index = 0, uint16_t item = 0) {
-        chart->selected_kind = type;
-        chart->selection[0] = index;
-        chart->selection[1] = item;
-    }
-    uint16_t Set(uint16_t id, intptr_t value) {
-        ChtPropertyRecord r{id, 0, 0, 0, value};
-        EXPECT_EQ(host.lib().LibPropertySet(chart, &r), CHT_LIB_OK);
-        return r.state;
-    }
-    // A number read back; its state in *state.
-    intptr_t Get(uint16_t id, uint16_t *state = nullptr) {
-        ChtPropertyRecord list[2] = {{id, 0, 0, 0, 0}, {}};
-        EXPECT_EQ(host.lib().LibProperty(chart, list), CHT_LIB_OK);
-        if (state)
-            *state = list[0].state;
-        return list[0].value;
-    }
     // A text read back through a buffer of 64 bytes.
     std::string GetText(uint16_t id) {
         char buffer[64] = "?";
@@ -72,42 +38,6 @@ class ChartTypePropsTest : public ::testing::Test {
         EXPECT_EQ(list[0].state, CHT_STATE_DONE);
         return buffer;
     }
-    std::vector<uint8_t> Save() {
-        host.written.clear();
-        intptr_t out = 0;
-        EXPECT_EQ(host.lib().LibDuplicate(chart, &out, 2), CHT_LIB_OK);
-        return host.written;
-    }
-    // The chart saved, loaded into a fresh instance (which replaces it) and
-    // saved again: the same bytes.
-    void Reload() {
-        const std::vector<uint8_t> first = Save();
-        ASSERT_FALSE(first.empty());
-        host.Destroy(handle, chart);
-        host.stored = first;
-        chart = host.CreateLocked(&handle);
-        ASSERT_NE(chart, nullptr);
-        ASSERT_EQ(host.lib().LibActivate(chart, CHT_ACTIVATE_STORED), CHT_LIB_OK);
-        charttest::ExpectSameStream(Save(), first);
-    }
-    // The chart painted into a fresh device: its DC journal as text.
-    std::string Paint() {
-        charttest::HeadlessDevice device(500, 375);
-        testkit::DcJournal journal;
-        EXPECT_EQ(host.lib().LibPaint(chart, &device.device, &device.geometry, 1), 0);
-        std::ostringstream s;
-        for (const KstJournalEntry &e : journal.Entries(device.dc)) {
-            s << int(e.kind);
-            for (const POINT &p : e.points)
-                s << ' ' << p.x << ',' << p.y;
-            s << '\n';
-        }
-        return s.str();
-    }
-
-    ChartTestHost host;
-    uintptr_t handle = 0;
-    ChtInstance *chart = nullptr;
 };
 
 // Each 2D kind: the chart is laid out again and repainted, and every kind

@@ -4,34 +4,22 @@
 
 #include "chart/host/instance.h"
 #include "chart/tests/host/chart_test_host.h"
-
-using charttest::ChartTestHost;
+#include "chart/tests/host/host_fixture.h"
 
 namespace {
 
 constexpr intptr_t kUntouched = -77;
 
-class ChartGenPurposeTest : public ::testing::Test {
+class ChartGenPurposeTest : public charttest::HostChart {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(charttest::CopyEngineFiles());
-        ASSERT_TRUE(host.Load());
-        chart = charttest::CreateSampleChart(host, &handle);
-        ASSERT_NE(chart, nullptr);
+        ASSERT_NO_FATAL_FAILURE(HostChart::SetUp());
         host.codes.clear();
         host.counts.clear();
-    }
-    void TearDown() override {
-        if (chart)
-            host.Destroy(handle, chart);
     }
     int32_t Request(int32_t code, intptr_t a = 0, intptr_t b = 0, intptr_t *result = nullptr) {
         return host.lib().LibGenPurpose(chart, nullptr, nullptr, nullptr, code, a, b, 3, 4, 5, result);
     }
-
-    ChartTestHost host;
-    uintptr_t handle = 0;
-    ChtInstance *chart = nullptr;
 };
 
 TEST_F(ChartGenPurposeTest, TheTableOfCodes) {

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,11 +19,8 @@
 #include "chart/props/chart_style_fields.h"
 #include "chart/props/own_props.h"
 #include "chart/tests/host/chart_test_host.h"
-#include "chart/tests/stream_compare.h"
-#include "platform/testkit/dc_journal.h"
+#include "chart/tests/host/host_fixture.h"
 #include "platform/testkit/testkit.h"
-
-using charttest::ChartTestHost;
 
 namespace {
 
@@ -38,36 +34,8 @@ constexpr uint8_t kTypeChart = 0, kTypeTitle = 1, kTypeLegend = 2, kTypeXAxis = 
                   kTypeSeries = 6, kTypeLabels = 7, kTypePlot = 8, kTypeStackedTotals = 21, kTypeZAxis = 22;
 constexpr uint16_t kChanged = 65527;
 
-class OwnPropsTest : public ::testing::Test {
+class OwnPropsTest : public charttest::HostChartProps {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(charttest::CopyEngineFiles());
-        ASSERT_TRUE(host.Load());
-        chart = charttest::CreateClusteredBarChart(host, &handle);
-        ASSERT_NE(chart, nullptr);
-    }
-    void TearDown() override {
-        if (chart)
-            host.Destroy(handle, chart);
-    }
-
-    void Select(uint8_t type, uint16_t index = 0, uint16_t item = 0) {
-        chart->selected_kind = type;
-        chart->selection[0] = index;
-        chart->selection[1] = item;
-    }
-    uint16_t Set(uint16_t id, intptr_t value, uint16_t size = 0) {
-        ChtPropertyRecord r{id, size, 0, 0, value};
-        EXPECT_EQ(host.lib().LibPropertySet(chart, &r), CHT_LIB_OK);
-        return r.state;
-    }
-    intptr_t Get(uint16_t id, uint16_t *state = nullptr) {
-        ChtPropertyRecord list[2] = {{id, 0, 0, 0, 0}, {}};
-        EXPECT_EQ(host.lib().LibProperty(chart, list), CHT_LIB_OK);
-        if (state)
-            *state = list[0].state;
-        return list[0].value;
-    }
     // A text read into a buffer of size bytes: the state, the text and the
     // size the record holds afterwards.
     uint16_t GetText(uint16_t id, uint16_t size, std::string *text, uint16_t *size_after = nullptr) {
@@ -81,39 +49,6 @@ class OwnPropsTest : public ::testing::Test {
         EXPECT_EQ(buffer[size], '#') << "written past the given size";
         return list[0].state;
     }
-    std::vector<uint8_t> Save() {
-        host.written.clear();
-        intptr_t out = 0;
-        EXPECT_EQ(host.lib().LibDuplicate(chart, &out, 2), CHT_LIB_OK);
-        return host.written;
-    }
-    void Reload() {
-        const std::vector<uint8_t> first = Save();
-        ASSERT_FALSE(first.empty());
-        host.Destroy(handle, chart);
-        host.stored = first;
-        chart = host.CreateLocked(&handle);
-        ASSERT_NE(chart, nullptr);
-        ASSERT_EQ(host.lib().LibActivate(chart, CHT_ACTIVATE_STORED), CHT_LIB_OK);
-        charttest::ExpectSameStream(Save(), first);
-    }
-    std::string Paint() {
-        charttest::HeadlessDevice device(500, 375);
-        testkit::DcJournal journal;
-        EXPECT_EQ(host.lib().LibPaint(chart, &device.device, &device.geometry, 1), 0);
-        std::ostringstream s;
-        for (const KstJournalEntry &e : journal.Entries(device.dc)) {
-            s << int(e.kind);
-            for (const POINT &p : e.points)
-                s << ' ' << p.x << ',' << p.y;
-            s << '\n';
-        }
-        return s.str();
-    }
-
-    ChartTestHost host;
-    uintptr_t handle = 0;
-    ChtInstance *chart = nullptr;
 };
 
 struct Shown {

@@ -10,6 +10,7 @@
 
 #include "chart/host/instance.h"
 #include "chart/tests/host/chart_test_host.h"
+#include "chart/tests/host/host_fixture.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/metafile.h"
 #include "platform/kernel/memory.h"
@@ -18,8 +19,6 @@
 #include "platform/testkit/dc_journal.h"
 #include "platform/testkit/golden.h"
 #include "platform/user/clipboard.h"
-
-using charttest::ChartTestHost;
 
 namespace {
 
@@ -30,24 +29,11 @@ constexpr uint16_t kMetaRestoreDC = 0x0127;
 
 const std::string kData = KESTRANE_CHART_TEST_DATA;
 
-class ChartPaintTest : public ::testing::Test {
+class ChartPaintTest : public charttest::HostChart {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(charttest::CopyEngineFiles());
-        ASSERT_TRUE(host.Load());
-        chart = charttest::CreateSampleChart(host, &handle);
-        ASSERT_NE(chart, nullptr);
-    }
-    void TearDown() override {
-        if (chart)
-            host.Destroy(handle, chart);
-    }
     int32_t Paint(charttest::HeadlessDevice &device, int32_t kind = 1) {
         return host.lib().LibPaint(chart, &device.device, &device.geometry, kind);
     }
-    ChartTestHost host;
-    uintptr_t handle = 0;
-    ChtInstance *chart = nullptr;
 };
 
 // One line per shape or text run: kind, points, text.

@@ -10,22 +10,18 @@
 #include "chart/host/instance.h"
 #include "chart/layout/pie_set.h"
 #include "chart/tests/host/chart_test_host.h"
+#include "chart/tests/host/host_fixture.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testkit/dc_journal.h"
-
-using charttest::ChartTestHost;
 
 namespace {
 
 constexpr int kWidth = 500, kHeight = 375;
 
-class PiePaintTest : public ::testing::Test {
+class PiePaintTest : public charttest::HostChart {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(charttest::CopyEngineFiles());
-        ASSERT_TRUE(host.Load());
-        chart = charttest::CreateSampleChart(host, &handle);
-        ASSERT_NE(chart, nullptr);
+        ASSERT_NO_FATAL_FAILURE(HostChart::SetUp());
         // A pie of the first series (set on the instance until the chart's
         // properties set it), its slices labelled with text and percent.
         chart->kind = CHT_KIND_PIE;
@@ -33,16 +29,9 @@ class PiePaintTest : public ::testing::Test {
         chart->pie_label_flags = CHT_PIE_LABEL_TEXT | CHT_PIE_LABEL_PERCENT;
         chart->frame_flags &= uint8_t(~0x80); // no legend
     }
-    void TearDown() override {
-        if (chart)
-            host.Destroy(handle, chart);
-    }
     int32_t Paint(charttest::HeadlessDevice &device) {
         return host.lib().LibPaint(chart, &device.device, &device.geometry, 1);
     }
-    ChartTestHost host;
-    uintptr_t handle = 0;
-    ChtInstance *chart = nullptr;
 };
 
 bool Has(const std::vector<std::string> &texts, const char *text) {

@@ -11,10 +11,7 @@
 #include "chart/host/instance.h"
 #include "chart/layout/pie_set.h"
 #include "chart/tests/host/chart_test_host.h"
-#include "chart/tests/stream_compare.h"
-#include "platform/testkit/dc_journal.h"
-
-using charttest::ChartTestHost;
+#include "chart/tests/host/host_fixture.h"
 
 namespace {
 
@@ -30,83 +27,29 @@ constexpr uint8_t kTypeChart = 0, kTypeValueLabels = 11, kTypePercentLabels = 12
                   kTypePies = 24, kTypeTitles = 25;
 constexpr int32_t kPie = 13, kMultiplePie = 14, kThreeDPie = 18;
 
-class PiePropsTest : public ::testing::Test {
+class PiePropsTest : public charttest::HostChartProps {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(charttest::CopyEngineFiles());
-        ASSERT_TRUE(host.Load());
-        // Six series of three values: six pies when several are shown.
+    // Six series of three values: six pies when several are shown.
+    ChtInstance *MakeChart() override {
         static const char *const names[] = {"A", "B", "C", "D", "E", "F", "x", "y", "z"};
         static const double values[] = {1, 2, 3, 4, 5, 6, 2, 3, 4, 5, 6, 7, 3, 4, 5, 6, 7, 8};
-        chart = charttest::CreateDataChart(host, &handle, 6, 3, names, values);
-        ASSERT_NE(chart, nullptr);
-    }
-    void TearDown() override {
-        if (chart)
-            host.Destroy(handle, chart);
-    }
-    void Select(uint8_t type, uint16_t index = 0, uint16_t item = 0) {
-        chart->selected_kind = type;
-        chart->selection[0] = index;
-        chart->selection[1] = item;
+        return charttest::CreateDataChart(host, &handle, 6, 3, names, values);
     }
     void MakeStyle(int32_t style) {
         Select(kTypeChart);
         ASSERT_EQ(Set(kStyle, style), CHT_STATE_DONE);
         Paint();
     }
-    uint16_t Set(uint16_t id, intptr_t value) {
-        ChtPropertyRecord r{id, 0, 0, 0, value};
-        EXPECT_EQ(host.lib().LibPropertySet(chart, &r), CHT_LIB_OK);
-        return r.state;
-    }
-    intptr_t Get(uint16_t id, uint16_t *state = nullptr) {
-        ChtPropertyRecord list[2] = {{id, 0, 0, 0, 0}, {}};
-        EXPECT_EQ(host.lib().LibProperty(chart, list), CHT_LIB_OK);
-        if (state)
-            *state = list[0].state;
-        return list[0].value;
-    }
     uint16_t State(uint16_t id) {
         uint16_t state = 0;
         Get(id, &state);
         return state;
     }
-    std::vector<uint8_t> Save() {
-        host.written.clear();
-        intptr_t out = 0;
-        EXPECT_EQ(host.lib().LibDuplicate(chart, &out, 2), CHT_LIB_OK);
-        return host.written;
-    }
+    // The round trip, the loaded chart then painted.
     void Reload() {
-        const std::vector<uint8_t> first = Save();
-        ASSERT_FALSE(first.empty());
-        host.Destroy(handle, chart);
-        host.stored = first;
-        chart = host.CreateLocked(&handle);
-        ASSERT_NE(chart, nullptr);
-        ASSERT_EQ(host.lib().LibActivate(chart, CHT_ACTIVATE_STORED), CHT_LIB_OK);
-        charttest::ExpectSameStream(Save(), first);
+        ASSERT_NO_FATAL_FAILURE(HostChartProps::Reload());
         Paint();
     }
-    // The chart painted into a fresh device: its DC journal as text.
-    std::string Paint() {
-        charttest::HeadlessDevice device(500, 375);
-        testkit::DcJournal journal;
-        EXPECT_EQ(host.lib().LibPaint(chart, &device.device, &device.geometry, 1), 0);
-        std::string s;
-        for (const KstJournalEntry &e : journal.Entries(device.dc)) {
-            s += std::to_string(int(e.kind));
-            for (const POINT &p : e.points)
-                s += ' ' + std::to_string(p.x) + ',' + std::to_string(p.y);
-            s += '\n';
-        }
-        return s;
-    }
-
-    ChartTestHost host;
-    uintptr_t handle = 0;
-    ChtInstance *chart = nullptr;
 };
 
 struct Case {

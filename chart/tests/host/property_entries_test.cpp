@@ -7,28 +7,11 @@
 
 #include "chart/host/instance.h"
 #include "chart/tests/host/chart_test_host.h"
-
-using charttest::ChartTestHost;
+#include "chart/tests/host/host_fixture.h"
 
 namespace {
 
-class ChartPropertyEntries : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(charttest::CopyEngineFiles(files));
-        ASSERT_TRUE(host.Load());
-        chart = charttest::CreateSampleChart(host, &handle);
-        ASSERT_NE(chart, nullptr);
-    }
-    void TearDown() override {
-        if (chart)
-            host.Destroy(handle, chart);
-    }
-    charttest::EngineFiles files;
-    ChartTestHost host;
-    uintptr_t handle = 0;
-    ChtInstance *chart = nullptr;
-};
+class ChartPropertyEntries : public charttest::HostChart {};
 
 } // namespace
 

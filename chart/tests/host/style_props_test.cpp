@@ -6,17 +6,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "chart/host/instance.h"
 #include "chart/store/record_dump.h"
 #include "chart/tests/host/chart_test_host.h"
-#include "chart/tests/stream_compare.h"
-#include "platform/testkit/dc_journal.h"
-
-using charttest::ChartTestHost;
+#include "chart/tests/host/host_fixture.h"
 
 namespace {
 
@@ -30,69 +26,10 @@ constexpr uint8_t kTypeTitle = 1, kTypeLegend = 2, kTypeYAxis = 4, kTypeSeries =
                   kTypePieTitles = 25;
 constexpr uint16_t kWhole = 0xFFFF;
 
-class StylePropsTest : public ::testing::Test {
+class StylePropsTest : public charttest::HostChartProps {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(charttest::CopyEngineFiles());
-        ASSERT_TRUE(host.Load());
-        chart = charttest::CreateClusteredBarChart(host, &handle);
-        ASSERT_NE(chart, nullptr);
-    }
-    void TearDown() override {
-        if (chart)
-            host.Destroy(handle, chart);
-    }
-
-    void Select(uint8_t type, uint16_t index = 0, uint16_t item = kWhole) {
-        chart->selected_kind = type;
-        chart->selection[0] = index;
-        chart->selection[1] = item;
-    }
-    uint16_t Set(uint16_t id, intptr_t value) {
-        ChtPropertyRecord r{id, 0, 0, 0, value};
-        EXPECT_EQ(host.lib().LibPropertySet(chart, &r), CHT_LIB_OK);
-        return r.state;
-    }
-    intptr_t Get(uint16_t id, uint16_t *state = nullptr) {
-        ChtPropertyRecord list[2] = {{id, 0, 0, 0, 0}, {}};
-        EXPECT_EQ(host.lib().LibProperty(chart, list), CHT_LIB_OK);
-        if (state)
-            *state = list[0].state;
-        return list[0].value;
-    }
-    std::vector<uint8_t> Save() {
-        host.written.clear();
-        intptr_t out = 0;
-        EXPECT_EQ(host.lib().LibDuplicate(chart, &out, 2), CHT_LIB_OK);
-        return host.written;
-    }
-    void Reload() {
-        const std::vector<uint8_t> first = Save();
-        ASSERT_FALSE(first.empty());
-        host.Destroy(handle, chart);
-        host.stored = first;
-        chart = host.CreateLocked(&handle);
-        ASSERT_NE(chart, nullptr);
-        ASSERT_EQ(host.lib().LibActivate(chart, CHT_ACTIVATE_STORED), CHT_LIB_OK);
-        charttest::ExpectSameStream(Save(), first);
-    }
-    std::string Paint() {
-        charttest::HeadlessDevice device(500, 375);
-        testkit::DcJournal journal;
-        EXPECT_EQ(host.lib().LibPaint(chart, &device.device, &device.geometry, 1), 0);
-        std::ostringstream s;
-        for (const KstJournalEntry &e : journal.Entries(device.dc)) {
-            s << int(e.kind);
-            for (const POINT &p : e.points)
-                s << ' ' << p.x << ',' << p.y;
-            s << '\n';
-        }
-        return s.str();
-    }
-
-    ChartTestHost host;
-    uintptr_t handle = 0;
-    ChtInstance *chart = nullptr;
+    // The whole object unless an item is named.
+    void Select(uint8_t type, uint16_t index = 0, uint16_t item = kWhole) { HostChartProps::Select(type, index, item); }
 };
 
 TEST_F(StylePropsTest, FontSizesOutsideFourToSixtyAreRefused) {

@@ -15,6 +15,7 @@
 #include "chart/data/data_sheet.h"
 #include "chart/host/instance.h"
 #include "chart/tests/host/chart_test_host.h"
+#include "chart/tests/host/host_fixture.h"
 #include "chart/tests/stream_compare.h"
 #include "platform/kernel/memory.h"
 #include "platform/ole/storage.h"
@@ -70,20 +71,13 @@ std::vector<WCHAR> Wide(const std::string &text) {
     return wide;
 }
 
-class ChartTransferTest : public ::testing::Test {
+class ChartTransferTest : public charttest::HostChart {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(charttest::CopyEngineFiles());
-        ASSERT_TRUE(host.Load());
-        chart = charttest::CreateSampleChart(host, &handle);
-        ASSERT_NE(chart, nullptr);
+        ASSERT_NO_FATAL_FAILURE(HostChart::SetUp());
         // The chart as the host saves it: the bytes every carrier must hold.
         saved = Duplicate(chart, 2);
         ASSERT_FALSE(saved.empty());
-    }
-    void TearDown() override {
-        if (chart)
-            host.Destroy(handle, chart);
     }
     Bytes Duplicate(ChtInstance *which, int32_t mode) {
         host.written.clear();
@@ -115,9 +109,6 @@ class ChartTransferTest : public ::testing::Test {
         return copy;
     }
 
-    ChartTestHost host;
-    uintptr_t handle = 0;
-    ChtInstance *chart = nullptr;
     Bytes saved;
 };
 

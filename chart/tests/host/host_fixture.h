@@ -1,0 +1,109 @@
+// Fixtures for tests that drive the engine through the test host.
+//
+// HostChart: the engine's files copied, the engine loaded and one chart
+// made (the sample chart unless MakeChart() says otherwise), destroyed at
+// the end. A test that needs more in SetUp calls HostChart::SetUp() first
+// under ASSERT_NO_FATAL_FAILURE.
+//
+// HostChartProps: a chart (the clustered bar chart unless MakeChart() says
+// otherwise) with the requests the property tests make: a selection,
+// LibPropertySet, LibProperty, a save, a save-load-save round trip and a
+// painting written out as text.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "chart/host/instance.h"
+#include "chart/tests/host/chart_test_host.h"
+#include "chart/tests/stream_compare.h"
+#include "platform/testkit/dc_journal.h"
+
+namespace charttest {
+
+class HostChart : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(CopyEngineFiles(files));
+        ASSERT_TRUE(host.Load());
+        chart = MakeChart();
+        ASSERT_NE(chart, nullptr);
+    }
+    void TearDown() override {
+        if (chart)
+            host.Destroy(handle, chart);
+    }
+    // The chart a test starts from, its handle in `handle`; null on failure.
+    virtual ChtInstance *MakeChart() { return CreateSampleChart(host, &handle); }
+
+    EngineFiles files;
+    ChartTestHost host;
+    uintptr_t handle = 0;
+    ChtInstance *chart = nullptr;
+};
+
+class HostChartProps : public HostChart {
+  protected:
+    ChtInstance *MakeChart() override { return CreateClusteredBarChart(host, &handle); }
+
+    // The current selection: an object type, its index and item.
+    void Select(uint8_t type, uint16_t index = 0, uint16_t item = 0) {
+        chart->selected_kind = type;
+        chart->selection[0] = index;
+        chart->selection[1] = item;
+    }
+    // LibPropertySet with a number (or pointer) and a size: the state.
+    uint16_t Set(uint16_t id, intptr_t value, uint16_t size = 0) {
+        ChtPropertyRecord r{id, size, 0, 0, value};
+        EXPECT_EQ(host.lib().LibPropertySet(chart, &r), CHT_LIB_OK);
+        return r.state;
+    }
+    // A number read back; its state in *state.
+    intptr_t Get(uint16_t id, uint16_t *state = nullptr) {
+        ChtPropertyRecord list[2] = {{id, 0, 0, 0, 0}, {}};
+        EXPECT_EQ(host.lib().LibProperty(chart, list), CHT_LIB_OK);
+        if (state)
+            *state = list[0].state;
+        return list[0].value;
+    }
+    // The chart as the host saves it.
+    std::vector<uint8_t> Save() {
+        host.written.clear();
+        intptr_t out = 0;
+        EXPECT_EQ(host.lib().LibDuplicate(chart, &out, 2), CHT_LIB_OK);
+        return host.written;
+    }
+    // The chart saved, loaded into a fresh instance (which replaces it) and
+    // saved again: the same bytes.
+    void Reload() {
+        const std::vector<uint8_t> first = Save();
+        ASSERT_FALSE(first.empty());
+        host.Destroy(handle, chart);
+        host.stored = first;
+        chart = host.CreateLocked(&handle);
+        ASSERT_NE(chart, nullptr);
+        ASSERT_EQ(host.lib().LibActivate(chart, CHT_ACTIVATE_STORED), CHT_LIB_OK);
+        ExpectSameStream(Save(), first);
+    }
+    // The chart painted into a fresh 500 by 375 device: its DC journal as
+    // text, one line per entry (the kind, then the points).
+    std::string Paint() {
+        HeadlessDevice device(500, 375);
+        testkit::DcJournal journal;
+        EXPECT_EQ(host.lib().LibPaint(chart, &device.device, &device.geometry, 1), 0);
+        std::ostringstream s;
+        for (const KstJournalEntry &e : journal.Entries(device.dc)) {
+            s << int(e.kind);
+            for (const POINT &p : e.points)
+                s << ' ' << p.x << ',' << p.y;
+            s << '\n';
+        }
+        return s.str();
+    }
+};
+
+} // namespace charttest
