@@ -84,19 +84,10 @@ void Add(ChtPointList *list, ChtPoint p) {
         list->points[list->count++] = p;
 }
 
+// The list's bounds; empty for a list of no points.
 void Bounds(ChtPointList *list) {
-    if (!list->count) {
+    if (!chSetPointListBounds(list))
         list->bounds = {};
-        return;
-    }
-    ChtRect32 b = {list->points[0].x, list->points[0].y, list->points[0].x, list->points[0].y};
-    for (uint16_t i = 1; i < list->count; ++i) {
-        b.left = std::min(b.left, list->points[i].x);
-        b.top = std::min(b.top, list->points[i].y);
-        b.right = std::max(b.right, list->points[i].x);
-        b.bottom = std::max(b.bottom, list->points[i].y);
-    }
-    list->bounds = b;
 }
 
 // The device geometry of a pie.

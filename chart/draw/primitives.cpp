@@ -26,19 +26,6 @@ WGLSPointList View(const ChtPointList *list) {
     return {list ? list->count : uint16_t(0), list ? reinterpret_cast<const WGLPoint *>(list->points) : nullptr};
 }
 
-void Bounds(ChtPointList *list) {
-    if (!list->count)
-        return;
-    ChtRect32 b = {list->points[0].x, list->points[0].y, list->points[0].x, list->points[0].y};
-    for (uint16_t i = 1; i < list->count; ++i) {
-        b.left = std::min(b.left, list->points[i].x);
-        b.top = std::min(b.top, list->points[i].y);
-        b.right = std::max(b.right, list->points[i].x);
-        b.bottom = std::max(b.bottom, list->points[i].y);
-    }
-    list->bounds = b;
-}
-
 } // namespace
 
 ChtDrawState &chDrawState() { return chModule().draw; }
@@ -185,8 +172,22 @@ ChtPointList *chEndCapture() {
     ChtPointList *list = d.capture;
     d.capture = nullptr;
     if (list)
-        Bounds(list);
+        chSetPointListBounds(list);
     return list;
+}
+
+bool chSetPointListBounds(ChtPointList *list) {
+    if (!list->count)
+        return false;
+    ChtRect32 b = {list->points[0].x, list->points[0].y, list->points[0].x, list->points[0].y};
+    for (uint16_t i = 1; i < list->count; ++i) {
+        b.left = std::min(b.left, list->points[i].x);
+        b.top = std::min(b.top, list->points[i].y);
+        b.right = std::max(b.right, list->points[i].x);
+        b.bottom = std::max(b.bottom, list->points[i].y);
+    }
+    list->bounds = b;
+    return true;
 }
 
 void chOffsetPointList(ChtPointList *list, int32_t dx, int32_t dy) {
@@ -197,7 +198,7 @@ void chOffsetPointList(ChtPointList *list, int32_t dx, int32_t dy) {
         list->points[i].y += dy;
     }
     if (list != chDrawState().capture)
-        Bounds(list);
+        chSetPointListBounds(list);
 }
 
 ChtPointList *chNewPointList(uint16_t capacity, uint16_t fallback) {

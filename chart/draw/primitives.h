@@ -70,6 +70,9 @@ int32_t chCapturePoint(int32_t x, int32_t y);
 // Ends the capture with the list's bounds computed; the list.
 ChtPointList *chEndCapture();
 void chOffsetPointList(ChtPointList *list, int32_t dx, int32_t dy);
+// Sets the list's bounds to the smallest rectangle holding its points;
+// false, the bounds left as they are, when it has none.
+bool chSetPointListBounds(ChtPointList *list);
 // A list of `capacity` points (0: the default), capturing; none and the
 // module error 333 when the heap has no room.
 ChtPointList *chNewPointList(uint16_t capacity, uint16_t fallback);

@@ -175,17 +175,8 @@ bool chDropLonePoints(ChtPointList **list, int32_t *run_count, int32_t *runs) {
         from += std::max(0, n);
     }
     *run_count = kept;
-    fresh->bounds = old->bounds;
-    if (fresh->count) {
-        ChtRect32 b = {fresh->points[0].x, fresh->points[0].y, fresh->points[0].x, fresh->points[0].y};
-        for (uint16_t i = 1; i < fresh->count; ++i) {
-            b.left = std::min(b.left, fresh->points[i].x);
-            b.top = std::min(b.top, fresh->points[i].y);
-            b.right = std::max(b.right, fresh->points[i].x);
-            b.bottom = std::max(b.bottom, fresh->points[i].y);
-        }
-        fresh->bounds = b;
-    }
+    fresh->bounds = old->bounds; // kept when no point is left
+    chSetPointListBounds(fresh);
     *list = fresh;
     return true;
 }

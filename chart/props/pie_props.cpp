@@ -52,6 +52,17 @@ Designated Decode(const ChtInstance *chart, uint32_t designator) {
     return {chDesignatorType(d), chDesignatorIndex(d), chDesignatorItem(d)};
 }
 
+// The pie settings of a pie chart whose settings are at hand; null
+// otherwise, when the pie properties are not this file's to answer.
+ChtPieSet *PieSetOfPieChart(ChtInstance *chart) {
+    if (chGetPieSet(chart) != 0)
+        return nullptr;
+    ChtPieSet *set = chPieSetOf(chart);
+    if (!set || chart->kind != CHT_KIND_PIE)
+        return nullptr;
+    return set;
+}
+
 bool IsLabelType(uint32_t type) { return type >= ChtObjPieTextLabels && type <= ChtObjPieLabels; }
 
 // A label type's inside bits and its shown bit in the chart's label flags.
@@ -206,10 +217,8 @@ ChtPropStatus GetVisible(ChtInstance *chart, ChtPieSet *set, const Designated &d
 ChtPropStatus chSetPieProperty(ChtInstance *chart, uint32_t designator, ChtPropRequest *request, int32_t undo,
                                ChtSetFlags *flags) {
     (void)undo;
-    if (chGetPieSet(chart) != 0)
-        return CHT_PROP_NOT_MINE;
-    ChtPieSet *set = chPieSetOf(chart);
-    if (!set || chart->kind != CHT_KIND_PIE)
+    ChtPieSet *set = PieSetOfPieChart(chart);
+    if (!set)
         return CHT_PROP_NOT_MINE;
     const Designated d = Decode(chart, designator);
     const int32_t v = chPropShort(request);
@@ -370,10 +379,8 @@ ChtPropStatus chSetPieProperty(ChtInstance *chart, uint32_t designator, ChtPropR
 }
 
 ChtPropStatus chGetPieProperty(ChtInstance *chart, uint32_t designator, ChtPropRequest *request) {
-    if (chGetPieSet(chart) != 0)
-        return CHT_PROP_NOT_MINE;
-    ChtPieSet *set = chPieSetOf(chart);
-    if (!set || chart->kind != CHT_KIND_PIE)
+    ChtPieSet *set = PieSetOfPieChart(chart);
+    if (!set)
         return CHT_PROP_NOT_MINE;
     const Designated d = Decode(chart, designator);
     const bool several = chIsMultiplePie(chart);
