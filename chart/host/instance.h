@@ -422,4 +422,10 @@ struct ChtInstance {
     uint16_t link_slot_kind;
     uint16_t link_slot_index;
     uint8_t z_axis_flags;
+    // The selection help (0xAE00): help mode bits 1 and 2 and the show help
+    // once flag (each answered once, then cleared), and the radar axis index
+    // whose help text was last added, plus 1 (0: none).
+    uint8_t help_mode;
+    uint8_t help_once;
+    uint8_t help_radar_last;
 };

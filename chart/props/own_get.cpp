@@ -411,6 +411,9 @@ ChtPropStatus chGetOwnProperty(ChtInstance *chart, const ChtPropTarget *target, 
         *keep_value = 1;
         request->value = intptr_t(chSelectionDesignator(chart) & 0x1FFFFFFF);
         return CHT_PROP_DONE;
+    case 0xAE00:
+        *keep_value = 1;
+        return chSelectionHelp(chart, reinterpret_cast<ChtSelectionHelp *>(chPropPointer(request)));
     case 0xAF00:
         if (!chCallHost(chart, kHostExtendedColours, 0, 0))
             return CHT_PROP_NOT_MINE;
@@ -445,8 +448,8 @@ ChtPropStatus chGetOwnProperty(ChtInstance *chart, const ChtPropTarget *target, 
         return CHT_PROP_DONE;
     }
     default:
-        // 0xA509 (no link has a state), 0xA50D, 0xA50F, the selection
-        // help record (0xAE00) and every id nobody knows.
+        // 0xA509 (no link has a state), 0xA50D, 0xA50F and every id
+        // nobody knows.
         return CHT_PROP_NOT_MINE;
     }
 }

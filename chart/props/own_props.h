@@ -58,6 +58,14 @@ int32_t chSelectDesignated(ChtInstance *chart, uint32_t designator, int32_t undo
 // Otherwise done and the copy may proceed.
 ChtPropStatus chCheckBuffer(uint32_t needed, ChtPropRequest *request);
 
+// Fills the caller's selection help record (0xAE00) for the current
+// selection: the language library and the ids of its help texts. A missing
+// record answers 6.
+ChtPropStatus chSelectionHelp(ChtInstance *chart, ChtSelectionHelp *record);
+// The string ids the selection help can give, each once: the count, of
+// which the first capacity are written into ids.
+int32_t chSelectionHelpIds(uint16_t *ids, int32_t capacity);
+
 // The style files of the style directory (the chart's, else the user's
 // default): the n-th (from 0) made the chart's style file, done also when
 // there is no n-th (1 without a directory); and the 1-based place of the

@@ -212,6 +212,18 @@ struct ChtPropertyRecord {
     intptr_t value;
 };
 
+// The selection help record (property 0xAE00): the language library that
+// holds the help texts, each with a valid word (1), the selection's help
+// text and a second text shown with it (0 for none).
+struct ChtSelectionHelp {
+    uintptr_t module;
+    uint16_t valid;
+    uint16_t string_id;
+    uintptr_t second_module;
+    uint16_t second_valid;
+    uint16_t second_id;
+};
+
 struct ChtParamPropertyRecord {
     uint16_t id;
     uint16_t size;

@@ -19,6 +19,7 @@ namespace {
 constexpr intptr_t kReadToken = 1;
 constexpr intptr_t kWriteToken = 2;
 constexpr uint32_t kAttrDefaultRect = 0xF005;
+constexpr uint16_t kHostNameLinks = 64774;
 // The headless device's description (28 bytes) and its resolution.
 constexpr char kHeadlessDescription[CHT_DEVICE_DESCRIPTION_BYTES + 1] = "headless memory DC, 96 dpi  ";
 constexpr uint16_t kHeadlessResolution = 96;
@@ -375,6 +376,8 @@ intptr_t ChartTestHost::Answer(uint16_t code, intptr_t a, intptr_t b) {
         return 0;
     case CHT_HOST_EXTENDED_COLORS:
         return extended_colors;
+    case kHostNameLinks:
+        return name_links;
     case CHT_HOST_COLOR_BLOCK:
     case CHT_HOST_RELEASE_COLORS:
     case CHT_HOST_RELEASE_DC:

@@ -22,6 +22,7 @@
 //   65440/65438/65428 `in_place` rectangles, 65528 attribute 0xF005 `default_rect`
 //   the range requests: `ranges` (range_table.h)
 //   64772 `extended_colors` (colour values above 255 reported packed)
+//   64774 `name_links` (the host keeps names and links of its own)
 //   65530, 65527, 65516, 65436, 65515, 65407, 65406, 64770, 64771: recorded, 0
 //
 // Memory. A host named "" or "Cellix" gets instances in the engine's global
@@ -132,6 +133,7 @@ class ChartTestHost {
     intptr_t has_new_data = 0;
     bool abort = false;
     intptr_t extended_colors = 0;
+    intptr_t name_links = 0;
     int abort_on_poll = 0; // the abort check answers stop from this poll on (0: never)
     int polls = 0;         // the abort check's calls
     ChtRect32 default_rect = {0, 0, 0, 0};
