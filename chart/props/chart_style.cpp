@@ -4,6 +4,7 @@
 
 #include "chart/host/engine.h"
 #include "chart/host/instance.h"
+#include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
 #include "chart/props/chart_style_fields.h"
 #include "chart/props/prop_dispatch.h"
@@ -47,12 +48,11 @@ void SetOrientation(ChtInstance *chart, const ChtStyleRecord &r) {
             chart->axes[axis].scale.auto_flags |= kAutoCrossPoint;
 }
 
+// Each series takes the style's form; its label placement follows the form
+// (and, for bars, the orientation just set).
 void SetSeriesForms(ChtInstance *chart) {
-    for (uint32_t i = 0; i < CHT_SERIES_COUNT && i < chart->series.count; ++i) {
-        auto *s = static_cast<ChtSeriesRecord *>(chArrayAt(&chart->series, i));
-        if (s)
-            s->plot_kind = chSeriesFormDefault(chart, int32_t(i));
-    }
+    for (uint32_t i = 0; i < CHT_SERIES_COUNT && i < chart->series.count; ++i)
+        chSetSeriesPlotType(chart, int32_t(i), chSeriesFormDefault(chart, int32_t(i)));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "chart/host/paint.h"
 #include "chart/host/seam_data.h"
 #include "chart/host/seam_model.h"
+#include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
 #include "chart/model/host_ranges.h"
 #include "chart/props/chart_style.h"
@@ -101,7 +102,7 @@ int32_t SeriesType(ChtInstance *chart, ChtSeriesRecord &s, uint32_t index, ChtPr
     const int32_t value = int32_t(chPropWord(request));
     if (value > 2)
         return CHT_PROP_BAD_VALUE;
-    s.plot_kind = kForms[value];
+    chSetSeriesPlotType(chart, int32_t(index), kForms[value]);
     if (uint8_t *body = chSeriesBody(chart, index))
         body[1] = s.plot_kind;
     if (!IsKind(chart, CHT_KIND_RADAR)) {

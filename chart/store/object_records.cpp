@@ -75,6 +75,15 @@ constexpr uint8_t kAxisPlacementOld = 16;
 constexpr uint8_t kLayoutFromStyle = 0xEA, kLayoutKept = 0x35, kLayoutSubtitleManual = 0x10;
 // The series record's marker byte: the style element that decides its +3.
 constexpr int16_t kMarkerElement = 21;
+// The series record's option byte (the data labels' placement) and flag
+// byte. The flag byte joins the series' flags (bit 0 second value axis,
+// bit 3, bits 6-7 hidden and hidden in the table) with the drawing's
+// settings bits: bit 1 draw the line, bit 2 draw markers, and on scatter
+// charts bit 4 the line and bit 5 the markers; those five bits live in the
+// series' first attribute byte, the others in its flags. A style file
+// keeps the series' second-axis bit.
+constexpr uint32_t kSeriesOptionByte = 30, kSeriesFlagByte = 31;
+constexpr uint8_t kSeriesSettingsBits = 0x37, kSeriesSecondAxis = 0x01;
 constexpr uint8_t kNumberGridKind = 11;
 
 // The rectangle a 10500 fills: title, note, legend, plot.
@@ -233,6 +242,10 @@ uint8_t MarkerByte(ChtInstance *chart, const ChtSeriesRecord &series) {
     return uint8_t(shape % 3 + 6 * (shape / 3) + (element == 0 ? 3 : 0));
 }
 
+uint8_t SeriesFlagByte(const ChtSeriesRecord &series) {
+    return uint8_t((series.flags & ~kSeriesSettingsBits) | (series.attrs[0] & kSeriesSettingsBits));
+}
+
 uint32_t SeriesMask(ChtInstance *chart) {
     uint32_t mask = 0;
     for (uint32_t i = 0; i < CHT_SERIES_COUNT; ++i) {
@@ -352,7 +365,8 @@ void WriteSeries(Writer &w, uint32_t index) {
     if (series) {
         b[1] = series->plot_kind;
         b[12] = MarkerByte(w.chart, *series);
-        b[31] = series->flags;
+        b[kSeriesOptionByte] = series->label_place;
+        b[kSeriesFlagByte] = SeriesFlagByte(*series);
         for (int slot = 0; slot < 5; ++slot)
             chPut16(b + 2 + 2 * slot, *SeriesStyle(*series, slot));
         chPut16(b + 26, *SeriesStyle(*series, 5));
@@ -747,6 +761,22 @@ int32_t ReadExtraStyle(Reader &r, const uint8_t *b, uint16_t length) {
     return 0;
 }
 
+// The flag byte into the series: the settings bits to its first attribute
+// byte, the others (with the second-axis bit, which both hold) to its flags.
+void TakeSeriesFlagByte(ChtSeriesRecord &series, uint8_t byte) {
+    series.flags = uint8_t(byte & ~(kSeriesSettingsBits & ~kSeriesSecondAxis));
+    series.attrs[0] = uint8_t((series.attrs[0] & ~kSeriesSettingsBits) | (byte & kSeriesSettingsBits));
+}
+
+// A bar series' label placement fitted to the category axis: on a flat
+// axis above (4) or below (2), on an upright one right (1) or left (3).
+uint8_t BarLabelPlace(const ChtInstance *chart, uint8_t place) {
+    const bool inner = place == 2 || place == 3;
+    if (chAxisLayoutBits(chart->axes[0]) & 0x01)
+        return inner ? 2 : 4;
+    return inner ? 3 : 1;
+}
+
 int32_t ReadSeries(Reader &r, const uint8_t *b, uint16_t length) {
     if (length < 1 || b[0] >= CHT_SERIES_COUNT)
         return 0;
@@ -757,30 +787,32 @@ int32_t ReadSeries(Reader &r, const uint8_t *b, uint16_t length) {
     ++r.series_read;
     ChtSeriesRecord *series = Series(r.chart, index);
     uint8_t *kept = r.stored->series[index];
-    const uint8_t old_flag = kept[31];
+    const uint8_t old_axis_bit =
+        series ? series->attrs[0] & kSeriesSecondAxis : kept[kSeriesFlagByte] & kSeriesSecondAxis;
     if (!r.style_file && series && (r.series_mask & (1u << index))) {
         series->number = uint16_t(index);
         series->has_data = 1;
     }
     Keep(kept, b, length, 0, 13);
     if (length > 15)
-        Keep(kept, b, length, 13, 30);
-    if (length > 30) {
-        Keep(kept, b, length, 30, 32);
+        Keep(kept, b, length, 13, kSeriesOptionByte);
+    if (length > kSeriesOptionByte) {
+        Keep(kept, b, length, kSeriesOptionByte, 32);
         if (r.style_file)
-            kept[31] = uint8_t((b[31] & ~0x01) | (old_flag & 0x01));
+            kept[kSeriesFlagByte] = uint8_t((b[kSeriesFlagByte] & ~kSeriesSecondAxis) | old_axis_bit);
     }
     if (length > 32)
         Keep(kept, b, length, 32, CHT_BODY_SERIES);
     if (!series)
         return 0;
-    if (length > 30) {
-        series->flags = kept[31];
-        // The flags byte's bit 0 (second Y axis) is the drawing's settings bit.
-        series->attrs[0] = uint8_t((series->attrs[0] & ~0x01) | (series->flags & 0x01));
-    }
+    if (length > kSeriesOptionByte)
+        TakeSeriesFlagByte(*series, kept[kSeriesFlagByte]);
     if (!r.style_file && length > 1)
         series->plot_kind = b[1];
+    if (length > kSeriesOptionByte) {
+        const uint8_t place = kept[kSeriesOptionByte];
+        series->label_place = series->plot_kind == CHT_PLOT_BAR ? BarLabelPlace(r.chart, place) : place;
+    }
     if (length > 12)
         series->styles.marker_symbol = uint8_t(b[12] / 6 * 3 + b[12] % 3);
     for (int slot = 0; slot < 5; ++slot)
@@ -902,11 +934,17 @@ int32_t ReadObjectRecord(Reader &r, uint16_t type, const uint8_t *b, uint16_t le
     case CHT_REC_SERIES_NAME:
         return ReadSeriesText(r, b, length);
     case CHT_REC_SERIES_OPTIONS:
+        // Both bytes as they stand, without the bar conversion.
         if (!r.current_is_axis && r.current < CHT_SERIES_COUNT) {
+            ChtSeriesRecord *series = Series(r.chart, r.current);
             if (length > 0)
-                s->series[r.current][30] = b[0];
+                s->series[r.current][kSeriesOptionByte] = b[0];
             if (length > 1)
-                s->series[r.current][31] = b[1];
+                s->series[r.current][kSeriesFlagByte] = b[1];
+            if (series && length > 0)
+                series->label_place = b[0];
+            if (series && length > 1)
+                TakeSeriesFlagByte(*series, b[1]);
         }
         return 0;
     case CHT_REC_CATEGORY_LABELS:

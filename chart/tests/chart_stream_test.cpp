@@ -519,6 +519,91 @@ TEST_F(ChartStreamTest, TheChartsOwnFieldsTravelInTheObjectRecords) {
     EXPECT_EQ(chart->plot_placement, 0);
 }
 
+// Offset of the series record of series `index` in a saved stream; 0 when
+// there is none.
+size_t SeriesRecordAt(const std::vector<uint8_t> &bytes, uint8_t index) {
+    for (size_t at = 0; at + 4 <= bytes.size(); at += 4 + chGet16(bytes.data() + at + 2))
+        if (chGet16(bytes.data() + at) == CHT_REC_SERIES && at + 5 <= bytes.size() && bytes[at + 4] == index)
+            return at;
+    return 0;
+}
+
+// A series' label placement (option byte) and its drawing settings (line,
+// markers, second axis: the flag byte, beside the hidden bits) travel in
+// its record; a bar series' placement is fitted to the category axis on
+// load, a 10212 gives both bytes as they stand; a style file keeps the
+// series' second axis.
+TEST_F(ChartStreamTest, ASeriesKeepsItsLabelPlacementLineAndMarkers) {
+    const std::vector<uint8_t> golden = Fixture("chart_formats.bin");
+    ASSERT_EQ(Load(golden, 0), CHT_STREAM_OK);
+    auto series = [&](uint32_t i) { return static_cast<ChtSeriesRecord *>(chArrayAt(&chart->series, i)); };
+    // What the encoder gave series 1: labels on the left, line and markers
+    // drawn; the others: centred labels, neither drawn.
+    EXPECT_EQ(series(1)->label_place, 3);
+    EXPECT_EQ(series(1)->attrs[0] & 0x37, 0x06);
+    EXPECT_EQ(series(1)->flags, 0);
+    EXPECT_EQ(series(0)->label_place, 0);
+    EXPECT_EQ(series(0)->attrs[0] & 0x37, 0);
+    ExpectSameStream(Save(0), golden);
+
+    // The settings bits (second axis, line, markers; on scatter charts the
+    // line and markers at 0x10 and 0x20) and the hidden bits come back
+    // apart.
+    series(2)->attrs[0] = uint8_t((series(2)->attrs[0] & ~0x37) | 0x35);
+    series(2)->flags = 0x40 | 0x80 | 0x01;
+    series(2)->label_place = 1;
+    std::vector<uint8_t> saved = Save(0);
+    series(2)->attrs[0] = 0;
+    series(2)->flags = 0;
+    series(2)->label_place = 0;
+    ASSERT_EQ(Load(saved, 0), CHT_STREAM_OK);
+    EXPECT_EQ(series(2)->attrs[0] & 0x37, 0x35);
+    EXPECT_EQ(series(2)->flags, 0x40 | 0x80 | 0x01);
+    EXPECT_EQ(series(2)->label_place, 1);
+    ExpectSameStream(Save(0), saved);
+
+    // A bar series: each placement fitted to a flat category axis (above 4
+    // or below 2) or an upright one (right 1 or left 3); a line series keeps
+    // its own.
+    const struct {
+        uint8_t kind;
+        bool flat;
+        uint8_t places[5]; // what 0..4 become
+    } fits[] = {
+        {CHT_PLOT_BAR, true, {4, 4, 2, 2, 4}},
+        {CHT_PLOT_BAR, false, {1, 1, 3, 3, 1}},
+        {CHT_PLOT_LINE, false, {0, 1, 2, 3, 4}},
+    };
+    for (const auto &fit : fits) {
+        for (uint8_t place = 0; place < 5; ++place) {
+            SCOPED_TRACE(::testing::Message() << int(fit.kind) << (fit.flat ? " flat " : " upright ") << int(place));
+            chart->axes[0].attr[0] = uint8_t(fit.flat ? chart->axes[0].attr[0] | 1 : chart->axes[0].attr[0] & ~1);
+            series(1)->plot_kind = fit.kind;
+            series(1)->label_place = place;
+            ASSERT_EQ(Load(Save(0), 0), CHT_STREAM_OK);
+            EXPECT_EQ(series(1)->label_place, fit.places[place]);
+            EXPECT_EQ(chart->axes[0].attr[0] & 1, fit.flat ? 1 : 0);
+        }
+    }
+
+    // A 10212 behind the bar series' record: both bytes, not fitted.
+    series(1)->label_place = 2;
+    saved = Save(0);
+    const size_t at = SeriesRecordAt(saved, 1);
+    ASSERT_NE(at, 0u);
+    std::vector<uint8_t> options;
+    Put(&options, CHT_REC_SERIES_OPTIONS, {0, 0x04});
+    saved.insert(saved.begin() + long(at + 4 + chGet16(saved.data() + at + 2)), options.begin(), options.end());
+    ASSERT_EQ(Load(saved, 0), CHT_STREAM_OK);
+    EXPECT_EQ(series(1)->label_place, 0);
+    EXPECT_EQ(series(1)->attrs[0] & 0x37, 0x04);
+
+    // A style file: the record's line and marker bits, the chart's second axis.
+    series(0)->attrs[0] = 0x07;
+    ASSERT_EQ(Load(Fixture("chart_style.bin"), 1), CHT_STREAM_OK);
+    EXPECT_EQ(series(0)->attrs[0] & 0x37, 0x01);
+}
+
 // A legend record in a style file of a number grid takes the legend and its
 // box away.
 TEST_F(ChartStreamTest, PresenceBitsOfTheFrameObjectRecords) {

@@ -182,10 +182,14 @@ def marker_byte(shape, border_edge_pattern=0):
     return shape % 3 + 6 * (shape // 3) + (3 if border_edge_pattern == 0 else 0)
 
 
-def series(index, kind=1, styles=(EDGE, EDGE, FILL, TEXT, EDGE), extra=(FILL, TEXT), shape=0):
+def series(index, kind=1, styles=(EDGE, EDGE, FILL, TEXT, EDGE), extra=(FILL, TEXT), shape=0, option=0, flags=0):
+    # option: the series option byte (where its data labels stand: 0 centre,
+    # 1 right, 2 below, 3 left, 4 above); flags: the series flag byte (bit 0
+    # second value axis, bit 1 line drawn, bit 2 markers drawn, bit 6
+    # hidden, bit 7 hidden in the table).
     body = u8(index) + u8(kind) + b''.join(u16(s) for s in styles) + u8(marker_byte(shape)) + u8(0) + real(0.0)
     body += u32(0)
-    body += u16(extra[0]) + u16(extra[1]) + u8(0) + u8(0) + FORMAT_GENERAL
+    body += u16(extra[0]) + u16(extra[1]) + u8(option) + u8(flags) + FORMAT_GENERAL
     assert len(body) == 53
     return rec(10210, body)
 
@@ -223,7 +227,7 @@ def objects(chart, extras=None):
                     flags1=0xF1, flags3=0x41 if i == 0 else 0x40)
         out += extras.get(('axis', i), b'')
     for i in range(30):
-        out += series(i)
+        out += series(i, **chart.get('series', {}).get(i, {}))
         out += series_labels()
         out += extras.get(('regression', i), b'')
         if i < len(chart['names']):
@@ -323,6 +327,8 @@ def formats():
             u8(0)) + \
         rec(9230, u32(1) + u32(8) + b'PICT') + rec(9232, u32(1) + b'\x01\x02\x03\x04\x05') + \
         rec(10444, b'unknown kept')
+    # Series 1: its labels on the left, its line and markers drawn.
+    chart['series'] = {1: {'option': 3, 'flags': 0x06}}
     extras = {
         ('axis', 1): rec(10202, s16(5) + u16(EDGE)),
         ('regression', 0): rec(10700, u8(1) + u32(0) + u32(2) + real(3.0) + real(1.0) + u16(0)),

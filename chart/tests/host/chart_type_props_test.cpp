@@ -400,6 +400,20 @@ TEST_F(ChartTypePropsTest, SettingsComeBackFromTheStream) {
          10,
          {
              {kTypeSeries, 1, 0xA103, 4, 4}, // MarkerSymbol
+             {kTypeSeries, 1, 0xA102, 0, 0}, // ConnectPoints
+             {kTypeSeries, 1, 0xA105, 1, 1}, // MarkerVisible
+             {kTypeSeries, 2, 0xA105, 1, 1}, //
+             {kTypeSeries, 2, 0xA102, 1, 1}, //
+             {kTypeSeries, 1, 0xA900, 0, 0}, // LabelPlacement: centred
+             {kTypeSeries, 2, 0xA900, 3, 3}, // left
+         }},
+        {27,
+         27,
+         {
+             {kTypeSeries, 0, 0xA102, 1, 1}, // ConnectPoints (scatter)
+             {kTypeSeries, 0, 0xA105, 1, 1}, // MarkerVisible (scatter)
+             {kTypeSeries, 1, 0xA105, 0, 0}, //
+             {kTypeSeries, 1, 0xA900, 1, 1}, // LabelPlacement: right
          }},
         {0,
          0,
@@ -409,6 +423,7 @@ TEST_F(ChartTypePropsTest, SettingsComeBackFromTheStream) {
              {kTypeChart, 255, 0xA504, 1, 1},   // range parse bits
              {kTypeChart, 255, 0xA505, 1, 1},   //
              {kTypeSeries, 2, 0xA101, 1, 1},    // Use2YAxis
+             {kTypeSeries, 0, 0xA900, 2, 2},    // LabelPlacement of a bar: below
              {kTypeSeries, 1, 0xAD01, 0, 0},    // the series hidden
              {kTypeSeries, 0, 0xA901, 1, 1},    // ShowTextLabels
              {kTypeSeries, 0, 0xA902, 1, 1},    // ShowValueLabels
