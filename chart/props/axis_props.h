@@ -21,6 +21,9 @@ ChtAxisRecord *chAxisRecord(ChtInstance *chart, uint32_t designator);
 // offer and is left to the dispatcher.
 int32_t chNoAxisStatus(ChtInstance *chart, uint32_t designator);
 
+// An undo record of a number-valued axis property: its id and old value.
+void chRecordAxisNumber(ChtInstance *chart, uint32_t designator, uint16_t id, int32_t value);
+
 // Whether the chart is a radar chart with one scale per axis.
 bool chRadarIndependentScales(const ChtInstance *chart);
 

@@ -10,6 +10,7 @@
 #include "chart/props/axis_props.h"
 #include "chart/props/chart_style_fields.h"
 #include "chart/props/chart_type_props.h"
+#include "chart/props/prop_dispatch.h"
 #include "chart/props/prop_request.h"
 #include "chart/store/record_io.h"
 #include "chart/store/stored_objects.h"
@@ -48,6 +49,11 @@ void MirrorGridlines(ChtAxisRecord *axis, const ChtGridlineSet &set) {
 }
 
 } // namespace
+
+void chRecordAxisNumber(ChtInstance *chart, uint32_t designator, uint16_t id, int32_t value) {
+    const ChtPropRequest old = {id, 0, 0, 0, value};
+    chRecordPropertyUndo(chart, CHT_UNDO_OTHER, designator, &old);
+}
 
 bool chRadarIndependentScales(const ChtInstance *chart) {
     if (chart->kind != CHT_KIND_RADAR)

@@ -81,10 +81,6 @@ void ScalesChanged(ChtInstance *chart) {
     chPropChartChanged(chart);
 }
 
-void RecordNumber(ChtInstance *chart, uint32_t designator, uint16_t id, int32_t value) {
-    const ChtPropRequest old = {id, 0, 0, 0, value};
-    chRecordPropertyUndo(chart, CHT_UNDO_OTHER, designator, &old);
-}
 void RecordDouble(ChtInstance *chart, uint32_t designator, uint16_t id, double value) {
     double copy = value;
     const ChtPropRequest old = {id, sizeof copy, 0, 0, reinterpret_cast<intptr_t>(&copy)};
@@ -159,7 +155,7 @@ ChtPropStatus SetLimitValue(ChtInstance *chart, uint32_t designator, ChtAxisReco
         return Unchanged(chart);
     if (undo) {
         if (!manual)
-            RecordNumber(chart, designator, l.manual_id, 0);
+            chRecordAxisNumber(chart, designator, l.manual_id, 0);
         RecordDouble(chart, designator, l.value_id, Shown(*axis, l));
     }
     if (l.is_limit) {
@@ -188,7 +184,7 @@ ChtPropStatus SetLimitManual(ChtInstance *chart, uint32_t designator, ChtAxisRec
     } else {
         if (undo) {
             RecordDouble(chart, designator, l.value_id, Shown(*axis, l));
-            RecordNumber(chart, designator, l.manual_id, 1);
+            chRecordAxisNumber(chart, designator, l.manual_id, 1);
         }
         chSetAxisAutoBits(chart, axis, l.auto_bit, true);
     }
@@ -308,7 +304,7 @@ ChtPropStatus chPropCrossPoint(ChtInstance *chart, uint32_t designator, ChtPropR
             if (undo) {
                 chBeginUndoGroup(chart);
                 RecordDouble(chart, designator, kCrossPoint, axis->cross_value);
-                RecordNumber(chart, designator, kCrossPointIsManual, 1);
+                chRecordAxisNumber(chart, designator, kCrossPointIsManual, 1);
                 chEndUndoGroup(chart);
             }
             chSetAxisAutoBits(chart, axis, CHT_AUTO_CROSS_POINT, true);
@@ -326,7 +322,7 @@ ChtPropStatus chPropCrossPoint(ChtInstance *chart, uint32_t designator, ChtPropR
             return Refused(chart);
         if (undo) {
             if (!manual)
-                RecordNumber(chart, designator, kCrossPointIsManual, 0);
+                chRecordAxisNumber(chart, designator, kCrossPointIsManual, 0);
             RecordDouble(chart, designator, kCrossPoint, manual ? axis->cross_value : 0.0);
         }
         chSetAxisCrossPoint(chart, axis, v);
@@ -367,8 +363,8 @@ ChtPropStatus chPropScaleExponent(ChtInstance *chart, uint32_t designator, ChtPr
                                                          : chAxisExponent(s, chScaleChartOf(chart, axis->number)));
     if (undo && !UserExponent(*axis)) {
         chBeginUndoGroup(chart);
-        RecordNumber(chart, designator, kUnits, kUnitsAutomatic);
-        RecordNumber(chart, designator, kExponent, chAxisExponent(s, chScaleChartOf(chart, axis->number)));
+        chRecordAxisNumber(chart, designator, kUnits, kUnitsAutomatic);
+        chRecordAxisNumber(chart, designator, kExponent, chAxisExponent(s, chScaleChartOf(chart, axis->number)));
         chEndUndoGroup(chart);
     }
     s.axis_flags |= CHT_AXIS_FIXED_EXPONENT;

@@ -70,11 +70,6 @@ ChtPropStatus Changed(ChtInstance *chart) {
     return CHT_PROP_DONE;
 }
 
-void RecordNumber(ChtInstance *chart, uint32_t designator, uint16_t id, int32_t value) {
-    const ChtPropRequest old = {id, 0, 0, 0, value};
-    chRecordPropertyUndo(chart, CHT_UNDO_OTHER, designator, &old);
-}
-
 // The gridline values taken from an axis scale: the major tick values from
 // the scale's minimum on, none beyond its maximum.
 void FillFromScale(const ChtAxisRecord &source, ChtGridlineSet *set) {
@@ -204,8 +199,8 @@ ChtPropStatus chPropTickLabelWidth(ChtInstance *chart, uint32_t designator, ChtP
     }
     if (undo && !manual) {
         chBeginUndoGroup(chart);
-        RecordNumber(chart, designator, kTickLabelWidthIsManual, 0);
-        RecordNumber(chart, designator, kTickLabelCharWidth, axis->layout.label_char_width);
+        chRecordAxisNumber(chart, designator, kTickLabelWidthIsManual, 0);
+        chRecordAxisNumber(chart, designator, kTickLabelCharWidth, axis->layout.label_char_width);
         chEndUndoGroup(chart);
     }
     axis->layout.label_char_width = uint16_t(width);
