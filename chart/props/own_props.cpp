@@ -4,13 +4,17 @@
 #include <cstring>
 
 #include "chart/data/data_block.h"
+#include "chart/draw/default_styles.h"
+#include "chart/draw/frame_geometry.h"
 #include "chart/host/instance.h"
 #include "chart/layout/layout_pass.h"
+#include "chart/layout/layout_units.h"
 #include "chart/model/designator.h"
 #include "chart/props/chart_style_fields.h"
 #include "chart/store/number_format.h"
 #include "chart/store/record_io.h"
 #include "chart/store/stored_objects.h"
+#include "zglo11/zglo11_elements.h"
 
 namespace {
 
@@ -191,6 +195,50 @@ void chOwnSetFrameRect(ChtInstance *chart, uint32_t type, const ChtUnitRect &rec
     if (size && type != ChtObjLegend)
         bits |= CHT_PLACE_MANUAL;
     *box.placement |= bits;
+}
+
+uint16_t *chOwnBoxStyle(ChtInstance *chart, uint32_t type) {
+    switch (type) {
+    case ChtObjTitle:
+        return &chart->styles.title_frame;
+    case ChtObjNote:
+        return &chart->styles.note_frame;
+    default:
+        return nullptr;
+    }
+}
+
+void chSetBoxSize(ChtInstance *chart, uint32_t type, uint16_t *style, int32_t *width, int32_t *height) {
+    ChtUnitRect old;
+    const ChtRect32 &frame = chart->element_list.frame;
+    if (!style || !*style || !chart->style_pool || !chOwnFrameRect(chart, type, &old) || frame.right <= frame.left ||
+        frame.bottom <= frame.top)
+        return;
+    // Half the change on each side, in device units, then in the matte's
+    // points (72 to the inch).
+    const ChtUnitPoint half = chUnitsToDevice(false, {(*width - old.w) / 2, (*height - old.h) / 2}, frame);
+    const ChtFrameStyle f = chReadFrameStyle(chart->style_pool, *style);
+    struct Side {
+        int32_t *extent;
+        int32_t old, device, dpi, stored;
+        int16_t element;
+        bool vertical;
+    };
+    const Side sides[2] = {{width, old.w, half.x, chart->metrics.dpi_x, f.matte_x, CHT_ELEM_MATTE_X, false},
+                           {height, old.h, half.y, chart->metrics.dpi_y, f.matte_y, CHT_ELEM_MATTE_Y, true}};
+    for (const Side &side : sides) {
+        if (*side.extent == side.old || side.dpi <= 0)
+            continue;
+        // The drawing takes a matte of at least the minimum.
+        const int32_t from = side.stored < CHT_MATTE_MINIMUM ? CHT_MATTE_MINIMUM : side.stored;
+        const int32_t points = (side.device * 72 + (side.device < 0 ? -side.dpi : side.dpi) / 2) / side.dpi;
+        const int32_t to = from + points < CHT_MATTE_MINIMUM ? CHT_MATTE_MINIMUM : from + points;
+        WSMSElemSet(chart->style_pool, style, side.element, uintptr_t(to), 1);
+        // The extent the box will have: twice the matte's change.
+        const int32_t moved = 2 * (to - from) * side.dpi / 72;
+        const ChtUnitPoint u = chDeviceToUnits({side.vertical ? 0 : moved, side.vertical ? moved : 0}, frame);
+        *side.extent = side.old + (side.vertical ? u.y : u.x);
+    }
 }
 
 bool chOwnNumberFormat(ChtInstance *chart, uint32_t type, uint32_t index, ChtNumberFormat *format) {

@@ -41,6 +41,17 @@ void chOwnSetFrameRect(ChtInstance *chart, uint32_t type, const ChtUnitRect &rec
 // Whether the object is already manually placed (size false) or sized.
 bool chOwnFrameManual(ChtInstance *chart, uint32_t type, bool size);
 
+// The frame style whose matte sizes a boxed text object (title, note); null
+// for other objects.
+uint16_t *chOwnBoxStyle(ChtInstance *chart, uint32_t type);
+// A new width and height (units of the chart frame) of a title or note:
+// the frame style's matte (elements 27, 28) grows or shrinks on each side by
+// half the change against the object's frame as laid out, so that the box
+// laid out next takes the new size. The extents become those the box will
+// have (a matte never goes below the least one). Nothing before the chart
+// has a frame on a device.
+void chSetBoxSize(ChtInstance *chart, uint32_t type, uint16_t *style, int32_t *width, int32_t *height);
+
 // The number format that belongs to an object, or null when it has none
 // (pie labels and pie titles until the pie layout exists). The format is
 // read into *format; chOwnStoreNumberFormat writes it back where it lives.

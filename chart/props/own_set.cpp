@@ -432,6 +432,10 @@ ChtPropStatus SetPlace(ChtInstance *chart, const ChtPropTarget *t, ChtPropReques
         const ChtPropRequest back = {size ? kSizeIsManual : kPlacementIsManual, 0, CHT_PROP_DONE, 0, 0};
         chRecordPropertyUndo(chart, flags->undo_action, t->designator, &back);
     }
+    // A title's or note's size is that of its text and frame: the frame's
+    // matte takes the change.
+    if (size)
+        chSetBoxSize(chart, t->type, chOwnBoxStyle(chart, t->type), &rect.w, &rect.h);
     chOwnSetFrameRect(chart, t->type, rect, size);
     flags->refresh = 1;
     return CHT_PROP_DONE;

@@ -21,15 +21,16 @@
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
 #include "platform/testkit/testkit.h"
+#include "zglo11/zglo11_elements.h"
 
 namespace {
 
 constexpr uint16_t kVisible = 0x4804, kText = 0x4900, kFormatType = 0x4A00, kPrecision = 0x4A04, kX = 0x4E00,
-                   kWidth = 0x4E02, kRotation = 0xCA01, kSelect = 0xAE02, kSource = 0xB700, kVersion = 0xD302,
-                   kIsHorizontal = 0xA001, kShowValues = 0xA902, kShowPercent = 0xA903, kIs3D = 0xA003,
-                   kLinkSlotKind = 0xA506, kLinkSource = 0xA507, kLinkSlotIndex = 0xA50C, kValue = 0xB600,
-                   kStyleFiles = 0xAF05, kStyleDirectory = 0xAF06, kLinkActive = 0xA50A, kNameLinkActive = 0xA50B,
-                   kSubtitleIsManual = 0xA204, kInsidePlot = 0xA700;
+                   kWidth = 0x4E02, kHeight = 0x4E03, kRotation = 0xCA01, kSelect = 0xAE02, kSource = 0xB700,
+                   kVersion = 0xD302, kIsHorizontal = 0xA001, kShowValues = 0xA902, kShowPercent = 0xA903,
+                   kIs3D = 0xA003, kLinkSlotKind = 0xA506, kLinkSource = 0xA507, kLinkSlotIndex = 0xA50C,
+                   kValue = 0xB600, kStyleFiles = 0xAF05, kStyleDirectory = 0xAF06, kLinkActive = 0xA50A,
+                   kNameLinkActive = 0xA50B, kSubtitleIsManual = 0xA204, kInsidePlot = 0xA700;
 constexpr uint8_t kTypeChart = 0, kTypeTitle = 1, kTypeLegend = 2, kTypeXAxis = 3, kTypeYAxis = 4, kTypeSecondYAxis = 5,
                   kTypeSeries = 6, kTypeLabels = 7, kTypePlot = 8, kTypeStackedTotals = 21, kTypeZAxis = 22;
 constexpr uint16_t kChanged = 65527;
@@ -217,6 +218,50 @@ TEST_F(OwnPropsTest, PositionAndSize) {
     EXPECT_EQ(Get(kWidth), 2000);
     Select(kTypeTitle);
     EXPECT_EQ(Get(kX), 5000);
+}
+
+// A boxed title's width and height go through its frame's matte: the box
+// laid out next takes the new size, and keeps it through a save and a load.
+TEST_F(OwnPropsTest, TitleSizeThroughItsFrameStyle) {
+    constexpr uint8_t kTitleBox = 0x20, kBorder = 0x02;
+    constexpr int16_t kFrameFlags = 40, kMatteX = 27, kMatteY = 28;
+    constexpr int32_t kRounding = 150; // the matte is whole points on each side
+    chart->frame_flags |= kTitleBox;
+    WSMSElemSet(chart->style_pool, &chart->styles.title_frame, kFrameFlags, kBorder, 1);
+    Paint();
+    const ChtUnitRect before = chart->title_rect;
+    ASSERT_GT(before.w, 0);
+    const auto matte = [&](int16_t element) {
+        uintptr_t value = 0;
+        WSMSElemQuery(chart->style_pool, chart->styles.title_frame, element, &value);
+        return int32_t(value);
+    };
+    const int32_t matte_y = matte(kMatteY);
+    const auto hundredths = [](int32_t units) { return units * 10000 / 32767; };
+
+    Select(kTypeTitle);
+    const int32_t wide = before.w + 3000;
+    EXPECT_EQ(Set(kWidth, hundredths(wide)), CHT_STATE_DONE);
+    EXPECT_GT(matte(kMatteX), 7);
+    EXPECT_EQ(matte(kMatteY), matte_y) << "the height did not change";
+    Paint();
+    EXPECT_NEAR(chart->title_rect.w, wide, kRounding);
+    EXPECT_NEAR(chart->title_rect.h, before.h, 2);
+    const int32_t tall = chart->title_rect.h + 1500;
+    EXPECT_EQ(Set(kHeight, hundredths(tall)), CHT_STATE_DONE);
+    Paint();
+    EXPECT_NEAR(chart->title_rect.h, tall, kRounding);
+    EXPECT_NEAR(chart->title_rect.w, wide, kRounding);
+    // Narrower than the text and the least matte: as narrow as it gets.
+    EXPECT_EQ(Set(kWidth, 1), CHT_STATE_DONE);
+    EXPECT_EQ(matte(kMatteX), 7);
+    EXPECT_EQ(Set(kWidth, hundredths(wide)), CHT_STATE_DONE);
+    Paint();
+
+    Reload();
+    Paint();
+    EXPECT_NEAR(chart->title_rect.w, wide, 2 * kRounding);
+    EXPECT_NEAR(chart->title_rect.h, tall, kRounding);
 }
 
 // Number formats of the Y axis's tick labels.
