@@ -4,6 +4,7 @@
 
 #include "chart/host/engine.h"
 #include "chart/host/instance.h"
+#include "chart/layout/pie_set.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
 #include "chart/props/chart_style_fields.h"
@@ -103,6 +104,10 @@ int32_t chApplyStyle(ChtInstance *chart, uint32_t designator, int32_t style, int
         ch3DSettings(chart, true);
     if (r->kind == CHT_KIND_RADAR)
         chRadarSettings(chart, true);
+    // A pie chart has its pie set from the start (without memory the layout
+    // makes it later). Flat or 3D pies follow the 3D flags set above.
+    if (r->kind == CHT_KIND_PIE)
+        chGetPieSet(chart);
 
     SetSeriesForms(chart);
 

@@ -281,6 +281,18 @@ TEST_F(ChartTypePropsTest, RadarAndTableSettingsComeBackFromTheStream) {
     EXPECT_EQ(chGet16(chart->stored_objects->grids[0] + 4) & 0x0400, 0x0400); // the upper-left corner hidden
 }
 
+// A pie style makes the chart's pie set at once, before any layout, and the
+// pie chart comes back from the stream as it was saved.
+TEST_F(ChartTypePropsTest, APieStyleMakesThePieSet) {
+    Select(kTypeChart);
+    ASSERT_EQ(chart->pie_settings, nullptr);
+    ASSERT_EQ(Set(kStyle, 14), CHT_STATE_DONE);
+    EXPECT_NE(chart->pie_settings, nullptr);
+    Reload();
+    EXPECT_EQ(Get(kStyle), 14);
+    EXPECT_NE(chart->pie_settings, nullptr);
+}
+
 // Placement of a box: the place in the box flags (manual bits cleared) and
 // the frame's inner margins back to their default.
 TEST_F(ChartTypePropsTest, APlacedBoxTakesItsDefaultMargins) {
