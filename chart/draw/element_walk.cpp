@@ -70,6 +70,24 @@ int32_t StoreBounds() {
     return 0;
 }
 
+// The outline walk of chLaidOutBounds: besides what it stores for the
+// selection, the records of the element looked for are joined.
+int32_t StoreAndSeek() {
+    ChtWalkState &w = W();
+    const ChtObjectRecord &r = Top();
+    chUpdateElementBounds(r);
+    if (w.sought && r.kind == w.sought->kind && r.index == w.sought->index && r.item == w.sought->item) {
+        const ChtRect32 b = chNormaliseRect(r.bounds);
+        ChtRect32 &u = w.sought_bounds;
+        if (!w.sought_found)
+            u = b;
+        u = {std::min(u.left, b.left), std::min(u.top, b.top), std::max(u.right, b.right),
+             std::max(u.bottom, b.bottom)};
+        w.sought_found = true;
+    }
+    return 0;
+}
+
 int32_t ContainmentTest() {
     const ChtRect32 &b = Top().bounds;
     const ChtRect32 &r = W().rect;
@@ -492,6 +510,25 @@ int32_t chPaintElements(ChtInstance *chart, const ChtRect32 &clip) {
 int32_t chOutlineElements(ChtInstance *chart, const ChtRect32 &clip) {
     W().clip = clip;
     return Walk(chart, CHT_WALK_OUTLINE);
+}
+
+bool chLaidOutBounds(ChtInstance *chart, const ChtObjectRecord &element, ChtRect32 *bounds) {
+    ChtWalkState &w = W();
+    if (!chart || !bounds || w.mode != CHT_WALK_NONE)
+        return false;
+    ChtChartScope scope(chart);
+    chWalkBegin(CHT_WALK_OUTLINE);
+    w.clip = chart->element_list.frame;
+    w.leave = StoreAndSeek;
+    w.sought = &element;
+    w.sought_found = false;
+    const int32_t result = chWalkChart(chart);
+    w.sought = nullptr;
+    chWalkEnd();
+    if (result != CHT_OK || !w.sought_found)
+        return false;
+    *bounds = w.sought_bounds;
+    return true;
 }
 
 int32_t chHitTestElements(ChtInstance *chart, int32_t x, int32_t y) {

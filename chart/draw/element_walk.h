@@ -137,6 +137,11 @@ struct ChtWalkState {
     bool debug_outline;       // outline every drawn element's bounds
     uint16_t debug_style;
     uint8_t selection_flags[3]; // title, note, legend
+    // While chLaidOutBounds walks: the element looked for and the union of
+    // the bounds of the records that match it.
+    const ChtObjectRecord *sought;
+    ChtRect32 sought_bounds;
+    bool sought_found;
     ChtWalkDrawers drawers;
     ChtRedrawHooks redraw;
 };
@@ -220,3 +225,8 @@ int32_t chPaintElements(ChtInstance *chart, const ChtRect32 &clip);
 int32_t chOutlineElements(ChtInstance *chart, const ChtRect32 &clip);
 // Hit test of a device point; chHitElement() then tells what was hit.
 int32_t chHitTestElements(ChtInstance *chart, int32_t x, int32_t y);
+// The laid-out bounds of one element, selected or not: the whole chart
+// walked in outline mode, the bounds of every record of the element's kind,
+// index and item joined. False, and *bounds untouched, when no record
+// matches, while another walk is under way or when the walk fails.
+bool chLaidOutBounds(ChtInstance *chart, const ChtObjectRecord &element, ChtRect32 *bounds);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "chart/draw/element_walk.h"
 #include "chart/host/engine.h"
 #include "chart/host/paint.h"
 #include "chart/layout/series_records.h"
@@ -144,13 +145,20 @@ uint32_t NoticeDesignator(ChtInstance *chart, uint32_t designator, const ChtProp
 
 // The repaint of one element: its resolved rectangle, the chart's when it
 // has none.
+// The element's rectangle: the stored one its designator names, else (a
+// data point, a legend entry) where the last layout put the element, else
+// the chart's.
 void RepaintElement(ChtInstance *chart, uint32_t designator) {
     ChtObjectRecord record = {};
     ChtRect32 r = chart->chart_rect;
     const uint32_t d = designator == CHT_DESIGNATOR_SELECTION ? chSelectionDesignator(chart) : designator;
-    if (chResolveDesignator(chart, d, &record) && record.bounds.right > record.bounds.left &&
-        record.bounds.bottom > record.bounds.top)
-        r = record.bounds;
+    if (chResolveDesignator(chart, d, &record)) {
+        ChtRect32 laid_out = {};
+        if (record.bounds.right > record.bounds.left && record.bounds.bottom > record.bounds.top)
+            r = record.bounds;
+        else if (record.kind && !chart->needs_layout && chLaidOutBounds(chart, record, &laid_out))
+            r = laid_out;
+    }
     chCallHost(chart, CHT_HOST_INVALIDATE, 0, reinterpret_cast<intptr_t>(&r));
 }
 
