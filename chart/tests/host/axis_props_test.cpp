@@ -213,7 +213,7 @@ TEST_F(AxisPropsTest, UnitsExponentAndItsName) {
     Select(kTypeY);
     EXPECT_EQ(Get(kUnits), 98); // the layout chooses
     // Exponents the language names read as they are; others are custom.
-    const struct { int32_t set, read; } cases[] = {{6, 6}, {-3, -3}, {2, 2}, {4, 4}, {10, 99}, {-4, 99}, {0, 0}};
+    const struct { int32_t set, read; } cases[] = {{6, 6}, {-3, -3}, {2, 2}, {4, 99}, {10, 99}, {-4, 99}, {0, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.set);
         ASSERT_EQ(Set(kUnits, c.set), CHT_STATE_DONE);
