@@ -55,8 +55,18 @@ bool Meets(const ChtRect32 &a, const ChtRect32 &b) {
 // A pattern given to one bar repaints that bar's rectangle only: each bar
 // its own rectangle, inside the chart's and apart from its neighbours'.
 TEST_F(PropertyEffectsTest, OneBarsPatternRepaintsThatBarOnly) {
-    Paint();
     chart->bar_overlap = 0;
+    // Before any painting no bar has a place yet: the chart is repainted.
+    Select(kTypeSeries, 1);
+    const intptr_t unpainted = Get(kFillPattern);
+    Select(kTypeSeries, 1, 2);
+    ASSERT_EQ(Set(kFillPattern, 3), CHT_STATE_DONE);
+    ASSERT_FALSE(host.invalidated.empty());
+    const ChtRect32 whole = host.invalidated.back();
+    EXPECT_GE(whole.right - whole.left, chart->chart_rect.right - chart->chart_rect.left);
+    ASSERT_EQ(Set(kFillPattern, unpainted), CHT_STATE_DONE);
+
+    Paint();
     const struct { uint16_t series, point; } bars[] = {{1, 2}, {0, 2}, {1, 0}};
     std::vector<ChtRect32> repainted;
     for (const auto &b : bars) {
