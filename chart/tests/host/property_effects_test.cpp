@@ -134,7 +134,8 @@ TEST_F(PropertyEffectsTest, TitleTextAndNumberFormatShowInThePicture) {
 }
 
 // An exponent the language names no unit for reads 99 through the units
-// property; the scale factors and the named exponents read as themselves.
+// property and is shown as a power of ten; the scale factors and the named
+// exponents read as themselves.
 TEST_F(PropertyEffectsTest, AnExponentWithoutAUnitNameReads99) {
     Select(kTypeYAxis, 3);
     const struct { int32_t exponent, units; } cases[] = {{4, 99}, {3, 3}, {1, 1}, {5, 5}, {-4, 99}, {11, 99}};
@@ -145,6 +146,10 @@ TEST_F(PropertyEffectsTest, AnExponentWithoutAUnitNameReads99) {
         EXPECT_EQ(Get(kUnits), c.units);
     }
     ASSERT_EQ(Set(kExponent, 4), CHT_STATE_DONE);
+    // The axis names its units by the power of ten.
+    const std::vector<std::string> texts = PaintTexts();
+    EXPECT_TRUE(Contains(texts, "x 10^4"));
+    EXPECT_FALSE(Contains(texts, "Tens"));
     Reload();
 }
 
