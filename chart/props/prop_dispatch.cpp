@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "chart/draw/element_walk.h"
+#include "chart/draw/pie_draw.h"
 #include "chart/host/engine.h"
 #include "chart/host/paint.h"
 #include "chart/layout/series_records.h"
@@ -156,8 +157,17 @@ void RepaintElement(ChtInstance *chart, uint32_t designator) {
         ChtRect32 laid_out = {};
         if (record.bounds.right > record.bounds.left && record.bounds.bottom > record.bounds.top)
             r = record.bounds;
-        else if (record.kind && !chart->needs_layout && chLaidOutBounds(chart, record, &laid_out))
-            r = laid_out;
+        else if (record.kind && !chart->needs_layout) {
+            // A pie-slices designator names the slice by its index and the
+            // pie by its item; the laid-out slice the other way round.
+            if (chDesignatorType(d) == ChtObjPieSlices && record.kind == CHT_KIND_SLICE && record.item >= 0) {
+                const int32_t slice = record.index;
+                record.index = record.item;
+                record.item = int16_t(slice);
+            }
+            if (chLaidOutBounds(chart, record, &laid_out))
+                r = laid_out;
+        }
     }
     chCallHost(chart, CHT_HOST_INVALIDATE, 0, reinterpret_cast<intptr_t>(&r));
 }

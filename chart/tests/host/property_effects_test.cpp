@@ -14,9 +14,10 @@
 
 namespace {
 
-constexpr uint16_t kFillPattern = 0x400, kText = 0x4900, kFormatType = 0x4A00, kPrecision = 0x4A04,
-                   kSelectionType = 0xAE01, kExponent = 0xB304, kUnits = 0xB30E, kStyle = 0xA00E;
-constexpr uint8_t kTypeTitle = 1, kTypeYAxis = 4, kTypeSeries = 6, kTypeValueLabels = 11, kTypePieLabels = 13;
+constexpr uint16_t kFillPattern = 0x400, kFillColour = 0x401, kText = 0x4900, kFormatType = 0x4A00, kPrecision = 0x4A04,
+                   kSelectionType = 0xAE01, kVisible = 0x4804, kExponent = 0xB304, kUnits = 0xB30E, kStyle = 0xA00E;
+constexpr uint8_t kTypeTitle = 1, kTypeLegend = 2, kTypeYAxis = 4, kTypeSeries = 6, kTypeValueLabels = 11,
+                  kTypePieLabels = 13, kTypePieSlices = 23;
 constexpr uint16_t kWhole = 0xFFFF;
 constexpr intptr_t kPieStyle = 13;
 
@@ -107,6 +108,46 @@ TEST_F(PropertyEffectsTest, OneBarsPatternRepaintsThatBarOnly) {
     }
     EXPECT_TRUE(drawn);
     Reload();
+}
+
+// On a pie, a slice's fill repaints that slice: named as a slice of a pie
+// or as a point of a series, the same rectangle.
+TEST_F(PropertyEffectsTest, OneSlicesFillRepaintsThatSliceOnly) {
+    Select(0);
+    ASSERT_EQ(Set(kStyle, kPieStyle), CHT_STATE_DONE);
+    Select(kTypeLegend);
+    ASSERT_EQ(Set(kVisible, 0), CHT_STATE_DONE); // a pie's legend entries are not walked yet
+    Paint();
+    ASSERT_EQ(chart->layout_state, 0u);
+    std::vector<ChtRect32> repainted;
+    for (uint16_t slice = 0; slice < 3; ++slice) {
+        SCOPED_TRACE(slice);
+        const struct {
+            uint8_t type;
+            uint16_t index, item;
+        } names[] = {{kTypePieSlices, slice, 0}, {kTypeSeries, 0, slice}};
+        for (const auto &n : names) {
+            Select(n.type, n.index, n.item);
+            const intptr_t colour = Get(kFillColour);
+            const size_t before = host.invalidated.size();
+            ASSERT_EQ(Set(kFillColour, 7), CHT_STATE_DONE);
+            ASSERT_EQ(chart->needs_layout, 0u);
+            ASSERT_EQ(host.invalidated.size(), before + 1);
+            const ChtRect32 r = host.invalidated.back();
+            EXPECT_GT(r.right, r.left);
+            EXPECT_GT(r.bottom, r.top);
+            EXPECT_LT(r.right - r.left, chart->chart_rect.right - chart->chart_rect.left);
+            if (n.type == kTypeSeries)
+                EXPECT_EQ(std::vector<int32_t>({r.left, r.top, r.right, r.bottom}),
+                          std::vector<int32_t>({repainted.back().left, repainted.back().top, repainted.back().right,
+                                                repainted.back().bottom}));
+            else
+                repainted.push_back(r);
+            ASSERT_EQ(Set(kFillColour, colour), CHT_STATE_DONE);
+        }
+    }
+    EXPECT_FALSE(repainted[0].left == repainted[1].left && repainted[0].top == repainted[1].top &&
+                 repainted[0].right == repainted[1].right && repainted[0].bottom == repainted[1].bottom);
 }
 
 // A title's text and the value axis's number format set as properties are
