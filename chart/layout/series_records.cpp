@@ -191,9 +191,15 @@ int32_t chIterCount(ChtInstance *chart, uint32_t mode) {
 bool chIterBegin(ChtInstance *chart, ChtSeriesIter *it, uint32_t mode) {
     std::memset(it, 0, sizeof *it);
     it->chart = chart;
-    // A pie's legend runs over its text objects, which come with the pie.
-    if (!chart || chart->kind == CHT_KIND_PIE)
+    if (!chart)
         return false;
+    // A pie's legend runs over its text objects, which come with the pie's
+    // text store; until the chart has them there is no entry to visit (an
+    // empty legend, not a failed walk).
+    if (chart->kind == CHT_KIND_PIE) {
+        it->position = CHT_SERIES_COUNT;
+        return true;
+    }
     it->mode = mode;
     it->count = chIterCount(chart, mode);
     if (chart->kind == CHT_KIND_SCATTER && !(mode & CHT_ITER_UNPAIRED)) {

@@ -15,9 +15,9 @@
 namespace {
 
 constexpr uint16_t kFillPattern = 0x400, kFillColour = 0x401, kText = 0x4900, kFormatType = 0x4A00, kPrecision = 0x4A04,
-                   kSelectionType = 0xAE01, kVisible = 0x4804, kExponent = 0xB304, kUnits = 0xB30E, kStyle = 0xA00E;
-constexpr uint8_t kTypeTitle = 1, kTypeLegend = 2, kTypeYAxis = 4, kTypeSeries = 6, kTypeValueLabels = 11,
-                  kTypePieLabels = 13, kTypePieSlices = 23;
+                   kSelectionType = 0xAE01, kExponent = 0xB304, kUnits = 0xB30E, kStyle = 0xA00E;
+constexpr uint8_t kTypeTitle = 1, kTypeYAxis = 4, kTypeSeries = 6, kTypeValueLabels = 11, kTypePieLabels = 13,
+                  kTypePieSlices = 23;
 constexpr uint16_t kWhole = 0xFFFF;
 constexpr intptr_t kPieStyle = 13;
 
@@ -111,14 +111,17 @@ TEST_F(PropertyEffectsTest, OneBarsPatternRepaintsThatBarOnly) {
 }
 
 // On a pie, a slice's fill repaints that slice: named as a slice of a pie
-// or as a point of a series, the same rectangle.
+// or as a point of a series, the same rectangle. A pie with its legend
+// shown paints the same twice.
 TEST_F(PropertyEffectsTest, OneSlicesFillRepaintsThatSliceOnly) {
     Select(0);
     ASSERT_EQ(Set(kStyle, kPieStyle), CHT_STATE_DONE);
-    Select(kTypeLegend);
-    ASSERT_EQ(Set(kVisible, 0), CHT_STATE_DONE); // a pie's legend entries are not walked yet
-    Paint();
-    ASSERT_EQ(chart->layout_state, 0u);
+    // With its legend shown, the pie is painted again without a new layout,
+    // and its elements keep their places.
+    const std::string first = Paint();
+    EXPECT_EQ(chart->layout_state, 0u);
+    ASSERT_EQ(chart->needs_layout, 0u);
+    EXPECT_EQ(Paint(), first);
     std::vector<ChtRect32> repainted;
     for (uint16_t slice = 0; slice < 3; ++slice) {
         SCOPED_TRACE(slice);
