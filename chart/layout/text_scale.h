@@ -29,8 +29,8 @@ int32_t chGeometryTextStep(const ChtInstance *chart, const ChtGeometry *geometry
 int32_t chTextScaleFixed(double ratio);
 // Makes the geometry's step the chart's current step and sets the chart's
 // drawing context's text scale to size(current) / size(design step) (1.0
-// when they are one step); answers the scale it set. Painting and the
-// default rectangle call it before laying out.
+// when they are one step); answers the scale it set. Nothing calls it yet:
+// painting leaves the drawing context's text scale as it is.
 int32_t chSetTextScale(ChtInstance *chart, const ChtGeometry *geometry);
 // Sets the design step from a text size read back from a saved chart. A
 // saved size comes back with only its upper 32 bits intact, so a value

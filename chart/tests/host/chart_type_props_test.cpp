@@ -40,18 +40,21 @@ class ChartTypePropsTest : public charttest::HostChartProps {
     }
 };
 
-// Each 2D kind: the chart is laid out again and repainted, and every kind
-// whose drawing exists draws a picture of its own (radar charts are laid
-// out and painted, their own drawing comes later).
+// Each 2D kind (every public type in its flat form): the chart is laid
+// out again, a repaint is asked for, and each draws a picture of its own,
+// the same again after the chart went through the stream. The radar and
+// number grid layouts are not built: a number grid shows its title, a
+// radar chart its title and legend placed where the previous kind's layout
+// left them, so its picture after a reload is not compared.
 TEST_F(ChartTypePropsTest, EachTwoDimensionalTypeLaysOutAndPaintsItsOwnPicture) {
     Select(kTypeChart);
     Paint();
     std::set<std::string> pictures;
     const struct {
         int32_t type, style;
-        bool own_picture;
-    } cases[] = {{0, 10, true}, {1, 0, true},  {2, 11, true}, {3, 27, true},
-                 {4, 25, true}, {5, 12, true}, {8, 26, false}};
+        bool compare_after_reload;
+    } cases[] = {{0, 10, true}, {1, 0, true},  {2, 11, true},  {3, 27, true}, {4, 25, true},  {5, 12, true},
+                 {6, 13, true}, {7, 14, true}, {8, 26, false}, {9, 28, true}, {10, 41, true}, {11, 42, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type);
         const size_t invalidated = host.invalidated.size();
@@ -61,15 +64,17 @@ TEST_F(ChartTypePropsTest, EachTwoDimensionalTypeLaysOutAndPaintsItsOwnPicture) 
         EXPECT_NE(chart->needs_layout, 0u);
         const std::string picture = Paint();
         EXPECT_FALSE(picture.empty());
-        if (c.own_picture) {
-            EXPECT_TRUE(pictures.insert(picture).second) << "the same picture as another type";
-        }
+        EXPECT_EQ(chart->needs_layout, 0u); // the paint laid it out
+        EXPECT_TRUE(pictures.insert(picture).second) << "the same picture as another type";
         EXPECT_EQ(Get(kType), c.type);
+        Reload();
+        Select(kTypeChart);
+        EXPECT_EQ(Get(kType), c.type);
+        EXPECT_EQ(chart->variant, c.style);
+        if (c.compare_after_reload) {
+            EXPECT_EQ(Paint(), picture);
+        }
     }
-    Reload();
-    Select(kTypeChart);
-    EXPECT_EQ(Get(kType), 8);
-    EXPECT_EQ(chart->variant, 26);
 }
 
 TEST_F(ChartTypePropsTest, TypeBarOnAHorizontalStackedPercentChart) {
@@ -231,13 +236,18 @@ TEST_F(ChartTypePropsTest, AZeroTextIsTheEmptyText) {
 TEST_F(ChartTypePropsTest, ThreeDRotationAndPictureUnits) {
     Select(kTypeChart);
     ASSERT_EQ(Set(kStyle, 20), CHT_STATE_DONE);
-    EXPECT_EQ(Set(kRotation, 4), CHT_STATE_DONE);
-    EXPECT_EQ(Get(kRotation), 30);
-    ASSERT_EQ(Set(kMixed2DLines, 1), CHT_STATE_DONE);
-    EXPECT_EQ(Set(kRotation, 11), CHT_STATE_DONE);
-    EXPECT_EQ(Get(kRotation), 30);
-    EXPECT_EQ(Set(kRotation, 10), CHT_STATE_DONE);
-    EXPECT_EQ(Get(kRotation), 10);
+    // The lateral rotation takes 5 to 85, and only 5 to 10 while the 2D
+    // lines of a mixed 3D chart are on; a refused value keeps the old one.
+    const struct {
+        int32_t mixed_lines, value, read;
+    } rotations[] = {{0, 4, 30},  {0, 86, 30}, {0, 11, 11}, {0, 85, 85}, {0, 10, 10},
+                     {1, 11, 10}, {1, 85, 10}, {1, 4, 10},  {1, 5, 5},   {1, 10, 10}};
+    for (const auto &r : rotations) {
+        SCOPED_TRACE(r.value);
+        ASSERT_EQ(Set(kMixed2DLines, r.mixed_lines), CHT_STATE_DONE);
+        EXPECT_EQ(Set(kRotation, r.value), CHT_STATE_DONE);
+        EXPECT_EQ(Get(kRotation), r.read);
+    }
 
     ASSERT_EQ(Set(kStyle, 0), CHT_STATE_DONE);
     Select(kTypeSeries, 0);
@@ -251,6 +261,7 @@ TEST_F(ChartTypePropsTest, ThreeDRotationAndPictureUnits) {
     EXPECT_EQ(chGetReal(chart->stored_objects->series[0] + 14), 1.0);
     EXPECT_EQ(chart->stored_objects->series[0][13], 4);
     Select(kTypeChart);
+    EXPECT_EQ(Get(kMixed2DLines), 1);
     ASSERT_EQ(Set(kStyle, 20), CHT_STATE_DONE);
     EXPECT_EQ(Get(kRotation), 10);
 }
@@ -340,7 +351,21 @@ TEST_F(ChartTypePropsTest, APictureSeriesHasNoFillOnAFlatChart) {
     Select(kTypeSeries, 1);
     Get(kFillPattern, &state);
     EXPECT_EQ(state, CHT_STATE_DONE);
-    chart->stored_objects->series[1][22] = 0;
+    // The picture and the 3D style come back from the stream; flat again,
+    // the fill is not applicable again.
+    Reload();
+    ASSERT_NE(chart->stored_objects, nullptr);
+    EXPECT_EQ(chart->stored_objects->series[1][22], 1);
+    Select(kTypeChart);
+    EXPECT_EQ(Get(kStyle), 20);
+    Select(kTypeSeries, 1);
+    Get(kFillPattern, &state);
+    EXPECT_EQ(state, CHT_STATE_DONE);
+    Select(kTypeChart);
+    ASSERT_EQ(Set(kStyle, 0), CHT_STATE_DONE);
+    Select(kTypeSeries, 1);
+    Get(kFillPattern, &state);
+    EXPECT_EQ(state, 1);
 }
 
 // A table part's row requests name their row by the value's low byte: the

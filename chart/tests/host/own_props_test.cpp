@@ -164,42 +164,52 @@ TEST_F(OwnPropsTest, VisibleOfSeriesLabelsPlotTotalsAndZAxis) {
 // as the data sheet finds it.
 TEST_F(OwnPropsTest, ShownStatesThroughTheCoupling) {
     Save(); // the kept record bodies made by the engine itself
-    ChtChartScope scope(chart);
-    ASSERT_TRUE(scope.pushed());
-    ASSERT_NE(chart->data_block, nullptr);
-    const uint8_t frame = chart->frame_flags;
-    const uint8_t axes[3] = {chart->axes[0].layout.text_shown, chart->axes[1].layout.text_shown,
-                             chart->axes[2].layout.text_shown};
-    chCaptureShownStates(chart);
-    EXPECT_NE(chBlockBit(chart, CHT_WORD_FIRST, CHT_BIT_TITLE), 0);
-    EXPECT_NE(chBlockBit(chart, CHT_WORD_FIRST, CHT_BIT_LEGEND), 0);
-    chApplyShownStates(chart);
-    EXPECT_EQ(chart->frame_flags, frame);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(chart->axes[i].layout.text_shown, axes[i]) << i;
+    {
+        ChtChartScope scope(chart);
+        ASSERT_TRUE(scope.pushed());
+        ASSERT_NE(chart->data_block, nullptr);
+        const uint8_t frame = chart->frame_flags;
+        const uint8_t axes[3] = {chart->axes[0].layout.text_shown, chart->axes[1].layout.text_shown,
+                                 chart->axes[2].layout.text_shown};
+        chCaptureShownStates(chart);
+        EXPECT_NE(chBlockBit(chart, CHT_WORD_FIRST, CHT_BIT_TITLE), 0);
+        EXPECT_NE(chBlockBit(chart, CHT_WORD_FIRST, CHT_BIT_LEGEND), 0);
+        chApplyShownStates(chart);
+        EXPECT_EQ(chart->frame_flags, frame);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(chart->axes[i].layout.text_shown, axes[i]) << i;
 
-    // With the Z axis's bit neither the apply nor the restore touches the
-    // legend.
-    chSetBlockBit(chart, CHT_WORD_FIRST, CHT_BIT_Z_AXIS, true);
-    chSetBlockBit(chart, CHT_WORD_FIRST_SAVED, CHT_BIT_Z_AXIS, true);
-    chSetBlockBit(chart, CHT_WORD_FIRST, CHT_BIT_KEEP_LEGEND, false);
-    chSetBlockBit(chart, CHT_WORD_FIRST, CHT_BIT_LEGEND, false);
-    chSetBlockBit(chart, CHT_WORD_FIRST_SAVED, CHT_BIT_LEGEND, false);
-    chApplyShownStates(chart);
-    chSheetNotify(chart, 6, nullptr);
-    EXPECT_NE(chart->frame_flags & 0x08, 0);
+        // With the Z axis's bit neither the apply nor the restore touches the
+        // legend.
+        chSetBlockBit(chart, CHT_WORD_FIRST, CHT_BIT_Z_AXIS, true);
+        chSetBlockBit(chart, CHT_WORD_FIRST_SAVED, CHT_BIT_Z_AXIS, true);
+        chSetBlockBit(chart, CHT_WORD_FIRST, CHT_BIT_KEEP_LEGEND, false);
+        chSetBlockBit(chart, CHT_WORD_FIRST, CHT_BIT_LEGEND, false);
+        chSetBlockBit(chart, CHT_WORD_FIRST_SAVED, CHT_BIT_LEGEND, false);
+        chApplyShownStates(chart);
+        chSheetNotify(chart, 6, nullptr);
+        EXPECT_NE(chart->frame_flags & 0x08, 0);
 
-    // fv_visible hides the title box.
-    fv_visible(0, 0, kTypeTitle, 0, 8191);
+        // fv_visible hides the title box.
+        fv_visible(0, 0, kTypeTitle, 0, 8191);
+        EXPECT_EQ(chart->frame_flags & 0x02, 0);
+
+        int32_t separate = -1;
+        chSheetNotify(chart, 16, &separate);
+        EXPECT_EQ(separate, 0);
+        chart->stacking |= CHT_STACK_SEPARATE_X;
+        chSheetNotify(chart, 16, &separate);
+        EXPECT_EQ(separate, 4);
+        chart->stacking &= uint16_t(~CHT_STACK_SEPARATE_X);
+    }
+    // The title hidden and the legend shown come back from the stream.
+    Reload();
     EXPECT_EQ(chart->frame_flags & 0x02, 0);
-
-    int32_t separate = -1;
-    chSheetNotify(chart, 16, &separate);
-    EXPECT_EQ(separate, 0);
-    chart->stacking |= CHT_STACK_SEPARATE_X;
-    chSheetNotify(chart, 16, &separate);
-    EXPECT_EQ(separate, 4);
-    chart->stacking &= uint16_t(~CHT_STACK_SEPARATE_X);
+    EXPECT_NE(chart->frame_flags & 0x08, 0);
+    Select(kTypeTitle);
+    EXPECT_EQ(Get(kVisible), 0);
+    Select(kTypeLegend);
+    EXPECT_EQ(Get(kVisible), 1);
 }
 
 TEST_F(OwnPropsTest, PositionAndSize) {
@@ -472,6 +482,8 @@ TEST_F(OwnPropsTest, StyleFilesOfTheStyleDirectory) {
 
 TEST_F(OwnPropsTest, ComponentLevelProperties) {
     const int changed = host.count(kChanged);
+    const intptr_t undo = Get(14), notify = Get(11);
+    const std::vector<uint8_t> saved = Save();
     EXPECT_EQ(Set(14, 1), CHT_STATE_DONE);
     EXPECT_EQ(Get(14), 1);
     EXPECT_EQ(Set(11, 0), CHT_STATE_DONE);
@@ -488,6 +500,13 @@ TEST_F(OwnPropsTest, ComponentLevelProperties) {
     EXPECT_EQ(Set(0xD300, 0), CHT_STATE_UNKNOWN);
     EXPECT_EQ(Set(0xAF04, 0), CHT_STATE_UNKNOWN);
     EXPECT_EQ(Set(0xA50E, 0), CHT_STATE_UNKNOWN);
+    // The undo and notification settings belong to the instance: the chart
+    // saves as before, and a loaded one starts from the defaults.
+    charttest::ExpectSameStream(Save(), saved);
+    Reload();
+    EXPECT_EQ(Get(14), undo);
+    EXPECT_EQ(Get(11), notify);
+    EXPECT_EQ(Get(23), chart->change_counter);
 }
 
 } // namespace

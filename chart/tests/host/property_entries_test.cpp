@@ -11,24 +11,36 @@
 
 namespace {
 
-class ChartPropertyEntries : public charttest::HostChart {};
+// The sample chart, with the property requests and the stream round trip.
+class ChartPropertyEntries : public charttest::HostChartProps {
+  protected:
+    ChtInstance *MakeChart() override { return charttest::CreateSampleChart(host, &handle); }
+};
 
 } // namespace
 
+// The types come from the table whatever the instance: none, the chart,
+// and the chart after it went through the stream.
 TEST_F(ChartPropertyEntries, TypesFromTheTable) {
-    ChtPropertyRecord list[] = {
-        {0xA000, 0, 0, 0, 0}, {0xA106, 0, 0, 0, 0}, {0xB302, 0, 0, 0, 0}, {0x4E00, 0, 0, 0, 0},
-        {0xD700, 0, 0, 0, 0}, {0xA00E, 0, 0, 0, 0}, {0x0F00, 0, 0, 0, 0}, {},
-    };
-    EXPECT_EQ(host.lib().LibPropertyType(nullptr, list), CHT_LIB_OK);
     const struct {
-        uint16_t state;
+        uint16_t id, state;
         intptr_t value;
-    } want[] = {{2, 1}, {2, 6}, {2, 4}, {2, 2}, {2, 0x209}, {1, 0}, {1, 0}};
-    for (size_t i = 0; i < std::size(want); ++i) {
-        EXPECT_EQ(list[i].state, want[i].state) << i;
-        if (want[i].state == 2) {
-            EXPECT_EQ(list[i].value, want[i].value) << i;
+    } want[] = {{0xA000, 2, 1},     {0xA106, 2, 6}, {0xB302, 2, 4}, {0x4E00, 2, 2},
+                {0xD700, 2, 0x209}, {0xA00E, 1, 0}, {0x0F00, 1, 0}};
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 2) {
+            ASSERT_NO_FATAL_FAILURE(Reload());
+        }
+        ChtPropertyRecord list[std::size(want) + 1] = {};
+        for (size_t i = 0; i < std::size(want); ++i)
+            list[i] = {want[i].id, 0, 0, 0, 0};
+        EXPECT_EQ(host.lib().LibPropertyType(round == 0 ? nullptr : chart, list), CHT_LIB_OK);
+        for (size_t i = 0; i < std::size(want); ++i) {
+            EXPECT_EQ(list[i].state, want[i].state) << i;
+            if (want[i].state == 2) {
+                EXPECT_EQ(list[i].value, want[i].value) << i;
+            }
         }
     }
 }
@@ -68,6 +80,12 @@ TEST_F(ChartPropertyEntries, NumbersAndPointersBothPassAndTheUnicodeFlagComesBac
     EXPECT_EQ(get[0].value, reinterpret_cast<intptr_t>(text)); // a failed read leaves the buffer's address
     EXPECT_EQ(chart->text_in_unicode, 1u);
     EXPECT_STREQ(text, "x");
+    // Nothing refused reached the stream.
+    ASSERT_NO_FATAL_FAILURE(Reload());
+    Select(0);
+    EXPECT_EQ(Get(0xA00E), style);
+    EXPECT_EQ(chart->option_word, three_d);
+    EXPECT_EQ(Get(0xA018), (three_d >> 7) & 1);
 }
 
 // The states of LibProperty: 2 done, 1 unknown, 6 no buffer and 7 a short
@@ -100,4 +118,133 @@ TEST_F(ChartPropertyEntries, TextStatesAndTheSizeNeeded) {
     EXPECT_EQ(list[2].size, 6);
     EXPECT_EQ(list[3].state, CHT_STATE_UNKNOWN);
     EXPECT_EQ(chart->text_in_unicode, 1u);
+    // The reloaded chart names its title alike, into a buffer just long
+    // enough.
+    ASSERT_NO_FATAL_FAILURE(Reload());
+    Select(1, 0, 0xFFFF);
+    char again[6];
+    std::memset(again, 'x', sizeof again);
+    ChtPropertyRecord reread[] = {{kSelectionName, sizeof again, 0, 0, reinterpret_cast<intptr_t>(again)}, {}};
+    EXPECT_EQ(host.lib().LibProperty(chart, reread), CHT_LIB_OK);
+    EXPECT_EQ(reread[0].state, CHT_STATE_DONE);
+    EXPECT_STREQ(again, "Title");
+}
+
+namespace {
+
+class ChartEntriesOnTheBarChart : public charttest::HostChartProps {};
+
+constexpr uint8_t kChart = 0, kTitle = 1, kYAxis = 4, kSeries = 6, kSeriesLabels = 7;
+constexpr uint16_t kSelectDesignated = 0xAE02;
+
+} // namespace
+
+// A list of only the terminator: LibProperty answers 0 and nothing changes,
+// nor is a repaint asked for.
+TEST_F(ChartEntriesOnTheBarChart, AListOfOnlyTheTerminatorChangesNothing) {
+    Select(kSeries, 1);
+    const std::vector<uint8_t> before = Save();
+    const size_t invalidated = host.invalidated.size();
+    ChtPropertyRecord list[] = {{}};
+    EXPECT_EQ(host.lib().LibProperty(chart, list), CHT_LIB_OK);
+    EXPECT_EQ(list[0].state, 0);
+    EXPECT_EQ(host.invalidated.size(), invalidated);
+    EXPECT_EQ(chart->selected_kind, kSeries);
+    charttest::ExpectSameStream(Save(), before);
+    Reload();
+}
+
+// Requests the dispatchers turn away by their object, one record at a time
+// through LibPropertySet and LibProperty on the selection: a series or its
+// labels at index 30 or more, and the axis scale, tick label and tick mark
+// groups on an object without an axis. Nothing of it reaches the chart.
+TEST_F(ChartEntriesOnTheBarChart, RequestsTurnedAwayByTheirObject) {
+    double limit = 10.0;
+    const intptr_t limit_pointer = reinterpret_cast<intptr_t>(&limit);
+    const struct {
+        const char *what;
+        uint8_t type;
+        uint16_t index;
+        bool set;
+        uint16_t id;
+        intptr_t value;
+        uint16_t state;
+    } cases[] = {
+        {"series 30: Use2YAxis set", kSeries, 30, true, 0xA101, 1, CHT_STATE_UNKNOWN},
+        {"series 30: Use2YAxis read", kSeries, 30, false, 0xA101, 0, CHT_STATE_UNKNOWN},
+        {"series 30: Visible read", kSeries, 30, false, 0x4804, 0, CHT_STATE_UNKNOWN},
+        {"series 31: its label angle set", kSeries, 31, true, 0xA904, 90, CHT_STATE_UNKNOWN},
+        {"labels of series 30: Visible set", kSeriesLabels, 30, true, 0x4804, 0, CHT_STATE_UNKNOWN},
+        {"series 29: Use2YAxis read", kSeries, 29, false, 0xA101, 0, CHT_STATE_DONE},
+        {"title: a scale limit set", kTitle, 0, true, 0xB305, limit_pointer, CHT_STATE_UNKNOWN},
+        {"title: the scale type read", kTitle, 0, false, 0xB300, 0, CHT_STATE_UNKNOWN},
+        {"chart: the scale type set", kChart, 255, true, 0xB300, 0, CHT_STATE_UNKNOWN},
+        {"title: a tick label setting set", kTitle, 0, true, 0xB400, 1, CHT_STATE_UNKNOWN},
+        {"title: a tick mark setting set", kTitle, 0, true, 0xB500, 1, CHT_STATE_UNKNOWN},
+        {"Y axis: the scale type read", kYAxis, 3, false, 0xB300, 0, CHT_STATE_DONE},
+    };
+    Paint();
+    const std::vector<uint8_t> before = Save();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Select(c.type, c.index, 0xFFFF);
+        uint16_t state = 0;
+        if (c.set)
+            state = Set(c.id, c.value);
+        else
+            Get(c.id, &state);
+        EXPECT_EQ(state, c.state);
+    }
+    EXPECT_EQ(limit, 10.0);
+    charttest::ExpectSameStream(Save(), before);
+    Reload();
+    for (const uint16_t series : {0, 1, 2}) {
+        Select(kSeries, series);
+        EXPECT_EQ(Get(0xA101), 0) << series;
+        EXPECT_EQ(Get(0x4804), 1) << series;
+    }
+}
+
+// Selecting by designator (0xAE02) through LibPropertySet: the selection
+// takes the designator's type, index and item, and reading 0xAE02 gives the
+// whole designator back; a designator that names nothing answers 5 and
+// keeps the selection. The selection is not part of the saved chart.
+TEST_F(ChartEntriesOnTheBarChart, SelectingByDesignator) {
+    const auto designator = [](uint32_t type, uint32_t index, uint32_t item) {
+        return intptr_t(item << 16 | index << 8 | type);
+    };
+    const struct {
+        const char *what;
+        intptr_t value;
+        uint16_t state;
+        uint8_t type;
+        uint16_t index, item;
+        intptr_t read;
+    } cases[] = {
+        {"the chart", designator(0, 255, 8191), 0, kChart, 255, 0xFFFF, 0x1FFFFF00},
+        {"series 2", designator(6, 1, 8191), 0, kSeries, 1, 0xFFFF, designator(6, 1, 8191)},
+        {"point 5 of series 2", designator(6, 1, 4), 0, kSeries, 1, 4, designator(6, 1, 4)},
+        {"the Y axis", designator(4, 3, 8191), 0, kYAxis, 3, 0xFFFF, designator(4, 3, 8191)},
+        {"series 31: nothing", designator(6, 30, 4), 5, kYAxis, 3, 0xFFFF, designator(4, 3, 8191)},
+        {"labels of series 31: nothing", designator(7, 30, 8191), 5, kYAxis, 3, 0xFFFF, designator(4, 3, 8191)},
+        {"the title", designator(1, 0, 8191), 0, kTitle, 0, 0xFFFF, designator(1, 0, 8191)},
+    };
+    Paint();
+    Select(kSeries, 2);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Set(kSelectDesignated, c.value), c.state);
+        EXPECT_EQ(chart->selected_kind, c.type);
+        EXPECT_EQ(chart->selection[0], c.index);
+        EXPECT_EQ(chart->selection[1], c.item);
+        EXPECT_EQ(Get(kSelectDesignated), c.read);
+        Paint();
+    }
+    const std::vector<uint8_t> before = Save();
+    Set(kSelectDesignated, designator(6, 2, 8191));
+    charttest::ExpectSameStream(Save(), before);
+    Reload();
+    Paint();
+    EXPECT_EQ(Set(kSelectDesignated, designator(6, 1, 4)), 0);
+    EXPECT_EQ(Get(kSelectDesignated), designator(6, 1, 4));
 }
