@@ -228,6 +228,7 @@ TEST_F(ChartEntriesOnTheBarChart, SelectingByDesignator) {
         {"series 31: nothing", designator(6, 30, 4), 5, kYAxis, 3, 0xFFFF, designator(4, 3, 8191)},
         {"labels of series 31: nothing", designator(7, 30, 8191), 5, kYAxis, 3, 0xFFFF, designator(4, 3, 8191)},
         {"the title", designator(1, 0, 8191), 0, kTitle, 0, 0xFFFF, designator(1, 0, 8191)},
+        {"designator 0: the chart", 0, 0, kChart, 255, 0xFFFF, 0x1FFFFF00},
     };
     Paint();
     Select(kSeries, 2);
