@@ -254,12 +254,13 @@ int32_t chEnsureDefaultStyles(ChtInstance *chart) {
 
 void chSliceFillStyle(ChtInstance *chart, int32_t series, int32_t slice, int32_t colour, int32_t pattern,
                       uint16_t *out) {
-    // Per-point styles: overrides in the first label array, the series's
-    // own or one for every series.
+    // Per-point styles: overrides in the second label array (a slice is a
+    // point of its pie's series, saved with that series), the series's own
+    // or one for every series.
     uint16_t own = 0;
-    if (chFindItemStyle(uint32_t(slice), uint32_t(series), &chart->labels_a, &own, nullptr) ||
+    if (chFindItemStyle(uint32_t(slice), uint32_t(series), &chart->labels_b, &own, nullptr) ||
         ((uint16_t(series) & kSeriesMask) != kSeriesMask &&
-         chFindItemStyle(uint32_t(slice), CHT_ANY_OBJECT, &chart->labels_a, &own, nullptr))) {
+         chFindItemStyle(uint32_t(slice), CHT_ANY_OBJECT, &chart->labels_b, &own, nullptr))) {
         *out = own;
         return;
     }

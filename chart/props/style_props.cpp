@@ -9,6 +9,7 @@
 #include "chart/draw/element_list.h"
 #include "chart/draw/element_styles.h"
 #include "chart/draw/item_styles.h"
+#include "chart/draw/series_points.h"
 #include "chart/draw/style_apply.h"
 #include "chart/host/engine.h"
 #include "chart/layout/pie_set.h"
@@ -112,6 +113,45 @@ bool CandleBody(ChtInstance *chart, uint32_t designator) {
     const uint32_t d = chPropDesignated(chart, designator);
     const uint32_t index = chDesignatorIndex(d);
     return chart->variant == CHT_STYLE_CANDLESTICK && chDesignatorType(d) == ChtObjSeries && index >= 2 && index <= 4;
+}
+
+// The series drawn as pies, in pie order (as the pie set numbers them):
+// their count.
+int32_t PieSeries(ChtInstance *chart, int32_t out[CHT_SERIES_COUNT]) {
+    const int32_t count = chPieCount(chart);
+    int32_t n = 0;
+    for (int32_t s = 0; n < count && s < CHT_SERIES_COUNT; ++s)
+        if (chDrawnSeries(chart, s))
+            out[n++] = s;
+    return n;
+}
+
+// The fill a slice shows: of one pie, or for every pie (pie -1) the
+// override for every pie when there is one, else the first pie's.
+uint16_t SliceFill(ChtInstance *chart, int32_t pie, int32_t slice) {
+    int32_t pies[CHT_SERIES_COUNT] = {};
+    if (pie < 0 && !chFindItemStyle(uint32_t(slice), CHT_ANY_OBJECT, &chart->labels_b, nullptr, nullptr) &&
+        PieSeries(chart, pies) > 0)
+        pie = pies[0];
+    uint16_t style = 0;
+    chSliceFillStyle(chart, pie, slice, -1, -1, &style);
+    return style;
+}
+
+// Sets an attribute of a slice's fill in one pie: the slice's own style
+// (a point override of the pie's series, saved with it), made from the fill
+// it shows; set back to the fill its slice number takes (base), it keeps
+// none.
+int32_t SetSliceFill(ChtInstance *chart, int32_t pie, int32_t slice, uint16_t base, int16_t attribute,
+                     uintptr_t value) {
+    const int32_t r = chSetItemStyle(chart, uint32_t(slice), uint32_t(pie), SliceFill(chart, pie, slice),
+                                     &chart->labels_b, attribute, value);
+    if (r != 0)
+        return r;
+    uint16_t own = 0;
+    if (chFindItemStyle(uint32_t(slice), uint32_t(pie), &chart->labels_b, &own, nullptr) && own == base)
+        chRemoveItemStyle(chart, uint32_t(slice), uint32_t(pie), &chart->labels_b);
+    return 0;
 }
 
 ChtPieSet *PieSet(ChtInstance *chart, bool make) {
@@ -410,11 +450,8 @@ uint16_t chStyleSetStyle(ChtInstance *chart, const ChtStyleSet &set) {
         const ChtSliceOption o = chMergedSliceOption(set.pie_set, int16_t(set.series), int16_t(set.item));
         return (o.flags & (1u << set.label_kind)) ? o.values[set.label_kind] : *set.place;
     }
-    if (set.slice) {
-        uint16_t style = 0;
-        chSliceFillStyle(chart, set.series, set.item, -1, -1, &style);
-        return style;
-    }
+    if (set.slice)
+        return SliceFill(chart, set.series, set.item);
     if (set.point) {
         const uint32_t attributes = chKindAttributes(kBarKind);
         ChtArray *labels = (attributes & kOverrideFirst) ? &chart->labels_a : &chart->labels_b;
@@ -490,15 +527,20 @@ ChtPropStatus chSetStyleProperty(ChtInstance *chart, uint32_t designator, ChtPro
                              values) != 0)
             return CHT_PROP_BAD_VALUE;
     } else if (set.slice) {
-        // The slice's own style, made from the fill it shows; set back to
-        // the fill its slice number takes, it has no use.
-        const uint32_t slice = uint32_t(set.item), pie = uint32_t(set.series);
-        if (chSetItemStyle(chart, slice, pie, chStyleSetStyle(chart, set), &chart->labels_a, int16_t(attribute),
-                           value) != 0)
-            return CHT_PROP_BAD_VALUE;
-        uint16_t own = 0;
-        if (chFindItemStyle(slice, pie, &chart->labels_a, &own, nullptr) && own == *set.place)
-            chRemoveItemStyle(chart, slice, pie, &chart->labels_a);
+        // The slice of every pie: set in each pie the chart has, as each
+        // pie's own override (one for every pie is not saved, and what it
+        // held now lives in the pies' own); before the pies are known (no
+        // layout yet), one for every pie.
+        int32_t pies[CHT_SERIES_COUNT] = {set.series};
+        int32_t count = set.series < 0 ? PieSeries(chart, pies) : 1;
+        const bool each = set.series < 0 && count > 0;
+        if (count == 0)
+            pies[count++] = set.series;
+        for (int32_t i = 0; i < count; ++i)
+            if (SetSliceFill(chart, pies[i], set.item, *set.place, int16_t(attribute), value) != 0)
+                return CHT_PROP_BAD_VALUE;
+        if (each)
+            chRemoveItemStyle(chart, uint32_t(set.item), CHT_ANY_OBJECT, &chart->labels_b);
     } else if (set.point && nibble == CHT_SA_FILL) {
         ChtElementRecord point = {};
         point.kind = kBarKind;

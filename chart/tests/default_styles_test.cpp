@@ -124,7 +124,7 @@ TEST_F(DefaultStyles, SlicesStartFromTheirSeriesFill) {
     EXPECT_EQ(Query(id, CHT_ELEM_FILL_COLOUR), 132u);
     EXPECT_EQ(Query(id, CHT_ELEM_FILL_PATTERN), 27u);
     // A per-point style wins; one for every series (-1) applies to real series.
-    auto *own = static_cast<ChtLabelRecord *>(chArrayAppend(&chart->labels_a));
+    auto *own = static_cast<ChtLabelRecord *>(chArrayAppend(&chart->labels_b));
     ASSERT_NE(own, nullptr);
     *own = {4, CHT_ANY_OBJECT, 0x2123};
     chSliceFillStyle(chart, 1, 4, 5, 5, &id);

@@ -84,7 +84,7 @@ class PieDrawing : public charttest::PieChart {
     void NoFill(uint32_t point) {
         uint16_t id = CHT_STYLE_FILL;
         WSMSElemSet(pool, &id, CHT_ELEM_FILL_PATTERN, 0, 1);
-        auto *r = static_cast<ChtLabelRecord *>(chArrayAppend(&chart->labels_a));
+        auto *r = static_cast<ChtLabelRecord *>(chArrayAppend(&chart->labels_b));
         ASSERT_NE(r, nullptr);
         *r = {point, 0, id};
     }
@@ -333,7 +333,7 @@ TEST_F(PieDrawing, AWideGradientSliceGetsItsOwnBoundsAsTheGradientFrame) {
     for (uint32_t point : {0u, 1u}) {
         uint16_t id = CHT_STYLE_FILL;
         WSMSElemSet(pool, &id, CHT_ELEM_FILL_PATTERN, 64, 1); // a vertical gradient
-        auto *l = static_cast<ChtLabelRecord *>(chArrayAppend(&chart->labels_a));
+        auto *l = static_cast<ChtLabelRecord *>(chArrayAppend(&chart->labels_b));
         ASSERT_NE(l, nullptr);
         *l = {point, 0, id};
     }

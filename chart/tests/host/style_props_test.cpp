@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "chart/draw/element_styles.h"
 #include "chart/host/instance.h"
+#include "chart/layout/pie_set.h"
 #include "chart/store/record_dump.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
+#include "zglo11/zglo11_elements.h"
 
 namespace {
 
@@ -361,6 +364,7 @@ TEST_F(StylePropsTest, APieSliceHasItsOwnFill) {
         EXPECT_EQ(Get(kFillColour), own);
     }
     EXPECT_EQ(chart->labels_a.count, 0u);
+    EXPECT_EQ(chart->labels_b.count, 0u);
     Select(kTypeSeries, 0);
     uint16_t state = 0;
     Get(kFillColour, &state);
@@ -634,6 +638,60 @@ TEST_F(StylePropsTest, ATitleSizeChangesThePicture) {
     Select(kTypeTitle, 0);
     ASSERT_EQ(Set(kSize, 60), CHT_STATE_DONE);
     EXPECT_NE(Paint(), before);
+}
+
+// Six pies of three slices. A slice's own fill of any pie, and a slice's
+// fill set for every pie, survive a save and a load: read back, and painted
+// in the same colours.
+class MultiplePieFillTest : public StylePropsTest {
+  protected:
+    ChtInstance *MakeChart() override {
+        static const char *const names[] = {"A", "B", "C", "D", "E", "F", "x", "y", "z"};
+        static const double values[] = {1, 2, 3, 4, 5, 6, 2, 3, 4, 5, 6, 7, 3, 4, 5, 6, 7, 8};
+        return charttest::CreateDataChart(host, &handle, 6, 3, names, values);
+    }
+    // The brush colours of the filled shapes, in painting order.
+    std::vector<uint32_t> Fills() {
+        charttest::HeadlessDevice device(500, 375);
+        testkit::DcJournal journal;
+        EXPECT_EQ(host.lib().LibPaint(chart, &device.device, &device.geometry, 1), 0);
+        std::vector<uint32_t> out;
+        for (const KstJournalEntry &e : journal.Entries(device.dc))
+            if (e.brush_style >= 0 && e.points.size() > 2)
+                out.push_back(uint32_t(e.color));
+        return out;
+    }
+};
+
+TEST_F(MultiplePieFillTest, SliceFillsOfEveryPieSurviveALoad) {
+    Select(0);
+    ASSERT_EQ(Set(kStyle, 14), CHT_STATE_DONE); // multiple pies
+    const std::vector<uint32_t> before = Fills();
+    const struct {
+        uint16_t slice, pie; // 0x1FFF every pie
+        intptr_t colour;
+    } cases[] = {{1, 0, 7}, {1, 4, 9}, {2, 0x1FFF, 12}, {0, 5, 0x20003}};
+    for (const auto &c : cases) {
+        Select(kTypePieSlices, c.slice, c.pie);
+        ASSERT_EQ(Set(kFillColour, c.colour), CHT_STATE_DONE);
+    }
+    const std::vector<uint32_t> painted = Fills();
+    ASSERT_NE(painted, before);
+    Reload();
+    EXPECT_EQ(Fills(), painted);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pie);
+        Select(kTypePieSlices, c.slice, c.pie);
+        EXPECT_EQ(Get(kFillColour), c.colour);
+        for (uint16_t pie = 0; pie < 6; ++pie) {
+            // Every pie has it, or the one pie only.
+            Select(kTypeSeries, pie, c.slice);
+            if (c.pie == pie || c.pie == 0x1FFF)
+                EXPECT_EQ(Get(kFillColour), c.colour);
+            else if (c.slice != 2)
+                EXPECT_NE(Get(kFillColour), c.colour);
+        }
+    }
 }
 
 } // namespace
