@@ -761,7 +761,7 @@ int32_t chDrawPies(ChtInstance *chart, uint8_t parts, int32_t pie, int32_t slice
     ChtLabelFontMeasures m;
     chMeasureLabelFonts(chart, set->label_styles, &m);
     p->distance = chLabelDistanceOf(m, chart->pie_label_flags & CHT_PIE_LABEL_KINDS);
-    p->gap = std::max(2 * p->distance / 5, 1);
+    p->gap = chLabelGap(p->distance);
     p->leader = chPieDevice(p->distance, p->res_x);
     g_paint = p;
     for (int32_t i = 0; i < set->record_count && !rc; ++i)

@@ -467,11 +467,13 @@ int32_t chLabelDistanceOf(const ChtLabelFontMeasures &measures, uint8_t kinds) {
     return std::max(2 * sum / (5 * n), 72);
 }
 
+int32_t chLabelGap(int32_t distance) { return std::max(2 * distance / 5, 1); }
+
 void chPlaceOutsideLabels(ChtInstance *chart, ChtPieSet *set, uint8_t kinds, const ChtLabelFontMeasures &measures,
                           ChtRect32 *extents) {
     Placement pl;
     pl.distance = chLabelDistanceOf(measures, chart->pie_label_flags & CHT_PIE_LABEL_KINDS);
-    pl.gap = std::max(2 * pl.distance / 5, 1);
+    pl.gap = chLabelGap(pl.distance);
     pl.measures = measures;
     pl.kinds = kinds;
     ChtLabelArrangement a;

@@ -51,8 +51,11 @@ ChtRect32 chLabelBlockRect(int32_t middle, uint32_t flags, int32_t x, int32_t y,
 int32_t chSliceEdgePoint(const ChtPieRecord *pie, const ChtSliceRecord *slice, ChtPoint32 *out);
 int32_t chNearestSlice(const ChtPieRecord *pie, int32_t angle);
 bool chAngleBetween(int32_t a, int32_t low, int32_t high);
-// The label distance of the measures (at least 72; 0 with no kind) and the gap.
+// The label distance of the measures (at least 72; 0 with no kind).
 int32_t chLabelDistanceOf(const ChtLabelFontMeasures &measures, uint8_t kinds);
+// The least room between two outside labels of a column for a label
+// distance: two fifths of it, at least 1.
+int32_t chLabelGap(int32_t distance);
 
 void chPlaceOutsideLabels(ChtInstance *chart, ChtPieSet *set, uint8_t kinds, const ChtLabelFontMeasures &measures,
                           ChtRect32 *extents);

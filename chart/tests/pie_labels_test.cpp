@@ -233,7 +233,7 @@ TEST_F(PieLabels, OverlappingLabelsNearThreeOClockArePushedApart) {
     chPlaceOutsideLabels(chart, set, CHT_PIE_LABEL_TEXT, Measures(), &extents);
     const int32_t distance = chLabelDistanceOf(Measures(), CHT_PIE_LABEL_TEXT);
     EXPECT_EQ(distance, 72); // 2 x 160 / 5 = 64, raised to 72
-    const int32_t gap = 2 * distance / 5;
+    const int32_t gap = chLabelGap(distance);
     // Slices 1, 2 and 3 lie around 150 degrees in the right column, one
     // below the other: each block clears the one before by the gap.
     bool pushed = false;
@@ -244,6 +244,51 @@ TEST_F(PieLabels, OverlappingLabelsNearThreeOClockArePushedApart) {
         pushed |= (pie.slices[k].flags & CHT_SLICE_STACKED) && (pie.slices[k].flags & CHT_SLICE_CENTRED);
     }
     EXPECT_TRUE(pushed);
+}
+
+// Two thin slices at three o'clock whose single-line labels would overlap:
+// the label placed second becomes stacked and centred and moves away from
+// the first, down below three o'clock and up above it, to exactly the gap.
+TEST_F(PieLabels, TwoLabelsAtThreeOClockEndTheGapApart) {
+    chart->pie_label_flags = CHT_PIE_LABEL_TEXT;
+    const int32_t gap = chLabelGap(chLabelDistanceOf(Measures(), CHT_PIE_LABEL_TEXT));
+    EXPECT_EQ(gap, 28); // two fifths of the least distance, 72
+    EXPECT_EQ(chLabelGap(0), 1);
+    const struct {
+        int32_t start;        // degrees
+        int32_t first, moved; // the slice placed first, the one pushed
+        bool down;
+    } cases[] = {
+        {89, 0, 1, true},  // middles 89.9 and 91.7 degrees: the second hangs lower
+        {88, 1, 0, false}, // middles 88.9 and 90.7: the nearer to three placed first
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.start);
+        ChtPieRecord &pie = Pie({1, 1, 198}, c.start);
+        Sizes(pie, {600, 200});
+        ChtRect32 extents;
+        chPlaceOutsideLabels(chart, set, CHT_PIE_LABEL_TEXT, Measures(), &extents);
+        const ChtSliceRecord &first = pie.slices[c.first], &moved = pie.slices[c.moved];
+        for (const ChtSliceRecord *s : {&first, &moved}) {
+            ASSERT_GT(s->middle, 850);
+            ASSERT_LT(s->middle, 950);
+            EXPECT_FALSE(s->flags & CHT_SLICE_LEFT);
+        }
+        EXPECT_FALSE(first.flags & CHT_SLICE_STACKED);
+        EXPECT_TRUE(moved.flags & CHT_SLICE_STACKED);
+        EXPECT_TRUE(moved.flags & CHT_SLICE_CENTRED);
+        const ChtRect32 a = Block(first, CHT_PIE_LABEL_TEXT), b = Block(moved, CHT_PIE_LABEL_TEXT);
+        if (c.down) {
+            EXPECT_EQ(b.top, a.bottom + gap);
+            EXPECT_GT(moved.outside.y, first.outside.y);
+        } else {
+            EXPECT_EQ(b.bottom, a.top - gap);
+            EXPECT_LT(moved.outside.y, first.outside.y);
+        }
+        // Both in the right column, side by side with the pie.
+        EXPECT_GT(a.left, 0);
+        EXPECT_GT(b.left, 0);
+    }
 }
 
 TEST_F(PieLabels, LabelsOfA3DPieStayInsideThePlot) {

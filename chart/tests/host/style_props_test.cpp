@@ -33,6 +33,18 @@ class StylePropsTest : public charttest::HostChartProps {
   protected:
     // The whole object unless an item is named.
     void Select(uint8_t type, uint16_t index = 0, uint16_t item = kWhole) { HostChartProps::Select(type, index, item); }
+    // The colour number held by a series' fill style, read from its record
+    // as the engine keeps it.
+    uintptr_t StoredFillColour(uint32_t series) {
+        EXPECT_LT(series, chart->series.count);
+        if (series >= chart->series.count)
+            return ~uintptr_t(0);
+        const auto *record =
+            reinterpret_cast<const ChtSeriesRecord *>(chart->series.data + size_t(series) * chart->series.item_size);
+        uintptr_t colour = ~uintptr_t(0);
+        EXPECT_EQ(WSMSElemQuery(chart->style_pool, record->styles.fill, CHT_ELEM_FILL_COLOUR, &colour), 0);
+        return colour;
+    }
 };
 
 TEST_F(StylePropsTest, FontSizesOutsideFourToSixtyAreRefused) {
@@ -76,21 +88,23 @@ TEST_F(StylePropsTest, FontSizesOutsideFourToSixtyAreRefused) {
 TEST_F(StylePropsTest, ColourValuesByRangeAndHostAnswer) {
     const struct {
         intptr_t set;
+        uintptr_t stored; // the colour number in the series' fill style
         intptr_t plain, extended;
     } cases[] = {
-        {5, 5, 0x10005},
-        {0x10005, 5, 0x10005},
-        {0, 0, 0x10000},
-        {256, 256, 0x10100},
-        {0x30004, 4, 0x30004},
-        {0x30030, 0x30, 0x30030},
-        {0x20007, 0x20007, 0x20007},
-        {0x20050, 0x20050, 0x20050},
+        {5, 5, 5, 0x10005},
+        {0x10005, 5, 5, 0x10005},
+        {0, 0, 0, 0x10000},
+        {256, 256, 256, 0x10100},
+        {0x30004, 260, 4, 0x30004},
+        {0x30030, 304, 0x30, 0x30030},
+        {0x20007, 311, 0x20007, 0x20007},
+        {0x20050, 384, 0x20050, 0x20050},
     };
     Select(kTypeSeries, 1);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.set);
         ASSERT_EQ(Set(kFillColour, c.set), CHT_STATE_DONE);
+        EXPECT_EQ(StoredFillColour(1), c.stored);
         host.extended_colors = 0;
         EXPECT_EQ(Get(kFillColour), c.plain);
         host.extended_colors = 1;
