@@ -19,11 +19,6 @@
 
 namespace {
 
-// Request 51 of the data sheet and its sub-requests for a point's value and
-// X value (chart/model/param_props.h, whose names the text helpers share).
-constexpr uint16_t kParamData = 51;
-constexpr int32_t kParamSeriesValue = 8, kParamSeriesX = 9;
-
 constexpr uint16_t kVisible = 0x4804, kText = 0x4900;
 constexpr uint16_t kSource = 0xB700, kValue = 0xB600, kXValue = 0xB601;
 constexpr uint16_t kLinkSource = 0xA507;
@@ -394,13 +389,7 @@ ChtPropStatus chGetOwnProperty(ChtInstance *chart, const ChtPropTarget *target, 
     case kValue:
     case kXValue: {
         *keep_value = 1;
-        ChtParamPropertyRecord p = {kParamData,
-                                    request->size,
-                                    0,
-                                    0,
-                                    request->value,
-                                    id == kValue ? kParamSeriesValue : kParamSeriesX,
-                                    int32_t(uint32_t(target->index) << 16 | target->item)};
+        ChtParamPropertyRecord p = chOwnSeriesValueRecord(target, request, id == kXValue);
         chParamProperty(chart, &p);
         return p.state;
     }

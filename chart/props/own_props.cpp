@@ -300,3 +300,16 @@ ChtPropStatus chCheckBuffer(uint32_t needed, ChtPropRequest *request) {
     }
     return CHT_PROP_DONE;
 }
+
+ChtParamPropertyRecord chOwnSeriesValueRecord(const ChtPropTarget *target, const ChtPropRequest *request, bool x) {
+    // Request 51 and its sub-requests 8 (value) and 9 (X value).
+    constexpr uint16_t kParamData = 51;
+    constexpr int32_t kParamSeriesValue = 8, kParamSeriesX = 9;
+    return {kParamData,
+            request->size,
+            0,
+            0,
+            request->value,
+            x ? kParamSeriesX : kParamSeriesValue,
+            int32_t(uint32_t(target->index) << 16 | target->item)};
+}

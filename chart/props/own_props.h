@@ -31,6 +31,11 @@ uint8_t *chOwnGridBody(ChtInstance *chart);
 uint16_t chOwnGridFlags(ChtInstance *chart);
 void chOwnSetGridFlags(ChtInstance *chart, uint16_t flags, uint16_t second);
 
+// The data sheet's request 51 for the value (x false) or the X value of the
+// point a series or series-labels target names (index: series, item: point),
+// with the caller's buffer; the caller reads or writes through it.
+ChtParamPropertyRecord chOwnSeriesValueRecord(const ChtPropTarget *target, const ChtPropRequest *request, bool x);
+
 // The boxed objects placed and sized by 0x4E00-0x4E03: title, legend,
 // note, plot. The frame rectangle in units of the chart frame; false for
 // other objects.

@@ -26,11 +26,6 @@
 
 namespace {
 
-// Request 51 of the data sheet and its sub-requests for a point's value and
-// X value (chart/model/param_props.h, whose names the text helpers share).
-constexpr uint16_t kParamData = 51;
-constexpr int32_t kParamSeriesValue = 8, kParamSeriesX = 9;
-
 constexpr uint16_t kVisible = 0x4804, kText = 0x4900;
 constexpr uint16_t kFormatType = 0x4A00, kFormatString = 0x4A01, kFormatList = 0x4A02, kFormatParens = 0x4A03,
                    kFormatPrecision = 0x4A04;
@@ -630,13 +625,7 @@ ChtPropStatus chSetOwnProperty(ChtInstance *chart, const ChtPropTarget *target, 
         return SetSource(chart, target, request, flags);
     case kValue:
     case kXValue: {
-        ChtParamPropertyRecord p = {kParamData,
-                                    request->size,
-                                    0,
-                                    0,
-                                    request->value,
-                                    id == kValue ? kParamSeriesValue : kParamSeriesX,
-                                    int32_t(uint32_t(target->index) << 16 | target->item)};
+        ChtParamPropertyRecord p = chOwnSeriesValueRecord(target, request, id == kXValue);
         chParamPropertySet(chart, &p);
         return p.state;
     }

@@ -11,6 +11,7 @@
 #include "chart/host/seam_model.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
+#include "chart/props/object_text_props.h"
 #include "chart/model/host_ranges.h"
 #include "chart/props/chart_style.h"
 #include "chart/props/chart_style_fields.h"
@@ -143,21 +144,6 @@ int32_t SeriesName(ChtInstance *chart, uint32_t index, ChtPropRequest *request, 
         return status;
     chSheetSetCellText(chart->data_sheet, item, 0, text, 1);
     return CHT_PROP_DONE;
-}
-
-uint8_t *BoxFlags(ChtInstance *chart, uint32_t type) {
-    switch (type) {
-    case ChtObjTitle:
-        return &chart->title_placement;
-    case ChtObjLegend:
-        return &chart->legend_placement;
-    case ChtObjPlot:
-        return &chart->plot_placement;
-    case ChtObjNote:
-        return &chart->note_placement;
-    default:
-        return nullptr;
-    }
 }
 
 // A box placed anew takes the default inner margins of its frame again.
@@ -338,7 +324,7 @@ ChtPropStatus chPropBoxFlags(ChtInstance *chart, uint32_t designator, ChtPropReq
     designator = chPropDesignated(chart, designator);
     (void)undo;
     const uint32_t type = chDesignatorType(designator);
-    uint8_t *box = BoxFlags(chart, type);
+    uint8_t *box = chObjectFlags(chart, designator);
     if (!box)
         return CHT_PROP_NOT_MINE;
     const bool on = int32_t(chPropWord(request)) != 0;
