@@ -56,7 +56,7 @@ bool chTextRecord(const ChtInstance *chart, const ChtObjectRecord &record, uint3
     else if (kind >= kNoteLine && kind < kNoteLine + kLines)
         item = CHT_DATA_NOTE_LINE + (kind - kNoteLine);
     else if (kind == kLegendEntry && index < CHT_SERIES_COUNT)
-        item = CHT_DATA_SERIES_NAME + index;
+        item = CHT_DATA_SERIES_NAMES + index;
     else if (kind == kPieLabel)
         item = CHT_DATA_PIE_LABELS;
     else if (kind >= kAxisTitle && kind < kAxisTitle + kLines)
@@ -66,7 +66,7 @@ bool chTextRecord(const ChtInstance *chart, const ChtObjectRecord &record, uint3
     else if (kind >= kAxisSubtitle && kind < kAxisSubtitle + kLines)
         item = kAxisItems + 2 + kAxisStride * (kind - kAxisSubtitle);
     else if (kind == kSeriesName && index < CHT_SERIES_COUNT)
-        item = CHT_DATA_SERIES_NAME + index;
+        item = CHT_DATA_SERIES_NAMES + index;
     if (data_item)
         *data_item = item;
     return item != 0;
@@ -87,9 +87,9 @@ ChtTextItem chTextDataItem(const ChtInstance *chart, uint32_t type, uint32_t ind
         if (chart->kind == CHT_KIND_SCATTER) {
             if (index != 1)
                 return {0, 0};
-            return {CHT_DATA_SERIES_NAME + (SeparateX(chart) ? 2 * item : item), 0};
+            return {CHT_DATA_SERIES_NAMES + (SeparateX(chart) ? 2 * item : item), 0};
         }
-        return {CHT_DATA_SERIES_NAME + item, 0};
+        return {CHT_DATA_SERIES_NAMES + item, 0};
     case ChtObjXAxis:
     case ChtObjYAxis:
     case ChtObjSecondYAxis: {
@@ -152,7 +152,7 @@ uint32_t chLinkDataItem(const ChtInstance *chart, uint32_t type, uint32_t index,
         return index + 1;
     case ChtObjPieTitles:
         if (index <= 1)
-            return item == CHT_ITEM_NONE ? CHT_DATA_LEGEND : CHT_DATA_SERIES_NAME + item;
+            return item == CHT_ITEM_NONE ? CHT_DATA_LEGEND : CHT_DATA_SERIES_NAMES + item;
         return 0;
     case ChtObjLegend:
         if ((index == 0 || index == CHT_INDEX_NONE) && !Pie(chart))

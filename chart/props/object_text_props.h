@@ -16,10 +16,10 @@ struct ChtDataSheet;
 struct ChtObjectRecord;
 
 // Data items of texts.
-constexpr uint32_t CHT_DATA_SERIES_TEXT = 31;  // + n: the data cells of series n as texts
-constexpr uint32_t CHT_DATA_SERIES_NAME = 121; // + n
-constexpr uint32_t CHT_DATA_TITLE_LINE = 211;  // 211-213
-constexpr uint32_t CHT_DATA_NOTE_LINE = 214;   // 214-216
+constexpr uint32_t CHT_DATA_SERIES_TEXT = 31;   // + n: the data cells of series n as texts
+constexpr uint32_t CHT_DATA_SERIES_NAMES = 121; // + n: the name of series n
+constexpr uint32_t CHT_DATA_TITLE_LINE = 211;   // 211-213
+constexpr uint32_t CHT_DATA_NOTE_LINE = 214;    // 214-216
 constexpr uint32_t CHT_DATA_NOTE = 218;
 constexpr uint32_t CHT_DATA_CATEGORIES = 219;
 constexpr uint32_t CHT_DATA_TITLE = 223;

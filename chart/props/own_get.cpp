@@ -162,14 +162,14 @@ ChtPropStatus GetText(ChtInstance *chart, const ChtPropTarget *t, ChtPropRequest
             if (series >= CHT_SERIES_COUNT)
                 return CHT_PROP_NOT_FOUND;
             if (item == CHT_ITEM_NONE) {
-                data = 121 + series;
+                data = CHT_DATA_SERIES_NAMES + series;
                 ask_host = true;
             } else {
                 data = 31 + series;
                 cell = item + 1;
             }
         } else if (grid_texts && t->type == ChtObjTableSeries && t->index < CHT_SERIES_COUNT) {
-            data = 121 + t->index;
+            data = CHT_DATA_SERIES_NAMES + t->index;
             ask_host = true;
         } else if (grid_texts && t->type == ChtObjGridTotals) {
             data = t->index == 3 ? 228 : 227;

@@ -296,13 +296,13 @@ ChtPropStatus SetText(ChtInstance *chart, const ChtPropTarget *t, ChtPropRequest
         if (series >= CHT_SERIES_COUNT)
             return CHT_PROP_NOT_MINE;
         if (item == CHT_ITEM_NONE) {
-            data = 121 + series;
+            data = CHT_DATA_SERIES_NAMES + series;
         } else {
             data = 31 + series;
             cell = item + 1;
         }
     } else if (grid_texts && t->type == ChtObjTableSeries && t->index < CHT_SERIES_COUNT) {
-        data = 121 + t->index;
+        data = CHT_DATA_SERIES_NAMES + t->index;
     } else if (grid_texts && t->type == ChtObjGridTotals) {
         data = t->index == 3 ? 228 : 227;
     } else {
@@ -459,7 +459,7 @@ uint32_t LinkSwitchItem(ChtInstance *chart, const ChtPropTarget *t, uint16_t id)
         const uint32_t series = t->type == ChtObjPieLabels || t->type == ChtObjPieTitles
                                     ? (t->item == CHT_ITEM_NONE ? 0 : t->item)
                                     : t->index;
-        return series < CHT_SERIES_COUNT ? 121 + series : 0;
+        return series < CHT_SERIES_COUNT ? CHT_DATA_SERIES_NAMES + series : 0;
     }
     if ((t->type == ChtObjYAxis || t->type == ChtObjSecondYAxis) && t->index == 3)
         return 0;
