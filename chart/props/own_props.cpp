@@ -28,9 +28,6 @@ constexpr uint32_t kGridFlags = 2, kGridSecond = 4;
 constexpr uint16_t kRowHeaders = 0x4000, kColumnHeaders = 0x2000;
 constexpr uint16_t kGridLayoutBit6 = 0x0040;
 
-// The axis's layout bits: format follows the data.
-constexpr uint8_t kFormatAuto = 0x20;
-
 // Number formats kept in the chart's and the series' record bodies.
 constexpr uint32_t kTableRowTotals = 22, kTableColumnTotals = 43, kGridRowTotals = 64, kGridColumnTotals = 85;
 constexpr uint32_t kSeriesFormat = 32;
@@ -281,11 +278,6 @@ void chOwnStoreNumberFormat(ChtInstance *chart, uint32_t type, uint32_t index, c
             chEncodeNumberFormat(format, body);
         return;
     }
-}
-
-void chOwnClearFormatAuto(ChtInstance *chart, uint32_t type) {
-    if (type >= ChtObjXAxis && type <= ChtObjSecondYAxis)
-        chart->axes[type - ChtObjXAxis].attr[0] &= uint8_t(~kFormatAuto);
 }
 
 int32_t chSelectDesignated(ChtInstance *chart, uint32_t designator, int32_t undo) {

@@ -62,8 +62,6 @@ void chSetBoxSize(ChtInstance *chart, uint32_t type, uint16_t *style, int32_t *w
 // read into *format; chOwnStoreNumberFormat writes it back where it lives.
 bool chOwnNumberFormat(ChtInstance *chart, uint32_t type, uint32_t index, ChtNumberFormat *format);
 void chOwnStoreNumberFormat(ChtInstance *chart, uint32_t type, uint32_t index, const ChtNumberFormat &format);
-// Clears the format follows the data bit of an axis (3-5).
-void chOwnClearFormatAuto(ChtInstance *chart, uint32_t type);
 
 // Makes the designated object the selection (the Select method): 0 when it
 // could be selected, 5 when not.

@@ -359,7 +359,7 @@ ChtPropStatus SetFormat(ChtInstance *chart, const ChtPropTarget *t, ChtPropReque
         default: // 1, 2, 4, 7: Fixed
             break;
         }
-        chOwnClearFormatAuto(chart, t->type);
+        chClearFormatAuto(chart, t->type);
         break;
     }
     case kFormatList:
@@ -378,7 +378,7 @@ ChtPropStatus SetFormat(ChtInstance *chart, const ChtPropTarget *t, ChtPropReque
         break;
     case kFormatParens:
         f.parentheses = v != 0;
-        chOwnClearFormatAuto(chart, t->type);
+        chClearFormatAuto(chart, t->type);
         break;
     case kFormatPrecision:
         if (f.kind == CHT_NF_GENERAL)
