@@ -22,6 +22,7 @@
 #include "alm32b/turn.h"
 #include "book/pageview/tests/pageview_test_util.h"
 #include "book/tests/book_run.h"
+#include "book/tests/book_sections.h"
 #include "outside/alm32s/alm32s.h"
 #include "platform/kernel/module.h"
 #include "platform/testkit/dc_journal.h"
@@ -123,19 +124,8 @@ BOOL CALLBACK FindTab(HWND, POBJECTTREE node, void *user) {
     return TRUE;
 }
 
-class BookAddress : public ::testing::Test {
+class BookAddress : public booktest::AddressTypesTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
-        ASSERT_TRUE(testkit::CopyFromBuild("alm32s.so"));
-    }
-    void TearDown() override {
-        // The book keeps the library for the process; later tests start without it.
-        if (HMODULE library = GetModuleHandleA("ALM32S.DLL"))
-            FreeLibrary(library);
-        testkit::ClearResponses();
-        PlClearError();
-    }
     void Run(const std::function<void(HWND)> &action) {
         bool finished = false;
         booktest::RunBook([&](HWND window) {

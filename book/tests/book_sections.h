@@ -81,6 +81,24 @@ class SectionTypesTest : public ::testing::Test {
     HMODULE types_{};
 };
 
+// The fixture of tests on the address type of the section-types library
+// (alm32s.so): the language module and the library copied beside the book,
+// and the library let go again at the end, since the book keeps it loaded
+// for the process and later tests start without it.
+class AddressTypesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
+        ASSERT_TRUE(testkit::CopyFromBuild("alm32s.so"));
+    }
+    void TearDown() override {
+        if (HMODULE library = GetModuleHandleA("ALM32S.DLL"))
+            FreeLibrary(library);
+        testkit::ClearResponses();
+        PlClearError();
+    }
+};
+
 // One section record: type, name, sequence (the covers hold 0 and the
 // largest; the order of the book follows it) and heuristics flags.
 struct SectionRow {

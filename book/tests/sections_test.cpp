@@ -487,20 +487,7 @@ TEST_F(BookSectionAdding, TheDialogStaysOpenAfterARefusalAndCancelAddsNothing) {
 }
 
 // The address type of the section-types library answers the add.
-class BookSectionAddingAddresses : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(testkit::CopyFromBuild("alm32ben.res"));
-        ASSERT_TRUE(testkit::CopyFromBuild("alm32s.so"));
-    }
-    void TearDown() override {
-        // The book keeps the library for the process; later tests start without it.
-        if (HMODULE library = GetModuleHandleA("ALM32S.DLL"))
-            FreeLibrary(library);
-        testkit::ClearResponses();
-        PlClearError();
-    }
-};
+using BookSectionAddingAddresses = booktest::AddressTypesTest;
 
 TEST_F(BookSectionAddingAddresses, TheDialogAddsAddressSectionsAfterTheSelection) {
     constexpr uint32_t kAddress = 1024;
