@@ -17,6 +17,10 @@ gives the pool's live styles in the order the pool writer visits them
                                    # built-in default record (the base id)
      'record': b'...'}             # the style's record bytes in memory
 
+new_chart_slots() gives the style id that each place of the chart holds
+(the numbers its object records carry), series_marker() the marker symbol
+of a series record.
+
 How the model goes:
 - A new pool holds the built-in defaults (stock): text 0x0000, edges
   0x1000-0x1003, fills 0x2000-0x2003, the face 0x3000 ("Helvetica"), frame
@@ -472,11 +476,44 @@ class Chart:
         return self.pool.live()
 
 
-def new_chart_pool():
-    """The live styles of a new chart's pool as its save writes them."""
+def new_chart():
+    """A new chart with its default styles set up (its `slots` and `pool`)."""
     chart = Chart()
     chart.set_default_styles()
-    return chart.save()
+    return chart
+
+
+def new_chart_pool():
+    """The live styles of a new chart's pool as its save writes them."""
+    return new_chart().save()
+
+
+def new_chart_slots():
+    """The style id each place of a new chart holds; places not named hold 0.
+
+    Chart: title_text1-3 and their working copies title_work1-3, title_frame,
+    note_text1-3, note_frame, legend_text, legend_frame, standalone_text,
+    stack_totals_text, chart_frame, plot_fill, plot_edge, extra_fill1-2,
+    extra_edge1-2; number grid and data table (prefix grid_ and table_):
+    text0-4 (row headers, column headers, series data, row totals, column
+    totals), lines0-3 (first horizontal, interior horizontals, first
+    vertical, interior verticals), fill, edge.
+    Axis a (0 category, 1 value, 2 second value): axis{a}_line,
+    _major_ticks, _minor_ticks, _major_grid, _minor_grid, _label_text,
+    _title_text, _subtitle_text, _frame.
+    Series record i (0-29; record 30 holds 0 everywhere): series{i}_line_edge,
+    _border_edge, _fill, _text, _marker_edge, _marker_fill, _label_text,
+    _label_work.
+    """
+    return dict(new_chart().slots)
+
+
+# Marker symbols of series records by their own number (number mod 18).
+MARKER_CYCLE = [0, 3, 2, 5, 1, 4, 12, 15, 14, 17, 13, 16, 18, 19, 22, 20, 21, 23]
+
+
+def series_marker(number):
+    return MARKER_CYCLE[number % len(MARKER_CYCLE)]
 
 
 # ---- Reading a saved stream's pool section (for the comparison) --------------------
