@@ -14,7 +14,8 @@ gives the pool's live styles in the order the pool writer visits them
      'stock': False,               # a built-in default of the pool
      'elements': {17: 95, 18: 95}, # element number -> value, the fields in
                                    # which the style differs from its kind's
-                                   # built-in default record (the base id)
+                                   # built-in default record (the base id);
+                                   # empty for the stock defaults
      'record': b'...'}             # the style's record bytes in memory
 
 new_chart_slots() gives the style id that each place of the chart holds
@@ -184,8 +185,10 @@ class Pool:
                 if not slot.stock and slot.count == 0:
                     continue
                 ident = (chunk << 12) + index
+                # The built-in defaults are the writer's own knowledge: no elements.
+                elements = {} if slot.stock else elements_of(chunk, bytes(slot.record))
                 out.append({'id': ident, 'count': 0 if slot.stock else slot.count, 'stock': slot.stock,
-                            'elements': elements_of(chunk, bytes(slot.record)), 'record': bytes(slot.record)})
+                            'elements': elements, 'record': bytes(slot.record)})
         return out
 
 
