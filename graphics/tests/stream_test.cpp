@@ -1,5 +1,5 @@
-// The style-pool stream: the default pool against the independently made
-// goldens, reading back, what is written and what is not, old frame
+// The style-pool stream: the default pool and a pool of every kind of style
+// against the independently made goldens, reading back, what is written and what is not, old frame
 // records, and streams that end the read with result 1.
 #include <gtest/gtest.h>
 
@@ -61,6 +61,98 @@ Bytes StyleRecord(uint16_t inner, uint16_t id, int16_t count, const Bytes &data)
 
 Bytes End() { return {0xF6, 0x2A, 0, 0}; }
 
+// The family bytes of the default font in the newest layout come from the
+// installed face, which the goldens leave to the pool.
+void PatchDefaultFamily(WSMStylePool *p, Bytes &golden) {
+    const uint8_t *font = smSlotOf(p, 0x3000)->record;
+    const std::string text(golden.begin(), golden.end());
+    const size_t family_at = text.find("Helvetica") - 2;
+    golden[family_at] = font[WSM_FONT_PLATFORM2];
+    golden[family_at + 1] = font[WSM_FONT_PLATFORM];
+}
+
+// One style made by element sets from its base, one use held throughout.
+struct Made {
+    uint16_t base, id;
+    std::vector<std::pair<int16_t, uintptr_t>> sets;
+};
+
+uintptr_t Face(const char *name) { return reinterpret_cast<uintptr_t>(name); }
+
+// The pool of MIXED_POOL in graphics/tests/data/style_stream_golden.py,
+// made through the library's calls: a reclaiming pool, every chunk's kind,
+// two new faces, a new named style and edge default, then the counts.
+WSMStylePool *MixedPool() {
+    WSMStylePool *p = nullptr;
+    EXPECT_EQ(WSMInit(&p), 0);
+    WSMSetStylePoolAttribs(&p, WSM_ATTR_RECLAIM);
+    const Made made[] = {
+        {0x0000,
+         0x0001,
+         {{SE_TEXT_SIZE, 14},
+          {SE_TEXT_COLOR, 5},
+          {SE_TEXT_BOLD, 1},
+          {SE_TEXT_UNDERLINE, 1},
+          {SE_FONT_NAME, Face("Gpool Mono")},
+          {SE_TEXT_ORIENTATION, 6},
+          {SE_TEXT_ANGLE, 30},
+          {SE_TEXT_ALIGN, 2}}},
+        {0x0000,
+         0x0002,
+         {{SE_TEXT_FACE, 0x0106},
+          {SE_TEXT_BG_COLOR, 200},
+          {SE_TEXT_FACE_0100, 1},
+          {SE_TEXT_ITALIC, WSM_TOGGLE},
+          {SE_TEXT_CODE_E, 2},
+          {SE_TEXT_FLAG_C, 1},
+          {SE_TEXT_CODE_D, 7},
+          {SE_FONT_NAME, Face("Gpool Serif")}}},
+        {0x1000, 0x1004, {{SE_EDGE_WIDTH, 3}, {SE_EDGE_DASHED_STYLE, 19}, {SE_EDGE_FG_COLOR, 12}, {SE_EDGE_BYTE_A, 1}}},
+        {0x1000, 0x1005, {{SE_EDGE_WIDTH, 9}}},
+        {0x2000, 0x2004, {{SE_FILL_PATTERN, 7}, {SE_FILL_FG_COLOR, 20}, {SE_FILL_BG_COLOR, 100}}},
+        {0x4000,
+         0x4001,
+         {{SE_EDGE_FG_COLOR, 33},
+          {SE_FILL_PATTERN, 1},
+          {SE_FRAME_SHADOW, 1},
+          {SE_SHADOW_OFFSET_X, 4},
+          {SE_SHADOW_OFFSET_Y, 5},
+          {SE_SHADOW_PATTERN, 9},
+          {SE_SHADOW_FG_COLOR, 77},
+          {SE_EDGE_WIDTH, 2}}},
+        {0x5001,
+         0x5002,
+         {{SE_TEXT_COLOR, 9},
+          {SE_FONT_NAME, Face("Gpool Mono")},
+          {SE_FILL_PATTERN, 3},
+          {SE_FILL_BG_COLOR, 44},
+          {SE_CELL_NAMED, 0x6000},
+          {SE_TEXT_ITALIC, WSM_TOGGLE},
+          {SE_TEXT_SIZE, 12}}},
+        {0x5000,
+         0x5003,
+         {{SE_TEXT_SIZE_RAW, 200}, {SE_TEXT_PLAIN, 0}, {SE_TEXT_ORIENTATION, 3}, {SE_FILL_FG_COLOR, 66}}},
+    };
+    for (const Made &m : made) {
+        uint16_t id = m.base;
+        for (const auto &[element, value] : m.sets)
+            EXPECT_EQ(WSMSElemSet(p, &id, element, value, 1), 0);
+        EXPECT_EQ(id, m.id) << std::hex << m.base;
+    }
+    EXPECT_EQ(smSlotOf(p, 0x0001)->record[WSM_TEXT_FONT], 1);
+    EXPECT_EQ(smSlotOf(p, 0x0002)->record[WSM_TEXT_FONT], 2);
+    uint16_t named = 0;
+    EXPECT_EQ(WSMCreateNamedStyle(p, &named, 0x5003, 1), 0);
+    EXPECT_EQ(named, 0x6002);
+    WSMRegisterDefaultStyle(p, 0x1004);
+    WSMClear(p);
+    for (auto [id, count] : std::initializer_list<std::pair<uint16_t, int16_t>>{
+             {0x3002, 5}, {0x0001, 2}, {0x0002, 1}, {0x4001, 2}, {0x5002, 4}, {0x5003, 1}, {0x6002, 1}})
+        WSMSubscribe(p, id, count);
+    WSMUnsubscribe(p, 0x2004, 2);
+    return p;
+}
+
 class StreamTest : public GraphicsTest {
   protected:
     void SetUp() override {
@@ -97,12 +189,7 @@ TEST_F(StreamTest, TheDefaultPoolMatchesTheGoldens) {
     Bytes got;
     ASSERT_EQ(WSMSWrite(pool, 0, Collect, &got), 0);
     ASSERT_EQ(got.size(), newest.size());
-    // The font record's two family bytes come from the installed face: the
-    // golden leaves them to the pool.
-    const uint8_t *font = smSlotOf(pool, 0x3000)->record;
-    const size_t family_at = std::string(reinterpret_cast<const char *>(got.data()), got.size()).find("Helvetica") - 2;
-    newest[family_at] = font[WSM_FONT_PLATFORM2];
-    newest[family_at + 1] = font[WSM_FONT_PLATFORM];
+    PatchDefaultFamily(pool, newest);
     EXPECT_EQ(got, newest);
     EXPECT_EQ(Bytes(got.begin(), got.begin() + 14),
               Bytes({27, 0, 10, 0, 0xFA, 0x0F, 0x3E, 0xB8, 0x30, 0x01, 0, 0, 0, 0}));
@@ -111,6 +198,20 @@ TEST_F(StreamTest, TheDefaultPoolMatchesTheGoldens) {
     EXPECT_EQ(WSMSWriteByRevision(pool, 0, Collect, &got, WSM_LAYOUT_UNREADABLE), 1);
     EXPECT_EQ(WSMSWriteByRevision(pool, 0, Collect, &got, 5), 1);
     EXPECT_EQ(got.size(), newest.size()); // nothing more written
+}
+
+TEST_F(StreamTest, AMixedPoolMatchesTheGoldensInEveryWrittenLayout) {
+    // Each layout from a fresh pool: the older layouts clear cells' named
+    // references in the pool itself.
+    for (uint32_t index : {0u, 1u, 2u, 4u}) {
+        Bytes golden = Golden("mixed_pool_" + std::to_string(index) + ".bin");
+        ASSERT_FALSE(golden.empty()) << index;
+        WSMStylePool *p = MixedPool();
+        if (index == WSM_LAYOUT_NEWEST)
+            PatchDefaultFamily(p, golden);
+        EXPECT_EQ(Write(p, index), golden) << "layout " << index;
+        WSMTerm(p);
+    }
 }
 
 TEST_F(StreamTest, AChartStreamReadsBackStockWithNamedDefaultsAndRescaledCells) {
