@@ -119,7 +119,11 @@ WSMStylePool *MixedPool() {
           {SE_SHADOW_OFFSET_Y, 5},
           {SE_SHADOW_PATTERN, 9},
           {SE_SHADOW_FG_COLOR, 77},
-          {SE_EDGE_WIDTH, 2}}},
+          {SE_EDGE_WIDTH, 2},
+          {SE_FRAME_FLAG_02, WSM_TOGGLE}}},
+        {0x4000,
+         0x4002,
+         {{SE_FRAME_FLAGS, 0x41}, {SE_FILL_BG_COLOR, 3}, {SE_EDGE_BG_COLOR, 7}, {SE_SHADOW_BG_COLOR, 8}}},
         {0x5001,
          0x5002,
          {{SE_TEXT_COLOR, 9},
@@ -147,7 +151,7 @@ WSMStylePool *MixedPool() {
     WSMRegisterDefaultStyle(p, 0x1004);
     WSMClear(p);
     for (auto [id, count] : std::initializer_list<std::pair<uint16_t, int16_t>>{
-             {0x3002, 5}, {0x0001, 2}, {0x0002, 1}, {0x4001, 2}, {0x5002, 4}, {0x5003, 1}, {0x6002, 1}})
+             {0x3002, 5}, {0x0001, 2}, {0x0002, 1}, {0x4001, 2}, {0x4002, 1}, {0x5002, 4}, {0x5003, 1}, {0x6002, 1}})
         WSMSubscribe(p, id, count);
     WSMUnsubscribe(p, 0x2004, 2);
     return p;

@@ -48,6 +48,8 @@ A named style (0x6xxx) takes {'id': 0x6002, 'count': n, 'cell': 0x5003}.
 Entries for the default IDs (0x0000, 0x1000-0x1003, 0x2000-0x2003, 0x3000,
 0x4000, 0x5000, 0x5001, 0x6000, 0x6001) may give a count (it only matters
 for the font references below); they take no elements: defaults are stock.
+'stock': True marks another style stock (as a read marks a style stored
+with count 0): written with count 0, never left out. Other keys are ignored.
 
 What the writer does with the counts, as the library's writer does: first
 every chunk's base and default style and, for text and cell styles with a
@@ -92,7 +94,7 @@ SE_EDGE_WIDTH, SE_EDGE_BYTE_A, SE_EDGE_FG_COLOR, SE_EDGE_BG_COLOR, SE_EDGE_DASHE
 SE_FILL_PATTERN, SE_FILL_FG_COLOR, SE_FILL_BG_COLOR = 21, 22, 23
 SE_SHADOW_PATTERN, SE_SHADOW_FG_COLOR, SE_SHADOW_BG_COLOR, SE_SHADOW_OFFSET_X, SE_SHADOW_OFFSET_Y = 24, 25, 26, 27, 28
 SE_FONT_PLATFORM, SE_FONT_PLATFORM_BYTE, SE_FONT_PLATFORM_2, SE_FONT_NAME = 32, 33, 34, 35
-SE_FRAME_FLAGS, SE_FRAME_SHADOW = 40, 46
+SE_FRAME_FLAGS, SE_FRAME_FLAG_02, SE_FRAME_SHADOW = 40, 42, 46
 SE_TEXT_ANGLE, SE_TEXT_FACE_0100, SE_FONT_FLAGS, SE_TEXT_CODE_E = 62, 64, 71, 72
 SE_CELL_NAMED, SE_TEXT_ORIENTATION, SE_TEXT_SIZE_RAW, SE_TEXT_FLAG_C = 73, 74, 76, 77
 TOGGLE = 64
@@ -333,6 +335,10 @@ class Pool:
         if ident in self.counts:
             raise ValueError(f'style {ident:#06x} is listed twice')
         self.counts[ident] = style.get('count', 0)
+        if style.get('stock'):
+            self.stock.add(ident)
+        elif 'stock' in style and ident in DEFAULT_IDS:
+            raise ValueError(f'default style {ident:#06x} is always stock')
         if ident in DEFAULT_IDS:
             if style.get('elements') or 'base' in style or 'cell' in style:
                 raise ValueError(f'default style {ident:#06x} is stock and cannot change')
@@ -500,7 +506,10 @@ MIXED_POOL = [
     {'id': 0x2004, 'count': -2, 'elements': {SE_FILL_PATTERN: 7, SE_FILL_FG_COLOR: 20, SE_FILL_BG_COLOR: 100}},
     {'id': 0x4001, 'count': 2, 'elements': {
         SE_EDGE_FG_COLOR: 33, SE_FILL_PATTERN: 1, SE_FRAME_SHADOW: 1, SE_SHADOW_OFFSET_X: 4,
-        SE_SHADOW_OFFSET_Y: 5, SE_SHADOW_PATTERN: 9, SE_SHADOW_FG_COLOR: 77, SE_EDGE_WIDTH: 2}},
+        SE_SHADOW_OFFSET_Y: 5, SE_SHADOW_PATTERN: 9, SE_SHADOW_FG_COLOR: 77, SE_EDGE_WIDTH: 2,
+        SE_FRAME_FLAG_02: TOGGLE}},
+    {'id': 0x4002, 'count': 1, 'elements': {
+        SE_FRAME_FLAGS: 0x41, SE_FILL_BG_COLOR: 3, SE_EDGE_BG_COLOR: 7, SE_SHADOW_BG_COLOR: 8}},
     {'id': 0x5002, 'count': 4, 'base': 0x5001, 'elements': {
         SE_TEXT_COLOR: 9, SE_FONT_NAME: 'Gpool Mono', SE_FILL_PATTERN: 3, SE_FILL_BG_COLOR: 44,
         SE_CELL_NAMED: 0x6000, SE_TEXT_ITALIC: TOGGLE, SE_TEXT_SIZE: 12}},
