@@ -41,8 +41,8 @@ face is not installed). On a text or cell style it picks the font slot of the
 font style of that name, which must be in the pool: the caller lists new font
 styles as styles of their own ({'id': 0x3001, 'count': n, 'elements':
 {35: 'Courier'}}), since their ID and count are the caller's knowledge.
-Elements 32, 34 and 71 on a text or cell style change no record (font
-records compare by name, so the font style stays the same one).
+Elements 32, 34 and 71 act on a style's font style: give them in the font
+style's own entry (on a text or cell entry they raise ValueError).
 A named style (0x6xxx) takes {'id': 0x6002, 'count': n, 'cell': 0x5003}.
 
 Entries for the default IDs (0x0000, 0x1000-0x1003, 0x2000-0x2003, 0x3000,
@@ -276,8 +276,9 @@ class Pool:
         if e not in ELEMENTS or not belongs(chunk, e):
             raise ValueError(f'element {e} does not belong to style {ident:#06x}')
         if e in FONT_ELEMENTS and chunk != FONT:
-            if e == SE_FONT_NAME:
-                self.set_element(ident, r, SE_TEXT_FONT, self.font_slot(v))
+            if e != SE_FONT_NAME:
+                raise ValueError(f'element {e} of style {ident:#06x} changes its font style: set it there')
+            self.set_element(ident, r, SE_TEXT_FONT, self.font_slot(v))
             return
         _, kind, offset, shift, mask, unset = ELEMENTS[e]
         at = sub_offset(chunk, e) + (TEXT_FACE if kind == 8 else offset)
