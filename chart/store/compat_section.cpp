@@ -96,6 +96,7 @@ uint8_t StyleNumberByte(const ChtInstance *chart) { return chart->variant < 255 
 
 // Bits the settings translate. The 3D flags word (the chart's option word):
 constexpr uint16_t kOption3D = 0x0003;
+constexpr uint16_t kOptionBit2 = 0x0004;
 constexpr uint16_t kOptionBit8 = 0x0100;
 constexpr uint16_t kOptionBit9 = 0x0200;
 constexpr uint16_t kOptionBit10 = 0x0400;
@@ -114,6 +115,11 @@ constexpr uint8_t kScaleCategory = 0x01, kScalePercent = 0x02, kScaleLog = 0x04;
 constexpr uint8_t kPresenceChart = 0x10;
 constexpr uint8_t kKindScatter = 2, kKindCombination = 5;
 constexpr uint8_t kSettingAll = 255;
+// The data table's block (grid 2) and the chart's recompute flags.
+constexpr uint32_t kGridDataTable = 0;
+constexpr uint32_t kGridFlags = 2, kGridWord = 4, kGridPosition = 30; // x, y, width, height
+constexpr uint16_t kTwoThirds = 0x5555, kOneThird = 0x2AAA;
+constexpr uint8_t kLayoutRecompute = 0x0F;
 
 void SetBits(uint8_t *place, uint8_t bits, bool on) { *place = on ? uint8_t(*place | bits) : uint8_t(*place & ~bits); }
 
@@ -368,6 +374,19 @@ void ApplySettings(ChtInstance *chart, ChtStoredObjects *stored, const uint8_t *
         chart->option_word &= uint16_t(~kOption3D);
     if ((chart->option_word & kOption3D) == 0x0001)
         SetBits16(&chart->style_flags, kStyleBit11, true);
+    // Option bit 2: the data table takes the lower third of the chart frame
+    // (the frame's first rectangle), the chart the upper two thirds.
+    if (chart->option_word & kOptionBit2) {
+        uint8_t *grid = stored->grids[kGridDataTable];
+        chPut16(grid + kGridFlags, 0xFFFF);
+        chPut16(grid + kGridWord, 0xF000);
+        chPut16(grid + kGridPosition, uint16_t(chart->frame_origin.x));
+        chPut16(grid + kGridPosition + 2, kTwoThirds);
+        chPut16(grid + kGridPosition + 4, uint16_t(chart->frame_extent.x));
+        chPut16(grid + kGridPosition + 6, kOneThird);
+        chart->frame_extent.y = kTwoThirds;
+    }
+    chart->layout_flags |= kLayoutRecompute;
 }
 
 void ApplyText(ChtInstance *chart, const ChtStoredObjects *stored, const uint8_t *b, uint32_t length) {

@@ -1,0 +1,112 @@
+// The compatibility section's settings record: the data table's share of
+// the chart frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "chart/layout/series_records.h"
+#include "chart/store/record_io.h"
+#include "chart/store/sections.h"
+#include "chart/store/stored_objects.h"
+#include "chart/tests/drawing_fixture.h"
+#include "zglo11/zglo11_elements.h"
+#include "zglo11/zglo11_styles.h"
+
+namespace {
+
+constexpr size_t kSettings = 17; // settings 0-70 in the settings record's body
+constexpr size_t kBody = 166;    // the body of a chart without radar axes
+
+struct Bytes {
+    std::vector<uint8_t> data;
+    size_t position = 0;
+};
+
+int32_t ReadBytes(intptr_t user, intptr_t, void *buffer, int32_t count) {
+    auto *b = reinterpret_cast<Bytes *>(user);
+    const size_t n = std::min(size_t(count), b->data.size() - std::min(b->position, b->data.size()));
+    if (n)
+        std::memcpy(buffer, b->data.data() + b->position, n);
+    b->position += n;
+    return int32_t(n);
+}
+
+int32_t WriteBytes(intptr_t user, intptr_t, const void *buffer, int32_t count) {
+    auto *b = reinterpret_cast<Bytes *>(user);
+    const auto *p = static_cast<const uint8_t *>(buffer);
+    b->data.insert(b->data.end(), p, p + count);
+    return count;
+}
+
+int32_t SeekBytes(intptr_t, intptr_t, int32_t, int32_t) { return -1; }
+
+void Put(std::vector<uint8_t> *out, uint16_t type, const std::vector<uint8_t> &body) {
+    const uint8_t head[4] = {uint8_t(type), uint8_t(type >> 8), uint8_t(body.size()), uint8_t(body.size() >> 8)};
+    out->insert(out->end(), head, head + 4);
+    out->insert(out->end(), body.begin(), body.end());
+}
+
+class CompatSectionTest : public charttest::ChartOnMemoryDc {
+  protected:
+    void SetUp() override {
+        ChartOnMemoryDc::SetUp();
+        ASSERT_NE(chStoredObjects(chart), nullptr);
+        chart->stored_objects->version = 220;
+    }
+    ChtSeriesRecord *Series(int k) { return chSeriesAt(chart, k); }
+
+    // The settings record's body as the chart writes it.
+    std::vector<uint8_t> Written() {
+        Bytes out;
+        ChtStream stream{&ReadBytes, &WriteBytes, &SeekBytes, reinterpret_cast<intptr_t>(&out), 0};
+        EXPECT_EQ(chWriteCompatSection(&stream, chart), 0);
+        size_t at = 0;
+        while (at + 4 <= out.data.size() && chGet16(out.data.data() + at) != CHT_REC_COMPAT_SETTINGS)
+            at += 4 + chGet16(out.data.data() + at + 2);
+        if (at + 4 > out.data.size())
+            return {};
+        return std::vector<uint8_t>(out.data.begin() + long(at) + 4,
+                                    out.data.begin() + long(at) + 4 + chGet16(out.data.data() + at + 2));
+    }
+    // A section holding that settings record and no texts, read into the chart.
+    void Read(const std::vector<uint8_t> &settings_body) {
+        std::vector<uint8_t> section;
+        Put(&section, CHT_REC_SECTION_END, {});
+        Put(&section, CHT_REC_COMPAT_SETTINGS, settings_body);
+        Put(&section, CHT_REC_SECTION_END, {});
+        Bytes in{section};
+        ChtStream stream{&ReadBytes, &WriteBytes, &SeekBytes, reinterpret_cast<intptr_t>(&in), 0};
+        std::vector<uint8_t> buffer(CHT_RECORD_BUFFER_BYTES);
+        ASSERT_EQ(chReadCompatSection(&stream, chart, buffer.data()), 0);
+    }
+};
+
+// Option bit 2 of the settings (setting 66) gives the data table the lower
+// third of the chart frame and the chart the upper two thirds; without it
+// neither changes.
+TEST_F(CompatSectionTest, OptionBit2PutsTheDataTableUnderTheChart) {
+    for (const bool bit2 : {false, true}) {
+        SCOPED_TRACE(bit2);
+        chart->frame_origin = {100, 200};
+        chart->frame_extent = {30000, 32767};
+        uint8_t *grid = chart->stored_objects->grids[0];
+        std::memset(grid, 0, CHT_BODY_GRID);
+        chart->layout_flags = 0;
+        std::vector<uint8_t> body(kBody, 0);
+        body[kSettings + 27] = 1;
+        body[kSettings + 66] = bit2 ? 0x04 : 0;
+        Read(body);
+        EXPECT_EQ(chart->layout_flags & 0x0F, 0x0F);
+        const std::vector<uint16_t> expected =
+            bit2 ? std::vector<uint16_t>{0xFFFF, 0xF000, 100, 0x5555, 30000, 0x2AAA} : std::vector<uint16_t>(6, 0);
+        const std::vector<uint16_t> got = {chGet16(grid + 2),  chGet16(grid + 4),  chGet16(grid + 30),
+                                           chGet16(grid + 32), chGet16(grid + 34), chGet16(grid + 36)};
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(chart->frame_extent.y, bit2 ? 0x5555 : 32767);
+        EXPECT_EQ(chart->frame_extent.x, 30000);
+    }
+}
+
+} // namespace
