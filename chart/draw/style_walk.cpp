@@ -56,9 +56,13 @@ int32_t chForEachStylePlace(ChtInstance *chart, bool mark, ChtStyleVisitFn visit
             if (const int32_t res = visit(p, context))
                 return res;
     }
-    // The text objects and the 3D view keep no styles of their own yet (they
-    // come with the pie text store and the 3D view).
-    (void)mark;
+    // Marking alone also visits the stacked totals' label style: its record
+    // stores it, so a save that did not mark it would drop a style of their
+    // own from the pool. The text objects and the 3D view keep no styles of
+    // their own yet (they come with the pie text store and the 3D view).
+    if (mark)
+        if (const int32_t r = visit(&s.stack_totals_text, context))
+            return r;
     for (ChtAxisRecord &a : chart->axes) {
         ChtAxisStyles &st = a.styles;
         for (uint16_t *p : {&st.line, &st.major_tick, &st.minor_tick, &st.major_grid, &st.minor_grid, &st.label_text,

@@ -139,7 +139,8 @@ TEST_F(DefaultStyles, TheWalkVisitsEveryPlaceOnlyWithDefaults) {
     EXPECT_EQ(chart->styles.title_text[0], 0); // nothing set up, nothing walked
     ASSERT_EQ(chSetDefaultStyles(), CHT_OK);
     chForEachStylePlace(chart, true, &CountPlace, &visited);
-    EXPECT_EQ(visited, 36 + 30 * 8 + 3 * 9);
+    // Marking adds the stacked totals' label style.
+    EXPECT_EQ(visited, 36 + 30 * 8 + 1 + 3 * 9);
     // Copied into another pool the styles keep their elements.
     const uint16_t title = chart->styles.title_text[0];
     EXPECT_EQ(chWalkStyles(CHT_STYLE_OP_COPY, pool, other), 0);

@@ -25,8 +25,8 @@ constexpr uint16_t kLineWidth = 0x300, kFillPattern = 0x400, kFillColour = 0x401
 constexpr uint16_t kItalic = 0x505, kUnderline = 0x506, kStyle = 0xA00E, kTextLabelsShown = 0xA30B;
 constexpr uint8_t kTypeTitle = 1, kTypeLegend = 2, kTypeYAxis = 4, kTypeSeries = 6, kTypePlot = 8,
                   kTypePieTextLabels = 10, kTypePieLabels = 13, kTypeTableSeries = 16, kTypeTableHeaders = 17,
-                  kTypeTableGridlines = 18, kTypeTable = 19, kTypeGridTotals = 20, kTypePieSlices = 23,
-                  kTypePieTitles = 25;
+                  kTypeTableGridlines = 18, kTypeTable = 19, kTypeGridTotals = 20, kTypeStackedTotals = 21,
+                  kTypePieSlices = 23, kTypePieTitles = 25;
 constexpr uint16_t kWhole = 0xFFFF;
 
 class StylePropsTest : public charttest::HostChartProps {
@@ -252,7 +252,7 @@ TEST_F(StylePropsTest, AttributesOfElementsComeBackAfterAReload) {
         {kTypeTitle, 0, kWhole, kFrameFill, 12, 12},  {kTypeLegend, 0, kWhole, kFillBack, 7, 7},
         {kTypePlot, 0, kWhole, kFillColour, 3, 3},    {kTypePlot, 0, kWhole, kEdgeColour, 6, 6},
         {kTypeYAxis, 2, kWhole, kLineWidth, 3, 3},    {kTypeYAxis, 3, kWhole, kTextColour, 11, 11},
-        {kTypeSeries, 0, kWhole, kFillPattern, 4, 4},
+        {kTypeSeries, 0, kWhole, kFillPattern, 4, 4}, {kTypeStackedTotals, 0, kWhole, kTextColour, 13, 13},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
