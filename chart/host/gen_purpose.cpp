@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "chart/host/colour_use.h"
 #include "chart/host/engine.h"
 #include "chart/host/lent_sheet.h"
 #include "chart/host/paint.h"
@@ -29,15 +30,16 @@ enum GenPurposeCode : int32_t {
     kTransferFormat = 14,
     kTransferToGlobal = 15,
     kOwnTransferFormat = 25,
+    kUsedColours = 2000,
 };
 
 // Requests whose work belongs to parts of the engine not built yet (paste,
-// menus, text and script requests, animation, fonts, colours, links): they
+// menus, text and script requests, animation, fonts, style options, links): they
 // answer status 1 with result 0 for now, and never reach the host.
 struct CodeRange {
     int32_t first, last;
 };
-constexpr CodeRange kNotYet[] = {{17, 19}, {27, 29}, {40, 41}, {1004, 1011}, {2000, 2005}};
+constexpr CodeRange kNotYet[] = {{17, 19}, {27, 29}, {40, 41}, {1004, 1011}, {2001, 2005}};
 
 // LibClassGenPurpose request codes.
 constexpr int32_t kClassTextRequest = 40;
@@ -159,6 +161,9 @@ int32_t chGenPurpose(ChtInstance *chart, void *records[3], int32_t code, const i
     }
     case kOwnTransferFormat:
         return reinterpret_cast<const ChtTransferFormat *>(args[0]) == &m.transfer_format ? CHT_OK : kStatusRefused;
+    case kUsedColours:
+        SetResult(result, 1);
+        return chGatherColours(chart, reinterpret_cast<uint8_t *>(args[0]));
     default:
         break;
     }

@@ -31,6 +31,7 @@ constexpr int CHT_AXIS_COUNT = 3; // category, value, second value
 constexpr int CHT_SERIES_SLOTS = 31;
 constexpr int CHT_SERIES_COUNT = 30;
 constexpr uint32_t CHT_FRAME_UNITS = 32767; // layout units across the chart frame
+constexpr int CHT_COLOUR_SLOTS = 129;       // host-palette slots 256-384
 
 struct ChtPoint32 {
     int32_t x, y;
@@ -428,4 +429,7 @@ struct ChtInstance {
     uint8_t help_mode;
     uint8_t help_once;
     uint8_t help_radar_last;
+    // The palette colour each host-palette slot colour (256-384) becomes
+    // when the chart's colours are remapped (chart/host/colour_use.h).
+    uint16_t colour_mapping[CHT_COLOUR_SLOTS];
 };

@@ -35,7 +35,8 @@ struct ColourBlock {
     ChtInstance *chart;
     intptr_t block = 0;
     explicit ColourBlock(ChtInstance *c) : chart(c) {
-        block = chCallHost(chart, CHT_HOST_COLOR_BLOCK, reinterpret_cast<intptr_t>(&block), 0);
+        if (!chCallHost(chart, CHT_HOST_COLOR_BLOCK, reinterpret_cast<intptr_t>(&block), 0))
+            block = 0;
     }
     ~ColourBlock() {
         if (block)

@@ -13,6 +13,7 @@
 #include "chart/draw/default_styles.h"
 #include "chart/draw/frame_objects.h"
 #include "chart/draw/plot_area.h"
+#include "chart/host/colour_use.h"
 #include "chart/host/engine.h"
 #include "chart/host/seam_data.h"
 #include "chart/props/axis_props.h"
@@ -100,6 +101,11 @@ struct Reader {
     uint32_t series_read;
     uint32_t series_mask;
     bool radar_axis; // the current axis is one of the radar settings' (kept raw)
+    // The colour record of a colour-table record read while the host has no
+    // colour table: installed once the section is read, so that the styles
+    // of the records after it are remapped too.
+    bool colours_pending = false;
+    uint8_t colour_record[CHT_COLOUR_RECORD_BYTES] = {};
 };
 
 ChtSeriesRecord *Series(ChtInstance *chart, uint32_t index) {
@@ -900,6 +906,21 @@ int32_t ReadHostAttributes(Reader &r, const uint8_t *b, uint16_t length) {
     return 0;
 }
 
+// 10900: the stored colours apply only when the host has no colour table
+// of its own; a table the host hands over is given back.
+int32_t ReadColourTable(Reader &r, const uint8_t *b, uint16_t length) {
+    uint8_t *table = nullptr;
+    if (chCallHost(r.chart, CHT_HOST_COLOR_BLOCK, reinterpret_cast<intptr_t>(&table), 0) && table) {
+        chCallHost(r.chart, CHT_HOST_RELEASE_COLORS, reinterpret_cast<intptr_t>(table), 0);
+        return 0;
+    }
+    if (length >= CHT_COLOUR_RECORD_BYTES) {
+        std::memcpy(r.colour_record, b, CHT_COLOUR_RECORD_BYTES);
+        r.colours_pending = true;
+    }
+    return 0;
+}
+
 // One record of the section; 1 at the section end.
 int32_t ReadObjectRecord(Reader &r, uint16_t type, const uint8_t *b, uint16_t length) {
     ChtStoredObjects *s = r.stored;
@@ -966,8 +987,7 @@ int32_t ReadObjectRecord(Reader &r, uint16_t type, const uint8_t *b, uint16_t le
     case CHT_REC_HOST_ATTRIBUTES:
         return ReadHostAttributes(r, b, length);
     case CHT_REC_COLOR_TABLE:
-        // The colour mapping is not built yet: the table is left to the host.
-        return 0;
+        return ReadColourTable(r, b, length);
     case CHT_REC_STACKED_TOTALS:
         return ReadStackedTotals(r, b, length);
     case CHT_REC_LABEL_SKIP:
@@ -1040,6 +1060,8 @@ int32_t chReadObjectSection(ChtStream *stream, ChtInstance *chart, int32_t style
     chMEM_FREE(buffer);
     if (result != 1)
         return result;
+    if (r.colours_pending)
+        chInstallColourMapping(chart, r.colour_record);
     if (!(stored->chart[9] & kHlcoMaskValid) && r.series_read < CHT_SERIES_COUNT)
         chSetSeriesStyles(chart, int32_t(r.series_read), CHT_SERIES_COUNT);
     if (!style_file)

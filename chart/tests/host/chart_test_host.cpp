@@ -379,7 +379,13 @@ intptr_t ChartTestHost::Answer(uint16_t code, intptr_t a, intptr_t b) {
     case kHostNameLinks:
         return name_links;
     case CHT_HOST_COLOR_BLOCK:
+        if (colour_table.empty())
+            return 0;
+        *reinterpret_cast<uint8_t **>(a) = colour_table.data();
+        return 1;
     case CHT_HOST_RELEASE_COLORS:
+        colours_returned.push_back(a);
+        return 0;
     case CHT_HOST_RELEASE_DC:
     case CHT_HOST_END_DC:
     case CHT_HOST_CHANGED:

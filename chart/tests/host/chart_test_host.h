@@ -23,7 +23,9 @@
 //   the range requests: `ranges` (range_table.h)
 //   64772 `extended_colors` (colour values above 255 reported packed)
 //   64774 `name_links` (the host keeps names and links of its own)
-//   65530, 65527, 65516, 65436, 65515, 65407, 65406, 64770, 64771: recorded, 0
+//   64770  `colour_table` (its address in the word, answer 1), nothing while
+//          it is empty; 64771 the blocks handed back kept in `colours_returned`
+//   65530, 65527, 65516, 65436, 65515, 65407, 65406: recorded, 0
 //
 // Memory. A host named "" or "Cellix" gets instances in the engine's global
 // memory; every other host gets them from its own allocator (services 7, 9,
@@ -155,6 +157,10 @@ class ChartTestHost {
     // format names asked for; 65434 (that reading ended) is counted.
     intptr_t open_format_read = 0;
     std::vector<std::string> read_formats;
+    // 64770: the host's colour table (none while empty); 64771: the blocks
+    // handed back.
+    std::vector<uint8_t> colour_table;
+    std::vector<intptr_t> colours_returned;
     // 65457: the requests the engine left to the host, and the answer.
     std::vector<ChtGenPurposeBlock> gen_purpose;
     intptr_t gen_purpose_answer = 0;

@@ -48,7 +48,7 @@ TEST_F(ChartGenPurposeTest, TheTableOfCodes) {
         {1009, 1, 0, kEngine},
         {1010, 1, 0, kEngine},
         {1011, 1, 0, kEngine},
-        {2000, 1, 0, kEngine},
+        {2001, 1, 0, kEngine},
         {2005, 1, 0, kEngine},
         // Everything else is the host's, with its answer as the status.
         {0, 7, kUntouched, kHost},
