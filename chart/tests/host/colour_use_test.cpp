@@ -111,7 +111,8 @@ class ChartColourTest : public charttest::HostChartProps {
 
 // The colour-table record carries the host table's bytes 1544-1671; loaded
 // on a host with a table nothing changes, on a host without one the slot
-// colours become the palette colours the table showed.
+// colours become the palette colours the table showed, also in the records
+// read after it.
 TEST_F(ChartColourTest, TheColourRecordAppliesOnlyWithoutAHostTable) {
     struct Place {
         uint16_t *(*at)(ChtInstance *);
@@ -124,6 +125,8 @@ TEST_F(ChartColourTest, TheColourRecordAppliesOnlyWithoutAHostTable) {
         {[](ChtInstance *c) { return &SeriesOf(c, 2)->styles.fill; }, kFillColour, 256, 7},
         {[](ChtInstance *c) { return &c->axes[1].styles.line; }, kEdgeColour, 200, 200},
         {[](ChtInstance *c) { return &c->styles.title_text[0]; }, kTextColour, 301, 3},
+        // Its record comes after the colour-table record.
+        {[](ChtInstance *c) { return &c->styles.stack_totals_text; }, kTextColour, 302, 3},
     };
     ASSERT_NE(SeriesOf(chart, 2), nullptr);
     host.colour_table = HostTable();
