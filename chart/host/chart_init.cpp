@@ -4,6 +4,7 @@
 // layout-side objects.
 #include <cstring>
 
+#include "chart/draw/default_styles.h"
 #include "chart/draw/series_points.h"
 #include "chart/host/engine.h"
 #include "chart/host/seam_data.h"
@@ -96,6 +97,8 @@ ChtInstance *chSetAxisDefaults(ChtInstance *chart) {
         a.field_1 = 1;
         a.field_0 = 0;
         a.byte_16 = 16;
+        // The tick marks are drawn with the default edge until styled.
+        a.styles.major_tick = a.styles.minor_tick = CHT_STYLE_EDGE;
         a.layout.text_shown = i == 0 ? kCategoryAxisDrawn : kValueAxisDrawn;
         a.second_flags = i == 0 ? kCategoryBaseLine : 0;
         // A new axis scales itself to the data drawn against it.
@@ -206,6 +209,8 @@ int32_t chInitChart(int32_t default_texts, int32_t clear) {
         result = chSetSeriesDefaults(chart, default_texts);
     if (result == CHT_OK)
         result = chEnsureDefaultStyles(chart);
+    if (result == CHT_OK)
+        result = chGiveGridsTheirStyles(chart);
     if (result != CHT_OK)
         chFreeChartArrays(chart);
     return result;

@@ -322,6 +322,11 @@ void WriteFrameObjects(Writer &w) {
         w.WriteRect(c->plot_rect);
 }
 
+// The eleven styles of a grid record, kept in the grid's block from offset
+// 6 (set up with the chart's default styles, chGiveGridsTheirStyles).
+constexpr uint32_t kGridStyleAt = 6;
+constexpr uint32_t kGridStyles = 11;
+
 void WriteGrids(Writer &w) {
     uint8_t *b = w.body();
     std::memcpy(b, w.stored->grids[0], CHT_BODY_GRID);
@@ -484,7 +489,12 @@ void WriteTail(Writer &w, const uint8_t *colours) {
     chEncodeNumberFormat(c->series_draw.total_format, b + 6);
     chPut32(b + 27, uint32_t(c->series_draw.total_angle));
     w.Write(CHT_REC_STACKED_TOTALS, CHT_BODY_STACKED_TOTALS);
-    w.WriteCopy(CHT_REC_LABEL_SKIP, w.stored->label_skip, CHT_BODY_LABEL_SKIP);
+    // The stand-alone text slot and its two flag bytes.
+    std::memcpy(b, w.stored->label_skip, CHT_BODY_LABEL_SKIP);
+    chPut16(b, c->styles.standalone_text);
+    b[2] = c->styles.standalone_flags[0];
+    b[3] = c->styles.standalone_flags[1];
+    w.Write(CHT_REC_LABEL_SKIP, CHT_BODY_LABEL_SKIP);
     w.Write(CHT_REC_SECTION_END, 0);
 }
 
@@ -639,9 +649,9 @@ int32_t ReadGrid(Reader &r, const uint8_t *b, uint16_t length) {
     if (number != 1 && number != 2)
         return 0;
     uint8_t *kept = r.stored->grids[number == 1 ? 1 : 0];
-    Keep(kept, b, length, 0, 6);
+    Keep(kept, b, length, 0, kGridStyleAt);
     if (r.chart->styles_created)
-        Keep(kept, b, length, 6, 28);
+        Keep(kept, b, length, kGridStyleAt, kGridStyleAt + 2 * kGridStyles);
     Keep(kept, b, length, 30, CHT_BODY_GRID);
     if (number != 1 || length <= CHT_BODY_GRID || r.style_file)
         return 0;
@@ -992,6 +1002,10 @@ int32_t ReadObjectRecord(Reader &r, uint16_t type, const uint8_t *b, uint16_t le
         return ReadStackedTotals(r, b, length);
     case CHT_REC_LABEL_SKIP:
         Keep(s->label_skip, b, length, 0, CHT_BODY_LABEL_SKIP);
+        if (length >= 2)
+            TakeStyle(r, &r.chart->styles.standalone_text, b);
+        for (uint16_t i = 0; i < 2 && 2 + i < length; ++i)
+            r.chart->styles.standalone_flags[i] = b[2 + i];
         return 0;
     case CHT_REC_SECTION_END:
         return 1;
@@ -1001,7 +1015,9 @@ int32_t ReadObjectRecord(Reader &r, uint16_t type, const uint8_t *b, uint16_t le
 }
 
 // Reads a 16-bit style from a kept body into the pool's subscriptions.
-void Subscribe(WSMStylePool *pool, const uint8_t *p) { WSMSSubscribe(pool, chGet16(p), 1); }
+// A style a kept body holds is used: its count becomes 1 when it is not
+// above 0, however many places hold it (as for the chart's own places).
+void Subscribe(WSMStylePool *pool, const uint8_t *p) { WSMUsing(pool, chGet16(p)); }
 
 } // namespace
 
@@ -1093,7 +1109,7 @@ void chSubscribeKeptStyles(ChtInstance *chart) {
     if (!s || !pool)
         return;
     for (const auto &grid : s->grids)
-        for (uint32_t off = 6; off < 28; off += 2)
+        for (uint32_t off = kGridStyleAt; off < kGridStyleAt + 2 * kGridStyles; off += 2)
             Subscribe(pool, grid + off);
     chSubscribePieStyles(chart, pool);
     for (ChtVarList *list : {&s->kept[CHT_KEPT_RADAR_AXES], &s->kept[CHT_KEPT_3D]}) {

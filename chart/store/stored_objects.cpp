@@ -3,9 +3,11 @@
 #include "chart/store/stored_objects.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "chart/host/engine.h"
 #include "chart/host/instance.h"
+#include "chart/store/chart_stream.h"
 #include "chart/store/record_io.h"
 
 namespace {
@@ -20,6 +22,8 @@ constexpr uint8_t kAxisByteOld = 16;
 // The layout bits the axis scale holds: tick-label width and units chosen
 // by the user.
 constexpr uint8_t kScaleLayoutBits = 0x06;
+// Where a grid block's styles start.
+constexpr uint32_t kGridStylesAt = 6;
 
 void SetDefaults(ChtStoredObjects *s) {
     chPut16(s->chart + 18, kLayoutWordOld);
@@ -52,6 +56,34 @@ ChtStoredObjects *chStoredObjects(ChtInstance *chart) {
     SetDefaults(s);
     chart->stored_objects = s;
     return s;
+}
+
+int32_t chGiveGridsTheirStyles(ChtInstance *chart) {
+    if (!chart || !chart->styles_created)
+        return 0;
+    ChtStoredObjects *s = chStoredObjects(chart);
+    if (!s)
+        return CHT_STREAM_NO_MEMORY;
+    const ChtChartStyles &st = chart->styles;
+    for (int grid = 0; grid < 2; ++grid) {
+        // Block 0 is the data table's, block 1 the number grid's.
+        const uint16_t *text = grid ? st.grid_text : st.table_text;
+        const uint16_t *lines = grid ? st.grid_lines : st.table_lines;
+        const uint16_t styles[] = {grid ? st.grid_edge : st.table_edge,
+                                   grid ? st.grid_fill : st.table_fill,
+                                   text[0],
+                                   text[1],
+                                   text[2],
+                                   lines[0],
+                                   lines[1],
+                                   lines[2],
+                                   lines[3],
+                                   text[3],
+                                   text[4]};
+        for (size_t i = 0; i < std::size(styles); ++i)
+            chPut16(s->grids[grid] + kGridStylesAt + 2 * i, styles[i]);
+    }
+    return 0;
 }
 
 void chFreeStoredObjects(ChtInstance *chart) {

@@ -82,6 +82,13 @@ struct ChtStoredObjects {
 ChtStoredObjects *chStoredObjects(ChtInstance *chart);
 // Frees the block (nothing when there is none).
 void chFreeStoredObjects(ChtInstance *chart);
+
+// Gives the two grid blocks (the data table's and the number grid's) the
+// chart's default grid styles in their eleven style places (outline edge,
+// box fill, row headers, column headers, series data, first vertical, first
+// horizontal, interior verticals, interior horizontals, row totals, column
+// totals), once the chart's default styles are set up; 333 without memory.
+int32_t chGiveGridsTheirStyles(ChtInstance *chart);
 // Empties the kept groups before a load.
 void chClearKeptRecords(ChtStoredObjects *stored);
 // Appends a raw record to a group; 0 or 333.

@@ -17,6 +17,8 @@ Files (all host streams unless said otherwise):
                       pie set with its option lists, radar and 3D settings,
                       picture records and a record of an unknown type
   chart_style.bin     a style file (8270 ... 10996 8014) with host attributes
+  chart_sample.bin    the test host's sample chart as a new chart saves it
+                      (chart_sample.py)
   old_*.bin           older or unusual streams the loader must accept
                       (checked against the chart they give, not re-saved)
 """
@@ -414,9 +416,17 @@ def old_scatter():
     return out
 
 
+def sample_chart():
+    # The test host's sample chart as a new chart saves it (chart_sample.py).
+    found = importlib.util.spec_from_file_location('chart_sample', os.path.join(HERE, 'chart_sample.py'))
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
+    return module.stream()
+
+
 def main():
     target = sys.argv[1] if len(sys.argv) > 1 else HERE
-    for name, make in [('chart_basic', basic), ('chart_formats', formats), ('chart_style', style_file),
+    for name, make in [('chart_sample', sample_chart), ('chart_basic', basic), ('chart_formats', formats), ('chart_style', style_file),
                        ('old_no_header', old_no_header), ('old_version19', old_version19),
                        ('old_scatter', old_scatter)]:
         with open(os.path.join(target, name + '.bin'), 'wb') as f:

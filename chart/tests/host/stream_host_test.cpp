@@ -41,6 +41,90 @@ std::vector<uint16_t> RecordTypes(const std::vector<uint8_t> &bytes) {
     return types;
 }
 
+// A chart stream cut into its sections: the chart header, the style pool
+// (up to its end record), the compatibility section (its format records,
+// 17 and the texts, up to its second end record), the text scale, the
+// object section (up to its end record), the data sheet (10989 ... 10988)
+// and the trailer.
+struct Section {
+    const char *name;
+    size_t begin, end;
+};
+
+std::vector<Section> Sections(const std::vector<uint8_t> &bytes) {
+    static constexpr const char *kNames[] = {"header",  "pool",       "compatibility", "text scale",
+                                             "objects", "data sheet", "trailer"};
+    std::vector<Section> out;
+    size_t at = 0, begin = 0;
+    int section = 0, ends = 0;
+    const auto close = [&](size_t end) {
+        out.push_back({kNames[section], begin, end});
+        begin = end;
+        ++section;
+        ends = 0;
+    };
+    while (at + 4 <= bytes.size() && section < 6) {
+        const uint16_t type = uint16_t(bytes[at] | bytes[at + 1] << 8);
+        const size_t next = at + 4 + size_t(bytes[at + 2] | bytes[at + 3] << 8);
+        if (next > bytes.size())
+            break;
+        const bool end_record = type == 10998;
+        ends += end_record ? 1 : 0;
+        if ((section == 0 && type == 10997) || (section == 1 && end_record) || (section == 2 && ends == 2) ||
+            section == 3 || (section == 4 && end_record) || (section == 5 && type == 10988))
+            close(next);
+        at = next;
+    }
+    out.push_back({kNames[section], begin, bytes.size()});
+    return out;
+}
+
+// Bytes of one record kind in one section that the comparison leaves out,
+// each with the reason.
+struct LeftOut {
+    const char *section;
+    uint16_t type;   // 0: the whole section
+    size_t from, to; // body offsets
+    const char *why;
+};
+
+// Blanks the left-out bytes of a section's records.
+void Blank(std::vector<uint8_t> *bytes, const Section &section, const LeftOut &left) {
+    for (size_t at = section.begin; at + 4 <= section.end;) {
+        const uint16_t type = uint16_t((*bytes)[at] | (*bytes)[at + 1] << 8);
+        const size_t length = size_t((*bytes)[at + 2] | (*bytes)[at + 3] << 8);
+        if (type == left.type)
+            for (size_t i = left.from; i < left.to && i < length; ++i)
+                (*bytes)[at + 4 + i] = 0;
+        at += 4 + length;
+    }
+}
+
+// Compares one section record by record and names the first record that
+// differs: its type, where it starts in the saved stream and the first body
+// byte that differs.
+void ExpectSameSection(const std::vector<uint8_t> &saved, const Section &a, const std::vector<uint8_t> &golden,
+                       const Section &e) {
+    SCOPED_TRACE(a.name);
+    size_t x = a.begin, y = e.begin;
+    while (x + 4 <= a.end && y + 4 <= e.end) {
+        const size_t lx = size_t(saved[x + 2] | saved[x + 3] << 8), ly = size_t(golden[y + 2] | golden[y + 3] << 8);
+        const uint16_t tx = uint16_t(saved[x] | saved[x + 1] << 8), ty = uint16_t(golden[y] | golden[y + 1] << 8);
+        if (tx != ty || lx != ly ||
+            !std::equal(saved.begin() + long(x), saved.begin() + long(x + 4 + lx), golden.begin() + long(y))) {
+            size_t body = 0;
+            while (body < lx && body < ly && saved[x + 4 + body] == golden[y + 4 + body])
+                ++body;
+            ADD_FAILURE() << "record " << tx << " (length " << lx << ") at offset " << x << " of the save, " << ty
+                          << " (length " << ly << ") in the golden: first difference at body offset " << body;
+            return;
+        }
+        x += 4 + lx;
+        y += 4 + ly;
+    }
+    EXPECT_EQ(a.end - x, e.end - y) << "the section's records run out at offset " << x << " of the save";
+}
+
 class ChartStreamHostTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -122,7 +206,10 @@ TEST_F(ChartStreamHostTest, TheSampleChartSurvivesSaveLoadAndSave) {
     EXPECT_EQ(types[at + 20], 10998);
     EXPECT_EQ(types[at + 21], 10010);
     EXPECT_EQ(types[at + 22], 10000);
-    EXPECT_NE(std::find(types.begin(), types.end(), 10989), types.end());
+    // The object section ends with 10998 right before the data sheet.
+    const auto sheet = std::find(types.begin(), types.end(), 10989);
+    ASSERT_NE(sheet, types.end());
+    EXPECT_EQ(*(sheet - 1), 10998);
     EXPECT_EQ(types[types.size() - 2], 10988);
 
     int32_t loaded = -1;
@@ -210,5 +297,42 @@ TEST_F(ChartStreamHostTest, LoadedChartsPaint) {
         charttest::HeadlessDevice device(300, 200);
         EXPECT_EQ(host.lib().LibPaint(chart, &device.device, &device.geometry, 1), 0);
         host.Destroy(handle, chart);
+    }
+}
+
+// The sample chart made on the test host and saved through its stream is
+// the encoder's golden (tests/data/chart_sample.py, written from a new
+// chart's defaults), section by section, but for the bytes listed.
+TEST_F(ChartStreamHostTest, TheSampleChartIsTheEncodersGolden) {
+    static constexpr LeftOut kLeftOut[] = {
+        {"pool", 0, 0, 0,
+         "the golden holds the stock pool until the graphics encoder writes a pool of given styles; "
+         "chart_style_model.py compares the saved pool with the model"},
+        {"compatibility", 17, 17 + 43, 17 + 61,
+         "settings 43-60 (the legacy series entries) travel as read; a new chart's entries are not built yet"},
+    };
+    const std::vector<uint8_t> golden = Fixture("chart_sample.bin");
+    ASSERT_FALSE(golden.empty());
+    uintptr_t handle = 0;
+    ChtInstance *chart = charttest::CreateSampleChart(host, &handle);
+    ASSERT_NE(chart, nullptr);
+    std::vector<uint8_t> saved = Save(chart);
+    host.Destroy(handle, chart);
+
+    std::vector<uint8_t> expected = golden;
+    const std::vector<Section> ours = Sections(saved), theirs = Sections(expected);
+    ASSERT_EQ(ours.size(), 7u);
+    ASSERT_EQ(theirs.size(), 7u);
+    for (size_t i = 0; i < ours.size(); ++i) {
+        bool whole = false;
+        for (const LeftOut &left : kLeftOut) {
+            if (std::string(left.section) != ours[i].name)
+                continue;
+            whole = whole || left.type == 0;
+            Blank(&saved, ours[i], left);
+            Blank(&expected, theirs[i], left);
+        }
+        if (!whole)
+            ExpectSameSection(saved, ours[i], expected, theirs[i]);
     }
 }
