@@ -88,12 +88,7 @@ def pool():
     styles = model.new_chart_pool()
     path = os.path.join(HERE, '..', '..', '..', 'graphics', 'tests', 'data', 'style_stream_golden.py')
     graphics = load('style_stream_golden', path)
-    writer = getattr(graphics, 'pool_section', None)
-    if writer is None:
-        # Until the general pool writer exists: the stock pool (the section
-        # is then not compared).
-        return graphics.stream(4)
-    return writer(styles)
+    return graphics.pool_stream(styles, 4)
 
 
 # ---- Compatibility section ------------------------------------------------------

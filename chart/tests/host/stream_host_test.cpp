@@ -84,6 +84,7 @@ std::vector<Section> Sections(const std::vector<uint8_t> &bytes) {
 struct LeftOut {
     const char *section;
     uint16_t type;   // 0: the whole section
+    uint16_t inner;  // when not 0: only records whose first body word is this
     size_t from, to; // body offsets
     const char *why;
 };
@@ -93,7 +94,8 @@ void Blank(std::vector<uint8_t> *bytes, const Section &section, const LeftOut &l
     for (size_t at = section.begin; at + 4 <= section.end;) {
         const uint16_t type = uint16_t((*bytes)[at] | (*bytes)[at + 1] << 8);
         const size_t length = size_t((*bytes)[at + 2] | (*bytes)[at + 3] << 8);
-        if (type == left.type)
+        const bool inner = left.inner == 0 || (length >= 2 && ((*bytes)[at + 4] | (*bytes)[at + 5] << 8) == left.inner);
+        if (type == left.type && inner)
             for (size_t i = left.from; i < left.to && i < length; ++i)
                 (*bytes)[at + 4 + i] = 0;
         at += 4 + length;
@@ -305,10 +307,10 @@ TEST_F(ChartStreamHostTest, LoadedChartsPaint) {
 // chart's defaults), section by section, but for the bytes listed.
 TEST_F(ChartStreamHostTest, TheSampleChartIsTheEncodersGolden) {
     static constexpr LeftOut kLeftOut[] = {
-        {"pool", 0, 0, 0,
-         "the golden holds the stock pool until the graphics encoder writes a pool of given styles; "
-         "chart_style_model.py compares the saved pool with the model"},
-        {"compatibility", 17, 17 + 43, 17 + 61,
+        {"pool", 27, 4060, 8, 10,
+         "the family word of the installed face comes from the machine's font list (the graphics "
+         "library's own stream test takes these two bytes from its pool too)"},
+        {"compatibility", 17, 0, 17 + 43, 17 + 61,
          "settings 43-60 (the legacy series entries) travel as read; a new chart's entries are not built yet"},
     };
     const std::vector<uint8_t> golden = Fixture("chart_sample.bin");
