@@ -25,6 +25,9 @@ constexpr uint16_t CHT_COLOUR_SLOT_FIRST = 256;
 constexpr uint16_t CHT_COLOUR_SLOT_LAST = 384;
 constexpr int CHT_PALETTE_COLOURS = 256;
 constexpr uint32_t CHT_COLOUR_RECORD_BYTES = 128;
+// A host colour table reaches up to the replacement entry of the last slot:
+// the lookups of the drawing context are bounded by this many bytes.
+constexpr uint32_t CHT_HOST_COLOUR_TABLE_BYTES = 1546 + 2 * (CHT_COLOUR_SLOT_LAST - CHT_COLOUR_SLOT_FIRST + 1);
 
 // One colour of a style place: the element that holds it and whether the
 // two shades the drawing context derives from it count as used too.

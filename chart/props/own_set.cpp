@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "chart/data/data_block.h"
+#include "chart/host/colour_use.h"
 #include "chart/host/engine.h"
 #include "chart/host/instance.h"
 #include "chart/host/paint.h"
@@ -52,7 +53,6 @@ constexpr uint32_t kRegressionNoteWord = 25;
 constexpr int32_t kTextBytes = 512;
 constexpr uint32_t kDefaultCurrencyString = 11190;
 constexpr uint16_t kHostExtendedColours = 64772;
-constexpr uint32_t kColorTableBytes = 256;
 
 bool Number(const ChtPropRequest *r) { return chPropIsNumber(r->id, r->value); }
 
@@ -539,7 +539,7 @@ ChtPropStatus SetComponent(ChtInstance *chart, ChtPropRequest *r, ChtSetFlags *f
         if (!table)
             return CHT_PROP_MISSING;
         if (chart->drawing_context)
-            WGLSSetColorTab(chart->drawing_context, table, kColorTableBytes);
+            WGLSSetColorTab(chart->drawing_context, table, CHT_HOST_COLOUR_TABLE_BYTES);
         chPropQuiet(flags);
         return CHT_PROP_DONE;
     }

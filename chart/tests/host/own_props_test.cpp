@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "chart/data/data_block.h"
+#include "chart/host/colour_use.h"
 #include "chart/host/engine.h"
 #include "chart/host/instance.h"
 #include "chart/props/chart_style_fields.h"
@@ -21,6 +22,8 @@
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
 #include "platform/testkit/testkit.h"
+#include "zglo11/zglo11_chart.h"
+#include "zglo11/zglo11_colors.h"
 #include "zglo11/zglo11_elements.h"
 
 namespace {
@@ -478,6 +481,24 @@ TEST_F(OwnPropsTest, StyleFilesOfTheStyleDirectory) {
     EXPECT_EQ(Get(kStyleFiles), 0);
     EXPECT_EQ(Get(kStyleFiles), 1);
     Reload();
+}
+
+// Property 49 hands the drawing context the host's colour table: its
+// palette and its host-palette slots (the replacement list at byte 1546)
+// are both looked up in it, not only the first bytes.
+TEST_F(OwnPropsTest, TheColourTableOfProperty49ReachesTheHostSlots) {
+    std::vector<uint8_t> table(CHT_HOST_COLOUR_TABLE_BYTES, 0);
+    table[0] = 16, table[2] = 16; // 16 x 16 colours
+    const uint32_t colour = 0x123456, palette_index = 5, slot = 300;
+    std::memcpy(&table[8 + 4 * palette_index], &colour, 4);
+    table[1546 + 2 * (slot - 256)] = uint8_t(palette_index);
+    ASSERT_NE(chart->drawing_context, nullptr);
+    EXPECT_EQ(Set(49, reinterpret_cast<intptr_t>(table.data())), CHT_STATE_DONE);
+    const uint32_t palette = WGLGetColorRef(chart->drawing_context, uint16_t(palette_index), 0) & 0xFFFFFF;
+    const uint32_t slotted = WGLGetColorRef(chart->drawing_context, uint16_t(slot), 0) & 0xFFFFFF;
+    WGLSSetColorTab(chart->drawing_context, nullptr, 0);
+    EXPECT_EQ(palette, colour);
+    EXPECT_EQ(slotted, colour);
 }
 
 TEST_F(OwnPropsTest, ComponentLevelProperties) {
