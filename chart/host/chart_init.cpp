@@ -87,6 +87,7 @@ ChtInstance *chSetAxisDefaults(ChtInstance *chart) {
         a.cross_value = 0.0;
         a.cross_position = kCross[i];
         a.scale_kind = i == 0 ? 1 : 0;
+        a.scale.scale_kind = a.scale_kind; // the scale's copy, saved with the axis
         a.field_a = 4096;
         a.field_b = 4096;
         a.flag_a = 1;

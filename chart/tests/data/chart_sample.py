@@ -177,7 +177,7 @@ def axes_of():
             # Flag bytes as a new chart's axes hold them (see the notes of
             # the sample's comparison).
             'flags1': 0x71 if i == 0 else 0xF5,
-            'scale': 0,
+            'scale': 1 if i == 0 else 0,  # the category axis: scale kind 1 (category), the value axes 0
             'flags2': 0x0F,  # maximum, minimum, major and minor interval automatic
             'ticks': 0,
             'label_place': 0,

@@ -359,11 +359,12 @@ def style_file():
     out += plot(FILL, EDGE)
     grid_styles = [EDGE, FILL, TEXT, TEXT, TEXT, EDGE, EDGE, EDGE, EDGE, TEXT, TEXT]
     out += grid(2, grid_styles) + grid(1, grid_styles)
-    # Flag byte 1 bit 0x40 and flag byte 3 bits 0x35 are the chart's own
-    # through a style file: these are a new chart's (subtitle shown; laid
-    # out horizontally, number format following the data).
+    # Flag byte 1 bit 0x40, flag byte 3 bits 0x35 and the scale type are the
+    # chart's own through a style file: these are a new chart's (subtitle
+    # shown; laid out horizontally, number format following the data; the
+    # category axis of scale kind 1).
     for i in range(3):
-        out += axis(i, auto=0x0F, flags1=0x40, flags3=0x21)
+        out += axis(i, scale_type=1 if i == 0 else 0, auto=0x0F, flags1=0x40, flags3=0x21)
     for i in range(30):
         out += series(i, kind=0) + series_labels()
     out += rec(10330, attributes)

@@ -305,11 +305,34 @@ TEST_F(ChartStreamHostTest, LoadedChartsPaint) {
 // The sample chart made on the test host and saved through its stream is
 // the encoder's golden (tests/data/chart_sample.py, written from a new
 // chart's defaults), section by section, but for the bytes listed.
+// The family word of the installed face comes from the machine's font list
+// (the graphics library's own stream test takes these two bytes from its
+// pool too).
+constexpr LeftOut kFontFamily = {"pool", 27, 4060, 8, 10, "the installed face's family word"};
+
+// A save compared with a golden section by section, but for the bytes left
+// out.
+void ExpectSameSections(std::vector<uint8_t> saved, std::vector<uint8_t> golden, const std::vector<LeftOut> &left_out) {
+    const std::vector<Section> ours = Sections(saved), theirs = Sections(golden);
+    ASSERT_EQ(ours.size(), 7u);
+    ASSERT_EQ(theirs.size(), 7u);
+    for (size_t i = 0; i < ours.size(); ++i) {
+        bool whole = false;
+        for (const LeftOut &left : left_out) {
+            if (std::string(left.section) != ours[i].name)
+                continue;
+            whole = whole || left.type == 0;
+            Blank(&saved, ours[i], left);
+            Blank(&golden, theirs[i], left);
+        }
+        if (!whole)
+            ExpectSameSection(saved, ours[i], golden, theirs[i]);
+    }
+}
+
 TEST_F(ChartStreamHostTest, TheSampleChartIsTheEncodersGolden) {
-    static constexpr LeftOut kLeftOut[] = {
-        {"pool", 27, 4060, 8, 10,
-         "the family word of the installed face comes from the machine's font list (the graphics "
-         "library's own stream test takes these two bytes from its pool too)"},
+    const std::vector<LeftOut> left_out = {
+        kFontFamily,
         {"compatibility", 17, 0, 17 + 43, 17 + 61,
          "settings 43-60 (the legacy series entries) travel as read; a new chart's entries are not built yet"},
     };
@@ -318,23 +341,14 @@ TEST_F(ChartStreamHostTest, TheSampleChartIsTheEncodersGolden) {
     uintptr_t handle = 0;
     ChtInstance *chart = charttest::CreateSampleChart(host, &handle);
     ASSERT_NE(chart, nullptr);
-    std::vector<uint8_t> saved = Save(chart);
+    ExpectSameSections(Save(chart), golden, left_out);
     host.Destroy(handle, chart);
 
-    std::vector<uint8_t> expected = golden;
-    const std::vector<Section> ours = Sections(saved), theirs = Sections(expected);
-    ASSERT_EQ(ours.size(), 7u);
-    ASSERT_EQ(theirs.size(), 7u);
-    for (size_t i = 0; i < ours.size(); ++i) {
-        bool whole = false;
-        for (const LeftOut &left : kLeftOut) {
-            if (std::string(left.section) != ours[i].name)
-                continue;
-            whole = whole || left.type == 0;
-            Blank(&saved, ours[i], left);
-            Blank(&expected, theirs[i], left);
-        }
-        if (!whole)
-            ExpectSameSection(saved, ours[i], expected, theirs[i]);
-    }
+    // The golden itself loads into a fresh instance and saves back the same.
+    int32_t loaded = -1;
+    chart = LoadStored(golden, &handle, &loaded);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(loaded, CHT_LIB_OK);
+    ExpectSameSections(Save(chart), golden, {kFontFamily});
+    host.Destroy(handle, chart);
 }
