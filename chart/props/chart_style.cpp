@@ -9,11 +9,13 @@
 #include "chart/model/designator.h"
 #include "chart/props/chart_style_fields.h"
 #include "chart/props/prop_dispatch.h"
+#include "chart/store/stored_objects.h"
 
 namespace {
 
 constexpr uint8_t kAxisFlat = 0x01;       // layout bits: the axis is laid out horizontally
 constexpr uint8_t kAutoCrossPoint = 0x20; // automatic bits: the cross point is computed
+constexpr uint8_t kLabelOffset = 0x40;    // automatic bits: the X axis's label offset bit
 constexpr uint16_t kScaleType = 0xB300;
 constexpr uint16_t kHostScatterSwitch = 64775; // 1: the chart is now a scatter chart
 
@@ -99,6 +101,13 @@ int32_t chApplyStyle(ChtInstance *chart, uint32_t designator, int32_t style, int
         flags |= EnteringStackBits(*r);
     chSetChartFlags(chart, flags);
     chSet3DFlags(chart, uint16_t((ch3DFlags(chart) & ~CHT_3D_MODE) | r->depth));
+    // A style with depth or 3D: the X axis's label offset bit follows
+    // whether it lies flat (as a loaded chart's axis record has it).
+    if (r->depth) {
+        uint8_t &bits = chart->axes[0].scale.auto_flags;
+        bits = (chAxisLayoutBits(chart->axes[0]) & kAxisFlat) ? uint8_t(bits | kLabelOffset)
+                                                              : uint8_t(bits & ~kLabelOffset);
+    }
 
     if (r->depth)
         ch3DSettings(chart, true);

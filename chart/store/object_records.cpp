@@ -69,7 +69,9 @@ constexpr uint8_t kScaleTypeFlagBit = 0x10;
 // 16 when an old stream lacks it); the layout bits a style file brings,
 // those it leaves, the subtitle-manual and laid-out-horizontally bits.
 constexpr uint8_t kPartsKept = 0x40;
-constexpr uint8_t kAutoFromStyle = 0x90, kAutoTopBits = 0xC0;
+constexpr uint8_t kAutoFromStyle = 0x90, kAutoTopBits = 0xC0, kAutoLabelOffset = 0x40;
+constexpr uint8_t kLayoutFlat = 0x01;      // axis flag byte 3: the axis lies flat
+constexpr uint16_t kOption3DBits = 0x0003; // the 3D flags word: depth, 3D
 constexpr uint8_t kLabelRotationBits = 0xC0;
 constexpr uint32_t kAxisPlacementByte = 50, kAxisLayoutByte = 235;
 constexpr uint8_t kAxisPlacementOld = 16;
@@ -752,6 +754,12 @@ int32_t ReadAxis(Reader &r, const uint8_t *b, uint16_t length, uint16_t type) {
     if (index == 2 && r.version >= kVersionLayout)
         axis.scale.auto_flags =
             uint8_t((axis.scale.auto_flags & ~kAutoTopBits) | (r.chart->axes[1].scale.auto_flags & kAutoTopBits));
+    // Axis 0 of a chart with depth or 3D: its label offset bit follows
+    // whether it lies flat.
+    if (index == 0 && (r.chart->option_word & kOption3DBits))
+        axis.scale.auto_flags = (chAxisLayoutBits(axis) & kLayoutFlat)
+                                    ? uint8_t(axis.scale.auto_flags | kAutoLabelOffset)
+                                    : uint8_t(axis.scale.auto_flags & ~kAutoLabelOffset);
     kept[1] = axis.layout.text_shown;
     kept[3] = axis.scale.auto_flags;
     kept[kAxisPlacementByte] = axis.byte_16;

@@ -465,6 +465,7 @@ TEST_F(ChartStreamTest, TheChartsOwnFieldsTravelInTheObjectRecords) {
     chart->plot_placement = 0x11;
     chart->plot_rect = {1000, 2000, 3000, 4000};
     chart->option_word = 0x8000 | 0x4000 | 0x0600 | 0x0100 | 0x80 | 0x08 | 0x0001;
+    chart->axes[0].scale.auto_flags |= 0x40; // with depth: the flat X axis's label offset bit
     chart->axes[0].layout.label_orientation = 2;
     chart->axes[1].layout.label_orientation = 5; // comes back as 1: the older form knows three
     chart->axes[1].scale.scale_kind = CHT_SCALE_PERCENT;

@@ -1,5 +1,6 @@
 // The compatibility section's settings record: the data table's share of
-// the chart frame.
+// the chart frame. And the X axis's label offset bit of a chart with depth,
+// which its axis record follows on load.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "chart/layout/series_records.h"
+#include "chart/props/chart_style.h"
+#include "chart/store/chart_stream.h"
 #include "chart/store/record_io.h"
 #include "chart/store/sections.h"
 #include "chart/store/stored_objects.h"
@@ -52,10 +55,35 @@ class CompatSectionTest : public charttest::ChartOnMemoryDc {
   protected:
     void SetUp() override {
         ChartOnMemoryDc::SetUp();
+        chart->instance_flags |= CHT_IFLAG_POOL_NOT_OWNED;
         ASSERT_NE(chStoredObjects(chart), nullptr);
         chart->stored_objects->version = 220;
     }
+    void TearDown() override {
+        // A load may bring a pool of its own: the fixture's comes back.
+        if (chart && chart->style_pool && chart->style_pool != pool) {
+            WGLSSetStyleMgr(context, pool);
+            WSMSTerm(chart->style_pool);
+            chart->style_pool = pool;
+            chModule().engine.style_pool = pool;
+        }
+        ChartOnMemoryDc::TearDown();
+    }
     ChtSeriesRecord *Series(int k) { return chSeriesAt(chart, k); }
+    ChtStream Over(Bytes *b) {
+        return ChtStream{&ReadBytes, &WriteBytes, &SeekBytes, reinterpret_cast<intptr_t>(b), 0};
+    }
+    std::vector<uint8_t> SaveChart() {
+        Bytes out;
+        ChtStream stream = Over(&out);
+        EXPECT_EQ(chSaveChart(&stream, chart, 0), 0);
+        return out.data;
+    }
+    int32_t LoadChart(const std::vector<uint8_t> &bytes) {
+        Bytes in{bytes};
+        ChtStream stream = Over(&in);
+        return chLoadChart(&stream, chart, 0);
+    }
 
     // The settings record's body as the chart writes it.
     std::vector<uint8_t> Written() {
@@ -106,6 +134,38 @@ TEST_F(CompatSectionTest, OptionBit2PutsTheDataTableUnderTheChart) {
         EXPECT_EQ(got, expected);
         EXPECT_EQ(chart->frame_extent.y, bit2 ? 0x5555 : 32767);
         EXPECT_EQ(chart->frame_extent.x, 30000);
+    }
+}
+
+// A chart given a style with depth or 3D has its X axis's label offset bit
+// (automatic bit 6) as its axis record gives it on load: set when the axis
+// lies flat. So the chart saves, loads and saves the same bytes, and a
+// stream whose axis record lacks the bit gets it from the rule.
+TEST_F(CompatSectionTest, AStyleWithDepthSavesLoadsAndSavesTheSame) {
+    const struct {
+        int32_t style;
+        bool flat; // the X axis lies flat: vertical bars, lines
+    } cases[] = {{5, true}, {20, true}, {15, true}, {21, true}, {8, false}, {38, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.style);
+        chApplyStyle(chart, 255, 0, 0);
+        chart->axes[0].scale.auto_flags = uint8_t(c.flat ? 0 : 0x40);
+        chApplyStyle(chart, 255, c.style, 0);
+        ASSERT_EQ(chart->variant, c.style);
+        EXPECT_EQ((chart->axes[0].scale.auto_flags & 0x40) != 0, c.flat);
+        const std::vector<uint8_t> saved = SaveChart();
+        ASSERT_EQ(LoadChart(saved), 0);
+        EXPECT_EQ(SaveChart(), saved);
+
+        // The axis record of axis 0 with the bit the other way round.
+        std::vector<uint8_t> turned = saved;
+        size_t at = 0;
+        while (at + 5 <= turned.size() && !(chGet16(turned.data() + at) == CHT_REC_AXIS && turned[at + 4] == 0))
+            at += 4 + chGet16(turned.data() + at + 2);
+        ASSERT_LT(at + 8, turned.size());
+        turned[at + 4 + 3] ^= 0x40;
+        ASSERT_EQ(LoadChart(turned), 0);
+        EXPECT_EQ((chart->axes[0].scale.auto_flags & 0x40) != 0, c.flat);
     }
 }
 
