@@ -110,14 +110,24 @@ def font_code(face=0, bold=False, italic=False):
 LEGACY_ENTRIES = [{'mode': 0, 'option': 0, 'value': 0, 'styles': (0, 0)} for _ in range(6)]
 
 
+def text_style_element(element):
+    # A fill element asked of a text style reads the text record at the
+    # element's own offset (only frame and cell bundles move fill elements):
+    # element 22 the 16-bit word at 0 (reserved byte 255, font slot 0),
+    # element 21 the word at 4 (the text colour).
+    at = {22: 0, 21: 4}[element]
+    return struct.unpack_from('<H', model.DEFAULT_TEXT, at)[0]
+
+
 def legacy_settings(settings):
-    # 3-8: entry 0 at 3 and 4, entries 1-5 at 4-8 ... (the table: 3 as 4-8
-    # for entry 0; 4-8 entries 1-5). Element 22 of the entry's first style:
-    # the first style is id 0 (a text style), which has no fill colour: 0.
+    # Setting 3 is entry 0's, 4-8 entries 1-5's: 254 for the no-colour bit,
+    # else element 22 of the entry's first style (0 when it equals k + 2).
+    # The entries' styles are 0, the default text style.
     for k in range(6):
         e = LEGACY_ENTRIES[k]
-        settings[3 + k] = 254 if e['option'] & 0x40 else 0
-        settings[10 + k] = 0  # element 21 of a text style: no fill pattern
+        colour = text_style_element(22) & 0xFF
+        settings[3 + k] = 254 if e['option'] & 0x40 else (0 if colour == k + 2 else colour)
+        settings[10 + k] = text_style_element(21) & 0xFF  # element 21 of the second style
         settings[43 + k] = 2 if e['option'] & 1 else 1
         if e['mode'] & 4:
             code = 4
