@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "chart/tests/stream_compare.h"
+#include "chart/host/instance.h"
+#include "chart/store/stored_objects.h"
 #include "chart/tests/host/chart_test_host.h"
+#include "chart/tests/stream_compare.h"
 
 using charttest::ChartTestHost;
 
@@ -353,5 +355,61 @@ TEST_F(ChartStreamHostTest, TheSampleChartIsTheEncodersGolden) {
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(loaded, CHT_LIB_OK);
     ExpectSameSections(Save(chart), golden, {kFontFamily});
+    host.Destroy(handle, chart);
+}
+
+// What a new chart gives the records the sample's golden found missing: its
+// axes' tick marks the default edge and the category axis its scale kind,
+// both grid blocks the default grid styles, and the label-skip record the
+// stand-alone text slot with its two flag bytes; a loaded chart takes that
+// slot back.
+TEST_F(ChartStreamHostTest, ANewChartsTickGridAndStandAloneStyles) {
+    uintptr_t handle = 0;
+    ChtInstance *chart = charttest::CreateSampleChart(host, &handle);
+    ASSERT_NE(chart, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(chart->axes[i].styles.major_tick, 0x1000);
+        EXPECT_EQ(chart->axes[i].styles.minor_tick, 0x1000);
+        EXPECT_EQ(chart->axes[i].scale.scale_kind, i == 0 ? 1 : 0);
+    }
+    const ChtChartStyles &s = chart->styles;
+    const ChtStoredObjects *stored = chart->stored_objects;
+    ASSERT_NE(stored, nullptr);
+    const auto word = [](const uint8_t *b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); };
+    const uint16_t table[] = {s.table_edge,     s.table_fill,     s.table_text[0],  s.table_text[1],
+                              s.table_text[2],  s.table_lines[0], s.table_lines[1], s.table_lines[2],
+                              s.table_lines[3], s.table_text[3],  s.table_text[4]};
+    const uint16_t grid[] = {s.grid_edge,     s.grid_fill,     s.grid_text[0],  s.grid_text[1],
+                             s.grid_text[2],  s.grid_lines[0], s.grid_lines[1], s.grid_lines[2],
+                             s.grid_lines[3], s.grid_text[3],  s.grid_text[4]};
+    for (size_t i = 0; i < 11; ++i) {
+        EXPECT_EQ(word(stored->grids[0], 6 + 2 * i), table[i]) << i;
+        EXPECT_EQ(word(stored->grids[1], 6 + 2 * i), grid[i]) << i;
+        EXPECT_NE(table[i], 0) << i;
+    }
+
+    // The stand-alone slot: another style and other flag bytes survive a
+    // save and a load.
+    chart->styles.standalone_text = chart->styles.title_text[0];
+    chart->styles.standalone_flags[0] = 1;
+    chart->styles.standalone_flags[1] = 0;
+    const uint16_t title = chart->styles.title_text[0];
+    const std::vector<uint8_t> saved = Save(chart);
+    host.Destroy(handle, chart);
+    size_t at = 0;
+    while (at + 4 <= saved.size() && word(saved.data(), at) != 10666)
+        at += 4 + word(saved.data(), at + 2);
+    ASSERT_LT(at + 8, saved.size());
+    EXPECT_EQ(word(saved.data(), at + 4), title);
+    EXPECT_EQ(saved[at + 6], 1);
+    EXPECT_EQ(saved[at + 7], 0);
+    int32_t loaded = -1;
+    chart = LoadStored(saved, &handle, &loaded);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(loaded, CHT_LIB_OK);
+    EXPECT_EQ(chart->styles.standalone_text, chart->styles.title_text[0]);
+    EXPECT_EQ(chart->styles.standalone_flags[0], 1);
+    EXPECT_EQ(chart->styles.standalone_flags[1], 0);
     host.Destroy(handle, chart);
 }
