@@ -184,15 +184,22 @@ def axes_of():
     out = []
     for i in range(3):
         out.append({
-            # Flag bytes as a new chart's axes hold them (see the notes of
-            # the sample's comparison).
+            # Flag byte 1: bit 2 clear on the category axis and set on both
+            # value axes (option bits 0x800, 0x200 and 0x400 of the option
+            # word), 0x20 title and 0x40 subtitle shown. Its other bits, the
+            # automatic bits' cross-point bit, the tick, placement and skip
+            # bytes are not fixed by the new-chart defaults as our tables
+            # give them: these are the values a new axis is made with, not
+            # an independent check.
             'flags1': 0x71 if i == 0 else 0xF5,
             'scale': 1 if i == 0 else 0,  # the category axis: scale kind 1 (category), the value axes 0
             'flags2': 0x0F,  # maximum, minimum, major and minor interval automatic
             'ticks': 0,
             'label_place': 0,
             'skip': 0,
-            'flags3': 0x69,
+            # Flag byte 3: the new axis's first attribute byte (111) without
+            # bits 1 and 2, which the axis scale keeps (clear in a new chart).
+            'flags3': 111 & ~0x06,
         })
     return out
 
