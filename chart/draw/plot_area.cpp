@@ -15,6 +15,7 @@
 #include "chart/draw/plot_entry.h"
 #include "chart/draw/primitives.h"
 #include "chart/draw/series_drawers.h"
+#include "chart/draw/walls3d.h"
 #include "chart/host/engine.h"
 
 namespace {
@@ -53,6 +54,7 @@ void chInstallPlotDrawers(void) {
     chInstallSeriesDrawers();
     chInstallDataLabels();
     chInstallPieDrawers();
+    chInstall3DDrawers();
     // The selection redraw draws an element's kind again through these.
     ChtRedrawHooks &r = chRedrawHooks();
     if (!r.grid_lines)

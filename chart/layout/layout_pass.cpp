@@ -10,6 +10,7 @@
 #include "chart/layout/layout_units.h"
 #include "chart/layout/pie_layout.h"
 #include "chart/layout/series_records.h"
+#include "chart/layout/view3d.h"
 
 namespace {
 
@@ -420,8 +421,10 @@ int32_t chLayoutAxisChart(ChtInstance *chart) {
         const ChtUnitPoint m = chSquareMargin(5, chart->element_list.frame);
         return ChtPoint32{m.x, m.y};
     }();
-    const int32_t result = chFitAxisFrame(chart, sides.side, margins);
+    int32_t result = chFitAxisFrame(chart, sides.side, margins);
     chReleaseAxisCopies(&sides);
+    if (result == CHT_OK)
+        result = chLayout3DView(chart);
     return result;
 }
 

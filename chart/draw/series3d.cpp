@@ -1,0 +1,250 @@
+// The series of a 3D chart, category by category (series3d.h).
+#include "chart/draw/series3d.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "chart/draw/axis_geometry.h"
+#include "chart/draw/bar_series.h"
+#include "chart/draw/default_styles.h"
+#include "chart/draw/element_walk.h"
+#include "chart/draw/grid_lines.h"
+#include "chart/draw/item_styles.h"
+#include "chart/draw/plot_entry.h"
+#include "chart/draw/series_cursors.h"
+#include "chart/draw/series_points.h"
+#include "chart/draw/walls3d.h"
+#include "chart/host/engine.h"
+#include "chart/layout/layout_units.h"
+#include "chart/layout/series_records.h"
+#include "chart/layout/view3d.h"
+
+namespace {
+
+constexpr uint16_t kBarsShareRow = 0x0800; // chart flags: unstacked bars side by side in one row
+constexpr int32_t kNarrow = 4;             // a piece narrower than this shows no side face
+constexpr uint16_t kFace = CHT_DRAW_EDGE | CHT_DRAW_FILL;
+constexpr uint8_t kPhases[3] = {CHT_PLOT_AREA, CHT_PLOT_BAR, CHT_PLOT_LINE};
+
+// What the pass keeps from one category to the next: each band series'
+// lower and upper heights where it ended.
+struct Work3D {
+    int32_t low[CHT_SERIES_COUNT], high[CHT_SERIES_COUNT];
+    uint32_t have; // the series had a value in the category before
+};
+static_assert(sizeof(Work3D) <= CHT_PLOT_WORK_BYTES, "the 3D pass keeps its state in the plot's working block");
+
+ChtPoint At(ChtPoint p, int32_t dx, int32_t dy) { return {p.x + dx, p.y + dy}; }
+
+ChtRect32 Bounds(const ChtPoint *points, int32_t n) {
+    ChtRect32 r = {points[0].x, points[0].y, points[0].x, points[0].y};
+    for (int32_t i = 1; i < n; ++i) {
+        r.left = std::min(r.left, points[i].x), r.right = std::max(r.right, points[i].x);
+        r.top = std::min(r.top, points[i].y), r.bottom = std::max(r.bottom, points[i].y);
+    }
+    return r;
+}
+
+uint16_t PointFill(ChtInstance *chart, const ChtSeriesRecord *r, int32_t point) {
+    uint16_t style = r->styles.fill;
+    if (chFindItemStyle(uint32_t(point), r->number, &chart->labels_b, &style, nullptr))
+        return style;
+    chPointStyleFromRanges(chart, r->number, point, &style, nullptr, nullptr, false, nullptr);
+    return style ? style : r->styles.fill;
+}
+
+// A height above the floor of a value on an axis.
+int32_t Height(const ChtAxisRecord &axis, double value, int32_t wall) {
+    return int32_t(int64_t(chValueToAxisUnit(axis, value)) * wall / CHT_UNITS);
+}
+
+double AxisBase(const ChtInstance *chart, int32_t axis) {
+    if (axis == 1)
+        return chBaseValue(chart);
+    const ChtAxisScale &s = chart->axes[axis].scale;
+    return std::clamp(0.0, std::min(s.scale_minimum, s.scale_maximum), std::max(s.scale_minimum, s.scale_maximum));
+}
+
+// The element of a piece: registered with its bounds and drawn when the
+// walk wants it.
+template <class F>
+int32_t PieceElement(const ChtSeriesRecord *series, int32_t point, const ChtRect32 &bounds, F &&draw) {
+    ChtElementSpec spec;
+    spec.kind = CHT_KIND_BAR;
+    spec.item = int16_t(point);
+    spec.index = series->number;
+    spec.bounds = bounds;
+    spec.second = bounds;
+    spec.bounds_test = 1;
+    return chWalkElementWith(spec, draw);
+}
+
+} // namespace
+
+Cht3DPiece ch3DPiecePlace(const Cht3DSettings &v, const ChtRect32 &data, int32_t row, int32_t category, bool bar,
+                          int32_t member, int32_t members) {
+    const int64_t gap = int64_t(v.gap) + 100;
+    const int64_t depth = v.depth_effect ? 100 : int64_t(v.row_gap) + 100;
+    const int64_t per = std::max(v.categories_per_slot, 1), rows = chDepthRowCount(v);
+    const int64_t cx = v.category_step_x, cy = v.category_step_y, dx = v.depth_step_x, dy = v.depth_step_y;
+    // In 1/1600 device units: half the cluster gap, the category's slot (a
+    // bar its whole slot, a band its share of a slot of grouped categories,
+    // from the middle of the slot where the category's label stands), the
+    // back of its row.
+    const int64_t along_x = bar ? 2 * (category / per) * gap * cx : 2 * category * gap * cx / per + 100 * cx;
+    const int64_t along_y = bar ? 2 * (category / per) * gap * cy : 2 * category * gap * cy / per + 100 * cy;
+    const int64_t X = (gap - 100) * cx + along_x + dx * (depth * (2 * (rows - row) - 1) + 100);
+    const int64_t Y = (gap - 100) * cy + along_y + (depth - 100) * dy + 2 * row * depth * dy;
+    Cht3DPiece p = {};
+    p.back = {data.left + int32_t(X / 1600), data.top + v.wall_height + int32_t(Y / 1600)};
+    if (bar) {
+        // 100 % of the slot, shared by the bars standing side by side.
+        const int64_t n = std::max<int64_t>(members, 1);
+        p.run_x = int32_t(cx / 8 / n), p.run_y = int32_t(cy / 8 / n);
+        p.back = At(p.back, p.run_x * member, p.run_y * member);
+    } else {
+        p.run_x = int32_t((X + 2 * gap * cx / per) / 1600 - X / 1600);
+        p.run_y = int32_t((Y + 2 * gap * cy / per) / 1600 - Y / 1600);
+    }
+    p.depth_x = -int32_t(std::max<int64_t>(dx / 8, 1));
+    p.depth_y = int32_t(dy / 8);
+    return p;
+}
+
+int32_t chDraw3DColumn(ChtInstance *chart, const Cht3DPiece &p, int32_t base, int32_t top,
+                       const ChtSeriesRecord *series, int32_t point, uint16_t fill) {
+    const Cht3DSettings *v = ch3DView(chart);
+    const int32_t lo = std::min(base, top), hi = std::max(base, top);
+    const ChtPoint bl_lo = At(p.back, 0, -lo), bl_hi = At(p.back, 0, -hi);
+    const ChtPoint br_lo = At(bl_lo, p.run_x, p.run_y), br_hi = At(bl_hi, p.run_x, p.run_y);
+    const ChtPoint fl_lo = At(bl_lo, p.depth_x, p.depth_y), fl_hi = At(bl_hi, p.depth_x, p.depth_y);
+    const ChtPoint fr_lo = At(fl_lo, p.run_x, p.run_y), fr_hi = At(fl_hi, p.run_x, p.run_y);
+    const ChtPoint all[8] = {bl_lo, bl_hi, br_lo, br_hi, fl_lo, fl_hi, fr_lo, fr_hi};
+    const ChtRect32 bounds = Bounds(all, 8);
+    const bool wide = p.run_x >= kNarrow;
+    const bool from_left = v->light == CHT_LIGHT_LEFT;
+    const uint16_t edge = series->styles.border_edge;
+    // A flat view (elevation 0) shows a strip of the lift as the top.
+    const int32_t lift = v->flat_lift;
+    return PieceElement(series, point, bounds, [&] {
+        if (wide) {
+            const ChtPoint side[4] = {fr_lo, br_lo, br_hi, fr_hi};
+            chDraw3DFace(side, 4, kFace | CHT_DRAW_LIGHTER, fill, edge);
+        }
+        const ChtPoint cap[4] = {fl_hi, fr_hi, At(br_hi, 0, -lift), At(bl_hi, 0, -lift)};
+        chDraw3DFace(cap, 4, uint16_t((wide ? kFace : CHT_DRAW_FILL) | (from_left ? CHT_DRAW_DARKER : 0)), fill, edge);
+        const ChtPoint front[4] = {fl_lo, fr_lo, fr_hi, fl_hi};
+        chDraw3DFace(front, 4, uint16_t(kFace | (from_left ? 0 : CHT_DRAW_DARKER)), fill, edge);
+        return 0;
+    });
+}
+
+int32_t chDraw3DBand(ChtInstance *chart, const Cht3DPiece &p, const int32_t low[2], const int32_t high[2],
+                     const ChtSeriesRecord *series, int32_t point, uint16_t fill, bool line, bool last) {
+    const Cht3DSettings *v = ch3DView(chart);
+    const bool from_left = v->light == CHT_LIGHT_LEFT;
+    const ChtPoint b0 = p.back, b1 = At(p.back, p.run_x, p.run_y);
+    const ChtPoint bk_hi0 = At(b0, 0, -high[0]), bk_hi1 = At(b1, 0, -high[1]);
+    const ChtPoint bk_lo0 = At(b0, 0, -low[0]), bk_lo1 = At(b1, 0, -low[1]);
+    const ChtPoint fr_hi0 = At(bk_hi0, p.depth_x, p.depth_y), fr_hi1 = At(bk_hi1, p.depth_x, p.depth_y);
+    const ChtPoint fr_lo0 = At(bk_lo0, p.depth_x, p.depth_y), fr_lo1 = At(bk_lo1, p.depth_x, p.depth_y);
+    const ChtPoint all[8] = {bk_hi0, bk_hi1, bk_lo0, bk_lo1, fr_hi0, fr_hi1, fr_lo0, fr_lo1};
+    const uint16_t edge = line ? series->styles.line_edge : series->styles.border_edge;
+    return PieceElement(series, point, Bounds(all, 8), [&] {
+        const ChtPoint top[4] = {fr_hi0, fr_hi1, bk_hi1, bk_hi0};
+        chDraw3DFace(top, 4, uint16_t(kFace | (from_left ? CHT_DRAW_DARKER : 0)), fill, edge);
+        if (last) {
+            const ChtPoint end[4] = {fr_lo1, bk_lo1, bk_hi1, fr_hi1};
+            chDraw3DFace(end, 4, uint16_t((line ? 0 : CHT_DRAW_LIGHTER) | kFace), fill, edge);
+        }
+        if (!line) {
+            const ChtPoint front[4] = {fr_lo0, fr_lo1, fr_hi1, fr_hi0};
+            chDraw3DFace(front, 4, uint16_t(kFace | (from_left ? 0 : CHT_DRAW_DARKER)), fill, edge);
+        }
+        return 0;
+    });
+}
+
+int32_t chDraw3DCategory(ChtInstance *chart, ChtPlotPass *pass, int32_t category) {
+    const Cht3DSettings *v = ch3DView(chart);
+    if (!v || v->horizontal || !chIs3DBoxChart(chart) || !pass->category || !pass->work)
+        return 0;
+    auto *work = static_cast<Work3D *>(pass->work);
+    if (category == 0)
+        work->have = 0;
+    const ChtCategoryState &state = *pass->category;
+    const ChtRect32 data = chDataAreaDevice(chart);
+    const uint8_t stacked = chStackedKinds(chart);
+    const bool share = !(stacked & CHT_PLOT_BAR) && (chart->style_flags & kBarsShareRow);
+    const bool only_selected = pass->mode != CHT_PLOT_ALL_PASSES && (pass->mode & 1);
+    int32_t rows[CHT_SERIES_COUNT];
+    chSeries3DRows(chart, rows);
+    int32_t bar_count = 0;
+    for (int32_t s = 0; s < CHT_SERIES_COUNT; ++s)
+        if ((pass->with_data & (1u << s)) && chSeriesPlotKind(chart, chSeriesAt(chart, s)) == CHT_PLOT_BAR)
+            ++bar_count;
+    // The running tops of stacked series per value axis, kind and sign.
+    int32_t stack_top[CHT_AXIS_COUNT][3][2];
+    double percent_sum[CHT_AXIS_COUNT][3][2] = {};
+    for (int32_t a = 1; a < CHT_AXIS_COUNT; ++a)
+        for (auto &kind : stack_top[a])
+            kind[0] = kind[1] = Height(chart->axes[a], AxisBase(chart, a), v->wall_height);
+    for (int32_t phase = 0; phase < 3; ++phase) {
+        const uint8_t kind = kPhases[phase];
+        int32_t member = 0;
+        for (int32_t s = 0; s < CHT_SERIES_COUNT; ++s) {
+            if (!(pass->with_data & (1u << s)) || rows[s] < 0)
+                continue;
+            ChtSeriesRecord *r = chSeriesAt(chart, s);
+            if (!r || chSeriesPlotKind(chart, r) != kind)
+                continue;
+            const int32_t rank = member++;
+            const bool missing = (state.missing & (1u << s)) || (r->flags & CHT_SERIES_HIDDEN);
+            const int32_t an = chSeriesValueAxis(chart, r);
+            const ChtAxisRecord &axis = chart->axes[an];
+            const bool below = state.below & (1u << s);
+            const bool is_stacked = stacked & kind;
+            double value = state.value[s];
+            if (chIsPercentAxis(axis)) {
+                value = state.percent[s];
+                if (is_stacked)
+                    value = percent_sum[an][phase][below] += state.percent[s];
+            }
+            int32_t base = Height(axis, AxisBase(chart, an), v->wall_height);
+            const int32_t top = Height(axis, value, v->wall_height);
+            if (is_stacked && !missing) {
+                base = stack_top[an][phase][below];
+                stack_top[an][phase][below] = top;
+            }
+            if (only_selected && s != pass->selection)
+                continue;
+            const uint16_t fill = PointFill(chart, r, category);
+            int32_t rc = 0;
+            if (kind == CHT_PLOT_BAR) {
+                if (!missing) {
+                    const Cht3DPiece p =
+                        ch3DPiecePlace(*v, data, rows[s], category, true, share ? rank : 0, share ? bar_count : 1);
+                    rc = chDraw3DColumn(chart, p, base, top, r, category, fill);
+                }
+            } else {
+                const bool line = kind == CHT_PLOT_LINE;
+                const int32_t low = line ? top : base;
+                if (!missing && (work->have & (1u << s)) && category > 0) {
+                    const Cht3DPiece p = ch3DPiecePlace(*v, data, rows[s], category - 1, false, 0, 1);
+                    const int32_t lows[2] = {work->low[s], low}, highs[2] = {work->high[s], top};
+                    const bool last = category + 1 >= chart->category_count;
+                    rc = chDraw3DBand(chart, p, lows, highs, r, category, fill, line, last);
+                }
+                work->low[s] = low, work->high[s] = top;
+                if (missing)
+                    work->have &= ~(1u << s);
+                else
+                    work->have |= 1u << s;
+            }
+            if (rc)
+                return rc;
+        }
+    }
+    return 0;
+}

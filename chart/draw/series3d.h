@@ -1,0 +1,43 @@
+// The series of a chart drawn in 3D or with the depth effect, category by
+// category: areas, then bars, then lines, each series in its depth row
+// (the back row first). A bar becomes a column standing in its category
+// slot, a line or area segment between two categories a band extruded
+// along the depth direction; each is drawn face by face with shading and
+// is one selectable data point.
+#pragma once
+
+#include <cstdint>
+
+#include "chart/draw/primitives.h"
+#include "chart/host/instance.h"
+
+struct ChtPlotPass;
+struct Cht3DSettings;
+
+// A column or band in device units: the corners of its back-left edge at
+// the floor, its extent along the category direction, and its depth.
+struct Cht3DPiece {
+    ChtPoint back;            // at the floor (wall foot) where the piece starts
+    int32_t run_x;            // along the category direction to the piece's end
+    int32_t run_y;            //
+    int32_t depth_x, depth_y; // from the back to the front (x left, y down)
+};
+// Where a column (bar) or a band segment from category `category` stands:
+// its depth row, the categories per slot, the cluster member (bars side by
+// side in one row: index and count).
+Cht3DPiece ch3DPiecePlace(const Cht3DSettings &view, const ChtRect32 &data, int32_t row, int32_t category, bool bar,
+                          int32_t member, int32_t members);
+
+// One column: base and top heights above the floor (device units); the
+// series and data point it is; its fill. 0 or the walk's answer.
+int32_t chDraw3DColumn(ChtInstance *chart, const Cht3DPiece &piece, int32_t base, int32_t top,
+                       const ChtSeriesRecord *series, int32_t point, uint16_t fill);
+// One band segment: the lower and upper heights at its start and end; a
+// line's band has no height (its lower line is its upper one). last: the
+// segment's end face is seen.
+int32_t chDraw3DBand(ChtInstance *chart, const Cht3DPiece &piece, const int32_t low[2], const int32_t high[2],
+                     const ChtSeriesRecord *series, int32_t point, uint16_t fill, bool line, bool last);
+
+// The plot entry's category pass in a 3D chart: every series' piece of
+// category `category`. Other charts: nothing. 0, 777 or an error.
+int32_t chDraw3DCategory(ChtInstance *chart, ChtPlotPass *pass, int32_t category);

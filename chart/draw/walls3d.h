@@ -1,0 +1,62 @@
+// The box of a chart drawn in 3D or with the depth effect: the left wall
+// along the depth direction, the back ("right") wall along the category
+// direction, the platform with its top, front and right faces; the
+// gridlines of the three axes on the walls and the floor, the lines where
+// the value axes cross their base, the depth-axis labels (the series names
+// row by row), and the plot body that draws them around the series and
+// before the axes. The geometry is the layout's (chart/layout/view3d.h).
+#pragma once
+
+#include <cstdint>
+
+#include "chart/draw/primitives.h"
+#include "chart/host/instance.h"
+
+struct Cht3DSettings;
+
+// Element kinds of the box.
+constexpr uint8_t CHT_KIND_GROUP = 2;
+constexpr uint8_t CHT_KIND_LEFT_WALL = 38;
+constexpr uint8_t CHT_KIND_RIGHT_WALL = 39;
+constexpr uint8_t CHT_KIND_PLATFORM_FRONT = 40;
+constexpr uint8_t CHT_KIND_PLATFORM_RIGHT = 41;
+constexpr uint8_t CHT_KIND_PLATFORM_TOP = 42;
+constexpr uint8_t CHT_KIND_DEPTH_LABEL = 92;
+// Draw flags of faces: shaded darker or lighter.
+constexpr uint16_t CHT_DRAW_DARKER = 0x80;
+constexpr uint16_t CHT_DRAW_LIGHTER = 0x20;
+
+// The corners of the box on the device (y down), from the data area's
+// top-left corner and the projection: the walls' tops at the back edge,
+// the floor (the platform's top) at the walls' foot.
+struct Cht3DBox {
+    int32_t left, top;
+    int32_t cat_x, cat_y;     // the category direction, all slots
+    int32_t depth_x, depth_y; // the depth direction, all rows (toward the back: +x, -y)
+    int32_t wall, platform;   // heights
+};
+Cht3DBox ch3DBox(const ChtInstance *chart, const Cht3DSettings &view);
+
+// A face: the points with repeats dropped; three or more drawn as a
+// polygon filled with `fill` and edged with `edge` as the flags say, two
+// as a line when the flags ask for the edge. The points drawn.
+int32_t chDraw3DFace(const ChtPoint *points, int32_t count, uint16_t flags, uint16_t fill, uint16_t edge);
+// The parallelogram p0, p1, p2, p0 + p2 - p1.
+void chFillParallelogram(ChtPoint p0, ChtPoint p1, ChtPoint p2, uint16_t flags, uint16_t fill, uint16_t edge);
+
+// The whole 3D plot: box, series, depth labels, axes. 0, 777 or an error.
+int32_t chDraw3DPlotBody(ChtInstance *chart);
+// The gridlines of one axis (0-2) on one side (0 floor or back wall, 1
+// left wall or back wall as the axis has it): minor or major.
+int32_t chDraw3DGridlineSet(ChtInstance *chart, bool minor, int32_t axis, int32_t side);
+// The two ends of the gridline through point `at` of an axis on a side.
+void chOffset3DGridline(const ChtInstance *chart, int32_t axis, int32_t side, ChtPoint at, ChtPoint *from,
+                        ChtPoint *to);
+// The depth labels: the series names, one per depth row; 0 or an error.
+int32_t chDraw3DDepthLabels(ChtInstance *chart);
+// The bounding rectangle of the left or the back wall.
+ChtRect32 chWallRect(const ChtInstance *chart, bool right_wall);
+
+// Makes the 3D plot body the walk's drawer of 3D plots and the 3D series
+// the plot entry's category pass.
+void chInstall3DDrawers(void);

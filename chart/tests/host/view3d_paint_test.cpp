@@ -1,0 +1,161 @@
+// A 3D bar chart painted through the test host: its box (walls, platform)
+// and its columns face by face in the DC journal, a golden picture and
+// geometry; 3D charts saved, loaded and saved again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "chart/host/instance.h"
+#include "chart/layout/view3d.h"
+#include "chart/tests/host/chart_test_host.h"
+#include "chart/tests/host/host_fixture.h"
+#include "platform/testkit/dc_journal.h"
+#include "platform/testkit/golden.h"
+
+namespace {
+
+constexpr int kWidth = 500, kHeight = 375;
+constexpr uint16_t kIs3D = 0xA003, kIsDepthEffect = 0xA004;
+constexpr uint16_t kElevation = 0xA400, kRotation = 0xA401, kLight = 0xA402, kPlatform = 0xA403;
+
+const std::string kData = KESTRANE_CHART_TEST_DATA;
+
+std::vector<std::string> ReadLines(const std::string &path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#')
+            lines.push_back(line);
+    return lines;
+}
+
+std::string Line(const KstJournalEntry &e) {
+    std::ostringstream s;
+    s << int(e.kind);
+    for (const POINT &p : e.points)
+        s << ' ' << p.x << ',' << p.y;
+    if (!e.text.empty())
+        s << " \"" << e.text << '"';
+    return s.str();
+}
+
+std::vector<KstJournalEntry> Polygons(const testkit::DcJournal &journal, HDC dc) {
+    std::vector<KstJournalEntry> out;
+    for (const KstJournalEntry &e : journal.Entries(dc))
+        if (e.kind == KstJournalKind::Polygon)
+            out.push_back(e);
+    return out;
+}
+
+class View3DPaintTest : public charttest::HostChartProps {
+  protected:
+    void Paint(charttest::HeadlessDevice &device) {
+        ASSERT_EQ(host.lib().LibPaint(chart, &device.device, &device.geometry, 1), 0);
+    }
+};
+
+} // namespace
+
+// The clustered bar chart of the test host turned 3D (elevation 15,
+// rotation 30, light from the left, medium platform): the left wall, the
+// back wall, the platform's top, front and right faces, then each series'
+// row of columns from the back, every column three faces (its right side,
+// its top and its front). Golden files: see tests/data/README.md.
+TEST_F(View3DPaintTest, ABarChartIn3DDrawsItsBoxAndColumnsFaceByFace) {
+    // A new chart keeps its areas stacked, which the shape change takes
+    // for stacked bars: cleared, the bars stand in rows, one per series.
+    chart->style_flags &= uint16_t(~0x20u);
+    ASSERT_EQ(Set(kIs3D, 1), CHT_STATE_DONE);
+    charttest::HeadlessDevice device(kWidth, kHeight);
+    testkit::DcJournal journal;
+    Paint(device);
+    std::vector<std::string> geometry;
+    for (const KstJournalEntry &e : journal.Entries(device.dc))
+        geometry.push_back(Line(e));
+    const std::string geometry_path = kData + "/bars_3d_500x375.geometry";
+    if (testkit::UpdatingGoldens()) {
+        std::ofstream out(geometry_path);
+        out << "# The DC journal of LibPaint of the clustered bar chart in 3D into 500 x 375 (view3d_paint_test.cpp):\n"
+               "# journal kind (0 text, 1 line, 3 polygon, 4 rectangle), points, text.\n";
+        for (const std::string &line : geometry)
+            out << line << '\n';
+    }
+    EXPECT_EQ(geometry, ReadLines(geometry_path));
+    // Five faces of the box, then three faces per column, category by
+    // category and in each the rows from the back (Alpha, Beta, Gamma).
+    const std::vector<KstJournalEntry> faces = Polygons(journal, device.dc);
+    ASSERT_EQ(faces.size(), 5u + 12u * 3u);
+    const auto pt = [](const KstJournalEntry &e, int i) { return e.points.at(size_t(i)); };
+    // The left wall's front edge is as high as the value axis (0 to 35).
+    const int wall = pt(faces[0], 0).y - pt(faces[0], 1).y;
+    ASSERT_GT(wall, 100);
+    const double values[3][4] = {{12, 30, 22, 26}, {18, 20, 9, 16}, {25, 14, 8, 21}};
+    POINT row_step = {};
+    for (int c = 0; c < 4; ++c) {
+        for (int s = 0; s < 3; ++s) {
+            SCOPED_TRACE(testing::Message() << "category " << c << " series " << s);
+            const size_t at = 5 + size_t(c * 3 + s) * 3;
+            const KstJournalEntry &side = faces[at], &top = faces[at + 1], &front = faces[at + 2];
+            ASSERT_EQ(front.points.size(), 4u);
+            // The front: two upright edges; the top joins its upper edge,
+            // the side its right edge.
+            EXPECT_EQ(pt(front, 0).x, pt(front, 3).x);
+            EXPECT_EQ(pt(front, 1).x, pt(front, 2).x);
+            EXPECT_EQ(pt(top, 0).x, pt(front, 3).x);
+            EXPECT_EQ(pt(top, 0).y, pt(front, 3).y);
+            EXPECT_EQ(pt(side, 0).x, pt(front, 1).x);
+            EXPECT_EQ(pt(side, 3).y, pt(front, 2).y);
+            const int height = pt(front, 0).y - pt(front, 3).y;
+            EXPECT_NEAR(height, values[s][c] * wall / 35.0, 1.0);
+            // Each row stands one row's depth in front of the one before.
+            if (s > 0) {
+                const KstJournalEntry &back = faces[at - 1];
+                const POINT step = {pt(front, 0).x - pt(back, 0).x, pt(front, 0).y - pt(back, 0).y};
+                EXPECT_LT(step.x, 0);
+                EXPECT_GT(step.y, 0);
+                if (row_step.x == 0)
+                    row_step = step;
+                EXPECT_NEAR(step.x, row_step.x, 1); // each corner is truncated
+                EXPECT_NEAR(step.y, row_step.y, 1);
+            }
+        }
+    }
+    EXPECT_TRUE(testkit::MatchesGolden(device.dc, kData + "/bars_3d_500x375.png", {16, 40}));
+    EXPECT_TRUE(host.unexpected.empty());
+}
+
+// The 3D settings changed by their properties, and a chart with the depth
+// effect: each saved, loaded and saved again to the same bytes, and painted
+// the same after the load (the view is made again from what was stored).
+TEST_F(View3DPaintTest, ThreeDChartsSaveLoadAndPaintTheSame) {
+    struct Case {
+        uint16_t mode;
+        int elevation, rotation, light, platform;
+    };
+    const Case cases[] = {
+        {kIs3D, 15, 30, 0, 2}, {kIs3D, 40, 60, 1, 0}, {kIs3D, 0, 5, 0, 3}, {kIsDepthEffect, 15, 30, 0, 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.elevation << " " << c.rotation);
+        host.Destroy(handle, chart);
+        chart = MakeChart();
+        ASSERT_NE(chart, nullptr);
+        ASSERT_EQ(Set(c.mode, 1), CHT_STATE_DONE);
+        if (c.mode == kIs3D) {
+            EXPECT_EQ(Set(kElevation, c.elevation), CHT_STATE_DONE);
+            EXPECT_EQ(Set(kRotation, c.rotation), CHT_STATE_DONE);
+            EXPECT_EQ(Set(kLight, c.light), CHT_STATE_DONE);
+            EXPECT_EQ(Set(kPlatform, c.platform), CHT_STATE_DONE);
+        }
+        const std::string before = HostChartProps::Paint();
+        const Cht3DSettings *view = ch3DView(chart);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->elevation, c.elevation);
+        EXPECT_EQ(view->light, c.light ? CHT_LIGHT_RIGHT : CHT_LIGHT_LEFT);
+        ASSERT_NO_FATAL_FAILURE(Reload());
+        EXPECT_EQ(HostChartProps::Paint(), before);
+    }
+}
