@@ -6,10 +6,12 @@
 #include "chart/draw/element_clip.h"
 #include "chart/draw/element_style_places.h"
 #include "chart/draw/element_walk.h"
+#include "chart/draw/frame_geometry.h"
 #include "chart/draw/primitives.h"
 #include "chart/host/engine.h"
 #include "chart/layout/layout_pass.h"
 #include "chart/layout/series_records.h"
+#include "platform/gdi/gdi.h"
 #include "zglo11/zglo11_context.h"
 
 namespace {
@@ -382,10 +384,17 @@ constexpr int32_t kWholePie = 255;
 constexpr uint8_t kPieSlicesPart = 1;
 constexpr uint8_t kPieLabelsPart = 28;
 constexpr int32_t kHandleReach = 3;
+// Handle codes are the edges a drag of the handle moves: 1 left, 2 right,
+// 16 top, 32 bottom.
 constexpr int32_t kHandleLeftTop = 17;
-constexpr int32_t kHandleLeftBottom = 18;
-constexpr int32_t kHandleRightTop = 33;
+constexpr int32_t kHandleRightTop = 18;
+constexpr int32_t kHandleLeftBottom = 33;
 constexpr int32_t kHandleRightBottom = 34;
+constexpr int32_t kHandleLeft = 1;
+constexpr int32_t kHandleRight = 2;
+constexpr int32_t kHandleTop = 16;
+constexpr int32_t kHandleBottom = 32;
+constexpr uint8_t kHandleKindBase = 127;
 // Bits of an axis's flags byte that show its parts.
 constexpr uint8_t kAxisMajorTicks = 0x01;
 constexpr uint8_t kAxisMinorTicks = 0x02;
@@ -845,12 +854,74 @@ void chDrawElementHandles(const ChtElementRecord &e) {
     chDrawHandle(r.right, r.bottom, -1, -1, e.kind, resizable ? kHandleRightBottom : 0);
 }
 
+void chDrawObjectHandles(uint8_t kind, uint16_t shadow_style, const ChtRect32 &box) {
+    if (OutputMode() != CHT_WALK_HIT)
+        return;
+    ChtRect32 r = box;
+    if (shadow_style) {
+        // The handles frame the object, not its shadow.
+        ChtInstance *chart = Chart();
+        WSMStylePool *pool = chart && chart->style_pool ? chart->style_pool : chModule().engine.style_pool;
+        const int32_t shadow = chFrameShadow(chReadFrameStyle(pool, shadow_style), chart ? chart->metrics.dpi_x : 0);
+        r.right -= shadow;
+        r.bottom -= shadow;
+    }
+    const int32_t mx = int16_t((r.left + r.right) / 2), my = int16_t((r.top + r.bottom) / 2);
+    chDrawHandle(r.left, r.top, 1, 1, kind, kHandleLeftTop);
+    chDrawHandle(r.right, r.top, -1, 1, kind, kHandleRightTop);
+    chDrawHandle(r.left, r.bottom, 1, -1, kind, kHandleLeftBottom);
+    chDrawHandle(r.right, r.bottom, -1, -1, kind, kHandleRightBottom);
+    chDrawHandle(r.left, my, 1, 1, kind, kHandleLeft);
+    chDrawHandle(mx, r.top, 1, 1, kind, kHandleTop);
+    chDrawHandle(r.right, my, -1, 1, kind, kHandleRight);
+    chDrawHandle(mx, r.bottom, 1, -1, kind, kHandleBottom);
+}
+
 ChtRect32 chHandleBox(int32_t x, int32_t y, int32_t dx, int32_t dy) {
     return chGrowRect(chNormaliseRect({x, y, x + dx, y + dy}), kHandleReach, kHandleReach);
 }
 
+void chInvertRect(const ChtRect32 &box) {
+    const HDC dc = NativeDc();
+    if (!dc)
+        return;
+    const RECT r = {box.left, box.top, box.right, box.bottom};
+    InvertRect(dc, &r);
+}
+
+void chEmitHandle(const ChtRect32 &box, uint8_t kind, int32_t code) {
+    chPushElement();
+    chSetElementKind(uint8_t(kHandleKindBase + kind));
+    chSetElementItem(int16_t(code));
+    chSetElementBounds(box);
+    chSetElementBoundsTest(1);
+    if (chWalkEnter()) {
+        if (chWalkDraw()) {
+            chInvertRect(box);
+            chWalkAfterDraw();
+        }
+        chWalkLeave();
+    }
+    chPopElement();
+}
+
+bool chIsHandleKind(uint8_t kind) { return kind > kHandleKindBase && kind - kHandleKindBase <= CHT_KIND_LAST; }
+
 void chDrawHandle(int32_t x, int32_t y, int32_t dx, int32_t dy, uint8_t kind, int32_t code) {
     const ChtRect32 box = chHandleBox(x, y, dx, dy);
-    if (const auto handle = chRedrawHooks().handle)
+    if (const auto handle = chRedrawHooks().handle) {
         handle(box, kind, code);
+        return;
+    }
+    // A hit test finds the handles of kinds that a drag can take, as
+    // elements of their own; the selection drawn again shows every handle.
+    // Painting draws none: the selection's marks are drawn over the chart.
+    if (OutputMode() == CHT_WALK_HIT) {
+        if (chKindAttributes(kind) & CHT_KA_HIT_HANDLES)
+            chEmitHandle(box, kind, code);
+        return;
+    }
+    const ChtElementList *list = List();
+    if (list && list->redraw_busy)
+        chInvertRect(box);
 }

@@ -136,6 +136,18 @@ void chDrawElementByKind(void);
 // selection marks are built.
 void chDrawElementHandles(const ChtElementRecord &element);
 void chDrawHandle(int32_t x, int32_t y, int32_t dx, int32_t dy, uint8_t kind, int32_t code);
+// The eight sizing handles of a frame object's box (corners and middles of
+// the edges, each with the code of the edges its drag moves), only while a
+// hit test walks; a box style with a shadow leaves the shadow outside.
+void chDrawObjectHandles(uint8_t kind, uint16_t shadow_style, const ChtRect32 &box);
+// One handle: while a hit test walks, a handle of a kind whose handles can
+// be hit (attribute CHT_KA_HIT_HANDLES) is an element of kind 127 + kind
+// with the handle code as its item (chEmitHandle); while the selection is
+// drawn again, every handle is drawn inverted; a paint draws none.
+void chEmitHandle(const ChtRect32 &box, uint8_t kind, int32_t code);
+void chInvertRect(const ChtRect32 &box);
+// Whether an element kind is that of a handle (127 + a kind).
+bool chIsHandleKind(uint8_t kind);
 // The box of that handle: from the point to the point plus (dx, dy), grown
 // by the handle's reach on every side.
 ChtRect32 chHandleBox(int32_t x, int32_t y, int32_t dx, int32_t dy);

@@ -149,8 +149,14 @@ int32_t chDrawFrameObject(ChtInstance *chart, const ChtRect32 &box, uint16_t typ
     default:
         return 0;
     }
-    if (result == 0 && chart->selected_kind == type)
-        chDrawCornerHandles(kind, box);
+    if (result == 0 && chart->selected_kind == type) {
+        // A hit test finds the eight sizing handles; a drawing marks the
+        // corners.
+        if (chWalkState().mode == CHT_WALK_HIT)
+            chDrawObjectHandles(kind, box_style, box);
+        else
+            chDrawCornerHandles(kind, box);
+    }
     return result;
 }
 

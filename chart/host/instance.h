@@ -355,6 +355,8 @@ struct ChtInstance {
     uint32_t activation_words[2];
     uint32_t second_window;
     uint16_t in_place;
+    // The host window's activation state as its last message 6 gave it.
+    uint32_t window_active;
     uint32_t change_flags[4];
     uint32_t needs_layout;
     uint32_t creating_ranges;

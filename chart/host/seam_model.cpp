@@ -13,11 +13,10 @@ bool chUndoIsLive(const void *) { return false; }
 int32_t chApplyUndo(ChtInstance *, void *) { return CHT_LIB_WRONG_STATE; }
 int32_t chFreeUndoRecord(ChtInstance *, void *) { return CHT_LIB_WRONG_STATE; }
 
-int32_t chHandleMessage(ChtInstance *, const ChtMessageRecord *, const ChtDeviceInfo *, const ChtGeometry *) {
-    return 0;
-}
-
 void chCommitTextEdit(ChtInstance *) {}
+// No text is edited in place yet.
+bool chTextEditOpen(ChtInstance *) { return false; }
+int32_t chTextEditCommand(ChtInstance *, uint32_t) { return 0; }
 void chCancelTextEdit(ChtInstance *) {}
 void chWithdrawMenus(ChtInstance *) {}
 void chPaletteUnregister(ChtInstance *, int32_t) {}
@@ -26,4 +25,13 @@ int32_t chDataChanged(ChtInstance *, const void *, int32_t) { return 0; }
 void chFreeTextPairs(ChtInstance *) {}
 void chCloseHelpWindow(void) {}
 void chFreeFontList(void) {}
-intptr_t chCommandHook(uintptr_t, uint32_t, intptr_t) { return 0; }
+// The palette, the data sheet's windows, menus, help and dialogs are not
+// built yet: nothing shows, nothing changes, no dialog is confirmed.
+void chShowPalette(ChtInstance *) {}
+bool chRunSheetWindow(ChtInstance *, uint32_t, int32_t) { return false; }
+void chShowHelp(ChtInstance *, int32_t) {}
+void chUpdateMenuStates(ChtInstance *) {}
+int32_t chMenuCommand(ChtInstance *, uint32_t) { return 1; }
+bool chRunStyleDialog(ChtInstance *, int32_t) { return false; }
+bool chChooseStyleFile(ChtInstance *, const char *, const char *, char *, uint32_t) { return false; }
+int32_t chSelectionKey(ChtInstance *, const ChtMessageRecord *) { return 0; }

@@ -42,6 +42,10 @@ int32_t chFreeUndoRecord(ChtInstance *chart, void *undo);
 int32_t chHandleMessage(ChtInstance *chart, const ChtMessageRecord *message, const ChtDeviceInfo *device,
                         const ChtGeometry *geometry);
 void chCommitTextEdit(ChtInstance *chart);
+// Whether a text of the chart is being edited in place, and an edit command
+// (cut, copy, paste, clear) handed to that edit: 1 when it took it.
+bool chTextEditOpen(ChtInstance *chart);
+int32_t chTextEditCommand(ChtInstance *chart, uint32_t command);
 void chCancelTextEdit(ChtInstance *chart);
 void chWithdrawMenus(ChtInstance *chart);
 void chPaletteUnregister(ChtInstance *chart, int32_t delayed);
@@ -51,5 +55,21 @@ int32_t chDataChanged(ChtInstance *chart, const void *change, int32_t kind);
 void chFreeTextPairs(ChtInstance *chart);
 void chCloseHelpWindow(void);
 void chFreeFontList(void);
-// The chart command hook the host installs at LibOpen.
-intptr_t chCommandHook(uintptr_t instance, uint32_t command, intptr_t argument);
+// The chart command hook the host installs at LibOpen (chart/host/messages.h).
+intptr_t chCommandHook(uint32_t window, uint32_t tool_window, uint32_t kind, intptr_t reserved, uintptr_t instance,
+                       int32_t *handled);
+
+// What the messages and commands hand to parts not built yet: the
+// properties palette shown, the data sheet's windows (true when the user
+// changed data), help, the chart menus' states and commands (0 when a
+// command was taken), the style dialogs (true when confirmed; the chooser
+// writes the chosen name), a key or double click for the selection and the
+// in-place edit (its answer).
+void chShowPalette(ChtInstance *chart);
+bool chRunSheetWindow(ChtInstance *chart, uint32_t window, int32_t second);
+void chShowHelp(ChtInstance *chart, int32_t contents);
+void chUpdateMenuStates(ChtInstance *chart);
+int32_t chMenuCommand(ChtInstance *chart, uint32_t command);
+bool chRunStyleDialog(ChtInstance *chart, int32_t dialog);
+bool chChooseStyleFile(ChtInstance *chart, const char *directory, const char *default_style, char *name, uint32_t size);
+int32_t chSelectionKey(ChtInstance *chart, const ChtMessageRecord *message);

@@ -160,8 +160,10 @@ TEST_F(ElementList, HandlesOfFrameObjectsCarryTheCornerCodes) {
     chDrawElementHandles(e);
     ASSERT_EQ(g_calls.size(), 4u);
     EXPECT_EQ(g_calls[0], (std::vector<int32_t>{'H', 7, 17, 14, 24, 21, 17})); // 7 x 7 round (10, 20)
-    EXPECT_EQ(g_calls[1][6], 18);
-    EXPECT_EQ(g_calls[2][6], 33);
+    // Each code names the edges a drag of its corner moves (1 left, 2 right,
+    // 16 top, 32 bottom): left and bottom, then right and top.
+    EXPECT_EQ(g_calls[1][6], 33);
+    EXPECT_EQ(g_calls[2][6], 18);
     EXPECT_EQ(g_calls[3], (std::vector<int32_t>{'H', 96, 46, 103, 53, 21, 34}));
     g_calls.clear();
     e.kind = 65;

@@ -1,0 +1,371 @@
+// Host messages and chart commands (messages.h).
+#include "chart/host/messages.h"
+
+#include <cstring>
+
+#include "chart/draw/drag_geometry.h"
+#include "chart/draw/mouse.h"
+#include "chart/host/engine.h"
+#include "chart/host/paint.h"
+#include "chart/host/seam_layout.h"
+#include "chart/host/seam_model.h"
+#include "chart/model/designator.h"
+#include "chart/props/prop_dispatch.h"
+#include "chart/store/number_format.h"
+#include "platform/base/lstr.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/registry.h"
+#include "platform/user/messages.h"
+
+namespace {
+
+constexpr uint32_t kKeyF1 = 112, kKeyF2 = 113;
+constexpr uint32_t kDoubleClick = 515;
+constexpr uint32_t kEditNotice = 99;
+constexpr uint32_t kEditNoticeHigh = 0x200;
+constexpr uint32_t kHelpContents = 551;
+constexpr uint32_t kFirstToolCommand = 10000, kLastToolCommand = 16000;
+constexpr uint32_t kHookMenu = 2, kHookTool = 8;
+
+constexpr uint16_t kVisible = 0x4804, kTableVisible = 0xC700;
+constexpr uint16_t kSelectByType = 0xAE01, kChartPreset = 0xA00E, kChartFlip = 0xA00F, kStyleFiles = 0xAF05;
+
+constexpr const char *kStyleKey = "Software\\Zorva\\Components\\Chart\\2.2";
+constexpr const char *kStyleDirectoryValue = "Style Directory";
+constexpr const char *kDefaultStyleValue = "Default Style";
+constexpr uint32_t kExtensionString = 355;
+constexpr uint32_t kDialogSetDefault = 4097, kDialogAnotherStyle = 4098;
+
+// The on/off switches: the object whose Visible property a command sets
+// (or flips), the property, and the command of the pair's other button.
+enum class Action { Flip, On, Off };
+struct Switch {
+    uint16_t id;
+    uint32_t designator;
+    uint16_t property;
+    Action action;
+    uint16_t partner;
+};
+constexpr Switch kSwitches[] = {
+    {10301, 0x504, kVisible, Action::Flip, 10302}, // the value axis's major gridlines
+    {10302, 0x503, kVisible, Action::Flip, 10301}, // the category axis's
+    {10305, 9, kVisible, Action::On, 10304},       // note
+    {10304, 9, kVisible, Action::Off, 10305},       {10307, 2, kVisible, Action::On, 10306},       // legend
+    {10306, 2, kVisible, Action::Off, 10307},       {10309, 16, kTableVisible, Action::On, 10308}, // data table
+    {10308, 16, kTableVisible, Action::Off, 10309}, {10310, 1, kVisible, Action::On, 10311},       // title
+    {10311, 1, kVisible, Action::Off, 10310},
+};
+
+int32_t GetNumber(uint32_t designator, uint16_t id, bool *ok) {
+    ChtPropRequest list[2] = {{id, 0, 0, 0, 0}, {}};
+    chGetProperties(designator, list);
+    *ok = list[0].state == CHT_PROP_DONE;
+    return int32_t(int16_t(list[0].value & 0xFFFF));
+}
+
+void SetNumber(uint32_t designator, uint16_t id, intptr_t value) {
+    ChtPropRequest list[2] = {{id, 0, 0, 0, value}, {}};
+    chSetProperties(designator, list, 1);
+}
+
+void SelectTheChart() { SetNumber(CHT_DESIGNATOR_CHART, kSelectByType, 0); }
+
+// The data sheet's window for the host window; a change of data is told.
+void OpenSheet(ChtInstance *chart, int32_t second) {
+    if (chRunSheetWindow(chart, chart->host_window, second) && !second) {
+        chCallHost(chart, CHT_HOST_CHANGED, 0, 0);
+        chart->change_counter = uint16_t(chart->change_counter + 1);
+    }
+}
+
+bool WriteRegistryString(const char *value, const char *text) {
+    HKEY key{};
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kStyleKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return false;
+    const LONG rc =
+        RegSetValueExA(key, value, 0, REG_SZ, reinterpret_cast<const BYTE *>(text), DWORD(std::strlen(text) + 1));
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS;
+}
+
+// Command 10019: the chart's style file chosen from the style directory.
+void ChooseStyleFile(ChtInstance *chart) {
+    char directory[CHT_STYLE_PATH_BYTES] = {}, style[CHT_STYLE_PATH_BYTES] = {};
+    if (!chReadRegistryString(HKEY_CURRENT_USER, kStyleKey, kStyleDirectoryValue, directory, sizeof directory) ||
+        !chReadRegistryString(HKEY_CURRENT_USER, kStyleKey, kDefaultStyleValue, style, sizeof style)) {
+        chModuleDirectory(chModule().own_module, directory, sizeof directory);
+        style[0] = 0;
+    }
+    chart->style_settings.dialog_subtype |= 0x8000; // the style dialog is busy
+    char name[CHT_STYLE_PATH_BYTES] = {};
+    if (chChooseStyleFile(chart, directory, style, name, sizeof name) && name[0]) {
+        if (!std::strchr(name, '.')) {
+            char extension[16] = {};
+            chLoadResString(kExtensionString, extension, sizeof extension);
+            if (std::strlen(name) + std::strlen(extension) < sizeof name)
+                std::strcat(name, extension);
+        }
+        char path[CHT_STYLE_PATH_BYTES] = {};
+        if (std::strlen(directory) + std::strlen(name) < sizeof path) {
+            std::strcpy(path, directory);
+            std::strcat(path, name);
+            std::strcpy(chart->style_settings.file_path, path);
+            WriteRegistryString(kStyleDirectoryValue, directory);
+            WriteRegistryString(kDefaultStyleValue, name);
+            chPaletteNotify(chart, kStyleFiles);
+        }
+    }
+    chart->style_settings.dialog_subtype &= 0x7FFF;
+}
+
+bool IsIntl(intptr_t text) {
+    const char *s = reinterpret_cast<const char *>(text);
+    return s && lstrcmpiA(s, "intl") == 0;
+}
+
+} // namespace
+
+const ChtToolCommand chToolCommands[] = {
+    {10300, CHT_TOOL_GENERAL},
+    {10303, CHT_TOOL_GENERAL},
+    {10335, CHT_TOOL_GENERAL},
+    {10331, CHT_TOOL_GENERAL},
+    {10301, CHT_TOOL_SWITCH},
+    {10302, CHT_TOOL_SWITCH},
+    {10311, CHT_TOOL_SWITCH},
+    {10304, CHT_TOOL_SWITCH},
+    {10306, CHT_TOOL_SWITCH},
+    {10308, CHT_TOOL_SWITCH},
+    {10310, CHT_TOOL_SWITCH},
+    {10305, CHT_TOOL_SWITCH},
+    {10307, CHT_TOOL_SWITCH},
+    {10309, CHT_TOOL_SWITCH},
+    {10312, 0},
+    {10313, 1},
+    {10314, 3},
+    {10315, 4},
+    {10321, 5},
+    {10322, 6},
+    {10323, 8},
+    {10324, 9},
+    {10340, 2},
+    {10341, 7},
+    {10316, 10},
+    {10317, 11},
+    {10318, 12},
+    {10319, 13},
+    {10320, 14},
+    {10325, 15},
+    {10326, 16},
+    {10327, 17},
+    {10328, 18},
+    {10329, 19},
+    {10330, 20},
+    {10332, 21},
+    {10333, 22},
+    {10334, 23},
+    {10338, 27},
+    {10339, 26},
+    {10337, 25},
+    {10336, 28},
+    {65535, -1},
+};
+
+int32_t chToolCommand(uint32_t command, ChtInstance *chart, uint32_t tool_window) {
+    if (!chart)
+        return 0;
+    const ChtToolCommand *entry = nullptr;
+    for (const ChtToolCommand *t = chToolCommands; t->id != 65535; ++t)
+        if (t->id == command)
+            entry = t;
+    if (!entry)
+        return 0;
+    ChtChartScope scope(chart);
+    if (entry->value == CHT_TOOL_GENERAL) {
+        switch (command) {
+        case 10300:
+            SelectTheChart();
+            chShowPalette(chart);
+            break;
+        case 10303:
+            OpenSheet(chart, 0);
+            break;
+        case 10331: {
+            const uint8_t k = chart->kind;
+            const uint16_t sub = chart->variant;
+            if (sub != 20 && (k == 1 || k == 3 || sub == 2 || sub == 10 || sub == 11 || sub == 12)) {
+                bool ok = false;
+                const int32_t v = GetNumber(CHT_DESIGNATOR_CHART, kChartFlip, &ok);
+                if (ok)
+                    SetNumber(CHT_DESIGNATOR_CHART, kChartFlip, v ? 0 : 1);
+            }
+            break;
+        }
+        default: // 10335
+            chShowPalette(chart);
+            chart->palette_flags[0] |= 0x01;
+            SelectTheChart();
+            break;
+        }
+        return 1;
+    }
+    if (entry->value == CHT_TOOL_SWITCH) {
+        for (const Switch &s : kSwitches) {
+            if (s.id != command)
+                continue;
+            bool ok = false;
+            const int32_t now = GetNumber(s.designator, s.property, &ok);
+            const int32_t next = s.action == Action::Flip ? (now ? 0 : 1) : (s.action == Action::On ? 1 : 0);
+            SetNumber(s.designator, s.property, next);
+            const HWND tool = HWND(tool_window);
+            if (tool_window && SendMessageA(tool, CHT_TOOL_SWITCHED, command, 0) == 1)
+                SendMessageA(tool, CHT_TOOL_RELEASE, s.partner, 0);
+            break;
+        }
+        return 1;
+    }
+    SetNumber(CHT_DESIGNATOR_CHART, kChartPreset, entry->value);
+    SelectTheChart();
+    return 1;
+}
+
+intptr_t chCommandHook(uint32_t, uint32_t tool_window, uint32_t kind, intptr_t, uintptr_t instance, int32_t *handled) {
+    if (kind != kHookMenu && kind != kHookTool) {
+        if (handled)
+            *handled = 1;
+        return 1;
+    }
+    const uint32_t command = tool_window ? uint32_t(SendMessageA(HWND(tool_window), CHT_TOOL_COMMAND_ID, 0, 0)) : 0;
+    int32_t answer = 0;
+    if (command >= kFirstToolCommand && command <= kLastToolCommand) {
+        ChtInstance *chart = reinterpret_cast<ChtInstance *>(instance);
+        ChtChartScope scope(chart);
+        answer = chToolCommand(command, chart, tool_window);
+    }
+    if (handled)
+        *handled = answer;
+    return 1;
+}
+
+int32_t chHandleCommand(ChtInstance *chart, const ChtMessageRecord *message, const ChtDeviceInfo *) {
+    const uint32_t command = uint32_t(message->wparam & 0xFFFF);
+    if (chEditCommand(chart, command) || chSelectByCommand(chart, command))
+        return 1;
+    switch (command) {
+    case kEditNotice:
+        if ((uint32_t(message->lparam) >> 16) != kEditNoticeHigh)
+            break;
+        chCommitTextEdit(chart);
+        return 1;
+    case kHelpContents:
+        chShowHelp(chart, 1);
+        return 1;
+    case 10013:
+        OpenSheet(chart, 0);
+        return 1;
+    case 10014:
+        OpenSheet(chart, 1);
+        return 1;
+    case 10015:
+    case 10016:
+        chShowPalette(chart);
+        chart->palette_flags[0] |= command == 10015 ? 0x02 : 0x01;
+        SelectTheChart();
+        return 1;
+    case 10017: {
+        chCallHost(chart, CHT_HOST_DIALOG_OPENING, 0, 0);
+        const bool saved = chRunStyleDialog(chart, kDialogAnotherStyle);
+        chCallHost(chart, CHT_HOST_DIALOG_CLOSED, 0, 0);
+        chInvalidateAndRelayout(chart, 0);
+        return saved ? 1 : 0;
+    }
+    case 10018:
+        chRunStyleDialog(chart, kDialogSetDefault);
+        return 1;
+    case 10019:
+        ChooseStyleFile(chart);
+        return 1;
+    default:
+        break;
+    }
+    return chMenuCommand(chart, command) == 0 ? 1 : 0;
+}
+
+int32_t chHandleMessage(ChtInstance *chart, const ChtMessageRecord *message, const ChtDeviceInfo *device,
+                        const ChtGeometry *geometry) {
+    if (!chart || !message)
+        return 0;
+    ChtChartScope scope(chart);
+    const HDC dc = device ? HDC(device->output_dc) : HDC();
+    const int32_t saved = dc ? SaveDC(dc) : 0;
+    chInPlaceGeometry(chart);
+    int32_t handled = 0;
+    switch (message->message) {
+    case CHT_MSG_SIZE:
+    case 276:
+    case 277: {
+        const ChtRect32 before = chart->chart_rect;
+        if (geometry)
+            chSetupGeometry(chart, device, geometry);
+        chCommitTextEdit(chart);
+        const ChtRect32 &after = chart->chart_rect;
+        const bool same_size = after.right - after.left == before.right - before.left &&
+                               after.bottom - after.top == before.bottom - before.top;
+        if (same_size && (after.left != before.left || after.top != before.top) && !chart->needs_layout)
+            chShiftElements(chart, after.left - before.left, after.top - before.top);
+        break;
+    }
+    case CHT_MSG_ACTIVATE:
+        if (chart->opened && chart->open_mode == 0 && chart->window_active != uint32_t(message->wparam)) {
+            if (message->lparam)
+                chart->second_window = uint32_t(message->lparam);
+        }
+        chart->window_active = uint32_t(message->wparam);
+        break;
+    case CHT_MSG_KILL_FOCUS:
+        chCancelTextEdit(chart);
+        handled = 1;
+        break;
+    case CHT_MSG_SETTINGS:
+        if (message->wparam == 0 && IsIntl(message->lparam)) {
+            chIntlReset();
+            handled = 1;
+        }
+        break;
+    case CHT_MSG_KEY_DOWN:
+        if (message->wparam == kKeyF1) {
+            chShowHelp(chart, 0);
+            handled = 1;
+        } else if (message->wparam == kKeyF2) {
+            handled = chSelectionKey(chart, message);
+        }
+        break;
+    case CHT_MSG_CHAR:
+    case kDoubleClick:
+        handled = chSelectionKey(chart, message);
+        break;
+    case CHT_MSG_COMMAND:
+        handled = chHandleCommand(chart, message, device);
+        break;
+    case CHT_MSG_MENU_POPUP:
+        chUpdateMenuStates(chart);
+        break;
+    case CHT_MSG_MOUSE_MOVE:
+        handled = chMouseMove(chart, message);
+        break;
+    case 513:
+    case 516:
+        handled = chMouseDown(chart, message);
+        break;
+    case 514:
+    case 517:
+        handled = chMouseUp(chart, message);
+        break;
+    default:
+        break;
+    }
+    if (saved)
+        RestoreDC(dc, saved);
+    return int32_t(uint16_t(handled));
+}

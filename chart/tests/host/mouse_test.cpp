@@ -1,0 +1,317 @@
+// Mouse selection and dragging, chart commands and tool switches through the
+// test host: the clustered bar chart (and a pie made of the sample chart)
+// opened on a window of its own and painted once, then driven by LibMessage.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "chart/host/instance.h"
+#include "chart/layout/layout_units.h"
+#include "chart/layout/pie_labels.h"
+#include "chart/layout/pie_set.h"
+#include "chart/model/designator.h"
+#include "chart/tests/host/chart_test_host.h"
+#include "chart/tests/host/host_fixture.h"
+#include "platform/user/window.h"
+
+namespace {
+
+constexpr int kWidth = 500, kHeight = 375;
+constexpr uint16_t kSelection = 0xAE02, kVisible = 0x4804;
+constexpr uint8_t kPlaceManual = 0x10;
+
+// The tool window of the host's tool bar: it names the pressed tool's
+// command (1038), asks for the partner to be released (1040 answers 1) and
+// records the releases (1042).
+uint32_t g_tool_command = 0;
+std::vector<uintptr_t> g_released;
+LRESULT CALLBACK ToolProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == 1038)
+        return g_tool_command;
+    if (m == 1040)
+        return 1;
+    if (m == 1042) {
+        g_released.push_back(wp);
+        return 0;
+    }
+    return DefWindowProcA(w, m, wp, lp);
+}
+
+HWND MakeWindow(const char *cls, WNDPROC proc) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = cls;
+    RegisterClassA(&wc);
+    return CreateWindowExA(0, cls, "chart", WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight, HWND(), HMENU(), HINSTANCE(),
+                           nullptr);
+}
+
+class ChartMouse : public charttest::HostChartProps {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(HostChartProps::SetUp());
+        window = MakeWindow("ChartMouseWindow", DefWindowProcA);
+        ASSERT_TRUE(bool(window));
+        const uint32_t windows[2] = {Handle(window), 0};
+        ASSERT_EQ(host.lib().LibOpen(chart, windows, &device.device, &device.geometry, 2), CHT_LIB_OK);
+        Repaint();
+    }
+    void TearDown() override {
+        HostChartProps::TearDown();
+        chart = nullptr;
+        if (window)
+            DestroyWindow(window);
+    }
+    static uint32_t Handle(HWND w) { return uint32_t(uintptr_t(w.Value())); }
+    void Repaint() { ASSERT_EQ(host.lib().LibPaint(chart, &device.device, &device.geometry, 1), 0); }
+
+    int32_t Send(uint32_t message, int32_t x, int32_t y, uintptr_t keys = 0) {
+        const ChtMessageRecord m = {Handle(window), message, keys,
+                                    intptr_t((uint32_t(uint16_t(y)) << 16) | uint16_t(x))};
+        return host.lib().LibMessage(chart, &m, &device.device, &device.geometry);
+    }
+    int32_t Command(uint32_t id) {
+        const ChtMessageRecord m = {Handle(window), 273, id, 0};
+        return host.lib().LibMessage(chart, &m, &device.device, &device.geometry);
+    }
+    void Click(ChtPoint32 p, uintptr_t keys = 0) {
+        EXPECT_EQ(Send(513, p.x, p.y, keys), 1);
+        EXPECT_EQ(Send(514, p.x, p.y, keys), 1);
+    }
+    // A press, moves in steps to the end point and a release.
+    void Drag(ChtPoint32 from, ChtPoint32 to, uintptr_t keys = 0) {
+        EXPECT_EQ(Send(513, from.x, from.y, keys), 1);
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_EQ(Send(512, from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4, keys), 1);
+        EXPECT_EQ(Send(514, to.x, to.y, keys), 1);
+    }
+    uint32_t Selected() { return uint32_t(Get(kSelection)); }
+    ChtRect32 Box(const ChtUnitRect &r) const {
+        return chUnitsRectToDevice({r.x, r.y}, {r.w, r.h}, chart->element_list.frame);
+    }
+    static ChtPoint32 Centre(const ChtRect32 &r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+    HWND window{};
+    charttest::HeadlessDevice device{kWidth, kHeight};
+};
+
+TEST_F(ChartMouse, AClickSelectsWhatLiesUnderTheMouse) {
+    const ChtRect32 title = Box(chart->title_rect), legend = Box(chart->legend_rect), data = Box(chart->data_rect);
+    struct Case {
+        const char *what;
+        ChtPoint32 at;
+        uint32_t type, index;
+    } cases[] = {
+        // The first bar (Alpha in Q1) stands at the data area's left, its top
+        // well above the axis: the whole series is selected.
+        {"bar", {data.left + 8, data.bottom - 10}, ChtObjSeries, 0},
+        {"title line", Centre(title), ChtObjTitle, 1},
+        // The legend's box, below its entries.
+        {"legend", {legend.right - 4, legend.bottom - 3}, ChtObjLegend, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Click(c.at);
+        EXPECT_EQ(chDesignatorType(Selected()), c.type);
+        EXPECT_EQ(chDesignatorIndex(Selected()), c.index);
+    }
+    // A click on nothing drops the selection.
+    Click({2, kHeight - 2});
+    EXPECT_EQ(chart->selected_kind, 0);
+    EXPECT_EQ(chDesignatorIndex(Selected()), CHT_INDEX_NONE);
+}
+
+TEST_F(ChartMouse, DraggingTheTitleMovesItAndMakesItsPlaceManual) {
+    const ChtUnitRect before = chart->title_rect;
+    const ChtPoint32 from = Centre(Box(before));
+    // A press and release within a sixteenth of an inch only selects.
+    Drag(from, {from.x + 3, from.y + 2});
+    EXPECT_EQ(chart->selected_kind, ChtObjTitle);
+    EXPECT_EQ(chart->title_rect.x, before.x);
+    EXPECT_EQ(chart->title_rect.y, before.y);
+    EXPECT_FALSE(chart->title_placement & kPlaceManual);
+
+    Drag(from, {from.x + 60, from.y + 80});
+    const ChtUnitRect after = chart->title_rect;
+    const int32_t units_x = 60 * CHT_UNITS / kWidth, units_y = 80 * CHT_UNITS / kHeight;
+    EXPECT_NEAR(after.x - before.x, units_x, units_x / 20);
+    EXPECT_NEAR(after.y - before.y, units_y, units_y / 20);
+    EXPECT_EQ(after.w, before.w); // moved, not resized
+    EXPECT_TRUE(chart->title_placement & kPlaceManual);
+    // The chart asks for its new layout; painted again, the title stays.
+    Repaint();
+    EXPECT_EQ(chart->title_rect.x, after.x);
+    EXPECT_EQ(chart->title_rect.y, after.y);
+}
+
+TEST_F(ChartMouse, AMoveCannotTakeTheTitleOutOfTheChart) {
+    const ChtRect32 title = Box(chart->title_rect);
+    Drag(Centre(title), {-200, -200});
+    const ChtRect32 moved = Box(chart->title_rect);
+    EXPECT_GE(moved.left, -1);
+    EXPECT_GE(moved.top, -1);
+    EXPECT_NEAR(moved.right - moved.left, title.right - title.left, 2);
+}
+
+TEST_F(ChartMouse, AHandleOfTheSelectedLegendResizesIt) {
+    const ChtRect32 legend = Box(chart->legend_rect);
+    Click({legend.right - 4, legend.bottom - 3});
+    ASSERT_EQ(chart->selected_kind, ChtObjLegend);
+    struct Case {
+        const char *what;
+        bool left_middle; // else the bottom-right corner
+        ChtPoint32 step;
+        bool wider, taller, moved_left;
+    } cases[] = {
+        {"left middle", true, {-40, 30}, true, false, true},
+        {"bottom right", false, {-20, 40}, false, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ChtUnitRect old = chart->legend_rect;
+        const ChtRect32 box = Box(old);
+        const ChtPoint32 at = c.left_middle ? ChtPoint32{box.left + 1, (box.top + box.bottom) / 2}
+                                            : ChtPoint32{box.right - 1, box.bottom - 1};
+        Drag(at, {at.x + c.step.x, at.y + c.step.y});
+        const ChtUnitRect now = chart->legend_rect;
+        EXPECT_EQ(now.w > old.w, c.wider);
+        EXPECT_EQ(now.h > old.h, c.taller);
+        EXPECT_EQ(now.x != old.x, c.moved_left);
+        EXPECT_EQ(now.y, old.y); // no handle here moves the top edge
+        Repaint();
+    }
+    EXPECT_TRUE(chart->legend_placement & kPlaceManual);
+}
+
+TEST_F(ChartMouse, CommandsSelectObjectsAndSwitchThemOffAndOn) {
+    EXPECT_EQ(Command(10005), 1); // the legend
+    EXPECT_EQ(chart->selected_kind, ChtObjLegend);
+    EXPECT_EQ(Command(10031), 1); // read as 10000: the chart
+    EXPECT_EQ(chart->selected_kind, ChtObjChart);
+    EXPECT_EQ(Command(10004), 1); // the title
+    EXPECT_EQ(chart->selected_kind, ChtObjTitle);
+    EXPECT_EQ(Command(10002), 0); // names no object; nothing else takes it
+
+    // Switches come from the tool bar; as command messages nothing takes them.
+    EXPECT_EQ(Command(10311), 0);
+    Select(ChtObjTitle);
+    EXPECT_EQ(Get(kVisible), 1);
+    // A clear hides the selected title; a clear of a title line empties it.
+    Select(ChtObjTitle);
+    ASSERT_EQ(Get(kVisible), 1);
+    EXPECT_EQ(Command(771), 1);
+    EXPECT_EQ(Get(kVisible), 0);
+}
+
+TEST_F(ChartMouse, ToolSwitchesGoThroughTheCommandHook) {
+    ASSERT_FALSE(host.hooks.empty());
+    using Hook = intptr_t (*)(uint32_t, uint32_t, uint32_t, intptr_t, uintptr_t, int32_t *);
+    const auto hook = reinterpret_cast<Hook>(host.hooks.back().first);
+    ASSERT_NE(hook, nullptr);
+    const uintptr_t instance = uintptr_t(host.hooks.back().second);
+    HWND tool = MakeWindow("ChartToolWindow", ToolProc);
+    ASSERT_TRUE(bool(tool));
+    struct Case {
+        uint32_t command, kind;
+        int32_t handled;
+        uint8_t type;
+        int visible; // -1: not looked at
+        uintptr_t released;
+    } cases[] = {
+        {10311, 8, 1, ChtObjTitle, 0, 10310},  // title off; its "on" button pops up
+        {10310, 2, 1, ChtObjTitle, 1, 10311},  // and on again, from the menu
+        {10306, 8, 1, ChtObjLegend, 0, 10307}, // legend off
+        {10307, 4, 1, ChtObjLegend, 0, 0},     // message kind 4 is not taken: still off
+        {10307, 8, 1, ChtObjLegend, 1, 10306}, {10999, 8, 0, ChtObjLegend, 1, 0}, // not in the table
+        {9000, 8, 0, ChtObjLegend, 1, 0},                                         // not a tool command at all
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.command) + " kind " + std::to_string(c.kind));
+        g_tool_command = c.command;
+        g_released.clear();
+        int32_t handled = -1;
+        EXPECT_EQ(hook(Handle(window), Handle(tool), c.kind, 0, instance, &handled), 1);
+        EXPECT_EQ(handled, c.handled);
+        Select(c.type);
+        EXPECT_EQ(Get(kVisible), c.visible);
+        if (c.released) {
+            ASSERT_EQ(g_released.size(), 1u);
+            EXPECT_EQ(g_released[0], c.released);
+        } else {
+            EXPECT_TRUE(g_released.empty());
+        }
+    }
+    DestroyWindow(tool);
+}
+
+TEST_F(ChartMouse, SettingsChangesOfTheInternationalItemsAreTaken) {
+    struct Case {
+        uintptr_t wparam;
+        const char *text;
+        int32_t handled;
+    } cases[] = {{0, "intl", 1}, {0, "INTL", 1}, {0, "windows", 0}, {1, "intl", 0}};
+    for (const Case &c : cases) {
+        const ChtMessageRecord m = {Handle(window), 26, c.wparam, reinterpret_cast<intptr_t>(c.text)};
+        EXPECT_EQ(host.lib().LibMessage(chart, &m, &device.device, &device.geometry), c.handled) << c.text;
+    }
+}
+
+// The sample chart as a flat pie of its first series.
+class PieMouse : public ChartMouse {
+  protected:
+    ChtInstance *MakeChart() override {
+        ChtInstance *c = charttest::CreateSampleChart(host, &handle);
+        if (c) {
+            c->kind = CHT_KIND_PIE;
+            c->variant = 13;
+            c->frame_flags &= uint8_t(~0x80);
+        }
+        return c;
+    }
+    // A point along slice s's middle at f times the radius.
+    ChtPoint32 AlongSlice(int32_t s, double f) const {
+        const ChtPieSet *set = chPieSetOf(chart);
+        const ChtPieRecord &r = set->records[0];
+        const ChtRect32 plot = Box(chart->plot_rect);
+        const int32_t cx = plot.left + chPieDevice(r.cell.left + r.centre_x, 96);
+        const int32_t cy = plot.top + chPieDevice(r.cell.top + r.centre_y, 96);
+        const double m = r.slices[s].middle * 3.14159265358979 / 1800.0;
+        const double rx = chPieDevice(r.radius_x, 96), ry = chPieDevice(r.radius_y, 96);
+        return {cx + int32_t(f * rx * std::sin(m)), cy - int32_t(f * ry * std::cos(m))};
+    }
+};
+
+TEST_F(PieMouse, PullingASliceSetsItsExplosion) {
+    ASSERT_NE(chPieSetOf(chart), nullptr);
+    struct Case {
+        double to;
+        int32_t percent, tolerance;
+    } cases[] = {
+        {0.8, 30, 3},  // three tenths of the radius out
+        {-1.0, 0, 0},  // back past the centre: in its pie
+        {5.0, 100, 0}, // far out: all the way
+    };
+    const int32_t point = chPieSetOf(chart)->records[0].slices[0].point;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.to);
+        // The slice's own explosion starts where the last case left it: the
+        // press is made where the slice stands now.
+        const int32_t now = std::max(0, chSliceExplosionOf(chPieSetOf(chart), 0, int16_t(point)));
+        const double at = 0.5 + now / 100.0;
+        Drag(AlongSlice(0, at), AlongSlice(0, c.to + now / 100.0));
+        EXPECT_EQ(chart->selected_kind, ChtObjPieSlices);
+        EXPECT_NEAR(chSliceExplosionOf(chPieSetOf(chart), 0, int16_t(point)), c.percent, c.tolerance);
+        Repaint();
+    }
+}
+
+TEST_F(PieMouse, AClickOnASliceSelectsItWithoutPullingIt) {
+    Click(AlongSlice(1, 0.5));
+    EXPECT_EQ(chart->selected_kind, ChtObjPieSlices);
+    EXPECT_EQ(chDesignatorIndex(Selected()), 1u);
+    EXPECT_LT(chSliceExplosionOf(chPieSetOf(chart), 0, int16_t(chPieSetOf(chart)->records[0].slices[1].point)), 1);
+}
+
+} // namespace
