@@ -439,10 +439,19 @@ void Hover(ChtInstance *chart, ChtPoint32 p) {
     ShowDragCursor(CursorOfHandle(hit->item));
 }
 
+// The selected plot's sizing handles, found by a hit test.
+void MarkPlotSelection(ChtInstance *chart) {
+    if (chart->kind != CHT_KIND_PIE && !ThreeD(chart))
+        chDrawObjectHandles(CHT_KIND_PLOT, 0, Device(chart, chart->plot_rect));
+}
+
 // Everything the walk needs to hit-test the chart outside a paint.
 void InstallDrawers() {
     chInstallPlotDrawers();
     chInstallFrameDrawers();
+    ChtWalkDrawers &d = chWalkDrawers();
+    if (!d.mark_plot_selection)
+        d.mark_plot_selection = &MarkPlotSelection;
 }
 
 } // namespace

@@ -185,6 +185,35 @@ TEST_F(ChartMouse, AHandleOfTheSelectedLegendResizesIt) {
     EXPECT_TRUE(chart->legend_placement & kPlaceManual);
 }
 
+TEST_F(ChartMouse, ThePlotIsMovedAndResizedByItsHandles) {
+    const ChtRect32 data = Box(chart->data_rect);
+    // Above the first bar, between two gridlines: the plot's background.
+    Click({data.left + 16, data.top + 64});
+    ASSERT_EQ(chart->selected_kind, ChtObjPlot);
+    const ChtUnitRect before = chart->plot_rect;
+    const ChtRect32 plot = Box(before);
+    Drag({plot.right - 1, plot.bottom - 1}, {plot.right - 61, plot.bottom - 41});
+    EXPECT_EQ(chart->plot_rect.x, before.x);
+    EXPECT_EQ(chart->plot_rect.y, before.y);
+    EXPECT_NEAR(before.w - chart->plot_rect.w, 60 * CHT_UNITS / kWidth, 100);
+    EXPECT_NEAR(before.h - chart->plot_rect.h, 40 * CHT_UNITS / kHeight, 100);
+    EXPECT_TRUE(chart->plot_placement & kPlaceManual);
+}
+
+TEST_F(ChartMouse, AChartMovedOnItsDeviceTakesItsSelectionAlong) {
+    Click(Centre(Box(chart->title_rect)));
+    ASSERT_EQ(chart->selected_kind, ChtObjTitle);
+    const ChtRect32 frame = chart->element_list.frame;
+    ChtGeometry moved = device.geometry;
+    for (ChtRect32 *r : {&moved.object, &moved.visible, &moved.window})
+        *r = {r->left + 10, r->top + 20, r->right + 10, r->bottom + 20};
+    const ChtMessageRecord size = {Handle(window), 5, 0, 0};
+    EXPECT_EQ(host.lib().LibMessage(chart, &size, &device.device, &moved), 0);
+    EXPECT_EQ(chart->element_list.frame.left, frame.left + 10);
+    EXPECT_EQ(chart->element_list.frame.top, frame.top + 20);
+    EXPECT_EQ(chart->element_list.frame.right, frame.right + 10);
+}
+
 TEST_F(ChartMouse, CommandsSelectObjectsAndSwitchThemOffAndOn) {
     EXPECT_EQ(Command(10005), 1); // the legend
     EXPECT_EQ(chart->selected_kind, ChtObjLegend);
@@ -198,7 +227,14 @@ TEST_F(ChartMouse, CommandsSelectObjectsAndSwitchThemOffAndOn) {
     EXPECT_EQ(Command(10311), 0);
     Select(ChtObjTitle);
     EXPECT_EQ(Get(kVisible), 1);
-    // A clear hides the selected title; a clear of a title line empties it.
+    // A clear of a title line empties it; a clear hides the selected title.
+    Click(Centre(Box(chart->title_rect)));
+    ASSERT_EQ(chDesignatorIndex(Selected()), 1u);
+    EXPECT_EQ(Command(771), 1);
+    char text[64] = "unread";
+    ChtPropertyRecord read[2] = {{0x4900, sizeof text, 0, 0, reinterpret_cast<intptr_t>(text)}, {}};
+    EXPECT_EQ(host.lib().LibProperty(chart, read), CHT_LIB_OK);
+    EXPECT_STREQ(text, "");
     Select(ChtObjTitle);
     ASSERT_EQ(Get(kVisible), 1);
     EXPECT_EQ(Command(771), 1);
