@@ -21,6 +21,7 @@ namespace {
 constexpr int kWidth = 500, kHeight = 375;
 constexpr uint16_t kSelection = 0xAE02, kVisible = 0x4804;
 constexpr uint8_t kPlaceManual = 0x10;
+constexpr uintptr_t kShift = 0x4; // the Shift bit of a mouse message's key state
 
 // The tool window of the host's tool bar: it names the pressed tool's
 // command (1038), asks for the partner to be released (1040 answers 1) and
@@ -146,6 +147,25 @@ TEST_F(ChartMouse, DraggingTheTitleMovesItAndMakesItsPlaceManual) {
     EXPECT_EQ(chart->title_rect.y, after.y);
 }
 
+TEST_F(ChartMouse, ShiftKeepsAMoveOnItsDirection) {
+    struct Case {
+        ChtPoint32 step;
+        bool x_moves, y_moves;
+    } cases[] = {
+        {{60, 12}, true, false}, // mostly across: across only
+        {{8, 70}, false, true},  // mostly down: down only
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.step.x);
+        const ChtUnitRect before = chart->title_rect;
+        const ChtPoint32 from = Centre(Box(before));
+        Drag(from, {from.x + c.step.x, from.y + c.step.y}, kShift);
+        EXPECT_EQ(chart->title_rect.x != before.x, c.x_moves);
+        EXPECT_EQ(chart->title_rect.y != before.y, c.y_moves);
+        Repaint();
+    }
+}
+
 TEST_F(ChartMouse, AMoveCannotTakeTheTitleOutOfTheChart) {
     const ChtRect32 title = Box(chart->title_rect);
     Drag(Centre(title), {-200, -200});
@@ -198,6 +218,16 @@ TEST_F(ChartMouse, ThePlotIsMovedAndResizedByItsHandles) {
     EXPECT_NEAR(before.w - chart->plot_rect.w, 60 * CHT_UNITS / kWidth, 100);
     EXPECT_NEAR(before.h - chart->plot_rect.h, 40 * CHT_UNITS / kHeight, 100);
     EXPECT_TRUE(chart->plot_placement & kPlaceManual);
+    Repaint();
+
+    // With Shift a corner keeps the box's proportions: the plot is wider
+    // than high, so its height follows the width.
+    const ChtUnitRect wide = chart->plot_rect;
+    const ChtRect32 box = Box(wide);
+    Drag({box.right - 1, box.bottom - 1}, {box.right - 81, box.bottom - 5}, kShift);
+    const double across = double(box.right - box.left), down = double(box.bottom - box.top);
+    const double lost = double(wide.h - chart->plot_rect.h) * kHeight / CHT_UNITS;
+    EXPECT_NEAR(lost, 80 * down / across, 3);
 }
 
 TEST_F(ChartMouse, AChartMovedOnItsDeviceTakesItsSelectionAlong) {
