@@ -120,9 +120,12 @@ int32_t SaveSections(ChtStream *stream, ChtInstance *chart, int32_t style_file) 
         if (chWriteRecord(stream, CHT_REC_FILE_HEADER, record, kFileHeaderBytes) != 0)
             return CHT_STREAM_SAVE_FAILED;
     }
+    const bool links = !style_file && chChartHasLinks(chart);
     uint16_t flags = kFlagTextScale;
     if (sheet)
         flags |= kFlagSheet;
+    if (links)
+        flags |= kFlagLinks;
     if (chart->data_sheet && !style_file && chSheetQuery(chart->data_sheet, CHT_SQ_BIT0) == 0)
         flags |= kFlagSheetBitClear;
     std::memset(record, 0, sizeof record);
@@ -148,6 +151,8 @@ int32_t SaveSections(ChtStream *stream, ChtInstance *chart, int32_t style_file) 
         return CHT_STREAM_SAVE_FAILED;
     if (sheet && chCellStoreSave(stream, chart->data_sheet->series, chart->data_sheet->extras,
                                  chart->data_sheet->flags) != CHT_SECTION_OK)
+        return CHT_STREAM_SAVE_FAILED;
+    if (links && chWriteLinkSection(stream, chart) != 0)
         return CHT_STREAM_SAVE_FAILED;
     if (WriteEmpty(stream, CHT_REC_CHART_END) != 0)
         return CHT_STREAM_SAVE_FAILED;
@@ -204,6 +209,8 @@ int32_t LoadSections(ChtStream *stream, ChtInstance *chart, int32_t style_file, 
         if (chReadRecord(stream, buffer, CHT_RECORD_BUFFER_BYTES, &length, &type) != 0 || type != CHT_REC_FILE_HEADER)
             return CHT_STREAM_LOAD_FAILED;
     } else {
+        // The sheet and its links are replaced by the stream's.
+        chClearLinks(chart);
         if (chart->data_sheet)
             chSheetDiscard(chart->data_sheet);
         chart->data_sheet = nullptr;
@@ -258,9 +265,7 @@ int32_t LoadSections(ChtStream *stream, ChtInstance *chart, int32_t style_file, 
         if (stored->version < kScatterSheetVersion && chart->kind == CHT_KIND_SCATTER)
             RearrangeOldScatterSheet(chart->data_sheet);
     }
-    // Links are not written by this engine: a stream that flags them cannot
-    // be read to its end.
-    if (flags & kFlagLinks)
+    if ((flags & kFlagLinks) && chReadLinkSection(stream, chart, buffer) != 0)
         return CHT_STREAM_LOAD_FAILED;
     if (header) {
         if (chReadRecord(stream, buffer, CHT_RECORD_BUFFER_BYTES, &length, &type) != 0)

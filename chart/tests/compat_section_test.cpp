@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "chart/layout/series_records.h"
@@ -167,6 +168,77 @@ TEST_F(CompatSectionTest, AStyleWithDepthSavesLoadsAndSavesTheSame) {
         ASSERT_EQ(LoadChart(turned), 0);
         EXPECT_EQ((chart->axes[0].scale.auto_flags & 0x40) != 0, c.flat);
     }
+}
+
+// A stored link record: stamp, format, flags, id, the UCS-2 text.
+std::vector<uint8_t> LinkRecord(uint32_t stamp, uint16_t flags, uint32_t id, const char *text) {
+    std::vector<uint8_t> r(524, 0);
+    chPut32(r.data(), stamp);
+    chPut16(r.data() + 4, 2);
+    chPut16(r.data() + 6, flags);
+    chPut32(r.data() + 8, id);
+    for (size_t i = 0; text[i]; ++i)
+        r[12 + 2 * i] = uint8_t(text[i]);
+    return r;
+}
+
+// The link records of a saved stream's link section, in order; empty when
+// the header does not flag one.
+std::vector<std::vector<uint8_t>> SavedLinks(const std::vector<uint8_t> &bytes) {
+    std::vector<std::vector<uint8_t>> links;
+    if (bytes.size() < 12 || !(chGet16(bytes.data() + 8) & 2))
+        return links;
+    for (size_t at = 0; at + 4 <= bytes.size(); at += 4 + chGet16(bytes.data() + at + 2))
+        if (chGet16(bytes.data() + at) == 10990)
+            links.emplace_back(bytes.begin() + long(at) + 4, bytes.begin() + long(at) + 4 + 524);
+    return links;
+}
+
+// A stream whose header flags a link section loads; its links are kept as
+// the link manager keeps them (the connection-attempted bit cleared, texts
+// without a "!" dropped) and saved back in its order: the topic met last
+// first (topics compared without regard to case), its links newest first.
+// A header of another version or a link record of another length is
+// refused; records of other types inside the section are passed over.
+TEST_F(CompatSectionTest, TheLinkSectionTravelsWithTheChart) {
+    std::vector<uint8_t> plain = SaveChart();
+    ASSERT_FALSE(plain.empty());
+    EXPECT_TRUE(SavedLinks(plain).empty());
+    EXPECT_EQ(chGet16(plain.data() + 8) & 2, 0);
+
+    std::vector<uint8_t> a1 = LinkRecord(77, 0x0083, 1, "C:\\data\\a.xls!R1C1:R3C1");
+    a1[12 + 2 * 30] = 0x5A; // behind the text's end
+    const std::vector<uint8_t> b = LinkRecord(0, 0x0001, 2, "B!item");
+    const std::vector<uint8_t> a3 = LinkRecord(5, 0x0003, 3, "c:\\DATA\\A.XLS!R1C2:R3C2");
+    const std::vector<uint8_t> bad = LinkRecord(0, 0x0003, 4, "no separator");
+    auto with_links = [&](uint16_t version, size_t cut) {
+        std::vector<uint8_t> section;
+        Put(&section, 10992, {uint8_t(version), uint8_t(version >> 8)});
+        for (const std::vector<uint8_t> *r : {&std::as_const(a1), &b, &a3, &bad})
+            Put(&section, 10990, std::vector<uint8_t>(r->begin(), r->end() - long(cut)));
+        Put(&section, 10444, {1, 2, 3});
+        Put(&section, 10991, {});
+        std::vector<uint8_t> stream = plain;
+        stream[8] = uint8_t(stream[8] | 2);
+        stream.insert(stream.end() - 4, section.begin(), section.end()); // before the chart end
+        return stream;
+    };
+    ASSERT_EQ(LoadChart(with_links(1, 0)), 0);
+    std::vector<uint8_t> first = a1;
+    first[6] = 0x03; // the connection-attempted bit (0x80) cleared
+    first[12 + 2 * 30] = 0;
+    const std::vector<uint8_t> saved = SaveChart();
+    EXPECT_EQ(SavedLinks(saved), (std::vector<std::vector<uint8_t>>{b, a3, first}));
+
+    // Read again: the manager's order turns again.
+    ASSERT_EQ(LoadChart(saved), 0);
+    EXPECT_EQ(SavedLinks(SaveChart()), (std::vector<std::vector<uint8_t>>{first, a3, b}));
+
+    EXPECT_EQ(LoadChart(with_links(2, 0)), 5);
+    EXPECT_EQ(LoadChart(with_links(1, 1)), 5);
+    // A stream without links leaves the chart none.
+    ASSERT_EQ(LoadChart(plain), 0);
+    EXPECT_TRUE(SavedLinks(SaveChart()).empty());
 }
 
 } // namespace
