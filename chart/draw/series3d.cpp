@@ -80,6 +80,29 @@ int32_t PieceElement(const ChtSeriesRecord *series, int32_t point, const ChtRect
     return chWalkElementWith(spec, draw);
 }
 
+// A number of device units turned into an integer as the band ends are:
+// nudged away from zero by 1e-10, then truncated.
+int32_t Nudged(double v) { return int32_t(v > 0.0 ? v + 1e-10 : v - 1e-10); }
+
+// An area band whose upper line crosses its lower one (an area passing its
+// base) is drawn as two pieces meeting at the crossing; other bands whole.
+int32_t SplitBand(ChtInstance *chart, const Cht3DPiece &p, const int32_t low[2], const int32_t high[2],
+                  const ChtSeriesRecord *series, int32_t point, uint16_t fill, bool line, bool last) {
+    const int64_t d0 = int64_t(high[0]) - low[0], d1 = int64_t(high[1]) - low[1];
+    if (line || !((d0 < 0 && d1 > 0) || (d0 > 0 && d1 < 0)))
+        return chDraw3DBand(chart, p, low, high, series, point, fill, line, last);
+    const double t = double(d0) / double(d0 - d1);
+    const int32_t at = Nudged(low[0] + t * (low[1] - low[0]));
+    Cht3DPiece first = p, second = p;
+    first.run_x = Nudged(p.run_x * t), first.run_y = Nudged(p.run_y * t);
+    second.back = At(p.back, first.run_x, first.run_y);
+    second.run_x = p.run_x - first.run_x, second.run_y = p.run_y - first.run_y;
+    const int32_t low_a[2] = {low[0], at}, high_a[2] = {high[0], at};
+    const int32_t low_b[2] = {at, low[1]}, high_b[2] = {at, high[1]};
+    const int32_t rc = chDraw3DBand(chart, first, low_a, high_a, series, point, fill, line, false);
+    return rc ? rc : chDraw3DBand(chart, second, low_b, high_b, series, point, fill, line, last);
+}
+
 } // namespace
 
 Cht3DPiece ch3DPiecePlace(const Cht3DSettings &v, const ChtRect32 &data, int32_t row, int32_t category, bool bar,
@@ -145,8 +168,12 @@ int32_t chDraw3DBand(ChtInstance *chart, const Cht3DPiece &p, const int32_t low[
     const Cht3DSettings *v = ch3DView(chart);
     const bool from_left = v->light == CHT_LIGHT_LEFT;
     const ChtPoint b0 = p.back, b1 = At(p.back, p.run_x, p.run_y);
-    const ChtPoint bk_hi0 = At(b0, 0, -high[0]), bk_hi1 = At(b1, 0, -high[1]);
-    const ChtPoint bk_lo0 = At(b0, 0, -low[0]), bk_lo1 = At(b1, 0, -low[1]);
+    // Seen from above: the upper of the two lines carries the top face (an
+    // area below its base shows its base line on top).
+    const int32_t hi0 = std::max(low[0], high[0]), hi1 = std::max(low[1], high[1]);
+    const int32_t lo0 = std::min(low[0], high[0]), lo1 = std::min(low[1], high[1]);
+    const ChtPoint bk_hi0 = At(b0, 0, -hi0), bk_hi1 = At(b1, 0, -hi1);
+    const ChtPoint bk_lo0 = At(b0, 0, -lo0), bk_lo1 = At(b1, 0, -lo1);
     const ChtPoint fr_hi0 = At(bk_hi0, p.depth_x, p.depth_y), fr_hi1 = At(bk_hi1, p.depth_x, p.depth_y);
     const ChtPoint fr_lo0 = At(bk_lo0, p.depth_x, p.depth_y), fr_lo1 = At(bk_lo1, p.depth_x, p.depth_y);
     const ChtPoint all[8] = {bk_hi0, bk_hi1, bk_lo0, bk_lo1, fr_hi0, fr_hi1, fr_lo0, fr_lo1};
@@ -234,7 +261,7 @@ int32_t chDraw3DCategory(ChtInstance *chart, ChtPlotPass *pass, int32_t category
                     const Cht3DPiece p = ch3DPiecePlace(*v, data, rows[s], category - 1, false, 0, 1);
                     const int32_t lows[2] = {work->low[s], low}, highs[2] = {work->high[s], top};
                     const bool last = category + 1 >= chart->category_count;
-                    rc = chDraw3DBand(chart, p, lows, highs, r, category, fill, line, last);
+                    rc = SplitBand(chart, p, lows, highs, r, category, fill, line, last);
                 }
                 work->low[s] = low, work->high[s] = top;
                 if (missing)

@@ -8,6 +8,7 @@
 #include "chart/draw/axis_draw.h"
 #include "chart/draw/axis_geometry.h"
 #include "chart/draw/element_clip.h"
+#include "chart/draw/element_list.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/grid_lines.h"
 #include "chart/draw/plot_entry.h"
@@ -25,7 +26,7 @@ namespace {
 
 constexpr int32_t kLabelGap = 2;           // device units between a depth tick and its label
 constexpr uint16_t kBarsShareRow = 0x0800; // chart flags: unstacked bars side by side in one row
-constexpr uint16_t kStacking = 0x00E0;
+constexpr uint16_t kStacking = 0x00E0, kStackBars = 0x0040;
 constexpr uint8_t kZAxisShown = 0x01;
 constexpr uint16_t kFaceFlags = CHT_DRAW_EDGE | CHT_DRAW_FILL;
 
@@ -381,6 +382,99 @@ int32_t chDraw3DPlotBody(ChtInstance *chart) {
     return rc;
 }
 
+int32_t chDraw3DGridlineElement(ChtInstance *chart, uint8_t kind) {
+    const Cht3DSettings *v = ch3DView(chart);
+    if (!v || kind < CHT_KIND_MINOR_GRID || kind > CHT_KIND_MAJOR_GRID + 2)
+        return 0;
+    const bool minor = kind < CHT_KIND_MAJOR_GRID;
+    const int32_t axis = (kind - CHT_KIND_MINOR_GRID) % 3;
+    const auto sides = [&](int32_t own, bool other) {
+        int32_t rc = chDraw3DGridlineSet(chart, minor, axis, own);
+        if (!rc && other)
+            rc = chDraw3DGridlineSet(chart, minor, axis, 1 - own);
+        if (!rc && !minor) {
+            rc = ExtraGridlines(chart, axis, own);
+            if (!rc && other)
+                rc = ExtraGridlines(chart, axis, 1 - own);
+        }
+        return rc;
+    };
+    if (axis == 0) {
+        const int32_t rc = chDraw3DGridlineSet(chart, minor, 0, 0);
+        return rc ? rc : chDraw3DGridlineSet(chart, minor, 0, 1);
+    }
+    // A value axis on its own wall, and on the other while the other value
+    // axis is hidden.
+    return axis == 1 ? sides(1, !Shown(chart, 2)) : sides(0, !Shown(chart, 1));
+}
+
+void chMark3DElement(ChtInstance *chart, const ChtElementRecord &e) {
+    const Cht3DSettings *v = ch3DView(chart);
+    if (!v) {
+        chDrawElementHandles(e);
+        return;
+    }
+    const ChtRect32 r = e.bounds;
+    const auto mark = [&](std::initializer_list<ChtPoint> corners) {
+        const int32_t cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+        for (const ChtPoint &p : corners)
+            chDrawHandle(p.x, p.y, p.x < cx ? 1 : (p.x > cx ? -1 : 0), p.y < cy ? 1 : (p.y > cy ? -1 : 0), e.kind, 0);
+    };
+    // The slant of a face's upright edges over its width along a direction.
+    const auto slant = [&](int32_t step_x, int32_t step_y) {
+        return step_x / 8 > 0 ? int32_t(int64_t(r.right - r.left) * (step_y / 8) / (step_x / 8)) : 0;
+    };
+    switch (e.kind) {
+    case CHT_KIND_LEFT_WALL:
+    case CHT_KIND_PLATFORM_RIGHT: { // rising toward the back
+        const int32_t s = slant(v->depth_step_x, v->depth_step_y);
+        mark({{r.left, r.bottom}, {r.left, r.top + s}, {r.right, r.top}, {r.right, r.bottom - s}});
+        return;
+    }
+    case CHT_KIND_RIGHT_WALL:
+    case CHT_KIND_PLATFORM_FRONT: { // falling along the categories
+        const int32_t s = slant(v->category_step_x, v->category_step_y);
+        mark({{r.left, r.top}, {r.left, r.bottom - s}, {r.right, r.top + s}, {r.right, r.bottom}});
+        return;
+    }
+    case CHT_KIND_PLATFORM_TOP: {
+        const Cht3DBox b = ch3DBox(chart, *v);
+        const ChtPoint fl = P(b.left, b.top + b.depth_y + b.wall);
+        mark({fl, Add(fl, b.depth_x, -b.depth_y), Add(fl, b.depth_x + b.cat_x, b.cat_y - b.depth_y),
+              Add(fl, b.cat_x, b.cat_y)});
+        return;
+    }
+    case CHT_KIND_BAR: {
+        const ChtSeriesRecord *s = chSeriesAt(chart, e.ref);
+        if (!s || chSeriesPlotKind(chart, s) != CHT_PLOT_BAR)
+            break;
+        // A column: its front's four corners, the top's back corners and
+        // the back's foot on the right.
+        int32_t share = 1;
+        if ((chart->style_flags & kBarsShareRow) && !(chart->style_flags & kStackBars)) {
+            share = 0;
+            for (int32_t i = 0; i < CHT_SERIES_COUNT; ++i)
+                if (chSeriesExists(chart, i) && chSeriesPlotKind(chart, chSeriesAt(chart, i)) == CHT_PLOT_BAR)
+                    ++share;
+            share = std::max(share, 1);
+        }
+        const int32_t wx = v->category_step_x / 8 / share, wy = v->category_step_y / 8 / share;
+        const int32_t dx = v->depth_step_x / 8, dy = v->depth_step_y / 8;
+        mark({{r.left, r.bottom - wy},
+              {r.left + wx, r.bottom},
+              {r.left, r.top + dy},
+              {r.left + wx, r.top + dy + wy},
+              {r.left + dx, r.top},
+              {r.left + dx + wx, r.top + wy},
+              {r.left + dx + wx, r.bottom - dy}});
+        return;
+    }
+    default:
+        break;
+    }
+    chDrawElementHandles(e);
+}
+
 void chInstall3DDrawers(void) {
     ChtWalkDrawers &d = chWalkDrawers();
     if (!d.plot_3d)
@@ -388,4 +482,16 @@ void chInstall3DDrawers(void) {
     ChtPlotDrawers &p = chPlotDrawers();
     if (!p.category_pass)
         p.category_pass = &chDraw3DCategory;
+    // The selection redraw: a gridline kind drawn again on the walls and
+    // floor, the handles of the box's faces, columns and depth labels.
+    ChtRedrawHooks &r = chRedrawHooks();
+    if (!r.three_d_part)
+        r.three_d_part = [](ChtInstance *chart, const ChtElementRecord &e, int32_t pass) {
+            if (e.kind >= CHT_KIND_MINOR_GRID && e.kind <= CHT_KIND_MAJOR_GRID + 2) {
+                if (pass == 0)
+                    chDraw3DGridlineElement(chart, e.kind);
+                return;
+            }
+            chMark3DElement(chart, e);
+        };
 }

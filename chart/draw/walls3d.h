@@ -13,6 +13,7 @@
 #include "chart/host/instance.h"
 
 struct Cht3DSettings;
+struct ChtElementRecord;
 
 // Element kinds of the box.
 constexpr uint8_t CHT_KIND_GROUP = 2;
@@ -56,6 +57,13 @@ void chOffset3DGridline(const ChtInstance *chart, int32_t axis, int32_t side, Ch
 int32_t chDraw3DDepthLabels(ChtInstance *chart);
 // The bounding rectangle of the left or the back wall.
 ChtRect32 chWallRect(const ChtInstance *chart, bool right_wall);
+
+// The gridlines of one gridline element kind (minor 44-46, major 47-49 by
+// axis) on the walls and floor they stand on; 0 or an error.
+int32_t chDraw3DGridlineElement(ChtInstance *chart, uint8_t kind);
+// The selection handles of a wall, a platform face, a column (seven) or
+// another element of a 3D plot (its bounds' corners).
+void chMark3DElement(ChtInstance *chart, const ChtElementRecord &element);
 
 // Makes the 3D plot body the walk's drawer of 3D plots and the 3D series
 // the plot entry's category pass.

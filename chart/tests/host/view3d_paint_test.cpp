@@ -19,7 +19,8 @@
 namespace {
 
 constexpr int kWidth = 500, kHeight = 375;
-constexpr uint16_t kIs3D = 0xA003, kIsDepthEffect = 0xA004;
+constexpr uint16_t kIs3D = 0xA003, kIsDepthEffect = 0xA004, kStyle = 0xA00E, kVisible = 0x4804;
+constexpr uint8_t kTypeChart = 0, kTypeZAxis = 22;
 constexpr uint16_t kElevation = 0xA400, kRotation = 0xA401, kLight = 0xA402, kPlatform = 0xA403;
 
 const std::string kData = KESTRANE_CHART_TEST_DATA;
@@ -60,16 +61,14 @@ class View3DPaintTest : public charttest::HostChartProps {
 
 } // namespace
 
-// The clustered bar chart of the test host turned 3D (elevation 15,
+// The clustered bar chart of the test host as 3D bars (elevation 15,
 // rotation 30, light from the left, medium platform): the left wall, the
 // back wall, the platform's top, front and right faces, then each series'
 // row of columns from the back, every column three faces (its right side,
 // its top and its front). Golden files: see tests/data/README.md.
 TEST_F(View3DPaintTest, ABarChartIn3DDrawsItsBoxAndColumnsFaceByFace) {
-    // A new chart keeps its areas stacked, which the shape change takes
-    // for stacked bars: cleared, the bars stand in rows, one per series.
-    chart->style_flags &= uint16_t(~0x20u);
-    ASSERT_EQ(Set(kIs3D, 1), CHT_STATE_DONE);
+    ASSERT_EQ(Set(kStyle, 20), CHT_STATE_DONE);
+    host.unexpected.clear(); // the style change's notices; the paint asks for nothing unplanned
     charttest::HeadlessDevice device(kWidth, kHeight);
     testkit::DcJournal journal;
     Paint(device);
@@ -157,5 +156,50 @@ TEST_F(View3DPaintTest, ThreeDChartsSaveLoadAndPaintTheSame) {
         EXPECT_EQ(view->light, c.light ? CHT_LIGHT_RIGHT : CHT_LIGHT_LEFT);
         ASSERT_NO_FATAL_FAILURE(Reload());
         EXPECT_EQ(HostChartProps::Paint(), before);
+    }
+}
+
+// 3D styles with the Z axis shown: lines as ribbons (a top face per
+// segment), areas as bands (top and front faces per segment, the end face
+// of the last), bars in rows or stacked in one row; the depth labels name
+// the rows (not of stacked series), the back row's right of and above the
+// front row's.
+TEST_F(View3DPaintTest, LinesAndAreasAreBandsAndTheRowsAreLabelled) {
+    struct Case {
+        int style;
+        size_t polygons; // five of the box, then the series'
+        bool labels;
+    };
+    const Case cases[] = {
+        {21, 5 + 3 * 3, true}, {22, 5 + 3 * 7, true}, {20, 5 + 12 * 3, true}, {35, 5 + 12 * 3, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.style);
+        host.Destroy(handle, chart);
+        chart = MakeChart();
+        ASSERT_NE(chart, nullptr);
+        Select(kTypeChart);
+        ASSERT_EQ(Set(kStyle, c.style), CHT_STATE_DONE);
+        Select(kTypeZAxis, 255, 0xFFFF);
+        Set(kVisible, 1);
+        Select(kTypeChart);
+        charttest::HeadlessDevice device(kWidth, kHeight);
+        testkit::DcJournal journal;
+        Paint(device);
+        EXPECT_EQ(Polygons(journal, device.dc).size(), c.polygons);
+        // The names: in the legend, and once more beside the box's rows.
+        std::vector<POINT> depth;
+        for (const char *name : {"Alpha", "Gamma"}) {
+            std::vector<POINT> at;
+            for (const KstJournalEntry &e : journal.Entries(device.dc))
+                if (e.kind == KstJournalKind::Text && e.text == name)
+                    at.push_back(e.points.at(0));
+            ASSERT_EQ(at.size(), c.labels ? 2u : 1u) << name;
+            if (c.labels) // the legend is drawn after the plot
+                depth.push_back(at[0]);
+        }
+        if (c.labels) {
+            EXPECT_GT(depth[0].x, depth[1].x);
+            EXPECT_LT(depth[0].y, depth[1].y);
+        }
     }
 }
