@@ -482,6 +482,11 @@ void chClipToChart(uint32_t dc, const ChtRect32 &box) {
         IntersectClipRect(HDC(dc), box.left, box.top, box.right, box.bottom);
 }
 
+namespace {
+// The drawing state as it was before a feedback bracket.
+ChtDrawState g_kept_draw_state = {};
+} // namespace
+
 int32_t chBeginFeedback(ChtInstance *chart, ChtDeviceInfo *device) {
     *device = {};
     const uint32_t window = chHostWindow(chart);
@@ -497,6 +502,7 @@ int32_t chBeginFeedback(ChtInstance *chart, ChtDeviceInfo *device) {
         WGLSSetNativeContext(chart->drawing_context, dc);
         WGLSBeginRender(chart->drawing_context);
     }
+    g_kept_draw_state = chDrawState();
     chBindDrawingContext(chart->drawing_context);
     chClipToChart(device->output_dc, chart->chart_rect);
     return 1;
@@ -513,6 +519,7 @@ void chEndFeedback(ChtInstance *chart, ChtDeviceInfo *device) {
     if (device->words[0])
         RestoreDC(dc, int32_t(device->words[0]));
     ReleaseDC(HWND(chHostWindow(chart)), dc);
+    chDrawState() = g_kept_draw_state;
     *device = {};
 }
 
@@ -593,11 +600,11 @@ int32_t chMouseDown(ChtInstance *chart, const ChtMessageRecord *message) {
     } else {
         ChtObjectRecord element = *hit;
         int32_t handle = 0;
-        // A handle of a slice counts as the slice.
-        if (chIsHandleKind(element.kind) && element.kind - 127 == CHT_KIND_SLICE) {
-            element.kind = CHT_KIND_SLICE;
-            element.item = chart->selection[0] == kSelectionWhole ? 0 : int16_t(chart->selection[0]);
-        }
+        // A handle of a slice counts as the slice it marks (its parent).
+        const ChtRecordStack *stack = chBestHitStack();
+        if (chIsHandleKind(element.kind) && element.kind - 127 == CHT_KIND_SLICE && stack->count > 1 &&
+            stack->records[stack->count - 1].kind == CHT_KIND_SLICE)
+            element = stack->records[stack->count - 1];
         if (element.kind == CHT_KIND_SLICE && element.item >= 0) {
             const int16_t slice = element.item, pie = int16_t(element.index);
             uint32_t d = chMakeDesignator(ChtObjPieSlices, uint32_t(slice), uint32_t(pie));
