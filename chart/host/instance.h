@@ -162,6 +162,15 @@ struct ChtSeriesGeometry {
     int32_t rank; // 1-based place within its cluster or stack
 };
 
+// What the last regression fit of a series found (the missing value: none;
+// points used 32768 while a fit found no count). Zeroed, as a new series
+// has it, it means no fit has run: every result none.
+struct ChtRegressionResults {
+    uint8_t fitted;
+    double r_squared, slope, intercept;
+    int32_t points_used;
+};
+
 struct ChtSeriesRecord {
     uint16_t number; // i
     uint16_t next;   // i + 1
@@ -183,6 +192,7 @@ struct ChtSeriesRecord {
     double setting_double;
     int32_t label_angle; // degrees: 0, 45, 90, 270 or 315
     ChtSeriesGeometry geometry;
+    ChtRegressionResults regression;
 };
 
 // The chart-wide style slots.

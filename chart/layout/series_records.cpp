@@ -12,6 +12,7 @@
 #include "chart/host/seam_data.h"
 #include "chart/host/seam_layout.h"
 #include "chart/layout/layout_pass.h"
+#include "chart/layout/scatter_points.h"
 #include "chart/model/host_ranges.h"
 
 namespace {
@@ -394,5 +395,9 @@ int32_t chGatherSeriesData(ChtInstance *chart, double minimum[CHT_AXIS_COUNT], d
     chart->category_count = categories;
     minimum[0] = categories ? 1.0 : 0.0;
     maximum[0] = double(categories);
+    // A scatter chart's X axis shows its X values, and in pairs only the Y
+    // series count on the value axes.
+    if (chart->kind == CHT_KIND_SCATTER)
+        chScatterValueRanges(chart, minimum, maximum);
     return CHT_OK;
 }

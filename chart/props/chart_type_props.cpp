@@ -12,6 +12,7 @@
 #include "chart/props/chart_type_props.h"
 #include "chart/props/prop_dispatch.h"
 #include "chart/props/prop_handlers.h"
+#include "chart/props/regression_props.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ constexpr int32_t kNameBytes = 256;
 constexpr uint8_t kLineFormMixed = 5; // the 3D settings' line form with 2D lines in 3D
 constexpr uint16_t kStackedOn = CHT_STACKING_ON;
 constexpr uint8_t kZAxisShown = 0x01; // the Z axis's flags
+constexpr uint16_t kRegressionType = 0xB200;
 
 // Applies a style as the Type property does: inside an undo group, then the
 // properties palette refreshed and the chart laid out again.
@@ -301,8 +303,9 @@ ChtPropStatus chPropLinkUpdate(ChtInstance *chart, uint32_t designator, ChtPropR
 
 ChtPropStatus chPropSeparateX(ChtInstance *chart, uint32_t designator, ChtPropRequest *request, int32_t undo,
                               int32_t reading) {
-    (void)designator;
-    (void)undo;
+    // The regression's Type shares this entry.
+    if (request->id == kRegressionType)
+        return chPropRegressionType(chart, designator, request, undo, reading);
     if (reading)
         return chPropAnswer(request, (chart->stacking & CHT_STACK_SEPARATE_X) ? 1 : 0);
     chart->stacking = int32_t(chPropWord(request)) ? uint16_t(chart->stacking | CHT_STACK_SEPARATE_X)

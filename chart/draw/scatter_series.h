@@ -1,0 +1,28 @@
+// Scatter charts (chart kind 2): the plot with its gridlines, the series
+// as points placed by an X and a Y value (joined by lines, marked and
+// labelled as each series asks), their regression curves, then the axes.
+//
+// A point whose X or Y value is missing or lies outside its axis's scale is
+// neither marked nor labelled and breaks the series' line. A series of at
+// least three points is fitted and its regression curve drawn
+// (regression_fit.h).
+#pragma once
+
+#include <cstdint>
+
+#include "chart/host/instance.h"
+
+// Bits of a scatter series' first attribute byte: the line joining its
+// points, its markers. Bits of its label flags: the X value, the Y value.
+constexpr uint8_t CHT_SCATTER_LINE = 0x10;
+constexpr uint8_t CHT_SCATTER_MARKERS = 0x20;
+constexpr uint8_t CHT_SCATTER_X_LABEL = 0x01;
+constexpr uint8_t CHT_SCATTER_Y_LABEL = 0x02;
+
+// The whole plot of a scatter chart; 0, 333, 777 or the first drawing error.
+int32_t chDrawScatter(ChtInstance *chart);
+// The series first .. first + slots - 1 (pairs counted once when the chart
+// pairs its series); 0, 333 or 777.
+int32_t chDrawScatterSeries(ChtInstance *chart, int32_t first, int32_t slots);
+// Makes these the walk's scatter drawer and the plot entry's series range.
+void chInstallScatterDrawers(void);
