@@ -10,6 +10,7 @@
 #include "chart/draw/primitives.h"
 #include "chart/host/engine.h"
 #include "chart/layout/layout_pass.h"
+#include "chart/layout/radar_layout.h"
 #include "chart/layout/series_records.h"
 #include "platform/gdi/gdi.h"
 #include "zglo11/zglo11_context.h"
@@ -236,9 +237,8 @@ bool EnsureArray(ChtElementList *list) {
     return chArrayInit(&list->elements, sizeof(ChtElementRecord), -1, kListGrowth, kListGrowth) == CHT_OK;
 }
 
-// Whether a radar chart gives each spoke a scale of its own: the radar
-// layout decides; until it exists no chart does.
-bool RadarOwnScales(const ChtInstance *) { return false; }
+// Whether a radar chart gives each spoke a scale of its own.
+bool RadarOwnScales(const ChtInstance *chart) { return chRadarOwnScales(chart); }
 
 bool ThreeD(const ChtInstance *chart) { return chart->option_word & kThreeD; }
 

@@ -14,6 +14,7 @@
 #include "chart/draw/pie_draw.h"
 #include "chart/draw/plot_entry.h"
 #include "chart/draw/primitives.h"
+#include "chart/draw/radar_draw.h"
 #include "chart/draw/scatter_series.h"
 #include "chart/draw/series_drawers.h"
 #include "chart/draw/walls3d.h"
@@ -57,6 +58,7 @@ void chInstallPlotDrawers(void) {
     chInstallPieDrawers();
     chInstall3DDrawers();
     chInstallScatterDrawers();
+    chInstallRadarDrawers();
     // The selection redraw draws an element's kind again through these.
     ChtRedrawHooks &r = chRedrawHooks();
     if (!r.grid_lines)

@@ -9,9 +9,4 @@ void chFreeTextStore(ChtInstance *chart) {
         chart->text_store = nullptr;
 }
 
-void chFreeRadarData(ChtInstance *chart) {
-    if (chart)
-        chart->radar_data = nullptr;
-}
-
 void chTerminateLayout(void) {}

@@ -2,14 +2,7 @@
 // settings the computation reads, and the failure bit.
 #include "chart/host/instance.h"
 #include "chart/layout/axis_scale.h"
-
-namespace {
-
-// Whether a radar chart gives each spoke a scale of its own: the radar
-// layout decides; until it exists no chart does.
-bool RadarIndependentScale(const ChtInstance *) { return false; }
-
-} // namespace
+#include "chart/layout/radar_layout.h"
 
 ChtScaleChart chScaleChartOf(const ChtInstance *chart, int axis) {
     ChtScaleChart c = {};
@@ -17,7 +10,7 @@ ChtScaleChart chScaleChartOf(const ChtInstance *chart, int axis) {
     c.variant = chart->variant;
     c.style_flags = chart->style_flags;
     c.display_byte = chart->axis_shown[axis % CHT_AXIS_COUNT];
-    c.radar_independent = RadarIndependentScale(chart);
+    c.radar_independent = chRadarOwnScales(chart);
     return c;
 }
 

@@ -9,6 +9,7 @@
 #include "chart/layout/axis_frame.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/pie_layout.h"
+#include "chart/layout/radar_layout.h"
 #include "chart/layout/series_records.h"
 #include "chart/layout/view3d.h"
 
@@ -305,8 +306,12 @@ int32_t chLayoutByKind(ChtInstance *chart) {
         result = chLayoutPies(chart);
         break;
     case CHT_KIND_RADAR:
+        // The radar square within the plot becomes the data area.
+        chart->data_rect = chart->plot_rect;
+        result = chLayoutRadar(chart);
+        break;
     case CHT_KIND_NUMBER_GRID:
-        break; // laid out by their own layouts, not built yet
+        break; // laid out by its own layout, not built yet
     default:
         result = chLayoutAxisChart(chart);
         break;

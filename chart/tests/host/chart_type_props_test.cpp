@@ -42,10 +42,10 @@ class ChartTypePropsTest : public charttest::HostChartProps {
 
 // Each 2D kind (every public type in its flat form): the chart is laid
 // out again, a repaint is asked for, and each draws a picture of its own,
-// the same again after the chart went through the stream. The radar and
-// number grid layouts are not built: a number grid shows its title, a
-// radar chart its title and legend placed where the previous kind's layout
-// left them, so its picture after a reload is not compared.
+// the same again after the chart went through the stream. The number grid
+// layout is not built: a number grid shows its title placed where the
+// previous kind's layout left them, so the radar chart before it is not
+// painted again after its reload (the grid would start from that paint).
 TEST_F(ChartTypePropsTest, EachTwoDimensionalTypeLaysOutAndPaintsItsOwnPicture) {
     Select(kTypeChart);
     Paint();

@@ -1,0 +1,338 @@
+// Radar charts through the component interface: three series over five
+// spokes painted into a bitmap (geometry and golden picture), the rings and
+// boundary as polygons, scales of each spoke's own, a stacked filled radar
+// changing sign, a missing value, and the settings through a save and a
+// load.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "chart/host/instance.h"
+#include "chart/layout/radar_layout.h"
+#include "chart/layout/series_records.h"
+#include "chart/props/chart_style_fields.h"
+#include "chart/tests/host/chart_test_host.h"
+#include "chart/tests/host/host_fixture.h"
+#include "platform/gdi/gdi.h"
+#include "platform/testkit/dc_journal.h"
+#include "platform/testkit/golden.h"
+
+namespace {
+
+constexpr int kWidth = 500, kHeight = 375;
+constexpr uint16_t kStyle = 0xA00E, kIndependent = 0xAC00, kLabelEachAxis = 0xAC01, kLabelSide = 0xAC02,
+                   kCounterclockwise = 0xAC03, kPolygonal = 0xC300;
+constexpr uint8_t kTypeChart = 0;
+constexpr int32_t kLines = 26, kFilled = 40;
+constexpr double kMissing = -1.0e308;
+
+const std::string kData = KESTRANE_CHART_TEST_DATA;
+
+// Three series ("Alpha", "Beta", "Gamma") over five categories, values
+// category by category.
+constexpr const char *kNames[] = {"Alpha", "Beta", "Gamma", "Mon", "Tue", "Wed", "Thu", "Fri"};
+constexpr double kValues[] = {12, 18, 25, 30, 20, 14, 22, 9, 8, 26, 16, 21, 10, 24, 17};
+constexpr const char *kOneName[] = {"Alpha", "Mon", "Tue", "Wed", "Thu", "Fri"};
+
+class RadarPaint : public charttest::HostChartProps {
+  protected:
+    ChtInstance *MakeChart() override {
+        return charttest::CreateDataChart(host, &handle, series, 5, series == 3 ? kNames : kOneName, values);
+    }
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(HostChartProps::SetUp());
+        Select(kTypeChart);
+        ASSERT_EQ(Set(kStyle, kLines), CHT_STATE_DONE);
+        ASSERT_EQ(chart->kind, CHT_KIND_RADAR);
+    }
+    // The journal of a paint into a fresh device; its DC in *dc.
+    std::vector<KstJournalEntry> Shapes(charttest::HeadlessDevice &device, testkit::DcJournal &journal) {
+        EXPECT_EQ(host.lib().LibPaint(chart, &device.device, &device.geometry, 1), 0);
+        return journal.Entries(device.dc);
+    }
+    const ChtRadarSettings &Settings() { return *static_cast<const ChtRadarSettings *>(chart->radar_data); }
+    // The centre and radius of the radar as the layout left them.
+    void Square(POINT *centre, int *radius) {
+        const ChtUnitRect &r = chart->data_rect;
+        const ChtRect32 &f = chart->element_list.frame;
+        const int left = f.left + (r.x * (f.right - f.left) + 16383) / 32767;
+        const int right = f.left + ((r.x + r.w) * (f.right - f.left) + 16383) / 32767;
+        const int top = f.top + (r.y * (f.bottom - f.top) + 16383) / 32767;
+        const int bottom = f.top + ((r.y + r.h) * (f.bottom - f.top) + 16383) / 32767;
+        *centre = {(left + right) / 2, (top + bottom) / 2};
+        *radius = (right - left) / 2;
+    }
+
+    const double *values = kValues;
+    int series = 3;
+};
+
+// Lines from a point: the spokes all start at the centre.
+std::vector<KstJournalEntry> From(const std::vector<KstJournalEntry> &shapes, POINT centre) {
+    std::vector<KstJournalEntry> out;
+    for (const KstJournalEntry &e : shapes)
+        if (e.kind == KstJournalKind::Line && e.points.size() == 2 && std::abs(e.points[0].x - centre.x) <= 1 &&
+            std::abs(e.points[0].y - centre.y) <= 1)
+            out.push_back(e);
+    return out;
+}
+
+std::vector<KstJournalEntry> OfKind(const std::vector<KstJournalEntry> &shapes, KstJournalKind kind, size_t points) {
+    std::vector<KstJournalEntry> out;
+    for (const KstJournalEntry &e : shapes)
+        if (e.kind == kind && (points == 0 || e.points.size() == points))
+            out.push_back(e);
+    return out;
+}
+
+// The lines of the series: not in the spokes' colour and longer than a
+// tick mark (2 % of the frame's width).
+std::vector<KstJournalEntry> SeriesPieces(const std::vector<KstJournalEntry> &shapes,
+                                          const std::vector<KstJournalEntry> &spokes) {
+    std::vector<KstJournalEntry> out;
+    for (const KstJournalEntry &e : OfKind(shapes, KstJournalKind::Line, 2))
+        if ((spokes.empty() || e.color != spokes[0].color) &&
+            std::hypot(e.points[1].x - e.points[0].x, e.points[1].y - e.points[0].y) > kWidth / 50 + 2)
+            out.push_back(e);
+    return out;
+}
+
+// The radii of the circles (drawn with a pen) round the centre.
+std::set<int> RingRadii(const std::vector<KstJournalEntry> &shapes, POINT centre) {
+    std::set<int> radii;
+    for (const KstJournalEntry &e : OfKind(shapes, KstJournalKind::Ellipse, 2)) {
+        EXPECT_NEAR((e.points[0].x + e.points[1].x) / 2, centre.x, 1);
+        EXPECT_NEAR((e.points[0].y + e.points[1].y) / 2, centre.y, 1);
+        radii.insert((e.points[1].x - e.points[0].x) / 2);
+    }
+    return radii;
+}
+
+// The radii of the ticks of the value axis beyond the centre.
+std::set<int> TickRadii(const ChtAxisScale &scale, int radius) {
+    std::set<int> radii;
+    for (int k = 0; k < scale.major_tick_count; ++k)
+        if (const int r = chRadarRadius(scale, scale.scale_minimum + k * scale.major_step, radius); r > 0)
+            radii.insert(r);
+    return radii;
+}
+
+bool Has(const std::vector<std::string> &texts, const char *text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+std::vector<std::string> ReadLines(const std::string &path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#')
+            lines.push_back(line);
+    return lines;
+}
+
+// Five spokes from the centre, a pentagon of each series' lines closing on
+// itself, the value axis's rings as circles, and the labels of the spokes
+// and of the first spoke's scale. Golden files as for the sample chart
+// (see tests/data/README.md).
+TEST_F(RadarPaint, ThreeSeriesOverFiveSpokes) {
+    charttest::HeadlessDevice device(kWidth, kHeight);
+    testkit::DcJournal journal;
+    const std::vector<KstJournalEntry> shapes = Shapes(device, journal);
+    std::vector<std::string> geometry;
+    for (const KstJournalEntry &e : shapes) {
+        std::ostringstream s;
+        s << int(e.kind);
+        for (const POINT &p : e.points)
+            s << ' ' << p.x << ',' << p.y;
+        if (!e.text.empty())
+            s << " \"" << e.text << '"';
+        geometry.push_back(s.str());
+    }
+    const std::string geometry_path = kData + "/radar_lines_500x375.geometry";
+    if (testkit::UpdatingGoldens()) {
+        std::ofstream out(geometry_path);
+        out << "# The radar chart of three series over five spokes painted into 500 x 375 at 96 dpi:\n"
+               "# its DC journal (see README.md).\n";
+        for (const std::string &line : geometry)
+            out << line << '\n';
+    }
+    EXPECT_EQ(geometry, ReadLines(geometry_path));
+    EXPECT_TRUE(testkit::MatchesGolden(device.dc, kData + "/radar_lines_500x375.png", {16, 40}));
+    ASSERT_NE(chart->radar_data, nullptr);
+    EXPECT_EQ(Settings().axis_count, 5);
+    EXPECT_EQ(Settings().angle_step, 720);
+    POINT centre;
+    int radius = 0;
+    Square(&centre, &radius);
+    ASSERT_GT(radius, 50);
+
+    // Spokes: straight up first, then clockwise by 72 degrees.
+    const std::vector<KstJournalEntry> spokes = From(shapes, centre);
+    ASSERT_EQ(spokes.size(), 5u);
+    for (size_t i = 0; i < spokes.size(); ++i) {
+        const double a = double(i) * 72.0 * 3.14159265358979 / 180.0;
+        EXPECT_NEAR(spokes[i].points[1].x, centre.x + radius * std::sin(a), 1.5) << i;
+        EXPECT_NEAR(spokes[i].points[1].y, centre.y - radius * std::cos(a), 1.5) << i;
+    }
+    // Series lines: 3 x 5 pieces, each series closing back on its first point.
+    const std::vector<KstJournalEntry> pieces = SeriesPieces(shapes, spokes);
+    ASSERT_EQ(pieces.size(), 15u);
+    for (size_t s = 0; s < 3; ++s) {
+        const KstJournalEntry &first = pieces[s * 5], &last = pieces[s * 5 + 4];
+        EXPECT_EQ(last.points[1].x, first.points[0].x) << s;
+        EXPECT_EQ(last.points[1].y, first.points[0].y) << s;
+    }
+    // Alpha's first point: 12 on the first spoke, straight above the centre.
+    const ChtAxisScale &scale = chart->axes[1].scale;
+    const int r12 = chRadarRadius(scale, 12, radius);
+    EXPECT_EQ(pieces[0].points[0].x, centre.x);
+    EXPECT_EQ(pieces[0].points[0].y, centre.y - r12);
+    // Rings: a circle at each major tick of the value axis beyond the centre,
+    // the outermost the boundary.
+    const std::set<int> rings = RingRadii(shapes, centre);
+    EXPECT_EQ(rings, TickRadii(scale, radius));
+    EXPECT_EQ(*rings.rbegin(), radius);
+    const std::vector<std::string> texts = journal.Texts();
+    for (const char *label : {"Mon", "Tue", "Wed", "Thu", "Fri", "5", "10", "20", "30", "35"})
+        EXPECT_TRUE(Has(texts, label)) << label;
+}
+
+// A polygonal boundary: the plot and its rings are pentagons through the
+// spokes; with scales of each spoke's own there are no rings, and every
+// spoke carries its own value labels.
+TEST_F(RadarPaint, PolygonalRingsAndScalesOfTheirOwn) {
+    ASSERT_EQ(Set(kPolygonal, 1), CHT_STATE_DONE);
+    {
+        charttest::HeadlessDevice device(kWidth, kHeight);
+        testkit::DcJournal journal;
+        const std::vector<KstJournalEntry> shapes = Shapes(device, journal);
+        EXPECT_TRUE(OfKind(shapes, KstJournalKind::Ellipse, 0).empty());
+        // Pentagons: the plot, one ring per tick beyond the centre and the
+        // boundary's outline.
+        EXPECT_EQ(OfKind(shapes, KstJournalKind::Polygon, 6).size(), 2 + TickRadii(chart->axes[1].scale, 100).size());
+    }
+    ASSERT_EQ(Set(kIndependent, 1), CHT_STATE_DONE);
+    charttest::HeadlessDevice device(kWidth, kHeight);
+    testkit::DcJournal journal;
+    const std::vector<KstJournalEntry> shapes = Shapes(device, journal);
+    ASSERT_TRUE(Settings().independent);
+    ASSERT_EQ(Settings().axis_records, 5);
+    // The plot and its outline only: no ring.
+    EXPECT_EQ(OfKind(shapes, KstJournalKind::Polygon, 6).size(), 2u);
+    // Each spoke scaled from its own values: Fri's (10, 24, 17) and Wed's
+    // (22, 9, 8) end below the shared scale's 35.
+    const ChtAxisRecord *fri = chRadarAxisScale(chart, 4, const_cast<ChtRadarSettings *>(&Settings()), false);
+    const ChtAxisRecord *wed =
+        chRadarAxisScale(chart, 2 + CHT_RADAR_AXIS_ITEM, const_cast<ChtRadarSettings *>(&Settings()), true);
+    ASSERT_NE(fri, nullptr);
+    ASSERT_NE(wed, nullptr);
+    EXPECT_GE(fri->scale.scale_maximum, 24.0);
+    EXPECT_GE(wed->scale.scale_maximum, 22.0);
+    EXPECT_LT(fri->scale.scale_maximum, chart->axes[1].scale.scale_maximum);
+    EXPECT_LT(wed->scale.scale_maximum, chart->axes[1].scale.scale_maximum);
+    // Value labels on every spoke: each spoke's top label appears.
+    const std::vector<std::string> texts = journal.Texts();
+    size_t numbers = 0;
+    for (const std::string &t : texts)
+        numbers += !t.empty() && t.find_first_not_of("0123456789.") == std::string::npos;
+    EXPECT_GE(numbers, 5u * 3u);
+}
+
+// Counterclockwise spokes: spoke 1 lies at -72 degrees (to the left).
+TEST_F(RadarPaint, CounterclockwiseSpokes) {
+    ASSERT_EQ(Set(kCounterclockwise, 1), CHT_STATE_DONE);
+    charttest::HeadlessDevice device(kWidth, kHeight);
+    testkit::DcJournal journal;
+    const std::vector<KstJournalEntry> shapes = Shapes(device, journal);
+    EXPECT_EQ(Settings().angle_step, -720);
+    EXPECT_EQ(chRadarAngle(Settings(), 1), 3600 - 720);
+    POINT centre;
+    int radius = 0;
+    Square(&centre, &radius);
+    const std::vector<KstJournalEntry> spokes = From(shapes, centre);
+    ASSERT_EQ(spokes.size(), 5u);
+    EXPECT_LT(spokes[1].points[1].x, centre.x);
+    EXPECT_LT(spokes[1].points[1].y, centre.y);
+}
+
+// A missing value leaves its point out: the line goes from the point
+// before it to the point after it (four pieces for that series).
+class RadarMissing : public RadarPaint {
+  protected:
+    ChtInstance *MakeChart() override {
+        static const double kWithGap[] = {12, 30, kMissing, 26, 10};
+        values = kWithGap;
+        series = 1;
+        return RadarPaint::MakeChart();
+    }
+};
+
+TEST_F(RadarMissing, AMissingValueIsSkipped) {
+    charttest::HeadlessDevice device(kWidth, kHeight);
+    testkit::DcJournal journal;
+    const std::vector<KstJournalEntry> shapes = Shapes(device, journal);
+    POINT centre;
+    int radius = 0;
+    Square(&centre, &radius);
+    const std::vector<KstJournalEntry> spokes = From(shapes, centre);
+    ASSERT_EQ(spokes.size(), 5u);
+    // 12, 30, -, 26, 10: Tue's point joined straight to Thu's.
+    const std::vector<KstJournalEntry> pieces = SeriesPieces(shapes, spokes);
+    ASSERT_EQ(pieces.size(), 4u);
+    EXPECT_EQ(pieces[1].points[1].x, pieces[2].points[0].x);
+    EXPECT_GT(pieces[1].points[0].x, centre.x); // Tue, right of the centre
+    EXPECT_LT(pieces[1].points[1].x, centre.x); // Thu, left of it
+}
+
+// The filled radar stacks its series: where a series goes from a positive
+// value to a negative one, the piece between the two spokes is drawn as
+// two quadrilaterals (one per sign).
+class RadarStacked : public RadarPaint {
+  protected:
+    ChtInstance *MakeChart() override {
+        static const double kSigns[] = {12, -10, 22, 26, 10};
+        values = kSigns;
+        series = 1;
+        return RadarPaint::MakeChart();
+    }
+};
+
+TEST_F(RadarStacked, ASignChangeDrawsTwoPieces) {
+    Select(kTypeChart);
+    ASSERT_EQ(Set(kStyle, kFilled), CHT_STATE_DONE);
+    ASSERT_NE(chChartFlags(chart) & CHT_FLAGS_STACK_AREAS, 0);
+    // 12, -10, 22, 26, 10.
+    charttest::HeadlessDevice device(kWidth, kHeight);
+    testkit::DcJournal journal;
+    const std::vector<KstJournalEntry> shapes = Shapes(device, journal);
+    ASSERT_TRUE(Settings().series_kinds & CHT_RADAR_AREAS);
+    // Five neighbouring pairs, two of them changing sign: 7 quadrilaterals.
+    EXPECT_EQ(OfKind(shapes, KstJournalKind::Polygon, 5).size(), 7u);
+}
+
+// The radar settings travel through the stream: a chart saved, loaded and
+// saved again gives the same bytes and the same switches, and paints the
+// same picture.
+TEST_F(RadarPaint, SettingsComeBackThroughTheStream) {
+    for (uint16_t id : {kPolygonal, kLabelEachAxis, kLabelSide})
+        ASSERT_EQ(Set(id, 1), CHT_STATE_DONE) << id;
+    const std::string before = Paint();
+    ASSERT_NO_FATAL_FAILURE(Reload());
+    Select(kTypeChart);
+    EXPECT_EQ(Get(kPolygonal), 1);
+    EXPECT_EQ(Get(kLabelEachAxis), 1);
+    EXPECT_EQ(Get(kLabelSide), 1);
+    EXPECT_EQ(Get(kCounterclockwise), 0);
+    EXPECT_EQ(Paint(), before);
+    ASSERT_EQ(Set(kIndependent, 1), CHT_STATE_DONE);
+    Paint();
+    ASSERT_NO_FATAL_FAILURE(Reload());
+}
+
+} // namespace
