@@ -65,7 +65,8 @@ int32_t chDrawPlot(ChtInstance *chart, uint8_t mode, uint16_t selection);
 // For the element walk: clipped to the data area while painting, the axes
 // placed, then a scatter chart's series range or chDrawPlot.
 int32_t chDrawPlotSeries(ChtInstance *chart, uint16_t selection, uint8_t mode);
-// The series range drawing of a scatter chart (a hook until it is built).
+// The series range drawing of a scatter chart (the scatter drawing fills the
+// hook; series first .. end - 1).
 int32_t chDrawSeriesRange(ChtInstance *chart, int32_t mode, int32_t first, int32_t end);
 // The plot kinds drawn stacked for a chart's stacking flags.
 uint8_t chStackedKinds(const ChtInstance *chart);
