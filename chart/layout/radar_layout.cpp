@@ -21,6 +21,7 @@
 #include "chart/layout/value_ranges.h"
 #include "chart/props/chart_style_fields.h"
 #include "chart/store/record_io.h"
+#include "chart/store/stored_objects.h"
 
 namespace {
 
@@ -55,12 +56,58 @@ void FreeAxisRecords(ChtRadarSettings *s) {
     s->axis_records = 0;
 }
 
-// A copy of the value axis as a spoke's own record: no stacks or cached
-// blocks of its own, no gridlines.
-void CopyValueAxis(const ChtInstance *chart, ChtAxisRecord *to) {
+// Where a spoke's own axis record keeps its settings in the chart stream:
+// its axis record (index 3 + spoke) among the kept radar axes.
+constexpr uint32_t kFirstRadarAxis = 3;
+constexpr uint32_t kVersionValues = 20; // the scale values at their places
+constexpr uint32_t kAxisFlags = 1, kAxisScale = 2, kAxisAuto = 3, kAxisMarks = 4;
+constexpr uint32_t kAxisMajorStep = 34, kAxisMinorStep = 42, kAxisMaximum = 51, kAxisMinimum = 59;
+constexpr uint8_t kScaleTypeFlagBit = 0x10;
+
+// The settings a spoke's kept axis record carries (as the chart stream's
+// reader takes them into an axis): its flags, scale type, automatic bits,
+// tick placements, intervals and limits. The styles stay the value axis's.
+void ApplyKeptAxis(ChtInstance *chart, int32_t spoke, ChtAxisRecord *axis) {
+    const ChtStoredObjects *stored = chart->stored_objects;
+    if (!stored)
+        return;
+    const ChtVarList &list = stored->kept[CHT_KEPT_RADAR_AXES];
+    for (uint32_t i = 0; i < list.count; ++i) {
+        const auto *item = static_cast<const uint8_t *>(chVarListItem(const_cast<ChtVarList *>(&list), i));
+        const uint32_t length = chVarListItemSize(&list, i) - 2;
+        const uint8_t *b = item + 2;
+        if (chGet16(item) != CHT_REC_AXIS || length < 1 || b[0] != kFirstRadarAxis + uint32_t(spoke))
+            continue;
+        if (length > kAxisFlags)
+            axis->layout.text_shown = b[kAxisFlags];
+        if (length > kAxisScale)
+            axis->scale.scale_kind = uint8_t(b[kAxisScale] & ~kScaleTypeFlagBit);
+        if (length > kAxisAuto)
+            axis->scale.auto_flags = b[kAxisAuto];
+        if (length > kAxisMarks) {
+            axis->major_mark = b[kAxisMarks] & 0x0F;
+            axis->minor_mark = uint8_t(b[kAxisMarks] >> 4);
+        }
+        const bool values = stored->version == 0 || stored->version >= kVersionValues;
+        if (values && length >= kAxisMinorStep + 8) {
+            axis->scale.user_major_step = chGetReal(b + kAxisMajorStep);
+            axis->scale.user_minor_step = chGetReal(b + kAxisMinorStep);
+        }
+        if (values && length >= kAxisMinimum + 8) {
+            axis->scale.user_maximum = chGetReal(b + kAxisMaximum);
+            axis->scale.user_minimum = chGetReal(b + kAxisMinimum);
+        }
+        return;
+    }
+}
+
+// A spoke's own record: a copy of the value axis with the settings of its
+// kept record; no stacks or cached blocks of its own, no gridlines.
+void MakeSpokeAxis(ChtInstance *chart, int32_t spoke, ChtAxisRecord *to) {
     *to = chart->axes[1];
     for (ChtStackTable &t : to->stacks)
         t = {};
+    ApplyKeptAxis(chart, spoke, to);
     to->layout.text_shown = uint8_t(to->layout.text_shown & ~kGridBits);
 }
 
@@ -84,7 +131,7 @@ int32_t BuildAxisRecords(ChtInstance *chart, ChtRadarSettings *s) {
             if (i < s->axis_records && !s->rebuild)
                 axes[i] = s->axes[i];
             else
-                CopyValueAxis(chart, &axes[i]);
+                MakeSpokeAxis(chart, i, &axes[i]);
         }
         FreeAxisRecords(s);
         s->axes = axes;

@@ -17,6 +17,7 @@
 #include "chart/layout/radar_layout.h"
 #include "chart/layout/series_records.h"
 #include "chart/props/chart_style_fields.h"
+#include "chart/store/record_io.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
 #include "platform/gdi/gdi.h"
@@ -333,6 +334,46 @@ TEST_F(RadarPaint, SettingsComeBackThroughTheStream) {
     ASSERT_EQ(Set(kIndependent, 1), CHT_STATE_DONE);
     Paint();
     ASSERT_NO_FATAL_FAILURE(Reload());
+}
+
+// A spoke's own scale takes the settings its axis record carries in the
+// chart stream (index 3 + spoke among the radar's axes): a stream with a
+// manual maximum of 100 on Wed loads into a chart whose Wed spoke ends at
+// 100, and the record travels on through the next save and load.
+TEST_F(RadarPaint, AnOwnScaleTakesItsStoredSettings) {
+    ASSERT_EQ(Set(kIndependent, 1), CHT_STATE_DONE);
+    std::vector<uint8_t> stream = Save();
+    uint8_t record[4 + 236] = {};
+    chPut16(record, CHT_REC_AXIS);
+    chPut16(record + 2, 236);
+    uint8_t *body = record + 4;
+    body[0] = 3 + 2;
+    body[1] = 0xF5;                             // line, labels, major ticks
+    body[3] = CHT_AUTO_ALL & ~CHT_AUTO_MAXIMUM; // the maximum is the user's
+    chPutReal(body + 51, 100.0);
+    // In with the axes: before the first series record.
+    size_t at = 0;
+    while (at + 4 <= stream.size() && chGet16(stream.data() + at) != CHT_REC_SERIES)
+        at += 4 + chGet16(stream.data() + at + 2);
+    ASSERT_LT(at, stream.size());
+    stream.insert(stream.begin() + std::ptrdiff_t(at), record, record + sizeof record);
+    host.Destroy(handle, chart);
+    host.stored = stream;
+    chart = host.CreateLocked(&handle);
+    ASSERT_NE(chart, nullptr);
+    ASSERT_EQ(host.lib().LibActivate(chart, CHT_ACTIVATE_STORED), CHT_LIB_OK);
+    const auto spoke = [&](int32_t n) -> const ChtAxisRecord * {
+        auto *settings = static_cast<ChtRadarSettings *>(chart->radar_data);
+        return settings ? chRadarAxisScale(chart, n, settings, false) : nullptr;
+    };
+    Paint();
+    ASSERT_NE(spoke(2), nullptr);
+    EXPECT_EQ(spoke(2)->scale.scale_maximum, 100.0);
+    EXPECT_LT(spoke(1)->scale.scale_maximum, 100.0);
+    ASSERT_NO_FATAL_FAILURE(Reload());
+    Paint();
+    ASSERT_NE(spoke(2), nullptr);
+    EXPECT_EQ(spoke(2)->scale.scale_maximum, 100.0);
 }
 
 } // namespace
