@@ -35,7 +35,13 @@ struct Work3D {
 };
 static_assert(sizeof(Work3D) <= CHT_PLOT_WORK_BYTES, "the 3D pass keeps its state in the plot's working block");
 
-ChtPoint At(ChtPoint p, int32_t dx, int32_t dy) { return {p.x + dx, p.y + dy}; }
+ChtPoint At(ChtPoint p, ChtPoint32 v, int32_t times = 1) { return {p.x + v.x * times, p.y + v.y * times}; }
+
+// The signed area's sign of a face turned by its first three corners.
+int32_t Turn(const ChtPoint *f) {
+    const int64_t c = int64_t(f[1].x - f[0].x) * (f[2].y - f[1].y) - int64_t(f[1].y - f[0].y) * (f[2].x - f[1].x);
+    return c > 0 ? 1 : (c < 0 ? -1 : 0);
+}
 
 ChtRect32 Bounds(const ChtPoint *points, int32_t n) {
     ChtRect32 r = {points[0].x, points[0].y, points[0].x, points[0].y};
@@ -94,9 +100,9 @@ int32_t SplitBand(ChtInstance *chart, const Cht3DPiece &p, const int32_t low[2],
     const double t = double(d0) / double(d0 - d1);
     const int32_t at = Nudged(low[0] + t * (low[1] - low[0]));
     Cht3DPiece first = p, second = p;
-    first.run_x = Nudged(p.run_x * t), first.run_y = Nudged(p.run_y * t);
-    second.back = At(p.back, first.run_x, first.run_y);
-    second.run_x = p.run_x - first.run_x, second.run_y = p.run_y - first.run_y;
+    first.run = {Nudged(p.run.x * t), Nudged(p.run.y * t)};
+    second.back = At(p.back, first.run);
+    second.run = {p.run.x - first.run.x, p.run.y - first.run.y};
     const int32_t low_a[2] = {low[0], at}, high_a[2] = {high[0], at};
     const int32_t low_b[2] = {at, low[1]}, high_b[2] = {at, high[1]};
     const int32_t rc = chDraw3DBand(chart, first, low_a, high_a, series, point, fill, line, false);
@@ -105,33 +111,36 @@ int32_t SplitBand(ChtInstance *chart, const Cht3DPiece &p, const int32_t low[2],
 
 } // namespace
 
-Cht3DPiece ch3DPiecePlace(const Cht3DSettings &v, const ChtRect32 &data, int32_t row, int32_t category, bool bar,
+Cht3DPiece ch3DPiecePlace(const Cht3DSettings &v, const Cht3DBox &box, int32_t row, int32_t category, bool bar,
                           int32_t member, int32_t members) {
     const int64_t gap = int64_t(v.gap) + 100;
     const int64_t depth = v.depth_effect ? 100 : int64_t(v.row_gap) + 100;
     const int64_t per = std::max(v.categories_per_slot, 1), rows = chDepthRowCount(v);
     const int64_t cx = v.category_step_x, cy = v.category_step_y, dx = v.depth_step_x, dy = v.depth_step_y;
-    // In 1/1600 device units: half the cluster gap, the category's slot (a
-    // bar its whole slot, a band its share of a slot of grouped categories,
-    // from the middle of the slot where the category's label stands), the
-    // back of its row.
-    const int64_t along_x = bar ? 2 * (category / per) * gap * cx : 2 * category * gap * cx / per + 100 * cx;
-    const int64_t along_y = bar ? 2 * (category / per) * gap * cy : 2 * category * gap * cy / per + 100 * cy;
-    const int64_t X = (gap - 100) * cx + along_x + dx * (depth * (2 * (rows - row) - 1) + 100);
-    const int64_t Y = (gap - 100) * cy + along_y + (depth - 100) * dy + 2 * row * depth * dy;
+    // In 1/1600 device units of the steps: along the categories half the
+    // cluster gap, then the category's slot (a bar its whole slot, a band
+    // its share of a slot of grouped categories, from the middle of the slot
+    // where the category's label stands); back from the front to the back
+    // of the piece's row.
+    const int64_t along = (gap - 100) + (bar ? 2 * (category / per) * gap : 2 * category * gap / per + 100);
+    const int64_t back = depth * (2 * (rows - row) - 1) + 100;
+    const auto at = [&](int64_t a, int64_t z) {
+        return ChtPoint{box.origin.x + int32_t((a * cx + z * dx) / 1600),
+                        box.origin.y + int32_t((a * cy - z * dy) / 1600)};
+    };
     Cht3DPiece p = {};
-    p.back = {data.left + int32_t(X / 1600), data.top + v.wall_height + int32_t(Y / 1600)};
+    p.back = at(along, back);
+    p.up = box.up;
+    p.front = {-int32_t(dx / 8), int32_t(dy / 8)};
     if (bar) {
         // 100 % of the slot, shared by the bars standing side by side.
         const int64_t n = std::max<int64_t>(members, 1);
-        p.run_x = int32_t(cx / 8 / n), p.run_y = int32_t(cy / 8 / n);
-        p.back = At(p.back, p.run_x * member, p.run_y * member);
+        p.run = {int32_t(cx / 8 / n), int32_t(cy / 8 / n)};
+        p.back = At(p.back, p.run, member);
     } else {
-        p.run_x = int32_t((X + 2 * gap * cx / per) / 1600 - X / 1600);
-        p.run_y = int32_t((Y + 2 * gap * cy / per) / 1600 - Y / 1600);
+        const ChtPoint end = at(along + 2 * gap / per, back);
+        p.run = {end.x - p.back.x, end.y - p.back.y};
     }
-    p.depth_x = -int32_t(std::max<int64_t>(dx / 8, 1));
-    p.depth_y = int32_t(dy / 8);
     return p;
 }
 
@@ -139,26 +148,60 @@ int32_t chDraw3DColumn(ChtInstance *chart, const Cht3DPiece &p, int32_t base, in
                        const ChtSeriesRecord *series, int32_t point, uint16_t fill) {
     const Cht3DSettings *v = ch3DView(chart);
     const int32_t lo = std::min(base, top), hi = std::max(base, top);
-    const ChtPoint bl_lo = At(p.back, 0, -lo), bl_hi = At(p.back, 0, -hi);
-    const ChtPoint br_lo = At(bl_lo, p.run_x, p.run_y), br_hi = At(bl_hi, p.run_x, p.run_y);
-    const ChtPoint fl_lo = At(bl_lo, p.depth_x, p.depth_y), fl_hi = At(bl_hi, p.depth_x, p.depth_y);
-    const ChtPoint fr_lo = At(fl_lo, p.run_x, p.run_y), fr_hi = At(fl_hi, p.run_x, p.run_y);
-    const ChtPoint all[8] = {bl_lo, bl_hi, br_lo, br_hi, fl_lo, fl_hi, fr_lo, fr_hi};
+    // Corner c (0 start, 1 end along the categories), z (0 back, 1 front), h.
+    const auto corner = [&](int32_t c, int32_t z, int32_t h) {
+        return At(At(At(p.back, p.run, c), p.front, z), p.up, h ? hi : lo);
+    };
+    ChtPoint all[8];
+    for (int32_t i = 0; i < 8; ++i)
+        all[i] = corner(i & 1, (i >> 1) & 1, i >> 2);
     const ChtRect32 bounds = Bounds(all, 8);
-    const bool wide = p.run_x >= kNarrow;
+    const bool wide = std::max(std::abs(p.run.x), std::abs(p.run.y)) >= kNarrow;
     const bool from_left = v->light == CHT_LIGHT_LEFT;
     const uint16_t edge = series->styles.border_edge;
+    // The six faces, each turned the same way seen from outside: those
+    // turned as the front (always seen) face the viewer.
+    enum Role { kSide, kTop, kFront, kHidden };
+    struct Face {
+        int32_t c[4][3];
+        Role role;
+    };
+    static constexpr Face kFaces[] = {
+        {{{1, 1, 0}, {1, 0, 0}, {1, 0, 1}, {1, 1, 1}}, kSide},
+        {{{0, 0, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}}, kSide},
+        {{{0, 1, 1}, {1, 1, 1}, {1, 0, 1}, {0, 0, 1}}, kTop},
+        {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, kHidden},
+        {{{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}}, kHidden},
+        {{{0, 1, 0}, {1, 1, 0}, {1, 1, 1}, {0, 1, 1}}, kFront},
+    };
+    // The front's turn with a unit of height, should the column have none.
+    const ChtPoint unit[3] = {p.back, At(p.back, p.run), At(At(p.back, p.run), p.up)};
+    const int32_t seen = Turn(unit);
     // A flat view (elevation 0) shows a strip of the lift as the top.
-    const int32_t lift = v->flat_lift;
+    const ChtPoint32 lift = {0, -v->flat_lift};
     return PieceElement(series, point, bounds, [&] {
-        if (wide) {
-            const ChtPoint side[4] = {fr_lo, br_lo, br_hi, fr_hi};
-            chDraw3DFace(side, 4, kFace | CHT_DRAW_LIGHTER, fill, edge);
+        for (const Face &f : kFaces) {
+            ChtPoint q[4];
+            for (int32_t i = 0; i < 4; ++i)
+                q[i] = corner(f.c[i][0], f.c[i][1], f.c[i][2]);
+            if (f.role == kTop)
+                for (int32_t i = 0; i < 4; ++i)
+                    if (f.c[i][1] == 0) // the top's back edge
+                        q[i] = At(q[i], lift);
+            const int32_t turn = Turn(q);
+            if (f.role == kHidden || (turn != seen && !(f.role == kTop && turn == 0)))
+                continue;
+            if (f.role == kSide && !wide)
+                continue;
+            uint16_t flags = kFace;
+            if (f.role == kSide)
+                flags |= CHT_DRAW_LIGHTER;
+            else if (f.role == kTop)
+                flags = uint16_t((wide ? kFace : CHT_DRAW_FILL) | (from_left ? CHT_DRAW_DARKER : 0));
+            else
+                flags |= from_left ? 0 : CHT_DRAW_DARKER;
+            chDraw3DFace(q, 4, flags, fill, edge);
         }
-        const ChtPoint cap[4] = {fl_hi, fr_hi, At(br_hi, 0, -lift), At(bl_hi, 0, -lift)};
-        chDraw3DFace(cap, 4, uint16_t((wide ? kFace : CHT_DRAW_FILL) | (from_left ? CHT_DRAW_DARKER : 0)), fill, edge);
-        const ChtPoint front[4] = {fl_lo, fr_lo, fr_hi, fl_hi};
-        chDraw3DFace(front, 4, uint16_t(kFace | (from_left ? 0 : CHT_DRAW_DARKER)), fill, edge);
         return 0;
     });
 }
@@ -167,15 +210,15 @@ int32_t chDraw3DBand(ChtInstance *chart, const Cht3DPiece &p, const int32_t low[
                      const ChtSeriesRecord *series, int32_t point, uint16_t fill, bool line, bool last) {
     const Cht3DSettings *v = ch3DView(chart);
     const bool from_left = v->light == CHT_LIGHT_LEFT;
-    const ChtPoint b0 = p.back, b1 = At(p.back, p.run_x, p.run_y);
+    const ChtPoint b0 = p.back, b1 = At(p.back, p.run);
     // Seen from above: the upper of the two lines carries the top face (an
     // area below its base shows its base line on top).
     const int32_t hi0 = std::max(low[0], high[0]), hi1 = std::max(low[1], high[1]);
     const int32_t lo0 = std::min(low[0], high[0]), lo1 = std::min(low[1], high[1]);
-    const ChtPoint bk_hi0 = At(b0, 0, -hi0), bk_hi1 = At(b1, 0, -hi1);
-    const ChtPoint bk_lo0 = At(b0, 0, -lo0), bk_lo1 = At(b1, 0, -lo1);
-    const ChtPoint fr_hi0 = At(bk_hi0, p.depth_x, p.depth_y), fr_hi1 = At(bk_hi1, p.depth_x, p.depth_y);
-    const ChtPoint fr_lo0 = At(bk_lo0, p.depth_x, p.depth_y), fr_lo1 = At(bk_lo1, p.depth_x, p.depth_y);
+    const ChtPoint bk_hi0 = At(b0, p.up, hi0), bk_hi1 = At(b1, p.up, hi1);
+    const ChtPoint bk_lo0 = At(b0, p.up, lo0), bk_lo1 = At(b1, p.up, lo1);
+    const ChtPoint fr_hi0 = At(bk_hi0, p.front), fr_hi1 = At(bk_hi1, p.front);
+    const ChtPoint fr_lo0 = At(bk_lo0, p.front), fr_lo1 = At(bk_lo1, p.front);
     const ChtPoint all[8] = {bk_hi0, bk_hi1, bk_lo0, bk_lo1, fr_hi0, fr_hi1, fr_lo0, fr_lo1};
     const uint16_t edge = line ? series->styles.line_edge : series->styles.border_edge;
     return PieceElement(series, point, Bounds(all, 8), [&] {
@@ -195,13 +238,13 @@ int32_t chDraw3DBand(ChtInstance *chart, const Cht3DPiece &p, const int32_t low[
 
 int32_t chDraw3DCategory(ChtInstance *chart, ChtPlotPass *pass, int32_t category) {
     const Cht3DSettings *v = ch3DView(chart);
-    if (!v || v->horizontal || !chIs3DBoxChart(chart) || !pass->category || !pass->work)
+    if (!v || !chIs3DBoxChart(chart) || !pass->category || !pass->work)
         return 0;
     auto *work = static_cast<Work3D *>(pass->work);
     if (category == 0)
         work->have = 0;
     const ChtCategoryState &state = *pass->category;
-    const ChtRect32 data = chDataAreaDevice(chart);
+    const Cht3DBox box = ch3DBox(chart, *v);
     const uint8_t stacked = chStackedKinds(chart);
     const bool share = !(stacked & CHT_PLOT_BAR) && (chart->style_flags & kBarsShareRow);
     const bool only_selected = pass->mode != CHT_PLOT_ALL_PASSES && (pass->mode & 1);
@@ -251,14 +294,14 @@ int32_t chDraw3DCategory(ChtInstance *chart, ChtPlotPass *pass, int32_t category
             if (kind == CHT_PLOT_BAR) {
                 if (!missing) {
                     const Cht3DPiece p =
-                        ch3DPiecePlace(*v, data, rows[s], category, true, share ? rank : 0, share ? bar_count : 1);
+                        ch3DPiecePlace(*v, box, rows[s], category, true, share ? rank : 0, share ? bar_count : 1);
                     rc = chDraw3DColumn(chart, p, base, top, r, category, fill);
                 }
             } else {
                 const bool line = kind == CHT_PLOT_LINE;
                 const int32_t low = line ? top : base;
                 if (!missing && (work->have & (1u << s)) && category > 0) {
-                    const Cht3DPiece p = ch3DPiecePlace(*v, data, rows[s], category - 1, false, 0, 1);
+                    const Cht3DPiece p = ch3DPiecePlace(*v, box, rows[s], category - 1, false, 0, 1);
                     const int32_t lows[2] = {work->low[s], low}, highs[2] = {work->high[s], top};
                     const bool last = category + 1 >= chart->category_count;
                     rc = SplitBand(chart, p, lows, highs, r, category, fill, line, last);

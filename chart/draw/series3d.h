@@ -14,18 +14,18 @@
 struct ChtPlotPass;
 struct Cht3DSettings;
 
-// A column or band in device units: the corners of its back-left edge at
-// the floor, its extent along the category direction, and its depth.
+// A column or band in device units: its corner at the floor, at the back
+// and where it starts along the categories; its run along the categories,
+// its depth toward the front, and one unit of height (the box's).
 struct Cht3DPiece {
-    ChtPoint back;            // at the floor (wall foot) where the piece starts
-    int32_t run_x;            // along the category direction to the piece's end
-    int32_t run_y;            //
-    int32_t depth_x, depth_y; // from the back to the front (x left, y down)
+    ChtPoint back;
+    ChtPoint32 run, front, up;
 };
+struct Cht3DBox;
 // Where a column (bar) or a band segment from category `category` stands:
 // its depth row, the categories per slot, the cluster member (bars side by
 // side in one row: index and count).
-Cht3DPiece ch3DPiecePlace(const Cht3DSettings &view, const ChtRect32 &data, int32_t row, int32_t category, bool bar,
+Cht3DPiece ch3DPiecePlace(const Cht3DSettings &view, const Cht3DBox &box, int32_t row, int32_t category, bool bar,
                           int32_t member, int32_t members);
 
 // One column: base and top heights above the floor (device units); the

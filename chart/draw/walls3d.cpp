@@ -32,8 +32,12 @@ constexpr uint16_t kFaceFlags = CHT_DRAW_EDGE | CHT_DRAW_FILL;
 
 WGLContext *Ctx() { return chDrawState().context; }
 
-ChtPoint P(int32_t x, int32_t y) { return {x, y}; }
 ChtPoint Add(ChtPoint a, int32_t dx, int32_t dy) { return {a.x + dx, a.y + dy}; }
+// A point moved by `times` steps of a vector of the box.
+ChtPoint Mv(ChtPoint p, ChtPoint32 v, int32_t times = 1) { return {p.x + v.x * times, p.y + v.y * times}; }
+ChtPoint Pt(ChtPoint32 p) { return {p.x, p.y}; }
+// A part of a vector: v x k / n.
+ChtPoint32 Part(ChtPoint32 v, int64_t k, int64_t n) { return {int32_t(v.x * k / n), int32_t(v.y * k / n)}; }
 
 ChtRect32 Bounds(std::initializer_list<ChtPoint> points) {
     ChtRect32 r = {points.begin()->x, points.begin()->y, points.begin()->x, points.begin()->y};
@@ -97,12 +101,13 @@ int32_t CrossHeight(const ChtInstance *chart, const Cht3DSettings &v, int32_t ax
 // The lines at crossing height h across the left wall (when asked) and the
 // back wall.
 void CrossLines(const Cht3DBox &b, int32_t h, bool left_wall, uint16_t edge) {
-    if (h <= 0 || h > b.wall)
+    if (h <= 0 || h > b.wall || chWalkState().mode != CHT_WALK_PAINT)
         return;
-    const int32_t y = b.top + b.wall - h;
+    const ChtPoint front = Mv(Pt(b.origin), b.up, h), back = Mv(front, b.depth);
     if (left_wall)
-        chDrawLine(b.left, y + b.depth_y, b.left + b.depth_x, y, edge);
-    chDrawLine(b.left + b.depth_x, y, b.left + b.depth_x + b.cat_x, y + b.cat_y, edge);
+        chDrawLine(front.x, front.y, back.x, back.y, edge);
+    const ChtPoint far = Mv(back, b.cat);
+    chDrawLine(back.x, back.y, far.x, far.y, edge);
 }
 
 int32_t GridLine(ChtInstance *chart, bool major, int32_t axis, int32_t side, int32_t unit, int16_t item) {
@@ -148,8 +153,8 @@ int32_t WallGridlines(ChtInstance *chart, bool left_wall) {
 
 int32_t Walls(ChtInstance *chart, const Cht3DSettings &v, const Cht3DBox &b, int32_t cross, int32_t cross2) {
     const bool from_left = v.light == CHT_LIGHT_LEFT;
-    const ChtPoint front_top = P(b.left, b.top + b.depth_y), back_top = P(b.left + b.depth_x, b.top);
-    int32_t rc = Face(CHT_KIND_LEFT_WALL, Add(front_top, 0, b.wall), front_top, back_top,
+    const ChtPoint o = Pt(b.origin), back = Mv(o, b.depth);
+    int32_t rc = Face(CHT_KIND_LEFT_WALL, o, Mv(o, b.up, b.wall), Mv(back, b.up, b.wall),
                       kFaceFlags | (from_left ? CHT_DRAW_DARKER : 0), v.left_wall_fill, v.face_edge);
     if (!rc)
         rc = WallGridlines(chart, true);
@@ -158,8 +163,9 @@ int32_t Walls(ChtInstance *chart, const Cht3DSettings &v, const Cht3DBox &b, int
     CrossLines(b, cross, true, v.face_edge);
     if (cross2 != cross)
         CrossLines(b, cross2, true, v.face_edge);
-    rc = Face(CHT_KIND_RIGHT_WALL, Add(back_top, 0, b.wall), back_top, Add(back_top, b.cat_x, b.cat_y),
-              kFaceFlags | (from_left ? 0 : CHT_DRAW_DARKER), chart->styles.plot_fill, chart->styles.plot_edge);
+    const ChtPoint back_top = Mv(back, b.up, b.wall);
+    rc = Face(CHT_KIND_RIGHT_WALL, back, back_top, Mv(back_top, b.cat), kFaceFlags | (from_left ? 0 : CHT_DRAW_DARKER),
+              chart->styles.plot_fill, chart->styles.plot_edge);
     if (!rc)
         rc = WallGridlines(chart, false);
     if (!rc)
@@ -173,39 +179,38 @@ int32_t Walls(ChtInstance *chart, const Cht3DSettings &v, const Cht3DBox &b, int
 
 int32_t Platform(ChtInstance *chart, const Cht3DSettings &v, const Cht3DBox &b) {
     const bool from_left = v.light == CHT_LIGHT_LEFT;
-    const ChtPoint fl = P(b.left, b.top + b.depth_y + b.wall);
-    const ChtPoint bl = Add(fl, b.depth_x, -b.depth_y), fr = Add(fl, b.cat_x, b.cat_y);
-    const ChtPoint br = Add(bl, b.cat_x, b.cat_y);
+    const ChtPoint fl = Pt(b.origin);
+    const ChtPoint bl = Mv(fl, b.depth), fr = Mv(fl, b.cat);
+    const ChtPoint br = Mv(bl, b.cat);
+    const ChtPoint32 down = {-b.up.x * b.platform, -b.up.y * b.platform};
     ChtElementSpec group;
     group.kind = CHT_KIND_GROUP;
-    group.bounds = Bounds({fl, bl, fr, br, Add(fl, 0, b.platform), Add(fr, 0, b.platform)});
+    group.bounds = Bounds({fl, bl, fr, br, Mv(fl, down), Mv(fr, down), Mv(br, down)});
     group.selectable = 0;
     int32_t rc = Group(group, [&] {
         int32_t r = Face(CHT_KIND_PLATFORM_TOP, fl, bl, br, kFaceFlags, v.platform_top_fill, v.face_edge);
         if (r)
             return r;
         const int32_t slots = chCategorySlotCount(v), rows = chDepthRowCount(v);
-        const int32_t gap = v.gap + 100, depth = v.depth_effect ? 100 : v.row_gap + 100;
+        const bool painting = chWalkState().mode == CHT_WALK_PAINT;
         // The slot and row divisions across the top face.
-        if (!(chart->axes[0].layout.text_shown & CHT_AXIS_MINOR_GRID) && chWalkState().mode == CHT_WALK_PAINT)
+        if (!(chart->axes[0].layout.text_shown & CHT_AXIS_MINOR_GRID) && painting)
             for (int32_t j = 1; j < slots; ++j) {
-                const ChtPoint a = Add(fl, int32_t(int64_t(j) * gap * v.category_step_x / 800),
-                                       int32_t(int64_t(j) * gap * v.category_step_y / 800));
-                chDrawLine(a.x, a.y, a.x + b.depth_x, a.y - b.depth_y, v.face_edge);
+                const ChtPoint a = Mv(fl, Part(b.cat, j, slots)), z = Mv(a, b.depth);
+                chDrawLine(a.x, a.y, z.x, z.y, v.face_edge);
             }
-        if (chWalkState().mode == CHT_WALK_PAINT)
+        if (painting)
             for (int32_t k = 1; k < rows; ++k) {
-                const ChtPoint a = Add(fl, int32_t(int64_t(k) * depth * v.depth_step_x / 800),
-                                       -int32_t(int64_t(k) * depth * v.depth_step_y / 800));
-                chDrawLine(a.x, a.y, a.x + b.cat_x, a.y + b.cat_y, v.face_edge);
+                const ChtPoint a = Mv(fl, Part(b.depth, k, rows)), z = Mv(a, b.cat);
+                chDrawLine(a.x, a.y, z.x, z.y, v.face_edge);
             }
         if (b.platform <= 0)
             return 0;
-        r = Face(CHT_KIND_PLATFORM_FRONT, Add(fl, 0, b.platform), fl, fr,
-                 kFaceFlags | (from_left ? 0 : CHT_DRAW_DARKER), v.platform_front_fill, v.face_edge);
+        r = Face(CHT_KIND_PLATFORM_FRONT, Mv(fl, down), fl, fr, kFaceFlags | (from_left ? 0 : CHT_DRAW_DARKER),
+                 v.platform_front_fill, v.face_edge);
         if (!r)
-            r = Face(CHT_KIND_PLATFORM_RIGHT, Add(fr, 0, b.platform), fr, br,
-                     kFaceFlags | (from_left ? CHT_DRAW_DARKER : 0), v.platform_right_fill, v.face_edge);
+            r = Face(CHT_KIND_PLATFORM_RIGHT, Mv(fr, down), fr, br, kFaceFlags | (from_left ? CHT_DRAW_DARKER : 0),
+                     v.platform_right_fill, v.face_edge);
         return r;
     });
     if (!rc)
@@ -221,20 +226,14 @@ int32_t WallsAndFloor(ChtInstance *chart, const Cht3DSettings &v) {
         rc = Platform(chart, v, b);
     if (!rc)
         rc = chDrawPlot(chart, CHT_PLOT_ALL_PASSES, 0);
-    if (!rc && chWalkState().mode == CHT_WALK_PAINT) {
+    if (!rc) {
         CrossLines(b, cross, true, v.face_edge);
-        CrossLines(b, cross2, cross2 != cross, v.face_edge);
+        CrossLines(b, cross2, cross2 != cross && !v.horizontal, v.face_edge);
     }
     return rc;
 }
 
 } // namespace
-
-Cht3DBox ch3DBox(const ChtInstance *chart, const Cht3DSettings &v) {
-    const ChtRect32 d = chDataAreaDevice(chart);
-    const Cht3DExtent e = ch3DExtent(v);
-    return {d.left, d.top, e.cat_x, e.cat_y, e.depth_x, e.depth_y, v.wall_height, v.platform_thickness};
-}
 
 int32_t chDraw3DFace(const ChtPoint *points, int32_t count, uint16_t flags, uint16_t fill, uint16_t edge) {
     WGLPoint kept[8];
@@ -263,28 +262,29 @@ void chFillParallelogram(ChtPoint p0, ChtPoint p1, ChtPoint p2, uint16_t flags, 
 
 void chOffset3DGridline(const ChtInstance *chart, int32_t axis, int32_t side, ChtPoint at, ChtPoint *from,
                         ChtPoint *to) {
-    const Cht3DSettings &v = *ch3DView(chart);
-    const Cht3DBox b = ch3DBox(chart, v);
+    const Cht3DBox b = ch3DBox(chart, *ch3DView(chart));
     ChtPoint start = at, end = at;
     switch (axis) {
     case 0: // the category axis: across the floor, or up the back wall
-        start = Add(start, 0, -b.platform);
+        start = Mv(start, b.up, b.platform);
         if (side == 0) {
-            end = Add(start, b.depth_x, -b.depth_y);
+            end = Mv(start, b.depth);
         } else {
-            start = Add(start, b.depth_x, -b.depth_y);
-            end = Add(start, 0, -b.wall);
+            start = Mv(start, b.depth);
+            end = Mv(start, b.up, b.wall);
         }
         break;
     case 1: // the value axis: back along the left wall, then along the back wall
-        end = Add(start, b.depth_x, -b.depth_y);
+        if (ch3DView(chart)->horizontal)
+            start = Mv(start, b.cat, -1); // from the floor's far end to the wall's
+        end = Mv(start, b.depth);
         if (side == 0)
-            start = Add(end, b.cat_x, b.cat_y);
+            start = Mv(end, b.cat);
         break;
     default: // the second value axis: along the back wall, then forward on the left wall
-        end = Add(start, -b.cat_x, -b.cat_y);
+        end = Mv(start, b.cat, -1);
         if (side == 1)
-            start = Add(end, -b.depth_x, b.depth_y);
+            start = Mv(end, b.depth, -1);
         break;
     }
     *from = start;
@@ -306,9 +306,10 @@ ChtRect32 chWallRect(const ChtInstance *chart, bool right_wall) {
     if (!v)
         return {};
     const Cht3DBox b = ch3DBox(chart, *v);
+    const ChtPoint o = Pt(b.origin), back = Mv(o, b.depth);
     if (!right_wall)
-        return {b.left, b.top, b.left + b.depth_x, b.top + b.depth_y + b.wall};
-    return {b.left + b.depth_x, b.top, b.left + b.depth_x + b.cat_x, b.top + b.cat_y + b.wall};
+        return Bounds({o, back, Mv(o, b.up, b.wall), Mv(back, b.up, b.wall)});
+    return Bounds({back, Mv(back, b.cat), Mv(back, b.up, b.wall), Mv(Mv(back, b.cat), b.up, b.wall)});
 }
 
 int32_t chDraw3DDepthLabels(ChtInstance *chart) {
@@ -316,7 +317,6 @@ int32_t chDraw3DDepthLabels(ChtInstance *chart) {
     if (!v || !(chart->z_axis_flags & kZAxisShown) || (chart->style_flags & (kBarsShareRow | kStacking)))
         return 0;
     const Cht3DBox b = ch3DBox(chart, *v);
-    const int32_t depth = v->depth_effect ? 100 : v->row_gap + 100;
     const uint16_t style = chart->axes[0].styles.label_text;
     int32_t rows[CHT_SERIES_COUNT];
     const int32_t count = chSeries3DRows(chart, rows);
@@ -330,11 +330,10 @@ int32_t chDraw3DDepthLabels(ChtInstance *chart) {
         const ChtSeriesRecord *r = chSeriesAt(chart, s);
         if (!r || (r->flags & CHT_SERIES_HIDDEN))
             continue;
-        // The middle of row k (row 0 at the back) at the box's right end.
-        const int32_t middle = depth * (10 * (count - 1 - k) + 5);
-        const ChtPoint anchor = {b.left + b.cat_x + int32_t(int64_t(v->depth_step_x) * middle / 8000),
-                                 b.top + b.depth_y + b.cat_y + b.wall + b.platform -
-                                     int32_t(int64_t(v->depth_step_y) * middle / 8000)};
+        // The middle of row k (row 0 at the back) at the box's far end, at
+        // the foot of the platform.
+        const ChtPoint anchor =
+            Mv(Mv(Mv(Pt(b.origin), b.cat), Part(b.depth, 10 * (count - 1 - k) + 5, 10 * count)), b.up, -b.platform);
         char name[CHT_ITEM_TEXT_BYTES] = {};
         if (chItemText(chart, CHT_ITEM_SERIES_NAMES + uint32_t(s), name, sizeof name) <= 0)
             chDefaultSeriesName(name, sizeof name, s);
@@ -345,8 +344,10 @@ int32_t chDraw3DDepthLabels(ChtInstance *chart) {
         spec.item = int16_t(k);
         spec.index = 0;
         spec.bounds = {anchor.x + kLabelGap, anchor.y, anchor.x + kLabelGap + m.width, anchor.y + m.height};
-        if (chWalkState().mode == CHT_WALK_PAINT)
-            chDrawLine(anchor.x, anchor.y, anchor.x, anchor.y - (b.platform / 2 + 1), v->face_edge);
+        if (chWalkState().mode == CHT_WALK_PAINT) {
+            const ChtPoint tick = Mv(anchor, b.up, b.platform / 2 + 1);
+            chDrawLine(anchor.x, anchor.y, tick.x, tick.y, v->face_edge);
+        }
         const int32_t rc = chWalkElementWith(spec, [&] {
             chMoveTo(spec.bounds.left, spec.bounds.top);
             return chTextAt(name, style);
@@ -359,7 +360,7 @@ int32_t chDraw3DDepthLabels(ChtInstance *chart) {
 
 int32_t chDraw3DPlotBody(ChtInstance *chart) {
     Cht3DSettings *v = ch3DView(chart);
-    if (!v || v->horizontal || v->categories_per_slot == 0 || chCategorySlotCount(*v) == 0)
+    if (!v || v->categories_per_slot == 0 || chCategorySlotCount(*v) == 0)
         return 0;
     chPlace3DAxisEnds(chart);
     ChtElementSpec plot;
@@ -420,33 +421,28 @@ void chMark3DElement(ChtInstance *chart, const ChtElementRecord &e) {
         for (const ChtPoint &p : corners)
             chDrawHandle(p.x, p.y, p.x < cx ? 1 : (p.x > cx ? -1 : 0), p.y < cy ? 1 : (p.y > cy ? -1 : 0), e.kind, 0);
     };
-    // The slant of a face's upright edges over its width along a direction.
-    const auto slant = [&](int32_t step_x, int32_t step_y) {
-        return step_x / 8 > 0 ? int32_t(int64_t(r.right - r.left) * (step_y / 8) / (step_x / 8)) : 0;
-    };
+    const Cht3DBox b = ch3DBox(chart, *v);
+    const ChtPoint fl = Pt(b.origin), bl = Mv(fl, b.depth), fr = Mv(fl, b.cat), br = Mv(bl, b.cat);
+    const ChtPoint32 down = {-b.up.x * b.platform, -b.up.y * b.platform};
     switch (e.kind) {
     case CHT_KIND_LEFT_WALL:
-    case CHT_KIND_PLATFORM_RIGHT: { // rising toward the back
-        const int32_t s = slant(v->depth_step_x, v->depth_step_y);
-        mark({{r.left, r.bottom}, {r.left, r.top + s}, {r.right, r.top}, {r.right, r.bottom - s}});
+        mark({fl, bl, Mv(bl, b.up, b.wall), Mv(fl, b.up, b.wall)});
         return;
-    }
     case CHT_KIND_RIGHT_WALL:
-    case CHT_KIND_PLATFORM_FRONT: { // falling along the categories
-        const int32_t s = slant(v->category_step_x, v->category_step_y);
-        mark({{r.left, r.top}, {r.left, r.bottom - s}, {r.right, r.top + s}, {r.right, r.bottom}});
+        mark({bl, br, Mv(br, b.up, b.wall), Mv(bl, b.up, b.wall)});
         return;
-    }
-    case CHT_KIND_PLATFORM_TOP: {
-        const Cht3DBox b = ch3DBox(chart, *v);
-        const ChtPoint fl = P(b.left, b.top + b.depth_y + b.wall);
-        mark({fl, Add(fl, b.depth_x, -b.depth_y), Add(fl, b.depth_x + b.cat_x, b.cat_y - b.depth_y),
-              Add(fl, b.cat_x, b.cat_y)});
+    case CHT_KIND_PLATFORM_FRONT:
+        mark({fl, fr, Mv(fr, down), Mv(fl, down)});
         return;
-    }
+    case CHT_KIND_PLATFORM_RIGHT:
+        mark({fr, br, Mv(br, down), Mv(fr, down)});
+        return;
+    case CHT_KIND_PLATFORM_TOP:
+        mark({fl, bl, br, fr});
+        return;
     case CHT_KIND_BAR: {
         const ChtSeriesRecord *s = chSeriesAt(chart, e.ref);
-        if (!s || chSeriesPlotKind(chart, s) != CHT_PLOT_BAR)
+        if (!s || chSeriesPlotKind(chart, s) != CHT_PLOT_BAR || v->horizontal)
             break;
         // A column: its front's four corners, the top's back corners and
         // the back's foot on the right.

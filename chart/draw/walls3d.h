@@ -27,20 +27,10 @@ constexpr uint8_t CHT_KIND_DEPTH_LABEL = 92;
 constexpr uint16_t CHT_DRAW_DARKER = 0x80;
 constexpr uint16_t CHT_DRAW_LIGHTER = 0x20;
 
-// The corners of the box on the device (y down), from the data area's
-// top-left corner and the projection: the walls' tops at the back edge,
-// the floor (the platform's top) at the walls' foot.
-struct Cht3DBox {
-    int32_t left, top;
-    int32_t cat_x, cat_y;     // the category direction, all slots
-    int32_t depth_x, depth_y; // the depth direction, all rows (toward the back: +x, -y)
-    int32_t wall, platform;   // heights
-};
-Cht3DBox ch3DBox(const ChtInstance *chart, const Cht3DSettings &view);
-
 // A face: the points with repeats dropped; three or more drawn as a
 // polygon filled with `fill` and edged with `edge` as the flags say, two
 // as a line when the flags ask for the edge. The points drawn.
+// (The box's geometry, Cht3DBox, is the layout's: chart/layout/view3d.h.)
 int32_t chDraw3DFace(const ChtPoint *points, int32_t count, uint16_t flags, uint16_t fill, uint16_t edge);
 // The parallelogram p0, p1, p2, p0 + p2 - p1.
 void chFillParallelogram(ChtPoint p0, ChtPoint p1, ChtPoint p2, uint16_t flags, uint16_t fill, uint16_t edge);

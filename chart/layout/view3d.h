@@ -86,10 +86,26 @@ Cht3DExtent ch3DExtent(const Cht3DSettings &view);
 // move) when it does not fit.
 bool chCentre3DMargins(const Cht3DSettings &view, int32_t w, int32_t h, int32_t *mx, int32_t *my);
 
+// The box on the device (y down): the floor's front corner at the first
+// category, the vectors of all slots, of all rows (front to back) and of
+// one unit of height (up a vertical chart's walls, rightward in a
+// horizontal one's), the walls' height and the platform's thickness (below
+// the floor, against the height).
+struct Cht3DBox {
+    ChtPoint32 origin;
+    ChtPoint32 cat, depth, up;
+    int32_t wall, platform;
+};
+Cht3DBox ch3DBox(const ChtInstance *chart, const Cht3DSettings &view);
+// A point moved by steps of the box's vectors.
+inline ChtPoint32 ch3DMove(ChtPoint32 p, ChtPoint32 v, int32_t times = 1) {
+    return {p.x + v.x * times, p.y + v.y * times};
+}
+
 // The layout's 3D step, after the axis frame: settings read, rows
 // counted, steps computed and the box centred in the data area. 0 or 333.
 int32_t chLayout3DView(ChtInstance *chart);
-// The axes' ends on the box of a vertical chart (device units): the
-// category axis along the platform's front edge, the value axis up the left
-// wall's front edge, the second value axis up the back wall's right edge.
+// The axes' ends on the box (device units): the category axis along the
+// platform's front edge, the value axis along the left wall's front edge,
+// the second value axis along the back wall's far edge.
 void chPlace3DAxisEnds(ChtInstance *chart);

@@ -226,7 +226,10 @@ bool chCentre3DMargins(const Cht3DSettings &v, int32_t w, int32_t h, int32_t *mx
     const int64_t depth = int64_t(chDepthRowCount(v)) * (int64_t(v.row_gap) + 100);
     const int64_t across = (cat * v.category_step_x + depth * v.depth_step_x) / 800;
     const int64_t up = (cat * v.category_step_y + depth * v.depth_step_y) / 800;
-    const int64_t x = (w - across) / 2, y = (h - up - v.wall_height - v.platform_thickness) / 2;
+    // A horizontal chart's walls and platform stand across, not up.
+    const int64_t stand = int64_t(v.wall_height) + v.platform_thickness;
+    const int64_t x = (w - across - (v.horizontal ? stand : 0)) / 2;
+    const int64_t y = (h - up - (v.horizontal ? 0 : stand)) / 2;
     if (x < 0 || y < 0)
         return false;
     *mx = int32_t(x), *my = int32_t(y);
@@ -265,22 +268,41 @@ int32_t chLayout3DView(ChtInstance *chart) {
     return CHT_OK;
 }
 
+Cht3DBox ch3DBox(const ChtInstance *chart, const Cht3DSettings &v) {
+    const ChtRect32 d = chUnitsRectToDevice({chart->data_rect.x, chart->data_rect.y},
+                                            {chart->data_rect.w, chart->data_rect.h}, chart->element_list.frame);
+    const Cht3DExtent e = ch3DExtent(v);
+    Cht3DBox b = {};
+    b.cat = {e.cat_x, e.cat_y};
+    b.depth = {e.depth_x, -e.depth_y};
+    b.wall = v.wall_height;
+    b.platform = v.platform_thickness;
+    if (v.horizontal) {
+        // Turned a quarter: the floor on the left, the walls at the top
+        // (the first category) and at the back.
+        b.up = {1, 0};
+        b.origin = {d.left + b.platform, d.top + e.depth_y};
+    } else {
+        b.up = {0, -1};
+        b.origin = {d.left, d.top + e.depth_y + b.wall};
+    }
+    return b;
+}
+
 void chPlace3DAxisEnds(ChtInstance *chart) {
     const Cht3DSettings *v = ch3DView(chart);
-    if (!v || v->horizontal)
+    if (!v)
         return;
-    const ChtRect32 &frame = chart->element_list.frame;
-    const ChtRect32 d =
-        chUnitsRectToDevice({chart->data_rect.x, chart->data_rect.y}, {chart->data_rect.w, chart->data_rect.h}, frame);
-    const Cht3DExtent e = ch3DExtent(*v);
-    const int32_t hw = v->wall_height, p = v->platform_thickness;
+    const Cht3DBox b = ch3DBox(chart, *v);
     ChtAxisRecord *a = chart->axes;
-    a[0].device.start = {d.left, d.top + hw + e.depth_y + p};
-    a[0].device.end = {d.left + e.cat_x, d.top + hw + e.depth_y + p + e.cat_y};
-    a[1].device.start = {d.left, d.top + e.depth_y + hw};
-    a[1].device.end = {d.left, d.top + e.depth_y};
-    a[2].device.start = {d.left + e.cat_x + e.depth_x, d.top + e.cat_y + hw};
-    a[2].device.end = {d.left + e.cat_x + e.depth_x, d.top + e.cat_y};
+    a[0].device.start = ch3DMove(b.origin, b.up, -b.platform);
+    a[0].device.end = ch3DMove(a[0].device.start, b.cat);
+    // A horizontal chart's value axis runs along the floor's far end, beside
+    // the labels the axis frame placed below the plot.
+    a[1].device.start = v->horizontal ? ch3DMove(b.origin, b.cat) : b.origin;
+    a[1].device.end = ch3DMove(a[1].device.start, b.up, b.wall);
+    a[2].device.start = ch3DMove(ch3DMove(b.origin, b.cat), b.depth);
+    a[2].device.end = ch3DMove(a[2].device.start, b.up, b.wall);
     for (int i = 0; i < CHT_AXIS_COUNT; ++i) {
         ChtAxisDevice &dv = a[i].device;
         dv.length = dv.start.x == dv.end.x ? dv.end.y - dv.start.y : dv.end.x - dv.start.x;

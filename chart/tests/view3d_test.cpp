@@ -121,6 +121,12 @@ TEST(View3DGeometry, StepsCentringAndTheFlatViewLift) {
     EXPECT_EQ(my, 15);
     // A box larger than its area moves nothing.
     EXPECT_FALSE(chCentre3DMargins(v, 300, 300, &mx, &my));
+    // Turned a quarter, the walls and the platform stand across: (700 - 399
+    // - 197 - 20) / 2 and (330 - 82) / 2.
+    v.horizontal = true;
+    ASSERT_TRUE(chCentre3DMargins(v, 700, 330, &mx, &my));
+    EXPECT_EQ(mx, 42);
+    EXPECT_EQ(my, 124);
 }
 
 // 200 categories across 300 units: a step of 7, then 15 with two to a slot,

@@ -11,10 +11,12 @@
 
 #include "chart/host/instance.h"
 #include "chart/layout/view3d.h"
+#include "chart/model/designator.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
 #include "platform/testkit/dc_journal.h"
 #include "platform/testkit/golden.h"
+#include "platform/user/window.h"
 
 namespace {
 
@@ -161,17 +163,21 @@ TEST_F(View3DPaintTest, ThreeDChartsSaveLoadAndPaintTheSame) {
 
 // 3D styles with the Z axis shown: lines as ribbons (a top face per
 // segment), areas as bands (top and front faces per segment, the end face
-// of the last), bars in rows or stacked in one row; the depth labels name
-// the rows (not of stacked series), the back row's right of and above the
-// front row's.
+// of the last), bars in rows or stacked in one row, horizontal bars with
+// the depth effect (the box turned a quarter: three faces a bar seen too);
+// the depth labels name the rows (not of stacked series), the back row's
+// right of and above the front row's.
 TEST_F(View3DPaintTest, LinesAndAreasAreBandsAndTheRowsAreLabelled) {
     struct Case {
         int style;
-        size_t polygons; // five of the box, then the series'
+        size_t polygons; // the box's (the depth effect has no platform below its floor), then the series'
         bool labels;
     };
-    const Case cases[] = {
-        {21, 5 + 3 * 3, true}, {22, 5 + 3 * 7, true}, {20, 5 + 12 * 3, true}, {35, 5 + 12 * 3, false}};
+    const Case cases[] = {{21, 5 + 3 * 3, true},
+                          {22, 5 + 3 * 7, true},
+                          {20, 5 + 12 * 3, true},
+                          {35, 5 + 12 * 3, false},
+                          {8, 3 + 12 * 3, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.style);
         host.Destroy(handle, chart);
@@ -202,4 +208,67 @@ TEST_F(View3DPaintTest, LinesAndAreasAreBandsAndTheRowsAreLabelled) {
             EXPECT_LT(depth[0].y, depth[1].y);
         }
     }
+}
+
+// A click on a column's front face selects that column's series; one on
+// the left wall selects the plot (the wall is one of its parts). The chart
+// is opened on a window of its own and painted once.
+TEST_F(View3DPaintTest, AClickOnAColumnSelectsItsSeries) {
+    constexpr uint16_t kSelection = 0xAE02;
+    Select(kTypeChart);
+    ASSERT_EQ(Set(kStyle, 20), CHT_STATE_DONE);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "View3DClickWindow";
+    RegisterClassA(&wc);
+    HWND window = CreateWindowExA(0, wc.lpszClassName, "chart", WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight, HWND(),
+                                  HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(bool(window));
+    const uint32_t handle_of_window = uint32_t(uintptr_t(window.Value()));
+    charttest::HeadlessDevice device(kWidth, kHeight);
+    const uint32_t windows[2] = {handle_of_window, 0};
+    ASSERT_EQ(host.lib().LibOpen(chart, windows, &device.device, &device.geometry, 2), CHT_LIB_OK);
+    testkit::DcJournal journal;
+    Paint(device);
+    const std::vector<KstJournalEntry> faces = Polygons(journal, device.dc);
+    ASSERT_EQ(faces.size(), 5u + 12u * 3u);
+    const auto centre = [](const KstJournalEntry &e) {
+        POINT c = {0, 0};
+        for (const POINT &p : e.points)
+            c.x += p.x, c.y += p.y;
+        return POINT{c.x / LONG(e.points.size()), c.y / LONG(e.points.size())};
+    };
+    const auto click = [&](POINT p) {
+        for (uint32_t message : {513u, 514u}) {
+            const ChtMessageRecord m = {handle_of_window, message, 0,
+                                        intptr_t((uint32_t(uint16_t(p.y)) << 16) | uint16_t(p.x))};
+            EXPECT_EQ(host.lib().LibMessage(chart, &m, &device.device, &device.geometry), 1);
+        }
+        return uint32_t(Get(kSelection));
+    };
+    // Faces clicked at their centres where nothing nearer covers them.
+    struct Case {
+        const char *what;
+        size_t face;
+        uint32_t index;
+    };
+    const Case cases[] = {
+        {"Gamma's front in Q1", 5 + 2 * 3 + 2, 2},
+        {"Alpha's top in Q2", 5 + 3 * 3 + 1, 0},
+        {"Alpha's side in Q4", 5 + 9 * 3, 0},
+        {"Beta's top in Q2", 5 + 4 * 3 + 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint32_t selected = click(centre(faces[c.face]));
+        EXPECT_EQ(chDesignatorType(selected), ChtObjSeries);
+        EXPECT_EQ(chDesignatorIndex(selected), c.index);
+    }
+    // The left wall above the columns: just below the middle of its top edge.
+    const KstJournalEntry &wall = faces[0];
+    const POINT on_wall = {(wall.points[1].x + wall.points[2].x) / 2, (wall.points[1].y + wall.points[2].y) / 2 + 10};
+    EXPECT_EQ(chDesignatorType(click(on_wall)), ChtObjPlot);
+    host.Destroy(handle, chart);
+    chart = nullptr;
+    DestroyWindow(window);
 }
