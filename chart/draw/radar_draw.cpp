@@ -13,6 +13,7 @@
 #include "chart/draw/axis_geometry.h"
 #include "chart/draw/default_styles.h"
 #include "chart/draw/element_clip.h"
+#include "chart/draw/element_styles.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/plot_area.h"
 #include "chart/draw/primitives.h"
@@ -52,6 +53,7 @@ constexpr uint8_t kAtBothEnds = 0x40;
 constexpr int32_t kTickPercent = 2; // a major tick mark's length: 2 % of the frame
 constexpr int32_t kFullTurn = 3600;
 constexpr int32_t kQuarterTurn = 900;
+constexpr uintptr_t kFirstGradient = 64, kLastGradient = 71; // fill patterns of gradients
 
 struct Geometry {
     ChtRadarSettings *s = nullptr;
@@ -59,6 +61,7 @@ struct Geometry {
     int32_t radius = 0;
     ChtRect32 square = {};
     int32_t vertices = 0; // of the boundary polygon
+    bool marking = false; // the selection is drawn again: handles instead of content
 };
 
 bool MakeGeometry(ChtInstance *chart, Geometry *g) {
@@ -70,10 +73,13 @@ bool MakeGeometry(ChtInstance *chart, Geometry *g) {
     g->centre = {(g->square.left + g->square.right) / 2, (g->square.top + g->square.bottom) / 2};
     g->radius = (g->square.right - g->square.left) / 2;
     g->vertices = s->axis_count < 3 ? 4 : s->axis_count;
+    g->marking = chart->element_list.redraw_busy != 0;
     return true;
 }
 
 ChtPoint Pt(ChtPoint32 p) { return {p.x, p.y}; }
+
+void Handle(ChtPoint32 p, uint8_t kind) { chDrawHandle(p.x, p.y, 1, 1, kind, 0); }
 
 int32_t VertexAngle(const Geometry &g, int32_t i) {
     return g.s->axis_count < 3 ? (i * kQuarterTurn) % kFullTurn : chRadarAngle(*g.s, i);
@@ -249,13 +255,24 @@ bool Stacked(const ChtRadarSettings &s, uint8_t kind) {
                                   : (s.series_kinds & CHT_RADAR_LINES_STACKED);
 }
 
-int32_t AreaPiece(ChtInstance *, const ChtSeriesRecord *r, int32_t item, const ChtPoint32 quad[4]) {
+int32_t AreaPiece(const Geometry &g, const ChtSeriesRecord *r, int32_t item, const ChtPoint32 quad[4]) {
     ChtElementSpec spec;
     spec.kind = kKindArea;
     spec.item = int16_t(item);
     spec.index = r->number;
     spec.bounds = BoundsOf(quad, 4);
     return chWalkElementWith(spec, [&]() -> int32_t {
+        if (g.marking) {
+            // Handles at its corners, each place once.
+            for (int32_t i = 0; i < 4; ++i) {
+                bool again = false;
+                for (int32_t j = 0; j < i; ++j)
+                    again = again || (quad[j].x == quad[i].x && quad[j].y == quad[i].y);
+                if (!again)
+                    Handle(quad[i], kKindArea);
+            }
+            return 0;
+        }
         ChtPointList *list = Closed(quad, 4);
         if (!list)
             return CHT_ERR_NO_MEMORY;
@@ -268,7 +285,7 @@ int32_t AreaPiece(ChtInstance *, const ChtSeriesRecord *r, int32_t item, const C
 // Each pair of neighbouring points (the last back to the first) as the
 // piece between them and their bases; two pieces where a stacked series
 // changes sign, each tapering to the base of its sign on the other spoke.
-int32_t DrawArea(ChtInstance *chart, const ChtSeriesRecord *r, const std::vector<ChtRadarPoint> &points, bool stacked) {
+int32_t DrawArea(const Geometry &g, const ChtSeriesRecord *r, const std::vector<ChtRadarPoint> &points, bool stacked) {
     const size_t n = points.size();
     if (n < 2)
         return 0;
@@ -278,12 +295,12 @@ int32_t DrawArea(ChtInstance *chart, const ChtSeriesRecord *r, const std::vector
         if (stacked && (a.value > 0.0) != (b.value > 0.0)) {
             const ChtPoint32 first[4] = {a.base, a.at, b.other_base, b.other_base};
             const ChtPoint32 second[4] = {a.other_base, a.other_base, b.at, b.base};
-            rc = AreaPiece(chart, r, b.spoke, first);
+            rc = AreaPiece(g, r, b.spoke, first);
             if (!rc)
-                rc = AreaPiece(chart, r, b.spoke, second);
+                rc = AreaPiece(g, r, b.spoke, second);
         } else {
             const ChtPoint32 quad[4] = {a.base, a.at, b.at, b.base};
-            rc = AreaPiece(chart, r, b.spoke, quad);
+            rc = AreaPiece(g, r, b.spoke, quad);
         }
         if (rc)
             return rc;
@@ -293,9 +310,25 @@ int32_t DrawArea(ChtInstance *chart, const ChtSeriesRecord *r, const std::vector
 
 // Lines from point to point and from the last back to the first; markers
 // at the points.
-int32_t DrawLine(ChtInstance *chart, ChtSeriesRecord *r, const std::vector<ChtRadarPoint> &points, bool lines,
-                 bool markers) {
+int32_t DrawLine(ChtInstance *chart, const Geometry &g, ChtSeriesRecord *r, const std::vector<ChtRadarPoint> &points,
+                 bool lines, bool markers) {
     const size_t n = points.size();
+    if (lines && g.marking) {
+        // A handle at each point stands for the lines.
+        for (const ChtRadarPoint &p : points) {
+            ChtElementSpec spec;
+            spec.kind = kKindLine;
+            spec.item = int16_t(p.spoke);
+            spec.index = r->number;
+            spec.bounds = chGrowRect({p.at.x, p.at.y, p.at.x + 1, p.at.y + 1}, 1, 1);
+            if (const int32_t rc = chWalkElementWith(spec, [&] {
+                    Handle(p.at, kKindLine);
+                    return 0;
+                }))
+                return rc;
+        }
+        lines = false;
+    }
     if (lines && n >= 2) {
         for (size_t k = 1; k <= n; ++k) {
             const ChtRadarPoint &a = points[k - 1], &b = points[k % n];
@@ -369,6 +402,22 @@ int32_t DrawLabels(ChtInstance *chart, const Geometry &g, ChtSeriesRecord *r, co
 
 enum class Part { Area, Lines, Markers, LinesAndMarkers, Labels };
 
+// While painting, an area fill with a gradient pattern spreads its
+// gradient over the radar square; true when the frame was set.
+bool GradientFrame(const Geometry &g, uint16_t fill) {
+    WGLContext *c = chDrawState().context;
+    WSMStylePool *pool = chModule().engine.style_pool;
+    if (!c || !pool || !chDrawState().painting || chWalkState().mode != CHT_WALK_PAINT)
+        return false;
+    uintptr_t pattern = 0;
+    if (WSMSElemQuery(pool, fill, CHT_ELEM_FILL_PATTERN, &pattern) != 0 || pattern < kFirstGradient ||
+        pattern > kLastGradient)
+        return false;
+    const WGLRect frame = {g.square.left, g.square.top, g.square.right, g.square.bottom};
+    WGLSSetGradFillFrame(c, &frame);
+    return true;
+}
+
 // The series of one plot kind in series order (stacked ones summed as they
 // go); only: one series, or -1 for all.
 int32_t DrawSeriesOfKind(ChtInstance *chart, const Geometry &g, uint8_t kind, Part part, int32_t only) {
@@ -387,17 +436,21 @@ int32_t DrawSeriesOfKind(ChtInstance *chart, const Geometry &g, uint8_t kind, Pa
         if (only >= 0 && r->number != only)
             continue;
         switch (part) {
-        case Part::Area:
-            rc = DrawArea(chart, r, points, stacked);
+        case Part::Area: {
+            const bool gradient = GradientFrame(g, r->styles.fill);
+            rc = DrawArea(g, r, points, stacked);
+            if (gradient)
+                WGLSSetGradFillFrame(chDrawState().context, nullptr);
             break;
+        }
         case Part::Lines:
-            rc = DrawLine(chart, r, points, r->attrs[0] & CHT_SERIES_DRAW_LINE, false);
+            rc = DrawLine(chart, g, r, points, r->attrs[0] & CHT_SERIES_DRAW_LINE, false);
             break;
         case Part::Markers:
-            rc = DrawLine(chart, r, points, false, chShowsMarkers(chart, r));
+            rc = DrawLine(chart, g, r, points, false, chShowsMarkers(chart, r));
             break;
         case Part::LinesAndMarkers:
-            rc = DrawLine(chart, r, points, r->attrs[0] & CHT_SERIES_DRAW_LINE, chShowsMarkers(chart, r));
+            rc = DrawLine(chart, g, r, points, r->attrs[0] & CHT_SERIES_DRAW_LINE, chShowsMarkers(chart, r));
             break;
         case Part::Labels:
             if (r->show_labels & (CHT_RADAR_LABEL_NAME | CHT_RADAR_LABEL_VALUE | CHT_RADAR_LABEL_PERCENT))
@@ -443,13 +496,29 @@ int32_t DrawRings(ChtInstance *chart, const Geometry &g, bool major) {
         spec.item = kSharedItem;
         spec.index = kValueAxisIndex;
         spec.bounds = chGrowRect(Circle(g, radius), 1, 1);
-        if (const int32_t rc = chWalkElementWith(spec, [&] { return DrawRing(g, radius, style, false); }))
+        if (const int32_t rc = chWalkElementWith(spec, [&] {
+                if (!g.marking)
+                    return DrawRing(g, radius, style, false);
+                // Handles where the ring meets the spokes, or at the
+                // circle's left, right and top.
+                const uint8_t kind = spec.kind;
+                if (g.s->polygonal)
+                    for (int32_t k = 0; k < g.s->axis_count; ++k)
+                        Handle(chRadarPoint(g.centre, radius, chRadarAngle(*g.s, k)), kind);
+                else
+                    for (const ChtPoint32 p :
+                         {ChtPoint32{g.centre.x - radius, g.centre.y}, ChtPoint32{g.centre.x + radius, g.centre.y},
+                          ChtPoint32{g.centre.x, g.centre.y - radius}})
+                        Handle(p, kind);
+                return 0;
+            }))
             return rc;
     }
     return 0;
 }
 
 int32_t DrawSpokes(ChtInstance *chart, const Geometry &g) {
+    bool centre = false; // the centre's handle made
     for (int32_t i = 0; i < g.s->axis_count; ++i) {
         const ChtAxisRecord *axis = chRadarAxisScale(chart, i, g.s, false);
         if (!axis || !(axis->layout.text_shown & CHT_AXIS_LINE))
@@ -462,7 +531,15 @@ int32_t DrawSpokes(ChtInstance *chart, const Geometry &g) {
         spec.bounds = chGrowRect(chNormaliseRect({g.centre.x, g.centre.y, end.x, end.y}), 1, 1);
         const uint16_t style = axis->styles.line;
         if (const int32_t rc = chWalkElementWith(spec, [&] {
-                chDrawLine(g.centre.x, g.centre.y, end.x, end.y, style);
+                if (!g.marking) {
+                    chDrawLine(g.centre.x, g.centre.y, end.x, end.y, style);
+                    return 0;
+                }
+                // Handles at every shown spoke's end and once at the centre.
+                Handle(end, kKindSpoke);
+                if (!centre)
+                    Handle(g.centre, kKindSpoke);
+                centre = true;
                 return 0;
             }))
             return rc;

@@ -1,0 +1,154 @@
+// The radar drawn on a memory DC through the element walk: the selection
+// marked by handles instead of the elements (spokes, rings round and
+// polygonal, lines, area pieces), the host's stop after the first series,
+// and a chart of more categories than spokes.
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "chart/data/data_sheet.h"
+#include "chart/draw/element_list.h"
+#include "chart/draw/element_walk.h"
+#include "chart/draw/radar_draw.h"
+#include "chart/layout/axis_scale.h"
+#include "chart/layout/radar_layout.h"
+#include "chart/layout/series_records.h"
+#include "chart/layout/tick_marks.h"
+#include "chart/tests/drawing_fixture.h"
+#include "platform/testkit/dc_journal.h"
+#include "zglo11/zglo11_context.h"
+
+namespace {
+
+constexpr uint8_t kArea = 35, kLine = 34, kMajorRing = 48, kSpoke = 57;
+std::vector<std::pair<uint8_t, ChtRect32>> g_handles;
+int32_t g_polls = 0;
+int32_t StopAlways(uintptr_t) {
+    ++g_polls;
+    return 1;
+}
+
+class RadarDrawing : public charttest::ChartOnMemoryDc {
+  protected:
+    void SetUp() override {
+        ChartOnMemoryDc::SetUp();
+        WGLSSetResolution(context, 0, 96);
+        chart->kind = CHT_KIND_RADAR;
+        chart->variant = 26;
+        chart->resolution[0] = chart->resolution[1] = 96;
+        chart->element_list.frame = {0, 0, kWidth, kHeight};
+        chart->plot_rect = {0, 0, 32767, 32767};
+        chart->data_rect = chart->plot_rect;
+        g_handles.clear();
+        chRedrawHooks().handle = [](const ChtRect32 &box, uint8_t kind, int32_t) { g_handles.push_back({kind, box}); };
+    }
+    void TearDown() override {
+        chRedrawHooks().handle = nullptr;
+        chart->element_list.redraw_busy = 0;
+        chart->abort_check = nullptr;
+        if (chWalkState().mode)
+            chWalkEnd();
+        chFreeRadarData(chart);
+        ChartOnMemoryDc::TearDown();
+    }
+    // Series s (0-based) of a plot kind with its values, one per spoke.
+    void Series(int32_t s, uint8_t kind, const std::vector<double> &values) {
+        for (size_t p = 0; p < values.size(); ++p)
+            chSheetSetCellNumber(chart->data_sheet, uint32_t(s) + 1, uint32_t(p) + 1, values[p]);
+        ChtSeriesRecord *r = chSeriesAt(chart, s);
+        r->has_data = 1;
+        r->plot_kind = kind;
+        r->attrs[0] |= 0x02; // its line drawn
+    }
+    // Spokes for the categories, the value axis scaled 0..30, laid out.
+    ChtRadarSettings *LayOut(int32_t categories) {
+        chart->category_count = categories;
+        chComputeChartAxisScale(chart, 1, 0.0, 30.0, 0);
+        EXPECT_EQ(chLayoutRadar(chart), 0);
+        return static_cast<ChtRadarSettings *>(chart->radar_data);
+    }
+    size_t Handles(uint8_t kind) const {
+        size_t n = 0;
+        for (const auto &h : g_handles)
+            n += h.first == kind;
+        return n;
+    }
+    // A drawing entry inside a paint walk.
+    template <class F> int32_t Walk(F draw) {
+        chWalkBegin(CHT_WALK_PAINT);
+        chWalkState().clip = {-100000, -100000, 100000, 100000};
+        const int32_t rc = draw();
+        chWalkEnd();
+        return rc;
+    }
+};
+
+// While the selection is drawn again, each kind shows handles and draws
+// nothing of itself.
+TEST_F(RadarDrawing, TheSelectionIsMarkedByHandles) {
+    Series(0, CHT_PLOT_LINE, {10, 20, 30, 20, 10});
+    ChtRadarSettings *s = LayOut(5);
+    ASSERT_NE(s, nullptr);
+    const int32_t rings = int32_t(chTickValues(chart, chart->axes[1], true, false, false).size()) - 1; // not the centre
+    ASSERT_GT(rings, 0);
+    chart->element_list.redraw_busy = 1;
+    testkit::DcJournal journal;
+    EXPECT_EQ(Walk([&] { return chDrawRadarAxes(chart); }), 0);
+    EXPECT_EQ(Handles(kSpoke), 6u); // five ends and the centre
+    EXPECT_EQ(Walk([&] { return chDrawRadarGridlines(chart, true); }), 0);
+    EXPECT_EQ(Handles(kMajorRing), size_t(3 * rings)); // left, right, top
+    s->polygonal = 1;
+    g_handles.clear();
+    EXPECT_EQ(Walk([&] { return chDrawRadarGridlines(chart, true); }), 0);
+    EXPECT_EQ(Handles(kMajorRing), size_t(5 * rings)); // on every spoke
+    EXPECT_EQ(Walk([&] { return chDrawRadarSeries(chart, kLine, 0); }), 0);
+    EXPECT_EQ(Handles(kLine), 5u);
+    EXPECT_EQ(journal.Count(KstJournalKind::Line), 0u);
+    EXPECT_EQ(journal.Count(KstJournalKind::Polygon), 0u);
+    EXPECT_EQ(journal.Count(KstJournalKind::Ellipse), 0u);
+
+    // An area series: each piece (the centre and two points) marked at
+    // its three places.
+    Series(0, CHT_PLOT_AREA, {10, 20, 30, 20, 10});
+    LayOut(5);
+    g_handles.clear();
+    EXPECT_EQ(Walk([&] { return chDrawRadarSeries(chart, kArea, 0); }), 0);
+    EXPECT_EQ(Handles(kArea), 5u * 3u);
+    EXPECT_EQ(journal.Count(KstJournalKind::Polygon), 0u);
+}
+
+// The host asks to stop: 777 after the first series, the second not drawn.
+TEST_F(RadarDrawing, TheHostStopsTheDrawingAfterASeries) {
+    Series(0, CHT_PLOT_LINE, {10, 20, 30, 20, 10});
+    Series(1, CHT_PLOT_LINE, {5, 5, 5, 5, 5});
+    ASSERT_NE(LayOut(5), nullptr);
+    testkit::DcJournal journal;
+    EXPECT_EQ(Walk([&] { return chDrawRadar(chart); }), 0);
+    const size_t all = journal.Count(KstJournalKind::Line);
+    testkit::DcJournal stopped;
+    chart->abort_check = &StopAlways;
+    g_polls = 0;
+    EXPECT_EQ(Walk([&] { return chDrawRadar(chart); }), 777);
+    EXPECT_EQ(g_polls, 1);
+    // Spokes and ticks came before, the first series' five pieces; the
+    // second series' five and the labels never came.
+    EXPECT_EQ(stopped.Count(KstJournalKind::Line), all - 5);
+    EXPECT_FALSE(journal.Texts().empty());
+    EXPECT_TRUE(stopped.Texts().empty());
+}
+
+// More categories than a radar shows: 40 spokes, 9 degrees apart.
+TEST_F(RadarDrawing, FortyFiveCategoriesMakeFortySpokes) {
+    std::vector<double> values(45, 10.0);
+    Series(0, CHT_PLOT_LINE, values);
+    ChtRadarSettings *s = LayOut(45);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->axis_count, CHT_RADAR_MAX_AXES);
+    EXPECT_EQ(s->angle_step, 90);
+    chart->element_list.redraw_busy = 1;
+    EXPECT_EQ(Walk([&] { return chDrawRadarSeries(chart, kLine, 0); }), 0);
+    EXPECT_EQ(Handles(kLine), 40u);
+}
+
+} // namespace
