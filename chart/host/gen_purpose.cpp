@@ -11,6 +11,7 @@
 #include "chart/host/lent_sheet.h"
 #include "chart/host/paint.h"
 #include "chart/host/seam_model.h"
+#include "chart/model/script.h"
 #include "chart/store/chart_stream.h"
 #include "platform/kernel/memory.h"
 #include "platform/ole/hglobal.h"
@@ -30,16 +31,18 @@ enum GenPurposeCode : int32_t {
     kTransferFormat = 14,
     kTransferToGlobal = 15,
     kOwnTransferFormat = 25,
+    kScriptFirst = 1004, // to 1009: the script requests
+    kScriptLast = 1009,
     kUsedColours = 2000,
 };
 
 // Requests whose work belongs to parts of the engine not built yet (paste,
-// menus, text and script requests, animation, fonts, style options, links): they
+// menus, text requests, animation, fonts, style options, links): they
 // answer status 1 with result 0 for now, and never reach the host.
 struct CodeRange {
     int32_t first, last;
 };
-constexpr CodeRange kNotYet[] = {{17, 19}, {27, 29}, {40, 41}, {1004, 1011}, {2001, 2005}};
+constexpr CodeRange kNotYet[] = {{17, 19}, {27, 29}, {40, 41}, {1010, 1011}, {2001, 2005}};
 
 // LibClassGenPurpose request codes.
 constexpr int32_t kClassTextRequest = 40;
@@ -165,6 +168,8 @@ int32_t chGenPurpose(ChtInstance *chart, void *records[3], int32_t code, const i
         SetResult(result, 1);
         return chGatherColours(chart, reinterpret_cast<uint8_t *>(args[0]));
     default:
+        if (code >= kScriptFirst && code <= kScriptLast)
+            return chScriptGenPurpose(chart, code, args);
         break;
     }
     if (NotYet(code)) {

@@ -11,6 +11,7 @@
 #include "chart/host/paint.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
+#include "chart/model/script.h"
 #include "chart/props/chart_style.h"
 #include "chart/props/chart_style_fields.h"
 #include "chart/props/prop_handlers.h"
@@ -270,7 +271,7 @@ void SetOne(ChtInstance *chart, uint32_t designator, ChtPropRequest *r, int32_t 
     if (status != CHT_PROP_DONE)
         flags.record_undo = flags.modified = flags.element_redraw = 0;
     if (status == CHT_PROP_DONE && flags.notify)
-        chNotifyPropertyChange(chart, NoticeDesignator(chart, designator, r, handled), r->id);
+        chNotifyPropertySet(chart, NoticeDesignator(chart, designator, r, handled), r);
     if (status == CHT_PROP_DONE && record && flags.record_undo)
         chRecordPropertyUndo(chart, flags.undo_action, designator, &old[0]);
     if (flags.group_opened)

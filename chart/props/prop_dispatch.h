@@ -39,9 +39,12 @@ void chPaletteNotify(ChtInstance *chart, uint16_t id);
 // element. Other designators: nothing.
 void chRefreshSelection(ChtInstance *chart, uint32_t designator);
 
-// Undo groups and records, and the property-change notice to the script
-// layer: hooks that do nothing until undo recording and scripting exist.
+// Undo groups and records: hooks that do nothing until undo recording
+// exists.
 void chBeginUndoGroup(ChtInstance *chart);
 void chEndUndoGroup(ChtInstance *chart);
 int32_t chRecordPropertyUndo(ChtInstance *chart, int32_t action, uint32_t designator, const ChtPropRequest *old);
+// The property-change notice of a property changed without a request of its
+// own (a chart style's settings), with the value read back
+// (chart/model/script_notify.cpp).
 void chNotifyPropertyChange(ChtInstance *chart, uint32_t designator, uint16_t id);

@@ -370,6 +370,19 @@ intptr_t ChartTestHost::Answer(uint16_t code, intptr_t a, intptr_t b) {
     case CHT_HOST_GEN_PURPOSE:
         gen_purpose.push_back(*reinterpret_cast<const ChtGenPurposeBlock *>(a));
         return gen_purpose_answer;
+    case CHT_HOST_SCRIPT_NOTICE: {
+        Notice n = {};
+        n.record = *reinterpret_cast<const ChtScriptNotice *>(b);
+        if (n.record.values) {
+            n.value = n.record.values[0];
+            if (n.value.tag == CHT_VALUE_TEXT && n.value.value)
+                n.text = reinterpret_cast<const char *>(n.value.value);
+        }
+        if (n.record.class_name)
+            n.class_name = n.record.class_name;
+        notices.push_back(n);
+        return 0;
+    }
     case CHT_HOST_INVALIDATE:
         if (b)
             invalidated.push_back(*reinterpret_cast<const ChtRect32 *>(b));

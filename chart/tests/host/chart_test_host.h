@@ -25,6 +25,8 @@
 //   64774 `name_links` (the host keeps names and links of its own)
 //   64770  `colour_table` (its address in the word, answer 1), nothing while
 //          it is empty; 64771 the blocks handed back kept in `colours_returned`
+//   65024  the property-change notice kept in `notices` (its first value
+//          record and texts copied), 0
 //   65530, 65527, 65516, 65436, 65515, 65407, 65406: recorded, 0
 //
 // Memory. A host named "" or "Cellix" gets instances in the engine's global
@@ -43,6 +45,7 @@
 #include "chart/tests/host/range_table.h"
 #include "platform/base/types.h"
 #include "zvcher22/chart_component.h"
+#include "zvcher22/chart_script.h"
 
 namespace charttest {
 
@@ -164,6 +167,15 @@ class ChartTestHost {
     // 65457: the requests the engine left to the host, and the answer.
     std::vector<ChtGenPurposeBlock> gen_purpose;
     intptr_t gen_purpose_answer = 0;
+    // 65024: the property-change notices, each with its first value record,
+    // that record's text (when it is one) and the owner's class name.
+    struct Notice {
+        ChtScriptNotice record;
+        ChtScriptValue value;
+        std::string text;
+        std::string class_name;
+    };
+    std::vector<Notice> notices;
 
     // What the host saw.
     std::vector<uint16_t> codes;                      // every request, in order

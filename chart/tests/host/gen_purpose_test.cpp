@@ -44,8 +44,6 @@ TEST_F(ChartGenPurposeTest, TheTableOfCodes) {
         {29, 1, 0, kEngine},
         {40, 1, 0, kEngine},
         {41, 1, 0, kEngine},
-        {1004, 1, 0, kEngine},
-        {1009, 1, 0, kEngine},
         {1010, 1, 0, kEngine},
         {1011, 1, 0, kEngine},
         {2001, 1, 0, kEngine},

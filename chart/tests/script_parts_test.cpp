@@ -1,0 +1,224 @@
+// The script layer's parts in the test program: values converted into the
+// dispatchers' types and back, object paths written from designators, the
+// owner of a member group, and notices held back while suspended.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "chart/model/designator.h"
+#include "chart/model/script.h"
+#include "chart/props/prop_types.h"
+
+namespace {
+
+ChtScriptValue Record(uint16_t tag, intptr_t value) {
+    ChtScriptValue v = {};
+    v.tag = tag;
+    v.value = value;
+    return v;
+}
+template <typename T> ChtScriptValue RealRecord(uint16_t tag, T value) {
+    ChtScriptValue v = {};
+    v.tag = tag;
+    std::memcpy(&v.value, &value, sizeof value);
+    return v;
+}
+
+// Each tag into each type: the status, and the number (or the double the
+// pointer leads to).
+TEST(ChartScriptValues, IntoTheDispatchersTypes) {
+    ChtInstance chart = {};
+    const char *text = "Sales";
+    const struct {
+        ChtScriptValue record;
+        uint32_t type;
+        int32_t status;
+        double value; // numbers, and doubles behind the pointer
+    } cases[] = {
+        {Record(CHT_VALUE_SHORT, -2), CHT_TYPE_SHORT, 0, -2},
+        {Record(CHT_VALUE_SHORT, 0x1FFFF), CHT_TYPE_LONG, 0, -1}, // 16 bits of it
+        {Record(CHT_VALUE_SHORT, 7), CHT_TYPE_DOUBLE, 0, 7.0},
+        {Record(CHT_VALUE_SHORT, 7), CHT_TYPE_TEXT, 0, 0},
+        {Record(CHT_VALUE_LONG, 70000), CHT_TYPE_SHORT, 2, 0},
+        {Record(CHT_VALUE_LONG, 70000), CHT_TYPE_LONG, 0, 70000},
+        {Record(CHT_VALUE_LONG, -3), CHT_TYPE_DOUBLE, 0, -3.0},
+        {RealRecord(CHT_VALUE_SINGLE, -2.75f), CHT_TYPE_SHORT, 2, 0},
+        {RealRecord(CHT_VALUE_SINGLE, -2.75f), CHT_TYPE_LONG, 0, -2},
+        {RealRecord(CHT_VALUE_SINGLE, -2.75f), CHT_TYPE_DOUBLE, 0, -2.75},
+        {RealRecord(CHT_VALUE_DOUBLE, 9.99), CHT_TYPE_LONG, 0, 9},
+        {RealRecord(CHT_VALUE_DOUBLE, 1e300), CHT_TYPE_LONG, 0, 0},
+        {RealRecord(CHT_VALUE_DOUBLE, 0.125), CHT_TYPE_DOUBLE, 0, 0.125},
+        {RealRecord(CHT_VALUE_DOUBLE, 0.125), CHT_TYPE_TEXT, 0, 0},
+        {Record(CHT_VALUE_TEXT, intptr_t(text)), CHT_TYPE_SHORT, 0, 0},
+        {Record(CHT_VALUE_BUFFER, intptr_t(text)), CHT_TYPE_DOUBLE, 0, 0},
+        {Record(CHT_VALUE_ENUM, 0x305), 0x103, 0, 5},
+        {Record(CHT_VALUE_ENUM, 0x305), CHT_TYPE_SHORT, 2, 0},
+        {Record(CHT_VALUE_SHORT, 1), CHT_TYPE_OBJECT | (16u << 16), 2, 0},
+        {Record(CHT_VALUE_OBJECT, 1), CHT_TYPE_SHORT, 2, 0},
+        {Record(1, 1), CHT_TYPE_LONG, 2, 0},
+    };
+    for (const auto &c : cases) {
+        ChtScriptArea area;
+        intptr_t out = 99;
+        ASSERT_EQ(chValueFromRecord(&chart, &c.record, c.type, &area, &out), c.status)
+            << c.record.tag << " into " << c.type;
+        if (c.status)
+            continue;
+        const bool text_record = c.record.tag == CHT_VALUE_TEXT || c.record.tag == CHT_VALUE_BUFFER;
+        if (c.type == CHT_TYPE_DOUBLE && !text_record) {
+            ASSERT_EQ(out, reinterpret_cast<intptr_t>(area.bytes));
+            double d = 0;
+            std::memcpy(&d, area.bytes, sizeof d);
+            EXPECT_DOUBLE_EQ(d, c.value) << c.record.tag;
+        } else if (c.type != CHT_TYPE_TEXT && !text_record) {
+            EXPECT_EQ(out, intptr_t(c.value)) << c.record.tag << " into " << c.type;
+        } else {
+            EXPECT_EQ(out, 0);
+        }
+    }
+    // A text is copied with its end, cut to the area.
+    ChtScriptArea area;
+    intptr_t out = 0;
+    const std::string long_text(600, 'x');
+    const ChtScriptValue t = Record(CHT_VALUE_TEXT, intptr_t(long_text.c_str()));
+    ASSERT_EQ(chValueFromRecord(&chart, &t, CHT_TYPE_TEXT, &area, &out), 0);
+    EXPECT_EQ(std::strlen(reinterpret_cast<const char *>(out)), CHT_SCRIPT_AREA_BYTES - 1);
+}
+
+TEST(ChartScriptValues, OutOfTheDispatchersTypes) {
+    ChtInstance chart = {};
+    ChtScriptArea area;
+    const double real = -1.5;
+    const struct {
+        uint32_t type;
+        intptr_t value;
+        uint16_t tag;
+        intptr_t stored;
+    } numbers[] = {
+        {CHT_TYPE_SHORT, -1, CHT_VALUE_SHORT, 0xFFFF},
+        {CHT_TYPE_LONG, -70000, CHT_VALUE_LONG, -70000},
+        {0x1A5, 0x1234, CHT_VALUE_SHORT, 0xA534},
+    };
+    for (const auto &c : numbers) {
+        ChtScriptValue v = {};
+        ASSERT_EQ(chValueToRecord(&chart, c.type, c.value, &v, &area), 0);
+        EXPECT_EQ(v.tag, c.tag);
+        EXPECT_EQ(v.value, c.stored);
+    }
+    ChtScriptValue v = {};
+    ASSERT_EQ(chValueToRecord(&chart, CHT_TYPE_DOUBLE, reinterpret_cast<intptr_t>(&real), &v, &area), 0);
+    EXPECT_EQ(v.tag, CHT_VALUE_DOUBLE);
+    double d = 0;
+    std::memcpy(&d, &v.value, sizeof d);
+    EXPECT_EQ(d, real);
+    ASSERT_EQ(chValueToRecord(&chart, CHT_TYPE_SINGLE, reinterpret_cast<intptr_t>(&real), &v, &area), 0);
+    EXPECT_EQ(v.tag, CHT_VALUE_SINGLE);
+    float f = 0;
+    std::memcpy(&f, &v.value, sizeof f);
+    EXPECT_EQ(f, -1.5f);
+    EXPECT_EQ(chValueToRecord(&chart, CHT_TYPE_NONE, 0, &v, &area), 2);
+    EXPECT_EQ(chValueToRecord(&chart, CHT_TYPE_DOUBLE, 0, &v, &area), 2);
+
+    // Texts: the pointer itself, or a copy into the caller's buffer, cut
+    // to its size.
+    const char *text = "Quarterly";
+    v = {};
+    ASSERT_EQ(chValueToRecord(&chart, CHT_TYPE_TEXT, reinterpret_cast<intptr_t>(text), &v, &area), 0);
+    EXPECT_EQ(v.tag, CHT_VALUE_TEXT);
+    EXPECT_EQ(v.value, reinterpret_cast<intptr_t>(text));
+    char buffer[8];
+    std::memset(buffer, '#', sizeof buffer);
+    v = {reinterpret_cast<intptr_t>(buffer), 6, CHT_VALUE_BUFFER, 0, 0};
+    ASSERT_EQ(chValueToRecord(&chart, CHT_TYPE_TEXT, reinterpret_cast<intptr_t>(text), &v, &area), 0);
+    EXPECT_EQ(v.tag, CHT_VALUE_TEXT);
+    EXPECT_STREQ(buffer, "Quart");
+    EXPECT_EQ(buffer[6], '#');
+}
+
+TEST(ChartScriptPaths, WrittenFromDesignators) {
+    const struct {
+        uint32_t designator;
+        int32_t status;
+        const char *path;
+    } cases[] = {
+        {chMakeDesignator(6, 1, 4, 2), 0, "Series(2).DataPoints(5).Fill"},
+        {chMakeDesignator(1, 0, CHT_ITEM_NONE, 1), 0, "Title.Font"},
+        {chMakeDesignator(1, 2, CHT_ITEM_NONE), 0, "Title.Lines(2)"},
+        {chMakeDesignator(16, 1, 2), 0, "Table.SeriesData(2)(3)"},
+        {CHT_DESIGNATOR_CHART, 0, ""},
+        {0x77, 1, ""},
+    };
+    for (const auto &c : cases) {
+        char out[64] = "untouched";
+        EXPECT_EQ(chObjectPath(c.designator, out, sizeof out), c.status) << c.path;
+        EXPECT_STREQ(out, c.path);
+    }
+    char small[6];
+    EXPECT_EQ(chObjectPath(chMakeDesignator(1, 0, CHT_ITEM_NONE, 1), small, sizeof small), 1);
+    // The parser takes the path of an object reached by properties only.
+    EXPECT_EQ(chParseObjectPath("Title.Font"), chMakeDesignator(1, 0, CHT_ITEM_NONE, 1));
+    EXPECT_EQ(chParseObjectPath("Series(2).DataPoints(5).Fill"), CHT_DESIGNATOR_NONE);
+}
+
+TEST(ChartScriptNotices, OwnersFoundByWidening) {
+    const struct {
+        uint32_t designator, key, owner;
+    } cases[] = {
+        {chMakeDesignator(1, 0, CHT_ITEM_NONE), 0x48, chMakeDesignator(1, 0, CHT_ITEM_NONE)},
+        // The title's font is reached from the title: its child owns group 05.
+        {chMakeDesignator(1, 0, CHT_ITEM_NONE), 0x05, chMakeDesignator(1, 0, CHT_ITEM_NONE, 1)},
+        // A title line named with an item: the item dropped.
+        {chMakeDesignator(1, 1, 0), 0x49, chMakeDesignator(1, 1, CHT_ITEM_NONE)},
+        // A series' point owns Value; the series' own group from a point.
+        {chMakeDesignator(6, 2, 7), 0xB6, chMakeDesignator(6, 2, 7)},
+        {chMakeDesignator(6, 2, 7), 0xA1, chMakeDesignator(6, 2, CHT_ITEM_NONE)},
+        // The chart's groups, from anywhere.
+        {chMakeDesignator(4, 255, CHT_ITEM_NONE, 7), 0xA0, CHT_DESIGNATOR_CHART},
+        {0, 0xD7, CHT_DESIGNATOR_CHART},
+        // A group no class lists.
+        {chMakeDesignator(1, 0, CHT_ITEM_NONE), 0xB8, CHT_DESIGNATOR_NONE},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(chMemberOwner(c.designator, c.key), c.owner) << std::hex << c.designator << " " << c.key;
+}
+
+std::vector<ChtScriptNotice> g_notices;
+
+intptr_t Listen(uintptr_t, uint16_t code, intptr_t, intptr_t b) {
+    if (code == CHT_HOST_SCRIPT_NOTICE)
+        g_notices.push_back(*reinterpret_cast<const ChtScriptNotice *>(b));
+    return 0;
+}
+
+TEST(ChartScriptNotices, HeldBackWhileSuspended) {
+    ChtInstance chart = {};
+    chart.host_callback = &Listen;
+    chart.notify_properties = 1;
+    g_notices.clear();
+    const ChtPropRequest visible = {0x4804, 0, 0, 0, 1};
+    const uint32_t title = chMakeDesignator(1, 0, CHT_ITEM_NONE);
+    chNotifyPropertySet(&chart, title, &visible);
+    ASSERT_EQ(g_notices.size(), 1u);
+    EXPECT_EQ(g_notices[0].kind, CHT_NOTICE_PROPERTY);
+
+    EXPECT_EQ(chSuspendNotifications(1), 0);
+    EXPECT_EQ(chSuspendNotifications(1), 0);
+    chNotifyPropertySet(&chart, title, &visible);
+    EXPECT_EQ(chSuspendNotifications(0), 1);
+    chNotifyPropertySet(&chart, title, &visible);
+    EXPECT_EQ(g_notices.size(), 1u);
+    EXPECT_EQ(chSuspendNotifications(0), 0);
+    EXPECT_EQ(chSuspendNotifications(0), 0); // never below 0
+    chNotifyPropertySet(&chart, title, &visible);
+    EXPECT_EQ(g_notices.size(), 2u);
+
+    // Nothing for an object of type 255, or a property its owner lacks.
+    chNotifyPropertySet(&chart, CHT_DESIGNATOR_NONE, &visible);
+    const ChtPropRequest unknown = {0x48FF, 0, 0, 0, 1};
+    chNotifyPropertySet(&chart, title, &unknown);
+    EXPECT_EQ(g_notices.size(), 2u);
+}
+
+} // namespace
