@@ -151,4 +151,69 @@ TEST_F(RadarDrawing, FortyFiveCategoriesMakeFortySpokes) {
     EXPECT_EQ(Handles(kLine), 40u);
 }
 
+// Data labels: a series' values and their shares of each spoke's total of
+// the line series (10 of 10 + 30: 25 %), each block centred beside a place
+// beyond its point along the spoke (the first spoke points up: the block
+// starts at the point's x, its middle above the point).
+TEST_F(RadarDrawing, DataLabelsShowValuesAndSharesBeyondTheirPoints) {
+    Series(0, CHT_PLOT_LINE, {10, 20, 30, 20, 10});
+    Series(1, CHT_PLOT_LINE, {30, 20, 10, 20, 30});
+    chSeriesAt(chart, 0)->show_labels = CHT_RADAR_LABEL_VALUE | CHT_RADAR_LABEL_PERCENT;
+    ChtRadarSettings *s = LayOut(5);
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->series_kinds & CHT_RADAR_LINE_LABELS);
+    EXPECT_TRUE(s->series_kinds & CHT_RADAR_LINE_PERCENT);
+    EXPECT_EQ(s->line_totals.positive[0], 40.0);
+    testkit::DcJournal journal;
+    EXPECT_EQ(Walk([&] { return chDrawRadarSeriesLabels(chart, -1); }), 0);
+    const std::vector<ChtRadarPoint> points = chWalkRadarSeries(chart, chSeriesAt(chart, 0), nullptr);
+    ASSERT_EQ(points.size(), 5u);
+    std::vector<KstJournalEntry> texts;
+    for (const KstJournalEntry &e : journal.Entries(dc))
+        if (e.kind == KstJournalKind::Text)
+            texts.push_back(e);
+    ASSERT_EQ(texts.size(), 10u); // value and share of five points
+    const std::vector<std::string> expected = {"10", "25%", "20", "50%", "30", "75%", "20", "50%", "10", "25%"};
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(texts[i].text, expected[i]) << i;
+    EXPECT_EQ(texts[0].points[0].x, points[0].at.x);
+    EXPECT_EQ(texts[1].points[0].x, points[0].at.x);
+    const int32_t line = texts[1].points[0].y - texts[0].points[0].y;
+    ASSERT_GT(line, 0);
+    EXPECT_LE(texts[0].points[0].y + line, points[0].at.y); // the middle of the block
+}
+
+// Value labels beside the first spoke (it points up): on its right, or on
+// its left with the label side switched; on every spoke when each spoke
+// is labelled.
+TEST_F(RadarDrawing, ValueLabelsBesideTheirSpoke) {
+    Series(0, CHT_PLOT_LINE, {10, 20, 30, 20, 10});
+    ChtRadarSettings *s = LayOut(5);
+    ASSERT_NE(s, nullptr);
+    const auto labels = [&] {
+        testkit::DcJournal journal;
+        EXPECT_EQ(Walk([&] { return chDrawRadarValueLabels(chart); }), 0);
+        std::vector<KstJournalEntry> out;
+        for (const KstJournalEntry &e : journal.Entries(dc))
+            if (e.kind == KstJournalKind::Text)
+                out.push_back(e);
+        return out;
+    };
+    const int32_t centre = kWidth / 2;
+    const std::vector<KstJournalEntry> right = labels();
+    ASSERT_FALSE(right.empty());
+    for (const KstJournalEntry &e : right)
+        EXPECT_GT(e.points[0].x, centre) << e.text;
+    s->label_side = 1;
+    const std::vector<KstJournalEntry> left = labels();
+    ASSERT_EQ(left.size(), right.size());
+    for (const KstJournalEntry &e : left)
+        EXPECT_LT(e.points[0].x, centre - 2) << e.text;
+    s->label_side = 0;
+    s->label_each = 1;
+    const size_t each = labels().size();
+    // The first spoke keeps its centre label; the others leave it out.
+    EXPECT_EQ(each, right.size() + 4 * (right.size() - 1));
+}
+
 } // namespace
