@@ -10,6 +10,7 @@
 #include "chart/data/data_sheet.h"
 #include "chart/host/engine.h"
 #include "chart/host/seam_model.h"
+#include "chart/model/script.h"
 
 namespace {
 
@@ -78,12 +79,17 @@ void ByOrientation(const ChtInstance *chart, uint32_t c3, uint32_t c4, uint32_t 
 }
 
 // Property-change notices are suspended while the coupling sets shown
-// states: the palette is told once, at the end, by the data notification.
+// states: the palette is told once, at the end, by the data notification,
+// and the host hears nothing of them.
 struct NoticeSuspension {
     explicit NoticeSuspension(ChtInstance *chart) : chart_(chart), saved_(chart->palette_request) {
         chart->palette_request = 0;
+        chSuspendNotifications(1);
     }
-    ~NoticeSuspension() { chart_->palette_request = saved_; }
+    ~NoticeSuspension() {
+        chSuspendNotifications(0);
+        chart_->palette_request = saved_;
+    }
     ChtInstance *chart_;
     uint8_t saved_;
 };

@@ -174,8 +174,12 @@ int32_t ApplyStyle(ChtInstance *chart, const intptr_t *arguments, Pending *pendi
     if (!name || strnlen(name, CHT_STYLE_PATH_BYTES) == CHT_STYLE_PATH_BYTES)
         return kRefused;
     std::memcpy(chart->style_settings.file_path, name, std::strlen(name) + 1);
-    // The load binds the new style pool to the drawing context.
-    if (chLoadFromFile(chart, chart->style_settings.file_path, 1) != CHT_STREAM_OK)
+    // The load binds the new style pool to the drawing context; what it
+    // changes is not told property by property.
+    chSuspendNotifications(1);
+    const int32_t loaded = chLoadFromFile(chart, chart->style_settings.file_path, 1);
+    chSuspendNotifications(0);
+    if (loaded != CHT_STREAM_OK)
         return kRefused;
     chClearElementList(chart);
     pending->layout = pending->changed = true;

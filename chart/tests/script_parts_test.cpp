@@ -3,6 +3,7 @@
 // owner of a member group, and notices held back while suspended.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "chart/model/designator.h"
 #include "chart/model/script.h"
 #include "chart/props/prop_types.h"
+#include "chart/tests/engine_fixture.h"
 
 namespace {
 
@@ -219,6 +221,80 @@ TEST(ChartScriptNotices, HeldBackWhileSuspended) {
     const ChtPropRequest unknown = {0x48FF, 0, 0, 0, 1};
     chNotifyPropertySet(&chart, title, &unknown);
     EXPECT_EQ(g_notices.size(), 2u);
+}
+
+// Texts cross as 8-bit text; the dispatchers take and give 16-bit ones
+// while the instance keeps Unicode.
+using ChartScriptUnicode = charttest::EngineParts;
+
+TEST_F(ChartScriptUnicode, TextsConvertedForAUnicodeInstance) {
+    ChtInstance chart = {};
+    chart.text_in_unicode = 1;
+    ChtScriptArea area;
+    intptr_t out = 0;
+    const ChtScriptValue in = Record(CHT_VALUE_TEXT, intptr_t("Abc"));
+    ASSERT_EQ(chValueFromRecord(&chart, &in, CHT_TYPE_TEXT, &area, &out), 0);
+    const uint16_t *wide = reinterpret_cast<const uint16_t *>(out);
+    EXPECT_EQ(wide[0], 'A');
+    EXPECT_EQ(wide[2], 'c');
+    EXPECT_EQ(wide[3], 0);
+
+    const uint16_t xyz[] = {'X', 'y', 'z', 0};
+    ChtScriptValue v = {};
+    ASSERT_EQ(chValueToRecord(&chart, CHT_TYPE_TEXT, reinterpret_cast<intptr_t>(xyz), &v, &area), 0);
+    EXPECT_STREQ(reinterpret_cast<const char *>(v.value), "Xyz");
+    char buffer[3];
+    v = {reinterpret_cast<intptr_t>(buffer), sizeof buffer, CHT_VALUE_BUFFER, 0, 0};
+    ASSERT_EQ(chValueToRecord(&chart, CHT_TYPE_TEXT, reinterpret_cast<intptr_t>(xyz), &v, &area), 0);
+    EXPECT_STREQ(buffer, "Xy");
+}
+
+std::vector<uint16_t> g_codes;
+
+intptr_t Codes(uintptr_t, uint16_t code, intptr_t, intptr_t) {
+    g_codes.push_back(code);
+    return 0;
+}
+
+// The chart's own methods on the current chart, by object type.
+using ChartScriptMethods = charttest::CurrentOwnDataChart;
+
+TEST_F(ChartScriptMethods, RevertLayoutAndMethodsWithoutTheirParts) {
+    chart->host_callback = &Codes;
+    const struct {
+        uint32_t designator;
+        uint16_t method;
+        int32_t status;
+        bool changed;
+    } cases[] = {
+        {chMakeDesignator(1, 0, CHT_ITEM_NONE), 0xAA00, 0, true},    // the title
+        {chMakeDesignator(2, 0, CHT_ITEM_NONE), 0xAA00, 0, true},    // the legend
+        {chMakeDesignator(19, 255, CHT_ITEM_NONE), 0xAA00, 0, true}, // the data table
+        {chMakeDesignator(4, 255, CHT_ITEM_NONE), 0xAA00, 2, false}, // an axis
+        {chMakeDesignator(23, 0, 0), 0xAA00, 2, false},              // a slice
+        {CHT_DESIGNATOR_CHART, 0xA000, 1, false},                    // no link list
+        {chMakeDesignator(8, 255, CHT_ITEM_NONE), 0xC400, 1, false}, // no picture store
+        {chMakeDesignator(8, 255, CHT_ITEM_NONE), 0xC401, 1, false},
+        {chMakeDesignator(2, 0, CHT_ITEM_NONE), 0xC400, 2, false},
+        {CHT_DESIGNATOR_CHART, 0xAF00, 2, false}, // no file name
+        {CHT_DESIGNATOR_CHART, 0xAF01, 2, false},
+        {CHT_DESIGNATOR_CHART, 0x9100, 2, false}, // not the engine's
+    };
+    for (const auto &c : cases) {
+        chart->title_placement = chart->legend_placement = 0x32;
+        chart->needs_layout = 0;
+        g_codes.clear();
+        const uint16_t count = chart->change_counter;
+        EXPECT_EQ(chInvokeObjectMethod(chart, c.designator, c.method, nullptr, 0), c.status)
+            << std::hex << c.designator << " " << c.method;
+        const int changes = int(std::count(g_codes.begin(), g_codes.end(), CHT_HOST_CHANGED));
+        EXPECT_EQ(changes, c.changed ? 1 : 0) << std::hex << c.designator;
+        EXPECT_EQ(chart->change_counter, uint16_t(count + (c.changed ? 1 : 0)));
+        EXPECT_EQ(chart->needs_layout, c.changed ? 1u : 0u);
+        const uint32_t type = chDesignatorType(c.designator);
+        EXPECT_EQ(chart->title_placement, c.changed && type == 1 ? 0x02 : 0x32);
+        EXPECT_EQ(chart->legend_placement, c.changed && type == 2 ? 0x02 : 0x32);
+    }
 }
 
 } // namespace
