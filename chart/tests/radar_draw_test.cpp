@@ -4,6 +4,7 @@
 // and a chart of more categories than spokes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -214,6 +215,31 @@ TEST_F(RadarDrawing, ValueLabelsBesideTheirSpoke) {
     const size_t each = labels().size();
     // The first spoke keeps its centre label; the others leave it out.
     EXPECT_EQ(each, right.size() + 4 * (right.size() - 1));
+}
+
+// Two categories: spokes at 0 and 90 degrees, and a polygonal boundary
+// that is a square through four points (up, right, down, left).
+TEST_F(RadarDrawing, TwoCategoriesMakeASquareBoundary) {
+    Series(0, CHT_PLOT_LINE, {10, 20});
+    ChtRadarSettings *s = LayOut(2);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(chRadarAngle(*s, 1), 900);
+    s->polygonal = 1;
+    testkit::DcJournal journal;
+    EXPECT_EQ(Walk([&] { return chDrawRadar(chart); }), 0);
+    const std::vector<KstJournalEntry> shapes = journal.Entries(dc);
+    const auto plot = std::find_if(shapes.begin(), shapes.end(),
+                                   [](const KstJournalEntry &e) { return e.kind == KstJournalKind::Polygon; });
+    ASSERT_NE(plot, shapes.end());
+    ASSERT_EQ(plot->points.size(), 5u);
+    const POINT up = plot->points[0], right = plot->points[1], down = plot->points[2], left = plot->points[3];
+    EXPECT_EQ(up.x, down.x);
+    EXPECT_EQ(left.y, right.y);
+    EXPECT_LT(up.y, right.y);
+    EXPECT_GT(down.y, right.y);
+    EXPECT_LT(left.x, up.x);
+    EXPECT_GT(right.x, up.x);
+    EXPECT_EQ(right.x - up.x, down.y - right.y); // as wide as high
 }
 
 } // namespace
