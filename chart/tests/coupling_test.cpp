@@ -2,11 +2,14 @@
 // cell addresses, the data-layout analysis, shown states and fitting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "chart/data/data_block.h"
 #include "chart/data/data_sheet.h"
+#include "zvcher22/chart_script.h"
 #include "chart/tests/engine_fixture.h"
 #include "platform/base/byteio.h"
 
@@ -245,4 +248,21 @@ TEST(ChartCoupling, FittingAChartIntoARectangle) {
     chFitRect({0, 0, 0, 0}, {0, 0, 100, 100}, resolution, &fitted, scaled);
     EXPECT_EQ(fitted.right, 100);
     EXPECT_EQ(scaled[0], 960);
+}
+
+// The analysis shows and hides objects through the Visible setter: a host
+// that asks for property-change notices hears none of them.
+std::vector<uint16_t> g_coupling_codes;
+
+TEST_F(Coupling, TheAnalysisSendsNoPropertyNotices) {
+    chart->host_callback = [](uintptr_t, uint16_t code, intptr_t, intptr_t) -> intptr_t {
+        g_coupling_codes.push_back(code);
+        return 0;
+    };
+    chart->notify_properties = 1;
+    g_coupling_codes.clear();
+    for (uint16_t s = 1; s <= 3; ++s)
+        chSheetSetGridNumber(chart->data_sheet, s, 1, s);
+    chAnalyseDataLayout(c());
+    EXPECT_EQ(std::count(g_coupling_codes.begin(), g_coupling_codes.end(), CHT_HOST_SCRIPT_NOTICE), 0);
 }

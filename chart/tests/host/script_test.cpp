@@ -296,6 +296,21 @@ TEST_F(ScriptTest, CollectionsStepThroughTheirElements) {
     EXPECT_EQ(Element(points, Number(CHT_VALUE_SHORT, 5)), D(6, 1, 4));
 }
 
+// A chart whose one series has neither a name nor a number has no series to
+// step through.
+TEST_F(ScriptTest, ACollectionWithoutElements) {
+    host.Destroy(handle, chart);
+    const char *const names[] = {"", "Q1"};
+    const double values[] = {-1e308};
+    chart = charttest::CreateDataChart(host, &handle, 1, 1, names, values);
+    ASSERT_NE(chart, nullptr);
+    ChtScriptStepArguments step = {};
+    step.found = 7;
+    EXPECT_EQ(Request(CHT_SCRIPT_FIRST, Path("Series"), kItem, &step), 0);
+    EXPECT_EQ(step.found, 0);
+    EXPECT_EQ(step.position, 0);
+}
+
 TEST_F(ScriptTest, ClassesAndDescriptions) {
     char name[32] = {};
     ChtScriptClassName cn = {D(1, 0, 8191, 1), {}, name, sizeof name};
