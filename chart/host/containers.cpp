@@ -224,5 +224,34 @@ void chVarListFree(ChtVarList *list) {
     list->used = 0;
 }
 
+uint32_t chArrayTakeItem(void *owner, uint32_t array_offset, uint32_t index, void *out, uint32_t out_bytes) {
+    if (!owner || !out)
+        return 0;
+    auto *array = reinterpret_cast<ChtArray *>(static_cast<uint8_t *>(owner) + array_offset);
+    const uint64_t bytes = uint64_t(sizeof(ChtArraySnapshot)) + array->item_size;
+    if (index >= array->count || bytes > out_bytes)
+        return 0;
+    const ChtArraySnapshot head = {owner, array_offset, index};
+    std::memcpy(out, &head, sizeof head);
+    std::memcpy(static_cast<uint8_t *>(out) + sizeof head, ItemPointer(array, index), array->item_size);
+    chArrayDelete(array, index);
+    return uint32_t(bytes);
+}
+
+int32_t chArrayRestoreItem(const void *snapshot, uint32_t bytes) {
+    ChtArraySnapshot head;
+    if (!snapshot || bytes < sizeof head)
+        return 2;
+    std::memcpy(&head, snapshot, sizeof head);
+    if (!head.owner)
+        return 2;
+    auto *array = reinterpret_cast<ChtArray *>(static_cast<uint8_t *>(head.owner) + head.array_offset);
+    if (bytes - sizeof head != array->item_size)
+        return 2;
+    return chArrayInsertCopy(array, head.index, static_cast<const uint8_t *>(snapshot) + sizeof head)
+               ? CHT_OK
+               : CHT_ERR_NO_MEMORY;
+}
+
 int32_t chArrayOwnerHook(void *) { return 0; }
 int32_t chListRecordHook(void *) { return 0; }

@@ -47,6 +47,23 @@ void *chVarListAppendCopy(ChtVarList *list, uint32_t bytes, const void *source);
 void *chVarListResizeItem(ChtVarList *list, uint32_t index, uint32_t bytes);
 void chVarListFree(ChtVarList *list);
 
+// Array-item snapshots, which undo keeps of an item it takes out of an
+// array: the array's owner, the array's offset in the owner, the item's
+// index, then the item's bytes.
+struct ChtArraySnapshot {
+    void *owner;
+    uint32_t array_offset;
+    uint32_t index;
+};
+// Copies the item at index of the array at array_offset in owner into out
+// (a snapshot of out_bytes bytes) and removes it from the array. Returns the
+// snapshot's size; 0 when there is no such item or out is too short
+// (nothing changes).
+uint32_t chArrayTakeItem(void *owner, uint32_t array_offset, uint32_t index, void *out, uint32_t out_bytes);
+// Inserts a snapshot's item again at its index: 0, 333 without memory, or 2
+// when the snapshot's size does not fit its array's items.
+int32_t chArrayRestoreItem(const void *snapshot, uint32_t bytes);
+
 // The two hooks that answer 0 and do nothing.
 int32_t chArrayOwnerHook(void *owner);
 int32_t chListRecordHook(void *record);

@@ -430,6 +430,8 @@ struct ChtInstance {
     // undo records are made (0 none, 1 made, 2 applying one records its reverse).
     uint16_t notify_properties;
     uint16_t undo_setting;
+    // Undo groups open on this instance (chart/host/undo.h), 0 when none.
+    uint16_t undo_group_depth;
     // The data-link slot the link properties name (kind, index), and the Z
     // axis's flags (bit 0: shown).
     uint16_t link_slot_kind;

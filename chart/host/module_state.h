@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "chart/host/instance.h"
+#include "chart/host/undo.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/plot_entry.h"
 #include "chart/draw/primitives.h"
@@ -155,6 +156,9 @@ struct ChtModuleState {
     char language_text[256];
     bool intl_read;
     int32_t language_class; // 0 until computed
+
+    // Undo: the context, the open group's words, the live records.
+    ChtUndoState undo;
 };
 
 ChtModuleState &chModule();

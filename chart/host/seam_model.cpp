@@ -8,11 +8,6 @@ int32_t chClassText(uint16_t, ChtPropertyRecord *record, const char *) {
     return 0;
 }
 
-// No undo record has been handed out yet: the set of live records is empty.
-bool chUndoIsLive(const void *) { return false; }
-int32_t chApplyUndo(ChtInstance *, void *) { return CHT_LIB_WRONG_STATE; }
-int32_t chFreeUndoRecord(ChtInstance *, void *) { return CHT_LIB_WRONG_STATE; }
-
 void chCommitTextEdit(ChtInstance *) {}
 // No text is edited in place yet.
 bool chTextEditOpen(ChtInstance *) { return false; }

@@ -33,7 +33,7 @@ int32_t chReadChart(ChtInstance *chart, ChtStream *stream);
 int32_t chWriteChart(ChtInstance *chart, ChtStream *stream);
 
 // Undo records that the engine handed out: applying and freeing one that is
-// live; the set of live records is kept by the undo part.
+// live; the set of live records is kept by the undo part (undo.h).
 bool chUndoIsLive(const void *undo);
 int32_t chApplyUndo(ChtInstance *chart, void *undo);
 int32_t chFreeUndoRecord(ChtInstance *chart, void *undo);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "chart/host/undo.h"
 #include "chart/props/prop_request.h"
 
 // Fills the handler table; run once while the module starts (the table is
@@ -39,11 +40,8 @@ void chPaletteNotify(ChtInstance *chart, uint16_t id);
 // element. Other designators: nothing.
 void chRefreshSelection(ChtInstance *chart, uint32_t designator);
 
-// Undo groups and records: hooks that do nothing until undo recording
-// exists.
-void chBeginUndoGroup(ChtInstance *chart);
-void chEndUndoGroup(ChtInstance *chart);
-int32_t chRecordPropertyUndo(ChtInstance *chart, int32_t action, uint32_t designator, const ChtPropRequest *old);
+// Undo groups and records: chart/host/undo.h.
+
 // The property-change notice of a property changed without a request of its
 // own (a chart style's settings), with the value read back
 // (chart/model/script_notify.cpp).

@@ -59,6 +59,8 @@ enum ChtHostCode : uint16_t {
     CHT_HOST_STORAGE = 65500,          // 0, 0: nonzero = the host keeps the chart
     CHT_HOST_HOLDS_RANGE = 65507,      // 0, item
     CHT_HOST_END_RANGE = 65508,        // 0, range handle
+    CHT_HOST_UNDO_GROUP_END = 65509,   // description block (256 bytes), 0: an undo group ended
+    CHT_HOST_UNDO_GROUP_BEGIN = 65510, // the undo context, 0: an undo group begins
     CHT_HOST_INTERFACES = 65511,       // tag list, interface array
     CHT_HOST_SERVICES = 65514,         // service list, function array
     CHT_HOST_MENUS = 65515,            // menu request, menu record

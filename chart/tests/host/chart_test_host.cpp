@@ -240,6 +240,12 @@ ChtInstance *ChartTestHost::CreateLocked(uintptr_t *handle) {
 }
 
 void ChartTestHost::Destroy(uintptr_t handle, ChtInstance *instance) {
+    // The records still held are freed, as a host empties its undo list; the
+    // engine refuses those a test already gave back.
+    if (lib_.LibFreeUndo)
+        for (void *record : undo_records)
+            lib_.LibFreeUndo(instance, record);
+    undo_records.clear();
     lib_.LibDestroy(instance);
     Release(handle, true);
 }
@@ -399,10 +405,23 @@ intptr_t ChartTestHost::Answer(uint16_t code, intptr_t a, intptr_t b) {
     case CHT_HOST_RELEASE_COLORS:
         colours_returned.push_back(a);
         return 0;
+    case CHT_HOST_TAKE_UNDO:
+        undo_records.push_back(reinterpret_cast<void *>(a));
+        return 0;
+    case CHT_HOST_UNDO_GROUP_BEGIN:
+        undo_begins.push_back(a);
+        return 0;
+    case CHT_HOST_UNDO_GROUP_END: {
+        const char *block = reinterpret_cast<const char *>(a);
+        const size_t first = strnlen(block, 256);
+        const std::string second =
+            first < 255 ? std::string(block + first + 1, strnlen(block + first + 1, 255 - first)) : std::string();
+        undo_ends.emplace_back(std::string(block, first), second);
+        return 0;
+    }
     case CHT_HOST_RELEASE_DC:
     case CHT_HOST_END_DC:
     case CHT_HOST_CHANGED:
-    case CHT_HOST_TAKE_UNDO:
     case CHT_HOST_MENUS:
     case CHT_HOST_DIALOG_OPENING:
     case CHT_HOST_DIALOG_CLOSED:

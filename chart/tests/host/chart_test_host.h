@@ -27,7 +27,11 @@
 //          it is empty; 64771 the blocks handed back kept in `colours_returned`
 //   65024  the property-change notice kept in `notices` (its first value
 //          record and texts copied), 0
-//   65530, 65527, 65516, 65436, 65515, 65407, 65406: recorded, 0
+//   65516  the undo record kept in `undo_records` (Destroy() gives back to
+//          LibFreeUndo each one a test left there)
+//   65510  the undo context kept in `undo_begins`; 65509 the description
+//          block's two texts kept in `undo_ends`
+//   65530, 65527, 65436, 65515, 65407, 65406: recorded, 0
 //
 // Memory. A host named "" or "Cellix" gets instances in the engine's global
 // memory; every other host gets them from its own allocator (services 7, 9,
@@ -176,6 +180,12 @@ class ChartTestHost {
         std::string class_name;
     };
     std::vector<Notice> notices;
+
+    // Undo: the records handed over (oldest first), the undo context of
+    // each group's begin, the two texts of each group's end.
+    std::vector<void *> undo_records;
+    std::vector<intptr_t> undo_begins;
+    std::vector<std::pair<std::string, std::string>> undo_ends;
 
     // What the host saw.
     std::vector<uint16_t> codes;                      // every request, in order

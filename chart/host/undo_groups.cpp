@@ -1,0 +1,152 @@
+// Undo groups around each user action, and records given back by the host
+// applied (undo.h).
+#include <cstring>
+#include <vector>
+
+#include "chart/draw/mouse.h"
+#include "chart/host/engine.h"
+#include "chart/host/paint.h"
+#include "chart/host/undo.h"
+#include "chart/model/designator.h"
+#include "chart/props/prop_dispatch.h"
+#include "chart/store/chart_stream.h"
+
+namespace {
+
+// Offsets of a kind 1 record's fields (undo.h).
+constexpr uint32_t kAtOnSelection = 14, kAtUnicode = 18, kAtDesignator = 22, kAtId = 26, kAtSize = 28, kAtOldValue = 34;
+
+template <typename T> T Get(const uint8_t *record, uint32_t at) {
+    T value;
+    std::memcpy(&value, record + at, sizeof value);
+    return value;
+}
+
+ChtUndoState &Undo() { return chModule().undo; }
+
+// A kind 1 record set back on the chart; false when drawing onto the host
+// window cannot begin.
+bool ApplyProperty(ChtInstance *chart, ChtUndoRecord *record) {
+    const auto *bytes = reinterpret_cast<const uint8_t *>(record);
+    const bool on_selection = Get<uint32_t>(bytes, kAtOnSelection) != 0;
+    const uint32_t designator = Get<uint32_t>(bytes, kAtDesignator);
+    const uint16_t size = Get<uint16_t>(bytes, kAtSize);
+
+    // The recorded object becomes the selection again, drawn as such.
+    ChtDeviceInfo device = {};
+    if (!chBeginFeedback(chart, &device))
+        return false;
+    if (on_selection && !chIsCurrentSelection(designator))
+        chSelectObject(chart, designator, 0);
+    chEndFeedback(chart, &device);
+
+    // The old value's bytes are handed over from an aligned copy: the record
+    // keeps them at an odd offset.
+    std::vector<double> value((size + sizeof(double) - 1) / sizeof(double));
+    if (size)
+        std::memcpy(value.data(), bytes + CHT_UNDO_PROPERTY_BYTES, size);
+    ChtPropertyRecord list[2] = {};
+    list[0].id = Get<uint16_t>(bytes, kAtId);
+    list[0].size = size;
+    list[0].value = size ? reinterpret_cast<intptr_t>(value.data()) : intptr_t(Get<int32_t>(bytes, kAtOldValue));
+
+    ChtUndoState &undo = Undo();
+    undo.context = record->context == 0 ? 1 : 0;
+    const bool redo = chart->undo_setting >= 2;
+    if (redo && chart->undo_group_depth == 0)
+        chBeginUndoGroup(chart);
+    const uint32_t unicode = chart->text_in_unicode;
+    chart->text_in_unicode = Get<uint32_t>(bytes, kAtUnicode);
+    chSetProperties(on_selection ? CHT_DESIGNATOR_SELECTION : designator, list, redo ? 1 : 0);
+    chart->text_in_unicode = unicode;
+    // The host applies a group's records newest first: the first record
+    // of the group ends the reverse group.
+    if (record->sequence == 1 && redo) {
+        chEndUndoGroup(chart);
+        undo.context = 0;
+    }
+    return true;
+}
+
+} // namespace
+
+void chBeginUndoGroup(ChtInstance *chart) {
+    if (!chart || chart->undo_setting == 0)
+        return;
+    const uint16_t depth = chart->undo_group_depth;
+    chart->undo_group_depth = uint16_t(depth + 1);
+    if (depth != 0)
+        return;
+    ChtUndoState &undo = Undo();
+    chCallHost(chart, CHT_HOST_UNDO_GROUP_BEGIN, intptr_t(undo.context), 0);
+    undo.sequence = 0;
+    undo.action = 0;
+}
+
+void chEndUndoGroup(ChtInstance *chart) {
+    if (!chart || chart->undo_setting == 0 || chart->undo_group_depth == 0)
+        return;
+    chart->undo_group_depth = uint16_t(chart->undo_group_depth - 1);
+    if (chart->undo_group_depth != 0)
+        return;
+    ChtUndoState &undo = Undo();
+    chUndoDescription(undo.action, undo.context, undo.description);
+    chCallHost(chart, CHT_HOST_UNDO_GROUP_END, reinterpret_cast<intptr_t>(undo.description), 0);
+}
+
+void chUndoDescription(uint16_t action, uint32_t context, char block[CHT_UNDO_DESCRIPTION_BYTES]) {
+    std::memset(block, 0, CHT_UNDO_DESCRIPTION_BYTES);
+    if (action == 0)
+        return;
+    const int32_t first = chLoadResString(context ? action + 1u : action, block, CHT_UNDO_DESCRIPTION_BYTES);
+    const int32_t used = (first > 0 ? first : 0) + 1;
+    if (used < int32_t(CHT_UNDO_DESCRIPTION_BYTES))
+        chLoadResString(action + 1u, block + used, int32_t(CHT_UNDO_DESCRIPTION_BYTES) - used);
+}
+
+int32_t chLoadChartCopy(ChtInstance *chart, const char *file) {
+    if (!chart || !file)
+        return CHT_STREAM_CANNOT_OPEN;
+    char kept[CHT_STYLE_PATH_BYTES];
+    std::memcpy(kept, chart->style_settings.file_path, sizeof kept);
+    std::memset(chart->style_settings.file_path, 0, sizeof kept);
+    std::strncpy(chart->style_settings.file_path, file, sizeof kept - 1);
+    const int32_t status = chLoad(chart, 1);
+    std::memcpy(chart->style_settings.file_path, kept, sizeof kept);
+    return status;
+}
+
+int32_t chApplyUndo(ChtInstance *chart, void *record) {
+    if (!chart || !chUndoIsLive(record))
+        return CHT_UNDO_NOT_A_RECORD;
+    auto *r = static_cast<ChtUndoRecord *>(record);
+    if (r->tag != CHT_UNDO_TAG)
+        return CHT_UNDO_NOT_A_RECORD;
+    uint8_t *body = reinterpret_cast<uint8_t *>(r) + CHT_UNDO_HEAD_BYTES;
+    switch (r->kind) {
+    case CHT_UNDO_PROPERTY:
+        if (!ApplyProperty(chart, r))
+            return CHT_UNDO_NOT_A_RECORD;
+        break;
+    case CHT_UNDO_ARRAY_ITEM:
+        chArrayRestoreItem(body, chUndoBodyBytes(r));
+        break;
+    case CHT_UNDO_CHART_COPY: {
+        char name[CHT_UNDO_FILE_BYTES];
+        std::memcpy(name, body, sizeof name);
+        name[sizeof name - 1] = 0;
+        chLoadChartCopy(chart, name);
+        chInvalidateAndRelayout(chart, 0);
+        break;
+    }
+    case CHT_UNDO_SHEET_COPY:
+        chRestoreSheetCopy(chart, body);
+        chInvalidateAndRelayout(chart, 0);
+        break;
+    default:
+        break;
+    }
+    chFreeUndo(record);
+    chPaletteRefresh(chart);
+    return CHT_UNDO_OK;
+}
