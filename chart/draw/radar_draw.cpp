@@ -517,9 +517,15 @@ int32_t DrawRings(ChtInstance *chart, const Geometry &g, bool major) {
     return 0;
 }
 
-int32_t DrawSpokes(ChtInstance *chart, const Geometry &g) {
+// Whether spoke i is drawn when only one is asked for (-1: all); with
+// shared scales every spoke belongs to the one axis.
+bool Wanted(const Geometry &g, int32_t only, int32_t i) { return only < 0 || !g.s->independent || i == only; }
+
+int32_t DrawSpokes(ChtInstance *chart, const Geometry &g, int32_t only) {
     bool centre = false; // the centre's handle made
     for (int32_t i = 0; i < g.s->axis_count; ++i) {
+        if (!Wanted(g, only, i))
+            continue;
         const ChtAxisRecord *axis = chRadarAxisScale(chart, i, g.s, false);
         if (!axis || !(axis->layout.text_shown & CHT_AXIS_LINE))
             continue;
@@ -552,9 +558,11 @@ int32_t TickLength(const ChtInstance *chart) {
     return (f.right - f.left) * kTickPercent / 100;
 }
 
-int32_t DrawTicks(ChtInstance *chart, const Geometry &g, bool major) {
+int32_t DrawTicks(ChtInstance *chart, const Geometry &g, bool major, int32_t only) {
     const int32_t half = (major ? TickLength(chart) : TickLength(chart) / 2) / 2;
     for (int32_t i = 0; i < g.s->axis_count; ++i) {
+        if (!Wanted(g, only, i))
+            continue;
         const ChtAxisRecord *axis = chRadarAxisScale(chart, i, g.s, false);
         if (!axis || !(axis->layout.text_shown & (major ? CHT_AXIS_MAJOR_TICKS : CHT_AXIS_MINOR_TICKS)))
             continue;
@@ -713,25 +721,32 @@ int32_t chDrawRadarGridlines(ChtInstance *chart, bool major) {
     return MakeGeometry(chart, &g) ? DrawRings(chart, g, major) : 0;
 }
 
-int32_t chDrawRadarAxes(ChtInstance *chart) {
+int32_t chDrawRadarAxes(ChtInstance *chart) { return chDrawRadarAxis(chart, -1); }
+
+int32_t chDrawRadarAxis(ChtInstance *chart, int32_t spoke) {
     Geometry g;
-    return MakeGeometry(chart, &g) ? DrawSpokes(chart, g) : 0;
+    return MakeGeometry(chart, &g) ? DrawSpokes(chart, g, spoke) : 0;
 }
 
-int32_t chDrawRadarTicks(ChtInstance *chart, bool major) {
+int32_t chDrawRadarTicks(ChtInstance *chart, bool major) { return chDrawRadarAxisTicks(chart, major, -1); }
+
+int32_t chDrawRadarAxisTicks(ChtInstance *chart, bool major, int32_t spoke) {
     Geometry g;
-    return MakeGeometry(chart, &g) ? DrawTicks(chart, g, major) : 0;
+    return MakeGeometry(chart, &g) ? DrawTicks(chart, g, major, spoke) : 0;
 }
 
-int32_t chDrawRadarValueLabels(ChtInstance *chart) {
+int32_t chDrawRadarValueLabels(ChtInstance *chart) { return chDrawRadarAxisLabels(chart, -1); }
+
+int32_t chDrawRadarAxisLabels(ChtInstance *chart, int32_t spoke) {
     Geometry g;
     if (!MakeGeometry(chart, &g))
         return 0;
     const bool all = g.s->label_each || g.s->independent;
     const int32_t n = all ? g.s->axis_count : 1;
     for (int32_t i = 0; i < n; ++i)
-        if (const int32_t rc = DrawValueLabelsOf(chart, g, i, !all))
-            return rc;
+        if (Wanted(g, spoke, i))
+            if (const int32_t rc = DrawValueLabelsOf(chart, g, i, !all))
+                return rc;
     return 0;
 }
 
@@ -779,15 +794,15 @@ int32_t chDrawRadar(ChtInstance *chart) {
     if (!rc && (kinds & CHT_RADAR_AREAS))
         rc = DrawSeriesOfKind(chart, g, CHT_PLOT_AREA, Part::Area, -1);
     if (!rc)
-        rc = DrawSpokes(chart, g);
+        rc = DrawSpokes(chart, g, -1);
     if (!rc)
         rc = DrawRings(chart, g, false);
     if (!rc)
         rc = DrawRings(chart, g, true);
     if (!rc)
-        rc = DrawTicks(chart, g, false);
+        rc = DrawTicks(chart, g, false, -1);
     if (!rc)
-        rc = DrawTicks(chart, g, true);
+        rc = DrawTicks(chart, g, true, -1);
     if (!rc && (kinds & CHT_RADAR_LINES))
         rc = DrawSeriesOfKind(chart, g, CHT_PLOT_LINE, Part::LinesAndMarkers, -1);
     if (!rc && (chart->frame_flags & CHT_FRAME_PLOT_BORDER))
@@ -809,7 +824,7 @@ void chInstallRadarDrawers(void) {
         d.radar = &chDrawRadar;
     ChtRedrawHooks &r = chRedrawHooks();
     if (!r.radar_part)
-        r.radar_part = [](ChtInstance *chart, const ChtElementRecord &e, int32_t) {
+        r.radar_part = [](ChtInstance *chart, const ChtElementRecord &e, int32_t spoke) {
             switch (e.kind) {
             case kKindDataLabel:
                 chDrawRadarSeriesLabels(chart, e.ref);
@@ -824,17 +839,17 @@ void chInstallRadarDrawers(void) {
                 chDrawRadarGridlines(chart, e.kind == kKindMajorRing);
                 break;
             case kKindSpoke:
-                chDrawRadarAxes(chart);
+                chDrawRadarAxis(chart, spoke);
                 break;
             case kKindMinorTicks:
             case kKindMajorTicks:
-                chDrawRadarTicks(chart, e.kind == kKindMajorTicks);
+                chDrawRadarAxisTicks(chart, e.kind == kKindMajorTicks, spoke);
                 break;
             case kKindCategoryLabel:
                 chDrawRadarCategoryLabels(chart);
                 break;
             case kKindValueLabel:
-                chDrawRadarValueLabels(chart);
+                chDrawRadarAxisLabels(chart, spoke);
                 break;
             default:
                 break;

@@ -44,14 +44,18 @@ std::vector<ChtRadarPoint> chWalkRadarSeries(ChtInstance *chart, const ChtSeries
 
 // The whole radar: 0, 333, or 777 when the host asked to stop.
 int32_t chDrawRadar(ChtInstance *chart);
-// Single kinds of elements (drawn again for the selection).
+// Single kinds of elements (drawn again for the selection); a spoke's own
+// parts (-1: every spoke's; with shared scales always every spoke's).
 int32_t chDrawRadarSeries(ChtInstance *chart, uint8_t kind, int32_t series);
 int32_t chDrawRadarSeriesLabels(ChtInstance *chart, int32_t series);
 int32_t chDrawRadarGridlines(ChtInstance *chart, bool major);
 int32_t chDrawRadarAxes(ChtInstance *chart);
+int32_t chDrawRadarAxis(ChtInstance *chart, int32_t spoke);
 int32_t chDrawRadarTicks(ChtInstance *chart, bool major);
+int32_t chDrawRadarAxisTicks(ChtInstance *chart, bool major, int32_t spoke);
 int32_t chDrawRadarCategoryLabels(ChtInstance *chart);
 int32_t chDrawRadarValueLabels(ChtInstance *chart);
+int32_t chDrawRadarAxisLabels(ChtInstance *chart, int32_t spoke);
 
 // Fills the walk's radar drawer and the selection's radar redraw when empty.
 void chInstallRadarDrawers(void);

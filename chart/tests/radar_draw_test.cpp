@@ -15,6 +15,8 @@
 #include "chart/layout/axis_scale.h"
 #include "chart/layout/radar_layout.h"
 #include "chart/layout/series_records.h"
+#include "chart/props/chart_style_fields.h"
+#include "chart/store/record_io.h"
 #include "chart/layout/tick_marks.h"
 #include "chart/tests/drawing_fixture.h"
 #include "platform/testkit/dc_journal.h"
@@ -240,6 +242,39 @@ TEST_F(RadarDrawing, TwoCategoriesMakeASquareBoundary) {
     EXPECT_LT(left.x, up.x);
     EXPECT_GT(right.x, up.x);
     EXPECT_EQ(right.x - up.x, down.y - right.y); // as wide as high
+}
+
+// One spoke's own parts drawn again: with scales of their own only that
+// spoke's, with shared scales every spoke's (they are one axis).
+TEST_F(RadarDrawing, OneSpokeOfItsOwnIsMarkedAlone) {
+    Series(0, CHT_PLOT_LINE, {10, 20, 30, 20, 10});
+    uint8_t *flags = chRadarSettings(chart, true);
+    ASSERT_NE(flags, nullptr);
+    ASSERT_NE(LayOut(5), nullptr);
+    chart->element_list.redraw_busy = 1;
+    EXPECT_EQ(Walk([&] { return chDrawRadarAxis(chart, 2); }), 0);
+    EXPECT_EQ(Handles(kSpoke), 6u);
+    chPut16(flags, CHT_RADAR_INDEPENDENT);
+    ChtRadarSettings *s = LayOut(5);
+    ASSERT_TRUE(s->independent);
+    g_handles.clear();
+    EXPECT_EQ(Walk([&] { return chDrawRadarAxis(chart, 2); }), 0);
+    ASSERT_EQ(Handles(kSpoke), 2u); // its end and the centre
+    g_handles.clear();
+    EXPECT_EQ(Walk([&] { return chDrawRadarAxis(chart, -1); }), 0);
+    EXPECT_EQ(Handles(kSpoke), 6u);
+    // Its tick marks and value labels alone are drawn as usual.
+    chart->element_list.redraw_busy = 0;
+    size_t one = 0;
+    {
+        testkit::DcJournal journal;
+        EXPECT_EQ(Walk([&] { return chDrawRadarAxisLabels(chart, 2); }), 0);
+        one = journal.Texts().size();
+    }
+    testkit::DcJournal every;
+    EXPECT_EQ(Walk([&] { return chDrawRadarAxisLabels(chart, -1); }), 0);
+    EXPECT_GT(one, 0u);
+    EXPECT_GT(every.Texts().size(), 3 * one);
 }
 
 } // namespace
