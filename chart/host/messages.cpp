@@ -9,6 +9,7 @@
 #include "chart/host/paint.h"
 #include "chart/host/seam_layout.h"
 #include "chart/host/seam_model.h"
+#include "chart/host/text_edit.h"
 #include "chart/model/designator.h"
 #include "chart/props/prop_dispatch.h"
 #include "chart/store/number_format.h"
@@ -324,7 +325,7 @@ int32_t chHandleMessage(ChtInstance *chart, const ChtMessageRecord *message, con
         chart->window_active = uint32_t(message->wparam);
         break;
     case CHT_MSG_KILL_FOCUS:
-        chCancelTextEdit(chart);
+        chEndInPlaceEdit(uint32_t(message->wparam), nullptr, 0);
         handled = 1;
         break;
     case CHT_MSG_SETTINGS:
@@ -338,12 +339,12 @@ int32_t chHandleMessage(ChtInstance *chart, const ChtMessageRecord *message, con
             chShowHelp(chart, 0);
             handled = 1;
         } else if (message->wparam == kKeyF2) {
-            handled = chSelectionKey(chart, message);
+            handled = chBeginInPlaceEdit(chart, message, device);
         }
         break;
     case CHT_MSG_CHAR:
     case kDoubleClick:
-        handled = chSelectionKey(chart, message);
+        handled = chBeginInPlaceEdit(chart, message, device);
         break;
     case CHT_MSG_COMMAND:
         handled = chHandleCommand(chart, message, device);

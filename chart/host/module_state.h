@@ -98,6 +98,18 @@ struct ChtSheetServices {
     intptr_t link_server;
 };
 
+// The one in-place text edit of the module (chart/host/text_edit.h); all 0
+// while no edit is open.
+struct ChtTextEditState {
+    uint32_t window;       // the edit window; every test whether an edit is open reads it
+    ChtInstance *instance; // the chart whose text is edited
+    void *control_proc;    // the edit window's own procedure, called for what the engine passes on
+    uint32_t font;         // the edit font
+    uint32_t designator;   // the edited object, kept from the start to the commit
+    uint8_t control_held, shift_held;
+    ChtRect32 saved_rect; // the window's rectangle in its parent's client area, as last placed
+};
+
 struct ChtModuleState {
     ChtEngineState engine;
     ChtDrawState draw;
@@ -132,6 +144,7 @@ struct ChtModuleState {
 
     HMODULE language_library;
     HMODULE unicode_edit_library;
+    ChtTextEditState text_edit;
     HMODULE ui_library;
     void *ui_request;
     uint16_t first_instance_steps[2];

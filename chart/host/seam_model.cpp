@@ -8,11 +8,6 @@ int32_t chClassText(uint16_t, ChtPropertyRecord *record, const char *) {
     return 0;
 }
 
-void chCommitTextEdit(ChtInstance *) {}
-// No text is edited in place yet.
-bool chTextEditOpen(ChtInstance *) { return false; }
-int32_t chTextEditCommand(ChtInstance *, uint32_t) { return 0; }
-void chCancelTextEdit(ChtInstance *) {}
 void chWithdrawMenus(ChtInstance *) {}
 void chPaletteUnregister(ChtInstance *, int32_t) {}
 int32_t chDataChanged(ChtInstance *, const void *, int32_t) { return 0; }
@@ -29,4 +24,3 @@ void chUpdateMenuStates(ChtInstance *) {}
 int32_t chMenuCommand(ChtInstance *, uint32_t) { return 1; }
 bool chRunStyleDialog(ChtInstance *, int32_t) { return false; }
 bool chChooseStyleFile(ChtInstance *, const char *, const char *, char *, uint32_t) { return false; }
-int32_t chSelectionKey(ChtInstance *, const ChtMessageRecord *) { return 0; }

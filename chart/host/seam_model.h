@@ -41,9 +41,11 @@ int32_t chFreeUndoRecord(ChtInstance *chart, void *undo);
 // Messages, menus, palette, ranges, general-purpose requests.
 int32_t chHandleMessage(ChtInstance *chart, const ChtMessageRecord *message, const ChtDeviceInfo *device,
                         const ChtGeometry *geometry);
+// The in-place text edit (chart/host/text_edit.cpp): the chart's edit
+// committed or thrown away; whether a text is being edited in place, and an
+// edit command (cut, copy, paste, clear) handed to that edit: 1 when it took
+// it.
 void chCommitTextEdit(ChtInstance *chart);
-// Whether a text of the chart is being edited in place, and an edit command
-// (cut, copy, paste, clear) handed to that edit: 1 when it took it.
 bool chTextEditOpen(ChtInstance *chart);
 int32_t chTextEditCommand(ChtInstance *chart, uint32_t command);
 void chCancelTextEdit(ChtInstance *chart);
@@ -63,8 +65,7 @@ intptr_t chCommandHook(uint32_t window, uint32_t tool_window, uint32_t kind, int
 // properties palette shown, the data sheet's windows (true when the user
 // changed data), help, the chart menus' states and commands (0 when a
 // command was taken), the style dialogs (true when confirmed; the chooser
-// writes the chosen name), a key or double click for the selection and the
-// in-place edit (its answer).
+// writes the chosen name).
 void chShowPalette(ChtInstance *chart);
 bool chRunSheetWindow(ChtInstance *chart, uint32_t window, int32_t second);
 void chShowHelp(ChtInstance *chart, int32_t contents);
@@ -72,4 +73,3 @@ void chUpdateMenuStates(ChtInstance *chart);
 int32_t chMenuCommand(ChtInstance *chart, uint32_t command);
 bool chRunStyleDialog(ChtInstance *chart, int32_t dialog);
 bool chChooseStyleFile(ChtInstance *chart, const char *directory, const char *default_style, char *name, uint32_t size);
-int32_t chSelectionKey(ChtInstance *chart, const ChtMessageRecord *message);

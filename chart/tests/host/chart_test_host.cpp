@@ -136,6 +136,8 @@ bool CopyEngineFiles(const EngineFiles &files) {
         ok = ok && testkit::CopyFromBuild("zchn22en.res");
     if (files.backgrounds)
         ok = ok && testkit::CopyFromBuild("zvbkgr.res");
+    if (files.edit_control)
+        ok = ok && testkit::CopyFromBuild("zvedr31.so");
     return ok;
 }
 

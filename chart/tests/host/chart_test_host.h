@@ -62,6 +62,7 @@ struct EngineFiles {
     bool language = true;        // zchr22en.res
     bool second_language = true; // zchn22en.res
     bool backgrounds = true;     // zvbkgr.res, the graphics library's patterns
+    bool edit_control = true;    // zvedr31.so, the in-place edit's control
 };
 
 // Copies the engine and the chosen modules into the test's program directory.
