@@ -466,13 +466,15 @@ int32_t DrawSeriesOfKind(ChtInstance *chart, const Geometry &g, uint8_t kind, Pa
 
 // ---- plot, spokes, rings, ticks, labels ----
 
-int32_t PlotElement(const Geometry &g, const std::function<int32_t()> &draw) {
+// The plot element over the radar square: hit anywhere inside it while it
+// is filled, else where it is drawn.
+int32_t PlotElement(const Geometry &g, bool whole, const std::function<int32_t()> &draw) {
     ChtElementSpec spec;
     spec.kind = kKindPlot;
     spec.item = 1;
     spec.index = 0;
     spec.bounds = g.square;
-    spec.bounds_test = 1;
+    spec.bounds_test = whole ? 1 : 0;
     return chWalkElementWith(spec, draw);
 }
 
@@ -570,25 +572,25 @@ int32_t DrawTicks(ChtInstance *chart, const Geometry &g, bool major, int32_t onl
         const bool ends = axis->layout.text_shown & kAtBothEnds;
         const std::vector<Tick> ticks = Ticks(chart, *axis, major, g.radius);
         const uint16_t style = major ? axis->styles.major_tick : axis->styles.minor_tick;
-        const ChtPoint32 end = chRadarPoint(g.centre, g.radius, angle);
-        ChtElementSpec spec;
-        spec.kind = major ? kKindMajorTicks : kKindMinorTicks;
-        spec.item = SpokeItem(g, i);
-        spec.index = kValueAxisIndex;
-        spec.bounds = chGrowRect(chNormaliseRect({g.centre.x, g.centre.y, end.x, end.y}), half + 1, half + 1);
-        if (const int32_t rc = chWalkElementWith(spec, [&] {
-                for (size_t k = 0; k < ticks.size(); ++k) {
-                    if (!ends && AtEnd(ticks, k))
-                        continue;
-                    const int32_t r = ticks[k].radius - (angle > kQuarterTurn && angle < 2 * kQuarterTurn ? 1 : 0);
-                    const ChtPoint32 at = chRadarPoint(g.centre, r, angle);
-                    const ChtPoint32 a = chRadarPoint(at, half, angle + kQuarterTurn);
-                    const ChtPoint32 b = chRadarPoint(at, half, angle + 3 * kQuarterTurn);
+        // Each mark an element of the spoke's marks, bounded by its own line.
+        for (size_t k = 0; k < ticks.size(); ++k) {
+            if (!ends && AtEnd(ticks, k))
+                continue;
+            const int32_t r = ticks[k].radius - (angle > kQuarterTurn && angle < 2 * kQuarterTurn ? 1 : 0);
+            const ChtPoint32 at = chRadarPoint(g.centre, r, angle);
+            const ChtPoint32 a = chRadarPoint(at, half, angle + kQuarterTurn);
+            const ChtPoint32 b = chRadarPoint(at, half, angle + 3 * kQuarterTurn);
+            ChtElementSpec spec;
+            spec.kind = major ? kKindMajorTicks : kKindMinorTicks;
+            spec.item = SpokeItem(g, i);
+            spec.index = kValueAxisIndex;
+            spec.bounds = chGrowRect(chNormaliseRect({a.x, a.y, b.x, b.y}), 1, 1);
+            if (const int32_t rc = chWalkElementWith(spec, [&] {
                     chDrawLine(a.x, a.y, b.x, b.y, style);
-                }
-                return 0;
-            }))
-            return rc;
+                    return 0;
+                }))
+                return rc;
+        }
     }
     return 0;
 }
@@ -647,7 +649,7 @@ int32_t DrawValueLabelsOf(ChtInstance *chart, const Geometry &g, int32_t spoke, 
 }
 
 int32_t OutlineBoundary(ChtInstance *chart, const Geometry &g) {
-    return PlotElement(g, [&] { return DrawRing(g, g.radius, chart->styles.plot_edge, false); });
+    return PlotElement(g, false, [&] { return DrawRing(g, g.radius, chart->styles.plot_edge, false); });
 }
 
 } // namespace
@@ -790,7 +792,8 @@ int32_t chDrawRadar(ChtInstance *chart) {
     if (!MakeGeometry(chart, &g))
         return 0;
     const uint16_t kinds = g.s->series_kinds;
-    int32_t rc = PlotElement(g, [&] { return DrawRing(g, g.radius, chart->styles.plot_fill, true); });
+    const bool filled = chStyleHasFill(chModule().engine.style_pool, chart->styles.plot_fill);
+    int32_t rc = PlotElement(g, filled, [&] { return DrawRing(g, g.radius, chart->styles.plot_fill, true); });
     if (!rc && (kinds & CHT_RADAR_AREAS))
         rc = DrawSeriesOfKind(chart, g, CHT_PLOT_AREA, Part::Area, -1);
     if (!rc)

@@ -16,6 +16,7 @@
 #include "chart/host/instance.h"
 #include "chart/layout/radar_layout.h"
 #include "chart/layout/series_records.h"
+#include "chart/model/designator.h"
 #include "chart/props/chart_style_fields.h"
 #include "chart/store/record_io.h"
 #include "chart/tests/host/chart_test_host.h"
@@ -23,6 +24,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/testkit/dc_journal.h"
 #include "platform/testkit/golden.h"
+#include "platform/user/window.h"
 
 namespace {
 
@@ -374,6 +376,84 @@ TEST_F(RadarPaint, AnOwnScaleTakesItsStoredSettings) {
     Paint();
     ASSERT_NE(spoke(2), nullptr);
     EXPECT_EQ(spoke(2)->scale.scale_maximum, 100.0);
+}
+
+// The radar under the mouse: the chart opened on a window and painted, a
+// click selects the series whose line lies there, a spoke (the value
+// axis's line), a category label (the category axis's labels) or the plot.
+class RadarMouse : public RadarPaint {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(RadarPaint::SetUp());
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.lpszClassName = "RadarMouseWindow";
+        RegisterClassA(&wc);
+        window = CreateWindowExA(0, "RadarMouseWindow", "chart", WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight, HWND(),
+                                 HMENU(), HINSTANCE(), nullptr);
+        ASSERT_TRUE(bool(window));
+        const uint32_t windows[2] = {Handle(), 0};
+        ASSERT_EQ(host.lib().LibOpen(chart, windows, &device.device, &device.geometry, 2), CHT_LIB_OK);
+        ASSERT_EQ(host.lib().LibPaint(chart, &device.device, &device.geometry, 1), 0);
+    }
+    void TearDown() override {
+        RadarPaint::TearDown();
+        chart = nullptr;
+        if (window)
+            DestroyWindow(window);
+    }
+    uint32_t Handle() const { return uint32_t(uintptr_t(window.Value())); }
+    void Click(ChtPoint32 p) {
+        for (uint32_t message : {513u, 514u}) {
+            const ChtMessageRecord m = {Handle(), message, 0,
+                                        intptr_t((uint32_t(uint16_t(p.y)) << 16) | uint16_t(p.x))};
+            EXPECT_EQ(host.lib().LibMessage(chart, &m, &device.device, &device.geometry), 1);
+        }
+    }
+    // The point at a fraction of the radius on spoke i (72 degrees apart).
+    ChtPoint32 OnSpoke(int i, double f) {
+        POINT centre;
+        int radius = 0;
+        Square(&centre, &radius);
+        return chRadarPoint({centre.x, centre.y}, f * radius, i * 720);
+    }
+
+    HWND window{};
+    charttest::HeadlessDevice device{kWidth, kHeight};
+};
+
+TEST_F(RadarMouse, AClickSelectsWhatLiesUnderIt) {
+    POINT centre;
+    int radius = 0;
+    Square(&centre, &radius);
+    const ChtAxisScale &scale = chart->axes[1].scale;
+    // Alpha's line from Mon (12) to Tue (30), a third of the way.
+    const ChtPoint32 mon = chRadarPoint({centre.x, centre.y}, chRadarRadius(scale, 12, radius), 0);
+    const ChtPoint32 tue = chRadarPoint({centre.x, centre.y}, chRadarRadius(scale, 30, radius), 720);
+    const struct {
+        const char *what;
+        ChtPoint32 at;
+        uint32_t type, index;
+    } cases[] = {
+        {"Alpha's line", {mon.x + (tue.x - mon.x) / 3, mon.y + (tue.y - mon.y) / 3}, ChtObjSeries, 0},
+        // Fri's spoke between its outer two rings, far from every series.
+        {"a spoke", OnSpoke(4, 11.0 / 12.0), ChtObjYAxis, 2}, // the axis line
+        // Between Mon and Tue, beyond every series and between two rings.
+        {"the plot", chRadarPoint({centre.x, centre.y}, radius * 11.0 / 12.0, 360), ChtObjPlot, 255},
+        // Tue's label stands right of and above the end of its spoke.
+        {"a category label",
+         [&] {
+             const ChtPoint32 p = OnSpoke(1, 1.0);
+             return ChtPoint32{p.x + 14, p.y - 2};
+         }(),
+         ChtObjXAxis, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Click(c.at);
+        EXPECT_EQ(chDesignatorType(uint32_t(Get(0xAE02))), c.type);
+        EXPECT_EQ(chDesignatorIndex(uint32_t(Get(0xAE02))), c.index);
+    }
 }
 
 } // namespace
