@@ -416,7 +416,7 @@ int32_t chBeginInPlaceEdit(ChtInstance *chart, const ChtMessageRecord *message, 
         char ansi[kTextBytes + 2] = {};
         const uint32_t type = chDesignatorType(s.designator);
         if (type == ChtObjLegend && chart->kind == CHT_KIND_PIE) {
-            PieLegendText(chart, element.item, text, ansi, sizeof ansi, text);
+            PieLegendText(chart, int32_t(chDesignatorItem(s.designator)), text, ansi, sizeof ansi, text);
         } else if (type == ChtObjPieTitles && chart->kind == CHT_KIND_PIE) {
             ChtPieSet *set = chPieSetOf(chart);
             ChtPieRecord *pie = set ? chFindPie(set, int32_t(chDesignatorIndex(s.designator))) : nullptr;

@@ -12,6 +12,7 @@
 #include "chart/draw/series_points.h"
 #include "chart/draw/style_apply.h"
 #include "chart/host/engine.h"
+#include "chart/host/text_edit.h"
 #include "chart/layout/pie_set.h"
 #include "chart/layout/series_records.h"
 #include "chart/layout/text_scale.h"
@@ -562,6 +563,7 @@ ChtPropStatus chSetStyleProperty(ChtInstance *chart, uint32_t designator, ChtPro
             chart->pie_label_flags |= CHT_PIE_LABEL_STYLES_SET;
     }
     chRefreshSelection(chart, designator);
+    chRefreshInPlaceEditFont();
     if (nibble == CHT_SA_TEXT && !chart->text_in_unicode)
         chPaletteNotify(chart, kFaceName);
     return CHT_PROP_DONE;

@@ -42,7 +42,8 @@ class TextEdit : public charttest::HostChartProps {
         Repaint();
         ASSERT_NO_FATAL_FAILURE(ClickTitle());
         title_before = Text();
-        ASSERT_EQ(title_before, "Chart Title");
+        ASSERT_NE(title_before, "unread");
+        ASSERT_FALSE(title_before.empty());
     }
     void TearDown() override {
         HostChartProps::TearDown();
@@ -301,6 +302,31 @@ TEST_F(TextEdit, LegendEntriesOfTheOwnSheetOpenTheSheetElseAMultiLineEdit) {
     EXPECT_FALSE(bool(Edit()));
 }
 
+TEST_F(TextEdit, EditCommandsGoToTheOpenEdit) {
+    const auto command = [&](uintptr_t id) { return Send(273, id); };
+    EXPECT_EQ(Send(kDoubleClick, 0), 1);
+    ASSERT_TRUE(bool(Edit()));
+    EXPECT_EQ(command(768), 1); // cut: the whole text, selected
+    EXPECT_EQ(EditText(), "");
+    EXPECT_EQ(command(770), 1); // paste
+    EXPECT_EQ(EditText(), title_before);
+    Key(kEscape);
+    // Without an edit a cut is not the chart's.
+    EXPECT_EQ(command(768), 0);
+    EXPECT_EQ(Text(), title_before);
+}
+
+TEST_F(TextEdit, AStyleChangeGivesTheEditTheNewFont) {
+    EXPECT_EQ(Send(kKeyDown, kF2), 1);
+    ASSERT_TRUE(bool(Edit()));
+    const LRESULT before = SendMessageA(Edit(), 0x31, 0, 0); // the edit's font
+    EXPECT_NE(before, 0);
+    EXPECT_EQ(Set(0x501, 30), CHT_STATE_DONE); // the title's font size
+    ASSERT_TRUE(bool(Edit()));
+    EXPECT_NE(SendMessageA(Edit(), 0x31, 0, 0), before);
+    Key(kEscape);
+}
+
 class TextEditWithoutControl : public TextEdit {
   protected:
     void SetUp() override {
@@ -324,6 +350,44 @@ TEST_F(TextEditWithoutControl, AMissingEditLibraryIsToldOverTheText) {
     EXPECT_EQ(title, "Couldn't load ZVEDR10.DLL");
     EXPECT_EQ(text, title_before);
     EXPECT_FALSE(bool(FindWindowExA(window, HWND(), nullptr, nullptr)));
+}
+
+// The sample chart as a flat pie of its first series.
+class PieTextEdit : public TextEdit {
+  protected:
+    ChtInstance *MakeChart() override {
+        ChtInstance *c = charttest::CreateSampleChart(host, &handle);
+        if (c) {
+            c->kind = CHT_KIND_PIE;
+            c->variant = 13;
+        }
+        return c;
+    }
+};
+
+TEST_F(PieTextEdit, ALegendEntryWithoutTextShowsItsSliceNumber) {
+    // The first category's label emptied; then the chart taken as one on
+    // host data the host holds no range for, so that its legend entries are
+    // edited in place.
+    Select(ChtObjLegend, 1, 0);
+    EXPECT_EQ(Set(kText, reinterpret_cast<intptr_t>(""), 1), CHT_STATE_DONE);
+    Repaint();
+    Select(ChtObjLegend, 1, 1);
+    const std::string second = Text();
+    ASSERT_FALSE(second.empty());
+    chart->sheet_flags = uint8_t(chart->sheet_flags & ~CHT_SHEET_OWN_DATA);
+    struct Case {
+        uint16_t entry;
+        std::string shown;
+    } cases[] = {{0, "Slice 1"}, {1, second}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.entry);
+        Select(ChtObjLegend, 1, c.entry);
+        EXPECT_EQ(Send(kKeyDown, kF2), 1);
+        ASSERT_TRUE(bool(Edit()));
+        EXPECT_EQ(EditText(), c.shown);
+        Key(kEscape);
+    }
 }
 
 } // namespace
