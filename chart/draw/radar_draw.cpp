@@ -66,8 +66,8 @@ struct Geometry {
 
 bool MakeGeometry(ChtInstance *chart, Geometry *g) {
     ChtRadarSettings *s = chRadarSettingsOf(chart, false);
-    if (!s || s->axis_count == 0)
-        return false;
+    if (!s || s->axis_count == 0 || chart->category_count < 1)
+        return false; // a chart without categories is not drawn
     g->s = s;
     g->square = chDataAreaDevice(chart);
     g->centre = {(g->square.left + g->square.right) / 2, (g->square.top + g->square.bottom) / 2};

@@ -277,4 +277,16 @@ TEST_F(RadarDrawing, OneSpokeOfItsOwnIsMarkedAlone) {
     EXPECT_GT(every.Texts().size(), 3 * one);
 }
 
+// A chart whose categories went away is not drawn, though its settings
+// remain from the last layout.
+TEST_F(RadarDrawing, NoCategoriesNothingDrawn) {
+    Series(0, CHT_PLOT_LINE, {10, 20, 30});
+    ASSERT_NE(LayOut(3), nullptr);
+    chart->category_count = 0;
+    EXPECT_EQ(chLayoutRadar(chart), 0);
+    testkit::DcJournal journal;
+    EXPECT_EQ(Walk([&] { return chDrawRadar(chart); }), 0);
+    EXPECT_TRUE(journal.Entries(dc).empty());
+}
+
 } // namespace
