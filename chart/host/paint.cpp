@@ -11,6 +11,7 @@
 #include "chart/draw/primitives.h"
 #include "chart/host/engine.h"
 #include "chart/host/seam_layout.h"
+#include "chart/host/seam_model.h"
 #include "chart/draw/axis_draw.h"
 #include "chart/layout/layout_pass.h"
 #include "platform/gdi/gdi.h"
@@ -230,7 +231,8 @@ int32_t chPaint(ChtInstance *chart, const ChtDeviceInfo *device, const ChtGeomet
         WGLSResetNativeContext(ctx);
 
         // This host lays the chart out once more on every paint.
-        if (!chart->needs_layout && chart->host_kind == CHT_HOST_KIND_SCRIVANE)
+        const bool every_paint = !chart->needs_layout && chart->host_kind == CHT_HOST_KIND_SCRIVANE;
+        if (every_paint)
             chart->needs_layout = 1;
         int32_t layout = 0;
         if (chart->change_flags[CHT_CHANGE_SIZE] || chart->needs_layout) {
@@ -238,6 +240,9 @@ int32_t chPaint(ChtInstance *chart, const ChtDeviceInfo *device, const ChtGeomet
             layout = LayOut(chart);
             WGLSResetNativeContext(ctx);
             chart->needs_layout = metafile ? 1 : 0;
+            // The text under an open edit may have moved.
+            if (!every_paint)
+                chCommitTextEdit(chart);
         } else if (chart->layout_state & CHT_LAYOUT_FAILED) {
             layout = CHT_LAYOUT_FAILED;
         }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "chart/host/instance.h"
 #include "chart/layout/layout_units.h"
@@ -166,6 +167,19 @@ TEST_F(TextEdit, EnterWritesTheTextBackAndTheChartIsLaidOutAgain) {
     EXPECT_GT(chart->title_rect.w, width_before);
 }
 
+TEST_F(TextEdit, ACommittedEditIsUndoneLikeAnyTextChange) {
+    ASSERT_EQ(Set(14, 1), CHT_STATE_DONE); // undo on
+    const size_t first = host.undo_records.size();
+    EXPECT_EQ(Send(kChar, 'U'), 1);
+    Key(kEnter);
+    EXPECT_EQ(Text(), "U");
+    ASSERT_GT(host.undo_records.size(), first);
+    const std::vector<void *> records(host.undo_records.begin() + ptrdiff_t(first), host.undo_records.end());
+    for (auto r = records.rbegin(); r != records.rend(); ++r)
+        ASSERT_EQ(host.lib().LibUndo(chart, *r), CHT_LIB_OK);
+    EXPECT_EQ(Text(), title_before);
+}
+
 TEST_F(TextEdit, EnterOnAnUnchangedTextSetsNothing) {
     ClickTitle();
     const uint16_t changes = chart->change_counter;
@@ -209,13 +223,19 @@ TEST_F(TextEdit, CommandsAndSelectionChangesCommitTheEdit) {
     } cases[] = {
         {"edit control's focus notice", 273, 99, intptr_t(0x200) << 16},
         {"chart sized", 5, 0, 0},
+        {"painted after a layout", 0, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.how);
         ClickTitle();
         EXPECT_EQ(Send(kChar, 'T'), 1);
         Type(c.how);
-        Send(c.message, c.wparam, c.lparam);
+        if (c.message) {
+            Send(c.message, c.wparam, c.lparam);
+        } else {
+            chart->needs_layout = 1;
+            Repaint();
+        }
         EXPECT_FALSE(bool(Edit()));
         EXPECT_EQ(Text(), std::string("T") + c.how);
         Repaint();
