@@ -478,6 +478,8 @@ int32_t chWalkChart(ChtInstance *chart) {
     int32_t result = chWalkPlot(chart);
     if (result == CHT_OK)
         result = w.error;
+    if (result == CHT_OK && d.data_table)
+        result = d.data_table(chart);
     const bool legend_per_pie = chart->kind == CHT_KIND_PIE && d.legend_per_pie && d.legend_per_pie(chart);
     if ((chart->frame_flags & kFrameLegend) && result == CHT_OK && chLegendHasText(chart) &&
         chart->kind != CHT_KIND_NUMBER_GRID && !legend_per_pie)

@@ -99,6 +99,9 @@ struct ChtWalkDrawers {
     int32_t (*pies)(ChtInstance *chart, uint8_t parts, int32_t pie, int32_t slice);
     int32_t (*radar)(ChtInstance *chart);
     int32_t (*number_grid)(ChtInstance *chart);
+    // The data table under the plot, walked after the plot (the drawer
+    // looks whether the chart shows one).
+    int32_t (*data_table)(ChtInstance *chart);
     // The title, note and legend boxes (box in device units, the frame
     // style, the module's selection flags of the object).
     int32_t (*title)(ChtInstance *chart, const ChtRect32 &box, uint16_t frame, uint8_t flag);

@@ -6,6 +6,7 @@
 #include "chart/draw/axis_draw.h"
 #include "chart/draw/axis_geometry.h"
 #include "chart/draw/data_labels.h"
+#include "chart/draw/data_table.h"
 #include "chart/draw/element_clip.h"
 #include "chart/draw/element_list.h"
 #include "chart/draw/element_styles.h"
@@ -59,6 +60,7 @@ void chInstallPlotDrawers(void) {
     chInstall3DDrawers();
     chInstallScatterDrawers();
     chInstallRadarDrawers();
+    chInstallTableDrawers();
     // The selection redraw draws an element's kind again through these.
     ChtRedrawHooks &r = chRedrawHooks();
     if (!r.grid_lines)

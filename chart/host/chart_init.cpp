@@ -10,6 +10,7 @@
 #include "chart/host/seam_data.h"
 #include "chart/host/seam_layout.h"
 #include "chart/host/seam_model.h"
+#include "chart/layout/data_table.h"
 #include "chart/layout/pie_set.h"
 #include "chart/store/stored_objects.h"
 #include "platform/kernel/registry.h"
@@ -191,6 +192,7 @@ int32_t chFreeChartArrays(ChtInstance *chart) {
     chArrayFree(&chart->item_table);
     chFreeStoredObjects(chart);
     chFreePieSet(chart);
+    chFreeTableLayouts(chart);
     return result;
 }
 
@@ -201,6 +203,7 @@ int32_t chInitChart(int32_t default_texts, int32_t clear) {
     ChtChartScope scope(chart);
     if (clear) {
         chFreeStoredObjects(chart);
+        chFreeTableLayouts(chart);
         std::memset(static_cast<void *>(chart), 0, sizeof *chart);
     }
     int32_t result = chCreateChartArrays(chart);

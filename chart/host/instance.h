@@ -306,6 +306,9 @@ struct ChtInstance {
     uint8_t axis_draw_state[6];
     ChtAxisRecord axes[CHT_AXIS_COUNT];
     uint8_t table_flags;
+    // The measurements of the data table (0) and of the number grid (1)
+    // (chart/layout/data_table.h); null until a layout builds them.
+    void *table_layouts[2];
     uint8_t layout_state; // bit 1: the last layout failed; bit 6: an axis scale failed
     uint8_t layout_state_next[2];
     uint8_t layout_flags;   // bit 0: compose the frame objects; bits 1-3 recompute

@@ -9,6 +9,7 @@
 #include "chart/layout/axis_frame.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/pie_layout.h"
+#include "chart/layout/data_table.h"
 #include "chart/layout/radar_layout.h"
 #include "chart/layout/series_records.h"
 #include "chart/layout/view3d.h"
@@ -311,7 +312,8 @@ int32_t chLayoutByKind(ChtInstance *chart) {
         result = chLayoutRadar(chart);
         break;
     case CHT_KIND_NUMBER_GRID:
-        break; // laid out by its own layout, not built yet
+        result = chLayoutNumberGrid(chart);
+        break;
     default:
         result = chLayoutAxisChart(chart);
         break;
@@ -328,8 +330,8 @@ int32_t chLayoutWithTable(ChtInstance *chart) {
     plot.h = b - b / 3 - h;
     table.y = plot.y + plot.h + tenth;
     int32_t result = chLayoutByKind(chart);
-    if (result == CHT_OK && chLayoutHooks().build_table_text)
-        result = chLayoutHooks().build_table_text(chart);
+    if (result == CHT_OK)
+        result = chLayoutHooks().build_table_text ? chLayoutHooks().build_table_text(chart) : chBuildTableLayout(chart);
     if (result != CHT_OK)
         return result;
     table.x = plot.x;
