@@ -64,10 +64,12 @@ LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
     case ZSED_GETTEXT:
         return GetWide(window, wp, reinterpret_cast<uint16_t *>(lp));
     case ZSED_SETSEL:
-        return CallWindowProcA(g_edit_proc, window, EM_SETSEL, WPARAM(LOWORD(uint32_t(lp))),
-                               LPARAM(HIWORD(uint32_t(lp))));
-    case ZSED_GETSEL:
-        return CallWindowProcA(g_edit_proc, window, EM_GETSEL, 0, 0);
+        // Start and end packed into the second parameter; a caller of the
+        // platform's convention (start, end) passes on as it is.
+        if (wp == 0 && lp > 0 && lp <= LPARAM(0xFFFFFFFF) && HIWORD(uint32_t(lp)) != 0)
+            return CallWindowProcA(g_edit_proc, window, EM_SETSEL, WPARAM(LOWORD(uint32_t(lp))),
+                                   LPARAM(HIWORD(uint32_t(lp))));
+        return CallWindowProcA(g_edit_proc, window, EM_SETSEL, wp, lp);
     default:
         return CallWindowProcA(g_edit_proc, window, message, wp, lp);
     }

@@ -15,10 +15,10 @@ constexpr const char *ZSED_CLASS = "ZSEDITD31";
 constexpr uint32_t ZSED_SETTEXT = 2478;
 constexpr uint32_t ZSED_GETTEXT = 2479;
 
-// The selection messages take and give start and end packed in one value
-// (start in the low 16 bits, end in the high 16 bits): 177 (0, packed) sets
-// the selection, 176 (0, 0) answers it. The other standard messages (text
-// limit 197, modified mark 184 and 185, font 48, cut, copy, paste and clear
-// 768-771) are those of the platform's edit control.
-constexpr uint32_t ZSED_GETSEL = 176;
+// The selection is set by 177 (0, start | end << 16) and answered by 176
+// packed the same way. 177 with a first parameter, or a second one that is
+// negative or has no high word, is taken as the platform's (start, end),
+// so callers written for the platform's edit control still work. The other
+// standard messages (text limit 197, modified mark 184 and 185, font 48,
+// cut, copy, paste and clear 768-771) are those of the platform's control.
 constexpr uint32_t ZSED_SETSEL = 177;
