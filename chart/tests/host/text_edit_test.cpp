@@ -146,6 +146,12 @@ TEST_F(TextEdit, KeysThatStartNothing) {
         EXPECT_EQ(Send(kChar, code), 0) << code;
         EXPECT_FALSE(bool(Edit())) << code;
     }
+    // Without a window to draw on nothing starts.
+    const uint32_t own = chart->host_window;
+    chart->host_window = 0;
+    EXPECT_EQ(Send(kKeyDown, kF2), 0);
+    EXPECT_FALSE(bool(Edit()));
+    chart->host_window = own;
     // Without a selection nothing has a text to edit.
     Select(0, uint16_t(CHT_INDEX_NONE), 0x1FFF);
     EXPECT_EQ(Send(kKeyDown, kF2), 1);
