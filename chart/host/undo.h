@@ -84,6 +84,11 @@ int32_t chRecordUndo(ChtInstance *chart, uint16_t kind, uint32_t bytes, const vo
 // unless the group already has the size action, or the position action and
 // this is not the size action. 0 or 3.
 int32_t chRecordPropertyUndo(ChtInstance *chart, int32_t action, uint32_t designator, const ChtPropertyRecord *old);
+// A property's current value on the designator (a number, or a double when
+// real) read through the get dispatcher and recorded as by
+// chRecordPropertyUndo: 0, also when it cannot be read (nothing recorded),
+// or 3.
+int32_t chRecordCurrentValue(ChtInstance *chart, int32_t action, uint32_t designator, uint16_t id, bool real = false);
 // The chart saved (style-file form) into a new temporary file "ZVCH...",
 // recorded as kind 3: 0, or the save's status (no file is left behind).
 int32_t chUndoSnapshotFile(ChtInstance *chart);

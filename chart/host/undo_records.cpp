@@ -13,6 +13,7 @@
 #include "chart/host/engine.h"
 #include "chart/host/undo.h"
 #include "chart/model/designator.h"
+#include "chart/props/prop_dispatch.h"
 #include "chart/store/chart_stream.h"
 #include "platform/kernel/file.h"
 
@@ -134,6 +135,16 @@ int32_t chRecordPropertyUndo(ChtInstance *chart, int32_t action, uint32_t design
     if (whole != stack)
         chMEM_FREE(whole);
     return status;
+}
+
+int32_t chRecordCurrentValue(ChtInstance *chart, int32_t action, uint32_t designator, uint16_t id, bool real) {
+    double value = 0;
+    ChtPropertyRecord list[2] = {
+        {id, uint16_t(real ? sizeof value : 0), 0, 0, real ? reinterpret_cast<intptr_t>(&value) : 0}, {}};
+    chGetProperties(designator, list);
+    if (list[0].state != CHT_PROP_DONE)
+        return CHT_UNDO_OK;
+    return chRecordPropertyUndo(chart, action, designator, &list[0]);
 }
 
 int32_t chUndoSnapshotFile(ChtInstance *chart) {

@@ -51,6 +51,35 @@ void SetOrientation(ChtInstance *chart, const ChtStyleRecord &r) {
             chart->axes[axis].scale.auto_flags |= kAutoCrossPoint;
 }
 
+// The old values of the properties a change of style may touch, each one
+// recorded for undo when it can be read.
+void RecordStyleUndo(ChtInstance *chart, const ChtStyleRecord *old_record, const ChtStyleRecord &r) {
+    constexpr uint16_t kIsAscending = 0xB303, kTickLabelSkip = 0xB402, kCrossIsManual = 0xB301, kCrossPoint = 0xB302;
+    constexpr uint16_t kChartIds[] = {0xA008, 0xA002, 0xA402, 0xA404}; // bar placement, stacked, light, row gap
+    constexpr uint16_t kLabelPlacement = 0xA900, kConnectPoints = 0xA102, kSeriesType = 0xA104;
+    const uint32_t x = chMakeDesignator(ChtObjXAxis, 0, CHT_ITEM_NONE);
+    chRecordCurrentValue(chart, CHT_UNDO_OTHER, x, kScaleType);
+    chRecordCurrentValue(chart, CHT_UNDO_OTHER, x, kIsAscending);
+    if (IsScatter(&r))
+        chRecordCurrentValue(chart, CHT_UNDO_OTHER, x, kTickLabelSkip);
+    for (uint32_t type : {ChtObjYAxis, ChtObjSecondYAxis}) {
+        const uint32_t y = chMakeDesignator(type, 0, CHT_ITEM_NONE);
+        chRecordCurrentValue(chart, CHT_UNDO_OTHER, y, kCrossIsManual);
+        chRecordCurrentValue(chart, CHT_UNDO_OTHER, y, kCrossPoint, true);
+        chRecordCurrentValue(chart, CHT_UNDO_OTHER, y, kScaleType);
+    }
+    for (uint16_t id : kChartIds)
+        chRecordCurrentValue(chart, CHT_UNDO_OTHER, CHT_DESIGNATOR_CHART, id);
+    const bool mixed = old_record && old_record->kind == CHT_STYLE_KIND_MIXED;
+    for (uint32_t i = 0; i < CHT_SERIES_COUNT; ++i) {
+        const uint32_t series = chMakeDesignator(ChtObjSeries, i, CHT_ITEM_NONE);
+        chRecordCurrentValue(chart, CHT_UNDO_OTHER, series, kLabelPlacement);
+        chRecordCurrentValue(chart, CHT_UNDO_OTHER, series, kConnectPoints);
+        if (mixed)
+            chRecordCurrentValue(chart, CHT_UNDO_OTHER, series, kSeriesType);
+    }
+}
+
 // Each series takes the style's form; its label placement follows the form
 // (and, for bars, the orientation just set).
 void SetSeriesForms(ChtInstance *chart) {
@@ -74,13 +103,14 @@ int32_t chChartDepthMode(const ChtInstance *chart) { return ch3DFlags(chart) & C
 
 int32_t chApplyStyle(ChtInstance *chart, uint32_t designator, int32_t style, int32_t undo) {
     (void)designator;
-    (void)undo; // the old values are recorded by the undo layer once it exists
     for (ChtAxisRecord &axis : chart->axes)
         axis.layout.widest_label = 0;
     const ChtStyleRecord *old_record = chChartStyleRecord(chart);
     const ChtStyleRecord *r = chStyleRecord(style);
     if (!r || !chStyleApplies(style))
         return 1;
+    if (undo)
+        RecordStyleUndo(chart, old_record, *r);
 
     chart->variant = r->style;
     chart->kind = r->kind;

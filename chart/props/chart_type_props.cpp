@@ -156,7 +156,6 @@ ChtPropStatus chPropChartOrientation(ChtInstance *chart, uint32_t designator, Ch
 
 ChtPropStatus chPropChartFlags(ChtInstance *chart, uint32_t designator, ChtPropRequest *request, int32_t undo,
                                int32_t reading) {
-    (void)designator;
     const ChtStyleRecord *r = chChartStyleRecord(chart);
     const uint16_t flags = chChartFlags(chart);
     const uint16_t three_d = ch3DFlags(chart);
@@ -259,6 +258,15 @@ ChtPropStatus chPropChartFlags(ChtInstance *chart, uint32_t designator, ChtPropR
     case 0xA013:
         if (reading)
             return chPropAnswer(request, chStackedTotalsValue(chart));
+        // The first value given also shows the totals: undo hides them again.
+        if (undo && !(flags & CHT_FLAGS_TOTALS_SHOWN)) {
+            const ChtPropRequest hidden = {0xA012, 0, CHT_PROP_DONE, 0, 0};
+            const ChtPropRequest old = {0xA013, 0, CHT_PROP_DONE, 0, chStackedTotalsValue(chart)};
+            chBeginUndoGroup(chart);
+            chRecordPropertyUndo(chart, CHT_UNDO_OTHER, designator, &hidden);
+            chRecordPropertyUndo(chart, CHT_UNDO_OTHER, designator, &old);
+            chEndUndoGroup(chart);
+        }
         chChangeChartFlags(chart, CHT_FLAGS_TOTALS_SHOWN, true);
         chSetStackedTotalsValue(chart, uint8_t(value));
         chPropChartChanged(chart);

@@ -27,6 +27,7 @@ constexpr uint8_t kBoxPlacement = 0x0F;
 constexpr uint8_t kBoxManualPlace = 0x10;
 constexpr uint8_t kBoxManualSize = 0x20;
 constexpr uint8_t kBoxManual = kBoxManualPlace | kBoxManualSize;
+constexpr uint16_t kPositionX = 0x4E00, kPositionY = 0x4E01, kWidth = 0x4E02, kHeight = 0x4E03;
 constexpr uint8_t kLegendInsidePlot = 0x40;
 constexpr uint8_t kBoxKeptBits = 0xC0;
 constexpr uint8_t kHiddenInTable = 0x80;
@@ -322,7 +323,6 @@ int32_t chPropSeries(ChtInstance *chart, uint32_t designator, ChtPropRequest *re
 ChtPropStatus chPropBoxFlags(ChtInstance *chart, uint32_t designator, ChtPropRequest *request, int32_t undo,
                              int32_t reading) {
     designator = chPropDesignated(chart, designator);
-    (void)undo;
     const uint32_t type = chDesignatorType(designator);
     uint8_t *box = chObjectFlags(chart, designator);
     if (!box)
@@ -359,6 +359,18 @@ ChtPropStatus chPropBoxFlags(ChtInstance *chart, uint32_t designator, ChtPropReq
     case 0xAA00: // DefaultPosition
         if (reading)
             return chPropAnswer(request, (*box & kBoxManual) ? 0 : 1);
+        // Back to the default place: undo puts back the manual place and
+        // size.
+        if (undo && on && (*box & kBoxManual)) {
+            chBeginUndoGroup(chart);
+            if (*box & kBoxManualPlace)
+                for (uint16_t id : {kPositionX, kPositionY})
+                    chRecordCurrentValue(chart, CHT_UNDO_POSITION, designator, id);
+            if (*box & kBoxManualSize)
+                for (uint16_t id : {kWidth, kHeight})
+                    chRecordCurrentValue(chart, CHT_UNDO_SIZE, designator, id);
+            chEndUndoGroup(chart);
+        }
         *box = on ? uint8_t(*box & ~kBoxManual) : uint8_t(*box | kBoxManual);
         break;
     case 0xC900: // PlacementIsManual

@@ -225,6 +225,65 @@ TEST_F(ChartUndo, AMoveAndItsReverseAreAGroupEach) {
     EXPECT_EQ(chart->title_rect.y, moved.y);
 }
 
+// A change of the chart's style records the old values of what it may
+// touch: leaving a 100 % style sets the value axes linear, but undoing the
+// change gives the value axis its logarithmic scale back.
+TEST_F(ChartUndo, AStyleChangeKeepsTheValuesItTouches) {
+    constexpr uint16_t kStyle = 0xA00E, kScaleType = 0xB300;
+    constexpr intptr_t kPercentBars = 2, kLog = 2;
+    constexpr uint16_t kNotForPercent = 1;
+    // The chart made anew in its own style first: its flags then say what
+    // the style says (the made chart's flags carry a stacking bit).
+    const intptr_t style = Get(kStyle);
+    ASSERT_EQ(Set(kStyle, style), CHT_STATE_DONE);
+    Select(ChtObjYAxis);
+    ASSERT_EQ(Set(kScaleType, kLog), CHT_STATE_DONE);
+    ASSERT_EQ(Set(kUndoSetting, 1), CHT_STATE_DONE);
+    ASSERT_EQ(Set(kStyle, kPercentBars), CHT_STATE_DONE);
+    uint16_t state = 0;
+    Get(kScaleType, &state);
+    ASSERT_EQ(state, kNotForPercent); // the value axes are percent axes now
+    bool scale_recorded = false;
+    for (const void *r : host.undo_records)
+        scale_recorded |= Field<uint16_t>(r, 26) == kScaleType &&
+                          Field<uint32_t>(r, 22) == chMakeDesignator(ChtObjYAxis, 0, CHT_ITEM_NONE) &&
+                          Field<int32_t>(r, 34) == kLog;
+    EXPECT_TRUE(scale_recorded);
+    UndoFrom(0);
+    EXPECT_EQ(Get(kStyle), style);
+    EXPECT_EQ(Get(kScaleType), kLog);
+}
+
+// Changes that switch something else on or off take it back with them: the
+// first stacked totals value shows the totals, the default place drops a
+// manual place and size.
+TEST_F(ChartUndo, WhatAChangeSwitchesComesBackWithIt) {
+    constexpr uint16_t kTotalsShown = 0xA012, kTotalsValue = 0xA013, kDefaultPlace = 0xAA00;
+    ASSERT_NO_FATAL_FAILURE(DragTitle(60, 80));
+    const ChtUnitRect moved = chart->title_rect;
+    ASSERT_EQ(Set(kUndoSetting, 1), CHT_STATE_DONE);
+
+    ASSERT_EQ(Get(kTotalsShown), 0);
+    const intptr_t value = Get(kTotalsValue);
+    size_t first = host.undo_records.size();
+    ASSERT_EQ(Set(kTotalsValue, value + 30), CHT_STATE_DONE);
+    ASSERT_EQ(Get(kTotalsShown), 1);
+    UndoFrom(first);
+    EXPECT_EQ(Get(kTotalsShown), 0);
+    EXPECT_EQ(Get(kTotalsValue), value);
+
+    Select(ChtObjTitle, 0, 0xFFFF);
+    first = host.undo_records.size();
+    ASSERT_EQ(Set(kDefaultPlace, 1), CHT_STATE_DONE);
+    Repaint();
+    ASSERT_NE(chart->title_rect.y, moved.y);
+    UndoFrom(first);
+    EXPECT_EQ(Get(kDefaultPlace), 0);
+    Repaint();
+    EXPECT_EQ(chart->title_rect.x, moved.x);
+    EXPECT_EQ(chart->title_rect.y, moved.y);
+}
+
 // Only records the engine handed out and has not freed are taken: a record
 // freed by LibFreeUndo or request 2006, or applied, is refused with 2.
 TEST_F(ChartUndo, ARecordIsTakenOnce) {
