@@ -169,9 +169,12 @@ int32_t SaveStyle(ChtInstance *chart, const intptr_t *arguments) {
     return chSaveToFile(chart, name, 1) == CHT_STREAM_OK ? kDone : kRefused;
 }
 
-int32_t ApplyStyle(ChtInstance *chart, const intptr_t *arguments, Pending *pending) {
+int32_t ApplyStyle(ChtInstance *chart, const intptr_t *arguments, int32_t undo, Pending *pending) {
     const char *name = FileName(arguments);
     if (!name || strnlen(name, CHT_STYLE_PATH_BYTES) == CHT_STYLE_PATH_BYTES)
+        return kRefused;
+    // Undo keeps the chart as it was in a file of its own.
+    if (undo && chUndoSnapshotFile(chart) != CHT_UNDO_OK)
         return kRefused;
     std::memcpy(chart->style_settings.file_path, name, std::strlen(name) + 1);
     // The load binds the new style pool to the drawing context; what it
@@ -274,7 +277,7 @@ int32_t chInvokeObjectMethod(ChtInstance *chart, uint32_t designator, uint16_t m
         status = SaveStyle(chart, arguments);
         break;
     case kApplyChartStyle:
-        status = ApplyStyle(chart, arguments, &pending);
+        status = ApplyStyle(chart, arguments, record, &pending);
         break;
     case kPastePicture:
     case kDeletePicture:

@@ -15,6 +15,7 @@
 #include "chart/host/containers.h"
 #include "chart/host/undo.h"
 #include "chart/model/designator.h"
+#include "chart/model/script.h"
 #include "chart/store/chart_stream.h"
 #include "chart/tests/drawing_fixture.h"
 #include "chart/tests/stream_compare.h"
@@ -216,6 +217,35 @@ TEST_F(ChartUndoParts, AChartCopyTakesTheLookBackAndLeavesTheData) {
     EXPECT_EQ(chFreeUndo(heard.records[1]), CHT_UNDO_OK);
     EXPECT_FALSE(Exists(second));
     EXPECT_EQ(chFreeUndo(heard.records[1]), CHT_UNDO_NOT_A_RECORD);
+}
+
+// Applying a style file by the script method with undo keeps the chart as
+// it was in a chart copy first; without undo it keeps none.
+TEST_F(ChartUndoParts, AStyleFileAppliedWithUndoKeepsTheChartAsItWas) {
+    constexpr uint16_t kApplyChartStyle = 0xAF01;
+    const std::string fixture = std::string(KESTRANE_CHART_TEST_DATA) + "/chart_style.bin";
+    ASSERT_EQ(chLoadFromFile(chart, fixture.c_str(), 1), CHT_STREAM_OK);
+    const std::vector<uint8_t> before = StyleBytes();
+    // Another look in a style file of its own.
+    chart->bar_gap = 120;
+    const std::string other = testkit::TempDir() + "/undo_other.cht";
+    ASSERT_EQ(chSaveToFile(chart, other.c_str(), 1), CHT_STREAM_OK);
+    ASSERT_EQ(chLoadFromFile(chart, fixture.c_str(), 1), CHT_STREAM_OK);
+    ASSERT_EQ(StyleBytes(), before);
+
+    const intptr_t arguments[1] = {reinterpret_cast<intptr_t>(other.c_str())};
+    chart->undo_setting = 0;
+    ASSERT_EQ(chInvokeObjectMethod(chart, 0, kApplyChartStyle, arguments, 1), 0);
+    EXPECT_TRUE(heard.records.empty());
+    ASSERT_EQ(chLoadFromFile(chart, fixture.c_str(), 1), CHT_STREAM_OK);
+
+    chart->undo_setting = 1;
+    ASSERT_EQ(chInvokeObjectMethod(chart, 0, kApplyChartStyle, arguments, 1), 0);
+    ASSERT_EQ(heard.records.size(), 1u);
+    EXPECT_EQ(static_cast<ChtUndoRecord *>(heard.records[0])->kind, CHT_UNDO_CHART_COPY);
+    EXPECT_EQ(chart->bar_gap, 120);
+    EXPECT_EQ(chApplyUndo(chart, heard.records[0]), CHT_UNDO_OK);
+    charttest::ExpectSameStream(StyleBytes(), before);
 }
 
 // A data-sheet copy puts the cells back into the chart's own sheet (the
