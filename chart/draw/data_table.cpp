@@ -17,6 +17,7 @@
 #include "chart/draw/default_styles.h"
 #include "chart/draw/element_list.h"
 #include "chart/draw/element_walk.h"
+#include "chart/draw/frame_objects.h"
 #include "chart/draw/legend.h"
 #include "chart/draw/primitives.h"
 #include "chart/draw/series_points.h"
@@ -67,7 +68,8 @@ int32_t DrawCut(const ChtRect32 &cell, uint16_t style, const char *text, bool ov
 
 // One text in a cell as an element: fitted with 4-unit margins (centred
 // when it fits, else from the left and cut), centred vertically.
-int32_t CellText(uint8_t kind, int16_t item, int32_t index, const ChtRect32 &cell, const char *text, uint16_t style) {
+int32_t CellText(uint8_t kind, int16_t item, int32_t index, const ChtRect32 &cell, const char *text, uint16_t style,
+                 bool marking) {
     ChtElementSpec spec;
     spec.kind = kind;
     spec.item = item;
@@ -79,13 +81,17 @@ int32_t CellText(uint8_t kind, int16_t item, int32_t index, const ChtRect32 &cel
         ChtRect32 r = cell;
         int32_t width = m.width;
         chFitCellText(&r, &width, m.height);
+        if (marking) {
+            chDrawCornerHandles(kind, r);
+            return 0;
+        }
         return DrawCut(r, style, text, false);
     });
 }
 
 // A value text placed by chPlaceTableValue.
 int32_t ValueText(uint8_t kind, int16_t item, int32_t index, const ChtRect32 &cell, const char *text, uint16_t style,
-                  int32_t widest_left, int32_t block, int32_t left, int32_t width) {
+                  int32_t widest_left, int32_t block, int32_t left, int32_t width, bool marking) {
     ChtElementSpec spec;
     spec.kind = kind;
     spec.item = item;
@@ -106,6 +112,10 @@ int32_t ValueText(uint8_t kind, int16_t item, int32_t index, const ChtRect32 &ce
             r.right = start + width;
         else
             r.right = cell.right - kInset;
+        if (marking) {
+            chDrawCornerHandles(kind, r);
+            return 0;
+        }
         return DrawCut(r, style, text, how == 2);
     });
 }
@@ -141,6 +151,7 @@ class TableDrawer {
     ChtTableLayout *r_ = nullptr;
     uint16_t flags_ = 0, second_ = 0;
     bool number_grid_ = false;
+    bool marking_ = false; // the selection drawn again: handles instead of contents
     std::vector<std::string> labels_;
 };
 
@@ -148,6 +159,7 @@ int32_t TableDrawer::Draw() {
     if (!chTableGrid(chart_))
         return CHT_ERR_NO_MEMORY;
     number_grid_ = chart_->kind == CHT_KIND_NUMBER_GRID;
+    marking_ = chart_->element_list.redraw_busy != 0;
     r_ = chTableLayoutOf(chart_);
     if (!r_) {
         if (const int32_t rc = chBuildTableLayout(chart_))
@@ -253,6 +265,10 @@ int32_t TableDrawer::Box(bool outline) {
     spec.item = 1;
     spec.bounds = t;
     return chWalkElementWith(spec, [&]() -> int32_t {
+        if (marking_) {
+            chDrawCornerHandles(CHT_KIND_TABLE_BOX, t);
+            return 0;
+        }
         if (!seven) {
             if (outline)
                 chOutlineRect(box, style);
@@ -284,7 +300,7 @@ int32_t TableDrawer::Box(bool outline) {
 int32_t TableDrawer::SeriesHeaders() {
     const bool rows = g_.series_in_rows;
     const bool shown = (flags_ & (rows ? CHT_GF_ROW_HEADERS : CHT_GF_COLUMN_HEADERS)) != 0;
-    const bool keys = !number_grid_ && rows && shown && Wants(kKindLegendKeys);
+    const bool keys = !number_grid_ && !marking_ && rows && shown && Wants(kKindLegendKeys);
     const bool names = shown && Wants(rows ? CHT_KIND_TABLE_ROW_HEADERS : CHT_KIND_TABLE_COLUMN_HEADERS);
     if (!names && !keys)
         return 0;
@@ -306,7 +322,7 @@ int32_t TableDrawer::SeriesHeaders() {
         }
         if (!rc && names) {
             chTableSeriesName(chart_, s, text, sizeof text);
-            rc = CellText(kind, 0, s, cell, text, style);
+            rc = CellText(kind, 0, s, cell, text, style, marking_);
         }
     }
     // The header of the totals at the end of the series.
@@ -318,7 +334,7 @@ int32_t TableDrawer::SeriesHeaders() {
         if (chart_->data_sheet)
             chSheetGetCellText(chart_->data_sheet, rows ? kItemColumnTotalsHeader : kItemRowTotalsHeader, 0, text,
                                sizeof text, 1);
-        rc = CellText(kind, 0, r_->series_count, cell, text, style);
+        rc = CellText(kind, 0, r_->series_count, cell, text, style, marking_);
     }
     return rc;
 }
@@ -333,7 +349,7 @@ int32_t TableDrawer::CategoryHeaders() {
     for (int32_t k = 0; k < r_->point_count && !rc; ++k) {
         const ChtRect32 cell = rows ? chTableCell(g_, 0, k) : chTableCell(g_, Hr() + k, -1);
         if (cell.right - cell.left >= kMinimumCell)
-            rc = CellText(kind, int16_t(k + 1), 0, cell, labels_[size_t(k)].c_str(), style);
+            rc = CellText(kind, int16_t(k + 1), 0, cell, labels_[size_t(k)].c_str(), style, marking_);
     }
     const bool totals = rows ? (number_grid_ && (flags_ & CHT_GF_ROW_TOTALS)) : (flags_ & CHT_GF_COLUMN_TOTALS);
     if (!rc && totals) {
@@ -342,7 +358,7 @@ int32_t TableDrawer::CategoryHeaders() {
         if (chart_->data_sheet)
             chSheetGetCellText(chart_->data_sheet, rows ? kItemRowTotalsHeader : kItemColumnTotalsHeader, 0, text,
                                sizeof text, 1);
-        rc = CellText(kind, int16_t(r_->point_count + 1), 0, cell, text, style);
+        rc = CellText(kind, int16_t(r_->point_count + 1), 0, cell, text, style, marking_);
     }
     return rc;
 }
@@ -368,7 +384,7 @@ int32_t TableDrawer::DataCells() {
             const int32_t widest = g_.series_in_rows ? r_->point_left[k] : r_->series_left[j];
             const int32_t block = widest + (g_.series_in_rows ? r_->point_right[k] : r_->series_right[j]);
             const int32_t rc = ValueText(CHT_KIND_TABLE_DATA, int16_t(k), s, DataCell(j, k), text, style, widest, block,
-                                         r_->left[at], r_->full[at]);
+                                         r_->left[at], r_->full[at], marking_);
             if (rc) {
                 end_range_cursor(&c);
                 return rc;
@@ -393,8 +409,8 @@ int32_t TableDrawer::RowTotals() {
     char text[kTextBytes];
     for (int32_t i = 0; i < count && sums; ++i) {
         chTableTotalText(chart_, false, sums[i], text, sizeof text);
-        if (const int32_t rc =
-                CellText(CHT_KIND_TABLE_ROW_TOTALS, int16_t(i), 1, chTableCell(g_, Hr() + i, last), text, style))
+        if (const int32_t rc = CellText(CHT_KIND_TABLE_ROW_TOTALS, int16_t(i), 1, chTableCell(g_, Hr() + i, last), text,
+                                        style, marking_))
             return rc;
     }
     return 0;
@@ -412,12 +428,13 @@ int32_t TableDrawer::ColumnTotals() {
     for (int32_t i = 0; i < count && sums; ++i) {
         chTableTotalText(chart_, true, sums[i], text, sizeof text);
         if (const int32_t rc =
-                CellText(CHT_KIND_TABLE_COLUMN_TOTALS, int16_t(i), 1, chTableCell(g_, last, i), text, style))
+                CellText(CHT_KIND_TABLE_COLUMN_TOTALS, int16_t(i), 1, chTableCell(g_, last, i), text, style, marking_))
             return rc;
     }
     if (number_grid_ && (flags_ & CHT_GF_ROW_TOTALS)) {
         chTableTotalText(chart_, true, r_->grand_total, text, sizeof text);
-        return CellText(CHT_KIND_TABLE_COLUMN_TOTALS, int16_t(count), 1, chTableCell(g_, last, count), text, style);
+        return CellText(CHT_KIND_TABLE_COLUMN_TOTALS, int16_t(count), 1, chTableCell(g_, last, count), text, style,
+                        marking_);
     }
     return 0;
 }
@@ -432,7 +449,10 @@ int32_t TableDrawer::Line(uint8_t kind, int16_t item, int32_t index, int32_t x1,
     spec.index = index;
     spec.bounds = {x1, y1, std::max(x2, x1 + 1), std::max(y2, y1 + 1)};
     return chWalkElementWith(spec, [&]() -> int32_t {
-        chDrawLine(x1, y1, x2, y2, style);
+        if (!marking_)
+            chDrawLine(x1, y1, x2, y2, style);
+        else if (chRedrawHooks().line_handles)
+            chRedrawHooks().line_handles(x1, y1, x2, y2);
         return 0;
     });
 }

@@ -311,7 +311,8 @@ TEST_F(DataTable, AColumnsValuesLineUpOnTheirPoint) {
 }
 
 // Cells narrower than 8 units show no labels and no numbers; a table
-// without points draws no text and no gridline; one part (the values) drawn alone;
+// without points draws no text and no gridline; one part (the values)
+// drawn alone, and marked by handles while the selection is drawn again;
 // the host's abort stops after the first series.
 TEST_F(DataTable, NarrowCellsNoPointsOnePartAndTheAbort) {
     Words(CHT_GF_ROW_HEADERS | CHT_GF_COLUMN_HEADERS | CHT_GF_FIRST_VERTICAL | CHT_GF_INTERIOR_VERTICALS, 0xFF);
@@ -337,6 +338,16 @@ TEST_F(DataTable, NarrowCellsNoPointsOnePartAndTheAbort) {
         ASSERT_EQ(Draw(0, CHT_KIND_TABLE_DATA), 0);
         EXPECT_EQ(texts(journal), 5u); // 1.5, 3 (one missing), 10.25, 2, 4
         EXPECT_EQ(journal.Count(KstJournalKind::Line), 0u);
+    }
+    {
+        // The selection drawn again: handles mark the values instead.
+        chart->element_list.redraw_busy = 1;
+        testkit::DcJournal journal;
+        ASSERT_NE(Build(), nullptr);
+        ASSERT_EQ(Draw(0, CHT_KIND_TABLE_DATA), 0);
+        chart->element_list.redraw_busy = 0;
+        EXPECT_EQ(texts(journal), 0u);
+        EXPECT_EQ(journal.Count(KstJournalKind::InvertRect), 5u * 4u); // four corners of each value
     }
     {
         chart->abort_check = &StopAtOnce;
