@@ -12,6 +12,7 @@
 #include "chart/draw/element_styles.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/grid_lines.h"
+#include "chart/draw/picture_draw.h"
 #include "chart/draw/pie_draw.h"
 #include "chart/draw/plot_entry.h"
 #include "chart/draw/primitives.h"
@@ -20,6 +21,7 @@
 #include "chart/draw/series_drawers.h"
 #include "chart/draw/walls3d.h"
 #include "chart/host/engine.h"
+#include "chart/store/picture_store.h"
 
 namespace {
 
@@ -103,6 +105,8 @@ int32_t chDrawPlotArea(ChtInstance *chart) {
     WSMStylePool *pool = chModule().engine.style_pool;
 
     int32_t rc = PlotElement(plot, chStyleHasFill(pool, chart->styles.plot_fill) ? 1 : 0, [&] {
+        if (const uint32_t picture = chPlotPictureNumber(chart))
+            return chDrawPicture(picture, plot);
         chDrawFrameRect(plot, chart->styles.plot_fill, 0);
         return 0;
     });

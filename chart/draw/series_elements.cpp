@@ -10,6 +10,7 @@
 #include "chart/draw/element_styles.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/item_styles.h"
+#include "chart/draw/picture_draw.h"
 #include "chart/draw/series_points.h"
 #include "chart/draw/text_boxes.h"
 #include "chart/host/engine.h"
@@ -130,9 +131,17 @@ int32_t chEmitBar(ChtInstance *chart, const ChtRect32 &corners, const ChtSeriesR
     spec.bounds = r;
     spec.second = r;
     spec.bounds_test = chStyleHasFill(Pool(), area) ? 1 : 0;
+    const bool picture = chBarShowsPicture(chart, series);
     return chWalkElementWith(spec, [&] {
-        chDrawFrameRect(r, area, edge);
-        return 0;
+        if (!picture) {
+            chDrawFrameRect(r, area, edge);
+            return 0;
+        }
+        // The picture in place of the fill, the edge drawn over it.
+        const int32_t rc = chDrawSeriesPicture(r, series);
+        if (edge)
+            chOutlineRect(r, edge);
+        return rc;
     });
 }
 

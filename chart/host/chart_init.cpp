@@ -12,6 +12,7 @@
 #include "chart/host/seam_model.h"
 #include "chart/layout/data_table.h"
 #include "chart/layout/pie_set.h"
+#include "chart/store/picture_store.h"
 #include "chart/store/stored_objects.h"
 #include "platform/kernel/registry.h"
 
@@ -191,6 +192,7 @@ int32_t chFreeChartArrays(ChtInstance *chart) {
     const int32_t result = chFreeItemTableData(chart, 1);
     chArrayFree(&chart->item_table);
     chFreeStoredObjects(chart);
+    chReleasePictures(chart, true);
     chFreePieSet(chart);
     chFreeTableLayouts(chart);
     return result;
@@ -204,6 +206,7 @@ int32_t chInitChart(int32_t default_texts, int32_t clear) {
     if (clear) {
         chFreeStoredObjects(chart);
         chFreeTableLayouts(chart);
+        chReleasePictures(chart, true);
         std::memset(static_cast<void *>(chart), 0, sizeof *chart);
     }
     int32_t result = chCreateChartArrays(chart);

@@ -16,6 +16,7 @@ struct ChtPointList;
 struct ChtDataSheet;
 struct ChtDataBlock;
 struct ChtStoredObjects;
+struct ChtPictureStore;
 
 // Chart kinds and the values a new chart starts with.
 constexpr uint8_t CHT_KIND_NEW = 1;
@@ -429,6 +430,9 @@ struct ChtInstance {
     // The chart stream's record bodies kept between a load and the next save
     // (chart/store/stored_objects.h); null until first needed.
     ChtStoredObjects *stored_objects;
+    // The chart's pictures (chart/store/picture_store.h); null until the
+    // first is read.
+    ChtPictureStore *picture_store;
     // Component properties 11 and 14: property-change notices are sent;
     // undo records are made (0 none, 1 made, 2 applying one records its reverse).
     uint16_t notify_properties;

@@ -12,6 +12,7 @@
 #include "chart/host/seam_data.h"
 #include "chart/host/seam_model.h"
 #include "chart/layout/text_scale.h"
+#include "chart/store/picture_store.h"
 #include "chart/store/record_io.h"
 #include "chart/store/sections.h"
 #include "chart/store/stored_objects.h"
@@ -64,6 +65,7 @@ int32_t WriteStylePool(ChtStream *stream, ChtInstance *chart) {
         return CHT_STREAM_SAVE_FAILED;
     WSMSClear(chart->style_pool);
     chMarkStylesUsed(CHT_STYLE_OP_MARK);
+    chMarkPicturesInUse(chart);
     chSubscribeKeptStyles(chart);
     WSMSFinishResubscribe();
     return WSMSWriteByRevision(chart->style_pool, 0, &PoolWrite, stream, kPoolRevision) == 0 ? CHT_STREAM_OK

@@ -19,6 +19,7 @@
 #include "chart/props/axis_props.h"
 #include "chart/props/pie_props.h"
 #include "chart/store/chart_stream.h"
+#include "chart/store/picture_store.h"
 #include "chart/store/record_io.h"
 #include "chart/store/sections.h"
 #include "chart/store/stored_objects.h"
@@ -476,7 +477,8 @@ void WriteTail(Writer &w, const uint8_t *colours) {
     }
     w.WriteKept(CHT_KEPT_RADAR);
     w.WriteKept(CHT_KEPT_3D);
-    w.WriteKept(CHT_KEPT_PICTURES);
+    if (w.result == 0)
+        w.result = chWritePictures(c, w.stream);
     if (w.style_file)
         WriteHostAttributes(w);
     if (colours) {
@@ -1001,7 +1003,7 @@ int32_t ReadObjectRecord(Reader &r, uint16_t type, const uint8_t *b, uint16_t le
         return chKeepRecord(s, CHT_KEPT_3D, type, b, length);
     case CHT_REC_PICTURE:
     case CHT_REC_PICTURE_DATA:
-        return chKeepRecord(s, CHT_KEPT_PICTURES, type, b, length);
+        return chReadPictureRecord(r.chart, b, length);
     case CHT_REC_HOST_ATTRIBUTES:
         return ReadHostAttributes(r, b, length);
     case CHT_REC_COLOR_TABLE:
@@ -1067,6 +1069,7 @@ int32_t chReadObjectSection(ChtStream *stream, ChtInstance *chart, int32_t style
     if (!buffer)
         return CHT_STREAM_NO_MEMORY;
     chClearKeptRecords(stored);
+    chForgetPictureTarget(chart);
     ChtChartScope scope(chart);
     if (chart->styles_created && chart->drawing_context)
         WGLSSetStyleMgr(chart->drawing_context, chart->style_pool);

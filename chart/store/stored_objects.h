@@ -2,8 +2,9 @@
 // record bodies whose fields have no place of their own in the instance yet
 // (written back as they came, with the fields the instance does hold laid
 // over them), and the records of objects that only travel as data (the
-// radar settings and their axes, the 3D block, pictures, host attributes,
-// records of unknown types), kept raw in their order.
+// radar settings and their axes, the 3D block, host attributes, records of
+// unknown types), kept raw in their order. Pictures go to the picture store
+// (chart/store/picture_store.h).
 //
 // The block is made from the chart heap on first need (a load, or a save of
 // a chart never loaded, which starts from the defaults an old stream gets)
@@ -45,7 +46,7 @@ enum ChtKeptGroup : uint32_t {
     CHT_KEPT_RADAR_AXES = 0,  // 10200 of index 3 on, each with its 10202
     CHT_KEPT_RADAR,           // 10326
     CHT_KEPT_3D,              // 10310
-    CHT_KEPT_PICTURES,        // 9230, 9232
+    CHT_KEPT_PICTURES,        // none: pictures are read into the picture store
     CHT_KEPT_HOST_ATTRIBUTES, // 10330
     CHT_KEPT_UNKNOWN,         // types the reader does not know
     CHT_KEPT_GROUPS

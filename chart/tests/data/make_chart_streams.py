@@ -184,13 +184,17 @@ def marker_byte(shape, border_edge_pattern=0):
     return shape % 3 + 6 * (shape // 3) + (3 if border_edge_pattern == 0 else 0)
 
 
-def series(index, kind=1, styles=(EDGE, EDGE, FILL, TEXT, EDGE), extra=(FILL, TEXT), shape=0, option=0, flags=0):
+def series(index, kind=1, styles=(EDGE, EDGE, FILL, TEXT, EDGE), extra=(FILL, TEXT), shape=0, option=0, flags=0,
+           picture=(0, 0.0, 0)):
     # option: the series option byte (where its data labels stand: 0 centre,
     # 1 right, 2 below, 3 left, 4 above); flags: the series flag byte (bit 0
     # second value axis, bit 1 line drawn, bit 2 markers drawn, bit 6
-    # hidden, bit 7 hidden in the table).
-    body = u8(index) + u8(kind) + b''.join(u16(s) for s in styles) + u8(marker_byte(shape)) + u8(0) + real(0.0)
-    body += u32(0)
+    # hidden, bit 7 hidden in the table); picture: its layout byte (1
+    # stretched, 2 stacked by units, 4 stacked keeping proportions), units
+    # and number (0: none).
+    layout, units, number = picture
+    body = u8(index) + u8(kind) + b''.join(u16(s) for s in styles) + u8(marker_byte(shape)) + u8(layout)
+    body += real(units) + u32(number)
     body += u16(extra[0]) + u16(extra[1]) + u8(option) + u8(flags) + FORMAT_GENERAL
     assert len(body) == 53
     return rec(10210, body)
@@ -297,6 +301,30 @@ def basic():
     return host_stream(sample())
 
 
+def picture_records(number, kind, data):
+    # A header (marker 0x242C, size, kind, number), then the bytes in data
+    # records of at most 2045 (marker 0x242E, last-chunk flag, the chunk,
+    # four zero bytes).
+    out = rec(9230, u16(0x242C) + u16(0) + u32(0) + u32(0) + u32(len(data)) + u8(kind) + u8(0) + u16(0) +
+              u32(number) + u32(0))
+    for at in range(0, len(data), 2045):
+        chunk = data[at:at + 2045]
+        out += rec(9232, u16(0x242E) + u8(1 if len(data) - at <= 2045 else 0) + chunk + u32(0))
+    return out
+
+
+def pictures():
+    # Picture 1: a bitmap of 2 x 2 pixels at 32 bits (header: type, width,
+    # height, bytes per line, planes, bits per pixel, bits pointer); picture
+    # 2: 2100 bytes of a metafile picture (a header of 16 bytes, then bytes
+    # that are never drawn here: the series showing it draws lines), so
+    # they take two data records.
+    bitmap = u32(0) + u32(2) + u32(2) + u32(8) + u16(1) + u16(32) + u32(0)
+    bitmap += b''.join(u32(c) for c in (0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF))
+    metafile = u32(8) + u32(100) + u32(100) + u32(0) + bytes(i % 251 for i in range(2084))
+    return picture_records(1, 6, bitmap) + picture_records(2, 5, metafile)
+
+
 def formats():
     chart = sample()
     # Axis 1: logarithmic (scale type bit 2: 4), fixed limits 1 and 1000,
@@ -327,10 +355,11 @@ def formats():
     tail = pie + rec(10326, u16(0x06)) + \
         rec(10310, u8(15) + u8(20) + u8(0x21) + u8(150) + b''.join(u16(s) for s in [FILL, FILL, FILL, EDGE, EDGE, EDGE]) +
             u8(0)) + \
-        rec(9230, u32(1) + u32(8) + b'PICT') + rec(9232, u32(1) + b'\x01\x02\x03\x04\x05') + \
+        pictures() + \
         rec(10444, b'unknown kept')
-    # Series 1: its labels on the left, its line and markers drawn.
-    chart['series'] = {1: {'option': 3, 'flags': 0x06}}
+    # Series 1: its labels on the left, its line and markers drawn. Series
+    # 0 and 1 name pictures 1 and 2 (so both are saved again).
+    chart['series'] = {0: {'picture': (4, 10.0, 1)}, 1: {'option': 3, 'flags': 0x06, 'picture': (1, 0.0, 2)}}
     extras = {
         ('axis', 1): rec(10202, s16(5) + u16(EDGE)),
         ('regression', 0): rec(10700, u8(1) + u32(0) + u32(2) + real(3.0) + real(1.0) + u16(0)),
