@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "chart/draw/primitives.h"
 #include "chart/draw/series_points.h"
 #include "chart/host/engine.h"
 #include "chart/store/picture_store.h"
@@ -24,8 +25,10 @@ constexpr uint32_t kBitmapWidth = 4, kBitmapHeight = 8, kBitmapLineBytes = 12, k
                    kBitmapBitsPixel = 18;
 constexpr int32_t kLargestSide = 32767;
 
+// The native context of the current drawing context.
 HDC NativeDc(ChtInstance *chart) {
-    return chart && chart->drawing_context ? WGLGetNativeContext(chart->drawing_context) : HDC();
+    WGLContext *context = chDrawState().context;
+    return chart && context ? WGLGetNativeContext(context) : HDC();
 }
 
 // The native-drawing bracket: the context's state saved and restored.
