@@ -1,7 +1,8 @@
 // The general-purpose requests of LibGenPurpose and LibClassGenPurpose:
 // data transfer of the chart in its native format (host data, clipboard,
-// global memory), the transfer-format descriptor, and the requests the
-// engine leaves to its host.
+// global memory), the transfer-format descriptor, the script and
+// type-information requests handed on, and the requests the engine leaves
+// to its host.
 #include "chart/host/gen_purpose.h"
 
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "chart/host/paint.h"
 #include "chart/host/seam_model.h"
 #include "chart/model/script.h"
+#include "chart/model/script_classes.h"
 #include "chart/store/chart_stream.h"
 #include "platform/kernel/memory.h"
 #include "platform/ole/hglobal.h"
@@ -187,7 +189,9 @@ int32_t chClassGenPurpose(int32_t code, const intptr_t args[5]) {
         return kStatusRefused; // as their instance requests, until those are built
     case kClassFreeUndo:
         return chFreeUndoRecord(chCurrentChart(), reinterpret_cast<void *>(args[0]));
-    default:
-        return CHT_LIB_UNKNOWN_REQUEST;
+    default: {
+        const int32_t status = chTypeInfoRequest(code, args);
+        return status < 0 ? CHT_LIB_UNKNOWN_REQUEST : status;
+    }
     }
 }

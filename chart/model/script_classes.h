@@ -1,6 +1,6 @@
-// The classes of the chart's script object model and their methods: each
-// class's name, identifier, base and member groups, and the lookups of
-// properties and methods in a class (its own groups, then its bases').
+// The classes of the chart's script object model: each class's record and
+// identifier, and the lookups of properties, methods and events in a class
+// (its own groups, then its bases').
 #pragma once
 
 #include <cstddef>
@@ -8,58 +8,46 @@
 
 #include "chart/props/prop_types.h"
 #include "zvcher22/chart_script.h"
+#include "zvcher22/chart_typeinfo.h"
 
 constexpr int32_t CHT_CLASS_COUNT = 47;
+constexpr int32_t CHT_ENUM_COUNT = 39;
 constexpr uint32_t CHT_CLASS_CHART = 9; // ChartBase
-// The type code of any object (the object itself in a method's type list).
-constexpr uint32_t CHT_TYPE_ANY_OBJECT = 0xFFFF8209;
-// Type bits that mark objects.
-constexpr uint32_t CHT_TYPE_OBJECT_BITS = 0x600;
-// A member is not recorded (no notice) when a property's flags hold this bit
-// or a method's flags byte holds bit 4; no member sets either.
-constexpr uint32_t CHT_PROP_NOT_RECORDED = 0x100000;
-constexpr uint8_t CHT_METHOD_NOT_RECORDED = 0x10;
 
-struct ChtClassInfo {
-    const char *name;
-    uint16_t number;
-    uint16_t base; // 0: none
-    uint32_t collection;
-    uint32_t top_object;
-    uint16_t group_count;
-    const uint8_t *group_keys;
-    uint32_t element_type; // collections: their elements' type code; else 0xA
-    uint32_t index_type;   // collections: 1 (short), 0 for the series; else 0xA
-    uint32_t id_first;     // the identifier's first part
-};
-
-// A method: its types (the result, then the object, then one per argument),
-// the names of the arguments after the object, the argument count with the
-// object.
-struct ChtMethodInfo {
-    const char *name;
-    uint32_t id;
-    const uint32_t *types;
-    const char *const *argument_names;
-    uint16_t argument_count;
-    uint8_t flags;
-    uint32_t help;
-};
-
+// The descriptor of the type information (tables in type_tables.cpp).
+const ChtTypeInfo *chTypeInfo(void);
 // Class n (0-46), or null.
 const ChtClassInfo *chClassAt(int32_t n);
+// The identifier of class n in the table, or null.
+const ChtClassId *chClassIdAt(int32_t n);
+// Enumeration n (0-38) in table order, or null.
+const ChtEnumInfo *chEnumAt(int32_t n);
 // The identifier of class n (all zeros for class 0 and unknown numbers).
 ChtClassId chClassIdentifier(int32_t n);
+// The first class whose identifier equals id / whose name matches
+// (case-insensitive), or -1.
+int32_t chClassByIdentifier(const ChtClassId *id);
+int32_t chClassByName(const char *name);
 // The class of a designator's object-tree node (0 and 0x1FFFFF00: the
 // chart), or 0 when it has none.
 int32_t chClassOfDesignator(uint32_t designator);
 // Whether class n or one of its bases lists the member group with that key.
 bool chClassHasGroup(int32_t n, uint32_t key);
-// A property of class n by id, or by name (case-insensitive): its own
-// groups, then its bases'; null when none.
-const ChtPropertyInfo *chClassProperty(int32_t n, uint16_t id);
+
+// Members of class n, or of the 69 member groups without a class
+// (CHT_NO_CLASS). By id: the group of the id's high byte (the class's own
+// groups first, then its bases'), the member with that id in it. By name
+// (case-insensitive): each group of the class and up its bases in order,
+// the first member whose name matches; a method also by its argument count
+// (the object counted) unless that is 0. Null when none.
+constexpr int32_t CHT_NO_CLASS = -1;
+const ChtPropertyInfo *chClassProperty(int32_t n, uint32_t id);
+const ChtMethodInfo *chClassMethod(int32_t n, uint32_t id);
+const ChtMethodInfo *chClassEvent(int32_t n, uint32_t id);
 const ChtPropertyInfo *chClassPropertyByName(int32_t n, const char *name, size_t length);
-// A method of class n by id, or by name with its argument count (the object
-// counted); null when none.
-const ChtMethodInfo *chClassMethod(int32_t n, uint16_t id);
 const ChtMethodInfo *chClassMethodByName(int32_t n, const char *name, size_t length, uint16_t argument_count);
+const ChtMethodInfo *chClassEventByName(int32_t n, const char *name, size_t length);
+
+// The type-information requests of LibClassGenPurpose (1000-1003; args are
+// a1, a2, a3, a4 and out): their status, or -1 for another code.
+int32_t chTypeInfoRequest(int32_t code, const intptr_t args[5]);

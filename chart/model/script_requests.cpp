@@ -34,15 +34,11 @@ constexpr size_t kMostNameCharacters = 40;
 // result record may point into it.
 ChtScriptArea g_result_area;
 
+// The class's identifier in the type information (class 0's for unknown
+// numbers).
 const ChtClassId *IdentifierOf(int32_t n) {
-    static ChtClassId ids[CHT_CLASS_COUNT];
-    static bool made = false;
-    if (!made) {
-        for (int32_t i = 0; i < CHT_CLASS_COUNT; ++i)
-            ids[i] = chClassIdentifier(i);
-        made = true;
-    }
-    return &ids[n >= 0 && n < CHT_CLASS_COUNT ? n : 0];
+    const ChtClassId *id = chClassIdAt(n);
+    return id ? id : chClassIdAt(0);
 }
 
 void PutObject(ChtScriptValue *record, uint32_t designator) {

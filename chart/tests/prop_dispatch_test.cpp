@@ -169,6 +169,12 @@ TEST(ChartPropTypes, TheTableAndTheDefaults) {
     EXPECT_STREQ(index->name, "Index");
     EXPECT_EQ(index->flags, CHT_PROP_READ_ONLY);
     EXPECT_EQ(index->help, 5011u);
+    // Methods by id over all groups: a method may share a property's id.
+    const ChtMethodInfo *paste = chFindMethodInfo(0xC400);
+    ASSERT_NE(paste, nullptr);
+    EXPECT_STREQ(paste->name, "PastePicture");
+    EXPECT_EQ(paste->argument_count, 1);
+    EXPECT_EQ(chFindMethodInfo(0xA100), nullptr);
     int32_t properties = 0;
     for (int32_t g = 0; g < CHT_MEMBER_GROUPS; ++g) {
         const ChtMemberGroup *group = chMemberGroupAt(g);

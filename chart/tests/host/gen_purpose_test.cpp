@@ -130,11 +130,11 @@ TEST_F(ChartGenPurposeTest, ClassRequests) {
         int32_t status;
     };
     const Case cases[] = {
-        {40, 1}, {41, 1}, {1000, 14}, {1001, 14}, {1002, 14}, {1003, 14}, {2006, 2}, {0, 14}, {12345, 14},
+        {40, 1}, {41, 1}, {1000, 0}, {1001, 0}, {1002, 1}, {1003, 1}, {1004, 14}, {2006, 2}, {0, 14}, {12345, 14},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
-        int dummy = 0; // an undo record the engine never handed out
+        intptr_t dummy = 0; // an undo record the engine never handed out; not a descriptor
         EXPECT_EQ(lib.LibClassGenPurpose(c.code, reinterpret_cast<intptr_t>(&dummy), 0, 0, 0, 0), c.status);
     }
     EXPECT_TRUE(host.gen_purpose.empty());
