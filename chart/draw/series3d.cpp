@@ -8,6 +8,7 @@
 #include "chart/draw/axis_geometry.h"
 #include "chart/draw/bar_series.h"
 #include "chart/draw/default_styles.h"
+#include "chart/draw/element_styles.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/grid_lines.h"
 #include "chart/draw/item_styles.h"
@@ -19,6 +20,8 @@
 #include "chart/layout/layout_units.h"
 #include "chart/layout/series_records.h"
 #include "chart/layout/view3d.h"
+#include "zglo11/zglo11_chart.h"
+#include "zglo11/zglo11_elements.h"
 
 namespace {
 
@@ -222,6 +225,18 @@ int32_t chDraw3DBand(ChtInstance *chart, const Cht3DPiece &p, const int32_t low[
     const ChtPoint all[8] = {bk_hi0, bk_hi1, bk_lo0, bk_lo1, fr_hi0, fr_hi1, fr_lo0, fr_lo1};
     const uint16_t edge = line ? series->styles.line_edge : series->styles.border_edge;
     return PieceElement(series, point, Bounds(all, 8), [&] {
+        // A gradient fill spans the whole plot, not each piece.
+        WGLContext *context = chDrawState().context;
+        uintptr_t pattern = 0;
+        WSMStylePool *pool = chart->style_pool ? chart->style_pool : chStylePool();
+        if (chDrawState().painting && context && pool)
+            WSMSElemQuery(pool, fill, CHT_ELEM_FILL_PATTERN, &pattern);
+        const bool gradient = pattern >= CHT_FILL_FIRST_GRADIENT && pattern <= CHT_FILL_LAST_GRADIENT;
+        if (gradient) {
+            const ChtRect32 d = chDataAreaDevice(chart);
+            const WGLRect frame = {d.left, d.top, d.right, d.bottom};
+            WGLSSetGradFillFrame(context, &frame);
+        }
         const ChtPoint top[4] = {fr_hi0, fr_hi1, bk_hi1, bk_hi0};
         chDraw3DFace(top, 4, uint16_t(kFace | (from_left ? CHT_DRAW_DARKER : 0)), fill, edge);
         if (last) {
@@ -232,6 +247,8 @@ int32_t chDraw3DBand(ChtInstance *chart, const Cht3DPiece &p, const int32_t low[
             const ChtPoint front[4] = {fr_lo0, fr_lo1, fr_hi1, fr_hi0};
             chDraw3DFace(front, 4, uint16_t(kFace | (from_left ? 0 : CHT_DRAW_DARKER)), fill, edge);
         }
+        if (gradient)
+            WGLSSetGradFillFrame(context, nullptr);
         return 0;
     });
 }

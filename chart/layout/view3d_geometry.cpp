@@ -9,6 +9,7 @@
 #include "chart/layout/series_records.h"
 #include "chart/props/chart_style_fields.h"
 #include "chart/store/record_io.h"
+#include "zglo11/zglo11_elements.h"
 
 namespace {
 
@@ -35,11 +36,21 @@ bool Stacked(const ChtInstance *chart, uint8_t kind) {
            (kind == CHT_PLOT_AREA && (f & kStackAreas));
 }
 
-// A style id of the kept record, or the pool's default of its kind while
-// the face styles have not been made.
-uint16_t FaceStyle(const uint8_t *body, uint32_t at, uint16_t fallback) {
+// A style id of the kept record; while the chart's face styles have not
+// been made, the look they are made with: from the pool's default fill, a
+// fill pattern and colour (style elements 21 and 22).
+constexpr int16_t kFillPattern = 21, kFillColour = 22;
+constexpr uintptr_t kNoFill = 0, kSolidFill = 1, kFloorColour = 95;
+uint16_t FaceStyle(ChtInstance *chart, const uint8_t *body, uint32_t at, uintptr_t pattern, uintptr_t colour) {
     const uint16_t id = body ? chGet16(body + at) : 0;
-    return id ? id : fallback;
+    if (id)
+        return id;
+    uint16_t made = kDefaultFill;
+    if (chart->style_pool) {
+        WSMSElemSet(chart->style_pool, &made, kFillPattern, pattern, 0);
+        WSMSElemSet(chart->style_pool, &made, kFillColour, colour, 0);
+    }
+    return made;
 }
 
 } // namespace
@@ -70,12 +81,13 @@ int32_t chMake3DSettings(ChtInstance *chart) {
     view->light = (lp & kLightBits) == CHT_LIGHT_RIGHT ? CHT_LIGHT_RIGHT : CHT_LIGHT_LEFT;
     view->platform = lp & kPlatformBits;
     view->row_gap = body ? body[CHT_3D_ROW_GAP] : 0;
-    view->left_wall_fill = FaceStyle(body, kFaceFills, kDefaultFill);
-    view->spare_fill = FaceStyle(body, kFaceFills + 2, kDefaultFill);
-    view->platform_front_fill = FaceStyle(body, kFaceFills + 4, kDefaultFill);
-    view->platform_right_fill = FaceStyle(body, kFaceFills + 6, kDefaultFill);
-    view->platform_top_fill = FaceStyle(body, kFaceFills + 8, kDefaultFill);
-    view->face_edge = FaceStyle(body, kFaceEdge, kDefaultEdge);
+    view->left_wall_fill = FaceStyle(chart, body, kFaceFills, kNoFill, 0);
+    view->spare_fill = FaceStyle(chart, body, kFaceFills + 2, kNoFill, 0);
+    view->platform_front_fill = FaceStyle(chart, body, kFaceFills + 4, kNoFill, 0);
+    view->platform_right_fill = FaceStyle(chart, body, kFaceFills + 6, kNoFill, 0);
+    view->platform_top_fill = FaceStyle(chart, body, kFaceFills + 8, kSolidFill, kFloorColour);
+    const uint16_t edge = body ? chGet16(body + kFaceEdge) : 0;
+    view->face_edge = edge ? edge : kDefaultEdge;
     view->label_flags = 0;
     return CHT_OK;
 }
