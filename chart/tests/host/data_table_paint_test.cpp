@@ -1,8 +1,9 @@
 // Tables through the component interface: the clustered bar chart with its
-// data table under the plot (values under their categories, series names
-// with legend keys), and the same data as a number grid with headers,
+// data table under the plot (values under their categories, the series'
+// legend keys), and the same data as a number grid with headers,
 // gridlines and both totals; each painted into 500 x 375 (geometry and
-// golden picture) and saved, loaded and saved again unchanged.
+// golden picture) and saved, loaded and saved again unchanged; a click on
+// a value selects its row.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,16 +14,18 @@
 #include <vector>
 
 #include "chart/host/instance.h"
+#include "chart/model/designator.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testkit/dc_journal.h"
 #include "platform/testkit/golden.h"
+#include "platform/user/window.h"
 
 namespace {
 
 constexpr int kWidth = 500, kHeight = 375;
-constexpr uint16_t kStyle = 0xA00E, kVisible = 0x4804, kTableVisible = 0xC700;
+constexpr uint16_t kStyle = 0xA00E, kVisible = 0x4804, kTableVisible = 0xC700, kSelection = 0xAE02;
 constexpr uint8_t kTypeChart = 0, kTypeTableHeaders = 17, kTypeTableGridlines = 18, kTypeTable = 19,
                   kTypeGridTotals = 20;
 constexpr int32_t kNumberGridStyle = 28;
@@ -185,6 +188,43 @@ TEST_F(TablePaint, ANumberGridWithTotalsAndGridlines) {
     Reload();
     chart->needs_layout = 1;
     PaintGolden("number_grid_500x375", "A number grid of three series over four categories with totals");
+}
+
+// A click on a value of the data table selects that series' table row.
+TEST_F(TablePaint, AClickOnTheDataTable) {
+    Select(kTypeTable, 255);
+    ASSERT_EQ(Set(kTableVisible, 1), CHT_STATE_DONE);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "TableClickWindow";
+    RegisterClassA(&wc);
+    HWND window = CreateWindowExA(0, wc.lpszClassName, "chart", WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight, HWND(),
+                                  HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(bool(window));
+    const uint32_t handle32 = uint32_t(uintptr_t(window.Value()));
+    charttest::HeadlessDevice device(kWidth, kHeight);
+    const uint32_t windows[2] = {handle32, 0};
+    ASSERT_EQ(host.lib().LibOpen(chart, windows, &device.device, &device.geometry, 2), CHT_LIB_OK);
+    testkit::DcJournal journal;
+    ASSERT_EQ(host.lib().LibPaint(chart, &device.device, &device.geometry, 1), 0);
+    const auto texts = TextsAt(journal.Entries(device.dc));
+    const auto click = [&](POINT p) {
+        for (uint32_t message : {513u, 514u}) {
+            const ChtMessageRecord m = {handle32, message, 0,
+                                        intptr_t((uint32_t(uint16_t(p.y + 6)) << 16) | uint16_t(p.x + 4))};
+            EXPECT_EQ(host.lib().LibMessage(chart, &m, &device.device, &device.geometry), 1);
+        }
+        return uint32_t(Get(kSelection));
+    };
+    for (const auto &[value, series] : {std::pair{"20", 1u}, std::pair{"8", 2u}, std::pair{"12", 0u}}) {
+        SCOPED_TRACE(value);
+        const uint32_t selected = click(texts.at(value).back());
+        EXPECT_EQ(chDesignatorType(selected), uint32_t(ChtObjTableSeries));
+        EXPECT_EQ(chDesignatorIndex(selected), series);
+    }
+    host.Destroy(handle, chart);
+    chart = nullptr;
+    DestroyWindow(window);
 }
 
 } // namespace
