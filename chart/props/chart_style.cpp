@@ -109,8 +109,12 @@ int32_t chApplyStyle(ChtInstance *chart, uint32_t designator, int32_t style, int
     const ChtStyleRecord *r = chStyleRecord(style);
     if (!r || !chStyleApplies(style))
         return 1;
-    if (undo)
+    // The old values are one undo group, whoever asks for the style.
+    if (undo) {
+        chBeginUndoGroup(chart);
         RecordStyleUndo(chart, old_record, *r);
+        chEndUndoGroup(chart);
+    }
 
     chart->variant = r->style;
     chart->kind = r->kind;

@@ -252,6 +252,18 @@ TEST_F(ChartUndo, AStyleChangeKeepsTheValuesItTouches) {
     UndoFrom(0);
     EXPECT_EQ(Get(kStyle), style);
     EXPECT_EQ(Get(kScaleType), kLog);
+
+    // A change of shape picks another style: its old values are one group,
+    // and the property's own record one more.
+    constexpr uint16_t kIsStacked = 0xA002;
+    const size_t first = host.undo_records.size(), ends = host.undo_ends.size();
+    ASSERT_EQ(Set(kIsStacked, 1), CHT_STATE_DONE);
+    ASSERT_NE(Get(kStyle), style);
+    EXPECT_GT(host.undo_records.size() - first, 2u);
+    EXPECT_EQ(host.undo_ends.size() - ends, 2u);
+    UndoFrom(first);
+    EXPECT_EQ(Get(kStyle), style);
+    EXPECT_EQ(Get(kScaleType), kLog);
 }
 
 // Changes that switch something else on or off take it back with them: the
