@@ -31,6 +31,8 @@ bool ApplyProperty(ChtInstance *chart, ChtUndoRecord *record) {
     const bool on_selection = Get<uint32_t>(bytes, kAtOnSelection) != 0;
     const uint32_t designator = Get<uint32_t>(bytes, kAtDesignator);
     const uint16_t size = Get<uint16_t>(bytes, kAtSize);
+    const uint16_t sequence = record->sequence;
+    const uint32_t context = record->context;
 
     // The recorded object becomes the selection again, drawn as such.
     ChtDeviceInfo device = {};
@@ -51,7 +53,7 @@ bool ApplyProperty(ChtInstance *chart, ChtUndoRecord *record) {
     list[0].value = size ? reinterpret_cast<intptr_t>(value.data()) : intptr_t(Get<int32_t>(bytes, kAtOldValue));
 
     ChtUndoState &undo = Undo();
-    undo.context = record->context == 0 ? 1 : 0;
+    undo.context = context == 0 ? 1 : 0;
     const bool redo = chart->undo_setting >= 2;
     if (redo && chart->undo_group_depth == 0)
         chBeginUndoGroup(chart);
@@ -61,7 +63,7 @@ bool ApplyProperty(ChtInstance *chart, ChtUndoRecord *record) {
     chart->text_in_unicode = unicode;
     // The host applies a group's records newest first: the first record
     // of the group ends the reverse group.
-    if (record->sequence == 1 && redo) {
+    if (sequence == 1 && redo) {
         chEndUndoGroup(chart);
         undo.context = 0;
     }
