@@ -155,7 +155,8 @@ void StackBitmap(ChtInstance *chart, HDC dc, const ChtPictureSlot &slot, const C
     const int32_t units = chPictureUnitLength(0.0, series, horizontal);
     const POINT origin = PointToDevice(dc, 0, 0);
     const POINT along = horizontal ? PointToDevice(dc, units, 0) : PointToDevice(dc, 0, units);
-    // The direction copies advance in: rightwards, or up the device.
+    // The device step of one unit length: along x for horizontal bars; for
+    // vertical ones from logical (0, u) to (0, 0), up the bar.
     const int32_t step = horizontal ? along.x - origin.x : origin.y - along.y;
     int32_t u = std::abs(step);
     if (SeriesLayout(chart, series) == CHT_PICTURE_STACKED)
@@ -177,7 +178,7 @@ void StackBitmap(ChtInstance *chart, HDC dc, const ChtPictureSlot &slot, const C
             if (horizontal)
                 x += advance;
             else
-                y -= advance;
+                y += advance;
         }
         SelectObject(memory, old);
         DeleteDC(memory);
