@@ -439,6 +439,9 @@ struct ChtInstance {
     uint16_t undo_setting;
     // Undo groups open on this instance (chart/host/undo.h), 0 when none.
     uint16_t undo_group_depth;
+    // The chart preset last applied (chart/props/presets.h), 0 after a
+    // style is applied.
+    uint16_t current_preset;
     // The data-link slot the link properties name (kind, index), and the Z
     // axis's flags (bit 0: shown).
     uint16_t link_slot_kind;

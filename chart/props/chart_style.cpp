@@ -118,6 +118,7 @@ int32_t chApplyStyle(ChtInstance *chart, uint32_t designator, int32_t style, int
 
     chart->variant = r->style;
     chart->kind = r->kind;
+    chart->current_preset = 0;
     // The X axis is numeric only on a scatter chart.
     chart->axes[0].scale_kind = IsScatter(r) ? CHT_SCALE_LINEAR : CHT_SCALE_CATEGORY;
     chart->axes[0].scale.scale_kind = chart->axes[0].scale_kind;

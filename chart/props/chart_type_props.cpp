@@ -1,7 +1,7 @@
 // The handlers of the chart-level properties: the chart type and its shape
 // (orientation, stacking, depth), the chart flags, link updates, separate X
-// values, the stacked totals, the style number, the selection's name, the
-// preset and the style gallery.
+// values, the stacked totals, the style number, the selection's name and
+// the style gallery (the preset: presets.cpp).
 #include "chart/host/engine.h"
 #include "chart/host/instance.h"
 #include "chart/host/paint.h"
@@ -16,9 +16,8 @@
 
 namespace {
 
-constexpr uint8_t kPlaceBits = 0x30; // an axis's placement byte: bits 4-5
-constexpr int32_t kStyleLimit = 245; // style numbers the style property takes
-constexpr int32_t kPresetLast = 5;
+constexpr uint8_t kPlaceBits = 0x30;   // an axis's placement byte: bits 4-5
+constexpr int32_t kStyleLimit = 245;   // style numbers the style property takes
 constexpr uint32_t kObjectNames = 121; // language strings: chart, title, ... note
 constexpr int32_t kNameBytes = 256;
 constexpr uint8_t kLineFormMixed = 5; // the 3D settings' line form with 2D lines in 3D
@@ -363,18 +362,6 @@ ChtPropStatus chPropSelectionName(ChtInstance *chart, uint32_t designator, ChtPr
     if (type <= ChtObjNote)
         chLoadResString(kObjectNames + type, name, sizeof name);
     return chPropWriteText(chart, request, name);
-}
-
-ChtPropStatus chPropSeriesCount(ChtInstance *chart, uint32_t designator, ChtPropRequest *request, int32_t undo,
-                                int32_t reading) {
-    (void)chart;
-    (void)designator;
-    (void)undo;
-    // The chart presets are not built yet: a preset number in range is left
-    // to the dispatcher (not applicable), one beyond the presets is refused.
-    if (!reading && int32_t(chPropWord(request)) > kPresetLast)
-        return CHT_PROP_BAD_VALUE;
-    return CHT_PROP_NOT_MINE;
 }
 
 ChtPropStatus chPropStyleGallery(ChtInstance *chart, uint32_t designator, ChtPropRequest *request, int32_t undo,

@@ -257,6 +257,10 @@ void SetOne(ChtInstance *chart, uint32_t designator, ChtPropRequest *r, int32_t 
                     handled = true;
                     if (r->id == 0xA108 || r->id == 0xA205 || r->id == 0xA801)
                         chPropQuiet(&flags);
+                    // A preset's sets make their own undo group; its number
+                    // given back would apply the earlier preset over them.
+                    if (r->id == 0xA011)
+                        flags.record_undo = 0;
                 }
             }
         }

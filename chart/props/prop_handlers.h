@@ -26,8 +26,8 @@ ChtPropStatus chPropChartStyle(ChtInstance *chart, uint32_t designator, ChtPropR
                                int32_t reading);
 ChtPropStatus chPropSelectionName(ChtInstance *chart, uint32_t designator, ChtPropRequest *request, int32_t undo,
                                   int32_t reading);
-ChtPropStatus chPropSeriesCount(ChtInstance *chart, uint32_t designator, ChtPropRequest *request, int32_t undo,
-                                int32_t reading);
+ChtPropStatus chPropPreset(ChtInstance *chart, uint32_t designator, ChtPropRequest *request, int32_t undo,
+                           int32_t reading); // chart/props/presets.cpp
 ChtPropStatus chPropStyleGallery(ChtInstance *chart, uint32_t designator, ChtPropRequest *request, int32_t undo,
                                  int32_t reading);
 

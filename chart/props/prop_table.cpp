@@ -22,7 +22,7 @@ constexpr ChtPropHandler kGroupA0[] = {
     chPropChartFlags,       chPropChartFlags,         chPropChartFlags,
     chPropLinkUpdate,       chPropChartFlags,         chPropChartFlags,
     chPropSeparateX,        chPropStackedTotalsAngle, chPropChartStyle,
-    chPropChartOrientation, chPropSelectionName,      chPropSeriesCount,
+    chPropChartOrientation, chPropSelectionName,      chPropPreset,
     chPropChartFlags,       chPropChartFlags,         nullptr,
     chPropStyleGallery,     chPropStyleGallery,       chPropChartFlags,
     chPropChartFlags,
