@@ -190,6 +190,28 @@ TEST_F(TablePaint, ANumberGridWithTotalsAndGridlines) {
     PaintGolden("number_grid_500x375", "A number grid of three series over four categories with totals");
 }
 
+// Under a 3D bar chart the table keeps its own rectangle and uniform
+// cells: the values of a row stand a cell width apart, left to right.
+TEST_F(TablePaint, TheDataTableUnderA3DChart) {
+    Select(kTypeChart);
+    ASSERT_EQ(Set(kStyle, 20), CHT_STATE_DONE);
+    Select(kTypeTable, 255);
+    ASSERT_EQ(Set(kTableVisible, 1), CHT_STATE_DONE);
+    charttest::HeadlessDevice device(kWidth, kHeight);
+    testkit::DcJournal journal;
+    ASSERT_EQ(host.lib().LibPaint(chart, &device.device, &device.geometry, 1), 0);
+    const auto texts = TextsAt(journal.Entries(device.dc));
+    std::vector<int> x;
+    for (const char *value : {"12", "30", "22", "26"}) {
+        ASSERT_EQ(texts.count(value), 1u) << value;
+        x.push_back(texts.at(value).back().x);
+    }
+    ASSERT_LT(x[0], x[1]);
+    EXPECT_NEAR(x[2] - x[1], x[1] - x[0], 1);
+    EXPECT_NEAR(x[3] - x[2], x[1] - x[0], 1);
+    Reload();
+}
+
 // A click on a value of the data table selects that series' table row.
 TEST_F(TablePaint, AClickOnTheDataTable) {
     Select(kTypeTable, 255);
