@@ -3,7 +3,13 @@
 // categories grouped and the flat-view lift, centring, the platform.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "chart/data/data_sheet.h"
+#include "chart/layout/layout_pass.h"
+#include "chart/layout/series_records.h"
 #include "chart/layout/view3d.h"
+#include "chart/tests/engine_fixture.h"
 
 namespace {
 
@@ -165,5 +171,50 @@ TEST(View3DGeometry, PlatformThickness) {
         Cht3DSettings v = View(4, 1, 0, 0, 0, c.depth);
         v.platform = c.platform;
         EXPECT_EQ(chPlatformThickness(v, c.height, frame), c.want) << int(c.platform) << " " << c.height;
+    }
+}
+
+namespace {
+
+class View3DRows : public charttest::CurrentOwnDataChart {};
+
+} // namespace
+
+// Series in depth rows from the back: a row per unstacked series; bars in
+// one row when the chart flag says they share it, stacked bars in the row
+// in hand; stacked areas share a row with the next area on their axis; a
+// hidden series keeps its row.
+TEST_F(View3DRows, SeriesTakeDepthRowsByKindAndStacking) {
+    constexpr uint8_t L = CHT_PLOT_LINE, B = CHT_PLOT_BAR, A = CHT_PLOT_AREA;
+    struct Case {
+        std::vector<uint8_t> kinds;
+        uint16_t flags;
+        int32_t hidden; // -1: none
+        std::vector<int32_t> rows;
+        int32_t count;
+    };
+    const Case cases[] = {
+        {{B, B, B}, 0, -1, {0, 1, 2}, 3}, {{B, B, B}, 0x0800, -1, {0, 0, 0}, 0}, {{B, B, B}, 0x0040, -1, {0, 0, 0}, 0},
+        {{B, B, B}, 0, 1, {0, 1, 2}, 3},  {{A, A, L}, 0, -1, {0, 1, 2}, 3},      {{A, A, L}, 0x0020, -1, {0, 0, 1}, 2},
+        {{B, L}, 0x0800, -1, {0, 0}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "flags " << c.flags << " series " << c.kinds.size());
+        for (int32_t s = 0; s < 3; ++s)
+            chDeleteSeries(chart, s);
+        for (size_t s = 0; s < c.kinds.size(); ++s) {
+            chSetSeriesPlotType(chart, int32_t(s), c.kinds[s]);
+            chSheetSetCellNumber(chart->data_sheet, CHT_ITEM_SERIES_FIRST + uint32_t(s), 0, 1.0 + double(s));
+            chSeriesAt(chart, int32_t(s))->flags &= uint8_t(~CHT_SERIES_HIDDEN);
+        }
+        if (c.hidden >= 0)
+            chSeriesAt(chart, c.hidden)->flags |= CHT_SERIES_HIDDEN;
+        ASSERT_EQ(chRefreshSeriesHasData(chart), CHT_OK);
+        chart->style_flags = c.flags;
+        int32_t rows[CHT_SERIES_COUNT];
+        EXPECT_EQ(chSeries3DRows(chart, rows), c.count);
+        for (size_t s = 0; s < c.rows.size(); ++s)
+            EXPECT_EQ(rows[s], c.rows[s]) << s;
+        EXPECT_EQ(rows[c.kinds.size()], -1);
     }
 }
