@@ -292,6 +292,58 @@ TEST_F(PicturePaintTest, PlotAndBarsShowTheirPictures) {
     EXPECT_TRUE(host.unexpected.empty());
 }
 
+// Horizontal bars: copies laid from the bar's left end rightwards, as wide
+// as the units (the same on every bar) or as twice the bar's height (the
+// bitmap's proportions), as high as the bar. Each bar's copies come just
+// before its edge (a rectangle), which names the bar.
+TEST_F(PicturePaintTest, HorizontalBarsStackTheirCopiesRightwards) {
+    LoadWithPictures();
+    ASSERT_FALSE(HasFatalFailure());
+    Select(0);
+    ASSERT_EQ(Set(0xA001, 1), CHT_STATE_DONE); // IsHorizontal
+    std::vector<RECT> group;
+    std::vector<std::pair<RECT, std::vector<RECT>>> bars;
+    for (const KstJournalEntry &e : PaintEntries()) {
+        const RECT r = {e.points.size() > 1 ? e.points[0].x : 0, e.points.size() > 1 ? e.points[0].y : 0,
+                        e.points.size() > 1 ? e.points[1].x : 0, e.points.size() > 1 ? e.points[1].y : 0};
+        if (e.kind == KstJournalKind::StretchBlt) {
+            group.push_back(r);
+        } else if (e.kind == KstJournalKind::Rectangle && !group.empty()) {
+            bars.push_back({r, group});
+            group.clear();
+        }
+    }
+    // The plot's picture and its frame, then twelve bars.
+    ASSERT_EQ(bars.size(), 13u);
+    LONG unit = 0;
+    for (size_t b = 1; b < bars.size(); ++b) {
+        SCOPED_TRACE(b);
+        const auto &[bar, copies] = bars[b];
+        const LONG w = bar.right - bar.left, h = bar.bottom - bar.top;
+        ASSERT_GT(w, 0);
+        if (b <= 4) {
+            ASSERT_EQ(copies.size(), 1u);
+            EXPECT_TRUE(Near(copies[0].left, bar.left) && Near(copies[0].right, bar.right) &&
+                        Near(copies[0].top, bar.top) && Near(copies[0].bottom, bar.bottom));
+            continue;
+        }
+        const LONG u = copies[0].right - copies[0].left;
+        if (b <= 8) {
+            unit = unit ? unit : u;
+            EXPECT_EQ(u, unit);
+        } else {
+            EXPECT_EQ(u, h * kPictureWidth / kPictureHeight);
+        }
+        ASSERT_EQ(copies.size(), size_t(w / u + 1));
+        for (size_t i = 0; i < copies.size(); ++i) {
+            EXPECT_EQ(copies[i].left, bar.left + LONG(i) * u);
+            EXPECT_EQ(copies[i].right - copies[i].left, u);
+            EXPECT_EQ(copies[i].top, bar.top);
+            EXPECT_EQ(copies[i].bottom, bar.bottom);
+        }
+    }
+}
+
 // A picture that neither the plot nor a series names is not saved, and is
 // gone after the next load; the one they name stays.
 TEST_F(PicturePaintTest, APictureNoObjectNamesIsDroppedBySaving) {
