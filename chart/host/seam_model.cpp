@@ -1,8 +1,6 @@
 // Neutral answers of the object model and persistence (seam_model.h).
 #include "chart/host/seam_model.h"
 
-int32_t chPropertyOptions(ChtInstance *, void *) { return 0; }
-
 int32_t chClassText(uint16_t, ChtPropertyRecord *record, const char *) {
     record->state = CHT_STATE_UNKNOWN;
     return 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "chart/props/prop_request.h"
 #include "zvcher22/chart_component.h"
@@ -87,6 +88,9 @@ int32_t chSelectionHelpIds(uint16_t *ids, int32_t capacity);
 // rebuilt as the directory and the first file).
 ChtPropStatus chPickStyleFile(ChtInstance *chart, int32_t n);
 int32_t chStyleFilePosition(ChtInstance *chart);
+// Visits the names of the style files in the chart's style directory in the
+// order the search gives them; visit answers true to stop.
+void chEachStyleFile(ChtInstance *chart, const std::function<bool(const char *)> &visit);
 
 // Whether the chart is 3D or drawn with depth; a radar chart with
 // independent scales.

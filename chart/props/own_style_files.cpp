@@ -126,3 +126,9 @@ int32_t chStyleFilePosition(ChtInstance *chart) {
     }
     return position;
 }
+
+void chEachStyleFile(ChtInstance *chart, const std::function<bool(const char *)> &visit) {
+    char directory[CHT_STYLE_PATH_BYTES] = "";
+    if (Directory(chart, directory, sizeof directory))
+        EachStyleFile(directory, visit);
+}

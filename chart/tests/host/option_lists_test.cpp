@@ -1,0 +1,251 @@
+// Property option lists through the test host: the lists of a bar chart and
+// a pie chart for their selections, the header and the entries as the host
+// reads them, buffers too small or missing, lists that do not apply.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "chart/tests/host/host_fixture.h"
+#include "platform/testkit/testkit.h"
+#include "zvcher22/chart_options.h"
+
+namespace {
+
+constexpr uint16_t kStyle = 0xA00E;
+constexpr uint8_t kTypeChart = 0, kTypeXAxis = 3, kTypeYAxis = 4, kTypeSeries = 6;
+
+struct Entry {
+    std::string name; // the UTF-16 name, ASCII here
+    uint32_t words[5];
+};
+struct List {
+    uint16_t status = 0;
+    uint16_t size = 0;
+    uint32_t header[9] = {};
+    std::vector<Entry> entries;
+};
+
+class OptionListsTest : public charttest::HostChartProps {
+  protected:
+    // One request with a buffer of size bytes (none for 0); the buffer's
+    // bytes past size must stay as they were.
+    List Options(uint16_t id, uint16_t size = 4000) {
+        std::vector<uint8_t> buffer(size + 64u, 0xCD);
+        ChtOptionRequest requests[2] = {{id, size, 0, 0, size ? buffer.data() : nullptr}, {}};
+        EXPECT_EQ(host.lib().LibPropertyOptions(chart, requests), 0);
+        for (size_t i = size; i < buffer.size(); ++i)
+            EXPECT_EQ(buffer[i], 0xCD) << "written past the buffer at " << i;
+        List list;
+        list.status = requests[0].status;
+        list.size = requests[0].size;
+        if (list.status != CHT_OPTIONS_DONE)
+            return list;
+        std::memcpy(list.header, buffer.data(), sizeof list.header);
+        size_t at = sizeof list.header;
+        for (uint32_t n = 0; n < list.header[CHT_OPTIONS_COUNT]; ++n) {
+            Entry e;
+            for (uint16_t c; std::memcpy(&c, &buffer[at], 2), at += 2, c;)
+                e.name += char(c);
+            std::memcpy(e.words, &buffer[at], sizeof e.words);
+            at += sizeof e.words;
+            list.entries.push_back(e);
+        }
+        return list;
+    }
+    // The names and values of a text list.
+    static std::string Names(const List &list) {
+        std::string out;
+        for (const Entry &e : list.entries)
+            out += (out.empty() ? "" : ", ") + e.name + "=" + std::to_string(e.words[0]);
+        return out;
+    }
+};
+
+TEST_F(OptionListsTest, TextListsOfABarChart) {
+    struct Case {
+        uint16_t id;
+        uint8_t selection;
+        const char *names;
+    };
+    const Case cases[] = {
+        {0xB403, kTypeXAxis, "Automatic=0, Staggered=1, Slanted=4, Rotated=2"},
+        // A vertical chart: the X axis goes bottom or top, a value axis left or right.
+        {0xA200, kTypeXAxis, "Bottom=16, Top=32, Both Sides=48"},
+        {0xA200, kTypeYAxis, "Left=16, Right=32, Both Sides=48"},
+        {0xA306, kTypeChart, "Unscaled=0, Scaled by Area=1"},
+        {0xA506, kTypeChart,
+         "Whole Data Range=0, Series Data=1, X Axis Labels=5, Series Names=2, Title Lines=3, X Axis Titles=4, "
+         "Y Axis Titles=6, Secondary Y Axis Titles=7, Note Lines=8, Series Text Labels=9"},
+        {0xAE01, kTypeSeries,
+         "Chart=0, Title=1, Legend=2, X Axis=3, Y Axis=4, Series=6, Series Labels=7, Plot=8, Note=9, Table=16"},
+    };
+    Paint();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        Select(c.selection);
+        const List list = Options(c.id);
+        ASSERT_EQ(list.status, CHT_OPTIONS_DONE);
+        EXPECT_EQ(Names(list), c.names);
+        const uint32_t n = uint32_t(list.entries.size());
+        const uint32_t current = c.id == 0xAE01 ? c.selection : 0;
+        const uint32_t header[9] = {0, current, n, 1, 0, 0, 0, 0, n};
+        EXPECT_EQ(std::memcmp(list.header, header, sizeof header), 0);
+    }
+}
+
+TEST_F(OptionListsTest, TheGalleryFamilies) {
+    Select(kTypeYAxis);
+    const List list = Options(0xA015);
+    ASSERT_EQ(list.status, CHT_OPTIONS_DONE);
+    ASSERT_EQ(list.entries.size(), 12u);
+    EXPECT_EQ(list.header[CHT_OPTIONS_CURRENT], kTypeYAxis);
+    EXPECT_EQ(list.header[CHT_OPTIONS_COLUMNS], 12u);
+    EXPECT_EQ(list.entries[0].name, "Bar");
+    EXPECT_EQ(list.entries[2].name, "100% Stacked Bar");
+    const Entry &doughnut = list.entries[11];
+    EXPECT_EQ(doughnut.name, "Pie");
+    EXPECT_EQ(doughnut.words[0], 11u);  // the family
+    EXPECT_EQ(doughnut.words[1], 428u); // its icon
+    EXPECT_NE(doughnut.words[3], 0u);   // the language library
+    EXPECT_EQ(doughnut.words[4], 1u);
+}
+
+TEST_F(OptionListsTest, SeriesAndRangeChoices) {
+    // Three series of data; the other slots unused.
+    List series = Options(0xA108);
+    ASSERT_EQ(series.status, CHT_OPTIONS_DONE);
+    ASSERT_EQ(series.entries.size(), 30u);
+    EXPECT_EQ(series.entries[1].name, "Beta");
+    EXPECT_EQ(series.entries[1].words[0], 1u);
+    EXPECT_EQ(series.entries[4].name, "(Series 5) (unused)");
+    EXPECT_EQ(series.entries[29].words[0], 29u);
+
+    struct Case {
+        uint16_t kind;
+        const char *names; // the first entries
+    };
+    const Case cases[] = {
+        {3, "Title Line 1=0, Title Line 2=1, Title Line 3=2, Title Line 4=3"},
+        {4, "X Axis Title=0, X Axis Subtitle=1"},
+        {0, "Whole Range=0"},
+        {1, "All Series=0, Alpha=1, Beta=2, Gamma=3, (Series 4) (unused)=4"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        chart->link_slot_kind = c.kind;
+        const List list = Options(0xA50C);
+        ASSERT_EQ(list.status, CHT_OPTIONS_DONE);
+        EXPECT_EQ(Names(list).substr(0, std::strlen(c.names)), c.names);
+    }
+    chart->link_slot_kind = 1;
+    EXPECT_EQ(Options(0xA50C).entries.size(), 31u);
+}
+
+TEST_F(OptionListsTest, ListsThatDoNotApplyOrFindNoRoom) {
+    struct Case {
+        uint16_t id;
+        uint16_t size;
+        uint16_t status;
+        int32_t needed; // the size reported, -1: the size given stays
+    };
+    const Case cases[] = {
+        {0xA303, 4000, CHT_OPTIONS_NONE, -1}, // slice sort: not a pie chart
+        {0x1234, 4000, CHT_OPTIONS_NONE, -1},
+        {0xA011, 100, CHT_OPTIONS_TOO_SMALL, 162},
+        {0xA511, 56, CHT_OPTIONS_TOO_SMALL, 57},
+        // The four tick label places: 36 + 4 entries of 20 bytes and a name.
+        {0xB403, 60, CHT_OPTIONS_TOO_SMALL, 36 + 4 * 20 + 2 * (10 + 10 + 8 + 8)},
+        {0xB403, 0, CHT_OPTIONS_NO_BUFFER, 36 + 4 * 20 + 2 * (10 + 10 + 8 + 8)},
+        {0xA506, 0, CHT_OPTIONS_NO_BUFFER, -2},
+        {0xAE01, 0, CHT_OPTIONS_TOO_SMALL, -2},
+    };
+    Select(kTypeXAxis);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        const List list = Options(c.id, c.size);
+        EXPECT_EQ(list.status, c.status);
+        if (c.needed == -1)
+            EXPECT_EQ(list.size, c.size);
+        else if (c.needed > 0)
+            EXPECT_EQ(list.size, c.needed);
+        else
+            EXPECT_GT(list.size, 36);
+        if (c.needed > 0 && c.status == CHT_OPTIONS_TOO_SMALL && c.id == 0xB403)
+            EXPECT_EQ(Options(c.id, list.size).status, CHT_OPTIONS_DONE); // the size asked for is enough
+    }
+    // The style gallery in a buffer of the size it needs: six picture cells.
+    const List gallery = Options(0xA011, 162);
+    ASSERT_EQ(gallery.status, CHT_OPTIONS_DONE);
+    EXPECT_EQ(gallery.header[CHT_OPTIONS_STYLE], CHT_OPTIONS_PICTURES);
+    EXPECT_EQ(gallery.header[CHT_OPTIONS_COUNT], 6u);
+
+    // A list ended at once touches nothing.
+    ChtOptionRequest none[1] = {{0, 77, 55, 0, nullptr}};
+    EXPECT_EQ(host.lib().LibPropertyOptions(chart, none), 0);
+    EXPECT_EQ(none[0].status, 55);
+    EXPECT_EQ(none[0].size, 77);
+}
+
+TEST_F(OptionListsTest, SeriesLabelPlacesByStyle) {
+    struct Case {
+        int32_t style;
+        const char *names;
+    };
+    const Case cases[] = {
+        {0, "Above=4, Below=2"},
+        {3, "Left=3, Right=1"},
+        {4, ""}, // none for this style: an empty list
+        {27, "Above=4, Below=2, Centre=0, Left=3, Right=1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.style);
+        Select(kTypeChart);
+        ASSERT_EQ(Set(kStyle, c.style), CHT_STATE_DONE);
+        Select(kTypeSeries, 0);
+        const List list = Options(0xA900);
+        ASSERT_EQ(list.status, CHT_OPTIONS_DONE);
+        EXPECT_EQ(Names(list), c.names);
+        EXPECT_EQ(list.header[CHT_OPTIONS_COUNT], list.entries.size());
+    }
+    Select(kTypeSeries, 7); // a series without data
+    EXPECT_EQ(Options(0xA900).status, CHT_OPTIONS_NONE);
+}
+
+TEST_F(OptionListsTest, PieChartLists) {
+    Select(kTypeChart);
+    ASSERT_EQ(Set(kStyle, 13), CHT_STATE_DONE); // a pie
+    Paint();
+    const List sorts = Options(0xA303);
+    ASSERT_EQ(sorts.status, CHT_OPTIONS_DONE);
+    EXPECT_EQ(Names(sorts), "Unsorted=0, Sort Each Pie=1, Sort by First Pie=2, Sort by Last Pie=3");
+    const List chooser = Options(0xAE01);
+    ASSERT_EQ(chooser.status, CHT_OPTIONS_DONE);
+    EXPECT_EQ(Names(chooser), "Chart=0, Title=1, Legend=2, Plot=8, Pies=24, Pie Titles=25, Slices=23, "
+                              "Pie Labels=13, Note=9");
+    const List ranges = Options(0xA506);
+    EXPECT_EQ(Names(ranges), "Whole Data Range=0, Series Data=1, Series Names=5, Pie Titles=2, Title Lines=3, "
+                             "Note Lines=8, Series Text Labels=9");
+}
+
+TEST_F(OptionListsTest, StyleFiles) {
+    const std::string dir = testkit::TempDir() + "/option_styles";
+    ASSERT_EQ(std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
+    std::snprintf(chart->style_settings.file_path, sizeof chart->style_settings.file_path, "%s/none.kcs", dir.c_str());
+    List list = Options(0xAF05);
+    ASSERT_EQ(list.status, CHT_OPTIONS_DONE);
+    EXPECT_EQ(list.header[CHT_OPTIONS_COUNT], 0u);
+    for (const char *name : {"alpha.kcs", "be.ta.kcs", "notes.txt"})
+        std::ofstream(dir + "/" + name) << "x";
+    list = Options(0xAF05);
+    ASSERT_EQ(list.status, CHT_OPTIONS_DONE);
+    const std::string names = Names(list);
+    EXPECT_TRUE(names == "alpha=0, be.ta=1" || names == "be.ta=0, alpha=1") << names;
+    EXPECT_EQ(Options(0xAF05, 0).status, CHT_OPTIONS_NO_BUFFER);
+}
+
+} // namespace
