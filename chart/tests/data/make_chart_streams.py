@@ -116,6 +116,14 @@ def compat_section(chart, formats=(), packed=(0x71, 0x71, 0x71), old=False):
     settings[22:25] = bytes([2, 0, 2])
     settings[68:71] = bytes([239, 239, 239])
     settings[62] = 0  # axis 0's flag byte 3 bit 0 set: it lies flat
+    # The six older-form series entries are empty: both their styles are
+    # style 0, the default text style, whose element 22 (the word at offset
+    # 0, the unset font slot) reads 255 and element 21 (the text colour)
+    # 239; option bit 0 clear gives 1. Settings 49-54 stay 0 (both label
+    # code bits set), which a load keeps.
+    settings[3:9] = bytes([255] * 6)
+    settings[10:16] = bytes([239] * 6)
+    settings[43:49] = bytes([1] * 6)
     words = [chart['axis0_skip'], 0, 0, 0, 0, 0, 0, 0, 0]
     body = u8(chart['style_number']) + bytes(16) + bytes(settings)
     body += b''.join(u16(w) for w in words)
