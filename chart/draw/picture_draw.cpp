@@ -24,6 +24,9 @@ constexpr uint32_t kPictureLayout = 13, kPictureUnits = 14;
 constexpr uint32_t kBitmapWidth = 4, kBitmapHeight = 8, kBitmapLineBytes = 12, kBitmapPlanes = 16,
                    kBitmapBitsPixel = 18;
 constexpr int32_t kLargestSide = 32767;
+// Saved states are restored by their relative level: a metafile being
+// recorded keeps the restore, which plays back on another context.
+constexpr INT kLastSaved = -1;
 
 // The native context of the current drawing context.
 HDC NativeDc(ChtInstance *chart) {
@@ -38,7 +41,7 @@ struct NativeBracket {
     explicit NativeBracket(HDC native) : dc(native), saved(native ? SaveDC(native) : 0) {}
     ~NativeBracket() {
         if (saved)
-            RestoreDC(dc, saved);
+            RestoreDC(dc, kLastSaved);
     }
     NativeBracket(const NativeBracket &) = delete;
     NativeBracket &operator=(const NativeBracket &) = delete;
@@ -199,7 +202,7 @@ int32_t StackMetafile(HDC dc, const ChtPictureSlot &slot, const ChtRect32 &r, co
     const int32_t w = r.right - r.left, h = r.bottom - r.top;
     const int32_t copy_w = horizontal ? u : w, copy_h = horizontal ? h : u;
     const int32_t count = (horizontal ? w : h) / u + 1;
-    const INT saved = SaveDC(dc);
+    SaveDC(dc);
     SetMapMode(dc, MM_ANISOTROPIC);
     SetViewportExtEx(dc, copy_w, copy_h, nullptr);
     int32_t x = r.left, y = r.bottom - copy_h;
@@ -215,7 +218,7 @@ int32_t StackMetafile(HDC dc, const ChtPictureSlot &slot, const ChtRect32 &r, co
             y -= u;
         SetViewportOrgEx(dc, x, y, nullptr);
     }
-    RestoreDC(dc, saved);
+    RestoreDC(dc, kLastSaved);
     if (clip)
         DeleteObject(clip);
     return 0;
@@ -248,12 +251,12 @@ int32_t chDrawPicture(uint32_t number, const ChtRect32 &rect) {
         if (!m.metafile)
             return 0;
         // The rectangle's own coordinates as the viewport.
-        const INT saved = SaveDC(dc);
+        SaveDC(dc);
         SetMapMode(dc, MM_ANISOTROPIC);
         SetViewportExtEx(dc, rect.right - rect.left, rect.bottom - rect.top, nullptr);
         SetViewportOrgEx(dc, rect.left, rect.top, nullptr);
         PlayMetaFile(dc, m.metafile);
-        RestoreDC(dc, saved);
+        RestoreDC(dc, kLastSaved);
         return 0;
     }
     default: // enhanced metafiles: the platform plays none

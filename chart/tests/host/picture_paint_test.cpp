@@ -15,6 +15,8 @@
 #include "chart/store/record_io.h"
 #include "chart/store/stored_objects.h"
 #include "chart/tests/host/host_fixture.h"
+#include "platform/gdi/gdi_hooks.h"
+#include "platform/gdi/metafile.h"
 #include "platform/testkit/golden.h"
 
 namespace {
@@ -342,6 +344,47 @@ TEST_F(PicturePaintTest, HorizontalBarsStackTheirCopiesRightwards) {
             EXPECT_EQ(copies[i].bottom, bar.bottom);
         }
     }
+}
+
+// Painted into a metafile (as the picture render does), the pictures are
+// recorded with the drawing: played back, the bars show the picture's
+// orange where a direct paint shows it.
+TEST_F(PicturePaintTest, PicturesAreRecordedInAMetafile) {
+    LoadWithPictures();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto orange = [](HDC dc) {
+        int w = 0, h = 0;
+        std::vector<uint32_t> pixels;
+        EXPECT_TRUE(KstGdiCopyPixels(dc, &w, &h, &pixels));
+        std::vector<bool> out;
+        for (uint32_t p : pixels)
+            out.push_back(p == 0xFF9900u);
+        return out;
+    };
+    charttest::HeadlessDevice direct(kWidth, kHeight);
+    ASSERT_EQ(host.lib().LibPaint(chart, &direct.device, &direct.geometry, 1), 0);
+    const std::vector<bool> expected = orange(direct.dc);
+
+    charttest::HeadlessDevice device(kWidth, kHeight);
+    HDC meta = CreateMetaFileA(nullptr);
+    ASSERT_TRUE(bool(meta));
+    device.device.output_dc = meta.Value();
+    ASSERT_EQ(host.lib().LibPaint(chart, &device.device, &device.geometry, 1), 0);
+    HMETAFILE mf = CloseMetaFile(meta);
+    ASSERT_TRUE(bool(mf));
+    charttest::HeadlessDevice played(kWidth, kHeight);
+    PatBlt(played.dc, 0, 0, kWidth, kHeight, WHITENESS);
+    EXPECT_TRUE(PlayMetaFile(played.dc, mf));
+    DeleteMetaFile(mf);
+    const std::vector<bool> got = orange(played.dc);
+    ASSERT_EQ(got.size(), expected.size());
+    size_t shown = 0, same = 0;
+    for (size_t i = 0; i < got.size(); ++i) {
+        shown += expected[i] ? 1 : 0;
+        same += expected[i] && got[i] ? 1 : 0;
+    }
+    ASSERT_GT(shown, 1000u);
+    EXPECT_GT(same, shown * 9 / 10);
 }
 
 // A picture that neither the plot nor a series names is not saved, and is
