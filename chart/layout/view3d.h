@@ -24,9 +24,7 @@ struct Cht3DSettings {
     uint8_t platform;  // 0 none, 1 small, 2 medium, 3 large
     uint16_t left_wall_fill, spare_fill, platform_front_fill, platform_right_fill, platform_top_fill;
     uint16_t face_edge;
-    uint8_t row_gap;     // percent 0-100
-    uint8_t label_flags; // bit 0: the depth-label style is kept as it stands
-    uint16_t depth_label_style;
+    uint8_t row_gap; // percent 0-100
 
     // The projection steps: 1/8 device unit per percent of a slot or row.
     int32_t category_step_x, category_step_y, depth_step_x, depth_step_y;

@@ -88,7 +88,6 @@ int32_t chMake3DSettings(ChtInstance *chart) {
     view->platform_top_fill = FaceStyle(chart, body, kFaceFills + 8, kSolidFill, kFloorColour);
     const uint16_t edge = body ? chGet16(body + kFaceEdge) : 0;
     view->face_edge = edge ? edge : kDefaultEdge;
-    view->label_flags = 0;
     return CHT_OK;
 }
 
