@@ -48,8 +48,11 @@ constexpr Field kAxis[] = {{0, kByte, "index"},    {1, kByte, "flags1"},   {2, k
                            {26, kReal, "cross"},   {34, kReal, "major"},   {42, kReal, "minor"},
                            {51, kReal, "maximum"}, {59, kReal, "minimum"}, {235, kByte, "flags3"}};
 constexpr Field kExtraStyle[] = {{0, kSigned, "key"}, {2, kWord, "style"}};
-constexpr Field kSeries[] = {{0, kByte, "index"},   {1, kByte, "type"},    {2, kWord, "style1"},
-                             {12, kByte, "marker"}, {30, kByte, "option"}, {31, kByte, "flags"}};
+constexpr Field kSeries[] = {{0, kByte, "index"},           {1, kByte, "type"},    {2, kWord, "style1"},
+                             {12, kByte, "marker"},         {30, kByte, "option"}, {31, kByte, "flags"},
+                             {13, kByte, "picture_layout"}, {22, kLong, "picture"}};
+constexpr Field kPicture[] = {{0, kWord, "marker"}, {12, kLong, "size"}, {16, kByte, "kind"}, {20, kLong, "number"}};
+constexpr Field kPictureData[] = {{0, kWord, "marker"}, {2, kByte, "last"}};
 constexpr Field kSeriesLabels[] = {{0, kWord, "style"}, {2, kByte, "flags"}, {3, kLong, "angle"}};
 constexpr Field kSeriesName[] = {{0, kWide, "name"}};
 constexpr Field kCategoryLabels[] = {{0, kWord, "first"}, {2, kWord, "last"}, {4, kWide, "text"}};
@@ -78,8 +81,8 @@ constexpr Layout kLayouts[] = {
     LAYOUT(CHT_REC_COMPAT_FORMAT, "compat-format", kCompatFormat),
     {CHT_REC_FILE_END, "file-end", nullptr, 0},
     LAYOUT(CHT_REC_FILE_HEADER, "file-header", kFileHeader),
-    {CHT_REC_PICTURE, "picture", nullptr, 0},
-    {CHT_REC_PICTURE_DATA, "picture-data", nullptr, 0},
+    LAYOUT(CHT_REC_PICTURE, "picture", kPicture),
+    LAYOUT(CHT_REC_PICTURE_DATA, "picture-data", kPictureData),
     LAYOUT(CHT_REC_CHART, "chart", kChart),
     LAYOUT(CHT_REC_TEXT_SCALE, "text-scale", kTextScale),
     LAYOUT(CHT_REC_TEXT, "text", kText),
