@@ -2,6 +2,7 @@
 // a property offers for the current selection, written into the caller's
 // buffer as a header and one entry per choice (display name, value and an
 // optional picture).
+#include <cstdio>
 #include <cstring>
 
 #include "chart/host/engine.h"
@@ -11,12 +12,14 @@
 #include "chart/host/seam_model.h"
 #include "chart/layout/chart_texts.h"
 #include "chart/layout/layout_pass.h"
+#include "chart/layout/pie_set.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
 #include "chart/props/chart_style.h"
 #include "chart/props/own_props.h"
 #include "chart/props/prop_dispatch.h"
 #include "chart/props/series_props.h"
+#include "chart/store/number_format.h"
 #include "chart/support/unicode.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/icon.h"
@@ -429,6 +432,73 @@ void RangeChoices(ChtInstance *chart, OptionWriter &w) {
     w.TextHeader();
 }
 
+// The slices as the pie legend lists them: the reference pie's (else the
+// first shown pie's) label texts, hidden slices too. The header counts the
+// entries written, whatever the selection (a count of one more would send
+// the host reading past the list).
+bool Slices(ChtInstance *chart, OptionWriter &w) {
+    ChtPieSet *set = PieKind(chart) ? chPieSetOf(chart) : nullptr;
+    if (!set)
+        return false;
+    int32_t pie = chReferencePie(set);
+    for (int32_t i = 0; pie < 0 && i < set->record_count; ++i)
+        if (!(set->records[i].hidden & CHT_PIE_NOT_SHOWN))
+            pie = i;
+    ChtPieIteration it;
+    if (pie < 0 || chOpenPieIteration(chart, set->records[pie].series, &it, CHT_PIE_ITER_NAME | CHT_PIE_ITER_HIDDEN))
+        return false;
+    char text[CHT_PIE_TEXT_MAX + 2] = "";
+    int32_t number = 0;
+    while (chNextLabelText(&it, &number, text, sizeof text))
+        w.Entry(text, uint32_t(number));
+    chClosePieIteration(&it);
+    w.TextHeader();
+    return true;
+}
+
+// The pies: "Pie n" (or "Doughnut n") from the texts the pie set loaded,
+// valued by each pie's series.
+bool Pies(ChtInstance *chart, OptionWriter &w) {
+    ChtPieSet *set = PieKind(chart) ? chPieSetOf(chart) : nullptr;
+    if (!set || (set->state && chRebuildPies(chart) != 0) || set->record_count < 1)
+        return false;
+    const char *pattern = set->title_format[DoughnutStyle(chart) ? 1 : 0];
+    for (int32_t i = 0; i < set->record_count; ++i) {
+        char name[128] = "";
+        std::snprintf(name, sizeof name, pattern, i + 1);
+        w.Entry(name, uint32_t(uint16_t(set->records[i].series)));
+    }
+    w.TextHeader();
+    return true;
+}
+
+// The sub-formats of the selected object's number format: currencies of a
+// number format with one, date and time formats shown on a sample; general,
+// custom and plain number formats list nothing.
+bool NumberFormats(ChtInstance *chart, OptionWriter &w) {
+    ChtNumberFormat f = {};
+    if (!chOwnNumberFormat(chart, chart->selected_kind, chart->selection[0], &f))
+        return false;
+    constexpr double kSampleDate = 36160;  // 31 December 1998
+    constexpr double kSampleTime = 0.6875; // 16:30
+    char text[256] = "";
+    if (f.kind == CHT_NF_NUMBER && f.sub != 0) {
+        for (int32_t sub = 1; chFormatValid(CHT_NF_NUMBER, sub); ++sub) {
+            chLoadResString(uint32_t(chFormatValid(CHT_NF_NUMBER, sub)), text, sizeof text);
+            w.Entry(text, uint32_t(sub - 1));
+        }
+    } else if (f.kind == CHT_NF_DATE || f.kind == CHT_NF_TIME) {
+        for (int32_t sub = 0; chFormatValid(f.kind, sub); ++sub) {
+            const bool made = f.kind == CHT_NF_DATE ? chFormatDate(kSampleDate, sub, text, sizeof text)
+                                                    : chFormatTime(kSampleTime, sub, text, sizeof text);
+            w.Entry(made ? text : "", uint32_t(sub));
+        }
+    }
+    if (w.count())
+        w.TextHeader();
+    return true;
+}
+
 // A buffer address the buffer-checked lists accept.
 bool Usable(const void *buffer) {
     const uintptr_t high = reinterpret_cast<uintptr_t>(buffer) >> 16;
@@ -492,6 +562,24 @@ void Answer(ChtInstance *chart, ChtOptionRequest *r) {
         break;
     case 0xA306:
         PieScales(chart, w);
+        break;
+    case 0xAB01:
+        if (!Slices(chart, w)) {
+            r->status = CHT_OPTIONS_NONE;
+            return;
+        }
+        break;
+    case 0xC102:
+        if (!Pies(chart, w)) {
+            r->status = CHT_OPTIONS_NONE;
+            return;
+        }
+        break;
+    case 0x4A02:
+        if (!NumberFormats(chart, w)) {
+            r->status = CHT_OPTIONS_NONE;
+            return;
+        }
         break;
     case 0xA108:
         check = Check::kCommon;

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr uint16_t kStyle = 0xA00E;
-constexpr uint8_t kTypeChart = 0, kTypeXAxis = 3, kTypeYAxis = 4, kTypeSeries = 6;
+constexpr uint8_t kTypeChart = 0, kTypeXAxis = 3, kTypeYAxis = 4, kTypeSeries = 6, kTypeSlices = 23;
 
 struct Entry {
     std::string name; // the UTF-16 name, ASCII here
@@ -227,9 +227,59 @@ TEST_F(OptionListsTest, PieChartLists) {
     ASSERT_EQ(chooser.status, CHT_OPTIONS_DONE);
     EXPECT_EQ(Names(chooser), "Chart=0, Title=1, Legend=2, Plot=8, Pies=24, Pie Titles=25, Slices=23, "
                               "Pie Labels=13, Note=9");
+    // The slices as the legend lists them; the header counts exactly the
+    // entries whatever the selection.
+    for (uint8_t selection : {kTypeChart, kTypeSlices}) {
+        Select(selection);
+        const List slices = Options(0xAB01);
+        ASSERT_EQ(slices.status, CHT_OPTIONS_DONE);
+        EXPECT_EQ(Names(slices), "Q1=0, Q2=1, Q3=2, Q4=3");
+        EXPECT_EQ(slices.header[CHT_OPTIONS_COUNT], 4u);
+    }
+    Select(kTypeChart);
     const List ranges = Options(0xA506);
     EXPECT_EQ(Names(ranges), "Whole Data Range=0, Series Data=1, Series Names=5, Pie Titles=2, Title Lines=3, "
                              "Note Lines=8, Series Text Labels=9");
+}
+
+TEST_F(OptionListsTest, PiesOfAMultiplePieChart) {
+    EXPECT_EQ(Options(0xC102).status, CHT_OPTIONS_NONE); // not a pie chart
+    EXPECT_EQ(Options(0xAB01).status, CHT_OPTIONS_NONE);
+    Select(kTypeChart);
+    ASSERT_EQ(Set(kStyle, 14), CHT_STATE_DONE); // several pies
+    Paint();
+    const List pies = Options(0xC102);
+    ASSERT_EQ(pies.status, CHT_OPTIONS_DONE);
+    EXPECT_EQ(Names(pies), "Pie 1=0, Pie 2=1, Pie 3=2");
+}
+
+TEST_F(OptionListsTest, NumberFormatsOfTheSelection) {
+    struct Case {
+        int32_t type;      // NumberFormat.Type of the Y axis
+        const char *first; // the first entry, or null for an empty list
+    };
+    const Case cases[] = {
+        {0, nullptr}, // general
+        {3, "31-Dec-98=0, 31-Dec=1, Dec-98=2, 12/31/98=3, 12/31=4, 31-Dec-1998=5, Dec-1998=6, 12/31/1998=7"},
+        {5, "4:30:00 PM=0, 4:30 PM=1, 16:30:00=2, 16:30=3"},
+        {10, "US Dollar=0, Canadian Dollar=1, French Franc=2"}, // currencies, from the first named one
+    };
+    Paint();
+    Select(kTypeYAxis, 3); // its tick labels
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        ASSERT_EQ(Set(0x4A00, c.type), CHT_STATE_DONE);
+        const List list = Options(0x4A02);
+        ASSERT_EQ(list.status, CHT_OPTIONS_DONE);
+        if (!c.first) {
+            const uint32_t zero[9] = {};
+            EXPECT_EQ(std::memcmp(list.header, zero, sizeof zero), 0);
+            continue;
+        }
+        ASSERT_FALSE(list.entries.empty());
+        EXPECT_EQ(Names(list).substr(0, std::strlen(c.first)), c.first) << Names(list);
+        EXPECT_EQ(list.header[CHT_OPTIONS_COUNT], list.entries.size());
+    }
 }
 
 TEST_F(OptionListsTest, StyleFiles) {
