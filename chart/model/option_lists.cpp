@@ -258,7 +258,7 @@ void ObjectChooser(ChtInstance *chart, OptionWriter &w) {
     if (kind != CHT_KIND_SCATTER && kind != CHT_KIND_PIE && kind != CHT_KIND_COMBINATION && kind != CHT_KIND_RADAR &&
         kind != CHT_KIND_NUMBER_GRID)
         w.EntryById(133, ChtObjTableSeries);
-    if (kind == 3 && Flat3D(chart))
+    if (kind == 3 && Flat3D(chart)) // stacked bars
         w.EntryById(140, ChtObjStackedTotals);
     w.TextHeader(SelectionType());
 }
