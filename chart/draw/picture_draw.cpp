@@ -119,13 +119,13 @@ struct Metafile {
     }
 };
 
-void StretchBitmap(HDC dc, HBITMAP bitmap, int32_t bw, int32_t bh, const ChtRect32 *copies, int32_t count) {
+// The whole bitmap stretched onto a device rectangle (a plain copy).
+void StretchBitmap(HDC dc, HBITMAP bitmap, int32_t bw, int32_t bh, int32_t x, int32_t y, int32_t w, int32_t h) {
     HDC memory = CreateCompatibleDC(dc);
     if (!memory)
         return;
     HGDIOBJ old = SelectObject(memory, bitmap);
-    for (int32_t i = 0; i < count; ++i)
-        StretchBlt(dc, copies[i].left, copies[i].top, copies[i].right, copies[i].bottom, memory, 0, 0, bw, bh, SRCCOPY);
+    StretchBlt(dc, x, y, w, h, memory, 0, 0, bw, bh, SRCCOPY);
     SelectObject(memory, old);
     DeleteDC(memory);
 }
@@ -155,9 +155,9 @@ void StackBitmap(ChtInstance *chart, HDC dc, const ChtPictureSlot &slot, const C
     const bool flipped = h < 0;
     if (flipped)
         h = -h;
-    const int32_t units = chPictureUnitLength(0.0, series, horizontal);
+    const int32_t unit_length = chPictureUnitLength(0.0, series, horizontal);
     const POINT origin = PointToDevice(dc, 0, 0);
-    const POINT along = horizontal ? PointToDevice(dc, units, 0) : PointToDevice(dc, 0, units);
+    const POINT along = horizontal ? PointToDevice(dc, unit_length, 0) : PointToDevice(dc, 0, unit_length);
     // The device step of one unit length: along x for horizontal bars; for
     // vertical ones from logical (0, u) to (0, 0), up the bar.
     const int32_t step = horizontal ? along.x - origin.x : origin.y - along.y;
@@ -168,7 +168,8 @@ void StackBitmap(ChtInstance *chart, HDC dc, const ChtPictureSlot &slot, const C
         u = 1;
     const int32_t length = horizontal ? w : h;
     const int32_t count = length / u + 1;
-    const int32_t advance = step < 0 ? -u : u;
+    // Without a step (a mapping that shrinks it to nothing): rightwards, or up.
+    const int32_t advance = step < 0 || (step == 0 && !horizontal) ? -u : u;
     int32_t copy_w = horizontal ? u : w, copy_h = horizontal ? h : u;
     if (flipped)
         copy_h = -copy_h;
@@ -239,8 +240,7 @@ int32_t chDrawPicture(uint32_t number, const ChtRect32 &rect) {
         if (!bitmap)
             return 0;
         const ChtRect32 d = ToDevice(dc, rect);
-        const ChtRect32 copy = {d.left, d.top, d.right - d.left, d.bottom - d.top};
-        StretchBitmap(dc, bitmap, bw, bh, &copy, 1);
+        StretchBitmap(dc, bitmap, bw, bh, d.left, d.top, d.right - d.left, d.bottom - d.top);
         DeleteObject(bitmap);
         return 0;
     }

@@ -51,13 +51,14 @@ int32_t ReadHeader(ChtPictureStore *store, const uint8_t *body, uint32_t length)
     slot->kind = h[kHeaderKind];
     slot->size = chGet32(h + kHeaderSize);
     slot->data = static_cast<uint8_t *>(chMEM_ALLOC(std::max(slot->size, 1u)));
+    // The slot is the target even without its bytes: its data is refused.
+    store->current = n;
+    store->filled = 0;
+    store->has_target = 1;
     if (!slot->data) {
         slot->size = 0;
         return CHT_ERR_NO_MEMORY;
     }
-    store->current = n;
-    store->filled = 0;
-    store->has_target = 1;
     return 0;
 }
 
@@ -69,10 +70,8 @@ int32_t ReadData(ChtPictureStore *store, const uint8_t *body, uint32_t length) {
     auto *slot = store->current < store->slots.count
                      ? static_cast<ChtPictureSlot *>(chArrayAt(&store->slots, store->current))
                      : nullptr;
-    if (!slot || !slot->data) {
-        store->has_target = 0;
+    if (!slot || !slot->data)
         return CHT_ERR_NO_MEMORY;
-    }
     const uint32_t chunk = length > CHT_PICTURE_DATA_OVERHEAD ? length - CHT_PICTURE_DATA_OVERHEAD : 0;
     const uint32_t take = std::min(chunk, slot->size - store->filled);
     if (take)

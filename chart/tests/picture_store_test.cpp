@@ -183,7 +183,11 @@ TEST_F(PictureStoreTest, StrayAndDamagedRecordsDoNoHarm) {
 // A header whose picture cannot be made: 333, and its data is refused.
 TEST_F(PictureStoreTest, APictureTooLargeForTheHeapIsRefused) {
     EXPECT_EQ(Read(Header(1, CHT_PICTURE_BITMAP, 0xFFFFFFF0u)), CHT_ERR_NO_MEMORY);
-    EXPECT_EQ(Read(Data({1, 2}, true)), 0);
+    EXPECT_EQ(Read(Data({1, 2}, false)), CHT_ERR_NO_MEMORY);
+    EXPECT_EQ(Read(Data({3, 4}, true)), CHT_ERR_NO_MEMORY);
+    // The next header starts afresh.
+    ReadPicture(2, CHT_PICTURE_BITMAP, Pattern(5, 2));
+    EXPECT_EQ(Bytes(2), Pattern(5, 2));
     const ChtPictureSlot *slot = chPictureSlot(chart, 1);
     ASSERT_NE(slot, nullptr);
     EXPECT_EQ(slot->data, nullptr);
