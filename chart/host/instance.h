@@ -442,6 +442,9 @@ struct ChtInstance {
     // The chart preset last applied (chart/props/presets.h), 0 after a
     // style is applied.
     uint16_t current_preset;
+    // An error kept for the next paint while there was no host window to
+    // show it over (chart/host/error_report.h), 0 when none.
+    uint16_t pending_error;
     // The data-link slot the link properties name (kind, index), and the Z
     // axis's flags (bit 0: shown).
     uint16_t link_slot_kind;

@@ -10,6 +10,7 @@
 #include "chart/draw/plot_area.h"
 #include "chart/draw/primitives.h"
 #include "chart/host/engine.h"
+#include "chart/host/error_report.h"
 #include "chart/host/seam_layout.h"
 #include "chart/host/seam_model.h"
 #include "chart/draw/axis_draw.h"
@@ -204,6 +205,7 @@ int32_t chPaint(ChtInstance *chart, const ChtDeviceInfo *device, const ChtGeomet
     }
     if (!device || !device->output_dc || !geometry || !chart->drawing_context)
         return 0;
+    chReportPendingError(chart);
     const uint32_t dc = device->output_dc;
     WGLContext *ctx = chart->drawing_context;
     std::memcpy(chart->device_description, device->description, sizeof chart->device_description);
@@ -261,6 +263,10 @@ int32_t chPaint(ChtInstance *chart, const ChtDeviceInfo *device, const ChtGeomet
             chInstallFrameDrawers();
             result = chPaintElements(chart, chart->chart_rect);
             d = kept;
+        } else if (layout != 0 && draw) {
+            // In place of a chart that could not be laid out.
+            WGLSSetNativeContext(ctx, HDC(dc));
+            chDrawChartNotice(chart, layout, dc);
         }
         chart->paint_rect = geometry->object;
         WGLSEndRender(ctx);

@@ -9,18 +9,15 @@
 
 #include "chart/data/data_block.h"
 #include "chart/data/data_sheet.h"
-#include "chart/data/error_queue.h"
 #include "chart/data/range_cursor.h"
 #include "chart/host/engine.h"
+#include "chart/host/error_report.h"
 #include "chart/host/seam_model.h"
 #include "chart/store/number_format.h"
 #include "chart/support/unicode.h"
 
 namespace {
 
-constexpr uint16_t kMessageWarning = 0x0100;
-constexpr uint16_t kMessageTooManySeries = 720;
-constexpr uint16_t kMessageTooManyCategories = 721;
 constexpr uint32_t kOwnSheetLastItem = 60;
 constexpr uint32_t kTextRoom = 256;
 constexpr uint16_t kLinkStrDone = 2;
@@ -202,9 +199,9 @@ int32_t chCreateRanges(ChtInstance *chart) {
     uint32_t series = 0, points = 0;
     Counts(chart, &series, &points);
     if (chart->kind != CHT_KIND_PIE && series > CHT_SERIES_COUNT)
-        chErrorQueue(kMessageWarning, kMessageTooManySeries);
+        chReportError(chart, CHT_REPORT_TOO_MANY_SERIES);
     if (chart->kind == CHT_KIND_RADAR && points > CHT_MAX_RADAR_CATEGORIES)
-        chErrorQueue(kMessageWarning, kMessageTooManyCategories);
+        chReportError(chart, CHT_REPORT_TOO_MANY_SPOKES);
 
     const bool columns = SeriesInColumns(chart);
     uint16_t series_start = 0, points_start = 0;

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "chart/data/data_sheet.h"
-#include "chart/data/error_queue.h"
+#include "chart/host/error_report.h"
 #include "chart/host/seam_model.h"
 #include "chart/model/host_ranges.h"
 #include "chart/tests/engine_fixture.h"
@@ -102,9 +102,8 @@ TEST_F(HostRanges, FortyColumnsGiveThirtySeriesAndAWarning) {
     EXPECT_EQ(table.items.count(233), 0u); // no labels: the second cell is a number
     EXPECT_EQ(Numbers(1), (std::vector<double>{0, 100, 200}));
     EXPECT_EQ(Numbers(30), (std::vector<double>{29, 129, 229}));
-    uint16_t id = 0, kind = 0;
-    ASSERT_NE(chErrorPeek(0, &id, &kind), 0);
-    EXPECT_EQ(id, 720);
+    // Reported; without a host window it waits for the next paint.
+    EXPECT_EQ(chart->pending_error, CHT_REPORT_TOO_MANY_SERIES);
     // Generated category labels in the own sheet.
     char label[8];
     chSheetGetCellText(chart->data_sheet, 233, 3, label, sizeof label, 1);
