@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chart/host/instance.h"
+#include "chart/layout/layout_units.h"
 #include "chart/layout/view3d.h"
 #include "chart/model/designator.h"
 #include "chart/tests/host/chart_test_host.h"
@@ -23,7 +24,7 @@ namespace {
 constexpr int kWidth = 500, kHeight = 375;
 constexpr uint16_t kIs3D = 0xA003, kIsDepthEffect = 0xA004, kStyle = 0xA00E, kVisible = 0x4804;
 constexpr uint8_t kTypeChart = 0, kTypeZAxis = 22;
-constexpr uint16_t kElevation = 0xA400, kRotation = 0xA401, kLight = 0xA402, kPlatform = 0xA403;
+constexpr uint16_t kElevation = 0xA400, kRotation = 0xA401, kLight = 0xA402, kPlatform = 0xA403, kRowGap = 0xA404;
 
 const std::string kData = KESTRANE_CHART_TEST_DATA;
 
@@ -271,4 +272,71 @@ TEST_F(View3DPaintTest, AClickOnAColumnSelectsItsSeries) {
     host.Destroy(handle, chart);
     chart = nullptr;
     DestroyWindow(window);
+}
+
+// Views at the ends of their ranges, an area passing below its base and a
+// chart of many categories: every face stays within the data area (the
+// flat view's lift may show a few units above it), areas passing their
+// base are split where they cross it, crowded categories share slots.
+TEST_F(View3DPaintTest, ExtremeViewsKeepTheirFacesInTheDataArea) {
+    static constexpr const char *kNames[] = {"S1", "S2", "C1", "C2", "C3", "C4", "C5", "C6"};
+    static constexpr double kSigned[] = {10, 4, -5, 6, 8, -3, -12, 5, 6, 7, 3, -2};
+    std::vector<const char *> many_names = {"S1", "S2"};
+    std::vector<double> many_values;
+    for (int i = 0; i < 14; ++i) {
+        many_names.push_back("C");
+        many_values.push_back(1 + i % 7);
+        many_values.push_back(2 + i % 5);
+    }
+    struct Case {
+        const char *what;
+        int style, elevation, rotation, platform, row_gap;
+        int categories; // 4: the clustered bar chart; 6: signed values; else that many
+        size_t faces;
+        int per_slot; // categories per slot
+        int width;    // of the device
+    };
+    const Case cases[] = {
+        {"steep and turned little", 20, 85, 5, 3, 100, 4, 5 + 12 * 3, 1, kWidth},
+        {"flat and turned far", 20, 0, 85, 1, 0, 4, 5 + 12 * 3, 1, kWidth},
+        // Two series of five segments, seven of them split where they pass
+        // the base: a top and a front per piece, the end face of each.
+        {"areas across their base", 22, 20, 40, 2, 50, 6, 5 + (10 + 7) * 2 + 2, 1, kWidth},
+        // Fourteen categories across a narrow device share slots; the
+        // columns too narrow for their side faces.
+        {"many categories", 20, 15, 30, 2, 0, 14, 5 + 28 * 2, 2, 38},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        host.Destroy(handle, chart);
+        chart = c.categories == 4 ? MakeChart()
+                : c.categories == 6
+                    ? charttest::CreateDataChart(host, &handle, 2, 6, kNames, kSigned)
+                    : charttest::CreateDataChart(host, &handle, 2, c.categories, many_names.data(), many_values.data());
+        ASSERT_NE(chart, nullptr);
+        Select(kTypeChart);
+        ASSERT_EQ(Set(kStyle, c.style), CHT_STATE_DONE);
+        EXPECT_EQ(Set(kElevation, c.elevation), CHT_STATE_DONE);
+        EXPECT_EQ(Set(kRotation, c.rotation), CHT_STATE_DONE);
+        EXPECT_EQ(Set(kPlatform, c.platform), CHT_STATE_DONE);
+        EXPECT_EQ(Set(kRowGap, c.row_gap), CHT_STATE_DONE);
+        charttest::HeadlessDevice device(c.width, kHeight);
+        testkit::DcJournal journal;
+        Paint(device);
+        const std::vector<KstJournalEntry> faces = Polygons(journal, device.dc);
+        EXPECT_EQ(faces.size(), c.faces);
+        const ChtRect32 data = chUnitsRectToDevice({chart->data_rect.x, chart->data_rect.y},
+                                                   {chart->data_rect.w, chart->data_rect.h}, chart->element_list.frame);
+        const int slack = c.elevation == 0 ? 8 : 1;
+        for (const KstJournalEntry &f : faces)
+            for (const POINT &p : f.points) {
+                EXPECT_GE(p.x, data.left - 1);
+                EXPECT_LE(p.x, data.right + 1);
+                EXPECT_GE(p.y, data.top - slack);
+                EXPECT_LE(p.y, data.bottom + 1);
+            }
+        const Cht3DSettings *view = ch3DView(chart);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->categories_per_slot, c.per_slot);
+    }
 }
