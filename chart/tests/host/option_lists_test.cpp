@@ -184,6 +184,17 @@ TEST_F(OptionListsTest, ListsThatDoNotApplyOrFindNoRoom) {
     EXPECT_EQ(gallery.header[CHT_OPTIONS_STYLE], CHT_OPTIONS_PICTURES);
     EXPECT_EQ(gallery.header[CHT_OPTIONS_COUNT], 6u);
 
+    // The variants of the chart's family: a grid of six cells, each with a
+    // two-byte empty name.
+    const List variants = Options(0xA016);
+    ASSERT_EQ(variants.status, CHT_OPTIONS_DONE);
+    EXPECT_EQ(variants.header[CHT_OPTIONS_STYLE], CHT_OPTIONS_PICTURES);
+    EXPECT_EQ(variants.header[CHT_OPTIONS_COLUMNS], 3u);
+    EXPECT_EQ(variants.header[CHT_OPTIONS_ROWS], 2u);
+    ASSERT_EQ(variants.entries.size(), 6u);
+    EXPECT_EQ(variants.entries[5].words[0], 5u);
+    EXPECT_EQ(Options(0xA016, 36 + 6 * 22 - 1).size, 36 + 6 * 22);
+
     // A list ended at once touches nothing.
     ChtOptionRequest none[1] = {{0, 77, 55, 0, nullptr}};
     EXPECT_EQ(host.lib().LibPropertyOptions(chart, none), 0);
@@ -240,6 +251,30 @@ TEST_F(OptionListsTest, PieChartLists) {
     const List ranges = Options(0xA506);
     EXPECT_EQ(Names(ranges), "Whole Data Range=0, Series Data=1, Series Names=5, Pie Titles=2, Title Lines=3, "
                              "Note Lines=8, Series Text Labels=9");
+}
+
+TEST_F(OptionListsTest, TheObjectsToChooseByChart) {
+    struct Case {
+        int32_t style;
+        const char *names;
+    };
+    const Case cases[] = {
+        {20, "Chart=0, Title=1, Legend=2, X Axis=3, Y Axis=4, Z Axis=22, Series=6, Plot=8, Note=9, Table=16"}, // 3D
+        {1, "Chart=0, Title=1, Legend=2, X Axis=3, Y Axis=4, Series=6, Series Labels=7, Plot=8, Note=9, Table=16, "
+            "Stacked Totals=21"},
+        {26, "Chart=0, Title=1, Legend=2, Plot=8, Radar Category Labels=3, Radar Value Axes=4, Series=6, "
+             "Series Labels=7, Note=9"},
+        {28, "Chart=0, Table=19, Series=16, Title=1, Note=9"}, // the number grid
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.style);
+        Select(kTypeChart);
+        ASSERT_EQ(Set(kStyle, c.style), CHT_STATE_DONE);
+        Paint();
+        const List list = Options(0xAE01);
+        ASSERT_EQ(list.status, CHT_OPTIONS_DONE);
+        EXPECT_EQ(Names(list), c.names);
+    }
 }
 
 TEST_F(OptionListsTest, PiesOfAMultiplePieChart) {
