@@ -3,7 +3,7 @@
 #include "chart/props/presets.h"
 
 #include <bit>
-#include <initializer_list>
+#include <cstddef>
 
 #include "chart/layout/layout_pass.h"
 #include "chart/layout/series_records.h"
@@ -62,15 +62,24 @@ enum Setting : int {
     TVIS = 32 + 31,
 };
 
-constexpr uint32_t Mask(std::initializer_list<Setting> settings, int which) {
-    uint32_t mask = 0;
-    for (Setting s : settings)
-        if (s / 32 == which)
-            mask |= 1u << (s % 32);
-    return mask;
-}
-constexpr ChtPresetGroup Group(std::initializer_list<Setting> settings, const uint8_t *values) {
-    return {{Mask(settings, 0), Mask(settings, 1)}, values};
+// A group from its settings, listed in the order their values are taken
+// (the first mask's bits from 31 down, then the second's), and its values:
+// `rows` rows of one value per setting. A list out of that order or values
+// of another count do not compile.
+template <size_t N, size_t M>
+consteval ChtPresetGroup Group(const Setting (&settings)[N], const uint8_t (&values)[M], size_t rows = 1) {
+    uint32_t masks[2] = {0, 0};
+    for (size_t i = 0; i < N; ++i) {
+        // Mask 1 comes first; within a mask the higher bit first.
+        const int order = settings[i] < 32 ? 64 + settings[i] : settings[i];
+        const int next = i + 1 < N ? (settings[i + 1] < 32 ? 64 + settings[i + 1] : int(settings[i + 1])) : -1;
+        if (next >= order)
+            throw "preset group settings out of order";
+        masks[settings[i] / 32] |= 1u << (settings[i] % 32);
+    }
+    if (N * rows != M)
+        throw "preset group values do not match its settings";
+    return {{masks[0], masks[1]}, values};
 }
 
 // What a setting sets: the property on one object, or on every series in use.
@@ -187,76 +196,76 @@ constexpr uint8_t kS0[] = {0, 0, 1, 0, 0};
 constexpr uint8_t kP0[] = {1, 4, 0, 0, 1, 0, /**/ 1, 4, 0, 0, 0, 0, /**/ 1, 6, 0, 1, 0, 0,
                            1, 6, 1, 0, 1, 1, /**/ 0, 4, 0, 0, 0, 0, /**/ 0, 4, 1, 0, 1, 1};
 constexpr ChtPresetGroup kStyle0 = Group({XMAJ, SPCT, SCON, YSCL, Y2SCL}, kS0);
-constexpr ChtPresetGroup kPreset0 = Group({LVIS, LPL, YMAJ, SVAL, SMRK, Y2MAJ}, kP0);
+constexpr ChtPresetGroup kPreset0 = Group({LVIS, LPL, YMAJ, SVAL, SMRK, Y2MAJ}, kP0, CHT_PRESET_COUNT);
 // Styles 1 and 3.
 constexpr uint8_t kS1[] = {0, 0, 0, 0};
 constexpr uint8_t kP1[] = {1, 4, 0, 0, 0, /**/ 1, 4, 1, 0, 1, /**/ 1, 6, 0, 1, 0,
                            1, 6, 1, 1, 1, /**/ 0, 4, 0, 0, 0, /**/ 0, 4, 1, 0, 1};
 constexpr ChtPresetGroup kStyle1 = Group({XMAJ, SPCT, YSCL, Y2SCL}, kS1);
-constexpr ChtPresetGroup kPreset1 = Group({LVIS, LPL, YMAJ, SVAL, Y2MAJ}, kP1);
+constexpr ChtPresetGroup kPreset1 = Group({LVIS, LPL, YMAJ, SVAL, Y2MAJ}, kP1, CHT_PRESET_COUNT);
 // Style 2.
 constexpr uint8_t kS2[] = {0, 0, 1};
 constexpr uint8_t kP2[] = {1, 4, 0, 0, 0, 0, 0, 0, /**/ 1, 4, 0, 0, 1, 0, 0, 0, /**/ 1, 4, 1, 1, 0, 0, 1, 0,
                            1, 4, 1, 0, 1, 2, 1, 2, /**/ 1, 6, 1, 0, 0, 0, 1, 0, /**/ 1, 6, 1, 0, 1, 2, 1, 2};
 constexpr ChtPresetGroup kStyle2 = Group({SVAL, SPCT, SMRK}, kS2);
-constexpr ChtPresetGroup kPreset2 = Group({LVIS, LPL, YMAJ, XMAJ, SCON, YSCL, Y2MAJ, Y2SCL}, kP2);
+constexpr ChtPresetGroup kPreset2 = Group({LVIS, LPL, YMAJ, XMAJ, SCON, YSCL, Y2MAJ, Y2SCL}, kP2, CHT_PRESET_COUNT);
 // Style 4.
 constexpr uint8_t kP4[] = {1, 4, 0, 0, 0, 1, 0, /**/ 1, 6, 0, 0, 0,  0, 0, /**/ 0, 4, 1, 0, 0,  0, 1,
                            0, 4, 1, 0, 0, 1, 0, /**/ 0, 4, 1, 1, 30, 0, 1, /**/ 0, 4, 1, 1, 30, 1, 0};
-constexpr ChtPresetGroup kPreset4 = Group({LVIS, LPL, PTXT, NONE, EXPL, PVAL, PPCT}, kP4);
+constexpr ChtPresetGroup kPreset4 = Group({LVIS, LPL, PTXT, NONE, EXPL, PVAL, PPCT}, kP4, CHT_PRESET_COUNT);
 // Style 5.
 constexpr uint8_t kS5[] = {1, 4, 0, 0, 0, 0, 0};
 constexpr uint8_t kP5[] = {0, 255, 255, 0, 0, 0, /**/ 1, 255, 255, 0, 1, 0, /**/ 0, 255, 255, 1, 0, 0,
                            1, 255, 255, 1, 1, 0, /**/ 0, 0,   1,   1, 0, 1, /**/ 1, 0,   1,   1, 1, 1};
 constexpr ChtPresetGroup kStyle5 = Group({LVIS, LPL, XMAJ, SVAL, SPCT, YSCL, Y2SCL}, kS5);
-constexpr ChtPresetGroup kPreset5 = Group({YMAJ, SMRK, SCON, S4, Y2MAJ, S5}, kP5);
+constexpr ChtPresetGroup kPreset5 = Group({YMAJ, SMRK, SCON, S4, Y2MAJ, S5}, kP5, CHT_PRESET_COUNT);
 // Styles 7, 23 and 25.
 constexpr uint8_t kS7[] = {0, 0, 0, 0, 1, 0, 0};
 constexpr uint8_t kP7[] = {1,      4, 0, 0, /**/ 1, 4, 1, 1, /**/ 1, 6, 0, 0,
                            /**/ 1, 6, 1, 1, /**/ 0, 4, 0, 0, /**/ 0, 4, 1, 1};
 constexpr ChtPresetGroup kStyle7 = Group({XMAJ, SVAL, SPCT, SMRK, SCON, YSCL, Y2SCL}, kS7);
-constexpr ChtPresetGroup kPreset7 = Group({LVIS, LPL, YMAJ, Y2MAJ}, kP7);
+constexpr ChtPresetGroup kPreset7 = Group({LVIS, LPL, YMAJ, Y2MAJ}, kP7, CHT_PRESET_COUNT);
 // Styles 8, 24, 9 and 17: one style group; 9 and 17 differ in preset 5.
 constexpr uint8_t kS8[] = {0, 0, 0, 0, 0};
 constexpr uint8_t kP9[] = {1,      4, 0, 0, /**/ 1, 4, 1, 1, /**/ 1, 6, 0, 0,
                            /**/ 1, 6, 1, 1, /**/ 0, 4, 0, 0, /**/ 0, 6, 1, 1};
 constexpr ChtPresetGroup kStyle8 = Group({XMAJ, SVAL, SPCT, YSCL, Y2SCL}, kS8);
-constexpr ChtPresetGroup kPreset8 = Group({LVIS, LPL, YMAJ, Y2MAJ}, kP7);
-constexpr ChtPresetGroup kPreset9 = Group({LVIS, LPL, YMAJ, Y2MAJ}, kP9);
+constexpr ChtPresetGroup kPreset8 = Group({LVIS, LPL, YMAJ, Y2MAJ}, kP7, CHT_PRESET_COUNT);
+constexpr ChtPresetGroup kPreset9 = Group({LVIS, LPL, YMAJ, Y2MAJ}, kP9, CHT_PRESET_COUNT);
 // Style 10.
 constexpr uint8_t kS10[] = {1, 0, 0, 0};
 constexpr uint8_t kP10[] = {4, 0, 0, 0, 2, /**/ 4, 0, 0, 1, 2, /**/ 6, 0, 1, 0, 2,
                             4, 0, 1, 0, 2, /**/ 6, 1, 0, 0, 3, /**/ 6, 1, 0, 1, 3};
 constexpr ChtPresetGroup kStyle10 = Group({LVIS, XMAJ, SPCT, YSCL}, kS10);
-constexpr ChtPresetGroup kPreset10 = Group({LPL, YMAJ, SVAL, SMRK, YSUB}, kP10);
+constexpr ChtPresetGroup kPreset10 = Group({LPL, YMAJ, SVAL, SMRK, YSUB}, kP10, CHT_PRESET_COUNT);
 // Styles 11 and 12 (the style group of 8), 13 and 26 (that of 7).
 constexpr uint8_t kP11[] = {1, 4, 1, 1, 20, 0, /**/ 1, 4, 1, 1, 60, 1, /**/ 1, 6, 1, 1, 20, 0,
                             1, 6, 1, 1, 60, 1, /**/ 0, 4, 1, 1, 20, 0, /**/ 0, 4, 1, 1, 60, 1};
-constexpr ChtPresetGroup kPreset11 = Group({LVIS, LPL, YMAJ, Y2MAJ, ROT, LIGHT}, kP11);
+constexpr ChtPresetGroup kPreset11 = Group({LVIS, LPL, YMAJ, Y2MAJ, ROT, LIGHT}, kP11, CHT_PRESET_COUNT);
 // Style 14.
 constexpr uint8_t kS14[] = {0, 0};
 constexpr uint8_t kP14[] = {1, 4, 0, 1, 1, 0, /**/ 1, 6, 0, 2, 0, 0, /**/ 0, 4, 1, 1, 0, 1,
                             1, 6, 0, 2, 0, 1, /**/ 0, 4, 1, 1, 1, 0, /**/ 1, 6, 0, 2, 1, 0};
 constexpr ChtPresetGroup kStyle14 = Group({NONE, EXPL}, kS14);
-constexpr ChtPresetGroup kPreset14 = Group({LVIS, LPL, PTXT, SHAD, PVAL, PPCT}, kP14);
+constexpr ChtPresetGroup kPreset14 = Group({LVIS, LPL, PTXT, SHAD, PVAL, PPCT}, kP14, CHT_PRESET_COUNT);
 // Styles 15 and 16.
 constexpr uint8_t kS15[] = {0, 0, 0, 0, 0};
 constexpr uint8_t kP15[] = {1,      4, 0, 0, /**/ 1, 6, 0, 0, /**/ 1, 4, 0, 1,
                             /**/ 1, 6, 0, 1, /**/ 1, 4, 1, 0, /**/ 1, 6, 1, 0};
 constexpr ChtPresetGroup kStyle15 = Group({XMAJ, SPCT, YSCL, Y2MAJ, Y2SCL}, kS15);
-constexpr ChtPresetGroup kPreset15 = Group({LVIS, LPL, YMAJ, SVAL}, kP15);
+constexpr ChtPresetGroup kPreset15 = Group({LVIS, LPL, YMAJ, SVAL}, kP15, CHT_PRESET_COUNT);
 // Style 22.
 constexpr uint8_t kS22[] = {0, 1, 1, 1};
 constexpr uint8_t kP22[] = {1, 1, 1, 1, 1, 1, 1, 1, /**/ 0, 0, 1, 1, 0, 1, 1, 1, /**/ 0, 0, 1, 1, 1, 1, 1, 1,
                             1, 1, 1, 1, 0, 0, 1, 1, /**/ 0, 0, 1, 1, 0, 0, 1, 1, /**/ 0, 1, 0, 1, 0, 1, 0, 1};
 constexpr ChtPresetGroup kStyle22 = Group({LVIS, TVIS, RHVIS, CHVIS}, kS22);
-constexpr ChtPresetGroup kPreset22 = Group({IHH, IHD, FHH, FHD, IVH, IVD, FVH, FVD}, kP22);
+constexpr ChtPresetGroup kPreset22 = Group({IHH, IHD, FHH, FHD, IVH, IVD, FVH, FVD}, kP22, CHT_PRESET_COUNT);
 // Styles 27 and 28.
 constexpr uint8_t kS27[] = {6, 0};
 constexpr uint8_t kP27[] = {1, 0, 0, 0, 0, /**/ 0, 0, 0,  0, 0, /**/ 1, 0, 0,  0, 1,
                             1, 0, 0, 1, 0, /**/ 1, 1, 30, 0, 1, /**/ 1, 1, 30, 1, 0};
 constexpr ChtPresetGroup kStyle27 = Group({LPL, PTXT}, kS27);
-constexpr ChtPresetGroup kPreset27 = Group({LVIS, NONE, EXPL, PVAL, PPCT}, kP27);
+constexpr ChtPresetGroup kPreset27 = Group({LVIS, NONE, EXPL, PVAL, PPCT}, kP27, CHT_PRESET_COUNT);
 
 // Styles 0-28 (6 and 18-21 have no groups).
 constexpr ChtPresetStyle kStyles[] = {
