@@ -289,6 +289,23 @@ struct ChtDeviceMetrics {
     int32_t dpi_x, dpi_y; // logical pixels per inch
 };
 
+// One series entry of the older chart form: mode bits (bits 0-1 the type
+// code, bit 2 the picture flag), option bits (bit 0, bits 1-2 the label
+// code, bit 6 no colour), a value, and two style numbers (the second the
+// fill). The series record of the same index takes copies of the mode and
+// option bytes as its type and flag byte.
+constexpr int CHT_LEGACY_SERIES = 6;
+constexpr uint8_t CHT_LEGACY_TYPE_CODE = 0x03;
+constexpr uint8_t CHT_LEGACY_PICTURE = 0x04;
+constexpr uint8_t CHT_LEGACY_OPTION_BIT0 = 0x01;
+constexpr uint8_t CHT_LEGACY_NO_COLOUR = 0x40;
+struct ChtLegacySeries {
+    uint8_t mode;
+    uint8_t options;
+    uint8_t value;
+    uint16_t styles[2];
+};
+
 struct ChtInstance {
     // Layout and chart settings.
     uint8_t kind;
@@ -459,4 +476,7 @@ struct ChtInstance {
     // The palette colour each host-palette slot colour (256-384) becomes
     // when the chart's colours are remapped (chart/host/colour_use.h).
     uint16_t colour_mapping[CHT_COLOUR_SLOTS];
+    // The series entries of the older chart form, one per series 1-6 (the
+    // compatibility section carries them; zero in a new chart).
+    ChtLegacySeries legacy_series[CHT_LEGACY_SERIES];
 };

@@ -3,18 +3,20 @@
 // settings with item words, packed axis formats and limits, and eighteen
 // text records), read back before the object records (sections.h).
 //
-// The settings whose chart fields exist here are translated both ways (the
-// chart kind, the 3D flags word's bits, the axes' flag bits, automatic
-// limits, label rotation and scale kinds, the style number, the axes' label
-// skips, widths, exponents, formats and limits, and, written only, the
-// title's font, size and colour); the legacy series entries travel as they
-// were read, so that a chart loaded and saved again writes the same section.
+// The settings are translated both ways between the chart's fields and
+// their one-byte form: the chart kind, the 3D flags word's bits, the axes'
+// flag bits, automatic limits, label rotation and scale kinds, the style
+// number, the axes' label skips, widths, exponents, formats and limits, the
+// six series entries of the older form (with copies into the first six
+// series records) and, written only, the title's font, size and colour and
+// the entries' fill.
 #include <cstdlib>
 #include <cstring>
 
 #include "chart/data/data_sheet.h"
 #include "chart/host/engine.h"
 #include "chart/host/seam_data.h"
+#include "chart/layout/series_records.h"
 #include "chart/store/chart_stream.h"
 #include "chart/store/record_io.h"
 #include "chart/store/sections.h"
@@ -113,7 +115,7 @@ constexpr uint8_t kAxisByte3Bit0 = 0x01, kAxisByte3Bit1 = 0x02, kAxisByte3Bit2 =
 constexpr uint8_t kAutoMaximum = 0x01, kAutoMinimum = 0x02;
 constexpr uint8_t kScaleCategory = 0x01, kScalePercent = 0x02, kScaleLog = 0x04;
 constexpr uint8_t kPresenceChart = 0x10;
-constexpr uint8_t kKindScatter = 2, kKindCombination = 5;
+constexpr uint8_t kKindLine = 0, kKindScatter = 2, kKindCombination = 5, kKindMixed = 7;
 constexpr uint8_t kSettingAll = 255;
 // The data table's block (grid 2) and the chart's recompute flags.
 constexpr uint32_t kGridDataTable = 0;
@@ -170,9 +172,125 @@ void TitleSettings(ChtInstance *chart, uint8_t *settings) {
     }
 }
 
+// The series entries of the older form: settings 3-8 (entry 0 in setting
+// 3, entries 1-5 in 4-8), 10-15, 43-48, 49-54 and 55-60.
+constexpr uint32_t kSettingEntry0Colour = 3, kSettingEntryColour = 4, kSettingEntryFill = 10;
+constexpr uint32_t kSettingEntryAxis = 43, kSettingEntryLabels = 49, kSettingEntryValue = 55;
+constexpr uint8_t kNoColourSetting = 254;
+constexpr uint8_t kLabelCodeArea = 4;
+constexpr uint8_t kLabelBit1 = 0x02, kLabelBit2 = 0x04; // the entry's label code
+constexpr uint16_t kStyleBit5 = 0x0020, kStyleBit8 = 0x0100;
+// The series flag byte: the drawing bits live in the series' first
+// attribute byte, the others in its flags.
+constexpr uint8_t kSeriesSettingsBits = 0x37;
+
+uint32_t ColourSetting(int k) { return k == 0 ? kSettingEntry0Colour : kSettingEntryColour + uint32_t(k) - 1; }
+
+void LegacySettings(ChtInstance *chart, uint8_t *settings) {
+    WSMStylePool *pool = chart->styles_created ? chart->style_pool : nullptr;
+    settings[9] = 0;
+    std::memset(settings + 16, 0, 6);
+    for (int k = 0; k < CHT_LEGACY_SERIES; ++k) {
+        const ChtLegacySeries &e = chart->legacy_series[k];
+        uint8_t colour = 0;
+        if (e.options & CHT_LEGACY_NO_COLOUR) {
+            colour = kNoColourSetting;
+        } else if (pool) {
+            const uintptr_t value = Element(pool, e.styles[0], SE_FILL_FG_COLOR);
+            colour = value == uintptr_t(k + 2) ? 0 : uint8_t(value);
+        }
+        settings[ColourSetting(k)] = colour;
+        settings[kSettingEntryFill + k] = pool ? uint8_t(Element(pool, e.styles[1], SE_FILL_PATTERN)) : 0;
+        settings[kSettingEntryAxis + k] = (e.options & CHT_LEGACY_OPTION_BIT0) ? 2 : 1;
+        uint8_t labels = kLabelCodeArea;
+        if (!(e.mode & CHT_LEGACY_PICTURE)) {
+            const bool bit1 = e.options & kLabelBit1, bit2 = e.options & kLabelBit2;
+            labels = bit2 ? (bit1 ? 0 : 2) : (bit1 ? 1 : 3);
+        }
+        settings[kSettingEntryLabels + k] = labels;
+        settings[kSettingEntryValue + k] = e.value;
+    }
+}
+
+// The series record k's flag byte from an entry's option byte: the
+// drawing bits go to its first attribute byte, the others (with the second
+// axis bit, which both hold) to its flags.
+void SetSeriesFlagByte(ChtSeriesRecord *series, uint8_t byte) {
+    series->flags = uint8_t(byte & ~(kSeriesSettingsBits & ~CHT_LEGACY_OPTION_BIT0));
+    series->attrs[0] = uint8_t((series->attrs[0] & ~kSeriesSettingsBits) | (byte & kSeriesSettingsBits));
+}
+
+// Settings 3-8: style-word bit 8 from setting 3, the entries' no-colour bits.
+void ApplyLegacyColours(ChtInstance *chart, const uint8_t *settings) {
+    SetBits16(&chart->style_flags, kStyleBit8, settings[kSettingEntry0Colour] != 0);
+    for (int k = 0; k < CHT_LEGACY_SERIES; ++k)
+        if (settings[ColourSetting(k)] == kNoColourSetting)
+            chart->legacy_series[k].options |= CHT_LEGACY_NO_COLOUR;
+}
+
+// Setting 27's type codes of the entries and of the first six series: line
+// and scatter charts 1; mixed charts 2 for the first three, 1 for the
+// others; every other kind 2; mode bit 2 kept.
+void ApplyLegacyTypeCodes(ChtInstance *chart) {
+    for (int k = 0; k < CHT_LEGACY_SERIES; ++k) {
+        uint8_t code = 2;
+        if (chart->kind == kKindLine || chart->kind == kKindScatter)
+            code = 1;
+        else if (chart->kind == kKindMixed)
+            code = k < 3 ? 2 : 1;
+        ChtLegacySeries &e = chart->legacy_series[k];
+        e.mode = uint8_t((e.mode & CHT_LEGACY_PICTURE) | code);
+        if (ChtSeriesRecord *series = chSeriesAt(chart, k))
+            series->plot_kind = uint8_t((series->plot_kind & CHT_LEGACY_PICTURE) | code);
+    }
+}
+
+// Settings 43-60.
+void ApplyLegacyEntries(ChtInstance *chart, const uint8_t *settings) {
+    for (int k = 0; k < CHT_LEGACY_SERIES; ++k) {
+        ChtLegacySeries &e = chart->legacy_series[k];
+        if (settings[kSettingEntryAxis + k] == 2)
+            e.options |= CHT_LEGACY_OPTION_BIT0;
+        if (ChtSeriesRecord *series = chSeriesAt(chart, k)) {
+            const uint8_t bit = e.options & CHT_LEGACY_OPTION_BIT0;
+            series->flags = uint8_t((series->flags & ~CHT_LEGACY_OPTION_BIT0) | bit);
+            series->attrs[0] = uint8_t((series->attrs[0] & ~CHT_LEGACY_OPTION_BIT0) | bit);
+        }
+    }
+    for (int k = 0; k < CHT_LEGACY_SERIES; ++k) {
+        ChtLegacySeries &e = chart->legacy_series[k];
+        const uint8_t v = settings[kSettingEntryLabels + k];
+        if (v == kLabelCodeArea) {
+            e.mode |= CHT_LEGACY_PICTURE;
+            SetBits16(&chart->style_flags, kStyleBit5, true);
+        } else {
+            e.mode &= uint8_t(~CHT_LEGACY_PICTURE);
+            e.options |= kLabelBit1 | kLabelBit2;
+            if (v == 1)
+                e.options &= uint8_t(~kLabelBit2);
+            else if (v == 2)
+                e.options &= uint8_t(~kLabelBit1);
+            else if (v == 3)
+                e.options &= uint8_t(~(kLabelBit1 | kLabelBit2));
+        }
+        if (ChtSeriesRecord *series = chSeriesAt(chart, k)) {
+            series->plot_kind = e.mode;
+            SetSeriesFlagByte(series, e.options);
+        }
+    }
+    for (int k = 0; k < CHT_LEGACY_SERIES; ++k) {
+        chart->legacy_series[k].value = settings[kSettingEntryValue + k];
+        if (ChtSeriesRecord *series = chSeriesAt(chart, k)) {
+            series->label_place = settings[kSettingEntryValue + k];
+            series->show_labels |= 0x01;
+        }
+    }
+}
+
 // Settings 25-42 and 61-66 from the chart's fields (the written column).
 void TranslatedSettings(ChtInstance *chart, uint8_t *settings) {
     TitleSettings(chart, settings);
+    LegacySettings(chart, settings);
     const uint16_t option = chart->option_word;
     const bool word0 = *AxisWord(chart, 0) & kAxisWordBit2;
     const bool word1 = *AxisWord(chart, 1) & kAxisWordBit2;
@@ -231,11 +349,14 @@ void ApplyAxisWords(ChtInstance *chart, uint8_t value) {
 // overwrite, except in an old stream without them.
 void ApplyTranslatedSettings(ChtInstance *chart, const uint8_t *settings) {
     uint16_t &option = chart->option_word;
+    ApplyLegacyColours(chart, settings);
     ApplyAxisWords(chart, settings[25]);
     option = uint16_t((option & ~(3u << kOptionHighShift)) | (uint32_t(settings[26]) & 3) << kOptionHighShift);
-    // 27: the chart kind (set by the caller) clears the 3D bits; axis 0 is
-    // a category axis unless the chart is a scatter chart.
+    // 27: the chart kind (set by the caller) clears the 3D bits and sets the
+    // type codes; axis 0 is a category axis unless the chart is a scatter
+    // chart.
     option &= uint16_t(~kOption3D);
+    ApplyLegacyTypeCodes(chart);
     SetBits(&chart->axes[0].scale.scale_kind, kScaleCategory, chart->kind != kKindScatter);
     for (int k = 0; k < 3; ++k) {
         ChtAxisRecord &axis = chart->axes[k];
@@ -250,6 +371,7 @@ void ApplyTranslatedSettings(ChtInstance *chart, const uint8_t *settings) {
         SetBits(&chart->axes[k].scale.scale_kind, kScaleLog, settings[37 + k] != 0);
     for (int k = 0; k < 3; ++k)
         SetLayoutBits(chart, k, kAxisByte3Bit1, settings[40 + k] != 0);
+    ApplyLegacyEntries(chart, settings);
     // 61: option bits 9 and 10.
     option |= kOptionBit9 | kOptionBit10;
     if (settings[61] == 0)

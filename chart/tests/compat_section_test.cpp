@@ -1,6 +1,7 @@
-// The compatibility section's settings record: the data table's share of
-// the chart frame. And the X axis's label offset bit of a chart with depth,
-// which its axis record follows on load.
+// The compatibility section's settings that carry the six series entries of
+// the older form (with their copies into the first six series records) and
+// the data table's share of the chart frame. And the X axis's label offset
+// bit of a chart with depth, which its axis record follows on load.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -110,7 +111,127 @@ class CompatSectionTest : public charttest::ChartOnMemoryDc {
         std::vector<uint8_t> buffer(CHT_RECORD_BUFFER_BYTES);
         ASSERT_EQ(chReadCompatSection(&stream, chart, buffer.data()), 0);
     }
+    // A fill style of the pool with that colour and pattern.
+    uint16_t Fill(uintptr_t colour, uintptr_t pattern) {
+        uint16_t id = 0x2000;
+        WSMSSubscribe(pool, id, 1);
+        WSMSElemSet(pool, &id, SE_FILL_FG_COLOR, colour, 1);
+        WSMSElemSet(pool, &id, SE_FILL_PATTERN, pattern, 1);
+        return id;
+    }
 };
+
+// Each entry's bits in its settings and back: no colour (254 in setting 3
+// for entry 0, 4-8 for the others; else the first style's fill colour, 0
+// when it is the entry's own k + 2), the fill pattern of its second style
+// (10-15), option bit 0 (43-48: 2 or 1), mode bit 2 and the label code
+// (49-54: 4, or 0-3 from option bits 2 and 1), and the value (55-60). The
+// load gives the first six series the entries' type and flag bytes, the
+// value as their label placement, and the chart style word bit 5 for an
+// entry with mode bit 2 and bit 8 for a nonzero setting 3.
+TEST_F(CompatSectionTest, TheSeriesEntriesTravelThroughTheSettings) {
+    struct Entry {
+        uint8_t mode, options, value;
+        uint16_t colour; // the first style's fill colour
+        uint8_t colour_setting, axis_setting, labels_setting;
+    };
+    const Entry entries[CHT_LEGACY_SERIES] = {
+        {2 | 4, 0x40 | 0x01, 9, 5, 254, 2, 4},
+        {2, 0x02 | 0x04, 0, 3, 0, 1, 0},
+        {2, 0x04, 1, 9, 9, 1, 2},
+        {2, 0x02, 2, 9, 9, 1, 1},
+        {2, 0, 3, 6, 0, 1, 3},
+        {2, 0x01, 200, 7, 0, 2, 3},
+    };
+    chart->kind = 1;
+    for (int k = 0; k < CHT_LEGACY_SERIES; ++k) {
+        ChtLegacySeries &e = chart->legacy_series[k];
+        e.mode = entries[k].mode;
+        e.options = entries[k].options;
+        e.value = entries[k].value;
+        e.styles[0] = Fill(entries[k].colour, 1);
+        e.styles[1] = Fill(8, uint8_t(k == 2 ? 0 : 1));
+    }
+    const std::vector<uint8_t> body = Written();
+    ASSERT_EQ(body.size(), kBody);
+    const uint8_t *settings = body.data() + kSettings;
+    for (int k = 0; k < CHT_LEGACY_SERIES; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(settings[k == 0 ? 3 : 3 + k], entries[k].colour_setting);
+        EXPECT_EQ(settings[10 + k], k == 2 ? 0 : 1);
+        EXPECT_EQ(settings[43 + k], entries[k].axis_setting);
+        EXPECT_EQ(settings[49 + k], entries[k].labels_setting);
+        EXPECT_EQ(settings[55 + k], entries[k].value);
+    }
+
+    // Read into a chart whose entries (but for their styles) and series
+    // hold other things.
+    for (int k = 0; k < CHT_LEGACY_SERIES; ++k) {
+        ChtLegacySeries &e = chart->legacy_series[k];
+        e.mode = e.options = e.value = 0;
+        Series(k)->plot_kind = 1;
+        Series(k)->attrs[0] = 0x30;
+        Series(k)->flags = 0x80;
+        Series(k)->label_place = 4;
+        Series(k)->show_labels = 0;
+    }
+    chart->style_flags = 0;
+    const uint8_t seventh = Series(6)->plot_kind;
+    Read(body);
+    for (int k = 0; k < CHT_LEGACY_SERIES; ++k) {
+        SCOPED_TRACE(k);
+        const ChtLegacySeries &e = chart->legacy_series[k];
+        EXPECT_EQ(e.mode, entries[k].mode);
+        EXPECT_EQ(e.options, entries[k].options);
+        EXPECT_EQ(e.value, entries[k].value);
+        EXPECT_EQ(Series(k)->plot_kind, entries[k].mode);
+        EXPECT_EQ(Series(k)->attrs[0] & 0x37, entries[k].options & 0x37);
+        EXPECT_EQ(Series(k)->flags, entries[k].options & ~0x36);
+        EXPECT_EQ(Series(k)->label_place, entries[k].value);
+        EXPECT_EQ(Series(k)->show_labels, 1);
+    }
+    EXPECT_EQ(chart->style_flags & 0x0120, 0x0120);
+    EXPECT_EQ(Series(6)->plot_kind, seventh); // beyond the entries: untouched
+
+    // Written again: the same settings (the styles stayed the chart's).
+    const std::vector<uint8_t> again = Written();
+    EXPECT_TRUE(std::equal(again.begin() + kSettings + 3, again.begin() + kSettings + 22, settings + 3));
+    EXPECT_TRUE(std::equal(again.begin() + kSettings + 43, again.begin() + kSettings + 61, settings + 43));
+}
+
+// Setting 27's type codes of the entries and of the first six series by the
+// chart kind; a new chart's entries write 1 in 43-48 and 3 in 49-54.
+TEST_F(CompatSectionTest, TheChartKindGivesTheEntriesTheirTypeCodes) {
+    const std::vector<uint8_t> blank = Written();
+    ASSERT_EQ(blank.size(), kBody);
+    for (int k = 0; k < CHT_LEGACY_SERIES; ++k) {
+        EXPECT_EQ(blank[kSettings + 43 + size_t(k)], 1);
+        EXPECT_EQ(blank[kSettings + 49 + size_t(k)], 3);
+        EXPECT_EQ(blank[kSettings + 55 + size_t(k)], 0);
+    }
+    const struct {
+        uint8_t kind;
+        uint8_t codes[CHT_LEGACY_SERIES];
+    } cases[] = {
+        {0, {1, 1, 1, 1, 1, 1}}, {2, {1, 1, 1, 1, 1, 1}}, {7, {2, 2, 2, 1, 1, 1}},
+        {1, {2, 2, 2, 2, 2, 2}}, {3, {2, 2, 2, 2, 2, 2}}, {10, {2, 2, 2, 2, 2, 2}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        std::vector<uint8_t> body = blank;
+        body[kSettings + 27] = c.kind;
+        body[kSettings + 49] = 4; // entry 0 keeps mode bit 2
+        for (int k = 0; k < CHT_LEGACY_SERIES; ++k)
+            chart->legacy_series[k].mode = 0x03;
+        Read(body);
+        EXPECT_EQ(chart->kind, c.kind);
+        for (int k = 0; k < CHT_LEGACY_SERIES; ++k) {
+            const uint8_t code = c.codes[k] | (k == 0 ? 4 : 0);
+            EXPECT_EQ(chart->legacy_series[k].mode, code) << k;
+            EXPECT_EQ(Series(k)->plot_kind, code) << k;
+        }
+    }
+}
 
 // Option bit 2 of the settings (setting 66) gives the data table the lower
 // third of the chart frame and the chart the upper two thirds; without it

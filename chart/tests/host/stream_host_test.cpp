@@ -335,11 +335,6 @@ void ExpectSameSections(std::vector<uint8_t> saved, std::vector<uint8_t> golden,
 TEST_F(ChartStreamHostTest, TheSampleChartIsTheEncodersGolden) {
     const std::vector<LeftOut> left_out = {
         kFontFamily,
-        // The legacy series entries travel as read; a new chart's entries
-        // (settings 3-8, 10-15, 43-60) are not built yet.
-        {"compatibility", 17, 0, 17 + 3, 17 + 9, "legacy entries: first style's fill colour"},
-        {"compatibility", 17, 0, 17 + 10, 17 + 16, "legacy entries: second style's fill pattern"},
-        {"compatibility", 17, 0, 17 + 43, 17 + 61, "legacy entries: option and mode bits, value byte"},
     };
     const std::vector<uint8_t> golden = Fixture("chart_sample.bin");
     ASSERT_FALSE(golden.empty());
