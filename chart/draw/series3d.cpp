@@ -14,6 +14,7 @@
 #include "chart/draw/item_styles.h"
 #include "chart/draw/plot_entry.h"
 #include "chart/draw/series_cursors.h"
+#include "chart/draw/series_elements.h"
 #include "chart/draw/series_points.h"
 #include "chart/draw/walls3d.h"
 #include "chart/host/engine.h"
@@ -31,10 +32,11 @@ constexpr uint16_t kFace = CHT_DRAW_EDGE | CHT_DRAW_FILL;
 constexpr uint8_t kPhases[3] = {CHT_PLOT_AREA, CHT_PLOT_BAR, CHT_PLOT_LINE};
 
 // What the pass keeps from one category to the next: each band series'
-// lower and upper heights where it ended.
+// lower and upper heights where it ended, each flat line's point.
 struct Work3D {
     int32_t low[CHT_SERIES_COUNT], high[CHT_SERIES_COUNT];
-    uint32_t have; // the series had a value in the category before
+    ChtPoint point[CHT_SERIES_COUNT]; // a flat line's last point
+    uint32_t have;                    // the series had a value in the category before
 };
 static_assert(sizeof(Work3D) <= CHT_PLOT_WORK_BYTES, "the 3D pass keeps its state in the plot's working block");
 
@@ -314,6 +316,20 @@ int32_t chDraw3DCategory(ChtInstance *chart, ChtPlotPass *pass, int32_t category
                         ch3DPiecePlace(*v, box, rows[s], category, true, share ? rank : 0, share ? bar_count : 1);
                     rc = chDraw3DColumn(chart, p, base, top, r, category, fill);
                 }
+            } else if (kind == CHT_PLOT_LINE && (chart->option_word & CHT_OPTION_3D_MARKERS)) {
+                // Lines left flat in a 3D chart: a segment and the markers
+                // on the front of the line's row.
+                const Cht3DPiece p = ch3DPiecePlace(*v, box, rows[s], category, false, 0, 1);
+                const ChtPoint at = At(At(p.back, p.up, top), p.front);
+                if (!missing && (work->have & (1u << s)) && category > 0)
+                    rc = chEmitSegment(chart, r, r->styles.line_edge, work->point[s], at, category + 1);
+                if (!rc && !missing && chShowsMarkers(chart, r))
+                    rc = chEmitMarker(chart, at, r, category, r->styles.marker_fill, r->styles.marker_edge);
+                work->point[s] = at;
+                if (missing)
+                    work->have &= ~(1u << s);
+                else
+                    work->have |= 1u << s;
             } else {
                 const bool line = kind == CHT_PLOT_LINE;
                 const int32_t low = line ? top : base;

@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int kWidth = 500, kHeight = 375;
-constexpr uint16_t kIs3D = 0xA003, kIsDepthEffect = 0xA004, kStyle = 0xA00E, kVisible = 0x4804;
+constexpr uint16_t kIs3D = 0xA003, kIsDepthEffect = 0xA004, kStyle = 0xA00E, kMixed2DLines = 0xA017, kVisible = 0x4804;
 constexpr uint8_t kTypeChart = 0, kTypeZAxis = 22;
 constexpr uint16_t kElevation = 0xA400, kRotation = 0xA401, kLight = 0xA402, kPlatform = 0xA403, kRowGap = 0xA404;
 
@@ -163,7 +163,7 @@ TEST_F(View3DPaintTest, ThreeDChartsSaveLoadAndPaintTheSame) {
 }
 
 // 3D styles with the Z axis shown: lines as ribbons (a top face per
-// segment), areas as bands (top and front faces per segment, the end face
+// segment) or left flat (a line segment each, the ribbons' faces gone), areas as bands (top and front faces per segment, the end face
 // of the last), bars in rows or stacked in one row, horizontal bars with
 // the depth effect (the box turned a quarter: three faces a bar seen too);
 // the depth labels name the rows (not of stacked series), the back row's
@@ -173,12 +173,11 @@ TEST_F(View3DPaintTest, LinesAndAreasAreBandsAndTheRowsAreLabelled) {
         int style;
         size_t polygons; // the box's (the depth effect has no platform below its floor), then the series'
         bool labels;
+        bool flat_lines = false; // lines left flat: segments, no faces
+        size_t segments = 0;     // line segments of the series (flat lines)
     };
-    const Case cases[] = {{21, 5 + 3 * 3, true},
-                          {22, 5 + 3 * 7, true},
-                          {20, 5 + 12 * 3, true},
-                          {35, 5 + 12 * 3, false},
-                          {8, 3 + 12 * 3, true}};
+    const Case cases[] = {{21, 5 + 3 * 3, true},   {22, 5 + 3 * 7, true}, {20, 5 + 12 * 3, true},
+                          {35, 5 + 12 * 3, false}, {8, 3 + 12 * 3, true}, {21, 5, true, true, 3 * 3}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.style);
         host.Destroy(handle, chart);
@@ -186,13 +185,32 @@ TEST_F(View3DPaintTest, LinesAndAreasAreBandsAndTheRowsAreLabelled) {
         ASSERT_NE(chart, nullptr);
         Select(kTypeChart);
         ASSERT_EQ(Set(kStyle, c.style), CHT_STATE_DONE);
+        if (c.flat_lines)
+            ASSERT_EQ(Set(kMixed2DLines, 1), CHT_STATE_DONE);
         Select(kTypeZAxis, 255, 0xFFFF);
         Set(kVisible, 1);
         Select(kTypeChart);
         charttest::HeadlessDevice device(kWidth, kHeight);
+        size_t lines_before = 0;
+        if (c.flat_lines) { // the same chart with ribbons, for its other lines
+            testkit::DcJournal ribbons;
+            ASSERT_EQ(Set(kMixed2DLines, 0), CHT_STATE_DONE);
+            Paint(device);
+            for (const KstJournalEntry &e : ribbons.Entries(device.dc))
+                lines_before += e.kind == KstJournalKind::Line;
+            ASSERT_EQ(Set(kMixed2DLines, 1), CHT_STATE_DONE);
+        }
         testkit::DcJournal journal;
         Paint(device);
         EXPECT_EQ(Polygons(journal, device.dc).size(), c.polygons);
+        if (c.flat_lines) {
+            size_t lines = 0;
+            for (const KstJournalEntry &e : journal.Entries(device.dc))
+                lines += e.kind == KstJournalKind::Line;
+            // Each ribbon's last end was a line of its own (a face without
+            // height); the flat lines draw their segments instead.
+            EXPECT_EQ(lines, lines_before - 3 + c.segments);
+        }
         // The names: in the legend, and once more beside the box's rows.
         std::vector<POINT> depth;
         for (const char *name : {"Alpha", "Gamma"}) {
