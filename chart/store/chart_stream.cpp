@@ -11,6 +11,7 @@
 #include "chart/host/engine.h"
 #include "chart/host/seam_data.h"
 #include "chart/host/seam_model.h"
+#include "chart/layout/layout_pass.h"
 #include "chart/layout/text_scale.h"
 #include "chart/store/picture_store.h"
 #include "chart/store/record_io.h"
@@ -42,6 +43,9 @@ constexpr uint32_t kPoolRevision = WSM_LAYOUT_NEWEST;
 constexpr uint32_t kScatterSheetVersion = 210;
 constexpr uint32_t kSheetItemCategoryLabels = 233;
 constexpr uint32_t kSheetItemSeriesNames = 120; // + series 1..30
+// The data table's grid block: its second word's top bit says it is shown.
+constexpr uint32_t kGridDataTable = 0, kGridSecondWord = 4;
+constexpr uint16_t kGridTableShown = 0x8000;
 
 int32_t PoolWrite(void *user, int32_t, const void *data, uint32_t size) {
     auto *stream = static_cast<ChtStream *>(user);
@@ -257,6 +261,13 @@ int32_t LoadSections(ChtStream *stream, ChtInstance *chart, int32_t style_file, 
     }
     if (chReadObjectSection(stream, chart, style_file) != 0)
         return CHT_STREAM_LOAD_FAILED;
+    // The data table's block now says whether the table is shown (its own
+    // record, or the settings' option that puts it under the chart): the
+    // layout's bit follows it.
+    if (chGet16(stored->grids[kGridDataTable] + kGridSecondWord) & kGridTableShown)
+        chart->table_flags |= CHT_TABLE_UNDER_PLOT;
+    else
+        chart->table_flags &= uint8_t(~CHT_TABLE_UNDER_PLOT);
     if (flags & kFlagSheet) {
         uint16_t sheet_flags = 0;
         if (chCellStoreLoad(stream, chart->data_sheet->series, chart->data_sheet->extras, &sheet_flags) !=

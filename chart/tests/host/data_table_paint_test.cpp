@@ -139,7 +139,11 @@ TEST_F(TablePaint, TheDataTableUnderABarChart) {
         if (s > 0)
             EXPECT_GT(k.points[0].y, keys[size_t(s - 1)].points[1].y);
     }
+    // Through the stream (saved back identical) and laid out again: the
+    // table is still shown, the same picture.
     Reload();
+    chart->needs_layout = 1;
+    PaintGolden("data_table_500x375", "The clustered bar chart with its data table");
 }
 
 // The same data as a number grid: series in columns with their names on
