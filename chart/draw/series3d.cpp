@@ -29,6 +29,7 @@ namespace {
 constexpr uint16_t kBarsShareRow = 0x0800; // chart flags: unstacked bars side by side in one row
 constexpr int32_t kNarrow = 4;             // a piece narrower than this shows no side face
 constexpr uint16_t kFace = CHT_DRAW_EDGE | CHT_DRAW_FILL;
+constexpr uint8_t kPassLines = 0x01, kPassPieces = 0x04; // the plot entry's pass bits
 constexpr uint8_t kPhases[3] = {CHT_PLOT_AREA, CHT_PLOT_BAR, CHT_PLOT_LINE};
 
 // What the pass keeps from one category to the next: each band series'
@@ -266,7 +267,9 @@ int32_t chDraw3DCategory(ChtInstance *chart, ChtPlotPass *pass, int32_t category
     const Cht3DBox box = ch3DBox(chart, *v);
     const uint8_t stacked = chStackedKinds(chart);
     const bool share = !(stacked & CHT_PLOT_BAR) && (chart->style_flags & kBarsShareRow);
-    const bool only_selected = pass->mode != CHT_PLOT_ALL_PASSES && (pass->mode & 1);
+    // Drawing one series again: its lines (pass bit 0) or its columns and
+    // bands (bit 2); the label and total passes draw no pieces.
+    const bool all = pass->mode == CHT_PLOT_ALL_PASSES;
     int32_t rows[CHT_SERIES_COUNT];
     chSeries3DRows(chart, rows);
     int32_t bar_count = 0;
@@ -306,7 +309,7 @@ int32_t chDraw3DCategory(ChtInstance *chart, ChtPlotPass *pass, int32_t category
                 base = stack_top[an][phase][below];
                 stack_top[an][phase][below] = top;
             }
-            if (only_selected && s != pass->selection)
+            if (!all && (s != pass->selection || !(pass->mode & (kind == CHT_PLOT_LINE ? kPassLines : kPassPieces))))
                 continue;
             const uint16_t fill = PointFill(chart, r, category);
             int32_t rc = 0;
