@@ -215,8 +215,9 @@ int32_t LoadSections(ChtStream *stream, ChtInstance *chart, int32_t style_file, 
         if (chReadRecord(stream, buffer, CHT_RECORD_BUFFER_BYTES, &length, &type) != 0 || type != CHT_REC_FILE_HEADER)
             return CHT_STREAM_LOAD_FAILED;
     } else {
-        // The sheet and its links are replaced by the stream's.
+        // The sheet, its links and the pictures are replaced by the stream's.
         chClearLinks(chart);
+        chReleasePictures(chart, true);
         if (chart->data_sheet)
             chSheetDiscard(chart->data_sheet);
         chart->data_sheet = nullptr;

@@ -19,6 +19,7 @@
 #include "chart/layout/text_scale.h"
 #include "chart/props/axis_props.h"
 #include "chart/store/chart_stream.h"
+#include "chart/store/picture_store.h"
 #include "chart/store/record_io.h"
 #include "chart/store/sections.h"
 #include "chart/store/stored_objects.h"
@@ -279,6 +280,31 @@ TEST_F(ChartStreamTest, AStyleFileLoadsAndSavesBackByteForByte) {
     EXPECT_EQ(chGet16(saved.data()), CHT_REC_FILE_HEADER);
     EXPECT_EQ(chGet16(saved.data() + saved.size() - 8), CHT_REC_CHART_END);
     EXPECT_EQ(chGet16(saved.data() + saved.size() - 4), CHT_REC_FILE_END);
+}
+
+// A chart loaded over one that holds a picture (named by its plot and
+// saved once, so marked in use) is the stream's alone: the picture is gone
+// and the chart saves the stream's bytes.
+TEST_F(ChartStreamTest, ALoadReplacesThePicturesTheChartHeld) {
+    const std::vector<uint8_t> plain = Save(0);
+    ASSERT_FALSE(plain.empty());
+    std::vector<uint8_t> header(CHT_PICTURE_HEADER_BODY, 0);
+    chPut16(header.data(), CHT_PICTURE_HEADER_MARKER);
+    chPut32(header.data() + 12, 4);
+    header[16] = CHT_PICTURE_BITMAP;
+    chPut32(header.data() + 20, 1);
+    ASSERT_EQ(chReadPictureRecord(chart, header.data(), uint32_t(header.size())), 0);
+    const std::vector<uint8_t> data = {
+        uint8_t(CHT_PICTURE_DATA_MARKER), uint8_t(CHT_PICTURE_DATA_MARKER >> 8), 1, 1, 2, 3, 4, 0, 0, 0, 0};
+    ASSERT_EQ(chReadPictureRecord(chart, data.data(), uint32_t(data.size())), 0);
+    ChtStoredObjects *stored = chStoredObjects(chart);
+    ASSERT_NE(stored, nullptr);
+    chPut32(stored->plot + 6, 1);
+    ASSERT_NE(Save(0), plain);
+    ASSERT_EQ(Load(plain, 0), CHT_STREAM_OK);
+    const ChtPictureSlot *slot = chPictureSlot(chart, 1);
+    EXPECT_TRUE(slot == nullptr || slot->data == nullptr);
+    ExpectSameStream(Save(0), plain);
 }
 
 TEST_F(ChartStreamTest, AStreamWithoutAChartHeaderIsReadWithTheChartsVersion) {
