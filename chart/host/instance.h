@@ -438,6 +438,10 @@ struct ChtInstance {
     ChtStyleSettings style_settings;
     uint32_t dialog_window;
     uint32_t text_in_unicode;
+    // 1 while the properties palette's callback serves a request; the help
+    // id of the palette's last help request.
+    uint32_t palette_in_progress;
+    uint16_t help_context;
     ChtSvcAbortFn abort_check;
     // The text scale steps (chart/layout/text_scale.h): the step the chart
     // was designed at (0 in a new chart) and the step of the last geometry.

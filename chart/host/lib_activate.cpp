@@ -4,6 +4,7 @@
 
 #include "chart/host/activation.h"
 #include "chart/host/engine.h"
+#include "chart/host/palette_link.h"
 #include "chart/host/seam_data.h"
 #include "chart/host/seam_layout.h"
 #include "chart/host/seam_model.h"
@@ -231,6 +232,8 @@ KST_API int32_t LibOpen(ChtInstance *chart, const uint32_t windows[2], const Cht
     ChtChartScope scope(chart);
     if (!chart->activated || (chart->opened && chart->open_mode == uint16_t(mode)))
         return CHT_LIB_WRONG_STATE;
+    if (mode == 0)
+        chPaletteKillCloseTimer();
     chart->opened = 1;
     chart->open_mode = uint16_t(mode);
     chart->in_place = mode == 0 ? 1 : 0;

@@ -275,6 +275,9 @@ KST_API int32_t LibDestroy(ChtInstance *chart) {
             if (m.unicode_edit_library)
                 FreeLibrary(m.unicode_edit_library);
             m.unicode_edit_library = HMODULE();
+            // The palette's library, loaded by the first request a chart
+            // sent it, goes with the last chart.
+            chFreeUiLibrary();
             DestroyDefaultInstance();
         }
     }

@@ -7,6 +7,7 @@
 #include "chart/draw/mouse.h"
 #include "chart/host/engine.h"
 #include "chart/host/paint.h"
+#include "chart/host/palette_link.h"
 #include "chart/host/seam_layout.h"
 #include "chart/host/seam_model.h"
 #include "chart/host/text_edit.h"
@@ -187,7 +188,7 @@ int32_t chToolCommand(uint32_t command, ChtInstance *chart, uint32_t tool_window
         switch (command) {
         case 10300:
             SelectTheChart();
-            chShowPalette(chart);
+            chPaletteShow(chart);
             break;
         case 10303:
             OpenSheet(chart, 0);
@@ -204,7 +205,7 @@ int32_t chToolCommand(uint32_t command, ChtInstance *chart, uint32_t tool_window
             break;
         }
         default: // 10335
-            chShowPalette(chart);
+            chPaletteShow(chart);
             chart->palette_flags[0] |= 0x01;
             SelectTheChart();
             break;
@@ -270,7 +271,7 @@ int32_t chHandleCommand(ChtInstance *chart, const ChtMessageRecord *message, con
         return 1;
     case 10015:
     case 10016:
-        chShowPalette(chart);
+        chPaletteShow(chart);
         chart->palette_flags[0] |= command == 10015 ? 0x02 : 0x01;
         SelectTheChart();
         return 1;

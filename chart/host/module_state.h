@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "chart/host/font_list.h"
 #include "chart/host/instance.h"
 #include "chart/host/undo.h"
 #include "chart/draw/element_walk.h"
@@ -110,6 +111,14 @@ struct ChtTextEditState {
     ChtRect32 saved_rect; // the window's rectangle in its parent's client area, as last placed
 };
 
+// The properties palette's close timer: the chart whose unregistration
+// waits, the timer, and nonzero while one is pending.
+struct ChtPaletteTimer {
+    ChtInstance *instance;
+    uintptr_t timer;
+    uint16_t pending;
+};
+
 struct ChtModuleState {
     ChtEngineState engine;
     ChtDrawState draw;
@@ -134,6 +143,9 @@ struct ChtModuleState {
     ChtServiceTable services;
     ChtOwnPalette own_palette;
     uint16_t palette_from_host;
+    ChtPaletteTimer palette_timer;
+    ChtFontList font_list;
+    ChtFontCache font_cache;
     HMODULE shared_services_module;
     void *service_entry;
     uint32_t heap_error_reports;

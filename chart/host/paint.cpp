@@ -212,11 +212,13 @@ int32_t chPaint(ChtInstance *chart, const ChtDeviceInfo *device, const ChtGeomet
     chart->device_technology = uint16_t(GetDeviceCaps(HDC(dc), TECHNOLOGY));
     const bool metafile = chart->device_technology == CHT_TECHNOLOGY_METAFILE;
     if (device->reference_dc) {
-        // The font list follows the reference DC's capabilities; rebuilding
-        // it belongs to the font list (a hook until it exists).
+        // The font list follows the reference DC's capabilities: freed when
+        // they change, built again from the device of its next request.
         const int32_t caps = GetDeviceCaps(HDC(device->reference_dc), TEXTCAPS);
-        if (caps != chart->font_capability)
+        if (caps != chart->font_capability) {
             chart->font_capability = caps;
+            chFreeFontList();
+        }
     }
     const int32_t saved = metafile ? 0 : SaveDC(HDC(dc));
     int32_t result = 0;

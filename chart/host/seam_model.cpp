@@ -7,15 +7,12 @@ int32_t chClassText(uint16_t, ChtPropertyRecord *record, const char *) {
 }
 
 void chWithdrawMenus(ChtInstance *) {}
-void chPaletteUnregister(ChtInstance *, int32_t) {}
 int32_t chDataChanged(ChtInstance *, const void *, int32_t) { return 0; }
 
 void chFreeTextPairs(ChtInstance *) {}
 void chCloseHelpWindow(void) {}
-void chFreeFontList(void) {}
-// The palette, the data sheet's windows, menus, help and dialogs are not
-// built yet: nothing shows, nothing changes, no dialog is confirmed.
-void chShowPalette(ChtInstance *) {}
+// The data sheet's windows, menus, help and dialogs are not built yet:
+// nothing shows, nothing changes, no dialog is confirmed.
 bool chRunSheetWindow(ChtInstance *, uint32_t, int32_t) { return false; }
 void chShowHelp(ChtInstance *, int32_t) {}
 void chUpdateMenuStates(ChtInstance *) {}

@@ -50,23 +50,23 @@ bool chTextEditOpen(ChtInstance *chart);
 int32_t chTextEditCommand(ChtInstance *chart, uint32_t command);
 void chCancelTextEdit(ChtInstance *chart);
 void chWithdrawMenus(ChtInstance *chart);
+// The chart's palette registration ended (chart/host/palette_link.cpp):
+// delayed by the close timer when delayed is nonzero; a null chart is the
+// timer firing.
 void chPaletteUnregister(ChtInstance *chart, int32_t delayed);
 int32_t chCreateRanges(ChtInstance *chart);
 int32_t chDecideRanges(ChtInstance *chart);
 int32_t chDataChanged(ChtInstance *chart, const void *change, int32_t kind);
 void chFreeTextPairs(ChtInstance *chart);
 void chCloseHelpWindow(void);
-void chFreeFontList(void);
 // The chart command hook the host installs at LibOpen (chart/host/messages.h).
 intptr_t chCommandHook(uint32_t window, uint32_t tool_window, uint32_t kind, intptr_t reserved, uintptr_t instance,
                        int32_t *handled);
 
-// What the messages and commands hand to parts not built yet: the
-// properties palette shown, the data sheet's windows (true when the user
-// changed data), help, the chart menus' states and commands (0 when a
+// What the messages and commands hand to parts not built yet: the data
+// sheet's windows (true when the user changed data), help, the chart menus' states and commands (0 when a
 // command was taken), the style dialogs (true when confirmed; the chooser
 // writes the chosen name).
-void chShowPalette(ChtInstance *chart);
 bool chRunSheetWindow(ChtInstance *chart, uint32_t window, int32_t second);
 void chShowHelp(ChtInstance *chart, int32_t contents);
 void chUpdateMenuStates(ChtInstance *chart);

@@ -13,6 +13,7 @@
 #include "chart/host/messages.h"
 #include "chart/host/module_state.h"
 #include "chart/host/paint.h"
+#include "chart/host/palette_link.h"
 #include "chart/host/seam_model.h"
 #include "chart/layout/pie_set.h"
 #include "chart/model/designator.h"
@@ -500,7 +501,7 @@ int32_t chBeginInPlaceEdit(ChtInstance *chart, const ChtMessageRecord *message, 
                 chart->chart_rect = frame;
             chInvalidateAndRelayout(chart, 0);
         }
-        chShowPalette(chart);
+        chPaletteShow(chart);
     }
     return 1;
 }

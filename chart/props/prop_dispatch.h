@@ -33,8 +33,9 @@ void chPropChartChanged(ChtInstance *chart);
 // The host's view of the properties refreshed (code 65526); a registered
 // properties palette asked to refresh (request 2 with the id).
 void chPaletteRefresh(ChtInstance *chart, uint16_t id = 0);
-// The shared services told that one property changed (so the user interface
-// reads a refused or adjusted value again), unless they are not active.
+// A registered properties palette told that one property changed (so it
+// reads a refused or adjusted value again), unless the change came from one
+// of its own requests (chart/host/palette_link.cpp).
 void chPaletteNotify(ChtInstance *chart, uint16_t id);
 // For the designator 255: the selection's outline rebuilt from the selected
 // element. Other designators: nothing.

@@ -22,6 +22,7 @@ class DefaultStyles : public charttest::EngineParts {
     void SetUp() override {
         EngineParts::SetUp();
         chart = new ChtInstance();
+        chart->palette_registration = -1; // not registered with a palette
         ASSERT_EQ(chCreateChartArrays(chart), CHT_OK);
         chSetAxisDefaults(chart);
         ASSERT_EQ(WSMSInit(&pool), 0);

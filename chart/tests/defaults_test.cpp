@@ -25,6 +25,7 @@ class NewChart : public EngineParts {
     void SetUp() override {
         EngineParts::SetUp();
         chart = new ChtInstance();
+        chart->palette_registration = -1; // not registered with a palette
         chart->host_callback = &NamingHost;
         ASSERT_TRUE(chSheetCreate(&chart->data_sheet));
     }

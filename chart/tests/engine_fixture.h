@@ -47,6 +47,7 @@ class EngineParts : public ::testing::Test {
 // before anything is set in it; null when it cannot be made.
 inline ChtInstance *MakeOwnDataChart() {
     auto *chart = new ChtInstance();
+    chart->palette_registration = -1; // not registered with a palette
     if (chCreateChartArrays(chart) != CHT_OK) {
         delete chart;
         return nullptr;

@@ -56,6 +56,7 @@ class Cursors : public EngineParts {
     void SetUp() override {
         EngineParts::SetUp();
         chart = new ChtInstance();
+        chart->palette_registration = -1; // not registered with a palette
         ASSERT_EQ(chSheetCreate(&chart->data_sheet), 1);
         chart->sheet_flags = CHT_SHEET_OWN_DATA;
         ASSERT_EQ(chPushChart(chart), CHT_OK);

@@ -31,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // The chart heap over the shared services compiled in.
     chModule().services.interfaces[0] = VKEServiceInterface(VKE_SERVICE_MEM);
     auto *chart = new ChtInstance();
+    chart->palette_registration = -1; // not registered with a palette
     if (chCreateChartArrays(chart) != CHT_OK) {
         delete chart;
         return 0;

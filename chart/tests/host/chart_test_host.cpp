@@ -105,9 +105,14 @@ template <typename Fn> ChtHostServiceFn Svc(Fn fn) { return reinterpret_cast<Cht
 // The host's "INFO" interface.
 ChartTestHost *g_info_owner = nullptr;
 intptr_t InfoRequest(ChtInterface *, int32_t code, intptr_t argument) {
-    if (g_info_owner)
-        g_info_owner->info_requests.push_back({code, argument});
-    return 0;
+    if (!g_info_owner)
+        return 0;
+    g_info_owner->info_requests.push_back({code, argument});
+    if (code == CHT_PALETTE_REGISTER && argument) {
+        g_info_owner->palette_client = *reinterpret_cast<const ChtPaletteClient *>(argument);
+        return g_info_owner->palette_id;
+    }
+    return g_info_owner->info_answer;
 }
 const ChtInterfaceEntry kInfoTable[] = {
     {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {reinterpret_cast<void (*)(void)>(&InfoRequest), 0}};

@@ -13,7 +13,11 @@
 //          in `stored`, 6 closes (counted in `stream_closes`); a write
 //          through a read handle moves nothing, a write moves at most what
 //          `write_room` leaves of `written`
-//   65511  an "INFO" interface when `supply_info` is set, "MEM " never
+//   65511  an "INFO" interface when `supply_info` is set, "MEM " never: a
+//          stand-in palette that keeps every request in `info_requests`,
+//          keeps the registration record of request 22 in `palette_client`
+//          and answers `palette_id`; every other request answers
+//          `info_answer`
 //   65500  `storage`; 64768 `has_new_data`
 //   65445  `open_format_write` (the names kept), 65433 counted
 //   65446  `open_format_read` (the names kept), 65434 counted
@@ -49,6 +53,7 @@
 #include "chart/tests/host/range_table.h"
 #include "platform/base/types.h"
 #include "zvcher22/chart_component.h"
+#include "zvcher22/chart_palette.h"
 #include "zvcher22/chart_script.h"
 
 namespace charttest {
@@ -197,8 +202,12 @@ class ChartTestHost {
     std::vector<std::vector<uint32_t>> service_lists; // 65514 lists asked for
     int count(uint16_t code) const;
 
-    // The host's "INFO" interface: its request entry's calls.
+    // The host's "INFO" interface: its request entry's calls; the stand-in
+    // palette's registration and answers.
     std::vector<std::pair<int32_t, intptr_t>> info_requests;
+    ChtPaletteClient palette_client = {};
+    intptr_t palette_id = 7;
+    intptr_t info_answer = 0;
 
   private:
     static intptr_t Callback(uintptr_t host, uint16_t code, intptr_t a, intptr_t b);

@@ -1,0 +1,410 @@
+// The properties palette link (palette_link.h).
+#include "chart/host/palette_link.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "chart/host/engine.h"
+#include "chart/host/font_list.h"
+#include "chart/host/seam_model.h"
+#include "chart/props/prop_dispatch.h"
+#include "chart/support/unicode.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/memory.h"
+#include "platform/user/input.h"
+
+namespace {
+
+constexpr int kSlotInfo = 1;
+constexpr int16_t kNotRegistered = -1;
+constexpr int16_t kPaletteClosed = int16_t(0xFC18);
+constexpr UINT kCloseDelay = 1000;
+constexpr UINT kTimerMessage = 275;
+constexpr uint32_t kHelpFileString = 285;
+constexpr uint32_t kHostHelpFileString = 286;
+constexpr uint16_t kHostHelpRequest = 65403;
+constexpr uint16_t kNoRecording[] = {0xA00E, 0xA015, 0xA016};
+constexpr uint16_t kFaceName = 0x502;
+constexpr int kFaceBytes = 64;
+constexpr uint32_t kItemBits = 0x1FFF;
+
+// The block the palette passes back with every callback: which instance,
+// whose memory, and how to lock it.
+struct ChtPaletteLink {
+    uintptr_t memory;
+    uintptr_t host_value;
+    uint32_t host_memory; // 1: the instance lives in host memory
+    ChtSvcLockFn lock;
+    ChtSvcUnlockFn unlock;
+    uint32_t marker; // 0; 200 for the style dialog's registration
+};
+
+bool Registered(const ChtInstance *chart) { return chart->palette_registration != kNotRegistered; }
+
+bool Recorded(uint16_t id) {
+    for (uint16_t v : kNoRecording)
+        if (v == id)
+            return false;
+    return true;
+}
+
+void Register(ChtInstance *chart) {
+    ChtPaletteLink link{chart->memory_handle, chart->host_value, 0, nullptr, nullptr, 0};
+    if (chart->host_kind != CHT_HOST_KIND_NONE) {
+        static constexpr uint32_t kLockServices[] = {CHT_SVC_LOCK, CHT_SVC_UNLOCK, 0};
+        ChtHostServiceFn services[2] = {};
+        if (!chRequestServices(chart, kLockServices, services))
+            return;
+        link.host_memory = 1;
+        link.lock = reinterpret_cast<ChtSvcLockFn>(services[0]);
+        link.unlock = reinterpret_cast<ChtSvcUnlockFn>(services[1]);
+    }
+    const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(ChtPaletteLink));
+    if (!block)
+        return;
+    if (void *p = GlobalLock(block)) {
+        std::memcpy(p, &link, sizeof link);
+        GlobalUnlock(block);
+    }
+    ChtPaletteClient client{block.Value(), chart->host_value, &chPaletteCallback, "**", 1};
+    const intptr_t id = chPaletteRequest(CHT_PALETTE_REGISTER, reinterpret_cast<intptr_t>(&client));
+    chart->palette_registration = int16_t(id);
+    // A palette that did not take the registration never calls back to
+    // give the block up.
+    if (!Registered(chart))
+        GlobalFree(block);
+}
+
+void Unregister(ChtInstance *chart) {
+    if (Registered(chart))
+        chPaletteHide(chart);
+    chart->palette_registration = kNotRegistered;
+}
+
+void CALLBACK CloseTimer(HWND, UINT message, UINT_PTR, DWORD) {
+    if (message == kTimerMessage)
+        chPaletteUnregister(nullptr, 0);
+}
+
+ChtInstance *LockInstance(const ChtPaletteLink &link) {
+    if (link.host_memory)
+        return link.lock ? static_cast<ChtInstance *>(link.lock(link.host_value, link.memory)) : nullptr;
+    return static_cast<ChtInstance *>(GlobalLock(HGLOBAL(uint32_t(link.memory))));
+}
+
+void UnlockInstance(const ChtPaletteLink &link) {
+    if (link.host_memory) {
+        if (link.unlock)
+            link.unlock(link.host_value, link.memory, 0);
+    } else {
+        GlobalUnlock(HGLOBAL(uint32_t(link.memory)));
+    }
+}
+
+void HelpFile(ChtInstance *chart, char *buffer, int32_t *answer) {
+    if (!buffer)
+        return;
+    buffer[0] = 0;
+    constexpr int32_t kBytes = CHT_PALETTE_HELP_FILE_CHARS + 1;
+    if (chart->host_storage == 0)
+        chLoadResString(kHelpFileString, buffer, kBytes);
+    else if (chart->host_kind == CHT_HOST_KIND_KESTRANE)
+        chLoadResString(kHostHelpFileString, buffer, kBytes);
+    else if (chart->host_kind == CHT_HOST_KIND_OTHER)
+        std::snprintf(buffer, kBytes, "%s", "folianto.ini");
+    else
+        *answer = 0;
+}
+
+void ReadProperty(ChtInstance *chart, ChtPaletteProperty *p) {
+    if (!p || chPaletteOptionList(chart, p))
+        return;
+    ChtPropertyRecord record{p->id, uint16_t(p->size > 0xFFFF ? 0xFFFF : p->size), p->state, 0,
+                             p->buffer ? reinterpret_cast<intptr_t>(p->buffer) : p->value};
+    chPropertyGet(chart, &record, CHT_DESIGNATOR_SELECTION);
+    p->size = record.size;
+    p->value = record.value;
+    p->state = record.state;
+}
+
+void SetProperty(ChtInstance *chart, ChtPaletteProperty *p) {
+    if (!p)
+        return;
+    uint32_t designator = CHT_DESIGNATOR_SELECTION;
+    uint16_t id = p->id;
+    if (id == CHT_PROP_DEFERRED) {
+        id = chart->deferred_id;
+        designator = chart->deferred_designator;
+        if (chart->deferred_count > 0)
+            chart->deferred_count -= 1;
+    }
+    ChtPropertyRecord record{id, uint16_t(p->size > 0xFFFF ? 0xFFFF : p->size), 0, 0,
+                             p->buffer ? reinterpret_cast<intptr_t>(p->buffer) : p->value};
+    chPropertySet(chart, &record, designator, Recorded(id) ? 1 : 0);
+    p->state = record.state;
+}
+
+void SetObjectProperty(ChtInstance *chart, const ChtPaletteObjectProperty *p) {
+    if (!p || p->kind != CHT_PALETTE_OBJECT_KIND)
+        return;
+    const uint32_t designator =
+        uint32_t(p->type & 0xFF) | uint32_t(p->index & 0xFF) << 8 | uint32_t(p->item & kItemBits) << 16;
+    ChtPropertyRecord record{p->id, 0, 0, 0, p->value};
+    chPropertySet(chart, &record, designator, Recorded(p->id) ? 1 : 0);
+}
+
+int32_t Serve(ChtInstance *chart, int32_t request, intptr_t argument, uint32_t outer) {
+    int32_t answer = 1;
+    switch (request) {
+    case CHT_PALETTE_CB_END:
+        chart->palette_registration = kNotRegistered;
+        break;
+    case CHT_PALETTE_CB_CLOSED:
+        chPaletteRequest(CHT_PALETTE_HIDE, 0);
+        chPaletteRequest(CHT_PALETTE_UNREGISTER, 0);
+        chart->palette_registration = kPaletteClosed;
+        chart->help_context = 0;
+        break;
+    case CHT_PALETTE_CB_HELP_FILE:
+        HelpFile(chart, reinterpret_cast<char *>(argument), &answer);
+        break;
+    case CHT_PALETTE_CB_HELP:
+        chart->help_context = uint16_t(argument);
+        chCallHost(chart, kHostHelpRequest, 0, 0);
+        break;
+    case CHT_PALETTE_CB_GET:
+    case CHT_PALETTE_CB_SET: {
+        const uint32_t unicode = chart->text_in_unicode;
+        chart->text_in_unicode = 1;
+        auto *p = reinterpret_cast<ChtPaletteProperty *>(argument);
+        if (request == CHT_PALETTE_CB_GET)
+            ReadProperty(chart, p);
+        else
+            SetProperty(chart, p);
+        chart->text_in_unicode = unicode;
+        break;
+    }
+    case CHT_PALETTE_CB_PAGES:
+        // The pages that fit the selection are the property pages' to
+        // fill; what stays here is the registration made again.
+        if (!Registered(chart) && !outer)
+            Register(chart);
+        break;
+    case CHT_PALETTE_CB_RESET:
+        if (argument)
+            reinterpret_cast<ChtPaletteProperty *>(argument)->value = CHT_PALETTE_RESET_VALUE;
+        break;
+    case CHT_PALETTE_CB_SET_OBJECT:
+        SetObjectProperty(chart, reinterpret_cast<const ChtPaletteObjectProperty *>(argument));
+        break;
+    default:
+        break;
+    }
+    return answer;
+}
+
+// One option-list entry: its text and value.
+using ListEntry = std::pair<std::u16string, int32_t>;
+
+void WriteList(const std::vector<ListEntry> &entries, ChtPaletteProperty *p) {
+    uint32_t bytes = sizeof(ChtPaletteListHead);
+    for (const ListEntry &e : entries)
+        bytes += uint32_t((e.first.size() + 1) * sizeof(char16_t)) + CHT_PALETTE_ENTRY_TAIL;
+    if (!p->buffer || p->size < bytes) {
+        p->size = bytes;
+        p->state = CHT_STATE_TOO_SMALL;
+        return;
+    }
+    auto *out = static_cast<uint8_t *>(p->buffer);
+    ChtPaletteListHead head{};
+    head.count = head.count_again = uint32_t(entries.size());
+    head.one = 1;
+    std::memcpy(out, &head, sizeof head);
+    uint32_t at = sizeof head;
+    for (const ListEntry &e : entries) {
+        const uint32_t text = uint32_t((e.first.size() + 1) * sizeof(char16_t));
+        std::memcpy(out + at, e.first.c_str(), text);
+        at += text;
+        std::memcpy(out + at, &e.second, sizeof e.second);
+        std::memset(out + at + sizeof e.second, 0, CHT_PALETTE_ENTRY_TAIL - sizeof e.second);
+        at += CHT_PALETTE_ENTRY_TAIL;
+    }
+    p->size = bytes;
+    p->value = reinterpret_cast<intptr_t>(p->buffer);
+    p->state = CHT_STATE_DONE;
+}
+
+std::u16string Wide(const char *text) {
+    uint16_t wide[kFaceBytes] = {};
+    chAnsiToUni(wide, sizeof wide, text);
+    wide[kFaceBytes - 1] = 0;
+    return std::u16string(reinterpret_cast<const char16_t *>(wide), chUniLength(wide));
+}
+
+} // namespace
+
+intptr_t chPaletteRequest(int32_t code, intptr_t argument) {
+    auto *info = static_cast<ChtInterface *>(chModule().services.interfaces[kSlotInfo]);
+    if (!info || !info->table)
+        return -1;
+    const ChtInterfaceEntry &entry = info->table[CHT_PALETTE_SLOT_REQUEST];
+    if (!entry.proc)
+        return -1;
+    auto *self = reinterpret_cast<ChtInterface *>(reinterpret_cast<char *>(info) + entry.adjust);
+    return int32_t(reinterpret_cast<ChtPaletteRequestFn>(entry.proc)(self, code, argument));
+}
+
+void chPaletteShow(ChtInstance *chart) {
+    if (!chart)
+        return;
+    if (!Registered(chart))
+        Register(chart);
+    if (chPaletteRequest(CHT_PALETTE_SHOW, 0) != 0)
+        chPaletteRequest(CHT_PALETTE_REFRESH, 0);
+}
+
+void chPaletteHide(ChtInstance *) {
+    if (chPaletteRequest(CHT_PALETTE_HIDE, 0) != 0)
+        chPaletteRequest(CHT_PALETTE_UNREGISTER, 0);
+}
+
+void chPaletteKillCloseTimer(void) {
+    ChtPaletteTimer &t = chModule().palette_timer;
+    if (t.pending)
+        KillTimer(HWND(), UINT_PTR(t.timer));
+    t = ChtPaletteTimer{};
+}
+
+void chPaletteUnregister(ChtInstance *chart, int32_t delayed) {
+    ChtPaletteTimer &t = chModule().palette_timer;
+    if (!chart) {
+        // The close timer fired: the chart it waited for is unregistered.
+        ChtInstance *waiting = t.instance;
+        chPaletteKillCloseTimer();
+        if (waiting)
+            Unregister(waiting);
+        return;
+    }
+    if (delayed) {
+        if (t.pending && t.instance != chart) {
+            // One timer for the module: a chart still waiting is
+            // unregistered now rather than forgotten.
+            ChtInstance *waiting = t.instance;
+            chPaletteKillCloseTimer();
+            Unregister(waiting);
+        }
+        chPaletteKillCloseTimer();
+        const UINT_PTR timer = SetTimer(HWND(), 0, kCloseDelay, &CloseTimer);
+        if (!timer) {
+            Unregister(chart);
+            return;
+        }
+        t.instance = chart;
+        t.timer = timer;
+        t.pending = 1;
+        return;
+    }
+    if (t.pending && t.instance == chart)
+        chPaletteKillCloseTimer();
+    if (chart->instance_flags & CHT_IFLAG_PALETTE_FROM_HOST) {
+        // The host's palette hears the unregistration alone.
+        if (Registered(chart))
+            chPaletteRequest(CHT_PALETTE_UNREGISTER, 0);
+        chart->palette_registration = kNotRegistered;
+        return;
+    }
+    Unregister(chart);
+}
+
+void chPaletteRefresh(ChtInstance *chart, uint16_t id) {
+    if (!chart)
+        return;
+    chCallHost(chart, CHT_HOST_REFRESH, 0, 0);
+    if (Registered(chart) && !chart->palette_in_progress)
+        chPaletteRequest(CHT_PALETTE_REFRESH, id);
+    chart->palette_flags[0] |= 0x20;
+    chUpdateMenuStates(chart);
+}
+
+void chPaletteNotify(ChtInstance *chart, uint16_t id) {
+    if (chart && Registered(chart) && !chart->palette_in_progress)
+        chPaletteRequest(CHT_PALETTE_CHANGED, id);
+}
+
+int32_t chPaletteCallback(uintptr_t link_handle, int32_t request, intptr_t argument) {
+    const HGLOBAL block(uint32_t(link_handle & 0xFFFFFFFFu));
+    auto *link = static_cast<ChtPaletteLink *>(GlobalLock(block));
+    if (!link)
+        return 1;
+    const ChtPaletteLink held = *link;
+    ChtInstance *chart = LockInstance(held);
+    if (!chart) {
+        GlobalUnlock(block);
+        return 1;
+    }
+    int32_t answer = 1;
+    {
+        ChtChartScope scope(chart);
+        const uint32_t outer = chart->palette_in_progress;
+        chart->palette_in_progress = 1;
+        const bool dc = chart->opened != 0;
+        if (dc)
+            chAcquireHostDC(chart);
+        answer = Serve(chart, request, argument, outer);
+        if (dc)
+            chReleaseHostDC(chart);
+        chart->palette_in_progress = outer;
+    }
+    UnlockInstance(held);
+    GlobalUnlock(block);
+    if (request == CHT_PALETTE_CB_END)
+        GlobalFree(block);
+    return answer;
+}
+
+bool chPaletteOptionList(ChtInstance *chart, ChtPaletteProperty *p) {
+    if (!chart || !p || (p->id != CHT_PALETTE_FONT_SIZES && p->id != CHT_PALETTE_FONT_NAMES))
+        return false;
+    // The output device: the host's DC while one is taken, else one like
+    // the screen for the time of the list.
+    HDC output(uint32_t(chart->host_dc[0])), reference(uint32_t(chart->host_dc[1]));
+    HDC own{};
+    if (!output && !reference)
+        own = output = CreateCompatibleDC(HDC());
+    std::vector<ListEntry> entries;
+    if (p->id == CHT_PALETTE_FONT_NAMES) {
+        const int32_t count = chBuildFontList(output, reference);
+        std::vector<char> names(size_t(count > 0 ? count : 0) * CHT_FONT_NAME_SLOT + 1);
+        chFontNames(output, reference, names.data());
+        for (int32_t i = 0; i < count; ++i) {
+            const char *name = names.data() + size_t(i) * CHT_FONT_NAME_SLOT;
+            if (name[0] != '@')
+                entries.push_back({Wide(name), int32_t(entries.size())});
+        }
+    } else {
+        char face[kFaceBytes] = {};
+        ChtPropertyRecord record{kFaceName, sizeof face, 0, 0, reinterpret_cast<intptr_t>(face)};
+        const uint32_t unicode = chart->text_in_unicode;
+        chart->text_in_unicode = 0;
+        chPropertyGet(chart, &record, CHT_DESIGNATOR_SELECTION);
+        chart->text_in_unicode = unicode;
+        face[kFaceBytes - 1] = 0;
+        ChtArray sizes{};
+        if (record.state == CHT_STATE_DONE && chFontSizes(output, reference, face, &sizes) == CHT_OK) {
+            for (uint32_t i = 0; i < sizes.count; ++i) {
+                const int32_t twentieths = reinterpret_cast<const int32_t *>(sizes.data)[i];
+                char text[16];
+                std::snprintf(text, sizeof text, "%-i", twentieths / 20);
+                entries.push_back({Wide(text), twentieths / 20});
+            }
+        }
+        chArrayFree(&sizes);
+    }
+    if (own)
+        DeleteDC(own);
+    WriteList(entries, p);
+    return true;
+}

@@ -1,0 +1,34 @@
+// The properties palette link: the chart registered with the palette (the
+// "INFO" interface's request entry, the host's or the engine's own object
+// over the chart user-interface library), the requests the engine sends it,
+// the client callback that answers the palette's requests, and the close
+// timer that delays the unregistration at LibClose.
+//
+// A chart is registered while its registration id is not -1. The
+// unregistration itself is chPaletteUnregister (seam_model.h); the refresh
+// and change notices are chPaletteRefresh and chPaletteNotify
+// (chart/props/prop_dispatch.h).
+#pragma once
+
+#include <cstdint>
+
+#include "chart/host/instance.h"
+#include "zvcher22/chart_palette.h"
+
+// One request to the palette service; -1 when there is no service.
+intptr_t chPaletteRequest(int32_t code, intptr_t argument);
+// Registers the chart when it is not registered, then shows the palette
+// (request 1 and, when that answers nonzero, request 2).
+void chPaletteShow(ChtInstance *chart);
+// Request 3 and, when that answers nonzero, request 4.
+void chPaletteHide(ChtInstance *chart);
+// LibOpen in mode 0: a pending close timer is killed, the registration of
+// the chart it waited for kept.
+void chPaletteKillCloseTimer(void);
+// The client callback the palette calls: 1, or 0 for a help request
+// without a help file.
+int32_t chPaletteCallback(uintptr_t link, int32_t request, intptr_t argument);
+// The option list of the font size (1281) or face name (1282) property
+// into the property's buffer; the state written (2, or 7 with the size
+// needed when the buffer is too small). False for other properties.
+bool chPaletteOptionList(ChtInstance *chart, ChtPaletteProperty *property);
