@@ -9,6 +9,7 @@
 
 #include "chart/host/colour_use.h"
 #include "chart/host/engine.h"
+#include "chart/host/font_list.h"
 #include "chart/host/lent_sheet.h"
 #include "chart/host/paint.h"
 #include "chart/host/seam_model.h"
@@ -35,16 +36,17 @@ enum GenPurposeCode : int32_t {
     kOwnTransferFormat = 25,
     kScriptFirst = 1004, // to 1009: the script requests
     kScriptLast = 1009,
+    kChartFont = 1011,
     kUsedColours = 2000,
 };
 
 // Requests whose work belongs to parts of the engine not built yet (paste,
-// menus, text requests, animation, fonts, style options, links): they
+// menus, text requests, animation, style options, links): they
 // answer status 1 with result 0 for now, and never reach the host.
 struct CodeRange {
     int32_t first, last;
 };
-constexpr CodeRange kNotYet[] = {{17, 19}, {27, 29}, {40, 41}, {1010, 1011}, {2001, 2005}};
+constexpr CodeRange kNotYet[] = {{17, 19}, {27, 29}, {40, 41}, {1010, 1010}, {2001, 2005}};
 
 // LibClassGenPurpose request codes.
 constexpr int32_t kClassTextRequest = 40;
@@ -166,6 +168,9 @@ int32_t chGenPurpose(ChtInstance *chart, void *records[3], int32_t code, const i
     }
     case kOwnTransferFormat:
         return reinterpret_cast<const ChtTransferFormat *>(args[0]) == &m.transfer_format ? CHT_OK : kStatusRefused;
+    case kChartFont:
+        SetResult(result, 1);
+        return chSetChartFont(chart, reinterpret_cast<const char *>(args[0]));
     case kUsedColours:
         SetResult(result, 1);
         return chGatherColours(chart, reinterpret_cast<uint8_t *>(args[0]));

@@ -45,7 +45,6 @@ TEST_F(ChartGenPurposeTest, TheTableOfCodes) {
         {40, 1, 0, kEngine},
         {41, 1, 0, kEngine},
         {1010, 1, 0, kEngine},
-        {1011, 1, 0, kEngine},
         {2001, 1, 0, kEngine},
         {2005, 1, 0, kEngine},
         // Everything else is the host's, with its answer as the status.
