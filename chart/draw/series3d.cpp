@@ -131,8 +131,11 @@ Cht3DPiece ch3DPiecePlace(const Cht3DSettings &v, const Cht3DBox &box, int32_t r
     const int64_t along = (gap - 100) + (bar ? 2 * (category / per) * gap : 2 * category * gap / per + 100);
     const int64_t back = depth * (2 * (rows - row) - 1) + 100;
     const auto at = [&](int64_t a, int64_t z) {
-        return ChtPoint{box.origin.x + int32_t((a * cx + z * dx) / 1600),
-                        box.origin.y + int32_t((a * cy - z * dy) / 1600)};
+        const auto bounded = [](int64_t v) {
+            return int32_t(std::clamp(v, -CHT_3D_EXTENT_LIMIT, CHT_3D_EXTENT_LIMIT));
+        };
+        return ChtPoint{box.origin.x + bounded((a * cx + z * dx) / 1600),
+                        box.origin.y + bounded((a * cy - z * dy) / 1600)};
     };
     Cht3DPiece p = {};
     p.back = at(along, back);

@@ -74,7 +74,9 @@ Cht3DFit chFit3DBox(const Cht3DSettings &view, const int32_t vectors[4], int32_t
 // The projection steps, categories per slot and flat-view lift for a data
 // area w x h (device units).
 void chCompute3DSteps(Cht3DSettings *view, int32_t w, int32_t h);
-// The box's extent across and up (device units; up without the walls).
+// The box's extent across and up (device units; up without the walls),
+// each held within +-CHT_3D_EXTENT_LIMIT.
+constexpr int64_t CHT_3D_EXTENT_LIMIT = int64_t(1) << 24;
 struct Cht3DExtent {
     int32_t cat_x, cat_y;     // all slots along the category direction
     int32_t depth_x, depth_y; // all rows along the depth direction

@@ -1,6 +1,7 @@
 // The 3D view's geometry (view3d.h).
 #include "chart/layout/view3d.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -29,6 +30,9 @@ constexpr uint16_t kStackLines = 0x80, kStackBars = 0x40, kStackAreas = 0x20;
 constexpr uint8_t kCategoriesFlat = 0x01; // the category axis's first attribute
 
 int16_t Keep16(int32_t v) { return int16_t(v); }
+
+constexpr int64_t kStepLimit = int64_t(1) << 20;
+int32_t Bounded(int64_t v, int64_t limit) { return int32_t(std::clamp(v, -limit, limit)); }
 
 bool Stacked(const ChtInstance *chart, uint8_t kind) {
     const uint16_t f = chart->style_flags;
@@ -179,7 +183,9 @@ Cht3DFit chFit3DBox(const Cht3DSettings &v, const int32_t vec[4], int32_t w, int
 
 void chCompute3DSteps(Cht3DSettings *v, int32_t w, int32_t h) {
     v->categories_per_slot = 1;
-    if (chCategorySlotCount(*v) == 0)
+    v->category_step_x = v->category_step_y = v->depth_step_x = v->depth_step_y = 0;
+    v->flat_lift = v->wall_height = 0;
+    if (chCategorySlotCount(*v) == 0 || w <= 0 || h <= 0)
         return;
     int32_t vec[4];
     chProjectionVectors(vec, v->elevation < 6 ? kLowestElevation : v->elevation, v->rotation, v->depth_effect);
@@ -215,6 +221,12 @@ void chCompute3DSteps(Cht3DSettings *v, int32_t w, int32_t h) {
         main_cat =
             int32_t((800 * extent - int64_t(chDepthRowCount(*v)) * (v->row_gap + 100) * main_depth) / (slots * gap));
     }
+    // Settings no chart takes (a stored elevation or rotation beyond its
+    // range) give steps no box fits; they are held where the box's corners
+    // stay far within 32 bits.
+    main_cat = Bounded(main_cat, kStepLimit), cross_cat = Bounded(cross_cat, kStepLimit);
+    main_depth = Bounded(main_depth, kStepLimit), cross_depth = Bounded(cross_depth, kStepLimit);
+    v->wall_height = std::clamp(v->wall_height, 0, h);
     if (v->horizontal) {
         v->category_step_y = main_cat, v->category_step_x = cross_cat;
         v->depth_step_y = main_depth, v->depth_step_x = cross_depth;
@@ -227,8 +239,10 @@ void chCompute3DSteps(Cht3DSettings *v, int32_t w, int32_t h) {
 Cht3DExtent ch3DExtent(const Cht3DSettings &v) {
     const int64_t cat = int64_t(chCategorySlotCount(v)) * (int64_t(v.gap) + 100);
     const int64_t depth = int64_t(chDepthRowCount(v)) * (v.depth_effect ? 100 : int64_t(v.row_gap) + 100);
-    return {int32_t(cat * v.category_step_x / 800), int32_t(cat * v.category_step_y / 800),
-            int32_t(depth * v.depth_step_x / 800), int32_t(depth * v.depth_step_y / 800)};
+    return {Bounded(cat * v.category_step_x / 800, CHT_3D_EXTENT_LIMIT),
+            Bounded(cat * v.category_step_y / 800, CHT_3D_EXTENT_LIMIT),
+            Bounded(depth * v.depth_step_x / 800, CHT_3D_EXTENT_LIMIT),
+            Bounded(depth * v.depth_step_y / 800, CHT_3D_EXTENT_LIMIT)};
 }
 
 bool chCentre3DMargins(const Cht3DSettings &v, int32_t w, int32_t h, int32_t *mx, int32_t *my) {

@@ -3,6 +3,7 @@
 // categories grouped and the flat-view lift, centring, the platform.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "chart/data/data_sheet.h"
@@ -154,6 +155,34 @@ TEST(View3DGeometry, CrowdedCategoriesShareSlots) {
     chCompute3DSteps(&none, 400, 300);
     EXPECT_EQ(none.category_step_x, 0);
     EXPECT_EQ(chDepthRowCount(none), 1);
+}
+
+// Stored settings no property allows (a stream's bytes taken as they
+// are) and an empty data area: the steps stay bounded, the walls within
+// the area, nothing is computed for no area at all.
+TEST(View3DGeometry, SettingsBeyondTheirRangesStayBounded) {
+    struct Case {
+        uint8_t elevation, rotation, gap;
+        int32_t categories, width, height;
+    };
+    const Case cases[] = {{200, 180, 255, 32767, 400, 300}, {255, 255, 0, 1, 400, 300}, {90, 90, 50, 4, 3, 2}};
+    for (const Case &c : cases) {
+        Cht3DSettings v = View(c.categories, 30, c.gap, 255, 20);
+        v.elevation = c.elevation;
+        v.rotation = c.rotation;
+        chCompute3DSteps(&v, c.width, c.height);
+        for (int32_t step : {v.category_step_x, v.category_step_y, v.depth_step_x, v.depth_step_y})
+            EXPECT_LE(std::abs(step), 1 << 20) << int(c.elevation);
+        EXPECT_GE(v.wall_height, 0);
+        EXPECT_LE(v.wall_height, c.height);
+        const Cht3DExtent e = ch3DExtent(v);
+        for (int32_t x : {e.cat_x, e.cat_y, e.depth_x, e.depth_y})
+            EXPECT_LE(std::abs(x), CHT_3D_EXTENT_LIMIT);
+    }
+    Cht3DSettings none = View(4, 3, 50, 0, 0);
+    chCompute3DSteps(&none, 0, 300);
+    EXPECT_EQ(none.category_step_x, 0);
+    EXPECT_EQ(none.wall_height, 0);
 }
 
 // The platform's logical size (1000, 1400, 1800) along y of a 375 high
