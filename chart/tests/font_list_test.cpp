@@ -10,7 +10,11 @@
 #include <vector>
 
 #include "chart/host/font_list.h"
+#include "chart/host/paint.h"
+#include "chart/host/seam_layout.h"
+#include "chart/tests/drawing_fixture.h"
 #include "chart/tests/engine_fixture.h"
+#include "chart/tests/host/chart_test_host.h"
 #include "platform/gdi/gdi.h"
 
 namespace {
@@ -224,6 +228,39 @@ TEST_F(FontList, TheCachedFontIsMadeOnlyWhenItsDescriptionChanged) {
     chKeepCachedFont(0);
     EXPECT_FALSE(bool(cache.kept));
     EXPECT_EQ(GetObjectA(handed, sizeof gone, &gone), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A paint frees the list when the reference device's text capabilities are
+// not those of the last paint; with the same capabilities it stays.
+class FontListPaint : public charttest::ChartOnMemoryDc {
+  protected:
+    void TearDown() override {
+        chFreeFontList();
+        chart->drawing_context = nullptr;
+        ChartOnMemoryDc::TearDown();
+    }
+    void LayOut() {
+        charttest::HeadlessDevice device;
+        device.geometry.window = {CHT_RECT_LAYOUT, CHT_RECT_LAYOUT, CHT_RECT_LAYOUT, CHT_RECT_LAYOUT};
+        chPaint(chart, &device.device, &device.geometry, CHT_PAINT_LAYOUT_ONLY, 0);
+    }
+};
+
+TEST_F(FontListPaint, FreedWhenTheTextCapabilitiesChange) {
+    chart->drawing_context = context;
+    LayOut(); // the capabilities of the headless device noted
+    const int32_t caps = chart->font_capability;
+    ASSERT_GT(chBuildFontList(dc, HDC()), 0);
+    LayOut();
+    EXPECT_EQ(chModule().font_list.built, 1);
+    chart->font_capability = caps + 1; // as if another device had painted
+    LayOut();
+    EXPECT_EQ(chModule().font_list.built, 0);
+    EXPECT_EQ(chart->font_capability, caps);
 }
 
 } // namespace
