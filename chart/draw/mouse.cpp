@@ -12,8 +12,10 @@
 #include "chart/draw/pie_draw.h"
 #include "chart/draw/plot_area.h"
 #include "chart/draw/primitives.h"
+#include "chart/draw/series_points.h"
 #include "chart/host/engine.h"
 #include "chart/host/paint.h"
+#include "chart/host/picture_paste.h"
 #include "chart/host/seam_layout.h"
 #include "chart/host/seam_model.h"
 #include "chart/layout/layout_units.h"
@@ -23,6 +25,7 @@
 #include "chart/model/designator.h"
 #include "chart/props/prop_dispatch.h"
 #include "platform/gdi/gdi.h"
+#include "platform/user/clipboard.h"
 #include "platform/user/input.h"
 #include "platform/user/paint.h"
 #include "zglo11/zglo11_chart.h"
@@ -841,10 +844,19 @@ int32_t chEditCommand(ChtInstance *chart, uint32_t command) {
     if (chTextEditOpen(chart))
         return chTextEditCommand(chart, command);
     switch (command) {
-    case CHT_EDIT_PASTE:
-        // A picture pasted into the selected series or plot: pictures are
-        // not drawn yet, so a paste is left to the host.
-        return 0;
+    case CHT_EDIT_PASTE: {
+        // A picture pasted into the selected series drawn as bars or the
+        // selected plot of a flat chart; the chart laid out again.
+        ChtSeriesRecord *series = nullptr;
+        if (chThreeD(chart) ||
+            (!IsClipboardFormatAvailable(CF_BITMAP) && !IsClipboardFormatAvailable(CF_METAFILEPICT)) ||
+            !chPictureTarget(chart, chSelectionDesignator(chart), &series))
+            return 0;
+        ChtChartScope scope(chart);
+        chPastePicture(chart, series);
+        chInvalidateAndRelayout(chart, 0);
+        return 1;
+    }
     case CHT_EDIT_CLEAR: {
         const uint32_t d = chSelectionDesignator(chart);
         const uint32_t type = chDesignatorType(d), line = chDesignatorIndex(d);

@@ -8,6 +8,7 @@
 #include "chart/draw/primitives.h"
 #include "chart/draw/series_points.h"
 #include "chart/host/engine.h"
+#include "chart/host/mapping.h"
 #include "chart/store/picture_store.h"
 #include "chart/store/record_io.h"
 #include "chart/store/stored_objects.h"
@@ -47,18 +48,15 @@ struct NativeBracket {
     NativeBracket &operator=(const NativeBracket &) = delete;
 };
 
-// The chart's coordinates are the native context's logical ones: the
-// rectangle in the context's device units.
-ChtRect32 ToDevice(HDC dc, const ChtRect32 &r) {
-    POINT p[2] = {{r.left, r.top}, {r.right, r.bottom}};
-    LPtoDP(dc, p, 2);
-    return {p[0].x, p[0].y, p[1].x, p[1].y};
+// The chart's coordinates in device units (the coordinate mapping).
+ChtRect32 ToDevice(HDC, const ChtRect32 &r) {
+    const ChtPoint32 a = chEngineToDevice({r.left, r.top}), b = chEngineToDevice({r.right, r.bottom});
+    return {a.x, a.y, b.x, b.y};
 }
 
-POINT PointToDevice(HDC dc, int32_t x, int32_t y) {
-    POINT p = {x, y};
-    LPtoDP(dc, &p, 1);
-    return p;
+POINT PointToDevice(HDC, int32_t x, int32_t y) {
+    const ChtPoint32 p = chEngineToDevice({x, y});
+    return {p.x, p.y};
 }
 
 // A bitmap picture built from its header and bits; null when the slot has

@@ -15,6 +15,11 @@ constexpr int64_t kDividedLimit = 0xFFFF;
 constexpr int32_t kMappingBoth = 3;
 constexpr const char *kBoxHostPrefix = "bbw:";
 
+// Set while a chart is painted into a context of the engine's own choosing
+// (a preview): the geometry's resolutions are taken as when the host keeps
+// the chart.
+int32_t g_geometry_resolution = 0;
+
 bool EmptyRect(const ChtRect32 &r) { return r.right == r.left || r.bottom == r.top; }
 
 } // namespace
@@ -86,9 +91,11 @@ void chSetMapping(ChtInstance *chart, const ChtGeometry *geometry) {
     chart->extent[1] = geometry->extent_y;
 }
 
+void chTakeGeometryResolution(int32_t on) { g_geometry_resolution = on; }
+
 void chSetResolution(ChtInstance *chart, const ChtGeometry *geometry) {
     int32_t res[2] = {CHT_RESOLUTION_OWN, CHT_RESOLUTION_OWN};
-    if (chCallHost(chart, CHT_HOST_STORAGE, 0, 0) && geometry) {
+    if ((g_geometry_resolution || chCallHost(chart, CHT_HOST_STORAGE, 0, 0)) && geometry) {
         res[0] = geometry->resolution_x;
         res[1] = geometry->resolution_y;
     }

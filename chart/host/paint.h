@@ -35,6 +35,9 @@ int32_t chReadDeviceMetrics(ChtInstance *chart, uint32_t dc);
 void chSetMapping(ChtInstance *chart, const ChtGeometry *geometry);
 // The resolution the chart is drawn at and its pixel scales.
 void chSetResolution(ChtInstance *chart, const ChtGeometry *geometry);
+// While on, the resolution is the geometry's whatever the host answers
+// about keeping the chart (a paint into a preview).
+void chTakeGeometryResolution(int32_t on);
 // The host's default rectangle (attribute 0xF005) made the geometry.
 void chDefaultRectFromHost(ChtInstance *chart);
 // For an instance opened in place: its geometry from the host; 1 when in place.

@@ -8,6 +8,7 @@
 #include "chart/draw/element_list.h"
 #include "chart/host/engine.h"
 #include "chart/host/paint.h"
+#include "chart/host/picture_paste.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
 #include "chart/model/object_tree.h"
@@ -189,18 +190,18 @@ int32_t ApplyStyle(ChtInstance *chart, const intptr_t *arguments, int32_t undo, 
     return kDone;
 }
 
-// Pasting and deleting pictures: for a series drawn as bars and the plot;
-// the picture store is not there yet, so neither is possible now.
-int32_t Picture(ChtInstance *chart, uint32_t d) {
-    const uint32_t type = chDesignatorType(d);
-    if (type == ChtObjPlot)
-        return kNotNow;
-    if (type == ChtObjSeries) {
-        ChtSeriesRecord *s = chSeriesAt(chart, int32_t(chDesignatorIndex(d)));
-        if (s && chSeriesPlotKind(chart, s) == CHT_PLOT_BAR)
-            return kNotNow;
-    }
-    return kRefused;
+// Pasting and deleting pictures: for a series drawn as bars and the plot.
+// A paste without a clipboard bitmap is done (the chart has shown why) and
+// changes nothing; one that ran out of memory is not possible now.
+int32_t Picture(ChtInstance *chart, uint32_t d, bool paste, Pending *pending) {
+    ChtSeriesRecord *series = nullptr;
+    if (!chPictureTarget(chart, d, &series))
+        return kRefused;
+    const uint32_t before = chPictureNumberOf(chart, series);
+    const int32_t result = paste ? chPastePicture(chart, series) : chDeletePicture(chart, series);
+    if (before != 0 || chPictureNumberOf(chart, series) != 0)
+        pending->layout = pending->changed = true;
+    return result == 0 ? kDone : kNotNow;
 }
 
 } // namespace
@@ -281,7 +282,7 @@ int32_t chInvokeObjectMethod(ChtInstance *chart, uint32_t designator, uint16_t m
         break;
     case kPastePicture:
     case kDeletePicture:
-        status = Picture(chart, d);
+        status = Picture(chart, d, method == kPastePicture, &pending);
         break;
     default:
         break;

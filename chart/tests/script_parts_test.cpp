@@ -12,6 +12,7 @@
 #include "chart/model/script.h"
 #include "chart/props/prop_types.h"
 #include "chart/tests/engine_fixture.h"
+#include "platform/user/clipboard.h"
 
 namespace {
 
@@ -261,6 +262,9 @@ using ChartScriptMethods = charttest::CurrentOwnDataChart;
 
 TEST_F(ChartScriptMethods, RevertLayoutAndMethodsWithoutTheirParts) {
     chart->host_callback = &Codes;
+    ASSERT_TRUE(OpenClipboard(HWND()));
+    EmptyClipboard();
+    CloseClipboard();
     const struct {
         uint32_t designator;
         uint16_t method;
@@ -273,8 +277,8 @@ TEST_F(ChartScriptMethods, RevertLayoutAndMethodsWithoutTheirParts) {
         {chMakeDesignator(4, 255, CHT_ITEM_NONE), 0xAA00, 2, false}, // an axis
         {chMakeDesignator(23, 0, 0), 0xAA00, 2, false},              // a slice
         {CHT_DESIGNATOR_CHART, 0xA000, 1, false},                    // no link list
-        {chMakeDesignator(8, 255, CHT_ITEM_NONE), 0xC400, 1, false}, // no picture store
-        {chMakeDesignator(8, 255, CHT_ITEM_NONE), 0xC401, 1, false},
+        {chMakeDesignator(8, 255, CHT_ITEM_NONE), 0xC400, 0, false}, // nothing to paste
+        {chMakeDesignator(8, 255, CHT_ITEM_NONE), 0xC401, 0, false}, // no picture
         {chMakeDesignator(2, 0, CHT_ITEM_NONE), 0xC400, 2, false},
         {CHT_DESIGNATOR_CHART, 0xAF00, 2, false}, // no file name
         {CHT_DESIGNATOR_CHART, 0xAF01, 2, false},
