@@ -7,16 +7,15 @@
 // unless the chart is opened again meanwhile).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "chart/model/designator.h"
 #include "chart/tests/host/host_fixture.h"
-#include "platform/user/input.h"
-#include "platform/user/messages.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/testkit/virtual_clock.h"
+#include "platform/user/dialog.h"
 #include "zvcher22/chart_palette.h"
 
 namespace {
@@ -233,33 +232,55 @@ class OwnPaletteLink : public charttest::HostChartProps {
         return host.lib().LibOpen(chart, windows, &device.device, &device.geometry, 0);
     }
     int32_t Close() { return host.lib().LibClose(chart, nullptr, &device.device, 0); }
-    // Messages handled until the chart is unregistered or the time is up.
-    void Pump(std::chrono::milliseconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (chart->palette_registration != -1 && std::chrono::steady_clock::now() < end) {
-            MSG msg{};
-            while (PeekMessageA(&msg, HWND(), 0, 0, PM_REMOVE))
-                DispatchMessageA(&msg);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
     charttest::HeadlessDevice device;
 };
 
 TEST_F(OwnPaletteLink, ReopenedWithinASecondTheChartStaysRegistered) {
+    testkit::VirtualClock clock;
     ASSERT_EQ(Open(), CHT_LIB_OK);
     const ChtMessageRecord m = {0, 273, kShowPalette, 0};
     host.lib().LibMessage(chart, &m, &device.device, &device.geometry);
     ASSERT_EQ(chart->palette_registration, 0);
     ASSERT_EQ(Close(), CHT_LIB_OK);
+    testkit::AdvanceAndPump(clock, 900);
     EXPECT_EQ(chart->palette_registration, 0); // waits for the timer
     ASSERT_EQ(Open(), CHT_LIB_OK);
-    Pump(std::chrono::milliseconds(1100));
+    testkit::AdvanceAndPump(clock, 2000);
     EXPECT_EQ(chart->palette_registration, 0); // the timer was killed
 
     ASSERT_EQ(Close(), CHT_LIB_OK);
-    Pump(std::chrono::milliseconds(3000));
+    testkit::AdvanceAndPump(clock, 990);
+    EXPECT_EQ(chart->palette_registration, 0);
+    testkit::AdvanceAndPump(clock, 20);
     EXPECT_EQ(chart->palette_registration, -1);
+}
+
+// Without the user-interface library every request answers -1 (each shows
+// the library's message): the chart is not registered and works on.
+class NoPaletteLibrary : public OwnPaletteLink {
+  protected:
+    NoPaletteLibrary() { files.ui_library = false; }
+};
+
+TEST_F(NoPaletteLibrary, TheChartWorksWithoutAPalette) {
+    int boxes = 0;
+    for (int i = 0; i < 3; ++i)
+        testkit::Respond("missing UI library", [&] {
+            ++boxes;
+            testkit::PressButton(IDOK);
+        });
+    ASSERT_EQ(Open(), CHT_LIB_OK);
+    const ChtMessageRecord m = {0, 273, kShowPalette, 0};
+    EXPECT_EQ(host.lib().LibMessage(chart, &m, &device.device, &device.geometry), 1);
+    // The registration, the show and, as the show's answer (-1) is not 0,
+    // the refresh.
+    EXPECT_EQ(boxes, 3);
+    EXPECT_EQ(chart->palette_registration, -1);
+    EXPECT_EQ(Close(), CHT_LIB_OK);                   // nothing to unregister: no message
+    EXPECT_EQ(Set(kBarOverlap, 150), CHT_STATE_DONE); // refused: no notice to send
+    EXPECT_EQ(Set(kBarOverlap, 20), CHT_STATE_DONE);
+    EXPECT_EQ(Get(kBarOverlap), 20);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
 }
 
 } // namespace
