@@ -3,10 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "chart/draw/axis_geometry.h"
-#include "chart/draw/bar_series.h"
 #include "chart/draw/default_styles.h"
 #include "chart/draw/element_styles.h"
 #include "chart/draw/element_walk.h"

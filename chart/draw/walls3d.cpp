@@ -3,11 +3,9 @@
 #include "chart/draw/walls3d.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "chart/draw/axis_draw.h"
 #include "chart/draw/axis_geometry.h"
-#include "chart/draw/element_clip.h"
 #include "chart/draw/element_list.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/grid_lines.h"

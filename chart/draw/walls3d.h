@@ -27,18 +27,20 @@ constexpr uint8_t CHT_KIND_DEPTH_LABEL = 92;
 constexpr uint16_t CHT_DRAW_DARKER = 0x80;
 constexpr uint16_t CHT_DRAW_LIGHTER = 0x20;
 
+// The box's geometry (Cht3DBox) is the layout's: chart/layout/view3d.h.
+
 // A face: the points with repeats dropped; three or more drawn as a
 // polygon filled with `fill` and edged with `edge` as the flags say, two
 // as a line when the flags ask for the edge. The points drawn.
-// (The box's geometry, Cht3DBox, is the layout's: chart/layout/view3d.h.)
 int32_t chDraw3DFace(const ChtPoint *points, int32_t count, uint16_t flags, uint16_t fill, uint16_t edge);
 // The parallelogram p0, p1, p2, p0 + p2 - p1.
 void chFillParallelogram(ChtPoint p0, ChtPoint p1, ChtPoint p2, uint16_t flags, uint16_t fill, uint16_t edge);
 
 // The whole 3D plot: box, series, depth labels, axes. 0, 777 or an error.
 int32_t chDraw3DPlotBody(ChtInstance *chart);
-// The gridlines of one axis (0-2) on one side (0 floor or back wall, 1
-// left wall or back wall as the axis has it): minor or major.
+// The minor or major gridlines of one axis (0-2) on one side: for the
+// category axis 0 the floor and 1 the back wall, for the value axes 1 the
+// left wall and 0 the back wall.
 int32_t chDraw3DGridlineSet(ChtInstance *chart, bool minor, int32_t axis, int32_t side);
 // The two ends of the gridline through point `at` of an axis on a side.
 void chOffset3DGridline(const ChtInstance *chart, int32_t axis, int32_t side, ChtPoint at, ChtPoint *from,
@@ -55,6 +57,7 @@ int32_t chDraw3DGridlineElement(ChtInstance *chart, uint8_t kind);
 // another element of a 3D plot (its bounds' corners).
 void chMark3DElement(ChtInstance *chart, const ChtElementRecord &element);
 
-// Makes the 3D plot body the walk's drawer of 3D plots and the 3D series
-// the plot entry's category pass.
+// Makes the 3D plot body the walk's drawer of 3D plots, the 3D series the
+// plot entry's category pass, and the gridlines and handles above the
+// selection redraw's 3D parts.
 void chInstall3DDrawers(void);
