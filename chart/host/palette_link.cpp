@@ -22,7 +22,6 @@ constexpr int kSlotInfo = 1;
 constexpr int16_t kNotRegistered = -1;
 constexpr int16_t kPaletteClosed = int16_t(0xFC18);
 constexpr UINT kCloseDelay = 1000;
-constexpr UINT kTimerMessage = 275;
 constexpr uint32_t kHelpFileString = 285;
 constexpr uint32_t kHostHelpFileString = 286;
 constexpr uint16_t kHostHelpRequest = 65403;
@@ -84,9 +83,9 @@ void Unregister(ChtInstance *chart) {
     chart->palette_registration = kNotRegistered;
 }
 
-void CALLBACK CloseTimer(HWND, UINT message, UINT_PTR, DWORD) {
-    if (message == kTimerMessage)
-        chPaletteUnregister(nullptr, 0);
+// The platform's timer procedure type, handing on to the exported one.
+void CALLBACK CloseTimer(HWND, UINT message, UINT_PTR timer, DWORD time) {
+    chCloseOpenTimerProc(0, message, timer, time);
 }
 
 ChtInstance *LockInstance(const ChtPaletteLink &link) {

@@ -22,6 +22,9 @@ intptr_t chPaletteRequest(int32_t code, intptr_t argument);
 void chPaletteShow(ChtInstance *chart);
 // Request 3 and, when that answers nonzero, request 4.
 void chPaletteHide(ChtInstance *chart);
+// The close timer's exported procedure (chart/host/lib_entries.cpp): the
+// timer message unregisters the chart the timer waited for.
+KST_API uint32_t chCloseOpenTimerProc(uint32_t window, uint32_t message, uintptr_t timer, uint32_t time);
 // LibOpen in mode 0: a pending close timer is killed, the registration of
 // the chart it waited for kept.
 void chPaletteKillCloseTimer(void);
