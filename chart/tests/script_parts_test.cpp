@@ -280,7 +280,8 @@ TEST_F(ChartScriptMethods, RevertLayoutAndMethodsWithoutTheirParts) {
         {chMakeDesignator(8, 255, CHT_ITEM_NONE), 0xC400, 0, false}, // nothing to paste
         {chMakeDesignator(8, 255, CHT_ITEM_NONE), 0xC401, 0, false}, // no picture
         {chMakeDesignator(2, 0, CHT_ITEM_NONE), 0xC400, 2, false},
-        {CHT_DESIGNATOR_CHART, 0xAF00, 2, false}, // no file name
+        {chMakeDesignator(6, 40, CHT_ITEM_NONE), 0xC400, 2, false}, // no such series
+        {CHT_DESIGNATOR_CHART, 0xAF00, 2, false},                   // no file name
         {CHT_DESIGNATOR_CHART, 0xAF01, 2, false},
         {CHT_DESIGNATOR_CHART, 0x9100, 2, false}, // not the engine's
     };
