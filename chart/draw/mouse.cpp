@@ -843,8 +843,12 @@ int32_t chEditCommand(ChtInstance *chart, uint32_t command) {
         return 0;
     if (chTextEditOpen(chart))
         return chTextEditCommand(chart, command);
-    switch (command) {
-    case CHT_EDIT_PASTE: {
+    // The host's own numbers of the commands (the edit messages' numbers
+    // until a host gives its own).
+    const uint32_t paste = chart->edit_commands[2], clear = chart->edit_commands[3];
+    if (!command || (command != paste && command != clear))
+        return 0;
+    if (command == paste) {
         // A picture pasted into the selected series drawn as bars or the
         // selected plot of a flat chart; the chart laid out again.
         ChtSeriesRecord *series = nullptr;
@@ -857,24 +861,20 @@ int32_t chEditCommand(ChtInstance *chart, uint32_t command) {
         chInvalidateAndRelayout(chart, 0);
         return 1;
     }
-    case CHT_EDIT_CLEAR: {
-        const uint32_t d = chSelectionDesignator(chart);
-        const uint32_t type = chDesignatorType(d), line = chDesignatorIndex(d);
-        ChtPropRequest list[2] = {};
-        if ((type == ChtObjTitle || type == ChtObjNote) && line >= 1 && line <= 3) {
-            list[0] = {kText, 0, 0, 0, reinterpret_cast<intptr_t>("")};
-        } else if (type == ChtObjTable && chart->kind != CHT_KIND_NUMBER_GRID) {
-            list[0] = {kTableVisible, 0, 0, 0, 0};
-        } else if (chElementCount() > 0 || chart->selected_kind != 0) {
-            list[0] = {kVisible, 0, 0, 0, 0};
-        } else {
-            return 0;
-        }
-        ChtChartScope scope(chart);
-        chSetProperties(CHT_DESIGNATOR_SELECTION, list, 1);
-        return 1;
-    }
-    default:
+    // Clear.
+    const uint32_t d = chSelectionDesignator(chart);
+    const uint32_t type = chDesignatorType(d), line = chDesignatorIndex(d);
+    ChtPropRequest list[2] = {};
+    if ((type == ChtObjTitle || type == ChtObjNote) && line >= 1 && line <= 3) {
+        list[0] = {kText, 0, 0, 0, reinterpret_cast<intptr_t>("")};
+    } else if (type == ChtObjTable && chart->kind != CHT_KIND_NUMBER_GRID) {
+        list[0] = {kTableVisible, 0, 0, 0, 0};
+    } else if (chElementCount() > 0 || chart->selected_kind != 0) {
+        list[0] = {kVisible, 0, 0, 0, 0};
+    } else {
         return 0;
     }
+    ChtChartScope scope(chart);
+    chSetProperties(CHT_DESIGNATOR_SELECTION, list, 1);
+    return 1;
 }

@@ -76,10 +76,7 @@ int32_t chSelectionHasVisibility(ChtInstance *chart);
 // Selects the object a command names (10000-10031, 10050-10067): 1 when
 // selected, 0 when the command names none.
 int32_t chSelectByCommand(ChtInstance *chart, uint32_t command);
-// The instance's edit commands (cut, copy, paste, clear) for the selection:
-// 1 when the command was taken, 0 when not (cut and copy are never).
-constexpr uint32_t CHT_EDIT_CUT = 768;
-constexpr uint32_t CHT_EDIT_COPY = 769;
-constexpr uint32_t CHT_EDIT_PASTE = 770;
-constexpr uint32_t CHT_EDIT_CLEAR = 771;
+// The instance's edit commands (cut, copy, paste, clear: the host's numbers
+// kept in the instance) for the selection: 1 when the command was taken, 0
+// when not (cut and copy are never).
 int32_t chEditCommand(ChtInstance *chart, uint32_t command);

@@ -11,6 +11,7 @@
 #include "chart/host/engine.h"
 #include "chart/host/font_list.h"
 #include "chart/host/lent_sheet.h"
+#include "chart/host/menus.h"
 #include "chart/host/paint.h"
 #include "chart/host/seam_model.h"
 #include "chart/model/script.h"
@@ -33,7 +34,12 @@ enum GenPurposeCode : int32_t {
     kRefused = 10,
     kTransferFormat = 14,
     kTransferToGlobal = 15,
+    kCommandsMenu = 19,
     kOwnTransferFormat = 25,
+    kDestroyMenu = 27,
+    kMenuName = 28,
+    kMenuNameId = 29,
+    kTextRequest = 40,
     kScriptFirst = 1004, // to 1009: the script requests
     kScriptLast = 1009,
     kChartFont = 1011,
@@ -41,12 +47,32 @@ enum GenPurposeCode : int32_t {
 };
 
 // Requests whose work belongs to parts of the engine not built yet (paste,
-// menus, text requests, animation, style options, links): they
-// answer status 1 with result 0 for now, and never reach the host.
+// formatted texts, animation, style options, links): they answer
+// status 1 with result 0 for now, and never reach the host.
 struct CodeRange {
     int32_t first, last;
 };
-constexpr CodeRange kNotYet[] = {{17, 19}, {27, 29}, {40, 41}, {1010, 1010}, {2001, 2005}};
+constexpr CodeRange kNotYet[] = {{17, 18}, {41, 41}, {1010, 1010}, {2001, 2005}};
+constexpr uint32_t kMenuNameBytes = 127;
+constexpr uint16_t kHelpInfoRequest = 13;
+
+// Request 40: a language text (selector 0, ids 15-18) or the help
+// information (selector nonzero, id 13); other ids state 1.
+void TextRequest(ChtInstance *chart, const intptr_t args[5]) {
+    auto *request = reinterpret_cast<ChtParamPropertyRecord *>(args[0]);
+    if (!request)
+        return;
+    const intptr_t selector = args[1];
+    request->state = CHT_STATE_DONE;
+    // The host's language is the one it named when the chart was made.
+    const char *language = chModule().host_language;
+    if (selector && request->id == kHelpInfoRequest)
+        chHelpInfo(chart, request, language);
+    else if (!selector && request->id >= 15 && request->id <= 18)
+        chParamLanguageText(request, language);
+    else
+        request->state = CHT_STATE_UNKNOWN;
+}
 
 // LibClassGenPurpose request codes.
 constexpr int32_t kClassTextRequest = 40;
@@ -171,6 +197,21 @@ int32_t chGenPurpose(ChtInstance *chart, void *records[3], int32_t code, const i
     case kChartFont:
         SetResult(result, 1);
         return chSetChartFont(chart, reinterpret_cast<const char *>(args[0]));
+    case kCommandsMenu:
+        SetResult(result, intptr_t(chCommandsPopup(chart).Value()));
+        return CHT_OK;
+    case kDestroyMenu:
+        chDestroyMenu(HMENU::FromValue(uint32_t(args[0])));
+        return CHT_OK;
+    case kMenuName:
+        SetResult(result, intptr_t(chObjectMenuName(chart, kMenuNameBytes, reinterpret_cast<char *>(args[0]))));
+        return CHT_OK;
+    case kMenuNameId:
+        SetResult(result, intptr_t(chObjectMenuName(chart, 0, nullptr)));
+        return CHT_OK;
+    case kTextRequest:
+        TextRequest(chart, args);
+        return CHT_OK;
     case kUsedColours:
         SetResult(result, 1);
         return chGatherColours(chart, reinterpret_cast<uint8_t *>(args[0]));
@@ -190,8 +231,10 @@ int32_t chGenPurpose(ChtInstance *chart, void *records[3], int32_t code, const i
 int32_t chClassGenPurpose(int32_t code, const intptr_t args[5]) {
     switch (code) {
     case kClassTextRequest:
+        TextRequest(chCurrentChart(), args);
+        return CHT_OK;
     case kClassFormatRequest:
-        return kStatusRefused; // as their instance requests, until those are built
+        return kStatusRefused; // as its instance request, until that is built
     case kClassFreeUndo:
         return chFreeUndoRecord(chCurrentChart(), reinterpret_cast<void *>(args[0]));
     default: {

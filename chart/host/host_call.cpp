@@ -76,5 +76,9 @@ void chInitInstanceFields(ChtInstance *chart, uintptr_t host_value) {
     for (int32_t &scale : chart->metric_scale)
         scale = 1;
     chart->change_counter = 1;
+    // The edit commands are the edit messages' numbers until a host that
+    // shows the chart's menus gives its own.
+    for (int i = 0; i < 4; ++i)
+        chart->edit_commands[i] = uint16_t(768 + i);
     chart->final_word = CHT_FINAL_WORD;
 }

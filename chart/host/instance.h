@@ -483,4 +483,11 @@ struct ChtInstance {
     // The series entries of the older chart form, one per series 1-6 (the
     // compatibility section carries them; zero in a new chart).
     ChtLegacySeries legacy_series[CHT_LEGACY_SERIES];
+    // The chart menu (chart/host/menus.h): the menu-state word (bits 0-4
+    // and 6-8 of the menu shown, bit 5 the palette-refreshed mark), the
+    // host's command ids of cut, copy, paste and clear (the edit messages'
+    // numbers until a host gives its own), and the text walk's done flag.
+    uint32_t menu_state;
+    uint16_t edit_commands[4];
+    uint16_t text_walk_done;
 };

@@ -7,6 +7,7 @@
 #include "chart/host/palette_link.h"
 #include "chart/host/seam_data.h"
 #include "chart/host/seam_layout.h"
+#include "chart/host/menus.h"
 #include "chart/host/seam_model.h"
 #include "chart/model/param_props.h"
 #include "chart/store/chart_stream.h"
@@ -243,8 +244,13 @@ KST_API int32_t LibOpen(ChtInstance *chart, const uint32_t windows[2], const Cht
         chart->device_technology = uint16_t(GetDeviceCaps(HDC(device->output_dc), TECHNOLOGY));
     chCallHost(chart, CHT_HOST_COMMAND_HOOK, reinterpret_cast<intptr_t>(&chCommandHook),
                reinterpret_cast<intptr_t>(chart));
-    if (mode == 0)
+    if (mode == 0) {
+        // The host's edit commands are its own only once it took the
+        // chart's menu.
+        if (chCreateChartMenu(chart))
+            chTakeEditCommands(chart);
         chSetupGeometry(chart, device, geometry);
+    }
     return CHT_LIB_OK;
 }
 
@@ -256,7 +262,7 @@ KST_API int32_t LibClose(ChtInstance *chart, const uint32_t *close_record, const
         return CHT_LIB_WRONG_STATE;
     chCommitTextEdit(chart);
     if (chart->open_mode == 0) {
-        chWithdrawMenus(chart);
+        chRemoveChartMenu(chart);
         if (chart->in_place && close_record && close_record[1])
             chLayoutWithDevice(chart, device);
         chPaletteUnregister(chart, (chart->instance_flags & CHT_IFLAG_PALETTE_FROM_HOST) ? 0 : 1);

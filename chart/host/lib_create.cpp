@@ -7,6 +7,7 @@
 #include "chart/host/engine.h"
 #include "chart/layout/composition_rules.h"
 #include "chart/host/seam_data.h"
+#include "chart/host/menus.h"
 #include "chart/host/seam_model.h"
 #include "chart/support/unicode.h"
 #include "platform/kernel/memory.h"
@@ -268,7 +269,7 @@ KST_API int32_t LibDestroy(ChtInstance *chart) {
         if (m.instance_count > 0)
             m.instance_count -= 1;
         if (m.instance_count == 0 && chart->host_storage == 0)
-            chCloseHelpWindow();
+            chCloseHelp(chart, chart->host_window, m.host_language);
         if (m.instance_count == 0) {
             chFreeLanguageLibrary();
             UNITermCodePages();

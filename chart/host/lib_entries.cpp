@@ -7,6 +7,7 @@
 #include "chart/host/gen_purpose.h"
 #include "chart/host/paint.h"
 #include "chart/host/seam_layout.h"
+#include "chart/host/menus.h"
 #include "chart/host/seam_model.h"
 #include "chart/store/chart_stream.h"
 
@@ -74,7 +75,7 @@ void ClassProperty(ChtPropertyRecord *record) {
         record->value = In(kClassPropOne, id) ? 1 : 0;
         record->state = CHT_STATE_DONE;
     } else if (id >= kClassPropTextFirst && id <= kClassPropTextLast) {
-        chClassText(id, record, chModule().host_language);
+        chLanguageText(record, chModule().host_language);
     } else if (id == kClassPropVersion) {
         const uint16_t given = record->size;
         record->size = kVersionBytes;

@@ -9,6 +9,7 @@
 #include "chart/host/paint.h"
 #include "chart/host/palette_link.h"
 #include "chart/host/seam_layout.h"
+#include "chart/host/menus.h"
 #include "chart/host/seam_model.h"
 #include "chart/host/text_edit.h"
 #include "chart/model/designator.h"
@@ -261,7 +262,8 @@ int32_t chHandleCommand(ChtInstance *chart, const ChtMessageRecord *message, con
         chCommitTextEdit(chart);
         return 1;
     case kHelpContents:
-        chShowHelp(chart, 1);
+        if (chart->host_storage == 0)
+            chHelpContents(chart, message->hwnd, chModule().host_language);
         return 1;
     case 10013:
         OpenSheet(chart, 0);
@@ -337,7 +339,7 @@ int32_t chHandleMessage(ChtInstance *chart, const ChtMessageRecord *message, con
         break;
     case CHT_MSG_KEY_DOWN:
         if (message->wparam == kKeyF1) {
-            chShowHelp(chart, 0);
+            chHelpForChart(chart, message->hwnd, chModule().host_language);
             handled = 1;
         } else if (message->wparam == kKeyF2) {
             handled = chBeginInPlaceEdit(chart, message, device);
@@ -351,7 +353,7 @@ int32_t chHandleMessage(ChtInstance *chart, const ChtMessageRecord *message, con
         handled = chHandleCommand(chart, message, device);
         break;
     case CHT_MSG_MENU_POPUP:
-        chUpdateMenuStates(chart);
+        chUpdateChartMenu(chart);
         break;
     case CHT_MSG_MOUSE_MOVE:
         handled = chMouseMove(chart, message);

@@ -184,6 +184,14 @@ struct ChtModuleState {
 
     // Undo: the context, the open group's words, the live records.
     ChtUndoState undo;
+
+    // The chart menu inserted in a host; the help viewer opened by the
+    // engine; the help contents shown (the next F1 opens nothing); a text
+    // of the text walk delivered.
+    uint8_t menu_inserted;
+    uint8_t help_open;
+    uint8_t contents_shown;
+    uint8_t text_delivered;
 };
 
 ChtModuleState &chModule();

@@ -9,6 +9,7 @@
 
 #include "chart/host/engine.h"
 #include "chart/host/font_list.h"
+#include "chart/host/menus.h"
 #include "chart/host/seam_model.h"
 #include "chart/props/prop_dispatch.h"
 #include "chart/support/unicode.h"
@@ -324,8 +325,8 @@ void chPaletteRefresh(ChtInstance *chart, uint16_t id) {
     chCallHost(chart, CHT_HOST_REFRESH, 0, 0);
     if (Registered(chart) && !chart->palette_in_progress)
         chPaletteRequest(CHT_PALETTE_REFRESH, id);
-    chart->palette_flags[0] |= 0x20;
-    chUpdateMenuStates(chart);
+    chart->menu_state |= CHT_MENU_PALETTE_REFRESHED;
+    chUpdateChartMenu(chart);
 }
 
 void chPaletteNotify(ChtInstance *chart, uint16_t id) {

@@ -1,21 +1,12 @@
 // Neutral answers of the object model and persistence (seam_model.h).
 #include "chart/host/seam_model.h"
 
-int32_t chClassText(uint16_t, ChtPropertyRecord *record, const char *) {
-    record->state = CHT_STATE_UNKNOWN;
-    return 0;
-}
-
-void chWithdrawMenus(ChtInstance *) {}
 int32_t chDataChanged(ChtInstance *, const void *, int32_t) { return 0; }
 
 void chFreeTextPairs(ChtInstance *) {}
-void chCloseHelpWindow(void) {}
-// The data sheet's windows, menus, help and dialogs are not built yet:
-// nothing shows, nothing changes, no dialog is confirmed.
+// The data sheet's windows, the menu's commands and dialogs are not built
+// yet: nothing shows, nothing changes, no dialog is confirmed.
 bool chRunSheetWindow(ChtInstance *, uint32_t, int32_t) { return false; }
-void chShowHelp(ChtInstance *, int32_t) {}
-void chUpdateMenuStates(ChtInstance *) {}
 int32_t chMenuCommand(ChtInstance *, uint32_t) { return 1; }
 bool chRunStyleDialog(ChtInstance *, int32_t) { return false; }
 bool chChooseStyleFile(ChtInstance *, const char *, const char *, char *, uint32_t) { return false; }

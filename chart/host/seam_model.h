@@ -25,8 +25,6 @@ int32_t chPropertyType(uint16_t id);
 int32_t chPropertyOptions(ChtInstance *chart, void *request);
 int32_t chParamProperty(ChtInstance *chart, ChtParamPropertyRecord *record);
 int32_t chParamPropertySet(ChtInstance *chart, ChtParamPropertyRecord *record);
-// The help and text requests behind class properties 15 to 18.
-int32_t chClassText(uint16_t id, ChtPropertyRecord *record, const char *language);
 
 // The record stream.
 int32_t chReadChart(ChtInstance *chart, ChtStream *stream);
@@ -49,7 +47,6 @@ void chCommitTextEdit(ChtInstance *chart);
 bool chTextEditOpen(ChtInstance *chart);
 int32_t chTextEditCommand(ChtInstance *chart, uint32_t command);
 void chCancelTextEdit(ChtInstance *chart);
-void chWithdrawMenus(ChtInstance *chart);
 // The chart's palette registration ended (chart/host/palette_link.cpp):
 // delayed by the close timer when delayed is nonzero; a null chart is the
 // timer firing.
@@ -58,18 +55,15 @@ int32_t chCreateRanges(ChtInstance *chart);
 int32_t chDecideRanges(ChtInstance *chart);
 int32_t chDataChanged(ChtInstance *chart, const void *change, int32_t kind);
 void chFreeTextPairs(ChtInstance *chart);
-void chCloseHelpWindow(void);
 // The chart command hook the host installs at LibOpen (chart/host/messages.h).
 intptr_t chCommandHook(uint32_t window, uint32_t tool_window, uint32_t kind, intptr_t reserved, uintptr_t instance,
                        int32_t *handled);
 
 // What the messages and commands hand to parts not built yet: the data
-// sheet's windows (true when the user changed data), help, the chart menus' states and commands (0 when a
-// command was taken), the style dialogs (true when confirmed; the chooser
-// writes the chosen name).
+// sheet's windows (true when the user changed data), the chart menu's
+// commands (0 when a command was taken), the style dialogs (true when
+// confirmed; the chooser writes the chosen name).
 bool chRunSheetWindow(ChtInstance *chart, uint32_t window, int32_t second);
-void chShowHelp(ChtInstance *chart, int32_t contents);
-void chUpdateMenuStates(ChtInstance *chart);
 int32_t chMenuCommand(ChtInstance *chart, uint32_t command);
 bool chRunStyleDialog(ChtInstance *chart, int32_t dialog);
 bool chChooseStyleFile(ChtInstance *chart, const char *directory, const char *default_style, char *name, uint32_t size);

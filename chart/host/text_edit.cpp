@@ -13,6 +13,7 @@
 #include "chart/host/messages.h"
 #include "chart/host/module_state.h"
 #include "chart/host/paint.h"
+#include "chart/host/menus.h"
 #include "chart/host/palette_link.h"
 #include "chart/host/seam_model.h"
 #include "chart/layout/pie_set.h"
@@ -39,7 +40,7 @@ constexpr uint32_t kTextBytes = 512; // the property's UTF-16 buffer: 255 charac
 constexpr uint32_t kDestroy = 2, kSetFont = 48, kKeyDown = 256, kKeyUp = 257, kChar = 258, kSysKeyDown = 260;
 constexpr uint32_t kButtonUp = 514, kDoubleClick = 515;
 constexpr uint32_t kGetSel = 176, kSetSel = 177, kGetModify = 184, kSetModify = 185, kLimitText = 197;
-constexpr uint32_t kFirstEditCommand = 768, kLastEditCommand = 771;
+constexpr uint32_t kFirstEditCommand = 768; // cut; copy, paste and clear follow
 constexpr uint32_t kSelectAll = 0xFFFF0000, kCaretAtEnd = 0x00FF00FF;
 
 constexpr uint32_t kKeyEnter = 13, kKeyEscape = 27, kKeyCancel = 3, kKeyCommit = 43, kKeyF2 = 113;
@@ -55,25 +56,25 @@ constexpr uint8_t kKindLegendEntry = 30, kKindPieTitle = 89;
 constexpr uint32_t kSheetCommand = 10013;
 
 // The host's edit commands in the menu request.
-constexpr uint16_t kCut = 2, kCopy = 3, kPaste = 4, kClear = 32;
-constexpr intptr_t kAvailable = 2, kUnavailable = 3;
-constexpr intptr_t kAskCommand = 1;
-struct MenuRequest {
-    uint16_t kind;
-    uint16_t reserved;
-    uint32_t value;
-    uint32_t title;
-};
+constexpr uint16_t kCut = CHT_MENU_KIND_CUT, kCopy = CHT_MENU_KIND_COPY, kPaste = CHT_MENU_KIND_PASTE,
+                   kClear = CHT_MENU_KIND_CLEAR;
+constexpr intptr_t kAvailable = CHT_MENU_AVAILABLE, kUnavailable = CHT_MENU_UNAVAILABLE;
 
 ChtTextEditState &State() { return chModule().text_edit; }
 HWND EditWindow() { return HWND(State().window); }
 
 ChtObjectRecord g_element = {};
 
+// The chart whose edit is going: its host's edit commands are set once
+// more when the window is destroyed.
+ChtInstance *g_ending = nullptr;
+
 // The words that say an edit is open, cleared before the window goes so
 // that what arrives while it is destroyed sees no edit.
 void ClearOpen() {
     ChtTextEditState &s = State();
+    if (s.instance)
+        g_ending = s.instance;
     s.window = 0;
     s.instance = nullptr;
 }
@@ -100,15 +101,7 @@ class EditScope {
 
 // The host's command id of an edit command asked, and its state set when the
 // host has one.
-void SetEditCommand(ChtInstance *chart, uint16_t kind, intptr_t state) {
-    MenuRequest request = {kind, 0, 0, 0};
-    const uint32_t id =
-        uint32_t(chCallHost(chart, CHT_HOST_MENUS, kAskCommand, reinterpret_cast<intptr_t>(&request))) & 0xFFFF;
-    if (!id)
-        return;
-    request.value = id;
-    chCallHost(chart, CHT_HOST_MENUS, state, reinterpret_cast<intptr_t>(&request));
-}
+void SetEditCommand(ChtInstance *chart, uint16_t kind, intptr_t state) { chSetEditCommand(chart, kind, state); }
 
 bool ClipboardHasText() { return IsClipboardFormatAvailable(kClipboardText) != 0; }
 
@@ -176,6 +169,7 @@ LRESULT EditProc(HWND window, UINT message, WPARAM wp, LPARAM lp, bool multi_lin
         SetFocus(parent);
         ClearOpen();
         chUpdateEditCommandStates(1);
+        g_ending = nullptr;
         SetCursor(LoadCursorA(HINSTANCE(), IDC_ARROW));
         WGLSReleaseFontHandle();
         s.font = 0;
@@ -350,7 +344,7 @@ uint32_t chEditCharFilter(uint32_t character) { return character; }
 
 void chUpdateEditCommandStates(int32_t ending) {
     ChtTextEditState &s = State();
-    ChtInstance *chart = s.instance ? s.instance : chCurrentChart();
+    ChtInstance *chart = s.instance ? s.instance : g_ending ? g_ending : chCurrentChart();
     if (!chart)
         return;
     uint32_t start = 0, end = 0;
@@ -550,11 +544,17 @@ void chRefreshInPlaceEditFont(void) {
 // What the rest of the engine calls of the edit.
 bool chTextEditOpen(ChtInstance *) { return State().window != 0; }
 
-int32_t chTextEditCommand(ChtInstance *, uint32_t command) {
-    if (!State().window || command < kFirstEditCommand || command > kLastEditCommand)
+int32_t chTextEditCommand(ChtInstance *chart, uint32_t command) {
+    if (!State().window || !command)
         return 0;
-    SendMessageA(EditWindow(), command, 0, 0);
-    return 1;
+    // The host's cut, copy, paste and clear become the edit's own messages.
+    const ChtInstance *owner = chart ? chart : State().instance;
+    for (uint32_t i = 0; owner && i < 4; ++i)
+        if (command == owner->edit_commands[i]) {
+            SendMessageA(EditWindow(), kFirstEditCommand + i, 0, 0);
+            return 1;
+        }
+    return 0;
 }
 
 void chCommitTextEdit(ChtInstance *chart) { chEndInPlaceEdit(0, chart, 1); }

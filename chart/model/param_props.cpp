@@ -7,6 +7,8 @@
 
 #include "chart/data/data_sheet.h"
 #include "chart/host/engine.h"
+#include "chart/host/edit_state.h"
+#include "chart/host/menus.h"
 #include "chart/host/seam_model.h"
 
 namespace {
@@ -219,6 +221,22 @@ void Write(ChtDataSheet *sheet, ChtParamPropertyRecord *r) {
 
 int32_t chParamProperty(ChtInstance *chart, ChtParamPropertyRecord *record) {
     record->state = CHT_STATE_DONE;
+    // Help, language texts, the edit state and the text walk.
+    switch (record->id) {
+    case CHT_PARAM_HELP_INFO:
+        return chHelpInfo(chart, record, chModule().host_language);
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+        return chParamLanguageText(record, chModule().host_language);
+    case CHT_PARAM_EDIT_STATE:
+        return chEditCommandState(chart, record);
+    case CHT_PARAM_NEXT_TEXT:
+        return chChartTextRequest(chart, record);
+    default:
+        break;
+    }
     if (record->id != CHT_PARAM_DATA || !chart->data_sheet) {
         record->state = CHT_STATE_UNKNOWN;
         return 0;

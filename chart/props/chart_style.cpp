@@ -4,6 +4,7 @@
 
 #include "chart/host/engine.h"
 #include "chart/host/instance.h"
+#include "chart/host/menus.h"
 #include "chart/layout/pie_set.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
@@ -166,6 +167,7 @@ int32_t chApplyStyle(ChtInstance *chart, uint32_t designator, int32_t style, int
     if (chart->notify_properties)
         chStyleNotify(chart, old_record, r);
     chPaletteNotify(chart, 0xAE01);
+    chUpdateChartMenu(chart);
     return 1;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/kernel/memory.h"
 #include "platform/kernel/module.h"
 #include "platform/testkit/testkit.h"
+#include "platform/user/menu.h"
 #include "platform/user/paint.h"
 
 namespace charttest {
@@ -176,6 +177,45 @@ HeadlessDevice::~HeadlessDevice() {
 }
 
 ChartTestHost::ChartTestHost() { info_.table = kInfoTable; }
+
+// The menu request's record: kind, reserved, value, title.
+struct HostMenuRecord {
+    uint16_t kind;
+    uint16_t reserved;
+    uint32_t value;
+    const char *title;
+};
+
+intptr_t ChartTestHost::MenuRequest(intptr_t selector, intptr_t record) {
+    const auto *r = reinterpret_cast<const HostMenuRecord *>(record);
+    if (!r)
+        return 0;
+    menu_requests.push_back({selector, r->kind, r->value, r->title ? r->title : ""});
+    if (!menu_bar)
+        return 0;
+    const HMENU menu = HMENU::FromValue(r->value);
+    if (r->kind == 1 && selector == 1)
+        return AppendMenuA(menu_bar, MF_POPUP, r->value, r->title) ? 1 : 0;
+    if (r->kind == 1 && selector == 6) {
+        for (int i = 0; i < GetMenuItemCount(menu_bar); ++i)
+            if (GetSubMenu(menu_bar, i) == menu)
+                return RemoveMenu(menu_bar, UINT(i), MF_BYPOSITION) ? 1 : 0;
+        return 0;
+    }
+    if (selector == 1) {
+        const auto id = edit_ids.find(r->kind);
+        return id == edit_ids.end() ? 0 : id->second;
+    }
+    command_states[r->value] = selector;
+    return 1;
+}
+
+int ChartTestHost::menu_requests_of(intptr_t selector, uint16_t kind) const {
+    int n = 0;
+    for (const MenuRequestSeen &m : menu_requests)
+        n += m.selector == selector && m.kind == kind ? 1 : 0;
+    return n;
+}
 
 ChartTestHost::~ChartTestHost() {
     Unload();
@@ -428,8 +468,9 @@ intptr_t ChartTestHost::Answer(uint16_t code, intptr_t a, intptr_t b) {
     }
     case CHT_HOST_RELEASE_DC:
     case CHT_HOST_END_DC:
-    case CHT_HOST_CHANGED:
     case CHT_HOST_MENUS:
+        return MenuRequest(a, b);
+    case CHT_HOST_CHANGED:
     case CHT_HOST_DIALOG_OPENING:
     case CHT_HOST_DIALOG_CLOSED:
     case CHT_HOST_FORMAT_NAME:

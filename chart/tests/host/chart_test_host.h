@@ -35,7 +35,11 @@
 //          LibFreeUndo each one a test left there)
 //   65510  the undo context kept in `undo_begins`; 65509 the description
 //          block's two texts kept in `undo_ends`
-//   65530, 65527, 65436, 65515, 65407, 65406: recorded, 0
+//   65515  the menu request kept in `menu_requests`; 0 unless `menu_bar` is
+//          set: then the chart menu is inserted into (selector 1) and
+//          removed from (selector 6) that bar, the edit commands' ids come
+//          from `edit_ids` and their states are kept in `command_states`
+//   65530, 65527, 65436, 65407, 65406: recorded, 0
 //
 // Memory. A host named "" or "Cellix" gets instances in the engine's global
 // memory; every other host gets them from its own allocator (services 7, 9,
@@ -202,6 +206,22 @@ class ChartTestHost {
     std::vector<std::vector<uint32_t>> service_lists; // 65514 lists asked for
     int count(uint16_t code) const;
 
+    // 65515: a host with a menu bar (none: every menu request answers 0),
+    // its edit commands' ids by kind (cut 2, copy 3, paste 4, clear 32),
+    // the last state (2 available, 3 not) of each id, and every request as
+    // {selector, kind, value}.
+    HMENU menu_bar{};
+    std::map<uint16_t, uint16_t> edit_ids = {{2, 0x7102}, {3, 0x7103}, {4, 0x7104}, {32, 0x7120}};
+    std::map<uint32_t, intptr_t> command_states;
+    struct MenuRequestSeen {
+        intptr_t selector;
+        uint16_t kind;
+        uint32_t value;
+        std::string title;
+    };
+    std::vector<MenuRequestSeen> menu_requests;
+    int menu_requests_of(intptr_t selector, uint16_t kind) const;
+
     // The host's "INFO" interface: its request entry's calls; the stand-in
     // palette's registration and answers.
     std::vector<std::pair<int32_t, intptr_t>> info_requests;
@@ -213,6 +233,7 @@ class ChartTestHost {
     static intptr_t Callback(uintptr_t host, uint16_t code, intptr_t a, intptr_t b);
     intptr_t Answer(uint16_t code, intptr_t a, intptr_t b);
     void FillServices(const uint32_t *numbers, ChtHostServiceFn *out);
+    intptr_t MenuRequest(intptr_t selector, intptr_t record);
 
     HMODULE module_{};
     ChartEntries lib_;

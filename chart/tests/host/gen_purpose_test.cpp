@@ -38,11 +38,6 @@ TEST_F(ChartGenPurposeTest, TheTableOfCodes) {
         // Requests whose parts come later: status 1, result 0, never the host.
         {17, 1, 0, kEngine},
         {18, 1, 0, kEngine},
-        {19, 1, 0, kEngine},
-        {27, 1, 0, kEngine},
-        {28, 1, 0, kEngine},
-        {29, 1, 0, kEngine},
-        {40, 1, 0, kEngine},
         {41, 1, 0, kEngine},
         {1010, 1, 0, kEngine},
         {2001, 1, 0, kEngine},
@@ -129,7 +124,7 @@ TEST_F(ChartGenPurposeTest, ClassRequests) {
         int32_t status;
     };
     const Case cases[] = {
-        {40, 1}, {41, 1}, {1000, 0}, {1001, 0}, {1002, 1}, {1003, 1}, {1004, 14}, {2006, 2}, {0, 14}, {12345, 14},
+        {41, 1}, {1000, 0}, {1001, 0}, {1002, 1}, {1003, 1}, {1004, 14}, {2006, 2}, {0, 14}, {12345, 14},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
