@@ -78,5 +78,10 @@ int32_t chSelectionHasVisibility(ChtInstance *chart);
 int32_t chSelectByCommand(ChtInstance *chart, uint32_t command);
 // The instance's edit commands (cut, copy, paste, clear: the host's numbers
 // kept in the instance) for the selection: 1 when the command was taken, 0
-// when not (cut and copy are never).
+// when not (cut and copy are never). Until a host gives its own numbers the
+// commands are the edit messages' numbers.
+constexpr uint32_t CHT_EDIT_CUT = 768;
+constexpr uint32_t CHT_EDIT_COPY = 769;
+constexpr uint32_t CHT_EDIT_PASTE = 770;
+constexpr uint32_t CHT_EDIT_CLEAR = 771;
 int32_t chEditCommand(ChtInstance *chart, uint32_t command);
