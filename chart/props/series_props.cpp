@@ -6,6 +6,7 @@
 #include "chart/draw/series_points.h"
 #include "chart/host/engine.h"
 #include "chart/host/instance.h"
+#include "chart/host/menus.h"
 #include "chart/host/paint.h"
 #include "chart/host/seam_data.h"
 #include "chart/host/seam_model.h"
@@ -290,6 +291,9 @@ int32_t chPropSeries(ChtInstance *chart, uint32_t designator, ChtPropRequest *re
             Bit(request, &doubled->flags, kFlagSecondAxis, 0);
         if (!reading && (doubled->attrs[0] & CHT_SERIES_SECOND_AXIS))
             chart->axis_shown[2] |= 1;
+        // The chart menu's axes follow the second value axis's series.
+        if (!reading)
+            chUpdateChartMenu(chart);
         break;
     case 0xAD01:
         if (IsKind(chart, CHT_KIND_PIE))

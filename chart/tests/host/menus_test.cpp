@@ -2,12 +2,14 @@
 // state and text walk requests, and help, through the test host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "chart/layout/layout_units.h"
+#include "chart/model/param_props.h"
 #include "chart/tests/host/host_fixture.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/clipboard.h"
@@ -170,8 +172,7 @@ TEST_F(ChartMenus, SecondAxisSeriesAddTheirAxisTo3DBars) {
     ASSERT_EQ(Set(kStyle, 20), CHT_STATE_DONE);
     Paint();
     Select(kTypeSeries, 1);
-    ASSERT_EQ(Set(kUse2YAxis, 1), CHT_STATE_DONE);
-    EXPECT_EQ(Send(kMenuPopup, 0), 0);
+    ASSERT_EQ(Set(kUse2YAxis, 1), CHT_STATE_DONE); // the menu made again at once
     EXPECT_EQ(Shown(),
               std::string(kHead) + " 10003 10004 10005 (10020 10021 10022 10023) 10007 10009 10010 10011 " + kOwnSheet);
 }
@@ -326,6 +327,19 @@ TEST_F(ChartMenus, TheTextWalkGivesEachTextOnceInOrder) {
     EXPECT_EQ(std::string(buf), texts.front());
     // Any other parameter is refused.
     EXPECT_EQ(NextText(buf, sizeof buf, 2).state, CHT_STATE_UNKNOWN);
+
+    // A series named by a single blank has no legend text to give.
+    char blank[] = " ";
+    ChtDataLabelRequest label = {2, 0, blank};
+    ChtParamPropertyRecord set[2] = {
+        {CHT_PARAM_DATA, 0, 0, 0, reinterpret_cast<intptr_t>(&label), CHT_DATA_SERIES_LABEL, 0}, {}};
+    ASSERT_EQ(host.lib().LibParamPropertySet(chart, set), CHT_LIB_OK);
+    std::vector<std::string> again;
+    for (r = NextText(buf, sizeof buf, 1); again.size() < 40 && r.parameter == 1; r = NextText(buf, sizeof buf))
+        again.push_back(buf);
+    EXPECT_EQ(again.size(), texts.size() - 1);
+    EXPECT_EQ(std::find(again.begin(), again.end(), "Beta"), again.end());
+    EXPECT_NE(std::find(again.begin(), again.end(), "Gamma"), again.end());
 }
 
 TEST_F(ChartMenus, ATooSmallRecordKeepsTheWalkAndAWriteBackReplacesTheText) {
