@@ -6,6 +6,7 @@
 
 #include "chart/host/engine.h"
 #include "chart/host/instance.h"
+#include "chart/host/picture_paste.h"
 #include "chart/host/seam_data.h"
 #include "chart/layout/layout_pass.h"
 #include "chart/layout/series_records.h"
@@ -52,6 +53,18 @@ int32_t Refuse(ChtInstance *chart) {
 int32_t Stored(ChtInstance *chart) {
     chPropChartChanged(chart);
     return CHT_PROP_DONE;
+}
+
+// A nonzero value pastes the clipboard's picture onto the designated bar
+// series or plot, or deletes its picture; zero does nothing.
+int32_t PictureAction(ChtInstance *chart, uint32_t designator, ChtPropRequest *request, bool paste) {
+    ChtSeriesRecord *series = nullptr;
+    if (!chPictureTarget(chart, designator, &series))
+        return CHT_PROP_NOT_MINE;
+    if (chPropWord(request) == 0)
+        return CHT_PROP_DONE;
+    const int32_t result = paste ? chPastePicture(chart, series) : chDeletePicture(chart, series);
+    return result == 0 ? Stored(chart) : CHT_PROP_BAD_VALUE;
 }
 
 bool RowGapApplies(const ChtInstance *chart) {
@@ -236,7 +249,7 @@ int32_t chPropPicture(ChtInstance *chart, uint32_t designator, ChtPropRequest *r
     const bool flat = !(ch3DFlags(chart) & CHT_3D_MODE);
     if (id == 0xB103) {
         if (!reading)
-            return CHT_PROP_NOT_MINE; // pasting pictures comes with the picture store
+            return PictureAction(chart, designator, request, true);
         return flat && IsClipboardFormatAvailable(CF_BITMAP) ? chPropAnswer(request, 0) : CHT_PROP_NOT_MINE;
     }
     if (id == 0xB105 || (id == 0xC400 && chDesignatorType(designator) == ChtObjPlot)) {
@@ -244,8 +257,8 @@ int32_t chPropPicture(ChtInstance *chart, uint32_t designator, ChtPropRequest *r
         const bool has = plot && HasPicture(plot, kPlotPicture);
         if (id == 0xC400)
             return reading ? chPropAnswer(request, has ? 1 : 0) : CHT_PROP_NOT_MINE;
-        if (!reading)
-            return CHT_PROP_NOT_MINE; // deleting pictures comes with the picture store
+        if (!reading) // the plot's picture, whatever object is designated
+            return PictureAction(chart, chMakeDesignator(ChtObjPlot, CHT_INDEX_NONE, CHT_ITEM_NONE), request, false);
         return has && flat ? chPropAnswer(request, 0) : CHT_PROP_NOT_MINE;
     }
     uint32_t index = 0;
@@ -289,7 +302,7 @@ int32_t chPropPicture(ChtInstance *chart, uint32_t designator, ChtPropRequest *r
     }
     case 0xB104:
         if (!reading)
-            return CHT_PROP_NOT_MINE; // deleting pictures comes with the picture store
+            return PictureAction(chart, designator, request, false);
         return has ? chPropAnswer(request, 0) : CHT_PROP_NOT_MINE;
     case 0xC400:
         return reading ? chPropAnswer(request, has ? 1 : 0) : CHT_PROP_NOT_MINE;

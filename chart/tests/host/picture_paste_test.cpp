@@ -185,4 +185,27 @@ TEST_F(PicturePasteTest, NothingToPasteAndObjectsWithoutPictures) {
     EXPECT_EQ(PlotPicture(), 1u);
 }
 
+// The properties that ask for the same: 0xB103 pastes onto the selected
+// bar series or plot, 0xB104 deletes the series' picture, 0xB105 the
+// plot's; a zero value does nothing.
+TEST_F(PicturePasteTest, PropertiesPasteAndDelete) {
+    PutBitmap();
+    const struct {
+        uint8_t type;
+        uint16_t id;
+        intptr_t value;
+        uint32_t series, plot; // the pictures named after the set
+    } steps[] = {
+        {ChtObjSeries, 0xB103, 0, 0, 0}, {ChtObjSeries, 0xB103, 1, 1, 0}, {ChtObjPlot, 0xB103, 1, 1, 2},
+        {ChtObjSeries, 0xB104, 0, 1, 2}, {ChtObjSeries, 0xB104, 1, 0, 2}, {ChtObjSeries, 0xB105, 1, 0, 0},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(testing::Message() << std::hex << s.id << " " << s.value);
+        Select(s.type, s.type == ChtObjSeries ? 0 : CHT_INDEX_NONE, CHT_ITEM_NONE);
+        EXPECT_EQ(Set(s.id, s.value), CHT_STATE_DONE);
+        EXPECT_EQ(SeriesPicture(0), s.series);
+        EXPECT_EQ(PlotPicture(), s.plot);
+    }
+}
+
 } // namespace
