@@ -22,6 +22,8 @@
 namespace {
 
 constexpr uint16_t kPaste = 0xC400, kDelete = 0xC401;
+// The paste command's number while the host gives none of its own.
+constexpr uint32_t kPasteCommand = 770;
 constexpr uint32_t kSeriesLayout = 13, kSeriesUnits = 14, kSeriesPicture = 22, kPlotPicture = 6;
 constexpr int kWidth = 40, kHeight = 20;
 
@@ -64,7 +66,7 @@ class PicturePasteTest : public charttest::HostChartProps {
     // The paste command of the host's Edit menu: whether it was handled.
     int32_t PasteCommand() {
         charttest::HeadlessDevice device(500, 375);
-        const ChtMessageRecord m = {0, 273, CHT_EDIT_PASTE, 0};
+        const ChtMessageRecord m = {0, 273, kPasteCommand, 0};
         return host.lib().LibMessage(chart, &m, &device.device, &device.geometry);
     }
     // Slot n of the chart's picture store (read in place); null beyond it.
