@@ -7,9 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,9 +15,9 @@
 #include "chart/model/designator.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
+#include "chart/tests/host/paint_golden.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testkit/dc_journal.h"
-#include "platform/testkit/golden.h"
 #include "platform/user/window.h"
 
 namespace {
@@ -30,17 +28,6 @@ constexpr uint8_t kTypeChart = 0, kTypeTableHeaders = 17, kTypeTableGridlines = 
                   kTypeGridTotals = 20;
 constexpr int32_t kNumberGridStyle = 28;
 
-const std::string kData = KESTRANE_CHART_TEST_DATA;
-
-std::vector<std::string> ReadLines(const std::string &path) {
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line[0] != '#')
-            lines.push_back(line);
-    return lines;
-}
-
 class TablePaint : public charttest::HostChartProps {
   protected:
     // The paint's journal; the geometry compared with (or, when goldens are
@@ -50,25 +37,9 @@ class TablePaint : public charttest::HostChartProps {
         testkit::DcJournal journal;
         EXPECT_EQ(host.lib().LibPaint(chart, &device.device, &device.geometry, 1), 0);
         const std::vector<KstJournalEntry> shapes = journal.Entries(device.dc);
-        std::vector<std::string> geometry;
-        for (const KstJournalEntry &e : shapes) {
-            std::ostringstream s;
-            s << int(e.kind);
-            for (const POINT &p : e.points)
-                s << ' ' << p.x << ',' << p.y;
-            if (!e.text.empty())
-                s << " \"" << e.text << '"';
-            geometry.push_back(s.str());
-        }
-        const std::string path = kData + "/" + name + ".geometry";
-        if (testkit::UpdatingGoldens()) {
-            std::ofstream out(path);
-            out << "# " << what << " painted into 500 x 375 at 96 dpi:\n# its DC journal (see README.md).\n";
-            for (const std::string &line : geometry)
-                out << line << '\n';
-        }
-        EXPECT_EQ(geometry, ReadLines(path));
-        EXPECT_TRUE(testkit::MatchesGolden(device.dc, kData + "/" + name + ".png", {16, 40}));
+        charttest::ExpectGoldenPaint(device.dc, shapes, name,
+                                     "# " + std::string(what) +
+                                         " painted into 500 x 375 at 96 dpi:\n# its DC journal (see README.md).\n");
         return shapes;
     }
 };

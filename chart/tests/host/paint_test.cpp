@@ -3,21 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "chart/host/instance.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
+#include "chart/tests/host/paint_golden.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/metafile.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/module.h"
 #include "platform/res/resource.h"
 #include "platform/testkit/dc_journal.h"
-#include "platform/testkit/golden.h"
 #include "platform/user/clipboard.h"
 
 namespace {
@@ -27,38 +25,12 @@ constexpr int32_t kCodeRenderFormat = 4;
 constexpr uint16_t kMetaSaveDC = 0x001E;
 constexpr uint16_t kMetaRestoreDC = 0x0127;
 
-const std::string kData = KESTRANE_CHART_TEST_DATA;
-
 class ChartPaintTest : public charttest::HostChart {
   protected:
     int32_t Paint(charttest::HeadlessDevice &device, int32_t kind = 1) {
         return host.lib().LibPaint(chart, &device.device, &device.geometry, kind);
     }
 };
-
-// One line per shape or text run: kind, points, text.
-std::vector<std::string> Geometry(const testkit::DcJournal &journal, HDC dc) {
-    std::vector<std::string> lines;
-    for (const KstJournalEntry &e : journal.Entries(dc)) {
-        std::ostringstream s;
-        s << int(e.kind);
-        for (const POINT &p : e.points)
-            s << ' ' << p.x << ',' << p.y;
-        if (!e.text.empty())
-            s << " \"" << e.text << '"';
-        lines.push_back(s.str());
-    }
-    return lines;
-}
-
-std::vector<std::string> ReadLines(const std::string &path) {
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line[0] != '#')
-            lines.push_back(line);
-    return lines;
-}
 
 // The bars of a painted chart: the rectangles inside the plot area (the
 // largest rectangle short of the whole device), not the plot area itself.
@@ -107,20 +79,12 @@ TEST_F(ChartPaintTest, TheSampleChartDrawsItsPlotAreaAndAxes) {
     charttest::HeadlessDevice device(kWidth, kHeight);
     testkit::DcJournal journal;
     ASSERT_EQ(Paint(device), 0);
-    const std::vector<std::string> geometry = Geometry(journal, device.dc);
-    const std::string geometry_path = kData + "/sample_chart_500x375.geometry";
-    if (testkit::UpdatingGoldens()) {
-        std::ofstream out(geometry_path);
-        out << "# The DC journal of LibPaint of the sample chart into 500 x 375 (paint_test.cpp):\n"
-               "# journal kind (0 text, 1 line, 4 rectangle), points, text.\n";
-        for (const std::string &line : geometry)
-            out << line << '\n';
-    }
-    EXPECT_EQ(geometry, ReadLines(geometry_path));
+    charttest::ExpectGoldenPaint(device.dc, journal.Entries(device.dc), "sample_chart_500x375",
+                                 "# The DC journal of LibPaint of the sample chart into 500 x 375 (paint_test.cpp):\n"
+                                 "# journal kind (0 text, 1 line, 4 rectangle), points, text.\n");
     const std::vector<std::string> texts = journal.Texts();
     for (const char *label : {"1st Qtr", "2nd Qtr", "3rd Qtr", "0", "35", "X Axis", "Y Axis"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), label), texts.end()) << label;
-    EXPECT_TRUE(testkit::MatchesGolden(device.dc, kData + "/sample_chart_500x375.png", {16, 40}));
     EXPECT_TRUE(host.unexpected.empty());
 }
 
@@ -134,16 +98,10 @@ TEST_F(ChartPaintTest, TheClusteredBarChartDrawsItsBars) {
     charttest::HeadlessDevice device(kWidth, kHeight);
     testkit::DcJournal journal;
     ASSERT_EQ(Paint(device), 0);
-    const std::vector<std::string> geometry = Geometry(journal, device.dc);
-    const std::string geometry_path = kData + "/clustered_bars_500x375.geometry";
-    if (testkit::UpdatingGoldens()) {
-        std::ofstream out(geometry_path);
-        out << "# The DC journal of LibPaint of the clustered bar chart into 500 x 375 (paint_test.cpp):\n"
-               "# journal kind (0 text, 1 line, 4 rectangle), points, text.\n";
-        for (const std::string &line : geometry)
-            out << line << '\n';
-    }
-    EXPECT_EQ(geometry, ReadLines(geometry_path));
+    charttest::ExpectGoldenPaint(
+        device.dc, journal.Entries(device.dc), "clustered_bars_500x375",
+        "# The DC journal of LibPaint of the clustered bar chart into 500 x 375 (paint_test.cpp):\n"
+        "# journal kind (0 text, 1 line, 4 rectangle), points, text.\n");
     // Twelve bars of equal width standing on the category axis, three per
     // category side by side; the legend's samples right of the plot.
     const std::vector<KstJournalEntry> bars = Bars(journal, device.dc);
@@ -176,7 +134,6 @@ TEST_F(ChartPaintTest, TheClusteredBarChartDrawsItsBars) {
     // Series 0's bars, then series 1's: the first bar of series 1 stands
     // right of the first of series 0 in the same category.
     EXPECT_EQ(bars[4].points[0].x, bars[0].points[1].x);
-    EXPECT_TRUE(testkit::MatchesGolden(device.dc, kData + "/clustered_bars_500x375.png", {16, 40}));
     EXPECT_TRUE(host.unexpected.empty());
 }
 

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,13 +13,12 @@
 #include "chart/store/record_io.h"
 #include "chart/store/stored_objects.h"
 #include "chart/tests/host/host_fixture.h"
+#include "chart/tests/host/paint_golden.h"
 #include "platform/gdi/gdi_hooks.h"
 #include "platform/gdi/metafile.h"
-#include "platform/testkit/golden.h"
 
 namespace {
 
-const std::string kData = KESTRANE_CHART_TEST_DATA;
 constexpr int kWidth = 500, kHeight = 375;
 constexpr uint32_t kSeriesLayout = 13, kSeriesUnits = 14, kSeriesPicture = 22, kPlotPicture = 6;
 // The series' layouts: stretched, stacked copies of 5 value units, stacked
@@ -120,41 +117,19 @@ std::vector<uint32_t> SavedPictures(const std::vector<uint8_t> &stream) {
     return numbers;
 }
 
-std::vector<std::string> Geometry(const std::vector<KstJournalEntry> &entries) {
-    std::vector<std::string> lines;
-    for (const KstJournalEntry &e : entries) {
-        std::ostringstream s;
-        s << int(e.kind);
-        for (const POINT &p : e.points)
-            s << ' ' << p.x << ',' << p.y;
-        if (!e.text.empty())
-            s << " \"" << e.text << '"';
-        lines.push_back(s.str());
-    }
-    return lines;
-}
-
-std::vector<std::string> ReadLines(const std::string &path) {
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line[0] != '#')
-            lines.push_back(line);
-    return lines;
-}
-
 class PicturePaintTest : public charttest::HostChartProps {
   protected:
-    // The chart painted into 500 x 375: the journal of its DC, and the DC
-    // compared with a golden picture when one is named.
-    std::vector<KstJournalEntry> PaintEntries(const std::string &golden = "") {
+    // The chart painted into 500 x 375: the journal of its DC, compared
+    // with the golden files `golden` (its geometry's header given) when they
+    // are named.
+    std::vector<KstJournalEntry> PaintEntries(const std::string &golden = "", const std::string &header = "") {
         charttest::HeadlessDevice device(kWidth, kHeight);
         testkit::DcJournal journal;
         EXPECT_EQ(host.lib().LibPaint(chart, &device.device, &device.geometry, 1), 0);
-        if (!golden.empty()) {
-            EXPECT_TRUE(testkit::MatchesGolden(device.dc, kData + "/" + golden, {16, 40}));
-        }
-        return journal.Entries(device.dc);
+        const std::vector<KstJournalEntry> entries = journal.Entries(device.dc);
+        if (!golden.empty())
+            charttest::ExpectGoldenPaint(device.dc, entries, golden, header);
+        return entries;
     }
     // The chart replaced by one loaded from a stream.
     void Load(const std::vector<uint8_t> &stream) {
@@ -224,18 +199,10 @@ TEST_F(PicturePaintTest, PlotAndBarsShowTheirPictures) {
     ASSERT_FALSE(HasFatalFailure());
     charttest::ExpectSameStream(Save(), stream);
 
-    const std::vector<KstJournalEntry> entries = PaintEntries("bar_pictures_500x375.png");
-    const std::vector<std::string> geometry = Geometry(entries);
-    const std::string geometry_path = kData + "/bar_pictures_500x375.geometry";
-    if (testkit::UpdatingGoldens()) {
-        std::ofstream out(geometry_path);
-        out << "# The DC journal of LibPaint of the clustered bar chart with pictures into 500 x 375\n"
-               "# (picture_paint_test.cpp): journal kind (0 text, 1 line, 4 rectangle, 15 stretched\n"
-               "# copy), points (a copy: its destination corners, then its source corners), text.\n";
-        for (const std::string &line : geometry)
-            out << line << '\n';
-    }
-    EXPECT_EQ(geometry, ReadLines(geometry_path));
+    const std::vector<KstJournalEntry> entries = PaintEntries(
+        "bar_pictures_500x375", "# The DC journal of LibPaint of the clustered bar chart with pictures into 500 x 375\n"
+                                "# (picture_paint_test.cpp): journal kind (0 text, 1 line, 4 rectangle, 15 stretched\n"
+                                "# copy), points (a copy: its destination corners, then its source corners), text.\n");
 
     std::vector<RECT> copies;
     for (const KstJournalEntry &e : entries)

@@ -7,9 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,9 +19,9 @@
 #include "chart/store/record_io.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
+#include "chart/tests/host/paint_golden.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testkit/dc_journal.h"
-#include "platform/testkit/golden.h"
 #include "platform/user/window.h"
 
 namespace {
@@ -34,8 +32,6 @@ constexpr uint16_t kStyle = 0xA00E, kIndependent = 0xAC00, kLabelEachAxis = 0xAC
 constexpr uint8_t kTypeChart = 0;
 constexpr int32_t kLines = 26, kFilled = 40;
 constexpr double kMissing = -1.0e308;
-
-const std::string kData = KESTRANE_CHART_TEST_DATA;
 
 // Three series ("Alpha", "Beta", "Gamma") over five categories, values
 // category by category.
@@ -130,15 +126,6 @@ bool Has(const std::vector<std::string> &texts, const char *text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
-std::vector<std::string> ReadLines(const std::string &path) {
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line[0] != '#')
-            lines.push_back(line);
-    return lines;
-}
-
 // Five spokes from the centre, a pentagon of each series' lines closing on
 // itself, the value axis's rings as circles, and the labels of the spokes
 // and of the first spoke's scale. Golden files as for the sample chart
@@ -147,26 +134,10 @@ TEST_F(RadarPaint, ThreeSeriesOverFiveSpokes) {
     charttest::HeadlessDevice device(kWidth, kHeight);
     testkit::DcJournal journal;
     const std::vector<KstJournalEntry> shapes = Shapes(device, journal);
-    std::vector<std::string> geometry;
-    for (const KstJournalEntry &e : shapes) {
-        std::ostringstream s;
-        s << int(e.kind);
-        for (const POINT &p : e.points)
-            s << ' ' << p.x << ',' << p.y;
-        if (!e.text.empty())
-            s << " \"" << e.text << '"';
-        geometry.push_back(s.str());
-    }
-    const std::string geometry_path = kData + "/radar_lines_500x375.geometry";
-    if (testkit::UpdatingGoldens()) {
-        std::ofstream out(geometry_path);
-        out << "# The radar chart of three series over five spokes painted into 500 x 375 at 96 dpi:\n"
-               "# its DC journal (see README.md).\n";
-        for (const std::string &line : geometry)
-            out << line << '\n';
-    }
-    EXPECT_EQ(geometry, ReadLines(geometry_path));
-    EXPECT_TRUE(testkit::MatchesGolden(device.dc, kData + "/radar_lines_500x375.png", {16, 40}));
+    charttest::ExpectGoldenPaint(
+        device.dc, shapes, "radar_lines_500x375",
+        "# The radar chart of three series over five spokes painted into 500 x 375 at 96 dpi:\n"
+        "# its DC journal (see README.md).\n");
     ASSERT_NE(chart->radar_data, nullptr);
     EXPECT_EQ(Settings().axis_count, 5);
     EXPECT_EQ(Settings().angle_step, 720);

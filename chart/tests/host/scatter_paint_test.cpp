@@ -6,45 +6,19 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "chart/draw/series_points.h"
+#include "chart/tests/host/paint_golden.h"
 #include "chart/tests/host/scatter_fixture.h"
 #include "platform/testkit/dc_journal.h"
-#include "platform/testkit/golden.h"
 
 namespace {
 
 using namespace charttest;
 
 constexpr int kWidth = 500, kHeight = 375;
-const std::string kData = KESTRANE_CHART_TEST_DATA;
-
-std::vector<std::string> Geometry(const testkit::DcJournal &journal, HDC dc) {
-    std::vector<std::string> lines;
-    for (const KstJournalEntry &e : journal.Entries(dc)) {
-        std::ostringstream s;
-        s << int(e.kind);
-        for (const POINT &p : e.points)
-            s << ' ' << p.x << ',' << p.y;
-        if (!e.text.empty())
-            s << " \"" << e.text << '"';
-        lines.push_back(s.str());
-    }
-    return lines;
-}
-
-std::vector<std::string> ReadLines(const std::string &path) {
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line[0] != '#')
-            lines.push_back(line);
-    return lines;
-}
 
 // R squared of the least-squares line through the points.
 double RSquared(const double *x, const double *y, int n) {
@@ -106,17 +80,9 @@ TEST_F(ScatterPaintTest, PointsLinesLabelsAndARegressionCurveWithItsNote) {
                                    [&](const std::string &t) { return t.find(note) != std::string::npos; });
     EXPECT_TRUE(noted) << note;
 
-    const std::vector<std::string> geometry = Geometry(journal, device.dc);
-    const std::string geometry_path = kData + "/scatter_regression_500x375.geometry";
-    if (testkit::UpdatingGoldens()) {
-        std::ofstream out(geometry_path);
-        out << "# The DC journal of LibPaint of the scatter chart of scatter_paint_test.cpp into 500 x 375:\n"
-               "# journal kind (0 text, 1 line, 4 rectangle), points, text.\n";
-        for (const std::string &line : geometry)
-            out << line << '\n';
-    }
-    EXPECT_EQ(geometry, ReadLines(geometry_path));
-    EXPECT_TRUE(testkit::MatchesGolden(device.dc, kData + "/scatter_regression_500x375.png", {16, 40}));
+    ExpectGoldenPaint(device.dc, entries, "scatter_regression_500x375",
+                      "# The DC journal of LibPaint of the scatter chart of scatter_paint_test.cpp into 500 x 375:\n"
+                      "# journal kind (0 text, 1 line, 4 rectangle), points, text.\n");
     for (uint16_t code : host.unexpected)
         if (code != CHT_HOST_INTL_MODULE)
             ADD_FAILURE() << "unexpected request " << code;
