@@ -282,6 +282,16 @@ struct ChtStyleSettings {
     uint16_t host_colours;
 };
 
+// The engine's dialogs open on a chart (each flag set while its dialog is
+// up), and the paste options by check-box number (1 checked).
+struct ChtDialogState {
+    uint16_t type_open;
+    uint16_t set_default_open;
+    uint16_t file_dialog_open;
+    uint32_t paste_open;
+    uint8_t paste_options[4]; // boxes 115, 116, 119, 121
+};
+
 // The mapping of the device a chart was last painted on.
 struct ChtDeviceMetrics {
     ChtPoint32 window_origin, window_extent;
@@ -490,4 +500,7 @@ struct ChtInstance {
     uint32_t menu_state;
     uint16_t edit_commands[4];
     uint16_t text_walk_done;
+    // The engine's own dialogs (chart/host/dialogs.h): which one is open,
+    // and the options the paste-special dialog chose.
+    ChtDialogState dialogs;
 };

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "chart/host/activation.h"
+#include "chart/host/dialogs.h"
 #include "chart/host/engine.h"
 #include "chart/host/palette_link.h"
 #include "chart/host/seam_data.h"
@@ -22,47 +23,12 @@ namespace {
 
 constexpr uint32_t kWholeRangeItem = 255;
 constexpr int kFormatNameBytes = 64;
-constexpr uint32_t kAttrOwnerWindow = 0xF00C;
-
-// A host attribute request record {id, size, value}.
-struct HostAttribute {
-    uint32_t id;
-    uint32_t size;
-    intptr_t value;
-};
 
 // Sample data of the default instance: columns 1 to 4, rows 1 to 3.
 constexpr int kSampleRows = 3;
 constexpr int kSampleColumns = 4;
 constexpr int kSampleTextBytes = 64;
 constexpr double kSampleValues[kSampleRows][kSampleColumns] = {{20, 10, 15, 12}, {30, 25, 27, 29}, {25, 15, 21, 17}};
-
-INT_PTR CALLBACK ChartTypeDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
-    if (message == WM_INITDIALOG)
-        return TRUE;
-    if (message == WM_COMMAND && (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL)) {
-        EndDialog(dialog, LOWORD(wparam));
-        return TRUE;
-    }
-    return FALSE;
-}
-
-// The chart-type dialog of a new chart; true unless cancelled.
-bool RunChartTypeDialog(ChtInstance *chart) {
-    HWND owner = HWND(chart->host_window);
-    if (!owner) {
-        HostAttribute attribute = {kAttrOwnerWindow, sizeof(uint32_t), 0};
-        if (chCallHost(chart, CHT_HOST_ATTRIBUTE, reinterpret_cast<intptr_t>(&attribute), 0))
-            owner = HWND(uint32_t(attribute.value));
-        else
-            owner = GetActiveWindow();
-    }
-    chCallHost(chart, CHT_HOST_DIALOG_OPENING, 0, 0);
-    const INT_PTR answer = DialogBoxParamA(chModule().language_library, MAKEINTRESOURCEA(CHT_DIALOG_CHART_TYPE), owner,
-                                           &ChartTypeDlgProc, 0);
-    chCallHost(chart, CHT_HOST_DIALOG_CLOSED, 0, 0);
-    return answer == IDOK;
-}
 
 void PrepareDataCoupling(ChtInstance *chart) {
     if (chart->sheet_flags & CHT_SHEET_LAYOUT_DECIDED)
@@ -128,7 +94,7 @@ int32_t ActivateNew(ChtInstance *chart) {
     const bool host_data = chCallHost(chart, CHT_HOST_HAS_NEW_DATA, 0, 0) != 0;
     if (host_data || holds_whole) {
         chart->sheet_flags |= CHT_SHEET_LAYOUT_DECIDED;
-    } else if (!RunChartTypeDialog(chart)) {
+    } else if (!chRunChartTypeDialog(chart)) {
         return CHT_LIB_CANCELLED;
     }
     int32_t result = chCreateDefaultContents(chart);

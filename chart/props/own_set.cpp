@@ -7,6 +7,7 @@
 
 #include "chart/data/data_block.h"
 #include "chart/host/colour_use.h"
+#include "chart/host/dialogs.h"
 #include "chart/host/engine.h"
 #include "chart/host/instance.h"
 #include "chart/host/paint.h"
@@ -608,9 +609,12 @@ ChtPropStatus chSetOwnProperty(ChtInstance *chart, const ChtPropTarget *target, 
     case 0xA508: // the link list's settings, and a link's state: no links
     case 0xA509:
     case 0xA50D:
-    case 0xA50E: // the range options dialog
         flags->notify = 0;
         return CHT_PROP_NOT_MINE;
+    case 0xA50E: // the range options dialog, which sets SeriesParse itself
+        chPropQuiet(flags);
+        chRunRangeOptionsDialog(chart);
+        return CHT_PROP_DONE;
     case 0xAE01: {
         chPropQuiet(flags);
         return SelectByType(chart, target, request, undo);

@@ -473,6 +473,7 @@ intptr_t ChartTestHost::Answer(uint16_t code, intptr_t a, intptr_t b) {
     case CHT_HOST_CHANGED:
     case CHT_HOST_DIALOG_OPENING:
     case CHT_HOST_DIALOG_CLOSED:
+    case 65403: // help asked for in a dialog
     case CHT_HOST_FORMAT_NAME:
     case CHT_HOST_WRITE_ENDED:
     case CHT_HOST_READ_ENDED:

@@ -39,7 +39,7 @@
 //          set: then the chart menu is inserted into (selector 1) and
 //          removed from (selector 6) that bar, the edit commands' ids come
 //          from `edit_ids` and their states are kept in `command_states`
-//   65530, 65527, 65436, 65407, 65406: recorded, 0
+//   65530, 65527, 65436, 65407, 65406, 65403: recorded, 0
 //
 // Memory. A host named "" or "Cellix" gets instances in the engine's global
 // memory; every other host gets them from its own allocator (services 7, 9,

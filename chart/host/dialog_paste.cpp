@@ -1,0 +1,38 @@
+// The paste-special dialog: the four paste options a paste asks for.
+#include "chart/host/dialogs.h"
+#include "chart/host/engine.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/messages.h"
+
+KST_API INT_PTR CALLBACK ChtPasteSpecialDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+    ChtInstance *chart = chCurrentChart();
+    if (!chart)
+        return FALSE;
+    switch (message) {
+    case WM_INITDIALOG:
+        chart->dialogs.paste_open = 1;
+        CheckDlgButton(dialog, CHT_DLG_MAKE_DEFAULT, BST_UNCHECKED);
+        return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wparam) == IDOK) {
+            for (int i = 0; i < 4; ++i)
+                chart->dialogs.paste_options[i] = IsDlgButtonChecked(dialog, CHT_DLG_PASTE_BOXES[i]) == BST_CHECKED;
+            chart->dialogs.paste_open = 0;
+            EndDialog(dialog, 1);
+            return TRUE;
+        }
+        if (LOWORD(wparam) == IDCANCEL) {
+            chart->dialogs.paste_open = 0;
+            EndDialog(dialog, 0);
+            return TRUE;
+        }
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+int32_t chRunPasteSpecialDialog(ChtInstance *chart) {
+    return int32_t(
+        chRunChartDialog(chart, CHT_DIALOG_PASTE_SPECIAL, HWND(chart->host_window), &ChtPasteSpecialDlgProc));
+}

@@ -1,0 +1,184 @@
+// The host told of the engine's dialogs, the common way a dialog is run, and
+// the chart-type dialog a new chart opens with.
+#include "chart/host/dialogs.h"
+
+#include <cstring>
+
+#include "chart/host/engine.h"
+#include "chart/props/object_text_props.h"
+#include "chart/props/own_props.h"
+#include "platform/kernel/registry.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/input.h"
+#include "platform/user/messages.h"
+#include "platform/user/window.h"
+
+namespace {
+
+constexpr uint16_t kHostDialogOpen = 65407, kHostDialogClosed = 65406, kHostHelp = 65403;
+constexpr uint32_t kAttrOwnerWindow = 0xF00C;
+constexpr uint32_t kExtensionString = 355;
+constexpr const char *kStyleKey = "Software\\Zorva\\Components\\Chart\\2.2";
+constexpr const char *kStyleDirectoryValue = "Style Directory";
+
+// A host attribute request record {id, size, value}.
+struct HostAttribute {
+    uint32_t id;
+    uint32_t size;
+    intptr_t value;
+};
+
+bool EndsInSeparator(const char *text) {
+    const size_t n = std::strlen(text);
+    return n && (text[n - 1] == '\\' || text[n - 1] == '/');
+}
+
+// The style directory the chart-type dialog lists, ending in its separator:
+// the chart's own, else the user's default (the same one the style list is
+// filled from). Empty when there is none.
+void StyleDirectory(const ChtInstance *chart, char *buffer, size_t size) {
+    buffer[0] = 0;
+    if (chStyleDirectory(chart, buffer, size))
+        return;
+    if (!chReadRegistryString(HKEY_CURRENT_USER, kStyleKey, kStyleDirectoryValue, buffer, uint32_t(size)) ||
+        !buffer[0]) {
+        buffer[0] = 0;
+        return;
+    }
+    if (!EndsInSeparator(buffer) && std::strlen(buffer) + 2 <= size)
+        std::strcat(buffer, "\\");
+}
+
+// List 105: the style files of the style directory, by name without the
+// extension.
+void FillStyleList(HWND dialog, ChtInstance *chart) {
+    SendDlgItemMessageA(dialog, CHT_DLG_STYLE_LIST, LB_RESETCONTENT, 0, 0);
+    chEachStyleFile(chart, [&](const char *file) {
+        char name[CHT_STYLE_PATH_BYTES] = "";
+        std::strncpy(name, file, sizeof name - 1);
+        if (char *dot = std::strrchr(name, '.'))
+            *dot = 0;
+        SendDlgItemMessageA(dialog, CHT_DLG_STYLE_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+        return false;
+    });
+}
+
+// A style chosen in list 105: the style directory + its name + the
+// default extension becomes the chart's style file.
+void TakeChosenStyle(HWND dialog, ChtInstance *chart) {
+    const LRESULT index = SendDlgItemMessageA(dialog, CHT_DLG_STYLE_LIST, LB_GETCURSEL, 0, 0);
+    if (index < 0)
+        return;
+    const LRESULT length = SendDlgItemMessageA(dialog, CHT_DLG_STYLE_LIST, LB_GETTEXTLEN, WPARAM(index), 0);
+    if (length <= 0 || length >= CHT_STYLE_PATH_BYTES)
+        return;
+    char name[CHT_STYLE_PATH_BYTES] = "";
+    SendDlgItemMessageA(dialog, CHT_DLG_STYLE_LIST, LB_GETTEXT, WPARAM(index), reinterpret_cast<LPARAM>(name));
+    if (!name[0])
+        return;
+    char path[CHT_STYLE_PATH_BYTES] = "", extension[16] = "";
+    StyleDirectory(chart, path, sizeof path);
+    chLoadResString(kExtensionString, extension, sizeof extension);
+    if (std::strlen(path) + std::strlen(name) + std::strlen(extension) + 1 > sizeof path)
+        return;
+    std::strcat(path, name);
+    std::strcat(path, extension);
+    std::memcpy(chart->style_settings.file_path, path, sizeof path);
+}
+
+// The host's colour scheme offered in box 108: checked when the host has
+// one (its block handed back), hidden when not.
+void OfferHostColours(HWND dialog, ChtInstance *chart) {
+    uint8_t *block = nullptr;
+    if (chCallHost(chart, CHT_HOST_COLOR_BLOCK, reinterpret_cast<intptr_t>(&block), 0)) {
+        if (block)
+            chCallHost(chart, CHT_HOST_RELEASE_COLORS, reinterpret_cast<intptr_t>(block), 0);
+        CheckDlgButton(dialog, CHT_DLG_HOST_COLOURS, BST_CHECKED);
+        chart->style_settings.host_colours = 1;
+    } else {
+        ShowWindow(GetDlgItem(dialog, CHT_DLG_HOST_COLOURS), SW_HIDE);
+        chart->style_settings.host_colours = 0;
+    }
+}
+
+void CloseTypeDialog(HWND dialog, ChtInstance *chart, INT_PTR result) {
+    chart->dialogs.type_open = 0;
+    chart->dialog_window = 0;
+    EndDialog(dialog, result);
+}
+
+} // namespace
+
+KST_API intptr_t NotifyHostOfDialogBoxState(int32_t open) {
+    ChtInstance *chart = chCurrentChart();
+    return chart ? chCallHost(chart, open ? kHostDialogOpen : kHostDialogClosed, 0, 0) : 0;
+}
+
+KST_API intptr_t NotifyHostOfRequestedHelp(int32_t) {
+    ChtInstance *chart = chCurrentChart();
+    return chart ? chCallHost(chart, kHostHelp, 0, 0) : 0;
+}
+
+INT_PTR chRunChartDialog(ChtInstance *chart, uint16_t template_id, HWND owner, DLGPROC procedure) {
+    ChtChartScope scope(chart);
+    NotifyHostOfDialogBoxState(1);
+    const INT_PTR result =
+        DialogBoxParamA(chModule().language_library, MAKEINTRESOURCEA(template_id), owner, procedure, 0);
+    NotifyHostOfDialogBoxState(0);
+    return result;
+}
+
+KST_API INT_PTR CALLBACK ChtTypeDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+    ChtInstance *chart = chCurrentChart();
+    if (!chart)
+        return FALSE;
+    switch (message) {
+    case WM_INITDIALOG:
+        chart->dialogs.type_open = 1;
+        FillStyleList(dialog, chart);
+        ShowWindow(GetDlgItem(dialog, CHT_DLG_TYPE_HIDDEN), SW_HIDE);
+        chart->dialog_window = uint32_t(uintptr_t(dialog));
+        OfferHostColours(dialog, chart);
+        SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+        return TRUE;
+    case WM_HELP:
+        NotifyHostOfRequestedHelp(0);
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wparam)) {
+        case CHT_DLG_HELP:
+            NotifyHostOfRequestedHelp(0);
+            return TRUE;
+        case CHT_DLG_STYLE_LIST:
+            if (HIWORD(wparam) == LBN_SELCHANGE)
+                TakeChosenStyle(dialog, chart);
+            return TRUE;
+        case CHT_DLG_HOST_COLOURS:
+            chart->style_settings.host_colours = IsDlgButtonChecked(dialog, CHT_DLG_HOST_COLOURS) == BST_CHECKED;
+            return TRUE;
+        case IDOK:
+            chart->style_settings.host_colours = IsDlgButtonChecked(dialog, CHT_DLG_HOST_COLOURS) == BST_CHECKED;
+            CloseTypeDialog(dialog, chart, 1);
+            return TRUE;
+        case IDCANCEL:
+            CloseTypeDialog(dialog, chart, 0);
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    default:
+        return FALSE;
+    }
+}
+
+bool chRunChartTypeDialog(ChtInstance *chart) {
+    HWND owner = HWND(chart->host_window);
+    if (!owner) {
+        HostAttribute attribute = {kAttrOwnerWindow, sizeof(uint32_t), 0};
+        if (chCallHost(chart, CHT_HOST_ATTRIBUTE, reinterpret_cast<intptr_t>(&attribute), 0))
+            owner = HWND(uint32_t(attribute.value));
+        else
+            owner = GetActiveWindow();
+    }
+    return chRunChartDialog(chart, CHT_DIALOG_CHART_TYPE, owner, &ChtTypeDlgProc) == 1;
+}

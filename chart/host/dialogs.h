@@ -1,0 +1,48 @@
+// The engine's own modal dialogs: the chart-type, paste-special and
+// range-options dialogs, run on templates of the language library, and the
+// host told of every dialog that opens and closes and of help asked for.
+#pragma once
+
+#include <cstdint>
+
+#include "chart/host/instance.h"
+#include "platform/base/api.h"
+#include "platform/base/types.h"
+#include "platform/user/dialog.h"
+
+// Control ids the dialogs share with their templates.
+constexpr int CHT_DLG_HELP = 103;
+constexpr int CHT_DLG_STYLE_LIST = 105;
+constexpr int CHT_DLG_TYPE_HIDDEN = 106;
+constexpr int CHT_DLG_PREVIEW = 107;
+constexpr int CHT_DLG_HOST_COLOURS = 108;
+constexpr int CHT_DLG_MAKE_DEFAULT = 110;
+constexpr int CHT_DLG_RANGE_CHOICE = 0x7B;
+constexpr uint16_t CHT_DIALOG_PASTE_SPECIAL = 4099;
+constexpr uint16_t CHT_DIALOG_RANGE_OPTIONS = 4134;
+// The paste option boxes, in the order of ChtDialogState::paste_options.
+constexpr int CHT_DLG_PASTE_BOXES[4] = {115, 116, 119, 121};
+
+// Tells the current chart's host that a dialog opens (nonzero) or has
+// closed (0); the host's answer.
+KST_API intptr_t NotifyHostOfDialogBoxState(int32_t open);
+// Passes a dialog's help request to the current chart's host.
+KST_API intptr_t NotifyHostOfRequestedHelp(int32_t ignored);
+
+KST_API INT_PTR CALLBACK ChtTypeDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+KST_API INT_PTR CALLBACK ChtPasteSpecialDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+KST_API INT_PTR CALLBACK ChtMakeRangeOptionsDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+
+// Runs a dialog of the language library over the chart (made current for
+// its time) between the two host notifications; the dialog's result.
+INT_PTR chRunChartDialog(ChtInstance *chart, uint16_t template_id, HWND owner, DLGPROC procedure);
+
+// The chart-type dialog of a new chart, owned by the host window (else the
+// window host attribute 0xF00C names, else the active window); false when
+// cancelled.
+bool chRunChartTypeDialog(ChtInstance *chart);
+// The range-options dialog over the instance's host window; 1 after OK.
+int32_t chRunRangeOptionsDialog(ChtInstance *chart);
+// The paste-special dialog over the instance's host window; 0 when the
+// paste is to be dropped.
+int32_t chRunPasteSpecialDialog(ChtInstance *chart);

@@ -1,0 +1,185 @@
+// The engine's own dialogs driven through the test host: the chart-type
+// dialog of a new chart and the range-options dialog, each announced to the
+// host before it opens and after it closes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "chart/tests/host/host_fixture.h"
+#include "platform/testkit/testkit.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
+#include "platform/user/window.h"
+
+namespace charttest {
+namespace {
+
+constexpr uint16_t kHostHelp = 65403;
+constexpr uint16_t kUseHostColours = 0xAF00, kStyleFiles = 0xAF05, kSeriesParse = 0xA500, kRangeOptions = 0xA50E;
+constexpr int kHelpButton = 103, kStyleList = 105, kHostColoursBox = 108, kRangeChoice = 0x7B;
+
+// The host saw exactly one dialog open, then its close, and nothing of a
+// dialog after that.
+void ExpectOneDialogAnnounced(const ChartTestHost &host) {
+    const auto &codes = host.codes;
+    const auto open = std::find(codes.begin(), codes.end(), CHT_HOST_DIALOG_OPENING);
+    const auto closed = std::find(codes.begin(), codes.end(), CHT_HOST_DIALOG_CLOSED);
+    ASSERT_NE(open, codes.end());
+    ASSERT_NE(closed, codes.end());
+    EXPECT_LT(open, closed);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), CHT_HOST_DIALOG_OPENING), 1);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), CHT_HOST_DIALOG_CLOSED), 1);
+}
+
+class ChartTypeDialogTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(CopyEngineFiles());
+        ASSERT_TRUE(host.Load());
+        host.extended_colors = 1;
+        chart = host.CreateLocked(&handle);
+        ASSERT_NE(chart, nullptr);
+    }
+    void TearDown() override {
+        testkit::ClearResponses();
+        if (chart)
+            host.Destroy(handle, chart);
+    }
+    intptr_t Get(uint16_t id) {
+        ChtPropertyRecord list[2] = {{id, 0, 0, 0, 0}, {}};
+        EXPECT_EQ(host.lib().LibProperty(chart, list), CHT_LIB_OK);
+        EXPECT_EQ(list[0].state, CHT_STATE_DONE) << std::hex << id;
+        return list[0].value;
+    }
+
+    ChartTestHost host;
+    uintptr_t handle = 0;
+    ChtInstance *chart = nullptr;
+};
+
+// The host's colour scheme offered in box 108 (checked when the host has
+// one, hidden when not), kept or declined; Cancel ends the activation.
+TEST_F(ChartTypeDialogTest, TheHostColoursAreOfferedAndTheChoiceKept) {
+    struct Case {
+        const char *name;
+        bool host_scheme;
+        bool untick;
+        int button;
+        int32_t result;
+        bool box_shown;
+        intptr_t host_colours; // read back after OK
+    };
+    const Case cases[] = {
+        {"a scheme kept", true, false, IDOK, CHT_LIB_OK, true, 1},
+        {"a scheme declined", true, true, IDOK, CHT_LIB_OK, true, 0},
+        {"no scheme", false, false, IDOK, CHT_LIB_OK, false, 0},
+        {"cancelled", true, false, IDCANCEL, CHT_LIB_CANCELLED, true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!chart) {
+            chart = host.CreateLocked(&handle);
+            ASSERT_NE(chart, nullptr);
+        }
+        host.codes.clear();
+        host.colours_returned.clear();
+        host.colour_table.assign(c.host_scheme ? 2048 : 0, 0);
+        bool shown = false, box_shown = false, checked = false;
+        testkit::Respond(c.name, [&] {
+            HWND dialog = testkit::ActiveDialog();
+            shown = dialog != HWND();
+            box_shown = IsWindowVisible(GetDlgItem(dialog, kHostColoursBox));
+            checked = IsDlgButtonChecked(dialog, kHostColoursBox) == BST_CHECKED;
+            if (c.untick)
+                testkit::PressButton(kHostColoursBox);
+            testkit::PressButton(c.button);
+        });
+        EXPECT_EQ(host.lib().LibActivate(chart, CHT_ACTIVATE_NEW), c.result);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(box_shown, c.box_shown);
+        EXPECT_EQ(checked, c.host_scheme);
+        EXPECT_EQ(host.colours_returned.size(), c.host_scheme ? 1u : 0u);
+        ExpectOneDialogAnnounced(host);
+        EXPECT_EQ(chart->dialogs.type_open, 0);
+        EXPECT_EQ(chart->dialog_window, 0u);
+        if (c.result == CHT_LIB_OK)
+            EXPECT_EQ(Get(kUseHostColours), c.host_colours);
+        host.Destroy(handle, chart);
+        chart = nullptr;
+    }
+}
+
+// A style chosen from list 105 becomes the new chart's style file (its
+// name + the default extension in the style directory) and is loaded;
+// Help passes the request to the host without closing the dialog.
+TEST_F(ChartTypeDialogTest, AChosenStyleIsTheNewChartsStyleFile) {
+    const std::string dir = testkit::TempDir() + "/styles";
+    ASSERT_EQ(std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
+    const std::string style = std::string(KESTRANE_CHART_TEST_DATA) + "/chart_style.bin";
+    for (const char *name : {"alpha.kcs", "beta.kcs"})
+        ASSERT_EQ(std::system(("cp '" + style + "' '" + dir + "/" + name + "'").c_str()), 0);
+    // The style directory is the one of the style file the chart names.
+    std::snprintf(chart->style_settings.file_path, sizeof chart->style_settings.file_path, "%s/none.kcs", dir.c_str());
+    testkit::Respond("choose beta", [&] {
+        testkit::PressButton(kHelpButton);
+        testkit::ChooseItem(kStyleList, "beta");
+        testkit::PressButton(IDOK);
+    });
+    ASSERT_EQ(host.lib().LibActivate(chart, CHT_ACTIVATE_NEW), CHT_LIB_OK);
+    EXPECT_EQ(host.count(kHostHelp), 1);
+    EXPECT_EQ(std::string(chart->style_settings.file_path), dir + "/beta.kcs");
+    // Read back as the place of the chart's style file in its directory.
+    const intptr_t place = Get(kStyleFiles);
+    EXPECT_TRUE(place == 1 || place == 2) << place;
+}
+
+class RangeOptionsDialogTest : public HostChartProps {
+  protected:
+    void TearDown() override {
+        testkit::ClearResponses();
+        HostChartProps::TearDown();
+    }
+};
+
+// The dialog opens on the entry of the chart's SeriesParse; OK sets the
+// chosen one, Cancel changes nothing.
+TEST_F(RangeOptionsDialogTest, TheChosenEntrySetsSeriesParse) {
+    struct Case {
+        const char *name;
+        intptr_t start;
+        const char *opens_on;
+        const char *choose; // null: keep
+        int button;
+        intptr_t after;
+    };
+    const Case cases[] = {
+        {"rows kept", 1, "Rows", nullptr, IDOK, 1},
+        {"rows to columns", 1, "Rows", "Columns", IDOK, 0},
+        {"columns to rows", 0, "Columns", "Rows", IDOK, 1},
+        {"cancelled", 0, "Columns", "Rows", IDCANCEL, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Set(kSeriesParse, c.start), CHT_STATE_DONE);
+        ASSERT_EQ(Get(kSeriesParse), c.start);
+        host.codes.clear();
+        std::string opened;
+        testkit::Respond(c.name, [&] {
+            opened = testkit::ControlText(kRangeChoice);
+            if (c.choose)
+                testkit::ChooseItem(kRangeChoice, c.choose);
+            testkit::PressButton(c.button);
+        });
+        EXPECT_EQ(Set(kRangeOptions, 0), CHT_STATE_DONE);
+        EXPECT_EQ(opened, c.opens_on);
+        ExpectOneDialogAnnounced(host);
+        EXPECT_EQ(Get(kSeriesParse), c.after);
+    }
+}
+
+} // namespace
+} // namespace charttest
