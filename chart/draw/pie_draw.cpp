@@ -671,7 +671,13 @@ int32_t DrawPie(Paint &p, ChtPieRecord &r) {
     spec.kind = CHT_KIND_PIE_ELEMENT;
     spec.item = r.series;
     spec.index = r.series;
-    spec.bounds = {g.cx - g.rx, g.cy - g.ry, g.cx + g.rx, g.cy + g.ry + g.depth};
+    // Its bounds hold the slices pulled out too (as its extents do): a
+    // slice exploded by e percent reaches (100 + e) percent of the radius.
+    int32_t e = 0;
+    for (int32_t k = 0; k < r.slice_count; ++k)
+        e = std::max<int32_t>(e, r.slices[k].explosion);
+    const int32_t rx = g.rx * (100 + e) / 100, ry = g.ry * (100 + e) / 100;
+    spec.bounds = {g.cx - rx, g.cy - ry, g.cx + rx, g.cy + ry + g.depth};
     int32_t rc = 0;
     chPushElement();
     chSetElementKind(spec.kind);

@@ -380,4 +380,28 @@ TEST_F(PieMouse, AClickOnASliceSelectsItWithoutPullingIt) {
     EXPECT_LT(chSliceExplosionOf(chPieSetOf(chart), 0, int16_t(chPieSetOf(chart)->records[0].slices[1].point)), 1);
 }
 
+// A slice pulled out is found where it stands: a click at its middle
+// selects it, however far out it was pulled.
+TEST_F(PieMouse, APulledSliceIsFoundWhereItStands) {
+    ASSERT_NE(chPieSetOf(chart), nullptr);
+    const int32_t point = chPieSetOf(chart)->records[0].slices[1].point;
+    const struct {
+        double to; // where the pull ends, in radii beyond the press
+        int32_t percent;
+    } cases[] = {{0.3, 30}, {5.0, 100}};
+    for (const auto &c : cases) {
+        const int32_t percent = c.percent;
+        SCOPED_TRACE(percent);
+        const int32_t now = std::max(0, chSliceExplosionOf(chPieSetOf(chart), 0, int16_t(point)));
+        Drag(AlongSlice(1, 0.5 + now / 100.0), AlongSlice(1, 0.5 + now / 100.0 + c.to));
+        ASSERT_NEAR(chSliceExplosionOf(chPieSetOf(chart), 0, int16_t(point)), percent, 3);
+        Repaint();
+        Click({2, kHeight - 2}); // nothing selected
+        ASSERT_EQ(chart->selected_kind, 0);
+        Click(AlongSlice(1, 0.5 + percent / 100.0));
+        EXPECT_EQ(chart->selected_kind, ChtObjPieSlices);
+        EXPECT_EQ(chDesignatorIndex(Selected()), 1u);
+    }
+}
+
 } // namespace
