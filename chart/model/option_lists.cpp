@@ -8,6 +8,7 @@
 #include "chart/host/engine.h"
 #include "chart/host/instance.h"
 #include "chart/host/module_state.h"
+#include "chart/host/preview.h"
 #include "chart/host/seam_data.h"
 #include "chart/host/seam_model.h"
 #include "chart/layout/chart_texts.h"
@@ -27,7 +28,8 @@
 
 namespace {
 
-constexpr int32_t kNameCharacters = 1024; // the most a name keeps
+constexpr int32_t kNameCharacters = 1024;                   // the most a name keeps
+constexpr int32_t kPreviewWidth = 120, kPreviewHeight = 80; // the chart style's preview
 constexpr uint32_t kUnusedSeriesString = 112;
 constexpr uint32_t kAllSeriesString = 4000;
 constexpr uint32_t kSeriesNameItem = 121; // data item of series 0's name
@@ -195,6 +197,16 @@ uint32_t PreviewBitmapId(int32_t style) {
 
 void StylePreview(const ChtInstance *chart, OptionWriter &w) {
     const HBITMAP bitmap = LoadBitmapA(chModule().language_library, MAKEINTRESOURCEA(PreviewBitmapId(chart->variant)));
+    w.ByteNamedEntry(0, bitmap.Value(), Library(), 1);
+    w.Header(CHT_OPTIONS_PICTURES, 0, 0, 0, 0, 0);
+}
+
+// The chart's style drawn by the default instance with the chart's style
+// settings: one picture of 120 x 80.
+void ChartStylePreview(ChtInstance *chart, OptionWriter &w) {
+    const ChtStyleRecord *r = chChartStyleRecord(chart);
+    const HBITMAP bitmap = chRenderPreview(Library(), kPreviewWidth, kPreviewHeight, r ? r->style : 0,
+                                           chart->style_settings.file_path, chart->style_settings.host_colours);
     w.ByteNamedEntry(0, bitmap.Value(), Library(), 1);
     w.Header(CHT_OPTIONS_PICTURES, 0, 0, 0, 0, 0);
 }
@@ -537,6 +549,10 @@ void Answer(ChtInstance *chart, ChtOptionRequest *r) {
     case 0xAF05:
         check = Check::kCommon;
         StyleFiles(chart, w);
+        break;
+    case 0xAF07:
+        check = Check::kCommon;
+        ChartStylePreview(chart, w);
         break;
     case 0xAE01:
         check = Check::kBuffer;
