@@ -82,6 +82,10 @@ void chPaintIntoContext(ChtInstance *chart, HDC dc, const ChtRect32 &rect, int32
     std::memcpy(chart->metric_scale, metric_scale, sizeof metric_scale);
     std::memcpy(chart->pixel_scale, pixel_scale, sizeof pixel_scale);
     std::memcpy(chart->extent, extent, sizeof extent);
+    // The layout now fits the context's rectangle: the next paint lays the
+    // chart out for its own device again.
+    chart->needs_layout = 1;
+    chMarkPiesStale(chart, CHT_PIE_STALE_ALL);
     if (old_mode)
         SetMapMode(dc, old_mode);
 }

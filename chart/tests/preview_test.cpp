@@ -67,6 +67,7 @@ TEST_F(ChartPreview, PaintedIntoAContextAndTheChartsDevicePutBack) {
     EXPECT_EQ(chart->paint_rect.left, 11);
     EXPECT_EQ(chart->pixel_scale[1], 8);
     EXPECT_EQ(chart->host_storage, 0);
+    EXPECT_EQ(chart->needs_layout, 1u); // laid out for the preview: again for its own device
     EXPECT_EQ(GetMapMode(target), MM_ANISOTROPIC);
 
     // An empty rectangle paints nothing.
