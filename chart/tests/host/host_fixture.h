@@ -9,6 +9,10 @@
 // otherwise) with the requests the property tests make: a selection,
 // LibPropertySet, LibProperty, a save, a save-load-save round trip and a
 // painting written out as text.
+//
+// HostChartWindow: that chart opened on a window of its own (LibOpen, mode
+// 2) with a 500 by 375 device, and painted once; the window destroyed at
+// the end.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,9 +23,11 @@
 #include <vector>
 
 #include "chart/host/instance.h"
+#include "chart/layout/layout_units.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/stream_compare.h"
 #include "platform/testkit/dc_journal.h"
+#include "platform/user/window.h"
 
 namespace charttest {
 
@@ -104,6 +110,44 @@ class HostChartProps : public HostChart {
         }
         return s.str();
     }
+};
+
+// A window of class `cls` (registered with `proc`) as big as the chart
+// windows' device, 500 by 375.
+inline HWND MakeChartWindow(const char *cls, WNDPROC proc = DefWindowProcA) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = cls;
+    RegisterClassA(&wc);
+    return CreateWindowExA(0, cls, "chart", WS_OVERLAPPEDWINDOW, 0, 0, 500, 375, HWND(), HMENU(), HINSTANCE(), nullptr);
+}
+
+class HostChartWindow : public HostChartProps {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(HostChartProps::SetUp());
+        window = MakeChartWindow("ChartTestWindow");
+        ASSERT_TRUE(bool(window));
+        const uint32_t windows[2] = {Handle(window), 0};
+        ASSERT_EQ(host.lib().LibOpen(chart, windows, &device.device, &device.geometry, 2), CHT_LIB_OK);
+        Repaint();
+    }
+    void TearDown() override {
+        HostChartProps::TearDown();
+        chart = nullptr;
+        if (window)
+            DestroyWindow(window);
+    }
+    // A window as the chart's messages carry it.
+    static uint32_t Handle(HWND w) { return uint32_t(uintptr_t(w.Value())); }
+    void Repaint() { ASSERT_EQ(host.lib().LibPaint(chart, &device.device, &device.geometry, 1), 0); }
+    // A layout rectangle in chart units on the device.
+    ChtRect32 Box(const ChtUnitRect &r) const {
+        return chUnitsRectToDevice({r.x, r.y}, {r.w, r.h}, chart->element_list.frame);
+    }
+
+    HWND window{};
+    HeadlessDevice device{500, 375};
 };
 
 } // namespace charttest

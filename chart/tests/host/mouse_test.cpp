@@ -40,34 +40,8 @@ LRESULT CALLBACK ToolProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return DefWindowProcA(w, m, wp, lp);
 }
 
-HWND MakeWindow(const char *cls, WNDPROC proc) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = proc;
-    wc.lpszClassName = cls;
-    RegisterClassA(&wc);
-    return CreateWindowExA(0, cls, "chart", WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight, HWND(), HMENU(), HINSTANCE(),
-                           nullptr);
-}
-
-class ChartMouse : public charttest::HostChartProps {
+class ChartMouse : public charttest::HostChartWindow {
   protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(HostChartProps::SetUp());
-        window = MakeWindow("ChartMouseWindow", DefWindowProcA);
-        ASSERT_TRUE(bool(window));
-        const uint32_t windows[2] = {Handle(window), 0};
-        ASSERT_EQ(host.lib().LibOpen(chart, windows, &device.device, &device.geometry, 2), CHT_LIB_OK);
-        Repaint();
-    }
-    void TearDown() override {
-        HostChartProps::TearDown();
-        chart = nullptr;
-        if (window)
-            DestroyWindow(window);
-    }
-    static uint32_t Handle(HWND w) { return uint32_t(uintptr_t(w.Value())); }
-    void Repaint() { ASSERT_EQ(host.lib().LibPaint(chart, &device.device, &device.geometry, 1), 0); }
-
     int32_t Send(uint32_t message, int32_t x, int32_t y, uintptr_t keys = 0) {
         const ChtMessageRecord m = {Handle(window), message, keys,
                                     intptr_t((uint32_t(uint16_t(y)) << 16) | uint16_t(x))};
@@ -89,13 +63,7 @@ class ChartMouse : public charttest::HostChartProps {
         EXPECT_EQ(Send(514, to.x, to.y, keys), 1);
     }
     uint32_t Selected() { return uint32_t(Get(kSelection)); }
-    ChtRect32 Box(const ChtUnitRect &r) const {
-        return chUnitsRectToDevice({r.x, r.y}, {r.w, r.h}, chart->element_list.frame);
-    }
     static ChtPoint32 Centre(const ChtRect32 &r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
-
-    HWND window{};
-    charttest::HeadlessDevice device{kWidth, kHeight};
 };
 
 TEST_F(ChartMouse, AClickSelectsWhatLiesUnderTheMouse) {
@@ -277,7 +245,7 @@ TEST_F(ChartMouse, ToolSwitchesGoThroughTheCommandHook) {
     const auto hook = reinterpret_cast<Hook>(host.hooks.back().first);
     ASSERT_NE(hook, nullptr);
     const uintptr_t instance = uintptr_t(host.hooks.back().second);
-    HWND tool = MakeWindow("ChartToolWindow", ToolProc);
+    HWND tool = charttest::MakeChartWindow("ChartToolWindow", ToolProc);
     ASSERT_TRUE(bool(tool));
     struct Case {
         uint32_t command, kind;

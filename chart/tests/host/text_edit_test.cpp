@@ -17,50 +17,23 @@
 
 namespace {
 
-constexpr int kWidth = 500, kHeight = 375;
 constexpr uint16_t kText = 0x4900;
 constexpr uint32_t kKeyDown = 256, kChar = 258, kDoubleClick = 515, kKillFocus = 8;
 constexpr uint32_t kF2 = 113, kEnter = 13, kEscape = 27, kShiftKey = 16;
 constexpr uint32_t kMultiLine = 0x4; // the edit's multi-line style bit
 
-HWND MakeWindow(const char *cls) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = cls;
-    RegisterClassA(&wc);
-    return CreateWindowExA(0, cls, "chart", WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight, HWND(), HMENU(), HINSTANCE(),
-                           nullptr);
-}
-
-class TextEdit : public charttest::HostChartProps {
+class TextEdit : public charttest::HostChartWindow {
   protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(HostChartProps::SetUp());
-        window = MakeWindow("ChartTextEditWindow");
-        ASSERT_TRUE(bool(window));
-        const uint32_t windows[2] = {Handle(window), 0};
-        ASSERT_EQ(host.lib().LibOpen(chart, windows, &device.device, &device.geometry, 2), CHT_LIB_OK);
-        Repaint();
+        ASSERT_NO_FATAL_FAILURE(HostChartWindow::SetUp());
         ASSERT_NO_FATAL_FAILURE(ClickTitle());
         title_before = Text();
         ASSERT_NE(title_before, "unread");
         ASSERT_FALSE(title_before.empty());
     }
-    void TearDown() override {
-        HostChartProps::TearDown();
-        chart = nullptr;
-        if (window)
-            DestroyWindow(window);
-    }
-    static uint32_t Handle(HWND w) { return uint32_t(uintptr_t(w.Value())); }
-    void Repaint() { ASSERT_EQ(host.lib().LibPaint(chart, &device.device, &device.geometry, 1), 0); }
-
     int32_t Send(uint32_t message, uintptr_t wparam, intptr_t lparam = 0) {
         const ChtMessageRecord m = {Handle(window), message, wparam, lparam};
         return host.lib().LibMessage(chart, &m, &device.device, &device.geometry);
-    }
-    ChtRect32 Box(const ChtUnitRect &r) const {
-        return chUnitsRectToDevice({r.x, r.y}, {r.w, r.h}, chart->element_list.frame);
     }
     // The title's first line selected by a click on it.
     void ClickTitle() {
@@ -96,8 +69,6 @@ class TextEdit : public charttest::HostChartProps {
     }
     void Key(uint32_t key) { SendMessageA(Edit(), kKeyDown, key, 0); }
 
-    HWND window{};
-    charttest::HeadlessDevice device{kWidth, kHeight};
     std::string title_before;
 };
 

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kWidth = 500, kHeight = 375;
 constexpr uint16_t kUndoSetting = 14, kVisible = 0x4804, kText = 0x4900, kMaximum = 0xB305, kMajorTicks = 0xB500;
 constexpr uint8_t kPlaceManual = 0x10;
 constexpr uint16_t kDescriptionMove = 152; // "Undo Move", "Redo Move"
@@ -35,38 +34,16 @@ uint16_t Kind(const void *r) { return Field<uint16_t>(r, 4); }
 uint16_t Sequence(const void *r) { return Field<uint16_t>(r, 6); }
 uint32_t Context(const void *r) { return Field<uint32_t>(r, 8); }
 
-class ChartUndo : public charttest::HostChartProps {
+class ChartUndo : public charttest::HostChartWindow {
   protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(HostChartProps::SetUp());
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.lpszClassName = "ChartUndoWindow";
-        RegisterClassA(&wc);
-        window = CreateWindowExA(0, "ChartUndoWindow", "chart", WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight, HWND(),
-                                 HMENU(), HINSTANCE(), nullptr);
-        ASSERT_TRUE(bool(window));
-        const uint32_t windows[2] = {Handle(), 0};
-        ASSERT_EQ(host.lib().LibOpen(chart, windows, &device.device, &device.geometry, 2), CHT_LIB_OK);
-        Repaint();
-    }
-    void TearDown() override {
-        HostChartProps::TearDown();
-        chart = nullptr;
-        if (window)
-            DestroyWindow(window);
-    }
-    uint32_t Handle() const { return uint32_t(uintptr_t(window.Value())); }
-    void Repaint() { ASSERT_EQ(host.lib().LibPaint(chart, &device.device, &device.geometry, 1), 0); }
     int32_t Send(uint32_t message, ChtPoint32 p) {
-        const ChtMessageRecord m = {Handle(), message, 0, intptr_t((uint32_t(uint16_t(p.y)) << 16) | uint16_t(p.x))};
+        const ChtMessageRecord m = {Handle(window), message, 0,
+                                    intptr_t((uint32_t(uint16_t(p.y)) << 16) | uint16_t(p.x))};
         return host.lib().LibMessage(chart, &m, &device.device, &device.geometry);
     }
     // The title dragged by (dx, dy) device units.
     void DragTitle(int32_t dx, int32_t dy) {
-        const ChtRect32 box =
-            chUnitsRectToDevice({chart->title_rect.x, chart->title_rect.y}, {chart->title_rect.w, chart->title_rect.h},
-                                chart->element_list.frame);
+        const ChtRect32 box = Box(chart->title_rect);
         const ChtPoint32 from = {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
         ASSERT_EQ(Send(513, from), 1);
         for (int i = 1; i <= 4; ++i)
@@ -92,9 +69,6 @@ class ChartUndo : public charttest::HostChartProps {
         EXPECT_EQ(host.lib().LibProperty(chart, list), CHT_LIB_OK);
         return value;
     }
-
-    HWND window{};
-    charttest::HeadlessDevice device{kWidth, kHeight};
 };
 
 // Each change of a property with undo on hands the host kind 1 records made
