@@ -23,6 +23,7 @@
 #include "chart/store/record_io.h"
 #include "chart/store/sections.h"
 #include "chart/store/stored_objects.h"
+#include "chart/tests/byte_stream.h"
 #include "chart/tests/stream_compare.h"
 #include "chart/tests/drawing_fixture.h"
 #include "platform/ole/storage.h"
@@ -30,58 +31,16 @@
 #include "platform/testkit/testkit.h"
 #include "zglo11/zglo11_elements.h"
 
+using charttest::ByteStream;
 using charttest::ExpectSameStream;
+using charttest::PutRecord;
+using charttest::StreamOver;
 
 namespace {
 
 std::vector<uint8_t> Fixture(const std::string &name) {
     std::ifstream in(std::string(KESTRANE_CHART_TEST_DATA) + "/" + name, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// A stream over a byte vector: reads from `position`, appends writes.
-struct Bytes {
-    std::vector<uint8_t> data;
-    size_t position = 0;
-    int reads = 0;
-};
-
-int32_t ReadBytes(intptr_t user, intptr_t, void *buffer, int32_t count) {
-    auto *b = reinterpret_cast<Bytes *>(user);
-    ++b->reads;
-    const size_t n = std::min(size_t(count), b->data.size() - std::min(b->position, b->data.size()));
-    if (n)
-        std::memcpy(buffer, b->data.data() + b->position, n);
-    b->position += n;
-    return int32_t(n);
-}
-
-int32_t WriteBytes(intptr_t user, intptr_t, const void *buffer, int32_t count) {
-    auto *b = reinterpret_cast<Bytes *>(user);
-    const auto *p = static_cast<const uint8_t *>(buffer);
-    b->data.insert(b->data.end(), p, p + count);
-    return count;
-}
-
-int32_t SeekBytes(intptr_t user, intptr_t, int32_t offset, int32_t origin) {
-    auto *b = reinterpret_cast<Bytes *>(user);
-    const int64_t base = origin == 1 ? int64_t(b->position) : 0;
-    if (base + offset < 0 || base + offset > int64_t(b->data.size()))
-        return -1;
-    b->position = size_t(base + offset);
-    return int32_t(b->position);
-}
-
-ChtStream StreamOver(Bytes *b) {
-    return ChtStream{&ReadBytes, &WriteBytes, &SeekBytes, reinterpret_cast<intptr_t>(b), 0};
-}
-
-void Put(std::vector<uint8_t> *out, uint16_t type, const std::vector<uint8_t> &body) {
-    out->push_back(uint8_t(type));
-    out->push_back(uint8_t(type >> 8));
-    out->push_back(uint8_t(body.size()));
-    out->push_back(uint8_t(body.size() >> 8));
-    out->insert(out->end(), body.begin(), body.end());
 }
 
 std::string SheetText(ChtInstance *chart, uint32_t item, uint32_t index) {
@@ -114,12 +73,12 @@ class ChartStreamTest : public charttest::ChartOnMemoryDc {
         ChartOnMemoryDc::TearDown();
     }
     int32_t Load(const std::vector<uint8_t> &bytes, int32_t style_file) {
-        Bytes in{bytes};
+        ByteStream in{bytes};
         ChtStream stream = StreamOver(&in);
         return chLoadChart(&stream, chart, style_file);
     }
     std::vector<uint8_t> Save(int32_t style_file) {
-        Bytes out;
+        ByteStream out;
         ChtStream stream = StreamOver(&out);
         EXPECT_EQ(chSaveChart(&stream, chart, style_file), CHT_STREAM_OK);
         return out.data;
@@ -129,7 +88,7 @@ class ChartStreamTest : public charttest::ChartOnMemoryDc {
 } // namespace
 
 TEST(ChartRecordFraming, ABodyLongerThanTheBufferIsRefusedBeforeItIsRead) {
-    Bytes in{{0x10, 0x27, 0xFF, 0x0F, 1, 2, 3}};
+    ByteStream in{{0x10, 0x27, 0xFF, 0x0F, 1, 2, 3}};
     ChtStream stream = StreamOver(&in);
     uint8_t buffer[CHT_RECORD_BUFFER_BYTES];
     uint16_t length = 0, type = 0;
@@ -137,10 +96,10 @@ TEST(ChartRecordFraming, ABodyLongerThanTheBufferIsRefusedBeforeItIsRead) {
     EXPECT_EQ(in.position, 4u);
     EXPECT_EQ(in.reads, 1);
 
-    Bytes cut{{0x10, 0x27, 0x08, 0x00, 1, 2, 3}};
+    ByteStream cut{{0x10, 0x27, 0x08, 0x00, 1, 2, 3}};
     stream = StreamOver(&cut);
     EXPECT_EQ(chReadRecord(&stream, buffer, sizeof buffer, &length, &type), CHT_STREAM_SHORT);
-    Bytes header{{0x10, 0x27}};
+    ByteStream header{{0x10, 0x27}};
     stream = StreamOver(&header);
     EXPECT_EQ(chReadRecord(&stream, buffer, sizeof buffer, &length, &type), CHT_STREAM_SHORT);
 }
@@ -210,9 +169,9 @@ TEST_F(ChartStreamTest, TheCompatibilitySectionKeepsFourStringsAndIgnoresHighTex
         std::vector<uint8_t> body = {uint8_t(section.size()), 0, 0, 0, 0, 1, 0};
         body.insert(body.end(), s, s + std::strlen(s) + 1);
         body.insert(body.end(), 3, 0);
-        Put(&section, CHT_REC_COMPAT_FORMAT, body);
+        PutRecord(&section, CHT_REC_COMPAT_FORMAT, body);
     }
-    Put(&section, CHT_REC_SECTION_END, {});
+    PutRecord(&section, CHT_REC_SECTION_END, {});
     std::vector<uint8_t> settings(166, 0);
     settings[17 + 27] = 4; // the chart kind
     auto put32 = [&](size_t at, uint32_t v) {
@@ -222,17 +181,17 @@ TEST_F(ChartStreamTest, TheCompatibilitySectionKeepsFourStringsAndIgnoresHighTex
     put32(106, 1 | 7 << 4 | 0x1000 | 3u << 26); // custom string 3
     put32(110, 1 | 7 << 4 | 0x1000 | 4u << 26); // custom string 4: not kept
     put32(114, 0x2 << 4 | 63u << 26);           // currency 12
-    Put(&section, CHT_REC_COMPAT_SETTINGS, settings);
-    Put(&section, CHT_REC_COMPAT_TEXT, {0, 20, 'X', 0, 0, 0});
-    Put(&section, CHT_REC_COMPAT_TEXT, {0, 12, 'H', 0, 'i', 0, 0, 0});
-    Put(&section, CHT_REC_COMPAT_TEXT, {0, 0});
-    Put(&section, CHT_REC_SECTION_END, {});
+    PutRecord(&section, CHT_REC_COMPAT_SETTINGS, settings);
+    PutRecord(&section, CHT_REC_COMPAT_TEXT, {0, 20, 'X', 0, 0, 0});
+    PutRecord(&section, CHT_REC_COMPAT_TEXT, {0, 12, 'H', 0, 'i', 0, 0, 0});
+    PutRecord(&section, CHT_REC_COMPAT_TEXT, {0, 0});
+    PutRecord(&section, CHT_REC_SECTION_END, {});
 
     ChtStoredObjects *stored = chStoredObjects(chart);
     ASSERT_NE(stored, nullptr);
     stored->version = 220;
     chSheetSetCellText(chart->data_sheet, 121, 0, "Before", 1);
-    Bytes in{section};
+    ByteStream in{section};
     ChtStream stream = StreamOver(&in);
     std::vector<uint8_t> buffer(CHT_RECORD_BUFFER_BYTES);
     ASSERT_EQ(chReadCompatSection(&stream, chart, buffer.data()), 0);
@@ -247,7 +206,7 @@ TEST_F(ChartStreamTest, TheCompatibilitySectionKeepsFourStringsAndIgnoresHighTex
     EXPECT_EQ(SheetText(chart, 121, 0), "");
 
     // Written back: one list entry for the string, the currency as 63.
-    Bytes out;
+    ByteStream out;
     stream = StreamOver(&out);
     ASSERT_EQ(chWriteCompatSection(&stream, chart), 0);
     ASSERT_GT(out.data.size(), 20u);
@@ -619,7 +578,7 @@ TEST_F(ChartStreamTest, ASeriesKeepsItsLabelPlacementLineAndMarkers) {
     const size_t at = SeriesRecordAt(saved, 1);
     ASSERT_NE(at, 0u);
     std::vector<uint8_t> options;
-    Put(&options, CHT_REC_SERIES_OPTIONS, {0, 0x04});
+    PutRecord(&options, CHT_REC_SERIES_OPTIONS, {0, 0x04});
     saved.insert(saved.begin() + long(at + 4 + chGet16(saved.data() + at + 2)), options.begin(), options.end());
     ASSERT_EQ(Load(saved, 0), CHT_STREAM_OK);
     EXPECT_EQ(series(1)->label_place, 0);
@@ -807,11 +766,11 @@ TEST_F(ChartStreamTest, ARadarAxisKeepsItsItemsOwnStyles) {
     std::vector<uint8_t> axis(236, 0);
     axis[0] = 3;
     std::vector<uint8_t> section;
-    Put(&section, CHT_REC_AXIS, axis);
-    Put(&section, CHT_REC_AXIS_STYLE, {4, 0, 0x00, 0x10});
-    Put(&section, CHT_REC_RADAR, {1, 0}); // independent scales
-    Put(&section, CHT_REC_SECTION_END, {});
-    Bytes in{section};
+    PutRecord(&section, CHT_REC_AXIS, axis);
+    PutRecord(&section, CHT_REC_AXIS_STYLE, {4, 0, 0x00, 0x10});
+    PutRecord(&section, CHT_REC_RADAR, {1, 0}); // independent scales
+    PutRecord(&section, CHT_REC_SECTION_END, {});
+    ByteStream in{section};
     ChtStream stream = StreamOver(&in);
     ASSERT_EQ(chReadObjectSection(&stream, chart, 0), 0);
     uint16_t own = 0;
@@ -819,7 +778,7 @@ TEST_F(ChartStreamTest, ARadarAxisKeepsItsItemsOwnStyles) {
     EXPECT_EQ(own, 0x1000);
 
     chart->kind = CHT_KIND_RADAR;
-    Bytes out;
+    ByteStream out;
     stream = StreamOver(&out);
     ASSERT_EQ(chWriteObjectSection(&stream, chart, 0, nullptr), 0);
     const auto axes = Bodies(out.data, CHT_REC_AXIS);
@@ -827,8 +786,8 @@ TEST_F(ChartStreamTest, ARadarAxisKeepsItsItemsOwnStyles) {
     EXPECT_EQ(axes[3], axis);
     // The style record right behind its radar axis.
     std::vector<uint8_t> pair;
-    Put(&pair, CHT_REC_AXIS, axis);
-    Put(&pair, CHT_REC_AXIS_STYLE, {4, 0, 0x00, 0x10});
+    PutRecord(&pair, CHT_REC_AXIS, axis);
+    PutRecord(&pair, CHT_REC_AXIS_STYLE, {4, 0, 0x00, 0x10});
     EXPECT_NE(std::search(out.data.begin(), out.data.end(), pair.begin(), pair.end()), out.data.end());
     EXPECT_EQ(Bodies(out.data, CHT_REC_AXIS_STYLE).size(), 1u);
 }

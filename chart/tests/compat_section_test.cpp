@@ -15,6 +15,7 @@
 #include "chart/store/record_io.h"
 #include "chart/store/sections.h"
 #include "chart/store/stored_objects.h"
+#include "chart/tests/byte_stream.h"
 #include "chart/tests/drawing_fixture.h"
 #include "zglo11/zglo11_elements.h"
 #include "zglo11/zglo11_styles.h"
@@ -24,34 +25,8 @@ namespace {
 constexpr size_t kSettings = 17; // settings 0-70 in the settings record's body
 constexpr size_t kBody = 166;    // the body of a chart without radar axes
 
-struct Bytes {
-    std::vector<uint8_t> data;
-    size_t position = 0;
-};
-
-int32_t ReadBytes(intptr_t user, intptr_t, void *buffer, int32_t count) {
-    auto *b = reinterpret_cast<Bytes *>(user);
-    const size_t n = std::min(size_t(count), b->data.size() - std::min(b->position, b->data.size()));
-    if (n)
-        std::memcpy(buffer, b->data.data() + b->position, n);
-    b->position += n;
-    return int32_t(n);
-}
-
-int32_t WriteBytes(intptr_t user, intptr_t, const void *buffer, int32_t count) {
-    auto *b = reinterpret_cast<Bytes *>(user);
-    const auto *p = static_cast<const uint8_t *>(buffer);
-    b->data.insert(b->data.end(), p, p + count);
-    return count;
-}
-
-int32_t SeekBytes(intptr_t, intptr_t, int32_t, int32_t) { return -1; }
-
-void Put(std::vector<uint8_t> *out, uint16_t type, const std::vector<uint8_t> &body) {
-    const uint8_t head[4] = {uint8_t(type), uint8_t(type >> 8), uint8_t(body.size()), uint8_t(body.size() >> 8)};
-    out->insert(out->end(), head, head + 4);
-    out->insert(out->end(), body.begin(), body.end());
-}
+using charttest::ByteStream;
+using charttest::PutRecord;
 
 class CompatSectionTest : public charttest::ChartOnMemoryDc {
   protected:
@@ -72,25 +47,24 @@ class CompatSectionTest : public charttest::ChartOnMemoryDc {
         ChartOnMemoryDc::TearDown();
     }
     ChtSeriesRecord *Series(int k) { return chSeriesAt(chart, k); }
-    ChtStream Over(Bytes *b) {
-        return ChtStream{&ReadBytes, &WriteBytes, &SeekBytes, reinterpret_cast<intptr_t>(b), 0};
-    }
+    // The section streams here do not seek.
+    ChtStream Over(ByteStream *b) { return charttest::StreamOver(b, false); }
     std::vector<uint8_t> SaveChart() {
-        Bytes out;
+        ByteStream out;
         ChtStream stream = Over(&out);
         EXPECT_EQ(chSaveChart(&stream, chart, 0), 0);
         return out.data;
     }
     int32_t LoadChart(const std::vector<uint8_t> &bytes) {
-        Bytes in{bytes};
+        ByteStream in{bytes};
         ChtStream stream = Over(&in);
         return chLoadChart(&stream, chart, 0);
     }
 
     // The settings record's body as the chart writes it.
     std::vector<uint8_t> Written() {
-        Bytes out;
-        ChtStream stream{&ReadBytes, &WriteBytes, &SeekBytes, reinterpret_cast<intptr_t>(&out), 0};
+        ByteStream out;
+        ChtStream stream = Over(&out);
         EXPECT_EQ(chWriteCompatSection(&stream, chart), 0);
         size_t at = 0;
         while (at + 4 <= out.data.size() && chGet16(out.data.data() + at) != CHT_REC_COMPAT_SETTINGS)
@@ -103,11 +77,11 @@ class CompatSectionTest : public charttest::ChartOnMemoryDc {
     // A section holding that settings record and no texts, read into the chart.
     void Read(const std::vector<uint8_t> &settings_body) {
         std::vector<uint8_t> section;
-        Put(&section, CHT_REC_SECTION_END, {});
-        Put(&section, CHT_REC_COMPAT_SETTINGS, settings_body);
-        Put(&section, CHT_REC_SECTION_END, {});
-        Bytes in{section};
-        ChtStream stream{&ReadBytes, &WriteBytes, &SeekBytes, reinterpret_cast<intptr_t>(&in), 0};
+        PutRecord(&section, CHT_REC_SECTION_END, {});
+        PutRecord(&section, CHT_REC_COMPAT_SETTINGS, settings_body);
+        PutRecord(&section, CHT_REC_SECTION_END, {});
+        ByteStream in{section};
+        ChtStream stream = Over(&in);
         std::vector<uint8_t> buffer(CHT_RECORD_BUFFER_BYTES);
         ASSERT_EQ(chReadCompatSection(&stream, chart, buffer.data()), 0);
     }
@@ -334,11 +308,11 @@ TEST_F(CompatSectionTest, TheLinkSectionTravelsWithTheChart) {
     const std::vector<uint8_t> bad = LinkRecord(0, 0x0003, 4, "no separator");
     auto with_links = [&](uint16_t version, size_t cut) {
         std::vector<uint8_t> section;
-        Put(&section, 10992, {uint8_t(version), uint8_t(version >> 8)});
+        PutRecord(&section, 10992, {uint8_t(version), uint8_t(version >> 8)});
         for (const std::vector<uint8_t> *r : {&std::as_const(a1), &b, &a3, &bad})
-            Put(&section, 10990, std::vector<uint8_t>(r->begin(), r->end() - long(cut)));
-        Put(&section, 10444, {1, 2, 3});
-        Put(&section, 10991, {});
+            PutRecord(&section, 10990, std::vector<uint8_t>(r->begin(), r->end() - long(cut)));
+        PutRecord(&section, 10444, {1, 2, 3});
+        PutRecord(&section, 10991, {});
         std::vector<uint8_t> stream = plain;
         stream[8] = uint8_t(stream[8] | 2);
         stream.insert(stream.end() - 4, section.begin(), section.end()); // before the chart end

@@ -9,45 +9,19 @@
 
 #include "chart/data/data_sheet.h"
 #include "chart/data/sheet_stream.h"
+#include "chart/tests/byte_stream.h"
 #include "chart/tests/engine_fixture.h"
 
 using charttest::EngineParts;
 
 namespace {
 
-struct Bytes {
-    std::vector<uint8_t> data;
-    size_t position = 0;
-};
-
-int32_t ReadBytes(intptr_t user, intptr_t, void *buffer, int32_t count) {
-    auto *b = reinterpret_cast<Bytes *>(user);
-    const size_t n = std::min(size_t(count), b->data.size() - b->position);
-    std::memcpy(buffer, b->data.data() + b->position, n);
-    b->position += n;
-    return int32_t(n);
-}
-
-int32_t WriteBytes(intptr_t user, intptr_t, const void *buffer, int32_t count) {
-    auto *b = reinterpret_cast<Bytes *>(user);
-    const uint8_t *p = static_cast<const uint8_t *>(buffer);
-    b->data.insert(b->data.end(), p, p + count);
-    return count;
-}
-
-ChtStream StreamOver(Bytes *b) { return ChtStream{&ReadBytes, &WriteBytes, nullptr, reinterpret_cast<intptr_t>(b), 0}; }
+using charttest::ByteStream;
+using charttest::PutRecord;
 
 std::vector<uint8_t> Golden() {
     std::ifstream f(KESTRANE_CHART_TEST_DATA "/sheet_section.bin", std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
-void Record(std::vector<uint8_t> *out, uint16_t type, std::vector<uint8_t> body) {
-    out->push_back(uint8_t(type));
-    out->push_back(uint8_t(type >> 8));
-    out->push_back(uint8_t(body.size()));
-    out->push_back(uint8_t(body.size() >> 8));
-    out->insert(out->end(), body.begin(), body.end());
 }
 
 class SheetSection : public EngineParts {
@@ -81,22 +55,22 @@ class SheetSection : public EngineParts {
 
 TEST_F(SheetSection, TheSampleSheetMatchesTheIndependentEncoderAndLoadsBack) {
     FillSample();
-    Bytes out;
-    ChtStream stream = StreamOver(&out);
+    ByteStream out;
+    ChtStream stream = charttest::StreamOver(&out, false);
     ASSERT_EQ(chCellStoreSave(&stream, sheet->series, sheet->extras, 7), CHT_SECTION_OK);
     const std::vector<uint8_t> golden = Golden();
     ASSERT_FALSE(golden.empty());
     EXPECT_EQ(out.data, golden);
 
     chSheetClear(sheet);
-    Bytes in{golden, 0};
-    ChtStream reader = StreamOver(&in);
+    ByteStream in{golden, 0};
+    ChtStream reader = charttest::StreamOver(&in, false);
     uint16_t header = 0;
     ASSERT_EQ(chCellStoreLoad(&reader, sheet->series, sheet->extras, &header), CHT_SECTION_OK);
     EXPECT_EQ(header, 7);
     EXPECT_EQ(chSheetQuery(sheet, CHT_SQ_SERIES), 4);
-    Bytes again;
-    ChtStream writer = StreamOver(&again);
+    ByteStream again;
+    ChtStream writer = charttest::StreamOver(&again, false);
     ASSERT_EQ(chCellStoreSave(&writer, sheet->series, sheet->extras, 7), CHT_SECTION_OK);
     EXPECT_EQ(again.data, golden);
 }
@@ -110,39 +84,39 @@ TEST_F(SheetSection, RecordsThatBreakTheRulesRefuseTheSection) {
     std::vector<Case> cases;
     {
         Case c{"header version 2", {}, CHT_SECTION_REFUSED};
-        Record(&c.bytes, CHT_REC_SHEET_HEADER, {2, 0, 7, 0});
-        Record(&c.bytes, CHT_REC_SHEET_END, {});
+        PutRecord(&c.bytes, CHT_REC_SHEET_HEADER, {2, 0, 7, 0});
+        PutRecord(&c.bytes, CHT_REC_SHEET_END, {});
         cases.push_back(c);
     }
     {
         Case c{"cell shorter than 4 bytes", {}, CHT_SECTION_REFUSED};
-        Record(&c.bytes, CHT_REC_SERIES_TEXT, {1, 0, 2});
-        Record(&c.bytes, CHT_REC_SHEET_END, {});
+        PutRecord(&c.bytes, CHT_REC_SERIES_TEXT, {1, 0, 2});
+        PutRecord(&c.bytes, CHT_REC_SHEET_END, {});
         cases.push_back(c);
     }
     {
         Case c{"cell body beyond the buffer", {}, CHT_SECTION_REFUSED};
-        Record(&c.bytes, CHT_REC_SERIES_TEXT, std::vector<uint8_t>(4 + CHT_CELL_BODY_LIMIT + 1, 'a'));
-        Record(&c.bytes, CHT_REC_SHEET_END, {});
+        PutRecord(&c.bytes, CHT_REC_SERIES_TEXT, std::vector<uint8_t>(4 + CHT_CELL_BODY_LIMIT + 1, 'a'));
+        PutRecord(&c.bytes, CHT_REC_SHEET_END, {});
         cases.push_back(c);
     }
     {
         Case c{"no end record", {}, CHT_SECTION_SHORT};
-        Record(&c.bytes, CHT_REC_SERIES_NUMBER, {1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F});
+        PutRecord(&c.bytes, CHT_REC_SERIES_NUMBER, {1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F});
         cases.push_back(c);
     }
     {
         Case c{"unknown record skipped", {}, CHT_SECTION_OK};
-        Record(&c.bytes, 4242, {1, 2, 3, 4, 5});
-        Record(&c.bytes, CHT_REC_SERIES_NUMBER, {1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F});
-        Record(&c.bytes, CHT_REC_SHEET_END, {});
+        PutRecord(&c.bytes, 4242, {1, 2, 3, 4, 5});
+        PutRecord(&c.bytes, CHT_REC_SERIES_NUMBER, {1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F});
+        PutRecord(&c.bytes, CHT_REC_SHEET_END, {});
         cases.push_back(c);
     }
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         chSheetClear(sheet);
-        Bytes in{c.bytes, 0};
-        ChtStream reader = StreamOver(&in);
+        ByteStream in{c.bytes, 0};
+        ChtStream reader = charttest::StreamOver(&in, false);
         uint16_t header = 0;
         EXPECT_EQ(chCellStoreLoad(&reader, sheet->series, sheet->extras, &header), c.result);
     }
