@@ -176,9 +176,10 @@ struct ChtSeriesRecord {
     uint16_t number; // i
     uint16_t next;   // i + 1
     uint8_t attrs[3];
-    uint8_t in_use;
     uint16_t reserved[4];
-    uint16_t has_data; // a name or at least one number
+    // A name or at least one number: the series is in use (the stream's
+    // series-in-use mask and the readers of "in use" take this word).
+    uint16_t has_data;
     uint8_t plot_kind;
     uint8_t flags; // bit 6: hidden
     uint8_t label_place;

@@ -254,7 +254,7 @@ int32_t chResolveDesignator(ChtInstance *chart, uint32_t designator, ChtObjectRe
         kind = 84;
         const uint32_t row = index == CHT_INDEX_NONE ? 0 : index;
         const ChtSeriesRecord *s = row < CHT_SERIES_COUNT ? chSeriesAt(chart, int32_t(row)) : nullptr;
-        if (s && s->in_use) {
+        if (s && s->has_data) {
             r_index = int32_t(row);
         } else {
             r_index = 0;

@@ -158,6 +158,29 @@ TEST_F(ChartDesignatorResolve, KindsIndexesAndItems) {
     }
 }
 
+// A series' row of the data table resolves to its data cells when the
+// series is in use (has data); a row of a series without data falls back
+// to the first row.
+TEST_F(ChartDesignatorResolve, TableRowsOfSeriesInUse) {
+    for (int32_t k : {2, 5}) {
+        ChtSeriesRecord *s = chSeriesAt(chart, k);
+        ASSERT_NE(s, nullptr);
+        s->has_data = k == 2 ? 1 : 0;
+    }
+    const struct {
+        uint32_t designator;
+        int32_t index;
+        int16_t item;
+    } cases[] = {{D(16, 2, 8191), 2, -1}, {D(16, 5, 8191), 0, 0}};
+    for (const auto &c : cases) {
+        ChtObjectRecord r = {};
+        ASSERT_EQ(chResolveDesignator(chart, c.designator, &r), 1) << std::hex << c.designator;
+        EXPECT_EQ(r.kind, 84);
+        EXPECT_EQ(r.index, c.index) << std::hex << c.designator;
+        EXPECT_EQ(r.item, c.item) << std::hex << c.designator;
+    }
+}
+
 TEST_F(ChartDesignatorResolve, ElementsBackToDesignators) {
     struct Case {
         uint8_t kind;
