@@ -14,6 +14,7 @@
 #include "chart/draw/default_styles.h"
 #include "chart/draw/element_styles.h"
 #include "chart/draw/item_styles.h"
+#include "chart/layout/layout_pass.h"
 #include "chart/layout/pie_set.h"
 #include "chart/layout/series_records.h"
 #include "chart/layout/text_scale.h"
@@ -264,6 +265,53 @@ TEST_F(ChartStreamTest, ALoadReplacesThePicturesTheChartHeld) {
     const ChtPictureSlot *slot = chPictureSlot(chart, 1);
     EXPECT_TRUE(slot == nullptr || slot->data == nullptr);
     ExpectSameStream(Save(0), plain);
+}
+
+// The data table shown after a load as its grid block says: by the
+// table's own record, and, in a stream without it, by the settings'
+// option that puts the table under the chart.
+TEST_F(ChartStreamTest, TheDataTableIsShownAsTheStreamSays) {
+    constexpr size_t kOptionSetting = 17 + 66; // record 17's body: settings from 17
+    constexpr uint8_t kTableUnderChart = 0x04;
+    const std::vector<uint8_t> plain = Save(0);
+    const struct {
+        uint16_t second_word; // of the data table's grid record
+        bool keep_grid_record, option;
+        bool shown;
+    } cases[] = {
+        {0xF0FF, true, false, true},
+        {0x0000, true, false, false},
+        {0x0000, false, true, true},
+        {0x0000, false, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.second_word << c.keep_grid_record << c.option);
+        std::vector<uint8_t> stream;
+        for (size_t at = 0; at + 4 <= plain.size();) {
+            const uint16_t type = chGet16(&plain[at]), length = chGet16(&plain[at + 2]);
+            std::vector<uint8_t> body(plain.begin() + long(at) + 4, plain.begin() + long(at) + 4 + length);
+            at += 4 + size_t(length);
+            if (type == CHT_REC_GRID && length >= 6 && chGet16(body.data()) == 2) {
+                if (!c.keep_grid_record)
+                    continue;
+                chPut16(body.data() + 4, c.second_word);
+            }
+            if (type == CHT_REC_COMPAT_SETTINGS && length > kOptionSetting && c.option)
+                body[kOptionSetting] |= kTableUnderChart;
+            for (const uint16_t word : {type, uint16_t(body.size())}) {
+                stream.push_back(uint8_t(word));
+                stream.push_back(uint8_t(word >> 8));
+            }
+            stream.insert(stream.end(), body.begin(), body.end());
+        }
+        // The chart's bit held the other state before the load; its block
+        // is a new chart's.
+        chart->table_flags = c.shown ? 0 : CHT_TABLE_UNDER_PLOT;
+        ASSERT_NE(chStoredObjects(chart), nullptr);
+        std::memset(chStoredObjects(chart)->grids[0], 0, CHT_BODY_GRID);
+        ASSERT_EQ(Load(stream, 0), CHT_STREAM_OK);
+        EXPECT_EQ((chart->table_flags & CHT_TABLE_UNDER_PLOT) != 0, c.shown);
+    }
 }
 
 TEST_F(ChartStreamTest, AStreamWithoutAChartHeaderIsReadWithTheChartsVersion) {
