@@ -19,27 +19,15 @@
 #include "chart/layout/scatter_points.h"
 #include "chart/layout/series_records.h"
 #include "chart/tests/drawing_fixture.h"
+#include "chart/tests/walk_record.h"
 
 namespace {
 
 constexpr double M = CHT_MISSING_VALUE;
 
-struct Seen {
-    uint8_t kind;
-    int16_t item;
-    int32_t index;
-    ChtRect32 bounds;
-};
-std::vector<Seen> g_seen;
-int g_polls = 0, g_stop_at = 0;
-
-int32_t Record() {
-    const ChtObjectRecord *r = chTopElement();
-    g_seen.push_back({r->kind, r->item, r->index, r->bounds});
-    return 1;
-}
-
-int32_t Abort(uintptr_t) { return ++g_polls >= g_stop_at ? 1 : 0; }
+using Seen = charttest::SeenElement;
+using charttest::g_walk_seen;
+using charttest::g_walk_stop_at;
 
 class ScatterDrawing : public charttest::ChartOnMemoryDc {
   protected:
@@ -54,9 +42,7 @@ class ScatterDrawing : public charttest::ChartOnMemoryDc {
         Scale(0, 0, 10);
         Scale(1, 0, 20);
         chart->axes[0].scale.auto_flags = chart->axes[1].scale.auto_flags = CHT_AUTO_ALL;
-        g_seen.clear();
-        g_polls = 0;
-        g_stop_at = 0;
+        charttest::ResetWalkRecord();
     }
     void TearDown() override {
         if (chWalkState().mode)
@@ -87,26 +73,14 @@ class ScatterDrawing : public charttest::ChartOnMemoryDc {
         ASSERT_TRUE(chStoreRegressionSettings(chart, record, {type, start, end, x_max, x_min, 0}));
     }
     int32_t Draw(int32_t first = 0, int32_t slots = CHT_SERIES_COUNT) {
-        chPlaceAxisEnds(chart);
-        chWalkBegin(CHT_WALK_PAINT);
-        chWalkState().clip = {-100000, -100000, 100000, 100000};
-        chWalkState().enter = &Record;
-        const int32_t rc = chDrawScatterSeries(chart, first, slots);
-        chWalkEnd();
-        return rc;
+        return charttest::RecordedPaint(chart, [&] { return chDrawScatterSeries(chart, first, slots); });
     }
     int32_t Curve(int32_t series) {
-        chPlaceAxisEnds(chart);
-        chWalkBegin(CHT_WALK_PAINT);
-        chWalkState().clip = {-100000, -100000, 100000, 100000};
-        chWalkState().enter = &Record;
-        const int32_t rc = chDrawRegressionCurve(chart, series);
-        chWalkEnd();
-        return rc;
+        return charttest::RecordedPaint(chart, [&] { return chDrawRegressionCurve(chart, series); });
     }
     std::vector<Seen> Of(uint8_t kind, int32_t series = -1) const {
         std::vector<Seen> out;
-        for (const Seen &s : g_seen)
+        for (const Seen &s : g_walk_seen)
             if (s.kind == kind && (series < 0 || s.index == series))
                 out.push_back(s);
         return out;
@@ -182,7 +156,7 @@ TEST_F(ScatterDrawing, PointsAreJoinedAndMarkedAndBadPointsBreakTheLine) {
     EXPECT_TRUE(Same(lines[1].bounds, Span(At(7, 14), At(8, 16))));
 
     // Text labels in the category row: the points are numbered from 1.
-    g_seen.clear();
+    g_walk_seen.clear();
     chSheetSetCellText(chart->data_sheet, CHT_ITEM_CATEGORY_VALUES, 1, "first", 1);
     for (uint32_t p = 2; p <= 8; ++p)
         chSheetSetCellText(chart->data_sheet, CHT_ITEM_CATEGORY_VALUES, p, "", 1);
@@ -209,7 +183,7 @@ TEST_F(ScatterDrawing, SeriesDrawWhatTheirFlagsAskAndHiddenOnesNothing) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        g_seen.clear();
+        g_walk_seen.clear();
         Series(0, {5, 6, 7}, c.attrs);
         Series(1, {1, 1, 1});
         ChtSeriesRecord *r = chSeriesAt(chart, 0);
@@ -239,7 +213,7 @@ TEST_F(ScatterDrawing, PairedSeriesTakeTheirXValuesFromTheirXSeries) {
     ASSERT_EQ(pair.size(), 1u);
     EXPECT_TRUE(Same(pair[0].bounds, Span(At(5, 10), At(9, 12))));
     EXPECT_TRUE(Of(CHT_KIND_MARKER, 1).empty());
-    g_seen.clear();
+    g_walk_seen.clear();
     chSeriesAt(chart, 1)->flags = CHT_SERIES_HIDDEN;
     ASSERT_EQ(Draw(), 0);
     EXPECT_TRUE(Of(CHT_KIND_MARKER, 2).empty());
@@ -250,8 +224,8 @@ TEST_F(ScatterDrawing, TheHostsAbortStopsTheSeriesWith777) {
     Values(CHT_ITEM_CATEGORY_VALUES, {1, 2, 3, 4, 5});
     Series(0, {1, 2, 3, 4, 5});
     Series(1, {5, 4, 3, 2, 1});
-    chart->abort_check = &Abort;
-    g_stop_at = 3;
+    chart->abort_check = &charttest::AbortAtPoll;
+    g_walk_stop_at = 3;
     EXPECT_EQ(Draw(), 777);
     EXPECT_EQ(Of(CHT_KIND_MARKER).size(), 3u);
     EXPECT_TRUE(Of(CHT_KIND_MARKER, 1).empty());
@@ -266,7 +240,7 @@ TEST_F(ScatterDrawing, SeriesOfThreePointsGetTheirCurveAndOfTwoNone) {
     ASSERT_EQ(Draw(), 0);
     EXPECT_EQ(chSeriesAt(chart, 0)->regression.fitted, 0);
     EXPECT_TRUE(Of(CHT_KIND_SEGMENT, 0).empty());
-    g_seen.clear();
+    g_walk_seen.clear();
     Values(CHT_ITEM_CATEGORY_VALUES, {1, 2, 3});
     Series(0, {2, 4, 6}, 0);
     ASSERT_EQ(Draw(), 0);
@@ -358,7 +332,7 @@ TEST_F(ScatterDrawing, TheCurveIsSampledAcrossItsRangeAndClippedAtTheTop) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        g_seen.clear();
+        g_walk_seen.clear();
         Regression(0, c.type, 0, 0, c.x_max);
         r->regression = {1, 1, c.slope, c.intercept, 3};
         ASSERT_EQ(Curve(0), 0);
@@ -381,10 +355,10 @@ TEST_F(ScatterDrawing, TheCurveIsSampledAcrossItsRangeAndClippedAtTheTop) {
         EXPECT_EQ(pieces.back().bounds.top, last.y);
     }
     // Without a slope nothing is drawn.
-    g_seen.clear();
+    g_walk_seen.clear();
     r->regression = {1, M, M, M, 2};
     ASSERT_EQ(Curve(0), 0);
-    EXPECT_TRUE(g_seen.empty());
+    EXPECT_TRUE(g_walk_seen.empty());
 }
 
 TEST(RegressionText, LanguageFormatsTakeOnlyTheValuesGiven) {

@@ -23,26 +23,14 @@
 #include "chart/layout/series_records.h"
 #include "chart/tests/drawing_fixture.h"
 #include "chart/tests/host/range_table.h"
+#include "chart/tests/walk_record.h"
 #include "platform/testkit/dc_journal.h"
 
 namespace {
 
-struct Seen {
-    uint8_t kind;
-    int16_t item;
-    int32_t index;
-    ChtRect32 bounds;
-};
-std::vector<Seen> g_seen;
-int g_polls = 0, g_stop_at = 0;
-
-int32_t Record() {
-    const ChtObjectRecord *r = chTopElement();
-    g_seen.push_back({r->kind, r->item, r->index, r->bounds});
-    return 1;
-}
-
-int32_t Abort(uintptr_t) { return ++g_polls >= g_stop_at ? 1 : 0; }
+using Seen = charttest::SeenElement;
+using charttest::g_walk_seen;
+using charttest::g_walk_stop_at;
 
 constexpr double M = CHT_MISSING_VALUE;
 
@@ -58,9 +46,7 @@ class SeriesDrawing : public charttest::ChartOnMemoryDc {
         chart->axis_shown[1] = CHT_PLOT_BAR;
         Scale(1, 0, 40);
         chInstallSeriesDrawers();
-        g_seen.clear();
-        g_polls = 0;
-        g_stop_at = 0;
+        charttest::ResetWalkRecord();
     }
     void TearDown() override {
         if (chWalkState().mode)
@@ -98,17 +84,11 @@ class SeriesDrawing : public charttest::ChartOnMemoryDc {
         chart->bars_across = bars;
     }
     int32_t Draw(uint8_t mode = CHT_PLOT_ALL_PASSES, uint16_t selection = 0) {
-        chPlaceAxisEnds(chart);
-        chWalkBegin(CHT_WALK_PAINT);
-        chWalkState().clip = {-100000, -100000, 100000, 100000};
-        chWalkState().enter = &Record;
-        const int32_t rc = chDrawPlot(chart, mode, selection);
-        chWalkEnd();
-        return rc;
+        return charttest::RecordedPaint(chart, [&] { return chDrawPlot(chart, mode, selection); });
     }
     std::vector<Seen> Of(uint8_t kind) const {
         std::vector<Seen> out;
-        for (const Seen &s : g_seen)
+        for (const Seen &s : g_walk_seen)
             if (s.kind == kind)
                 out.push_back(s);
         return out;
@@ -145,7 +125,7 @@ TEST_F(SeriesDrawing, OverlapSetsTheStepBetweenTheBarsOfACluster) {
     };
     for (const Case &k : {Case{100, 0.0}, Case{0, 1.0}, Case{50, 0.5}}) {
         SCOPED_TRACE(int(k.overlap));
-        g_seen.clear();
+        g_walk_seen.clear();
         for (int32_t s = 0; s < 3; ++s)
             Series(s, {10, 20, 30, 40});
         Bars(3, k.overlap);
@@ -182,14 +162,14 @@ TEST_F(SeriesDrawing, BarsThinnerThanTwoUnitsAreDrawnTwoThickWithoutEdge) {
     chart->axes[0].attr[0] = 0; // the category axis stands upright
     chPlaceAxisEnds(chart);
     ASSERT_FALSE(chCategoriesAcross(chart));
-    g_seen.clear();
+    g_walk_seen.clear();
     chWalkBegin(CHT_WALK_PAINT);
     chWalkState().clip = {-1000, -1000, 1000, 1000};
-    chWalkState().enter = &Record;
+    chWalkState().enter = &charttest::RecordWalkEntry;
     EXPECT_EQ(chEmitBar(chart, thin, r, r->styles.fill, r->styles.border_edge, 0, 0), 0);
     chWalkEnd();
-    ASSERT_EQ(g_seen.size(), 1u);
-    EXPECT_EQ(g_seen[0].bounds.bottom - g_seen[0].bounds.top, 2);
+    ASSERT_EQ(g_walk_seen.size(), 1u);
+    EXPECT_EQ(g_walk_seen[0].bounds.bottom - g_walk_seen[0].bounds.top, 2);
     // No edge: the rectangles drawn carry no pen.
     size_t edged = 0;
     for (const KstJournalEntry &e : journal.Entries(dc))
@@ -277,7 +257,7 @@ TEST_F(SeriesDrawing, AMissingValueJoinsOrSplitsTheLineByTheConnectSetting) {
         SCOPED_TRACE(k.connect);
         chart->option_word = k.connect ? CHT_OPTION_CONNECT_MISSING : 0;
         chart->series_draw.line_stale = 1;
-        g_seen.clear();
+        g_walk_seen.clear();
         ASSERT_EQ(Draw(), 0);
         const ChtSeriesGeometry &g = chSeriesAt(chart, 0)->geometry;
         ASSERT_NE(g.polyline, nullptr);
@@ -376,15 +356,15 @@ TEST_F(SeriesDrawing, MarkerKindsWithoutAShapeDrawNothingButAreEmitted) {
     for (uint8_t kind : {6, 9, 11, 24, 40, 0, 3, 15, 18, 21}) {
         SCOPED_TRACE(int(kind));
         r->styles.marker_symbol = kind;
-        g_seen.clear();
+        g_walk_seen.clear();
         testkit::DcJournal journal;
         chWalkBegin(CHT_WALK_PAINT);
         chWalkState().clip = {-1000, -1000, 1000, 1000};
-        chWalkState().enter = &Record;
+        chWalkState().enter = &charttest::RecordWalkEntry;
         EXPECT_EQ(chEmitMarker(chart, {100, 100}, r, 0, r->styles.marker_fill, r->styles.marker_edge), 0);
         chWalkEnd();
-        ASSERT_EQ(g_seen.size(), 1u);
-        EXPECT_EQ(g_seen[0].kind, CHT_KIND_MARKER);
+        ASSERT_EQ(g_walk_seen.size(), 1u);
+        EXPECT_EQ(g_walk_seen[0].kind, CHT_KIND_MARKER);
         const bool shaped = kind < 6 || (kind >= 12 && kind <= 23);
         EXPECT_EQ(journal.Entries(dc).empty(), !shaped);
     }
@@ -448,15 +428,15 @@ TEST_F(SeriesDrawing, ALabelWithOnlyItsThirdLineCountsOneLine) {
     ChtDataLabel empty = {};
     chWalkBegin(CHT_WALK_PAINT);
     chWalkState().clip = {-1000, -1000, 1000, 1000};
-    chWalkState().enter = &Record;
+    chWalkState().enter = &charttest::RecordWalkEntry;
     EXPECT_EQ(chEmitDataLabel(chart, {100, 100}, false, empty, {50, 20, 350, 220}, r, 0), 0);
-    EXPECT_TRUE(g_seen.empty());
+    EXPECT_TRUE(g_walk_seen.empty());
     EXPECT_EQ(chEmitDataLabel(chart, {100, 100}, false, label, {50, 20, 350, 220}, r, 0), 0);
     chWalkEnd();
-    ASSERT_EQ(g_seen.size(), 1u);
-    EXPECT_EQ(g_seen[0].kind, CHT_KIND_DATA_LABEL);
+    ASSERT_EQ(g_walk_seen.size(), 1u);
+    EXPECT_EQ(g_walk_seen[0].kind, CHT_KIND_DATA_LABEL);
     // Placement 1 of a line: right of the point.
-    EXPECT_GT(g_seen[0].bounds.left + g_seen[0].bounds.right, 200);
+    EXPECT_GT(g_walk_seen[0].bounds.left + g_walk_seen[0].bounds.right, 200);
 }
 
 TEST_F(SeriesDrawing, StackTotalsStandBeyondEachStackAndBelowNegativeOnes) {
@@ -495,8 +475,8 @@ TEST_F(SeriesDrawing, TheHostsAbortStopsTheSeriesWith777) {
     for (int32_t s = 0; s < 5; ++s)
         Series(s, {1, 2, 3});
     Bars(5, 0);
-    chart->abort_check = &Abort;
-    g_stop_at = 2;
+    chart->abort_check = &charttest::AbortAtPoll;
+    g_walk_stop_at = 2;
     EXPECT_EQ(Draw(), CHT_ERR_STOPPED);
     // Stopped after the second series.
     EXPECT_EQ(Of(CHT_KIND_BAR).size(), 6u);
@@ -540,7 +520,7 @@ TEST_F(SeriesDrawing, ChartsAtTheirLimitsDrawWithoutError) {
                 if (chart->category_count)
                     Bars(k.series, 0);
                 chart->series_draw.line_stale = chart->series_draw.area_stale = 1;
-                g_seen.clear();
+                g_walk_seen.clear();
                 EXPECT_EQ(Draw(), 0);
             }
         }
@@ -720,8 +700,8 @@ TEST_F(SeriesDrawing, AThreeDChartGoesCategoryByCategoryWithItsLabels) {
     EXPECT_EQ(labels[2].index, 1);
     EXPECT_TRUE(Of(CHT_KIND_BAR).empty());
     // The host's stop ends the walk.
-    chart->abort_check = &Abort;
-    g_stop_at = 1;
+    chart->abort_check = &charttest::AbortAtPoll;
+    g_walk_stop_at = 1;
     EXPECT_EQ(Draw(), CHT_ERR_STOPPED);
     chart->abort_check = nullptr;
 }
