@@ -29,17 +29,27 @@ constexpr uint8_t kSecondCrossingMark = 0x02; // in the category axis's second f
 
 bool Within(double v, const ChtAxisScale &s) { return v >= s.scale_minimum && v <= s.scale_maximum; }
 
-template <class F> int32_t PlotElement(const ChtRect32 &plot, uint8_t bounds_test, F draw) {
-    ChtElementSpec spec;
-    spec.kind = CHT_KIND_PLOT;
-    spec.item = 1;
-    spec.index = 0;
-    spec.bounds = plot;
-    spec.bounds_test = bounds_test;
-    return chWalkElementWith(spec, std::move(draw));
+} // namespace
+
+int32_t chDrawPlotGrids(ChtInstance *chart) {
+    ChtAxisRecord *axes = chart->axes;
+    int32_t rc = chDrawAxisGrids(chart, axes[0], *chPartnerAxis(chart, axes[0]));
+    if (!rc && chart->axis_shown[1])
+        rc = chDrawAxisGrids(chart, axes[1], axes[0]);
+    if (!rc && chart->axis_shown[2])
+        rc = chDrawAxisGrids(chart, axes[2], axes[0]);
+    if (!rc)
+        rc = chDrawBaseLines(chart);
+    return rc;
 }
 
-} // namespace
+int32_t chDrawPlotBorder(ChtInstance *chart, const ChtRect32 &plot) {
+    return chWalkPlotElement(plot, 0, [&] {
+        if (chart->frame_flags & CHT_FRAME_PLOT_BORDER)
+            chOutlineRect(plot, chart->styles.plot_edge);
+        return 0;
+    });
+}
 
 bool chWantsSecondCrossing(const ChtInstance *chart) {
     if (!chart->axis_shown[2])
@@ -104,7 +114,7 @@ int32_t chDrawPlotArea(ChtInstance *chart) {
     const bool value_axes = chart->axis_shown[1] || chart->axis_shown[2];
     WSMStylePool *pool = chModule().engine.style_pool;
 
-    int32_t rc = PlotElement(plot, chStyleHasFill(pool, chart->styles.plot_fill) ? 1 : 0, [&] {
+    int32_t rc = chWalkPlotElement(plot, chStyleHasFill(pool, chart->styles.plot_fill) ? 1 : 0, [&] {
         if (const uint32_t picture = chPlotPictureNumber(chart))
             return chDrawPicture(picture, plot);
         chDrawFrameRect(plot, chart->styles.plot_fill, 0);
@@ -112,37 +122,14 @@ int32_t chDrawPlotArea(ChtInstance *chart) {
     });
     if (rc)
         return rc;
-    if (value_axes) {
-        ChtAxisRecord *axes = chart->axes;
-        rc = chDrawAxisGrids(chart, axes[0], *chPartnerAxis(chart, axes[0]));
-        if (!rc && chart->axis_shown[1])
-            rc = chDrawAxisGrids(chart, axes[1], axes[0]);
-        if (!rc && chart->axis_shown[2])
-            rc = chDrawAxisGrids(chart, axes[2], axes[0]);
-        if (!rc)
-            rc = chDrawBaseLines(chart);
-        if (rc)
-            return rc;
-    }
+    if (value_axes && (rc = chDrawPlotGrids(chart)) != 0)
+        return rc;
     if ((rc = chWalkPoll(chart)) != 0)
         return rc;
 
-    rc = PlotElement(plot, 0, [&] {
-        if (chart->frame_flags & CHT_FRAME_PLOT_BORDER)
-            chOutlineRect(plot, chart->styles.plot_edge);
-        return 0;
-    });
-    if (rc)
+    if ((rc = chDrawPlotBorder(chart, plot)) != 0)
         return rc;
-    {
-        ChtClipState clip = {};
-        const bool direct = chWalkState().mode == CHT_WALK_PAINT && chDrawState().dc;
-        if (direct)
-            chBeginElementClip(chDrawState().dc, &clip, plot);
-        rc = chDrawPlot(chart, CHT_PLOT_ALL_PASSES, 0);
-        if (direct)
-            chEndElementClip(&clip);
-    }
+    rc = chDrawClippedToPlot(plot, [&] { return chDrawPlot(chart, CHT_PLOT_ALL_PASSES, 0); });
     if (rc)
         return rc;
     if ((rc = chWalkPoll(chart)) != 0)

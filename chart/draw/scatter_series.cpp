@@ -27,16 +27,6 @@
 
 namespace {
 
-template <class F> int32_t PlotElement(const ChtRect32 &plot, uint8_t bounds_test, F draw) {
-    ChtElementSpec spec;
-    spec.kind = CHT_KIND_PLOT;
-    spec.item = 1;
-    spec.index = 0;
-    spec.bounds = plot;
-    spec.bounds_test = bounds_test;
-    return chWalkElementWith(spec, std::move(draw));
-}
-
 // Whether a value lies on an axis's scale (its limits raised to powers of
 // ten on a logarithmic axis); a missing value never does.
 bool OnAxis(const ChtAxisRecord &axis, double v) {
@@ -158,39 +148,21 @@ int32_t chDrawScatter(ChtInstance *chart) {
     plot.right += 1;
     plot.bottom += 1;
     WSMStylePool *pool = chModule().engine.style_pool;
-    int32_t rc = PlotElement(plot, chStyleHasFill(pool, chart->styles.plot_fill) ? 1 : 0, [&] {
+    int32_t rc = chWalkPlotElement(plot, chStyleHasFill(pool, chart->styles.plot_fill) ? 1 : 0, [&] {
         chDrawFrameRect(plot, chart->styles.plot_fill, 0);
         return 0;
     });
     if (rc)
         return rc;
-    ChtAxisRecord *axes = chart->axes;
-    rc = chDrawAxisGrids(chart, axes[0], *chPartnerAxis(chart, axes[0]));
-    if (!rc && chart->axis_shown[1])
-        rc = chDrawAxisGrids(chart, axes[1], axes[0]);
-    if (!rc && chart->axis_shown[2])
-        rc = chDrawAxisGrids(chart, axes[2], axes[0]);
+    rc = chDrawPlotGrids(chart);
     if (!rc)
-        rc = chDrawBaseLines(chart);
-    if (!rc)
-        rc = PlotElement(plot, 0, [&] {
-            if (chart->frame_flags & CHT_FRAME_PLOT_BORDER)
-                chOutlineRect(plot, chart->styles.plot_edge);
-            return 0;
-        });
+        rc = chDrawPlotBorder(chart, plot);
     if (rc)
         return rc;
-    {
-        ChtClipState clip = {};
-        const bool direct = chWalkState().mode == CHT_WALK_PAINT && chDrawState().dc;
-        if (direct)
-            chBeginElementClip(chDrawState().dc, &clip, plot);
-        rc = chDrawScatterSeries(chart, 0, CHT_SERIES_COUNT);
-        if (direct)
-            chEndElementClip(&clip);
-    }
+    rc = chDrawClippedToPlot(plot, [&] { return chDrawScatterSeries(chart, 0, CHT_SERIES_COUNT); });
     if (!rc)
         rc = chWalkPoll(chart);
+    ChtAxisRecord *axes = chart->axes;
     for (int a = 0; a < CHT_AXIS_COUNT && !rc; ++a) {
         rc = chDrawAxis(chart, &axes[a], a == 0 ? *chPartnerAxis(chart, axes[0]) : axes[0], false);
         if (!rc)
