@@ -185,6 +185,23 @@ int32_t StyleWidth(uint16_t style) {
     return int32_t(v);
 }
 
+// A one-line label with its top-left corner at `corner`, measured `m`, as an
+// element whose bounds the walk tests.
+int32_t TextLabel(uint8_t kind, int16_t item, int32_t index, ChtPoint32 corner, const ChtTextMeasure &m,
+                  const char *text, uint16_t style) {
+    ChtElementSpec spec;
+    spec.kind = kind;
+    spec.item = item;
+    spec.index = index;
+    spec.bounds = {corner.x, corner.y, corner.x + m.width, corner.y + m.height};
+    spec.bounds_test = 1;
+    return chWalkElementWith(spec, [&] {
+        chMoveTo(corner.x, corner.y);
+        chTextAt(text, style);
+        return 0;
+    });
+}
+
 int32_t FontHeight(uint16_t style) {
     ChtTextMeasure m = {};
     chMeasureText("X", style, &m);
@@ -631,17 +648,7 @@ int32_t DrawValueLabelsOf(ChtInstance *chart, const Geometry &g, int32_t spoke, 
             const ChtPoint32 anchor = chRadarPoint(on, distance, side + kQuarterTurn);
             const ChtPoint32 corner =
                 chRadarAnchorByOctant(anchor.x, anchor.y, m.width, m.height, angle, g.s->label_side);
-            ChtElementSpec spec;
-            spec.kind = kKindValueLabel;
-            spec.item = int16_t(k);
-            spec.index = kValueAxisIndex;
-            spec.bounds = {corner.x, corner.y, corner.x + m.width, corner.y + m.height};
-            spec.bounds_test = 1;
-            if (const int32_t rc = chWalkElementWith(spec, [&] {
-                    chMoveTo(corner.x, corner.y);
-                    chTextAt(text, style);
-                    return 0;
-                }))
+            if (const int32_t rc = TextLabel(kKindValueLabel, int16_t(k), kValueAxisIndex, corner, m, text, style))
                 return rc;
         }
         return 0;
@@ -771,17 +778,7 @@ int32_t chDrawRadarCategoryLabels(ChtInstance *chart) {
         const int32_t angle = chRadarAngle(*g.s, i);
         const ChtPoint32 at = chRadarPoint(g.centre, radius, angle);
         const ChtPoint32 corner = chRadarAnchorByAngle(at.x, at.y, m.width, m.height, angle);
-        ChtElementSpec spec;
-        spec.kind = kKindCategoryLabel;
-        spec.item = int16_t(i);
-        spec.index = 0;
-        spec.bounds = {corner.x, corner.y, corner.x + m.width, corner.y + m.height};
-        spec.bounds_test = 1;
-        if (const int32_t rc = chWalkElementWith(spec, [&] {
-                chMoveTo(corner.x, corner.y);
-                chTextAt(text, style);
-                return 0;
-            }))
+        if (const int32_t rc = TextLabel(kKindCategoryLabel, int16_t(i), 0, corner, m, text, style))
             return rc;
     }
     return 0;
