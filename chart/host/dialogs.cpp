@@ -11,12 +11,15 @@
 #include "platform/user/controls/controls.h"
 #include "platform/user/input.h"
 #include "platform/user/messages.h"
+#include "platform/user/paint.h"
 #include "platform/user/window.h"
 
 namespace {
 
 constexpr uint16_t kHostDialogOpen = 65407, kHostDialogClosed = 65406, kHostHelp = 65403;
 constexpr uint32_t kAttrOwnerWindow = 0xF00C;
+// Posted by the properties palette when its gallery changed the chart's type.
+constexpr UINT CHT_WM_STYLE_CHANGED = WM_USER + 1;
 constexpr uint32_t kExtensionString = 355;
 constexpr const char *kStyleKey = "Software\\Zorva\\Components\\Chart\\2.2";
 constexpr const char *kStyleDirectoryValue = "Style Directory";
@@ -102,6 +105,7 @@ void OfferHostColours(HWND dialog, ChtInstance *chart) {
 }
 
 void CloseTypeDialog(HWND dialog, ChtInstance *chart, INT_PTR result) {
+    chDeletePreview();
     chart->dialogs.type_open = 0;
     chart->dialog_window = 0;
     EndDialog(dialog, result);
@@ -136,6 +140,7 @@ KST_API INT_PTR CALLBACK ChtTypeDlgProc(HWND dialog, UINT message, WPARAM wparam
     case WM_INITDIALOG:
         chart->dialogs.type_open = 1;
         FillStyleList(dialog, chart);
+        chDrawStylePreview(dialog, chart->variant);
         ShowWindow(GetDlgItem(dialog, CHT_DLG_TYPE_HIDDEN), SW_HIDE);
         chart->dialog_window = uint32_t(uintptr_t(dialog));
         OfferHostColours(dialog, chart);
@@ -144,17 +149,32 @@ KST_API INT_PTR CALLBACK ChtTypeDlgProc(HWND dialog, UINT message, WPARAM wparam
     case WM_HELP:
         NotifyHostOfRequestedHelp(0);
         return TRUE;
+    case CHT_WM_STYLE_CHANGED:
+        chDrawStylePreview(dialog, chart->variant);
+        return TRUE;
+    case WM_PAINT: {
+        // Validated through a paint of its own, so that the frame's pending
+        // repaint goes too; the preview is drawn after it.
+        PAINTSTRUCT paint = {};
+        BeginPaint(dialog, &paint);
+        EndPaint(dialog, &paint);
+        chDrawStylePreview(dialog, chart->variant);
+        return TRUE;
+    }
     case WM_COMMAND:
         switch (LOWORD(wparam)) {
         case CHT_DLG_HELP:
             NotifyHostOfRequestedHelp(0);
             return TRUE;
         case CHT_DLG_STYLE_LIST:
-            if (HIWORD(wparam) == LBN_SELCHANGE)
+            if (HIWORD(wparam) == LBN_SELCHANGE) {
                 TakeChosenStyle(dialog, chart);
+                chDrawStylePreview(dialog, chart->variant);
+            }
             return TRUE;
         case CHT_DLG_HOST_COLOURS:
             chart->style_settings.host_colours = IsDlgButtonChecked(dialog, CHT_DLG_HOST_COLOURS) == BST_CHECKED;
+            chDrawStylePreview(dialog, chart->variant);
             return TRUE;
         case IDOK:
             chart->style_settings.host_colours = IsDlgButtonChecked(dialog, CHT_DLG_HOST_COLOURS) == BST_CHECKED;

@@ -33,6 +33,15 @@ KST_API INT_PTR CALLBACK ChtTypeDlgProc(HWND dialog, UINT message, WPARAM wparam
 KST_API INT_PTR CALLBACK ChtPasteSpecialDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 KST_API INT_PTR CALLBACK ChtMakeRangeOptionsDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 
+// The style preview in frame 107: the chart style `subtype` drawn in the
+// chart's style file (with its host-colours flag) at the frame's size,
+// kept as the module's current preview bitmap and shown.
+void chDrawStylePreview(HWND dialog, int32_t subtype);
+// Repaints the preview frame and copies the bitmap to its top-left corner.
+void chShowPreviewBitmap(HWND dialog, HBITMAP bitmap);
+// Deletes the current preview bitmap.
+void chDeletePreview(void);
+
 // Runs a dialog of the language library over the chart (made current for
 // its time) between the two host notifications; the dialog's result.
 INT_PTR chRunChartDialog(ChtInstance *chart, uint16_t template_id, HWND owner, DLGPROC procedure);

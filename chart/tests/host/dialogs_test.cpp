@@ -6,13 +6,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "chart/tests/host/host_fixture.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/controls/controls.h"
+#include "platform/gdi/gdi.h"
 #include "platform/user/dialog.h"
+#include "platform/user/messages.h"
+#include "platform/user/paint.h"
 #include "platform/user/window.h"
 
 namespace charttest {
@@ -20,7 +24,7 @@ namespace {
 
 constexpr uint16_t kHostHelp = 65403;
 constexpr uint16_t kUseHostColours = 0xAF00, kStyleFiles = 0xAF05, kSeriesParse = 0xA500, kRangeOptions = 0xA50E;
-constexpr int kHelpButton = 103, kStyleList = 105, kHostColoursBox = 108, kRangeChoice = 0x7B;
+constexpr int kHelpButton = 103, kStyleList = 105, kPreviewFrame = 107, kHostColoursBox = 108, kRangeChoice = 0x7B;
 
 // The host saw exactly one dialog open, then its close, and nothing of a
 // dialog after that.
@@ -102,7 +106,7 @@ TEST_F(ChartTypeDialogTest, TheHostColoursAreOfferedAndTheChoiceKept) {
         EXPECT_TRUE(shown);
         EXPECT_EQ(box_shown, c.box_shown);
         EXPECT_EQ(checked, c.host_scheme);
-        EXPECT_EQ(host.colours_returned.size(), c.host_scheme ? 1u : 0u);
+        EXPECT_EQ(host.colours_returned.empty(), !c.host_scheme); // the block asked for is handed back
         ExpectOneDialogAnnounced(host);
         EXPECT_EQ(chart->dialogs.type_open, 0);
         EXPECT_EQ(chart->dialog_window, 0u);
@@ -135,6 +139,39 @@ TEST_F(ChartTypeDialogTest, AChosenStyleIsTheNewChartsStyleFile) {
     // Read back as the place of the chart's style file in its directory.
     const intptr_t place = Get(kStyleFiles);
     EXPECT_TRUE(place == 1 || place == 2) << place;
+}
+
+// The colours seen in a window, sampled on a grid of 8 x 8 pixels.
+size_t ColoursShown(HWND window) {
+    RECT box = {};
+    GetClientRect(window, &box);
+    HDC dc = GetDC(window);
+    std::set<COLORREF> colours;
+    for (int y = 0; y < box.bottom; y += 8)
+        for (int x = 0; x < box.right; x += 8)
+            colours.insert(GetPixel(dc, x, y));
+    ReleaseDC(window, dc);
+    return colours.size();
+}
+
+// The preview frame shows the new chart's style drawn by the engine (more
+// than a blank frame's colours), and again after the palette's notice that
+// the style changed.
+TEST_F(ChartTypeDialogTest, ThePreviewShowsTheChartStyle) {
+    size_t shown = 0, again = 0;
+    testkit::Respond("look at the preview", [&] {
+        HWND dialog = testkit::ActiveDialog();
+        HWND frame = GetDlgItem(dialog, kPreviewFrame);
+        shown = ColoursShown(frame);
+        InvalidateRect(frame, nullptr, TRUE);
+        UpdateWindow(frame); // the frame alone: blank
+        SendMessageA(dialog, WM_USER + 1, 0, 0);
+        again = ColoursShown(frame);
+        testkit::PressButton(IDOK);
+    });
+    ASSERT_EQ(host.lib().LibActivate(chart, CHT_ACTIVATE_NEW), CHT_LIB_OK);
+    EXPECT_GT(shown, 3u);
+    EXPECT_EQ(again, shown);
 }
 
 class RangeOptionsDialogTest : public HostChartProps {

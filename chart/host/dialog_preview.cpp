@@ -1,0 +1,65 @@
+// The style preview of the chart dialogs: the chart style drawn by the
+// default instance into a bitmap of the preview frame's size, kept as the
+// module's current preview and copied into the frame.
+#include "chart/host/dialogs.h"
+#include "chart/host/engine.h"
+#include "chart/host/preview.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/paint.h"
+#include "platform/user/window.h"
+
+namespace {
+
+HBITMAP current_preview{};
+
+// The frame the preview is shown in: control 107 of the dialog.
+HWND PreviewWindow(HWND dialog) { return GetDlgItem(dialog, CHT_DLG_PREVIEW); }
+
+} // namespace
+
+void chDeletePreview(void) {
+    if (current_preview)
+        DeleteObject(current_preview);
+    current_preview = HBITMAP();
+}
+
+void chShowPreviewBitmap(HWND dialog, HBITMAP bitmap) {
+    HWND frame = PreviewWindow(dialog);
+    if (!frame || !bitmap)
+        return;
+    InvalidateRect(frame, nullptr, TRUE);
+    UpdateWindow(frame);
+    RECT box = {};
+    GetWindowRect(frame, &box);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT *>(&box), 2);
+    HDC dc = GetDC(dialog);
+    if (!dc)
+        return;
+    HDC memory = CreateCompatibleDC(dc);
+    if (memory) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        SetMapMode(memory, GetMapMode(dc));
+        BITMAP size = {};
+        GetObjectA(bitmap, sizeof size, &size);
+        POINT extent = {size.bmWidth, size.bmHeight};
+        DPtoLP(dc, &extent, 1);
+        BitBlt(dc, box.left, box.top, extent.x, extent.y, memory, 0, 0, SRCCOPY);
+        SelectObject(memory, old);
+        DeleteDC(memory);
+    }
+    ReleaseDC(dialog, dc);
+}
+
+void chDrawStylePreview(HWND dialog, int32_t subtype) {
+    ChtInstance *chart = chCurrentChart();
+    HWND frame = PreviewWindow(dialog);
+    if (!chart || !frame)
+        return;
+    RECT box = {};
+    GetWindowRect(frame, &box);
+    const int32_t width = int16_t(box.right - box.left), height = int16_t(box.bottom - box.top);
+    chDeletePreview();
+    current_preview = chRenderPreview(uintptr_t(chModule().language_library), width, height, subtype,
+                                      chart->style_settings.file_path, chart->style_settings.host_colours);
+    chShowPreviewBitmap(dialog, current_preview);
+}
