@@ -92,14 +92,6 @@ class ChartColourTest : public charttest::HostChartProps {
                 out.push_back(i);
         return out;
     }
-    // The stream loaded into a fresh instance that replaces the chart.
-    void Load(const std::vector<uint8_t> &stream) {
-        host.Destroy(handle, chart);
-        host.stored = stream;
-        chart = host.CreateLocked(&handle);
-        ASSERT_NE(chart, nullptr);
-        ASSERT_EQ(host.lib().LibActivate(chart, CHT_ACTIVATE_STORED), CHT_LIB_OK);
-    }
     // Every block the host handed over came back, and nothing else did.
     void ExpectTablesHandedBack() {
         const int handed_over = host.colour_table.empty() ? 0 : host.count(CHT_HOST_COLOR_BLOCK);

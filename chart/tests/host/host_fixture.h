@@ -83,16 +83,20 @@ class HostChartProps : public HostChart {
         EXPECT_EQ(host.lib().LibDuplicate(chart, &out, 2), CHT_LIB_OK);
         return host.written;
     }
+    // The chart replaced by a fresh instance loaded from `stream`.
+    void Load(const std::vector<uint8_t> &stream) {
+        host.Destroy(handle, chart);
+        host.stored = stream;
+        chart = host.CreateLocked(&handle);
+        ASSERT_NE(chart, nullptr);
+        ASSERT_EQ(host.lib().LibActivate(chart, CHT_ACTIVATE_STORED), CHT_LIB_OK);
+    }
     // The chart saved, loaded into a fresh instance (which replaces it) and
     // saved again: the same bytes.
     void Reload() {
         const std::vector<uint8_t> first = Save();
         ASSERT_FALSE(first.empty());
-        host.Destroy(handle, chart);
-        host.stored = first;
-        chart = host.CreateLocked(&handle);
-        ASSERT_NE(chart, nullptr);
-        ASSERT_EQ(host.lib().LibActivate(chart, CHT_ACTIVATE_STORED), CHT_LIB_OK);
+        ASSERT_NO_FATAL_FAILURE(Load(first));
         ExpectSameStream(Save(), first);
     }
     // The chart painted into a fresh 500 by 375 device: its DC journal as

@@ -131,14 +131,6 @@ class PicturePaintTest : public charttest::HostChartProps {
             charttest::ExpectGoldenPaint(device.dc, entries, golden, header);
         return entries;
     }
-    // The chart replaced by one loaded from a stream.
-    void Load(const std::vector<uint8_t> &stream) {
-        host.Destroy(handle, chart);
-        host.stored = stream;
-        chart = host.CreateLocked(&handle);
-        ASSERT_NE(chart, nullptr);
-        ASSERT_EQ(host.lib().LibActivate(chart, CHT_ACTIVATE_STORED), CHT_LIB_OK);
-    }
     // The plot names picture 1 (or what it is given), the three series
     // picture 2 in their layouts; saved, with the records of pictures 1 and
     // 2 put in, and loaded.

@@ -330,11 +330,7 @@ TEST_F(RadarPaint, AnOwnScaleTakesItsStoredSettings) {
         at += 4 + chGet16(stream.data() + at + 2);
     ASSERT_LT(at, stream.size());
     stream.insert(stream.begin() + std::ptrdiff_t(at), record, record + sizeof record);
-    host.Destroy(handle, chart);
-    host.stored = stream;
-    chart = host.CreateLocked(&handle);
-    ASSERT_NE(chart, nullptr);
-    ASSERT_EQ(host.lib().LibActivate(chart, CHT_ACTIVATE_STORED), CHT_LIB_OK);
+    ASSERT_NO_FATAL_FAILURE(Load(stream));
     const auto spoke = [&](int32_t n) -> const ChtAxisRecord * {
         auto *settings = static_cast<ChtRadarSettings *>(chart->radar_data);
         return settings ? chRadarAxisScale(chart, n, settings, false) : nullptr;
