@@ -65,12 +65,7 @@ class ChartStreamTest : public charttest::ChartOnMemoryDc {
         chart->instance_flags |= CHT_IFLAG_POOL_NOT_OWNED;
     }
     void TearDown() override {
-        if (chart && chart->style_pool && chart->style_pool != pool) {
-            WGLSSetStyleMgr(context, pool);
-            WSMSTerm(chart->style_pool);
-            chart->style_pool = pool;
-            chModule().engine.style_pool = pool;
-        }
+        TakeBackPool();
         ChartOnMemoryDc::TearDown();
     }
     int32_t Load(const std::vector<uint8_t> &bytes, int32_t style_file) {

@@ -37,13 +37,7 @@ class CompatSectionTest : public charttest::ChartOnMemoryDc {
         chart->stored_objects->version = 220;
     }
     void TearDown() override {
-        // A load may bring a pool of its own: the fixture's comes back.
-        if (chart && chart->style_pool && chart->style_pool != pool) {
-            WGLSSetStyleMgr(context, pool);
-            WSMSTerm(chart->style_pool);
-            chart->style_pool = pool;
-            chModule().engine.style_pool = pool;
-        }
+        TakeBackPool();
         ChartOnMemoryDc::TearDown();
     }
     ChtSeriesRecord *Series(int k) { return chSeriesAt(chart, k); }

@@ -52,6 +52,16 @@ class ChartOnMemoryDc : public CurrentOwnDataChart {
         WGLSTerm();
         CurrentOwnDataChart::TearDown();
     }
+    // After a load that brought a style pool of its own: that pool ended and
+    // the fixture's made the chart's, the context's and the engine's again.
+    void TakeBackPool() {
+        if (chart && chart->style_pool && chart->style_pool != pool) {
+            WGLSSetStyleMgr(context, pool);
+            WSMSTerm(chart->style_pool);
+            chart->style_pool = pool;
+            chModule().engine.style_pool = pool;
+        }
+    }
 
     WSMStylePool *pool = nullptr;
     HDC dc{};

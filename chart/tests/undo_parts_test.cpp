@@ -78,12 +78,7 @@ class ChartUndoParts : public charttest::ChartOnMemoryDc {
     void TearDown() override {
         for (void *r : heard.records)
             chFreeUndo(r);
-        if (chart && chart->style_pool && chart->style_pool != pool) {
-            WGLSSetStyleMgr(context, pool);
-            WSMSTerm(chart->style_pool);
-            chart->style_pool = pool;
-            chModule().engine.style_pool = pool;
-        }
+        TakeBackPool();
         ChartOnMemoryDc::TearDown();
     }
     // The chart's style file as bytes.
