@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,8 +13,8 @@
 #include "chart/model/designator.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
+#include "chart/tests/host/paint_golden.h"
 #include "platform/testkit/dc_journal.h"
-#include "platform/testkit/golden.h"
 #include "platform/user/window.h"
 
 namespace {
@@ -25,27 +23,6 @@ constexpr int kWidth = 500, kHeight = 375;
 constexpr uint16_t kIs3D = 0xA003, kIsDepthEffect = 0xA004, kStyle = 0xA00E, kMixed2DLines = 0xA017, kVisible = 0x4804;
 constexpr uint8_t kTypeChart = 0, kTypeZAxis = 22;
 constexpr uint16_t kElevation = 0xA400, kRotation = 0xA401, kLight = 0xA402, kPlatform = 0xA403, kRowGap = 0xA404;
-
-const std::string kData = KESTRANE_CHART_TEST_DATA;
-
-std::vector<std::string> ReadLines(const std::string &path) {
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line[0] != '#')
-            lines.push_back(line);
-    return lines;
-}
-
-std::string Line(const KstJournalEntry &e) {
-    std::ostringstream s;
-    s << int(e.kind);
-    for (const POINT &p : e.points)
-        s << ' ' << p.x << ',' << p.y;
-    if (!e.text.empty())
-        s << " \"" << e.text << '"';
-    return s.str();
-}
 
 std::vector<KstJournalEntry> Polygons(const testkit::DcJournal &journal, HDC dc) {
     std::vector<KstJournalEntry> out;
@@ -75,18 +52,10 @@ TEST_F(View3DPaintTest, ABarChartIn3DDrawsItsBoxAndColumnsFaceByFace) {
     charttest::HeadlessDevice device(kWidth, kHeight);
     testkit::DcJournal journal;
     Paint(device);
-    std::vector<std::string> geometry;
-    for (const KstJournalEntry &e : journal.Entries(device.dc))
-        geometry.push_back(Line(e));
-    const std::string geometry_path = kData + "/bars_3d_500x375.geometry";
-    if (testkit::UpdatingGoldens()) {
-        std::ofstream out(geometry_path);
-        out << "# The DC journal of LibPaint of the clustered bar chart in 3D into 500 x 375 (view3d_paint_test.cpp):\n"
-               "# journal kind (0 text, 1 line, 3 polygon, 4 rectangle), points, text.\n";
-        for (const std::string &line : geometry)
-            out << line << '\n';
-    }
-    EXPECT_EQ(geometry, ReadLines(geometry_path));
+    charttest::ExpectGoldenPaint(
+        device.dc, journal.Entries(device.dc), "bars_3d_500x375",
+        "# The DC journal of LibPaint of the clustered bar chart in 3D into 500 x 375 (view3d_paint_test.cpp):\n"
+        "# journal kind (0 text, 1 line, 3 polygon, 4 rectangle), points, text.\n");
     // Five faces of the box, then three faces per column, category by
     // category and in each the rows from the back (Alpha, Beta, Gamma).
     const std::vector<KstJournalEntry> faces = Polygons(journal, device.dc);
@@ -126,7 +95,6 @@ TEST_F(View3DPaintTest, ABarChartIn3DDrawsItsBoxAndColumnsFaceByFace) {
             }
         }
     }
-    EXPECT_TRUE(testkit::MatchesGolden(device.dc, kData + "/bars_3d_500x375.png", {16, 40}));
     EXPECT_TRUE(host.unexpected.empty());
 }
 
