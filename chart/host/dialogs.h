@@ -18,6 +18,7 @@ constexpr int CHT_DLG_PREVIEW = 107;
 constexpr int CHT_DLG_HOST_COLOURS = 108;
 constexpr int CHT_DLG_MAKE_DEFAULT = 110;
 constexpr int CHT_DLG_RANGE_CHOICE = 0x7B;
+constexpr uint16_t CHT_DIALOG_ANOTHER_STYLE = 4098;
 constexpr uint16_t CHT_DIALOG_PASTE_SPECIAL = 4099;
 constexpr uint16_t CHT_DIALOG_RANGE_OPTIONS = 4134;
 // The paste option boxes, in the order of ChtDialogState::paste_options.
@@ -30,6 +31,7 @@ KST_API intptr_t NotifyHostOfDialogBoxState(int32_t open);
 KST_API intptr_t NotifyHostOfRequestedHelp(int32_t ignored);
 
 KST_API INT_PTR CALLBACK ChtTypeDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+KST_API INT_PTR CALLBACK ChtMakeAnotherStyleDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 KST_API INT_PTR CALLBACK ChtPasteSpecialDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 KST_API INT_PTR CALLBACK ChtMakeRangeOptionsDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 
@@ -50,6 +52,18 @@ INT_PTR chRunChartDialog(ChtInstance *chart, uint16_t template_id, HWND owner, D
 // window host attribute 0xF00C names, else the active window); false when
 // cancelled.
 bool chRunChartTypeDialog(ChtInstance *chart);
+// The another-style dialog; 1 when a style file was chosen (it is then the
+// chart's style file path).
+int32_t chRunAnotherStyleDialog(ChtInstance *chart, HWND owner);
+// Property 0xAF04: the another-style dialog over the host window, then the
+// chart saved as the style file chosen, the palette told (0xAF05) and the
+// chart laid out again; 5 when the save failed, else 2.
+int32_t chMakeAnotherStyle(ChtInstance *chart);
+// The system's file dialog for style files, in save (nonzero) or open mode:
+// the directory in and out (525 bytes, kept with its trailing separator),
+// the file name out; 0 when cancelled or when the language library lacks
+// the filter (string 332) or, in open mode, the title (string 381).
+int32_t chRunStyleFileDialog(HWND dialog, char *directory, char *name, int32_t save);
 // The range-options dialog over the instance's host window; 1 after OK.
 int32_t chRunRangeOptionsDialog(ChtInstance *chart);
 // The paste-special dialog over the instance's host window; 0 when the

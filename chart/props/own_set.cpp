@@ -655,7 +655,9 @@ ChtPropStatus chSetOwnProperty(ChtInstance *chart, const ChtPropTarget *target, 
         chPropQuiet(flags);
         return chPickStyleFile(chart, chPropShort(request));
     case 0xAF02: // applying a style file
-    case 0xAF04: // the make another style dialog
+    case 0xAF04: // the make another style dialog, then the style saved
+        chPropQuiet(flags);
+        return chMakeAnotherStyle(chart);
     case 0xAF06:
     case 0xD300: // the data editors
     case 0xD301:

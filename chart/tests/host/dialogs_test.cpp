@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -23,7 +24,8 @@ namespace charttest {
 namespace {
 
 constexpr uint16_t kHostHelp = 65403;
-constexpr uint16_t kUseHostColours = 0xAF00, kStyleFiles = 0xAF05, kSeriesParse = 0xA500, kRangeOptions = 0xA50E;
+constexpr uint16_t kUseHostColours = 0xAF00, kStyleFiles = 0xAF05, kSeriesParse = 0xA500, kRangeOptions = 0xA50E,
+                   kAnotherStyle = 0xAF04;
 constexpr int kHelpButton = 103, kStyleList = 105, kPreviewFrame = 107, kHostColoursBox = 108, kRangeChoice = 0x7B;
 
 // The host saw exactly one dialog open, then its close, and nothing of a
@@ -215,6 +217,50 @@ TEST_F(RangeOptionsDialogTest, TheChosenEntrySetsSeriesParse) {
         EXPECT_EQ(opened, c.opens_on);
         ExpectOneDialogAnnounced(host);
         EXPECT_EQ(Get(kSeriesParse), c.after);
+    }
+}
+
+// The another-style dialog (property 0xAF04): OK asks for the file name;
+// a name without a full stop gets the default extension, one with a full
+// stop is kept; the chart is saved there as a style file and that file is
+// the chart's style file. A cancelled file dialog or Cancel saves nothing.
+TEST_F(RangeOptionsDialogTest, AnotherStyleIsSavedUnderTheChosenName) {
+    struct Case {
+        const char *name;
+        int button;        // of the another-style dialog
+        const char *typed; // into the file dialog; null: cancel it
+        const char *saved; // the file expected, null: none
+    };
+    const Case cases[] = {
+        {"a name without extension", IDOK, "mine", "mine.kcs"},
+        {"a name with a full stop", IDOK, "their.sty", "their.sty"},
+        {"the file dialog cancelled", IDOK, nullptr, nullptr},
+        {"cancelled", IDCANCEL, nullptr, nullptr},
+    };
+    const std::string dir = testkit::TempDir() + "/another";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
+        std::snprintf(chart->style_settings.file_path, sizeof chart->style_settings.file_path, "%s/start.kcs",
+                      dir.c_str());
+        host.codes.clear();
+        testkit::Respond(c.name, [&] { testkit::PressButton(c.button); });
+        if (c.button == IDOK)
+            testkit::Respond("the file name", [&] {
+                if (c.typed)
+                    testkit::ChooseFile(dir + "/" + c.typed);
+                else
+                    testkit::PressButton(IDCANCEL);
+            });
+        if (c.typed) // the file dialog asks before creating a new file
+            testkit::Respond("create it", [&] { testkit::PressButton(IDYES); });
+        EXPECT_EQ(Set(kAnotherStyle, 0), CHT_STATE_DONE);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        ExpectOneDialogAnnounced(host);
+        EXPECT_EQ(chart->style_settings.dialog_subtype & 0x8000, 0);
+        const std::string expected = c.saved ? dir + "/" + c.saved : dir + "/start.kcs";
+        EXPECT_EQ(std::string(chart->style_settings.file_path), expected);
+        EXPECT_EQ(std::ifstream(expected).good(), c.saved != nullptr);
     }
 }
 
