@@ -65,18 +65,15 @@ void FillTable(ChtInstance *chart, ChtStackTable &t, uint8_t kind, int32_t axis)
             end_range_cursor(&cursors[u]);
 }
 
-// The fill of point L of a series: the point's own style (kept with the
-// items of series, where the selection's style changes put it), else the
-// point styles of the drawing.
-uint16_t PointFill(ChtInstance *chart, const ChtSeriesRecord *r, int32_t point) {
+} // namespace
+
+uint16_t chPointFill(ChtInstance *chart, const ChtSeriesRecord *r, int32_t point) {
     uint16_t style = r->styles.fill;
     if (chFindItemStyle(uint32_t(point), r->number, &chart->labels_b, &style, nullptr))
         return style;
     chPointStyleFromRanges(chart, r->number, point, &style, nullptr, nullptr, false, nullptr);
     return style ? style : r->styles.fill;
 }
-
-} // namespace
 
 bool chPassDraws(int32_t pass, int32_t bit, int32_t selection, int32_t series) {
     return pass == CHT_PASS_ALL || ((pass & bit) && series == selection);
@@ -164,7 +161,7 @@ int32_t chDrawClusteredBars(ChtInstance *chart, int32_t pass, int32_t selection)
                 const int32_t near = chCategoryCoordinate(chart, L) + offset;
                 const ChtRect32 bar =
                     across ? ChtRect32{near, base, near + g.width, top} : ChtRect32{base, near, top, near + g.width};
-                if ((rc = chEmitBar(chart, bar, r, PointFill(chart, r, L), edge, L, 0)) != 0)
+                if ((rc = chEmitBar(chart, bar, r, chPointFill(chart, r, L), edge, L, 0)) != 0)
                     break;
             }
             end_range_cursor(&c);
@@ -250,7 +247,7 @@ int32_t chDrawStackedBars(ChtInstance *chart, int32_t pass, int32_t selection) {
             if (!drawn)
                 continue;
             const ChtRect32 bar = across ? ChtRect32{near, bottom, far, top} : ChtRect32{bottom, near, top, far};
-            const int32_t rc = chEmitBar(chart, bar, r, PointFill(chart, r, L), edge, L, 0);
+            const int32_t rc = chEmitBar(chart, bar, r, chPointFill(chart, r, L), edge, L, 0);
             if (rc)
                 return rc;
         }

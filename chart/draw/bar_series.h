@@ -34,6 +34,11 @@ int32_t chBuildStackTables(ChtInstance *chart, uint8_t kinds);
 // Gives every stack table back to the heap.
 void chFreeStackTables(ChtInstance *chart);
 
+// The fill of point `point` of a series: the point's own style (kept with
+// the items of series, where the selection's style changes put it), else
+// the point styles of the drawing, else the series' fill.
+uint16_t chPointFill(ChtInstance *chart, const ChtSeriesRecord *r, int32_t point);
+
 // 0, the first drawing error, or 777 when the host asks to stop.
 int32_t chDrawClusteredBars(ChtInstance *chart, int32_t pass, int32_t selection);
 // The same, or 333 when the stack positions cannot be allocated.

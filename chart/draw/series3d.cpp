@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "chart/draw/axis_geometry.h"
+#include "chart/draw/bar_series.h"
 #include "chart/draw/default_styles.h"
 #include "chart/draw/element_styles.h"
 #include "chart/draw/element_walk.h"
@@ -54,14 +55,6 @@ ChtRect32 Bounds(const ChtPoint *points, int32_t n) {
         r.top = std::min(r.top, points[i].y), r.bottom = std::max(r.bottom, points[i].y);
     }
     return r;
-}
-
-uint16_t PointFill(ChtInstance *chart, const ChtSeriesRecord *r, int32_t point) {
-    uint16_t style = r->styles.fill;
-    if (chFindItemStyle(uint32_t(point), r->number, &chart->labels_b, &style, nullptr))
-        return style;
-    chPointStyleFromRanges(chart, r->number, point, &style, nullptr, nullptr, false, nullptr);
-    return style ? style : r->styles.fill;
 }
 
 // A height above the floor of a value on an axis.
@@ -312,7 +305,7 @@ int32_t chDraw3DCategory(ChtInstance *chart, ChtPlotPass *pass, int32_t category
             }
             if (!all && (s != pass->selection || !(pass->mode & (kind == CHT_PLOT_LINE ? kPassLines : kPassPieces))))
                 continue;
-            const uint16_t fill = PointFill(chart, r, category);
+            const uint16_t fill = chPointFill(chart, r, category);
             int32_t rc = 0;
             if (kind == CHT_PLOT_BAR) {
                 if (!missing) {
