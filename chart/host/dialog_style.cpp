@@ -8,10 +8,12 @@
 #include "chart/host/engine.h"
 #include "chart/host/paint.h"
 #include "chart/host/preview.h"
+#include "chart/host/seam_model.h"
 #include "chart/props/prop_dispatch.h"
 #include "chart/store/chart_stream.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/controls/controls.h"
+#include "platform/user/input.h"
 #include "platform/user/messages.h"
 #include "platform/user/paint.h"
 #include "platform/user/window.h"
@@ -178,4 +180,20 @@ int32_t chMakeAnotherStyle(ChtInstance *chart) {
     }
     chInvalidateAndRelayout(chart, 0);
     return status;
+}
+
+// The commands' style dialogs, the host told by the caller: the
+// another-style dialog over the active window, then the chart saved as the
+// chosen style (true when saved). The set-default dialog is not built.
+bool chRunStyleDialog(ChtInstance *chart, int32_t dialog) {
+    if (dialog != CHT_DIALOG_ANOTHER_STYLE)
+        return false;
+    ChtChartScope scope(chart);
+    const INT_PTR chosen = DialogBoxParamA(chModule().language_library, MAKEINTRESOURCEA(CHT_DIALOG_ANOTHER_STYLE),
+                                           GetActiveWindow(), &ChtMakeAnotherStyleDlgProc, 0);
+    if (chosen != 1 || !chart->style_settings.file_path[0])
+        return false;
+    const bool saved = chSaveToFile(chart, chart->style_settings.file_path, 1) == CHT_STREAM_OK;
+    chPaletteNotify(chart, kStyleFiles);
+    return saved;
 }

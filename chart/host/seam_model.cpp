@@ -8,5 +8,4 @@ void chFreeTextPairs(ChtInstance *) {}
 // yet: nothing shows, nothing changes, no dialog is confirmed.
 bool chRunSheetWindow(ChtInstance *, uint32_t, int32_t) { return false; }
 int32_t chMenuCommand(ChtInstance *, uint32_t) { return 1; }
-bool chRunStyleDialog(ChtInstance *, int32_t) { return false; }
 bool chChooseStyleFile(ChtInstance *, const char *, const char *, char *, uint32_t) { return false; }

@@ -62,7 +62,9 @@ intptr_t chCommandHook(uint32_t window, uint32_t tool_window, uint32_t kind, int
 // What the messages and commands hand to parts not built yet: the data
 // sheet's windows (true when the user changed data), the chart menu's
 // commands (0 when a command was taken), the style dialogs (true when
-// confirmed; the chooser writes the chosen name).
+// confirmed; the chooser writes the chosen name). chRunStyleDialog is
+// built in dialog_style.cpp: the another-style dialog (4098) saves the
+// chart as the chosen style; the set-default dialog (4097) is not built.
 bool chRunSheetWindow(ChtInstance *chart, uint32_t window, int32_t second);
 int32_t chMenuCommand(ChtInstance *chart, uint32_t command);
 bool chRunStyleDialog(ChtInstance *chart, int32_t dialog);

@@ -264,5 +264,35 @@ TEST_F(RangeOptionsDialogTest, AnotherStyleIsSavedUnderTheChosenName) {
     }
 }
 
+// The chart command that saves the chart as another style runs the same
+// dialog: handled when the style was saved.
+TEST_F(RangeOptionsDialogTest, TheAnotherStyleCommandSavesTheStyle) {
+    const std::string dir = testkit::TempDir() + "/command";
+    ASSERT_EQ(std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
+    struct Case {
+        const char *typed; // null: the file dialog cancelled
+        int32_t handled;
+    };
+    for (const Case &c : {Case{nullptr, 0}, Case{"command", 1}}) {
+        SCOPED_TRACE(c.typed ? c.typed : "cancelled");
+        host.codes.clear();
+        testkit::Respond("OK", [] { testkit::PressButton(IDOK); });
+        testkit::Respond("the file name", [&] {
+            if (c.typed)
+                testkit::ChooseFile(dir + "/" + c.typed);
+            else
+                testkit::PressButton(IDCANCEL);
+        });
+        if (c.typed)
+            testkit::Respond("create it", [] { testkit::PressButton(IDYES); });
+        HeadlessDevice device(500, 375);
+        const ChtMessageRecord m = {0, 273, 10017, 0};
+        EXPECT_EQ(host.lib().LibMessage(chart, &m, &device.device, &device.geometry), c.handled);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        ExpectOneDialogAnnounced(host);
+    }
+    EXPECT_TRUE(std::ifstream(dir + "/command.kcs").good());
+}
+
 } // namespace
 } // namespace charttest
