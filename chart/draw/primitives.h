@@ -70,6 +70,8 @@ int32_t chCapturePoint(int32_t x, int32_t y);
 // Ends the capture with the list's bounds computed; the list.
 ChtPointList *chEndCapture();
 void chOffsetPointList(ChtPointList *list, int32_t dx, int32_t dy);
+// The smallest rectangle holding the n points (n at least 1).
+ChtRect32 chPointsBounds(const ChtPoint *points, int32_t n);
 // Sets the list's bounds to the smallest rectangle holding its points;
 // false, the bounds left as they are, when it has none.
 bool chSetPointListBounds(ChtPointList *list);

@@ -11,6 +11,7 @@
 #include "chart/draw/element_walk.h"
 #include "chart/draw/grid_lines.h"
 #include "chart/draw/item_styles.h"
+#include "chart/draw/primitives.h"
 #include "chart/draw/plot_entry.h"
 #include "chart/draw/series_cursors.h"
 #include "chart/draw/series_elements.h"
@@ -46,15 +47,6 @@ ChtPoint At(ChtPoint p, ChtPoint32 v, int32_t times = 1) { return {p.x + v.x * t
 int32_t Turn(const ChtPoint *f) {
     const int64_t c = int64_t(f[1].x - f[0].x) * (f[2].y - f[1].y) - int64_t(f[1].y - f[0].y) * (f[2].x - f[1].x);
     return c > 0 ? 1 : (c < 0 ? -1 : 0);
-}
-
-ChtRect32 Bounds(const ChtPoint *points, int32_t n) {
-    ChtRect32 r = {points[0].x, points[0].y, points[0].x, points[0].y};
-    for (int32_t i = 1; i < n; ++i) {
-        r.left = std::min(r.left, points[i].x), r.right = std::max(r.right, points[i].x);
-        r.top = std::min(r.top, points[i].y), r.bottom = std::max(r.bottom, points[i].y);
-    }
-    return r;
 }
 
 // A height above the floor of a value on an axis.
@@ -155,7 +147,7 @@ int32_t chDraw3DColumn(ChtInstance *chart, const Cht3DPiece &p, int32_t base, in
     ChtPoint all[8];
     for (int32_t i = 0; i < 8; ++i)
         all[i] = corner(i & 1, (i >> 1) & 1, i >> 2);
-    const ChtRect32 bounds = Bounds(all, 8);
+    const ChtRect32 bounds = chPointsBounds(all, 8);
     const bool wide = std::max(std::abs(p.run.x), std::abs(p.run.y)) >= kNarrow;
     const bool from_left = v->light == CHT_LIGHT_LEFT;
     const uint16_t edge = series->styles.border_edge;
@@ -221,7 +213,7 @@ int32_t chDraw3DBand(ChtInstance *chart, const Cht3DPiece &p, const int32_t low[
     const ChtPoint fr_lo0 = At(bk_lo0, p.front), fr_lo1 = At(bk_lo1, p.front);
     const ChtPoint all[8] = {bk_hi0, bk_hi1, bk_lo0, bk_lo1, fr_hi0, fr_hi1, fr_lo0, fr_lo1};
     const uint16_t edge = line ? series->styles.line_edge : series->styles.border_edge;
-    return PieceElement(series, point, Bounds(all, 8), [&] {
+    return PieceElement(series, point, chPointsBounds(all, 8), [&] {
         // A gradient fill spans the whole plot, not each piece.
         WGLContext *context = chDrawState().context;
         uintptr_t pattern = 0;

@@ -10,6 +10,7 @@
 #include "chart/draw/element_walk.h"
 #include "chart/draw/grid_lines.h"
 #include "chart/draw/plot_entry.h"
+#include "chart/draw/primitives.h"
 #include "chart/draw/series3d.h"
 #include "chart/draw/series_points.h"
 #include "chart/draw/text_boxes.h"
@@ -38,12 +39,7 @@ ChtPoint Pt(ChtPoint32 p) { return {p.x, p.y}; }
 ChtPoint32 Part(ChtPoint32 v, int64_t k, int64_t n) { return {int32_t(v.x * k / n), int32_t(v.y * k / n)}; }
 
 ChtRect32 Bounds(std::initializer_list<ChtPoint> points) {
-    ChtRect32 r = {points.begin()->x, points.begin()->y, points.begin()->x, points.begin()->y};
-    for (const ChtPoint &p : points) {
-        r.left = std::min(r.left, p.x), r.right = std::max(r.right, p.x);
-        r.top = std::min(r.top, p.y), r.bottom = std::max(r.bottom, p.y);
-    }
-    return r;
+    return chPointsBounds(points.begin(), int32_t(points.size()));
 }
 
 // An element that encloses others: entered, drawn (nothing of its own),
