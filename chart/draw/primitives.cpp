@@ -176,17 +176,6 @@ ChtPointList *chEndCapture() {
     return list;
 }
 
-ChtRect32 chPointsBounds(const ChtPoint *points, int32_t n) {
-    ChtRect32 b = {points[0].x, points[0].y, points[0].x, points[0].y};
-    for (int32_t i = 1; i < n; ++i) {
-        b.left = std::min(b.left, points[i].x);
-        b.top = std::min(b.top, points[i].y);
-        b.right = std::max(b.right, points[i].x);
-        b.bottom = std::max(b.bottom, points[i].y);
-    }
-    return b;
-}
-
 bool chSetPointListBounds(ChtPointList *list) {
     if (!list->count)
         return false;

@@ -3,6 +3,8 @@
 // of points into point lists, and rectangle and point arithmetic.
 #pragma once
 
+#include <algorithm>
+
 #include <cstdint>
 
 #include "zvcher22/chart_component.h"
@@ -70,8 +72,18 @@ int32_t chCapturePoint(int32_t x, int32_t y);
 // Ends the capture with the list's bounds computed; the list.
 ChtPointList *chEndCapture();
 void chOffsetPointList(ChtPointList *list, int32_t dx, int32_t dy);
-// The smallest rectangle holding the n points (n at least 1).
-ChtRect32 chPointsBounds(const ChtPoint *points, int32_t n);
+// The smallest rectangle holding the n points (n at least 1); any point
+// type with 32-bit x and y.
+template <typename Point> ChtRect32 chPointsBounds(const Point *points, int32_t n) {
+    ChtRect32 b = {points[0].x, points[0].y, points[0].x, points[0].y};
+    for (int32_t i = 1; i < n; ++i) {
+        b.left = std::min(b.left, points[i].x);
+        b.top = std::min(b.top, points[i].y);
+        b.right = std::max(b.right, points[i].x);
+        b.bottom = std::max(b.bottom, points[i].y);
+    }
+    return b;
+}
 // Sets the list's bounds to the smallest rectangle holding its points;
 // false, the bounds left as they are, when it has none.
 bool chSetPointListBounds(ChtPointList *list);

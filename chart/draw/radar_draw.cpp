@@ -209,13 +209,7 @@ int32_t FontHeight(uint16_t style) {
 }
 
 ChtRect32 BoundsOf(const ChtPoint32 *points, int32_t n) {
-    ChtRect32 b = {points[0].x, points[0].y, points[0].x, points[0].y};
-    for (int32_t i = 1; i < n; ++i) {
-        b.left = std::min(b.left, points[i].x);
-        b.top = std::min(b.top, points[i].y);
-        b.right = std::max(b.right, points[i].x);
-        b.bottom = std::max(b.bottom, points[i].y);
-    }
+    ChtRect32 b = chPointsBounds(points, n);
     b.right = std::max(b.right, b.left + 1);
     b.bottom = std::max(b.bottom, b.top + 1);
     return b;
