@@ -23,16 +23,22 @@ void chDeletePreview(void) {
     current_preview = HBITMAP();
 }
 
-void chShowPreviewBitmap(HWND dialog, HBITMAP bitmap) {
+HDC chRepaintPreviewFrame(HWND dialog, RECT *box) {
     HWND frame = PreviewWindow(dialog);
-    if (!frame || !bitmap)
-        return;
+    if (!frame)
+        return nullptr;
     InvalidateRect(frame, nullptr, TRUE);
     UpdateWindow(frame);
+    GetWindowRect(frame, box);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT *>(box), 2);
+    return GetDC(dialog);
+}
+
+void chShowPreviewBitmap(HWND dialog, HBITMAP bitmap) {
+    if (!bitmap)
+        return;
     RECT box = {};
-    GetWindowRect(frame, &box);
-    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT *>(&box), 2);
-    HDC dc = GetDC(dialog);
+    HDC dc = chRepaintPreviewFrame(dialog, &box);
     if (!dc)
         return;
     HDC memory = CreateCompatibleDC(dc);

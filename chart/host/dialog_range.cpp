@@ -43,15 +43,8 @@ HFONT MakeFont(const char *face, int height, int escapement) {
 // a half text heights, the first caption across its top and the second
 // running upwards along its left side.
 void DrawRangePreview(HWND dialog, uint16_t bitmap_id, uint32_t first, uint32_t second) {
-    HWND frame = GetDlgItem(dialog, CHT_DLG_PREVIEW);
-    if (!frame)
-        return;
-    InvalidateRect(frame, nullptr, TRUE);
-    UpdateWindow(frame);
     RECT box = {};
-    GetWindowRect(frame, &box);
-    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT *>(&box), 2);
-    HDC dc = GetDC(dialog);
+    HDC dc = chRepaintPreviewFrame(dialog, &box);
     if (!dc)
         return;
     FillRect(dc, &box, HBRUSH(GetStockObject(LTGRAY_BRUSH)));

@@ -41,6 +41,10 @@ KST_API INT_PTR CALLBACK ChtMakeRangeOptionsDlgProc(HWND dialog, UINT message, W
 void chDrawStylePreview(HWND dialog, int32_t subtype);
 // Repaints the preview frame and copies the bitmap to its top-left corner.
 void chShowPreviewBitmap(HWND dialog, HBITMAP bitmap);
+// Repaints the preview frame (control 107) and answers the dialog's DC to
+// draw over it, with the frame's box in the dialog's coordinates; null
+// (nothing to release) when the dialog has no frame or no DC.
+HDC chRepaintPreviewFrame(HWND dialog, RECT *box);
 // Deletes the current preview bitmap.
 void chDeletePreview(void);
 
