@@ -50,11 +50,14 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
     # out-of-bounds copies inside the standard library's own string and
     # vector code that cannot happen (GCC bug 105651 and its kin): a string
     # built as "x" + s, a vector grown by insert or resize, a set of byte
-    # vectors. About sixty correct lines warn. Only the optimised builds drop
-    # these four warnings; the check build keeps them, with -Werror.
+    # vectors. About sixty correct lines warn. Its truncation warnings are of
+    # the same kind: a bounded copy (strncpy of size - 1 into a cleared
+    # buffer, snprintf into a fixed field) truncates on purpose, yet warns
+    # once inlined. Only the optimised builds drop these six warnings.
     set(_kestrane_optimised "$<AND:$<COMPILE_LANGUAGE:CXX>,$<CONFIG:Release,RelWithDebInfo,MinSizeRel>>")
     add_compile_options($<${_kestrane_optimised}:-Wno-restrict> $<${_kestrane_optimised}:-Wno-array-bounds>
-                        $<${_kestrane_optimised}:-Wno-stringop-overflow> $<${_kestrane_optimised}:-Wno-stringop-overread>)
+                        $<${_kestrane_optimised}:-Wno-stringop-overflow> $<${_kestrane_optimised}:-Wno-stringop-overread>
+                        $<${_kestrane_optimised}:-Wno-stringop-truncation> $<${_kestrane_optimised}:-Wno-format-truncation>)
 endif()
 
 # The project's assertion macro (platform/base/check.h) is on wherever the
