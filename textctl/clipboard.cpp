@@ -54,14 +54,7 @@ std::string PastedText(const char *text, size_t size) {
     return out;
 }
 
-std::string FilterPath(HWND window) {
-    char path[MAX_PATH] = {};
-    HMODULE module = HMODULE::FromValue(static_cast<uint32_t>(GetClassLongA(window, GCL_HMODULE)));
-    DWORD n = GetModuleFileNameA(module, path, sizeof path);
-    std::string p(path, std::min<DWORD>(n, sizeof path));
-    const size_t cut = p.find_last_of("/\\");
-    return (cut == std::string::npos ? std::string() : p.substr(0, cut + 1)) + kRtfFilter;
-}
+std::string FilterPath(HWND window) { return TxBesideClassModule(window, kRtfFilter); }
 
 // A control's separator appended to its piece, formatted as the last
 // character before it: a line feed ends the last paragraph there and

@@ -230,8 +230,10 @@ uint32_t TxInitControl(HWND window, TXControlData *cd, const CREATESTRUCTA *cs, 
 void TxReleaseControl(TXControlData *cd) {
     for (const TxCharRun &r : TxReadRuns(cd))
         TxReleaseFont(r.font);
-    for (const TxParaRun &p : TxReadParaRuns(cd))
+    for (const TxParaRun &p : TxReadParaRuns(cd)) {
+        TxReleasePicture(TxParagraphPicture(p.format));
         TxReleaseParaFormat(p.format);
+    }
     TxLayoutTableFree(cd);
     if (cd->charRuns)
         LocalFree(cd->charRuns);

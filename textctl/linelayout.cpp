@@ -383,7 +383,10 @@ uint32_t TxLayoutLine(TXControlData *cd, const TxStores &st, HDC ref, uint16_t s
             int stop = NextStop(f, xStart, x);
             int32_t stopX = stop < 0 ? 0 : f.left + f.tabPos[stop] - xStart;
             if (stop < 0 || stopX > avail) {
-                i++; // the tab is the line's break
+                // The line ends before the tab; one opening the line is
+                // taken, so that the next line moves on.
+                if (i == s)
+                    i++;
                 break;
             }
             uint8_t kind = f.tabKind[stop];
@@ -541,16 +544,25 @@ uint32_t TxLayoutLine(TXControlData *cd, const TxStores &st, HDC ref, uint16_t s
         above += f.before / div;
         h += f.before / div;
     }
-    if (line.ended)
+    // Only the paragraph's last line takes the space after and the picture
+    // (a line break ends a line, not the paragraph).
+    const bool paragraphEnd = line.ended && text[i - 1u] == kParagraphEnd;
+    if (paragraphEnd)
         h += f.after / div;
+    if (paragraphEnd || (i >= len && !TxParagraphGoesOn(cd))) {
+        line.picture = f.flags & kPictureMask;
+        h += TxPictureHeight(line.picture);
+    }
     line.height = h;
     line.baseline = above + line.ascent; // relative to the line top until stored
-    if (line.ended || i >= len)
-        line.picture = f.flags & kPictureMask;
     if (line.firstRun == 0xFFFF)
         line.firstRun = line.lastRun = static_cast<uint16_t>(startRun + 1);
     *out = line;
     return Result(1, static_cast<uint16_t>(std::min<int32_t>(line.overhang, 0xFFFF)));
+}
+
+bool TxParagraphGoesOn(const TXControlData *cd) {
+    return cd->nextControl && (cd->styleFlags & kStyleContinues) && cd->separator != kParagraphEnd;
 }
 
 int32_t TxAvailableWidth(const TXControlData *cd, const TxStores &st, uint16_t s) {

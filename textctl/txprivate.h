@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kstrchtx/kstrchtx.h"
+#include "outside/ic/ic.h"
 #include "outside/kstrchfm/kstrchfm.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/memory.h"
@@ -54,6 +55,9 @@ constexpr char kHyphenPoint = 30;
 constexpr char kOptionalHyphen = 31;
 
 // stateFlags bits set by editing.
+// An insertion or deletion of the control's own, at a chain's seam: a
+// paragraph's picture stays with the paragraph's first part.
+constexpr uint16_t kStateInternal = 0x01;
 constexpr uint16_t kStateDeleted = 0x04;
 constexpr uint16_t kStateTypedOne = 0x10;
 constexpr uint16_t kStateOverwrote = 0x20;
@@ -260,6 +264,13 @@ struct TxLibState {
     uint16_t paraCount = 0;
     HGLOBAL picturePool;
     uint16_t pictureCount = 0;
+    // The picture library, loaded with the first picture window and freed
+    // when the picture table is empty and no window made for it waits to
+    // be registered.
+    HMODULE pictureModule;
+    ICCreatePictureFn pictureCreate = nullptr;
+    ICLastErrorFn pictureLastError = nullptr;
+    uint16_t unregisteredPictures = 0;
     UINT cfNative = 0;
     UINT cfRtf = 0;
     char decimalSeparator = ',';
@@ -336,6 +347,9 @@ int TxRunAtPosition(const TxCharRun *runs, uint32_t offset, uint16_t count);
 int TxParaAtPosition(const TxParaRun *runs, uint32_t offset, uint16_t count);
 int TxCountLineFeeds(const char *text, int length);
 DWORD TxModuleDirectory(HMODULE module, char *buffer, DWORD size);
+// A file beside the module that registered the window's class: its
+// directory (both separators seen) followed by name.
+std::string TxBesideClassModule(HWND window, const char *name);
 
 // ---------------------------------------------------------------- font records (fonttable.cpp)
 
@@ -429,7 +443,10 @@ uint32_t TxApplyParagraphFormat(TXControlData *cd, int kind, const void *value, 
 uint32_t TxQueryParagraphFormat(const std::vector<TXControlData *> &controls, int kind, HDC ref, void *out);
 SIZE TxParagraphMargins(const TXControlData *cd);
 uint32_t TxParaRunsOnInsert(std::vector<TxParaRun> &runs, int p, const TXControlData *cd, const char *text, int n);
-void TxParaRunsOnDelete(std::vector<TxParaRun> &runs, int f, int l, int d);
+// Paragraphs f..l (0-based) merge into f; d characters were deleted. The
+// pictures of the paragraph ends deleted go; f shows l's picture (unless
+// internal: then f keeps its own and l's goes).
+void TxParaRunsOnDelete(std::vector<TxParaRun> &runs, int f, int l, int d, bool internal);
 
 // ---------------------------------------------------------------- control (control.cpp)
 
@@ -538,6 +555,9 @@ uint16_t TxLineAdvances(TXControlData *cd, const TxStores &st, HDC ref, const Tx
 // bottom (logical units: widest line, total height); false when a line
 // cannot be laid out.
 bool TxFullTextExtent(TXControlData *cd, HDC ref, SIZE *size);
+// The text's last paragraph goes on in the next control of the chain (its
+// picture is shown there).
+bool TxParagraphGoesOn(const TXControlData *cd);
 // The format width less the indents of a line starting at s.
 int32_t TxAvailableWidth(const TXControlData *cd, const TxStores &st, uint16_t s);
 // Hidden characters at the start and end of a line.
@@ -676,6 +696,62 @@ uint16_t TxNextHotSpotId(HWND window, TXControlData *cd);
 // the first replaced character. 2 when changed; 0 after a refusal (beep).
 uint32_t TxReplaceSelection(HWND window, TXControlData *cd, const char *text, bool protect);
 LRESULT TxOnHotSpotMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, TXControlData *cd);
+
+// ---------------------------------------------------------------- pictures (picture.cpp)
+
+// A picture record: 26 bytes in the picture table and in native blocks
+// (window 4, frame options 2, 8 zero, width 4, height 4, 4 zero).
+constexpr int kPictureRecordSize = 26;
+constexpr uint16_t kMaxPictures = 0x3FFF; // paragraph formats hold 14-bit ids
+constexpr int32_t kMaxPictureTwips = 32767;
+// Frame options.
+constexpr uint16_t kPictureFramed = 0x01, kPictureRight = 0x04, kPictureCentred = 0x08;
+constexpr uint16_t kErrPictureWindow = 512, kErrPictureSize = 513, kErrPictureTable = 514;
+struct TxPicture {
+    HWND window;
+    uint16_t frame = 0;
+    int32_t width = 0, height = 0; // twips
+};
+void TxEncodePicture(const TxPicture &p, uint8_t out[kPictureRecordSize]);
+TxPicture TxDecodePicture(const uint8_t in[kPictureRecordSize]);
+// A hidden picture window of the library over rect (device units), or null
+// (the library missing or its entry failing). Until it is registered or
+// discarded it keeps the library loaded.
+HWND TxCreatePictureWindow(HWND control, const RECT &rect);
+void TxDiscardPictureWindow(HWND picture);
+// Registers a made window's record: the id low, or an error high (the
+// window is then still the caller's to discard).
+uint32_t TxRegisterPicture(const TxPicture &p);
+// Drops one reference; the last destroys the window and removes the entry.
+void TxReleasePicture(uint16_t id);
+bool TxPictureData(uint16_t id, TxPicture *out);
+bool TxSetPictureData(uint16_t id, const TxPicture &p);
+// The id of a window's entry (0 none), its record in *out.
+uint16_t TxPictureOfWindow(HWND window, TxPicture *out);
+// The frame message a record's options make (0x10 or 0x20).
+WPARAM TxPictureFrameMessage(uint16_t frame);
+// The picture id in a paragraph format, and a registered copy of a format
+// with another picture id (0 on failure; the caller holds its reference).
+uint16_t TxParagraphPicture(uint16_t format);
+uint16_t TxFormatWithPicture(uint16_t format, uint16_t picture);
+// A picture's height in vertical units and its left edge in the format
+// rectangle (left, right-aligned or centred).
+int32_t TxPictureHeight(uint16_t id);
+int32_t TxPictureLeft(const TXControlData *cd, const TxPicture &p);
+// Every picture window of the control is told the zoom; 0 or 514.
+uint16_t TxZoomPictures(HWND control, int zoom);
+// Draws a picture with its top at top into dc, clipped to area (logical).
+void TxPrintPicture(HDC dc, const TXControlData *cd, uint16_t id, int32_t top, const RECT &area);
+// The picture window of a laid-out line moved to its place and shown.
+void TxPlacePictureWindow(HWND window, HDC dc, TXControlData *cd, const TxLine &line, int mode);
+// Picture windows of the control over the line hidden before it is drawn.
+void TxHidePictureWindows(HWND window, HDC dc, const TXControlData *cd, const TxLine &line);
+// Picture windows of the control whose line is not among the lines hidden.
+void TxHideUnplacedPictures(HWND window, const std::vector<TxLine> &lines);
+// Caret and anchor before the end of the paragraph that shows a picture.
+bool TxCaretToPicture(TXControlData *cd, uint16_t id);
+// WM_COMMAND from a picture window, TXM_INSERTPICTURE, TXM_RESIZEPICTURE.
+LRESULT TxOnPictureMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, TXControlData *cd);
 
 // ---------------------------------------------------------------- native blocks (native.cpp)
 

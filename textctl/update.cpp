@@ -253,6 +253,13 @@ uint32_t TxUpdate(HWND window, HDC target, HDC metrics, HDC ref, RECT *rect, TXC
                 drewLines = true;
                 if (cd->selCaret != cd->selAnchor && focused)
                     TxInvertLineSelection(target, cd, st, line, adv);
+                // A foreign context gets the picture drawn; the window shows
+                // its own.
+                if (line.picture && target != metrics)
+                    TxPrintPicture(target, cd, line.picture, line.top + line.height - TxPictureHeight(line.picture),
+                                   cd->formatRect);
+                else if (line.picture)
+                    TxPlacePictureWindow(window, metrics, cd, line, kModePaint);
             }
         }
         if (!error && mode == kModeCaret && (cd->stateFlags & kStateAnchorToEnd) && !t.lines.empty()) {
@@ -375,6 +382,8 @@ uint32_t TxUpdate(HWND window, HDC target, HDC metrics, HDC ref, RECT *rect, TXC
                     mode == kModeChanged) {
                     ToggleMark(window, target, cd);
                 }
+                if (mode == kModeChanged)
+                    TxHidePictureWindows(window, metrics, cd, line);
                 bool ok = memory ? TxPaintLineBuffered(window, target, metrics, memory, st, line, adv, cd, 0)
                                  : (TxDrawLineText(target, metrics, st, line, adv, cd, 0, 2, 0), true);
                 if (!ok) {
@@ -386,6 +395,8 @@ uint32_t TxUpdate(HWND window, HDC target, HDC metrics, HDC ref, RECT *rect, TXC
                 if (cd->selCaret != cd->selAnchor && focused && mode == kModeChanged)
                     TxInvertLineSelection(target, cd, st, line, adv);
             }
+            if (line.picture)
+                TxPlacePictureWindow(window, metrics, cd, line, mode);
             y += line.height;
             if (line.end <= start && !(line.end >= len)) {
                 break; // no progress: a damaged table cannot loop
@@ -434,6 +445,7 @@ uint32_t TxUpdate(HWND window, HDC target, HDC metrics, HDC ref, RECT *rect, TXC
             uint16_t e = TxWriteLineTable(cd, t);
             if (e)
                 error = kErrStoreLine;
+            TxHideUnplacedPictures(window, t.lines);
         }
     }
     // 7. Below the text, and the overflow mark.

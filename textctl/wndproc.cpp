@@ -168,6 +168,8 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, HLOCAL
                        reinterpret_cast<const LONG *>(lParam));
     if (message == TXM_CHAINREFLOW)
         return TxOnChainReflow(window, cd, wParam);
+    if (message == WM_COMMAND || message == TXM_INSERTPICTURE || message == TXM_RESIZEPICTURE)
+        return TxOnPictureMessage(window, message, wParam, lParam, cd);
     if (message >= TXM_SETHOTSPOTTEXT && message <= TXM_SETHOTSPOTFLAGS)
         return TxOnHotSpotMessage(window, message, wParam, lParam, cd);
     if (IsQuery(message))

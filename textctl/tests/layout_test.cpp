@@ -81,9 +81,9 @@ TEST_F(TextControlTest, ATabWithoutAStopOrBeyondTheEdgeBreaksTheLineBeforeIt) {
     for (int i = 0; i < 14; i++)
         fourteen.push_back({1, 1000 + 100 * i});
     const std::vector<Case> cases = {
-        {700, fourteen, "x" + std::string(15, '\t') + "y", {"x" + std::string(15, '\t'), "y"}},
+        {700, fourteen, "x" + std::string(15, '\t') + "y", {"x" + std::string(14, '\t'), "\ty"}},
         {700, fourteen, "x" + std::string(14, '\t') + "y", {"x" + std::string(14, '\t') + "y"}},
-        {100, {}, "x\t\ty", {"x\t\t", "y"}},
+        {100, {}, "x\t\ty", {"x\t", "\ty"}},
     };
     for (const Case &k : cases) {
         HWND c = Create(0, 0, k.width, 200);
