@@ -259,6 +259,12 @@ void TxReleaseControl(TXControlData *cd) {
     };
     relink(cd->prevControl, true, cd->nextControl);
     relink(cd->nextControl, false, cd->prevControl);
+    // The last control gone: the text ends in the one before it.
+    if (!cd->nextControl)
+        TxWithData(cd->prevControl, [](TXControlData *prev) {
+            prev->separator = 0;
+            prev->styleFlags &= static_cast<uint16_t>(~kStyleContinues);
+        });
 }
 
 } // namespace tx

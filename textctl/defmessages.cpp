@@ -103,6 +103,7 @@ LRESULT FinishSetText(HWND window, TXControlData *cd, uint32_t r) {
         cd->cachedLine = 0;
         cd->stateFlags |= kStateRelayAll;
         TxRelayout(window, cd);
+        TxMarkContinuation(window, cd);
     }
     return LOWORD(r);
 }

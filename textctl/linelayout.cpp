@@ -335,9 +335,7 @@ uint32_t TxLayoutLine(TXControlData *cd, const TxStores &st, HDC ref, uint16_t s
     Format f;
     if (!LoadFormat(para.format, &f))
         return 0;
-    bool firstLine = s + 1 == para.first;
-    if (s == 0 && cd->prevControl && cd->separator != 0 && cd->separator != kParagraphEnd)
-        firstLine = false;
+    const bool firstLine = s + 1 == para.first && !(s == 0 && TxContinuesParagraph(cd));
     const int32_t xStart = f.left + (firstLine ? f.firstLine : 0);
     const int32_t avail = cd->formatRect.right - cd->formatRect.left - xStart - f.right;
     line.available = avail;
@@ -561,6 +559,12 @@ uint32_t TxLayoutLine(TXControlData *cd, const TxStores &st, HDC ref, uint16_t s
     return Result(1, static_cast<uint16_t>(std::min<int32_t>(line.overhang, 0xFFFF)));
 }
 
+bool TxContinuesParagraph(const TXControlData *cd) {
+    char separator = 0;
+    TxWithData(cd->prevControl, [&](TXControlData *prev) { separator = prev->separator; });
+    return separator != 0 && separator != kParagraphEnd;
+}
+
 bool TxParagraphGoesOn(const TXControlData *cd) {
     return cd->nextControl && (cd->styleFlags & kStyleContinues) && cd->separator != kParagraphEnd;
 }
@@ -571,9 +575,7 @@ int32_t TxAvailableWidth(const TXControlData *cd, const TxStores &st, uint16_t s
     Format f;
     if (!LoadFormat(para.format, &f))
         return 0;
-    bool firstLine = s + 1 == para.first;
-    if (s == 0 && cd->prevControl && cd->separator != 0 && cd->separator != kParagraphEnd)
-        firstLine = false;
+    const bool firstLine = s + 1 == para.first && !(s == 0 && TxContinuesParagraph(cd));
     return cd->formatRect.right - cd->formatRect.left - f.left - (firstLine ? f.firstLine : 0) - f.right;
 }
 

@@ -178,6 +178,7 @@ bool RelayoutAfterLoad(HWND window, TXControlData *cd, uint32_t r) {
         TxReportError(window, ErrorOf(r));
         return false;
     }
+    TxMarkContinuation(window, cd);
     return true;
 }
 

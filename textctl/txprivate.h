@@ -21,6 +21,14 @@
 #include "platform/kernel/module.h"
 #include "platform/user/user.h"
 
+namespace txnative {
+struct Section;
+struct Piece;
+} // namespace txnative
+namespace txtransfer {
+struct Pending;
+}
+
 namespace tx {
 
 // ---------------------------------------------------------------- numbers
@@ -296,6 +304,8 @@ struct TxLibState {
     void (*lineJournal)(HWND window, int event, int line) = nullptr;
     // Tests: the allocation that fails (1 = the next one), 0 for none.
     int failAllocation = 0;
+    // Tests: every control answers TXM_APPLYTRANSFER with 0 (a refusal).
+    bool refuseTransfers = false;
 };
 TxLibState &TxState();
 
@@ -471,6 +481,41 @@ template <class F> bool TxWithData(HWND w, F f) {
 // ---------------------------------------------------------------- chains (chain.cpp)
 
 HWND TxChainQuery(HWND window, TXControlData *cd, int query, HWND other);
+// TXM_LINKNEXT: 2 linked, 1 unlinked; errors 1601, 1602 in the high word.
+uint32_t TxLinkNext(HWND window, TXControlData *cd, HWND next);
+// TXM_CHAINCLEARSEL from the neighbour that sent it: 1.
+LRESULT TxOnChainClearSel(HWND window, TXControlData *cd, HWND sender);
+// The control where the paragraph holding the selection's start begins (or
+// the one holding its end ends), across seams whose separator goes on.
+HWND TxChainParagraphStart(HWND window, TXControlData *cd);
+HWND TxChainParagraphEnd(HWND window, TXControlData *cd);
+// A control whose content the host set: its previous control's text goes
+// on in it.
+void TxMarkContinuation(HWND window, TXControlData *cd);
+
+// Transfers between the controls of a chain (transfer.cpp, flow.cpp).
+// A block of the characters [lo, hi) with their formats, append (when not
+// 0) added as the last character, and separator as its section's; null on
+// failure.
+HGLOBAL TxBuildTransferBlock(TXControlData *cd, uint16_t lo, uint16_t hi, char append, char separator);
+// Inserts a transfer block at offset at; 0, 1600 (not a transfer block),
+// 1427 (too long) or the insertion's error, the control then unchanged.
+uint16_t TxInsertTransferBlock(HWND window, TXControlData *cd, HGLOBAL block, uint16_t at);
+LRESULT TxOnApplyTransfer(HWND window, TXControlData *cd, WPARAM record);
+// Records posted to a control that goes are freed with their blocks.
+void TxDropPostedTransfers(HWND window);
+LRESULT TxOnDeleteRange(HWND window, TXControlData *cd, LPARAM range);
+// The pending block: a control of a chain parks what it cannot hold (0 or
+// 1794); a received one joins a waiting one (0, or 1607 with the older
+// block kept); it is inserted at the caret when it arrives.
+bool TxParksRest(const TXControlData *cd);
+uint16_t TxPark(TXControlData *cd, const txtransfer::Pending &rest);
+uint16_t TxTakePending(TXControlData *cd, HGLOBAL received);
+uint32_t TxInsertPending(HWND window, TXControlData *cd);
+// The update driver's overflow (the text from offset from on, keptLines
+// lines kept) and underflow.
+void TxFlowOverflow(HWND window, TXControlData *cd, uint16_t from, uint16_t keptLines, bool caretMoves, int mode);
+void TxFlowUnderflow(HWND window, TXControlData *cd);
 constexpr int kChainFirst = 1, kChainLast = 2, kChainNext = 3, kChainPrev = 4, kChainSelFirst = 5, kChainSelLast = 6,
               kChainTextEnd = 7, kChainIsBefore = 8, kChainIsAfter = 9, kChainCount = 10;
 
@@ -556,8 +601,10 @@ uint16_t TxLineAdvances(TXControlData *cd, const TxStores &st, HDC ref, const Tx
 // cannot be laid out.
 bool TxFullTextExtent(TXControlData *cd, HDC ref, SIZE *size);
 // The text's last paragraph goes on in the next control of the chain (its
-// picture is shown there).
+// picture is shown there); the text's first paragraph began in the previous
+// control (its first line is no paragraph's first line).
 bool TxParagraphGoesOn(const TXControlData *cd);
+bool TxContinuesParagraph(const TXControlData *cd);
 // The format width less the indents of a line starting at s.
 int32_t TxAvailableWidth(const TXControlData *cd, const TxStores &st, uint16_t s);
 // Hidden characters at the start and end of a line.
@@ -621,6 +668,9 @@ uint32_t TxRelayout(HWND window, TXControlData *cd, int mode = -1);
 LRESULT TxOnPaint(HWND window, TXControlData *cd);
 LRESULT TxDrawToDC(HWND window, TXControlData *cd, HDC dc, const LONG *record);
 LRESULT TxOnChainReflow(HWND window, TXControlData *cd, WPARAM stop);
+// Caret and anchor points from the stored lines that hold them (after
+// they were set directly); the reported selection follows.
+void TxCaretPointsFromLines(TXControlData *cd);
 // Motions 32 and 33 over the stored lines: the widest line and the bottom.
 int32_t TxWidestLine(const TXControlData *cd);
 int32_t TxTextBottom(const TXControlData *cd);
@@ -755,11 +805,6 @@ LRESULT TxOnPictureMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 // ---------------------------------------------------------------- native blocks (native.cpp)
 
-} // namespace tx
-namespace txnative {
-struct Section;
-}
-namespace tx {
 // The format section of the characters [a, b) (0-based); 0 or 706-718.
 uint16_t TxWriteFormatSection(TXControlData *cd, uint16_t a, uint16_t b, bool paragraphs, bool separator,
                               txnative::Section *out);
@@ -790,6 +835,14 @@ uint32_t TxRunFilter(const std::string &library, uint32_t first, LPARAM second, 
 HGLOBAL TxBuildNativeBlock(TXControlData *cd, uint16_t lo, uint16_t hi, uint16_t *error);
 // Inserts a "TX Format" block at the selection, read within its size.
 uint32_t TxInsertNativeBlock(HWND window, TXControlData *cd, HGLOBAL block, bool *otherVersion);
+// Inserts pieces (and plain text) at the selection as a paste does: what a
+// control of a chain cannot hold under the default limit is parked for the
+// next control; elsewhere a paste too long is refused with a beep.
+uint32_t TxInsertPieces(HWND window, TXControlData *cd, const std::vector<txnative::Piece> &pieces);
+uint32_t TxInsertPlainText(HWND window, TXControlData *cd, const char *text, size_t size);
+// A control's separator appended to a piece, formatted as the character
+// before it (a line feed ends the last paragraph and starts an empty one).
+void TxAppendSeparator(char separator, txnative::Piece *p);
 LRESULT TxOnClipboardMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, TXControlData *cd);
 
 // ---------------------------------------------------------------- printing (print.cpp)

@@ -93,6 +93,7 @@ LRESULT OnCreate(HWND window, WPARAM wParam, LPARAM lParam) {
 }
 
 void OnDestroyed(HWND window, HLOCAL h, TXControlData *cd) {
+    TxDropPostedTransfers(window);
     TxReleaseControl(cd);
     // A double-click window this control opened closes with it.
     TxLibState &state = TxState();
@@ -170,6 +171,17 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, HLOCAL
         return TxOnChainReflow(window, cd, wParam);
     if (message == WM_COMMAND || message == TXM_INSERTPICTURE || message == TXM_RESIZEPICTURE)
         return TxOnPictureMessage(window, message, wParam, lParam, cd);
+    if (message == TXM_LINKNEXT) {
+        const uint32_t r = TxLinkNext(window, cd, HWND::FromValue(static_cast<uint32_t>(wParam)));
+        TxReportError(window, ErrorOf(r));
+        return LOWORD(r);
+    }
+    if (message == TXM_DELETERANGE)
+        return TxOnDeleteRange(window, cd, lParam);
+    if (message == TXM_CHAINCLEARSEL)
+        return TxOnChainClearSel(window, cd, HWND::FromValue(static_cast<uint32_t>(wParam)));
+    if (message == TXM_APPLYTRANSFER)
+        return TxOnApplyTransfer(window, cd, wParam);
     if (message >= TXM_SETHOTSPOTTEXT && message <= TXM_SETHOTSPOTFLAGS)
         return TxOnHotSpotMessage(window, message, wParam, lParam, cd);
     if (IsQuery(message))
@@ -189,7 +201,6 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, HLOCAL
         ShowCaret(window);
         return 0;
     }
-    // Pictures, chains, filters and printing come with their parts.
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
