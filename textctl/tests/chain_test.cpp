@@ -126,10 +126,11 @@ TEST_F(ChainTest, TypingIntoAFullControlMovesTheLastWordAndTheCaretIntoTheNext) 
     LineJournal().clear();
     SetFocus(c[0]);
     SendMessageA(c[0], TXM_SETSEL, 0, MAKELPARAM(3, 3));
-    TypeInto(" zero and");
-    EXPECT_EQ(Whole(c), "one zero and two three four five six seven eight");
+    TypeInto(" zero and more words");
+    EXPECT_EQ(Whole(c), "one zero and more words two three four five six seven eight");
     EXPECT_EQ(GetFocus(), c[0]);
     EXPECT_NE(Text(c[1]), b);
+
     // Lines are composed off-screen: the words were drawn, and the second
     // control received a line's bitmap.
     bool drewWords = false;
