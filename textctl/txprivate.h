@@ -292,6 +292,8 @@ struct TxLibState {
     // of a transparent control and the window whose painting is skipped.
     uint32_t advanceCount = 0;
     HBITMAP cachedBackground;
+    HWND cachedWindow; // the control and size whose line it holds
+    SIZE cachedSize{};
     HWND skipPaint;
     int32_t goalX = -1; // the caret's goal x for vertical moves, -1 unset
     // The double-click window: open from a double click until timer 1
