@@ -401,3 +401,26 @@ TEST_F(PictureTest, PrintingDrawsThePictureAtItsPlaceOnThePrinter) {
 
 } // namespace
 } // namespace txtest
+
+namespace txtest {
+namespace {
+
+TEST_F(PictureTest, ClearingWithTheFocusInAPictureRemovesThePictureAndKeepsTheText) {
+    HWND c = Shown("Hello");
+    ASSERT_EQ(InsertPicture(c, Fixture()), 2);
+    tx::TxPicture p;
+    ASSERT_TRUE(PictureOf(c, &p));
+    SetFocus(p.window);
+    Notifications().clear();
+    SendMessageA(c, WM_CLEAR, 0, 0);
+    EXPECT_EQ(Text(c), "Hello\n");
+    EXPECT_EQ(PictureOf(c), 0);
+    EXPECT_FALSE(IsWindow(p.window));
+    EXPECT_EQ(GetFocus(), c);
+    EXPECT_EQ(Lines(c).lines[0].picture, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_TRUE(Notified(TXN_CHANGE));
+}
+
+} // namespace
+} // namespace txtest
