@@ -433,6 +433,10 @@ void TxPlacePictureWindow(HWND window, HDC dc, TXControlData *cd, const TxLine &
     }
     if (!IsWindowVisible(p.window))
         ShowWindow(p.window, SW_SHOWNA);
+    // The line was just drawn over the picture's place: it draws itself
+    // again on top.
+    if (mode == kModePaint || mode == kModeChanged)
+        InvalidateRect(p.window, nullptr, FALSE);
     if (mode == kModePaint || mode == kModeChanged || moved)
         UpdateWindow(p.window);
 }

@@ -113,6 +113,20 @@ void OnDestroyed(HWND window, HLOCAL h, TXControlData *cd) {
     }
 }
 
+// The control of this one's chain that holds the focus: keys queued for
+// this control before the text (and the focus) flowed on go there, so that
+// none is lost. Null when the focus is elsewhere.
+HWND FocusedInChain(HWND window, HLOCAL h) {
+    HWND focus = GetFocus();
+    auto *cd = focus ? static_cast<TXControlData *>(LocalLock(h)) : nullptr;
+    if (!cd)
+        return HWND();
+    const bool chained =
+        TxChainQuery(window, cd, kChainIsBefore, focus) || TxChainQuery(window, cd, kChainIsAfter, focus);
+    LocalUnlock(h);
+    return chained ? focus : HWND();
+}
+
 LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, HLOCAL h, TXControlData *cd) {
     if (message == TXM_GETPASTESIZE)
         return TxState().pasteLength;
@@ -216,6 +230,9 @@ LRESULT TX_WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!h)
         return DefWindowProcA(window, message, wParam, lParam);
     const bool focused = GetFocus() == window;
+    if ((message == WM_CHAR || message == WM_KEYDOWN) && !focused)
+        if (HWND to = FocusedInChain(window, h))
+            return SendMessageA(to, message, wParam, lParam);
     switch (message) {
     case WM_CHAR:
     case WM_KEYDOWN:

@@ -376,3 +376,23 @@ TEST_F(ChainTest, RightAtTheEndMovesIntoTheNextAndShiftClickSelectsAcrossTheChai
 
 } // namespace
 } // namespace txtest
+
+namespace txtest {
+namespace {
+
+// Keys queued for the first control before the text and the focus flowed
+// on into the next one reach the control that holds the focus: none is
+// lost.
+TEST_F(ChainTest, KeysQueuedBeforeTheFocusFlowedOnAreNotLost) {
+    std::vector<HWND> c = Chain(3);
+    SetFocus(c[0]);
+    const std::string text = "one two three four five six seven eight nine ten";
+    for (char ch : text)
+        PostMessageA(c[0], WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(ch)), 0);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(Whole(c), text);
+    EXPECT_EQ(GetFocus(), c[1]);
+}
+
+} // namespace
+} // namespace txtest
