@@ -182,7 +182,7 @@ uint32_t TxLinkNext(HWND window, TXControlData *cd, HWND next) {
     const uint16_t line = cd->caretLine;
     cd->caretLine = cd->lineCount;
     cd->stateFlags |= kStateLinked;
-    TxRelayout(window, cd, IsWindowVisible(window) ? kModeTransfer : kModeHidden);
+    TxRelayout(window, cd, kModeTransfer);
     cd->caretLine = std::min(line, cd->lineCount);
     return 2;
 }

@@ -334,20 +334,20 @@ TEST_F(ChainTest, RightAtTheEndMovesIntoTheNextAndShiftClickSelectsAcrossTheChai
     EXPECT_EQ(GetFocus(), c[1]);
     EXPECT_EQ(SelOf(c[1]), (Sel{0, 0}));
     EXPECT_TRUE(Notified(TXN_FOCUSNEXT));
-    // A Shift-click in the third extends the selection from the second's
-    // caret over everything up to the click.
-    SendMessageA(c[1], TXM_SETSEL, 0, MAKELPARAM(3, 3));
+    // From the first control, a Shift-click in the third selects across all
+    // three: the rest of the first, the whole second, the third up to the
+    // click.
+    SetFocus(c[0]);
+    SendMessageA(c[0], TXM_SETSEL, 0, MAKELPARAM(2, 2));
     testkit::KeyDown(VK_SHIFT);
-    testkit::Click(c[2], 0, 5); // before the "t" of "third"
+    testkit::Click(c[2], 150, 5); // past the end of "third"
     testkit::PumpUntilIdle();
     testkit::KeyUp(VK_SHIFT);
     testkit::PumpUntilIdle();
     EXPECT_EQ(GetFocus(), c[2]);
-    EXPECT_EQ(SelOf(c[1]), (Sel{6, 3}));
-    EXPECT_EQ(SelOf(c[2]), (Sel{0, 0}));
-    // From the first: select its end too, then all three take part.
-    SendMessageA(c[0], TXM_SETSEL, 0, MAKELPARAM(5, 2));
-    SendMessageA(c[2], TXM_SETSEL, 0, MAKELPARAM(3, 0));
+    EXPECT_EQ(SelOf(c[0]), (Sel{5, 2}));
+    EXPECT_EQ(SelOf(c[1]), (Sel{6, 0}));
+    EXPECT_EQ(SelOf(c[2]), (Sel{5, 0}));
     EXPECT_EQ(SendMessageA(c[2], TXM_CHAINQUERY, 5, 0), static_cast<LRESULT>(c[0].Value()));
     // Copied: one piece per control, the separators joining the plain text.
     SendMessageA(c[2], WM_COPY, 0, 0);
@@ -364,14 +364,15 @@ TEST_F(ChainTest, RightAtTheEndMovesIntoTheNextAndShiftClickSelectsAcrossTheChai
     CloseClipboard();
     ASSERT_EQ(pieces.size(), 3u);
     EXPECT_EQ(pieces[0].text, "rst");
-    EXPECT_EQ(pieces[1].text, "ond");
-    EXPECT_EQ(pieces[2].text, "thi");
-    EXPECT_EQ(plain, "rstondthi");
+    EXPECT_EQ(pieces[1].text, "second");
+    EXPECT_EQ(pieces[2].text, "third");
+    EXPECT_EQ(plain, "rstsecondthird");
     // Delete over it clears each part, from the last control back.
     SendMessageA(c[2], WM_CLEAR, 0, 0);
     testkit::PumpUntilIdle();
-    // What is left flows together: the room opened up pulls it back.
-    EXPECT_EQ(Whole(c), "fisecrd");
+    EXPECT_EQ(Whole(c), "fi");
+    EXPECT_EQ(Text(c[1]), "");
+    EXPECT_EQ(Text(c[2]), "");
 }
 
 } // namespace
