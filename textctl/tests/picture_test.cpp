@@ -133,8 +133,9 @@ TEST_F(PictureTest, AFailedInsertionLeavesNoWindowAndNoParagraphChange) {
         {"a file that is not there", "/none/at/all.bmp", true, 0x10001}, // the library's own error
     };
     for (const Case &k : cases) {
-        if (!k.library)
+        if (!k.library) {
             ASSERT_TRUE(DeleteFileA((testkit::ProgramDir() + "/ic.so").c_str()));
+        }
         HWND c = Shown("Hello");
         GetErrorCode();
         EXPECT_EQ(InsertPicture(c, k.source), 0) << k.what;
@@ -144,8 +145,9 @@ TEST_F(PictureTest, AFailedInsertionLeavesNoWindowAndNoParagraphChange) {
         EXPECT_EQ(tx::TxState().pictureCount, 0) << k.what;
         EXPECT_FALSE(tx::TxState().pictureModule) << k.what; // nothing keeps it
         DestroyWindow(c);
-        if (!k.library)
+        if (!k.library) {
             ASSERT_TRUE(testkit::CopyFromBuild("ic.so"));
+        }
     }
 }
 
