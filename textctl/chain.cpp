@@ -209,51 +209,41 @@ LRESULT TxOnChainClearSel(HWND window, TXControlData *cd, HWND sender) {
     return 1;
 }
 
-HWND TxChainParagraphStart(HWND window, TXControlData *cd) {
-    HWND w = TxChainQuery(window, cd, kChainSelFirst, HWND());
-    for (int steps = 0; w && steps < kMaxChain; steps++) {
-        HWND prev;
-        bool on = false;
-        auto look = [&](TXControlData *d) {
-            prev = d->prevControl;
-            on = StartsInFirstParagraph(d);
-        };
-        if (w == window)
-            look(cd);
-        else if (!TxWithData(w, look))
-            break;
-        char seam = 0;
-        TxWithData(prev, [&](TXControlData *p) { seam = p->separator; });
-        if (!prev || !on || !GoesOn(seam))
-            break;
-        CollapseAt(prev, true);
-        w = prev;
-    }
-    return w;
-}
+namespace {
 
-HWND TxChainParagraphEnd(HWND window, TXControlData *cd) {
-    HWND w = TxChainQuery(window, cd, kChainSelLast, HWND());
+// From the selection's first (or last) control, on across every seam whose
+// separator goes on while the selection starts in the control's first
+// paragraph (ends in its last): the neighbour's selection is set to its end
+// (start). The control where the walk stops.
+HWND WalkParagraph(HWND window, TXControlData *cd, bool forward) {
+    HWND w = TxChainQuery(window, cd, forward ? kChainSelLast : kChainSelFirst, HWND());
     for (int steps = 0; w && steps < kMaxChain; steps++) {
-        HWND next;
+        HWND neighbour;
         bool on = false;
         char seam = 0;
         auto look = [&](TXControlData *d) {
-            next = d->nextControl;
-            on = EndsInLastParagraph(d);
+            neighbour = forward ? d->nextControl : d->prevControl;
+            on = forward ? EndsInLastParagraph(d) : StartsInFirstParagraph(d);
             seam = d->separator;
         };
         if (w == window)
             look(cd);
         else if (!TxWithData(w, look))
             break;
-        if (!next || !on || !GoesOn(seam))
+        if (!forward) // the seam before this control is the previous one's
+            TxWithData(neighbour, [&](TXControlData *p) { seam = p->separator; });
+        if (!neighbour || !on || !GoesOn(seam))
             break;
-        CollapseAt(next, false);
-        w = next;
+        CollapseAt(neighbour, !forward);
+        w = neighbour;
     }
     return w;
 }
+
+} // namespace
+
+HWND TxChainParagraphStart(HWND window, TXControlData *cd) { return WalkParagraph(window, cd, false); }
+HWND TxChainParagraphEnd(HWND window, TXControlData *cd) { return WalkParagraph(window, cd, true); }
 
 void TxMarkContinuation(HWND window, TXControlData *cd) {
     (void)window;

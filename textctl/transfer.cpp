@@ -46,14 +46,18 @@ txnative::Piece PlainPiece(const TXControlData *cd, const std::string &text) {
     return p;
 }
 
-bool ReadPending(HGLOBAL h, txtransfer::Pending *out) {
+// A global block's bytes read by decode within the block's size; false
+// when it cannot be locked or does not decode.
+template <class T> bool ReadWithin(HGLOBAL h, bool (*decode)(const uint8_t *, size_t, T *), T *out) {
     const auto *p = h ? static_cast<const uint8_t *>(GlobalLock(h)) : nullptr;
     if (!p)
         return false;
-    const bool ok = txtransfer::DecodePending(p, GlobalSize(h), out);
+    const bool ok = decode(p, GlobalSize(h), out);
     GlobalUnlock(h);
     return ok;
 }
+
+bool ReadPending(HGLOBAL h, txtransfer::Pending *out) { return ReadWithin(h, txtransfer::DecodePending, out); }
 
 HGLOBAL PendingBlock(const txtransfer::Pending &p) {
     std::vector<uint8_t> bytes;
@@ -82,14 +86,7 @@ HGLOBAL Joined(const TXControlData *cd, HGLOBAL waiting, const txtransfer::Pendi
 
 // A block read within its size; false when it does not hold a transfer
 // block.
-bool ReadBlock(HGLOBAL h, txnative::Piece *out) {
-    const auto *p = h ? static_cast<const uint8_t *>(GlobalLock(h)) : nullptr;
-    if (!p)
-        return false;
-    const bool ok = txtransfer::DecodeBlock(p, GlobalSize(h), out);
-    GlobalUnlock(h);
-    return ok;
-}
+bool ReadBlock(HGLOBAL h, txnative::Piece *out) { return ReadWithin(h, txtransfer::DecodeBlock, out); }
 
 // The text and formats of a piece inserted at offset at; 0, 1427 or the
 // error of the insertion, after which the control is as it was.

@@ -397,3 +397,38 @@ TEST_F(ChainTest, KeysQueuedBeforeTheFocusFlowedOnAreNotLost) {
 
 } // namespace
 } // namespace txtest
+
+namespace txtest {
+namespace {
+
+// A paragraph that goes on across a seam changes as one: aligning it from
+// the second control aligns its part in the first, and nothing beyond it.
+TEST_F(ChainTest, AParagraphFormatReachesAcrossTheSeamItGoesOnAt) {
+    std::vector<HWND> c = Chain(2, kWidth, 60);
+    SendMessageA(c[0], WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>("head\none two three four five six seven eight nine ten eleven"));
+    testkit::PumpUntilIdle();
+    ASSERT_FALSE(Text(c[1]).empty());
+    ASSERT_EQ(Separator(c[0]), ' ');
+    SetFocus(c[1]);
+    SendMessageA(c[1], TXM_SETSEL, 0, MAKELPARAM(1, 1));
+    SendMessageA(c[1], TXM_SETALIGNMENT, 3, 0); // centred
+    testkit::PumpUntilIdle();
+    // The alignment bits of each paragraph of a control.
+    auto alignments = [](HWND w) {
+        Locked cd(w);
+        std::vector<uint16_t> out;
+        for (const tx::TxParaRun &p : tx::TxReadParaRuns(cd.get())) {
+            uint8_t f[tx::kParaFormatSize];
+            EXPECT_TRUE(tx::TxParagraphFormatData(p.format, f));
+            out.push_back(static_cast<uint16_t>((f[0] | f[1] << 8) & tx::kAlignMask));
+        }
+        return out;
+    };
+    // "head" is a paragraph of its own; the next goes on in the second.
+    EXPECT_EQ(alignments(c[0]), (std::vector<uint16_t>{tx::kAlignLeft, tx::kAlignCentre}));
+    EXPECT_EQ(alignments(c[1]), std::vector<uint16_t>{tx::kAlignCentre});
+}
+
+} // namespace
+} // namespace txtest
