@@ -478,8 +478,8 @@ int32_t Engine::Dim(Frame &f, const Instr &in) {
                 return e;
         }
         bool too_large = false;
-        ZsArray *a = NewArray(d.type ? d.type : ZS_TYPE_VARIANT, static_cast<uint16_t>(d.upper.size()), lower, upper,
-                              limits_.array_elements, &too_large);
+        ZsArray *a = NewArray(d.type ? d.type : static_cast<uint16_t>(ZS_TYPE_VARIANT),
+                              static_cast<uint16_t>(d.upper.size()), lower, upper, limits_.array_elements, &too_large);
         if (!a)
             return Raise(too_large ? ZS_ERR_ARRAY_TOO_LARGE : ZS_ERR_SUBSCRIPT);
         v = Value::AdoptArray(a);

@@ -120,7 +120,7 @@ ZsArray *NewArray(uint16_t element_type, uint16_t dims, const int32_t *lower, co
     if (!a)
         return nullptr;
     a->refs = 1;
-    a->element_type = element_type == ZS_TYPE_VARIANT ? ZS_TYPE_VARIANT : element_type;
+    a->element_type = element_type;
     a->dims = dims;
     for (uint16_t d = 0; d < 2; ++d) {
         a->lower[d] = d < dims ? lower[d] : 0;

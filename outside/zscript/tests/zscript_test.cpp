@@ -3,6 +3,7 @@
 // script makes, the limits, and the command-line harness.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -219,9 +220,11 @@ TEST_F(ZscriptTest, ErrorsAreTrapped) {
          "End Sub\nSub Inner\nDim a(1)\na(5) = 0\nEnd Sub",
          "caught 9"},
         {"On Error Resume Next\nErr.Raise 7\nErr.Clear\nMsgBox Err.Number", "0"},
+        {"On Error Resume Next\nOn Error GoTo 0\nMsgBox \"on\"\nx = 1 / 0\nMsgBox \"not here\"", "on"},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(Run(c.source), 0) << c.source;
+        int32_t want = std::string(c.source).find("GoTo 0") == std::string::npos ? 0 : ZS_ERR_DIVISION_BY_ZERO;
+        EXPECT_EQ(Run(c.source), want) << c.source;
         EXPECT_EQ(Shown(), c.shown) << c.source;
     }
     EXPECT_EQ(host_.Lines("13 11005").size(), 1u);
@@ -251,14 +254,18 @@ TEST_F(ZscriptTest, MembersOutsideTheTablesResolveThroughTheClass) {
         {"Dim f As New T(\"k\")\nMsgBox \"made\"", "made"},
         {"Dim c As New Coll\nFor Each n In c\nt = t & n\nNext\nMsgBox t", "123"},
         {"Dim c As New Coll\nFor Each n In c\nExit For\nNext\nMsgBox n", "1"},
+        {"Dim o As Object, p\nSet o = New T(\"k\")\nSet p = o\nMsgBox (o Is p) & (o Is Nothing)", "-10"},
+        {"Dim o As New T\nDim b As Boolean\nb = 5\nSet o.Link = o\nMsgBox b & (o.Link Is o)", "True-1"},
     };
     for (const Case &c : cases) {
         host_.journal.clear();
         EXPECT_EQ(Run(c.source), 0) << c.source;
         EXPECT_EQ(Shown(), c.shown) << c.source;
+        // A walk over a collection ends with 274, also when the loop is left.
+        if (std::strstr(c.source, "Coll")) {
+            EXPECT_EQ(host_.Lines("274 Coll").size(), 1u) << c.source;
+        }
     }
-    // The last loop ended early: the collection heard the end.
-    EXPECT_EQ(host_.Lines("274 Coll").size(), 1u);
     host_.journal.clear();
     Run("Dim o As New T\nx = o.Dyn");
     EXPECT_EQ(host_.Lines("270 T DYN").size(), 1u);
@@ -368,6 +375,37 @@ TEST_F(ZscriptTest, LimitsGiveTheirErrorsAndLeaveTheEngineUsable) {
     EXPECT_EQ(Run("s = \"ab\"\nDo : s = s & s : Loop"), ZS_ERR_STRING_TOO_LONG);
     EXPECT_EQ(Run("Dim a(100)"), ZS_ERR_ARRAY_TOO_LARGE);
     EXPECT_EQ(Run("Dim a(99)"), 0);
+}
+
+// A host runs a procedure with its own cells: a text by value, a Long by
+// reference that comes back changed, and a Function's value.
+TEST_F(ZscriptTest, HostRunsAProcedureWithItsCells) {
+    const char *text = "Function F(s As String, n As Long)\nn = n + Len(s)\nF = s & \"!\"\nEnd Function\n";
+    ZsModule *m = nullptr;
+    ASSERT_EQ(ZsCompile(engine_, "m", text, static_cast<uint32_t>(std::strlen(text)), 0, 0, nullptr, nullptr, &m), 0);
+    ZsProcedureInfo info{};
+    ASSERT_EQ(ZsProcedureInfoAt(m, ZsFindProcedure(m, "f"), &info), 0);
+    EXPECT_STREQ(info.name, "F");
+    EXPECT_EQ(info.is_function, 1);
+    EXPECT_EQ(info.param_count, 2);
+    ZsValue n{};
+    n.type = ZS_TYPE_LONG;
+    n.value.long_value = 10;
+    ZsValue args[2] = {};
+    args[0].type = ZS_TYPE_STRING;
+    args[0].value.text = ZsStringCreate("abc", -1);
+    args[1].type = ZS_TYPE_BYREF | ZS_TYPE_LONG;
+    args[1].value.target = &n;
+    ZsValue result{};
+    EXPECT_EQ(ZsRun(engine_, m, 0, args, 2, &result), 0);
+    EXPECT_EQ(n.value.long_value, 13);
+    ASSERT_EQ(result.type, ZS_TYPE_STRING);
+    EXPECT_STREQ(ZsStringText(result.value.text), "abc!");
+    EXPECT_EQ(ZsRun(engine_, m, 0, args, 1, nullptr), ZS_ERR_ARGUMENT_NOT_OPTIONAL);
+    EXPECT_EQ(ZsRun(engine_, m, 5, args, 2, nullptr), ZS_STATUS_BAD_ARGUMENT);
+    ZsValueClear(&result);
+    ZsValueClear(&args[0]);
+    ZsModuleRelease(m);
 }
 
 TEST_F(ZscriptTest, CompileErrorsCarryTheirLine) {
