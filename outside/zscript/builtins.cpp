@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "outside/zscript/convert.h"
 #include "outside/zscript/datetime.h"
@@ -80,6 +81,28 @@ int32_t WholePart(const Value &v, bool floor_it, Value *out) {
            : v.type == ZS_TYPE_DATE ? Value::Date(r)
                                     : Value::Double(r);
     return 0;
+}
+
+// The first place at or after from where needle stands in hay, or npos; in
+// time linear in their lengths, whatever the texts.
+size_t Find(std::string_view hay, std::string_view needle, size_t from) {
+    if (needle.empty())
+        return from <= hay.size() ? from : std::string_view::npos;
+    std::vector<size_t> fail(needle.size(), 0);
+    for (size_t i = 1, k = 0; i < needle.size(); ++i) {
+        while (k > 0 && needle[i] != needle[k])
+            k = fail[k - 1];
+        if (needle[i] == needle[k])
+            ++k;
+        fail[i] = k;
+    }
+    for (size_t i = from, k = 0; i < hay.size(); ++i) {
+        while (k > 0 && hay[i] != needle[k])
+            k = fail[k - 1];
+        if (hay[i] == needle[k] && ++k == needle.size())
+            return i + 1 - needle.size();
+    }
+    return std::string_view::npos;
 }
 
 double Today(bool with_time) {
@@ -276,8 +299,8 @@ int32_t Engine::CallBuiltin(Frame &f, int32_t id, const std::vector<Expr *> &arg
             return Raise(e);
         int32_t at = 0;
         if (static_cast<size_t>(start) <= h.size() + 1) {
-            size_t found = h.find(k, static_cast<size_t>(start - 1));
-            at = found == std::string::npos ? 0 : static_cast<int32_t>(found + 1);
+            size_t found = Find(h, k, static_cast<size_t>(start - 1));
+            at = found == std::string_view::npos ? 0 : static_cast<int32_t>(found + 1);
         }
         *out = Value::Long(at);
         return 0;

@@ -310,9 +310,10 @@ int32_t Engine::FindGlobalProcedure(const Module *from, const std::string &upper
 // them), other values converted to the slot's type.
 int32_t Engine::Store(Value *slot, uint16_t type, bool is_array, Value v) {
     if (v.IsArray() && v.a) {
-        ZsArray *copy = CopyArray(v.a);
+        int32_t status = 0;
+        ZsArray *copy = CopyArray(v.a, limits_.array_elements, limits_.nesting, &status);
         if (!copy)
-            return Raise(ZS_ERR_OUT_OF_MEMORY);
+            return Raise(status);
         *slot = Value::AdoptArray(copy);
         return 0;
     }

@@ -131,25 +131,48 @@ ZsArray *NewArray(uint16_t element_type, uint16_t dims, const int32_t *lower, co
     return a;
 }
 
-ZsArray *CopyArray(const ZsArray *a) {
-    auto *c = new (std::nothrow) ZsArray;
-    if (!c)
+namespace {
+
+ZsArray *CopyLevel(const ZsArray *a, uint64_t *elements_left, uint32_t depth_left, int32_t *status) {
+    if (depth_left == 0) {
+        *status = ZS_ERR_NESTING_TOO_DEEP;
         return nullptr;
+    }
+    if (a->elements.size() > *elements_left) {
+        *status = ZS_ERR_ARRAY_TOO_LARGE;
+        return nullptr;
+    }
+    *elements_left -= a->elements.size();
+    auto *c = new (std::nothrow) ZsArray;
+    if (!c) {
+        *status = ZS_ERR_OUT_OF_MEMORY;
+        return nullptr;
+    }
     c->refs = 1;
     c->element_type = a->element_type;
     c->dims = a->dims;
     std::memcpy(c->lower, a->lower, sizeof c->lower);
     std::memcpy(c->upper, a->upper, sizeof c->upper);
     c->elements = a->elements;
-    // Nested arrays are values too: each element array is copied as well.
     for (Value &e : c->elements) {
         if (e.IsArray() && e.a) {
-            ZsArray *inner = CopyArray(e.a);
-            if (inner)
-                e = Value::AdoptArray(inner);
+            ZsArray *inner = CopyLevel(e.a, elements_left, depth_left - 1, status);
+            if (!inner) {
+                ZsArrayRelease(c);
+                return nullptr;
+            }
+            e = Value::AdoptArray(inner);
         }
     }
     return c;
+}
+
+} // namespace
+
+ZsArray *CopyArray(const ZsArray *a, uint64_t max_elements, uint32_t max_depth, int32_t *status) {
+    uint64_t left = max_elements;
+    *status = 0;
+    return CopyLevel(a, &left, max_depth, status);
 }
 
 int64_t ElementIndex(const ZsArray *a, const int32_t *indexes, uint32_t count) {

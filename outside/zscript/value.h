@@ -190,8 +190,13 @@ ZsString *EmptyString();
 // (*too_large then tells which).
 ZsArray *NewArray(uint16_t element_type, uint16_t dims, const int32_t *lower, const int32_t *upper, uint32_t limit,
                   bool *too_large);
-// An element copy of a for assignment; null when out of memory.
-ZsArray *CopyArray(const ZsArray *a);
+// An element copy of a for assignment, arrays held in its elements copied
+// too. The copy may hold at most max_elements elements in all (nested
+// arrays' included) and nest at most max_depth arrays deep: beyond either
+// (or out of memory) it is null and *status tells ZS_ERR_ARRAY_TOO_LARGE,
+// ZS_ERR_NESTING_TOO_DEEP or ZS_ERR_OUT_OF_MEMORY. Stores copy arrays, so no
+// array a script builds is much larger or deeper than these limits.
+ZsArray *CopyArray(const ZsArray *a, uint64_t max_elements, uint32_t max_depth, int32_t *status);
 // The flat index of the element at indexes (count of them), or -1 when out of
 // range or of the wrong number of dimensions.
 int64_t ElementIndex(const ZsArray *a, const int32_t *indexes, uint32_t count);

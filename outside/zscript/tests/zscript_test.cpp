@@ -362,6 +362,10 @@ TEST_F(ZscriptTest, LimitsGiveTheirErrorsAndLeaveTheEngineUsable) {
               ZS_ERR_CALL_DEPTH);
     EXPECT_EQ(Run("MsgBox \"still here\""), 0);
     EXPECT_EQ(Shown(), "still here");
+    // A search whose text and pattern almost match everywhere takes time in
+    // proportion to their lengths, not to their product.
+    EXPECT_EQ(Run("s = \"a\"\nFor i = 1 To 18 : s = s & s : Next\nMsgBox InStr(s, Left(s, 131072) & \"b\")"), 0);
+    EXPECT_EQ(Shown(), "0");
 
     // With the call-depth limit out of reach, the native stack's guard stops
     // the recursion all the same.
@@ -374,6 +378,9 @@ TEST_F(ZscriptTest, LimitsGiveTheirErrorsAndLeaveTheEngineUsable) {
     EXPECT_EQ(Compile("Sub Main\n" + std::string(100, '\'') + "\nEnd Sub"), ZS_ERR_SOURCE_TOO_LARGE);
     EXPECT_EQ(Run("s = \"ab\"\nDo : s = s & s : Loop"), ZS_ERR_STRING_TOO_LONG);
     EXPECT_EQ(Run("Dim a(100)"), ZS_ERR_ARRAY_TOO_LARGE);
+    // Arrays stored in arrays count toward both limits.
+    EXPECT_EQ(Run("Dim a(1)\nDo : a(0) = a : a(1) = a : Loop"), ZS_ERR_ARRAY_TOO_LARGE);
+    EXPECT_EQ(Run("Dim a(0)\nDo : a(0) = a : Loop"), ZS_ERR_NESTING_TOO_DEEP);
     EXPECT_EQ(Run("Dim a(99)"), 0);
 }
 
