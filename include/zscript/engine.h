@@ -101,6 +101,8 @@ KST_API int32_t ZsRegisterClass(ZsEngine *engine, const char *module_name, const
 KST_API int32_t ZsUnregisterClasses(ZsEngine *engine, const char *module_name);
 // The class of that name (case-insensitive), or null.
 KST_API const ZsClass *ZsFindClass(ZsEngine *engine, const char *name);
+// The class whose class identifier that is (by address, else by value), or null.
+KST_API const ZsClass *ZsFindClassById(ZsEngine *engine, const ZsClassId *class_id);
 // How many classes module_name has registered.
 KST_API int32_t ZsCountClasses(ZsEngine *engine, const char *module_name);
 
@@ -179,3 +181,29 @@ KST_API void ZsLastError(ZsEngine *engine, ZsErrorInfo *info);
 
 // The interpreter's text of one of its error numbers ("" for an unknown one).
 KST_API const char *ZsErrorText(int32_t number);
+
+// Reads a whole file (a script source, a compiled module) of at most
+// max_bytes into a new text: 0, ZS_ERR_FILE_NOT_FOUND, or
+// ZS_ERR_SOURCE_TOO_LARGE.
+KST_API int32_t ZsLoadFile(const char *path, uint32_t max_bytes, ZsString **out);
+
+// Dates (days since 30 December 1899): from calendar parts, which may run
+// over their ranges as DateSerial and TimeSerial allow (0, or
+// ZS_ERR_INVALID_CALL outside the years 100-9999), and back.
+KST_API int32_t ZsDateFromParts(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second,
+                                double *out);
+KST_API void ZsDateToParts(double date, int32_t *year, int32_t *month, int32_t *day, int32_t *hour, int32_t *minute,
+                           int32_t *second);
+
+// ---- The call journal --------------------------------------------------------------
+
+// A journal of every host request and class message the interpreter makes
+// and of the runtime's requests to its host, one line each, with their
+// arguments. It goes to the file the environment variable ZSCRIPT_JOURNAL
+// names (appended), and to memory while a caller has turned that on.
+KST_API void ZsJournalWrite(const char *line);
+KST_API void ZsJournalKeep(int32_t on);
+// The lines kept in memory, each ended by "\n", into buffer (cut to size,
+// zero-terminated); the full length.
+KST_API uint32_t ZsJournalRead(char *buffer, uint32_t size);
+KST_API void ZsJournalClear(void);

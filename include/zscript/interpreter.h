@@ -37,6 +37,7 @@ enum : int16_t {
     ZSI_ERR_NO_MANAGER = 15, // no service manager
     ZSI_ERR_NO_INTERPRETER = 27,
     ZSI_ERR_BAD_ARGUMENT = 87,
+    ZSI_ERR_NO_PROCEDURE = 126, // no control procedure for a class
 };
 
 // The entry "ZSI" and the interpreter object.
@@ -77,6 +78,7 @@ enum : int {
     ZSI_RUN_PROCEDURE = 86,
     ZSI_LOAD_EXTENSION = 106,
     ZSI_FIND_EXTENSION = 107,
+    ZSI_INIT_EXTENSION = 108,
     ZSI_RELEASE_EXTENSION = 109,
     ZSI_REGISTER_CONTEXT = 118,
     ZSI_FIND_PROCEDURE = 127,
@@ -134,6 +136,9 @@ typedef int16_t (*ZsiRunProcedureFn)(ZsInstance *self, ZsModule *module, uint16_
                                      uint32_t zero2);
 typedef int16_t (*ZsiLoadExtensionFn)(ZsInstance *self, uint32_t flags, const char *file_name, ZsxHandle **out);
 typedef ZsxHandle *(*ZsiFindExtensionFn)(ZsInstance *self, ZsString *name, uint32_t one);
+// Initialises a loaded extension with this instance (a v1 extension's
+// message 2, a v2 extension's request 2): 0, or ZSI_ERR_EXTENSION.
+typedef int16_t (*ZsiInitExtensionFn)(ZsInstance *self, ZsxHandle *extension);
 typedef void (*ZsiReleaseExtensionFn)(ZsInstance *self, ZsxHandle *extension);
 typedef int16_t (*ZsiRegisterContextFn)(ZsInstance *self, uint32_t zero, const char *name, uint32_t value,
                                         int32_t index, uint32_t one, const ZsClassId *class_ids, uint32_t zero2,

@@ -17,9 +17,12 @@
 #include "zscript/extension.h"
 #include "zscript/host.h"
 
-// The operation in a slot of an object, as its type.
+// The operation in a slot of an object, as its type; and a table entry.
 template <class Fn> inline Fn ZsSlot(const VKEInterface *object, int slot) {
     return reinterpret_cast<Fn>(object->table[slot].proc);
+}
+template <class Fn> inline VKEInterfaceEntry ZsEntry(Fn fn) {
+    return VKEInterfaceEntry{reinterpret_cast<void (*)(void)>(fn), 0};
 }
 
 // Keys and service ids: four characters as a little-endian word ("ZSI ").

@@ -4,9 +4,11 @@
 #include <new>
 
 #include "outside/zscript/convert.h"
+#include "outside/zscript/datetime.h"
 #include "outside/zscript/interp.h"
 #include "outside/zscript/lexer.h"
 #include "outside/zscript/parser.h"
+#include "platform/kernel/file.h"
 
 namespace zs {
 
@@ -125,6 +127,13 @@ KST_API const ZsClass *ZsFindClass(ZsEngine *engine, const char *name) {
     return c ? &c->pub : nullptr;
 }
 
+KST_API const ZsClass *ZsFindClassById(ZsEngine *engine, const ZsClassId *class_id) {
+    if (!engine || !class_id)
+        return nullptr;
+    const zs::ClassRec *c = E(engine)->ClassOf(class_id);
+    return c ? &c->pub : nullptr;
+}
+
 KST_API int32_t ZsCountClasses(ZsEngine *engine, const char *module_name) {
     return engine ? E(engine)->CountClasses(module_name) : 0;
 }
@@ -233,4 +242,57 @@ KST_API void ZsLastError(ZsEngine *engine, ZsErrorInfo *info) {
     if (!engine || !info)
         return;
     E(engine)->LastError(info);
+}
+
+KST_API int32_t ZsLoadFile(const char *path, uint32_t max_bytes, ZsString **out) {
+    if (!out)
+        return ZS_ERR_INVALID_CALL;
+    *out = nullptr;
+    if (!path)
+        return ZS_ERR_FILE_NOT_FOUND;
+    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return ZS_ERR_FILE_NOT_FOUND;
+    DWORD high = 0;
+    DWORD size = GetFileSize(h, &high);
+    int32_t status = 0;
+    if (size == INVALID_FILE_SIZE || high != 0 || size > max_bytes) {
+        status = ZS_ERR_SOURCE_TOO_LARGE;
+    } else {
+        std::string bytes(size, '\0');
+        DWORD got = 0;
+        if (size && (!ReadFile(h, bytes.data(), size, &got, nullptr) || got != size))
+            status = ZS_ERR_FILE_NOT_FOUND;
+        else if (!(*out = zs::NewString(bytes.data(), size, max_bytes)))
+            status = ZS_ERR_OUT_OF_MEMORY;
+    }
+    CloseHandle(h);
+    return status;
+}
+
+KST_API int32_t ZsDateFromParts(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second,
+                                double *out) {
+    double d = zs::DayNumber(year, month, day) + zs::DayFraction(hour, minute, second);
+    if (!zs::DateInRange(d))
+        return ZS_ERR_INVALID_CALL;
+    if (out)
+        *out = d;
+    return 0;
+}
+
+KST_API void ZsDateToParts(double date, int32_t *year, int32_t *month, int32_t *day, int32_t *hour, int32_t *minute,
+                           int32_t *second) {
+    zs::CivilDate c = zs::DateInRange(date) ? zs::CivilOf(date) : zs::CivilDate{};
+    if (year)
+        *year = c.year;
+    if (month)
+        *month = c.month;
+    if (day)
+        *day = c.day;
+    if (hour)
+        *hour = c.hour;
+    if (minute)
+        *minute = c.minute;
+    if (second)
+        *second = c.second;
 }

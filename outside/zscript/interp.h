@@ -110,6 +110,7 @@ class Engine {
                           void *cookie, const ZsClass **out);
     int32_t UnregisterClasses(const char *module_name);
     const ClassRec *FindClass(std::string_view upper) const;
+    const ClassRec *ClassOf(const ZsClassId *class_id) const;
     int32_t CountClasses(const char *module_name) const;
     void RegisterConstant(const std::string &upper, Value v, int32_t tier);
     void RegisterContext(const std::string &upper, int32_t index, uint32_t type);
@@ -182,7 +183,6 @@ class Engine {
     // Objects and the host (objects.cpp).
     int32_t Request(uint16_t request, intptr_t argument, void *record, int32_t *answer = nullptr);
     int32_t Send(const ClassRec *c, uint16_t message, ZsValue *instance, void *record);
-    const ClassRec *ClassOf(const ZsClassId *class_id) const;
     int32_t MemberGet(Frame &f, const Value &object, const std::string &name, Value *out);
     int32_t MemberSet(Frame &f, const Value &object, const std::string &name, const Value &v);
     int32_t MemberCall(Frame &f, const Value &object, const std::string &name, const std::vector<Expr *> &args,

@@ -7,6 +7,7 @@
 
 #include "outside/zscript/convert.h"
 #include "outside/zscript/interp.h"
+#include "outside/zscript/journal.h"
 #include "outside/zscript/lexer.h"
 
 namespace zs {
@@ -50,7 +51,35 @@ void ReleaseIter(Iter *it) {
 
 // ---- Requests and messages ------------------------------------------------------
 
+namespace {
+
+// One journal line per request and class message: what was asked, and the
+// member or method it names.
+void JournalRequest(uint16_t request, intptr_t argument) {
+    std::string line = "request " + std::to_string(request);
+    if (request == ZS_REQ_CONSTANT || request == ZS_REQ_NAME)
+        line += std::string(" ") + reinterpret_cast<const char *>(argument);
+    else
+        line += " " + std::to_string(argument);
+    ZsJournalWrite(line.c_str());
+}
+
+void JournalMessage(const ClassRec *c, uint16_t message, const void *record) {
+    std::string line = "message " + std::to_string(message) + " " + (c ? c->name : std::string("?"));
+    if (message == ZS_MSG_PROP_GET || message == ZS_MSG_PROP_SET)
+        line += " " + std::to_string(static_cast<const ZsPropertyRecord *>(record)->member_id);
+    else if (message == ZS_MSG_METHOD || message == ZS_MSG_CREATE)
+        line += " " + std::to_string(static_cast<const ZsCallRecord *>(record)->method);
+    else if (message == ZS_MSG_RESOLVE)
+        line += std::string(" ") + static_cast<const ZsMemberRecord *>(record)->name;
+    ZsJournalWrite(line.c_str());
+}
+
+} // namespace
+
 int32_t Engine::Request(uint16_t request, intptr_t argument, void *record, int32_t *answer) {
+    if (JournalOn())
+        JournalRequest(request, argument);
     int32_t a = host_.request ? host_.request(host_.context, request, argument, record) : 0;
     if (answer)
         *answer = a;
@@ -63,6 +92,8 @@ int32_t Engine::Send(const ClassRec *c, uint16_t message, ZsValue *instance, voi
             return 0;
         return Raise(ZS_ERR_NO_MEMBER);
     }
+    if (JournalOn())
+        JournalMessage(c, message, record);
     host_.class_call(host_.context, &c->pub, message, instance, record);
     return TakePending();
 }
@@ -138,6 +169,8 @@ ObjRef *Engine::Wrap(void *object, const ZsClassId *class_id) {
 void Engine::DropObject(ObjRef *o) {
     ZsValue inst = InstanceOf(o);
     if (o->cls && !o->cls->retired && host_.class_call) {
+        if (JournalOn())
+            JournalMessage(o->cls, ZS_MSG_DROP_REF, nullptr);
         host_.class_call(host_.context, &o->cls->pub, ZS_MSG_DROP_REF, &inst, nullptr);
         pending_ = 0;
     }
@@ -149,6 +182,8 @@ void Engine::EndIteration(Iter *it) {
     ZsEnumRecord rec{};
     it->active = false;
     if (it->object->cls && !it->object->cls->retired && host_.class_call) {
+        if (JournalOn())
+            JournalMessage(it->object->cls, ZS_MSG_ENUM_END, nullptr);
         host_.class_call(host_.context, &it->object->cls->pub, ZS_MSG_ENUM_END, &inst, &rec);
         pending_ = 0;
     }

@@ -60,10 +60,6 @@ std::string Upper(const char *s) {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-template <typename Fn> VKEInterfaceEntry Entry(Fn fn) {
-    return VKEInterfaceEntry{reinterpret_cast<void (*)(void)>(fn), 0};
-}
-
 // ---- The root object ----------------------------------------------------------------
 
 VKEInterface *RootObject();
@@ -153,36 +149,36 @@ int32_t RootRegisterFile(VKEInterface *, uint32_t key, const char *file_name) {
 VKEInterface *RootObject() {
     static const VKEInterfaceEntry table[ZS_ROOT_SLOTS] = {
         {},
-        Entry(&RootAddRef),
-        Entry(&RootRelease),
-        Entry(&RootCreateSm),
-        Entry(&RootFindInterpreter),
+        ZsEntry(&RootAddRef),
+        ZsEntry(&RootRelease),
+        ZsEntry(&RootCreateSm),
+        ZsEntry(&RootFindInterpreter),
         {},
         {},
         {},
-        Entry(&RootDropKey),
+        ZsEntry(&RootDropKey),
         {},
         {},
         {},
-        Entry(&RootReadPath),
-        {},
-        {},
-        {},
-        {},
+        ZsEntry(&RootReadPath),
         {},
         {},
         {},
         {},
         {},
-        Entry(&RootFindEntry),
-        {},
-        Entry(&RootRegisterInterpreter),
         {},
         {},
         {},
         {},
+        ZsEntry(&RootFindEntry),
         {},
-        Entry(&RootRegisterFile),
+        ZsEntry(&RootRegisterInterpreter),
+        {},
+        {},
+        {},
+        {},
+        {},
+        ZsEntry(&RootRegisterFile),
         {},
     };
     static VKEInterface root{table};
@@ -235,7 +231,7 @@ int32_t PathAppend(VKEInterface *, char *path, uint32_t size, const char *file_n
 
 VKEInterface *ModuleLoader() {
     static const VKEInterfaceEntry table[ZS_LOADER_SLOTS] = {
-        {}, {}, {}, {}, Entry(&LoaderLoad), {}, {}, Entry(&LoaderUnload),
+        {}, {}, {}, {}, ZsEntry(&LoaderLoad), {}, {}, ZsEntry(&LoaderUnload),
     };
     static VKEInterface loader{table};
     return &loader;
@@ -244,9 +240,9 @@ VKEInterface *ModuleLoader() {
 struct PathTable {
     VKEInterfaceEntry entries[ZS_PATH_SLOTS] = {};
     PathTable() {
-        entries[ZS_PATH_CUT_FILE_NAME] = Entry(&PathCut);
-        entries[ZS_PATH_APPEND_FILE_NAME] = Entry(&PathAppend);
-        entries[ZS_PATH_ENSURE_SEPARATOR] = Entry(&PathEnsure);
+        entries[ZS_PATH_CUT_FILE_NAME] = ZsEntry(&PathCut);
+        entries[ZS_PATH_APPEND_FILE_NAME] = ZsEntry(&PathAppend);
+        entries[ZS_PATH_ENSURE_SEPARATOR] = ZsEntry(&PathEnsure);
     }
 };
 
@@ -370,18 +366,18 @@ VKEInterface *DlibObject() {
         {},
         {},
         {},
-        Entry(&DlibLoadModule),
+        ZsEntry(&DlibLoadModule),
         {},
-        Entry(&DlibInProcess),
-        {},
-        {},
+        ZsEntry(&DlibInProcess),
         {},
         {},
-        Entry(&DlibSetModuleHook),
-        Entry(&DlibSetUnloadHook),
-        Entry(&DlibSetClassHook),
-        Entry(&DlibClassProcedure),
-        Entry(&DlibReleaseModules),
+        {},
+        {},
+        ZsEntry(&DlibSetModuleHook),
+        ZsEntry(&DlibSetUnloadHook),
+        ZsEntry(&DlibSetClassHook),
+        ZsEntry(&DlibClassProcedure),
+        ZsEntry(&DlibReleaseModules),
     };
     static VKEInterface dlib{table};
     return &dlib;
@@ -392,7 +388,7 @@ VKEInterface *DlibObject() {
 int32_t ClsInitialise(VKEInterface *, uint32_t) { return 0; }
 
 VKEInterface *ClsObject() {
-    static const VKEInterfaceEntry table[4] = {{}, {}, {}, Entry(&ClsInitialise)};
+    static const VKEInterfaceEntry table[4] = {{}, {}, {}, ZsEntry(&ClsInitialise)};
     static VKEInterface cls{table};
     return &cls;
 }

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "outside/zscript/tests/fake_host.h"
-#include "platform/kernel/file.h"
 #include "zscript/engine.h"
 
 namespace {
@@ -20,22 +19,6 @@ constexpr int kExitCompile = 1;
 constexpr int kExitRun = 2;
 constexpr int kExitStopped = 3;
 constexpr int kExitUsage = 4;
-
-bool ReadWholeFile(const char *path, std::string *out) {
-    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD high = 0;
-    DWORD size = GetFileSize(h, &high);
-    bool ok = size != INVALID_FILE_SIZE && high == 0 && size <= ZS_LIMIT_SOURCE_BYTES;
-    if (ok) {
-        out->resize(size);
-        DWORD got = 0;
-        ok = size == 0 || (ReadFile(h, out->data(), size, &got, nullptr) && got == size);
-    }
-    CloseHandle(h);
-    return ok;
-}
 
 int32_t PrintCompileError(void *, int32_t line, int32_t number, const char *text) {
     std::fprintf(stderr, "line %d: compile error %d: %s\n", line, number, text);
@@ -49,8 +32,8 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: zscript-run FILE [PROC]\n");
         return kExitUsage;
     }
-    std::string source;
-    if (!ReadWholeFile(argv[1], &source)) {
+    ZsString *source = nullptr;
+    if (ZsLoadFile(argv[1], ZS_LIMIT_SOURCE_BYTES, &source) != 0) {
         std::fprintf(stderr, "zscript-run: cannot read %s\n", argv[1]);
         return kExitUsage;
     }
@@ -66,8 +49,10 @@ int main(int argc, char **argv) {
     host.RegisterClasses();
     ZsModule *module = nullptr;
     int status = kExitOk;
-    if (ZsCompile(engine, argv[1], source.data(), static_cast<uint32_t>(source.size()), ZS_MODULE_GLOBAL, 0,
-                  &PrintCompileError, nullptr, &module) != 0) {
+    int32_t compiled = ZsCompile(engine, argv[1], ZsStringText(source), ZsStringLength(source), ZS_MODULE_GLOBAL, 0,
+                                 &PrintCompileError, nullptr, &module);
+    ZsStringRelease(source);
+    if (compiled != 0) {
         status = kExitCompile;
     } else {
         const char *proc = argc > 2 ? argv[2] : "Main";
