@@ -89,7 +89,8 @@ constexpr uint32_t ZS_NAME_LENGTH = 78;
 // limits (null: the defaults above). Null when host is null.
 KST_API ZsEngine *ZsEngineCreate(const ZsHostInterface *host, const ZsLimits *limits);
 // Releases every module, variable and object the engine holds (objects get
-// their reference messages) and the engine.
+// their reference messages) and the engine. Modules not released before go
+// with it: their handles must not be released afterwards.
 KST_API void ZsEngineDestroy(ZsEngine *engine);
 
 // Registers a class (descriptor and class-identifier table kept by address)

@@ -8,7 +8,8 @@
 // compiled in the interpreter instance the runtime was created with. The
 // module of the document's first object (its Globals object) holds the
 // general procedures the others call. An object's event handlers are the
-// Subs of its module named like its class's events.
+// Subs of its module named like its class's events. A runtime is destroyed
+// (201) before the interpreter instance it works with is ended.
 #pragma once
 
 #include <cstdint>

@@ -183,6 +183,7 @@ class Engine {
     // Objects and the host (objects.cpp).
     int32_t Request(uint16_t request, intptr_t argument, void *record, int32_t *answer = nullptr);
     int32_t Send(const ClassRec *c, uint16_t message, ZsValue *instance, void *record);
+    int32_t NeedObject(const Value &object);
     int32_t MemberGet(Frame &f, const Value &object, const std::string &name, Value *out);
     int32_t MemberSet(Frame &f, const Value &object, const std::string &name, const Value &v);
     int32_t MemberCall(Frame &f, const Value &object, const std::string &name, const std::vector<Expr *> &args,

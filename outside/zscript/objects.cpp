@@ -256,11 +256,15 @@ int32_t Engine::PropGet(const ClassRec *c, ZsValue *instance, int32_t id, Value 
     return err;
 }
 
-int32_t Engine::MemberGet(Frame &f, const Value &object, const std::string &name, Value *out) {
+int32_t Engine::NeedObject(const Value &object) {
     if (!object.IsObject())
         return Raise(ZS_ERR_OBJECT_REQUIRED);
-    if (!object.o)
-        return Raise(ZS_ERR_OBJECT_NOT_SET);
+    return object.o ? 0 : Raise(ZS_ERR_OBJECT_NOT_SET);
+}
+
+int32_t Engine::MemberGet(Frame &f, const Value &object, const std::string &name, Value *out) {
+    if (int32_t err = NeedObject(object))
+        return err;
     const ZsPropertyEntry *prop = nullptr;
     const ZsMethodEntry *method = nullptr;
     FindMember(object.o->cls, name, &prop, &method);
@@ -277,10 +281,8 @@ int32_t Engine::MemberGet(Frame &f, const Value &object, const std::string &name
 }
 
 int32_t Engine::MemberSet(Frame &, const Value &object, const std::string &name, const Value &v) {
-    if (!object.IsObject())
-        return Raise(ZS_ERR_OBJECT_REQUIRED);
-    if (!object.o)
-        return Raise(ZS_ERR_OBJECT_NOT_SET);
+    if (int32_t err = NeedObject(object))
+        return err;
     const ZsPropertyEntry *prop = nullptr;
     const ZsMethodEntry *method = nullptr;
     FindMember(object.o->cls, name, &prop, &method);
@@ -309,10 +311,8 @@ int32_t Engine::MemberSet(Frame &, const Value &object, const std::string &name,
 
 int32_t Engine::MemberCall(Frame &f, const Value &object, const std::string &name, const std::vector<Expr *> &args,
                            bool statement, Value *out) {
-    if (!object.IsObject())
-        return Raise(ZS_ERR_OBJECT_REQUIRED);
-    if (!object.o)
-        return Raise(ZS_ERR_OBJECT_NOT_SET);
+    if (int32_t err = NeedObject(object))
+        return err;
     Value hold = object; // the object stays while its method runs
     const ClassRec *c = object.o->cls;
     const ZsPropertyEntry *prop = nullptr;

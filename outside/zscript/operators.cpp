@@ -28,41 +28,33 @@ struct Num {
     double d = 0;
 };
 
+// The operand as a number of its rank (a text as a Double).
 int32_t ToNum(const Value &v, Num *n) {
+    *n = Num{};
+    if (int32_t e = ToDouble(v, &n->d))
+        return e;
     switch (v.type) {
     case ZS_TYPE_EMPTY:
     case ZS_TYPE_OMITTED:
-        *n = Num{};
-        return 0;
     case ZS_TYPE_INTEGER:
     case ZS_TYPE_BOOLEAN:
         n->rank = kRankInteger;
-        n->i = v.i;
-        n->d = v.i;
-        return 0;
+        break;
     case ZS_TYPE_LONG:
     case ZS_TYPE_CONSTANT:
     case ZS_TYPE_ERROR:
         n->rank = kRankLong;
-        n->i = v.l;
-        n->d = v.l;
-        return 0;
+        break;
     case ZS_TYPE_SINGLE:
         n->rank = kRankSingle;
-        n->d = v.f;
-        return 0;
-    case ZS_TYPE_DOUBLE:
-    case ZS_TYPE_DATE:
+        break;
+    default:
         n->rank = kRankDouble;
         n->is_date = v.type == ZS_TYPE_DATE;
-        n->d = v.d;
-        return 0;
-    case ZS_TYPE_STRING:
-        n->rank = kRankDouble;
-        return ParseNumber(View(v.s), true, &n->d) ? 0 : ZS_ERR_TYPE_MISMATCH;
-    default:
-        return ZS_ERR_TYPE_MISMATCH;
+        break;
     }
+    n->i = static_cast<int64_t>(n->d); // exact for Integers and Longs
+    return 0;
 }
 
 // A whole-number result of the given rank, or overflow.

@@ -396,6 +396,42 @@ TEST_F(ModulesTest, ExtensionsLoadOnlyFromAllowedPlaces) {
     EXPECT_EQ(g.shown, std::vector<std::string>{"82 42"});
 }
 
+// The named services an extension calls through its instance.
+TEST_F(ModulesTest, NamedServicesMakeTextsArraysAndDates) {
+    Start();
+    ZsInstance *in = m_.instance;
+    const ZsxApi *api = in->api;
+    EXPECT_STREQ(api->ExecLanguage(in), "EN");
+    ZsString *text = api->StringCreate(in, "abc", 0xFFFF, 0);
+    char *copy = api->StringCreateAny(in, text, -1, 0);
+    EXPECT_STREQ(copy, "abc");
+    api->StringDeref(in, copy);
+    ZsStringRelease(text);
+    ZsxArrayCreateInfo info{ZS_DT_STRING, 1, {1, 3, 0, 0}};
+    ZsArray *array = nullptr;
+    ASSERT_EQ(api->ArrayCreate(in, &info, nullptr, &array), ZSX_OK);
+    EXPECT_EQ(ZsArrayLowerBound(array, 0), 1);
+    EXPECT_EQ(ZsArrayUpperBound(array, 0), 3);
+    EXPECT_EQ(ZsArrayElementType(array), ZS_TYPE_STRING);
+    ZsValue result{};
+    ASSERT_EQ(api->ArrayPushValue(in, array, &result, 0), ZSX_OK);
+    EXPECT_EQ(result.type, ZS_TYPE_ARRAY | ZS_TYPE_STRING);
+    ZsValueClear(&result);
+    ZsxDateTerms date{2024, 2, 29};
+    ZsxTimeTerms time{13, 5, 9};
+    ZsValue d{}, t{};
+    ASSERT_EQ(api->DateSerial(in, &date, &d), ZSX_OK);
+    ASSERT_EQ(api->TimeSerial(in, &time, &t), ZSX_OK);
+    ZsxDateTerms date_back{};
+    ZsxTimeTerms time_back{};
+    api->DateSplit(in, &d, &date_back);
+    api->TimeSplit(in, &t, &time_back);
+    EXPECT_EQ(date_back.year * 10000 + date_back.month * 100 + date_back.day, 20240229);
+    EXPECT_EQ(time_back.hour * 10000 + time_back.minute * 100 + time_back.second, 130509);
+    ZsxDateTerms bad{20000, 1, 1};
+    EXPECT_EQ(api->DateSerial(in, &bad, &d), ZSX_FAILED);
+}
+
 TEST_F(ModulesTest, VersionTwoExtensionsAreToldApartByTheirVersion) {
     Start();
     ZsxHandle *h = nullptr;
