@@ -13,7 +13,7 @@
 #include "alm32b/pageview.h"
 #include "alm32b/tables.h"
 #include "alm32b/turn.h"
-#include "book/pageview/tests/pageview_test_util.h"
+#include "book/tests/pageview/pageview_test_util.h"
 #include "book/tests/book_sections.h"
 #include "platform/kernel/module.h"
 #include "platform/testkit/testkit.h"

@@ -1,9 +1,9 @@
 // ALM32S's start entries: the address book starts the list-of-entries
 // engine for its type; the others name their type and hide it until the
 // type's pages exist.
-#include "outside/alm32s/alm32s.h"
+#include "book/alm32s/alm32s.h"
 
-#include "outside/alm32s/alslist.h"
+#include "book/alm32s/alslist.h"
 #include "platform/kernel/module.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "alm32b/container.h"
 #include "alm32b/globals.h"
 #include "alm32b/pageview.h"
-#include "book/pageview/tests/pageview_test_util.h"
+#include "book/tests/pageview/pageview_test_util.h"
 #include "book/tests/book_run.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "outside/alm32s/alslist.h"
+#include "book/alm32s/alslist.h"
 #include "platform/base/lstr.h"
 #include "platform/user/dialog.h"
 

@@ -21,7 +21,7 @@
 #include "alm32b/shell.h"
 #include "alm32b/tables.h"
 #include "alm32b/turn.h"
-#include "outside/alm32s/alslist.h"
+#include "book/alm32s/alslist.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
 #include "platform/kernel/memory.h"
