@@ -1,7 +1,7 @@
 // Program entry: WinMain's staged set-up of the module record `g` and its
 // unwinding, the book manager (registry key names, clipboard formats,
 // registered messages, accelerators, refresh constants, multimedia
-// libraries), resource strings and the "/L" language test.
+// libraries) and the "/L" language test.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,8 +29,7 @@ namespace {
 
 constexpr ULONG kErrorMode = 0x8001;
 
-constexpr uint32_t kErrMemory = 3, kErrPlatform = 5, kErrNoString = 0x29;
-constexpr uint32_t kLoadBuffer = 512;
+constexpr uint32_t kErrPlatform = 5;
 constexpr uint32_t kKeyBuffer = 255;
 constexpr UINT kFailedStartMessage = 13997;
 
@@ -146,32 +145,6 @@ LPCSTR ShellCommandLine() { return M().commandLine; }
 void ShellSetCommandLine(LPCSTR line) {
     std::snprintf(M().commandLine, sizeof M().commandLine, "%s", line ? line : "");
 }
-
-LPSTR BookLoadString(HINSTANCE module, UINT id) {
-    char *buffer = static_cast<char *>(std::calloc(kLoadBuffer, 1));
-    if (!buffer) {
-        PlReportError(kErrMemory, kLoadBuffer);
-        return nullptr;
-    }
-    int n = LoadStringA(module, id, buffer, kLoadBuffer);
-    if (n <= 0) {
-        PlReportError(kErrNoString, static_cast<uint32_t>(id));
-        std::free(buffer);
-        return nullptr;
-    }
-    size_t length = std::strlen(buffer);
-    char *copy = static_cast<char *>(std::malloc(length + 1));
-    if (!copy) {
-        PlReportError(kErrMemory, static_cast<uint32_t>(length + 1));
-        std::free(buffer);
-        return nullptr;
-    }
-    std::memcpy(copy, buffer, length + 1);
-    std::free(buffer);
-    return copy;
-}
-
-void BookFreeString(LPSTR text) { std::free(text); }
 
 int32_t SetAdministratorFlag(int32_t flag) {
     M().administrator = flag;

@@ -12,6 +12,7 @@
 #include "alm32b/section.h"
 #include "alm32b/shell.h"
 #include "alm32b/turn.h"
+#include "book/common/common.h"
 #include "book/shell/shell_private.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/file.h"
@@ -279,7 +280,7 @@ LRESULT CALLBACK BookWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         OnDestroy(window);
         return 0;
     case WM_GETMINMAXINFO:
-        if (!BookGetProfileInt(ShellUserSetupKey(), "Grief", 0, PL_STORE_USER)) {
+        if (!BookGetProfileInt(BookUserSetupKey(), "Grief", 0, PL_STORE_USER)) {
             auto *info = reinterpret_cast<MINMAXINFO *>(lParam);
             info->ptMinTrackSize = POINT{kMinTrackWidth, kMinTrackHeight};
             info->ptMaxTrackSize = POINT{kMaxTrack, kMaxTrack};

@@ -8,6 +8,7 @@
 #include "alm32b/shell.h"
 #include "book/shell/cmdline.h"
 #include "book/shell/file_private.h"
+#include "book/common/common.h"
 #include "book/shell/shell_private.h"
 #include "platform/pm/keyboard.h"
 #include "platform/user/input.h"
@@ -47,7 +48,7 @@ int32_t SubCommand(PEVENTPARMBLOCK block, PSTATICEVENTDATA, const char *name) {
 
 BOOL Startup_GetSettings(uint32_t *, int32_t *maximised, int32_t *x, int32_t *y, int32_t *width, int32_t *height) {
     int32_t screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    int32_t grief = BookGetProfileInt(ShellUserSetupKey(), "Grief", 0, PL_STORE_USER);
+    int32_t grief = BookGetProfileInt(BookUserSetupKey(), "Grief", 0, PL_STORE_USER);
     *maximised = 0;
     *width = Min(screenWidth, kDefaultWidth);
     *height = Min(screenHeight, kDefaultHeight);
@@ -101,8 +102,8 @@ int32_t CALLBACK Startup_CommandHandler(PEVENTPARMBLOCK block, PSTATICEVENTDATA 
     BookStartupName(tail, name, sizeof name);
     if (!name[0] || (reset && kind == kStorageGroupware)) {
         // Groupware books are not offered here: only platform files.
-        BookGetProfileString(ShellUserSetupKey(), "OpenFile", "", name, sizeof name, PL_STORE_USER);
-        startNew = BookGetProfileInt(ShellUserSetupKey(), "Start With New Almerind", 1, PL_STORE_USER);
+        BookGetProfileString(BookUserSetupKey(), "OpenFile", "", name, sizeof name, PL_STORE_USER);
+        startNew = BookGetProfileInt(BookUserSetupKey(), "Start With New Almerind", 1, PL_STORE_USER);
     }
     if (name[0] && name[0] != '-' && !startNew)
         return SubCommand(block, data, name) ? PUMP_CONTINUE : PUMP_FAILED;

@@ -5,10 +5,6 @@
 #include "platform/base/types.h"
 #include "vyiso32/vyiso32.h"
 
-// The settings key of the user set-up ("Grief", "Cursor State"): the one
-// the module's record names, else the product's own.
-LPCSTR ShellUserSetupKey();
-
 // The command line WinMain was given (the "/L" language test reads it).
 LPCSTR ShellCommandLine();
 void ShellSetCommandLine(LPCSTR line);

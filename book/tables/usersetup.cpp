@@ -9,7 +9,7 @@
 #include "alm32b/globals.h"
 #include "alm32b/section.h"
 #include "alm32b/shell.h"
-#include "book/shell/shell_private.h"
+#include "book/common/common.h"
 #include "book/tables/tables_private.h"
 #include "book/tables/usersetup_private.h"
 #include "platform/kernel/dirs.h"
@@ -50,7 +50,7 @@ bool ReadField(MEMREC *r, uint32_t field, void *out, size_t size) {
 
 } // namespace
 
-LPCSTR UserSetupKey() { return ShellUserSetupKey(); }
+LPCSTR UserSetupKey() { return BookUserSetupKey(); }
 LPCSTR UserSetupPathsKey() {
     return g.registryKeys[BOOK_KEY_PATHS] ? g.registryKeys[BOOK_KEY_PATHS] : "Software\\Zorva\\Almerind\\97.1\\Paths";
 }

@@ -9,7 +9,6 @@
 #include "alm32b/section.h"
 #include "alm32b/shell.h"
 #include "alm32b/turn.h"
-#include "book/shell/shell_private.h"
 #include "book/tables/tables_private.h"
 #include "book/tables/usersetup_private.h"
 #include "platform/user/dialog.h"

@@ -2,7 +2,8 @@
 // services that every part of the book (and the section libraries) use:
 // numbered stock drawing objects cached per book window, the font factory,
 // the colour table, text and layout metrics, settings that announce their
-// writes, the module directory and the search for the book window.
+// writes, the module directory, the search for the book window, the
+// user's cursor set and resource strings.
 //
 // The book instance belongs to window word 4 of the book window (and of any
 // window that acts for it). Window words hold 32 bits, so the word holds a
@@ -193,3 +194,8 @@ BOOK_API HWND BookGetBookWindow(HWND window);
 // id + 1000 x the setting "Cursor State" (user set-up, default 1), as a
 // 16-bit id. Null when the module cannot give it.
 BOOK_API HCURSOR AlmeronLoadCursor(HINSTANCE module, uint32_t id);
+
+// A resource string as an exact-size heap copy the caller frees with
+// BookFreeString; null with error 0x29 when the module lacks it.
+BOOK_API LPSTR BookLoadString(HINSTANCE module, UINT id);
+BOOK_API void BookFreeString(LPSTR text);

@@ -38,10 +38,6 @@ BOOK_API int32_t BookInstanceStop(HINSTANCE instance);
 BOOK_API BOOL BookMgrInit(void);
 BOOK_API int32_t BookMgrUninit(void);
 BOOK_API BOOL OSTest2CharacterLanguageString(LPSTR buffer);
-// A resource string as an exact-size heap copy the caller frees with
-// BookFreeString; null with error 0x29 when the module lacks it.
-BOOK_API LPSTR BookLoadString(HINSTANCE module, UINT id);
-BOOK_API void BookFreeString(LPSTR text);
 BOOK_API int32_t SetAdministratorFlag(int32_t flag);
 BOOK_API int32_t IsAdministratorMigration(void);
 

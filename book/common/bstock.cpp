@@ -7,7 +7,7 @@
 #include "alm32b/book.h"
 #include "alm32b/events.h"
 #include "alm32b/globals.h"
-#include "book/shell/shell_private.h"
+#include "book/common/common.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/thread.h"
@@ -105,14 +105,14 @@ constexpr BitmapRange kBitmaps[] = {
     {195, 195, 5200}, {196, 196, 5208}, {197, 197, 5202}, {198, 198, 5201}, {199, 203, 5203}, {204, 204, 3160},
 };
 
-struct ShellState {
+struct StockState {
     char bookFont[BOOK_FACE_SIZE] = "DejaVu Sans";
     LOGFONTA building{};     // the font description BookCreateFont builds
     int32_t minimumSize = 0; // 0 unread, -1 none
     DWORD fontThread = 0;    // the UI thread: the first to make a font
 };
-ShellState &Shell() {
-    static ShellState state;
+StockState &Stock() {
+    static StockState state;
     return state;
 }
 
@@ -131,7 +131,7 @@ uint32_t BitmapIdOf(uint32_t index) {
 }
 
 HGDIOBJ MakeFont(HWND window, PBOOKINST inst, const FontEntry &f) {
-    LPCSTR face = Shell().bookFont;
+    LPCSTR face = Stock().bookFont;
     if (f.height)
         return CreateFontA(f.height, 0, 0, 0, f.weight, FALSE, FALSE, FALSE, 0, 0, 0, 0, kPitchFamily, face);
     if (f.table < 0)
@@ -235,7 +235,7 @@ std::vector<PBOOKINST> &Instances() {
 
 } // namespace
 
-LPCSTR ShellUserSetupKey() {
+LPCSTR BookUserSetupKey() {
     return g.registryKeys[BOOK_KEY_USERSETUP] ? g.registryKeys[BOOK_KEY_USERSETUP] : kUserSetupKey;
 }
 
@@ -270,12 +270,12 @@ PBOOKINST BookGetInstance(HWND window) {
 }
 
 void BookSetBookFont(LPCSTR face) {
-    char *out = Shell().bookFont;
+    char *out = Stock().bookFont;
     std::strncpy(out, face && *face ? face : kDefaultBookFont, BOOK_FACE_SIZE - 1);
     out[BOOK_FACE_SIZE - 1] = '\0';
 }
 
-LPCSTR BookGetBookFont(void) { return Shell().bookFont; }
+LPCSTR BookGetBookFont(void) { return Stock().bookFont; }
 
 HGDIOBJ BookGetStockObject(HWND window, uint32_t index) {
     PBOOKINST inst = BookGetInstance(window);
@@ -356,7 +356,7 @@ void BookFlushStockFonts(HWND window) {
 }
 
 HFONT BookCreateFont(HDC dc, LPCSTR face, int32_t size, uint32_t style, BOOL rotated) {
-    ShellState &st = Shell();
+    StockState &st = Stock();
     DWORD thread = GetCurrentThreadId();
     if (!st.fontThread)
         st.fontThread = thread;
@@ -365,7 +365,7 @@ HFONT BookCreateFont(HDC dc, LPCSTR face, int32_t size, uint32_t style, BOOL rot
         return HFONT();
     }
     if (st.minimumSize == 0) {
-        int32_t grief = PlReadSettingInt(ShellUserSetupKey(), kGriefValue, 0, g.pszIniFile, kGriefWhere);
+        int32_t grief = PlReadSettingInt(BookUserSetupKey(), kGriefValue, 0, g.pszIniFile, kGriefWhere);
         st.minimumSize = grief ? grief : -1;
     }
     if (st.minimumSize > 0 && static_cast<uint32_t>(size) < static_cast<uint32_t>(st.minimumSize))
