@@ -6,6 +6,7 @@
 // clean-ups take the items out again, leaving a greyed submenu with a
 // placeholder separator when it is empty. The link services built around
 // dividers are here too.
+#include "alm32b/commands.h"
 #include "alm32b/covers.h"
 #include "alm32b/entries.h"
 #include "alm32b/file.h"

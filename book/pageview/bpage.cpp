@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "alm32b/commands.h"
 #include "alm32b/cutout.h"
 #include "alm32b/events.h"
 #include "alm32b/globals.h"

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "alm32b/commands.h"
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
 #include "alm32b/turn.h"

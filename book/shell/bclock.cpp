@@ -18,7 +18,6 @@
 namespace {
 
 constexpr uint32_t kErrPlatform = 5;
-constexpr UINT kMinuteTimer = 25739, kSecondTimer = 25740, kRefreshTimer = 25741, kMailTimer = 25742;
 constexpr UINT kMinute = 60000;
 constexpr uint8_t kAlignedSeconds = 5;
 constexpr uint32_t kClockObject = 0x80000140u, kDateObject = 0x80000150u, kBinderObject = 0x800002C0u;
@@ -63,7 +62,7 @@ int32_t CALLBACK Book_OnWinIniChange(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
 }
 
 int32_t CALLBACK Book_MinuteSync(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
-    if (block->wParam != kSecondTimer)
+    if (block->wParam != BOOK_TIMER_SECOND)
         return PUMP_CONTINUE;
     DATETIME now{};
     if (!PlGetNow(&now))
@@ -71,10 +70,10 @@ int32_t CALLBACK Book_MinuteSync(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     if (now.second >= kAlignedSeconds)
         return PUMP_CONTINUE;
     HWND window = block->hwnd;
-    PlStopTimer(window, kSecondTimer);
-    if (!PlStartTimer(window, kMinuteTimer, kMinute))
+    PlStopTimer(window, BOOK_TIMER_SECOND);
+    if (!PlStartTimer(window, BOOK_TIMER_MINUTE, kMinute))
         return PUMP_FAILED;
-    PostMessageA(window, WM_TIMER, kMinuteTimer, 0);
+    PostMessageA(window, WM_TIMER, BOOK_TIMER_MINUTE, 0);
     PumpRemoveEventEvent(window, WM_TIMER, static_cast<PPUMPHANDLER>(block->current));
     if (PBOOKINST inst = BookGetInstance(window))
         inst->fMinuteTimer = 1;
@@ -82,7 +81,7 @@ int32_t CALLBACK Book_MinuteSync(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
 }
 
 int32_t CALLBACK Book_ClockRepaint(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
-    if (block->wParam != kMinuteTimer)
+    if (block->wParam != BOOK_TIMER_MINUTE)
         return PUMP_CONTINUE;
     DATETIME now{};
     if (!PlGetNow(&now))
@@ -110,12 +109,12 @@ int32_t CALLBACK Book_PerformRefresh(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     // behind its back, so no section is marked changed and the open book
     // needs no refresh from the store.
     PostMessageA(window, BE_REBUILDSECTIONS, 0, 0);
-    PostMessageA(window, WM_TIMER, kMailTimer, 0);
+    PostMessageA(window, WM_TIMER, BOOK_TIMER_MAIL, 0);
     return PUMP_CONTINUE;
 }
 
 int32_t CALLBACK Book_RefreshTimer(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
-    if (block->wParam != kRefreshTimer)
+    if (block->wParam != BOOK_TIMER_REFRESH)
         return PUMP_CONTINUE;
     PBOOKINST inst = BookGetInstance(block->hwnd);
     if (!inst)

@@ -4,6 +4,7 @@
 // Enter, Page Up and Page Down with and without Ctrl).
 #include <cstdio>
 
+#include "alm32b/commands.h"
 #include "alm32b/entries.h"
 #include "alm32b/general.h"
 #include "alm32b/globals.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr UINT kStrAppName = 6, kStrUntitled = 3, kMsgSaveNamed = 7, kMsgSaveUntitled = 17;
 constexpr UINT kSaveQuestion = 0x23; // yes, no, cancel; question icon
 constexpr int32_t kYes = 6, kNo = 7, kCancel = 2;
-constexpr UINT kCommandClearFilters = 3004, kCommandEditEntry = 2013;
 constexpr WPARAM kCancelAll = 0xffff, kCancelKey = 2;
 constexpr uint32_t kTurnBack = 1, kTurnForward = 0, kTurnFront = 6, kTurnBackCover = 7, kTurnSection = 8;
 constexpr uint32_t kLevelEdit = 3, kErrAccess = 44;
@@ -75,8 +75,8 @@ int32_t EnterKey(HWND window) {
         return ShellSlot("OnPage_TabToNextField") ? PUMP_CONTINUE : PUMP_FAILED;
     }
     if (focus->record)
-        return PumpRaiseObjectEvent(window, WM_COMMAND, kCommandEditEntry, 0, nullptr, nullptr) ? PUMP_CONTINUE
-                                                                                                : PUMP_FAILED;
+        return PumpRaiseObjectEvent(window, WM_COMMAND, BOOK_CMD_EDITENTRY, 0, nullptr, nullptr) ? PUMP_CONTINUE
+                                                                                                 : PUMP_FAILED;
     if (focus->object)
         return PumpPerformObjectEvent(window, WM_LBUTTONDBLCLK, 0, 0, focus->object, nullptr) ? PUMP_CONTINUE
                                                                                               : PUMP_FAILED;
@@ -199,7 +199,7 @@ int32_t CALLBACK Book_OnCheckSave(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
         return PumpRaiseObjectEvent(window, WM_COMMAND, BOOK_CMD_FILESAVE, 0, nullptr, nullptr);
     if (answer != kNo)
         return PUMP_FAILED;
-    if (!PumpRaiseObjectEvent(window, WM_COMMAND, kCommandClearFilters, 0, nullptr, nullptr) ||
+    if (!PumpRaiseObjectEvent(window, WM_COMMAND, BOOK_CMD_CLEARFILTERS, 0, nullptr, nullptr) ||
         !RsDiscardChanges(inst->hFile))
         return PUMP_FAILED;
     PumpRaiseObjectEvent(window, BE_FLUSHUNDO, 0, 0, nullptr, nullptr);

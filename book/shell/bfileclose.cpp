@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "alm32b/commands.h"
 #include "alm32b/covers.h"
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "alm32b/commands.h"
 #include "alm32b/foundation.h"
 #include "alm32b/globals.h"
 #include "alm32b/pageview.h"
@@ -24,10 +25,7 @@
 namespace {
 
 constexpr uint32_t kErrNoEntry = 0x56;
-constexpr UINT kFailedStartMessage = 13997;
 constexpr uint32_t kLeftButtonTranslation = 5372;
-constexpr UINT kCommandFileExit = 1019, kCommandRefresh = 13043, kCommandHelpTopics = 9001;
-constexpr UINT kCommandToday = 13020, kCommandHelpAbout = 9004;
 
 // The Help menu's web pages.
 struct CommandRow {
@@ -35,10 +33,11 @@ struct CommandRow {
     PUMPEVENTPROC handler;
 };
 const CommandRow kWebRows[] = {
-    {9005, Book_OnHelpInternetHome}, {9006, Book_OnHelpInternetSupport}, {9007, Book_OnHelpInternetFTPSite},
-    {9009, Book_OnHelpAlmanacPage},  {9010, Book_OnHelpInternetAlmPage},
+    {BOOK_CMD_HELP_WEBHOME, Book_OnHelpInternetHome},    {BOOK_CMD_HELP_WEBSUPPORT, Book_OnHelpInternetSupport},
+    {BOOK_CMD_HELP_FTPSITE, Book_OnHelpInternetFTPSite}, {BOOK_CMD_HELP_ALMANACPAGE, Book_OnHelpAlmanacPage},
+    {BOOK_CMD_HELP_ALMPAGE, Book_OnHelpInternetAlmPage},
 };
-constexpr UINT kSecondTimer = 25740, kRefreshTimer = 25741, kTimerPeriod = 1000;
+constexpr UINT kTimerPeriod = 1000;
 constexpr uint32_t kAdministratorLogOn = 0x20;
 constexpr int32_t kFindScopeFirst = 2000;
 constexpr uint32_t kAddinEntryOrdinal = 10;
@@ -118,15 +117,15 @@ bool RegisterHandlers(HWND window, PBOOKINST inst) {
     // Commands and file events.
     ctx = STATICEVENTDATA{};
     ctx.word3 = reinterpret_cast<uintptr_t>(&inst->vfRequested);
-    if (!PumpAddCommandEvent(window, kCommandRefresh, PUMP_POS_END, nullptr, Book_PerformRefresh, nullptr) ||
+    if (!PumpAddCommandEvent(window, BOOK_CMD_REFRESH, PUMP_POS_END, nullptr, Book_PerformRefresh, nullptr) ||
         (g.StorageKind != kStorageGroupware &&
          !PumpAddEventEvent(window, WM_DROPFILES, PUMP_POS_END, &ctx, Book_OnWM_DROPFILES, nullptr)) ||
         !ShellRegisterFileHandlers(window, inst) ||
         !PumpAddEventEvent(window, PUMP_MSG_CONFLICT, PUMP_POS_END, &ctx, Book_CheckForConflicts, nullptr) ||
-        !PumpAddCommandEvent(window, kCommandFileExit, PUMP_POS_END, nullptr, Book_OnFileExit, nullptr) ||
-        !PumpAddCommandEvent(window, kCommandToday, PUMP_POS_END, nullptr, Book_OnToolsToday, nullptr) ||
-        !PumpAddCommandEvent(window, kCommandHelpTopics, PUMP_POS_END, nullptr, Book_OnHelpTopics, nullptr) ||
-        !PumpAddCommandEvent(window, kCommandHelpAbout, PUMP_POS_END, nullptr, Book_OnHelpAbout, nullptr))
+        !PumpAddCommandEvent(window, BOOK_CMD_FILEEXIT, PUMP_POS_END, nullptr, Book_OnFileExit, nullptr) ||
+        !PumpAddCommandEvent(window, BOOK_CMD_TODAY, PUMP_POS_END, nullptr, Book_OnToolsToday, nullptr) ||
+        !PumpAddCommandEvent(window, BOOK_CMD_HELPTOPICS, PUMP_POS_END, nullptr, Book_OnHelpTopics, nullptr) ||
+        !PumpAddCommandEvent(window, BOOK_CMD_HELPABOUT, PUMP_POS_END, nullptr, Book_OnHelpAbout, nullptr))
         return false;
     for (const CommandRow &r : kWebRows)
         if (!PumpAddCommandEvent(window, r.command, PUMP_POS_END, nullptr, r.handler, nullptr))
@@ -167,8 +166,8 @@ bool Run(PEVENTPARMBLOCK block) {
         return false;
     if (!ShellSlot("Tessaly_InstallHandlers") || !ShellSlot("RTF_InstallHandlers"))
         return false;
-    if (ShellStageFails("Book_OnDeferredInit.timers") || !PlStartTimer(window, kSecondTimer, kTimerPeriod) ||
-        !PlStartTimer(window, kRefreshTimer, kTimerPeriod))
+    if (ShellStageFails("Book_OnDeferredInit.timers") || !PlStartTimer(window, BOOK_TIMER_SECOND, kTimerPeriod) ||
+        !PlStartTimer(window, BOOK_TIMER_REFRESH, kTimerPeriod))
         return false;
     inst->nRefreshTicks = 0;
     inst->nRefreshDue =
@@ -215,7 +214,7 @@ int32_t CALLBACK Book_OnDeferredInit(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     PlBeginWait();
     bool ok = Run(block);
     if (!ok) {
-        PlReportFailedOperation(g.hResources, kFailedStartMessage);
+        PlReportFailedOperation(g.hResources, kStrFailedStart);
         PlShowPendingError(block->hwnd);
         PostQuitMessage(0);
     }

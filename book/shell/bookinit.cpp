@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "alm32b/commands.h"
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
 #include "book/pages/splash.h"
@@ -34,7 +35,6 @@
 namespace {
 
 constexpr uint32_t kErrBadArgument = 86, kErrPlatform = 5, kErrRegistry = 0x4d;
-constexpr UINT kFailedStartMessage = 13997;
 constexpr UINT kStrTitle = 34, kStrCaption = 33, kStrPresFont = 30156;
 constexpr int kPresFontSize = 32;
 // The desktop's logo time: 0 means no splash.
@@ -54,7 +54,8 @@ constexpr uint32_t kHelpRegisterFiles = 9, kStrHelpTitle = 16856;
 constexpr UINT kNoMoveSizeRedraw = 0x0b; // SWP_NOSIZE | SWP_NOMOVE | SWP_NOREDRAW
 
 // The file menu commands that one kind of storage does not offer.
-constexpr UINT kGroupwareDeleted[] = {1001, 1003, 1004, 1005, 1021, 1007, 1010, 1013};
+constexpr UINT kGroupwareDeleted[] = {
+    BOOK_CMD_FILENEW, BOOK_CMD_FILENEW2, BOOK_CMD_FILESAVE, BOOK_CMD_FILESAVEAS, 1021, 1007, 1010, BOOK_CMD_FILEACCESS};
 constexpr UINT kPlatformDeleted[] = {1014, 1020, 1230};
 constexpr UINT kGroupwareDeletedPosition = 6;
 
@@ -196,7 +197,7 @@ int PrintModeWait(HWND window) {
     }
     PBOOKINST inst = BookGetInstance(window);
     if (inst && inst->hFile)
-        SendMessageA(window, PUMP_MSG_COMMAND2, 1018, 0);
+        SendMessageA(window, PUMP_MSG_COMMAND2, BOOK_CMD_FILEPRINT, 0);
     if (IsWindow(window))
         PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
     return 1;
@@ -251,7 +252,7 @@ int32_t BookInstanceStart(HINSTANCE instance, HINSTANCE previous, LPSTR commandL
             char path[kModulePath] = "";
             GetModuleFileNameA(instance, path, sizeof path);
             if (!RegisterFileType(path)) {
-                PlReportFailedOperation(g.hResources, kFailedStartMessage);
+                PlReportFailedOperation(g.hResources, kStrFailedStart);
                 PlShowPendingError(HWND());
             }
         }
@@ -449,7 +450,7 @@ int32_t BookInstanceStart(HINSTANCE instance, HINSTANCE previous, LPSTR commandL
     if (classRegistered)
         UnregisterClassA(g.pszWindowClass, instance);
     if (!success) {
-        PlReportFailedOperation(g.hResources, kFailedStartMessage);
+        PlReportFailedOperation(g.hResources, kStrFailedStart);
         PlShowPendingError(HWND());
     }
     if (waitOn)

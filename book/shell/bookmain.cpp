@@ -31,7 +31,6 @@ constexpr ULONG kErrorMode = 0x8001;
 
 constexpr uint32_t kErrPlatform = 5;
 constexpr uint32_t kKeyBuffer = 255;
-constexpr UINT kFailedStartMessage = 13997;
 
 // Resource strings.
 constexpr UINT kStrAppName = 1, kStrIniFile = 9, kStrOdbc = 1302, kStrStartupText = 29900;
@@ -335,7 +334,7 @@ int32_t WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int32
             BookMgrUninit();
     }
     if (!success) {
-        PlReportFailedOperation(g.hResources, kFailedStartMessage);
+        PlReportFailedOperation(g.hResources, kStrFailedStart);
         PlShowPendingError(HWND());
     }
     if (counter >= 1)

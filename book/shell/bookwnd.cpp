@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "alm32b/commands.h"
 #include "alm32b/foundation.h"
 #include "alm32b/globals.h"
 #include "alm32b/section.h"
@@ -38,9 +39,7 @@ namespace {
 constexpr uint32_t kErrMemory = 3, kErrNotWindow = 0x56, kErrStage = 6;
 constexpr int kMinTrackWidth = 542, kMinTrackHeight = 440, kMaxTrack = 32000;
 constexpr uint32_t kServiceSettings[3] = {80, 120, 250};
-constexpr UINT kSpeedSearchTimer = 88, kMinuteTimer = 25739, kSecondTimer = 25740;
 constexpr int32_t kNominalPool = -1;
-constexpr UINT kPrintCommand = 1018;
 constexpr char kInternationalKey[] = "Software\\Zorva\\Almerind\\97.1\\International";
 constexpr char kBookFontValue[] = "Almerind Book Font";
 constexpr size_t kTitleSize = 260;
@@ -181,8 +180,8 @@ void OnDestroy(HWND window) {
         return;
     BookFlushStockObjects(window, TRUE);
     if (inst->fSpeedSearchTimer)
-        KillTimer(window, kSpeedSearchTimer);
-    PlStopTimer(window, inst->fMinuteTimer ? kMinuteTimer : kSecondTimer);
+        KillTimer(window, BOOK_TIMER_SPEEDSEARCH);
+    PlStopTimer(window, inst->fMinuteTimer ? BOOK_TIMER_MINUTE : BOOK_TIMER_SECOND);
     if (inst->fLayerAttached)
         ChangeClipboardChain(window, inst->hwndNextViewer);
     if (inst->hSessionOpen) {
@@ -299,7 +298,7 @@ LRESULT CALLBACK BookWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case BOOK_MSG_DROPFILES:
         return PumpRaiseObjectEvent(window, WM_DROPFILES, wParam, BOOK_DROP_TEXT, nullptr, nullptr);
     case BOOK_MSG_PRINT:
-        PostMessageA(window, WM_COMMAND, kPrintCommand, 0);
+        PostMessageA(window, WM_COMMAND, BOOK_CMD_FILEPRINT, 0);
         return DefWindowProcA(window, message, wParam, lParam);
     case BOOK_MSG_RESTORE:
         if (IsIconic(window))

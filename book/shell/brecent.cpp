@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "alm32b/commands.h"
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
 #include "book/shell/file_private.h"

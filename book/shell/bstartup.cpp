@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "alm32b/commands.h"
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
 #include "book/shell/cmdline.h"
@@ -23,7 +24,6 @@ constexpr int32_t kDefaultWidth = 640, kDefaultHeight = 480;
 constexpr int32_t kSmallestWidth = 500, kSmallestHeight = 330;
 constexpr uint32_t kPositionSize = 256;
 constexpr uint32_t kFileSize = 260;
-constexpr UINT kCommandFileNew = 1001;
 
 int32_t Min(int32_t a, int32_t b) { return a < b ? a : b; }
 
@@ -109,6 +109,6 @@ int32_t CALLBACK Startup_CommandHandler(PEVENTPARMBLOCK block, PSTATICEVENTDATA 
         return SubCommand(block, data, name) ? PUMP_CONTINUE : PUMP_FAILED;
     if (kind == kStorageGroupware)
         return PUMP_CONTINUE;
-    return PumpRaiseObjectEvent(block->hwnd, WM_COMMAND, kCommandFileNew, 0, nullptr, nullptr) ? PUMP_CONTINUE
-                                                                                               : PUMP_FAILED;
+    return PumpRaiseObjectEvent(block->hwnd, WM_COMMAND, BOOK_CMD_FILENEW, 0, nullptr, nullptr) ? PUMP_CONTINUE
+                                                                                                : PUMP_FAILED;
 }

@@ -5,6 +5,9 @@
 #include "platform/base/types.h"
 #include "vyiso32/vyiso32.h"
 
+// String "Almerind could not start.", reported when a start stage fails.
+constexpr UINT kStrFailedStart = 13997;
+
 // The command line WinMain was given (the "/L" language test reads it).
 LPCSTR ShellCommandLine();
 void ShellSetCommandLine(LPCSTR line);

@@ -3,6 +3,7 @@
 // saving on request), the page-text size, and the start page.
 #include <cstring>
 
+#include "alm32b/commands.h"
 #include "alm32b/file.h"
 #include "alm32b/foundation.h"
 #include "alm32b/globals.h"
@@ -55,14 +56,14 @@ int32_t MinuteTick(HWND window, PBOOKINST inst, PSTATICEVENTDATA data) {
         if (answer != IDYES)
             return 1;
     }
-    PumpRaiseObjectEvent(window, WM_COMMAND, kCommandSave, 0, nullptr, nullptr);
+    PumpRaiseObjectEvent(window, WM_COMMAND, BOOK_CMD_FILESAVE, 0, nullptr, nullptr);
     return 1;
 }
 
 } // namespace
 
 int32_t CALLBACK UserSetupOnTimer(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
-    if (block->wParam != kMinuteTimer) {
+    if (block->wParam != BOOK_TIMER_MINUTE) {
         block->callDefault = 1;
         return 1;
     }
@@ -132,7 +133,7 @@ bool TurnToChoice(HWND window, PBOOKINST inst) {
     const USERSETTINGS &u = inst->user;
     switch (u.openToType) {
     case kOpenToToday:
-        return PumpRaiseObjectEvent(window, WM_COMMAND, kCommandToday, 0, nullptr, nullptr) != PUMP_FAILED;
+        return PumpRaiseObjectEvent(window, WM_COMMAND, BOOK_CMD_TODAY, 0, nullptr, nullptr) != PUMP_FAILED;
     case kOpenToLastPage: {
         PSECTIONINST s = FindSection(inst, u.lastSection);
         return s && (Book_TurnTo(window, kTurnToSection, s, u.lastRightPage, 1) ||

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "alm32b/commands.h"
 #include "alm32b/container.h"
 #include "alm32b/customize.h"
 #include "alm32b/cutout.h"

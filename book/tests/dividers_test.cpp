@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "alm32b/commands.h"
 #include "alm32b/covers.h"
 #include "alm32b/file.h"
 #include "alm32b/pageview.h"

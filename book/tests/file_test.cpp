@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "alm32b/commands.h"
 #include "alm32b/file.h"
 #include "alm32b/globals.h"
 #include "alm32b/section.h"

@@ -8,7 +8,10 @@
 // second command message and 1162 a private measure-item message.
 #pragma once
 
+// The language module's script (book/res/alm32b.rc) reads the numbers too.
+#ifndef RC_INVOKED
 #include <cstdint>
+#endif
 
 // Private messages of the book window.
 #define PUMP_MSG_COMMAND2 1161u     // dispatched like WM_COMMAND

@@ -22,6 +22,15 @@
 #define BOOK_MSG_PRINT 1553
 #define BOOK_MSG_RESTORE 1554
 
+// Timers of the book window: the speed search, the clock (a second timer
+// until the first full minute, then a minute timer), the refresh, the mail
+// check.
+#define BOOK_TIMER_SPEEDSEARCH 88
+#define BOOK_TIMER_MINUTE 25739
+#define BOOK_TIMER_SECOND 25740
+#define BOOK_TIMER_REFRESH 25741
+#define BOOK_TIMER_MAIL 25742
+
 // Window class of the book window.
 #define BOOK_CLASS_STYLE 0x2b
 #define BOOK_WINDOW_FLAGS 0x3171u // the engine's creation flags

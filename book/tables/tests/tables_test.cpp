@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "alm32b/book.h"
+#include "alm32b/commands.h"
 #include "alm32b/events.h"
 #include "alm32b/file.h"
 #include "alm32b/globals.h"
@@ -468,7 +469,7 @@ TEST_F(BookTables, SaveModeOneSavesAtTheSetMinute) {
     MakeSystemTables();
     RsFlushFile(inst_.hFile);
     ASSERT_TRUE(PlWriteSettingInt(g_userSetupKey, "SaveRadioButtons", 1, g.pszIniFile, PL_STORE_USER));
-    ASSERT_TRUE(PumpAddCommandEvent(window_, 1004, PUMP_POS_END, nullptr, CountSave, nullptr));
+    ASSERT_TRUE(PumpAddCommandEvent(window_, BOOK_CMD_FILESAVE, PUMP_POS_END, nullptr, CountSave, nullptr));
     EVENTPARMBLOCK block{};
     block.hwnd = window_;
     ASSERT_EQ(UserSetup_OnFileOpen(&block, nullptr), 1);
@@ -486,29 +487,29 @@ TEST_F(BookTables, SaveModeOneSavesAtTheSetMinute) {
     g_saves = 0;
     // Unchanged: the fifteenth minute saves nothing.
     for (int i = 0; i < 15; ++i)
-        tick(25739);
+        tick(BOOK_TIMER_MINUTE);
     EXPECT_EQ(g_saves, 0);
     change();
     for (int i = 0; i < 14; ++i)
-        tick(25739);
+        tick(BOOK_TIMER_MINUTE);
     EXPECT_EQ(g_saves, 0);
-    EXPECT_NE(tick(25740), 0); // another timer: passed on, not counted
+    EXPECT_NE(tick(BOOK_TIMER_SECOND), 0); // another timer: passed on, not counted
     EXPECT_EQ(g_saves, 0);
-    tick(25739);
+    tick(BOOK_TIMER_MINUTE);
     EXPECT_EQ(g_saves, 1);
 
     // Asking first: No saves nothing and counting starts again; Yes saves.
     inst_.user.confirmSave = 1;
     for (int i = 0; i < 14; ++i)
-        tick(25739);
+        tick(BOOK_TIMER_MINUTE);
     testkit::Respond("no", [] { testkit::PressButton(IDNO); });
-    tick(25739);
+    tick(BOOK_TIMER_MINUTE);
     EXPECT_EQ(g_saves, 1);
     EXPECT_EQ(testkit::PendingResponses(), 0u);
     for (int i = 0; i < 14; ++i)
-        tick(25739);
+        tick(BOOK_TIMER_MINUTE);
     testkit::Respond("yes", [] { testkit::PressButton(IDYES); });
-    tick(25739);
+    tick(BOOK_TIMER_MINUTE);
     EXPECT_EQ(g_saves, 2);
 
     // Another save mode removes the handler.

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "alm32b/commands.h"
 #include "alm32b/events.h"
 #include "alm32b/pageview.h"
 #include "alm32b/tables.h"

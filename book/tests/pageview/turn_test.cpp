@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "alm32b/commands.h"
 #include "alm32b/events.h"
 #include "alm32b/globals.h"
 #include "alm32b/pageview.h"
