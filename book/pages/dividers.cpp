@@ -9,6 +9,7 @@
 #include "alm32b/foundation.h"
 #include "alm32b/globals.h"
 #include "alm32b/pageview.h"
+#include "alm32b/tables.h"
 #include "book/pages/pages_private.h"
 #include "vyiso32/vyiso32.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 constexpr uint32_t kErrMemory = 3, kErrFree = 37;
 constexpr int32_t kPages = 2;
-constexpr uint32_t kFieldHeuristics = 11, kHeuristicsNoMenus = 4;
+constexpr uint32_t kHeuristicsNoMenus = 4;
 constexpr uint32_t kContextAdd = 2, kContextOpen = 7; // the error context's kinds
 
 bool IsDivider(PSECTIONINST s) { return s && s->dwSectionType == DBID_DIVIDER; }
@@ -54,8 +55,9 @@ int32_t CALLBACK OnAddSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     s->fDivider = 1;
     // The heuristics word: flag 4 keeps the divider out of menus and pages.
     uint32_t heuristics = 0;
-    const void *field = s->record ? RsGetField(s->record, kFieldHeuristics) : nullptr;
-    bool ok = field && RsGetFieldSize(s->record, kFieldHeuristics) >= static_cast<int32_t>(sizeof heuristics);
+    const void *field = s->record ? RsGetField(s->record, BOOK_SECTION_FIELD_HEURISTICS) : nullptr;
+    bool ok =
+        field && RsGetFieldSize(s->record, BOOK_SECTION_FIELD_HEURISTICS) >= static_cast<int32_t>(sizeof heuristics);
     if (ok) {
         std::memcpy(&heuristics, field, sizeof heuristics);
         if (!(heuristics & kHeuristicsNoMenus)) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "alm32b/globals.h"
+#include "alm32b/tables.h"
 #include "book/pageview/pageview_private.h"
 #include "platform/user/icon.h"
 #include "platform/user/paint.h"
@@ -27,7 +28,6 @@ constexpr uint32_t kCompLeft = 197, kCompTop = 198, kCompBottom = 199, kCompRigh
 constexpr uint32_t kGrooveTop = 169, kGrooveSide = 170, kGrooveBottom = 171, kGrooveTopMask = 201,
                    kGrooveSideComp = 202, kGrooveBottomMask = 203;
 constexpr int32_t kEdge = 4, kGroove = 8;
-constexpr uint32_t kFieldBinderColor = 2, kFieldBinderTexture = 3;
 
 bool Fill(HDC dc, const RECT &r, HWND window, uint32_t brush) {
     HGDIOBJ b = BookGetStockObject(window, brush);
@@ -377,8 +377,8 @@ BOOL CALLBACK Binder_Paint(HWND window, HDC dc, POBJECTTREE, POBJECTDATA data) {
     HBRUSH colourBrush{};
     if (settings) {
         bool hasTexture = false, hasColour = false;
-        ReadSetting(settings, kFieldBinderTexture, &texture, sizeof texture, &hasTexture);
-        ReadSetting(settings, kFieldBinderColor, &colour, sizeof colour, &hasColour);
+        ReadSetting(settings, BOOK_SETTING_FIELD_BINDERTEXTURE, &texture, sizeof texture, &hasTexture);
+        ReadSetting(settings, BOOK_SETTING_FIELD_BINDERCOLOR, &colour, sizeof colour, &hasColour);
         if (!hasColour)
             return PlReportError(kErrResource, "Binder Color") != 0;
         if (!hasTexture)

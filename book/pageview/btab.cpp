@@ -17,13 +17,13 @@ using namespace pageview;
 
 namespace {
 
-constexpr uint32_t kFieldFlags = 11, kFlagNoTab = 0x10;
+constexpr uint32_t kFlagNoTab = 0x10;
 constexpr size_t kNameSize = 256;
 
 bool HasTab(PSECTIONINST s) {
-    const void *p = s->record ? RsGetField(s->record, kFieldFlags) : nullptr;
+    const void *p = s->record ? RsGetField(s->record, BOOK_SECTION_FIELD_HEURISTICS) : nullptr;
     uint32_t flags = 0;
-    if (p && RsGetFieldSize(s->record, kFieldFlags) >= static_cast<int32_t>(sizeof flags))
+    if (p && RsGetFieldSize(s->record, BOOK_SECTION_FIELD_HEURISTICS) >= static_cast<int32_t>(sizeof flags))
         std::memcpy(&flags, p, sizeof flags);
     return !(flags & kFlagNoTab);
 }
@@ -127,7 +127,7 @@ BOOL PaintTab(HWND window, HDC dc, POBJECTDATA data, Side side) {
     SetTextColor(dc, contrast);
     uint16_t width = 1;
     if (MEMREC *settings = inst->tables.bookSettings) {
-        const void *p = RsGetField(settings, 7);
+        const void *p = RsGetField(settings, BOOK_SETTING_FIELD_TABWIDTH);
         if (!p)
             return PlReportError(kErrResource, "Tab Width") != 0;
         std::memcpy(&width, p, sizeof width);

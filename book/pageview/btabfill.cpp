@@ -11,6 +11,7 @@
 
 #include "alm32b/file.h"
 #include "alm32b/globals.h"
+#include "alm32b/tables.h"
 #include "alm32b/turn.h"
 #include "book/pageview/pageview_private.h"
 #include "platform/user/input.h"
@@ -25,7 +26,6 @@ constexpr uint32_t kClassTab = 11;
 constexpr uint32_t kFirstLeftTab = 0x80000231u, kRightTabOffset = 0x50;
 constexpr uint32_t kFlagsTab = 0x12010000u;
 constexpr uint32_t kTabMark = OBJ_NOHIT; // set while the tab is hidden
-constexpr uint32_t kFieldSizeToName = 4, kFieldOverlap = 5, kFieldOverlapPercent = 6, kFieldTabWidth = 7;
 constexpr uint32_t kTurnTab = 4104;
 constexpr size_t kNameSize = 256;
 
@@ -50,14 +50,15 @@ uint16_t SettingWord(MEMREC *settings, uint32_t field) {
 // book's fixed tab length. -1 on failure.
 int32_t TabLength(HWND window, PBOOKINST inst, PSECTIONINST divider) {
     MEMREC *settings = inst->tables.bookSettings;
-    if (!SettingSet(settings, kFieldSizeToName))
+    if (!SettingSet(settings, BOOK_SETTING_FIELD_TABSIZETONAME))
         return inst->nTabMasterHeight;
     char name[kNameSize] = "";
     ReadSectionName(divider, name, sizeof name);
     HDC dc = GetDC(window);
     if (!dc)
         return PlReportError(kErrSystem, "GetDC"), -1;
-    HGDIOBJ font = BookGetStockObject(window, SettingWord(settings, kFieldTabWidth) == 2 ? kFontWideTab : kFontTab);
+    HGDIOBJ font =
+        BookGetStockObject(window, SettingWord(settings, BOOK_SETTING_FIELD_TABWIDTH) == 2 ? kFontWideTab : kFontTab);
     HGDIOBJ old = SelectObject(dc, font);
     SIZE extent{};
     GetTextExtentPoint32A(dc, name, static_cast<int>(std::strlen(name)), &extent);
@@ -129,8 +130,8 @@ int32_t CALLBACK Tab_OnFillLeftTabContainer(PEVENTPARMBLOCK block, PSTATICEVENTD
     d->leftTab = node;
     int32_t next = tab.bottom;
     MEMREC *settings = inst->tables.bookSettings;
-    if (SettingSet(settings, kFieldOverlap))
-        next = tab.bottom - (tab.bottom - tab.top) * SettingWord(settings, kFieldOverlapPercent) / 100;
+    if (SettingSet(settings, BOOK_SETTING_FIELD_TABOVERLAP))
+        next = tab.bottom - (tab.bottom - tab.top) * SettingWord(settings, BOOK_SETTING_FIELD_TABOVERLAPPERCENT) / 100;
     block->wParam = static_cast<WPARAM>(next);
     block->lParam = static_cast<LPARAM>(n + 1);
     return PUMP_CONTINUE;

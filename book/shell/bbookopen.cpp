@@ -10,6 +10,7 @@
 #include "alm32b/commands.h"
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
+#include "alm32b/tables.h"
 #include "alm32b/turn.h"
 #include "book/shell/file_private.h"
 #include "book/shell/shell_private.h"
@@ -21,8 +22,6 @@
 namespace {
 
 constexpr char kSectionsTable[] = "__SECTIONS";
-constexpr uint32_t kFieldId = 0, kFieldTableName = 2, kFieldType = 4, kFieldSequence = 5, kFieldSecondTable = 9;
-constexpr uint32_t kFieldImportId = 19, kFieldExportId = 20, kRecordIdType = 14;
 constexpr uint32_t kErrNoDescriptor = 19, kErrCopyQuiet = 90, kErrCopyFull = 68;
 constexpr UINT kMsgDamagedTable = 11044, kMsgBackupSelf = 8016, kMsgBackupQuiet = 8017, kMsgBackupFailed = 8018;
 constexpr UINT kStyleExclamation = 0x30, kStyleInformation = 0x40;
@@ -75,15 +74,16 @@ MEMTABLE *OpenWatched(HWND window, MEMFILE *file, const char *name, bool *failed
 }
 
 bool AddSection(HWND window, PBOOKINST inst, PSECTIONINST s, MEMREC *record) {
-    if (!Word(record, kFieldType, &s->dwSectionType) || RsGetFieldSize(record, kFieldId) != 8)
+    if (!Word(record, BOOK_SECTION_FIELD_TYPE, &s->dwSectionType) || RsGetFieldSize(record, BOOK_FIELD_ID) != 8)
         return false;
-    std::memcpy(s->uniqueId, RsGetField(record, kFieldId), sizeof s->uniqueId);
+    std::memcpy(s->uniqueId, RsGetField(record, BOOK_FIELD_ID), sizeof s->uniqueId);
     s->file = inst->hFile;
     s->session = inst->pSession;
     if (s->dwSectionType == DBID_DIVIDER || s->dwSectionType == DBID_BACKCOVER)
         return true;
     char name[kFileNameSize], second[kFileNameSize];
-    if (!Text(record, kFieldTableName, name, sizeof name) || !Text(record, kFieldSecondTable, second, sizeof second))
+    if (!Text(record, BOOK_SECTION_FIELD_NAME, name, sizeof name) ||
+        !Text(record, BOOK_SECTION_FIELD_SECONDTABLE, second, sizeof second))
         return false;
     if (!name[0])
         return true;
@@ -143,10 +143,10 @@ bool DividersBound(PBOOKINST inst) {
 }
 
 bool AddRecordIdFields(PBOOKINST inst, MEMTABLE *sections) {
-    if (RsGetTableAccess(sections) <= 2 || RsGetFieldType(sections, kFieldImportId) != -1)
+    if (RsGetTableAccess(sections) <= 2 || RsGetFieldType(sections, BOOK_SECTION_FIELD_IMPORTID) != -1)
         return true;
-    static const FIELDDEF kIds[] = {{kFieldImportId, "Import Record ID", kRecordIdType, 1},
-                                    {kFieldExportId, "Export Record ID", kRecordIdType, 1}};
+    static const FIELDDEF kIds[] = {{BOOK_SECTION_FIELD_IMPORTID, "Import Record ID", RS_FIELD_ID, 1},
+                                    {BOOK_SECTION_FIELD_EXPORTID, "Export Record ID", RS_FIELD_ID, 1}};
     if (!RsBeginTableUpdate(sections, 0))
         return false;
     bool ok = RsDefineFields(sections, kIds, 2) == 2;
@@ -367,7 +367,7 @@ int32_t Book_OnSubFileOpen(HWND window, MEMTABLE *sections, BOOL) {
     // Records by position: the handlers raised for each section may walk
     // tables of their own.
     for (int32_t k = 0; ok && k < count; ++k) {
-        MEMREC *record = RsFetchRecord(sections, kFieldSequence, k);
+        MEMREC *record = RsFetchRecord(sections, BOOK_SECTION_FIELD_SEQUENCE, k);
         if (!record || record == RS_FAILED_RECORD) {
             ok = false;
             break;

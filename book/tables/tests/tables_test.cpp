@@ -166,12 +166,12 @@ class BookTables : public ::testing::Test {
         EXPECT_EQ(RsCountRecords(b), 1);
         MEMREC *r = RsFetchRecord(b, 0, RS_FETCH_FIRST);
         ASSERT_TRUE(r && r != RS_FAILED_RECORD);
-        EXPECT_EQ(Value<uint32_t>(r, 2), 0x808080u);
-        EXPECT_EQ(RsGetField(r, 3), nullptr);
-        EXPECT_EQ(Value<uint32_t>(r, 4), 1u);
-        EXPECT_EQ(Value<uint32_t>(r, 5), 1u);
-        EXPECT_EQ(Value<uint16_t>(r, 6), 15);
-        EXPECT_EQ(Value<uint16_t>(r, 7), 1);
+        EXPECT_EQ(Value<uint32_t>(r, BOOK_SETTING_FIELD_BINDERCOLOR), 0x808080u);
+        EXPECT_EQ(RsGetField(r, BOOK_SETTING_FIELD_BINDERTEXTURE), nullptr);
+        EXPECT_EQ(Value<uint32_t>(r, BOOK_SETTING_FIELD_TABSIZETONAME), 1u);
+        EXPECT_EQ(Value<uint32_t>(r, BOOK_SETTING_FIELD_TABOVERLAP), 1u);
+        EXPECT_EQ(Value<uint16_t>(r, BOOK_SETTING_FIELD_TABOVERLAPPERCENT), 15);
+        EXPECT_EQ(Value<uint16_t>(r, BOOK_SETTING_FIELD_TABWIDTH), 1);
         RsReleaseRecord(r, 0);
         RsCloseTable(b, 0);
 

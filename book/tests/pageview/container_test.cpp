@@ -16,6 +16,7 @@
 #include "alm32b/container.h"
 #include "alm32b/globals.h"
 #include "alm32b/pageview.h"
+#include "alm32b/tables.h"
 #include "book/tests/pageview/pageview_test_util.h"
 #include "book/tests/book_run.h"
 #include "platform/gdi/gdi.h"
@@ -355,7 +356,7 @@ TEST_F(BookContainers, PaintedTexts) {
         number.kind = CK_RECORDNUMBER;
         number.font = kFont;
         uint64_t id = 0;
-        std::memcpy(&id, RsGetField(entry.record, 0), sizeof id);
+        std::memcpy(&id, RsGetField(entry.record, BOOK_FIELD_ID), sizeof id);
         EXPECT_EQ(Drawn(window, Book_OnStaticRecordNumberPaint, number, entry.record, &ok),
                   (std::vector<std::string>{std::to_string(id)}));
         EXPECT_TRUE(ok);

@@ -152,7 +152,7 @@ TEST(BookPageProtocol, TabWidthOfTheTabStyles) {
         };
         const Case cases[] = {{0, line(54) + 2}, {1, line(54) * 4 / 3}, {2, line(58) * 8 / 5}, {5, line(54) * 4 / 3}};
         for (const Case &c : cases) {
-            ASSERT_TRUE(RsSetField(own, 7, &c.style, 1));
+            ASSERT_TRUE(RsSetField(own, BOOK_SETTING_FIELD_TABWIDTH, &c.style, 1));
             EXPECT_EQ(Book_GetTabWidth(window), c.width) << c.style;
         }
         inst->tables.bookSettings = settings;
