@@ -31,7 +31,8 @@ constexpr uint32_t kLastField = kKeyCategories;
 constexpr uint32_t kType = 1024;
 constexpr UINT kStrSectionName = 1000, kStrNewCaption = 1001, kStrLabelBase = 2000;
 constexpr int32_t kEntriesPerPage = 6;
-constexpr int32_t kNameFont = 58, kTextFont = 48; // the book's stock fonts: bold and plain
+// The book's stock fonts: bold (the wide tabs' font) and plain.
+constexpr int32_t kNameFont = BOOK_STOCK_FONT_WIDETAB, kTextFont = BOOK_STOCK_FONT_TEXT;
 constexpr size_t kNameSize = 128;
 
 // The controls of the "ADDRESSENTRY" dialog.

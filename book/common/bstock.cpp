@@ -7,6 +7,7 @@
 #include "alm32b/book.h"
 #include "alm32b/events.h"
 #include "alm32b/globals.h"
+#include "alm32b/pageview.h"
 #include "book/common/common.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/module.h"
@@ -25,13 +26,8 @@ constexpr uint32_t kSystemStockLast = 16;
 constexpr uint32_t kBrushFirst = 17, kBrushLast = 28;
 constexpr uint32_t kFlushFirst = 17;
 constexpr uint32_t kBitmapFirst = 79, kBitmapLast = 204;
-constexpr uint32_t kRegionPage = 219, kRegionPage3 = 222;
-// Regions cut from stock bitmaps: the ring shape (220) and the hole (221).
-constexpr uint32_t kRegionRing = 220, kRegionHole = 221;
-constexpr uint32_t kBitmapRing = 174, kBitmapHole = 173;
 // The portability layer's region takes this colour as the clear one.
 constexpr COLORREF kRegionClearColor = static_cast<COLORREF>(-1);
-constexpr uint32_t kObjectPage = 0x800002C0u, kObjectPage3 = 0x800002C1u;
 constexpr int kBlackBrush = 4, kSystemFont = 13;
 constexpr int kPointsPerInch = 72, kScaleBase = 324;
 constexpr BYTE kPitchFamily = 0x32;
@@ -159,11 +155,12 @@ HGDIOBJ MakeFont(HWND window, PBOOKINST inst, const FontEntry &f) {
 
 HGDIOBJ MakeRegion(HWND window, uint32_t index) {
     RECT r{};
-    if (!PumpGetObjectRect(window, index == kRegionPage ? kObjectPage : kObjectPage3, &r))
+    if (!PumpGetObjectRect(window, index == BOOK_STOCK_REGION_PAGE ? BOOK_OBJ_BINDER : BOOK_OBJ_SPINE, &r))
         return HGDIOBJ();
-    int scale = index == kRegionPage ? 1 : 3;
-    HRGN rgn = CreateRoundRectRgn(r.left, r.top, r.right, r.bottom, scale * BookGetSystemMetrics(2),
-                                  scale * BookGetSystemMetrics(3));
+    int scale = index == BOOK_STOCK_REGION_PAGE ? 1 : 3;
+    HRGN rgn =
+        CreateRoundRectRgn(r.left, r.top, r.right, r.bottom, scale * BookGetSystemMetrics(BOOK_METRIC_SCROLLWIDTH),
+                           scale * BookGetSystemMetrics(BOOK_METRIC_SCROLLHEIGHT));
     if (rgn)
         OffsetRgn(rgn, -r.left, -r.top);
     return rgn;
@@ -299,10 +296,12 @@ HGDIOBJ BookGetStockObject(HWND window, uint32_t index) {
         made = MakeFont(window, inst, *f);
     } else if (index >= kBitmapFirst && index <= kBitmapLast && BitmapIdOf(index)) {
         made = LoadBitmapA(g.hResources, MAKEINTRESOURCEA(BitmapIdOf(index)));
-    } else if (index == kRegionPage || index == kRegionPage3) {
+    } else if (index == BOOK_STOCK_REGION_PAGE || index == BOOK_STOCK_REGION_PAGE3) {
         made = MakeRegion(window, index);
-    } else if (index == kRegionRing || index == kRegionHole) {
-        HGDIOBJ bitmap = BookGetStockObject(window, index == kRegionRing ? kBitmapRing : kBitmapHole);
+    } else if (index == BOOK_STOCK_REGION_RING || index == BOOK_STOCK_REGION_HOLE) {
+        // Regions cut from stock bitmaps: the ring shape and the hole.
+        HGDIOBJ bitmap = BookGetStockObject(window, index == BOOK_STOCK_REGION_RING ? BOOK_STOCK_BITMAP_RING
+                                                                                    : BOOK_STOCK_BITMAP_HOLE);
         made = bitmap ? PlRegionFromBitmap(HBITMAP(bitmap), kRegionClearColor) : HGDIOBJ();
     } else {
         known = false;

@@ -20,7 +20,7 @@ constexpr uint32_t kCornerFirst = 1900, kCornerMaskFirst = 4900;
 constexpr COLORREF kClear = 0xFFFF00; // cyan
 constexpr uint32_t kLevelEdit = 3;
 constexpr int kControlId = 1;
-constexpr uint32_t kFontDetails = 48;
+constexpr uint32_t kFontDetails = BOOK_STOCK_FONT_TEXT;
 constexpr uint32_t kErrMemory = 3, kErrControl = 5;
 
 HWND Control(const OBJECTDATA *d) { return HWND::FromValue(static_cast<uint32_t>(d->owner13)); }

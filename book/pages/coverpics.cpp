@@ -28,7 +28,7 @@ constexpr int32_t kInset = 10;
 constexpr uint32_t kErrObject = 1, kErrPalette = 6;
 constexpr uint32_t kPictureBackground = 2, kPictureEmblem = 143, kPictureEmblemMask = 190;
 constexpr COLORREF kClear = 0xFFFF00; // cyan: the emblem's transparent colour
-constexpr uint32_t kFontClosing = 48;
+constexpr uint32_t kFontClosing = BOOK_STOCK_FONT_TEXT;
 constexpr UINT kStrClosing = 8;
 constexpr UINT kClosingFormat = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
 constexpr uintptr_t kEmpty = 1;

@@ -53,7 +53,7 @@ const SideInfo kLeft = {Side::Left,
                         BOOK_OBJ_LEFTDOGEAR,
                         BOOK_OBJ_LEFTCUTOUTS,
                         BOOK_OBJ_LEFTCLIENT,
-                        kBitmapLeftDogEar,
+                        BOOK_STOCK_BITMAP_LEFTDOGEAR,
                         BE_FILLLEFTTABS,
                         BE_LEFTHEADER,
                         BE_LEFTFOOTER,
@@ -77,7 +77,7 @@ const SideInfo kRight = {Side::Right,
                          BOOK_OBJ_RIGHTDOGEAR,
                          BOOK_OBJ_RIGHTCUTOUTS,
                          BOOK_OBJ_RIGHTCLIENT,
-                         kBitmapRightDogEar,
+                         BOOK_STOCK_BITMAP_RIGHTDOGEAR,
                          BE_FILLRIGHTTABS,
                          BE_RIGHTHEADER,
                          BE_RIGHTFOOTER,
@@ -120,9 +120,9 @@ bool AddPage(HWND window, POBJECTTREE desk, POBJECTTREE binder, int32_t ringsEdg
         return false;
     SideWords w = Words(inst, s.side);
     const RECT B = binderData->rect;
-    int32_t m7 = BookGetSystemMetrics(kMetricPageInset), m8 = BookGetSystemMetrics(kMetricHalfScroll);
-    int32_t m9 = BookGetSystemMetrics(kMetricTabInset), m11 = BookGetSystemMetrics(kMetricHeaderGap);
-    int32_t m12 = BookGetSystemMetrics(kMetricRingGap), m13 = BookGetSystemMetrics(kMetricClientGap);
+    int32_t m7 = BookGetSystemMetrics(BOOK_METRIC_PAGEINSET), m8 = BookGetSystemMetrics(BOOK_METRIC_HALFSCROLL);
+    int32_t m9 = BookGetSystemMetrics(BOOK_METRIC_TABINSET), m11 = BookGetSystemMetrics(BOOK_METRIC_HEADERGAP);
+    int32_t m12 = BookGetSystemMetrics(BOOK_METRIC_RINGGAP), m13 = BookGetSystemMetrics(BOOK_METRIC_CLIENTGAP);
     int32_t tab = Book_GetTabWidth(window);
     bool left = s.side == Side::Left;
     RECT T{0, B.top + m7, 0, B.bottom - m7};
@@ -160,7 +160,7 @@ bool AddPage(HWND window, POBJECTTREE desk, POBJECTTREE binder, int32_t ringsEdg
                       ObjectData(kClassBook, s.header, kFlagsBand, RECT{P.left, P.top + m11, P.right, P.top + m11}),
                       nullptr, nullptr, headerRows);
     int32_t line = 0;
-    if (!*w.header || !FontLineHeight(window, kFontFooter, &line))
+    if (!*w.header || !FontLineHeight(window, BOOK_STOCK_FONT_FOOTER, &line))
         return false;
     int32_t f = std::max(bh, line);
     RECT footerRect{P.left, P.bottom - f + 1, P.right, P.bottom};
@@ -252,7 +252,7 @@ BOOL RequestOpen(HWND window, BOOL resize, const SideInfo &s) {
     request.footer = *w.footer;
     auto lp = reinterpret_cast<LPARAM>(&request);
     int32_t hh = 0;
-    if (!FontLineHeight(window, kFontHeader, &hh))
+    if (!FontLineHeight(window, BOOK_STOCK_FONT_HEADER, &hh))
         return FALSE;
     hh += 3;
     LRESULT answer = 0;
@@ -361,7 +361,7 @@ int32_t Book_GetTabWidth(HWND window) {
     if (style < 0)
         return 0;
     int32_t H = 0;
-    if (!FontLineHeight(window, style == 2 ? kFontWideTab : kFontTab, &H))
+    if (!FontLineHeight(window, style == 2 ? BOOK_STOCK_FONT_WIDETAB : BOOK_STOCK_FONT_TAB, &H))
         return 0;
     return style == 0 ? H + 2 : style == 2 ? (H * 8) / 5 : (H * 4) / 3;
 }

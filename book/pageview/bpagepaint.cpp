@@ -35,7 +35,8 @@ BOOL PagePaint(HWND window, HDC dc, POBJECTDATA data, PSECTIONINST section, uint
         if (!own)
             return PlReportError(kErrSystem, "CreateSolidBrush") != 0;
     }
-    HGDIOBJ white = BookGetStockObject(window, kStockWhiteBrush), black = BookGetStockObject(window, kStockBlackBrush);
+    HGDIOBJ white = BookGetStockObject(window, BOOK_STOCK_WHITEBRUSH),
+            black = BookGetStockObject(window, BOOK_STOCK_BLACKBRUSH);
     HBRUSH brush = own ? own : HBRUSH(white);
     BookSetPageColor(data, colour);
     EVENTPARMBLOCK block{};
@@ -75,7 +76,8 @@ BOOL CALLBACK Page_DogEarPaint(HWND window, HDC dc, POBJECTTREE, POBJECTDATA dat
     RECT client{};
     if (!mem || !BitmapSize(bitmap, &w, &h) || !GetClientRect(window, &client))
         return FALSE;
-    HGDIOBJ mask = BookGetStockObject(window, data->rect.left < client.right / 2 ? kMaskLeftDogEar : kMaskRightDogEar);
+    HGDIOBJ mask = BookGetStockObject(window, data->rect.left < client.right / 2 ? BOOK_STOCK_MASK_LEFTDOGEAR
+                                                                                 : BOOK_STOCK_MASK_RIGHTDOGEAR);
     if (!mask)
         return FALSE;
     HGDIOBJ old = SelectObject(mem, bitmap);
@@ -86,7 +88,7 @@ BOOL CALLBACK Page_DogEarPaint(HWND window, HDC dc, POBJECTTREE, POBJECTDATA dat
 
 BOOL CALLBACK Book_DefaultHeaderPaint(HWND window, HDC dc, POBJECTTREE, POBJECTDATA data) {
     PBOOKINST inst = BookGetInstance(window);
-    HGDIOBJ font = BookGetStockObject(window, kFontHeader);
+    HGDIOBJ font = BookGetStockObject(window, BOOK_STOCK_FONT_HEADER);
     if (!inst || !font)
         return PlReportError(kErrSystem, "SelectObject") != 0;
     HGDIOBJ old = SelectObject(dc, font);
@@ -108,7 +110,7 @@ BOOL CALLBACK Book_DefaultHeaderPaint(HWND window, HDC dc, POBJECTTREE, POBJECTD
 
 BOOL CALLBACK Book_DefaultFooterPaint(HWND window, HDC dc, POBJECTTREE, POBJECTDATA data) {
     PBOOKINST inst = BookGetInstance(window);
-    HGDIOBJ font = BookGetStockObject(window, kFontFooter);
+    HGDIOBJ font = BookGetStockObject(window, BOOK_STOCK_FONT_FOOTER);
     if (!inst || !font)
         return PlReportError(kErrSystem, "SelectObject") != 0;
     bool left = IsLeft(data, BOOK_OBJ_LEFTFOOTER);

@@ -78,7 +78,7 @@ bool LayoutStrip(HWND window, PBOOKINST inst, POBJECTTREE root, const RECT &R, i
 
 // The binder's rectangle for the fold state; false for a state that is none.
 bool BinderRect(const RECT &desk, int32_t fold, RECT *B) {
-    int32_t half = BookGetSystemMetrics(kMetricHalfScroll);
+    int32_t half = BookGetSystemMetrics(BOOK_METRIC_HALFSCROLL);
     *B = desk;
     switch (fold) {
     case 0:
@@ -102,7 +102,7 @@ bool BinderRect(const RECT &desk, int32_t fold, RECT *B) {
 
 // Spine and its three clips; the spine's rectangle.
 bool LayoutSpine(HWND window, POBJECTTREE binder, const RECT &B, RECT *S) {
-    int32_t m5 = BookGetSystemMetrics(kMetricSpine), m6 = BookGetSystemMetrics(kMetricSpineInset);
+    int32_t m5 = BookGetSystemMetrics(BOOK_METRIC_SPINE), m6 = BookGetSystemMetrics(BOOK_METRIC_SPINEINSET);
     S->left = CentreX(B) - m5 / 2;
     S->top = B.top + m6;
     S->right = S->left + m5;
@@ -112,7 +112,7 @@ bool LayoutSpine(HWND window, POBJECTTREE binder, const RECT &B, RECT *S) {
     if (!spine)
         return false;
     int32_t h = 0;
-    if (!StockBitmap(window, kBitmapClip, nullptr, &h))
+    if (!StockBitmap(window, BOOK_STOCK_BITMAP_CLIP, nullptr, &h))
         return false;
     struct Clip {
         uint32_t id, flags;
@@ -135,9 +135,9 @@ bool LayoutSpine(HWND window, POBJECTTREE binder, const RECT &B, RECT *S) {
 
 // Six rings over the spine and a pair of holes for each, one on each page.
 bool LayoutRings(HWND window, PBOOKINST inst, POBJECTTREE rings, const RECT &G) {
-    int32_t m3 = BookGetSystemMetrics(kMetricScrollHeight), m15 = BookGetSystemMetrics(kMetricRingHeight);
-    int32_t m16 = BookGetSystemMetrics(kMetricHoleWidth), m17 = BookGetSystemMetrics(kMetricHoleHeight);
-    int32_t m19 = BookGetSystemMetrics(kMetricRingWidth);
+    int32_t m3 = BookGetSystemMetrics(BOOK_METRIC_SCROLLHEIGHT), m15 = BookGetSystemMetrics(BOOK_METRIC_RINGHEIGHT);
+    int32_t m16 = BookGetSystemMetrics(BOOK_METRIC_HOLEWIDTH), m17 = BookGetSystemMetrics(BOOK_METRIC_HOLEHEIGHT);
+    int32_t m19 = BookGetSystemMetrics(BOOK_METRIC_RINGWIDTH);
     int32_t top = G.top + 2 * m3, bottom = G.bottom - 2 * m3;
     int32_t pitch = static_cast<int32_t>(static_cast<uint32_t>(bottom - top) / kRingPitches);
     int32_t halfRing = static_cast<int32_t>(static_cast<uint32_t>(m15) / 2);
@@ -181,7 +181,7 @@ bool LayoutCleanScreen(HWND window, PBOOKINST inst, POBJECTTREE desk, const RECT
     *loaded = true;
     int32_t w = 0, h = 0;
     BitmapSize(bitmap, &w, &h);
-    int32_t left = 0, top = S.bottom - 4 * BookGetSystemMetrics(kMetricRingHeight);
+    int32_t left = 0, top = S.bottom - 4 * BookGetSystemMetrics(BOOK_METRIC_RINGHEIGHT);
     char position[kPositionSize] = {};
     BookGetProfileString(kSettingsKey, kLastClearPos, "", position, sizeof position, PL_STORE_USER);
     if (position[0]) {
@@ -219,8 +219,8 @@ bool Layout(HWND window, PBOOKINST inst, bool *keepFolding) {
         BookFlushStockFonts(window);
         ClearTabBitmaps(inst);
     }
-    BookPurgeStockObject(window, kRegionPage);
-    BookPurgeStockObject(window, kRegionPage3);
+    BookPurgeStockObject(window, BOOK_STOCK_REGION_PAGE);
+    BookPurgeStockObject(window, BOOK_STOCK_REGION_PAGE3);
     POBJECTTREE root = PumpGetRootObject(window);
     POBJECTDATA rootData = root ? PumpObjectAttributes(root) : nullptr;
     if (!rootData)
@@ -256,7 +256,7 @@ bool Layout(HWND window, PBOOKINST inst, bool *keepFolding) {
     RECT S{};
     if (!LayoutSpine(window, binder, B, &S))
         return false;
-    int32_t m19 = BookGetSystemMetrics(kMetricRingWidth);
+    int32_t m19 = BookGetSystemMetrics(BOOK_METRIC_RINGWIDTH);
     RECT G{};
     G.left = CentreX(S) - static_cast<int32_t>(static_cast<uint32_t>(m19) / 2) - 2;
     G.top = S.top;
@@ -323,8 +323,8 @@ BOOL Book_GetClientRect(HWND window, PSECTIONINST section, RECT *rect, uint32_t 
     RECT B{}, G{};
     if (!rect || !PumpGetObjectRect(window, BOOK_OBJ_BINDER, &B) || !PumpGetObjectRect(window, BOOK_OBJ_RINGS, &G))
         return FALSE;
-    int32_t m7 = BookGetSystemMetrics(kMetricPageInset), m9 = BookGetSystemMetrics(kMetricTabInset);
-    int32_t m13 = BookGetSystemMetrics(kMetricClientGap);
+    int32_t m7 = BookGetSystemMetrics(BOOK_METRIC_PAGEINSET), m9 = BookGetSystemMetrics(BOOK_METRIC_TABINSET);
+    int32_t m13 = BookGetSystemMetrics(BOOK_METRIC_CLIENTGAP);
     int32_t tab = Book_GetTabWidth(window);
     bool right = flags & BOOK_CLIENT_RIGHT;
     rect->top = B.top + m7 + 1;
@@ -338,14 +338,14 @@ BOOL Book_GetClientRect(HWND window, PSECTIONINST section, RECT *rect, uint32_t 
     }
     if (flags & BOOK_CLIENT_FOOTER) {
         int32_t line = 0, bw = 0, bh = 0;
-        if (!FontLineHeight(window, kFontFooter, &line) ||
-            !StockBitmap(window, right ? kBitmapRightDogEar : kBitmapLeftDogEar, &bw, &bh))
+        if (!FontLineHeight(window, BOOK_STOCK_FONT_FOOTER, &line) ||
+            !StockBitmap(window, right ? BOOK_STOCK_BITMAP_RIGHTDOGEAR : BOOK_STOCK_BITMAP_LEFTDOGEAR, &bw, &bh))
             return FALSE;
         rect->bottom -= std::max(bh, line) + 1;
     }
     if (flags & BOOK_CLIENT_HEADER) {
         int32_t line = 0;
-        if (!FontLineHeight(window, kFontHeader, &line))
+        if (!FontLineHeight(window, BOOK_STOCK_FONT_HEADER, &line))
             return FALSE;
         rect->top += line + 3;
     }
@@ -390,7 +390,7 @@ int32_t CALLBACK Binder_OnClick(PEVENTPARMBLOCK block, POBJECTTREE, POBJECTDATA 
         return PUMP_FAILED;
     // A click on the cover left of the spine closes the book to its front
     // cover, right of it to its back cover; the spine itself turns nowhere.
-    int32_t centre = CentreX(data->rect), spine = BookGetSystemMetrics(kMetricSpine);
+    int32_t centre = CentreX(data->rect), spine = BookGetSystemMetrics(BOOK_METRIC_SPINE);
     BOOL turned = TRUE;
     if (block->x < centre - spine)
         turned = Book_TurnTo(block->hwnd, BOOK_TURN_KEEPFOCUS | BOOK_TURN_FRONTCOVER, nullptr, 0, 1);

@@ -132,7 +132,7 @@ BOOL PaintTab(HWND window, HDC dc, POBJECTDATA data, Side side) {
             return PlReportError(kErrResource, "Tab Width") != 0;
         std::memcpy(&width, p, sizeof width);
     }
-    HGDIOBJ font = BookGetStockObject(window, width == 2 ? kFontWideTab : kFontTab);
+    HGDIOBJ font = BookGetStockObject(window, width == 2 ? BOOK_STOCK_FONT_WIDETAB : BOOK_STOCK_FONT_TAB);
     if (!font)
         return PlReportError(kErrSystem, "SelectObject") != 0;
     HGDIOBJ oldFont = SelectObject(dc, font);
@@ -156,12 +156,12 @@ BOOL Tab_CreateMasterBitmaps(HWND window) {
         return TRUE;
     int32_t style = TabStyle(inst);
     int32_t w95 = 0, h95 = 0;
-    HBITMAP corner = StockBitmap(window, kBitmapTabCorner, &w95, &h95);
-    HBITMAP cornerMask = StockBitmap(window, kBitmapTabCornerMask);
+    HBITMAP corner = StockBitmap(window, BOOK_STOCK_BITMAP_TABCORNER, &w95, &h95);
+    HBITMAP cornerMask = StockBitmap(window, BOOK_STOCK_BITMAP_TABCORNERMASK);
     if (style < 0 || !corner || !cornerMask)
         return FALSE;
     inst->nTabCornerHeight = h95;
-    HGDIOBJ font = BookGetStockObject(window, style == 2 ? kFontWideTab : kFontTab);
+    HGDIOBJ font = BookGetStockObject(window, style == 2 ? BOOK_STOCK_FONT_WIDETAB : BOOK_STOCK_FONT_TAB);
     HDC dc = GetDC(window);
     if (!dc || !font) {
         if (dc)

@@ -58,7 +58,8 @@ int32_t TabLength(HWND window, PBOOKINST inst, PSECTIONINST divider) {
     if (!dc)
         return PlReportError(kErrSystem, "GetDC"), -1;
     HGDIOBJ font =
-        BookGetStockObject(window, SettingWord(settings, BOOK_SETTING_FIELD_TABWIDTH) == 2 ? kFontWideTab : kFontTab);
+        BookGetStockObject(window, SettingWord(settings, BOOK_SETTING_FIELD_TABWIDTH) == 2 ? BOOK_STOCK_FONT_WIDETAB
+                                                                                           : BOOK_STOCK_FONT_TAB);
     HGDIOBJ old = SelectObject(dc, font);
     SIZE extent{};
     GetTextExtentPoint32A(dc, name, static_cast<int>(std::strlen(name)), &extent);

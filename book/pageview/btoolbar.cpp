@@ -60,7 +60,7 @@ bool LayoutTools(HWND window, POBJECTTREE strip, POINT at, RECT *out) {
     RECT group_rect{at.x, at.y, at.x, at.y};
     for (int i = 0; i < 4; ++i) {
         int32_t w = 0, h = 0;
-        HBITMAP bitmap = StockBitmap(window, kBitmapPointer + static_cast<uint32_t>(i), &w, &h);
+        HBITMAP bitmap = StockBitmap(window, BOOK_STOCK_BITMAP_POINTER + static_cast<uint32_t>(i), &w, &h);
         if (!bitmap)
             return false;
         int32_t cw = w / kButtonStates, ch = h / 2;
@@ -93,8 +93,8 @@ bool LayoutTools(HWND window, POBJECTTREE strip, POINT at, RECT *out) {
 bool LayoutClipboard(HWND window, POBJECTTREE strip, POINT at, RECT *out) {
     POBJECTTREE group = Group(window, strip, kClassClipGroup, BOOK_OBJ_CLIPGROUP, at);
     int32_t w = 0, h = 0, nw = 0, nh = 0;
-    HBITMAP clip = StockBitmap(window, kBitmapClipboard, &w, &h);
-    HBITMAP entry = StockBitmap(window, kBitmapNewEntry, &nw, &nh);
+    HBITMAP clip = StockBitmap(window, BOOK_STOCK_BITMAP_CLIPBOARD, &w, &h);
+    HBITMAP entry = StockBitmap(window, BOOK_STOCK_BITMAP_NEWENTRY, &nw, &nh);
     if (!group || !clip || !entry)
         return false;
     static const HandlerRow kTool[] = {
@@ -127,10 +127,10 @@ bool LayoutClipboard(HWND window, POBJECTTREE strip, POINT at, RECT *out) {
 bool LayoutLaunch(HWND window, PBOOKINST inst, POBJECTTREE strip, POINT at, RECT *out) {
     POBJECTTREE group = Group(window, strip, kClassLaunch, BOOK_OBJ_LAUNCH, at);
     int32_t fw = 0, fh = 0, mw = 0, mh = 0, dw = 0, dh = 0, pw = 0, ph = 0;
-    HBITMAP file = StockBitmap(window, kBitmapFile, &fw, &fh);
-    HBITMAP mail = StockBitmap(window, kBitmapMail, &mw, &mh);
-    HBITMAP dial = StockBitmap(window, kBitmapDial, &dw, &dh);
-    HBITMAP print = StockBitmap(window, kBitmapPrint, &pw, &ph);
+    HBITMAP file = StockBitmap(window, BOOK_STOCK_BITMAP_FILE, &fw, &fh);
+    HBITMAP mail = StockBitmap(window, BOOK_STOCK_BITMAP_MAIL, &mw, &mh);
+    HBITMAP dial = StockBitmap(window, BOOK_STOCK_BITMAP_DIAL, &dw, &dh);
+    HBITMAP print = StockBitmap(window, BOOK_STOCK_BITMAP_PRINT, &pw, &ph);
     if (!group || !file || !mail || !dial || !print)
         return false;
     RECT a{at.x, at.y, at.x + fw / kFilmFrames, at.y + fh};
@@ -157,7 +157,8 @@ bool LayoutLaunch(HWND window, PBOOKINST inst, POBJECTTREE strip, POINT at, RECT
 
 // Widths of texts in the context's font; false when a month is missing.
 bool MeasureToday(HDC dc, HWND window, int32_t *width, int32_t *height) {
-    HGDIOBJ monthFont = BookGetStockObject(window, kFontMonth), dayFont = BookGetStockObject(window, kFontDay);
+    HGDIOBJ monthFont = BookGetStockObject(window, BOOK_STOCK_FONT_MONTH),
+            dayFont = BookGetStockObject(window, BOOK_STOCK_FONT_DAY);
     if (!monthFont || !dayFont)
         return false;
     SelectObject(dc, monthFont);
@@ -185,8 +186,8 @@ bool MeasureToday(HDC dc, HWND window, int32_t *width, int32_t *height) {
 
 // Clock, date, bin and section area below the launch group.
 bool LayoutLower(HWND window, PBOOKINST inst, HDC dc, POBJECTTREE strip, const RECT &launch, RECT *rect) {
-    HGDIOBJ clockFont = BookGetStockObject(window, kFontClock);
-    const TEXTMETRICA *tm = BookGetTextMetrics(window, kFontClock);
+    HGDIOBJ clockFont = BookGetStockObject(window, BOOK_STOCK_FONT_CLOCK);
+    const TEXTMETRICA *tm = BookGetTextMetrics(window, BOOK_STOCK_FONT_CLOCK);
     if (!clockFont || !tm)
         return false;
     SelectObject(dc, clockFont);
@@ -218,7 +219,7 @@ bool LayoutLower(HWND window, PBOOKINST inst, HDC dc, POBJECTTREE strip, const R
                kToday))
         return false;
     int32_t bw = 0, bh = 0;
-    HBITMAP bin = StockBitmap(window, kBitmapBin, &bw, &bh);
+    HBITMAP bin = StockBitmap(window, BOOK_STOCK_BITMAP_BIN, &bw, &bh);
     if (!bin) {
         PlReportError(kErrNoDC, "bin");
         return false;

@@ -308,7 +308,7 @@ bool SetEdge(HWND window, const SideObjects &o, bool right, int32_t x) {
     (right ? r.left : r.right) = x;
     if (!Resize(window, o.container, r))
         return false;
-    int32_t m13 = BookGetSystemMetrics(kMetricClientGap);
+    int32_t m13 = BookGetSystemMetrics(BOOK_METRIC_CLIENTGAP);
     if (POBJECTDATA d = o.client ? PumpObjectAttributes(o.client) : nullptr) {
         RECT before = d->rect, after = d->rect;
         (right ? after.right : after.left) = right ? x - m13 : x + m13;

@@ -267,7 +267,7 @@ void ShellNoteIdle() {
 BOOL CALLBACK Book_MainWndPaint(HWND window, HDC dc, POBJECTTREE, POBJECTDATA) {
     RECT client{};
     GetClientRect(window, &client);
-    HGDIOBJ brush = BookGetStockObject(window, 21);
+    HGDIOBJ brush = BookGetStockObject(window, BOOK_STOCK_WINDOWBRUSH);
     return brush && FillRect(dc, &client, HBRUSH(brush)) != 0;
 }
 

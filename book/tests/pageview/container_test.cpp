@@ -32,7 +32,7 @@ namespace {
 
 constexpr uint32_t kName = 1, kPhones = 2, kWhen = 3, kPhoto = 5;
 constexpr uint32_t kFirstChild = 0x80000700;
-constexpr int32_t kFont = 56;
+constexpr int32_t kFont = BOOK_STOCK_FONT_HEADER;
 // What the measuring test painter gives an object.
 constexpr int32_t kContentW = 30, kContentH = 10;
 
