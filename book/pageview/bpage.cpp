@@ -10,6 +10,7 @@
 #include "alm32b/commands.h"
 #include "alm32b/cutout.h"
 #include "alm32b/events.h"
+#include "alm32b/foundation.h"
 #include "alm32b/globals.h"
 #include "alm32b/tables.h"
 #include "book/pageview/pageview_private.h"
@@ -19,7 +20,6 @@ using namespace pageview;
 
 namespace {
 
-constexpr uint32_t kClassBook = 10, kClassCutouts = 12;
 constexpr uint32_t kFlagsTabs = 0x2000000, kFlagsPage = 0x9000000, kFlagsBand = 0x22000000, kFlagsDogEar = 0x0a009800,
                    kFlagsCutouts = 0x1000000, kFlagsClient = 0x22001000;
 constexpr LRESULT kNo = -1;
@@ -143,12 +143,12 @@ bool AddPage(HWND window, POBJECTTREE desk, POBJECTTREE binder, int32_t ringsEdg
         {PUMP_LIST_B, BE_QUERYRIGHTMOUSEMENU, PumpFMObjectReturn},
     };
     bool pageExisted = false;
-    POBJECTTREE page = Place(window, desk, ObjectData(kClassBook, s.page, kFlagsPage, P), s.pagePaint, nullptr,
+    POBJECTTREE page = Place(window, desk, ObjectData(BOOK_CLASS_BOOK, s.page, kFlagsPage, P), s.pagePaint, nullptr,
                              pageRows, &pageExisted);
     if (!page)
         return false;
     *w.page = page;
-    if (!Place(window, desk, ObjectData(kClassBook, s.tabs, kFlagsTabs, T), nullptr, nullptr, nullptr, 0) ||
+    if (!Place(window, desk, ObjectData(BOOK_CLASS_BOOK, s.tabs, kFlagsTabs, T), nullptr, nullptr, nullptr, 0) ||
         Raise(window, s.fillTabs) == PUMP_FAILED)
         return false;
 
@@ -156,9 +156,10 @@ bool AddPage(HWND window, POBJECTTREE desk, POBJECTTREE binder, int32_t ringsEdg
         {PUMP_LIST_A, PE_OBJECTPURGE, s.headerKill},
         {PUMP_LIST_A, PE_BUTTONHITTEST, PumpFMObjectReturn},
     };
-    *w.header = Place(window, page,
-                      ObjectData(kClassBook, s.header, kFlagsBand, RECT{P.left, P.top + m11, P.right, P.top + m11}),
-                      nullptr, nullptr, headerRows);
+    *w.header =
+        Place(window, page,
+              ObjectData(BOOK_CLASS_BOOK, s.header, kFlagsBand, RECT{P.left, P.top + m11, P.right, P.top + m11}),
+              nullptr, nullptr, headerRows);
     int32_t line = 0;
     if (!*w.header || !FontLineHeight(window, BOOK_STOCK_FONT_FOOTER, &line))
         return false;
@@ -168,8 +169,8 @@ bool AddPage(HWND window, POBJECTTREE desk, POBJECTTREE binder, int32_t ringsEdg
         {PUMP_LIST_A, PE_OBJECTPURGE, s.footerKill},
         {PUMP_LIST_A, PE_BUTTONHITTEST, PumpFMObjectReturn},
     };
-    *w.footer =
-        Place(window, page, ObjectData(kClassBook, s.footer, kFlagsBand, footerRect), nullptr, nullptr, footerRows);
+    *w.footer = Place(window, page, ObjectData(BOOK_CLASS_BOOK, s.footer, kFlagsBand, footerRect), nullptr, nullptr,
+                      footerRows);
     if (!*w.footer)
         return false;
 
@@ -179,7 +180,7 @@ bool AddPage(HWND window, POBJECTTREE desk, POBJECTTREE binder, int32_t ringsEdg
         {PUMP_LIST_A, PE_QUERYCURSOR, s.dogEarCursor},
         {PUMP_LIST_A, PE_CLICK, s.dogEarClick},
     };
-    OBJECTDATA dogEarData = ObjectData(PUMP_CLASS_BUTTON, s.dogEar, kFlagsDogEar, dogEarRect);
+    OBJECTDATA dogEarData = ObjectData(FM_CLASS_BUTTON, s.dogEar, kFlagsDogEar, dogEarRect);
     FmSetBitmap(&dogEarData, StockBitmap(window, s.dogEarBitmap));
     *w.dogEar = Place(window, *w.footer, dogEarData, Page_DogEarPaint, nullptr, dogEarRows);
     if (!*w.dogEar)
@@ -190,7 +191,7 @@ bool AddPage(HWND window, POBJECTTREE desk, POBJECTTREE binder, int32_t ringsEdg
         if (!PumpRemoveObjectTree(window, old))
             return false;
     RECT cutRect = left ? RECT{P.left, P.top, P.left, P.bottom} : RECT{P.right, P.top, P.right, P.bottom};
-    OBJECTDATA cutData = ObjectData(kClassCutouts, s.cutouts, kFlagsCutouts, cutRect);
+    OBJECTDATA cutData = ObjectData(BOOK_CLASS_CUTOUTS, s.cutouts, kFlagsCutouts, cutRect);
     *w.cutouts = PumpAppendChildObject(window, page, &cutData, Book_CutoutContainerPaint, nullptr);
     if (!*w.cutouts)
         return false;
@@ -202,8 +203,8 @@ bool AddPage(HWND window, POBJECTTREE desk, POBJECTTREE binder, int32_t ringsEdg
         {PUMP_LIST_A, PE_OBJECTPURGE, s.containerKill},
         {PUMP_LIST_A, PE_BUTTONHITTEST, PumpFMObjectReturn},
     };
-    *w.client =
-        Place(window, page, ObjectData(kClassBook, s.client, kFlagsClient, clientRect), nullptr, nullptr, clientRows);
+    *w.client = Place(window, page, ObjectData(BOOK_CLASS_BOOK, s.client, kFlagsClient, clientRect), nullptr, nullptr,
+                      clientRows);
     if (!*w.client)
         return false;
     if (!CreateCutouts(window, s.side))

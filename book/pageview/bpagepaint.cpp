@@ -5,6 +5,7 @@
 
 #include "alm32b/events.h"
 #include "alm32b/globals.h"
+#include "alm32b/section.h"
 #include "alm32b/shell.h"
 #include "alm32b/tables.h"
 #include "book/pageview/pageview_private.h"
@@ -23,7 +24,6 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr UINT kCentred = DT_SINGLELINE | DT_VCENTER | DT_CENTER;
 constexpr UINT kFooterOf = 1703, kFooterUncounted = 1705;
 constexpr size_t kFooterSize = 80, kNameSize = 256;
-constexpr uint32_t kMaskOffset = 3000;
 
 BOOL PagePaint(HWND window, HDC dc, POBJECTDATA data, PSECTIONINST section, uint32_t event) {
     COLORREF colour = kWhite;
@@ -153,7 +153,7 @@ BOOL CALLBACK NewThingHandlerPaint(HWND window, HDC dc, POBJECTTREE node, POBJEC
         transparent = GetPixel(mem, 0, 0);
         SelectObject(mem, old);
     }
-    HBITMAP mask = LoadBitmapA(type->hResources, MAKEINTRESOURCEA((type->newEntryBitmap + kMaskOffset) % 65536));
+    HBITMAP mask = LoadBitmapA(type->hResources, MAKEINTRESOURCEA((type->newEntryBitmap + BOOK_MASK_OFFSET) % 65536));
     BOOL ok = FALSE;
     if (mask) {
         ok = PlDrawTransparentBitmap(dc, &r, image, mask, transparent);

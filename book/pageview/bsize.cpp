@@ -9,6 +9,7 @@
 #include "alm32b/cutout.h"
 #include "alm32b/events.h"
 #include "alm32b/file.h"
+#include "alm32b/foundation.h"
 #include "alm32b/globals.h"
 #include "alm32b/turn.h"
 #include "book/pageview/pageview_private.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr int32_t kSizeMinimised = 1;
 constexpr int32_t kDeskInset = 3;
-constexpr uint32_t kClassDesk = 2, kClassStrip = 1, kClassBook = 10;
 constexpr uint32_t kFlagsDesk = 0x3000000, kFlagsStrip = 0x1000000, kFlagsStripHidden = OBJ_HIDDEN | OBJ_NOHIT;
 constexpr uint32_t kFlagsBinder = 0x9000000, kFlagsTransparent = 0x2000000, kFlagsRing = 0x44000000;
 constexpr uint32_t kFlagsCleanScreen = 0x3000;
@@ -59,7 +59,7 @@ bool LayoutStrip(HWND window, PBOOKINST inst, POBJECTTREE root, const RECT &R, i
         if (!Resize(window, strip, r))
             return false;
     } else {
-        OBJECTDATA data = ObjectData(kClassStrip, BOOK_OBJ_TOOLSTRIP,
+        OBJECTDATA data = ObjectData(BOOK_CLASS_STRIP, BOOK_OBJ_TOOLSTRIP,
                                      inst->fMenuBar ? kFlagsStrip : kFlagsStrip | kFlagsStripHidden, start);
         strip = Place(window, root, data, Book_ToolbarPaint, nullptr, nullptr, 0);
         if (!strip)
@@ -107,8 +107,8 @@ bool LayoutSpine(HWND window, POBJECTTREE binder, const RECT &B, RECT *S) {
     S->top = B.top + m6;
     S->right = S->left + m5;
     S->bottom = B.bottom - m6;
-    POBJECTTREE spine = Place(window, binder, ObjectData(kClassBook, BOOK_OBJ_SPINE, kFlagsTransparent, *S), nullptr,
-                              nullptr, nullptr, 0);
+    POBJECTTREE spine = Place(window, binder, ObjectData(BOOK_CLASS_BOOK, BOOK_OBJ_SPINE, kFlagsTransparent, *S),
+                              nullptr, nullptr, nullptr, 0);
     if (!spine)
         return false;
     int32_t h = 0;
@@ -128,7 +128,7 @@ bool LayoutSpine(HWND window, POBJECTTREE binder, const RECT &B, RECT *S) {
         {BOOK_OBJ_CLIPMIDDLE, 0, {S->left, S->top + h / 2, S->right, S->bottom - h / 2}, BinderClipMiddle_Paint},
     };
     for (const Clip &c : clips)
-        if (!Place(window, spine, ObjectData(kClassBook, c.id, c.flags, c.rect), c.paint, nullptr, nullptr, 0))
+        if (!Place(window, spine, ObjectData(BOOK_CLASS_BOOK, c.id, c.flags, c.rect), c.paint, nullptr, nullptr, 0))
             return false;
     return true;
 }
@@ -150,7 +150,7 @@ bool LayoutRings(HWND window, PBOOKINST inst, POBJECTTREE rings, const RECT &G) 
         ring.right = ring.left + m19;
         ring.top = pitch * i + top - halfRing;
         ring.bottom = ring.top + m15;
-        if (!Place(window, rings, ObjectData(kClassBook, BOOK_OBJ_RING0 + i, kFlagsRing, ring), Ring_Paint,
+        if (!Place(window, rings, ObjectData(BOOK_CLASS_BOOK, BOOK_OBJ_RING0 + i, kFlagsRing, ring), Ring_Paint,
                    Ring_Exclude, nullptr, 0))
             return false;
         int32_t holeTop = ring.top + m15 / 2 - m17 / 2;
@@ -158,8 +158,9 @@ bool LayoutRings(HWND window, PBOOKINST inst, POBJECTTREE rings, const RECT &G) 
                         {G.right - m16, holeTop, G.right, holeTop + m17}};
         POBJECTTREE pages[] = {left, right};
         for (int k = 0; k < 2; ++k)
-            if (pages[k] && !Place(window, pages[k], ObjectData(kClassBook, BOOK_OBJ_HOLE0 + i, kFlagsRing, holes[k]),
-                                   Hole_Paint, Hole_Exclude, nullptr, 0))
+            if (pages[k] &&
+                !Place(window, pages[k], ObjectData(BOOK_CLASS_BOOK, BOOK_OBJ_HOLE0 + i, kFlagsRing, holes[k]),
+                       Hole_Paint, Hole_Exclude, nullptr, 0))
                 return false;
     }
     return true;
@@ -196,8 +197,8 @@ bool LayoutCleanScreen(HWND window, PBOOKINST inst, POBJECTTREE desk, const RECT
     GetClientRect(window, &client);
     left = std::max(client.left, std::min(left, client.right - w / 3));
     top = std::max(client.top, std::min(top, client.bottom - h));
-    OBJECTDATA data =
-        ObjectData(PUMP_CLASS_DRAGGY, BOOK_OBJ_CLEANSCREEN, kFlagsCleanScreen, RECT{left, top, left + w / 3, top + h});
+    OBJECTDATA data = ObjectData(FM_CLASS_DRAGGYBUTTON, BOOK_OBJ_CLEANSCREEN, kFlagsCleanScreen,
+                                 RECT{left, top, left + w / 3, top + h});
     FmSetBitmap(&data, bitmap);
     POBJECTTREE button = PumpAppendChildObject(window, desk, &data, nullptr, PumpFMButtonFastPaint);
     if (!button) {
@@ -227,8 +228,8 @@ bool Layout(HWND window, PBOOKINST inst, bool *keepFolding) {
         return false;
     const RECT R = rootData->rect;
     RECT deskRect{R.left + kDeskInset, R.top + kDeskInset, R.right - kDeskInset, R.bottom - kDeskInset};
-    POBJECTTREE desk =
-        Place(window, root, ObjectData(kClassDesk, BOOK_OBJ_DESK, kFlagsDesk, deskRect), nullptr, nullptr, nullptr, 0);
+    POBJECTTREE desk = Place(window, root, ObjectData(BOOK_CLASS_DESK, BOOK_OBJ_DESK, kFlagsDesk, deskRect), nullptr,
+                             nullptr, nullptr, 0);
     if (!desk)
         return false;
     int32_t stripRight = 0;
@@ -248,8 +249,8 @@ bool Layout(HWND window, PBOOKINST inst, bool *keepFolding) {
         {PUMP_LIST_A, PE_BUTTONHITTEST, PumpFMObjectReturn},
         {PUMP_LIST_B, PE_CLICK, Binder_OnClick},
     };
-    POBJECTTREE binder =
-        Place(window, desk, ObjectData(kClassBook, BOOK_OBJ_BINDER, kFlagsBinder, B), Binder_Paint, nullptr, kBinder);
+    POBJECTTREE binder = Place(window, desk, ObjectData(BOOK_CLASS_BOOK, BOOK_OBJ_BINDER, kFlagsBinder, B),
+                               Binder_Paint, nullptr, kBinder);
     if (!binder)
         return false;
     inst->pBinder = binder;
@@ -265,8 +266,8 @@ bool Layout(HWND window, PBOOKINST inst, bool *keepFolding) {
     if (!Book_AddNormalLeftPage(window, desk, binder, G.left) ||
         !Book_AddNormalRightPage(window, desk, binder, G.right))
         return false;
-    POBJECTTREE rings =
-        Place(window, desk, ObjectData(kClassBook, BOOK_OBJ_RINGS, kFlagsTransparent, G), nullptr, nullptr, nullptr, 0);
+    POBJECTTREE rings = Place(window, desk, ObjectData(BOOK_CLASS_BOOK, BOOK_OBJ_RINGS, kFlagsTransparent, G), nullptr,
+                              nullptr, nullptr, 0);
     if (!rings || !LayoutRings(window, inst, rings, G))
         return false;
     bool loaded = false;

@@ -22,8 +22,8 @@ using namespace pageview;
 
 namespace {
 
-constexpr uint32_t kClassTab = 11;
-constexpr uint32_t kFirstLeftTab = 0x80000231u, kRightTabOffset = 0x50;
+// Tab n of a page: the page's tab area + 1 + n.
+constexpr uint32_t kFirstLeftTab = BOOK_OBJ_LEFTTABS + 1, kRightTabOffset = BOOK_OBJ_RIGHTTABS - BOOK_OBJ_LEFTTABS;
 constexpr uint32_t kFlagsTab = 0x12010000u;
 constexpr uint32_t kTabMark = OBJ_NOHIT; // set while the tab is hidden
 constexpr uint32_t kTurnTab = 4104;
@@ -71,7 +71,7 @@ int32_t TabLength(HWND window, PBOOKINST inst, PSECTIONINST divider) {
 // Gives the tab of the id in the container the rectangle, or appends it.
 POBJECTTREE PlaceTab(HWND window, POBJECTTREE container, uint32_t id, const RECT &rect, PSECTIONINST divider,
                      PUMPPAINTPROC paint, PUMPOBJEVENTPROC kill) {
-    OBJECTDATA data = ObjectData(kClassTab, id, kFlagsTab, rect);
+    OBJECTDATA data = ObjectData(BOOK_CLASS_TAB, id, kFlagsTab, rect);
     data.owner17 = reinterpret_cast<uintptr_t>(divider);
     const HandlerRow rows[] = {{PUMP_LIST_A, PE_OBJECTPURGE, kill}};
     return Place(window, container, data, paint, nullptr, rows);

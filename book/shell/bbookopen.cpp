@@ -8,6 +8,7 @@
 #include <string>
 
 #include "alm32b/commands.h"
+#include "alm32b/file.h"
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
 #include "alm32b/tables.h"
@@ -16,6 +17,7 @@
 #include "book/shell/shell_private.h"
 #include "platform/base/lstr.h"
 #include "platform/kernel/file.h"
+#include "platform/user/input.h"
 #include "platform/user/messages.h"
 #include "vyiso32/vyiso32.h"
 
@@ -24,8 +26,6 @@ namespace {
 constexpr char kSectionsTable[] = "__SECTIONS";
 constexpr uint32_t kErrNoDescriptor = 19, kErrCopyQuiet = 90, kErrCopyFull = 68;
 constexpr UINT kMsgDamagedTable = 11044, kMsgBackupSelf = 8016, kMsgBackupQuiet = 8017, kMsgBackupFailed = 8018;
-constexpr UINT kStyleExclamation = 0x30, kStyleInformation = 0x40;
-constexpr uint32_t kLevelEdit = 3, kLevelCustomise = 4, kLevelFull = 5;
 constexpr UINT kCommandCompactingEvent = BE_COMPACTING;
 
 bool Text(MEMREC *record, uint32_t field, char *out, size_t size) {
@@ -98,7 +98,7 @@ bool AddSection(HWND window, PBOOKINST inst, PSECTIONINST s, MEMREC *record) {
     // The section's table cannot be opened: the fallback type shows it.
     uint32_t code = PlGetPendingError();
     if (code == RS_ERROR_DAMAGED)
-        ShellMessage(window, kMsgDamagedTable, kStyleInformation, name);
+        ShellMessage(window, kMsgDamagedTable, MB_ICONINFORMATION, name);
     if (code)
         s->file = nullptr;
     PlClearError();
@@ -154,7 +154,7 @@ bool AddRecordIdFields(PBOOKINST inst, MEMTABLE *sections) {
 }
 
 bool BackupOnOpen(HWND window, PBOOKINST inst, const char *path) {
-    if (g.StorageKind == kStorageGroupware || !ShellBackupOnOpen(window) || inst->fUntitled)
+    if (g.StorageKind == BOOK_STORAGE_GROUPWARE || !ShellBackupOnOpen(window) || inst->fUntitled)
         return true;
     QuietErrors quiet({kErrCopyQuiet});
     VIRTUALFILE *open = ShellOpenFile(inst);
@@ -180,7 +180,7 @@ bool BackupOnOpen(HWND window, PBOOKINST inst, const char *path) {
     int32_t differs = 1;
     if (lstrcmpiA(text, path) == 0 || (RsCompareFiles(&copy, nullptr, open, &differs) && differs == 0)) {
         RsReleaseFileName(&copy);
-        ShellMessage(window, kMsgBackupSelf, kStyleExclamation, text);
+        ShellMessage(window, kMsgBackupSelf, MB_ICONEXCLAMATION, text);
         return false;
     }
     // The backup of the last open replaces the one before.
@@ -195,11 +195,11 @@ bool BackupOnOpen(HWND window, PBOOKINST inst, const char *path) {
     uint32_t code = PlGetPendingError();
     if (code == kErrCopyQuiet) {
         PlClearError();
-        ShellMessage(window, kMsgBackupQuiet, kStyleInformation, text);
+        ShellMessage(window, kMsgBackupQuiet, MB_ICONINFORMATION, text);
         return true;
     }
     if (code == kErrCopyFull)
-        ShellMessage(window, kMsgBackupFailed, kStyleExclamation, text);
+        ShellMessage(window, kMsgBackupFailed, MB_ICONEXCLAMATION, text);
     return false;
 }
 
@@ -313,21 +313,21 @@ bool AddSave(HWND window, UINT command, bool dialog, const STATICEVENTDATA *cont
 
 int32_t ShellOpenBookHandlers(HWND window, PBOOKINST inst, PEVENTPARMBLOCK, PSTATICEVENTDATA) {
     uint32_t level = RsGetFileLevel(inst->hFile);
-    bool platform = g.StorageKind != kStorageGroupware;
+    bool platform = g.StorageKind != BOOK_STORAGE_GROUPWARE;
     BOOKSAVERECORD *record = ShellSaveRecord();
     *record = BOOKSAVERECORD{};
     record->target = ShellRequestedFile(inst);
     STATICEVENTDATA save{};
     save.word3 = reinterpret_cast<uintptr_t>(record);
     if (inst->fUntitled ? !AddSave(window, BOOK_CMD_FILESAVE, true, &save)
-                        : platform && level >= kLevelEdit && !AddSave(window, BOOK_CMD_FILESAVE, false, &save))
+                        : platform && level >= BOOK_LEVEL_EDIT && !AddSave(window, BOOK_CMD_FILESAVE, false, &save))
         return 0;
-    if (platform && level >= kLevelFull && !AddSave(window, BOOK_CMD_FILESAVEAS, true, &save))
+    if (platform && level >= BOOK_LEVEL_FULL && !AddSave(window, BOOK_CMD_FILESAVEAS, true, &save))
         return 0;
     if (!PumpAddEventTransientCommandEvent(window, BOOK_CMD_FILEACCESS, PUMP_POS_END, nullptr, Book_OnMenuFileAccess,
                                            nullptr, BE_FILECLOSED))
         return 0;
-    (void)kLevelCustomise; // customising (5001, 5003) registers with its dialog
+    (void)BOOK_LEVEL_CUSTOMISE; // customising (5001, 5003) registers with its dialog
     if (!PumpRaiseObjectEvent(window, BE_ENDTOOLMODE, 0, 0, nullptr, nullptr))
         return 0;
     if (!PumpAddEventTransientCommandEvent(window, BOOK_CMD_BACKTRACK, PUMP_POS_END, nullptr, Book_OnBackTrak,

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "alm32b/globals.h"
+#include "alm32b/pageview.h"
 #include "alm32b/section.h"
 #include "alm32b/shell.h"
 #include "alm32b/turn.h"
@@ -20,17 +21,16 @@ namespace {
 constexpr uint32_t kErrPlatform = 5;
 constexpr UINT kMinute = 60000;
 constexpr uint8_t kAlignedSeconds = 5;
-constexpr uint32_t kClockObject = 0x80000140u, kDateObject = 0x80000150u, kBinderObject = 0x800002C0u;
 constexpr uint32_t kHelpFile = 31;
 constexpr uint32_t kHelpContents = 3;
-constexpr int32_t kStorageGroupware = 1;
 
 // Help contexts by the type of the section on show.
 struct HelpContext {
     uint32_t type, context;
 };
-constexpr HelpContext kHelpContexts[] = {{256, 40},  {258, 40},  {512, 70},  {768, 80}, {1024, 30},
-                                         {1282, 60}, {1296, 60}, {1536, 20}, {1792, 50}};
+constexpr HelpContext kHelpContexts[] = {{DBID_DIARY, 40},      {DBID_SHAREDDIARY, 40}, {DBID_PLANNER, 70},
+                                         {DBID_NOTEPAD, 80},    {DBID_ADDRESSBOOK, 30}, {1282, 60},
+                                         {DBID_LINKEDTEXT, 60}, {DBID_TODO, 20},        {DBID_ANNIVERSARIES, 50}};
 
 // The help request of "WM_ALM_HELP": the resource module and a number.
 struct HelpRequest {
@@ -87,12 +87,12 @@ int32_t CALLBACK Book_ClockRepaint(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     if (!PlGetNow(&now))
         return PUMP_FAILED;
     HWND window = block->hwnd;
-    InvalidateObject(window, kClockObject);
+    InvalidateObject(window, BOOK_OBJ_CLOCK);
     if (now.hour == 0 && now.minute == 0) {
         if (!PumpRaiseObjectEvent(window, BE_DATECHANGED, 0, 0, nullptr, nullptr))
             return PUMP_FAILED;
-        InvalidateObject(window, kDateObject);
-        InvalidateObject(window, kBinderObject);
+        InvalidateObject(window, BOOK_OBJ_TODAY);
+        InvalidateObject(window, BOOK_OBJ_BINDER);
     }
     return PUMP_CONTINUE;
 }
@@ -121,7 +121,7 @@ int32_t CALLBACK Book_RefreshTimer(PEVENTPARMBLOCK block, PSTATICEVENTDATA data)
         return PUMP_CONTINUE;
     if (++inst->nRefreshTicks < inst->nRefreshDue)
         return PUMP_CONTINUE;
-    if (g.StorageKind != kStorageGroupware && inst->pFirstSection && !Book_PerformRefresh(block, data))
+    if (g.StorageKind != BOOK_STORAGE_GROUPWARE && inst->pFirstSection && !Book_PerformRefresh(block, data))
         return PUMP_FAILED;
     inst->nRefreshTicks = 0;
     uint32_t spread = g.refreshSpread > 0 ? static_cast<uint32_t>(g.refreshSpread) : 1;

@@ -9,7 +9,9 @@
 
 #include "alm32b/commands.h"
 #include "alm32b/covers.h"
+#include "alm32b/events.h"
 #include "alm32b/globals.h"
+#include "alm32b/pageview.h"
 #include "alm32b/shell.h"
 #include "book/shell/file_private.h"
 #include "book/shell/shell_private.h"
@@ -23,9 +25,7 @@ namespace {
 
 constexpr UINT kMsgCloseFailed = 13003, kMsgSaveFailed = 13004;
 constexpr uint32_t kTurnClosed = 16392;
-constexpr uint32_t kTabsObject = 0x80000160u;
 constexpr int kCoverTextControl = 1;
-constexpr WPARAM kCancelAll = 0xffff;
 
 void FreeSections(HWND window, PBOOKINST inst) {
     while (PSECTIONINST s = inst->pFirstSection)
@@ -230,7 +230,7 @@ int32_t Book_Close(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     PumpRaiseObjectEvent(window, BE_REMOVESECTIONS, 0, 0, nullptr, nullptr);
     if (!ShellSlot("Book_SetNewThingState"))
         return 0;
-    if (POBJECTTREE tabs = PumpGetObjectFromID(window, kTabsObject))
+    if (POBJECTTREE tabs = PumpGetObjectFromID(window, BOOK_OBJ_SECTIONAREA))
         PumpRemoveObjectChildren(window, tabs);
     FreeSections(window, inst);
     if (inst->hSectionsTable)
@@ -244,7 +244,7 @@ int32_t Book_Close(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
 }
 
 int32_t CALLBACK Book_OnFileSave(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
-    int32_t cancelled = PumpRaiseObjectEvent(block->hwnd, BE_CANCELMODE, kCancelAll, 0, nullptr, nullptr);
+    int32_t cancelled = PumpRaiseObjectEvent(block->hwnd, BE_CANCELMODE, BE_CANCELMODE_ALL, 0, nullptr, nullptr);
     if (cancelled != PUMP_CONTINUE)
         return cancelled;
     PBOOKINST inst = BookGetInstance(block->hwnd);

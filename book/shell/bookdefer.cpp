@@ -7,6 +7,8 @@
 #include <iterator>
 
 #include "alm32b/commands.h"
+#include "alm32b/container.h"
+#include "alm32b/cutout.h"
 #include "alm32b/foundation.h"
 #include "alm32b/globals.h"
 #include "alm32b/pageview.h"
@@ -40,7 +42,6 @@ const CommandRow kWebRows[] = {
 constexpr UINT kTimerPeriod = 1000;
 constexpr uint32_t kAdministratorLogOn = 0x20;
 constexpr int32_t kFindScopeFirst = 2000;
-constexpr uint32_t kAddinEntryOrdinal = 10;
 constexpr uint32_t kErrSessionEnded = 11;
 
 typedef int32_t(CALLBACK *ADDINENTRY)(HWND window);
@@ -52,13 +53,16 @@ struct ClassRow {
     PUMPOBJEVENTPROC handler;
 };
 const ClassRow kClassRows[] = {
-    {11, PE_BUTTONHITTEST, PumpFMObjectReturn},      {11, PE_QUERYCURSOR, PumpFMHandQueryCursor},
-    {7, BE_QUERYRIGHTMOUSEMENU, PumpFMObjectReturn}, {8, BE_QUERYRIGHTMOUSEMENU, PumpFMObjectReturn},
-    {12, PE_BUTTONHITTEST, PumpFMObjectReturn},      {20, PE_BUTTONHITTEST, PumpFMObjectReturn},
-    {20, PE_QUERYCURSOR, PumpFMHandQueryCursor},     {23, PE_BUTTONHITTEST, PumpFMObjectReturn},
-    {23, PE_QUERYCURSOR, PumpFMHandQueryCursor},
+    {BOOK_CLASS_TAB, PE_BUTTONHITTEST, PumpFMObjectReturn},
+    {BOOK_CLASS_TAB, PE_QUERYCURSOR, PumpFMHandQueryCursor},
+    {BOOK_CLASS_TODAY, BE_QUERYRIGHTMOUSEMENU, PumpFMObjectReturn},
+    {BOOK_CLASS_BIN, BE_QUERYRIGHTMOUSEMENU, PumpFMObjectReturn},
+    {BOOK_CLASS_CUTOUTS, PE_BUTTONHITTEST, PumpFMObjectReturn},
+    {BOOK_CLASS_CUTOUT, PE_BUTTONHITTEST, PumpFMObjectReturn},
+    {BOOK_CLASS_CUTOUT, PE_QUERYCURSOR, PumpFMHandQueryCursor},
+    {BOOK_CLASS_FOLD, PE_BUTTONHITTEST, PumpFMObjectReturn},
+    {BOOK_CLASS_FOLD, PE_QUERYCURSOR, PumpFMHandQueryCursor},
 };
-constexpr uint32_t kContainedClass = 14, kLinkClass = 19, kFoldClass = 23;
 
 // A row of the event table: an event at the end of its chain.
 struct EventRow {
@@ -118,7 +122,7 @@ bool RegisterHandlers(HWND window, PBOOKINST inst) {
     ctx = STATICEVENTDATA{};
     ctx.word3 = reinterpret_cast<uintptr_t>(&inst->vfRequested);
     if (!PumpAddCommandEvent(window, BOOK_CMD_REFRESH, PUMP_POS_END, nullptr, Book_PerformRefresh, nullptr) ||
-        (g.StorageKind != kStorageGroupware &&
+        (g.StorageKind != BOOK_STORAGE_GROUPWARE &&
          !PumpAddEventEvent(window, WM_DROPFILES, PUMP_POS_END, &ctx, Book_OnWM_DROPFILES, nullptr)) ||
         !ShellRegisterFileHandlers(window, inst) ||
         !PumpAddEventEvent(window, PUMP_MSG_CONFLICT, PUMP_POS_END, &ctx, Book_CheckForConflicts, nullptr) ||
@@ -131,12 +135,12 @@ bool RegisterHandlers(HWND window, PBOOKINST inst) {
         if (!PumpAddCommandEvent(window, r.command, PUMP_POS_END, nullptr, r.handler, nullptr))
             return false;
     for (const ClassRow &r : kClassRows) {
-        if (r.dwClass == kFoldClass && !PumpDeriveClass(window, kContainedClass, kFoldClass))
+        if (r.dwClass == BOOK_CLASS_FOLD && !PumpDeriveClass(window, BOOK_CLASS_CONTAINED, BOOK_CLASS_FOLD))
             return false;
         if (!PumpAddObjectClassEvent(window, r.dwClass, PUMP_POS_END, r.event, r.handler))
             return false;
     }
-    return PumpDeriveClass(window, kContainedClass, kLinkClass) != 0;
+    return PumpDeriveClass(window, BOOK_CLASS_CONTAINED, BOOK_CLASS_LINK) != 0;
 }
 
 bool LogOn(HWND window, PBOOKINST inst) {

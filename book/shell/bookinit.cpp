@@ -48,8 +48,6 @@ constexpr UINT kMainMenu = 1, kIcon = 2401;
 constexpr DWORD kErrorFileNotFound = 2, kErrorBadKey = 1010;
 constexpr char kMutexName[] = "Vaqnzzaw NXZKLW QBQG Llrhjammy";
 constexpr size_t kModulePath = 260;
-constexpr int32_t kStorageGroupware = 1;
-constexpr uint32_t kAddinEntryOrdinal = 10;
 constexpr uint32_t kHelpRegisterFiles = 9, kStrHelpTitle = 16856;
 constexpr UINT kNoMoveSizeRedraw = 0x0b; // SWP_NOSIZE | SWP_NOMOVE | SWP_NOREDRAW
 
@@ -170,7 +168,7 @@ void TrimFileMenu(HMENU menu) {
     HMENU file = GetSubMenu(menu, 0);
     if (!file)
         return;
-    if (g.StorageKind == kStorageGroupware) {
+    if (g.StorageKind == BOOK_STORAGE_GROUPWARE) {
         DeleteMenu(file, kGroupwareDeletedPosition, MF_BYPOSITION);
         for (UINT id : kGroupwareDeleted)
             DeleteMenu(file, id, MF_BYCOMMAND);
@@ -258,7 +256,7 @@ int32_t BookInstanceStart(HINSTANCE instance, HINSTANCE previous, LPSTR commandL
         }
         if (ShellStageFails("BookInstanceStart.switches") || !ReadSwitches(commandLine, &options))
             return;
-        if (g.StorageKind == kStorageGroupware && !SingleInstance(options.restart))
+        if (g.StorageKind == BOOK_STORAGE_GROUPWARE && !SingleInstance(options.restart))
             return;
         if (!ShellSlot("Tessaly_Setup"))
             return;
@@ -461,7 +459,7 @@ int32_t BookInstanceStart(HINSTANCE instance, HINSTANCE previous, LPSTR commandL
 
 int32_t BookInstanceStop(HINSTANCE) {
     InitState &s = S();
-    if (g.StorageKind == kStorageGroupware && s.mutex) {
+    if (g.StorageKind == BOOK_STORAGE_GROUPWARE && s.mutex) {
         CloseHandle(s.mutex);
         s.mutex = HANDLE();
     }

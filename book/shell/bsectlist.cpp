@@ -29,7 +29,6 @@ namespace {
 
 constexpr uint32_t kErrMemory = 3, kErrNoDC = 5, kErrSystem = 6;
 constexpr UINT kSampleBitmap = 118, kStrFrontCover = 48, kStrBackCover = 49;
-constexpr UINT kMaskOffset = 3000;
 constexpr int32_t kPictureLeft = 2, kTextGap = 3;
 constexpr COLORREF kNoCompatibleDC = 0xFFFF00;
 constexpr ULONG_PTR kNothing = static_cast<ULONG_PTR>(-1);
@@ -106,7 +105,7 @@ int32_t DrawPicture(HWND window, HDC dc, const RECT &item, const ItemLook &look)
         PlClearError();
         return textLeft;
     }
-    HBITMAP mask = PlLoadBitmap(look.module, (look.bitmap + kMaskOffset) & 0xFFFFu);
+    HBITMAP mask = PlLoadBitmap(look.module, (look.bitmap + BOOK_MASK_OFFSET) & 0xFFFFu);
     PlClearError();
     BITMAP bm{};
     GetObjectA(bitmap, sizeof bm, &bm);

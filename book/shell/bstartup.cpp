@@ -100,14 +100,14 @@ int32_t CALLBACK Startup_CommandHandler(PEVENTPARMBLOCK block, PSTATICEVENTDATA 
     int32_t startNew = 0;
     // Longer names are cut to the buffer.
     BookStartupName(tail, name, sizeof name);
-    if (!name[0] || (reset && kind == kStorageGroupware)) {
+    if (!name[0] || (reset && kind == BOOK_STORAGE_GROUPWARE)) {
         // Groupware books are not offered here: only platform files.
         BookGetProfileString(BookUserSetupKey(), "OpenFile", "", name, sizeof name, PL_STORE_USER);
         startNew = BookGetProfileInt(BookUserSetupKey(), "Start With New Almerind", 1, PL_STORE_USER);
     }
     if (name[0] && name[0] != '-' && !startNew)
         return SubCommand(block, data, name) ? PUMP_CONTINUE : PUMP_FAILED;
-    if (kind == kStorageGroupware)
+    if (kind == BOOK_STORAGE_GROUPWARE)
         return PUMP_CONTINUE;
     return PumpRaiseObjectEvent(block->hwnd, WM_COMMAND, BOOK_CMD_FILENEW, 0, nullptr, nullptr) ? PUMP_CONTINUE
                                                                                                 : PUMP_FAILED;

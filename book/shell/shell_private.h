@@ -7,6 +7,8 @@
 
 // String "Almerind could not start.", reported when a start stage fails.
 constexpr UINT kStrFailedStart = 13997;
+// The ordinal of an add-in library's start entry.
+constexpr uint32_t kAddinEntryOrdinal = 10;
 
 // The command line WinMain was given (the "/L" language test reads it).
 LPCSTR ShellCommandLine();

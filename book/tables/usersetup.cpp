@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "alm32b/file.h"
 #include "alm32b/globals.h"
 #include "alm32b/section.h"
 #include "alm32b/shell.h"
@@ -207,7 +208,7 @@ int32_t UserSetup_SaveLastOpenedAt(HWND window, MEMFILE *file) {
 
 int32_t UserSetup_OnFileSave(HWND window, MEMFILE *file) {
     PBOOKINST inst = TablesInstance(window);
-    if (!inst || inst->user.openToType != kOpenToLastPage || (RsGetFileLevel(file) & 0xFF) < kLevelAddEntries)
+    if (!inst || inst->user.openToType != kOpenToLastPage || (RsGetFileLevel(file) & 0xFF) < BOOK_LEVEL_EDIT)
         return 1;
     return UserSetup_SaveLastOpenedAt(window, file);
 }

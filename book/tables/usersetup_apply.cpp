@@ -20,14 +20,13 @@
 
 namespace {
 
-constexpr int32_t kStorageGroupware = 1;
 constexpr uint32_t kMetricBook = 0;
 
 // A tick is never handled while an earlier one is (its question may still
 // be open).
 bool g_timerBusy = false;
 
-bool IsGroupware() { return g.StorageKind == kStorageGroupware; }
+bool IsGroupware() { return g.StorageKind == BOOK_STORAGE_GROUPWARE; }
 
 // Asks 27150 with the book's name; IDYES, IDNO or 0 when the box failed.
 int32_t AskConfirmSave(HWND window) {

@@ -12,7 +12,6 @@ constexpr int32_t kSaveAtOnce = 0, kSaveEveryMinutes = 1, kSaveOnRequest = 2;
 constexpr uint32_t kCapabilitySaveOnRequest = 6;
 // Start-page choices.
 constexpr uint8_t kOpenToToday = 0, kOpenToLastPage = 1, kOpenToSection = 2;
-constexpr uint32_t kLevelAddEntries = 3;
 constexpr uint32_t kFolderBackups = 4;
 constexpr int kBackupFolderEdit = 1023; // the user set-up dialog's backup-folder edit
 constexpr UINT kConfirmSaveMessage = 27150;

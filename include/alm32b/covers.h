@@ -13,6 +13,8 @@
 // Object ids on the cover and divider pages.
 #define BOOK_OBJ_PICTURE 0x80000500u
 #define BOOK_OBJ_DETAILS 0x80000501u
+// The class of the personal-details box.
+#define BOOK_CLASS_DETAILS 24u
 
 // Picture flags of a cover or divider page (section fields 16 right, 17 left).
 #define COVER_NODETAILS 0x1u // front cover's right page: no personal-details box

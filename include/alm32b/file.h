@@ -19,6 +19,12 @@
 // The recent-file entries of the file menu (commands.h).
 #define BOOK_RECENT_COUNT 5
 
+// The user's access levels to a book (RsGetFileLevel, RsGetRecordAccess):
+// below BOOK_LEVEL_EDIT read only.
+#define BOOK_LEVEL_EDIT 3      // entries may be added and changed
+#define BOOK_LEVEL_CUSTOMISE 4 // sections may be changed
+#define BOOK_LEVEL_FULL 5      // archive and merge, Save As, the access list
+
 // The open was refused by the record store's check after the open (the
 // book is left as it is; handled like a wrong password).
 #define BOOK_ERROR_REFUSED 121

@@ -14,6 +14,21 @@
 #include "alm32b/commands.h"
 #include "alm32b/section.h"
 
+// ---- Object classes -------------------------------------------------------------------
+// (the engine's stock classes are in foundation.h, the containers' in
+// container.h, the cut-outs' in cutout.h, the cover details' in covers.h)
+
+#define BOOK_CLASS_STRIP 1u
+#define BOOK_CLASS_DESK 2u
+#define BOOK_CLASS_TOOLS 3u
+#define BOOK_CLASS_CLIPGROUP 4u
+#define BOOK_CLASS_LAUNCH 5u
+#define BOOK_CLASS_CLOCK 6u
+#define BOOK_CLASS_TODAY 7u
+#define BOOK_CLASS_BIN 8u
+#define BOOK_CLASS_BOOK 10u // the binder, the pages and their parts, the section area
+#define BOOK_CLASS_TAB 11u  // a divider tab
+
 // ---- Object ids ---------------------------------------------------------------------
 
 #define BOOK_OBJ_DESK 0x80000200u
