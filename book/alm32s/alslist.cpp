@@ -22,6 +22,7 @@
 #include "alm32b/tables.h"
 #include "alm32b/turn.h"
 #include "book/alm32s/alslist.h"
+#include "platform/base/check.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
 #include "platform/kernel/memory.h"
@@ -244,6 +245,8 @@ bool BuildPage(HWND window, PSECTIONINST s, ListSection *list, POBJECTTREE clien
     POBJECTDATA area = PumpObjectAttributes(client);
     if (!area)
         return false;
+    // The book asks for the pages it counted, from 0.
+    KST_ASSERT(page >= 0);
     int32_t first = page * list->type->perPage;
     int32_t last = std::min<int32_t>(first + list->type->perPage, static_cast<int32_t>(list->entries.size()));
     int32_t top = area->rect.top + kPageMargin;
@@ -564,6 +567,8 @@ const AlsListType *AlsTypeOfSection(PSECTIONINST section) {
 int32_t AlsListStart(HWND window, PSECTIONTYPE descriptor, const AlsListType *type) {
     if (!descriptor || !type)
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "section type");
+    // A page's containers are numbered within 0x100 ids per side.
+    KST_ASSERT(type->perPage > 0 && type->perPage <= 0x100);
     if (std::find(Started().begin(), Started().end(), type) == Started().end())
         Started().push_back(type);
     descriptor->dwSectionType = type->number;

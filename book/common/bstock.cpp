@@ -2,6 +2,7 @@
 // layout metrics, the book window's memory context, settings, the module
 // directory and the search for the book window.
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "alm32b/book.h"
@@ -9,6 +10,7 @@
 #include "alm32b/globals.h"
 #include "alm32b/pageview.h"
 #include "book/common/common.h"
+#include "platform/base/check.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/thread.h"
@@ -138,6 +140,8 @@ HGDIOBJ MakeFont(HWND window, PBOOKINST inst, const FontEntry &f) {
         return HGDIOBJ();
     }
     int32_t setting = inst->fontSizeSetting < 0 ? 0 : inst->fontSizeSetting > 2 ? 2 : inst->fontSizeSetting;
+    // The font table's steps stay inside their size table at every setting.
+    KST_ASSERT(static_cast<size_t>(f.table + setting + f.step) < std::size(kSizes));
     int32_t size = kSizes[f.table + setting + f.step];
     if (inst->scaleFonts) {
         RECT client{};

@@ -18,6 +18,7 @@
 #include "alm32b/events.h"
 #include "alm32b/globals.h"
 #include "alm32b/pump.h"
+#include "platform/base/check.h"
 #include "platform/user/messages.h"
 
 #define PUMP_HASH_SIZE 256

@@ -15,6 +15,7 @@
 #include "alm32b/turn.h"
 #include "book/shell/file_private.h"
 #include "book/shell/shell_private.h"
+#include "platform/base/check.h"
 #include "platform/base/lstr.h"
 #include "platform/kernel/file.h"
 #include "platform/user/input.h"
@@ -107,6 +108,8 @@ bool AddSection(HWND window, PBOOKINST inst, PSECTIONINST s, MEMREC *record) {
 }
 
 void Link(PBOOKINST inst, PSECTIONINST s, PSECTIONINST before) {
+    KST_ASSERT(!s->next && !s->previous);
+    KST_ASSERT(!before || before->check == BOOK_SECTION_CHECK);
     if (before) {
         s->next = before;
         s->previous = before->previous;

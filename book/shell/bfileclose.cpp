@@ -15,6 +15,7 @@
 #include "alm32b/shell.h"
 #include "book/shell/file_private.h"
 #include "book/shell/shell_private.h"
+#include "platform/base/check.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/dialog.h"
 #include "platform/user/messages.h"
@@ -187,6 +188,7 @@ bool ShellFreeSection(HWND window, PBOOKINST inst, PSECTIONINST s, bool deleteRe
     s->record = nullptr;
     if (s->showThrough && s->showThrough != RS_FAILED_RECORD)
         RsReleaseRecord(s->showThrough, 0);
+    KST_ASSERT(s->previous ? s->previous->next == s : inst->pFirstSection == s);
     if (s->previous)
         s->previous->next = s->next;
     else

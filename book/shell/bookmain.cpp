@@ -10,6 +10,7 @@
 #include "alm32b/shell.h"
 #include "book/shell/cmdline.h"
 #include "book/shell/shell_private.h"
+#include "platform/base/check.h"
 #include "platform/pm/errormode.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/module.h"
@@ -44,7 +45,11 @@ constexpr char kRoot[] = "Software\\Zorva\\Almerind\\97.1\\";
 constexpr char kLanguagesKey[] = "Software\\Zorva\\Almerind\\97.1\\Languages";
 
 // Where each start-up string of `g` lives (BOOK_STARTUP_STRINGS slots).
-int StartupSlot(UINT id) { return id <= 76 ? static_cast<int>(id - 70) : static_cast<int>(id - 1677 + 7); }
+int StartupSlot(UINT id) {
+    int slot = id <= 76 ? static_cast<int>(id - 70) : static_cast<int>(id - 1677 + 7);
+    KST_ASSERT(slot >= 0 && slot < BOOK_STARTUP_STRINGS);
+    return slot;
+}
 
 struct MainState {
     char paths[kKeyBuffer], paperTypes[kKeyBuffer], favouredReports[kKeyBuffer], tunes[kKeyBuffer];
