@@ -33,7 +33,6 @@
 
 namespace {
 
-constexpr uint32_t kErrMemory = 3;
 constexpr COLORREF kSectionColour = 0xF0F0F0;
 constexpr uint32_t kIdBase = 0x80000700u; // the entries' containers: + side * 0x100 + slot
 constexpr int32_t kEntryGap = 6;          // between two entries on a page
@@ -204,7 +203,7 @@ int32_t CALLBACK OnAddSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
         return PUMP_CONTINUE;
     auto *list = new (std::nothrow) ListSection;
     if (!list)
-        return PlReportError(kErrMemory, static_cast<uint32_t>(sizeof(ListSection)));
+        return PlReportError(PL_ERROR_NO_MEMORY, static_cast<uint32_t>(sizeof(ListSection)));
     list->type = Type(data);
     s->typeData = list;
     return PUMP_CONTINUE;

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kErrMemory = 3, kErrNoString = 0x29;
 // LoadStringA's buffer: a longer string is cut to fit.
 constexpr uint32_t kLoadBuffer = 512;
 
@@ -17,19 +16,19 @@ constexpr uint32_t kLoadBuffer = 512;
 LPSTR BookLoadString(HINSTANCE module, UINT id) {
     char *buffer = static_cast<char *>(std::calloc(kLoadBuffer, 1));
     if (!buffer) {
-        PlReportError(kErrMemory, kLoadBuffer);
+        PlReportError(PL_ERROR_NO_MEMORY, kLoadBuffer);
         return nullptr;
     }
     int n = LoadStringA(module, id, buffer, kLoadBuffer);
     if (n <= 0) {
-        PlReportError(kErrNoString, static_cast<uint32_t>(id));
+        PlReportError(PL_ERROR_NO_STRING, static_cast<uint32_t>(id));
         std::free(buffer);
         return nullptr;
     }
     size_t length = std::strlen(buffer);
     char *copy = static_cast<char *>(std::malloc(length + 1));
     if (!copy) {
-        PlReportError(kErrMemory, static_cast<uint32_t>(length + 1));
+        PlReportError(PL_ERROR_NO_MEMORY, static_cast<uint32_t>(length + 1));
         std::free(buffer);
         return nullptr;
     }

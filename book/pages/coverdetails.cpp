@@ -21,7 +21,7 @@ constexpr uint32_t kCornerFirst = 1900, kCornerMaskFirst = 4900;
 constexpr COLORREF kClear = 0xFFFF00; // cyan
 constexpr int kControlId = 1;
 constexpr uint32_t kFontDetails = BOOK_STOCK_FONT_TEXT;
-constexpr uint32_t kErrMemory = 3, kErrControl = 5;
+constexpr uint32_t kErrControl = 5;
 
 HWND Control(const OBJECTDATA *d) { return HWND::FromValue(static_cast<uint32_t>(d->owner13)); }
 
@@ -95,7 +95,7 @@ BOOL Cover_StorePersonalDetails(HWND control, MEMREC *record) {
     int length = GetWindowTextLengthA(control);
     auto *text = static_cast<char *>(std::calloc(static_cast<size_t>(length > 0 ? length : 0) + 1, 1));
     if (!text)
-        return PlReportError(kErrMemory, static_cast<uint32_t>(length + 1));
+        return PlReportError(PL_ERROR_NO_MEMORY, static_cast<uint32_t>(length + 1));
     GetWindowTextA(control, text, length + 1);
     bool ok = RsLockRecord(record) == 1;
     if (ok) {

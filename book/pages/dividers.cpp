@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr uint32_t kErrMemory = 3, kErrFree = 37;
 constexpr int32_t kPages = 2;
 constexpr uint32_t kHeuristicsNoMenus = 4;
 constexpr uint32_t kContextAdd = 2, kContextOpen = 7; // the error context's kinds
@@ -79,7 +78,7 @@ int32_t CALLBACK OnAllocateSectionData(PEVENTPARMBLOCK block, PSTATICEVENTDATA) 
         return PUMP_CONTINUE;
     s->typeData = std::calloc(1, sizeof(DIVIDERDATA));
     if (!s->typeData)
-        return PlReportError(kErrMemory, static_cast<uint32_t>(sizeof(DIVIDERDATA)));
+        return PlReportError(PL_ERROR_NO_MEMORY, static_cast<uint32_t>(sizeof(DIVIDERDATA)));
     return PUMP_HANDLED;
 }
 
@@ -88,7 +87,7 @@ int32_t CALLBACK OnFreeSectionData(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     if (!IsDivider(s))
         return PUMP_CONTINUE;
     if (!s->typeData)
-        PlReportError(kErrFree, "divider data");
+        PlReportError(PL_ERROR_FREE, "divider data");
     // The tabs name the divider: they go before its data.
     Tab_RemoveTabs(block->hwnd, s);
     std::free(s->typeData);

@@ -16,7 +16,7 @@ using namespace pageview;
 
 namespace {
 
-constexpr uint32_t kErrMemory = 3, kErrNoOwner = 0x56;
+constexpr uint32_t kErrNoOwner = 0x56;
 
 // One per container, in its owner word 10.
 struct PaintStuff {
@@ -195,7 +195,7 @@ BOOL CALLBACK Book_CutoutPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDAT
 int32_t CALLBACK Book_OnCutoutContainerCreate(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data) {
     auto *p = static_cast<PaintStuff *>(std::calloc(1, sizeof(PaintStuff)));
     if (!p)
-        return PlReportError(kErrMemory, static_cast<uint32_t>(sizeof(PaintStuff)));
+        return PlReportError(PL_ERROR_NO_MEMORY, static_cast<uint32_t>(sizeof(PaintStuff)));
     data->owner10 = reinterpret_cast<uintptr_t>(p);
     if (!PumpAddObjectEvent(block->hwnd, node, PUMP_LIST_A, PUMP_POS_END, PE_CLICK, CutoutContainer_OnClick)) {
         data->owner10 = 0;

@@ -14,7 +14,8 @@
 namespace pageview {
 
 // Pending error codes of the portability layer.
-constexpr uint32_t kErrResource = 1, kErrNoDC = 5, kErrSystem = 6, kErrArgument = 0x56;
+constexpr uint32_t kErrResource = PL_ERROR_INTERNAL, kErrNoDC = PL_ERROR_PLATFORM, kErrSystem = PL_ERROR_DEVICE,
+                   kErrArgument = PL_ERROR_NO_ENTRY;
 
 // Object data for a new object.
 OBJECTDATA ObjectData(uint32_t dwClass, uint32_t id, uint32_t flags, const RECT &rect);

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr uint32_t kErrPlatform = 5;
 constexpr UINT kMinute = 60000;
 constexpr uint8_t kAlignedSeconds = 5;
 constexpr uint32_t kHelpFile = 31;
@@ -156,7 +155,7 @@ int32_t CALLBACK Book_OnHelpMessage(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
 
 int32_t CALLBACK Book_OnHelpTopics(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     if (!PlShowHelpTopic(block->hwnd, kHelpContents, 0))
-        return PlReportError(kErrPlatform, "help");
+        return PlReportError(PL_ERROR_PLATFORM, "help");
     return PUMP_CONTINUE;
 }
 

@@ -42,7 +42,6 @@ const CommandRow kWebRows[] = {
 constexpr UINT kTimerPeriod = 1000;
 constexpr uint32_t kAdministratorLogOn = 0x20;
 constexpr int32_t kFindScopeFirst = 2000;
-constexpr uint32_t kErrSessionEnded = 11;
 
 typedef int32_t(CALLBACK *ADDINENTRY)(HWND window);
 
@@ -154,7 +153,7 @@ bool LogOn(HWND window, PBOOKINST inst) {
         inst->hSessionOpen = reinterpret_cast<uintptr_t>(RsNewSessionObject(inst->pSession));
         if (inst->hSessionOpen)
             return true;
-        if (PlGetPendingError() != kErrSessionEnded)
+        if (PlGetPendingError() != PL_ERROR_SESSION)
             return false;
         RsLogOff(window);
     }

@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr uint32_t kErrBadArgument = 86, kErrPlatform = 5, kErrRegistry = 0x4d;
+constexpr uint32_t kErrBadArgument = 86;
 constexpr UINT kStrTitle = 34, kStrCaption = 33, kStrPresFont = 30156;
 constexpr int kPresFontSize = 32;
 // The desktop's logo time: 0 means no splash.
@@ -84,7 +84,7 @@ bool RegisterFileType(const char *path) {
         return true;
     }
     if (rc != static_cast<LONG>(kErrorBadKey) && rc != static_cast<LONG>(kErrorFileNotFound))
-        return PlReportError(kErrRegistry, static_cast<uint32_t>(rc)) != 0;
+        return PlReportError(PL_ERROR_REGISTRY_WRITE, static_cast<uint32_t>(rc)) != 0;
     char print[kModulePath + 16], open[kModulePath + 16];
     std::snprintf(print, sizeof print, "%s -print %%1", path);
     std::snprintf(open, sizeof open, "%s %%1", path);
@@ -95,12 +95,12 @@ bool RegisterFileType(const char *path) {
     for (const auto &e : entries) {
         rc = RegCreateKeyA(HKEY_CLASSES_ROOT, e[0], &key);
         if (rc != 0)
-            return PlReportError(kErrRegistry, static_cast<uint32_t>(rc)) != 0;
+            return PlReportError(PL_ERROR_REGISTRY_WRITE, static_cast<uint32_t>(rc)) != 0;
         rc = RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE *>(e[1]),
                             static_cast<DWORD>(std::strlen(e[1]) + 1));
         RegCloseKey(key);
         if (rc != 0)
-            return PlReportError(kErrRegistry, static_cast<uint32_t>(rc)) != 0;
+            return PlReportError(PL_ERROR_REGISTRY_WRITE, static_cast<uint32_t>(rc)) != 0;
     }
     return true;
 }
@@ -274,11 +274,11 @@ int32_t BookInstanceStart(HINSTANCE instance, HINSTANCE previous, LPSTR commandL
         counter = 5;
         s.deadTimerMessage = RegisterWindowMessageA("WM_DEADTIMER");
         if (!s.deadTimerMessage)
-            return (void)PlReportError(kErrPlatform, "WM_DEADTIMER");
+            return (void)PlReportError(PL_ERROR_PLATFORM, "WM_DEADTIMER");
         if (options.addIn) {
             s.addInMessage = RegisterWindowMessageA("WM_ALM_DOADDINCOMMAND");
             if (!s.addInMessage)
-                return (void)PlReportError(kErrPlatform, "WM_ALM_DOADDINCOMMAND");
+                return (void)PlReportError(PL_ERROR_PLATFORM, "WM_ALM_DOADDINCOMMAND");
         }
         s.oleDialogEntry = RegisterWindowMessageA("OLEUI_MSG_DIALOGENTRY");
         s.oleDialogExit = RegisterWindowMessageA("OLEUI_MSG_DIALOGEXIT");
@@ -292,7 +292,7 @@ int32_t BookInstanceStart(HINSTANCE instance, HINSTANCE previous, LPSTR commandL
             wc.hIcon = LoadIconA(g.hResources, MAKEINTRESOURCEA(kIcon));
             wc.lpszClassName = g.pszWindowClass;
             if (ShellStageFails("BookInstanceStart.class") || !RegisterClassA(&wc))
-                return (void)PlReportError(kErrPlatform, "RegisterClass");
+                return (void)PlReportError(PL_ERROR_PLATFORM, "RegisterClass");
             classRegistered = true;
         }
         if (!PlStartControlClasses(instance))
@@ -304,7 +304,7 @@ int32_t BookInstanceStart(HINSTANCE instance, HINSTANCE previous, LPSTR commandL
         s.mainMenu =
             ShellStageFails("BookInstanceStart.menu") ? HMENU() : LoadMenuA(g.hResources, MAKEINTRESOURCEA(kMainMenu));
         if (!s.mainMenu)
-            return (void)PlReportError(kErrPlatform, "menu 1");
+            return (void)PlReportError(PL_ERROR_PLATFORM, "menu 1");
         uint32_t style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
         int32_t maximised = 0, x = CW_USEDEFAULT, y = CW_USEDEFAULT, width = CW_USEDEFAULT, height = CW_USEDEFAULT;
         if (!Startup_GetSettings(&style, &maximised, &x, &y, &width, &height))
@@ -312,7 +312,7 @@ int32_t BookInstanceStart(HINSTANCE instance, HINSTANCE previous, LPSTR commandL
         window = CreateWindowExA(0, g.pszWindowClass, title, style | WS_DLGFRAME, x, y, width, height, HWND(),
                                  s.mainMenu, instance, nullptr);
         if (!window)
-            return (void)PlReportError(kErrPlatform, "CreateWindow");
+            return (void)PlReportError(PL_ERROR_PLATFORM, "CreateWindow");
         // The menu now belongs to the window, which destroys it with itself.
         s.mainMenu = HMENU();
         s.window = window;

@@ -30,7 +30,6 @@ namespace {
 
 constexpr ULONG kErrorMode = 0x8001;
 
-constexpr uint32_t kErrPlatform = 5;
 constexpr uint32_t kKeyBuffer = 255;
 
 // Resource strings.
@@ -227,7 +226,7 @@ BOOL BookMgrInit(void) {
     g.hMainAccel = LoadAcceleratorsA(g.hResources, MAKEINTRESOURCEA(kAccelMain));
     g.hEditAccel = LoadAcceleratorsA(g.hResources, MAKEINTRESOURCEA(kAccelEdit));
     if (!g.hMainAccel || !g.hEditAccel)
-        return PlReportError(kErrPlatform, "accelerators");
+        return PlReportError(PL_ERROR_PLATFORM, "accelerators");
 
     g.refreshBase = kRefreshBase;
     g.refreshSpread = BookGetProfileInt(g.pszSettingsKey, "FileRefresh", kRefreshSpreadDefault, PL_STORE_INI);

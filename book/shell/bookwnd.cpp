@@ -36,7 +36,7 @@
 
 namespace {
 
-constexpr uint32_t kErrMemory = 3, kErrNotWindow = 0x56, kErrStage = 6;
+constexpr uint32_t kErrNotWindow = 0x56, kErrStage = 6;
 constexpr int kMinTrackWidth = 542, kMinTrackHeight = 440, kMaxTrack = 32000;
 constexpr uint32_t kServiceSettings[3] = {80, 120, 250};
 constexpr int32_t kNominalPool = -1;
@@ -121,7 +121,7 @@ BOOL OnCreate(HWND window) {
             GlobalUnlock(block);
             GlobalFree(block);
         }
-        return PlReportError(kErrMemory, static_cast<uint32_t>(sizeof(BOOKINST)));
+        return PlReportError(PL_ERROR_NO_MEMORY, static_cast<uint32_t>(sizeof(BOOKINST)));
     }
     inst->vfOpen.kind = inst->vfRequested.kind = RS_VF_KIND;
     if (!BookAttachInstance(window, inst)) {
@@ -334,7 +334,7 @@ BOOL BookAddModelessDialog(HWND dialog, uint32_t value, uintptr_t object) {
         return PlReportError(kErrNotWindow, "");
     auto *node = static_cast<ModelessNode *>(std::calloc(1, sizeof(ModelessNode)));
     if (!node)
-        return PlReportError(kErrMemory, static_cast<uint32_t>(sizeof(ModelessNode)));
+        return PlReportError(PL_ERROR_NO_MEMORY, static_cast<uint32_t>(sizeof(ModelessNode)));
     node->dialog = dialog;
     node->value = value;
     node->object = object;
@@ -392,7 +392,7 @@ struct KeyboardHookNode {
 KeyboardHookNode *ShellAddKeyboardHookNode() {
     auto *node = static_cast<KeyboardHookNode *>(std::calloc(1, sizeof(KeyboardHookNode)));
     if (!node) {
-        PlReportError(kErrMemory, static_cast<uint32_t>(sizeof(KeyboardHookNode)));
+        PlReportError(PL_ERROR_NO_MEMORY, static_cast<uint32_t>(sizeof(KeyboardHookNode)));
         return nullptr;
     }
     node->next = W().hooks;

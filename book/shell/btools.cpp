@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr uint32_t kErrPlatform = 5;
 constexpr char kAboutTemplate[] = "ABOUT";
 constexpr int kPictureFrame = 104, kHelpButton = 99;
 constexpr UINT kPrivateCommand = 1161;
@@ -80,7 +79,7 @@ INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 
 int32_t CALLBACK Book_OnHelpAbout(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     if (DialogBoxParamA(g.hResources, kAboutTemplate, block->hwnd, AboutDlgProc, 0) == -1)
-        return PlReportError(kErrPlatform, "ABOUT");
+        return PlReportError(PL_ERROR_PLATFORM, "ABOUT");
     return PUMP_CONTINUE;
 }
 
