@@ -389,8 +389,9 @@ TEST_F(BookEntries, AnEntryInAnotherEditIsRefusedWithCode3) {
         EXPECT_FALSE(locked);
         EXPECT_EQ(code, BOOK_LOCK_EDITING);
         EXPECT_EQ(told, !listed);
-        if (!listed)
+        if (!listed) {
             EXPECT_NE(text.find("already open for editing"), std::string::npos) << text;
+        }
         EXPECT_TRUE(freeAfter);
     }
 }
