@@ -8,6 +8,7 @@
 #include "alm32b/shell.h"
 #include "alm32b/tables.h"
 #include "book/pages/pages_private.h"
+#include "platform/base/check.h"
 #include "platform/gdi/text.h"
 #include "platform/res/resource.h"
 #include "platform/user/paint.h"
@@ -74,6 +75,8 @@ int32_t CALLBACK Cronk_OnAddSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data
     if (!s->changed && s->dwSectionType != DBID_FALLBACK)
         return PUMP_CONTINUE;
     HWND window = block->hwnd;
+    const PagesHooks &hooks = PagesHookTable();
+    KST_ASSERT(hooks.bindSection != nullptr);
     if (!PumpPrepareForStateChange(window))
         return PUMP_FAILED;
     s->pageCount = kPages;
@@ -83,7 +86,7 @@ int32_t CALLBACK Cronk_OnAddSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data
                                          BE_REMOVESECTIONS) &&
               PumpAddTransientEventEvent(window, BE_REMOVESECTIONS, PUMP_POS_END, &context, OnRemoveSection, nullptr,
                                          BE_REMOVESECTIONS) &&
-              ShellBindSection(window, s, type) == PUMP_HANDLED;
+              hooks.bindSection(window, s, type) == PUMP_HANDLED;
     PumpFinishedStateChange(window, ok);
     return ok ? PUMP_HANDLED : PUMP_FAILED;
 }

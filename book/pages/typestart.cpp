@@ -19,6 +19,11 @@ void PagesErrorContext(PSECTIONINST s, uint32_t kind) {
 
 int32_t CALLBACK PagesGoOn(PEVENTPARMBLOCK, PSTATICEVENTDATA) { return PUMP_CONTINUE; }
 
+PagesHooks &PagesHookTable() {
+    static PagesHooks hooks;
+    return hooks;
+}
+
 int32_t PagesStartType(HWND window, PAGESFILLPROC fill, PAGESREGISTERPROC registerHandlers) {
     auto *type = static_cast<PSECTIONTYPE>(std::calloc(1, sizeof(SECTIONTYPE)));
     if (!type)

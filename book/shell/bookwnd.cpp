@@ -14,6 +14,8 @@
 #include "alm32b/shell.h"
 #include "alm32b/turn.h"
 #include "book/common/common.h"
+#include "book/pages/pages_private.h"
+#include "book/shell/file_private.h"
 #include "book/shell/shell_private.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/file.h"
@@ -140,6 +142,7 @@ BOOL OnCreate(HWND window) {
     if (ShellStageFails("Book_OnCreate.engine") || !PumpCreate(window, BOOK_WINDOW_FLAGS))
         return FALSE;
     ReadBookFont(window);
+    PagesHookTable().bindSection = ShellBindSection;
     bool ok = !ShellStageFails("Book_OnCreate.deferred") &&
               PumpAddEventEvent(window, BE_DEFERREDINIT, PUMP_POS_END, nullptr, Book_OnDeferredInit, nullptr) &&
               !ShellStageFails("Book_OnCreate.fallback") && CronkStart(window) && FrontCoverStart(window) &&
