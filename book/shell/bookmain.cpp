@@ -1,7 +1,7 @@
 // Program entry: WinMain's staged set-up of the module record `g` and its
 // unwinding, the book manager (registry key names, clipboard formats,
 // registered messages, accelerators, refresh constants, multimedia
-// libraries), resource strings and the "/L" language test.
+// libraries) and the "/L" language test.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +10,7 @@
 #include "alm32b/shell.h"
 #include "book/shell/cmdline.h"
 #include "book/shell/shell_private.h"
+#include "platform/base/check.h"
 #include "platform/pm/errormode.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/module.h"
@@ -29,10 +30,7 @@ namespace {
 
 constexpr ULONG kErrorMode = 0x8001;
 
-constexpr uint32_t kErrMemory = 3, kErrPlatform = 5, kErrNoString = 0x29;
-constexpr uint32_t kLoadBuffer = 512;
 constexpr uint32_t kKeyBuffer = 255;
-constexpr UINT kFailedStartMessage = 13997;
 
 // Resource strings.
 constexpr UINT kStrAppName = 1, kStrIniFile = 9, kStrOdbc = 1302, kStrStartupText = 29900;
@@ -46,7 +44,11 @@ constexpr char kRoot[] = "Software\\Zorva\\Almerind\\97.1\\";
 constexpr char kLanguagesKey[] = "Software\\Zorva\\Almerind\\97.1\\Languages";
 
 // Where each start-up string of `g` lives (BOOK_STARTUP_STRINGS slots).
-int StartupSlot(UINT id) { return id <= 76 ? static_cast<int>(id - 70) : static_cast<int>(id - 1677 + 7); }
+int StartupSlot(UINT id) {
+    int slot = id <= 76 ? static_cast<int>(id - 70) : static_cast<int>(id - 1677 + 7);
+    KST_ASSERT(slot >= 0 && slot < BOOK_STARTUP_STRINGS);
+    return slot;
+}
 
 struct MainState {
     char paths[kKeyBuffer], paperTypes[kKeyBuffer], favouredReports[kKeyBuffer], tunes[kKeyBuffer];
@@ -147,32 +149,6 @@ void ShellSetCommandLine(LPCSTR line) {
     std::snprintf(M().commandLine, sizeof M().commandLine, "%s", line ? line : "");
 }
 
-LPSTR BookLoadString(HINSTANCE module, UINT id) {
-    char *buffer = static_cast<char *>(std::calloc(kLoadBuffer, 1));
-    if (!buffer) {
-        PlReportError(kErrMemory, kLoadBuffer);
-        return nullptr;
-    }
-    int n = LoadStringA(module, id, buffer, kLoadBuffer);
-    if (n <= 0) {
-        PlReportError(kErrNoString, static_cast<uint32_t>(id));
-        std::free(buffer);
-        return nullptr;
-    }
-    size_t length = std::strlen(buffer);
-    char *copy = static_cast<char *>(std::malloc(length + 1));
-    if (!copy) {
-        PlReportError(kErrMemory, static_cast<uint32_t>(length + 1));
-        std::free(buffer);
-        return nullptr;
-    }
-    std::memcpy(copy, buffer, length + 1);
-    std::free(buffer);
-    return copy;
-}
-
-void BookFreeString(LPSTR text) { std::free(text); }
-
 int32_t SetAdministratorFlag(int32_t flag) {
     M().administrator = flag;
     g.fAdministratorMigration = flag;
@@ -250,7 +226,7 @@ BOOL BookMgrInit(void) {
     g.hMainAccel = LoadAcceleratorsA(g.hResources, MAKEINTRESOURCEA(kAccelMain));
     g.hEditAccel = LoadAcceleratorsA(g.hResources, MAKEINTRESOURCEA(kAccelEdit));
     if (!g.hMainAccel || !g.hEditAccel)
-        return PlReportError(kErrPlatform, "accelerators");
+        return PlReportError(PL_ERROR_PLATFORM, "accelerators");
 
     g.refreshBase = kRefreshBase;
     g.refreshSpread = BookGetProfileInt(g.pszSettingsKey, "FileRefresh", kRefreshSpreadDefault, PL_STORE_INI);
@@ -362,7 +338,7 @@ int32_t WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int32
             BookMgrUninit();
     }
     if (!success) {
-        PlReportFailedOperation(g.hResources, kFailedStartMessage);
+        PlReportFailedOperation(g.hResources, kStrFailedStart);
         PlShowPendingError(HWND());
     }
     if (counter >= 1)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "alm32b/commands.h"
 #include "alm32b/globals.h"
 #include "alm32b/section.h"
 #include "alm32b/shell.h"
@@ -221,7 +222,7 @@ TEST_F(BookProgram, AdministratorMigrationRegistersNoStartupCommand) {
 }
 
 TEST_F(BookProgram, FileExitPostsTheCloseAndEndsTheBook) {
-    testkit::Respond("choose File > Exit", [] { PostMessageA(BookWindow(), WM_COMMAND, 1019, 0); });
+    testkit::Respond("choose File > Exit", [] { PostMessageA(BookWindow(), WM_COMMAND, BOOK_CMD_FILEEXIT, 0); });
     char line[] = "";
     EXPECT_EQ(WinMain(HINSTANCE(), HINSTANCE(), line, SW_SHOWNORMAL), 1);
 }

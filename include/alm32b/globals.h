@@ -43,6 +43,10 @@ typedef uint32_t(CALLBACK *BOOKMCIPLAYFILE)(HWND window, LPCSTR file, uint32_t f
 typedef uint32_t(CALLBACK *BOOKMCISENDSTRING)(LPCSTR command, LPSTR answer, uint32_t size, HWND callback,
                                               uint32_t user);
 
+// Where books are kept (the record store's storage mode, g.StorageKind).
+#define BOOK_STORAGE_GROUPWARE 1 // groupware databases
+#define BOOK_STORAGE_FILES 2     // platform files
+
 typedef struct _tagBOOKGLOBALS {
     HINSTANCE hInstance;   // the book module's instance
     HINSTANCE hResources;  // the language resource module
@@ -82,7 +86,7 @@ typedef struct _tagBOOKGLOBALS {
     void *odbcSetupEntries[BOOK_ODBC_SETUP_ENTRIES];
     HMODULE hExtraLibrary;
     int32_t fAdministratorMigration;
-    int32_t StorageKind; // 1 groupware databases, 2 platform files
+    int32_t StorageKind; // BOOK_STORAGE_*
     BOOKMCIPLAYFILE mciPlayFile;
     BOOKMCISENDSTRING mciSendString;
 } BOOKGLOBALS;

@@ -74,10 +74,10 @@ TEST_F(BookPictures, RingAndHoleRegionsFollowTheirBitmaps) {
     BOOKINST inst{};
     ASSERT_TRUE(BookAttachInstance(window, &inst));
     // ring.bmp: an 8 x 6 ring of black on white; hole.bmp: a 6 x 5 blot.
-    HGDIOBJ ring = BookGetStockObject(window, 220);
-    HGDIOBJ hole = BookGetStockObject(window, 221);
+    HGDIOBJ ring = BookGetStockObject(window, BOOK_STOCK_REGION_RING);
+    HGDIOBJ hole = BookGetStockObject(window, BOOK_STOCK_REGION_HOLE);
     ASSERT_TRUE(ring && hole);
-    EXPECT_EQ(BookGetStockObject(window, 220), ring);
+    EXPECT_EQ(BookGetStockObject(window, BOOK_STOCK_REGION_RING), ring);
     struct Case {
         HGDIOBJ region;
         int x, y;

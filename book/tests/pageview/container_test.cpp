@@ -16,7 +16,8 @@
 #include "alm32b/container.h"
 #include "alm32b/globals.h"
 #include "alm32b/pageview.h"
-#include "book/pageview/tests/pageview_test_util.h"
+#include "alm32b/tables.h"
+#include "book/tests/pageview/pageview_test_util.h"
 #include "book/tests/book_run.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
@@ -31,7 +32,7 @@ namespace {
 
 constexpr uint32_t kName = 1, kPhones = 2, kWhen = 3, kPhoto = 5;
 constexpr uint32_t kFirstChild = 0x80000700;
-constexpr int32_t kFont = 56;
+constexpr int32_t kFont = BOOK_STOCK_FONT_HEADER;
 // What the measuring test painter gives an object.
 constexpr int32_t kContentW = 30, kContentH = 10;
 
@@ -355,7 +356,7 @@ TEST_F(BookContainers, PaintedTexts) {
         number.kind = CK_RECORDNUMBER;
         number.font = kFont;
         uint64_t id = 0;
-        std::memcpy(&id, RsGetField(entry.record, 0), sizeof id);
+        std::memcpy(&id, RsGetField(entry.record, BOOK_FIELD_ID), sizeof id);
         EXPECT_EQ(Drawn(window, Book_OnStaticRecordNumberPaint, number, entry.record, &ok),
                   (std::vector<std::string>{std::to_string(id)}));
         EXPECT_TRUE(ok);

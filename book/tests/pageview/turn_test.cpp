@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "alm32b/commands.h"
 #include "alm32b/events.h"
 #include "alm32b/globals.h"
 #include "alm32b/pageview.h"
 #include "alm32b/turn.h"
-#include "book/pageview/tests/pageview_test_util.h"
+#include "book/tests/pageview/pageview_test_util.h"
 #include "book/tests/book_run.h"
 #include "book/tests/book_sections.h"
 #include "platform/gdi/gdi.h"

@@ -2,12 +2,15 @@
 // layout metrics, the book window's memory context, settings, the module
 // directory and the search for the book window.
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "alm32b/book.h"
 #include "alm32b/events.h"
 #include "alm32b/globals.h"
-#include "book/shell/shell_private.h"
+#include "alm32b/pageview.h"
+#include "book/common/common.h"
+#include "platform/base/check.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/thread.h"
@@ -25,13 +28,8 @@ constexpr uint32_t kSystemStockLast = 16;
 constexpr uint32_t kBrushFirst = 17, kBrushLast = 28;
 constexpr uint32_t kFlushFirst = 17;
 constexpr uint32_t kBitmapFirst = 79, kBitmapLast = 204;
-constexpr uint32_t kRegionPage = 219, kRegionPage3 = 222;
-// Regions cut from stock bitmaps: the ring shape (220) and the hole (221).
-constexpr uint32_t kRegionRing = 220, kRegionHole = 221;
-constexpr uint32_t kBitmapRing = 174, kBitmapHole = 173;
 // The portability layer's region takes this colour as the clear one.
 constexpr COLORREF kRegionClearColor = static_cast<COLORREF>(-1);
-constexpr uint32_t kObjectPage = 0x800002C0u, kObjectPage3 = 0x800002C1u;
 constexpr int kBlackBrush = 4, kSystemFont = 13;
 constexpr int kPointsPerInch = 72, kScaleBase = 324;
 constexpr BYTE kPitchFamily = 0x32;
@@ -105,14 +103,14 @@ constexpr BitmapRange kBitmaps[] = {
     {195, 195, 5200}, {196, 196, 5208}, {197, 197, 5202}, {198, 198, 5201}, {199, 203, 5203}, {204, 204, 3160},
 };
 
-struct ShellState {
+struct StockState {
     char bookFont[BOOK_FACE_SIZE] = "DejaVu Sans";
     LOGFONTA building{};     // the font description BookCreateFont builds
     int32_t minimumSize = 0; // 0 unread, -1 none
     DWORD fontThread = 0;    // the UI thread: the first to make a font
 };
-ShellState &Shell() {
-    static ShellState state;
+StockState &Stock() {
+    static StockState state;
     return state;
 }
 
@@ -131,7 +129,7 @@ uint32_t BitmapIdOf(uint32_t index) {
 }
 
 HGDIOBJ MakeFont(HWND window, PBOOKINST inst, const FontEntry &f) {
-    LPCSTR face = Shell().bookFont;
+    LPCSTR face = Stock().bookFont;
     if (f.height)
         return CreateFontA(f.height, 0, 0, 0, f.weight, FALSE, FALSE, FALSE, 0, 0, 0, 0, kPitchFamily, face);
     if (f.table < 0)
@@ -142,6 +140,8 @@ HGDIOBJ MakeFont(HWND window, PBOOKINST inst, const FontEntry &f) {
         return HGDIOBJ();
     }
     int32_t setting = inst->fontSizeSetting < 0 ? 0 : inst->fontSizeSetting > 2 ? 2 : inst->fontSizeSetting;
+    // The font table's steps stay inside their size table at every setting.
+    KST_ASSERT(static_cast<size_t>(f.table + setting + f.step) < std::size(kSizes));
     int32_t size = kSizes[f.table + setting + f.step];
     if (inst->scaleFonts) {
         RECT client{};
@@ -159,11 +159,12 @@ HGDIOBJ MakeFont(HWND window, PBOOKINST inst, const FontEntry &f) {
 
 HGDIOBJ MakeRegion(HWND window, uint32_t index) {
     RECT r{};
-    if (!PumpGetObjectRect(window, index == kRegionPage ? kObjectPage : kObjectPage3, &r))
+    if (!PumpGetObjectRect(window, index == BOOK_STOCK_REGION_PAGE ? BOOK_OBJ_BINDER : BOOK_OBJ_SPINE, &r))
         return HGDIOBJ();
-    int scale = index == kRegionPage ? 1 : 3;
-    HRGN rgn = CreateRoundRectRgn(r.left, r.top, r.right, r.bottom, scale * BookGetSystemMetrics(2),
-                                  scale * BookGetSystemMetrics(3));
+    int scale = index == BOOK_STOCK_REGION_PAGE ? 1 : 3;
+    HRGN rgn =
+        CreateRoundRectRgn(r.left, r.top, r.right, r.bottom, scale * BookGetSystemMetrics(BOOK_METRIC_SCROLLWIDTH),
+                           scale * BookGetSystemMetrics(BOOK_METRIC_SCROLLHEIGHT));
     if (rgn)
         OffsetRgn(rgn, -r.left, -r.top);
     return rgn;
@@ -235,7 +236,7 @@ std::vector<PBOOKINST> &Instances() {
 
 } // namespace
 
-LPCSTR ShellUserSetupKey() {
+LPCSTR BookUserSetupKey() {
     return g.registryKeys[BOOK_KEY_USERSETUP] ? g.registryKeys[BOOK_KEY_USERSETUP] : kUserSetupKey;
 }
 
@@ -270,12 +271,12 @@ PBOOKINST BookGetInstance(HWND window) {
 }
 
 void BookSetBookFont(LPCSTR face) {
-    char *out = Shell().bookFont;
+    char *out = Stock().bookFont;
     std::strncpy(out, face && *face ? face : kDefaultBookFont, BOOK_FACE_SIZE - 1);
     out[BOOK_FACE_SIZE - 1] = '\0';
 }
 
-LPCSTR BookGetBookFont(void) { return Shell().bookFont; }
+LPCSTR BookGetBookFont(void) { return Stock().bookFont; }
 
 HGDIOBJ BookGetStockObject(HWND window, uint32_t index) {
     PBOOKINST inst = BookGetInstance(window);
@@ -299,10 +300,12 @@ HGDIOBJ BookGetStockObject(HWND window, uint32_t index) {
         made = MakeFont(window, inst, *f);
     } else if (index >= kBitmapFirst && index <= kBitmapLast && BitmapIdOf(index)) {
         made = LoadBitmapA(g.hResources, MAKEINTRESOURCEA(BitmapIdOf(index)));
-    } else if (index == kRegionPage || index == kRegionPage3) {
+    } else if (index == BOOK_STOCK_REGION_PAGE || index == BOOK_STOCK_REGION_PAGE3) {
         made = MakeRegion(window, index);
-    } else if (index == kRegionRing || index == kRegionHole) {
-        HGDIOBJ bitmap = BookGetStockObject(window, index == kRegionRing ? kBitmapRing : kBitmapHole);
+    } else if (index == BOOK_STOCK_REGION_RING || index == BOOK_STOCK_REGION_HOLE) {
+        // Regions cut from stock bitmaps: the ring shape and the hole.
+        HGDIOBJ bitmap = BookGetStockObject(window, index == BOOK_STOCK_REGION_RING ? BOOK_STOCK_BITMAP_RING
+                                                                                    : BOOK_STOCK_BITMAP_HOLE);
         made = bitmap ? PlRegionFromBitmap(HBITMAP(bitmap), kRegionClearColor) : HGDIOBJ();
     } else {
         known = false;
@@ -356,7 +359,7 @@ void BookFlushStockFonts(HWND window) {
 }
 
 HFONT BookCreateFont(HDC dc, LPCSTR face, int32_t size, uint32_t style, BOOL rotated) {
-    ShellState &st = Shell();
+    StockState &st = Stock();
     DWORD thread = GetCurrentThreadId();
     if (!st.fontThread)
         st.fontThread = thread;
@@ -365,7 +368,7 @@ HFONT BookCreateFont(HDC dc, LPCSTR face, int32_t size, uint32_t style, BOOL rot
         return HFONT();
     }
     if (st.minimumSize == 0) {
-        int32_t grief = PlReadSettingInt(ShellUserSetupKey(), kGriefValue, 0, g.pszIniFile, kGriefWhere);
+        int32_t grief = PlReadSettingInt(BookUserSetupKey(), kGriefValue, 0, g.pszIniFile, kGriefWhere);
         st.minimumSize = grief ? grief : -1;
     }
     if (st.minimumSize > 0 && static_cast<uint32_t>(size) < static_cast<uint32_t>(st.minimumSize))

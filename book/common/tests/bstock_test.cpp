@@ -81,7 +81,7 @@ TEST_F(BookStock, ObjectsAreMadeOnceAndAgainAfterAFlush) {
     EXPECT_EQ(BookGetStockObject(window_, 4), GetStockObject(4));
     HGDIOBJ kept = BookGetStockObject(window_, 59);
     ASSERT_TRUE(kept);
-    ASSERT_TRUE(BookGetStockObject(window_, 48));
+    ASSERT_TRUE(BookGetStockObject(window_, BOOK_STOCK_FONT_TEXT));
     BookFlushStockObjects(window_, FALSE);
     EXPECT_EQ(inst_.stockObjects[17], HGDIOBJ());
     EXPECT_EQ(inst_.stockObjects[48], HGDIOBJ());

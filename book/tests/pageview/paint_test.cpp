@@ -11,7 +11,7 @@
 
 #include "alm32b/pageview.h"
 #include "alm32b/tables.h"
-#include "book/pageview/tests/pageview_test_util.h"
+#include "book/tests/pageview/pageview_test_util.h"
 #include "book/tests/book_run.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testkit/dc_journal.h"
@@ -182,11 +182,12 @@ TEST(BookPaint, HolesFollowDarkPagesAndTheCoverItsSettings) {
         ASSERT_TRUE(own);
         inst->tables.bookSettings = own;
         COLORREF blue = RGB(0, 0, 160);
-        ASSERT_TRUE(RsSetField(own, 2, &blue, 1));
+        ASSERT_TRUE(RsSetField(own, BOOK_SETTING_FIELD_BINDERCOLOR, &blue, 1));
         EXPECT_EQ(PaintAndRead(window, binder, inside), blue);
         uint16_t texture = 1;
         COLORREF silver = RGB(192, 192, 192);
-        ASSERT_TRUE(RsSetField(own, 3, &texture, 1) && RsSetField(own, 2, &silver, 1));
+        ASSERT_TRUE(RsSetField(own, BOOK_SETTING_FIELD_BINDERTEXTURE, &texture, 1) &&
+                    RsSetField(own, BOOK_SETTING_FIELD_BINDERCOLOR, &silver, 1));
         COLORREF textured = PaintAndRead(window, binder, inside);
         EXPECT_TRUE(textured == silver || textured == RGB(128, 128, 128)) << std::hex << textured;
         EXPECT_NE(BookPaintData(PumpObjectAttributes(binder)), HGDIOBJ());

@@ -9,7 +9,7 @@
 
 #include "alm32b/entries.h"
 #include "alm32b/events.h"
-#include "outside/alm32s/alslist.h"
+#include "book/alm32s/alslist.h"
 #include "platform/res/resource.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"

@@ -1,15 +1,13 @@
 // ALM32S's start entries: the address book starts the list-of-entries
 // engine for its type; the others name their type and hide it until the
 // type's pages exist.
-#include "outside/alm32s/alm32s.h"
+#include "book/alm32s/alm32s.h"
 
-#include "outside/alm32s/alslist.h"
+#include "book/alm32s/alslist.h"
 #include "platform/kernel/module.h"
 
 namespace {
 
-constexpr uint32_t kLinkedText = 1296, kDiary = 256, kSharedDiary = 258, kSharedAddressBook = 514, kNotepad = 768,
-                   kAnniversaries = 1792, kToDo = 1536, kPlanner = 512;
 constexpr int32_t kHidden = 1;
 
 int32_t SetUp(_tagSECTIONTYPE *type, uint32_t number) {
@@ -23,19 +21,21 @@ int32_t SetUp(_tagSECTIONTYPE *type, uint32_t number) {
 } // namespace
 
 extern "C" {
-KST_EXPORT int32_t CALLBACK AlsLinkedTextStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, kLinkedText); }
-KST_EXPORT int32_t CALLBACK AlsDiaryStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, kDiary); }
+KST_EXPORT int32_t CALLBACK AlsLinkedTextStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, DBID_LINKEDTEXT); }
+KST_EXPORT int32_t CALLBACK AlsDiaryStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, DBID_DIARY); }
 KST_EXPORT int32_t CALLBACK AlsAddressBookStart(HWND window, _tagSECTIONTYPE *type) {
     return AlsListStart(window, type, &kAlsAddressType);
 }
-KST_EXPORT int32_t CALLBACK AlsSharedDiaryStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, kSharedDiary); }
+KST_EXPORT int32_t CALLBACK AlsSharedDiaryStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, DBID_SHAREDDIARY); }
 KST_EXPORT int32_t CALLBACK AlsSharedAddressBookStart(HWND, _tagSECTIONTYPE *type) {
-    return SetUp(type, kSharedAddressBook);
+    return SetUp(type, DBID_SHAREDADDRESSBOOK);
 }
-KST_EXPORT int32_t CALLBACK AlsNotepadStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, kNotepad); }
-KST_EXPORT int32_t CALLBACK AlsAnniversariesStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, kAnniversaries); }
-KST_EXPORT int32_t CALLBACK AlsToDoStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, kToDo); }
-KST_EXPORT int32_t CALLBACK AlsPlannerStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, kPlanner); }
+KST_EXPORT int32_t CALLBACK AlsNotepadStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, DBID_NOTEPAD); }
+KST_EXPORT int32_t CALLBACK AlsAnniversariesStart(HWND, _tagSECTIONTYPE *type) {
+    return SetUp(type, DBID_ANNIVERSARIES);
+}
+KST_EXPORT int32_t CALLBACK AlsToDoStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, DBID_TODO); }
+KST_EXPORT int32_t CALLBACK AlsPlannerStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, DBID_PLANNER); }
 }
 
 KST_MODULE_ORDINALS({1, "AlsLinkedTextStart", (void *)&AlsLinkedTextStart},

@@ -1,8 +1,8 @@
 // The services the book asks of the library by name: whether it takes over
 // a record, the labels of a section's fields and the overwrite question.
 #include "alm32b/globals.h"
-#include "outside/alm32s/alm32s.h"
-#include "outside/alm32s/alslist.h"
+#include "book/alm32s/alm32s.h"
+#include "book/alm32s/alslist.h"
 #include "platform/res/resource.h"
 #include "platform/user/dialog.h"
 #include "platform/user/input.h"

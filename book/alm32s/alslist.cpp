@@ -21,7 +21,8 @@
 #include "alm32b/shell.h"
 #include "alm32b/tables.h"
 #include "alm32b/turn.h"
-#include "outside/alm32s/alslist.h"
+#include "book/alm32s/alslist.h"
+#include "platform/base/check.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
 #include "platform/kernel/memory.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-constexpr uint32_t kErrMemory = 3;
 constexpr COLORREF kSectionColour = 0xF0F0F0;
 constexpr uint32_t kIdBase = 0x80000700u; // the entries' containers: + side * 0x100 + slot
 constexpr int32_t kEntryGap = 6;          // between two entries on a page
@@ -203,7 +203,7 @@ int32_t CALLBACK OnAddSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
         return PUMP_CONTINUE;
     auto *list = new (std::nothrow) ListSection;
     if (!list)
-        return PlReportError(kErrMemory, static_cast<uint32_t>(sizeof(ListSection)));
+        return PlReportError(PL_ERROR_NO_MEMORY, static_cast<uint32_t>(sizeof(ListSection)));
     list->type = Type(data);
     s->typeData = list;
     return PUMP_CONTINUE;
@@ -244,6 +244,8 @@ bool BuildPage(HWND window, PSECTIONINST s, ListSection *list, POBJECTTREE clien
     POBJECTDATA area = PumpObjectAttributes(client);
     if (!area)
         return false;
+    // The book asks for the pages it counted, from 0.
+    KST_ASSERT(page >= 0);
     int32_t first = page * list->type->perPage;
     int32_t last = std::min<int32_t>(first + list->type->perPage, static_cast<int32_t>(list->entries.size()));
     int32_t top = area->rect.top + kPageMargin;
@@ -564,6 +566,8 @@ const AlsListType *AlsTypeOfSection(PSECTIONINST section) {
 int32_t AlsListStart(HWND window, PSECTIONTYPE descriptor, const AlsListType *type) {
     if (!descriptor || !type)
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "section type");
+    // A page's containers are numbered within 0x100 ids per side.
+    KST_ASSERT(type->perPage > 0 && type->perPage <= 0x100);
     if (std::find(Started().begin(), Started().end(), type) == Started().end())
         Started().push_back(type);
     descriptor->dwSectionType = type->number;

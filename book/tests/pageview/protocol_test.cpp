@@ -5,10 +5,11 @@
 
 #include <string>
 
+#include "alm32b/commands.h"
 #include "alm32b/events.h"
 #include "alm32b/pageview.h"
 #include "alm32b/tables.h"
-#include "book/pageview/tests/pageview_test_util.h"
+#include "book/tests/pageview/pageview_test_util.h"
 #include "book/tests/book_run.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
@@ -151,7 +152,7 @@ TEST(BookPageProtocol, TabWidthOfTheTabStyles) {
         };
         const Case cases[] = {{0, line(54) + 2}, {1, line(54) * 4 / 3}, {2, line(58) * 8 / 5}, {5, line(54) * 4 / 3}};
         for (const Case &c : cases) {
-            ASSERT_TRUE(RsSetField(own, 7, &c.style, 1));
+            ASSERT_TRUE(RsSetField(own, BOOK_SETTING_FIELD_TABWIDTH, &c.style, 1));
             EXPECT_EQ(Book_GetTabWidth(window), c.width) << c.style;
         }
         inst->tables.bookSettings = settings;

@@ -9,7 +9,7 @@
 
 #include "alm32b/events.h"
 #include "alm32b/pageview.h"
-#include "book/pageview/tests/pageview_test_util.h"
+#include "book/tests/pageview/pageview_test_util.h"
 #include "book/tests/book_run.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"

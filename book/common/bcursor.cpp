@@ -2,7 +2,7 @@
 // of set kept in the setting "Cursor State".
 #include "alm32b/book.h"
 #include "alm32b/globals.h"
-#include "book/shell/shell_private.h"
+#include "book/common/common.h"
 #include "platform/user/input.h"
 
 namespace {
@@ -16,7 +16,7 @@ constexpr uint32_t kCursorSetStride = 1000;
 } // namespace
 
 HCURSOR AlmeronLoadCursor(HINSTANCE module, uint32_t id) {
-    int32_t state = BookGetProfileInt(ShellUserSetupKey(), kCursorStateValue, kDefaultCursorState, kUserSetupWhere);
+    int32_t state = BookGetProfileInt(BookUserSetupKey(), kCursorStateValue, kDefaultCursorState, kUserSetupWhere);
     // The setting is a 16-bit value and resource ids are 16 bits wide.
     uint32_t resource = (id + kCursorSetStride * static_cast<uint16_t>(state)) & 0xFFFFu;
     if (!resource)
