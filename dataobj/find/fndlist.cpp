@@ -12,7 +12,8 @@
 
 #include "dataobj/find/fnd_block.h"
 #include "dataobj/find/fnd_eval.h"
-#include "dataobj/core/state.h"
+#include "dataobj/find/fnd_tempfiles.h"
+#include "dataobj/state/state.h"
 #include "zvsqry01/btree.h"
 #include "zvsqry01/find_list.h"
 #include "zvsqry01/services.h"

@@ -6,7 +6,7 @@
 
 #include "dataobj/find/fnd_block.h"
 #include "dataobj/find/fnd_expr.h"
-#include "dataobj/core/state.h"
+#include "dataobj/state/state.h"
 #include "zvsqry01/join.h"
 
 namespace dataobj {

@@ -10,9 +10,9 @@
 #include <numeric>
 #include <vector>
 
-#include "dataobj/core/settings.h"
+#include "dataobj/settings/settings.h"
 #include "dataobj/index/sort_temp.h"
-#include "dataobj/core/state.h"
+#include "dataobj/state/state.h"
 #include "zvsqry01/sort.h"
 #include "zvsqry01/types.h"
 #include "kstrexpr/key.h"

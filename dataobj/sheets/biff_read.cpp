@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dataobj/sheets/biff_table.h"
-#include "dataobj/core/state.h"
+#include "dataobj/state/state.h"
 #include "dataobj/text/text_table.h"
 #include "dataobj/sheets/wks_sheetask.h"
 #include "kstrexpr/kstrexpr.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dataobj/core/drivers.h"
+#include "dataobj/drivertable/drivers.h"
 #include "dataobj/sql/sql_open_source.h"
 #include "dataobj/services/strsearch.h"
 #include "zvsqry01/connect.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "dataobj/core/state.h"
+#include "dataobj/state/state.h"
 #include "dataobj/text/text_table.h"
 #include "zvsqry01/text.h"
 #include "kstrexpr/kstrexpr.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <type_traits>
 
-#include "dataobj/core/dispatch.h"
-#include "dataobj/core/drivers.h"
-#include "dataobj/core/state.h"
+#include "dataobj/xcalls/dispatch.h"
+#include "dataobj/drivertable/drivers.h"
+#include "dataobj/state/state.h"
 #include "platform/base/codepage.h"
 #include "platform/base/lstr.h"
 #include "zvsqry01/xapi.h"
@@ -38,7 +38,7 @@ int32_t AskHostToRetry(const char *name) {
 
 using namespace dataobj;
 
-#include "dataobj/core/xcalls_generated.inc"
+#include "dataobj/xcalls/xcalls_generated.inc"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // International settings for drivers: the [intl] section of the user profile
 // and the code page of "system.ini", kept in the 76-byte block handed to the
 // host and copied into the expression library's locale.
-#include "dataobj/core/intl.h"
+#include "dataobj/settings/intl.h"
 
 #include <cstring>
 #include <string>
 
-#include "dataobj/core/expr_link.h"
-#include "dataobj/core/state.h"
+#include "dataobj/state/expr_link.h"
+#include "dataobj/state/state.h"
 #include "platform/base/lstr.h"
 #include "platform/kernel/profile.h"
 #include "platform/res/resource.h"
