@@ -31,9 +31,7 @@ constexpr int32_t kNormalWeight = 400;
 constexpr int32_t kOutPrecisionBits = 7; // OR'd into every class
 constexpr uint32_t kTranslatable = WFM_FLAG_SANS | WFM_FLAG_SERIF | 0x40;
 constexpr int32_t kDeviceRaster = WFM_KIND_DEVICE | WFM_KIND_RASTER;
-constexpr int32_t kFullCircle = 3600;
 constexpr int32_t kCharCount = 256;
-constexpr int32_t kErrInvalidParameter = 87;
 constexpr int32_t kErrNoMemory = 8;
 constexpr const char *kTraceFile = "fontmap.log";
 constexpr const char *kDefaultFace = "Arial";
@@ -384,7 +382,7 @@ ZGL_API HFONT wgpSelectText(WGLContext *c, const WSMsStyleData *a, uint32_t flag
     // an angle), turned over when the mapping mirrors one axis.
     const bool mirrored = (c->units.x_scale < 0) != (c->units.y_scale < 0);
     int32_t rotation = (flags & WGP_TEXT_NO_ROTATION) ? 0 : (smGetRotation(a, mirrored ? 1 : 0) % 360) * 10;
-    rotation %= kFullCircle;
+    rotation %= zgl::kFullCircle;
     const bool translated = !no_translation && rotation == 0 && Translate(c, d, &text, height);
     uint16_t key[4] = {static_cast<uint16_t>((text.font_key & kIdMask) | (translated ? WGP_KEY_TRANSLATED : 0) |
                                              (printer_like ? WGP_KEY_PRINTER : 0) | (rotation ? WGP_KEY_ROTATED : 0)),
@@ -570,7 +568,7 @@ ZGL_API int32_t wgpWinGetTextExtentExPoint(WGLContext *c, const WSMsStyleData *a
 
 ZGL_API int32_t daxGetCharWidth(HDC dc, uint32_t first, uint32_t last, int32_t *widths) {
     if (!widths || !dc || first > 255 || last >= static_cast<uint32_t>(kCharCount))
-        return kErrInvalidParameter;
+        return ERROR_INVALID_PARAMETER;
     uint32_t ch = first;
     if (ch == 0 && ch <= last) {
         widths[0] = 0;
@@ -587,7 +585,7 @@ ZGL_API int32_t daxGetCharWidth(HDC dc, uint32_t first, uint32_t last, int32_t *
 
 ZGL_API int32_t daxGetCharABCWidths(HDC dc, uint32_t first, uint32_t last, WGPABC *abc) {
     if (!abc || !dc || first > 255 || last >= static_cast<uint32_t>(kCharCount))
-        return kErrInvalidParameter;
+        return ERROR_INVALID_PARAMETER;
     if (first > last)
         return 0;
     std::vector<int32_t> widths(last - first + 1);

@@ -16,11 +16,10 @@
 
 namespace {
 
-constexpr uint32_t kRecordFlags = 0;
 constexpr uint16_t kPaletteSelection = META_SELECTPALETTE;
 
 WGLMetafile *NewRecord() {
-    auto *r = static_cast<WGLMetafile *>(zgl::BlkAlloc(sizeof(WGLMetafile), kRecordFlags));
+    auto *r = static_cast<WGLMetafile *>(zgl::BlkAlloc(sizeof(WGLMetafile), zgl::kMetafileRecordFlags));
     if (r)
         *r = WGLMetafile{WGL_MF_MAP_MODE, 0, 0, nullptr};
     return r;
