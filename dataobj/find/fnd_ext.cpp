@@ -22,8 +22,6 @@
 namespace dataobj {
 namespace {
 
-constexpr uint32_t kBatchBytes = 65535;
-
 const HostServices &Host() { return State().host; }
 
 bool Cancelled() {
@@ -190,7 +188,7 @@ bool FieldHasIndex(AJoin *join, TableHandle *h, uint32_t field) {
 }
 
 bool PseudoTable(uint16_t position) {
-    return position == 0xAAAA || position == 0x7FFE || position == 0x7FFF || position == 0x7FFD;
+    return position == kTableNone || position == kTableVars || position == kTableCalc || position == kTableAlias;
 }
 
 } // namespace

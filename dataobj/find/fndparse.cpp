@@ -359,8 +359,8 @@ int32_t Parser::ExpressionValue(uint8_t *op, uint8_t *operand) {
     // Fields the expression reads: other tables, and calculated fields that
     // may not stand in criteria.
     uint8_t *codeInBlock = b + at + kFndExprHeaderSize;
-    if (!(Rd16(b, kFbFlags) & 2) && ExprReadsOtherTable(codeInBlock, table_, join_))
-        Wr16(b, kFbFlags, Rd16(b, kFbFlags) | 2);
+    if (!(Rd16(b, kFbFlags) & kFbFlagOtherTable) && ExprReadsOtherTable(codeInBlock, table_, join_))
+        Wr16(b, kFbFlags, Rd16(b, kFbFlags) | kFbFlagOtherTable);
     struct Walk {
         AJoin *join;
     } walk{join_};

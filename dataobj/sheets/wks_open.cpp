@@ -21,7 +21,6 @@ namespace {
 constexpr uint32_t kUntyped = 0xFFFFFFFF;
 constexpr uint32_t kUnlimited = 0xFFFFFFFF;
 constexpr uint32_t kFieldGrowth = 10;
-constexpr uint32_t kFieldNameChars = 32;
 constexpr uint32_t kMaxLabelRecord = 518;
 constexpr uint32_t kSheetTextId = 36500;
 constexpr uint32_t kMaxTextWidth = 255;

@@ -242,7 +242,7 @@ int32_t CreateTable(void *, const char *path, int32_t fieldCount, const FieldDes
     for (uint32_t i = 0; i < count; ++i) {
         FieldDescriptor &f = t->head.fields[i];
         f.fieldIndex = f.column = static_cast<int32_t>(i);
-        f.name[32] = 0;
+        f.name[kFieldNameChars] = 0;
         if (f.type == kFieldMemo) {
             f.type = kFieldText;
             f.width = 255;

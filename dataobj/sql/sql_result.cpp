@@ -830,20 +830,19 @@ int32_t CloseLocalSource(int32_t keep, void *context) {
 // Result-column names.
 
 void ColumnNameFromText(const char *text, uint32_t first, uint32_t last, char *name) {
-    constexpr uint32_t kMaxName = 32;
     uint32_t n = 0;
     const size_t length = std::strlen(text);
     bool blank = false;
-    for (uint32_t i = first; i <= last && i < length && n < kMaxName; ++i) {
+    for (uint32_t i = first; i <= last && i < length && n < kFieldNameChars; ++i) {
         const char c = text[i];
         if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
             blank = true;
             continue;
         }
-        if (blank && n > 0 && n < kMaxName)
+        if (blank && n > 0 && n < kFieldNameChars)
             name[n++] = ' ';
         blank = false;
-        if (n < kMaxName)
+        if (n < kFieldNameChars)
             name[n++] = c;
     }
     while (n > 0 && name[n - 1] == ' ')
@@ -852,7 +851,6 @@ void ColumnNameFromText(const char *text, uint32_t first, uint32_t last, char *n
 }
 
 void MakeColumnNamesUnique(FieldDescriptor *columns, int32_t count) {
-    constexpr size_t kMaxName = 32;
     auto taken = [&](const char *name, int32_t except) {
         for (int32_t j = 0; j < count; ++j)
             if (j != except && lstrcmpiA(columns[j].name, name) == 0)
@@ -871,8 +869,8 @@ void MakeColumnNamesUnique(FieldDescriptor *columns, int32_t count) {
             std::snprintf(suffix, sizeof suffix, "_%lu", counter);
             const size_t s = std::strlen(suffix);
             std::string candidate = base.size() < s ? base + suffix : base.substr(0, base.size() - s) + suffix;
-            if (candidate.size() > kMaxName)
-                candidate.resize(kMaxName);
+            if (candidate.size() > kFieldNameChars)
+                candidate.resize(kFieldNameChars);
             if (!taken(candidate.c_str(), k) || counter > 100000) {
                 std::memcpy(columns[k].name, candidate.c_str(), candidate.size() + 1);
                 break;

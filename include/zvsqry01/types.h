@@ -86,16 +86,19 @@ constexpr int32_t kFieldLastValueType = 5;
 // Field descriptor. Arrays of them travel between the host, the library and
 // the drivers; kFieldDescriptorImageSize is the size of its packed form (the
 // form a driver that stores descriptors writes, through the coders below).
+// The characters of a field name at most (a descriptor keeps a NUL after
+// them).
+constexpr uint32_t kFieldNameChars = 32;
 struct FieldDescriptor {
-    uint32_t type;       // FieldTypeCode
-    int32_t width;       // declared length
-    int32_t decimals;    // -1: none (number fields: -1 any precision, -2 integer check)
-    char name[33];       // NUL-terminated, at most 32 characters
-    int32_t column;      // position in the driver's own order
-    int32_t fieldIndex;  // the field's value slot in a record buffer (0 .. n-1)
-    int32_t driverWord;  // the driver's own (start column, position in a work-table record ...)
-    int32_t sourceIndex; // SQL result columns: the field of the main table
-    int32_t flags;       // kFieldFlagComputed ...
+    uint32_t type;                  // FieldTypeCode
+    int32_t width;                  // declared length
+    int32_t decimals;               // -1: none (number fields: -1 any precision, -2 integer check)
+    char name[kFieldNameChars + 1]; // NUL-terminated
+    int32_t column;                 // position in the driver's own order
+    int32_t fieldIndex;             // the field's value slot in a record buffer (0 .. n-1)
+    int32_t driverWord;             // the driver's own (start column, position in a work-table record ...)
+    int32_t sourceIndex;            // SQL result columns: the field of the main table
+    int32_t flags;                  // kFieldFlagComputed ...
 };
 enum : int32_t { kFieldFlagComputed = 1 };
 constexpr size_t kFieldDescriptorImageSize = 65;
@@ -119,7 +122,7 @@ inline void DecodeFieldDescriptor(const uint8_t *in /* 65 bytes */, FieldDescrip
     d->decimals = static_cast<int32_t>(kst::LoadLE32(in + 8));
     for (int i = 0; i < 33; ++i)
         d->name[i] = static_cast<char>(in[12 + i]);
-    d->name[32] = 0;
+    d->name[kFieldNameChars] = 0;
     d->column = static_cast<int32_t>(kst::LoadLE32(in + 45));
     d->fieldIndex = static_cast<int32_t>(kst::LoadLE32(in + 49));
     d->driverWord = static_cast<int32_t>(kst::LoadLE32(in + 53));
