@@ -9,6 +9,7 @@
 #include "graphics/draw_private.h"
 #include "graphics/zgl_state.h"
 #include "platform/base/byteio.h"
+#include "platform/base/check.h"
 #include "platform/user/paint.h"
 #include "zglo11/zglo11_mapping.h"
 #include "zglo11/zglo11_metafile.h"
@@ -41,10 +42,20 @@ struct Nested {
     bool have_origin = false, have_extent = false;
 };
 
-int16_t Param(const METARECORD *r, int i) { return static_cast<int16_t>(r->rdParm[i]); }
+// The platform's enumerator copies each record into a buffer with zero
+// words behind it (EnumMetaFile), so the first two parameters can be read
+// whatever size a damaged record claims; a later one only inside the record.
+constexpr int kPaddedParams = 2;
+constexpr DWORD kRecordHeadWords = 3; // rdSize (two words) and rdFunction
+
+int16_t Param(const METARECORD *r, int i) {
+    KST_ASSERT(i >= 0 && (i < kPaddedParams || kRecordHeadWords + static_cast<DWORD>(i) < r->rdSize));
+    return static_cast<int16_t>(r->rdParm[i]);
+}
 
 INT NestedProc(HDC dc, HANDLETABLE *table, METARECORD *record, INT objects, LPARAM data) {
     auto *n = reinterpret_cast<Nested *>(data);
+    KST_ASSERT(n != nullptr); // wgpPlayMetafile's own frame
     switch (record->rdFunction) {
     case META_SETWINDOWORG: // parameters: y, x
         n->origin = POINT{Param(record, 1), Param(record, 0)};

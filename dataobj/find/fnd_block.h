@@ -49,6 +49,13 @@ inline void SetGridCell(uint8_t *b, uint32_t row, uint32_t q, uint16_t part) {
     Wr16(b, row + GridCellOffset(q), part);
 }
 
+// Memo-cache entry i of a criteria find; the walkers stay below the cache's
+// kFndMemoEntries entries whatever its counts say.
+inline uint8_t *MemoEntry(uint8_t *b, uint32_t i) {
+    KST_ASSERT(i < kFndMemoEntries);
+    return b + MemoEntryAt(i);
+}
+
 // The number of a part pointer, or -1 when it is not a part of the block.
 int32_t PartNumber(const uint8_t *block, const uint8_t *part);
 

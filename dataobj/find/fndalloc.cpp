@@ -142,7 +142,7 @@ int32_t GrowForRoom(uint8_t **block, uint32_t n, uint8_t *pending1, uint8_t *pen
 
 void MemoCacheRelease(uint8_t *b) {
     for (uint32_t i = 0; i < kFndMemoEntries; ++i) {
-        uint8_t *e = b + MemoEntryAt(i);
+        uint8_t *e = MemoEntry(b, i);
         ScratchFree(Rd32(e, kMceScratch));
         std::memset(e, 0, kMcEntrySize);
     }

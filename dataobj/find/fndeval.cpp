@@ -238,7 +238,7 @@ int32_t MemoValue(Eval &ev, uint32_t id, const ATableDescriptor *t, const AField
     const uint16_t table = static_cast<uint16_t>(id >> 16), field = static_cast<uint16_t>((id & 0xFFFF) - 1);
     const uint16_t filled = Rd16(b, kFbMemo + kMcFilled);
     for (uint16_t i = 0; i < filled && i < kFndMemoEntries; ++i) {
-        uint8_t *e = b + MemoEntryAt(i);
+        uint8_t *e = MemoEntry(b, i);
         if (Rd16(e, kMceField) == field && Rd16(e, kMceTable) == table) {
             auto s = ScratchGet(Rd32(e, kMceScratch));
             if (!s)
@@ -250,7 +250,7 @@ int32_t MemoValue(Eval &ev, uint32_t id, const ATableDescriptor *t, const AField
     }
     if (filled >= kFndMemoEntries)
         return kMemoCacheFull; // never a silent blank: the caller sees the error
-    uint8_t *e = b + MemoEntryAt(filled);
+    uint8_t *e = MemoEntry(b, filled);
     auto s = ScratchGet(Rd32(e, kMceScratch));
     if (!s) {
         const uint32_t sid = ScratchNew(kMemoBufferSize);

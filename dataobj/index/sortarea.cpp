@@ -12,6 +12,7 @@
 #include "zvsqry01/sort.h"
 #include "kstrexpr/kstrexpr.h"
 #include "platform/kernel/file.h"
+#include "platform/base/check.h"
 #include "platform/kernel/kobject.h"
 
 namespace {
@@ -140,6 +141,13 @@ int32_t WriteBackWindow(SortWorkArea *a) {
             return r;
     a->dirty = 0;
     return 0;
+}
+
+// The window's copy of record n. The window's bounds are our own words, but
+// they live in the record the host can reach (GetsortStruct).
+uint8_t *WindowRecord(SortWorkArea *a, int32_t n) {
+    KST_ASSERT(a->window && n >= a->first && n - a->first < a->capacity);
+    return a->window + static_cast<size_t>(n - a->first) * static_cast<uint32_t>(a->stride);
 }
 
 bool WindowHolds(const SortWorkArea *a, int32_t n) {
@@ -407,7 +415,7 @@ KST_API int32_t AppendSort(int32_t n, int32_t *recordNumber, const void *record)
         }
     }
     if (a->window) {
-        uint8_t *dest = a->window + static_cast<size_t>(a->count - a->first + 1) * stride;
+        uint8_t *dest = WindowRecord(a, a->count + 1);
         std::memset(dest, 0, stride);
         std::memcpy(dest, record, static_cast<size_t>(a->recordSize));
         a->dirty = 1;
@@ -449,8 +457,7 @@ KST_API int32_t ReadSort(int32_t n, int32_t recordNumber, void *record) {
             return r;
         }
     }
-    std::memcpy(record, a->window + static_cast<size_t>(recordNumber - a->first) * stride,
-                static_cast<size_t>(a->recordSize));
+    std::memcpy(record, WindowRecord(a, recordNumber), static_cast<size_t>(a->recordSize));
     return 0;
 }
 
@@ -460,10 +467,8 @@ KST_API int32_t WriteSort(int32_t n, int32_t recordNumber, const void *record) {
         return r;
     if (recordNumber < 1 || recordNumber > a->count)
         return kBadRecord;
-    const uint32_t stride = static_cast<uint32_t>(a->stride);
     if (WindowHolds(a, recordNumber))
-        std::memcpy(a->window + static_cast<size_t>(recordNumber - a->first) * stride, record,
-                    static_cast<size_t>(a->recordSize));
+        std::memcpy(WindowRecord(a, recordNumber), record, static_cast<size_t>(a->recordSize));
     if (a->state == kSortAreaInFile) {
         if (WindowHolds(a, recordNumber) && a->dirty && a->last == -1)
             return 0; // the append buffer writes it back
