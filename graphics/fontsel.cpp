@@ -2,6 +2,7 @@
 // creation with retries, the per-device font caches with their metrics and
 // width tables, text extents from the width tables, and the optional trace
 // file "fontmap.log".
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 #include "graphics/zgl_state.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/file.h"
+#include "platform/kernel/kobject.h"
 #include "platform/user/paint.h"
 #include "zglo11/zglo11_colors.h"
 #include "zglo11/zglo11_elements.h"
@@ -80,13 +82,23 @@ std::string TracePath() {
     return path + "/" + kTraceFile;
 }
 
+// Appends one line to the trace file (made when missing); a line that
+// cannot be written is left out.
 void Trace(const WGLDCData *d, const char *requested, const char *used, uint32_t size, int32_t height) {
-    std::FILE *f = std::fopen(TracePath().c_str(), "a+");
-    if (!f)
+    char line[3 * MAX_PATH];
+    const int n = std::snprintf(line, sizeof line, "%c %s --> %s   %3.4f pts (%d)  \n", '0' + (d->kind & 0xFF),
+                                requested, used, size * 0.03125, static_cast<int>(height));
+    if (n <= 0)
         return;
-    std::fprintf(f, "%c %s --> %s   %3.4f pts (%ld)  \n", '0' + (d->kind & 0xFF), requested, used, size * 0.03125,
-                 static_cast<long>(height));
-    std::fclose(f);
+    const DWORD length = static_cast<DWORD>(std::min<size_t>(static_cast<size_t>(n), sizeof line - 1));
+    HANDLE f = CreateFileA(TracePath().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE)
+        return;
+    DWORD written = 0;
+    if (SetFilePointer(f, 0, nullptr, FILE_END) != INVALID_SET_FILE_POINTER)
+        WriteFile(f, line, length, &written, nullptr);
+    CloseHandle(f);
 }
 
 WGPFontCache *CacheOf(WGLDCData *d) {
