@@ -206,16 +206,30 @@ ZGL_API void WGLPlayMetafile(WGLContext *c, const WGLMetafile *record, const WGL
 
 // ---- Bits ------------------------------------------------------------------------------
 
+// A record from stored bits. Bits of no more than the header are an empty
+// picture: a record without a handle, which plays as nothing. Bits that are
+// not a standard metafile (the platform has no enhanced ones) or whose
+// metafile the platform refuses give null, as does a missing argument, so
+// that damaged bits are never taken for a picture.
 ZGL_API WGLMetafile *WGLSetMetafileBits(uint32_t *size, const uint8_t *bits) {
+    if (!size || !bits)
+        return nullptr;
+    if (*size <= WGL_MF_HEADER_SIZE)
+        return NewRecord();
+    if (kst::LoadLE32(bits) != WGL_MF_STANDARD)
+        return nullptr;
+    HMETAFILE handle = SetMetaFileBitsEx(*size - WGL_MF_HEADER_SIZE, bits + WGL_MF_HEADER_SIZE);
+    if (!handle)
+        return nullptr;
     WGLMetafile *record = NewRecord();
-    if (!record || !size || !bits || *size <= WGL_MF_HEADER_SIZE)
-        return record;
-    const uint32_t type = kst::LoadLE32(bits);
+    if (!record) {
+        DeleteMetaFile(handle);
+        return nullptr;
+    }
     record->map_mode = static_cast<int32_t>(kst::LoadLE32(bits + 4));
     record->width = static_cast<int32_t>(kst::LoadLE32(bits + 8));
     record->height = static_cast<int32_t>(kst::LoadLE32(bits + 12));
-    if (type == WGL_MF_STANDARD)
-        record->handle = SetMetaFileBitsEx(*size - WGL_MF_HEADER_SIZE, bits + WGL_MF_HEADER_SIZE);
+    record->handle = handle;
     return record;
 }
 
