@@ -180,7 +180,7 @@ ZGL_API void wgpPlayMetafile(WGLContext *c, const WGLMetafile *record, const WGL
     if (!d || !d->native || !record || !r || wgpGetMetafileType(record->handle) != WGL_MF_STANDARD)
         return;
     HDC dc = d->native;
-    SaveDC(dc);
+    const INT saved = SaveDC(dc);
     SetMapMode(dc, record->map_mode);
     const bool metafile = d->kind == WGLDC_METAFILE;
     if (!metafile) {
@@ -194,7 +194,10 @@ ZGL_API void wgpPlayMetafile(WGLContext *c, const WGLMetafile *record, const WGL
     } else {
         EnumMetaFile(dc, record->handle, wgpiEnumMetaFileFilt, 0);
     }
-    RestoreDC(dc, -1);
+    // Back to the level saved above, whatever saves of its own the picture
+    // left open. A recording is restored relatively: its levels mean nothing
+    // where it is played later.
+    RestoreDC(dc, metafile || saved <= 0 ? -1 : saved);
 }
 
 ZGL_API void WGLPlayMetafile(WGLContext *c, const WGLMetafile *record, const WGLRect *rect) {

@@ -172,6 +172,27 @@ TEST_F(MetafileTest, PlaybackDrawsIntoTheRectangleAndNeverSelectsPalettes) {
     DeleteMetaFile(record.handle);
 }
 
+// A picture whose own saves and restores do not pair up (stored pictures
+// come from documents) leaves the device as it found it.
+TEST_F(MetafileTest, UnpairedSavesInAPictureLeaveTheDeviceAsItWas) {
+    HDC dc = memory->current->native;
+    const WGLRect where = {8, 8, 72, 56};
+    for (int extraSaves : {1, 3}) {
+        HDC mf = CreateMetaFileA(nullptr);
+        for (int i = 0; i < extraSaves; ++i)
+            SaveDC(mf);
+        SetWindowExtEx(mf, 1000, 500, nullptr);
+        Rectangle(mf, 0, 0, 500, 250);
+        WGLMetafile record{WGL_MF_MAP_MODE, 0, 0, CloseMetaFile(mf)};
+        WGLPlayMetafile(context, &record, &where);
+        POINT viewport{-1, -1};
+        GetViewportOrgEx(dc, &viewport);
+        EXPECT_EQ(GetMapMode(dc), MM_TEXT) << extraSaves;
+        EXPECT_EQ(viewport.x, 0) << extraSaves;
+        DeleteMetaFile(record.handle);
+    }
+}
+
 TEST_F(MetafileTest, APictureNestedInARecordingLandsInItsTarget) {
     // The formula: frame 0,0 200x100, target the right half.
     const WGLRect target = {100, 0, 200, 100};
