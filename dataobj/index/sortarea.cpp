@@ -18,8 +18,7 @@
 namespace {
 
 constexpr uint32_t kWindowBytes = 4096;
-constexpr int32_t kBadArea = -1, kBadRecord = -1020, kReadFailed = -1015, kWriteFailed = -1017, kCloseFailed = -1018,
-                  kRecordTooLong = -1024;
+constexpr int32_t kBadArea = -1, kCloseFailed = -1018, kRecordTooLong = -1024;
 
 // The areas; an area is named by its 1-based position.
 std::vector<SortWorkArea> g_areas;
@@ -92,19 +91,19 @@ int32_t Seek(HANDLE f, uint64_t offset) {
 
 int32_t WriteAt(SortWorkArea *a, uint64_t record0, const uint8_t *bytes, uint64_t length) {
     if (Seek(a->file, record0 * static_cast<uint32_t>(a->stride)) != 0)
-        return kWriteFailed;
+        return kDbWriteFailed;
     DWORD done = 0;
     if (!WriteFile(a->file, bytes, static_cast<DWORD>(length), &done, nullptr) || done != length)
-        return kWriteFailed;
+        return kDbWriteFailed;
     return 0;
 }
 
 int32_t ReadAt(SortWorkArea *a, uint64_t record0, uint8_t *bytes, uint64_t length) {
     if (Seek(a->file, record0 * static_cast<uint32_t>(a->stride)) != 0)
-        return kReadFailed;
+        return kDbReadFailed;
     DWORD got = 0;
     if (!ReadFile(a->file, bytes, static_cast<DWORD>(length), &got, nullptr) || got != length)
-        return kReadFailed;
+        return kDbReadFailed;
     return 0;
 }
 
@@ -310,7 +309,7 @@ KST_API int32_t NoSort(SortProducer producer, void *data, int32_t, int32_t keySi
                 return r;
         DWORD done = 0;
         if (!WriteFile(file, buf, inBuffer * stride, &done, nullptr) || done != inBuffer * stride)
-            return kWriteFailed;
+            return kDbWriteFailed;
         inBuffer = 0;
         written = true;
         return 0;
@@ -436,14 +435,14 @@ KST_API int32_t ReadSort(int32_t n, int32_t recordNumber, void *record) {
     if (int32_t r = MakeCurrent(n, &a))
         return r;
     if (recordNumber < 1 || recordNumber > a->count)
-        return kBadRecord;
+        return kDbNoRecord;
     const uint32_t stride = static_cast<uint32_t>(a->stride);
     if (a->state != kSortAreaInMemory && !EnsureWindow(a))
         return ReadAt(a, static_cast<uint64_t>(recordNumber - 1), static_cast<uint8_t *>(record),
                       static_cast<uint32_t>(a->recordSize));
     if (!WindowHolds(a, recordNumber)) {
         if (a->state == kSortAreaInMemory)
-            return kBadRecord;
+            return kDbNoRecord;
         if (int32_t r = WriteBackWindow(a))
             return r;
         if (a->first < recordNumber)
@@ -466,7 +465,7 @@ KST_API int32_t WriteSort(int32_t n, int32_t recordNumber, const void *record) {
     if (int32_t r = MakeCurrent(n, &a))
         return r;
     if (recordNumber < 1 || recordNumber > a->count)
-        return kBadRecord;
+        return kDbNoRecord;
     if (WindowHolds(a, recordNumber))
         std::memcpy(WindowRecord(a, recordNumber), record, static_cast<size_t>(a->recordSize));
     if (a->state == kSortAreaInFile) {

@@ -28,7 +28,6 @@ constexpr uint32_t kFirstMemoBlock = 16384;
 constexpr uint32_t kMemoGrowth = 1024;
 constexpr uint32_t kMemoReferenceSize = 256;
 constexpr uint8_t kMemoReferenceFlag = 0x80;
-constexpr int32_t kNoRecordAtPlace = -1020;
 constexpr int32_t kChangeRefused = kDbNoAccess; // a change on a source without record IDs
 constexpr uint8_t kKeyBlank = 0x80;
 
@@ -398,7 +397,7 @@ int32_t DeliverLocalRow(SqlResult &r, TableHandle *cache, uint32_t room, void *r
     return 0;
 }
 
-bool IsEndOfRows(int32_t rc) { return rc == kNoRecordAtPlace || rc == kDbNoMore; }
+bool IsEndOfRows(int32_t rc) { return rc == kDbNoRecord || rc == kDbNoMore; }
 
 // The next record of the main table into r.record: 0, 1000 at the end, or
 // an error.
@@ -464,7 +463,7 @@ int32_t LocalReadById(TableHandle *cache, void *context, const void *recordId, i
     if (rc != 0)
         return rc;
     if (count < 1)
-        return kNoRecordAtPlace;
+        return kDbNoRecord;
     const int32_t before = r.delivered;
     rc = DeliverLocalRow(r, cache, size, row);
     r.delivered = before;
@@ -537,7 +536,7 @@ int32_t LocalModify(TableHandle *, void *context, void *row, int32_t option) {
     if (rc != 0)
         return rc;
     if (count < 1)
-        return kNoRecordAtPlace;
+        return kDbNoRecord;
     CopyColumnsIn(r, cache, row, false);
     rc = XModifyRecord(r.main, r.record, option);
     if (rc != 0)

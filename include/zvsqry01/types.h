@@ -21,6 +21,9 @@ enum : int32_t {
     kDbDeclined = -999,      // the host declined to retry, or the failure was already reported
     kDbNoMemory = -1000,     // out of memory
     kDbNoNames = -1010,      // no unused file name, or another file error
+    kDbReadFailed = -1015,   // a file could not be read, or what was read is damaged
+    kDbWriteFailed = -1017,  // a file could not be written
+    kDbNoRecord = -1020,     // no record at that place
     kDbSyntax = -2002,       // syntax error
     kDbNoResource = -2010,   // the language resource module could not be loaded
     kDbNotAvailable = -2008, // not available or not allowed (no work-table driver, ...)
