@@ -86,12 +86,13 @@ enum FieldTypeCode : uint32_t {
 constexpr int32_t kFieldLastValueType = 5;
 
 // ---------------------------------------------------------------------------
-// Field descriptor. Arrays of them travel between the host, the library and
-// the drivers; kFieldDescriptorImageSize is the size of its packed form (the
-// form a driver that stores descriptors writes, through the coders below).
 // The characters of a field name at most (a descriptor keeps a NUL after
 // them).
 constexpr uint32_t kFieldNameChars = 32;
+
+// Field descriptor. Arrays of them travel between the host, the library and
+// the drivers; kFieldDescriptorImageSize is the size of its packed form (the
+// form a driver that stores descriptors writes, through the coders below).
 struct FieldDescriptor {
     uint32_t type;                  // FieldTypeCode
     int32_t width;                  // declared length
