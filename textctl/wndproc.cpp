@@ -5,6 +5,7 @@
 // window procedure (so WM_PAINT validates).
 #include <new>
 
+#include "platform/base/check.h"
 #include "platform/user/controls/controls.h"
 #include "textctl/txprivate.h"
 
@@ -310,7 +311,11 @@ LRESULT TX_WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             return DefWindowProcA(window, message, wParam, lParam);
         }
     }
-    // The state block stays locked for the handler. WM_DESTROY frees it.
+    // The state block stays locked for the handler: it is the control's
+    // current instance, and every further lock taken on it while the handler
+    // runs (by the handler, or by a message it sends to this control) is
+    // given back before the handler returns. WM_DESTROY frees it.
+    const UINT outerLocks = LocalFlags(h) & LMEM_LOCKCOUNT;
     auto *cd = static_cast<TXControlData *>(LocalLock(h));
     if (!cd)
         return DefWindowProcA(window, message, wParam, lParam);
@@ -322,8 +327,10 @@ LRESULT TX_WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT r = Dispatch(window, message, wParam, lParam, h, cd);
     if (wait && message != TXM_FONTDIALOG && message != TXM_PARAFORMATDIALOG)
         SetCursor(previous);
-    if (!destroying)
+    if (!destroying) {
+        KST_ASSERT(TxDataHandle(window) != h || (LocalFlags(h) & LMEM_LOCKCOUNT) == outerLocks + 1);
         LocalUnlock(h);
+    }
     const bool input =
         InList(message, {WM_KEYDOWN, WM_CHAR, WM_TIMER, WM_LBUTTONUP, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK});
     TxLibState &s = TxState();

@@ -1,13 +1,14 @@
 // International settings for drivers: the [intl] section of the user profile
 // and the code page of "system.ini", kept in the 76-byte block handed to the
 // host and copied into the expression library's locale.
-#include "dataobj/core/intl.h"
+#include "dataobj/settings/intl.h"
 
 #include <cstring>
 #include <string>
 
-#include "dataobj/core/expr_link.h"
-#include "dataobj/core/state.h"
+#include "dataobj/state/expr_link.h"
+#include "dataobj/state/state.h"
+#include "zvsqry01/types.h"
 #include "platform/base/lstr.h"
 #include "platform/kernel/profile.h"
 #include "platform/res/resource.h"
@@ -104,7 +105,7 @@ int32_t ReadIntlSettings(HMODULE resourceLibrary) {
     if (st.intlBlock == nullptr) {
         st.intlBlock = static_cast<uint8_t *>(AllocGlobalFixed(kDriverIntlSize));
         if (st.intlBlock == nullptr)
-            return kIntlNoMemory;
+            return kDbNoMemory;
         std::memset(st.intlBlock, 0, kDriverIntlSize);
         st.intl = DriverIntlSettings{};
     }

@@ -6,7 +6,7 @@
 // the caller must provide and leaves the buffer as it was.
 #include <cstring>
 
-#include "dataobj/core/text_compare.h"
+#include "dataobj/records/text_compare.h"
 #include "platform/base/byteio.h"
 #include "platform/base/check.h"
 #include "zvsqry01/xapi.h"

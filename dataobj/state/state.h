@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "dataobj/services/heap_pool.h"
 #include "zvsqry01/driverinfo.h"
 #include "zvsqry01/host.h"
 #include "zvsqry01/intl.h"
@@ -18,9 +17,8 @@
 
 namespace dataobj {
 
-struct FndTempFiles; // the find engine's open temporary index files (fndlist.cpp)
-// Closes and deletes the temporary index files finds left open (XExit).
-void CloseFindTempFiles();
+struct HeapPool;     // a pool of the heap library (services/heap_pool.h)
+struct FndTempFiles; // the find engine's open temporary index files (find/fndlist.cpp)
 
 // One vector record: the 130 entry points; the words beyond them in the
 // original 255-word record are always zero, so they are not kept.

@@ -8,12 +8,10 @@
 
 namespace dataobj {
 
-constexpr int32_t kIntlNoMemory = -1000;
-
 // Reads the user's settings into the library's block: 1 after a full read
 // (always the first time after start or FreeIntlSettings, so missing or empty
 // settings give the defaults), 0 when a later read found the country and the
-// language unchanged, kIntlNoMemory when the block cannot be allocated.
+// language unchanged, kDbNoMemory when the block cannot be allocated.
 // Copies the separators and the date, time and currency conventions into the
 // expression library's locale.
 int32_t ReadIntlSettings(HMODULE resourceLibrary);

@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "dataobj/core/builtins.h"
-#include "dataobj/core/drivers.h"
-#include "dataobj/core/expr_link.h"
+#include "dataobj/startup/builtins.h"
+#include "dataobj/drivertable/drivers.h"
+#include "dataobj/state/expr_link.h"
+#include "dataobj/find/fnd_tempfiles.h"
 #include "dataobj/services/heap_pool.h"
-#include "dataobj/core/intl.h"
-#include "dataobj/core/module_dir.h"
-#include "dataobj/core/registry.h"
-#include "dataobj/core/settings.h"
-#include "dataobj/core/state.h"
+#include "dataobj/settings/intl.h"
+#include "dataobj/drivertable/module_dir.h"
+#include "dataobj/drivertable/registry.h"
+#include "dataobj/settings/settings.h"
+#include "dataobj/state/state.h"
 #include "zvsqry01/connect.h"
 #include "zvsqry01/services.h"
 #include "zvsqry01/dbplugin.h"
@@ -444,17 +445,4 @@ KST_API int32_t XExit(void) {
     FMExit();
     CloseSettings();
     return 0;
-}
-
-KST_API int32_t XIsSupported(int32_t driver, int32_t capability) {
-    const DriverVector *v = nullptr;
-    if (DriverVectorFor(driver, true, &v) != 0)
-        return 0;
-    const DriverInfo &d = State().drivers[driver];
-    if (d.kind == kDriverKindNoStructure &&
-        (capability == kSlotAlterTable || capability == kSlotCreateTable || capability == kSlotDeleteTable))
-        return 0;
-    if (capability < 0 || capability >= 8 * kDriverCapabilityBytes)
-        return 0;
-    return d.capabilities[capability / 8] & (0x80u >> (capability % 8));
 }

@@ -2,13 +2,13 @@
 // numbers, in this order: delimited text, fixed-length text, workbook,
 // worksheet. Each has a description routine and the entries it fills in its
 // own vector record.
-#include "dataobj/core/builtins.h"
+#include "dataobj/startup/builtins.h"
 
 #include <cstring>
 
 #include "dataobj/sheets/biff_table.h"
-#include "dataobj/core/drivers.h"
-#include "dataobj/core/state.h"
+#include "dataobj/drivertable/drivers.h"
+#include "dataobj/state/state.h"
 #include "dataobj/text/text_table.h"
 #include "dataobj/sheets/wks_table.h"
 #include "platform/res/resource.h"

@@ -1,5 +1,5 @@
 // Calls into the expression library.
-#include "dataobj/core/expr_link.h"
+#include "dataobj/state/expr_link.h"
 
 #include <cstring>
 #include <string>

@@ -1,4 +1,4 @@
-#include "dataobj/core/tableprops.h"
+#include "dataobj/xcalls/tableprops.h"
 
 #include "zvsqry01/xapi.h"
 

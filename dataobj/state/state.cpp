@@ -1,4 +1,4 @@
-#include "dataobj/core/state.h"
+#include "dataobj/state/state.h"
 
 namespace dataobj {
 

@@ -9,19 +9,19 @@
 #include <vector>
 
 #include "zvsqry01/join.h"
-#include "kestrane/dbcore/tests/library_fixture.h"
+#include "dataobj/tests/library_fixture.h"
 #include "platform/testkit/testkit.h"
 #include "kstrexpr/key.h"
 #include "zvsqry01/xapi.h"
 
 namespace {
 
-using dbcore_test::Field;
+using zvsqry01_test::Field;
 
-class JoinTest : public dbcore_test::LibraryTest {
+class JoinTest : public zvsqry01_test::LibraryTest {
   protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(StartLibrary({}, true));
+        ASSERT_NO_FATAL_FAILURE(StartLibrary());
         join_ = JoinCreate("test", 0);
         ASSERT_NE(join_, nullptr);
         // Table 1 exists from the start: Customers; then Orders.

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "dataobj/core/expr_link.h"
-#include "dataobj/core/state.h"
+#include "dataobj/state/expr_link.h"
+#include "dataobj/state/state.h"
 #include "zvsqry01/xapi.h"
 
 namespace {

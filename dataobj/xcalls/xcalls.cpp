@@ -4,9 +4,9 @@
 #include <cstring>
 #include <type_traits>
 
-#include "dataobj/core/dispatch.h"
-#include "dataobj/core/drivers.h"
-#include "dataobj/core/state.h"
+#include "dataobj/xcalls/dispatch.h"
+#include "dataobj/drivertable/drivers.h"
+#include "dataobj/state/state.h"
 #include "platform/base/codepage.h"
 #include "platform/base/lstr.h"
 #include "zvsqry01/xapi.h"
@@ -38,7 +38,7 @@ int32_t AskHostToRetry(const char *name) {
 
 using namespace dataobj;
 
-#include "dataobj/core/xcalls_generated.inc"
+#include "dataobj/xcalls/xcalls_generated.inc"
 
 namespace {
 
@@ -46,14 +46,13 @@ namespace {
 // 0, or -5011 empty, -5012 too long, -5013 unclosed quote, -5014 a character
 // a name may not hold. A quoted name is unquoted in place.
 int32_t CheckFieldName(char *name) {
-    constexpr size_t kMaxName = 32;
     size_t n = std::strlen(name);
     if (n > 0 && name[0] == '"') {
         if (n < 2 || name[n - 1] != '"')
             return -5013;
         if (n == 2)
             return -5011;
-        if (n - 2 > kMaxName)
+        if (n - 2 > kFieldNameChars)
             return -5012;
         for (size_t i = 1; i + 1 < n; ++i)
             if (name[i] == '"')
@@ -64,7 +63,7 @@ int32_t CheckFieldName(char *name) {
     }
     if (n == 0)
         return -5011;
-    if (n > kMaxName)
+    if (n > kFieldNameChars)
         return -5012;
     if (std::strpbrk(name, "'<>=+-/*(),.\t\"") != nullptr)
         return -5014;

@@ -1,9 +1,9 @@
 // Reading and writing the driver registry file.
-#include "dataobj/core/registry.h"
+#include "dataobj/drivertable/registry.h"
 
 #include <cstring>
 
-#include "dataobj/core/module_dir.h"
+#include "dataobj/drivertable/module_dir.h"
 #include "zvsqry01/services.h"
 #include "platform/base/byteio.h"
 #include "platform/base/error.h"

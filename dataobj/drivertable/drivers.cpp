@@ -1,13 +1,15 @@
-// The driver table, the vector area, and loading a plug-in driver on first use.
-#include "dataobj/core/drivers.h"
+// The driver table, the vector area, loading a plug-in driver on first use,
+// and what a driver offers (XIsSupported).
+#include "dataobj/drivertable/drivers.h"
 
 #include <cstring>
 #include <string>
 
-#include "dataobj/core/module_dir.h"
+#include "dataobj/drivertable/module_dir.h"
 #include "zvsqry01/dbplugin.h"
 #include "platform/base/error.h"
 #include "platform/kernel/module.h"
+#include "zvsqry01/xapi.h"
 
 namespace dataobj {
 
@@ -191,3 +193,20 @@ void DropDriverEntries(size_t from) {
 }
 
 } // namespace dataobj
+
+using namespace dataobj;
+
+// Whether the driver offers an entry (capability = slot number); a driver
+// without table structures offers none of the structure changes.
+KST_API int32_t XIsSupported(int32_t driver, int32_t capability) {
+    const DriverVector *v = nullptr;
+    if (DriverVectorFor(driver, true, &v) != 0)
+        return 0;
+    const DriverInfo &d = State().drivers[driver];
+    if (d.kind == kDriverKindNoStructure &&
+        (capability == kSlotAlterTable || capability == kSlotCreateTable || capability == kSlotDeleteTable))
+        return 0;
+    if (capability < 0 || capability >= 8 * kDriverCapabilityBytes)
+        return 0;
+    return d.capabilities[capability / 8] & (0x80u >> (capability % 8));
+}

@@ -6,8 +6,8 @@
 #include <new>
 #include <string>
 
-#include "dataobj/core/settings.h"
-#include "dataobj/core/state.h"
+#include "dataobj/settings/settings.h"
+#include "dataobj/state/state.h"
 #include "zvsqry01/connect.h"
 #include "platform/base/lstr.h"
 #include "zvsqry01/xapi.h"

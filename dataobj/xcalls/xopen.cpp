@@ -4,9 +4,9 @@
 // driver asks for one.
 #include <cstring>
 
-#include "dataobj/core/dispatch.h"
-#include "dataobj/core/drivers.h"
-#include "dataobj/core/state.h"
+#include "dataobj/xcalls/dispatch.h"
+#include "dataobj/drivertable/drivers.h"
+#include "dataobj/state/state.h"
 #include "zvsqry01/cache.h"
 #include "zvsqry01/connect.h"
 #include "zvsqry01/sql.h"

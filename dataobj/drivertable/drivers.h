@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "dataobj/core/state.h"
+#include "dataobj/state/state.h"
 #include "zvsqry01/driver_vector.h"
 
 namespace dataobj {

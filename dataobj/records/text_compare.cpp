@@ -1,5 +1,5 @@
 // Text comparisons of record values over the platform's code-page services.
-#include "dataobj/core/text_compare.h"
+#include "dataobj/records/text_compare.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
 // The library's settings through RGSTIO, and its resource texts.
-#include "dataobj/core/settings.h"
+#include "dataobj/settings/settings.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "dataobj/core/state.h"
+#include "dataobj/state/state.h"
 #include "platform/base/lstr.h"
 #include "platform/res/resource.h"
 

@@ -2,7 +2,7 @@
 // the language resource modules live. It is the platform's program
 // directory, so that a library installed elsewhere still finds the program's
 // modules.
-#include "dataobj/core/module_dir.h"
+#include "dataobj/drivertable/module_dir.h"
 
 #include "platform/kernel/dirs.h"
 #include "platform/kernel/file.h"
