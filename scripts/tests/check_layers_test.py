@@ -84,7 +84,7 @@ class LayerCheckTest(unittest.TestCase):
             # rooms inside a directory
             ("platform/base/*.cpp", "platform/user/*.h"),
             ("kestrane/shell/*.cpp", "kestrane/winmgr/*.h"),
-            ("dataobj/core/*.cpp", "dataobj/sheets/*.h"),
+            ("dataobj/xcalls/*.cpp", "dataobj/sheets/*.h"),
         ]
         for including, included in cases:
             source, header = first(including, t), first(included, t)
