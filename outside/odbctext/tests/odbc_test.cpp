@@ -314,6 +314,69 @@ TEST_F(Driver, DbaseColumnsCarryTheirTypesAndWidths) {
     EXPECT_EQ(o.Fetch(stmt), SQL_NO_DATA_FOUND);
 }
 
+TEST_F(Driver, TheBookReadsTypesAndValuesInTheDriversDefaultCTypes) {
+    Place(kPeers[1]);
+    AddAndConnect("Defaults", ODBCTEXT_DRIVER_DBASE, {"CreateType=dBASE5"});
+    // The type catalogue as the book binds it: 1 name, 2 SQL type (short),
+    // 3 precision and 6 create parameters in their default C types, 13 the
+    // local name.
+    ASSERT_EQ(o.GetTypeInfo(stmt, SQL_ALL_TYPES), SQL_SUCCESS);
+    char name[128], params[128], local[128];
+    SQLSMALLINT type = 0;
+    uint32_t precision = 0;
+    SQLLEN lengths[5];
+    o.BindCol(stmt, 1, SQL_C_CHAR, name, sizeof name, &lengths[0]);
+    o.BindCol(stmt, 2, SQL_C_SHORT, &type, 0, &lengths[1]);
+    o.BindCol(stmt, 3, SQL_C_DEFAULT, &precision, 0, &lengths[2]);
+    o.BindCol(stmt, 6, SQL_C_DEFAULT, params, sizeof params, &lengths[3]);
+    o.BindCol(stmt, 13, SQL_C_CHAR, local, sizeof local, &lengths[4]);
+    struct Want {
+        const char *name;
+        SQLSMALLINT type;
+        uint32_t precision;
+        const char *params;
+    } want[] = {{"BIT", SQL_BIT, 1, nullptr},
+                {"CHAR", SQL_CHAR, 254, "length"},
+                {"NUMERIC", SQL_NUMERIC, 20, "precision,scale"},
+                {"DATE", SQL_DATE, 10, nullptr}};
+    for (const Want &w : want) {
+        ASSERT_EQ(o.Fetch(stmt), SQL_SUCCESS) << State();
+        EXPECT_STREQ(name, w.name);
+        EXPECT_STREQ(local, w.name);
+        EXPECT_EQ(type, w.type) << w.name;
+        EXPECT_EQ(precision, w.precision) << w.name;
+        if (w.params)
+            EXPECT_STREQ(params, w.params);
+        else
+            EXPECT_EQ(lengths[3], SQL_NULL_DATA) << w.name;
+    }
+    EXPECT_EQ(o.Fetch(stmt), SQL_NO_DATA_FOUND);
+    o.FreeStmt(stmt, SQL_UNBIND);
+    o.FreeStmt(stmt, SQL_CLOSE);
+
+    // A row as the import binds it, every column in its default C type.
+    ASSERT_EQ(Run("select * from `people.dbf`"), SQL_SUCCESS) << State();
+    char text[32], age[8];
+    DATE_STRUCT born{};
+    unsigned char member = 9;
+    char balance[16];
+    SQLLEN got[5];
+    o.BindCol(stmt, 1, SQL_C_DEFAULT, text, sizeof text, &got[0]);
+    o.BindCol(stmt, 2, SQL_C_DEFAULT, age, sizeof age, &got[1]);
+    o.BindCol(stmt, 3, SQL_C_DEFAULT, &born, sizeof born, &got[2]);
+    o.BindCol(stmt, 4, SQL_C_DEFAULT, &member, 4, &got[3]);
+    o.BindCol(stmt, 5, SQL_C_DEFAULT, balance, sizeof balance, &got[4]);
+    ASSERT_EQ(o.Fetch(stmt), SQL_SUCCESS) << State();
+    EXPECT_STREQ(text, "Ada Lovelace");
+    EXPECT_STREQ(age, "36");
+    EXPECT_EQ(born.year, 1815);
+    EXPECT_EQ(born.month, 12);
+    EXPECT_EQ(born.day, 10);
+    EXPECT_EQ(got[2], static_cast<SQLLEN>(sizeof born));
+    EXPECT_EQ(member, 1);
+    EXPECT_STREQ(balance, "12.50");
+}
+
 // What an export sends: create table with the catalogue's local type names,
 // one prepared insert executed per record with values bound by SQLSetParam.
 struct Export {
