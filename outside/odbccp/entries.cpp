@@ -15,7 +15,7 @@ constexpr uint16_t kGetPrivateProfileString = 3;
 
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR string, LPCSTR file) {
     // The call with nothing to write flushes the installer's cache: unixODBC
-    // has none that outlives a call, so there is nothing to do.
+    // writes every change to its file at once, so there is nothing to do.
     if (!section && !key && !string)
         return 1;
     if (!file)

@@ -308,8 +308,9 @@ TEST_F(Driver, DbaseColumnsCarryTheirTypesAndWidths) {
         EXPECT_EQ(type, w.type) << w.name;
         EXPECT_EQ(precision, w.precision) << w.name;
         EXPECT_EQ(length, w.length) << w.name;
-        if (w.type == SQL_NUMERIC)
+        if (w.type == SQL_NUMERIC) {
             EXPECT_EQ(scale, w.scale) << w.name;
+        }
     }
     EXPECT_EQ(o.Fetch(stmt), SQL_NO_DATA_FOUND);
 }
@@ -416,6 +417,8 @@ TEST_F(Driver, CreatedTablesReadBackEqualElsewhere) {
         SetUp();
         AddAndConnect("Export", e.driver, e.keys);
         ASSERT_EQ(Run(e.create), SQL_SUCCESS) << State();
+        const std::string created = ReadFile(data / e.file);
+        ASSERT_FALSE(created.empty());
         ASSERT_EQ(o.Prepare(stmt, reinterpret_cast<SQLCHAR *>(const_cast<char *>("insert into `Out` values (?,?,?,?)")),
                             SQL_NTS),
                   SQL_SUCCESS)
@@ -441,8 +444,7 @@ TEST_F(Driver, CreatedTablesReadBackEqualElsewhere) {
         ASSERT_EQ(o.Execute(stmt), SQL_SUCCESS) << State();
         // Until the statement ends the rows are in a temporary file: the
         // table's own file still holds none of them.
-        if (e.reader[0] == 'c')
-            EXPECT_EQ(ReadFile(data / e.file), "Name,Count,Born,Member\r\n");
+        EXPECT_EQ(ReadFile(data / e.file), created);
         ASSERT_EQ(o.FreeStmt(stmt, SQL_DROP), SQL_SUCCESS);
         stmt = nullptr;
         ExpectReadBack(e.reader, data / e.file, e.expected);
