@@ -33,7 +33,10 @@ bool Restart(Statement_ *s) {
 
 SQLRETURN NotConnected(Statement_ *s) { return Report(s, "08003", "The connection is not open."); }
 
+// A statement prepared anew: the last one's inserts end first.
 SQLRETURN Prepare(Statement_ *s, const std::string &text) {
+    if (!Restart(s))
+        return SQL_ERROR;
     s->prepared = false;
     Diag diag;
     if (!ParseStatement(text, &s->statement, &diag))
@@ -104,6 +107,24 @@ SQLRETURN Execute(Statement_ *s) {
 
 std::string Argument(SQLCHAR *text, SQLSMALLINT length) { return InputText(text, length); }
 
+// The statement a catalogue function answers on, made ready for a new result
+// set; none with *result set when the call ends here.
+Statement_ *CatalogueStatement(SQLHSTMT statement, SQLRETURN *result) {
+    Statement_ *s = Cast(statement);
+    *result = SQL_INVALID_HANDLE;
+    if (!s)
+        return nullptr;
+    *result = SQL_ERROR;
+    if (!Restart(s))
+        return nullptr;
+    s->prepared = false;
+    if (!s->connection->source) {
+        *result = NotConnected(s);
+        return nullptr;
+    }
+    return s;
+}
+
 } // namespace
 
 bool EndStatement(Statement_ *s) {
@@ -167,8 +188,6 @@ SQLRETURN SQLPrepare(SQLHSTMT statement, SQLCHAR *text, SQLINTEGER length) {
     Statement_ *s = Cast(statement);
     if (!s)
         return SQL_INVALID_HANDLE;
-    if (!Restart(s))
-        return SQL_ERROR;
     return Prepare(s, InputText(text, length));
 }
 
@@ -184,8 +203,6 @@ SQLRETURN SQLExecDirect(SQLHSTMT statement, SQLCHAR *text, SQLINTEGER length) {
     Statement_ *s = Cast(statement);
     if (!s)
         return SQL_INVALID_HANDLE;
-    if (!Restart(s))
-        return SQL_ERROR;
     SQLRETURN r = Prepare(s, InputText(text, length));
     return r == SQL_SUCCESS ? Execute(s) : r;
 }
@@ -251,14 +268,10 @@ SQLRETURN SQLNumResultCols(SQLHSTMT statement, SQLSMALLINT *count) {
 
 SQLRETURN SQLTables(SQLHSTMT statement, SQLCHAR *, SQLSMALLINT, SQLCHAR *, SQLSMALLINT, SQLCHAR *table,
                     SQLSMALLINT tableLength, SQLCHAR *type, SQLSMALLINT typeLength) {
-    Statement_ *s = Cast(statement);
+    SQLRETURN result;
+    Statement_ *s = CatalogueStatement(statement, &result);
     if (!s)
-        return SQL_INVALID_HANDLE;
-    if (!Restart(s))
-        return SQL_ERROR;
-    s->prepared = false;
-    if (!s->connection->source)
-        return NotConnected(s);
+        return result;
     std::vector<std::string> names, kept;
     Diag diag;
     if (!s->connection->source->ListTables(&names, &diag))
@@ -277,14 +290,10 @@ SQLRETURN SQLTables(SQLHSTMT statement, SQLCHAR *, SQLSMALLINT, SQLCHAR *, SQLSM
 
 SQLRETURN SQLColumns(SQLHSTMT statement, SQLCHAR *, SQLSMALLINT, SQLCHAR *, SQLSMALLINT, SQLCHAR *table,
                      SQLSMALLINT tableLength, SQLCHAR *column, SQLSMALLINT columnLength) {
-    Statement_ *s = Cast(statement);
+    SQLRETURN result;
+    Statement_ *s = CatalogueStatement(statement, &result);
     if (!s)
-        return SQL_INVALID_HANDLE;
-    if (!Restart(s))
-        return SQL_ERROR;
-    s->prepared = false;
-    if (!s->connection->source)
-        return NotConnected(s);
+        return result;
     const std::string name = Argument(table, tableLength);
     ResultSet contents;
     Diag diag;
@@ -303,14 +312,10 @@ SQLRETURN SQLColumns(SQLHSTMT statement, SQLCHAR *, SQLSMALLINT, SQLCHAR *, SQLS
 }
 
 SQLRETURN SQLGetTypeInfo(SQLHSTMT statement, SQLSMALLINT type) {
-    Statement_ *s = Cast(statement);
+    SQLRETURN result;
+    Statement_ *s = CatalogueStatement(statement, &result);
     if (!s)
-        return SQL_INVALID_HANDLE;
-    if (!Restart(s))
-        return SQL_ERROR;
-    s->prepared = false;
-    if (!s->connection->source)
-        return NotConnected(s);
+        return result;
     ResultSet types = TypeCatalogue(s->connection->source->Kind());
     if (type != SQL_ALL_TYPES)
         types.rows.erase(std::remove_if(types.rows.begin(), types.rows.end(),

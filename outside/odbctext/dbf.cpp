@@ -51,6 +51,25 @@ std::string_view Trimmed(std::string_view s) {
     return s.substr(a, b - a + 1);
 }
 
+// 1 for the letters of true (T, Y), 0 for those of false (F, N), in either
+// case; -1 for any other character.
+int TruthLetter(char c) {
+    switch (c) {
+    case 'T':
+    case 't':
+    case 'Y':
+    case 'y':
+        return 1;
+    case 'F':
+    case 'f':
+    case 'N':
+    case 'n':
+        return 0;
+    default:
+        return -1;
+    }
+}
+
 Value ReadField(const DbfField &f, std::string_view raw) {
     switch (f.type) {
     case 'C': {
@@ -72,21 +91,10 @@ Value ReadField(const DbfField &f, std::string_view raw) {
             return std::nullopt;
         return FormatDate(date);
     }
-    default: // 'L'
-        switch (raw[0]) {
-        case 'T':
-        case 't':
-        case 'Y':
-        case 'y':
-            return std::string("1");
-        case 'F':
-        case 'f':
-        case 'N':
-        case 'n':
-            return std::string("0");
-        default:
-            return std::nullopt;
-        }
+    default: { // 'L'
+        int truth = TruthLetter(raw[0]);
+        return truth < 0 ? Value() : Value(truth ? "1" : "0");
+    }
     }
 }
 
@@ -99,24 +107,9 @@ bool ParseTruth(const std::string &text, bool *out) {
         return true;
     }
     std::string_view t = Trimmed(text);
-    if (t.empty())
-        return false;
-    switch (t[0]) {
-    case 'T':
-    case 't':
-    case 'Y':
-    case 'y':
-        *out = true;
-        return true;
-    case 'F':
-    case 'f':
-    case 'N':
-    case 'n':
-        *out = false;
-        return true;
-    default:
-        return false;
-    }
+    int truth = t.empty() ? -1 : TruthLetter(t[0]);
+    *out = truth == 1;
+    return truth >= 0;
 }
 
 void Warn(Diags *diags, const DbfField &f) {

@@ -12,6 +12,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -170,5 +172,66 @@ inline void AddDataSource(const Odbc &o, const std::string &dsn, const char *dri
     const std::string list = AttributeList(all);
     ASSERT_TRUE(o.ConfigDataSource(nullptr, ODBC_ADD_DSN, driver, list.c_str())) << driver;
 }
+
+inline std::string ReadFile(const std::filesystem::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A test with an environment and a connection handle of the driver
+// manager, and a data directory of its own.
+class Session : public testing::Test {
+  protected:
+    void SetUp() override {
+        UseTestInstaller();
+        Load(&o);
+        data = std::filesystem::path(testkit::TempDir()) / "data";
+        std::filesystem::create_directories(data);
+        ASSERT_EQ(o.AllocEnv(&env), SQL_SUCCESS);
+        ASSERT_EQ(o.AllocConnect(env, &dbc), SQL_SUCCESS);
+    }
+    void TearDown() override {
+        if (stmt)
+            o.FreeStmt(stmt, SQL_DROP);
+        if (connected)
+            o.Disconnect(dbc);
+        if (dbc)
+            o.FreeConnect(dbc);
+        if (env)
+            o.FreeEnv(env);
+        stmt = dbc = env = nullptr;
+        connected = false;
+    }
+
+    // The data source through the installer (the file driver's in the data
+    // directory), then connected with a statement handle.
+    void AddAndConnect(const char *dsn, const char *driver, std::vector<std::string> keys) {
+        if (driver != std::string(kSqliteDriver))
+            keys.insert(keys.begin(), "Database=" + data.string());
+        ASSERT_NO_FATAL_FAILURE(AddDataSource(o, dsn, driver, keys));
+        auto name = reinterpret_cast<SQLCHAR *>(const_cast<char *>(dsn));
+        ASSERT_EQ(o.Connect(dbc, name, SQL_NTS, nullptr, 0, nullptr, 0), SQL_SUCCESS) << State();
+        connected = true;
+        ASSERT_EQ(o.AllocStmt(dbc, &stmt), SQL_SUCCESS);
+    }
+
+    SQLRETURN Prepare(const std::string &text) {
+        return o.Prepare(stmt, reinterpret_cast<SQLCHAR *>(const_cast<char *>(text.c_str())), SQL_NTS);
+    }
+    SQLRETURN Run(const std::string &text) {
+        SQLRETURN r = Prepare(text);
+        return r == SQL_SUCCESS ? o.Execute(stmt) : r;
+    }
+    // The SQLSTATE of the statement's (or else the connection's) first
+    // diagnostic.
+    std::string State() { return odbckit::State(o, env, dbc, stmt); }
+
+    Odbc o{};
+    SQLHENV env = nullptr;
+    SQLHDBC dbc = nullptr;
+    SQLHSTMT stmt = nullptr;
+    bool connected = false;
+    std::filesystem::path data;
+};
 
 } // namespace odbckit

@@ -20,11 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(Declarations, AreTheDriverManagersOwn) {
     const std::vector<odbckit::Declaration> ours = {
 #define ODBC_VALUE(n) {#n, static_cast<long long>(n), ""},
@@ -44,35 +39,13 @@ TEST(Declarations, AreTheDriverManagersOwn) {
     static_assert(sizeof(SQLLEN) == 8 && sizeof(SQLULEN) == 8, "lengths are 8 bytes wide");
 }
 
-class Shim : public testing::Test {
+class Shim : public odbckit::Session {
   protected:
     void SetUp() override {
-        odbckit::UseTestInstaller();
-        odbckit::Load(&o);
-        data = fs::path(testkit::TempDir()) / "data";
-        fs::create_directories(data);
+        Session::SetUp();
         testkit::WriteFile((data / "t.csv").string(), "Name,Age\r\nAda Lovelace,36\r\n");
-        ASSERT_NO_FATAL_FAILURE(
-            odbckit::AddDataSource(o, "Shim", ODBCTEXT_DRIVER_TEXT, {"Database=" + data.string(), "TableType=Comma"}));
-        ASSERT_EQ(o.AllocEnv(&env), SQL_SUCCESS);
-        ASSERT_EQ(o.AllocConnect(env, &dbc), SQL_SUCCESS);
-        ASSERT_EQ(
-            o.Connect(dbc, reinterpret_cast<SQLCHAR *>(const_cast<char *>("Shim")), SQL_NTS, nullptr, 0, nullptr, 0),
-            SQL_SUCCESS);
-        ASSERT_EQ(o.AllocStmt(dbc, &stmt), SQL_SUCCESS);
+        AddAndConnect("Shim", ODBCTEXT_DRIVER_TEXT, {"TableType=Comma"});
     }
-    void TearDown() override {
-        o.FreeStmt(stmt, SQL_DROP);
-        o.Disconnect(dbc);
-        o.FreeConnect(dbc);
-        o.FreeEnv(env);
-    }
-
-    odbckit::Odbc o{};
-    SQLHENV env = nullptr;
-    SQLHDBC dbc = nullptr;
-    SQLHSTMT stmt = nullptr;
-    fs::path data;
 };
 
 TEST_F(Shim, IndicatorsAreWrittenAtTheirWidthAndNoFurther) {
@@ -86,8 +59,7 @@ TEST_F(Shim, IndicatorsAreWrittenAtTheirWidthAndNoFurther) {
     auto nameIndicator = std::make_unique<Guarded>(Guarded{0, 0xA5A5A5A5u});
     auto age = std::make_unique<int32_t>(0);
     auto ageIndicator = std::make_unique<SQLLEN>(0);
-    ASSERT_EQ(o.Prepare(stmt, reinterpret_cast<SQLCHAR *>(const_cast<char *>("select * from `t.csv`")), SQL_NTS),
-              SQL_SUCCESS);
+    ASSERT_EQ(Prepare("select * from `t.csv`"), SQL_SUCCESS);
     ASSERT_EQ(o.Execute(stmt), SQL_SUCCESS);
     ASSERT_EQ(o.BindCol(stmt, 1, SQL_C_CHAR, name.get(), 16, &nameIndicator->indicator), SQL_SUCCESS);
     ASSERT_EQ(o.BindCol(stmt, 2, SQL_C_LONG, age.get(), 0, ageIndicator.get()), SQL_SUCCESS);
@@ -102,9 +74,7 @@ TEST_F(Shim, IndicatorsAreWrittenAtTheirWidthAndNoFurther) {
 
     // A parameter's indicator is read at its width: a length in the high
     // half would be an absurd length.
-    ASSERT_EQ(
-        o.Prepare(stmt, reinterpret_cast<SQLCHAR *>(const_cast<char *>("insert into `t.csv` values (?,?)")), SQL_NTS),
-        SQL_SUCCESS);
+    ASSERT_EQ(Prepare("insert into `t.csv` values (?,?)"), SQL_SUCCESS);
     auto who = std::make_unique<char[]>(6);
     std::memcpy(who.get(), "Grace!", 6);
     auto whoLength = std::make_unique<SQLLEN>(5);
@@ -114,7 +84,7 @@ TEST_F(Shim, IndicatorsAreWrittenAtTheirWidthAndNoFurther) {
     ASSERT_EQ(o.SetParam(stmt, 2, SQL_C_SHORT, SQL_NUMERIC, 5, 0, years.get(), yearsLength.get()), SQL_SUCCESS);
     ASSERT_EQ(o.Execute(stmt), SQL_SUCCESS) << odbckit::State(o, env, dbc, stmt);
     ASSERT_EQ(o.FreeStmt(stmt, SQL_CLOSE), SQL_SUCCESS);
-    EXPECT_EQ(ReadFile(data / "t.csv"), "Name,Age\r\nAda Lovelace,36\r\nGrace,85\r\n");
+    EXPECT_EQ(odbckit::ReadFile(data / "t.csv"), "Name,Age\r\nAda Lovelace,36\r\nGrace,85\r\n");
 }
 
 TEST_F(Shim, EntriesAreFoundByNameAndByOrdinal) {
@@ -146,7 +116,7 @@ TEST(Files, TheInstallersFilesLiveInTheSettingsDirectory) {
     EXPECT_EQ(fs::path(std::getenv("ODBCSYSINI")), settings / "ODBC");
     EXPECT_EQ(fs::path(std::getenv("ODBCINI")), settings / "ODBC.INI");
     // The program directory's driver is registered under both its names.
-    const std::string drivers = ReadFile(settings / "ODBC" / "odbcinst.ini");
+    const std::string drivers = odbckit::ReadFile(settings / "ODBC" / "odbcinst.ini");
     const std::string module = testkit::ProgramDir() + "/" + ODBCTEXT_MODULE;
     for (const char *name : {ODBCTEXT_DRIVER_TEXT, ODBCTEXT_DRIVER_DBASE})
         EXPECT_NE(drivers.find(std::string("[") + name + "]"), std::string::npos) << drivers;
@@ -158,7 +128,7 @@ TEST(Files, TheInstallersFilesLiveInTheSettingsDirectory) {
     const std::string list =
         odbckit::AttributeList({"DSN=Settings", "Database=" + testkit::TempDir(), "TableType=Comma"});
     ASSERT_TRUE(configure(nullptr, ODBC_ADD_DSN, ODBCTEXT_DRIVER_TEXT, list.c_str()));
-    EXPECT_NE(ReadFile(settings / "ODBC.INI").find("[Settings]"), std::string::npos);
+    EXPECT_NE(odbckit::ReadFile(settings / "ODBC.INI").find("[Settings]"), std::string::npos);
     HMODULE manager = LoadLibraryA("ODBC.DLL");
     ASSERT_TRUE(manager);
     auto allocEnv = reinterpret_cast<SQLALLOCENVPROC>(GetProcAddress(manager, "SQLAllocEnv"));

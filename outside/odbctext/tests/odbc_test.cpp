@@ -25,11 +25,6 @@ std::string Fixture(const char *name) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string ReadFile(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // A JSON text of code-page-1252 rows, for read_back.py.
 std::string Json(const std::vector<Row> &rows) {
     std::string out = "[";
@@ -104,41 +99,8 @@ const Peer kPeers[] = {
 
 void PrintTo(const Peer &p, std::ostream *out) { *out << p.name; }
 
-class Driver : public testing::Test {
+class Driver : public odbckit::Session {
   protected:
-    void SetUp() override {
-        odbckit::UseTestInstaller();
-        odbckit::Load(&o);
-        data = fs::path(testkit::TempDir()) / "data";
-        fs::create_directories(data);
-        ASSERT_EQ(o.AllocEnv(&env), SQL_SUCCESS);
-        ASSERT_EQ(o.AllocConnect(env, &dbc), SQL_SUCCESS);
-    }
-    void TearDown() override {
-        if (stmt)
-            o.FreeStmt(stmt, SQL_DROP);
-        if (connected)
-            o.Disconnect(dbc);
-        if (dbc)
-            o.FreeConnect(dbc);
-        if (env)
-            o.FreeEnv(env);
-        stmt = dbc = env = nullptr;
-        connected = false;
-    }
-
-    // The data source through the installer, then connected.
-    void AddAndConnect(const char *dsn, const char *driver, std::vector<std::string> keys) {
-        if (driver != std::string(odbckit::kSqliteDriver))
-            keys.insert(keys.begin(), "Database=" + data.string());
-        ASSERT_NO_FATAL_FAILURE(odbckit::AddDataSource(o, dsn, driver, keys));
-        auto name = reinterpret_cast<SQLCHAR *>(const_cast<char *>(dsn));
-        ASSERT_EQ(o.Connect(dbc, name, SQL_NTS, nullptr, 0, nullptr, 0), SQL_SUCCESS)
-            << odbckit::State(o, env, dbc, nullptr);
-        connected = true;
-        ASSERT_EQ(o.AllocStmt(dbc, &stmt), SQL_SUCCESS);
-    }
-
     void Place(const Peer &p) {
         if (std::string(p.name) == "sqlite") {
             const std::string db = (data / "peer.db").string();
@@ -162,13 +124,6 @@ class Driver : public testing::Test {
             keys.push_back("Database=" + (data / "peer.db").string());
         return keys;
     }
-
-    SQLRETURN Run(const std::string &text) {
-        SQLRETURN r = o.Prepare(stmt, reinterpret_cast<SQLCHAR *>(const_cast<char *>(text.c_str())), SQL_NTS);
-        return r == SQL_SUCCESS ? o.Execute(stmt) : r;
-    }
-
-    std::string State() { return odbckit::State(o, env, dbc, stmt); }
 
     // Every row of the open result set, each column fetched as text.
     std::vector<Row> FetchAll(SQLUSMALLINT columns) {
@@ -216,13 +171,6 @@ class Driver : public testing::Test {
                                 &status);
         EXPECT_EQ(status, 0) << out;
     }
-
-    odbckit::Odbc o{};
-    SQLHENV env = nullptr;
-    SQLHDBC dbc = nullptr;
-    SQLHSTMT stmt = nullptr;
-    bool connected = false;
-    fs::path data;
 };
 
 class Catalogue : public Driver, public testing::WithParamInterface<Peer> {};
@@ -417,12 +365,9 @@ TEST_F(Driver, CreatedTablesReadBackEqualElsewhere) {
         SetUp();
         AddAndConnect("Export", e.driver, e.keys);
         ASSERT_EQ(Run(e.create), SQL_SUCCESS) << State();
-        const std::string created = ReadFile(data / e.file);
+        const std::string created = odbckit::ReadFile(data / e.file);
         ASSERT_FALSE(created.empty());
-        ASSERT_EQ(o.Prepare(stmt, reinterpret_cast<SQLCHAR *>(const_cast<char *>("insert into `Out` values (?,?,?,?)")),
-                            SQL_NTS),
-                  SQL_SUCCESS)
-            << State();
+        ASSERT_EQ(Prepare("insert into `Out` values (?,?,?,?)"), SQL_SUCCESS) << State();
         char name[64];
         int32_t count = 0;
         TIMESTAMP_STRUCT born{};
@@ -444,7 +389,7 @@ TEST_F(Driver, CreatedTablesReadBackEqualElsewhere) {
         ASSERT_EQ(o.Execute(stmt), SQL_SUCCESS) << State();
         // Until the statement ends the rows are in a temporary file: the
         // table's own file still holds none of them.
-        EXPECT_EQ(ReadFile(data / e.file), created);
+        EXPECT_EQ(odbckit::ReadFile(data / e.file), created);
         ASSERT_EQ(o.FreeStmt(stmt, SQL_DROP), SQL_SUCCESS);
         stmt = nullptr;
         ExpectReadBack(e.reader, data / e.file, e.expected);
@@ -457,8 +402,7 @@ TEST_F(Driver, CreatedTablesReadBackEqualElsewhere) {
 TEST_F(Driver, TooLongValuesAreCutWithAWarning) {
     AddAndConnect("Cut", ODBCTEXT_DRIVER_DBASE, {"CreateType=dBASE5"});
     ASSERT_EQ(Run("create table `t` ( `S` CHAR(5), `N` NUMERIC(6,2) )"), SQL_SUCCESS) << State();
-    ASSERT_EQ(o.Prepare(stmt, reinterpret_cast<SQLCHAR *>(const_cast<char *>("insert into `t` values (?,?)")), SQL_NTS),
-              SQL_SUCCESS);
+    ASSERT_EQ(Prepare("insert into `t` values (?,?)"), SQL_SUCCESS);
     char text[16] = "abcdefg";
     char number[16] = "1.234";
     SQLLEN nts = SQL_NTS, nts2 = SQL_NTS;
@@ -493,7 +437,7 @@ TEST_F(Driver, NamesAreNamesAndOtherStatementsAreRefused) {
     const std::string odd = "a`b\"c'; drop table x";
     EXPECT_EQ(Run("create table `a``b\"c'; drop table x` ( `v` VARCHAR(10) )"), SQL_SUCCESS) << State();
     EXPECT_TRUE(fs::exists(data / (odd + ".txt")));
-    const std::string definitions = ReadFile(data / ODBCTEXT_DEFINITION_FILE);
+    const std::string definitions = odbckit::ReadFile(data / ODBCTEXT_DEFINITION_FILE);
     EXPECT_NE(definitions.find("[" ODBCTEXT_DEFINED_TABLES "]"), std::string::npos) << definitions;
     EXPECT_NE(definitions.find(odd + ".txt=" + odd), std::string::npos) << definitions;
     EXPECT_NE(definitions.find("[" + odd + "]"), std::string::npos) << definitions;
@@ -540,14 +484,13 @@ TEST_F(Driver, OemSourcesKeepTheirFilesInCodePage850) {
     SetUp();
     AddAndConnect("OemDbf", ODBCTEXT_DRIVER_DBASE, {"CreateType=dBASE5", "Charset=OEM"});
     ASSERT_EQ(Run("create table `o` ( `Who` CHAR(10) )"), SQL_SUCCESS) << State();
-    ASSERT_EQ(o.Prepare(stmt, reinterpret_cast<SQLCHAR *>(const_cast<char *>("insert into `o` values (?)")), SQL_NTS),
-              SQL_SUCCESS);
+    ASSERT_EQ(Prepare("insert into `o` values (?)"), SQL_SUCCESS);
     char who[16] = "Zo\xEB";
     SQLLEN nts = SQL_NTS;
     o.SetParam(stmt, 1, SQL_C_CHAR, SQL_CHAR, 10, 0, who, &nts);
     ASSERT_EQ(o.Execute(stmt), SQL_SUCCESS) << State();
     ASSERT_EQ(o.FreeStmt(stmt, SQL_CLOSE), SQL_SUCCESS);
-    const std::string bytes = ReadFile(data / "o.dbf");
+    const std::string bytes = odbckit::ReadFile(data / "o.dbf");
     ASSERT_GT(bytes.size(), 70u);
     EXPECT_EQ(static_cast<uint8_t>(bytes[29]), 0x02); // the code-page mark of 850
     EXPECT_NE(bytes.find("Zo\x89"), std::string::npos);
