@@ -148,7 +148,7 @@ SQLRETURN SQLFreeConnect(SQLHDBC connection) {
     auto *c = static_cast<Connection *>(connection);
     if (!c)
         return SQL_INVALID_HANDLE;
-    for (Statement_ *s : c->statements)
+    for (StatementHandle *s : c->statements)
         delete s;
     delete c;
     return SQL_SUCCESS;
@@ -191,7 +191,7 @@ SQLRETURN SQLDisconnect(SQLHDBC connection) {
     c->diags.clear();
     // Inserts still open end here: their rows go into place.
     bool ok = true;
-    for (Statement_ *s : c->statements)
+    for (StatementHandle *s : c->statements)
         if (!EndStatement(s)) {
             ok = false;
             for (Diag &d : s->diags)
@@ -203,7 +203,7 @@ SQLRETURN SQLDisconnect(SQLHDBC connection) {
 
 SQLRETURN SQLError(SQLHENV environment, SQLHDBC connection, SQLHSTMT statement, SQLCHAR *state, SQLINTEGER *nativeError,
                    SQLCHAR *message, SQLSMALLINT messageSize, SQLSMALLINT *messageLength) {
-    Handle *h = statement     ? static_cast<Handle *>(static_cast<Statement_ *>(statement))
+    Handle *h = statement     ? static_cast<Handle *>(static_cast<StatementHandle *>(statement))
                 : connection  ? static_cast<Handle *>(static_cast<Connection *>(connection))
                 : environment ? static_cast<Handle *>(static_cast<Environment *>(environment))
                               : nullptr;

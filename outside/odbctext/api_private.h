@@ -26,12 +26,12 @@ struct Handle {
 
 struct Environment : Handle {};
 
-struct Statement_;
+struct StatementHandle;
 
 struct Connection : Handle {
     Environment *environment = nullptr;
     std::unique_ptr<DataSource> source; // none while not connected
-    std::vector<Statement_ *> statements;
+    std::vector<StatementHandle *> statements;
 };
 
 struct ColumnBinding {
@@ -48,9 +48,8 @@ struct ParameterBinding {
     SQLLEN *indicator = nullptr;
 };
 
-// A statement handle (the trailing underscore keeps it apart from the
-// engine's parsed Statement).
-struct Statement_ : Handle {
+// A statement handle (the engine's Statement is the parsed text it runs).
+struct StatementHandle : Handle {
     Connection *connection = nullptr;
     bool prepared = false;
     Statement statement;
@@ -74,7 +73,7 @@ bool OutputText(const std::string &text, SQLCHAR *buffer, SQLLEN size, SQLSMALLI
 
 // Ends a statement's inserts (renames the table into place), closes its
 // cursor; false with the handle's diagnostic when the rename failed.
-bool EndStatement(Statement_ *statement);
+bool EndStatement(StatementHandle *statement);
 
 // ---- Conversions (convert.cpp) ----------------------------------------------
 

@@ -14,10 +14,10 @@ static_assert(kSqlBit == SQL_BIT && kSqlLongVarchar == SQL_LONGVARCHAR && kSqlCh
 
 namespace {
 
-Statement_ *Cast(SQLHSTMT statement) { return static_cast<Statement_ *>(statement); }
+StatementHandle *Cast(SQLHSTMT statement) { return static_cast<StatementHandle *>(statement); }
 
 // A new result set on the statement, its cursor on the first row.
-SQLRETURN OpenResult(Statement_ *s, ResultSet result) {
+SQLRETURN OpenResult(StatementHandle *s, ResultSet result) {
     s->result = std::move(result);
     s->cursorOpen = true;
     s->nextRow = 0;
@@ -26,15 +26,15 @@ SQLRETURN OpenResult(Statement_ *s, ResultSet result) {
 
 // What a statement starts from before it runs anew: the last one's inserts
 // in place and its cursor closed.
-bool Restart(Statement_ *s) {
+bool Restart(StatementHandle *s) {
     s->diags.clear();
     return EndStatement(s);
 }
 
-SQLRETURN NotConnected(Statement_ *s) { return Report(s, "08003", "The connection is not open."); }
+SQLRETURN NotConnected(StatementHandle *s) { return Report(s, "08003", "The connection is not open."); }
 
 // A statement prepared anew: the last one's inserts end first.
-SQLRETURN Prepare(Statement_ *s, const std::string &text) {
+SQLRETURN Prepare(StatementHandle *s, const std::string &text) {
     if (!Restart(s))
         return SQL_ERROR;
     s->prepared = false;
@@ -45,7 +45,7 @@ SQLRETURN Prepare(Statement_ *s, const std::string &text) {
     return SQL_SUCCESS;
 }
 
-SQLRETURN Insert(Statement_ *s, DataSource *source) {
+SQLRETURN Insert(StatementHandle *s, DataSource *source) {
     const Statement &st = s->statement;
     Diag diag;
     for (SQLUSMALLINT i = 1; i <= st.markers; ++i)
@@ -78,7 +78,7 @@ SQLRETURN Insert(Statement_ *s, DataSource *source) {
     return Report(s, r == Result::kOk ? result : r, &diags);
 }
 
-SQLRETURN Execute(Statement_ *s) {
+SQLRETURN Execute(StatementHandle *s) {
     DataSource *source = s->connection->source.get();
     if (!source)
         return NotConnected(s);
@@ -109,8 +109,8 @@ std::string Argument(SQLCHAR *text, SQLSMALLINT length) { return InputText(text,
 
 // The statement a catalogue function answers on, made ready for a new result
 // set; none with *result set when the call ends here.
-Statement_ *CatalogueStatement(SQLHSTMT statement, SQLRETURN *result) {
-    Statement_ *s = Cast(statement);
+StatementHandle *CatalogueStatement(SQLHSTMT statement, SQLRETURN *result) {
+    StatementHandle *s = Cast(statement);
     *result = SQL_INVALID_HANDLE;
     if (!s)
         return nullptr;
@@ -127,7 +127,7 @@ Statement_ *CatalogueStatement(SQLHSTMT statement, SQLRETURN *result) {
 
 } // namespace
 
-bool EndStatement(Statement_ *s) {
+bool EndStatement(StatementHandle *s) {
     s->cursorOpen = false;
     if (!s->writer)
         return true;
@@ -147,7 +147,7 @@ SQLRETURN SQLAllocStmt(SQLHDBC connection, SQLHSTMT *statement) {
     auto *c = static_cast<Connection *>(connection);
     if (!c || !statement)
         return SQL_INVALID_HANDLE;
-    auto *s = new Statement_();
+    auto *s = new StatementHandle();
     s->connection = c;
     c->statements.push_back(s);
     *statement = s;
@@ -155,7 +155,7 @@ SQLRETURN SQLAllocStmt(SQLHDBC connection, SQLHSTMT *statement) {
 }
 
 SQLRETURN SQLFreeStmt(SQLHSTMT statement, SQLUSMALLINT option) {
-    Statement_ *s = Cast(statement);
+    StatementHandle *s = Cast(statement);
     if (!s)
         return SQL_INVALID_HANDLE;
     s->diags.clear();
@@ -185,14 +185,14 @@ SQLRETURN SQLFreeStmt(SQLHSTMT statement, SQLUSMALLINT option) {
 }
 
 SQLRETURN SQLPrepare(SQLHSTMT statement, SQLCHAR *text, SQLINTEGER length) {
-    Statement_ *s = Cast(statement);
+    StatementHandle *s = Cast(statement);
     if (!s)
         return SQL_INVALID_HANDLE;
     return Prepare(s, InputText(text, length));
 }
 
 SQLRETURN SQLExecute(SQLHSTMT statement) {
-    Statement_ *s = Cast(statement);
+    StatementHandle *s = Cast(statement);
     if (!s)
         return SQL_INVALID_HANDLE;
     s->diags.clear();
@@ -200,7 +200,7 @@ SQLRETURN SQLExecute(SQLHSTMT statement) {
 }
 
 SQLRETURN SQLExecDirect(SQLHSTMT statement, SQLCHAR *text, SQLINTEGER length) {
-    Statement_ *s = Cast(statement);
+    StatementHandle *s = Cast(statement);
     if (!s)
         return SQL_INVALID_HANDLE;
     SQLRETURN r = Prepare(s, InputText(text, length));
@@ -209,7 +209,7 @@ SQLRETURN SQLExecDirect(SQLHSTMT statement, SQLCHAR *text, SQLINTEGER length) {
 
 SQLRETURN SQLBindParameter(SQLHSTMT statement, SQLUSMALLINT number, SQLSMALLINT, SQLSMALLINT cType, SQLSMALLINT sqlType,
                            SQLULEN, SQLSMALLINT, SQLPOINTER value, SQLLEN, SQLLEN *indicator) {
-    Statement_ *s = Cast(statement);
+    StatementHandle *s = Cast(statement);
     if (!s)
         return SQL_INVALID_HANDLE;
     s->diags.clear();
@@ -221,7 +221,7 @@ SQLRETURN SQLBindParameter(SQLHSTMT statement, SQLUSMALLINT number, SQLSMALLINT,
 
 SQLRETURN SQLBindCol(SQLHSTMT statement, SQLUSMALLINT column, SQLSMALLINT cType, SQLPOINTER target, SQLLEN size,
                      SQLLEN *indicator) {
-    Statement_ *s = Cast(statement);
+    StatementHandle *s = Cast(statement);
     if (!s)
         return SQL_INVALID_HANDLE;
     s->diags.clear();
@@ -235,7 +235,7 @@ SQLRETURN SQLBindCol(SQLHSTMT statement, SQLUSMALLINT column, SQLSMALLINT cType,
 }
 
 SQLRETURN SQLFetch(SQLHSTMT statement) {
-    Statement_ *s = Cast(statement);
+    StatementHandle *s = Cast(statement);
     if (!s)
         return SQL_INVALID_HANDLE;
     s->diags.clear();
@@ -257,7 +257,7 @@ SQLRETURN SQLFetch(SQLHSTMT statement) {
 }
 
 SQLRETURN SQLNumResultCols(SQLHSTMT statement, SQLSMALLINT *count) {
-    Statement_ *s = Cast(statement);
+    StatementHandle *s = Cast(statement);
     if (!s)
         return SQL_INVALID_HANDLE;
     s->diags.clear();
@@ -269,7 +269,7 @@ SQLRETURN SQLNumResultCols(SQLHSTMT statement, SQLSMALLINT *count) {
 SQLRETURN SQLTables(SQLHSTMT statement, SQLCHAR *, SQLSMALLINT, SQLCHAR *, SQLSMALLINT, SQLCHAR *table,
                     SQLSMALLINT tableLength, SQLCHAR *type, SQLSMALLINT typeLength) {
     SQLRETURN result;
-    Statement_ *s = CatalogueStatement(statement, &result);
+    StatementHandle *s = CatalogueStatement(statement, &result);
     if (!s)
         return result;
     std::vector<std::string> names, kept;
@@ -291,7 +291,7 @@ SQLRETURN SQLTables(SQLHSTMT statement, SQLCHAR *, SQLSMALLINT, SQLCHAR *, SQLSM
 SQLRETURN SQLColumns(SQLHSTMT statement, SQLCHAR *, SQLSMALLINT, SQLCHAR *, SQLSMALLINT, SQLCHAR *table,
                      SQLSMALLINT tableLength, SQLCHAR *column, SQLSMALLINT columnLength) {
     SQLRETURN result;
-    Statement_ *s = CatalogueStatement(statement, &result);
+    StatementHandle *s = CatalogueStatement(statement, &result);
     if (!s)
         return result;
     const std::string name = Argument(table, tableLength);
@@ -313,7 +313,7 @@ SQLRETURN SQLColumns(SQLHSTMT statement, SQLCHAR *, SQLSMALLINT, SQLCHAR *, SQLS
 
 SQLRETURN SQLGetTypeInfo(SQLHSTMT statement, SQLSMALLINT type) {
     SQLRETURN result;
-    Statement_ *s = CatalogueStatement(statement, &result);
+    StatementHandle *s = CatalogueStatement(statement, &result);
     if (!s)
         return result;
     ResultSet types = TypeCatalogue(s->connection->source->Kind());

@@ -455,6 +455,64 @@ TEST_F(Driver, NamesAreNamesAndOtherStatementsAreRefused) {
     EXPECT_EQ(State(), "S0001");
 }
 
+TEST_F(Driver, TakesTheDataSourcesTheBookWrites) {
+    // The keys in the book's order, through the installer's profile calls;
+    // the directory as the file layer writes it, ending in a backslash.
+    testkit::WriteFile((data / "contacts.csv").string(), Fixture("contacts.csv"));
+    testkit::WriteFile((data / "people.dbf").string(), Fixture("people.dbf"));
+    std::string directory;
+    ASSERT_TRUE(KstUtf8ToAnsi(data.string() + "/", &directory));
+    std::replace(directory.begin(), directory.end(), '/', '\\');
+    struct Source {
+        const char *driver, *table;
+        std::vector<std::pair<const char *, const char *>> keys;
+    } sources[] = {
+        {ODBCTEXT_DRIVER_TEXT,
+         "contacts.csv",
+         {{"ScanRows", "0"},
+          {"TableType", "Comma"},
+          {"UndefinedTable", "GUESS"},
+          {"ExtraExtensions", "csv,txt"},
+          {"FirstLineNames", "1"},
+          {"CacheSize", "4"},
+          {"FileOpenCache", "0"},
+          {"IntlSort", "0"},
+          {"Charset", "ANSI"},
+          {"UseLongQualifiers", "1"},
+          {"UseLongNames", "1"}}},
+        {ODBCTEXT_DRIVER_DBASE,
+         "people.dbf",
+         {{"CreateType", "FoxPro1"},
+          {"Locking", "RECORD"},
+          {"LockCompatibility", "Fox"},
+          {"FileOpenCache", "0"},
+          {"CacheSize", "4"},
+          {"IntlSort", "0"},
+          {"Charset", "ANSI"},
+          {"UseLongQualifiers", "1"},
+          {"UseLongNames", "1"}}},
+    };
+    const char *dsn = "Almerind Import Export";
+    for (const Source &source : sources) {
+        SCOPED_TRACE(source.driver);
+        ASSERT_TRUE(o.WritePrivateProfileString(dsn, nullptr, nullptr, "ODBC.INI")); // an earlier one goes
+        ASSERT_TRUE(o.WritePrivateProfileString("ODBC Data Sources", dsn, source.driver, "ODBC.INI"));
+        ASSERT_TRUE(o.WritePrivateProfileString(dsn, "Driver", source.driver, "ODBC.INI"));
+        ASSERT_TRUE(o.WritePrivateProfileString(dsn, "Description", "Almerind Import/ Export Data Source", "ODBC.INI"));
+        ASSERT_TRUE(o.WritePrivateProfileString(dsn, "Database", directory.c_str(), "ODBC.INI"));
+        for (const auto &[key, value] : source.keys)
+            ASSERT_TRUE(o.WritePrivateProfileString(dsn, key, value, "ODBC.INI"));
+        ASSERT_EQ(o.Connect(dbc, reinterpret_cast<SQLCHAR *>(const_cast<char *>(dsn)), SQL_NTS, nullptr, 0, nullptr, 0),
+                  SQL_SUCCESS)
+            << State();
+        ASSERT_EQ(o.AllocStmt(dbc, &stmt), SQL_SUCCESS);
+        EXPECT_EQ(Select(source.table, 1).size(), 3u);
+        o.FreeStmt(stmt, SQL_DROP);
+        stmt = nullptr;
+        o.Disconnect(dbc);
+    }
+}
+
 TEST_F(Driver, InformationOfTheDriver) {
     for (const char *driver : {ODBCTEXT_DRIVER_TEXT, ODBCTEXT_DRIVER_DBASE}) {
         SCOPED_TRACE(driver);
