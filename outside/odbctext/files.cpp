@@ -158,14 +158,19 @@ bool TempFile::Commit(const std::string &target, bool replace, Diag *diag) {
     state_->file = INVALID_HANDLE_VALUE;
     // The file layer renames onto no existing file: the old table goes
     // first, and between the two steps only the complete new file exists.
-    if (replace && FileExists(target) && !DeleteFileA(target.c_str()))
+    const std::string path = state_->path;
+    const bool replaced = replace && FileExists(target);
+    if (replaced && !DeleteFileA(target.c_str()))
         return FailWith(diag, "The file " + target + " cannot be replaced");
     if (!MoveFileA(state_->path.c_str(), target.c_str())) {
-        if (GetLastError() == ERROR_ALREADY_EXISTS || GetLastError() == ERROR_FILE_EXISTS) {
+        if (!replaced && (GetLastError() == ERROR_ALREADY_EXISTS || GetLastError() == ERROR_FILE_EXISTS)) {
             *diag = {"S0001", "The file " + target + " exists already."};
             return false;
         }
-        return FailWith(diag, "The file " + state_->path + " cannot be renamed to " + target);
+        // With the old table gone the temporary file is the only copy: it stays.
+        if (replaced)
+            state_.reset();
+        return FailWith(diag, "The file " + path + " cannot be renamed to " + target);
     }
     state_.reset();
     return true;

@@ -513,6 +513,22 @@ TEST_F(Driver, TakesTheDataSourcesTheBookWrites) {
     }
 }
 
+TEST_F(Driver, ConnectsByAConnectionString) {
+    testkit::WriteFile((data / "people.dbf").string(), Fixture("people.dbf"));
+    // The driver by name and every key in the string, a value in braces
+    // holding a semicolon; no data source at all.
+    const std::string in = "DRIVER={" ODBCTEXT_DRIVER_DBASE "};Database={" + data.string() + "};CreateType=dBASE5;";
+    SQLCHAR out[512];
+    SQLSMALLINT outLength = 0;
+    ASSERT_EQ(o.DriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR *>(const_cast<char *>(in.c_str())), SQL_NTS, out,
+                              sizeof out, &outLength, SQL_DRIVER_NOPROMPT),
+              SQL_SUCCESS)
+        << State();
+    connected = true;
+    ASSERT_EQ(o.AllocStmt(dbc, &stmt), SQL_SUCCESS);
+    EXPECT_EQ(Select("people", 1).size(), 3u);
+}
+
 TEST_F(Driver, InformationOfTheDriver) {
     for (const char *driver : {ODBCTEXT_DRIVER_TEXT, ODBCTEXT_DRIVER_DBASE}) {
         SCOPED_TRACE(driver);
