@@ -5,6 +5,7 @@
 // the same catalogue and select tests as a third-party peer.
 #include <algorithm>
 #include <cstring>
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -527,6 +528,20 @@ TEST_F(Driver, ConnectsByAConnectionString) {
     connected = true;
     ASSERT_EQ(o.AllocStmt(dbc, &stmt), SQL_SUCCESS);
     EXPECT_EQ(Select("people", 1).size(), 3u);
+}
+
+TEST_F(Driver, TheDriversEntriesStayOutOfTheGlobalScope) {
+    // The driver defines the driver manager's own names: loaded where every
+    // library's lookups go first, it would take the manager's calls.
+    testkit::WriteFile((data / "people.dbf").string(), Fixture("people.dbf"));
+    AddAndConnect("Scope", ODBCTEXT_DRIVER_DBASE, {"CreateType=dBASE5"});
+    EXPECT_EQ(Select("people", 1).size(), 3u); // the driver is loaded
+    for (const char *name : {"SQLAllocEnv", "SQLFetch", "SQLNumResultCols", "ConfigDSN"}) {
+        void *global = dlsym(RTLD_DEFAULT, name);
+        Dl_info info{};
+        if (global && dladdr(global, &info) && info.dli_fname)
+            EXPECT_EQ(std::string(info.dli_fname).find(ODBCTEXT_MODULE), std::string::npos) << name;
+    }
 }
 
 TEST_F(Driver, InformationOfTheDriver) {
