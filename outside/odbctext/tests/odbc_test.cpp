@@ -539,8 +539,9 @@ TEST_F(Driver, TheDriversEntriesStayOutOfTheGlobalScope) {
     for (const char *name : {"SQLAllocEnv", "SQLFetch", "SQLNumResultCols", "ConfigDSN"}) {
         void *global = dlsym(RTLD_DEFAULT, name);
         Dl_info info{};
-        if (global && dladdr(global, &info) && info.dli_fname)
+        if (global && dladdr(global, &info) && info.dli_fname) {
             EXPECT_EQ(std::string(info.dli_fname).find(ODBCTEXT_MODULE), std::string::npos) << name;
+        }
     }
 }
 
