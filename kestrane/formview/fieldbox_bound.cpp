@@ -6,7 +6,7 @@
 
 #include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/formview/fieldbox.h"
-#include "kestrane/formview/memstream.h"
+#include "kestrane/objects/memstream.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"

@@ -15,7 +15,7 @@
 #include "kestrane/formview/viewwindow.h"
 #include "kestrane/objects/area_paint.h"
 #include "kestrane/objects/view_areas.h"
-#include "kestrane/ole/native_windows.h"
+#include "kestrane/viewsvc/native_windows.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/childframe.h"
 #include "kestrane/viewsvc/current.h"

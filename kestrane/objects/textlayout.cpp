@@ -8,7 +8,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/printer.h"
 #include "kestrane/viewsvc/zoom.h"
-#include "kestrane/winmgr/relief_text.h"
+#include "kestrane/viewsvc/relief_text.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/dialog.h"
 #include "platform/user/sysmetrics.h"

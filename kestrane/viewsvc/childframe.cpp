@@ -1,7 +1,7 @@
 // The document child frame and its view window.
 #include "kestrane/viewsvc/childframe.h"
 
-#include "kestrane/ole/native_windows.h"
+#include "kestrane/viewsvc/native_windows.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docclose.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "kestrane/ole/native_windows.h"
+#include "kestrane/viewsvc/native_windows.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"

@@ -17,7 +17,7 @@
 #include "kestrane/shell/messages.h"
 #include "kestrane/winmgr/app.h"
 #include "kestrane/winmgr/frame.h"
-#include "kestrane/winmgr/program.h"
+#include "kestrane/program/program.h"
 #include "kestrane/winmgr/startup.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "platform/testkit/testkit.h"

@@ -12,7 +12,7 @@
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/formview/viewscroll.h"
 #include "kestrane/objects/containers.h"
-#include "kestrane/ole/native_windows.h"
+#include "kestrane/viewsvc/native_windows.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/res/kestrane_view_ids.h"
 #include "kestrane/viewsvc/childframe.h"
