@@ -11,7 +11,9 @@
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/resources.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "kestrane/winmgr/app.h"
 #include "platform/base/byteio.h"
 #include "platform/res/resource.h"
@@ -394,20 +396,7 @@ void RenumberDocumentMenus(AMenuListMap *map, int16_t deletedMacro) {
         RenumberList(entry.second, deletedMacro);
 }
 
-std::string DefaultMenuName() { return MenuNameText(kDefaultMenuNameId); }
-std::string AlternateMenuName() { return MenuNameText(kAlternateMenuNameId); }
-
-std::string *SetDefaultMenuName(std::string *n) {
-    if (n)
-        *n = DefaultMenuName();
-    return n;
-}
-
-std::string *SetAlternateMenuName(std::string *n) {
-    if (n)
-        *n = AlternateMenuName();
-    return n;
-}
+std::string AlternateMenuName() { return MenuNameText(IDS_MENU_ALTERNATE_NAME); }
 
 int UsesDefaultMenu() {
     const ChromeHooks &h = Chrome().hooks;

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "kestrane/chrome/menu_list.h"
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/pagemetrics.h"
@@ -277,7 +276,7 @@ HGLOBAL CreateViewData(AJoin *join, uint16_t flags, const LabelLayout *setup, Vi
         view->rootContainer = root;
         if (root)
             view->areaContainers = NewStripContainers(root);
-        view->menuName = SetDefaultMenuName(new std::string);
+        view->menuName = new std::string(DefaultMenuName());
         view->secondText = new std::string;
         view->flagWord = 1;
         view->ownedFieldList = nullptr;

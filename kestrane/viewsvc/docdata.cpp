@@ -5,6 +5,7 @@
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/containers.h"
+#include "kestrane/shell/resources.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/hooks.h"
@@ -243,3 +244,5 @@ int CountDocumentsOfJoin(AJoin *join) {
     list.ResetIteration();
     return n;
 }
+
+std::string DefaultMenuName() { return LoadTextString(IDS_MENU_DEFAULT_NAME); }

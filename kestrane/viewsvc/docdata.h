@@ -231,3 +231,6 @@ uint16_t FindObjectOrderIndex(uint16_t objectIndex);
 int IsMainViewWindow(HWND window);
 // The number of open document windows whose document data holds join.
 int CountDocumentsOfJoin(AJoin *join);
+// The name of the menu list a view shows unless it names another of its
+// own (ViewData::menuName): the default menus' (text 309).
+std::string DefaultMenuName();

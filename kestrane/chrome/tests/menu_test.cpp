@@ -15,6 +15,7 @@
 #include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "kestrane/winmgr/app.h"
 #include "kestrane/winmgr/frame.h"
 #include "kestrane/program/program.h"
