@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr uint16_t kKindWorksheet = 0x0800, kKindChart = 0x4020, kKindFieldView = 0x0010;
 constexpr uint32_t kLayoutBodyGrows = 0x0100;
 constexpr uint16_t kTypeMemo = 4;
 constexpr int32_t kNarrowestFieldBox = 1;
@@ -243,10 +242,10 @@ int32_t GenerateViewDesign(uint16_t flags, int32_t value, const ViewLayoutSpec *
     if (!view)
         return 0;
     // Worksheet and chart views are laid out with their own views.
-    if ((flags & kKindWorksheet) || flags == kKindChart)
+    if ((flags & kViewKindWorksheet) || flags == kViewKindChart)
         return 0;
     auto *root = static_cast<PanelContainer *>(view->rootContainer);
-    if (!(flags & kKindFieldView)) {
+    if (!(flags & kViewKindForm)) {
         if (spec) {
             if (root) {
                 root->tableNumber = spec->tableNumber;

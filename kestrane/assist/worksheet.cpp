@@ -17,13 +17,13 @@
 #include "platform/user/user.h"
 
 AWorksheetAssistant::AWorksheetAssistant(AJoin *join_) : AAssistant(join_) {
-    MakeUniqueViewName(join, kWorksheetViewKind, &name, nullptr);
+    MakeUniqueViewName(join, kViewKindWorksheet, &name, nullptr);
 }
 
 std::unique_ptr<AAssistant> AWorksheetAssistant::Clone() const { return std::make_unique<AWorksheetAssistant>(*this); }
 
 int32_t AWorksheetAssistant::CreateView() {
-    const HGLOBAL handle = CreateViewData(join, kWorksheetViewKind, nullptr);
+    const HGLOBAL handle = CreateViewData(join, kViewKindWorksheet, nullptr);
     if (!handle)
         return 0;
     viewData = handle;
@@ -38,7 +38,7 @@ int32_t AWorksheetAssistant::CreateView() {
     if (!view || AppState().currentViewDataHandle != handle)
         return int32_t(handle.Value());
     SetViewColumns(view, 0);
-    view->viewFlags |= kWorksheetViewKind;
+    view->viewFlags |= kViewKindWorksheet;
     if (auto *root = static_cast<PanelContainer *>(view->rootContainer)) {
         root->layout = 0;
         root->tableNumber = uint16_t(ChooseMainTable(true));
@@ -92,6 +92,6 @@ std::unique_ptr<APartAssistant> AWorksheetPartAssistant::Clone() const {
 int32_t AWorksheetPartAssistant::Generate(int32_t, int32_t) {
     if (!AppState().currentViewData)
         return 0;
-    MakeWorksheetDesign(kWorksheetViewKind, AGridData::FromFieldList(fieldIds));
+    MakeWorksheetDesign(kViewKindWorksheet, AGridData::FromFieldList(fieldIds));
     return 0;
 }

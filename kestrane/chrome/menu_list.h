@@ -23,10 +23,6 @@
 
 constexpr uint16_t kMenuModelType = 874;
 constexpr uint32_t kMenuOpensSubmenu = 0x0010, kMenuEndsLevel = 0x0080, kMenuSeparator = 0x0800;
-constexpr uint16_t kDefaultMenuModel = 26450, kAlternateMenuModel = 26449;
-constexpr uint16_t kSavedMenuResource = 28992, kAcceleratorResource = 30000;
-constexpr int kMenuModelMissingMessage = 32770;
-constexpr int32_t kSelectionEntryCommand = 1540;
 
 class AMenuList : public FwObject, public ATypedObject {
     FW_DECLARE_RUNTIME_CLASS(AMenuList)

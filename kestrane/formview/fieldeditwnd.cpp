@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kestrane/formview/fieldboxedit.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/propatoms.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr const char *kBaseEditClass = "Edit"; // the window system's edit control stands in for both base classes
 constexpr const char *kRepeatProperty = "FSRepeat";
 constexpr int kTextBreakClick = 8800, kTextBreakDoubleClick = 8801, kTextSkipAfterBreak = 8802;
-constexpr int32_t kSettingEnterMovesInMemo = 817;
 constexpr UINT kHostClassStyle = 0x20; // own device context
 constexpr int kHostChildId = 666;
 constexpr LRESULT kAllKeys = 4;
@@ -159,7 +159,7 @@ LRESULT TypedCharacter(HWND w, WPARAM ch, LPARAM flags) {
             // A multi-line field keeps Enter, unless the setting moves on with
             // it; then Ctrl+Enter starts a line.
             const bool ctrl = GetKeyState(VK_CONTROL) < 0;
-            handOver = ReadIniInt(kSettingEnterMovesInMemo, 0) != 0 && !ctrl;
+            handOver = ReadIniInt(IDK_ENTER_NEXT_FIELD, 0) != 0 && !ctrl;
         }
     }
     if (handOver) {

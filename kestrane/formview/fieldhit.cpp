@@ -86,7 +86,7 @@ int HitTestFieldAt(HWND window, int32_t x, int32_t y, RecordInstance *hit, Field
     ViewData *v = View();
     if (!d || !v || !hit)
         return 0;
-    if (!(v->viewFlags & kViewKindForm) || (v->viewFlags & kViewGridObject))
+    if (!(v->viewFlags & kViewKindForm) || (v->viewFlags & kViewKindWorksheet))
         return 0; // page views locate records on their pages (not built yet)
     RECT content{};
     GetViewContentRect(0, &content);

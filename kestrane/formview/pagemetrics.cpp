@@ -44,7 +44,7 @@ int32_t PixelsToDoc(int32_t pixels, int32_t dpi) {
     return dpi ? PixelsToDocUnits(MulDiv(pixels, kTwipsPerInch, dpi)) : 0;
 }
 
-bool IsLabelSheet(uint16_t flags) { return (flags & kViewLabelSheet) == kViewLabelSheet; }
+bool IsLabelSheet(uint16_t flags) { return (flags & kViewKindLabelSheet) == kViewKindLabelSheet; }
 
 bool DesignDrawing() { return Doc() && (Doc()->stateFlags & kStateDesignDrawing); }
 
@@ -196,7 +196,7 @@ void UpdateViewPageMetrics() {
     view->printerDpiY = dpi.y;
     view->browsePageWidth = extent.x;
     view->pageHeight = extent.y;
-    if (!(view->viewFlags & kViewKindReport)) {
+    if (!(view->viewFlags & kViewKindColumns)) {
         RECT body = view->bodyRect;
         body.left += view->pageRect.left - oldPage.left;
         body.top += view->pageRect.top - oldPage.top;
@@ -321,7 +321,7 @@ void AddExtraWidth(ViewData *view) {
 }
 
 void ApplySelectionScrollRatio(ViewData *view) {
-    if (!view || !(view->viewFlags & kViewKindWide))
+    if (!view || !(view->viewFlags & kViewKindReport))
         return;
     RECT bounds{};
     const ViewLifeHooks &h = ViewLifeServices();

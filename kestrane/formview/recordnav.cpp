@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr uint16_t kViewMultiPageBit = 0x0100;
-
 DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
 ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
 
@@ -26,8 +24,6 @@ void RecordMacro(uint32_t command, int32_t number) {
     if (h.isMacroRecording && h.recordMacroEvent && h.isMacroRecording())
         h.recordMacroEvent(kMacroEventCommand, command, number);
 }
-
-bool IsFormView(const ViewData *v) { return v && (v->viewFlags & kViewKindForm) && !(v->viewFlags & kViewGridObject); }
 
 int32_t FoundSetCount(AJoinRecord *record) {
     int32_t n = -1;

@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr uint16_t kViewKindMask = 0xD970;
 constexpr uint8_t kBrowseFromPanels = 0x01;
 constexpr uint8_t kLabelsNarrow = 0x01;
 constexpr uint16_t kStripCount = 4;
@@ -139,7 +138,7 @@ void FreeStripContainers(PanelContainer *strips) {
 void GeometryFromSetup(ViewData *view, const LabelLayout &s) {
     view->printerSetup = s.devMode;
     view->labelPaperKind = s.paperCode;
-    const bool label = (view->viewFlags & kViewLabelSheet) == kViewLabelSheet;
+    const bool label = (view->viewFlags & kViewKindLabelSheet) == kViewKindLabelSheet;
     if (s.kind == kLabelKindWholePage || label) {
         if (s.kind == kLabelKindWholePage)
             view->viewFlags |= kViewKeepPage;
@@ -260,8 +259,8 @@ HGLOBAL CreateViewData(AJoin *join, uint16_t flags, const LabelLayout *setup, Vi
         view->counterWord = 0;
         view->selectedArea = 0;
         view->viewFlags = flags;
-        if ((flags & kViewKindForm) && (flags & kViewMultiPage) != kViewMultiPage &&
-            (flags & kViewLabelSheet) != kViewLabelSheet)
+        if ((flags & kViewKindForm) && (flags & kViewKindMultiPage) != kViewKindMultiPage &&
+            (flags & kViewKindLabelSheet) != kViewKindLabelSheet)
             view->viewFlags2 |= kBrowseFromPanels;
         if (Hooks().uniqueViewName)
             Hooks().uniqueViewName(join, kDefaultNameKind, view->name);
@@ -403,7 +402,7 @@ HGLOBAL DuplicateView(HGLOBAL source, int keepUnlisted, int freshLayout) {
         }
         if (grid && Hooks().copyGrid) {
             LockedView to(copy);
-            if (to->viewFlags & kViewGridObject)
+            if (to->viewFlags & kViewKindWorksheet)
                 to->gridObject = Hooks().copyGrid(grid);
         }
         if (d)
@@ -423,10 +422,10 @@ HGLOBAL DuplicateCurrentView(HGLOBAL source) {
     DocumentData *d = Doc();
     const bool drawing = d && (d->stateFlags & kStateDesignDrawing);
     if (!drawing && Hooks().sendViewCommand)
-        Hooks().sendViewCommand(kViewRedrawCommand, 0);
+        Hooks().sendViewCommand(IDM_VIEW_REDRAW, 0);
     HGLOBAL copy = DuplicateView(source, 0, 0);
     if (!drawing && Hooks().sendViewCommand)
-        Hooks().sendViewCommand(kViewRedrawCommand, 1);
+        Hooks().sendViewCommand(IDM_VIEW_REDRAW, 1);
     if (copy)
         ShowView(copy);
     return copy;
@@ -446,16 +445,16 @@ int DeleteCurrentView() {
     if (auto *view = static_cast<ViewData *>(st.currentViewData)) {
         switch (view->viewFlags & kViewKindMask) {
         case kViewKindForm:
-        case kViewMultiPage:
+        case kViewKindMultiPage:
+        case kViewKindColumns:
         case kViewKindReport:
-        case kViewKindWide:
-        case kViewLabelSheet:
+        case kViewKindLabelSheet:
             if (auto *root = static_cast<PanelContainer *>(view->rootContainer)) {
                 if (Hooks().releaseAreaScriptObjects)
                     Hooks().releaseAreaScriptObjects(view, AreaRef{kAreaContainerBody, root});
                 SetContainerName(root, nullptr);
             }
-            if ((view->viewFlags & kViewKindMask) == kViewKindWide && Hooks().releaseAreaScriptObjects)
+            if ((view->viewFlags & kViewKindMask) == kViewKindReport && Hooks().releaseAreaScriptObjects)
                 for (uint16_t code = 1; code <= kStripCount; ++code)
                     Hooks().releaseAreaScriptObjects(view, AreaRef{code, nullptr});
             break;
@@ -535,7 +534,7 @@ int DestroyViewData(HGLOBAL handle) {
                 Hooks().destroyGrid(view->gridObject);
             view->gridObject = nullptr;
             DocumentData *d = Doc();
-            if (d && !d->editState.activeEditor && (previousKind & kViewGridKinds) != kViewGridObject)
+            if (d && !d->editState.activeEditor && (previousKind & kViewGridKinds) != kViewKindWorksheet)
                 d->editState.editObjectIndex = 0;
         }
         if (view->ownedFieldList && Hooks().destroyFieldList)

@@ -13,6 +13,7 @@
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/view_areas.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/propatoms.h"
 #include "kestrane/shell/settings.h"
@@ -32,8 +33,6 @@ constexpr int kPageLoadingGuardAtom = 10;
 constexpr int kEditGuardAtom = 14;
 constexpr uint32_t kWalkModeHandles = 16, kWalkModeOther = 32;
 constexpr uint32_t kEditAccept = 9, kEditCommit = 128, kEditEnd = 4;
-constexpr uint16_t kObjMsgEditSetup = 19;
-constexpr uint32_t kZoomOutCommand = 4328;
 constexpr int32_t kZoomDivisorSmall = 4;
 
 struct ViewPagesState {
@@ -441,9 +440,9 @@ int BeginObjectEdit(uint16_t index) {
     o = ObjectAt(index);
     if (o && o->proc && SendObjectMessage(o, ObjMsgEdit, kEditAccept, context)) {
         if (d->zoomDivisor == kZoomDivisorSmall && h.sendViewCommand)
-            h.sendViewCommand(kZoomOutCommand, 0);
+            h.sendViewCommand(IDM_ZOOM_OUT, 0);
         o = ObjectAt(index);
-        SendObjectMessage(o, kObjMsgEditSetup, 0, context);
+        SendObjectMessage(o, ObjMsgEditSetup, 0, context);
         SendObjectMessage(o, ObjMsgEdit, kEditCommit, context);
         if (h.updateRuler)
             h.updateRuler(d->editState.activeEditor);
@@ -461,7 +460,7 @@ uint16_t EndActiveObjectEdit() {
     DocumentData *d = CurrentDocument();
     if (!view || !d)
         return 0;
-    if (view->viewFlags & kViewGridObject) {
+    if (view->viewFlags & kViewKindWorksheet) {
         if (h.endGridEdit && view->gridObject)
             h.endGridEdit(view->gridObject);
         return 1;

@@ -111,10 +111,8 @@ int ViewReady(HGLOBAL view, int flags) {
 
 // Document windows: the first form view of a document without views, and
 // a view shown in its window.
-constexpr uint16_t kFirstViewKind = 0x10;
-
 HGLOBAL CreateFirstView(HWND view, const char *name) {
-    return CreateViewInWindow(view, name, kFirstViewKind, 0, nullptr);
+    return CreateViewInWindow(view, name, kViewKindForm, 0, nullptr);
 }
 
 int ShowDocumentView(HWND view, HGLOBAL data, HGLOBAL viewHandle) {
@@ -171,20 +169,16 @@ uint32_t ViewModeWord() { return CurrentDocument() ? CurrentDocument()->modeWord
 
 int32_t CurrentViewKind() {
     auto *v = static_cast<ViewData *>(AppState().currentViewData);
-    return v ? int32_t(v->viewFlags & 0xD970) : -1;
+    return v ? int32_t(v->viewFlags & kViewKindMask) : -1;
 }
 
 // View commands of the menus go to the active document's view window; the
 // next and previous view to its frame.
-constexpr UINT kZoomIn = 4326, kZoomOut = 4328, kZoomLevelFirst = 4350, kZoomLevelLast = 4355;
-constexpr UINT kNewWorksheet = 4520;
-constexpr UINT kNextView = 4625, kPreviousView = 4626, kViewBase = 4700, kViewLast = 4799;
-
 void SendToActiveView(UINT id, LPARAM lParam) {
     HWND child = GetActiveChild();
     if (!child)
         return;
-    HWND target = (id == kNextView || id == kPreviousView) ? child : GetDlgItem(child, kViewWindowId);
+    HWND target = (id == IDM_NEXT_VIEW || id == IDM_PREVIOUS_VIEW) ? child : GetDlgItem(child, kViewWindowId);
     if (target)
         SendMessageA(target, WM_COMMAND, id, lParam);
 }
@@ -197,10 +191,10 @@ bool HasDocumentWindow(UINT) {
 // Record commands of form views (enter, show all, refresh, the moves, go
 // to, new record, delete, which cancels a new record, find and the sorts by
 // the focus field) go to the active document's view window.
-constexpr UINT kRecordCommands[] = {kCmdEnterRecordCommand, kCmdShowAllRecords, kCmdRefreshData, kCmdNextRecord,
-                                    kCmdPreviousRecord,     kCmdFirstRecord,    kCmdLastRecord,  kCmdGoToRecord,
-                                    kCmdNewRecord,          kCmdDeleteRecord,   kCmdFind,        kCmdSortAscending,
-                                    kCmdSortDescending,     kCmdSortDialog};
+constexpr UINT kRecordCommands[] = {IDM_ENTER_RECORD,    IDM_SHOW_ALL_RECORDS, IDM_REFRESH_DATA, IDM_NEXT_RECORD,
+                                    IDM_PREVIOUS_RECORD, IDM_FIRST_RECORD,     IDM_LAST_RECORD,  IDM_GO_TO_RECORD,
+                                    IDM_NEW_RECORD,      IDM_DELETE_RECORD,    IDM_FIND,         IDM_SORT_ASCENDING,
+                                    IDM_SORT_DESCENDING, IDM_SORT_DIALOG};
 // The state is the active document window's: its document is made current
 // first (a key may come before anything else made it so).
 bool RecordCommandState(UINT id) {
@@ -217,7 +211,6 @@ bool RecordCommandState(UINT id) {
 
 // Browse and Design switch the mode of a worksheet (forms have no design
 // mode yet); the menu checks the mode the document is in.
-constexpr UINT kDesignCommand = 4321, kBrowseCommand = 4322;
 mmViewWin *ActiveWorksheet() {
     HWND child = GetActiveChild();
     HWND view = child ? GetDlgItem(child, kViewWindowId) : HWND();
@@ -229,7 +222,6 @@ mmViewWin *ActiveWorksheet() {
 }
 bool WorksheetModeEnabled(UINT) { return ActiveWorksheet() != nullptr; }
 // Duplicate Record is a worksheet's only (forms do not duplicate yet).
-constexpr UINT kDuplicateRecordCommand = 4416;
 bool WorksheetCommandState(UINT id) {
     mmViewWin *grid = ActiveWorksheet();
     return grid && GridCommandEnabled(grid, id);
@@ -238,10 +230,10 @@ bool WorksheetModeChecked(UINT id) {
     if (!ActiveWorksheet())
         return false;
     const bool design = ViewModeWord() & kModeDesign;
-    return id == kDesignCommand ? design : !design && !(ViewModeWord() & kModeFind);
+    return id == IDM_DESIGN_MODE ? design : !design && !(ViewModeWord() & kModeFind);
 }
 
-constexpr UINT kPrintCommands[] = {IDM_FILE_PRINT, 1011, 1017};
+constexpr UINT kPrintCommands[] = {IDM_FILE_PRINT, IDM_FILE_PRINT_2, IDM_FILE_PRINT_3};
 
 void PrintActiveDocument(UINT, LPARAM lParam) {
     if (HWND child = GetActiveChild())
@@ -253,8 +245,8 @@ void InstallPrintServices() {
     PrintServices().printRecordPages = PrintViewPages;
 }
 
-bool ViewCommandEnabled(UINT id) { return HasDocumentWindow(id) && int(id - kViewBase) <= ViewCount(); }
-bool ViewCommandChecked(UINT id) { return CurrentViewIndex() == int(id - kViewBase) - 1; }
+bool ViewCommandEnabled(UINT id) { return HasDocumentWindow(id) && int(id - IDM_VIEW_BASE) <= ViewCount(); }
+bool ViewCommandChecked(UINT id) { return CurrentViewIndex() == int(id - IDM_VIEW_BASE) - 1; }
 
 void RegisterViewCommands() {
     // File > Open through the program's open dialog (types, own kinds).
@@ -262,20 +254,20 @@ void RegisterViewCommands() {
     // Printing the active document (the command's lParam is the mode).
     for (UINT id : kPrintCommands)
         RegisterCommand(id, {PrintActiveDocument, HasDocumentWindow, nullptr});
-    for (UINT id = kZoomIn; id <= kZoomOut; ++id)
+    for (UINT id = IDM_ZOOM_IN; id <= IDM_ZOOM_OUT; ++id)
         RegisterCommand(id, {SendToActiveView, HasDocumentWindow, nullptr});
-    for (UINT id = kZoomLevelFirst; id <= kZoomLevelLast; ++id)
+    for (UINT id = IDM_ZOOM_LEVEL_FIRST; id <= IDM_ZOOM_LEVEL_LAST; ++id)
         RegisterCommand(id, {SendToActiveView, HasDocumentWindow, nullptr});
-    RegisterCommand(kNewWorksheet, {SendToActiveView, HasDocumentWindow, nullptr});
-    RegisterCommand(kNextView, {SendToActiveView, HasDocumentWindow, nullptr});
-    RegisterCommand(kPreviousView, {SendToActiveView, HasDocumentWindow, nullptr});
-    for (UINT id = kViewBase + 1; id <= kViewLast; ++id)
+    RegisterCommand(IDM_NEW_WORKSHEET, {SendToActiveView, HasDocumentWindow, nullptr});
+    RegisterCommand(IDM_NEXT_VIEW, {SendToActiveView, HasDocumentWindow, nullptr});
+    RegisterCommand(IDM_PREVIOUS_VIEW, {SendToActiveView, HasDocumentWindow, nullptr});
+    for (UINT id = IDM_VIEW_BASE + 1; id <= IDM_VIEW_LAST; ++id)
         RegisterCommand(id, {SendToActiveView, ViewCommandEnabled, ViewCommandChecked});
     for (UINT id : kRecordCommands)
         RegisterCommand(id, {SendToActiveView, RecordCommandState, nullptr});
-    for (UINT id : {kDesignCommand, kBrowseCommand})
+    for (UINT id : {IDM_DESIGN_MODE, IDM_BROWSE_MODE})
         RegisterCommand(id, {SendToActiveView, WorksheetModeEnabled, WorksheetModeChecked});
-    RegisterCommand(kDuplicateRecordCommand, {SendToActiveView, WorksheetCommandState, nullptr});
+    RegisterCommand(IDM_DUPLICATE_RECORD, {SendToActiveView, WorksheetCommandState, nullptr});
 }
 
 } // namespace

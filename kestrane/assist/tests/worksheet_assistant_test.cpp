@@ -24,6 +24,7 @@
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/res/kestrane_assist_ids.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/propatoms.h"
 #include "kestrane/grid/model/axes.h"
 #include "kestrane/grid/model/items.h"
@@ -41,7 +42,6 @@
 
 namespace {
 
-using assist_test::kNewWorksheet;
 using assist_test::SampleCustomersTest;
 using winmgr_test::Boxes;
 
@@ -115,7 +115,7 @@ class WorksheetAssistantTest : public SampleCustomersTest {
     // Runs New Worksheet with the answer given.
     void NewWorksheet(std::function<void()> answer) {
         testkit::Respond("the worksheet assistant", std::move(answer));
-        SendMessageA(view_, WM_COMMAND, kNewWorksheet, 0);
+        SendMessageA(view_, WM_COMMAND, IDM_NEW_WORKSHEET, 0);
         testkit::PumpUntilIdle();
         EXPECT_EQ(testkit::PendingResponses(), 0u);
     }
@@ -196,7 +196,7 @@ TEST_F(WorksheetAssistantTest, StepsToDoneAndMakesAWorksheetOfTheChosenFieldsInO
     EXPECT_EQ(JoinGetViewCount(d->join), viewsBefore + 1);
     auto *v = static_cast<ViewData *>(AppState().currentViewData);
     ASSERT_TRUE(v);
-    EXPECT_TRUE(v->viewFlags & kWorksheetViewKind);
+    EXPECT_TRUE(v->viewFlags & kViewKindWorksheet);
     EXPECT_EQ(CurrentViewName(), proposed);
     EXPECT_EQ(Columns(), (std::vector<FieldID>{MakeFieldID(1, 3), MakeFieldID(1, 2)}));
     EXPECT_EQ(ObjectCount(), 1);
@@ -349,7 +349,7 @@ TEST_F(WorksheetAssistantTest, AMissingDescriptionIsReportedAndChangesNothing) {
     ASSERT_TRUE(other);
     HMODULE language = AppState().languageModule;
     AppState().languageModule = other;
-    const bool opened = OpenViewOfKind(d->join, kWorksheetViewKind);
+    const bool opened = OpenViewOfKind(d->join, kViewKindWorksheet);
     AppState().languageModule = language;
     FreeLibrary(other);
     EXPECT_FALSE(opened);

@@ -13,6 +13,7 @@
 #include "kestrane/chrome/menu_items.h"
 #include "kestrane/chrome/menu_list.h"
 #include "kestrane/dbcore/docfile/docstream.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -157,7 +158,7 @@ TEST(MenuModel, ReaderTakesWellFormedModelsAndRefusesDamagedOnes) {
     auto *file = dynamic_cast<ASubMenu *>(list.FindIndex(0));
     ASSERT_TRUE(file);
     EXPECT_EQ(file->subList->GetCount(), 2u);
-    EXPECT_EQ(list.FindIndex(1)->GetCommandId(), kSeparatorId);
+    EXPECT_EQ(list.FindIndex(1)->GetCommandId(), IDM_SEPARATOR);
     EXPECT_TRUE(list.FindIndex(1)->IsEnabled());
     EXPECT_EQ(list.FindIndex(2)->GetCommandId(), 1005);
 }

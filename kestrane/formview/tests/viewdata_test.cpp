@@ -456,7 +456,7 @@ TEST_F(ViewDataTest, SettingTheBodyMovesTheStripsWithIt) {
 }
 
 TEST_F(ViewDataTest, WideViewsAddBodyWidthsToTheirStrips) {
-    HGLOBAL first = CreateViewData(join_, kViewKindWide, nullptr);
+    HGLOBAL first = CreateViewData(join_, kViewKindReport, nullptr);
     OpenWindow(first);
     ViewData *v = View();
     const int32_t w = v->bodyRect.right - v->bodyRect.left;

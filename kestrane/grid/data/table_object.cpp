@@ -17,6 +17,7 @@
 #include "kestrane/grid/data/grid_data.h"
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/grid/view/record_services.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -29,15 +30,11 @@ constexpr uint32_t kCreateLive = 0x100;
 constexpr uint32_t kCreateRect = 0x0008;
 constexpr uint16_t kLiveTable = 0x0003;
 constexpr uint16_t kStaticTable = 0x1000;
-constexpr uint16_t kWorksheetKind = 0x0800;
 // Whether the object holds its grid itself (static) rather than a view.
 constexpr uint16_t kObjMsgStaticTable = 90;
 // The shape of the grid's selection; with kClearSelection it is cleared.
 constexpr uint16_t kObjMsgSelectionShape = 92;
 constexpr uint32_t kClearSelection = 0x1000;
-// Commands a live table object answers for (its grid handles them).
-constexpr uint32_t kCmdSortAscending = 4398, kCmdSortDescending = 4399, kCmdDeleteRecord = 4406, kCmdDeleteDone = 4407,
-                   kCmdDuplicateRecord = 4416, kCmdRedrawBands = 4439;
 // The band of table views: fixed, trailing, docked at the bottom.
 constexpr uint16_t kFootBand = kPanelFixedBand | kPanelTrailing | kPanelBottom;
 constexpr uint16_t kFootBandLineWidth = 320;
@@ -174,15 +171,17 @@ ObjectResult CommandState(mmViewWin *view, uint32_t command) {
     const uint32_t shape = GetGridSelectionShape(view);
     const bool table = !view->IsSelectionInComposite();
     switch (command) {
-    case kCmdSortAscending:
-    case kCmdSortDescending:
+    case IDM_SORT_ASCENDING:
+    case IDM_SORT_DESCENDING:
         return table && GridCommandEnabled(view, command) ? 1 : 0;
-    case kCmdDeleteRecord:
-    case kCmdDeleteDone:
-    case kCmdDuplicateRecord:
-        return table && ((shape & 0x02) || (shape & 0x14) == 0x04 || (command == kCmdDeleteDone && (shape & 0x04))) ? 1
-                                                                                                                    : 0;
-    case kCmdRedrawBands:
+    case IDM_DELETE_RECORD:
+    case IDM_DELETE_RECORD_DONE:
+    case IDM_DUPLICATE_RECORD:
+        return table && ((shape & 0x02) || (shape & 0x14) == 0x04 ||
+                         (command == IDM_DELETE_RECORD_DONE && (shape & 0x04)))
+                   ? 1
+                   : 0;
+    case IDM_REDRAW_BANDS:
         return (shape & 0x03) && (!(shape & 0x08) || shape == 31) ? 1 : 0;
     default:
         return 0;
@@ -225,7 +224,7 @@ int GridDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESUL
 void (*g_formGeneration)(uint16_t, int, const void *) = nullptr;
 
 void Generate(uint16_t flags, int fieldCount, const void *fields) {
-    if (flags & kWorksheetKind) {
+    if (flags & kViewKindWorksheet) {
         GenerateWorksheetDesign(flags, fieldCount, fields);
         return;
     }
@@ -238,7 +237,7 @@ void Generate(uint16_t flags, int fieldCount, const void *fields) {
 ObjectResult TableObjectProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
     switch (message) {
     case ObjMsgGetKind:
-        return kTableObjectKind;
+        return ObjTable;
     case ObjMsgCreate:
         if (flags & kCreateRect)
             return DefaultObjectProc(o, message, flags, data);
@@ -310,7 +309,7 @@ int32_t MakeWorksheetDesign(uint16_t flags, AGridData *grid) {
         InsertContainerPanel(&ref, &band);
     }
     DesignObject templ{};
-    SetObjectKindProc(kTableObjectKind, &templ);
+    SetObjectKindProc(ObjTable, &templ);
     templ.rect = v->bodyRect;
     if (!SendObjectMessage(&templ, ObjMsgCreate, kCreateLive, reinterpret_cast<uintptr_t>(view))) {
         delete view;
@@ -329,7 +328,7 @@ int32_t MakeWorksheetDesign(uint16_t flags, AGridData *grid) {
 }
 
 ObjectResult SendToFocusObject(ViewData *view, uint16_t message, uint32_t flags, uintptr_t data) {
-    if (!view || !(view->viewFlags & kWorksheetKind) || view != CurrentView())
+    if (!view || !(view->viewFlags & kViewKindWorksheet) || view != CurrentView())
         return 0;
     ObjectTableDescriptor *t = CurrentObjectTable();
     DesignObject *first = t && t->firstObject ? ObjectAt(t->firstObject) : nullptr;
@@ -337,7 +336,7 @@ ObjectResult SendToFocusObject(ViewData *view, uint16_t message, uint32_t flags,
 }
 
 void InstallWorksheetViews() {
-    SetObjectKindProcOverride(kTableObjectKind, TableObjectProc);
+    SetObjectKindProcOverride(ObjTable, TableObjectProc);
     ViewLifeHooks &h = ViewLifeServices();
     if (h.generateViewDesign != Generate) {
         g_formGeneration = h.generateViewDesign;

@@ -12,7 +12,6 @@
 
 // Documents from this format version on store the grid of a table object.
 constexpr uint32_t kVersionTableGrids = 0x80000027;
-constexpr uint16_t kTableObjectKind = 104;
 
 ObjectResult TableObjectProc(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data);
 // The design of a new worksheet view (view kind 0x0800): a grid view window

@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr uint16_t kWorksheetKind = 0x0800;
-constexpr uint16_t kChartKinds = 0x4020;
 constexpr uint32_t kViewHidden = 0x10; // viewFlags2: not a view to hand out
 // The mode the new view is made in: records shown as a list.
 constexpr uint16_t kMakingMode = kModeListLayout | kModeDesign;
@@ -123,14 +121,14 @@ HGLOBAL GetOrCreateTableView(void *chartData) {
     }
     // Chart views would show their chart data's fields; there are no
     // chart data objects in this program yet.
-    if (v->viewFlags & kChartKinds) {
+    if (v->viewFlags & kViewKindChart) {
         (void)chartData;
         return HGLOBAL();
     }
     const HWND window = AppState().currentViewWindow;
     const HGLOBAL document = GetWindowDocumentData(window);
     char name[kViewNameSize] = "";
-    if (!document || !UniquifyViewNameBuffer(join, kWorksheetKind, name))
+    if (!document || !UniquifyViewNameBuffer(join, kViewKindWorksheet, name))
         return HGLOBAL();
     AGridData *grid = GridOfShownFields();
     if (!grid)
@@ -138,7 +136,7 @@ HGLOBAL GetOrCreateTableView(void *chartData) {
     const HGLOBAL before = doc->currentView;
     const uint16_t mode = doc->modeWord;
     const uint16_t table = RootTable(v) ? RootTable(v) : 1;
-    const HGLOBAL made = CreateViewData(join, kWorksheetKind, nullptr);
+    const HGLOBAL made = CreateViewData(join, kViewKindWorksheet, nullptr);
     if (!made) {
         delete grid;
         return made;
@@ -151,7 +149,7 @@ HGLOBAL GetOrCreateTableView(void *chartData) {
     SetDocumentView(document, made, 1);
     if (ViewData *sheet = Current()) {
         AFoundSet *set = DocumentFoundSet(join, TableID(table));
-        MakeWorksheetDesign(kWorksheetKind, grid);
+        MakeWorksheetDesign(kViewKindWorksheet, grid);
         if (auto *root = static_cast<PanelContainer *>(sheet->rootContainer))
             root->tableNumber = uint16_t(set ? set->mainTable : table);
         sheet->pageCount = 1;

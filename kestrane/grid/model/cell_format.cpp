@@ -1,5 +1,6 @@
 #include "kestrane/grid/model/cell_format.h"
 
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/containers.h"
 #include "kestrane/shell/settings.h"
@@ -26,7 +27,7 @@ int16_t DefaultTypeface() {
             }
     }
     AString name;
-    ReadSettingIntoString(&name, kSettingGridTypeface, "");
+    ReadSettingIntoString(&name, IDK_DEFAULT_TYPEFACE, "");
     int32_t face = name.c_str()[0] ? FindFaceName(name.c_str()) : -1;
     if (face < 0)
         face = GetDefaultFaceIndex();

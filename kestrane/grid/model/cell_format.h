@@ -37,9 +37,6 @@ constexpr int32_t kFormatHeightWithView = 200;
 constexpr int32_t kFormatHeightWithoutView = 160;
 constexpr int32_t kDefaultGridLineWidth = 76;
 constexpr uint16_t kOptionMask = 0x7FFF;
-// The setting naming the default grid typeface.
-constexpr int32_t kSettingGridTypeface = 340;
-
 struct CellBorder {
     int16_t width;
     uint32_t colour;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "kestrane/grid/panes/grid_pane.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr uint32_t kSortCommands[] = {4398, 4399, 4408};
+constexpr uint32_t kSortCommands[] = {IDM_SORT_ASCENDING, IDM_SORT_DESCENDING, IDM_SORT_DIALOG};
 constexpr int kRecordStatusPane = 12;
 constexpr uint32_t kAlignSetFlag = 0x10;
 constexpr uint32_t kAlignBits = 0x70;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "kestrane/grid/panes/grid_pane.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/viewsvc/waitcursor.h"
@@ -91,7 +92,7 @@ int32_t VHeaderPane::OnScroll(MessageRecord &record) {
         const int32_t current = first->GetIndex();
         const bool recordAxis = axis == view->GetRecordAxis() && !view->IsStandalone();
         if (recordAxis && !axis->CountIsKnown() && thumb >= kThumbAsksLast) {
-            view->HandleCommand(HostWindow(), kGridCmdLastRecord, 0, 0);
+            view->HandleCommand(HostWindow(), IDM_LAST_RECORD, 0, 0);
             return 0;
         }
         if (recordAxis && target != current) {

@@ -15,6 +15,7 @@
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/view/record_services.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/grid/view/view_window.h"
@@ -238,7 +239,7 @@ int32_t InsertGridRecords(mmViewWin *view, int32_t duplicate) {
     UpdateScrollBars(view, 1, 1);
     std::unique_ptr<VPos> column(view->xAxis->FirstPosition()->Clone());
     VPane *pane = view->activePane && view->activePane->IsDataPane() ? view->activePane : view->panes[0];
-    view->SetActivePane(pane, VRange(column.get(), target.get()), 0, int32_t(kGridCmdNewRecord));
+    view->SetActivePane(pane, VRange(column.get(), target.get()), 0, int32_t(IDM_NEW_RECORD));
     if (HWND host = view->HostWindow())
         InvalidateRect(host, nullptr, TRUE);
     SelectIconSet();
@@ -379,13 +380,13 @@ int32_t GridSortCommand(mmViewWin *view, uint32_t command) {
     if (!view || !view->HasParts() || view->IsSelectionInComposite())
         return 0;
     const RecordViewHooks &h = RecordViewServices();
-    const bool dialog = command == kGridCmdSortDialog;
+    const bool dialog = command == IDM_SORT_DIALOG;
     const FieldID field = dialog ? 0 : AnchorField(view);
     if (dialog ? !h.runSortDialog : (!field || !h.sortByField))
         return 0;
     if (!LeaveGridRecord(view, 1, 1))
         return 0;
-    const bool done = dialog ? h.runSortDialog() : h.sortByField(field, command == kGridCmdSortAscending);
+    const bool done = dialog ? h.runSortDialog() : h.sortByField(field, command == IDM_SORT_ASCENDING);
     const int32_t sorted = done ? 1 : 0;
     // The sorted records from the first; the selection goes.
     if (view->selection)
@@ -404,12 +405,12 @@ int32_t GridFindCommand(mmViewWin *view, uint32_t command, uint16_t) {
     if (!d)
         return 1;
     switch (command) {
-    case kGridCmdEnterRecord:
+    case IDM_ENTER_RECORD:
         // Outside find mode the record is written and stays.
         LeaveGridRecord(view, 0, 1);
         break;
-    case kGridCmdShowAll:
-    case kGridCmdShowAll2: {
+    case IDM_SHOW_ALL_RECORDS:
+    case IDM_SHOW_ALL_RECORDS_2: {
         if ((d->modeWord & kModeFind) && view->HostWindow())
             SendMessageA(view->HostWindow(), WM_CHAR, VK_ESCAPE, 0);
         if (!LeaveGridRecord(view, 2, 1))
@@ -469,31 +470,31 @@ int32_t GridCommandEnabled(mmViewWin *view, uint32_t command) {
     AJoinRecord *current = CurrentRecord();
     const bool onRecord = table && view->HasCurrentCell() && current && !JoinRecordIsEmpty(current);
     switch (command) {
-    case kGridCmdNextRecord:
-    case kGridCmdPreviousRecord:
-    case kGridCmdFirstRecord:
-    case kGridCmdLastRecord:
-    case kGridCmdEnterRecord:
-    case kGridCmdGoToRecord:
+    case IDM_NEXT_RECORD:
+    case IDM_PREVIOUS_RECORD:
+    case IDM_FIRST_RECORD:
+    case IDM_LAST_RECORD:
+    case IDM_ENTER_RECORD:
+    case IDM_GO_TO_RECORD:
         return onRecord && !find ? 1 : 0;
-    case kGridCmdNewRecord:
-    case kGridCmdNewRecord2:
+    case IDM_NEW_RECORD:
+    case IDM_NEW_RECORD_2:
         return table && !find ? 1 : 0;
-    case kGridCmdDeleteRecord:
-    case kGridCmdDeleteRecord2:
-    case kGridCmdDuplicateRecord: {
+    case IDM_DELETE_RECORD:
+    case IDM_DELETE_RECORD_2:
+    case IDM_DUPLICATE_RECORD: {
         const uint32_t shape = GetGridSelectionShape(view);
         return onRecord && !find && ((shape & 0x02) || (shape & 0x14) == 0x04) ? 1 : 0;
     }
-    case kGridCmdSortAscending:
-    case kGridCmdSortDescending:
+    case IDM_SORT_ASCENDING:
+    case IDM_SORT_DESCENDING:
         return onRecord && !find && AnchorField(view) ? 1 : 0;
-    case kGridCmdSortDialog:
+    case IDM_SORT_DIALOG:
         // The dialog chooses its own fields: any row of records will do.
         return table && !find ? 1 : 0;
-    case kGridCmdShowAll:
-    case kGridCmdShowAll2:
-    case kGridCmdRefreshData:
+    case IDM_SHOW_ALL_RECORDS:
+    case IDM_SHOW_ALL_RECORDS_2:
+    case IDM_REFRESH_DATA:
         return 1;
     default:
         // Find mode in a grid (its rows would be the find's requests) is

@@ -15,28 +15,6 @@
 class mmViewWin;
 class VPos;
 
-// Record commands of grid views beyond the moves (view_window.h).
-enum : uint32_t {
-    kGridCmdEnterRecord = 3403,
-    kGridCmdSortAscending = 4398,
-    kGridCmdSortDescending = 4399,
-    kGridCmdFind = 4401,
-    kGridCmdShowAll = 4403,
-    kGridCmdRefreshData = 4404,
-    kGridCmdDeleteRecord = 4406,
-    kGridCmdDeleteDone = 4407, // the records are gone already: the grid only follows
-    kGridCmdSortDialog = 4408,
-    kGridCmdGoToRecord = 4413,
-    kGridCmdFindStored = 4414,
-    kGridCmdDuplicateRecord = 4416,
-    kGridCmdFindSorted = 4419,
-    kGridCmdFindSorted2 = 4420,
-    kGridCmdNewRecord2 = 4421,
-    kGridCmdDeleteRecord2 = 4422,
-    kGridCmdFindNew = 4423,
-    kGridCmdShowAll2 = 4424,
-};
-
 // The message that asks before records are deleted (yes/no).
 constexpr int32_t kDeleteRecordsQuestion = 32913;
 

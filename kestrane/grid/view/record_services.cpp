@@ -14,6 +14,7 @@
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/view/record_commands.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -263,11 +264,11 @@ int32_t GridRecordMove(mmViewWin *view, uint32_t command) {
     VHeaderPane *header = GetGridPartFor(view, records);
     if (!a.second || !header)
         return 0;
-    if (command == kGridCmdNextRecord || command == kGridCmdPreviousRecord) {
+    if (command == IDM_NEXT_RECORD || command == IDM_PREVIOUS_RECORD) {
         std::unique_ptr<VPos> target(a.second->Clone());
-        if (command == kGridCmdNextRecord ? target->IsLast() : target->AtStart())
+        if (command == IDM_NEXT_RECORD ? target->IsLast() : target->AtStart())
             return 0;
-        if (command == kGridCmdNextRecord)
+        if (command == IDM_NEXT_RECORD)
             target->Next();
         else
             target->Previous();
@@ -279,7 +280,7 @@ int32_t GridRecordMove(mmViewWin *view, uint32_t command) {
     // stays.
     std::unique_ptr<VPos> column(a.first ? a.first->Clone() : view->xAxis->FirstPosition()->Clone());
     std::unique_ptr<VPos> target;
-    if (command == kGridCmdFirstRecord) {
+    if (command == IDM_FIRST_RECORD) {
         target.reset(records->FirstPosition()->Clone());
         header->SetAllPositions(target.get());
     } else {

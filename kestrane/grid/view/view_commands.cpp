@@ -8,6 +8,8 @@
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/grid/view/record_services.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/grid/view/view_window.h"
@@ -20,16 +22,7 @@
 namespace {
 
 constexpr uint32_t kAcceleratorCode = 1;
-constexpr uint32_t kRedrawBands = 4439;
-// The document's modes from a grid: design (two ids) and records shown.
-constexpr uint32_t kDesignModeCommand = 4321;
-constexpr uint32_t kDesignModeCommand2 = 4338;
-constexpr uint32_t kBrowseModeCommand = 4322;
-constexpr uint32_t kBrowseModeCommand2 = 4339;
-constexpr uint32_t kFindCommand = 3403;
-constexpr uint32_t kPrintLayoutCommand = 4349;
 constexpr uint16_t kModePrintLayout = 0x0040;
-constexpr uint16_t kNumberWithMaximum = 32700; // the number dialog with the found set's count
 
 DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
 
@@ -87,7 +80,7 @@ void GoToChosenRecord(mmViewWin *view) {
         GetFoundSetCount(static_cast<AFoundSet *>(d->foundSet), &count, 0);
     if (!RecordViewServices().runNumberDialog)
         return;
-    const uint32_t n = RecordViewServices().runNumberDialog(uint32_t(count), kNumberWithMaximum);
+    const uint32_t n = RecordViewServices().runNumberDialog(uint32_t(count), IDD_NUMBER_WITH_MAXIMUM);
     if (n && n <= 0x7FFFFFFFu)
         GoToGridRecord(view, int32_t(n));
 }
@@ -148,53 +141,53 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
     if (!Available(id))
         return 0;
     switch (id) {
-    case kGridCmdShowMessage:
+    case IDM_SHOW_MESSAGE:
         ShowMessageById(int32_t(lParam & 0xFFFF), MB_ICONSTOP);
         return 1;
-    case kGridCmdAttach:
+    case IDM_VIEWS:
         return lParam ? Attach(this) : Detach(this);
-    case kGridCmdSelectAll:
+    case IDM_SELECT_ALL:
         SelectAll(this);
         RefreshCommandStates();
         return 1;
-    case kGridCmdNewRecord:
-    case kGridCmdDuplicateRecord:
-    case kGridCmdNewRecord2:
-        InsertGridRecords(this, id == kGridCmdDuplicateRecord);
+    case IDM_NEW_RECORD:
+    case IDM_DUPLICATE_RECORD:
+    case IDM_NEW_RECORD_2:
+        InsertGridRecords(this, id == IDM_DUPLICATE_RECORD);
         RefreshCommandStates();
         return 1;
-    case kGridCmdDeleteRecord:
-    case kGridCmdDeleteDone:
-    case kGridCmdDeleteRecord2:
-        DeleteGridRecords(this, id == kGridCmdDeleteDone, int32_t(lParam));
+    case IDM_DELETE_RECORD:
+    case IDM_DELETE_RECORD_DONE:
+    case IDM_DELETE_RECORD_2:
+        DeleteGridRecords(this, id == IDM_DELETE_RECORD_DONE, int32_t(lParam));
         RefreshCommandStates();
         return 1;
-    case kGridCmdRefreshData:
+    case IDM_REFRESH_DATA:
         RefreshGridData(this);
         RefreshCommandStates();
         return 1;
-    case kGridCmdSortAscending:
-    case kGridCmdSortDescending:
-    case kGridCmdSortDialog:
+    case IDM_SORT_ASCENDING:
+    case IDM_SORT_DESCENDING:
+    case IDM_SORT_DIALOG:
         GridSortCommand(this, id);
         RefreshCommandStates();
         return 1;
-    case kGridCmdEnterRecord:
-    case kGridCmdShowAll:
-    case kGridCmdShowAll2:
-    case kGridCmdFindSorted:
-    case kGridCmdFindSorted2:
-    case kGridCmdFind:
-    case kGridCmdFindStored:
-    case kGridCmdFindNew:
+    case IDM_ENTER_RECORD:
+    case IDM_SHOW_ALL_RECORDS:
+    case IDM_SHOW_ALL_RECORDS_2:
+    case IDM_FIND_SORTED:
+    case IDM_FIND_SORTED_2:
+    case IDM_FIND:
+    case IDM_FIND_STORED:
+    case IDM_FIND_NEW:
         SwitchViewWindowMode(this, id, 0);
         RefreshCommandStates();
         return 1;
-    case kGridCmdNextRecord:
-    case kGridCmdPreviousRecord:
+    case IDM_NEXT_RECORD:
+    case IDM_PREVIOUS_RECORD:
         if (code == kAcceleratorCode) {
             if (VHeaderPane *h = GetGridPartFor(this, yAxis)) {
-                MessageRecord page{0, id == kGridCmdNextRecord ? kScrollPageForward : kScrollPageBack, WM_VSCROLL,
+                MessageRecord page{0, id == IDM_NEXT_RECORD ? kScrollPageForward : kScrollPageBack, WM_VSCROLL,
                                    HostWindow()};
                 h->OnScroll(page);
                 UpdateScrollBars(this, 0, 1);
@@ -202,29 +195,29 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
             return 1;
         }
         return GridRecordMove(this, id);
-    case kGridCmdFirstRecord:
-    case kGridCmdLastRecord:
+    case IDM_FIRST_RECORD:
+    case IDM_LAST_RECORD:
         return GridRecordMove(this, id);
-    case kDesignModeCommand:
-    case kDesignModeCommand2:
+    case IDM_DESIGN_MODE:
+    case IDM_DESIGN_MODE_2:
         if (DocumentData *d = Doc(); d && (d->modeWord & kModeFind))
             CancelGridEdit(this);
         SwitchDocumentMode(this, kModeDesign);
         return 1;
-    case kBrowseModeCommand:
-    case kBrowseModeCommand2:
+    case IDM_BROWSE_MODE:
+    case IDM_BROWSE_MODE_2:
         if (DocumentData *d = Doc(); d && (d->modeWord & kModeFind))
-            SendToMainFrame(kFindCommand);
+            SendToMainFrame(IDM_ENTER_RECORD);
         else if (d && (d->modeWord & kModePrintLayout))
-            SendToMainFrame(kPrintLayoutCommand);
+            SendToMainFrame(IDM_TOGGLE_PREVIEW);
         else
             SwitchDocumentMode(this, kModeRecordsShown);
         return 1;
-    case kGridCmdGoToRecord:
+    case IDM_GO_TO_RECORD:
         GoToChosenRecord(this);
         RefreshCommandStates();
         return 1;
-    case kRedrawBands:
+    case IDM_REDRAW_BANDS:
         if (selection && selection->corners.startX)
             RedrawHeaderBands();
         RefreshCommandStates();

@@ -5,6 +5,8 @@
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/view/record_services.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -14,7 +16,6 @@
 namespace {
 
 constexpr uint16_t kModePrintLayout = 0x0040;
-constexpr uint32_t kFindCommand = 3403;
 
 DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
 
@@ -81,7 +82,7 @@ int32_t mmViewWin::WindowMessage(MessageRecord &record) {
     case WM_CHAR:
         return OnChar(record);
     case WM_COMMAND:
-    case kGridMsgCommand:
+    case kMsgProgramCommand:
         return HandleCommand(record.window, record.wParam & 0xFFFF, record.lParam, record.wParam >> 16);
     case WM_HSCROLL:
     case WM_VSCROLL: {
@@ -98,7 +99,7 @@ int32_t mmViewWin::WindowMessage(MessageRecord &record) {
         }
         return 0;
     }
-    case kGridMsgEnableRedraw:
+    case kMsgRedraw:
         return 1;
     case kGridMsgResendKey:
         if (GetRecordAxis() && activePane && activePane->IsDataPane()) {
@@ -148,7 +149,7 @@ int32_t mmViewWin::OnChar(MessageRecord &record) {
     case '\n':
     case '\r': {
         if (ch == '\r' && d && (d->modeWord & kModeFind)) {
-            HandleCommand(HostWindow(), kFindCommand, 0, 0);
+            HandleCommand(HostWindow(), IDM_ENTER_RECORD, 0, 0);
             return 1;
         }
         const bool horizontal = ch == '\t';

@@ -7,6 +7,7 @@
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/res/kestrane_ids.h"
+#include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -20,10 +21,8 @@ namespace {
 // Command-state refresh of the main frame: private message 1058 with this
 // wParam and the frame's child 1540.
 constexpr uint32_t kRefreshStatesWParam = 0x10604;
-constexpr int kStatesChildId = 1540;
 constexpr uint32_t kScrollBarStyleH = WS_CHILD | SBS_HORZ;
 constexpr uint32_t kScrollBarStyleV = WS_CHILD | SBS_VERT;
-constexpr uint16_t kViewGridKinds = 0x1800;
 
 GridViewHooks &Hooks() {
     static GridViewHooks hooks;
@@ -40,7 +39,7 @@ mmViewWin::mmViewWin(HWND window, AGridData *grid) : mmRootWin(window) {
     InitViewWindow();
     gridData = grid;
     if (window)
-        PostMessageA(window, kGridMsgCommand, kGridCmdAttach, 1);
+        PostMessageA(window, kMsgProgramCommand, IDM_VIEWS, 1);
 }
 
 mmViewWin::mmViewWin(HWND window, AGridData *grid, int32_t takeOver) : mmRootWin(window) {
@@ -151,7 +150,7 @@ void mmViewWin::GiveViewDC(HDC dc, bool taken) {
 void mmViewWin::RefreshCommandStates() {
     HWND main = AppState().mainFrame;
     if (main)
-        PostMessageA(main, kGridMsgCommand, kRefreshStatesWParam, LPARAM(GetDlgItem(main, kStatesChildId).Value()));
+        PostMessageA(main, kMsgProgramCommand, kRefreshStatesWParam, LPARAM(GetDlgItem(main, IDM_PALETTE).Value()));
 }
 
 mmViewWin *CreateViewWindowObject(HWND window, void *data, uint32_t flags) {

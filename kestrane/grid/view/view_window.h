@@ -46,27 +46,14 @@ enum : uint16_t {
     kEditSpaceStarts = 0x8000,
 };
 
-// Private messages of grid views.
+// Private messages of grid views (beyond kMsgProgramCommand and kMsgRedraw of
+// kestrane_messages.h).
 enum : uint32_t {
     kGridMsgObjectMessage = 1029,
     kGridMsgQuickView = 1031,
-    kGridMsgEnableRedraw = 1032,
     kGridMsgSelectionText = 1033,
     kGridMsgResendKey = 1054,
-    kGridMsgCommand = 1058,
     kGridMsgSelectionChanged = 2100,
-};
-
-// Commands of grid views.
-enum : uint32_t {
-    kGridCmdShowMessage = 798,
-    kGridCmdAttach = 799,
-    kGridCmdSelectAll = 4205,
-    kGridCmdNewRecord = 4405,
-    kGridCmdNextRecord = 4409,
-    kGridCmdPreviousRecord = 4410,
-    kGridCmdFirstRecord = 4411,
-    kGridCmdLastRecord = 4412,
 };
 
 // Band size without an axis, in units (application-state word 377).

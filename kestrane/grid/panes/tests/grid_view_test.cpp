@@ -16,6 +16,7 @@
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/panes/tests/grid_view_fixture.h"
 #include "kestrane/grid/view/record_services.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/grid/model/tests/grid_fixture.h"
 #include "kestrane/grid/view/view_window.h"
@@ -95,7 +96,7 @@ TEST_F(GridViewTest, ArrowsTabAndEnterMoveTheCurrentCell) {
 }
 
 TEST_F(GridViewTest, DownOnTheLastRowChangesNothingAndTabThereAddsNoStoredRecord) {
-    EXPECT_EQ(view_->HandleCommand(window_, kGridCmdLastRecord, 0, 0), 1);
+    EXPECT_EQ(view_->HandleCommand(window_, IDM_LAST_RECORD, 0, 0), 1);
     EXPECT_EQ(Row(), 39);
     Key(VK_DOWN);
     EXPECT_EQ(Row(), 39);
@@ -414,10 +415,10 @@ TEST_F(GridViewTest, CommandsAttachAndDetachTheGridData) {
     std::unique_ptr<AGridData> later(AGridData::FromViewFields());
     mmViewWin waiting(window_, later.release());
     EXPECT_FALSE(waiting.HasParts());
-    EXPECT_EQ(waiting.HandleCommand(window_, kGridCmdAttach, 1, 0), 1);
+    EXPECT_EQ(waiting.HandleCommand(window_, IDM_VIEWS, 1, 0), 1);
     EXPECT_TRUE(waiting.HasParts());
     EXPECT_EQ(waiting.gridData, nullptr);
-    EXPECT_EQ(waiting.HandleCommand(window_, kGridCmdAttach, 0, 0), 1);
+    EXPECT_EQ(waiting.HandleCommand(window_, IDM_VIEWS, 0, 0), 1);
     EXPECT_EQ(waiting.scrollBars[0], nullptr);
     // Print and chart commands wait for their parts.
     for (uint32_t id : {941u, 1011u, 1017u, 10000u, 5700u})

@@ -18,6 +18,7 @@
 #include "kestrane/grid/panes/tests/grid_view_fixture.h"
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/grid/view/record_services.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
 #include "platform/testkit/testkit.h"
@@ -82,7 +83,7 @@ class RecordCommandsTest : public GridViewTest {
 };
 
 TEST_F(RecordCommandsTest, ANewRecordIsTheRowAfterTheLastAndIsWrittenWhenLeft) {
-    EXPECT_EQ(Command(kGridCmdNewRecord), 1);
+    EXPECT_EQ(Command(IDM_NEW_RECORD), 1);
     EXPECT_EQ(Count(), 41);
     EXPECT_EQ(Row(), 40);
     EXPECT_EQ(Column(), 0);
@@ -121,7 +122,7 @@ TEST_F(RecordCommandsTest, ANewRecordIsTheRowAfterTheLastAndIsWrittenWhenLeft) {
 }
 
 TEST_F(RecordCommandsTest, EscapeDropsTheNewRecordAndTabPastItStartsAnother) {
-    ASSERT_EQ(Command(kGridCmdNewRecord), 1);
+    ASSERT_EQ(Command(IDM_NEW_RECORD), 1);
     Char(27);
     EXPECT_EQ(Count(), 40);
     EXPECT_EQ(Row(), 39);
@@ -130,7 +131,7 @@ TEST_F(RecordCommandsTest, EscapeDropsTheNewRecordAndTabPastItStartsAnother) {
     EXPECT_EQ(Num(), 40.5);
     // Tab through the new record's cells, then past the last one: the new
     // record is written and another begins after it.
-    ASSERT_EQ(Command(kGridCmdNewRecord), 1);
+    ASSERT_EQ(Command(IDM_NEW_RECORD), 1);
     for (int i = 0; i < 4; ++i)
         Char('\t');
     EXPECT_EQ(Column(), 4);
@@ -143,7 +144,7 @@ TEST_F(RecordCommandsTest, EscapeDropsTheNewRecordAndTabPastItStartsAnother) {
     EXPECT_EQ(Column(), 0);
     EXPECT_TRUE(JoinRecordIsNew(Current()));
     // Delete on a new record drops it without a question.
-    EXPECT_EQ(Command(kGridCmdDeleteRecord), 1);
+    EXPECT_EQ(Command(IDM_DELETE_RECORD), 1);
     EXPECT_EQ(g_questions, 0);
     EXPECT_EQ(Count(), 41);
     EXPECT_EQ(Found(), 41);
@@ -165,7 +166,7 @@ TEST_F(RecordCommandsTest, DuplicatesTheCurrentRecordOrTheSelectedOnes) {
         return out;
     };
     const std::vector<std::string> original = texts();
-    EXPECT_EQ(Command(kGridCmdDuplicateRecord), 1);
+    EXPECT_EQ(Command(IDM_DUPLICATE_RECORD), 1);
     EXPECT_EQ(Count(), 41);
     EXPECT_EQ(Row(), 40);
     EXPECT_TRUE(JoinRecordIsNew(Current()));
@@ -178,7 +179,7 @@ TEST_F(RecordCommandsTest, DuplicatesTheCurrentRecordOrTheSelectedOnes) {
     EXPECT_EQ(texts(), original);
     // Every record: 41 copies, the last one still being made.
     SelectAll(view_);
-    EXPECT_EQ(Command(kGridCmdDuplicateRecord), 1);
+    EXPECT_EQ(Command(IDM_DUPLICATE_RECORD), 1);
     EXPECT_EQ(Found(), 81);
     EXPECT_EQ(Count(), 82);
     EXPECT_EQ(Row(), 81);
@@ -211,7 +212,7 @@ TEST_F(RecordCommandsTest, DeletesTheCurrentRecordAfterTheQuestion) {
         ASSERT_EQ(Row(), c.row);
         g_questions = 0;
         g_answer = c.answer;
-        EXPECT_EQ(Command(kGridCmdDeleteRecord, c.lParam), 1);
+        EXPECT_EQ(Command(IDM_DELETE_RECORD, c.lParam), 1);
         EXPECT_EQ(g_questions, c.questions);
         EXPECT_EQ(Found(), c.found);
         EXPECT_EQ(Count(), c.found);
@@ -223,17 +224,17 @@ TEST_F(RecordCommandsTest, DeletesTheCurrentRecordAfterTheQuestion) {
 TEST_F(RecordCommandsTest, DeletingEveryRecordLeavesAnEmptyGrid) {
     SelectAll(view_);
     EXPECT_EQ(GetGridSelectionShape(view_), 31u);
-    EXPECT_TRUE(GridCommandEnabled(view_, kGridCmdDeleteRecord));
-    EXPECT_EQ(Command(kGridCmdDeleteRecord), 1);
+    EXPECT_TRUE(GridCommandEnabled(view_, IDM_DELETE_RECORD));
+    EXPECT_EQ(Command(IDM_DELETE_RECORD), 1);
     EXPECT_EQ(g_questions, 1);
     EXPECT_EQ(Found(), 0);
     EXPECT_EQ(Count(), 0);
     EXPECT_TRUE(JoinRecordIsEmpty(Current()));
-    EXPECT_FALSE(GridCommandEnabled(view_, kGridCmdDeleteRecord));
+    EXPECT_FALSE(GridCommandEnabled(view_, IDM_DELETE_RECORD));
     InvalidateRect(window_, nullptr, TRUE);
     UpdateWindow(window_);
     // A new record in the empty grid is its first row; written, it counts.
-    EXPECT_EQ(Command(kGridCmdNewRecord), 1);
+    EXPECT_EQ(Command(IDM_NEW_RECORD), 1);
     EXPECT_EQ(Row(), 0);
     EXPECT_TRUE(JoinRecordIsNew(Current()));
     EXPECT_EQ(Count(), 0);
@@ -263,7 +264,7 @@ TEST_F(RecordCommandsTest, SortShowAllAndRefreshFollowTheFoundSet) {
     for (int i = 0; i < 7; ++i)
         Key(VK_DOWN);
     ASSERT_EQ(Row(), 7);
-    EXPECT_EQ(Command(kGridCmdSortDescending), 1);
+    EXPECT_EQ(Command(IDM_SORT_DESCENDING), 1);
     EXPECT_EQ(sortedField, kNum);
     EXPECT_FALSE(ascending);
     EXPECT_EQ(Row(), 0);
@@ -274,13 +275,13 @@ TEST_F(RecordCommandsTest, SortShowAllAndRefreshFollowTheFoundSet) {
     ASSERT_EQ(FoundSetAssign(set_, two.data(), 2, set_->idSize), 0);
     ReloadGridView(view_);
     SetGridRecordCount(view_, 2);
-    EXPECT_EQ(Command(kGridCmdShowAll), 1);
+    EXPECT_EQ(Command(IDM_SHOW_ALL_RECORDS), 1);
     EXPECT_EQ(Count(), 40);
     EXPECT_EQ(Row(), 0);
     EXPECT_EQ(Num(), 1.5);
     // Refresh keeps the record shown.
     ASSERT_EQ(GoToGridRecord(view_, 12), 1);
-    EXPECT_EQ(Command(kGridCmdRefreshData), 1);
+    EXPECT_EQ(Command(IDM_REFRESH_DATA), 1);
     EXPECT_EQ(Row(), 11);
     EXPECT_EQ(Num(), 12.5);
 }
@@ -291,14 +292,14 @@ TEST_F(RecordCommandsTest, SortShowAllAndRefreshFollowTheFoundSet) {
 TEST_F(RecordCommandsTest, LastRecordShowsThreeQuartersDownThePane) {
     Key(VK_RIGHT);
     ASSERT_EQ(Column(), 1);
-    EXPECT_EQ(Command(kGridCmdLastRecord), 1);
+    EXPECT_EQ(Command(IDM_LAST_RECORD), 1);
     const int32_t page = Rows()->LengthTwips() / AppState().twipsPerPixel / 16;
     ASSERT_GT(page, 4);
     EXPECT_EQ(Row(), 39);
     EXPECT_EQ(Column(), 1);
     EXPECT_EQ(Rows()->firstPosition->GetIndex(), 39 - page * 3 / 4);
     EXPECT_EQ(Num(), 40.5);
-    EXPECT_EQ(Command(kGridCmdFirstRecord), 1);
+    EXPECT_EQ(Command(IDM_FIRST_RECORD), 1);
     EXPECT_EQ(Row(), 0);
     EXPECT_EQ(Column(), 1);
     EXPECT_EQ(Rows()->firstPosition->GetIndex(), 0);
@@ -306,7 +307,7 @@ TEST_F(RecordCommandsTest, LastRecordShowsThreeQuartersDownThePane) {
     // Without a current cell the moves start from the first cell.
     ClearGridSelection(view_, 0);
     ASSERT_FALSE(view_->HasCurrentCell());
-    EXPECT_EQ(Command(kGridCmdNextRecord), 1);
+    EXPECT_EQ(Command(IDM_NEXT_RECORD), 1);
     EXPECT_EQ(Row(), 1);
     EXPECT_EQ(Column(), 0);
 }
@@ -318,12 +319,10 @@ TEST_F(RecordCommandsTest, CommandStatesFollowTheGrid) {
         bool inFind;   // find mode
     };
     const Case cases[] = {
-        {kGridCmdNextRecord, true, false},      {kGridCmdLastRecord, true, false},
-        {kGridCmdEnterRecord, true, false},     {kGridCmdGoToRecord, true, false},
-        {kGridCmdNewRecord, true, false},       {kGridCmdDeleteRecord, true, false},
-        {kGridCmdSortAscending, true, false},   {kGridCmdShowAll, true, true},
-        {kGridCmdRefreshData, true, true},      {kGridCmdFind, false, false},
-        {kGridCmdDuplicateRecord, true, false}, {kGridCmdSortDialog, true, false},
+        {IDM_NEXT_RECORD, true, false},    {IDM_LAST_RECORD, true, false},      {IDM_ENTER_RECORD, true, false},
+        {IDM_GO_TO_RECORD, true, false},   {IDM_NEW_RECORD, true, false},       {IDM_DELETE_RECORD, true, false},
+        {IDM_SORT_ASCENDING, true, false}, {IDM_SHOW_ALL_RECORDS, true, true},  {IDM_REFRESH_DATA, true, true},
+        {IDM_FIND, false, false},          {IDM_DUPLICATE_RECORD, true, false}, {IDM_SORT_DIALOG, true, false},
     };
     EXPECT_EQ(GetGridSelectionShape(view_), 4u);
     for (const Case &c : cases) {
@@ -333,7 +332,7 @@ TEST_F(RecordCommandsTest, CommandStatesFollowTheGrid) {
         EXPECT_EQ(GridCommandEnabled(view_, c.id) != 0, c.inFind);
         doc_.modeWord &= uint16_t(~kModeFind);
     }
-    EXPECT_EQ(GridCommandEnabled(nullptr, kGridCmdNextRecord), 0);
+    EXPECT_EQ(GridCommandEnabled(nullptr, IDM_NEXT_RECORD), 0);
 }
 
 } // namespace
