@@ -44,7 +44,6 @@ enum : int32_t {
 };
 
 AJoin *CurrentJoin() { return static_cast<AJoin *>(AppState().currentJoin); }
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
 
 // The nearest multiple of step to value (halves up); value itself without a
 // grid.
@@ -237,7 +236,7 @@ int32_t LayoutBodyFields(ViewData *view, const AFieldIDArray &fields, int32_t ar
 
 int32_t GenerateViewDesign(uint16_t flags, int32_t value, const ViewLayoutSpec *spec, const char *title) {
     (void)value;
-    auto *view = static_cast<ViewData *>(AppState().currentViewData);
+    auto *view = View();
     AJoin *join = CurrentJoin();
     if (!view)
         return 0;

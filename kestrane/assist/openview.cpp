@@ -25,8 +25,6 @@ namespace {
 
 constexpr uint16_t kModeKept = kModeDesign | kModeRecordsShown | kModeFind | kModePreview; // 0x47
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-
 void SetCancelMarker() {
     if (HWND frame = AppState().mainFrame)
         if (ATOM marker = PropertyAtomByValue(kCancelMarkerAtom))

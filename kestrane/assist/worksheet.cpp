@@ -34,7 +34,7 @@ int32_t AWorksheetAssistant::CreateView() {
         ReleaseCurrentDocument();
         ActivateDocumentWindow(window);
     }
-    auto *view = static_cast<ViewData *>(AppState().currentViewData);
+    auto *view = View();
     if (!view || AppState().currentViewDataHandle != handle)
         return int32_t(handle.Value());
     SetViewColumns(view, 0);
@@ -48,7 +48,7 @@ int32_t AWorksheetAssistant::CreateView() {
     ComputeGridUnits(view->bodyRect, gridRect, &xUnit, &yUnit);
     for (int32_t i = 0; i < parts.GetSize(); ++i)
         parts.GetAt(i)->Generate(xUnit, yUnit);
-    if (auto *current = static_cast<ViewData *>(AppState().currentViewData))
+    if (auto *current = View())
         RecomputeViewLayout(current);
     if (join && join->designChanges < 0xFFFF)
         ++join->designChanges;

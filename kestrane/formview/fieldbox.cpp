@@ -38,8 +38,6 @@ constexpr int32_t kNameRoom = 80;
 constexpr uint32_t kDocOkStatus = 0;
 
 AJoin *CurrentJoin() { return static_cast<AJoin *>(AppState().currentJoin); }
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
 
 struct ProcessState {
     int32_t lastScrollBarId = kScrollBarFirstId;

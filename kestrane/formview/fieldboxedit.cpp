@@ -22,7 +22,6 @@
 
 namespace {
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
 bool FindMode() { return Doc() && (Doc()->modeWord & kModeFind); }
 bool BrowseMode() {
     return Doc() && (Doc()->modeWord & (kModeDesign | kModeRecordsShown | kModePreview)) == kModeRecordsShown;

@@ -109,7 +109,7 @@ std::string EditedFieldName(HWND w, AJoin **joinOut, uint32_t *fieldOut) {
     HWND parent = GetParent(w);
     if (parent && GetPropA(parent, kDocumentDataProperty))
         ActivateDocumentWindow(parent);
-    auto *d = static_cast<DocumentData *>(AppState().currentDocumentData);
+    auto *d = Doc();
     AJoin *join = d ? d->join : nullptr;
     const uint32_t field = FieldEditFieldOf(w);
     *joinOut = join;
@@ -385,7 +385,7 @@ void SelectTextRun(HWND w, const char *breaks) {
 bool IsDialogWindow(HWND w) { return w && lstrcmpiA(ClassOf(w, 50).c_str(), "#32770") == 0; }
 
 void SetFieldEditLimits(HWND w, AJoin *join, uint32_t fieldId) {
-    auto *d = static_cast<DocumentData *>(AppState().currentDocumentData);
+    auto *d = Doc();
     AJoin *current = d && d->join ? d->join : join;
     const uint16_t type = join ? JoinGetFieldType(join, fieldId) : 0xFFFF;
     if (type != kFieldNumber && type != kFieldText)

@@ -16,9 +16,6 @@ namespace {
 // Message 4's point test: the device point packed in the data word.
 constexpr uint32_t kHitPointFlags = 0;
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
-
 bool InBody(const DesignObject &o, const PanelContainer *k, const PanelContainer *root) {
     const bool inK = o.area.container == k || (k == root && o.area.container == nullptr);
     return inK && o.area.code == kAreaContainerBody;

@@ -31,9 +31,6 @@ constexpr uint32_t kInvalidateOuter = 64 | 0x100;
 constexpr int kMainFrameEditWord = 12;
 constexpr UINT kFrameEditEnded = 26;
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
-
 void Pane(int pane) {
     if (RecordViewServices().updateStatusPane)
         RecordViewServices().updateStatusPane(pane);

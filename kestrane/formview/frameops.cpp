@@ -20,8 +20,6 @@ constexpr uint8_t kHiddenByFlags3 = 0x10;  // third byte of the view's flags
 constexpr uint16_t kHiddenByFlags2 = 0x20; // second byte
 constexpr uint32_t kIconSetBrowse = 64;
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-
 bool Hidden(HGLOBAL view) {
     auto *v = view ? static_cast<ViewData *>(GlobalLock(view)) : nullptr;
     if (!v)

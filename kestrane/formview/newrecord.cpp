@@ -27,8 +27,6 @@ constexpr uintptr_t kNoSourceContainer = 0x10000;
 // DocumentData::windowFlags: the window closes when its edit is cancelled.
 constexpr uint32_t kCloseOnCancel = 0x02;
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
 bool InPreview(const DocumentData *d) {
     return ((d->stateFlags & kStatePreview) || (d->modeWord & kModePreview)) && !(d->modeWord & kModeFind);
 }

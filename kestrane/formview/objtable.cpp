@@ -135,7 +135,7 @@ void FreeObjectTable(ObjectTableDescriptor *t) {
 }
 
 ObjectTableDescriptor *CurrentObjectTable() {
-    auto *view = static_cast<ViewData *>(AppState().currentViewData);
+    auto *view = View();
     return view ? view->objectTable : nullptr;
 }
 
@@ -210,7 +210,7 @@ uint16_t AddDesignObject(const DesignObject &templ, uint32_t flags, const AreaRe
     if (flags & kAddPaint) {
         if (ObjectServices().setAreaOriginFromRef)
             ObjectServices().setAreaOriginFromRef(area);
-        auto *doc = static_cast<DocumentData *>(AppState().currentDocumentData);
+        auto *doc = Doc();
         uint32_t paint = doc && (doc->displayFlags & kDisplayOutputLook) ? kPaintFlagsOutput : kPaintFlags;
         SendObjectMessage(&t->records[i], ObjMsgPaint, paint, 0);
     }

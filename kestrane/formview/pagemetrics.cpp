@@ -36,8 +36,6 @@ constexpr int kButtonFaceColour = 15; // COLOR_BTNFACE
 constexpr int kNullBrush = 5;
 constexpr int32_t kTenthsMmToDoc = 23040;
 
-ViewData *CurrentView() { return static_cast<ViewData *>(AppState().currentViewData); }
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
 PanelContainer *Root(ViewData *v) { return static_cast<PanelContainer *>(v->rootContainer); }
 
 int32_t PixelsToDoc(int32_t pixels, int32_t dpi) {
@@ -150,7 +148,7 @@ int ComputeViewPageMetrics(uint16_t flags, HGLOBAL *devMode, int32_t screenDpiX,
 
 void GetPrintingOffset(POINT *offset, HDC printerDC) {
     *offset = POINT{0, 0};
-    ViewData *view = CurrentView();
+    ViewData *view = View();
     if (!view)
         return;
     INT escape = GETPRINTINGOFFSET;
@@ -166,7 +164,7 @@ void GetPrintingOffset(POINT *offset, HDC printerDC) {
 }
 
 void UpdateViewPageMetrics() {
-    ViewData *view = CurrentView();
+    ViewData *view = View();
     if (!view)
         return;
     if (ViewServices().requestCommandStateUpdate)
@@ -335,7 +333,7 @@ void ApplySelectionScrollRatio(ViewData *view) {
 int LayoutChartView(uint32_t) { return 0; }
 
 void SetViewContentScaling(int on) {
-    ViewData *view = CurrentView();
+    ViewData *view = View();
     if (!view || bool(view->viewFlags & kViewContentScaled) == bool(on))
         return;
     RECT span{};
@@ -346,7 +344,7 @@ void SetViewContentScaling(int on) {
 }
 
 void PaintPageFrame(HDC dc, const RECT &u, const POINT &o, int fillRight, int fillBelow) {
-    ViewData *view = CurrentView();
+    ViewData *view = View();
     if (!view || !dc)
         return;
     const RECT ud = DeviceRectToDoc(u);

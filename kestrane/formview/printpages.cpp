@@ -20,9 +20,6 @@ namespace {
 
 constexpr uint32_t kPrintPaintFlags = 48; // the preview's paint: no design marks
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
-
 int PrintObjectCallback(uint16_t index, RecordInstance *visit) {
     DesignObject *o = ObjectAt(index);
     if (!o || !o->proc)

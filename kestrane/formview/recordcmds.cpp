@@ -23,9 +23,6 @@ constexpr uint16_t kModeCallerRepaints = kModeNoMacroRecording;
 // The zoom step a find run from preview goes back to (divisor 19).
 constexpr int kZoomStepPreview = 2;
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
-
 void InvalidateView() {
     if (HWND w = AppState().currentViewWindow)
         InvalidateRect(w, nullptr, TRUE);

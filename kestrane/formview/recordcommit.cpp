@@ -17,9 +17,6 @@ namespace {
 constexpr uint32_t kFlagEndEditing = 4;
 constexpr uint16_t kModeCallerRepaints = kModeNoMacroRecording;
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
-
 void Pane(int pane) {
     if (RecordViewServices().updateStatusPane)
         RecordViewServices().updateStatusPane(pane);

@@ -47,8 +47,6 @@ constexpr const char *kNoBrowseProperty = "NoBrowse";
 // Mode bit 0x10: the caller updates the window after a record change.
 constexpr uint16_t kModeCallerRepaints = kModeNoMacroRecording;
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
 bool InFind(const DocumentData *d) { return d->modeWord & kModeFind; }
 // Preview: the preview flag, or mode bit 0x40 that is set and cleared with it.
 bool InPreview(const DocumentData *d) { return (d->stateFlags & kStatePreview) || (d->modeWord & kModePreview); }

@@ -16,9 +16,6 @@
 
 namespace {
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
-
 void RecordMacro(uint32_t command, int32_t number) {
     const RecordViewHooks &h = RecordViewServices();
     if (h.isMacroRecording && h.recordMacroEvent && h.isMacroRecording())

@@ -17,9 +17,6 @@ namespace {
 
 constexpr uint16_t kAreaPanelBit = 0x0100;
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
-
 PanelContainer *Root() {
     ViewData *v = View();
     return v ? static_cast<PanelContainer *>(v->rootContainer) : nullptr;

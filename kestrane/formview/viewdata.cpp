@@ -49,7 +49,6 @@ ViewDataState &State() {
 }
 
 const ViewLifeHooks &Hooks() { return ViewLifeServices(); }
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
 AJoin *CurrentJoin() { return static_cast<AJoin *>(AppState().currentJoin); }
 HGLOBAL HandleOf(JoinViewHandle v) { return HGLOBAL::FromValue(uint32_t(v)); }
 
@@ -470,7 +469,7 @@ int DeleteCurrentView() {
 }
 
 int ConfirmDeleteView() {
-    ViewData *view = static_cast<ViewData *>(AppState().currentViewData);
+    ViewData *view = View();
     if (!view)
         return 0;
     if (Hooks().deselectAllObjects)

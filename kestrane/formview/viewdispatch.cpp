@@ -54,8 +54,6 @@ bool KeysActive() {
            (!((d->stateFlags & kStatePreview) || (d->modeWord & kModePreview)) || (d->modeWord & kModeFind));
 }
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-
 // Tab and Shift+Tab (or WM_NEXTDLGCTL): the focus moves along the tab
 // order; the palette, menus and icon bar follow.
 void MoveFocusByTab(bool backward) {

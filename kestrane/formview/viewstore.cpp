@@ -703,7 +703,7 @@ int32_t SaveView(HGLOBAL handle, DocStream *ds) {
     int32_t rc = kDocOk;
     {
         CurrentViewScope scope(v, handle, v->join);
-        DocumentData *doc = static_cast<DocumentData *>(AppState().currentDocumentData);
+        DocumentData *doc = Doc();
         if (doc && (doc->modeWord & kModeDesign))
             EndActiveObjectEdit();
         BroadcastObjectsEnter(0);

@@ -17,9 +17,6 @@ constexpr uint32_t kPaintFlags = 16, kPreviewPaintFlags = 48;
 constexpr uint32_t kHitTouchFlags = 1;
 constexpr uint32_t kInvalidateOuterFlags = 64;
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
-
 bool Preview(const DocumentData *d) { return d && (d->modeWord & kModePreview) && !(d->modeWord & kModeFind); }
 
 bool InContainer(const DesignObject &o, const PanelContainer *k, const PanelContainer *root) {

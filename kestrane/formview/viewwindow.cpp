@@ -33,9 +33,6 @@ namespace {
 constexpr uint32_t kViewFlags2Fill = 0x01;
 constexpr int kButtonFace = 15;
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
-
 bool Available(UINT id) { return !ViewServices().isCommandAvailable || ViewServices().isCommandAvailable(id); }
 
 // The window active at entry becomes current again on the way out, when it

@@ -37,8 +37,6 @@ AreaPaintState &State() {
     return state;
 }
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
 int32_t U() { return AppState().twipsPerPixel > 0 ? AppState().twipsPerPixel : 1; }
 
 ObjectDrawStyle StyleOf(const AreaStyle &a) {

@@ -28,9 +28,6 @@ constexpr int kMacroSlots = 3;
 constexpr uint32_t kMinimumSizeQuery = 10;
 constexpr uint16_t kPickedUpViewFlags = 0x0060;
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
-
 ObjectResult CommandState(uint32_t command, uintptr_t data) {
     switch (command) {
     case IDM_STYLE_DIALOG:

@@ -29,7 +29,6 @@ constexpr uint32_t kTabCreate = 0x01, kTabDestroy = 0x04, kTabRedraw = 0x80, kTa
 constexpr const char *kTabStopClass = "FSTab";
 
 int32_t PixelUnit() { return AppState().twipsPerPixel > 0 ? AppState().twipsPerPixel : 1; }
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
 
 bool BrowseHidden(const DesignObject *o) {
     DocumentData *d = Doc();

@@ -142,7 +142,6 @@ void RequestCommandStates() { GetApplication()->RequestCommandStateUpdate(); }
 
 // The views of the current document, for the View menu.
 AJoin *CurrentJoin() { return static_cast<AJoin *>(AppState().currentJoin); }
-DocumentData *CurrentDocument() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
 
 int ViewCount() { return CurrentJoin() ? JoinGetViewCount(CurrentJoin()) : 0; }
 
@@ -159,16 +158,16 @@ bool ViewInfo(int index, std::string *name, bool *hidden) {
 }
 
 int CurrentViewIndex() {
-    DocumentData *d = CurrentDocument();
+    DocumentData *d = Doc();
     if (!d || !d->join || !d->currentView)
         return -1;
     return JoinGetViewIndex(d->join, d->currentView.Value()) - 1;
 }
 
-uint32_t ViewModeWord() { return CurrentDocument() ? CurrentDocument()->modeWord : 0; }
+uint32_t ViewModeWord() { return Doc() ? Doc()->modeWord : 0; }
 
 int32_t CurrentViewKind() {
-    auto *v = static_cast<ViewData *>(AppState().currentViewData);
+    auto *v = View();
     return v ? int32_t(v->viewFlags & kViewKindMask) : -1;
 }
 

@@ -196,7 +196,7 @@ void CompleteStyleFrom(AStyleSheet *style, const AStyleSheet &other, DesignObjec
 void ApplyStyleRefToObject(DesignObject *o, int32_t ref, void *styleObject) {
     if (!o)
         return;
-    auto *view = static_cast<ViewData *>(AppState().currentViewData);
+    auto *view = View();
     AJoin *join = view ? view->join : nullptr;
     const AStyleSheet *next = styleObject ? static_cast<const AStyleSheet *>(styleObject) : StyleOfRef(ref, join);
     if (!next)
@@ -211,7 +211,7 @@ void ApplyStyleRefToObject(DesignObject *o, int32_t ref, void *styleObject) {
 }
 
 void ApplyRootStyleToAreas(int32_t ref, AJoin *join) {
-    auto *view = static_cast<ViewData *>(AppState().currentViewData);
+    auto *view = View();
     if (!view)
         return;
     // Area 5 is the root itself, which has the style already.

@@ -199,8 +199,7 @@ void CChild::OnMDIActivate(BOOL activate, HWND activated, HWND deactivated) {
             ::SendMessageA(main, kMsgChildActivated, WPARAM(activated.Value()), 0);
         if (ViewServices().requestPaletteRefresh)
             ViewServices().requestPaletteRefresh();
-    } else if (auto *d = static_cast<DocumentData *>(AppState().currentDocumentData);
-               d && (d->modeWord & kModeDesign) && !(d->stateFlags & kStateGridShown)) {
+    } else if (auto *d = Doc(); d && (d->modeWord & kModeDesign) && !(d->stateFlags & kStateGridShown)) {
         if (ViewServices().endActiveObjectEdit)
             ViewServices().endActiveObjectEdit();
         if (main)

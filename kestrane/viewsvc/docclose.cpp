@@ -49,8 +49,6 @@ class Locked {
     DocumentData *d_;
 };
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-
 bool Ready(int flags) {
     return !ViewServices().checkDataReady || ViewServices().checkDataReady(AppState().currentViewDataHandle, flags);
 }

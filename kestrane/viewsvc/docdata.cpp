@@ -214,7 +214,7 @@ uint16_t GetViewMeasureUnit(HWND window) {
 }
 
 uint16_t FindObjectOrderIndex(uint16_t objectIndex) {
-    auto *d = static_cast<DocumentData *>(AppState().currentDocumentData);
+    auto *d = Doc();
     if (!d || !d->objectOrder)
         return 0;
     uint16_t i = 0;

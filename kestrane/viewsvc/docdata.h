@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 
+#include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/scrolling.h"
 #include "platform/base/types.h"
 
@@ -229,6 +230,12 @@ struct ViewData {
     uint32_t pageLength[kViewPageMax];
     char sourceName[kViewSourceNameSize]; // empty unless built from an outside form
 };
+
+// The current document's data and the current view's (application-state
+// words 227 and 229; null when there is none): every subsystem reads them
+// through these two.
+inline DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
+inline ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
 
 // Whether v is a form view shown as a form (not as a grid).
 inline bool IsFormView(const ViewData *v) {

@@ -58,9 +58,6 @@ PrintState &S() {
     return state;
 }
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
-
 int32_t Cancelled() { return S().hooks.cancelRequested ? S().hooks.cancelRequested() : 0; }
 
 BOOL CALLBACK AbortProcedure(HDC, INT) {

@@ -21,8 +21,6 @@ constexpr const char *kBarEndProperty = "KstBarEnd";
 constexpr uint32_t kViewFormDialog = 0x10; // viewFlags2
 constexpr uint32_t kRendersOutside = 0x02; // windowFlags
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
 HWND ViewWindow() { return AppState().currentViewWindow; }
 HWND Bar(int id) { return ViewWindow() ? GetDlgItem(ViewWindow(), id) : HWND(); }
 

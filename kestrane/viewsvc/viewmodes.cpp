@@ -29,9 +29,6 @@ constexpr int kRestoreBrowse = 2;
 constexpr uint16_t kModeRestoreDesign = 1;
 constexpr uint16_t kModeRestoreNoBrowse = 0x42;
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
-
 template <class T> class Locked {
   public:
     explicit Locked(HGLOBAL h) : h_(h), p_(h ? static_cast<T *>(GlobalLock(h)) : nullptr) {}

@@ -110,7 +110,7 @@ class WorksheetAssistantTest : public SampleCustomersTest {
   protected:
     DocumentData *Doc() {
         ActivateDocumentWindow(view_);
-        return static_cast<DocumentData *>(AppState().currentDocumentData);
+        return ::Doc();
     }
     // Runs New Worksheet with the answer given.
     void NewWorksheet(std::function<void()> answer) {
@@ -139,7 +139,7 @@ class WorksheetAssistantTest : public SampleCustomersTest {
     }
     std::string CurrentViewName() {
         Doc();
-        auto *v = static_cast<ViewData *>(AppState().currentViewData);
+        auto *v = View();
         return v ? std::string(v->name) : std::string();
     }
 };
@@ -194,7 +194,7 @@ TEST_F(WorksheetAssistantTest, StepsToDoneAndMakesAWorksheetOfTheChosenFieldsInO
     DocumentData *d = Doc();
     ASSERT_TRUE(d);
     EXPECT_EQ(JoinGetViewCount(d->join), viewsBefore + 1);
-    auto *v = static_cast<ViewData *>(AppState().currentViewData);
+    auto *v = View();
     ASSERT_TRUE(v);
     EXPECT_TRUE(v->viewFlags & kViewKindWorksheet);
     EXPECT_EQ(CurrentViewName(), proposed);

@@ -68,7 +68,7 @@ void LoadGridIntoView(mmViewWin *view, const AGridData *grid, AJoinRecord *) {
         if (!a.second && view->yAxis && view->yAxis->FirstPosition())
             a.second = view->yAxis->FirstPosition()->Clone();
     }
-    auto *doc = static_cast<DocumentData *>(CurrentDocument());
+    auto *doc = static_cast<DocumentData *>(Doc());
     if (auto *records = dynamic_cast<VRecordAxis *>(view->yAxis); records && doc)
         records->Reset();
     if (grid->matrix)

@@ -196,7 +196,7 @@ void AGridData::MakeRange() {
 
 AGridData *AGridData::FromFieldList(const AFieldIDArray &fields) {
     AJoin *join = CurrentJoin();
-    DocumentData *doc = CurrentDocument();
+    DocumentData *doc = Doc();
     // Built at 100 %: the zoom divisor is forced and restored at the end.
     const int32_t savedZoom = doc ? doc->zoomDivisor : 0;
     if (doc)

@@ -39,8 +39,6 @@ constexpr uint32_t kClearSelection = 0x1000;
 constexpr uint16_t kFootBand = kPanelFixedBand | kPanelTrailing | kPanelBottom;
 constexpr uint16_t kFootBandLineWidth = 320;
 
-ViewData *CurrentView() { return static_cast<ViewData *>(AppState().currentViewData); }
-
 mmViewWin *LiveView(DesignObject *o) {
     return (o->flags & 0x0002) ? reinterpret_cast<mmViewWin *>(o->kindData) : nullptr;
 }
@@ -71,7 +69,7 @@ int32_t WriteGrid(mmViewWin *view, ATypedArchive &ar) {
 // The table object owns its grid view window; the view data names it
 // while the view is shown (CurrentGridView), never owning it.
 void ForgetViewGrid(mmViewWin *view) {
-    ViewData *v = CurrentView();
+    ViewData *v = View();
     if (v && v->gridObject == view)
         v->gridObject = nullptr;
 }
@@ -207,7 +205,7 @@ ObjectResult SelectionShape(mmViewWin *view, uint32_t flags) {
 // container's body whatever the rectangle.
 ObjectResult PlaceInBody(uintptr_t data) {
     auto *request = reinterpret_cast<PlaceRequest *>(data);
-    ViewData *v = CurrentView();
+    ViewData *v = View();
     if (!request || !v)
         return 0;
     request->area = AreaRef{kAreaContainerBody, static_cast<PanelContainer *>(v->rootContainer)};
@@ -284,7 +282,7 @@ int32_t GenerateWorksheetDesign(uint16_t flags, int fieldCount, const void *fiel
 }
 
 int32_t MakeWorksheetDesign(uint16_t flags, AGridData *grid) {
-    ViewData *v = CurrentView();
+    ViewData *v = View();
     if (!v || !grid) {
         delete grid;
         return 0;
@@ -328,7 +326,7 @@ int32_t MakeWorksheetDesign(uint16_t flags, AGridData *grid) {
 }
 
 ObjectResult SendToFocusObject(ViewData *view, uint16_t message, uint32_t flags, uintptr_t data) {
-    if (!view || !(view->viewFlags & kViewKindWorksheet) || view != CurrentView())
+    if (!view || !(view->viewFlags & kViewKindWorksheet) || view != View())
         return 0;
     ObjectTableDescriptor *t = CurrentObjectTable();
     DesignObject *first = t && t->firstObject ? ObjectAt(t->firstObject) : nullptr;

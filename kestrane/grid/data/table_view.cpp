@@ -33,8 +33,6 @@ constexpr uint32_t kViewHidden = 0x10; // viewFlags2: not a view to hand out
 // The mode the new view is made in: records shown as a list.
 constexpr uint16_t kMakingMode = kModeListLayout | kModeDesign;
 
-ViewData *Current() { return static_cast<ViewData *>(AppState().currentViewData); }
-
 // A view block locked for the scope.
 class LockedView {
   public:
@@ -103,9 +101,9 @@ HGLOBAL OtherViewOfTable(const ViewData *v, AJoin *join) {
 } // namespace
 
 HGLOBAL GetOrCreateTableView(void *chartData) {
-    ViewData *v = Current();
+    ViewData *v = View();
     AJoin *join = CurrentJoin();
-    auto *doc = static_cast<DocumentData *>(AppState().currentDocumentData);
+    auto *doc = Doc();
     if (!v || !join || !doc)
         return HGLOBAL();
     if (HGLOBAL named = NamedTableView(v, join))
@@ -147,7 +145,7 @@ HGLOBAL GetOrCreateTableView(void *chartData) {
     // The new view is made current for its design (the current view's
     // block may be locked anew: v is not used past this point).
     SetDocumentView(document, made, 1);
-    if (ViewData *sheet = Current()) {
+    if (ViewData *sheet = View()) {
         AFoundSet *set = DocumentFoundSet(join, TableID(table));
         MakeWorksheetDesign(kViewKindWorksheet, grid);
         if (auto *root = static_cast<PanelContainer *>(sheet->rootContainer))
@@ -156,7 +154,7 @@ HGLOBAL GetOrCreateTableView(void *chartData) {
     } else {
         delete grid;
     }
-    if (auto *d = static_cast<DocumentData *>(AppState().currentDocumentData))
+    if (auto *d = Doc())
         d->modeWord = mode;
     if (before)
         SetDocumentView(document, before, 1);

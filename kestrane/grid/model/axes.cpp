@@ -590,7 +590,7 @@ int32_t VRecordAxis::WriteToArchive(ATypedArchive &ar) const {
 void VRecordAxis::UpdateRecordCount(VPos *p) {
     if (countKnown)
         return;
-    DocumentData *doc = CurrentDocument();
+    DocumentData *doc = Doc();
     auto *set = doc ? static_cast<AFoundSet *>(doc->foundSet) : nullptr;
     int32_t n = -1;
     if (set && GetFoundSetCount(set, &n, 0) == 1 && n >= 0) {
@@ -637,7 +637,7 @@ void VRecordAxis::Reset() {
         extraPosition->Assign(position);
     span.start.reset();
     span.end.reset();
-    DocumentData *doc = CurrentDocument();
+    DocumentData *doc = Doc();
     int32_t n = -1;
     if (doc && doc->foundSet && GetFoundSetCount(static_cast<AFoundSet *>(doc->foundSet), &n, 0) == 1 && n >= 0)
         SetRecordCount(n);

@@ -6,6 +6,7 @@
 #include "kestrane/shell/settings.h"
 #include "kestrane/styles/style_arrays.h"
 #include "kestrane/styles/style_sheet.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/fonts.h"
 
 namespace {
@@ -18,7 +19,7 @@ constexpr uint16_t kStrikeOut = 0x0008;
 constexpr uint16_t kStyleBits = 0x078F;
 
 int16_t DefaultTypeface() {
-    if (CurrentDocument() && ViewIsCurrent()) {
+    if (Doc() && ViewIsCurrent()) {
         if (AStyleArray *array = GetStyleArray(1, CurrentJoin(), false))
             if (AStyleSheet *s = array->StyleAt(0)) {
                 FontSpec spec{};

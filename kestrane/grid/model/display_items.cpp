@@ -313,7 +313,7 @@ int32_t VDisplayItem::GetEditText(VItem *rowItem, VItem *columnItem, char *buffe
     AJoinRecord *record = nullptr;
     FieldID field = 0;
     CellSource(rowItem, columnItem, &fieldItem, &record, &field);
-    const DocumentData *doc = CurrentDocument();
+    const DocumentData *doc = Doc();
     const bool findMode = doc && (doc->modeWord & kModeFind);
     bool made = false;
     SetCellTextBuffer("");

@@ -45,7 +45,6 @@ void SetCellTextBuffer(const char *text) {
 HGLOBAL CurrentTextBlock() { return State().textBlock; }
 void SetCurrentTextBlock(HGLOBAL block) { State().textBlock = block; }
 
-DocumentData *CurrentDocument() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
 AJoin *CurrentJoin() { return static_cast<AJoin *>(AppState().currentJoin); }
 int32_t ZoomDivisor() { return AppState().twipsPerPixel > 0 ? AppState().twipsPerPixel : 1; }
 bool ViewIsCurrent() { return AppState().currentViewData != nullptr; }
@@ -69,7 +68,7 @@ AJoinRecord *NewViewRecord() {
     AJoinRecord *r = AllocJoinRecord(join, kJoinRecordFull);
     if (!r)
         return nullptr;
-    if (DocumentData *doc = CurrentDocument())
+    if (DocumentData *doc = Doc())
         if (doc->foundSet)
             JoinRecordSetFoundSet(r, static_cast<AFoundSet *>(doc->foundSet));
     return r;

@@ -94,10 +94,9 @@ void SetCellTextBuffer(const char *text);
 HGLOBAL CurrentTextBlock();
 void SetCurrentTextBlock(HGLOBAL block);
 
-// The current document and join (null without one), the zoom divisor
-// (application-state word 377; 1 when it is not set) and whether a view is
-// current.
-DocumentData *CurrentDocument();
+// The current join (null without one; the current document is the view
+// services' Doc()), the zoom divisor (application-state word 377; 1 when it
+// is not set) and whether a view is current.
 AJoin *CurrentJoin();
 int32_t ZoomDivisor();
 bool ViewIsCurrent();

@@ -108,14 +108,14 @@ int32_t VItem::ReadItemPart(ATypedArchive &ar) {
 }
 
 int32_t VItem::GetSize() const {
-    const DocumentData *doc = CurrentDocument();
+    const DocumentData *doc = Doc();
     if (doc && (doc->displayFlags & kOptionRawSizes))
         return size;
     return RoundToPixels(size);
 }
 
 int32_t VItem::GetDrawSize() const {
-    const DocumentData *doc = CurrentDocument();
+    const DocumentData *doc = Doc();
     int32_t n = doc && (doc->modeWord & kModeNoRounding) ? size : RoundToPixels(size);
     if (doc && (doc->modeWord & kModeCapSizes) && n > kDrawSizeCap)
         n = kDrawSizeCap;

@@ -84,7 +84,7 @@ namespace {
 // The document's new record while its change is pending: it is not in the
 // found set yet, so the rows show it after the found set's last record.
 AJoinRecord *PendingNewRecord(const AJoinRecord *like) {
-    const DocumentData *doc = CurrentDocument();
+    const DocumentData *doc = Doc();
     auto *r = doc ? static_cast<AJoinRecord *>(doc->editState.record) : nullptr;
     if (!r || r->findMode || !JoinRecordIsNew(r) || !IsTableRecordChanged(r->mainTable, r))
         return nullptr;
@@ -340,7 +340,7 @@ void VRecordPos::SetRecord(const AJoinRecord *recordData) {
         else
             record = static_cast<AJoinRecord *>(FreeIfSet(record));
     }
-    const DocumentData *doc = CurrentDocument();
+    const DocumentData *doc = Doc();
     int32_t number = 0;
     if (doc && doc->foundSet)
         number = static_cast<AFoundSet *>(doc->foundSet)->currentRecord;

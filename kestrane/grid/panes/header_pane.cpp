@@ -22,8 +22,6 @@ constexpr uint32_t kAlignBits = 0x70;
 constexpr int32_t kMarkArrowWidth = 4;
 constexpr int32_t kMarkArrowHeight = 7;
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-
 // The position along this header of a cell address or corners.
 const VPos *Along(const VHeaderPane &h, const VRange &cell) { return h.orientation ? cell.first : cell.second; }
 

@@ -31,8 +31,6 @@ constexpr uint32_t kRenderModeResting = 64;
 // Room for one value as text beyond a text field's declared length.
 constexpr size_t kValueTextExtra = 256;
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-
 VRecordAxis *RecordAxisOf(mmViewWin *view) {
     return view ? dynamic_cast<VRecordAxis *>(view->GetRecordAxis()) : nullptr;
 }

@@ -20,12 +20,6 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "platform/user/user.h"
 
-namespace {
-
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-
-} // namespace
-
 void SetDocumentRecord(const AJoinRecord *source) {
     DocumentData *d = Doc();
     if (!d || !source)

@@ -24,8 +24,6 @@ namespace {
 constexpr uint32_t kAcceleratorCode = 1;
 constexpr uint16_t kModePrintLayout = 0x0040;
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-
 bool Available(uint32_t id) { return !ViewServices().isCommandAvailable || ViewServices().isCommandAvailable(id); }
 
 // Detach: the editor ends, the scroll-bar windows go, the view is taken

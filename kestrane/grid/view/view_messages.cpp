@@ -17,8 +17,6 @@ namespace {
 
 constexpr uint16_t kModePrintLayout = 0x0040;
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-
 // Whether the row's record is a new record or none at all.
 bool RowIsNewOrEmpty(VPos *row) {
     auto *position = row && row->AxisKind() == kKindRecordAxis ? static_cast<VRecordPos *>(row) : nullptr;

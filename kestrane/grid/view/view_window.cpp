@@ -165,7 +165,7 @@ mmViewWin *CreateViewWindowObject(HWND window, void *data, uint32_t flags) {
 }
 
 mmViewWin *CurrentGridView() {
-    auto *v = static_cast<ViewData *>(AppState().currentViewData);
+    auto *v = View();
     if (!v || !(v->viewFlags & kViewGridKinds))
         return nullptr;
     if (!v->gridObject && Hooks().tableObjectGrid) {

@@ -97,11 +97,11 @@ class DocumentWindowTest : public ProgramTest {
     }
     DocumentData *Doc() {
         ActivateDocumentWindow(view_);
-        return static_cast<DocumentData *>(AppState().currentDocumentData);
+        return ::Doc();
     }
     ViewData *View() {
         ActivateDocumentWindow(view_);
-        return static_cast<ViewData *>(AppState().currentViewData);
+        return ::View();
     }
     AJoin *Join() { return Doc()->join; }
     void Command(UINT id) {

@@ -20,6 +20,7 @@
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "kestrane/winmgr/winhooks.h"
 #include "platform/testkit/virtual_clock.h"
 #include "kestrane/winmgr/tests/record_fixture.h"
@@ -575,7 +576,7 @@ class SampleFindTest : public ProgramTest {
     }
     DocumentData *Doc() {
         ActivateDocumentWindow(view_);
-        return static_cast<DocumentData *>(AppState().currentDocumentData);
+        return ::Doc();
     }
     FieldID Field(const char *name) { return JoinFindFieldByName(Doc()->join, name, 1); }
     void Command(UINT id) {

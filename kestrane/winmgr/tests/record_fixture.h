@@ -83,7 +83,7 @@ class RecordViewTest : public ProgramTest {
 
     DocumentData *Doc() {
         ActivateDocumentWindow(view_);
-        return static_cast<DocumentData *>(AppState().currentDocumentData);
+        return ::Doc();
     }
     TableHandle *Table() {
         ATableDescriptor *d = JoinGetTable(Doc()->join, 1);

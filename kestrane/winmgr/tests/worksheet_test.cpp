@@ -115,7 +115,7 @@ class WorksheetTest : public ProgramTest {
     }
     DocumentData *Doc() {
         ActivateDocumentWindow(view_);
-        return static_cast<DocumentData *>(AppState().currentDocumentData);
+        return ::Doc();
     }
     mmViewWin *Grid() {
         Doc();
@@ -261,7 +261,7 @@ TEST_F(WorksheetTest, TheTableViewOfAViewIsMadeOnceAndKept) {
         named = made->name;
         GlobalUnlock(table);
     }
-    EXPECT_EQ(*static_cast<ViewData *>(AppState().currentViewData)->secondText, named);
+    EXPECT_EQ(*View()->secondText, named);
     EXPECT_EQ(GetOrCreateTableView(nullptr), table);
     EXPECT_EQ(JoinGetViewCount(join), views + 1);
     Show(table);
@@ -387,10 +387,10 @@ TEST_F(WorksheetTest, ModeCommandsInAWorksheetKeepTheGrid) {
 // the field of the column at the current cell (asked and changed), its
 // place in the body; a form view has no such object.
 TEST_F(WorksheetTest, TheTableObjectAnswersForTheCurrentColumn) {
-    auto *form = static_cast<ViewData *>(AppState().currentViewData);
+    auto *form = View();
     EXPECT_EQ(SendToFocusObject(form, ObjMsgGetKind, 0, 0), 0u);
     Show(NewWorksheet("Sheet", 0, nullptr));
-    auto *v = static_cast<ViewData *>(AppState().currentViewData);
+    auto *v = View();
     EXPECT_EQ(SendToFocusObject(v, ObjMsgGetKind, 0, 0), ObjTable);
     EXPECT_EQ(SendToFocusObject(v, 90, 0, 0), 0u); // a live object
     const std::vector<VItem *> columns(static_cast<VListAxis *>(Grid()->xAxis)->items.begin(),
@@ -447,7 +447,7 @@ TEST_F(WorksheetTest, GoToRecordMovesTheWorksheetsCurrentRow) {
 // it answers the selection's shape, clearing it on request.
 TEST_F(WorksheetTest, TheTableObjectAnswersCommandStatesAndTheSelectionShape) {
     Show(NewWorksheet("Sheet", 0, nullptr));
-    auto *v = static_cast<ViewData *>(AppState().currentViewData);
+    auto *v = View();
     struct Case {
         uint32_t command;
         ObjectResult onCell, onAll;
