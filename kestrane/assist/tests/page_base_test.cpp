@@ -243,8 +243,9 @@ TEST_F(PageBaseTest, ShortListPagesShowTheFieldsTypeIcons) {
                 EXPECT_EQ(item.iImage, c.image) << c.kind << " " << c.field;
                 const std::vector<std::string> choices = ComboTexts(page->Control(kIconChoiceId));
                 EXPECT_EQ(choices.empty() ? "" : choices.front(), c.firstChoice) << c.kind << " " << c.field;
-                if (!choices.empty())
+                if (!choices.empty()) {
                     EXPECT_EQ(SendMessageA(page->Control(kIconChoiceId), CB_GETCURSEL, 0, 0), 0) << c.field;
+                }
             },
             c.kind, false);
 }
