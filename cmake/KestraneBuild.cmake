@@ -289,6 +289,35 @@ endfunction()
 set(KESTRANE_LIBRARY_PCH <algorithm> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map>
     <memory> <mutex> <new> <string> <string_view> <unordered_map> <utility> <vector>)
 
+# Library sources compile in batches of eight, one compiler run per batch
+# (a unity build): the headers and the inline code they share are compiled
+# once per batch instead of once per source, which more than halves the
+# libraries' compile time. Every configuration builds this way, so that a
+# clash between two sources of a batch shows in the build that made it.
+option(KESTRANE_UNITY "Compile library sources in batches (unity build)" ON)
+
+# Sources that must compile on their own: each holds file-local names (in an
+# anonymous namespace or static) that another source of its library also
+# defines, which a batch would make one translation unit. One path per line,
+# from the top of the tree; '#' starts a comment.
+file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/unity-alone.txt" KESTRANE_UNITY_ALONE REGEX "^[^#]")
+set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             "${CMAKE_CURRENT_LIST_DIR}/unity-alone.txt")
+list(TRANSFORM KESTRANE_UNITY_ALONE STRIP)
+list(TRANSFORM KESTRANE_UNITY_ALONE PREPEND "${PROJECT_SOURCE_DIR}/")
+
+function(kestrane_unity target)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(dir ${target} SOURCE_DIR)
+    foreach(source IN LISTS sources)
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${dir}" NORMALIZE OUTPUT_VARIABLE path)
+        if(path IN_LIST KESTRANE_UNITY_ALONE)
+            set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+    endforeach()
+endfunction()
+
 # kestrane_library_pch(TARGET...)
 #   Gives each library target among TARGET (static, shared, module or object
 #   library with C++ sources, compiled with the tree's common options) the
@@ -324,6 +353,9 @@ function(kestrane_library_pch)
         list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
         if(sources)
             target_precompile_headers(${target} REUSE_FROM kst_library_pch)
+            if(KESTRANE_UNITY)
+                kestrane_unity(${target})
+            endif()
         endif()
     endforeach()
 endfunction()
