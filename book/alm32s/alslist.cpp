@@ -600,5 +600,12 @@ int32_t AlsListStart(HWND window, PSECTIONTYPE descriptor, const AlsListType *ty
     for (const auto &row : rows)
         if (!PumpAddTransientEventEvent(window, row.event, PUMP_POS_END, &context, row.handler, nullptr, BE_PURGEDLL))
             return 0;
-    return 1;
+    return AlsExchangeStart(window, &context) ? 1 : 0;
+}
+
+bool AlsListChanged(HWND window, PSECTIONINST section) {
+    if (!AlsTypeOfSection(section))
+        return true;
+    auto *list = static_cast<ListSection *>(section->typeData);
+    return Load(section, list) && BookReconstructPages(window, section, -1);
 }
