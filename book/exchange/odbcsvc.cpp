@@ -22,9 +22,12 @@ constexpr char kOdbcIni[] = "ODBC.INI";
 constexpr char kDataSources[] = "ODBC Data Sources";
 constexpr char kDescription[] = "Almerind Import/ Export Data Source";
 
-// The states whose errors end an operation without a message of their own.
-int32_t ODBCError22005(void *) { return 0; }
-int32_t ODBCError08001(void *) { return 0; }
+// The handlers of the states that end an operation. An import or export
+// has no report of its own after them: the driver's error is held like any
+// other (kind 1) and shown at the command's end.
+int32_t HoldState(void *context);
+int32_t ODBCError22005(void *context) { return HoldState(context); }
+int32_t ODBCError08001(void *context) { return HoldState(context); }
 
 struct StateRow {
     const char *state;
@@ -41,6 +44,19 @@ const StateRow kStates[] = {
     {"21S01", ODBCError22005, 0},           // insert value list does not match column list
     {"08001", ODBCError08001, 0},           // unable to connect to data source
 };
+
+// The diagnostic the error check is looking at, for the state handlers.
+struct Diagnostic {
+    SQLRETURN rc;
+    SQLINTEGER native;
+    const char *state;
+    const char *message;
+};
+int32_t HoldState(void *context) {
+    const auto *d = static_cast<const Diagnostic *>(context);
+    HoldReport(kReportOdbc, 0, d->rc, d->native, d->state, d->message);
+    return 0;
+}
 
 // The C type and the SQL types tried, in order, for a field type of the
 // record store; SQL_CHAR ends every list.
@@ -112,7 +128,7 @@ template <typename T> bool CloseList(T **list, bool stopAtFailure) {
 
 namespace exchange {
 
-int32_t CheckSQL(void *context, SQLHENV environment, SQLHDBC connection, SQLHSTMT statement, SQLRETURN rc,
+int32_t CheckSQL(void *, SQLHENV environment, SQLHDBC connection, SQLHSTMT statement, SQLRETURN rc,
                  char state[SQL_SQLSTATE_SIZE + 1]) {
     OdbcEntries o = Odbc();
     SQLCHAR message[kMessageSize] = "";
@@ -128,11 +144,12 @@ int32_t CheckSQL(void *context, SQLHENV environment, SQLHDBC connection, SQLHSTM
     }
     state[SQL_SQLSTATE_SIZE] = '\0';
     message[kMessageSize - 1] = '\0';
+    const Diagnostic diagnostic{rc, native, state, reinterpret_cast<char *>(message)};
     for (const StateRow &row : kStates) {
         if (std::strncmp(state, row.state, std::strlen(row.state)) != 0)
             continue;
         if (row.handler)
-            return row.handler(context);
+            return row.handler(const_cast<Diagnostic *>(&diagnostic));
         if (row.error)
             return PlReportError(row.error, 0u);
         return 1;
