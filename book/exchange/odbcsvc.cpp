@@ -9,6 +9,7 @@
 
 #include "book/exchange/exchange_private.h"
 #include "odbctext/odbctext.h"
+#include "platform/kernel/module.h"
 #include "vyiso32/vyiso32.h"
 
 using namespace exchange;
@@ -373,6 +374,17 @@ int32_t CloseFileTypeList(PFILETYPE *list) {
 
 namespace {
 
+// The driver manager keeps what it read of the installer's files in memory
+// that only its own library reaches: once it has been used it stays loaded
+// for the process (one more reference to both modules), so that memory is
+// never cut off by the book manager's release of the modules.
+void KeepDriverManager() {
+    static bool kept = false;
+    if (kept)
+        return;
+    kept = LoadLibraryA("ODBC.DLL") && LoadLibraryA("ODBCCP.DLL");
+}
+
 void RemoveDataSource(const OdbcEntries &o) {
     o.WriteProfile(BOOK_ODBC_DATA_SOURCE, nullptr, nullptr, kOdbcIni);
     o.WriteProfile(kDataSources, BOOK_ODBC_DATA_SOURCE, nullptr, kOdbcIni);
@@ -383,6 +395,7 @@ void RemoveDataSource(const OdbcEntries &o) {
 int32_t CreateDataSource(PIMPORTDIALOG dialog) {
     if (!dialog || !dialog->fileType)
         return PlReportError(PL_ERROR_INTERNAL);
+    KeepDriverManager();
     OdbcEntries o = Odbc();
     RemoveDataSource(o);
     const std::string directory = DirectoryOf(dialog->path);
