@@ -28,7 +28,7 @@ sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests"))
 import e2e_test as book  # noqa: E402
-from xsession import check_tools, fail, start_xvfb, xdotool  # noqa: E402
+from xsession import check_tools, fail, screenshot, start_xvfb, xdotool  # noqa: E402
 
 FIXTURE = os.path.join(HERE, "data", "contacts.csv")
 # The address type's export columns, and where the fixture's columns go.
@@ -65,6 +65,24 @@ def expected_rows():
     return out
 
 
+def settled(display, dialog, title, text):
+    """Waits until two pictures of the dialog, a moment apart, are equal."""
+    png = os.path.join(tempfile.gettempdir(), f"almerind-exchange-{os.getpid()}.png")
+    try:
+        deadline = time.time() + 30
+        last = None
+        while time.time() < deadline:
+            now = screenshot(display, dialog, png)
+            if now == last:
+                return
+            last = now
+            time.sleep(0.3)
+    finally:
+        if os.path.exists(png):
+            os.remove(png)
+    fail(f"the {title} dialog did not settle:\n{text()}")
+
+
 def file_dialog(display, window, command_key, title, path, text):
     """File > (Import or Export) by its menu key, the path typed into the
     file dialog's name field, then Enter; waits until the dialog is gone."""
@@ -74,6 +92,9 @@ def file_dialog(display, window, command_key, title, path, text):
     dialog = book.wait_for_window(display, f"^{title}$")
     if not dialog:
         fail(f"File > {title} showed no file dialog {book.window_names(display)}:\n{text()}")
+    # The dialog is on the screen before the book's part below it is made
+    # and takes the focus: keys wait until its picture stops changing.
+    settled(display, dialog, title, text)
     # The file name field by its label's key: the dialog opens on the
     # book's part (the section box).
     xdotool(display, "windowfocus", "--sync", dialog)
@@ -81,6 +102,7 @@ def file_dialog(display, window, command_key, title, path, text):
     xdotool(display, "type", "--window", dialog, path)
     book.press_closing_key(display, "Return")
     if not book.wait_for_window(display, f"^{title}$", gone=True, timeout=30):
+        screenshot(display, dialog, "/tmp/bk18dlg.png")
         fail(f"the {title} dialog stayed after Enter {book.window_names(display)}:\n{text()}")
 
 
@@ -151,7 +173,8 @@ def main():
         while not os.path.exists(exported) and time.time() < deadline and proc.poll() is None:
             time.sleep(0.1)
         if os.path.exists(os.path.join(files, "out.csv")) or not os.path.exists(exported):
-            fail(f"the export wrote {sorted(os.listdir(files))}, not out.txt:\n{text()}")
+            screenshot(display, window, "/tmp/bk18win.png")
+            fail(f"the export wrote {sorted(os.listdir(files))}, not out.txt {book.window_names(display)}:\n{text()}")
         with open(exported, newline="", encoding="cp1252") as f:
             rows = list(csv.reader(f))
         if rows != expected_rows():
