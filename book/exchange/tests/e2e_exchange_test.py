@@ -102,7 +102,6 @@ def file_dialog(display, window, command_key, title, path, text):
     xdotool(display, "type", "--window", dialog, path)
     book.press_closing_key(display, "Return")
     if not book.wait_for_window(display, f"^{title}$", gone=True, timeout=30):
-        screenshot(display, dialog, "/tmp/bk18dlg.png")
         fail(f"the {title} dialog stayed after Enter {book.window_names(display)}:\n{text()}")
 
 
@@ -173,7 +172,6 @@ def main():
         while not os.path.exists(exported) and time.time() < deadline and proc.poll() is None:
             time.sleep(0.1)
         if os.path.exists(os.path.join(files, "out.csv")) or not os.path.exists(exported):
-            screenshot(display, window, "/tmp/bk18win.png")
             fail(f"the export wrote {sorted(os.listdir(files))}, not out.txt {book.window_names(display)}:\n{text()}")
         with open(exported, newline="", encoding="cp1252") as f:
             rows = list(csv.reader(f))
