@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -23,6 +24,7 @@
 #include "outside/odbc/tests/odbc_kit.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
+#include "platform/kernel/memory.h"
 #include "platform/user/dialog.h"
 #include "platform/user/window.h"
 #include "vyback32/vyback32.h"
@@ -71,6 +73,26 @@ inline void Store(HWND window, PSECTIONINST s, const std::vector<std::pair<uint3
     EXPECT_EQ(PumpRaiseObjectEvent(window, BE_RECORDADD, 0, reinterpret_cast<LPARAM>(&add), nullptr, nullptr),
               PUMP_HANDLED);
     RsReleaseRecord(r, 0);
+}
+
+// A saved mapping of the direction: groups of (source, count, targets).
+inline PMAPPING MakeMapping(int32_t direction, const std::vector<std::vector<uint32_t>> &groups) {
+    size_t words = 0;
+    for (const auto &g : groups)
+        words += g.size();
+    HGLOBAL handle = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(MAPPING) + words * 4);
+    auto *m = static_cast<PMAPPING>(GlobalLock(handle));
+    m->handle = handle;
+    m->direction = direction;
+    m->groupCount = static_cast<uint32_t>(groups.size());
+    m->dataLength = static_cast<uint32_t>(words * 4);
+    auto *data = reinterpret_cast<uint8_t *>(m + 1);
+    for (const auto &g : groups)
+        for (uint32_t word : g) {
+            std::memcpy(data, &word, 4);
+            data += 4;
+        }
+    return m;
 }
 
 // What a message box said: its caption and text.

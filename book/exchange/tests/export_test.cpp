@@ -229,4 +229,85 @@ TEST_F(Export, AnEntryWithAValueCutAtItsColumnStaysInTheBook) {
     });
 }
 
+TEST_F(Export, LineBreaksAreReplacedOnlyWhenTheOptionsSaySo) {
+    const struct {
+        int32_t replace, with;
+        const char *street;
+    } cases[] = {{0, EXCHANGE_BREAK_TAB, "1 Engine Lane\r\nLondon"},
+                 {1, EXCHANGE_BREAK_TAB, "1 Engine Lane\tLondon"},
+                 {1, EXCHANGE_BREAK_SPACE, "1 Engine Lane London"},
+                 {1, EXCHANGE_BREAK_LFCR, "1 Engine Lane\n\rLondon"}};
+    for (const auto &c : cases) {
+        Run([&](HWND window) {
+            PSECTIONINST s = AddressSection(window);
+            StoreThree(window, s);
+            auto options = [window, &c] {
+                EXPORTOPTIONS &o = Book_GetImportDialog(window)->exportOptions;
+                o.replaceLineBreaks = c.replace;
+                o.lineBreakReplacement = c.with;
+            };
+            ASSERT_EQ(RunCommand(window, BOOK_CMD_FILEEXPORT, File("breaks.txt"), options), PUMP_CONTINUE)
+                << PlGetPendingError();
+            const Rows read = ReadBack("csv", File("breaks.txt"));
+            ASSERT_EQ(read.size(), 4u);
+            EXPECT_EQ(read[1][5], c.street) << c.replace << " " << c.with;
+            EXPECT_EQ(read[1][0], "Ada");
+        });
+        std::filesystem::remove(File("breaks.txt"));
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST_F(Export, ColumnsOfOneNameAreNumberedInHexadecimalWithinTheDriversLength) {
+    // A saved mapping sends the first name into seventeen columns: the
+    // names after the first take 1 to f, then 10, cut so that the number
+    // fits the ten characters of a dBASE field.
+    std::vector<uint32_t> group = {0, 17};
+    for (uint32_t i = 0; i < 17; ++i)
+        group.push_back(i);
+    const struct {
+        const char *type, *file, *reader;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"Text, comma separated (*.txt)",
+         "names.txt",
+         "csv",
+         {"Firstname", "Firstname1", "Firstname2", "Firstname3", "Firstname4", "Firstname5", "Firstname6", "Firstname7",
+          "Firstname8", "Firstname9", "Firstnamea", "Firstnameb", "Firstnamec", "Firstnamed", "Firstnamee",
+          "Firstnamef", "Firstname10"}},
+        {"dBASE (*.dbf)",
+         "names.dbf",
+         "dbf",
+         {"FIRSTNAME", "FIRSTNAME1", "FIRSTNAME2", "FIRSTNAME3", "FIRSTNAME4", "FIRSTNAME5", "FIRSTNAME6", "FIRSTNAME7",
+          "FIRSTNAME8", "FIRSTNAME9", "FIRSTNAMEA", "FIRSTNAMEB", "FIRSTNAMEC", "FIRSTNAMED", "FIRSTNAMEE",
+          "FIRSTNAMEF", "FIRSTNAM10"}},
+    };
+    for (const auto &c : cases) {
+        Run([&](HWND window) {
+            PSECTIONINST s = AddressSection(window);
+            StoreThree(window, s);
+            auto map = [window, &c, &group] {
+                testkit::ChooseItem(cmb1, c.type);
+                Book_GetImportDialog(window)->currentMapping = MakeMapping(EXCHANGE_DIRECTION_EXPORT, {group});
+            };
+            ASSERT_EQ(RunCommand(window, BOOK_CMD_FILEEXPORT, File(c.file), map), PUMP_CONTINUE) << PlGetPendingError();
+            const Rows read = ReadBack(c.reader, File(c.file));
+            ASSERT_EQ(read.size(), 4u);
+            EXPECT_EQ(read[0], c.names);
+            EXPECT_EQ(read[3], std::vector<std::string>(17, "Grace"));
+        });
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST_F(Export, AnEmptySectionMakesATableOfNamesAlone) {
+    Run([&](HWND window) {
+        ASSERT_TRUE(AddressSection(window));
+        ASSERT_EQ(RunCommand(window, BOOK_CMD_FILEEXPORT, File("empty.csv")), PUMP_CONTINUE) << PlGetPendingError();
+        EXPECT_EQ(ReadBack("csv", File("empty.txt")), (Rows{kTextHeader}));
+    });
+}
+
 } // namespace

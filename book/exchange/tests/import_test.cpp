@@ -112,26 +112,6 @@ TEST_F(Import, TextOfADosFileIsTranslatedWhenItsCharacterSetIsChosen) {
     }
 }
 
-// A mapping block with groups of (source, count, targets).
-PMAPPING MakeMapping(const std::vector<std::vector<uint32_t>> &groups) {
-    size_t words = 0;
-    for (const auto &g : groups)
-        words += g.size();
-    HGLOBAL handle = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(MAPPING) + words * 4);
-    auto *m = static_cast<PMAPPING>(GlobalLock(handle));
-    m->handle = handle;
-    m->direction = EXCHANGE_DIRECTION_IMPORT;
-    m->groupCount = static_cast<uint32_t>(groups.size());
-    m->dataLength = static_cast<uint32_t>(words * 4);
-    auto *data = reinterpret_cast<uint8_t *>(m + 1);
-    for (const auto &g : groups)
-        for (uint32_t word : g) {
-            std::memcpy(data, &word, 4);
-            data += 4;
-        }
-    return m;
-}
-
 TEST_F(Import, ASavedMappingJoinsColumnsAndPassesOverColumnsTheFileLacks) {
     const std::string path = Copy("contacts.csv", "contacts.csv");
     Run([&](HWND window) {
@@ -140,7 +120,8 @@ TEST_F(Import, ASavedMappingJoinsColumnsAndPassesOverColumnsTheFileLacks) {
         // surname columns both into the surname (field ordinal 1); the phone
         // column (10) into the first name (ordinal 0).
         auto map = [window] {
-            Book_GetImportDialog(window)->currentMapping = MakeMapping({{40, 1, 0}, {0, 1, 1}, {1, 1, 1}, {10, 1, 0}});
+            Book_GetImportDialog(window)->currentMapping =
+                MakeMapping(EXCHANGE_DIRECTION_IMPORT, {{40, 1, 0}, {0, 1, 1}, {1, 1, 1}, {10, 1, 0}});
         };
         ASSERT_EQ(RunCommand(window, BOOK_CMD_FILEIMPORT, path, map), PUMP_CONTINUE) << PlGetPendingError();
         const auto rows = Entries(s, {ALS_ADDRESS_FIELD_FIRST, ALS_ADDRESS_FIELD_SURNAME, ALS_ADDRESS_FIELD_TITLE});
