@@ -52,6 +52,23 @@ OdbcEntries Odbc();
 // Whether the driver manager is bound (BookBindODBC).
 bool OdbcBound();
 
+// The environment and connection of an import or export, connected to the
+// private data source (BOOK_ODBC_DATA_SOURCE) with an empty user name and
+// password. Failures go through HandleSQLError; CloseConnection undoes what
+// OpenConnection did.
+struct Connection {
+    SQLHENV environment = nullptr;
+    SQLHDBC connection = nullptr;
+    bool connected = false;
+};
+bool OpenConnection(Connection *link);
+void CloseConnection(Connection *link);
+
+// The fields the section type keeps itself: their count (countEvent), then
+// a zeroed array of that many entries whose field numbers it fills
+// (listEvent). The entries are freed with LocalRelease.
+bool AskHandlerFields(HWND window, uint32_t countEvent, uint32_t listEvent, uint32_t *count, PHANDLERFIELD *entries);
+
 // ---- Lists ---------------------------------------------------------------------------
 
 // Every list record starts with its two links.

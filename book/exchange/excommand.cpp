@@ -55,6 +55,18 @@ void TellEntriesKept(HWND window, uint32_t kept) {
     PlMessageBox(window, g.hResources, caption.c_str(), kStrEntriesKept, MB_OK | MB_ICONINFORMATION, count);
 }
 
+// The section type's say before the work (event 5504 or 5498): it sets the
+// flags of the section's import or export, or refuses.
+bool SectionTypeTakesPart(HWND window, PIMPORTDIALOG state, uint32_t event, IMPORTEXPORTFLAGS *flags) {
+    PlStepWait(0);
+    flags->flags = 0;
+    flags->section = state->section;
+    if (!PumpRaiseObjectEvent(window, event, 0, reinterpret_cast<LPARAM>(flags), nullptr, nullptr))
+        return false;
+    PlStepWait(0);
+    return true;
+}
+
 } // namespace
 
 uint8_t ExchangeFormatVersion(uint32_t storeVersion) {
@@ -125,14 +137,9 @@ int32_t CALLBACK Book_OnFileImport(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
         return PUMP_FAILED;
     }
     const int32_t oldMode = PlSetReportMode(kErrOdbc, kErrorHeld);
-    PlStepWait(0);
     IMPORTEXPORTFLAGS flags{};
-    flags.section = state->section;
-    const bool accepted =
-        PumpRaiseObjectEvent(window, BE_IMPORTBEGIN, 0, reinterpret_cast<LPARAM>(&flags), nullptr, nullptr) != 0;
     int32_t result = PUMP_FAILED;
-    if (accepted) {
-        PlStepWait(0);
+    if (SectionTypeTakesPart(window, state, BE_IMPORTBEGIN, &flags)) {
         if (ODBC_Import(window, &flags, inst, state)) {
             DropCurrentMapping(state);
             PSECTIONINST s = state->section;
@@ -160,14 +167,9 @@ int32_t CALLBACK Book_OnFileExport(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     PlBeginWait();
     PBOOKINST inst = BookGetInstance(window);
     const int32_t oldMode = PlSetReportMode(kErrOdbc, kErrorHeld);
-    PlStepWait(0);
     IMPORTEXPORTFLAGS flags{};
-    flags.section = state->section;
-    const bool accepted =
-        PumpRaiseObjectEvent(window, BE_EXPORTBEGIN, 0, reinterpret_cast<LPARAM>(&flags), nullptr, nullptr) != 0;
     int32_t result = PUMP_FAILED;
-    if (accepted) {
-        PlStepWait(0);
+    if (SectionTypeTakesPart(window, state, BE_EXPORTBEGIN, &flags)) {
         state->entriesKept = 0;
         if (ODBC_Export(window, &flags, inst, state)) {
             DropCurrentMapping(state);

@@ -402,42 +402,20 @@ bool NameLess::operator()(const std::string &a, const std::string &b) const {
 int32_t ExportSection(HWND window, PIMPORTEXPORTFLAGS flags, PIMPORTDIALOG dialog) {
     if (!flags || !dialog || !flags->section || !flags->section->mainTable || !dialog->fileType)
         return PlReportError(kErrFailed, "export");
-    OdbcEntries o = Odbc();
     MEMTABLE *main = flags->section->mainTable;
     ExportInfo info{};
     info.context = kAllocContext;
     dialog->entriesKept = 0;
     bool ok = true;
-    if (flags->flags & EXCHANGE_FLAG_EXPORT_FIELDS) {
-        ok = PumpRaiseObjectEvent(window, BE_EXPORTFIELDCOUNT, 0, reinterpret_cast<LPARAM>(&info.handlerCount), nullptr,
-                                  nullptr) != 0;
-        if (ok && info.handlerCount) {
-            info.handlers = static_cast<PHANDLERFIELD>(LocalZero(info.handlerCount * sizeof(HANDLERFIELD)));
-            ok = info.handlers && PumpRaiseObjectEvent(window, BE_EXPORTFIELDLIST, info.handlerCount,
-                                                       reinterpret_cast<LPARAM>(info.handlers), nullptr, nullptr);
-        }
-    }
-    SQLHENV environment = nullptr;
-    SQLHDBC connection = nullptr;
-    bool connected = false, reached = false;
+    if (flags->flags & EXCHANGE_FLAG_EXPORT_FIELDS)
+        ok = AskHandlerFields(window, BE_EXPORTFIELDCOUNT, BE_EXPORTFIELDLIST, &info.handlerCount, &info.handlers);
+    Connection link;
+    const bool reached = ok;
     std::string table;
     Progress progress;
-    if (ok) {
-        reached = true;
-        SQLRETURN rc = o.AllocEnv(&environment);
-        ok = rc != SQL_ERROR || HandleSQLError(nullptr, environment, nullptr, nullptr, rc);
-        if (ok) {
-            rc = o.AllocConnect(environment, &connection);
-            ok = rc == SQL_SUCCESS || HandleSQLError(nullptr, environment, connection, nullptr, rc);
-        }
-        if (ok) {
-            auto *name = reinterpret_cast<SQLCHAR *>(const_cast<char *>(BOOK_ODBC_DATA_SOURCE));
-            SQLCHAR empty[] = "";
-            rc = o.Connect(connection, name, SQL_NTS, empty, SQL_NTS, empty, SQL_NTS);
-            connected = rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
-            ok = rc == SQL_SUCCESS || HandleSQLError(nullptr, environment, connection, nullptr, rc);
-        }
-    }
+    ok = ok && OpenConnection(&link);
+    SQLHENV environment = link.environment;
+    SQLHDBC connection = link.connection;
     ok = ok && GetDriverTypeInfo(environment, connection, info.context, &info.types, &info.driver);
     ok = ok && CreateFieldInfoList(&info, main, dialog);
     ok = ok && TemporaryTableName(dialog, &table);
@@ -452,12 +430,7 @@ int32_t ExportSection(HWND window, PIMPORTEXPORTFLAGS flags, PIMPORTDIALOG dialo
          ExportRecords(dialog, window, environment, connection, &info, flags, &dialog->exportOptions, table, &progress);
     CloseFieldInfoList(&info);
     CloseDriverTypeInfo(&info.types);
-    if (connected)
-        o.Disconnect(connection);
-    if (connection)
-        o.FreeConnect(connection);
-    if (environment)
-        o.FreeEnv(environment);
+    CloseConnection(&link);
     // The data file of a text table is the table's name with the driver's
     // extension unless its definition file says otherwise.
     std::string dataFile;

@@ -641,52 +641,23 @@ bool ImportTableRows(HWND window, PIMPORTDIALOG dialog, SQLHENV environment, SQL
 int32_t ImportIntoSection(HWND window, PIMPORTEXPORTFLAGS flags, PIMPORTDIALOG dialog) {
     if (!flags || !dialog || !flags->section || !flags->section->mainTable || !dialog->fileType)
         return PlReportError(kErrFailed, "import");
-    OdbcEntries o = Odbc();
     PlBeginWait();
     ImportInfo info{};
     info.context = kAllocContext;
-    SQLHENV environment = nullptr;
-    SQLHDBC connection = nullptr;
-    bool connected = false;
+    Connection link;
     bool ok = CreateDataSource(dialog) != 0;
     const bool sourceMade = ok;
-    if (ok && (flags->flags & EXCHANGE_FLAG_IMPORT_FIELDS)) {
-        ok = PumpRaiseObjectEvent(window, BE_IMPORTFIELDCOUNT, 0, reinterpret_cast<LPARAM>(&info.handlerCount), nullptr,
-                                  nullptr) != 0;
-        if (ok && info.handlerCount) {
-            info.handlers = static_cast<PHANDLERFIELD>(LocalZero(info.handlerCount * sizeof(HANDLERFIELD)));
-            ok = info.handlers && PumpRaiseObjectEvent(window, BE_IMPORTFIELDLIST, info.handlerCount,
-                                                       reinterpret_cast<LPARAM>(info.handlers), nullptr, nullptr);
-        }
-    }
-    if (ok) {
-        SQLRETURN rc = o.AllocEnv(&environment);
-        ok = rc != SQL_ERROR || HandleSQLError(nullptr, environment, nullptr, nullptr, rc);
-    }
-    if (ok) {
-        SQLRETURN rc = o.AllocConnect(environment, &connection);
-        ok = rc == SQL_SUCCESS || HandleSQLError(nullptr, environment, connection, nullptr, rc);
-    }
-    if (ok) {
-        auto *name = reinterpret_cast<SQLCHAR *>(const_cast<char *>(BOOK_ODBC_DATA_SOURCE));
-        SQLCHAR empty[] = "";
-        SQLRETURN rc = o.Connect(connection, name, SQL_NTS, empty, SQL_NTS, empty, SQL_NTS);
-        connected = rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
-        ok = rc == SQL_SUCCESS || HandleSQLError(nullptr, environment, connection, nullptr, rc);
-    }
-    ok = ok && GetDriverTypeInfo(environment, connection, info.context, &info.types, nullptr);
-    ok = ok && CreateColumnBindingList(environment, connection, dialog->tableName, flags, &info, dialog->currentMapping,
-                                       dialog);
-    ok = ok && ImportTableRows(window, dialog, environment, connection, dialog->tableName, flags, &info);
+    if (ok && (flags->flags & EXCHANGE_FLAG_IMPORT_FIELDS))
+        ok = AskHandlerFields(window, BE_IMPORTFIELDCOUNT, BE_IMPORTFIELDLIST, &info.handlerCount, &info.handlers);
+    ok = ok && OpenConnection(&link);
+    ok = ok && GetDriverTypeInfo(link.environment, link.connection, info.context, &info.types, nullptr);
+    ok = ok && CreateColumnBindingList(link.environment, link.connection, dialog->tableName, flags, &info,
+                                       dialog->currentMapping, dialog);
+    ok = ok && ImportTableRows(window, dialog, link.environment, link.connection, dialog->tableName, flags, &info);
     CloseBindings(&info.bindings);
     CloseColumnInfo(&info.columns);
     CloseDriverTypeInfo(&info.types);
-    if (connected)
-        o.Disconnect(connection);
-    if (connection)
-        o.FreeConnect(connection);
-    if (environment)
-        o.FreeEnv(environment);
+    CloseConnection(&link);
     LocalRelease(info.handlers);
     if (sourceMade)
         DeleteDataSource(dialog);

@@ -56,6 +56,44 @@ bool OdbcBound() {
            g.odbcEntries[BOOK_ODBC_ERROR] != nullptr;
 }
 
+bool OpenConnection(Connection *link) {
+    OdbcEntries o = Odbc();
+    SQLRETURN rc = o.AllocEnv(&link->environment);
+    if (rc == SQL_ERROR && !HandleSQLError(nullptr, link->environment, nullptr, nullptr, rc))
+        return false;
+    rc = o.AllocConnect(link->environment, &link->connection);
+    if (rc != SQL_SUCCESS && !HandleSQLError(nullptr, link->environment, link->connection, nullptr, rc))
+        return false;
+    auto *name = reinterpret_cast<SQLCHAR *>(const_cast<char *>(BOOK_ODBC_DATA_SOURCE));
+    SQLCHAR empty[] = "";
+    rc = o.Connect(link->connection, name, SQL_NTS, empty, SQL_NTS, empty, SQL_NTS);
+    link->connected = rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
+    return rc == SQL_SUCCESS || HandleSQLError(nullptr, link->environment, link->connection, nullptr, rc);
+}
+
+void CloseConnection(Connection *link) {
+    OdbcEntries o = Odbc();
+    if (link->connected)
+        o.Disconnect(link->connection);
+    if (link->connection)
+        o.FreeConnect(link->connection);
+    if (link->environment)
+        o.FreeEnv(link->environment);
+    *link = Connection{};
+}
+
+bool AskHandlerFields(HWND window, uint32_t countEvent, uint32_t listEvent, uint32_t *count, PHANDLERFIELD *entries) {
+    *count = 0;
+    *entries = nullptr;
+    if (!PumpRaiseObjectEvent(window, countEvent, 0, reinterpret_cast<LPARAM>(count), nullptr, nullptr))
+        return false;
+    if (!*count)
+        return true;
+    *entries = static_cast<PHANDLERFIELD>(LocalZero(*count * sizeof(HANDLERFIELD)));
+    return *entries &&
+           PumpRaiseObjectEvent(window, listEvent, *count, reinterpret_cast<LPARAM>(*entries), nullptr, nullptr) != 0;
+}
+
 // ---- Lists ---------------------------------------------------------------------------
 
 bool ListInsertAfter(Link **head, Link *after, Link *node) {

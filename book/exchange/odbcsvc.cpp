@@ -109,6 +109,30 @@ void Ended(char *text, size_t size, SQLLEN indicator) {
     text[size - 1] = '\0';
 }
 
+// Fetches the statement's rows until there are none: each row (its bound
+// values emptied by reset first) becomes a new node that fill completes,
+// appended to the list.
+template <typename Node, typename Check, typename Reset, typename Fill>
+bool FetchRows(SQLHSTMT statement, Node **list, Check check, Reset reset, Fill fill) {
+    OdbcEntries o = Odbc();
+    for (;;) {
+        reset();
+        SQLRETURN rc = o.Fetch(statement);
+        if (rc == SQL_NO_DATA_FOUND)
+            return true;
+        if (!check(rc))
+            return false;
+        auto *node = static_cast<Node *>(LocalZero(sizeof(Node)));
+        if (!node)
+            return false;
+        fill(node);
+        if (!ListInsertAfter(reinterpret_cast<Link **>(list), nullptr, AsLink(node))) {
+            LocalRelease(node);
+            return false;
+        }
+    }
+}
+
 template <typename T> bool CloseList(T **list, bool stopAtFailure) {
     bool ok = true;
     while (*list) {
@@ -187,22 +211,12 @@ int32_t GetDriverTypeInfo(SQLHENV environment, SQLHDBC connection, int32_t, PDRI
               check(o.BindCol(statement, 3, SQL_C_LONG, &precision, sizeof precision, &lengths[2])) &&
               check(o.BindCol(statement, 6, SQL_C_CHAR, row.createParams, sizeof row.createParams, &lengths[3])) &&
               check(o.BindCol(statement, 13, SQL_C_CHAR, row.localTypeName, sizeof row.localTypeName, &lengths[4]));
-    while (ok) {
+    auto reset = [&] {
         row = DRIVERTYPEINFO{};
         sqlType = 0;
         precision = 0;
-        SQLRETURN rc = o.Fetch(statement);
-        if (rc == SQL_NO_DATA_FOUND)
-            break;
-        if (!check(rc)) {
-            ok = false;
-            break;
-        }
-        auto *node = static_cast<PDRIVERTYPEINFO>(LocalZero(sizeof(DRIVERTYPEINFO)));
-        if (!node) {
-            ok = false;
-            break;
-        }
+    };
+    auto fill = [&](PDRIVERTYPEINFO node) {
         Ended(row.typeName, sizeof row.typeName, lengths[0]);
         Ended(row.createParams, sizeof row.createParams, lengths[3]);
         Ended(row.localTypeName, sizeof row.localTypeName, lengths[4]);
@@ -212,11 +226,8 @@ int32_t GetDriverTypeInfo(SQLHENV environment, SQLHDBC connection, int32_t, PDRI
         node->sqlType = lengths[1] == SQL_NULL_DATA ? 0 : sqlType;
         node->precision = lengths[2] == SQL_NULL_DATA || precision < 0 ? 0 : static_cast<uint32_t>(precision);
         node->paramCount = CountParams(node->createParams);
-        if (!ListInsertAfter(reinterpret_cast<Link **>(list), nullptr, AsLink(node))) {
-            LocalRelease(node);
-            ok = false;
-        }
-    }
+    };
+    ok = ok && FetchRows(statement, list, check, reset, fill);
     if (ok && info) {
         char version[kVersionSize] = "";
         uint16_t nameLength = 0;
@@ -286,22 +297,12 @@ int32_t GetColumnInfo(SQLHENV environment, SQLHDBC connection, LPCSTR table, int
               check(o.BindCol(statement, 8, SQL_C_LONG, &length, sizeof length, &lengths[3])) &&
               check(o.BindCol(statement, 9, SQL_C_SHORT, &scale, sizeof scale, &lengths[4]));
     uint16_t number = 0;
-    while (ok) {
+    auto reset = [&] {
         row.columnName[0] = '\0';
         sqlType = scale = 0;
         precision = length = 0;
-        SQLRETURN rc = o.Fetch(statement);
-        if (rc == SQL_NO_DATA_FOUND)
-            break;
-        if (!check(rc)) {
-            ok = false;
-            break;
-        }
-        auto *node = static_cast<PODBC_COLUMNDESC>(LocalZero(sizeof(ODBC_COLUMNDESC)));
-        if (!node) {
-            ok = false;
-            break;
-        }
+    };
+    auto fill = [&](PODBC_COLUMNDESC node) {
         Ended(row.columnName, sizeof row.columnName, lengths[1]);
         std::memcpy(node->columnName, row.columnName, sizeof node->columnName);
         node->columnNumber = ++number;
@@ -309,11 +310,8 @@ int32_t GetColumnInfo(SQLHENV environment, SQLHDBC connection, LPCSTR table, int
         node->precision = precision < 0 ? 0 : static_cast<uint32_t>(precision);
         node->bufferLength = ColumnBufferLength(sqlType, length < 0 ? 0 : length);
         node->scale = scale;
-        if (!ListInsertAfter(reinterpret_cast<Link **>(list), nullptr, AsLink(node))) {
-            LocalRelease(node);
-            ok = false;
-        }
-    }
+    };
+    ok = ok && FetchRows(statement, list, check, reset, fill);
     o.FreeStmt(statement, SQL_DROP);
     if (!ok)
         CloseColumnInfo(list);
