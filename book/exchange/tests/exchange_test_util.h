@@ -146,19 +146,6 @@ class ExchangeTest : public booktest::AddressTypesTest {
         AddressTypesTest::TearDown();
         PlSetReportMode(95, PL_REPORT_SHOW);
     }
-    // Runs the book (its client 800 x 600); an unsaved book is left so.
-    void Run(const std::function<void(HWND)> &action) {
-        bool finished = false;
-        booktest::RunBook([&](HWND window) {
-            pageviewtest::SizeClient(window, 800, 600);
-            action(window);
-            finished = !HasFatalFailure();
-            MEMFILE *file = BookGetInstance(window)->hFile;
-            if (file && RsIsFileChanged(file))
-                testkit::Respond("leave the book unsaved", [] { testkit::PressButton(IDNO); });
-        });
-        EXPECT_TRUE(finished);
-    }
     std::string File(const std::string &name) const { return data_ + "/" + name; }
     // Copies a fixture into the test's files under a name.
     std::string Copy(const char *fixture, const std::string &name) const {
