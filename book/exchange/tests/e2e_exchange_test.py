@@ -114,15 +114,10 @@ def main():
     xvfb, display = start_xvfb()
     proc = None
     try:
-        env = dict(os.environ, DISPLAY=display, KESTRANE_SETTINGS_DIR=os.path.join(work, "settings"),
-                   KESTRANE_TEMP_DIR=os.path.join(work, "tmp"), KESTRANE_DATA_DIR=os.path.join(work, "data"),
-                   ODBCSYSINI=os.path.join(work, "odbc"), ODBCINI=os.path.join(work, "settings", "ODBC.INI"))
-        env.pop("KESTRANE_DISPLAY", None)
-        for d in ("settings", "tmp", "data", "odbc", "files"):
-            os.makedirs(os.path.join(work, d), exist_ok=True)
-        book.write_user_settings(work)
+        env = book.book_environment(display, work)
         register_driver(env, launcher, work)
         files = os.path.join(work, "files")
+        os.makedirs(files)
         contacts = os.path.join(files, "contacts.csv")
         shutil.copyfile(FIXTURE, contacts)
         errors = os.path.join(work, "stderr.txt")
