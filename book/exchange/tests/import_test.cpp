@@ -80,6 +80,22 @@ TEST_F(Import, AValueTooLongForItsFieldStopsTheImportAndKeepsTheRowsBefore) {
     });
 }
 
+TEST_F(Import, ATextHoldingANulStopsTheImport) {
+    // Made here: a NUL byte inside the second row's surname.
+    const std::string path = File("nul.csv");
+    ASSERT_TRUE(testkit::WriteFile(path, std::string("First Name,Surname\r\nAda,Lovelace\r\nGrace,Hop\0per\r\n"
+                                                     "Alan,Turing\r\n",
+                                                     62)));
+    Run([&](HWND window) {
+        PSECTIONINST s = AddressSection(window);
+        EXPECT_EQ(RunCommand(window, BOOK_CMD_FILEIMPORT, path), PUMP_FAILED);
+        EXPECT_EQ(PlGetPendingError(), static_cast<uint32_t>(PL_ERROR_INTERNAL));
+        PlClearError();
+        EXPECT_EQ(Entries(s, {ALS_ADDRESS_FIELD_FIRST, ALS_ADDRESS_FIELD_SURNAME}),
+                  (std::vector<std::vector<std::string>>{{"Ada", "Lovelace"}}));
+    });
+}
+
 TEST_F(Import, AFileNameHoldingABackquoteImports) {
     const std::string path = Copy("contacts.csv", "con`tacts.csv");
     Run([&](HWND window) {
