@@ -20,16 +20,6 @@ const AlsListType *Type(PSTATICEVENTDATA data) { return reinterpret_cast<const A
 
 bool Mine(PSTATICEVENTDATA data, PSECTIONINST s) { return s && AlsTypeOfSection(s) == Type(data); }
 
-// The content section of this type whose main table holds the record.
-PSECTIONINST SectionOf(HWND window, PSTATICEVENTDATA data, MEMREC *record) {
-    PBOOKINST inst = BookGetInstance(window);
-    MEMTABLE *table = record ? RsGetRecordTable(record) : nullptr;
-    for (PSECTIONINST s = inst ? inst->pFirstSection : nullptr; s && table; s = s->next)
-        if (Mine(data, s) && s->mainTable == table)
-            return s;
-    return nullptr;
-}
-
 const FIELDDEF *Definition(const AlsListType *type, uint32_t field) {
     for (uint32_t i = 0; i < type->fieldCount; ++i)
         if (type->fields[i].number == field)
@@ -80,7 +70,7 @@ uint16_t FormOf(const AlsListType *type, MEMREC *record) {
 // Event 5509: an imported entry gets its form and keys, and is taken.
 int32_t CALLBACK OnImportRecord(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     auto *check = reinterpret_cast<PIMPORTCHECK>(block->lParam);
-    if (!check || !SectionOf(block->hwnd, data, check->record))
+    if (!check || !AlsSectionOfRecord(block->hwnd, data, check->record))
         return PUMP_CONTINUE;
     const AlsListType *type = Type(data);
     if (type->formField && type->secondForm) {

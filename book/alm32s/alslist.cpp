@@ -115,16 +115,6 @@ int32_t IndexOf(const ListSection *list, MEMREC *record) {
     return -1;
 }
 
-// The content section (of this type) whose main table holds the record.
-PSECTIONINST SectionOfRecord(HWND window, PSTATICEVENTDATA data, MEMREC *record) {
-    PBOOKINST inst = BookGetInstance(window);
-    MEMTABLE *table = record ? RsGetRecordTable(record) : nullptr;
-    for (PSECTIONINST s = inst ? inst->pFirstSection : nullptr; s && table; s = s->next)
-        if (Mine(data, s) && s->mainTable == table)
-            return s;
-    return nullptr;
-}
-
 BOOL TurnToEntry(HWND window, PSECTIONINST s, ListSection *list, int32_t index) {
     int32_t page = index < 0 ? 0 : index / list->type->perPage;
     return Book_TurnTo(window, BOOK_TURN_PAGE, s, page, page % 2 == 0 ? 1 : 0);
@@ -407,7 +397,7 @@ int32_t CALLBACK OnShowInsertDialog(PEVENTPARMBLOCK block, PSTATICEVENTDATA data
 int32_t CALLBACK OnRecordAdd(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     auto *request = reinterpret_cast<PRECORDADDREQUEST>(block->lParam);
     HWND window = block->hwnd;
-    PSECTIONINST s = request ? SectionOfRecord(window, data, request->record) : nullptr;
+    PSECTIONINST s = request ? AlsSectionOfRecord(window, data, request->record) : nullptr;
     ListSection *list = Mine(data, s);
     if (!list)
         return PUMP_CONTINUE;
@@ -513,6 +503,15 @@ std::vector<const AlsListType *> &Started() {
 }
 
 } // namespace
+
+PSECTIONINST AlsSectionOfRecord(HWND window, PSTATICEVENTDATA data, MEMREC *record) {
+    PBOOKINST inst = BookGetInstance(window);
+    MEMTABLE *table = record ? RsGetRecordTable(record) : nullptr;
+    for (PSECTIONINST s = inst ? inst->pFirstSection : nullptr; s && table; s = s->next)
+        if (Mine(data, s) && s->mainTable == table)
+            return s;
+    return nullptr;
+}
 
 BOOL CALLBACK AlsFieldTextPaint(HWND window, HDC dc, POBJECTTREE, POBJECTDATA data) {
     PCONTAINERCREATE e = data ? ContainerElement(data) : nullptr;

@@ -84,5 +84,9 @@ void AlsFieldText(MEMREC *record, uint32_t field, char *buffer, uint32_t size);
 // The type of a section the engine shows, or null.
 const AlsListType *AlsTypeOfSection(PSECTIONINST section);
 
+// The content section of the type (data: its registration's context) whose
+// main table holds the record, or null.
+PSECTIONINST AlsSectionOfRecord(HWND window, PSTATICEVENTDATA data, MEMREC *record);
+
 // The entry dialog: new (record null) or edit. Answers IDOK, IDCANCEL or -1.
 INT_PTR AlsRunEntryDialog(HWND window, PSECTIONINST section, const AlsListType *type, MEMREC *record);
