@@ -196,8 +196,9 @@ TEST_F(Export, TheOverwriteQuestionComesFirstAndNoLeavesFileAndEntries) {
             EXPECT_NE(box.text.find("old.txt"), std::string::npos) << box.text;
             EXPECT_EQ(Contents(File("old.txt")) == "keep me\r\n", c.kept);
             EXPECT_EQ(Entries(s, kExported).size(), c.entries);
-            if (!c.kept)
+            if (!c.kept) {
                 EXPECT_EQ(ReadBack("csv", File("old.txt")).size(), 4u);
+            }
         });
         if (HasFatalFailure())
             return;
