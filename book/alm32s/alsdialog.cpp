@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kTextLimit = 127; // characters of one field
+constexpr int kTextLimit = kAlsTextLimit;
 constexpr size_t kTextSize = kTextLimit + 1;
 constexpr size_t kCaptionSize = 80;
 

@@ -115,16 +115,6 @@ int32_t IndexOf(const ListSection *list, MEMREC *record) {
     return -1;
 }
 
-// The content section (of this type) whose main table holds the record.
-PSECTIONINST SectionOfRecord(HWND window, PSTATICEVENTDATA data, MEMREC *record) {
-    PBOOKINST inst = BookGetInstance(window);
-    MEMTABLE *table = record ? RsGetRecordTable(record) : nullptr;
-    for (PSECTIONINST s = inst ? inst->pFirstSection : nullptr; s && table; s = s->next)
-        if (Mine(data, s) && s->mainTable == table)
-            return s;
-    return nullptr;
-}
-
 BOOL TurnToEntry(HWND window, PSECTIONINST s, ListSection *list, int32_t index) {
     int32_t page = index < 0 ? 0 : index / list->type->perPage;
     return Book_TurnTo(window, BOOK_TURN_PAGE, s, page, page % 2 == 0 ? 1 : 0);
@@ -407,7 +397,7 @@ int32_t CALLBACK OnShowInsertDialog(PEVENTPARMBLOCK block, PSTATICEVENTDATA data
 int32_t CALLBACK OnRecordAdd(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     auto *request = reinterpret_cast<PRECORDADDREQUEST>(block->lParam);
     HWND window = block->hwnd;
-    PSECTIONINST s = request ? SectionOfRecord(window, data, request->record) : nullptr;
+    PSECTIONINST s = request ? AlsSectionOfRecord(window, data, request->record) : nullptr;
     ListSection *list = Mine(data, s);
     if (!list)
         return PUMP_CONTINUE;
@@ -514,6 +504,15 @@ std::vector<const AlsListType *> &Started() {
 
 } // namespace
 
+PSECTIONINST AlsSectionOfRecord(HWND window, PSTATICEVENTDATA data, MEMREC *record) {
+    PBOOKINST inst = BookGetInstance(window);
+    MEMTABLE *table = record ? RsGetRecordTable(record) : nullptr;
+    for (PSECTIONINST s = inst ? inst->pFirstSection : nullptr; s && table; s = s->next)
+        if (Mine(data, s) && s->mainTable == table)
+            return s;
+    return nullptr;
+}
+
 BOOL CALLBACK AlsFieldTextPaint(HWND window, HDC dc, POBJECTTREE, POBJECTDATA data) {
     PCONTAINERCREATE e = data ? ContainerElement(data) : nullptr;
     if (!e || !dc)
@@ -600,5 +599,12 @@ int32_t AlsListStart(HWND window, PSECTIONTYPE descriptor, const AlsListType *ty
     for (const auto &row : rows)
         if (!PumpAddTransientEventEvent(window, row.event, PUMP_POS_END, &context, row.handler, nullptr, BE_PURGEDLL))
             return 0;
-    return 1;
+    return AlsExchangeStart(window, &context) ? 1 : 0;
+}
+
+bool AlsListChanged(HWND window, PSECTIONINST section) {
+    if (!AlsTypeOfSection(section))
+        return true;
+    auto *list = static_cast<ListSection *>(section->typeData);
+    return Load(section, list) && BookReconstructPages(window, section, -1);
 }

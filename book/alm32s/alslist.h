@@ -56,6 +56,15 @@ struct AlsListType {
 // Registers the engine's handlers for type on the book window and fills the
 // descriptor; nonzero on success.
 int32_t AlsListStart(HWND window, PSECTIONTYPE descriptor, const AlsListType *type);
+// The engine's answers to import and export (alsexchange.cpp), with the
+// context of AlsListStart's handlers.
+bool AlsExchangeStart(HWND window, PSTATICEVENTDATA context);
+// Reads the section's entries again and rebuilds its pages (a section of
+// another type: nothing to do).
+bool AlsListChanged(HWND window, PSECTIONINST section);
+
+// The longest text of one field of an entry.
+constexpr int kAlsTextLimit = 127;
 
 // The address book's table.
 extern const AlsListType kAlsAddressType;
@@ -74,6 +83,10 @@ void AlsFieldText(MEMREC *record, uint32_t field, char *buffer, uint32_t size);
 
 // The type of a section the engine shows, or null.
 const AlsListType *AlsTypeOfSection(PSECTIONINST section);
+
+// The content section of the type (data: its registration's context) whose
+// main table holds the record, or null.
+PSECTIONINST AlsSectionOfRecord(HWND window, PSTATICEVENTDATA data, MEMREC *record);
 
 // The entry dialog: new (record null) or edit. Answers IDOK, IDCANCEL or -1.
 INT_PTR AlsRunEntryDialog(HWND window, PSECTIONINST section, const AlsListType *type, MEMREC *record);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "alm32b/commands.h"
+#include "alm32b/exchange.h"
 #include "alm32b/file.h"
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
@@ -314,7 +315,7 @@ bool AddSave(HWND window, UINT command, bool dialog, const STATICEVENTDATA *cont
 
 } // namespace
 
-int32_t ShellOpenBookHandlers(HWND window, PBOOKINST inst, PEVENTPARMBLOCK, PSTATICEVENTDATA) {
+int32_t ShellOpenBookHandlers(HWND window, PBOOKINST inst, PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     uint32_t level = RsGetFileLevel(inst->hFile);
     bool platform = g.StorageKind != BOOK_STORAGE_GROUPWARE;
     BOOKSAVERECORD *record = ShellSaveRecord();
@@ -339,7 +340,7 @@ int32_t ShellOpenBookHandlers(HWND window, PBOOKINST inst, PEVENTPARMBLOCK, PSTA
                                     BE_FILECLOSED))
         return 0;
     if (!PumpAddTransientEventEvent(window, WM_KEYDOWN, PUMP_POS_END, nullptr, Book_OnKey, nullptr, BE_FILECLOSED) ||
-        !ShellSlot("Book_EnableImportExportMenuItems"))
+        !Book_EnableImportExportMenuItems(block, data))
         return 0;
     return PumpAddTransientEventEvent(window, BE_CHECKSAVE, PUMP_POS_END, nullptr, Book_OnCheckSave, nullptr,
                                       BE_FILECLOSED) &&

@@ -10,6 +10,7 @@
 #include "alm32b/commands.h"
 #include "alm32b/covers.h"
 #include "alm32b/events.h"
+#include "alm32b/exchange.h"
 #include "alm32b/globals.h"
 #include "alm32b/pageview.h"
 #include "alm32b/shell.h"
@@ -239,7 +240,7 @@ int32_t Book_Close(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
         RsCloseTable(inst->hSectionsTable, 0);
     inst->hSectionsTable = nullptr;
     ShellAreaFileClose(block, data, inst->hFile);
-    ShellSlot("Book_DisableImportExportMenuItems");
+    Book_DisableImportExportMenuItems(window);
     if (!inst->fUntitled)
         ShellSlot("UnRegisterDDEFileName");
     return 1;

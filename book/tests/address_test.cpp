@@ -123,21 +123,7 @@ BOOL CALLBACK FindTab(HWND, POBJECTTREE node, void *user) {
     return TRUE;
 }
 
-class BookAddress : public booktest::AddressTypesTest {
-  protected:
-    void Run(const std::function<void(HWND)> &action) {
-        bool finished = false;
-        booktest::RunBook([&](HWND window) {
-            pageviewtest::SizeClient(window, 800, 600);
-            action(window);
-            finished = !HasFatalFailure();
-            MEMFILE *file = BookGetInstance(window)->hFile;
-            if (file && RsIsFileChanged(file))
-                testkit::Respond("leave the book unsaved", [] { testkit::PressButton(IDNO); });
-        });
-        EXPECT_TRUE(finished);
-    }
-};
+using BookAddress = booktest::AddressTypesTest;
 
 TEST_F(BookAddress, ANewBookGetsAnAddressDividerAndSection) {
     Run([](HWND window) {

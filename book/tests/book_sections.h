@@ -97,6 +97,20 @@ class AddressTypesTest : public ::testing::Test {
         testkit::ClearResponses();
         PlClearError();
     }
+    // Runs the book (its client 800 x 600); a book the action changed is
+    // left unsaved.
+    void Run(const std::function<void(HWND)> &action) {
+        bool finished = false;
+        booktest::RunBook([&](HWND window) {
+            pageviewtest::SizeClient(window, 800, 600);
+            action(window);
+            finished = !HasFatalFailure();
+            MEMFILE *file = BookGetInstance(window)->hFile;
+            if (file && RsIsFileChanged(file))
+                testkit::Respond("leave the book unsaved", [] { testkit::PressButton(IDNO); });
+        });
+        EXPECT_TRUE(finished);
+    }
 };
 
 // One section record: type, name, sequence (the covers hold 0 and the

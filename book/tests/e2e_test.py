@@ -204,6 +204,20 @@ def write_user_settings(work):
                 "[Software\\Zorva\\Almerind\\97.1\\UserSetup]\n\"AnimatedPageTurn\"=dword:00000000\n")
 
 
+def book_environment(display, work):
+    """The environment of a book on the display with its settings, temporary
+    files, data and ODBC settings under work (the directories made, the
+    user's settings written)."""
+    env = dict(os.environ, DISPLAY=display, KESTRANE_SETTINGS_DIR=os.path.join(work, "settings"),
+               KESTRANE_TEMP_DIR=os.path.join(work, "tmp"), KESTRANE_DATA_DIR=os.path.join(work, "data"),
+               ODBCSYSINI=os.path.join(work, "odbc"), ODBCINI=os.path.join(work, "settings", "ODBC.INI"))
+    env.pop("KESTRANE_DISPLAY", None)
+    for d in ("settings", "tmp", "data", "odbc"):
+        os.makedirs(os.path.join(work, d), exist_ok=True)
+    write_user_settings(work)
+    return env
+
+
 def press_closing_key(display, key):
     """Presses a key that closes the focused window (a dialog's Return):
     to the focused window, not with --window, so that the key's release
@@ -282,13 +296,7 @@ def main():
     xvfb, display = start_xvfb()
     proc = None
     try:
-        env = dict(os.environ, DISPLAY=display, KESTRANE_SETTINGS_DIR=os.path.join(work, "settings"),
-                   KESTRANE_TEMP_DIR=os.path.join(work, "tmp"), KESTRANE_DATA_DIR=os.path.join(work, "data"),
-                   ODBCSYSINI=os.path.join(work, "odbc"), ODBCINI=os.path.join(work, "settings", "ODBC.INI"))
-        env.pop("KESTRANE_DISPLAY", None)
-        for d in ("settings", "tmp", "data", "odbc"):
-            os.makedirs(os.path.join(work, d), exist_ok=True)
-        write_user_settings(work)
+        env = book_environment(display, work)
         errors = os.path.join(work, "stderr.txt")
 
         def text():
