@@ -11,8 +11,6 @@
 // the new file of a save killed before its rename is gone once the
 // document is opened.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,8 +23,9 @@
 
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/docfile/docstream.h"
+#include "kestrane/dbcore/tests/library_fixture.h"
+#include "platform/testkit/killed_child.h"
 #include "platform/testkit/testkit.h"
-#include "zvsqry01/xapi.h"
 
 namespace {
 
@@ -70,51 +69,33 @@ int32_t ReadSaveNumber(DocLoadContext *ctx, uint16_t, uint32_t length, void *) {
     return 0;
 }
 
-struct Report {
-    char kind; // 'S' a save starts, 'A' acknowledged
-    uint32_t k;
-};
-
-class DocumentKillTest : public ::testing::Test {
+class DocumentKillTest : public dbcore_test::LibraryTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(testkit::CopyFromBuild("zvqr1cen.res"));
-        ASSERT_TRUE(testkit::CopyFromBuild("expresen.res"));
-        ASSERT_EQ(XInit(&drivers_, &count_, nullptr, nullptr, &host_, &intl_, &locale_, "EN", user_, pass_), 0);
+        StartLibrary();
         ASSERT_EQ(RegisterDocumentWriter(kWriteOrderNamedTexts, WriteSaveNumber, nullptr), 0);
         ASSERT_EQ(RegisterDocumentReader(kSaveTag, ReadSaveNumber, nullptr), 0);
     }
     void TearDown() override {
         UnregisterDocumentWriter(WriteSaveNumber);
         UnregisterDocumentReader(kSaveTag);
-        XExit();
+        StopLibrary();
     }
 
-    // The child: saves the document until it is killed, reporting on fd.
+    // The child: saves the document until it is killed, reporting "S k"
+    // before save k and "A k" once it is acknowledged.
     [[noreturn]] static void Writer(const std::string &path, int fd, uint32_t nextK) {
         ADocumentFile *doc = NewDocumentFile();
         if (doc == nullptr)
             _exit(2);
-        auto report = [&](char kind, uint32_t k) {
-            const std::string line = std::string(1, kind) + " " + std::to_string(k) + "\n";
-            if (write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
-                _exit(3);
-        };
         for (uint32_t k = nextK;; ++k) {
             g_saving = k;
-            report('S', k);
+            testkit::ReportLine(fd, "S " + std::to_string(k));
             if (SaveDocumentFile(doc, path.c_str()) != 0)
                 _exit(4);
-            report('A', k);
+            testkit::ReportLine(fd, "A " + std::to_string(k));
         }
     }
-
-    DriverInfo *drivers_ = nullptr;
-    int32_t count_ = 0;
-    HostServices host_{};
-    uint8_t *intl_ = nullptr;
-    ExprLocale *locale_ = nullptr;
-    char user_[64] = "", pass_[64] = "";
 };
 
 TEST_F(DocumentKillTest, AKilledSaveLosesNothingItAcknowledged) {
@@ -131,57 +112,25 @@ TEST_F(DocumentKillTest, AKilledSaveLosesNothingItAcknowledged) {
     uint32_t nextK = 1;
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            Writer(path, fds[1], nextK);
-        }
-        close(fds[1]);
-
-        // Reports up to the chosen one, then the kill, at once or a moment
-        // later (so that it lands anywhere in a save, also between its
-        // rename and its acknowledgement); reports already in the pipe after
-        // it still count.
-        const uint32_t killAfter = 1 + static_cast<uint32_t>(rng() % 16);
-        const useconds_t delay = rng() % 2 == 0 ? 0 : static_cast<useconds_t>(rng() % kMostDelayMicroseconds);
-        std::vector<Report> reports;
-        std::string pending;
-        bool killed = false;
-        char chunk[256];
-        for (;;) {
-            ssize_t n = read(fds[0], chunk, sizeof chunk);
-            if (n <= 0)
-                break;
-            pending.append(chunk, static_cast<size_t>(n));
-            size_t eol;
-            while ((eol = pending.find('\n')) != std::string::npos) {
-                Report r{};
-                ASSERT_EQ(std::sscanf(pending.c_str(), "%c %u", &r.kind, &r.k), 2) << pending;
-                pending.erase(0, eol + 1);
-                reports.push_back(r);
-                if (!killed && reports.size() >= killAfter) {
-                    if (delay != 0)
-                        usleep(delay);
-                    kill(child, SIGKILL);
-                    killed = true;
-                }
-            }
-        }
-        close(fds[0]);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: status " << status;
+        // The kill comes right after the chosen report or a moment later,
+        // so that it lands anywhere in a save, also between its rename and
+        // its acknowledgement.
+        const size_t killAfter = 1 + rng() % 16;
+        const unsigned delay = rng() % 2 == 0 ? 0 : static_cast<unsigned>(rng() % kMostDelayMicroseconds);
+        const testkit::KilledWriter run =
+            testkit::RunAndKill([&](int fd) { Writer(path, fd, nextK); }, killAfter, delay);
+        ASSERT_TRUE(run.killed) << "the writer stopped by itself: status " << run.status;
 
         uint32_t inFlight = kNoSave;
-        for (const Report &r : reports) {
-            if (r.kind == 'A')
-                acknowledged = r.k, inFlight = kNoSave;
+        for (const std::string &line : run.lines) {
+            char kind = 0;
+            uint32_t k = 0;
+            ASSERT_EQ(std::sscanf(line.c_str(), "%c %u", &kind, &k), 2) << line;
+            if (kind == 'A')
+                acknowledged = k, inFlight = kNoSave;
             else
-                inFlight = r.k;
-            nextK = std::max(nextK, r.k + 1);
+                inFlight = k;
+            nextK = std::max(nextK, k + 1);
         }
         ADocumentFile *doc = nullptr;
         g_found = kNoSave;
