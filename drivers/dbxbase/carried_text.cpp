@@ -175,6 +175,8 @@ void NoteRead(const CodePageMap &cp, const std::vector<FieldValue> &read) {
     }
 }
 
+bool AnyReadNoted() { return State().any.load(std::memory_order_acquire); }
+
 bool FindCopiedText(const CodePageMap &cp, std::string_view name, std::string_view text,
                     const std::vector<FieldValue> &record, uint8_t *out) {
     CarriedState &s = State();

@@ -55,6 +55,10 @@ struct FieldValue {
 // cp's page, when one of its texts holds a byte 1252 only shows.
 void NoteRead(const CodePageMap &cp, const std::vector<FieldValue> &read);
 
+// Whether anything was remembered (a cheap test before a record written is
+// described for FindCopiedText).
+bool AnyReadNoted();
+
 // The stored bytes (text.size() of them, into out) that the text value of
 // field `name` of a record written takes: those of the newest record read
 // that the record copies and that held the text there. record: the values

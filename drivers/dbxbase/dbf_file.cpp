@@ -751,12 +751,14 @@ int32_t EncodeRecord(const DbfHeader &h, const CodePageMap &cp, const std::vecto
             size_t len = 0;
             while (len < f.length && len < room && v[len] != 0)
                 ++len;
-            if (!cp.ansiAsStored && !writtenKnown) {
-                written = ValuesOf(h, fields, buffer, nullptr);
-                writtenKnown = true;
+            if (!cp.ansiAsStored && AnyReadNoted()) {
+                if (!writtenKnown) {
+                    written = ValuesOf(h, fields, buffer, nullptr);
+                    writtenKnown = true;
+                }
+                if (WriteCopiedText(cp, f.name, v, room, len, written, p))
+                    break; // a copy of a value read: the table's own bytes
             }
-            if (WriteCopiedText(cp, f.name, v, room, len, written, p))
-                break; // a copy of a value read: the table's own bytes
             if (int32_t r = EncodeText(cp, v, len, old ? old + f.offset : nullptr, f.length, p); r != kDbOk)
                 return r;
             break;
