@@ -302,7 +302,6 @@ TEST(CfbOtherWriters, ElementWithAnEmptyName) {
     lb->Release();
 }
 
-// Version 4 keeps 64-bit stream sizes: sizes no chain could hold.
 // A storage named "" (the name's terminator alone) as the GNOME
 // structured-file library writes one (data/make_empty_name.py): it opens
 // and its streams read; a file we add to keeps it whole, for us and for
@@ -370,6 +369,7 @@ TEST(CfbOtherWriters, StorageWithAnEmptyName) {
     root->Release();
 }
 
+// Version 4 keeps 64-bit stream sizes: sizes no chain could hold.
 TEST(CfbDamaged, Version4SizesBeyondTheFile) {
     const std::vector<uint8_t> good = ReadFileBytes(DataPath("v4.cfb"));
     ASSERT_FALSE(good.empty());
