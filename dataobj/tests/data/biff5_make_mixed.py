@@ -18,6 +18,8 @@ import struct
 
 import gi
 
+from biff_make_fixtures import bstr, rec, w
+
 gi.require_version("Gsf", "1")
 from gi.repository import Gsf  # noqa: E402
 
@@ -25,19 +27,6 @@ from gi.repository import Gsf  # noqa: E402
 GENERAL, DATE, DATE_TIME, ONE_DECIMAL, THREE_DECIMALS, TIME = 15, 16, 17, 18, 19, 20
 FORMATS = [(0, "General"), (14, "m/d/yy"), (22, "m/d/yy h:mm"), (20, "h:mm"), (164, "0.0"), (165, "0.000")]
 CELL_FORMATS = [(DATE, 14), (DATE_TIME, 22), (ONE_DECIMAL, 164), (THREE_DECIMALS, 165), (TIME, 20)]
-
-
-def rec(rtype, data=b""):
-    return struct.pack("<HH", rtype, len(data)) + data
-
-
-def w(*values):
-    return b"".join(struct.pack("<H", v) for v in values)
-
-
-def bstr(text):
-    raw = text.encode("cp1252")
-    return bytes([len(raw)]) + raw
 
 
 def xf(font, fmt, style):
