@@ -201,9 +201,9 @@ bool FindCopiedText(const CodePageMap &cp, std::string_view name, std::string_vi
                 if (p->first != p->second->serial || !Copies(record, *p->second))
                     continue; // read again later (listed further on), or not the record copied
                 // The field of the same name, else a field of this text (a
-                // copy into a field of another name).
+                // copy into a field of another name); a memo only a memo.
                 const Value *v = ValueNamed(*p->second, name);
-                if (v == nullptr || v->value != key)
+                if (!name.empty() && (v == nullptr || v->value != key))
                     for (const Value &other : p->second->values)
                         if (!other.stored.empty() && other.value == key)
                             v = &other;

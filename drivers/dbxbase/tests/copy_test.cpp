@@ -21,7 +21,7 @@ using namespace dbxtest;
 // The fixtures' fields: NAME C(10), FRAME C(8), N N(4,0), NOTE M; records
 // Ada and Bob hold frames 1252 shows alike, Cy the same text in plain
 // characters, Dee a frame of one line and a memo of 600.
-constexpr uint32_t kName = 0, kFrame = 1;
+constexpr uint32_t kName = 0, kFrame = 1, kNote = 3;
 constexpr uint32_t kFrameAt = 11, kFrameWidth = 8, kNoteAt = 23, kNoteWidth = 10;
 constexpr size_t kSourceRecords = 4;
 
@@ -177,6 +177,27 @@ TEST_F(DbxCopyTest, TextThatCopiesNoRecordReadIsWrittenAsItIs) {
     ASSERT_EQ(after.size(), before.size() + std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(after[before.size() + i].substr(kFrameAt, kFrameWidth), cases[i].frame) << cases[i].what;
+}
+
+// A memo takes the stored bytes of a memo read with its text, and of
+// nothing else: a memo typed with the text of a field read stays as typed.
+TEST_F(DbxCopyTest, AMemoCopiesOnlyAMemo) {
+    const std::string path = Fixture("box437", "memos");
+    TableHandle *t = Open(path);
+    ASSERT_NE(t, nullptr);
+    const auto records = ReadAllRecords(t, 4);
+    ASSERT_EQ(records.size(), kSourceRecords);
+    const std::string frame(static_cast<const char *>(DataBuffGetValuePtr(&t->fields[kFrame], records[0].data())));
+    const std::string memo = Memo(t, records[0].data(), static_cast<int32_t>(kNote));
+    for (const std::string &text : {frame, memo}) {
+        std::vector<uint8_t> buf = Record(t, {Text("Eve"), None(), Num(5), MemoText(text)});
+        ASSERT_EQ(XInsertRecord(t, buf.data(), 0), 0) << text;
+    }
+    ASSERT_EQ(XCloseTable(t), 0);
+    const std::vector<std::string> lines = ReaderLines(path);
+    ASSERT_EQ(lines.size(), kSourceRecords + 2);
+    EXPECT_EQ(lines[kSourceRecords], "R 0 Eve |  | 5.0000 | +-+| a<");
+    EXPECT_EQ(lines[kSourceRecords + 1], "R 0 Eve |  | 5.0000 | memo \u2551 \u255a\u2550\u255d end");
 }
 
 } // namespace
