@@ -109,17 +109,20 @@ TEST_F(DbxCopyTest, ACopiedRecordKeepsEveryStoredByte) {
         };
         EXPECT_EQ(frame(0), frame(2));
         EXPECT_EQ(frame(0).substr(0, 4), "+-+|");
-        if (c.way == FromTextsInABatch)
+        if (c.way == FromTextsInABatch) {
             ASSERT_EQ(XBeginInsert(to), 0);
+        }
         for (const auto &r : records) {
             std::vector<uint8_t> copy = c.way == AsRead ? r : Record(to, ValuesOf(t, r));
             ASSERT_EQ(XInsertRecord(to, copy.data(), 0), 0)
                 << static_cast<const char *>(DataBuffGetValuePtr(&t->fields[kName], r.data()));
         }
-        if (c.way == FromTextsInABatch)
+        if (c.way == FromTextsInABatch) {
             ASSERT_EQ(XEndInsert(to), 0);
-        if (to != t)
+        }
+        if (to != t) {
             ASSERT_EQ(XCloseTable(to), 0);
+        }
         ASSERT_EQ(XCloseTable(t), 0);
 
         // Every copy holds the source's bytes; a memo written for the copy
