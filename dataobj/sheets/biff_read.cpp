@@ -1,9 +1,12 @@
 // The workbook driver's reading side: the stream in memory, the search for
 // the first worksheet holding cells, the passes that name and type the
 // fields, and the record reader.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "dataobj/sheets/biff_table.h"
@@ -258,12 +261,21 @@ int32_t KindOfXf(const WorkbookTable *t, uint16_t xf, uint16_t *kind) {
 // ---------------------------------------------------------------------------
 // Fields while they are found: kept in column order, a date-and-time column's
 // time half right behind its date half.
+//
+// The first cell of a column types it, except that a cell is a date or a
+// time only where its own format says so: a column typed as a date or a
+// time by its first cell becomes a text column when a later cell is a
+// label, a number of another format or a true/false value (its values,
+// dates among them, then read as their text). So the pass goes on through
+// the sheet while a column is typed as a date or a time.
 
 struct FieldBuilder {
     WorkbookTable *t;
     std::vector<FieldDescriptor> fields;
     uint32_t expected = 0; // typed columns wanted before the type pass may stop (0: no limit)
     uint32_t typed = 0;
+    uint32_t dated = 0; // columns typed as a date or a time, which a later cell may retype
+    std::vector<std::pair<int32_t, std::string>> pairNames; // a date-and-time column's name before "_date"
 
     int32_t Find(int32_t column) const {
         for (size_t i = 0; i < fields.size(); ++i)
@@ -291,8 +303,10 @@ struct FieldBuilder {
         else
             SheetColumnLetters(static_cast<uint32_t>(column), out);
     }
-    // Types a column: the first typing wins. kind is a value type, or -1
-    // with dateTime for a date-and-time column.
+    static bool IsDated(uint32_t type) { return type == kFieldDate || type == kFieldTime; }
+    // Types a column: the first typing wins, but for a date or time column
+    // met by a cell of another type (see above). type is a value type, with
+    // dateTime for a date-and-time column.
     void Type(int32_t column, uint32_t type, bool dateTime = false) {
         int32_t i = Find(column);
         if (i < 0) {
@@ -301,11 +315,15 @@ struct FieldBuilder {
             i = Insert(column, nullptr);
         }
         FieldDescriptor &f = fields[static_cast<size_t>(i)];
-        if (f.type != kUntyped)
+        if (f.type != kUntyped) {
+            if (IsDated(f.type) && !IsDated(type))
+                ToText(static_cast<size_t>(i));
             return;
+        }
         if (f.name[0] == 0)
             DefaultName(column, f.name);
         ++typed;
+        dated += IsDated(type) ? 1 : 0;
         f.decimals = 0;
         switch (type) {
         case kFieldNumber:
@@ -326,6 +344,7 @@ struct FieldBuilder {
         if (!dateTime)
             return;
         // Both halves keep at most 27 characters of the name.
+        pairNames.emplace_back(column, f.name);
         size_t n = std::strlen(f.name);
         n = n < 27 ? n : 27;
         FieldDescriptor time = f;
@@ -334,6 +353,24 @@ struct FieldBuilder {
         time.type = kFieldTime;
         time.column = column + kTimeHalf;
         fields.insert(fields.begin() + i + 1, time);
+    }
+    // A date or time column (a date-and-time column's two fields become one)
+    // retyped as text, under its own name.
+    void ToText(size_t i) {
+        FieldDescriptor &f = fields[i];
+        const int32_t column = f.column;
+        if (i + 1 < fields.size() && fields[i + 1].column == column + kTimeHalf) {
+            fields.erase(fields.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            for (const auto &[paired, name] : pairNames)
+                if (paired == column) {
+                    std::memset(f.name, 0, sizeof f.name);
+                    std::memcpy(f.name, name.data(), std::min<size_t>(name.size(), kFieldNameChars));
+                }
+        }
+        f.type = kFieldText;
+        f.width = static_cast<int32_t>(kTextLimit);
+        f.decimals = 0;
+        --dated;
     }
     void TypeNumber(int32_t column, uint16_t kind) {
         switch (kind) {
@@ -351,7 +388,7 @@ struct FieldBuilder {
             break;
         }
     }
-    bool Done() const { return expected != 0 && typed >= expected; }
+    bool Done() const { return expected != 0 && typed >= expected && dated == 0; }
 };
 
 // Copies a label's text (cut to limit characters) and converts it from the
@@ -591,6 +628,20 @@ int32_t StoreNumber(Cursor &c, uint32_t column, double v, uint16_t kind) {
         return Store(c, *f, source, std::isfinite(v) ? &time : nullptr);
     }
     ValueDesc dateSource{kFieldDate, 8, 0};
+    if (f->type == kFieldText && kind == kKindDateTime && dayValid && time != 0) {
+        // A date and time in a text column: both, as its two fields would show them.
+        constexpr int32_t kPartText = 40;
+        const ValueDesc textTarget{kFieldText, kPartText, 0}, timeSource{kFieldTime, 8, 0};
+        char date[kPartText + 1] = {}, clock[kPartText + 1] = {};
+        int32_t dateError = 0, timeError = 0;
+        ConvertVal(&dateSource, 0, &day, &textTarget, &dateError, date);
+        ConvertVal(&timeSource, 0, &time, &textTarget, &timeError, clock);
+        if (!dateError && !timeError) {
+            const std::string both = std::string(date) + " " + clock;
+            const ValueDesc textSource{kFieldText, static_cast<int32_t>(kTextLimit), 0};
+            return Store(c, *f, textSource, both.c_str());
+        }
+    }
     if (int32_t e = Store(c, *f, dateSource, dayValid ? &day : nullptr))
         return e;
     if (kind != kKindDateTime || static_cast<uint32_t>(i) + 1 >= c.t->head.fieldCount)
@@ -817,7 +868,7 @@ int32_t LocateSheet(WorkbookTable *t) {
 }
 
 int32_t BuildFields(WorkbookTable *t) {
-    FieldBuilder b{t, {}, 0, 0};
+    FieldBuilder b{t, {}, 0, 0, 0, {}};
     t->firstDataRow = 0;
     if (t->header)
         if (int32_t e = HeaderPass(t, b))

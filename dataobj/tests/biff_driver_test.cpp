@@ -210,6 +210,47 @@ TEST_F(WorkbookDriver, WithoutHeaderReferenceModeNamesFieldsAndBlankRowsAreSkipp
     EXPECT_EQ(XCloseTable(t), 0);
 }
 
+// Two BIFF5 workbooks (tests/data/biff5_make_mixed.py, read beside
+// python3-xlrd) whose columns mix a date cell with labels and numbers,
+// without a header row: a cell is a date only where its own format is a
+// date format, so such a column is a text column that keeps its labels
+// and numbers, and only columns of dates and times alone are date fields.
+TEST_F(WorkbookDriver, ColumnsOfDatesAndOtherCellsKeepEveryValue) {
+    asker_.header = 0;
+    const struct {
+        const char *file;
+        std::vector<std::string> names;
+        std::vector<uint32_t> types;
+        Rows rows;
+    } cases[] = {
+        // A title row with dates above the labels: columns C and D are text.
+        {"biff5_mixed_title.xls",
+         {"A", "B", "C", "D"},
+         {kFieldText, kFieldText, kFieldText, kFieldText},
+         {{"Scores", "-", "1/1/2000", "1/2/2000"},
+          {"Column 1", "Column 2", "Column 3", "Column 4"},
+          {"Ann", "-", "7.2", "1/3/2000"},
+          {"Bob", "-", "8.8", "1/4/2000"}}},
+        // C: a date and time, two numbers and a label; D: dates and times
+        // alone; E: a time, then true.
+        {"biff5_mixed_numbers.xls",
+         {"C", "D_date", "D_time", "E"},
+         {kFieldText, kFieldDate, kFieldTime, kFieldText},
+         {{"3/15/2000 12:00 PM", Date(2000, 3, 16), Time(6, 0, 0), "12:00 PM"},
+          {"16", Date(2000, 3, 17), Time(18, 0, 0), "Yes"},
+          {"11.511", Date(2000, 3, 18), "-", "-"},
+          {"Column 3", Date(2000, 3, 19), Time(12, 0, 0), "-"}}},
+    };
+    for (const auto &c : cases) {
+        TableHandle *t = nullptr;
+        ASSERT_EQ(Open(DataFile(c.file), &t), 0) << c.file;
+        EXPECT_EQ(Names(t), c.names) << c.file;
+        EXPECT_EQ(Types(t), c.types) << c.file;
+        EXPECT_EQ(ReadRows(t), c.rows) << c.file;
+        EXPECT_EQ(XCloseTable(t), 0);
+    }
+}
+
 // A file whose code page is the system's OEM page (the test settings'
 // "system.ini" names 850) has its texts converted to ANSI.
 TEST_F(WorkbookDriver, OemCodePageTextsAreConverted) {

@@ -4,7 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
+#include "carried_text.h"
 #include "kstrexpr/kstrexpr.h"
 #include "platform/base/byteio.h"
 #include "platform/base/codepage.h"
@@ -147,6 +149,7 @@ void CodePageMap::Set(uint32_t codePage) {
     for (int i = 0; i < 256; ++i) {
         toAnsi[i] = toTable[i] = static_cast<uint8_t>(i);
         exactAnsi[i] = exactTable[i] = true;
+        shownFor[i] = false;
     }
     ansiAsStored = true;
     if (codePage == 1252)
@@ -187,6 +190,9 @@ void CodePageMap::Set(uint32_t codePage) {
         if (toAnsi[i] != i)
             ansiAsStored = false;
     }
+    for (int i = 1; i < 256; ++i)
+        if (!exactAnsi[i])
+            shownFor[toAnsi[i]] = true;
 }
 
 int32_t EncodeText(const CodePageMap &cp, const uint8_t *text, size_t size, const uint8_t *old, size_t oldSize,
@@ -551,6 +557,69 @@ uint32_t DecodeField(const DbfField &f, const CodePageMap &cp, const uint8_t *re
     }
 }
 
+namespace {
+
+// Whether stored text (n bytes) holds a byte 1252 only shows by its nearest form.
+bool ShownOnly(const CodePageMap &cp, const uint8_t *stored, size_t n) {
+    for (size_t k = 0; k < n; ++k)
+        if (!cp.exactAnsi[stored[k]])
+            return true;
+    return false;
+}
+
+// A text value of a record buffer (room bytes from v at most) as it reads
+// back: up to its end, trailing blanks cut.
+std::string_view TextOf(const uint8_t *v, size_t room) {
+    size_t n = strnlen(reinterpret_cast<const char *>(v), room);
+    while (n > 0 && v[n - 1] == ' ')
+        --n;
+    return std::string_view(reinterpret_cast<const char *>(v), n);
+}
+
+// The values of a record buffer (used bytes) as FieldValues, memos aside;
+// record: the stored bytes the buffer was read from (null: a record written).
+std::vector<FieldValue> ValuesOf(const DbfHeader &h, const std::vector<FieldDescriptor> &fields, const uint8_t *buffer,
+                                 const uint8_t *record) {
+    static constexpr char kLogical[] = "FT";
+    const uint32_t used = kst::LoadLE32(buffer);
+    const uint32_t n = kst::LoadLE16(buffer + 6);
+    std::vector<FieldValue> out;
+    for (size_t i = 0; i < h.fields.size(); ++i) {
+        const DbfField &f = h.fields[i];
+        if (f.type == 'M')
+            continue;
+        const uint32_t slot = static_cast<uint32_t>(fields[i].fieldIndex);
+        const uint8_t *v = slot < n ? BufferValue(buffer, slot) : nullptr;
+        const size_t room = v ? used - static_cast<size_t>(v - buffer) : 0;
+        FieldValue value{f.name, f.type == 'F' ? 'N' : f.type, {}, nullptr};
+        const auto bytes = [&](size_t size) {
+            return room >= size ? std::string_view(reinterpret_cast<const char *>(v), size) : std::string_view();
+        };
+        if (v != nullptr) {
+            switch (value.kind) {
+            case 'C':
+                value.value = TextOf(v, room);
+                break;
+            case 'N':
+                value.value = bytes(8);
+                break;
+            case 'D':
+                value.value = bytes(4);
+                break;
+            default: // L: true and false, whatever word stands for true
+                value.value = room >= 2 ? std::string_view(kLogical + (kst::LoadLE16(v) != 0), 1) : std::string_view();
+                break;
+            }
+        }
+        if (value.kind == 'C' && record != nullptr)
+            value.stored = record + f.offset;
+        out.push_back(value);
+    }
+    return out;
+}
+
+} // namespace
+
 void DecodeRecord(const DbfHeader &h, const CodePageMap &cp, const std::vector<FieldDescriptor> &fields,
                   const uint8_t *record, uint32_t recordNumber, uint8_t *buffer, const uint8_t *only) {
     const uint32_t n = static_cast<uint32_t>(fields.size());
@@ -559,17 +628,22 @@ void DecodeRecord(const DbfHeader &h, const CodePageMap &cp, const std::vector<F
     kst::StoreLE16(buffer + 6, static_cast<uint16_t>(n));
     kst::StoreLE32(buffer + 9 + 4 * n, recordNumber);
     uint32_t used = head;
+    bool shown = false; // a character field holds a byte 1252 only shows
     for (uint32_t i = 0; i < n; ++i) {
         if (only && !only[i])
             continue;
         // An absent value keeps its slot offset 0.
         const uint32_t size = DecodeField(h.fields[i], cp, record, buffer + used);
+        if (!shown && size > 1 && !cp.ansiAsStored && h.fields[i].type == 'C')
+            shown = ShownOnly(cp, record + h.fields[i].offset, size - 1);
         if (size != 0) {
             kst::StoreLE32(buffer + 8 + 4 * i, used);
             used += size;
         }
     }
     kst::StoreLE32(buffer, used);
+    if (shown && only == nullptr)
+        NoteRead(cp, ValuesOf(h, fields, buffer, record));
 }
 
 int32_t FormatNumber(double value, const DbfField &f, std::string *out) {
@@ -628,6 +702,24 @@ bool SameValue(const FieldDescriptor &d, const uint8_t *now, size_t nowRoom, con
     return std::memcmp(now, was, size) == 0;
 }
 
+// Writes the stored bytes of a value read earlier whose text is the text
+// of v (the buffer's value, room bytes at most) into p, the first `width`
+// of them: false when no such value is remembered. record: the values of
+// the record being written.
+bool WriteCopiedText(const CodePageMap &cp, std::string_view name, const uint8_t *v, size_t room, size_t width,
+                     const std::vector<FieldValue> &record, uint8_t *p) {
+    if (cp.ansiAsStored)
+        return false;
+    const std::string_view text = TextOf(v, room);
+    if (text.size() <= width)
+        return FindCopiedText(cp, name, text, record, p);
+    std::vector<uint8_t> stored(text.size()); // a longer text than the field holds: its start
+    if (!FindCopiedText(cp, name, text, record, stored.data()))
+        return false;
+    std::memcpy(p, stored.data(), width);
+    return true;
+}
+
 } // namespace
 
 int32_t EncodeRecord(const DbfHeader &h, const CodePageMap &cp, const std::vector<FieldDescriptor> &fields,
@@ -635,6 +727,8 @@ int32_t EncodeRecord(const DbfHeader &h, const CodePageMap &cp, const std::vecto
     const uint32_t used = kst::LoadLE32(buffer);
     const uint32_t n = kst::LoadLE16(buffer + 6);
     std::vector<uint8_t> decodedOld;
+    std::vector<FieldValue> written; // the record's values, once a copied text is looked for
+    bool writtenKnown = false;
     if (old != nullptr) {
         decodedOld.resize(RecordBufferSize(fields));
         DecodeRecord(h, cp, fields, old, 0, decodedOld.data());
@@ -657,6 +751,14 @@ int32_t EncodeRecord(const DbfHeader &h, const CodePageMap &cp, const std::vecto
             size_t len = 0;
             while (len < f.length && len < room && v[len] != 0)
                 ++len;
+            if (!cp.ansiAsStored && AnyReadNoted()) {
+                if (!writtenKnown) {
+                    written = ValuesOf(h, fields, buffer, nullptr);
+                    writtenKnown = true;
+                }
+                if (WriteCopiedText(cp, f.name, v, room, len, written, p))
+                    break; // a copy of a value read: the table's own bytes
+            }
             if (int32_t r = EncodeText(cp, v, len, old ? old + f.offset : nullptr, f.length, p); r != kDbOk)
                 return r;
             break;

@@ -27,7 +27,7 @@
 // (850, 437 or 1252, from the language-driver byte) is converted on reading
 // and writing, field names included. A table byte without a counterpart in
 // 1252 reads as its nearest form; written back unchanged, the table's own
-// byte stays. New text that the table's page cannot hold is refused
+// byte stays, and so it does in a copy of the record (carried_text.h). New text that the table's page cannot hold is refused
 // (kDbxNotEncodable), never replaced.
 //
 // A record written over an older one keeps the stored bytes of every field
@@ -101,12 +101,16 @@ struct DbfHeader {
 // toAnsi gives the nearest 1252 form of every table byte; exactAnsi says
 // whether that form is the same character. toTable is only meaningful where
 // exactTable says the 1252 character has a counterpart in the table's page.
+// shownFor marks the 1252 characters that stand for some table byte 1252
+// lacks ('|' for a box-drawing line): only text holding one of them can be
+// a value whose stored bytes were carried (carried_text.h).
 struct CodePageMap {
     uint32_t page = 1252;
     uint8_t toAnsi[256];
     uint8_t toTable[256];
     bool exactAnsi[256];
     bool exactTable[256];
+    bool shownFor[256];
     bool ansiAsStored = true; // toAnsi leaves every byte but NUL as it is (1252 tables)
     void Set(uint32_t codePage);
 };
@@ -152,13 +156,18 @@ uint32_t DecodeField(const DbfField &field, const CodePageMap &cp, const uint8_t
 // for every field whose text parses; blank or unreadable values are absent.
 // recordNumber goes into the record-ID area. capacity must be at least
 // RecordBufferSize. only (one byte per field, in buffer order; null: all)
-// names the fields to decode; the others are left absent.
+// names the fields to decode; the others are left absent. Text holding a
+// character 1252 only shows by its nearest form is remembered with its
+// stored bytes (carried_text.h).
 void DecodeRecord(const DbfHeader &header, const CodePageMap &cp, const std::vector<FieldDescriptor> &fields,
                   const uint8_t *record, uint32_t recordNumber, uint8_t *buffer, const uint8_t *only = nullptr);
 // Writes the fields of a record buffer into record bytes (the flag byte is
 // left alone). An absent value is written blank. With old (the record's
 // stored bytes, recordLength of them), every field whose value is the one
-// old holds keeps old's bytes.
+// old holds keeps old's bytes. Other text that is exactly the text of a
+// value read from a table of the same code page, holding characters 1252
+// only shows, is written with that value's stored bytes (a copied record
+// keeps them).
 int32_t EncodeRecord(const DbfHeader &header, const CodePageMap &cp, const std::vector<FieldDescriptor> &fields,
                      const uint8_t *buffer, uint8_t *record, const uint8_t *old = nullptr);
 // The text a number is stored as in a field: the shortest that reads back as

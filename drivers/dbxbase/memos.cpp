@@ -1,6 +1,7 @@
 // Memo entries of the DBXBASE driver (see dbxbase.h).
 #include <cstring>
 
+#include "carried_text.h"
 #include "platform/base/byteio.h"
 #include "records.h"
 
@@ -51,11 +52,13 @@ int32_t ReadMemo(TableHandle *table, const void *recordId, int32_t field, uint32
         return kDbOk; // no memo: an empty text
     if (s.memoMissing || !s.memo.IsOpen())
         return kDbxNotFound;
-    std::string text;
-    if ((r = s.memo.Read(ref, &text)) != kDbOk)
+    std::string stored;
+    if ((r = s.memo.Read(ref, &stored)) != kDbOk)
         return r;
-    for (char &c : text)
-        c = static_cast<char>(s.cp.toAnsi[static_cast<uint8_t>(c)]);
+    std::string text(stored.size(), '\0');
+    for (size_t k = 0; k < stored.size(); ++k)
+        text[k] = static_cast<char>(s.cp.toAnsi[static_cast<uint8_t>(stored[k])]);
+    NoteRead(s.cp, {FieldValue{"", 'M', text, reinterpret_cast<const uint8_t *>(stored.data())}});
     if (length)
         *length = static_cast<uint32_t>(text.size());
     if (block != nullptr && room != nullptr)
@@ -90,8 +93,12 @@ int32_t WriteMemo(TableHandle *table, const void *, int32_t field, uint32_t *ref
             return kDbOk; // unchanged: the same reference
     }
     std::string text(length, '\0');
-    int32_t r = EncodeText(s.cp, bytes, length, reinterpret_cast<const uint8_t *>(old.data()), old.size(),
-                           reinterpret_cast<uint8_t *>(text.data()));
+    int32_t r = kDbOk;
+    // A memo read earlier (the copy of a record's memo) keeps its stored bytes.
+    if (!FindCopiedText(s.cp, "", std::string_view(static_cast<const char *>(data), length), {},
+                        reinterpret_cast<uint8_t *>(text.data())))
+        r = EncodeText(s.cp, bytes, length, reinterpret_cast<const uint8_t *>(old.data()), old.size(),
+                       reinterpret_cast<uint8_t *>(text.data()));
     if (r != kDbOk)
         return r;
     // Always a new block: the record goes on naming the old memo until the

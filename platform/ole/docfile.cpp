@@ -66,6 +66,8 @@ bool ValidName(const std::u16string &name) {
     return name.find_first_of(u"/\\:!") == std::u16string::npos;
 }
 
+bool FindableName(const std::u16string &name) { return name.empty() || ValidName(name); }
+
 std::u16string FromOle(const OLECHAR *s) {
     std::u16string out;
     // Names longer than any valid one are cut short so that they fail the

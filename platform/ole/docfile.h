@@ -114,6 +114,10 @@ int CompareNames(const std::u16string &a, const std::u16string &b);
 bool SameName(const std::u16string &a, const std::u16string &b);
 // A valid element name: 1-31 code units, none of / \ : !
 bool ValidName(const std::u16string &name);
+// A name by which an existing element is found: a valid one, or the empty
+// name (the terminator alone) that other writers give elements. Elements
+// made here take valid names only.
+bool FindableName(const std::u16string &name);
 std::u16string FromOle(const OLECHAR *s);
 LPOLESTR DupOle(const std::u16string &s); // task allocator; null on failure
 uint64_t NowFiletime();

@@ -5,7 +5,9 @@
 // kept inside one file or one byte array (ILockBytes). Roots are opened or
 // created by the Stg* calls below; everything under a root is reached through
 // IStorage and IStream. Element names are up to 31 wide characters and
-// compare without regard to case.
+// compare without regard to case. An element another program gave the
+// empty name is listed, opened, renamed and destroyed by that name, and
+// kept when the file is written; new elements cannot take it.
 //
 // How this implementation behaves, beyond the published interface:
 //   - Changes are kept in memory and written out as a whole new compound file

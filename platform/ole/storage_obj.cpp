@@ -296,7 +296,7 @@ class StorageObj final : public ComObject<IStorage, &IID_IStorage> {
         if (!CanWrite(mode_))
             return STG_E_ACCESSDENIED;
         std::u16string n = FromOle(name);
-        if (!ValidName(n))
+        if (!FindableName(n))
             return STG_E_INVALIDNAME;
         ptrdiff_t i = FindChild(*node_, n);
         if (i < 0)
@@ -314,7 +314,7 @@ class StorageObj final : public ComObject<IStorage, &IID_IStorage> {
         if (!CanWrite(mode_))
             return STG_E_ACCESSDENIED;
         std::u16string from = FromOle(old_name), to = FromOle(new_name);
-        if (!ValidName(from) || !ValidName(to))
+        if (!FindableName(from) || !ValidName(to))
             return STG_E_INVALIDNAME;
         ptrdiff_t i = FindChild(*node_, from);
         if (i < 0)
@@ -443,7 +443,7 @@ class StorageObj final : public ComObject<IStorage, &IID_IStorage> {
         if (HRESULT hr = CheckElementMode(mode, mode_); FAILED(hr))
             return hr;
         std::u16string n = FromOle(name);
-        if (!ValidName(n))
+        if (!FindableName(n))
             return STG_E_INVALIDNAME;
         ptrdiff_t i = FindChild(*node_, n);
         if (i < 0 || node_->children[static_cast<size_t>(i)]->is_storage != storage)

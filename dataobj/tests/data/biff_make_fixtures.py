@@ -120,6 +120,7 @@ def biff2():
     return rec(0x0009, w(2, 0x10)) + rec(0x000A)
 
 
-for name, data in (("biff4_types.xls", biff4()), ("biff3_refmode.xls", biff3()), ("biff2.xls", biff2())):
-    with open(name, "wb") as f:
-        f.write(data)
+if __name__ == "__main__":
+    for name, data in (("biff4_types.xls", biff4()), ("biff3_refmode.xls", biff3()), ("biff2.xls", biff2())):
+        with open(name, "wb") as f:
+            f.write(data)

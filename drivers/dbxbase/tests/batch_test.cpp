@@ -3,14 +3,13 @@
 // that covers them. Other handles read whole runs only and wait to insert;
 // the handle itself sees every record it inserted; a writer killed inside a
 // batch leaves a table whose count covers only records on file.
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "dbx_fixture.h"
+#include "platform/testkit/killed_child.h"
 
 namespace {
 
@@ -133,37 +132,22 @@ TEST_F(DbxBatch, AWriterKilledInsideABatchLeavesASoundTable) {
     TableHandle *t = MakeTable(path);
     ASSERT_NE(t, nullptr);
     ASSERT_EQ(XCloseTable(t), 0);
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
     constexpr uint32_t kReportEvery = 500, kKillAfter = 9000; // past the first run or so
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(fds[0]);
-        TableHandle *mine = Open(path);
-        if (mine == nullptr || XBeginInsert(mine) != 0)
-            _exit(2);
-        for (uint32_t k = 1;; ++k) {
-            std::vector<uint8_t> buf = Record(mine, {Num(k), Text("r" + std::to_string(k))});
-            if (XInsertRecord(mine, buf.data(), 0) != 0)
-                _exit(3);
-            if (k % kReportEvery == 0 && write(fds[1], &k, sizeof k) != static_cast<ssize_t>(sizeof k))
-                _exit(4);
-        }
-    }
-    close(fds[1]);
-    uint32_t k = 0;
-    bool killed = false;
-    while (read(fds[0], &k, sizeof k) == static_cast<ssize_t>(sizeof k)) {
-        if (k >= kKillAfter && !killed) {
-            kill(child, SIGKILL);
-            killed = true;
-        }
-    }
-    close(fds[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: status " << status;
+    const testkit::KilledWriter run = testkit::RunAndKill(
+        [&](int fd) {
+            TableHandle *mine = Open(path);
+            if (mine == nullptr || XBeginInsert(mine) != 0)
+                _exit(2);
+            for (uint32_t k = 1;; ++k) {
+                std::vector<uint8_t> buf = Record(mine, {Num(k), Text("r" + std::to_string(k))});
+                if (XInsertRecord(mine, buf.data(), 0) != 0)
+                    _exit(3);
+                if (k % kReportEvery == 0)
+                    testkit::ReportLine(fd, std::to_string(k));
+            }
+        },
+        kKillAfter / kReportEvery);
+    ASSERT_TRUE(run.killed) << "the writer stopped by itself: status " << run.status;
 
     t = Open(path);
     ASSERT_NE(t, nullptr);

@@ -5,10 +5,9 @@
 // machine changes where the kill lands, not the verdict) and then finds
 // every acknowledged record with its own memo, and the change in flight
 // either whole or not at all.
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <random>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "dbx_fixture.h"
+#include "platform/testkit/killed_child.h"
 
 namespace {
 
@@ -45,10 +45,7 @@ class DbxKillTest : public DbxTest {
         if (t == nullptr)
             _exit(2);
         auto report = [&](char kind, uint32_t k, uint32_t record) {
-            const std::string line =
-                std::string(1, kind) + " " + std::to_string(k) + " " + std::to_string(record) + "\n";
-            if (write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
-                _exit(3);
+            testkit::ReportLine(fd, std::string(1, kind) + " " + std::to_string(k) + " " + std::to_string(record));
         };
         for (uint32_t k = nextK;; ++k) {
             if (records.size() < 4 || rng() % 3 == 0) {
@@ -99,48 +96,20 @@ TEST_F(DbxKillTest, AKilledWriterLosesNothingItAcknowledged) {
     uint32_t nextK = 1;
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
         std::vector<uint32_t> records;
         for (const auto &[record, k] : acknowledged)
             records.push_back(record);
         const uint32_t childSeed = static_cast<uint32_t>(rng());
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            Writer(path, fds[1], nextK, records, childSeed);
-        }
-        close(fds[1]);
-
-        // Reports up to the chosen one, then the kill; reports already in
-        // the pipe after it still count.
-        const uint32_t killAfter = 1 + static_cast<uint32_t>(rng() % 60);
+        const size_t killAfter = 1 + rng() % 60;
+        const testkit::KilledWriter run =
+            testkit::RunAndKill([&](int fd) { Writer(path, fd, nextK, records, childSeed); }, killAfter);
+        ASSERT_TRUE(run.killed) << "the writer stopped by itself: status " << run.status;
         std::vector<Report> reports;
-        std::string pending;
-        bool killed = false;
-        char chunk[512];
-        for (;;) {
-            ssize_t n = read(fds[0], chunk, sizeof chunk);
-            if (n <= 0)
-                break;
-            pending.append(chunk, static_cast<size_t>(n));
-            size_t eol;
-            while ((eol = pending.find('\n')) != std::string::npos) {
-                Report r{};
-                ASSERT_EQ(std::sscanf(pending.c_str(), "%c %u %u", &r.kind, &r.k, &r.record), 3) << pending;
-                pending.erase(0, eol + 1);
-                reports.push_back(r);
-                if (!killed && reports.size() >= killAfter) {
-                    kill(child, SIGKILL);
-                    killed = true;
-                }
-            }
+        for (const std::string &line : run.lines) {
+            Report r{};
+            ASSERT_EQ(std::sscanf(line.c_str(), "%c %u %u", &r.kind, &r.k, &r.record), 3) << line;
+            reports.push_back(r);
         }
-        close(fds[0]);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: status " << status;
 
         // What may be found: every acknowledged value, and for the change in
         // flight either it or what was there before.

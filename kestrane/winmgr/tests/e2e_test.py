@@ -26,7 +26,10 @@ Ascending by the name field shows the town's first customer by name; Sort >
 Sort..., Descending and NAME chosen with the mouse in the Sort Records dialog,
 Add and OK show the last name first; View > New Worksheet... on the sample
 table names the view, adds two fields and Done shows a worksheet of two
-columns. A missing tool fails the test and names the package that brings it.
+columns; in a worksheet of a code-page 437 table, Records > Duplicate Record
+copies a record of box-drawing text, which shows as the source's row does and
+is stored with the source's bytes (read with python3-dbfread). A missing tool
+fails the test and names the package that brings it.
 """
 
 import os
@@ -47,6 +50,9 @@ from xsession import (EXIT_TIMEOUT, IDLE_TIMEOUT, check_tools, fail, idle_count,
                       start_xvfb, xdotool)
 
 FRAME_TITLE = "Kestrane"
+# Tables of code page 437 written by python3-dbf, which the table driver's
+# tests use too.
+OEM_TABLES = os.path.join(ROOT, "drivers", "dbxbase", "tests", "data")
 MENU_BAR_BOTTOM = 70  # pixels of the main frame's title and menu bar
 SETTLE_SECONDS = 10  # a loaded machine may repaint well after the idle signal
 HIGHLIGHT = bytes((0, 0, 128))  # the selected entry of a list
@@ -234,6 +240,19 @@ def exit_through_menu(display, window):
     xdotool(display, "key", "--window", window, "alt+f")
     time.sleep(0.3)
     xdotool(display, "key", "--window", window, "x")
+
+
+def exit_without_saving(p, display, window):
+    """File > Exit on an untitled document that has a view of its own asks
+    whether to save it; No ends the program with exit code 0."""
+    seen = idle_count(p.idle_file)
+    exit_through_menu(display, window)
+    p.wait_idle(seen)
+    time.sleep(0.5)
+    press_closing_key(display, "n")
+    code = p.wait_end()
+    if code != 0:
+        fail(f"the program ended with {code}:\n{p.errors()}")
 
 
 def exit_cleanly(p, display, window):
@@ -939,15 +958,11 @@ def grid_columns(pixels, width, height):
     return max(counts, key=counts.get) if counts else 0
 
 
-def run_new_worksheet_case(program, display, work, table):
-    """View > New Worksheet... on the sample table opens the worksheet
-    assistant; the view is named on its first step, Next shows the field
-    step, NAME and TOWN are added with the keyboard and Done makes the
-    worksheet: the document window then shows a grid of exactly two
-    columns (two header cells between the row heads and the empty rest)."""
-    p = Program(program, display, work, [table])
-    p.wait_idle()
-    window = frame_window(display)
+def make_worksheet(p, display, window, work, name, field_keys):
+    """View > New Worksheet... on the document's form: the view is named on
+    the assistant's first step, Next shows the field step, field_keys (after
+    Alt+F into the field list) add fields and Done makes the worksheet,
+    which the document window then shows; its pixels."""
     time.sleep(0.5)
     expect_page_frame(display, window, os.path.join(work, "form.png"), p)
     form = settled_shot(display, window, work, "form")
@@ -962,11 +977,11 @@ def run_new_worksheet_case(program, display, work, table):
     p.keys(display, assistant, "alt+m", "End")
     xdotool(display, "key", "--delay", "50", *(["BackSpace"] * 40))
     seen = idle_count(p.idle_file)
-    xdotool(display, "type", "Two columns")
+    xdotool(display, "type", name)
     p.wait_idle(seen)
     p.keys(display, assistant, "alt+n")
     time.sleep(0.5)
-    p.keys(display, assistant, "alt+f", "Down", "alt+a", "alt+a")
+    p.keys(display, assistant, "alt+f", *field_keys)
     time.sleep(0.5)
     settled_shot(display, assistant, work, "assistant")
     seen = idle_count(p.idle_file)
@@ -975,6 +990,19 @@ def run_new_worksheet_case(program, display, work, table):
     sheet = settled_shot(display, window, work, "sheet", lambda shown: shown != form)
     if sheet == form:
         fail(f"Done made no worksheet (see {work}/sheet.png, {work}/assistant.png):\n{p.errors()}")
+    return sheet
+
+
+def run_new_worksheet_case(program, display, work, table):
+    """View > New Worksheet... on the sample table opens the worksheet
+    assistant; the view is named on its first step, Next shows the field
+    step, NAME and TOWN are added with the keyboard and Done makes the
+    worksheet: the document window then shows a grid of exactly two
+    columns (two header cells between the row heads and the empty rest)."""
+    p = Program(program, display, work, [table])
+    p.wait_idle()
+    window = frame_window(display)
+    make_worksheet(p, display, window, work, "Two columns", ("Down", "alt+a", "alt+a"))
     width, height, pixels = screenshot(display, window, os.path.join(work, "sheet.png"))
     columns = grid_columns(pixels, width, height)
     if columns != 2:
@@ -982,16 +1010,106 @@ def run_new_worksheet_case(program, display, work, table):
     code, out = xdotool(display, "search", "--onlyvisible", "--name", "^New Worksheet")
     if code == 0 and out.strip():
         fail(f"the worksheet assistant is still open (see {work}/assistant.png):\n{p.errors()}")
-    # The untitled document now has a view of its own: Exit asks whether
-    # to save it; No.
-    seen = idle_count(p.idle_file)
-    exit_through_menu(display, window)
-    p.wait_idle(seen)
-    time.sleep(0.5)
-    press_closing_key(display, "n")
-    code = p.wait_end()
-    if code != 0:
-        fail(f"the program ended with {code}:\n{p.errors()}")
+    # The untitled document now has a view of its own.
+    exit_without_saving(p, display, window)
+
+
+def stored_records(table):
+    """Every record's stored field bytes as python3-dbfread reads them
+    (raw: the bytes of each field as they stand in the table file)."""
+    import dbfread
+    return [dict(r) for r in dbfread.DBF(table, raw=True)]
+
+
+def grid_rows(pixels, width, height):
+    """The record rows a worksheet shows, top to bottom, each as its pixels
+    from the first cell column to the end of the last. A row is a run of
+    white, two pixels inside the last column's right edge (where no text
+    reaches), between the grey lines that separate the rows; the heading's
+    grey and the grey rest of the window end them."""
+    grey, white = bytes((192, 192, 192)), bytes((255, 255, 255))
+    least = 20  # pixels of white that make a cell, not a border line
+
+    def at(x, y):
+        return pixels[3 * (y * width + x):3 * (y * width + x) + 3]
+
+    def white_runs(y):
+        runs, start = [], None
+        for x in range(width):
+            if at(x, y) == white:
+                start = x if start is None else start
+            else:
+                if start is not None and x - start >= least:
+                    runs.append((start, x))
+                start = None
+        return runs
+
+    # The cells' extent: the white runs most pixel rows share (those that
+    # cross the records between their texts).
+    shapes = {}
+    for y in range(MENU_BAR_BOTTOM, height):
+        runs = tuple(white_runs(y))
+        if runs:
+            shapes[runs] = shapes.get(runs, 0) + 1
+    if not shapes:
+        return []
+    cells = max(shapes, key=shapes.get)
+    left, right = cells[0][0], cells[-1][1]
+    probe = right - 2
+    rows, top = [], None
+    for y in range(MENU_BAR_BOTTOM, height):
+        if at(probe, y) == white:
+            top = y if top is None else top
+            continue
+        if top is not None and y - top >= 6 and at(probe, y) == grey:
+            rows.append(b"".join(pixels[3 * (r * width + left):3 * (r * width + right)] for r in range(top, y)))
+        top = None
+    return rows
+
+
+def run_duplicate_case(program, display, work):
+    """The code-page 437 table of python3-dbf (drivers/dbxbase/tests/data/
+    box437.dbf) opens; a worksheet of its NAME and FRAME (View > New
+    Worksheet...) shows Ada first, whose frame is drawn in box-drawing
+    characters (single lines; Bob's in double lines reads the same on
+    screen); Records > Duplicate Record copies Ada into a new row at the
+    foot and Up writes it. The new row shows what Ada's row shows, and
+    python3-dbfread reads the copy as Ada, box drawing and memo included,
+    with the bytes of Ada's record (its memo's block number aside)."""
+    os.makedirs(work)
+    for name in ("box437.dbf", "box437.dbt"):
+        shutil.copy(os.path.join(OEM_TABLES, name), work)
+    table = os.path.join(work, "box437.dbf")
+    before = stored_records(table)
+    p = Program(program, display, work, [table])
+    p.wait_idle()
+    window = frame_window(display)
+    sheet = make_worksheet(p, display, window, work, "Frames", ("alt+a", "alt+a"))
+    width, height, _ = screenshot(display, window, os.path.join(work, "sheet.png"))
+    rows = grid_rows(sheet, width, height)
+    if len(rows) < 4 or rows[0] in rows[1:4]:
+        fail(f"the worksheet shows {len(rows)} rows, not four different records (see "
+             f"{work}/sheet.png):\n{p.errors()}")
+    p.keys(display, window, "alt+r", "u")
+    duplicated = settled_shot(display, window, work, "duplicated", lambda shown: shown != sheet)
+    if duplicated == sheet:
+        fail(f"Records > Duplicate Record changed nothing (see {work}/duplicated.png):\n{p.errors()}")
+    p.keys(display, window, "Up")
+    written = settled_shot(display, window, work, "written", lambda shown: shown != duplicated)
+    rows = grid_rows(written, width, height)
+    if len(rows) < 5 or rows[4] != rows[0]:
+        fail(f"the copy's row does not show Ada's values as her row does (see {work}/written.png, "
+             f"{work}/sheet.png):\n{p.errors()}")
+    # The untitled document has a view of its own.
+    exit_without_saving(p, display, window)
+    after = stored_records(table)
+    records = read_table(table)
+    if len(after) != 5 or records[4] != records[0]:
+        fail(f"python3-dbfread reads {records[4:]} after Ada {records[0]}, not her copy")
+    # The copy's memo is a block of its own: every other field holds Ada's bytes.
+    del after[4]["NOTE"], before[0]["NOTE"]
+    if after[4] != before[0]:
+        fail(f"the copy holds {after[4]!r}, Ada {before[0]!r}")
 
 
 def main():
@@ -1041,6 +1159,7 @@ def main():
             run_sort_dialog_case(program, display, sorts, copy_samples(samples, sorts))
             assisted = os.path.join(work, "new_worksheet")
             run_new_worksheet_case(program, display, assisted, copy_samples(samples, assisted))
+            run_duplicate_case(program, display, os.path.join(work, "duplicate"))
     finally:
         xvfb.terminate()
         try:

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <sys/stat.h>
 
 #include "platform/base/byteio.h"
 #include "platform/kernel/memory.h"
 #include "platform/ole/tests/ole_test_util.h"
+#include "platform/testkit/programs.h"
 #include "platform/testkit/testkit.h"
 
 using namespace oletest;
@@ -298,6 +300,73 @@ TEST(CfbOtherWriters, ElementWithAnEmptyName) {
     EXPECT_EQ(ElementNames(root).size(), 2u);
     root->Release();
     lb->Release();
+}
+
+// A storage named "" (the name's terminator alone) as the GNOME
+// structured-file library writes one (data/make_empty_name.py): it opens
+// and its streams read; a file we add to keeps it whole, for us and for
+// olefile; new elements cannot take the name.
+TEST(CfbOtherWriters, StorageWithAnEmptyName) {
+    const std::string path = testkit::TempDir() + "/empty_name.cfb";
+    ASSERT_TRUE(WriteFileBytes(path, ReadFileBytes(DataPath("empty_name.cfb"))));
+    IStorage *root = OpenFile(path, STGM_READWRITE | STGM_SHARE_EXCLUSIVE);
+    ASSERT_TRUE(root);
+    EXPECT_EQ("/\n/Big 5000\n/Inner 11\nTop 3\n", DescribeTree(root));
+    IStorage *unnamed = nullptr;
+    ASSERT_EQ(S_OK, root->OpenStorage(W(""), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &unnamed));
+    std::vector<uint8_t> data;
+    ASSERT_EQ(S_OK, ReadStream(unnamed, "Inner", &data));
+    EXPECT_TRUE(data == V4Content(1, 11));
+    ASSERT_EQ(S_OK, ReadStream(unnamed, "Big", &data));
+    EXPECT_TRUE(data == V4Content(2, 5000));
+    // Added to, beside it and inside it.
+    ASSERT_EQ(S_OK, WriteStream(unnamed, "More", Pattern(70, 2)));
+    ASSERT_EQ(S_OK, WriteStream(root, "Added", Pattern(10, 1)));
+    IStream *s = nullptr;
+    IStorage *sub = nullptr;
+    EXPECT_EQ(STG_E_INVALIDNAME, root->CreateStream(W(""), kCreate, 0, 0, &s));
+    EXPECT_EQ(STG_E_INVALIDNAME, unnamed->CreateStorage(W(""), kCreate, 0, 0, &sub));
+    EXPECT_EQ(STG_E_INVALIDNAME, root->RenameElement(W("Top"), W("")));
+    unnamed->Release();
+    ASSERT_EQ(S_OK, root->Commit(STGC_DEFAULT));
+    root->Release();
+
+    const std::string added = "/\n/Big 5000\n/More 70\n/Inner 11\nTop 3\nAdded 10\n";
+    root = OpenFile(path);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(added, DescribeTree(root));
+    ASSERT_EQ(S_OK, root->OpenStorage(W(""), nullptr, kRead, nullptr, 0, &unnamed));
+    const struct {
+        IStorage *in;
+        const char *name;
+        std::vector<uint8_t> data;
+    } streams[] = {{unnamed, "Inner", V4Content(1, 11)},
+                   {unnamed, "Big", V4Content(2, 5000)},
+                   {unnamed, "More", Pattern(70, 2)},
+                   {root, "Top", V4Content(3, 3)},
+                   {root, "Added", Pattern(10, 1)}};
+    for (const auto &st : streams) {
+        ASSERT_EQ(S_OK, ReadStream(st.in, st.name, &data)) << st.name;
+        EXPECT_TRUE(data == st.data) << st.name;
+    }
+    unnamed->Release();
+    root->Release();
+
+    ASSERT_TRUE(testkit::RequirePythonModule("olefile", "python3-olefile"));
+    const std::string out = testkit::TempDir() + "/empty_name_olefile";
+    ASSERT_EQ(0, mkdir(out.c_str(), 0777));
+    int status = 0;
+    const std::string listing = RunCommand(
+        "/usr/bin/python3 " + DataPath("../olefile_dump.py") + " '" + path + "' '" + out + "' 2>&1", &status);
+    ASSERT_EQ(0, status) << listing;
+    EXPECT_EQ("D \nF /Big 5000\nF /Inner 11\nF /More 70\nF Added 10\nF Top 3\n", listing);
+    EXPECT_TRUE(ReadFileBytes(out + "/~More") == Pattern(70, 2));
+
+    // It goes by its name too.
+    root = OpenFile(path, STGM_READWRITE | STGM_SHARE_EXCLUSIVE);
+    ASSERT_EQ(S_OK, root->DestroyElement(W("")));
+    EXPECT_EQ("Top 3\nAdded 10\n", DescribeTree(root));
+    root->Release();
 }
 
 // Version 4 keeps 64-bit stream sizes: sizes no chain could hold.
