@@ -367,8 +367,9 @@ BOOL Book_FoldPage(HWND window, int32_t state) {
         return FALSE;
     if (state == inst->nFoldState)
         return TRUE;
-    // The fold sounds wait for the book's sound events.
-    (void)FoldSound(state, inst->nFoldState);
+    int32_t sound = FoldSound(state, inst->nFoldState);
+    if (sound != kNoSound)
+        Bookmgr_PlaySound(window, static_cast<uint32_t>(sound), FALSE);
     inst->nFoldState = state;
     Raise(window, WM_SIZE);
     return TRUE;

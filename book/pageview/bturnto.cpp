@@ -50,9 +50,10 @@ void NoteTurn(uint32_t kind, PSECTIONINST section, int32_t page, int32_t side) {
     turns.push_back(BOOKTURN{kind, section, page, side});
 }
 
-// The book's sound events come with their own item; until then a turn is
-// silent.
-bool PlayTurnSound(HWND, int32_t) { return true; }
+// The turn's sound event.
+bool PlayTurnSound(HWND window, int32_t sound) {
+    return Bookmgr_PlaySound(window, static_cast<uint32_t>(sound), FALSE) != 0;
+}
 
 // Whether a section has pages of its own: not grouped under another and a
 // non-zero count (asked with defaultCount). False with *ok cleared when the

@@ -275,6 +275,9 @@ RS_API BOOL RsAddRecordRef(MEMREC *record);
 RS_API BOOL RsReleaseRecord(MEMREC *record, uint32_t flags); // an unwritten new record is dropped
 RS_API MEMTABLE *RsGetRecordTable(MEMREC *record);
 RS_API BOOL RsIsRecordStored(MEMREC *record);
+// Whether a value of the record was set to something else (or removed)
+// since it was read, written or unlocked: a change waiting to be written.
+RS_API BOOL RsIsRecordChanged(MEMREC *record);
 // Field 0 is the 8-byte id. The value's bytes (valid while the record is
 // held and unchanged), null when it has none.
 RS_API const void *RsGetField(MEMREC *record, uint32_t field);

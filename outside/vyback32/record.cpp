@@ -236,6 +236,7 @@ BOOL RsUnlockRecord(MEMREC *record) {
         record->values = std::move(fresh->values);
         delete fresh;
     }
+    record->changed = false;
     DropLock(record);
     return TRUE;
 }
@@ -295,6 +296,7 @@ BOOL RsWriteRecord(MEMREC *record) {
     if (!Run(f, "RELEASE rs_write"))
         return FALSE;
     f->changed = true;
+    record->changed = false;
     DropLock(record);
     NotifyChange(record->table);
     return TRUE;
@@ -368,7 +370,7 @@ BOOL RsSetField(MEMREC *record, uint32_t field, const void *value, int32_t size)
     if (def == record->table->fields.end())
         return PlReportError(RS_ERROR_FAILED);
     if (!value) { // no value
-        record->values.erase(field);
+        record->changed = record->values.erase(field) != 0 || record->changed;
         return TRUE;
     }
     size_t n = size == -1 ? strlen(static_cast<const char *>(value)) + 1 : static_cast<size_t>(size);
@@ -380,9 +382,15 @@ BOOL RsSetField(MEMREC *record, uint32_t field, const void *value, int32_t size)
     const uint8_t *bytes = static_cast<const uint8_t *>(value);
     if (!ValueFits(def->second.type, bytes, n))
         return PlReportError(RS_ERROR_BAD_VALUE);
-    record->values[field].assign(bytes, bytes + n);
+    std::vector<uint8_t> &stored = record->values[field];
+    if (stored.size() != n || !std::equal(bytes, bytes + n, stored.begin())) {
+        stored.assign(bytes, bytes + n);
+        record->changed = true;
+    }
     return TRUE;
 }
+
+BOOL RsIsRecordChanged(MEMREC *record) { return record && record != RS_FAILED_RECORD && record->changed; }
 
 int32_t RsCompareIds(MEMREC *a, MEMREC *b) {
     if (!a || !b)

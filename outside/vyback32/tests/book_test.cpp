@@ -126,6 +126,42 @@ TEST(Book, AnEditLockIsHeldByOneHandle) {
     EXPECT_TRUE(RsReleaseRecord(kept, 0));
 }
 
+// A record tells whether it holds a change not yet written: a value set to
+// something else or removed; setting a value to what it is changes nothing.
+TEST(Book, ARecordKnowsItsUnwrittenChange) {
+    Vf f;
+    SetBook(f, "changed.al4");
+    MakeBook(f, 1);
+    MEMFILE *book = Open(f);
+    MEMTABLE *t = RsOpenTable(book, "Entries");
+    ASSERT_TRUE(t && t != RS_FAILED_TABLE);
+    MEMREC *r = RsFetchRecord(t, 0, RS_FETCH_FIRST);
+    ASSERT_TRUE(r && r != RS_FAILED_RECORD);
+    ASSERT_EQ(RsLockRecord(r), 1);
+    EXPECT_FALSE(RsIsRecordChanged(r));
+    ASSERT_TRUE(RsSetField(r, 1, "entry 1", -1)); // the same text
+    EXPECT_FALSE(RsIsRecordChanged(r));
+    ASSERT_TRUE(RsSetField(r, 1, "entry one", -1));
+    EXPECT_TRUE(RsIsRecordChanged(r));
+    ASSERT_TRUE(RsUnlockRecord(r)); // back to the stored values
+    EXPECT_FALSE(RsIsRecordChanged(r));
+    EXPECT_STREQ(static_cast<const char *>(RsGetField(r, 1)), "entry 1");
+    ASSERT_EQ(RsLockRecord(r), 1);
+    ASSERT_TRUE(RsSetField(r, 1, nullptr, 0)); // a removed value
+    EXPECT_TRUE(RsIsRecordChanged(r));
+    ASSERT_TRUE(RsWriteRecord(r));
+    EXPECT_FALSE(RsIsRecordChanged(r));
+    MEMREC *fresh = RsNewRecord(t);
+    ASSERT_TRUE(fresh && fresh != RS_FAILED_RECORD);
+    EXPECT_FALSE(RsIsRecordChanged(fresh));
+    ASSERT_TRUE(RsSetField(fresh, 1, "new", -1));
+    EXPECT_TRUE(RsIsRecordChanged(fresh));
+    RsReleaseRecord(fresh, 0);
+    RsReleaseRecord(r, 0);
+    EXPECT_FALSE(RsIsRecordChanged(nullptr));
+    ASSERT_TRUE(RsAbandonFile(book));
+}
+
 TEST(Book, AbandonAndBatchesDropOnlyUnsavedChanges) {
     Vf f;
     SetBook(f, "drop.al4");
