@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "alm32b/tables.h"
+#include "book/pageview/pageview_hooks.h"
 #include "book/pageview/pageview_private.h"
 #include "vyiso32/vyiso32.h"
 
@@ -149,3 +150,8 @@ bool SideText(HDC dc, const char *text, const RECT &r, int side) {
 }
 
 } // namespace pageview
+
+PageViewHooks &PageViewHookTable() {
+    static PageViewHooks hooks;
+    return hooks;
+}

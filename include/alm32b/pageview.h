@@ -183,3 +183,24 @@ BOOK_API int32_t CALLBACK Tab_OnClick(PEVENTPARMBLOCK block, POBJECTTREE node, P
 // Removes a divider's two tabs (before its data goes).
 BOOK_API BOOL Tab_RemoveTabs(HWND window, PSECTIONINST divider);
 BOOK_API BOOL CALLBACK NewThingHandlerPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+
+// ---- Editing on the page -------------------------------------------------------------
+
+// The edit control's child id, and the longest text the plain control takes
+// (a longer field is edited in the entry dialog instead, message 10007).
+#define ONPAGE_EDIT_ID 0x4002u
+#define ONPAGE_TEXT_LIMIT 29999
+// Moves the in-place edit from field (or from the entry itself when field is
+// the entry) to the next field of the same entry that holds text (the
+// previous one when forward is 0), wrapping round: 0 failure (nothing
+// started), 1 nothing to move to, 2 the edit runs in another field now.
+BOOK_API int32_t OnPage_TabToNextField(HWND window, POBJECTTREE field, BOOL forward);
+// The shared rich editor of a book window (made only where rich text is
+// available: not yet, so both answer 1 and make nothing).
+BOOK_API BOOL OnPage_Create(HWND window);
+BOOK_API BOOL OnPage_Destroy(HWND window);
+// Registered by the containers on the editable text fields of an entry the
+// user may change: the I-beam over a field of the focused entry, and the
+// press (event 5372) that starts an edit there.
+BOOK_API int32_t CALLBACK FieldString_OnQueryCursor(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK FieldString_OnLButtonDown(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);

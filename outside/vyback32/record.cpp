@@ -106,6 +106,23 @@ MEMREC *RsNewRecord(MEMTABLE *table) {
     return r;
 }
 
+MEMREC *RsDuplicateRecord(MEMREC *record, MEMTABLE *target, uint32_t) {
+    if (!record || record == RS_FAILED_RECORD || record->refs <= 0 || !target)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "record"), nullptr;
+    MEMREC *copy = RsNewRecord(target);
+    if (!copy || copy == RS_FAILED_RECORD)
+        return copy;
+    // Only the values whose field the target defines with the same type.
+    for (const auto &[field, value] : record->values) {
+        auto to = target->fields.find(field);
+        auto from = record->table->fields.find(field);
+        if (to != target->fields.end() && from != record->table->fields.end() && to->second.type == from->second.type)
+            copy->values[field] = value;
+    }
+    copy->changed = !copy->values.empty();
+    return copy;
+}
+
 MEMREC *RsFetchRecord(MEMTABLE *table, uint32_t orderField, int32_t position) {
     if (!table || position < RS_FETCH_NEXT)
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "position"), RS_FAILED_RECORD;
@@ -391,6 +408,7 @@ BOOL RsSetField(MEMREC *record, uint32_t field, const void *value, int32_t size)
 }
 
 BOOL RsIsRecordChanged(MEMREC *record) { return record && record != RS_FAILED_RECORD && record->changed; }
+BOOL RsIsRecordLocked(MEMREC *record) { return record && record != RS_FAILED_RECORD && record->id && record->locked; }
 
 int32_t RsCompareIds(MEMREC *a, MEMREC *b) {
     if (!a || !b)
