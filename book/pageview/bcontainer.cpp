@@ -326,9 +326,11 @@ int32_t CALLBACK Book_OnContainedObjectCreate(PEVENTPARMBLOCK block, POBJECTTREE
         return PUMP_CONTINUE;
     HWND window = block->hwnd;
     bool record = (data->flags & OBJ_SELECTBYRECORD) != 0, focusable = (data->flags & OBJ_FOCUSABLE) != 0;
-    // Dragging and double clicks on entries come with the drag item.
-    if (record && (!PumpAddObjectEvent(window, node, PUMP_LIST_A, PUMP_POS_END, PE_SELECTHITTEST, PumpFMObjectReturn) ||
-                   !PumpAddObjectEvent(window, node, PUMP_LIST_A, PUMP_POS_END, PE_QUERYCURSOR, PumpFMHandQueryCursor)))
+    if (record &&
+        (!PumpAddObjectEvent(window, node, PUMP_LIST_A, PUMP_POS_END, PE_SELECTHITTEST, PumpFMObjectReturn) ||
+         !PumpAddObjectEvent(window, node, PUMP_LIST_A, PUMP_POS_END, PE_QUERYDRAG, BookContainer_OnDragStart) ||
+         !PumpAddObjectEvent(window, node, PUMP_LIST_A, PUMP_POS_END, WM_LBUTTONDBLCLK, BookContainer_OnDoubleClick) ||
+         !PumpAddObjectEvent(window, node, PUMP_LIST_A, PUMP_POS_END, PE_QUERYCURSOR, PumpFMHandQueryCursor)))
         return PUMP_FAILED;
     if (focusable && !PumpAddObjectEvent(window, node, PUMP_LIST_B, PUMP_POS_END, PE_FOCUSHITTEST, PumpFMObjectReturn))
         return PUMP_FAILED;

@@ -37,7 +37,8 @@ POBJECTTREE Place(HWND window, POBJECTTREE parent, const OBJECTDATA &data, PUMPP
     if (!node)
         return nullptr;
     for (size_t i = 0; i < count; ++i)
-        if (!PumpAddObjectEvent(window, node, rows[i].list, PUMP_POS_END, rows[i].event, rows[i].handler))
+        if (rows[i].handler &&
+            !PumpAddObjectEvent(window, node, rows[i].list, PUMP_POS_END, rows[i].event, rows[i].handler))
             return nullptr;
     return node;
 }

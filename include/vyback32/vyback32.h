@@ -282,6 +282,10 @@ RS_API BOOL RsIsRecordStored(MEMREC *record);
 // Whether a value of the record was set to something else (or removed)
 // since it was read, written or unlocked: a change waiting to be written.
 RS_API BOOL RsIsRecordChanged(MEMREC *record);
+// Whether another user deleted or changed the record since it was read:
+// never, the book is held exclusively while it is open.
+RS_API BOOL RsIsDeletedElsewhere(MEMREC *record);
+RS_API BOOL RsIsChangedElsewhere(MEMREC *record);
 // Whether this handle holds the stored record's edit lock.
 RS_API BOOL RsIsRecordLocked(MEMREC *record);
 // Field 0 is the 8-byte id. The value's bytes (valid while the record is

@@ -408,6 +408,8 @@ BOOL RsSetField(MEMREC *record, uint32_t field, const void *value, int32_t size)
 }
 
 BOOL RsIsRecordChanged(MEMREC *record) { return record && record != RS_FAILED_RECORD && record->changed; }
+BOOL RsIsDeletedElsewhere(MEMREC *) { return FALSE; }
+BOOL RsIsChangedElsewhere(MEMREC *) { return FALSE; }
 BOOL RsIsRecordLocked(MEMREC *record) { return record && record != RS_FAILED_RECORD && record->id && record->locked; }
 
 int32_t RsCompareIds(MEMREC *a, MEMREC *b) {
