@@ -159,18 +159,6 @@ void DeleteFoldPicture(POBJECTDATA data) {
 
 // ---- Drags -----------------------------------------------------------------------------------------
 
-// The drag cursor of a section type for the selection (1 one entry, 2 several
-// of one type, 3 mixed): dropCursors holds move one, move several, copy one,
-// copy several.
-HCURSOR SelectionCursor(PSECTIONTYPE type, int32_t what, bool copy) {
-    if (what == 3)
-        return AlmeronLoadCursor(g.hResources, copy ? kCursorCopy : kCursorMove);
-    if ((what != 1 && what != 2) || !type)
-        return HCURSOR();
-    uint32_t index = (what == 1 ? 0 : 1) + (copy ? 2 : 0);
-    return AlmeronLoadCursor(type->hResources, type->dropCursors[index]);
-}
-
 // ---- The clean screen ---------------------------------------------------------------------------------
 
 int32_t CALLBACK ClearScreen_OnInitMenu(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
@@ -320,7 +308,7 @@ int32_t CALLBACK BookContainer_OnDragStart(PEVENTPARMBLOCK block, POBJECTTREE no
     int32_t what = hooks.whatIsSelected ? hooks.whatIsSelected(window, nullptr) : -1;
     if (what == -1)
         return PUMP_FAILED;
-    if (HCURSOR cursor = SelectionCursor(section->type, what, Held(VK_CONTROL)))
+    if (HCURSOR cursor = Book_SelectionCursor(section->type, what, Held(VK_CONTROL)))
         block->result = static_cast<LRESULT>(cursor.Value());
     return PUMP_CONTINUE;
 }
@@ -430,4 +418,13 @@ int32_t CALLBACK Book_OnCleanScreen(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     }
     BookReconstructWindow(window);
     return PUMP_CONTINUE;
+}
+
+HCURSOR Book_SelectionCursor(PSECTIONTYPE type, int32_t what, BOOL copy) {
+    if (what == 3)
+        return AlmeronLoadCursor(g.hResources, copy ? kCursorCopy : kCursorMove);
+    if ((what != 1 && what != 2) || !type)
+        return HCURSOR();
+    uint32_t index = (what == 1 ? 0 : 1) + (copy ? 2 : 0);
+    return AlmeronLoadCursor(type->hResources, type->dropCursors[index]);
 }

@@ -24,7 +24,6 @@ namespace {
 constexpr UINT kStrCopyFirst = 3113, kStrCopySecond = 3112, kStrMoveFirst = 3115, kStrMoveSecond = 3114;
 constexpr UINT kMsgDeletedElsewhere = 11018;
 constexpr UINT kCmdPaste = 2004;
-constexpr uint32_t kCursorMove = 100, kCursorCopy = 120;
 constexpr uint32_t kSoundFromClipboard = 12;
 constexpr uint32_t kLevelMask = 0xFF;
 constexpr uint32_t kErrLevel = RS_ERROR_READ_ONLY;
@@ -71,17 +70,6 @@ bool TakesEntries(PSECTIONINST section) {
     return file && (RsGetFileLevel(file) & kLevelMask) >= BOOK_LEVEL_EDIT;
 }
 
-// The cursor of a selection dropped into a section of type (1 one entry, 2
-// several of one type, 3 mixed; dropCursors: move one, move several, copy
-// one, copy several).
-HCURSOR DropCursor(PSECTIONTYPE type, int32_t what, bool copy) {
-    if (what == 3)
-        return AlmeronLoadCursor(g.hResources, copy ? kCursorCopy : kCursorMove);
-    if (!type || (what != 1 && what != 2))
-        return HCURSOR();
-    return AlmeronLoadCursor(type->hResources, type->dropCursors[(what == 1 ? 0 : 1) + (copy ? 2 : 0)]);
-}
-
 // Answers the drop query of a selection: the cursor in wParam, the target in
 // the result word. 1 done, 0 failed.
 int32_t AnswerDrop(PEVENTPARMBLOCK block, POBJECTTREE node, PSECTIONINST target, bool copy) {
@@ -91,7 +79,7 @@ int32_t AnswerDrop(PEVENTPARMBLOCK block, POBJECTTREE node, PSECTIONINST target,
         return PlReportError(PL_ERROR_NO_ENTRY, "selection");
     if (what == -1)
         return PUMP_FAILED;
-    if (HCURSOR cursor = DropCursor(target->type, what, copy))
+    if (HCURSOR cursor = Book_SelectionCursor(target->type, what, copy))
         block->wParam = static_cast<WPARAM>(cursor.Value());
     block->result = reinterpret_cast<LRESULT>(node);
     return PUMP_CONTINUE;

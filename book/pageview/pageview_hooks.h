@@ -35,6 +35,9 @@ struct PageViewHooks {
     // The right-mouse menus of the page and of the binder (event 5490 on
     // their objects); null: none.
     PUMPOBJEVENTPROC pageMenu;
+    // The View, Insert, object and Text menus of the open sections, after
+    // each change of them: 1 done, 0 failed (the turn fails).
+    BOOL (*sectionMenus)(HWND window);
     PUMPOBJEVENTPROC binderMenu;
     // The clipboard tool: dropped on the bin (object event 5931), and its
     // painter; null: neither (the tool is drawn as a plain button).

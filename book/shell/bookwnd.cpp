@@ -11,6 +11,7 @@
 #include "alm32b/foundation.h"
 #include "alm32b/general.h"
 #include "alm32b/globals.h"
+#include "alm32b/menus.h"
 #include "alm32b/pageview.h"
 #include "alm32b/section.h"
 #include "alm32b/shell.h"
@@ -151,6 +152,9 @@ BOOL OnCreate(HWND window) {
     pageHooks.lockRecord = Book_LockRecord2;
     pageHooks.editEntry = Book_OnEditEdit;
     pageHooks.whatIsSelected = Book_WhatIsSelected;
+    pageHooks.pageMenu = Page_OnConstructRightMouseMenu;
+    pageHooks.binderMenu = Binder_OnConstructRightMouseMenu;
+    pageHooks.sectionMenus = Book_UpdateSectionMenus;
     bool ok = !ShellStageFails("Book_OnCreate.deferred") &&
               PumpAddEventEvent(window, BE_DEFERREDINIT, PUMP_POS_END, nullptr, Book_OnDeferredInit, nullptr) &&
               !ShellStageFails("Book_OnCreate.fallback") && CronkStart(window) && FrontCoverStart(window) &&

@@ -245,6 +245,11 @@ BOOK_API int32_t CALLBACK BookContainer_OnDragStart(PEVENTPARMBLOCK block, POBJE
 // A double click on empty page space makes an entry through the divider's
 // Create command.
 BOOK_API int32_t CALLBACK BookClientContainer_OnClick(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+// The cursor of a drag of the selection into a section of the type (what: 1
+// one entry, 2 several of one type, 3 mixed, the book's own cursors): the
+// type's move or copy cursor for one or several entries; null for anything
+// else.
+HCURSOR Book_SelectionCursor(PSECTIONTYPE type, int32_t what, BOOL copy);
 BOOK_API int32_t CALLBACK NewThing_OnDragStart(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
 BOOK_API int32_t CALLBACK Clipboard_OnDraggerDragStart(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
 BOOK_API int32_t CALLBACK Clipboard_OnDrop(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);

@@ -272,13 +272,32 @@ def texture(n):
     return bmp(32, 32, pixel)
 
 
+def address_card():
+    """The address type's new-entry picture: a card with two lines of text
+    and a head, on a clear ground (its mask beside it)."""
+    def shape(x, y):
+        return 2 <= x <= 19 and 4 <= y <= 17
+
+    def pixel(x, y):
+        if not shape(x, y):
+            return CYAN
+        edge = x in (2, 19) or y in (4, 17)
+        head = in_circle(6, 9, 2)(x, y) or (4 <= x <= 8 and 12 <= y <= 14)
+        line = 11 <= x <= 17 and y in (9, 12)
+        return INK if edge or head or line else PAPER
+    return bmp(22, 22, pixel), mask_of(22, 22, shape)
+
+
 def book_pictures():
     left_ear, left_ear_mask = dog_ear(True)
     right_ear, right_ear_mask = dog_ear(False)
     bin_bmp, bin_mask = bin_film()
     corner_bmp, corner_mask = corners()
     clip_shape = lambda x, y: 2 <= x <= 21
+    card, card_mask = address_card()
     pics = {
+        "address_new.bmp": card,                               # ALM32S 300
+        "address_new_mask.bmp": card_mask,                     # ALM32S 3300
         "tool_pointer.bmp": button(25, 22, arrow, rows=2),     # 40
         "tool_anchor.bmp": button(25, 22, anchor, rows=2),     # 41
         "tool_axe.bmp": button(25, 22, axe, rows=2),           # 42
@@ -470,6 +489,8 @@ CURSORS = {
     "copy.cur": badged_cursor(stacked(BOX) + PLUS),          # 120 and 1120
     "magnet_move.cur": badged_cursor(MAGNET + BOX),          # 140 and 1140
     "magnet_copy.cur": badged_cursor(beside(MAGNET, [r[2:] for r in PLUS]) + BOX),  # 160 and 1160
+    "entry_move.cur": badged_cursor(BOX),                    # ALM32S 200 (one entry moved)
+    "entry_copy.cur": badged_cursor(BOX + PLUS),             # ALM32S 202 (one entry copied)
 }
 
 
