@@ -13,6 +13,9 @@ Address...) and shows on the page. The book is saved with File > Save As
 under a name typed into the Save dialog; the file read with the `sqlite3`
 tool holds the entry's name; `almerind` started again with that file opens
 it (its name in the book window's title) and shows the entry's page.
+There the entry's surname is edited where it stands on the page (a click
+to focus the entry, a second to edit the field, the new name typed, Tab,
+a click on empty page space); after File > Exit the file holds the new name.
 
 The ODBC modules: the first start runs from a program directory without
 "ODBC.DLL", "ODBCCP.DLL" and the file driver (links to every other file of
@@ -273,6 +276,71 @@ def exit_book(display, window, proc, text):
         fail(f"almerind ended with {code}:\n{text()}")
 
 
+def changed_rows(before, after, width, height):
+    """The rows and columns (window coordinates) where the right page of two
+    pages_area captures differ: the first band of changed rows and the
+    leftmost changed column in it."""
+    left, right = width * 3 // 5, width - FRAME
+    stride = (right - left) * 3
+    rows = [y for y in range(len(after) // stride) if before[y * stride:(y + 1) * stride] != after[y * stride:(y + 1) * stride]]
+    if not rows:
+        return None
+    band = [rows[0]]
+    while band[-1] + 1 in rows:
+        band.append(band[-1] + 1)
+    columns = [x for y in band for x in range(right - left)
+               if before[y * stride + x * 3:y * stride + x * 3 + 3] != after[y * stride + x * 3:y * stride + x * 3 + 3]]
+    return left + min(columns), 60 + band[0], 60 + band[-1]
+
+
+def click(display, window, x, y):
+    xdotool(display, "mousemove", "--window", window, str(x), str(y), "click", "1")
+
+
+def edit_on_page(display, window, work, empty, shown, surname, text):
+    """Edits the first entry's surname where it stands: a click on its first
+    line focuses the entry, a second one (after the double-click time) puts
+    the edit control over the field; the new surname replaces the text, Tab
+    moves on (storing it) and a click on empty page space ends the edit.
+    Answers the pages afterwards."""
+    width, height, _ = screenshot(display, window, os.path.join(work, "before-edit.png"))
+    found = changed_rows(empty, shown, width, height)
+    if not found:
+        fail("the entry's page shows nothing the empty page did not")
+    x, top, bottom = found
+    at = (x + 4, (top + bottom) // 2)
+    xdotool(display, "windowfocus", "--sync", window)
+    click(display, window, *at)
+    time.sleep(1.0)
+    click(display, window, *at)
+    time.sleep(1.0)
+    xdotool(display, "key", "--window", window, "End", "shift+Home")
+    xdotool(display, "type", "--window", window, surname)
+    xdotool(display, "key", "--window", window, "Tab")
+    time.sleep(0.5)
+    click(display, window, width * 4 // 5, height - 40)
+    return settled_pages(display, window, os.path.join(work, "edited.png"), lambda pages: pages != shown, text)
+
+
+def exit_saving(display, window, proc, text):
+    """File > Exit, answering Yes when the book asks to save its changes;
+    the program must end with 0."""
+    xdotool(display, "windowfocus", "--sync", window)
+    xdotool(display, "key", "--window", window, "alt+f")
+    xdotool(display, "key", "--window", window, "x")
+    deadline = time.time() + EXIT_TIMEOUT
+    while proc.poll() is None and time.time() < deadline:
+        question = wait_for_window(display, "^" + TITLE + "$", timeout=1)
+        if question:
+            xdotool(display, "windowfocus", "--sync", question)
+            press_closing_key(display, "Return")
+    if proc.poll() is None:
+        proc.kill()
+        fail(f"almerind did not end within {EXIT_TIMEOUT} s after File > Exit:\n{text()}")
+    if proc.returncode != 0:
+        fail(f"almerind ended with {proc.returncode}:\n{text()}")
+
+
 def main():
     if len(sys.argv) != 2:
         fail("usage: e2e_test.py LAUNCHER")
@@ -409,7 +477,13 @@ def main():
         again = turn_to_address(display, window, front, work, text)
         if again == empty:
             fail(f"the reopened book's Address page is empty (see {os.path.join(work, 'address.png')})")
-        exit_book(display, window, proc, text)
+        # The entry's surname edited where it stands on the page: the page
+        # shows the new name, and the book file holds it after File > Exit.
+        edit_on_page(display, window, work, empty, again, "Byron", text)
+        exit_saving(display, window, proc, text)
+        if stored_texts(saved, "Byron") < 1 or stored_texts(saved, "Lovelace") > 0:
+            fail(f"the book {saved} does not hold the surname edited on the page (see "
+                 f"{os.path.join(work, 'edited.png')}):\n{text()}")
         print("e2e: passed")
     finally:
         if proc and proc.poll() is None:
