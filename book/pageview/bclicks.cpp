@@ -157,8 +157,6 @@ void DeleteFoldPicture(POBJECTDATA data) {
     }
 }
 
-// ---- Drags -----------------------------------------------------------------------------------------
-
 // ---- The clean screen ---------------------------------------------------------------------------------
 
 int32_t CALLBACK ClearScreen_OnInitMenu(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {

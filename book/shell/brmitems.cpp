@@ -61,15 +61,6 @@ int32_t CancelFirst(HWND window, bool *stop) {
     return r;
 }
 
-PSECTIONINST ContentSection(HWND window, PSECTIONINST section) {
-    if (section && section->fDivider) {
-        auto *d = static_cast<PDIVIDERDATA>(section->typeData);
-        return d ? d->divided : nullptr;
-    }
-    (void)window;
-    return section;
-}
-
 } // namespace
 
 namespace rmenu {
@@ -142,6 +133,11 @@ bool OwnFromString(HWND window, PRIGHTMOUSEMENU d, UINT stringId, LPCSTR name, P
     return Own(window, d, text, handler, data, alias, id);
 }
 
+PSECTIONINST ContentOf(PSECTIONINST section) {
+    auto *d = section && section->fDivider ? static_cast<PDIVIDERDATA>(section->typeData) : nullptr;
+    return d ? d->divided : section;
+}
+
 STATICEVENTDATA SectionData(PSECTIONINST section) {
     STATICEVENTDATA data{};
     data.word5 = reinterpret_cast<uintptr_t>(section);
@@ -171,7 +167,7 @@ BOOL Book_AppendStandardRightMouseEditMenu(HWND window, PRIGHTMOUSEMENU d, PSECT
         return TRUE;
     if (!Separator(d))
         return FALSE;
-    LPSTR name = BookGetSectionString(window, ContentSection(window, section), kSectionNameKind);
+    LPSTR name = BookGetSectionString(window, ContentOf(section), kSectionNameKind);
     UINT state = MainState(window, BOOK_CMD_EDITENTRY);
     bool greyed = state == kMissing || (state & (MF_GRAYED | MF_DISABLED));
     STATICEVENTDATA data{};
@@ -305,7 +301,7 @@ int32_t CALLBACK Book_RightMouseCreateEntity(PEVENTPARMBLOCK block, PSTATICEVENT
     if (stop)
         return r;
     ENTRYREQUEST request{};
-    request.section = ContentSection(window, reinterpret_cast<PSECTIONINST>(data->word5));
+    request.section = ContentOf(reinterpret_cast<PSECTIONINST>(data->word5));
     return PumpRaiseObjectEvent(window, BE_SHOWINSERTDIALOG, 0, reinterpret_cast<LPARAM>(&request), nullptr, nullptr) !=
                    PUMP_FAILED
                ? PUMP_HANDLED
@@ -340,7 +336,7 @@ int32_t CALLBACK Book_RightMouseEditEntity(PEVENTPARMBLOCK block, PSTATICEVENTDA
 }
 
 int32_t CALLBACK Book_RightMouseViewPreferences(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
-    PSECTIONINST section = ContentSection(block->hwnd, reinterpret_cast<PSECTIONINST>(data->word5));
+    PSECTIONINST section = ContentOf(reinterpret_cast<PSECTIONINST>(data->word5));
     return PumpRaiseObjectEvent(block->hwnd, BE_VIEWPREFERENCES, 0, reinterpret_cast<LPARAM>(section), nullptr,
                                 nullptr);
 }

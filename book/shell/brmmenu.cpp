@@ -86,11 +86,6 @@ int32_t Answer(PEVENTPARMBLOCK block, POBJECTTREE node) {
     return PUMP_HANDLED;
 }
 
-PSECTIONINST Divided(PSECTIONINST section) {
-    auto *d = section && section->fDivider ? static_cast<PDIVIDERDATA>(section->typeData) : nullptr;
-    return d ? d->divided : section;
-}
-
 // The name of a section's divider (field 2 of its section record).
 bool DividerName(HWND window, PSECTIONINST section, char *name, size_t size) {
     PSECTIONINST divider = section && section->fDivider ? section : BookGetDividerFromSection(window, section);
@@ -120,7 +115,7 @@ bool NewEntryItem(HWND window, PRIGHTMOUSEMENU d, PSECTIONINST section, bool for
     bool usable = state != kMissing && !(state & (MF_GRAYED | MF_DISABLED));
     if (!usable && !forced)
         return true;
-    LPSTR name = BookGetSectionString(window, Divided(section), kSectionNameKind);
+    LPSTR name = BookGetSectionString(window, ContentOf(section), kSectionNameKind);
     bool ok = OwnFromString(window, d, kStrNewEntry, name ? name : "", usable ? Book_RightMouseCreateEntity : nullptr,
                             SectionData(section), 0, nullptr);
     if (name)
@@ -422,7 +417,7 @@ int32_t CALLBACK Today_OnConstructRightMouseMenu(PEVENTPARMBLOCK block, POBJECTT
     // Going to today in a dated section comes with the calendar: the item
     // names the current section and stands greyed.
     PBOOKINST inst = BookGetInstance(window);
-    PSECTIONINST current = inst ? Divided(inst->pLeftSection) : nullptr;
+    PSECTIONINST current = inst ? ContentOf(inst->pLeftSection) : nullptr;
     char name[kNameSize] = "";
     bool ok = true;
     if (current && DividerName(window, current, name, sizeof name))

@@ -93,6 +93,15 @@ bool InsertViewList(HWND window, HMENU view, LPCSTR list, LPCSTR format, UINT fi
     return true;
 }
 
+// Registers a command of the section (in static word wordIndex, 3 or 5)
+// until the open sections change.
+bool AddSectionCommand(HWND window, UINT command, PSECTIONINST section, int wordIndex, PUMPEVENTPROC handler) {
+    STATICEVENTDATA data{};
+    (wordIndex == 3 ? data.word3 : data.word5) = reinterpret_cast<uintptr_t>(section);
+    return PumpAddEventTransientCommandEvent(window, command, PUMP_POS_END, &data, handler, nullptr,
+                                             BE_OPENSECTIONSCHANGED) != 0;
+}
+
 HMENU MenuBar(HWND window) {
     HMENU bar = GetMenu(window);
     if (!bar)
@@ -140,13 +149,10 @@ BOOL Book_UpdateInsertMenuItem(HWND window, PBOOKINST) {
     PlFormatText(text, sizeof text, format.text, name.text);
     ModifyMenuA(bar, BOOK_CMD_NEWENTRY, MF_BYCOMMAND | MF_STRING | MF_GRAYED, BOOK_CMD_NEWENTRY, text);
     MEMTABLE *table = section->mainTable;
-    if (table && table != RS_FAILED_TABLE && RsGetTableAccess(table) >= BOOK_LEVEL_EDIT) {
-        STATICEVENTDATA data{};
-        data.word5 = reinterpret_cast<uintptr_t>(section);
-        if (!PumpAddEventTransientCommandEvent(window, BOOK_CMD_NEWENTRY, PUMP_POS_END, &data, Book_OnEditInsert,
-                                               nullptr, BE_OPENSECTIONSCHANGED))
-            return FALSE;
-    }
+    // The insert handler reads its section from the fifth word.
+    if (table && table != RS_FAILED_TABLE && RsGetTableAccess(table) >= BOOK_LEVEL_EDIT &&
+        !AddSectionCommand(window, BOOK_CMD_NEWENTRY, section, 5, Book_OnEditInsert))
+        return FALSE;
     PSECTIONINST divider = BookGetDividerFromSection(window, section);
     auto *d = divider ? static_cast<PDIVIDERDATA>(divider->typeData) : nullptr;
     if (d && !d->notInMenu) {
@@ -176,13 +182,9 @@ BOOL Book_UpdatePreferencesMenuItem(HWND window, PBOOKINST) {
     char text[kTextSize];
     PlFormatText(text, sizeof text, format.text, name);
     ModifyMenuA(bar, kCmdPreferences, MF_BYCOMMAND | MF_STRING | MF_GRAYED, kCmdPreferences, text);
-    if (section->mainTable && section->mainTable != RS_FAILED_TABLE) {
-        STATICEVENTDATA data{};
-        data.word3 = reinterpret_cast<uintptr_t>(section);
-        if (!PumpAddEventTransientCommandEvent(window, kCmdPreferences, PUMP_POS_END, &data, Book_OnViewPreferences,
-                                               nullptr, BE_OPENSECTIONSCHANGED))
-            return FALSE;
-    }
+    if (section->mainTable && section->mainTable != RS_FAILED_TABLE &&
+        !AddSectionCommand(window, kCmdPreferences, section, 3, Book_OnViewPreferences))
+        return FALSE;
     return PumpRaiseObjectEvent(window, PE_QUERYCOMMAND, kCmdPreferences, 0, nullptr, nullptr) != PUMP_FAILED;
 }
 

@@ -29,6 +29,8 @@ bool Own(HWND window, PRIGHTMOUSEMENU menu, LPCSTR text, PUMPEVENTPROC handler, 
 // As Own, with the text of stringId (a format filled with name when given).
 bool OwnFromString(HWND window, PRIGHTMOUSEMENU menu, UINT stringId, LPCSTR name, PUMPEVENTPROC handler,
                    STATICEVENTDATA data, UINT alias, UINT *id);
+// The content section a divider stands for; any other section itself.
+PSECTIONINST ContentOf(PSECTIONINST section);
 // Static data holding a section in its fifth word.
 STATICEVENTDATA SectionData(PSECTIONINST section);
 // The links item: nothing while the main menu's 2009 is greyed.

@@ -92,6 +92,20 @@ inline void Store(HWND window, PSECTIONINST s, const std::string &surname, const
     RsReleaseRecord(r, 0);
 }
 
+// The address section holding Lovelace, Ada (555-0100) and Babbage,
+// Charles (555-0199), its first page open on the right; null on failure.
+inline PSECTIONINST TwoEntriesShown(HWND window) {
+    PSECTIONINST s = AddressSection(window);
+    if (!s)
+        return nullptr;
+    Store(window, s, "Lovelace", "Ada", "555-0100");
+    Store(window, s, "Babbage", "Charles", "555-0199");
+    if (!Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_NOANIMATION, s, 0, 1))
+        return nullptr;
+    testkit::PumpUntilIdle();
+    return s;
+}
+
 // Runs the book on an 800 x 600 client area; a changed book is left
 // unsaved at the end.
 class AddressBookTest : public AddressTypesTest {

@@ -47,12 +47,8 @@ class Clicks : public AddressBookTest {
     testkit::VirtualClock clock;
 
     void Prepare(HWND window) {
-        section = AddressSection(window);
+        section = TwoEntriesShown(window);
         ASSERT_TRUE(section);
-        Store(window, section, "Lovelace", "Ada", "555-0100");
-        Store(window, section, "Babbage", "Charles", "555-0199");
-        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_NOANIMATION, section, 0, 1));
-        testkit::PumpUntilIdle();
         g_seen.clear();
         Sounds();
     }

@@ -79,12 +79,8 @@ class Menus : public AddressBookTest {
     testkit::VirtualClock clock;
 
     void Prepare(HWND window) {
-        section = AddressSection(window);
+        section = TwoEntriesShown(window);
         ASSERT_TRUE(section);
-        Store(window, section, "Lovelace", "Ada", "555-0100");
-        Store(window, section, "Babbage", "Charles", "555-0199");
-        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_NOANIMATION, section, 0, 1));
-        testkit::PumpUntilIdle();
         g_opened.clear();
         g_openings = 0;
         ASSERT_TRUE(PumpAddEventEvent(window, WM_INITMENUPOPUP, PUMP_POS_FRONT, nullptr, RecordPopup, nullptr));

@@ -33,12 +33,8 @@ class OnPage : public AddressBookTest {
     // Two entries on the address section's first page, the first one
     // focused by a click on it.
     void Prepare(HWND window) {
-        section = AddressSection(window);
+        section = TwoEntriesShown(window);
         ASSERT_TRUE(section);
-        Store(window, section, "Lovelace", "Ada", "555-0100");
-        Store(window, section, "Babbage", "Charles", "555-0199");
-        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_NOANIMATION, section, 0, 1));
-        testkit::PumpUntilIdle();
         ClickField(window, 1, kSurname); // Lovelace, the second one, takes the focus
     }
     POBJECTTREE Field(HWND window, size_t entry, uint32_t child) {
