@@ -24,6 +24,7 @@ namespace {
 constexpr UINT kStrCopyFirst = 3113, kStrCopySecond = 3112, kStrMoveFirst = 3115, kStrMoveSecond = 3114;
 constexpr UINT kMsgDeletedElsewhere = 11018;
 constexpr UINT kCmdPaste = 2004;
+constexpr WPARAM kCancelKeepTool = 0; // BE_CANCELMODE without the bit that ends tool modes
 constexpr uint32_t kSoundFromClipboard = 12;
 constexpr uint32_t kLevelMask = 0xFF;
 constexpr uint32_t kErrLevel = RS_ERROR_READ_ONLY;
@@ -293,7 +294,9 @@ int32_t CALLBACK Page_OnQueryDrop(PEVENTPARMBLOCK block, POBJECTTREE node, POBJE
 
 int32_t CALLBACK Page_OnDrop(PEVENTPARMBLOCK block, POBJECTTREE, POBJECTDATA data) {
     HWND window = block->hwnd;
-    int32_t cancelled = PumpRaiseObjectEvent(window, BE_CANCELMODE, BE_CANCELMODE_ALL, 0, nullptr, nullptr);
+    // The cancel ends edits and drags, not the tool mode: the magnet's copy
+    // stays in its mode after the drop.
+    int32_t cancelled = PumpRaiseObjectEvent(window, BE_CANCELMODE, kCancelKeepTool, 0, nullptr, nullptr);
     if (cancelled != PUMP_CONTINUE)
         return cancelled;
     PSECTIONINST target = PageTarget(window, SectionOfPage(window, data));
@@ -407,7 +410,7 @@ int32_t CALLBACK Tab_OnQueryDrop(PEVENTPARMBLOCK block, POBJECTTREE node, POBJEC
 
 int32_t CALLBACK Tab_OnDrop(PEVENTPARMBLOCK block, POBJECTTREE, POBJECTDATA data) {
     HWND window = block->hwnd;
-    int32_t cancelled = PumpRaiseObjectEvent(window, BE_CANCELMODE, BE_CANCELMODE_ALL, 0, nullptr, nullptr);
+    int32_t cancelled = PumpRaiseObjectEvent(window, BE_CANCELMODE, kCancelKeepTool, 0, nullptr, nullptr);
     if (cancelled != PUMP_CONTINUE)
         return cancelled;
     if (PumpRaiseObjectEvent(window, BE_FLUSHUNDO, 0, 0, nullptr, nullptr) == PUMP_FAILED)

@@ -153,26 +153,39 @@ TEST_F(Menus, ToolModesEndOnTheCancelsThatEndModes) {
     });
 }
 
-TEST_F(Menus, TheMagnetMovesTheSelectionOntoAnotherPageAndACopyKeepsIt) {
+// The magnet: a press on the selected entry takes it up; a press back on
+// the selection keeps the magnet waiting; a press with Ctrl on empty page
+// space of the entry's own section drops a copy there and keeps the magnet.
+TEST_F(Menus, TheMagnetDropsACopyAndStaysAndEscapeLeavesNothingFrozen) {
     Run([this](HWND window) {
         Prepare(window);
         POBJECTTREE entry = Entry(window, 0);
         ASSERT_TRUE(entry);
         Click(window, Centre(window, entry)); // selected
         ClickTool(window, BOOK_OBJ_MAGNETTOOL);
-        // A press on the selected entry takes it up; a press back on the
-        // selection itself keeps the magnet waiting for the next drag.
         Click(window, Centre(window, entry));
         Click(window, Centre(window, entry));
         EXPECT_TRUE(ToolSet(window, BOOK_OBJ_MAGNETTOOL));
+        BookTakeSounds(nullptr, 0);
+        Click(window, Centre(window, entry)); // taken up again
+        RECT client = pageviewtest::Rect(window, BOOK_OBJ_RIGHTCLIENT);
+        testkit::KeyDown(VK_CONTROL);
+        testkit::PumpUntilIdle();
+        Click(window, POINT{(client.left + client.right) / 2, client.bottom - 4});
+        testkit::KeyUp(VK_CONTROL);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(Shown(window, BOOK_OBJ_RIGHTCLIENT),
+                  (std::vector<std::string>{"Babbage,Charles", "Babbage,Charles", "Lovelace,Ada"}));
+        EXPECT_TRUE(ToolSet(window, BOOK_OBJ_MAGNETTOOL));
         uint32_t sounds[8];
-        BookTakeSounds(sounds, 8);
+        uint32_t n = BookTakeSounds(sounds, 8);
+        EXPECT_NE(std::find(sounds, sounds + n, 7u), sounds + n) << "the magnet's drop sound";
         // Escape ends the mode and leaves no frozen selection behind: a new
         // click selects as ever.
         PumpRaiseObjectEvent(window, BE_CANCELMODE, 2, 0, nullptr, nullptr);
         testkit::PumpUntilIdle();
         EXPECT_TRUE(ToolSet(window, BOOK_OBJ_POINTERTOOL));
-        POBJECTTREE other = Entry(window, 1);
+        POBJECTTREE other = Entry(window, 2);
         ASSERT_TRUE(other);
         Click(window, Centre(window, other));
         PSELECTDATA first = PumpQueryObjectSelectFirst(window, nullptr);
