@@ -235,3 +235,61 @@ TEST_F(Clicks, ADoubleClickOnEmptyPageSpaceMakesAnEntry) {
 }
 
 } // namespace
+
+namespace {
+
+// A fold widget placed on a page takes its state from the side and the fold:
+// the right page's widget folds the book to that page, the widget of the
+// folded page unfolds it. (The address section does not keep a fold: what
+// the click asks for is read when the fold's layout pass begins.)
+std::vector<int32_t> g_folds;
+int32_t CALLBACK RecordFold(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    g_folds.push_back(BookGetInstance(block->hwnd)->nFoldState);
+    return PUMP_CONTINUE;
+}
+
+TEST_F(Clicks, FoldWidgetsFoldAndUnfoldByTheirState) {
+    Run([this](HWND window) {
+        Prepare(window);
+        PBOOKINST inst = BookGetInstance(window);
+        auto place = [&](uint32_t pageId) -> POBJECTTREE {
+            POBJECTTREE page = PumpGetObjectFromID(window, pageId);
+            if (!page)
+                return nullptr;
+            RECT r = PumpObjectAttributes(page)->rect;
+            OBJECTDATA d{};
+            d.dwClass = BOOK_CLASS_FOLD;
+            d.id = 0x80000795;
+            d.rect = RECT{r.right - 24, r.top + 4, r.right - 8, r.top + 20};
+            return PumpAppendChildObject(window, page, &d, nullptr, nullptr);
+        };
+        POBJECTTREE left = place(BOOK_OBJ_LEFTPAGE);
+        ASSERT_TRUE(left);
+        EXPECT_EQ(PumpObjectAttributes(left)->owner10, BOOK_FOLD_LEFT_OPEN);
+        PumpRemoveObjectTree(window, left);
+        POBJECTTREE right = place(BOOK_OBJ_RIGHTPAGE);
+        ASSERT_TRUE(right);
+        EXPECT_EQ(PumpObjectAttributes(right)->owner10, BOOK_FOLD_RIGHT_OPEN);
+        g_folds.clear();
+        ASSERT_TRUE(PumpAddEventEvent(window, WM_SIZE, PUMP_POS_FRONT, nullptr, RecordFold, nullptr));
+        EVENTPARMBLOCK block{};
+        EXPECT_NE(PumpPerformObjectEvent(window, PE_CLICK, 0, 0, right, &block), PUMP_FAILED);
+        testkit::PumpUntilIdle();
+        ASSERT_FALSE(g_folds.empty());
+        EXPECT_EQ(g_folds.front(), 2);
+        EXPECT_EQ(inst->fFoldByClick, 1);
+        // On a folded book the right page's widget unfolds it.
+        inst->nFoldState = 2;
+        POBJECTTREE folded = place(BOOK_OBJ_RIGHTPAGE);
+        ASSERT_TRUE(folded);
+        EXPECT_EQ(PumpObjectAttributes(folded)->owner10, BOOK_FOLD_RIGHT_FOLDED);
+        g_folds.clear();
+        EXPECT_NE(PumpPerformObjectEvent(window, PE_CLICK, 0, 0, folded, &block), PUMP_FAILED);
+        testkit::PumpUntilIdle();
+        ASSERT_FALSE(g_folds.empty());
+        EXPECT_EQ(g_folds.front(), 0);
+        EXPECT_EQ(inst->nFoldState, 0);
+    });
+}
+
+} // namespace
