@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "alm32b/customize.h"
 #include "alm32b/events.h"
 #include "alm32b/pageview.h"
 #include "book/tests/address_util.h"
@@ -289,6 +290,60 @@ TEST_F(Clicks, FoldWidgetsFoldAndUnfoldByTheirState) {
         ASSERT_FALSE(g_folds.empty());
         EXPECT_EQ(g_folds.front(), 0);
         EXPECT_EQ(inst->nFoldState, 0);
+    });
+}
+
+} // namespace
+
+namespace {
+
+// An entry dropped on another address section's divider tab moves there; a
+// drop on its own section's tab without Ctrl moves nothing.
+TEST_F(Clicks, AnEntryDroppedOnATabMovesIntoThatSection) {
+    Run([this](HWND window) {
+        Prepare(window);
+        testkit::Respond("choose the address book", [] {
+            testkit::ChooseItem(800, "Address Book");
+            testkit::TypeInto(801, "Work");
+        });
+        testkit::Respond("OK", [] { testkit::PressButton(IDOK); });
+        SECTIONREQUEST request{window, 0};
+        SECTIONSELECTION selection{0, section};
+        ASSERT_EQ(ShowAddSectionDialogBox(&request, &selection), 1);
+        section = AddressSection(window);
+        PSECTIONINST work = AddressSection(window, 1);
+        ASSERT_TRUE(section && work);
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_NOANIMATION, section, 0, 1));
+        testkit::PumpUntilIdle();
+        auto tabOf = [&](PSECTIONINST s) -> POBJECTTREE {
+            PSECTIONINST divider = BookGetDividerFromSection(window, s);
+            auto *d = divider ? static_cast<PDIVIDERDATA>(divider->typeData) : nullptr;
+            if (!d)
+                return nullptr;
+            auto *tab = static_cast<POBJECTTREE>(d->rightTab);
+            return tab && PumpIsObjectVisible(tab) ? tab : static_cast<POBJECTTREE>(d->leftTab);
+        };
+        ASSERT_TRUE(Select(window, 0)); // Babbage
+        POBJECTTREE own = tabOf(section);
+        ASSERT_TRUE(own);
+        EVENTPARMBLOCK block{};
+        EXPECT_NE(PumpPerformObjectEvent(window, PE_DROP, 0, 0, own, &block), PUMP_FAILED);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(RsCountRecords(section->mainTable), 2);
+        ASSERT_TRUE(Select(window, 0));
+        POBJECTTREE other = tabOf(work);
+        ASSERT_TRUE(other);
+        EXPECT_NE(PumpPerformObjectEvent(window, PE_DROP, 0, 0, other, &block), PUMP_FAILED);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(RsCountRecords(section->mainTable), 1);
+        EXPECT_EQ(RsCountRecords(work->mainTable), 1);
+        MEMREC *moved = RsFetchRecord(work->mainTable, ALS_ADDRESS_FIELD_SURNAME, RS_FETCH_FIRST);
+        ASSERT_TRUE(moved && moved != RS_FAILED_RECORD);
+        EXPECT_EQ(Name(moved), "Babbage,Charles");
+        RsReleaseRecord(moved, 0);
+        // Nothing stays frozen: a click selects the other entry alone.
+        ASSERT_TRUE(Select(window, 0));
+        EXPECT_EQ(PumpCountSelectedObjects(window), 1);
     });
 }
 
