@@ -9,13 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "alm32b/commands.h"
 #include "alm32b/customize.h"
+#include "alm32b/foundation.h"
 #include "alm32b/events.h"
 #include "alm32b/pageview.h"
 #include "book/tests/address_util.h"
 #include "platform/kernel/time.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/testkit/virtual_clock.h"
+#include "platform/user/clipboard.h"
 #include "platform/user/input.h"
 #include "platform/user/window.h"
 
@@ -344,6 +347,48 @@ TEST_F(Clicks, AnEntryDroppedOnATabMovesIntoThatSection) {
         // Nothing stays frozen: a click selects the other entry alone.
         ASSERT_TRUE(Select(window, 0));
         EXPECT_EQ(PumpCountSelectedObjects(window), 1);
+    });
+}
+
+} // namespace
+
+namespace {
+
+// The tool strip: the new-entry button binds to the address section (its
+// type takes new entries); Shift+click on the clock inserts the time (5384
+// with 32); entries dropped on the print button run the print command with
+// the selection still in place; an empty clipboard disables its tool.
+TEST_F(Clicks, TheToolStripsButtonsAnswerTheirClicksAndDrops) {
+    Run([this](HWND window) {
+        Prepare(window);
+        PBOOKINST inst = BookGetInstance(window);
+        ASSERT_TRUE(inst->pNewThing);
+        POBJECTDATA newThing = PumpObjectAttributes(inst->pNewThing);
+        EXPECT_EQ(newThing->owner17, reinterpret_cast<uintptr_t>(section));
+        EXPECT_FALSE(newThing->flags & FMF_DISABLED);
+
+        ASSERT_TRUE(PumpAddEventEvent(window, BE_INSERTDATETIME, PUMP_POS_FRONT, nullptr, Record, nullptr));
+        Click(window, Centre(BOOK_OBJ_CLOCK, window), VK_SHIFT);
+        EXPECT_EQ(g_seen, (std::vector<Seen>{{BE_INSERTDATETIME, 32}}));
+
+        ASSERT_TRUE(Select(window, 0));
+        g_seen.clear();
+        ASSERT_TRUE(PumpAddCommandEvent(window, BOOK_CMD_FILEPRINT, PUMP_POS_END, nullptr, Record, nullptr));
+        POBJECTTREE print = PumpGetObjectFromID(window, BOOK_OBJ_PRINTBUTTON);
+        ASSERT_TRUE(print);
+        EVENTPARMBLOCK block{};
+        EXPECT_NE(PumpPerformObjectEvent(window, PE_DROP, 0, 0, print, &block), PUMP_FAILED);
+        EXPECT_EQ(g_seen, (std::vector<Seen>{{BOOK_CMD_FILEPRINT, 0}}));
+        EXPECT_EQ(PumpCountSelectedObjects(window), 1);
+
+        ASSERT_TRUE(OpenClipboard(window));
+        EmptyClipboard();
+        CloseClipboard();
+        inst->fRebuildPending = 0;
+        pageviewtest::SizeClient(window, 820, 600); // a new layout makes the strip anew
+        POBJECTTREE clipboard = PumpGetObjectFromID(window, BOOK_OBJ_CLIPBOARDTOOL);
+        ASSERT_TRUE(clipboard);
+        EXPECT_TRUE(PumpObjectAttributes(clipboard)->flags & FMF_DISABLED);
     });
 }
 
