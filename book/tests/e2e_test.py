@@ -15,7 +15,8 @@ tool holds the entry's name; `almerind` started again with that file opens
 it (its name in the book window's title) and shows the entry's page.
 There the entry's surname is edited where it stands on the page (a click
 to focus the entry, a second to edit the field, the new name typed, Tab,
-a click on empty page space); after File > Exit the file holds the new name.
+a click on empty page space); the pointer over the field is the I-beam (read
+with XFIXES); after File > Exit the file holds the new name.
 
 The ODBC modules: the first start runs from a program directory without
 "ODBC.DLL", "ODBCCP.DLL" and the file driver (links to every other file of
@@ -297,6 +298,55 @@ def click(display, window, x, y):
     xdotool(display, "mousemove", "--window", window, str(x), str(y), "click", "1")
 
 
+def cursor_image(display):
+    """The pointer's cursor as the X server shows it (XFIXES, through the
+    system's libX11 and libXfixes): the box of its opaque pixels and its hot
+    spot, (left, top, right, bottom, xhot, yhot)."""
+    import ctypes
+    try:
+        x11 = ctypes.CDLL("libX11.so.6")
+        xfixes = ctypes.CDLL("libXfixes.so.3")
+    except OSError:
+        fail("libX11 or libXfixes is missing (packages libx11-6, libxfixes3)")
+
+    class Image(ctypes.Structure):
+        _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                    ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                    ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+                    ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
+
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(Image)
+    xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+    dpy = x11.XOpenDisplay(display.encode())
+    if not dpy:
+        fail(f"cannot open {display} to read the cursor")
+    try:
+        found = xfixes.XFixesGetCursorImage(dpy)
+        if not found:
+            fail("the X server gave no cursor image (XFIXES)")
+        img = found.contents
+        opaque = [(x, y) for y in range(img.height) for x in range(img.width)
+                  if img.pixels[y * img.width + x] >> 24]
+        box = (min(x for x, _ in opaque), min(y for _, y in opaque), max(x for x, _ in opaque),
+               max(y for _, y in opaque)) if opaque else (0, 0, 0, 0)
+        result = box + (img.xhot, img.yhot)
+        x11.XFree(ctypes.cast(found, ctypes.c_void_p))
+        return result
+    finally:
+        x11.XCloseDisplay(dpy)
+
+
+def is_ibeam(cursor):
+    """An I-beam: taller than wide, its hot spot in the middle of its box
+    (an arrow's hot spot is its tip, at a corner)."""
+    left, top, right, bottom, xhot, yhot = cursor
+    return (bottom - top) > (right - left) and abs(2 * xhot - (left + right)) <= 2 and top < yhot < bottom
+
+
 def edit_on_page(display, window, work, empty, shown, surname, text):
     """Edits the first entry's surname where it stands: a click on its first
     line focuses the entry, a second one (after the double-click time) puts
@@ -310,8 +360,17 @@ def edit_on_page(display, window, work, empty, shown, surname, text):
     x, top, bottom = found
     at = (x + 4, (top + bottom) // 2)
     xdotool(display, "windowfocus", "--sync", window)
+    xdotool(display, "mousemove", "--window", window, str(width * 4 // 5), str(height - 40))
+    time.sleep(0.5)
+    plain = cursor_image(display)
     click(display, window, *at)
     time.sleep(1.0)
+    # The pointer over a field of the focused entry is the I-beam.
+    xdotool(display, "mousemove", "--window", window, str(at[0] + 1), str(at[1]))
+    time.sleep(0.5)
+    over = cursor_image(display)
+    if not is_ibeam(over) or is_ibeam(plain):
+        fail(f"the pointer over the focused entry's field is not the I-beam ({over}; over empty space {plain})")
     click(display, window, *at)
     time.sleep(1.0)
     xdotool(display, "key", "--window", window, "End", "shift+Home")
