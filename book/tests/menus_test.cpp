@@ -22,6 +22,8 @@
 #include "book/tests/address_util.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/testkit/virtual_clock.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
 #include "platform/user/input.h"
 #include "platform/user/menu.h"
 #include "platform/user/window.h"
@@ -384,6 +386,31 @@ TEST_F(RunApp, ACommandLineRunsItsProgramWithItsArgumentsAndNoShell) {
         EXPECT_EQ(testkit::PendingResponses(), 0u);
         EXPECT_TRUE(stayed);
         EXPECT_EQ(Recorded(), "x\ny z\n");
+    });
+}
+
+} // namespace
+
+namespace {
+
+// The dialog's system-menu Close ends it as Cancel; the command line's
+// field selects its radio button whenever it takes the focus.
+TEST_F(RunApp, CloseIsCancelAndTheCommandLineSelectsItsButton) {
+    Run([](HWND window) {
+        bool other = false;
+        testkit::Respond("focus the command line, then close", [&] {
+            HWND dialog = GetActiveWindow();
+            CheckRadioButton(dialog, 101, 105, 101);
+            SetFocus(GetDlgItem(dialog, 110));
+            SetFocus(GetDlgItem(dialog, 107));
+            other = IsDlgButtonChecked(dialog, 105) == BST_CHECKED;
+            SendMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        });
+        EVENTPARMBLOCK block{};
+        block.hwnd = window;
+        EXPECT_EQ(ShowRunAppDialogBox(&block, nullptr), 2);
+        EXPECT_TRUE(other);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
     });
 }
 
