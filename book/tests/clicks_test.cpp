@@ -393,3 +393,36 @@ TEST_F(Clicks, TheToolStripsButtonsAnswerTheirClicksAndDrops) {
 }
 
 } // namespace
+
+namespace {
+
+// As a user does it: the selected entry dragged with the mouse onto the bin
+// goes; a click on a footer goes no further than the footer.
+TEST_F(Clicks, AnEntryDraggedOntoTheBinGoesAndFootersKeepTheirClicks) {
+    Run([this](HWND window) {
+        Prepare(window);
+        POBJECTTREE entry = Select(window, 1);
+        ASSERT_TRUE(entry);
+        POINT from = Centre(entry), to = Centre(BOOK_OBJ_BIN, window);
+        ClientToScreen(window, &from);
+        ClientToScreen(window, &to);
+        clock.Advance(2000);
+        testkit::MouseDown(from.x, from.y);
+        testkit::PumpUntilIdle();
+        for (int step = 1; step <= 8; ++step) {
+            testkit::MouseMove(from.x + (to.x - from.x) * step / 8, from.y + (to.y - from.y) * step / 8);
+            testkit::PumpUntilIdle();
+        }
+        testkit::MouseUp(to.x, to.y);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(Shown(window, BOOK_OBJ_RIGHTCLIENT), (std::vector<std::string>{"Babbage,Charles"}));
+        EXPECT_EQ(StoredCount(), 1u);
+
+        PBOOKINST inst = BookGetInstance(window);
+        ASSERT_TRUE(inst->pRightFooter);
+        EVENTPARMBLOCK block{};
+        EXPECT_EQ(PumpPerformObjectEvent(window, PE_CLICK, 0, 0, inst->pRightFooter, &block), PUMP_HANDLED);
+    });
+}
+
+} // namespace
