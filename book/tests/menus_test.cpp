@@ -415,3 +415,33 @@ TEST_F(RunApp, CloseIsCancelAndTheCommandLineSelectsItsButton) {
 }
 
 } // namespace
+
+namespace {
+
+// The page's menu: the new-entry item named after the section's entries
+// (20000), Paste, the fold item and the section's preferences (the next own
+// id); the bin's menu mirrors the main menu's 2001.
+TEST_F(Menus, ThePageAndTheBinHaveTheirOwnMenus) {
+    Run([this](HWND window) {
+        Prepare(window);
+        RECT client = pageviewtest::Rect(window, BOOK_OBJ_RIGHTCLIENT);
+        std::vector<Item> page = RightMenu(window, POINT{(client.left + client.right) / 2, client.bottom - 4});
+        std::vector<UINT> ids = Ids(page);
+        ASSERT_GE(ids.size(), 6u);
+        EXPECT_EQ(ids.front(), BOOK_RIGHTMOUSE_FIRSTID);
+        EXPECT_EQ(page.front().text, "&New Address...");
+        EXPECT_FALSE(page.front().greyed);
+        EXPECT_EQ(ids[1], 2004u);
+        EXPECT_EQ(ids[2], 0u);
+        EXPECT_NE(Find(page, 3002), nullptr);
+        ASSERT_NE(Find(page, BOOK_RIGHTMOUSE_FIRSTID + 1), nullptr);
+        EXPECT_EQ(Find(page, BOOK_RIGHTMOUSE_FIRSTID + 1)->text, "Address &Preferences...");
+
+        POBJECTTREE bin = PumpGetObjectFromID(window, BOOK_OBJ_BIN);
+        ASSERT_TRUE(bin);
+        std::vector<Item> menu = RightMenu(window, Centre(window, bin));
+        EXPECT_EQ(Ids(menu), (std::vector<UINT>{2001}));
+    });
+}
+
+} // namespace
