@@ -281,10 +281,7 @@ int32_t CALLBACK Page_OnQueryDrop(PEVENTPARMBLOCK block, POBJECTTREE node, POBJE
     PSECTIONINST target = PageTarget(window, SectionOfPage(window, data));
     if (!target || !target->mainTable || RsGetTableAccess(target->mainTable) <= 2)
         return PUMP_CONTINUE;
-    PSELECTENTRY cursor = nullptr;
-    PSELECTDATA first = PumpQueryObjectSelectFirstEx(window, nullptr, &cursor);
-    if (first == reinterpret_cast<PSELECTDATA>(-1))
-        return PUMP_FAILED;
+    PSELECTDATA first = PumpQueryObjectSelectFirst(window, nullptr);
     if (!first)
         return PUMP_CONTINUE;
     if (!copy && first->record && RsGetRecordTable(first->record) == target->mainTable)
@@ -396,10 +393,7 @@ int32_t CALLBACK Tab_OnQueryDrop(PEVENTPARMBLOCK block, POBJECTTREE node, POBJEC
     PSECTIONINST target = Divided(BookObjectSection(data));
     if (!TakesEntries(target))
         return PUMP_CONTINUE;
-    PSELECTENTRY cursor = nullptr;
-    PSELECTDATA first = PumpQueryObjectSelectFirstEx(window, nullptr, &cursor);
-    if (first == reinterpret_cast<PSELECTDATA>(-1))
-        return PUMP_FAILED;
+    PSELECTDATA first = PumpQueryObjectSelectFirst(window, nullptr);
     if (!first)
         return PUMP_CONTINUE;
     bool sameTable = first->record && RsGetRecordTable(first->record) == target->mainTable;
