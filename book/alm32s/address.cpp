@@ -17,7 +17,9 @@
 namespace {
 
 constexpr uint32_t kLastField = ALS_ADDRESS_KEY_CATEGORIES;
-constexpr UINT kStrSectionName = 1000, kStrNewCaption = 1001, kStrLabelBase = 2000;
+constexpr UINT kStrSectionName = 1000, kStrNewCaption = 1001, kStrEditItem = 1003, kStrLabelBase = 2000;
+constexpr uint32_t kCursorMoveOne = 200, kCursorMoveSeveral = 201, kCursorCopyOne = 202, kCursorCopySeveral = 203;
+constexpr uint32_t kNewEntryBitmap = 300;
 constexpr int32_t kEntriesPerPage = 6;
 // The book's stock fonts: bold (the wide tabs' font) and plain.
 constexpr int32_t kNameFont = BOOK_STOCK_FONT_WIDETAB, kTextFont = BOOK_STOCK_FONT_TEXT;
@@ -241,4 +243,7 @@ extern const AlsListType kAlsAddressType = {
     TabLetter,
     WriteKeys,
     Describe,
+    kStrEditItem,
+    {kCursorMoveOne, kCursorMoveSeveral, kCursorCopyOne, kCursorCopySeveral},
+    kNewEntryBitmap,
 };

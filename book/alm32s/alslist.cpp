@@ -40,7 +40,7 @@ constexpr int32_t kPageMargin = 8;
 constexpr size_t kNameSize = 128;
 constexpr UINT kStrAlphabet = 1692; // the book's alphabet of the letter tabs: "#", then the letters
 constexpr char kOtherTab = '#';     // the tab of entries that start with no letter
-constexpr uint32_t kStringFormats = 2, kStringName = 4;
+constexpr uint32_t kStringEditItem = 1, kStringFormats = 2, kStringName = 4, kStringEntryName = 5;
 constexpr char kFormats[] = "Text";
 
 // A section's entries, in order (each a reference the list holds).
@@ -480,6 +480,12 @@ int32_t CALLBACK OnSectionString(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     const char *text = nullptr;
     if (request->kind == kStringFormats) {
         text = kFormats;
+    } else if (request->kind == kStringEditItem || request->kind == kStringEntryName) {
+        auto *type = reinterpret_cast<const AlsListType *>(data->word4);
+        UINT id = type->editItem + (request->kind == kStringEntryName ? 1 : 0);
+        if (!type->editItem || LoadStringA(AlsModule(), id, name, sizeof name) <= 0)
+            return PUMP_CONTINUE;
+        text = name;
     } else if (request->kind == kStringName) {
         PSECTIONINST divider = BookGetDividerFromSection(block->hwnd, request->section);
         AlsFieldText(divider ? divider->record : request->section->record, BOOK_SECTION_FIELD_NAME, name, sizeof name);
@@ -572,6 +578,9 @@ int32_t AlsListStart(HWND window, PSECTIONTYPE descriptor, const AlsListType *ty
     descriptor->dwSectionType = type->number;
     descriptor->hResources = AlsModule();
     descriptor->hidden = 0;
+    for (int i = 0; i < 4; ++i)
+        descriptor->dropCursors[i] = descriptor->magnetCursors[i] = type->dropCursors[i];
+    descriptor->newEntryBitmap = type->newEntryBitmap;
     STATICEVENTDATA context{};
     context.word4 = reinterpret_cast<uintptr_t>(type);
     context.word5 = reinterpret_cast<uintptr_t>(descriptor);

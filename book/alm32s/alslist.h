@@ -51,6 +51,16 @@ struct AlsListType {
     bool (*writeKeys)(MEMREC *record);
     // The one-line description of an entry.
     void (*describe)(MEMREC *record, char *buffer, uint32_t size);
+    // Strings (library module): the edit-entry menu item (section string
+    // 1) and the name of the type's entries (5, the object menu's title),
+    // at editItem and editItem + 1.
+    UINT editItem;
+    // Cursors of dragged entries: one moved, several moved, one copied,
+    // several copied (the book's drops and the magnet use them; a type
+    // with them takes new entries).
+    uint32_t dropCursors[4];
+    // The new-entry button's picture (its mask at + 3000).
+    uint32_t newEntryBitmap;
 };
 
 // Registers the engine's handlers for type on the book window and fills the

@@ -121,6 +121,49 @@ const FontEntry *FontOf(uint32_t index) {
     return nullptr;
 }
 
+// The bin at rest (and its mask): the first of the twelve cells of the bin's
+// film, copied for the window's screen.
+constexpr int32_t kBinFilmCells = 12;
+HBITMAP FilmCell(HWND window, uint32_t id) {
+    HBITMAP film = LoadBitmapA(g.hResources, MAKEINTRESOURCEA(id));
+    BITMAP b{};
+    if (!film || !GetObjectA(film, sizeof b, &b) || b.bmWidth < kBinFilmCells) {
+        if (film)
+            DeleteObject(film);
+        PlReportError(kErrObject, "bin film");
+        return HBITMAP();
+    }
+    HDC screen = GetDC(window);
+    if (!screen) {
+        DeleteObject(film);
+        PlReportError(PL_ERROR_PLATFORM, "GetDC");
+        return HBITMAP();
+    }
+    const int32_t w = b.bmWidth / kBinFilmCells, h = b.bmHeight;
+    HDC from = CreateCompatibleDC(screen), to = CreateCompatibleDC(screen);
+    HBITMAP cell = CreateCompatibleBitmap(screen, w, h);
+    bool ok = from && to && cell;
+    if (ok) {
+        HGDIOBJ oldFrom = SelectObject(from, film), oldTo = SelectObject(to, cell);
+        ok = BitBlt(to, 0, 0, w, h, from, 0, 0, SRCCOPY) != 0;
+        SelectObject(from, oldFrom);
+        SelectObject(to, oldTo);
+    }
+    if (from)
+        DeleteDC(from);
+    if (to)
+        DeleteDC(to);
+    ReleaseDC(window, screen);
+    DeleteObject(film);
+    if (!ok) {
+        if (cell)
+            DeleteObject(cell);
+        PlReportError(kErrObject, "bin film");
+        return HBITMAP();
+    }
+    return cell;
+}
+
 uint32_t BitmapIdOf(uint32_t index) {
     for (const BitmapRange &r : kBitmaps)
         if (index >= r.first && index <= r.last)
@@ -298,6 +341,10 @@ HGDIOBJ BookGetStockObject(HWND window, uint32_t index) {
         made = CreateSolidBrush(kBrushColors[index - kBrushFirst]);
     } else if (const FontEntry *f = FontOf(index)) {
         made = MakeFont(window, inst, *f);
+    } else if (index == BOOK_STOCK_BITMAP_BIN || index == BOOK_STOCK_MASK_BIN) {
+        made = FilmCell(window, BitmapIdOf(index));
+        if (!made)
+            return HGDIOBJ();
     } else if (index >= kBitmapFirst && index <= kBitmapLast && BitmapIdOf(index)) {
         made = LoadBitmapA(g.hResources, MAKEINTRESOURCEA(BitmapIdOf(index)));
     } else if (index == BOOK_STOCK_REGION_PAGE || index == BOOK_STOCK_REGION_PAGE3) {

@@ -7,7 +7,9 @@
 
 #include "alm32b/container.h"
 #include "alm32b/events.h"
+#include "alm32b/file.h"
 #include "alm32b/foundation.h"
+#include "alm32b/pageview.h"
 #include "book/pageview/pageview_private.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/paint.h"
@@ -88,10 +90,16 @@ bool MakeChild(Walk &w, PCONTAINERCREATE e) {
         return false;
     if ((e->valueType & 0xFFu) == CV_TEXT || Kind(e) == CK_RICHTEXT) {
         MEMREC *record = reinterpret_cast<MEMREC *>(PumpObjectAttributes(node)->record);
-        if (record && RsGetRecordAccess(record) == 0)
+        uint32_t level = record ? RsGetRecordAccess(record) : 0;
+        if (record && level == 0)
             return false;
-        // Editing on the page registers its handlers here once it exists;
-        // until then entries are edited through their dialogs.
+        // A text the user may change is edited where it stands.
+        if (record && level >= BOOK_LEVEL_EDIT &&
+            (!PumpAddObjectEvent(w.window, node, PUMP_LIST_A, PUMP_POS_END, PE_QUERYCURSOR,
+                                 FieldString_OnQueryCursor) ||
+             !PumpAddObjectEvent(w.window, node, PUMP_LIST_A, PUMP_POS_END, BE_FIELDLBUTTONDOWN,
+                                 FieldString_OnLButtonDown)))
+            return false;
     }
     OBJECTDATA placed = *PumpObjectAttributes(node);
     SetObjectPosition(w.window, nullptr, e, &w.size, &placed, TRUE);
@@ -318,9 +326,11 @@ int32_t CALLBACK Book_OnContainedObjectCreate(PEVENTPARMBLOCK block, POBJECTTREE
         return PUMP_CONTINUE;
     HWND window = block->hwnd;
     bool record = (data->flags & OBJ_SELECTBYRECORD) != 0, focusable = (data->flags & OBJ_FOCUSABLE) != 0;
-    // Dragging and double clicks on entries come with the drag item.
-    if (record && (!PumpAddObjectEvent(window, node, PUMP_LIST_A, PUMP_POS_END, PE_SELECTHITTEST, PumpFMObjectReturn) ||
-                   !PumpAddObjectEvent(window, node, PUMP_LIST_A, PUMP_POS_END, PE_QUERYCURSOR, PumpFMHandQueryCursor)))
+    if (record &&
+        (!PumpAddObjectEvent(window, node, PUMP_LIST_A, PUMP_POS_END, PE_SELECTHITTEST, PumpFMObjectReturn) ||
+         !PumpAddObjectEvent(window, node, PUMP_LIST_A, PUMP_POS_END, PE_QUERYDRAG, BookContainer_OnDragStart) ||
+         !PumpAddObjectEvent(window, node, PUMP_LIST_A, PUMP_POS_END, WM_LBUTTONDBLCLK, BookContainer_OnDoubleClick) ||
+         !PumpAddObjectEvent(window, node, PUMP_LIST_A, PUMP_POS_END, PE_QUERYCURSOR, PumpFMHandQueryCursor)))
         return PUMP_FAILED;
     if (focusable && !PumpAddObjectEvent(window, node, PUMP_LIST_B, PUMP_POS_END, PE_FOCUSHITTEST, PumpFMObjectReturn))
         return PUMP_FAILED;

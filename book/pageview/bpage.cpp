@@ -13,6 +13,7 @@
 #include "alm32b/foundation.h"
 #include "alm32b/globals.h"
 #include "alm32b/tables.h"
+#include "book/pageview/pageview_hooks.h"
 #include "book/pageview/pageview_private.h"
 #include "vyiso32/vyiso32.h"
 
@@ -138,9 +139,13 @@ bool AddPage(HWND window, POBJECTTREE desk, POBJECTTREE binder, int32_t ringsEdg
         P.left = CentreX(B) + m8;
         P.right = T.left + 1;
     }
+    const PageViewHooks &hooks = PageViewHookTable();
     const HandlerRow pageRows[] = {
         {PUMP_LIST_A, PE_OBJECTPURGE, s.pageKill},
         {PUMP_LIST_B, BE_QUERYRIGHTMOUSEMENU, PumpFMObjectReturn},
+        {PUMP_LIST_B, BE_CONSTRUCTRIGHTMOUSEMENU, hooks.pageMenu},
+        {PUMP_LIST_B, BE_HELP, Page_OnHelp},
+        {PUMP_LIST_B, PE_FINDNEXTFOCUS, Page_OnFindNextFocusObject},
     };
     bool pageExisted = false;
     POBJECTTREE page = Place(window, desk, ObjectData(BOOK_CLASS_BOOK, s.page, kFlagsPage, P), s.pagePaint, nullptr,
@@ -155,6 +160,7 @@ bool AddPage(HWND window, POBJECTTREE desk, POBJECTTREE binder, int32_t ringsEdg
     const HandlerRow headerRows[] = {
         {PUMP_LIST_A, PE_OBJECTPURGE, s.headerKill},
         {PUMP_LIST_A, PE_BUTTONHITTEST, PumpFMObjectReturn},
+        {PUMP_LIST_B, PE_CLICK, HeaderFooter_OnClick},
     };
     *w.header =
         Place(window, page,
@@ -168,6 +174,7 @@ bool AddPage(HWND window, POBJECTTREE desk, POBJECTTREE binder, int32_t ringsEdg
     const HandlerRow footerRows[] = {
         {PUMP_LIST_A, PE_OBJECTPURGE, s.footerKill},
         {PUMP_LIST_A, PE_BUTTONHITTEST, PumpFMObjectReturn},
+        {PUMP_LIST_B, PE_CLICK, HeaderFooter_OnClick},
     };
     *w.footer = Place(window, page, ObjectData(BOOK_CLASS_BOOK, s.footer, kFlagsBand, footerRect), nullptr, nullptr,
                       footerRows);
@@ -178,6 +185,7 @@ bool AddPage(HWND window, POBJECTTREE desk, POBJECTTREE binder, int32_t ringsEdg
                            : RECT{P.right - bw, footerRect.top, P.right, P.bottom};
     const HandlerRow dogEarRows[] = {
         {PUMP_LIST_A, PE_QUERYCURSOR, s.dogEarCursor},
+        {PUMP_LIST_A, BE_HELP, Book_OnHelp},
         {PUMP_LIST_A, PE_CLICK, s.dogEarClick},
     };
     OBJECTDATA dogEarData = ObjectData(FM_CLASS_BUTTON, s.dogEar, kFlagsDogEar, dogEarRect);
@@ -202,6 +210,15 @@ bool AddPage(HWND window, POBJECTTREE desk, POBJECTTREE binder, int32_t ringsEdg
     const HandlerRow clientRows[] = {
         {PUMP_LIST_A, PE_OBJECTPURGE, s.containerKill},
         {PUMP_LIST_A, PE_BUTTONHITTEST, PumpFMObjectReturn},
+        {PUMP_LIST_B, PE_CLICK, BookClientContainer_OnClick},
+        {PUMP_LIST_B, BE_QUERYCONTAINER, BookClientContainer_OnQueryContainer},
+        {PUMP_LIST_B, WM_LBUTTONDBLCLK, BookClientContainer_OnClick},
+        {PUMP_LIST_A, PE_QUERYDRAGGERDROP, Page_OnQueryDraggerDrop},
+        {PUMP_LIST_B, PE_DRAGGERDROP, Page_OnDraggerDrop},
+        {PUMP_LIST_A, PE_QUERYDROP, Page_OnQueryDrop},
+        {PUMP_LIST_B, PE_DROP, Page_OnDrop},
+        {PUMP_LIST_A, PE_OLEDRAGOVER, Page_OnOleDragOver},
+        {PUMP_LIST_B, PE_OLEDROP, Page_OnOleObjectDrop},
     };
     *w.client = Place(window, page, ObjectData(BOOK_CLASS_BOOK, s.client, kFlagsClient, clientRect), nullptr, nullptr,
                       clientRows);

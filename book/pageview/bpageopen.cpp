@@ -91,14 +91,58 @@ int32_t CALLBACK RightPage_DogEar_OnClick(PEVENTPARMBLOCK block, POBJECTTREE, PO
     return DogEarTurn(block, kTurnRightDogEar);
 }
 
+namespace {
+
+// The page view's class handlers, in their order: the divider tabs, the
+// today object, the bin, the book's own objects, the clock and the fold
+// widgets (their hit test and cursor come with the deferred start).
+struct ClassRow {
+    uint32_t dwClass;
+    uint8_t position;
+    uint32_t event;
+    PUMPOBJEVENTPROC handler;
+};
+const ClassRow kClassRows[] = {
+    {BOOK_CLASS_TAB, PUMP_POS_END, PE_OBJECTPURGE, Tab_OnPurgeObject},
+    {BOOK_CLASS_TAB, PUMP_POS_END, PE_QUERYCURSOR, PumpFMHandQueryCursor},
+    {BOOK_CLASS_TAB, PUMP_POS_END, PE_BUTTONHITTEST, PumpFMObjectReturn},
+    {BOOK_CLASS_TAB, PUMP_POS_END, PE_CLICK, Tab_OnClick},
+    {BOOK_CLASS_TAB, PUMP_POS_END, PE_QUERYDRAGGERDROP, Tab_OnQueryDraggerDrop},
+    {BOOK_CLASS_TAB, PUMP_POS_END, PE_DRAGGERDROP, Tab_OnDraggerDrop},
+    {BOOK_CLASS_TAB, PUMP_POS_END, PE_QUERYDROP, Tab_OnQueryDrop},
+    {BOOK_CLASS_TAB, PUMP_POS_END, PE_DROP, Tab_OnDrop},
+    {BOOK_CLASS_TAB, PUMP_POS_END, PE_OLEDRAGOVER, Tab_OnOleDragOver},
+    {BOOK_CLASS_TAB, PUMP_POS_END, PE_OLEDROP, Tab_OnOleObjectDrop},
+    {BOOK_CLASS_TAB, PUMP_POS_END, BE_HELP, Tab_OnHelp},
+    {BOOK_CLASS_TODAY, PUMP_POS_END, WM_LBUTTONDBLCLK, Today_OnDblClk},
+    {BOOK_CLASS_TODAY, PUMP_POS_END, BE_HELP, Book_OnHelp},
+    {BOOK_CLASS_BIN, PUMP_POS_END, BE_HELP, Book_OnHelp},
+    {BOOK_CLASS_BOOK, PUMP_POS_END, BE_HELP, Book_OnHelp},
+    {BOOK_CLASS_CONTAINER, PUMP_POS_END, BE_HELP, Book_OnContainerHelp},
+    {BOOK_CLASS_CLOCK, PUMP_POS_END, BE_HELP, Book_OnHelp},
+    {BOOK_CLASS_FOLD, PUMP_POS_END, PE_OBJECTCREATED, FoldWidget_OnCreate},
+    {BOOK_CLASS_FOLD, PUMP_POS_FRONT, PE_OBJECTSIZED, FoldWidget_OnSize},
+    {BOOK_CLASS_FOLD, PUMP_POS_END, PE_OBJECTPURGE, FoldWidget_OnDestroy},
+    {BOOK_CLASS_FOLD, PUMP_POS_END, PE_CLICK, FoldWidget_OnClick},
+    {BOOK_CLASS_FOLD, PUMP_POS_END, BE_HELP, FoldWidget_OnHelp},
+};
+
+// (The deferred start derives class 23 from class 14 first.)
+bool AddClassRows(HWND window) {
+    for (const ClassRow &r : kClassRows)
+        if (!PumpAddObjectClassEvent(window, r.dwClass, r.position, r.event, r.handler))
+            return false;
+    return true;
+}
+
+} // namespace
+
 BOOL PageView_InstallHandlers(HWND window) {
     return PumpAddEventEvent(window, PE_WINDOWSIZED, PUMP_POS_END, nullptr, _PumpEvent_Book_OnSize, nullptr) &&
            PumpAddEventEvent(window, BE_OPENLEFTPAGE, PUMP_POS_END, nullptr, Book_OnOpenLeftPage, nullptr) &&
            PumpAddEventEvent(window, BE_OPENRIGHTPAGE, PUMP_POS_END, nullptr, Book_OnOpenRightPage, nullptr) &&
-           PumpAddObjectClassEvent(window, BOOK_CLASS_TAB, PUMP_POS_END, PE_OBJECTPURGE, Tab_OnPurgeObject) &&
-           PumpAddObjectClassEvent(window, BOOK_CLASS_TAB, PUMP_POS_END, PE_QUERYCURSOR, PumpFMHandQueryCursor) &&
-           PumpAddObjectClassEvent(window, BOOK_CLASS_TAB, PUMP_POS_END, PE_BUTTONHITTEST, PumpFMObjectReturn) &&
-           PumpAddObjectClassEvent(window, BOOK_CLASS_TAB, PUMP_POS_END, PE_CLICK, Tab_OnClick) &&
+           AddClassRows(window) &&
+           PumpAddCommandEvent(window, BOOK_CMD_CLEANSCREEN, PUMP_POS_END, nullptr, Book_OnCleanScreen, nullptr) &&
            PumpAddEventEvent(window, BE_RECONSTRUCTWINDOW, PUMP_POS_END, nullptr, Book_OnInternalReconstructWindow,
                              nullptr) &&
            Cutouts_InstallHandlers(window) && Containers_InstallHandlers(window);

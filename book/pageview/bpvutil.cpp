@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "alm32b/tables.h"
+#include "book/pageview/pageview_hooks.h"
 #include "book/pageview/pageview_private.h"
 #include "vyiso32/vyiso32.h"
 
@@ -36,7 +37,8 @@ POBJECTTREE Place(HWND window, POBJECTTREE parent, const OBJECTDATA &data, PUMPP
     if (!node)
         return nullptr;
     for (size_t i = 0; i < count; ++i)
-        if (!PumpAddObjectEvent(window, node, rows[i].list, PUMP_POS_END, rows[i].event, rows[i].handler))
+        if (rows[i].handler &&
+            !PumpAddObjectEvent(window, node, rows[i].list, PUMP_POS_END, rows[i].event, rows[i].handler))
             return nullptr;
     return node;
 }
@@ -149,3 +151,8 @@ bool SideText(HDC dc, const char *text, const RECT &r, int side) {
 }
 
 } // namespace pageview
+
+PageViewHooks &PageViewHookTable() {
+    static PageViewHooks hooks;
+    return hooks;
+}

@@ -12,6 +12,7 @@
 #include "alm32b/foundation.h"
 #include "alm32b/globals.h"
 #include "alm32b/turn.h"
+#include "book/pageview/pageview_hooks.h"
 #include "book/pageview/pageview_private.h"
 #include "platform/user/icon.h"
 #include "platform/user/paint.h"
@@ -243,9 +244,10 @@ bool Layout(HWND window, PBOOKINST inst, bool *keepFolding) {
     RECT B{};
     if (!BinderRect(deskRect, inst->nFoldState, &B))
         return false;
-    static const HandlerRow kBinder[] = {
+    const HandlerRow kBinder[] = {
         {PUMP_LIST_A, PE_OBJECTPURGE, Binder_OnObjectDestroy},
         {PUMP_LIST_A, BE_QUERYRIGHTMOUSEMENU, PumpFMObjectReturn},
+        {PUMP_LIST_A, BE_CONSTRUCTRIGHTMOUSEMENU, PageViewHookTable().binderMenu},
         {PUMP_LIST_A, PE_BUTTONHITTEST, PumpFMObjectReturn},
         {PUMP_LIST_B, PE_CLICK, Binder_OnClick},
     };
@@ -367,8 +369,9 @@ BOOL Book_FoldPage(HWND window, int32_t state) {
         return FALSE;
     if (state == inst->nFoldState)
         return TRUE;
-    // The fold sounds wait for the book's sound events.
-    (void)FoldSound(state, inst->nFoldState);
+    int32_t sound = FoldSound(state, inst->nFoldState);
+    if (sound != kNoSound)
+        Bookmgr_PlaySound(window, static_cast<uint32_t>(sound), FALSE);
     inst->nFoldState = state;
     Raise(window, WM_SIZE);
     return TRUE;

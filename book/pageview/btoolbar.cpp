@@ -8,6 +8,7 @@
 
 #include "alm32b/events.h"
 #include "alm32b/globals.h"
+#include "book/pageview/pageview_hooks.h"
 #include "book/pageview/pageview_private.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/messages.h"
@@ -31,6 +32,9 @@ void EndGroup(RECT *rect, POINT *cursor, const RECT &group) {
     cursor->x = rect->left + 3;
     cursor->y = group.bottom + 2;
 }
+
+// Every button answers help.
+const HandlerRow kHelp[] = {{PUMP_LIST_A, BE_HELP, Book_OnHelp}};
 
 // One button: its object with the bitmap and the source offset.
 POBJECTTREE Button(HWND window, POBJECTTREE parent, uint32_t dwClass, uint32_t id, uint32_t flags, const RECT &r,
@@ -78,7 +82,7 @@ bool LayoutTools(HWND window, POBJECTTREE strip, POINT at, RECT *out) {
             break;
         }
         if (!Button(window, group, FM_CLASS_RADIO, ids[i], kFlagsTool, r, bitmap, i % 2, i / 2, nullptr,
-                    PumpFMButtonFastPaint, nullptr, 0))
+                    PumpFMButtonFastPaint, kHelp, std::size(kHelp)))
             return false;
         prev = r;
         group_rect.right = std::max(group_rect.right, r.right);
@@ -95,19 +99,26 @@ bool LayoutClipboard(HWND window, POBJECTTREE strip, POINT at, RECT *out) {
     HBITMAP entry = StockBitmap(window, BOOK_STOCK_BITMAP_NEWENTRY, &nw, &nh);
     if (!group || !clip || !entry)
         return false;
-    static const HandlerRow kTool[] = {
+    const PageViewHooks &hooks = PageViewHookTable();
+    const HandlerRow kTool[] = {
+        {PUMP_LIST_A, BE_HELP, Book_OnHelp},
+        {PUMP_LIST_A, PE_QUERYDRAGGER, Clipboard_OnDraggerDragStart},
+        {PUMP_LIST_A, BE_CLIPBOARDTOBIN, hooks.clipboardToBin},
         {PUMP_LIST_A, PE_QUERYCURSOR, PumpFMHandQueryCursor},
         {PUMP_LIST_A, PE_QUERYDROP, Default_OnQueryDrop},
+        {PUMP_LIST_A, PE_DROP, Clipboard_OnDrop},
     };
     RECT tool{at.x, at.y, at.x + w / kButtonStates, at.y + h};
     uint32_t flags = CountClipboardFormats() <= 0 ? kFlagsClipboard | FMF_DISABLED : kFlagsClipboard;
     // The clipboard tool's own painting comes with the clipboard.
     if (!Button(window, group, FM_CLASS_DRAGGER, BOOK_OBJ_CLIPBOARDTOOL, flags, tool, clip, 0, 0, nullptr,
-                PumpFMButtonFastPaint, kTool, std::size(kTool)))
+                hooks.clipboardPaint ? hooks.clipboardPaint : PumpFMButtonFastPaint, kTool, std::size(kTool)))
         return false;
     Raise(window, kClipboardChanged);
     static const HandlerRow kNew[] = {
+        {PUMP_LIST_A, BE_HELP, Book_OnHelp},
         {PUMP_LIST_A, PE_OBJECTPURGE, NewThingKill},
+        {PUMP_LIST_A, PE_QUERYDRAGGER, NewThing_OnDragStart},
         {PUMP_LIST_A, PE_QUERYCURSOR, PumpFMHandQueryCursor},
     };
     RECT r{tool.right, at.y, tool.right + nw / kButtonStates - 1, at.y + nh};
@@ -136,16 +147,31 @@ bool LayoutLaunch(HWND window, PBOOKINST inst, POBJECTTREE strip, POINT at, RECT
     RECT c{at.x, b.bottom, at.x + dw / kButtonStates, b.bottom + dh - 1};
     RECT d{c.right, c.top, c.right + pw / kFilmFrames - 1, c.top + ph - 1};
     static const HandlerRow kPrint[] = {
+        {PUMP_LIST_A, BE_HELP, Book_OnHelp},
         {PUMP_LIST_A, PE_QUERYDROP, Default_OnQueryDrop},
         {PUMP_LIST_A, PE_DROP, Printer_OnDrop},
     };
+    static const HandlerRow kMail[] = {
+        {PUMP_LIST_A, BE_HELP, Book_OnHelp},
+        {PUMP_LIST_A, PE_QUERYDROP, Mail_OnQueryDrop},
+        {PUMP_LIST_A, PE_DROP, Mail_OnDrop},
+        {PUMP_LIST_A, PE_QUERYDRAGGERDROP, Mail_OnQueryDraggerDrop},
+        {PUMP_LIST_A, PE_DRAGGERDROP, Mail_OnDraggerDrop},
+    };
+    static const HandlerRow kDial[] = {
+        {PUMP_LIST_A, BE_HELP, Book_OnHelp},
+        {PUMP_LIST_A, PE_QUERYDROP, Phone_OnQueryDrop},
+        {PUMP_LIST_A, PE_DROP, Phone_OnDrop},
+        {PUMP_LIST_A, PE_QUERYDRAGGERDROP, Phone_OnQueryDraggerDrop},
+        {PUMP_LIST_A, PE_DRAGGERDROP, Phone_OnDraggerDrop},
+    };
     if (!Button(window, group, FM_CLASS_FILMBUTTON, BOOK_OBJ_FILEBUTTON, kFlagsLaunch, a, file, 0, 0, nullptr,
-                PumpFMFilmButtonFastPaint, nullptr, 0) ||
+                PumpFMFilmButtonFastPaint, kHelp, std::size(kHelp)) ||
         !Button(window, group, FM_CLASS_FILMONCE, BOOK_OBJ_MAILBUTTON,
                 inst->fMailWaiting ? kFlagsMailWaiting : kFlagsLaunch, b, mail, 1, 0, nullptr,
-                PumpFMFilmButtonFastPaint, nullptr, 0) ||
+                PumpFMFilmButtonFastPaint, kMail, std::size(kMail)) ||
         !Button(window, group, FM_CLASS_BUTTON, BOOK_OBJ_DIALBUTTON, kFlagsLaunch, c, dial, 0, 1, nullptr,
-                PumpFMButtonFastPaint, nullptr, 0) ||
+                PumpFMButtonFastPaint, kDial, std::size(kDial)) ||
         !Button(window, group, FM_CLASS_FILMBUTTON, BOOK_OBJ_PRINTBUTTON, kFlagsLaunch, d, print, 1, 1, nullptr,
                 PumpFMFilmButtonFastPaint, kPrint, std::size(kPrint)))
         return false;
@@ -199,8 +225,9 @@ bool LayoutLower(HWND window, PBOOKINST inst, HDC dc, POBJECTTREE strip, const R
         clock.left = centre - W / 2;
         clock.right = clock.left + W;
     }
+    static const HandlerRow kClock[] = {{PUMP_LIST_A, WM_LBUTTONDOWN, _PumpObjEvent_Clock_OnLButtonDown}};
     if (!Place(window, strip, ObjectData(BOOK_CLASS_CLOCK, BOOK_OBJ_CLOCK, 0, clock), Book_ToolbarClockPaint, nullptr,
-               nullptr, 0))
+               kClock))
         return false;
     int32_t tw = 0, th = 0;
     if (!MeasureToday(dc, window, &tw, &th))
@@ -212,7 +239,11 @@ bool LayoutLower(HWND window, PBOOKINST inst, HDC dc, POBJECTTREE strip, const R
         today.left = centre - tw / 2;
         today.right = today.left + tw;
     }
-    static const HandlerRow kToday[] = {{PUMP_LIST_A, PE_QUERYCURSOR, PumpFMHandQueryCursor}};
+    static const HandlerRow kToday[] = {
+        {PUMP_LIST_A, WM_RBUTTONDOWN, _PumpObjEvent_Today_OnRButtonDown},
+        {PUMP_LIST_A, WM_LBUTTONDOWN, _PumpObjEvent_Today_OnLButtonDown},
+        {PUMP_LIST_A, PE_QUERYCURSOR, PumpFMHandQueryCursor},
+    };
     if (!Place(window, strip, ObjectData(BOOK_CLASS_TODAY, BOOK_OBJ_TODAY, 0, today), Book_ToolbarTodayPaint, nullptr,
                kToday))
         return false;
@@ -228,7 +259,9 @@ bool LayoutLower(HWND window, PBOOKINST inst, HDC dc, POBJECTTREE strip, const R
     BookSetPaintData(&binData, bin);
     static const HandlerRow kBin[] = {
         {PUMP_LIST_A, PE_QUERYDROP, Default_OnQueryDrop},
+        {PUMP_LIST_A, PE_DROP, Bin_OnDrop},
         {PUMP_LIST_A, PE_QUERYDRAGGERDROP, PumpFMObjectReturn},
+        {PUMP_LIST_A, PE_DRAGGERDROP, Bin_OnDraggerDrop},
     };
     if (!Place(window, strip, binData, Book_ToolbarBinPaint, nullptr, kBin))
         return false;
@@ -334,3 +367,62 @@ int32_t CALLBACK SectionStuff_ObjectKill(PEVENTPARMBLOCK block, POBJECTTREE, POB
     Raise(block->hwnd, BE_CLEARSECTIONAREA);
     return PUMP_CONTINUE;
 }
+
+// The mail and dial buttons take selected entries (and the mail button the
+// clipboard tool while the clipboard holds text or a picture) once their
+// dialogs are part of the book.
+namespace {
+
+int32_t AcceptSelection(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data, bool available) {
+    if (!available || !data || (data->flags & FMF_DISABLED))
+        return PUMP_CONTINUE;
+    return Default_OnQueryDrop(block, node, data);
+}
+
+POBJECTDATA DraggedTool(PEVENTPARMBLOCK block) {
+    auto *context = reinterpret_cast<PSTATICEVENTDATA>(block->lParam);
+    auto tool = context ? reinterpret_cast<POBJECTTREE>(context->word4) : nullptr;
+    return tool ? PumpObjectAttributes(tool) : nullptr;
+}
+
+constexpr uint32_t kSoundFromClipboard = 12;
+
+} // namespace
+
+int32_t CALLBACK Mail_OnQueryDrop(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data) {
+    return AcceptSelection(block, node, data, PageViewHookTable().mailDialog != nullptr);
+}
+
+int32_t CALLBACK Mail_OnDrop(PEVENTPARMBLOCK block, POBJECTTREE, POBJECTDATA) {
+    const PageViewHooks &hooks = PageViewHookTable();
+    return hooks.mailDialog && hooks.mailDialog(block->hwnd, FALSE) ? PUMP_CONTINUE : PUMP_FAILED;
+}
+
+int32_t CALLBACK Mail_OnQueryDraggerDrop(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data) {
+    POBJECTDATA tool = DraggedTool(block);
+    if (PageViewHookTable().mailDialog && data && !(data->flags & FMF_DISABLED) && tool &&
+        tool->id == BOOK_OBJ_CLIPBOARDTOOL &&
+        (IsClipboardFormatAvailable(CF_TEXT) || IsClipboardFormatAvailable(CF_BITMAP)))
+        block->result = reinterpret_cast<LRESULT>(node);
+    return PUMP_CONTINUE;
+}
+
+int32_t CALLBACK Mail_OnDraggerDrop(PEVENTPARMBLOCK block, POBJECTTREE, POBJECTDATA) {
+    const PageViewHooks &hooks = PageViewHookTable();
+    if (!hooks.mailDialog || !hooks.mailDialog(block->hwnd, TRUE))
+        return PUMP_FAILED;
+    Bookmgr_PlaySound(block->hwnd, kSoundFromClipboard, FALSE);
+    return PUMP_CONTINUE;
+}
+
+int32_t CALLBACK Phone_OnQueryDrop(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data) {
+    return AcceptSelection(block, node, data, PageViewHookTable().dialDialog != nullptr);
+}
+
+int32_t CALLBACK Phone_OnDrop(PEVENTPARMBLOCK block, POBJECTTREE, POBJECTDATA) {
+    const PageViewHooks &hooks = PageViewHookTable();
+    return hooks.dialDialog && hooks.dialDialog(block->hwnd) ? PUMP_CONTINUE : PUMP_FAILED;
+}
+
+int32_t CALLBACK Phone_OnQueryDraggerDrop(PEVENTPARMBLOCK, POBJECTTREE, POBJECTDATA) { return PUMP_CONTINUE; }
+int32_t CALLBACK Phone_OnDraggerDrop(PEVENTPARMBLOCK, POBJECTTREE, POBJECTDATA) { return PUMP_CONTINUE; }

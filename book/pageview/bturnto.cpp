@@ -14,6 +14,7 @@
 #include "alm32b/general.h"
 #include "alm32b/globals.h"
 #include "alm32b/turn.h"
+#include "book/pageview/pageview_hooks.h"
 #include "book/pageview/pageview_private.h"
 #include "platform/user/window.h"
 #include "vyiso32/vyiso32.h"
@@ -50,9 +51,10 @@ void NoteTurn(uint32_t kind, PSECTIONINST section, int32_t page, int32_t side) {
     turns.push_back(BOOKTURN{kind, section, page, side});
 }
 
-// The book's sound events come with their own item; until then a turn is
-// silent.
-bool PlayTurnSound(HWND, int32_t) { return true; }
+// The turn's sound event.
+bool PlayTurnSound(HWND window, int32_t sound) {
+    return Bookmgr_PlaySound(window, static_cast<uint32_t>(sound), FALSE) != 0;
+}
 
 // Whether a section has pages of its own: not grouped under another and a
 // non-zero count (asked with defaultCount). False with *ok cleared when the
@@ -443,8 +445,10 @@ BOOL pageview::Book_SetOpenSections(HWND window, PBOOKINST inst, PSECTIONINST fi
         return FALSE;
     if (Raise(window, BE_SETTABSTATES) == PUMP_FAILED || Raise(window, BE_CLEARSECTIONAREA) == PUMP_FAILED)
         return FALSE;
-    // The clipboard handlers, the View, Insert, object and Text menus are
-    // rebuilt here by their own items when they come.
+    // The clipboard handlers are rebuilt here when they come.
+    const PageViewHooks &hooks = PageViewHookTable();
+    if (hooks.sectionMenus && !hooks.sectionMenus(window))
+        return FALSE;
     if (POBJECTTREE area = PumpGetObjectFromID(window, BOOK_OBJ_SECTIONAREA)) {
         if (!PumpRemoveObjectChildren(window, area) ||
             Raise(window, BE_FILLSECTIONAREA, 0, reinterpret_cast<LPARAM>(area)) == PUMP_FAILED)

@@ -21,7 +21,8 @@ constexpr uint32_t kErrResource = PL_ERROR_INTERNAL, kErrNoDC = PL_ERROR_PLATFOR
 OBJECTDATA ObjectData(uint32_t dwClass, uint32_t id, uint32_t flags, const RECT &rect);
 
 // An object event handler of a new object: its list (PUMP_LIST_A or B) and
-// event. Every row is appended to its list.
+// event. Every row is appended to its list (a row without a handler is left
+// out).
 struct HandlerRow {
     uint32_t list;
     uint32_t event;

@@ -10,6 +10,7 @@
 #include "alm32b/commands.h"
 #include "alm32b/exchange.h"
 #include "alm32b/file.h"
+#include "alm32b/tools.h"
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
 #include "alm32b/tables.h"
@@ -332,7 +333,7 @@ int32_t ShellOpenBookHandlers(HWND window, PBOOKINST inst, PEVENTPARMBLOCK block
                                            nullptr, BE_FILECLOSED))
         return 0;
     (void)BOOK_LEVEL_CUSTOMISE; // customising (5001, 5003) registers with its dialog
-    if (!PumpRaiseObjectEvent(window, BE_ENDTOOLMODE, 0, 0, nullptr, nullptr))
+    if (!PumpRaiseObjectEvent(window, BE_ENDTOOLMODE, 0, 0, nullptr, nullptr) || !Book_AddSelectionHandlers(window))
         return 0;
     if (!PumpAddEventTransientCommandEvent(window, BOOK_CMD_BACKTRACK, PUMP_POS_END, nullptr, Book_OnBackTrak,
                                            Book_OnKillBackTrak, BE_FILECLOSED) ||

@@ -10,6 +10,7 @@
 #include "alm32b/file.h"
 #include "alm32b/general.h"
 #include "alm32b/globals.h"
+#include "alm32b/pageview.h"
 #include "alm32b/shell.h"
 #include "book/shell/file_private.h"
 #include "book/shell/shell_private.h"
@@ -73,7 +74,7 @@ int32_t EnterKey(HWND window) {
             return PUMP_FAILED;
         if (level < BOOK_LEVEL_EDIT)
             return PlReportError(RS_ERROR_READ_ONLY, level, BOOK_LEVEL_EDIT);
-        return ShellSlot("OnPage_TabToNextField") ? PUMP_CONTINUE : PUMP_FAILED;
+        return OnPage_TabToNextField(window, focus->object, TRUE) != PUMP_FAILED ? PUMP_CONTINUE : PUMP_FAILED;
     }
     if (focus->record)
         return PumpRaiseObjectEvent(window, WM_COMMAND, BOOK_CMD_EDITENTRY, 0, nullptr, nullptr) ? PUMP_CONTINUE

@@ -11,6 +11,7 @@
 #include "alm32b/cutout.h"
 #include "alm32b/foundation.h"
 #include "alm32b/globals.h"
+#include "alm32b/menus.h"
 #include "alm32b/pageview.h"
 #include "alm32b/shell.h"
 #include "alm32b/tables.h"
@@ -20,6 +21,7 @@
 #include "platform/kernel/time.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/dropfiles.h"
+#include "platform/user/menu.h"
 #include "platform/user/messages.h"
 #include "vyback32/vyback32.h"
 #include "vyiso32/vyiso32.h"
@@ -28,6 +30,7 @@ namespace {
 
 constexpr uint32_t kErrNoEntry = 0x56;
 constexpr uint32_t kLeftButtonTranslation = 5372;
+constexpr UINT kStrRunApp = 27116;
 
 // The Help menu's web pages.
 struct CommandRow {
@@ -79,6 +82,19 @@ bool AddEvents(HWND window, const EventRow *rows, size_t count) {
             return false;
     }
     return true;
+}
+
+// The system menu's run-application item.
+bool AddRunAppItem(HWND window) {
+    HMENU system = GetSystemMenu(window, FALSE);
+    if (!system)
+        return true; // a window without a system menu offers no item
+    LPSTR text = BookLoadString(g.hResources, kStrRunApp);
+    if (!text)
+        return false;
+    bool ok = AppendMenuA(system, MF_SEPARATOR, 0, nullptr) && AppendMenuA(system, MF_STRING, BOOK_SC_RUNAPP, text);
+    BookFreeString(text);
+    return ok || PlReportError(PL_ERROR_DEVICE, "AppendMenu") != 0;
 }
 
 bool RegisterHandlers(HWND window, PBOOKINST inst) {
@@ -139,7 +155,9 @@ bool RegisterHandlers(HWND window, PBOOKINST inst) {
         if (!PumpAddObjectClassEvent(window, r.dwClass, PUMP_POS_END, r.event, r.handler))
             return false;
     }
-    return PumpDeriveClass(window, BOOK_CLASS_CONTAINED, BOOK_CLASS_LINK) != 0;
+    return PumpDeriveClass(window, BOOK_CLASS_CONTAINED, BOOK_CLASS_LINK) && Book_AddRightMouseHandlers(window) &&
+           AddRunAppItem(window) &&
+           PumpAddEventEvent(window, WM_SYSCOMMAND, PUMP_POS_END, nullptr, Book_OnSysCommand, nullptr);
 }
 
 bool LogOn(HWND window, PBOOKINST inst) {

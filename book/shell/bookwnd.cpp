@@ -9,12 +9,16 @@
 
 #include "alm32b/commands.h"
 #include "alm32b/foundation.h"
+#include "alm32b/general.h"
 #include "alm32b/globals.h"
+#include "alm32b/menus.h"
+#include "alm32b/pageview.h"
 #include "alm32b/section.h"
 #include "alm32b/shell.h"
 #include "alm32b/turn.h"
 #include "book/common/common.h"
 #include "book/pages/pages_private.h"
+#include "book/pageview/pageview_hooks.h"
 #include "book/shell/file_private.h"
 #include "book/shell/shell_private.h"
 #include "platform/gdi/gdi.h"
@@ -143,6 +147,14 @@ BOOL OnCreate(HWND window) {
         return FALSE;
     ReadBookFont(window);
     PagesHookTable().bindSection = ShellBindSection;
+    PageViewHooks &pageHooks = PageViewHookTable();
+    pageHooks.handleMessage = BookHandleMessage;
+    pageHooks.lockRecord = Book_LockRecord2;
+    pageHooks.editEntry = Book_OnEditEdit;
+    pageHooks.whatIsSelected = Book_WhatIsSelected;
+    pageHooks.pageMenu = Page_OnConstructRightMouseMenu;
+    pageHooks.binderMenu = Binder_OnConstructRightMouseMenu;
+    pageHooks.sectionMenus = Book_UpdateSectionMenus;
     bool ok = !ShellStageFails("Book_OnCreate.deferred") &&
               PumpAddEventEvent(window, BE_DEFERREDINIT, PUMP_POS_END, nullptr, Book_OnDeferredInit, nullptr) &&
               !ShellStageFails("Book_OnCreate.fallback") && CronkStart(window) && FrontCoverStart(window) &&
@@ -171,6 +183,7 @@ void OnDestroy(HWND window) {
             DestroyMenu(inst->hObjectMenu);
         if (inst->fTextMenu && inst->hTextMenu)
             DestroyMenu(inst->hTextMenu);
+        OnPage_Destroy(window);
         ShellWinHelp(window, "", kHelpQuit, 0);
         Startup_SaveSettings(window);
         // The section types release their descriptors and libraries (the

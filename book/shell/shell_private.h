@@ -21,6 +21,10 @@ bool ShellStageFails(const char *stage);
 // Services other parts of the book bring answer 1 here until they exist.
 BOOL ShellSlot(const char *name);
 
+// The entry clipboard's commands (Cut's first half, Copy, Copy Special)
+// answer 1 here until the book has the entry clipboard.
+int32_t CALLBACK ShellClipboardSlot(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+
 // The book window of the running start (null when none).
 HWND ShellBookWindow();
 bool ShellLoopRunning();

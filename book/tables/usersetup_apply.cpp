@@ -84,6 +84,7 @@ int32_t UserSetup_ApplyEnvironment(HWND window) {
     // The cursor set may have changed: the cursor handlers load it again.
     PumpAddFoundationEventsCursors(window);
     PumpAddSizedFoundationEvents(window);
+    PlRefreshCursors();
     return 1;
 }
 

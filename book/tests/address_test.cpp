@@ -24,6 +24,7 @@
 #include "book/tests/pageview/pageview_test_util.h"
 #include "book/tests/book_run.h"
 #include "book/tests/book_sections.h"
+#include "book/tests/address_util.h"
 #include "book/alm32s/address.h"
 #include "book/alm32s/alm32s.h"
 #include "platform/kernel/module.h"
@@ -36,75 +37,14 @@
 #include "vyback32/vyback32.h"
 #include "vyiso32/vyiso32.h"
 
+using namespace booktest;
+
 namespace {
 
 // The children of an entry's container: surname, first name, company, phone
 // of the first form, phone of the second form.
 constexpr uint32_t kSurname = 1, kFirst = 2, kCompany = 3, kPhone = 4, kHomePhone = 5;
 constexpr int32_t kPerPage = 6;
-
-PSECTIONINST AddressSection(HWND window) {
-    for (PSECTIONINST s = BookGetInstance(window)->pFirstSection; s; s = s->next)
-        if (s->dwSectionType == DBID_ADDRESSBOOK)
-            return s;
-    return nullptr;
-}
-
-std::string Text(MEMREC *record, uint32_t field) {
-    const char *value = record ? static_cast<const char *>(RsGetField(record, field)) : nullptr;
-    int32_t size = value ? RsGetFieldSize(record, field) : 0;
-    return size > 0 ? std::string(value, strnlen(value, static_cast<size_t>(size))) : std::string();
-}
-
-std::string Name(MEMREC *record) {
-    return Text(record, ALS_ADDRESS_FIELD_SURNAME) + "," + Text(record, ALS_ADDRESS_FIELD_FIRST);
-}
-
-// The entries' containers on a page's client area, in their order.
-std::vector<POBJECTTREE> Containers(HWND window, uint32_t client) {
-    std::vector<POBJECTTREE> found;
-    POBJECTTREE area = PumpGetObjectFromID(window, client);
-    for (POBJECTTREE c = area ? PumpGetObject(window, area, PUMP_REL_FIRSTCHILD) : nullptr; c;
-         c = PumpGetObject(window, c, PUMP_REL_NEXT))
-        if (PumpObjectAttributes(c)->dwClass == BOOK_CLASS_CONTAINER)
-            found.push_back(c);
-    return found;
-}
-
-std::vector<std::string> Shown(HWND window, uint32_t client) {
-    std::vector<std::string> names;
-    for (POBJECTTREE c : Containers(window, client))
-        names.push_back(Name(reinterpret_cast<MEMREC *>(PumpObjectAttributes(c)->record)));
-    return names;
-}
-
-// Makes an entry through the dialog (new entry of the section).
-INT_PTR MakeThroughDialog(HWND window, PSECTIONINST s, const std::string &first, const std::string &surname,
-                          const std::string &company, const std::string &phone) {
-    testkit::Respond("type the entry", [=] {
-        testkit::TypeInto(ALS_ADDRESS_CTL_FIRST, first);
-        testkit::TypeInto(ALS_ADDRESS_CTL_SURNAME, surname);
-        testkit::TypeInto(ALS_ADDRESS_CTL_COMPANY, company);
-        testkit::TypeInto(ALS_ADDRESS_CTL_PHONE, phone);
-        testkit::PressButton(IDOK);
-    });
-    ENTRYREQUEST request{};
-    request.section = s;
-    return PumpRaiseObjectEvent(window, BE_SHOWINSERTDIALOG, 0, reinterpret_cast<LPARAM>(&request), nullptr, nullptr);
-}
-
-// Writes an entry through the record store and stores it through its section.
-void Store(HWND window, PSECTIONINST s, const std::string &surname, const std::string &first) {
-    MEMREC *r = RsNewRecord(s->mainTable);
-    ASSERT_TRUE(r && r != RS_FAILED_RECORD);
-    ASSERT_TRUE(RsSetField(r, ALS_ADDRESS_FIELD_SURNAME, surname.c_str(), -1));
-    ASSERT_TRUE(RsSetField(r, ALS_ADDRESS_FIELD_FIRST, first.c_str(), -1));
-    RECORDADDREQUEST add{};
-    add.record = r;
-    EXPECT_EQ(PumpRaiseObjectEvent(window, BE_RECORDADD, 0, reinterpret_cast<LPARAM>(&add), nullptr, nullptr),
-              PUMP_HANDLED);
-    RsReleaseRecord(r, 0);
-}
 
 // The library's services, found by name as the book finds them.
 #define ALS(name) reinterpret_cast<decltype(&name)>(GetProcAddress(GetModuleHandleA("ALM32S.DLL"), #name))

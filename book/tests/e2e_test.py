@@ -13,6 +13,10 @@ Address...) and shows on the page. The book is saved with File > Save As
 under a name typed into the Save dialog; the file read with the `sqlite3`
 tool holds the entry's name; `almerind` started again with that file opens
 it (its name in the book window's title) and shows the entry's page.
+There the entry's surname is edited where it stands on the page (a click
+to focus the entry, a second to edit the field, the new name typed, Tab,
+a click on empty page space); the pointer over the field is the I-beam (read
+with XFIXES); after File > Exit the file holds the new name.
 
 The ODBC modules: the first start runs from a program directory without
 "ODBC.DLL", "ODBCCP.DLL" and the file driver (links to every other file of
@@ -287,6 +291,129 @@ def exit_book(display, window, proc, text):
         fail(f"almerind ended with {code}:\n{text()}")
 
 
+def changed_rows(before, after, width, height):
+    """The rows and columns (window coordinates) where the right page of two
+    pages_area captures differ: the first band of changed rows and the
+    leftmost changed column in it."""
+    left, right = width * 3 // 5, width - FRAME
+    stride = (right - left) * 3
+    rows = [y for y in range(len(after) // stride) if before[y * stride:(y + 1) * stride] != after[y * stride:(y + 1) * stride]]
+    if not rows:
+        return None
+    band = [rows[0]]
+    while band[-1] + 1 in rows:
+        band.append(band[-1] + 1)
+    columns = [x for y in band for x in range(right - left)
+               if before[y * stride + x * 3:y * stride + x * 3 + 3] != after[y * stride + x * 3:y * stride + x * 3 + 3]]
+    return left + min(columns), 60 + band[0], 60 + band[-1]
+
+
+def click(display, window, x, y):
+    xdotool(display, "mousemove", "--window", window, str(x), str(y), "click", "1")
+
+
+def cursor_image(display):
+    """The pointer's cursor as the X server shows it (XFIXES, through the
+    system's libX11 and libXfixes): the box of its opaque pixels and its hot
+    spot, (left, top, right, bottom, xhot, yhot)."""
+    import ctypes
+    try:
+        x11 = ctypes.CDLL("libX11.so.6")
+        xfixes = ctypes.CDLL("libXfixes.so.3")
+    except OSError:
+        fail("libX11 or libXfixes is missing (packages libx11-6, libxfixes3)")
+
+    class Image(ctypes.Structure):
+        _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                    ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                    ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+                    ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
+
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(Image)
+    xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+    dpy = x11.XOpenDisplay(display.encode())
+    if not dpy:
+        fail(f"cannot open {display} to read the cursor")
+    try:
+        found = xfixes.XFixesGetCursorImage(dpy)
+        if not found:
+            fail("the X server gave no cursor image (XFIXES)")
+        img = found.contents
+        opaque = [(x, y) for y in range(img.height) for x in range(img.width)
+                  if img.pixels[y * img.width + x] >> 24]
+        box = (min(x for x, _ in opaque), min(y for _, y in opaque), max(x for x, _ in opaque),
+               max(y for _, y in opaque)) if opaque else (0, 0, 0, 0)
+        result = box + (img.xhot, img.yhot)
+        x11.XFree(ctypes.cast(found, ctypes.c_void_p))
+        return result
+    finally:
+        x11.XCloseDisplay(dpy)
+
+
+def is_ibeam(cursor):
+    """An I-beam: taller than wide, its hot spot in the middle of its box
+    (an arrow's hot spot is its tip, at a corner)."""
+    left, top, right, bottom, xhot, yhot = cursor
+    return (bottom - top) > (right - left) and abs(2 * xhot - (left + right)) <= 2 and top < yhot < bottom
+
+
+def edit_on_page(display, window, work, empty, shown, surname, text):
+    """Edits the first entry's surname where it stands: a click on its first
+    line focuses the entry, a second one (after the double-click time) puts
+    the edit control over the field; the new surname replaces the text, Tab
+    moves on (storing it) and a click on empty page space ends the edit.
+    Answers the pages afterwards."""
+    width, height, _ = screenshot(display, window, os.path.join(work, "before-edit.png"))
+    found = changed_rows(empty, shown, width, height)
+    if not found:
+        fail("the entry's page shows nothing the empty page did not")
+    x, top, bottom = found
+    at = (x + 4, (top + bottom) // 2)
+    xdotool(display, "windowfocus", "--sync", window)
+    xdotool(display, "mousemove", "--window", window, str(width * 4 // 5), str(height - 40))
+    time.sleep(0.5)
+    plain = cursor_image(display)
+    click(display, window, *at)
+    time.sleep(1.0)
+    # The pointer over a field of the focused entry is the I-beam.
+    xdotool(display, "mousemove", "--window", window, str(at[0] + 1), str(at[1]))
+    time.sleep(0.5)
+    over = cursor_image(display)
+    if not is_ibeam(over) or is_ibeam(plain):
+        fail(f"the pointer over the focused entry's field is not the I-beam ({over}; over empty space {plain})")
+    click(display, window, *at)
+    time.sleep(1.0)
+    xdotool(display, "key", "--window", window, "End", "shift+Home")
+    xdotool(display, "type", "--window", window, surname)
+    xdotool(display, "key", "--window", window, "Tab")
+    time.sleep(0.5)
+    click(display, window, width * 4 // 5, height - 40)
+    return settled_pages(display, window, os.path.join(work, "edited.png"), lambda pages: pages != shown, text)
+
+
+def exit_saving(display, window, proc, text):
+    """File > Exit, answering Yes when the book asks to save its changes;
+    the program must end with 0."""
+    xdotool(display, "windowfocus", "--sync", window)
+    xdotool(display, "key", "--window", window, "alt+f")
+    xdotool(display, "key", "--window", window, "x")
+    deadline = time.time() + EXIT_TIMEOUT
+    while proc.poll() is None and time.time() < deadline:
+        question = wait_for_window(display, "^" + TITLE + "$", timeout=1)
+        if question:
+            xdotool(display, "windowfocus", "--sync", question)
+            press_closing_key(display, "Return")
+    if proc.poll() is None:
+        proc.kill()
+        fail(f"almerind did not end within {EXIT_TIMEOUT} s after File > Exit:\n{text()}")
+    if proc.returncode != 0:
+        fail(f"almerind ended with {proc.returncode}:\n{text()}")
+
+
 def main():
     if len(sys.argv) != 2:
         fail("usage: e2e_test.py LAUNCHER")
@@ -417,7 +544,13 @@ def main():
         again = turn_to_address(display, window, front, work, text)
         if again == empty:
             fail(f"the reopened book's Address page is empty (see {os.path.join(work, 'address.png')})")
-        exit_book(display, window, proc, text)
+        # The entry's surname edited where it stands on the page: the page
+        # shows the new name, and the book file holds it after File > Exit.
+        edit_on_page(display, window, work, empty, again, "Byron", text)
+        exit_saving(display, window, proc, text)
+        if stored_texts(saved, "Byron") < 1 or stored_texts(saved, "Lovelace") > 0:
+            fail(f"the book {saved} does not hold the surname edited on the page (see "
+                 f"{os.path.join(work, 'edited.png')}):\n{text()}")
         print("e2e: passed")
     finally:
         if proc and proc.poll() is None:

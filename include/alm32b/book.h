@@ -224,6 +224,25 @@ typedef struct _tagBOOKINST {
     // Page turning: the back-track list (alm32b/turn.h), newest first.
     struct _tagBACKTRAK *pBackTrak;
     int32_t nBackTrak;
+    // Editing on the page: the field being edited (between a press and its
+    // release, the field about to be), the registration of its purge
+    // handler, the window of the active edit control (the clipboard
+    // commands act on it) and the plain edit control while one exists.
+    POBJECTTREE pEditObject;
+    PPUMPOBJHANDLER pEditPurge;
+    HWND hwndFocusEdit;
+    HWND hwndPlainEdit;
+    int32_t fRichEditorMade;
+    int32_t fActivateForwarder; // the edit control's WM_ACTIVATEAPP forwarder is registered
+    // Clicks on the book and the clean screen.
+    int32_t fFoldByClick;       // the last fold came from a fold widget
+    int32_t fToolbarVisible;    // the icon toolbar is shown
+    int32_t fToolbarWasVisible; // it was shown when the clean screen began
+    int32_t fNormalFrame;       // the window keeps its normal frame
+    RECT rcSavedWindow;         // the window's rectangle before the clean screen
+    // The menus that follow the open sections: the entries this book put at
+    // the top of the View menu.
+    int32_t nViewMenuItems;
 } BOOKINST, *PBOOKINST;
 
 // Puts the instance's handle into window word 4 (a window acting for the
@@ -263,6 +282,14 @@ BOOK_API HWND BookGetBookWindow(HWND window);
 // id + 1000 x the setting "Cursor State" (user set-up, default 1), as a
 // 16-bit id. Null when the module cannot give it.
 BOOK_API HCURSOR AlmeronLoadCursor(HINSTANCE module, uint32_t id);
+
+// Plays sound event index of the book's sound-event table (0 "Almerind Turn
+// To Front Cover" ... 18 "Almerind Drop Down Link Menu"). The book has no
+// sound output: each request is kept in a journal (the last 64) that
+// BookTakeSounds empties. Answers 1.
+BOOK_API BOOL Bookmgr_PlaySound(HWND window, uint32_t index, BOOL force);
+// Moves up to max journal entries, oldest first, into out; their count.
+BOOK_API uint32_t BookTakeSounds(uint32_t *out, uint32_t max);
 
 // A resource string as an exact-size heap copy the caller frees with
 // BookFreeString; null with error 0x29 when the module lacks it.

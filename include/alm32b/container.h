@@ -27,6 +27,7 @@
 // Classes derived from the contained class: a link and a fold widget.
 #define BOOK_CLASS_LINK 19u
 #define BOOK_CLASS_FOLD 23u
+#define BOOK_CLASS_RICHTEXT 26u // a rich-text field with its own editor
 
 // Object-data flags of containers and their children (the class's low bits).
 #define CONTAINER_MEASURE 0x200u    // the object takes its size from its content

@@ -87,3 +87,28 @@ typedef struct _tagRECORDADDREQUEST {
     uintptr_t focused;
     uintptr_t word6, word7, word8, word9;
 } RECORDADDREQUEST, *PRECORDADDREQUEST;
+
+// Events 5467 (an edit of the entry on its page begins: 0 or 2 vetoes it)
+// and 5468 (the edit ends; wParam 1 when it is saved). section is null at
+// the end.
+typedef struct _tagRECORDEDITREQUEST {
+    PSECTIONINST section;
+    MEMREC *record;
+    uintptr_t reserved[4];
+} RECORDEDITREQUEST, *PRECORDEDITREQUEST;
+
+// Book_ConvertRecordToTable (the lParam of events 5510 and 5511 too): the
+// entry record made into a record of the target section's main table. The
+// three texts are the source section's descriptions of the record (event
+// 5453, kind 4, parts 0 to 2), valid during 5510 and 5511 only; the target's
+// type fills the new record from them.
+typedef struct _tagCONVERTREQUEST {
+    PSECTIONINST target;  // in
+    PSECTIONINST source;  // out: the record's section
+    MEMREC *record;       // in
+    MEMREC *converted;    // out: a new record the caller releases; null on failure
+    LPCSTR text1;         // the description, part 0
+    uintptr_t results[2]; // the events' own words, handed to event 5474 with the new record
+    LPCSTR text2, text3;  // parts 1 and 2
+    uint32_t flags;       // in: passed to the store's copy (RsDuplicateRecord)
+} CONVERTREQUEST, *PCONVERTREQUEST;

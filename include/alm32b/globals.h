@@ -76,6 +76,11 @@ typedef uint32_t(CALLBACK *BOOKMCIPLAYFILE)(HWND window, LPCSTR file, uint32_t f
 typedef uint32_t(CALLBACK *BOOKMCISENDSTRING)(LPCSTR command, LPSTR answer, uint32_t size, HWND callback,
                                               uint32_t user);
 
+// clipboardFormats: the book's own entry format, vCard and vCalendar.
+#define BOOK_CF_PRIVATE 0
+#define BOOK_CF_VCARD 8
+#define BOOK_CF_VCALENDAR 9
+
 // Where books are kept (the record store's storage mode, g.StorageKind).
 #define BOOK_STORAGE_GROUPWARE 1 // groupware databases
 #define BOOK_STORAGE_FILES 2     // platform files

@@ -12,6 +12,7 @@
 
 #include "alm32b/book.h"
 #include "alm32b/commands.h"
+#include "alm32b/entries.h"
 #include "alm32b/section.h"
 
 // ---- Object classes -------------------------------------------------------------------
@@ -139,6 +140,16 @@ BOOK_API int32_t CALLBACK Default_OnQueryDrop(PEVENTPARMBLOCK block, POBJECTTREE
 BOOK_API int32_t CALLBACK Printer_OnDrop(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
 BOOK_API int32_t CALLBACK Printer_OnDropCommand(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOK_API int32_t CALLBACK SectionStuff_ObjectKill(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+// The mail and dial buttons' drops (entries; the mail button also the
+// clipboard tool).
+BOOK_API int32_t CALLBACK Mail_OnQueryDrop(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Mail_OnDrop(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Mail_OnQueryDraggerDrop(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Mail_OnDraggerDrop(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Phone_OnQueryDrop(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Phone_OnDrop(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Phone_OnQueryDraggerDrop(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Phone_OnDraggerDrop(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
 
 // ---- Paint procedures ---------------------------------------------------------------------
 
@@ -183,3 +194,111 @@ BOOK_API int32_t CALLBACK Tab_OnClick(PEVENTPARMBLOCK block, POBJECTTREE node, P
 // Removes a divider's two tabs (before its data goes).
 BOOK_API BOOL Tab_RemoveTabs(HWND window, PSECTIONINST divider);
 BOOK_API BOOL CALLBACK NewThingHandlerPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+
+// ---- Drops on the pages and tabs, focus across pages ---------------------------------
+
+// Client containers: a selection dropped moves (Ctrl: copies) its entries
+// into the page's section; the clipboard and new-entry tools paste and make
+// an entry; OLE objects are not taken yet.
+BOOK_API int32_t CALLBACK Page_OnQueryDrop(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Page_OnDrop(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Page_OnQueryDraggerDrop(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Page_OnDraggerDrop(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Page_OnOleDragOver(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Page_OnOleObjectDrop(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+// Event 5932: the client container answers only where no entry did.
+BOOK_API int32_t CALLBACK BookClientContainer_OnQueryContainer(PEVENTPARMBLOCK block, POBJECTTREE node,
+                                                               POBJECTDATA data);
+BOOK_API int32_t CALLBACK HeaderFooter_OnClick(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+// The focus keys off the edge of a page turn the page and go on there.
+BOOK_API int32_t CALLBACK Page_OnFindNextFocusObject(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+// Divider tabs (class 11): entries and tools dropped go into the tab's
+// section.
+BOOK_API int32_t CALLBACK Tab_OnQueryDrop(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Tab_OnDrop(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Tab_OnQueryDraggerDrop(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Tab_OnDraggerDrop(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Tab_OnOleDragOver(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Tab_OnOleObjectDrop(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+
+// ---- Clicks and drags on the book ------------------------------------------------------
+
+BOOK_API int32_t CALLBACK _PumpObjEvent_Today_OnRButtonDown(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK _PumpObjEvent_Today_OnLButtonDown(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK _PumpObjEvent_Clock_OnLButtonDown(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Today_OnDblClk(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+// Fold widgets (class 23): the state id in the parameter word (owner10),
+// the picture in the second context word (owner13).
+#define BOOK_FOLD_LEFT_FOLDED 0x80000198u
+#define BOOK_FOLD_RIGHT_FOLDED 0x80000199u
+#define BOOK_FOLD_LEFT_OPEN 0x8000019au
+#define BOOK_FOLD_RIGHT_OPEN 0x8000019bu
+BOOK_API int32_t CALLBACK FoldWidget_OnCreate(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK FoldWidget_OnSize(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK FoldWidget_OnDestroy(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK FoldWidget_OnClick(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK FoldWidget_OnHelp(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+// Entries: a double click edits the entry in its dialog; a drag shows the
+// section type's cursor for what is selected.
+BOOK_API int32_t CALLBACK BookContainer_OnDoubleClick(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK BookContainer_OnDragStart(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+// A double click on empty page space makes an entry through the divider's
+// Create command.
+BOOK_API int32_t CALLBACK BookClientContainer_OnClick(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+// The cursor of a drag of the selection into a section of the type (what: 1
+// one entry, 2 several of one type, 3 mixed, the book's own cursors): the
+// type's move or copy cursor for one or several entries; null for anything
+// else.
+HCURSOR Book_SelectionCursor(PSECTIONTYPE type, int32_t what, BOOL copy);
+BOOK_API int32_t CALLBACK NewThing_OnDragStart(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Clipboard_OnDraggerDragStart(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Clipboard_OnDrop(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Bin_OnDrop(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Bin_OnDraggerDrop(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+// The bin's sound and film (after something went into it).
+BOOK_API BOOL Book_PlayBinFilm(HWND window, POBJECTTREE bin);
+// Command 3005: the clean screen on or off.
+BOOK_API int32_t CALLBACK Book_OnCleanScreen(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+
+// ---- Help on objects --------------------------------------------------------------------
+
+// lParam of event 5495.
+typedef struct _tagHELPREQUEST {
+    uint32_t show;   // the answering object wants a bubble
+    HMODULE module;  // the module whose string table holds the text
+    uint32_t string; // its id
+    uint32_t length; // else the size of a text event 5496 builds
+} HELPREQUEST, *PHELPREQUEST;
+BOOK_API int32_t CALLBACK Book_OnHelp(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+// Pages, tabs and containers show no bubble of their own.
+BOOK_API int32_t CALLBACK Page_OnHelp(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Tab_OnHelp(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Book_OnContainerHelp(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+
+// ---- Moving entries between sections -----------------------------------------------
+
+// Makes request->record into a new record of the target section's table
+// (request->converted, which the caller releases). 1 on success; 0 with the
+// converted record null.
+BOOK_API BOOL Book_ConvertRecordToTable(HWND window, PCONVERTREQUEST request);
+
+// ---- Editing on the page -------------------------------------------------------------
+
+// The edit control's child id, and the longest text the plain control takes
+// (a longer field is edited in the entry dialog instead, message 10007).
+#define ONPAGE_EDIT_ID 0x4002u
+#define ONPAGE_TEXT_LIMIT 29999
+// Moves the in-place edit from field (or from the entry itself when field is
+// the entry) to the next field of the same entry that holds text (the
+// previous one when forward is 0), wrapping round: 0 failure (nothing
+// started), 1 nothing to move to, 2 the edit runs in another field now.
+BOOK_API int32_t OnPage_TabToNextField(HWND window, POBJECTTREE field, BOOL forward);
+// The shared rich editor of a book window (made only where rich text is
+// available: not yet, so both answer 1 and make nothing).
+BOOK_API BOOL OnPage_Create(HWND window);
+BOOK_API BOOL OnPage_Destroy(HWND window);
+// Registered by the containers on the editable text fields of an entry the
+// user may change: the I-beam over a field of the focused entry, and the
+// press (event 5372) that starts an edit there.
+BOOK_API int32_t CALLBACK FieldString_OnQueryCursor(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK FieldString_OnLButtonDown(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);

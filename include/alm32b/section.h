@@ -139,9 +139,10 @@ BOOK_API PSECTIONINST BookGetDividerFromSection(HWND window, PSECTIONINST sectio
 // The section's flag word ("Heuristics", field 11 of its record; none set
 // when the record lacks it); false with a pending error for a null section
 // or a field that is not one 32-bit word.
-#define BOOK_SECTION_GROUPED 0x4u  // grouped under another section: no pages of its own
-#define BOOK_SECTION_INCLUDED 0x8u // included from another book file
-#define BOOK_SECTION_JOINED 0x200u // a divider joined to the divider before it (removed with it)
+#define BOOK_SECTION_GROUPED 0x4u    // grouped under another section: no pages of its own
+#define BOOK_SECTION_INCLUDED 0x8u   // included from another book file
+#define BOOK_SECTION_RICHTEXT 0x100u // shows formatted text (the menu bar offers the Text menu)
+#define BOOK_SECTION_JOINED 0x200u   // a divider joined to the divider before it (removed with it)
 BOOK_API BOOL BookGetSectionFlags(PSECTIONINST section, uint32_t *flags);
 // The format version of the book holding the section's main table; 0 when
 // the section has none.

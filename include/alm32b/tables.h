@@ -155,5 +155,18 @@ BOOK_API int32_t UserSetup_GetLayoutsPath(HWND window, LPSTR buffer);
 BOOK_API int32_t UserSetup_GetMeetingNoticesPath(HWND window, LPSTR buffer);
 BOOK_API int32_t UserSetup_GetBackupPath(HWND window, LPSTR buffer);
 BOOK_API int32_t UserSetup_GetGlyphbarsPath(HWND window, LPSTR buffer);
+// The groupware product's data folder (machine-wide setting "DataPath"),
+// without a trailing separator, into a 260-byte buffer: 1 found, else 0.
+BOOK_API int32_t GetVelumDataPathFromRegistry(LPSTR buffer);
+// What the user set-up dialog's OK writes: the profile values (the saving
+// ones only for a book that is not read-only) and folders 0, 2, 4 and 5.
+// (Exported for the tests; the dialog is their one caller.)
+BOOK_API int32_t UserSetup_WriteProfileSettings(HWND window);
+BOOK_API int32_t UserSetup_WritePathSettings(HWND window);
+// The dial texts of "__USERSETUP" (fields 8 and 9, 260-byte buffers) and
+// its flag (field 10). Without a table: empty texts and flag 1. The setter
+// makes the record when the table has none.
+BOOK_API int32_t UserSetup_GetCreditCardDialModifiers(HWND window, LPSTR prefix, LPSTR suffix, int32_t *flag);
+BOOK_API int32_t UserSetup_SetCreditCardDialModifiers(HWND window, LPCSTR prefix, LPCSTR suffix, int32_t flag);
 // Whether the book draws for a monochrome display: never.
 BOOK_API BOOL Book_IsMonochrome(HWND window);

@@ -256,6 +256,10 @@ RS_API int32_t RsSetTableChangeCallback(MEMTABLE *table, HWND window, RSCHANGECA
 
 // Records.
 RS_API MEMREC *RsNewRecord(MEMTABLE *table);
+// A new, unwritten record of target holding the record's values of every
+// field that target defines with the same type (flags: 0 or 1, a copy either
+// way). Null with an error when target may not take entries.
+RS_API MEMREC *RsDuplicateRecord(MEMREC *record, MEMTABLE *target, uint32_t flags);
 // The record at position (RS_FETCH_FIRST, RS_FETCH_NEXT or k from 0) in the
 // order of field orderField (0: the id); null past the end.
 RS_API MEMREC *RsFetchRecord(MEMTABLE *table, uint32_t orderField, int32_t position);
@@ -275,6 +279,15 @@ RS_API BOOL RsAddRecordRef(MEMREC *record);
 RS_API BOOL RsReleaseRecord(MEMREC *record, uint32_t flags); // an unwritten new record is dropped
 RS_API MEMTABLE *RsGetRecordTable(MEMREC *record);
 RS_API BOOL RsIsRecordStored(MEMREC *record);
+// Whether a value of the record was set to something else (or removed)
+// since it was read, written or unlocked: a change waiting to be written.
+RS_API BOOL RsIsRecordChanged(MEMREC *record);
+// Whether another user deleted or changed the record since it was read:
+// never, the book is held exclusively while it is open.
+RS_API BOOL RsIsDeletedElsewhere(MEMREC *record);
+RS_API BOOL RsIsChangedElsewhere(MEMREC *record);
+// Whether this handle holds the stored record's edit lock.
+RS_API BOOL RsIsRecordLocked(MEMREC *record);
 // Field 0 is the 8-byte id. The value's bytes (valid while the record is
 // held and unchanged), null when it has none.
 RS_API const void *RsGetField(MEMREC *record, uint32_t field);

@@ -117,6 +117,9 @@ PL_API int32_t PlReportFailedOperation(HMODULE module, UINT id);
 PL_API void PlBeginWait(void);        // #2110: nested
 PL_API void PlStepWait(int32_t kind); // #2111: shows the wait cursor again
 PL_API void PlEndWait(void);          // #2112
+// Shows the layer's cursor again as the user's cursor settings now are (the
+// wait cursor while a wait runs); answers 1.
+PL_API BOOL PlRefreshCursors(void);
 
 // ---- Settings ----------------------------------------------------------------------
 

@@ -106,6 +106,23 @@ MEMREC *RsNewRecord(MEMTABLE *table) {
     return r;
 }
 
+MEMREC *RsDuplicateRecord(MEMREC *record, MEMTABLE *target, uint32_t) {
+    if (!record || record == RS_FAILED_RECORD || record->refs <= 0 || !target)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "record"), nullptr;
+    MEMREC *copy = RsNewRecord(target);
+    if (!copy || copy == RS_FAILED_RECORD)
+        return copy;
+    // Only the values whose field the target defines with the same type.
+    for (const auto &[field, value] : record->values) {
+        auto to = target->fields.find(field);
+        auto from = record->table->fields.find(field);
+        if (to != target->fields.end() && from != record->table->fields.end() && to->second.type == from->second.type)
+            copy->values[field] = value;
+    }
+    copy->changed = !copy->values.empty();
+    return copy;
+}
+
 MEMREC *RsFetchRecord(MEMTABLE *table, uint32_t orderField, int32_t position) {
     if (!table || position < RS_FETCH_NEXT)
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "position"), RS_FAILED_RECORD;
@@ -236,6 +253,7 @@ BOOL RsUnlockRecord(MEMREC *record) {
         record->values = std::move(fresh->values);
         delete fresh;
     }
+    record->changed = false;
     DropLock(record);
     return TRUE;
 }
@@ -295,6 +313,7 @@ BOOL RsWriteRecord(MEMREC *record) {
     if (!Run(f, "RELEASE rs_write"))
         return FALSE;
     f->changed = true;
+    record->changed = false;
     DropLock(record);
     NotifyChange(record->table);
     return TRUE;
@@ -368,7 +387,7 @@ BOOL RsSetField(MEMREC *record, uint32_t field, const void *value, int32_t size)
     if (def == record->table->fields.end())
         return PlReportError(RS_ERROR_FAILED);
     if (!value) { // no value
-        record->values.erase(field);
+        record->changed = record->values.erase(field) != 0 || record->changed;
         return TRUE;
     }
     size_t n = size == -1 ? strlen(static_cast<const char *>(value)) + 1 : static_cast<size_t>(size);
@@ -380,9 +399,18 @@ BOOL RsSetField(MEMREC *record, uint32_t field, const void *value, int32_t size)
     const uint8_t *bytes = static_cast<const uint8_t *>(value);
     if (!ValueFits(def->second.type, bytes, n))
         return PlReportError(RS_ERROR_BAD_VALUE);
-    record->values[field].assign(bytes, bytes + n);
+    std::vector<uint8_t> &stored = record->values[field];
+    if (stored.size() != n || !std::equal(bytes, bytes + n, stored.begin())) {
+        stored.assign(bytes, bytes + n);
+        record->changed = true;
+    }
     return TRUE;
 }
+
+BOOL RsIsRecordChanged(MEMREC *record) { return record && record != RS_FAILED_RECORD && record->changed; }
+BOOL RsIsDeletedElsewhere(MEMREC *) { return FALSE; }
+BOOL RsIsChangedElsewhere(MEMREC *) { return FALSE; }
+BOOL RsIsRecordLocked(MEMREC *record) { return record && record != RS_FAILED_RECORD && record->id && record->locked; }
 
 int32_t RsCompareIds(MEMREC *a, MEMREC *b) {
     if (!a || !b)

@@ -71,7 +71,9 @@ MEMREC *RsDeserializeRecord(MEMTABLE *table, const void *bytes, uint32_t size) {
     if (at != size)
         return PlReportError(RS_ERROR_BAD_VALUE), nullptr;
     MEMREC *r = RsNewRecord(table);
-    if (r)
+    if (r && r != RS_FAILED_RECORD) {
         r->values = std::move(values);
+        r->changed = true;
+    }
     return r;
 }

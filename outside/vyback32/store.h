@@ -83,6 +83,7 @@ struct _tagMEMREC {
     MEMTABLE *table = nullptr;
     int64_t id = 0;              // 0 until a new record is written
     bool locked = false;         // changes allowed
+    bool changed = false;        // a value was set since the record was read or written
     MEMFILE *lockFile = nullptr; // the book whose edit lock the record holds
     int32_t refs = 1;
     std::map<uint32_t, std::vector<uint8_t>> values; // field 0 is never kept here

@@ -54,3 +54,8 @@ void PlEndWait(void) {
         g.waitPrevious = HCURSOR{};
     }
 }
+
+BOOL PlRefreshCursors(void) {
+    PlStepWait(0);
+    return TRUE;
+}

@@ -13,6 +13,7 @@
 #include "vyiso32/vyiso32_paint.h"
 #include "outside/vyiso32/state.h"
 #include "platform/kernel/memory.h"
+#include "platform/kernel/time.h"
 #include "platform/user/icon.h"
 
 using namespace vyiso;
@@ -278,4 +279,45 @@ BOOL PlPlayMetafile(HDC dc, const RECT *rect, HGLOBAL block) {
     if (!ok)
         return PlReportError(PL_ERROR_DEVICE);
     return TRUE;
+}
+
+BOOL PlPlayAnimation(HDC dc, int32_t x, int32_t y, HMODULE module, UINT picture, UINT mask, int32_t columns,
+                     int32_t rows, int32_t passes, int32_t frames, uint32_t frameMs, COLORREF background,
+                     int32_t reserved1, int32_t reserved2, BOOL restore) {
+    if (!dc || columns <= 0 || rows <= 0 || frames <= 0 || frames > columns * rows || passes < 0 || reserved1 ||
+        reserved2)
+        return PlReportError(PL_ERROR_INTERNAL);
+    HBITMAP film = PlLoadBitmap(module, picture), cells = PlLoadBitmap(module, mask);
+    BITMAP b{}, m{};
+    bool ok = film && cells && GetObjectA(film, sizeof b, &b) && GetObjectA(cells, sizeof m, &m) &&
+              b.bmWidth == m.bmWidth && b.bmHeight == m.bmHeight && b.bmWidth % columns == 0 && b.bmHeight % rows == 0;
+    HDC mem = ok ? CreateCompatibleDC(dc) : HDC{};
+    HBRUSH brush = ok ? CreateSolidBrush(background) : HBRUSH{};
+    ok = ok && mem && brush;
+    if (ok) {
+        const int32_t w = b.bmWidth / columns, h = b.bmHeight / rows;
+        const RECT box{x, y, x + w, y + h};
+        HGDIOBJ old = SelectObject(mem, film);
+        auto show = [&](int32_t cell) {
+            return FillRect(dc, &box, brush) &&
+                   PlMaskedBlt(dc, x, y, w, h, mem, (cell % columns) * w, (cell / columns) * h, cells, SRCCOPY);
+        };
+        for (int32_t pass = 0; ok && pass < passes; ++pass)
+            for (int32_t cell = 0; ok && cell < frames; ++cell) {
+                ok = show(cell);
+                Sleep(frameMs);
+            }
+        if (ok && restore)
+            ok = show(0);
+        SelectObject(mem, old);
+    }
+    if (brush)
+        DeleteObject(brush);
+    if (mem)
+        DeleteDC(mem);
+    if (cells)
+        DeleteObject(cells);
+    if (film)
+        DeleteObject(film);
+    return ok ? TRUE : PlReportError(PL_ERROR_INTERNAL);
 }

@@ -187,15 +187,43 @@ def dog_ear(left):
     return bmp(24, 24, pixel), mask_of(24, 24, shape)
 
 
-def bin_picture():
+BIN_CELLS = 12
+
+
+def bin_film():
+    """The bin's film: twelve cells in a row, the bin at rest first, then
+    embers rising inside it and dying down again (the mask is the bin's
+    shape in every cell)."""
+    heat = [0, 1, 2, 3, 4, 5, 5, 4, 3, 2, 1, 0]
+
     def shape(x, y):
+        x %= 32
         return 4 <= y and 3 + y // 8 <= x <= 28 - y // 8 or (y < 4 and 12 <= x <= 19)
 
     def pixel(x, y):
+        cell, cx = divmod(x, 32)
         if not shape(x, y):
             return WHITE
-        return DARK if y in (4, 5) or x % 5 == 0 else GRAY
-    return bmp(32, 36, pixel), mask_of(32, 36, shape)
+        if cell and y >= 36 - 5 * heat[cell] and (cx * 3 + y * 5 + cell * 7) % 6 == 0:
+            return (0xFF, 0x80 + 0x10 * heat[cell], 0x00)
+        return DARK if y in (4, 5) or cx % 5 == 0 else GRAY
+    return bmp(32 * BIN_CELLS, 36, pixel), mask_of(32 * BIN_CELLS, 36, shape)
+
+
+def fold_widget(left, folded):
+    """A fold widget, 16 x 16 on the clear cyan: a page corner with an arrow
+    that points out of the book to fold the page alone, and back into it to
+    unfold."""
+    def pixel(x, y):
+        if not (2 <= x <= 13 and 2 <= y <= 13):
+            return CYAN
+        if x in (2, 13) or y in (2, 13):
+            return DARK
+        outwards = left != folded
+        tip = 4 if outwards else 11
+        arrow = abs(y - 7.5) <= 3.5 - abs(x - tip) * 0.5 if 4 <= x <= 11 else False
+        return DARK if arrow or (y in (7, 8) and 5 <= x <= 10) else WHITE
+    return bmp(16, 16, pixel)
 
 
 def today_icon():
@@ -244,13 +272,32 @@ def texture(n):
     return bmp(32, 32, pixel)
 
 
+def address_card():
+    """The address type's new-entry picture: a card with two lines of text
+    and a head, on a clear ground (its mask beside it)."""
+    def shape(x, y):
+        return 2 <= x <= 19 and 4 <= y <= 17
+
+    def pixel(x, y):
+        if not shape(x, y):
+            return CYAN
+        edge = x in (2, 19) or y in (4, 17)
+        head = in_circle(6, 9, 2)(x, y) or (4 <= x <= 8 and 12 <= y <= 14)
+        line = 11 <= x <= 17 and y in (9, 12)
+        return INK if edge or head or line else PAPER
+    return bmp(22, 22, pixel), mask_of(22, 22, shape)
+
+
 def book_pictures():
     left_ear, left_ear_mask = dog_ear(True)
     right_ear, right_ear_mask = dog_ear(False)
-    bin_bmp, bin_mask = bin_picture()
+    bin_bmp, bin_mask = bin_film()
     corner_bmp, corner_mask = corners()
     clip_shape = lambda x, y: 2 <= x <= 21
+    card, card_mask = address_card()
     pics = {
+        "address_new.bmp": card,                               # ALM32S 300
+        "address_new_mask.bmp": card_mask,                     # ALM32S 3300
         "tool_pointer.bmp": button(25, 22, arrow, rows=2),     # 40
         "tool_anchor.bmp": button(25, 22, anchor, rows=2),     # 41
         "tool_axe.bmp": button(25, 22, axe, rows=2),           # 42
@@ -289,6 +336,10 @@ def book_pictures():
         "square_mask.bmp": mask_of(8, 8, lambda x, y: True),   # 5205, 5207
         "spine_middle.bmp": pattern(lambda x, y: GRAY if y % 4 == 0 else SILVER),       # 318
         "clean_screen.bmp": button(24, 24, clean_glyph),       # 2360
+        "fold_left_open.bmp": fold_widget(True, False),        # 1800
+        "fold_right_open.bmp": fold_widget(False, False),      # 1801
+        "fold_left_folded.bmp": fold_widget(True, True),       # 1802
+        "fold_right_folded.bmp": fold_widget(False, True),     # 1803
     }
     for n in range(1, 15):
         pics["texture%02d.bmp" % n] = texture(n)               # 900 + n
@@ -385,9 +436,61 @@ def dog_ear_cursor(left):
     return cursor_file(lines + ["." * 32] * (32 - len(lines)), 0 if left else 31, 0)
 
 
+ARROW = ["o", "oo", "o#o", "o##o", "o###o", "o####o", "o#####o", "o######o", "o#######o", "o########o",
+         "o#####ooooo", "o##o##o", "o#o o##o", "oo  o##o", "o    o##o", "     o##o", "      oo"]
+
+
+def badged_cursor(badge):
+    """The arrow (its tip the hot spot) with a badge of up to 14 lines below
+    and right of it: '#' black, 'o' white, ' ' and '.' clear."""
+    lines = [r.replace(" ", ".").ljust(32, ".") for r in ARROW]
+    lines += ["." * 32] * (32 - len(lines))
+    assert len(badge) <= 16
+    for i, row in enumerate(badge):
+        y = 15 + i
+        line = lines[y]
+        lines[y] = line[:12] + row.replace(" ", ".").ljust(20, ".")[:20]
+    return cursor_file(lines, 0, 0)
+
+
+BOX = ["oooooooooooo", "o##########o", "o#oooooooo#o", "o#oooooooo#o", "o#oooooooo#o", "o##########o",
+       "oooooooooooo"]
+PLUS = ["    ooo", "    o#o", "  ooo#ooo", "  o#####o", "  ooo#ooo", "    o#o", "    ooo"]
+MAGNET = ["oooo    oooo", "o##o    o##o", "o##o    o##o", "o##oooooo##o", "o##########o", " o########o",
+          "  oooooooo"]
+LINK_OPEN = ["  oooooo", " o######o", "o##oooo##o", "o#o    o#o", "o##oooo##o", " o######o  o", "  oooooo  o#o",
+             "          o#o", "           o"]
+LINK_CLOSED = ["  oooooo", " o######o", "o##oooo##o", "o#o    o#oooo", "o##oooo#######o", " o######o   o#o",
+               "  oooooo    o#o", "        o#######o", "        o##oooo##o", "         o######o", "          oooooo"]
+AXE = ["     oooo", "    o####o", "   o#####o", "  o######o", " o###oo#o", " o#oo o#o", "  o  o#o", "     o#o",
+       "     o#o", "     ooo"]
+
+
+def beside(a, b):
+    """Two badges side by side, their first lines level."""
+    width = max(len(r) for r in a)
+    rows = max(len(a), len(b))
+    return [(a[i] if i < len(a) else "").ljust(width) + (b[i] if i < len(b) else "") for i in range(rows)]
+
+
+def stacked(badge):
+    """The badge with a second box behind it: several entries."""
+    return ["  " + BOX[0]] + [b[:1] + "o" + b for b in BOX[1:]] + badge[len(BOX):]
+
+
 CURSORS = {
-    "dogear_left.cur": dog_ear_cursor(True),    # 23 and 1023
-    "dogear_right.cur": dog_ear_cursor(False),  # 24 and 1024
+    "dogear_left.cur": dog_ear_cursor(True),                 # 23 and 1023
+    "dogear_right.cur": dog_ear_cursor(False),               # 24 and 1024
+    "magnet.cur": badged_cursor(MAGNET),                     # 50 and 1050
+    "link_start.cur": badged_cursor(LINK_OPEN),              # 52 and 1052
+    "link_end.cur": badged_cursor(LINK_CLOSED),              # 53 and 1053
+    "axe.cur": badged_cursor(AXE),                           # 54 and 1054
+    "move.cur": badged_cursor(stacked(BOX)),                 # 100 and 1100
+    "copy.cur": badged_cursor(stacked(BOX) + PLUS),          # 120 and 1120
+    "magnet_move.cur": badged_cursor(MAGNET + BOX),          # 140 and 1140
+    "magnet_copy.cur": badged_cursor(beside(MAGNET, [r[2:] for r in PLUS]) + BOX),  # 160 and 1160
+    "entry_move.cur": badged_cursor(BOX),                    # ALM32S 200 (one entry moved)
+    "entry_copy.cur": badged_cursor(BOX + PLUS),             # ALM32S 202 (one entry copied)
 }
 
 

@@ -20,6 +20,8 @@
 #include "alm32b/tables.h"
 #include "platform/kernel/dirs.h"
 #include "platform/kernel/module.h"
+#include "platform/kernel/registry.h"
+#include "platform/base/lstr.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/dialog.h"
@@ -616,6 +618,74 @@ TEST_F(BookTables, TheStartPageFollowsTheChoice) {
     EXPECT_EQ(PlGetPendingError(), 1u); // the unknown choice
     PlClearError();
     inst_.pFirstSection = inst_.pRightSection = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// The user set-up dialog's OK writes back what the book instance holds; a
+// read-only book keeps its saving settings as they were.
+TEST_F(BookTables, TheUserSettingsAreWrittenBackToTheProfile) {
+    NewBook();
+    MakeSystemTables();
+    EVENTPARMBLOCK block{};
+    block.hwnd = window_;
+    ASSERT_EQ(UserSetup_OnFileOpen(&block, nullptr), 1);
+    inst_.user.saveMinutes = 7;
+    inst_.user.muteSounds = 1;
+    lstrcpynA(inst_.user.openFile, "C:\\Books\\Mine.al4", BOOK_FOLDER_SIZE);
+    lstrcpynA(inst_.user.folders[4], "/backups/here", BOOK_FOLDER_SIZE);
+    lstrcpynA(inst_.user.folders[1], "/samples/not/written", BOOK_FOLDER_SIZE);
+    ASSERT_EQ(UserSetup_WriteProfileSettings(window_), 1);
+    ASSERT_EQ(UserSetup_WritePathSettings(window_), 1);
+    EXPECT_EQ(PlReadSettingInt(g_userSetupKey, "SaveMinutes", 0, g.pszIniFile, PL_STORE_USER), 7);
+    EXPECT_EQ(PlReadSettingInt(g_userSetupKey, "Mute Almerind Sounds", 0, g.pszIniFile, PL_STORE_USER), 1);
+    char text[BOOK_FOLDER_SIZE] = "";
+    PlReadSetting(g_userSetupKey, "OpenFile", "", text, sizeof text, g.pszIniFile, PL_STORE_USER);
+    EXPECT_STREQ(text, "C:\\Books\\Mine.al4");
+    PlReadSetting(g_pathsKey, "BackupPath", "", text, sizeof text, g.pszIniFile, PL_STORE_USER);
+    EXPECT_STREQ(text, "/backups/here");
+    PlReadSetting(g_pathsKey, "SamplesPath", "none", text, sizeof text, g.pszIniFile, PL_STORE_USER);
+    EXPECT_STRNE(text, "/samples/not/written");
+    UserSetup_OnFileClose(window_, inst_.hFile);
+}
+
+// The dial texts live in the book's record: empty with the flag set while
+// no table is open, and read back as written.
+TEST_F(BookTables, TheDialTextsAreKeptInTheBook) {
+    char prefix[BOOK_FOLDER_SIZE] = "x", suffix[BOOK_FOLDER_SIZE] = "y";
+    int32_t flag = 0;
+    EXPECT_EQ(UserSetup_GetCreditCardDialModifiers(window_, prefix, suffix, &flag), 1);
+    EXPECT_STREQ(prefix, "");
+    EXPECT_STREQ(suffix, "");
+    EXPECT_EQ(flag, 1);
+    NewBook();
+    MakeSystemTables();
+    EVENTPARMBLOCK block{};
+    block.hwnd = window_;
+    ASSERT_EQ(UserSetup_OnFileOpen(&block, nullptr), 1);
+    ASSERT_EQ(UserSetup_SetCreditCardDialModifiers(window_, "0,,1234", "#99", 0), 1);
+    ASSERT_EQ(UserSetup_GetCreditCardDialModifiers(window_, prefix, suffix, &flag), 1);
+    EXPECT_STREQ(prefix, "0,,1234");
+    EXPECT_STREQ(suffix, "#99");
+    EXPECT_EQ(flag, 0);
+    UserSetup_OnFileClose(window_, inst_.hFile);
+}
+
+TEST_F(BookTables, TheGroupwareDataFolderComesWithoutItsTrailingSeparator) {
+    char buffer[BOOK_FOLDER_SIZE] = "";
+    HKEY key{};
+    ASSERT_EQ(RegCreateKeyA(HKEY_LOCAL_MACHINE, "Software\\Zorva\\Velum\\4.0", &key), ERROR_SUCCESS);
+    RegDeleteValueA(key, "DataPath");
+    EXPECT_EQ(GetVelumDataPathFromRegistry(buffer), 0);
+    const char path[] = "D:\\Velum\\Data\\";
+    ASSERT_EQ(RegSetValueExA(key, "DataPath", 0, REG_SZ, reinterpret_cast<const BYTE *>(path), sizeof path),
+              ERROR_SUCCESS);
+    EXPECT_EQ(GetVelumDataPathFromRegistry(buffer), 1);
+    EXPECT_STREQ(buffer, "D:\\Velum\\Data");
+    RegDeleteValueA(key, "DataPath");
+    RegCloseKey(key);
 }
 
 } // namespace

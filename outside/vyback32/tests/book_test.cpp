@@ -101,11 +101,15 @@ TEST(Book, AnEditLockIsHeldByOneHandle) {
         ASSERT_EQ(RsLockRecord(a), 1);
         EXPECT_EQ(RsLockRecord(a), 1); // the holder locks again
         EXPECT_EQ(RsLockRecord(b), 3);
+        EXPECT_TRUE(RsIsRecordLocked(a));
+        EXPECT_FALSE(RsIsRecordLocked(b));
         EXPECT_FALSE(RsSetField(b, 1, "changed", -1)); // b is not locked
         PlClearError();
         EXPECT_EQ(RsLockRecord(other), 1); // another record is free
         ASSERT_TRUE(RsUnlockRecord(other));
         c.end(a);
+        if (!c.letGo)
+            EXPECT_FALSE(RsIsRecordLocked(a));
         EXPECT_EQ(RsLockRecord(b), 1);
         ASSERT_TRUE(RsUnlockRecord(b));
         if (!c.letGo)
@@ -124,6 +128,75 @@ TEST(Book, AnEditLockIsHeldByOneHandle) {
     RsReleaseRecord(b, 0);
     ASSERT_TRUE(RsAbandonFile(book));
     EXPECT_TRUE(RsReleaseRecord(kept, 0));
+}
+
+// A record tells whether it holds a change not yet written: a value set to
+// something else or removed; setting a value to what it is changes nothing.
+TEST(Book, ARecordKnowsItsUnwrittenChange) {
+    Vf f;
+    SetBook(f, "changed.al4");
+    MakeBook(f, 1);
+    MEMFILE *book = Open(f);
+    MEMTABLE *t = RsOpenTable(book, "Entries");
+    ASSERT_TRUE(t && t != RS_FAILED_TABLE);
+    MEMREC *r = RsFetchRecord(t, 0, RS_FETCH_FIRST);
+    ASSERT_TRUE(r && r != RS_FAILED_RECORD);
+    ASSERT_EQ(RsLockRecord(r), 1);
+    EXPECT_FALSE(RsIsRecordChanged(r));
+    ASSERT_TRUE(RsSetField(r, 1, "entry 1", -1)); // the same text
+    EXPECT_FALSE(RsIsRecordChanged(r));
+    ASSERT_TRUE(RsSetField(r, 1, "entry one", -1));
+    EXPECT_TRUE(RsIsRecordChanged(r));
+    ASSERT_TRUE(RsUnlockRecord(r)); // back to the stored values
+    EXPECT_FALSE(RsIsRecordChanged(r));
+    EXPECT_STREQ(static_cast<const char *>(RsGetField(r, 1)), "entry 1");
+    ASSERT_EQ(RsLockRecord(r), 1);
+    ASSERT_TRUE(RsSetField(r, 1, nullptr, 0)); // a removed value
+    EXPECT_TRUE(RsIsRecordChanged(r));
+    ASSERT_TRUE(RsWriteRecord(r));
+    EXPECT_FALSE(RsIsRecordChanged(r));
+    MEMREC *fresh = RsNewRecord(t);
+    ASSERT_TRUE(fresh && fresh != RS_FAILED_RECORD);
+    EXPECT_FALSE(RsIsRecordChanged(fresh));
+    ASSERT_TRUE(RsSetField(fresh, 1, "new", -1));
+    EXPECT_TRUE(RsIsRecordChanged(fresh));
+    RsReleaseRecord(fresh, 0);
+    RsReleaseRecord(r, 0);
+    EXPECT_FALSE(RsIsRecordChanged(nullptr));
+    ASSERT_TRUE(RsAbandonFile(book));
+}
+
+// A record copied into another table keeps the values of the fields that
+// table defines with the same type; the copy is new and unwritten.
+TEST(Book, ADuplicateKeepsTheFieldsTheTargetShares) {
+    Vf f;
+    SetBook(f, "duplicate.al4");
+    MakeBook(f, 1);
+    MEMFILE *book = Open(f);
+    MEMTABLE *t = RsOpenTable(book, "Entries");
+    ASSERT_TRUE(RsCreateTable(book, "Other", 0x100));
+    MEMTABLE *other = RsOpenTable(book, "Other");
+    ASSERT_TRUE(t && t != RS_FAILED_TABLE && other && other != RS_FAILED_TABLE);
+    const FIELDDEF defs[] = {{1, "Name", RS_FIELD_TEXT, 1}, {2, "Count", RS_FIELD_WORD, 1}};
+    ASSERT_EQ(RsDefineFields(other, defs, 2), 2);
+    MEMREC *r = RsFetchRecord(t, 0, RS_FETCH_FIRST);
+    ASSERT_TRUE(r && r != RS_FAILED_RECORD);
+    MEMREC *copy = RsDuplicateRecord(r, other, 1);
+    ASSERT_TRUE(copy && copy != RS_FAILED_RECORD);
+    EXPECT_FALSE(RsIsRecordStored(copy));
+    EXPECT_TRUE(RsIsRecordChanged(copy));
+    EXPECT_STREQ(static_cast<const char *>(RsGetField(copy, 1)), "entry 1");
+    EXPECT_EQ(RsGetField(copy, 2), nullptr); // a word there, a double word here
+    ASSERT_TRUE(RsWriteRecord(copy));
+    EXPECT_EQ(RsCountRecords(other), 1);
+    EXPECT_EQ(RsCountRecords(t), 1);
+    RsReleaseRecord(copy, 0);
+    RsReleaseRecord(r, 0);
+    PlClearError();
+    EXPECT_EQ(RsDuplicateRecord(nullptr, other, 0), nullptr);
+    EXPECT_EQ(PlGetPendingError(), static_cast<uint32_t>(RS_ERROR_BAD_ARGUMENT));
+    PlClearError();
+    ASSERT_TRUE(RsAbandonFile(book));
 }
 
 TEST(Book, AbandonAndBatchesDropOnlyUnsavedChanges) {

@@ -10,7 +10,8 @@
 #include "platform/gdi/metafile.h"
 #include "platform/kernel/memory.h"
 #include "platform/testkit/testkit.h"
-#include "vyiso32/vyiso32_picture.h"
+#include "platform/kernel/module.h"
+#include "vyiso32/vyiso32_paint.h"
 
 namespace {
 
@@ -191,4 +192,30 @@ TEST(Pictures, ThreeDBoxesAndMaskedDrawing) {
     DeleteObject(grey);
     DeleteObject(white);
     DeleteObject(black);
+}
+
+// A film plays its cells over the background and, with restore, ends on its
+// first cell; a layout that does not divide the picture, or a missing
+// picture, is refused with error 1.
+TEST(Pictures, AnimationEndsOnItsFirstCell) {
+    ASSERT_TRUE(testkit::CopyFromBuild("vytesten.res"));
+    HMODULE module = LoadLibraryA("VYTESTEN.DLL");
+    ASSERT_TRUE(module);
+    Canvas c(3, 5);
+    ASSERT_TRUE(PlPlayAnimation(c.dc, 1, 1, module, 200, 201, 4, 1, 1, 4, 0, kGreen, 0, 0, TRUE));
+    EXPECT_EQ(GetPixel(c.dc, 1, 1), kMagenta); // cell 0: the picture's border column
+    EXPECT_EQ(GetPixel(c.dc, 1, 3), kMagenta);
+    EXPECT_EQ(GetPixel(c.dc, 2, 1), kWhite); // outside the 1 x 3 box
+    // Without restore the last cell stays: column 3 is masked out, the
+    // background shows.
+    ASSERT_TRUE(PlPlayAnimation(c.dc, 1, 1, module, 200, 201, 4, 1, 1, 4, 0, kGreen, 0, 0, FALSE));
+    EXPECT_EQ(GetPixel(c.dc, 1, 2), kGreen);
+    PlClearError();
+    EXPECT_FALSE(PlPlayAnimation(c.dc, 1, 1, module, 200, 201, 3, 1, 1, 3, 0, kGreen, 0, 0, TRUE));
+    EXPECT_EQ(PlGetPendingError(), static_cast<uint32_t>(PL_ERROR_INTERNAL));
+    PlClearError();
+    EXPECT_FALSE(PlPlayAnimation(c.dc, 1, 1, module, 999, 201, 4, 1, 1, 4, 0, kGreen, 0, 0, TRUE));
+    EXPECT_EQ(PlGetPendingError(), static_cast<uint32_t>(PL_ERROR_INTERNAL));
+    PlClearError();
+    FreeLibrary(module);
 }

@@ -1,0 +1,112 @@
+// What the tests of the address type on the running book share: finding the
+// address section, reading an entry's texts, the entries' containers on a
+// page, entries made through the dialog or stored through the section, and
+// the fixture that runs the book on an 800 x 600 client area.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "alm32b/container.h"
+#include "alm32b/entries.h"
+#include "alm32b/file.h"
+#include "alm32b/section.h"
+#include "book/alm32s/address.h"
+#include "book/tests/book_run.h"
+#include "book/tests/book_sections.h"
+#include "book/tests/pageview/pageview_test_util.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/dialog.h"
+#include "vyback32/vyback32.h"
+
+namespace booktest {
+
+inline PSECTIONINST AddressSection(HWND window, int nth = 0) {
+    for (PSECTIONINST s = BookGetInstance(window)->pFirstSection; s; s = s->next)
+        if (s->dwSectionType == DBID_ADDRESSBOOK && nth-- == 0)
+            return s;
+    return nullptr;
+}
+
+inline std::string Text(MEMREC *record, uint32_t field) {
+    const char *value = record ? static_cast<const char *>(RsGetField(record, field)) : nullptr;
+    int32_t size = value ? RsGetFieldSize(record, field) : 0;
+    return size > 0 ? std::string(value, strnlen(value, static_cast<size_t>(size))) : std::string();
+}
+
+inline std::string Name(MEMREC *record) {
+    return Text(record, ALS_ADDRESS_FIELD_SURNAME) + "," + Text(record, ALS_ADDRESS_FIELD_FIRST);
+}
+
+// The entries' containers on a page's client area, in their order.
+inline std::vector<POBJECTTREE> Containers(HWND window, uint32_t client) {
+    std::vector<POBJECTTREE> found;
+    POBJECTTREE area = PumpGetObjectFromID(window, client);
+    for (POBJECTTREE c = area ? PumpGetObject(window, area, PUMP_REL_FIRSTCHILD) : nullptr; c;
+         c = PumpGetObject(window, c, PUMP_REL_NEXT))
+        if (PumpObjectAttributes(c)->dwClass == BOOK_CLASS_CONTAINER)
+            found.push_back(c);
+    return found;
+}
+
+inline std::vector<std::string> Shown(HWND window, uint32_t client) {
+    std::vector<std::string> names;
+    for (POBJECTTREE c : Containers(window, client))
+        names.push_back(Name(reinterpret_cast<MEMREC *>(PumpObjectAttributes(c)->record)));
+    return names;
+}
+
+// Makes an entry through the dialog (new entry of the section).
+inline INT_PTR MakeThroughDialog(HWND window, PSECTIONINST s, const std::string &first, const std::string &surname,
+                                 const std::string &company, const std::string &phone) {
+    testkit::Respond("type the entry", [=] {
+        testkit::TypeInto(ALS_ADDRESS_CTL_FIRST, first);
+        testkit::TypeInto(ALS_ADDRESS_CTL_SURNAME, surname);
+        testkit::TypeInto(ALS_ADDRESS_CTL_COMPANY, company);
+        testkit::TypeInto(ALS_ADDRESS_CTL_PHONE, phone);
+        testkit::PressButton(IDOK);
+    });
+    ENTRYREQUEST request{};
+    request.section = s;
+    return PumpRaiseObjectEvent(window, BE_SHOWINSERTDIALOG, 0, reinterpret_cast<LPARAM>(&request), nullptr, nullptr);
+}
+
+// Writes an entry through the record store and stores it through its section.
+inline void Store(HWND window, PSECTIONINST s, const std::string &surname, const std::string &first,
+                  const std::string &phone = std::string()) {
+    MEMREC *r = RsNewRecord(s->mainTable);
+    ASSERT_TRUE(r && r != RS_FAILED_RECORD);
+    ASSERT_TRUE(RsSetField(r, ALS_ADDRESS_FIELD_SURNAME, surname.c_str(), -1));
+    ASSERT_TRUE(RsSetField(r, ALS_ADDRESS_FIELD_FIRST, first.c_str(), -1));
+    if (!phone.empty()) {
+        ASSERT_TRUE(RsSetField(r, ALS_ADDRESS_FIELD_PHONE, phone.c_str(), -1));
+    }
+    RECORDADDREQUEST add{};
+    add.record = r;
+    EXPECT_EQ(PumpRaiseObjectEvent(window, BE_RECORDADD, 0, reinterpret_cast<LPARAM>(&add), nullptr, nullptr),
+              PUMP_HANDLED);
+    RsReleaseRecord(r, 0);
+}
+
+// The address section holding Lovelace, Ada (555-0100) and Babbage,
+// Charles (555-0199), its first page open on the right; null on failure.
+inline PSECTIONINST TwoEntriesShown(HWND window) {
+    PSECTIONINST s = AddressSection(window);
+    if (!s)
+        return nullptr;
+    Store(window, s, "Lovelace", "Ada", "555-0100");
+    Store(window, s, "Babbage", "Charles", "555-0199");
+    if (!Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_NOANIMATION, s, 0, 1))
+        return nullptr;
+    testkit::PumpUntilIdle();
+    return s;
+}
+
+// The address type's fixture; its Run gives the book an 800 x 600 client area.
+using AddressBookTest = AddressTypesTest;
+
+} // namespace booktest
