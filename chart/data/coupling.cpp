@@ -8,7 +8,7 @@
 
 #include "chart/data/data_block.h"
 #include "chart/data/data_sheet.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/host/seam_model.h"
 #include "chart/model/script.h"
 

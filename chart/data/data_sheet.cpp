@@ -7,9 +7,9 @@
 #include <cstring>
 #include <new>
 
-#include "chart/host/engine.h"
-#include "chart/support/numeric.h"
-#include "chart/support/unicode.h"
+#include "chart/core/engine.h"
+#include "chart/core/numeric.h"
+#include "chart/core/unicode.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "chart/data/data_sheet.h"
 #include "chart/data/range_requests.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 
 namespace {
 

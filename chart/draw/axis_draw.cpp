@@ -12,7 +12,7 @@
 #include "chart/draw/grid_lines.h"
 #include "chart/draw/primitives.h"
 #include "chart/draw/text_boxes.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/host/seam_data.h"
 #include "chart/layout/axis_frame.h"
 #include "chart/layout/axis_position.h"

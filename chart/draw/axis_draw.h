@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 constexpr uint8_t CHT_KIND_AXIS_TITLE = 53;       // + axis number
 constexpr uint8_t CHT_KIND_AXIS_LINE = 56;        // + axis number

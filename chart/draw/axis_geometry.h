@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 // Bits of an axis's flags byte (ChtAxisLayout::text_shown); bits 4-6, the
 // tick labels, title and caption, are the layout's (axis_frame.h).

@@ -10,7 +10,7 @@
 #include "chart/draw/item_styles.h"
 #include "chart/draw/series_elements.h"
 #include "chart/draw/series_points.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/layout/series_records.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "chart/draw/primitives.h"
 #include "chart/draw/series_points.h"
 #include "chart/draw/text_boxes.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/host/seam_data.h"
 #include "chart/layout/data_table.h"
 #include "chart/layout/layout_pass.h"

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 // Element kinds of the table's parts.
 constexpr uint8_t CHT_KIND_TABLE_ROW_HEADERS = 74;

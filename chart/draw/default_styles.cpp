@@ -5,7 +5,7 @@
 #include "chart/draw/item_styles.h"
 #include "chart/data/range_cursor.h"
 #include "chart/layout/pie_set.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/host/seam_layout.h"
 #include "zglo11/zglo11_chart.h"
 #include "zglo11/zglo11_elements.h"

@@ -8,7 +8,7 @@
 #include "chart/draw/element_walk.h"
 #include "chart/draw/frame_geometry.h"
 #include "chart/draw/primitives.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/layout/layout_pass.h"
 #include "chart/layout/radar_layout.h"
 #include "chart/layout/series_records.h"

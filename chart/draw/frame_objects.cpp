@@ -10,7 +10,7 @@
 #include "chart/draw/legend_layout.h"
 #include "chart/draw/text_boxes.h"
 #include "chart/draw/text_items.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/layout/chart_texts.h"
 #include "chart/layout/layout_pass.h"
 #include "chart/layout/layout_units.h"

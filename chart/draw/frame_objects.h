@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 // Frame types (also the chart's selected-object type of each).
 constexpr uint16_t CHT_FRAME_TITLE = 1;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 constexpr uint8_t CHT_KIND_MINOR_GRID = 44; // + axis number
 constexpr uint8_t CHT_KIND_MAJOR_GRID = 47; // + axis number; reference lines too

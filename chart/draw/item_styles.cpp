@@ -1,8 +1,8 @@
 // Item style overrides and the current-style record (item_styles.h).
 #include "chart/draw/item_styles.h"
 
-#include "chart/host/containers.h"
-#include "chart/host/engine.h"
+#include "chart/core/containers.h"
+#include "chart/core/engine.h"
 #include "zglo11/zglo11_elements.h"
 #include "zglo11/zglo11_styles.h"
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 // Style groups: the top four bits of a style number.
 constexpr uint16_t CHT_STYLE_GROUP_TEXT = 0;

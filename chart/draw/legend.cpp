@@ -14,7 +14,7 @@
 #include "chart/draw/series_elements.h"
 #include "chart/draw/series_points.h"
 #include "chart/draw/text_boxes.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/layout/series_records.h"
 #include "zglo11/zglo11_elements.h"
 

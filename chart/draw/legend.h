@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 constexpr uint8_t CHT_KIND_LEGEND_NAME = 30;
 constexpr uint8_t CHT_KIND_LEGEND_SAMPLE = 31;

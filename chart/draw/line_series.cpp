@@ -11,7 +11,7 @@
 #include "chart/draw/element_walk.h"
 #include "chart/draw/series_elements.h"
 #include "chart/draw/series_points.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/layout/series_records.h"
 
 namespace {

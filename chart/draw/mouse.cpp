@@ -13,7 +13,7 @@
 #include "chart/draw/plot_area.h"
 #include "chart/draw/primitives.h"
 #include "chart/draw/series_points.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/host/paint.h"
 #include "chart/host/picture_paste.h"
 #include "chart/host/seam_layout.h"
@@ -34,7 +34,6 @@ namespace {
 
 constexpr uint32_t kButtonDown = 513;
 constexpr double kPi = 3.14159265358979323846;
-constexpr uint32_t kAttrHostWindow = 0xF00D;
 constexpr uint16_t kLeft = 0x4E00, kTop = 0x4E01, kWidth = 0x4E02, kHeight = 0x4E03;
 constexpr uint16_t kVisible = 0x4804, kText = 0x4900, kTableVisible = 0xC700, kExplodePercent = 0xAB00;
 constexpr uint8_t kKindLegendEntry = 31;
@@ -462,23 +461,6 @@ void InstallDrawers() {
 const ChtDragState &chDragState(void) { return g_drag; }
 
 // ---- Host window and feedback ---------------------------------------------
-
-uint32_t chHostWindow(ChtInstance *chart) {
-    if (!chart)
-        return 0;
-    if (chart->host_window)
-        return chart->host_window;
-    struct Attribute {
-        uint32_t id;
-        uint32_t size;
-        intptr_t value;
-    };
-    uint32_t window = 0;
-    Attribute a = {kAttrHostWindow, sizeof window, reinterpret_cast<intptr_t>(&window)};
-    if (chCallHost(chart, CHT_HOST_ATTRIBUTE, reinterpret_cast<intptr_t>(&a), 0) && window)
-        chart->host_window = window;
-    return chart->host_window;
-}
 
 void chClipToChart(uint32_t dc, const ChtRect32 &box) {
     if (dc)

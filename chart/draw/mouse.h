@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 // Drag states.
 constexpr uint8_t CHT_DRAG_IDLE = 0;
@@ -59,9 +59,6 @@ int32_t chBeginFeedback(ChtInstance *chart, ChtDeviceInfo *device);
 void chEndFeedback(ChtInstance *chart, ChtDeviceInfo *device);
 // Limits drawing on dc to the box.
 void chClipToChart(uint32_t dc, const ChtRect32 &box);
-// The host window: the instance's, else asked from the host once (attribute
-// 0xF00D) and kept; 0 when there is none.
-uint32_t chHostWindow(ChtInstance *chart);
 // The host's colour block for a drawing outside a paint, and its return.
 intptr_t chUseHostColours(ChtInstance *chart);
 void chRestoreColours(ChtInstance *chart, intptr_t saved);

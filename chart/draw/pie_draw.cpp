@@ -13,7 +13,7 @@
 #include "chart/draw/frame_objects.h"
 #include "chart/draw/primitives.h"
 #include "chart/draw/text_boxes.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/pie_labels.h"
 #include "chart/layout/pie_layout.h"

@@ -20,7 +20,7 @@
 #include "chart/draw/scatter_series.h"
 #include "chart/draw/series_drawers.h"
 #include "chart/draw/walls3d.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/store/picture_store.h"
 
 namespace {

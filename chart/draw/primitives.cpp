@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "chart/draw/element_styles.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "zglo11/zglo11_chart.h"
 
 namespace {
@@ -27,8 +27,6 @@ WGLSPointList View(const ChtPointList *list) {
 }
 
 } // namespace
-
-ChtDrawState &chDrawState() { return chModule().draw; }
 
 int32_t chBindDrawingContext(WGLContext *context) {
     ChtDrawState &d = chDrawState();

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "chart/core/drawing_state.h"
 #include "zvcher22/chart_component.h"
 
 struct WGLContext;
@@ -21,27 +22,6 @@ constexpr uint16_t CHT_NO_STYLE = 0;
 constexpr uint16_t CHT_POINTS_DEFAULT = 500;
 constexpr uint16_t CHT_POINTS_SMALL = 20;
 
-struct ChtPoint {
-    int32_t x, y;
-};
-
-// A point list from the chart heap: count, bounding rectangle, points.
-struct ChtPointList {
-    uint16_t count;
-    uint16_t capacity;
-    ChtRect32 bounds;
-    ChtPoint points[1]; // capacity of them
-};
-
-// The module's drawing state.
-struct ChtDrawState {
-    WGLContext *context;
-    ChtPoint pen;
-    ChtPointList *capture;
-    bool painting; // gradients are drawn only while painting
-    intptr_t dc;   // the output DC while a paint draws (clipping brackets)
-};
-ChtDrawState &chDrawState();
 int32_t chBindDrawingContext(WGLContext *context);
 
 // Shapes (a second style of 0: none).

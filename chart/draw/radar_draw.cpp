@@ -20,7 +20,7 @@
 #include "chart/draw/series_elements.h"
 #include "chart/draw/series_points.h"
 #include "chart/draw/text_boxes.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/layout/axis_frame.h"
 #include "chart/layout/axis_scale.h"
 #include "chart/layout/series_records.h"

@@ -19,7 +19,7 @@
 #include "chart/draw/regression_fit.h"
 #include "chart/draw/series_elements.h"
 #include "chart/draw/series_points.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/layout/axis_scale.h"
 #include "chart/layout/scatter_points.h"
 #include "chart/layout/series_records.h"

@@ -17,7 +17,7 @@
 #include "chart/draw/series_elements.h"
 #include "chart/draw/series_points.h"
 #include "chart/draw/walls3d.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/series_records.h"
 #include "chart/layout/view3d.h"

@@ -13,7 +13,7 @@
 #include "chart/draw/picture_draw.h"
 #include "chart/draw/series_points.h"
 #include "chart/draw/text_boxes.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/series_records.h"
 #include "zglo11/zglo11_chart.h"

@@ -8,7 +8,7 @@
 #include "chart/draw/axis_geometry.h"
 #include "chart/draw/default_styles.h"
 #include "chart/draw/grid_lines.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/series_records.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "chart/draw/primitives.h"
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 struct ChtRangeCursor;
 

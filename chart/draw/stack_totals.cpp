@@ -10,7 +10,7 @@
 #include "chart/draw/series_elements.h"
 #include "chart/draw/series_points.h"
 #include "chart/draw/text_boxes.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/store/number_format.h"
 #include "zglo11/zglo11_chart.h"
 

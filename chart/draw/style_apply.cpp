@@ -4,7 +4,7 @@
 #include "chart/draw/default_styles.h"
 #include "chart/draw/element_style_places.h"
 #include "chart/draw/item_styles.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/layout/series_records.h"
 #include "zglo11/zglo11_elements.h"
 

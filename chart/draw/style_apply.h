@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "chart/draw/element_list.h"
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 // An attribute: the style element in the low byte, its group in the high
 // byte (4 fills, 5 texts).

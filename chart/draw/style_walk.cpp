@@ -2,7 +2,7 @@
 #include "chart/draw/style_walk.h"
 
 #include "chart/draw/default_styles.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/layout/chart_texts.h"
 #include "chart/layout/series_records.h"
 #include "zglo11/zglo11_elements.h"

@@ -8,7 +8,7 @@
 #include "chart/draw/element_walk.h"
 #include "chart/draw/frame_geometry.h"
 #include "chart/draw/primitives.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "zglo11/zglo11_chart.h"
 
 namespace {

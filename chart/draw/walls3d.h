@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "chart/draw/primitives.h"
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 struct Cht3DSettings;
 struct ChtElementRecord;

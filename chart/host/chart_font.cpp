@@ -2,8 +2,8 @@
 // 1011).
 #include <cstring>
 
-#include "chart/host/engine.h"
-#include "chart/host/font_list.h"
+#include "chart/core/engine.h"
+#include "chart/core/font_list.h"
 #include "chart/host/seam_model.h"
 #include "chart/model/designator.h"
 

@@ -6,7 +6,8 @@
 
 #include "chart/draw/default_styles.h"
 #include "chart/draw/series_points.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
+#include "chart/host/chart_init.h"
 #include "chart/host/seam_data.h"
 #include "chart/host/seam_layout.h"
 #include "chart/host/seam_model.h"
@@ -258,5 +259,3 @@ intptr_t chPollHost(ChtInstance *chart) {
         return chart->notify_callback(chart->host_value);
     return 0;
 }
-
-intptr_t chNullHostCallback(uintptr_t, uint16_t, intptr_t, intptr_t) { return 0; }

@@ -2,7 +2,7 @@
 // (colour_use.h).
 #include "chart/host/colour_use.h"
 
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/layout/pie_set.h"
 #include "chart/layout/series_records.h"
 #include "chart/store/record_io.h"

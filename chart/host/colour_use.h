@@ -19,7 +19,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 constexpr uint16_t CHT_COLOUR_SLOT_FIRST = 256;
 constexpr uint16_t CHT_COLOUR_SLOT_LAST = 384;

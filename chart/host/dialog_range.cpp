@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "chart/host/dialogs.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/host/seam_model.h"
 #include "chart/model/designator.h"
 #include "platform/gdi/gdi.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "chart/host/dialogs.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/host/paint.h"
 #include "chart/host/preview.h"
 #include "chart/host/seam_model.h"

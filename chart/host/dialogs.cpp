@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/props/object_text_props.h"
 #include "chart/props/own_props.h"
 #include "platform/kernel/registry.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 #include "platform/base/api.h"
 #include "platform/base/types.h"
 #include "platform/user/dialog.h"

@@ -6,7 +6,7 @@
 
 #include "chart/data/data_sheet.h"
 #include "chart/draw/mouse.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/host/seam_model.h"
 #include "chart/model/designator.h"
 #include "platform/user/clipboard.h"

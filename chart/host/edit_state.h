@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 constexpr uint16_t CHT_PARAM_EDIT_STATE = 20;
 constexpr uint16_t CHT_PARAM_NEXT_TEXT = 47;

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "chart/host/colour_use.h"
-#include "chart/host/engine.h"
-#include "chart/host/font_list.h"
+#include "chart/core/engine.h"
+#include "chart/core/font_list.h"
 #include "chart/host/lent_sheet.h"
 #include "chart/host/menus.h"
 #include "chart/host/paint.h"

@@ -3,7 +3,7 @@
 
 #include "chart/data/data_sheet.h"
 #include "chart/data/range_cursor.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/model/host_ranges.h"
 
 namespace {

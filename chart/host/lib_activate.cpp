@@ -3,8 +3,9 @@
 #include <cstring>
 
 #include "chart/host/activation.h"
+#include "chart/host/chart_init.h"
 #include "chart/host/dialogs.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/host/palette_link.h"
 #include "chart/host/seam_data.h"
 #include "chart/host/seam_layout.h"

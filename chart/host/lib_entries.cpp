@@ -3,7 +3,7 @@
 // the module's further exports.
 #include <cstring>
 
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/host/gen_purpose.h"
 #include "chart/host/paint.h"
 #include "chart/host/seam_layout.h"

@@ -2,7 +2,7 @@
 #include "chart/host/mapping.h"
 
 #include "chart/draw/primitives.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "platform/gdi/gdi.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 struct ChtPointList;
 

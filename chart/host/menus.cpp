@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/draw/series_points.h"
 #include "chart/layout/pie_set.h"
 #include "chart/layout/series_records.h"

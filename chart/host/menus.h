@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 #include "platform/base/types.h"
 
 // The menu request's record (the second argument of request 65515; the

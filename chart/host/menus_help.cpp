@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "chart/data/data_block.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/host/menus.h"
-#include "chart/support/unicode.h"
+#include "chart/core/unicode.h"
 #include "platform/user/help.h"
 #include "platform/res/resource.h"
 #include "platform/kernel/module.h"

@@ -5,7 +5,7 @@
 
 #include "chart/draw/drag_geometry.h"
 #include "chart/draw/mouse.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/host/paint.h"
 #include "chart/host/palette_link.h"
 #include "chart/host/seam_layout.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 // Window messages the chart takes.
 constexpr uint32_t CHT_MSG_SIZE = 5;

@@ -18,7 +18,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
+#include "chart/draw/element_walk.h"
+#include "chart/host/module_start.h"
 #include "chart/props/prop_dispatch.h"
 #include "platform/kernel/environment.h"
 #include "platform/kernel/file.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 // Change flags of an instance (change_flags[]).
 constexpr int CHT_CHANGE_SIZE = 0;
@@ -44,8 +44,6 @@ void chDefaultRectFromHost(ChtInstance *chart);
 int32_t chInPlaceGeometry(ChtInstance *chart);
 // Once per instance: the class name of its second window.
 void chReadHostWindowClass(ChtInstance *chart);
-// Sets needs-layout and asks for a repaint.
-void chInvalidateAndRelayout(ChtInstance *chart, int32_t reserved);
 // The chart as a metafile picture on the clipboard (format 3); 1 when the
 // clipboard took it.
 int32_t chRenderMetafile(ChtInstance *chart, const ChtDeviceInfo *device);

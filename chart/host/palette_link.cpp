@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "chart/host/engine.h"
-#include "chart/host/font_list.h"
+#include "chart/core/engine.h"
+#include "chart/core/font_list.h"
 #include "chart/host/menus.h"
 #include "chart/host/seam_model.h"
 #include "chart/props/prop_dispatch.h"
-#include "chart/support/unicode.h"
+#include "chart/core/unicode.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/input.h"

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
+#include "chart/core/error_report.h"
 #include "chart/draw/mouse.h"
-#include "chart/host/engine.h"
-#include "chart/host/error_report.h"
+#include "chart/core/engine.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
 #include "chart/store/picture_store.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 // Takes the clipboard's bitmap as the picture of the series (null: of the
 // plot): the object's old picture is deleted, a free slot of the store is

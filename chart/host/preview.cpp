@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "chart/host/engine.h"
-#include "chart/host/module_state.h"
+#include "chart/core/engine.h"
+#include "chart/core/module_state.h"
 #include "chart/host/paint.h"
 #include "chart/host/seam_layout.h"
 #include "chart/layout/pie_set.h"

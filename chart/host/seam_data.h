@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 // Data items of the chart texts a new chart fills.
 constexpr uint32_t CHT_ITEM_TITLE_LINE1 = 211;

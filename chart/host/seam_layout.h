@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 // Creates the current chart's default styles in its style pool when it has
 // none; 0 (callers return at once on any other value).
@@ -28,5 +28,3 @@ int32_t chPaint(ChtInstance *chart, const ChtDeviceInfo *device, const ChtGeomet
 void chLayoutWithDevice(ChtInstance *chart, const ChtDeviceInfo *device);
 // Sets up the geometry of an opened chart.
 void chSetupGeometry(ChtInstance *chart, const ChtDeviceInfo *device, const ChtGeometry *geometry);
-// Asks the host to repaint the chart.
-void chInvalidate(ChtInstance *chart, int32_t reserved);

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 #include "chart/model/designator.h"
 
 // Property ids the host interface names.

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "chart/draw/element_walk.h"
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 // The edit control's messages beside the standard edit messages: its text
 // set and read as UTF-16.

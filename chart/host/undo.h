@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/module_state.h"
 
 // Record kinds.
 constexpr uint16_t CHT_UNDO_PROPERTY = 1;   // a property's old value
@@ -46,7 +46,6 @@ constexpr uint32_t CHT_UNDO_TAG = 0x6F646E55u; // "Undo" in memory order
 constexpr uint32_t CHT_UNDO_HEAD_BYTES = 12;
 constexpr uint32_t CHT_UNDO_PROPERTY_BYTES = 38; // a kind 1 record without the old value's bytes
 constexpr uint32_t CHT_UNDO_FILE_BYTES = 260;
-constexpr uint32_t CHT_UNDO_DESCRIPTION_BYTES = 256;
 
 struct ChtUndoRecord {
     uint32_t tag;
@@ -56,20 +55,6 @@ struct ChtUndoRecord {
     // the body follows
 };
 static_assert(sizeof(ChtUndoRecord) == CHT_UNDO_HEAD_BYTES, "the body starts at offset 12");
-
-struct ChtUndoLink;
-
-// The module words of undo (shared by all instances): the undo context (0
-// while the user acts; 1 while a record made in context 0 is applied, and
-// back), the open group's sequence counter and action code, the last
-// description block, and the records handed out and not yet freed.
-struct ChtUndoState {
-    uint32_t context;
-    uint16_t sequence;
-    uint16_t action;
-    char description[CHT_UNDO_DESCRIPTION_BYTES];
-    ChtUndoLink *live;
-};
 
 // ---- Records (undo_records.cpp) -----------------------------------------------
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "chart/draw/mouse.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/host/paint.h"
 #include "chart/host/undo.h"
 #include "chart/model/designator.h"

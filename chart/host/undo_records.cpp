@@ -10,7 +10,7 @@
 
 #include "chart/data/data_block.h"
 #include "chart/data/data_sheet.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/host/undo.h"
 #include "chart/model/designator.h"
 #include "chart/props/prop_dispatch.h"

@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "chart/support/numeric.h"
+#include "chart/core/numeric.h"
+#include "chart/store/number_format.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/store/number_format.h"
 #include "zglo11/zglo11_elements.h"
 

@@ -12,7 +12,7 @@
 #include "chart/draw/default_styles.h"
 #include "chart/draw/series_points.h"
 #include "chart/draw/text_boxes.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/layout/chart_texts.h"
 #include "chart/layout/layout_pass.h"
 #include "chart/layout/layout_units.h"

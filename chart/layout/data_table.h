@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 constexpr int32_t CHT_TABLE_SERIES_LIMIT = 30;
 constexpr int32_t CHT_TABLE_RESET_SIZE = 80;    // a text size after a reset

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/host/seam_layout.h"
 #include "chart/layout/axis_frame.h"
 #include "chart/layout/layout_units.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "chart/support/numeric.h"
+#include "chart/core/numeric.h"
 
 namespace {
 

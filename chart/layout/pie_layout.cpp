@@ -5,8 +5,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "chart/draw/primitives.h"
 #include "chart/draw/text_boxes.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/pie_labels.h"
 

@@ -10,7 +10,7 @@
 #include "chart/data/range_cursor.h"
 #include "chart/draw/default_styles.h"
 #include "chart/draw/series_points.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/host/seam_data.h"
 #include "chart/layout/series_records.h"
 

@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "chart/host/containers.h"
-#include "chart/host/instance.h"
+#include "chart/core/containers.h"
+#include "chart/core/instance.h"
 #include "chart/store/number_format.h"
 
 // Flags of the pie set.

@@ -12,7 +12,7 @@
 #include "chart/draw/default_styles.h"
 #include "chart/draw/series_points.h"
 #include "chart/draw/text_boxes.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/layout/axis_frame.h"
 #include "chart/layout/axis_scale.h"
 #include "chart/layout/layout_units.h"

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "chart/data/range_cursor.h"
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 constexpr int32_t CHT_SCATTER_X_RECORD = 30;
 constexpr uint32_t CHT_ITEM_CATEGORY_VALUES = 233;

@@ -7,7 +7,7 @@
 
 #include "chart/data/range_cursor.h"
 #include "chart/draw/default_styles.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/data/data_sheet.h"
 #include "chart/host/seam_data.h"
 #include "chart/host/seam_layout.h"

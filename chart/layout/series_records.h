@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 #include "chart/model/host_ranges.h"
 
 constexpr uint32_t CHT_ITEM_SERIES_FIRST = 1;

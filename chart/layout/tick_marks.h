@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 #include "chart/layout/chart_texts.h"
 
 constexpr uint8_t CHT_LABEL_SLANTED = 4;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/series_records.h"
 #include "chart/props/chart_style_fields.h"

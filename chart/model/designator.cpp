@@ -3,7 +3,7 @@
 #include "chart/model/designator.h"
 
 #include "chart/draw/element_list.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/host/seam_model.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/pie_set.h"

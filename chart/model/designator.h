@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "chart/draw/element_walk.h"
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 // Fields: type bits 0-7, index 8-15, item 16-28, facet 29-31.
 constexpr uint32_t CHT_INDEX_NONE = 255;

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "chart/core/error_report.h"
 #include "chart/data/data_block.h"
 #include "chart/data/data_sheet.h"
 #include "chart/data/range_cursor.h"
-#include "chart/host/engine.h"
-#include "chart/host/error_report.h"
+#include "chart/core/engine.h"
 #include "chart/host/seam_model.h"
 #include "chart/store/number_format.h"
-#include "chart/support/unicode.h"
+#include "chart/core/unicode.h"
 
 namespace {
 

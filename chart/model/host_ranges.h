@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 constexpr uint32_t CHT_ITEM_WHOLE_RANGE = 255;
 constexpr uint32_t CHT_ITEM_TRIAL_RANGE = 254;

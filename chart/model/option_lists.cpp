@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "chart/host/engine.h"
-#include "chart/host/instance.h"
-#include "chart/host/module_state.h"
+#include "chart/core/engine.h"
+#include "chart/core/instance.h"
+#include "chart/core/module_state.h"
 #include "chart/host/preview.h"
 #include "chart/host/seam_data.h"
 #include "chart/host/seam_model.h"
@@ -21,7 +21,7 @@
 #include "chart/props/prop_dispatch.h"
 #include "chart/props/series_props.h"
 #include "chart/store/number_format.h"
-#include "chart/support/unicode.h"
+#include "chart/core/unicode.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/icon.h"
 #include "zvcher22/chart_options.h"

@@ -6,7 +6,7 @@
 #include "chart/model/param_props.h"
 
 #include "chart/data/data_sheet.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/host/edit_state.h"
 #include "chart/host/menus.h"
 #include "chart/host/seam_model.h"

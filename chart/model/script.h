@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 #include "chart/props/prop_request.h"
 #include "zvcher22/chart_script.h"
 

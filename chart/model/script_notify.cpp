@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "chart/draw/element_list.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/host/paint.h"
 #include "chart/host/picture_paste.h"
 #include "chart/layout/series_records.h"

@@ -5,7 +5,7 @@
 
 #include "chart/draw/axis_geometry.h"
 #include "chart/draw/grid_lines.h"
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 #include "chart/model/designator.h"
 #include "chart/props/axis_props.h"
 #include "chart/props/chart_style_fields.h"

@@ -2,7 +2,7 @@
 // their manual switches, cross point, direction, and the units exponent.
 #include <cmath>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 #include "chart/layout/axis_scale.h"
 #include "chart/layout/chart_texts.h"
 #include "chart/props/axis_props.h"
@@ -11,7 +11,7 @@
 #include "chart/props/chart_type_props.h"
 #include "chart/props/prop_dispatch.h"
 #include "chart/props/prop_handlers.h"
-#include "chart/support/numeric.h"
+#include "chart/core/numeric.h"
 
 namespace {
 

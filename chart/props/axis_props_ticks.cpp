@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chart/core/engine.h"
 #include "chart/draw/axis_draw.h"
 #include "chart/draw/axis_geometry.h"
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 #include "chart/host/paint.h"
 #include "chart/layout/axis_frame.h"
 #include "chart/model/designator.h"

@@ -2,8 +2,8 @@
 // notices of the chart-level properties a style change touches.
 #include "chart/props/chart_style.h"
 
-#include "chart/host/engine.h"
-#include "chart/host/instance.h"
+#include "chart/core/engine.h"
+#include "chart/core/instance.h"
 #include "chart/host/menus.h"
 #include "chart/layout/pie_set.h"
 #include "chart/layout/series_records.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 #include "chart/store/record_io.h"
 #include "chart/store/stored_objects.h"
 

@@ -2,7 +2,7 @@
 // shape.
 #include "chart/props/chart_style.h"
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 #include "chart/props/chart_style_fields.h"
 
 namespace {

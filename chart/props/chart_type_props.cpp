@@ -2,8 +2,8 @@
 // (orientation, stacking, depth), the chart flags, link updates, separate X
 // values, the stacked totals, the style number, the selection's name and
 // the style gallery (the preset: presets.cpp).
-#include "chart/host/engine.h"
-#include "chart/host/instance.h"
+#include "chart/core/engine.h"
+#include "chart/core/instance.h"
 #include "chart/host/paint.h"
 #include "chart/model/designator.h"
 #include "chart/model/host_ranges.h"

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 #include "chart/store/number_format.h"
 
 struct ChtDataSheet;

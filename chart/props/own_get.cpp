@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "chart/data/data_block.h"
-#include "chart/host/engine.h"
-#include "chart/host/instance.h"
+#include "chart/core/engine.h"
+#include "chart/core/instance.h"
 #include "chart/host/seam_data.h"
 #include "chart/host/seam_model.h"
 #include "chart/model/designator.h"

@@ -9,10 +9,10 @@
 // regression equation formats).
 #include <cstring>
 
-#include "chart/host/containers.h"
-#include "chart/host/engine.h"
-#include "chart/host/instance.h"
-#include "chart/host/module_state.h"
+#include "chart/core/containers.h"
+#include "chart/core/engine.h"
+#include "chart/core/instance.h"
+#include "chart/core/module_state.h"
 #include "chart/model/designator.h"
 #include "chart/props/chart_style.h"
 #include "chart/props/own_props.h"

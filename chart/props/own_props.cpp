@@ -6,7 +6,7 @@
 #include "chart/data/data_block.h"
 #include "chart/draw/default_styles.h"
 #include "chart/draw/frame_geometry.h"
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 #include "chart/layout/layout_pass.h"
 #include "chart/layout/layout_units.h"
 #include "chart/model/designator.h"

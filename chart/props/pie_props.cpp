@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "chart/host/instance.h"
+#include "chart/core/engine.h"
+#include "chart/core/instance.h"
 #include "chart/host/paint.h"
 #include "chart/host/seam_data.h"
 #include "chart/layout/pie_layout.h"

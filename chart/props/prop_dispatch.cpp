@@ -7,7 +7,7 @@
 
 #include "chart/draw/element_walk.h"
 #include "chart/draw/pie_draw.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/host/paint.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"

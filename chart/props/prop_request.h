@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 // A property request is the host's property record: id (0 ends a list),
 // size of the caller's buffer (set to the size needed when it is short),

@@ -7,8 +7,8 @@
 
 #include "chart/draw/default_styles.h"
 #include "chart/draw/regression_fit.h"
-#include "chart/host/engine.h"
-#include "chart/host/instance.h"
+#include "chart/core/engine.h"
+#include "chart/core/instance.h"
 #include "chart/layout/axis_scale.h"
 #include "chart/layout/scatter_points.h"
 #include "chart/model/designator.h"

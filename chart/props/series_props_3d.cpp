@@ -4,8 +4,8 @@
 // picture and table drawing.
 #include <cstring>
 
-#include "chart/host/engine.h"
-#include "chart/host/instance.h"
+#include "chart/core/engine.h"
+#include "chart/core/instance.h"
 #include "chart/host/picture_paste.h"
 #include "chart/host/seam_data.h"
 #include "chart/layout/layout_pass.h"

@@ -11,7 +11,7 @@
 #include "chart/draw/item_styles.h"
 #include "chart/draw/series_points.h"
 #include "chart/draw/style_apply.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/host/text_edit.h"
 #include "chart/layout/pie_set.h"
 #include "chart/layout/series_records.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 // Attribute flags: the high nibble chooses the element's style; bit 0 the
 // attribute changes only the look; bit 1 a colour; bit 2 a truth value.

@@ -1,7 +1,7 @@
 // A font property of the selection and of what belongs with it: the lines
 // of a title or note, the legend with the table's headers and totals and the
 // series it names, or the three kinds of pie labels.
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
 #include "chart/props/chart_type_props.h"

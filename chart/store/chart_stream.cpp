@@ -8,7 +8,7 @@
 #include "chart/data/data_sheet.h"
 #include "chart/data/sheet_stream.h"
 #include "chart/draw/style_walk.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/host/seam_data.h"
 #include "chart/host/seam_model.h"
 #include "chart/layout/layout_pass.h"

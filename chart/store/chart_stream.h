@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 #include "zvcher22/chart_component.h"
 
 struct IStream;

@@ -6,7 +6,7 @@
 // first, and within a topic the link read last first.
 #include <cstring>
 
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/store/chart_stream.h"
 #include "chart/store/record_io.h"
 #include "chart/store/sections.h"

@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "chart/data/data_sheet.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/host/seam_data.h"
 #include "chart/layout/series_records.h"
 #include "chart/store/chart_stream.h"

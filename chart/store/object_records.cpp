@@ -14,7 +14,7 @@
 #include "chart/draw/frame_objects.h"
 #include "chart/draw/plot_area.h"
 #include "chart/host/colour_use.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/host/seam_data.h"
 #include "chart/props/axis_props.h"
 #include "chart/props/pie_props.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "chart/host/engine.h"
-#include "chart/host/instance.h"
+#include "chart/core/engine.h"
+#include "chart/core/instance.h"
 #include "chart/store/record_io.h"
 #include "chart/store/stored_objects.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "chart/data/data_sheet.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/host/seam_data.h"
 #include "chart/layout/pie_set.h"
 #include "chart/store/record_io.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 #include "chart/store/number_format.h"
 #include "zvcher22/chart_component.h"
 

@@ -9,6 +9,7 @@
 #include "chart/draw/default_styles.h"
 #include "chart/draw/element_styles.h"
 #include "chart/draw/style_walk.h"
+#include "chart/host/chart_init.h"
 #include "chart/layout/chart_texts.h"
 #include "chart/layout/series_records.h"
 #include "chart/tests/engine_fixture.h"

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "chart/host/chart_init.h"
 #include "chart/host/seam_data.h"
 #include "chart/tests/engine_fixture.h"
 #include "platform/kernel/registry.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/host/paint.h"
 #include "chart/host/seam_layout.h"
 #include "platform/gdi/gdi.h"

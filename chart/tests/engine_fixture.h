@@ -7,9 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "chart/data/data_sheet.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
+#include "chart/host/chart_init.h"
 #include "chart/host/seam_data.h"
-#include "chart/support/unicode.h"
+#include "chart/core/unicode.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "platform/testkit/testkit.h"
 

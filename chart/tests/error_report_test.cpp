@@ -4,7 +4,8 @@
 // while there is no host window.
 #include <string>
 
-#include "chart/host/error_report.h"
+#include "chart/core/error_report.h"
+#include "chart/draw/chart_notice.h"
 #include "chart/host/paint.h"
 #include "chart/tests/drawing_fixture.h"
 #include "platform/testkit/dc_journal.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/host/font_list.h"
+#include "chart/core/font_list.h"
 #include "chart/host/paint.h"
 #include "chart/host/seam_layout.h"
 #include "chart/tests/drawing_fixture.h"

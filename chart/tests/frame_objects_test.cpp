@@ -19,7 +19,7 @@
 #include "chart/layout/layout_pass.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/series_records.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/tests/drawing_fixture.h"
 #include "platform/testkit/dc_journal.h"
 #include "zglo11/zglo11_elements.h"

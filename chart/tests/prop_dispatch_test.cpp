@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/host/seam_model.h"
 #include "chart/model/designator.h"
 #include "chart/props/prop_dispatch.h"

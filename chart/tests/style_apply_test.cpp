@@ -15,7 +15,7 @@
 #include "chart/draw/plot_entry.h"
 #include "chart/draw/series_drawers.h"
 #include "chart/draw/style_apply.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/layout/series_records.h"
 #include "chart/tests/drawing_fixture.h"
 #include "platform/testkit/dc_journal.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "chart/data/data_sheet.h"
-#include "chart/host/containers.h"
+#include "chart/core/containers.h"
 #include "chart/host/undo.h"
 #include "chart/model/designator.h"
 #include "chart/model/script.h"

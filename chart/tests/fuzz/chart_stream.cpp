@@ -10,7 +10,8 @@
 #include <string>
 
 #include "chart/data/data_sheet.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
+#include "chart/host/chart_init.h"
 #include "chart/host/seam_data.h"
 #include "chart/store/chart_stream.h"
 #include "chart/store/record_dump.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 #include "chart/model/param_props.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/memory.h"

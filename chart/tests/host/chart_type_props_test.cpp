@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 #include "chart/model/designator.h"
 #include "chart/props/chart_style_fields.h"
 #include "chart/store/record_io.h"

@@ -2,7 +2,7 @@
 // the transfer-format descriptor, the requests left to the host.
 #include <gtest/gtest.h>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/pie_labels.h"
 #include "chart/layout/pie_set.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "chart/host/engine.h"
-#include "chart/host/instance.h"
+#include "chart/core/engine.h"
+#include "chart/core/instance.h"
 #include "chart/props/own_props.h"
 #include "chart/tests/host/host_fixture.h"
 #include "platform/kernel/module.h"

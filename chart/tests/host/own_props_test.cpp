@@ -15,8 +15,8 @@
 
 #include "chart/data/data_block.h"
 #include "chart/host/colour_use.h"
-#include "chart/host/engine.h"
-#include "chart/host/instance.h"
+#include "chart/core/engine.h"
+#include "chart/core/instance.h"
 #include "chart/props/chart_style_fields.h"
 #include "chart/props/own_props.h"
 #include "chart/tests/host/chart_test_host.h"

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
 

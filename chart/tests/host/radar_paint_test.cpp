@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 #include "chart/layout/radar_layout.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "chart/draw/element_styles.h"
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 #include "chart/layout/pie_set.h"
 #include "chart/store/record_dump.h"
 #include "chart/tests/host/chart_test_host.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/view3d.h"
 #include "chart/model/designator.h"

@@ -2,7 +2,7 @@
 // user-interface library and the language library.
 #include <cstring>
 
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/registry.h"
 #include "platform/user/dialog.h"

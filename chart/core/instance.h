@@ -6,8 +6,7 @@
 
 #include <cstdint>
 
-#include "chart/host/containers.h"
-#include "chart/layout/axis_scale.h"
+#include "chart/core/containers.h"
 #include "zvcher22/chart_component.h"
 
 struct WGLContext;
@@ -33,6 +32,65 @@ constexpr int CHT_SERIES_SLOTS = 31;
 constexpr int CHT_SERIES_COUNT = 30;
 constexpr uint32_t CHT_FRAME_UNITS = 32767; // layout units across the chart frame
 constexpr int CHT_COLOUR_SLOTS = 129;       // host-palette slots 256-384
+
+// ---- Number formats (the formatting: chart/store/number_format.h) ----------
+
+// Number-format kinds.
+constexpr uint8_t CHT_NF_GENERAL = 0;
+constexpr uint8_t CHT_NF_NUMBER = 1;
+constexpr uint8_t CHT_NF_CUSTOM = 2;
+constexpr uint8_t CHT_NF_DATE = 3;
+constexpr uint8_t CHT_NF_TIME = 6;
+constexpr uint32_t CHT_NF_RECORD_BYTES = 21;
+// The capacity callers give the formatter.
+constexpr uint32_t CHT_NF_TEXT_CAPACITY = 30;
+
+struct ChtNumberFormat {
+    uint8_t kind;
+    int16_t sub; // currency index (kind 1), date or time sub-format (3, 6)
+    int32_t thousands;
+    int32_t parentheses;
+    int32_t scientific;
+    int32_t percent;
+    int16_t decimals;
+};
+
+// ---- Axis scales (the computation: chart/layout/axis_scale.h) --------------
+
+// Scale kinds of an axis.
+constexpr uint8_t CHT_SCALE_LINEAR = 0;
+constexpr uint8_t CHT_SCALE_CATEGORY = 1;
+constexpr uint8_t CHT_SCALE_PERCENT = 2;
+constexpr uint8_t CHT_SCALE_LOG = 4;
+
+// Automatic flags: a clear bit means the user's value is used.
+constexpr uint8_t CHT_AUTO_MAXIMUM = 0x01;
+constexpr uint8_t CHT_AUTO_MINIMUM = 0x02;
+constexpr uint8_t CHT_AUTO_MAJOR = 0x04;
+constexpr uint8_t CHT_AUTO_MINOR = 0x08;
+constexpr uint8_t CHT_AUTO_ALL = 0x0F;
+constexpr uint8_t CHT_AXIS_FIXED_EXPONENT = 0x04;
+
+// The scale settings and results of one axis.
+struct ChtAxisScale {
+    uint32_t axis_number; // 0 category, 1 value, 2 second value
+    uint8_t auto_flags;
+    uint8_t axis_flags;
+    double user_minimum; // on a logarithmic axis the power of ten
+    double user_maximum;
+    uint8_t scale_kind;
+    double user_minor_step;
+    double minor_step;
+    int32_t minor_tick_count;
+    double user_major_step;
+    double major_step; // decades on a logarithmic axis
+    int32_t major_tick_count;
+    ChtNumberFormat label_format; // its kind decides the exponent and scaling
+    int16_t user_exponent;
+    double scale_minimum; // log10 on a logarithmic axis
+    double scale_maximum;
+    double scale_range;
+};
 
 struct ChtPoint32 {
     int32_t x, y;

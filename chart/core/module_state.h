@@ -1,28 +1,97 @@
 // The chart engine's process-wide state: one struct, zero at load.
 //
 // It holds the engine state block of the layout (current and active chart
-// and the pointers loaded on activation), the current-chart stack, and the
+// and the pointers loaded on activation), the current-chart stack, the
+// state of the drawing and the element walk (drawing_state.h), and the
 // module words of the host interface: language library, shared services,
-// default instance, code-page state and the rest. Unguarded: the engine
-// serves one chart operation at a time on the host's thread.
+// default instance, code-page state and the rest. The records of the parts
+// above are declared here (or in drawing_state.h) so that the one struct
+// can hold them; each part works on its own. Unguarded: the engine serves
+// one chart operation at a time on the host's thread.
 #pragma once
 
 #include <cstdint>
 
-#include "chart/host/font_list.h"
-#include "chart/host/instance.h"
-#include "chart/host/undo.h"
-#include "chart/draw/element_walk.h"
-#include "chart/draw/plot_entry.h"
-#include "chart/draw/primitives.h"
-#include "chart/layout/composition_rules.h"
-#include "chart/layout/layout_pass.h"
-#include "chart/store/number_format.h"
+#include "chart/core/drawing_state.h"
+#include "chart/core/font_list.h"
+#include "chart/core/instance.h"
 #include "platform/base/types.h"
 
 struct ChtCodePageState;
 
 constexpr int CHT_STACK_SLOTS = 6;
+
+// ---- The layout (chart/layout) -----------------------------------------------
+
+// One rule of the composition rules (chart/layout/composition_rules.h).
+struct ChtCompositionRule {
+    uint32_t target;
+    uint32_t operation;
+    uint32_t references; // a measuring rule: the width limit
+    uint32_t margin;     // a measuring rule: the height limit
+};
+
+// The layout's measuring, filled by the text and legend code; without
+// them every measured size is 0 (layout units of the chart frame).
+struct ChtLayoutHooks {
+    // A text frame (area 2 title, 4 note) whose first text cell is `cell`.
+    ChtPoint32 (*size_text_frame)(ChtInstance *chart, uint32_t area, uint32_t cell, ChtPoint32 limit);
+    ChtPoint32 (*size_legend)(ChtInstance *chart, ChtPoint32 limit);
+    // Tick label `tick` of an axis.
+    ChtPoint32 (*label_size)(ChtInstance *chart, const ChtAxisRecord *axis, int32_t tick);
+    // An axis's title block (which 0) or caption block (which 1).
+    ChtPoint32 (*axis_text_size)(ChtInstance *chart, const ChtAxisRecord *axis, int32_t which);
+    // The texts of the number table under the plot; 0 or an error.
+    int32_t (*build_table_text)(ChtInstance *chart);
+};
+
+// ---- The international items (chart/store/number_format.h) ---------------------
+
+// The international items (0-14) and their cache.
+enum ChtIntlItem : int32_t {
+    CHT_INTL_DECIMAL = 0,
+    CHT_INTL_THOUSANDS = 1,
+    CHT_INTL_MONEY_DECIMAL = 3,
+    CHT_INTL_MONEY_THOUSANDS = 4,
+    CHT_INTL_HOUR_ZERO = 6,
+    CHT_INTL_TIME_SEPARATOR = 7,
+    CHT_INTL_MORNING = 8,
+    CHT_INTL_AFTERNOON = 9,
+    CHT_INTL_MONTHS = 10,
+    CHT_INTL_DATE_SEPARATOR = 11,
+    CHT_INTL_DATE_ORDER = 12,
+    CHT_INTL_IMPORT = 13,
+    CHT_INTL_LOCALE = 14,
+    CHT_INTL_ITEMS = 15,
+};
+constexpr uint32_t CHT_INTL_CACHE_BYTES = 126;
+constexpr uint16_t CHT_LOCALE_JAPANESE = 1041;
+
+struct ChtIntlCache {
+    bool loaded;
+    bool message_shown;
+    uint8_t bytes[CHT_INTL_CACHE_BYTES];
+    uint16_t offset[CHT_INTL_ITEMS];
+    uint16_t length[CHT_INTL_ITEMS];
+    char months[12][16];
+};
+
+// ---- Undo (the records: chart/host/undo.h) -------------------------------------
+
+constexpr uint32_t CHT_UNDO_DESCRIPTION_BYTES = 256;
+struct ChtUndoLink;
+
+// The module words of undo (shared by all instances): the undo context (0
+// while the user acts; 1 while a record made in context 0 is applied, and
+// back), the open group's sequence counter and action code, the last
+// description block, and the records handed out and not yet freed.
+struct ChtUndoState {
+    uint32_t context;
+    uint16_t sequence;
+    uint16_t action;
+    char description[CHT_UNDO_DESCRIPTION_BYTES];
+    ChtUndoLink *live;
+};
 
 struct ChtEngineState {
     void *series_table;

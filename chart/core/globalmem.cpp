@@ -1,6 +1,6 @@
 // The engine's own global-memory helpers: locked, moveable, zero-filled
 // blocks found again from their pointers.
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "platform/kernel/memory.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "chart/support/iid_map.h"
+#include "chart/core/iid_map.h"
 
 #include <cstdarg>
 #include <cstdio>

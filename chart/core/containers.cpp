@@ -1,10 +1,10 @@
 // ChtArray and ChtVarList over the chart heap (containers.h).
-#include "chart/host/containers.h"
+#include "chart/core/containers.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 
 namespace {
 

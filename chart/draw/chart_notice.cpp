@@ -1,5 +1,5 @@
-// Error reports and the empty-chart notice (error_report.h).
-#include "chart/host/error_report.h"
+// The empty-chart notice (chart_notice.h).
+#include "chart/draw/chart_notice.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include "chart/draw/mouse.h"
 #include "chart/draw/primitives.h"
 #include "chart/draw/text_boxes.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/host/paint.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int32_t kTextBytes = 256;
-constexpr uint32_t kMessageStyle = 48; // exclamation icon, OK button
 constexpr UINT kAlignBottomCentre = 14;
 constexpr UINT kWordBreak = 16;
 constexpr int32_t kLargestHeading = 34, kSmallestHeading = 6, kSmallestSize = 5;
@@ -62,52 +61,6 @@ void LoadText(uint32_t id, char *out) {
 }
 
 } // namespace
-
-uint32_t chReportText(int32_t code) {
-    switch (code) {
-    case CHT_REPORT_TOO_MANY_SERIES:
-        return 189;
-    case CHT_REPORT_OPERATION:
-        return 191;
-    case CHT_REPORT_TOO_MANY_SPOKES:
-        return 333;
-    case CHT_REPORT_NO_PICTURE:
-        return 334;
-    default:
-        return 0;
-    }
-}
-
-int32_t chReportError(ChtInstance *chart, int32_t code) {
-    const uint32_t text_id = chReportText(code);
-    if (!chart || text_id == 0)
-        return code;
-    const uint32_t window = chHostWindow(chart);
-    if (!window) {
-        chSetPendingError(chart, code);
-        return code;
-    }
-    char text[kTextBytes], title[kTextBytes];
-    LoadText(text_id, text);
-    LoadText(CHT_STR_REPORT_TITLE, title);
-    return MessageBoxA(GetParent(HWND(window)), text, title, kMessageStyle);
-}
-
-void chSetPendingError(ChtInstance *chart, int32_t code) {
-    if (chart)
-        chart->pending_error = uint16_t(code);
-}
-
-void chClearPendingError(ChtInstance *chart) { chSetPendingError(chart, 0); }
-
-void chReportPendingError(ChtInstance *chart) {
-    if (!chart || chart->pending_error == 0)
-        return;
-    // Cleared first: without a host window the report keeps it again.
-    const int32_t code = chart->pending_error;
-    chClearPendingError(chart);
-    chReportError(chart, code);
-}
 
 void chNoticeSizes(ChtInstance *chart, int32_t code, int32_t width, int32_t height, int32_t *heading,
                    int32_t *explanation) {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "outside/zvsso31/zvsso31.h"
 #include "platform/kernel/environment.h"
 #include "platform/kernel/module.h"

@@ -1,5 +1,5 @@
 // Strings of the language library and the message boxes built from them.
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "platform/res/resource.h"
 #include "platform/user/dialog.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "chart/host/containers.h"
+#include "chart/core/containers.h"
 #include "platform/base/types.h"
 #include "platform/gdi/text.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "chart/host/module_state.h"
+#include "chart/core/module_state.h"
 
 // Results of the engine's own routines.
 constexpr int32_t CHT_OK = 0;
@@ -38,23 +38,6 @@ class ChtChartScope {
     bool pushed_;
 };
 
-// ---- Chart start-up and tear-down (chart_init.cpp) -----------------------------
-int32_t chInitChart(int32_t default_texts, int32_t clear);
-int32_t chCreateChartArrays(ChtInstance *chart);
-int32_t chSetNewChartDefaults(ChtInstance *chart, int32_t default_texts);
-ChtInstance *chSetAxisDefaults(ChtInstance *chart);
-int32_t chSetSeriesDefaults(ChtInstance *chart, int32_t default_texts);
-int32_t chFreeChartArrays(ChtInstance *chart);
-void chDestroyChart(void);
-intptr_t chReleasePendingObject(void);
-intptr_t chPollHost(ChtInstance *chart);
-intptr_t chNullHostCallback(uintptr_t host, uint16_t code, intptr_t a, intptr_t b);
-void chInitInstanceFields(ChtInstance *chart, uintptr_t host_value);
-void chSetHostKind(ChtInstance *chart);
-
-// The registry key of the connect-missing-points setting (current user).
-constexpr const char *kChtConnectMissingKey = "Software\\Zorva\\Components\\Chart\\2.2\\ConnectMissingPoints";
-
 // ---- Host requests (host_call.cpp) ---------------------------------------------
 intptr_t chCallHost(ChtInstance *chart, uint16_t code, intptr_t a, intptr_t b);
 // Asks the host for the listed services (zero-ended); true only when every
@@ -65,6 +48,17 @@ bool chHostName(ChtInstance *chart, char name[64]);
 constexpr int CHT_HOST_NAME_BYTES = 64;
 void chAcquireHostDC(ChtInstance *chart);
 void chReleaseHostDC(ChtInstance *chart);
+// The host window: the instance's, else asked from the host once (attribute
+// 0xF00D) and kept; 0 when there is none.
+uint32_t chHostWindow(ChtInstance *chart);
+// Asks the host to repaint the chart; with relayout the chart is laid out
+// again first (needs-layout set).
+void chInvalidate(ChtInstance *chart, int32_t reserved);
+void chInvalidateAndRelayout(ChtInstance *chart, int32_t reserved);
+// A host value of the null host: the callback that answers 0 to everything.
+intptr_t chNullHostCallback(uintptr_t host, uint16_t code, intptr_t a, intptr_t b);
+void chInitInstanceFields(ChtInstance *chart, uintptr_t host_value);
+void chSetHostKind(ChtInstance *chart);
 
 // ---- Shared services and the chart heap (services.cpp, globalmem.cpp) -----------
 int32_t chBindSharedServices(uintptr_t host, ChtHostCallback callback);
@@ -120,17 +114,6 @@ constexpr uint32_t CHT_STR_NO_UI_LIBRARY = 405;
 constexpr uint32_t CHT_STR_SAMPLE_SERIES = 13000;   // 13000..13003
 constexpr uint32_t CHT_STR_SAMPLE_CATEGORY = 13004; // 13004..13006
 constexpr uint16_t CHT_DIALOG_CHART_TYPE = 4096;
-
-// ---- Graphics configuration (graphics_config.cpp) ------------------------------
-int32_t chConfigureGraphics(int32_t acquire);
-
-// ---- Module start (module.cpp) --------------------------------------------------
-uint8_t *chStackFill(uint32_t bytes);
-uint32_t chStackScan(uint8_t *start, uint32_t bytes);
-struct ChtPictureState {
-    uint16_t words[10];
-};
-ChtPictureState *chResetPictureState(ChtPictureState *state);
 
 // The engine's own texts, carried by the engine module.
 constexpr uint32_t CHT_OWN_STR_FALLBACK_TEXT = 1;

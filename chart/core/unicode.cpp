@@ -1,10 +1,10 @@
 // The code-page state and the Unicode string helpers over ZVSCMO10
 // (unicode.h).
-#include "chart/support/unicode.h"
+#include "chart/core/unicode.h"
 
 #include <cstring>
 
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "outside/zvscmo10/zvscmo10.h"
 #include "platform/base/codepage.h"
 #include "platform/base/lstr.h"

@@ -1,10 +1,10 @@
 // The module-wide font list and the cached device font (font_list.h).
-#include "chart/host/font_list.h"
+#include "chart/core/font_list.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "platform/gdi/gdi.h"
 
 const uint16_t chStandardFontSizes[CHT_STANDARD_SIZE_COUNT] = {6, 8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 30, 36, 48, 60};

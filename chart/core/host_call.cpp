@@ -1,8 +1,15 @@
-// Requests to the host: the callback, the services request and the device
-// context exchange.
+// Requests to the host: the callback, the services request, the device
+// context exchange, the host window and the repaint asked for.
 #include <cstring>
 
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
+
+namespace {
+
+// The host attribute of the host window (request 65528).
+constexpr uint32_t kAttrHostWindow = 0xF00D;
+
+} // namespace
 
 intptr_t chCallHost(ChtInstance *chart, uint16_t code, intptr_t a, intptr_t b) {
     if (!chart || !chart->host_callback)
@@ -81,4 +88,47 @@ void chInitInstanceFields(ChtInstance *chart, uintptr_t host_value) {
     for (int i = 0; i < 4; ++i)
         chart->edit_commands[i] = uint16_t(768 + i);
     chart->final_word = CHT_FINAL_WORD;
+}
+
+intptr_t chNullHostCallback(uintptr_t, uint16_t, intptr_t, intptr_t) { return 0; }
+
+uint32_t chHostWindow(ChtInstance *chart) {
+    if (!chart)
+        return 0;
+    if (chart->host_window)
+        return chart->host_window;
+    struct Attribute {
+        uint32_t id;
+        uint32_t size;
+        intptr_t value;
+    };
+    uint32_t window = 0;
+    Attribute a = {kAttrHostWindow, sizeof window, reinterpret_cast<intptr_t>(&window)};
+    if (chCallHost(chart, CHT_HOST_ATTRIBUTE, reinterpret_cast<intptr_t>(&a), 0) && window)
+        chart->host_window = window;
+    return chart->host_window;
+}
+
+void chInvalidate(ChtInstance *chart, int32_t) {
+    if (!chart || chart->creating_ranges)
+        return;
+    ChtRect32 r = chart->chart_rect;
+    if (chart->in_place && chart->opened && chart->open_mode == 0) {
+        ChtRect32 object = {};
+        if (chCallHost(chart, CHT_HOST_OBJECT_RECT, reinterpret_cast<intptr_t>(&object), 0))
+            r = object;
+    } else {
+        // A quarter more to the right and downwards, for what the layout may
+        // move out of the old rectangle.
+        r.right += (r.right - r.left) / 4;
+        r.bottom += (r.bottom - r.top) / 4;
+    }
+    chCallHost(chart, CHT_HOST_INVALIDATE, 0, reinterpret_cast<intptr_t>(&r));
+}
+
+void chInvalidateAndRelayout(ChtInstance *chart, int32_t reserved) {
+    if (!chart)
+        return;
+    chart->needs_layout = 1;
+    chInvalidate(chart, reserved);
 }

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <new>
 
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 
 namespace {
 
@@ -29,6 +29,8 @@ struct ModuleStateInit {
 } // namespace
 
 ChtModuleState &chModule() { return g_module; }
+
+ChtDrawState &chDrawState() { return g_module.draw; }
 
 void chResetModuleState() { InitModuleState(g_module); }
 
