@@ -32,6 +32,8 @@ ChtModuleState &chModule() { return g_module; }
 
 ChtDrawState &chDrawState() { return g_module.draw; }
 
+ChtUpperHooks &chUpperHooks() { return g_module.upper_hooks; }
+
 void chResetModuleState() { InitModuleState(g_module); }
 
 ChtInstance *chCurrentChart(void) { return g_module.engine.current_chart; }

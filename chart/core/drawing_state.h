@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "chart/core/rect.h"
 #include "platform/base/types.h"
 #include "zvcher22/chart_component.h"
 
@@ -16,10 +17,6 @@ struct ChtPlotPass;
 struct WGLContext;
 
 // ---- The drawing primitives' state (chart/draw/primitives.h) ----------------
-
-struct ChtPoint {
-    int32_t x, y;
-};
 
 // A point list from the chart heap: count, bounding rectangle, points.
 struct ChtPointList {

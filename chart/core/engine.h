@@ -59,6 +59,11 @@ void chInvalidateAndRelayout(ChtInstance *chart, int32_t reserved);
 intptr_t chNullHostCallback(uintptr_t host, uint16_t code, intptr_t a, intptr_t b);
 void chInitInstanceFields(ChtInstance *chart, uintptr_t host_value);
 void chSetHostKind(ChtInstance *chart);
+// Notices held back: a nonzero flag raises the engine's suspension count
+// (0 returned); 0 lowers it, never below 0, and returns the new count.
+int32_t chSuspendNotifications(int32_t flag);
+// The suspension count.
+int32_t chNotificationsSuspended(void);
 
 // ---- Shared services and the chart heap (services.cpp, globalmem.cpp) -----------
 int32_t chBindSharedServices(uintptr_t host, ChtHostCallback callback);

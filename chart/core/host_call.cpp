@@ -1,5 +1,6 @@
 // Requests to the host: the callback, the services request, the device
-// context exchange, the host window and the repaint asked for.
+// context exchange, the host window, the repaint asked for, and the
+// script notices held back.
 #include <cstring>
 
 #include "chart/core/engine.h"
@@ -8,6 +9,10 @@ namespace {
 
 // The host attribute of the host window (request 65528).
 constexpr uint32_t kAttrHostWindow = 0xF00D;
+
+// The engine's suspension count of the script notices (one chart operation
+// at a time).
+int32_t g_suspended = 0;
 
 } // namespace
 
@@ -132,3 +137,15 @@ void chInvalidateAndRelayout(ChtInstance *chart, int32_t reserved) {
     chart->needs_layout = 1;
     chInvalidate(chart, reserved);
 }
+
+int32_t chSuspendNotifications(int32_t flag) {
+    if (flag) {
+        ++g_suspended;
+        return 0;
+    }
+    if (g_suspended > 0)
+        --g_suspended;
+    return g_suspended;
+}
+
+int32_t chNotificationsSuspended(void) { return g_suspended; }

@@ -25,6 +25,15 @@ constexpr uint8_t CHT_KIND_COMBINATION = 5; // high-low with bars and lines
 constexpr uint8_t CHT_KIND_RADAR = 10;
 constexpr uint8_t CHT_KIND_NUMBER_GRID = 11;
 
+// The layout's chart kinds that the styles name.
+constexpr uint8_t CHT_STYLE_KIND_LINE = 0;
+constexpr uint8_t CHT_STYLE_KIND_BAR = 1;
+constexpr uint8_t CHT_STYLE_KIND_STACKED_BAR = 3;
+constexpr uint8_t CHT_STYLE_KIND_HLCO = 5;
+constexpr uint8_t CHT_STYLE_KIND_MIXED = 7;
+constexpr uint8_t CHT_STYLE_KIND_GROUPS = 9; // the styles 30-34
+constexpr uint8_t CHT_STYLE_KIND_NONE = 255; // styles 24 and 29
+
 constexpr uint16_t CHT_STACK_SEPARATE_X = 0x0004;
 
 constexpr int CHT_AXIS_COUNT = 3; // category, value, second value
@@ -191,6 +200,17 @@ struct ChtAxisRecord {
     // quarters), kept in the top bits of the record's tick-label placement.
     uint8_t label_rotation;
 };
+
+// Bits of a series' first attribute byte: the second value axis, the line
+// drawn, the markers drawn.
+constexpr uint8_t CHT_SERIES_SECOND_AXIS = 0x01;
+constexpr uint8_t CHT_SERIES_DRAW_LINE = 0x02;
+constexpr uint8_t CHT_SERIES_MARKERS = 0x04;
+// Bits of the chart's option word: 3D view, connect missing points,
+// markers in 3D view too.
+constexpr uint16_t CHT_OPTION_3D = 0x0003;
+constexpr uint16_t CHT_OPTION_CONNECT_MISSING = 0x0080;
+constexpr uint16_t CHT_OPTION_3D_MARKERS = 0x8000;
 
 // Plot kind codes of a series.
 constexpr uint8_t CHT_PLOT_LINE = 1;
@@ -374,6 +394,10 @@ struct ChtLegacySeries {
     uint8_t value;
     uint16_t styles[2];
 };
+
+// The menu-state word's palette-refreshed mark (the other bits:
+// chart/host/menus.h).
+constexpr uint32_t CHT_MENU_PALETTE_REFRESHED = 0x020;
 
 struct ChtInstance {
     // Layout and chart settings.
@@ -563,3 +587,7 @@ struct ChtInstance {
     // and the options the paste-special dialog chose.
     ChtDialogState dialogs;
 };
+
+// The series record at an index of the chart's series array; null outside
+// the array (or without a chart).
+ChtSeriesRecord *chSeriesAt(ChtInstance *chart, int32_t series);

@@ -15,6 +15,7 @@
 #include "chart/core/drawing_state.h"
 #include "chart/core/font_list.h"
 #include "chart/core/instance.h"
+#include "chart/core/upper_hooks.h"
 #include "platform/base/types.h"
 
 struct ChtCodePageState;
@@ -190,6 +191,7 @@ struct ChtPaletteTimer {
 
 struct ChtModuleState {
     ChtEngineState engine;
+    ChtUpperHooks upper_hooks;
     ChtDrawState draw;
     ChtWalkState walk;
     ChtChartStack stack;

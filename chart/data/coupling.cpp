@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "chart/core/upper_hooks.h"
 #include "chart/data/data_block.h"
 #include "chart/data/data_sheet.h"
 #include "chart/core/engine.h"
-#include "chart/host/seam_model.h"
-#include "chart/model/script.h"
+#include "chart/core/object_types.h"
 
 namespace {
 
@@ -36,13 +36,15 @@ bool Pie(const ChtInstance *chart) { return chart->kind == CHT_KIND_PIE; }
 
 int32_t GetProperty(ChtInstance *chart, uint16_t id, uint32_t type, uint32_t index, uint32_t item) {
     ChtPropertyRecord r = {id, 0, 0, 0, 0};
-    chPropertyGet(chart, &r, Designator(type, index, item));
+    if (const auto get = chUpperHooks().property_get)
+        get(chart, &r, Designator(type, index, item));
     return r.state == CHT_STATE_DONE && r.value ? 1 : 0;
 }
 
 void SetProperty(ChtInstance *chart, uint16_t id, uint32_t type, uint32_t index, uint32_t item, int32_t value) {
     ChtPropertyRecord r = {id, 0, 0, 0, value};
-    chPropertySet(chart, &r, Designator(type, index, item), 1);
+    if (const auto set = chUpperHooks().property_set)
+        set(chart, &r, Designator(type, index, item), 1);
 }
 
 bool Visible(ChtInstance *chart, uint32_t type, uint32_t index, uint32_t item) {
@@ -333,7 +335,8 @@ int32_t chSheetNotify(ChtInstance *chart, int32_t code, void *argument) {
             int32_t value;
             std::memcpy(&value, argument, sizeof value);
             ChtPropertyRecord r = {kPropSeparateX, 0, 0, 0, value};
-            chPropertySet(chart, &r, CHT_DESIGNATOR_SELECTION, 1);
+            if (const auto set = chUpperHooks().property_set)
+                set(chart, &r, CHT_DESIGNATOR_SELECTION, 1);
         }
         return 1;
     case 16:

@@ -1,4 +1,4 @@
-// The data sheet and its cell interface (data_sheet.h, seam_data.h).
+// The data sheet and its cell interface (data_sheet.h).
 #include "chart/data/data_sheet.h"
 #include "chart/data/number_text.h"
 

@@ -4,12 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "chart/draw/default_styles.h"
-#include "chart/draw/mouse.h"
+#include "chart/style/default_styles.h"
 #include "chart/draw/primitives.h"
 #include "chart/draw/text_boxes.h"
 #include "chart/core/engine.h"
-#include "chart/host/paint.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
 #include "platform/user/dialog.h"
@@ -91,7 +89,7 @@ int32_t chDrawChartNotice(ChtInstance *chart, int32_t code, uintptr_t host_dc) {
         return code;
     if ((chart->sheet_flags & CHT_SHEET_OWN_DATA) && !(chart->sheet_flags & CHT_SHEET_LAYOUT_DECIDED))
         return code;
-    if (chart->device_technology == CHT_TECHNOLOGY_METAFILE || code < CHT_NOTICE_FIRST || code > CHT_NOTICE_LAST)
+    if (chart->device_technology == DT_METAFILE || code < CHT_NOTICE_FIRST || code > CHT_NOTICE_LAST)
         return code;
     ChtDrawState &d = chDrawState();
     const ChtDrawState kept = d;

@@ -14,7 +14,8 @@
 #include "chart/data/range_cursor.h"
 #include "chart/draw/axis_geometry.h"
 #include "chart/draw/cell_text.h"
-#include "chart/draw/default_styles.h"
+#include "chart/layout/layout_units.h"
+#include "chart/style/default_styles.h"
 #include "chart/draw/element_list.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/frame_objects.h"
@@ -23,12 +24,11 @@
 #include "chart/draw/series_points.h"
 #include "chart/draw/text_boxes.h"
 #include "chart/core/engine.h"
-#include "chart/host/seam_data.h"
+#include "chart/data/data_sheet.h"
 #include "chart/layout/data_table.h"
 #include "chart/layout/layout_pass.h"
 #include "chart/layout/chart_texts.h"
 #include "chart/layout/series_records.h"
-#include "chart/props/chart_style.h"
 #include "chart/store/record_io.h"
 
 namespace {

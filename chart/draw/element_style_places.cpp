@@ -1,7 +1,7 @@
 // Style places of element kinds (element_style_places.h).
 #include "chart/draw/element_style_places.h"
 
-#include "chart/draw/item_styles.h"
+#include "chart/style/item_styles.h"
 #include "chart/layout/series_records.h"
 
 namespace {

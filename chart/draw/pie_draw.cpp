@@ -6,8 +6,8 @@
 #include <cstring>
 #include <new>
 
-#include "chart/draw/default_styles.h"
-#include "chart/draw/element_styles.h"
+#include "chart/style/default_styles.h"
+#include "chart/style/element_styles.h"
 #include "chart/draw/element_list.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/frame_objects.h"

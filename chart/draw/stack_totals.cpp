@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "chart/draw/axis_geometry.h"
-#include "chart/draw/default_styles.h"
+#include "chart/style/default_styles.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/series_elements.h"
 #include "chart/draw/series_points.h"

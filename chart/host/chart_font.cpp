@@ -4,8 +4,8 @@
 
 #include "chart/core/engine.h"
 #include "chart/core/font_list.h"
-#include "chart/host/seam_model.h"
 #include "chart/model/designator.h"
+#include "chart/props/prop_dispatch.h"
 
 namespace {
 

@@ -4,15 +4,16 @@
 // layout-side objects.
 #include <cstring>
 
-#include "chart/draw/default_styles.h"
+#include "chart/style/default_styles.h"
 #include "chart/draw/series_points.h"
 #include "chart/core/engine.h"
 #include "chart/host/chart_init.h"
-#include "chart/host/seam_data.h"
+#include "chart/data/data_sheet.h"
 #include "chart/host/seam_layout.h"
 #include "chart/host/seam_model.h"
 #include "chart/layout/data_table.h"
 #include "chart/layout/pie_set.h"
+#include "chart/layout/radar_layout.h"
 #include "chart/store/picture_store.h"
 #include "chart/store/stored_objects.h"
 #include "platform/kernel/registry.h"

@@ -5,8 +5,8 @@
 
 #include "chart/host/dialogs.h"
 #include "chart/core/engine.h"
-#include "chart/host/seam_model.h"
 #include "chart/model/designator.h"
+#include "chart/props/prop_dispatch.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
 #include "platform/user/controls/controls.h"

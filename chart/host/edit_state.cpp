@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "chart/data/data_sheet.h"
-#include "chart/draw/mouse.h"
+#include "chart/host/mouse.h"
 #include "chart/core/engine.h"
-#include "chart/host/seam_model.h"
 #include "chart/model/designator.h"
+#include "chart/props/prop_dispatch.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/window.h"
 

@@ -7,16 +7,17 @@
 
 #include <cstring>
 
-#include "chart/host/colour_use.h"
+#include "chart/draw/colour_use.h"
 #include "chart/core/engine.h"
 #include "chart/core/font_list.h"
 #include "chart/host/lent_sheet.h"
 #include "chart/host/menus.h"
 #include "chart/host/paint.h"
-#include "chart/host/seam_model.h"
+#include "chart/model/undo.h"
 #include "chart/model/script.h"
 #include "chart/model/script_classes.h"
-#include "chart/store/chart_stream.h"
+#include "chart/script/script_requests.h"
+#include "chart/stream/chart_stream.h"
 #include "platform/kernel/memory.h"
 #include "platform/ole/hglobal.h"
 #include "platform/user/clipboard.h"

@@ -4,12 +4,21 @@
 #include <cstring>
 
 #include "chart/core/engine.h"
+#include "chart/core/property_ids.h"
+#include "chart/data/host_ranges.h"
 #include "chart/host/gen_purpose.h"
+#include "chart/host/messages.h"
+#include "chart/host/option_lists.h"
 #include "chart/host/paint.h"
-#include "chart/host/seam_layout.h"
+#include "chart/host/palette_link.h"
+#include "chart/host/param_requests.h"
 #include "chart/host/menus.h"
 #include "chart/host/seam_model.h"
-#include "chart/store/chart_stream.h"
+#include "chart/host/undo_apply.h"
+#include "chart/model/undo.h"
+#include "chart/model/designator.h"
+#include "chart/props/prop_dispatch.h"
+#include "chart/stream/chart_stream.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "chart/draw/drag_geometry.h"
-#include "chart/draw/mouse.h"
+#include "chart/host/mouse.h"
 #include "chart/core/engine.h"
+#include "chart/host/dialogs.h"
 #include "chart/host/paint.h"
 #include "chart/host/palette_link.h"
-#include "chart/host/seam_layout.h"
 #include "chart/host/menus.h"
 #include "chart/host/seam_model.h"
 #include "chart/host/text_edit.h"

@@ -12,9 +12,8 @@
 #include "chart/draw/primitives.h"
 #include "chart/core/engine.h"
 #include "chart/draw/chart_notice.h"
-#include "chart/host/seam_layout.h"
-#include "chart/host/seam_model.h"
 #include "chart/draw/axis_draw.h"
+#include "chart/host/text_edit.h"
 #include "chart/layout/layout_pass.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/metafile.h"
@@ -187,7 +186,7 @@ int32_t chPaint(ChtInstance *chart, const ChtDeviceInfo *device, const ChtGeomet
     WGLContext *ctx = chart->drawing_context;
     std::memcpy(chart->device_description, device->description, sizeof chart->device_description);
     chart->device_technology = uint16_t(GetDeviceCaps(HDC(dc), TECHNOLOGY));
-    const bool metafile = chart->device_technology == CHT_TECHNOLOGY_METAFILE;
+    const bool metafile = chart->device_technology == DT_METAFILE;
     if (device->reference_dc) {
         // The font list follows the reference DC's capabilities: freed when
         // they change, built again from the device of its next request.

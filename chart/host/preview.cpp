@@ -6,11 +6,10 @@
 #include "chart/core/engine.h"
 #include "chart/core/module_state.h"
 #include "chart/host/paint.h"
-#include "chart/host/seam_layout.h"
 #include "chart/layout/pie_set.h"
 #include "chart/model/designator.h"
 #include "chart/props/prop_dispatch.h"
-#include "chart/store/chart_stream.h"
+#include "chart/stream/chart_stream.h"
 #include "platform/user/paint.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "chart/draw/element_list.h"
 #include "chart/draw/frame_objects.h"
-#include "chart/draw/mouse.h"
+#include "chart/host/mouse.h"
 #include "chart/draw/plot_area.h"
 #include "chart/draw/text_boxes.h"
 #include "chart/core/engine.h"
@@ -15,7 +15,6 @@
 #include "chart/host/paint.h"
 #include "chart/host/menus.h"
 #include "chart/host/palette_link.h"
-#include "chart/host/seam_model.h"
 #include "chart/layout/pie_set.h"
 #include "chart/model/designator.h"
 #include "chart/props/object_text_props.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "chart/core/engine.h"
-#include "chart/host/seam_layout.h"
+#include "chart/style/default_styles.h"
 #include "chart/layout/axis_frame.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/pie_layout.h"

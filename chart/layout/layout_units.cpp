@@ -161,3 +161,7 @@ int32_t chCategoryToAxisUnits(bool exact, int32_t count, int32_t margin, int32_t
         return int32_t(margin + int64_t(category) * inner / (count - 1));
     return int32_t(margin + chDoubleToInteger(double(inner) / double(count - 1) * double(category)));
 }
+
+ChtRect32 chUnitRectToDevice(const ChtInstance *chart, const ChtUnitRect &r) {
+    return chUnitsRectToDevice({r.x, r.y}, {r.w, r.h}, chart->element_list.frame);
+}

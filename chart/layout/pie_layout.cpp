@@ -5,8 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "chart/draw/primitives.h"
-#include "chart/draw/text_boxes.h"
+#include "chart/style/text_measure.h"
 #include "chart/core/engine.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/pie_labels.h"

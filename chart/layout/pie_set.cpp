@@ -8,10 +8,9 @@
 #include <cstring>
 
 #include "chart/data/range_cursor.h"
-#include "chart/draw/default_styles.h"
-#include "chart/draw/series_points.h"
+#include "chart/style/default_styles.h"
 #include "chart/core/engine.h"
-#include "chart/host/seam_data.h"
+#include "chart/data/data_sheet.h"
 #include "chart/layout/series_records.h"
 
 namespace {
@@ -308,18 +307,6 @@ int32_t chPieInt(double value) {
     if (!std::isfinite(value) || std::fabs(value) > 4294967295.0)
         return 0;
     return int32_t(uint32_t(int64_t(value)));
-}
-
-ChtPieSet *chPieSetOf(const ChtInstance *chart) {
-    return chart ? static_cast<ChtPieSet *>(chart->pie_settings) : nullptr;
-}
-
-void chPieSetTextStyles(ChtInstance *chart, ChtPieSet *set) {
-    if (!chart || !set)
-        return;
-    const ChtAxisStyles &x = chart->axes[0].styles;
-    set->title_styles[0] = set->title_styles[1] = x.label_text;
-    set->label_styles[0] = set->label_styles[1] = set->label_styles[2] = x.subtitle_text;
 }
 
 int32_t chGetPieSet(ChtInstance *chart) {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "chart/draw/default_styles.h"
+#include "chart/style/default_styles.h"
 #include "chart/layout/series_records.h"
 
 namespace {

@@ -2,13 +2,13 @@
 // and the current selection made from one.
 #include "chart/model/designator.h"
 
+#include "chart/core/upper_hooks.h"
 #include "chart/draw/element_list.h"
 #include "chart/core/engine.h"
-#include "chart/host/seam_model.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/pie_set.h"
 #include "chart/layout/series_records.h"
-#include "chart/props/chart_style_fields.h"
+#include "chart/store/chart_style_fields.h"
 #include "chart/store/record_io.h"
 
 namespace {
@@ -452,6 +452,7 @@ int32_t chSelectObject(ChtInstance *chart, uint32_t designator, int32_t) {
         chart->selection[1] = kSelectionWhole;
     }
     chCallHost(chart, CHT_HOST_REFRESH, 0, 0);
-    chCommitTextEdit(chart);
+    if (const auto commit = chUpperHooks().commit_text_edit)
+        commit(chart);
     return 0;
 }

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "chart/model/script_classes.h"
-#include "chart/props/prop_types.h"
+#include "chart/model/member_groups.h"
 
 namespace {
 

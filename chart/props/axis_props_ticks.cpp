@@ -7,7 +7,6 @@
 #include "chart/draw/axis_draw.h"
 #include "chart/draw/axis_geometry.h"
 #include "chart/core/instance.h"
-#include "chart/host/paint.h"
 #include "chart/layout/axis_frame.h"
 #include "chart/model/designator.h"
 #include "chart/props/axis_props.h"

@@ -4,11 +4,11 @@
 
 #include "chart/core/engine.h"
 #include "chart/core/instance.h"
-#include "chart/host/menus.h"
+#include "chart/core/upper_hooks.h"
 #include "chart/layout/pie_set.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
-#include "chart/props/chart_style_fields.h"
+#include "chart/store/chart_style_fields.h"
 #include "chart/props/prop_dispatch.h"
 #include "chart/store/stored_objects.h"
 
@@ -167,7 +167,8 @@ int32_t chApplyStyle(ChtInstance *chart, uint32_t designator, int32_t style, int
     if (chart->notify_properties)
         chStyleNotify(chart, old_record, r);
     chPaletteNotify(chart, 0xAE01);
-    chUpdateChartMenu(chart);
+    if (const auto update = chUpperHooks().update_chart_menu)
+        update(chart);
     return 1;
 }
 

@@ -3,7 +3,7 @@
 #include "chart/props/chart_style.h"
 
 #include "chart/core/instance.h"
-#include "chart/props/chart_style_fields.h"
+#include "chart/store/chart_style_fields.h"
 
 namespace {
 

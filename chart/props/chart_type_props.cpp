@@ -4,11 +4,10 @@
 // the style gallery (the preset: presets.cpp).
 #include "chart/core/engine.h"
 #include "chart/core/instance.h"
-#include "chart/host/paint.h"
 #include "chart/model/designator.h"
-#include "chart/model/host_ranges.h"
+#include "chart/data/host_ranges.h"
 #include "chart/props/chart_style.h"
-#include "chart/props/chart_style_fields.h"
+#include "chart/store/chart_style_fields.h"
 #include "chart/props/chart_type_props.h"
 #include "chart/props/prop_dispatch.h"
 #include "chart/props/prop_handlers.h"

@@ -5,16 +5,17 @@
 #include "chart/data/data_block.h"
 #include "chart/core/engine.h"
 #include "chart/core/instance.h"
-#include "chart/host/seam_data.h"
-#include "chart/host/seam_model.h"
+#include "chart/data/data_sheet.h"
+#include "chart/data/param_props.h"
 #include "chart/model/designator.h"
-#include "chart/model/host_ranges.h"
-#include "chart/props/chart_style_fields.h"
+#include "chart/data/host_ranges.h"
+#include "chart/store/chart_style_fields.h"
 #include "chart/props/object_text_props.h"
 #include "chart/props/own_props.h"
 #include "chart/props/prop_dispatch.h"
 #include "chart/props/prop_handlers.h"
 #include "chart/store/number_format.h"
+#include "chart/store/object_formats.h"
 #include "chart/store/record_io.h"
 
 namespace {
@@ -390,7 +391,7 @@ ChtPropStatus chGetOwnProperty(ChtInstance *chart, const ChtPropTarget *target, 
     case kXValue: {
         *keep_value = 1;
         ChtParamPropertyRecord p = chOwnSeriesValueRecord(target, request, id == kXValue);
-        chParamProperty(chart, &p);
+        chDataRequest(chart, &p);
         return p.state;
     }
     case 0xAE01:

@@ -5,23 +5,23 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "chart/core/upper_hooks.h"
 #include "chart/data/data_block.h"
-#include "chart/host/colour_use.h"
-#include "chart/host/dialogs.h"
+#include "chart/data/param_props.h"
+#include "chart/draw/colour_use.h"
 #include "chart/core/engine.h"
 #include "chart/core/instance.h"
-#include "chart/host/paint.h"
-#include "chart/host/seam_data.h"
-#include "chart/host/seam_model.h"
+#include "chart/data/data_sheet.h"
 #include "chart/model/designator.h"
-#include "chart/model/host_ranges.h"
+#include "chart/data/host_ranges.h"
 #include "chart/props/chart_style.h"
-#include "chart/props/chart_style_fields.h"
+#include "chart/store/chart_style_fields.h"
 #include "chart/props/object_text_props.h"
 #include "chart/props/own_props.h"
 #include "chart/props/prop_dispatch.h"
 #include "chart/props/prop_handlers.h"
 #include "chart/store/number_format.h"
+#include "chart/store/object_formats.h"
 #include "chart/store/record_io.h"
 #include "chart/store/stored_objects.h"
 #include "zglo11/zglo11_chart.h"
@@ -613,7 +613,8 @@ ChtPropStatus chSetOwnProperty(ChtInstance *chart, const ChtPropTarget *target, 
         return CHT_PROP_NOT_MINE;
     case 0xA50E: // the range options dialog, which sets SeriesParse itself
         chPropQuiet(flags);
-        chRunRangeOptionsDialog(chart);
+        if (const auto dialog = chUpperHooks().range_options_dialog)
+            dialog(chart);
         return CHT_PROP_DONE;
     case 0xAE01: {
         chPropQuiet(flags);
@@ -630,7 +631,7 @@ ChtPropStatus chSetOwnProperty(ChtInstance *chart, const ChtPropTarget *target, 
     case kValue:
     case kXValue: {
         ChtParamPropertyRecord p = chOwnSeriesValueRecord(target, request, id == kXValue);
-        chParamPropertySet(chart, &p);
+        chDataRequestSet(chart, &p);
         return p.state;
     }
     case kRotation:
@@ -657,7 +658,9 @@ ChtPropStatus chSetOwnProperty(ChtInstance *chart, const ChtPropTarget *target, 
     case 0xAF02: // applying a style file
     case 0xAF04: // the make another style dialog, then the style saved
         chPropQuiet(flags);
-        return chMakeAnotherStyle(chart);
+        if (const auto dialog = chUpperHooks().make_another_style)
+            return dialog(chart);
+        return CHT_PROP_BAD_VALUE;
     case 0xAF06:
     case 0xD300: // the data editors
     case 0xD301:

@@ -8,8 +8,7 @@
 
 #include "chart/core/engine.h"
 #include "chart/core/instance.h"
-#include "chart/host/paint.h"
-#include "chart/host/seam_data.h"
+#include "chart/data/data_sheet.h"
 #include "chart/layout/pie_layout.h"
 #include "chart/layout/pie_set.h"
 #include "chart/model/designator.h"

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 
+#include "chart/core/engine.h"
 #include "chart/layout/layout_pass.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"

@@ -8,14 +8,13 @@
 #include "chart/draw/element_walk.h"
 #include "chart/draw/pie_draw.h"
 #include "chart/core/engine.h"
-#include "chart/host/paint.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
 #include "chart/model/script.h"
 #include "chart/props/chart_style.h"
-#include "chart/props/chart_style_fields.h"
+#include "chart/store/chart_style_fields.h"
 #include "chart/props/prop_handlers.h"
-#include "chart/props/prop_types.h"
+#include "chart/model/member_groups.h"
 #include "chart/props/series_props.h"
 
 namespace {
@@ -384,4 +383,32 @@ void chPropChartChanged(ChtInstance *chart) {
     chInvalidateAndRelayout(chart, 0);
     chCallHost(chart, CHT_HOST_CHANGED, 0, 0);
     chart->change_counter = uint16_t(chart->change_counter + 1);
+}
+
+int32_t chRecordCurrentValue(ChtInstance *chart, int32_t action, uint32_t designator, uint16_t id, bool real) {
+    double value = 0;
+    ChtPropertyRecord list[2] = {
+        {id, uint16_t(real ? sizeof value : 0), 0, 0, real ? reinterpret_cast<intptr_t>(&value) : 0}, {}};
+    chGetProperties(designator, list);
+    if (list[0].state != CHT_PROP_DONE)
+        return CHT_UNDO_OK;
+    return chRecordPropertyUndo(chart, action, designator, &list[0]);
+}
+
+// A change made without a request (a chart style's properties): the notice
+// carries the value read back.
+void chNotifyPropertyChange(ChtInstance *chart, uint32_t designator, uint16_t id) {
+    if (!chart || chNotificationsSuspended() > 0)
+        return;
+    const uint32_t type = chPropValueType(id);
+    ChtScriptArea area;
+    ChtPropRequest list[2] = {};
+    list[0].id = id;
+    if (type == CHT_TYPE_TEXT || type == CHT_TYPE_DOUBLE) {
+        list[0].value = reinterpret_cast<intptr_t>(area.bytes);
+        list[0].size = uint16_t(sizeof area.bytes);
+    }
+    chGetProperties(designator, list);
+    if (list[0].state == CHT_PROP_DONE)
+        chNotifyPropertySet(chart, designator, &list[0]);
 }

@@ -1,9 +1,8 @@
 // The property types the dispatchers and LibPropertyType read from the
 // script type information, and the value types of the ids it does not
 // list.
-#include "chart/props/prop_types.h"
+#include "chart/model/member_groups.h"
 
-#include "chart/host/seam_model.h"
 #include "chart/props/prop_dispatch.h"
 
 int32_t chPropertyType(uint16_t id) {

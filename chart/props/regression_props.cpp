@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "chart/draw/default_styles.h"
+#include "chart/style/default_styles.h"
 #include "chart/draw/regression_fit.h"
 #include "chart/core/engine.h"
 #include "chart/core/instance.h"
@@ -13,7 +13,7 @@
 #include "chart/layout/scatter_points.h"
 #include "chart/model/designator.h"
 #include "chart/props/axis_props.h"
-#include "chart/props/chart_style_fields.h"
+#include "chart/store/chart_style_fields.h"
 #include "chart/props/chart_type_props.h"
 #include "chart/props/own_props.h"
 #include "chart/props/prop_dispatch.h"

@@ -1,21 +1,18 @@
 // The handlers of the properties of series and their labels, object
 // indexes, boxed objects (title, legend, note, plot, number grid), the
 // series parse and the series source.
+#include "chart/core/upper_hooks.h"
 #include "chart/data/data_sheet.h"
-#include "chart/draw/default_styles.h"
+#include "chart/style/default_styles.h"
 #include "chart/draw/series_points.h"
 #include "chart/core/engine.h"
 #include "chart/core/instance.h"
-#include "chart/host/menus.h"
-#include "chart/host/paint.h"
-#include "chart/host/seam_data.h"
-#include "chart/host/seam_model.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
 #include "chart/props/object_text_props.h"
-#include "chart/model/host_ranges.h"
+#include "chart/data/host_ranges.h"
 #include "chart/props/chart_style.h"
-#include "chart/props/chart_style_fields.h"
+#include "chart/store/chart_style_fields.h"
 #include "chart/props/chart_type_props.h"
 #include "chart/props/prop_dispatch.h"
 #include "chart/props/prop_handlers.h"
@@ -292,8 +289,8 @@ int32_t chPropSeries(ChtInstance *chart, uint32_t designator, ChtPropRequest *re
         if (!reading && (doubled->attrs[0] & CHT_SERIES_SECOND_AXIS))
             chart->axis_shown[2] |= 1;
         // The chart menu's axes follow the second value axis's series.
-        if (!reading)
-            chUpdateChartMenu(chart);
+        if (const auto update = chUpperHooks().update_chart_menu; update && !reading)
+            update(chart);
         break;
     case 0xAD01:
         if (IsKind(chart, CHT_KIND_PIE))

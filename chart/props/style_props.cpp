@@ -5,21 +5,21 @@
 
 #include <cstring>
 
-#include "chart/draw/default_styles.h"
+#include "chart/core/upper_hooks.h"
+#include "chart/style/default_styles.h"
 #include "chart/draw/element_list.h"
-#include "chart/draw/element_styles.h"
-#include "chart/draw/item_styles.h"
+#include "chart/style/element_styles.h"
+#include "chart/style/item_styles.h"
 #include "chart/draw/series_points.h"
 #include "chart/draw/style_apply.h"
 #include "chart/core/engine.h"
-#include "chart/host/text_edit.h"
 #include "chart/layout/pie_set.h"
 #include "chart/layout/series_records.h"
 #include "chart/layout/text_scale.h"
 #include "chart/model/designator.h"
 #include "chart/props/prop_dispatch.h"
 #include "chart/props/chart_style.h"
-#include "chart/props/chart_style_fields.h"
+#include "chart/store/chart_style_fields.h"
 #include "chart/props/chart_type_props.h"
 #include "chart/props/own_props.h"
 #include "chart/props/prop_handlers.h"
@@ -563,7 +563,8 @@ ChtPropStatus chSetStyleProperty(ChtInstance *chart, uint32_t designator, ChtPro
             chart->pie_label_flags |= CHT_PIE_LABEL_STYLES_SET;
     }
     chRefreshSelection(chart, designator);
-    chRefreshInPlaceEditFont();
+    if (const auto refresh = chUpperHooks().refresh_edit_font)
+        refresh();
     if (nibble == CHT_SA_TEXT && !chart->text_in_unicode)
         chPaletteNotify(chart, kFaceName);
     return CHT_PROP_DONE;

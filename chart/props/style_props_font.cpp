@@ -2,6 +2,7 @@
 // of a title or note, the legend with the table's headers and totals and the
 // series it names, or the three kinds of pie labels.
 #include "chart/core/instance.h"
+#include "chart/layout/data_table.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
 #include "chart/props/chart_type_props.h"

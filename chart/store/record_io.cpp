@@ -1,8 +1,6 @@
 // Record framing of the chart stream (record_io.h).
 #include "chart/store/record_io.h"
 
-#include "chart/store/chart_stream.h"
-
 namespace {
 constexpr uint32_t kHeaderBytes = 4;
 constexpr int32_t kSeekFromCurrent = 1;

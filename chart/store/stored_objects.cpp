@@ -7,7 +7,6 @@
 
 #include "chart/core/engine.h"
 #include "chart/core/instance.h"
-#include "chart/store/chart_stream.h"
 #include "chart/store/record_io.h"
 
 namespace {

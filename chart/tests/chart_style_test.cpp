@@ -7,7 +7,7 @@
 
 #include "chart/model/designator.h"
 #include "chart/props/chart_style.h"
-#include "chart/props/chart_style_fields.h"
+#include "chart/store/chart_style_fields.h"
 #include "chart/props/chart_type_props.h"
 #include "chart/props/prop_handlers.h"
 #include "chart/store/record_io.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "chart/host/chart_init.h"
-#include "chart/host/seam_data.h"
+#include "chart/data/data_sheet.h"
 #include "chart/tests/engine_fixture.h"
 #include "platform/kernel/registry.h"
 

@@ -9,8 +9,8 @@
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
 #include "chart/model/object_tree.h"
-#include "chart/props/chart_style_fields.h"
-#include "chart/props/prop_types.h"
+#include "chart/store/chart_style_fields.h"
+#include "chart/model/member_groups.h"
 #include "chart/store/record_io.h"
 #include "chart/tests/engine_fixture.h"
 

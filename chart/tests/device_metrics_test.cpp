@@ -5,7 +5,6 @@
 
 #include "chart/core/engine.h"
 #include "chart/host/paint.h"
-#include "chart/host/seam_layout.h"
 #include "platform/gdi/gdi.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "chart/data/data_sheet.h"
 #include "chart/core/engine.h"
 #include "chart/host/chart_init.h"
-#include "chart/host/seam_data.h"
 #include "chart/core/unicode.h"
+#include "chart/host/upper_hooks.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "platform/testkit/testkit.h"
 
@@ -20,6 +20,7 @@ class EngineParts : public ::testing::Test {
   protected:
     void SetUp() override {
         chResetModuleState();
+        chInstallUpperHooks();
         ASSERT_TRUE(CopyEngineFiles(files));
         ChtModuleState &m = chModule();
         m.language_library = chLoadDLL(HMODULE(), "ZCHR22EN.DLL");

@@ -10,6 +10,7 @@
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
 #include "chart/props/object_text_props.h"
+#include "chart/store/object_formats.h"
 #include "chart/tests/engine_fixture.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "chart/draw/element_list.h"
-#include "chart/draw/element_styles.h"
+#include "chart/style/element_styles.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/pie_draw.h"
 #include "chart/draw/text_boxes.h"

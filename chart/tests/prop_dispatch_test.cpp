@@ -6,11 +6,10 @@
 #include <cstring>
 
 #include "chart/core/engine.h"
-#include "chart/host/seam_model.h"
 #include "chart/model/designator.h"
 #include "chart/props/prop_dispatch.h"
 #include "chart/props/prop_handlers.h"
-#include "chart/props/prop_types.h"
+#include "chart/model/member_groups.h"
 #include "chart/tests/engine_fixture.h"
 
 namespace {

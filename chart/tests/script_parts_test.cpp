@@ -10,7 +10,8 @@
 
 #include "chart/model/designator.h"
 #include "chart/model/script.h"
-#include "chart/props/prop_types.h"
+#include "chart/model/member_groups.h"
+#include "chart/script/script_requests.h"
 #include "chart/tests/engine_fixture.h"
 #include "platform/user/clipboard.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "chart/core/instance.h"
-#include "chart/model/param_props.h"
+#include "chart/data/param_props.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/module.h"

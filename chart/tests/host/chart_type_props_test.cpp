@@ -11,7 +11,7 @@
 
 #include "chart/core/instance.h"
 #include "chart/model/designator.h"
-#include "chart/props/chart_style_fields.h"
+#include "chart/store/chart_style_fields.h"
 #include "chart/store/record_io.h"
 #include "chart/store/stored_objects.h"
 #include "chart/tests/host/chart_test_host.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "chart/layout/layout_units.h"
-#include "chart/model/param_props.h"
+#include "chart/data/param_props.h"
 #include "chart/tests/host/host_fixture.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/clipboard.h"

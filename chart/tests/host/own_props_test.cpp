@@ -14,10 +14,11 @@
 #include <vector>
 
 #include "chart/data/data_block.h"
-#include "chart/host/colour_use.h"
+#include "chart/draw/colour_use.h"
 #include "chart/core/engine.h"
 #include "chart/core/instance.h"
-#include "chart/props/chart_style_fields.h"
+#include "chart/host/upper_hooks.h"
+#include "chart/store/chart_style_fields.h"
 #include "chart/props/own_props.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
@@ -167,6 +168,9 @@ TEST_F(OwnPropsTest, VisibleOfSeriesLabelsPlotTotalsAndZAxis) {
 // as the data sheet finds it.
 TEST_F(OwnPropsTest, ShownStatesThroughTheCoupling) {
     Save(); // the kept record bodies made by the engine itself
+    // The coupling compiled into the test reaches the dispatchers through
+    // the test program's own hooks.
+    chInstallUpperHooks();
     {
         ChtChartScope scope(chart);
         ASSERT_TRUE(scope.pushed());

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "chart/core/error_report.h"
-#include "chart/draw/mouse.h"
+#include "chart/host/mouse.h"
 #include "chart/model/designator.h"
 #include "chart/store/picture_store.h"
 #include "chart/store/record_io.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "chart/model/param_props.h"
+#include "chart/data/param_props.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
 

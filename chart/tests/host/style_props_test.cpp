@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/draw/element_styles.h"
+#include "chart/style/element_styles.h"
 #include "chart/core/instance.h"
 #include "chart/layout/pie_set.h"
 #include "chart/store/record_dump.h"
