@@ -9,6 +9,7 @@
 #include <new>
 
 #include "chart/core/engine.h"
+#include "platform/base/check.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ void chActivateChart(void) {
 
 int32_t chPushChart(ChtInstance *chart) {
     ChtChartStack &s = g_module.stack;
+    KST_ASSERT(s.top >= -1 && s.top < CHT_STACK_SLOTS);
     const bool same_on_top = s.top >= 0 && s.charts[s.top] == chart;
     if (!same_on_top && s.top + 1 >= CHT_STACK_SLOTS)
         return CHT_ERR_STACK_FULL;
@@ -69,10 +71,16 @@ int32_t chPushChart(ChtInstance *chart) {
     return CHT_OK;
 }
 
-void chPopChart(void) {
+void chPopChart(const ChtInstance *expected) {
     ChtChartStack &s = g_module.stack;
+    // Every pop matches a push of its caller's: a pop of the empty stack or
+    // of another chart than the caller pushed is a fault of the caller (a
+    // release build still leaves the empty stack alone).
+    KST_ASSERT(s.top >= 0);
     if (s.top < 0)
         return;
+    KST_ASSERT(s.counts[s.top] > 0);
+    KST_ASSERT(!expected || s.charts[s.top] == expected);
     s.counts[s.top] -= 1;
     if (s.counts[s.top] > 0)
         return;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "chart/core/module_state.h"
+#include "platform/base/check.h"
 
 // Results of the engine's own routines.
 constexpr int32_t CHT_OK = 0;
@@ -18,23 +19,26 @@ constexpr int32_t CHT_ERR_STACK_FULL = 2;
 // ---- Current-chart stack (chart_stack.cpp) -------------------------------------
 // 0, or CHT_ERR_STACK_FULL for a seventh distinct chart (nothing changes).
 int32_t chPushChart(ChtInstance *chart);
-void chPopChart(void);
+// Pops what the caller pushed: never an empty stack, and (when the caller
+// names it) its chart is the one on top.
+void chPopChart(const ChtInstance *expected = nullptr);
 void chActivateChart(void);
 ChtInstance *chCurrentChart(void);
 
 // Pushes on construction, pops on destruction when the push succeeded.
 class ChtChartScope {
   public:
-    explicit ChtChartScope(ChtInstance *chart) : pushed_(chPushChart(chart) == CHT_OK) {}
+    explicit ChtChartScope(ChtInstance *chart) : chart_(chart), pushed_(chPushChart(chart) == CHT_OK) {}
     ~ChtChartScope() {
         if (pushed_)
-            chPopChart();
+            chPopChart(chart_);
     }
     bool pushed() const { return pushed_; }
     ChtChartScope(const ChtChartScope &) = delete;
     ChtChartScope &operator=(const ChtChartScope &) = delete;
 
   private:
+    ChtInstance *chart_;
     bool pushed_;
 };
 

@@ -12,6 +12,7 @@
 #include "chart/layout/layout_pass.h"
 #include "chart/layout/radar_layout.h"
 #include "chart/layout/series_records.h"
+#include "platform/base/check.h"
 #include "platform/gdi/gdi.h"
 #include "zglo11/zglo11_context.h"
 
@@ -628,6 +629,7 @@ ChtElementRecord *chElementAt(uint32_t n) {
     ChtElementList *list = List();
     if (!list || n == 0 || n > list->count || !list->elements.data)
         return nullptr;
+    KST_ASSERT(list->count == list->elements.count);
     return &Records(list)[n - 1];
 }
 
@@ -680,7 +682,7 @@ int32_t chSelectElement(bool remove, const ChtObjectRecord &record) {
     const int32_t result = SelectLocked(remove, record, &added);
     WatchStyle(Chart(), added);
     if (push)
-        chPopChart();
+        chPopChart(Chart());
     return result;
 }
 

@@ -497,7 +497,7 @@ int32_t chWalkChart(ChtInstance *chart) {
         chart->layout_state |= CHT_LAYOUT_FAILED;
     if (d.release_axis_caches)
         d.release_axis_caches(chart);
-    chPopChart();
+    chPopChart(chart);
     return result;
 }
 

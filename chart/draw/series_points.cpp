@@ -11,6 +11,7 @@
 #include "chart/core/engine.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/series_records.h"
+#include "platform/base/check.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ ChtPoint chRelToDevice(const ChtInstance *chart, int32_t units) {
 }
 
 void chCategoryTotals(ChtInstance *chart, int32_t axis, uint8_t kind, ChtCategoryTotals *totals) {
+    KST_ASSERT(axis >= 0 && axis < CHT_AXIS_COUNT);
     totals->positive.assign(size_t(std::max(0, chart->category_count)), 0.0);
     totals->negative.assign(totals->positive.size(), 0.0);
     const bool log = chIsLogAxis(chart->axes[axis]);

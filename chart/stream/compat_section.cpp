@@ -20,6 +20,7 @@
 #include "chart/store/record_io.h"
 #include "chart/stream/sections.h"
 #include "chart/store/stored_objects.h"
+#include "platform/base/check.h"
 #include "zglo11/zglo11_elements.h"
 
 namespace {
@@ -90,7 +91,10 @@ struct FormatSlots {
 struct Section {
     ChtStream *stream;
     uint8_t buffer[CHT_RECORD_BUFFER_BYTES];
-    int32_t Write(uint16_t type, uint32_t length) { return chWriteRecord(stream, type, buffer, uint16_t(length)); }
+    int32_t Write(uint16_t type, uint32_t length) {
+        KST_ASSERT(length <= CHT_RECORD_MAX_BODY);
+        return chWriteRecord(stream, type, buffer, uint16_t(length));
+    }
 };
 
 uint8_t StyleNumberByte(const ChtInstance *chart) { return chart->variant < 255 ? uint8_t(chart->variant) : 0; }
@@ -619,6 +623,7 @@ int32_t chWriteCompatSection(ChtStream *stream, ChtInstance *chart) {
             }
         const uint8_t head[kFormatHead] = {uint8_t(count), 0, 0, 0, 0, 1, 0};
         const uint32_t size = uint32_t(std::strlen(string));
+        KST_ASSERT(kFormatHead + size + 1 + kFormatTail <= CHT_RECORD_MAX_BODY);
         std::memcpy(b, head, kFormatHead);
         std::memcpy(b + kFormatHead, string, size + 1);
         std::memset(b + kFormatHead + size + 1, 0, kFormatTail);

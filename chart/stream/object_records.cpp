@@ -22,6 +22,7 @@
 #include "chart/store/record_io.h"
 #include "chart/stream/sections.h"
 #include "chart/store/stored_objects.h"
+#include "platform/base/check.h"
 #include "zglo11/zglo11_chart.h"
 #include "zglo11/zglo11_elements.h"
 #include "zglo11/zglo11_styles.h"
@@ -195,10 +196,13 @@ struct Writer {
 
     uint8_t *body() { return buffer + 4; }
     void Write(uint16_t type, uint32_t length) {
+        KST_ASSERT(length <= CHT_RECORD_MAX_BODY);
         if (result == 0)
             result = chWriteRecord(stream, type, buffer, uint16_t(length));
     }
     void WriteCopy(uint16_t type, const uint8_t *bytes, uint32_t length) {
+        // Kept records came from the reader's buffer: they fit the writer's.
+        KST_ASSERT(length <= CHT_RECORD_MAX_BODY);
         std::memcpy(body(), bytes, length);
         Write(type, length);
     }
@@ -206,6 +210,8 @@ struct Writer {
         ChtVarList &list = stored->kept[group];
         for (uint32_t i = 0; i < list.count && result == 0; ++i) {
             const auto *item = static_cast<const uint8_t *>(chVarListItem(&list, i));
+            // Each kept item is its type word and the body behind it.
+            KST_ASSERT(chVarListItemSize(&list, i) >= 2);
             WriteCopy(chGet16(item), item + 2, chVarListItemSize(&list, i) - 2);
         }
     }
@@ -341,11 +347,13 @@ void WriteGrids(Writer &w) {
     for (uint32_t item : {kItemGridText1, kItemGridText2}) {
         if (chSheetGetCellText(w.chart->data_sheet, item, 0, text, sizeof text, 1) && text[0])
             length += chPutRecordText(b + length, CHT_RECORD_MAX_BODY - length, text);
+        KST_ASSERT(length <= CHT_RECORD_MAX_BODY);
     }
     w.Write(CHT_REC_GRID, length);
 }
 
 void WriteAxis(Writer &w, uint32_t index) {
+    KST_ASSERT(index < CHT_AXIS_COUNT);
     ChtAxisRecord &axis = w.chart->axes[index];
     uint8_t *b = w.body();
     std::memcpy(b, w.stored->axes[index], CHT_BODY_AXIS);
@@ -371,6 +379,7 @@ void WriteAxis(Writer &w, uint32_t index) {
 }
 
 void WriteSeries(Writer &w, uint32_t index) {
+    KST_ASSERT(index < CHT_SERIES_COUNT);
     ChtSeriesRecord *series = Series(w.chart, index);
     uint8_t *b = w.body();
     std::memcpy(b, w.stored->series[index], CHT_BODY_SERIES);
@@ -420,6 +429,7 @@ void WriteCategoryLabels(Writer &w) {
             first = i;
             length = 4;
         }
+        KST_ASSERT(length + size <= CHT_RECORD_MAX_BODY);
         std::memcpy(b + length, wide, size);
         length += size;
     }

@@ -31,9 +31,11 @@ class NewChart : public EngineParts {
         ASSERT_TRUE(chSheetCreate(&chart->data_sheet));
     }
     void TearDown() override {
-        ChtChartScope scope(chart);
-        chFreeChartArrays(chart);
-        chSheetDiscard(chart->data_sheet);
+        {
+            ChtChartScope scope(chart);
+            chFreeChartArrays(chart);
+            chSheetDiscard(chart->data_sheet);
+        }
         delete chart;
         EngineParts::TearDown();
     }
