@@ -5,8 +5,7 @@
 #include <cstdint>
 
 #include "chart/core/instance.h"
-
-constexpr uint16_t CHT_PARAM_DATA = 51;
+#include "chart/core/property_ids.h"
 
 // Sub-requests of id 51 (the record's parameter word).
 enum ChtDataSubRequest : int32_t {

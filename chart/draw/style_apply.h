@@ -14,7 +14,6 @@
 // byte (4 fills, 5 texts).
 constexpr uint16_t CHT_ATTR_GROUP_FILL = 4;
 constexpr uint16_t CHT_ATTR_GROUP_TEXT = 5;
-constexpr uint16_t CHT_ATTR_TEXT_SIZE = 0x0501;
 
 // Applies attribute = value to one element (or, with none, to every
 // selected element, newest first). *changed is set when any element was

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "chart/core/property_ids.h"
 #include "chart/host/dialogs.h"
 #include "chart/core/engine.h"
 #include "chart/host/paint.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr uint32_t kFilterString = 332, kExtensionString = 355, kOpenTitleString = 381;
 constexpr uint16_t kStyleDialogBusy = 0x8000;
-constexpr uint16_t kStyleFiles = 0xAF05;
 
 HBITMAP style_preview{};
 
@@ -175,7 +175,7 @@ int32_t chMakeAnotherStyle(ChtInstance *chart) {
     if (chRunAnotherStyleDialog(chart, HWND(chart->host_window)) && chart->style_settings.file_path[0]) {
         if (chSaveToFile(chart, chart->style_settings.file_path, 1) != CHT_STREAM_OK)
             status = 5;
-        chPaletteNotify(chart, kStyleFiles);
+        chPaletteNotify(chart, CHT_PROP_STYLE_FILES);
     }
     chInvalidateAndRelayout(chart, 0);
     return status;
@@ -193,6 +193,6 @@ bool chRunStyleDialog(ChtInstance *chart, int32_t dialog) {
     if (chosen != 1 || !chart->style_settings.file_path[0])
         return false;
     const bool saved = chSaveToFile(chart, chart->style_settings.file_path, 1) == CHT_STREAM_OK;
-    chPaletteNotify(chart, kStyleFiles);
+    chPaletteNotify(chart, CHT_PROP_STYLE_FILES);
     return saved;
 }

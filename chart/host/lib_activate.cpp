@@ -142,7 +142,7 @@ int32_t chActivateDefaultInstance(ChtInstance *chart) {
     int32_t result = chCreateDrawingState(chart);
     if (result != CHT_OK)
         return result;
-    ChtPropertyRecord kind = {CHT_PROP_CHART_KIND, 0, 0, 0, 0};
+    ChtPropertyRecord kind = {CHT_PROP_CHART_STYLE, 0, 0, 0, 0};
     chPropertySet(chart, &kind, CHT_DESIGNATOR_SELECTION, 1);
     chart->sheet_flags |= CHT_SHEET_LAYOUT_DECIDED | CHT_SHEET_OWN_DATA;
 

@@ -28,11 +28,6 @@ constexpr ChtRect32 kDefaultRect = {0, 0, 6480, 5040};  // 4.5 by 3.5 inches in 
 constexpr int32_t kUndoClassRequest = 2006;
 constexpr UINT kTimerMessage = 275;
 
-constexpr uint16_t kClassPropOne[] = {2, 4, 5, 6, 8, 9, 37};
-constexpr uint16_t kClassPropZero[] = {3, 7, 35};
-constexpr uint16_t kClassPropTextFirst = 15, kClassPropTextLast = 18;
-constexpr uint16_t kClassPropVersion = 19;
-
 // The window messages LibMessage takes.
 bool TakesMessage(uint32_t message) {
     switch (message) {
@@ -71,21 +66,15 @@ class DCBracket {
     ChtInstance *chart_;
 };
 
-template <size_t N> bool In(const uint16_t (&ids)[N], uint16_t id) {
-    for (uint16_t v : ids)
-        if (v == id)
-            return true;
-    return false;
-}
-
 void ClassProperty(ChtPropertyRecord *record) {
     const uint16_t id = record->id;
-    if (In(kClassPropOne, id) || In(kClassPropZero, id)) {
-        record->value = In(kClassPropOne, id) ? 1 : 0;
+    int32_t fixed = 0;
+    if (chFixedAnswer(CHT_COMPONENT_ANSWERS, id, &fixed) || chFixedAnswer(CHT_CLASS_ONLY_ANSWERS, id, &fixed)) {
+        record->value = fixed;
         record->state = CHT_STATE_DONE;
-    } else if (id >= kClassPropTextFirst && id <= kClassPropTextLast) {
+    } else if (id >= CHT_PARAM_LANGUAGE_TEXT_FIRST && id <= CHT_PARAM_LANGUAGE_TEXT_LAST) {
         chLanguageText(record, chModule().host_language);
-    } else if (id == kClassPropVersion) {
+    } else if (id == CHT_PROP_VERSION_TEXT) {
         const uint16_t given = record->size;
         record->size = kVersionBytes;
         if (!record->value)

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "chart/core/property_ids.h"
 #include "chart/draw/drag_geometry.h"
 #include "chart/host/mouse.h"
 #include "chart/core/engine.h"
@@ -30,9 +31,6 @@ constexpr uint32_t kHelpContents = 551;
 constexpr uint32_t kFirstToolCommand = 10000, kLastToolCommand = 16000;
 constexpr uint32_t kHookMenu = 2, kHookTool = 8;
 
-constexpr uint16_t kVisible = 0x4804, kTableVisible = 0xC700;
-constexpr uint16_t kSelectByType = 0xAE01, kChartPreset = 0xA00E, kChartFlip = 0xA00F, kStyleFiles = 0xAF05;
-
 constexpr const char *kStyleKey = "Software\\Zorva\\Components\\Chart\\2.2";
 constexpr const char *kStyleDirectoryValue = "Style Directory";
 constexpr const char *kDefaultStyleValue = "Default Style";
@@ -50,13 +48,16 @@ struct Switch {
     uint16_t partner;
 };
 constexpr Switch kSwitches[] = {
-    {10301, 0x504, kVisible, Action::Flip, 10302}, // the value axis's major gridlines
-    {10302, 0x503, kVisible, Action::Flip, 10301}, // the category axis's
-    {10305, 9, kVisible, Action::On, 10304},       // note
-    {10304, 9, kVisible, Action::Off, 10305},       {10307, 2, kVisible, Action::On, 10306},       // legend
-    {10306, 2, kVisible, Action::Off, 10307},       {10309, 16, kTableVisible, Action::On, 10308}, // data table
-    {10308, 16, kTableVisible, Action::Off, 10309}, {10310, 1, kVisible, Action::On, 10311},       // title
-    {10311, 1, kVisible, Action::Off, 10310},
+    {10301, 0x504, CHT_PROP_VISIBLE, Action::Flip, 10302}, // the value axis's major gridlines
+    {10302, 0x503, CHT_PROP_VISIBLE, Action::Flip, 10301}, // the category axis's
+    {10305, 9, CHT_PROP_VISIBLE, Action::On, 10304},       // note
+    {10304, 9, CHT_PROP_VISIBLE, Action::Off, 10305},
+    {10307, 2, CHT_PROP_VISIBLE, Action::On, 10306}, // legend
+    {10306, 2, CHT_PROP_VISIBLE, Action::Off, 10307},
+    {10309, 16, CHT_PROP_TABLE_VISIBLE, Action::On, 10308}, // data table
+    {10308, 16, CHT_PROP_TABLE_VISIBLE, Action::Off, 10309},
+    {10310, 1, CHT_PROP_VISIBLE, Action::On, 10311}, // title
+    {10311, 1, CHT_PROP_VISIBLE, Action::Off, 10310},
 };
 
 int32_t GetNumber(uint32_t designator, uint16_t id, bool *ok) {
@@ -71,7 +72,7 @@ void SetNumber(uint32_t designator, uint16_t id, intptr_t value) {
     chSetProperties(designator, list, 1);
 }
 
-void SelectTheChart() { SetNumber(CHT_DESIGNATOR_CHART, kSelectByType, 0); }
+void SelectTheChart() { SetNumber(CHT_DESIGNATOR_CHART, CHT_PROP_SELECTION_TYPE, 0); }
 
 // The data sheet's window for the host window; a change of data is told.
 void OpenSheet(ChtInstance *chart, int32_t second) {
@@ -116,7 +117,7 @@ void ChooseStyleFile(ChtInstance *chart) {
             std::strcpy(chart->style_settings.file_path, path);
             WriteRegistryString(kStyleDirectoryValue, directory);
             WriteRegistryString(kDefaultStyleValue, name);
-            chPaletteNotify(chart, kStyleFiles);
+            chPaletteNotify(chart, CHT_PROP_STYLE_FILES);
         }
     }
     chart->style_settings.dialog_subtype &= 0x7FFF;
@@ -199,9 +200,9 @@ int32_t chToolCommand(uint32_t command, ChtInstance *chart, uint32_t tool_window
             const uint16_t sub = chart->variant;
             if (sub != 20 && (k == 1 || k == 3 || sub == 2 || sub == 10 || sub == 11 || sub == 12)) {
                 bool ok = false;
-                const int32_t v = GetNumber(CHT_DESIGNATOR_CHART, kChartFlip, &ok);
+                const int32_t v = GetNumber(CHT_DESIGNATOR_CHART, CHT_PROP_CHART_ORIENTATION, &ok);
                 if (ok)
-                    SetNumber(CHT_DESIGNATOR_CHART, kChartFlip, v ? 0 : 1);
+                    SetNumber(CHT_DESIGNATOR_CHART, CHT_PROP_CHART_ORIENTATION, v ? 0 : 1);
             }
             break;
         }
@@ -228,7 +229,7 @@ int32_t chToolCommand(uint32_t command, ChtInstance *chart, uint32_t tool_window
         }
         return 1;
     }
-    SetNumber(CHT_DESIGNATOR_CHART, kChartPreset, entry->value);
+    SetNumber(CHT_DESIGNATOR_CHART, CHT_PROP_CHART_STYLE, entry->value);
     SelectTheChart();
     return 1;
 }

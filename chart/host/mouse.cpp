@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "chart/core/property_ids.h"
 #include "chart/draw/drag_geometry.h"
 #include "chart/draw/element_list.h"
 #include "chart/draw/element_walk.h"
@@ -34,8 +35,6 @@ namespace {
 
 constexpr uint32_t kButtonDown = 513;
 constexpr double kPi = 3.14159265358979323846;
-constexpr uint16_t kLeft = 0x4E00, kTop = 0x4E01, kWidth = 0x4E02, kHeight = 0x4E03;
-constexpr uint16_t kVisible = 0x4804, kText = 0x4900, kTableVisible = 0xC700, kExplodePercent = 0xAB00;
 constexpr uint8_t kKindLegendEntry = 31;
 constexpr uint16_t kThreeD = 0x03;
 constexpr int32_t kFrameHundredths = 10000;
@@ -400,13 +399,13 @@ bool ApplyPlacement(ChtInstance *chart, bool resizing) {
     ChtPropRequest list[5] = {};
     int n = 0;
     if (left)
-        list[n++] = {kLeft, 0, 0, 0, ToHundredths(origin.x)};
+        list[n++] = {CHT_PROP_X, 0, 0, 0, ToHundredths(origin.x)};
     if (top)
-        list[n++] = {kTop, 0, 0, 0, ToHundredths(origin.y)};
+        list[n++] = {CHT_PROP_Y, 0, 0, 0, ToHundredths(origin.y)};
     if (resizing && (left || right))
-        list[n++] = {kWidth, 0, 0, 0, ToHundredths(extent.x)};
+        list[n++] = {CHT_PROP_WIDTH, 0, 0, 0, ToHundredths(extent.x)};
     if (resizing && (top || bottom))
-        list[n++] = {kHeight, 0, 0, 0, ToHundredths(extent.y)};
+        list[n++] = {CHT_PROP_HEIGHT, 0, 0, 0, ToHundredths(extent.y)};
     if (n == 0)
         return false;
     chBeginUndoGroup(chart);
@@ -546,7 +545,7 @@ bool chSelectionOutline(ChtInstance *chart, ChtRect32 *box) {
 
 int32_t chSelectionHasVisibility(ChtInstance *chart) {
     ChtChartScope scope(chart);
-    ChtPropRequest list[2] = {{kVisible, 0, 0, 0, 0}, {}};
+    ChtPropRequest list[2] = {{CHT_PROP_VISIBLE, 0, 0, 0, 0}, {}};
     chGetProperties(CHT_DESIGNATOR_SELECTION, list);
     return list[0].state == CHT_PROP_DONE ? 1 : 0;
 }
@@ -727,7 +726,7 @@ int32_t chMouseUp(ChtInstance *chart, const ChtMessageRecord *message) {
         chBeginUndoGroup(chart);
         for (int32_t i = 0; i < pull->count; ++i) {
             const PullItem &it = pull->items[i];
-            ChtPropRequest list[2] = {{kExplodePercent, 0, 0, 0, pull->percent}, {}};
+            ChtPropRequest list[2] = {{CHT_PROP_EXPLODE_PERCENT, 0, 0, 0, pull->percent}, {}};
             chSetProperties(chMakeDesignator(ChtObjPieSlices, uint32_t(it.slice), uint32_t(it.pie)), list, 1);
         }
         chEndUndoGroup(chart);
@@ -848,11 +847,11 @@ int32_t chEditCommand(ChtInstance *chart, uint32_t command) {
     const uint32_t type = chDesignatorType(d), line = chDesignatorIndex(d);
     ChtPropRequest list[2] = {};
     if ((type == ChtObjTitle || type == ChtObjNote) && line >= 1 && line <= 3) {
-        list[0] = {kText, 0, 0, 0, reinterpret_cast<intptr_t>("")};
+        list[0] = {CHT_PROP_TEXT, 0, 0, 0, reinterpret_cast<intptr_t>("")};
     } else if (type == ChtObjTable && chart->kind != CHT_KIND_NUMBER_GRID) {
-        list[0] = {kTableVisible, 0, 0, 0, 0};
+        list[0] = {CHT_PROP_TABLE_VISIBLE, 0, 0, 0, 0};
     } else if (chElementCount() > 0 || chart->selected_kind != 0) {
-        list[0] = {kVisible, 0, 0, 0, 0};
+        list[0] = {CHT_PROP_VISIBLE, 0, 0, 0, 0};
     } else {
         return 0;
     }

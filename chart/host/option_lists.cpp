@@ -8,6 +8,7 @@
 #include "chart/core/engine.h"
 #include "chart/core/instance.h"
 #include "chart/core/module_state.h"
+#include "chart/core/property_ids.h"
 #include "chart/host/option_lists.h"
 #include "chart/host/preview.h"
 #include "chart/data/data_sheet.h"
@@ -122,7 +123,7 @@ bool PieFlag4(const ChtInstance *chart) { return (chart->pie_label_flags & 0x10)
 
 // The selection's type as the object chooser reports it.
 uint32_t SelectionType() {
-    ChtPropRequest one[2] = {{0xAE01, 0, 0, 0, 0}, {}};
+    ChtPropRequest one[2] = {{CHT_PROP_SELECTION_TYPE, 0, 0, 0, 0}, {}};
     chGetProperties(CHT_DESIGNATOR_CHART, one);
     return one[0].state == CHT_PROP_DONE ? uint32_t(one[0].value) : 0;
 }
@@ -523,13 +524,13 @@ void Answer(ChtInstance *chart, ChtOptionRequest *r) {
     Check check = Check::kSize;
     HBITMAP variants_bitmap;
     switch (r->id) {
-    case 0xA015:
+    case CHT_PROP_GALLERY_FAMILY:
         GalleryFamilies(w);
         break;
-    case 0xA016:
+    case CHT_PROP_GALLERY_VARIANT:
         GalleryVariants(chart, w, &variants_bitmap);
         break;
-    case 0xA011:
+    case CHT_PROP_PRESET:
         check = Check::kBuffer;
         if (r->size < 162 || !Usable(r->buffer)) {
             r->status = CHT_OPTIONS_TOO_SMALL;
@@ -538,7 +539,7 @@ void Answer(ChtInstance *chart, ChtOptionRequest *r) {
         }
         StyleGallery(chart, w);
         break;
-    case 0xA511:
+    case CHT_PROP_STYLE_PREVIEW:
         check = Check::kBuffer;
         if (r->size < 57 || !Usable(r->buffer)) {
             r->status = CHT_OPTIONS_TOO_SMALL;
@@ -547,66 +548,66 @@ void Answer(ChtInstance *chart, ChtOptionRequest *r) {
         }
         StylePreview(chart, w);
         break;
-    case 0xAF05:
+    case CHT_PROP_STYLE_FILES:
         check = Check::kCommon;
         StyleFiles(chart, w);
         break;
-    case 0xAF07:
+    case CHT_PROP_STYLE_FILE_LIST:
         check = Check::kCommon;
         ChartStylePreview(chart, w);
         break;
-    case 0xAE01:
+    case CHT_PROP_SELECTION_TYPE:
         check = Check::kBuffer;
         ObjectChooser(chart, w);
         break;
-    case 0xA900:
+    case CHT_PROP_SERIES_LABEL_PLACEMENT:
         if (!SeriesLabelPlaces(chart, w)) {
             r->status = CHT_OPTIONS_NONE;
             return;
         }
         break;
-    case 0xB403:
+    case CHT_PROP_TICK_LABEL_PLACEMENT:
         TickLabelPlaces(chart, w);
         break;
-    case 0xA200:
+    case CHT_PROP_AXIS_PLACEMENT:
         AxisPlaces(chart, w);
         break;
-    case 0xA303:
+    case CHT_PROP_SLICE_SORT:
         if (!SliceSorts(chart, w)) {
             r->status = CHT_OPTIONS_NONE;
             return;
         }
         break;
-    case 0xA306:
+    case CHT_PROP_PIES_SCALE_TYPE:
         PieScales(chart, w);
         break;
-    case 0xAB01:
+    case CHT_PROP_SELECT_SLICE:
         if (!Slices(chart, w)) {
             r->status = CHT_OPTIONS_NONE;
             return;
         }
         break;
-    case 0xC102:
+    case CHT_PROP_SELECT_PIE:
         if (!Pies(chart, w)) {
             r->status = CHT_OPTIONS_NONE;
             return;
         }
         break;
-    case 0x4A02:
+    case CHT_PROP_NUMBER_FORMAT_LIST_SELECTION:
         if (!NumberFormats(chart, w)) {
             r->status = CHT_OPTIONS_NONE;
             return;
         }
         break;
-    case 0xA108:
+    case CHT_PROP_SERIES_OBJECT_INDEX:
         check = Check::kCommon;
         SeriesList(chart, w, 0);
         break;
-    case 0xA506:
+    case CHT_PROP_LINK_SLOT_KIND:
         check = Check::kCommon;
         RangeKinds(chart, w);
         break;
-    case 0xA50C:
+    case CHT_PROP_LINK_SLOT_INDEX:
         check = Check::kCommon;
         RangeChoices(chart, w);
         break;

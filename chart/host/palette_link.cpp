@@ -25,8 +25,7 @@ constexpr UINT kCloseDelay = 1000;
 constexpr uint32_t kHelpFileString = 285;
 constexpr uint32_t kHostHelpFileString = 286;
 constexpr uint16_t kHostHelpRequest = 65403;
-constexpr uint16_t kNoRecording[] = {0xA00E, 0xA015, 0xA016};
-constexpr uint16_t kFaceName = 0x502;
+constexpr uint16_t kNoRecording[] = {CHT_PROP_CHART_STYLE, CHT_PROP_GALLERY_FAMILY, CHT_PROP_GALLERY_VARIANT};
 constexpr int kFaceBytes = 64;
 constexpr uint32_t kItemBits = 0x1FFF;
 
@@ -359,7 +358,7 @@ bool chPaletteOptionList(ChtInstance *chart, ChtPaletteProperty *p) {
         }
     } else {
         char face[kFaceBytes] = {};
-        ChtPropertyRecord record{kFaceName, sizeof face, 0, 0, reinterpret_cast<intptr_t>(face)};
+        ChtPropertyRecord record{CHT_PROP_FONT_FACE_NAME, sizeof face, 0, 0, reinterpret_cast<intptr_t>(face)};
         const uint32_t unicode = chart->text_in_unicode;
         chart->text_in_unicode = 0;
         chPropertyGet(chart, &record, CHT_DESIGNATOR_SELECTION);

@@ -9,14 +9,11 @@
 int32_t chParamProperty(ChtInstance *chart, ChtParamPropertyRecord *record) {
     record->state = CHT_STATE_DONE;
     // Help, language texts, the edit state and the text walk.
+    if (record->id >= CHT_PARAM_LANGUAGE_TEXT_FIRST && record->id <= CHT_PARAM_LANGUAGE_TEXT_LAST)
+        return chParamLanguageText(record, chModule().host_language);
     switch (record->id) {
     case CHT_PARAM_HELP_INFO:
         return chHelpInfo(chart, record, chModule().host_language);
-    case 15:
-    case 16:
-    case 17:
-    case 18:
-        return chParamLanguageText(record, chModule().host_language);
     case CHT_PARAM_EDIT_STATE:
         return chEditCommandState(chart, record);
     case CHT_PARAM_NEXT_TEXT:

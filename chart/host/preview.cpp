@@ -5,6 +5,7 @@
 
 #include "chart/core/engine.h"
 #include "chart/core/module_state.h"
+#include "chart/core/property_ids.h"
 #include "chart/host/paint.h"
 #include "chart/layout/pie_set.h"
 #include "chart/model/designator.h"
@@ -13,8 +14,6 @@
 #include "platform/user/paint.h"
 
 namespace {
-
-constexpr uint16_t kChartStyle = 0xA00E;
 
 // The host link of one instance lent to another for a while.
 struct LentHost {
@@ -110,7 +109,7 @@ HBITMAP chRenderPreview(uintptr_t language_library, int32_t width, int32_t heigh
     ChtChartScope scope(preview);
     if (current != preview) {
         ChtPropRequest list[2] = {};
-        list[0].id = kChartStyle;
+        list[0].id = CHT_PROP_CHART_STYLE;
         list[0].value = style;
         chSetProperties(CHT_DESIGNATOR_SELECTION, list, 0);
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "chart/core/property_ids.h"
 #include "chart/draw/element_list.h"
 #include "chart/draw/frame_objects.h"
 #include "chart/host/mouse.h"
@@ -33,7 +34,6 @@
 
 namespace {
 
-constexpr uint16_t kTextProperty = 0x4900;
 constexpr uint32_t kTextBytes = 512; // the property's UTF-16 buffer: 255 characters and the terminator
 
 constexpr uint32_t kDestroy = 2, kSetFont = 48, kKeyDown = 256, kKeyUp = 257, kChar = 258, kSysKeyDown = 260;
@@ -132,7 +132,7 @@ void Commit(HWND window) {
     ClearOpen();
     DestroyWindow(window);
     ChtPropRequest list[2] = {
-        {kTextProperty, uint16_t(2 * UNIstrlen(text) + 2), 0, 0, reinterpret_cast<intptr_t>(text)}, {}};
+        {CHT_PROP_TEXT, uint16_t(2 * UNIstrlen(text) + 2), 0, 0, reinterpret_cast<intptr_t>(text)}, {}};
     chSetProperties(s.designator, list, 1);
     s.designator = 0;
     chart->text_in_unicode = unicode;
@@ -402,7 +402,7 @@ int32_t chBeginInPlaceEdit(ChtInstance *chart, const ChtMessageRecord *message, 
         uint16_t text[kTextBytes / 2] = {};
         const uint32_t unicode = chart->text_in_unicode;
         chart->text_in_unicode = 1;
-        ChtPropRequest read[2] = {{kTextProperty, uint16_t(kTextBytes), 0, 0, reinterpret_cast<intptr_t>(text)}, {}};
+        ChtPropRequest read[2] = {{CHT_PROP_TEXT, uint16_t(kTextBytes), 0, 0, reinterpret_cast<intptr_t>(text)}, {}};
         chGetProperties(s.designator, read);
         chart->text_in_unicode = unicode;
         text[kTextBytes / 2 - 1] = 0;

@@ -2,6 +2,7 @@
 // texts exchanged through the caller's buffer.
 #include <cstring>
 
+#include "chart/core/property_ids.h"
 #include "chart/model/prop_request.h"
 
 bool chPropIsNumber(uint16_t id, intptr_t value) {
@@ -11,7 +12,7 @@ bool chPropIsNumber(uint16_t id, intptr_t value) {
     const uint32_t group = id >> 8;
     if (group == 3 || group == 4 || group == 6)
         return true;
-    if ((group == 5 && id != 0x502) || id == 0x59A)
+    if ((group == 5 && id != CHT_PROP_FONT_FACE_NAME) || id == CHT_PROP_FONT_SIZE_ALIAS)
         return true;
     return false;
 }

@@ -4,6 +4,7 @@
 
 #include "chart/core/engine.h"
 #include "chart/core/instance.h"
+#include "chart/core/property_ids.h"
 #include "chart/core/upper_hooks.h"
 #include "chart/layout/pie_set.h"
 #include "chart/layout/series_records.h"
@@ -14,10 +15,9 @@
 
 namespace {
 
-constexpr uint8_t kAxisFlat = 0x01;       // layout bits: the axis is laid out horizontally
-constexpr uint8_t kAutoCrossPoint = 0x20; // automatic bits: the cross point is computed
-constexpr uint8_t kLabelOffset = 0x40;    // automatic bits: the X axis's label offset bit
-constexpr uint16_t kScaleType = 0xB300;
+constexpr uint8_t kAxisFlat = 0x01;            // layout bits: the axis is laid out horizontally
+constexpr uint8_t kAutoCrossPoint = 0x20;      // automatic bits: the cross point is computed
+constexpr uint8_t kLabelOffset = 0x40;         // automatic bits: the X axis's label offset bit
 constexpr uint16_t kHostScatterSwitch = 64775; // 1: the chart is now a scatter chart
 
 bool IsScatter(const ChtStyleRecord *r) { return r && r->style == CHT_STYLE_SCATTER; }
@@ -55,29 +55,28 @@ void SetOrientation(ChtInstance *chart, const ChtStyleRecord &r) {
 // The old values of the properties a change of style may touch, each one
 // recorded for undo when it can be read.
 void RecordStyleUndo(ChtInstance *chart, const ChtStyleRecord *old_record, const ChtStyleRecord &r) {
-    constexpr uint16_t kIsAscending = 0xB303, kTickLabelSkip = 0xB402, kCrossIsManual = 0xB301, kCrossPoint = 0xB302;
-    constexpr uint16_t kChartIds[] = {0xA008, 0xA002, 0xA402, 0xA404}; // bar placement, stacked, light, row gap
-    constexpr uint16_t kLabelPlacement = 0xA900, kConnectPoints = 0xA102, kSeriesType = 0xA104;
+    constexpr uint16_t kChartIds[] = {CHT_PROP_BAR_PLACEMENT, CHT_PROP_IS_STACKED, CHT_PROP_THREE_D_LIGHT_SOURCE,
+                                      CHT_PROP_THREE_D_ROW_GAP_PERCENT}; // bar placement, stacked, light, row gap
     const uint32_t x = chMakeDesignator(ChtObjXAxis, 0, CHT_ITEM_NONE);
-    chRecordCurrentValue(chart, CHT_UNDO_OTHER, x, kScaleType);
-    chRecordCurrentValue(chart, CHT_UNDO_OTHER, x, kIsAscending);
+    chRecordCurrentValue(chart, CHT_UNDO_OTHER, x, CHT_PROP_AXIS_SCALE_TYPE);
+    chRecordCurrentValue(chart, CHT_UNDO_OTHER, x, CHT_PROP_IS_ASCENDING);
     if (IsScatter(&r))
-        chRecordCurrentValue(chart, CHT_UNDO_OTHER, x, kTickLabelSkip);
+        chRecordCurrentValue(chart, CHT_UNDO_OTHER, x, CHT_PROP_AXIS_TICK_LABEL_SKIP);
     for (uint32_t type : {ChtObjYAxis, ChtObjSecondYAxis}) {
         const uint32_t y = chMakeDesignator(type, 0, CHT_ITEM_NONE);
-        chRecordCurrentValue(chart, CHT_UNDO_OTHER, y, kCrossIsManual);
-        chRecordCurrentValue(chart, CHT_UNDO_OTHER, y, kCrossPoint, true);
-        chRecordCurrentValue(chart, CHT_UNDO_OTHER, y, kScaleType);
+        chRecordCurrentValue(chart, CHT_UNDO_OTHER, y, CHT_PROP_CROSS_POINT_IS_MANUAL);
+        chRecordCurrentValue(chart, CHT_UNDO_OTHER, y, CHT_PROP_CROSS_POINT, true);
+        chRecordCurrentValue(chart, CHT_UNDO_OTHER, y, CHT_PROP_AXIS_SCALE_TYPE);
     }
     for (uint16_t id : kChartIds)
         chRecordCurrentValue(chart, CHT_UNDO_OTHER, CHT_DESIGNATOR_CHART, id);
     const bool mixed = old_record && old_record->kind == CHT_STYLE_KIND_MIXED;
     for (uint32_t i = 0; i < CHT_SERIES_COUNT; ++i) {
         const uint32_t series = chMakeDesignator(ChtObjSeries, i, CHT_ITEM_NONE);
-        chRecordCurrentValue(chart, CHT_UNDO_OTHER, series, kLabelPlacement);
-        chRecordCurrentValue(chart, CHT_UNDO_OTHER, series, kConnectPoints);
+        chRecordCurrentValue(chart, CHT_UNDO_OTHER, series, CHT_PROP_SERIES_LABEL_PLACEMENT);
+        chRecordCurrentValue(chart, CHT_UNDO_OTHER, series, CHT_PROP_CONNECT_POINTS);
         if (mixed)
-            chRecordCurrentValue(chart, CHT_UNDO_OTHER, series, kSeriesType);
+            chRecordCurrentValue(chart, CHT_UNDO_OTHER, series, CHT_PROP_SERIES_TYPE);
     }
 }
 
@@ -166,7 +165,7 @@ int32_t chApplyStyle(ChtInstance *chart, uint32_t designator, int32_t style, int
 
     if (chart->notify_properties)
         chStyleNotify(chart, old_record, r);
-    chPaletteNotify(chart, 0xAE01);
+    chPaletteNotify(chart, CHT_PROP_SELECTION_TYPE);
     if (const auto update = chUpperHooks().update_chart_menu)
         update(chart);
     return 1;
@@ -192,23 +191,23 @@ void chStyleNotify(ChtInstance *chart, const ChtStyleRecord *old_record, const C
     uint16_t ids[8];
     int count = 0;
     if (o.type != n.type)
-        ids[count++] = 0xA000;
+        ids[count++] = CHT_PROP_CHART_TYPE;
     if (shaped) {
         if (o.horizontal != n.horizontal)
-            ids[count++] = 0xA001;
+            ids[count++] = CHT_PROP_IS_HORIZONTAL;
         if ((o.kind == CHT_STYLE_KIND_STACKED_BAR) != (n.kind == CHT_STYLE_KIND_STACKED_BAR))
-            ids[count++] = 0xA002;
+            ids[count++] = CHT_PROP_IS_STACKED;
         if ((o.depth == 2) != (n.depth == 2))
-            ids[count++] = 0xA003;
+            ids[count++] = CHT_PROP_IS_3D;
         if ((o.depth == 1) != (n.depth == 1))
-            ids[count++] = 0xA004;
+            ids[count++] = CHT_PROP_IS_DEPTH_EFFECT;
     } else if (n.kind == CHT_KIND_RADAR && (o.style == 40) != (n.style == 40)) {
-        ids[count++] = 0xA002;
+        ids[count++] = CHT_PROP_IS_STACKED;
     }
     if (n.kind == CHT_STYLE_KIND_HLCO && o.style != n.style)
-        ids[count++] = 0xA006;
+        ids[count++] = CHT_PROP_USE_CANDLESTICK_FOR_HLCO;
     for (int i = 0; i < count; ++i)
         chNotifyPropertyChange(chart, CHT_DESIGNATOR_CHART, ids[i]);
     if (o.percent != n.percent)
-        chNotifyPropertyChange(chart, chMakeDesignator(ChtObjYAxis, 3, CHT_ITEM_NONE), kScaleType);
+        chNotifyPropertyChange(chart, chMakeDesignator(ChtObjYAxis, 3, CHT_ITEM_NONE), CHT_PROP_AXIS_SCALE_TYPE);
 }

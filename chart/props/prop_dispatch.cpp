@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "chart/core/property_ids.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/pie_draw.h"
 #include "chart/core/engine.h"
@@ -29,7 +30,7 @@ bool StyleGroup(uint16_t id) {
     return g == 3 || g == 4 || g == 6;
 }
 
-bool FontId(uint16_t id) { return GroupOf(id) == 5 || id == 0x59A; }
+bool FontId(uint16_t id) { return GroupOf(id) == 5 || id == CHT_PROP_FONT_SIZE_ALIAS; }
 
 bool PieGroup(uint16_t id) {
     switch (GroupOf(id)) {
@@ -45,7 +46,7 @@ bool PieGroup(uint16_t id) {
     }
 }
 
-bool TableId(uint16_t id) { return id >= 0xA000 && id <= 0xCA00; }
+bool TableId(uint16_t id) { return id >= CHT_PROP_CHART_TYPE && id <= CHT_PROP_DATA_LABEL_FONT; }
 
 bool SeriesType(uint32_t type) { return type == ChtObjSeries || type == ChtObjSeriesLabels; }
 
@@ -175,7 +176,8 @@ void RepaintElement(ChtInstance *chart, uint32_t designator) {
 // The fill of a series drawn with a picture has no meaning on a flat chart
 // whose series are drawn as bars (not high-low, radar or pie charts).
 bool PictureFillHidden(ChtInstance *chart, const ChtPropTarget &t, uint16_t id) {
-    if (id < 0x400 || id > 0x402 || t.type != ChtObjSeries || !t.series)
+    if (id < CHT_PROP_BACKGROUND_PATTERN || id > CHT_PROP_BACKGROUND_BACK_COLOR_INDEX || t.type != ChtObjSeries ||
+        !t.series)
         return false;
     if (ch3DFlags(chart) & CHT_3D_MODE)
         return false;
@@ -193,7 +195,7 @@ struct ListState {
 // A table part's series requests (0xA108, 0xAD01, 0xAD02) name their table
 // row by the low byte of the value: that row becomes the selection first.
 void SelectTableRow(ChtInstance *chart, uint32_t designator, const ChtPropRequest *r) {
-    if (r->id != 0xA108 && r->id != 0xAD01 && r->id != 0xAD02)
+    if (r->id != CHT_PROP_SERIES_OBJECT_INDEX && r->id != CHT_PROP_SERIES_SHOWN && r->id != CHT_PROP_SHOWN_IN_TABLE)
         return;
     const uint32_t d = designator == CHT_DESIGNATOR_SELECTION ? chSelectionDesignator(chart) : designator;
     const uint32_t type = chDesignatorType(d);
@@ -254,11 +256,12 @@ void SetOne(ChtInstance *chart, uint32_t designator, ChtPropRequest *r, int32_t 
                                                                             : handler(chart, designator, r, record, 0);
                 if (status != CHT_PROP_NOT_MINE) {
                     handled = true;
-                    if (r->id == 0xA108 || r->id == 0xA205 || r->id == 0xA801)
+                    if (r->id == CHT_PROP_SERIES_OBJECT_INDEX || r->id == CHT_PROP_AXIS_OBJECT_INDEX ||
+                        r->id == CHT_PROP_PLACEMENT_OBJECT_INDEX)
                         chPropQuiet(&flags);
                     // A preset's sets make their own undo group; its number
                     // given back would apply the earlier preset over them.
-                    if (r->id == 0xA011)
+                    if (r->id == CHT_PROP_PRESET)
                         flags.record_undo = 0;
                 }
             }
@@ -340,22 +343,22 @@ int32_t chGetProperties(uint32_t designator, ChtPropRequest *requests) {
         int32_t keep = 0;
         ChtPropStatus status;
         const uint32_t group = GroupOf(r->id);
-        if ((group >= 3 && group <= 6) || r->id == 0x59A) {
+        if ((group >= 3 && group <= 6) || r->id == CHT_PROP_FONT_SIZE_ALIAS) {
             status = chGetStyleProperty(chart, designator, r);
             number = int32_t(r->value);
             switch (r->id) {
-            case 0x302:
-            case 0x303:
-            case 0x401:
-            case 0x402:
-            case 0x50C:
-            case 0x502:
-            case 0x601:
-            case 0x602:
-            case 0x606:
-            case 0x60A:
-            case 0x60B:
-            case 0x611:
+            case CHT_PROP_BORDER_FORE_COLOR_INDEX:
+            case CHT_PROP_BORDER_BACK_COLOR_INDEX:
+            case CHT_PROP_BACKGROUND_FORE_COLOR_INDEX:
+            case CHT_PROP_BACKGROUND_BACK_COLOR_INDEX:
+            case CHT_PROP_FONT_FORE_COLOR_INDEX:
+            case CHT_PROP_FONT_FACE_NAME:
+            case CHT_PROP_FRAME_SHADOW_FORE_COLOR_INDEX:
+            case CHT_PROP_FRAME_SHADOW_BACK_COLOR_INDEX:
+            case CHT_PROP_FRAME_EDGE_BACK_COLOR_INDEX:
+            case CHT_PROP_FRAME_FORE_COLOR_INDEX:
+            case CHT_PROP_FRAME_BACK_COLOR_INDEX:
+            case CHT_PROP_FRAME_EDGE_FORE_COLOR_INDEX:
                 keep = 1;
                 break;
             default:
@@ -366,7 +369,7 @@ int32_t chGetProperties(uint32_t designator, ChtPropRequest *requests) {
         } else if (chart->kind == CHT_KIND_PIE && PieGroup(r->id)) {
             status = chGetPieProperty(chart, designator, r);
             number = int32_t(r->value);
-            keep = r->id == 0xC101;
+            keep = r->id == CHT_PROP_OTHER_SLICE_TEXT;
         } else {
             status = chGetOwnProperty(chart, &target, r, &number, &keep);
         }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "chart/core/property_ids.h"
 #include "chart/core/upper_hooks.h"
 #include "chart/style/default_styles.h"
 #include "chart/draw/element_list.h"
@@ -39,19 +40,41 @@ struct AttrEntry {
 // Every id with a style attribute: the attribute's number in the style and
 // its flags (CHT_SA_*).
 constexpr AttrEntry kAttrTable[] = {
-    {0x300, 16, 0x10}, {0x301, 17, 0x11}, {0x302, 18, 0x13}, {0x303, 19, 0x13}, {0x304, 20, 0x11}, {0x400, 21, 0x21},
-    {0x401, 22, 0x23}, {0x402, 23, 0x23},
+    {CHT_PROP_BORDER_WIDTH, 16, 0x10},
+    {CHT_PROP_BORDER_PATTERN, 17, 0x11},
+    {CHT_PROP_BORDER_FORE_COLOR_INDEX, 18, 0x13},
+    {CHT_PROP_BORDER_BACK_COLOR_INDEX, 19, 0x13},
+    {CHT_PROP_BORDER_STYLE, 20, 0x11},
+    {CHT_PROP_BACKGROUND_PATTERN, 21, 0x21},
+    {CHT_PROP_BACKGROUND_FORE_COLOR_INDEX, 22, 0x23},
+    {CHT_PROP_BACKGROUND_BACK_COLOR_INDEX, 23, 0x23},
 
-    {0x500, 0, 0x40},  {0x501, 1, 0x40},  {0x502, 35, 0x40}, {0x503, 3, 0x44},  {0x504, 4, 0x44},  {0x505, 5, 0x44},
-    {0x506, 6, 0x44},  {0x507, 7, 0x44},  {0x50B, 12, 0x40}, {0x50C, 14, 0x43}, {0x517, 11, 0x44},
+    {CHT_PROP_FONT_NUMBER, 0, 0x40},
+    {CHT_PROP_FONT_SIZE, 1, 0x40},
+    {CHT_PROP_FONT_FACE_NAME, 35, 0x40},
+    {CHT_PROP_FONT_PLAIN, 3, 0x44},
+    {CHT_PROP_FONT_BOLD, 4, 0x44},
+    {CHT_PROP_FONT_ITALIC, 5, 0x44},
+    {CHT_PROP_FONT_UNDERLINE, 6, 0x44},
+    {CHT_PROP_FONT_FACE_0008, 7, 0x44},
+    {CHT_PROP_FONT_ALIGN, 12, 0x40},
+    {CHT_PROP_FONT_FORE_COLOR_INDEX, 14, 0x43},
+    {CHT_PROP_FONT_STRIKE_THROUGH, 11, 0x44},
 
-    {0x600, 24, 0x29}, {0x601, 25, 0x2B}, {0x602, 26, 0x2B}, {0x606, 19, 0x13}, {0x607, 17, 0x11}, {0x608, 16, 0x10},
-    {0x609, 20, 0x11}, {0x60A, 22, 0x23}, {0x60B, 23, 0x23}, {0x60C, 21, 0x21}, {0x60F, 47, 0x08}, {0x611, 18, 0x13},
+    {CHT_PROP_FRAME_SHADOW_PATTERN, 24, 0x29},
+    {CHT_PROP_FRAME_SHADOW_FORE_COLOR_INDEX, 25, 0x2B},
+    {CHT_PROP_FRAME_SHADOW_BACK_COLOR_INDEX, 26, 0x2B},
+    {CHT_PROP_FRAME_EDGE_BACK_COLOR_INDEX, 19, 0x13},
+    {CHT_PROP_FRAME_EDGE_PATTERN, 17, 0x11},
+    {CHT_PROP_FRAME_WIDTH, 16, 0x10},
+    {CHT_PROP_FRAME_LINE_STYLE, 20, 0x11},
+    {CHT_PROP_FRAME_FORE_COLOR_INDEX, 22, 0x23},
+    {CHT_PROP_FRAME_BACK_COLOR_INDEX, 23, 0x23},
+    {CHT_PROP_FRAME_FILL_PATTERN, 21, 0x21},
+    {CHT_PROP_FRAME_SHADOW_SIZE, 47, 0x08},
+    {CHT_PROP_FRAME_EDGE_FORE_COLOR_INDEX, 18, 0x13},
 };
 
-constexpr uint16_t kFontSizeAlias = 0x59A;
-constexpr uint16_t kFontSize = 0x501;
-constexpr uint16_t kFaceName = 0x502;
 constexpr int16_t kAttrSize = 1;
 constexpr int16_t kAttrFace = 35;
 constexpr uint32_t kNoColour = 0xFFFE;
@@ -291,8 +314,8 @@ void TablePlace(ChtInstance *chart, uint32_t type, uint32_t index, uint8_t nibbl
 } // namespace
 
 int32_t chStyleAttrOf(uint16_t id, uint8_t *flags) {
-    if (id == kFontSizeAlias)
-        id = kFontSize;
+    if (id == CHT_PROP_FONT_SIZE_ALIAS)
+        id = CHT_PROP_FONT_SIZE;
     for (const AttrEntry &e : kAttrTable) {
         if (e.id == id) {
             if (flags)
@@ -467,12 +490,12 @@ ChtPropStatus chSetStyleProperty(ChtInstance *chart, uint32_t designator, ChtPro
                                  int32_t *element_redraw, int32_t *refresh) {
     (void)undo;
     (void)refresh;
-    const uint16_t id = request->id == kFontSizeAlias ? kFontSize : request->id;
-    if (id == kFontSize) {
+    const uint16_t id = request->id == CHT_PROP_FONT_SIZE_ALIAS ? CHT_PROP_FONT_SIZE : request->id;
+    if (id == CHT_PROP_FONT_SIZE) {
         const int32_t size = chPropShort(request);
         if (size < CHT_FONT_SIZE_MIN || size > CHT_FONT_SIZE_MAX) {
             // Refused: the user interface reads the kept size again.
-            chPaletteNotify(chart, kFontSize);
+            chPaletteNotify(chart, CHT_PROP_FONT_SIZE);
             return CHT_PROP_DONE;
         }
     }
@@ -566,7 +589,7 @@ ChtPropStatus chSetStyleProperty(ChtInstance *chart, uint32_t designator, ChtPro
     if (const auto refresh = chUpperHooks().refresh_edit_font)
         refresh();
     if (nibble == CHT_SA_TEXT && !chart->text_in_unicode)
-        chPaletteNotify(chart, kFaceName);
+        chPaletteNotify(chart, CHT_PROP_FONT_FACE_NAME);
     return CHT_PROP_DONE;
 }
 

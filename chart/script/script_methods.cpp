@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "chart/core/engine.h"
+#include "chart/core/property_ids.h"
 #include "chart/draw/element_list.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
@@ -17,14 +18,6 @@
 
 namespace {
 
-// Methods.
-constexpr uint16_t kSelect = 0x4600;
-constexpr uint16_t kUpdateLinks = 0xA000;
-constexpr uint16_t kRevertLayout = 0xAA00;
-constexpr uint16_t kSaveChartStyle = 0xAF00;
-constexpr uint16_t kApplyChartStyle = 0xAF01;
-constexpr uint16_t kPastePicture = 0xC400;
-constexpr uint16_t kDeletePicture = 0xC401;
 // Method statuses.
 constexpr int32_t kDone = 0, kNotNow = 1, kRefused = 2;
 constexpr uint8_t kBoxManual = 0x30; // placed and sized by hand
@@ -106,27 +99,27 @@ int32_t chInvokeObjectMethod(ChtInstance *chart, uint32_t designator, uint16_t m
     Pending pending;
     int32_t status = kRefused;
     switch (method) {
-    case kSelect:
+    case CHT_METHOD_SELECT:
         // Selecting refreshes the host's view of the selection itself.
         status = chIsCurrentSelection(d) ? kDone : chSelectObject(chart, d, record);
         break;
-    case kUpdateLinks:
+    case CHT_METHOD_UPDATE_LINKS:
         // The data-link manager keeps the link list; a chart without one has
         // nothing to update.
         status = kNotNow;
         break;
-    case kRevertLayout:
+    case CHT_METHOD_REVERT_LAYOUT:
         status = RevertLayout(chart, d, &pending);
         break;
-    case kSaveChartStyle:
+    case CHT_METHOD_SAVE_CHART_STYLE:
         status = SaveStyle(chart, arguments);
         break;
-    case kApplyChartStyle:
+    case CHT_METHOD_APPLY_CHART_STYLE:
         status = ApplyStyle(chart, arguments, record, &pending);
         break;
-    case kPastePicture:
-    case kDeletePicture:
-        status = Picture(chart, d, method == kPastePicture, &pending);
+    case CHT_METHOD_PASTE_PICTURE:
+    case CHT_METHOD_DELETE_PICTURE:
+        status = Picture(chart, d, method == CHT_METHOD_PASTE_PICTURE, &pending);
         break;
     default:
         break;

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "chart/core/property_ids.h"
 #include "chart/data/data_sheet.h"
 #include "chart/draw/axis_geometry.h"
 #include "chart/style/default_styles.h"
@@ -88,7 +89,7 @@ TEST_F(StyleApply, TextSizesAskForALayoutOtherAttributesByTheirKind) {
         uint16_t attribute;
         bool relayout;
     };
-    for (const Case &k : {Case{32, CHT_ATTR_TEXT_SIZE, true}, Case{35, (CHT_ATTR_GROUP_FILL << 8) | 0x0e, false},
+    for (const Case &k : {Case{32, CHT_PROP_FONT_SIZE, true}, Case{35, (CHT_ATTR_GROUP_FILL << 8) | 0x0e, false},
                           Case{35, kFillColour, true}}) {
         SCOPED_TRACE(k.attribute);
         chart->layout_flags = 0;

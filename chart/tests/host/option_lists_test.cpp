@@ -10,14 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "chart/core/object_types.h"
+#include "chart/core/property_ids.h"
 #include "chart/tests/host/host_fixture.h"
 #include "platform/testkit/testkit.h"
 #include "zvcher22/chart_options.h"
 
 namespace {
-
-constexpr uint16_t kStyle = 0xA00E;
-constexpr uint8_t kTypeChart = 0, kTypeXAxis = 3, kTypeYAxis = 4, kTypeSeries = 6, kTypeSlices = 23;
 
 struct Entry {
     std::string name; // the UTF-16 name, ASCII here
@@ -73,15 +72,15 @@ TEST_F(OptionListsTest, TextListsOfABarChart) {
         const char *names;
     };
     const Case cases[] = {
-        {0xB403, kTypeXAxis, "Automatic=0, Staggered=1, Slanted=4, Rotated=2"},
+        {0xB403, ChtObjXAxis, "Automatic=0, Staggered=1, Slanted=4, Rotated=2"},
         // A vertical chart: the X axis goes bottom or top, a value axis left or right.
-        {0xA200, kTypeXAxis, "Bottom=16, Top=32, Both Sides=48"},
-        {0xA200, kTypeYAxis, "Left=16, Right=32, Both Sides=48"},
-        {0xA306, kTypeChart, "Unscaled=0, Scaled by Area=1"},
-        {0xA506, kTypeChart,
+        {0xA200, ChtObjXAxis, "Bottom=16, Top=32, Both Sides=48"},
+        {0xA200, ChtObjYAxis, "Left=16, Right=32, Both Sides=48"},
+        {0xA306, ChtObjChart, "Unscaled=0, Scaled by Area=1"},
+        {0xA506, ChtObjChart,
          "Whole Data Range=0, Series Data=1, X Axis Labels=5, Series Names=2, Title Lines=3, X Axis Titles=4, "
          "Y Axis Titles=6, Secondary Y Axis Titles=7, Note Lines=8, Series Text Labels=9"},
-        {0xAE01, kTypeSeries,
+        {0xAE01, ChtObjSeries,
          "Chart=0, Title=1, Legend=2, X Axis=3, Y Axis=4, Series=6, Series Labels=7, Plot=8, Note=9, Table=16"},
     };
     Paint();
@@ -99,11 +98,11 @@ TEST_F(OptionListsTest, TextListsOfABarChart) {
 }
 
 TEST_F(OptionListsTest, TheGalleryFamilies) {
-    Select(kTypeYAxis);
+    Select(ChtObjYAxis);
     const List list = Options(0xA015);
     ASSERT_EQ(list.status, CHT_OPTIONS_DONE);
     ASSERT_EQ(list.entries.size(), 12u);
-    EXPECT_EQ(list.header[CHT_OPTIONS_CURRENT], kTypeYAxis);
+    EXPECT_EQ(list.header[CHT_OPTIONS_CURRENT], ChtObjYAxis);
     EXPECT_EQ(list.header[CHT_OPTIONS_COLUMNS], 12u);
     EXPECT_EQ(list.entries[0].name, "Bar");
     EXPECT_EQ(list.entries[2].name, "100% Stacked Bar");
@@ -164,7 +163,7 @@ TEST_F(OptionListsTest, ListsThatDoNotApplyOrFindNoRoom) {
         {0xA506, 0, CHT_OPTIONS_NO_BUFFER, -2},
         {0xAE01, 0, CHT_OPTIONS_TOO_SMALL, -2},
     };
-    Select(kTypeXAxis);
+    Select(ChtObjXAxis);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
         const List list = Options(c.id, c.size);
@@ -215,21 +214,21 @@ TEST_F(OptionListsTest, SeriesLabelPlacesByStyle) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.style);
-        Select(kTypeChart);
-        ASSERT_EQ(Set(kStyle, c.style), CHT_STATE_DONE);
-        Select(kTypeSeries, 0);
+        Select(ChtObjChart);
+        ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, c.style), CHT_STATE_DONE);
+        Select(ChtObjSeries, 0);
         const List list = Options(0xA900);
         ASSERT_EQ(list.status, CHT_OPTIONS_DONE);
         EXPECT_EQ(Names(list), c.names);
         EXPECT_EQ(list.header[CHT_OPTIONS_COUNT], list.entries.size());
     }
-    Select(kTypeSeries, 7); // a series without data
+    Select(ChtObjSeries, 7); // a series without data
     EXPECT_EQ(Options(0xA900).status, CHT_OPTIONS_NONE);
 }
 
 TEST_F(OptionListsTest, PieChartLists) {
-    Select(kTypeChart);
-    ASSERT_EQ(Set(kStyle, 13), CHT_STATE_DONE); // a pie
+    Select(ChtObjChart);
+    ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, 13), CHT_STATE_DONE); // a pie
     Paint();
     const List sorts = Options(0xA303);
     ASSERT_EQ(sorts.status, CHT_OPTIONS_DONE);
@@ -240,14 +239,14 @@ TEST_F(OptionListsTest, PieChartLists) {
                               "Pie Labels=13, Note=9");
     // The slices as the legend lists them; the header counts exactly the
     // entries whatever the selection.
-    for (uint8_t selection : {kTypeChart, kTypeSlices}) {
+    for (uint8_t selection : {ChtObjChart, ChtObjPieSlices}) {
         Select(selection);
         const List slices = Options(0xAB01);
         ASSERT_EQ(slices.status, CHT_OPTIONS_DONE);
         EXPECT_EQ(Names(slices), "Q1=0, Q2=1, Q3=2, Q4=3");
         EXPECT_EQ(slices.header[CHT_OPTIONS_COUNT], 4u);
     }
-    Select(kTypeChart);
+    Select(ChtObjChart);
     const List ranges = Options(0xA506);
     EXPECT_EQ(Names(ranges), "Whole Data Range=0, Series Data=1, Series Names=5, Pie Titles=2, Title Lines=3, "
                              "Note Lines=8, Series Text Labels=9");
@@ -268,8 +267,8 @@ TEST_F(OptionListsTest, TheObjectsToChooseByChart) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.style);
-        Select(kTypeChart);
-        ASSERT_EQ(Set(kStyle, c.style), CHT_STATE_DONE);
+        Select(ChtObjChart);
+        ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, c.style), CHT_STATE_DONE);
         Paint();
         const List list = Options(0xAE01);
         ASSERT_EQ(list.status, CHT_OPTIONS_DONE);
@@ -280,8 +279,8 @@ TEST_F(OptionListsTest, TheObjectsToChooseByChart) {
 TEST_F(OptionListsTest, PiesOfAMultiplePieChart) {
     EXPECT_EQ(Options(0xC102).status, CHT_OPTIONS_NONE); // not a pie chart
     EXPECT_EQ(Options(0xAB01).status, CHT_OPTIONS_NONE);
-    Select(kTypeChart);
-    ASSERT_EQ(Set(kStyle, 14), CHT_STATE_DONE); // several pies
+    Select(ChtObjChart);
+    ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, 14), CHT_STATE_DONE); // several pies
     Paint();
     const List pies = Options(0xC102);
     ASSERT_EQ(pies.status, CHT_OPTIONS_DONE);
@@ -300,7 +299,7 @@ TEST_F(OptionListsTest, NumberFormatsOfTheSelection) {
         {10, "US Dollar=0, Canadian Dollar=1, French Franc=2"}, // currencies, from the first named one
     };
     Paint();
-    Select(kTypeYAxis, 3); // its tick labels
+    Select(ChtObjYAxis, 3); // its tick labels
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
         ASSERT_EQ(Set(0x4A00, c.type), CHT_STATE_DONE);

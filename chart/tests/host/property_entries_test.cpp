@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "chart/core/instance.h"
+#include "chart/core/property_ids.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
 
@@ -93,7 +94,6 @@ TEST_F(ChartPropertyEntries, NumbersAndPointersBothPassAndTheUnicodeFlagComesBac
 // short by its terminator. Texts come as 8-bit characters whatever the
 // instance's Unicode flag.
 TEST_F(ChartPropertyEntries, TextStatesAndTheSizeNeeded) {
-    constexpr uint16_t kSelectionName = 0xA010;
     chart->text_in_unicode = 1;
     chart->selected_kind = 1; // the title: "Title"
     chart->selection[0] = 0;
@@ -102,9 +102,9 @@ TEST_F(ChartPropertyEntries, TextStatesAndTheSizeNeeded) {
     std::memset(exact, 'x', sizeof exact);
     char room[16] = {};
     ChtPropertyRecord list[] = {
-        {kSelectionName, sizeof room, 0, 0, reinterpret_cast<intptr_t>(room)},
-        {kSelectionName, sizeof exact, 0, 0, reinterpret_cast<intptr_t>(exact)},
-        {kSelectionName, 3, 0, 0, 0},
+        {CHT_PROP_SELECTION_NAME, sizeof room, 0, 0, reinterpret_cast<intptr_t>(room)},
+        {CHT_PROP_SELECTION_NAME, sizeof exact, 0, 0, reinterpret_cast<intptr_t>(exact)},
+        {CHT_PROP_SELECTION_NAME, 3, 0, 0, 0},
         {0x0F00, 0, 0, 0, 0},
         {},
     };
@@ -124,7 +124,7 @@ TEST_F(ChartPropertyEntries, TextStatesAndTheSizeNeeded) {
     Select(1, 0, 0xFFFF);
     char again[6];
     std::memset(again, 'x', sizeof again);
-    ChtPropertyRecord reread[] = {{kSelectionName, sizeof again, 0, 0, reinterpret_cast<intptr_t>(again)}, {}};
+    ChtPropertyRecord reread[] = {{CHT_PROP_SELECTION_NAME, sizeof again, 0, 0, reinterpret_cast<intptr_t>(again)}, {}};
     EXPECT_EQ(host.lib().LibProperty(chart, reread), CHT_LIB_OK);
     EXPECT_EQ(reread[0].state, CHT_STATE_DONE);
     EXPECT_STREQ(again, "Title");
@@ -135,7 +135,6 @@ namespace {
 class ChartEntriesOnTheBarChart : public charttest::HostChartProps {};
 
 constexpr uint8_t kChart = 0, kTitle = 1, kYAxis = 4, kSeries = 6, kSeriesLabels = 7;
-constexpr uint16_t kSelectDesignated = 0xAE02;
 
 } // namespace
 
@@ -234,18 +233,18 @@ TEST_F(ChartEntriesOnTheBarChart, SelectingByDesignator) {
     Select(kSeries, 2);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(Set(kSelectDesignated, c.value), c.state);
+        EXPECT_EQ(Set(CHT_PROP_SELECTION, c.value), c.state);
         EXPECT_EQ(chart->selected_kind, c.type);
         EXPECT_EQ(chart->selection[0], c.index);
         EXPECT_EQ(chart->selection[1], c.item);
-        EXPECT_EQ(Get(kSelectDesignated), c.read);
+        EXPECT_EQ(Get(CHT_PROP_SELECTION), c.read);
         Paint();
     }
     const std::vector<uint8_t> before = Save();
-    Set(kSelectDesignated, designator(6, 2, 8191));
+    Set(CHT_PROP_SELECTION, designator(6, 2, 8191));
     charttest::ExpectSameStream(Save(), before);
     Reload();
     Paint();
-    EXPECT_EQ(Set(kSelectDesignated, designator(6, 1, 4)), 0);
-    EXPECT_EQ(Get(kSelectDesignated), designator(6, 1, 4));
+    EXPECT_EQ(Set(CHT_PROP_SELECTION, designator(6, 1, 4)), 0);
+    EXPECT_EQ(Get(CHT_PROP_SELECTION), designator(6, 1, 4));
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chart/core/instance.h"
+#include "chart/core/property_ids.h"
 #include "chart/layout/layout_units.h"
 #include "chart/model/designator.h"
 #include "chart/tests/host/chart_test_host.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr uint16_t kText = 0x4900;
 constexpr uint32_t kKeyDown = 256, kChar = 258, kDoubleClick = 515, kKillFocus = 8;
 constexpr uint32_t kF2 = 113, kEnter = 13, kEscape = 27, kShiftKey = 16;
 constexpr uint32_t kMultiLine = 0x4; // the edit's multi-line style bit
@@ -47,7 +47,7 @@ class TextEdit : public charttest::HostChartWindow {
     // The selection's text as LibProperty reads it.
     std::string Text() {
         char text[600] = "unread";
-        ChtPropertyRecord read[2] = {{kText, sizeof text, 0, 0, reinterpret_cast<intptr_t>(text)}, {}};
+        ChtPropertyRecord read[2] = {{CHT_PROP_TEXT, sizeof text, 0, 0, reinterpret_cast<intptr_t>(text)}, {}};
         EXPECT_EQ(host.lib().LibProperty(chart, read), CHT_LIB_OK);
         return text;
     }
@@ -367,7 +367,7 @@ TEST_F(PieTextEdit, ALegendEntryWithoutTextShowsItsSliceNumber) {
     // host data the host holds no range for, so that its legend entries are
     // edited in place.
     Select(ChtObjLegend, 1, 0);
-    EXPECT_EQ(Set(kText, reinterpret_cast<intptr_t>(""), 1), CHT_STATE_DONE);
+    EXPECT_EQ(Set(CHT_PROP_TEXT, reinterpret_cast<intptr_t>(""), 1), CHT_STATE_DONE);
     Repaint();
     Select(ChtObjLegend, 1, 1);
     const std::string second = Text();
