@@ -234,8 +234,8 @@ constexpr ChtPropertyInfo kPropsCC[] = {
     {"Fill", CHT_PROP_SLICE_FILL, Obj(3), 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsCD[] = {
-    {"Fill", CHT_PROP_BOX_FILL, Obj(3), 0, kHelp},
-    {"Edge", CHT_PROP_BOX_EDGE, Obj(4), 0, kHelp},
+    {"Fill", CHT_PROP_FILL, Obj(3), 0, kHelp},
+    {"Edge", CHT_PROP_EDGE, Obj(4), 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsCE[] = {
     {"Edge", CHT_PROP_LINE_EDGE, Obj(4), 0, kHelp},

@@ -132,7 +132,7 @@ TEST_F(ChartUndoParts, TheGroupsActionNamesTheUserAction) {
         heard.blocks.clear();
         chBeginUndoGroup(chart);
         for (int32_t action : c.actions) {
-            const ChtPropertyRecord old = {0xB500, 0, 2, 0, 1};
+            const ChtPropertyRecord old = {CHT_PROP_MAJOR_TICKMARK_PLACEMENT, 0, 2, 0, 1};
             ASSERT_EQ(chRecordPropertyUndo(chart, action, chMakeDesignator(ChtObjYAxis, 0, CHT_ITEM_NONE), &old),
                       CHT_UNDO_OK);
         }

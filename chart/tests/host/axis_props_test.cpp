@@ -389,7 +389,7 @@ TEST_F(AxisPropsTest, DirectionAndAxisTextPlacement) {
     EXPECT_EQ(Set(CHT_PROP_SUBTITLE_MODE, 3), kBadValue);
     // The category axis of a 3D chart has no direction.
     Select(ChtObjChart);
-    ASSERT_EQ(Set(0xA003, 1), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_IS_3D, 1), CHT_STATE_DONE);
     Select(ChtObjXAxis);
     Get(CHT_PROP_IS_ASCENDING, &state);
     EXPECT_EQ(state, kNotApplicable);

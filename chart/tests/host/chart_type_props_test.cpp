@@ -415,56 +415,56 @@ TEST_F(ChartTypePropsTest, SettingsComeBackFromTheStream) {
         {25,
          39,
          {
-             {ChtObjChart, 255, 0xA005, 1, 1}, // ConnectStackedBarLines
-             {ChtObjChart, 255, 0xA007, 1, 1}, // InsetLinesFromFrame
-             {ChtObjChart, 255, 0xA006, 1, 1}, // UseCandlestickForHLCO: style 39
+             {ChtObjChart, 255, CHT_PROP_CONNECT_STACKED_BAR_LINES, 1, 1}, // ConnectStackedBarLines
+             {ChtObjChart, 255, CHT_PROP_INSET_LINES_FROM_FRAME, 1, 1},    // InsetLinesFromFrame
+             {ChtObjChart, 255, CHT_PROP_USE_CANDLESTICK_FOR_HLCO, 1, 1},  // UseCandlestickForHLCO: style 39
          }},
         {10,
          10,
          {
-             {ChtObjSeries, 1, 0xA103, 4, 4}, // MarkerSymbol
-             {ChtObjSeries, 1, 0xA102, 0, 0}, // ConnectPoints
-             {ChtObjSeries, 1, 0xA105, 1, 1}, // MarkerVisible
-             {ChtObjSeries, 2, 0xA105, 1, 1}, //
-             {ChtObjSeries, 2, 0xA102, 1, 1}, //
-             {ChtObjSeries, 1, 0xA900, 0, 0}, // LabelPlacement: centred
-             {ChtObjSeries, 2, 0xA900, 3, 3}, // left
+             {ChtObjSeries, 1, CHT_PROP_MARKER_SYMBOL, 4, 4},          // MarkerSymbol
+             {ChtObjSeries, 1, CHT_PROP_CONNECT_POINTS, 0, 0},         // ConnectPoints
+             {ChtObjSeries, 1, CHT_PROP_MARKER_VISIBLE, 1, 1},         // MarkerVisible
+             {ChtObjSeries, 2, CHT_PROP_MARKER_VISIBLE, 1, 1},         //
+             {ChtObjSeries, 2, CHT_PROP_CONNECT_POINTS, 1, 1},         //
+             {ChtObjSeries, 1, CHT_PROP_SERIES_LABEL_PLACEMENT, 0, 0}, // LabelPlacement: centred
+             {ChtObjSeries, 2, CHT_PROP_SERIES_LABEL_PLACEMENT, 3, 3}, // left
          }},
         {27,
          27,
          {
-             {ChtObjSeries, 0, 0xA102, 1, 1}, // ConnectPoints (scatter)
-             {ChtObjSeries, 0, 0xA105, 1, 1}, // MarkerVisible (scatter)
-             {ChtObjSeries, 1, 0xA105, 0, 0}, //
-             {ChtObjSeries, 1, 0xA900, 1, 1}, // LabelPlacement: right
+             {ChtObjSeries, 0, CHT_PROP_CONNECT_POINTS, 1, 1},         // ConnectPoints (scatter)
+             {ChtObjSeries, 0, CHT_PROP_MARKER_VISIBLE, 1, 1},         // MarkerVisible (scatter)
+             {ChtObjSeries, 1, CHT_PROP_MARKER_VISIBLE, 0, 0},         //
+             {ChtObjSeries, 1, CHT_PROP_SERIES_LABEL_PLACEMENT, 1, 1}, // LabelPlacement: right
          }},
         {0,
          0,
          {
-             {ChtObjChart, 255, 0xA00B, 40, 40},      // BarClusterGapPercent
-             {ChtObjChart, 255, 0xA012, 1, 1},        // stacked totals shown
-             {ChtObjChart, 255, 0xA504, 1, 1},        // range parse bits
-             {ChtObjChart, 255, 0xA505, 1, 1},        //
-             {ChtObjSeries, 2, 0xA101, 1, 1},         // Use2YAxis
-             {ChtObjSeries, 0, 0xA900, 2, 2},         // LabelPlacement of a bar: below
-             {ChtObjSeries, 1, 0xAD01, 0, 0},         // the series hidden
-             {ChtObjSeries, 0, 0xA901, 1, 1},         // ShowTextLabels
-             {ChtObjSeries, 0, 0xA902, 1, 1},         // ShowValueLabels
-             {ChtObjTitle, 0, 0xC900, 1, 1},          // PlacementIsManual
-             {ChtObjNote, 0, 0xC901, 1, 1},           // SizeIsManual
-             {ChtObjLegend, 0, 0xA700, 1, 1},         // InsidePlot
-             {ChtObjPlot, 255, 0xAA00, 0, 0},         // DefaultPosition: both manual bits
-             {ChtObjTable, 255, 0xAD00, 0, 0},        // corner bit 3
-             {ChtObjTable, 255, 0xC602, 1, 1},        // arrangement
-             {ChtObjTableGridlines, 1, 0xC800, 1, 1}, // ShowInDataArea
-             {ChtObjTableGridlines, 2, 0xC801, 1, 1}, // ShowInHeaderArea
+             {ChtObjChart, 255, CHT_PROP_BAR_CLUSTER_GAP_PERCENT, 40, 40},  // BarClusterGapPercent
+             {ChtObjChart, 255, CHT_PROP_STACKED_TOTALS_SHOWN, 1, 1},       // stacked totals shown
+             {ChtObjChart, 255, CHT_PROP_RANGE_PARSE_BIT4, 1, 1},           // range parse bits
+             {ChtObjChart, 255, CHT_PROP_RANGE_PARSE_BIT3, 1, 1},           //
+             {ChtObjSeries, 2, CHT_PROP_USE_2Y_AXIS, 1, 1},                 // Use2YAxis
+             {ChtObjSeries, 0, CHT_PROP_SERIES_LABEL_PLACEMENT, 2, 2},      // LabelPlacement of a bar: below
+             {ChtObjSeries, 1, CHT_PROP_SERIES_SHOWN, 0, 0},                // the series hidden
+             {ChtObjSeries, 0, CHT_PROP_SHOW_TEXT_LABELS, 1, 1},            // ShowTextLabels
+             {ChtObjSeries, 0, CHT_PROP_SHOW_VALUE_LABELS, 1, 1},           // ShowValueLabels
+             {ChtObjTitle, 0, CHT_PROP_PLACEMENT_IS_MANUAL, 1, 1},          // PlacementIsManual
+             {ChtObjNote, 0, CHT_PROP_SIZE_IS_MANUAL, 1, 1},                // SizeIsManual
+             {ChtObjLegend, 0, CHT_PROP_INSIDE_PLOT, 1, 1},                 // InsidePlot
+             {ChtObjPlot, 255, CHT_PROP_DEFAULT_POSITION, 0, 0},            // DefaultPosition: both manual bits
+             {ChtObjTable, 255, CHT_PROP_TABLE_CORNER_SHOWN, 0, 0},         // corner bit 3
+             {ChtObjTable, 255, CHT_PROP_DATA_ARRANGEMENT_ON, 1, 1},        // arrangement
+             {ChtObjTableGridlines, 1, CHT_PROP_SHOW_IN_DATA_AREA, 1, 1},   // ShowInDataArea
+             {ChtObjTableGridlines, 2, CHT_PROP_SHOW_IN_HEADER_AREA, 1, 1}, // ShowInHeaderArea
          }},
         {26,
          26,
          {
-             {ChtObjChart, 255, 0xAC00, 1, 1}, // RadarUseIndependentScales
-             {ChtObjChart, 255, 0xAC02, 1, 1},
-             {ChtObjChart, 255, 0xAC03, 1, 1},
+             {ChtObjChart, 255, CHT_PROP_RADAR_USE_INDEPENDENT_SCALES, 1, 1}, // RadarUseIndependentScales
+             {ChtObjChart, 255, CHT_PROP_RADAR_LABEL_SIDE, 1, 1},
+             {ChtObjChart, 255, CHT_PROP_RADAR_COUNTERCLOCKWISE, 1, 1},
          }},
     };
     for (const auto &scenario : scenarios) {

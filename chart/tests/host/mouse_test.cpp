@@ -230,7 +230,7 @@ TEST_F(ChartMouse, CommandsSelectObjectsAndSwitchThemOffAndOn) {
     ASSERT_EQ(chDesignatorIndex(Selected()), 1u);
     EXPECT_EQ(Command(771), 1);
     char text[64] = "unread";
-    ChtPropertyRecord read[2] = {{0x4900, sizeof text, 0, 0, reinterpret_cast<intptr_t>(text)}, {}};
+    ChtPropertyRecord read[2] = {{CHT_PROP_TEXT, sizeof text, 0, 0, reinterpret_cast<intptr_t>(text)}, {}};
     EXPECT_EQ(host.lib().LibProperty(chart, read), CHT_LIB_OK);
     EXPECT_STREQ(text, "");
     Select(ChtObjTitle);

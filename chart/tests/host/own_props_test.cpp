@@ -516,7 +516,7 @@ TEST_F(OwnPropsTest, ComponentLevelProperties) {
     EXPECT_EQ(Set(12, 1), CHT_STATE_UNKNOWN);
     EXPECT_EQ(Get(23), chart->change_counter);
     // The data editor is not there yet (the dialogs are: dialogs_test.cpp).
-    EXPECT_EQ(Set(0xD300, 0), CHT_STATE_UNKNOWN);
+    EXPECT_EQ(Set(CHT_PROP_DATA_EDITOR, 0), CHT_STATE_UNKNOWN);
     // The undo and notification settings belong to the instance: the chart
     // saves as before, and a loaded one starts from the defaults.
     charttest::ExpectSameStream(Save(), saved);

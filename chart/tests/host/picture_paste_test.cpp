@@ -198,8 +198,9 @@ TEST_F(PicturePasteTest, PropertiesPasteAndDelete) {
         intptr_t value;
         uint32_t series, plot; // the pictures named after the set
     } steps[] = {
-        {ChtObjSeries, 0xB103, 0, 0, 0}, {ChtObjSeries, 0xB103, 1, 1, 0}, {ChtObjPlot, 0xB103, 1, 1, 2},
-        {ChtObjSeries, 0xB104, 0, 1, 2}, {ChtObjSeries, 0xB104, 1, 0, 2}, {ChtObjSeries, 0xB105, 1, 0, 0},
+        {ChtObjSeries, CHT_PROP_PASTE_PICTURE, 0, 0, 0},  {ChtObjSeries, CHT_PROP_PASTE_PICTURE, 1, 1, 0},
+        {ChtObjPlot, CHT_PROP_PASTE_PICTURE, 1, 1, 2},    {ChtObjSeries, CHT_PROP_DELETE_PICTURE, 0, 1, 2},
+        {ChtObjSeries, CHT_PROP_DELETE_PICTURE, 1, 0, 2}, {ChtObjSeries, CHT_PROP_PLOT_PICTURE, 1, 0, 0},
     };
     for (const auto &s : steps) {
         SCOPED_TRACE(testing::Message() << std::hex << s.id << " " << s.value);

@@ -25,30 +25,31 @@ struct Setting {
     uint8_t type, index;
     uint16_t item, id;
 };
-constexpr Setting LIN{"legend inside the plot", ChtObjLegend, 0, 0, 0xA700};
+constexpr Setting LIN{"legend inside the plot", ChtObjLegend, 0, 0, CHT_PROP_INSIDE_PLOT};
 constexpr Setting LVIS{"legend shown", ChtObjLegend, 0, 0, CHT_PROP_VISIBLE};
-constexpr Setting LPL{"legend placement", ChtObjLegend, 0, 0, 0xA800};
+constexpr Setting LPL{"legend placement", ChtObjLegend, 0, 0, CHT_PROP_BOX_PLACEMENT};
 constexpr Setting YMAJ{"value axis major gridlines", ChtObjYAxis, 5, 0, CHT_PROP_VISIBLE};
 constexpr Setting YMIN{"value axis minor gridlines", ChtObjYAxis, 7, 0, CHT_PROP_VISIBLE};
 constexpr Setting Y2MAJ{"second value axis major gridlines", ChtObjSecondYAxis, 5, 0, CHT_PROP_VISIBLE};
-constexpr Setting SVAL0{"series 1 value labels", ChtObjSeries, 0, 0, 0xA902};
-constexpr Setting SVAL2{"series 3 value labels", ChtObjSeries, 2, 0, 0xA902};
-constexpr Setting SMRK1{"series 2 markers", ChtObjSeries, 1, 0, 0xA105};
-constexpr Setting YSUB{"value axis minor tick marks", ChtObjYAxis, 1, 8191, 0xB502};
-constexpr Setting PTXT{"pie text labels", ChtObjChart, 0, 0, 0xA30B};
-constexpr Setting PVAL{"pie value labels", ChtObjChart, 0, 0, 0xA30C};
-constexpr Setting PPCT{"pie percent labels", ChtObjChart, 0, 0, 0xA30D};
+constexpr Setting SVAL0{"series 1 value labels", ChtObjSeries, 0, 0, CHT_PROP_SHOW_VALUE_LABELS};
+constexpr Setting SVAL2{"series 3 value labels", ChtObjSeries, 2, 0, CHT_PROP_SHOW_VALUE_LABELS};
+constexpr Setting SMRK1{"series 2 markers", ChtObjSeries, 1, 0, CHT_PROP_MARKER_VISIBLE};
+constexpr Setting YSUB{"value axis minor tick marks", ChtObjYAxis, 1, 8191, CHT_PROP_TICKMARKS_OF_INDEX};
+constexpr Setting PTXT{"pie text labels", ChtObjChart, 0, 0, CHT_PROP_PIE_TEXT_LABELS_SHOWN};
+constexpr Setting PVAL{"pie value labels", ChtObjChart, 0, 0, CHT_PROP_PIE_VALUE_LABELS_SHOWN};
+constexpr Setting PPCT{"pie percent labels", ChtObjChart, 0, 0, CHT_PROP_PIE_PERCENT_LABELS_SHOWN};
 constexpr Setting TVIS{"table shown", ChtObjTable, 0, 0, CHT_PROP_VISIBLE};
 constexpr Setting RHVIS{"row headers", ChtObjTableHeaders, 0, 0, CHT_PROP_VISIBLE};
 constexpr Setting CHVIS{"column headers", ChtObjTableHeaders, 1, 0, CHT_PROP_VISIBLE};
-constexpr Setting IHH{"inner horizontal lines in the headers", ChtObjTableGridlines, 1, 0, 0xC801};
-constexpr Setting IHD{"inner horizontal lines in the data", ChtObjTableGridlines, 1, 0, 0xC800};
-constexpr Setting FHH{"first horizontal line in the headers", ChtObjTableGridlines, 0, 0, 0xC801};
-constexpr Setting FHD{"first horizontal line in the data", ChtObjTableGridlines, 0, 0, 0xC800};
-constexpr Setting IVH{"inner vertical lines in the headers", ChtObjTableGridlines, 3, 0, 0xC801};
-constexpr Setting IVD{"inner vertical lines in the data", ChtObjTableGridlines, 3, 0, 0xC800};
-constexpr Setting FVH{"first vertical line in the headers", ChtObjTableGridlines, 2, 0, 0xC801};
-constexpr Setting FVD{"first vertical line in the data", ChtObjTableGridlines, 2, 0, 0xC800};
+constexpr Setting IHH{"inner horizontal lines in the headers", ChtObjTableGridlines, 1, 0,
+                      CHT_PROP_SHOW_IN_HEADER_AREA};
+constexpr Setting IHD{"inner horizontal lines in the data", ChtObjTableGridlines, 1, 0, CHT_PROP_SHOW_IN_DATA_AREA};
+constexpr Setting FHH{"first horizontal line in the headers", ChtObjTableGridlines, 0, 0, CHT_PROP_SHOW_IN_HEADER_AREA};
+constexpr Setting FHD{"first horizontal line in the data", ChtObjTableGridlines, 0, 0, CHT_PROP_SHOW_IN_DATA_AREA};
+constexpr Setting IVH{"inner vertical lines in the headers", ChtObjTableGridlines, 3, 0, CHT_PROP_SHOW_IN_HEADER_AREA};
+constexpr Setting IVD{"inner vertical lines in the data", ChtObjTableGridlines, 3, 0, CHT_PROP_SHOW_IN_DATA_AREA};
+constexpr Setting FVH{"first vertical line in the headers", ChtObjTableGridlines, 2, 0, CHT_PROP_SHOW_IN_HEADER_AREA};
+constexpr Setting FVD{"first vertical line in the data", ChtObjTableGridlines, 2, 0, CHT_PROP_SHOW_IN_DATA_AREA};
 
 struct Expect {
     Setting setting;

@@ -417,8 +417,8 @@ TEST_F(RadarMouse, AClickSelectsWhatLiesUnderIt) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         Click(c.at);
-        EXPECT_EQ(chDesignatorType(uint32_t(Get(0xAE02))), c.type);
-        EXPECT_EQ(chDesignatorIndex(uint32_t(Get(0xAE02))), c.index);
+        EXPECT_EQ(chDesignatorType(uint32_t(Get(CHT_PROP_SELECTION))), c.type);
+        EXPECT_EQ(chDesignatorIndex(uint32_t(Get(CHT_PROP_SELECTION))), c.index);
     }
 }
 

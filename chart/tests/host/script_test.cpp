@@ -346,10 +346,10 @@ TEST_F(ScriptTest, ClassesAndDescriptions) {
         int32_t first, second;
     } cases[] = {
         {D(1, 0, 8191, 1), 0, D(1, 0, 8191), "ChartTitleBox", 0, CHT_PROP_TEXT_FONT, "Font", 0, 0},
-        {D(6, 1, 8191, 2), 0, D(6, 1, 8191), "ChartSeries", 0, 0xCD00, "Fill", 0, 0},
-        {D(6, 1, 4), 0, D(6, 1, 8191), "ChartSeries", 1, 0xE000, "DataPoints", 5, 0},
-        {D(6, 1, 8191), 0, 0x1FFFFF00, "ChartBase", 1, 0xD708, "Series", 2, 0},
-        {D(16, 1, 2), 0, D(19, 255, 8191), "ChartTable", 2, 0xE202, "SeriesData", 2, 3},
+        {D(6, 1, 8191, 2), 0, D(6, 1, 8191), "ChartSeries", 0, CHT_PROP_FILL, "Fill", 0, 0},
+        {D(6, 1, 4), 0, D(6, 1, 8191), "ChartSeries", 1, CHT_PROP_DATA_POINTS, "DataPoints", 5, 0},
+        {D(6, 1, 8191), 0, 0x1FFFFF00, "ChartBase", 1, CHT_PROP_SERIES, "Series", 2, 0},
+        {D(16, 1, 2), 0, D(19, 255, 8191), "ChartTable", 2, CHT_PROP_SERIES_DATA, "SeriesData", 2, 3},
         {0x1FFFFF00, 0, 0, "", 0, 0, "", 0, 0},
         {0x77, 1, 0, "", 0, 0, "", 0, 0},
     };

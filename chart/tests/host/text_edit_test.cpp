@@ -318,7 +318,7 @@ TEST_F(TextEdit, AStyleChangeGivesTheEditTheNewFont) {
     ASSERT_TRUE(bool(Edit()));
     const LRESULT before = SendMessageA(Edit(), 0x31, 0, 0); // the edit's font
     EXPECT_NE(before, 0);
-    EXPECT_EQ(Set(0x501, 30), CHT_STATE_DONE); // the title's font size
+    EXPECT_EQ(Set(CHT_PROP_FONT_SIZE, 30), CHT_STATE_DONE); // the title's font size
     ASSERT_TRUE(bool(Edit()));
     EXPECT_NE(SendMessageA(Edit(), 0x31, 0, 0), before);
     Key(kEscape);
