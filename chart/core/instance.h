@@ -17,22 +17,19 @@ struct ChtDataBlock;
 struct ChtStoredObjects;
 struct ChtPictureStore;
 
-// Chart kinds and the values a new chart starts with.
-constexpr uint8_t CHT_KIND_NEW = 1;
+// Chart kinds: how the layout draws a chart (the chart styles name them;
+// a new chart is of the bar kind until a style is applied).
+constexpr uint8_t CHT_KIND_LINES = 0;
+constexpr uint8_t CHT_KIND_BARS = 1;
 constexpr uint8_t CHT_KIND_SCATTER = 2;
+constexpr uint8_t CHT_KIND_STACKED_BARS = 3;
 constexpr uint8_t CHT_KIND_PIE = 4;
-constexpr uint8_t CHT_KIND_COMBINATION = 5; // high-low with bars and lines
+constexpr uint8_t CHT_KIND_COMBINATION = 5; // high-low-close-open with bars and lines
+constexpr uint8_t CHT_KIND_MIXED = 7;
+constexpr uint8_t CHT_KIND_GROUPS = 9; // the styles 30-34
 constexpr uint8_t CHT_KIND_RADAR = 10;
 constexpr uint8_t CHT_KIND_NUMBER_GRID = 11;
-
-// The layout's chart kinds that the styles name.
-constexpr uint8_t CHT_STYLE_KIND_LINE = 0;
-constexpr uint8_t CHT_STYLE_KIND_BAR = 1;
-constexpr uint8_t CHT_STYLE_KIND_STACKED_BAR = 3;
-constexpr uint8_t CHT_STYLE_KIND_HLCO = 5;
-constexpr uint8_t CHT_STYLE_KIND_MIXED = 7;
-constexpr uint8_t CHT_STYLE_KIND_GROUPS = 9; // the styles 30-34
-constexpr uint8_t CHT_STYLE_KIND_NONE = 255; // styles 24 and 29
+constexpr uint8_t CHT_KIND_NONE = 255; // styles 24 and 29
 
 constexpr uint16_t CHT_STACK_SEPARATE_X = 0x0004;
 

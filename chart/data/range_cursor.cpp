@@ -21,7 +21,6 @@ constexpr uint16_t kHostSingle = 65521;
 constexpr uint16_t kHostEndRange = 65508;
 constexpr uint16_t kRequestStatus = 5;
 constexpr uint16_t kStatusValue = 0x1;
-constexpr uint8_t kKindScatter = 2;
 constexpr uint32_t kCategoryItem = 233;
 constexpr double kTinyMagnitude = 2.24e-308;
 constexpr double kHugeMagnitude = 1.78e308;
@@ -87,7 +86,7 @@ int32_t OwnDirect(ChtRangeCursor *c, ChtInstance *chart, uint32_t *kind, uint32_
         c->ended = 1;
         return 0;
     }
-    const bool number = (item >= 1 && item <= 30) || (item == kCategoryItem && chart->kind == kKindScatter);
+    const bool number = (item >= 1 && item <= 30) || (item == kCategoryItem && chart->kind == CHT_KIND_SCATTER);
     if (number) {
         if (flags & CHT_CURSOR_FLAG_VALUE)
             c->value = chSheetGetCellNumber(sheet, item, point + 1);

@@ -18,15 +18,9 @@
 
 #include <cstdint>
 
+#include "chart/core/element_kinds.h"
 #include "chart/core/instance.h"
 
-constexpr uint8_t CHT_KIND_AXIS_TITLE = 53;       // + axis number
-constexpr uint8_t CHT_KIND_AXIS_LINE = 56;        // + axis number
-constexpr uint8_t CHT_KIND_MINOR_TICKS = 59;      // + axis number
-constexpr uint8_t CHT_KIND_MAJOR_TICKS = 62;      // + axis number
-constexpr uint8_t CHT_KIND_TICK_LABELS = 65;      // + axis number; one reference-line label too
-constexpr uint8_t CHT_KIND_TICK_LABEL = 68;       // + axis number; the reference-line label group too
-constexpr uint8_t CHT_KIND_AXIS_SCALE_LABEL = 71; // + axis number
 constexpr uint8_t CHT_MARK_INSIDE = 1;
 constexpr uint8_t CHT_MARK_ACROSS = 2;
 constexpr uint32_t CHT_ITEM_AXIS_TITLE = 231; // + 4 x axis number

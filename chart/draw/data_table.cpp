@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/core/element_kinds.h"
 #include "chart/data/range_cursor.h"
 #include "chart/draw/axis_geometry.h"
 #include "chart/draw/cell_text.h"
@@ -520,7 +521,7 @@ bool chTableAligned(ChtInstance *chart) {
         return false;
     if (chart->axes[1].byte_16 != kLabelsOwnSide || !(chart->axis_shown[1] & CHT_PLOT_BAR))
         return false;
-    if (chart->kind == CHT_STYLE_KIND_MIXED) {
+    if (chart->kind == CHT_KIND_MIXED) {
         bool bars = false;
         for (int32_t s = 0; s < CHT_SERIES_COUNT && !bars; ++s) {
             const ChtSeriesRecord *r = chDrawnSeries(chart, s);

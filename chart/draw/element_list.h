@@ -9,12 +9,11 @@
 #include <cstdint>
 
 #include "chart/core/drawing_state.h"
+#include "chart/core/element_kinds.h"
 #include "zvcher22/chart_component.h"
 
 struct ChtInstance;
 
-constexpr uint8_t CHT_KIND_FIRST = 17;
-constexpr uint8_t CHT_KIND_LAST = 92;
 constexpr int32_t CHT_ITEM_WHOLE = -1; // the element stands for its whole object
 
 // Attribute bits of an element kind.

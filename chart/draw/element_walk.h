@@ -35,6 +35,7 @@
 #include <type_traits>
 
 #include "chart/core/drawing_state.h"
+#include "chart/core/element_kinds.h"
 #include "chart/draw/element_list.h"
 #include "platform/base/types.h"
 #include "zvcher22/chart_component.h"
@@ -55,13 +56,6 @@ constexpr int32_t CHT_ERR_WALK_TOO_DEEP = CHT_ERR_GENERIC;
 
 constexpr int32_t CHT_HIT_REACH = 3; // a point this far outside still hits
 constexpr int32_t CHT_HIT_SIDE = 7;  // the hit bitmap is 7 x 7 pixels
-
-// Element kinds the walk itself announces.
-constexpr uint8_t CHT_KIND_PLOT_AREA = 19;
-constexpr uint8_t CHT_KIND_PLOT = 20;
-constexpr uint8_t CHT_KIND_TITLE = 21;
-constexpr uint8_t CHT_KIND_NOTE = 25;
-constexpr uint8_t CHT_KIND_LEGEND = 29;
 
 // The walk's state and hooks in the module state (chart/core/drawing_state.h).
 ChtWalkState &chWalkState();

@@ -4,6 +4,7 @@
 // layout-side objects.
 #include <cstring>
 
+#include "chart/core/element_kinds.h"
 #include "chart/style/default_styles.h"
 #include "chart/draw/series_points.h"
 #include "chart/core/engine.h"
@@ -137,7 +138,7 @@ int32_t chSetNewChartDefaults(ChtInstance *chart, int32_t default_texts) {
     chart->option_word |= kOptionConnectMissing;
     chart->style_flags |= kStyleNewChart;
     chart->variant = 0;
-    chart->kind = CHT_KIND_NEW;
+    chart->kind = CHT_KIND_BARS;
     chart->text_store_flags = kTextStoreFlagsNew;
     chart->option_byte2 = kOptionByte2New;
     chart->label_margin = kLabelMarginNew;

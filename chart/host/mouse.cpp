@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "chart/core/element_kinds.h"
 #include "chart/core/property_ids.h"
 #include "chart/draw/drag_geometry.h"
 #include "chart/draw/element_list.h"
@@ -35,7 +36,6 @@ namespace {
 
 constexpr uint32_t kButtonDown = 513;
 constexpr double kPi = 3.14159265358979323846;
-constexpr uint8_t kKindLegendEntry = 31;
 constexpr uint16_t kThreeD = 0x03;
 constexpr int32_t kFrameHundredths = 10000;
 constexpr int32_t kLimitInset = 5;
@@ -613,7 +613,7 @@ int32_t chMouseDown(ChtInstance *chart, const ChtMessageRecord *message) {
             g_drag.object_kind = chart->selected_kind;
             ChtRect32 box;
             const uint8_t own = chIsHandleKind(element.kind) ? uint8_t(element.kind - 127) : element.kind;
-            if (own != kKindLegendEntry && chSelectionOutline(chart, &box))
+            if (own != CHT_KIND_LEGEND_SAMPLE && chSelectionOutline(chart, &box))
                 StartBoxDrag(chart, box, handle);
         }
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "chart/core/element_kinds.h"
 #include "chart/core/property_ids.h"
 #include "chart/draw/element_list.h"
 #include "chart/draw/frame_objects.h"
@@ -51,7 +52,6 @@ constexpr uint32_t kClipboardText = 1;
 // multi-line edit adds vertical scrolling and several lines.
 constexpr uint32_t kSingleLineStyle = 0x40800080, kMultiLineStyle = 0x408000C4;
 
-constexpr uint8_t kKindLegendEntry = 30, kKindPieTitle = 89;
 constexpr uint32_t kSheetCommand = 10013;
 
 // The host's edit commands in the menu request.
@@ -446,7 +446,8 @@ int32_t chBeginInPlaceEdit(ChtInstance *chart, const ChtMessageRecord *message, 
             chEndFeedback(chart, &feedback);
             return Fail(message->hwnd, ansi, "Couldn't load ZVEDR10.DLL");
         }
-        const bool multi_line = element.kind == kKindLegendEntry || (doughnut && element.kind == kKindPieTitle);
+        const bool multi_line =
+            element.kind == CHT_KIND_LEGEND_NAME || (doughnut && element.kind == CHT_KIND_PIE_TITLE);
         const HWND window =
             CreateWindowExA(0, "ZSEDITD31", "", multi_line ? kMultiLineStyle : kSingleLineStyle, corners[0].x,
                             corners[0].y, corners[1].x - corners[0].x, corners[1].y - corners[0].y, HWND(message->hwnd),

@@ -2,6 +2,7 @@
 // and the current selection made from one.
 #include "chart/model/designator.h"
 
+#include "chart/core/element_kinds.h"
 #include "chart/core/upper_hooks.h"
 #include "chart/draw/element_list.h"
 #include "chart/core/engine.h"
@@ -15,8 +16,9 @@ namespace {
 
 constexpr uint16_t k3DBits = 0x0003; // option word: depth, 3D
 constexpr uint16_t kSelectionWhole = 0xFFFF;
-constexpr uint8_t kKindFirst = 18;
-constexpr uint8_t kKindLast = 92;
+// The kinds a designator names: all the selection keeps but the first.
+constexpr uint8_t kKindFirst = CHT_KIND_FIRST + 1;
+constexpr uint8_t kKindLast = CHT_KIND_LAST;
 constexpr uint16_t kStyleCandlestick = 39;
 constexpr uint16_t kStyleHighLow = 25;
 
@@ -321,7 +323,7 @@ uint32_t chElementToDesignator(ChtInstance *chart, const ChtObjectRecord *elemen
         return CHT_DESIGNATOR_NONE;
     uint8_t k = kind;
     uint32_t type_offset = 0;
-    if (kind >= 44 && kind <= 73) {
+    if (kind >= CHT_KIND_MINOR_GRID && kind <= CHT_KIND_AXIS_SCALE_LABEL + 2) {
         type_offset = uint32_t(kind - 44) % 3;
         k = uint8_t(kind - type_offset);
     }
@@ -336,16 +338,16 @@ uint32_t chElementToDesignator(ChtInstance *chart, const ChtObjectRecord *elemen
         type = ChtObjXAxis + type_offset;
         const bool radar = RadarIndependent(chart);
         if (row.item == kRadarItem)
-            item = radar && (type == ChtObjYAxis || kind == 57) ? rec_item : CHT_ITEM_NONE;
+            item = radar && (type == ChtObjYAxis || kind == CHT_KIND_AXIS_LINE + 1) ? rec_item : CHT_ITEM_NONE;
         if (radar && type == ChtObjYAxis) {
             const uint32_t n = rec_item;
             type = n <= 10 ? uint32_t(ChtObjRadarAxis) : 54 + n;
         }
     }
-    if (kind >= 31 && kind <= 35 && kind != 32) {
+    if (kind >= CHT_KIND_LEGEND_SAMPLE && kind <= CHT_KIND_BAR && kind != CHT_KIND_DATA_LABEL) {
         if (PieKind(chart))
             type = ChtObjPieSlices;
-        if (kind == 33 || kind == 35) {
+        if (kind == CHT_KIND_MARKER || kind == CHT_KIND_BAR) {
             const uint32_t series = rec_index;
             const uint8_t plot = SeriesKindOf(chart, series);
             if ((chart->variant == kStyleCandlestick && series >= 2 && series <= 4) ||
@@ -359,7 +361,7 @@ uint32_t chElementToDesignator(ChtInstance *chart, const ChtObjectRecord *elemen
                 cat = 8;
             else
                 cat = KindCategory(chart);
-        } else if (kind == 34) {
+        } else if (kind == CHT_KIND_SEGMENT) {
             cat = KindCategory(chart);
         }
     }

@@ -2,6 +2,7 @@
 // notices of the chart-level properties a style change touches.
 #include "chart/props/chart_style.h"
 
+#include "chart/core/element_kinds.h"
 #include "chart/core/engine.h"
 #include "chart/core/instance.h"
 #include "chart/core/property_ids.h"
@@ -21,12 +22,12 @@ constexpr uint8_t kLabelOffset = 0x40;         // automatic bits: the X axis's l
 constexpr uint16_t kHostScatterSwitch = 64775; // 1: the chart is now a scatter chart
 
 bool IsScatter(const ChtStyleRecord *r) { return r && r->style == CHT_STYLE_SCATTER; }
-bool IsLine(const ChtStyleRecord *r) { return r && r->type == CHT_TYPE_LINE && r->kind == CHT_STYLE_KIND_LINE; }
+bool IsLine(const ChtStyleRecord *r) { return r && r->type == CHT_TYPE_LINE && r->kind == CHT_KIND_LINES; }
 bool IsArea(const ChtStyleRecord *r) { return r && r->type == CHT_TYPE_AREA; }
 
 // The stacking bit a style takes when a chart enters it.
 uint16_t EnteringStackBits(const ChtStyleRecord &r) {
-    if (r.kind == CHT_STYLE_KIND_STACKED_BAR)
+    if (r.kind == CHT_KIND_STACKED_BARS)
         return CHT_FLAGS_STACK_BARS;
     if (r.style == 40)
         return CHT_FLAGS_STACK_AREAS;
@@ -70,7 +71,7 @@ void RecordStyleUndo(ChtInstance *chart, const ChtStyleRecord *old_record, const
     }
     for (uint16_t id : kChartIds)
         chRecordCurrentValue(chart, CHT_UNDO_OTHER, CHT_DESIGNATOR_CHART, id);
-    const bool mixed = old_record && old_record->kind == CHT_STYLE_KIND_MIXED;
+    const bool mixed = old_record && old_record->kind == CHT_KIND_MIXED;
     for (uint32_t i = 0; i < CHT_SERIES_COUNT; ++i) {
         const uint32_t series = chMakeDesignator(ChtObjSeries, i, CHT_ITEM_NONE);
         chRecordCurrentValue(chart, CHT_UNDO_OTHER, series, CHT_PROP_SERIES_LABEL_PLACEMENT);
@@ -94,7 +95,7 @@ bool chChartIsHorizontal(const ChtInstance *chart) { return !(chart->axes[0].att
 bool chChartIsStacked(const ChtInstance *chart) {
     const ChtStyleRecord *r = chChartStyleRecord(chart);
     const uint16_t flags = chChartFlags(chart);
-    if (r && r->kind == CHT_STYLE_KIND_MIXED)
+    if (r && r->kind == CHT_KIND_MIXED)
         return flags & CHT_FLAGS_STACK_BARS;
     return flags & CHT_FLAGS_STACKING;
 }
@@ -186,8 +187,8 @@ void chStyleNotify(ChtInstance *chart, const ChtStyleRecord *old_record, const C
     const ChtStyleRecord none = {};
     const ChtStyleRecord &o = old_record ? *old_record : none;
     const ChtStyleRecord &n = *new_record;
-    const bool shaped = n.kind == CHT_STYLE_KIND_LINE || n.kind == CHT_STYLE_KIND_BAR ||
-                        n.kind == CHT_STYLE_KIND_STACKED_BAR || n.kind == CHT_STYLE_KIND_GROUPS;
+    const bool shaped = n.kind == CHT_KIND_LINES || n.kind == CHT_KIND_BARS || n.kind == CHT_KIND_STACKED_BARS ||
+                        n.kind == CHT_KIND_GROUPS;
     uint16_t ids[8];
     int count = 0;
     if (o.type != n.type)
@@ -195,7 +196,7 @@ void chStyleNotify(ChtInstance *chart, const ChtStyleRecord *old_record, const C
     if (shaped) {
         if (o.horizontal != n.horizontal)
             ids[count++] = CHT_PROP_IS_HORIZONTAL;
-        if ((o.kind == CHT_STYLE_KIND_STACKED_BAR) != (n.kind == CHT_STYLE_KIND_STACKED_BAR))
+        if ((o.kind == CHT_KIND_STACKED_BARS) != (n.kind == CHT_KIND_STACKED_BARS))
             ids[count++] = CHT_PROP_IS_STACKED;
         if ((o.depth == 2) != (n.depth == 2))
             ids[count++] = CHT_PROP_IS_3D;
@@ -204,7 +205,7 @@ void chStyleNotify(ChtInstance *chart, const ChtStyleRecord *old_record, const C
     } else if (n.kind == CHT_KIND_RADAR && (o.style == 40) != (n.style == 40)) {
         ids[count++] = CHT_PROP_IS_STACKED;
     }
-    if (n.kind == CHT_STYLE_KIND_HLCO && o.style != n.style)
+    if (n.kind == CHT_KIND_COMBINATION && o.style != n.style)
         ids[count++] = CHT_PROP_USE_CANDLESTICK_FOR_HLCO;
     for (int i = 0; i < count; ++i)
         chNotifyPropertyChange(chart, CHT_DESIGNATOR_CHART, ids[i]);

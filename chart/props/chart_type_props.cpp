@@ -57,7 +57,7 @@ uint16_t StyleStackBit(int32_t style, uint8_t kind) {
     case 23:
         return CHT_FLAGS_STACK_BARS;
     default:
-        return kind == CHT_STYLE_KIND_STACKED_BAR ? CHT_FLAGS_STACK_BARS : 0;
+        return kind == CHT_KIND_STACKED_BARS ? CHT_FLAGS_STACK_BARS : 0;
     }
 }
 
@@ -244,7 +244,7 @@ ChtPropStatus chPropChartFlags(ChtInstance *chart, uint32_t designator, ChtPropR
         return CHT_PROP_DONE;
     }
     case CHT_PROP_BAR_OVERLAP_PERCENT: // BarOverlapPercent
-        if (reading && r && r->kind == CHT_STYLE_KIND_MIXED && (flags & CHT_FLAGS_STACK_BARS))
+        if (reading && r && r->kind == CHT_KIND_MIXED && (flags & CHT_FLAGS_STACK_BARS))
             return CHT_PROP_NOT_MINE;
         return Percent(chart, request, &chart->bar_overlap, reading);
     case CHT_PROP_BAR_CLUSTER_GAP_PERCENT: // BarClusterGapPercent
@@ -326,7 +326,7 @@ ChtPropStatus chPropStackedTotalsAngle(ChtInstance *chart, uint32_t designator, 
     (void)designator;
     (void)undo;
     const ChtStyleRecord *r = chChartStyleRecord(chart);
-    const bool applies = r && r->kind == CHT_STYLE_KIND_STACKED_BAR && !(ch3DFlags(chart) & CHT_3D_MODE);
+    const bool applies = r && r->kind == CHT_KIND_STACKED_BARS && !(ch3DFlags(chart) & CHT_3D_MODE);
     if (reading) {
         chPropAnswer(request, chart->series_draw.total_angle);
         return applies ? CHT_PROP_DONE : CHT_PROP_NOT_MINE;

@@ -108,7 +108,7 @@ ChtPropStatus GetVisible(ChtInstance *chart, const ChtPropTarget *t, ChtPropRequ
             return CHT_PROP_NOT_MINE;
         return Answer(number, (grid & kTotalsBits[t->index]) ? 1 : 0);
     case ChtObjStackedTotals:
-        if (chart->kind != 3 || chOwnThreeD(chart))
+        if (chart->kind != CHT_KIND_STACKED_BARS || chOwnThreeD(chart))
             return CHT_PROP_NOT_MINE;
         return Answer(number, (ch3DFlags(chart) & CHT_3D_TOTALS) ? 1 : 0);
     case ChtObjZAxis:

@@ -209,7 +209,7 @@ ChtPropStatus SetVisible(ChtInstance *chart, const ChtPropTarget *t, ChtPropRequ
         changed = ChangeGrid(chart, kTotalsBits[t->index], 0, on);
         break;
     case ChtObjStackedTotals: {
-        if (chart->kind != CHT_STYLE_KIND_STACKED_BAR || chOwnThreeD(chart))
+        if (chart->kind != CHT_KIND_STACKED_BARS || chOwnThreeD(chart))
             return CHT_PROP_NOT_MINE;
         changed = bool(ch3DFlags(chart) & CHT_3D_TOTALS) != on;
         chChange3DFlags(chart, CHT_3D_TOTALS, on);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "chart/core/element_kinds.h"
 #include "chart/core/property_ids.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/pie_draw.h"
@@ -181,7 +182,7 @@ bool PictureFillHidden(ChtInstance *chart, const ChtPropTarget &t, uint16_t id) 
         return false;
     if (ch3DFlags(chart) & CHT_3D_MODE)
         return false;
-    if (chart->kind == CHT_STYLE_KIND_HLCO || chart->kind == CHT_KIND_RADAR || chart->kind == CHT_KIND_PIE)
+    if (chart->kind == CHT_KIND_COMBINATION || chart->kind == CHT_KIND_RADAR || chart->kind == CHT_KIND_PIE)
         return false;
     return chPropSeriesShowsPicture(chart, t.index);
 }

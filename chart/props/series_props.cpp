@@ -91,7 +91,7 @@ int32_t Representation(uint8_t plot_kind) {
 int32_t SeriesType(ChtInstance *chart, ChtSeriesRecord &s, uint32_t index, ChtPropRequest *request, int32_t reading) {
     const ChtStyleRecord *r = chChartStyleRecord(chart);
     const bool excluded = IsKind(chart, CHT_KIND_SCATTER) || IsKind(chart, CHT_KIND_PIE) ||
-                          IsKind(chart, CHT_STYLE_KIND_HLCO) || IsKind(chart, CHT_STYLE_KIND_GROUPS) ||
+                          IsKind(chart, CHT_KIND_COMBINATION) || IsKind(chart, CHT_KIND_GROUPS) ||
                           IsKind(chart, CHT_KIND_NUMBER_GRID);
     if (excluded || chChartIsHorizontal(chart))
         return CHT_PROP_NOT_MINE;
@@ -109,7 +109,7 @@ int32_t SeriesType(ChtInstance *chart, ChtSeriesRecord &s, uint32_t index, ChtPr
         chart->variant = uint16_t(depth == 2   ? CHT_STYLE_MIXED_3D
                                   : depth == 1 ? CHT_STYLE_MIXED_DEPTH
                                                : CHT_STYLE_MIXED);
-        chart->kind = CHT_STYLE_KIND_MIXED;
+        chart->kind = CHT_KIND_MIXED;
     }
     chPaletteRefresh(chart);
     chInvalidateAndRelayout(chart, 0);
@@ -251,7 +251,7 @@ int32_t chPropSeries(ChtInstance *chart, uint32_t designator, ChtPropRequest *re
         rc = Bit(request, &s->show_labels, kLabelsValue, reading);
         break;
     case CHT_PROP_SHOW_PERCENT_LABELS:
-        if (scatter || IsKind(chart, CHT_STYLE_KIND_HLCO))
+        if (scatter || IsKind(chart, CHT_KIND_COMBINATION))
             return CHT_PROP_NOT_MINE;
         rc = Bit(request, &s->show_labels, kLabelsPercent, reading);
         break;

@@ -72,7 +72,7 @@ bool RowGapApplies(const ChtInstance *chart) {
     const uint16_t flags = chChartFlags(chart);
     if (flags & CHT_FLAGS_BARS_IN_ROWS)
         return false;
-    return !((flags & CHT_FLAGS_STACKING) && chart->kind != CHT_STYLE_KIND_MIXED);
+    return !((flags & CHT_FLAGS_STACKING) && chart->kind != CHT_KIND_MIXED);
 }
 
 bool HasPicture(const uint8_t *body, uint32_t at) { return chGet32(body + at) != 0; }

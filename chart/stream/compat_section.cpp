@@ -118,7 +118,6 @@ constexpr uint8_t kAxisByte3Bit0 = 0x01, kAxisByte3Bit1 = 0x02, kAxisByte3Bit2 =
 constexpr uint8_t kAutoMaximum = 0x01, kAutoMinimum = 0x02;
 constexpr uint8_t kScaleCategory = 0x01, kScalePercent = 0x02, kScaleLog = 0x04;
 constexpr uint8_t kPresenceChart = 0x10;
-constexpr uint8_t kKindLine = 0, kKindScatter = 2, kKindCombination = 5, kKindMixed = 7;
 constexpr uint8_t kSettingAll = 255;
 // The data table's block (grid 2) and the chart's recompute flags.
 constexpr uint32_t kGridDataTable = 0;
@@ -237,9 +236,9 @@ void ApplyLegacyColours(ChtInstance *chart, const uint8_t *settings) {
 void ApplyLegacyTypeCodes(ChtInstance *chart) {
     for (int k = 0; k < CHT_LEGACY_SERIES; ++k) {
         uint8_t code = 2;
-        if (chart->kind == kKindLine || chart->kind == kKindScatter)
+        if (chart->kind == CHT_KIND_LINES || chart->kind == CHT_KIND_SCATTER)
             code = 1;
-        else if (chart->kind == kKindMixed)
+        else if (chart->kind == CHT_KIND_MIXED)
             code = k < 3 ? 2 : 1;
         ChtLegacySeries &e = chart->legacy_series[k];
         e.mode = uint8_t((e.mode & CHT_LEGACY_PICTURE) | code);
@@ -360,7 +359,7 @@ void ApplyTranslatedSettings(ChtInstance *chart, const uint8_t *settings) {
     // chart.
     option &= uint16_t(~kOption3D);
     ApplyLegacyTypeCodes(chart);
-    SetBits(&chart->axes[0].scale.scale_kind, kScaleCategory, chart->kind != kKindScatter);
+    SetBits(&chart->axes[0].scale.scale_kind, kScaleCategory, chart->kind != CHT_KIND_SCATTER);
     for (int k = 0; k < 3; ++k) {
         ChtAxisRecord &axis = chart->axes[k];
         SetBits(&axis.scale.auto_flags, kAutoMaximum | kAutoMinimum, settings[28 + k] == 0);
@@ -495,7 +494,7 @@ void ApplySettings(ChtInstance *chart, ChtStoredObjects *stored, const uint8_t *
     }
     // Scatter and combination charts have no 3D bits; a chart with depth
     // but not true 3D sets the style word's bit 11.
-    if (chart->kind == kKindScatter || chart->kind == kKindCombination)
+    if (chart->kind == CHT_KIND_SCATTER || chart->kind == CHT_KIND_COMBINATION)
         chart->option_word &= uint16_t(~kOption3D);
     if ((chart->option_word & kOption3D) == 0x0001)
         SetBits16(&chart->style_flags, kStyleBit11, true);

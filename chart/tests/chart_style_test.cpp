@@ -45,7 +45,7 @@ TEST(ChartStyleTable, EveryStyleIsFoundByItsNumberAndNoOther) {
     EXPECT_EQ(chStyleRecord(37)->horizontal, 1);
     EXPECT_EQ(chStyleRecord(38)->depth, 1);
     EXPECT_EQ(chStyleRecord(36)->percent, 1);
-    EXPECT_EQ(chStyleRecord(24)->kind, CHT_STYLE_KIND_NONE);
+    EXPECT_EQ(chStyleRecord(24)->kind, CHT_KIND_NONE);
 }
 
 TEST(ChartStyleTable, TheGalleryFindsEachStyleItHolds) {
@@ -339,7 +339,7 @@ TEST_F(ChartStyles, SeriesTypeMakesTheChartMixed) {
     EXPECT_EQ(Set(chPropSeries, CHT_PROP_SERIES_TYPE, 0, series1), CHT_PROP_DONE);
     EXPECT_EQ(Series(1)->plot_kind, CHT_PLOT_LINE);
     EXPECT_EQ(chart->variant, CHT_STYLE_MIXED);
-    EXPECT_EQ(chart->kind, CHT_STYLE_KIND_MIXED);
+    EXPECT_EQ(chart->kind, CHT_KIND_MIXED);
     int32_t value = -1;
     EXPECT_EQ(Get(chPropSeries, CHT_PROP_SERIES_TYPE, &value, series1), CHT_PROP_DONE);
     EXPECT_EQ(value, 0);

@@ -61,7 +61,7 @@ inline ChtInstance *MakeOwnDataChart() {
     }
     chSetAxisDefaults(chart);
     chart->sheet_flags = CHT_SHEET_OWN_DATA;
-    chart->kind = CHT_KIND_NEW;
+    chart->kind = CHT_KIND_BARS;
     return chart;
 }
 
