@@ -25,7 +25,6 @@ namespace {
 constexpr char kVersionText[] = "2.2.9810.1400";
 constexpr uint16_t kVersionBytes = sizeof kVersionText; // 14, with the terminator
 constexpr ChtRect32 kDefaultRect = {0, 0, 6480, 5040};  // 4.5 by 3.5 inches in twips
-constexpr int32_t kUndoClassRequest = 2006;
 constexpr UINT kTimerMessage = 275;
 
 // The window messages LibMessage takes.
@@ -242,7 +241,7 @@ KST_API int32_t LibGenPurpose(ChtInstance *chart, void *record1, void *record2, 
 }
 
 KST_API int32_t LibClassGenPurpose(int32_t code, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t a5) {
-    if (code == kUndoClassRequest && !chUndoIsLive(reinterpret_cast<const void *>(a1)))
+    if (code == CHT_CLASS_GP_FREE_UNDO && !chUndoIsLive(reinterpret_cast<const void *>(a1)))
         return CHT_LIB_WRONG_STATE;
     const intptr_t args[5] = {a1, a2, a3, a4, a5};
     return chClassGenPurpose(code, args);

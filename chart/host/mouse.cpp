@@ -346,10 +346,10 @@ uint32_t Designate(ChtInstance *chart, ChtObjectRecord element, int32_t *handle)
 }
 
 void DropSelection(ChtInstance *chart) {
-    if (chElementCount() == 0 && chart->selected_kind == 0)
+    if (chElementCount() == 0 && chart->selected_kind == ChtObjChart)
         return;
     chClearElementList(chart);
-    chart->selected_kind = 0;
+    chart->selected_kind = ChtObjChart;
     chart->selection[0] = uint16_t(CHT_INDEX_NONE);
     chart->selection[1] = kSelectionWhole;
     chInvalidate(chart, 0);
@@ -850,7 +850,7 @@ int32_t chEditCommand(ChtInstance *chart, uint32_t command) {
         list[0] = {CHT_PROP_TEXT, 0, 0, 0, reinterpret_cast<intptr_t>("")};
     } else if (type == ChtObjTable && chart->kind != CHT_KIND_NUMBER_GRID) {
         list[0] = {CHT_PROP_TABLE_VISIBLE, 0, 0, 0, 0};
-    } else if (chElementCount() > 0 || chart->selected_kind != 0) {
+    } else if (chElementCount() > 0 || chart->selected_kind != ChtObjChart) {
         list[0] = {CHT_PROP_VISIBLE, 0, 0, 0, 0};
     } else {
         return 0;

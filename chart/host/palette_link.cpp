@@ -24,7 +24,6 @@ constexpr int16_t kPaletteClosed = int16_t(0xFC18);
 constexpr UINT kCloseDelay = 1000;
 constexpr uint32_t kHelpFileString = 285;
 constexpr uint32_t kHostHelpFileString = 286;
-constexpr uint16_t kHostHelpRequest = 65403;
 constexpr uint16_t kNoRecording[] = {CHT_PROP_CHART_STYLE, CHT_PROP_GALLERY_FAMILY, CHT_PROP_GALLERY_VARIANT};
 constexpr int kFaceBytes = 64;
 constexpr uint32_t kItemBits = 0x1FFF;
@@ -171,7 +170,7 @@ int32_t Serve(ChtInstance *chart, int32_t request, intptr_t argument, uint32_t o
         break;
     case CHT_PALETTE_CB_HELP:
         chart->help_context = uint16_t(argument);
-        chCallHost(chart, kHostHelpRequest, 0, 0);
+        chCallHost(chart, CHT_HOST_HELP, 0, 0);
         break;
     case CHT_PALETTE_CB_GET:
     case CHT_PALETTE_CB_SET: {

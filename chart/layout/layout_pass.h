@@ -11,7 +11,6 @@
 #include "chart/core/module_state.h"
 #include "chart/layout/composition_rules.h"
 
-constexpr uint16_t CHT_HOST_DATA_HANDLE = 64777;
 constexpr int32_t CHT_SCRATCH_SLOTS = 22;
 constexpr int32_t CHT_SLOT_MANUAL_TITLE = 18;
 constexpr int32_t CHT_SLOT_MANUAL_NOTE = 19;

@@ -449,7 +449,7 @@ int32_t chSelectObject(ChtInstance *chart, uint32_t designator, int32_t) {
             chart->selection[1] = item == CHT_ITEM_NONE ? kSelectionWhole : uint16_t(item);
         }
     } else {
-        chart->selected_kind = 0;
+        chart->selected_kind = ChtObjChart;
         chart->selection[0] = uint16_t(CHT_INDEX_NONE);
         chart->selection[1] = kSelectionWhole;
     }

@@ -16,10 +16,9 @@
 
 namespace {
 
-constexpr uint8_t kAxisFlat = 0x01;            // layout bits: the axis is laid out horizontally
-constexpr uint8_t kAutoCrossPoint = 0x20;      // automatic bits: the cross point is computed
-constexpr uint8_t kLabelOffset = 0x40;         // automatic bits: the X axis's label offset bit
-constexpr uint16_t kHostScatterSwitch = 64775; // 1: the chart is now a scatter chart
+constexpr uint8_t kAxisFlat = 0x01;       // layout bits: the axis is laid out horizontally
+constexpr uint8_t kAutoCrossPoint = 0x20; // automatic bits: the cross point is computed
+constexpr uint8_t kLabelOffset = 0x40;    // automatic bits: the X axis's label offset bit
 
 bool IsScatter(const ChtStyleRecord *r) { return r && r->style == CHT_STYLE_SCATTER; }
 bool IsLine(const ChtStyleRecord *r) { return r && r->type == CHT_TYPE_LINE && r->kind == CHT_KIND_LINES; }
@@ -162,7 +161,7 @@ int32_t chApplyStyle(ChtInstance *chart, uint32_t designator, int32_t style, int
         chChangeHlcoByte(chart, CHT_HLCO_CANDLESTICK, false);
     const bool host_data = !(chart->sheet_flags & CHT_SHEET_OWN_DATA);
     if (host_data && IsScatter(r) != IsScatter(old_record))
-        chCallHost(chart, kHostScatterSwitch, IsScatter(r) ? 1 : 0, 0);
+        chCallHost(chart, CHT_HOST_SCATTER_SWITCH, IsScatter(r) ? 1 : 0, 0);
 
     if (chart->notify_properties)
         chStyleNotify(chart, old_record, r);

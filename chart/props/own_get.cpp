@@ -30,8 +30,6 @@ constexpr uint32_t kFrameHundredths = 10000;
 constexpr uint32_t kGridRect = 30;
 constexpr uint8_t kRotate90 = 64, kRotate270 = 128;
 constexpr uint8_t kAxisFlat = 0x01;
-constexpr uint16_t kHostExtendedColours = 64772;
-constexpr uint16_t kHostNameLinks = 64774;
 constexpr uint16_t kSelectionWhole = 0xFFFF;
 constexpr int32_t kCellBytes = 1024;
 
@@ -185,7 +183,7 @@ ChtPropStatus GetText(ChtInstance *chart, const ChtPropTarget *t, ChtPropRequest
     // A name or table text of data the host keeps: the host says whether
     // it has one.
     if (status == CHT_PROP_DONE && ask_host && !(chart->sheet_flags & CHT_SHEET_OWN_DATA) &&
-        chCallHost(chart, kHostNameLinks, 0, 0) == 0)
+        chCallHost(chart, CHT_HOST_NAME_LINKS, 0, 0) == 0)
         return CHT_PROP_NOT_MINE;
     return status;
 }
@@ -396,7 +394,7 @@ ChtPropStatus chGetOwnProperty(ChtInstance *chart, const ChtPropTarget *target, 
         *keep_value = 1;
         return chSelectionHelp(chart, reinterpret_cast<ChtSelectionHelp *>(chPropPointer(request)));
     case CHT_PROP_USE_TINTWISE_COLORS:
-        if (!chCallHost(chart, kHostExtendedColours, 0, 0))
+        if (!chCallHost(chart, CHT_HOST_EXTENDED_COLORS, 0, 0))
             return CHT_PROP_NOT_MINE;
         return Answer(number, chart->style_settings.host_colours);
     case CHT_PROP_STYLE_RESERVED_1:

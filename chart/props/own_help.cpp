@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr uint16_t kHostNameLinks = 64774;
 constexpr uint32_t kAxisParts = 8;
 constexpr uint32_t kWhole = 255;
 
@@ -185,7 +184,7 @@ uint16_t ObjectText(ChtInstance *chart, int32_t style, uint32_t type, uint32_t i
 ChtPropStatus chSelectionHelp(ChtInstance *chart, ChtSelectionHelp *record) {
     if (!record)
         return CHT_PROP_MISSING;
-    const bool linked = chCallHost(chart, kHostNameLinks, 0, 0) != 0;
+    const bool linked = chCallHost(chart, CHT_HOST_NAME_LINKS, 0, 0) != 0;
     const uintptr_t module = uintptr_t(chModule().language_library.Value());
     std::memset(record, 0, sizeof *record);
     record->module = record->second_module = module;

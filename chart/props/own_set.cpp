@@ -45,7 +45,6 @@ constexpr uint8_t kAxisFlat = 0x01; // layout bits: laid out horizontally
 constexpr uint32_t kRegressionNoteWord = 25;
 constexpr int32_t kTextBytes = 512;
 constexpr uint32_t kDefaultCurrencyString = 11190;
-constexpr uint16_t kHostExtendedColours = 64772;
 
 bool Number(const ChtPropRequest *r) { return chPropIsNumber(r->id, r->value); }
 
@@ -630,7 +629,7 @@ ChtPropStatus chSetOwnProperty(ChtInstance *chart, const ChtPropTarget *target, 
     case CHT_PROP_ROTATION:
         return SetRotation(chart, target, request, flags);
     case CHT_PROP_USE_TINTWISE_COLORS: {
-        if (!chCallHost(chart, kHostExtendedColours, 0, 0))
+        if (!chCallHost(chart, CHT_HOST_EXTENDED_COLORS, 0, 0))
             return CHT_PROP_NOT_MINE;
         if (!chart->style_settings.file_path[0])
             chart->style_settings.host_colours = 1;

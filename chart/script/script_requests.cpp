@@ -18,13 +18,6 @@
 
 namespace {
 
-// Request codes.
-constexpr int32_t kScriptRequest = 1004;
-constexpr int32_t kHasGroup = 1005;
-constexpr int32_t kClassName = 1006;
-constexpr int32_t kDescribe = 1007;
-constexpr int32_t kNothing = 1008;
-constexpr int32_t kZeroOut = 1009;
 // Sub-requests of 1004 that are refused; every other code not handled
 // below (261, 262, 268, 269, 274 among them) is accepted and does nothing.
 constexpr uint32_t kRefusedFirst = 257, kRefusedSecond = 258;
@@ -435,21 +428,21 @@ int32_t chObjectPath(uint32_t designator, char *out, size_t size) {
 
 int32_t chScriptGenPurpose(ChtInstance *chart, int32_t code, const intptr_t args[5]) {
     switch (code) {
-    case kScriptRequest:
+    case CHT_GP_SCRIPT_REQUEST:
         return ScriptRequest(chart, reinterpret_cast<ChtScriptRequest *>(args[0]));
-    case kHasGroup: {
+    case CHT_GP_SCRIPT_HAS_GROUP: {
         auto *out = reinterpret_cast<int32_t *>(args[2]);
         if (out)
             *out = chClassHasGroup(chClassOfDesignator(uint32_t(args[0])), uint32_t(args[1])) ? 1 : 0;
         return CHT_SCRIPT_OK;
     }
-    case kClassName:
+    case CHT_GP_SCRIPT_CLASS_NAME:
         return ClassName(reinterpret_cast<ChtScriptClassName *>(args[0]));
-    case kDescribe:
+    case CHT_GP_SCRIPT_DESCRIBE:
         return Describe(uint32_t(args[0]), reinterpret_cast<ChtScriptDescription *>(args[1]));
-    case kNothing:
+    case CHT_GP_SCRIPT_NOTHING:
         return CHT_SCRIPT_OK;
-    case kZeroOut:
+    case CHT_GP_SCRIPT_ZERO_OUT:
         if (auto *out = reinterpret_cast<int32_t *>(args[0]))
             *out = 0;
         return CHT_SCRIPT_OK;

@@ -444,8 +444,6 @@ void WriteCategoryLabels(Writer &w) {
 constexpr uint16_t kHostAttributes[18] = {1553, 1542, 1545, 1544, 1543, 1546, 1547, 1548, 1537,
                                           1538, 1536, 1551, 1539, 1540, 1541, 1549, 1550, 1552};
 constexpr uint32_t kHostAttributesBody = 144;
-constexpr uint16_t kAskAttributes = 65528;
-constexpr uint16_t kGiveAttributes = 65529;
 struct HostAttributeEntry {
     uint32_t number;
     int32_t kind;
@@ -458,7 +456,7 @@ void WriteHostAttributes(Writer &w) {
     for (int i = 0; i < 18; ++i)
         list[i] = {kHostAttributes[i], -1, 0};
     bool any = false;
-    if (chCallHost(w.chart, kAskAttributes, reinterpret_cast<intptr_t>(list), 0) == 0)
+    if (chCallHost(w.chart, CHT_HOST_ATTRIBUTE, reinterpret_cast<intptr_t>(list), 0) == 0)
         for (int i = 0; i < 18; ++i)
             any = any || list[i].kind == kAttributePresent;
     if (!any) {
@@ -931,7 +929,7 @@ int32_t ReadHostAttributes(Reader &r, const uint8_t *b, uint16_t length) {
     for (int i = 0; i < 18 && uint32_t(8 * i + 8) <= length; ++i)
         if (chGet32(b + 8 * i) == 1)
             pairs[n++] = {kHostAttributes[i], intptr_t(int32_t(chGet32(b + 8 * i + 4)))};
-    chCallHost(r.chart, kGiveAttributes, reinterpret_cast<intptr_t>(pairs), 0);
+    chCallHost(r.chart, CHT_HOST_GIVE_ATTRIBUTE, reinterpret_cast<intptr_t>(pairs), 0);
     return 0;
 }
 

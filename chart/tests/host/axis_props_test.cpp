@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr uint16_t kHostRefresh = 65526;
 // Request states besides CHT_STATE_DONE.
 constexpr uint16_t kNotApplicable = 1, kBadValue = 5, kMissing = 6;
 constexpr int32_t kScatterStyle = 27, kPercentBarStyle = 2;
@@ -62,10 +61,10 @@ TEST_F(AxisPropsTest, FixedLogarithmicScaleChangesThePictureAndSurvivesALoad) {
 
     // A maximum of 0 cannot be a power of ten: nothing changes, and the host
     // is told to read the properties again.
-    const int refreshes = host.count(kHostRefresh);
+    const int refreshes = host.count(CHT_HOST_REFRESH);
     EXPECT_EQ(SetDouble(CHT_PROP_MAXIMUM, 0.0), kBadValue);
     EXPECT_EQ(chart->axes[1].scale.user_maximum, 3.0);
-    EXPECT_GT(host.count(kHostRefresh), refreshes);
+    EXPECT_GT(host.count(CHT_HOST_REFRESH), refreshes);
     // Intervals have no meaning on a logarithmic axis.
     uint16_t state = 0;
     GetDouble(CHT_PROP_MAJOR_INTERVAL, &state);

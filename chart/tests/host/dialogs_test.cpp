@@ -24,7 +24,6 @@
 namespace charttest {
 namespace {
 
-constexpr uint16_t kHostHelp = 65403;
 constexpr int kHelpButton = 103, kStyleList = 105, kPreviewFrame = 107, kHostColoursBox = 108, kRangeChoice = 0x7B;
 
 // The host saw exactly one dialog open, then its close, and nothing of a
@@ -135,7 +134,7 @@ TEST_F(ChartTypeDialogTest, AChosenStyleIsTheNewChartsStyleFile) {
         testkit::PressButton(IDOK);
     });
     ASSERT_EQ(host.lib().LibActivate(chart, CHT_ACTIVATE_NEW), CHT_LIB_OK);
-    EXPECT_EQ(host.count(kHostHelp), 1);
+    EXPECT_EQ(host.count(CHT_HOST_HELP), 1);
     EXPECT_EQ(std::string(chart->style_settings.file_path), dir + "/beta.kcs");
     // Read back as the place of the chart's style file in its directory.
     const intptr_t place = Get(CHT_PROP_STYLE_FILES);

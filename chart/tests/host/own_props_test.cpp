@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr uint16_t kChanged = 65527;
-
 class OwnPropsTest : public charttest::HostChartProps {
   protected:
     // A text read into a buffer of size bytes: the state, the text and the
@@ -72,13 +70,13 @@ TEST_F(OwnPropsTest, VisibleHidesAndShowsTitleLegendAndAxes) {
         const std::string shown = Paint();
         Select(o.type, o.index);
         ASSERT_EQ(Get(CHT_PROP_VISIBLE), 1);
-        const int changed = host.count(kChanged);
+        const int changed = host.count(CHT_HOST_CHANGED);
         EXPECT_EQ(Set(CHT_PROP_VISIBLE, 0), CHT_STATE_DONE);
-        EXPECT_EQ(host.count(kChanged), changed + 1);
+        EXPECT_EQ(host.count(CHT_HOST_CHANGED), changed + 1);
         EXPECT_EQ(Get(CHT_PROP_VISIBLE), 0);
         EXPECT_NE(Paint(), shown);
         EXPECT_EQ(Set(CHT_PROP_VISIBLE, 0), CHT_STATE_DONE);
-        EXPECT_EQ(host.count(kChanged), changed + 1);
+        EXPECT_EQ(host.count(CHT_HOST_CHANGED), changed + 1);
         EXPECT_EQ(Set(CHT_PROP_VISIBLE, reinterpret_cast<intptr_t>(&changed)), 5); // a pointer is no value
 
         Reload();
@@ -99,11 +97,11 @@ TEST_F(OwnPropsTest, VisibleOfTheLegendClearsInsidePlot) {
     Reload();
     Select(ChtObjLegend);
     ASSERT_EQ(Get(CHT_PROP_INSIDE_PLOT), 1);
-    const int changed = host.count(kChanged);
+    const int changed = host.count(CHT_HOST_CHANGED);
     EXPECT_EQ(Set(CHT_PROP_VISIBLE, 1), CHT_STATE_DONE); // shown already
     EXPECT_EQ(Get(CHT_PROP_INSIDE_PLOT), 0);
     EXPECT_EQ(Get(CHT_PROP_VISIBLE), 1);
-    EXPECT_EQ(host.count(kChanged), changed + 1);
+    EXPECT_EQ(host.count(CHT_HOST_CHANGED), changed + 1);
     ASSERT_EQ(Set(CHT_PROP_INSIDE_PLOT, 1), CHT_STATE_DONE);
     EXPECT_EQ(Set(CHT_PROP_VISIBLE, 0), CHT_STATE_DONE);
     EXPECT_EQ(Get(CHT_PROP_INSIDE_PLOT), 0);
@@ -128,12 +126,12 @@ TEST_F(OwnPropsTest, VisibleOfSeriesLabelsPlotTotalsAndZAxis) {
 
     // A shown series shown again: nothing recorded, no chart changed.
     Select(ChtObjSeries, 1);
-    const int changed = host.count(kChanged);
+    const int changed = host.count(CHT_HOST_CHANGED);
     EXPECT_EQ(Set(CHT_PROP_VISIBLE, 1), CHT_STATE_DONE);
-    EXPECT_EQ(host.count(kChanged), changed);
+    EXPECT_EQ(host.count(CHT_HOST_CHANGED), changed);
     EXPECT_EQ(Set(CHT_PROP_VISIBLE, 0), CHT_STATE_DONE);
     EXPECT_EQ(Get(CHT_PROP_VISIBLE), 0);
-    EXPECT_EQ(host.count(kChanged), changed + 1);
+    EXPECT_EQ(host.count(CHT_HOST_CHANGED), changed + 1);
 
     // The plot always reads shown; stacked totals and the Z axis are not for
     // a 2D clustered chart.
@@ -400,9 +398,9 @@ TEST_F(OwnPropsTest, SourceRefusedByTheHostKeepsTheOldOne) {
     std::string text;
     EXPECT_EQ(GetText(CHT_PROP_SOURCE, 32, &text), CHT_STATE_DONE);
     EXPECT_EQ(text, "A1:B3");
-    const int changed = host.count(kChanged);
+    const int changed = host.count(CHT_HOST_CHANGED);
     EXPECT_EQ(Set(CHT_PROP_SOURCE, reinterpret_cast<intptr_t>(nonsense)), 5);
-    EXPECT_EQ(host.count(kChanged), changed);
+    EXPECT_EQ(host.count(CHT_HOST_CHANGED), changed);
     EXPECT_EQ(GetText(CHT_PROP_SOURCE, 32, &text), CHT_STATE_DONE);
     EXPECT_EQ(text, "A1:B3");
     // Through the link slot of the first series (kind 1, index 1).
@@ -500,14 +498,14 @@ TEST_F(OwnPropsTest, TheColourTableOfProperty49ReachesTheHostSlots) {
 }
 
 TEST_F(OwnPropsTest, ComponentLevelProperties) {
-    const int changed = host.count(kChanged);
+    const int changed = host.count(CHT_HOST_CHANGED);
     const intptr_t undo = Get(14), notify = Get(11);
     const std::vector<uint8_t> saved = Save();
     EXPECT_EQ(Set(14, 1), CHT_STATE_DONE);
     EXPECT_EQ(Get(14), 1);
     EXPECT_EQ(Set(11, 0), CHT_STATE_DONE);
     EXPECT_EQ(Get(11), 0);
-    EXPECT_EQ(host.count(kChanged), changed); // quiet
+    EXPECT_EQ(host.count(CHT_HOST_CHANGED), changed); // quiet
     EXPECT_EQ(Get(2), 1);
     EXPECT_EQ(Get(3), 0);
     uint16_t state = 0;

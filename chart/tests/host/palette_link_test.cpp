@@ -172,7 +172,7 @@ TEST_F(PaletteLink, HelpClosingAndTheEndOfTheLink) {
     ASSERT_NO_FATAL_FAILURE(Show());
     EXPECT_EQ(Call(CHT_PALETTE_CB_HELP, 4711), 1);
     EXPECT_EQ(chart->help_context, 4711);
-    EXPECT_EQ(host.count(65403), 1);
+    EXPECT_EQ(host.count(CHT_HOST_HELP), 1);
 
     host.info_requests.clear();
     EXPECT_EQ(Call(CHT_PALETTE_CB_CLOSED), 1);

@@ -23,7 +23,7 @@ constexpr uint8_t kNoteShown = 0x04;
 using RegressionPropsTest = ScatterChart;
 
 TEST_F(RegressionPropsTest, SettingsReadBackAfterTheyAreSetAndAfterALoad) {
-    Select(kObjSeries, 1);
+    Select(ChtObjSeries, 1);
     ASSERT_EQ(Set(CHT_PROP_REGRESSION_TYPE, 2), CHT_STATE_DONE);
     struct Case {
         uint16_t id;
@@ -41,19 +41,19 @@ TEST_F(RegressionPropsTest, SettingsReadBackAfterTheyAreSetAndAfterALoad) {
         EXPECT_EQ(c.real ? GetDouble(c.id) : double(Get(c.id)), c.value);
     }
     ASSERT_NO_FATAL_FAILURE(Reload());
-    Select(kObjSeries, 1);
+    Select(ChtObjSeries, 1);
     EXPECT_EQ(Get(CHT_PROP_REGRESSION_TYPE), 2);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(c.real ? GetDouble(c.id) : double(Get(c.id)), c.value);
     }
     // The other series has none.
-    Select(kObjSeries, 0);
+    Select(ChtObjSeries, 0);
     EXPECT_EQ(Get(CHT_PROP_REGRESSION_TYPE), 0);
 }
 
 TEST_F(RegressionPropsTest, FirstAndLastPointsStayWithinTheSeriesAndInOrder) {
-    Select(kObjSeries, 0);
+    Select(ChtObjSeries, 0);
     uint16_t state = 0;
     EXPECT_EQ(Get(CHT_PROP_END_POINT, &state), kScatterPoints);
     EXPECT_EQ(state, kNotApplicable); // no regression yet
@@ -79,23 +79,23 @@ TEST_F(RegressionPropsTest, FirstAndLastPointsStayWithinTheSeriesAndInOrder) {
 }
 
 TEST_F(RegressionPropsTest, TypeShowsTheSeriesAndOneSeriesAtATimeIsInTheNote) {
-    Select(kObjSeries, 1);
+    Select(ChtObjSeries, 1);
     ASSERT_EQ(Set(CHT_PROP_VISIBLE, 0), CHT_STATE_DONE);
     EXPECT_EQ(Set(CHT_PROP_REGRESSION_TYPE, 7), kBadValue);
     ASSERT_EQ(Set(CHT_PROP_REGRESSION_TYPE, 1), CHT_STATE_DONE);
     EXPECT_EQ(Get(CHT_PROP_VISIBLE), 1);
     EXPECT_TRUE(chart->frame_flags & kNoteShown);
     uint16_t state = 0;
-    Select(kObjSeries, 0);
+    Select(ChtObjSeries, 0);
     Get(CHT_PROP_PLACE_IN_NOTE, &state);
     EXPECT_EQ(state, kNotApplicable); // no regression on series 0
     ASSERT_EQ(Set(CHT_PROP_REGRESSION_TYPE, 3), CHT_STATE_DONE);
     ASSERT_EQ(Set(CHT_PROP_PLACE_IN_NOTE, 1), CHT_STATE_DONE);
-    Select(kObjSeries, 1);
+    Select(ChtObjSeries, 1);
     ASSERT_EQ(Set(CHT_PROP_PLACE_IN_NOTE, 1), CHT_STATE_DONE);
-    Select(kObjSeries, 0);
+    Select(ChtObjSeries, 0);
     EXPECT_EQ(Get(CHT_PROP_PLACE_IN_NOTE), 0);
-    Select(kObjSeries, 1);
+    Select(ChtObjSeries, 1);
     EXPECT_EQ(Get(CHT_PROP_PLACE_IN_NOTE), 1);
     EXPECT_TRUE(chart->frame_flags & kNoteShown);
     // No regression: out of the note, and the note hidden.
@@ -111,20 +111,20 @@ TEST_F(RegressionPropsTest, TypeShowsTheSeriesAndOneSeriesAtATimeIsInTheNote) {
 TEST_F(RegressionPropsTest, TheCurvesXRangeWidensTheXAxis) {
     Paint(); // the axis scaled
     const double top = chart->axes[0].scale.scale_maximum, bottom = chart->axes[0].scale.scale_minimum;
-    Select(kObjSeries, 0);
+    Select(ChtObjSeries, 0);
     ASSERT_EQ(Set(CHT_PROP_REGRESSION_TYPE, 1), CHT_STATE_DONE);
     EXPECT_EQ(GetDouble(CHT_PROP_X_AXIS_MAXIMUM), top);
     ASSERT_EQ(SetDouble(CHT_PROP_X_AXIS_MAXIMUM, top - 1), CHT_STATE_DONE);
     EXPECT_EQ(GetDouble(CHT_PROP_X_AXIS_MAXIMUM), top - 1);
     ASSERT_EQ(SetDouble(CHT_PROP_X_AXIS_MINIMUM, top), CHT_STATE_DONE); // above the maximum: ignored
     EXPECT_EQ(GetDouble(CHT_PROP_X_AXIS_MINIMUM), bottom);
-    Select(kObjXAxis);
+    Select(ChtObjXAxis);
     EXPECT_EQ(Get(CHT_PROP_MAXIMUM_IS_MANUAL), 0);
 
-    Select(kObjSeries, 0);
+    Select(ChtObjSeries, 0);
     ASSERT_EQ(SetDouble(CHT_PROP_X_AXIS_MAXIMUM, top + 2.5), CHT_STATE_DONE);
     ASSERT_EQ(SetDouble(CHT_PROP_X_AXIS_MINIMUM, bottom - 2), CHT_STATE_DONE);
-    Select(kObjXAxis);
+    Select(ChtObjXAxis);
     EXPECT_EQ(Get(CHT_PROP_MAXIMUM_IS_MANUAL), 1);
     EXPECT_EQ(GetDouble(CHT_PROP_MAXIMUM), top + 2.5);
     EXPECT_EQ(Get(CHT_PROP_MINIMUM_IS_MANUAL), 1);
@@ -132,7 +132,7 @@ TEST_F(RegressionPropsTest, TheCurvesXRangeWidensTheXAxis) {
 
     ASSERT_EQ(Set(CHT_PROP_AXIS_SCALE_TYPE, 2), CHT_STATE_DONE); // logarithmic
     Paint();
-    Select(kObjSeries, 0);
+    Select(ChtObjSeries, 0);
     ASSERT_EQ(SetDouble(CHT_PROP_X_AXIS_MAXIMUM, 5000), CHT_STATE_DONE);
     EXPECT_DOUBLE_EQ(chart->axes[0].scale.user_maximum, std::log10(5000.0));
     EXPECT_DOUBLE_EQ(GetDouble(CHT_PROP_X_AXIS_MAXIMUM), 5000);
@@ -141,7 +141,7 @@ TEST_F(RegressionPropsTest, TheCurvesXRangeWidensTheXAxis) {
 // The results after a paint: each the single-precision value as %g (the
 // language format), computed here from the points; before a paint, none.
 TEST_F(RegressionPropsTest, ResultsAreTextsAfterAPaint) {
-    Select(kObjSeries, 1);
+    Select(ChtObjSeries, 1);
     ASSERT_EQ(Set(CHT_PROP_REGRESSION_TYPE, 1), CHT_STATE_DONE);
     uint16_t state = 0;
     EXPECT_EQ(GetText(CHT_PROP_R_SQUARED, &state), "");
@@ -183,15 +183,15 @@ TEST_F(RegressionPropsTest, ResultsAreTextsAfterAPaint) {
 }
 
 TEST_F(RegressionPropsTest, OtherChartsAndSeriesWithoutARegressionAnswerNotApplicable) {
-    Select(kObjSeries, 1);
+    Select(ChtObjSeries, 1);
     uint16_t state = 0;
     GetText(CHT_PROP_R_SQUARED, &state);
     EXPECT_EQ(state, kNotApplicable);
     GetDouble(CHT_PROP_X_AXIS_MAXIMUM, &state);
     EXPECT_EQ(state, kNotApplicable);
-    Select(kObjChart);
+    Select(ChtObjChart);
     ASSERT_EQ(Set(CHT_PROP_CHART_TYPE, 1), CHT_STATE_DONE); // a bar chart
-    Select(kObjSeries, 1);
+    Select(ChtObjSeries, 1);
     EXPECT_EQ(Set(CHT_PROP_REGRESSION_TYPE, 1), kNotApplicable);
     Get(CHT_PROP_REGRESSION_TYPE, &state);
     EXPECT_EQ(state, kNotApplicable);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "chart/core/object_types.h"
 #include "chart/core/property_ids.h"
 #include "chart/data/param_props.h"
 #include "chart/tests/host/chart_test_host.h"
@@ -17,7 +18,6 @@
 
 namespace charttest {
 
-constexpr uint8_t kObjChart = 0, kObjXAxis = 3, kObjSeries = 6;
 constexpr int kScatterPoints = 5;
 constexpr double kScatterX[kScatterPoints] = {1, 2, 3.5, 5, 7};
 constexpr double kRiseY[kScatterPoints] = {3.25, 4.75, 9.25, 7, 4};
@@ -33,7 +33,7 @@ class ScatterChart : public HostChartProps {
     }
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(HostChartProps::SetUp());
-        Select(kObjChart);
+        Select(ChtObjChart);
         ASSERT_EQ(Set(CHT_PROP_CHART_TYPE, 3), CHT_STATE_DONE);
         for (int p = 0; p < kScatterPoints; ++p)
             SetX(0, p + 1, kScatterX[p]);

@@ -40,11 +40,11 @@ using ScatterPaintTest = ScatterChart;
 // "Rise" joined, marked and labelled with its values; "Fall" marked, with
 // its straight line placed in the note.
 TEST_F(ScatterPaintTest, PointsLinesLabelsAndARegressionCurveWithItsNote) {
-    Select(kObjSeries, 0);
+    Select(ChtObjSeries, 0);
     ASSERT_EQ(Set(CHT_PROP_CONNECT_POINTS, 1), CHT_STATE_DONE);
     ASSERT_EQ(Set(CHT_PROP_MARKER_VISIBLE, 1), CHT_STATE_DONE);
     ASSERT_EQ(Set(CHT_PROP_SHOW_VALUE_LABELS, 1), CHT_STATE_DONE);
-    Select(kObjSeries, 1);
+    Select(ChtObjSeries, 1);
     ASSERT_EQ(Set(CHT_PROP_MARKER_VISIBLE, 1), CHT_STATE_DONE);
     ASSERT_EQ(Set(CHT_PROP_REGRESSION_TYPE, 1), CHT_STATE_DONE);
     ASSERT_EQ(Set(CHT_PROP_PLACE_IN_NOTE, 1), CHT_STATE_DONE);

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint16_t kChanged = 65527;
 constexpr uint32_t kNone = 255;
 
 uint32_t D(uint32_t type, uint32_t index, uint32_t item, uint32_t facet = 0) {
@@ -182,7 +181,7 @@ TEST_F(ScriptTest, RefusedRequestsChangeNothing) {
     const uint32_t series = Element(Path("Series"), Number(CHT_VALUE_SHORT, 1));
     ASSERT_EQ(series, D(6, 0, 8191));
     const uint32_t axis = Path("YAxis");
-    const int changed = host.count(kChanged);
+    const int changed = host.count(CHT_HOST_CHANGED);
     ChtScriptValue result = {};
     const struct {
         const char *what;
@@ -212,7 +211,7 @@ TEST_F(ScriptTest, RefusedRequestsChangeNothing) {
         ChtScriptArguments a = {&v, 1};
         EXPECT_EQ(Request(c.code, c.designator, c.member, &a), c.status) << c.what;
     }
-    EXPECT_EQ(host.count(kChanged), changed);
+    EXPECT_EQ(host.count(CHT_HOST_CHANGED), changed);
     Select(1);
     EXPECT_EQ(Get(CHT_PROP_VISIBLE), 1);
 }
@@ -222,10 +221,10 @@ TEST_F(ScriptTest, MethodsOfObjects) {
     // title's class has no such method.
     chart->plot_placement |= 0x30;
     chart->title_placement |= 0x30;
-    const int changed = host.count(kChanged);
+    const int changed = host.count(CHT_HOST_CHANGED);
     EXPECT_EQ(Call(Path("Plot"), CHT_METHOD_REVERT_LAYOUT), 0);
     EXPECT_EQ(chart->plot_placement & 0x30, 0);
-    EXPECT_EQ(host.count(kChanged), changed + 1);
+    EXPECT_EQ(host.count(CHT_HOST_CHANGED), changed + 1);
     EXPECT_EQ(Call(Path("Title"), CHT_METHOD_REVERT_LAYOUT), 1);
     EXPECT_EQ(chart->title_placement & 0x30, 0x30);
 
@@ -250,10 +249,10 @@ TEST_F(ScriptTest, MethodsOfObjects) {
     EXPECT_TRUE(std::ifstream(file).good());
     ChtScriptValue missing = Text("/no/such/dir/style.cht");
     EXPECT_EQ(Call(0x1FFFFF00, CHT_METHOD_APPLY_CHART_STYLE, &missing, 1), 2);
-    const int before = host.count(kChanged);
+    const int before = host.count(CHT_HOST_CHANGED);
     ASSERT_EQ(Call(0x1FFFFF00, CHT_METHOD_APPLY_CHART_STYLE, &name, 1), 0);
     EXPECT_EQ(std::string(chart->style_settings.file_path), file);
-    EXPECT_EQ(host.count(kChanged), before + 1);
+    EXPECT_EQ(host.count(CHT_HOST_CHANGED), before + 1);
     EXPECT_FALSE(Paint().empty());
     std::remove(file.c_str());
 }
