@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "chart/core/object_types.h"
 #include "chart/core/property_ids.h"
 #include "chart/draw/colour_use.h"
 #include "chart/core/engine.h"
@@ -53,7 +54,6 @@ void TextRequest(ChtInstance *chart, const intptr_t args[5]) {
 }
 
 constexpr int32_t kStatusRefused = 1;
-constexpr uint16_t kObjectChart = 0;
 
 bool NotYet(int32_t code) {
     for (const CodeRange &r : kNotYet)
@@ -118,7 +118,7 @@ int32_t chGenPurpose(ChtInstance *chart, void *records[3], int32_t code, const i
     switch (code) {
     case CHT_GP_SELECTION_IS_CHART:
     case CHT_GP_SELECTION_IS_CHART_TOO:
-        SetResult(result, chart->selection[0] == kObjectChart ? 1 : 0);
+        SetResult(result, chart->selected_kind == ChtObjChart ? 1 : 0);
         return CHT_OK;
     case CHT_GP_WRITE_NATIVE:
         SetResult(result, CHT_CHART_FORMAT_NUMBER);
