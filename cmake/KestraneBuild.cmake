@@ -50,11 +50,14 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
     # out-of-bounds copies inside the standard library's own string and
     # vector code that cannot happen (GCC bug 105651 and its kin): a string
     # built as "x" + s, a vector grown by insert or resize, a set of byte
-    # vectors. About sixty correct lines warn. Only the optimised builds drop
-    # these four warnings; the check build keeps them, with -Werror.
+    # vectors. About sixty correct lines warn. Its truncation warnings are of
+    # the same kind: a bounded copy (strncpy of size - 1 into a cleared
+    # buffer, snprintf into a fixed field) truncates on purpose, yet warns
+    # once inlined. Only the optimised builds drop these six warnings.
     set(_kestrane_optimised "$<AND:$<COMPILE_LANGUAGE:CXX>,$<CONFIG:Release,RelWithDebInfo,MinSizeRel>>")
     add_compile_options($<${_kestrane_optimised}:-Wno-restrict> $<${_kestrane_optimised}:-Wno-array-bounds>
-                        $<${_kestrane_optimised}:-Wno-stringop-overflow> $<${_kestrane_optimised}:-Wno-stringop-overread>)
+                        $<${_kestrane_optimised}:-Wno-stringop-overflow> $<${_kestrane_optimised}:-Wno-stringop-overread>
+                        $<${_kestrane_optimised}:-Wno-stringop-truncation> $<${_kestrane_optimised}:-Wno-format-truncation>)
 endif()
 
 # The project's assertion macro (platform/base/check.h) is on wherever the
@@ -121,13 +124,6 @@ function(kestrane_no_undefined name)
     if(NOT KESTRANE_FUZZ)
         target_link_options(${name} PRIVATE "-Wl,--no-undefined")
     endif()
-endfunction()
-
-# kestrane_assertions(TARGET...)
-#   Does nothing now: the assertion macro is on in every target of the check
-#   and fuzz builds without it (platform/base/check.h). Kept so that a
-#   directory that still asks keeps configuring.
-function(kestrane_assertions)
 endfunction()
 
 # kestrane_shared_library(NAME [OUTPUT_NAME n] [EXPORT_MAP file] SOURCES ... [LIBS ...])
@@ -284,6 +280,63 @@ function(kestrane_bench name)
     if(A_LIBS)
         target_link_libraries(${name} PRIVATE ${A_LIBS})
     endif()
+endfunction()
+
+# The standard headers most library sources include, precompiled once and
+# shared by every library target: their parse is about half the compile
+# time of a typical library source. Every configuration builds with it, so
+# that what compiles in one compiles in all.
+set(KESTRANE_LIBRARY_PCH <algorithm> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map>
+    <memory> <mutex> <new> <string> <string_view> <unordered_map> <utility> <vector>)
+
+# kestrane_library_pch(TARGET...)
+#   Gives each library target among TARGET (static, shared, module or object
+#   library with C++ sources, compiled with the tree's common options) the
+#   shared precompiled header. The top-level CMakeLists.txt calls it once
+#   for every target of the tree.
+function(kestrane_library_pch)
+    if(NOT TARGET kst_library_pch)
+        add_library(kst_library_pch OBJECT "${PROJECT_SOURCE_DIR}/cmake/library_pch.cpp")
+        get_target_property(common kst_library_pch COMPILE_OPTIONS)
+        set_property(GLOBAL PROPERTY KESTRANE_LIBRARY_PCH_OPTIONS "${common}")
+        target_precompile_headers(kst_library_pch PRIVATE ${KESTRANE_LIBRARY_PCH})
+        if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+            # Without its time stamp the precompiled header can come from the
+            # compiler cache (with the sloppiness the scripts set).
+            target_compile_options(kst_library_pch PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+        endif()
+    endif()
+    foreach(target IN LISTS ARGN)
+        get_target_property(type ${target} TYPE)
+        if(NOT type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$" OR target STREQUAL "kst_library_pch")
+            continue()
+        endif()
+        # A target with options of its own (uninstrumented tools, other
+        # warning sets) would not match the shared header's build.
+        get_property(common GLOBAL PROPERTY KESTRANE_LIBRARY_PCH_OPTIONS)
+        get_target_property(options ${target} COMPILE_OPTIONS)
+        get_target_property(own ${target} PRECOMPILE_HEADERS)
+        get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+        if(NOT "${options}" STREQUAL "${common}" OR own OR reused)
+            continue()
+        endif()
+        get_target_property(sources ${target} SOURCES)
+        list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
+        if(sources)
+            target_precompile_headers(${target} REUSE_FROM kst_library_pch)
+        endif()
+    endforeach()
+endfunction()
+
+# Every target defined in DIR and the directories below it.
+function(kestrane_targets_below dir out)
+    get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+    foreach(sub IN LISTS subdirs)
+        kestrane_targets_below("${sub}" below)
+        list(APPEND targets ${below})
+    endforeach()
+    set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
 # Include roots: the source tree ("platform/base/byteio.h") and the shared

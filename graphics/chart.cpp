@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr int32_t kFullCircle = 3600;
 constexpr int32_t kDefaultDpi = 96;
-constexpr int32_t kTenths = 10;
+// Resolutions are kept in tenths of a dot per inch.
+constexpr int32_t kResolutionTenths = 10;
 
 template <class Op> void Frame(Op op) {
     zgl::Framed([&] {
@@ -83,7 +83,7 @@ ZGL_API int32_t WGLSSetResolution(WGLContext *c, int32_t, int32_t resolution) {
     int32_t dpi = safe ? static_cast<int16_t>(GetDeviceCaps(safe, LOGPIXELSY)) : 0;
     if (dpi == 0)
         dpi = kDefaultDpi;
-    const int32_t res = resolution ? resolution : dpi * kTenths;
+    const int32_t res = resolution ? resolution : dpi * kResolutionTenths;
     d->device_resolution = d->logical_resolution = res;
     d->device_dpi = static_cast<uint16_t>(dpi);
     d->pattern_key_offset = 0;
@@ -189,12 +189,12 @@ ZGL_API void wgpsSliceAngles(WGLContext *c, int16_t *start, int16_t *sweep) {
         return;
     const int32_t s = *start, w = *sweep;
     if (!Flipped(c)) {
-        *start = static_cast<int16_t>((s + w + 2700) % kFullCircle);
-        *sweep = static_cast<int16_t>(kFullCircle - w);
+        *start = static_cast<int16_t>((s + w + 2700) % zgl::kFullCircle);
+        *sweep = static_cast<int16_t>(zgl::kFullCircle - w);
     } else if (w >= 0) {
-        *start = static_cast<int16_t>((8100 - s - w) % kFullCircle);
+        *start = static_cast<int16_t>((8100 - s - w) % zgl::kFullCircle);
     } else {
-        *start = static_cast<int16_t>((4500 - s) % kFullCircle);
+        *start = static_cast<int16_t>((4500 - s) % zgl::kFullCircle);
         *sweep = static_cast<int16_t>(-w);
     }
 }

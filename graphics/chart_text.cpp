@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int32_t kFullCircle = 3600;
-constexpr int32_t kTenths = 10;
 constexpr uint32_t kServiceCodes[] = {VKE_SERVICE_MEM, VKE_SERVICE_SAM, VKE_SERVICE_CLS};
 constexpr uint8_t kGlobalPortFlags = WGL_PORT_OWNS_NATIVE | WGL_PORT_NO_PALETTE;
 
@@ -124,8 +122,8 @@ ZGL_API void WGLSTextRotated(WGLContext *c, const char *text, int32_t x, int32_t
         if (Flipped(c))
             a = -a;
         while (a < 0)
-            a += kFullCircle;
-        c->render_data->text_angle = static_cast<uint32_t>(a / kTenths);
+            a += zgl::kFullCircle;
+        c->render_data->text_angle = static_cast<uint32_t>(a / zgl::kTenthsPerDegree);
         c->render_data->text_orientation = a != 0 ? WGP_ORIENT_ANGLE : WSM_ORIENT_HORIZONTAL;
         const WGLPoint p = {x, y};
         Ops(c)->TextAt(c, text, &p);

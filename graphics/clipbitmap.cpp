@@ -17,7 +17,6 @@ constexpr uint32_t kFormatBitmap = 0;
 constexpr uint32_t kFormatDescription1 = 3;
 constexpr uint32_t kFormatDescription2 = 4;
 constexpr size_t kDescriptionBits = 16; // the bits follow the description
-constexpr uint32_t kRecordFlags = 0;
 
 // The bitmap of a description block (width, height, row bytes as 16-bit
 // words, planes and bits per pixel as bytes, bits from offset 16); null for
@@ -91,7 +90,7 @@ ZGL_API WGLMetafile *wgpBMPPixmapFromClipboard(WGLContext *c, uint32_t data, uin
         width = bm.bmWidth;
         height = bm.bmHeight;
     }
-    auto *record = static_cast<WGLMetafile *>(zgl::BlkAlloc(sizeof(WGLMetafile), kRecordFlags));
+    auto *record = static_cast<WGLMetafile *>(zgl::BlkAlloc(sizeof(WGLMetafile), zgl::kMetafileRecordFlags));
     HDC mf = record ? CreateMetaFileA(nullptr) : nullptr;
     HDC compatible = mf ? CreateCompatibleDC(reference) : nullptr;
     if (!compatible) {

@@ -8,6 +8,15 @@
 
 namespace zgl {
 
+// Angles of the library's calls are in tenths of a degree.
+inline constexpr int32_t kTenthsPerDegree = 10;
+inline constexpr int32_t kFullCircle = 360 * kTenthsPerDegree;
+// WGLMapRelPts's direction towards device units without the offset (the
+// interface names only the other directions).
+inline constexpr uint32_t kToDevice = 0x0002;
+// Block flags of a metafile record (WGLMetafile) in the style heap.
+inline constexpr uint32_t kMetafileRecordFlags = 0;
+
 inline WGLDCData *CurrentData(WGLContext *c) { return c && c->device ? c->device->current : nullptr; }
 inline int32_t CurrentSlot(WGLContext *c) { return c && c->device ? c->device->current_slot : -1; }
 

@@ -2,6 +2,7 @@
 // creation with retries, the per-device font caches with their metrics and
 // width tables, text extents from the width tables, and the optional trace
 // file "fontmap.log".
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 #include "graphics/zgl_state.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/file.h"
+#include "platform/kernel/kobject.h"
 #include "platform/user/paint.h"
 #include "zglo11/zglo11_colors.h"
 #include "zglo11/zglo11_elements.h"
@@ -31,9 +33,7 @@ constexpr int32_t kNormalWeight = 400;
 constexpr int32_t kOutPrecisionBits = 7; // OR'd into every class
 constexpr uint32_t kTranslatable = WFM_FLAG_SANS | WFM_FLAG_SERIF | 0x40;
 constexpr int32_t kDeviceRaster = WFM_KIND_DEVICE | WFM_KIND_RASTER;
-constexpr int32_t kFullCircle = 3600;
 constexpr int32_t kCharCount = 256;
-constexpr int32_t kErrInvalidParameter = 87;
 constexpr int32_t kErrNoMemory = 8;
 constexpr const char *kTraceFile = "fontmap.log";
 constexpr const char *kDefaultFace = "Arial";
@@ -82,13 +82,23 @@ std::string TracePath() {
     return path + "/" + kTraceFile;
 }
 
+// Appends one line to the trace file (made when missing); a line that
+// cannot be written is left out.
 void Trace(const WGLDCData *d, const char *requested, const char *used, uint32_t size, int32_t height) {
-    std::FILE *f = std::fopen(TracePath().c_str(), "a+");
-    if (!f)
+    char line[3 * MAX_PATH];
+    const int n = std::snprintf(line, sizeof line, "%c %s --> %s   %3.4f pts (%d)  \n", '0' + (d->kind & 0xFF),
+                                requested, used, size * 0.03125, static_cast<int>(height));
+    if (n <= 0)
         return;
-    std::fprintf(f, "%c %s --> %s   %3.4f pts (%ld)  \n", '0' + (d->kind & 0xFF), requested, used, size * 0.03125,
-                 static_cast<long>(height));
-    std::fclose(f);
+    const DWORD length = static_cast<DWORD>(std::min<size_t>(static_cast<size_t>(n), sizeof line - 1));
+    HANDLE f = CreateFileA(TracePath().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE)
+        return;
+    DWORD written = 0;
+    if (SetFilePointer(f, 0, nullptr, FILE_END) != INVALID_SET_FILE_POINTER)
+        WriteFile(f, line, length, &written, nullptr);
+    CloseHandle(f);
 }
 
 WGPFontCache *CacheOf(WGLDCData *d) {
@@ -384,7 +394,7 @@ ZGL_API HFONT wgpSelectText(WGLContext *c, const WSMsStyleData *a, uint32_t flag
     // an angle), turned over when the mapping mirrors one axis.
     const bool mirrored = (c->units.x_scale < 0) != (c->units.y_scale < 0);
     int32_t rotation = (flags & WGP_TEXT_NO_ROTATION) ? 0 : (smGetRotation(a, mirrored ? 1 : 0) % 360) * 10;
-    rotation %= kFullCircle;
+    rotation %= zgl::kFullCircle;
     const bool translated = !no_translation && rotation == 0 && Translate(c, d, &text, height);
     uint16_t key[4] = {static_cast<uint16_t>((text.font_key & kIdMask) | (translated ? WGP_KEY_TRANSLATED : 0) |
                                              (printer_like ? WGP_KEY_PRINTER : 0) | (rotation ? WGP_KEY_ROTATED : 0)),
@@ -570,7 +580,7 @@ ZGL_API int32_t wgpWinGetTextExtentExPoint(WGLContext *c, const WSMsStyleData *a
 
 ZGL_API int32_t daxGetCharWidth(HDC dc, uint32_t first, uint32_t last, int32_t *widths) {
     if (!widths || !dc || first > 255 || last >= static_cast<uint32_t>(kCharCount))
-        return kErrInvalidParameter;
+        return ERROR_INVALID_PARAMETER;
     uint32_t ch = first;
     if (ch == 0 && ch <= last) {
         widths[0] = 0;
@@ -587,7 +597,7 @@ ZGL_API int32_t daxGetCharWidth(HDC dc, uint32_t first, uint32_t last, int32_t *
 
 ZGL_API int32_t daxGetCharABCWidths(HDC dc, uint32_t first, uint32_t last, WGPABC *abc) {
     if (!abc || !dc || first > 255 || last >= static_cast<uint32_t>(kCharCount))
-        return kErrInvalidParameter;
+        return ERROR_INVALID_PARAMETER;
     if (first > last)
         return 0;
     std::vector<int32_t> widths(last - first + 1);

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr uint32_t kToDevice = 0x0002; // relative distances, no offset
 constexpr uint32_t kMetricsFlags = WGP_TEXT_NO_ALIGN | WGP_TEXT_NO_COLOUR | WGP_TEXT_MEASURE;
 constexpr double kPi = 3.14159265359;
 
@@ -57,7 +56,7 @@ void FitLineToFont(WGLLayout *l, WGLLayoutRun &r, bool by_ascent) {
 
 int32_t MapDistance(WGLContext *c, int32_t value, bool vertical) {
     WGLPoint p{vertical ? 0 : value, vertical ? value : 0};
-    WGLMapRelPts(c, &p, &p, 1, kToDevice);
+    WGLMapRelPts(c, &p, &p, 1, zgl::kToDevice);
     return vertical ? p.y : p.x;
 }
 

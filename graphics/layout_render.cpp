@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr uint32_t kToDevice = 0x0002; // relative distances, no offset
 constexpr uint32_t kNativeAlign = TA_LEFT | TA_TOP | TA_NOUPDATECP;
 
 // A point in the printer's pixels as the preview's pixels: through logical
@@ -204,7 +203,7 @@ ZGL_API void WGLRelocateLayout(WGLLayout *l, int32_t dx, int32_t dy) {
     WGLPoint p{dx, dy};
     {
         zgl::LayoutDeviceSwitch on(l->context);
-        WGLMapRelPts(l->context, &p, &p, 1, kToDevice);
+        WGLMapRelPts(l->context, &p, &p, 1, zgl::kToDevice);
     }
     l->top += p.y;
     for (uint16_t i = 0; i <= l->run; ++i) {

@@ -2,6 +2,7 @@
 // and point conversion.
 #include <cmath>
 
+#include "graphics/draw_private.h"
 #include "graphics/zgl_state.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/paint.h"
@@ -20,7 +21,6 @@ constexpr uint32_t kApplySelectY = 0x20;
 constexpr uint32_t kApplyShrink = 0x100;
 constexpr uint32_t kGruToLogical = 0x01;
 constexpr uint32_t kAxisX = 0x04;
-constexpr int32_t kFullCircle = 3600;
 
 WGLDCData *Data(WGLContext *c) { return c->device ? c->device->current : nullptr; }
 
@@ -491,7 +491,7 @@ ZGL_API void WGLiComputeAnglePt(const WGLRect *r, int16_t angle, WGLPoint *point
     const int32_t hy = (r->bottom - r->top - 1) / 2;
     const int32_t cx = r->left + hx, cy = r->top + hy;
     const int32_t radius = hx > hy ? hx : hy;
-    const int16_t a = static_cast<int16_t>(angle % kFullCircle);
+    const int16_t a = static_cast<int16_t>(angle % zgl::kFullCircle);
     switch (a) {
     case 0:
         *point = {r->right, cy};
@@ -513,9 +513,9 @@ ZGL_API void WGLiComputeAnglePt(const WGLRect *r, int16_t angle, WGLPoint *point
 
 ZGL_API void WGLiAdjustAngles(int16_t *start, int16_t *sweep) {
     if (*sweep >= 0) {
-        *start = static_cast<int16_t>((4500 - *start - *sweep) % kFullCircle);
+        *start = static_cast<int16_t>((4500 - *start - *sweep) % zgl::kFullCircle);
     } else {
-        *start = static_cast<int16_t>((4500 - *start) % kFullCircle);
+        *start = static_cast<int16_t>((4500 - *start) % zgl::kFullCircle);
         *sweep = static_cast<int16_t>(-*sweep);
     }
 }

@@ -9,6 +9,7 @@
 #include "graphics/draw_private.h"
 #include "graphics/zgl_state.h"
 #include "platform/base/byteio.h"
+#include "platform/base/check.h"
 #include "platform/user/paint.h"
 #include "zglo11/zglo11_mapping.h"
 #include "zglo11/zglo11_metafile.h"
@@ -16,11 +17,10 @@
 
 namespace {
 
-constexpr uint32_t kRecordFlags = 0;
 constexpr uint16_t kPaletteSelection = META_SELECTPALETTE;
 
 WGLMetafile *NewRecord() {
-    auto *r = static_cast<WGLMetafile *>(zgl::BlkAlloc(sizeof(WGLMetafile), kRecordFlags));
+    auto *r = static_cast<WGLMetafile *>(zgl::BlkAlloc(sizeof(WGLMetafile), zgl::kMetafileRecordFlags));
     if (r)
         *r = WGLMetafile{WGL_MF_MAP_MODE, 0, 0, nullptr};
     return r;
@@ -42,10 +42,20 @@ struct Nested {
     bool have_origin = false, have_extent = false;
 };
 
-int16_t Param(const METARECORD *r, int i) { return static_cast<int16_t>(r->rdParm[i]); }
+// The platform's enumerator copies each record into a buffer with zero
+// words behind it (EnumMetaFile), so the first two parameters can be read
+// whatever size a damaged record claims; a later one only inside the record.
+constexpr int kPaddedParams = 2;
+constexpr DWORD kRecordHeadWords = 3; // rdSize (two words) and rdFunction
+
+int16_t Param(const METARECORD *r, int i) {
+    KST_ASSERT(i >= 0 && (i < kPaddedParams || kRecordHeadWords + static_cast<DWORD>(i) < r->rdSize));
+    return static_cast<int16_t>(r->rdParm[i]);
+}
 
 INT NestedProc(HDC dc, HANDLETABLE *table, METARECORD *record, INT objects, LPARAM data) {
     auto *n = reinterpret_cast<Nested *>(data);
+    KST_ASSERT(n != nullptr); // wgpPlayMetafile's own frame
     switch (record->rdFunction) {
     case META_SETWINDOWORG: // parameters: y, x
         n->origin = POINT{Param(record, 1), Param(record, 0)};
@@ -170,7 +180,7 @@ ZGL_API void wgpPlayMetafile(WGLContext *c, const WGLMetafile *record, const WGL
     if (!d || !d->native || !record || !r || wgpGetMetafileType(record->handle) != WGL_MF_STANDARD)
         return;
     HDC dc = d->native;
-    SaveDC(dc);
+    const INT saved = SaveDC(dc);
     SetMapMode(dc, record->map_mode);
     const bool metafile = d->kind == WGLDC_METAFILE;
     if (!metafile) {
@@ -184,7 +194,10 @@ ZGL_API void wgpPlayMetafile(WGLContext *c, const WGLMetafile *record, const WGL
     } else {
         EnumMetaFile(dc, record->handle, wgpiEnumMetaFileFilt, 0);
     }
-    RestoreDC(dc, -1);
+    // Back to the level saved above, whatever saves of its own the picture
+    // left open. A recording is restored relatively: its levels mean nothing
+    // where it is played later.
+    RestoreDC(dc, metafile || saved <= 0 ? -1 : saved);
 }
 
 ZGL_API void WGLPlayMetafile(WGLContext *c, const WGLMetafile *record, const WGLRect *rect) {
@@ -196,16 +209,30 @@ ZGL_API void WGLPlayMetafile(WGLContext *c, const WGLMetafile *record, const WGL
 
 // ---- Bits ------------------------------------------------------------------------------
 
+// A record from stored bits. Bits of no more than the header are an empty
+// picture: a record without a handle, which plays as nothing. Bits that are
+// not a standard metafile (the platform has no enhanced ones) or whose
+// metafile the platform refuses give null, as does a missing argument, so
+// that damaged bits are never taken for a picture.
 ZGL_API WGLMetafile *WGLSetMetafileBits(uint32_t *size, const uint8_t *bits) {
+    if (!size || !bits)
+        return nullptr;
+    if (*size <= WGL_MF_HEADER_SIZE)
+        return NewRecord();
+    if (kst::LoadLE32(bits) != WGL_MF_STANDARD)
+        return nullptr;
+    HMETAFILE handle = SetMetaFileBitsEx(*size - WGL_MF_HEADER_SIZE, bits + WGL_MF_HEADER_SIZE);
+    if (!handle)
+        return nullptr;
     WGLMetafile *record = NewRecord();
-    if (!record || !size || !bits || *size <= WGL_MF_HEADER_SIZE)
-        return record;
-    const uint32_t type = kst::LoadLE32(bits);
+    if (!record) {
+        DeleteMetaFile(handle);
+        return nullptr;
+    }
     record->map_mode = static_cast<int32_t>(kst::LoadLE32(bits + 4));
     record->width = static_cast<int32_t>(kst::LoadLE32(bits + 8));
     record->height = static_cast<int32_t>(kst::LoadLE32(bits + 12));
-    if (type == WGL_MF_STANDARD)
-        record->handle = SetMetaFileBitsEx(*size - WGL_MF_HEADER_SIZE, bits + WGL_MF_HEADER_SIZE);
+    record->handle = handle;
     return record;
 }
 

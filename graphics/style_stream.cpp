@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "graphics/style_private.h"
+#include "platform/base/check.h"
 #include "zglo11/zglo11_fonts.h"
 #include "zglo11/zglo11_stream.h"
 
@@ -16,6 +17,12 @@ enum TemplateKind : uint8_t { kEnd = 0, kByte = 1, kWord = 2, kZero = 3, kString
 struct Entry {
     uint8_t kind, offset;
 };
+
+// The bytes an entry covers in a style record (every record fits a buffer
+// of WSM_MAX_RECORD bytes, which the templates below are written for).
+constexpr uint32_t RecordBytes(const Entry &e) {
+    return e.kind == kByte ? 1 : e.kind == kWord ? 2 : e.kind == kLong ? 4 : e.kind == kString ? WSM_FACE_LEN : 0;
+}
 
 constexpr Entry kText20[] = {{1, 0},  {1, 1},  {2, 2},  {2, 4},  {2, 6}, {2, 8},
                              {2, 10}, {1, 12}, {1, 13}, {2, 14}, {3, 0}, {0, 0}};
@@ -100,6 +107,7 @@ void WriteData(const uint8_t *r, const Layout &l, uint32_t revision, uint8_t *ou
     std::memset(out, 0, l.length);
     uint32_t at = 0;
     for (const Entry *e = l.entries; e->kind != kEnd; ++e) {
+        KST_ASSERT(e->offset + RecordBytes(*e) <= WSM_MAX_RECORD);
         switch (e->kind) {
         case kByte:
             out[at++] = r[e->offset];
@@ -130,10 +138,12 @@ void WriteData(const uint8_t *r, const Layout &l, uint32_t revision, uint8_t *ou
         default:
             break;
         }
+        KST_ASSERT(at <= l.length); // a template fills no more than its layout's data area
     }
 }
 
 int32_t Emit(WSMWriteCallback write, void *user, int32_t channel, uint16_t type, const uint8_t *body, uint32_t length) {
+    KST_ASSERT(length <= WSM_MAX_BODY);
     uint8_t rec[kHeadSize + WSM_MAX_BODY] = {};
     Wr16(rec, 0, type);
     Wr16(rec, 2, length);
@@ -190,6 +200,7 @@ ZGL_API int32_t WSMSWriteByRevision(WSMStylePool *pool, int32_t channel, WSMWrit
                 Wr32(body, 4, static_cast<uint32_t>(count));
             else
                 Wr16(body, 4, static_cast<uint32_t>(count) & 0xFFFF);
+            KST_ASSERT(head + l.length <= sizeof body);
             WriteData(s.record, l, revision, body + head);
             Emit(write, user, channel, WSM_REC_STYLE, body, head + l.length);
         }
@@ -216,6 +227,7 @@ namespace {
 bool ReadData(uint8_t *work, const uint8_t *data, uint32_t length, const Entry *entries, bool prefix) {
     uint32_t at = 0;
     for (const Entry *e = entries; e->kind != kEnd; ++e) {
+        KST_ASSERT(e->offset + RecordBytes(*e) <= WSM_MAX_RECORD);
         switch (e->kind) {
         case kByte:
             if (at + 1 > length)
@@ -436,8 +448,10 @@ bool ReadStyle(Reading &rd, const uint8_t *body, uint32_t len) {
     uint8_t *record = nullptr;
     if (smGetSpecificID(c, id, &record) != WSM_OK)
         return false;
+    KST_ASSERT(c->record_size <= sizeof work);
     std::memcpy(record, work, c->record_size);
     StyleSlot *s = smSlotOf(pool, id);
+    KST_ASSERT(s != nullptr); // smGetSpecificID made the slot
     s->hash = smGetHash(record, c);
     s->uses = 0;
     s->marks = count;

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int32_t kErrInvalidParameter = 87;
 constexpr uint32_t kOutputOptions = ETO_OPAQUE | ETO_CLIPPED;
 constexpr uint32_t kHorizontalMask = TA_CENTER; // TA_LEFT 0, TA_RIGHT 2, TA_CENTER 6
 
@@ -39,7 +38,7 @@ ZGL_API int32_t wgpExtTextOut(HDC dc, int32_t x, int32_t y, uint32_t options, co
     const UINT align = GetTextAlign(dc);
     const UINT horizontal = align & kHorizontalMask;
     if (horizontal != TA_LEFT && horizontal != TA_RIGHT && horizontal != TA_CENTER) {
-        SetLastError(kErrInvalidParameter);
+        SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
     POINT old{};
@@ -70,7 +69,7 @@ ZGL_API int32_t wgpExtTextOut(HDC dc, int32_t x, int32_t y, uint32_t options, co
         if (!ExtTextOutA(dc, x, y, opts, rect, text + at, static_cast<UINT>(n), advances ? advances + at : nullptr)) {
             error = GetLastError();
             if (error == 0)
-                error = kErrInvalidParameter;
+                error = ERROR_INVALID_PARAMETER;
             break;
         }
     }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kstrexpr/code.h"
 #include "misc/exprcode.h"
 #include "misc/exprplat.h"
 #include "misc/exprstate.h"
@@ -45,8 +46,6 @@ void PopRelease() {
 }
 
 namespace {
-
-constexpr int32_t kSummaryMisplaced = -2007;
 
 int32_t Sign(double d) { return d < 0 ? -1 : d > 0 ? 1 : 0; }
 
@@ -268,7 +267,7 @@ int32_t Run(const uint8_t *code, size_t size, size_t start, size_t stop, ExprRes
         switch (in[0]) {
         case kOpEnd: {
             if (argument) {
-                fail(kSummaryMisplaced);
+                fail(EXPR_ERR_SUMMARY);
                 break;
             }
             if (avail() != 1) {
@@ -412,7 +411,7 @@ int32_t Run(const uint8_t *code, size_t size, size_t start, size_t stop, ExprRes
             const int32_t argc = LoadLE16(in + 3);
             if (IsSummaryFunction(static_cast<uint32_t>(fn))) {
                 if (argument) {
-                    fail(kSummaryMisplaced);
+                    fail(EXPR_ERR_SUMMARY);
                     break;
                 }
                 if (!gSummaryResult) {
@@ -537,7 +536,7 @@ int32_t Run(const uint8_t *code, size_t size, size_t start, size_t stop, ExprRes
         }
         case kOpSkip: {
             if (argument) {
-                fail(kSummaryMisplaced);
+                fail(EXPR_ERR_SUMMARY);
                 break;
             }
             size_t n = LoadLE16(in + 1);

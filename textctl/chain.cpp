@@ -1,5 +1,8 @@
-// Chain queries over the neighbour fields. Until controls can be linked the
-// fields stay 0, so every chain is the one control.
+// Chains of linked controls: the queries over the neighbour fields,
+// TXM_LINKNEXT, TXM_CHAINCLEARSEL, the walk of a paragraph across seams, and
+// the continuation mark a control's new content puts on its predecessor.
+#include <cstring>
+
 #include "textctl/txprivate.h"
 
 namespace tx {
@@ -27,6 +30,44 @@ bool HasText(HWND w) {
 // Links are followed at most this many steps, so that a damaged chain that
 // loops cannot hang the control.
 constexpr int kMaxChain = 4096;
+
+constexpr uint16_t kErrNotTextControl = 1601, kErrLinkShape = 1602;
+constexpr int kClassNameMax = 50;
+constexpr uint16_t kStateLinked = 0x44;
+
+// A control's line table with another end state in its end record.
+void SetEndState(TXControlData *cd, uint16_t state) {
+    TxStores st;
+    TxLineTable t;
+    if (TxReadStores(cd, &st) && TxReadLineTable(cd, st, &t)) {
+        t.endRecord.clip = state;
+        TxWriteLineTable(cd, t);
+    }
+}
+
+// A neighbour's selection collapsed at its start or end, its caret placed
+// there.
+void CollapseAt(HWND w, bool end) {
+    TxWithData(w, [&](TXControlData *n) {
+        n->selCaret = n->selAnchor = end ? n->textLength : 0;
+        TxCaretPointsFromLines(n);
+    });
+}
+
+bool StartsInFirstParagraph(const TXControlData *d) {
+    const std::vector<TxParaRun> paras = TxReadParaRuns(d);
+    const uint16_t lo = std::min(d->selCaret, d->selAnchor);
+    return !paras.empty() && TxParaAtPosition(paras.data(), lo, static_cast<uint16_t>(paras.size())) == 1;
+}
+
+bool EndsInLastParagraph(const TXControlData *d) {
+    const std::vector<TxParaRun> paras = TxReadParaRuns(d);
+    const uint16_t hi = std::max(d->selCaret, d->selAnchor);
+    return !paras.empty() &&
+           TxParaAtPosition(paras.data(), hi, static_cast<uint16_t>(paras.size())) == static_cast<int>(paras.size());
+}
+
+bool GoesOn(char separator) { return separator != 0 && separator != kParagraphEnd; }
 
 } // namespace
 
@@ -97,6 +138,121 @@ HWND TxChainQuery(HWND window, TXControlData *cd, int query, HWND other) {
     default:
         return nullptr;
     }
+}
+
+uint32_t TxLinkNext(HWND window, TXControlData *cd, HWND next) {
+    if (!next) {
+        // Unlinked: the text ends here.
+        if (cd->nextControl)
+            TxWithData(cd->nextControl, [](TXControlData *n) { n->prevControl = HWND(); });
+        SetEndState(cd, kEndText);
+        cd->styleFlags &= static_cast<uint16_t>(~kStyleContinues);
+        cd->separator = 0;
+        cd->nextControl = HWND();
+        return 1;
+    }
+    char name[kClassNameMax + 1] = {};
+    GetClassNameA(next, name, sizeof name);
+    if (std::strcmp(name, TX_CLASS_NAME) != 0)
+        return Result(0, kErrNotTextControl);
+    HWND nextsPrev;
+    bool nextHasText = false;
+    if (!TxWithData(next, [&](TXControlData *n) {
+            nextsPrev = n->prevControl;
+            nextHasText = n->textLength > 0;
+        }))
+        return Result(0, kErrNotTextControl);
+    // No second predecessor or successor, no link to itself, no loop.
+    if (next == window || nextsPrev || cd->nextControl || TxChainQuery(window, cd, kChainFirst, HWND()) == next)
+        return Result(0, kErrLinkShape);
+    TxWithData(next, [&](TXControlData *n) {
+        n->prevControl = window;
+        n->styleFlags |= kOptionShowSelection;
+    });
+    if (nextHasText) {
+        cd->styleFlags |= kStyleContinues;
+        if (!cd->separator)
+            cd->separator = ' ';
+    }
+    cd->nextControl = next;
+    cd->textLimit = kMaxText;
+    cd->styleFlags |= kOptionShowSelection;
+    cd->styleFlags &= static_cast<uint16_t>(~kOptionAutoGrow);
+    // Laid out again from the last line: what does not fit flows on.
+    const uint16_t line = cd->caretLine;
+    cd->caretLine = cd->lineCount;
+    cd->stateFlags |= kStateLinked;
+    TxRelayout(window, cd, kModeTransfer);
+    cd->caretLine = std::min(line, cd->lineCount);
+    return 2;
+}
+
+LRESULT TxOnChainClearSel(HWND window, TXControlData *cd, HWND sender) {
+    if (cd->selCaret != cd->selAnchor) {
+        TxInvertSelection(window, cd); // the highlight goes
+        cd->selCaret = cd->selAnchor;
+    }
+    if (sender && sender == cd->prevControl) {
+        if (cd->nextControl)
+            PostMessageA(cd->nextControl, TXM_CHAINCLEARSEL, static_cast<WPARAM>(window.Value()), 0);
+        cd->selCaret = cd->selAnchor = 0;
+        cd->caretLine = 1;
+        TxCaretPointsFromLines(cd);
+    } else if (sender && sender == cd->nextControl) {
+        cd->selCaret = cd->selAnchor = cd->textLength;
+        cd->caretLine = cd->lineCount;
+        TxCaretPointsFromLines(cd);
+        if (cd->prevControl)
+            PostMessageA(cd->prevControl, TXM_CHAINCLEARSEL, static_cast<WPARAM>(window.Value()), 0);
+    }
+    cd->styleFlags &= static_cast<uint16_t>(~(kStyleLineSelection | kStyleWordSelection));
+    return 1;
+}
+
+namespace {
+
+// From the selection's first (or last) control, on across every seam whose
+// separator goes on while the selection starts in the control's first
+// paragraph (ends in its last): the neighbour's selection is set to its end
+// (start). The control where the walk stops.
+HWND WalkParagraph(HWND window, TXControlData *cd, bool forward) {
+    HWND w = TxChainQuery(window, cd, forward ? kChainSelLast : kChainSelFirst, HWND());
+    for (int steps = 0; w && steps < kMaxChain; steps++) {
+        HWND neighbour;
+        bool on = false;
+        char seam = 0;
+        auto look = [&](TXControlData *d) {
+            neighbour = forward ? d->nextControl : d->prevControl;
+            on = forward ? EndsInLastParagraph(d) : StartsInFirstParagraph(d);
+            seam = d->separator;
+        };
+        if (w == window)
+            look(cd);
+        else if (!TxWithData(w, look))
+            break;
+        if (!forward) // the seam before this control is the previous one's
+            TxWithData(neighbour, [&](TXControlData *p) { seam = p->separator; });
+        if (!neighbour || !on || !GoesOn(seam))
+            break;
+        CollapseAt(neighbour, !forward);
+        w = neighbour;
+    }
+    return w;
+}
+
+} // namespace
+
+HWND TxChainParagraphStart(HWND window, TXControlData *cd) { return WalkParagraph(window, cd, false); }
+HWND TxChainParagraphEnd(HWND window, TXControlData *cd) { return WalkParagraph(window, cd, true); }
+
+void TxMarkContinuation(HWND window, TXControlData *cd) {
+    (void)window;
+    if (!cd->prevControl || !cd->textLength)
+        return;
+    TxWithData(cd->prevControl, [](TXControlData *prev) {
+        prev->styleFlags |= kStyleContinues;
+        SetEndState(prev, kEndNext);
+    });
 }
 
 } // namespace tx

@@ -7,6 +7,7 @@
 
 #include "outside/tx_rtf/txnative.h"
 #include "textctl/txprivate.h"
+#include "textctl/txtransfer.h"
 
 namespace tx {
 
@@ -54,35 +55,7 @@ std::string PastedText(const char *text, size_t size) {
     return out;
 }
 
-std::string FilterPath(HWND window) {
-    char path[MAX_PATH] = {};
-    HMODULE module = HMODULE::FromValue(static_cast<uint32_t>(GetClassLongA(window, GCL_HMODULE)));
-    DWORD n = GetModuleFileNameA(module, path, sizeof path);
-    std::string p(path, std::min<DWORD>(n, sizeof path));
-    const size_t cut = p.find_last_of("/\\");
-    return (cut == std::string::npos ? std::string() : p.substr(0, cut + 1)) + kRtfFilter;
-}
-
-// A control's separator appended to its piece, formatted as the last
-// character before it: a line feed ends the last paragraph there and
-// starts an empty one in the same format.
-void AppendSeparator(char separator, txnative::Piece *p) {
-    p->text += separator;
-    const uint16_t n = static_cast<uint16_t>(p->text.size());
-    if (!p->section.runs.empty())
-        p->section.runs.back().length++;
-    if (p->section.paras.empty())
-        return;
-    txnative::ParaRun &last = p->section.paras.back();
-    if (separator == kParagraphEnd) {
-        last.last = n;
-        txnative::ParaRun next = last;
-        next.first = next.last = static_cast<uint16_t>(n + 1);
-        p->section.paras.push_back(next);
-    } else {
-        last.last = static_cast<uint16_t>(n + 1);
-    }
-}
+std::string FilterPath(HWND window) { return TxBesideClassModule(window, kRtfFilter); }
 
 // The selection run, from its first control to its last (one control when
 // unchained): per control its selected text and their formats, every
@@ -107,7 +80,7 @@ uint16_t CollectSelectionRun(HWND window, TXControlData *cd, std::vector<txnativ
             *plain += PlainText(p.text);
             if (w != last) {
                 if (d->separator) {
-                    AppendSeparator(d->separator, &p);
+                    TxAppendSeparator(d->separator, &p);
                     *plain += d->separator;
                 }
                 next = d->nextControl;
@@ -196,17 +169,30 @@ uint32_t TxInsertNativeBlock(HWND window, TXControlData *cd, HGLOBAL block, bool
             *otherVersion = true;
         return Result(0, txnative::kErrOldVersion);
     }
+    return TxInsertPieces(window, cd, pieces);
+}
+
+uint32_t TxInsertPieces(HWND window, TXControlData *cd, const std::vector<txnative::Piece> &pieces) {
     TxLibState &s = TxState();
     uint32_t result = 1;
-    for (const txnative::Piece &piece : pieces) {
+    for (size_t i = 0; i < pieces.size(); i++) {
+        const txnative::Piece &piece = pieces[i];
         const uint16_t n = static_cast<uint16_t>(piece.text.size());
         s.pasteLength = n;
         TxNotify(window, TXN_BEFOREPASTE);
         const uint16_t lo = std::min(cd->selCaret, cd->selAnchor), hi = std::max(cd->selCaret, cd->selAnchor);
         if (cd->textLength - (hi - lo) + n > cd->textLimit) {
-            // No next control takes the rest: refused, the clipboard keeps it.
-            MessageBeep(0);
-            return result;
+            if (!TxParksRest(cd)) {
+                // Nothing further takes the rest: refused, the source keeps it.
+                MessageBeep(0);
+                return result;
+            }
+            // The rest goes on to the next control with the overflow.
+            txtransfer::Pending rest;
+            rest.plain = false;
+            rest.pieces.assign(pieces.begin() + static_cast<long>(i), pieces.end());
+            const uint16_t e = TxPark(cd, rest);
+            return e ? Result(0, e) : result;
         }
         uint32_t r = TxReplaceSelection(window, cd, piece.text.c_str(), false);
         if (ErrorOf(r))
@@ -223,13 +209,23 @@ uint32_t TxInsertNativeBlock(HWND window, TXControlData *cd, HGLOBAL block, bool
 }
 
 uint32_t TxInsertPlainText(HWND window, TXControlData *cd, const char *text, size_t size) {
-    const std::string t = PastedText(text, size);
+    std::string t = PastedText(text, size);
     TxState().pasteLength = static_cast<uint32_t>(t.size());
     TxNotify(window, TXN_BEFOREPASTE);
     const uint16_t lo = std::min(cd->selCaret, cd->selAnchor), hi = std::max(cd->selCaret, cd->selAnchor);
+    const size_t room = static_cast<size_t>(kDefaultLimit) - (cd->textLength - (hi - lo));
     if (cd->textLength - (hi - lo) + t.size() > std::min<uint16_t>(cd->textLimit, kDefaultLimit)) {
-        MessageBeep(0);
-        return 1;
+        if (!TxParksRest(cd)) {
+            MessageBeep(0);
+            return 1;
+        }
+        // As much as fits goes in; the rest waits for the next control.
+        txtransfer::Pending rest;
+        rest.text = t.substr(room);
+        t.resize(room);
+        const uint16_t e = TxPark(cd, rest);
+        if (e)
+            return Result(0, e);
     }
     const uint32_t r = TxReplaceSelection(window, cd, t.c_str(), false);
     return ErrorOf(r) ? r : 2;

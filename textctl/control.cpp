@@ -230,8 +230,10 @@ uint32_t TxInitControl(HWND window, TXControlData *cd, const CREATESTRUCTA *cs, 
 void TxReleaseControl(TXControlData *cd) {
     for (const TxCharRun &r : TxReadRuns(cd))
         TxReleaseFont(r.font);
-    for (const TxParaRun &p : TxReadParaRuns(cd))
+    for (const TxParaRun &p : TxReadParaRuns(cd)) {
+        TxReleasePicture(TxParagraphPicture(p.format));
         TxReleaseParaFormat(p.format);
+    }
     TxLayoutTableFree(cd);
     if (cd->charRuns)
         LocalFree(cd->charRuns);
@@ -257,6 +259,12 @@ void TxReleaseControl(TXControlData *cd) {
     };
     relink(cd->prevControl, true, cd->nextControl);
     relink(cd->nextControl, false, cd->prevControl);
+    // The last control gone: the text ends in the one before it.
+    if (!cd->nextControl)
+        TxWithData(cd->prevControl, [](TXControlData *prev) {
+            prev->separator = 0;
+            prev->styleFlags &= static_cast<uint16_t>(~kStyleContinues);
+        });
 }
 
 } // namespace tx

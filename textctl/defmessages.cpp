@@ -34,6 +34,19 @@ uint32_t SetText(TXControlData *cd, HGLOBAL block) {
     std::vector<TxParaRun> paras = TxReadParaRuns(cd);
     const std::string text(static_cast<const char *>(GlobalLock(block)), len);
     GlobalUnlock(block);
+    // Plain text shows no pictures: the paragraphs' go, and the format the
+    // new paragraphs share is the first one's without its picture.
+    if (TxParagraphPicture(paras[0].format)) {
+        const uint16_t plain = TxFormatWithPicture(paras[0].format, 0);
+        if (!plain)
+            return Result(0, kErrParaGrow);
+        TxReleasePicture(TxParagraphPicture(paras[0].format));
+        TxReleaseParaFormat(paras[0].format);
+        paras[0].format = plain;
+        TxWriteParaRuns(cd, paras); // same size
+    }
+    for (size_t u = 1; u < paras.size(); u++)
+        TxReleasePicture(TxParagraphPicture(paras[u].format));
     std::vector<TxParaRun> split;
     uint16_t first = 1;
     for (size_t q = 0; q < len; q++) {
@@ -90,6 +103,7 @@ LRESULT FinishSetText(HWND window, TXControlData *cd, uint32_t r) {
         cd->cachedLine = 0;
         cd->stateFlags |= kStateRelayAll;
         TxRelayout(window, cd);
+        TxMarkContinuation(window, cd);
     }
     return LOWORD(r);
 }

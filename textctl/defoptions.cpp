@@ -141,7 +141,11 @@ LRESULT SetZoom(HWND window, TXControlData *cd, WPARAM w) {
         }
         *v = static_cast<LONG>(z);
     }
-    // Picture windows follow the zoom once pictures exist (none can be made yet).
+    const uint16_t e = TxZoomPictures(window, zoom);
+    if (e) {
+        TxReportError(window, e);
+        return 0;
+    }
     cd->zoom = static_cast<uint16_t>(zoom);
     cd->styleFlags |= kStyleZooming;
     SetWindowPos(window, HWND(), scaled.left, scaled.top, scaled.right - scaled.left, scaled.bottom - scaled.top,

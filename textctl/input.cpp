@@ -251,7 +251,27 @@ uint32_t DeleteForward(HWND window, TXControlData *cd) {
     return Result(e ? 0 : 2, e);
 }
 
+// The focused picture of this control goes from its paragraph; the text
+// stays.
+bool ClearFocusedPicture(HWND window, TXControlData *cd) {
+    HWND focus = GetFocus();
+    TxPicture p;
+    const uint16_t id = focus && GetParent(focus) == window ? TxPictureOfWindow(focus, &p) : 0;
+    if (!id || !TxCaretToPicture(cd, id))
+        return false;
+    SetFocus(window);
+    const uint32_t r = TxApplyParagraphFormat(cd, kParaKindPicture, nullptr, 0);
+    TxReportError(window, ErrorOf(r));
+    cd->caretLine = 1;
+    cd->stateFlags |= kStateCleared;
+    TxRelayout(window, cd);
+    TxNotify(window, TXN_CHANGE, true);
+    return true;
+}
+
 uint32_t OnClear(HWND window, TXControlData *cd) {
+    if (ClearFocusedPicture(window, cd))
+        return kMoved;
     HWND last = TxChainQuery(window, cd, kChainSelLast, HWND());
     if (cd->nextControl && last && last != window) {
         // A selection over several controls is cleared from its end back.

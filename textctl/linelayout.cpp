@@ -335,9 +335,7 @@ uint32_t TxLayoutLine(TXControlData *cd, const TxStores &st, HDC ref, uint16_t s
     Format f;
     if (!LoadFormat(para.format, &f))
         return 0;
-    bool firstLine = s + 1 == para.first;
-    if (s == 0 && cd->prevControl && cd->separator != 0 && cd->separator != kParagraphEnd)
-        firstLine = false;
+    const bool firstLine = s + 1 == para.first && !(s == 0 && TxContinuesParagraph(cd));
     const int32_t xStart = f.left + (firstLine ? f.firstLine : 0);
     const int32_t avail = cd->formatRect.right - cd->formatRect.left - xStart - f.right;
     line.available = avail;
@@ -383,7 +381,10 @@ uint32_t TxLayoutLine(TXControlData *cd, const TxStores &st, HDC ref, uint16_t s
             int stop = NextStop(f, xStart, x);
             int32_t stopX = stop < 0 ? 0 : f.left + f.tabPos[stop] - xStart;
             if (stop < 0 || stopX > avail) {
-                i++; // the tab is the line's break
+                // The line ends before the tab; one opening the line is
+                // taken, so that the next line moves on.
+                if (i == s)
+                    i++;
                 break;
             }
             uint8_t kind = f.tabKind[stop];
@@ -541,16 +542,31 @@ uint32_t TxLayoutLine(TXControlData *cd, const TxStores &st, HDC ref, uint16_t s
         above += f.before / div;
         h += f.before / div;
     }
-    if (line.ended)
+    // Only the paragraph's last line takes the space after and the picture
+    // (a line break ends a line, not the paragraph).
+    const bool paragraphEnd = line.ended && text[i - 1u] == kParagraphEnd;
+    if (paragraphEnd)
         h += f.after / div;
+    if (paragraphEnd || (i >= len && !TxParagraphGoesOn(cd))) {
+        line.picture = f.flags & kPictureMask;
+        h += TxPictureHeight(line.picture);
+    }
     line.height = h;
     line.baseline = above + line.ascent; // relative to the line top until stored
-    if (line.ended || i >= len)
-        line.picture = f.flags & kPictureMask;
     if (line.firstRun == 0xFFFF)
         line.firstRun = line.lastRun = static_cast<uint16_t>(startRun + 1);
     *out = line;
     return Result(1, static_cast<uint16_t>(std::min<int32_t>(line.overhang, 0xFFFF)));
+}
+
+bool TxContinuesParagraph(const TXControlData *cd) {
+    char separator = 0;
+    TxWithData(cd->prevControl, [&](TXControlData *prev) { separator = prev->separator; });
+    return separator != 0 && separator != kParagraphEnd;
+}
+
+bool TxParagraphGoesOn(const TXControlData *cd) {
+    return cd->nextControl && (cd->styleFlags & kStyleContinues) && cd->separator != kParagraphEnd;
 }
 
 int32_t TxAvailableWidth(const TXControlData *cd, const TxStores &st, uint16_t s) {
@@ -559,9 +575,7 @@ int32_t TxAvailableWidth(const TXControlData *cd, const TxStores &st, uint16_t s
     Format f;
     if (!LoadFormat(para.format, &f))
         return 0;
-    bool firstLine = s + 1 == para.first;
-    if (s == 0 && cd->prevControl && cd->separator != 0 && cd->separator != kParagraphEnd)
-        firstLine = false;
+    const bool firstLine = s + 1 == para.first && !(s == 0 && TxContinuesParagraph(cd));
     return cd->formatRect.right - cd->formatRect.left - f.left - (firstLine ? f.firstLine : 0) - f.right;
 }
 

@@ -79,6 +79,9 @@ bool TxReadLineTable(const TXControlData *cd, const TxStores &st, TxLineTable *t
         if (i + 1 == n && t->endRecord.clip == kEndText)
             l.end = len;
         l.ended = l.end > l.first && (st.text[l.end - 1u] == kParagraphEnd || st.text[l.end - 1u] == kLineBreak);
+        // The paragraph's picture is shown below its last line.
+        if ((l.ended && st.text[l.end - 1u] == kParagraphEnd) || (l.end >= len && !TxParagraphGoesOn(cd)))
+            l.picture = TxParagraphPicture(st.paras[std::min<size_t>(l.para, st.paras.size()) - 1].format);
         l.visFirst = l.first;
         l.visEnd = l.end;
         l.available = TxAvailableWidth(cd, st, l.first);

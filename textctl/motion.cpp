@@ -218,6 +218,7 @@ class Mover {
             const uint16_t end = Last(lastLine);
             if (drag && cd_->selCaret == end)
                 return kNothing;
+            cd_->stateFlags |= kStatePointPlace;
             return MoveTo(end, !click);
         }
         if (pt.y < t_.lines.front().top) {
@@ -225,7 +226,7 @@ class Mover {
                 return kNothing;
             cd_->caretLine = 1;
             s.goalX = 0;
-            cd_->stateFlags |= kStateGoalExtend | kStatePointPlace;
+            cd_->stateFlags |= kStateGoalExtend;
             return kNewLine;
         }
         size_t k = 0;
@@ -235,7 +236,7 @@ class Mover {
         const TxLine &l = t_.lines[k];
         s.goalX = std::min<int32_t>({std::max<int32_t>(pt.x, l.xStart), l.xStart + l.width, cd_->formatRect.right});
         cd_->caretLine = static_cast<uint16_t>(k + 1);
-        cd_->stateFlags |= (click ? kStateGoalPlace : kStateGoalExtend) | kStatePointPlace;
+        cd_->stateFlags |= click ? kStateGoalPlace : kStateGoalExtend;
         return kNewLine;
     }
 

@@ -17,7 +17,8 @@ namespace {
 constexpr uint16_t kErrNoCharRuns = 706, kErrFontMissing = 707, kErrNoParaRuns = 708, kErrFormatMissing = 709;
 constexpr uint16_t kErrSectionLong = 718;
 constexpr uint16_t kErrApplyNoRuns = 712, kErrFontIndex = 713, kErrApplyNoParas = 714, kErrFormatIndex = 715,
-                   kErrTooManyParas = 716, kErrPictureWindow = 717;
+                   kErrTooManyParas = 716, kErrSectionPicture = 717;
+constexpr uint16_t kErrPictureSave = 710;
 constexpr uint16_t kErrTooManySlots = 1;
 constexpr uint16_t kInfoWindowTooSmall = 10; // informational, never recorded
 constexpr uint16_t kErrSaveText = 262;
@@ -100,6 +101,16 @@ uint16_t CheckSection(const TXControlData *cd, const txnative::Section &s, uint1
             return kErrApplyNoParas;
         para = p.last + 1u;
     }
+    for (const auto &f : s.formats)
+        if ((kst::LoadLE16(f.data()) & kPictureMask) > s.pictures.size())
+            return kErrFormatIndex;
+    for (const txnative::Picture &p : s.pictures) {
+        const TxPicture r = TxDecodePicture(p.record.data());
+        if (r.width <= 0 || r.height <= 0 || r.width > kMaxPictureTwips || r.height > kMaxPictureTwips)
+            return kErrPictureSize;
+    }
+    // Last: a load goes on past this one (the section then applies to
+    // fewer paragraphs).
     if (!s.paras.empty()) {
         const std::vector<TxParaRun> paras = TxReadParaRuns(cd);
         if (paras.empty())
@@ -108,9 +119,51 @@ uint16_t CheckSection(const TXControlData *cd, const txnative::Section &s, uint1
         if (p0 - 1 + s.paras.size() > paras.size())
             return kErrTooManyParas;
     }
-    if (!s.pictures.empty())
-        return kErrPictureWindow; // no picture windows can be made here
     return 0;
+}
+
+// A picture's record and the data its window writes; 0 or 710. The record
+// names no window: the window is the writer's own.
+uint16_t SavePicture(uint16_t id, txnative::Picture *out) {
+    TxPicture p;
+    if (!TxPictureData(id, &p) || !p.window)
+        return kErrPictureSave;
+    const LRESULT size = SendMessageA(p.window, IC_SAVE_SIZE, 0, 0);
+    if (size <= 0 || static_cast<size_t>(size) >= txnative::kSectionLimit)
+        return kErrPictureSave;
+    out->data.assign(static_cast<size_t>(size), 0);
+    const LRESULT end = SendMessageA(p.window, IC_SAVE, 0, reinterpret_cast<LPARAM>(out->data.data()));
+    if (end != reinterpret_cast<LPARAM>(out->data.data() + out->data.size()))
+        return kErrPictureSave;
+    p.window = HWND();
+    TxEncodePicture(p, out->record.data());
+    return 0;
+}
+
+// A window for a section's picture, registered, zoomed, framed and loaded
+// from its data: its id, or 0 (nothing left behind).
+uint16_t LoadPicture(HWND window, const TXControlData *cd, const txnative::Picture &in) {
+    TxPicture p = TxDecodePicture(in.record.data());
+    HDC dc = TxSetZoomMapping(GetDC(window), kZoomDefault);
+    // The size at 100 %: the zoom message sizes the window for the zoom.
+    const RECT r{0, 0, TxLogicalToDevice(dc, p.width, 1), TxLogicalToDevice(dc, p.height / TxVerticalDivisor(), 2)};
+    ReleaseDC(window, dc);
+    p.window = TxCreatePictureWindow(window, r);
+    if (!p.window)
+        return 0;
+    const uint32_t reg = TxRegisterPicture(p);
+    if (ErrorOf(reg)) {
+        TxDiscardPictureWindow(p.window);
+        return 0;
+    }
+    if (cd->zoom != kZoomDefault)
+        SendMessageA(p.window, TXM_SETZOOM, cd->zoom, 0);
+    SendMessageA(p.window, IC_SET_FRAME, TxPictureFrameMessage(p.frame) | IC_FRAME_NEW, 0);
+    if (!SendMessageA(p.window, IC_READ, in.data.size(), reinterpret_cast<LPARAM>(in.data.data()))) {
+        TxReleasePicture(LOWORD(reg));
+        return 0;
+    }
+    return LOWORD(reg);
 }
 
 // After a load, failed or not, the view is laid out afresh from the top;
@@ -125,6 +178,7 @@ bool RelayoutAfterLoad(HWND window, TXControlData *cd, uint32_t r) {
         TxReportError(window, ErrorOf(r));
         return false;
     }
+    TxMarkContinuation(window, cd);
     return true;
 }
 
@@ -175,21 +229,39 @@ uint16_t TxWriteFormatSection(TXControlData *cd, uint16_t a, uint16_t b, bool pa
         const std::vector<TxParaRun> paras = TxReadParaRuns(cd);
         if (paras.empty())
             return kErrNoParaRuns;
-        std::map<uint16_t, uint16_t> formatIndex;
-        for (const TxParaRun &p : paras) {
+        // A picture goes with its paragraph's end: written when that end
+        // lies in the range (the last paragraph's left out for a transfer
+        // of the control's own).
+        size_t lastInRange = 0;
+        for (size_t i = 0; i < paras.size(); i++)
+            if (!(paras[i].last < a + 1 || paras[i].first > b + 1))
+                lastInRange = i;
+        std::map<uint32_t, uint16_t> formatIndex; // format id and picture carried -> list index
+        for (size_t i = 0; i < paras.size(); i++) {
+            const TxParaRun &p = paras[i];
             if (p.last < a + 1 || p.first > b + 1)
                 continue;
-            auto f = formatIndex.find(p.format);
+            const uint16_t picture = TxParagraphPicture(p.format);
+            const bool endInRange = p.last <= b || (b == cd->textLength && p.last == b + 1u);
+            const bool carry = picture && endInRange && !((cd->stateFlags & kStateInternal) && i == lastInRange);
+            const uint32_t key = static_cast<uint32_t>(p.format) << 1 | (carry ? 1u : 0u);
+            auto f = formatIndex.find(key);
             if (f == formatIndex.end()) {
                 std::array<uint8_t, txnative::kFormatSize> data{};
                 if (!TxParagraphFormatData(p.format, data.data()))
                     return kErrFormatMissing;
-                // No picture windows exist here: the picture field is 0.
-                const uint16_t word = static_cast<uint16_t>(data[0] | (data[1] << 8)) & ~kPictureMask;
-                data[0] = static_cast<uint8_t>(word);
-                data[1] = static_cast<uint8_t>(word >> 8);
+                uint16_t word = kst::LoadLE16(data.data()) & ~kPictureMask;
+                if (carry) {
+                    txnative::Picture saved;
+                    const uint16_t e = SavePicture(picture, &saved);
+                    if (e)
+                        return e;
+                    out->pictures.push_back(std::move(saved));
+                    word = static_cast<uint16_t>(word | out->pictures.size());
+                }
+                kst::StoreLE16(data.data(), word);
                 out->formats.push_back(data);
-                f = formatIndex.emplace(p.format, static_cast<uint16_t>(out->formats.size())).first;
+                f = formatIndex.emplace(key, static_cast<uint16_t>(out->formats.size())).first;
             }
             txnative::ParaRun k;
             k.format = f->second;
@@ -210,14 +282,43 @@ uint16_t TxApplyFormatSection(HWND window, TXControlData *cd, const txnative::Se
     uint16_t e = CheckSection(cd, s, c, n);
     if (e)
         return e;
+    // The pictures the paragraphs will show are made first, so that a
+    // picture that cannot be made leaves the control as it was.
+    std::vector<uint16_t> pictures(s.pictures.size(), 0);
+    if (!s.paras.empty()) {
+        const std::vector<TxParaRun> paras = TxReadParaRuns(cd);
+        const int p0 = TxParaAtPosition(paras.data(), c, static_cast<uint16_t>(paras.size())) - 1;
+        const bool internal = cd->stateFlags & kStateInternal;
+        const bool keepFirst = internal || paras[static_cast<size_t>(p0)].first != c + 1u;
+        for (size_t k = 0; k < s.paras.size(); k++) {
+            const bool first = k == 0, last = k + 1 == s.paras.size();
+            const uint16_t index = kst::LoadLE16(s.formats[s.paras[k].format - 1u].data()) & kPictureMask;
+            if ((first && last && keepFirst) || (last && !internal) || !index || pictures[index - 1u])
+                continue;
+            pictures[index - 1u] = LoadPicture(window, cd, s.pictures[index - 1u]);
+            if (!pictures[index - 1u]) {
+                for (uint16_t id : pictures)
+                    TxReleasePicture(id);
+                return kErrSectionPicture;
+            }
+        }
+    }
+    auto releasePictures = [&pictures] {
+        for (uint16_t &id : pictures) {
+            TxReleasePicture(id);
+            id = 0;
+        }
+    };
     // Fonts: registered once per run that uses them (each run holds one).
     std::vector<TxFontRecord> records;
     for (const auto &bytes : s.fonts) {
         TxFontRecord rec = TxDecodeFontRecord(bytes.data());
         if (accept) {
             e = TxAcceptFontRecord(ref, &rec);
-            if (e)
+            if (e) {
+                releasePictures();
                 return e;
+            }
         }
         records.push_back(rec);
     }
@@ -229,6 +330,7 @@ uint16_t TxApplyFormatSection(HWND window, TXControlData *cd, const txnative::Se
         if (ErrorOf(reg)) {
             for (const TxCharRun &k : incoming)
                 TxReleaseFont(k.font);
+            releasePictures();
             return ErrorOf(reg);
         }
         TxCharRun k{};
@@ -276,32 +378,62 @@ uint16_t TxApplyFormatSection(HWND window, TXControlData *cd, const txnative::Se
             TxReleaseFont(k.font);
         for (uint16_t f : extra)
             TxReleaseFont(f);
+        releasePictures();
         return kErrRunGrow;
     }
     for (uint16_t f : releases)
         TxReleaseFont(f);
     cd->hotSpotCount = CountHotSpots(runs);
     // Paragraphs from the one holding c on take the incoming formats; the
-    // first keeps its own when c lies inside it.
+    // first keeps its own when c lies inside it (or the insertion is the
+    // control's own), taking the incoming picture; the last keeps the
+    // picture of the paragraph end it ends at (unless the insertion is the
+    // control's own).
     if (!s.paras.empty()) {
         std::vector<TxParaRun> paras = TxReadParaRuns(cd);
         const int p0 = TxParaAtPosition(paras.data(), c, static_cast<uint16_t>(paras.size())) - 1;
+        const bool internal = cd->stateFlags & kStateInternal;
+        const bool keepFirst = internal || paras[static_cast<size_t>(p0)].first != c + 1u;
         for (size_t k = 0; k < s.paras.size(); k++) {
             TxParaRun &target = paras[static_cast<size_t>(p0) + k];
-            if (k == 0 && target.first != c + 1u)
+            const bool first = k == 0, last = k + 1 == s.paras.size();
+            if (first && last && keepFirst)
                 continue;
-            const uint32_t reg = TxRegisterParaFormat(s.formats[s.paras[k].format - 1u].data(), 0);
-            if (ErrorOf(reg))
-                return ErrorOf(reg);
+            const auto &incoming = s.formats[s.paras[k].format - 1u];
+            const uint16_t had = TxParagraphPicture(target.format);
+            std::array<uint8_t, txnative::kFormatSize> data = incoming;
+            if (first && keepFirst && !TxParagraphFormatData(target.format, data.data())) {
+                e = kErrFormatMissing;
+                break;
+            }
+            uint16_t picture = had;
+            if (!(last && !internal)) {
+                const uint16_t index = kst::LoadLE16(incoming.data()) & kPictureMask;
+                picture = index ? pictures[index - 1u] : 0;
+                if (index)
+                    pictures[index - 1u] = 0; // taken
+            }
+            kst::StoreLE16(data.data(), static_cast<uint16_t>((kst::LoadLE16(data.data()) & ~kPictureMask) | picture));
+            const uint32_t reg = TxRegisterParaFormat(data.data(), 0);
+            if (ErrorOf(reg)) {
+                if (picture != had)
+                    TxReleasePicture(picture);
+                e = ErrorOf(reg);
+                break;
+            }
             TxReleaseParaFormat(target.format);
             target.format = LOWORD(reg);
+            if (had != picture)
+                TxReleasePicture(had);
         }
         TxWriteParaRuns(cd, paras); // same size
     }
+    releasePictures(); // those made for paragraphs that did not take them
+    if (e)
+        return e;
     if (s.separator)
         cd->separator = static_cast<char>(s.separator);
     cd->stateFlags |= kStateFormatsChanged;
-    (void)window;
     return 0;
 }
 
@@ -352,7 +484,7 @@ uint32_t TxLoadStream(HWND window, TXControlData *cd, const uint8_t *data, size_
         // Checked before anything changes: the text the runs format is the
         // text about to be inserted.
         e = CheckSection(cd, s, c, n);
-        if (e && e != kErrTooManyParas && e != kErrPictureWindow)
+        if (e && e != kErrTooManyParas)
             return Result(0, e);
     }
     // An extent request may take the text back out: the paragraphs' formats

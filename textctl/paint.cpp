@@ -15,6 +15,8 @@ constexpr unsigned char kMarkSpace = 183, kMarkParagraph = 182, kMarkLineBreak =
 constexpr int kMarkSize = 8;
 constexpr int kBrightText = 254;
 constexpr COLORREF kWhite = 0xFFFFFF, kBlack = 0;
+constexpr uint8_t kHotFramed = 0x04;
+constexpr int32_t kEmptyFrameLeft = 20, kEmptyFrameRight = 40; // logical units around an empty hot spot
 // The cross the overflow mark is drawn with (8 rows, one word each).
 constexpr WORD kCrossRows[kMarkSize] = {0xFF, 0xE7, 0xE7, 0x81, 0x81, 0xE7, 0xE7, 0xFF};
 
@@ -57,6 +59,48 @@ void ParentRepaints(HWND window, const RECT &r) {
     InvalidateRect(parent, &pr, TRUE);
     UpdateWindow(parent);
     s.skipPaint = before;
+}
+
+// Hot spots whose runs carry the frame flag get a rectangle around their
+// shown part (null brush, the current pen); an empty one a small box
+// around its place.
+void FrameHotSpots(HDC dc, const TxStores &st, const TxLine &line, const std::vector<int32_t> &adv) {
+    const int32_t top = line.baseline - line.ascent, bottom = line.baseline + line.descent;
+    auto xOf = [&](int p) { // x of 0-based offset p within the shown part
+        int32_t x = line.xStart;
+        for (int k = line.visFirst; k < p && k - line.visFirst < static_cast<int>(adv.size()); k++)
+            x += adv[static_cast<size_t>(k - line.visFirst)];
+        return x;
+    };
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    size_t i = 0;
+    while (i < st.runs.size()) {
+        const TxCharRun &r = st.runs[i];
+        const int first = r.start - 1, end = first + r.length;
+        if (!(r.hotFlags & kHotFramed) || !r.hotSpot || end < line.visFirst || first > line.visEnd) {
+            i++;
+            continue;
+        }
+        // The group: this run and the next ones of the same hot spot.
+        size_t j = i + 1;
+        int groupEnd = end;
+        while (j < st.runs.size() && st.runs[j].hotSpot == r.hotSpot && (st.runs[j].hotFlags & kHotFramed)) {
+            groupEnd = st.runs[j].start - 1 + st.runs[j].length;
+            j++;
+        }
+        if (groupEnd == first) {
+            if (first >= line.visFirst && first <= line.visEnd) {
+                const int32_t x = xOf(first);
+                Rectangle(dc, x - kEmptyFrameLeft, top, x + kEmptyFrameRight, bottom);
+            }
+        } else {
+            const int a = std::max<int>(first, line.visFirst), b = std::min<int>(groupEnd, line.visEnd);
+            if (b > a)
+                Rectangle(dc, xOf(a), top, xOf(b), bottom);
+        }
+        i = j;
+    }
+    SelectObject(dc, oldBrush);
 }
 
 } // namespace
@@ -226,6 +270,7 @@ void TxDrawLineText(HDC dc, HDC, const TxStores &st, const TxLine &line, const s
     }
     if (selected)
         SelectObject(dc, oldFont);
+    FrameHotSpots(dc, st, line, adv);
 }
 
 bool TxPaintLineBuffered(HWND window, HDC target, HDC, HDC memory, const TxStores &st, const TxLine &line,
@@ -240,8 +285,12 @@ bool TxPaintLineBuffered(HWND window, HDC target, HDC, HDC memory, const TxStore
     if (w <= 0 || h <= 0)
         return true;
     const bool opaque = cd->styleFlags & kOptionOpaque;
-    if (!opaque) {
-        // The parent's background under the line, fetched once per line.
+    // The parent's background under the line, fetched once while the same
+    // line of the same control is drawn again.
+    const int16_t lineKey = static_cast<int16_t>(std::min<int32_t>(line.top, INT16_MAX - 1) + 1);
+    const bool cached = cd->cachedLine == lineKey && s.cachedWindow == window && s.cachedBackground &&
+                        s.cachedSize.cx == w && s.cachedSize.cy == h;
+    if (!opaque && !cached) {
         ParentRepaints(window, dev);
         if (s.cachedBackground)
             DeleteObject(s.cachedBackground);
@@ -255,6 +304,8 @@ bool TxPaintLineBuffered(HWND window, HDC target, HDC, HDC memory, const TxStore
         SelectObject(cache, old);
         DeleteDC(cache);
         ReleaseDC(window, wdc);
+        s.cachedWindow = window;
+        s.cachedSize = SIZE{w, h};
     }
     HBITMAP bitmap = CreateCompatibleBitmap(target, w, h);
     if (!bitmap)
@@ -273,7 +324,7 @@ bool TxPaintLineBuffered(HWND window, HDC target, HDC, HDC memory, const TxStore
         SelectObject(cache, old);
         DeleteDC(cache);
     }
-    cd->cachedLine = static_cast<int16_t>(std::min<int32_t>(line.top, INT16_MAX));
+    cd->cachedLine = lineKey;
     TxSetZoomMapping(memory, cd->zoom);
     SetWindowOrgEx(memory, logical.left, logical.top, nullptr);
     const int oldBk = SetBkMode(memory, TRANSPARENT);

@@ -63,8 +63,10 @@ uint16_t TxParaRefCount(uint16_t id) {
 
 // Paragraph p (0-based) holds the caret; the inserted text of n characters
 // holds N line feeds. The runs after p move on by n; p is split at each line
-// feed, each new paragraph taking a reference to p's format. Line records
-// come with line layout.
+// feed, each new paragraph taking a reference to p's format. A picture of
+// p's stays with p's end, the last new paragraph (with an internal
+// insertion, with p's first part); the other parts take p's format without
+// it. Line records come with line layout.
 uint32_t TxParaRunsOnInsert(std::vector<TxParaRun> &runs, int p, const TXControlData *cd, const char *text, int n) {
     int feeds = TxCountLineFeeds(text, n);
     std::vector<TxParaRun> out(runs.begin(), runs.begin() + p);
@@ -86,11 +88,26 @@ uint32_t TxParaRunsOnInsert(std::vector<TxParaRun> &runs, int p, const TXControl
         out.push_back(r);
     }
     // The new paragraphs' references, taken last so that a failure takes none.
+    const uint16_t format = cur.format;
+    uint16_t shared = format;
+    if (feeds > 0 && TxParagraphPicture(format)) {
+        shared = TxFormatWithPicture(format, 0);
+        if (!shared)
+            return Result(0, kErrParaGrow);
+        const size_t keeper = static_cast<size_t>(p) + ((cd->stateFlags & kStateInternal) ? 0 : feeds);
+        for (int k = 0; k <= feeds; k++) {
+            const size_t i = static_cast<size_t>(p + k);
+            out[i].format = i == keeper ? format : shared;
+        }
+        feeds--; // the copy's registration holds the first reference
+    }
     for (int k = 0; k < feeds; k++) {
-        uint32_t r = TxRegisterParaFormat(nullptr, cur.format);
+        uint32_t r = TxRegisterParaFormat(nullptr, shared);
         if (ErrorOf(r)) {
             for (int j = 0; j < k; j++)
-                TxReleaseParaFormat(cur.format);
+                TxReleaseParaFormat(shared);
+            if (shared != format)
+                TxReleaseParaFormat(shared);
             return Result(0, ErrorOf(r));
         }
     }
@@ -98,9 +115,26 @@ uint32_t TxParaRunsOnInsert(std::vector<TxParaRun> &runs, int p, const TXControl
     return 0;
 }
 
-// Paragraphs f..l (0-based) merge into f; d characters were deleted.
-void TxParaRunsOnDelete(std::vector<TxParaRun> &runs, int f, int l, int d) {
-    runs[static_cast<size_t>(f)].last = static_cast<uint16_t>(runs[static_cast<size_t>(l)].last - d);
+void TxParaRunsOnDelete(std::vector<TxParaRun> &runs, int f, int l, int d, bool internal) {
+    TxParaRun &first = runs[static_cast<size_t>(f)];
+    for (int i = f + 1; i < l; i++)
+        TxReleasePicture(TxParagraphPicture(runs[static_cast<size_t>(i)].format));
+    const uint16_t own = TxParagraphPicture(first.format),
+                   last = TxParagraphPicture(runs[static_cast<size_t>(l)].format);
+    if (internal) {
+        TxReleasePicture(last);
+    } else if (own || last) {
+        // The merged paragraph ends where l ended: it shows l's picture.
+        const uint16_t moved = TxFormatWithPicture(first.format, last);
+        if (moved) {
+            TxReleaseParaFormat(first.format);
+            first.format = moved;
+        } else {
+            TxReleasePicture(last);
+        }
+        TxReleasePicture(moved ? own : 0);
+    }
+    first.last = static_cast<uint16_t>(runs[static_cast<size_t>(l)].last - d);
     for (int i = f + 1; i <= l; i++)
         TxReleaseParaFormat(runs[static_cast<size_t>(i)].format);
     runs.erase(runs.begin() + f + 1, runs.begin() + l + 1);

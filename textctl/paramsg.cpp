@@ -18,9 +18,11 @@ constexpr uint16_t kAbsoluteSpacing = 0x8000;
 // list lives.
 class SelectedControls {
   public:
-    SelectedControls(HWND window, TXControlData *cd) {
-        HWND first = TxChainQuery(window, cd, kChainSelFirst, nullptr);
-        HWND last = TxChainQuery(window, cd, kChainSelLast, nullptr);
+    // The run from the first to the last control of the selection; widened
+    // across seams where a paragraph goes on when a change applies to it.
+    SelectedControls(HWND window, TXControlData *cd, bool widened = false) {
+        HWND first = widened ? TxChainParagraphStart(window, cd) : TxChainQuery(window, cd, kChainSelFirst, nullptr);
+        HWND last = widened ? TxChainParagraphEnd(window, cd) : TxChainQuery(window, cd, kChainSelLast, nullptr);
         HWND w = first;
         for (int guard = 0; w && guard < 4096; guard++) {
             if (w == window) {
@@ -64,7 +66,7 @@ RECT Bounds(HWND window, TXControlData *cd, HDC ref) {
 // Applies one change to every selected control; the chain is laid out again
 // from the first.
 uint32_t ApplyOverChain(HWND window, TXControlData *cd, int kind, const void *value, uint32_t number) {
-    SelectedControls sel(window, cd);
+    SelectedControls sel(window, cd, true);
     for (TXControlData *d : sel.list) {
         uint32_t r = TxApplyParagraphFormat(d, kind, value, number);
         if (ErrorOf(r))

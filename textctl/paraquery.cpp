@@ -118,6 +118,9 @@ uint32_t TxApplyParagraphFormat(TXControlData *cd, int kind, const void *value, 
         }
         TxReleaseParaFormat(run.format);
         run.format = LOWORD(r);
+        // The picture shown before goes.
+        if (kind == kParaKindPicture && (head & kPictureMask) != number)
+            TxReleasePicture(head & kPictureMask);
     }
     TxWriteParaRuns(cd, runs); // same size
     if (error)

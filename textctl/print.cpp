@@ -84,6 +84,9 @@ LRESULT TxPrint(HWND window, TXControlData *cd, HDC dc, const LONG *page) {
             if (TxLineAdvances(cd, st, ref, line, &adv))
                 break;
             TxDrawLineText(dc, dc, st, line, adv, cd, 0, kPrintTarget, 0);
+            if (line.picture)
+                TxPrintPicture(dc, cd, line.picture, line.top + line.height - TxPictureHeight(line.picture),
+                               RECT{cd->formatRect.left, above, cd->formatRect.right, bottom});
         }
         reached = line.top + line.height;
     }

@@ -163,7 +163,7 @@ uint16_t TxReplaceText(TXControlData *cd, int n, const char *source, bool overwr
                     paras[k].last = static_cast<uint16_t>(paras[k].last - d);
                 }
             } else {
-                TxParaRunsOnDelete(paras, f, l, d);
+                TxParaRunsOnDelete(paras, f, l, d, cd->stateFlags & kStateInternal);
             }
         }
         auto *text = static_cast<char *>(GlobalLock(cd->text));

@@ -14,11 +14,20 @@
 #include <vector>
 
 #include "kstrchtx/kstrchtx.h"
+#include "outside/ic/ic.h"
 #include "outside/kstrchfm/kstrchfm.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/module.h"
 #include "platform/user/user.h"
+
+namespace txnative {
+struct Section;
+struct Piece;
+} // namespace txnative
+namespace txtransfer {
+struct Pending;
+}
 
 namespace tx {
 
@@ -54,6 +63,9 @@ constexpr char kHyphenPoint = 30;
 constexpr char kOptionalHyphen = 31;
 
 // stateFlags bits set by editing.
+// An insertion or deletion of the control's own, at a chain's seam: a
+// paragraph's picture stays with the paragraph's first part.
+constexpr uint16_t kStateInternal = 0x01;
 constexpr uint16_t kStateDeleted = 0x04;
 constexpr uint16_t kStateTypedOne = 0x10;
 constexpr uint16_t kStateOverwrote = 0x20;
@@ -260,6 +272,13 @@ struct TxLibState {
     uint16_t paraCount = 0;
     HGLOBAL picturePool;
     uint16_t pictureCount = 0;
+    // The picture library, loaded with the first picture window and freed
+    // when the picture table is empty and no window made for it waits to
+    // be registered.
+    HMODULE pictureModule;
+    ICCreatePictureFn pictureCreate = nullptr;
+    ICLastErrorFn pictureLastError = nullptr;
+    uint16_t unregisteredPictures = 0;
     UINT cfNative = 0;
     UINT cfRtf = 0;
     char decimalSeparator = ',';
@@ -273,6 +292,8 @@ struct TxLibState {
     // of a transparent control and the window whose painting is skipped.
     uint32_t advanceCount = 0;
     HBITMAP cachedBackground;
+    HWND cachedWindow; // the control and size whose line it holds
+    SIZE cachedSize{};
     HWND skipPaint;
     int32_t goalX = -1; // the caret's goal x for vertical moves, -1 unset
     // The double-click window: open from a double click until timer 1
@@ -285,6 +306,8 @@ struct TxLibState {
     void (*lineJournal)(HWND window, int event, int line) = nullptr;
     // Tests: the allocation that fails (1 = the next one), 0 for none.
     int failAllocation = 0;
+    // Tests: every control answers TXM_APPLYTRANSFER with 0 (a refusal).
+    bool refuseTransfers = false;
 };
 TxLibState &TxState();
 
@@ -336,6 +359,9 @@ int TxRunAtPosition(const TxCharRun *runs, uint32_t offset, uint16_t count);
 int TxParaAtPosition(const TxParaRun *runs, uint32_t offset, uint16_t count);
 int TxCountLineFeeds(const char *text, int length);
 DWORD TxModuleDirectory(HMODULE module, char *buffer, DWORD size);
+// A file beside the module that registered the window's class: its
+// directory (both separators seen) followed by name.
+std::string TxBesideClassModule(HWND window, const char *name);
 
 // ---------------------------------------------------------------- font records (fonttable.cpp)
 
@@ -429,7 +455,10 @@ uint32_t TxApplyParagraphFormat(TXControlData *cd, int kind, const void *value, 
 uint32_t TxQueryParagraphFormat(const std::vector<TXControlData *> &controls, int kind, HDC ref, void *out);
 SIZE TxParagraphMargins(const TXControlData *cd);
 uint32_t TxParaRunsOnInsert(std::vector<TxParaRun> &runs, int p, const TXControlData *cd, const char *text, int n);
-void TxParaRunsOnDelete(std::vector<TxParaRun> &runs, int f, int l, int d);
+// Paragraphs f..l (0-based) merge into f; d characters were deleted. The
+// pictures of the paragraph ends deleted go; f shows l's picture (unless
+// internal: then f keeps its own and l's goes).
+void TxParaRunsOnDelete(std::vector<TxParaRun> &runs, int f, int l, int d, bool internal);
 
 // ---------------------------------------------------------------- control (control.cpp)
 
@@ -454,6 +483,41 @@ template <class F> bool TxWithData(HWND w, F f) {
 // ---------------------------------------------------------------- chains (chain.cpp)
 
 HWND TxChainQuery(HWND window, TXControlData *cd, int query, HWND other);
+// TXM_LINKNEXT: 2 linked, 1 unlinked; errors 1601, 1602 in the high word.
+uint32_t TxLinkNext(HWND window, TXControlData *cd, HWND next);
+// TXM_CHAINCLEARSEL from the neighbour that sent it: 1.
+LRESULT TxOnChainClearSel(HWND window, TXControlData *cd, HWND sender);
+// The control where the paragraph holding the selection's start begins (or
+// the one holding its end ends), across seams whose separator goes on.
+HWND TxChainParagraphStart(HWND window, TXControlData *cd);
+HWND TxChainParagraphEnd(HWND window, TXControlData *cd);
+// A control whose content the host set: its previous control's text goes
+// on in it.
+void TxMarkContinuation(HWND window, TXControlData *cd);
+
+// Transfers between the controls of a chain (transfer.cpp, flow.cpp).
+// A block of the characters [lo, hi) with their formats, append (when not
+// 0) added as the last character, and separator as its section's; null on
+// failure.
+HGLOBAL TxBuildTransferBlock(TXControlData *cd, uint16_t lo, uint16_t hi, char append, char separator);
+// Inserts a transfer block at offset at; 0, 1600 (not a transfer block),
+// 1427 (too long) or the insertion's error, the control then unchanged.
+uint16_t TxInsertTransferBlock(HWND window, TXControlData *cd, HGLOBAL block, uint16_t at);
+LRESULT TxOnApplyTransfer(HWND window, TXControlData *cd, WPARAM record);
+// Records posted to a control that goes are freed with their blocks.
+void TxDropPostedTransfers(HWND window);
+LRESULT TxOnDeleteRange(HWND window, TXControlData *cd, LPARAM range);
+// The pending block: a control of a chain parks what it cannot hold (0 or
+// 1794); a received one joins a waiting one (0, or 1607 with the older
+// block kept); it is inserted at the caret when it arrives.
+bool TxParksRest(const TXControlData *cd);
+uint16_t TxPark(TXControlData *cd, const txtransfer::Pending &rest);
+uint16_t TxTakePending(TXControlData *cd, HGLOBAL received);
+uint32_t TxInsertPending(HWND window, TXControlData *cd);
+// The update driver's overflow (the text from offset from on, keptLines
+// lines kept) and underflow.
+void TxFlowOverflow(HWND window, TXControlData *cd, uint16_t from, uint16_t keptLines, bool caretMoves, int mode);
+void TxFlowUnderflow(HWND window, TXControlData *cd);
 constexpr int kChainFirst = 1, kChainLast = 2, kChainNext = 3, kChainPrev = 4, kChainSelFirst = 5, kChainSelLast = 6,
               kChainTextEnd = 7, kChainIsBefore = 8, kChainIsAfter = 9, kChainCount = 10;
 
@@ -538,6 +602,11 @@ uint16_t TxLineAdvances(TXControlData *cd, const TxStores &st, HDC ref, const Tx
 // bottom (logical units: widest line, total height); false when a line
 // cannot be laid out.
 bool TxFullTextExtent(TXControlData *cd, HDC ref, SIZE *size);
+// The text's last paragraph goes on in the next control of the chain (its
+// picture is shown there); the text's first paragraph began in the previous
+// control (its first line is no paragraph's first line).
+bool TxParagraphGoesOn(const TXControlData *cd);
+bool TxContinuesParagraph(const TXControlData *cd);
 // The format width less the indents of a line starting at s.
 int32_t TxAvailableWidth(const TXControlData *cd, const TxStores &st, uint16_t s);
 // Hidden characters at the start and end of a line.
@@ -601,6 +670,9 @@ uint32_t TxRelayout(HWND window, TXControlData *cd, int mode = -1);
 LRESULT TxOnPaint(HWND window, TXControlData *cd);
 LRESULT TxDrawToDC(HWND window, TXControlData *cd, HDC dc, const LONG *record);
 LRESULT TxOnChainReflow(HWND window, TXControlData *cd, WPARAM stop);
+// Caret and anchor points from the stored lines that hold them (after
+// they were set directly); the reported selection follows.
+void TxCaretPointsFromLines(TXControlData *cd);
 // Motions 32 and 33 over the stored lines: the widest line and the bottom.
 int32_t TxWidestLine(const TXControlData *cd);
 int32_t TxTextBottom(const TXControlData *cd);
@@ -677,13 +749,64 @@ uint16_t TxNextHotSpotId(HWND window, TXControlData *cd);
 uint32_t TxReplaceSelection(HWND window, TXControlData *cd, const char *text, bool protect);
 LRESULT TxOnHotSpotMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, TXControlData *cd);
 
+// ---------------------------------------------------------------- pictures (picture.cpp)
+
+// A picture record: 26 bytes in the picture table and in native blocks
+// (window 4, frame options 2, 8 zero, width 4, height 4, 4 zero).
+constexpr int kPictureRecordSize = 26;
+constexpr uint16_t kMaxPictures = 0x3FFF; // paragraph formats hold 14-bit ids
+constexpr int32_t kMaxPictureTwips = 32767;
+// Frame options.
+constexpr uint16_t kPictureFramed = 0x01, kPictureRight = 0x04, kPictureCentred = 0x08;
+constexpr uint16_t kErrPictureWindow = 512, kErrPictureSize = 513, kErrPictureTable = 514;
+struct TxPicture {
+    HWND window;
+    uint16_t frame = 0;
+    int32_t width = 0, height = 0; // twips
+};
+void TxEncodePicture(const TxPicture &p, uint8_t out[kPictureRecordSize]);
+TxPicture TxDecodePicture(const uint8_t in[kPictureRecordSize]);
+// A hidden picture window of the library over rect (device units), or null
+// (the library missing or its entry failing). Until it is registered or
+// discarded it keeps the library loaded.
+HWND TxCreatePictureWindow(HWND control, const RECT &rect);
+void TxDiscardPictureWindow(HWND picture);
+// Registers a made window's record: the id low, or an error high (the
+// window is then still the caller's to discard).
+uint32_t TxRegisterPicture(const TxPicture &p);
+// Drops one reference; the last destroys the window and removes the entry.
+void TxReleasePicture(uint16_t id);
+bool TxPictureData(uint16_t id, TxPicture *out);
+bool TxSetPictureData(uint16_t id, const TxPicture &p);
+// The id of a window's entry (0 none), its record in *out.
+uint16_t TxPictureOfWindow(HWND window, TxPicture *out);
+// The frame message a record's options make (0x10 or 0x20).
+WPARAM TxPictureFrameMessage(uint16_t frame);
+// The picture id in a paragraph format, and a registered copy of a format
+// with another picture id (0 on failure; the caller holds its reference).
+uint16_t TxParagraphPicture(uint16_t format);
+uint16_t TxFormatWithPicture(uint16_t format, uint16_t picture);
+// A picture's height in vertical units and its left edge in the format
+// rectangle (left, right-aligned or centred).
+int32_t TxPictureHeight(uint16_t id);
+int32_t TxPictureLeft(const TXControlData *cd, const TxPicture &p);
+// Every picture window of the control is told the zoom; 0 or 514.
+uint16_t TxZoomPictures(HWND control, int zoom);
+// Draws a picture with its top at top into dc, clipped to area (logical).
+void TxPrintPicture(HDC dc, const TXControlData *cd, uint16_t id, int32_t top, const RECT &area);
+// The picture window of a laid-out line moved to its place and shown.
+void TxPlacePictureWindow(HWND window, HDC dc, TXControlData *cd, const TxLine &line, int mode);
+// Picture windows of the control over the line hidden before it is drawn.
+void TxHidePictureWindows(HWND window, HDC dc, const TXControlData *cd, const TxLine &line);
+// Picture windows of the control whose line is not among the lines hidden.
+void TxHideUnplacedPictures(HWND window, const std::vector<TxLine> &lines);
+// Caret and anchor before the end of the paragraph that shows a picture.
+bool TxCaretToPicture(TXControlData *cd, uint16_t id);
+// WM_COMMAND from a picture window, TXM_INSERTPICTURE, TXM_RESIZEPICTURE.
+LRESULT TxOnPictureMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, TXControlData *cd);
+
 // ---------------------------------------------------------------- native blocks (native.cpp)
 
-} // namespace tx
-namespace txnative {
-struct Section;
-}
-namespace tx {
 // The format section of the characters [a, b) (0-based); 0 or 706-718.
 uint16_t TxWriteFormatSection(TXControlData *cd, uint16_t a, uint16_t b, bool paragraphs, bool separator,
                               txnative::Section *out);
@@ -714,6 +837,14 @@ uint32_t TxRunFilter(const std::string &library, uint32_t first, LPARAM second, 
 HGLOBAL TxBuildNativeBlock(TXControlData *cd, uint16_t lo, uint16_t hi, uint16_t *error);
 // Inserts a "TX Format" block at the selection, read within its size.
 uint32_t TxInsertNativeBlock(HWND window, TXControlData *cd, HGLOBAL block, bool *otherVersion);
+// Inserts pieces (and plain text) at the selection as a paste does: what a
+// control of a chain cannot hold under the default limit is parked for the
+// next control; elsewhere a paste too long is refused with a beep.
+uint32_t TxInsertPieces(HWND window, TXControlData *cd, const std::vector<txnative::Piece> &pieces);
+uint32_t TxInsertPlainText(HWND window, TXControlData *cd, const char *text, size_t size);
+// A control's separator appended to a piece, formatted as the character
+// before it (a line feed ends the last paragraph and starts an empty one).
+void TxAppendSeparator(char separator, txnative::Piece *p);
 LRESULT TxOnClipboardMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, TXControlData *cd);
 
 // ---------------------------------------------------------------- printing (print.cpp)

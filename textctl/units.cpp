@@ -3,6 +3,7 @@
 // Horizontal logical units are twips; vertical ones are 5 twips (1/288 inch)
 // except in twips mode, which the font code raises around the font module's
 // measuring commands.
+#include <algorithm>
 #include <cstring>
 
 #include "textctl/txprivate.h"
@@ -147,6 +148,15 @@ DWORD TxModuleDirectory(HMODULE module, char *buffer, DWORD size) {
     if (slash)
         slash[1] = 0;
     return static_cast<DWORD>(std::strlen(buffer));
+}
+
+std::string TxBesideClassModule(HWND window, const char *name) {
+    char path[MAX_PATH] = {};
+    HMODULE module = HMODULE::FromValue(static_cast<uint32_t>(GetClassLongA(window, GCL_HMODULE)));
+    const DWORD n = GetModuleFileNameA(module, path, sizeof path);
+    const std::string p(path, std::min<DWORD>(n, sizeof path));
+    const size_t cut = p.find_last_of("/\\");
+    return (cut == std::string::npos ? std::string() : p.substr(0, cut + 1)) + name;
 }
 
 } // namespace tx

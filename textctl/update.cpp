@@ -156,6 +156,7 @@ void TxNotify(HWND window, WORD code, bool post) {
 uint32_t TxUpdate(HWND window, HDC target, HDC metrics, HDC ref, RECT *rect, TXControlData *cd, int mode) {
     TxLibState &s = TxState();
     uint16_t error = 0;
+    const uint16_t entryFlags = cd->stateFlags;
     const bool relayout = mode == kModeChanged || mode == kModeHidden || mode == kModeTransfer;
     const bool drawing = mode == kModeChanged || mode == kModeTransfer || mode == kModePaint;
     const bool opaque = cd->styleFlags & kOptionOpaque;
@@ -202,6 +203,7 @@ uint32_t TxUpdate(HWND window, HDC target, HDC metrics, HDC ref, RECT *rect, TXC
     TxLineTable t;
     size_t caretIndex = SIZE_MAX;
     bool caretBeyond = false;
+    size_t fit = 0; // lines that end above the format rectangle's bottom
     int32_t overhang = 0;
     uint16_t endState = kEndText;
     bool reachedBottom = false;
@@ -253,6 +255,13 @@ uint32_t TxUpdate(HWND window, HDC target, HDC metrics, HDC ref, RECT *rect, TXC
                 drewLines = true;
                 if (cd->selCaret != cd->selAnchor && focused)
                     TxInvertLineSelection(target, cd, st, line, adv);
+                // A foreign context gets the picture drawn; the window shows
+                // its own.
+                if (line.picture && target != metrics)
+                    TxPrintPicture(target, cd, line.picture, line.top + line.height - TxPictureHeight(line.picture),
+                                   cd->formatRect);
+                else if (line.picture)
+                    TxPlacePictureWindow(window, metrics, cd, line, kModePaint);
             }
         }
         if (!error && mode == kModeCaret && (cd->stateFlags & kStateAnchorToEnd) && !t.lines.empty()) {
@@ -375,6 +384,8 @@ uint32_t TxUpdate(HWND window, HDC target, HDC metrics, HDC ref, RECT *rect, TXC
                     mode == kModeChanged) {
                     ToggleMark(window, target, cd);
                 }
+                if (mode == kModeChanged)
+                    TxHidePictureWindows(window, metrics, cd, line);
                 bool ok = memory ? TxPaintLineBuffered(window, target, metrics, memory, st, line, adv, cd, 0)
                                  : (TxDrawLineText(target, metrics, st, line, adv, cd, 0, 2, 0), true);
                 if (!ok) {
@@ -386,6 +397,8 @@ uint32_t TxUpdate(HWND window, HDC target, HDC metrics, HDC ref, RECT *rect, TXC
                 if (cd->selCaret != cd->selAnchor && focused && mode == kModeChanged)
                     TxInvertLineSelection(target, cd, st, line, adv);
             }
+            if (line.picture)
+                TxPlacePictureWindow(window, metrics, cd, line, mode);
             y += line.height;
             if (line.end <= start && !(line.end >= len)) {
                 break; // no progress: a damaged table cannot loop
@@ -413,7 +426,7 @@ uint32_t TxUpdate(HWND window, HDC target, HDC metrics, HDC ref, RECT *rect, TXC
         }
         // 7. The caret beyond the lines that fit.
         if (!error && !pass.refused) {
-            size_t fit = t.lines.size();
+            fit = t.lines.size();
             while (fit > 0 && t.lines[fit - 1].top + t.lines[fit - 1].height > bottom)
                 fit--;
             caretBeyond = caretIndex == SIZE_MAX || caretIndex >= fit;
@@ -428,12 +441,16 @@ uint32_t TxUpdate(HWND window, HDC target, HDC metrics, HDC ref, RECT *rect, TXC
                 caretIndex = fit - 1;
                 caretBeyond = false;
             } else if (caretBeyond && mode == kModeChanged && reachedBottom && !pass.grow &&
-                       cd->selCaret > cd->prevSelCaret) {
-                pass.refused = true;
+                       cd->selCaret > cd->prevSelCaret && !cd->nextControl) {
+                pass.refused = true; // a chained control's text flows on instead
             }
             uint16_t e = TxWriteLineTable(cd, t);
             if (e)
                 error = kErrStoreLine;
+            TxHideUnplacedPictures(window, t.lines);
+            // Text that flowed on, and room opened up: it may come back.
+            pass.underflow = !reachedBottom && (cd->styleFlags & kStyleContinues) &&
+                             (entryFlags & (kStateDeleted | kStateLineBack | kStateRelayFormats));
         }
     }
     // 7. Below the text, and the overflow mark.
@@ -529,17 +546,50 @@ uint32_t TxUpdate(HWND window, HDC target, HDC metrics, HDC ref, RECT *rect, TXC
             RP_SelectPalette(memory, oldMemPalette, FALSE);
         DeleteDC(memory);
     }
-    // 10. What does not fit.
+    // 10. What does not fit, and the room below the text.
     if (!error && relayout) {
-        if (reachedBottom && !cd->nextControl && !pass.grow)
-            TxNotify(window, TXN_FULL);
-        if (pass.grow)
-            AutoGrow(window, cd, overhang);
-        else if (pass.refused && mode == kModeChanged)
-            UndoOverflowTyping(window, cd, true);
+        if (reachedBottom && cd->nextControl && !pass.refused) {
+            const uint16_t from = fit > 0 ? t.lines[fit - 1].end : 0;
+            TxFlowOverflow(window, cd, from, static_cast<uint16_t>(fit), caretBeyond, mode);
+        } else {
+            if (reachedBottom && !cd->nextControl && !pass.grow)
+                TxNotify(window, TXN_FULL);
+            if (pass.grow)
+                AutoGrow(window, cd, overhang);
+            else if (pass.refused && mode == kModeChanged)
+                UndoOverflowTyping(window, cd, true);
+            else if (pass.underflow && cd->nextControl)
+                TxFlowUnderflow(window, cd);
+        }
     }
     TxReportError(window, error);
     return Result(0, 0);
+}
+
+void TxCaretPointsFromLines(TXControlData *cd) {
+    TxStores st;
+    TxLineTable t;
+    HDC ref = TxState().refContext;
+    if (!ref || !TxReadStores(cd, &st) || !TxReadLineTable(cd, st, &t))
+        return;
+    bool caretDone = false, anchorDone = false;
+    for (size_t i = 0; i < t.lines.size() && !(caretDone && anchorDone); i++) {
+        const TxLine &line = t.lines[i];
+        const bool caret = !caretDone && Holds(st, line, cd->selCaret);
+        const bool anchor = !anchorDone && Holds(st, line, cd->selAnchor);
+        std::vector<int32_t> adv;
+        if ((!caret && !anchor) || TxLineAdvances(cd, st, ref, line, &adv))
+            continue;
+        PlacePoints(cd, line, adv, caret, anchor);
+        if (caret) {
+            cd->caretLine = static_cast<uint16_t>(i + 1);
+            cd->caretPara = line.para;
+        }
+        caretDone = caretDone || caret;
+        anchorDone = anchorDone || anchor;
+    }
+    cd->prevSelCaret = cd->selCaret;
+    cd->prevSelAnchor = cd->selAnchor;
 }
 
 uint32_t TxRelayout(HWND window, TXControlData *cd, int mode) {

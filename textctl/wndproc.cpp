@@ -5,6 +5,7 @@
 // window procedure (so WM_PAINT validates).
 #include <new>
 
+#include "platform/base/check.h"
 #include "platform/user/controls/controls.h"
 #include "textctl/txprivate.h"
 
@@ -93,6 +94,7 @@ LRESULT OnCreate(HWND window, WPARAM wParam, LPARAM lParam) {
 }
 
 void OnDestroyed(HWND window, HLOCAL h, TXControlData *cd) {
+    TxDropPostedTransfers(window);
     TxReleaseControl(cd);
     // A double-click window this control opened closes with it.
     TxLibState &state = TxState();
@@ -110,6 +112,20 @@ void OnDestroyed(HWND window, HLOCAL h, TXControlData *cd) {
             GlobalFree(s.clearedBlock);
         s.clearedBlock = nullptr;
     }
+}
+
+// The control of this one's chain that holds the focus: keys queued for
+// this control before the text (and the focus) flowed on go there, so that
+// none is lost. Null when the focus is elsewhere.
+HWND FocusedInChain(HWND window, HLOCAL h) {
+    HWND focus = GetFocus();
+    auto *cd = focus ? static_cast<TXControlData *>(LocalLock(h)) : nullptr;
+    if (!cd)
+        return HWND();
+    const bool chained =
+        TxChainQuery(window, cd, kChainIsBefore, focus) || TxChainQuery(window, cd, kChainIsAfter, focus);
+    LocalUnlock(h);
+    return chained ? focus : HWND();
 }
 
 LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, HLOCAL h, TXControlData *cd) {
@@ -168,6 +184,19 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, HLOCAL
                        reinterpret_cast<const LONG *>(lParam));
     if (message == TXM_CHAINREFLOW)
         return TxOnChainReflow(window, cd, wParam);
+    if (message == WM_COMMAND || message == TXM_INSERTPICTURE || message == TXM_RESIZEPICTURE)
+        return TxOnPictureMessage(window, message, wParam, lParam, cd);
+    if (message == TXM_LINKNEXT) {
+        const uint32_t r = TxLinkNext(window, cd, HWND::FromValue(static_cast<uint32_t>(wParam)));
+        TxReportError(window, ErrorOf(r));
+        return LOWORD(r);
+    }
+    if (message == TXM_DELETERANGE)
+        return TxOnDeleteRange(window, cd, lParam);
+    if (message == TXM_CHAINCLEARSEL)
+        return TxOnChainClearSel(window, cd, HWND::FromValue(static_cast<uint32_t>(wParam)));
+    if (message == TXM_APPLYTRANSFER)
+        return TxOnApplyTransfer(window, cd, wParam);
     if (message >= TXM_SETHOTSPOTTEXT && message <= TXM_SETHOTSPOTFLAGS)
         return TxOnHotSpotMessage(window, message, wParam, lParam, cd);
     if (IsQuery(message))
@@ -187,7 +216,6 @@ LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, HLOCAL
         ShowCaret(window);
         return 0;
     }
-    // Pictures, chains, filters and printing come with their parts.
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -203,6 +231,9 @@ LRESULT TX_WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!h)
         return DefWindowProcA(window, message, wParam, lParam);
     const bool focused = GetFocus() == window;
+    if ((message == WM_CHAR || message == WM_KEYDOWN) && !focused)
+        if (HWND to = FocusedInChain(window, h))
+            return SendMessageA(to, message, wParam, lParam);
     switch (message) {
     case WM_CHAR:
     case WM_KEYDOWN:
@@ -280,7 +311,11 @@ LRESULT TX_WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             return DefWindowProcA(window, message, wParam, lParam);
         }
     }
-    // The state block stays locked for the handler. WM_DESTROY frees it.
+    // The state block stays locked for the handler: it is the control's
+    // current instance, and every further lock taken on it while the handler
+    // runs (by the handler, or by a message it sends to this control) is
+    // given back before the handler returns. WM_DESTROY frees it.
+    const UINT outerLocks = LocalFlags(h) & LMEM_LOCKCOUNT;
     auto *cd = static_cast<TXControlData *>(LocalLock(h));
     if (!cd)
         return DefWindowProcA(window, message, wParam, lParam);
@@ -292,8 +327,10 @@ LRESULT TX_WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT r = Dispatch(window, message, wParam, lParam, h, cd);
     if (wait && message != TXM_FONTDIALOG && message != TXM_PARAFORMATDIALOG)
         SetCursor(previous);
-    if (!destroying)
+    if (!destroying) {
+        KST_ASSERT(TxDataHandle(window) != h || (LocalFlags(h) & LMEM_LOCKCOUNT) == outerLocks + 1);
         LocalUnlock(h);
+    }
     const bool input =
         InList(message, {WM_KEYDOWN, WM_CHAR, WM_TIMER, WM_LBUTTONUP, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK});
     TxLibState &s = TxState();

@@ -121,6 +121,7 @@ BOOL DestroyInstance(PPUMPINST inst) {
         inst->destroyPending = inst->uses > 0;
         return TRUE;
     }
+    KST_ASSERT(inst->uses == 0);
     PumpReleaseFocus(inst);
     PumpFreeHeadings(inst);
     while (PSTATECHANGELOG e = inst->log.first) {
@@ -218,7 +219,10 @@ InstanceUse::InstanceUse(PPUMPINST inst) : inst_(inst) {
 }
 
 InstanceUse::~InstanceUse() {
-    if (!inst_ || --inst_->uses > 0 || !inst_->destroyPending)
+    if (!inst_)
+        return;
+    KST_ASSERT(inst_->uses > 0);
+    if (--inst_->uses > 0 || !inst_->destroyPending)
         return;
     inst_->destroyPending = 0;
     DestroyInstance(inst_);
@@ -282,6 +286,8 @@ int32_t PumpRunHandlerList(PPUMPINST inst, PumpList<PUMPHANDLER> *list, PEVENTPA
         PPUMPHANDLER next = rec->next;
         int32_t r = PUMP_CONTINUE;
         if (!(rec->flags & PUMP_REC_REMOVEPENDING)) {
+            // The registrations refuse a record without a handler.
+            KST_ASSERT(rec->handler != nullptr);
             block->current = rec;
             ++rec->hold;
             r = rec->handler(block, &rec->data);

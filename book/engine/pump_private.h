@@ -18,7 +18,9 @@
 #include "alm32b/events.h"
 #include "alm32b/globals.h"
 #include "alm32b/pump.h"
+#include "platform/base/check.h"
 #include "platform/user/messages.h"
+#include "vyiso32/vyiso32.h"
 
 #define PUMP_HASH_SIZE 256
 #define PUMP_POOL_COUNT 8
@@ -252,14 +254,14 @@ BOOL PumpFastSelect(PPUMPINST inst, POBJECTTREE node, uint32_t state);
 BOOL PumpIntersectObjectRect(PPUMPINST inst, HDC dc, POBJECTTREE node, HRGN accumulation, HRGN update);
 
 // Error codes of the portability layer the engine reports.
-#define PUMP_ERR_INTERNAL 1
-#define PUMP_ERR_NO_MEMORY 3
-#define PUMP_ERR_NO_GLOBAL 4
-#define PUMP_ERR_NO_DC 5
-#define PUMP_ERR_DEVICE 6
-#define PUMP_ERR_FREE 37
-#define PUMP_ERR_LIST 69
-#define PUMP_ERR_ARGUMENT 86
+#define PUMP_ERR_INTERNAL PL_ERROR_INTERNAL
+#define PUMP_ERR_NO_MEMORY PL_ERROR_NO_MEMORY
+#define PUMP_ERR_NO_GLOBAL PL_ERROR_NO_GLOBAL
+#define PUMP_ERR_NO_DC PL_ERROR_PLATFORM
+#define PUMP_ERR_DEVICE PL_ERROR_DEVICE
+#define PUMP_ERR_FREE PL_ERROR_FREE
+#define PUMP_ERR_LIST PL_ERROR_LIST
+#define PUMP_ERR_ARGUMENT PL_ERROR_NO_ENTRY // a bad argument
 
 template <class T> bool PumpListInsertAfter(PumpList<T> *list, T *after, T *item) {
     if (!after)

@@ -61,6 +61,8 @@ void DropLog(PPUMPINST inst, PPUMPHANDLER rec) {
 // point at each other (partner), so that whichever is freed first clears the
 // other's link and no companion ever reaches a freed record.
 void FreeRecord(PPUMPINST inst, PumpPool pool, PPUMPHANDLER rec) {
+    // A record a handler list is running is only marked, never freed.
+    KST_ASSERT(rec->hold == 0);
     if (PPUMPHANDLER other = rec->partner) {
         if (other->data.word3 == reinterpret_cast<uintptr_t>(rec))
             other->data.word3 = 0;

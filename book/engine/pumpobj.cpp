@@ -32,6 +32,8 @@ void UnlinkChild(POBJECTTREE node) {
     POBJECTTREE parent = node->parent;
     if (!parent)
         return;
+    KST_ASSERT(node->prev ? node->prev->next == node : parent->firstChild == node);
+    KST_ASSERT(node->next ? node->next->prev == node : parent->lastChild == node);
     if (node->prev)
         node->prev->next = node->next;
     else
@@ -57,6 +59,7 @@ int32_t RunObjectList(PPUMPINST inst, POBJECTTREE node, PumpList<PUMPOBJHANDLER>
         PPUMPOBJHANDLER next = rec->next;
         int32_t r = PUMP_CONTINUE;
         if (rec->event == block->event && !(rec->flags & PUMP_REC_REMOVEPENDING)) {
+            KST_ASSERT(rec->handler != nullptr);
             ++rec->hold;
             r = rec->handler(block, node, node->data);
             --rec->hold;
@@ -102,8 +105,12 @@ void DestroySubtree(PPUMPINST inst, POBJECTTREE node) {
     }
     if (node->data->flags & OBJ_SELECTED)
         PumpForgetSelectedNode(inst, node);
+    // Nothing holds a node that goes (a held one is only marked), and its
+    // data is the second half of its own block.
+    auto *whole = reinterpret_cast<PumpObjectBlock *>(node);
+    KST_ASSERT(node->hold == 0 && node->data == &whole->data);
     PumpTrace("Free object %p", static_cast<void *>(node));
-    PumpFree(inst, kPoolObjects, reinterpret_cast<PumpObjectBlock *>(node));
+    PumpFree(inst, kPoolObjects, whole);
 }
 
 // Centre of a rectangle, halves truncated toward zero.
@@ -182,6 +189,7 @@ POBJECTTREE PumpCreateRoot(PPUMPINST inst) {
 void PumpHoldNode(POBJECTTREE node) { ++node->hold; }
 
 void PumpReleaseNode(PPUMPINST inst, POBJECTTREE node) {
+    KST_ASSERT(node->hold > 0);
     if (--node->hold > 0)
         return;
     POBJECTTREE top = nullptr;
@@ -282,6 +290,7 @@ int32_t PumpRunClassHandlers(PPUMPINST inst, uint32_t dwClass, POBJECTTREE node,
             PPUMPOBJHANDLER next = rec->next;
             int32_t r = PUMP_CONTINUE;
             if (rec->event == block->event && !(rec->flags & PUMP_REC_REMOVEPENDING)) {
+                KST_ASSERT(rec->handler != nullptr);
                 ++rec->hold;
                 r = rec->handler(block, node, node->data);
                 --rec->hold;

@@ -149,6 +149,8 @@ PEVENTHASHLIST PumpCountObjectEvent(PPUMPINST inst, uint32_t event, int delta) {
 
 void PumpDropObjectHandlers(PPUMPINST inst, POBJECTTREE, PumpList<PUMPOBJHANDLER> *list) {
     while (PPUMPOBJHANDLER rec = list->first) {
+        // Only a node that goes drops its lists, after its last handler ran.
+        KST_ASSERT(rec->hold == 0);
         PumpListUnlink(list, rec);
         // During a destruction the event entry may be gone already.
         if (PEVENTHASHLIST e = PumpCountObjectEvent(inst, rec->event, -1))

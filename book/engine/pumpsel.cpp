@@ -61,6 +61,7 @@ void PushItem(PSELECTENTRY e, PSELECTITEM item) {
 }
 
 void UnlinkItem(PSELECTENTRY e, PSELECTITEM item) {
+    KST_ASSERT(item->prev ? item->prev->next == item : e->data.objects == item);
     if (item->prev)
         item->prev->next = item->next;
     else

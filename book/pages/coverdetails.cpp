@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "alm32b/covers.h"
+#include "alm32b/file.h"
 #include "alm32b/globals.h"
 #include "alm32b/tables.h"
 #include "platform/user/controls/controls.h"
@@ -18,10 +19,9 @@ namespace {
 
 constexpr uint32_t kCornerFirst = 1900, kCornerMaskFirst = 4900;
 constexpr COLORREF kClear = 0xFFFF00; // cyan
-constexpr uint32_t kLevelEdit = 3;
 constexpr int kControlId = 1;
-constexpr uint32_t kFontDetails = 48;
-constexpr uint32_t kErrMemory = 3, kErrControl = 5;
+constexpr uint32_t kFontDetails = BOOK_STOCK_FONT_TEXT;
+constexpr uint32_t kErrControl = 5;
 
 HWND Control(const OBJECTDATA *d) { return HWND::FromValue(static_cast<uint32_t>(d->owner13)); }
 
@@ -52,7 +52,7 @@ int32_t CALLBACK FrontCover_OnPersonalDetailsCreate(PEVENTPARMBLOCK block, POBJE
         text = "";
     SIZE corner = CornerSize();
     DWORD style = WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL |
-                  (RsGetRecordAccess(record) < kLevelEdit ? ES_READONLY : ES_WANTRETURN);
+                  (RsGetRecordAccess(record) < BOOK_LEVEL_EDIT ? ES_READONLY : ES_WANTRETURN);
     const RECT &r = data->rect;
     int32_t dx = corner.cx / 2, dy = corner.cy / 2;
     HWND edit =
@@ -90,12 +90,12 @@ BOOL Cover_StorePersonalDetails(HWND control, MEMREC *record) {
     if (!control || !record || !SendMessageA(control, EM_GETMODIFY, 0, 0))
         return TRUE;
     // Read-only records (a low access level, a read-only book) keep theirs.
-    if (RsGetRecordAccess(record) < kLevelEdit)
+    if (RsGetRecordAccess(record) < BOOK_LEVEL_EDIT)
         return TRUE;
     int length = GetWindowTextLengthA(control);
     auto *text = static_cast<char *>(std::calloc(static_cast<size_t>(length > 0 ? length : 0) + 1, 1));
     if (!text)
-        return PlReportError(kErrMemory, static_cast<uint32_t>(length + 1));
+        return PlReportError(PL_ERROR_NO_MEMORY, static_cast<uint32_t>(length + 1));
     GetWindowTextA(control, text, length + 1);
     bool ok = RsLockRecord(record) == 1;
     if (ok) {

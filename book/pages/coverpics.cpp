@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "alm32b/container.h"
 #include "alm32b/covers.h"
 #include "alm32b/globals.h"
 #include "alm32b/pageview.h"
@@ -21,14 +22,13 @@
 
 namespace {
 
-constexpr uint32_t kClassContainer = 13, kClassElement = 0;
 constexpr uint32_t kElementId = 0x80000502u;
 constexpr uint32_t kFlagsContainer = 0x2001000u, kFlagsElement = OBJ_TRANSPARENT;
 constexpr int32_t kInset = 10;
 constexpr uint32_t kErrObject = 1, kErrPalette = 6;
 constexpr uint32_t kPictureBackground = 2, kPictureEmblem = 143, kPictureEmblemMask = 190;
 constexpr COLORREF kClear = 0xFFFF00; // cyan: the emblem's transparent colour
-constexpr uint32_t kFontClosing = 48;
+constexpr uint32_t kFontClosing = BOOK_STOCK_FONT_TEXT;
 constexpr UINT kStrClosing = 8;
 constexpr UINT kClosingFormat = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
 constexpr uintptr_t kEmpty = 1;
@@ -136,7 +136,7 @@ BOOL Cover_AddObjects(HWND window, PSECTIONINST section, int32_t side, int32_t f
         return PlReportError(kErrObject, "section");
     bool right = side != 0;
     OBJECTDATA container{};
-    container.dwClass = kClassContainer;
+    container.dwClass = BOOK_CLASS_CONTAINER;
     container.id = BOOK_OBJ_PICTURE;
     container.flags = kFlagsContainer;
     container.record = reinterpret_cast<uintptr_t>(section->record);
@@ -202,7 +202,7 @@ BOOL Cover_AddObjects(HWND window, PSECTIONINST section, int32_t side, int32_t f
         return FALSE;
     }
     OBJECTDATA element = container;
-    element.dwClass = kClassElement;
+    element.dwClass = PUMP_CLASS_PLAIN;
     element.id = kElementId;
     element.flags = kFlagsElement;
     if (paint == Cover_ClosingTextPaint) {

@@ -14,7 +14,7 @@ namespace {
 
 constexpr uint32_t kFrontIcon = 118, kBackIcon = 119;
 constexpr int32_t kPages = 2;
-constexpr uint32_t kClassDetails = 24, kFlagsDetails = 0x2000000;
+constexpr uint32_t kFlagsDetails = 0x2000000;
 
 template <bool Front> int32_t CALLBACK OnRemoveSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     if (PBOOKINST inst = BookGetInstance(block->hwnd))
@@ -34,7 +34,7 @@ bool AddDetailsBox(HWND window, PSECTIONINST s) {
         return true;
     const RECT c = PumpObjectAttributes(client)->rect;
     OBJECTDATA box{};
-    box.dwClass = kClassDetails;
+    box.dwClass = BOOK_CLASS_DETAILS;
     box.id = BOOK_OBJ_DETAILS;
     box.flags = kFlagsDetails;
     box.record = reinterpret_cast<uintptr_t>(s->record);
@@ -129,9 +129,9 @@ template <bool Front> bool Register(HWND window, const STATICEVENTDATA *context)
                              Front ? FrontCover_OnDefaultNew : BackCover_OnDefaultNew, nullptr) &&
            PumpAddEventEvent(window, BE_ADDSECTION, PUMP_POS_END, context, OnAddSection<Front>, nullptr) &&
            PumpAddEventEvent(window, BE_ADDSECTION, PUMP_POS_END, context, Book_OnAddSection, nullptr) &&
-           (!Front || (PumpAddObjectClassEvent(window, kClassDetails, PUMP_POS_END, PE_OBJECTCREATED,
+           (!Front || (PumpAddObjectClassEvent(window, BOOK_CLASS_DETAILS, PUMP_POS_END, PE_OBJECTCREATED,
                                                FrontCover_OnPersonalDetailsCreate) &&
-                       PumpAddObjectClassEvent(window, kClassDetails, PUMP_POS_END, PE_OBJECTPURGE,
+                       PumpAddObjectClassEvent(window, BOOK_CLASS_DETAILS, PUMP_POS_END, PE_OBJECTPURGE,
                                                FrontCover_OnPersonalDetailsPurge)));
 }
 

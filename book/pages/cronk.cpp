@@ -6,7 +6,9 @@
 
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
+#include "alm32b/tables.h"
 #include "book/pages/pages_private.h"
+#include "platform/base/check.h"
 #include "platform/gdi/text.h"
 #include "platform/res/resource.h"
 #include "platform/user/paint.h"
@@ -18,7 +20,7 @@ constexpr uint32_t kNewEntryBitmap = 121;
 constexpr int32_t kPages = 2;
 constexpr UINT kStrChanged = 8023, kStrReady = 8021, kStrReadyOther = 8022;
 constexpr UINT kStrFailed[] = {8020, 8031, 8032, 8033};
-constexpr uint32_t kFieldFlags = 11, kFlagReady = 8;
+constexpr uint32_t kFlagReady = 8;
 constexpr size_t kTextSize = 1000;
 constexpr UINT kDrawFormat = 0x810; // word breaks, no prefix processing
 
@@ -32,8 +34,8 @@ bool PageText(PSECTIONINST s, char *text, size_t size) {
     if (s->changed)
         return LoadStringA(g.hResources, kStrChanged, text, static_cast<int>(size)) > 0;
     if (s->file) {
-        const void *field = s->record ? RsGetField(s->record, kFieldFlags) : nullptr;
-        if (!field || RsGetFieldSize(s->record, kFieldFlags) < static_cast<int32_t>(sizeof(uint32_t)))
+        const void *field = s->record ? RsGetField(s->record, BOOK_SECTION_FIELD_HEURISTICS) : nullptr;
+        if (!field || RsGetFieldSize(s->record, BOOK_SECTION_FIELD_HEURISTICS) < static_cast<int32_t>(sizeof(uint32_t)))
             return false;
         uint32_t flags = 0;
         std::memcpy(&flags, field, sizeof flags);
@@ -73,6 +75,8 @@ int32_t CALLBACK Cronk_OnAddSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data
     if (!s->changed && s->dwSectionType != DBID_FALLBACK)
         return PUMP_CONTINUE;
     HWND window = block->hwnd;
+    const PagesHooks &hooks = PagesHookTable();
+    KST_ASSERT(hooks.bindSection != nullptr);
     if (!PumpPrepareForStateChange(window))
         return PUMP_FAILED;
     s->pageCount = kPages;
@@ -82,7 +86,7 @@ int32_t CALLBACK Cronk_OnAddSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data
                                          BE_REMOVESECTIONS) &&
               PumpAddTransientEventEvent(window, BE_REMOVESECTIONS, PUMP_POS_END, &context, OnRemoveSection, nullptr,
                                          BE_REMOVESECTIONS) &&
-              ShellBindSection(window, s, type) == PUMP_HANDLED;
+              hooks.bindSection(window, s, type) == PUMP_HANDLED;
     PumpFinishedStateChange(window, ok);
     return ok ? PUMP_HANDLED : PUMP_FAILED;
 }

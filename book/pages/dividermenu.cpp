@@ -6,6 +6,7 @@
 // clean-ups take the items out again, leaving a greyed submenu with a
 // placeholder separator when it is empty. The link services built around
 // dividers are here too.
+#include "alm32b/commands.h"
 #include "alm32b/covers.h"
 #include "alm32b/entries.h"
 #include "alm32b/file.h"
@@ -24,7 +25,6 @@ constexpr int32_t kMenuItems = 9;
 constexpr UINT kStrMore = 25551;
 constexpr UINT kCommandGreyedCreate = 5389; // the Create item's handler when its section cannot take entries
 constexpr uint32_t kTurnMenu = 8;
-constexpr uint32_t kLevelEdit = 3;
 constexpr size_t kNameSize = 256;
 
 PSECTIONINST ContextSection(PSTATICEVENTDATA data) { return reinterpret_cast<PSECTIONINST>(data->word5); }
@@ -95,7 +95,7 @@ bool TakesEntries(PSECTIONINST s) {
     if (!s || !s->mainTable || s->mainTable == RS_FAILED_TABLE)
         return false;
     MEMFILE *file = RsGetTableFile(s->mainTable);
-    return file && file != RS_FAILED_FILE && (RsGetFileLevel(file) & 0xff) >= kLevelEdit;
+    return file && file != RS_FAILED_FILE && (RsGetFileLevel(file) & 0xff) >= BOOK_LEVEL_EDIT;
 }
 
 bool Register(HWND window, UINT command, const STATICEVENTDATA *context, PUMPEVENTPROC handler,

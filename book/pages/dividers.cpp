@@ -9,14 +9,14 @@
 #include "alm32b/foundation.h"
 #include "alm32b/globals.h"
 #include "alm32b/pageview.h"
+#include "alm32b/tables.h"
 #include "book/pages/pages_private.h"
 #include "vyiso32/vyiso32.h"
 
 namespace {
 
-constexpr uint32_t kErrMemory = 3, kErrFree = 37;
 constexpr int32_t kPages = 2;
-constexpr uint32_t kFieldHeuristics = 11, kHeuristicsNoMenus = 4;
+constexpr uint32_t kHeuristicsNoMenus = 4;
 constexpr uint32_t kContextAdd = 2, kContextOpen = 7; // the error context's kinds
 
 bool IsDivider(PSECTIONINST s) { return s && s->dwSectionType == DBID_DIVIDER; }
@@ -54,8 +54,9 @@ int32_t CALLBACK OnAddSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     s->fDivider = 1;
     // The heuristics word: flag 4 keeps the divider out of menus and pages.
     uint32_t heuristics = 0;
-    const void *field = s->record ? RsGetField(s->record, kFieldHeuristics) : nullptr;
-    bool ok = field && RsGetFieldSize(s->record, kFieldHeuristics) >= static_cast<int32_t>(sizeof heuristics);
+    const void *field = s->record ? RsGetField(s->record, BOOK_SECTION_FIELD_HEURISTICS) : nullptr;
+    bool ok =
+        field && RsGetFieldSize(s->record, BOOK_SECTION_FIELD_HEURISTICS) >= static_cast<int32_t>(sizeof heuristics);
     if (ok) {
         std::memcpy(&heuristics, field, sizeof heuristics);
         if (!(heuristics & kHeuristicsNoMenus)) {
@@ -77,7 +78,7 @@ int32_t CALLBACK OnAllocateSectionData(PEVENTPARMBLOCK block, PSTATICEVENTDATA) 
         return PUMP_CONTINUE;
     s->typeData = std::calloc(1, sizeof(DIVIDERDATA));
     if (!s->typeData)
-        return PlReportError(kErrMemory, static_cast<uint32_t>(sizeof(DIVIDERDATA)));
+        return PlReportError(PL_ERROR_NO_MEMORY, static_cast<uint32_t>(sizeof(DIVIDERDATA)));
     return PUMP_HANDLED;
 }
 
@@ -86,7 +87,7 @@ int32_t CALLBACK OnFreeSectionData(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     if (!IsDivider(s))
         return PUMP_CONTINUE;
     if (!s->typeData)
-        PlReportError(kErrFree, "divider data");
+        PlReportError(PL_ERROR_FREE, "divider data");
     // The tabs name the divider: they go before its data.
     Tab_RemoveTabs(block->hwnd, s);
     std::free(s->typeData);

@@ -3,10 +3,15 @@
 
 #include "alm32b/section.h"
 
-// Binds a section to a descriptor (the shell's add-section step: the
-// per-section handlers and the divider before it), inside the caller's
-// state change.
-int32_t ShellBindSection(HWND window, PSECTIONINST section, PSECTIONTYPE type);
+// What the types call in the shell above them: filled by the shell before it
+// starts the built-in types (the book window's creation).
+struct PagesHooks {
+    // Binds a section to a descriptor (the shell's add-section step: the
+    // per-section handlers and the divider before it), inside the caller's
+    // state change.
+    int32_t (*bindSection)(HWND window, PSECTIONINST section, PSECTIONTYPE type);
+};
+PagesHooks &PagesHookTable();
 
 // Registers one built-in type: allocates its zero-filled descriptor, lets
 // fill set its words, and inside one state change registers what register

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr uint32_t kErrPlatform = 5, kErrResource = 6;
+constexpr uint32_t kErrResource = 6;
 constexpr char kClass[] = "__VYSplash";
 constexpr char kSplashKey[] = "Software\\Zorva\\Almerind\\97.1\\Components\\Splash";
 constexpr char kProductKey[] = "Software\\Zorva\\Almerind\\97.1";
@@ -285,7 +285,7 @@ HWND SplashStart(HINSTANCE instance, HINSTANCE previous) {
         wc.cbWndExtra = sizeof(LONG);
         wc.hInstance = instance;
         wc.lpszClassName = kClass;
-        ok = RegisterClassA(&wc) != 0 || PlReportError(kErrPlatform, "splash class");
+        ok = RegisterClassA(&wc) != 0 || PlReportError(PL_ERROR_PLATFORM, "splash class");
         s.classRegistered = ok;
     }
     uintptr_t fromSettings = 0;
@@ -302,7 +302,7 @@ HWND SplashStart(HINSTANCE instance, HINSTANCE previous) {
         int x = (GetSystemMetrics(SM_CXSCREEN) - s.size.cx) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - s.size.cy) / 2;
         s.window = CreateWindowExA(0, kClass, "", WS_POPUP, x, y, s.size.cx, s.size.cy, HWND(), HMENU(), instance,
                                    reinterpret_cast<void *>(fromSettings));
-        ok = s.window || PlReportError(kErrPlatform, "splash window");
+        ok = s.window || PlReportError(PL_ERROR_PLATFORM, "splash window");
     }
     if (!ok) {
         SplashClear();

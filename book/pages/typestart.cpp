@@ -7,9 +7,7 @@
 #include "book/pageview/pageview_private.h"
 #include "vyiso32/vyiso32.h"
 
-namespace {
-constexpr uint32_t kErrMemory = 3;
-}
+namespace {}
 
 void PagesErrorContext(PSECTIONINST s, uint32_t kind) {
     char name[256];
@@ -21,10 +19,15 @@ void PagesErrorContext(PSECTIONINST s, uint32_t kind) {
 
 int32_t CALLBACK PagesGoOn(PEVENTPARMBLOCK, PSTATICEVENTDATA) { return PUMP_CONTINUE; }
 
+PagesHooks &PagesHookTable() {
+    static PagesHooks hooks;
+    return hooks;
+}
+
 int32_t PagesStartType(HWND window, PAGESFILLPROC fill, PAGESREGISTERPROC registerHandlers) {
     auto *type = static_cast<PSECTIONTYPE>(std::calloc(1, sizeof(SECTIONTYPE)));
     if (!type)
-        return PlReportError(kErrMemory, static_cast<uint32_t>(sizeof(SECTIONTYPE)));
+        return PlReportError(PL_ERROR_NO_MEMORY, static_cast<uint32_t>(sizeof(SECTIONTYPE)));
     if (!PumpPrepareForStateChange(window)) {
         std::free(type);
         return 0;

@@ -15,7 +15,6 @@ using namespace pageview;
 
 namespace {
 
-constexpr uint32_t kErrMemory = 3;
 constexpr uint32_t kGotoHeading = 5;
 
 void Unlink(PBOOKINST inst, PBACKTRAK e) {
@@ -50,7 +49,7 @@ struct GotoRequest {
 BOOL Book_PushBackTrak(PBOOKINST inst, PSECTIONINST section, int32_t page, int32_t side) {
     auto *e = static_cast<PBACKTRAK>(std::calloc(1, sizeof(BACKTRAK)));
     if (!e)
-        return PlReportError(kErrMemory, static_cast<uint32_t>(sizeof(BACKTRAK)));
+        return PlReportError(PL_ERROR_NO_MEMORY, static_cast<uint32_t>(sizeof(BACKTRAK)));
     e->section = section;
     e->page = page;
     e->side = side;

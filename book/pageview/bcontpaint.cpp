@@ -10,6 +10,7 @@
 
 #include "alm32b/container.h"
 #include "alm32b/globals.h"
+#include "alm32b/tables.h"
 #include "book/pageview/bcontpaint_private.h"
 #include "book/pageview/pageview_private.h"
 #include "platform/gdi/gdi.h"
@@ -201,9 +202,9 @@ template <class T> std::string NumberText(POBJECTDATA d, PCONTAINERCREATE e, boo
 
 std::string RecordNumberText(POBJECTDATA d, PCONTAINERCREATE e, bool *) {
     MEMREC *record = ShownRecord(d);
-    const void *id = record ? RsGetField(record, 0) : nullptr;
+    const void *id = record ? RsGetField(record, BOOK_FIELD_ID) : nullptr;
     uint64_t number = 0;
-    if (id && RsGetFieldSize(record, 0) == static_cast<int32_t>(sizeof number))
+    if (id && RsGetFieldSize(record, BOOK_FIELD_ID) == static_cast<int32_t>(sizeof number))
         std::memcpy(&number, id, sizeof number);
     LPCSTR format = e->param2 ? reinterpret_cast<LPCSTR>(e->param2) : "%lu";
     return Format(format, static_cast<unsigned long>(number));

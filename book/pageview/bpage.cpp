@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "alm32b/commands.h"
 #include "alm32b/cutout.h"
 #include "alm32b/events.h"
+#include "alm32b/foundation.h"
 #include "alm32b/globals.h"
 #include "alm32b/tables.h"
 #include "book/pageview/pageview_private.h"
@@ -18,7 +20,6 @@ using namespace pageview;
 
 namespace {
 
-constexpr uint32_t kClassBook = 10, kClassCutouts = 12;
 constexpr uint32_t kFlagsTabs = 0x2000000, kFlagsPage = 0x9000000, kFlagsBand = 0x22000000, kFlagsDogEar = 0x0a009800,
                    kFlagsCutouts = 0x1000000, kFlagsClient = 0x22001000;
 constexpr LRESULT kNo = -1;
@@ -52,7 +53,7 @@ const SideInfo kLeft = {Side::Left,
                         BOOK_OBJ_LEFTDOGEAR,
                         BOOK_OBJ_LEFTCUTOUTS,
                         BOOK_OBJ_LEFTCLIENT,
-                        kBitmapLeftDogEar,
+                        BOOK_STOCK_BITMAP_LEFTDOGEAR,
                         BE_FILLLEFTTABS,
                         BE_LEFTHEADER,
                         BE_LEFTFOOTER,
@@ -76,7 +77,7 @@ const SideInfo kRight = {Side::Right,
                          BOOK_OBJ_RIGHTDOGEAR,
                          BOOK_OBJ_RIGHTCUTOUTS,
                          BOOK_OBJ_RIGHTCLIENT,
-                         kBitmapRightDogEar,
+                         BOOK_STOCK_BITMAP_RIGHTDOGEAR,
                          BE_FILLRIGHTTABS,
                          BE_RIGHTHEADER,
                          BE_RIGHTFOOTER,
@@ -119,9 +120,9 @@ bool AddPage(HWND window, POBJECTTREE desk, POBJECTTREE binder, int32_t ringsEdg
         return false;
     SideWords w = Words(inst, s.side);
     const RECT B = binderData->rect;
-    int32_t m7 = BookGetSystemMetrics(kMetricPageInset), m8 = BookGetSystemMetrics(kMetricHalfScroll);
-    int32_t m9 = BookGetSystemMetrics(kMetricTabInset), m11 = BookGetSystemMetrics(kMetricHeaderGap);
-    int32_t m12 = BookGetSystemMetrics(kMetricRingGap), m13 = BookGetSystemMetrics(kMetricClientGap);
+    int32_t m7 = BookGetSystemMetrics(BOOK_METRIC_PAGEINSET), m8 = BookGetSystemMetrics(BOOK_METRIC_HALFSCROLL);
+    int32_t m9 = BookGetSystemMetrics(BOOK_METRIC_TABINSET), m11 = BookGetSystemMetrics(BOOK_METRIC_HEADERGAP);
+    int32_t m12 = BookGetSystemMetrics(BOOK_METRIC_RINGGAP), m13 = BookGetSystemMetrics(BOOK_METRIC_CLIENTGAP);
     int32_t tab = Book_GetTabWidth(window);
     bool left = s.side == Side::Left;
     RECT T{0, B.top + m7, 0, B.bottom - m7};
@@ -142,12 +143,12 @@ bool AddPage(HWND window, POBJECTTREE desk, POBJECTTREE binder, int32_t ringsEdg
         {PUMP_LIST_B, BE_QUERYRIGHTMOUSEMENU, PumpFMObjectReturn},
     };
     bool pageExisted = false;
-    POBJECTTREE page = Place(window, desk, ObjectData(kClassBook, s.page, kFlagsPage, P), s.pagePaint, nullptr,
+    POBJECTTREE page = Place(window, desk, ObjectData(BOOK_CLASS_BOOK, s.page, kFlagsPage, P), s.pagePaint, nullptr,
                              pageRows, &pageExisted);
     if (!page)
         return false;
     *w.page = page;
-    if (!Place(window, desk, ObjectData(kClassBook, s.tabs, kFlagsTabs, T), nullptr, nullptr, nullptr, 0) ||
+    if (!Place(window, desk, ObjectData(BOOK_CLASS_BOOK, s.tabs, kFlagsTabs, T), nullptr, nullptr, nullptr, 0) ||
         Raise(window, s.fillTabs) == PUMP_FAILED)
         return false;
 
@@ -155,11 +156,12 @@ bool AddPage(HWND window, POBJECTTREE desk, POBJECTTREE binder, int32_t ringsEdg
         {PUMP_LIST_A, PE_OBJECTPURGE, s.headerKill},
         {PUMP_LIST_A, PE_BUTTONHITTEST, PumpFMObjectReturn},
     };
-    *w.header = Place(window, page,
-                      ObjectData(kClassBook, s.header, kFlagsBand, RECT{P.left, P.top + m11, P.right, P.top + m11}),
-                      nullptr, nullptr, headerRows);
+    *w.header =
+        Place(window, page,
+              ObjectData(BOOK_CLASS_BOOK, s.header, kFlagsBand, RECT{P.left, P.top + m11, P.right, P.top + m11}),
+              nullptr, nullptr, headerRows);
     int32_t line = 0;
-    if (!*w.header || !FontLineHeight(window, kFontFooter, &line))
+    if (!*w.header || !FontLineHeight(window, BOOK_STOCK_FONT_FOOTER, &line))
         return false;
     int32_t f = std::max(bh, line);
     RECT footerRect{P.left, P.bottom - f + 1, P.right, P.bottom};
@@ -167,8 +169,8 @@ bool AddPage(HWND window, POBJECTTREE desk, POBJECTTREE binder, int32_t ringsEdg
         {PUMP_LIST_A, PE_OBJECTPURGE, s.footerKill},
         {PUMP_LIST_A, PE_BUTTONHITTEST, PumpFMObjectReturn},
     };
-    *w.footer =
-        Place(window, page, ObjectData(kClassBook, s.footer, kFlagsBand, footerRect), nullptr, nullptr, footerRows);
+    *w.footer = Place(window, page, ObjectData(BOOK_CLASS_BOOK, s.footer, kFlagsBand, footerRect), nullptr, nullptr,
+                      footerRows);
     if (!*w.footer)
         return false;
 
@@ -178,7 +180,7 @@ bool AddPage(HWND window, POBJECTTREE desk, POBJECTTREE binder, int32_t ringsEdg
         {PUMP_LIST_A, PE_QUERYCURSOR, s.dogEarCursor},
         {PUMP_LIST_A, PE_CLICK, s.dogEarClick},
     };
-    OBJECTDATA dogEarData = ObjectData(PUMP_CLASS_BUTTON, s.dogEar, kFlagsDogEar, dogEarRect);
+    OBJECTDATA dogEarData = ObjectData(FM_CLASS_BUTTON, s.dogEar, kFlagsDogEar, dogEarRect);
     FmSetBitmap(&dogEarData, StockBitmap(window, s.dogEarBitmap));
     *w.dogEar = Place(window, *w.footer, dogEarData, Page_DogEarPaint, nullptr, dogEarRows);
     if (!*w.dogEar)
@@ -189,7 +191,7 @@ bool AddPage(HWND window, POBJECTTREE desk, POBJECTTREE binder, int32_t ringsEdg
         if (!PumpRemoveObjectTree(window, old))
             return false;
     RECT cutRect = left ? RECT{P.left, P.top, P.left, P.bottom} : RECT{P.right, P.top, P.right, P.bottom};
-    OBJECTDATA cutData = ObjectData(kClassCutouts, s.cutouts, kFlagsCutouts, cutRect);
+    OBJECTDATA cutData = ObjectData(BOOK_CLASS_CUTOUTS, s.cutouts, kFlagsCutouts, cutRect);
     *w.cutouts = PumpAppendChildObject(window, page, &cutData, Book_CutoutContainerPaint, nullptr);
     if (!*w.cutouts)
         return false;
@@ -201,8 +203,8 @@ bool AddPage(HWND window, POBJECTTREE desk, POBJECTTREE binder, int32_t ringsEdg
         {PUMP_LIST_A, PE_OBJECTPURGE, s.containerKill},
         {PUMP_LIST_A, PE_BUTTONHITTEST, PumpFMObjectReturn},
     };
-    *w.client =
-        Place(window, page, ObjectData(kClassBook, s.client, kFlagsClient, clientRect), nullptr, nullptr, clientRows);
+    *w.client = Place(window, page, ObjectData(BOOK_CLASS_BOOK, s.client, kFlagsClient, clientRect), nullptr, nullptr,
+                      clientRows);
     if (!*w.client)
         return false;
     if (!CreateCutouts(window, s.side))
@@ -251,7 +253,7 @@ BOOL RequestOpen(HWND window, BOOL resize, const SideInfo &s) {
     request.footer = *w.footer;
     auto lp = reinterpret_cast<LPARAM>(&request);
     int32_t hh = 0;
-    if (!FontLineHeight(window, kFontHeader, &hh))
+    if (!FontLineHeight(window, BOOK_STOCK_FONT_HEADER, &hh))
         return FALSE;
     hh += 3;
     LRESULT answer = 0;
@@ -360,7 +362,7 @@ int32_t Book_GetTabWidth(HWND window) {
     if (style < 0)
         return 0;
     int32_t H = 0;
-    if (!FontLineHeight(window, style == 2 ? kFontWideTab : kFontTab, &H))
+    if (!FontLineHeight(window, style == 2 ? BOOK_STOCK_FONT_WIDETAB : BOOK_STOCK_FONT_TAB, &H))
         return 0;
     return style == 0 ? H + 2 : style == 2 ? (H * 8) / 5 : (H * 4) / 3;
 }

@@ -18,7 +18,6 @@ namespace {
 
 constexpr uint32_t kCursorLeftDogEar = 23, kCursorRightDogEar = 24;
 constexpr uint32_t kTurnLeftDogEar = 4097, kTurnRightDogEar = 4096;
-constexpr uint32_t kClassDividerTab = 11;
 
 POBJECTTREE PageObject(HWND window, Side side) {
     PBOOKINST inst = BookGetInstance(window);
@@ -96,10 +95,10 @@ BOOL PageView_InstallHandlers(HWND window) {
     return PumpAddEventEvent(window, PE_WINDOWSIZED, PUMP_POS_END, nullptr, _PumpEvent_Book_OnSize, nullptr) &&
            PumpAddEventEvent(window, BE_OPENLEFTPAGE, PUMP_POS_END, nullptr, Book_OnOpenLeftPage, nullptr) &&
            PumpAddEventEvent(window, BE_OPENRIGHTPAGE, PUMP_POS_END, nullptr, Book_OnOpenRightPage, nullptr) &&
-           PumpAddObjectClassEvent(window, kClassDividerTab, PUMP_POS_END, PE_OBJECTPURGE, Tab_OnPurgeObject) &&
-           PumpAddObjectClassEvent(window, kClassDividerTab, PUMP_POS_END, PE_QUERYCURSOR, PumpFMHandQueryCursor) &&
-           PumpAddObjectClassEvent(window, kClassDividerTab, PUMP_POS_END, PE_BUTTONHITTEST, PumpFMObjectReturn) &&
-           PumpAddObjectClassEvent(window, kClassDividerTab, PUMP_POS_END, PE_CLICK, Tab_OnClick) &&
+           PumpAddObjectClassEvent(window, BOOK_CLASS_TAB, PUMP_POS_END, PE_OBJECTPURGE, Tab_OnPurgeObject) &&
+           PumpAddObjectClassEvent(window, BOOK_CLASS_TAB, PUMP_POS_END, PE_QUERYCURSOR, PumpFMHandQueryCursor) &&
+           PumpAddObjectClassEvent(window, BOOK_CLASS_TAB, PUMP_POS_END, PE_BUTTONHITTEST, PumpFMObjectReturn) &&
+           PumpAddObjectClassEvent(window, BOOK_CLASS_TAB, PUMP_POS_END, PE_CLICK, Tab_OnClick) &&
            PumpAddEventEvent(window, BE_RECONSTRUCTWINDOW, PUMP_POS_END, nullptr, Book_OnInternalReconstructWindow,
                              nullptr) &&
            Cutouts_InstallHandlers(window) && Containers_InstallHandlers(window);

@@ -5,6 +5,7 @@
 
 #include "alm32b/events.h"
 #include "alm32b/globals.h"
+#include "alm32b/section.h"
 #include "alm32b/shell.h"
 #include "alm32b/tables.h"
 #include "book/pageview/pageview_private.h"
@@ -23,7 +24,6 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr UINT kCentred = DT_SINGLELINE | DT_VCENTER | DT_CENTER;
 constexpr UINT kFooterOf = 1703, kFooterUncounted = 1705;
 constexpr size_t kFooterSize = 80, kNameSize = 256;
-constexpr uint32_t kMaskOffset = 3000;
 
 BOOL PagePaint(HWND window, HDC dc, POBJECTDATA data, PSECTIONINST section, uint32_t event) {
     COLORREF colour = kWhite;
@@ -35,7 +35,8 @@ BOOL PagePaint(HWND window, HDC dc, POBJECTDATA data, PSECTIONINST section, uint
         if (!own)
             return PlReportError(kErrSystem, "CreateSolidBrush") != 0;
     }
-    HGDIOBJ white = BookGetStockObject(window, kStockWhiteBrush), black = BookGetStockObject(window, kStockBlackBrush);
+    HGDIOBJ white = BookGetStockObject(window, BOOK_STOCK_WHITEBRUSH),
+            black = BookGetStockObject(window, BOOK_STOCK_BLACKBRUSH);
     HBRUSH brush = own ? own : HBRUSH(white);
     BookSetPageColor(data, colour);
     EVENTPARMBLOCK block{};
@@ -75,7 +76,8 @@ BOOL CALLBACK Page_DogEarPaint(HWND window, HDC dc, POBJECTTREE, POBJECTDATA dat
     RECT client{};
     if (!mem || !BitmapSize(bitmap, &w, &h) || !GetClientRect(window, &client))
         return FALSE;
-    HGDIOBJ mask = BookGetStockObject(window, data->rect.left < client.right / 2 ? kMaskLeftDogEar : kMaskRightDogEar);
+    HGDIOBJ mask = BookGetStockObject(window, data->rect.left < client.right / 2 ? BOOK_STOCK_MASK_LEFTDOGEAR
+                                                                                 : BOOK_STOCK_MASK_RIGHTDOGEAR);
     if (!mask)
         return FALSE;
     HGDIOBJ old = SelectObject(mem, bitmap);
@@ -86,7 +88,7 @@ BOOL CALLBACK Page_DogEarPaint(HWND window, HDC dc, POBJECTTREE, POBJECTDATA dat
 
 BOOL CALLBACK Book_DefaultHeaderPaint(HWND window, HDC dc, POBJECTTREE, POBJECTDATA data) {
     PBOOKINST inst = BookGetInstance(window);
-    HGDIOBJ font = BookGetStockObject(window, kFontHeader);
+    HGDIOBJ font = BookGetStockObject(window, BOOK_STOCK_FONT_HEADER);
     if (!inst || !font)
         return PlReportError(kErrSystem, "SelectObject") != 0;
     HGDIOBJ old = SelectObject(dc, font);
@@ -108,7 +110,7 @@ BOOL CALLBACK Book_DefaultHeaderPaint(HWND window, HDC dc, POBJECTTREE, POBJECTD
 
 BOOL CALLBACK Book_DefaultFooterPaint(HWND window, HDC dc, POBJECTTREE, POBJECTDATA data) {
     PBOOKINST inst = BookGetInstance(window);
-    HGDIOBJ font = BookGetStockObject(window, kFontFooter);
+    HGDIOBJ font = BookGetStockObject(window, BOOK_STOCK_FONT_FOOTER);
     if (!inst || !font)
         return PlReportError(kErrSystem, "SelectObject") != 0;
     bool left = IsLeft(data, BOOK_OBJ_LEFTFOOTER);
@@ -151,7 +153,7 @@ BOOL CALLBACK NewThingHandlerPaint(HWND window, HDC dc, POBJECTTREE node, POBJEC
         transparent = GetPixel(mem, 0, 0);
         SelectObject(mem, old);
     }
-    HBITMAP mask = LoadBitmapA(type->hResources, MAKEINTRESOURCEA((type->newEntryBitmap + kMaskOffset) % 65536));
+    HBITMAP mask = LoadBitmapA(type->hResources, MAKEINTRESOURCEA((type->newEntryBitmap + BOOK_MASK_OFFSET) % 65536));
     BOOL ok = FALSE;
     if (mask) {
         ok = PlDrawTransparentBitmap(dc, &r, image, mask, transparent);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "alm32b/globals.h"
+#include "alm32b/tables.h"
 #include "book/pageview/pageview_private.h"
 #include "platform/user/icon.h"
 #include "platform/user/paint.h"
@@ -27,7 +28,6 @@ constexpr uint32_t kCompLeft = 197, kCompTop = 198, kCompBottom = 199, kCompRigh
 constexpr uint32_t kGrooveTop = 169, kGrooveSide = 170, kGrooveBottom = 171, kGrooveTopMask = 201,
                    kGrooveSideComp = 202, kGrooveBottomMask = 203;
 constexpr int32_t kEdge = 4, kGroove = 8;
-constexpr uint32_t kFieldBinderColor = 2, kFieldBinderTexture = 3;
 
 bool Fill(HDC dc, const RECT &r, HWND window, uint32_t brush) {
     HGDIOBJ b = BookGetStockObject(window, brush);
@@ -107,9 +107,10 @@ bool ClockTexts(const DATETIME &now, char *time, size_t timeSize, char *designat
 }
 
 BOOL ClockFace(HWND window, HDC dc, RECT r) {
-    HGDIOBJ black = BookGetStockObject(window, kStockBlackBrush),
-            light = BookGetStockObject(window, kStockLightGrayBrush);
-    HGDIOBJ white = BookGetStockObject(window, kStockWhiteBrush), gray = BookGetStockObject(window, kStockGrayBrush);
+    HGDIOBJ black = BookGetStockObject(window, BOOK_STOCK_BLACKBRUSH),
+            light = BookGetStockObject(window, BOOK_STOCK_LIGHTGRAYBRUSH);
+    HGDIOBJ white = BookGetStockObject(window, BOOK_STOCK_WHITEBRUSH),
+            gray = BookGetStockObject(window, BOOK_STOCK_GRAYBRUSH);
     if (!black || !light || !white || !gray)
         return FALSE;
     FrameRect(dc, &r, HBRUSH(black));
@@ -147,7 +148,7 @@ bool FillPattern(HWND window, HDC dc, uint32_t pattern, uint32_t companion, int3
 bool Cover(HWND window, HDC dc, POBJECTDATA data, const RECT &r, bool haveRecord, uint16_t texture, COLORREF colour,
            HBRUSH colourBrush) {
     if (texture) {
-        HGDIOBJ oldBrush = SelectObject(dc, BookGetStockObject(window, kStockNullBrush));
+        HGDIOBJ oldBrush = SelectObject(dc, BookGetStockObject(window, BOOK_STOCK_NULLBRUSH));
         if (!BookPaintData(data)) {
             HBITMAP loaded = LoadBitmapA(g.hResources, MAKEINTRESOURCEA(kTextureBase + texture));
             if (!loaded) {
@@ -172,7 +173,7 @@ bool Cover(HWND window, HDC dc, POBJECTDATA data, const RECT &r, bool haveRecord
         SelectObject(dc, oldBrush);
         return ok;
     }
-    HGDIOBJ brush = haveRecord ? HGDIOBJ(colourBrush) : BookGetStockObject(window, kStockCoverBrush);
+    HGDIOBJ brush = haveRecord ? HGDIOBJ(colourBrush) : BookGetStockObject(window, BOOK_STOCK_COVERBRUSH);
     HGDIOBJ old = SelectObject(dc, brush);
     bool ok = PatBlt(dc, r.left, r.top, Width(r), Height(r), PATCOPY);
     SelectObject(dc, old);
@@ -180,8 +181,8 @@ bool Cover(HWND window, HDC dc, POBJECTDATA data, const RECT &r, bool haveRecord
 }
 
 bool Corners(HWND window, HDC dc, HDC mem, const RECT &r, int32_t *W, int32_t *H) {
-    HBITMAP corners = StockBitmap(window, kBitmapCorners, W, H);
-    HGDIOBJ mask = BookGetStockObject(window, kMaskCorners);
+    HBITMAP corners = StockBitmap(window, BOOK_STOCK_BITMAP_CORNERS, W, H);
+    HGDIOBJ mask = BookGetStockObject(window, BOOK_STOCK_MASK_CORNERS);
     if (!corners || !mask)
         return false;
     int32_t cw = *W / 2, ch = *H / 2;
@@ -204,7 +205,7 @@ bool Corners(HWND window, HDC dc, HDC mem, const RECT &r, int32_t *W, int32_t *H
 }
 
 bool Groove(HWND window, HDC dc, const RECT &r) {
-    int32_t M5 = BookGetSystemMetrics(kMetricSpine), M2 = BookGetSystemMetrics(kMetricScrollWidth);
+    int32_t M5 = BookGetSystemMetrics(BOOK_METRIC_SPINE), M2 = BookGetSystemMetrics(BOOK_METRIC_SCROLLWIDTH);
     int32_t gl = r.left + Width(r) / 2 - static_cast<int32_t>(static_cast<uint32_t>(M5) >> 1);
     int32_t gr = gl + M5;
     gl -= M2 + 4;
@@ -248,13 +249,13 @@ bool Groove(HWND window, HDC dc, const RECT &r) {
 
 BOOL ClipPaint(HWND window, HDC dc, POBJECTDATA data, bool top) {
     int32_t H = 0;
-    HBITMAP clip = StockBitmap(window, kBitmapClip, nullptr, &H);
+    HBITMAP clip = StockBitmap(window, BOOK_STOCK_BITMAP_CLIP, nullptr, &H);
     HDC mem = BookGetCompatibleDC(window);
-    HGDIOBJ mask = BookGetStockObject(window, kMaskClip);
+    HGDIOBJ mask = BookGetStockObject(window, BOOK_STOCK_MASK_CLIP);
     if (!clip || !mem || !mask)
         return FALSE;
     HGDIOBJ oldBitmap = SelectObject(mem, clip);
-    HGDIOBJ oldBrush = SelectObject(dc, BookGetStockObject(window, kStockGrayBrush));
+    HGDIOBJ oldBrush = SelectObject(dc, BookGetStockObject(window, BOOK_STOCK_GRAYBRUSH));
     const RECT &r = data->rect;
     BOOL ok = top ? PlMaskedBlt(dc, r.left, r.top, Width(r), H / 2, mem, 0, 0, HBITMAP(mask), SRCCOPY)
                   : PlMaskedBlt(dc, r.left, r.bottom - H / 2, Width(r), H / 2, mem, 0, H / 2, HBITMAP(mask), SRCCOPY);
@@ -266,7 +267,7 @@ BOOL ClipPaint(HWND window, HDC dc, POBJECTDATA data, bool top) {
 } // namespace
 
 BOOL CALLBACK Book_ToolbarPaint(HWND window, HDC dc, POBJECTTREE, POBJECTDATA data) {
-    Fill(dc, data->rect, window, kStockStripBrush);
+    Fill(dc, data->rect, window, BOOK_STOCK_STRIPBRUSH);
     return TRUE;
 }
 
@@ -274,7 +275,7 @@ BOOL CALLBACK Book_ToolbarClockPaint(HWND window, HDC dc, POBJECTTREE, POBJECTDA
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, kYellow);
     DATETIME now{};
-    HGDIOBJ font = BookGetStockObject(window, kFontClock);
+    HGDIOBJ font = BookGetStockObject(window, BOOK_STOCK_FONT_CLOCK);
     HGDIOBJ old = font ? SelectObject(dc, font) : HGDIOBJ();
     RECT r = data->rect;
     char time[20] = {}, designator[10] = {};
@@ -287,7 +288,7 @@ BOOL CALLBACK Book_ToolbarClockPaint(HWND window, HDC dc, POBJECTTREE, POBJECTDA
         } else {
             SIZE t{}, d{};
             GetTextExtentPoint32A(dc, time, static_cast<int>(std::strlen(time)), &t);
-            HGDIOBJ small = BookGetStockObject(window, kFontDesignator);
+            HGDIOBJ small = BookGetStockObject(window, BOOK_STOCK_FONT_DESIGNATOR);
             if (small)
                 SelectObject(dc, small);
             GetTextExtentPoint32A(dc, designator, static_cast<int>(std::strlen(designator)), &d);
@@ -312,7 +313,7 @@ BOOL CALLBACK Book_ToolbarTodayPaint(HWND window, HDC dc, POBJECTTREE, POBJECTDA
     RECT r = data->rect;
     HDC mem = BookGetCompatibleDC(window);
     int32_t bw = 0, bh = 0;
-    HBITMAP icon = StockBitmap(window, kBitmapToday, &bw, &bh);
+    HBITMAP icon = StockBitmap(window, BOOK_STOCK_BITMAP_TODAY, &bw, &bh);
     if (r.left == r.right || !mem || !icon)
         return FALSE;
     HGDIOBJ oldBitmap = SelectObject(mem, icon);
@@ -322,7 +323,8 @@ BOOL CALLBACK Book_ToolbarTodayPaint(HWND window, HDC dc, POBJECTTREE, POBJECTDA
     BitBlt(dc, r.left + w2 + 1, r.top, w2, h2 + 1, mem, bw - w2, 0, SRCCOPY);
     BitBlt(dc, r.left, r.top + h2 + 1, w2 + 1, h2, mem, 0, bh - h2, SRCCOPY);
     BitBlt(dc, r.left + w2 + 1, r.top + h2 + 1, w2, h2, mem, bw - w2, bh - h2, SRCCOPY);
-    HGDIOBJ dayFont = BookGetStockObject(window, kFontDay), monthFont = BookGetStockObject(window, kFontMonth);
+    HGDIOBJ dayFont = BookGetStockObject(window, BOOK_STOCK_FONT_DAY),
+            monthFont = BookGetStockObject(window, BOOK_STOCK_FONT_MONTH);
     HGDIOBJ oldFont = dayFont ? SelectObject(dc, dayFont) : HGDIOBJ();
     SetBkMode(dc, TRANSPARENT);
     DATETIME today{};
@@ -356,7 +358,7 @@ BOOL CALLBACK Book_ToolbarBinPaint(HWND window, HDC dc, POBJECTTREE, POBJECTDATA
     int32_t w = 0, h = 0;
     if (!mem || !BitmapSize(bitmap, &w, &h))
         return FALSE;
-    HGDIOBJ mask = BookGetStockObject(window, kMaskBin);
+    HGDIOBJ mask = BookGetStockObject(window, BOOK_STOCK_MASK_BIN);
     if (!mask)
         return PlReportError(kErrSystem, "bin mask") != 0;
     HGDIOBJ old = SelectObject(mem, bitmap);
@@ -377,8 +379,8 @@ BOOL CALLBACK Binder_Paint(HWND window, HDC dc, POBJECTTREE, POBJECTDATA data) {
     HBRUSH colourBrush{};
     if (settings) {
         bool hasTexture = false, hasColour = false;
-        ReadSetting(settings, kFieldBinderTexture, &texture, sizeof texture, &hasTexture);
-        ReadSetting(settings, kFieldBinderColor, &colour, sizeof colour, &hasColour);
+        ReadSetting(settings, BOOK_SETTING_FIELD_BINDERTEXTURE, &texture, sizeof texture, &hasTexture);
+        ReadSetting(settings, BOOK_SETTING_FIELD_BINDERCOLOR, &colour, sizeof colour, &hasColour);
         if (!hasColour)
             return PlReportError(kErrResource, "Binder Color") != 0;
         if (!hasTexture)
@@ -436,13 +438,14 @@ BOOL CALLBACK BinderClipMiddle_Paint(HWND, HDC dc, POBJECTTREE, POBJECTDATA data
 }
 
 BOOL CALLBACK Ring_Paint(HWND window, HDC dc, POBJECTTREE, POBJECTDATA data) {
-    return MaskedInto(window, dc, data->rect, kBitmapRing, kMaskRing, kTeal);
+    return MaskedInto(window, dc, data->rect, BOOK_STOCK_BITMAP_RING, BOOK_STOCK_MASK_RING, kTeal);
 }
 
 BOOL CALLBACK Hole_Paint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data) {
     POBJECTTREE parent = PumpGetObjectParent(window, node);
     POBJECTDATA page = parent ? PumpObjectAttributes(parent) : nullptr;
-    HGDIOBJ hole = BookGetStockObject(window, kBitmapHole), mask = BookGetStockObject(window, kMaskHole);
+    HGDIOBJ hole = BookGetStockObject(window, BOOK_STOCK_BITMAP_HOLE),
+            mask = BookGetStockObject(window, BOOK_STOCK_MASK_HOLE);
     if (!page || !hole || !mask)
         return FALSE;
     COLORREF c = BookPageColor(page);
@@ -456,14 +459,14 @@ BOOL CALLBACK Hole_Paint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data
 }
 
 uintptr_t CALLBACK Ring_Exclude(HWND window, HDC, POBJECTTREE, POBJECTDATA, uint32_t) {
-    HGDIOBJ region = BookGetStockObject(window, kRegionRing);
+    HGDIOBJ region = BookGetStockObject(window, BOOK_STOCK_REGION_RING);
     if (!region)
         PlClearError();
     return region.Value();
 }
 
 uintptr_t CALLBACK Hole_Exclude(HWND window, HDC, POBJECTTREE, POBJECTDATA, uint32_t) {
-    HGDIOBJ region = BookGetStockObject(window, kRegionHole);
+    HGDIOBJ region = BookGetStockObject(window, BOOK_STOCK_REGION_HOLE);
     if (!region)
         PlClearError();
     return region.Value();

@@ -106,8 +106,8 @@ int32_t TabStyle(PBOOKINST inst) {
     MEMREC *r = inst->tables.bookSettings;
     if (!r)
         return 1;
-    const void *field = RsGetField(r, 7);
-    if (!field || RsGetFieldSize(r, 7) < static_cast<int32_t>(sizeof(uint16_t)))
+    const void *field = RsGetField(r, BOOK_SETTING_FIELD_TABWIDTH);
+    if (!field || RsGetFieldSize(r, BOOK_SETTING_FIELD_TABWIDTH) < static_cast<int32_t>(sizeof(uint16_t)))
         return -1;
     uint16_t style = 0;
     std::memcpy(&style, field, sizeof style);

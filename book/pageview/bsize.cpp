@@ -9,6 +9,7 @@
 #include "alm32b/cutout.h"
 #include "alm32b/events.h"
 #include "alm32b/file.h"
+#include "alm32b/foundation.h"
 #include "alm32b/globals.h"
 #include "alm32b/turn.h"
 #include "book/pageview/pageview_private.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr int32_t kSizeMinimised = 1;
 constexpr int32_t kDeskInset = 3;
-constexpr uint32_t kClassDesk = 2, kClassStrip = 1, kClassBook = 10;
 constexpr uint32_t kFlagsDesk = 0x3000000, kFlagsStrip = 0x1000000, kFlagsStripHidden = OBJ_HIDDEN | OBJ_NOHIT;
 constexpr uint32_t kFlagsBinder = 0x9000000, kFlagsTransparent = 0x2000000, kFlagsRing = 0x44000000;
 constexpr uint32_t kFlagsCleanScreen = 0x3000;
@@ -59,7 +59,7 @@ bool LayoutStrip(HWND window, PBOOKINST inst, POBJECTTREE root, const RECT &R, i
         if (!Resize(window, strip, r))
             return false;
     } else {
-        OBJECTDATA data = ObjectData(kClassStrip, BOOK_OBJ_TOOLSTRIP,
+        OBJECTDATA data = ObjectData(BOOK_CLASS_STRIP, BOOK_OBJ_TOOLSTRIP,
                                      inst->fMenuBar ? kFlagsStrip : kFlagsStrip | kFlagsStripHidden, start);
         strip = Place(window, root, data, Book_ToolbarPaint, nullptr, nullptr, 0);
         if (!strip)
@@ -78,7 +78,7 @@ bool LayoutStrip(HWND window, PBOOKINST inst, POBJECTTREE root, const RECT &R, i
 
 // The binder's rectangle for the fold state; false for a state that is none.
 bool BinderRect(const RECT &desk, int32_t fold, RECT *B) {
-    int32_t half = BookGetSystemMetrics(kMetricHalfScroll);
+    int32_t half = BookGetSystemMetrics(BOOK_METRIC_HALFSCROLL);
     *B = desk;
     switch (fold) {
     case 0:
@@ -102,17 +102,17 @@ bool BinderRect(const RECT &desk, int32_t fold, RECT *B) {
 
 // Spine and its three clips; the spine's rectangle.
 bool LayoutSpine(HWND window, POBJECTTREE binder, const RECT &B, RECT *S) {
-    int32_t m5 = BookGetSystemMetrics(kMetricSpine), m6 = BookGetSystemMetrics(kMetricSpineInset);
+    int32_t m5 = BookGetSystemMetrics(BOOK_METRIC_SPINE), m6 = BookGetSystemMetrics(BOOK_METRIC_SPINEINSET);
     S->left = CentreX(B) - m5 / 2;
     S->top = B.top + m6;
     S->right = S->left + m5;
     S->bottom = B.bottom - m6;
-    POBJECTTREE spine = Place(window, binder, ObjectData(kClassBook, BOOK_OBJ_SPINE, kFlagsTransparent, *S), nullptr,
-                              nullptr, nullptr, 0);
+    POBJECTTREE spine = Place(window, binder, ObjectData(BOOK_CLASS_BOOK, BOOK_OBJ_SPINE, kFlagsTransparent, *S),
+                              nullptr, nullptr, nullptr, 0);
     if (!spine)
         return false;
     int32_t h = 0;
-    if (!StockBitmap(window, kBitmapClip, nullptr, &h))
+    if (!StockBitmap(window, BOOK_STOCK_BITMAP_CLIP, nullptr, &h))
         return false;
     struct Clip {
         uint32_t id, flags;
@@ -128,16 +128,16 @@ bool LayoutSpine(HWND window, POBJECTTREE binder, const RECT &B, RECT *S) {
         {BOOK_OBJ_CLIPMIDDLE, 0, {S->left, S->top + h / 2, S->right, S->bottom - h / 2}, BinderClipMiddle_Paint},
     };
     for (const Clip &c : clips)
-        if (!Place(window, spine, ObjectData(kClassBook, c.id, c.flags, c.rect), c.paint, nullptr, nullptr, 0))
+        if (!Place(window, spine, ObjectData(BOOK_CLASS_BOOK, c.id, c.flags, c.rect), c.paint, nullptr, nullptr, 0))
             return false;
     return true;
 }
 
 // Six rings over the spine and a pair of holes for each, one on each page.
 bool LayoutRings(HWND window, PBOOKINST inst, POBJECTTREE rings, const RECT &G) {
-    int32_t m3 = BookGetSystemMetrics(kMetricScrollHeight), m15 = BookGetSystemMetrics(kMetricRingHeight);
-    int32_t m16 = BookGetSystemMetrics(kMetricHoleWidth), m17 = BookGetSystemMetrics(kMetricHoleHeight);
-    int32_t m19 = BookGetSystemMetrics(kMetricRingWidth);
+    int32_t m3 = BookGetSystemMetrics(BOOK_METRIC_SCROLLHEIGHT), m15 = BookGetSystemMetrics(BOOK_METRIC_RINGHEIGHT);
+    int32_t m16 = BookGetSystemMetrics(BOOK_METRIC_HOLEWIDTH), m17 = BookGetSystemMetrics(BOOK_METRIC_HOLEHEIGHT);
+    int32_t m19 = BookGetSystemMetrics(BOOK_METRIC_RINGWIDTH);
     int32_t top = G.top + 2 * m3, bottom = G.bottom - 2 * m3;
     int32_t pitch = static_cast<int32_t>(static_cast<uint32_t>(bottom - top) / kRingPitches);
     int32_t halfRing = static_cast<int32_t>(static_cast<uint32_t>(m15) / 2);
@@ -150,7 +150,7 @@ bool LayoutRings(HWND window, PBOOKINST inst, POBJECTTREE rings, const RECT &G) 
         ring.right = ring.left + m19;
         ring.top = pitch * i + top - halfRing;
         ring.bottom = ring.top + m15;
-        if (!Place(window, rings, ObjectData(kClassBook, BOOK_OBJ_RING0 + i, kFlagsRing, ring), Ring_Paint,
+        if (!Place(window, rings, ObjectData(BOOK_CLASS_BOOK, BOOK_OBJ_RING0 + i, kFlagsRing, ring), Ring_Paint,
                    Ring_Exclude, nullptr, 0))
             return false;
         int32_t holeTop = ring.top + m15 / 2 - m17 / 2;
@@ -158,8 +158,9 @@ bool LayoutRings(HWND window, PBOOKINST inst, POBJECTTREE rings, const RECT &G) 
                         {G.right - m16, holeTop, G.right, holeTop + m17}};
         POBJECTTREE pages[] = {left, right};
         for (int k = 0; k < 2; ++k)
-            if (pages[k] && !Place(window, pages[k], ObjectData(kClassBook, BOOK_OBJ_HOLE0 + i, kFlagsRing, holes[k]),
-                                   Hole_Paint, Hole_Exclude, nullptr, 0))
+            if (pages[k] &&
+                !Place(window, pages[k], ObjectData(BOOK_CLASS_BOOK, BOOK_OBJ_HOLE0 + i, kFlagsRing, holes[k]),
+                       Hole_Paint, Hole_Exclude, nullptr, 0))
                 return false;
     }
     return true;
@@ -181,7 +182,7 @@ bool LayoutCleanScreen(HWND window, PBOOKINST inst, POBJECTTREE desk, const RECT
     *loaded = true;
     int32_t w = 0, h = 0;
     BitmapSize(bitmap, &w, &h);
-    int32_t left = 0, top = S.bottom - 4 * BookGetSystemMetrics(kMetricRingHeight);
+    int32_t left = 0, top = S.bottom - 4 * BookGetSystemMetrics(BOOK_METRIC_RINGHEIGHT);
     char position[kPositionSize] = {};
     BookGetProfileString(kSettingsKey, kLastClearPos, "", position, sizeof position, PL_STORE_USER);
     if (position[0]) {
@@ -196,8 +197,8 @@ bool LayoutCleanScreen(HWND window, PBOOKINST inst, POBJECTTREE desk, const RECT
     GetClientRect(window, &client);
     left = std::max(client.left, std::min(left, client.right - w / 3));
     top = std::max(client.top, std::min(top, client.bottom - h));
-    OBJECTDATA data =
-        ObjectData(PUMP_CLASS_DRAGGY, BOOK_OBJ_CLEANSCREEN, kFlagsCleanScreen, RECT{left, top, left + w / 3, top + h});
+    OBJECTDATA data = ObjectData(FM_CLASS_DRAGGYBUTTON, BOOK_OBJ_CLEANSCREEN, kFlagsCleanScreen,
+                                 RECT{left, top, left + w / 3, top + h});
     FmSetBitmap(&data, bitmap);
     POBJECTTREE button = PumpAppendChildObject(window, desk, &data, nullptr, PumpFMButtonFastPaint);
     if (!button) {
@@ -219,16 +220,16 @@ bool Layout(HWND window, PBOOKINST inst, bool *keepFolding) {
         BookFlushStockFonts(window);
         ClearTabBitmaps(inst);
     }
-    BookPurgeStockObject(window, kRegionPage);
-    BookPurgeStockObject(window, kRegionPage3);
+    BookPurgeStockObject(window, BOOK_STOCK_REGION_PAGE);
+    BookPurgeStockObject(window, BOOK_STOCK_REGION_PAGE3);
     POBJECTTREE root = PumpGetRootObject(window);
     POBJECTDATA rootData = root ? PumpObjectAttributes(root) : nullptr;
     if (!rootData)
         return false;
     const RECT R = rootData->rect;
     RECT deskRect{R.left + kDeskInset, R.top + kDeskInset, R.right - kDeskInset, R.bottom - kDeskInset};
-    POBJECTTREE desk =
-        Place(window, root, ObjectData(kClassDesk, BOOK_OBJ_DESK, kFlagsDesk, deskRect), nullptr, nullptr, nullptr, 0);
+    POBJECTTREE desk = Place(window, root, ObjectData(BOOK_CLASS_DESK, BOOK_OBJ_DESK, kFlagsDesk, deskRect), nullptr,
+                             nullptr, nullptr, 0);
     if (!desk)
         return false;
     int32_t stripRight = 0;
@@ -248,15 +249,15 @@ bool Layout(HWND window, PBOOKINST inst, bool *keepFolding) {
         {PUMP_LIST_A, PE_BUTTONHITTEST, PumpFMObjectReturn},
         {PUMP_LIST_B, PE_CLICK, Binder_OnClick},
     };
-    POBJECTTREE binder =
-        Place(window, desk, ObjectData(kClassBook, BOOK_OBJ_BINDER, kFlagsBinder, B), Binder_Paint, nullptr, kBinder);
+    POBJECTTREE binder = Place(window, desk, ObjectData(BOOK_CLASS_BOOK, BOOK_OBJ_BINDER, kFlagsBinder, B),
+                               Binder_Paint, nullptr, kBinder);
     if (!binder)
         return false;
     inst->pBinder = binder;
     RECT S{};
     if (!LayoutSpine(window, binder, B, &S))
         return false;
-    int32_t m19 = BookGetSystemMetrics(kMetricRingWidth);
+    int32_t m19 = BookGetSystemMetrics(BOOK_METRIC_RINGWIDTH);
     RECT G{};
     G.left = CentreX(S) - static_cast<int32_t>(static_cast<uint32_t>(m19) / 2) - 2;
     G.top = S.top;
@@ -265,8 +266,8 @@ bool Layout(HWND window, PBOOKINST inst, bool *keepFolding) {
     if (!Book_AddNormalLeftPage(window, desk, binder, G.left) ||
         !Book_AddNormalRightPage(window, desk, binder, G.right))
         return false;
-    POBJECTTREE rings =
-        Place(window, desk, ObjectData(kClassBook, BOOK_OBJ_RINGS, kFlagsTransparent, G), nullptr, nullptr, nullptr, 0);
+    POBJECTTREE rings = Place(window, desk, ObjectData(BOOK_CLASS_BOOK, BOOK_OBJ_RINGS, kFlagsTransparent, G), nullptr,
+                              nullptr, nullptr, 0);
     if (!rings || !LayoutRings(window, inst, rings, G))
         return false;
     bool loaded = false;
@@ -323,8 +324,8 @@ BOOL Book_GetClientRect(HWND window, PSECTIONINST section, RECT *rect, uint32_t 
     RECT B{}, G{};
     if (!rect || !PumpGetObjectRect(window, BOOK_OBJ_BINDER, &B) || !PumpGetObjectRect(window, BOOK_OBJ_RINGS, &G))
         return FALSE;
-    int32_t m7 = BookGetSystemMetrics(kMetricPageInset), m9 = BookGetSystemMetrics(kMetricTabInset);
-    int32_t m13 = BookGetSystemMetrics(kMetricClientGap);
+    int32_t m7 = BookGetSystemMetrics(BOOK_METRIC_PAGEINSET), m9 = BookGetSystemMetrics(BOOK_METRIC_TABINSET);
+    int32_t m13 = BookGetSystemMetrics(BOOK_METRIC_CLIENTGAP);
     int32_t tab = Book_GetTabWidth(window);
     bool right = flags & BOOK_CLIENT_RIGHT;
     rect->top = B.top + m7 + 1;
@@ -338,14 +339,14 @@ BOOL Book_GetClientRect(HWND window, PSECTIONINST section, RECT *rect, uint32_t 
     }
     if (flags & BOOK_CLIENT_FOOTER) {
         int32_t line = 0, bw = 0, bh = 0;
-        if (!FontLineHeight(window, kFontFooter, &line) ||
-            !StockBitmap(window, right ? kBitmapRightDogEar : kBitmapLeftDogEar, &bw, &bh))
+        if (!FontLineHeight(window, BOOK_STOCK_FONT_FOOTER, &line) ||
+            !StockBitmap(window, right ? BOOK_STOCK_BITMAP_RIGHTDOGEAR : BOOK_STOCK_BITMAP_LEFTDOGEAR, &bw, &bh))
             return FALSE;
         rect->bottom -= std::max(bh, line) + 1;
     }
     if (flags & BOOK_CLIENT_HEADER) {
         int32_t line = 0;
-        if (!FontLineHeight(window, kFontHeader, &line))
+        if (!FontLineHeight(window, BOOK_STOCK_FONT_HEADER, &line))
             return FALSE;
         rect->top += line + 3;
     }
@@ -390,7 +391,7 @@ int32_t CALLBACK Binder_OnClick(PEVENTPARMBLOCK block, POBJECTTREE, POBJECTDATA 
         return PUMP_FAILED;
     // A click on the cover left of the spine closes the book to its front
     // cover, right of it to its back cover; the spine itself turns nowhere.
-    int32_t centre = CentreX(data->rect), spine = BookGetSystemMetrics(kMetricSpine);
+    int32_t centre = CentreX(data->rect), spine = BookGetSystemMetrics(BOOK_METRIC_SPINE);
     BOOL turned = TRUE;
     if (block->x < centre - spine)
         turned = Book_TurnTo(block->hwnd, BOOK_TURN_KEEPFOCUS | BOOK_TURN_FRONTCOVER, nullptr, 0, 1);

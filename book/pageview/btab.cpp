@@ -17,13 +17,13 @@ using namespace pageview;
 
 namespace {
 
-constexpr uint32_t kFieldFlags = 11, kFlagNoTab = 0x10;
+constexpr uint32_t kFlagNoTab = 0x10;
 constexpr size_t kNameSize = 256;
 
 bool HasTab(PSECTIONINST s) {
-    const void *p = s->record ? RsGetField(s->record, kFieldFlags) : nullptr;
+    const void *p = s->record ? RsGetField(s->record, BOOK_SECTION_FIELD_HEURISTICS) : nullptr;
     uint32_t flags = 0;
-    if (p && RsGetFieldSize(s->record, kFieldFlags) >= static_cast<int32_t>(sizeof flags))
+    if (p && RsGetFieldSize(s->record, BOOK_SECTION_FIELD_HEURISTICS) >= static_cast<int32_t>(sizeof flags))
         std::memcpy(&flags, p, sizeof flags);
     return !(flags & kFlagNoTab);
 }
@@ -127,12 +127,12 @@ BOOL PaintTab(HWND window, HDC dc, POBJECTDATA data, Side side) {
     SetTextColor(dc, contrast);
     uint16_t width = 1;
     if (MEMREC *settings = inst->tables.bookSettings) {
-        const void *p = RsGetField(settings, 7);
+        const void *p = RsGetField(settings, BOOK_SETTING_FIELD_TABWIDTH);
         if (!p)
             return PlReportError(kErrResource, "Tab Width") != 0;
         std::memcpy(&width, p, sizeof width);
     }
-    HGDIOBJ font = BookGetStockObject(window, width == 2 ? kFontWideTab : kFontTab);
+    HGDIOBJ font = BookGetStockObject(window, width == 2 ? BOOK_STOCK_FONT_WIDETAB : BOOK_STOCK_FONT_TAB);
     if (!font)
         return PlReportError(kErrSystem, "SelectObject") != 0;
     HGDIOBJ oldFont = SelectObject(dc, font);
@@ -156,12 +156,12 @@ BOOL Tab_CreateMasterBitmaps(HWND window) {
         return TRUE;
     int32_t style = TabStyle(inst);
     int32_t w95 = 0, h95 = 0;
-    HBITMAP corner = StockBitmap(window, kBitmapTabCorner, &w95, &h95);
-    HBITMAP cornerMask = StockBitmap(window, kBitmapTabCornerMask);
+    HBITMAP corner = StockBitmap(window, BOOK_STOCK_BITMAP_TABCORNER, &w95, &h95);
+    HBITMAP cornerMask = StockBitmap(window, BOOK_STOCK_BITMAP_TABCORNERMASK);
     if (style < 0 || !corner || !cornerMask)
         return FALSE;
     inst->nTabCornerHeight = h95;
-    HGDIOBJ font = BookGetStockObject(window, style == 2 ? kFontWideTab : kFontTab);
+    HGDIOBJ font = BookGetStockObject(window, style == 2 ? BOOK_STOCK_FONT_WIDETAB : BOOK_STOCK_FONT_TAB);
     HDC dc = GetDC(window);
     if (!dc || !font) {
         if (dc)

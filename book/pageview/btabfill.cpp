@@ -11,6 +11,7 @@
 
 #include "alm32b/file.h"
 #include "alm32b/globals.h"
+#include "alm32b/tables.h"
 #include "alm32b/turn.h"
 #include "book/pageview/pageview_private.h"
 #include "platform/user/input.h"
@@ -21,11 +22,10 @@ using namespace pageview;
 
 namespace {
 
-constexpr uint32_t kClassTab = 11;
-constexpr uint32_t kFirstLeftTab = 0x80000231u, kRightTabOffset = 0x50;
+// Tab n of a page: the page's tab area + 1 + n.
+constexpr uint32_t kFirstLeftTab = BOOK_OBJ_LEFTTABS + 1, kRightTabOffset = BOOK_OBJ_RIGHTTABS - BOOK_OBJ_LEFTTABS;
 constexpr uint32_t kFlagsTab = 0x12010000u;
 constexpr uint32_t kTabMark = OBJ_NOHIT; // set while the tab is hidden
-constexpr uint32_t kFieldSizeToName = 4, kFieldOverlap = 5, kFieldOverlapPercent = 6, kFieldTabWidth = 7;
 constexpr uint32_t kTurnTab = 4104;
 constexpr size_t kNameSize = 256;
 
@@ -50,14 +50,16 @@ uint16_t SettingWord(MEMREC *settings, uint32_t field) {
 // book's fixed tab length. -1 on failure.
 int32_t TabLength(HWND window, PBOOKINST inst, PSECTIONINST divider) {
     MEMREC *settings = inst->tables.bookSettings;
-    if (!SettingSet(settings, kFieldSizeToName))
+    if (!SettingSet(settings, BOOK_SETTING_FIELD_TABSIZETONAME))
         return inst->nTabMasterHeight;
     char name[kNameSize] = "";
     ReadSectionName(divider, name, sizeof name);
     HDC dc = GetDC(window);
     if (!dc)
         return PlReportError(kErrSystem, "GetDC"), -1;
-    HGDIOBJ font = BookGetStockObject(window, SettingWord(settings, kFieldTabWidth) == 2 ? kFontWideTab : kFontTab);
+    HGDIOBJ font =
+        BookGetStockObject(window, SettingWord(settings, BOOK_SETTING_FIELD_TABWIDTH) == 2 ? BOOK_STOCK_FONT_WIDETAB
+                                                                                           : BOOK_STOCK_FONT_TAB);
     HGDIOBJ old = SelectObject(dc, font);
     SIZE extent{};
     GetTextExtentPoint32A(dc, name, static_cast<int>(std::strlen(name)), &extent);
@@ -69,7 +71,7 @@ int32_t TabLength(HWND window, PBOOKINST inst, PSECTIONINST divider) {
 // Gives the tab of the id in the container the rectangle, or appends it.
 POBJECTTREE PlaceTab(HWND window, POBJECTTREE container, uint32_t id, const RECT &rect, PSECTIONINST divider,
                      PUMPPAINTPROC paint, PUMPOBJEVENTPROC kill) {
-    OBJECTDATA data = ObjectData(kClassTab, id, kFlagsTab, rect);
+    OBJECTDATA data = ObjectData(BOOK_CLASS_TAB, id, kFlagsTab, rect);
     data.owner17 = reinterpret_cast<uintptr_t>(divider);
     const HandlerRow rows[] = {{PUMP_LIST_A, PE_OBJECTPURGE, kill}};
     return Place(window, container, data, paint, nullptr, rows);
@@ -129,8 +131,8 @@ int32_t CALLBACK Tab_OnFillLeftTabContainer(PEVENTPARMBLOCK block, PSTATICEVENTD
     d->leftTab = node;
     int32_t next = tab.bottom;
     MEMREC *settings = inst->tables.bookSettings;
-    if (SettingSet(settings, kFieldOverlap))
-        next = tab.bottom - (tab.bottom - tab.top) * SettingWord(settings, kFieldOverlapPercent) / 100;
+    if (SettingSet(settings, BOOK_SETTING_FIELD_TABOVERLAP))
+        next = tab.bottom - (tab.bottom - tab.top) * SettingWord(settings, BOOK_SETTING_FIELD_TABOVERLAPPERCENT) / 100;
     block->wParam = static_cast<WPARAM>(next);
     block->lParam = static_cast<LPARAM>(n + 1);
     return PUMP_CONTINUE;

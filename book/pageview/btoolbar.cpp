@@ -18,8 +18,6 @@ using namespace pageview;
 
 namespace {
 
-constexpr uint32_t kClassTools = 3, kClassClipGroup = 4, kClassLaunch = 5, kClassClock = 6, kClassToday = 7,
-                   kClassBin = 8, kClassArea = 10;
 constexpr uint32_t kFlagsTool = 0x3400, kFlagsClipboard = 0x1000, kFlagsNewEntry = 0x10003400, kFlagsLaunch = 0x3000,
                    kFlagsMailWaiting = 0x7200, kFlagsTransparent = 0x2000000;
 constexpr int32_t kFilmFrames = 15, kButtonStates = 3;
@@ -52,7 +50,7 @@ bool SetGroupRect(HWND window, POBJECTTREE group, const RECT &r) { return Resize
 
 // The four tools: a bitmap per tool holding three states and two rows.
 bool LayoutTools(HWND window, POBJECTTREE strip, POINT at, RECT *out) {
-    POBJECTTREE group = Group(window, strip, kClassTools, BOOK_OBJ_TOOLS, at);
+    POBJECTTREE group = Group(window, strip, BOOK_CLASS_TOOLS, BOOK_OBJ_TOOLS, at);
     if (!group)
         return false;
     const uint32_t ids[] = {BOOK_OBJ_POINTERTOOL, BOOK_OBJ_MAGNETTOOL, BOOK_OBJ_ANCHORTOOL, BOOK_OBJ_AXETOOL};
@@ -60,7 +58,7 @@ bool LayoutTools(HWND window, POBJECTTREE strip, POINT at, RECT *out) {
     RECT group_rect{at.x, at.y, at.x, at.y};
     for (int i = 0; i < 4; ++i) {
         int32_t w = 0, h = 0;
-        HBITMAP bitmap = StockBitmap(window, kBitmapPointer + static_cast<uint32_t>(i), &w, &h);
+        HBITMAP bitmap = StockBitmap(window, BOOK_STOCK_BITMAP_POINTER + static_cast<uint32_t>(i), &w, &h);
         if (!bitmap)
             return false;
         int32_t cw = w / kButtonStates, ch = h / 2;
@@ -91,10 +89,10 @@ bool LayoutTools(HWND window, POBJECTTREE strip, POINT at, RECT *out) {
 }
 
 bool LayoutClipboard(HWND window, POBJECTTREE strip, POINT at, RECT *out) {
-    POBJECTTREE group = Group(window, strip, kClassClipGroup, BOOK_OBJ_CLIPGROUP, at);
+    POBJECTTREE group = Group(window, strip, BOOK_CLASS_CLIPGROUP, BOOK_OBJ_CLIPGROUP, at);
     int32_t w = 0, h = 0, nw = 0, nh = 0;
-    HBITMAP clip = StockBitmap(window, kBitmapClipboard, &w, &h);
-    HBITMAP entry = StockBitmap(window, kBitmapNewEntry, &nw, &nh);
+    HBITMAP clip = StockBitmap(window, BOOK_STOCK_BITMAP_CLIPBOARD, &w, &h);
+    HBITMAP entry = StockBitmap(window, BOOK_STOCK_BITMAP_NEWENTRY, &nw, &nh);
     if (!group || !clip || !entry)
         return false;
     static const HandlerRow kTool[] = {
@@ -125,12 +123,12 @@ bool LayoutClipboard(HWND window, POBJECTTREE strip, POINT at, RECT *out) {
 }
 
 bool LayoutLaunch(HWND window, PBOOKINST inst, POBJECTTREE strip, POINT at, RECT *out) {
-    POBJECTTREE group = Group(window, strip, kClassLaunch, BOOK_OBJ_LAUNCH, at);
+    POBJECTTREE group = Group(window, strip, BOOK_CLASS_LAUNCH, BOOK_OBJ_LAUNCH, at);
     int32_t fw = 0, fh = 0, mw = 0, mh = 0, dw = 0, dh = 0, pw = 0, ph = 0;
-    HBITMAP file = StockBitmap(window, kBitmapFile, &fw, &fh);
-    HBITMAP mail = StockBitmap(window, kBitmapMail, &mw, &mh);
-    HBITMAP dial = StockBitmap(window, kBitmapDial, &dw, &dh);
-    HBITMAP print = StockBitmap(window, kBitmapPrint, &pw, &ph);
+    HBITMAP file = StockBitmap(window, BOOK_STOCK_BITMAP_FILE, &fw, &fh);
+    HBITMAP mail = StockBitmap(window, BOOK_STOCK_BITMAP_MAIL, &mw, &mh);
+    HBITMAP dial = StockBitmap(window, BOOK_STOCK_BITMAP_DIAL, &dw, &dh);
+    HBITMAP print = StockBitmap(window, BOOK_STOCK_BITMAP_PRINT, &pw, &ph);
     if (!group || !file || !mail || !dial || !print)
         return false;
     RECT a{at.x, at.y, at.x + fw / kFilmFrames, at.y + fh};
@@ -157,7 +155,8 @@ bool LayoutLaunch(HWND window, PBOOKINST inst, POBJECTTREE strip, POINT at, RECT
 
 // Widths of texts in the context's font; false when a month is missing.
 bool MeasureToday(HDC dc, HWND window, int32_t *width, int32_t *height) {
-    HGDIOBJ monthFont = BookGetStockObject(window, kFontMonth), dayFont = BookGetStockObject(window, kFontDay);
+    HGDIOBJ monthFont = BookGetStockObject(window, BOOK_STOCK_FONT_MONTH),
+            dayFont = BookGetStockObject(window, BOOK_STOCK_FONT_DAY);
     if (!monthFont || !dayFont)
         return false;
     SelectObject(dc, monthFont);
@@ -185,8 +184,8 @@ bool MeasureToday(HDC dc, HWND window, int32_t *width, int32_t *height) {
 
 // Clock, date, bin and section area below the launch group.
 bool LayoutLower(HWND window, PBOOKINST inst, HDC dc, POBJECTTREE strip, const RECT &launch, RECT *rect) {
-    HGDIOBJ clockFont = BookGetStockObject(window, kFontClock);
-    const TEXTMETRICA *tm = BookGetTextMetrics(window, kFontClock);
+    HGDIOBJ clockFont = BookGetStockObject(window, BOOK_STOCK_FONT_CLOCK);
+    const TEXTMETRICA *tm = BookGetTextMetrics(window, BOOK_STOCK_FONT_CLOCK);
     if (!clockFont || !tm)
         return false;
     SelectObject(dc, clockFont);
@@ -200,7 +199,7 @@ bool LayoutLower(HWND window, PBOOKINST inst, HDC dc, POBJECTTREE strip, const R
         clock.left = centre - W / 2;
         clock.right = clock.left + W;
     }
-    if (!Place(window, strip, ObjectData(kClassClock, BOOK_OBJ_CLOCK, 0, clock), Book_ToolbarClockPaint, nullptr,
+    if (!Place(window, strip, ObjectData(BOOK_CLASS_CLOCK, BOOK_OBJ_CLOCK, 0, clock), Book_ToolbarClockPaint, nullptr,
                nullptr, 0))
         return false;
     int32_t tw = 0, th = 0;
@@ -214,18 +213,18 @@ bool LayoutLower(HWND window, PBOOKINST inst, HDC dc, POBJECTTREE strip, const R
         today.right = today.left + tw;
     }
     static const HandlerRow kToday[] = {{PUMP_LIST_A, PE_QUERYCURSOR, PumpFMHandQueryCursor}};
-    if (!Place(window, strip, ObjectData(kClassToday, BOOK_OBJ_TODAY, 0, today), Book_ToolbarTodayPaint, nullptr,
+    if (!Place(window, strip, ObjectData(BOOK_CLASS_TODAY, BOOK_OBJ_TODAY, 0, today), Book_ToolbarTodayPaint, nullptr,
                kToday))
         return false;
     int32_t bw = 0, bh = 0;
-    HBITMAP bin = StockBitmap(window, kBitmapBin, &bw, &bh);
+    HBITMAP bin = StockBitmap(window, BOOK_STOCK_BITMAP_BIN, &bw, &bh);
     if (!bin) {
         PlReportError(kErrNoDC, "bin");
         return false;
     }
     RECT binRect{centre - bw / 2, rect->bottom - 2 - bh, 0, rect->bottom - 2};
     binRect.right = binRect.left + bw;
-    OBJECTDATA binData = ObjectData(kClassBin, BOOK_OBJ_BIN, kFlagsTransparent, binRect);
+    OBJECTDATA binData = ObjectData(BOOK_CLASS_BIN, BOOK_OBJ_BIN, kFlagsTransparent, binRect);
     BookSetPaintData(&binData, bin);
     static const HandlerRow kBin[] = {
         {PUMP_LIST_A, PE_QUERYDROP, Default_OnQueryDrop},
@@ -236,8 +235,9 @@ bool LayoutLower(HWND window, PBOOKINST inst, HDC dc, POBJECTTREE strip, const R
     RECT area{rect->left + 3, today.bottom + 3, rect->right, binRect.top - 3};
     if (area.bottom > area.top) {
         static const HandlerRow kArea[] = {{PUMP_LIST_A, PE_OBJECTPURGE, SectionStuff_ObjectKill}};
-        POBJECTTREE node = Place(window, strip, ObjectData(kClassArea, BOOK_OBJ_SECTIONAREA, kFlagsTransparent, area),
-                                 nullptr, nullptr, kArea);
+        POBJECTTREE node =
+            Place(window, strip, ObjectData(BOOK_CLASS_BOOK, BOOK_OBJ_SECTIONAREA, kFlagsTransparent, area), nullptr,
+                  nullptr, kArea);
         if (!node || Raise(window, BE_FILLSECTIONAREA, 0, reinterpret_cast<LPARAM>(node)) == PUMP_FAILED)
             return false;
     }

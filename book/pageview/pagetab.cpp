@@ -22,7 +22,6 @@ using namespace pageview;
 
 namespace {
 
-constexpr uint32_t kErrMemory = 3, kErrList = 0x45;
 constexpr UINT kStrAlphabet = 1691, kStrAlphabetAlt = 1692, kStrQuarter = 1693;
 constexpr uint32_t kLabelSize = 80, kLetterSize = 2;
 constexpr uint32_t kFlagsTab = 0, kFlagsHiddenTab = OBJ_HIDDEN | CUTOUT_PASSED;
@@ -34,7 +33,7 @@ bool Append(PCUTOUTREQUEST request, PCUTOUTENTRY e) {
     while (last && last->next)
         last = last->next;
     if (last == e || e->previous || e->next)
-        return PlReportError(kErrList) != 0;
+        return PlReportError(PL_ERROR_LIST) != 0;
     e->previous = last;
     if (last)
         last->next = e;
@@ -77,19 +76,19 @@ void PurgeAll(HWND window, PCUTOUTREQUEST request) {
 PCUTOUTENTRY NewEntry(uint32_t labelSize, bool dated) {
     auto *e = static_cast<PCUTOUTENTRY>(std::calloc(1, sizeof(CUTOUTENTRY)));
     if (!e) {
-        PlReportError(kErrMemory, static_cast<uint32_t>(sizeof(CUTOUTENTRY)));
+        PlReportError(PL_ERROR_NO_MEMORY, static_cast<uint32_t>(sizeof(CUTOUTENTRY)));
         return nullptr;
     }
     e->purge = Cutout_OnCutoutEntryPurge;
     e->font = CUTOUT_FONT;
     e->label = static_cast<LPSTR>(std::calloc(1, labelSize));
     if (!e->label) {
-        PlReportError(kErrMemory, labelSize);
+        PlReportError(PL_ERROR_NO_MEMORY, labelSize);
         std::free(e);
         return nullptr;
     }
     if (dated && !(e->key = std::calloc(1, sizeof(DATETIME)))) {
-        PlReportError(kErrMemory, static_cast<uint32_t>(sizeof(DATETIME)));
+        PlReportError(PL_ERROR_NO_MEMORY, static_cast<uint32_t>(sizeof(DATETIME)));
         std::free(e->label);
         std::free(e);
         return nullptr;
@@ -308,7 +307,7 @@ bool SetEdge(HWND window, const SideObjects &o, bool right, int32_t x) {
     (right ? r.left : r.right) = x;
     if (!Resize(window, o.container, r))
         return false;
-    int32_t m13 = BookGetSystemMetrics(kMetricClientGap);
+    int32_t m13 = BookGetSystemMetrics(BOOK_METRIC_CLIENTGAP);
     if (POBJECTDATA d = o.client ? PumpObjectAttributes(o.client) : nullptr) {
         RECT before = d->rect, after = d->rect;
         (right ? after.right : after.left) = right ? x - m13 : x + m13;

@@ -16,7 +16,7 @@ using namespace pageview;
 
 namespace {
 
-constexpr uint32_t kErrMemory = 3, kErrNoOwner = 0x56;
+constexpr uint32_t kErrNoOwner = 0x56;
 
 // One per container, in its owner word 10.
 struct PaintStuff {
@@ -121,7 +121,7 @@ BOOL CALLBACK Book_CutoutContainerPaint(HWND window, HDC dc, POBJECTTREE, POBJEC
     if (Width(c) <= 0)
         return TRUE;
     HGDIOBJ old = SelectObject(dc, p->divider);
-    FrameRect(dc, &c, HBRUSH(BookGetStockObject(window, kStockBlackBrush)));
+    FrameRect(dc, &c, HBRUSH(BookGetStockObject(window, BOOK_STOCK_BLACKBRUSH)));
     PatBlt(dc, c.left + 1, c.top + 1, Width(c) - 2, Height(c) - 2, PATCOPY);
     if (p->ownerTab)
         if (POBJECTDATA tab = PumpObjectAttributes(static_cast<POBJECTTREE>(p->ownerTab)))
@@ -171,7 +171,7 @@ BOOL CALLBACK Book_CutoutPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDAT
     if (!(data->flags & CUTOUT_CURRENT)) {
         P.Fill(r - 1, t, 1, h, BLACKNESS);
         P.Fill(r - 2, t + 1, 1, h - 2, PATCOPY);
-        SelectObject(dc, BookGetStockObject(window, kStockLightGrayBrush));
+        SelectObject(dc, BookGetStockObject(window, BOOK_STOCK_LIGHTGRAYBRUSH));
         P.Fill(r - 3, t + 1, 1, h - 3, PATCOPY);
         if (!left)
             P.Fill(l + 3, t + 1, w - 6, 1, PATCOPY);
@@ -195,7 +195,7 @@ BOOL CALLBACK Book_CutoutPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDAT
 int32_t CALLBACK Book_OnCutoutContainerCreate(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data) {
     auto *p = static_cast<PaintStuff *>(std::calloc(1, sizeof(PaintStuff)));
     if (!p)
-        return PlReportError(kErrMemory, static_cast<uint32_t>(sizeof(PaintStuff)));
+        return PlReportError(PL_ERROR_NO_MEMORY, static_cast<uint32_t>(sizeof(PaintStuff)));
     data->owner10 = reinterpret_cast<uintptr_t>(p);
     if (!PumpAddObjectEvent(block->hwnd, node, PUMP_LIST_A, PUMP_POS_END, PE_CLICK, CutoutContainer_OnClick)) {
         data->owner10 = 0;

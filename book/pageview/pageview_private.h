@@ -13,28 +13,9 @@
 
 namespace pageview {
 
-// Book metrics (BookGetSystemMetrics).
-constexpr uint32_t kMetricScrollWidth = 2, kMetricScrollHeight = 3, kMetricSpine = 5, kMetricSpineInset = 6,
-                   kMetricPageInset = 7, kMetricHalfScroll = 8, kMetricTabInset = 9, kMetricHeaderGap = 11,
-                   kMetricRingGap = 12, kMetricClientGap = 13, kMetricRingHeight = 15, kMetricHoleWidth = 16,
-                   kMetricHoleHeight = 17, kMetricRingWidth = 19;
-
-// Stock objects (BookGetStockObject).
-constexpr uint32_t kStockWhiteBrush = 0, kStockLightGrayBrush = 1, kStockGrayBrush = 2, kStockBlackBrush = 4,
-                   kStockNullBrush = 5;
-constexpr uint32_t kStockStripBrush = 20, kStockWindowBrush = 21, kStockCoverBrush = 24;
-constexpr uint32_t kFontClock = 51, kFontDay = 53, kFontTab = 54, kFontHeader = 56, kFontFooter = 57, kFontWideTab = 58,
-                   kFontMonth = 63, kFontDesignator = 64;
-constexpr uint32_t kBitmapLeftDogEar = 79, kBitmapRightDogEar = 80, kBitmapBin = 82, kBitmapPointer = 83,
-                   kBitmapToday = 87, kBitmapCorners = 88, kBitmapClipboard = 89, kBitmapNewEntry = 90,
-                   kBitmapFile = 91, kBitmapMail = 92, kBitmapDial = 93, kBitmapPrint = 94, kBitmapTabCorner = 95,
-                   kBitmapTabCornerMask = 96, kBitmapClip = 172, kBitmapHole = 173, kBitmapRing = 174;
-constexpr uint32_t kMaskBin = 189, kMaskRing = 191, kMaskHole = 192, kMaskLeftDogEar = 193, kMaskRightDogEar = 194,
-                   kMaskCorners = 195, kMaskClip = 196;
-constexpr uint32_t kRegionPage = 219, kRegionRing = 220, kRegionHole = 221, kRegionPage3 = 222;
-
 // Pending error codes of the portability layer.
-constexpr uint32_t kErrResource = 1, kErrNoDC = 5, kErrSystem = 6, kErrArgument = 0x56;
+constexpr uint32_t kErrResource = PL_ERROR_INTERNAL, kErrNoDC = PL_ERROR_PLATFORM, kErrSystem = PL_ERROR_DEVICE,
+                   kErrArgument = PL_ERROR_NO_ENTRY;
 
 // Object data for a new object.
 OBJECTDATA ObjectData(uint32_t dwClass, uint32_t id, uint32_t flags, const RECT &rect);

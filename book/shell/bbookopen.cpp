@@ -7,25 +7,26 @@
 #include <cstring>
 #include <string>
 
+#include "alm32b/commands.h"
+#include "alm32b/file.h"
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
+#include "alm32b/tables.h"
 #include "alm32b/turn.h"
 #include "book/shell/file_private.h"
 #include "book/shell/shell_private.h"
+#include "platform/base/check.h"
 #include "platform/base/lstr.h"
 #include "platform/kernel/file.h"
+#include "platform/user/input.h"
 #include "platform/user/messages.h"
 #include "vyiso32/vyiso32.h"
 
 namespace {
 
 constexpr char kSectionsTable[] = "__SECTIONS";
-constexpr uint32_t kFieldId = 0, kFieldTableName = 2, kFieldType = 4, kFieldSequence = 5, kFieldSecondTable = 9;
-constexpr uint32_t kFieldImportId = 19, kFieldExportId = 20, kRecordIdType = 14;
 constexpr uint32_t kErrNoDescriptor = 19, kErrCopyQuiet = 90, kErrCopyFull = 68;
 constexpr UINT kMsgDamagedTable = 11044, kMsgBackupSelf = 8016, kMsgBackupQuiet = 8017, kMsgBackupFailed = 8018;
-constexpr UINT kStyleExclamation = 0x30, kStyleInformation = 0x40;
-constexpr uint32_t kLevelEdit = 3, kLevelCustomise = 4, kLevelFull = 5;
 constexpr UINT kCommandCompactingEvent = BE_COMPACTING;
 
 bool Text(MEMREC *record, uint32_t field, char *out, size_t size) {
@@ -74,15 +75,16 @@ MEMTABLE *OpenWatched(HWND window, MEMFILE *file, const char *name, bool *failed
 }
 
 bool AddSection(HWND window, PBOOKINST inst, PSECTIONINST s, MEMREC *record) {
-    if (!Word(record, kFieldType, &s->dwSectionType) || RsGetFieldSize(record, kFieldId) != 8)
+    if (!Word(record, BOOK_SECTION_FIELD_TYPE, &s->dwSectionType) || RsGetFieldSize(record, BOOK_FIELD_ID) != 8)
         return false;
-    std::memcpy(s->uniqueId, RsGetField(record, kFieldId), sizeof s->uniqueId);
+    std::memcpy(s->uniqueId, RsGetField(record, BOOK_FIELD_ID), sizeof s->uniqueId);
     s->file = inst->hFile;
     s->session = inst->pSession;
     if (s->dwSectionType == DBID_DIVIDER || s->dwSectionType == DBID_BACKCOVER)
         return true;
     char name[kFileNameSize], second[kFileNameSize];
-    if (!Text(record, kFieldTableName, name, sizeof name) || !Text(record, kFieldSecondTable, second, sizeof second))
+    if (!Text(record, BOOK_SECTION_FIELD_NAME, name, sizeof name) ||
+        !Text(record, BOOK_SECTION_FIELD_SECONDTABLE, second, sizeof second))
         return false;
     if (!name[0])
         return true;
@@ -97,7 +99,7 @@ bool AddSection(HWND window, PBOOKINST inst, PSECTIONINST s, MEMREC *record) {
     // The section's table cannot be opened: the fallback type shows it.
     uint32_t code = PlGetPendingError();
     if (code == RS_ERROR_DAMAGED)
-        ShellMessage(window, kMsgDamagedTable, kStyleInformation, name);
+        ShellMessage(window, kMsgDamagedTable, MB_ICONINFORMATION, name);
     if (code)
         s->file = nullptr;
     PlClearError();
@@ -106,6 +108,8 @@ bool AddSection(HWND window, PBOOKINST inst, PSECTIONINST s, MEMREC *record) {
 }
 
 void Link(PBOOKINST inst, PSECTIONINST s, PSECTIONINST before) {
+    KST_ASSERT(!s->next && !s->previous);
+    KST_ASSERT(!before || before->check == BOOK_SECTION_CHECK);
     if (before) {
         s->next = before;
         s->previous = before->previous;
@@ -142,10 +146,10 @@ bool DividersBound(PBOOKINST inst) {
 }
 
 bool AddRecordIdFields(PBOOKINST inst, MEMTABLE *sections) {
-    if (RsGetTableAccess(sections) <= 2 || RsGetFieldType(sections, kFieldImportId) != -1)
+    if (RsGetTableAccess(sections) <= 2 || RsGetFieldType(sections, BOOK_SECTION_FIELD_IMPORTID) != -1)
         return true;
-    static const FIELDDEF kIds[] = {{kFieldImportId, "Import Record ID", kRecordIdType, 1},
-                                    {kFieldExportId, "Export Record ID", kRecordIdType, 1}};
+    static const FIELDDEF kIds[] = {{BOOK_SECTION_FIELD_IMPORTID, "Import Record ID", RS_FIELD_ID, 1},
+                                    {BOOK_SECTION_FIELD_EXPORTID, "Export Record ID", RS_FIELD_ID, 1}};
     if (!RsBeginTableUpdate(sections, 0))
         return false;
     bool ok = RsDefineFields(sections, kIds, 2) == 2;
@@ -153,7 +157,7 @@ bool AddRecordIdFields(PBOOKINST inst, MEMTABLE *sections) {
 }
 
 bool BackupOnOpen(HWND window, PBOOKINST inst, const char *path) {
-    if (g.StorageKind == kStorageGroupware || !ShellBackupOnOpen(window) || inst->fUntitled)
+    if (g.StorageKind == BOOK_STORAGE_GROUPWARE || !ShellBackupOnOpen(window) || inst->fUntitled)
         return true;
     QuietErrors quiet({kErrCopyQuiet});
     VIRTUALFILE *open = ShellOpenFile(inst);
@@ -179,7 +183,7 @@ bool BackupOnOpen(HWND window, PBOOKINST inst, const char *path) {
     int32_t differs = 1;
     if (lstrcmpiA(text, path) == 0 || (RsCompareFiles(&copy, nullptr, open, &differs) && differs == 0)) {
         RsReleaseFileName(&copy);
-        ShellMessage(window, kMsgBackupSelf, kStyleExclamation, text);
+        ShellMessage(window, kMsgBackupSelf, MB_ICONEXCLAMATION, text);
         return false;
     }
     // The backup of the last open replaces the one before.
@@ -194,11 +198,11 @@ bool BackupOnOpen(HWND window, PBOOKINST inst, const char *path) {
     uint32_t code = PlGetPendingError();
     if (code == kErrCopyQuiet) {
         PlClearError();
-        ShellMessage(window, kMsgBackupQuiet, kStyleInformation, text);
+        ShellMessage(window, kMsgBackupQuiet, MB_ICONINFORMATION, text);
         return true;
     }
     if (code == kErrCopyFull)
-        ShellMessage(window, kMsgBackupFailed, kStyleExclamation, text);
+        ShellMessage(window, kMsgBackupFailed, MB_ICONEXCLAMATION, text);
     return false;
 }
 
@@ -312,21 +316,21 @@ bool AddSave(HWND window, UINT command, bool dialog, const STATICEVENTDATA *cont
 
 int32_t ShellOpenBookHandlers(HWND window, PBOOKINST inst, PEVENTPARMBLOCK, PSTATICEVENTDATA) {
     uint32_t level = RsGetFileLevel(inst->hFile);
-    bool platform = g.StorageKind != kStorageGroupware;
+    bool platform = g.StorageKind != BOOK_STORAGE_GROUPWARE;
     BOOKSAVERECORD *record = ShellSaveRecord();
     *record = BOOKSAVERECORD{};
     record->target = ShellRequestedFile(inst);
     STATICEVENTDATA save{};
     save.word3 = reinterpret_cast<uintptr_t>(record);
     if (inst->fUntitled ? !AddSave(window, BOOK_CMD_FILESAVE, true, &save)
-                        : platform && level >= kLevelEdit && !AddSave(window, BOOK_CMD_FILESAVE, false, &save))
+                        : platform && level >= BOOK_LEVEL_EDIT && !AddSave(window, BOOK_CMD_FILESAVE, false, &save))
         return 0;
-    if (platform && level >= kLevelFull && !AddSave(window, BOOK_CMD_FILESAVEAS, true, &save))
+    if (platform && level >= BOOK_LEVEL_FULL && !AddSave(window, BOOK_CMD_FILESAVEAS, true, &save))
         return 0;
     if (!PumpAddEventTransientCommandEvent(window, BOOK_CMD_FILEACCESS, PUMP_POS_END, nullptr, Book_OnMenuFileAccess,
                                            nullptr, BE_FILECLOSED))
         return 0;
-    (void)kLevelCustomise; // customising (5001, 5003) registers with its dialog
+    (void)BOOK_LEVEL_CUSTOMISE; // customising (5001, 5003) registers with its dialog
     if (!PumpRaiseObjectEvent(window, BE_ENDTOOLMODE, 0, 0, nullptr, nullptr))
         return 0;
     if (!PumpAddEventTransientCommandEvent(window, BOOK_CMD_BACKTRACK, PUMP_POS_END, nullptr, Book_OnBackTrak,
@@ -366,7 +370,7 @@ int32_t Book_OnSubFileOpen(HWND window, MEMTABLE *sections, BOOL) {
     // Records by position: the handlers raised for each section may walk
     // tables of their own.
     for (int32_t k = 0; ok && k < count; ++k) {
-        MEMREC *record = RsFetchRecord(sections, kFieldSequence, k);
+        MEMREC *record = RsFetchRecord(sections, BOOK_SECTION_FIELD_SEQUENCE, k);
         if (!record || record == RS_FAILED_RECORD) {
             ok = false;
             break;

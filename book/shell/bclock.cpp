@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "alm32b/globals.h"
+#include "alm32b/pageview.h"
 #include "alm32b/section.h"
 #include "alm32b/shell.h"
 #include "alm32b/turn.h"
@@ -17,21 +18,18 @@
 
 namespace {
 
-constexpr uint32_t kErrPlatform = 5;
-constexpr UINT kMinuteTimer = 25739, kSecondTimer = 25740, kRefreshTimer = 25741, kMailTimer = 25742;
 constexpr UINT kMinute = 60000;
 constexpr uint8_t kAlignedSeconds = 5;
-constexpr uint32_t kClockObject = 0x80000140u, kDateObject = 0x80000150u, kBinderObject = 0x800002C0u;
 constexpr uint32_t kHelpFile = 31;
 constexpr uint32_t kHelpContents = 3;
-constexpr int32_t kStorageGroupware = 1;
 
 // Help contexts by the type of the section on show.
 struct HelpContext {
     uint32_t type, context;
 };
-constexpr HelpContext kHelpContexts[] = {{256, 40},  {258, 40},  {512, 70},  {768, 80}, {1024, 30},
-                                         {1282, 60}, {1296, 60}, {1536, 20}, {1792, 50}};
+constexpr HelpContext kHelpContexts[] = {{DBID_DIARY, 40},      {DBID_SHAREDDIARY, 40}, {DBID_PLANNER, 70},
+                                         {DBID_NOTEPAD, 80},    {DBID_ADDRESSBOOK, 30}, {1282, 60},
+                                         {DBID_LINKEDTEXT, 60}, {DBID_TODO, 20},        {DBID_ANNIVERSARIES, 50}};
 
 // The help request of "WM_ALM_HELP": the resource module and a number.
 struct HelpRequest {
@@ -63,7 +61,7 @@ int32_t CALLBACK Book_OnWinIniChange(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
 }
 
 int32_t CALLBACK Book_MinuteSync(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
-    if (block->wParam != kSecondTimer)
+    if (block->wParam != BOOK_TIMER_SECOND)
         return PUMP_CONTINUE;
     DATETIME now{};
     if (!PlGetNow(&now))
@@ -71,10 +69,10 @@ int32_t CALLBACK Book_MinuteSync(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     if (now.second >= kAlignedSeconds)
         return PUMP_CONTINUE;
     HWND window = block->hwnd;
-    PlStopTimer(window, kSecondTimer);
-    if (!PlStartTimer(window, kMinuteTimer, kMinute))
+    PlStopTimer(window, BOOK_TIMER_SECOND);
+    if (!PlStartTimer(window, BOOK_TIMER_MINUTE, kMinute))
         return PUMP_FAILED;
-    PostMessageA(window, WM_TIMER, kMinuteTimer, 0);
+    PostMessageA(window, WM_TIMER, BOOK_TIMER_MINUTE, 0);
     PumpRemoveEventEvent(window, WM_TIMER, static_cast<PPUMPHANDLER>(block->current));
     if (PBOOKINST inst = BookGetInstance(window))
         inst->fMinuteTimer = 1;
@@ -82,18 +80,18 @@ int32_t CALLBACK Book_MinuteSync(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
 }
 
 int32_t CALLBACK Book_ClockRepaint(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
-    if (block->wParam != kMinuteTimer)
+    if (block->wParam != BOOK_TIMER_MINUTE)
         return PUMP_CONTINUE;
     DATETIME now{};
     if (!PlGetNow(&now))
         return PUMP_FAILED;
     HWND window = block->hwnd;
-    InvalidateObject(window, kClockObject);
+    InvalidateObject(window, BOOK_OBJ_CLOCK);
     if (now.hour == 0 && now.minute == 0) {
         if (!PumpRaiseObjectEvent(window, BE_DATECHANGED, 0, 0, nullptr, nullptr))
             return PUMP_FAILED;
-        InvalidateObject(window, kDateObject);
-        InvalidateObject(window, kBinderObject);
+        InvalidateObject(window, BOOK_OBJ_TODAY);
+        InvalidateObject(window, BOOK_OBJ_BINDER);
     }
     return PUMP_CONTINUE;
 }
@@ -110,19 +108,19 @@ int32_t CALLBACK Book_PerformRefresh(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     // behind its back, so no section is marked changed and the open book
     // needs no refresh from the store.
     PostMessageA(window, BE_REBUILDSECTIONS, 0, 0);
-    PostMessageA(window, WM_TIMER, kMailTimer, 0);
+    PostMessageA(window, WM_TIMER, BOOK_TIMER_MAIL, 0);
     return PUMP_CONTINUE;
 }
 
 int32_t CALLBACK Book_RefreshTimer(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
-    if (block->wParam != kRefreshTimer)
+    if (block->wParam != BOOK_TIMER_REFRESH)
         return PUMP_CONTINUE;
     PBOOKINST inst = BookGetInstance(block->hwnd);
     if (!inst)
         return PUMP_CONTINUE;
     if (++inst->nRefreshTicks < inst->nRefreshDue)
         return PUMP_CONTINUE;
-    if (g.StorageKind != kStorageGroupware && inst->pFirstSection && !Book_PerformRefresh(block, data))
+    if (g.StorageKind != BOOK_STORAGE_GROUPWARE && inst->pFirstSection && !Book_PerformRefresh(block, data))
         return PUMP_FAILED;
     inst->nRefreshTicks = 0;
     uint32_t spread = g.refreshSpread > 0 ? static_cast<uint32_t>(g.refreshSpread) : 1;
@@ -157,7 +155,7 @@ int32_t CALLBACK Book_OnHelpMessage(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
 
 int32_t CALLBACK Book_OnHelpTopics(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     if (!PlShowHelpTopic(block->hwnd, kHelpContents, 0))
-        return PlReportError(kErrPlatform, "help");
+        return PlReportError(PL_ERROR_PLATFORM, "help");
     return PUMP_CONTINUE;
 }
 

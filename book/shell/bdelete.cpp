@@ -15,7 +15,6 @@ namespace {
 
 constexpr WPARAM kCancelNothing = 0;
 constexpr WPARAM kFocusAfterDelete = 12, kFocusAbove = 4; // directions of the next-focus question
-constexpr uint32_t kLevelEdit = 3, kErrAccess = 44;
 constexpr uint32_t kOrderById = 0;
 
 // What the handler took and began; the destructor gives back whatever is
@@ -177,8 +176,8 @@ int32_t CALLBACK Book_OnDelete(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
         uint32_t level = RsGetRecordAccess(record);
         if (level == 0)
             return PUMP_FAILED;
-        if (level < kLevelEdit)
-            return PlReportError(kErrAccess, level, kLevelEdit);
+        if (level < BOOK_LEVEL_EDIT)
+            return PlReportError(RS_ERROR_READ_ONLY, level, BOOK_LEVEL_EDIT);
         if (!RsIsRecordStored(record)) {
             if (!PumpDeselectRecord(window, record))
                 return PUMP_FAILED;

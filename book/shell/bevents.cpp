@@ -4,12 +4,16 @@
 // Enter, Page Up and Page Down with and without Ctrl).
 #include <cstdio>
 
+#include "alm32b/commands.h"
 #include "alm32b/entries.h"
+#include "alm32b/events.h"
+#include "alm32b/file.h"
 #include "alm32b/general.h"
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
 #include "book/shell/file_private.h"
 #include "book/shell/shell_private.h"
+#include "platform/user/dialog.h"
 #include "platform/user/input.h"
 #include "platform/user/messages.h"
 #include "platform/user/window.h"
@@ -19,11 +23,8 @@ namespace {
 
 constexpr UINT kStrAppName = 6, kStrUntitled = 3, kMsgSaveNamed = 7, kMsgSaveUntitled = 17;
 constexpr UINT kSaveQuestion = 0x23; // yes, no, cancel; question icon
-constexpr int32_t kYes = 6, kNo = 7, kCancel = 2;
-constexpr UINT kCommandClearFilters = 3004, kCommandEditEntry = 2013;
-constexpr WPARAM kCancelAll = 0xffff, kCancelKey = 2;
+constexpr WPARAM kCancelKey = 2;
 constexpr uint32_t kTurnBack = 1, kTurnForward = 0, kTurnFront = 6, kTurnBackCover = 7, kTurnSection = 8;
-constexpr uint32_t kLevelEdit = 3, kErrAccess = 44;
 constexpr size_t kTitleSize = 2 * kFileNameSize;
 
 bool g_refusedOnce = false;
@@ -70,13 +71,13 @@ int32_t EnterKey(HWND window) {
         uint32_t level = RsGetRecordAccess(focus->record);
         if (level == 0)
             return PUMP_FAILED;
-        if (level < kLevelEdit)
-            return PlReportError(kErrAccess, level, kLevelEdit);
+        if (level < BOOK_LEVEL_EDIT)
+            return PlReportError(RS_ERROR_READ_ONLY, level, BOOK_LEVEL_EDIT);
         return ShellSlot("OnPage_TabToNextField") ? PUMP_CONTINUE : PUMP_FAILED;
     }
     if (focus->record)
-        return PumpRaiseObjectEvent(window, WM_COMMAND, kCommandEditEntry, 0, nullptr, nullptr) ? PUMP_CONTINUE
-                                                                                                : PUMP_FAILED;
+        return PumpRaiseObjectEvent(window, WM_COMMAND, BOOK_CMD_EDITENTRY, 0, nullptr, nullptr) ? PUMP_CONTINUE
+                                                                                                 : PUMP_FAILED;
     if (focus->object)
         return PumpPerformObjectEvent(window, WM_LBUTTONDBLCLK, 0, 0, focus->object, nullptr) ? PUMP_CONTINUE
                                                                                               : PUMP_FAILED;
@@ -99,7 +100,7 @@ BOOL Book_TurnToSection(HWND window, uint32_t kind, PSECTIONINST section) {
 
 int32_t CALLBACK Book_OnEditEdit(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     HWND window = block->hwnd;
-    int32_t cancelled = PumpRaiseObjectEvent(window, BE_CANCELMODE, kCancelAll, 0, nullptr, nullptr);
+    int32_t cancelled = PumpRaiseObjectEvent(window, BE_CANCELMODE, BE_CANCELMODE_ALL, 0, nullptr, nullptr);
     if (cancelled != PUMP_CONTINUE)
         return cancelled;
     PPUMPFOCUS focus = PumpGetFocusObject(window);
@@ -128,7 +129,7 @@ int32_t CALLBACK Book_OnEditEdit(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
 
 int32_t CALLBACK Book_OnEditInsert(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     HWND window = block->hwnd;
-    int32_t cancelled = PumpRaiseObjectEvent(window, BE_CANCELMODE, kCancelAll, 0, nullptr, nullptr);
+    int32_t cancelled = PumpRaiseObjectEvent(window, BE_CANCELMODE, BE_CANCELMODE_ALL, 0, nullptr, nullptr);
     if (cancelled != PUMP_CONTINUE)
         return cancelled;
     ENTRYREQUEST request{reinterpret_cast<PSECTIONINST>(data->word5), nullptr, {}, nullptr, nullptr};
@@ -170,7 +171,7 @@ int32_t CALLBACK Book_OnFileChange(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
 
 int32_t CALLBACK Book_OnCheckSave(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     HWND window = block->hwnd;
-    int32_t cancelled = PumpRaiseObjectEvent(window, BE_CANCELMODE, kCancelAll, 0, nullptr, nullptr);
+    int32_t cancelled = PumpRaiseObjectEvent(window, BE_CANCELMODE, BE_CANCELMODE_ALL, 0, nullptr, nullptr);
     if (cancelled != PUMP_CONTINUE)
         return cancelled;
     PBOOKINST inst = BookGetInstance(window);
@@ -193,13 +194,13 @@ int32_t CALLBACK Book_OnCheckSave(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
             return PUMP_FAILED;
         answer = ShellMessage(window, kMsgSaveNamed, kSaveQuestion, shown);
     }
-    if (answer == kCancel)
+    if (answer == IDCANCEL)
         return PUMP_HANDLED;
-    if (answer == kYes)
+    if (answer == IDYES)
         return PumpRaiseObjectEvent(window, WM_COMMAND, BOOK_CMD_FILESAVE, 0, nullptr, nullptr);
-    if (answer != kNo)
+    if (answer != IDNO)
         return PUMP_FAILED;
-    if (!PumpRaiseObjectEvent(window, WM_COMMAND, kCommandClearFilters, 0, nullptr, nullptr) ||
+    if (!PumpRaiseObjectEvent(window, WM_COMMAND, BOOK_CMD_CLEARFILTERS, 0, nullptr, nullptr) ||
         !RsDiscardChanges(inst->hFile))
         return PUMP_FAILED;
     PumpRaiseObjectEvent(window, BE_FLUSHUNDO, 0, 0, nullptr, nullptr);
@@ -300,7 +301,7 @@ int32_t CALLBACK Book_OnKey(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
 bool ShellRegisterFileHandlers(HWND window, PBOOKINST inst) {
     STATICEVENTDATA requested{};
     requested.word3 = reinterpret_cast<uintptr_t>(ShellRequestedFile(inst));
-    if (g.StorageKind != kStorageGroupware &&
+    if (g.StorageKind != BOOK_STORAGE_GROUPWARE &&
         (!PumpAddCommandEvent(window, BOOK_CMD_FILENEW, PUMP_POS_END, nullptr, Book_OnFileNew, nullptr) ||
          !PumpAddCommandEvent(window, BOOK_CMD_FILENEW2, PUMP_POS_END, nullptr, Book_OnFileNew, nullptr)))
         return false;
@@ -308,7 +309,7 @@ bool ShellRegisterFileHandlers(HWND window, PBOOKINST inst) {
         !PumpAddCommandEvent(window, BOOK_CMD_FILEOPEN, PUMP_POS_END, &requested, Book_OnFileOpen, nullptr))
         return false;
     // Dropped files open after the drop handler has named the file.
-    if (g.StorageKind != kStorageGroupware &&
+    if (g.StorageKind != BOOK_STORAGE_GROUPWARE &&
         !PumpAddEventEvent(window, WM_DROPFILES, PUMP_POS_END, &requested, Book_OnFileOpen, nullptr))
         return false;
     const struct {

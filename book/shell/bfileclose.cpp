@@ -7,11 +7,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "alm32b/commands.h"
 #include "alm32b/covers.h"
+#include "alm32b/events.h"
 #include "alm32b/globals.h"
+#include "alm32b/pageview.h"
 #include "alm32b/shell.h"
 #include "book/shell/file_private.h"
 #include "book/shell/shell_private.h"
+#include "platform/base/check.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/dialog.h"
 #include "platform/user/messages.h"
@@ -22,9 +26,7 @@ namespace {
 
 constexpr UINT kMsgCloseFailed = 13003, kMsgSaveFailed = 13004;
 constexpr uint32_t kTurnClosed = 16392;
-constexpr uint32_t kTabsObject = 0x80000160u;
 constexpr int kCoverTextControl = 1;
-constexpr WPARAM kCancelAll = 0xffff;
 
 void FreeSections(HWND window, PBOOKINST inst) {
     while (PSECTIONINST s = inst->pFirstSection)
@@ -186,6 +188,7 @@ bool ShellFreeSection(HWND window, PBOOKINST inst, PSECTIONINST s, bool deleteRe
     s->record = nullptr;
     if (s->showThrough && s->showThrough != RS_FAILED_RECORD)
         RsReleaseRecord(s->showThrough, 0);
+    KST_ASSERT(s->previous ? s->previous->next == s : inst->pFirstSection == s);
     if (s->previous)
         s->previous->next = s->next;
     else
@@ -229,7 +232,7 @@ int32_t Book_Close(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     PumpRaiseObjectEvent(window, BE_REMOVESECTIONS, 0, 0, nullptr, nullptr);
     if (!ShellSlot("Book_SetNewThingState"))
         return 0;
-    if (POBJECTTREE tabs = PumpGetObjectFromID(window, kTabsObject))
+    if (POBJECTTREE tabs = PumpGetObjectFromID(window, BOOK_OBJ_SECTIONAREA))
         PumpRemoveObjectChildren(window, tabs);
     FreeSections(window, inst);
     if (inst->hSectionsTable)
@@ -243,7 +246,7 @@ int32_t Book_Close(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
 }
 
 int32_t CALLBACK Book_OnFileSave(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
-    int32_t cancelled = PumpRaiseObjectEvent(block->hwnd, BE_CANCELMODE, kCancelAll, 0, nullptr, nullptr);
+    int32_t cancelled = PumpRaiseObjectEvent(block->hwnd, BE_CANCELMODE, BE_CANCELMODE_ALL, 0, nullptr, nullptr);
     if (cancelled != PUMP_CONTINUE)
         return cancelled;
     PBOOKINST inst = BookGetInstance(block->hwnd);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "alm32b/commands.h"
+#include "alm32b/events.h"
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
 #include "book/shell/file_private.h"
@@ -26,7 +28,6 @@ constexpr UINT kOpenFilter = 2, kSaveFilter = 18;
 constexpr UINT kSaveTemplate = 1560;
 constexpr int kHiddenControl = 1024, kHelpButton = 99;
 constexpr int kOptionCombo = 262, kProtectButton = 1037, kTabAfterCombo = 1161;
-constexpr WPARAM kCancelAll = 0xffff;
 constexpr char kExtension[] = "AL4";
 
 // The dialogs running now, with what each hook keeps.
@@ -56,7 +57,7 @@ void DropState(HWND dialog) {
 }
 
 int32_t BeforeDialog(HWND window, bool checkSave) {
-    int32_t r = PumpRaiseObjectEvent(window, BE_CANCELMODE, kCancelAll, 0, nullptr, nullptr);
+    int32_t r = PumpRaiseObjectEvent(window, BE_CANCELMODE, BE_CANCELMODE_ALL, 0, nullptr, nullptr);
     if (r != PUMP_CONTINUE || !checkSave)
         return r;
     return PumpRaiseObjectEvent(window, BE_CHECKSAVE, 0, 0, nullptr, nullptr);

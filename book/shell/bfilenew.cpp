@@ -7,6 +7,7 @@
 // table and the system tables are the tables module's.
 #include <cstring>
 
+#include "alm32b/commands.h"
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
 #include "book/shell/file_private.h"

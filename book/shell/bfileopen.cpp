@@ -8,10 +8,13 @@
 // by the check after the open is left exactly as it is.
 #include <cstring>
 
+#include "alm32b/commands.h"
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
 #include "book/shell/file_private.h"
 #include "book/shell/shell_private.h"
+#include "platform/user/dialog.h"
+#include "platform/user/input.h"
 #include "vyiso32/vyiso32.h"
 
 namespace {
@@ -20,9 +23,6 @@ constexpr UINT kMsgOpenFailed = 13002, kMsgUnreported = 13061;
 constexpr UINT kMsgNoFile = 8000, kMsgNotABook = 8003, kMsgReadOnlyAccess = 8006;
 constexpr UINT kMsgReadOnly = 8007, kMsgInUse = 8008, kMsgCannotConvert = 8010, kMsgNoAccess = 11047;
 constexpr UINT kMsgCreate = 11307, kMsgRefused = 52003;
-constexpr UINT kStyleExclamation = 0x30, kStyleStop = 0x10, kStyleInformation = 0x40;
-constexpr UINT kStyleYesNoExclamation = 0x34;
-constexpr int32_t kYes = 6;
 
 const uint32_t kAccepted[] = {RS_VERSION_620, RS_VERSION_622, RS_VERSION_630, RS_VERSION_CURRENT, 0};
 
@@ -32,7 +32,7 @@ enum class Outcome { Fail, FallBack, Created };
 // An untitled book in place of the one that did not open; an untitled
 // book that itself failed to open has nothing to fall back to.
 int32_t FallBack(PEVENTPARMBLOCK block, PSTATICEVENTDATA data, VIRTUALFILE *file) {
-    if (g.StorageKind == kStorageGroupware)
+    if (g.StorageKind == BOOK_STORAGE_GROUPWARE)
         return PUMP_HANDLED;
     if (data->word4)
         return 0;
@@ -44,7 +44,8 @@ int32_t FallBack(PEVENTPARMBLOCK block, PSTATICEVENTDATA data, VIRTUALFILE *file
 }
 
 Outcome CreateHere(PEVENTPARMBLOCK block, VIRTUALFILE *file, const char *path) {
-    if (!IsAdministratorMigration() && ShellMessage(block->hwnd, kMsgCreate, kStyleYesNoExclamation, path) != kYes)
+    if (!IsAdministratorMigration() &&
+        ShellMessage(block->hwnd, kMsgCreate, MB_YESNO | MB_ICONEXCLAMATION, path) != IDYES)
         return Outcome::FallBack;
     EVENTPARMBLOCK copy = *block;
     copy.wParam = 0;
@@ -68,7 +69,7 @@ Outcome OpenFailed(PEVENTPARMBLOCK block, VIRTUALFILE *file) {
     switch (code) {
     case RS_ERROR_NO_FILE:
         PlClearError();
-        ShellMessage(window, kMsgNoFile, kStyleExclamation, path);
+        ShellMessage(window, kMsgNoFile, MB_ICONEXCLAMATION, path);
         return Outcome::FallBack;
     case RS_ERROR_MISSING:
         PlClearError();
@@ -76,36 +77,37 @@ Outcome OpenFailed(PEVENTPARMBLOCK block, VIRTUALFILE *file) {
     case RS_ERROR_PASSWORD:
     case BOOK_ERROR_REFUSED:
         PlClearError();
-        ShellMessage(window, kMsgRefused, kStyleInformation, path);
+        ShellMessage(window, kMsgRefused, MB_ICONINFORMATION, path);
         return Outcome::FallBack;
     case RS_ERROR_BAD_VALUE:
         // Books here are platform files: no conversion is offered.
         PlClearError();
-        ShellMessage(window, kMsgCannotConvert, kStyleExclamation, path);
+        ShellMessage(window, kMsgCannotConvert, MB_ICONEXCLAMATION, path);
         return Outcome::FallBack;
     case RS_ERROR_NOT_A_BOOK:
         // Every version of the book line is opened as it is; what is refused
         // here is not a book.
         PlClearError();
-        ShellMessage(window, kMsgNotABook, kStyleStop, path);
+        ShellMessage(window, kMsgNotABook, MB_ICONSTOP, path);
         return Outcome::FallBack;
     case RS_ERROR_READ_ONLY:
         PlClearError();
-        ShellMessage(window, kMsgReadOnlyAccess, kStyleStop, path);
+        ShellMessage(window, kMsgReadOnlyAccess, MB_ICONSTOP, path);
         return Outcome::FallBack;
     case RS_ERROR_WRITE:
         PlClearError();
-        ShellMessage(window, g.StorageKind == kStorageGroupware ? kMsgReadOnlyAccess : kMsgInUse, kStyleStop, path);
+        ShellMessage(window, g.StorageKind == BOOK_STORAGE_GROUPWARE ? kMsgReadOnlyAccess : kMsgInUse, MB_ICONSTOP,
+                     path);
         return Outcome::FallBack;
     case RS_ERROR_NO_ACCESS:
         PlClearError();
-        ShellMessage(window, kMsgNoAccess, kStyleStop, path);
+        ShellMessage(window, kMsgNoAccess, MB_ICONSTOP, path);
         return Outcome::FallBack;
     case RS_ERROR_IN_USE:
         if (record.native != RS_SUBCODE_SHARING)
             return Outcome::Fail;
         PlClearError();
-        ShellMessage(window, kMsgInUse, kStyleStop, path);
+        ShellMessage(window, kMsgInUse, MB_ICONSTOP, path);
         return Outcome::FallBack;
     default:
         if (!PlIsErrorPending())
@@ -174,7 +176,7 @@ int32_t Open(PEVENTPARMBLOCK block, PSTATICEVENTDATA data, DIRCACHE **cache) {
     if (level == 0)
         return PlIsErrorPending() ? 0 : PlReportError(RS_ERROR_NO_ACCESS);
     if (level < 3)
-        ShellMessage(window, kMsgReadOnly, kStyleExclamation, path);
+        ShellMessage(window, kMsgReadOnly, MB_ICONEXCLAMATION, path);
     if (!RsSetSessionFile(inst->pSession, inst->hFile))
         return 0;
     if (!Book_Open(block, data))

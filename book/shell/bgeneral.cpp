@@ -5,6 +5,7 @@
 #include "alm32b/foundation.h"
 #include "alm32b/shell.h"
 #include "book/shell/file_private.h"
+#include "platform/user/dialog.h"
 #include "platform/user/input.h"
 #include "vyback32/vyback32.h"
 #include "vyiso32/vyiso32.h"
@@ -14,8 +15,6 @@ namespace {
 // What the record store's lock answers.
 constexpr int32_t kLockRefused = 0, kLocked = 1, kLockedByOther = 2, kInOtherEdit = 3;
 constexpr UINT kMsgLockedByOther = 15100, kMsgInOtherEdit = 15101;
-constexpr UINT kStyleInformation = 0x40, kStyleRetry = 0x45; // information icon; with Retry and Cancel
-constexpr int32_t kRetry = 4;
 constexpr uint32_t kErrCancelled = 10;
 
 bool KeyHeld(int key) { return GetKeyState(key) < 0; }
@@ -39,10 +38,10 @@ BOOL Book_LockRecord2(HWND window, MEMREC *record, int32_t *code) {
             return TRUE;
         case kInOtherEdit:
             if (!Book_FindEditingRecord(window, reinterpret_cast<uintptr_t>(record)))
-                ShellMessage(window, kMsgInOtherEdit, kStyleInformation, nullptr);
+                ShellMessage(window, kMsgInOtherEdit, MB_ICONINFORMATION, nullptr);
             return Refuse(code, BOOK_LOCK_EDITING);
         case kLockedByOther:
-            if (ShellMessage(window, kMsgLockedByOther, kStyleRetry, nullptr) == kRetry)
+            if (ShellMessage(window, kMsgLockedByOther, MB_RETRYCANCEL | MB_ICONINFORMATION, nullptr) == IDRETRY)
                 continue;
             PlReportError(kErrCancelled);
             return Refuse(code, BOOK_LOCK_OTHER);

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <iterator>
 
+#include "alm32b/commands.h"
+#include "alm32b/container.h"
+#include "alm32b/cutout.h"
 #include "alm32b/foundation.h"
 #include "alm32b/globals.h"
 #include "alm32b/pageview.h"
@@ -24,10 +27,7 @@
 namespace {
 
 constexpr uint32_t kErrNoEntry = 0x56;
-constexpr UINT kFailedStartMessage = 13997;
 constexpr uint32_t kLeftButtonTranslation = 5372;
-constexpr UINT kCommandFileExit = 1019, kCommandRefresh = 13043, kCommandHelpTopics = 9001;
-constexpr UINT kCommandToday = 13020, kCommandHelpAbout = 9004;
 
 // The Help menu's web pages.
 struct CommandRow {
@@ -35,14 +35,13 @@ struct CommandRow {
     PUMPEVENTPROC handler;
 };
 const CommandRow kWebRows[] = {
-    {9005, Book_OnHelpInternetHome}, {9006, Book_OnHelpInternetSupport}, {9007, Book_OnHelpInternetFTPSite},
-    {9009, Book_OnHelpAlmanacPage},  {9010, Book_OnHelpInternetAlmPage},
+    {BOOK_CMD_HELP_WEBHOME, Book_OnHelpInternetHome},    {BOOK_CMD_HELP_WEBSUPPORT, Book_OnHelpInternetSupport},
+    {BOOK_CMD_HELP_FTPSITE, Book_OnHelpInternetFTPSite}, {BOOK_CMD_HELP_ALMANACPAGE, Book_OnHelpAlmanacPage},
+    {BOOK_CMD_HELP_ALMPAGE, Book_OnHelpInternetAlmPage},
 };
-constexpr UINT kSecondTimer = 25740, kRefreshTimer = 25741, kTimerPeriod = 1000;
+constexpr UINT kTimerPeriod = 1000;
 constexpr uint32_t kAdministratorLogOn = 0x20;
 constexpr int32_t kFindScopeFirst = 2000;
-constexpr uint32_t kAddinEntryOrdinal = 10;
-constexpr uint32_t kErrSessionEnded = 11;
 
 typedef int32_t(CALLBACK *ADDINENTRY)(HWND window);
 
@@ -53,13 +52,16 @@ struct ClassRow {
     PUMPOBJEVENTPROC handler;
 };
 const ClassRow kClassRows[] = {
-    {11, PE_BUTTONHITTEST, PumpFMObjectReturn},      {11, PE_QUERYCURSOR, PumpFMHandQueryCursor},
-    {7, BE_QUERYRIGHTMOUSEMENU, PumpFMObjectReturn}, {8, BE_QUERYRIGHTMOUSEMENU, PumpFMObjectReturn},
-    {12, PE_BUTTONHITTEST, PumpFMObjectReturn},      {20, PE_BUTTONHITTEST, PumpFMObjectReturn},
-    {20, PE_QUERYCURSOR, PumpFMHandQueryCursor},     {23, PE_BUTTONHITTEST, PumpFMObjectReturn},
-    {23, PE_QUERYCURSOR, PumpFMHandQueryCursor},
+    {BOOK_CLASS_TAB, PE_BUTTONHITTEST, PumpFMObjectReturn},
+    {BOOK_CLASS_TAB, PE_QUERYCURSOR, PumpFMHandQueryCursor},
+    {BOOK_CLASS_TODAY, BE_QUERYRIGHTMOUSEMENU, PumpFMObjectReturn},
+    {BOOK_CLASS_BIN, BE_QUERYRIGHTMOUSEMENU, PumpFMObjectReturn},
+    {BOOK_CLASS_CUTOUTS, PE_BUTTONHITTEST, PumpFMObjectReturn},
+    {BOOK_CLASS_CUTOUT, PE_BUTTONHITTEST, PumpFMObjectReturn},
+    {BOOK_CLASS_CUTOUT, PE_QUERYCURSOR, PumpFMHandQueryCursor},
+    {BOOK_CLASS_FOLD, PE_BUTTONHITTEST, PumpFMObjectReturn},
+    {BOOK_CLASS_FOLD, PE_QUERYCURSOR, PumpFMHandQueryCursor},
 };
-constexpr uint32_t kContainedClass = 14, kLinkClass = 19, kFoldClass = 23;
 
 // A row of the event table: an event at the end of its chain.
 struct EventRow {
@@ -118,26 +120,26 @@ bool RegisterHandlers(HWND window, PBOOKINST inst) {
     // Commands and file events.
     ctx = STATICEVENTDATA{};
     ctx.word3 = reinterpret_cast<uintptr_t>(&inst->vfRequested);
-    if (!PumpAddCommandEvent(window, kCommandRefresh, PUMP_POS_END, nullptr, Book_PerformRefresh, nullptr) ||
-        (g.StorageKind != kStorageGroupware &&
+    if (!PumpAddCommandEvent(window, BOOK_CMD_REFRESH, PUMP_POS_END, nullptr, Book_PerformRefresh, nullptr) ||
+        (g.StorageKind != BOOK_STORAGE_GROUPWARE &&
          !PumpAddEventEvent(window, WM_DROPFILES, PUMP_POS_END, &ctx, Book_OnWM_DROPFILES, nullptr)) ||
         !ShellRegisterFileHandlers(window, inst) ||
         !PumpAddEventEvent(window, PUMP_MSG_CONFLICT, PUMP_POS_END, &ctx, Book_CheckForConflicts, nullptr) ||
-        !PumpAddCommandEvent(window, kCommandFileExit, PUMP_POS_END, nullptr, Book_OnFileExit, nullptr) ||
-        !PumpAddCommandEvent(window, kCommandToday, PUMP_POS_END, nullptr, Book_OnToolsToday, nullptr) ||
-        !PumpAddCommandEvent(window, kCommandHelpTopics, PUMP_POS_END, nullptr, Book_OnHelpTopics, nullptr) ||
-        !PumpAddCommandEvent(window, kCommandHelpAbout, PUMP_POS_END, nullptr, Book_OnHelpAbout, nullptr))
+        !PumpAddCommandEvent(window, BOOK_CMD_FILEEXIT, PUMP_POS_END, nullptr, Book_OnFileExit, nullptr) ||
+        !PumpAddCommandEvent(window, BOOK_CMD_TODAY, PUMP_POS_END, nullptr, Book_OnToolsToday, nullptr) ||
+        !PumpAddCommandEvent(window, BOOK_CMD_HELPTOPICS, PUMP_POS_END, nullptr, Book_OnHelpTopics, nullptr) ||
+        !PumpAddCommandEvent(window, BOOK_CMD_HELPABOUT, PUMP_POS_END, nullptr, Book_OnHelpAbout, nullptr))
         return false;
     for (const CommandRow &r : kWebRows)
         if (!PumpAddCommandEvent(window, r.command, PUMP_POS_END, nullptr, r.handler, nullptr))
             return false;
     for (const ClassRow &r : kClassRows) {
-        if (r.dwClass == kFoldClass && !PumpDeriveClass(window, kContainedClass, kFoldClass))
+        if (r.dwClass == BOOK_CLASS_FOLD && !PumpDeriveClass(window, BOOK_CLASS_CONTAINED, BOOK_CLASS_FOLD))
             return false;
         if (!PumpAddObjectClassEvent(window, r.dwClass, PUMP_POS_END, r.event, r.handler))
             return false;
     }
-    return PumpDeriveClass(window, kContainedClass, kLinkClass) != 0;
+    return PumpDeriveClass(window, BOOK_CLASS_CONTAINED, BOOK_CLASS_LINK) != 0;
 }
 
 bool LogOn(HWND window, PBOOKINST inst) {
@@ -151,7 +153,7 @@ bool LogOn(HWND window, PBOOKINST inst) {
         inst->hSessionOpen = reinterpret_cast<uintptr_t>(RsNewSessionObject(inst->pSession));
         if (inst->hSessionOpen)
             return true;
-        if (PlGetPendingError() != kErrSessionEnded)
+        if (PlGetPendingError() != PL_ERROR_SESSION)
             return false;
         RsLogOff(window);
     }
@@ -167,8 +169,8 @@ bool Run(PEVENTPARMBLOCK block) {
         return false;
     if (!ShellSlot("Tessaly_InstallHandlers") || !ShellSlot("RTF_InstallHandlers"))
         return false;
-    if (ShellStageFails("Book_OnDeferredInit.timers") || !PlStartTimer(window, kSecondTimer, kTimerPeriod) ||
-        !PlStartTimer(window, kRefreshTimer, kTimerPeriod))
+    if (ShellStageFails("Book_OnDeferredInit.timers") || !PlStartTimer(window, BOOK_TIMER_SECOND, kTimerPeriod) ||
+        !PlStartTimer(window, BOOK_TIMER_REFRESH, kTimerPeriod))
         return false;
     inst->nRefreshTicks = 0;
     inst->nRefreshDue =
@@ -215,7 +217,7 @@ int32_t CALLBACK Book_OnDeferredInit(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     PlBeginWait();
     bool ok = Run(block);
     if (!ok) {
-        PlReportFailedOperation(g.hResources, kFailedStartMessage);
+        PlReportFailedOperation(g.hResources, kStrFailedStart);
         PlShowPendingError(block->hwnd);
         PostQuitMessage(0);
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "alm32b/commands.h"
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
 #include "book/pages/splash.h"
@@ -33,8 +34,7 @@
 
 namespace {
 
-constexpr uint32_t kErrBadArgument = 86, kErrPlatform = 5, kErrRegistry = 0x4d;
-constexpr UINT kFailedStartMessage = 13997;
+constexpr uint32_t kErrBadArgument = 86;
 constexpr UINT kStrTitle = 34, kStrCaption = 33, kStrPresFont = 30156;
 constexpr int kPresFontSize = 32;
 // The desktop's logo time: 0 means no splash.
@@ -48,13 +48,12 @@ constexpr UINT kMainMenu = 1, kIcon = 2401;
 constexpr DWORD kErrorFileNotFound = 2, kErrorBadKey = 1010;
 constexpr char kMutexName[] = "Vaqnzzaw NXZKLW QBQG Llrhjammy";
 constexpr size_t kModulePath = 260;
-constexpr int32_t kStorageGroupware = 1;
-constexpr uint32_t kAddinEntryOrdinal = 10;
 constexpr uint32_t kHelpRegisterFiles = 9, kStrHelpTitle = 16856;
 constexpr UINT kNoMoveSizeRedraw = 0x0b; // SWP_NOSIZE | SWP_NOMOVE | SWP_NOREDRAW
 
 // The file menu commands that one kind of storage does not offer.
-constexpr UINT kGroupwareDeleted[] = {1001, 1003, 1004, 1005, 1021, 1007, 1010, 1013};
+constexpr UINT kGroupwareDeleted[] = {
+    BOOK_CMD_FILENEW, BOOK_CMD_FILENEW2, BOOK_CMD_FILESAVE, BOOK_CMD_FILESAVEAS, 1021, 1007, 1010, BOOK_CMD_FILEACCESS};
 constexpr UINT kPlatformDeleted[] = {1014, 1020, 1230};
 constexpr UINT kGroupwareDeletedPosition = 6;
 
@@ -85,7 +84,7 @@ bool RegisterFileType(const char *path) {
         return true;
     }
     if (rc != static_cast<LONG>(kErrorBadKey) && rc != static_cast<LONG>(kErrorFileNotFound))
-        return PlReportError(kErrRegistry, static_cast<uint32_t>(rc)) != 0;
+        return PlReportError(PL_ERROR_REGISTRY_WRITE, static_cast<uint32_t>(rc)) != 0;
     char print[kModulePath + 16], open[kModulePath + 16];
     std::snprintf(print, sizeof print, "%s -print %%1", path);
     std::snprintf(open, sizeof open, "%s %%1", path);
@@ -96,12 +95,12 @@ bool RegisterFileType(const char *path) {
     for (const auto &e : entries) {
         rc = RegCreateKeyA(HKEY_CLASSES_ROOT, e[0], &key);
         if (rc != 0)
-            return PlReportError(kErrRegistry, static_cast<uint32_t>(rc)) != 0;
+            return PlReportError(PL_ERROR_REGISTRY_WRITE, static_cast<uint32_t>(rc)) != 0;
         rc = RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE *>(e[1]),
                             static_cast<DWORD>(std::strlen(e[1]) + 1));
         RegCloseKey(key);
         if (rc != 0)
-            return PlReportError(kErrRegistry, static_cast<uint32_t>(rc)) != 0;
+            return PlReportError(PL_ERROR_REGISTRY_WRITE, static_cast<uint32_t>(rc)) != 0;
     }
     return true;
 }
@@ -169,7 +168,7 @@ void TrimFileMenu(HMENU menu) {
     HMENU file = GetSubMenu(menu, 0);
     if (!file)
         return;
-    if (g.StorageKind == kStorageGroupware) {
+    if (g.StorageKind == BOOK_STORAGE_GROUPWARE) {
         DeleteMenu(file, kGroupwareDeletedPosition, MF_BYPOSITION);
         for (UINT id : kGroupwareDeleted)
             DeleteMenu(file, id, MF_BYCOMMAND);
@@ -196,7 +195,7 @@ int PrintModeWait(HWND window) {
     }
     PBOOKINST inst = BookGetInstance(window);
     if (inst && inst->hFile)
-        SendMessageA(window, PUMP_MSG_COMMAND2, 1018, 0);
+        SendMessageA(window, PUMP_MSG_COMMAND2, BOOK_CMD_FILEPRINT, 0);
     if (IsWindow(window))
         PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
     return 1;
@@ -251,13 +250,13 @@ int32_t BookInstanceStart(HINSTANCE instance, HINSTANCE previous, LPSTR commandL
             char path[kModulePath] = "";
             GetModuleFileNameA(instance, path, sizeof path);
             if (!RegisterFileType(path)) {
-                PlReportFailedOperation(g.hResources, kFailedStartMessage);
+                PlReportFailedOperation(g.hResources, kStrFailedStart);
                 PlShowPendingError(HWND());
             }
         }
         if (ShellStageFails("BookInstanceStart.switches") || !ReadSwitches(commandLine, &options))
             return;
-        if (g.StorageKind == kStorageGroupware && !SingleInstance(options.restart))
+        if (g.StorageKind == BOOK_STORAGE_GROUPWARE && !SingleInstance(options.restart))
             return;
         if (!ShellSlot("Tessaly_Setup"))
             return;
@@ -275,11 +274,11 @@ int32_t BookInstanceStart(HINSTANCE instance, HINSTANCE previous, LPSTR commandL
         counter = 5;
         s.deadTimerMessage = RegisterWindowMessageA("WM_DEADTIMER");
         if (!s.deadTimerMessage)
-            return (void)PlReportError(kErrPlatform, "WM_DEADTIMER");
+            return (void)PlReportError(PL_ERROR_PLATFORM, "WM_DEADTIMER");
         if (options.addIn) {
             s.addInMessage = RegisterWindowMessageA("WM_ALM_DOADDINCOMMAND");
             if (!s.addInMessage)
-                return (void)PlReportError(kErrPlatform, "WM_ALM_DOADDINCOMMAND");
+                return (void)PlReportError(PL_ERROR_PLATFORM, "WM_ALM_DOADDINCOMMAND");
         }
         s.oleDialogEntry = RegisterWindowMessageA("OLEUI_MSG_DIALOGENTRY");
         s.oleDialogExit = RegisterWindowMessageA("OLEUI_MSG_DIALOGEXIT");
@@ -293,7 +292,7 @@ int32_t BookInstanceStart(HINSTANCE instance, HINSTANCE previous, LPSTR commandL
             wc.hIcon = LoadIconA(g.hResources, MAKEINTRESOURCEA(kIcon));
             wc.lpszClassName = g.pszWindowClass;
             if (ShellStageFails("BookInstanceStart.class") || !RegisterClassA(&wc))
-                return (void)PlReportError(kErrPlatform, "RegisterClass");
+                return (void)PlReportError(PL_ERROR_PLATFORM, "RegisterClass");
             classRegistered = true;
         }
         if (!PlStartControlClasses(instance))
@@ -305,7 +304,7 @@ int32_t BookInstanceStart(HINSTANCE instance, HINSTANCE previous, LPSTR commandL
         s.mainMenu =
             ShellStageFails("BookInstanceStart.menu") ? HMENU() : LoadMenuA(g.hResources, MAKEINTRESOURCEA(kMainMenu));
         if (!s.mainMenu)
-            return (void)PlReportError(kErrPlatform, "menu 1");
+            return (void)PlReportError(PL_ERROR_PLATFORM, "menu 1");
         uint32_t style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
         int32_t maximised = 0, x = CW_USEDEFAULT, y = CW_USEDEFAULT, width = CW_USEDEFAULT, height = CW_USEDEFAULT;
         if (!Startup_GetSettings(&style, &maximised, &x, &y, &width, &height))
@@ -313,7 +312,7 @@ int32_t BookInstanceStart(HINSTANCE instance, HINSTANCE previous, LPSTR commandL
         window = CreateWindowExA(0, g.pszWindowClass, title, style | WS_DLGFRAME, x, y, width, height, HWND(),
                                  s.mainMenu, instance, nullptr);
         if (!window)
-            return (void)PlReportError(kErrPlatform, "CreateWindow");
+            return (void)PlReportError(PL_ERROR_PLATFORM, "CreateWindow");
         // The menu now belongs to the window, which destroys it with itself.
         s.mainMenu = HMENU();
         s.window = window;
@@ -449,7 +448,7 @@ int32_t BookInstanceStart(HINSTANCE instance, HINSTANCE previous, LPSTR commandL
     if (classRegistered)
         UnregisterClassA(g.pszWindowClass, instance);
     if (!success) {
-        PlReportFailedOperation(g.hResources, kFailedStartMessage);
+        PlReportFailedOperation(g.hResources, kStrFailedStart);
         PlShowPendingError(HWND());
     }
     if (waitOn)
@@ -460,7 +459,7 @@ int32_t BookInstanceStart(HINSTANCE instance, HINSTANCE previous, LPSTR commandL
 
 int32_t BookInstanceStop(HINSTANCE) {
     InitState &s = S();
-    if (g.StorageKind == kStorageGroupware && s.mutex) {
+    if (g.StorageKind == BOOK_STORAGE_GROUPWARE && s.mutex) {
         CloseHandle(s.mutex);
         s.mutex = HANDLE();
     }

@@ -1,7 +1,7 @@
 // Program entry: WinMain's staged set-up of the module record `g` and its
 // unwinding, the book manager (registry key names, clipboard formats,
 // registered messages, accelerators, refresh constants, multimedia
-// libraries), resource strings and the "/L" language test.
+// libraries) and the "/L" language test.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,8 +10,10 @@
 #include "alm32b/shell.h"
 #include "book/shell/cmdline.h"
 #include "book/shell/shell_private.h"
+#include "platform/base/check.h"
 #include "platform/pm/errormode.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/file.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/registry.h"
@@ -29,10 +31,7 @@ namespace {
 
 constexpr ULONG kErrorMode = 0x8001;
 
-constexpr uint32_t kErrMemory = 3, kErrPlatform = 5, kErrNoString = 0x29;
-constexpr uint32_t kLoadBuffer = 512;
 constexpr uint32_t kKeyBuffer = 255;
-constexpr UINT kFailedStartMessage = 13997;
 
 // Resource strings.
 constexpr UINT kStrAppName = 1, kStrIniFile = 9, kStrOdbc = 1302, kStrStartupText = 29900;
@@ -46,7 +45,11 @@ constexpr char kRoot[] = "Software\\Zorva\\Almerind\\97.1\\";
 constexpr char kLanguagesKey[] = "Software\\Zorva\\Almerind\\97.1\\Languages";
 
 // Where each start-up string of `g` lives (BOOK_STARTUP_STRINGS slots).
-int StartupSlot(UINT id) { return id <= 76 ? static_cast<int>(id - 70) : static_cast<int>(id - 1677 + 7); }
+int StartupSlot(UINT id) {
+    int slot = id <= 76 ? static_cast<int>(id - 70) : static_cast<int>(id - 1677 + 7);
+    KST_ASSERT(slot >= 0 && slot < BOOK_STARTUP_STRINGS);
+    return slot;
+}
 
 struct MainState {
     char paths[kKeyBuffer], paperTypes[kKeyBuffer], favouredReports[kKeyBuffer], tunes[kKeyBuffer];
@@ -147,32 +150,6 @@ void ShellSetCommandLine(LPCSTR line) {
     std::snprintf(M().commandLine, sizeof M().commandLine, "%s", line ? line : "");
 }
 
-LPSTR BookLoadString(HINSTANCE module, UINT id) {
-    char *buffer = static_cast<char *>(std::calloc(kLoadBuffer, 1));
-    if (!buffer) {
-        PlReportError(kErrMemory, kLoadBuffer);
-        return nullptr;
-    }
-    int n = LoadStringA(module, id, buffer, kLoadBuffer);
-    if (n <= 0) {
-        PlReportError(kErrNoString, static_cast<uint32_t>(id));
-        std::free(buffer);
-        return nullptr;
-    }
-    size_t length = std::strlen(buffer);
-    char *copy = static_cast<char *>(std::malloc(length + 1));
-    if (!copy) {
-        PlReportError(kErrMemory, static_cast<uint32_t>(length + 1));
-        std::free(buffer);
-        return nullptr;
-    }
-    std::memcpy(copy, buffer, length + 1);
-    std::free(buffer);
-    return copy;
-}
-
-void BookFreeString(LPSTR text) { std::free(text); }
-
 int32_t SetAdministratorFlag(int32_t flag) {
     M().administrator = flag;
     g.fAdministratorMigration = flag;
@@ -193,6 +170,65 @@ BOOL OSTest2CharacterLanguageString(LPSTR) {
         std::memcpy(given, installed, sizeof given - 1);
     CharUpperA(given);
     return lstrcmpiA(given, installed) != 0;
+}
+
+BOOL BookBindODBC(BOOL report) {
+    static const struct {
+        int library;
+        const char *name;
+    } kEntries[] = {
+        {BOOK_ODBC_MANAGER, "SQLError"},
+        {BOOK_ODBC_MANAGER, "SQLAllocEnv"},
+        {BOOK_ODBC_MANAGER, "SQLFreeEnv"},
+        {BOOK_ODBC_MANAGER, "SQLAllocConnect"},
+        {BOOK_ODBC_MANAGER, "SQLFreeConnect"},
+        {BOOK_ODBC_MANAGER, "SQLGetInfo"},
+        {BOOK_ODBC_MANAGER, "SQLConnect"},
+        {BOOK_ODBC_MANAGER, "SQLDisconnect"},
+        {BOOK_ODBC_MANAGER, "SQLDataSources"},
+        {BOOK_ODBC_MANAGER, "SQLAllocStmt"},
+        {BOOK_ODBC_MANAGER, "SQLFreeStmt"},
+        {BOOK_ODBC_MANAGER, "SQLColumns"},
+        {BOOK_ODBC_MANAGER, "SQLFetch"},
+        {BOOK_ODBC_MANAGER, "SQLGetTypeInfo"},
+        {BOOK_ODBC_MANAGER, "SQLBindCol"},
+        {BOOK_ODBC_MANAGER, "SQLPrepare"},
+        {BOOK_ODBC_MANAGER, "SQLSetParam"},
+        {BOOK_ODBC_MANAGER, "SQLExecute"},
+        {BOOK_ODBC_INSTALLER, "SQLConfigDataSource"},
+        {BOOK_ODBC_INSTALLER, "SQLWritePrivateProfileString"},
+        {BOOK_ODBC_INSTALLER, "SQLGetPrivateProfileString"},
+        {BOOK_ODBC_MANAGER, "SQLTables"},
+        {BOOK_ODBC_MANAGER, "SQLDriverConnect"},
+    };
+    constexpr size_t kFirstTable = BOOK_ODBC_GET_PROFILE + 1;
+    HMODULE *libraries = g.odbcLibraries;
+    if (libraries[BOOK_ODBC_MANAGER] && libraries[BOOK_ODBC_INSTALLER])
+        return TRUE;
+    const UINT mode = SetErrorMode(kErrorMode);
+    static const char *const kNames[BOOK_ODBC_LIBRARIES] = {"ODBC.DLL", "ODBCCP.DLL"};
+    BOOL bound = TRUE;
+    for (int i = 0; bound && i < BOOK_ODBC_LIBRARIES; ++i) {
+        libraries[i] = LoadLibraryA(kNames[i]);
+        if (!libraries[i]) {
+            if (report)
+                PlReportError(PL_ERROR_PROGRAM, kNames[i]);
+            bound = FALSE;
+        }
+    }
+    for (size_t i = 0; bound && i < sizeof kEntries / sizeof kEntries[0]; ++i) {
+        void *entry = reinterpret_cast<void *>(GetProcAddress(libraries[kEntries[i].library], kEntries[i].name));
+        (i < kFirstTable ? g.odbcEntries[i] : g.odbcSetupEntries[i - kFirstTable]) = entry;
+        bound = entry != nullptr;
+    }
+    if (!bound)
+        for (HMODULE &library : g.odbcLibraries)
+            if (library) {
+                FreeLibrary(library);
+                library = HMODULE();
+            }
+    SetErrorMode(mode);
+    return bound;
 }
 
 BOOL BookMgrInit(void) {
@@ -250,7 +286,7 @@ BOOL BookMgrInit(void) {
     g.hMainAccel = LoadAcceleratorsA(g.hResources, MAKEINTRESOURCEA(kAccelMain));
     g.hEditAccel = LoadAcceleratorsA(g.hResources, MAKEINTRESOURCEA(kAccelEdit));
     if (!g.hMainAccel || !g.hEditAccel)
-        return PlReportError(kErrPlatform, "accelerators");
+        return PlReportError(PL_ERROR_PLATFORM, "accelerators");
 
     g.refreshBase = kRefreshBase;
     g.refreshSpread = BookGetProfileInt(g.pszSettingsKey, "FileRefresh", kRefreshSpreadDefault, PL_STORE_INI);
@@ -262,6 +298,8 @@ BOOL BookMgrInit(void) {
         g.mciPlayFile = reinterpret_cast<BOOKMCIPLAYFILE>(GetProcAddress(m.mciapi, "mciPlayFile"));
         g.mciSendString = reinterpret_cast<BOOKMCISENDSTRING>(GetProcAddress(m.mmpm, "mciSendString"));
     }
+    // Import and export are there when the ODBC modules are.
+    BookBindODBC(FALSE);
     return TRUE;
 }
 
@@ -362,7 +400,7 @@ int32_t WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int32
             BookMgrUninit();
     }
     if (!success) {
-        PlReportFailedOperation(g.hResources, kFailedStartMessage);
+        PlReportFailedOperation(g.hResources, kStrFailedStart);
         PlShowPendingError(HWND());
     }
     if (counter >= 1)

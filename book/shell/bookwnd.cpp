@@ -7,11 +7,15 @@
 #include <cstring>
 #include <string>
 
+#include "alm32b/commands.h"
 #include "alm32b/foundation.h"
 #include "alm32b/globals.h"
 #include "alm32b/section.h"
 #include "alm32b/shell.h"
 #include "alm32b/turn.h"
+#include "book/common/common.h"
+#include "book/pages/pages_private.h"
+#include "book/shell/file_private.h"
 #include "book/shell/shell_private.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/file.h"
@@ -34,12 +38,10 @@
 
 namespace {
 
-constexpr uint32_t kErrMemory = 3, kErrNotWindow = 0x56, kErrStage = 6;
+constexpr uint32_t kErrNotWindow = 0x56, kErrStage = 6;
 constexpr int kMinTrackWidth = 542, kMinTrackHeight = 440, kMaxTrack = 32000;
 constexpr uint32_t kServiceSettings[3] = {80, 120, 250};
-constexpr UINT kSpeedSearchTimer = 88, kMinuteTimer = 25739, kSecondTimer = 25740;
 constexpr int32_t kNominalPool = -1;
-constexpr UINT kPrintCommand = 1018;
 constexpr char kInternationalKey[] = "Software\\Zorva\\Almerind\\97.1\\International";
 constexpr char kBookFontValue[] = "Almerind Book Font";
 constexpr size_t kTitleSize = 260;
@@ -121,7 +123,7 @@ BOOL OnCreate(HWND window) {
             GlobalUnlock(block);
             GlobalFree(block);
         }
-        return PlReportError(kErrMemory, static_cast<uint32_t>(sizeof(BOOKINST)));
+        return PlReportError(PL_ERROR_NO_MEMORY, static_cast<uint32_t>(sizeof(BOOKINST)));
     }
     inst->vfOpen.kind = inst->vfRequested.kind = RS_VF_KIND;
     if (!BookAttachInstance(window, inst)) {
@@ -140,6 +142,7 @@ BOOL OnCreate(HWND window) {
     if (ShellStageFails("Book_OnCreate.engine") || !PumpCreate(window, BOOK_WINDOW_FLAGS))
         return FALSE;
     ReadBookFont(window);
+    PagesHookTable().bindSection = ShellBindSection;
     bool ok = !ShellStageFails("Book_OnCreate.deferred") &&
               PumpAddEventEvent(window, BE_DEFERREDINIT, PUMP_POS_END, nullptr, Book_OnDeferredInit, nullptr) &&
               !ShellStageFails("Book_OnCreate.fallback") && CronkStart(window) && FrontCoverStart(window) &&
@@ -180,8 +183,8 @@ void OnDestroy(HWND window) {
         return;
     BookFlushStockObjects(window, TRUE);
     if (inst->fSpeedSearchTimer)
-        KillTimer(window, kSpeedSearchTimer);
-    PlStopTimer(window, inst->fMinuteTimer ? kMinuteTimer : kSecondTimer);
+        KillTimer(window, BOOK_TIMER_SPEEDSEARCH);
+    PlStopTimer(window, inst->fMinuteTimer ? BOOK_TIMER_MINUTE : BOOK_TIMER_SECOND);
     if (inst->fLayerAttached)
         ChangeClipboardChain(window, inst->hwndNextViewer);
     if (inst->hSessionOpen) {
@@ -267,7 +270,7 @@ void ShellNoteIdle() {
 BOOL CALLBACK Book_MainWndPaint(HWND window, HDC dc, POBJECTTREE, POBJECTDATA) {
     RECT client{};
     GetClientRect(window, &client);
-    HGDIOBJ brush = BookGetStockObject(window, 21);
+    HGDIOBJ brush = BookGetStockObject(window, BOOK_STOCK_WINDOWBRUSH);
     return brush && FillRect(dc, &client, HBRUSH(brush)) != 0;
 }
 
@@ -279,7 +282,7 @@ LRESULT CALLBACK BookWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         OnDestroy(window);
         return 0;
     case WM_GETMINMAXINFO:
-        if (!BookGetProfileInt(ShellUserSetupKey(), "Grief", 0, PL_STORE_USER)) {
+        if (!BookGetProfileInt(BookUserSetupKey(), "Grief", 0, PL_STORE_USER)) {
             auto *info = reinterpret_cast<MINMAXINFO *>(lParam);
             info->ptMinTrackSize = POINT{kMinTrackWidth, kMinTrackHeight};
             info->ptMaxTrackSize = POINT{kMaxTrack, kMaxTrack};
@@ -298,7 +301,7 @@ LRESULT CALLBACK BookWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case BOOK_MSG_DROPFILES:
         return PumpRaiseObjectEvent(window, WM_DROPFILES, wParam, BOOK_DROP_TEXT, nullptr, nullptr);
     case BOOK_MSG_PRINT:
-        PostMessageA(window, WM_COMMAND, kPrintCommand, 0);
+        PostMessageA(window, WM_COMMAND, BOOK_CMD_FILEPRINT, 0);
         return DefWindowProcA(window, message, wParam, lParam);
     case BOOK_MSG_RESTORE:
         if (IsIconic(window))
@@ -334,7 +337,7 @@ BOOL BookAddModelessDialog(HWND dialog, uint32_t value, uintptr_t object) {
         return PlReportError(kErrNotWindow, "");
     auto *node = static_cast<ModelessNode *>(std::calloc(1, sizeof(ModelessNode)));
     if (!node)
-        return PlReportError(kErrMemory, static_cast<uint32_t>(sizeof(ModelessNode)));
+        return PlReportError(PL_ERROR_NO_MEMORY, static_cast<uint32_t>(sizeof(ModelessNode)));
     node->dialog = dialog;
     node->value = value;
     node->object = object;
@@ -392,7 +395,7 @@ struct KeyboardHookNode {
 KeyboardHookNode *ShellAddKeyboardHookNode() {
     auto *node = static_cast<KeyboardHookNode *>(std::calloc(1, sizeof(KeyboardHookNode)));
     if (!node) {
-        PlReportError(kErrMemory, static_cast<uint32_t>(sizeof(KeyboardHookNode)));
+        PlReportError(PL_ERROR_NO_MEMORY, static_cast<uint32_t>(sizeof(KeyboardHookNode)));
         return nullptr;
     }
     node->next = W().hooks;

@@ -8,6 +8,7 @@
 #include "alm32b/globals.h"
 #include "alm32b/pageview.h"
 #include "alm32b/shell.h"
+#include "alm32b/tables.h"
 #include "book/shell/file_private.h"
 #include "book/shell/shell_private.h"
 #include "platform/user/controls/controls.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr uint32_t kFieldHeuristics = 11, kFieldTableName = 2;
 constexpr uint32_t kGrouped = 0x4, kExcluded = 0x8, kShownThrough = 0x200;
 constexpr int32_t kWholeSection = -1;
 
@@ -129,8 +129,9 @@ int32_t FillSectionList(PEVENTPARMBLOCK block, PSTATICEVENTDATA data, const List
     LRESULT item;
     if (GetWindowLongA(control, GWL_STYLE) & m.hasStrings) {
         char name[kFileNameSize] = "";
-        const char *value = s->record ? static_cast<const char *>(RsGetField(s->record, kFieldTableName)) : nullptr;
-        int32_t size = value ? RsGetFieldSize(s->record, kFieldTableName) : 0;
+        const char *value =
+            s->record ? static_cast<const char *>(RsGetField(s->record, BOOK_SECTION_FIELD_NAME)) : nullptr;
+        int32_t size = value ? RsGetFieldSize(s->record, BOOK_SECTION_FIELD_NAME) : 0;
         if (!value || size <= 0 || size > static_cast<int32_t>(sizeof name) || value[size - 1] != '\0')
             return PUMP_HANDLED;
         std::memcpy(name, value, static_cast<size_t>(size));
@@ -225,10 +226,10 @@ BOOL BookGetSectionFlags(PSECTIONINST s, uint32_t *flags) {
     *flags = 0;
     if (!s)
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "section") != 0;
-    const void *value = s->record ? RsGetField(s->record, kFieldHeuristics) : nullptr;
+    const void *value = s->record ? RsGetField(s->record, BOOK_SECTION_FIELD_HEURISTICS) : nullptr;
     if (!value)
         return TRUE;
-    if (RsGetFieldSize(s->record, kFieldHeuristics) != static_cast<int32_t>(sizeof *flags))
+    if (RsGetFieldSize(s->record, BOOK_SECTION_FIELD_HEURISTICS) != static_cast<int32_t>(sizeof *flags))
         return PlReportError(RS_ERROR_BAD_VALUE) != 0;
     std::memcpy(flags, value, sizeof *flags);
     return TRUE;

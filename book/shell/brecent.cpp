@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "alm32b/commands.h"
+#include "alm32b/events.h"
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
 #include "book/shell/file_private.h"
@@ -23,7 +25,6 @@ namespace {
 constexpr uint32_t kErrMenu = 5;
 constexpr uint32_t kCommandBase = BOOK_CMD_RECENT_FIRST - 1;
 constexpr uint32_t kItemSize = kFileNameSize + 16;
-constexpr WPARAM kCancelAll = 0xffff;
 
 void ValueName(uint32_t position, char *name, size_t size) { std::snprintf(name, size, "File%u", position); }
 
@@ -173,7 +174,8 @@ int32_t CALLBACK Book_OnFileOpenCacheMenu(PEVENTPARMBLOCK block, PSTATICEVENTDAT
         return PUMP_HANDLED;
     }
     for (uint32_t event : {BE_CANCELMODE, BE_CHECKSAVE}) {
-        int32_t r = PumpRaiseObjectEvent(window, event, event == BE_CANCELMODE ? kCancelAll : 0, 0, nullptr, nullptr);
+        int32_t r =
+            PumpRaiseObjectEvent(window, event, event == BE_CANCELMODE ? BE_CANCELMODE_ALL : 0, 0, nullptr, nullptr);
         if (r != PUMP_CONTINUE)
             return r;
     }

@@ -30,7 +30,6 @@ constexpr char kRenameTemplate[] = "RENAMESECTION", kRemoveTemplate[] = "REMOVES
 constexpr int kOldName = 1000, kNewName = 1001, kSectionList = 101;
 constexpr uint32_t kErrNoSection = 86, kErrNameTaken = 87;
 constexpr WPARAM kEndEditing = 0xFFFF;
-constexpr UINT kListChanged = 1161;
 constexpr UINT kHelpRename = 710, kHelpRemove = 690, kHelpRemoveCalendar = 1540;
 
 // The dialogs' context records: found by their dialog window.
@@ -213,7 +212,7 @@ BOOL Customize_FillSectionListBox(HWND list, BOOL covers, BOOL calendar) {
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
     UpdateWindow(list);
-    SendMessageA(dialog, kListChanged, MAKEWPARAM(GetDlgCtrlID(list), 1), static_cast<LPARAM>(list.Value()));
+    SendMessageA(dialog, PUMP_MSG_COMMAND2, MAKEWPARAM(GetDlgCtrlID(list), 1), static_cast<LPARAM>(list.Value()));
     return TRUE;
 }
 

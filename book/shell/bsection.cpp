@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kErrMemory = 3, kErrList = 69;
 constexpr uint32_t kNameList = 1024;
 constexpr uint32_t kValueSize = 260;
 constexpr UINT kMsgNoLibrary = 8002, kNoLibraryStyle = 0x30;
@@ -47,12 +46,12 @@ bool SafeLibraryName(const char *value) {
 BOOL BookAppendSectionType(HWND window, PSECTIONTYPE type) {
     PBOOKINST inst = BookGetInstance(window);
     if (!inst || !type)
-        return PlReportError(kErrList, "section types");
+        return PlReportError(PL_ERROR_LIST, "section types");
     PSECTIONTYPE *tail = &inst->pSectionTypes;
     PSECTIONTYPE last = nullptr;
     while (*tail) {
         if (*tail == type)
-            return PlReportError(kErrList, "section types");
+            return PlReportError(PL_ERROR_LIST, "section types");
         last = *tail;
         tail = &(*tail)->next;
     }
@@ -99,12 +98,12 @@ int32_t CALLBACK Book_OnPurgeDLL(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
 int32_t BookRegisterSectionType(HWND window, SECTIONSTARTPROC start, LPCSTR name, HMODULE module) {
     auto *type = static_cast<PSECTIONTYPE>(std::calloc(1, sizeof(SECTIONTYPE)));
     if (!type)
-        return PlReportError(kErrMemory, static_cast<uint32_t>(sizeof(SECTIONTYPE)));
+        return PlReportError(PL_ERROR_NO_MEMORY, static_cast<uint32_t>(sizeof(SECTIONTYPE)));
     size_t length = std::strlen(name ? name : "") + 1;
     char *copy = static_cast<char *>(std::malloc(length));
     if (!copy) {
         std::free(type);
-        return PlReportError(kErrMemory, static_cast<uint32_t>(length));
+        return PlReportError(PL_ERROR_NO_MEMORY, static_cast<uint32_t>(length));
     }
     if (!PumpPrepareForStateChange(window)) {
         std::free(copy);
@@ -167,7 +166,7 @@ int32_t BookStartSectionTypes(HWND window) {
     // Add-in section libraries: value names under the Sections key.
     char *names = static_cast<char *>(std::calloc(kNameList, 1));
     if (!names)
-        return PlReportError(kErrMemory, kNameList);
+        return PlReportError(PL_ERROR_NO_MEMORY, kNameList);
     BookGetProfileString(g.registryKeys[BOOK_KEY_SECTIONS], nullptr, "", names, kNameList, PL_STORE_MACHINE);
     int32_t result = 1;
     for (const char *n = names; *n && n < names + kNameList; n += std::strlen(n) + 1) {

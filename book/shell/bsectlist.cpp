@@ -27,9 +27,8 @@
 
 namespace {
 
-constexpr uint32_t kErrMemory = 3, kErrNoDC = 5, kErrSystem = 6;
+constexpr uint32_t kErrNoDC = 5, kErrSystem = 6;
 constexpr UINT kSampleBitmap = 118, kStrFrontCover = 48, kStrBackCover = 49;
-constexpr UINT kMaskOffset = 3000;
 constexpr int32_t kPictureLeft = 2, kTextGap = 3;
 constexpr COLORREF kNoCompatibleDC = 0xFFFF00;
 constexpr ULONG_PTR kNothing = static_cast<ULONG_PTR>(-1);
@@ -106,7 +105,7 @@ int32_t DrawPicture(HWND window, HDC dc, const RECT &item, const ItemLook &look)
         PlClearError();
         return textLeft;
     }
-    HBITMAP mask = PlLoadBitmap(look.module, (look.bitmap + kMaskOffset) & 0xFFFFu);
+    HBITMAP mask = PlLoadBitmap(look.module, (look.bitmap + BOOK_MASK_OFFSET) & 0xFFFFu);
     PlClearError();
     BITMAP bm{};
     GetObjectA(bitmap, sizeof bm, &bm);
@@ -207,7 +206,7 @@ BOOL Book_OnDrawItem(HWND window, DRAWITEMSTRUCT *draw) {
             return TRUE;
         char *text = static_cast<char *>(std::calloc(static_cast<size_t>(length) + 1, 1));
         if (!text)
-            return PlReportError(kErrMemory, static_cast<uint32_t>(length + 1));
+            return PlReportError(PL_ERROR_NO_MEMORY, static_cast<uint32_t>(length + 1));
         SendMessageA(control, CB_GETLBTEXT, draw->itemID, reinterpret_cast<LPARAM>(text));
         HGDIOBJ old = SelectObject(dc, ControlFont(control));
         RECT box = item;

@@ -8,6 +8,7 @@
 #include "alm32b/tables.h"
 #include "alm32b/turn.h"
 #include "book/shell/file_private.h"
+#include "platform/base/check.h"
 #include "platform/user/dialog.h"
 #include "platform/user/input.h"
 #include "platform/user/messages.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int32_t kBackCoverSequence = 0x7FFFFFFF;
 constexpr UINT kMsgRemoveSection = 8100, kMsgRemoveIncluded = 8101;
 
 int32_t Raise(HWND window, uint32_t event, LPARAM lParam = 0) {
@@ -41,11 +41,12 @@ BOOL Customize_Renumber(HWND window) {
     bool ok = true;
     int32_t counter = 1;
     for (PSECTIONINST s = inst->pFirstSection; ok && s; s = s->next) {
+        KST_ASSERT(s->check == BOOK_SECTION_CHECK && (!s->next || s->next->previous == s));
         int32_t sequence;
         if (s->dwSectionType == DBID_FRONTCOVER) {
             sequence = 0;
         } else if (IsBackCover(inst, s)) {
-            sequence = kBackCoverSequence;
+            sequence = BOOK_BACK_COVER_SEQUENCE;
         } else {
             if (s->fDivider)
                 counter += 2;

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "alm32b/commands.h"
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
 #include "book/shell/cmdline.h"
 #include "book/shell/file_private.h"
+#include "book/common/common.h"
 #include "book/shell/shell_private.h"
 #include "platform/pm/keyboard.h"
 #include "platform/user/input.h"
@@ -22,7 +24,6 @@ constexpr int32_t kDefaultWidth = 640, kDefaultHeight = 480;
 constexpr int32_t kSmallestWidth = 500, kSmallestHeight = 330;
 constexpr uint32_t kPositionSize = 256;
 constexpr uint32_t kFileSize = 260;
-constexpr UINT kCommandFileNew = 1001;
 
 int32_t Min(int32_t a, int32_t b) { return a < b ? a : b; }
 
@@ -47,7 +48,7 @@ int32_t SubCommand(PEVENTPARMBLOCK block, PSTATICEVENTDATA, const char *name) {
 
 BOOL Startup_GetSettings(uint32_t *, int32_t *maximised, int32_t *x, int32_t *y, int32_t *width, int32_t *height) {
     int32_t screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    int32_t grief = BookGetProfileInt(ShellUserSetupKey(), "Grief", 0, PL_STORE_USER);
+    int32_t grief = BookGetProfileInt(BookUserSetupKey(), "Grief", 0, PL_STORE_USER);
     *maximised = 0;
     *width = Min(screenWidth, kDefaultWidth);
     *height = Min(screenHeight, kDefaultHeight);
@@ -99,15 +100,15 @@ int32_t CALLBACK Startup_CommandHandler(PEVENTPARMBLOCK block, PSTATICEVENTDATA 
     int32_t startNew = 0;
     // Longer names are cut to the buffer.
     BookStartupName(tail, name, sizeof name);
-    if (!name[0] || (reset && kind == kStorageGroupware)) {
+    if (!name[0] || (reset && kind == BOOK_STORAGE_GROUPWARE)) {
         // Groupware books are not offered here: only platform files.
-        BookGetProfileString(ShellUserSetupKey(), "OpenFile", "", name, sizeof name, PL_STORE_USER);
-        startNew = BookGetProfileInt(ShellUserSetupKey(), "Start With New Almerind", 1, PL_STORE_USER);
+        BookGetProfileString(BookUserSetupKey(), "OpenFile", "", name, sizeof name, PL_STORE_USER);
+        startNew = BookGetProfileInt(BookUserSetupKey(), "Start With New Almerind", 1, PL_STORE_USER);
     }
     if (name[0] && name[0] != '-' && !startNew)
         return SubCommand(block, data, name) ? PUMP_CONTINUE : PUMP_FAILED;
-    if (kind == kStorageGroupware)
+    if (kind == BOOK_STORAGE_GROUPWARE)
         return PUMP_CONTINUE;
-    return PumpRaiseObjectEvent(block->hwnd, WM_COMMAND, kCommandFileNew, 0, nullptr, nullptr) ? PUMP_CONTINUE
-                                                                                               : PUMP_FAILED;
+    return PumpRaiseObjectEvent(block->hwnd, WM_COMMAND, BOOK_CMD_FILENEW, 0, nullptr, nullptr) ? PUMP_CONTINUE
+                                                                                                : PUMP_FAILED;
 }

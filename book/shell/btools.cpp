@@ -2,6 +2,7 @@
 // (WM_DROPFILES, and the private message 1552 that names a file as text).
 #include <cstring>
 
+#include "alm32b/events.h"
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
 #include "book/shell/shell_private.h"
@@ -18,10 +19,8 @@
 
 namespace {
 
-constexpr uint32_t kErrPlatform = 5;
 constexpr char kAboutTemplate[] = "ABOUT";
 constexpr int kPictureFrame = 104, kHelpButton = 99;
-constexpr UINT kPrivateCommand = 1161;
 constexpr UINT kAboutPicture = 92;
 constexpr COLORREF kTransparent = 0x808000;
 constexpr UINT kNameSize = 260;
@@ -51,7 +50,7 @@ LRESULT CALLBACK FrameSubClassWndProc(HWND window, UINT message, WPARAM wParam, 
 INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     INT_PTR result = 0;
     int id = LOWORD(wParam);
-    bool command = message == WM_COMMAND || message == kPrivateCommand;
+    bool command = message == WM_COMMAND || message == PUMP_MSG_COMMAND2;
     if (message == WM_COMMAND && HIWORD(wParam) == 0 && lParam)
         SetFocus(HWND::FromValue(static_cast<uint32_t>(lParam)));
     if (message == WM_COMMAND && HIWORD(wParam) == 0 && id == kHelpButton) {
@@ -80,7 +79,7 @@ INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 
 int32_t CALLBACK Book_OnHelpAbout(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     if (DialogBoxParamA(g.hResources, kAboutTemplate, block->hwnd, AboutDlgProc, 0) == -1)
-        return PlReportError(kErrPlatform, "ABOUT");
+        return PlReportError(PL_ERROR_PLATFORM, "ABOUT");
     return PUMP_CONTINUE;
 }
 

@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr uint32_t kErrNoKey = 0x18;
 constexpr DWORD kBrowserBuffer = 250;
 constexpr char kBrowserKey[] = "http\\shell\\open\\command";
 constexpr UINT kMsgNoBrowser = 50561, kMsgAskAddress = 50562;
@@ -76,10 +75,10 @@ BOOL Book_GetHttpPath(LPSTR buffer) {
     LONG rc = RegCreateKeyExA(HKEY_CLASSES_ROOT, kBrowserKey, 0, const_cast<LPSTR>(""), 0, KEY_READ, nullptr, &key,
                               &disposition);
     if (rc != ERROR_SUCCESS)
-        return PlReportError(kErrNoKey, kBrowserKey);
+        return PlReportError(PL_ERROR_REGISTRY_KEY, kBrowserKey);
     if (disposition == REG_CREATED_NEW_KEY) {
         RegCloseKey(key);
-        return PlReportError(kErrNoKey, kBrowserKey);
+        return PlReportError(PL_ERROR_REGISTRY_KEY, kBrowserKey);
     }
     DWORD size = 0;
     if (RegQueryValueExA(key, nullptr, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS && size) {

@@ -11,7 +11,6 @@
 #include "alm32b/section.h"
 #include "vyback32/vyback32.h"
 
-constexpr int32_t kStorageGroupware = 1;
 constexpr uint32_t kFileNameSize = RS_PATH_SIZE;
 
 // The record store's descriptors kept in the book instance.

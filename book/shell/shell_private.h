@@ -5,9 +5,10 @@
 #include "platform/base/types.h"
 #include "vyiso32/vyiso32.h"
 
-// The settings key of the user set-up ("Grief", "Cursor State"): the one
-// the module's record names, else the product's own.
-LPCSTR ShellUserSetupKey();
+// String "Almerind could not start.", reported when a start stage fails.
+constexpr UINT kStrFailedStart = 13997;
+// The ordinal of an add-in library's start entry.
+constexpr uint32_t kAddinEntryOrdinal = 10;
 
 // The command line WinMain was given (the "/L" language test reads it).
 LPCSTR ShellCommandLine();

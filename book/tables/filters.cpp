@@ -3,6 +3,7 @@
 // their dialogs come with the filters themselves.
 #include <iterator>
 
+#include "alm32b/commands.h"
 #include "alm32b/events.h"
 #include "book/tables/tables_private.h"
 #include "platform/user/messages.h"
@@ -10,7 +11,6 @@
 namespace {
 
 constexpr char kTable[] = "__FILTER";
-constexpr UINT kCommandClearFilter = 3004;
 
 const FIELDDEF kFields[] = {
     {2, "FilterName", RS_FIELD_TEXT | RS_FIELD_ORDERED_KEY, 60},
@@ -52,7 +52,7 @@ int32_t Filter_OnFileClose(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
         return 1;
     // An applied filter is cleared and the filters menu's commands end
     // before the table goes.
-    if (!PumpRaiseObjectEvent(window, WM_COMMAND, kCommandClearFilter, 0, nullptr, nullptr) ||
+    if (!PumpRaiseObjectEvent(window, WM_COMMAND, BOOK_CMD_CLEARFILTERS, 0, nullptr, nullptr) ||
         !PumpRaiseObjectEvent(window, BE_ENDFILTER, 0, 0, nullptr, nullptr))
         return 0;
     TablesClose(&inst->tables.filters);

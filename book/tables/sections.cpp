@@ -3,6 +3,8 @@
 // conversion make it here.
 #include <iterator>
 
+#include "alm32b/covers.h"
+#include "alm32b/tables.h"
 #include "book/tables/tables_private.h"
 #include "vyiso32/vyiso32.h"
 
@@ -11,16 +13,25 @@ namespace {
 constexpr char kTable[] = "__SECTIONS";
 
 const FIELDDEF kFields[BOOK_SECTION_FIELDS] = {
-    {2, "Table Name", RS_FIELD_TEXT, 1},          {3, "Page Color", RS_FIELD_COLOUR, 1},
-    {4, "Section Type", RS_FIELD_DWORD, 1},       {5, "Sequence", RS_FIELD_DWORD | RS_FIELD_ORDERED_KEY, 1},
-    {6, "User Name", RS_FIELD_TEXT, 1},           {7, "Header Color", RS_FIELD_COLOUR, 1},
-    {8, "Footer Color", RS_FIELD_COLOUR, 1},      {9, "Secondary Table", RS_FIELD_TEXT, 1},
-    {10, "Associated Type", RS_FIELD_DWORD, 1},   {11, "Heuristics", RS_FIELD_DWORD, 1},
-    {12, "Front Bitmap", RS_FIELD_BITMAP, 1},     {13, "Back Bitmap", RS_FIELD_BITMAP, 1},
-    {14, "Front metafile", RS_FIELD_METAFILE, 1}, {15, "Back metafile", RS_FIELD_METAFILE, 1},
-    {16, "Front details", RS_FIELD_DWORD, 1},     {17, "Back details", RS_FIELD_DWORD, 1},
-    {18, "Divider Text", RS_FIELD_TEXT, 1},       {19, "Import Record ID", RS_FIELD_ID, 1},
-    {20, "Export Record ID", RS_FIELD_ID, 1},
+    {BOOK_SECTION_FIELD_NAME, "Table Name", RS_FIELD_TEXT, 1},
+    {BOOK_SECTION_FIELD_COLOR, "Page Color", RS_FIELD_COLOUR, 1},
+    {BOOK_SECTION_FIELD_TYPE, "Section Type", RS_FIELD_DWORD, 1},
+    {BOOK_SECTION_FIELD_SEQUENCE, "Sequence", RS_FIELD_DWORD | RS_FIELD_ORDERED_KEY, 1},
+    {BOOK_SECTION_FIELD_USERNAME, "User Name", RS_FIELD_TEXT, 1},
+    {BOOK_SECTION_FIELD_HEADERCOLOR, "Header Color", RS_FIELD_COLOUR, 1},
+    {BOOK_SECTION_FIELD_FOOTERCOLOR, "Footer Color", RS_FIELD_COLOUR, 1},
+    {BOOK_SECTION_FIELD_SECONDTABLE, "Secondary Table", RS_FIELD_TEXT, 1},
+    {BOOK_SECTION_FIELD_ASSOCIATEDTYPE, "Associated Type", RS_FIELD_DWORD, 1},
+    {BOOK_SECTION_FIELD_HEURISTICS, "Heuristics", RS_FIELD_DWORD, 1},
+    {COVER_FIELD_RIGHTBITMAP, "Front Bitmap", RS_FIELD_BITMAP, 1},
+    {COVER_FIELD_LEFTBITMAP, "Back Bitmap", RS_FIELD_BITMAP, 1},
+    {COVER_FIELD_RIGHTMETAFILE, "Front metafile", RS_FIELD_METAFILE, 1},
+    {COVER_FIELD_LEFTMETAFILE, "Back metafile", RS_FIELD_METAFILE, 1},
+    {COVER_FIELD_RIGHTFLAGS, "Front details", RS_FIELD_DWORD, 1},
+    {COVER_FIELD_LEFTFLAGS, "Back details", RS_FIELD_DWORD, 1},
+    {BOOK_SECTION_FIELD_DETAILS, "Divider Text", RS_FIELD_TEXT, 1},
+    {BOOK_SECTION_FIELD_IMPORTID, "Import Record ID", RS_FIELD_ID, 1},
+    {BOOK_SECTION_FIELD_EXPORTID, "Export Record ID", RS_FIELD_ID, 1},
 };
 
 // Opens the table by name: -1 is already reported, none is error 86.

@@ -6,10 +6,11 @@
 #include <iterator>
 #include <string>
 
+#include "alm32b/file.h"
 #include "alm32b/globals.h"
 #include "alm32b/section.h"
 #include "alm32b/shell.h"
-#include "book/shell/shell_private.h"
+#include "book/common/common.h"
 #include "book/tables/tables_private.h"
 #include "book/tables/usersetup_private.h"
 #include "platform/kernel/dirs.h"
@@ -22,13 +23,21 @@ namespace {
 
 constexpr char kTable[] = "__USERSETUP";
 
+// The fields of the table's one record.
+constexpr uint32_t kFieldOpenToType = 2, kFieldOpenTo = 3, kFieldFont = 4, kFieldScale = 5, kFieldSection = 6,
+                   kFieldRightPage = 7, kFieldPreNumber = 8, kFieldPostNumber = 9, kFieldConfidential = 10;
+
 // "Confidetial" is spelled so in the file.
 const FIELDDEF kFields[] = {
-    {2, "UserSetupOpenToType", RS_FIELD_BYTE, 1}, {3, "UserSetupOpenTo", RS_FIELD_ID, 1},
-    {4, "UserSetupFont", RS_FIELD_WORD, 1},       {5, "UserSetupScaleCont", RS_FIELD_BOOL, 1},
-    {6, "UserSetupSectionID", RS_FIELD_ID, 1},    {7, "UserSetupRightPageNo", RS_FIELD_DWORD, 1},
-    {8, "UserSetupPreNumber", RS_FIELD_TEXT, 1},  {9, "UserSetupPostNumber", RS_FIELD_TEXT, 1},
-    {10, "Confidetial", RS_FIELD_BOOL, 1},
+    {kFieldOpenToType, "UserSetupOpenToType", RS_FIELD_BYTE, 1},
+    {kFieldOpenTo, "UserSetupOpenTo", RS_FIELD_ID, 1},
+    {kFieldFont, "UserSetupFont", RS_FIELD_WORD, 1},
+    {kFieldScale, "UserSetupScaleCont", RS_FIELD_BOOL, 1},
+    {kFieldSection, "UserSetupSectionID", RS_FIELD_ID, 1},
+    {kFieldRightPage, "UserSetupRightPageNo", RS_FIELD_DWORD, 1},
+    {kFieldPreNumber, "UserSetupPreNumber", RS_FIELD_TEXT, 1},
+    {kFieldPostNumber, "UserSetupPostNumber", RS_FIELD_TEXT, 1},
+    {kFieldConfidential, "Confidetial", RS_FIELD_BOOL, 1},
 };
 
 constexpr uint32_t kErrUserSetup = 1;
@@ -50,7 +59,7 @@ bool ReadField(MEMREC *r, uint32_t field, void *out, size_t size) {
 
 } // namespace
 
-LPCSTR UserSetupKey() { return ShellUserSetupKey(); }
+LPCSTR UserSetupKey() { return BookUserSetupKey(); }
 LPCSTR UserSetupPathsKey() {
     return g.registryKeys[BOOK_KEY_PATHS] ? g.registryKeys[BOOK_KEY_PATHS] : "Software\\Zorva\\Almerind\\97.1\\Paths";
 }
@@ -61,10 +70,11 @@ int32_t UserSetup_CreateTable(MEMFILE *file) {
         return 0;
     int32_t result = 0;
     if (MEMREC *r = RsNewRecord(t)) {
-        // Fields 2 and 4 start empty (read as 0); field 5 is written 0.
+        // The start page type and the font start empty (read as 0); the
+        // scaling flag is written 0.
         const uint32_t noScale = 0;
-        result = RsSetField(r, 2, nullptr, 0) && RsSetField(r, 4, nullptr, 0) && RsSetField(r, 5, &noScale, 1) &&
-                         RsWriteRecord(r)
+        result = RsSetField(r, kFieldOpenToType, nullptr, 0) && RsSetField(r, kFieldFont, nullptr, 0) &&
+                         RsSetField(r, kFieldScale, &noScale, 1) && RsWriteRecord(r)
                      ? 1
                      : 0;
         RsReleaseRecord(r, 0);
@@ -136,9 +146,10 @@ int32_t Customize_UserSetup_GetSettingsIntoStructure(HWND window, MEMREC **keep)
     USERSETTINGS &u = inst->user;
     uint16_t font = 0;
     uint32_t scale = 0;
-    bool ok = RsLockRecord(r) == 1 && ReadField(r, 2, &u.openToType, 1) && ReadField(r, 3, u.openTo, 8) &&
-              ReadField(r, 4, &font, 2) && ReadField(r, 5, &scale, 4) && ReadField(r, 6, u.lastSection, 8) &&
-              ReadField(r, 7, &u.lastRightPage, 4);
+    bool ok = RsLockRecord(r) == 1 && ReadField(r, kFieldOpenToType, &u.openToType, 1) &&
+              ReadField(r, kFieldOpenTo, u.openTo, 8) && ReadField(r, kFieldFont, &font, 2) &&
+              ReadField(r, kFieldScale, &scale, 4) && ReadField(r, kFieldSection, u.lastSection, 8) &&
+              ReadField(r, kFieldRightPage, &u.lastRightPage, 4);
     if (ok) {
         inst->fontSizeSetting = font;
         inst->scaleFonts = scale ? 1 : 0;
@@ -184,7 +195,8 @@ int32_t UserSetup_SaveLastOpenedAt(HWND window, MEMFILE *file) {
         ok = RsLockRecord(r) == 1;
         PSECTIONINST right = inst->pRightSection;
         if (ok && right)
-            ok = RsSetField(r, 6, right->uniqueId, 8) && RsSetField(r, 7, &inst->nRightPage, 1);
+            ok = RsSetField(r, kFieldSection, right->uniqueId, 8) &&
+                 RsSetField(r, kFieldRightPage, &inst->nRightPage, 1);
         ok = ok && RsWriteRecord(r);
         if (!ok)
             RsUnlockRecord(r);
@@ -196,7 +208,7 @@ int32_t UserSetup_SaveLastOpenedAt(HWND window, MEMFILE *file) {
 
 int32_t UserSetup_OnFileSave(HWND window, MEMFILE *file) {
     PBOOKINST inst = TablesInstance(window);
-    if (!inst || inst->user.openToType != kOpenToLastPage || (RsGetFileLevel(file) & 0xFF) < kLevelAddEntries)
+    if (!inst || inst->user.openToType != kOpenToLastPage || (RsGetFileLevel(file) & 0xFF) < BOOK_LEVEL_EDIT)
         return 1;
     return UserSetup_SaveLastOpenedAt(window, file);
 }

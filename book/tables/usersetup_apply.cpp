@@ -3,13 +3,13 @@
 // saving on request), the page-text size, and the start page.
 #include <cstring>
 
+#include "alm32b/commands.h"
 #include "alm32b/file.h"
 #include "alm32b/foundation.h"
 #include "alm32b/globals.h"
 #include "alm32b/section.h"
 #include "alm32b/shell.h"
 #include "alm32b/turn.h"
-#include "book/shell/shell_private.h"
 #include "book/tables/tables_private.h"
 #include "book/tables/usersetup_private.h"
 #include "platform/user/dialog.h"
@@ -20,14 +20,13 @@
 
 namespace {
 
-constexpr int32_t kStorageGroupware = 1;
 constexpr uint32_t kMetricBook = 0;
 
 // A tick is never handled while an earlier one is (its question may still
 // be open).
 bool g_timerBusy = false;
 
-bool IsGroupware() { return g.StorageKind == kStorageGroupware; }
+bool IsGroupware() { return g.StorageKind == BOOK_STORAGE_GROUPWARE; }
 
 // Asks 27150 with the book's name; IDYES, IDNO or 0 when the box failed.
 int32_t AskConfirmSave(HWND window) {
@@ -56,14 +55,14 @@ int32_t MinuteTick(HWND window, PBOOKINST inst, PSTATICEVENTDATA data) {
         if (answer != IDYES)
             return 1;
     }
-    PumpRaiseObjectEvent(window, WM_COMMAND, kCommandSave, 0, nullptr, nullptr);
+    PumpRaiseObjectEvent(window, WM_COMMAND, BOOK_CMD_FILESAVE, 0, nullptr, nullptr);
     return 1;
 }
 
 } // namespace
 
 int32_t CALLBACK UserSetupOnTimer(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
-    if (block->wParam != kMinuteTimer) {
+    if (block->wParam != BOOK_TIMER_MINUTE) {
         block->callDefault = 1;
         return 1;
     }
@@ -133,7 +132,7 @@ bool TurnToChoice(HWND window, PBOOKINST inst) {
     const USERSETTINGS &u = inst->user;
     switch (u.openToType) {
     case kOpenToToday:
-        return PumpRaiseObjectEvent(window, WM_COMMAND, kCommandToday, 0, nullptr, nullptr) != PUMP_FAILED;
+        return PumpRaiseObjectEvent(window, WM_COMMAND, BOOK_CMD_TODAY, 0, nullptr, nullptr) != PUMP_FAILED;
     case kOpenToLastPage: {
         PSECTIONINST s = FindSection(inst, u.lastSection);
         return s && (Book_TurnTo(window, kTurnToSection, s, u.lastRightPage, 1) ||

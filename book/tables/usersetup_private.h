@@ -12,12 +12,8 @@ constexpr int32_t kSaveAtOnce = 0, kSaveEveryMinutes = 1, kSaveOnRequest = 2;
 constexpr uint32_t kCapabilitySaveOnRequest = 6;
 // Start-page choices.
 constexpr uint8_t kOpenToToday = 0, kOpenToLastPage = 1, kOpenToSection = 2;
-constexpr uint32_t kLevelAddEntries = 3;
 constexpr uint32_t kFolderBackups = 4;
 constexpr int kBackupFolderEdit = 1023; // the user set-up dialog's backup-folder edit
-// The book's one-minute timer.
-constexpr WPARAM kMinuteTimer = 25739;
-constexpr UINT kCommandSave = 1004, kCommandToday = 13020;
 constexpr UINT kConfirmSaveMessage = 27150;
 
 // The profile keys of the user's settings and of the folders.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "alm32b/commands.h"
 #include "alm32b/container.h"
 #include "alm32b/customize.h"
 #include "alm32b/cutout.h"
@@ -20,10 +21,11 @@
 #include "alm32b/shell.h"
 #include "alm32b/tables.h"
 #include "alm32b/turn.h"
-#include "book/pageview/tests/pageview_test_util.h"
+#include "book/tests/pageview/pageview_test_util.h"
 #include "book/tests/book_run.h"
 #include "book/tests/book_sections.h"
-#include "outside/alm32s/alm32s.h"
+#include "book/alm32s/address.h"
+#include "book/alm32s/alm32s.h"
 #include "platform/kernel/module.h"
 #include "platform/testkit/dc_journal.h"
 #include "platform/testkit/testkit.h"
@@ -36,11 +38,6 @@
 
 namespace {
 
-constexpr uint32_t kAddress = 1024;
-constexpr uint32_t kFieldForm = 6, kFieldFirst = 7, kFieldSurname = 8, kFieldPhone = 17, kFieldHomePhone = 31,
-                   kKeyName = 39;
-// The entry dialog's controls.
-constexpr int kCtlFirst = 101, kCtlSurname = 102, kCtlCompany = 104, kCtlPhone = 111;
 // The children of an entry's container: surname, first name, company, phone
 // of the first form, phone of the second form.
 constexpr uint32_t kSurname = 1, kFirst = 2, kCompany = 3, kPhone = 4, kHomePhone = 5;
@@ -48,7 +45,7 @@ constexpr int32_t kPerPage = 6;
 
 PSECTIONINST AddressSection(HWND window) {
     for (PSECTIONINST s = BookGetInstance(window)->pFirstSection; s; s = s->next)
-        if (s->dwSectionType == kAddress)
+        if (s->dwSectionType == DBID_ADDRESSBOOK)
             return s;
     return nullptr;
 }
@@ -59,7 +56,9 @@ std::string Text(MEMREC *record, uint32_t field) {
     return size > 0 ? std::string(value, strnlen(value, static_cast<size_t>(size))) : std::string();
 }
 
-std::string Name(MEMREC *record) { return Text(record, kFieldSurname) + "," + Text(record, kFieldFirst); }
+std::string Name(MEMREC *record) {
+    return Text(record, ALS_ADDRESS_FIELD_SURNAME) + "," + Text(record, ALS_ADDRESS_FIELD_FIRST);
+}
 
 // The entries' containers on a page's client area, in their order.
 std::vector<POBJECTTREE> Containers(HWND window, uint32_t client) {
@@ -83,10 +82,10 @@ std::vector<std::string> Shown(HWND window, uint32_t client) {
 INT_PTR MakeThroughDialog(HWND window, PSECTIONINST s, const std::string &first, const std::string &surname,
                           const std::string &company, const std::string &phone) {
     testkit::Respond("type the entry", [=] {
-        testkit::TypeInto(kCtlFirst, first);
-        testkit::TypeInto(kCtlSurname, surname);
-        testkit::TypeInto(kCtlCompany, company);
-        testkit::TypeInto(kCtlPhone, phone);
+        testkit::TypeInto(ALS_ADDRESS_CTL_FIRST, first);
+        testkit::TypeInto(ALS_ADDRESS_CTL_SURNAME, surname);
+        testkit::TypeInto(ALS_ADDRESS_CTL_COMPANY, company);
+        testkit::TypeInto(ALS_ADDRESS_CTL_PHONE, phone);
         testkit::PressButton(IDOK);
     });
     ENTRYREQUEST request{};
@@ -98,8 +97,8 @@ INT_PTR MakeThroughDialog(HWND window, PSECTIONINST s, const std::string &first,
 void Store(HWND window, PSECTIONINST s, const std::string &surname, const std::string &first) {
     MEMREC *r = RsNewRecord(s->mainTable);
     ASSERT_TRUE(r && r != RS_FAILED_RECORD);
-    ASSERT_TRUE(RsSetField(r, kFieldSurname, surname.c_str(), -1));
-    ASSERT_TRUE(RsSetField(r, kFieldFirst, first.c_str(), -1));
+    ASSERT_TRUE(RsSetField(r, ALS_ADDRESS_FIELD_SURNAME, surname.c_str(), -1));
+    ASSERT_TRUE(RsSetField(r, ALS_ADDRESS_FIELD_FIRST, first.c_str(), -1));
     RECORDADDREQUEST add{};
     add.record = r;
     EXPECT_EQ(PumpRaiseObjectEvent(window, BE_RECORDADD, 0, reinterpret_cast<LPARAM>(&add), nullptr, nullptr),
@@ -148,7 +147,7 @@ TEST_F(BookAddress, ANewBookGetsAnAddressDividerAndSection) {
             sections.emplace_back(s->dwSectionType, Text(s->record, BOOK_SECTION_FIELD_NAME));
         EXPECT_EQ(sections, (std::vector<std::pair<uint32_t, std::string>>{{DBID_FRONTCOVER, "__FRONTCOVER__"},
                                                                            {DBID_DIVIDER, "Address"},
-                                                                           {kAddress, "Address"},
+                                                                           {DBID_ADDRESSBOOK, "Address"},
                                                                            {DBID_BACKCOVER, "__BACKCOVER__"}}));
         PSECTIONINST s = AddressSection(window);
         ASSERT_TRUE(s && s->type && s->mainTable);
@@ -159,12 +158,12 @@ TEST_F(BookAddress, ANewBookGetsAnAddressDividerAndSection) {
         EXPECT_EQ(divider->divided, s);
         // The labels the section gives, and where they end.
         char label[64] = "";
-        EXPECT_EQ(ALS(AlsGetFieldLabel)(s, kFieldSurname, label, sizeof label), 1);
+        EXPECT_EQ(ALS(AlsGetFieldLabel)(s, ALS_ADDRESS_FIELD_SURNAME, label, sizeof label), 1);
         EXPECT_STREQ(label, "Surname");
-        EXPECT_EQ(ALS(AlsGetFieldLabel)(s, kFieldForm, label, sizeof label), 1);
+        EXPECT_EQ(ALS(AlsGetFieldLabel)(s, ALS_ADDRESS_FIELD_FORM, label, sizeof label), 1);
         EXPECT_STREQ(label, "");
         EXPECT_EQ(ALS(AlsGetFieldLabel)(s, 43, label, sizeof label), 0);
-        EXPECT_EQ(ALS(AlsGetFieldLabel)(inst->frontCover, kFieldSurname, label, sizeof label), 0);
+        EXPECT_EQ(ALS(AlsGetFieldLabel)(inst->frontCover, ALS_ADDRESS_FIELD_SURNAME, label, sizeof label), 0);
         EXPECT_FALSE(ALS(AlsCanHandleRecord)(window, s, nullptr));
     });
 }
@@ -186,10 +185,10 @@ TEST_F(BookAddress, EntriesShowNameCompanyAndPhoneByFlow) {
         auto *lovelace = reinterpret_cast<MEMREC *>(PumpObjectAttributes(shown[1])->record);
         EXPECT_EQ(Name(babbage), "Babbage,Charles");
         EXPECT_EQ(Name(lovelace), "Lovelace,Ada");
-        EXPECT_EQ(Text(babbage, kFieldHomePhone), "555-0199");
-        EXPECT_EQ(Text(babbage, kFieldPhone), "");
-        EXPECT_EQ(Text(lovelace, kFieldPhone), "555-0100");
-        EXPECT_EQ(Text(lovelace, kKeyName), "L");
+        EXPECT_EQ(Text(babbage, (ALS_ADDRESS_FIELD_PHONE + ALS_ADDRESS_SECOND_FORM)), "555-0199");
+        EXPECT_EQ(Text(babbage, ALS_ADDRESS_FIELD_PHONE), "");
+        EXPECT_EQ(Text(lovelace, ALS_ADDRESS_FIELD_PHONE), "555-0100");
+        EXPECT_EQ(Text(lovelace, ALS_ADDRESS_KEY_NAME), "L");
 
         auto rect = [window](POBJECTTREE c, uint32_t id) {
             POBJECTTREE child = PumpGetChildObjectFromID(window, c, id);
@@ -247,9 +246,9 @@ TEST_F(BookAddress, EditingAndDeletingGoThroughTheSection) {
         ASSERT_EQ(RsLockRecord(hopper), 1);
         std::string seen;
         testkit::Respond("change the surname", [&] {
-            seen = testkit::ControlText(kCtlSurname);
-            testkit::TypeInto(kCtlSurname, "Zuse");
-            testkit::TypeInto(kCtlFirst, "Konrad");
+            seen = testkit::ControlText(ALS_ADDRESS_CTL_SURNAME);
+            testkit::TypeInto(ALS_ADDRESS_CTL_SURNAME, "Zuse");
+            testkit::TypeInto(ALS_ADDRESS_CTL_FIRST, "Konrad");
             testkit::PressButton(IDOK);
         });
         ENTRYREQUEST edit{};
@@ -297,11 +296,11 @@ TEST_F(BookAddress, TheEditCommandEditsTheFocusedEntry) {
         ASSERT_TRUE(Book_FocusObject(window, shown[0]));
         std::string seen, caption;
         testkit::Respond("change the first name", [&] {
-            seen = testkit::ControlText(kCtlFirst);
+            seen = testkit::ControlText(ALS_ADDRESS_CTL_FIRST);
             char text[64] = "";
             GetWindowTextA(testkit::ActiveDialog(), text, sizeof text);
             caption = text;
-            testkit::TypeInto(kCtlFirst, "Pierre");
+            testkit::TypeInto(ALS_ADDRESS_CTL_FIRST, "Pierre");
             testkit::PressButton(IDOK);
         });
         EXPECT_EQ(EditFocusedEntry(window), PUMP_CONTINUE);
@@ -313,13 +312,13 @@ TEST_F(BookAddress, TheEditCommandEditsTheFocusedEntry) {
         ASSERT_EQ(shown.size(), 1u);
         ASSERT_TRUE(Book_FocusObject(window, shown[0]));
         testkit::Respond("type and cancel", [] {
-            testkit::TypeInto(kCtlFirst, "Irene");
+            testkit::TypeInto(ALS_ADDRESS_CTL_FIRST, "Irene");
             testkit::PressButton(IDCANCEL);
         });
         EXPECT_EQ(EditFocusedEntry(window), PUMP_CONTINUE);
         EXPECT_EQ(Shown(window, BOOK_OBJ_RIGHTCLIENT), (std::vector<std::string>{"Curie,Pierre"}));
         MEMREC *record = reinterpret_cast<MEMREC *>(PumpObjectAttributes(shown[0])->record);
-        EXPECT_EQ(Text(record, kFieldFirst), "Pierre");
+        EXPECT_EQ(Text(record, ALS_ADDRESS_FIELD_FIRST), "Pierre");
     });
 }
 
@@ -416,14 +415,14 @@ TEST_F(BookAddress, AddingASectionOfTheTypeMakesItsTableAndTakesEntries) {
         PSECTIONINST added = nullptr;
         for (PSECTIONINST s = BookGetInstance(window)->pFirstSection; s; s = s->next) {
             sections.emplace_back(s->dwSectionType, Text(s->record, BOOK_SECTION_FIELD_NAME));
-            if (s->dwSectionType == kAddress)
+            if (s->dwSectionType == DBID_ADDRESSBOOK)
                 added = s;
         }
         EXPECT_EQ(sections, (std::vector<std::pair<uint32_t, std::string>>{{DBID_FRONTCOVER, "__FRONTCOVER__"},
                                                                            {DBID_DIVIDER, "Address"},
-                                                                           {kAddress, "Address"},
+                                                                           {DBID_ADDRESSBOOK, "Address"},
                                                                            {DBID_DIVIDER, "address"},
-                                                                           {kAddress, "address0"},
+                                                                           {DBID_ADDRESSBOOK, "address0"},
                                                                            {DBID_BACKCOVER, "__BACKCOVER__"}}));
         ASSERT_TRUE(added && added->mainTable && added->typeData);
         Store(window, added, "Nightingale", "Florence");

@@ -21,12 +21,11 @@ namespace {
 using booktest::RunBook;
 
 constexpr char kUserSetupKey[] = "Software\\Zorva\\Almerind\\97.1\\UserSetup";
-constexpr WPARAM kMinuteTimer = 25739;
 constexpr uint64_t kMinuteMs = 60 * 1000;
 
 int g_minuteTicks = 0;
 int32_t CALLBACK CountMinute(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
-    if (block->wParam == kMinuteTimer)
+    if (block->wParam == BOOK_TIMER_MINUTE)
         ++g_minuteTicks;
     return PUMP_CONTINUE;
 }

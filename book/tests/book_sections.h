@@ -15,7 +15,7 @@
 #include "alm32b/file.h"
 #include "alm32b/section.h"
 #include "alm32b/tables.h"
-#include "book/pageview/tests/pageview_test_util.h"
+#include "book/tests/pageview/pageview_test_util.h"
 #include "book/tests/book_run.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/registry.h"

@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "alm32b/commands.h"
 #include "alm32b/covers.h"
 #include "alm32b/file.h"
 #include "alm32b/pageview.h"
 #include "alm32b/shell.h"
 #include "alm32b/tables.h"
-#include "book/pageview/tests/pageview_test_util.h"
+#include "book/tests/pageview/pageview_test_util.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/registry.h"
@@ -212,7 +213,8 @@ TEST_F(BookDividers, TabsOverlapChangeSidesAndTurnWhenClicked) {
         ASSERT_EQ(RsLockRecord(settings), 1);
         uint32_t on = 1;
         uint16_t percent = 15;
-        ASSERT_TRUE(RsSetField(settings, 5, &on, 1) && RsSetField(settings, 6, &percent, 1));
+        ASSERT_TRUE(RsSetField(settings, BOOK_SETTING_FIELD_TABOVERLAP, &on, 1) &&
+                    RsSetField(settings, BOOK_SETTING_FIELD_TABOVERLAPPERCENT, &percent, 1));
         ASSERT_TRUE(RsWriteRecord(settings));
         std::vector<PSECTIONINST> dividers = AddDividers(window);
         ASSERT_EQ(dividers.size(), static_cast<size_t>(kDividers));
@@ -251,7 +253,8 @@ TEST_F(BookDividers, TabsOverlapChangeSidesAndTurnWhenClicked) {
         {
             uint32_t off = 0;
             ASSERT_EQ(RsLockRecord(settings), 1);
-            ASSERT_TRUE(RsSetField(settings, 4, &on, 1) && RsSetField(settings, 5, &off, 1));
+            ASSERT_TRUE(RsSetField(settings, BOOK_SETTING_FIELD_TABSIZETONAME, &on, 1) &&
+                        RsSetField(settings, BOOK_SETTING_FIELD_TABOVERLAP, &off, 1));
             ASSERT_TRUE(RsWriteRecord(settings));
             PumpRaiseObjectEvent(window, BE_FILLLEFTTABS, 0, 0, nullptr, nullptr);
             HDC dc = GetDC(window);

@@ -389,8 +389,9 @@ TEST_F(BookEntries, AnEntryInAnotherEditIsRefusedWithCode3) {
         EXPECT_FALSE(locked);
         EXPECT_EQ(code, BOOK_LOCK_EDITING);
         EXPECT_EQ(told, !listed);
-        if (!listed)
+        if (!listed) {
             EXPECT_NE(text.find("already open for editing"), std::string::npos) << text;
+        }
         EXPECT_TRUE(freeAfter);
     }
 }
@@ -455,7 +456,6 @@ Listed Fill(HWND window, bool combo, bool strings, uint32_t only, uint32_t leave
 } // namespace
 
 TEST_F(BookEntries, TypeListsHoldTheVisibleSectionTypes) {
-    constexpr uint32_t kDiary = 256, kPlanner = 512, kNotepad = 768;
     struct Case {
         const char *what;
         bool combo, strings;
@@ -463,15 +463,15 @@ TEST_F(BookEntries, TypeListsHoldTheVisibleSectionTypes) {
         std::vector<uint32_t> types; // in registration order; hidden types never listed
         LRESULT selected;
     } cases[] = {
-        {"every type but one", false, false, 0, kPlanner, {kDiary, kNotepad}, LB_ERR},
-        {"one type alone, selected", false, false, kPlanner, 0, {kPlanner}, 0},
-        {"a combo box with texts", true, true, kNotepad, 0, {kNotepad}, 0},
+        {"every type but one", false, false, 0, DBID_PLANNER, {DBID_DIARY, DBID_NOTEPAD}, LB_ERR},
+        {"one type alone, selected", false, false, DBID_PLANNER, 0, {DBID_PLANNER}, 0},
+        {"a combo box with texts", true, true, DBID_NOTEPAD, 0, {DBID_NOTEPAD}, 0},
         {"a hidden type", true, false, 1296, 0, {}, CB_ERR},
     };
     ASSERT_TRUE(testkit::CopyFromBuild("alm32s.so"));
     std::vector<Listed> seen;
     RunBook([&](HWND window) {
-        VisibleTypes visible(window, {kDiary, kPlanner, kNotepad});
+        VisibleTypes visible(window, {DBID_DIARY, DBID_PLANNER, DBID_NOTEPAD});
         for (const Case &c : cases)
             seen.push_back(Fill(window, c.combo, c.strings, c.only, c.leaveOut));
     });
@@ -483,7 +483,7 @@ TEST_F(BookEntries, TypeListsHoldTheVisibleSectionTypes) {
         SCOPED_TRACE(cases[i].what);
         std::vector<uint32_t> library;
         for (uint32_t t : seen[i].types) {
-            if (t == kDiary || t == kPlanner || t == kNotepad || t == 1296)
+            if (t == DBID_DIARY || t == DBID_PLANNER || t == DBID_NOTEPAD || t == DBID_LINKEDTEXT)
                 library.push_back(t);
         }
         EXPECT_EQ(library, cases[i].types);

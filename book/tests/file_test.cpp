@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "alm32b/commands.h"
 #include "alm32b/file.h"
 #include "alm32b/globals.h"
 #include "alm32b/section.h"
 #include "alm32b/shell.h"
+#include "alm32b/tables.h"
 #include "book/tests/book_run.h"
 #include "platform/base/lstr.h"
 #include "platform/kernel/file.h"
@@ -124,8 +126,8 @@ PSECTIONINST AddSectionRecord(HWND window, uint32_t type, int32_t sequence) {
     PBOOKINST inst = Inst(window);
     MEMREC *record = RsNewRecord(inst->hSectionsTable);
     EXPECT_TRUE(record && record != RS_FAILED_RECORD);
-    EXPECT_TRUE(RsSetField(record, 4, &type, sizeof type));
-    EXPECT_TRUE(RsSetField(record, 5, &sequence, sizeof sequence));
+    EXPECT_TRUE(RsSetField(record, BOOK_SECTION_FIELD_TYPE, &type, sizeof type));
+    EXPECT_TRUE(RsSetField(record, BOOK_SECTION_FIELD_SEQUENCE, &sequence, sizeof sequence));
     EXPECT_TRUE(RsWriteRecord(record));
     RsReleaseRecord(record, 0);
     EXPECT_TRUE(Book_OnSubFileOpen(window, inst->hSectionsTable, TRUE));
@@ -185,7 +187,7 @@ TEST_F(BookFiles, FileNewGivesAnUntitledTemporaryBook) {
         EXPECT_TRUE(inst->fUntitled);
         first = OpenPath(window);
         title = Title(window);
-        fields = RsGetFieldType(inst->hSectionsTable, 20);
+        fields = RsGetFieldType(inst->hSectionsTable, BOOK_SECTION_FIELD_EXPORTID);
         // A second File New closes the first untitled book.
         SendMessageA(window, WM_COMMAND, BOOK_CMD_FILENEW, 0);
         second = OpenPath(window);
@@ -222,9 +224,11 @@ TEST_F(BookFiles, ANewBookHasItsSystemTablesAndCovers) {
             RsCloseTable(t, 0);
         }
         ASSERT_TRUE(inst->frontCover && inst->backCover);
-        std::memcpy(&frontSequence, RsGetField(inst->frontCover->record, 5), sizeof frontSequence);
-        std::memcpy(&backSequence, RsGetField(inst->backCover->record, 5), sizeof backSequence);
-        std::memcpy(&frontColor, RsGetField(inst->frontCover->record, 3), sizeof frontColor);
+        std::memcpy(&frontSequence, RsGetField(inst->frontCover->record, BOOK_SECTION_FIELD_SEQUENCE),
+                    sizeof frontSequence);
+        std::memcpy(&backSequence, RsGetField(inst->backCover->record, BOOK_SECTION_FIELD_SEQUENCE),
+                    sizeof backSequence);
+        std::memcpy(&frontColor, RsGetField(inst->frontCover->record, BOOK_SECTION_FIELD_COLOR), sizeof frontColor);
     });
     EXPECT_TRUE(missing.empty()) << missing.front();
     EXPECT_EQ(categories, 13);

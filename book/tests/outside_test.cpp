@@ -10,7 +10,7 @@
 #include "alm32b/globals.h"
 #include "alm32b/section.h"
 #include "alm32b/shell.h"
-#include "outside/alm32s/alm32s.h"
+#include "book/alm32s/alm32s.h"
 #include "outside/ovrkswkr/ovrkswkr.h"
 #include "outside/zvcapo10/zvcapo10.h"
 #include "platform/kernel/module.h"

@@ -13,7 +13,7 @@
 #include "alm32b/pageview.h"
 #include "alm32b/tables.h"
 #include "alm32b/turn.h"
-#include "book/pageview/tests/pageview_test_util.h"
+#include "book/tests/pageview/pageview_test_util.h"
 #include "book/tests/book_sections.h"
 #include "platform/kernel/module.h"
 #include "platform/testkit/testkit.h"
@@ -490,14 +490,13 @@ TEST_F(BookSectionAdding, TheDialogStaysOpenAfterARefusalAndCancelAddsNothing) {
 using BookSectionAddingAddresses = booktest::AddressTypesTest;
 
 TEST_F(BookSectionAddingAddresses, TheDialogAddsAddressSectionsAfterTheSelection) {
-    constexpr uint32_t kAddress = 1024;
     bool finished = false;
     booktest::RunBook([&](HWND window) {
         pageviewtest::SizeClient(window, 800, 600);
         PBOOKINST inst = BookGetInstance(window);
         ASSERT_EQ(Names(window), (std::vector<std::string>{"__FRONTCOVER__", "Address", "Address", "__BACKCOVER__"}));
         // A table named like the second section is there already.
-        ASSERT_TRUE(RsCreateTable(inst->hFile, "Work", kAddress));
+        ASSERT_TRUE(RsCreateTable(inst->hFile, "Work", DBID_ADDRESSBOOK));
         auto add = [&](const char *name, PSECTIONINST after) {
             testkit::Respond("choose the address type and name the section", [name] {
                 testkit::ChooseItem(800, "Address Book");
@@ -517,7 +516,7 @@ TEST_F(BookSectionAddingAddresses, TheDialogAddsAddressSectionsAfterTheSelection
             PSECTIONINST divider = Find(window, name);
             ASSERT_TRUE(divider && divider->next);
             EXPECT_TRUE(divider->fDivider);
-            EXPECT_EQ(divider->next->dwSectionType, kAddress);
+            EXPECT_EQ(divider->next->dwSectionType, DBID_ADDRESSBOOK);
             // The address type took its section and opened its table.
             EXPECT_TRUE(divider->next->type && divider->next->mainTable);
         }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "alm32b/commands.h"
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
 #include "book/tests/book_run.h"
@@ -77,7 +78,7 @@ TEST_F(BookTools, TheAboutBoxShowsItsPictureAndClosesWithOK) {
             framed = IsWindowVisible(GetDlgItem(dialog, 104));
             testkit::PressButton(IDOK);
         });
-        SendMessageA(window, WM_COMMAND, 9004, 0);
+        SendMessageA(window, WM_COMMAND, BOOK_CMD_HELPABOUT, 0);
     });
     EXPECT_TRUE(framed);
     EXPECT_NE(caption.find("Almerind"), std::string::npos) << caption;
@@ -86,7 +87,7 @@ TEST_F(BookTools, TheAboutBoxShowsItsPictureAndClosesWithOK) {
 TEST_F(BookTools, TodayTurnsToTheDateOfNow) {
     RunBook([&](HWND window) {
         PumpAddEventEvent(window, BE_TURNTODATE, PUMP_POS_END, nullptr, NoteTurn, nullptr);
-        SendMessageA(window, WM_COMMAND, 13020, 0);
+        SendMessageA(window, WM_COMMAND, BOOK_CMD_TODAY, 0);
     });
     EXPECT_EQ(g_seen.count, 1);
     EXPECT_EQ(g_seen.wParam, 1u);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "alm32b/commands.h"
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
 #include "book/tests/book_run.h"
@@ -72,16 +73,16 @@ TEST_F(BookWeb, TheHelpMenuOpensTheMakersPagesAndKeepsTheSupportAddress) {
     RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Zorva\\Almerind\\97.1\\Settings");
     std::string kept;
     RunBook([&](HWND window) {
-        SendMessageA(window, WM_COMMAND, 9005, 0);
-        SendMessageA(window, WM_COMMAND, 9010, 0);
-        SendMessageA(window, WM_COMMAND, 9006, 0);
+        SendMessageA(window, WM_COMMAND, BOOK_CMD_HELP_WEBHOME, 0);
+        SendMessageA(window, WM_COMMAND, BOOK_CMD_HELP_ALMPAGE, 0);
+        SendMessageA(window, WM_COMMAND, BOOK_CMD_HELP_WEBSUPPORT, 0);
         char text[250] = "";
         BookGetProfileString(g.pszSettingsKey, "SupportPage", "", text, sizeof text, PL_STORE_USER);
         kept = text;
         // A support page of the user's own is used as it is.
         BookWriteProfileString(window, g.pszSettingsKey, "SupportPage", "http://intranet.example/help", PL_STORE_USER);
-        SendMessageA(window, WM_COMMAND, 9006, 0);
-        SendMessageA(window, WM_COMMAND, 9007, 0);
+        SendMessageA(window, WM_COMMAND, BOOK_CMD_HELP_WEBSUPPORT, 0);
+        SendMessageA(window, WM_COMMAND, BOOK_CMD_HELP_FTPSITE, 0);
     });
     ASSERT_EQ(g_opened.size(), 5u);
     EXPECT_EQ(g_opened[0].rfind("https://", 0), 0u);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "alm32b/commands.h"
 #include "alm32b/globals.h"
 #include "alm32b/section.h"
 #include "alm32b/shell.h"
@@ -65,6 +66,32 @@ class BookProgram : public ::testing::Test {
             testkit::Respond("press Enter on a report", [] { testkit::KeyPress(VK_RETURN); });
     }
 };
+
+TEST(BookOdbc, TheOdbcModulesAreBoundWhenTheProgramDirectoryHasThem) {
+    // Without them nothing is bound, and nothing is reported unless asked.
+    EXPECT_FALSE(BookBindODBC(FALSE));
+    EXPECT_FALSE(PlIsErrorPending());
+    EXPECT_FALSE(BookBindODBC(TRUE));
+    EXPECT_EQ(PlGetPendingError(), 38u);
+    PlClearError();
+    EXPECT_FALSE(g.odbcLibraries[BOOK_ODBC_MANAGER] || g.odbcLibraries[BOOK_ODBC_INSTALLER]);
+
+    ASSERT_TRUE(testkit::CopyFromBuild("odbc.so"));
+    ASSERT_TRUE(testkit::CopyFromBuild("odbccp.so"));
+    ASSERT_TRUE(BookBindODBC(FALSE));
+    for (int i = 0; i <= BOOK_ODBC_GET_PROFILE; ++i)
+        EXPECT_TRUE(g.odbcEntries[i]) << i;
+    EXPECT_EQ(g.odbcEntries[BOOK_ODBC_FETCH],
+              reinterpret_cast<void *>(GetProcAddress(g.odbcLibraries[BOOK_ODBC_MANAGER], "SQLFetch")));
+    EXPECT_EQ(
+        g.odbcEntries[BOOK_ODBC_GET_PROFILE],
+        reinterpret_cast<void *>(GetProcAddress(g.odbcLibraries[BOOK_ODBC_INSTALLER], "SQLGetPrivateProfileString")));
+    EXPECT_EQ(g.odbcSetupEntries[BOOK_ODBC_SETUP_DRIVER_CONNECT],
+              reinterpret_cast<void *>(GetProcAddress(g.odbcLibraries[BOOK_ODBC_MANAGER], "SQLDriverConnect")));
+    EXPECT_TRUE(BookBindODBC(TRUE)); // bound already
+    BookMgrUninit();
+    EXPECT_FALSE(g.odbcLibraries[BOOK_ODBC_MANAGER] || g.odbcLibraries[BOOK_ODBC_INSTALLER]);
+}
 
 TEST_F(BookProgram, StartsRunsTheDeferredInitialisationAndEndsAtClose) {
     bool checked = false;
@@ -221,7 +248,7 @@ TEST_F(BookProgram, AdministratorMigrationRegistersNoStartupCommand) {
 }
 
 TEST_F(BookProgram, FileExitPostsTheCloseAndEndsTheBook) {
-    testkit::Respond("choose File > Exit", [] { PostMessageA(BookWindow(), WM_COMMAND, 1019, 0); });
+    testkit::Respond("choose File > Exit", [] { PostMessageA(BookWindow(), WM_COMMAND, BOOK_CMD_FILEEXIT, 0); });
     char line[] = "";
     EXPECT_EQ(WinMain(HINSTANCE(), HINSTANCE(), line, SW_SHOWNORMAL), 1);
 }

@@ -229,8 +229,9 @@ TEST_F(DataTable, ValuesPlacedOnTheirPoint) {
         SCOPED_TRACE(c.what);
         int32_t start = -1;
         EXPECT_EQ(chPlaceTableValue({0, 0, c.right, 20}, c.widest_left, c.block, c.left, c.width, &start), c.how);
-        if (c.how == 0)
+        if (c.how == 0) {
             EXPECT_EQ(start, c.start);
+        }
     }
 }
 
@@ -327,9 +328,11 @@ TEST_F(DataTable, NarrowCellsNoPointsOnePartAndTheAbort) {
         ASSERT_NE(Build(), nullptr);
         testkit::DcJournal journal;
         ASSERT_EQ(Draw(), 0);
-        for (const KstJournalEntry &e : journal.Entries(dc))
-            if (e.kind == KstJournalKind::Text)
+        for (const KstJournalEntry &e : journal.Entries(dc)) {
+            if (e.kind == KstJournalKind::Text) {
                 EXPECT_TRUE(e.text.empty() || e.text.find_first_of("0123456789") == std::string::npos) << e.text;
+            }
+        }
         chart->data_rect = {100, 200, 600, 480};
     }
     {

@@ -1,6 +1,6 @@
-// Private helpers of the find engine: the FindBlock's header words, parts,
-// operands and value records (layout in include/zvsqry01/find.h), and the
-// scratch blocks that a block names by id.
+// Private helpers of the find engine: reading and checking the FindBlock's
+// header words, parts, operands and value records (their offsets in
+// fnd_layout.h), and the scratch blocks that a block names by id.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dataobj/find/fnd_layout.h"
 #include "zvsqry01/find.h"
 #include "platform/base/byteio.h"
 #include "platform/base/check.h"
@@ -17,39 +18,6 @@ struct KeyExpression;
 struct AJoin;
 
 namespace dataobj {
-
-// Header offsets.
-inline constexpr uint32_t kFbSize = 0;
-inline constexpr uint32_t kFbKind = 4;
-inline constexpr uint32_t kFbMemo = 8;
-inline constexpr uint32_t kFbTempFiles = 172;
-inline constexpr uint32_t kFbCalcSize = 240;
-inline constexpr uint32_t kFbCalcBuffer = 244;
-inline constexpr uint32_t kFbParts = 252;
-inline constexpr uint32_t kFbRequests = 254;
-inline constexpr uint32_t kFbRows = 256;
-inline constexpr uint32_t kFbTables = 258;
-inline constexpr uint32_t kFbGrid = 260;
-inline constexpr uint32_t kFbValueTop = 264;
-inline constexpr uint32_t kFbFlags = 268;
-inline constexpr uint32_t kFbListCount = 270;
-inline constexpr uint32_t kFbListStack = 272;
-inline constexpr uint32_t kFbExprSortKey = 248;
-inline constexpr uint32_t kFbExprCode = 252;
-inline constexpr uint32_t kFbExprCodeLength = 256;
-// Part offsets.
-inline constexpr uint32_t kFpOp = 0;
-inline constexpr uint32_t kFpCase = 1;
-inline constexpr uint32_t kFpConnector = 2;
-inline constexpr uint32_t kFpField = 4;
-inline constexpr uint32_t kFpTable = 6;
-inline constexpr uint32_t kFpOperand1 = 8;
-inline constexpr uint32_t kFpOperand2 = 20;
-// Operand offsets.
-inline constexpr uint32_t kFoType = 0;
-inline constexpr uint32_t kFoMark = 2;
-inline constexpr uint32_t kFoBlank = 3;
-inline constexpr uint32_t kFoValue = 4;
 
 inline uint32_t Rd32(const uint8_t *b, uint32_t at) { return kst::LoadLE32(b + at); }
 inline uint16_t Rd16(const uint8_t *b, uint32_t at) { return kst::LoadLE16(b + at); }
@@ -64,6 +32,30 @@ inline const uint8_t *PartAt(const uint8_t *b, uint32_t n) {
 inline uint8_t *PartAt(uint8_t *b, uint32_t n) {
     return const_cast<uint8_t *>(PartAt(static_cast<const uint8_t *>(b), n));
 }
+// The offset of grid row r of a criteria find; the row lies inside the grid.
+inline uint32_t GridRowAt(const uint8_t *b, uint32_t r) {
+    KST_ASSERT(r < Rd16(b, kFbRows));
+    return Rd32(b, kFbGrid) + GridRowOffset(Rd16(b, kFbRequests), r);
+}
+// The table ID of the grid row at offset row (kTableNone: a free row).
+inline uint16_t GridTable(const uint8_t *b, uint32_t row) { return Rd16(b, row + kGridTable); }
+// The first part of request q in the grid row at offset row (-1: none).
+inline int16_t GridCell(const uint8_t *b, uint32_t row, uint32_t q) {
+    KST_ASSERT(q < Rd16(b, kFbRequests));
+    return static_cast<int16_t>(Rd16(b, row + GridCellOffset(q)));
+}
+inline void SetGridCell(uint8_t *b, uint32_t row, uint32_t q, uint16_t part) {
+    KST_ASSERT(q < Rd16(b, kFbRequests));
+    Wr16(b, row + GridCellOffset(q), part);
+}
+
+// Memo-cache entry i of a criteria find; the walkers stay below the cache's
+// kFndMemoEntries entries whatever its counts say.
+inline uint8_t *MemoEntry(uint8_t *b, uint32_t i) {
+    KST_ASSERT(i < kFndMemoEntries);
+    return b + MemoEntryAt(i);
+}
+
 // The number of a part pointer, or -1 when it is not a part of the block.
 int32_t PartNumber(const uint8_t *block, const uint8_t *part);
 

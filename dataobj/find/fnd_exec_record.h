@@ -52,6 +52,13 @@ struct FindExecution {
 
 namespace dataobj {
 
+// Bytes of one batch a driver hands the strategies at once (entries of
+// record IDs, or records with their IDs).
+inline constexpr uint32_t kBatchBytes = 65535;
+// Records examined between two of the host's progress steps, each of which
+// may cancel the find.
+inline constexpr int32_t kCancelEvery = 50;
+
 // A FindExecution of kind 3. The execution takes search (and releases it
 // when mode is 16), continuationKey and filter; null without memory (the
 // caller keeps them then).

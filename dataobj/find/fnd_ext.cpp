@@ -12,7 +12,7 @@
 #include "dataobj/find/fnd_eval.h"
 #include "dataobj/find/fnd_exec_record.h"
 #include "dataobj/find/fnd_expr.h"
-#include "dataobj/core/state.h"
+#include "dataobj/state/state.h"
 #include "zvsqry01/find_execution.h"
 #include "zvsqry01/sort.h"
 #include "zvsqry01/join.h"
@@ -21,8 +21,6 @@
 
 namespace dataobj {
 namespace {
-
-constexpr uint32_t kBatchBytes = 65535;
 
 const HostServices &Host() { return State().host; }
 
@@ -190,7 +188,7 @@ bool FieldHasIndex(AJoin *join, TableHandle *h, uint32_t field) {
 }
 
 bool PseudoTable(uint16_t position) {
-    return position == 0xAAAA || position == 0x7FFE || position == 0x7FFF || position == 0x7FFD;
+    return position == kTableNone || position == kTableVars || position == kTableCalc || position == kTableAlias;
 }
 
 } // namespace

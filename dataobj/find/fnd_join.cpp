@@ -12,7 +12,7 @@
 #include "dataobj/find/fnd_block.h"
 #include "dataobj/find/fnd_eval.h"
 #include "dataobj/find/fnd_exec_record.h"
-#include "dataobj/core/state.h"
+#include "dataobj/state/state.h"
 #include "zvsqry01/find_execution.h"
 #include "zvsqry01/find_index.h"
 #include "zvsqry01/find_list.h"
@@ -23,12 +23,6 @@
 
 namespace dataobj {
 namespace {
-
-constexpr int32_t kNoLinkIndex = -1021;
-constexpr int32_t kCancelEvery = 50;
-constexpr uint32_t kBatchBytes = 65535;
-constexpr uint32_t kSlotCurrentWord = 236;
-constexpr uint32_t kSlotHandleWord = 220;
 
 const HostServices &Host() { return State().host; }
 
@@ -60,9 +54,9 @@ struct JoinRun {
     int32_t candidates = 0;
 };
 
-void SetCurrentSlot(uint8_t *find, int32_t slot) { Wr32(find, kSlotCurrentWord, static_cast<uint32_t>(slot)); }
+void SetCurrentSlot(uint8_t *find, int32_t slot) { Wr32(find, kFbTempCurrent, static_cast<uint32_t>(slot)); }
 
-bool SlotOpen(const uint8_t *find, int32_t slot) { return Rd32(find, kSlotHandleWord + 4u * slot) != 0; }
+bool SlotOpen(const uint8_t *find, int32_t slot) { return Rd32(find, TempHandleAt(static_cast<uint32_t>(slot))) != 0; }
 
 const ATableDescriptor *Table(JoinRun &r, uint16_t t) {
     const ATableDescriptor *d = JoinGetTable(r.join, t);
@@ -281,7 +275,7 @@ int32_t ByChildren(JoinRun &r, uint16_t t, size_t children, FoundSetList **out) 
             break;
         }
         if (mine->index == 0) {
-            rc = kNoLinkIndex;
+            rc = kFndNoLinkIndex;
             break;
         }
         bool ownMine = false, ownTheirs = false;
@@ -695,8 +689,8 @@ KST_API int32_t FndJoinStart(uint8_t *find, FindExecution **execution, FndRecord
         int32_t m = 0, u = 0;
         if (int32_t rc = FndTempIndexOpen(find, &m, &u, slot)) {
             if (opened[0])
-                FndTempIndexClose(find, static_cast<int32_t>(Rd32(find, 228)), static_cast<int32_t>(Rd32(find, 232)),
-                                  0);
+                FndTempIndexClose(find, static_cast<int32_t>(Rd32(find, kFbTempSlot)),
+                                  static_cast<int32_t>(Rd32(find, kFbTempUnique)), 0);
             return rc;
         }
         opened[slot] = 1;
@@ -823,7 +817,8 @@ KST_API int32_t FndJoinStart(uint8_t *find, FindExecution **execution, FndRecord
     if (rc == 0 && keepsIndexList)
         FndTempIndexTrim(find);
     else
-        FndTempIndexClose(find, static_cast<int32_t>(Rd32(find, 228)), static_cast<int32_t>(Rd32(find, 232)), 0);
+        FndTempIndexClose(find, static_cast<int32_t>(Rd32(find, kFbTempSlot)),
+                          static_cast<int32_t>(Rd32(find, kFbTempUnique)), 0);
     SetCurrentSlot(find, 0);
     if (rc != 0) {
         FndResultFree(x);

@@ -10,7 +10,7 @@
 #include "dataobj/find/fnd_block.h"
 #include "dataobj/find/fnd_eval.h"
 #include "dataobj/find/fnd_exec_record.h"
-#include "dataobj/core/state.h"
+#include "dataobj/state/state.h"
 #include "dataobj/index/sort_expecting.h"
 #include "zvsqry01/find_execution.h"
 #include "zvsqry01/find_index.h"
@@ -23,8 +23,6 @@
 namespace dataobj {
 namespace {
 
-constexpr int32_t kCancelEvery = 50;
-constexpr uint32_t kBatchBytes = 65535;
 constexpr int32_t kMoreAtOnce = 500;
 
 int32_t DefaultCallback(const uint8_t *recordRef, const uint8_t **key, void *) {
@@ -57,8 +55,8 @@ void Release(FindExecution *x) {
         FndListFree(x->list);
         x->list = nullptr;
         if (index && x->find && IsCriteriaFind(x->find))
-            FndTempIndexClose(x->find, static_cast<int32_t>(Rd32(x->find, 228)),
-                              static_cast<int32_t>(Rd32(x->find, 232)), 0);
+            FndTempIndexClose(x->find, static_cast<int32_t>(Rd32(x->find, kFbTempSlot)),
+                              static_cast<int32_t>(Rd32(x->find, kFbTempUnique)), 0);
     } else if (x->kind == kFndExecDriver) {
         x->batch.clear();
         x->batch.shrink_to_fit();
@@ -198,7 +196,7 @@ int32_t TestRecord(Scan &s) {
             return rc;
     }
     for (;;) {
-        if (int32_t rc = FndEvalAll(s.find, nullptr, &src, &match, 0xAAAA, s.join))
+        if (int32_t rc = FndEvalAll(s.find, nullptr, &src, &match, kTableNone, s.join))
             return rc;
         if (match || !s.results)
             return match;
@@ -753,7 +751,7 @@ KST_API int32_t FndExecStart(uint8_t **findRef, FindExecution **execution, FndRe
     // it fails, no other strategy may stand in for it.
     const bool driverOnly = grouping || summaries;
     if (find && IsCriteriaFind(find))
-        Wr16(find, kFbMemo + 2, 0);
+        Wr16(find, kFbMemo + kMcFilled, 0);
     Phase(sortKey ? 2 : 1);
     if (find && IsCriteriaFind(find)) {
         // Variable operands take the variables' current values.
@@ -822,20 +820,20 @@ KST_API int32_t FndExecStart(uint8_t **findRef, FindExecution **execution, FndRe
         return kDbSyntax;
     // The used tables of the grid.
     const uint16_t requests = Rd16(find, kFbRequests), rows = Rd16(find, kFbRows);
-    const uint32_t grid = Rd32(find, kFbGrid);
-    uint16_t first = 0xAAAA;
+    uint16_t first = kTableNone;
     int used = 0;
     for (uint16_t r = 0; r < rows; ++r) {
-        const uint16_t t = Rd16(find, grid + 4u * requests * r);
-        if (t == 0xAAAA)
+        const uint16_t t = GridTable(find, GridRowAt(find, r));
+        if (t == kTableNone)
             continue;
         ++used;
-        if (first == 0xAAAA)
+        if (first == kTableNone)
             first = t;
     }
     if (used == 0)
         return -1;
-    const bool oneTable = used == 1 && Rd16(find, kFbTables) <= 1 && !(Rd16(find, kFbFlags) & 2) && first == table;
+    const bool oneTable =
+        used == 1 && Rd16(find, kFbTables) <= 1 && !(Rd16(find, kFbFlags) & kFbFlagOtherTable) && first == table;
     if (oneTable) {
         uint8_t *chain = FndGetExpr(find, 0, first);
         if (!chain)
@@ -896,7 +894,8 @@ KST_API int32_t FndExecStart(uint8_t **findRef, FindExecution **execution, FndRe
         return -1;
     if (int32_t rc = sortSteps(table))
         return rc;
-    if (!(Rd16(find, kFbFlags) & 6) && !BlankTestOnPlainTable(find, table, context)) {
+    if (!(Rd16(find, kFbFlags) & (kFbFlagOtherTable | kFbFlagPseudoPart)) &&
+        !BlankTestOnPlainTable(find, table, context)) {
         const int32_t rc = FndJoinStart(find, execution, recordCallback, userData, sortArea, sortHandle, sortKey,
                                         results, table, context);
         if (rc != kFndListKeyTooLong && rc != -1) {

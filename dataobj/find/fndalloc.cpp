@@ -55,16 +55,18 @@ int32_t PartNumber(const uint8_t *block, const uint8_t *part) {
     return n < Rd16(block, kFbParts) ? static_cast<int32_t>(n) : -1;
 }
 
-bool IsCriteriaFind(const uint8_t *b) { return b && Rd32(b, kFbKind) == 1 && CriteriaHeaderOk(b); }
-bool IsExpressionFind(const uint8_t *b) { return b && Rd32(b, kFbKind) == 2 && Rd32(b, kFbSize) == kFndExprFindSize; }
+bool IsCriteriaFind(const uint8_t *b) { return b && Rd32(b, kFbKind) == kFbKindCriteria && CriteriaHeaderOk(b); }
+bool IsExpressionFind(const uint8_t *b) {
+    return b && Rd32(b, kFbKind) == kFbKindExpression && Rd32(b, kFbSize) == kFndExprFindSize;
+}
 
 bool CriteriaHeaderOk(const uint8_t *b) {
     const uint32_t size = Rd32(b, kFbSize);
-    if (size < kFndHeaderSize || Rd32(b, kFbKind) != 1)
+    if (size < kFndHeaderSize || Rd32(b, kFbKind) != kFbKindCriteria)
         return false;
     const uint64_t partsEnd = kFndHeaderSize + uint64_t(kFndPartSize) * Rd16(b, kFbParts);
     const uint32_t top = Rd32(b, kFbValueTop), stack = Rd32(b, kFbListStack), grid = Rd32(b, kFbGrid);
-    const uint64_t gridBytes = 4ull * Rd16(b, kFbRequests) * Rd16(b, kFbRows);
+    const uint64_t gridBytes = uint64_t(kGridBytesPerRequest) * Rd16(b, kFbRequests) * Rd16(b, kFbRows);
     return partsEnd <= top && top <= stack && stack <= grid && grid <= size && grid + gridBytes == size &&
            Rd16(b, kFbRequests) > 0;
 }
@@ -76,10 +78,10 @@ uint32_t FreeRoom(const uint8_t *b) {
 const char *OperandText(const uint8_t *b, const uint8_t *operand) {
     const uint32_t off = Rd32(operand, kFoValue);
     const uint32_t top = Rd32(b, kFbValueTop), end = Rd32(b, kFbListStack);
-    if (off < top || off >= end || end - off < 2)
+    if (off < top || off >= end || end - off < kVrTextChars + 1)
         return nullptr;
-    const void *nul = std::memchr(b + off + 1, 0, end - off - 1);
-    return nul ? reinterpret_cast<const char *>(b + off + 1) : nullptr;
+    const void *nul = std::memchr(b + off + kVrTextChars, 0, end - off - kVrTextChars);
+    return nul ? reinterpret_cast<const char *>(b + off + kVrTextChars) : nullptr;
 }
 
 bool OperandExpr(const uint8_t *b, const uint8_t *operand, ExprOperand *out) {
@@ -87,14 +89,14 @@ bool OperandExpr(const uint8_t *b, const uint8_t *operand, ExprOperand *out) {
     const uint32_t top = Rd32(b, kFbValueTop), end = Rd32(b, kFbListStack);
     if (off < top || off > end || end - off < kFndExprHeaderSize)
         return false;
-    const uint32_t len = Rd32(b, off);
+    const uint32_t len = Rd32(b, off + kVrExprCodeLength);
     if (len == 0 || len > end - off - kFndExprHeaderSize)
         return false;
     out->code = b + off + kFndExprHeaderSize;
     out->codeLength = len;
-    out->resultType = static_cast<int32_t>(Rd32(b, off + 4));
-    out->resultSize = static_cast<int32_t>(Rd32(b, off + 8));
-    out->wantedType = static_cast<int32_t>(Rd32(b, off + 12));
+    out->resultType = static_cast<int32_t>(Rd32(b, off + kVrExprResultType));
+    out->resultSize = static_cast<int32_t>(Rd32(b, off + kVrExprResultSize));
+    out->wantedType = static_cast<int32_t>(Rd32(b, off + kVrExprWantedType));
     return true;
 }
 
@@ -140,12 +142,12 @@ int32_t GrowForRoom(uint8_t **block, uint32_t n, uint8_t *pending1, uint8_t *pen
 
 void MemoCacheRelease(uint8_t *b) {
     for (uint32_t i = 0; i < kFndMemoEntries; ++i) {
-        uint8_t *e = b + kFbMemo + 4 + 16 * i;
-        ScratchFree(Rd32(e, 8));
-        std::memset(e, 0, 16);
+        uint8_t *e = MemoEntry(b, i);
+        ScratchFree(Rd32(e, kMceScratch));
+        std::memset(e, 0, kMcEntrySize);
     }
-    Wr16(b, kFbMemo, 0);
-    Wr16(b, kFbMemo + 2, 0);
+    Wr16(b, kFbMemo + kMcOwned, 0);
+    Wr16(b, kFbMemo + kMcFilled, 0);
 }
 
 bool CriteriaBlockOk(const uint8_t *b, uint32_t length) {
@@ -178,12 +180,11 @@ bool CriteriaBlockOk(const uint8_t *b, uint32_t length) {
         if (p[kFpOp] == kFndCondition && Rd16(p + kFpOperand1, kFoType) != kFndOperandExpr)
             return false;
     }
-    const uint32_t grid = Rd32(b, kFbGrid);
     const uint16_t requests = Rd16(b, kFbRequests), rows = Rd16(b, kFbRows);
     for (uint16_t r = 0; r < rows; ++r) {
-        const uint8_t *row = b + grid + 4u * requests * r;
+        const uint32_t row = GridRowAt(b, r);
         for (uint16_t q = 0; q < requests; ++q) {
-            const int16_t cell = static_cast<int16_t>(Rd16(row, 2 + 2u * q));
+            const int16_t cell = GridCell(b, row, q);
             if (cell < -1 || cell >= parts)
                 return false;
         }
@@ -199,14 +200,14 @@ KST_API uint8_t *FndAlloc(int32_t requests, int32_t tables) {
     if (requests < 1 || requests > 0x3FFF || tables < 0 || tables > 0x7FFF)
         return nullptr;
     const uint32_t rows = static_cast<uint32_t>(std::min(tables, 5));
-    const uint32_t gridBytes = 4u * requests * rows;
+    const uint32_t gridBytes = GridRowOffset(static_cast<uint32_t>(requests), rows);
     const uint32_t size = ((gridBytes + 980 + 4u * tables) / 1024) * 1024 + 1024;
     auto *b = static_cast<uint8_t *>(dallocGFixed(size));
     if (!b)
         return nullptr;
     std::memset(b, 0, size);
     Wr32(b, kFbSize, size);
-    Wr32(b, kFbKind, 1);
+    Wr32(b, kFbKind, kFbKindCriteria);
     Wr16(b, kFbRequests, static_cast<uint16_t>(requests));
     Wr16(b, kFbRows, static_cast<uint16_t>(rows));
     const uint32_t grid = size - gridBytes;
@@ -215,7 +216,7 @@ KST_API uint8_t *FndAlloc(int32_t requests, int32_t tables) {
     Wr32(b, kFbValueTop, grid - 4u * tables);
     std::memset(b + grid, 0xFF, gridBytes);
     for (uint32_t r = 0; r < rows; ++r)
-        Wr16(b, grid + 4u * requests * r, 0xAAAA);
+        Wr16(b, GridRowAt(b, r) + kGridTable, kTableNone);
     return b;
 }
 
@@ -225,7 +226,7 @@ KST_API uint8_t *FndAllocExpr(const uint8_t *code, uint32_t codeLength, const Ke
         return nullptr;
     std::memset(b, 0, kFndExprFindSize);
     Wr32(b, kFbSize, kFndExprFindSize);
-    Wr32(b, kFbKind, 2);
+    Wr32(b, kFbKind, kFbKindExpression);
     if (sortKey) {
         KeyExpression *copy = KeyCopy(sortKey);
         const uint32_t id = copy ? ScratchKeep(copy) : 0;
@@ -287,8 +288,8 @@ KST_API int32_t FndAddExpr(int32_t *partNumber, int32_t op, uint16_t table, uint
     if (GrowForRoom(block, kFndPartSize, o1, o2) != 0)
         return kDbNoMemory;
     uint8_t *b = *block;
-    if (table == 0x7FFF || table == 0x7FFD)
-        Wr16(b, kFbFlags, Rd16(b, kFbFlags) | 4);
+    if (table == kTableCalc || table == kTableAlias)
+        Wr16(b, kFbFlags, Rd16(b, kFbFlags) | kFbFlagPseudoPart);
     const uint16_t n = Rd16(b, kFbParts);
     uint8_t *p = PartAt(b, n);
     std::memset(p, 0, kFndPartSize);
@@ -320,16 +321,15 @@ KST_API int32_t FndAddTblPtr(uint8_t **block, int32_t request, uint16_t table, i
     const uint16_t requests = Rd16(b, kFbRequests);
     if (request < 0 || request >= requests)
         return -1;
-    const uint32_t rowBytes = 4u * requests;
-    uint32_t grid = Rd32(b, kFbGrid);
+    const uint32_t rowBytes = GridRowOffset(requests, 1);
     uint16_t rows = Rd16(b, kFbRows);
     int32_t row = -1;
     for (uint16_t r = 0; r < rows && row < 0; ++r)
-        if (Rd16(b, grid + rowBytes * r) == table)
+        if (GridTable(b, GridRowAt(b, r)) == table)
             row = r;
     if (row < 0) {
         for (uint16_t r = 0; r < rows && row < 0; ++r)
-            if (Rd16(b, grid + rowBytes * r) == 0xAAAA)
+            if (GridTable(b, GridRowAt(b, r)) == kTableNone)
                 row = r;
         if (row < 0) {
             if (rows == 0xFFFF)
@@ -346,9 +346,10 @@ KST_API int32_t FndAddTblPtr(uint8_t **block, int32_t request, uint16_t table, i
             Wr16(b, kFbRows, ++rows);
         }
         Wr16(b, kFbTables, static_cast<uint16_t>(Rd16(b, kFbTables) + 1));
-        Wr16(b, grid + rowBytes * row, table);
+        Wr16(b, GridRowAt(b, static_cast<uint32_t>(row)) + kGridTable, table);
     }
-    Wr16(b, grid + rowBytes * row + 2 + 2u * request, static_cast<uint16_t>(firstPart));
+    SetGridCell(b, GridRowAt(b, static_cast<uint32_t>(row)), static_cast<uint32_t>(request),
+                static_cast<uint16_t>(firstPart));
     return 0;
 }
 
@@ -370,26 +371,25 @@ KST_API void FndDelUndef(uint8_t **block) {
         return;
     uint8_t *b = *block;
     const uint16_t requests = Rd16(b, kFbRequests), rows = Rd16(b, kFbRows);
-    const uint32_t grid = Rd32(b, kFbGrid);
     bool any = false;
     for (uint16_t r = 0; r < rows; ++r) {
-        const uint32_t row = grid + 4u * requests * r;
-        if (Rd16(b, row) == 0xAAAA)
+        const uint32_t row = GridRowAt(b, r);
+        if (GridTable(b, row) == kTableNone)
             continue;
         bool rowDefined = false;
         for (uint16_t q = 0; q < requests; ++q) {
-            const int16_t cell = static_cast<int16_t>(Rd16(b, row + 2 + 2u * q));
+            const int16_t cell = GridCell(b, row, q);
             if (cell == -1)
                 continue;
             if (ChainDefined(b, cell))
                 rowDefined = true;
             else
-                Wr16(b, row + 2 + 2u * q, 0xFFFF);
+                SetGridCell(b, row, q, kGridNoPart);
         }
         if (rowDefined)
             any = true;
         else
-            Wr16(b, row, 0xAAAA);
+            Wr16(b, row + kGridTable, kTableNone);
     }
     if (!any) {
         FndFree(b);
@@ -399,25 +399,23 @@ KST_API void FndDelUndef(uint8_t **block) {
 
 KST_API uint16_t FndGetTableId(const uint8_t *b, int32_t n) {
     if (!IsCriteriaFind(b) || n < 0)
-        return 0xAAAA;
-    const uint16_t requests = Rd16(b, kFbRequests), rows = Rd16(b, kFbRows);
-    const uint32_t grid = Rd32(b, kFbGrid);
+        return kTableNone;
+    const uint16_t rows = Rd16(b, kFbRows);
     for (uint16_t r = 0; r < rows; ++r) {
-        const uint16_t t = Rd16(b, grid + 4u * requests * r);
-        if (t != 0xAAAA && n-- == 0)
+        const uint16_t t = GridTable(b, GridRowAt(b, r));
+        if (t != kTableNone && n-- == 0)
             return t;
     }
-    return 0xAAAA;
+    return kTableNone;
 }
 
 KST_API int32_t FndTblChngId(uint8_t *b, uint16_t oldTable, uint16_t newTable) {
     if (!IsCriteriaFind(b))
         return -1;
-    const uint16_t requests = Rd16(b, kFbRequests), rows = Rd16(b, kFbRows);
-    const uint32_t grid = Rd32(b, kFbGrid);
+    const uint16_t rows = Rd16(b, kFbRows);
     for (uint16_t r = 0; r < rows; ++r)
-        if (Rd16(b, grid + 4u * requests * r) == oldTable) {
-            Wr16(b, grid + 4u * requests * r, newTable);
+        if (GridTable(b, GridRowAt(b, r)) == oldTable) {
+            Wr16(b, GridRowAt(b, r) + kGridTable, newTable);
             return 0;
         }
     return -1;
@@ -429,12 +427,11 @@ KST_API uint8_t *FndGetExpr(uint8_t *b, int32_t request, uint16_t table) {
     const uint16_t requests = Rd16(b, kFbRequests), rows = Rd16(b, kFbRows);
     if (request < 0 || request >= requests || rows == 0)
         return nullptr;
-    const uint32_t grid = Rd32(b, kFbGrid);
     for (uint16_t r = 0; r < rows; ++r) {
-        const uint32_t row = grid + 4u * requests * r;
-        if (Rd16(b, row) != table)
+        const uint32_t row = GridRowAt(b, r);
+        if (GridTable(b, row) != table)
             continue;
-        const int16_t cell = static_cast<int16_t>(Rd16(b, row + 2 + 2u * request));
+        const int16_t cell = GridCell(b, row, static_cast<uint32_t>(request));
         if (cell < 0 || cell >= Rd16(b, kFbParts))
             return nullptr;
         return PartAt(b, static_cast<uint32_t>(cell));
@@ -485,7 +482,7 @@ KST_API int32_t FndLoadList(const uint8_t *bytes, uint32_t length, uint8_t **blo
     // Ids of scratch blocks and of strategy state mean nothing outside the
     // process that made them.
     std::memset(c + kFbMemo, 0, kFbCalcBuffer + 4 - kFbMemo);
-    Wr32(c, 248, 0);
+    Wr32(c, kFbReserved, 0);
     Wr16(c, kFbListCount, 0);
     std::memset(c + Rd32(c, kFbListStack), 0, Rd32(c, kFbGrid) - Rd32(c, kFbListStack));
     for (uint16_t i = 0; i < Rd16(c, kFbParts); ++i)
@@ -545,11 +542,11 @@ KST_API int32_t FndCopyFndPart(int32_t *partNumber, uint8_t **block, const uint8
         return rc;
     const uint16_t table = Rd16(sp, kFpTable);
     for (const uint8_t *op : {o1, o2}) {
-        if (Rd16(op, kFoType) != kFndOperandExpr || (Rd16(*block, kFbFlags) & 2))
+        if (Rd16(op, kFoType) != kFndOperandExpr || (Rd16(*block, kFbFlags) & kFbFlagOtherTable))
             continue;
         ExprOperand e;
         if (OperandExpr(*block, op, &e) && ExprReadsOtherTable(e.code, table, context))
-            Wr16(*block, kFbFlags, Rd16(*block, kFbFlags) | 2);
+            Wr16(*block, kFbFlags, Rd16(*block, kFbFlags) | kFbFlagOtherTable);
     }
     return FndAddExpr(partNumber, sp[kFpOp], table, Rd16(sp, kFpField), o1, o2, sp[kFpCase], block);
 }
@@ -666,7 +663,7 @@ KST_API int32_t FndFree(uint8_t *b) {
     if (IsExpressionFind(b)) {
         ScratchFree(Rd32(b, kFbExprSortKey));
         ScratchFree(Rd32(b, kFbExprCode));
-    } else if (Rd32(b, kFbKind) == 1 && Rd32(b, kFbSize) >= kFndHeaderSize) {
+    } else if (Rd32(b, kFbKind) == kFbKindCriteria && Rd32(b, kFbSize) >= kFndHeaderSize) {
         ScratchFree(Rd32(b, kFbCalcBuffer));
         // Memo buffers go with the block, so that a find freed without its
         // cache emptied leaves nothing behind.

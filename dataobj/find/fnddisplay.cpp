@@ -135,7 +135,7 @@ KST_API int32_t FndDisplay(const uint8_t *b, int32_t request, uint16_t field, ui
     if (!text)
         return -1;
     *text = nullptr;
-    if (!b || Rd32(b, kFbKind) != 1)
+    if (!b || Rd32(b, kFbKind) != kFbKindCriteria)
         return kDbNotOffered;
     if (!IsCriteriaFind(b))
         return kDbSyntax;

@@ -236,31 +236,30 @@ int32_t MemoValue(Eval &ev, uint32_t id, const ATableDescriptor *t, const AField
         return 0; // no memo behind the field: blank
     uint8_t *b = ev.find;
     const uint16_t table = static_cast<uint16_t>(id >> 16), field = static_cast<uint16_t>((id & 0xFFFF) - 1);
-    const uint16_t filled = Rd16(b, kFbMemo + 2);
-    uint8_t *entries = b + kFbMemo + 4;
+    const uint16_t filled = Rd16(b, kFbMemo + kMcFilled);
     for (uint16_t i = 0; i < filled && i < kFndMemoEntries; ++i) {
-        uint8_t *e = entries + 16 * i;
-        if (Rd16(e, 12) == field && Rd16(e, 14) == table) {
-            auto s = ScratchGet(Rd32(e, 8));
+        uint8_t *e = MemoEntry(b, i);
+        if (Rd16(e, kMceField) == field && Rd16(e, kMceTable) == table) {
+            auto s = ScratchGet(Rd32(e, kMceScratch));
             if (!s)
                 return kDbSyntax;
             out->data = s->bytes.data();
-            out->blank = Rd32(e, 4) == 0;
+            out->blank = Rd32(e, kMceLength) == 0;
             return 0;
         }
     }
     if (filled >= kFndMemoEntries)
         return kMemoCacheFull; // never a silent blank: the caller sees the error
-    uint8_t *e = entries + 16 * filled;
-    auto s = ScratchGet(Rd32(e, 8));
+    uint8_t *e = MemoEntry(b, filled);
+    auto s = ScratchGet(Rd32(e, kMceScratch));
     if (!s) {
-        const uint32_t sid = ScratchNew(32768);
+        const uint32_t sid = ScratchNew(kMemoBufferSize);
         s = ScratchGet(sid);
         if (!s)
             return kDbNoMemory;
-        Wr32(e, 8, sid);
-        Wr32(e, 0, 32768);
-        Wr16(b, kFbMemo, static_cast<uint16_t>(Rd16(b, kFbMemo) + 1));
+        Wr32(e, kMceScratch, sid);
+        Wr32(e, kMceBufferSize, kMemoBufferSize);
+        Wr16(b, kFbMemo + kMcOwned, static_cast<uint16_t>(Rd16(b, kFbMemo + kMcOwned) + 1));
     }
     uint32_t reference = kst::LoadLE32(ref);
     uint32_t room = static_cast<uint32_t>(s->bytes.size()) - 1, length = 0, info = 0;
@@ -277,11 +276,11 @@ int32_t MemoValue(Eval &ev, uint32_t id, const ATableDescriptor *t, const AField
     if (length >= s->bytes.size())
         length = static_cast<uint32_t>(s->bytes.size()) - 1;
     s->bytes[length] = 0;
-    Wr32(e, 0, static_cast<uint32_t>(s->bytes.size()));
-    Wr32(e, 4, length);
-    Wr16(e, 12, field);
-    Wr16(e, 14, table);
-    Wr16(b, kFbMemo + 2, static_cast<uint16_t>(filled + 1));
+    Wr32(e, kMceBufferSize, static_cast<uint32_t>(s->bytes.size()));
+    Wr32(e, kMceLength, length);
+    Wr16(e, kMceField, field);
+    Wr16(e, kMceTable, table);
+    Wr16(b, kFbMemo + kMcFilled, static_cast<uint16_t>(filled + 1));
     out->data = s->bytes.data();
     out->blank = length == 0;
     return 0;
@@ -447,7 +446,7 @@ int32_t TestPart(Eval &ev, const uint8_t *p, bool caseSensitive) {
     ev.storage.Clear();
     ev.error = 0;
     if (ev.find)
-        Wr16(ev.find, kFbMemo + 2, 0); // filled entries last one part test
+        Wr16(ev.find, kFbMemo + kMcFilled, 0); // filled entries last one part test
     const uint8_t op = p[kFpOp];
     if (op == kFndUndefined)
         return 1; // left behind by a failed conversion: the other parts decide
@@ -675,7 +674,7 @@ KST_API int32_t FndCompositeSetRecord(FindCompositeRecord *composite, uint16_t t
 }
 
 KST_API void FndMemoCacheEmpty(uint8_t *find) {
-    if (find && Rd32(find, kFbKind) == 1 && Rd32(find, kFbSize) >= kFndHeaderSize)
+    if (find && Rd32(find, kFbKind) == kFbKindCriteria && Rd32(find, kFbSize) >= kFndHeaderSize)
         MemoCacheRelease(find);
 }
 
@@ -744,15 +743,14 @@ KST_API int32_t FndEvalAll(uint8_t *find, FndValueSource source, void *sourceCon
     if (!IsCriteriaFind(find))
         return kDbSyntax;
     const uint16_t requests = Rd16(find, kFbRequests), rows = Rd16(find, kFbRows);
-    const uint32_t grid = Rd32(find, kFbGrid);
     for (uint16_t q = 0; q < requests && !*match && result == 0; ++q) {
         bool holds = true;
         for (uint16_t r = 0; r < rows && holds; ++r) {
-            const uint32_t row = grid + 4u * requests * r;
-            const uint16_t table = Rd16(find, row);
-            if (table == 0xAAAA || table == skipTable)
+            const uint32_t row = GridRowAt(find, r);
+            const uint16_t table = GridTable(find, row);
+            if (table == kTableNone || table == skipTable)
                 continue;
-            const int16_t cell = static_cast<int16_t>(Rd16(find, row + 2 + 2u * q));
+            const int16_t cell = GridCell(find, row, q);
             if (cell < 0)
                 continue;
             const int32_t h = EvalChain(ev, cell, false, false);

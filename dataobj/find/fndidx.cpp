@@ -13,7 +13,7 @@
 #include "dataobj/find/fnd_eval.h"
 #include "dataobj/find/fnd_exec_record.h"
 #include "dataobj/find/fnd_expr.h"
-#include "dataobj/core/state.h"
+#include "dataobj/state/state.h"
 #include "zvsqry01/find_execution.h"
 #include "zvsqry01/find_index.h"
 #include "zvsqry01/find_list.h"

@@ -12,7 +12,8 @@
 
 #include "dataobj/find/fnd_block.h"
 #include "dataobj/find/fnd_eval.h"
-#include "dataobj/core/state.h"
+#include "dataobj/find/fnd_tempfiles.h"
+#include "dataobj/state/state.h"
 #include "zvsqry01/btree.h"
 #include "zvsqry01/find_list.h"
 #include "zvsqry01/services.h"
@@ -38,7 +39,6 @@ namespace {
 
 constexpr const char *kPrefix = "AIDX";
 constexpr uint32_t kPage = 1024;
-constexpr uint32_t kSlotHeader = 172, kSlotHandle = 220, kSlotManager = 228, kSlotUnique = 232, kSlotCurrent = 236;
 
 FndTempFiles &Files() {
     auto &p = State().findTempFiles;
@@ -52,20 +52,21 @@ bool FindBlockOk(const uint8_t *b) { return b && IsCriteriaFind(b); }
 std::shared_ptr<TempIndexFile> SlotFile(const uint8_t *b, int32_t slot) {
     if (!FindBlockOk(b) || slot < 0 || slot > 1)
         return nullptr;
-    const uint32_t h = Rd32(b, kSlotHandle + 4u * static_cast<uint32_t>(slot));
+    const uint32_t h = Rd32(b, TempHandleAt(static_cast<uint32_t>(slot)));
     auto it = Files().byHandle.find(h);
     return h && it != Files().byHandle.end() ? it->second : nullptr;
 }
 
 void WriteSlotHeader(uint8_t *b, int32_t slot, const BtFileHeader &h) {
-    const uint32_t at = kSlotHeader + 24u * static_cast<uint32_t>(slot);
-    Wr32(b, at, static_cast<uint32_t>(h.pagesInUse));
-    Wr32(b, at + 4, static_cast<uint32_t>(h.freeNodes));
-    Wr32(b, at + 8, static_cast<uint32_t>(h.freeLeaves));
-    Wr32(b, at + 12, static_cast<uint32_t>(h.nodeSize));
-    Wr32(b, at + 16, static_cast<uint32_t>(h.leafSize));
-    Wr32(b, at + 20, h.file.Value());
-    Wr32(b, kSlotHandle + 4u * static_cast<uint32_t>(slot), h.file.Value());
+    KST_ASSERT(slot >= 0 && static_cast<uint32_t>(slot) < kTempFileCount); // callers check the slot
+    const uint32_t at = TempHeaderAt(static_cast<uint32_t>(slot));
+    Wr32(b, at + kTfPagesInUse, static_cast<uint32_t>(h.pagesInUse));
+    Wr32(b, at + kTfFreeNodes, static_cast<uint32_t>(h.freeNodes));
+    Wr32(b, at + kTfFreeLeaves, static_cast<uint32_t>(h.freeLeaves));
+    Wr32(b, at + kTfNodeSize, static_cast<uint32_t>(h.nodeSize));
+    Wr32(b, at + kTfLeafSize, static_cast<uint32_t>(h.leafSize));
+    Wr32(b, at + kTfFile, h.file.Value());
+    Wr32(b, TempHandleAt(static_cast<uint32_t>(slot)), h.file.Value());
 }
 
 bool TempName(UINT unique, char *name) {
@@ -407,8 +408,8 @@ KST_API int32_t FndTempIndexOpen(uint8_t *findBlock, int32_t *managerSlot, int32
     Files().byHandle[h.Value()] = file;
     WriteSlotHeader(findBlock, slot, file->header);
     if (slot == 0) {
-        Wr32(findBlock, kSlotManager, static_cast<uint32_t>(m));
-        Wr32(findBlock, kSlotUnique, unique);
+        Wr32(findBlock, kFbTempSlot, static_cast<uint32_t>(m));
+        Wr32(findBlock, kFbTempUnique, unique);
     }
     *managerSlot = m;
     *uniqueNumber = static_cast<int32_t>(unique);
@@ -418,7 +419,7 @@ KST_API int32_t FndTempIndexOpen(uint8_t *findBlock, int32_t *managerSlot, int32
 KST_API int32_t FndTempIndexClose(uint8_t *findBlock, int32_t managerSlot, int32_t uniqueNumber, int32_t slot) {
     if (!FindBlockOk(findBlock) || slot < 0 || slot > 1)
         return 0;
-    const uint32_t hv = Rd32(findBlock, kSlotHandle + 4u * static_cast<uint32_t>(slot));
+    const uint32_t hv = Rd32(findBlock, TempHandleAt(static_cast<uint32_t>(slot)));
     if (hv) {
         CloseHandle(HANDLE::FromValue(hv));
         Files().byHandle.erase(hv);
@@ -432,8 +433,8 @@ KST_API int32_t FndTempIndexClose(uint8_t *findBlock, int32_t managerSlot, int32
         FMFree(managerSlot);
     WriteSlotHeader(findBlock, slot, BtFileHeader{});
     if (slot == 0) {
-        Wr32(findBlock, kSlotManager, 0);
-        Wr32(findBlock, kSlotUnique, 0);
+        Wr32(findBlock, kFbTempSlot, 0);
+        Wr32(findBlock, kFbTempUnique, 0);
     }
     return 0;
 }
@@ -441,7 +442,7 @@ KST_API int32_t FndTempIndexClose(uint8_t *findBlock, int32_t managerSlot, int32
 KST_API int32_t FndTempIndexTrim(uint8_t *findBlock) {
     if (!FindBlockOk(findBlock))
         return -1;
-    const int32_t slot = Rd32(findBlock, kSlotCurrent) == 1 ? 1 : 0;
+    const int32_t slot = Rd32(findBlock, kFbTempCurrent) == 1 ? 1 : 0;
     auto file = SlotFile(findBlock, slot);
     if (!file)
         return -1;
@@ -529,7 +530,7 @@ KST_API int32_t FndListCreate(uint8_t *findBlock, int16_t tablePosition, int32_t
     // An index list in the find's current temporary file (opened on demand).
     if (!FindBlockOk(findBlock))
         return kDbSyntax;
-    const int32_t slot = Rd32(findBlock, kSlotCurrent) == 1 ? 1 : 0;
+    const int32_t slot = Rd32(findBlock, kFbTempCurrent) == 1 ? 1 : 0;
     auto file = SlotFile(findBlock, slot);
     if (!file) {
         int32_t m = 0, u = 0;

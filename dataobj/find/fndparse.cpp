@@ -6,7 +6,7 @@
 #include "dataobj/find/fnd_block.h"
 #include "dataobj/find/fnd_expr.h"
 #include "dataobj/find/fnd_tokens.h"
-#include "dataobj/core/state.h"
+#include "dataobj/state/state.h"
 #include "zvsqry01/join.h"
 #include "platform/base/lstr.h"
 #include "platform/res/resource.h"
@@ -359,8 +359,8 @@ int32_t Parser::ExpressionValue(uint8_t *op, uint8_t *operand) {
     // Fields the expression reads: other tables, and calculated fields that
     // may not stand in criteria.
     uint8_t *codeInBlock = b + at + kFndExprHeaderSize;
-    if (!(Rd16(b, kFbFlags) & 2) && ExprReadsOtherTable(codeInBlock, table_, join_))
-        Wr16(b, kFbFlags, Rd16(b, kFbFlags) | 2);
+    if (!(Rd16(b, kFbFlags) & kFbFlagOtherTable) && ExprReadsOtherTable(codeInBlock, table_, join_))
+        Wr16(b, kFbFlags, Rd16(b, kFbFlags) | kFbFlagOtherTable);
     struct Walk {
         AJoin *join;
     } walk{join_};

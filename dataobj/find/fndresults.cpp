@@ -493,10 +493,9 @@ KST_API int32_t FndCriteriaResults(const uint8_t *find, uint16_t rootTable, Find
     std::vector<uint8_t> needed(256, 0);
     MarkWalk w{context, &needed, 0};
     const uint16_t n = JoinGetTableCount(context);
-    const uint16_t requests = Rd16(find, kFbRequests), rows = Rd16(find, kFbRows);
-    const uint32_t grid = Rd32(find, kFbGrid);
+    const uint16_t rows = Rd16(find, kFbRows);
     for (uint16_t r = 0; r < rows; ++r) {
-        const uint16_t t = Rd16(find, grid + 4u * requests * r);
+        const uint16_t t = GridTable(find, GridRowAt(find, r));
         if (t >= 1 && t <= n)
             needed[t] = 1;
     }

@@ -6,7 +6,7 @@
 
 #include "dataobj/find/fnd_block.h"
 #include "dataobj/find/fnd_expr.h"
-#include "dataobj/core/state.h"
+#include "dataobj/state/state.h"
 #include "zvsqry01/join.h"
 
 namespace dataobj {
@@ -235,9 +235,9 @@ int32_t StartPart(const uint8_t *b, const uint8_t *part, uint16_t *table) {
     if (part)
         return PartNumber(b, part);
     const uint16_t first = FndGetTableId(b, 0);
-    if (first == 0xAAAA)
+    if (first == kTableNone)
         return -1;
-    if (*table == 0 || *table == 0xAAAA)
+    if (*table == 0 || *table == kTableNone)
         *table = first;
     const uint8_t *p = FndGetExpr(const_cast<uint8_t *>(b), 0, first);
     return p ? PartNumber(b, p) : -1;

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Writes include/zvsqry01/driver_vector.h, include/zvsqry01/xapi_forward.h and
-dataobj/core/xcalls_generated.inc from slots.py.
+dataobj/xcalls/xcalls_generated.inc from slots.py.
 
 Run from anywhere: /usr/bin/python3 dataobj/gen/gen_vector.py
 """
@@ -192,7 +192,7 @@ def calls():
     for s in S:
         w('    %s,' % ('"%s"' % s['name'] if s['name'] else 'nullptr'))
     w('};')
-    open(os.path.join(ROOT, 'dataobj', 'core', 'xcalls_generated.inc'), 'w').write('\n'.join(out) + '\n')
+    open(os.path.join(ROOT, 'dataobj', 'xcalls', 'xcalls_generated.inc'), 'w').write('\n'.join(out) + '\n')
 
 
 # Exports whose names a system library also defines: their binary names

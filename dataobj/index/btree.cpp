@@ -468,6 +468,17 @@ int32_t WriteLeaf(BtCursor *c, const Leaf &lf, int32_t page) {
 
 // --- path --------------------------------------------------------------------
 
+// The page at level of the path the last descent built (0: the root). The
+// path and its depth are kept in the caller's cursor.
+int32_t PathPage(const BtCursor *c, int level) {
+    KST_ASSERT(*c->path && level >= 0 && level < c->depth && c->depth <= *c->pathCapacity);
+    return (*c->path)[level];
+}
+void SetPathPage(BtCursor *c, int level, int32_t page) {
+    KST_ASSERT(*c->path && level >= 0 && level < c->depth && c->depth <= *c->pathCapacity);
+    (*c->path)[level] = page;
+}
+
 int32_t PushPath(BtCursor *c, int32_t page) {
     int32_t *&path = *c->path;
     int32_t &cap = *c->pathCapacity;
@@ -619,24 +630,23 @@ int32_t StepNodeRight(BtCursor *c, int level) {
     if (level <= 0)
         return kBtNoUpper;
     Bytes parent;
-    int32_t *path = *c->path;
-    if (int32_t r = ReadNodeInto(c, path[level - 1], parent))
+    if (int32_t r = ReadNodeInto(c, PathPage(c, level - 1), parent))
         return r;
     uint32_t n = NN(parent.data());
     for (uint32_t i = 0; i < n; ++i) {
-        if (NChild(c, parent.data(), i) != path[level])
+        if (NChild(c, parent.data(), i) != PathPage(c, level))
             continue;
         if (i + 1 < n) {
-            path[level] = NChild(c, parent.data(), i + 1);
+            SetPathPage(c, level, NChild(c, parent.data(), i + 1));
             return 0;
         }
         if (int32_t r = StepNodeRight(c, level - 1))
             return r;
-        if (int32_t r = ReadNodeInto(c, path[level - 1], parent))
+        if (int32_t r = ReadNodeInto(c, PathPage(c, level - 1), parent))
             return r;
         if (NN(parent.data()) == 0)
             return kBtIo;
-        path[level] = NChild(c, parent.data(), 0);
+        SetPathPage(c, level, NChild(c, parent.data(), 0));
         return 0;
     }
     return kBtNoUpper;
@@ -651,7 +661,7 @@ int32_t LocateLeaf(BtCursor *c, int32_t leafPage, const uint8_t *key, const uint
         return r;
     Bytes parent;
     for (int64_t guard = 0; guard < (int64_t{1} << 24); ++guard) {
-        if (int32_t r = ReadNodeInto(c, (*c->path)[c->depth - 1], parent))
+        if (int32_t r = ReadNodeInto(c, PathPage(c, c->depth - 1), parent))
             return r;
         const uint8_t *b = parent.data();
         uint32_t n = NN(b);
@@ -677,7 +687,7 @@ int32_t LocateLeaf(BtCursor *c, int32_t leafPage, const uint8_t *key, const uint
 int32_t FindParent(BtCursor *c, int32_t leafPage, const uint8_t *key, const uint8_t *lastKey, uint32_t *index) {
     if (c->depth > 0 && *c->path) {
         Bytes buf;
-        if (ReadNodeInto(c, (*c->path)[c->depth - 1], buf) == 0 && NLeafLevel(buf.data())) {
+        if (ReadNodeInto(c, PathPage(c, c->depth - 1), buf) == 0 && NLeafLevel(buf.data())) {
             const uint32_t n = NN(buf.data());
             for (uint32_t i = 0; i < n; ++i) {
                 if (NChild(c, buf.data(), i) == leafPage) {
@@ -703,7 +713,6 @@ uint32_t ChildIndex(const Node &nd, int32_t child) {
 // no longer fits, releasing it when empty, and carrying a changed highest key
 // and new or removed children up the path.
 int32_t StoreNode(BtCursor *c, int d, Node &nd, int32_t page, const Bytes &oldLast) {
-    int32_t *path = *c->path;
     if (nd.e.empty()) {
         if (int32_t r = Release(c, page, 1))
             return r;
@@ -713,7 +722,7 @@ int32_t StoreNode(BtCursor *c, int d, Node &nd, int32_t page, const Bytes &oldLa
             return RootChanged(c);
         }
         Bytes buf;
-        if (int32_t r = ReadNodeInto(c, path[d - 1], buf))
+        if (int32_t r = ReadNodeInto(c, PathPage(c, d - 1), buf))
             return r;
         Node parent = DecodeNode(c, buf.data());
         Bytes parentLast = parent.e.empty() ? Bytes{} : parent.e.back().key;
@@ -721,7 +730,7 @@ int32_t StoreNode(BtCursor *c, int d, Node &nd, int32_t page, const Bytes &oldLa
         if (i == UINT32_MAX)
             return 0;
         parent.e.erase(parent.e.begin() + i);
-        return StoreNode(c, d - 1, parent, path[d - 1], parentLast);
+        return StoreNode(c, d - 1, parent, PathPage(c, d - 1), parentLast);
     }
     if (NodeBytes(c, nd) <= NodeSize(c)) {
         if (int32_t r = WriteNode(c, nd, page))
@@ -729,7 +738,7 @@ int32_t StoreNode(BtCursor *c, int d, Node &nd, int32_t page, const Bytes &oldLa
         if (d == 0 || nd.e.back().key == oldLast)
             return 0;
         Bytes buf;
-        if (int32_t r = ReadNodeInto(c, path[d - 1], buf))
+        if (int32_t r = ReadNodeInto(c, PathPage(c, d - 1), buf))
             return r;
         Node parent = DecodeNode(c, buf.data());
         Bytes parentLast = parent.e.back().key;
@@ -737,7 +746,7 @@ int32_t StoreNode(BtCursor *c, int d, Node &nd, int32_t page, const Bytes &oldLa
         if (i == UINT32_MAX)
             return 0;
         parent.e[i].key = nd.e.back().key;
-        return StoreNode(c, d - 1, parent, path[d - 1], parentLast);
+        return StoreNode(c, d - 1, parent, PathPage(c, d - 1), parentLast);
     }
     // Split: the lower part moves to a new page, the upper stays.
     size_t take;
@@ -773,13 +782,13 @@ int32_t StoreNode(BtCursor *c, int d, Node &nd, int32_t page, const Bytes &oldLa
         c->root = rootPage;
         if (int32_t r = PushPath(c, rootPage))
             return r;
-        path = *c->path;
+        int32_t *path = *c->path;
         std::memmove(path + 1, path, static_cast<size_t>(c->depth - 1) * 4);
         path[0] = rootPage;
         return RootChanged(c);
     }
     Bytes buf;
-    if (int32_t r = ReadNodeInto(c, path[d - 1], buf))
+    if (int32_t r = ReadNodeInto(c, PathPage(c, d - 1), buf))
         return r;
     Node parent = DecodeNode(c, buf.data());
     Bytes parentLast = parent.e.back().key;
@@ -788,14 +797,14 @@ int32_t StoreNode(BtCursor *c, int d, Node &nd, int32_t page, const Bytes &oldLa
         return kBtNoUpper;
     parent.e[i].key = nd.e.back().key;
     parent.e.insert(parent.e.begin() + i, NodeEntry{lower.e.back().key, newPage});
-    return StoreNode(c, d - 1, parent, path[d - 1], parentLast);
+    return StoreNode(c, d - 1, parent, PathPage(c, d - 1), parentLast);
 }
 
 // Changes the parent node of a leaf: fn edits the decoded parent.
 template <class Fn> int32_t EditParent(BtCursor *c, Fn fn) {
     if (c->depth < 1)
         return kBtNoUpper;
-    int32_t page = (*c->path)[c->depth - 1];
+    int32_t page = PathPage(c, c->depth - 1);
     Bytes buf;
     if (int32_t r = ReadNodeInto(c, page, buf))
         return r;

@@ -12,13 +12,13 @@
 #include "zvsqry01/sort.h"
 #include "kstrexpr/kstrexpr.h"
 #include "platform/kernel/file.h"
+#include "platform/base/check.h"
 #include "platform/kernel/kobject.h"
 
 namespace {
 
 constexpr uint32_t kWindowBytes = 4096;
-constexpr int32_t kBadArea = -1, kBadRecord = -1020, kReadFailed = -1015, kWriteFailed = -1017, kCloseFailed = -1018,
-                  kRecordTooLong = -1024;
+constexpr int32_t kBadArea = -1, kCloseFailed = -1018, kRecordTooLong = -1024;
 
 // The areas; an area is named by its 1-based position.
 std::vector<SortWorkArea> g_areas;
@@ -91,19 +91,19 @@ int32_t Seek(HANDLE f, uint64_t offset) {
 
 int32_t WriteAt(SortWorkArea *a, uint64_t record0, const uint8_t *bytes, uint64_t length) {
     if (Seek(a->file, record0 * static_cast<uint32_t>(a->stride)) != 0)
-        return kWriteFailed;
+        return kDbWriteFailed;
     DWORD done = 0;
     if (!WriteFile(a->file, bytes, static_cast<DWORD>(length), &done, nullptr) || done != length)
-        return kWriteFailed;
+        return kDbWriteFailed;
     return 0;
 }
 
 int32_t ReadAt(SortWorkArea *a, uint64_t record0, uint8_t *bytes, uint64_t length) {
     if (Seek(a->file, record0 * static_cast<uint32_t>(a->stride)) != 0)
-        return kReadFailed;
+        return kDbReadFailed;
     DWORD got = 0;
     if (!ReadFile(a->file, bytes, static_cast<DWORD>(length), &got, nullptr) || got != length)
-        return kReadFailed;
+        return kDbReadFailed;
     return 0;
 }
 
@@ -140,6 +140,13 @@ int32_t WriteBackWindow(SortWorkArea *a) {
             return r;
     a->dirty = 0;
     return 0;
+}
+
+// The window's copy of record n. The window's bounds are our own words, but
+// they live in the record the host can reach (GetsortStruct).
+uint8_t *WindowRecord(SortWorkArea *a, int32_t n) {
+    KST_ASSERT(a->window && n >= a->first && n - a->first < a->capacity);
+    return a->window + static_cast<size_t>(n - a->first) * static_cast<uint32_t>(a->stride);
 }
 
 bool WindowHolds(const SortWorkArea *a, int32_t n) {
@@ -302,7 +309,7 @@ KST_API int32_t NoSort(SortProducer producer, void *data, int32_t, int32_t keySi
                 return r;
         DWORD done = 0;
         if (!WriteFile(file, buf, inBuffer * stride, &done, nullptr) || done != inBuffer * stride)
-            return kWriteFailed;
+            return kDbWriteFailed;
         inBuffer = 0;
         written = true;
         return 0;
@@ -407,7 +414,7 @@ KST_API int32_t AppendSort(int32_t n, int32_t *recordNumber, const void *record)
         }
     }
     if (a->window) {
-        uint8_t *dest = a->window + static_cast<size_t>(a->count - a->first + 1) * stride;
+        uint8_t *dest = WindowRecord(a, a->count + 1);
         std::memset(dest, 0, stride);
         std::memcpy(dest, record, static_cast<size_t>(a->recordSize));
         a->dirty = 1;
@@ -428,14 +435,14 @@ KST_API int32_t ReadSort(int32_t n, int32_t recordNumber, void *record) {
     if (int32_t r = MakeCurrent(n, &a))
         return r;
     if (recordNumber < 1 || recordNumber > a->count)
-        return kBadRecord;
+        return kDbNoRecord;
     const uint32_t stride = static_cast<uint32_t>(a->stride);
     if (a->state != kSortAreaInMemory && !EnsureWindow(a))
         return ReadAt(a, static_cast<uint64_t>(recordNumber - 1), static_cast<uint8_t *>(record),
                       static_cast<uint32_t>(a->recordSize));
     if (!WindowHolds(a, recordNumber)) {
         if (a->state == kSortAreaInMemory)
-            return kBadRecord;
+            return kDbNoRecord;
         if (int32_t r = WriteBackWindow(a))
             return r;
         if (a->first < recordNumber)
@@ -449,8 +456,7 @@ KST_API int32_t ReadSort(int32_t n, int32_t recordNumber, void *record) {
             return r;
         }
     }
-    std::memcpy(record, a->window + static_cast<size_t>(recordNumber - a->first) * stride,
-                static_cast<size_t>(a->recordSize));
+    std::memcpy(record, WindowRecord(a, recordNumber), static_cast<size_t>(a->recordSize));
     return 0;
 }
 
@@ -459,11 +465,9 @@ KST_API int32_t WriteSort(int32_t n, int32_t recordNumber, const void *record) {
     if (int32_t r = MakeCurrent(n, &a))
         return r;
     if (recordNumber < 1 || recordNumber > a->count)
-        return kBadRecord;
-    const uint32_t stride = static_cast<uint32_t>(a->stride);
+        return kDbNoRecord;
     if (WindowHolds(a, recordNumber))
-        std::memcpy(a->window + static_cast<size_t>(recordNumber - a->first) * stride, record,
-                    static_cast<size_t>(a->recordSize));
+        std::memcpy(WindowRecord(a, recordNumber), record, static_cast<size_t>(a->recordSize));
     if (a->state == kSortAreaInFile) {
         if (WindowHolds(a, recordNumber) && a->dirty && a->last == -1)
             return 0; // the append buffer writes it back

@@ -10,9 +10,9 @@
 #include <numeric>
 #include <vector>
 
-#include "dataobj/core/settings.h"
+#include "dataobj/settings/settings.h"
 #include "dataobj/index/sort_temp.h"
-#include "dataobj/core/state.h"
+#include "dataobj/state/state.h"
 #include "zvsqry01/sort.h"
 #include "zvsqry01/types.h"
 #include "kstrexpr/key.h"
@@ -33,7 +33,6 @@ constexpr uint32_t kSortLimitKey = 817; // "SortMemoryLimit", megabytes
 constexpr int32_t kSortLimitDefaultMb = 256;
 constexpr uint64_t kLargestBuffer = 0x7FFF0000; // every buffer stays below 2 GB
 constexpr int32_t kPagesTooSmall = -27;
-constexpr int32_t kRunRead = -1015, kRunWrite = -1017;
 
 enum class KeyKind { Expression, Binary, Value };
 
@@ -162,26 +161,26 @@ int32_t FileSeek(HANDLE f, uint64_t offset) {
 int32_t WriteBlockAt(SortState *s, int f, uint64_t block, const uint8_t *b) {
     DWORD done = 0;
     if (FileSeek(s->files[f], block * s->blockSize) != 0)
-        return kRunWrite;
+        return kDbWriteFailed;
     if (!WriteFile(s->files[f], b, s->blockSize, &done, nullptr) || done != s->blockSize)
-        return kRunWrite;
+        return kDbWriteFailed;
     return 0;
 }
 
 int32_t ReadBlockAt(SortState *s, int f, uint64_t block, uint8_t *b) {
     DWORD got = 0;
     if (FileSeek(s->files[f], block * s->blockSize) != 0)
-        return kRunRead;
+        return kDbReadFailed;
     if (!ReadFile(s->files[f], b, s->blockSize, &got, nullptr) || got != s->blockSize)
-        return kRunRead;
+        return kDbReadFailed;
     uint32_t n = BlockEntries(b);
     if (8 + 8 * static_cast<uint64_t>(n) > s->blockSize)
-        return kRunRead;
+        return kDbReadFailed;
     for (uint32_t i = 0; i < n; ++i)
         if (EntryOffset(b, i) >= s->blockSize ||
             EntryOffset(b, i) + uint64_t{s->keySize} + uint64_t{EntryCount(b, i)} * s->partSize >
                 s->blockSize + uint64_t{s->keySize})
-            return kRunRead;
+            return kDbReadFailed;
     return 0;
 }
 
@@ -569,9 +568,9 @@ struct IndexBuilder {
     int32_t WriteAt(int32_t page, const std::vector<uint8_t> &b) {
         DWORD done = 0;
         if (FileSeek(s->header.file, static_cast<uint64_t>(page) * static_cast<uint32_t>(s->header.nodeSize)) != 0)
-            return -1015;
+            return kBtIo;
         if (!WriteFile(s->header.file, b.data(), static_cast<DWORD>(b.size()), &done, nullptr) || done != b.size())
-            return -1015;
+            return kBtIo;
         return 0;
     }
     uint32_t LeafEntries() const { return kst::LoadLE16(leaf.data()); }
@@ -708,7 +707,7 @@ struct IndexBuilder {
             if (int32_t r = AddToLevel(l + 1, last, page))
                 return r;
         }
-        return -1015;
+        return kBtIo;
     }
 };
 
@@ -726,7 +725,7 @@ struct Sink {
         }
         DWORD done = 0;
         if (!WriteFile(s->outFile, records, static_cast<DWORD>(bytes), &done, nullptr) || done != bytes)
-            return kRunWrite;
+            return kDbWriteFailed;
         return 0;
     }
 };

@@ -49,7 +49,7 @@ static bool ForbiddenInName(char c) { return std::strchr("'<>=+-/*(),.\t\"", c) 
 JOIN_API int32_t JoinCheckFieldName(char *name, int32_t longNames) {
     if (!name)
         return kJoinNameEmpty;
-    const size_t limit = longNames ? 260 : 32;
+    const size_t limit = longNames ? 260 : kFieldNameChars;
     const size_t len = std::strlen(name);
     if (name[0] == '"') {
         if (len < 2 || name[len - 1] != '"')

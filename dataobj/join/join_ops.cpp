@@ -3,7 +3,7 @@
 // join (JoinCreateDocument) adds its steps through the hooks it carries,
 // and takes its driver kinds, wait cursor and gauge from them; a query
 // context uses the library's. The bodies are in join_setup.cpp.
-#include "dataobj/core/state.h"
+#include "dataobj/state/state.h"
 #include "dataobj/join/join_internal.h"
 
 using namespace joincore;

@@ -1,5 +1,5 @@
 // Byte-range locks with a short retry, and the millisecond wait drivers use.
-#include "dataobj/core/state.h"
+#include "dataobj/state/state.h"
 #include "zvsqry01/services.h"
 #include "platform/base/error.h"
 #include "platform/kernel/file.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "dataobj/core/drivers.h"
+#include "dataobj/drivertable/drivers.h"
 #include "dataobj/services/strsearch.h"
 #include "zvsqry01/services.h"
 #include "platform/base/codepage.h"

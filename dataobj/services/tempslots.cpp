@@ -3,7 +3,7 @@
 // through its owner's callback and handed out again.
 #include <cstring>
 
-#include "dataobj/core/expr_link.h"
+#include "dataobj/state/expr_link.h"
 #include "zvsqry01/services.h"
 #include "zvsqry01/types.h"
 

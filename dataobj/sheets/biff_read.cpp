@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dataobj/sheets/biff_table.h"
-#include "dataobj/core/state.h"
+#include "dataobj/state/state.h"
 #include "dataobj/text/text_table.h"
 #include "dataobj/sheets/wks_sheetask.h"
 #include "kstrexpr/kstrexpr.h"
@@ -28,8 +28,6 @@ namespace dataobj::biff {
 namespace {
 
 constexpr uint32_t kUntyped = 0xFFFFFFFFu;
-constexpr uint32_t kNameLimit = 32;
-constexpr uint32_t kTextLimit = 255;
 constexpr uint16_t kCodePageMac = 32769;
 
 struct Record {
@@ -283,13 +281,13 @@ struct FieldBuilder {
         f.column = column;
         f.decimals = 0;
         if (name) // a longer heading is cut to the field-name limit
-            std::memcpy(f.name, name, strnlen(name, kNameLimit));
+            std::memcpy(f.name, name, strnlen(name, kFieldNameChars));
         fields.insert(fields.begin() + static_cast<std::ptrdiff_t>(at), f);
         return static_cast<int32_t>(at);
     }
     void DefaultName(int32_t column, char *out) const {
         if (t->columnNames)
-            std::snprintf(out, kNameLimit + 1, "C%u", static_cast<unsigned>(column) + 1);
+            std::snprintf(out, kFieldNameChars + 1, "C%u", static_cast<unsigned>(column) + 1);
         else
             SheetColumnLetters(static_cast<uint32_t>(column), out);
     }
@@ -414,8 +412,8 @@ int32_t HeaderPass(WorkbookTable *t, FieldBuilder &b) {
             break;
         if (b.Find(column) >= 0)
             continue;
-        char name[kNameLimit + 1];
-        LabelText(t, chars, length, kNameLimit, name);
+        char name[kFieldNameChars + 1];
+        LabelText(t, chars, length, kFieldNameChars, name);
         if (name[0] == 0)
             b.DefaultName(column, name);
         b.Insert(column, name);
@@ -758,7 +756,7 @@ bool SerialToDay(double serial, uint32_t *day) {
     if (!std::isfinite(serial) || std::fabs(serial) > 2.0e9)
         return false;
     auto whole = static_cast<int64_t>(std::floor(serial));
-    if (whole < kLeapBugSerial)
+    if (whole < kFirstTrueSerial)
         ++whole;
     int64_t d = whole + kSerialBase;
     if (d < 1 || d >= 0xFFFFFFFFll)
@@ -772,12 +770,12 @@ uint32_t SerialToHundredths(double serial) {
         return 0;
     double part = serial - std::floor(serial);
     auto h = static_cast<uint32_t>(part * kHundredthsPerDay + 0.5);
-    return h >= 8640000u ? 8639999u : h;
+    return h >= EXPR_DAY_TICKS ? EXPR_DAY_TICKS - 1 : h;
 }
 
 double DayToSerial(uint32_t day) {
     int64_t serial = static_cast<int64_t>(day) - kSerialBase;
-    if (serial < kLeapBugSerial)
+    if (serial < kFirstTrueSerial)
         --serial;
     return static_cast<double>(serial);
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "dataobj/sheets/sheet_serial.h"
 #include "zvsqry01/driver_vector.h"
 #include "platform/base/types.h"
 
@@ -65,15 +66,11 @@ constexpr uint16_t kBofVersion8 = 0x0600;
 // Kinds of number formats.
 enum : uint16_t { kKindNone = 0, kKindDate = 1, kKindTime = 2, kKindDateTime = 3 };
 
-// Day number of serial 0 (30 December 1899).
-constexpr int64_t kSerialBase = 693594;
-// Serials below this one count the nonexistent 29 February 1900 (serial 60)
-// as a day; the reader and the writer both shift them by one.
-constexpr int64_t kLeapBugSerial = 61;
-constexpr double kHundredthsPerDay = 8640000.0;
 // The column number of the time half of a date-and-time column.
 constexpr int32_t kTimeHalf = 0x8000;
 constexpr uint32_t kMaxColumns = 256;
+// Characters of a label cell, and the width of a text field.
+constexpr uint32_t kTextLimit = 255;
 constexpr int32_t kLastRow = 16383;
 
 struct FormatEntry {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dataobj/sheets/biff_table.h"
-#include "dataobj/core/state.h"
+#include "dataobj/state/state.h"
 #include "dataobj/text/text_table.h"
 #include "dataobj/sheets/wks_sheetask.h"
 #include "kstrexpr/kstrexpr.h"
@@ -36,7 +36,6 @@ constexpr uint32_t kFieldCountOffset = 1173;
 constexpr uint16_t kXfGeneral = 15;
 constexpr uint16_t kXfDate = 19;
 constexpr uint16_t kXfTime = 20;
-constexpr uint32_t kTextLimit = 255;
 
 // The bytes of a template of the language module (type 500), or null when
 // it is missing or shorter than length.
@@ -200,7 +199,7 @@ int32_t CreateTable(void *, const char *path, int32_t fieldCount, const FieldDes
     for (uint32_t i = 0; i < count; ++i) {
         FieldDescriptor &f = t->head.fields[i];
         f.fieldIndex = f.column = static_cast<int32_t>(i);
-        f.name[32] = 0;
+        f.name[kFieldNameChars] = 0;
         if (f.type > kFieldBool)
             return fail(kBiffBadType);
         if (f.type == kFieldMemo) {

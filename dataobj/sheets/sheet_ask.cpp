@@ -3,7 +3,7 @@
 // shared answer state.
 #include "dataobj/sheets/wks_sheetask.h"
 
-#include "dataobj/core/state.h"
+#include "dataobj/state/state.h"
 #include "zvsqry01/types.h"
 
 namespace dataobj {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "dataobj/core/state.h"
+#include "dataobj/state/state.h"
 #include "dataobj/text/text_table.h"
 #include "dataobj/sheets/wks_sheetask.h"
 #include "dataobj/sheets/wks_table.h"

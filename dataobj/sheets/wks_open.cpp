@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "dataobj/core/state.h"
+#include "dataobj/state/state.h"
 #include "dataobj/text/text_table.h"
 #include "dataobj/sheets/wks_sheetask.h"
 #include "dataobj/sheets/wks_table.h"
@@ -21,7 +21,6 @@ namespace {
 constexpr uint32_t kUntyped = 0xFFFFFFFF;
 constexpr uint32_t kUnlimited = 0xFFFFFFFF;
 constexpr uint32_t kFieldGrowth = 10;
-constexpr uint32_t kFieldNameChars = 32;
 constexpr uint32_t kMaxLabelRecord = 518;
 constexpr uint32_t kSheetTextId = 36500;
 constexpr uint32_t kMaxTextWidth = 255;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "dataobj/sheets/sheet_serial.h"
 #include "zvsqry01/driver_vector.h"
 #include "platform/base/types.h"
 
@@ -63,14 +64,6 @@ enum : uint16_t {
     kRecStyles4 = 659,
     kRecEnd4 = 1796,
 };
-
-// Serial day numbers of worksheet files count from 31 December 1899 and
-// include a 29 February 1900 that never was (serial 60). The expression
-// library's day number of serial 0 is kSerialBase; serials from
-// kFirstTrueSerial on are exact, the ones below are one day early.
-constexpr int64_t kSerialBase = 693594;
-constexpr int64_t kFirstTrueSerial = 61;
-constexpr double kHundredthsPerDay = 8640000.0;
 
 constexpr uint32_t kMaxColumns = 256;
 constexpr uint32_t kNameChars = 16; // names of sheets and ranges

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "dataobj/core/state.h"
+#include "dataobj/state/state.h"
 #include "dataobj/sheets/wks_sheetask.h"
 #include "dataobj/sheets/wks_table.h"
 #include "zvsqry01/services.h"
@@ -242,7 +242,7 @@ int32_t CreateTable(void *, const char *path, int32_t fieldCount, const FieldDes
     for (uint32_t i = 0; i < count; ++i) {
         FieldDescriptor &f = t->head.fields[i];
         f.fieldIndex = f.column = static_cast<int32_t>(i);
-        f.name[32] = 0;
+        f.name[kFieldNameChars] = 0;
         if (f.type == kFieldMemo) {
             f.type = kFieldText;
             f.width = 255;

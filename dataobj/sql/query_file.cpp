@@ -13,8 +13,8 @@
 #include <initializer_list>
 #include <new>
 
-#include "dataobj/core/drivers.h"
-#include "dataobj/core/state.h"
+#include "dataobj/drivertable/drivers.h"
+#include "dataobj/state/state.h"
 #include "zvsqry01/connect.h"
 #include "zvsqry01/services.h"
 #include "zvsqry01/sql.h"

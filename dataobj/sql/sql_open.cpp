@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "dataobj/core/drivers.h"
+#include "dataobj/drivertable/drivers.h"
+#include "dataobj/sql/sql_code.h"
 #include "dataobj/sql/sql_open_source.h"
 #include "dataobj/services/strsearch.h"
 #include "zvsqry01/connect.h"
@@ -26,12 +27,12 @@
 #include "zvsqry01/xapi.h"
 
 using namespace dataobj;
+using dataobj::sql::kFieldRefLength;
+using dataobj::sql::kOpField;
 
 namespace {
 
 constexpr int32_t kPropertyPassThrough = 1;
-constexpr uint8_t kOpField = 21;
-constexpr uint32_t kFieldRefLength = 8; // opcode, type byte, 32-bit id, 16-bit size
 constexpr uint32_t kContextTablePosition = 1;
 constexpr uint32_t kSetupNoCount = 4;
 constexpr uint32_t kDriverKindNoCategoryDirs = 299;
@@ -160,7 +161,7 @@ int32_t ColumnFromPart(SqlResult &r, const char *text, const SqlSpan *span, uint
         column.type = field->desc.type;
         column.width = field->desc.width;
         std::memcpy(column.name, field->desc.name, sizeof column.name);
-        column.name[32] = 0;
+        column.name[kFieldNameChars] = 0;
         column.flags = field->desc.flags;
         column.sourceIndex = field->driverFieldNumber;
         if (int32_t rc = exprDelPartS(r.selectList, static_cast<int32_t>(*part)))
@@ -179,7 +180,7 @@ int32_t ColumnFromPart(SqlResult &r, const char *text, const SqlSpan *span, uint
         return rc;
     if (field) {
         std::memcpy(column.name, field->desc.name, sizeof column.name);
-        column.name[32] = 0;
+        column.name[kFieldNameChars] = 0;
         column.flags = field->desc.flags;
         column.sourceIndex = field->driverFieldNumber;
     } else {

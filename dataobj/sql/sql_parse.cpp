@@ -2,6 +2,7 @@
 // buffer and the statement's table list.
 #include <cstring>
 
+#include "dataobj/sql/sql_code.h"
 #include "dataobj/sql/sql_parse.h"
 #include "platform/base/byteio.h"
 #include "platform/base/lstr.h"
@@ -13,12 +14,6 @@ namespace {
 constexpr uint32_t kCodeGrowth = 512;  // the code buffer grows by at least this much
 constexpr uint16_t kTableGrowth = 10;  // table list: first capacity and growth
 constexpr uint32_t kColumnGrowth = 16; // column references
-constexpr uint8_t kOpField = 21;
-constexpr uint8_t kOpCall = 15;
-constexpr uint8_t kOpNumber = 16;
-constexpr uint8_t kOpText = 17;
-constexpr uint8_t kOpDate = 27;
-constexpr uint8_t kOpTime = 28;
 constexpr uint32_t kMaxTextConstant = 255;
 
 bool Empty(const char *s) { return !s || !*s; }
@@ -189,10 +184,10 @@ bool EmitColumnRef(const SqlColumnRef &ref) {
     s.columns[index] = ref;
     // The reference keeps the column's index where a bound one keeps its
     // FieldID; its type and size are filled in by the binding.
-    uint8_t buf[8] = {kOpField, 0};
+    uint8_t buf[kFieldRefLength] = {kOpField, 0};
     kst::StoreLE32(buf + 2, index);
     kst::StoreLE16(buf + 6, 0);
-    return Emit(buf, 8);
+    return Emit(buf, kFieldRefLength);
 }
 
 int32_t QualifierTable(const char *owner, const char *table) {

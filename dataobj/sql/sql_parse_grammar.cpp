@@ -24,6 +24,7 @@
 // is refused, never allowed to exhaust the machine stack.
 #include <cstring>
 
+#include "dataobj/sql/sql_code.h"
 #include "dataobj/sql/sql_parse.h"
 #include "kstrexpr/kstrexpr.h"
 #include "platform/base/lstr.h"
@@ -31,20 +32,6 @@
 namespace dataobj::sql {
 
 namespace {
-
-// Opcodes and functions of the expression library the actions emit.
-constexpr uint8_t kOpNot = 5;
-constexpr uint8_t kOpAnd = 6;
-constexpr uint8_t kOpOr = 7;
-constexpr uint8_t kOpAdd = 10;
-constexpr uint8_t kOpSub = 11;
-constexpr uint8_t kOpMul = 12;
-constexpr uint8_t kOpDiv = 13;
-constexpr uint8_t kOpNeg = 14;
-constexpr uint16_t kFnIsBlank = 24;
-constexpr uint16_t kFnInList = 106;
-constexpr uint16_t kFnBetween = 107;
-constexpr uint16_t kFnLike = 108;
 
 // States a statement holds below its first nesting (statement, select core,
 // WHERE and the condition itself).

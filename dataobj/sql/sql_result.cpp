@@ -28,7 +28,6 @@ constexpr uint32_t kFirstMemoBlock = 16384;
 constexpr uint32_t kMemoGrowth = 1024;
 constexpr uint32_t kMemoReferenceSize = 256;
 constexpr uint8_t kMemoReferenceFlag = 0x80;
-constexpr int32_t kNoRecordAtPlace = -1020;
 constexpr int32_t kChangeRefused = kDbNoAccess; // a change on a source without record IDs
 constexpr uint8_t kKeyBlank = 0x80;
 
@@ -398,7 +397,7 @@ int32_t DeliverLocalRow(SqlResult &r, TableHandle *cache, uint32_t room, void *r
     return 0;
 }
 
-bool IsEndOfRows(int32_t rc) { return rc == kNoRecordAtPlace || rc == kDbNoMore; }
+bool IsEndOfRows(int32_t rc) { return rc == kDbNoRecord || rc == kDbNoMore; }
 
 // The next record of the main table into r.record: 0, 1000 at the end, or
 // an error.
@@ -464,7 +463,7 @@ int32_t LocalReadById(TableHandle *cache, void *context, const void *recordId, i
     if (rc != 0)
         return rc;
     if (count < 1)
-        return kNoRecordAtPlace;
+        return kDbNoRecord;
     const int32_t before = r.delivered;
     rc = DeliverLocalRow(r, cache, size, row);
     r.delivered = before;
@@ -537,7 +536,7 @@ int32_t LocalModify(TableHandle *, void *context, void *row, int32_t option) {
     if (rc != 0)
         return rc;
     if (count < 1)
-        return kNoRecordAtPlace;
+        return kDbNoRecord;
     CopyColumnsIn(r, cache, row, false);
     rc = XModifyRecord(r.main, r.record, option);
     if (rc != 0)
@@ -830,20 +829,19 @@ int32_t CloseLocalSource(int32_t keep, void *context) {
 // Result-column names.
 
 void ColumnNameFromText(const char *text, uint32_t first, uint32_t last, char *name) {
-    constexpr uint32_t kMaxName = 32;
     uint32_t n = 0;
     const size_t length = std::strlen(text);
     bool blank = false;
-    for (uint32_t i = first; i <= last && i < length && n < kMaxName; ++i) {
+    for (uint32_t i = first; i <= last && i < length && n < kFieldNameChars; ++i) {
         const char c = text[i];
         if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
             blank = true;
             continue;
         }
-        if (blank && n > 0 && n < kMaxName)
+        if (blank && n > 0 && n < kFieldNameChars)
             name[n++] = ' ';
         blank = false;
-        if (n < kMaxName)
+        if (n < kFieldNameChars)
             name[n++] = c;
     }
     while (n > 0 && name[n - 1] == ' ')
@@ -852,7 +850,6 @@ void ColumnNameFromText(const char *text, uint32_t first, uint32_t last, char *n
 }
 
 void MakeColumnNamesUnique(FieldDescriptor *columns, int32_t count) {
-    constexpr size_t kMaxName = 32;
     auto taken = [&](const char *name, int32_t except) {
         for (int32_t j = 0; j < count; ++j)
             if (j != except && lstrcmpiA(columns[j].name, name) == 0)
@@ -871,8 +868,8 @@ void MakeColumnNamesUnique(FieldDescriptor *columns, int32_t count) {
             std::snprintf(suffix, sizeof suffix, "_%lu", counter);
             const size_t s = std::strlen(suffix);
             std::string candidate = base.size() < s ? base + suffix : base.substr(0, base.size() - s) + suffix;
-            if (candidate.size() > kMaxName)
-                candidate.resize(kMaxName);
+            if (candidate.size() > kFieldNameChars)
+                candidate.resize(kFieldNameChars);
             if (!taken(candidate.c_str(), k) || counter > 100000) {
                 std::memcpy(columns[k].name, candidate.c_str(), candidate.size() + 1);
                 break;

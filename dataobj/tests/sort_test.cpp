@@ -17,6 +17,7 @@
 #include "zvsqry01/services.h"
 #include "zvsqry01/sort.h"
 #include "platform/base/byteio.h"
+#include "platform/base/check.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/kobject.h"
 #include "platform/testkit/testkit.h"
@@ -477,6 +478,27 @@ TEST_F(Sorting, SortedAreaInMemorySpillsOnAppend) {
     EXPECT_EQ(CloseSort(n), 0);
     EXPECT_EQ(CloseSort(0), 0);
     EXPECT_EQ(ReadSort(0, 1, rec), -1);
+}
+
+// A sort work area's window bounds are the library's own words, but the host
+// can reach them through GetsortStruct: a window the host shrank under the
+// records it holds stops the check build instead of reading past the window.
+TEST_F(Sorting, AWindowTheHostShrankStopsTheCheckBuild) {
+#ifndef KST_ASSERTIONS_ON
+    GTEST_SKIP() << "assertions are compiled out of this build";
+#else
+    Feed feed{8, 20, 0, {}, {}};
+    int32_t n = 0;
+    ASSERT_EQ(NoSort(Produce, &feed, 0, 4, 8, &n), 0);
+    ASSERT_EQ(GetsortStruct()[n - 1].state, kSortAreaInMemory);
+    uint8_t rec[8] = {};
+    ASSERT_EQ(ReadSort(n, 20, rec), 0);
+    EXPECT_EQ(kst::LoadLE32(rec), 19u);
+    GetsortStruct()[n - 1].capacity = 4;
+    EXPECT_DEATH(ReadSort(n, 20, rec), "assertion failed: .*capacity");
+    GetsortStruct()[n - 1].capacity = 20;
+    EXPECT_EQ(CloseSort(n), 0);
+#endif
 }
 
 } // namespace

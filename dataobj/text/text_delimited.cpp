@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "dataobj/core/state.h"
+#include "dataobj/state/state.h"
 #include "dataobj/text/text_table.h"
 #include "zvsqry01/text.h"
 #include "kstrexpr/kstrexpr.h"
@@ -23,7 +23,6 @@ namespace dataobj::text {
 namespace {
 
 constexpr uint32_t kCellLimit = 256;
-constexpr uint32_t kNameLimit = 32;
 
 // Reads one cell of the current line into out (limit characters at most,
 // then NUL; out may be null when limit is 0). 0: the cell ended at the
@@ -171,25 +170,25 @@ int32_t OpenTable(void *, const char *path, TableHandle **out, OpenOptions *opti
     t->head.fields = fields;
     t->head.fieldCount = count;
     if (t->header) {
-        char name[kNameLimit + 1];
+        char name[kFieldNameChars + 1];
         int32_t r = 1;
         do {
-            r = ReadCell(t, name, kNameLimit, &length);
+            r = ReadCell(t, name, kFieldNameChars, &length);
         } while (length == 0 && !t->endOfFile);
-        std::memcpy(fields[0].name, name, kNameLimit + 1);
+        std::memcpy(fields[0].name, name, kFieldNameChars + 1);
         fields[0].column = 0;
         for (uint32_t i = 1; i < count; ++i) {
             int32_t skipped = 0;
             length = 0;
             while (r == 0) {
-                r = ReadCell(t, name, kNameLimit, &length);
+                r = ReadCell(t, name, kFieldNameChars, &length);
                 if (length > 0)
                     break;
                 ++skipped;
             }
             if (length == 0)
                 std::snprintf(name, sizeof name, "%u", i + 1);
-            std::memcpy(fields[i].name, name, kNameLimit + 1);
+            std::memcpy(fields[i].name, name, kFieldNameChars + 1);
             fields[i].column = fields[i - 1].column + 1 + skipped;
         }
         // A header that ends in a separator leaves an empty cell behind the
@@ -207,8 +206,8 @@ int32_t OpenTable(void *, const char *path, TableHandle **out, OpenOptions *opti
         for (uint32_t i = 0; i < count; ++i) {
             char name[48];
             std::snprintf(name, sizeof name, "%s%u", base, i + 1);
-            std::memcpy(fields[i].name, name, 32);
-            fields[i].name[32] = 0;
+            std::memcpy(fields[i].name, name, kFieldNameChars);
+            fields[i].name[kFieldNameChars] = 0;
             fields[i].column = static_cast<int32_t>(i);
         }
         t->firstDataOffset = 0;
@@ -392,7 +391,7 @@ int32_t CreateTable(void *, const char *path, int32_t fieldCount, const FieldDes
     for (uint32_t i = 0; i < count; ++i) {
         FieldDescriptor &f = t->head.fields[i];
         f.fieldIndex = f.column = static_cast<int32_t>(i);
-        f.name[32] = 0;
+        f.name[kFieldNameChars] = 0;
         if (f.type > kFieldBool)
             return Fail(t, kTxtBadType);
     }

@@ -303,7 +303,7 @@ int32_t CreateTable(void *, const char *path, int32_t fieldCount, const FieldDes
         FieldDescriptor &f = t->head.fields[i];
         f.driverWord = f.fieldIndex;
         f.fieldIndex = f.column = static_cast<int32_t>(i);
-        f.name[32] = 0;
+        f.name[kFieldNameChars] = 0;
         if (f.type > kFieldBool)
             return failAndDelete(kTxtBadType);
         if (f.type == kFieldNumber && f.decimals == 0)

@@ -116,17 +116,18 @@ TEST_F(MetafileTest, BitsRoundTripAndShortBitsPlayNothing) {
     EXPECT_EQ(copy->height, 1322);
     EXPECT_EQ(Functions(copy->handle), Functions(record->handle));
 
-    // Enhanced bits (the platform has none) and damaged bits give no handle.
-    std::vector<uint8_t> enhanced = bits;
+    // Bits that hold no standard metafile are refused: enhanced ones (the
+    // platform has none), a type word of no metafile, a metafile cut short.
+    std::vector<uint8_t> enhanced = bits, untyped = bits;
     kst::StoreLE32(enhanced.data(), WGL_MF_ENHANCED);
+    kst::StoreLE32(untyped.data(), WGL_MF_NONE);
     std::vector<uint8_t> damaged(bits.begin(), bits.begin() + WGL_MF_HEADER_SIZE + 10);
-    for (const std::vector<uint8_t> *v : {&enhanced, &damaged}) {
+    for (const std::vector<uint8_t> *v : {&enhanced, &untyped, &damaged}) {
         uint32_t n = static_cast<uint32_t>(v->size());
-        WGLMetafile *none = WGLSetMetafileBits(&n, v->data());
-        ASSERT_NE(none, nullptr);
-        EXPECT_EQ(WGLGetMetafileType(none), WGL_MF_NONE);
-        WGLDestroyMetafile(none);
+        EXPECT_EQ(WGLSetMetafileBits(&n, v->data()), nullptr) << n << " bytes of type " << kst::LoadLE32(v->data());
     }
+    EXPECT_EQ(WGLSetMetafileBits(nullptr, bits.data()), nullptr);
+    EXPECT_EQ(WGLSetMetafileBits(&length, nullptr), nullptr);
     uint32_t twenty = WGL_MF_HEADER_SIZE;
     WGLMetafile *empty = WGLSetMetafileBits(&twenty, bits.data());
     ASSERT_NE(empty, nullptr);
@@ -169,6 +170,27 @@ TEST_F(MetafileTest, PlaybackDrawsIntoTheRectangleAndNeverSelectsPalettes) {
     EXPECT_EQ(Count(filtered, META_SELECTPALETTE) + 1, Count(all, META_SELECTPALETTE));
     EXPECT_EQ(Count(filtered, META_RECTANGLE), 1u);
     DeleteMetaFile(record.handle);
+}
+
+// A picture whose own saves and restores do not pair up (stored pictures
+// come from documents) leaves the device as it found it.
+TEST_F(MetafileTest, UnpairedSavesInAPictureLeaveTheDeviceAsItWas) {
+    HDC dc = memory->current->native;
+    const WGLRect where = {8, 8, 72, 56};
+    for (int extraSaves : {1, 3}) {
+        HDC mf = CreateMetaFileA(nullptr);
+        for (int i = 0; i < extraSaves; ++i)
+            SaveDC(mf);
+        SetWindowExtEx(mf, 1000, 500, nullptr);
+        Rectangle(mf, 0, 0, 500, 250);
+        WGLMetafile record{WGL_MF_MAP_MODE, 0, 0, CloseMetaFile(mf)};
+        WGLPlayMetafile(context, &record, &where);
+        POINT viewport{-1, -1};
+        GetViewportOrgEx(dc, &viewport);
+        EXPECT_EQ(GetMapMode(dc), MM_TEXT) << extraSaves;
+        EXPECT_EQ(viewport.x, 0) << extraSaves;
+        DeleteMetaFile(record.handle);
+    }
 }
 
 TEST_F(MetafileTest, APictureNestedInARecordingLandsInItsTarget) {

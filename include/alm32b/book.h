@@ -2,7 +2,8 @@
 // services that every part of the book (and the section libraries) use:
 // numbered stock drawing objects cached per book window, the font factory,
 // the colour table, text and layout metrics, settings that announce their
-// writes, the module directory and the search for the book window.
+// writes, the module directory, the search for the book window, the
+// user's cursor set and resource strings.
 //
 // The book instance belongs to window word 4 of the book window (and of any
 // window that acts for it). Window words hold 32 bits, so the word holds a
@@ -26,6 +27,75 @@
 #define BOOK_FONT_COUNT (BOOK_FONT_LAST - BOOK_FONT_FIRST + 1)
 #define BOOK_COLORS 20
 #define BOOK_FACE_SIZE 32
+
+// Layout metrics of the book (BookGetSystemMetrics), by index.
+#define BOOK_METRIC_SCROLLWIDTH 2
+#define BOOK_METRIC_SCROLLHEIGHT 3
+#define BOOK_METRIC_SPINE 5
+#define BOOK_METRIC_SPINEINSET 6
+#define BOOK_METRIC_PAGEINSET 7
+#define BOOK_METRIC_HALFSCROLL 8
+#define BOOK_METRIC_TABINSET 9
+#define BOOK_METRIC_HEADERGAP 11
+#define BOOK_METRIC_RINGGAP 12
+#define BOOK_METRIC_CLIENTGAP 13
+#define BOOK_METRIC_RINGHEIGHT 15
+#define BOOK_METRIC_HOLEWIDTH 16
+#define BOOK_METRIC_HOLEHEIGHT 17
+#define BOOK_METRIC_RINGWIDTH 19
+
+// Stock objects the book's parts draw with (BookGetStockObject), by index.
+// Brushes.
+#define BOOK_STOCK_WHITEBRUSH 0
+#define BOOK_STOCK_LIGHTGRAYBRUSH 1
+#define BOOK_STOCK_GRAYBRUSH 2
+#define BOOK_STOCK_BLACKBRUSH 4
+#define BOOK_STOCK_NULLBRUSH 5
+#define BOOK_STOCK_STRIPBRUSH 20
+#define BOOK_STOCK_WINDOWBRUSH 21
+#define BOOK_STOCK_COVERBRUSH 24
+// Fonts (BOOK_FONT_FIRST to BOOK_FONT_LAST).
+#define BOOK_STOCK_FONT_TEXT 48
+#define BOOK_STOCK_FONT_BOLD 49
+#define BOOK_STOCK_FONT_CLOCK 51
+#define BOOK_STOCK_FONT_DAY 53
+#define BOOK_STOCK_FONT_TAB 54
+#define BOOK_STOCK_FONT_HEADER 56
+#define BOOK_STOCK_FONT_FOOTER 57
+#define BOOK_STOCK_FONT_WIDETAB 58
+#define BOOK_STOCK_FONT_MONTH 63
+#define BOOK_STOCK_FONT_DESIGNATOR 64
+// Bitmaps.
+#define BOOK_STOCK_BITMAP_LEFTDOGEAR 79
+#define BOOK_STOCK_BITMAP_RIGHTDOGEAR 80
+#define BOOK_STOCK_BITMAP_BIN 82
+#define BOOK_STOCK_BITMAP_POINTER 83
+#define BOOK_STOCK_BITMAP_TODAY 87
+#define BOOK_STOCK_BITMAP_CORNERS 88
+#define BOOK_STOCK_BITMAP_CLIPBOARD 89
+#define BOOK_STOCK_BITMAP_NEWENTRY 90
+#define BOOK_STOCK_BITMAP_FILE 91
+#define BOOK_STOCK_BITMAP_MAIL 92
+#define BOOK_STOCK_BITMAP_DIAL 93
+#define BOOK_STOCK_BITMAP_PRINT 94
+#define BOOK_STOCK_BITMAP_TABCORNER 95
+#define BOOK_STOCK_BITMAP_TABCORNERMASK 96
+#define BOOK_STOCK_BITMAP_CLIP 172
+#define BOOK_STOCK_BITMAP_HOLE 173
+#define BOOK_STOCK_BITMAP_RING 174
+// Masks of bitmaps.
+#define BOOK_STOCK_MASK_BIN 189
+#define BOOK_STOCK_MASK_RING 191
+#define BOOK_STOCK_MASK_HOLE 192
+#define BOOK_STOCK_MASK_LEFTDOGEAR 193
+#define BOOK_STOCK_MASK_RIGHTDOGEAR 194
+#define BOOK_STOCK_MASK_CORNERS 195
+#define BOOK_STOCK_MASK_CLIP 196
+// Regions.
+#define BOOK_STOCK_REGION_PAGE 219
+#define BOOK_STOCK_REGION_RING 220
+#define BOOK_STOCK_REGION_HOLE 221
+#define BOOK_STOCK_REGION_PAGE3 222
 
 // BookCreateFont style bits.
 #define BOOK_FONT_BOLD 0x1u
@@ -193,3 +263,8 @@ BOOK_API HWND BookGetBookWindow(HWND window);
 // id + 1000 x the setting "Cursor State" (user set-up, default 1), as a
 // 16-bit id. Null when the module cannot give it.
 BOOK_API HCURSOR AlmeronLoadCursor(HINSTANCE module, uint32_t id);
+
+// A resource string as an exact-size heap copy the caller frees with
+// BookFreeString; null with error 0x29 when the module lacks it.
+BOOK_API LPSTR BookLoadString(HINSTANCE module, UINT id);
+BOOK_API void BookFreeString(LPSTR text);

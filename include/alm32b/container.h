@@ -24,6 +24,9 @@
 // Object classes: a container and the default class of its children.
 #define BOOK_CLASS_CONTAINER 13u
 #define BOOK_CLASS_CONTAINED 14u
+// Classes derived from the contained class: a link and a fold widget.
+#define BOOK_CLASS_LINK 19u
+#define BOOK_CLASS_FOLD 23u
 
 // Object-data flags of containers and their children (the class's low bits).
 #define CONTAINER_MEASURE 0x200u    // the object takes its size from its content

@@ -7,11 +7,14 @@
 
 #include <cstdint>
 
+#include "alm32b/commands.h"
 #include "alm32b/section.h"
 
 // Object ids on the cover and divider pages.
 #define BOOK_OBJ_PICTURE 0x80000500u
 #define BOOK_OBJ_DETAILS 0x80000501u
+// The class of the personal-details box.
+#define BOOK_CLASS_DETAILS 24u
 
 // Picture flags of a cover or divider page (section fields 16 right, 17 left).
 #define COVER_NODETAILS 0x1u // front cover's right page: no personal-details box
@@ -72,11 +75,6 @@ BOOK_API BOOL CALLBACK FrontCover_PersonalDetailsPaint(HWND window, HDC dc, POBJ
 // read-only record is left alone. False when the store failed.
 BOOK_API BOOL Cover_StorePersonalDetails(HWND control, MEMREC *record);
 
-// Menu commands of a divider: Create (4100 + n) and Turn-to (5100 + n).
-#define DIVIDER_CMD_CREATE 4100u
-#define DIVIDER_CMD_TURNTO 5100u
-#define DIVIDER_CMD_MORECREATE 4002u
-#define DIVIDER_CMD_MORETURNTO 5004u
 // The menu bar's places of the two submenus.
 #define DIVIDER_MENU_CREATE_BAR 3
 #define DIVIDER_MENU_CREATE_ITEM 1

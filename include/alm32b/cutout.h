@@ -33,8 +33,8 @@
 #define CUTOUT_PASSED 0x10000000u
 
 // Stock fonts of the labels.
-#define CUTOUT_FONT 48u
-#define CUTOUT_FONT_STEP 49u // previous and next tabs of the date kinds
+#define CUTOUT_FONT BOOK_STOCK_FONT_TEXT
+#define CUTOUT_FONT_STEP BOOK_STOCK_FONT_BOLD // previous and next tabs of the date kinds
 
 // BookCutoutSetCurrent: find the tab by key, or by its number n.
 #define CUTOUT_BY_KEY 0u

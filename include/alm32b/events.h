@@ -8,7 +8,10 @@
 // second command message and 1162 a private measure-item message.
 #pragma once
 
+// The language module's script (book/res/alm32b.rc) reads the numbers too.
+#ifndef RC_INVOKED
 #include <cstdint>
+#endif
 
 // Private messages of the book window.
 #define PUMP_MSG_COMMAND2 1161u     // dispatched like WM_COMMAND
@@ -90,6 +93,7 @@
 #define BE_CLOSERIGHTPAGE 5435u // the right page is closed; ends its registrations
 #define BE_GETPAGECOUNT 5436u   // ask a section type for the page count of a section
 #define BE_CANCELMODE 5437u     // end any mode in progress (result 2 vetoes without failure)
+#define BE_CANCELMODE_ALL 0xFFFFu     // its wParam when every mode is to end
 #define BE_VIEWPREFERENCES 5438u      // view preferences of a section
 #define BE_SHOWINSERTDIALOG 5439u     // show the new-entry or edit-entry dialog
 #define BE_FILLSECTIONAREA 5440u      // fill the tool strip's section area

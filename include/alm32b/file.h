@@ -11,19 +11,19 @@
 #include <cstdint>
 
 #include "alm32b/book.h"
+#include "alm32b/commands.h"
 #include "alm32b/section.h"
 #include "alm32b/tables.h"
 #include "vyback32/vyback32.h"
 
-// Commands of the file menu.
-#define BOOK_CMD_FILENEW 1001
-#define BOOK_CMD_FILEOPEN 1002
-#define BOOK_CMD_FILENEW2 1003
-#define BOOK_CMD_FILESAVE 1004
-#define BOOK_CMD_FILESAVEAS 1005
-#define BOOK_CMD_FILEACCESS 1013
-#define BOOK_CMD_RECENT_FIRST 1101 // the recent-file entries, 1101 (newest) to 1105
+// The recent-file entries of the file menu (commands.h).
 #define BOOK_RECENT_COUNT 5
+
+// The user's access levels to a book (RsGetFileLevel, RsGetRecordAccess):
+// below BOOK_LEVEL_EDIT read only.
+#define BOOK_LEVEL_EDIT 3      // entries may be added and changed
+#define BOOK_LEVEL_CUSTOMISE 4 // sections may be changed
+#define BOOK_LEVEL_FULL 5      // archive and merge, Save As, the access list
 
 // The open was refused by the record store's check after the open (the
 // book is left as it is; handled like a wrong password).

@@ -11,7 +11,23 @@
 #include <cstdint>
 
 #include "alm32b/book.h"
+#include "alm32b/commands.h"
 #include "alm32b/section.h"
+
+// ---- Object classes -------------------------------------------------------------------
+// (the engine's stock classes are in foundation.h, the containers' in
+// container.h, the cut-outs' in cutout.h, the cover details' in covers.h)
+
+#define BOOK_CLASS_STRIP 1u
+#define BOOK_CLASS_DESK 2u
+#define BOOK_CLASS_TOOLS 3u
+#define BOOK_CLASS_CLIPGROUP 4u
+#define BOOK_CLASS_LAUNCH 5u
+#define BOOK_CLASS_CLOCK 6u
+#define BOOK_CLASS_TODAY 7u
+#define BOOK_CLASS_BIN 8u
+#define BOOK_CLASS_BOOK 10u // the binder, the pages and their parts, the section area
+#define BOOK_CLASS_TAB 11u  // a divider tab
 
 // ---- Object ids ---------------------------------------------------------------------
 
@@ -25,7 +41,7 @@
 #define BOOK_OBJ_RINGS 0x80000300u
 #define BOOK_OBJ_RING0 0x80000301u // + slot 0..6, not 3
 #define BOOK_OBJ_HOLE0 0x80000340u // + slot, once on each page
-#define BOOK_OBJ_CLEANSCREEN 3005u
+#define BOOK_OBJ_CLEANSCREEN BOOK_CMD_CLEANSCREEN
 #define BOOK_OBJ_LEFTTABS 0x80000230u
 #define BOOK_OBJ_RIGHTTABS 0x80000280u
 #define BOOK_OBJ_LEFTPAGE 0x80000210u
@@ -48,21 +64,16 @@
 #define BOOK_OBJ_AXETOOL 15503u
 #define BOOK_OBJ_CLIPGROUP 0x80000120u
 #define BOOK_OBJ_CLIPBOARDTOOL 0x80000121u
-#define BOOK_OBJ_NEWENTRY 4001u
+#define BOOK_OBJ_NEWENTRY BOOK_CMD_NEWENTRY
 #define BOOK_OBJ_LAUNCH 0x80000130u
 #define BOOK_OBJ_FILEBUTTON 1020u
 #define BOOK_OBJ_MAILBUTTON 1017u
 #define BOOK_OBJ_DIALBUTTON 6001u
-#define BOOK_OBJ_PRINTBUTTON 1018u
+#define BOOK_OBJ_PRINTBUTTON BOOK_CMD_FILEPRINT
 #define BOOK_OBJ_CLOCK 0x80000140u
 #define BOOK_OBJ_TODAY 0x80000150u
 #define BOOK_OBJ_BIN 0x80000170u
 #define BOOK_OBJ_SECTIONAREA 0x80000160u
-
-// Fold commands: the right page alone, the left page alone, both pages.
-#define BOOK_CMD_FOLDRIGHT 13040u
-#define BOOK_CMD_FOLDLEFT 13041u
-#define BOOK_CMD_UNFOLD 13042u
 
 // Book_GetClientRect flags.
 #define BOOK_CLIENT_RIGHT 0x1u

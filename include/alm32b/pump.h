@@ -86,12 +86,6 @@
 
 // Object classes the engine's foundation uses.
 #define PUMP_CLASS_PLAIN 0u
-#define PUMP_CLASS_BUTTON 4097u
-#define PUMP_CLASS_RADIO 4099u
-#define PUMP_CLASS_DRAGGER 4100u
-#define PUMP_CLASS_FILMBUTTON 4101u
-#define PUMP_CLASS_DRAGGER2 4102u
-#define PUMP_CLASS_DRAGGY 4103u
 
 // ---- Records ----------------------------------------------------------------
 

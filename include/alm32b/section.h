@@ -14,11 +14,24 @@
 #define BOOK_SECTION_CHECK 0x87654321u
 #define BOOK_SECTION_TYPE_MAGIC 0x12345678u
 
+// A bitmap's mask in a resource module lies at the bitmap's id + this.
+#define BOOK_MASK_OFFSET 3000u
+
 // Section type numbers the book itself handles.
 #define DBID_FRONTCOVER 0xFEFFFFFEu
 #define DBID_BACKCOVER 0xFEFFFFFDu
 #define DBID_DIVIDER 0xFEFFFFFCu
 #define DBID_FALLBACK 0xFEFFFFEFu
+// Types of the section-types library (ALM32S) the book knows by number.
+#define DBID_DIARY 256u
+#define DBID_SHAREDDIARY 258u
+#define DBID_PLANNER 512u
+#define DBID_SHAREDADDRESSBOOK 514u
+#define DBID_NOTEPAD 768u
+#define DBID_ADDRESSBOOK 1024u
+#define DBID_LINKEDTEXT 1296u
+#define DBID_TODO 1536u
+#define DBID_ANNIVERSARIES 1792u
 
 // A section type's start entry: fills the descriptor and may register its
 // own handlers; nonzero when the type set itself up.
@@ -33,7 +46,7 @@ typedef struct _tagSECTIONTYPE {
     HMODULE module;          // the add-in library giving the type; 0 for built-in types
     HINSTANCE hResources;    // cursors, bitmaps and texts of the type
     uintptr_t typeWord7;     // the type's own
-    uint32_t newEntryBitmap; // its mask is id + 3000
+    uint32_t newEntryBitmap; // its mask is id + BOOK_MASK_OFFSET
     uintptr_t typeWord9;     // the type's own
     int32_t hidden;          // left out of the type lists
     uint32_t dropCursors[4];

@@ -22,6 +22,15 @@
 #define BOOK_MSG_PRINT 1553
 #define BOOK_MSG_RESTORE 1554
 
+// Timers of the book window: the speed search, the clock (a second timer
+// until the first full minute, then a minute timer), the refresh, the mail
+// check.
+#define BOOK_TIMER_SPEEDSEARCH 88
+#define BOOK_TIMER_MINUTE 25739
+#define BOOK_TIMER_SECOND 25740
+#define BOOK_TIMER_REFRESH 25741
+#define BOOK_TIMER_MAIL 25742
+
 // Window class of the book window.
 #define BOOK_CLASS_STYLE 0x2b
 #define BOOK_WINDOW_FLAGS 0x3171u // the engine's creation flags
@@ -38,10 +47,14 @@ BOOK_API int32_t BookInstanceStop(HINSTANCE instance);
 BOOK_API BOOL BookMgrInit(void);
 BOOK_API int32_t BookMgrUninit(void);
 BOOK_API BOOL OSTest2CharacterLanguageString(LPSTR buffer);
-// A resource string as an exact-size heap copy the caller frees with
-// BookFreeString; null with error 0x29 when the module lacks it.
-BOOK_API LPSTR BookLoadString(HINSTANCE module, UINT id);
-BOOK_API void BookFreeString(LPSTR text);
+// Binds the ODBC driver manager and installer into `g` (globals.h) unless
+// they are bound: both libraries loaded by name, every entry fetched by
+// name, under the system error mode 0x8001. A missing library is reported
+// (error 38 with its name) when report is set; a missing entry frees both
+// libraries without a report. The book manager binds them at its start
+// without reports: a book without them starts all the same, without import
+// and export. 1 bound, 0 not.
+BOOK_API BOOL BookBindODBC(BOOL report);
 BOOK_API int32_t SetAdministratorFlag(int32_t flag);
 BOOK_API int32_t IsAdministratorMigration(void);
 

@@ -48,14 +48,33 @@ typedef struct _tagDEFAULTNEWINFO {
 #define BOOK_TABLE_FILTER 0xFEFFFFF1u
 #define BOOK_TABLE_USERSETUP 0xFEFFFFF0u
 
-// Fields of a section's record in "__SECTIONS".
-#define BOOK_SECTION_FIELD_NAME 2
+// Field 0 of every record: its 8-byte id.
+#define BOOK_FIELD_ID 0
+
+// Fields of a section's record in "__SECTIONS"; 12 to 17 hold the pictures
+// of covers and dividers (COVER_FIELD_*, covers.h).
+#define BOOK_SECTION_FIELD_NAME 2 // "Table Name": the section's table, and its name
 #define BOOK_SECTION_FIELD_COLOR 3
 #define BOOK_SECTION_FIELD_TYPE 4
 #define BOOK_SECTION_FIELD_SEQUENCE 5
-#define BOOK_SECTION_FIELD_HEURISTICS 11
-#define BOOK_SECTION_FIELD_DETAILS 18
+#define BOOK_SECTION_FIELD_USERNAME 6
+#define BOOK_SECTION_FIELD_HEADERCOLOR 7
+#define BOOK_SECTION_FIELD_FOOTERCOLOR 8
+#define BOOK_SECTION_FIELD_SECONDTABLE 9
+#define BOOK_SECTION_FIELD_ASSOCIATEDTYPE 10
+#define BOOK_SECTION_FIELD_HEURISTICS 11 // the section's flags (BOOK_SECTION_*, section.h)
+#define BOOK_SECTION_FIELD_DETAILS 18    // "Divider Text"; a cover's personal details
+#define BOOK_SECTION_FIELD_IMPORTID 19   // added to older books when they open
+#define BOOK_SECTION_FIELD_EXPORTID 20
 #define BOOK_SECTION_FIELDS 19
+
+// Fields of the one settings record of "__BOOK".
+#define BOOK_SETTING_FIELD_BINDERCOLOR 2
+#define BOOK_SETTING_FIELD_BINDERTEXTURE 3
+#define BOOK_SETTING_FIELD_TABSIZETONAME 4
+#define BOOK_SETTING_FIELD_TABOVERLAP 5
+#define BOOK_SETTING_FIELD_TABOVERLAPPERCENT 6
+#define BOOK_SETTING_FIELD_TABWIDTH 7
 #define BOOK_COVER_COLOR 0xC0C0C0u // light grey
 #define BOOK_BACK_COVER_SEQUENCE 0x7FFFFFFF
 

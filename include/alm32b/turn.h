@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "alm32b/commands.h"
 #include "alm32b/file.h"
 #include "alm32b/section.h"
 
@@ -35,8 +36,6 @@
 
 // The back-track list keeps at most this many positions.
 #define BOOK_BACKTRACK_MAX 500
-// The back-track command.
-#define BOOK_CMD_BACKTRACK 11049u
 
 // A recorded position (the book instance's pBackTrak is the newest).
 typedef struct _tagBACKTRAK {

@@ -41,12 +41,13 @@
 #include "kstrexpr/key.h"
 #include "platform/base/api.h"
 #include "platform/base/types.h"
+#include "zvsqry01/types.h"
 
 // The statuses above, by name.
 enum : int32_t {
     kBtNoCursor = -1021,
     kBtNotFound = -1025,
-    kBtIo = -1015,
+    kBtIo = kDbReadFailed, // page I/O, both ways
     kBtFreeWrite = -1029,
     kBtFreeRead = -1032,
     kBtNoUpper = -1050,

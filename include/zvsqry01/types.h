@@ -21,6 +21,9 @@ enum : int32_t {
     kDbDeclined = -999,      // the host declined to retry, or the failure was already reported
     kDbNoMemory = -1000,     // out of memory
     kDbNoNames = -1010,      // no unused file name, or another file error
+    kDbReadFailed = -1015,   // a file could not be read, or what was read is damaged
+    kDbWriteFailed = -1017,  // a file could not be written
+    kDbNoRecord = -1020,     // no record at that place
     kDbSyntax = -2002,       // syntax error
     kDbNoResource = -2010,   // the language resource module could not be loaded
     kDbNotAvailable = -2008, // not available or not allowed (no work-table driver, ...)
@@ -83,19 +86,23 @@ enum FieldTypeCode : uint32_t {
 constexpr int32_t kFieldLastValueType = 5;
 
 // ---------------------------------------------------------------------------
+// The characters of a field name at most (a descriptor keeps a NUL after
+// them).
+constexpr uint32_t kFieldNameChars = 32;
+
 // Field descriptor. Arrays of them travel between the host, the library and
 // the drivers; kFieldDescriptorImageSize is the size of its packed form (the
 // form a driver that stores descriptors writes, through the coders below).
 struct FieldDescriptor {
-    uint32_t type;       // FieldTypeCode
-    int32_t width;       // declared length
-    int32_t decimals;    // -1: none (number fields: -1 any precision, -2 integer check)
-    char name[33];       // NUL-terminated, at most 32 characters
-    int32_t column;      // position in the driver's own order
-    int32_t fieldIndex;  // the field's value slot in a record buffer (0 .. n-1)
-    int32_t driverWord;  // the driver's own (start column, position in a work-table record ...)
-    int32_t sourceIndex; // SQL result columns: the field of the main table
-    int32_t flags;       // kFieldFlagComputed ...
+    uint32_t type;                  // FieldTypeCode
+    int32_t width;                  // declared length
+    int32_t decimals;               // -1: none (number fields: -1 any precision, -2 integer check)
+    char name[kFieldNameChars + 1]; // NUL-terminated
+    int32_t column;                 // position in the driver's own order
+    int32_t fieldIndex;             // the field's value slot in a record buffer (0 .. n-1)
+    int32_t driverWord;             // the driver's own (start column, position in a work-table record ...)
+    int32_t sourceIndex;            // SQL result columns: the field of the main table
+    int32_t flags;                  // kFieldFlagComputed ...
 };
 enum : int32_t { kFieldFlagComputed = 1 };
 constexpr size_t kFieldDescriptorImageSize = 65;
@@ -119,7 +126,7 @@ inline void DecodeFieldDescriptor(const uint8_t *in /* 65 bytes */, FieldDescrip
     d->decimals = static_cast<int32_t>(kst::LoadLE32(in + 8));
     for (int i = 0; i < 33; ++i)
         d->name[i] = static_cast<char>(in[12 + i]);
-    d->name[32] = 0;
+    d->name[kFieldNameChars] = 0;
     d->column = static_cast<int32_t>(kst::LoadLE32(in + 45));
     d->fieldIndex = static_cast<int32_t>(kst::LoadLE32(in + 49));
     d->driverWord = static_cast<int32_t>(kst::LoadLE32(in + 53));

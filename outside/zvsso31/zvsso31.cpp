@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "outside/zvsso31/script_services.h"
 #include "platform/kernel/registry.h"
 
 namespace {
@@ -49,6 +50,7 @@ struct ServicesState {
     VKEHeap next_heap = 1;
     std::vector<OpenFrame> frames; // innermost last
     uint32_t next_frame = 1;
+    zvsso31::ServiceObjectFn service_objects = nullptr;
 
     // The module's unload releases every block still allocated.
     ~ServicesState() {
@@ -64,7 +66,7 @@ ServicesState &State() {
 
 bool KnownService(uint32_t code) {
     return code == VKE_SERVICE_MEM || code == VKE_SERVICE_SAM || code == VKE_SERVICE_CLS || code == VKE_SERVICE_FILE ||
-           code == VKE_SERVICE_DLIB;
+           code == VKE_SERVICE_DLIB || code == VKE_SERVICE_ESTR || code == VKE_SERVICE_IPC || code == VKE_SERVICE_PLAT;
 }
 
 // Destroys assets newest first, outside the lock: a destroy function may free
@@ -132,13 +134,25 @@ bool ReadString(HKEY root, const char *location, const char *name, std::string *
 
 } // namespace
 
-KST_API int32_t VKEServiceInit(uint32_t code) {
-    if (!KnownService(code))
-        return VKE_ERR_UNKNOWN_SERVICE;
+namespace zvsso31 {
+
+void InstallServiceObjects(ServiceObjectFn objects) {
     ServicesState &s = State();
     std::lock_guard<std::mutex> lock(s.mu);
-    ++s.starts[code];
-    return VKE_OK;
+    s.service_objects = objects;
+}
+
+} // namespace zvsso31
+
+KST_API VKEInterface *VKEServiceInit(uint32_t code) {
+    if (!KnownService(code))
+        return nullptr;
+    ServicesState &s = State();
+    {
+        std::lock_guard<std::mutex> lock(s.mu);
+        ++s.starts[code];
+    }
+    return s.service_objects ? s.service_objects(code) : nullptr;
 }
 
 KST_API int32_t VKEServiceTerm(uint32_t code) {

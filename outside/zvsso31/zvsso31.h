@@ -41,6 +41,10 @@ constexpr uint32_t VKE_SERVICE_SAM = VkeServiceCode("SAM ");
 constexpr uint32_t VKE_SERVICE_CLS = VkeServiceCode("CLS ");
 constexpr uint32_t VKE_SERVICE_FILE = VkeServiceCode("FILE");
 constexpr uint32_t VKE_SERVICE_DLIB = VkeServiceCode("DLIB");
+constexpr uint32_t VKE_SERVICE_ESTR = VkeServiceCode("ESTR");
+constexpr uint32_t VKE_SERVICE_IPC = VkeServiceCode("IPC ");
+constexpr uint32_t VKE_SERVICE_PLAT = VkeServiceCode("PLAT");
+constexpr uint32_t VKE_SERVICE_INFO = VkeServiceCode("INFO");
 
 // Results.
 constexpr int32_t VKE_OK = 0;
@@ -80,8 +84,12 @@ struct VKEFrame {
 // The destroy function of an asset.
 typedef void (*VKEAssetDestroy)(void *object);
 
-// Starts a service (nested: each start counts). VKE_OK or VKE_ERR_UNKNOWN_SERVICE.
-KST_API int32_t VKEServiceInit(uint32_t code);
+struct VKEInterface;
+// Starts a service (nested: each start counts) and answers its object: the
+// heap interface for "MEM ", the scripting services' objects for "SAM ",
+// "DLIB", "CLS ", "ESTR", "IPC ", "PLAT" and "FILE" (zscript/services.h);
+// null, starting nothing, for any other code ("INFO" among them).
+KST_API VKEInterface *VKEServiceInit(uint32_t code);
 // Ends one start. VKE_OK, VKE_ERR_UNKNOWN_SERVICE, or VKE_ERR_NOT_STARTED
 // when the service has no start left.
 KST_API int32_t VKEServiceTerm(uint32_t code);
@@ -127,7 +135,7 @@ KST_API int32_t VKESAMAssetSave(void *object, VKEAssetDestroy destroy, int32_t l
 KST_API int32_t VKESAMException(int32_t code);
 
 // The entries' types, for binding by name.
-typedef int32_t (*VKEServiceInitFn)(uint32_t);
+typedef VKEInterface *(*VKEServiceInitFn)(uint32_t);
 typedef int32_t (*VKEServiceTermFn)(uint32_t);
 typedef int32_t (*VKEServiceGetRegistryStringFn)(const char *, const char *, char *, uint32_t);
 typedef VKEHeap (*VKESAMHeapCreateFn)(uint32_t, const char *, uint32_t);

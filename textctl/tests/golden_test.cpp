@@ -97,3 +97,55 @@ TEST_F(TextControlTest, ASetPaletteColoursTheDrawingInTheWindowAndInAForeignCont
 
 } // namespace
 } // namespace txtest
+
+namespace txtest {
+namespace {
+
+// Two linked controls: a paragraph with a centred picture below it, and
+// text that flows on from the first control into the second. Regenerate
+// with KESTRANE_UPDATE_GOLDENS=1.
+TEST_F(TextControlTest, TwoLinkedControlsWithACentredPictureMatchTheGolden) {
+    ASSERT_TRUE(testkit::CopyFromBuild("ic.so"));
+    ParentBrush() = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    // A white panel of its own holds the two.
+    WNDCLASSA wc{};
+    GetClassInfoA(HINSTANCE(), "TxTestParent", &wc);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = "TxTestPanel";
+    RegisterClassA(&wc);
+    HWND panel = CreateWindowExA(0, "TxTestPanel", "panel", WS_POPUP | WS_VISIBLE, 0, 0, 350, 140, HWND(), HMENU(),
+                                 HINSTANCE(), nullptr);
+    ASSERT_TRUE(panel);
+    const RECT left{10, 10, 170, 130}, right{180, 10, 340, 130};
+    HWND a = CreateTextControl(panel, 1, &left, nullptr, HWND());
+    HWND b = CreateTextControl(panel, 2, &right, nullptr, HWND());
+    ASSERT_TRUE(a && b);
+    for (HWND c : {a, b}) {
+        ShowWindow(c, SW_SHOWNA);
+        SendMessageA(c, TXM_SETOPTIONS, 0x0001, 0); // opaque
+    }
+    ASSERT_EQ(SendMessageA(a, TXM_LINKNEXT, static_cast<WPARAM>(b.Value()), 0), 2);
+    SendMessageA(a, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("A picture below."));
+    SendMessageA(a, TXM_SETSEL, 0, MAKELPARAM(16, 16));
+    Fm(KSTRCHFM_TEST_ANSWER, KSTRCHFM_PICTURE, 8); // centred
+    const std::string picture = std::string(KST_TEXTCTL_TEST_DATA) + "/picture_96dpi.bmp";
+    ASSERT_EQ(SendMessageA(a, TXM_INSERTPICTURE, 0, reinterpret_cast<LPARAM>(picture.c_str())), 2);
+    SendMessageA(a, TXM_REPLACESEL, 0,
+                 reinterpret_cast<LPARAM>("Then the text goes on and on, and it flows from this box into the "
+                                          "next one, where it ends."));
+    testkit::PumpUntilIdle();
+    EXPECT_FALSE(Text(b).empty());
+    InvalidateRect(panel, nullptr, TRUE);
+    testkit::PumpUntilIdle();
+    SetFocus(panel);
+    HDC dc = GetDC(panel);
+    EXPECT_TRUE(testkit::MatchesGolden(dc, std::string(KST_TEXTCTL_TEST_DATA) + "/linked_with_picture.png",
+                                       testkit::GoldenTolerance{8, 40}));
+    ReleaseDC(panel, dc);
+    DestroyWindow(panel);
+    UnregisterClassA("TxTestPanel", HINSTANCE());
+    ParentBrush() = HBRUSH();
+}
+
+} // namespace
+} // namespace txtest

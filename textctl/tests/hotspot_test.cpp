@@ -1,5 +1,6 @@
 // Hot spots: ids, protection against typing and clearing, replacing their
 // text, the deleted-hot-spot report, and clicks and the cursor over them.
+#include "platform/testkit/dc_journal.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/user_hooks.h"
 #include "textctl/tests/selection_fixture.h"
@@ -176,6 +177,44 @@ TEST_F(HotSpotTest, ClicksAreReportedAndTheCursorShowsThem) {
         EXPECT_FALSE(Notified(TXN_HOTSPOTDOWN));
         testkit::PumpUntilIdle();
     }
+}
+
+} // namespace
+} // namespace txtest
+
+namespace txtest {
+namespace {
+
+// Hot spots with flag 4 are framed where they are drawn; an empty one gets
+// a small box.
+TEST_F(HotSpotTest, HotSpotsWithTheFrameFlagAreFramed) {
+    HWND c = Shown();
+    const LRESULT framed = InsertHotSpot(c, "link");
+    ASSERT_NE(framed, 0);
+    {
+        // The frame flag comes with native blocks and filters only.
+        Locked cd(c);
+        std::vector<tx::TxCharRun> runs = tx::TxReadRuns(cd.get());
+        for (tx::TxCharRun &r : runs)
+            if (r.hotSpot == framed)
+                r.hotFlags |= 4;
+        tx::TxWriteRuns(cd.get(), runs);
+    }
+    SendMessageA(c, TXM_REPLACESEL, 0, reinterpret_cast<LPARAM>(" plain "));
+    ASSERT_NE(InsertHotSpot(c, "other"), 0);
+    testkit::DcJournal journal;
+    InvalidateRect(c, nullptr, TRUE);
+    testkit::PumpUntilIdle();
+    std::vector<KstJournalEntry> frames;
+    for (const KstJournalEntry &e : journal.Entries())
+        if (e.kind == KstJournalKind::Rectangle)
+            frames.push_back(e);
+    ASSERT_EQ(frames.size(), 1u); // only the framed one
+    // Around "link", after "ab ".
+    const tx::TxLine line = Lines(c).lines[0];
+    EXPECT_GT(frames[0].points[0].x, line.xStart);
+    EXPECT_LT(frames[0].points[0].x, frames[0].points[1].x);
+    EXPECT_EQ(frames[0].points[0].y, line.baseline - line.ascent);
 }
 
 } // namespace

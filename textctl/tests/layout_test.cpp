@@ -81,9 +81,9 @@ TEST_F(TextControlTest, ATabWithoutAStopOrBeyondTheEdgeBreaksTheLineBeforeIt) {
     for (int i = 0; i < 14; i++)
         fourteen.push_back({1, 1000 + 100 * i});
     const std::vector<Case> cases = {
-        {700, fourteen, "x" + std::string(15, '\t') + "y", {"x" + std::string(15, '\t'), "y"}},
+        {700, fourteen, "x" + std::string(15, '\t') + "y", {"x" + std::string(14, '\t'), "\ty"}},
         {700, fourteen, "x" + std::string(14, '\t') + "y", {"x" + std::string(14, '\t') + "y"}},
-        {100, {}, "x\t\ty", {"x\t\t", "y"}},
+        {100, {}, "x\t\ty", {"x\t", "\ty"}},
     };
     for (const Case &k : cases) {
         HWND c = Create(0, 0, k.width, 200);
@@ -332,6 +332,29 @@ TEST_F(TextControlTest, TypingIntoAHyphenatedWordRestoresItsPlainForm) {
     EXPECT_EQ(Text(c), std::string("ab xyykzw hyphsen\x1F"
                                    "ated qrs"));
     EXPECT_EQ(HyphenCalls().size(), 2u);
+}
+
+} // namespace
+} // namespace txtest
+
+namespace txtest {
+namespace {
+
+// Only a paragraph's last line takes its space after: a line ended by a
+// line break (11) does not.
+TEST_F(TextControlTest, OnlyTheParagraphsLastLineTakesTheSpaceAfter) {
+    HWND c = Create(0, 0, 300, 200);
+    ASSERT_TRUE(c);
+    Insert(c, "one\x0btwo\nthree");
+    Select(c, 0, 0);
+    int32_t after[5] = {0x8000, 0x8000, 0x8000, 0x8000, 400}; // 400 twips after
+    ASSERT_EQ(SendMessageA(c, TXM_SETINDENTS, 0, reinterpret_cast<LPARAM>(after)), 2);
+    Relayout(c);
+    const tx::TxLineTable t = Lines(c);
+    ASSERT_EQ(t.lines.size(), 3u);
+    EXPECT_EQ(t.lines[0].height, 57);      // "one" and the line break
+    EXPECT_EQ(t.lines[1].height, 57 + 80); // "two", the paragraph's end
+    EXPECT_EQ(t.lines[2].height, 57);      // another paragraph
 }
 
 } // namespace

@@ -138,3 +138,39 @@ TEST_F(TextControlTest, TheCaretNeverEntersTheHiddenPartOfAClippedWord) {
 
 } // namespace
 } // namespace txtest
+
+namespace txtest {
+namespace {
+
+// Only a click below the text of a control whose text ends there (or goes
+// on in the next) is a placement from a point (0x8000); other clicks name
+// the line and the goal.
+TEST_F(TextControlTest, OnlyAClickBelowTheTextIsAPlacementFromAPoint) {
+    HWND c = Create(0, 0, 300, 200);
+    ASSERT_TRUE(c);
+    Insert(c, "alpha\nbeta");
+    Relayout(c);
+    const tx::TxLineTable t = Lines(c);
+    struct Case {
+        const char *what;
+        POINT at;
+        uint16_t placement;
+    };
+    const Case cases[] = {
+        {"below the text", {10, t.lines[1].top + t.lines[1].height + 30}, tx::kStatePointPlace},
+        {"on the first line", {10, t.lines[0].top + 5}, tx::kStateGoalPlace},
+        {"on the second line", {10, t.lines[1].top + 5}, tx::kStateGoalPlace},
+    };
+    for (const Case &k : cases) {
+        Locked cd(c);
+        cd->stateFlags = 0;
+        POINT p = k.at;
+        tx::TxMoveCaret(c, cd.get(), &p, 21);
+        EXPECT_EQ(cd->stateFlags & (tx::kStatePointPlace | tx::kStateGoalPlace | tx::kStateGoalExtend), k.placement)
+            << k.what;
+        cd->stateFlags = tx::kInitialStateFlags;
+    }
+}
+
+} // namespace
+} // namespace txtest

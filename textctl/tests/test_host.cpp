@@ -18,6 +18,8 @@ void RecordLine(HWND, int event, int line) { LineJournal().push_back({event, lin
 LRESULT CALLBACK ParentProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_CTLCOLOREDIT)
         return static_cast<LRESULT>(ParentBrush().Value());
+    if (msg == WM_PAINT)
+        ParentPaints()++;
     if (msg == WM_COMMAND) {
         const LRESULT paste = HIWORD(wp) == TXN_BEFOREPASTE
                                   ? SendMessageA(HWND::FromValue(static_cast<uint32_t>(lp)), TXM_GETPASTESIZE, 0, 0)
@@ -40,6 +42,11 @@ bool Notified(WORD code) {
         if (n.code == code)
             return true;
     return false;
+}
+
+int &ParentPaints() {
+    static int n;
+    return n;
 }
 
 HBRUSH &ParentBrush() {

@@ -80,6 +80,8 @@ std::vector<Notification> &Notifications();
 bool Notified(WORD code);
 // The brush the parent answers WM_CTLCOLOREDIT with (none by default).
 HBRUSH &ParentBrush();
+// How often the parent painted.
+int &ParentPaints();
 // The line journal: (event, line) of every pass since the last clear.
 std::vector<std::pair<int, int>> &LineJournal();
 

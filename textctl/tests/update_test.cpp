@@ -330,3 +330,34 @@ TEST_F(TextControlTest, DrawingIntoAContextWithZeroSizesDrawsNothing) {
 
 } // namespace
 } // namespace txtest
+
+namespace txtest {
+namespace {
+
+// A transparent control fetches the parent's background under a line once,
+// and keeps it while the same line is drawn again.
+TEST_F(TextControlTest, ATransparentControlKeepsTheParentsBackgroundWhileTheSameLineIsRedrawn) {
+    HWND c = Create(10, 10, 300, 100);
+    ASSERT_TRUE(c);
+    ShowWindow(c, SW_SHOWNA);
+    SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("abc"));
+    SetFocus(c);
+    SendMessageA(c, TXM_SETSEL, 0, MAKELPARAM(3, 3));
+    testkit::PumpUntilIdle();
+    SendMessageA(c, WM_CHAR, 'd', 0);
+    testkit::PumpUntilIdle();
+    const int fetched = ParentPaints();
+    SendMessageA(c, WM_CHAR, 'e', 0);
+    SendMessageA(c, WM_CHAR, 'f', 0);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(ParentPaints(), fetched);
+    EXPECT_EQ(Text(c), "abcdef");
+    // Another line is another background.
+    SendMessageA(c, WM_CHAR, '\r', 0);
+    SendMessageA(c, WM_CHAR, 'g', 0);
+    testkit::PumpUntilIdle();
+    EXPECT_GT(ParentPaints(), fetched);
+}
+
+} // namespace
+} // namespace txtest

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "alm32b/book.h"
+#include "alm32b/commands.h"
 #include "alm32b/events.h"
 #include "alm32b/file.h"
 #include "alm32b/globals.h"
@@ -165,12 +166,12 @@ class BookTables : public ::testing::Test {
         EXPECT_EQ(RsCountRecords(b), 1);
         MEMREC *r = RsFetchRecord(b, 0, RS_FETCH_FIRST);
         ASSERT_TRUE(r && r != RS_FAILED_RECORD);
-        EXPECT_EQ(Value<uint32_t>(r, 2), 0x808080u);
-        EXPECT_EQ(RsGetField(r, 3), nullptr);
-        EXPECT_EQ(Value<uint32_t>(r, 4), 1u);
-        EXPECT_EQ(Value<uint32_t>(r, 5), 1u);
-        EXPECT_EQ(Value<uint16_t>(r, 6), 15);
-        EXPECT_EQ(Value<uint16_t>(r, 7), 1);
+        EXPECT_EQ(Value<uint32_t>(r, BOOK_SETTING_FIELD_BINDERCOLOR), 0x808080u);
+        EXPECT_EQ(RsGetField(r, BOOK_SETTING_FIELD_BINDERTEXTURE), nullptr);
+        EXPECT_EQ(Value<uint32_t>(r, BOOK_SETTING_FIELD_TABSIZETONAME), 1u);
+        EXPECT_EQ(Value<uint32_t>(r, BOOK_SETTING_FIELD_TABOVERLAP), 1u);
+        EXPECT_EQ(Value<uint16_t>(r, BOOK_SETTING_FIELD_TABOVERLAPPERCENT), 15);
+        EXPECT_EQ(Value<uint16_t>(r, BOOK_SETTING_FIELD_TABWIDTH), 1);
         RsReleaseRecord(r, 0);
         RsCloseTable(b, 0);
 
@@ -468,7 +469,7 @@ TEST_F(BookTables, SaveModeOneSavesAtTheSetMinute) {
     MakeSystemTables();
     RsFlushFile(inst_.hFile);
     ASSERT_TRUE(PlWriteSettingInt(g_userSetupKey, "SaveRadioButtons", 1, g.pszIniFile, PL_STORE_USER));
-    ASSERT_TRUE(PumpAddCommandEvent(window_, 1004, PUMP_POS_END, nullptr, CountSave, nullptr));
+    ASSERT_TRUE(PumpAddCommandEvent(window_, BOOK_CMD_FILESAVE, PUMP_POS_END, nullptr, CountSave, nullptr));
     EVENTPARMBLOCK block{};
     block.hwnd = window_;
     ASSERT_EQ(UserSetup_OnFileOpen(&block, nullptr), 1);
@@ -486,29 +487,29 @@ TEST_F(BookTables, SaveModeOneSavesAtTheSetMinute) {
     g_saves = 0;
     // Unchanged: the fifteenth minute saves nothing.
     for (int i = 0; i < 15; ++i)
-        tick(25739);
+        tick(BOOK_TIMER_MINUTE);
     EXPECT_EQ(g_saves, 0);
     change();
     for (int i = 0; i < 14; ++i)
-        tick(25739);
+        tick(BOOK_TIMER_MINUTE);
     EXPECT_EQ(g_saves, 0);
-    EXPECT_NE(tick(25740), 0); // another timer: passed on, not counted
+    EXPECT_NE(tick(BOOK_TIMER_SECOND), 0); // another timer: passed on, not counted
     EXPECT_EQ(g_saves, 0);
-    tick(25739);
+    tick(BOOK_TIMER_MINUTE);
     EXPECT_EQ(g_saves, 1);
 
     // Asking first: No saves nothing and counting starts again; Yes saves.
     inst_.user.confirmSave = 1;
     for (int i = 0; i < 14; ++i)
-        tick(25739);
+        tick(BOOK_TIMER_MINUTE);
     testkit::Respond("no", [] { testkit::PressButton(IDNO); });
-    tick(25739);
+    tick(BOOK_TIMER_MINUTE);
     EXPECT_EQ(g_saves, 1);
     EXPECT_EQ(testkit::PendingResponses(), 0u);
     for (int i = 0; i < 14; ++i)
-        tick(25739);
+        tick(BOOK_TIMER_MINUTE);
     testkit::Respond("yes", [] { testkit::PressButton(IDYES); });
-    tick(25739);
+    tick(BOOK_TIMER_MINUTE);
     EXPECT_EQ(g_saves, 2);
 
     // Another save mode removes the handler.

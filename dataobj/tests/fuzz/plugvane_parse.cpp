@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dataobj/core/registry.h"
+#include "dataobj/drivertable/registry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     dataobj::RegistryContents contents;

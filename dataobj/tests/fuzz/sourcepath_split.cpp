@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "dataobj/core/drivers.h"
-#include "dataobj/core/state.h"
+#include "dataobj/drivertable/drivers.h"
+#include "dataobj/state/state.h"
 #include "zvsqry01/services.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

@@ -7,7 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "dataobj/core/state.h"
+#include "dataobj/state/state.h"
 #include "dataobj/sheets/wks_table.h"
 #include "zvsqry01/sheetask.h"
 #include "platform/base/byteio.h"

@@ -12,12 +12,12 @@
 namespace {
 
 TEST(Zvsso31Test, ServicesNestByCode) {
-    EXPECT_EQ(VKEServiceInit(VKE_SERVICE_SAM), VKE_OK);
-    EXPECT_EQ(VKEServiceInit(VKE_SERVICE_SAM), VKE_OK);
+    EXPECT_NE(VKEServiceInit(VKE_SERVICE_SAM), nullptr);
+    EXPECT_NE(VKEServiceInit(VKE_SERVICE_SAM), nullptr);
     EXPECT_EQ(VKEServiceTerm(VKE_SERVICE_SAM), VKE_OK);
     EXPECT_EQ(VKEServiceTerm(VKE_SERVICE_SAM), VKE_OK);
     EXPECT_EQ(VKEServiceTerm(VKE_SERVICE_SAM), VKE_ERR_NOT_STARTED);
-    EXPECT_EQ(VKEServiceInit(VkeServiceCode("XYZ ")), VKE_ERR_UNKNOWN_SERVICE);
+    EXPECT_EQ(VKEServiceInit(VkeServiceCode("XYZ ")), nullptr);
     EXPECT_EQ(VKE_SERVICE_MEM, 0x204D454Du); // "MEM " little-endian
 }
 

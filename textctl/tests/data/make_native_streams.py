@@ -11,6 +11,9 @@ old_206.bin   32-bit lengths, otherwise as 205
 old_210.bin   20-byte section header, 14-byte runs (automatic colour, slot 1)
 old_211.bin   text only: its section is not read
 old_300.bin   counts-only section header, 18-byte runs
+picture_301.bin  "pic", a line feed and an empty paragraph; the first
+              paragraph shows a centred picture of 4 x 4 pixels (the picture
+              library's data: kind 1, length, a BMP file)
 """
 import os
 import struct
@@ -38,9 +41,23 @@ def default_paragraph_format():
     return fmt
 
 
-def section(runs, fonts, run_kind, header, slots=(), paras=(), formats=()):
+def tiny_bmp():
+    """4 x 4 pixels of 24 bits, all blue."""
+    pixels = (b"\xff\0\0" * 4) * 4
+    info = struct.pack("<IiiHHIIiiII", 40, 4, 4, 1, 24, 0, len(pixels), 3780, 3780, 0, 0)
+    return struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54) + info + pixels
+
+
+def picture(frame, width, height, data):
+    """The 26-byte record (no window), the data's length and the data."""
+    record = struct.pack("<IH8xii4x", 0, frame, width, height)
+    assert len(record) == 26
+    return record + struct.pack("<I", len(data)) + data
+
+
+def section(runs, fonts, run_kind, header, slots=(), paras=(), formats=(), pictures=()):
     """runs: (font, start, length, offset, colour, slot, hot spot, flags)."""
-    out = struct.pack("<6H", len(runs), len(fonts), len(slots), len(paras), len(formats), 0)
+    out = struct.pack("<6H", len(runs), len(fonts), len(slots), len(paras), len(formats), len(pictures))
     if header == 20:
         out += b"\0" * 8  # separator and seven zero bytes
     for font, start, length, offset, colour, slot, hot, flags in runs:
@@ -59,6 +76,8 @@ def section(runs, fonts, run_kind, header, slots=(), paras=(), formats=()):
         out += struct.pack("<HHH", fmt, first, last)
     for f in formats:
         out += f
+    for p in pictures:
+        out += p
     return out
 
 
@@ -86,6 +105,14 @@ def main(directory):
     files["old_210.bin"] = stream(210, text, section(two_runs, [helv, bold], 14, 20))
     files["old_211.bin"] = stream(211, text, b"\x55" * 9)
     files["old_300.bin"] = stream(300, text, section(two_runs, [helv, bold], 18, 12))
+    centred = 8
+    with_picture = struct.pack("<H", 1) + default_paragraph_format()[2:]
+    data = struct.pack("<HI", 1, len(tiny_bmp())) + tiny_bmp()
+    files["picture_301.bin"] = stream(
+        301, b"pic\n",
+        section([(1, 1, 4, 0, AUTOMATIC, 1, 0, 0)], [helv], 20, 20, slots=[(US_LAYOUT, 1)],
+                paras=[(1, 1, 4), (2, 5, 5)], formats=[with_picture, default_paragraph_format()],
+                pictures=[picture(centred, 60, 60, data)]))
     for name, data in files.items():
         with open(os.path.join(directory, name), "wb") as f:
             f.write(data)

@@ -1,0 +1,48 @@
+// ALM32S's start entries: the address book starts the list-of-entries
+// engine for its type; the others name their type and hide it until the
+// type's pages exist.
+#include "book/alm32s/alm32s.h"
+
+#include "book/alm32s/alslist.h"
+#include "platform/kernel/module.h"
+
+namespace {
+
+constexpr int32_t kHidden = 1;
+
+int32_t SetUp(_tagSECTIONTYPE *type, uint32_t number) {
+    if (!type)
+        return 0;
+    type->dwSectionType = number;
+    type->hidden = kHidden;
+    return 1;
+}
+
+} // namespace
+
+extern "C" {
+KST_EXPORT int32_t CALLBACK AlsLinkedTextStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, DBID_LINKEDTEXT); }
+KST_EXPORT int32_t CALLBACK AlsDiaryStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, DBID_DIARY); }
+KST_EXPORT int32_t CALLBACK AlsAddressBookStart(HWND window, _tagSECTIONTYPE *type) {
+    return AlsListStart(window, type, &kAlsAddressType);
+}
+KST_EXPORT int32_t CALLBACK AlsSharedDiaryStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, DBID_SHAREDDIARY); }
+KST_EXPORT int32_t CALLBACK AlsSharedAddressBookStart(HWND, _tagSECTIONTYPE *type) {
+    return SetUp(type, DBID_SHAREDADDRESSBOOK);
+}
+KST_EXPORT int32_t CALLBACK AlsNotepadStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, DBID_NOTEPAD); }
+KST_EXPORT int32_t CALLBACK AlsAnniversariesStart(HWND, _tagSECTIONTYPE *type) {
+    return SetUp(type, DBID_ANNIVERSARIES);
+}
+KST_EXPORT int32_t CALLBACK AlsToDoStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, DBID_TODO); }
+KST_EXPORT int32_t CALLBACK AlsPlannerStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, DBID_PLANNER); }
+}
+
+KST_MODULE_ORDINALS({1, "AlsLinkedTextStart", (void *)&AlsLinkedTextStart},
+                    {2, "AlsDiaryStart", (void *)&AlsDiaryStart},
+                    {3, "AlsAddressBookStart", (void *)&AlsAddressBookStart},
+                    {4, "AlsSharedDiaryStart", (void *)&AlsSharedDiaryStart},
+                    {5, "AlsSharedAddressBookStart", (void *)&AlsSharedAddressBookStart},
+                    {6, "AlsNotepadStart", (void *)&AlsNotepadStart},
+                    {7, "AlsAnniversariesStart", (void *)&AlsAnniversariesStart},
+                    {8, "AlsToDoStart", (void *)&AlsToDoStart}, {9, "AlsPlannerStart", (void *)&AlsPlannerStart});

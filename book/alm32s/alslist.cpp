@@ -1,0 +1,604 @@
+// The list-of-entries engine's answers to the book's events. Every handler
+// is registered once per type when the type starts (its context: word 4 the
+// type's table, word 5 the descriptor) and lasts until the library is let
+// go (event 5329); each answers only for the sections of its type and lets
+// the event go on for the others.
+//
+// A section's entries are read from its main table into a list sorted by
+// the type's order (the section's type data); the list is read when the
+// book first asks for the section's pages and again after an entry was
+// stored or deleted. Page p shows the entries p * perPage onwards.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "alm32b/cutout.h"
+#include "alm32b/entries.h"
+#include "alm32b/events.h"
+#include "alm32b/general.h"
+#include "alm32b/globals.h"
+#include "alm32b/shell.h"
+#include "alm32b/tables.h"
+#include "alm32b/turn.h"
+#include "book/alm32s/alslist.h"
+#include "platform/base/check.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/text.h"
+#include "platform/kernel/memory.h"
+#include "platform/kernel/module.h"
+#include "platform/res/resource.h"
+#include "platform/user/dialog.h"
+#include "vyiso32/vyiso32.h"
+
+namespace {
+
+constexpr COLORREF kSectionColour = 0xF0F0F0;
+constexpr uint32_t kIdBase = 0x80000700u; // the entries' containers: + side * 0x100 + slot
+constexpr int32_t kEntryGap = 6;          // between two entries on a page
+constexpr int32_t kPageMargin = 8;
+constexpr size_t kNameSize = 128;
+constexpr UINT kStrAlphabet = 1692; // the book's alphabet of the letter tabs: "#", then the letters
+constexpr char kOtherTab = '#';     // the tab of entries that start with no letter
+constexpr uint32_t kStringFormats = 2, kStringName = 4;
+constexpr char kFormats[] = "Text";
+
+// A section's entries, in order (each a reference the list holds).
+struct ListSection {
+    const AlsListType *type = nullptr;
+    std::vector<MEMREC *> entries;
+    bool loaded = false;
+    bool dialogShown = false;
+};
+
+const AlsListType *Type(PSTATICEVENTDATA data) { return reinterpret_cast<const AlsListType *>(data->word4); }
+
+// The section's list when the section is one of this type's content
+// sections.
+ListSection *Mine(PSTATICEVENTDATA data, PSECTIONINST s) {
+    if (!s || s->check != BOOK_SECTION_CHECK || s->fDivider || s->dwSectionType != Type(data)->number)
+        return nullptr;
+    return static_cast<ListSection *>(s->typeData);
+}
+
+void Release(ListSection *list) {
+    for (MEMREC *r : list->entries)
+        RsReleaseRecord(r, 0);
+    list->entries.clear();
+    list->loaded = false;
+}
+
+void FreeList(PSECTIONINST s) {
+    auto *list = static_cast<ListSection *>(s->typeData);
+    if (!list)
+        return;
+    Release(list);
+    delete list;
+    s->typeData = nullptr;
+}
+
+int32_t PageCount(const ListSection *list) {
+    auto n = static_cast<int32_t>(list->entries.size());
+    int32_t pages = (n + list->type->perPage - 1) / list->type->perPage;
+    return std::max(2, pages + (pages & 1));
+}
+
+// Reads the section's entries afresh and sets its page count.
+bool Load(PSECTIONINST s, ListSection *list) {
+    Release(list);
+    if (!s->mainTable || s->mainTable == RS_FAILED_TABLE)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "entries") != 0;
+    MEMREC *r = RsFetchRecord(s->mainTable, 0, RS_FETCH_FIRST);
+    while (r && r != RS_FAILED_RECORD) {
+        list->entries.push_back(r);
+        r = RsFetchRecord(s->mainTable, 0, RS_FETCH_NEXT);
+    }
+    if (r == RS_FAILED_RECORD) {
+        Release(list);
+        return false;
+    }
+    auto compare = list->type->compare;
+    std::stable_sort(list->entries.begin(), list->entries.end(),
+                     [compare](MEMREC *a, MEMREC *b) { return compare(a, b) < 0; });
+    list->loaded = true;
+    s->pageCount = PageCount(list);
+    return true;
+}
+
+bool Loaded(PSECTIONINST s, ListSection *list) { return list->loaded || Load(s, list); }
+
+// The position of the record in the list (by id), or -1.
+int32_t IndexOf(const ListSection *list, MEMREC *record) {
+    for (size_t i = 0; i < list->entries.size(); ++i)
+        if (RsCompareIds(list->entries[i], record) == 0)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+// The content section (of this type) whose main table holds the record.
+PSECTIONINST SectionOfRecord(HWND window, PSTATICEVENTDATA data, MEMREC *record) {
+    PBOOKINST inst = BookGetInstance(window);
+    MEMTABLE *table = record ? RsGetRecordTable(record) : nullptr;
+    for (PSECTIONINST s = inst ? inst->pFirstSection : nullptr; s && table; s = s->next)
+        if (Mine(data, s) && s->mainTable == table)
+            return s;
+    return nullptr;
+}
+
+BOOL TurnToEntry(HWND window, PSECTIONINST s, ListSection *list, int32_t index) {
+    int32_t page = index < 0 ? 0 : index / list->type->perPage;
+    return Book_TurnTo(window, BOOK_TURN_PAGE, s, page, page % 2 == 0 ? 1 : 0);
+}
+
+// ---- New books and new sections ---------------------------------------------------
+
+bool NewSectionRecord(MEMTABLE *sections, uint32_t type, LPCSTR name, int32_t sequence) {
+    MEMREC *r = RsNewRecord(sections);
+    if (!r || r == RS_FAILED_RECORD)
+        return false;
+    const uint32_t colour = kSectionColour, heuristics = 0;
+    bool ok = RsSetField(r, BOOK_SECTION_FIELD_NAME, name, -1) && RsSetField(r, BOOK_SECTION_FIELD_COLOR, &colour, 1) &&
+              RsSetField(r, BOOK_SECTION_FIELD_TYPE, &type, 1) &&
+              RsSetField(r, BOOK_SECTION_FIELD_SEQUENCE, &sequence, 1) &&
+              RsSetField(r, BOOK_SECTION_FIELD_HEURISTICS, &heuristics, 1) && RsWriteRecord(r);
+    RsReleaseRecord(r, 0);
+    return ok;
+}
+
+// The divider's record, the content section's record and its table with
+// the type's fields.
+bool CreateSection(const AlsListType *type, MEMFILE *file, MEMTABLE *sections, int32_t sequence, LPCSTR name,
+                   LPCSTR tableName) {
+    if (!file || !sections || !name || !tableName || !name[0] || !tableName[0])
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "section") != 0;
+    if (!NewSectionRecord(sections, DBID_DIVIDER, name, sequence) ||
+        !NewSectionRecord(sections, type->number, tableName, sequence) || !RsCreateTable(file, tableName, type->number))
+        return false;
+    MEMTABLE *table = RsOpenTable(file, tableName);
+    if (!table || table == RS_FAILED_TABLE)
+        return table ? false : PlReportError(RS_ERROR_FAILED, tableName) != 0;
+    bool ok = RsDefineFields(table, type->fields, type->fieldCount) == static_cast<int32_t>(type->fieldCount);
+    RsCloseTable(table, 0);
+    return ok;
+}
+
+// Event 5331: a new book gets one section of the type, named by its string.
+int32_t CALLBACK OnDefaultNew(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    auto *info = reinterpret_cast<PDEFAULTNEWINFO>(block->lParam);
+    const AlsListType *type = Type(data);
+    if (!type->defaultName)
+        return PUMP_CONTINUE;
+    if (!info || !info->file)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "new book");
+    char name[kNameSize] = "";
+    if (LoadStringA(AlsModule(), type->defaultName, name, sizeof name) <= 0)
+        return PlReportError(PL_ERROR_NO_STRING, type->defaultName);
+    if (!RsBeginFileUpdate(info->file, 0))
+        return PUMP_FAILED;
+    bool ok = CreateSection(type, info->file, info->sections, info->sequence, name, name);
+    if (ok)
+        info->sequence += 2;
+    RsEndFileUpdate(info->file, ok);
+    return ok ? PUMP_CONTINUE : PUMP_FAILED;
+}
+
+// Event 5343: the add-section steps ask for a section of this type.
+int32_t CALLBACK OnCreateSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    auto *request = reinterpret_cast<PSECTIONCREATEREQUEST>(block->lParam);
+    const AlsListType *type = Type(data);
+    if (!request || request->sectionType != type->number)
+        return PUMP_CONTINUE;
+    return CreateSection(type, request->file, request->sections, request->sequence, request->name, request->tableName)
+               ? PUMP_HANDLED
+               : PUMP_FAILED;
+}
+
+// ---- Binding, opening and closing ------------------------------------------------
+
+// Event 5333: the section gets its (empty) list; the shell's binding that
+// follows takes the section for the descriptor.
+int32_t CALLBACK OnAddSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    auto *s = reinterpret_cast<PSECTIONINST>(block->lParam);
+    if (!s || s->fDivider || s->dwSectionType != Type(data)->number || s->typeData)
+        return PUMP_CONTINUE;
+    auto *list = new (std::nothrow) ListSection;
+    if (!list)
+        return PlReportError(PL_ERROR_NO_MEMORY, static_cast<uint32_t>(sizeof(ListSection)));
+    list->type = Type(data);
+    s->typeData = list;
+    return PUMP_CONTINUE;
+}
+
+// Events 5334 (every section goes) and 5455 (one section goes).
+int32_t CALLBACK OnRemoveSections(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    PBOOKINST inst = BookGetInstance(block->hwnd);
+    for (PSECTIONINST s = inst ? inst->pFirstSection : nullptr; s; s = s->next)
+        if (Mine(data, s))
+            FreeList(s);
+    return PUMP_CONTINUE;
+}
+
+int32_t CALLBACK OnSectionFreed(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    auto *s = reinterpret_cast<PSECTIONINST>(block->lParam);
+    if (Mine(data, s))
+        FreeList(s);
+    return PUMP_CONTINUE;
+}
+
+// Event 5436.
+int32_t CALLBACK OnPageCount(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    auto *s = reinterpret_cast<PSECTIONINST>(block->lParam);
+    ListSection *list = Mine(data, s);
+    if (!list)
+        return PUMP_CONTINUE;
+    if (!Loaded(s, list))
+        return PUMP_FAILED;
+    s->pageCount = PageCount(list);
+    return PUMP_CONTINUE;
+}
+
+PSECTIONINST ContextSection(PSTATICEVENTDATA data) { return reinterpret_cast<PSECTIONINST>(data->word5); }
+
+// The entries of the page, one container each, placed one below the other.
+bool BuildPage(HWND window, PSECTIONINST s, ListSection *list, POBJECTTREE client, int32_t page, uint32_t side) {
+    POBJECTDATA area = PumpObjectAttributes(client);
+    if (!area)
+        return false;
+    // The book asks for the pages it counted, from 0.
+    KST_ASSERT(page >= 0);
+    int32_t first = page * list->type->perPage;
+    int32_t last = std::min<int32_t>(first + list->type->perPage, static_cast<int32_t>(list->entries.size()));
+    int32_t top = area->rect.top + kPageMargin;
+    for (int32_t i = first; i < last; ++i) {
+        MEMREC *record = list->entries[static_cast<size_t>(i)];
+        OBJECTDATA d{};
+        d.dwClass = BOOK_CLASS_CONTAINER;
+        d.id = kIdBase + side * 0x100 + static_cast<uint32_t>(i - first);
+        d.flags = OBJ_FOCUSABLE | OBJ_SELECTBYRECORD;
+        d.record = reinterpret_cast<uintptr_t>(record);
+        d.recordTag = reinterpret_cast<uintptr_t>(s);
+        d.owner17 = reinterpret_cast<uintptr_t>(s);
+        d.rect = RECT{area->rect.left + kPageMargin, top, area->rect.right - kPageMargin, area->rect.bottom};
+        ContainerSetElement(&d, const_cast<PCONTAINERCREATE>(list->type->elements));
+        // The container owns a reference of its own.
+        if (!RsAddRecordRef(record))
+            return false;
+        POBJECTTREE node = PumpAppendChildObject(window, client, &d, nullptr, nullptr);
+        if (!node)
+            return false;
+        top = PumpObjectAttributes(node)->rect.bottom + kEntryGap;
+    }
+    return true;
+}
+
+// Marks the letter tab of the page's first entry as the current one.
+bool MarkTab(HWND window, PSECTIONINST s, ListSection *list, int32_t page) {
+    auto first = static_cast<size_t>(page) * static_cast<size_t>(list->type->perPage);
+    if (page < 0 || first >= list->entries.size())
+        return true;
+    char letter = list->type->tabLetter(list->entries[first]);
+    char key[2] = {letter ? letter : kOtherTab, 0};
+    return BookCutoutSetCurrent(window, s, CUTOUT_BY_KEY, key, sizeof key) != 0;
+}
+
+int32_t CALLBACK OnCloseLeftPage(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    if (POBJECTTREE node = PumpGetObjectFromID(block->hwnd, BOOK_OBJ_LEFTCLIENT))
+        PumpRemoveObjectChildren(block->hwnd, node);
+    return PUMP_CONTINUE;
+}
+
+int32_t CALLBACK OnCloseRightPage(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    if (POBJECTTREE node = PumpGetObjectFromID(block->hwnd, BOOK_OBJ_RIGHTCLIENT))
+        PumpRemoveObjectChildren(block->hwnd, node);
+    return PUMP_CONTINUE;
+}
+
+template <bool Right> int32_t CALLBACK OnOpenPage(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    auto *request = reinterpret_cast<PPAGEREQUEST>(block->lParam);
+    PSECTIONINST s = ContextSection(data);
+    if (!request || request->section != s)
+        return PUMP_CONTINUE;
+    HWND window = block->hwnd;
+    auto *list = static_cast<ListSection *>(s->typeData);
+    if (request->client)
+        PumpRemoveObjectChildren(window, request->client);
+    if (request->fold) {
+        request->fold = 0;
+        return PUMP_HANDLED;
+    }
+    if (!list || !Loaded(s, list) || !PumpPrepareForStateChange(window))
+        return PUMP_FAILED;
+    uint32_t closeEvent = Right ? BE_CLOSERIGHTPAGE : BE_CLOSELEFTPAGE;
+    bool ok = PumpAddTransientEventEvent(window, closeEvent, PUMP_POS_END, data,
+                                         Right ? OnCloseRightPage : OnCloseLeftPage, nullptr, closeEvent) &&
+              (!request->client || BuildPage(window, s, list, request->client, request->page, Right ? 1 : 0)) &&
+              MarkTab(window, s, list, request->page);
+    PumpFinishedStateChange(window, ok);
+    return ok ? PUMP_HANDLED : PUMP_FAILED;
+}
+
+// Event 5430: while the section is open its pages are built by the engine.
+int32_t CALLBACK OnOpenSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    auto *s = reinterpret_cast<PSECTIONINST>(block->lParam);
+    if (!Mine(data, s))
+        return PUMP_CONTINUE;
+    HWND window = block->hwnd;
+    if (!PumpPrepareForStateChange(window))
+        return PUMP_FAILED;
+    STATICEVENTDATA context = *data;
+    context.word5 = reinterpret_cast<uintptr_t>(s);
+    bool ok = PumpAddTransientEventEvent(window, BE_OPENLEFTPAGE, PUMP_POS_FRONT, &context, OnOpenPage<false>, nullptr,
+                                         BE_CLOSESECTIONS) &&
+              PumpAddTransientEventEvent(window, BE_OPENRIGHTPAGE, PUMP_POS_FRONT, &context, OnOpenPage<true>, nullptr,
+                                         BE_CLOSESECTIONS);
+    PumpFinishedStateChange(window, ok);
+    return ok ? PUMP_CONTINUE : PUMP_FAILED;
+}
+
+// ---- Tabs ---------------------------------------------------------------------------
+
+// Event 5461: letter tabs.
+int32_t CALLBACK OnCutoutQuery(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    auto *request = reinterpret_cast<PCUTOUTREQUEST>(block->lParam);
+    if (request && Mine(data, request->section))
+        request->kind = CS_LETTERS_ALT;
+    return PUMP_CONTINUE;
+}
+
+// Event 5462: a letter tab turns to the first entry of its letter, or of the
+// next letter that has one (the last entry when none has); entries that
+// start with no letter belong to the "#" tab.
+int32_t CALLBACK OnCutoutChosen(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    auto *tab = reinterpret_cast<PCUTOUTENTRY>(block->lParam);
+    PSECTIONINST s = tab ? tab->section : nullptr;
+    ListSection *list = Mine(data, s);
+    if (!list)
+        return PUMP_CONTINUE;
+    if (!Loaded(s, list) || !tab->label)
+        return PUMP_FAILED;
+    LPSTR alphabet = BookLoadString(g.hResources, kStrAlphabet);
+    if (!alphabet)
+        return PUMP_FAILED;
+    auto rank = [alphabet](char letter) {
+        const char *at = std::strchr(alphabet, letter ? letter : kOtherTab);
+        return at ? static_cast<int32_t>(at - alphabet) : static_cast<int32_t>(std::strlen(alphabet));
+    };
+    int32_t wanted = rank(tab->label[0]);
+    int32_t index = static_cast<int32_t>(list->entries.size()) - 1;
+    for (size_t i = 0; i < list->entries.size(); ++i)
+        if (rank(list->type->tabLetter(list->entries[i])) >= wanted) {
+            index = static_cast<int32_t>(i);
+            break;
+        }
+    BookFreeString(alphabet);
+    // The tab chosen stays the current one (the turn may make the tabs anew:
+    // its label is kept first).
+    char label[2] = {tab->label[0], 0};
+    return TurnToEntry(block->hwnd, s, list, index) && BookCutoutSetCurrent(block->hwnd, s, CUTOUT_BY_KEY, label, 0)
+               ? PUMP_HANDLED
+               : PUMP_FAILED;
+}
+
+// ---- Entries ---------------------------------------------------------------------------
+
+// Event 5439: the entry dialog.
+int32_t CALLBACK OnShowInsertDialog(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    auto *request = reinterpret_cast<PENTRYREQUEST>(block->lParam);
+    ListSection *list = request ? Mine(data, request->section) : nullptr;
+    if (!list)
+        return PUMP_CONTINUE;
+    if (list->dialogShown)
+        return PUMP_HANDLED;
+    list->dialogShown = true;
+    INT_PTR answer = AlsRunEntryDialog(block->hwnd, request->section, list->type, request->record);
+    // The section may have gone while the dialog ran (the list with it).
+    if (request->section->typeData == list)
+        list->dialogShown = false;
+    // An edited entry came with a lock and a reference: given back here.
+    if (request->record) {
+        if (answer != IDOK && RsIsRecordStored(request->record))
+            RsUnlockRecord(request->record);
+        RsReleaseRecord(request->record, 0);
+    }
+    return answer == -1 ? PUMP_FAILED : PUMP_CONTINUE;
+}
+
+// Event 5474: the record is written (keys first) and the pages rebuilt.
+int32_t CALLBACK OnRecordAdd(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    auto *request = reinterpret_cast<PRECORDADDREQUEST>(block->lParam);
+    HWND window = block->hwnd;
+    PSECTIONINST s = request ? SectionOfRecord(window, data, request->record) : nullptr;
+    ListSection *list = Mine(data, s);
+    if (!list)
+        return PUMP_CONTINUE;
+    if (!list->type->writeKeys(request->record) || !RsWriteRecord(request->record))
+        return PUMP_FAILED;
+    if (!Load(s, list))
+        return PUMP_FAILED;
+    return BookReconstructPages(window, s, -1) ? PUMP_HANDLED : PUMP_FAILED;
+}
+
+// Event 5442.
+int32_t CALLBACK OnRecordDelete(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    auto *request = reinterpret_cast<PRECORDDELETEREQUEST>(block->lParam);
+    ListSection *list = request ? Mine(data, request->section) : nullptr;
+    if (!list)
+        return PUMP_CONTINUE;
+    if ((!RsIsRecordStored(request->record) || RsLockRecord(request->record) != 1) && !PlReportError(RS_ERROR_FAILED))
+        return PUMP_FAILED;
+    if (!RsDeleteRecord(request->record) || !Load(request->section, list))
+        return PUMP_FAILED;
+    return BookReconstructPages(block->hwnd, request->section, -1) ? PUMP_CONTINUE : PUMP_FAILED;
+}
+
+// Event 5452: turn to the entry's page.
+int32_t CALLBACK OnShowEntry(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    auto *request = reinterpret_cast<PSHOWENTRYREQUEST>(block->lParam);
+    ListSection *list = request ? Mine(data, request->section) : nullptr;
+    if (!list)
+        return PUMP_CONTINUE;
+    if (!Loaded(request->section, list))
+        return PUMP_FAILED;
+    int32_t index = IndexOf(list, reinterpret_cast<MEMREC *>(request->record));
+    if (index < 0)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "entry");
+    return TurnToEntry(block->hwnd, request->section, list, index) ? PUMP_HANDLED : PUMP_FAILED;
+}
+
+// Event 5453: the entry's one-line description (kinds 1 and 2), or its text
+// for the clipboard (kind 3).
+int32_t CALLBACK OnDescribe(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    auto *request = reinterpret_cast<PDESCRIBEREQUEST>(block->lParam);
+    ListSection *list = request ? Mine(data, request->section) : nullptr;
+    if (!list || !request->record)
+        return PUMP_CONTINUE;
+    char text[kNameSize * 2] = "";
+    list->type->describe(request->record, text, sizeof text);
+    switch (request->kind) {
+    case DESCRIBE_OBJECT:
+    case DESCRIBE_LINK:
+        if (request->buffer && request->size)
+            std::snprintf(request->buffer, request->size, "%s", text);
+        return PUMP_HANDLED;
+    case DESCRIBE_RENDER: {
+        size_t size = std::strlen(text) + 1;
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
+        void *bytes = memory ? GlobalLock(memory) : nullptr;
+        if (!bytes) {
+            if (memory)
+                GlobalFree(memory);
+            return PlReportError(PL_ERROR_NO_GLOBAL, static_cast<uint32_t>(size));
+        }
+        std::memcpy(bytes, text, size);
+        GlobalUnlock(memory);
+        request->data = memory;
+        request->size = static_cast<uint32_t>(size);
+        return PUMP_HANDLED;
+    }
+    default:
+        return PUMP_CONTINUE;
+    }
+}
+
+// Event 5446: the formats (kind 2) and the section's name (kind 4, its
+// divider's).
+int32_t CALLBACK OnSectionString(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    auto *request = reinterpret_cast<PSECTIONSTRINGREQUEST>(block->lParam);
+    if (!request || !Mine(data, request->section))
+        return PUMP_CONTINUE;
+    char name[kNameSize] = "";
+    const char *text = nullptr;
+    if (request->kind == kStringFormats) {
+        text = kFormats;
+    } else if (request->kind == kStringName) {
+        PSECTIONINST divider = BookGetDividerFromSection(block->hwnd, request->section);
+        AlsFieldText(divider ? divider->record : request->section->record, BOOK_SECTION_FIELD_NAME, name, sizeof name);
+        text = name;
+    } else {
+        return PUMP_CONTINUE;
+    }
+    size_t need = std::strlen(text) + 1;
+    if (!request->buffer || need > request->size) {
+        request->needed = static_cast<uint32_t>(need);
+        return PlReportError(PL_ERROR_TOO_LONG, static_cast<uint32_t>(need));
+    }
+    std::memcpy(request->buffer, text, need);
+    return PUMP_HANDLED;
+}
+
+// The types started in this process.
+std::vector<const AlsListType *> &Started() {
+    static std::vector<const AlsListType *> types;
+    return types;
+}
+
+} // namespace
+
+BOOL CALLBACK AlsFieldTextPaint(HWND window, HDC dc, POBJECTTREE, POBJECTDATA data) {
+    PCONTAINERCREATE e = data ? ContainerElement(data) : nullptr;
+    if (!e || !dc)
+        return FALSE;
+    char text[kNameSize * 2];
+    AlsFieldText(reinterpret_cast<MEMREC *>(data->record), static_cast<uint32_t>(e->field), text, sizeof text);
+    auto length = static_cast<int>(std::strlen(text));
+    HGDIOBJ font = BookGetStockObject(window, static_cast<uint32_t>(e->font));
+    HGDIOBJ old = font ? SelectObject(dc, font) : HGDIOBJ();
+    BOOL ok = TRUE;
+    if (data->flags & CONTAINER_MEASURE) {
+        SIZE size{};
+        ok = length == 0 || GetTextExtentPoint32A(dc, text, length, &size);
+        data->rect.right = data->rect.left + size.cx;
+        data->rect.bottom = data->rect.top + (length ? size.cy : 0);
+    } else if (length) {
+        int mode = SetBkMode(dc, TRANSPARENT);
+        RECT r = data->rect;
+        ok = DrawTextA(dc, text, length, &r, DT_SINGLELINE | DT_NOPREFIX | DT_LEFT | DT_TOP) != 0;
+        SetBkMode(dc, mode);
+    }
+    if (old)
+        SelectObject(dc, old);
+    return ok;
+}
+
+HINSTANCE AlsModule() { return GetModuleHandleA("ALM32S.DLL"); }
+
+void AlsFieldText(MEMREC *record, uint32_t field, char *buffer, uint32_t size) {
+    if (!size)
+        return;
+    buffer[0] = '\0';
+    const auto *value = record ? static_cast<const char *>(RsGetField(record, field)) : nullptr;
+    int32_t n = value ? RsGetFieldSize(record, field) : 0;
+    if (n <= 0 || std::memchr(value, '\0', static_cast<size_t>(n)) == nullptr)
+        return;
+    std::snprintf(buffer, size, "%s", value);
+}
+
+const AlsListType *AlsTypeOfSection(PSECTIONINST section) {
+    if (!section || section->check != BOOK_SECTION_CHECK || section->fDivider || !section->typeData)
+        return nullptr;
+    // Only the types started here keep an entry list in their type data.
+    for (const AlsListType *type : Started())
+        if (type->number == section->dwSectionType)
+            return static_cast<ListSection *>(section->typeData)->type;
+    return nullptr;
+}
+
+int32_t AlsListStart(HWND window, PSECTIONTYPE descriptor, const AlsListType *type) {
+    if (!descriptor || !type)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "section type");
+    // A page's containers are numbered within 0x100 ids per side.
+    KST_ASSERT(type->perPage > 0 && type->perPage <= 0x100);
+    if (std::find(Started().begin(), Started().end(), type) == Started().end())
+        Started().push_back(type);
+    descriptor->dwSectionType = type->number;
+    descriptor->hResources = AlsModule();
+    descriptor->hidden = 0;
+    STATICEVENTDATA context{};
+    context.word4 = reinterpret_cast<uintptr_t>(type);
+    context.word5 = reinterpret_cast<uintptr_t>(descriptor);
+    const struct {
+        uint32_t event;
+        PUMPEVENTPROC handler;
+    } rows[] = {
+        {BE_DEFAULTNEW, OnDefaultNew},
+        {BE_ADDNAMEDSECTION, OnCreateSection},
+        {BE_ADDSECTION, OnAddSection},
+        {BE_REMOVESECTIONS, OnRemoveSections},
+        {BE_SECTIONFREED, OnSectionFreed},
+        {BE_GETPAGECOUNT, OnPageCount},
+        {BE_OPENSECTION, OnOpenSection},
+        {BE_CUTOUTQUERY, OnCutoutQuery},
+        {BE_CUTOUTCHOSEN, OnCutoutChosen},
+        {BE_SHOWINSERTDIALOG, OnShowInsertDialog},
+        {BE_RECORDADD, OnRecordAdd},
+        {BE_RECORDDELETE, OnRecordDelete},
+        {BE_SHOWENTRY, OnShowEntry},
+        {BE_GETOBJECTDESCRIPTION, OnDescribe},
+        {BE_GETSECTIONSTRING, OnSectionString},
+    };
+    // Until the book lets the library go (event 5329).
+    for (const auto &row : rows)
+        if (!PumpAddTransientEventEvent(window, row.event, PUMP_POS_END, &context, row.handler, nullptr, BE_PURGEDLL))
+            return 0;
+    return 1;
+}

@@ -1,0 +1,51 @@
+// The book window's menu commands: the items of menu 1 and the accelerators
+// of the language module (book/res/alm32b.rc includes this file, so it holds
+// directives only) and the commands the book's parts raise and handle. A
+// tool button's object id is the command it sends (pageview.h).
+#pragma once
+
+// File menu.
+#define BOOK_CMD_FILENEW 1001
+#define BOOK_CMD_FILEOPEN 1002
+#define BOOK_CMD_FILENEW2 1003
+#define BOOK_CMD_FILESAVE 1004
+#define BOOK_CMD_FILESAVEAS 1005
+#define BOOK_CMD_FILEACCESS 1013
+#define BOOK_CMD_FILEPRINT 1018
+#define BOOK_CMD_FILEEXIT 1019
+#define BOOK_CMD_RECENT_FIRST 1101 // the recent-file entries, 1101 (newest) to 1105
+
+// Edit and View menus (Delete is event BE_DELETESELECTION, events.h).
+#define BOOK_CMD_CLEARFILTERS 3004
+#define BOOK_CMD_CLEANSCREEN 3005
+#define BOOK_CMD_FIND 3101
+#define BOOK_CMD_REFRESH 13043
+
+// Entry menu, and a divider's Create (4100 + n) and Turn-to (5100 + n) items.
+#define BOOK_CMD_EDITENTRY 2013
+#define BOOK_CMD_NEWENTRY 4001
+#define DIVIDER_CMD_MORECREATE 4002u
+#define DIVIDER_CMD_CREATE 4100u
+#define DIVIDER_CMD_MORETURNTO 5004u
+#define DIVIDER_CMD_TURNTO 5100u
+
+// Section menu.
+#define BOOK_CMD_CUSTOMIZE 5001
+#define BOOK_CMD_TODAY 13020
+
+// Help menu.
+#define BOOK_CMD_HELPTOPICS 9001
+#define BOOK_CMD_BUBBLEHELP 9002
+#define BOOK_CMD_HELPABOUT 9004
+#define BOOK_CMD_HELP_WEBHOME 9005
+#define BOOK_CMD_HELP_WEBSUPPORT 9006
+#define BOOK_CMD_HELP_FTPSITE 9007
+#define BOOK_CMD_HELP_ALMANACPAGE 9009
+#define BOOK_CMD_HELP_ALMPAGE 9010
+
+// The page view: back-track, and the fold commands (the right page alone,
+// the left page alone, both pages).
+#define BOOK_CMD_BACKTRACK 11049u
+#define BOOK_CMD_FOLDRIGHT 13040u
+#define BOOK_CMD_FOLDLEFT 13041u
+#define BOOK_CMD_UNFOLD 13042u

@@ -1,0 +1,180 @@
+#!/usr/bin/python3
+"""End-to-end test of linked text controls on an X server of their own.
+
+Starts a private Xvfb, runs the demo program txdemo (three linked controls,
+the first showing the picture fixture) on it with the X11 backend, waits for
+its idle signal (KESTRANE_IDLE_FILE), types two sentences into the first
+control with xdotool as a user would, and looks at the window with xwd: the
+text has flowed on into the second box, and the window matches its golden
+(tests/data/txdemo_typed.png) within a tolerance. Closing the window (Alt+F4) ends the
+program with exit code 0.
+
+    e2e_test.py TXDEMO DATA_DIR
+
+With KESTRANE_UPDATE_GOLDENS=1 the golden is written from the screen
+instead. A missing tool fails the test and names the package that brings it.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+# The shared end-to-end helpers live with the test kit; no bytecode is left
+# in the source tree.
+sys.dont_write_bytecode = True
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
+from xsession import (EXIT_TIMEOUT, IDLE_TIMEOUT, check_tools, fail, idle_count, screenshot,  # noqa: E402
+                      start_xvfb, xdotool)
+
+TITLE = "Text flow"
+TYPED = "The quick brown fox jumps over the lazy dog. Then the text flows on from box to box around the picture."
+GOLDEN = "txdemo_typed.png"
+CHANNEL_TOLERANCE = 16  # per red, green, blue value
+MAX_DIFFERING = 400  # pixels beyond the channel tolerance (the caret, font hinting)
+# The boxes of the demo, in the window's client area: 180 x 120 each, 10
+# pixels apart and from the edges.
+BOX_WIDTH, BOX_HEIGHT, BOX_GAP = 180, 120, 10
+SECOND_BOX = (BOX_GAP + BOX_WIDTH + BOX_GAP, BOX_GAP, 2 * (BOX_WIDTH + BOX_GAP), BOX_GAP + BOX_HEIGHT)
+
+
+def read_pnm(png):
+    """A PNG's (width, height, pixels) through pngtopnm, the pixels as (r, g, b)
+    bytes row by row."""
+    try:
+        pnm = subprocess.run(["pngtopnm", png], capture_output=True, check=True).stdout
+    except (OSError, subprocess.CalledProcessError):
+        fail(f"pngtopnm could not read {png} (package netpbm)")
+    fields = []
+    pos = 0
+    while len(fields) < 4:
+        while pnm[pos:pos + 1].isspace():
+            pos += 1
+        start = pos
+        while not pnm[pos:pos + 1].isspace():
+            pos += 1
+        fields.append(pnm[start:pos])
+    pos += 1
+    return int(fields[1]), int(fields[2]), pnm[pos:]
+
+
+def differing(a, b, tolerance):
+    """Pixels whose channels differ by more than the tolerance."""
+    count = 0
+    for i in range(0, min(len(a), len(b)), 3):
+        if max(abs(a[i] - b[i]), abs(a[i + 1] - b[i + 1]), abs(a[i + 2] - b[i + 2])) > tolerance:
+            count += 1
+    return count
+
+
+def dark_pixels(pixels, width, box, frame):
+    """Text pixels (dark) inside a box of the client area."""
+    left, top, right, bottom = box
+    count = 0
+    for y in range(top + frame[1], bottom + frame[1]):
+        for x in range(left + frame[0], right + frame[0]):
+            i = (y * width + x) * 3
+            if i + 2 < len(pixels) and pixels[i] < 80 and pixels[i + 1] < 80 and pixels[i + 2] < 80:
+                count += 1
+    return count
+
+
+def settled(display, window, png, text):
+    """The window's pixels once two screenshots in a row agree."""
+    deadline = time.time() + IDLE_TIMEOUT
+    last = None
+    while True:
+        width, height, pixels = screenshot(display, window, png)
+        if pixels == last:
+            return width, height, pixels
+        if time.time() > deadline:
+            fail(f"the window did not settle (see {png}):\n{text()}")
+        last = pixels
+        time.sleep(0.3)
+
+
+def main():
+    if len(sys.argv) != 3:
+        fail("usage: e2e_test.py TXDEMO DATA_DIR")
+    demo, data = sys.argv[1], sys.argv[2]
+    check_tools()
+    if shutil.which("pngtopnm") is None:
+        fail("the tool pngtopnm is missing; install the package netpbm (scripts/deps)")
+    work = tempfile.mkdtemp(prefix="txdemo-e2e-")
+    xvfb, display = start_xvfb()
+    proc = None
+    try:
+        idle = os.path.join(work, "idle")
+        errors = os.path.join(work, "stderr.txt")
+        env = dict(os.environ, DISPLAY=display, KESTRANE_IDLE_FILE=idle,
+                   KESTRANE_SETTINGS_DIR=os.path.join(work, "settings"), KESTRANE_TEMP_DIR=os.path.join(work, "tmp"))
+        env.pop("KESTRANE_DISPLAY", None)
+        for d in ("settings", "tmp"):
+            os.makedirs(os.path.join(work, d), exist_ok=True)
+
+        def text():
+            with open(errors) as f:
+                return f.read()
+
+        with open(errors, "w") as err:
+            proc = subprocess.Popen([demo, os.path.join(data, "picture_96dpi.bmp")], env=env, cwd=work,
+                                    stdout=subprocess.DEVNULL, stderr=err)
+        deadline = time.time() + IDLE_TIMEOUT
+        while idle_count(idle) == 0:
+            if proc.poll() is not None:
+                fail(f"txdemo ended early ({proc.returncode}):\n{text()}")
+            if time.time() > deadline:
+                fail(f"no idle signal within {IDLE_TIMEOUT} s:\n{text()}")
+            time.sleep(0.1)
+        code, out = xdotool(display, "search", "--onlyvisible", "--name", "^" + TITLE + "$")
+        if code != 0 or not out:
+            fail("the demo window is not on the screen")
+        window = out.split()[0]
+        xdotool(display, "windowfocus", "--sync", window)
+        png = os.path.join(work, "before.png")
+        width, height, before = settled(display, window, png, text)
+        # Where the client area starts in the screenshot: below the caption,
+        # inside the frame (the first row and column of the white client).
+        frame = (4, height - 4 - (BOX_HEIGHT + 2 * BOX_GAP))
+        if dark_pixels(before, width, SECOND_BOX, frame) != 0:
+            fail(f"the second box shows text before anything was typed (see {png})")
+        # Typed into the first box, the sentences flow on into the second.
+        xdotool(display, "type", "--delay", "20", TYPED)
+        png = os.path.join(work, "typed.png")
+        width, height, typed = settled(display, window, png, text)
+        if dark_pixels(typed, width, SECOND_BOX, frame) < 50:
+            fail(f"the text does not continue in the second box (see {png}):\n{text()}")
+        golden = os.path.join(data, GOLDEN)
+        if os.environ.get("KESTRANE_UPDATE_GOLDENS", "") not in ("", "0"):
+            shutil.copyfile(png, golden)
+        else:
+            gw, gh, gold = read_pnm(golden)
+            if (gw, gh) != (width, height):
+                fail(f"the window is {width} x {height}, its golden {gw} x {gh} (see {png})")
+            bad = differing(typed, gold, CHANNEL_TOLERANCE)
+            if bad > MAX_DIFFERING:
+                fail(f"{bad} pixels differ from {golden} (see {png})")
+        # Closing the window (Alt+F4) ends the program.
+        xdotool(display, "windowfocus", "--sync", window)
+        xdotool(display, "key", "alt+F4")
+        try:
+            code = proc.wait(EXIT_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            fail(f"txdemo did not end within {EXIT_TIMEOUT} s after its window closed:\n{text()}")
+        if code != 0:
+            fail(f"txdemo ended with {code}:\n{text()}")
+        print("e2e: passed")
+    finally:
+        if proc and proc.poll() is None:
+            proc.kill()
+        xvfb.kill()
+        xvfb.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
