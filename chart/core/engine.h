@@ -1,4 +1,4 @@
-// The host side's internal operations shared between its files: the
+// The foundation's operations the whole engine shares: the
 // current-chart stack, chart start-up and tear-down, host requests, shared
 // services and the chart heap, library loading and registry paths,
 // graphics configuration, strings of the language library.
